@@ -1,0 +1,33 @@
+#pragma once
+// A private X server for tests that open windows: Xvfb on the first free display,
+// stopped by the destructor. It sets DISPLAY (and a private XDG_RUNTIME_DIR) in
+// this process's environment, so that SDL in the test and child processes find it.
+#include <string>
+
+namespace test_support {
+
+class Xvfb {
+public:
+    explicit Xvfb(int width = 1280, int height = 1024);
+    ~Xvfb();
+    Xvfb(const Xvfb&) = delete;
+    Xvfb& operator=(const Xvfb&) = delete;
+
+    bool running() const { return pid_ > 0; }
+    const std::string& display() const { return display_; }   // ":N"
+    const std::string& error() const { return error_; }
+
+    // Takes a PNG of the whole screen with ImageMagick's import; false with error() set on failure.
+    bool screenshot(const std::string& png_path);
+
+private:
+    int pid_ = -1;
+    std::string display_;
+    std::string error_;
+    std::string old_display_;
+};
+
+// A 0700 folder for XDG_RUNTIME_DIR (Mesa and SDL want one), created once per process.
+void ensure_private_runtime_dir();
+
+}  // namespace test_support
