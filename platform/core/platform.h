@@ -125,4 +125,7 @@ namespace platform {
 const PlatformConfig& config();
 PlatformConfig& mutable_config();
 
+// The present resample filter: 0 bilinear, 1 area.
+uint32_t present_filter();
+
 }  // namespace platform
