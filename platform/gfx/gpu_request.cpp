@@ -99,9 +99,9 @@ void on_device(WGPURequestDeviceStatus status, WGPUDevice device, WGPUStringView
     if (WGPUDevice late = finish(*pending, status, device, message)) wgpuDeviceRelease(late);
 }
 
-void on_queue_done(WGPUQueueWorkDoneStatus status, void* userdata1, void*) {
+void on_queue_done(WGPUQueueWorkDoneStatus status, WGPUStringView message, void* userdata1, void*) {
     auto pending = take<void*>(userdata1);
-    finish<void*>(*pending, status, nullptr, WGPUStringView{nullptr, 0});
+    finish<void*>(*pending, status, nullptr, message);
 }
 
 void on_mapped(WGPUMapAsyncStatus status, WGPUStringView message, void* userdata1, void*) {
@@ -268,7 +268,7 @@ bool wait_for_queue(WGPUInstance instance, WGPUQueue queue, uint64_t timeout_ns,
         return false;
     }
     if (status != WGPUQueueWorkDoneStatus_Success) {
-        set_error(error, error_size, "The GPU's queued work did not complete (status {}).", status);
+        set_error(error, error_size, "The GPU's queued work did not complete (status {}): {}", status, message);
         return false;
     }
     return true;
