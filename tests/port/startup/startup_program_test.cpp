@@ -131,6 +131,7 @@ TEST_F(Program, AcceptedOptionsReachTheEndOfStartUp) {
         {"--settings-script", "10:display.aspect=wide,20:display.aspect=4:3", "--menu-script", "5:open,9:key=F1"},
         {"--unknown-option", "--frames", "10", "--shot", "100,50", "--disc"},  // unknown and trailing options ignored
         {"--net-host", "7777", "--net-code", "abc", "--replay-quit", "--versus-lobby"},
+        {"--frames", "1", "--framegen-offline", "x"},  // the offline tool only as the first option
     };
     for (const auto& args : cases) {
         SCOPED_TRACE(args.empty() ? "(none)" : args[0]);
@@ -139,6 +140,24 @@ TEST_F(Program, AcceptedOptionsReachTheEndOfStartUp) {
         EXPECT_EQ(r.err, "");
         EXPECT_EQ(r.out, paths_line() + no_disc_line());
     }
+}
+
+TEST_F(Program, OfflineFrameToolTakesTheRestOfTheLine) {
+    ProgramResult r = run({"--framegen-offline", "--help"});
+    EXPECT_EQ(r.exit_code, 0) << "help is answered first";
+    r = run({"--framegen-offline", "recording"});
+    EXPECT_EQ(r.exit_code, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_NE(r.err.find("--framegen-offline: "), std::string::npos);
+}
+
+TEST_F(Program, RefusedEnvironmentSwitchIsReportedAndStartUpGoesOn) {
+    ProgramOptions options;
+    options.env_set.emplace("PORT_EFFECTS", "fancy");
+    options.env_set.emplace("PORT_MOUSE", "yes");  // only "0" and "1" are switches: ignored
+    ProgramResult r = run({}, options);
+    EXPECT_EQ(r.exit_code, 0);
+    EXPECT_EQ(r.err, "effects.mode: 'fancy' is not one of: c, stub\n");
 }
 
 TEST_F(Program, WindowPositionTextIsCheckedButNotFatal) {
