@@ -92,6 +92,11 @@ int window_start_mode() {
 }
 
 int settings_script_parse(const char* text, char* error, size_t error_size) {
+    char own_error[kScriptItemBytes];
+    if (!error || error_size == 0) {
+        error = own_error;
+        error_size = sizeof own_error;
+    }
     g_script_count = 0;
     if (!text || !text[0]) return 0;
     const char* p = text;

@@ -300,6 +300,11 @@ int settings_reset(const char* key) {
 int settings_parse_value(const SettingDesc* desc, const char* text, SettingValue* value, char* error,
                          size_t error_size) {
     if (!text) text = "";
+    char own_error[kOwnErrorBytes];
+    if (!error || error_size == 0) {
+        error = own_error;
+        error_size = sizeof own_error;
+    }
     SettingValue v;
     switch (desc->type) {
         case SettingType::Bool: {
