@@ -3,11 +3,21 @@
 // the --settings-script list of timed settings changes. Main thread only.
 #include <cstddef>
 
+struct PlatformConfig;
+
 void display_register_settings();
+// Puts the window size, fullscreen, vsync, MSAA and backend into the SDK layer's
+// start configuration.
+void display_fill_platform_config(PlatformConfig* config);
+int display_vsync_on();
+int display_msaa_samples();
 
 // Test-run window placement: 1 minimized (--minimized), 2 beyond the desktop (--offscreen).
 void window_start_mode_set(int mode);
 int window_start_mode();
+// The window's X for a test-run start mode: beyond the desktop's right edge, the
+// requested position remembered for later.
+int window_start_x(int x, int y, int fullscreen);
 
 // "FRAME:key=value,..."; 0 on success, -1 with one sentence in error.
 int settings_script_parse(const char* text, char* error, size_t error_size);
