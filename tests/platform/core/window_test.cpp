@@ -139,6 +139,20 @@ TEST_F(SdkTest, StartLogsItsLinesInOrderAndFillsDefaults) {
     EXPECT_TRUE(platform::gfx::render_worker::is_running());
 }
 
+TEST_F(SdkTest, AllZeroConfigurationTakesTheDefaults) {
+    setenv("XDG_DATA_HOME", dir_.path().c_str(), 1);
+    config_ = PlatformConfig{};
+    const PlatformInfo info = start();
+    unsetenv("XDG_DATA_HOME");
+    EXPECT_STREQ(SDL_GetWindowTitle(info.window), "Platform");
+    EXPECT_EQ(std::string(info.userPath), dir_.path() + "/Platform/");
+    EXPECT_STREQ(info.cachePath, info.userPath);
+    EXPECT_NE(std::string(platform::config().basePath).find("/tests/"), std::string::npos);
+    EXPECT_EQ(platform::config().logLevel, kPlatformLogDebug);
+    EXPECT_EQ(platform::log_callback(), nullptr);
+    EXPECT_EQ(info.windowSize.width, 1280u);
+}
+
 TEST_F(SdkTest, WindowGeometryFromTheConfiguration) {
     struct Case {
         uint32_t width, height, expect_width, expect_height;
