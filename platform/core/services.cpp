@@ -4,6 +4,7 @@
 #include <SDL3/SDL_init.h>
 
 #include "platform/gfx/render_worker.h"
+#include "platform/gx/fifo.h"
 
 namespace platform {
 
@@ -58,11 +59,11 @@ SdkServices default_sdk_services() {
     s.texture_end_frame = default_nothing;
     s.gfx_set_widescreen = default_set_widescreen;
     s.take_widescreen_request = default_take_widescreen;
-    s.fifo_init = default_nothing;
-    s.fifo_shutdown = default_nothing;
-    s.fifo_begin_frame = default_nothing;
-    s.fifo_end_frame = default_nothing;
-    s.fifo_publish_and_wait = default_nothing;
+    s.fifo_init = [] { gx::fifo::init(); };
+    s.fifo_shutdown = gx::fifo::shutdown;
+    s.fifo_begin_frame = gx::fifo::begin_frame;
+    s.fifo_end_frame = gx::fifo::end_frame;
+    s.fifo_publish_and_wait = gx::fifo::publish_and_wait;
     s.imgui_create_context = default_nothing;
     s.imgui_start_backends = default_nothing;
     s.imgui_new_frame = default_new_frame;

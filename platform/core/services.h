@@ -3,8 +3,9 @@
 // surface, the renderer core, the GX FIFO, the menu library and the controller
 // input service. Each neighbour installs its functions here when it lands; until
 // then the defaults do the least the SDK's start, frame and event pump rely on:
-// only the null graphics backend comes up, jobs go straight to the render
-// worker, the FIFO and the menu do nothing, controllers open through SDL.
+// only the null graphics backend comes up, the present job goes straight to the
+// render worker, the GX FIFO is the real one, the menu does nothing and
+// controllers open through SDL.
 //
 // Threads: installed on the main thread before platform_initialize; the
 // present hook runs on the render worker, everything else on the main thread.

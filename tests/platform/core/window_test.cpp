@@ -12,6 +12,7 @@
 #include "platform/core/services.h"
 #include "platform/core/vi.h"
 #include "platform/core/window.h"
+#include "platform/gfx/gpu_request.h"
 #include "platform/gfx/render_worker.h"
 #include "platform/os/os_time.h"
 #include "tests/support/run_program.h"
@@ -382,4 +383,17 @@ TEST(SdkStart, DefaultBackendsAndSetters) {
     platform_set_clock_rate(3.0f);
     EXPECT_EQ(platform_get_clock_rate(), 3.0f);
     platform_set_clock_rate(1.0f);
+}
+
+TEST_F(SdkTest, SurfaceOnTheWindowsX11Handles) {
+    start();
+    char error[256] = {};
+    WGPUInstance instance = platform::gpu::create_instance(error, sizeof(error));
+    ASSERT_NE(instance, nullptr) << error;
+    EXPECT_EQ(platform::window::create_surface(nullptr, platform_get_window(), "Surface"), nullptr);
+    EXPECT_EQ(platform::window::create_surface(instance, nullptr, "Surface"), nullptr);
+    WGPUSurface surface = platform::window::create_surface(instance, platform_get_window(), "Surface");
+    EXPECT_NE(surface, nullptr);
+    if (surface != nullptr) wgpuSurfaceRelease(surface);
+    wgpuInstanceRelease(instance);
 }
