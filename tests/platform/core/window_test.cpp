@@ -397,3 +397,76 @@ TEST_F(SdkTest, SurfaceOnTheWindowsX11Handles) {
     if (surface != nullptr) wgpuSurfaceRelease(surface);
     wgpuInstanceRelease(instance);
 }
+
+TEST_F(SdkTest, ControllersWheelAndDroppedTexts) {
+    static std::vector<std::string> calls;
+    calls.clear();
+    platform::SdkServices& services = platform::sdk_services();
+    services.input_open_controller = [](uint32_t id) -> uint32_t {
+        calls.push_back("open " + std::to_string(id));
+        return id == 7 ? 0xFFFFFFFF : id;  // controller 7 is refused
+    };
+    services.input_add_controller_device = [](uint32_t id) { calls.push_back("add " + std::to_string(id)); };
+    services.input_remove_controller_device = [](uint32_t id) { calls.push_back("remove " + std::to_string(id)); };
+    services.input_close_controller = [](uint32_t id) { calls.push_back("close " + std::to_string(id)); };
+    services.input_initialize_sdl = [] { calls.push_back("initialize"); };
+    start();
+    settle();
+    EXPECT_EQ(calls, (std::vector<std::string>{"initialize"}));  // on the first poll only
+    calls.clear();
+
+    auto push_device = [](SDL_EventType type, uint32_t id) {
+        SDL_Event event{};
+        event.type = type;
+        event.gdevice.which = id;
+        SDL_PushEvent(&event);
+    };
+    push_device(SDL_EVENT_GAMEPAD_ADDED, 42);
+    push_device(SDL_EVENT_GAMEPAD_ADDED, 7);
+    push_device(SDL_EVENT_GAMEPAD_REMOVED, 42);
+    std::vector<std::pair<PlatformEventType, uint32_t>> devices;
+    for (const PlatformEvent* e = platform_poll_events(); e->type != kPlatformEventEnd; ++e) {
+        if (e->type != kPlatformEventControllerAdded && e->type != kPlatformEventControllerRemoved) continue;
+        uint32_t id = 0;
+        std::memcpy(&id, e->payload, sizeof(id));
+        devices.push_back({e->type, id});
+    }
+    EXPECT_EQ(devices, (std::vector<std::pair<PlatformEventType, uint32_t>>{
+                           {kPlatformEventControllerAdded, 42},
+                           {kPlatformEventControllerAdded, 0xFFFFFFFF},
+                           {kPlatformEventControllerRemoved, 42}}));
+    EXPECT_EQ(calls, (std::vector<std::string>{"open 42", "add 42", "open 7", "remove 42", "close 42"}));
+
+    // The wheel record holds this pass's wheel and is reset by the next pump.
+    SDL_Event wheel{};
+    wheel.type = SDL_EVENT_MOUSE_WHEEL;
+    wheel.wheel.windowID = window_id();
+    wheel.wheel.x = 0.5f;
+    wheel.wheel.y = -2.0f;
+    SDL_PushEvent(&wheel);
+    platform_poll_events();
+    EXPECT_EQ(platform::window::mouse_wheel().x, 0.5f);
+    EXPECT_EQ(platform::window::mouse_wheel().y, -2.0f);
+    platform_poll_events();
+    EXPECT_EQ(platform::window::mouse_wheel().y, 0.0f);
+
+    // A dropped file's text stays readable in the raw entry after its source is gone.
+    std::string path = "/tmp/dropped file.iso";
+    SDL_Event drop{};
+    drop.type = SDL_EVENT_DROP_FILE;
+    drop.drop.windowID = window_id();
+    drop.drop.data = path.c_str();
+    SDL_PushEvent(&drop);
+    const PlatformEvent* list = platform_poll_events();
+    path.assign(path.size(), 'x');
+    bool found = false;
+    for (const PlatformEvent* e = list; e->type != kPlatformEventEnd; ++e) {
+        if (e->type != kPlatformEventSDL) continue;
+        SDL_Event raw;
+        std::memcpy(&raw, e->payload, sizeof(raw));
+        if (raw.type != SDL_EVENT_DROP_FILE) continue;
+        found = true;
+        EXPECT_STREQ(raw.drop.data, "/tmp/dropped file.iso");
+    }
+    EXPECT_TRUE(found);
+}
