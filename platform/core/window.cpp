@@ -4,6 +4,7 @@
 #include <SDL3/SDL_init.h>
 #include <SDL3/SDL_properties.h>
 
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <deque>
@@ -39,7 +40,7 @@ uint32_t g_user_base = 0;
 PlatformWindowSize g_last_applied{};
 float g_render_scale = 0.0f;
 bool g_fixed_aspect = false;
-bool g_presentable = true;
+std::atomic<bool> g_presentable{true};  // read by the present job on the render worker
 bool g_had_focus = false;
 bool g_last_paused = false;
 bool g_watch_installed = false;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/core/platform.h"
+#include "platform/core/present.h"
 #include "platform/core/services.h"
 #include "platform/core/vi.h"
 #include "platform/core/window.h"
@@ -288,23 +289,83 @@ TEST_F(SdkTest, FocusHiddenAndThePauseEvents) {
 }
 
 TEST_F(SdkTest, FramesReachTheRenderWorker) {
-    static int presents = 0;
-    presents = 0;
-    platform::sdk_services().gpu_present = [] {
-        ++presents;
-        return platform::gfx::render_worker::is_worker_thread();
+    static std::vector<std::string> steps;
+    static WGPUSurfaceGetCurrentTextureStatus status;
+    steps.clear();
+    status = WGPUSurfaceGetCurrentTextureStatus_SuccessOptimal;
+    platform::SdkServices& services = platform::sdk_services();
+    services.gpu_draw_to_surface = [] {
+        steps.push_back(platform::gfx::render_worker::is_worker_thread() ? "draw on worker" : "draw elsewhere");
+        return status;
     };
+    services.gpu_submit_frame = [] { steps.push_back("submit"); };
+    services.gpu_present_surface = [] {
+        steps.push_back("present");
+        return true;
+    };
+    services.gfx_record_present = [] { steps.push_back("record"); };
+    services.gpu_refresh_surface = [](bool recreate) { steps.push_back(recreate ? "recreate" : "reconfigure"); };
     start();
     settle();
     ASSERT_TRUE(platform_begin_frame());
     platform_end_frame();
     platform::gfx::render_worker::drain();
-    EXPECT_EQ(presents, 1);
+    EXPECT_EQ(steps, (std::vector<std::string>{"draw on worker", "submit", "present", "record"}));
     for (const Line& line : g_lines) EXPECT_NE(line.message, "Skipping present; window not presentable");
+
+    // An outdated surface texture: no picture, the frame's work still submitted,
+    // two info lines, and a re-configuration at the next pump.
+    steps.clear();
+    g_lines.clear();
+    status = WGPUSurfaceGetCurrentTextureStatus_Outdated;
+    ASSERT_TRUE(platform_begin_frame());
+    platform_end_frame();
+    platform::gfx::render_worker::drain();
+    platform_poll_events();
+    EXPECT_EQ(steps, (std::vector<std::string>{"draw on worker", "submit", "reconfigure"}));
+    std::vector<std::string> messages;
+    for (const Line& line : g_lines)
+        if (line.module == "platform") messages.push_back(line.message);
+    EXPECT_EQ(messages, (std::vector<std::string>{"Skipping present; window not presentable",
+                                                  "Surface texture is Outdated, reconfiguring swapchain"}));
 
     platform::window::set_presentable(false);
     EXPECT_FALSE(platform_begin_frame());
     platform::window::set_presentable(true);
+}
+
+TEST(PresentStatus, ActionsForUndrawnFrames) {
+    using platform::SurfaceAction;
+    struct Case {
+        uint32_t status;
+        bool presentable;
+        bool log;
+        PlatformLogLevel level;
+        const char* message;
+        SurfaceAction action;
+    } cases[] = {
+        {WGPUSurfaceGetCurrentTextureStatus_SuccessSuboptimal, true, true, kPlatformLogInfo,
+         "Surface texture is SuccessSuboptimal, reconfiguring swapchain", SurfaceAction::Reconfigure},
+        {WGPUSurfaceGetCurrentTextureStatus_Timeout, true, true, kPlatformLogWarning,
+         "Surface texture acquisition timed out", SurfaceAction::None},
+        {WGPUSurfaceGetCurrentTextureStatus_Lost, true, true, kPlatformLogWarning,
+         "Surface texture is Lost, releasing surface", SurfaceAction::Release},
+        {WGPUSurfaceGetCurrentTextureStatus_Error, false, true, kPlatformLogWarning,
+         "Surface texture is Error, dropping surface", SurfaceAction::Drop},
+        {WGPUSurfaceGetCurrentTextureStatus_SuccessOptimal, true, true, kPlatformLogError,
+         "Failed to get surface texture: SuccessOptimal", SurfaceAction::None},
+        {99, true, true, kPlatformLogError, "Failed to get surface texture: ", SurfaceAction::None},
+        {99, false, false, kPlatformLogError, "", SurfaceAction::Release},
+    };
+    for (const Case& c : cases) {
+        const platform::PresentStatusAction act = platform::present_status_action(c.status, c.presentable);
+        EXPECT_EQ(act.log, c.log) << c.status;
+        if (c.log) {
+            EXPECT_EQ(act.level, c.level) << c.status;
+        }
+        EXPECT_EQ(act.message, c.message);
+        EXPECT_EQ(act.action, c.action) << c.status;
+    }
 }
 
 TEST(WindowRules, RenderSize) {
