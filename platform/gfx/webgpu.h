@@ -376,6 +376,7 @@ typedef enum WGPUSType {
     WGPUSType_ShaderSourceSPIRV = 0x00000001,
     WGPUSType_ShaderSourceWGSL = 0x00000002,
     WGPUSType_SurfaceSourceXlibWindow = 0x00000006,
+    WGPUSType_CompatibilityModeLimits = 0x00020000,
     WGPUSType_DawnTogglesDescriptor = 0x0005000A,
     WGPUSType_Force32 = 0x7FFFFFFF
 } WGPUSType;
@@ -812,6 +813,15 @@ typedef struct WGPULimits {
     uint32_t maxComputeWorkgroupsPerDimension;
     uint32_t maxImmediateSize;
 } WGPULimits;
+
+// Chained into WGPULimits: the limits that compatibility-level devices add.
+typedef struct WGPUCompatibilityModeLimits {
+    WGPUChainedStruct chain;
+    uint32_t maxStorageBuffersInVertexStage;
+    uint32_t maxStorageTexturesInVertexStage;
+    uint32_t maxStorageBuffersInFragmentStage;
+    uint32_t maxStorageTexturesInFragmentStage;
+} WGPUCompatibilityModeLimits;
 
 typedef struct WGPUSupportedFeatures {
     size_t featureCount;
