@@ -377,6 +377,7 @@ typedef enum WGPUSType {
     WGPUSType_ShaderSourceWGSL = 0x00000002,
     WGPUSType_SurfaceSourceXlibWindow = 0x00000006,
     WGPUSType_CompatibilityModeLimits = 0x00020000,
+    WGPUSType_DawnCacheDeviceDescriptor = 0x00050007,
     WGPUSType_DawnTogglesDescriptor = 0x0005000A,
     WGPUSType_Force32 = 0x7FFFFFFF
 } WGPUSType;
@@ -754,6 +755,22 @@ typedef struct WGPUDawnTogglesDescriptor {
     size_t disabledToggleCount;
     const char* const* disabledToggles;
 } WGPUDawnTogglesDescriptor;
+
+// Dawn's blob cache hooks. Load is asked first with a null value (or one too small)
+// for the size it would return, and returns 0 when it holds nothing for the key.
+typedef size_t (*WGPUDawnLoadCacheDataFunction)(const void* key, size_t keySize, void* value, size_t valueSize,
+                                                void* userdata);
+typedef void (*WGPUDawnStoreCacheDataFunction)(const void* key, size_t keySize, const void* value,
+                                               size_t valueSize, void* userdata);
+
+// Chained into a device descriptor: where Dawn keeps compiled pipelines between runs.
+typedef struct WGPUDawnCacheDeviceDescriptor {
+    WGPUChainedStruct chain;
+    WGPUStringView isolationKey;
+    WGPUDawnLoadCacheDataFunction loadDataFunction;
+    WGPUDawnStoreCacheDataFunction storeDataFunction;
+    void* functionUserdata;
+} WGPUDawnCacheDeviceDescriptor;
 
 typedef struct WGPURequestAdapterOptions {
     const WGPUChainedStruct* nextInChain;

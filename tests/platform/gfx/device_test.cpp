@@ -308,3 +308,64 @@ TEST(DeviceErrors, ShaderWarningsReachTheDevicesLoggingCallback) {
 }
 
 }  // namespace
+
+namespace {
+
+// What Dawn asked of the blob cache hooks.
+struct CacheCalls {
+    std::vector<std::string> loaded_keys, stored_keys;
+    size_t stored_bytes = 0;
+};
+
+size_t cache_load(const void* key, size_t key_size, void*, size_t, void* userdata) {
+    static_cast<CacheCalls*>(userdata)->loaded_keys.emplace_back(static_cast<const char*>(key), key_size);
+    return 0;
+}
+
+void cache_store(const void* key, size_t key_size, const void*, size_t value_size, void* userdata) {
+    auto* calls = static_cast<CacheCalls*>(userdata);
+    calls->stored_keys.emplace_back(static_cast<const char*>(key), key_size);
+    calls->stored_bytes += value_size;
+}
+
+TEST_F(AdapterRequestTest, ADevicesCacheHooksSeeItsCompiledPipelines) {
+    platform::gpu::AdapterRequest request;
+    request.allow_cpu_adapter = true;
+    WGPUAdapter adapter = platform::gpu::request_adapter(instance_, request, error_, sizeof error_);
+    ASSERT_NE(adapter, nullptr) << error_;
+    CacheCalls calls;
+    WGPUDawnCacheDeviceDescriptor cache{};
+    cache.chain.sType = WGPUSType_DawnCacheDeviceDescriptor;
+    cache.isolationKey = platform::gpu::string_view("");
+    cache.loadDataFunction = cache_load;
+    cache.storeDataFunction = cache_store;
+    cache.functionUserdata = &calls;
+    WGPUDeviceDescriptor descriptor{};
+    descriptor.nextInChain = &cache.chain;
+    WGPUDevice device = platform::gpu::request_device(instance_, adapter, descriptor, platform::gpu::kRequestTimeoutNs,
+                                                      error_, sizeof error_);
+    ASSERT_NE(device, nullptr) << error_;
+
+    WGPUShaderSourceWGSL source{};
+    source.chain.sType = WGPUSType_ShaderSourceWGSL;
+    source.code = platform::gpu::string_view("@compute @workgroup_size(1) fn main() {}");
+    WGPUShaderModuleDescriptor module_descriptor{};
+    module_descriptor.nextInChain = &source.chain;
+    WGPUShaderModule module = wgpuDeviceCreateShaderModule(device, &module_descriptor);
+    WGPUComputePipelineDescriptor pipeline_descriptor{};
+    pipeline_descriptor.compute.module = module;
+    pipeline_descriptor.compute.entryPoint = platform::gpu::string_view("main");
+    WGPUComputePipeline pipeline = wgpuDeviceCreateComputePipeline(device, &pipeline_descriptor);
+    ASSERT_NE(pipeline, nullptr);
+
+    // Nothing was held, so what was looked up is then stored under the same key.
+    ASSERT_FALSE(calls.stored_keys.empty());
+    EXPECT_GT(calls.stored_bytes, 0u);
+    EXPECT_EQ(calls.loaded_keys, calls.stored_keys);
+    wgpuComputePipelineRelease(pipeline);
+    wgpuShaderModuleRelease(module);
+    wgpuDeviceRelease(device);
+    wgpuAdapterRelease(adapter);
+}
+
+}  // namespace

@@ -144,7 +144,7 @@ const std::map<std::string, Layout>& our_layouts() {
 // wrong layout there fails to compile a shader, to make a surface or to apply a toggle.
 const std::set<std::string> kCheckedByUse = {"WGPUShaderSourceWGSL", "WGPUSurfaceSourceXlibWindow",
                                              "WGPUDawnTogglesDescriptor", "WGPULoggingCallbackInfo",
-                                             "WGPUCompatibilityModeLimits"};
+                                             "WGPUCompatibilityModeLimits", "WGPUDawnCacheDeviceDescriptor"};
 
 // ---- The library's layouts, from readelf's dump of its DWARF ---------------------------
 
