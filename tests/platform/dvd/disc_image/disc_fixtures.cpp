@@ -62,7 +62,7 @@ bool read_all_files(NodHandle* partition, std::vector<FileRecord>& out, std::str
             error = nod_error_message();
             return false;
         }
-        FileRecord record{path, {}};
+        FileRecord record{path, {}, index};
         uint8_t buffer[7000];   // an odd size, so pieces cross block edges
         int64_t got;
         while ((got = nod_read(file, buffer, sizeof buffer)) > 0) record.data.insert(record.data.end(), buffer, buffer + got);
@@ -125,6 +125,21 @@ void expect_serves(const Bytes& image, const Bytes& plain, const GcmContent& con
         auto found = std::find_if(files.begin(), files.end(), [&](const FileRecord& f) { return f.path == wanted.path; });
         ASSERT_NE(found, files.end()) << wanted.path;
         EXPECT_EQ(found->data, wanted.data) << wanted.path;
+        if (wanted.data.empty()) continue;
+        // Random pieces of the file after seeks, some running past its end.
+        NodHandle* file = nullptr;
+        ASSERT_EQ(nod_partition_open_file(partition, found->index, &file), 0);
+        for (int i = 0; i < 20; ++i) {
+            const uint64_t offset = random() % wanted.data.size();
+            const uint64_t length = 1 + random() % (wanted.data.size() - offset + 64);
+            const uint64_t expected = std::min<uint64_t>(length, wanted.data.size() - offset);
+            buffer.assign(length, 0xCD);
+            ASSERT_EQ(nod_seek(file, int64_t(offset), 0), int64_t(offset));
+            ASSERT_EQ(nod_read(file, buffer.data(), length), int64_t(expected)) << wanted.path;
+            ASSERT_TRUE(std::equal(buffer.begin(), buffer.begin() + expected, wanted.data.begin() + offset))
+                << wanted.path << " at " << offset;
+        }
+        nod_free(file);
     }
     nod_free(partition);
 }

@@ -29,6 +29,7 @@ bool read_whole(NodHandle* disc, Bytes& out, size_t piece = 1 << 20);
 struct FileRecord {
     std::string path;
     Bytes data;
+    uint32_t index;   // in the file table
 };
 bool read_all_files(NodHandle* partition, std::vector<FileRecord>& out, std::string& error);
 
