@@ -1,0 +1,167 @@
+// Display lists: recording the GX API's writes into a caller's buffer and
+// replaying lists into the command stream by copying their bytes.
+//
+// Lists the program recorded itself may carry extension commands with host
+// pointers. Lists from anywhere else (the game's model data, mod files) are
+// walked command by command before they are copied, and their extension
+// commands are removed, so that data from outside never makes the FIFO
+// processor dereference an address it chose.
+//
+// Threads: the game's thread only.
+#include <unordered_map>
+#include <vector>
+
+#include <xxhash.h>
+
+#include "platform/core/log.h"
+#include "platform/gx/command_walker.h"
+#include "platform/gx/gx.h"
+
+using namespace platform::gx;
+
+namespace {
+
+const platform::LogModule kLog{"platform::gx"};
+
+constexpr uint32_t kDisplayListAlignBytes = 32;
+
+struct Recording {
+    bool active = false;
+    bool refused = false;
+    uint8_t* buffer = nullptr;
+    uint32_t capacity = 0;
+    GXStateBlock saved{};
+};
+
+Recording g_recording;
+
+// What this process recorded, by buffer address: a call of the same bytes at
+// that address is trusted.
+struct RecordedList {
+    uint32_t length;
+    XXH64_hash_t hash;
+};
+std::unordered_map<const void*, RecordedList> g_recorded_lists;
+
+bool recorded_by_us(const void* list, uint32_t length) {
+    auto found = g_recorded_lists.find(list);
+    return found != g_recorded_lists.end() && found->second.length == length &&
+           found->second.hash == XXH3_64bits(list, length);
+}
+
+const char* walk_problem(WalkResult result) {
+    switch (result) {
+    case WalkResult::truncated: return "a command runs past its end";
+    case WalkResult::invalid_opcode: return "an invalid opcode";
+    case WalkResult::bad_draw: return "a draw whose vertex size is unknown";
+    case WalkResult::ok: break;
+    }
+    return "no problem";
+}
+
+// Copies a list that came from outside the program into the current target
+// without its extension commands. A list that cannot be read as whole
+// commands is refused: where it would be misread, a pointer could hide.
+void append_foreign_list(const uint8_t* bytes, uint32_t length) {
+    const GXStateBlock& s = state();
+    VertexLayout layout;
+    layout.descriptor_low = s.vtx_desc_low;
+    layout.descriptor_high = s.vtx_desc_high;
+    for (int f = 0; f < 8; ++f) {
+        layout.formats_a[f] = s.vtx_attr_fmt_a[f];
+        layout.formats_b[f] = s.vtx_attr_fmt_b[f];
+        layout.formats_c[f] = s.vtx_attr_fmt_c[f];
+    }
+
+    // Runs of commands to keep, as (offset, length).
+    std::vector<std::pair<uint32_t, uint32_t>> keep;
+    uint32_t removed = 0;
+    uint32_t position = 0;
+    uint32_t run_start = 0;
+    while (position < length) {
+        CommandInfo info;
+        WalkResult result = measure_command(layout, bytes + position, length - position, &info);
+        if (result != WalkResult::ok) {
+            kLog.warn("GXCallDisplayList: refused a display list of {} bytes that was not "
+                      "recorded by this program: {} at byte {}",
+                      length, walk_problem(result), position);
+            return;
+        }
+        if ((info.opcode & 0xF8) == kCmdExtension && !(info.opcode & 0x80)) {
+            if (position > run_start) keep.emplace_back(run_start, position - run_start);
+            run_start = position + info.length;
+            ++removed;
+        }
+        position += info.length;
+    }
+    if (removed == 0) {
+        write_bytes(bytes, length);
+        return;
+    }
+    if (position > run_start) keep.emplace_back(run_start, position - run_start);
+    kLog.warn("GXCallDisplayList: removed {} extension commands from a display list of {} bytes "
+              "that was not recorded by this program",
+              removed, length);
+    std::vector<uint8_t> stripped;
+    stripped.reserve(length);
+    for (auto [offset, size] : keep) {
+        stripped.insert(stripped.end(), bytes + offset, bytes + offset + size);
+    }
+    write_bytes(stripped.data(), static_cast<uint32_t>(stripped.size()));
+}
+
+}  // namespace
+
+void GXOpenDisplayListRecording(void* buffer, uint32_t capacity) {
+    if (g_recording.active) {
+        kLog.fatal("GXOpenDisplayListRecording: a display list is already being recorded");
+    }
+    // State set before the list must not end up in it.
+    GXStateFlushIfDirty();
+    g_recording.active = true;
+    g_recording.saved = state();
+    g_recording.buffer = static_cast<uint8_t*>(buffer);
+    g_recording.capacity = capacity;
+    g_recording.refused = buffer == nullptr || capacity % kDisplayListAlignBytes != 0;
+    if (g_recording.refused) {
+        kLog.error("GXOpenDisplayListRecording: a display list buffer must be a multiple of 32 "
+                   "bytes; {} bytes given, nothing will be recorded",
+                   buffer ? capacity : 0);
+        fifo::begin_display_list(nullptr, 0);
+    } else {
+        fifo::begin_display_list(g_recording.buffer, capacity);
+    }
+}
+
+uint32_t GXCloseDisplayListRecording() {
+    if (!g_recording.active) {
+        kLog.error("GXCloseDisplayListRecording: no display list is being recorded");
+        return 0;
+    }
+    GXStateFlushIfDirty();
+    const fifo::DisplayListEnd end = fifo::end_display_list();
+    state() = g_recording.saved;
+    g_recording.active = false;
+    if (g_recording.refused) return 0;
+    if (end.overflowed) {
+        kLog.error("GXCloseDisplayListRecording: the display list needs {} bytes but its buffer "
+                   "holds {}; the list is empty",
+                   end.needed, g_recording.capacity);
+        g_recorded_lists.erase(g_recording.buffer);
+        return 0;
+    }
+    g_recorded_lists[g_recording.buffer] =
+        RecordedList{end.length, XXH3_64bits(g_recording.buffer, end.length)};
+    return end.length;
+}
+
+void GXCallDisplayList(const void* list, uint32_t length) {
+    GXStateFlushIfDirty();
+    if (list == nullptr || length == 0) return;
+    if (recorded_by_us(list, length)) {
+        write_bytes(list, length);
+    } else {
+        append_foreign_list(static_cast<const uint8_t*>(list), length);
+    }
+    fifo::publish();
+}

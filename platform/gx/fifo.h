@@ -1,0 +1,131 @@
+#pragma once
+// The command FIFO: one growable byte buffer that the GX API fills on the
+// game's thread and the "Platform FIFO processor" thread consumes. Positions
+// are 64-bit stream offsets since the FIFO started; the writer publishes a
+// watermark, the processor advances the consumed one.
+//
+// Threads: everything here is called on the game's (main) thread, except
+// CommandReader::process and the draw-done callback, which run on the
+// processor thread. The processor reads the buffer only below the published
+// watermark and only under the FIFO mutex; the writer takes that mutex only to
+// move the buffer or to change its base and length together.
+#include <atomic>
+#include <cstdint>
+#include <cstring>
+
+namespace platform::gx::fifo {
+
+inline constexpr uint32_t kFifoInitialBytes = 0x10000;
+
+// Bit 32 of CommandReader::process's result: the range ended right after a
+// draw-done token.
+inline constexpr uint64_t kProcessedDrawDone = uint64_t{1} << 32;
+
+// Whoever decodes the published bytes on the processor thread. process()
+// gets the unprocessed published bytes (never empty) and returns how many it
+// consumed in the low 32 bits (at least 1, at most size), with
+// kProcessedDrawDone set when it stopped right after a draw-done token.
+class CommandReader {
+public:
+    virtual ~CommandReader() = default;
+    virtual uint64_t process(const uint8_t* data, uint32_t size) = 0;
+};
+
+using DrawDoneCallback = void (*)();
+
+// (Re)starts the FIFO with an empty 64 KiB buffer and starts the processor
+// thread, which hands published bytes to `reader` (the command processor when
+// null). The reader must outlive the thread (until shutdown or the next init).
+void init(CommandReader* reader = nullptr);
+// Stops the processor after it has processed everything published; joins it.
+void shutdown();
+bool processor_running();
+
+// Slow path of the append: grows the buffer and appends. Not for recording.
+void write_data(const void* data, uint32_t size);
+// Overwrites 4 written but unpublished bytes at a buffer offset, big-endian.
+void patch_u32(uint32_t offset, uint32_t value);
+void publish();
+void note_draw();
+void publish_and_wait();
+void clear_buffer();
+uint32_t pending_size();
+const uint8_t* buffer_data();
+void begin_frame();
+void end_frame();
+bool frame_open();
+DrawDoneCallback exchange_draw_done_callback(DrawDoneCallback callback);
+
+// The stream positions, for diagnostics and tests.
+uint64_t base_position();
+uint64_t published_position();
+uint64_t consumed_position();
+uint32_t buffer_capacity();
+
+// Display-list recording: while on, every append goes into the caller's
+// buffer instead of the FIFO. An item that does not fit whole is dropped, and
+// so is everything after it, because a list with a hole in it would be
+// misread; the recording then reports the overflow.
+struct DisplayListEnd {
+    uint32_t length;      // recorded length padded to 32, 0 after an overflow
+    uint64_t needed;      // bytes the recording would have needed unpadded
+    bool overflowed;
+};
+void begin_display_list(uint8_t* buffer, uint32_t capacity);
+DisplayListEnd end_display_list();
+bool in_display_list();
+
+namespace detail {
+
+struct Writer {
+    uint8_t* buffer = nullptr;
+    uint32_t capacity = 0;
+    // Read by the processor for its range check, hence atomic (relaxed).
+    std::atomic<uint32_t> write_length{0};
+    bool recording = false;
+    bool recording_overflowed = false;
+    uint8_t* list_buffer = nullptr;
+    uint32_t list_capacity = 0;
+    uint32_t list_length = 0;
+    uint64_t list_needed = 0;
+};
+
+extern Writer g_writer;
+
+inline void append_to_list(const void* data, uint32_t size) {
+    Writer& w = g_writer;
+    w.list_needed += size;
+    if (w.recording_overflowed || w.list_capacity - w.list_length < size) {
+        w.recording_overflowed = true;
+        return;
+    }
+    std::memcpy(w.list_buffer + w.list_length, data, size);
+    w.list_length += size;
+}
+
+}  // namespace detail
+
+// The inline append every GX writer uses: a compare and a copy, growing the
+// buffer only when it is full.
+inline void append(const void* data, uint32_t size) {
+    detail::Writer& w = detail::g_writer;
+    if (w.recording) {
+        detail::append_to_list(data, size);
+        return;
+    }
+    uint32_t length = w.write_length.load(std::memory_order_relaxed);
+    if (w.capacity - length >= size) {
+        std::memcpy(w.buffer + length, data, size);
+        w.write_length.store(length + size, std::memory_order_relaxed);
+    } else {
+        write_data(data, size);
+    }
+}
+
+// The write position that primitives measure their vertex data by: the
+// FIFO's write length, which does not move while a list is recorded.
+inline uint32_t write_position() {
+    return detail::g_writer.write_length.load(std::memory_order_relaxed);
+}
+
+}  // namespace platform::gx::fifo

@@ -1,0 +1,291 @@
+// Texture and palette objects: setting them up, their loads into the texture
+// map and palette slots, texture sizes and the texture-coordinate scales.
+//
+// A load writes the console's texture registers, so the register state stays
+// complete, and then an extension command with what the renderer uses: the
+// host pointer, size, format, object id and data version.
+//
+// Threads: the game's thread only.
+#include <algorithm>
+#include <bit>
+#include <cstring>
+
+#include "platform/core/log.h"
+#include "platform/gx/gx.h"
+
+using namespace platform::gx;
+
+namespace {
+
+const platform::LogModule kLog{"platform::gx"};
+
+uint32_t g_next_texture_id = 1;
+uint32_t g_next_palette_id = 1;
+
+uint32_t next_texture_id() {
+    if (g_next_texture_id == 0) kLog.fatal("texObj ID overflow");
+    return g_next_texture_id++;
+}
+
+uint32_t next_palette_id() {
+    if (g_next_palette_id == 0) kLog.fatal("tlutObj ID overflow");
+    return g_next_palette_id++;
+}
+
+uint32_t replace_bits(uint32_t word, unsigned first, unsigned count, uint32_t value) {
+    const uint32_t mask = ((1u << count) - 1) << first;
+    return (word & ~mask) | ((value << first) & mask);
+}
+
+// Minification filter codes of the register by the API's filter argument.
+constexpr uint32_t kMinFilterCodes[6] = {0, 4, 1, 5, 2, 6};
+
+uint32_t min_filter_code(uint32_t filter) { return filter < 6 ? kMinFilterCodes[filter] : 0; }
+
+uint32_t lod_byte(float lod) { return static_cast<uint32_t>(std::clamp(lod, 0.0f, 10.0f) * 16.0f); }
+
+uint32_t lod_bias_field(float bias) {
+    return static_cast<uint32_t>(static_cast<int>(std::clamp(bias, -4.0f, 3.99f) * 32.0f)) & 0xFF;
+}
+
+// Register ids of a texture map's registers: maps 0-3 from `low`, 4-7 from `high`.
+uint32_t map_register(uint32_t map, uint32_t low, uint32_t high) {
+    return (map < 4 ? low + map : high + (map - 4)) << 24;
+}
+
+// The tile of a texture format as log2 of its width and height in texels.
+void format_tile(uint32_t format, uint32_t* width_shift, uint32_t* height_shift) {
+    switch (format) {
+    case 0: case 8: case 14: case 32: case 48:
+        *width_shift = 3; *height_shift = 3; return;
+    case 1: case 2: case 9: case 17: case 34: case 39: case 40: case 41: case 42: case 57: case 58:
+        *width_shift = 3; *height_shift = 2; return;
+    case 3: case 4: case 5: case 6: case 10: case 19: case 22: case 35: case 43: case 44: case 60:
+        *width_shift = 2; *height_shift = 2; return;
+    default:
+        *width_shift = 0; *height_shift = 0; return;
+    }
+}
+
+uint32_t level_size(uint32_t width, uint32_t height, uint32_t format) {
+    uint32_t ws, hs;
+    format_tile(format, &ws, &hs);
+    const uint32_t tile_bytes = (format == 6 || format == 22) ? 64 : 32;
+    const uint32_t tiles_x = (width + (1u << ws) - 1) >> ws;
+    const uint32_t tiles_y = (height + (1u << hs) - 1) >> hs;
+    return tiles_x * tiles_y * tile_bytes;
+}
+
+void write_coord_scale(const GXStateBlock& s, uint32_t coord) {
+    write_bp(s.tex_coord_scale_s[coord]);
+    write_bp(s.tex_coord_scale_t[coord]);
+}
+
+}  // namespace
+
+void GXSetupTexObj(GXTexObj* obj, const void* data, uint16_t width, uint16_t height,
+                   uint32_t format, uint32_t wrap_s, uint32_t wrap_t, uint8_t mipmap) {
+    std::memset(obj, 0, sizeof *obj);
+    obj->image0 = 0xFFFFFFFF;
+    obj->width = width;
+    obj->height = height;
+    obj->format = format;
+    obj->tlut_name = 0;
+    obj->flags = GXTexObjDirectColor;
+    obj->id = next_texture_id();
+    obj->version = 1;
+    obj->mode0 = (wrap_s & 3) | (wrap_t & 3) << 2 | 1u << 4 | (mipmap ? 6u : 4u) << 5;
+    if (mipmap) {
+        obj->flags |= GXTexObjMipMapped;
+        const uint32_t larger = std::max<uint32_t>(std::max(width, height), 1);
+        const uint32_t max_lod = static_cast<uint32_t>(31 - std::countl_zero(larger)) * 16;
+        obj->mode1 = replace_bits(obj->mode1, 8, 8, max_lod);
+    }
+    obj->image0 = 0xFF000000u | ((uint32_t{height} - 1) & 0x3FF) << 10 |
+                  ((uint32_t{width} - 1) & 0x3FF) | (format & 0xF) << 20;
+    obj->data = data;
+}
+
+void GXSetupTexObjPalette(GXTexObj* obj, const void* data, uint16_t width, uint16_t height,
+                          uint32_t format, uint32_t wrap_s, uint32_t wrap_t, uint8_t mipmap,
+                          uint32_t tlut_name) {
+    GXSetupTexObj(obj, data, width, height, format, wrap_s, wrap_t, mipmap);
+    obj->tlut_name = tlut_name;
+    obj->flags &= static_cast<uint8_t>(~GXTexObjDirectColor);
+}
+
+void GXSetupTexObjLod(GXTexObj* obj, uint32_t min_filter, uint32_t mag_filter, float min_lod,
+                      float max_lod, float lod_bias, uint8_t bias_clamp, uint8_t edge_lod,
+                      uint32_t max_aniso) {
+    uint32_t mode0 = obj->mode0 & ~0x3FFFF0u;
+    mode0 |= uint32_t{mag_filter == 1} << 4 | min_filter_code(min_filter) << 5 |
+             uint32_t{(edge_lod ^ 1u) & 1u} << 8 | lod_bias_field(lod_bias) << 9 |
+             (max_aniso & 3) << 19 | uint32_t{bias_clamp & 1u} << 21;
+    obj->mode0 = mode0;
+    obj->mode1 = (obj->mode1 & ~0xFFFFu) | lod_byte(min_lod) | lod_byte(max_lod) << 8;
+}
+
+void GXSetupTexObjData(GXTexObj* obj, const void* data) {
+    obj->data = data;
+    ++obj->version;
+}
+
+void GXSetupTexObjWrap(GXTexObj* obj, uint32_t wrap_s, uint32_t wrap_t) {
+    obj->mode0 = replace_bits(obj->mode0, 0, 4, (wrap_s & 3) | (wrap_t & 3) << 2);
+}
+
+void GXSetupTexObjTlut(GXTexObj* obj, uint32_t tlut_name) { obj->tlut_name = tlut_name; }
+
+void GXSetupTexObjFilter(GXTexObj* obj, uint32_t min_filter, uint32_t mag_filter) {
+    obj->mode0 = replace_bits(obj->mode0, 4, 4, uint32_t{mag_filter == 1} | min_filter_code(min_filter) << 1);
+}
+
+void GXSetupTexObjMinLod(GXTexObj* obj, float min_lod) {
+    obj->mode1 = replace_bits(obj->mode1, 0, 8, lod_byte(min_lod));
+}
+
+void GXSetupTexObjMaxLod(GXTexObj* obj, float max_lod) {
+    obj->mode1 = replace_bits(obj->mode1, 8, 8, lod_byte(max_lod));
+}
+
+void GXSetupTexObjLodBias(GXTexObj* obj, float lod_bias) {
+    obj->mode0 = replace_bits(obj->mode0, 9, 8, lod_bias_field(lod_bias));
+}
+
+void GXSetupTexObjBiasClamp(GXTexObj* obj, uint8_t bias_clamp) {
+    obj->mode0 = replace_bits(obj->mode0, 21, 1, bias_clamp);
+}
+
+void GXSetupTexObjEdgeLod(GXTexObj* obj, uint8_t edge_lod) {
+    obj->mode0 = replace_bits(obj->mode0, 8, 1, edge_lod ? 0 : 1);
+}
+
+void GXSetupTexObjMaxAniso(GXTexObj* obj, uint32_t max_aniso) {
+    obj->mode0 = replace_bits(obj->mode0, 19, 2, max_aniso);
+}
+
+void GXSetupTexObjUserData(GXTexObj* obj, void* user_data) { obj->user_data = user_data; }
+
+const void* GXTexObjGetData(const GXTexObj* obj) { return obj->data; }
+void* GXTexObjGetUserData(const GXTexObj* obj) { return obj->user_data; }
+
+uint32_t GXTexObjGetWidth(const GXTexObj* obj) {
+    if (obj->width != 0) return obj->width;
+    return obj->image0 == 0xFFFFFFFF ? 0 : (obj->image0 & 0x3FF) + 1;
+}
+
+uint32_t GXTexObjGetHeight(const GXTexObj* obj) {
+    if (obj->height != 0) return obj->height;
+    return obj->image0 == 0xFFFFFFFF ? 0 : ((obj->image0 >> 10) & 0x3FF) + 1;
+}
+
+uint32_t GXTexObjGetFormat(const GXTexObj* obj) {
+    return obj->format != 0xFFFFFFFF ? obj->format : (obj->image0 >> 20) & 0xF;
+}
+
+uint32_t GXTexObjGetWrapS(const GXTexObj* obj) { return obj->mode0 & 3; }
+uint32_t GXTexObjGetWrapT(const GXTexObj* obj) { return (obj->mode0 >> 2) & 3; }
+uint8_t GXTexObjGetMipMap(const GXTexObj* obj) { return obj->flags & GXTexObjMipMapped; }
+uint32_t GXTexObjGetTlutName(const GXTexObj* obj) { return obj->tlut_name; }
+
+void GXLoadTexObj(GXTexObj* obj, uint32_t map) {
+    obj->mode0 = (obj->mode0 & 0xFFFFFF) | map_register(map, 0x80, 0xA0);
+    obj->mode1 = (obj->mode1 & 0xFFFFFF) | map_register(map, 0x84, 0xA4);
+    obj->image0 = (obj->image0 & 0xFFFFFF) | map_register(map, 0x88, 0xA8);
+    obj->image3 = (obj->image3 & 0xFFFFFF) | map_register(map, 0x94, 0xB4);
+    write_bp(obj->mode0);
+    write_bp(obj->mode1);
+    write_bp(obj->image0);
+    write_bp(map_register(map, 0x8C, 0xAC));
+    write_bp(map_register(map, 0x90, 0xB0));
+    write_bp(obj->image3);
+    if (!(obj->flags & GXTexObjDirectColor)) {
+        write_bp(map_register(map, 0x98, 0xB8) | (obj->tlut_name & 0xFFFFFF));
+    }
+    GXStateBlock& s = state();
+    s.map_image[map] = obj->image0;
+    s.map_mode[map] = obj->mode0;
+    s.dirty |= GXDirtyTexCoordScale;
+
+    write_extension(GX_PLATFORM_LOAD_TEXTURE);
+    write_u8(static_cast<uint8_t>(map));
+    write_u64(reinterpret_cast<uintptr_t>(obj->data));
+    write_u32(GXTexObjGetWidth(obj));
+    write_u32(GXTexObjGetHeight(obj));
+    write_u32(GXTexObjGetFormat(obj));
+    write_u32(obj->tlut_name);
+    write_u8(obj->flags & GXTexObjMipMapped);
+    write_u32(obj->id);
+    write_u32(obj->version);
+}
+
+uint32_t GXComputeTexDataSize(uint16_t width, uint16_t height, uint32_t format, uint8_t mipmap,
+                              uint8_t levels) {
+    if (!mipmap) return level_size(width, height, format);
+    uint32_t total = 0;
+    uint32_t w = width, h = height;
+    for (uint32_t level = 0; level < levels; ++level) {
+        total += level_size(w, h, format);
+        if (w == 1 && h == 1) break;
+        w = w < 3 ? 1 : w / 2;
+        h = h < 3 ? 1 : h / 2;
+    }
+    return total;
+}
+
+void GXInvalidateTexCache() {}
+
+void GXInitTlutObj(GXTlutObj* obj, const void* data, uint32_t format, uint16_t entry_count) {
+    std::memset(obj, 0, sizeof *obj);
+    obj->data = data;
+    obj->entry_count = entry_count;
+    obj->format = format;
+    obj->palette_image = format << 10;
+    obj->load_image = 0x64000000;
+    obj->id = next_palette_id();
+    obj->version = 1;
+}
+
+void GXSetupTlutObjData(GXTlutObj* obj, const void* data) {
+    obj->data = data;
+    ++obj->version;
+}
+
+void GXLoadTlut(const GXTlutObj* obj, uint32_t name) {
+    GXWriteIndirectMask();
+    write_bp(obj->load_image);
+    write_bp(0x65000000u | ((uint32_t{obj->entry_count} - 1) << 10 & 0xFFFC00) | (name & 0xF003FF));
+    GXWriteIndirectMask();
+    write_extension(GX_PLATFORM_LOAD_TLUT);
+    write_u8(static_cast<uint8_t>(name));
+    write_u64(reinterpret_cast<uintptr_t>(obj->data));
+    write_u32(obj->format);
+    write_u16(obj->entry_count);
+    write_u32(obj->id);
+    write_u32(obj->version);
+}
+
+void GXWriteIndirectMask() { write_bp(state().indirect_mask); }
+
+void GXSetTexCoordScaleManual(uint32_t coord, uint8_t enable, uint16_t scale_s, uint16_t scale_t) {
+    GXStateBlock& s = state();
+    s.manual_scale_mask = static_cast<uint8_t>(replace_bits(s.manual_scale_mask, coord, 1, enable ? 1 : 0));
+    if (!enable) return;
+    s.tex_coord_scale_s[coord] = replace_bits(s.tex_coord_scale_s[coord], 0, 16, scale_s - 1u);
+    s.tex_coord_scale_t[coord] = replace_bits(s.tex_coord_scale_t[coord], 0, 16, scale_t - 1u);
+    write_coord_scale(s, coord);
+}
+
+void GXSetTexCoordCylWrapEnable(uint32_t coord, uint8_t s_enable, uint8_t t_enable) {
+    GXStateBlock& s = state();
+    s.tex_coord_scale_s[coord] = replace_bits(s.tex_coord_scale_s[coord], 17, 1, s_enable ? 1 : 0);
+    s.tex_coord_scale_t[coord] = replace_bits(s.tex_coord_scale_t[coord], 17, 1, t_enable ? 1 : 0);
+    if (s.manual_scale_mask & (1u << coord)) write_coord_scale(s, coord);
+}
+
+void GXSetTexCoordRangeBias(uint32_t coord, uint8_t s_enable, uint8_t t_enable) {
+    GXStateBlock& s = state();
+    s.tex_coord_scale_s[coord] = replace_bits(s.tex_coord_scale_s[coord], 16, 1, s_enable ? 1 : 0);
+    s.tex_coord_scale_t[coord] = replace_bits(s.tex_coord_scale_t[coord], 16, 1, t_enable ? 1 : 0);
+    if (s.manual_scale_mask & (1u << coord)) write_coord_scale(s, coord);
+}
