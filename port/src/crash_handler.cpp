@@ -16,6 +16,8 @@
 #include "port/src/crash_stack.h"
 #include "port/src/crash_state.h"
 #include "port/src/crash_text.h"
+#include "port/src/paths.h"
+#include "port/src/settings.h"
 
 namespace {
 
@@ -39,8 +41,7 @@ PendingReport g_pending = {};
 bool g_report_thread_running = false;
 std::atomic<bool> g_report_done{false};
 
-CrashSettingsSource g_settings_source;
-int32_t g_settings_generation_seen = -1;
+int64_t g_settings_generation_seen = -1;
 const char* g_crash_test = nullptr;
 int32_t g_crash_test_frame = kCrashTestDefaultFrame;
 uint64_t g_local_offset_refreshed_ms = 0;
@@ -67,7 +68,7 @@ void derive_default_folders() {
     CrashState& state = crash_state();
     state.report_folder_count = 0;
     const char* env = std::getenv("PORT_CRASH_DIR");
-    add_report_folder(env && env[0] ? env : state.default_crash_folder);
+    add_report_folder(env && env[0] ? env : paths_crash_folder());
     copy_text(state.crash_folder, kCrashFolderBytes, state.report_folder_count > 0 ? state.report_folders[0] : "");
 }
 
@@ -84,6 +85,22 @@ void report_thread_main() {
     crash_os_sleep_forever();
 }
 
+// The value in force by the setting's type; false when no module registered the key.
+bool setting_text(const char* key, char* out, size_t size) {
+    const SettingDesc* desc = settings_find_descriptor(key);
+    if (!desc) return false;
+    const char* text = nullptr;
+    switch (desc->type) {
+        case SettingType::Bool:
+        case SettingType::Int: std::snprintf(out, size, "%d", settings_get_int(key)); return true;
+        case SettingType::Float: std::snprintf(out, size, "%g", static_cast<double>(settings_get_float(key))); return true;
+        case SettingType::Choice: text = settings_get_choice_name(key); break;
+        case SettingType::Text: text = settings_get_string(key); break;
+    }
+    std::snprintf(out, size, "%s", text ? text : "?");
+    return true;
+}
+
 void record_settings() {
     CrashState& state = crash_state();
     uint32_t target = (state.settings_active.load(std::memory_order_acquire) & 1u) ^ 1u;
@@ -92,8 +109,8 @@ void record_settings() {
     size_t length = 0;
     for (const char* key : kSummaryKeys) {
         if (length >= kCrashSettingsSummaryBytes - 2) break;
-        char value[256];
-        if (!g_settings_source.value_text || !g_settings_source.value_text(key, value, sizeof value)) continue;
+        char value[kCrashSettingsSummaryBytes];
+        if (!setting_text(key, value, sizeof value)) continue;
         int written = std::snprintf(buffer + length, kCrashSettingsSummaryBytes - length, "%s%s=%s",
                                     length > 0 ? " " : "", key, value);
         if (written < 0) break;
@@ -155,12 +172,10 @@ const char* crash_settings_summary() {
     return state.settings_summary[state.settings_active.load(std::memory_order_acquire) & 1u];
 }
 
-void crash_install(const char* crash_folder) {
+void crash_install() {
     CrashState& state = crash_state();
     state.start_tick_ms = crash_os_tick_ms();
     state.main_thread_id = crash_os_thread_id();
-
-    copy_text(state.default_crash_folder, kCrashFolderBytes, crash_folder ? crash_folder : "");
     derive_default_folders();
 
     crash_os_event_init();
@@ -186,21 +201,12 @@ void crash_set_version(const char* text) {
     if (text) copy_text(crash_state().version, sizeof crash_state().version, text);
 }
 
-void crash_set_phase(const char* text) {
-    if (text) crash_state().phase.store(text, std::memory_order_release);
-}
-
-void crash_set_settings_source(const CrashSettingsSource& source) {
-    g_settings_source = source;
-    g_settings_generation_seen = -1;
-}
-
 void crash_frame_update(int32_t frame, int32_t scene) {
     CrashState& state = crash_state();
     state.game_frame.exchange(frame);
     state.scene.exchange(scene);
 
-    int32_t generation = g_settings_source.generation ? g_settings_source.generation() : 0;
+    int64_t generation = settings_generation();
     if (generation != g_settings_generation_seen) {
         g_settings_generation_seen = generation;
         record_settings();

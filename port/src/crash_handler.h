@@ -42,20 +42,11 @@ struct CrashContext {
     bool callers_walked = false;  // false: only the registers are known
 };
 
-// Where the settings summary comes from; start-up points it at the settings registry.
-struct CrashSettingsSource {
-    int32_t (*generation)() = nullptr;  // changes whenever a setting changes
-    // Writes the value in force as report text; false when no such setting exists.
-    // A setting without a value writes "?".
-    bool (*value_text)(const char* key, char* out, size_t out_size) = nullptr;
-};
-
-// Installs crash handling; crash_folder is the folder's default (PORT_CRASH_DIR wins).
-void crash_install(const char* crash_folder);
+// Installs crash handling. Reports go to PORT_CRASH_DIR when it is set, else to the
+// crash folder of the folders. The phase text is port/src/phase.h's.
+void crash_install();
 void crash_set_version(const char* text);
-// The text must stay valid until the process ends: only the pointer is kept.
-void crash_set_phase(const char* text);
-void crash_set_settings_source(const CrashSettingsSource& source);
+// Per pass of the frame loop; also rebuilds the settings summary when a setting changed.
 void crash_frame_update(int32_t frame, int32_t scene);
 const char* crash_get_folder();
 
@@ -70,6 +61,6 @@ void crash_breadcrumbf(const char* format, ...) __attribute__((format(printf, 1,
 [[noreturn]] void OSPanicAbort(const char* file, int line, const char* format, ...)
     __attribute__((format(printf, 3, 4)));
 
-// Hooks for the built-in self test of the crash handler.
+// Hooks for the built-in self test of the crash handler; reset derives the folders again.
 void crash_set_report_folders(const char* first, const char* second);
 void crash_reset_report_folders();

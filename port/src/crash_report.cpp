@@ -14,6 +14,7 @@
 #include "port/src/crash_stack.h"
 #include "port/src/crash_state.h"
 #include "port/src/crash_text.h"
+#include "port/src/phase.h"
 
 namespace {
 
@@ -336,7 +337,7 @@ void write_report_text(const char* message, const CrashExceptionRecord* record, 
     put("   (-1: the frame loop had not started)\n");
 
     put("Phase:        ");
-    put(state.phase.load());
+    put(crash_phase());
     put("\n");
 
     put("Process:      ");

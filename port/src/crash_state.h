@@ -19,7 +19,6 @@ struct CrashState {
     std::atomic<uint32_t> reporting_thread_id{0};
 
     char version[64] = "unknown";
-    std::atomic<const char*> phase{"start-up, before the crash handler was told more"};
     std::atomic<int32_t> game_frame{-1};
     std::atomic<int32_t> scene{-1};
 
@@ -29,7 +28,6 @@ struct CrashState {
     char report_folders[2][kCrashFolderBytes] = {};
     uint32_t report_folder_count = 0;
     bool stderr_copy_off = false;
-    char default_crash_folder[kCrashFolderBytes] = {};
     char crash_folder[kCrashFolderBytes] = {};  // the first default folder, shown to the player
 };
 

@@ -10,19 +10,17 @@
 
 namespace {
 
-constexpr uint32_t kLevelError = 3;
-constexpr uint32_t kLevelFatal = 4;
 constexpr size_t kBreadcrumbLineBytes = 256;
 
-const char* level_name(uint32_t level) {
+const char* level_name(PlatformLogLevel level) {
     static const char* const kNames[] = {"DEBUG", "INFO", "WARNING", "ERROR", "FATAL"};
-    return level <= kLevelFatal ? kNames[level] : "UNKNOWN";
+    return level <= kPlatformLogFatal ? kNames[level] : "UNKNOWN";
 }
 
 }  // namespace
 
-void port_platform_log(uint32_t level, const char* module, const char* message, uint32_t /*length*/) {
-    std::FILE* stream = level >= kLevelError ? stderr : stdout;
+void port_platform_log(PlatformLogLevel level, const char* module, const char* message, uint32_t /*length*/) {
+    std::FILE* stream = level >= kPlatformLogError ? stderr : stdout;
     const char* name = level_name(level);
     if (!module) module = "";
     if (!message) message = "";
@@ -32,7 +30,7 @@ void port_platform_log(uint32_t level, const char* module, const char* message, 
     crash_breadcrumb(line);
 
     std::fprintf(stream, "[%s: %s;%s]\n", name, module, message);
-    if (level == kLevelFatal) {
+    if (level == kPlatformLogFatal) {
         std::fflush(stream);
         std::abort();
     }

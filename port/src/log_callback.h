@@ -4,6 +4,8 @@
 // Threads: any; lines from different threads never mix within a line.
 #include <cstdint>
 
-// level: 0 debug, 1 info, 2 warning, 3 error, 4 fatal. A fatal line ends the process
-// through abort, which writes a crash report. The message is read up to its NUL.
-void port_platform_log(uint32_t level, const char* module, const char* message, uint32_t length);
+#include "platform/core/log.h"
+
+// Installed as PlatformConfig::logCallback. A fatal line ends the process through
+// abort, which writes a crash report. The message is read up to its NUL.
+void port_platform_log(PlatformLogLevel level, const char* module, const char* message, uint32_t length);

@@ -4,6 +4,8 @@
 #include "tests/port/crash/crash_child.h"
 
 #include <pthread.h>
+#include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -13,19 +15,20 @@
 #include <string>
 #include <thread>
 
+#include "platform/core/log.h"
 #include "port/src/crash_handler.h"
 #include "port/src/crash_report.h"
 #include "port/src/log_callback.h"
+#include "port/src/phase.h"
+#include "port/src/settings.h"
 
 namespace {
 
-int32_t test_generation() { return 1; }
-
-bool test_setting(const char* key, char* out, size_t size) {
-    if (std::strcmp(key, "display.aspect") == 0) return std::snprintf(out, size, "16:9") >= 0;
-    if (std::strcmp(key, "graphics.fps") == 0) return std::snprintf(out, size, "60") >= 0;
-    return false;
-}
+const char* const kAspects[] = {"auto", "16:9", "4:3", nullptr};
+const SettingDesc kTestSettings[] = {
+    {.key = "display.aspect", .type = SettingType::Choice, .section = "Display", .int_default = 1, .choices = kAspects},
+    {.key = "graphics.fps", .type = SettingType::Int, .section = "Graphics", .int_default = 60, .int_min = 10, .int_max = 240},
+};
 
 [[gnu::noinline]] void crash_child_write_null() {
     volatile int* volatile target = nullptr;
@@ -52,16 +55,13 @@ void fault_on_other_thread() {
 }
 
 void start_common() {
-    crash_install(nullptr);
+    crash_install();
     crash_set_version("v0.1.0");
     crash_set_phase("running the crash tests");
 }
 
 void start_frames() {
-    CrashSettingsSource source;
-    source.generation = test_generation;
-    source.value_text = test_setting;
-    crash_set_settings_source(source);
+    for (const SettingDesc& desc : kTestSettings) settings_register(&desc);
     crash_frame_update(7, 3);
     port_platform_log(1, "platform::gx", "first line\tof the test", 22);
     crash_breadcrumb("a note of the port");
@@ -86,7 +86,9 @@ void start_frames() {
         throw std::runtime_error("the dice rolled off the table");
     } else if (scenario == "fatal-log") {
         start_frames();
-        port_platform_log(4, "platform::window", "Error initializing window", 25);
+        platform::set_log_callback(port_platform_log);
+        const platform::LogModule window{"platform::window"};
+        window.fatal("Error initializing {}", "window");
     } else if (scenario == "hang") {
         start_frames();
         crash_set_before_symbols_hook(block_forever);
@@ -102,14 +104,21 @@ void start_frames() {
         return 0;
     } else if (scenario == "self-test") {
         start_frames();
-        // The first folder lies below a regular file, so the reports go to the second.
+        // The first folder lies below a regular file, so the report goes to the second,
+        // where the plain names of this second and the next few are already taken.
         std::string dir = std::getenv("PORT_CRASH_DIR");
         std::fclose(std::fopen((dir + "/blocker").c_str(), "w"));
+        mkdir((dir + "/reports").c_str(), 0755);
+        for (time_t t = time(nullptr), end = t + 10; t <= end; ++t) {
+            char name[64];
+            tm local;
+            strftime(name, sizeof name, "/reports/crash-%Y%m%d-%H%M%S.txt", localtime_r(&t, &local));
+            std::fclose(std::fopen((dir + name).c_str(), "w"));
+        }
         crash_set_report_folders((dir + "/blocker/reports").c_str(), (dir + "/reports").c_str());
-        std::string first = port_crash_write_test_report();
-        std::string second = port_crash_write_test_report();
+        std::string path = port_crash_write_test_report();
         crash_reset_report_folders();
-        std::printf("%s\n%s\n", first.c_str(), second.c_str());
+        std::printf("%s\n", path.c_str());
         return 0;
     }
     std::fprintf(stderr, "unknown crash scenario %s\n", scenario.c_str());

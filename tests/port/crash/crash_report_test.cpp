@@ -212,40 +212,33 @@ TEST(CrashReport, FirstFatalCallerWinsWhileAnotherThreadFaults) {
     EXPECT_EQ(run.result.err, run.report);
 }
 
-TEST(CrashReport, SelfTestReportGoesToTheSecondFolderAndNumbersASecondReport) {
-    // Two reports straddle a change of second now and then; the naming needs the same second.
-    for (int attempt = 0; attempt < 3; ++attempt) {
-        TempDir run_dir;
-        ChildRun run = run_child("self-test", run_dir.path());
-        ASSERT_EQ(run.result.exit_code, 0) << run.result.err;
-        std::smatch paths;
-        ASSERT_TRUE(std::regex_search(run.result.out, paths, std::regex(R"(\n(\S+)\.txt\n(\S+)\n$)"))) << run.result.out;
-        std::string first = paths[1].str() + ".txt";
-        std::string second = paths[2].str();
-        EXPECT_EQ(first.rfind(run_dir.path() + "/reports/crash-", 0), 0u) << first;
-        EXPECT_EQ(run.result.err, "");  // the self test turns the standard-error copy off
-        if (second != paths[1].str() + "-2.txt") {
-            EXPECT_EQ(second.size(), first.size()) << "the second report neither took -2 nor a new second";
-            continue;
-        }
-        std::string report = test_support::read_text_file(second);
-        expect_contains(report, {
-            "What:         self test report (nothing crashed)\n",
-            "Exception:    SIGSEGV code SEGV_MAPERR (access violation) at 0x",
-            "\n              writing address 0x0000000000000010\n",
-            " (the main thread)\n",
-            "Game frame:   7, scene 3",
-            "Phase:        running the crash tests\n",
-            "display.aspect=16:9 graphics.fps=60",
-            "  #00 0x",
-            "test_port_crash+0x",
-            "Stack with symbols",
-            "] [INFO: platform::gx;first line of the test]\n  [",
-        });
-        EXPECT_EQ(report.substr(report.size() - second.size() - 18), "Report saved as: " + second + "\n");
-        return;
-    }
-    FAIL() << "three runs in a row straddled a second";
+TEST(CrashReport, SelfTestReportGoesOnAndTakesTheNextFreeName) {
+    TempDir dir;
+    ChildRun run = run_child("self-test", dir.path());
+    ASSERT_EQ(run.result.exit_code, 0) << run.result.err;
+    EXPECT_EQ(run.result.err, "");  // the self test turns the standard-error copy off
+    std::smatch path;
+    ASSERT_TRUE(std::regex_search(run.result.out, path, std::regex(R"(\n(\S+)\n$)"))) << run.result.out;
+    std::string report_path = path[1];
+    EXPECT_TRUE(std::regex_match(report_path, std::regex(dir.path() + R"(/reports/crash-\d{8}-\d{6}-2\.txt)")))
+        << report_path;
+
+    std::string report = test_support::read_text_file(report_path);
+    expect_contains(report, {
+        "What:         self test report (nothing crashed)\n",
+        "Exception:    SIGSEGV code SEGV_MAPERR (access violation) at 0x",
+        "\n              writing address 0x0000000000000010\n",
+        " (the main thread)\n",
+        "Game frame:   7, scene 3",
+        "Phase:        running the crash tests\n",
+        "display.aspect=16:9 graphics.fps=60",
+        "  #00 0x",
+        "test_port_crash+0x",
+        "Stack with symbols",
+        "] [INFO: platform::gx;first line of the test]\n  [",
+    });
+    ASSERT_GE(report.size(), report_path.size() + 18);
+    EXPECT_EQ(report.substr(report.size() - report_path.size() - 18), "Report saved as: " + report_path + "\n");
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "port/src/crash_stack.h"
 #include "port/src/crash_state.h"
 #include "port/src/log_callback.h"
+#include "port/src/settings.h"
 #include "tests/support/run_program.h"
 
 namespace {
@@ -85,37 +86,34 @@ TEST(Breadcrumbs, ReportKeepsTheLast256LinesOldestFirst) {
     EXPECT_EQ(kept, expected);
 }
 
-int32_t g_generation = 1;
-const char* g_long_value = nullptr;
+const char* const kModes[] = {"classic", "enhanced", nullptr};
+const SettingDesc kSummarySettings[] = {
+    {.key = "graphics.backend", .type = SettingType::Text, .section = "Graphics", .text_default = "vulkan"},
+    {.key = "audio.mute", .type = SettingType::Bool, .section = "Audio", .int_default = 1},
+    {.key = "effects.mode", .type = SettingType::Choice, .section = "Effects", .choices = kModes},
+    {.key = "graphics.resolution", .type = SettingType::Float, .section = "Graphics", .float_default = 1.5f},
+    {.key = "display.hud_anchor", .type = SettingType::Int, .section = "Display", .int_default = -2, .int_min = -9, .int_max = 9},
+    {.key = "not.in.summary", .type = SettingType::Int, .section = "Dev", .int_default = 5},
+};
 
-bool some_settings(const char* key, char* out, size_t size) {
-    if (g_long_value) return std::snprintf(out, size, "%s", g_long_value) >= 0;
-    if (!std::strcmp(key, "graphics.backend")) return std::snprintf(out, size, "vulkan") >= 0;
-    if (!std::strcmp(key, "display.aspect")) return std::snprintf(out, size, "16:9") >= 0;
-    if (!std::strcmp(key, "audio.mute")) return std::snprintf(out, size, "?") >= 0;
-    return false;
-}
-
-TEST(SettingsSummary, FollowsTheKeyOrderSkipsUnknownKeysAndStaysInItsBuffer) {
-    CrashSettingsSource source;
-    source.generation = [] { return g_generation; };
-    source.value_text = some_settings;
-    crash_set_settings_source(source);
+TEST(SettingsSummary, FollowsTheKeyOrderAndTypesAndStaysInItsBuffer) {
+    settings_clear();
+    for (const SettingDesc& desc : kSummarySettings) settings_register(&desc);
     crash_frame_update(1, 0);
-    EXPECT_STREQ(crash_settings_summary(), "display.aspect=16:9 audio.mute=? graphics.backend=vulkan");
+    EXPECT_STREQ(crash_settings_summary(),
+                 "display.hud_anchor=-2 graphics.resolution=1.5 effects.mode=classic audio.mute=1 graphics.backend=vulkan");
 
-    // Only a new generation rebuilds it.
-    std::string value(200, 'v');
-    g_long_value = value.c_str();
+    // A change of any setting rebuilds it; a long text is cut at the buffer's end.
+    std::string long_text(900, 't');
+    ASSERT_TRUE(settings_set_string("graphics.backend", long_text.c_str()));
     crash_frame_update(2, 0);
-    EXPECT_STREQ(crash_settings_summary(), "display.aspect=16:9 audio.mute=? graphics.backend=vulkan");
-    ++g_generation;
-    crash_frame_update(3, 0);
     std::string summary = crash_settings_summary();
     EXPECT_EQ(summary.size(), kCrashSettingsSummaryBytes - 1);
-    EXPECT_EQ(summary.rfind("display.aspect=" + value + " display.hud_anchor=", 0), 0u);
-    g_long_value = nullptr;
-    crash_set_settings_source(CrashSettingsSource());
+    EXPECT_EQ(summary.rfind("display.hud_anchor=-2 graphics.resolution=1.5 effects.mode=classic audio.mute=1 "
+                            "graphics.backend=tttt",
+                            0),
+              0u);
+    settings_clear();
 }
 
 TEST(ExceptionNames, FollowTheSignalAndItsCode) {
