@@ -1,0 +1,253 @@
+#include "platform/core/file_io.h"
+
+#include <SDL3/SDL_error.h>
+#include <SDL3/SDL_filesystem.h>
+#include <SDL3/SDL_stdinc.h>
+#include <sys/stat.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <exception>
+#include <random>
+
+namespace platform::io {
+
+namespace {
+
+constexpr int kTemporaryAttempts = 32;
+constexpr size_t kCopyChunkBytes = 64 * 1024;
+
+std::atomic<uint64_t> g_temporary_counter{0};
+
+// Keeps SDL's current error text across calls that may overwrite it.
+std::string current_error() { return SDL_GetError(); }
+void restore_error(const std::string& text) {
+    if (!text.empty()) SDL_SetError("%s", text.c_str());
+}
+
+std::string temporary_name(const std::string& destination) {
+    static thread_local std::mt19937 random{std::random_device{}()};
+    const uint64_t number = (static_cast<uint64_t>(random()) << 32) ^ g_temporary_counter.fetch_add(1);
+    return destination + ".tmp-" + std::to_string(number);
+}
+
+// The path without its last element, trailing separators removed.
+std::string parent_of(const std::string& path) {
+    const size_t slash = path.find_last_of("/\\");
+    if (slash == std::string::npos) return {};
+    std::string parent = path.substr(0, slash);
+    while (!parent.empty() && (parent.back() == '/' || parent.back() == '\\')) parent.pop_back();
+    if (parent.empty() && slash == 0) return {};  // the root folder exists
+    return parent;
+}
+
+bool copy_stream(SDL_IOStream* from, SDL_IOStream* to) {
+    std::vector<uint8_t> chunk(kCopyChunkBytes);
+    for (;;) {
+        const size_t got = SDL_ReadIO(from, chunk.data(), chunk.size());
+        if (got == 0) break;
+        if (!write_exact(to, chunk.data(), got)) return false;
+    }
+    return SDL_GetIOStatus(from) == SDL_IO_STATUS_EOF;
+}
+
+}  // namespace
+
+void close_stream(SDL_IOStream* stream) {
+    if (stream != nullptr) SDL_CloseIO(stream);
+}
+
+void StreamCloser::operator()(SDL_IOStream* stream) const { close_stream(stream); }
+
+std::string path_to_utf8(const std::filesystem::path& path) {
+    const std::u8string text = path.u8string();
+    return std::string(text.begin(), text.end());
+}
+
+std::filesystem::path utf8_to_path(const std::string& text) {
+    return std::filesystem::path(std::u8string(text.begin(), text.end()));
+}
+
+Stream open_file(const std::filesystem::path& path, const char* mode) {
+    return Stream(SDL_IOFromFile(path_to_utf8(path).c_str(), mode));
+}
+
+bool read_exact(SDL_IOStream* stream, void* dst, size_t count) {
+    if (stream == nullptr) return SDL_InvalidParamError("stream");
+    if (dst == nullptr && count != 0) return SDL_InvalidParamError("dst");
+    size_t done = 0;
+    while (done < count) {
+        const size_t got = SDL_ReadIO(stream, static_cast<uint8_t*>(dst) + done, count - done);
+        if (got == 0) return false;
+        done += got;
+    }
+    return true;
+}
+
+bool write_exact(SDL_IOStream* stream, const void* src, size_t count) {
+    if (stream == nullptr) return SDL_InvalidParamError("stream");
+    if (src == nullptr && count != 0) return SDL_InvalidParamError("src");
+    size_t done = 0;
+    while (done < count) {
+        const size_t put = SDL_WriteIO(stream, static_cast<const uint8_t*>(src) + done, count - done);
+        if (put == 0) return false;
+        done += put;
+    }
+    return true;
+}
+
+bool read_at(SDL_IOStream* stream, uint64_t offset, void* dst, size_t count) {
+    if (offset > static_cast<uint64_t>(INT64_MAX)) return SDL_SetError("Read offset is too large");
+    if (SDL_SeekIO(stream, static_cast<Sint64>(offset), SDL_IO_SEEK_SET) != static_cast<Sint64>(offset)) return false;
+    return read_exact(stream, dst, count);
+}
+
+bool write_at(SDL_IOStream* stream, uint64_t offset, const void* src, size_t count) {
+    if (offset > static_cast<uint64_t>(INT64_MAX)) return SDL_SetError("Write offset is too large");
+    if (SDL_SeekIO(stream, static_cast<Sint64>(offset), SDL_IO_SEEK_SET) != static_cast<Sint64>(offset)) return false;
+    return write_exact(stream, src, count);
+}
+
+std::optional<std::vector<uint8_t>> read_file(const std::filesystem::path& path) {
+    try {
+        Stream stream = open_file(path, "rb");
+        if (!stream) return std::nullopt;
+        const Sint64 size = SDL_GetIOSize(stream.get());
+        if (size < 0) return std::nullopt;
+        std::vector<uint8_t> bytes(static_cast<size_t>(size));
+        if (size > 0 && !read_exact(stream.get(), bytes.data(), bytes.size())) return std::nullopt;
+        return bytes;
+    } catch (const std::exception& error) {
+        SDL_SetError("Failed to read file: %s", error.what());
+        return std::nullopt;
+    }
+}
+
+bool create_directories(const std::filesystem::path& path) {
+    if (path.empty()) return true;
+    std::string text;
+    try {
+        text = path_to_utf8(path);
+    } catch (const std::exception& error) {
+        return SDL_SetError("Failed to encode directory path: %s", error.what());
+    }
+    return SDL_CreateDirectory(text.c_str());
+}
+
+bool write_file(const std::filesystem::path& path, const std::vector<uint8_t>& bytes) {
+    return write_file_atomic(path, bytes);
+}
+
+bool write_file_atomic(const std::filesystem::path& path, const std::vector<uint8_t>& bytes) {
+    try {
+        AtomicFileWriter writer = AtomicFileWriter::open(path, AtomicStart::Empty);
+        if (!writer.is_open()) return false;
+        if (!write_exact(writer.stream(), bytes.data(), bytes.size())) {
+            const std::string error = current_error();
+            writer.reset();
+            restore_error(error);
+            return false;
+        }
+        return writer.commit();
+    } catch (const std::exception& error) {
+        return SDL_SetError("Failed to write file: %s", error.what());
+    }
+}
+
+AtomicFileWriter::~AtomicFileWriter() { reset(); }
+
+AtomicFileWriter::AtomicFileWriter(AtomicFileWriter&& other) noexcept
+    : stream_(std::move(other.stream_)),
+      temporary_path_(std::move(other.temporary_path_)),
+      destination_path_(std::move(other.destination_path_)) {
+    other.temporary_path_.clear();
+    other.destination_path_.clear();
+}
+
+AtomicFileWriter& AtomicFileWriter::operator=(AtomicFileWriter&& other) noexcept {
+    if (this != &other) {
+        reset();
+        stream_ = std::move(other.stream_);
+        temporary_path_ = std::move(other.temporary_path_);
+        destination_path_ = std::move(other.destination_path_);
+        other.temporary_path_.clear();
+        other.destination_path_.clear();
+    }
+    return *this;
+}
+
+void AtomicFileWriter::reset() {
+    stream_.reset();
+    if (!temporary_path_.empty()) SDL_RemovePath(temporary_path_.c_str());
+    temporary_path_.clear();
+    destination_path_.clear();
+}
+
+AtomicFileWriter AtomicFileWriter::open(const std::filesystem::path& destination, AtomicStart mode) {
+    AtomicFileWriter writer;
+    const std::string target = path_to_utf8(destination);
+    if (!platform::io::create_directories(utf8_to_path(parent_of(target)))) return writer;
+
+    Stream temporary;
+    std::string temporary_path;
+    for (int attempt = 0; attempt < kTemporaryAttempts && !temporary; ++attempt) {
+        temporary_path = temporary_name(target);
+        temporary.reset(SDL_IOFromFile(temporary_path.c_str(), "wb+x"));
+    }
+    if (!temporary) return writer;
+
+    bool copy = mode == AtomicStart::CopyRequired;
+    if (mode == AtomicStart::CopyIfExists || mode == AtomicStart::CopyRequired) {
+        struct stat status {};
+        if (stat(target.c_str(), &status) == 0) {
+            copy = true;
+        } else if (errno != ENOENT && errno != ENOTDIR && errno != ENAMETOOLONG) {
+            const int code = errno;
+            temporary.reset();
+            SDL_RemovePath(temporary_path.c_str());
+            SDL_SetError("Failed to inspect destination: %s", std::strerror(code));
+            return writer;
+        }
+    }
+    if (copy) {
+        Stream source(SDL_IOFromFile(target.c_str(), "rb"));
+        if (!source || !copy_stream(source.get(), temporary.get()) ||
+            SDL_SeekIO(temporary.get(), 0, SDL_IO_SEEK_SET) != 0) {
+            const std::string error = current_error();
+            temporary.reset();
+            SDL_RemovePath(temporary_path.c_str());
+            source.reset();
+            restore_error(error);
+            return writer;
+        }
+    }
+    writer.stream_ = std::move(temporary);
+    writer.temporary_path_ = std::move(temporary_path);
+    writer.destination_path_ = target;
+    return writer;
+}
+
+bool AtomicFileWriter::commit() {
+    if (!is_open()) return SDL_SetError("Atomic file writer is not open");
+    const bool flushed = SDL_FlushIO(stream_.get());
+    const std::string flush_error = flushed ? std::string() : current_error();
+    const bool closed = SDL_CloseIO(stream_.release());
+    const std::string close_error = closed ? std::string() : current_error();
+    std::string kept;
+    if (flushed && closed) {
+        if (SDL_RenamePath(temporary_path_.c_str(), destination_path_.c_str())) {
+            temporary_path_.clear();
+            destination_path_.clear();
+            return true;
+        }
+        kept = current_error();
+    } else {
+        kept = !closed && flushed ? close_error : flush_error;
+    }
+    reset();
+    restore_error(kept);
+    return false;
+}
+
+}  // namespace platform::io

@@ -1,0 +1,213 @@
+// The SDK layer's host interface: start, shutdown, the per-pass event poll and
+// the frame entry points, in the order the SDK's services come up and go down.
+//
+// Threads: every entry point runs on the main thread; the present job runs on
+// the render worker after all earlier jobs of its frame.
+#include "platform/core/platform.h"
+
+#include <SDL3/SDL_filesystem.h>
+#include <SDL3/SDL_hints.h>
+#include <SDL3/SDL_init.h>
+#include <SDL3/SDL_stdinc.h>
+
+#include <cstring>
+#include <string>
+
+#include "platform/core/services.h"
+#include "platform/core/window.h"
+#include "platform/gfx/render_worker.h"
+#include "platform/os/os_time.h"
+#include "platform/os/system_info.h"
+#include "platform/os/thread_config.h"
+
+namespace {
+
+const platform::LogModule kLog{"platform"};
+
+constexpr uint32_t kDefaultMsaaSamples = 1;
+constexpr uint16_t kDefaultMaxAnisotropy = 16;
+constexpr const char* kDefaultAppName = "Platform";
+
+// The Windows order (D3D12, Vulkan, D3D11, null) has no Direct3D here: Vulkan,
+// then OpenGL ES, then the null backend.
+constexpr PlatformBackend kDefaultBackends[] = {kPlatformBackendVulkan, kPlatformBackendOpenGLES,
+                                                kPlatformBackendNull};
+
+// The SDK's own copies of the host's texts.
+std::string g_app_name, g_user_path, g_cache_path, g_base_path;
+bool g_first_poll = false;
+uint32_t g_present_filter = 0;
+
+std::string pref_path(const std::string& app_name) {
+    char* path = SDL_GetPrefPath(nullptr, app_name.c_str());
+    std::string text = path != nullptr ? path : "";
+    SDL_free(path);
+    return text;
+}
+
+void fill_defaults(PlatformConfig& cfg) {
+    g_app_name = cfg.appName != nullptr ? cfg.appName : kDefaultAppName;
+    g_user_path = cfg.userPath != nullptr ? cfg.userPath : pref_path(g_app_name);
+    g_cache_path = cfg.cachePath != nullptr ? cfg.cachePath : pref_path(g_app_name);
+    if (cfg.basePath != nullptr) {
+        g_base_path = cfg.basePath;
+    } else {
+        const char* base = SDL_GetBasePath();
+        g_base_path = base != nullptr ? base : "";
+    }
+    cfg.appName = g_app_name.c_str();
+    cfg.userPath = g_user_path.c_str();
+    cfg.cachePath = g_cache_path.c_str();
+    cfg.basePath = g_base_path.c_str();
+    if (cfg.msaaSamples == 0) cfg.msaaSamples = kDefaultMsaaSamples;
+    if (cfg.maxAnisotropy == 0) cfg.maxAnisotropy = kDefaultMaxAnisotropy;
+}
+
+// The window and the graphics device come up together for one backend; a
+// device that fails takes its window down again.
+bool bring_up(PlatformBackend backend) {
+    if (!platform::window::create_window(backend)) return false;
+    if (platform::sdk_services().gpu_initialize(backend, platform::config().allowCpuAdapter != 0)) return true;
+    platform::window::destroy_window();
+    return false;
+}
+
+PlatformBackend choose_backend(PlatformBackend configured) {
+    if (configured != kPlatformBackendAuto && bring_up(configured)) return configured;
+    for (PlatformBackend backend : kDefaultBackends)
+        if (bring_up(backend)) return backend;
+    kLog.fatal("Error creating window: {}", SDL_GetError());
+}
+
+// Runs on the render worker once the frame's GPU work is encoded.
+void present_job() {
+    platform::SdkServices& services = platform::sdk_services();
+    const bool drawn = platform::window::is_presentable() && services.gpu_has_surface() && services.gpu_present();
+    if (!drawn) kLog.info("Skipping present; window not presentable");
+}
+
+}  // namespace
+
+namespace platform {
+uint32_t present_filter() { return g_present_filter; }
+}  // namespace platform
+
+PlatformInfo platform_initialize(int, char**, const PlatformConfig* config) {
+    PlatformConfig& cfg = platform::mutable_config();
+    cfg = config != nullptr ? *config : PlatformConfig{};
+    platform::set_log_callback(cfg.logCallback);
+    platform_set_log_level(cfg.logLevel);
+    kLog.info("Platform initializing");
+    platform::log_system_info();
+    fill_defaults(cfg);
+
+    if (!platform::window::initialize()) kLog.fatal("Error initializing window");
+    const uint32_t user_base = SDL_RegisterEvents(2);
+    if (user_base == 0) kLog.fatal("Failed to allocate user events: {}", SDL_GetError());
+    platform::window::set_user_event_base(user_base);
+    if (!platform::window::add_event_watch()) kLog.fatal("Error initializing SDL event watch");
+
+    platform::SdkServices& services = platform::sdk_services();
+    const PlatformBackend backend = choose_backend(cfg.backend);
+    if (services.gpu_is_null_adapter() && !platform::window::create_sdl_renderer())
+        kLog.fatal("Failed to initialize SDL renderer: {}", SDL_GetError());
+    platform::window::show_window();
+
+    platform::apply_thread_config({"Main thread", platform::kThreadPriorityNormal, 1});
+    services.gfx_initialize();
+    services.fifo_init();
+    services.imgui_create_context();
+
+    const PlatformWindowSize size = platform::window::get_window_size();
+    kLog.info("Using framebuffer size {}x{} scale {}", size.renderWidth, size.renderHeight, size.scale);
+    if (cfg.imguiInitCallback != nullptr) cfg.imguiInitCallback(&size);
+    services.imgui_start_backends();
+
+    g_first_poll = true;
+    cfg.backend = backend;
+    return PlatformInfo{backend, cfg.userPath, cfg.cachePath, platform::window::get_window(), size};
+}
+
+void platform_shutdown() {
+    platform::SdkServices& services = platform::sdk_services();
+    services.fifo_shutdown();
+    platform::gfx::render_worker::drain();
+    services.imgui_shutdown();
+    services.gfx_shutdown();
+    services.gpu_shutdown();
+    services.input_shutdown_controllers();
+    platform::window::shutdown();
+    g_first_poll = false;
+}
+
+const PlatformEvent* platform_poll_events() {
+    platform::SdkServices& services = platform::sdk_services();
+    if (g_first_poll) {
+        g_first_poll = false;
+        services.input_initialize_sdl();
+    }
+    uint32_t widescreen = 0;
+    if (services.take_widescreen_request(&widescreen)) {
+        services.gfx_set_widescreen(widescreen);
+        platform::window::set_fixed_aspect(widescreen == 0);
+    }
+    return platform::window::pump_events();
+}
+
+bool platform_begin_frame() {
+    platform::SdkServices& services = platform::sdk_services();
+    if (!platform::window::is_presentable()) {
+        services.gpu_release_surface();
+        return false;
+    }
+    if (platform::window::should_pause()) return false;
+    if (!services.gpu_has_surface()) {
+        services.gpu_refresh_surface(true);
+        if (!services.gpu_has_surface()) return false;
+    }
+    services.imgui_new_frame(platform::window::get_window_size());
+    if (!services.gfx_begin_frame()) return false;
+    services.fifo_begin_frame();
+    return true;
+}
+
+void platform_end_frame() {
+    platform::SdkServices& services = platform::sdk_services();
+    services.fifo_publish_and_wait();
+    services.fifo_end_frame();
+    services.texture_end_frame();
+    services.gfx_finish();
+    services.imgui_snapshot();
+    services.gfx_end_frame(present_job);
+}
+
+SDL_Window* platform_get_window() { return platform::window::get_window(); }
+
+PlatformWindowSize platform_get_window_size() { return platform::window::get_window_size(); }
+
+PlatformBackend platform_get_backend() { return platform::config().backend; }
+
+const PlatformBackend* platform_get_default_backends(size_t* count) {
+    if (count != nullptr) *count = sizeof(kDefaultBackends) / sizeof(kDefaultBackends[0]);
+    return kDefaultBackends;
+}
+
+void platform_set_pause_on_focus_lost(bool on) { platform::mutable_config().pauseOnFocusLoss = on ? 1 : 0; }
+
+void platform_set_background_input(bool on) {
+    platform::mutable_config().backgroundInput = on ? 1 : 0;
+    platform::window::set_background_input_hint(on);
+}
+
+void platform_set_present_filter(uint32_t filter) { g_present_filter = filter == 1 ? 1 : 0; }
+
+void platform_set_clock_rate(float rate) { platform::clock_set_rate(rate); }
+float platform_get_clock_rate() { return platform::clock_get_rate(); }
+
+void platform_set_window_title(const char* title) { platform::window::set_title(title); }
+void platform_set_fullscreen(bool on) { platform::window::set_fullscreen(on); }
+bool platform_is_fullscreen() { return platform::window::is_fullscreen(); }
+void platform_set_window_size(uint32_t width, uint32_t height) { platform::window::set_window_size(width, height); }
+void platform_set_window_position(int32_t x, int32_t y) { platform::window::set_window_position(x, y); }
+void platform_center_window() { platform::window::center_window(); }
+void platform_set_render_scale(float scale) { platform::window::set_render_scale(scale); }

@@ -1,0 +1,91 @@
+#include "platform/core/services.h"
+
+#include <SDL3/SDL_gamepad.h>
+#include <SDL3/SDL_init.h>
+
+#include "platform/gfx/render_worker.h"
+
+namespace platform {
+
+namespace {
+
+const LogModule kGamepadLog{"platform::gamepad"};
+
+constexpr uint32_t kControllerRefused = 0xFFFFFFFF;
+
+bool default_gpu_initialize(PlatformBackend backend, bool) { return backend == kPlatformBackendNull; }
+bool default_true() { return true; }
+void default_nothing() {}
+void default_refresh_surface(bool) {}
+void default_resize_surface(const PlatformWindowSize&, bool) {}
+void default_end_frame(void (*present)()) { gfx::render_worker::submit(present); }
+void default_set_widescreen(uint32_t) {}
+bool default_take_widescreen(uint32_t*) { return false; }
+void default_new_frame(const PlatformWindowSize&) {}
+void default_event(const SDL_Event&) {}
+void default_id(uint32_t) {}
+
+void default_initialize_sdl() {
+    if (!SDL_InitSubSystem(SDL_INIT_JOYSTICK | SDL_INIT_HAPTIC | SDL_INIT_GAMEPAD | SDL_INIT_SENSOR))
+        kGamepadLog.fatal("Failed to initialize SDL subsystems: {}", SDL_GetError());
+}
+
+uint32_t default_open_controller(uint32_t instance_id) {
+    return SDL_OpenGamepad(instance_id) != nullptr ? instance_id : kControllerRefused;
+}
+
+void default_close_controller(uint32_t instance_id) {
+    if (SDL_Gamepad* pad = SDL_GetGamepadFromID(instance_id)) SDL_CloseGamepad(pad);
+}
+
+}  // namespace
+
+SdkServices default_sdk_services() {
+    SdkServices s{};
+    s.gpu_initialize = default_gpu_initialize;
+    s.gpu_shutdown = default_nothing;
+    s.gpu_is_null_adapter = default_true;
+    s.gpu_has_surface = default_true;  // the null backend's surface always exists
+    s.gpu_release_surface = default_nothing;
+    s.gpu_refresh_surface = default_refresh_surface;
+    s.gpu_resize_surface = default_resize_surface;
+    s.gpu_present = default_true;  // the null backend takes every frame and shows nothing
+    s.gfx_initialize = [] { gfx::render_worker::start(); };
+    s.gfx_shutdown = [] { gfx::render_worker::stop(); };
+    s.gfx_begin_frame = default_true;
+    s.gfx_finish = default_nothing;
+    s.gfx_end_frame = default_end_frame;
+    s.texture_end_frame = default_nothing;
+    s.gfx_set_widescreen = default_set_widescreen;
+    s.take_widescreen_request = default_take_widescreen;
+    s.fifo_init = default_nothing;
+    s.fifo_shutdown = default_nothing;
+    s.fifo_begin_frame = default_nothing;
+    s.fifo_end_frame = default_nothing;
+    s.fifo_publish_and_wait = default_nothing;
+    s.imgui_create_context = default_nothing;
+    s.imgui_start_backends = default_nothing;
+    s.imgui_new_frame = default_new_frame;
+    s.imgui_snapshot = default_nothing;
+    s.imgui_shutdown = default_nothing;
+    s.imgui_process_event = default_event;
+    s.input_initialize_sdl = default_initialize_sdl;
+    s.input_shutdown_controllers = default_nothing;
+    s.input_flush_deferred = default_nothing;
+    s.input_router_update = default_nothing;
+    s.input_dispatch_sdl_event = default_event;
+    s.input_focus_lost = default_nothing;
+    s.input_open_controller = default_open_controller;
+    s.input_close_controller = default_close_controller;
+    s.input_add_controller_device = default_id;
+    s.input_remove_controller_device = default_id;
+    s.input_remap_controller_device = default_id;
+    return s;
+}
+
+SdkServices& sdk_services() {
+    static SdkServices services = default_sdk_services();
+    return services;
+}
+
+}  // namespace platform

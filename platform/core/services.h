@@ -1,0 +1,77 @@
+#pragma once
+// What the SDK core calls in the neighbouring services: the WebGPU device and
+// surface, the renderer core, the GX FIFO, the menu library and the controller
+// input service. Each neighbour installs its functions here when it lands; until
+// then the defaults do the least the SDK's start, frame and event pump rely on:
+// only the null graphics backend comes up, jobs go straight to the render
+// worker, the FIFO and the menu do nothing, controllers open through SDL.
+//
+// Threads: installed on the main thread before platform_initialize; the
+// present hook runs on the render worker, everything else on the main thread.
+#include <SDL3/SDL_events.h>
+
+#include <cstdint>
+
+#include "platform/core/platform.h"
+
+namespace platform {
+
+struct SdkServices {
+    // WebGPU instance, adapter, device and surface.
+    bool (*gpu_initialize)(PlatformBackend backend, bool allow_cpu_adapter);
+    void (*gpu_shutdown)();
+    bool (*gpu_is_null_adapter)();  // the adapter obtained is WebGPU's null backend
+    bool (*gpu_has_surface)();
+    void (*gpu_release_surface)();  // drains the render worker first
+    void (*gpu_refresh_surface)(bool recreate);
+    void (*gpu_resize_surface)(const PlatformWindowSize& size, bool force);
+    // On the render worker: draws the frame and the menu onto the surface and
+    // presents it; false when nothing was drawn.
+    bool (*gpu_present)();
+
+    // Renderer core.
+    void (*gfx_initialize)();   // starts the render worker
+    void (*gfx_shutdown)();     // stops the render worker
+    bool (*gfx_begin_frame)();
+    void (*gfx_finish)();       // closes the recorded frame's open pass
+    void (*gfx_end_frame)(void (*present)());  // queues the present job to the render worker
+    void (*texture_end_frame)();
+    void (*gfx_set_widescreen)(uint32_t value);
+    // Returns true and the value when a widescreen request was posted since the last poll.
+    bool (*take_widescreen_request)(uint32_t* value);
+
+    // GX command FIFO.
+    void (*fifo_init)();
+    void (*fifo_shutdown)();
+    void (*fifo_begin_frame)();
+    void (*fifo_end_frame)();
+    void (*fifo_publish_and_wait)();
+
+    // Menu library.
+    void (*imgui_create_context)();
+    void (*imgui_start_backends)();
+    void (*imgui_new_frame)(const PlatformWindowSize& size);
+    void (*imgui_snapshot)();
+    void (*imgui_shutdown)();
+    void (*imgui_process_event)(const SDL_Event& event);
+
+    // Controller input.
+    void (*input_initialize_sdl)();
+    void (*input_shutdown_controllers)();
+    void (*input_flush_deferred)();
+    void (*input_router_update)();
+    void (*input_dispatch_sdl_event)(const SDL_Event& event);
+    void (*input_focus_lost)();
+    uint32_t (*input_open_controller)(uint32_t instance_id);  // 0xFFFFFFFF when refused
+    void (*input_close_controller)(uint32_t instance_id);
+    void (*input_add_controller_device)(uint32_t instance_id);
+    void (*input_remove_controller_device)(uint32_t instance_id);
+    void (*input_remap_controller_device)(uint32_t instance_id);
+};
+
+// The services in force; neighbours replace single entries.
+SdkServices& sdk_services();
+// The built-in defaults described above.
+SdkServices default_sdk_services();
+
+}  // namespace platform

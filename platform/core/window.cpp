@@ -1,0 +1,462 @@
+#include "platform/core/window.h"
+
+#include <SDL3/SDL_hints.h>
+#include <SDL3/SDL_init.h>
+#include <SDL3/SDL_properties.h>
+
+#include <cmath>
+#include <cstring>
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "platform/core/log.h"
+#include "platform/core/services.h"
+#include "platform/core/vi.h"
+#include "platform/os/os_time.h"
+
+static_assert(sizeof(SDL_Event) == 128, "the raw event entry carries the whole SDL event");
+
+namespace platform::window {
+
+namespace {
+
+const LogModule kLog{"platform::window"};
+
+constexpr uint32_t kDefaultWidth = 1280;
+constexpr uint32_t kDefaultHeight = 960;
+constexpr uint32_t kMinimumWidth = 640;
+constexpr uint32_t kMinimumHeight = 480;
+constexpr uint32_t kUserEventResize = 0;
+constexpr uint32_t kUserEventReconfigure = 1;
+
+SDL_Window* g_window = nullptr;
+SDL_Renderer* g_renderer = nullptr;
+std::vector<PlatformEvent> g_events;
+std::deque<std::string> g_drop_texts;  // a deque keeps earlier texts in place
+uint32_t g_user_base = 0;
+PlatformWindowSize g_last_applied{};
+float g_render_scale = 0.0f;
+bool g_fixed_aspect = false;
+bool g_presentable = true;
+bool g_had_focus = false;
+bool g_last_paused = false;
+bool g_watch_installed = false;
+MouseWheel g_mouse_wheel;
+
+bool event_watch(void*, SDL_Event*) { return true; }
+
+bool set_hint(const char* name, const char* value) {
+    if (SDL_SetHint(name, value)) return true;
+    kLog.error("Error setting {}: {}", name, SDL_GetError());
+    return false;
+}
+
+void append(PlatformEventType type, const void* payload = nullptr, size_t size = 0) {
+    PlatformEvent& entry = g_events.emplace_back();
+    std::memset(&entry, 0, sizeof(entry));
+    entry.type = type;
+    if (payload != nullptr) std::memcpy(entry.payload, payload, size);
+}
+
+bool is_input_event(uint32_t type) {
+    switch (type) {
+    case SDL_EVENT_KEY_DOWN: case SDL_EVENT_KEY_UP: case SDL_EVENT_TEXT_EDITING: case SDL_EVENT_TEXT_INPUT:
+    case SDL_EVENT_MOUSE_MOTION: case SDL_EVENT_MOUSE_BUTTON_DOWN: case SDL_EVENT_MOUSE_BUTTON_UP:
+    case SDL_EVENT_MOUSE_WHEEL: case SDL_EVENT_GAMEPAD_AXIS_MOTION: case SDL_EVENT_GAMEPAD_BUTTON_DOWN:
+    case SDL_EVENT_GAMEPAD_BUTTON_UP: case SDL_EVENT_FINGER_DOWN: case SDL_EVENT_FINGER_UP:
+    case SDL_EVENT_FINGER_MOTION: case SDL_EVENT_FINGER_CANCELED:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool same_size(const PlatformWindowSize& a, const PlatformWindowSize& b) {
+    return a.width == b.width && a.height == b.height && a.renderWidth == b.renderWidth &&
+           a.renderHeight == b.renderHeight && a.pixelWidth == b.pixelWidth && a.pixelHeight == b.pixelHeight &&
+           a.scale == b.scale;
+}
+
+void apply_size_change() {
+    const PlatformWindowSize size = get_window_size();
+    if (same_size(size, g_last_applied)) return;
+    if (size.scale != g_last_applied.scale && g_last_applied.scale > 0.0f)
+        kLog.info("Display scale changed to {}", size.scale);
+    g_last_applied = size;
+    if (g_renderer != nullptr) {
+        SDL_SetRenderLogicalPresentation(g_renderer, static_cast<int>(size.pixelWidth),
+                                         static_cast<int>(size.pixelHeight), SDL_LOGICAL_PRESENTATION_DISABLED);
+        SDL_SetRenderScale(g_renderer, size.scale, size.scale);
+    }
+    sdk_services().gpu_resize_surface(size, false);
+}
+
+void pause_events() {
+    const bool paused = should_pause();
+    if (paused == g_last_paused) return;
+    g_last_paused = paused;
+    clock_set_paused(kClockPauseWindow, paused);
+    append(paused ? kPlatformEventPaused : kPlatformEventUnpaused);
+}
+
+uint32_t round_half_away(double value) {
+    const double r = std::round(value);
+    return r <= 0.0 ? 0u : static_cast<uint32_t>(r);
+}
+
+}  // namespace
+
+MouseWheel& mouse_wheel() { return g_mouse_wheel; }
+
+bool initialize() {
+    if (!set_hint("SDL_ORIENTATIONS", "LandscapeLeft LandscapeRight")) return false;
+    if (!SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS)) {
+        kLog.error("Error initializing SDL: {}", SDL_GetError());
+        return false;
+    }
+    clock_set_paused(kClockPausePresentation, !g_presentable);
+    const char* app_name = config().appName != nullptr ? config().appName : "Platform";
+    if (!set_hint("SDL_SCREENSAVER_INHIBIT_ACTIVITY_NAME", app_name)) return false;
+    if (!set_hint("SDL_JOYSTICK_HIDAPI_GAMECUBE_RUMBLE_BRAKE", "1")) return false;
+    if (!set_hint("SDL_TOUCH_MOUSE_EVENTS", "0")) return false;
+    if (!set_hint("SDL_MOUSE_TOUCH_EVENTS", "0")) return false;
+    if (!SDL_DisableScreenSaver()) {
+        kLog.error("Error disabling screensaver: {}", SDL_GetError());
+        return false;
+    }
+    if (config().backgroundInput && !set_hint("SDL_JOYSTICK_ALLOW_BACKGROUND_EVENTS", "1")) return false;
+    return true;
+}
+
+bool add_event_watch() {
+    if (!SDL_AddEventWatch(event_watch, nullptr)) {
+        kLog.error("Error adding SDL event watch: {}", SDL_GetError());
+        return false;
+    }
+    g_watch_installed = true;
+    return true;
+}
+
+bool create_window(PlatformBackend backend) {
+    const PlatformConfig& cfg = config();
+    SDL_PropertiesID props = SDL_CreateProperties();
+    const bool system_places = cfg.windowX < 0 || cfg.windowY < 0;
+    const bool default_size = cfg.windowWidth == 0 || cfg.windowHeight == 0;
+    const int64_t width = default_size ? kDefaultWidth : std::max(cfg.windowWidth, kMinimumWidth);
+    const int64_t height = default_size ? kDefaultHeight : std::max(cfg.windowHeight, kMinimumHeight);
+    SDL_WindowFlags flags = SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIGH_PIXEL_DENSITY;
+    if (cfg.fullscreen) flags |= SDL_WINDOW_FULLSCREEN;
+
+    struct NumberProperty {
+        const char* name;
+        int64_t value;
+    } numbers[] = {
+        {SDL_PROP_WINDOW_CREATE_X_NUMBER, system_places ? SDL_WINDOWPOS_UNDEFINED : cfg.windowX},
+        {SDL_PROP_WINDOW_CREATE_Y_NUMBER, system_places ? SDL_WINDOWPOS_UNDEFINED : cfg.windowY},
+        {SDL_PROP_WINDOW_CREATE_WIDTH_NUMBER, width},
+        {SDL_PROP_WINDOW_CREATE_HEIGHT_NUMBER, height},
+        {SDL_PROP_WINDOW_CREATE_FLAGS_NUMBER, static_cast<int64_t>(flags)},
+    };
+    bool ok = SDL_SetStringProperty(props, SDL_PROP_WINDOW_CREATE_TITLE_STRING,
+                                    cfg.appName != nullptr ? cfg.appName : "Platform");
+    if (!ok) kLog.error("Failed to set {}: {}", SDL_PROP_WINDOW_CREATE_TITLE_STRING, SDL_GetError());
+    for (const NumberProperty& p : numbers) {
+        if (!ok) break;
+        ok = SDL_SetNumberProperty(props, p.name, p.value);
+        if (!ok) kLog.error("Failed to set {}: {}", p.name, SDL_GetError());
+    }
+    if (ok) {
+        ok = SDL_SetBooleanProperty(props, SDL_PROP_WINDOW_CREATE_EXTERNAL_GRAPHICS_CONTEXT_BOOLEAN,
+                                    backend != kPlatformBackendNull);
+        if (!ok)
+            kLog.error("Failed to set {}: {}", SDL_PROP_WINDOW_CREATE_EXTERNAL_GRAPHICS_CONTEXT_BOOLEAN,
+                       SDL_GetError());
+    }
+    if (ok) {
+        g_window = SDL_CreateWindowWithProperties(props);
+        if (g_window == nullptr) kLog.error("Failed to create window: {}", SDL_GetError());
+    }
+    SDL_DestroyProperties(props);
+    if (g_window == nullptr) return false;
+
+    SDL_SetWindowMinimumSize(g_window, kMinimumWidth, kMinimumHeight);
+    if (cfg.iconPixels != nullptr) {
+        SDL_Surface* icon = SDL_CreateSurfaceFrom(static_cast<int>(cfg.iconWidth), static_cast<int>(cfg.iconHeight),
+                                                  SDL_PIXELFORMAT_RGBA32, const_cast<uint8_t*>(cfg.iconPixels),
+                                                  static_cast<int>(cfg.iconWidth * 4));
+        if (icon == nullptr) kLog.fatal("Failed to create icon surface: {}", SDL_GetError());
+        if (!SDL_SetWindowIcon(g_window, icon)) kLog.warn("Failed to set window icon: {}", SDL_GetError());
+        SDL_DestroySurface(icon);
+    }
+    return true;
+}
+
+void destroy_window() {
+    if (g_renderer != nullptr) SDL_DestroyRenderer(g_renderer);
+    g_renderer = nullptr;
+    if (g_window != nullptr) SDL_DestroyWindow(g_window);
+    g_window = nullptr;
+}
+
+bool create_sdl_renderer() {
+    SDL_PropertiesID props = SDL_CreateProperties();
+    bool ok = SDL_SetPointerProperty(props, SDL_PROP_RENDERER_CREATE_WINDOW_POINTER, g_window);
+    if (!ok) kLog.error("Failed to set {}: {}", SDL_PROP_RENDERER_CREATE_WINDOW_POINTER, SDL_GetError());
+    if (ok) {
+        ok = SDL_SetNumberProperty(props, SDL_PROP_RENDERER_CREATE_PRESENT_VSYNC_NUMBER, -1);
+        if (!ok) kLog.error("Failed to set {}: {}", SDL_PROP_RENDERER_CREATE_PRESENT_VSYNC_NUMBER, SDL_GetError());
+    }
+    if (ok) {
+        g_renderer = SDL_CreateRendererWithProperties(props);
+        if (g_renderer == nullptr) kLog.error("Failed to create renderer: {}", SDL_GetError());
+    }
+    SDL_DestroyProperties(props);
+    return g_renderer != nullptr;
+}
+
+void show_window() {
+    if (g_window != nullptr && !SDL_ShowWindow(g_window)) kLog.warn("Failed to show window: {}", SDL_GetError());
+}
+
+void shutdown() {
+    if (g_watch_installed) SDL_RemoveEventWatch(event_watch, nullptr);
+    g_watch_installed = false;
+    destroy_window();
+    if (!SDL_EnableScreenSaver()) kLog.warn("Error enabling screensaver: {}", SDL_GetError());
+    SDL_Quit();
+    g_events.clear();
+    g_drop_texts.clear();
+    g_last_applied = {};
+    g_had_focus = false;
+    g_last_paused = false;
+}
+
+void set_user_event_base(uint32_t base) { g_user_base = base; }
+uint32_t user_event_base() { return g_user_base; }
+
+void compute_render_size(uint32_t pixel_width, uint32_t pixel_height, float render_scale, uint32_t vi_width,
+                         uint32_t vi_height, bool fixed_aspect, uint32_t& width, uint32_t& height) {
+    width = pixel_width;
+    height = pixel_height;
+    if (render_scale > 0.0f) {
+        const double vw = vi_width, vh = vi_height;
+        const double aspect = pixel_height > 0 ? static_cast<double>(pixel_width) / pixel_height : 0.0;
+        if (vw <= 0 || vh <= 0 || aspect <= 0) {
+            width = std::max(vi_width, 1u);
+            height = std::max(vi_height, 1u);
+        } else {
+            const uint32_t w0 = round_half_away(render_scale * vw);
+            const uint32_t h0 = round_half_away(render_scale * vh);
+            if (aspect >= vw / vh) {
+                height = std::max(h0, 1u);
+                width = std::max(round_half_away(aspect * height), 1u);
+            } else {
+                width = std::max(w0, 1u);
+                height = std::max(round_half_away(width / aspect), 1u);
+            }
+        }
+    }
+    if (fixed_aspect && vi_width > 0 && vi_height > 0) {
+        if (width == 0 || height == 0) {
+            width = std::max(width, 1u);
+            height = std::max(height, 1u);
+        }
+        const double target = static_cast<double>(vi_width) / vi_height;
+        if (static_cast<double>(width) / height > target) width = std::max(round_half_away(target * height), 1u);
+        else height = std::max(round_half_away(width / target), 1u);
+    }
+}
+
+PlatformWindowSize get_window_size() {
+    PlatformWindowSize size{};
+    if (g_window == nullptr) return size;
+    int w = 0, h = 0, pw = 0, ph = 0;
+    if (!SDL_GetWindowSize(g_window, &w, &h)) kLog.fatal("Failed to get window size: {}", SDL_GetError());
+    if (!SDL_GetWindowSizeInPixels(g_window, &pw, &ph))
+        kLog.fatal("Failed to get window size in pixels: {}", SDL_GetError());
+    size.width = static_cast<uint32_t>(w);
+    size.height = static_cast<uint32_t>(h);
+    size.pixelWidth = static_cast<uint32_t>(pw);
+    size.pixelHeight = static_cast<uint32_t>(ph);
+    uint32_t vi_width = 0, vi_height = 0;
+    VIRenderSize(&vi_width, &vi_height);
+    compute_render_size(size.pixelWidth, size.pixelHeight, g_render_scale, vi_width, vi_height, g_fixed_aspect,
+                        size.renderWidth, size.renderHeight);
+    size.scale = SDL_GetWindowDisplayScale(g_window);
+    return size;
+}
+
+SDL_Window* get_window() { return g_window; }
+SDL_Renderer* get_sdl_renderer() { return g_renderer; }
+
+bool is_presentable() { return g_window != nullptr && g_presentable; }
+
+void set_presentable(bool presentable) {
+    g_presentable = presentable;
+    clock_set_paused(kClockPausePresentation, !presentable);
+}
+
+bool pause_rule(SDL_WindowFlags flags, bool presentable, bool pause_on_focus_loss, bool& had_focus) {
+    if (!presentable || (flags & SDL_WINDOW_HIDDEN) != 0) return true;
+    if (!had_focus) {
+        if ((flags & SDL_WINDOW_INPUT_FOCUS) != 0) had_focus = true;
+        return false;
+    }
+    return pause_on_focus_loss &&
+           ((flags & SDL_WINDOW_MINIMIZED) != 0 || (flags & SDL_WINDOW_INPUT_FOCUS) == 0);
+}
+
+bool should_pause() {
+    const SDL_WindowFlags flags = g_window != nullptr ? SDL_GetWindowFlags(g_window) : 0;
+    return pause_rule(flags, is_presentable(), config().pauseOnFocusLoss != 0, g_had_focus);
+}
+
+bool push_user_event(uint32_t index) {
+    SDL_Event event{};
+    event.type = g_user_base + index;
+    event.user.windowID = g_window != nullptr ? SDL_GetWindowID(g_window) : 0;
+    return SDL_PushEvent(&event);
+}
+
+void request_resize() {
+    if (g_window == nullptr) return;
+    if (!push_user_event(kUserEventResize))
+        kLog.warn("Failed to push SDL event for future resize: {}", SDL_GetError());
+}
+
+void set_render_scale(float scale) {
+    if (scale < 0.0f) scale = 0.0f;
+    if (scale == g_render_scale) return;
+    g_render_scale = scale;
+    request_resize();
+}
+
+void set_fixed_aspect(bool fixed) {
+    if (fixed == g_fixed_aspect) return;
+    g_fixed_aspect = fixed;
+    request_resize();
+}
+
+void set_title(const char* title) {
+    if (g_window != nullptr && !SDL_SetWindowTitle(g_window, title != nullptr ? title : ""))
+        kLog.warn("Failed to set window title: {}", SDL_GetError());
+}
+
+void set_fullscreen(bool fullscreen) {
+    if (g_window != nullptr && !SDL_SetWindowFullscreen(g_window, fullscreen))
+        kLog.warn("Failed to set window fullscreen: {}", SDL_GetError());
+}
+
+bool is_fullscreen() { return g_window != nullptr && (SDL_GetWindowFlags(g_window) & SDL_WINDOW_FULLSCREEN) != 0; }
+
+void set_window_size(uint32_t width, uint32_t height) {
+    if (g_window == nullptr) return;
+    if ((SDL_GetWindowFlags(g_window) & SDL_WINDOW_MAXIMIZED) != 0 && !SDL_RestoreWindow(g_window))
+        kLog.warn("Failed to un-maximize window: {}", SDL_GetError());
+    if (!SDL_SetWindowSize(g_window, static_cast<int>(width), static_cast<int>(height)))
+        kLog.warn("Failed to set window size: {}", SDL_GetError());
+}
+
+void set_window_position(int32_t x, int32_t y) {
+    if (g_window != nullptr && !SDL_SetWindowPosition(g_window, x, y))
+        kLog.warn("Failed to set window position: {}", SDL_GetError());
+}
+
+void center_window() {
+    if (g_window != nullptr && !SDL_SetWindowPosition(g_window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED))
+        kLog.warn("Failed to center window: {}", SDL_GetError());
+}
+
+void set_background_input_hint(bool on) { set_hint("SDL_JOYSTICK_ALLOW_BACKGROUND_EVENTS", on ? "1" : "0"); }
+
+void translate_event(SDL_Event& event) {
+    SdkServices& services = sdk_services();
+    SDL_Window* owner = SDL_GetWindowFromEvent(&event);
+    const bool belongs = owner == nullptr || owner == g_window;
+    const bool for_router = belongs && is_input_event(event.type);
+    if (belongs && !for_router) services.imgui_process_event(event);
+
+    switch (event.type) {
+    case SDL_EVENT_QUIT:
+        append(kPlatformEventExit);
+        break;
+    case SDL_EVENT_WINDOW_CLOSE_REQUESTED:
+        if (belongs) append(kPlatformEventExit);
+        break;
+    case SDL_EVENT_WINDOW_MOVED:
+        if (belongs) {
+            const int32_t position[2] = {event.window.data1, event.window.data2};
+            append(kPlatformEventWindowMoved, position, sizeof(position));
+        }
+        break;
+    case SDL_EVENT_WINDOW_PIXEL_SIZE_CHANGED:
+    case SDL_EVENT_WINDOW_DISPLAY_SCALE_CHANGED:
+        if (belongs) {
+            apply_size_change();
+            const PlatformWindowSize size = get_window_size();
+            append(event.type == SDL_EVENT_WINDOW_PIXEL_SIZE_CHANGED ? kPlatformEventWindowResized
+                                                                      : kPlatformEventDisplayScaleChanged,
+                   &size, sizeof(size));
+        }
+        break;
+    case SDL_EVENT_WINDOW_FOCUS_LOST:
+        if (belongs) services.input_focus_lost();
+        break;
+    case SDL_EVENT_MOUSE_WHEEL:
+        if (belongs) g_mouse_wheel = {event.wheel.x, event.wheel.y};
+        break;
+    case SDL_EVENT_GAMEPAD_ADDED: {
+        const uint32_t id = services.input_open_controller(event.gdevice.which);
+        if (id != 0 && id != 0xFFFFFFFF) services.input_add_controller_device(id);
+        append(kPlatformEventControllerAdded, &id, sizeof(id));
+        break;
+    }
+    case SDL_EVENT_GAMEPAD_REMOVED: {
+        const uint32_t id = event.gdevice.which;
+        services.input_remove_controller_device(id);
+        services.input_close_controller(id);
+        append(kPlatformEventControllerRemoved, &id, sizeof(id));
+        break;
+    }
+    case SDL_EVENT_GAMEPAD_REMAPPED:
+        services.input_remap_controller_device(event.gdevice.which);
+        break;
+    default:
+        if (g_user_base != 0 && event.type == g_user_base + kUserEventResize) {
+            apply_size_change();
+            const PlatformWindowSize size = get_window_size();
+            append(kPlatformEventWindowResized, &size, sizeof(size));
+        } else if (g_user_base != 0 && event.type == g_user_base + kUserEventReconfigure) {
+            services.gpu_refresh_surface(false);
+        }
+        break;
+    }
+
+    if (for_router) services.input_dispatch_sdl_event(event);
+    if (belongs) pause_events();
+    if (event.type >= SDL_EVENT_DROP_FILE && event.type <= SDL_EVENT_DROP_POSITION) {
+        // The raw copy must stay readable until the next pump, after SDL frees its texts.
+        if (event.drop.source != nullptr) event.drop.source = g_drop_texts.emplace_back(event.drop.source).c_str();
+        if (event.drop.data != nullptr) event.drop.data = g_drop_texts.emplace_back(event.drop.data).c_str();
+    }
+    append(kPlatformEventSDL, &event, sizeof(event));
+}
+
+const PlatformEvent* pump_events() {
+    g_events.clear();
+    g_drop_texts.clear();
+    g_mouse_wheel = {};
+    SDL_Event event;
+    if (should_pause()) {
+        if (SDL_WaitEvent(&event)) translate_event(event);
+        else kLog.warn("SDL_WaitEvent failed: {}", SDL_GetError());
+    }
+    while (SDL_PollEvent(&event)) translate_event(event);
+    sdk_services().input_flush_deferred();
+    sdk_services().input_router_update();
+    append(kPlatformEventEnd);
+    return g_events.data();
+}
+
+}  // namespace platform::window

@@ -1,0 +1,74 @@
+#pragma once
+// The SDL window, SDL's video and event set-up, the optional SDL renderer that
+// draws the menu when WebGPU has no real backend, and the per-pass event pump
+// that turns SDL's events into the SDK's event list.
+//
+// Threads: main thread only. The SDL event watch may run on any thread that
+// pushes events; it only lets them pass.
+#include <SDL3/SDL_events.h>
+#include <SDL3/SDL_render.h>
+#include <SDL3/SDL_video.h>
+
+#include <cstdint>
+
+#include "platform/core/platform.h"
+
+namespace platform::window {
+
+bool initialize();
+bool add_event_watch();
+bool create_window(PlatformBackend backend);
+void destroy_window();
+bool create_sdl_renderer();
+void show_window();
+void shutdown();
+
+// The two SDL user events registered at start: base + 0 is the deferred
+// resize, base + 1 the surface re-configure.
+void set_user_event_base(uint32_t base);
+uint32_t user_event_base();
+
+// One pass of the event pump; the list ends with a type 0 entry and stays
+// valid until the next pump.
+const PlatformEvent* pump_events();
+void translate_event(SDL_Event& event);
+
+PlatformWindowSize get_window_size();
+SDL_Window* get_window();
+SDL_Renderer* get_sdl_renderer();
+
+bool is_presentable();
+void set_presentable(bool presentable);
+bool should_pause();
+
+// The pause rule on window flags: hidden or not presentable pauses; before the
+// window first had the input focus nothing else pauses; afterwards, with
+// pause_on_focus_loss, a minimised or unfocused window pauses.
+bool pause_rule(SDL_WindowFlags flags, bool presentable, bool pause_on_focus_loss, bool& had_focus);
+
+// The render size for a pixel size, render scale, VI size and fixed-aspect flag.
+void compute_render_size(uint32_t pixel_width, uint32_t pixel_height, float render_scale, uint32_t vi_width,
+                         uint32_t vi_height, bool fixed_aspect, uint32_t& width, uint32_t& height);
+
+bool push_user_event(uint32_t index);
+void request_resize();
+void set_render_scale(float scale);
+void set_fixed_aspect(bool fixed);
+
+void set_title(const char* title);
+void set_fullscreen(bool fullscreen);
+bool is_fullscreen();
+void set_window_size(uint32_t width, uint32_t height);
+void set_window_position(int32_t x, int32_t y);
+void center_window();
+void set_background_input_hint(bool on);
+
+// The mouse-wheel record of this pass: reset at each pump, set by wheel events
+// of the SDK's window; the input service reads it.
+struct MouseWheel {
+    float x = 0.0f;
+    float y = 0.0f;
+};
+MouseWheel& mouse_wheel();
+
+}  // namespace platform::window

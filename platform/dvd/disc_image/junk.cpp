@@ -1,0 +1,83 @@
+// The junk generator. Each instance is independent; no shared state.
+#include "platform/dvd/disc_image/junk.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace platform::dvd::disc_image {
+
+void JunkGenerator::seed_words(const uint8_t id[4], uint8_t disc_number, uint64_t sector,
+                               uint32_t out[kJunkSeedWords]) {
+    uint32_t x = (uint32_t(id[2]) << 24) | (uint32_t(id[1]) << 16) | (uint32_t((id[3] + id[2]) & 0xFF) << 8) |
+                 uint32_t((id[0] + id[1]) & 0xFF);
+    x ^= disc_number;
+    uint32_t n = (x * 0x0260BCD5u) ^ (uint32_t(sector) * 0x1EF29123u);
+    for (int i = 0; i < kJunkSeedWords; ++i) {
+        uint32_t v = 0;
+        for (int bit = 0; bit < 32; ++bit) {
+            n = n * 0x5D588B65u + 1;
+            v = (v >> 1) | (n & 0x80000000u);
+        }
+        out[i] = v;
+    }
+    out[16] ^= (out[0] >> 9) ^ (out[16] << 23);
+}
+
+void JunkGenerator::start(const uint32_t seed[kJunkSeedWords]) {
+    std::memcpy(state_, seed, kJunkSeedWords * sizeof(uint32_t));
+    for (int i = kJunkSeedWords; i < kWords; ++i)
+        state_[i] = (state_[i - 17] << 23) ^ (state_[i - 16] >> 9) ^ state_[i - 1];
+    for (int i = 0; i < 4; ++i) step();
+    position_ = 0;
+}
+
+void JunkGenerator::step() {
+    for (int i = 0; i < 32; ++i) state_[i] ^= state_[i + 489];
+    for (int i = 32; i < kWords; ++i) state_[i] ^= state_[i - 32];
+    // Byte 1 of each word takes bits 18-25: bits 16 and 17 never show.
+    for (int i = 0; i < kWords; ++i) {
+        const uint32_t w = state_[i];
+        bytes_[4 * i] = uint8_t(w >> 24);
+        bytes_[4 * i + 1] = uint8_t(w >> 18);
+        bytes_[4 * i + 2] = uint8_t(w >> 8);
+        bytes_[4 * i + 3] = uint8_t(w);
+    }
+}
+
+void JunkGenerator::skip(uint64_t count) {
+    count += uint64_t(position_);
+    for (; count >= uint64_t(kBytes); count -= kBytes) step();
+    position_ = int(count);
+}
+
+void JunkGenerator::fill(uint8_t* out, size_t count) {
+    while (count > 0) {
+        const size_t piece = std::min<size_t>(count, size_t(kBytes - position_));
+        std::memcpy(out, bytes_ + position_, piece);
+        out += piece;
+        count -= piece;
+        position_ += int(piece);
+        if (position_ == kBytes) {
+            step();
+            position_ = 0;
+        }
+    }
+}
+
+void fill_junk(const uint8_t id[4], uint8_t disc_number, uint64_t disc_offset, uint8_t* out, size_t count) {
+    JunkGenerator generator;
+    while (count > 0) {
+        uint32_t seed[kJunkSeedWords];
+        JunkGenerator::seed_words(id, disc_number, disc_offset / kJunkSectorBytes, seed);
+        generator.start(seed);
+        const uint64_t inner = disc_offset % kJunkSectorBytes;
+        generator.skip(inner);
+        const size_t piece = size_t(std::min<uint64_t>(count, kJunkSectorBytes - inner));
+        generator.fill(out, piece);
+        out += piece;
+        count -= piece;
+        disc_offset += piece;
+    }
+}
+
+}  // namespace platform::dvd::disc_image

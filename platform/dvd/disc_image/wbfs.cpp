@@ -1,0 +1,81 @@
+// WBFS: a disc slot's block table maps fixed-size disc blocks into the file;
+// unmapped blocks read as zeros. Only slot 0 of a single file is read.
+#include <algorithm>
+#include <cstring>
+
+#include "platform/dvd/disc_image/byte_order.h"
+#include "platform/dvd/disc_image/image_reader.h"
+
+namespace platform::dvd::disc_image {
+
+namespace {
+
+// Wii sectors of a maximal (dual-layer) disc; the format sizes its tables by it.
+constexpr uint64_t kWbfsMaxDiscSectors = 286864;
+constexpr uint32_t kWiiSectorShift = 15;
+constexpr uint64_t kDiscInfoHeaderCopyBytes = 0x100;
+
+class WbfsReader final : public ImageReader {
+public:
+    explicit WbfsReader(std::shared_ptr<SourceFile> file) : ImageReader("WBFS", std::move(file)) {}
+
+    bool init(std::string& error) {
+        uint8_t header[0x0D];
+        if (!file_->read(0, header, sizeof header, error)) return false;
+        const uint32_t hd_shift = header[8];
+        block_shift_ = header[9];
+        if (hd_shift < 9 || hd_shift > 12 || block_shift_ < kWiiSectorShift || block_shift_ > 30) {
+            error = text_printf("The WBFS image is damaged: its sector sizes (2^%u and 2^%u bytes) are invalid.",
+                                hd_shift, block_shift_);
+            return false;
+        }
+        if (header[0x0C] == 0) {
+            error = "The WBFS image holds no disc in its first slot.";
+            return false;
+        }
+        const uint64_t hd_sector = 1ull << hd_shift;
+        const uint64_t blocks = kWbfsMaxDiscSectors >> (block_shift_ - kWiiSectorShift);
+        std::vector<uint8_t> table(size_t(2 * blocks));
+        if (!file_->read(hd_sector + kDiscInfoHeaderCopyBytes, table.data(), table.size(), error)) return false;
+        map_.resize(blocks);
+        for (uint64_t b = 0; b < blocks; ++b) {
+            map_[b] = load_be16(table.data() + 2 * b);
+            if (map_[b]) size_ = (b + 1) << block_shift_;
+        }
+        bound_ = blocks << block_shift_;
+        return true;
+    }
+
+    bool read(uint64_t offset, uint8_t* out, uint64_t length, std::string& error) override {
+        const uint64_t block_bytes = 1ull << block_shift_;
+        while (length > 0) {
+            const uint64_t block = offset >> block_shift_;
+            const uint64_t inner = offset & (block_bytes - 1);
+            const uint64_t piece = std::min(length, block_bytes - inner);
+            // Block 0 of the file holds the WBFS header, so 0 means "not stored".
+            if (block >= map_.size() || map_[block] == 0) {
+                std::memset(out, 0, piece);
+            } else if (!file_->read((uint64_t(map_[block]) << block_shift_) + inner, out, piece, error)) {
+                return false;
+            }
+            out += piece;
+            offset += piece;
+            length -= piece;
+        }
+        return true;
+    }
+
+private:
+    uint32_t block_shift_ = 0;
+    std::vector<uint16_t> map_;
+};
+
+}  // namespace
+
+std::unique_ptr<ImageReader> open_wbfs(std::shared_ptr<SourceFile> file, std::string& error) {
+    auto reader = std::make_unique<WbfsReader>(std::move(file));
+    if (!reader->init(error)) return nullptr;
+    return reader;
+}
+
+}  // namespace platform::dvd::disc_image

@@ -1,0 +1,16 @@
+#pragma once
+// The graphics, display and window settings, the test-run window start modes and
+// the --settings-script list of timed settings changes. Main thread only.
+#include <cstddef>
+
+void display_register_settings();
+
+// Test-run window placement: 1 minimized (--minimized), 2 beyond the desktop (--offscreen).
+void window_start_mode_set(int mode);
+int window_start_mode();
+
+// "FRAME:key=value,..."; 0 on success, -1 with one sentence in error.
+int settings_script_parse(const char* text, char* error, size_t error_size);
+// Applies every item due at game frame n. Script values hold for the run only, like
+// the command line's: a test script never rewrites the player's settings file.
+void settings_script_frame(int n);

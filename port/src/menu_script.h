@@ -1,0 +1,24 @@
+#pragma once
+// The --menu-script queue: settings-menu operations at given game frames.
+// Main thread only.
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+enum class MenuScriptOp : int32_t {
+    Open = 0, Close, Toggle, Tab, Panel, KeyDown, KeyUp, Capture, Cancel, Toast, Shot, Vpad, Cheat, Scroll,
+    DebugMenu, Disc, VsCheck, Versus, Search, Mouse
+};
+
+struct MenuScriptItem {
+    int32_t frame;
+    MenuScriptOp op;
+    int32_t first_number;
+    int32_t second_number;
+    char text[64];  // 63 characters kept
+    bool done;
+};
+
+// "FRAME:op[=arg],..."; 0 on success, -1 with a "menu script: ..." sentence.
+int menu_script_parse(const char* text, char* message, size_t message_size);
+const std::vector<MenuScriptItem>& menu_script_items();

@@ -1,0 +1,53 @@
+#pragma once
+// The few operating-system services the port layer calls directly, in one place.
+// Texts are UTF-8 with "/" separators. Every call is safe from any thread, except
+// os_guard_call, which changes the process's signal handlers while it runs and
+// therefore belongs to the main thread.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// The executable's full path (from /proc/self/exe); false when it cannot be read.
+bool os_executable_path(std::string& out);
+
+// The base of per-user data: XDG_DATA_HOME when it is an absolute path, else
+// $HOME/.local/share; empty when neither is known. No trailing separator.
+std::string os_user_data_home();
+
+// The system's temporary folder (TMPDIR when set, else /tmp), without trailing "/".
+std::string os_temp_folder();
+
+// The canonical path of an existing file or folder (links resolved).
+bool os_real_path(const char* path, std::string& out);
+
+// Makes a folder and its missing parents; true when it exists as a folder afterwards.
+bool os_make_dirs(const char* path);
+
+bool os_is_regular_file(const char* path);
+bool os_is_directory(const char* path);
+
+// A symbolic link at link_path naming target; true when the link exists afterwards.
+bool os_make_link(const char* link_path, const char* target);
+
+// Deletes a folder and everything in it. Links inside are removed as links: what
+// they point to is never entered. Failures are ignored; what cannot go stays.
+void os_remove_tree(const char* path);
+
+// Monotonic nanoseconds.
+uint64_t os_monotonic_ns();
+
+// Whether a standard stream (0, 1, 2) is open.
+bool os_stream_usable(int fd);
+
+// Starts program_path with argv (argv[0] included) and the current environment plus
+// extra_env ("NAME=value" entries that replace inherited ones). The child does not
+// inherit descriptors beyond the standard three. Answers the process id, or -1 with
+// the error number in *error_number.
+long os_spawn(const std::string& program_path, const std::vector<std::string>& argv,
+              const std::vector<std::string>& extra_env, int* error_number);
+
+// Calls fn(arg) and answers true when it returned normally; false when it raised a
+// C++ exception or a hardware fault (SIGSEGV, SIGBUS, SIGFPE, SIGILL), which is then
+// swallowed. The previous signal handlers are restored afterwards.
+bool os_guard_call(void (*fn)(void*), void* arg);

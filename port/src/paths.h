@@ -1,0 +1,34 @@
+#pragma once
+// The folders the program writes under: portable (the executable's folder), a data
+// folder (--data-dir, PORT_DATA_DIR) or the per-user folder. Main thread only.
+// Every folder text ends in a separator, except an empty text and the crash folder.
+#include <cstddef>
+
+enum PathsMode : int { kPathsPortable = 0, kPathsDataDir = 1, kPathsPerUser = 2 };
+
+void paths_set_data_dir(const char* text);
+void paths_set_cache_dir(const char* text);
+// Decides the mode and the root; null arguments take the executable's folder and
+// paths_data_dir_setting.
+void paths_decide(const char* program_folder, const char* data_folder);
+const char* paths_data_dir_setting();
+int paths_init(char* error, size_t error_size);
+
+int paths_mode();
+const char* paths_mode_name();
+bool paths_is_portable();
+const char* paths_program_folder();
+const char* paths_root();
+const char* paths_writable_root();
+const char* paths_per_user_folder();
+const char* paths_user_folder();
+bool paths_per_user_default();
+bool paths_cache_dir_given();
+const char* paths_cache_folder();
+const char* paths_default_cache_folder();
+const char* paths_crash_folder();
+bool path_has_trailing_separator(const char* text);
+bool paths_write_test(const char* folder);
+
+// Forgets every decision and override, for tests that decide several times.
+void paths_reset();

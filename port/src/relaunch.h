@@ -1,0 +1,25 @@
+#pragma once
+// Starting the program again in another role at the very end of a run (replay
+// playback, back to the game, back to the online lobby). Main thread only.
+#include <string>
+#include <vector>
+
+enum RelaunchKind : int { kRelaunchNone = 0, kRelaunchLobby = 1, kRelaunchGame = 2, kRelaunchReplay = 3 };
+
+void relaunch_request(int kind);
+int relaunch_kind();
+void relaunch_set_replay_path(const char* path);
+// 0 when nothing was requested or the new process started, -1 when it failed.
+int relaunch_run();
+
+struct RelaunchCommand {
+    std::vector<std::string> argv;       // argv[0] is the executable's path
+    std::vector<std::string> extra_env;  // "NAME=value" entries for the new process only
+};
+
+// Builds the new process's arguments from the current ones (old_args[0] is skipped):
+// the replay and lobby options of the old role are dropped and the new role's added.
+// A join code never goes on the new command line, where any user could read it in
+// the process list: it moves into the new process's environment (PORT_NET_CODE).
+RelaunchCommand relaunch_build_command(const std::string& executable, const std::vector<std::string>& old_args,
+                                       int kind, const std::string& replay_path);

@@ -1,0 +1,371 @@
+// The SDK start, its window and the event list, under a private Xvfb.
+#include <gtest/gtest.h>
+
+#include <SDL3/SDL.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/core/platform.h"
+#include "platform/core/services.h"
+#include "platform/core/vi.h"
+#include "platform/core/window.h"
+#include "platform/gfx/render_worker.h"
+#include "platform/os/os_time.h"
+#include "tests/support/run_program.h"
+#include "tests/support/xvfb.h"
+
+namespace {
+
+struct Line {
+    PlatformLogLevel level;
+    std::string module, message;
+};
+std::vector<Line> g_lines;
+void capture(PlatformLogLevel level, const char* module, const char* message, uint32_t) {
+    g_lines.push_back({level, module, message});
+}
+
+std::vector<std::string> g_calls;  // neighbour services called, in order
+
+std::vector<PlatformEventType> types_of(const PlatformEvent* list) {
+    std::vector<PlatformEventType> types;
+    for (;; ++list) {
+        types.push_back(list->type);
+        if (list->type == kPlatformEventEnd) break;
+    }
+    return types;
+}
+
+// Only the SDK's own entries: raw SDL entries of the pass are left out.
+std::vector<PlatformEventType> translated(const PlatformEvent* list) {
+    std::vector<PlatformEventType> types;
+    for (PlatformEventType t : types_of(list))
+        if (t != kPlatformEventSDL) types.push_back(t);
+    return types;
+}
+
+class SdkTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        test_support::ensure_private_runtime_dir();
+        setenv("SDL_VIDEO_DRIVER", "x11", 1);
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        xvfb_ = new test_support::Xvfb();
+    }
+    static void TearDownTestSuite() {
+        delete xvfb_;
+        xvfb_ = nullptr;
+    }
+
+    void SetUp() override {
+        ASSERT_TRUE(xvfb_->running()) << xvfb_->error();
+        g_lines.clear();
+        g_calls.clear();
+        platform::sdk_services() = platform::default_sdk_services();
+        platform::sdk_services().gpu_resize_surface = [](const PlatformWindowSize& size, bool) {
+            g_calls.push_back("resize " + std::to_string(size.pixelWidth) + "x" + std::to_string(size.pixelHeight));
+        };
+        platform::sdk_services().input_focus_lost = [] { g_calls.push_back("focus lost"); };
+        config_ = PlatformConfig{};
+        config_.userPath = dir_.path().c_str();
+        config_.cachePath = dir_.path().c_str();
+        config_.logCallback = capture;
+    }
+    void TearDown() override {
+        if (started_) platform_shutdown();
+        platform::sdk_services() = platform::default_sdk_services();
+        platform::set_log_callback(nullptr);
+    }
+
+    PlatformInfo start() {
+        PlatformInfo info = platform_initialize(0, nullptr, &config_);
+        started_ = true;
+        return info;
+    }
+
+    // Pumps until SDL's own start-up events (shown, exposed, focus) have passed.
+    void settle() {
+        for (int i = 0; i < 20; ++i) {
+            platform_poll_events();
+            SDL_Delay(5);
+        }
+    }
+
+    uint32_t window_id() const { return SDL_GetWindowID(platform_get_window()); }
+
+    void push_window_event(SDL_EventType type, uint32_t id) {
+        SDL_Event event{};
+        event.type = type;
+        event.window.windowID = id;
+        ASSERT_TRUE(SDL_PushEvent(&event));
+    }
+
+    static test_support::Xvfb* xvfb_;
+    test_support::TempDir dir_;
+    PlatformConfig config_{};
+    bool started_ = false;
+};
+test_support::Xvfb* SdkTest::xvfb_ = nullptr;
+
+}  // namespace
+
+TEST_F(SdkTest, StartLogsItsLinesInOrderAndFillsDefaults) {
+    const PlatformInfo info = start();
+    ASSERT_GE(g_lines.size(), 6u);
+    EXPECT_EQ(g_lines[0].module, "platform");
+    EXPECT_EQ(g_lines[0].message, "Platform initializing");
+    EXPECT_EQ(g_lines[0].level, kPlatformLogInfo);
+    const char* report[] = {"CPU model: ", "Memory: ", "Architecture: x86_64", "OS: Linux "};
+    for (size_t i = 0; i < 4; ++i) {
+        EXPECT_EQ(g_lines[1 + i].module, "platform::system_info");
+        EXPECT_EQ(g_lines[1 + i].message.rfind(report[i], 0), 0u) << g_lines[1 + i].message;
+    }
+    EXPECT_NE(g_lines[2].message.find(" MiB"), std::string::npos);
+    EXPECT_EQ(g_lines.back().module, "platform");
+    EXPECT_EQ(g_lines.back().message, "Using framebuffer size 1280x960 scale 1");
+
+    EXPECT_EQ(info.backend, kPlatformBackendNull);
+    ASSERT_NE(info.window, nullptr);
+    EXPECT_STREQ(SDL_GetWindowTitle(info.window), "Platform");
+    EXPECT_EQ(info.windowSize.width, 1280u);
+    EXPECT_EQ(info.windowSize.height, 960u);
+    EXPECT_NE(platform::window::get_sdl_renderer(), nullptr);  // the null backend draws the menu through SDL
+    EXPECT_EQ(platform::config().msaaSamples, 1u);
+    EXPECT_EQ(platform::config().maxAnisotropy, 16u);
+    EXPECT_STREQ(info.userPath, dir_.path().c_str());
+    EXPECT_TRUE(platform::gfx::render_worker::is_running());
+}
+
+TEST_F(SdkTest, WindowGeometryFromTheConfiguration) {
+    struct Case {
+        uint32_t width, height, expect_width, expect_height;
+    } cases[] = {{100, 100, 640, 480}, {800, 0, 1280, 960}, {1000, 700, 1000, 700}};
+    for (const Case& c : cases) {
+        config_.windowWidth = c.width;
+        config_.windowHeight = c.height;
+        config_.windowX = -1;
+        config_.windowY = 50;
+        config_.appName = "Geometry";
+        const PlatformInfo info = start();
+        EXPECT_EQ(info.windowSize.width, c.expect_width);
+        EXPECT_EQ(info.windowSize.height, c.expect_height);
+        EXPECT_STREQ(SDL_GetWindowTitle(info.window), "Geometry");
+        platform_shutdown();
+        started_ = false;
+        EXPECT_EQ(platform_get_window(), nullptr);
+        EXPECT_EQ(platform_get_window_size().width, 0u);
+    }
+}
+
+TEST_F(SdkTest, CloseQuitAndOtherWindows) {
+    start();
+    settle();
+    SDL_Window* other = SDL_CreateWindow("other", 100, 100, SDL_WINDOW_HIDDEN);
+    ASSERT_NE(other, nullptr);
+    settle();
+
+    push_window_event(SDL_EVENT_WINDOW_CLOSE_REQUESTED, window_id());
+    EXPECT_EQ(types_of(platform_poll_events()),
+              (std::vector<PlatformEventType>{kPlatformEventExit, kPlatformEventSDL, kPlatformEventEnd}));
+
+    push_window_event(SDL_EVENT_WINDOW_CLOSE_REQUESTED, SDL_GetWindowID(other));
+    EXPECT_EQ(types_of(platform_poll_events()),
+              (std::vector<PlatformEventType>{kPlatformEventSDL, kPlatformEventEnd}));
+
+    SDL_Event quit{};
+    quit.type = SDL_EVENT_QUIT;
+    SDL_PushEvent(&quit);
+    EXPECT_EQ(types_of(platform_poll_events()),
+              (std::vector<PlatformEventType>{kPlatformEventExit, kPlatformEventSDL, kPlatformEventEnd}));
+    SDL_DestroyWindow(other);
+}
+
+TEST_F(SdkTest, ResizeReconfiguresTheSurfaceBeforeItsEntry) {
+    start();
+    settle();
+    push_window_event(SDL_EVENT_WINDOW_PIXEL_SIZE_CHANGED, window_id());
+    platform_poll_events();
+    // An unchanged size re-configures nothing but still gives its entry, before the raw one.
+    g_calls.clear();
+    push_window_event(SDL_EVENT_WINDOW_PIXEL_SIZE_CHANGED, window_id());
+    const PlatformEvent* list = platform_poll_events();
+    EXPECT_EQ(translated(list), (std::vector<PlatformEventType>{kPlatformEventWindowResized, kPlatformEventEnd}));
+    EXPECT_EQ(list[0].type, kPlatformEventWindowResized);
+    EXPECT_EQ(list[1].type, kPlatformEventSDL);
+    PlatformWindowSize size{};
+    std::memcpy(&size, list[0].payload, sizeof(size));
+    EXPECT_EQ(size.pixelWidth, 1280u);
+    EXPECT_EQ(size.renderHeight, 960u);
+    EXPECT_TRUE(g_calls.empty());
+
+    // A real resize reaches the surface with the new pixel size.
+    g_calls.clear();
+    SDL_SetWindowSize(platform_get_window(), 800, 600);
+    SDL_SyncWindow(platform_get_window());
+    bool resized = false;
+    for (int i = 0; i < 50 && !resized; ++i) {
+        for (const PlatformEvent* e = platform_poll_events(); e->type != kPlatformEventEnd; ++e) {
+            if (e->type != kPlatformEventWindowResized) continue;
+            std::memcpy(&size, e->payload, sizeof(size));
+            resized = size.pixelWidth == 800;
+        }
+        SDL_Delay(5);
+    }
+    EXPECT_TRUE(resized);
+    EXPECT_NE(std::find(g_calls.begin(), g_calls.end(), "resize 800x600"), g_calls.end());
+}
+
+TEST_F(SdkTest, RenderModeChangesAskForOneDeferredResize) {
+    start();
+    settle();
+    auto count_resizes = [] {
+        int count = 0;
+        for (PlatformEventType t : types_of(platform_poll_events())) count += t == kPlatformEventWindowResized;
+        return count;
+    };
+    uint32_t w = 0, h = 0;
+    VIRenderSize(&w, &h);
+    EXPECT_EQ(w, 640u);
+    EXPECT_EQ(h, 480u);
+    VIRenderMode mode{};
+    mode.fbWidth = 640;
+    mode.efbHeight = 448;
+    VIConfigureRenderMode(&mode);
+    EXPECT_EQ(count_resizes(), 1);
+    VIConfigureRenderMode(&mode);
+    EXPECT_EQ(count_resizes(), 0);
+    VIConfigureRenderMode(nullptr);
+    EXPECT_EQ(count_resizes(), 1);
+    VIRenderSize(&w, &h);
+    EXPECT_EQ(h, 480u);
+}
+
+TEST_F(SdkTest, FocusHiddenAndThePauseEvents) {
+    start();
+    settle();
+    g_calls.clear();
+    push_window_event(SDL_EVENT_WINDOW_FOCUS_LOST, window_id());
+    EXPECT_EQ(translated(platform_poll_events()), (std::vector<PlatformEventType>{kPlatformEventEnd}));
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"focus lost"}));
+
+    // A hidden window always pauses, and stops the console clock.
+    SDL_HideWindow(platform_get_window());
+    SDL_SyncWindow(platform_get_window());
+    push_window_event(SDL_EVENT_WINDOW_MOVED, window_id());
+    EXPECT_EQ(translated(platform_poll_events()).front(), kPlatformEventPaused);
+    EXPECT_FALSE(platform_begin_frame());
+    const int64_t stood = platform::clock_virtual_now();
+    SDL_Delay(5);
+    EXPECT_EQ(platform::clock_virtual_now(), stood);
+
+    SDL_ShowWindow(platform_get_window());
+    SDL_SyncWindow(platform_get_window());
+    bool unpaused = false;
+    for (int i = 0; i < 20 && !unpaused; ++i) {
+        push_window_event(SDL_EVENT_WINDOW_MOVED, window_id());  // the paused pump waits for an event
+        for (PlatformEventType t : translated(platform_poll_events())) unpaused |= t == kPlatformEventUnpaused;
+    }
+    EXPECT_TRUE(unpaused);
+    EXPECT_GT(platform::clock_virtual_now(), stood - 1);
+}
+
+TEST_F(SdkTest, FramesReachTheRenderWorker) {
+    static int presents = 0;
+    presents = 0;
+    platform::sdk_services().gpu_present = [] {
+        ++presents;
+        return platform::gfx::render_worker::is_worker_thread();
+    };
+    start();
+    settle();
+    ASSERT_TRUE(platform_begin_frame());
+    platform_end_frame();
+    platform::gfx::render_worker::drain();
+    EXPECT_EQ(presents, 1);
+    for (const Line& line : g_lines) EXPECT_NE(line.message, "Skipping present; window not presentable");
+
+    platform::window::set_presentable(false);
+    EXPECT_FALSE(platform_begin_frame());
+    platform::window::set_presentable(true);
+}
+
+TEST(WindowRules, RenderSize) {
+    struct Case {
+        uint32_t pw, ph;
+        float scale;
+        uint32_t vw, vh;
+        bool fixed;
+        uint32_t w, h;
+    } cases[] = {
+        {1920, 1080, 2.0f, 640, 480, false, 1707, 960},
+        {1920, 1080, 2.0f, 640, 480, true, 1280, 960},
+        {1920, 1080, 0.0f, 640, 480, false, 1920, 1080},
+        {1920, 1080, 0.0f, 640, 480, true, 1440, 1080},
+        {800, 1200, 1.0f, 640, 480, false, 640, 960},   // a tall window keeps the VI width
+        {1280, 960, 1.5f, 640, 448, false, 960, 720},  // a wider VI mode keeps the scaled width
+        {1280, 0, 1.0f, 640, 480, false, 640, 480},      // no aspect: the VI size
+    };
+    for (const Case& c : cases) {
+        uint32_t w = 0, h = 0;
+        platform::window::compute_render_size(c.pw, c.ph, c.scale, c.vw, c.vh, c.fixed, w, h);
+        EXPECT_EQ(w, c.w) << c.pw << "x" << c.ph << " scale " << c.scale << " fixed " << c.fixed;
+        EXPECT_EQ(h, c.h) << c.pw << "x" << c.ph << " scale " << c.scale << " fixed " << c.fixed;
+    }
+}
+
+TEST(WindowRules, PauseRule) {
+    const SDL_WindowFlags focus = SDL_WINDOW_INPUT_FOCUS, hidden = SDL_WINDOW_HIDDEN, mini = SDL_WINDOW_MINIMIZED;
+    struct Step {
+        SDL_WindowFlags flags;
+        bool presentable, pause_on_focus_loss, paused;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Step> steps;
+    } cases[] = {
+        {"no focus yet never pauses", {{0, true, true, false}, {mini, true, true, false}}},
+        {"hidden always pauses", {{hidden, true, false, true}, {hidden | focus, true, false, true}}},
+        {"not presentable pauses", {{focus, false, false, true}}},
+        {"focus loss pauses once focused", {{focus, true, true, false}, {0, true, true, true},
+                                            {focus | mini, true, true, true}, {focus, true, true, false}}},
+        {"focus loss ignored when switched off", {{focus, true, false, false}, {0, true, false, false}}},
+    };
+    for (const Case& c : cases) {
+        bool had_focus = false;
+        for (const Step& s : c.steps)
+            EXPECT_EQ(platform::window::pause_rule(s.flags, s.presentable, s.pause_on_focus_loss, had_focus), s.paused)
+                << c.name;
+    }
+}
+
+TEST(SdkStart, RefusedVideoDriverEndsThroughTheFatalPath) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(
+        {
+            setenv("SDL_VIDEO_DRIVER", "no-such-driver", 1);
+            PlatformConfig config{};
+            config.userPath = "/tmp";
+            config.cachePath = "/tmp";
+            platform_initialize(0, nullptr, &config);
+        },
+        "\\[error\\] \\[platform::window\\] Error initializing SDL: .*\\[fatal\\] \\[platform\\] Error initializing window");
+}
+
+TEST(SdkStart, DefaultBackendsAndSetters) {
+    size_t count = 0;
+    const PlatformBackend* order = platform_get_default_backends(&count);
+    ASSERT_EQ(count, 3u);
+    EXPECT_EQ(order[0], kPlatformBackendVulkan);
+    EXPECT_EQ(order[2], kPlatformBackendNull);
+    EXPECT_EQ(platform_get_default_backends(nullptr), order);
+    platform_set_present_filter(7);
+    EXPECT_EQ(platform::present_filter(), 0u);
+    platform_set_present_filter(1);
+    EXPECT_EQ(platform::present_filter(), 1u);
+    platform_set_clock_rate(3.0f);
+    EXPECT_EQ(platform_get_clock_rate(), 3.0f);
+    platform_set_clock_rate(1.0f);
+}

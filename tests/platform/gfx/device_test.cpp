@@ -1,0 +1,235 @@
+// A device on lavapipe (Vulkan on the CPU) and on Mesa's OpenGL ES at the
+// compatibility level draws a WGSL pipeline into an offscreen texture and runs a
+// compute pass, with the pixels and words read back; adapter requests refuse what
+// would draw nothing.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "platform/gfx/gpu_request.h"
+#include "platform/gfx/webgpu_names.h"
+#include "tests/platform/gfx/gpu_test_device.h"
+#include "tests/support/xvfb.h"
+
+namespace {
+
+using gfx_test::Rgba;
+using gfx_test::TestDevice;
+
+// Sets an environment variable for one test and puts the old value back after.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const char* value) : name_(name) {
+        const char* old = std::getenv(name);
+        had_ = old != nullptr;
+        if (had_) old_ = old;
+        setenv(name, value, 1);
+    }
+    ~ScopedEnv() {
+        if (had_)
+            setenv(name_.c_str(), old_.c_str(), 1);
+        else
+            unsetenv(name_.c_str());
+    }
+
+private:
+    std::string name_, old_;
+    bool had_ = false;
+};
+
+struct BackendCase {
+    const char* name;
+    WGPUBackendType backend;
+    WGPUAdapterType adapter_type;  // lavapipe says CPU; Dawn's GL adapters say Unknown
+};
+
+class DeviceTest : public ::testing::TestWithParam<BackendCase> {
+protected:
+    // OpenGL ES runs on EGL without a display; Vulkan ignores the switch.
+    ScopedEnv egl_platform_{"EGL_PLATFORM", "surfaceless"};
+};
+
+bool near(const Rgba& pixel, const Rgba& want) {
+    auto close = [](int a, int b) { return a - b <= 1 && b - a <= 1; };
+    return close(pixel.r, want.r) && close(pixel.g, want.g) && close(pixel.b, want.b) && close(pixel.a, want.a);
+}
+
+std::string text(const Rgba& p) {
+    return "(" + std::to_string(p.r) + ", " + std::to_string(p.g) + ", " + std::to_string(p.b) + ", " +
+           std::to_string(p.a) + ")";
+}
+
+TEST_P(DeviceTest, DrawsAWgslPipelineIntoAnOffscreenTextureAndReadsItBack) {
+    TestDevice gpu(GetParam().backend);
+    ASSERT_TRUE(gpu.ok()) << gpu.error();
+    WGPUAdapterInfo info{};
+    ASSERT_EQ(wgpuAdapterGetInfo(gpu.adapter(), &info), WGPUStatus_Success);
+    EXPECT_EQ(info.backendType, GetParam().backend) << platform::gpu::backend_type_name(info.backendType);
+    EXPECT_EQ(info.adapterType, GetParam().adapter_type) << platform::gpu::adapter_type_name(info.adapterType);
+    wgpuAdapterInfoFreeMembers(info);
+
+    constexpr uint32_t kSize = 64;
+    WGPUTextureDescriptor descriptor{};
+    descriptor.label = platform::gpu::string_view("Offscreen target");
+    descriptor.usage = WGPUTextureUsage_RenderAttachment | WGPUTextureUsage_CopySrc;
+    descriptor.dimension = WGPUTextureDimension_2D;
+    descriptor.size = {kSize, kSize, 1};
+    descriptor.format = WGPUTextureFormat_RGBA8Unorm;
+    descriptor.mipLevelCount = 1;
+    descriptor.sampleCount = 1;
+    WGPUTexture target = wgpuDeviceCreateTexture(gpu.device(), &descriptor);
+    ASSERT_NE(target, nullptr);
+    WGPUTextureView view = wgpuTextureCreateView(target, nullptr);
+    ASSERT_TRUE(gpu.create_quad_pipeline(WGPUTextureFormat_RGBA8Unorm));
+
+    const double clear[4] = {0.0, 0.0, 1.0, 1.0};
+    const float color[4] = {1.0f, 0.5f, 0.25f, 1.0f};
+    WGPUCommandEncoder encoder = wgpuDeviceCreateCommandEncoder(gpu.device(), nullptr);
+    gpu.encode_quad_pass(encoder, view, clear, color);
+    ASSERT_TRUE(gpu.submit_and_wait(encoder)) << gpu.error();
+    wgpuCommandEncoderRelease(encoder);
+
+    std::vector<Rgba> pixels;
+    ASSERT_TRUE(gpu.read_texture(target, kSize, kSize, &pixels)) << gpu.error();
+    // The quad covers the top-left quarter: the top row comes first in the copy.
+    const Rgba quad{255, 128, 64, 255}, background{0, 0, 255, 255};
+    struct Probe {
+        uint32_t x, y;
+        Rgba want;
+    };
+    for (const Probe& probe : {Probe{4, 4, quad}, Probe{28, 28, quad}, Probe{36, 4, background},
+                               Probe{4, 36, background}, Probe{60, 60, background}}) {
+        const Rgba& got = pixels[probe.y * kSize + probe.x];
+        EXPECT_TRUE(near(got, probe.want)) << "pixel (" << probe.x << ", " << probe.y << ") is " << text(got)
+                                           << ", expected " << text(probe.want);
+    }
+    EXPECT_TRUE(gpu.uncaptured_errors().empty()) << gpu.uncaptured_errors().front();
+    wgpuTextureViewRelease(view);
+    wgpuTextureRelease(target);
+}
+
+TEST_P(DeviceTest, ComputePassWritesAStorageBufferThatIsReadBack) {
+    TestDevice gpu(GetParam().backend);
+    ASSERT_TRUE(gpu.ok()) << gpu.error();
+    // Not a multiple of the workgroup size: the shader must stop at the array's end.
+    constexpr uint32_t kCount = 1000;
+    std::vector<uint32_t> words;
+    ASSERT_TRUE(gpu.run_square_compute(kCount, &words)) << gpu.error();
+    ASSERT_EQ(words.size(), kCount);
+    for (uint32_t i = 0; i < kCount; ++i) ASSERT_EQ(words[i], i * i + 7) << "word " << i;
+    EXPECT_TRUE(gpu.uncaptured_errors().empty()) << gpu.uncaptured_errors().front();
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, DeviceTest,
+                         ::testing::Values(BackendCase{"Vulkan", WGPUBackendType_Vulkan, WGPUAdapterType_CPU},
+                                           BackendCase{"OpenGLES", WGPUBackendType_OpenGLES,
+                                                       WGPUAdapterType_Unknown}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+class AdapterRequestTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        test_support::ensure_private_runtime_dir();
+        char error[256] = {};
+        instance_ = platform::gpu::create_instance(error, sizeof error);
+        ASSERT_NE(instance_, nullptr) << error;
+    }
+    void TearDown() override {
+        if (instance_) wgpuInstanceRelease(instance_);
+    }
+    WGPUInstance instance_ = nullptr;
+    char error_[1024] = {};
+};
+
+// With no Vulkan driver (and no EGL display), Dawn's default answer is its Null adapter.
+TEST(AdapterRequest, FindingOnlyTheNullAdapterIsRefusedUnlessNullWasAskedFor) {
+    test_support::ensure_private_runtime_dir();
+    ScopedEnv no_vulkan("VK_ICD_FILENAMES", "/nonexistent/no-driver.json");
+    ScopedEnv no_egl("EGL_PLATFORM", "x11");
+    ScopedEnv no_display("DISPLAY", ":65000");
+    char error[1024] = {};
+    WGPUInstance instance = platform::gpu::create_instance(error, sizeof error);
+    ASSERT_NE(instance, nullptr) << error;
+
+    platform::gpu::AdapterRequest request;
+    request.backend = WGPUBackendType_Undefined;
+    request.allow_cpu_adapter = true;
+    EXPECT_EQ(platform::gpu::request_adapter(instance, request, error, sizeof error), nullptr);
+    EXPECT_STREQ(error,
+                 "Only Dawn's Null adapter was found when asking for the default backend; it draws nothing, "
+                 "so it was refused.");
+
+    request.backend = WGPUBackendType_Vulkan;
+    EXPECT_EQ(platform::gpu::request_adapter(instance, request, error, sizeof error), nullptr);
+    EXPECT_STREQ(error, "Failed to create adapter: request status Unavailable, message: No supported adapters");
+
+    // Asked for by name (tests, the null backend setting), Null is given, CPU or not.
+    request.backend = WGPUBackendType_Null;
+    request.allow_cpu_adapter = false;
+    WGPUAdapter null_adapter = platform::gpu::request_adapter(instance, request, error, sizeof error);
+    ASSERT_NE(null_adapter, nullptr) << error;
+    wgpuAdapterRelease(null_adapter);
+    wgpuInstanceRelease(instance);
+}
+
+TEST_F(AdapterRequestTest, LavapipeIsRefusedAsACpuAdapterUnlessAllowed) {
+    platform::gpu::AdapterRequest request;
+    request.backend = WGPUBackendType_Vulkan;
+    EXPECT_EQ(platform::gpu::request_adapter(instance_, request, error_, sizeof error_), nullptr);
+    EXPECT_EQ(std::string(error_).rfind("Ignoring CPU adapter: llvmpipe", 0), 0u) << error_;
+
+    request.allow_cpu_adapter = true;
+    WGPUAdapter adapter = platform::gpu::request_adapter(instance_, request, error_, sizeof error_);
+    ASSERT_NE(adapter, nullptr) << error_;
+    wgpuAdapterRelease(adapter);
+}
+
+TEST_F(AdapterRequestTest, BackendOrderTakesTheFirstThatWorksAndNamesEveryFailure) {
+    platform::gpu::AdapterRequest request;
+    request.allow_cpu_adapter = true;
+    const WGPUBackendType windows_first[] = {WGPUBackendType_D3D12, WGPUBackendType_Vulkan, WGPUBackendType_Null};
+    WGPUAdapter adapter = platform::gpu::request_adapter_in_order(instance_, windows_first, request, error_, sizeof error_);
+    ASSERT_NE(adapter, nullptr) << error_;
+    WGPUAdapterInfo info{};
+    ASSERT_EQ(wgpuAdapterGetInfo(adapter, &info), WGPUStatus_Success);
+    EXPECT_EQ(info.backendType, WGPUBackendType_Vulkan);
+    wgpuAdapterInfoFreeMembers(info);
+    wgpuAdapterRelease(adapter);
+
+    const WGPUBackendType none_here[] = {WGPUBackendType_D3D12, WGPUBackendType_Metal};
+    EXPECT_EQ(platform::gpu::request_adapter_in_order(instance_, none_here, request, error_, sizeof error_), nullptr);
+    EXPECT_STREQ(error_,
+                 "No usable graphics adapter was found (D3D12: Failed to create adapter: request status Unavailable, "
+                 "message: No supported adapters; Metal: Failed to create adapter: request status Unavailable, "
+                 "message: No supported adapters).");
+}
+
+TEST(DeviceLifetime, DestroyingTheDeviceReportsItLostAsDestroyed) {
+    auto gpu = std::make_unique<TestDevice>(WGPUBackendType_Vulkan);
+    ASSERT_TRUE(gpu->ok()) << gpu->error();
+    wgpuDeviceDestroy(gpu->device());
+    ASSERT_EQ(gpu->lost_reasons().size(), 1u);
+    EXPECT_EQ(gpu->lost_reasons()[0], WGPUDeviceLostReason_Destroyed);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(DeviceErrors, AnErrorOutsideAnyScopeReachesTheUncapturedErrorCallback) {
+    TestDevice gpu(WGPUBackendType_Vulkan);
+    ASSERT_TRUE(gpu.ok()) << gpu.error();
+    WGPUBufferDescriptor descriptor{};
+    descriptor.usage = WGPUBufferUsage_MapWrite | WGPUBufferUsage_MapRead;
+    descriptor.size = 16;
+    WGPUBuffer buffer = wgpuDeviceCreateBuffer(gpu.device(), &descriptor);
+    wgpuInstanceProcessEvents(gpu.instance());
+    ASSERT_EQ(gpu.uncaptured_errors().size(), 1u);
+    EXPECT_EQ(gpu.uncaptured_errors()[0].rfind("error type 2: ", 0), 0u) << gpu.uncaptured_errors()[0];
+    EXPECT_NE(gpu.uncaptured_errors()[0].find("BufferUsage::(MapRead|MapWrite)"), std::string::npos);
+    if (buffer) wgpuBufferRelease(buffer);
+}
+
+}  // namespace

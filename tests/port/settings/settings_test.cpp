@@ -1,0 +1,327 @@
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "port/src/command_line.h"
+#include "port/src/display_settings.h"
+#include "port/src/input_settings.h"
+#include "port/src/paths.h"
+#include "port/src/settings.h"
+#include "port/src/shader_message.h"
+#include "tests/support/run_program.h"
+
+using test_support::read_text_file;
+using test_support::TempDir;
+using test_support::write_text_file;
+
+namespace {
+
+class Settings : public ::testing::Test {
+protected:
+    void SetUp() override {
+        settings_clear();
+        paths_reset();
+        settings_set_file_path(dir_.file("talvor_qz.ini").c_str());
+    }
+    void TearDown() override {
+        settings_clear();
+        unsetenv("PORT_DISPLAY_WIDTH");
+        unsetenv("PORT_GRAPHICS_VSYNC");
+    }
+    std::string ini() const { return dir_.file("talvor_qz.ini"); }
+    TempDir dir_;
+};
+
+struct ParseCase {
+    const char* key;
+    const char* text;
+    bool ok;
+    float expected;         // the int member, or the float for float settings
+    const char* error;      // expected error text when refused
+};
+
+TEST_F(Settings, ParsesAndClampsByType) {
+    display_register_settings();
+    input_register_settings();
+    const ParseCase cases[] = {
+        {"graphics.msaa", "4x", true, 2, ""},
+        {"graphics.msaa", "4X", true, 2, ""},
+        {"graphics.msaa", "3", true, 3, ""},
+        {"graphics.msaa", "9", false, 0, "graphics.msaa: '9' is not one of: off, 2x, 4x, 8x"},
+        {"graphics.msaa", "-1", false, 0, "graphics.msaa: '-1' is not one of: off, 2x, 4x, 8x"},
+        {"display.width", "0x500", true, 1280, ""},
+        {"display.width", "100", true, 640, ""},
+        {"display.width", "99999", true, 16384, ""},
+        {"display.width", "12px", false, 0, "display.width: '12px' is not a number"},
+        {"display.width", "", false, 0, "display.width: '' is not a number"},
+        {"graphics.vsync", "YES", true, 1, ""},
+        {"graphics.vsync", "off", true, 0, ""},
+        {"graphics.vsync", "2", false, 0, "graphics.vsync: '2' is not a boolean (0/1, true/false, on/off)"},
+        {"input.deadzone", "0.9", true, 0.6f, ""},
+        {"input.deadzone", "nan", true, 0.2441f, ""},
+        {"input.deadzone", "inf", true, 0.2441f, ""},
+        {"input.deadzone", "0.1x", false, 0, "input.deadzone: '0.1x' is not a number"},
+        {"nope.key", "1", false, 0, "unknown setting 'nope.key'"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.key) + " = " + c.text);
+        settings_reset(c.key[0] == 'n' ? "graphics.vsync" : c.key);
+        char error[200] = "untouched";
+        int ok = settings_set_from_text(c.key, c.text, SettingSource::Program, error, sizeof error);
+        EXPECT_EQ(ok, c.ok ? 1 : 0);
+        if (!c.ok) {
+            EXPECT_STREQ(error, c.error);
+            continue;
+        }
+        const SettingDesc* d = settings_find_descriptor(c.key);
+        if (d->type == SettingType::Float) EXPECT_FLOAT_EQ(settings_get_float(c.key), c.expected);
+        else EXPECT_EQ(settings_get_int(c.key), static_cast<int>(c.expected));
+    }
+}
+
+TEST_F(Settings, RefusedValueLeavesTheSlotAndGenerationAlone) {
+    display_register_settings();
+    ASSERT_EQ(settings_set_from_text("display.width", "800", SettingSource::Program, nullptr, 0), 1);
+    uint32_t generation = settings_generation();
+    EXPECT_EQ(settings_set_from_text("display.width", "wide", SettingSource::Program, nullptr, 0), 0);
+    EXPECT_EQ(settings_get_int("display.width"), 800);
+    EXPECT_EQ(settings_generation(), generation);
+    // The same value again records the source but is no change.
+    EXPECT_EQ(settings_set_int("display.width", 800), 0);
+    EXPECT_EQ(settings_generation(), generation);
+    EXPECT_EQ(settings_set_int("display.width", 801), 1);
+    EXPECT_EQ(settings_generation(), generation + 1);
+}
+
+TEST_F(Settings, UnknownKeysWarnOnlyEightTimes) {
+    testing::internal::CaptureStderr();
+    for (int i = 0; i < 10; ++i) EXPECT_EQ(settings_get_int("missing.key"), 0);
+    EXPECT_STREQ(settings_get_string("missing.key"), "");
+    std::string err = testing::internal::GetCapturedStderr();
+    size_t lines = 0;
+    for (size_t p = err.find("[settings] unknown setting 'missing.key'\n"); p != std::string::npos;
+         p = err.find("[settings] unknown setting", p + 1))
+        ++lines;
+    EXPECT_EQ(lines, 8u);
+}
+
+TEST_F(Settings, RegistrationIgnoresDuplicatesAndAFullRegistry) {
+    static SettingDesc many[kMaxSettings + 1];
+    static char keys[kMaxSettings + 1][16];
+    for (size_t i = 0; i <= kMaxSettings; ++i) {
+        std::snprintf(keys[i], sizeof keys[i], "t.k%zu", i);
+        many[i] = SettingDesc{.key = keys[i], .type = SettingType::Int};
+        settings_register(&many[i]);
+        settings_register(&many[i]);
+    }
+    EXPECT_EQ(settings_count(), kMaxSettings);
+    EXPECT_EQ(settings_find_descriptor(keys[kMaxSettings]), nullptr);
+    EXPECT_EQ(settings_descriptor_at(0), &many[0]);
+    EXPECT_EQ(settings_descriptor_at(kMaxSettings), nullptr);
+}
+
+TEST_F(Settings, FileLinesCommentsQuotesAndErrors) {
+    display_register_settings();
+    write_text_file(ini(),
+                    "# comment\n"
+                    "; another\n"
+                    "[Section]\n"
+                    "\n"
+                    "   display.width   =   1024   \n"
+                    "graphics.vsync\n"
+                    "graphics.msaa = 9\n"
+                    "display.aspect = \"wide\"\n"
+                    "future.key = \"kept as read\"\n"
+                    "display.height = 700\n"
+                    "display.height = 720\n"
+                    "future.key = second\n");
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(settings_load(), 1);
+    std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(err, "[settings] " + ini() + ":6: expected key = value\n" + "[settings] " + ini() +
+                       ":7: graphics.msaa: '9' is not one of: off, 2x, 4x, 8x\n");
+    EXPECT_EQ(settings_get_int("display.width"), 1024);
+    EXPECT_EQ(settings_get_int("display.height"), 720);  // the later line wins
+    EXPECT_STREQ(settings_get_choice_name("display.aspect"), "wide");
+    EXPECT_EQ(settings_get_int("graphics.msaa"), 0);
+    EXPECT_EQ(settings_get_source("display.width"), SettingSource::File);
+    EXPECT_EQ(settings_has_unsaved_changes(), 0);
+
+    // A key no module registered survives a save, under its own heading, each line held.
+    ASSERT_EQ(settings_save(), 1);
+    std::string text = read_text_file(ini());
+    EXPECT_NE(text.find("\n# settings of modules that did not register in this run\n"
+                        "future.key = kept as read\nfuture.key = second\n"),
+              std::string::npos)
+        << text;
+}
+
+TEST_F(Settings, SingleQuoteCharacterIsKept) {
+    static const SettingDesc text_setting = {.key = "t.text", .type = SettingType::Text};
+    settings_register(&text_setting);
+    write_text_file(ini(), "t.text = \"\n");
+    settings_load();
+    EXPECT_STREQ(settings_get_string("t.text"), "\"");
+}
+
+TEST_F(Settings, MissingFileIsSilent) {
+    display_register_settings();
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(settings_load(), 1);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(settings_get_int("display.width"), 1280);
+    EXPECT_EQ(settings_get_source("display.width"), SettingSource::Default);
+}
+
+TEST_F(Settings, LateRegistrationTakesThePendingValue) {
+    write_text_file(ini(), "graphics.shader_message = off\ndisplay.width = wide\n");
+    settings_load();
+    shader_message_register_settings();
+    EXPECT_EQ(settings_get_int("graphics.shader_message"), 0);
+    EXPECT_EQ(settings_get_source("graphics.shader_message"), SettingSource::File);
+    testing::internal::CaptureStderr();
+    display_register_settings();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "[settings] " + ini() + ": display.width: 'wide' is not a number (using the default)\n");
+    EXPECT_EQ(settings_get_int("display.width"), 1280);
+    // Both pending entries were used up: nothing is left for the unregistered heading.
+    settings_save();
+    EXPECT_EQ(read_text_file(ini()).find("did not register"), std::string::npos);
+}
+
+TEST_F(Settings, RunOnlySourcesAreNeverWrittenBack) {
+    display_register_settings();
+    write_text_file(ini(), "display.width = 1024\ndisplay.height = 768\n");
+    settings_load();
+    setenv("PORT_DISPLAY_WIDTH", "1920", 1);
+    setenv("PORT_GRAPHICS_VSYNC", "maybe", 1);
+    testing::internal::CaptureStderr();
+    settings_apply_environment();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "[settings] PORT_GRAPHICS_VSYNC: graphics.vsync: 'maybe' is not a boolean (0/1, true/false, on/off)\n");
+    ASSERT_EQ(settings_set_from_text("display.height", "1000", SettingSource::CommandLine, nullptr, 0), 1);
+    EXPECT_EQ(settings_get_int("display.width"), 1920);
+    EXPECT_EQ(settings_get_int("display.height"), 1000);
+    EXPECT_TRUE(settings_is_run_only("display.width"));
+    EXPECT_TRUE(settings_is_run_only("display.height"));
+    EXPECT_EQ(settings_has_unsaved_changes(), 0);
+
+    // A timed script change is run-only too, so a test script never rewrites the file.
+    ASSERT_EQ(settings_script_parse("5:display.aspect=wide", nullptr, 0), 0);
+    settings_script_frame(5);
+    EXPECT_STREQ(settings_get_choice_name("display.aspect"), "wide");
+    EXPECT_EQ(settings_has_unsaved_changes(), 0);
+
+    settings_set_int("window.x", 40);  // the menu's change is saved
+    EXPECT_EQ(settings_has_unsaved_changes(), 1);
+    ASSERT_EQ(settings_save(), 1);
+    EXPECT_EQ(settings_has_unsaved_changes(), 0);
+    std::string text = read_text_file(ini());
+    EXPECT_NE(text.find("\ndisplay.width = 1024\n"), std::string::npos);
+    EXPECT_NE(text.find("\ndisplay.height = 768\n"), std::string::npos);
+    EXPECT_NE(text.find("\ndisplay.aspect = 4:3\n"), std::string::npos);
+    EXPECT_NE(text.find("\nwindow.x = 40\n"), std::string::npos);
+}
+
+TEST_F(Settings, SaveWritesHeaderSectionsAndReadsBackTheSame) {
+    port_register_settings();
+    settings_set_from_text("graphics.msaa", "8x", SettingSource::Program, nullptr, 0);
+    settings_set_float("input.deadzone", 0.5f);
+    settings_set_string("card.dir", "/saves/my card");
+    ASSERT_EQ(settings_save(), 1);
+    std::string text = read_text_file(ini());
+    EXPECT_EQ(text.rfind("# Talvor! The Marrowgate Kingdom, PC port: settings.\n"
+                         "# One `key = value` per line. Command-line flags and PORT_* environment variables override "
+                         "these\n"
+                         "# values for a run and are never written back here. Delete a line to get its default.\n"
+                         "\n# Graphics\n# window: the game renders",
+                         0),
+              0u)
+        << text.substr(0, 400);
+    EXPECT_NE(text.find("# one of: off 2x 4x 8x\ngraphics.msaa = 8x\n"), std::string::npos);
+    // graphics.shader_message registers after the Display keys: a second Graphics heading.
+    EXPECT_NE(text.find("window.y = -1\n\n# Graphics\n# a small message"), std::string::npos);
+    EXPECT_NE(text.find("\ninput.deadzone = 0.5\n"), std::string::npos);
+    EXPECT_NE(text.find("\ncard.dir = /saves/my card\n"), std::string::npos);
+
+    // Reading the file back gives the same values from the file.
+    settings_clear();
+    settings_set_file_path(ini().c_str());
+    port_register_settings();
+    testing::internal::CaptureStderr();
+    settings_load();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(settings_get_int("graphics.msaa"), 3);
+    EXPECT_FLOAT_EQ(settings_get_float("input.deadzone"), 0.5f);
+    EXPECT_STREQ(settings_get_string("card.dir"), "/saves/my card");
+    EXPECT_STREQ(settings_get_string("ff.key"), "`");
+}
+
+TEST_F(Settings, SaveReplacesTheFileWholeAndLeavesNoTemporaryFile) {
+    display_register_settings();
+    write_text_file(ini(), "display.width = 1024\nold.key = 1\n");
+    settings_load();
+    ASSERT_EQ(settings_save(), 1);
+    size_t entries = 0;
+    for (const auto& e : std::filesystem::directory_iterator(dir_.path())) {
+        ++entries;
+        EXPECT_EQ(e.path().filename(), "talvor_qz.ini");
+    }
+    EXPECT_EQ(entries, 1u);
+    struct stat st;
+    ASSERT_EQ(stat(ini().c_str(), &st), 0);
+    EXPECT_NE(st.st_mode & 0044, 0u) << "the file keeps ordinary read permissions";
+
+    // A settings file that is a link stays a link; its target gets the new text.
+    std::string real = dir_.file("real.ini");
+    std::filesystem::rename(ini(), real);
+    std::filesystem::create_symlink(real, ini());
+    settings_set_int("display.width", 900);
+    ASSERT_EQ(settings_save(), 1);
+    EXPECT_TRUE(std::filesystem::is_symlink(ini()));
+    EXPECT_NE(read_text_file(real).find("display.width = 900\n"), std::string::npos);
+}
+
+TEST_F(Settings, UnwritableFileIsReportedAndKeepsTheSavedState) {
+    display_register_settings();
+    std::string path = dir_.file("missing/talvor_qz.ini");
+    settings_set_file_path(path.c_str());
+    settings_set_int("display.width", 900);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(settings_save(), 0);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "[settings] cannot write " + path + "\n");
+    EXPECT_EQ(settings_has_unsaved_changes(), 1);
+}
+
+TEST_F(Settings, ValueTextFormatsEachType) {
+    port_register_settings();
+    settings_set_float("menu.scale", 1.5f);
+    const std::pair<const char*, const char*> cases[] = {
+        {"display.fullscreen", "false"}, {"display.width", "1280"}, {"menu.scale", "1.5"},
+        {"graphics.fps", "30"},          {"menu.toggle_key", "F1"},
+    };
+    for (const auto& [key, expected] : cases) {
+        char text[64];
+        ASSERT_EQ(settings_value_text(key, text, sizeof text), 1) << key;
+        EXPECT_STREQ(text, expected) << key;
+    }
+    char text[8];
+    EXPECT_EQ(settings_value_text("no.such", text, sizeof text), 0);
+}
+
+TEST_F(Settings, FilePathComesFromTheEnvironmentOrTheRoot) {
+    settings_set_file_path(nullptr);
+    setenv("PORT_SETTINGS", "/elsewhere/s.ini", 1);
+    EXPECT_STREQ(settings_file_path(), "/elsewhere/s.ini");
+    unsetenv("PORT_SETTINGS");
+    settings_set_file_path(nullptr);
+    paths_decide(nullptr, dir_.path().c_str());
+    EXPECT_EQ(std::string(settings_file_path()), dir_.path() + "/talvor_qz.ini");
+}
+
+}  // namespace

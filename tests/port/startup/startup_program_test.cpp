@@ -1,0 +1,278 @@
+// Runs build/talvor_qz with options and checks what it prints and how it ends.
+// Every run keeps its files in a temporary data folder.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/support/run_program.h"
+
+using test_support::ProgramOptions;
+using test_support::ProgramResult;
+using test_support::read_text_file;
+using test_support::run_program;
+using test_support::talvor_qz_path;
+using test_support::TempDir;
+using test_support::write_text_file;
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class Program : public ::testing::Test {
+protected:
+    // Runs with the data folder set through the environment, so that the command
+    // line under test stays exactly as written.
+    ProgramResult run(std::vector<std::string> args, ProgramOptions options = {}) {
+        args.insert(args.begin(), talvor_qz_path());
+        options.env_unset.insert(options.env_unset.end(),
+                                 {"TALVOR_DISC", "PORT_SETTINGS", "PORT_USER_DIR", "PORT_CACHE_DIR", "PORT_CRASH_DIR",
+                                  "PORT_MODS", "PORT_MOUSE", "PORT_EFFECTS", "PORT_WINDOW_POS", "DISPLAY"});
+        options.env_set.emplace("PORT_DATA_DIR", data());
+        options.env_set.emplace("PORT_NO_MESSAGE_BOX", "1");
+        options.timeout_seconds = 30;
+        return run_program(args, options);
+    }
+    std::string data() const { return dir_.file("data"); }
+    std::string paths_line() const {
+        return "[paths] data folder (--data-dir): folder " + data() + "/, settings " + data() +
+               "/talvor_qz.ini, cache " + data() + "/cache/, crash reports " + data() + "/crash\n";
+    }
+    std::string no_disc_line() const {
+        return "No disc image was given: pass its path with --disc, set TALVOR_DISC or set disc.path in " + data() +
+               "/talvor_qz.ini.\n";
+    }
+    TempDir dir_;
+};
+
+TEST_F(Program, HelpListsTheGroupsWithAlignedHelpTexts) {
+    ProgramResult r = run({"--help"});
+    ASSERT_EQ(r.exit_code, 0);
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.out.rfind("Usage: talvor_qz [options]\n\nTalvor! The Marrowgate Kingdom for the PC.", 0), 0u);
+    const char* expected_lines[] = {
+        "Playing:",
+        "  --disc <path>          the disc image (else TALVOR_DISC, the setting disc.path, then a file dialog)",
+        "Files (by default everything is in the program's folder; see --print-paths):",
+        "  --data-dir <dir>       keep everything the game writes in this folder instead (PORT_DATA_DIR; created if "
+        "missing)",
+        "Display and sound:",
+        "  --windowed, --fullscreen  a window, or borderless fullscreen",
+        "  --gpu-backend auto|d3d12|vulkan|d3d11  the graphics API tried first",
+        "Testing:",
+        "  --scripted-clamp sdk|platform  the stick clamp of scripted input",
+        "Developer:",
+        "  --skip-text            skip the \"now loading\" text",
+        "Versus:",
+        "  --net-test-desync <tick>   online versus test hooks: two programs in lockstep from the first tick",
+        "  --help, -h             this text",
+    };
+    std::vector<std::string> lines;
+    std::istringstream in(r.out);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    for (const char* expected : expected_lines)
+        EXPECT_NE(std::find(lines.begin(), lines.end(), expected), lines.end()) << expected;
+    EXPECT_EQ(lines.back(), "  --version              the program's version");
+    EXPECT_FALSE(fs::exists(data())) << "help creates no folder";
+
+    for (const char* form : {"-h", "-?", "/?"}) EXPECT_EQ(run({form}).out, r.out) << form;
+    ProgramResult after_frames = run({"--frames", "10", "--help"});
+    EXPECT_EQ(after_frames.exit_code, 0);
+    EXPECT_EQ(after_frames.out, r.out) << "help is printed and nothing else happens";
+}
+
+TEST_F(Program, SetTakesHelpAsItsValue) {
+    ProgramResult r = run({"--set", "--help"});
+    EXPECT_EQ(r.exit_code, 2);
+    EXPECT_EQ(r.out, paths_line()) << "the normal start-up ran up to the option loop";
+    EXPECT_EQ(r.err, "--set expects key=value\n");
+}
+
+TEST_F(Program, RefusedOptionsEndWithCodeTwo) {
+    struct Case {
+        std::vector<std::string> args;
+        std::string err;
+    };
+    const Case cases[] = {
+        {{"--window", "639x480"}, "bad window size '639x480' (expected WxH, at least 640x480)\n"},
+        {{"--window", "800"}, "bad window size '800' (expected WxH, at least 640x480)\n"},
+        {{"--aspect", "16:9"}, "display.aspect: '16:9' is not one of: 4:3, wide, stretch\n"},
+        {{"--scripted-clamp", "fast"}, "--scripted-clamp: expected sdk or platform, got \"fast\"\n"},
+        {{"--settings-script", "10:display.aspect=wide,20display.aspect"},
+         "settings script: '20display.aspect' is not FRAME:key=value\n"},
+        {{"--settings-script", "1:" + std::string(48, 'k') + "=1"},
+         "settings script: '1:" + std::string(48, 'k') + "=1' is not FRAME:key=value\n"},
+        {{"--menu-script", "5:tab=nowhere"},
+         "menu script: unknown tab 'nowhere' (graphics audio controls enhancements cheats mods developer help)\n"},
+        {{"--set", "no.such=1"}, "unknown setting 'no.such'\n"},
+        {{"--set", "graphics.vsync=maybe"}, "graphics.vsync: 'maybe' is not a boolean (0/1, true/false, on/off)\n"},
+        {{"--effects", "fancy"}, "effects.mode: 'fancy' is not one of: c, stub\n"},
+        {{"--net-delay", "9"}, "--net-delay: expected a number from 1 to 8, got '9'\n"},
+        {{"--net-code"}, "--net-code needs a value\n"},
+        {{"--net-bogus", "1"}, "unknown option --net-bogus\n"},
+        {{"--vs-auto"}, "--vs-auto needs a file\n"},
+        {{"--replay"}, "--replay needs a file\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args[0]);
+        ProgramResult r = run(c.args);
+        EXPECT_EQ(r.exit_code, 2);
+        EXPECT_EQ(r.err, c.err);
+        EXPECT_EQ(r.out, paths_line());
+    }
+}
+
+TEST_F(Program, AcceptedOptionsReachTheEndOfStartUp) {
+    const std::vector<std::string> cases[] = {
+        {},
+        {"--window", "640x480", "--aspect", "wide", "--scripted-clamp", "platform"},
+        {"--settings-script", "10:display.aspect=wide,20:display.aspect=4:3", "--menu-script", "5:open,9:key=F1"},
+        {"--unknown-option", "--frames", "10", "--shot", "100,50", "--disc"},  // unknown and trailing options ignored
+        {"--net-host", "7777", "--net-code", "abc", "--replay-quit", "--versus-lobby"},
+        {"--frames", "1", "--framegen-offline", "x"},  // the offline tool only as the first option
+    };
+    for (const auto& args : cases) {
+        SCOPED_TRACE(args.empty() ? "(none)" : args[0]);
+        ProgramResult r = run(args);
+        EXPECT_EQ(r.exit_code, 0);
+        EXPECT_EQ(r.err, "");
+        EXPECT_EQ(r.out, paths_line() + no_disc_line());
+    }
+}
+
+TEST_F(Program, OfflineFrameToolTakesTheRestOfTheLine) {
+    ProgramResult r = run({"--framegen-offline", "--help"});
+    EXPECT_EQ(r.exit_code, 0) << "help is answered first";
+    r = run({"--framegen-offline", "recording"});
+    EXPECT_EQ(r.exit_code, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_NE(r.err.find("--framegen-offline: "), std::string::npos);
+}
+
+TEST_F(Program, RefusedEnvironmentSwitchIsReportedAndStartUpGoesOn) {
+    ProgramOptions options;
+    options.env_set.emplace("PORT_EFFECTS", "fancy");
+    options.env_set.emplace("PORT_MOUSE", "yes");  // only "0" and "1" are switches: ignored
+    ProgramResult r = run({}, options);
+    EXPECT_EQ(r.exit_code, 0);
+    EXPECT_EQ(r.err, "effects.mode: 'fancy' is not one of: c, stub\n");
+}
+
+TEST_F(Program, WindowPositionTextIsCheckedButNotFatal) {
+    ProgramResult r = run({"--window-pos", "10"});
+    EXPECT_EQ(r.exit_code, 0);
+    EXPECT_EQ(r.err, "bad window position '10' (expected X,Y)\n");
+}
+
+TEST_F(Program, SettingsFileAndEnvironmentErrorsAreReportedAndStartUpGoesOn) {
+    fs::create_directories(data());
+    std::string ini = data() + "/talvor_qz.ini";
+    write_text_file(ini, "# mine\ndisplay.width = 1024\nthis line has no equals sign\ngraphics.vsync = maybe\n");
+    ProgramOptions options;
+    options.env_set.emplace("PORT_GRAPHICS_VSYNC", "maybe");
+    ProgramResult r = run({}, options);
+    EXPECT_EQ(r.exit_code, 0);
+    EXPECT_EQ(r.err, "[settings] " + ini + ":3: expected key = value\n" + "[settings] " + ini +
+                         ":4: graphics.vsync: 'maybe' is not a boolean (0/1, true/false, on/off)\n" +
+                         "[settings] PORT_GRAPHICS_VSYNC: graphics.vsync: 'maybe' is not a boolean (0/1, true/false, "
+                         "on/off)\n");
+    EXPECT_EQ(read_text_file(ini),
+              "# mine\ndisplay.width = 1024\nthis line has no equals sign\ngraphics.vsync = maybe\n");
+}
+
+TEST_F(Program, LastSettingsOptionWins) {
+    fs::create_directories(data());
+    write_text_file(dir_.file("a.ini"), "graphics.vsync = nonsense-a\n");
+    write_text_file(dir_.file("b.ini"), "graphics.vsync = nonsense-b\n");
+    ProgramResult r = run({"--settings", dir_.file("a.ini"), "--settings", dir_.file("b.ini")});
+    EXPECT_EQ(r.exit_code, 0);
+    EXPECT_NE(r.err.find("nonsense-b"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("nonsense-a"), std::string::npos) << r.err;
+}
+
+TEST_F(Program, PrintPathsOnAMissingDataFolderCreatesNothing) {
+    std::string missing = dir_.file("not/yet");
+    ProgramResult r = run({"--print-paths", "--data-dir", missing, "--set", "dev.screenshot_dir=" + dir_.file("shots")});
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    std::string root = missing + "/";
+    EXPECT_EQ(r.out, "mode: data-dir (everything in the --data-dir folder)\n"
+                     "program: " + fs::path(talvor_qz_path()).parent_path().string() + "/\n"
+                     "root: " + root + "\n"
+                     "settings: " + root + "talvor_qz.ini\n"
+                     "mods: " + root + "mods\n"
+                     "user: " + root + "user/\n"
+                     "saves: " + root + "user/USA/Card A\n"
+                     "cache: " + root + "cache/\n"
+                     "disc hash cache: " + root + "cache/hash_cache.txt\n"
+                     "crash: " + root + "crash\n"
+                     "replays: " + root + "replays\n"
+                     "screenshots: " + dir_.file("shots") + "\n"
+                     "flight: " + dir_.file("shots") + "/flight\n");
+    EXPECT_EQ(r.err, "");
+    EXPECT_FALSE(fs::exists(dir_.file("not")));
+    for (const auto& entry : fs::recursive_directory_iterator(dir_.path()))
+        ADD_FAILURE() << "left behind: " << entry.path();
+}
+
+TEST_F(Program, PrintPathsHonoursFolderOptionsAndVariables) {
+    ProgramOptions options;
+    options.env_set.emplace("PORT_CRASH_DIR", "/crash/here");
+    ProgramResult r = run({"--print-paths", "--card-dir", "/cards\\", "--mods-dir", "C:\\mods", "--cache-dir", "/c"},
+                          options);
+    ASSERT_EQ(r.exit_code, 0);
+    EXPECT_NE(r.out.find("\nuser: /cards\\\nsaves: /cards\\USA\\Card A\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("\nmods: C:/mods\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("\ncache: /c/\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("\ncrash: /crash/here\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("\nscreenshots: " + data() + "/screenshots\nflight: " + data() + "/flight\n"),
+              std::string::npos);
+}
+
+TEST_F(Program, DataFolderBelowAFileEndsWithCodeOne) {
+    write_text_file(dir_.file("file"), "x");
+    ProgramResult r = run({"--data-dir", dir_.file("file/sub")});
+    EXPECT_EQ(r.exit_code, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "The data folder " + dir_.file("file/sub") +
+                         "/ cannot be made or written to (--data-dir / PORT_DATA_DIR).\n");
+}
+
+TEST_F(Program, ToolModesWithoutADiscEndWithCodeOne) {
+    struct Case {
+        std::vector<std::string> args;
+        const char* tool;
+    };
+    const Case cases[] = {
+        {{"--verify-disc"}, "--verify-disc"},
+        {{"--dump-data", "out"}, "--dump-data"},
+        {{"--verify-disc", "--dump-data", "out"}, "--dump-data"},
+    };
+    for (const auto& c : cases) {
+        ProgramResult r = run(c.args);
+        EXPECT_EQ(r.exit_code, 1);
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(r.err, std::string("Cannot open the game disc image. ") + c.tool +
+                             " needs --disc <GQWEZ9 image> (or TALVOR_DISC, or disc.path in " + data() +
+                             "/talvor_qz.ini): the program has no game data of its own.\n");
+    }
+    ProgramResult refused = run({"--verify-disc", "--mods-dir", ""});
+    EXPECT_EQ(refused.exit_code, 1) << "an empty mods folder is a text like any other";
+    ProgramResult dump_last = run({"--dump-data"});
+    EXPECT_EQ(dump_last.exit_code, 0) << "--dump-data without a folder is not a tool run";
+}
+
+TEST_F(Program, AGivenDiscIsNamedBeforeStartUpStops) {
+    ProgramOptions options;
+    options.env_set.emplace("TALVOR_DISC", "/discs/qz.iso");
+    ProgramResult from_env = run({}, options);
+    EXPECT_EQ(from_env.exit_code, 1);
+    EXPECT_EQ(from_env.out, paths_line() + "[disc] /discs/qz.iso (from the environment (TALVOR_DISC))\n");
+    EXPECT_NE(from_env.err.find("start-up ends before the SDK layer starts"), std::string::npos);
+
+    ProgramResult from_option = run({"--disc", "/discs/other.iso"}, options);
+    EXPECT_NE(from_option.out.find("[disc] /discs/other.iso (from the command line (--disc))\n"), std::string::npos);
+}
+
+}  // namespace
