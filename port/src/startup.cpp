@@ -20,6 +20,7 @@
 #include "port/src/framegen_settings.h"
 #include "port/src/input_script.h"
 #include "port/src/input_settings.h"
+#include "port/src/log_callback.h"
 #include "port/src/menu_script.h"
 #include "port/src/menu_settings.h"
 #include "port/src/paths.h"
@@ -290,6 +291,7 @@ int port_main(int argc, char** argv) {
     // 14. The SDK layer's start configuration.
     PlatformConfig config{};
     config.appName = kTitle;
+    config.logCallback = port_platform_log;
     config.logLevel = kPlatformLogInfo;
     config.mem1Size = kMainMemoryBytes;
     config.mem2Size = kAramBytes;

@@ -66,6 +66,15 @@ protected:
     static bool starts_with(const std::string& text, const std::string& prefix) {
         return text.compare(0, prefix.size(), prefix) == 0;
     }
+    // The standard output of a run that started the SDK layer: the start-up's lines,
+    // the SDK layer's log lines, then what the run printed after the SDK start.
+    void expect_started_then(const ProgramResult& r, const std::string& after) const {
+        const std::string sdk_first = "[INFO: platform;Platform initializing]\n";
+        EXPECT_TRUE(starts_with(r.out, started_lines() + sdk_first)) << r.out;
+        size_t last_sdk_line = r.out.rfind("[INFO: ");
+        ASSERT_NE(last_sdk_line, std::string::npos) << r.out;
+        EXPECT_EQ(r.out.substr(r.out.find('\n', last_sdk_line) + 1), after);
+    }
     static test_support::Xvfb* xvfb_;
     TempDir dir_;
 };
@@ -162,15 +171,14 @@ TEST_F(Program, AcceptedOptionsStartTheSdkLayerAndEndWithoutADisc) {
         SCOPED_TRACE(args.empty() ? "(none)" : args[0]);
         ProgramResult r = run(args);
         EXPECT_EQ(r.exit_code, 0) << r.err;
-        EXPECT_EQ(r.out, started_lines() + no_disc_line());
-        EXPECT_NE(r.err.find("Platform initializing"), std::string::npos) << "the SDK layer started";
+        expect_started_then(r, no_disc_line());
     }
 }
 
 TEST_F(Program, UnattendedRunWithoutADiscIsAFailure) {
     ProgramResult r = run({"--frames", "10", "--input-script", "120:START,180:A"});
     EXPECT_EQ(r.exit_code, 1);
-    EXPECT_EQ(r.out, started_lines() + "[port] input script: 2 events\n");
+    EXPECT_TRUE(starts_with(r.out, started_lines() + "[port] input script: 2 events\n[INFO: platform;")) << r.out;
     EXPECT_NE(r.err.find("Cannot open the game disc image: none was given (--disc, TALVOR_DISC or disc.path in " +
                          data() + "/talvor_qz.ini).\n"),
               std::string::npos)
@@ -195,13 +203,13 @@ TEST_F(Program, RefusedEnvironmentSwitchIsReportedAndStartUpGoesOn) {
     options.env_set.emplace("PORT_MOUSE", "yes");  // only "0" and "1" are switches: ignored
     ProgramResult r = run({}, options);
     EXPECT_EQ(r.exit_code, 0);
-    EXPECT_TRUE(starts_with(r.err, "effects.mode: 'fancy' is not one of: c, stub\n[info]")) << r.err;
+    EXPECT_EQ(r.err, "effects.mode: 'fancy' is not one of: c, stub\n");
 }
 
 TEST_F(Program, WindowPositionTextIsCheckedButNotFatal) {
     ProgramResult r = run({"--window-pos", "10"});
     EXPECT_EQ(r.exit_code, 0);
-    EXPECT_TRUE(starts_with(r.err, "bad window position '10' (expected X,Y)\n")) << r.err;
+    EXPECT_EQ(r.err, "bad window position '10' (expected X,Y)\n");
 }
 
 TEST_F(Program, SettingsFileAndEnvironmentErrorsAreReportedAndStartUpGoesOn) {
@@ -212,7 +220,7 @@ TEST_F(Program, SettingsFileAndEnvironmentErrorsAreReportedAndStartUpGoesOn) {
     options.env_set.emplace("PORT_GRAPHICS_VSYNC", "maybe");
     ProgramResult r = run({}, options);
     EXPECT_EQ(r.exit_code, 0);
-    EXPECT_EQ(r.err.substr(0, r.err.find("[info]")), "[settings] " + ini + ":3: expected key = value\n" + "[settings] " + ini +
+    EXPECT_EQ(r.err, "[settings] " + ini + ":3: expected key = value\n" + "[settings] " + ini +
                          ":4: graphics.vsync: 'maybe' is not a boolean (0/1, true/false, on/off)\n" +
                          "[settings] PORT_GRAPHICS_VSYNC: graphics.vsync: 'maybe' is not a boolean (0/1, true/false, "
                          "on/off)\n");
@@ -306,7 +314,7 @@ TEST_F(Program, AGivenDiscIsNamedAfterTheSdkLayerStarted) {
     options.env_set.emplace("TALVOR_DISC", "/discs/qz.iso");
     ProgramResult from_env = run({}, options);
     EXPECT_EQ(from_env.exit_code, 1);
-    EXPECT_EQ(from_env.out, started_lines() + "[disc] /discs/qz.iso (from the environment (TALVOR_DISC))\n");
+    expect_started_then(from_env, "[disc] /discs/qz.iso (from the environment (TALVOR_DISC))\n");
     EXPECT_NE(from_env.err.find("Cannot start the game from /discs/qz.iso: this build does not read disc images at "
                                 "start yet.\n"),
               std::string::npos)
