@@ -75,7 +75,7 @@ int disc_open_at_start(const char* disc_arg, const char* env_disc, int dialog_al
     }
     std::printf("[disc] %s (from %s)\n", path, disc_source_name(source));
     std::snprintf(error, sizeof error,
-                  "Cannot start the game from %s: this build does not read disc images at start yet.", path);
+                  "Cannot start the game from %s: the game does not run in this build yet.", path);
     show_error(error, dialog_allowed, window);
     return 0;
 }

@@ -122,7 +122,7 @@ int port_tool_mode(int argc, char** argv) {
         return 1;
     }
     std::printf("[disc] %s (from %s)\n", path, disc_source_name(source));
-    std::fprintf(stderr, "%s: this build cannot read disc images yet, so %s was not opened.\n",
+    std::fprintf(stderr, "%s is not part of this build yet: %s was not opened.\n",
                  verify ? "--verify-disc" : "--dump-data", path);
     return 1;
 }

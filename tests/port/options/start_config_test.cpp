@@ -7,6 +7,7 @@
 #include "platform/core/platform.h"
 #include "port/src/card_folder.h"
 #include "port/src/command_line.h"
+#include "port/src/disc_choice.h"
 #include "port/src/display_settings.h"
 #include "port/src/paths.h"
 #include "port/src/settings.h"
@@ -103,6 +104,35 @@ TEST_F(StartConfig, PipelineSeedCanBeTurnedOff) {
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "[gpu] starter pipeline cache off (PORT_PIPELINE_SEED=0)\n");
     ASSERT_NE(config.basePath, nullptr);
     EXPECT_EQ(std::string(config.basePath), std::string(paths_program_folder()) + "no-pipeline-seed/");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(StartConfig, DiscComesFromTheOptionTheEnvironmentThenTheSetting) {
+    struct Case {
+        const char* arg;
+        const char* env;
+        const char* setting;
+        const char* path;
+        const char* source;
+    };
+    const Case cases[] = {
+        {"/a.iso", "/b.iso", "/c.iso", "/a.iso", "the command line (--disc)"},
+        {"", "/b.iso", "/c.iso", "/b.iso", "the environment (TALVOR_DISC)"},
+        {nullptr, nullptr, "/c.iso", "/c.iso", "the setting disc.path"},
+        {nullptr, "", "", nullptr, "none"},
+    };
+    for (const auto& c : cases) {
+        settings_set_string("disc.path", c.setting);
+        int source = -1;
+        const char* path = disc_choose_path(c.arg, c.env, &source);
+        if (c.path) EXPECT_STREQ(path, c.path);
+        else EXPECT_EQ(path, nullptr);
+        EXPECT_STREQ(disc_source_name(source), c.source);
+    }
+    EXPECT_STREQ(disc_source_name(kDiscSourcePicked), "picked at this start (saved as disc.path)");
 }
 
 }  // namespace

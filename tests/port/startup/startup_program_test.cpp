@@ -303,6 +303,12 @@ TEST_F(Program, ToolModesWithoutADiscEndWithCodeOne) {
                              " needs --disc <GQWEZ9 image> (or TALVOR_DISC, or disc.path in " + data() +
                              "/talvor_qz.ini): the program has no game data of its own.\n");
     }
+    ProgramOptions with_disc;
+    with_disc.env_set.emplace("TALVOR_DISC", "/discs/env.iso");
+    ProgramResult named = run({"--settings", dir_.file("none.ini"), "--verify-disc", "--disc", "/discs/qz.iso"}, with_disc);
+    EXPECT_EQ(named.exit_code, 1);
+    EXPECT_EQ(named.out, "[disc] /discs/qz.iso (from the command line (--disc))\n") << "--disc wins over TALVOR_DISC";
+    EXPECT_EQ(named.err, "--verify-disc is not part of this build yet: /discs/qz.iso was not opened.\n");
     ProgramResult refused = run({"--verify-disc", "--mods-dir", ""});
     EXPECT_EQ(refused.exit_code, 1) << "an empty mods folder is a text like any other";
     ProgramResult dump_last = run({"--dump-data"});
@@ -315,8 +321,8 @@ TEST_F(Program, AGivenDiscIsNamedAfterTheSdkLayerStarted) {
     ProgramResult from_env = run({}, options);
     EXPECT_EQ(from_env.exit_code, 1);
     expect_started_then(from_env, "[disc] /discs/qz.iso (from the environment (TALVOR_DISC))\n");
-    EXPECT_NE(from_env.err.find("Cannot start the game from /discs/qz.iso: this build does not read disc images at "
-                                "start yet.\n"),
+    EXPECT_NE(from_env.err.find("Cannot start the game from /discs/qz.iso: the game does not run in this build "
+                                "yet.\n"),
               std::string::npos)
         << from_env.err;
 
