@@ -88,6 +88,11 @@ struct GXRenderModeObj {
 namespace platform::gx {
 // The state block of the process; display-list recording keeps a saved copy.
 GXStateBlock& state();
+// The widescreen request posted by platform_set_widescreen (any thread), and
+// its taking by the SDK's event poll: true with the value when one was posted
+// since the last take; a second post before a take replaces the first.
+void request_widescreen(int32_t mode);
+bool take_widescreen_request(uint32_t* mode);
 }  // namespace platform::gx
 
 // State block and flush.
@@ -119,6 +124,8 @@ void GXSetDepthBias(float constant0, float slope0, float constant1, float slope1
 void GXBeginOffscreenPass(uint32_t width, uint32_t height);
 void GXEndOffscreenPass();
 void GXFlushAndWait();
+void platform_set_widescreen(int32_t mode);
+void platform_get_render_size(uint32_t* width, uint32_t* height);
 
 // Vertex formats, arrays, texture coordinate generation and primitives.
 void GXSetVtxDesc(uint32_t attr, uint32_t type);
