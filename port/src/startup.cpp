@@ -11,6 +11,7 @@
 
 #include "port/src/audio_output.h"
 #include "port/src/command_line.h"
+#include "port/src/crash_handler.h"
 #include "port/src/disc_choice.h"
 #include "port/src/display_settings.h"
 #include "port/src/folder_report.h"
@@ -246,6 +247,8 @@ int port_main(int argc, char** argv) {
             return port_tool_mode(argc, argv);
 
     // 7. Crash handling.
+    crash_install();
+    crash_set_version(kPortVersionText);
     crash_set_phase("reading the settings and the command line");
 
     // 8. Settings: registration, the file, the environment.
@@ -259,7 +262,7 @@ int port_main(int argc, char** argv) {
 
     // 9. Where everything goes.
     std::printf("[paths] %s: folder %s, settings %s, cache %s, crash reports %s\n", folder_mode_text(), paths_root(),
-                settings_file_path(), paths_cache_folder(), port_crash_folder_text());
+                settings_file_path(), paths_cache_folder(), crash_get_folder());
 
     // 10. Environment switches, then 11. the command line, which wins over both.
     apply_environment_switches(locals);

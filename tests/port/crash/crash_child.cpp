@@ -1,0 +1,134 @@
+// The crashing half of the crash tests. When the test program starts with
+// TALVOR_CRASH_CHILD set, it runs that scenario before any test and never reaches
+// the tests: each crash happens in a child process of its own.
+#include "tests/port/crash/crash_child.h"
+
+#include <pthread.h>
+#include <sys/stat.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <stdexcept>
+#include <string>
+#include <thread>
+
+#include "platform/core/log.h"
+#include "port/src/crash_handler.h"
+#include "port/src/crash_report.h"
+#include "port/src/log_callback.h"
+#include "port/src/phase.h"
+#include "port/src/settings.h"
+
+namespace {
+
+const char* const kAspects[] = {"auto", "16:9", "4:3", nullptr};
+const SettingDesc kTestSettings[] = {
+    {.key = "display.aspect", .type = SettingType::Choice, .section = "Display", .int_default = 1, .choices = kAspects},
+    {.key = "graphics.fps", .type = SettingType::Int, .section = "Graphics", .int_default = 60, .int_min = 10, .int_max = 240},
+};
+
+[[gnu::noinline]] void crash_child_write_null() {
+    volatile int* volatile target = nullptr;
+    *target = 7;
+}
+
+[[gnu::noinline]] int crash_child_recurse(volatile int* depth) {
+    volatile char frame[512];
+    *depth = *depth + 1;
+    frame[0] = static_cast<char>(*depth);
+    if (*depth < 0) return frame[0];
+    return crash_child_recurse(depth) + frame[0];
+}
+
+void block_forever() {
+    for (;;) pause();
+}
+
+// While the first report is being written, another thread faults: it must wait,
+// and the report must still be the first one.
+void fault_on_other_thread() {
+    std::thread(crash_child_write_null).detach();
+    usleep(300 * 1000);
+}
+
+void start_common() {
+    crash_install();
+    crash_set_version("v0.1.0");
+    crash_set_phase("running the crash tests");
+}
+
+void start_frames() {
+    for (const SettingDesc& desc : kTestSettings) settings_register(&desc);
+    crash_frame_update(7, 3);
+    port_platform_log(1, "platform::gx", "first line\tof the test", 22);
+    crash_breadcrumb("a note of the port");
+}
+
+[[gnu::noinline]] int run_scenario(const std::string& scenario) {
+    start_common();
+    if (scenario == "fault") {
+        start_frames();
+        crash_child_write_null();
+    } else if (scenario == "before-frames") {
+        crash_child_write_null();
+    } else if (scenario == "stack") {
+        start_frames();
+        volatile int depth = 0;
+        crash_child_recurse(&depth);
+    } else if (scenario == "abort") {
+        start_frames();
+        std::abort();
+    } else if (scenario == "throw") {
+        start_frames();
+        throw std::runtime_error("the dice rolled off the table");
+    } else if (scenario == "fatal-log") {
+        start_frames();
+        platform::set_log_callback(port_platform_log);
+        const platform::LogModule window{"platform::window"};
+        window.fatal("Error initializing {}", "window");
+    } else if (scenario == "hang") {
+        start_frames();
+        crash_set_before_symbols_hook(block_forever);
+        crash_child_write_null();
+    } else if (scenario == "second-fault") {
+        start_frames();
+        crash_set_before_symbols_hook(fault_on_other_thread);
+        crash_child_write_null();
+    } else if (scenario == "frames") {
+        // PORT_CRASH_TEST decides what happens; a run that survives says so.
+        for (int32_t frame = 0; frame <= 200; ++frame) crash_frame_update(frame, 2);
+        std::printf("the run went on\n");
+        return 0;
+    } else if (scenario == "self-test") {
+        start_frames();
+        // The first folder lies below a regular file, so the report goes to the second,
+        // where the plain names of this second and the next few are already taken.
+        std::string dir = std::getenv("PORT_CRASH_DIR");
+        std::fclose(std::fopen((dir + "/blocker").c_str(), "w"));
+        mkdir((dir + "/reports").c_str(), 0755);
+        for (time_t t = time(nullptr), end = t + 10; t <= end; ++t) {
+            char name[64];
+            tm local;
+            strftime(name, sizeof name, "/reports/crash-%Y%m%d-%H%M%S.txt", localtime_r(&t, &local));
+            std::fclose(std::fopen((dir + name).c_str(), "w"));
+        }
+        crash_set_report_folders((dir + "/blocker/reports").c_str(), (dir + "/reports").c_str());
+        std::string path = port_crash_write_test_report();
+        crash_reset_report_folders();
+        std::printf("%s\n", path.c_str());
+        return 0;
+    }
+    std::fprintf(stderr, "unknown crash scenario %s\n", scenario.c_str());
+    return 99;
+}
+
+[[maybe_unused]] const bool g_child_ran = [] {
+    const char* scenario = std::getenv(kCrashChildVariable);
+    if (scenario) std::exit(run_scenario(scenario));
+    return false;
+}();
+
+}  // namespace

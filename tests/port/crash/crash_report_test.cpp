@@ -1,0 +1,244 @@
+// Crash reports as a player finds them: each test runs one crash in a child process
+// (this test program re-run with TALVOR_CRASH_CHILD) and reads the report it left.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <map>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "tests/port/crash/crash_child.h"
+#include "tests/support/run_program.h"
+
+namespace {
+
+using test_support::ProgramResult;
+using test_support::TempDir;
+
+struct ChildRun {
+    ProgramResult result;
+    std::vector<std::string> report_names;
+    std::string report;  // the first report's text
+};
+
+ChildRun run_child(const std::string& scenario, const std::string& crash_dir,
+                   const std::map<std::string, std::string>& extra_env = {},
+                   const std::vector<std::string>& extra_args = {}) {
+    test_support::ProgramOptions options;
+    options.env_set = {{kCrashChildVariable, scenario}, {"PORT_CRASH_DIR", crash_dir}};
+    for (const auto& [key, value] : extra_env) options.env_set[key] = value;
+    if (!extra_env.count("PORT_CRASH_TEST")) options.env_unset.push_back("PORT_CRASH_TEST");
+    options.timeout_seconds = 90;
+    std::vector<std::string> argv = {std::filesystem::read_symlink("/proc/self/exe").string()};
+    argv.insert(argv.end(), extra_args.begin(), extra_args.end());
+
+    ChildRun run;
+    run.result = test_support::run_program(argv, options);
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(crash_dir, ec))
+        if (entry.path().filename().string().rfind("crash-", 0) == 0) run.report_names.push_back(entry.path().filename());
+    std::sort(run.report_names.begin(), run.report_names.end());
+    if (!run.report_names.empty()) run.report = test_support::read_text_file(crash_dir + "/" + run.report_names[0]);
+    return run;
+}
+
+void expect_contains(const std::string& text, const std::vector<std::string>& pieces) {
+    for (const auto& piece : pieces) EXPECT_NE(text.find(piece), std::string::npos) << "missing: " << piece << "\nin:\n" << text;
+}
+
+TEST(CrashReport, ForcedFaultWritesTheReportToTheFolderAndToStandardError) {
+    TempDir dir;
+    ChildRun run = run_child("fault", dir.path(), {}, {"--net-code", "hunter2-join", "--net-code=other-secret"});
+    EXPECT_EQ(run.result.exit_code, 3);
+    ASSERT_EQ(run.report_names.size(), 1u);
+    EXPECT_TRUE(std::regex_match(run.report_names[0], std::regex(R"(crash-\d{8}-\d{6}\.txt)"))) << run.report_names[0];
+
+    const std::string& report = run.report;
+    EXPECT_EQ(report.rfind("Talvor! The Marrowgate Kingdom, PC port: crash report\nVersion:      v0.1.0\nTime:         ", 0), 0u);
+    expect_contains(report, {
+        "What:         unhandled exception\n",
+        "Exception:    SIGSEGV code SEGV_MAPERR (access violation) at 0x",
+        "\n              writing address 0x0000000000000000\n",
+        " (the main thread)\n",
+        "Game frame:   7, scene 3   (-1: the frame loop had not started)\n",
+        "Phase:        running the crash tests\n",
+        "Settings:     display.aspect=16:9 graphics.fps=60\n",
+        "Registers:    RIP=0x",
+        "\nStack (module+offset, for use with the debug symbols of this build):\n  #00 0x",
+        "Recent log (the last 2 lines of Platform's log and the port's own notes, oldest first; ordinary console output is not kept):\n",
+        "] [INFO: platform::gx;first line of the test]\n",
+        "] a note of the port\n\n",
+        "Stack with symbols (from the debug information of each module):\n  #00 ",
+        "--net-code (hidden) --net-code=(hidden)",
+    });
+    EXPECT_TRUE(std::regex_search(report, std::regex(R"(\nThread:       \d+ \(the main thread\)\n)")));
+    EXPECT_TRUE(std::regex_search(report, std::regex(R"(\nProcess:      /\S+/test_port_crash \(pid \d+\)\nCommand line: )")));
+    EXPECT_EQ(report.find("hunter2-join"), std::string::npos);
+    EXPECT_EQ(report.find("other-secret"), std::string::npos);
+
+    std::string saved = "Report saved as: " + dir.path() + "/" + run.report_names[0] + "\n";
+    ASSERT_GE(report.size(), saved.size());
+    EXPECT_EQ(report.substr(report.size() - saved.size()), saved);
+    EXPECT_EQ(run.result.err, report);
+}
+
+TEST(CrashReport, StackWalkNamesTheFaultingFunctionAndItsSourceFile) {
+    TempDir dir;
+    ChildRun run = run_child("fault", dir.path());
+    ASSERT_EQ(run.report_names.size(), 1u);
+    std::smatch frame;
+    ASSERT_TRUE(std::regex_search(run.report, frame, std::regex(R"(Stack with symbols[^\n]*\n  #00 ([^\n]*)\n  #01 ([^\n]*)\n)")))
+        << run.report;
+    EXPECT_NE(frame[1].str().find("crash_child_write_null()+0x"), std::string::npos) << frame[1];
+    EXPECT_NE(frame[1].str().find("tests/port/crash/crash_child.cpp:"), std::string::npos) << frame[1];
+    EXPECT_NE(frame[2].str().find("run_scenario("), std::string::npos) << frame[2];
+    EXPECT_TRUE(std::regex_search(run.report, std::regex(R"(\n  #00 0x[0-9A-F]{16}  test_port_crash\+0x[0-9A-F]+\n)")));
+}
+
+TEST(CrashReport, BeforeTheFrameLoopTheReportSaysSo) {
+    TempDir dir;
+    ChildRun run = run_child("before-frames", dir.path());
+    EXPECT_EQ(run.result.exit_code, 3);
+    expect_contains(run.report, {"Game frame:   -1, scene -1   (-1: the frame loop had not started)\n",
+                                 "Settings:     (not recorded yet)\n", "Recent log (the last 0 lines"});
+}
+
+TEST(CrashReport, EveryFatalEndTakesTheOnePath) {
+    struct Case {
+        const char* scenario;
+        std::vector<std::string> report_has;
+        std::string stderr_before_report;
+    };
+    const Case cases[] = {
+        {"stack", {"What:         unhandled exception\n", "(stack overflow) at 0x", "] a note of the port\n"}, ""},
+        {"abort",
+         {"What:         abort() was called (the log above usually says why: a FATAL line of Platform, an assertion, "
+          "std::terminate)\n",
+          "Registers:    RIP="},
+         ""},
+        {"throw",
+         {"What:         unhandled exception\n",
+          "Exception:    C++ exception std::runtime_error (C++ exception that nothing caught) at 0x",
+          "\n              what(): the dice rolled off the table\n"},
+         ""},
+        {"fatal-log",
+         {"What:         abort() was called", "] [FATAL: platform::window;Error initializing window]\n"},
+         "[FATAL: platform::window;Error initializing window]\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.scenario);
+        TempDir dir;
+        ChildRun run = run_child(c.scenario, dir.path());
+        EXPECT_EQ(run.result.exit_code, 3);
+        ASSERT_EQ(run.report_names.size(), 1u);
+        expect_contains(run.report, c.report_has);
+        EXPECT_NE(run.report.find("\nReport saved as: "), std::string::npos);
+        EXPECT_EQ(run.result.err, c.stderr_before_report + run.report);
+        if (std::string(c.scenario) == "abort") {
+            EXPECT_EQ(run.report.find("Exception:"), std::string::npos);
+        }
+    }
+}
+
+TEST(CrashReport, CrashTestSwitchCrashesAtTheChosenFrame) {
+    struct Case {
+        const char* value;
+        int exit_code;
+        std::vector<std::string> report_has;  // empty: no report at all
+    };
+    const Case cases[] = {
+        {"av", 3, {"Game frame:   120, scene 2", "PORT_CRASH_TEST=av: crashing on purpose at game frame 120\n",
+                   "(access violation)", "writing address 0x0000000000000000"}},
+        {"av@5", 3, {"Game frame:   5, scene 2", "PORT_CRASH_TEST=av@5: crashing on purpose at game frame 5\n"}},
+        {"thread", 3, {"(access violation)", "(not the main thread: a worker, Platform's render thread or a host thread)\n"}},
+        {"abort", 3, {"What:         abort() was called"}},
+        {"stack", 3, {"(stack overflow)"}},
+        {"crt", 3, {"What:         abort() was called"}},
+        {"null", 3, {"executing address 0x0000000000000000", "\n  #00 0x0000000000000000  (no module)\n", "\n  #01 (anonymous namespace)::run_scenario("}},
+        {"div", 3, {"Exception:    SIGFPE code FPE_INTDIV (integer divide by zero) at 0x"}},
+        {"sideways", 0, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value);
+        TempDir dir;
+        ChildRun run = run_child("frames", dir.path(), {{"PORT_CRASH_TEST", c.value}});
+        EXPECT_EQ(run.result.exit_code, c.exit_code);
+        if (c.report_has.empty()) {
+            EXPECT_TRUE(run.report_names.empty());
+            EXPECT_EQ(run.result.err,
+                      "PORT_CRASH_TEST: unknown kind 'sideways' (av, null, thread, abort, stack, crt, div; optionally "
+                      "@<frame>)\n");
+            EXPECT_EQ(run.result.out, "the run went on\n");
+            continue;
+        }
+        ASSERT_EQ(run.report_names.size(), 1u);
+        expect_contains(run.report, c.report_has);
+    }
+}
+
+TEST(CrashReport, FolderBelowARegularFileLeavesTheReportOnStandardErrorOnly) {
+    TempDir dir;
+    test_support::write_text_file(dir.file("plain-file"), "not a folder\n");
+    ChildRun run = run_child("fault", dir.file("plain-file") + "/crash");
+    EXPECT_EQ(run.result.exit_code, 3);
+    EXPECT_EQ(run.result.signal, 0);
+    EXPECT_EQ(run.result.err.rfind("Talvor! The Marrowgate Kingdom, PC port: crash report\n", 0), 0u);
+    expect_contains(run.result.err, {"Stack with symbols", "] a note of the port\n"});
+    const std::string ending = "\n(no crash folder could be written; this report went to stderr only)\n";
+    ASSERT_GE(run.result.err.size(), ending.size());
+    EXPECT_EQ(run.result.err.substr(run.result.err.size() - ending.size()), ending);
+}
+
+TEST(CrashReport, WatchdogEndsAReportThatHangs) {
+    TempDir dir;
+    ChildRun run = run_child("hang", dir.path());
+    EXPECT_EQ(run.result.exit_code, 3);
+    EXPECT_FALSE(run.result.timed_out);
+    ASSERT_EQ(run.report_names.size(), 1u);
+    // Everything up to the recent log was on disk before the writer hung.
+    EXPECT_NE(run.report.find("] a note of the port\n\n"), std::string::npos) << run.report;
+    EXPECT_EQ(run.report.find("Stack with symbols"), std::string::npos);
+    EXPECT_EQ(run.report.find("Report saved as:"), std::string::npos);
+}
+
+TEST(CrashReport, FirstFatalCallerWinsWhileAnotherThreadFaults) {
+    TempDir dir;
+    ChildRun run = run_child("second-fault", dir.path());
+    EXPECT_EQ(run.result.exit_code, 3);
+    ASSERT_EQ(run.report_names.size(), 1u);
+    expect_contains(run.report, {" (the main thread)\n", "writing address 0x0000000000000000", "Report saved as: "});
+    EXPECT_EQ(run.result.err, run.report);
+}
+
+TEST(CrashReport, SelfTestReportGoesOnAndTakesTheNextFreeName) {
+    TempDir dir;
+    ChildRun run = run_child("self-test", dir.path());
+    ASSERT_EQ(run.result.exit_code, 0) << run.result.err;
+    EXPECT_EQ(run.result.err, "");  // the self test turns the standard-error copy off
+    std::smatch path;
+    ASSERT_TRUE(std::regex_search(run.result.out, path, std::regex(R"(\n(\S+)\n$)"))) << run.result.out;
+    std::string report_path = path[1];
+    EXPECT_TRUE(std::regex_match(report_path, std::regex(dir.path() + R"(/reports/crash-\d{8}-\d{6}-2\.txt)")))
+        << report_path;
+
+    std::string report = test_support::read_text_file(report_path);
+    expect_contains(report, {
+        "What:         self test report (nothing crashed)\n",
+        "Exception:    SIGSEGV code SEGV_MAPERR (access violation) at 0x",
+        "\n              writing address 0x0000000000000010\n",
+        " (the main thread)\n",
+        "Game frame:   7, scene 3",
+        "Phase:        running the crash tests\n",
+        "display.aspect=16:9 graphics.fps=60",
+        "  #00 0x",
+        "test_port_crash+0x",
+        "Stack with symbols",
+        "] [INFO: platform::gx;first line of the test]\n  [",
+    });
+    ASSERT_GE(report.size(), report_path.size() + 18);
+    EXPECT_EQ(report.substr(report.size() - report_path.size() - 18), "Report saved as: " + report_path + "\n");
+}
+
+}  // namespace
