@@ -126,6 +126,7 @@ TEST(CrashReport, EveryFatalEndTakesTheOnePath) {
         {"fatal-log",
          {"What:         abort() was called", "] [FATAL: platform::window;Error initializing window]\n"},
          "[FATAL: platform::window;Error initializing window]\n"},
+        {"panic", {"What:         abort() was called"}, "PANIC in \"sysbase/list.c\" on line 42.\nassertion \"node != 0\" failed\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.scenario);
@@ -189,6 +190,8 @@ TEST(CrashReport, FolderBelowARegularFileLeavesTheReportOnStandardErrorOnly) {
     const std::string ending = "\n(no crash folder could be written; this report went to stderr only)\n";
     ASSERT_GE(run.result.err.size(), ending.size());
     EXPECT_EQ(run.result.err.substr(run.result.err.size() - ending.size()), ending);
+    EXPECT_EQ(run.result.err.find("crash report", run.result.err.find("crash report") + 1), std::string::npos)
+        << "a second report followed the first";
 }
 
 TEST(CrashReport, WatchdogEndsAReportThatHangs) {
