@@ -13,6 +13,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/core/present.h"
 #include "platform/core/services.h"
 #include "platform/core/window.h"
 #include "platform/gfx/render_worker.h"
@@ -77,13 +78,6 @@ PlatformBackend choose_backend(PlatformBackend configured) {
     for (PlatformBackend backend : kDefaultBackends)
         if (bring_up(backend)) return backend;
     kLog.fatal("Error creating window: {}", SDL_GetError());
-}
-
-// Runs on the render worker once the frame's GPU work is encoded.
-void present_job() {
-    platform::SdkServices& services = platform::sdk_services();
-    const bool drawn = platform::window::is_presentable() && services.gpu_has_surface() && services.gpu_present();
-    if (!drawn) kLog.info("Skipping present; window not presentable");
 }
 
 }  // namespace
@@ -178,7 +172,7 @@ void platform_end_frame() {
     services.texture_end_frame();
     services.gfx_finish();
     services.imgui_snapshot();
-    services.gfx_end_frame(present_job);
+    services.gfx_end_frame(platform::present_job);
 }
 
 SDL_Window* platform_get_window() { return platform::window::get_window(); }

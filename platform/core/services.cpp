@@ -4,6 +4,7 @@
 #include <SDL3/SDL_init.h>
 
 #include "platform/gfx/render_worker.h"
+#include "platform/gx/fifo.h"
 
 namespace platform {
 
@@ -49,20 +50,26 @@ SdkServices default_sdk_services() {
     s.gpu_release_surface = default_nothing;
     s.gpu_refresh_surface = default_refresh_surface;
     s.gpu_resize_surface = default_resize_surface;
-    s.gpu_present = default_true;  // the null backend takes every frame and shows nothing
+    s.gpu_drop_surface = default_nothing;
+    // The null backend takes every frame and shows nothing.
+    s.gpu_draw_to_surface = [] { return WGPUSurfaceGetCurrentTextureStatus_SuccessOptimal; };
+    s.gpu_submit_frame = default_nothing;
+    s.gpu_present_surface = default_true;
     s.gfx_initialize = [] { gfx::render_worker::start(); };
     s.gfx_shutdown = [] { gfx::render_worker::stop(); };
     s.gfx_begin_frame = default_true;
     s.gfx_finish = default_nothing;
     s.gfx_end_frame = default_end_frame;
+    s.gfx_record_present = default_nothing;
+    s.gfx_after_present = default_nothing;
     s.texture_end_frame = default_nothing;
     s.gfx_set_widescreen = default_set_widescreen;
     s.take_widescreen_request = default_take_widescreen;
-    s.fifo_init = default_nothing;
-    s.fifo_shutdown = default_nothing;
-    s.fifo_begin_frame = default_nothing;
-    s.fifo_end_frame = default_nothing;
-    s.fifo_publish_and_wait = default_nothing;
+    s.fifo_init = [] { gx::fifo::init(); };
+    s.fifo_shutdown = gx::fifo::shutdown;
+    s.fifo_begin_frame = gx::fifo::begin_frame;
+    s.fifo_end_frame = gx::fifo::end_frame;
+    s.fifo_publish_and_wait = gx::fifo::publish_and_wait;
     s.imgui_create_context = default_nothing;
     s.imgui_start_backends = default_nothing;
     s.imgui_new_frame = default_new_frame;

@@ -3,8 +3,9 @@
 // surface, the renderer core, the GX FIFO, the menu library and the controller
 // input service. Each neighbour installs its functions here when it lands; until
 // then the defaults do the least the SDK's start, frame and event pump rely on:
-// only the null graphics backend comes up, jobs go straight to the render
-// worker, the FIFO and the menu do nothing, controllers open through SDL.
+// only the null graphics backend comes up, the present job goes straight to the
+// render worker, the GX FIFO is the real one, the menu does nothing and
+// controllers open through SDL.
 //
 // Threads: installed on the main thread before platform_initialize; the
 // present hook runs on the render worker, everything else on the main thread.
@@ -13,6 +14,7 @@
 #include <cstdint>
 
 #include "platform/core/platform.h"
+#include "platform/gfx/webgpu.h"
 
 namespace platform {
 
@@ -25,9 +27,14 @@ struct SdkServices {
     void (*gpu_release_surface)();  // drains the render worker first
     void (*gpu_refresh_surface)(bool recreate);
     void (*gpu_resize_surface)(const PlatformWindowSize& size, bool force);
-    // On the render worker: draws the frame and the menu onto the surface and
-    // presents it; false when nothing was drawn.
-    bool (*gpu_present)();
+    void (*gpu_drop_surface)();     // releases the surface object at once and forgets it
+    // The render worker's part of presenting a frame, in the present job's order:
+    // acquire the surface texture and, on SuccessOptimal, draw the frame and the
+    // menu onto it (the status says whether it was drawn); submit the frame's
+    // command buffer (always); present the surface (false on failure).
+    WGPUSurfaceGetCurrentTextureStatus (*gpu_draw_to_surface)();
+    void (*gpu_submit_frame)();
+    bool (*gpu_present_surface)();
 
     // Renderer core.
     void (*gfx_initialize)();   // starts the render worker
@@ -35,6 +42,8 @@ struct SdkServices {
     bool (*gfx_begin_frame)();
     void (*gfx_finish)();       // closes the recorded frame's open pass
     void (*gfx_end_frame)(void (*present)());  // queues the present job to the render worker
+    void (*gfx_record_present)();
+    void (*gfx_after_present)();  // runs the after-submit callbacks and the after-present step
     void (*texture_end_frame)();
     void (*gfx_set_widescreen)(uint32_t value);
     // Returns true and the value when a widescreen request was posted since the last poll.

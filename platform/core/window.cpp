@@ -4,6 +4,7 @@
 #include <SDL3/SDL_init.h>
 #include <SDL3/SDL_properties.h>
 
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <deque>
@@ -13,6 +14,7 @@
 #include "platform/core/log.h"
 #include "platform/core/services.h"
 #include "platform/core/vi.h"
+#include "platform/gfx/gpu_request.h"
 #include "platform/os/os_time.h"
 
 static_assert(sizeof(SDL_Event) == 128, "the raw event entry carries the whole SDL event");
@@ -38,7 +40,7 @@ uint32_t g_user_base = 0;
 PlatformWindowSize g_last_applied{};
 float g_render_scale = 0.0f;
 bool g_fixed_aspect = false;
-bool g_presentable = true;
+std::atomic<bool> g_presentable{true};  // read by the present job on the render worker
 bool g_had_focus = false;
 bool g_last_paused = false;
 bool g_watch_installed = false;
@@ -369,6 +371,15 @@ void center_window() {
 }
 
 void set_background_input_hint(bool on) { set_hint("SDL_JOYSTICK_ALLOW_BACKGROUND_EVENTS", on ? "1" : "0"); }
+
+WGPUSurface create_surface(WGPUInstance instance, SDL_Window* window, const char* label) {
+    if (instance == nullptr || window == nullptr) return nullptr;
+    const SDL_PropertiesID props = SDL_GetWindowProperties(window);
+    void* display = SDL_GetPointerProperty(props, SDL_PROP_WINDOW_X11_DISPLAY_POINTER, nullptr);
+    const Sint64 x11_window = SDL_GetNumberProperty(props, SDL_PROP_WINDOW_X11_WINDOW_NUMBER, 0);
+    if (display == nullptr || x11_window == 0) return nullptr;
+    return gpu::create_xlib_surface(instance, display, static_cast<uint64_t>(x11_window), label);
+}
 
 void translate_event(SDL_Event& event) {
     SdkServices& services = sdk_services();

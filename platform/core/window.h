@@ -12,6 +12,7 @@
 #include <cstdint>
 
 #include "platform/core/platform.h"
+#include "platform/gfx/webgpu.h"
 
 namespace platform::window {
 
@@ -62,6 +63,10 @@ void set_window_size(uint32_t width, uint32_t height);
 void set_window_position(int32_t x, int32_t y);
 void center_window();
 void set_background_input_hint(bool on);
+
+// A WebGPU surface on the window's X11 handles; null without a window or an
+// instance, or when the window has no X11 handles.
+WGPUSurface create_surface(WGPUInstance instance, SDL_Window* window, const char* label);
 
 // The mouse-wheel record of this pass: reset at each pump, set by wheel events
 // of the SDK's window; the input service reads it.

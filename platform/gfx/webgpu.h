@@ -376,6 +376,8 @@ typedef enum WGPUSType {
     WGPUSType_ShaderSourceSPIRV = 0x00000001,
     WGPUSType_ShaderSourceWGSL = 0x00000002,
     WGPUSType_SurfaceSourceXlibWindow = 0x00000006,
+    WGPUSType_CompatibilityModeLimits = 0x00020000,
+    WGPUSType_DawnCacheDeviceDescriptor = 0x00050007,
     WGPUSType_DawnTogglesDescriptor = 0x0005000A,
     WGPUSType_Force32 = 0x7FFFFFFF
 } WGPUSType;
@@ -754,6 +756,22 @@ typedef struct WGPUDawnTogglesDescriptor {
     const char* const* disabledToggles;
 } WGPUDawnTogglesDescriptor;
 
+// Dawn's blob cache hooks. Load is asked first with a null value (or one too small)
+// for the size it would return, and returns 0 when it holds nothing for the key.
+typedef size_t (*WGPUDawnLoadCacheDataFunction)(const void* key, size_t keySize, void* value, size_t valueSize,
+                                                void* userdata);
+typedef void (*WGPUDawnStoreCacheDataFunction)(const void* key, size_t keySize, const void* value,
+                                               size_t valueSize, void* userdata);
+
+// Chained into a device descriptor: where Dawn keeps compiled pipelines between runs.
+typedef struct WGPUDawnCacheDeviceDescriptor {
+    WGPUChainedStruct chain;
+    WGPUStringView isolationKey;
+    WGPUDawnLoadCacheDataFunction loadDataFunction;
+    WGPUDawnStoreCacheDataFunction storeDataFunction;
+    void* functionUserdata;
+} WGPUDawnCacheDeviceDescriptor;
+
 typedef struct WGPURequestAdapterOptions {
     const WGPUChainedStruct* nextInChain;
     WGPUFeatureLevel featureLevel;
@@ -812,6 +830,15 @@ typedef struct WGPULimits {
     uint32_t maxComputeWorkgroupsPerDimension;
     uint32_t maxImmediateSize;
 } WGPULimits;
+
+// Chained into WGPULimits: the limits that compatibility-level devices add.
+typedef struct WGPUCompatibilityModeLimits {
+    WGPUChainedStruct chain;
+    uint32_t maxStorageBuffersInVertexStage;
+    uint32_t maxStorageTexturesInVertexStage;
+    uint32_t maxStorageBuffersInFragmentStage;
+    uint32_t maxStorageTexturesInFragmentStage;
+} WGPUCompatibilityModeLimits;
 
 typedef struct WGPUSupportedFeatures {
     size_t featureCount;

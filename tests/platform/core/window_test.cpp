@@ -9,9 +9,11 @@
 #include <vector>
 
 #include "platform/core/platform.h"
+#include "platform/core/present.h"
 #include "platform/core/services.h"
 #include "platform/core/vi.h"
 #include "platform/core/window.h"
+#include "platform/gfx/gpu_request.h"
 #include "platform/gfx/render_worker.h"
 #include "platform/os/os_time.h"
 #include "tests/support/run_program.h"
@@ -137,6 +139,20 @@ TEST_F(SdkTest, StartLogsItsLinesInOrderAndFillsDefaults) {
     EXPECT_EQ(platform::config().maxAnisotropy, 16u);
     EXPECT_STREQ(info.userPath, dir_.path().c_str());
     EXPECT_TRUE(platform::gfx::render_worker::is_running());
+}
+
+TEST_F(SdkTest, AllZeroConfigurationTakesTheDefaults) {
+    setenv("XDG_DATA_HOME", dir_.path().c_str(), 1);
+    config_ = PlatformConfig{};
+    const PlatformInfo info = start();
+    unsetenv("XDG_DATA_HOME");
+    EXPECT_STREQ(SDL_GetWindowTitle(info.window), "Platform");
+    EXPECT_EQ(std::string(info.userPath), dir_.path() + "/Platform/");
+    EXPECT_STREQ(info.cachePath, info.userPath);
+    EXPECT_NE(std::string(platform::config().basePath).find("/tests/"), std::string::npos);
+    EXPECT_EQ(platform::config().logLevel, kPlatformLogDebug);
+    EXPECT_EQ(platform::log_callback(), nullptr);
+    EXPECT_EQ(info.windowSize.width, 1280u);
 }
 
 TEST_F(SdkTest, WindowGeometryFromTheConfiguration) {
@@ -273,23 +289,83 @@ TEST_F(SdkTest, FocusHiddenAndThePauseEvents) {
 }
 
 TEST_F(SdkTest, FramesReachTheRenderWorker) {
-    static int presents = 0;
-    presents = 0;
-    platform::sdk_services().gpu_present = [] {
-        ++presents;
-        return platform::gfx::render_worker::is_worker_thread();
+    static std::vector<std::string> steps;
+    static WGPUSurfaceGetCurrentTextureStatus status;
+    steps.clear();
+    status = WGPUSurfaceGetCurrentTextureStatus_SuccessOptimal;
+    platform::SdkServices& services = platform::sdk_services();
+    services.gpu_draw_to_surface = [] {
+        steps.push_back(platform::gfx::render_worker::is_worker_thread() ? "draw on worker" : "draw elsewhere");
+        return status;
     };
+    services.gpu_submit_frame = [] { steps.push_back("submit"); };
+    services.gpu_present_surface = [] {
+        steps.push_back("present");
+        return true;
+    };
+    services.gfx_record_present = [] { steps.push_back("record"); };
+    services.gpu_refresh_surface = [](bool recreate) { steps.push_back(recreate ? "recreate" : "reconfigure"); };
     start();
     settle();
     ASSERT_TRUE(platform_begin_frame());
     platform_end_frame();
     platform::gfx::render_worker::drain();
-    EXPECT_EQ(presents, 1);
+    EXPECT_EQ(steps, (std::vector<std::string>{"draw on worker", "submit", "present", "record"}));
     for (const Line& line : g_lines) EXPECT_NE(line.message, "Skipping present; window not presentable");
+
+    // An outdated surface texture: no picture, the frame's work still submitted,
+    // two info lines, and a re-configuration at the next pump.
+    steps.clear();
+    g_lines.clear();
+    status = WGPUSurfaceGetCurrentTextureStatus_Outdated;
+    ASSERT_TRUE(platform_begin_frame());
+    platform_end_frame();
+    platform::gfx::render_worker::drain();
+    platform_poll_events();
+    EXPECT_EQ(steps, (std::vector<std::string>{"draw on worker", "submit", "reconfigure"}));
+    std::vector<std::string> messages;
+    for (const Line& line : g_lines)
+        if (line.module == "platform") messages.push_back(line.message);
+    EXPECT_EQ(messages, (std::vector<std::string>{"Skipping present; window not presentable",
+                                                  "Surface texture is Outdated, reconfiguring swapchain"}));
 
     platform::window::set_presentable(false);
     EXPECT_FALSE(platform_begin_frame());
     platform::window::set_presentable(true);
+}
+
+TEST(PresentStatus, ActionsForUndrawnFrames) {
+    using platform::SurfaceAction;
+    struct Case {
+        uint32_t status;
+        bool presentable;
+        bool log;
+        PlatformLogLevel level;
+        const char* message;
+        SurfaceAction action;
+    } cases[] = {
+        {WGPUSurfaceGetCurrentTextureStatus_SuccessSuboptimal, true, true, kPlatformLogInfo,
+         "Surface texture is SuccessSuboptimal, reconfiguring swapchain", SurfaceAction::Reconfigure},
+        {WGPUSurfaceGetCurrentTextureStatus_Timeout, true, true, kPlatformLogWarning,
+         "Surface texture acquisition timed out", SurfaceAction::None},
+        {WGPUSurfaceGetCurrentTextureStatus_Lost, true, true, kPlatformLogWarning,
+         "Surface texture is Lost, releasing surface", SurfaceAction::Release},
+        {WGPUSurfaceGetCurrentTextureStatus_Error, false, true, kPlatformLogWarning,
+         "Surface texture is Error, dropping surface", SurfaceAction::Drop},
+        {WGPUSurfaceGetCurrentTextureStatus_SuccessOptimal, true, true, kPlatformLogError,
+         "Failed to get surface texture: SuccessOptimal", SurfaceAction::None},
+        {99, true, true, kPlatformLogError, "Failed to get surface texture: ", SurfaceAction::None},
+        {99, false, false, kPlatformLogError, "", SurfaceAction::Release},
+    };
+    for (const Case& c : cases) {
+        const platform::PresentStatusAction act = platform::present_status_action(c.status, c.presentable);
+        EXPECT_EQ(act.log, c.log) << c.status;
+        if (c.log) {
+            EXPECT_EQ(act.level, c.level) << c.status;
+        }
+        EXPECT_EQ(act.message, c.message);
+        EXPECT_EQ(act.action, c.action) << c.status;
+    }
 }
 
 TEST(WindowRules, RenderSize) {
@@ -368,4 +444,90 @@ TEST(SdkStart, DefaultBackendsAndSetters) {
     platform_set_clock_rate(3.0f);
     EXPECT_EQ(platform_get_clock_rate(), 3.0f);
     platform_set_clock_rate(1.0f);
+}
+
+TEST_F(SdkTest, SurfaceOnTheWindowsX11Handles) {
+    start();
+    char error[256] = {};
+    WGPUInstance instance = platform::gpu::create_instance(error, sizeof(error));
+    ASSERT_NE(instance, nullptr) << error;
+    EXPECT_EQ(platform::window::create_surface(nullptr, platform_get_window(), "Surface"), nullptr);
+    EXPECT_EQ(platform::window::create_surface(instance, nullptr, "Surface"), nullptr);
+    WGPUSurface surface = platform::window::create_surface(instance, platform_get_window(), "Surface");
+    EXPECT_NE(surface, nullptr);
+    if (surface != nullptr) wgpuSurfaceRelease(surface);
+    wgpuInstanceRelease(instance);
+}
+
+TEST_F(SdkTest, ControllersWheelAndDroppedTexts) {
+    static std::vector<std::string> calls;
+    calls.clear();
+    platform::SdkServices& services = platform::sdk_services();
+    services.input_open_controller = [](uint32_t id) -> uint32_t {
+        calls.push_back("open " + std::to_string(id));
+        return id == 7 ? 0xFFFFFFFF : id;  // controller 7 is refused
+    };
+    services.input_add_controller_device = [](uint32_t id) { calls.push_back("add " + std::to_string(id)); };
+    services.input_remove_controller_device = [](uint32_t id) { calls.push_back("remove " + std::to_string(id)); };
+    services.input_close_controller = [](uint32_t id) { calls.push_back("close " + std::to_string(id)); };
+    services.input_initialize_sdl = [] { calls.push_back("initialize"); };
+    start();
+    settle();
+    EXPECT_EQ(calls, (std::vector<std::string>{"initialize"}));  // on the first poll only
+    calls.clear();
+
+    auto push_device = [](SDL_EventType type, uint32_t id) {
+        SDL_Event event{};
+        event.type = type;
+        event.gdevice.which = id;
+        SDL_PushEvent(&event);
+    };
+    push_device(SDL_EVENT_GAMEPAD_ADDED, 42);
+    push_device(SDL_EVENT_GAMEPAD_ADDED, 7);
+    push_device(SDL_EVENT_GAMEPAD_REMOVED, 42);
+    std::vector<std::pair<PlatformEventType, uint32_t>> devices;
+    for (const PlatformEvent* e = platform_poll_events(); e->type != kPlatformEventEnd; ++e) {
+        if (e->type != kPlatformEventControllerAdded && e->type != kPlatformEventControllerRemoved) continue;
+        uint32_t id = 0;
+        std::memcpy(&id, e->payload, sizeof(id));
+        devices.push_back({e->type, id});
+    }
+    EXPECT_EQ(devices, (std::vector<std::pair<PlatformEventType, uint32_t>>{
+                           {kPlatformEventControllerAdded, 42},
+                           {kPlatformEventControllerAdded, 0xFFFFFFFF},
+                           {kPlatformEventControllerRemoved, 42}}));
+    EXPECT_EQ(calls, (std::vector<std::string>{"open 42", "add 42", "open 7", "remove 42", "close 42"}));
+
+    // The wheel record holds this pass's wheel and is reset by the next pump.
+    SDL_Event wheel{};
+    wheel.type = SDL_EVENT_MOUSE_WHEEL;
+    wheel.wheel.windowID = window_id();
+    wheel.wheel.x = 0.5f;
+    wheel.wheel.y = -2.0f;
+    SDL_PushEvent(&wheel);
+    platform_poll_events();
+    EXPECT_EQ(platform::window::mouse_wheel().x, 0.5f);
+    EXPECT_EQ(platform::window::mouse_wheel().y, -2.0f);
+    platform_poll_events();
+    EXPECT_EQ(platform::window::mouse_wheel().y, 0.0f);
+
+    // A dropped file's text stays readable in the raw entry after its source is gone.
+    std::string path = "/tmp/dropped file.iso";
+    SDL_Event drop{};
+    drop.type = SDL_EVENT_DROP_FILE;
+    drop.drop.windowID = window_id();
+    drop.drop.data = path.c_str();
+    SDL_PushEvent(&drop);
+    const PlatformEvent* list = platform_poll_events();
+    path.assign(path.size(), 'x');
+    bool found = false;
+    for (const PlatformEvent* e = list; e->type != kPlatformEventEnd; ++e) {
+        if (e->type != kPlatformEventSDL) continue;
+        SDL_Event raw;
+        std::memcpy(&raw, e->payload, sizeof(raw));
+        if (raw.type != SDL_EVENT_DROP_FILE) continue;
+        found = true;
+        EXPECT_STREQ(raw.drop.data, "/tmp/dropped file.iso");
+    }
+    EXPECT_TRUE(found);
 }

@@ -233,3 +233,139 @@ TEST(DeviceErrors, AnErrorOutsideAnyScopeReachesTheUncapturedErrorCallback) {
 }
 
 }  // namespace
+
+namespace {
+
+// The chained structs that the library's debug information does not describe, shown
+// to work by their effect.
+TEST_F(AdapterRequestTest, ChainedStructsReachDawn) {
+    platform::gpu::AdapterRequest request;
+    request.allow_cpu_adapter = true;
+    WGPUAdapter adapter = platform::gpu::request_adapter(instance_, request, error_, sizeof error_);
+    ASSERT_NE(adapter, nullptr) << error_;
+
+    // The instance's "allow_unsafe_apis" toggle is what lets the adapter offer immediate data.
+    WGPUInstanceDescriptor plain_descriptor{};
+    plain_descriptor.capabilities.timedWaitAnyEnable = 1;
+    plain_descriptor.capabilities.timedWaitAnyMaxCount = 1;
+    WGPUInstance plain = wgpuCreateInstance(&plain_descriptor);
+    ASSERT_NE(plain, nullptr);
+    WGPUAdapter plain_adapter = platform::gpu::request_adapter(plain, request, error_, sizeof error_);
+    ASSERT_NE(plain_adapter, nullptr) << error_;
+    WGPULimits with_toggle{}, without_toggle{};
+    ASSERT_EQ(wgpuAdapterGetLimits(adapter, &with_toggle), WGPUStatus_Success);
+    ASSERT_EQ(wgpuAdapterGetLimits(plain_adapter, &without_toggle), WGPUStatus_Success);
+    EXPECT_GT(with_toggle.maxImmediateSize, 0u);
+    EXPECT_EQ(without_toggle.maxImmediateSize, 0u);
+    wgpuAdapterRelease(plain_adapter);
+    wgpuInstanceRelease(plain);
+
+    // Compatibility-mode limits chained into the limits are filled in.
+    WGPUCompatibilityModeLimits compat{};
+    compat.chain.sType = WGPUSType_CompatibilityModeLimits;
+    compat.maxStorageBuffersInVertexStage = compat.maxStorageTexturesInVertexStage = WGPU_LIMIT_U32_UNDEFINED;
+    compat.maxStorageBuffersInFragmentStage = compat.maxStorageTexturesInFragmentStage = WGPU_LIMIT_U32_UNDEFINED;
+    WGPULimits limits{};
+    limits.nextInChain = &compat.chain;
+    ASSERT_EQ(wgpuAdapterGetLimits(adapter, &limits), WGPUStatus_Success);
+    for (uint32_t value : {compat.maxStorageBuffersInVertexStage, compat.maxStorageTexturesInVertexStage,
+                           compat.maxStorageBuffersInFragmentStage, compat.maxStorageTexturesInFragmentStage})
+        EXPECT_NE(value, WGPU_LIMIT_U32_UNDEFINED);
+    EXPECT_EQ(compat.maxStorageBuffersInVertexStage, limits.maxStorageBuffersPerShaderStage);
+    EXPECT_EQ(compat.maxStorageTexturesInFragmentStage, limits.maxStorageTexturesPerShaderStage);
+    wgpuAdapterRelease(adapter);
+}
+
+void on_log(WGPULoggingType type, WGPUStringView message, void* userdata1, void*) {
+    auto* lines = static_cast<std::vector<std::pair<WGPULoggingType, std::string>>*>(userdata1);
+    lines->emplace_back(type, message.length == WGPU_STRLEN ? std::string(message.data)
+                                                            : std::string(message.data, message.length));
+}
+
+TEST(DeviceErrors, ShaderWarningsReachTheDevicesLoggingCallback) {
+    TestDevice gpu(WGPUBackendType_Vulkan);
+    ASSERT_TRUE(gpu.ok()) << gpu.error();
+    std::vector<std::pair<WGPULoggingType, std::string>> lines;
+    WGPULoggingCallbackInfo logging{};
+    logging.callback = on_log;
+    logging.userdata1 = &lines;
+    wgpuDeviceSetLoggingCallback(gpu.device(), logging);
+
+    WGPUShaderSourceWGSL source{};
+    source.chain.sType = WGPUSType_ShaderSourceWGSL;
+    source.code = platform::gpu::string_view("@compute @workgroup_size(1) fn main() { return; let x = 1; }");
+    WGPUShaderModuleDescriptor descriptor{};
+    descriptor.nextInChain = &source.chain;
+    WGPUShaderModule module = wgpuDeviceCreateShaderModule(gpu.device(), &descriptor);
+    ASSERT_NE(module, nullptr);
+    wgpuInstanceProcessEvents(gpu.instance());
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].first, WGPULoggingType_Warning);
+    EXPECT_NE(lines[0].second.find("code is unreachable"), std::string::npos) << lines[0].second;
+    wgpuShaderModuleRelease(module);
+    // The callback's records go with this test; keep Dawn from calling into them later.
+    wgpuDeviceSetLoggingCallback(gpu.device(), WGPULoggingCallbackInfo{});
+}
+
+}  // namespace
+
+namespace {
+
+// What Dawn asked of the blob cache hooks.
+struct CacheCalls {
+    std::vector<std::string> loaded_keys, stored_keys;
+    size_t stored_bytes = 0;
+};
+
+size_t cache_load(const void* key, size_t key_size, void*, size_t, void* userdata) {
+    static_cast<CacheCalls*>(userdata)->loaded_keys.emplace_back(static_cast<const char*>(key), key_size);
+    return 0;
+}
+
+void cache_store(const void* key, size_t key_size, const void*, size_t value_size, void* userdata) {
+    auto* calls = static_cast<CacheCalls*>(userdata);
+    calls->stored_keys.emplace_back(static_cast<const char*>(key), key_size);
+    calls->stored_bytes += value_size;
+}
+
+TEST_F(AdapterRequestTest, ADevicesCacheHooksSeeItsCompiledPipelines) {
+    platform::gpu::AdapterRequest request;
+    request.allow_cpu_adapter = true;
+    WGPUAdapter adapter = platform::gpu::request_adapter(instance_, request, error_, sizeof error_);
+    ASSERT_NE(adapter, nullptr) << error_;
+    CacheCalls calls;
+    WGPUDawnCacheDeviceDescriptor cache{};
+    cache.chain.sType = WGPUSType_DawnCacheDeviceDescriptor;
+    cache.isolationKey = platform::gpu::string_view("");
+    cache.loadDataFunction = cache_load;
+    cache.storeDataFunction = cache_store;
+    cache.functionUserdata = &calls;
+    WGPUDeviceDescriptor descriptor{};
+    descriptor.nextInChain = &cache.chain;
+    WGPUDevice device = platform::gpu::request_device(instance_, adapter, descriptor, platform::gpu::kRequestTimeoutNs,
+                                                      error_, sizeof error_);
+    ASSERT_NE(device, nullptr) << error_;
+
+    WGPUShaderSourceWGSL source{};
+    source.chain.sType = WGPUSType_ShaderSourceWGSL;
+    source.code = platform::gpu::string_view("@compute @workgroup_size(1) fn main() {}");
+    WGPUShaderModuleDescriptor module_descriptor{};
+    module_descriptor.nextInChain = &source.chain;
+    WGPUShaderModule module = wgpuDeviceCreateShaderModule(device, &module_descriptor);
+    WGPUComputePipelineDescriptor pipeline_descriptor{};
+    pipeline_descriptor.compute.module = module;
+    pipeline_descriptor.compute.entryPoint = platform::gpu::string_view("main");
+    WGPUComputePipeline pipeline = wgpuDeviceCreateComputePipeline(device, &pipeline_descriptor);
+    ASSERT_NE(pipeline, nullptr);
+
+    // Nothing was held, so what was looked up is then stored under the same key.
+    ASSERT_FALSE(calls.stored_keys.empty());
+    EXPECT_GT(calls.stored_bytes, 0u);
+    EXPECT_EQ(calls.loaded_keys, calls.stored_keys);
+    wgpuComputePipelineRelease(pipeline);
+    wgpuShaderModuleRelease(module);
+    wgpuDeviceRelease(device);
+    wgpuAdapterRelease(adapter);
+}
+
+}  // namespace

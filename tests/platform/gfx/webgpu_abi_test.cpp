@@ -143,7 +143,8 @@ const std::map<std::string, Layout>& our_layouts() {
 // information has no layout for them. The device and window tests use each one: a
 // wrong layout there fails to compile a shader, to make a surface or to apply a toggle.
 const std::set<std::string> kCheckedByUse = {"WGPUShaderSourceWGSL", "WGPUSurfaceSourceXlibWindow",
-                                             "WGPUDawnTogglesDescriptor", "WGPULoggingCallbackInfo"};
+                                             "WGPUDawnTogglesDescriptor", "WGPULoggingCallbackInfo",
+                                             "WGPUCompatibilityModeLimits", "WGPUDawnCacheDeviceDescriptor"};
 
 // ---- The library's layouts, from readelf's dump of its DWARF ---------------------------
 
@@ -372,10 +373,14 @@ TEST(WebGpuAbi, EnumValuesMatchTheLibrarysTables) {
         "WGPUShaderStage",         "WGPUTextureUsage",
         // The tables give every write-mask bit as 0; the pixel tests draw through All.
         "WGPUColorWriteMask"};
+    // Values the tables lack or give to something else; the device test shows the
+    // library taking them (its table gives 0x20000 to a descriptor that the library
+    // itself numbers 0x20001).
+    const std::set<std::string> table_is_behind = {"WGPUSType_CompatibilityModeLimits"};
     size_t checked = 0;
     for (const Enumerator& e : header_enumerators(header_text())) {
         SCOPED_TRACE(e.type + "_" + e.name);
-        if (checked_at_run_time.count(e.type)) continue;
+        if (checked_at_run_time.count(e.type) || table_is_behind.count(e.type + "_" + e.name)) continue;
         auto table = tables.find(e.type);
         ASSERT_NE(table, tables.end()) << e.type << " is neither in the library's tables nor checked at run time";
         auto entry = table->second.find(normal_name(e.name));

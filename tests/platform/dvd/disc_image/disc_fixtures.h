@@ -1,40 +1,15 @@
 #pragma once
-// Test discs: a small GCM content set, container builders written from the
-// format descriptions (WIA, RVZ, TGC, WBFS), and helpers around the nod calls.
+// Helpers around the nod calls for the disc-image tests.
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "platform/dvd/disc_image/decompress.h"
 #include "platform/dvd/disc_image/image_writer.h"
 #include "platform/dvd/disc_image/nod.h"
+#include "tests/platform/dvd/disc_image/container_builders.h"
 
 namespace disc_test {
-
-using Bytes = std::vector<uint8_t>;
-using platform::dvd::disc_image::Compression;
-
-// A content set with nested directories, an empty file, sizes that straddle
-// block edges and a DOL with text and data sections.
-platform::dvd::disc_image::GcmContent sample_content();
-Bytes sample_gcm(bool junk_padding = false);
-// Deterministic bytes that do not compress to nothing.
-Bytes pattern_bytes(size_t count, uint32_t seed);
-
-struct WiaOptions {
-    bool rvz = false;
-    Compression method = Compression::kNone;
-    uint32_t chunk_bytes = 2u << 20;
-    bool pack_junk = false;   // RVZ: store junk sectors as seeds
-};
-Bytes build_wia(const Bytes& plain, const WiaOptions& options);
-
-// A TGC holding `plain` whose file area is moved by `shift` bytes in the
-// virtual image; `expected` receives the plain image the TGC stands for.
-Bytes build_tgc(const Bytes& plain, uint32_t shift, Bytes& expected);
-
-Bytes build_wbfs(const Bytes& plain, uint32_t block_shift);
 
 // Owns a disc handle.
 struct DiscPtr {
@@ -54,6 +29,7 @@ bool read_whole(NodHandle* disc, Bytes& out, size_t piece = 1 << 20);
 struct FileRecord {
     std::string path;
     Bytes data;
+    uint32_t index;   // in the file table
 };
 bool read_all_files(NodHandle* partition, std::vector<FileRecord>& out, std::string& error);
 

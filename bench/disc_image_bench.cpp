@@ -1,0 +1,147 @@
+// Sequential read throughput of the disc-image library: a 64 MiB plain image
+// and the same content as RVZ with Zstandard, each as a ratio to a plain read
+// of the image file in the same run (counter "vs_plain_read", 1.0 = as fast).
+#include <benchmark/benchmark.h>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/dvd/disc_image/disc_streams.h"
+#include "platform/dvd/disc_image/image_writer.h"
+#include "platform/dvd/disc_image/wia_writer.h"
+
+namespace {
+
+using namespace platform::dvd::disc_image;
+using Bytes = std::vector<uint8_t>;
+
+constexpr uint64_t kImageBytes = 64ull << 20;
+constexpr size_t kPieceBytes = 4 << 20;   // the verification's read size
+
+// Game-like data: runs of repeated records between noisy stretches, so that
+// compression neither vanishes nor fails.
+Bytes game_like_bytes(size_t count, uint32_t seed) {
+    Bytes out(count);
+    uint32_t x = seed * 2654435761u + 1;
+    for (size_t i = 0; i < count; ++i) {
+        if ((i >> 12) % 3 == 0) {
+            out[i] = uint8_t((i % 64) * 3 + seed);
+        } else {
+            x = x * 1103515245u + 12345;
+            out[i] = uint8_t((x >> 16) & ((i >> 12) % 3 == 1 ? 0xFF : 0x0F));
+        }
+    }
+    return out;
+}
+
+struct BenchImages {
+    std::string folder, gcm_path, rvz_path;
+    double plain_bytes_per_second = 0;
+
+    BenchImages() {
+        folder = (std::filesystem::temp_directory_path() / ("talvor_disc_bench_" + std::to_string(getpid()))).string();
+        std::filesystem::create_directories(folder);
+        gcm_path = folder + "/image.iso";
+        rvz_path = folder + "/image.rvz";
+        GcmContent content;
+        content.game_code = "GQWE";
+        content.maker_code = "Z9";
+        content.title = "benchmark";
+        DolLayout dol;
+        dol.text.push_back({0x80003100, game_like_bytes(0x80000, 1)});
+        dol.entry_point = 0x80003100;
+        std::string error;
+        build_dol(dol, content.main_dol, error);
+        for (int i = 0; i < 12; ++i)
+            content.files.push_back({"files/f" + std::to_string(i) + ".bin", game_like_bytes(4 << 20, uint32_t(i + 2))});
+        content.image_bytes = kImageBytes;
+        content.junk_padding = true;
+        Bytes plain, rvz;
+        WiaWriteOptions options;
+        options.rvz = true;
+        options.method = Compression::kZstd;
+        options.chunk_bytes = 128 << 10;
+        options.pack_junk = true;
+        if (!write_gcm(content, plain, error) || !write_wia(plain, options, rvz, error) || !save(gcm_path, plain) ||
+            !save(rvz_path, rvz)) {
+            std::fprintf(stderr, "cannot build the benchmark images: %s\n", error.c_str());
+            std::abort();
+        }
+        // The baseline: the best of a few plain reads of the image file.
+        for (int i = 0; i < 3; ++i) plain_bytes_per_second = std::max(plain_bytes_per_second, plain_read_rate());
+    }
+    ~BenchImages() { std::filesystem::remove_all(folder); }
+
+    static bool save(const std::string& path, const Bytes& bytes) {
+        FILE* f = std::fopen(path.c_str(), "wb");
+        if (!f) return false;
+        const bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+        return std::fclose(f) == 0 && ok;
+    }
+
+    double plain_read_rate() const {
+        Bytes buffer(kPieceBytes);
+        const int fd = open(gcm_path.c_str(), O_RDONLY);
+        const auto start = std::chrono::steady_clock::now();
+        uint64_t total = 0;
+        ssize_t got;
+        while ((got = read(fd, buffer.data(), buffer.size())) > 0) total += uint64_t(got);
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        close(fd);
+        return double(total) / seconds;
+    }
+};
+
+BenchImages& images() {
+    static BenchImages instance;
+    return instance;
+}
+
+void read_image(benchmark::State& state, const std::string& path) {
+    const double baseline = images().plain_bytes_per_second;
+    Bytes buffer(kPieceBytes);
+    std::string error;
+    uint64_t total = 0;
+    double seconds = 0;
+    for (auto _ : state) {
+        NodHandle* disc = open_disc_file(path, {0, 1}, error);
+        if (!disc) {
+            state.SkipWithError(error.c_str());
+            return;
+        }
+        const auto start = std::chrono::steady_clock::now();
+        int64_t got;
+        while ((got = nod_read(disc, buffer.data(), buffer.size())) > 0) total += uint64_t(got);
+        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        if (got < 0) state.SkipWithError(nod_error_message());
+        nod_free(disc);
+    }
+    state.SetBytesProcessed(int64_t(total));
+    state.counters["vs_plain_read"] = (double(total) / seconds) / baseline;
+}
+
+void BM_DiscPlainFileRead(benchmark::State& state) {
+    const BenchImages& built = images();   // built before timing starts
+    uint64_t total = 0;
+    for (auto _ : state) {
+        const double rate = built.plain_read_rate();
+        benchmark::DoNotOptimize(rate);
+        total += kImageBytes;
+    }
+    state.SetBytesProcessed(int64_t(total));
+}
+BENCHMARK(BM_DiscPlainFileRead)->Unit(benchmark::kMillisecond);
+
+void BM_DiscReadGcm64MiB(benchmark::State& state) { read_image(state, images().gcm_path); }
+BENCHMARK(BM_DiscReadGcm64MiB)->Unit(benchmark::kMillisecond);
+
+void BM_DiscReadRvzZstd64MiB(benchmark::State& state) { read_image(state, images().rvz_path); }
+BENCHMARK(BM_DiscReadRvzZstd64MiB)->Unit(benchmark::kMillisecond);
+
+}  // namespace

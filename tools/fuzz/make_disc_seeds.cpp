@@ -1,0 +1,66 @@
+// Writes small images of every form into a folder, as the fuzzer's first corpus.
+#include <cstdio>
+#include <string>
+
+#include "platform/dvd/disc_image/image_writer.h"
+#include "tests/platform/dvd/disc_image/container_builders.h"
+
+namespace {
+
+using namespace platform::dvd::disc_image;
+using disc_test::Bytes;
+
+bool save(const std::string& folder, const char* name, const Bytes& bytes) {
+    const std::string path = folder + "/" + name;
+    FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f) return false;
+    const bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+    return std::fclose(f) == 0 && ok;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: make_disc_seeds <folder>\n");
+        return 2;
+    }
+    const std::string folder = argv[1];
+    GcmContent content;
+    content.game_code = "GQWE";
+    content.maker_code = "Z9";
+    content.title = "seed";
+    DolLayout dol;
+    dol.text.push_back({0x80003100, disc_test::pattern_bytes(0x40, 1)});
+    dol.entry_point = 0x80003100;
+    std::string error;
+    Bytes plain, ciso, gcz;
+    content.files = {{"a.bin", disc_test::pattern_bytes(0x300, 2)},
+                     {"dir/b.txt", {'h', 'i'}},
+                     {"dir/sub/c.bin", disc_test::pattern_bytes(0x900, 3)},
+                     {"empty", {}}};
+    content.file_alignment = 32;
+    if (!build_dol(dol, content.main_dol, error) || !write_gcm(content, plain, error) ||
+        !write_ciso(plain, 0x8000, ciso, error) || !write_gcz(plain, 0x1000, gcz, error)) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        return 1;
+    }
+    Bytes tgc_expected;
+    const Bytes wbfs = disc_test::build_wbfs(plain, 21);
+    const bool ok =
+        save(folder, "plain.iso", plain) && save(folder, "plain.ciso", ciso) && save(folder, "plain.gcz", gcz) &&
+        save(folder, "plain.tgc", disc_test::build_tgc(plain, 0x100, tgc_expected)) &&
+        save(folder, "bzip2.wia", disc_test::build_wia(plain, {false, Compression::kBzip2, 2u << 20, false})) &&
+        save(folder, "purge.wia", disc_test::build_wia(plain, {false, Compression::kPurge, 2u << 20, false})) &&
+        save(folder, "lzma.wia", disc_test::build_wia(plain, {false, Compression::kLzma, 2u << 20, false})) &&
+        save(folder, "lzma2.rvz", disc_test::build_wia(plain, {true, Compression::kLzma2, 0x8000, false})) &&
+        save(folder, "zstd.rvz", disc_test::build_wia(plain, {true, Compression::kZstd, 0x8000, false})) &&
+        save(folder, "packed.rvz", disc_test::build_wia(plain, {true, Compression::kNone, 0x8000, true})) &&
+        // Only the WBFS header and block table: the data block lies 2 MiB in.
+        save(folder, "head.wbfs", Bytes(wbfs.begin(), wbfs.begin() + 0x3000));
+    if (!ok) {
+        std::fprintf(stderr, "cannot write the seeds into %s\n", folder.c_str());
+        return 1;
+    }
+    return 0;
+}
