@@ -96,6 +96,10 @@ void start_frames() {
         start_frames();
         crash_set_before_symbols_hook(block_forever);
         crash_child_write_null();
+    } else if (scenario == "fault-in-report") {
+        start_frames();
+        crash_set_before_symbols_hook(crash_child_write_null);
+        crash_child_write_null();
     } else if (scenario == "second-fault") {
         start_frames();
         crash_set_before_symbols_hook(fault_on_other_thread);

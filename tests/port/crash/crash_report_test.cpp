@@ -206,6 +206,17 @@ TEST(CrashReport, WatchdogEndsAReportThatHangs) {
     EXPECT_EQ(run.report.find("Report saved as:"), std::string::npos);
 }
 
+TEST(CrashReport, AFaultWhileWritingTheReportEndsTheProcessAtOnce) {
+    TempDir dir;
+    ChildRun run = run_child("fault-in-report", dir.path());
+    EXPECT_EQ(run.result.exit_code, 3);
+    EXPECT_EQ(run.result.signal, 0);
+    ASSERT_EQ(run.report_names.size(), 1u);
+    EXPECT_NE(run.report.find("] a note of the port\n\n"), std::string::npos) << run.report;
+    EXPECT_EQ(run.report.find("Stack with symbols"), std::string::npos);
+    EXPECT_EQ(run.result.err, run.report);
+}
+
 TEST(CrashReport, FirstFatalCallerWinsWhileAnotherThreadFaults) {
     TempDir dir;
     ChildRun run = run_child("second-fault", dir.path());
