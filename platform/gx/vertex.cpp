@@ -344,7 +344,12 @@ void GXWriteVtx3U16(uint16_t x, uint16_t y, uint16_t z) { write_u16(x); write_u1
 void GXWriteVtx3S16(int16_t x, int16_t y, int16_t z) { GXWriteVtx3U16(x, y, z); }
 void GXWriteVtx3U8(uint8_t x, uint8_t y, uint8_t z) { write_u8(x); write_u8(y); write_u8(z); }
 void GXWriteVtx3S8(int8_t x, int8_t y, int8_t z) { GXWriteVtx3U8(x, y, z); }
-void GXWriteVtx2F32(float x, float y) { write_f32(x); write_f32(y); }
+void GXWriteVtx2F32(float x, float y) {
+    uint8_t bytes[8];
+    store_be32(bytes, std::bit_cast<uint32_t>(x));
+    store_be32(bytes + 4, std::bit_cast<uint32_t>(y));
+    write_bytes(bytes, 8);
+}
 void GXWriteVtx2U16(uint16_t x, uint16_t y) { write_u16(x); write_u16(y); }
 void GXWriteVtx2S16(int16_t x, int16_t y) { GXWriteVtx2U16(x, y); }
 void GXWriteVtx2U8(uint8_t x, uint8_t y) { write_u8(x); write_u8(y); }
@@ -389,7 +394,14 @@ void GXWriteU16(uint16_t value) { write_u16(value); }
 void GXWriteU32(uint32_t value) { write_u32(value); }
 void GXWriteU64(uint64_t value) { write_u64(value); }
 void GXWriteF32(float value) { write_f32(value); }
-void GXWrite3F32(float x, float y, float z) { write_f32(x); write_f32(y); write_f32(z); }
+// Vertex data is the bulk of the stream: one append per vertex attribute.
+void GXWrite3F32(float x, float y, float z) {
+    uint8_t bytes[12];
+    store_be32(bytes, std::bit_cast<uint32_t>(x));
+    store_be32(bytes + 4, std::bit_cast<uint32_t>(y));
+    store_be32(bytes + 8, std::bit_cast<uint32_t>(z));
+    write_bytes(bytes, 12);
+}
 void GXWrite4F32(float x, float y, float z, float w) {
     write_f32(x); write_f32(y); write_f32(z); write_f32(w);
 }
