@@ -144,9 +144,9 @@ void BM_ClearAndPresentUnderXvfb(benchmark::State& state) {
         configuration.width = kWidth;
         configuration.height = kHeight;
         configuration.alphaMode = WGPUCompositeAlphaMode_Auto;
-        // The game's default: vsync on.
+        // A window's default: vsync off, so Mailbox where the surface offers it.
         configuration.presentMode = platform::gpu::choose_present_mode(
-            capabilities.presentModes, capabilities.presentModeCount, true, WGPUBackendType_Vulkan);
+            capabilities.presentModes, capabilities.presentModeCount, false, WGPUBackendType_Vulkan);
         wgpuSurfaceCapabilitiesFreeMembers(capabilities);
         wgpuSurfaceConfigure(surface, &configuration);
 

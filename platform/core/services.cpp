@@ -5,6 +5,7 @@
 
 #include "platform/gfx/render_worker.h"
 #include "platform/gx/fifo.h"
+#include "platform/gx/gx.h"
 
 namespace platform {
 
@@ -21,7 +22,6 @@ void default_refresh_surface(bool) {}
 void default_resize_surface(const PlatformWindowSize&, bool) {}
 void default_end_frame(void (*present)()) { gfx::render_worker::submit(present); }
 void default_set_widescreen(uint32_t) {}
-bool default_take_widescreen(uint32_t*) { return false; }
 void default_new_frame(const PlatformWindowSize&) {}
 void default_event(const SDL_Event&) {}
 void default_id(uint32_t) {}
@@ -64,8 +64,13 @@ SdkServices default_sdk_services() {
     s.gfx_after_present = default_nothing;
     s.texture_end_frame = default_nothing;
     s.gfx_set_widescreen = default_set_widescreen;
-    s.take_widescreen_request = default_take_widescreen;
-    s.fifo_init = [] { gx::fifo::init(); };
+    s.take_widescreen_request = gx::take_widescreen_request;
+    // The GX state starts right after its FIFO; the console FIFO object it
+    // is given is only remembered.
+    s.fifo_init = [] {
+        gx::fifo::init();
+        GXInitialize(nullptr, 0);
+    };
     s.fifo_shutdown = gx::fifo::shutdown;
     s.fifo_begin_frame = gx::fifo::begin_frame;
     s.fifo_end_frame = gx::fifo::end_frame;

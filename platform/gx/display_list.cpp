@@ -49,6 +49,21 @@ bool recorded_by_us(const void* list, uint32_t length) {
            found->second.hash == XXH3_64bits(list, length);
 }
 
+// Lists are replayed every frame: say what happened to foreign ones a limited
+// number of times, then once that further cases go unreported.
+constexpr uint32_t kForeignListWarnings = 16;
+uint32_t g_foreign_list_warnings = 0;
+
+bool may_warn_about_foreign_list() {
+    if (g_foreign_list_warnings > kForeignListWarnings) return false;
+    if (++g_foreign_list_warnings > kForeignListWarnings) {
+        kLog.warn("GXCallDisplayList: further display lists that were not recorded by this program "
+                  "are not reported");
+        return false;
+    }
+    return true;
+}
+
 const char* walk_problem(WalkResult result) {
     switch (result) {
     case WalkResult::truncated: return "a command runs past its end";
@@ -82,9 +97,11 @@ void append_foreign_list(const uint8_t* bytes, uint32_t length) {
         CommandInfo info;
         WalkResult result = measure_command(layout, bytes + position, length - position, &info);
         if (result != WalkResult::ok) {
-            kLog.warn("GXCallDisplayList: refused a display list of {} bytes that was not "
-                      "recorded by this program: {} at byte {}",
-                      length, walk_problem(result), position);
+            if (may_warn_about_foreign_list()) {
+                kLog.warn("GXCallDisplayList: refused a display list of {} bytes that was not "
+                          "recorded by this program: {} at byte {}",
+                          length, walk_problem(result), position);
+            }
             return;
         }
         if ((info.opcode & 0xF8) == kCmdExtension && !(info.opcode & 0x80)) {
@@ -99,9 +116,11 @@ void append_foreign_list(const uint8_t* bytes, uint32_t length) {
         return;
     }
     if (position > run_start) keep.emplace_back(run_start, position - run_start);
-    kLog.warn("GXCallDisplayList: removed {} extension commands from a display list of {} bytes "
-              "that was not recorded by this program",
-              removed, length);
+    if (may_warn_about_foreign_list()) {
+        kLog.warn("GXCallDisplayList: removed {} extension commands from a display list of {} "
+                  "bytes that was not recorded by this program",
+                  removed, length);
+    }
     std::vector<uint8_t> stripped;
     stripped.reserve(length);
     for (auto [offset, size] : keep) {

@@ -34,8 +34,10 @@ public:
 using DrawDoneCallback = void (*)();
 
 // (Re)starts the FIFO with an empty 64 KiB buffer and starts the processor
-// thread, which hands published bytes to `reader` (the command processor when
-// null). The reader must outlive the thread (until shutdown or the next init).
+// thread, which hands published bytes to `reader`; without one, a built-in
+// reader walks the commands and stops at draw-done tokens, so that the
+// draw-done callback runs in its place. The reader must outlive the thread
+// (until shutdown or the next init).
 void init(CommandReader* reader = nullptr);
 // Stops the processor after it has processed everything published; joins it.
 void shutdown();

@@ -295,7 +295,7 @@ std::vector<std::string> header_function_names(const std::string& header) {
     return names;
 }
 
-// The library's own enum tables: "WGPUName: spelled-name=value, ...", one enum a line.
+// The enum tables of the package that ships the library: "WGPUName: spelled-name=value, ...".
 std::map<std::string, std::map<std::string, uint64_t>> library_enum_tables() {
     std::map<std::string, std::map<std::string, uint64_t>> tables;
     std::istringstream lines(read_file(std::string(TALVOR_SOURCE_DIR) + "/tests/platform/gfx/data/webgpu-enum-values.txt"));

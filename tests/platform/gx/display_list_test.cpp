@@ -142,6 +142,26 @@ TEST_F(ForeignListTest, ARecordedListLosesItsTrustWhenItsBytesChange) {
     EXPECT_EQ(appended, concat({cp(0xB0, 3), Bytes(32 - 16 - 6, 0)}));
 }
 
+TEST_F(GxTest, CallingAListWhileRecordingNestsItByCopyWhenItFits) {
+    alignas(32) uint8_t inner[32], outer[64], small[32];
+    GXOpenDisplayListRecording(inner, sizeof inner);
+    GXSetTargetScissor(1, 2, 3, 4);  // 19 bytes, padded to 32
+    ASSERT_EQ(GXCloseDisplayListRecording(), 32u);
+
+    GXOpenDisplayListRecording(outer, sizeof outer);
+    GXInvalidateVertexCache();
+    GXCallDisplayList(inner, 32);
+    ASSERT_EQ(GXCloseDisplayListRecording(), 64u);
+    EXPECT_EQ(outer[0], 0x48);
+    EXPECT_EQ(Bytes(outer + 1, outer + 33), Bytes(inner, inner + 32));
+    EXPECT_EQ(Bytes(outer + 33, outer + 64), Bytes(31, 0));
+
+    GXOpenDisplayListRecording(small, sizeof small);
+    GXInvalidateVertexCache();
+    GXCallDisplayList(inner, 32);  // 33 bytes do not fit in 32
+    EXPECT_EQ(GXCloseDisplayListRecording(), 0u);
+}
+
 TEST_F(GxTest, AutomaticCountIsRefusedWhileRecording) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     alignas(32) uint8_t list[64];
