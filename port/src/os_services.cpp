@@ -201,7 +201,7 @@ bool os_guard_call(void (*fn)(void*), void* arg) {
     if (!fn) return false;
     struct sigaction action {};
     action.sa_sigaction = guard_handler;
-    action.sa_flags = SA_SIGINFO | SA_NODEFER;
+    action.sa_flags = SA_SIGINFO | SA_NODEFER | SA_ONSTACK;  // the crash handler's alternate stack, when set
     sigemptyset(&action.sa_mask);
     sigjmp_buf* outer = t_guard_jump;
     if (!outer)  // a nested call keeps the handlers of the outer one
