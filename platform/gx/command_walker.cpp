@@ -168,6 +168,13 @@ WalkResult measure_extension(const VertexLayout& layout, const uint8_t* data, si
     return WalkResult::ok;
 }
 
+bool known_primitive(uint8_t primitive) {
+    switch (primitive) {
+    case 0x80: case 0x90: case 0x98: case 0xA0: case 0xA8: case 0xB0: case 0xB8: return true;
+    default: return false;
+    }
+}
+
 }  // namespace
 
 WalkResult measure_command(VertexLayout& layout, const uint8_t* data, size_t size,
@@ -178,6 +185,7 @@ WalkResult measure_command(VertexLayout& layout, const uint8_t* data, size_t siz
     info->opcode = opcode;
     uint64_t length = 0;
     if (opcode & 0x80) {
+        if (!known_primitive(opcode & 0xF8)) return WalkResult::bad_draw;
         if (size < 3) return WalkResult::truncated;
         const uint32_t count = load_be16(data + 1);
         const uint32_t vsize = vertex_size(layout, opcode & 7);

@@ -68,7 +68,7 @@ const char* walk_problem(WalkResult result) {
     switch (result) {
     case WalkResult::truncated: return "a command runs past its end";
     case WalkResult::invalid_opcode: return "an invalid opcode";
-    case WalkResult::bad_draw: return "a draw whose vertex size is unknown";
+    case WalkResult::bad_draw: return "a draw of an unknown primitive or vertex size";
     case WalkResult::ok: break;
     }
     return "no problem";
