@@ -12,11 +12,10 @@ using namespace platform::dvd::disc_image;
 using disc_test::Bytes;
 
 bool save(const std::string& folder, const char* name, const Bytes& bytes) {
-    const std::string path = folder + "/" + name;
-    FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) return false;
-    const bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-    return std::fclose(f) == 0 && ok;
+    std::string error;
+    if (write_image_file(folder + "/" + name, bytes, error)) return true;
+    std::fprintf(stderr, "%s\n", error.c_str());
+    return false;
 }
 
 }  // namespace

@@ -293,11 +293,8 @@ TEST(DiscImageApi, HandlesOfOneDiscReadSafelyFromSeveralThreads) {
 TEST(DiscImageApi, FileStreamOpensImagesOnDisk) {
     const Bytes plain = sample_gcm();
     const std::string path = testing::TempDir() + "/disc_image_api_test.iso";
-    FILE* f = std::fopen(path.c_str(), "wb");
-    ASSERT_TRUE(f);
-    ASSERT_EQ(std::fwrite(plain.data(), 1, plain.size(), f), plain.size());
-    std::fclose(f);
     std::string error;
+    ASSERT_TRUE(write_image_file(path, plain, error)) << error;
     NodHandle* disc = open_disc_file(path, {0, 1}, error);
     ASSERT_TRUE(disc) << error;
     EXPECT_EQ(nod_disc_size(disc), plain.size());
@@ -305,6 +302,8 @@ TEST(DiscImageApi, FileStreamOpensImagesOnDisk) {
     std::remove(path.c_str());
     EXPECT_FALSE(open_disc_file(path, {0, 1}, error));
     EXPECT_NE(error.find("Cannot open"), std::string::npos);
+    EXPECT_FALSE(write_image_file(testing::TempDir() + "/no/such/folder/x.iso", plain, error));
+    EXPECT_NE(error.find("Cannot create"), std::string::npos);
 }
 
 }  // namespace
