@@ -93,9 +93,7 @@ public:
             return false;
         }
         size_ = bound_ = load_be64(header + 0x24);
-        if (size_ > kGameCubeDiscBytes)
-            return damaged(text_printf("it claims %llu bytes, more than any GameCube disc holds",
-                                       (unsigned long long)size_), error);
+        if (!check_claimed_size(form_, size_, 1, error)) return false;
 
         const uint32_t method = load_be32(d + kCompression);
         const bool known = rvz_ ? (method == 0 || (method >= 2 && method <= 5)) : method <= 4;
