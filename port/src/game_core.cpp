@@ -33,6 +33,31 @@ void game_init() {
     g_game.started |= 1u;
 }
 
+int scene_change(int32_t scene, int32_t depth_change) {
+    g_game.requested_scene = static_cast<uint8_t>(scene);
+    g_game.requested_depth_change = static_cast<int8_t>(depth_change);
+    g_game.scene_change_countdown = kSceneFadeOutFrames;
+    g_game.scene = kSceneChangePending;
+    return 1;
+}
+
+int scene_push(int32_t scene, int32_t) {
+    if (g_game.stack_depth > kSceneMaxPushDepth) return 0;
+    return scene_change(scene, 1);
+}
+
+int scene_replace(int32_t scene, int32_t) { return scene_change(scene, 0); }
+
+int scene_pop() {
+    if (g_game.stack_depth == 0) return 0;
+    return scene_change(g_game.scene_stack[g_game.stack_depth - 1], -1);
+}
+
+int fade_busy(int32_t) { return g_game.scene_change_countdown > 0 ? 1 : 0; }
+int32_t save_get_mission() { return 0; }
+void display_set_widescreen(int32_t, int, int) {}
+void os_vfprintf(FILE* stream, const char* format, va_list args) { std::vfprintf(stream, format, args); }
+
 int pad_update() { return 0; }
 int pad_button(int32_t, int32_t, uint32_t) { return 0; }
 void dvd_pump() {}

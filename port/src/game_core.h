@@ -6,7 +6,9 @@
 // pads, the disc and the cameras report that nothing is there. The tick's bookkeeping
 // and the retrace wait are real, so the frame loop runs paced at 30 ticks a second.
 // Main thread only.
+#include <cstdarg>
 #include <cstdint>
+#include <cstdio>
 
 constexpr uint8_t kSceneChangePending = 254;
 constexpr uint8_t kSceneNone = 255;  // scene -1
@@ -38,6 +40,20 @@ GameState& game_state();
 int32_t game_current_scene();
 
 void game_init();
+
+constexpr int32_t kSceneFadeOutFrames = 60;
+constexpr int32_t kSceneMaxPushDepth = 6;
+// Scene changes: each accepted request starts the fade-out and marks the scene byte
+// 254 (change pending). Answers 0 when refused: a push above depth 6, a pop at depth 0.
+int scene_change(int32_t scene, int32_t depth_change);
+int scene_push(int32_t scene, int32_t keep);
+int scene_replace(int32_t scene, int32_t keep);
+int scene_pop();
+// Whether a fade layer still has frames to run.
+int fade_busy(int32_t flag);
+int32_t save_get_mission();
+void display_set_widescreen(int32_t frame, int wide, int anchor_edges);
+void os_vfprintf(FILE* stream, const char* format, va_list args);
 
 int pad_update();  // non-zero: a reset was requested
 int pad_button(int32_t pad, int32_t kind, uint32_t mask);
