@@ -159,6 +159,62 @@ TEST_F(GameRun, FastForwardRunsSeveralTicksPerShownFrameAndReportsThem) {
     EXPECT_TRUE(found) << ::testing::PrintToString(lines);
 }
 
+// The one-shot screen capture keeps a picture the player must see: its silent tick is
+// presented after all and a new group starts.
+TEST_F(GameRun, ASilentTickWithAOneShotCaptureIsPresentedAfterAll) {
+    settings_set_int("ff.speed", 4);
+    ff_force(1);
+    game_request_screen_capture(1);
+    PortRunOptions options = default_options();
+    options.frame_limit = 5;
+    int result = -1;
+    std::vector<std::string> lines = run(options, &result);
+    ff_reset();
+    EXPECT_EQ(result, 0);
+    EXPECT_FALSE(game_screen_capture_requested());
+    bool found = false;
+    for (const std::string& line : lines)
+        found = found || line == "[port] fast forward: 1 times, 3 ticks run silently, 1 groups shown (1 ticks), 1 "
+                                 "silent ticks shown after all, key held on 0 ticks the game did not allow";
+    EXPECT_TRUE(found) << ::testing::PrintToString(lines);
+}
+
+TEST_F(GameRun, TheGamesPauseRefusesFastForwardOnEveryTick) {
+    ff_force(1);
+    game_state().paused = 1;
+    PortRunOptions options = default_options();
+    options.frame_limit = 3;
+    int result = -1;
+    std::vector<std::string> lines = run(options, &result);
+    game_state().paused = 0;
+    ff_reset();
+    EXPECT_EQ(result, 0);
+    bool found = false;
+    for (const std::string& line : lines)
+        found = found || line == "[port] fast forward: 0 times, 0 ticks run silently, 0 groups shown (0 ticks), 0 "
+                                 "silent ticks shown after all, key held on 3 ticks the game did not allow";
+    EXPECT_TRUE(found) << ::testing::PrintToString(lines);
+}
+
+TEST_F(GameRun, ShotFramesAreTakenAfterTheirTickOnlyWithAFolder) {
+    PortRunOptions options = default_options();
+    options.frame_limit = 4;
+    port_add_shot_frames(&options, "1,3,9");
+    options.shot_folder = "out";
+    int result = -1;
+    std::vector<std::string> lines = run(options, &result);
+    std::vector<std::string> shots;
+    for (const std::string& line : lines)
+        if (line.rfind("[port] screenshot ", 0) == 0) shots.push_back(line);
+    // Window captures are not in this build, so each save reports its failure.
+    EXPECT_EQ(shots, (std::vector<std::string>{"[port] screenshot out/frame_00001.png: failed",
+                                               "[port] screenshot out/frame_00003.png: failed"}));
+
+    options.shot_folder = nullptr;
+    lines = run(options, &result);
+    for (const std::string& line : lines) EXPECT_EQ(line.rfind("[port] screenshot ", 0), std::string::npos) << line;
+}
+
 TEST_F(GameRun, SelfTestReplacesTheLoop) {
     PortRunOptions options = default_options();
     options.self_test = 1;
