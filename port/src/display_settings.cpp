@@ -209,3 +209,9 @@ void settings_script_frame(int n) {
             std::printf("[display] frame %d: %s\n", n, error);
     }
 }
+
+void display_frame(int n) {
+    settings_script_frame(n);
+}
+
+void display_on_event(const PlatformEvent*) {}

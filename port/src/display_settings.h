@@ -24,3 +24,9 @@ int settings_script_parse(const char* text, char* error, size_t error_size);
 // Applies every item due at game frame n. Script values hold for the run only, like
 // the command line's: a test script never rewrites the player's settings file.
 void settings_script_frame(int n);
+
+struct PlatformEvent;
+// Once per pass of the frame loop: plays the settings script for game frame n.
+void display_frame(int n);
+// The event hook of the display settings.
+void display_on_event(const PlatformEvent* event);

@@ -142,3 +142,26 @@ int input_script_event_count() {
 const std::vector<InputScriptEvent>& input_script_events() {
     return g_events;
 }
+
+namespace {
+PadOverride g_override{};
+}
+
+void input_script_play_frame(int32_t n) {
+    g_override = PadOverride{};
+    for (const InputScriptEvent& e : g_events) {
+        if (n < e.start_frame || n >= e.end_frame) continue;
+        g_override.active = 1;
+        g_override.buttons |= e.buttons;
+        g_override.stick_x = e.stick_x;
+        g_override.stick_y = e.stick_y;
+        g_override.cstick_x = e.cstick_x;
+        g_override.cstick_y = e.cstick_y;
+        g_override.trigger_l = e.trigger_l;
+        g_override.trigger_r = e.trigger_r;
+    }
+}
+
+const PadOverride& input_script_pad_override() {
+    return g_override;
+}

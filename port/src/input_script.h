@@ -21,3 +21,16 @@ struct InputScriptEvent {
 int input_script_parse(const char* text, char* error, size_t error_size);
 int input_script_event_count();
 const std::vector<InputScriptEvent>& input_script_events();
+
+// Pad port 0's override that the script sets for the tick being run.
+struct PadOverride {
+    int32_t active;  // an event was active at the tick
+    uint16_t buttons;
+    int8_t stick_x, stick_y, cstick_x, cstick_y;
+    uint8_t trigger_l, trigger_r;
+};
+
+// Per game tick: ORs the buttons and takes the axes (the last active event's) of every
+// event active at tick n into pad port 0's override.
+void input_script_play_frame(int32_t n);
+const PadOverride& input_script_pad_override();

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "platform/core/platform.h"
+#include "platform/os/os_memory.h"
 #include "port/src/audio_output.h"
 #include "port/src/card_folder.h"
 #include "port/src/command_line.h"
@@ -17,6 +18,7 @@
 #include "port/src/disc_choice.h"
 #include "port/src/display_settings.h"
 #include "port/src/folder_report.h"
+#include "port/src/game_run.h"
 #include "port/src/framegen_settings.h"
 #include "port/src/input_script.h"
 #include "port/src/input_settings.h"
@@ -329,8 +331,17 @@ int port_main(int argc, char** argv) {
         platform_shutdown();
         return kExitOk;
     }
-    // The game itself does not run in this build yet: an opened disc ends here too.
-    crash_set_phase("shutting down after the disc image could not be used");
+    if (disc != 1) {
+        crash_set_phase("shutting down after the disc image could not be used");
+        platform_shutdown();
+        return kExitStartFailed;
+    }
+
+    // 19. The game run.
+    crash_set_phase("running the game: mods, OSInit, game_init, then the frame loop");
+    OSInit();
+    int result = port_run_game(&options);
+    crash_set_phase("shutting down after the game ended");
     platform_shutdown();
-    return kExitStartFailed;
+    return result;
 }
