@@ -408,6 +408,14 @@ TEST_F(DecodeTest, TextureAndPaletteLoadsFillTheirRecords) {
     sync();
     EXPECT_EQ(decoded().dirty & gx::kDirtyTextures, gx::kDirtyTextures);
     EXPECT_EQ(decoded().maps[5].version, obj.version);
+
+    // A released object loaded again counts as new, and is no longer released.
+    decoded().dirty = 0;
+    decoded().maps[5].flags |= gx::kMapReleased;
+    GXLoadTexObj(&obj, 5);
+    sync();
+    EXPECT_EQ(decoded().dirty & gx::kDirtyTextures, gx::kDirtyTextures);
+    EXPECT_EQ(decoded().maps[5].flags, gx::kMapMipmapped);
 }
 
 TEST_F(DecodeTest, ScissorCornersBecomeARectangle) {
@@ -450,6 +458,37 @@ TEST_F(DecodeTest, ExtensionCommandsReachTheRendererAndTheState) {
                                                          "depth_copy"}));
     EXPECT_EQ(decoded().depth_bias, (gx::DepthBias{1, 2, 3, 4, 5}));
     EXPECT_EQ(decoded().dirty, gx::kDirtyPipeline);
+}
+
+}  // namespace
+
+namespace {
+
+// Without a renderer, rectangles are stored as given and released objects
+// are marked in their records.
+TEST(NoFrameRendererTest, StoresRectanglesUnscaledAndMarksReleasedObjects) {
+    gx::command_processor::reset();
+    gx::NoFrameRenderer renderer;
+    gx::DecodedGXState& s = gx::decoded_state();
+    s.dirty = 0;
+    renderer.set_viewport(gx::Viewport{0, 50, 640, 480, 0.5f, 1});  // top and depth only
+    EXPECT_EQ(s.dirty, 0);
+    EXPECT_EQ(s.logical_viewport, (gx::Viewport{0, 50, 640, 480, 0.5f, 1}));
+    EXPECT_EQ(s.target_viewport, s.logical_viewport);
+    renderer.set_viewport(gx::Viewport{0, 50, 320, 480, 0.5f, 1});
+    EXPECT_EQ(s.dirty, gx::kDirtyUniforms);
+    renderer.set_scissor(gx::ScissorRect{1, 2, 3, 4});
+    EXPECT_EQ(s.target_scissor, (gx::ScissorRect{1, 2, 3, 4}));
+
+    s.maps[2].id = 7;
+    s.maps[5].id = 8;
+    s.tluts[4].id = 7;
+    renderer.release_texture_object(7);
+    renderer.release_tlut_object(7);
+    EXPECT_EQ(s.maps[2].flags, gx::kMapReleased);
+    EXPECT_EQ(s.maps[5].flags, 0);
+    EXPECT_EQ(s.tluts[4].flags, gx::kMapReleased);
+    gx::command_processor::reset();
 }
 
 }  // namespace
