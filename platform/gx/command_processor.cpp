@@ -173,22 +173,9 @@ std::string hex_dump_text(const uint8_t* data, uint64_t first, uint64_t last, ui
     return text;
 }
 
-const uint8_t* Reader::take(uint64_t count) {
-    if (count > size_ - pos_) {
-        kReaderLog.fatal("Reader overrun: need {} bytes at offset {}, have {}", count, pos_, size_ - pos_);
-    }
-    const uint8_t* at = data_ + pos_;
-    pos_ += count;
-    return at;
+void Reader::overrun(uint64_t count) const {
+    kReaderLog.fatal("Reader overrun: need {} bytes at offset {}, have {}", count, pos_, size_ - pos_);
 }
-
-uint8_t Reader::u8() { return *take(1); }
-uint16_t Reader::u16() { return load_be16(take(2)); }
-uint32_t Reader::u32() { return load_be32(take(4)); }
-uint64_t Reader::u64() { return load_be64(take(8)); }
-float Reader::f32() { return load_be_f32(take(4)); }
-std::span<const uint8_t> Reader::span(uint64_t count) { return {take(count), count}; }
-void Reader::skip(uint64_t count) { take(count); }
 
 std::string_view Reader::text() {
     const uint16_t length = u16();

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/gx/byte_order.h"
 #include "platform/gx/fifo.h"
 
 namespace platform::gx::command_processor {
@@ -21,13 +22,13 @@ class Reader {
 public:
     Reader(const uint8_t* data, uint64_t size) : data_(data), size_(size) {}
 
-    uint8_t u8();
-    uint16_t u16();
-    uint32_t u32();
-    uint64_t u64();
-    float f32();
-    std::span<const uint8_t> span(uint64_t count);
-    void skip(uint64_t count);
+    uint8_t u8() { return *take(1); }
+    uint16_t u16() { return load_be16(take(2)); }
+    uint32_t u32() { return load_be32(take(4)); }
+    uint64_t u64() { return load_be64(take(8)); }
+    float f32() { return load_be_f32(take(4)); }
+    std::span<const uint8_t> span(uint64_t count) { return {take(count), count}; }
+    void skip(uint64_t count) { take(count); }
     // A u16 length, then that many bytes.
     std::string_view text();
 
@@ -37,7 +38,14 @@ public:
     const uint8_t* data() const { return data_; }
 
 private:
-    const uint8_t* take(uint64_t count);
+    // Inline: every operand of every command comes through here.
+    const uint8_t* take(uint64_t count) {
+        if (count > size_ - pos_) overrun(count);
+        const uint8_t* at = data_ + pos_;
+        pos_ += count;
+        return at;
+    }
+    [[noreturn]] void overrun(uint64_t count) const;
 
     const uint8_t* data_;
     uint64_t size_;

@@ -292,12 +292,26 @@ uint32_t triangle_index_count(uint8_t primitive, uint32_t count) {
 
 uint32_t generate_indices(std::vector<uint16_t>& out, uint8_t primitive, uint32_t first,
                           uint32_t count) {
-    if (count == 0) return 0;
+    uint32_t n;
+    switch (primitive) {
+    case kQuads: n = count / 4 * 6; break;
+    case kTriangles: n = count / 3 * 3; break;
+    case kTriangleStrip:
+    case kTriangleFan: n = count < 3 ? 0 : 3 * (count - 2); break;
+    case kLines:
+    case kLineStrip:
+    case kPoints: n = count == 0 ? 0 : 6; break;
+    default: kLog.fatal("unsupported primitive type {}", primitive);
+    }
+    // Sized once and filled through a pointer: this runs for every vertex.
     const size_t before = out.size();
-    auto add = [&out](uint32_t a, uint32_t b, uint32_t c) {
-        out.push_back(static_cast<uint16_t>(a));
-        out.push_back(static_cast<uint16_t>(b));
-        out.push_back(static_cast<uint16_t>(c));
+    out.resize(before + n);
+    uint16_t* p = out.data() + before;
+    auto add = [&p](uint32_t a, uint32_t b, uint32_t c) {
+        p[0] = static_cast<uint16_t>(a);
+        p[1] = static_cast<uint16_t>(b);
+        p[2] = static_cast<uint16_t>(c);
+        p += 3;
     };
     const uint32_t b = first;
     switch (primitive) {
@@ -312,28 +326,28 @@ uint32_t generate_indices(std::vector<uint16_t>& out, uint8_t primitive, uint32_
         for (uint32_t i = 0; i + 3 <= count; i += 3) add(b + i, b + i + 1, b + i + 2);
         break;
     case kTriangleStrip:
-    case kTriangleFan:
         if (count < 3) break;
         add(b, b + 1, b + 2);
         for (uint32_t j = 3; j < count; ++j) {
-            if (primitive == kTriangleFan) {
-                add(b, b + j - 1, b + j);
-            } else if (j & 1) {
+            if (j & 1) {
                 add(b + j - 1, b + j - 2, b + j);
             } else {
                 add(b + j - 2, b + j - 1, b + j);
             }
         }
         break;
-    case kLines:
-    case kLineStrip:
-    case kPoints:
+    case kTriangleFan:
+        if (count < 3) break;
+        add(b, b + 1, b + 2);
+        for (uint32_t j = 3; j < count; ++j) add(b, b + j - 1, b + j);
+        break;
+    default:  // one quad, drawn once per instance
+        if (count == 0) break;
         add(0, 1, 3);
         add(3, 2, 0);
         break;
-    default: kLog.fatal("unsupported primitive type {}", primitive);
     }
-    return static_cast<uint32_t>(out.size() - before);
+    return n;
 }
 
 void draw_vertices(uint8_t primitive, uint8_t format, uint32_t count, Reader& reader) {

@@ -190,17 +190,16 @@ bool store(float& element, uint32_t bits_value) {
 
 // Matrix regions: the words fill the addressed slot from its first element
 // and run on into the following slots, never past the region's last one.
-bool write_matrices(float* region, uint32_t slots, uint32_t slot_words, uint32_t stored_columns,
-                    uint32_t slot, const uint8_t* words, uint32_t count, bool byte_swap) {
+// `element` gives slot s's element e (row e / columns, column e % columns).
+template <typename Element>
+bool write_matrices(uint32_t slots, uint32_t slot_words, uint32_t slot, const uint8_t* words,
+                    uint32_t count, bool byte_swap, Element element) {
     bool changed = false;
-    const uint64_t room = uint64_t{slots - slot} * slot_words;
-    const uint32_t n = static_cast<uint32_t>(std::min<uint64_t>(count, room));
-    for (uint32_t i = 0; i < n; ++i) {
-        const uint32_t s = slot + i / slot_words;
-        const uint32_t e = i % slot_words;
-        const uint32_t row = e / stored_columns;
-        const uint32_t column = e % stored_columns;
-        changed |= store(region[(s * 3 + row) * 4 + column], load_word(words, i, byte_swap));
+    uint32_t i = 0;
+    for (uint32_t s = slot; s < slots && i < count; ++s) {
+        for (uint32_t e = 0; e < slot_words && i < count; ++e, ++i) {
+            changed |= store(element(s, e), load_word(words, i, byte_swap));
+        }
     }
     return changed;
 }
@@ -212,28 +211,26 @@ bool xf_memory_write(uint16_t address, const uint8_t* words, uint32_t count, boo
     const uint32_t a = address;
     bool changed = false;
     if (a <= 0x077) {
-        // Position matrices share their slot record with the normal matrix.
-        const uint32_t slot = a / 12;
-        const uint32_t n = std::min<uint32_t>(count, (10 - slot) * 12);
-        for (uint32_t i = 0; i < n; ++i) {
-            const uint32_t e = i % 12;
-            changed |= store(s.matrices[slot + i / 12].position[e / 4][e % 4],
-                             load_word(words, i, byte_swap));
-        }
+        changed = write_matrices(10, 12, a / 12, words, count, byte_swap,
+                                 [&s](uint32_t m, uint32_t e) -> float& {
+                                     return s.matrices[m].position[e / 4][e % 4];
+                                 });
     } else if (a <= 0x0EF) {
-        changed = write_matrices(&s.texture_matrices[0][0][0], 10, 12, 4, (a - 0x78) / 12, words,
-                                 count, byte_swap);
+        changed = write_matrices(10, 12, (a - 0x78) / 12, words, count, byte_swap,
+                                 [&s](uint32_t m, uint32_t e) -> float& {
+                                     return s.texture_matrices[m][e / 4][e % 4];
+                                 });
     } else if (a >= 0x400 && a <= 0x459) {
-        const uint32_t slot = (a - 0x400) / 9;
-        const uint32_t n = std::min<uint32_t>(count, (10 - slot) * 9);
-        for (uint32_t i = 0; i < n; ++i) {
-            const uint32_t e = i % 9;
-            changed |= store(s.matrices[slot + i / 9].normal[e / 3][e % 3],
-                             load_word(words, i, byte_swap));
-        }
+        // Normal matrices are 3 x 3 in memory and keep column 3 of their slot.
+        changed = write_matrices(10, 9, (a - 0x400) / 9, words, count, byte_swap,
+                                 [&s](uint32_t m, uint32_t e) -> float& {
+                                     return s.matrices[m].normal[e / 3][e % 3];
+                                 });
     } else if (a >= 0x500 && a <= 0x5EF) {
-        changed = write_matrices(&s.post_matrices[0][0][0], 20, 12, 4, (a - 0x500) / 12, words,
-                                 count, byte_swap);
+        changed = write_matrices(20, 12, (a - 0x500) / 12, words, count, byte_swap,
+                                 [&s](uint32_t m, uint32_t e) -> float& {
+                                     return s.post_matrices[m][e / 4][e % 4];
+                                 });
     } else if (a >= 0x600 && a <= 0x67F) {
         Light& light = s.lights[(a - 0x600) / 16];
         for (uint32_t i = 0; i < count; ++i) {
