@@ -106,6 +106,19 @@ uint32_t instance_count(uint8_t primitive, uint32_t count) {
     }
 }
 
+// Fewer vertices than one primitive takes: nothing is drawn.
+bool draws_nothing(uint8_t primitive, uint32_t count) {
+    switch (primitive) {
+    case kQuads: return count < 4;
+    case kTriangles:
+    case kTriangleStrip:
+    case kTriangleFan: return count < 3;
+    case kLines:
+    case kLineStrip: return count < 2;
+    default: return count == 0;
+    }
+}
+
 bool indexed(uint32_t descriptor) { return descriptor == 2 || descriptor == 3; }
 
 BufferRange push_index_buffer(std::vector<uint16_t>& indices, uint32_t align) {
@@ -357,11 +370,20 @@ void draw_vertices(uint8_t primitive, uint8_t format, uint32_t count, Reader& re
     const uint64_t bytes = uint64_t{count} * vertex_size(format);
     if (reader.remaining() < bytes) vertex_overrun(reader, bytes);
 
+    // A draw that forms no primitive adds nothing; kept out of the records, it
+    // cannot put the triangle lists that follow it out of step.
+    if (draws_nothing(primitive, count)) {
+        reader.skip(bytes);
+        return;
+    }
+
     DrawRecord* last = nullptr;
     if (s.dirty == 0 && !is_line_or_point(primitive) && format == g_cache.last_format &&
         g_cache.primitive_class == 0) {
         last = services.last_gx_draw();
         if (last && last->instance_count != 1) last = nullptr;
+        // A plain triangle list takes more triangles only after whole ones.
+        if (last && last->index_count == 0 && last->vertex_count % 3 != 0) last = nullptr;
         // Once the record is indexed, its vertices must stay addressable by 16-bit indices.
         const bool becomes_indexed = last && (last->index_count != 0 || primitive != kTriangles);
         if (becomes_indexed && uint64_t{last->vertex_count} + count > kMaxIndexedVertices) last = nullptr;
@@ -397,11 +419,14 @@ void draw_vertices(uint8_t primitive, uint8_t format, uint32_t count, Reader& re
         return;
     }
 
+    // Decided before converting: a record of fewer than three vertices
+    // converts to no indices and must still become indexed.
+    const bool becomes_indexed = last->index_count != 0 || primitive != kTriangles;
     if (last->index_count == 0 && primitive != kTriangles) {
         last->index_count = generate_indices(g_merge_indices, kTriangles, 0, last->vertex_count);
     }
     uint32_t generated = 0;
-    if (last->index_count != 0) {
+    if (becomes_indexed) {
         generated = generate_indices(g_merge_indices, primitive, last->vertex_count, count);
         const BufferRange pushed_indices = push_index_buffer(g_merge_indices, last->indices.empty() ? 4 : 1);
         if (last->indices.empty()) {

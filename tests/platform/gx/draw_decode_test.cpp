@@ -69,6 +69,7 @@ TEST_F(DrawTest, PrimitivesBecomeTriangleListIndicesAndMergeAcrossKinds) {
         {"fan of 5", {{GX_TRIANGLEFAN, 5}}, {0, 1, 2, 0, 2, 3, 0, 3, 4}},
         {"quads with a partial quad", {{GX_QUADS, 6}}, {0, 1, 2, 2, 3, 0}},
         {"quad then strip", {{GX_QUADS, 4}, {GX_TRIANGLESTRIP, 4}}, {0, 1, 2, 2, 3, 0, 4, 5, 6, 6, 5, 7}},
+        {"empty triangles then a quad", {{GX_TRIANGLES, 0}, {GX_QUADS, 4}}, {0, 1, 2, 2, 3, 0}},
     };
     for (const Case& c : cases) {
         renderer_ = RecordingRenderer{};
@@ -88,6 +89,19 @@ TEST_F(DrawTest, PrimitivesBecomeTriangleListIndicesAndMergeAcrossKinds) {
         EXPECT_EQ(d.indices.offset % 4, 0u) << c.name;
         EXPECT_EQ(xs(d).back(), first - 1) << c.name;
     }
+}
+
+TEST_F(DrawTest, DrawsThatFormNoPrimitiveAddNoRecord) {
+    draw(GX_TRIANGLESTRIP, 2);
+    draw(GX_QUADS, 3);
+    draw(GX_POINTS, 0);
+    draw(GX_TRIANGLES, 3, 10);
+    draw(GX_TRIANGLES, 4, 20);  // 7 vertices: no longer whole triangles
+    draw(GX_TRIANGLES, 3, 30);
+    sync();
+    ASSERT_EQ(renderer_.draws.size(), 2u);
+    EXPECT_EQ(xs(renderer_.draws[0]), (std::vector<float>{10, 11, 12, 20, 21, 22, 23}));
+    EXPECT_EQ(xs(renderer_.draws[1]), (std::vector<float>{30, 31, 32}));
 }
 
 TEST_F(DrawTest, ChangedStateSplitsDrawsAndUnchangedStateDoesNot) {
