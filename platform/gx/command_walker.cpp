@@ -98,12 +98,6 @@ uint32_t vertex_size(const VertexLayout& layout, uint32_t format) {
     return total;
 }
 
-bool extension_carries_pointer(uint16_t subcommand) {
-    return (subcommand >= GX_PLATFORM_LOAD_ARRAYBASE && subcommand <= GX_PLATFORM_LOAD_ARRAYBASE + 15) ||
-           subcommand == GX_PLATFORM_LOAD_TEXTURE || subcommand == GX_PLATFORM_LOAD_TLUT ||
-           subcommand == GX_PLATFORM_INVALIDATE_ADDRESS || subcommand == GX_PLATFORM_COPY_TARGET;
-}
-
 namespace {
 
 // Payload bytes of an extension command that are fixed by its subcommand;

@@ -47,8 +47,4 @@ struct CommandInfo {
 WalkResult measure_command(VertexLayout& layout, const uint8_t* data, size_t size,
                            CommandInfo* info);
 
-// Extension commands whose payload is a host address that the processor would
-// dereference or key textures by.
-bool extension_carries_pointer(uint16_t subcommand);
-
 }  // namespace platform::gx
