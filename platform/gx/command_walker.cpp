@@ -75,8 +75,11 @@ uint32_t vertex_size(const VertexLayout& layout, uint32_t format) {
         return 0;
     }
 
-    const bool nbt = bits(a, 9, 1) != 0;
-    const bool three_indices = nbt && bits(a, 31, 1) != 0;
+    // Bit 31 alone makes a normal three indices (and nine components), as the
+    // command processor reads it; a different size here would let the two
+    // disagree on where a list's commands begin.
+    const bool three_indices = bits(a, 31, 1) != 0;
+    const bool nbt = three_indices || bits(a, 9, 1) != 0;
     if (!attribute_size(bits(low, 11, 2), three_indices ? 3 : 1,
                         (nbt ? 9 : 3) * kComponentBytes[bits(a, 10, 3)], &total)) {
         return 0;

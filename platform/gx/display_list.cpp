@@ -74,6 +74,30 @@ const char* walk_problem(WalkResult result) {
     return "no problem";
 }
 
+// The vertex layout a foreign list is walked with is the state block's; the
+// command processor reads it with the layout its stream left behind. Lists
+// replayed since may have loaded other layouts (a recorded list carries the
+// layout it was recorded with; a foreign one its own CP loads), so the state
+// block's layout is loaded again before the next foreign list: otherwise the
+// processor could measure a draw differently and read vertex bytes as commands.
+bool g_stream_layout_may_differ = true;
+
+bool loads_vertex_layout(const CommandInfo& info, const uint8_t* command) {
+    if ((info.opcode & 0xF8) != kCmdLoadCp) return false;
+    const uint8_t reg = command[1];
+    return reg == 0x50 || reg == 0x60 || (reg >= 0x70 && reg <= 0x97);
+}
+
+void write_vertex_layout(const GXStateBlock& s) {
+    write_cp(0x50, s.vtx_desc_low);
+    write_cp(0x60, s.vtx_desc_high);
+    for (uint8_t f = 0; f < 8; ++f) {
+        write_cp(static_cast<uint8_t>(0x70 + f), s.vtx_attr_fmt_a[f]);
+        write_cp(static_cast<uint8_t>(0x80 + f), s.vtx_attr_fmt_b[f]);
+        write_cp(static_cast<uint8_t>(0x90 + f), s.vtx_attr_fmt_c[f]);
+    }
+}
+
 // Copies a list that came from outside the program into the current target
 // without its extension commands. A list that cannot be read as whole
 // commands is refused: where it would be misread, a pointer could hide.
@@ -91,6 +115,7 @@ void append_foreign_list(const uint8_t* bytes, uint32_t length) {
     // Runs of commands to keep, as (offset, length).
     std::vector<std::pair<uint32_t, uint32_t>> keep;
     uint32_t removed = 0;
+    bool loads_layout = false;
     uint32_t position = 0;
     uint32_t run_start = 0;
     while (position < length) {
@@ -104,6 +129,7 @@ void append_foreign_list(const uint8_t* bytes, uint32_t length) {
             }
             return;
         }
+        loads_layout |= loads_vertex_layout(info, bytes + position);
         if ((info.opcode & 0xF8) == kCmdExtension && !(info.opcode & 0x80)) {
             if (position > run_start) keep.emplace_back(run_start, position - run_start);
             run_start = position + info.length;
@@ -111,6 +137,11 @@ void append_foreign_list(const uint8_t* bytes, uint32_t length) {
         }
         position += info.length;
     }
+    if (g_stream_layout_may_differ) {
+        write_vertex_layout(s);
+        g_stream_layout_may_differ = false;
+    }
+    g_stream_layout_may_differ = loads_layout;
     if (removed == 0) {
         write_bytes(bytes, length);
         return;
@@ -130,6 +161,10 @@ void append_foreign_list(const uint8_t* bytes, uint32_t length) {
 }
 
 }  // namespace
+
+namespace platform::gx {
+void forget_stream_vertex_layout() { g_stream_layout_may_differ = true; }
+}  // namespace platform::gx
 
 void GXOpenDisplayListRecording(void* buffer, uint32_t capacity) {
     if (g_recording.active) {
@@ -179,6 +214,7 @@ void GXCallDisplayList(const void* list, uint32_t length) {
     if (list == nullptr || length == 0) return;
     if (recorded_by_us(list, length)) {
         write_bytes(list, length);
+        g_stream_layout_may_differ = true;
     } else {
         append_foreign_list(static_cast<const uint8_t*>(list), length);
     }

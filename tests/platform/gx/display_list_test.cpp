@@ -110,7 +110,9 @@ TEST_F(ForeignListTest, ExtensionCommandsOfAListFromOutsideAreRemoved) {
     Bytes expected = foreign_draw_list();
     expected.insert(expected.end(), scissor.begin(), scissor.end());
     expected.resize(64 - 37, 0);
-    EXPECT_EQ(appended, expected);
+    // The first list after the GX start comes after the layout it is read with.
+    EXPECT_EQ(appended, concat({layout_loads(), expected}));
+    EXPECT_EQ(capture([&] { GXCallDisplayList(list.data(), 64); }), expected);
 }
 
 TEST_F(ForeignListTest, AListFromOutsideThatCannotBeReadWholeIsRefused) {
@@ -139,7 +141,7 @@ TEST_F(ForeignListTest, ARecordedListLosesItsTrustWhenItsBytesChange) {
 
     list[4] ^= 0xFF;  // the pointer now comes from somewhere else
     const Bytes appended = capture([&] { GXCallDisplayList(list, 32); });
-    EXPECT_EQ(appended, concat({cp(0xB0, 3), Bytes(32 - 16 - 6, 0)}));
+    EXPECT_EQ(appended, concat({layout_loads(), cp(0xB0, 3), Bytes(32 - 16 - 6, 0)}));
 }
 
 TEST_F(GxTest, CallingAListWhileRecordingNestsItByCopyWhenItFits) {

@@ -151,3 +151,39 @@ TEST_F(RefusedCommandTest, DisplayListsFromOutsideWithUnknownPrimitivesAreRefuse
 }
 
 }  // namespace
+
+namespace {
+
+// A recorded list leaves its own vertex layout in the stream; a list from
+// outside that follows is still read with the layout it was vetted with, so
+// its vertex bytes can never be taken for a pointer-carrying command.
+TEST_F(DecodeTest, AListFromOutsideIsReadWithTheLayoutItWasVettedWith) {
+    GXClearVtxDesc();
+    GXSetVtxAttrFmt(0, GX_VA_POS, 1, GX_F32, 0);  // 12 bytes a vertex
+    GXFlushAndWait();
+    alignas(32) uint8_t recorded[64];
+    GXOpenDisplayListRecording(recorded, sizeof recorded);
+    GXSetVtxDesc(GX_VA_POS, GX_INDEX8);  // 1 byte a vertex, inside the list only
+    const uint32_t recorded_length = GXCloseDisplayListRecording();
+    ASSERT_NE(recorded_length, 0u);
+
+    // Four 12-byte vertices; read with 1-byte vertices, bytes 4 on would be a
+    // texture load from an address of the data's choosing.
+    Bytes vertices(48, 0);
+    const Bytes load = {0x50, 0x00, 0x30, 0x00, 0x41, 0x41, 0x41, 0x41, 0x41, 0x41, 0x41, 0x41};
+    std::copy(load.begin(), load.end(), vertices.begin() + 4);
+    alignas(32) uint8_t foreign[64] = {0x90, 0x00, 0x04};
+    std::copy(vertices.begin(), vertices.end(), foreign + 3);
+
+    alignas(32) static const uint8_t nops[32] = {};
+    GXCallDisplayList(nops, sizeof nops);  // the stream's layout is the state block's now
+    GXCallDisplayList(recorded, recorded_length);
+    GXCallDisplayList(foreign, sizeof foreign);
+    sync();
+    EXPECT_EQ(decoded().maps[0].address, 0u);
+    ASSERT_EQ(renderer_.draws.size(), 1u);
+    EXPECT_EQ(renderer_.draws[0].vertex_count, 4u);
+    EXPECT_EQ(renderer_.draws[0].vertices.size, 48u);
+}
+
+}  // namespace
