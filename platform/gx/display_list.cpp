@@ -137,11 +137,11 @@ void append_foreign_list(const uint8_t* bytes, uint32_t length) {
         }
         position += info.length;
     }
-    if (g_stream_layout_may_differ) {
-        write_vertex_layout(s);
-        g_stream_layout_may_differ = false;
-    }
-    g_stream_layout_may_differ = loads_layout;
+    // A list copied into a recording is replayed later on a stream whose
+    // layout nobody knows now: it always takes its layout along.
+    const bool recording = fifo::in_display_list();
+    if (recording || g_stream_layout_may_differ) write_vertex_layout(s);
+    if (!recording) g_stream_layout_may_differ = loads_layout;
     if (removed == 0) {
         write_bytes(bytes, length);
         return;

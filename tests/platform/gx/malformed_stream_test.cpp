@@ -187,3 +187,18 @@ TEST_F(DecodeTest, AListFromOutsideIsReadWithTheLayoutItWasVettedWith) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(GxTest, AListFromOutsideCopiedIntoARecordingTakesItsLayoutAlong) {
+    alignas(32) static const uint8_t nops[32] = {};
+    alignas(32) uint8_t outer[256];
+    GXOpenDisplayListRecording(outer, sizeof outer);
+    GXCallDisplayList(nops, sizeof nops);
+    const Bytes layout = layout_loads();
+    ASSERT_EQ(GXCloseDisplayListRecording(), 192u);
+    EXPECT_EQ(Bytes(outer, outer + layout.size()), layout);
+    EXPECT_EQ(Bytes(outer + layout.size(), outer + 192), Bytes(192 - layout.size(), 0));
+}
+
+}  // namespace
