@@ -7,6 +7,8 @@
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <algorithm>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -200,15 +202,30 @@ TEST_F(GameRun, ShotFramesAreTakenAfterTheirTickOnlyWithAFolder) {
     PortRunOptions options = default_options();
     options.frame_limit = 4;
     port_add_shot_frames(&options, "1,3,9");
-    options.shot_folder = "out";
+    const std::string folder = dir_->file("shots");
+    std::filesystem::create_directories(folder);
+    options.shot_folder = folder.c_str();
     int result = -1;
     std::vector<std::string> lines = run(options, &result);
     std::vector<std::string> shots;
     for (const std::string& line : lines)
         if (line.rfind("[port] screenshot ", 0) == 0) shots.push_back(line);
-    // Window captures are not in this build, so each save reports its failure.
-    EXPECT_EQ(shots, (std::vector<std::string>{"[port] screenshot out/frame_00001.png: failed",
-                                               "[port] screenshot out/frame_00003.png: failed"}));
+    EXPECT_EQ(shots, (std::vector<std::string>{"[port] screenshot " + folder + "/frame_00001.png: ok",
+                                               "[port] screenshot " + folder + "/frame_00003.png: ok"}));
+    std::vector<std::string> files;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        files.push_back(entry.path().filename().string());
+    std::sort(files.begin(), files.end());
+    EXPECT_EQ(files, (std::vector<std::string>{"frame_00001.png", "frame_00003.png"}));
+
+    // A folder that cannot be written reports the failure.
+    options.shot_folder = "no-such-folder";
+    lines = run(options, &result);
+    shots.clear();
+    for (const std::string& line : lines)
+        if (line.rfind("[port] screenshot ", 0) == 0) shots.push_back(line);
+    EXPECT_EQ(shots, (std::vector<std::string>{"[port] screenshot no-such-folder/frame_00001.png: failed",
+                                               "[port] screenshot no-such-folder/frame_00003.png: failed"}));
 
     options.shot_folder = nullptr;
     lines = run(options, &result);
