@@ -21,6 +21,7 @@
 #include "port/src/game_core.h"
 #include "port/src/game_run.h"
 #include "port/src/settings.h"
+#include "port/src/traces.h"
 #include "tests/support/run_program.h"
 #include "tests/support/xvfb.h"
 
@@ -241,6 +242,33 @@ TEST_F(GameRun, SelfTestReplacesTheLoop) {
     for (const std::string& line : lines) EXPECT_EQ(line.find("limit reached"), std::string::npos) << line;
 }
 
+// With the SDK up, each sync point drains the GX stream before naming its phase, and
+// every live present writes a frame-times row.
+TEST_F(GameRun, GxSyncPointsAndFrameTimesOfALiveRun) {
+    const std::string times = dir_->file("frame_times.txt");
+    setenv("PORT_GX_SYNC", "1", 1);
+    setenv("PORT_FRAME_TIMES", times.c_str(), 1);
+    trace_reset_for_tests();
+    PortRunOptions options = default_options();
+    options.frame_limit = 2;
+    int result = -1;
+    std::vector<std::string> lines = run(options, &result);
+    trace_reset_for_tests();  // closes the frame-times file
+    unsetenv("PORT_GX_SYNC");
+    unsetenv("PORT_FRAME_TIMES");
+    std::vector<std::string> syncs;
+    for (const std::string& line : lines)
+        if (line.rfind("[sync] ", 0) == 0) syncs.push_back(line);
+    // Without the game's cameras only the XFB copy's sync point is reached.
+    EXPECT_EQ(syncs, (std::vector<std::string>{"[sync] frame 0 after XFB copy", "[sync] frame 1 after XFB copy"}));
+    std::vector<std::string> rows = lines_of(test_support::read_text_file(times));
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[0].rfind("frame work_ms interval_ms ", 0), 0u);
+    EXPECT_TRUE(std::regex_match(rows[1], std::regex(R"(0 \d+\.\d{3} 0\.000 0 0 0 0 0 0 0 0 0)"))) << rows[1];
+    EXPECT_TRUE(std::regex_match(rows[2], std::regex(R"(1 \d+\.\d{3} \d+\.\d{3} 0 0 0 0 0 0 0 0 0)"))) << rows[2];
+}
+
+
 // Last: a closed window stays closed for the rest of the process.
 TEST_F(GameRun, ZClosedWindowEndsTheRunAtTheNextPump) {
     PortRunOptions options = default_options();
@@ -254,3 +282,4 @@ TEST_F(GameRun, ZClosedWindowEndsTheRunAtTheNextPump) {
     EXPECT_EQ(lines[2], "[port] window closed after 0 frames");
     EXPECT_EQ(lines[3].rfind("[port] ran 0 frames in ", 0), 0u);
 }
+
