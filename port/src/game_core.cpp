@@ -20,6 +20,7 @@ GameState initial_game_state() {
 }
 
 GameState g_game = initial_game_state();
+FadeLayer g_fades[kFadeLayers] = {{{}, 1}, {{}, 1}};
 uint32_t g_clear_colour = 0;
 
 }  // namespace
@@ -52,6 +53,8 @@ int scene_pop() {
     if (g_game.stack_depth == 0) return 0;
     return scene_change(g_game.scene_stack[g_game.stack_depth - 1], -1);
 }
+
+FadeLayer& game_fade_layer(int32_t layer) { return g_fades[layer == 1 ? 1 : 0]; }
 
 int fade_busy(int32_t) { return g_game.scene_change_countdown > 0 ? 1 : 0; }
 int32_t save_get_mission() { return 0; }

@@ -51,6 +51,15 @@ int scene_replace(int32_t scene, int32_t keep);
 int scene_pop();
 // Whether a fade layer still has frames to run.
 int fade_busy(int32_t flag);
+
+// A fade layer's record as far as the port shell writes it: the first eight bytes
+// start a fade, bit 0 of the flag byte is set while the layer is idle.
+struct FadeLayer {
+    uint8_t head[8];
+    uint8_t flags;
+};
+constexpr int32_t kFadeLayers = 2;
+FadeLayer& game_fade_layer(int32_t layer);  // 0 or 1
 int32_t save_get_mission();
 void display_set_widescreen(int32_t frame, int wide, int anchor_edges);
 void os_vfprintf(FILE* stream, const char* format, va_list args);

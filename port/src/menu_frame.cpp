@@ -16,6 +16,7 @@ void mouse_scene_update(int32_t) {}
 void mouse_on_window_event(const PlatformEvent*) {}
 
 void missionsel_frame() {}
+int missionsel_battle_pending() { return 0; }
 
 void card_jumps_frame(int32_t) {}
 void card_jumps_apply() {}

@@ -29,6 +29,8 @@ void mouse_scene_update(int32_t n);
 void mouse_on_window_event(const PlatformEvent* event);
 
 void missionsel_frame();
+// Whether a --start-battle request waits for the game to start.
+int missionsel_battle_pending();
 
 void card_jumps_frame(int32_t n);
 void card_jumps_apply();

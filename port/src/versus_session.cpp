@@ -38,4 +38,5 @@ int replay_ended() { return 0; }
 void replay_frame() {}
 void replay_record_tick() {}
 
+int versus_armed() { return 0; }
 int versus_frame(int32_t) { return 0; }

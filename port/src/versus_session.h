@@ -36,5 +36,7 @@ int replay_ended();
 void replay_frame();
 void replay_record_tick();
 
+// Whether a local versus series waits to push its first round.
+int versus_armed();
 // Non-zero ends the run.
 int versus_frame(int32_t n);

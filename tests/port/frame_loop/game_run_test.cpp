@@ -7,6 +7,8 @@
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <algorithm>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -19,6 +21,7 @@
 #include "port/src/game_core.h"
 #include "port/src/game_run.h"
 #include "port/src/settings.h"
+#include "port/src/traces.h"
 #include "tests/support/run_program.h"
 #include "tests/support/xvfb.h"
 
@@ -200,15 +203,30 @@ TEST_F(GameRun, ShotFramesAreTakenAfterTheirTickOnlyWithAFolder) {
     PortRunOptions options = default_options();
     options.frame_limit = 4;
     port_add_shot_frames(&options, "1,3,9");
-    options.shot_folder = "out";
+    const std::string folder = dir_->file("shots");
+    std::filesystem::create_directories(folder);
+    options.shot_folder = folder.c_str();
     int result = -1;
     std::vector<std::string> lines = run(options, &result);
     std::vector<std::string> shots;
     for (const std::string& line : lines)
         if (line.rfind("[port] screenshot ", 0) == 0) shots.push_back(line);
-    // Window captures are not in this build, so each save reports its failure.
-    EXPECT_EQ(shots, (std::vector<std::string>{"[port] screenshot out/frame_00001.png: failed",
-                                               "[port] screenshot out/frame_00003.png: failed"}));
+    EXPECT_EQ(shots, (std::vector<std::string>{"[port] screenshot " + folder + "/frame_00001.png: ok",
+                                               "[port] screenshot " + folder + "/frame_00003.png: ok"}));
+    std::vector<std::string> files;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        files.push_back(entry.path().filename().string());
+    std::sort(files.begin(), files.end());
+    EXPECT_EQ(files, (std::vector<std::string>{"frame_00001.png", "frame_00003.png"}));
+
+    // A folder that cannot be written reports the failure.
+    options.shot_folder = "no-such-folder";
+    lines = run(options, &result);
+    shots.clear();
+    for (const std::string& line : lines)
+        if (line.rfind("[port] screenshot ", 0) == 0) shots.push_back(line);
+    EXPECT_EQ(shots, (std::vector<std::string>{"[port] screenshot no-such-folder/frame_00001.png: failed",
+                                               "[port] screenshot no-such-folder/frame_00003.png: failed"}));
 
     options.shot_folder = nullptr;
     lines = run(options, &result);
@@ -224,6 +242,33 @@ TEST_F(GameRun, SelfTestReplacesTheLoop) {
     for (const std::string& line : lines) EXPECT_EQ(line.find("limit reached"), std::string::npos) << line;
 }
 
+// With the SDK up, each sync point drains the GX stream before naming its phase, and
+// every live present writes a frame-times row.
+TEST_F(GameRun, GxSyncPointsAndFrameTimesOfALiveRun) {
+    const std::string times = dir_->file("frame_times.txt");
+    setenv("PORT_GX_SYNC", "1", 1);
+    setenv("PORT_FRAME_TIMES", times.c_str(), 1);
+    trace_reset_for_tests();
+    PortRunOptions options = default_options();
+    options.frame_limit = 2;
+    int result = -1;
+    std::vector<std::string> lines = run(options, &result);
+    trace_reset_for_tests();  // closes the frame-times file
+    unsetenv("PORT_GX_SYNC");
+    unsetenv("PORT_FRAME_TIMES");
+    std::vector<std::string> syncs;
+    for (const std::string& line : lines)
+        if (line.rfind("[sync] ", 0) == 0) syncs.push_back(line);
+    // Without the game's cameras only the XFB copy's sync point is reached.
+    EXPECT_EQ(syncs, (std::vector<std::string>{"[sync] frame 0 after XFB copy", "[sync] frame 1 after XFB copy"}));
+    std::vector<std::string> rows = lines_of(test_support::read_text_file(times));
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[0].rfind("frame work_ms interval_ms ", 0), 0u);
+    EXPECT_TRUE(std::regex_match(rows[1], std::regex(R"(0 \d+\.\d{3} 0\.000 0 0 0 0 0 0 0 0 0)"))) << rows[1];
+    EXPECT_TRUE(std::regex_match(rows[2], std::regex(R"(1 \d+\.\d{3} \d+\.\d{3} 0 0 0 0 0 0 0 0 0)"))) << rows[2];
+}
+
+
 // Last: a closed window stays closed for the rest of the process.
 TEST_F(GameRun, ZClosedWindowEndsTheRunAtTheNextPump) {
     PortRunOptions options = default_options();
@@ -237,3 +282,4 @@ TEST_F(GameRun, ZClosedWindowEndsTheRunAtTheNextPump) {
     EXPECT_EQ(lines[2], "[port] window closed after 0 frames");
     EXPECT_EQ(lines[3].rfind("[port] ran 0 frames in ", 0), 0u);
 }
+
