@@ -149,8 +149,17 @@ void close_dump(AudioSource* s) {
     s->file = nullptr;
 }
 
+void append_dump(AudioSource* s, const int16_t* frames, int32_t count) {
+    std::fwrite(frames, 4, static_cast<size_t>(count), static_cast<std::FILE*>(s->file));
+    s->frames_written += count;
+    if (s->frames_written - s->frames_at_header >= 2 * static_cast<int64_t>(s->rate)) rewrite_header(s);
+}
+
+// At exit SDL may already have destroyed the streams: only the dumps are finished.
 void finalise_dumps_at_exit() {
-    audio_flush();
+    if (g_audio.ax != nullptr && g_audio.ax->file != nullptr && g_audio.staged > 0)
+        append_dump(g_audio.ax, g_audio.stage, g_audio.staged);
+    g_audio.staged = 0;
     for (Slot& slot : g_audio.slots)
         if (slot.used) close_dump(&slot.source);
 }
@@ -354,11 +363,7 @@ void audio_stream_push(AudioSource* s, const int16_t* frames, int32_t count) {
     if (s == nullptr || count <= 0) return;
     s->frames_pushed += count;
     s->pushes += 1;
-    if (s->file != nullptr) {
-        std::fwrite(frames, 4, static_cast<size_t>(count), static_cast<std::FILE*>(s->file));
-        s->frames_written += count;
-        if (s->frames_written - s->frames_at_header >= 2 * static_cast<int64_t>(s->rate)) rewrite_header(s);
-    }
+    if (s->file != nullptr) append_dump(s, frames, count);
     if (s->stream == nullptr) return;
     double q = SDL_GetAudioStreamQueued(s->stream) * 0.25 * 1000.0 / s->rate;
     double seconds = static_cast<double>(s->frames_pushed) / s->rate;
