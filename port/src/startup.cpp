@@ -289,7 +289,7 @@ int port_main(int argc, char** argv) {
     if (!locals.movie_given) options.movie_file = std::getenv("PORT_MOVIE_FILE");
 
     // 13. Audio output.
-    audio_open(locals.mute || options.self_test || locals.selftest_versus, locals.audio_wav);
+    audio_configure(locals.mute || options.self_test || locals.selftest_versus, locals.audio_wav);
 
     // 14. The SDK layer's start configuration.
     PlatformConfig config{};
