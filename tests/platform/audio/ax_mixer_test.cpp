@@ -319,7 +319,9 @@ TEST_F(AxMixer, TimingOnlyFramesMoveVoicesExactlyAsRenderingDoes) {
                 if (!shape.loop_flag) continue;
                 // After its first pass a looping voice stays between its loop and end addresses.
                 wrapped = wrapped || (f > 0 && rendered[f].cur < rendered[f - 1].cur);
-                if (wrapped) EXPECT_GE(rendered[f].cur, shape.loop);
+                if (wrapped) {
+                    EXPECT_GE(rendered[f].cur, shape.loop);
+                }
                 EXPECT_LE(rendered[f].cur, shape.end + 1);
             }
             EXPECT_EQ(rendered.back().state, shape.loop_flag ? 1 : rendered.back().state);
