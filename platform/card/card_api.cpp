@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "platform/card/gci_folder.h"
+#include "platform/card/raw_file.h"
 #include "platform/core/file_io.h"
 #include "platform/core/log.h"
 #include "platform/core/platform.h"
@@ -72,7 +73,7 @@ fs::path base_folder() {
 
 std::unique_ptr<ICard> make_card(int32_t backend) {
     if (backend == 1) return std::make_unique<CardGciFolder>();
-    return std::make_unique<CardGciFolder>();
+    return std::make_unique<CardRawFile>();
 }
 
 int32_t stub(int32_t chan, const char* name) {

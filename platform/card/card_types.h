@@ -150,7 +150,7 @@ public:
     virtual bool open(const std::filesystem::path& path) = 0;
     virtual void close_card() = 0;
     virtual std::filesystem::path path() const = 0;
-    virtual int32_t check() const = 0;
+    virtual int32_t check() = 0;
     virtual void probe(CardProbeResult& result, const std::filesystem::path& path) = 0;
 };
 

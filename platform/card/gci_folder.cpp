@@ -407,7 +407,7 @@ void CardGciFolder::close_card() {
 
 fs::path CardGciFolder::path() const { return {}; }
 
-int32_t CardGciFolder::check() const { return status_; }
+int32_t CardGciFolder::check() { return status_; }
 
 void CardGciFolder::probe(CardProbeResult& result, const fs::path& path) {
     std::error_code ec;

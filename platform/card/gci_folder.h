@@ -56,7 +56,7 @@ public:
     bool open(const std::filesystem::path& path) override;
     void close_card() override;
     std::filesystem::path path() const override;
-    int32_t check() const override;
+    int32_t check() override;
     void probe(CardProbeResult& result, const std::filesystem::path& path) override;
 
     const std::vector<GciEntry>& entries() const { return entries_; }
