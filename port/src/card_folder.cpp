@@ -5,6 +5,10 @@
 #include <cstring>
 #include <string>
 
+#include <SDL3/SDL_error.h>
+#include <SDL3/SDL_filesystem.h>
+
+#include "platform/card/card_api.h"
 #include "platform/core/platform.h"
 #include "port/src/os_services.h"
 #include "port/src/paths.h"
@@ -54,4 +58,32 @@ const char* card_user_dir() {
     const char* user = paths_user_folder();
     if (user[0]) return user;
     return paths_per_user_folder();
+}
+
+const char* card_dir_setting() { return settings_get_string("card.dir"); }
+
+bool card_slot_a_folder(char* buffer, int32_t size) {
+    if (size <= 0) return false;
+    buffer[0] = '\0';
+    const size_t needed = platform_card_path("GQWE", 1, 0, buffer, static_cast<size_t>(size));
+    return needed > 1 && needed <= static_cast<size_t>(size) && buffer[0] != '\0';
+}
+
+bool card_slot_a_ensure() {
+    char folder[512];
+    if (!card_slot_a_folder(folder, sizeof folder)) return false;
+    SDL_PathInfo info{};
+    if (SDL_GetPathInfo(folder, &info) && info.type == SDL_PATHTYPE_DIRECTORY) return true;
+    if (!SDL_CreateDirectory(folder)) {
+        std::fprintf(stderr, "[card] cannot create slot A's folder %s: %s\n", folder, SDL_GetError());
+        return false;
+    }
+    if (platform_card_reload(0)) {
+        std::printf("[card] slot A had no folder (a card in slot B only?): an empty card was made at %s; the game "
+                    "saves to and loads from slot A only\n",
+                    folder);
+        return true;
+    }
+    std::fprintf(stderr, "[card] slot A's folder %s was created but could not be opened\n", folder);
+    return false;
 }

@@ -1,5 +1,7 @@
 #pragma once
 // Where the memory cards and controller mappings live. Main thread only.
+#include <cstdint>
+
 struct PlatformConfig;
 
 void card_register_settings();
@@ -8,3 +10,11 @@ void card_register_settings();
 void card_fill_platform_config(PlatformConfig* config);
 // card.dir when set, else the user folder, else the per-user folder. Creates nothing.
 const char* card_user_dir();
+// The text of card.dir, empty when unset.
+const char* card_dir_setting();
+// Writes slot A's card folder (GCI folder of "GQWE") into the buffer; false when
+// there is none or it does not fit.
+bool card_slot_a_folder(char* buffer, int32_t size);
+// Makes slot A's folder when it is missing and reopens the card on it; true when
+// the folder exists or was made and opened. Call right after CARDInit.
+bool card_slot_a_ensure();

@@ -1,0 +1,78 @@
+#pragma once
+// A memory card kept as a folder of GCI files: one file per saved file, each
+// its 64-byte directory entry followed by its 8 KiB blocks. Every write goes
+// through the atomic writer, so a crash mid-save leaves the old file whole.
+//
+// Threads: the thread that runs the game only.
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/card/card_types.h"
+
+namespace platform::card {
+
+struct GciEntry {
+    CardDirEntry dir{};
+    uint64_t file_size = 0;
+    std::string file_name;  // UTF-8, inside the folder
+    uint8_t open = 0;
+    uint8_t deleted = 0;  // kept as a hole so that the other file numbers stay
+    uint8_t dirty = 0;    // status changed, not yet written
+};
+
+class CardGciFolder final : public ICard {
+public:
+    CardGciFolder() = default;
+    ~CardGciFolder() override = default;
+
+    void init(const char* game, const char* maker) override;
+    int32_t open_index(int32_t file_no, CardFileHandle& handle) override;
+    int32_t open_name(const char* name, CardFileHandle& handle) override;
+    int32_t create(const char* name, uint32_t size, CardFileHandle& handle) override;
+    int32_t close(CardFileHandle& handle) override;
+    int32_t delete_index(int32_t file_no) override;
+    int32_t delete_name(const char* name) override;
+    int32_t delete_info(CardFileHandle& handle) override;
+    int32_t rename(const char* old_name, const char* new_name) override;
+    int32_t write(CardFileHandle& handle, const void* data, uint64_t length) override;
+    int32_t read(CardFileHandle& handle, void* buffer, uint64_t length) override;
+    int32_t seek(CardFileHandle& handle, int32_t value, int32_t whence) override;
+    int32_t status_index(int32_t file_no, CardStatus& status) override;
+    int32_t status_info(CardFileHandle& handle, CardStatus& status) override;
+    int32_t set_status_index(int32_t file_no, const CardStatus& status) override;
+    int32_t set_status_info(CardFileHandle& handle, const CardStatus& status) override;
+    void set_game(const char* game) override;
+    const char* game() const override;
+    void set_maker(const char* maker) override;
+    const char* maker() const override;
+    void serial(uint64_t& serial) override;
+    void checksums(uint16_t& checksum, uint16_t& inverse) override;
+    int32_t free_space(int32_t& bytes, int32_t& files) override;
+    uint16_t encoding(uint16_t& encoding) override;
+    int32_t format(uint16_t slot, uint16_t size_mbit, uint16_t encoding) override;
+    int32_t commit() override;
+    bool open(const std::filesystem::path& path) override;
+    void close_card() override;
+    std::filesystem::path path() const override;
+    int32_t check() override;
+    void probe(CardProbeResult& result, const std::filesystem::path& path) override;
+
+    const std::vector<GciEntry>& entries() const { return entries_; }
+    const std::filesystem::path& folder() const { return folder_; }
+
+private:
+    bool live(int32_t file_no) const;
+    int32_t find(const char* name) const;  // -1 when not found
+    bool read_entries(std::vector<GciEntry>& out);
+
+    std::vector<GciEntry> entries_;
+    std::filesystem::path folder_;
+    int32_t status_ = CARD_RESULT_NO_CARD;
+    uint16_t encoding_ = 0;
+    char game_code_[5] = {};
+    char maker_code_[3] = {};
+};
+
+}  // namespace platform::card
