@@ -1,15 +1,58 @@
 #pragma once
-// Which disc image a run uses, chosen without a dialog. Main thread only.
+// Which disc image a run uses: chosen from the command line, the environment, the
+// setting disc.path or a file dialog, checked (header and region) and opened.
+//
+// Threads: everything on the main thread, except the file dialog's callback, which
+// SDL runs on a thread of its choosing; it writes only the shared dialog answer.
+#include <atomic>
+#include <cstddef>
+
+#include "platform/dvd/disc_image/nod.h"
+
 enum DiscSource : int { kDiscSourceNone = 0, kDiscSourceCommandLine = 1, kDiscSourceEnvironment = 2,
                         kDiscSourceSetting = 3, kDiscSourcePicked = 4 };
 
+constexpr size_t kDiscPathBytes = 1024;
+constexpr size_t kDiscIdBytes = 6;
+constexpr size_t kDiscTitleBytes = 65;
+
+// The file dialog's answer: state 0 none yet, 1 a file chosen, 2 cancelled, 3 the
+// dialog failed. The path is written before the state.
+struct DiscDialogAnswer {
+    std::atomic<int> state;
+    char path[kDiscPathBytes];
+};
+DiscDialogAnswer& disc_dialog_answer();
+
 void disc_register_settings();
-// The first non-empty of --disc, TALVOR_DISC and disc.path; null when none.
-const char* disc_choose_path(const char* disc_arg, const char* env_disc, int* source_out);
+
+// 1, 2 or 3 for the first non-empty of the three, else 0 with a null path.
+int disc_pick_source(const char* disc_arg, const char* env_disc, const char* setting, const char** path_out);
+// The path the start-up choice would use, without opening it; null when none.
+const char* disc_image_pick(const char* disc_arg, const char* env_disc, int* source_out);
 const char* disc_source_name(int source);
+// The image in use and where it came from; empty and 0 until a start-up choice succeeds.
+const char* disc_image_path();
+int disc_image_source();
+
+// Opens the image for the disc-image library; 1, or 0 with a sentence.
+int disc_open_image(const char* path, int option_value, NodHandle** out, char* message, size_t size);
+// Reads the 6-character disc ID and, when title is not null, the title; 1, or 0 with a sentence.
+int disc_read_header(const char* path, char id[kDiscIdBytes], char* title, char* message, size_t size);
+// 1 for the retail USA disc (message emptied), else 0 with a sentence naming the disc.
+int disc_check_region(const char id[kDiscIdBytes], const char* title, char* message, size_t size);
+// Checks the image and opens it as the game's disc; 1, or 0 with a sentence.
+int disc_open_for_game(const char* path, char* message, size_t size);
 
 struct SDL_Window;
-// Chooses the image at start and opens it: 1 opened, 2 no image chosen, 0 a failure
-// (shown in a message box, or printed when no dialog is allowed and standard error
-// can be read).
-int disc_open_at_start(const char* disc_arg, const char* env_disc, int dialog_allowed, SDL_Window* window);
+// The start-up choice: 1 opened, 2 no image chosen, 0 failed.
+int disc_choose_and_open(const char* disc_arg, const char* env_disc, bool dialog_allowed, SDL_Window* window);
+
+// Blocking dialog: 1 chosen (path_out filled), 0 cancelled, -1 the dialog cannot be shown.
+int disc_file_dialog(SDL_Window* window, const char* start_path, char path_out[kDiscPathBytes]);
+// Opens the dialog without waiting; the answer arrives in disc_dialog_answer().
+void disc_dialog_show(SDL_Window* window, const char* start_path);
+// The next answer of PORT_DISC_DIALOG: 1 when it names a file (path_out filled), else 0.
+int disc_dialog_script_answer(char path_out[kDiscPathBytes]);
+void disc_save_choice(const char* path);
+void disc_show_error(const char* message, bool box, SDL_Window* window);

@@ -81,7 +81,7 @@ bool pad_button_held(int32_t button) {
 void stop() {
     g_ff.active = 0;
     g_ff.group_position = 0;
-    audio_set_silent(0);
+    audio_set_silent_run(0);
 }
 
 }  // namespace
@@ -122,7 +122,7 @@ int32_t ff_begin_frame(int blocked) {
         g_ff.active = 1;
         g_ff.group_position = 0;
         ++g_ff.stats.times;
-        audio_set_silent(1);
+        audio_set_silent_run(1);
     }
     if (!g_ff.active) return kFrameKindNormal;
     if (g_ff.group_position == 0) g_ff.speed_in_force = g_ff.speed;
@@ -157,6 +157,6 @@ int32_t ff_key_scancode() {
 void ff_stats(FastForwardStats* out) { *out = g_ff.stats; }
 
 void ff_reset() {
-    if (g_ff.active) audio_set_silent(0);
+    if (g_ff.active) audio_set_silent_run(0);
     g_ff = FastForwardState{};
 }

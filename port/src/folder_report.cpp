@@ -3,10 +3,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 
 #include "port/src/card_folder.h"
 #include "port/src/command_line.h"
 #include "port/src/disc_choice.h"
+#include "port/src/disc_verify.h"
 #include "port/src/mods_settings.h"
 #include "port/src/paths.h"
 #include "port/src/settings.h"
@@ -15,6 +17,7 @@
 namespace {
 
 constexpr size_t kSetItemBytes = 600;
+constexpr size_t kDiscToolErrorBytes = 1600;
 
 const char* mode_explanation(int mode) {
     switch (mode) {
@@ -87,6 +90,40 @@ void port_print_paths(int argc, char** argv) {
     }
 }
 
+namespace {
+
+// --verify-disc: the header, then the whole image hashed and compared with the retail disc.
+int verify_disc_tool(const char* path) {
+    char error[kDiscToolErrorBytes];
+    char id[kDiscIdBytes];
+    char title[kDiscTitleBytes];
+    if (!disc_read_header(path, id, title, error, sizeof error)) {
+        std::fprintf(stderr, "%s\n", error);
+        return 1;
+    }
+    bool usa = disc_check_region(id, title, error, sizeof error) != 0;
+    std::printf("[disc] header: %.6s%s\n", id, usa ? " (the USA version)" : "");
+    if (error[0]) std::printf("[disc] %s\n", error);
+    std::fflush(stdout);
+    auto result = std::make_unique<DiscVerifyResult>();
+    int status = disc_verify_now(path, result.get());
+    if (status == kDiscVerifyMatches || status == kDiscVerifyDiffers)
+        std::printf("[disc] SHA-256 %s (%llu bytes)\n", result->sha256_text,
+                    static_cast<unsigned long long>(result->hashed));
+    if (status == kDiscVerifyMatches) {
+        std::printf("[disc] verify: MATCH: %s\n", result->message);
+        return 0;
+    }
+    if (status == kDiscVerifyDiffers) {
+        std::printf("[disc] verify: DIFFERS: %s\n", result->message);
+        return 3;
+    }
+    std::fprintf(stderr, "[disc] verify: ERROR: %s\n", result->message);
+    return 1;
+}
+
+}  // namespace
+
 int port_tool_mode(int argc, char** argv) {
     const char* disc_arg = nullptr;
     const char* dump_dir = nullptr;
@@ -113,7 +150,7 @@ int port_tool_mode(int argc, char** argv) {
 
     const char* tool = dump_dir ? "--dump-data" : "--verify-disc";
     int source = kDiscSourceNone;
-    const char* path = disc_choose_path(disc_arg, std::getenv("TALVOR_DISC"), &source);
+    const char* path = disc_image_pick(disc_arg, std::getenv("TALVOR_DISC"), &source);
     if (!path) {
         std::fprintf(stderr,
                      "Cannot open the game disc image. %s needs --disc <GQWEZ9 image> (or TALVOR_DISC, or disc.path in "
@@ -122,7 +159,7 @@ int port_tool_mode(int argc, char** argv) {
         return 1;
     }
     std::printf("[disc] %s (from %s)\n", path, disc_source_name(source));
-    std::fprintf(stderr, "%s is not part of this build yet: %s was not opened.\n",
-                 verify ? "--verify-disc" : "--dump-data", path);
+    if (verify) return verify_disc_tool(path);
+    std::fprintf(stderr, "--dump-data is not part of this build yet: %s was not opened.\n", path);
     return 1;
 }

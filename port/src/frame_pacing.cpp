@@ -7,7 +7,7 @@
 #include "port/src/fast_forward.h"
 #include "port/src/framegen.h"
 #include "port/src/os_services.h"
-#include "port/src/audio_output.h"
+#include "platform/audio/ai.h"
 #include "port/src/versus_session.h"
 
 namespace {

@@ -251,7 +251,7 @@ void print_status(RunState& run) {
     double ms_per_frame = static_cast<double>(now - run.last_status_ns) / 1e6 / run.options->status_interval;
     run.last_status_ns = now;
     char audio[kAudioStatusBytes];
-    audio_status_text(audio, sizeof audio);
+    audio_status_line(audio, sizeof audio);
     uint8_t sound = snd_interface_state();
     int32_t stage = movie_player_stage();
     std::printf(
@@ -430,7 +430,7 @@ void print_run_report(const RunState& run) {
                     "frame to the next, %u prims held a frame\n",
                     hud.anchored_passes, hud.groups, hud.anchor_changes, hud.prims_held);
     char audio[kAudioStatusBytes];
-    audio_status_text(audio, sizeof audio);
+    audio_status_line(audio, sizeof audio);
     std::printf("[port] %s\n", audio);
 }
 
@@ -507,12 +507,12 @@ int port_run_game(const PortRunOptions* options) {
     }
     if (options->self_test) {
         int result = selftest_run() != 0 ? 1 : 0;
-        audio_close();
+        audio_shutdown();
         return result;
     }
     if (options->debug_clear) gxstate_set_clear_colour(kDebugClearColour);
     if (int rc = net_start()) {
-        audio_close();
+        audio_shutdown();
         return rc;
     }
 
@@ -529,7 +529,7 @@ int port_run_game(const PortRunOptions* options) {
     }
 
     print_run_report(run);
-    audio_close();
+    audio_shutdown();
     net_report_end();
     int vso = vso_exit_code();
     return vso != 0 ? vso : net_exit_code();

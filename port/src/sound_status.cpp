@@ -20,10 +20,6 @@ void snd_error_pause() {}
 void snd_error_resume() {}
 uint8_t snd_interface_state() { return 0; }
 
-uint32_t ax_frame_count() { return 0; }
-uint32_t ax_voices_running() { return 0; }
 uint32_t snd_driver_voice_entries() { return 0; }
-uint32_t ax_voices_parked() { return 0; }
-uint32_t ax_voices_acquired() { return 0; }
 uint32_t snd_driver_read_count() { return 0; }
 float snd_driver_slowest_read_ms() { return 0.0f; }

@@ -5,6 +5,8 @@
 // and no movie plays. Main thread only.
 #include <cstdint>
 
+#include "platform/audio/ax.h"  // the AX counters of the status line
+
 constexpr int32_t kMovieFileBytes = 128;
 
 void movie_install_hook();
@@ -18,10 +20,6 @@ void snd_error_pause();
 void snd_error_resume();
 uint8_t snd_interface_state();   // bits 0..2: a, l, r
 
-uint32_t ax_frame_count();
-uint32_t ax_voices_running();
 uint32_t snd_driver_voice_entries();
-uint32_t ax_voices_parked();
-uint32_t ax_voices_acquired();
 uint32_t snd_driver_read_count();
 float snd_driver_slowest_read_ms();

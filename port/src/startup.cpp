@@ -16,6 +16,7 @@
 #include "port/src/command_line.h"
 #include "port/src/crash_handler.h"
 #include "port/src/disc_choice.h"
+#include "port/src/disc_verify.h"
 #include "port/src/display_settings.h"
 #include "port/src/folder_report.h"
 #include "port/src/game_run.h"
@@ -288,7 +289,7 @@ int port_main(int argc, char** argv) {
     if (!locals.movie_given) options.movie_file = std::getenv("PORT_MOVIE_FILE");
 
     // 13. Audio output.
-    audio_open(locals.mute || options.self_test || locals.selftest_versus, locals.audio_wav);
+    audio_configure(locals.mute || options.self_test || locals.selftest_versus, locals.audio_wav);
 
     // 14. The SDK layer's start configuration.
     PlatformConfig config{};
@@ -325,7 +326,7 @@ int port_main(int argc, char** argv) {
     crash_set_phase("opening the disc image and reading the game data from its main.dol");
     bool unattended = locals.input_script || options.self_test || locals.selftest_versus || autoplay_active() ||
                       options.frame_limit > 0 || options.seconds_limit > 0 || env_set_not_zero("PORT_NO_DIALOG");
-    int disc = disc_open_at_start(locals.disc_arg, locals.env_disc, unattended ? 0 : 1, platform_info.window);
+    int disc = disc_choose_and_open(locals.disc_arg, locals.env_disc, !unattended, platform_info.window);
     if (disc == 2) {
         crash_set_phase("shutting down: no disc image was chosen");
         platform_shutdown();
@@ -342,6 +343,7 @@ int port_main(int argc, char** argv) {
     OSInit();
     int result = port_run_game(&options);
     crash_set_phase("shutting down after the game ended");
+    disc_verify_stop();
     platform_shutdown();
     return result;
 }

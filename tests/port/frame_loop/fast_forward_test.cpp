@@ -96,10 +96,10 @@ TEST_F(FastForward, ASilentTickShownAfterAllStartsANewGroup) {
 TEST_F(FastForward, BlockedPassesCountTheHeldKeyAndStopARunningGroup) {
     ff_force(1);
     EXPECT_EQ(run(2), "11");
-    EXPECT_TRUE(audio_silent());
+    EXPECT_TRUE(audio_silent_run());
     EXPECT_EQ(run(3, 1), "000");
     EXPECT_FALSE(ff_is_active());
-    EXPECT_FALSE(audio_silent());
+    EXPECT_FALSE(audio_silent_run());
     EXPECT_EQ(ff_speed(), 1);
     FastForwardStats stats{};
     ff_stats(&stats);

@@ -127,7 +127,7 @@ TEST_F(StartConfig, DiscComesFromTheOptionTheEnvironmentThenTheSetting) {
     for (const auto& c : cases) {
         settings_set_string("disc.path", c.setting);
         int source = -1;
-        const char* path = disc_choose_path(c.arg, c.env, &source);
+        const char* path = disc_image_pick(c.arg, c.env, &source);
         if (c.path) EXPECT_STREQ(path, c.path);
         else EXPECT_EQ(path, nullptr);
         EXPECT_STREQ(disc_source_name(source), c.source);

@@ -42,6 +42,11 @@ protected:
         options.env_unset.insert(options.env_unset.end(),
                                  {"TALVOR_DISC", "PORT_SETTINGS", "PORT_USER_DIR", "PORT_CACHE_DIR", "PORT_CRASH_DIR",
                                   "PORT_MODS", "PORT_MOUSE", "PORT_EFFECTS", "PORT_WINDOW_POS", "PORT_NO_DIALOG"});
+        // A start without an image would open the file dialog: it is answered "cancel"
+        // unless the test keeps the variable unset.
+        bool keep_unset = false;
+        for (const auto& name : options.env_unset) keep_unset = keep_unset || name == "PORT_DISC_DIALOG";
+        if (!keep_unset) options.env_set.emplace("PORT_DISC_DIALOG", "cancel");
         options.env_set.emplace("PORT_DATA_DIR", data());
         options.env_set.emplace("PORT_NO_MESSAGE_BOX", "1");
         options.env_set.emplace("SDL_VIDEO_DRIVER", "x11");
@@ -59,9 +64,9 @@ protected:
         return paths_line() + "[card] cache folder: " + data() + "/cache/\n" +
                "[card] user folder (memory card, controller mappings): " + data() + "/user/\n";
     }
-    std::string no_disc_line() const {
-        return "No disc image was given: pass its path with --disc, set TALVOR_DISC or set disc.path in " + data() +
-               "/talvor_qz.ini.\n";
+    // An interactive start without an image whose file dialog is cancelled.
+    static std::string no_disc_line() {
+        return "[disc] file dialog answered by PORT_DISC_DIALOG: cancel\n[disc] no disc image chosen: the game ends\n";
     }
     static bool starts_with(const std::string& text, const std::string& prefix) {
         return text.compare(0, prefix.size(), prefix) == 0;
@@ -176,11 +181,13 @@ TEST_F(Program, AcceptedOptionsStartTheSdkLayerAndEndWithoutADisc) {
 }
 
 TEST_F(Program, UnattendedRunWithoutADiscIsAFailure) {
-    ProgramResult r = run({"--frames", "10", "--input-script", "120:START,180:A"});
+    ProgramOptions no_dialog_answers;
+    no_dialog_answers.env_unset.push_back("PORT_DISC_DIALOG");
+    ProgramResult r = run({"--frames", "10", "--input-script", "120:START,180:A"}, no_dialog_answers);
     EXPECT_EQ(r.exit_code, 1);
     EXPECT_TRUE(starts_with(r.out, started_lines() + "[port] input script: 2 events\n[INFO: platform;")) << r.out;
-    EXPECT_NE(r.err.find("Cannot open the game disc image: none was given (--disc, TALVOR_DISC or disc.path in " +
-                         data() + "/talvor_qz.ini).\n"),
+    EXPECT_NE(r.err.find("Cannot open the game disc image. Pass --disc <GQWEZ9 image>, set TALVOR_DISC or set "
+                         "disc.path in " + data() + "/talvor_qz.ini.\n"),
               std::string::npos)
         << r.err;
     ProgramResult bad_script = run({"--input-script", "10:SELECT"});
@@ -308,26 +315,27 @@ TEST_F(Program, ToolModesWithoutADiscEndWithCodeOne) {
     ProgramResult named = run({"--settings", dir_.file("none.ini"), "--verify-disc", "--disc", "/discs/qz.iso"}, with_disc);
     EXPECT_EQ(named.exit_code, 1);
     EXPECT_EQ(named.out, "[disc] /discs/qz.iso (from the command line (--disc))\n") << "--disc wins over TALVOR_DISC";
-    EXPECT_EQ(named.err, "--verify-disc is not part of this build yet: /discs/qz.iso was not opened.\n");
+    EXPECT_EQ(named.err, "Cannot open the game disc image: /discs/qz.iso (the file does not exist or cannot be read).\n");
     ProgramResult refused = run({"--verify-disc", "--mods-dir", ""});
     EXPECT_EQ(refused.exit_code, 1) << "an empty mods folder is a text like any other";
     ProgramResult dump_last = run({"--dump-data"});
     EXPECT_EQ(dump_last.exit_code, 0) << "--dump-data without a folder is not a tool run";
 }
 
-TEST_F(Program, AGivenDiscIsNamedAfterTheSdkLayerStarted) {
+TEST_F(Program, AMissingGivenDiscEndsTheStartWithoutADialog) {
     ProgramOptions options;
     options.env_set.emplace("TALVOR_DISC", "/discs/qz.iso");
     ProgramResult from_env = run({}, options);
     EXPECT_EQ(from_env.exit_code, 1);
-    expect_started_then(from_env, "[disc] /discs/qz.iso (from the environment (TALVOR_DISC))\n");
-    EXPECT_NE(from_env.err.find("Cannot start the game from /discs/qz.iso: the game does not run in this build "
-                                "yet.\n"),
+    expect_started_then(from_env, "");
+    EXPECT_NE(from_env.err.find("Cannot open the game disc image: /discs/qz.iso (the file does not exist or cannot be "
+                                "read).\n"),
               std::string::npos)
         << from_env.err;
+    EXPECT_EQ(from_env.out.find("PORT_DISC_DIALOG"), std::string::npos) << "a bad explicit image is never replaced";
 
     ProgramResult from_option = run({"--disc", "/discs/other.iso"}, options);
-    EXPECT_NE(from_option.out.find("[disc] /discs/other.iso (from the command line (--disc))\n"), std::string::npos);
+    EXPECT_NE(from_option.err.find("/discs/other.iso (the file"), std::string::npos) << "--disc wins";
 }
 
 }  // namespace

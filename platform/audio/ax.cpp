@@ -1,0 +1,606 @@
+// Threads: main thread only. There are no locks: the game's calls, the AX frame,
+// the game's AX callback and the sync all run on the main thread.
+#include "platform/audio/ax.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+#include "platform/audio/ai.h"
+
+namespace {
+
+constexpr uint32_t kMaxPriority = 31;
+constexpr uint32_t kAcquireSync = 0xA4;
+constexpr float kSurroundGain = 0.70710677f;
+constexpr uint32_t kFracOne = 0x10000;
+constexpr uint32_t kTraceStateEveryFrames = 100;
+
+// Positions of the mix values in AxPbMix and AxMixerState::mix.
+enum MixIndex : int {
+    kMixLeft = 0, kMixLeftDelta = 1, kMixRight = 2, kMixRightDelta = 3,
+    kMixAuxALeft = 4, kMixAuxARight = 6, kMixAuxBLeft = 8, kMixAuxBRight = 10,
+    kMixAuxBSurround = 12, kMixSurround = 14, kMixSurroundDelta = 15, kMixAuxASurround = 16,
+};
+
+struct AxState {
+    bool up = false;
+    AxCallback callback = nullptr;
+    uint32_t frames = 0;
+    uint32_t acquisitions = 0;
+    int16_t output[2][kAxFrameSamples * 2] = {};
+    uint32_t half = 0;
+    bool aux_warned = false;
+};
+
+AxVoice g_voices[kAxVoiceCount];
+AxState g_ax;
+AxHooks g_hooks{};
+
+int trace_level() { return g_hooks.trace_level != nullptr ? g_hooks.trace_level() : 0; }
+
+uint16_t clamp_u16(int64_t value) { return static_cast<uint16_t>(std::clamp<int64_t>(value, 0, 0xFFFF)); }
+
+void clear_voices() {
+    std::memset(g_voices, 0, sizeof g_voices);
+    for (uint32_t i = 0; i < kAxVoiceCount; ++i) g_voices[i].index = i;
+}
+
+void apply_acquire_defaults(AxVoice* voice) {
+    voice->pb.state = 0;
+    voice->delay_flag = 0;
+    voice->sync = kAcquireSync;
+    voice->update_count = 0;
+    voice->update_write = 0;
+}
+
+void start_depop(AxMixerState& m) {
+    m.ramp_left = m.last_left;
+    m.ramp_right = m.last_right;
+}
+
+// ---- sample fetching -------------------------------------------------------
+
+uint8_t aram_byte(uint32_t byte_address) {
+    const uint8_t* p = aram_pointer(byte_address);
+    return p != nullptr ? *p : 0;
+}
+
+uint32_t samples_left(const AxMixerState& m, uint32_t cur) {
+    if (m.end_addr < cur) return 0;
+    if (m.format != kAxFormatAdpcm) return m.end_addr - cur + 1;
+    int64_t frames = static_cast<int64_t>(m.end_addr >> 4) - static_cast<int64_t>(cur >> 4);
+    int64_t sum = frames * 14 + std::max<int64_t>(static_cast<int64_t>(m.end_addr & 0xF) - 2, 0) -
+                  std::max<int64_t>(static_cast<int64_t>(cur & 0xF) - 2, 0);
+    return sum < 0 ? 0 : static_cast<uint32_t>(sum + 1);
+}
+
+uint32_t advance_address(const AxMixerState& m, uint32_t address, uint32_t count) {
+    if (m.format != kAxFormatAdpcm) return address + count;
+    uint64_t k = std::max<int64_t>(static_cast<int64_t>(address & 0xF) - 2, 0) + static_cast<uint64_t>(count);
+    return static_cast<uint32_t>((address & ~0xFu) + 16 * (k / 14) + (k % 14) + 2);
+}
+
+void trace_end(const AxVoice& voice) {
+    if (trace_level() >= 1)
+        std::printf("[ax] voice %u reached its end (AX frame %u)\n", voice.index, g_ax.frames);
+}
+
+// Returns whether samples are left from the new position (looping) or false at the end.
+bool loop_or_end(AxVoice& voice) {
+    AxMixerState& m = voice.mixer;
+    if (m.loop_flag != 0) {
+        m.cur_addr = m.loop_addr;
+        m.pred_scale = m.loop_pred_scale;
+        m.yn1 = m.loop_yn1;
+        m.yn2 = m.loop_yn2;
+        m.header_pending = 0;
+        return samples_left(m, m.cur_addr) != 0;
+    }
+    trace_end(voice);
+    m.state = 0;
+    m.cur_addr = m.loop_addr;
+    return false;
+}
+
+int16_t decode_adpcm(AxMixerState& m) {
+    if ((m.cur_addr & 0xE) == 0 || m.header_pending != 0) {
+        m.pred_scale = aram_byte((m.cur_addr & ~0xFu) / 2);
+        m.header_pending = 0;
+        m.cur_addr = (m.cur_addr & ~0xFu) | 2;
+    }
+    uint8_t byte = aram_byte(m.cur_addr / 2);
+    int32_t nibble = (m.cur_addr & 1) == 0 ? (byte >> 4) : (byte & 0xF);
+    if (nibble >= 8) nibble -= 16;
+    int32_t scale = m.pred_scale & 0xF;
+    int32_t p = (m.pred_scale >> 4) & 7;
+    int32_t c1 = m.coefs[2 * p];
+    int32_t c2 = m.coefs[2 * p + 1];
+    int32_t value = ((nibble * (1 << scale)) * (1 << 11) + c1 * m.yn1 + c2 * m.yn2 + 0x400) >> 11;
+    int16_t sample = static_cast<int16_t>(std::clamp(value, -32768, 32767));
+    m.yn2 = m.yn1;
+    m.yn1 = sample;
+    if ((m.cur_addr & 0xF) == 15) {
+        m.cur_addr = (m.cur_addr & ~0xFu) + 0x12;
+        m.header_pending = 1;
+    } else {
+        m.cur_addr += 1;
+    }
+    return sample;
+}
+
+int16_t read_sample(AxMixerState& m) {
+    switch (m.format) {
+    case kAxFormatPcm8: {
+        int16_t s = static_cast<int16_t>(static_cast<int8_t>(aram_byte(m.cur_addr)) * 256);
+        m.cur_addr += 1;
+        return s;
+    }
+    case kAxFormatPcm16: {
+        uint32_t byte = m.cur_addr * 2;
+        int16_t s = static_cast<int16_t>((aram_byte(byte) << 8) | aram_byte(byte + 1));
+        m.cur_addr += 1;
+        return s;
+    }
+    case kAxFormatAdpcm:
+        return decode_adpcm(m);
+    default:
+        m.cur_addr += 1;
+        return 0;
+    }
+}
+
+bool fetch_sample(AxVoice& voice, int16_t* out) {
+    AxMixerState& m = voice.mixer;
+    uint32_t n = samples_left(m, m.cur_addr);
+    if (n == 0) {
+        if (!loop_or_end(voice)) return false;
+        n = samples_left(m, m.cur_addr);
+    }
+    *out = read_sample(m);
+    if (n == 1) loop_or_end(voice);
+    return true;
+}
+
+// ---- rendering -------------------------------------------------------------
+
+void render_depop(AxMixerState& m, float* left, float* right) {
+    if (m.ramp_left == 0.0f && m.ramp_right == 0.0f) return;
+    for (uint32_t i = 0; i < kAxFrameSamples; ++i) {
+        float k = 1.0f - static_cast<float>(i + 1) / static_cast<float>(kAxFrameSamples);
+        left[i] += m.ramp_left * k;
+        right[i] += m.ramp_right * k;
+    }
+    m.last_left = m.last_right = m.ramp_left = m.ramp_right = 0.0f;
+}
+
+void step_mix_volumes(AxMixerState& m, int64_t times) {
+    m.mix[kMixLeft] = clamp_u16(m.mix[kMixLeft] + static_cast<int16_t>(m.mix[kMixLeftDelta]) * times);
+    m.mix[kMixRight] = clamp_u16(m.mix[kMixRight] + static_cast<int16_t>(m.mix[kMixRightDelta]) * times);
+    m.mix[kMixSurround] = clamp_u16(m.mix[kMixSurround] + static_cast<int16_t>(m.mix[kMixSurroundDelta]) * times);
+}
+
+void render_voice(AxVoice& voice, float* left, float* right) {
+    AxMixerState& m = voice.mixer;
+    for (uint32_t i = 0; i < kAxFrameSamples; ++i) {
+        if (m.state != 1) {
+            int64_t remaining = kAxFrameSamples - i;
+            for (uint32_t j = i; j < kAxFrameSamples; ++j) {
+                left[j] += m.last_left;
+                right[j] += m.last_right;
+            }
+            m.volume = clamp_u16(m.volume + static_cast<int64_t>(m.volume_delta) * remaining);
+            if (m.ctrl & 0x8) step_mix_volumes(m, remaining);
+            break;
+        }
+        const float h0 = m.hist[0], h1 = m.hist[1], h2 = m.hist[2], h3 = m.hist[3];
+        float s = h1;
+        if (m.frac != 0) {
+            float t = static_cast<float>(m.frac) / 65536.0f;
+            s = h1 + 0.5f * t *
+                         ((h2 - h0) + t * ((2.0f * h0 - 5.0f * h1 + 4.0f * h2 - h3) + t * (3.0f * (h1 - h2) + h3 - h0)));
+        }
+        float g = static_cast<float>(m.volume) / 32768.0f * s;
+        float l = (m.ctrl & 0x1) ? static_cast<float>(m.mix[kMixLeft]) / 32768.0f * g : 0.0f;
+        float r = (m.ctrl & 0x2) ? static_cast<float>(m.mix[kMixRight]) / 32768.0f * g : 0.0f;
+        if (m.ctrl & 0x4) {
+            float sur = g * static_cast<float>(m.mix[kMixSurround]) / 32768.0f * kSurroundGain;
+            l += sur;
+            r += sur;
+        }
+        left[i] += l;
+        right[i] += r;
+        m.last_left = l;
+        m.last_right = r;
+        m.volume = clamp_u16(static_cast<int64_t>(m.volume) + m.volume_delta);
+        if (m.ctrl & 0x8) step_mix_volumes(m, 1);
+        m.frac += m.ratio;
+        while (m.frac >= kFracOne && m.state == 1) {
+            int16_t sample = 0;
+            if (fetch_sample(voice, &sample)) {
+                m.frac -= kFracOne;
+                m.hist[0] = m.hist[1];
+                m.hist[1] = m.hist[2];
+                m.hist[2] = m.hist[3];
+                m.hist[3] = sample;
+            } else if (m.state == 1) {
+                m.frac &= 0xFFFF;
+            }
+        }
+    }
+    if (m.state != 1) {
+        // Between frames the fraction stays below one sample, as on the timing-only path.
+        m.frac &= 0xFFFF;
+        start_depop(m);
+    }
+}
+
+void advance_timing_only(AxVoice& voice) {
+    AxMixerState& m = voice.mixer;
+    uint64_t total = static_cast<uint64_t>(m.frac) + static_cast<uint64_t>(m.ratio) * kAxFrameSamples;
+    m.frac = static_cast<uint32_t>(total & 0xFFFF);
+    m.volume = clamp_u16(m.volume + static_cast<int64_t>(m.volume_delta) * kAxFrameSamples);
+    uint64_t steps = total >> 16;
+    if (steps == 0) return;
+    uint32_t left = samples_left(m, m.cur_addr);
+    if (steps < left) {
+        m.cur_addr = advance_address(m, m.cur_addr, static_cast<uint32_t>(steps));
+        return;
+    }
+    if (m.loop_flag == 0) {
+        trace_end(voice);
+        m.state = 0;
+        m.cur_addr = m.loop_addr;
+        return;
+    }
+    uint32_t len = samples_left(m, m.loop_addr);
+    m.cur_addr = m.loop_addr;
+    if (len != 0) m.cur_addr = advance_address(m, m.loop_addr, static_cast<uint32_t>((steps - left) % len));
+}
+
+// ---- sync ------------------------------------------------------------------
+
+uint32_t pb_address(uint16_t hi, uint16_t lo) { return static_cast<uint32_t>(hi) << 16 | lo; }
+
+void warn_aux(const AxPbMix& mix) {
+    if (g_ax.aux_warned) return;
+    if (mix.aux_a_left == 0 && mix.aux_a_right == 0 && mix.aux_b_left == 0 && mix.aux_b_right == 0 &&
+        mix.aux_b_surround == 0 && mix.aux_a_surround == 0)
+        return;
+    g_ax.aux_warned = true;
+    std::fprintf(stderr, "[audio] a voice sends to an aux bus; aux buses are not mixed (docs/audio.md)\n");
+}
+
+void trace_runs(const AxVoice& voice) {
+    const AxMixerState& m = voice.mixer;
+    unsigned long long left = samples_left(m, m.cur_addr);
+    double rate = static_cast<double>(m.ratio) * kAxSampleRateHz / 65536.0;
+    std::printf("[ax] voice %u runs: format %u loop %u cur 0x%X end 0x%X loop 0x%X ratio 0x%X volume 0x%X delta %d  "
+                "mix L 0x%X R 0x%X S 0x%X ctrl 0x%X  %llu samples = %.3f s at the voice's rate (AX frame %u)\n",
+                voice.index, m.format, m.loop_flag, m.cur_addr, m.end_addr, m.loop_addr, m.ratio, voice.pb.ve.volume,
+                voice.pb.ve.delta, m.mix[kMixLeft], m.mix[kMixRight], m.mix[kMixSurround], m.ctrl, left,
+                m.ratio != 0 ? static_cast<double>(left) / rate : 0.0, g_ax.frames);
+}
+
+void sync_voice(AxVoice& voice) {
+    AxMixerState& m = voice.mixer;
+    AxPb& pb = voice.pb;
+    if (voice.sync == 0) {
+        pb.state = m.state;
+        pb.ve.volume = m.volume;
+        pb.addr.cur_hi = static_cast<uint16_t>(m.cur_addr >> 16);
+        pb.addr.cur_lo = static_cast<uint16_t>(m.cur_addr);
+        pb.src.cur_frac = static_cast<uint16_t>(m.frac);
+        return;
+    }
+    uint32_t bits = (voice.sync & kAxSyncAll) ? 0xFFFFFFFFu : voice.sync;
+    if (bits & kAxSyncState) {
+        if (trace_level() >= 1 && m.state != pb.state)
+            std::printf("[ax] voice %u state %u -> %u (AX frame %u)\n", voice.index, m.state, pb.state, g_ax.frames);
+        if (m.state == 1 && pb.state != 1) start_depop(m);
+        if (m.state != 1 && pb.state == 1) m.last_left = m.last_right = m.ramp_left = m.ramp_right = 0.0f;
+        m.state = pb.state;
+    }
+    bool all_addr = (bits & kAxSyncAddr) != 0;
+    if (all_addr) {
+        m.loop_flag = pb.addr.loop_flag;
+        m.format = pb.addr.format;
+    }
+    if (bits & kAxSyncLoopFlag) m.loop_flag = pb.addr.loop_flag;
+    if (all_addr || (bits & kAxSyncLoopAddr)) m.loop_addr = pb_address(pb.addr.loop_hi, pb.addr.loop_lo);
+    if (all_addr || (bits & kAxSyncEndAddr)) m.end_addr = pb_address(pb.addr.end_hi, pb.addr.end_lo);
+    if (all_addr || (bits & kAxSyncCurAddr)) {
+        m.cur_addr = pb_address(pb.addr.cur_hi, pb.addr.cur_lo);
+        m.frac = 0;
+        m.header_pending = 0;
+    }
+    if (bits & kAxSyncAdpcm) {
+        std::memcpy(m.coefs, pb.adpcm.coefs, sizeof m.coefs);
+        m.pred_scale = pb.adpcm.pred_scale;
+        m.yn1 = pb.adpcm.yn1;
+        m.yn2 = pb.adpcm.yn2;
+    }
+    if (bits & kAxSyncAdpcmLoop) {
+        m.loop_pred_scale = pb.adpcm_loop.pred_scale;
+        m.loop_yn1 = pb.adpcm_loop.yn1;
+        m.loop_yn2 = pb.adpcm_loop.yn2;
+    }
+    if (bits & (kAxSyncSrc | kAxSyncRatio)) {
+        m.ratio = std::min(pb_address(pb.src.ratio_hi, pb.src.ratio_lo), kAxMaxRatio);
+        if (bits & kAxSyncSrc) {
+            m.frac = pb.src.cur_frac;
+            std::memcpy(m.hist, pb.src.last, sizeof m.hist);
+        }
+    }
+    if (bits & kAxSyncMix) {
+        std::memcpy(m.mix, &pb.mix, sizeof m.mix);
+        warn_aux(pb.mix);
+    }
+    if (bits & kAxSyncMixerCtrl) m.ctrl = pb.mixer_ctrl;
+    if ((bits & kAxSyncState) && trace_level() >= 1 && m.state == 1) trace_runs(voice);
+    if (bits & kAxSyncVe) {
+        m.volume = pb.ve.volume;
+        m.volume_delta = pb.ve.delta;
+    } else if (bits & kAxSyncVeDelta) {
+        m.volume_delta = pb.ve.delta;
+    }
+    voice.sync = 0;
+    voice.depop = 0;
+    voice.update_count = 0;
+    voice.update_write = 0;
+}
+
+void add_scaled(const float* from_left, const float* from_right, float gain, float* left, float* right) {
+    for (uint32_t i = 0; i < kAxFrameSamples; ++i) {
+        left[i] += from_left[i] * gain;
+        right[i] += from_right[i] * gain;
+    }
+}
+
+}  // namespace
+
+namespace platform::audio {
+void set_ax_hooks(const AxHooks& hooks) { g_hooks = hooks; }
+}  // namespace platform::audio
+
+void AXInit() {
+    clear_voices();
+    g_ax.callback = nullptr;
+    g_ax.frames = 0;
+    std::memset(g_ax.output, 0, sizeof g_ax.output);
+    g_ax.half = 0;
+    ai_pace_reset();
+    g_ax.up = true;
+    AIRegisterDMACallback(ax_run_frame);
+    ai_dma_reset();
+    if (g_hooks.open_output != nullptr) g_hooks.open_output();
+    if (g_hooks.driver_start != nullptr) g_hooks.driver_start();
+}
+
+void AXQuit() {
+    ai_dma_stop();
+    g_ax.up = false;
+    g_ax.callback = nullptr;
+    if (g_hooks.flush_output != nullptr) g_hooks.flush_output();
+    clear_voices();
+}
+
+bool ax_is_up() { return g_ax.up; }
+void AXRegisterCallback(AxCallback callback) { g_ax.callback = callback; }
+AxCallback ax_get_callback() { return g_ax.callback; }
+
+uint32_t ax_voice_would_acquire(uint32_t priority) {
+    if (priority < 1 || priority > kMaxPriority || !g_ax.up) return 0;
+    for (const AxVoice& voice : g_voices)
+        if (voice.priority == 0) return voice.index + 1;
+    if (priority == 1) return 0;
+    for (uint32_t p = 1; p < priority; ++p) {
+        const AxVoice* oldest = nullptr;
+        for (const AxVoice& voice : g_voices)
+            if (voice.priority == p && (oldest == nullptr || voice.age < oldest->age)) oldest = &voice;
+        if (oldest != nullptr) return oldest->index + 1;
+    }
+    return 0;
+}
+
+AxVoice* AXAcquireVoice(uint32_t priority, AxVoiceCallback callback, uint32_t context) {
+    uint32_t chosen = ax_voice_would_acquire(priority);
+    if (chosen == 0) return nullptr;
+    AxVoice* voice = &g_voices[chosen - 1];
+    if (voice->priority != 0) {
+        if (voice->mixer.state == 1) {
+            voice->depop = 1;
+            start_depop(voice->mixer);
+            voice->mixer.state = 0;
+        }
+        if (voice->callback != nullptr) voice->callback(voice);
+    }
+    if (trace_level() >= 1)
+        std::printf("[ax] acquire voice %u priority %u (AX frame %u)\n", voice->index, priority, g_ax.frames);
+    voice->priority = priority;
+    voice->age = ++g_ax.acquisitions;
+    voice->callback = callback;
+    voice->context = context;
+    apply_acquire_defaults(voice);
+    return voice;
+}
+
+void AXFreeVoice(AxVoice* voice) {
+    if (voice == nullptr) return;
+    if (voice->pb.state == 1) voice->depop = 1;
+    apply_acquire_defaults(voice);
+    voice->priority = 0;
+}
+
+void AXSetVoicePriority(AxVoice* voice, uint32_t priority) {
+    if (voice == nullptr || priority < 1 || priority > kMaxPriority) return;
+    voice->priority = priority;
+    voice->age = ++g_ax.acquisitions;
+}
+
+void AXSetVoiceState(AxVoice* voice, uint16_t state) {
+    if (voice == nullptr) return;
+    voice->pb.state = state;
+    voice->sync |= kAxSyncState;
+    if (state == 0) voice->depop = 1;
+}
+
+void AXSetVoiceType(AxVoice* voice, uint16_t type) {
+    if (voice == nullptr) return;
+    voice->pb.type = type;
+    voice->sync |= kAxSyncType;
+}
+
+void AXSetVoiceMix(AxVoice* voice, const AxPbMix* mix) {
+    if (voice == nullptr || mix == nullptr) return;
+    const AxPbMix& x = *mix;
+    voice->pb.mix = x;
+    uint16_t ctrl = 0;
+    if (x.left) ctrl |= 0x1;
+    if (x.right) ctrl |= 0x2;
+    if (x.surround) ctrl |= 0x4;
+    if (x.left_delta || x.right_delta || x.surround_delta) ctrl |= 0x8;
+    if (x.aux_a_left) ctrl |= 0x10;
+    if (x.aux_a_right) ctrl |= 0x20;
+    if (x.aux_a_left_delta || x.aux_a_right_delta) ctrl |= 0x40;
+    if (x.aux_a_surround) ctrl |= 0x80;
+    if (x.aux_a_surround_delta) ctrl |= 0x100;
+    if (x.aux_b_left) ctrl |= 0x200;
+    if (x.aux_b_right) ctrl |= 0x400;
+    if (x.aux_b_left_delta || x.aux_b_right_delta) ctrl |= 0x800;
+    if (x.aux_b_surround) ctrl |= 0x1000;
+    if (x.aux_b_surround_delta) ctrl |= 0x2000;
+    voice->pb.mixer_ctrl = ctrl;
+    voice->sync |= kAxSyncMix | kAxSyncMixerCtrl;
+}
+
+void AXSetVoiceVe(AxVoice* voice, const AxPbVe* ve) {
+    if (voice == nullptr || ve == nullptr) return;
+    voice->pb.ve = *ve;
+    voice->sync |= kAxSyncVe;
+}
+
+void AXSetVoiceVeDelta(AxVoice* voice, int16_t delta) {
+    if (voice == nullptr) return;
+    voice->pb.ve.delta = delta;
+    voice->sync |= kAxSyncVeDelta;
+}
+
+void AXSetVoiceLoop(AxVoice* voice, uint16_t flag) {
+    if (voice == nullptr) return;
+    voice->pb.addr.loop_flag = flag;
+    voice->sync |= kAxSyncLoopFlag;
+}
+
+void AXSetVoiceLoopAddr(AxVoice* voice, uint32_t address) {
+    if (voice == nullptr) return;
+    voice->pb.addr.loop_hi = static_cast<uint16_t>(address >> 16);
+    voice->pb.addr.loop_lo = static_cast<uint16_t>(address);
+    voice->sync |= kAxSyncLoopAddr;
+}
+
+void AXSetVoiceEndAddr(AxVoice* voice, uint32_t address) {
+    if (voice == nullptr) return;
+    voice->pb.addr.end_hi = static_cast<uint16_t>(address >> 16);
+    voice->pb.addr.end_lo = static_cast<uint16_t>(address);
+    voice->sync |= kAxSyncEndAddr;
+}
+
+void AXSetVoiceAdpcmLoop(AxVoice* voice, const AxPbAdpcmLoop* loop) {
+    if (voice == nullptr || loop == nullptr) return;
+    voice->pb.adpcm_loop = *loop;
+    voice->sync |= kAxSyncAdpcmLoop;
+}
+
+void AXSetMode(uint32_t) {}
+void AXRegisterAuxACallback(AxAuxCallback, void*) {}
+
+void ax_run_frame() {
+    if (!g_ax.up) return;
+    const bool rendering = g_hooks.wants_samples != nullptr && g_hooks.wants_samples();
+    const float class_gain[3] = {1.0f, g_hooks.music_gain != nullptr ? g_hooks.music_gain() : 1.0f,
+                                 g_hooks.sfx_gain != nullptr ? g_hooks.sfx_gain() : 1.0f};
+    float left[kAxFrameSamples];
+    float right[kAxFrameSamples];
+    uint8_t classes[kAxVoiceCount] = {};
+    bool scaled = false;
+    if (rendering) {
+        std::fill(left, left + kAxFrameSamples, 0.0f);
+        std::fill(right, right + kAxFrameSamples, 0.0f);
+        if (class_gain[1] != 1.0f || class_gain[2] != 1.0f) {
+            if (g_hooks.voice_gain_classes != nullptr) g_hooks.voice_gain_classes(classes);
+            scaled = true;
+        }
+    }
+    for (AxVoice& voice : g_voices) {
+        float gain = 1.0f;
+        if (scaled) {
+            if (classes[voice.index] != 0) voice.gain_class = classes[voice.index];
+            gain = voice.gain_class < 3 ? class_gain[voice.gain_class] : 1.0f;
+        }
+        if (rendering) {
+            if (gain == 1.0f) {
+                render_depop(voice.mixer, left, right);
+            } else {
+                float scratch_left[kAxFrameSamples] = {};
+                float scratch_right[kAxFrameSamples] = {};
+                render_depop(voice.mixer, scratch_left, scratch_right);
+                add_scaled(scratch_left, scratch_right, gain, left, right);
+            }
+        }
+        if (voice.priority == 0) {
+            if (voice.mixer.state == 1) {
+                start_depop(voice.mixer);
+                voice.mixer.state = 0;
+            }
+            continue;
+        }
+        if (voice.mixer.state != 1) continue;
+        if (!rendering) {
+            advance_timing_only(voice);
+        } else if (gain == 1.0f) {
+            render_voice(voice, left, right);
+        } else {
+            float scratch_left[kAxFrameSamples] = {};
+            float scratch_right[kAxFrameSamples] = {};
+            render_voice(voice, scratch_left, scratch_right);
+            add_scaled(scratch_left, scratch_right, gain, left, right);
+        }
+    }
+    int16_t* out = g_ax.output[g_ax.half];
+    if (rendering && g_hooks.convert_frame != nullptr)
+        g_hooks.convert_frame(left, right, out);
+    else
+        std::memset(out, 0, sizeof g_ax.output[0]);
+    ai_set_dma_buffer(out, sizeof g_ax.output[0]);
+    g_ax.half ^= 1;
+    if (g_hooks.completion_drain != nullptr) g_hooks.completion_drain();
+    ++g_ax.frames;
+    if (trace_level() >= 2 && g_ax.frames % kTraceStateEveryFrames == 0 && g_hooks.trace_state != nullptr)
+        g_hooks.trace_state();
+    if (g_ax.callback != nullptr) g_ax.callback();
+    for (AxVoice& voice : g_voices)
+        if (voice.priority != 0) sync_voice(voice);
+}
+
+uint32_t ax_frame_count() { return g_ax.frames; }
+
+uint32_t ax_voices_running() {
+    uint32_t n = 0;
+    for (const AxVoice& v : g_voices) n += (v.priority != 0 && v.mixer.state == 1) ? 1 : 0;
+    return n;
+}
+
+uint32_t ax_voices_parked() {
+    uint32_t n = 0;
+    for (const AxVoice& v : g_voices) n += (v.priority == 1 && v.mixer.state != 1) ? 1 : 0;
+    return n;
+}
+
+uint32_t ax_voices_acquired() {
+    uint32_t n = 0;
+    for (const AxVoice& v : g_voices) n += v.priority != 0 ? 1 : 0;
+    return n;
+}
+
+AxVoice* ax_voice(uint32_t index) { return index < kAxVoiceCount ? &g_voices[index] : nullptr; }

@@ -1,0 +1,111 @@
+#include "platform/dvd/dvd_disc.h"
+
+#include <SDL3/SDL_iostream.h>
+
+#include <cstring>
+
+#include "platform/dvd/dvd_main_dol.h"
+
+namespace {
+
+struct OpenDisc {
+    NodHandle* disc = nullptr;
+    NodHandle* partition = nullptr;
+    NodBytes dol{};
+};
+
+OpenDisc g_disc;
+DiscIdRecord g_disc_id{};
+char g_game_code[5] = {};
+
+int64_t stream_read_at(void* user, int64_t offset, void* buffer, uint64_t length) {
+    auto* io = static_cast<SDL_IOStream*>(user);
+    if (offset < 0 || io == nullptr || buffer == nullptr) return -1;
+    if (SDL_SeekIO(io, offset, SDL_IO_SEEK_SET) < 0) return -1;
+    uint64_t total = 0;
+    while (total < length) {
+        size_t got = SDL_ReadIO(io, static_cast<uint8_t*>(buffer) + total, length - total);
+        if (got == 0) break;
+        total += got;
+    }
+    return static_cast<int64_t>(total);
+}
+
+int64_t stream_size(void* user) {
+    if (user == nullptr) return -1;
+    Sint64 size = SDL_GetIOSize(static_cast<SDL_IOStream*>(user));
+    return size < 0 ? -1 : size;
+}
+
+void stream_close(void* user) {
+    if (user != nullptr) SDL_CloseIO(static_cast<SDL_IOStream*>(user));
+}
+
+void release_disc() {
+    if (g_disc.partition) nod_free(g_disc.partition);
+    if (g_disc.disc) nod_free(g_disc.disc);
+    g_disc = {};
+    std::memset(&g_disc_id, 0, sizeof g_disc_id);
+}
+
+}  // namespace
+
+bool dvd_stream_open(const char* path, NodDiscStream* stream) {
+    SDL_IOStream* io = path ? SDL_IOFromFile(path, "rb") : nullptr;
+    if (io == nullptr) return false;
+    *stream = {io, stream_read_at, stream_size, stream_close};
+    return true;
+}
+
+bool dvd_open_disc(const char* path) {
+    if (path == nullptr) return false;
+    release_disc();
+    NodDiscStream stream;
+    if (!dvd_stream_open(path, &stream)) return false;
+    NodDiscOptions options{0, 1};
+    if (nod_disc_open_stream(&stream, &options, &g_disc.disc) != 0 || g_disc.disc == nullptr) {
+        if (g_disc.disc == nullptr) stream.close(stream.user);
+        release_disc();
+        return false;
+    }
+    if (nod_disc_open_partition_kind(g_disc.disc, kNodPartitionData, nullptr, &g_disc.partition) != 0 ||
+        g_disc.partition == nullptr) {
+        release_disc();
+        return false;
+    }
+    uint8_t header[1024] = {};
+    if (nod_disc_header(g_disc.disc, header) == 0) {
+        std::memcpy(g_disc_id.game_code, header, 4);
+        std::memcpy(g_disc_id.maker_code, header + 4, 2);
+        g_disc_id.disc_number = header[6];
+        g_disc_id.version = header[7];
+        g_disc_id.streaming = header[8];
+        g_disc_id.stream_buffer_size = header[9];
+        std::memcpy(g_game_code, header, 4);
+        g_game_code[4] = 0;
+    }
+    NodPartitionMeta meta{};
+    if (nod_partition_meta(g_disc.partition, &meta) == 0) g_disc.dol = meta.dol;
+    return true;
+}
+
+void dvd_close_disc() {
+    release_disc();
+}
+
+bool dvd_disc_is_open() {
+    return g_disc.disc != nullptr;
+}
+
+const DiscIdRecord* DVDGetCurrentDiskID() {
+    return &g_disc_id;
+}
+
+const char* dvd_game_code_text() {
+    return g_game_code;
+}
+
+const uint8_t* platform_dvd_main_dol(size_t* size_out) {
+    if (size_out != nullptr) *size_out = g_disc.dol.data ? g_disc.dol.length : 0;
+    return g_disc.dol.data;
+}

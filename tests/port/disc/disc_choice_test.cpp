@@ -1,0 +1,184 @@
+// The disc image's header and region checks, opening it for the game, the scripted
+// file dialog and the start-up choice, on small images written for each test.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "platform/dvd/dvd_disc.h"
+#include "platform/dvd/dvd_main_dol.h"
+#include "port/src/disc_choice.h"
+#include "port/src/settings.h"
+#include "tests/port/disc/disc_fixture.h"
+#include "tests/support/run_program.h"
+
+namespace {
+
+using disc_test::DiscSpec;
+using disc_test::write_disc;
+using test_support::TempDir;
+
+std::string region_message(const char* id, const char* title) {
+    char message[400] = "untouched";
+    char title_bytes[kDiscTitleBytes] = {};
+    std::strncpy(title_bytes, title, kDiscTitleBytes - 1);
+    int accepted = disc_check_region(id, title_bytes, message, sizeof message);
+    return accepted ? (message[0] ? "accepted with a message" : "accepted") : message;
+}
+
+TEST(DiscRegion, NamesTheRefusedDisc) {
+    struct Case {
+        const char* id;
+        const char* title;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"GQWEZ9", "anything", "accepted"},
+        {"GQWPZ9", "Talvor", "This disc is GQWPZ9, the European version; only the USA version (GQWEZ9) is supported."},
+        {"GQWJZ9", "", "This disc is GQWJZ9, the Japanese version; only the USA version (GQWEZ9) is supported."},
+        {"GQWE01", "", "This disc is GQWE01, a USA disc with another maker code; only the USA version (GQWEZ9) is "
+                       "supported."},
+        {"GQWKZ9", "", "This disc is GQWKZ9, another version; only the USA version (GQWEZ9) is supported."},
+        {"GALE01", "Some Game   ", "This disc is GALE01 (\"Some Game\"), not Talvor! The Marrowgate Kingdom; only the "
+                                   "USA version (GQWEZ9) is supported."},
+        {"GALE01", "    ", "This disc is GALE01, not Talvor! The Marrowgate Kingdom; only the USA version (GQWEZ9) is "
+                           "supported."},
+        {"G\x01LE\xff" "1", "Tab\there", "This disc is G?LE?1 (\"Tab?here\"), not Talvor! The Marrowgate Kingdom; "
+                                         "only the USA version (GQWEZ9) is supported."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.id);
+        EXPECT_EQ(region_message(c.id, c.title), c.expected);
+    }
+}
+
+TEST(DiscHeader, ReadsIdAndTitleOrExplainsTheFile) {
+    TempDir dir;
+    write_disc(dir.file("eu.iso"), {.game_code = "GQWP", .maker_code = "Z9", .title = "Talvor EU"});
+    char id[kDiscIdBytes];
+    char title[kDiscTitleBytes];
+    char message[400] = {};
+    ASSERT_EQ(disc_read_header(dir.file("eu.iso").c_str(), id, title, message, sizeof message), 1) << message;
+    EXPECT_EQ(std::string(id, 6), "GQWPZ9");
+    EXPECT_STREQ(title, "Talvor EU");
+
+    EXPECT_EQ(disc_read_header(dir.file("none.iso").c_str(), id, nullptr, message, sizeof message), 0);
+    EXPECT_EQ(std::string(message), "Cannot open the game disc image: " + dir.file("none.iso") +
+                                        " (the file does not exist or cannot be read).");
+    test_support::write_text_file(dir.file("notes.iso"), std::string(4096, 'x'));
+    EXPECT_EQ(disc_read_header(dir.file("notes.iso").c_str(), id, nullptr, message, sizeof message), 0);
+    EXPECT_EQ(std::string(message), "Cannot open the game disc image: " + dir.file("notes.iso") +
+                                        ": it is not a disc image this program can read (ISO or GCM, RVZ, WIA, WBFS, "
+                                        "CISO, GCZ, NFS or TGC).");
+}
+
+TEST(DiscOpenForGame, OpensOnlyTheUsaDiscAndHandsOutItsMainDol) {
+    TempDir dir;
+    write_disc(dir.file("qz.iso"));
+    write_disc(dir.file("eu.iso"), {.game_code = "GQWP"});
+    char message[400] = {};
+    dvd_close_disc();
+
+    EXPECT_EQ(disc_open_for_game(dir.file("eu.iso").c_str(), message, sizeof message), 0);
+    EXPECT_STREQ(message, "This disc is GQWPZ9, the European version; only the USA version (GQWEZ9) is supported.");
+    EXPECT_FALSE(dvd_disc_is_open()) << "a refused disc is never opened";
+    EXPECT_EQ(disc_open_for_game("", message, sizeof message), 0);
+    EXPECT_STREQ(message, "No game disc image was given.");
+
+    ASSERT_EQ(disc_open_for_game(dir.file("qz.iso").c_str(), message, sizeof message), 1) << message;
+    EXPECT_TRUE(dvd_disc_is_open());
+    EXPECT_EQ(std::string(DVDGetCurrentDiskID()->game_code, 4), "GQWE");
+    EXPECT_EQ(std::string(DVDGetCurrentDiskID()->maker_code, 2), "Z9");
+    size_t size = 0;
+    const uint8_t* dol = platform_dvd_main_dol(&size);
+    ASSERT_NE(dol, nullptr);
+    EXPECT_EQ(std::vector<uint8_t>(dol, dol + size), disc_test::fixture_dol());
+
+    dvd_close_disc();
+    EXPECT_EQ(platform_dvd_main_dol(&size), nullptr);
+    EXPECT_EQ(size, 0u);
+    EXPECT_EQ(DVDGetCurrentDiskID()->game_code[0], 0);
+    EXPECT_STREQ(dvd_game_code_text(), "GQWE") << "the game code outlives the disc";
+}
+
+TEST(DiscDialogScript, TakesTheAnswersInTurnAndRestartsOnANewValue) {
+    char path[kDiscPathBytes];
+    unsetenv("PORT_DISC_DIALOG");
+    EXPECT_EQ(disc_dialog_script_answer(path), 0);
+    setenv("PORT_DISC_DIALOG", "a.iso|cancel||b.iso", 1);
+    EXPECT_EQ(disc_dialog_script_answer(path), 1);
+    EXPECT_STREQ(path, "a.iso");
+    EXPECT_EQ(disc_dialog_script_answer(path), 0);
+    EXPECT_EQ(disc_dialog_script_answer(path), 0);
+    EXPECT_EQ(disc_dialog_script_answer(path), 1);
+    EXPECT_STREQ(path, "b.iso");
+    EXPECT_EQ(disc_dialog_script_answer(path), 0) << "the list ran out";
+    setenv("PORT_DISC_DIALOG", "c.iso", 1);
+    EXPECT_EQ(disc_dialog_script_answer(path), 1);
+    EXPECT_STREQ(path, "c.iso");
+    unsetenv("PORT_DISC_DIALOG");
+}
+
+class DiscStart : public ::testing::Test {
+protected:
+    void SetUp() override {
+        setenv("PORT_NO_MESSAGE_BOX", "1", 1);
+        settings_clear();
+        disc_register_settings();
+        settings_set_file_path(dir_.file("talvor_qz.ini").c_str());
+        dvd_close_disc();
+    }
+    void TearDown() override {
+        unsetenv("PORT_DISC_DIALOG");
+        dvd_close_disc();
+        settings_clear();
+    }
+    TempDir dir_;
+};
+
+TEST_F(DiscStart, ABrokenSettingLeadsToTheDialogUntilAnImageIsAccepted) {
+    write_disc(dir_.file("eu.iso"), {.game_code = "GQWP"});
+    write_disc(dir_.file("qz.iso"));
+    settings_set_string("disc.path", dir_.file("gone/old.iso").c_str());
+    setenv("PORT_DISC_DIALOG", (dir_.file("eu.iso") + "|" + dir_.file("qz.iso")).c_str(), 1);
+
+    testing::internal::CaptureStderr();
+    int result = disc_choose_and_open(nullptr, nullptr, false, nullptr);
+    std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(result, 1);
+    EXPECT_NE(err.find("(the file does not exist or cannot be read).\n\nThe disc image saved in the settings "
+                       "(disc.path) cannot be used. Choose the disc image again.\n[disc] (message box not shown: "
+                       "test run)\n"),
+              std::string::npos)
+        << err;
+    EXPECT_NE(err.find("the European version; only the USA version (GQWEZ9) is supported.\n\nChoose another disc "
+                       "image.\n"),
+              std::string::npos)
+        << err;
+    EXPECT_EQ(std::string(disc_image_path()), dir_.file("qz.iso"));
+    EXPECT_EQ(disc_image_source(), kDiscSourcePicked);
+    EXPECT_EQ(std::string(settings_get_string("disc.path")), dir_.file("qz.iso"));
+    EXPECT_NE(test_support::read_text_file(dir_.file("talvor_qz.ini")).find(dir_.file("qz.iso")), std::string::npos)
+        << "the pick is saved for the next start";
+}
+
+TEST_F(DiscStart, EndsWhenTheAnswersRunOutOrNoSourceIsGiven) {
+    write_disc(dir_.file("eu.iso"), {.game_code = "GQWP"});
+    setenv("PORT_DISC_DIALOG", dir_.file("eu.iso").c_str(), 1);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(disc_choose_and_open(nullptr, nullptr, false, nullptr), 2) << "no image chosen";
+    unsetenv("PORT_DISC_DIALOG");
+    EXPECT_EQ(disc_choose_and_open(nullptr, nullptr, false, nullptr), 0) << "nothing to ask without a dialog";
+    EXPECT_EQ(disc_choose_and_open(dir_.file("eu.iso").c_str(), nullptr, true, nullptr), 0)
+        << "a refused explicit image is never replaced by a dialog";
+    std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("Cannot open the game disc image. Pass --disc <GQWEZ9 image>, set TALVOR_DISC or set disc.path "
+                       "in " + dir_.file("talvor_qz.ini") + ".\n"),
+              std::string::npos)
+        << err;
+    EXPECT_FALSE(dvd_disc_is_open());
+}
+
+}  // namespace

@@ -1,0 +1,109 @@
+// talvor_qz with small disc images: the disc lines of a start, the refusal of a disc
+// of another region and the --verify-disc tool mode, each with its exit code. Runs
+// that start the SDK layer open their window on a private Xvfb.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/port/disc/disc_fixture.h"
+#include "tests/support/run_program.h"
+#include "tests/support/xvfb.h"
+
+namespace {
+
+using disc_test::write_disc;
+using test_support::ProgramOptions;
+using test_support::ProgramResult;
+using test_support::run_program;
+using test_support::TempDir;
+
+class DiscProgram : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        test_support::ensure_private_runtime_dir();
+        xvfb_ = new test_support::Xvfb();
+    }
+    static void TearDownTestSuite() {
+        delete xvfb_;
+        xvfb_ = nullptr;
+    }
+    void SetUp() override { ASSERT_TRUE(xvfb_->running()) << xvfb_->error(); }
+
+    ProgramResult run(std::vector<std::string> args, ProgramOptions options = {}) {
+        args.insert(args.begin(), test_support::talvor_qz_path());
+        options.env_unset.insert(options.env_unset.end(),
+                                 {"TALVOR_DISC", "PORT_SETTINGS", "PORT_USER_DIR", "PORT_CACHE_DIR", "PORT_CRASH_DIR",
+                                  "PORT_MODS", "PORT_NO_DIALOG", "PORT_DISC_DIALOG"});
+        options.env_set.emplace("PORT_DATA_DIR", dir_.file("data"));
+        options.env_set.emplace("PORT_NO_MESSAGE_BOX", "1");
+        options.env_set.emplace("SDL_VIDEO_DRIVER", "x11");
+        options.env_set.emplace("SDL_AUDIODRIVER", "dummy");
+        options.timeout_seconds = 60;
+        return run_program(args, options);
+    }
+    static bool contains(const std::string& text, const std::string& part) {
+        return text.find(part) != std::string::npos;
+    }
+
+    static test_support::Xvfb* xvfb_;
+    TempDir dir_;
+};
+
+test_support::Xvfb* DiscProgram::xvfb_ = nullptr;
+
+TEST_F(DiscProgram, TheUsaDiscStartsTheGameAndOthersAreRefused) {
+    write_disc(dir_.file("qz.iso"));
+    write_disc(dir_.file("eu.iso"), {.game_code = "GQWP"});
+
+    ProgramResult good = run({"--frames", "3", "--disc", dir_.file("qz.iso")});
+    EXPECT_EQ(good.exit_code, 0) << good.err;
+    EXPECT_TRUE(contains(good.out, "[disc] " + dir_.file("qz.iso") + " (from the command line (--disc))\n"))
+        << good.out;
+
+    ProgramOptions env;
+    env.env_set.emplace("TALVOR_DISC", dir_.file("eu.iso"));
+    ProgramResult refused = run({"--frames", "3"}, env);
+    EXPECT_EQ(refused.exit_code, 1);
+    EXPECT_TRUE(contains(refused.err, "This disc is GQWPZ9, the European version; only the USA version (GQWEZ9) is "
+                                      "supported.\n"))
+        << refused.err;
+    EXPECT_FALSE(contains(refused.out, "[disc] " + dir_.file("eu.iso"))) << "a refused image is not remembered";
+}
+
+TEST_F(DiscProgram, AnInteractiveStartTakesTheDialogsAnswerAndSavesIt) {
+    write_disc(dir_.file("qz.iso"));
+    ProgramOptions options;
+    options.env_set.emplace("PORT_DISC_DIALOG", dir_.file("qz.iso"));
+    ProgramResult r = run({"--frames", "3"}, options);
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_TRUE(contains(r.out, "[disc] " + dir_.file("qz.iso") + " (from picked at this start (saved as disc.path))\n"
+                                "[disc] disc.path = " + dir_.file("qz.iso") + " (written to " +
+                                dir_.file("data") + "/talvor_qz.ini)\n"))
+        << r.out;
+
+    ProgramResult next = run({"--frames", "3"});
+    EXPECT_EQ(next.exit_code, 0) << next.err;
+    EXPECT_TRUE(contains(next.out, "[disc] " + dir_.file("qz.iso") + " (from the setting disc.path)\n")) << next.out;
+}
+
+TEST_F(DiscProgram, VerifyDiscReportsTheHeaderAndTheDifference) {
+    write_disc(dir_.file("qz.iso"));
+    write_disc(dir_.file("eu.iso"), {.game_code = "GQWP"});
+    ProgramResult usa = run({"--verify-disc", "--disc", dir_.file("qz.iso")});
+    EXPECT_EQ(usa.exit_code, 3) << usa.err;
+    EXPECT_TRUE(contains(usa.out, "[disc] header: GQWEZ9 (the USA version)\n[disc] verify: 100%\n[disc] SHA-256 "))
+        << usa.out;
+    EXPECT_TRUE(contains(usa.out, "[disc] verify: DIFFERS: Warning: the disc image differs")) << usa.out;
+
+    ProgramResult eu = run({"--verify-disc", "--disc", dir_.file("eu.iso")});
+    EXPECT_EQ(eu.exit_code, 3);
+    EXPECT_TRUE(contains(eu.out, "[disc] header: GQWPZ9\n[disc] This disc is GQWPZ9, the European version")) << eu.out;
+
+    ProgramResult missing = run({"--verify-disc", "--disc", dir_.file("gone.iso")});
+    EXPECT_EQ(missing.exit_code, 1);
+    EXPECT_EQ(missing.err, "Cannot open the game disc image: " + dir_.file("gone.iso") +
+                               " (the file does not exist or cannot be read).\n");
+}
+
+}  // namespace

@@ -1,0 +1,136 @@
+// Hashing whole disc images against the retail disc, in the foreground and on the
+// "disc-verify" thread, and Change disc with scripted answers.
+#include <gtest/gtest.h>
+
+#include <SDL3/SDL_timer.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "port/src/disc_choice.h"
+#include "port/src/disc_verify.h"
+#include "port/src/settings.h"
+#include "port/src/sha.h"
+#include "tests/port/disc/disc_fixture.h"
+#include "tests/support/run_program.h"
+
+namespace {
+
+using disc_test::write_disc;
+using test_support::TempDir;
+
+std::vector<char> file_bytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+DiscVerifyResult wait_for_background() {
+    DiscVerifyResult r{};
+    for (int i = 0; i < 2000; ++i) {
+        disc_verify_status(&r);
+        if (r.status != kDiscVerifyRunning) break;
+        SDL_Delay(5);
+    }
+    return r;
+}
+
+TEST(DiscVerify, HashesTheWholeImageAndWarnsThatItDiffers) {
+    TempDir dir;
+    const uint64_t size = 9u << 20;   // three pieces: 4, 8 and 9 MiB
+    write_disc(dir.file("qz.iso"), {.image_bytes = size});
+    std::vector<char> bytes = file_bytes(dir.file("qz.iso"));
+    ASSERT_EQ(bytes.size(), size);
+    char sha1[kSha1HexBytes];
+    char sha256[kSha256HexBytes];
+    sha1_hex(bytes.data(), bytes.size(), sha1);
+    sha256_hex(bytes.data(), bytes.size(), sha256);
+
+    DiscVerifyResult r{};
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(disc_verify_now(dir.file("qz.iso").c_str(), &r), kDiscVerifyDiffers);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "[disc] verify: 44%\n[disc] verify: 88%\n[disc] verify: 100%\n");
+    EXPECT_EQ(r.hashed, size);
+    EXPECT_EQ(r.image_size, size);
+    EXPECT_STREQ(r.sha1_text, sha1);
+    EXPECT_STREQ(r.sha256_text, sha256);
+    EXPECT_EQ(std::string(r.message), "Warning: the disc image differs from the retail disc (SHA-1 " +
+                                          std::string(sha1) + ", 9437184 bytes; the retail disc's is , 0 bytes). The "
+                                          "game still runs as long as the image passes the start-up checks (its "
+                                          "header and its game data); a difference can be an edited image, a damaged "
+                                          "one, or a dump whose unused filler areas were removed.");
+
+    DiscVerifyResult missing{};
+    EXPECT_EQ(disc_verify_run(dir.file("gone.iso").c_str(), &missing), kDiscVerifyFailed);
+    EXPECT_EQ(std::string(missing.message), "Cannot open the game disc image: " + dir.file("gone.iso") +
+                                                " (the file does not exist or cannot be read).");
+    EXPECT_EQ(missing.sha1_text[0], 0);
+}
+
+TEST(DiscVerify, BackgroundRunPublishesItsResultAndStopsOnRequest) {
+    TempDir dir;
+    write_disc(dir.file("small.iso"), {.image_bytes = 1u << 20});
+    DiscVerifyResult direct{};
+    disc_verify_run(dir.file("small.iso").c_str(), &direct);
+
+    for (int round = 0; round < 2; ++round) {   // a finished run can be started again
+        disc_verify_start(dir.file("small.iso").c_str());
+        DiscVerifyResult r = wait_for_background();
+        EXPECT_EQ(r.status, kDiscVerifyDiffers);
+        EXPECT_STREQ(r.sha256_text, direct.sha256_text);
+        EXPECT_EQ(r.hashed, uint64_t{1} << 20);
+    }
+
+    write_disc(dir.file("big.iso"), {.image_bytes = 64u << 20});
+    disc_verify_start(dir.file("big.iso").c_str());
+    disc_verify_stop();
+    DiscVerifyResult stopped{};
+    disc_verify_status(&stopped);
+    EXPECT_EQ(stopped.status, kDiscVerifyFailed);
+    EXPECT_STREQ(stopped.message, "Stopped.");
+    EXPECT_LT(stopped.hashed, uint64_t{64} << 20);
+}
+
+class ChangeDisc : public ::testing::Test {
+protected:
+    void SetUp() override {
+        settings_clear();
+        disc_register_settings();
+        settings_set_file_path(dir_.file("talvor_qz.ini").c_str());
+        settings_set_string("disc.path", "/discs/old.iso");
+    }
+    void TearDown() override {
+        unsetenv("PORT_DISC_DIALOG");
+        settings_clear();
+    }
+    int change_to(const std::string& answer, std::string& message) {
+        setenv("PORT_DISC_DIALOG", answer.c_str(), 1);
+        disc_change_begin(nullptr);
+        EXPECT_TRUE(disc_change_pending());
+        char text[400] = {};
+        int result = disc_change_poll(text, sizeof text);
+        EXPECT_FALSE(disc_change_pending());
+        message = text;
+        return result;
+    }
+    TempDir dir_;
+};
+
+TEST_F(ChangeDisc, SavesOnlyAnAcceptedImage) {
+    write_disc(dir_.file("jp.iso"), {.game_code = "GQWJ"});
+    write_disc(dir_.file("qz.iso"));
+    std::string message;
+    EXPECT_EQ(change_to("cancel", message), -1);
+    EXPECT_EQ(message, "No disc image chosen; nothing changed.");
+    EXPECT_EQ(change_to(dir_.file("jp.iso"), message), -1);
+    EXPECT_EQ(message, "This disc is GQWJZ9, the Japanese version; only the USA version (GQWEZ9) is supported.");
+    EXPECT_STREQ(settings_get_string("disc.path"), "/discs/old.iso");
+    EXPECT_EQ(change_to(dir_.file("qz.iso"), message), 1);
+    EXPECT_EQ(message, "Saved: the game starts with " + dir_.file("qz.iso") +
+                           " from the next start (its game data is checked then).");
+    EXPECT_EQ(std::string(settings_get_string("disc.path")), dir_.file("qz.iso"));
+}
+
+}  // namespace
