@@ -6,6 +6,8 @@
 #include "platform/gfx/render_worker.h"
 #include "platform/gx/fifo.h"
 #include "platform/gx/gx.h"
+#include "platform/input/router.h"
+#include "platform/input/sdl_input.h"
 
 namespace platform {
 
@@ -24,7 +26,10 @@ void default_end_frame(void (*present)()) { gfx::render_worker::submit(present);
 void default_set_widescreen(uint32_t) {}
 void default_new_frame(const PlatformWindowSize&) {}
 void default_event(const SDL_Event&) {}
-void default_id(uint32_t) {}
+
+void add_controller_device(uint32_t instance_id) {
+    input::on_gamepad_added(instance_id);
+}
 
 void default_initialize_sdl() {
     if (!SDL_InitSubSystem(SDL_INIT_JOYSTICK | SDL_INIT_HAPTIC | SDL_INIT_GAMEPAD | SDL_INIT_SENSOR))
@@ -83,15 +88,15 @@ SdkServices default_sdk_services() {
     s.imgui_process_event = default_event;
     s.input_initialize_sdl = default_initialize_sdl;
     s.input_shutdown_controllers = default_nothing;
-    s.input_flush_deferred = default_nothing;
-    s.input_router_update = default_nothing;
-    s.input_dispatch_sdl_event = default_event;
-    s.input_focus_lost = default_nothing;
+    s.input_flush_deferred = input::flush_deferred;
+    s.input_router_update = input::update_cursor;
+    s.input_dispatch_sdl_event = input::translate_sdl_event;
+    s.input_focus_lost = input::detail::focus_lost;
     s.input_open_controller = default_open_controller;
     s.input_close_controller = default_close_controller;
-    s.input_add_controller_device = default_id;
-    s.input_remove_controller_device = default_id;
-    s.input_remap_controller_device = default_id;
+    s.input_add_controller_device = add_controller_device;
+    s.input_remove_controller_device = input::on_gamepad_removed;
+    s.input_remap_controller_device = input::on_gamepad_remapped;
     return s;
 }
 

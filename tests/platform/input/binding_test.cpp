@@ -1,0 +1,175 @@
+#include "platform/input/binding.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+namespace b = platform::binding;
+namespace in = platform::input;
+
+constexpr uint64_t kKeyboard = 901;
+constexpr uint64_t kPad = 902;
+
+in::Event key(uint32_t scancode, bool down) {
+    return {{kKeyboard, in::Keyboard, 0}, 1, in::KeyEvent{scancode, 0, 0, down ? uint8_t{1} : uint8_t{0}, 0}};
+}
+in::Event axis(uint32_t a, float v) {
+    return {{kPad, in::Gamepad, 0}, 1, in::AxisEvent{a, v}};
+}
+in::Event cancel(uint64_t source, uint32_t kind) {
+    return {{source, kind, 0}, 1, in::CancelEvent{}};
+}
+
+b::Binding bind(b::PhysicalInput input, b::ActionId action, float scale = 1.0f, float threshold = 0.5f,
+                float deadzone = 0.0f) {
+    return {input, action, {}, deadzone, scale, threshold};
+}
+b::PhysicalInput key_input(uint32_t scancode) {
+    return {kKeyboard, b::KeyInput{scancode}};
+}
+b::PhysicalInput stick(uint32_t a, b::AxisDirection d) {
+    return {kPad, b::GamepadAxisInput{a, d}};
+}
+
+b::ActionId axis_action(const char* name) {
+    return b::register_action({name, b::ActionKind::axis});
+}
+b::ActionId button_action(const char* name) {
+    return b::register_action({name, b::ActionKind::button});
+}
+
+std::unique_ptr<b::Evaluator> evaluator(std::vector<b::Binding> bindings) {
+    return b::make_evaluator(std::make_shared<const b::BindingSet>(b::BindingSet{std::move(bindings)}));
+}
+
+TEST(ActionRegistry, NamesGetOneIdAndKeepTheirFirstKind) {
+    const b::ActionId a = button_action("test.registry.a");
+    EXPECT_NE(a, 0u);
+    EXPECT_EQ(button_action("test.registry.a"), a);
+    EXPECT_EQ(axis_action("test.registry.a"), 0u);
+    EXPECT_EQ(button_action(""), 0u);
+    const b::ActionId next = axis_action("test.registry.b");
+    EXPECT_EQ(next, a + 1);
+    ASSERT_NE(b::action_info(next), nullptr);
+    EXPECT_EQ(b::action_info(next)->name, "test.registry.b");
+    EXPECT_EQ(b::action_info(0), nullptr);
+    EXPECT_EQ(b::action_info(next + 1000), nullptr);
+    EXPECT_EQ(b::action_kind(next + 1000), b::ActionKind::axis);
+}
+
+TEST(Evaluator, KeysOnAnAxisSumAndClamp) {
+    const b::ActionId x = axis_action("test.keys.x");
+    auto e = evaluator({bind(key_input(4), x, -1.0f), bind(key_input(5), x, -1.0f), bind(key_input(7), x, 1.0f)});
+    auto changes = e->handle_event(key(4, true));
+    ASSERT_EQ(changes.size(), 1u);
+    EXPECT_EQ(changes[0].action, x);
+    EXPECT_EQ(changes[0].value, -1.0f);
+    EXPECT_EQ(changes[0].released, 0u);
+    EXPECT_TRUE(e->handle_event(key(5, true)).empty());  // -2 clamps to -1: no change
+    EXPECT_EQ(e->value(x), -1.0f);
+    e->handle_event(key(7, true));
+    EXPECT_EQ(e->value(x), -1.0f);
+    e->handle_event(key(4, false));
+    EXPECT_EQ(e->value(x), 0.0f);
+}
+
+TEST(Evaluator, StickHalvesDeadzonesAndTriggerThresholds) {
+    const b::ActionId lx = axis_action("test.stick.x");
+    const b::ActionId right = axis_action("test.stick.right");
+    const b::ActionId l = button_action("test.stick.l");
+    auto e = evaluator({bind(stick(0, b::AxisDirection::negative), lx, 1.0f, 0.5f, 0.2f),
+                        bind(stick(0, b::AxisDirection::positive), right, 1.0f, 0.5f, 0.2f),
+                        bind(stick(4, b::AxisDirection::positive), l, 1.0f, 0.5f, 0.0f)});
+    struct Case {
+        in::Event event;
+        b::ActionId action;
+        float want;
+    };
+    const Case cases[] = {
+        {axis(0, -0.2f), lx, 0.0f},  {axis(0, -0.7f), lx, 0.7f},   {axis(0, 0.25f), lx, 0.0f},
+        {axis(0, 0.25f), right, 0.25f}, {axis(4, 0.49f), l, 0.0f}, {axis(4, 0.5f), l, 1.0f},
+        {axis(4, 0.9f), l, 1.0f},    {axis(4, 0.49f), l, 0.0f},
+    };
+    for (const Case& c : cases) {
+        e->handle_event(c.event);
+        EXPECT_FLOAT_EQ(e->value(c.action), c.want) << std::get<in::AxisEvent>(c.event.payload).value;
+    }
+}
+
+TEST(Evaluator, ModifiersGateTheirBinding) {
+    const b::ActionId a = button_action("test.mod.a");
+    b::Binding with_mod = bind(key_input(4), a);
+    with_mod.modifiers.push_back({key_input(225), 0.5f});
+    auto e = evaluator({with_mod});
+    EXPECT_TRUE(e->handle_event(key(4, true)).empty());
+    auto rise = e->handle_event(key(225, true));
+    ASSERT_EQ(rise.size(), 1u);
+    EXPECT_EQ(rise[0].value, 1.0f);
+    auto fall = e->handle_event(key(225, false));
+    ASSERT_EQ(fall.size(), 1u);
+    EXPECT_EQ(fall[0].value, 0.0f);
+}
+
+TEST(Evaluator, SecondButtonKeepsTheActionOnAndCancelsReleaseEverything) {
+    const b::ActionId a = button_action("test.two.a");
+    const b::ActionId x = axis_action("test.two.x");
+    auto e = evaluator({bind(key_input(4), a), bind(key_input(5), a), bind(key_input(6), x),
+                        bind(stick(1, b::AxisDirection::both), x)});
+    e->handle_event(key(4, true));
+    e->handle_event(key(5, true));
+    EXPECT_TRUE(e->handle_event(key(4, false)).empty());
+    e->handle_event(key(6, true));
+    e->handle_event(axis(1, -0.4f));
+    EXPECT_FLOAT_EQ(e->value(x), 0.6f);
+
+    auto released = e->handle_event(cancel(kKeyboard, in::Keyboard));
+    ASSERT_EQ(released.size(), 2u);
+    for (const auto& c : released) EXPECT_EQ(c.released, 1u);
+    EXPECT_EQ(e->value(a), 0.0f);
+    EXPECT_FLOAT_EQ(e->value(x), -0.4f);
+
+    auto removed = e->handle_event({{kPad, in::Gamepad, 0}, 1, in::DeviceEvent{in::Removed}});
+    ASSERT_EQ(removed.size(), 1u);
+    EXPECT_EQ(removed[0].released, 1u);
+    EXPECT_EQ(e->value(x), 0.0f);
+}
+
+TEST(Evaluator, OverridesAddToAxesAndTurnButtonsOnFromHalf) {
+    const b::ActionId a = button_action("test.ovr.a");
+    const b::ActionId x = axis_action("test.ovr.x");
+    auto e = evaluator({bind(key_input(6), x, 0.5f)});
+    const uint64_t layer = e->add_override();
+    EXPECT_TRUE(e->set_override(layer, a, 0.4f).empty());
+    EXPECT_EQ(e->set_override(layer, a, 0.5f).size(), 1u);
+    EXPECT_EQ(e->value(a), 1.0f);
+    e->handle_event(key(6, true));
+    e->set_override(layer, x, 0.4f);
+    EXPECT_FLOAT_EQ(e->value(x), 0.9f);
+    EXPECT_TRUE(e->set_override(layer + 99, x, 1.0f).empty());
+    EXPECT_TRUE(e->set_override(layer, 0, 1.0f).empty());
+    auto cleared = e->clear_override(layer);
+    EXPECT_EQ(cleared.size(), 2u);
+    EXPECT_FLOAT_EQ(e->value(x), 0.5f);
+    EXPECT_EQ(e->value(a), 0.0f);
+}
+
+TEST(Evaluator, RebindReleasesEverythingAndForgetsHeldKeys) {
+    const b::ActionId a = button_action("test.rebind.a");
+    auto set = std::make_shared<const b::BindingSet>(b::BindingSet{{bind(key_input(4), a)}});
+    auto e = b::make_evaluator(set);
+    e->handle_event(key(4, true));
+    const uint64_t layer = e->add_override();
+    auto changes = e->rebind(set);
+    ASSERT_EQ(changes.size(), 1u);
+    EXPECT_EQ(changes[0].previous, 1.0f);
+    EXPECT_EQ(changes[0].value, 0.0f);
+    EXPECT_EQ(changes[0].released, 1u);
+    EXPECT_EQ(e->value(a), 0.0f);
+    EXPECT_TRUE(set->uses_source(kKeyboard));
+    EXPECT_FALSE(set->uses_source(kPad));
+    // Held before the rebind: counts as up until pressed again. The override layer survives.
+    EXPECT_TRUE(e->handle_event(key(4, false)).empty());
+    EXPECT_EQ(e->set_override(layer, a, 1.0f).size(), 1u);
+}
+
+}  // namespace
