@@ -4,13 +4,17 @@
 
 #include <cstring>
 
+#include "platform/card/card_api.h"
+#include "platform/dvd/dvd_file.h"
 #include "platform/dvd/dvd_main_dol.h"
+#include "platform/dvd/dvd_tree.h"
 
 namespace {
 
 struct OpenDisc {
     NodHandle* disc = nullptr;
     NodHandle* partition = nullptr;
+    CommandDataNod* whole_disc = nullptr;
     NodBytes dol{};
 };
 
@@ -42,8 +46,14 @@ void stream_close(void* user) {
 }
 
 void release_disc() {
+    platform::dvd::impl::tree_release();
+    platform::dvd::impl::set_whole_disc_source(nullptr);
     if (g_disc.partition) nod_free(g_disc.partition);
-    if (g_disc.disc) nod_free(g_disc.disc);
+    // The whole-disc source owns the disc handle once it exists.
+    if (g_disc.whole_disc)
+        delete g_disc.whole_disc;
+    else if (g_disc.disc)
+        nod_free(g_disc.disc);
     g_disc = {};
     std::memset(&g_disc_id, 0, sizeof g_disc_id);
 }
@@ -59,6 +69,7 @@ bool dvd_stream_open(const char* path, NodDiscStream* stream) {
 
 bool dvd_open_disc(const char* path) {
     if (path == nullptr) return false;
+    platform::dvd::impl::dvd_worker_stop();
     release_disc();
     NodDiscStream stream;
     if (!dvd_stream_open(path, &stream)) return false;
@@ -68,6 +79,7 @@ bool dvd_open_disc(const char* path) {
         release_disc();
         return false;
     }
+    g_disc.whole_disc = new CommandDataNod(g_disc.disc);
     if (nod_disc_open_partition_kind(g_disc.disc, kNodPartitionData, nullptr, &g_disc.partition) != 0 ||
         g_disc.partition == nullptr) {
         release_disc();
@@ -83,14 +95,27 @@ bool dvd_open_disc(const char* path) {
         g_disc_id.stream_buffer_size = header[9];
         std::memcpy(g_game_code, header, 4);
         g_game_code[4] = 0;
+        platform::card::set_disc_game_code(g_game_code);
     }
     NodPartitionMeta meta{};
     if (nod_partition_meta(g_disc.partition, &meta) == 0) g_disc.dol = meta.dol;
+    platform::dvd::impl::tree_attach_partition(g_disc.partition);
+    if (!dvd_tree_rebuild()) {
+        release_disc();
+        return false;
+    }
+    platform::dvd::impl::set_whole_disc_source(g_disc.whole_disc);
+    platform::dvd::impl::dvd_worker_start();
     return true;
 }
 
 void dvd_close_disc() {
+    platform::dvd::impl::dvd_worker_stop();
     release_disc();
+}
+
+NodHandle* dvd_data_partition() {
+    return g_disc.partition;
 }
 
 bool dvd_disc_is_open() {

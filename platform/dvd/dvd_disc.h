@@ -26,11 +26,15 @@ static_assert(sizeof(DiscIdRecord) == 32);
 // caller closes it with stream.close(stream.user).
 bool dvd_stream_open(const char* path, NodDiscStream* stream);
 
-// Opens the image as the disc in use, replacing any disc open before; false when the
-// file cannot be opened, is no disc image or has no data partition.
+// Opens the image as the disc in use, replacing any disc open before (its queued
+// reads end as cancelled); false when the file cannot be opened, is no disc image or
+// has no data partition. Builds the file tree and starts the DVD worker.
 bool dvd_open_disc(const char* path);
+// Stops the DVD worker (queued reads end as cancelled), then releases the disc.
 void dvd_close_disc();
 bool dvd_disc_is_open();
+// The open disc's data partition, or null.
+NodHandle* dvd_data_partition();
 
 // All zero while no disc is open or when its header did not read.
 const DiscIdRecord* DVDGetCurrentDiskID();

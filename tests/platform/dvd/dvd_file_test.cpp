@@ -1,0 +1,312 @@
+// Disc file tree, overlay files and the DVD file API over a small GCM image.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "platform/dvd/disc_image/image_writer.h"
+#include "platform/dvd/dvd_disc.h"
+#include "platform/dvd/dvd_file.h"
+#include "platform/dvd/dvd_tree.h"
+#include "tests/support/run_program.h"
+
+namespace {
+
+namespace di = platform::dvd::disc_image;
+
+std::vector<uint8_t> pattern(size_t size, uint8_t seed) {
+    std::vector<uint8_t> bytes(size);
+    for (size_t i = 0; i < size; ++i) bytes[i] = uint8_t(seed + i * 7);
+    return bytes;
+}
+
+// Overlay files served from memory: the user pointer is the bytes.
+struct OverlayOpen {
+    const std::vector<uint8_t>* bytes;
+    int64_t position;
+};
+std::atomic<int> g_overlay_closes{0};
+const OverlayCallbacks kMemoryOverlays{
+    [](void* user, uint32_t) -> void* { return new OverlayOpen{static_cast<std::vector<uint8_t>*>(user), 0}; },
+    [](void* handle) {
+        delete static_cast<OverlayOpen*>(handle);
+        ++g_overlay_closes;
+    },
+    [](void* handle, void* buffer, int64_t length) -> int64_t {
+        auto* file = static_cast<OverlayOpen*>(handle);
+        int64_t left = int64_t(file->bytes->size()) - file->position;
+        int64_t count = std::max<int64_t>(0, std::min(length, left));
+        std::memcpy(buffer, file->bytes->data() + file->position, size_t(count));
+        file->position += count;
+        return count;
+    },
+    [](void* handle, int64_t offset, int32_t whence) -> int64_t {
+        auto* file = static_cast<OverlayOpen*>(handle);
+        if (whence != 0 || offset < 0) return -1;
+        return file->position = offset;
+    },
+};
+
+class DvdDisc : public ::testing::Test {
+protected:
+    void SetUp() override {
+        di::GcmContent content;
+        content.game_code = "GQWE";
+        content.maker_code = "Z9";
+        content.title = "test";
+        std::string error;
+        di::DolLayout dol;
+        dol.text.push_back({0x80003100, std::vector<uint8_t>(64, 0x60)});
+        dol.entry_point = 0x80003100;
+        ASSERT_TRUE(di::build_dol(dol, content.main_dol, error)) << error;
+        content.files = {{"sd_intr/grp.pac", big_},
+                         {"sd_intr/Zeta.bin", pattern(10, 3)},
+                         {"sd_intr/deep/x.bin", pattern(5, 9)},
+                         {"top.txt", top_},
+                         {"Upper/a.bin", pattern(4, 1)}};
+        content.file_alignment = 32;
+        std::vector<uint8_t> image;
+        ASSERT_TRUE(di::write_gcm(content, image, error)) << error;
+        ASSERT_TRUE(di::write_image_file(dir_.file("disc.gcm"), image, error)) << error;
+        ASSERT_TRUE(dvd_open_disc(dir_.file("disc.gcm").c_str()));
+        platform_dvd_overlay_callbacks(&kMemoryOverlays);
+    }
+    void TearDown() override {
+        platform_dvd_overlay_files(nullptr, 0, nullptr);
+        dvd_close_disc();
+    }
+
+    test_support::TempDir dir_;
+    std::vector<uint8_t> big_ = pattern(100000, 5);
+    std::vector<uint8_t> top_ = pattern(300, 11);
+};
+
+TEST_F(DvdDisc, PathsResolveLikeTheConsole) {
+    int32_t dir = DVDPathToEntry("/sd_intr");
+    int32_t grp = DVDPathToEntry("/sd_intr/grp.pac");
+    ASSERT_GT(dir, 0);
+    ASSERT_GT(grp, 0);
+    struct Case {
+        const char* path;
+        int32_t expected;
+    } cases[] = {
+        {"/", 0},
+        {"//sd_intr//grp.pac", grp},
+        {"sd_intr/grp.pac", grp},
+        {"/sd_intr/deep/../grp.pac", grp},
+        {"/../sd_intr/./grp.pac", grp},
+        {"/sd_intr/grp.pac/", grp},
+        {"/sd_intr/grp.pac/x", -1},
+        {"/sd_intr/grp.pac/..", -1},
+        {"/SD_INTR/grp.pac", -1},
+        {"/sd_intr/missing", -1},
+        {"/sd_int", -1},
+        {nullptr, -1},
+    };
+    for (const Case& c : cases) EXPECT_EQ(DVDPathToEntry(c.path), c.expected) << (c.path ? c.path : "null");
+
+    char text[64];
+    EXPECT_EQ(DVDEntryToPath(dir, text, sizeof text), 1);
+    EXPECT_STREQ(text, "/sd_intr/");
+    EXPECT_EQ(DVDEntryToPath(grp, text, 8), 0);
+    EXPECT_STREQ(text, "/sd_int");
+
+    ASSERT_EQ(DVDSetCurrentDir("sd_intr/deep/.."), 1);
+    EXPECT_EQ(DVDPathToEntry(""), dir);
+    EXPECT_EQ(DVDPathToEntry("grp.pac"), grp);
+    DVDCopyCurrentDir(text, sizeof text);
+    EXPECT_STREQ(text, "/sd_intr/");
+    EXPECT_EQ(DVDSetCurrentDir("/top.txt"), 0);
+}
+
+TEST_F(DvdDisc, DirectoryListingIsSortedByNameBytesAndSkipsSubtrees) {
+    DvdDirCursor cursor;
+    ASSERT_EQ(DVDDirOpenPath("/", &cursor), 1);
+    std::vector<std::string> names;
+    DvdDirEntry item;
+    while (DVDDirNext(&cursor, &item)) names.push_back(item.name);
+    EXPECT_EQ(names, (std::vector<std::string>{"Upper", "sd_intr", "top.txt"}));
+    ASSERT_EQ(DVDDirOpenPath("/sd_intr", &cursor), 1);
+    names.clear();
+    while (DVDDirNext(&cursor, &item)) names.push_back(item.name);
+    EXPECT_EQ(names, (std::vector<std::string>{"Zeta.bin", "deep", "grp.pac"}));
+    DVDDirRewind(&cursor);
+    ASSERT_EQ(DVDDirNext(&cursor, &item), 1);
+    EXPECT_STREQ(item.name, "Zeta.bin");
+    EXPECT_EQ(DVDDirOpenPath("/top.txt", &cursor), 0);
+}
+
+TEST_F(DvdDisc, SyncReadsAndTheirLimits) {
+    DvdFileHandle file{};
+    DvdFileHandle untouched;
+    std::memset(&untouched, 0x5A, sizeof untouched);
+    EXPECT_EQ(DVDOpenPath("/nope.bin", &untouched), 0);
+    EXPECT_EQ(untouched.state, 0x5A5A5A5A);
+    EXPECT_EQ(DVDOpenPath("/sd_intr", &file), 0);
+
+    ASSERT_EQ(DVDOpenPath("/top.txt", &file), 1);
+    EXPECT_EQ(file.file_length, 300u);
+    std::vector<uint8_t> buffer(400);
+    struct Case {
+        int32_t length, offset, expected;
+    } cases[] = {
+        {300, 0, 300}, {100, 250, 50}, {10, 300, 0}, {0, 0, 0}, {-1, 0, -1}, {10, int32_t(0x80000000u), -1},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(DVDReadSync(&file, buffer.data(), c.length, c.offset), c.expected) << c.length << "@" << c.offset;
+        if (c.expected > 0) {
+            EXPECT_EQ(0, std::memcmp(buffer.data(), top_.data() + c.offset, size_t(c.expected)));
+        }
+    }
+    EXPECT_EQ(DVDHandleState(&file), kDvdStateFailed);
+    EXPECT_EQ(DVDCloseFile(&file), 1);
+    EXPECT_EQ(file.source, nullptr);
+    EXPECT_EQ(DVDCloseFile(nullptr), 0);
+}
+
+TEST_F(DvdDisc, AsyncReadsCompleteInOrderThroughTheirCallbacks) {
+    static std::vector<int32_t> results;
+    results.clear();
+    DvdFileHandle a{}, b{}, c{};
+    ASSERT_EQ(DVDOpenPath("/sd_intr/grp.pac", &a), 1);
+    ASSERT_EQ(DVDOpenPath("/top.txt", &b), 1);
+    ASSERT_EQ(DVDOpenPath("/sd_intr/Zeta.bin", &c), 1);
+    std::vector<uint8_t> big(big_.size()), small(300);
+    DVDReadFileAsync(&a, big.data(), int32_t(big.size()), 0, [](int32_t r, DvdFileHandle*) { results.push_back(r); });
+    DVDReadBlockAsync(&b, small.data(), 300, 0, [](int32_t r, DvdFileHandle*) { results.push_back(r); });
+    uint8_t zeta[16];
+    EXPECT_EQ(DVDReadSync(&c, zeta, 16, 0), 10);   // queued behind both
+    EXPECT_EQ(results, (std::vector<int32_t>{int32_t(big_.size()), 300}));
+    EXPECT_EQ(big, big_);
+    EXPECT_EQ(small, top_);
+    DVDCloseFile(&a);
+    DVDCloseFile(&b);
+    DVDCloseFile(&c);
+}
+
+TEST_F(DvdDisc, CancelsEndQueuedReadsWithCancelled) {
+    static std::vector<int32_t> results;
+    results.clear();
+    DvdFileHandle handles[4]{};
+    std::vector<uint8_t> buffers[4];
+    for (int i = 0; i < 4; ++i) {
+        ASSERT_EQ(DVDOpenPath("/sd_intr/grp.pac", &handles[i]), 1);
+        buffers[i].resize(big_.size());
+    }
+    for (int round = 0; round < 3; ++round) {
+        for (int i = 0; i < 4; ++i)
+            DVDReadBlockAsync(&handles[i], buffers[i].data(), int32_t(big_.size()), 0,
+                              [](int32_t r, DvdFileHandle*) { results.push_back(r); });
+        if (round == 0) DVDCancelFileSync(&handles[3]);
+        if (round == 1) DVDCloseFile(&handles[3]);
+        if (round == 2) dvd_close_disc();
+        for (int i = 0; i < 3; ++i) DVDCancelFileSync(&handles[i]);
+        for (DvdFileHandle& handle : handles)
+            EXPECT_TRUE(handle.state == kDvdStateIdle || handle.state == kDvdStateCancelled) << handle.state;
+        if (round < 2) {
+            EXPECT_EQ(handles[3].state, round == 0 ? kDvdStateCancelled : kDvdStateIdle);
+            if (round == 1) {
+                ASSERT_EQ(DVDOpenPath("/sd_intr/grp.pac", &handles[3]), 1);
+            }
+        }
+    }
+    for (int32_t r : results) EXPECT_TRUE(r == int32_t(big_.size()) || r == kDvdResultCancelled) << r;
+    EXPECT_EQ(results.size(), 12u);
+    EXPECT_EQ(DVDDriveState(), 4);
+    for (DvdFileHandle& handle : handles) DVDCloseFile(&handle);
+}
+
+TEST_F(DvdDisc, WithoutAWorkerRequestsRunOnTheCaller) {
+    DvdFileHandle file{};
+    ASSERT_EQ(DVDOpenPath("/top.txt", &file), 1);
+    platform::dvd::impl::dvd_worker_stop();
+    static int32_t seen;
+    seen = 0;
+    std::vector<uint8_t> buffer(300);
+    DVDReadFileAsync(&file, buffer.data(), 300, 0, [](int32_t r, DvdFileHandle*) { seen = r; });
+    EXPECT_EQ(seen, 300);
+    DVDCloseFile(&file);
+}
+
+TEST_F(DvdDisc, PrepareStreamIsRefusedInsideTheFileAndFatalOutside) {
+    DvdFileHandle file{};
+    ASSERT_EQ(DVDOpenPath("/top.txt", &file), 1);
+    EXPECT_EQ(DVDPrepareStreamAsync(&file, 0, 100, nullptr), 1);
+    EXPECT_EQ(file.length, 200u);
+    EXPECT_EQ(file.state, kDvdStateRefused);
+    EXPECT_DEATH(DVDPrepareStreamAsync(&file, 0, 300, nullptr), "is out of the file");
+    DVDCloseFile(&file);
+}
+
+TEST_F(DvdDisc, OverlaysReplaceAndAddFilesWithStableNumbers) {
+    std::vector<uint8_t> replacement = pattern(20, 77), added = pattern(7, 40);
+    int32_t grp = DVDPathToEntry("/sd_intr/grp.pac");
+    int32_t disc_nodes = dvd_disc_entry_count();
+    OverlayFileDesc files[] = {
+        {"/sd_intr/grp.pac", &replacement, replacement.size()},
+        {"/mods/new.bin", &added, added.size()},
+        {"/top.txt/inner", &added, 1},          // a file used as a folder
+        {"/sd_intr/deep", &added, 1},           // a disc folder
+        {"relative.bin", &added, 1},
+        {"/mods/../../escape.bin", &added, 1},  // must stay inside the tree
+        {"/big.bin", &added, uint64_t(1) << 32},
+    };
+    int32_t out[7];
+    platform_dvd_overlay_files(files, 7, out);
+    EXPECT_EQ(out[0], grp);
+    EXPECT_EQ(out[1], disc_nodes + 1);   // "/mods" took disc_nodes
+    for (int i = 2; i < 7; ++i) EXPECT_EQ(out[i], -1) << files[i].path;
+    EXPECT_EQ(DVDPathToEntry("/mods"), disc_nodes);
+    EXPECT_EQ(DVDPathToEntry("/escape.bin"), -1);
+
+    DvdFileHandle file{};
+    std::vector<uint8_t> buffer(64);
+    ASSERT_EQ(DVDOpenEntry(grp, &file), 1);
+    EXPECT_EQ(DVDReadSync(&file, buffer.data(), 64, 0), 20);
+    EXPECT_EQ(0, std::memcmp(buffer.data(), replacement.data(), 20));
+    int closes = g_overlay_closes;
+    DVDCloseFile(&file);
+    EXPECT_EQ(g_overlay_closes, closes + 1);
+
+    ASSERT_EQ(DVDSetCurrentDir("/mods"), 1);
+    platform_dvd_overlay_files(files, 2, out);   // the same set again: the same numbers
+    EXPECT_EQ(out[1], disc_nodes + 1);
+    char text[32];
+    DVDCopyCurrentDir(text, sizeof text);
+    EXPECT_STREQ(text, "/mods/");
+
+    platform_dvd_overlay_files(files, 1, out);   // "/mods" goes away: back to the root
+    DVDCopyCurrentDir(text, sizeof text);
+    EXPECT_STREQ(text, "/");
+    EXPECT_EQ(DVDPathToEntry("/mods/new.bin"), -1);
+    platform_dvd_overlay_files(nullptr, 0, nullptr);
+    ASSERT_EQ(DVDOpenEntry(grp, &file), 1);
+    EXPECT_EQ(file.file_length, big_.size());
+    DVDCloseFile(&file);
+}
+
+TEST_F(DvdDisc, OverlayPathsDifferingInCaseShareOneNumber) {
+    std::vector<uint8_t> bytes = pattern(3, 1);
+    OverlayFileDesc files[] = {{"/m/a.bin", &bytes, 3}, {"/m/A.bin", &bytes, 3}};
+    int32_t out[2];
+    platform_dvd_overlay_files(files, 2, out);
+    EXPECT_EQ(out[0], out[1]);
+    EXPECT_EQ(DVDPathToEntry("/m/A.bin"), out[0]);   // "A" sorts first and keeps the number
+    EXPECT_EQ(DVDPathToEntry("/m/a.bin"), -1);
+}
+
+TEST(DvdNoDisc, EverythingFailsQuietly) {
+    dvd_close_disc();
+    DvdFileHandle file{};
+    EXPECT_EQ(DVDPathToEntry("/"), -1);
+    EXPECT_EQ(DVDOpenEntry(0, &file), 0);
+    EXPECT_EQ(DVDDriveState(), 4);
+    EXPECT_EQ(DVDNoDisc(), 1);
+    char text[8] = "x";
+    EXPECT_EQ(DVDEntryToPath(0, text, sizeof text), 0);
+    EXPECT_STREQ(text, "");
+}
+
+}  // namespace
