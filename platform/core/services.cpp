@@ -3,7 +3,10 @@
 #include <SDL3/SDL_gamepad.h>
 #include <SDL3/SDL_init.h>
 
+#include "platform/core/imgui_glue.h"
+#include "platform/gfx/gpu_device.h"
 #include "platform/gfx/render_worker.h"
+#include "platform/gfx/surface_present.h"
 #include "platform/gx/fifo.h"
 
 namespace platform {
@@ -14,17 +17,21 @@ const LogModule kGamepadLog{"platform::gamepad"};
 
 constexpr uint32_t kControllerRefused = 0xFFFFFFFF;
 
-bool default_gpu_initialize(PlatformBackend backend, bool) { return backend == kPlatformBackendNull; }
 bool default_true() { return true; }
 void default_nothing() {}
-void default_refresh_surface(bool) {}
-void default_resize_surface(const PlatformWindowSize&, bool) {}
-void default_end_frame(void (*present)()) { gfx::render_worker::submit(present); }
 void default_set_widescreen(uint32_t) {}
 bool default_take_widescreen(uint32_t*) { return false; }
-void default_new_frame(const PlatformWindowSize&) {}
-void default_event(const SDL_Event&) {}
 void default_id(uint32_t) {}
+
+void resize_surface(const PlatformWindowSize& size, bool force) {
+    gpu::resize_surface(size.renderWidth, size.renderHeight, size.pixelWidth, size.pixelHeight, force);
+}
+
+// Without the input router the menu is the only input layer: it sees every
+// keyboard and mouse event of the window.
+void dispatch_to_menu(const SDL_Event& event) {
+    imgui::layer_handle_event(imgui::device_class_of(event), 0, &event);
+}
 
 void default_initialize_sdl() {
     if (!SDL_InitSubSystem(SDL_INIT_JOYSTICK | SDL_INIT_HAPTIC | SDL_INIT_GAMEPAD | SDL_INIT_SENSOR))
@@ -43,23 +50,22 @@ void default_close_controller(uint32_t instance_id) {
 
 SdkServices default_sdk_services() {
     SdkServices s{};
-    s.gpu_initialize = default_gpu_initialize;
-    s.gpu_shutdown = default_nothing;
-    s.gpu_is_null_adapter = default_true;
-    s.gpu_has_surface = default_true;  // the null backend's surface always exists
-    s.gpu_release_surface = default_nothing;
-    s.gpu_refresh_surface = default_refresh_surface;
-    s.gpu_resize_surface = default_resize_surface;
-    s.gpu_drop_surface = default_nothing;
-    // The null backend takes every frame and shows nothing.
-    s.gpu_draw_to_surface = [] { return WGPUSurfaceGetCurrentTextureStatus_SuccessOptimal; };
-    s.gpu_submit_frame = default_nothing;
-    s.gpu_present_surface = default_true;
+    s.gpu_initialize = [](PlatformBackend backend, bool allow_cpu) { return gpu::initialize(backend, allow_cpu); };
+    s.gpu_shutdown = gpu::shutdown;
+    s.gpu_is_null_adapter = [] { return gpu::backend_type() == WGPUBackendType_Null; };
+    s.gpu_has_surface = [] { return gpu::surface_handle() != nullptr; };
+    s.gpu_release_surface = gpu::release_surface;
+    s.gpu_refresh_surface = [](bool recreate) { gpu::refresh_surface(recreate); };
+    s.gpu_resize_surface = resize_surface;
+    s.gpu_drop_surface = gpu::drop_surface;
+    s.gpu_draw_to_surface = gpu::draw_to_surface;
+    s.gpu_submit_frame = gpu::submit_frame;
+    s.gpu_present_surface = gpu::present_surface;
     s.gfx_initialize = [] { gfx::render_worker::start(); };
     s.gfx_shutdown = [] { gfx::render_worker::stop(); };
     s.gfx_begin_frame = default_true;
     s.gfx_finish = default_nothing;
-    s.gfx_end_frame = default_end_frame;
+    s.gfx_end_frame = gpu::queue_present;
     s.gfx_record_present = default_nothing;
     s.gfx_after_present = default_nothing;
     s.texture_end_frame = default_nothing;
@@ -70,17 +76,17 @@ SdkServices default_sdk_services() {
     s.fifo_begin_frame = gx::fifo::begin_frame;
     s.fifo_end_frame = gx::fifo::end_frame;
     s.fifo_publish_and_wait = gx::fifo::publish_and_wait;
-    s.imgui_create_context = default_nothing;
-    s.imgui_start_backends = default_nothing;
-    s.imgui_new_frame = default_new_frame;
-    s.imgui_snapshot = default_nothing;
-    s.imgui_shutdown = default_nothing;
-    s.imgui_process_event = default_event;
+    s.imgui_create_context = imgui::create_context;
+    s.imgui_start_backends = imgui::initialize;
+    s.imgui_new_frame = imgui::new_frame;
+    s.imgui_snapshot = imgui::snapshot_frame;
+    s.imgui_shutdown = imgui::shutdown;
+    s.imgui_process_event = [](const SDL_Event& event) { imgui::process_event(event); };
     s.input_initialize_sdl = default_initialize_sdl;
     s.input_shutdown_controllers = default_nothing;
     s.input_flush_deferred = default_nothing;
     s.input_router_update = default_nothing;
-    s.input_dispatch_sdl_event = default_event;
+    s.input_dispatch_sdl_event = dispatch_to_menu;
     s.input_focus_lost = default_nothing;
     s.input_open_controller = default_open_controller;
     s.input_close_controller = default_close_controller;
