@@ -303,3 +303,18 @@ TEST_F(PresentTest, ASoftwareAdapterIsRefusedUnlessAllowed) {
     platform::gpu::shutdown();
     platform::window::shutdown();
 }
+
+TEST_F(PresentTest, LostDeviceEndsTheProcessWithItsMessage) {
+    // Forked at the statement, so the child shares this test's X server instead of
+    // starting one that would outlive it.
+    GTEST_FLAG_SET(death_test_style, "fast");
+    config_.logCallback = nullptr;  // the fatal line goes to the standard error stream
+    EXPECT_DEATH(
+        {
+            start();
+            frame();
+            wgpuDeviceDestroy(platform::gpu::device_handle());
+            frame();
+        },
+        "\\[fatal\\] \\[platform::gpu\\] Device lost: ");
+}
