@@ -42,7 +42,6 @@ Bytes game_like_bytes(size_t count, uint32_t seed) {
 
 struct BenchImages {
     std::string folder, gcm_path, rvz_path;
-    double plain_bytes_per_second = 0;
 
     BenchImages() {
         folder = (std::filesystem::temp_directory_path() / ("talvor_disc_bench_" + std::to_string(getpid()))).string();
@@ -68,22 +67,13 @@ struct BenchImages {
         options.method = Compression::kZstd;
         options.chunk_bytes = 128 << 10;
         options.pack_junk = true;
-        if (!write_gcm(content, plain, error) || !write_wia(plain, options, rvz, error) || !save(gcm_path, plain) ||
-            !save(rvz_path, rvz)) {
+        if (!write_gcm(content, plain, error) || !write_wia(plain, options, rvz, error) ||
+            !write_image_file(gcm_path, plain, error) || !write_image_file(rvz_path, rvz, error)) {
             std::fprintf(stderr, "cannot build the benchmark images: %s\n", error.c_str());
             std::abort();
         }
-        // The baseline: the best of a few plain reads of the image file.
-        for (int i = 0; i < 3; ++i) plain_bytes_per_second = std::max(plain_bytes_per_second, plain_read_rate());
     }
     ~BenchImages() { std::filesystem::remove_all(folder); }
-
-    static bool save(const std::string& path, const Bytes& bytes) {
-        FILE* f = std::fopen(path.c_str(), "wb");
-        if (!f) return false;
-        const bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-        return std::fclose(f) == 0 && ok;
-    }
 
     double plain_read_rate() const {
         Bytes buffer(kPieceBytes);
@@ -103,13 +93,16 @@ BenchImages& images() {
     return instance;
 }
 
+// Each iteration times a plain read of the image file next to the library's
+// read, so the ratio holds whatever the machine's load.
 void read_image(benchmark::State& state, const std::string& path) {
-    const double baseline = images().plain_bytes_per_second;
+    const BenchImages& built = images();
     Bytes buffer(kPieceBytes);
     std::string error;
     uint64_t total = 0;
-    double seconds = 0;
+    double disc_seconds = 0, plain_seconds = 0;
     for (auto _ : state) {
+        plain_seconds += double(kImageBytes) / built.plain_read_rate();
         NodHandle* disc = open_disc_file(path, {0, 1}, error);
         if (!disc) {
             state.SkipWithError(error.c_str());
@@ -118,12 +111,14 @@ void read_image(benchmark::State& state, const std::string& path) {
         const auto start = std::chrono::steady_clock::now();
         int64_t got;
         while ((got = nod_read(disc, buffer.data(), buffer.size())) > 0) total += uint64_t(got);
-        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        disc_seconds += seconds;
+        state.SetIterationTime(seconds);
         if (got < 0) state.SkipWithError(nod_error_message());
         nod_free(disc);
     }
     state.SetBytesProcessed(int64_t(total));
-    state.counters["vs_plain_read"] = (double(total) / seconds) / baseline;
+    state.counters["vs_plain_read"] = plain_seconds / disc_seconds;
 }
 
 void BM_DiscPlainFileRead(benchmark::State& state) {
@@ -139,9 +134,9 @@ void BM_DiscPlainFileRead(benchmark::State& state) {
 BENCHMARK(BM_DiscPlainFileRead)->Unit(benchmark::kMillisecond);
 
 void BM_DiscReadGcm64MiB(benchmark::State& state) { read_image(state, images().gcm_path); }
-BENCHMARK(BM_DiscReadGcm64MiB)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DiscReadGcm64MiB)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BM_DiscReadRvzZstd64MiB(benchmark::State& state) { read_image(state, images().rvz_path); }
-BENCHMARK(BM_DiscReadRvzZstd64MiB)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DiscReadRvzZstd64MiB)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace

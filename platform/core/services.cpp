@@ -8,6 +8,7 @@
 #include "platform/gfx/render_worker.h"
 #include "platform/gfx/surface_present.h"
 #include "platform/gx/fifo.h"
+#include "platform/gx/gx.h"
 
 namespace platform {
 
@@ -20,7 +21,6 @@ constexpr uint32_t kControllerRefused = 0xFFFFFFFF;
 bool default_true() { return true; }
 void default_nothing() {}
 void default_set_widescreen(uint32_t) {}
-bool default_take_widescreen(uint32_t*) { return false; }
 void default_id(uint32_t) {}
 
 void resize_surface(const PlatformWindowSize& size, bool force) {
@@ -70,8 +70,13 @@ SdkServices default_sdk_services() {
     s.gfx_after_present = default_nothing;
     s.texture_end_frame = default_nothing;
     s.gfx_set_widescreen = default_set_widescreen;
-    s.take_widescreen_request = default_take_widescreen;
-    s.fifo_init = [] { gx::fifo::init(); };
+    s.take_widescreen_request = gx::take_widescreen_request;
+    // The GX state starts right after its FIFO; the console FIFO object it
+    // is given is only remembered.
+    s.fifo_init = [] {
+        gx::fifo::init();
+        GXInitialize(nullptr, 0);
+    };
     s.fifo_shutdown = gx::fifo::shutdown;
     s.fifo_begin_frame = gx::fifo::begin_frame;
     s.fifo_end_frame = gx::fifo::end_frame;

@@ -75,8 +75,11 @@ uint32_t vertex_size(const VertexLayout& layout, uint32_t format) {
         return 0;
     }
 
-    const bool nbt = bits(a, 9, 1) != 0;
-    const bool three_indices = nbt && bits(a, 31, 1) != 0;
+    // Bit 31 alone makes a normal three indices (and nine components), as the
+    // command processor reads it; a different size here would let the two
+    // disagree on where a list's commands begin.
+    const bool three_indices = bits(a, 31, 1) != 0;
+    const bool nbt = three_indices || bits(a, 9, 1) != 0;
     if (!attribute_size(bits(low, 11, 2), three_indices ? 3 : 1,
                         (nbt ? 9 : 3) * kComponentBytes[bits(a, 10, 3)], &total)) {
         return 0;
@@ -96,12 +99,6 @@ uint32_t vertex_size(const VertexLayout& layout, uint32_t format) {
         }
     }
     return total;
-}
-
-bool extension_carries_pointer(uint16_t subcommand) {
-    return (subcommand >= GX_PLATFORM_LOAD_ARRAYBASE && subcommand <= GX_PLATFORM_LOAD_ARRAYBASE + 15) ||
-           subcommand == GX_PLATFORM_LOAD_TEXTURE || subcommand == GX_PLATFORM_LOAD_TLUT ||
-           subcommand == GX_PLATFORM_INVALIDATE_ADDRESS || subcommand == GX_PLATFORM_COPY_TARGET;
 }
 
 namespace {
@@ -168,6 +165,13 @@ WalkResult measure_extension(const VertexLayout& layout, const uint8_t* data, si
     return WalkResult::ok;
 }
 
+bool known_primitive(uint8_t primitive) {
+    switch (primitive) {
+    case 0x80: case 0x90: case 0x98: case 0xA0: case 0xA8: case 0xB0: case 0xB8: return true;
+    default: return false;
+    }
+}
+
 }  // namespace
 
 WalkResult measure_command(VertexLayout& layout, const uint8_t* data, size_t size,
@@ -178,6 +182,7 @@ WalkResult measure_command(VertexLayout& layout, const uint8_t* data, size_t siz
     info->opcode = opcode;
     uint64_t length = 0;
     if (opcode & 0x80) {
+        if (!known_primitive(opcode & 0xF8)) return WalkResult::bad_draw;
         if (size < 3) return WalkResult::truncated;
         const uint32_t count = load_be16(data + 1);
         const uint32_t vsize = vertex_size(layout, opcode & 7);

@@ -2,7 +2,7 @@
 // Measures GX commands without executing them: how long each command is,
 // given the vertex descriptor and attribute formats in force, which it
 // follows through the CP loads it passes. Used to vet display lists that come
-// from outside the program and to find draw-done tokens in a published range.
+// from outside the program before they reach the command processor.
 //
 // Threads: a VertexLayout belongs to whoever walks with it.
 #include <cstddef>
@@ -31,7 +31,8 @@ enum class WalkResult {
     ok,
     truncated,       // the command runs past the end of the bytes given
     invalid_opcode,  // an opcode with bit 7 clear that is not a command
-    bad_draw,        // a draw whose vertex size is 0 or does not divide its bytes
+    bad_draw,        // a draw of no known primitive, or whose vertex size is 0 or
+                     // does not divide its bytes
 };
 
 struct CommandInfo {
@@ -45,9 +46,5 @@ struct CommandInfo {
 // it is a CP load. On any result but ok, `info` holds the opcode only.
 WalkResult measure_command(VertexLayout& layout, const uint8_t* data, size_t size,
                            CommandInfo* info);
-
-// Extension commands whose payload is a host address that the processor would
-// dereference or key textures by.
-bool extension_carries_pointer(uint16_t subcommand);
 
 }  // namespace platform::gx

@@ -49,14 +49,53 @@ bool recorded_by_us(const void* list, uint32_t length) {
            found->second.hash == XXH3_64bits(list, length);
 }
 
+// Lists are replayed every frame: say what happened to foreign ones a limited
+// number of times, then once that further cases go unreported.
+constexpr uint32_t kForeignListWarnings = 16;
+uint32_t g_foreign_list_warnings = 0;
+
+bool may_warn_about_foreign_list() {
+    if (g_foreign_list_warnings > kForeignListWarnings) return false;
+    if (++g_foreign_list_warnings > kForeignListWarnings) {
+        kLog.warn("GXCallDisplayList: further display lists that were not recorded by this program "
+                  "are not reported");
+        return false;
+    }
+    return true;
+}
+
 const char* walk_problem(WalkResult result) {
     switch (result) {
     case WalkResult::truncated: return "a command runs past its end";
     case WalkResult::invalid_opcode: return "an invalid opcode";
-    case WalkResult::bad_draw: return "a draw whose vertex size is unknown";
+    case WalkResult::bad_draw: return "a draw of an unknown primitive or vertex size";
     case WalkResult::ok: break;
     }
     return "no problem";
+}
+
+// The vertex layout a foreign list is walked with is the state block's; the
+// command processor reads it with the layout its stream left behind. Lists
+// replayed since may have loaded other layouts (a recorded list carries the
+// layout it was recorded with; a foreign one its own CP loads), so the state
+// block's layout is loaded again before the next foreign list: otherwise the
+// processor could measure a draw differently and read vertex bytes as commands.
+bool g_stream_layout_may_differ = true;
+
+bool loads_vertex_layout(const CommandInfo& info, const uint8_t* command) {
+    if ((info.opcode & 0xF8) != kCmdLoadCp) return false;
+    const uint8_t reg = command[1];
+    return reg == 0x50 || reg == 0x60 || (reg >= 0x70 && reg <= 0x97);
+}
+
+void write_vertex_layout(const GXStateBlock& s) {
+    write_cp(0x50, s.vtx_desc_low);
+    write_cp(0x60, s.vtx_desc_high);
+    for (uint8_t f = 0; f < 8; ++f) {
+        write_cp(static_cast<uint8_t>(0x70 + f), s.vtx_attr_fmt_a[f]);
+        write_cp(static_cast<uint8_t>(0x80 + f), s.vtx_attr_fmt_b[f]);
+        write_cp(static_cast<uint8_t>(0x90 + f), s.vtx_attr_fmt_c[f]);
+    }
 }
 
 // Copies a list that came from outside the program into the current target
@@ -76,17 +115,21 @@ void append_foreign_list(const uint8_t* bytes, uint32_t length) {
     // Runs of commands to keep, as (offset, length).
     std::vector<std::pair<uint32_t, uint32_t>> keep;
     uint32_t removed = 0;
+    bool loads_layout = false;
     uint32_t position = 0;
     uint32_t run_start = 0;
     while (position < length) {
         CommandInfo info;
         WalkResult result = measure_command(layout, bytes + position, length - position, &info);
         if (result != WalkResult::ok) {
-            kLog.warn("GXCallDisplayList: refused a display list of {} bytes that was not "
-                      "recorded by this program: {} at byte {}",
-                      length, walk_problem(result), position);
+            if (may_warn_about_foreign_list()) {
+                kLog.warn("GXCallDisplayList: refused a display list of {} bytes that was not "
+                          "recorded by this program: {} at byte {}",
+                          length, walk_problem(result), position);
+            }
             return;
         }
+        loads_layout |= loads_vertex_layout(info, bytes + position);
         if ((info.opcode & 0xF8) == kCmdExtension && !(info.opcode & 0x80)) {
             if (position > run_start) keep.emplace_back(run_start, position - run_start);
             run_start = position + info.length;
@@ -94,14 +137,21 @@ void append_foreign_list(const uint8_t* bytes, uint32_t length) {
         }
         position += info.length;
     }
+    // A list copied into a recording is replayed later on a stream whose
+    // layout nobody knows now: it always takes its layout along.
+    const bool recording = fifo::in_display_list();
+    if (recording || g_stream_layout_may_differ) write_vertex_layout(s);
+    if (!recording) g_stream_layout_may_differ = loads_layout;
     if (removed == 0) {
         write_bytes(bytes, length);
         return;
     }
     if (position > run_start) keep.emplace_back(run_start, position - run_start);
-    kLog.warn("GXCallDisplayList: removed {} extension commands from a display list of {} bytes "
-              "that was not recorded by this program",
-              removed, length);
+    if (may_warn_about_foreign_list()) {
+        kLog.warn("GXCallDisplayList: removed {} extension commands from a display list of {} "
+                  "bytes that was not recorded by this program",
+                  removed, length);
+    }
     std::vector<uint8_t> stripped;
     stripped.reserve(length);
     for (auto [offset, size] : keep) {
@@ -111,6 +161,10 @@ void append_foreign_list(const uint8_t* bytes, uint32_t length) {
 }
 
 }  // namespace
+
+namespace platform::gx {
+void forget_stream_vertex_layout() { g_stream_layout_may_differ = true; }
+}  // namespace platform::gx
 
 void GXOpenDisplayListRecording(void* buffer, uint32_t capacity) {
     if (g_recording.active) {
@@ -160,6 +214,7 @@ void GXCallDisplayList(const void* list, uint32_t length) {
     if (list == nullptr || length == 0) return;
     if (recorded_by_us(list, length)) {
         write_bytes(list, length);
+        g_stream_layout_may_differ = true;
     } else {
         append_foreign_list(static_cast<const uint8_t*>(list), length);
     }

@@ -1,11 +1,15 @@
 // The SDK layer's own GX functions: debug groups and markers, a viewport and
 // scissor in render-target pixels, a full projection matrix, a depth bias,
-// offscreen passes and a flush that waits for the FIFO processor.
+// offscreen passes, a flush that waits for the FIFO processor, the widescreen
+// request and the render size.
 //
-// Threads: the game's thread only.
+// Threads: the game's thread only, except the widescreen request, which any
+// thread may post and the SDK's event poll takes.
+#include <atomic>
 #include <cstring>
 
 #include "platform/core/log.h"
+#include "platform/core/window.h"
 #include "platform/gx/gx.h"
 
 using namespace platform::gx;
@@ -15,6 +19,9 @@ namespace {
 const platform::LogModule kLog{"platform::gx"};
 
 constexpr size_t kDebugTextMaxBytes = 0xFFFF;
+constexpr int32_t kNoWidescreenRequest = -1;
+
+std::atomic<int32_t> g_widescreen_request{kNoWidescreenRequest};
 
 void write_debug_text(uint16_t subcommand, const char* text) {
     size_t length = text ? std::strlen(text) : 0;
@@ -24,7 +31,7 @@ void write_debug_text(uint16_t subcommand, const char* text) {
     }
     write_extension(subcommand);
     write_u16(static_cast<uint16_t>(length));
-    write_bytes(text, static_cast<uint32_t>(length));
+    if (length != 0) write_bytes(text, static_cast<uint32_t>(length));
 }
 
 }  // namespace
@@ -74,3 +81,25 @@ void GXFlushAndWait() {
     GXStateFlushIfDirty();
     fifo::publish_and_wait();
 }
+
+void platform_set_widescreen(int32_t mode) { request_widescreen(mode); }
+
+void platform_get_render_size(uint32_t* width, uint32_t* height) {
+    if (width == nullptr && height == nullptr) return;
+    const PlatformWindowSize size = platform::window::get_window_size();
+    if (width != nullptr) *width = size.renderWidth;
+    if (height != nullptr) *height = size.renderHeight;
+}
+
+namespace platform::gx {
+
+void request_widescreen(int32_t mode) { g_widescreen_request.store(mode, std::memory_order_release); }
+
+bool take_widescreen_request(uint32_t* mode) {
+    const int32_t pending = g_widescreen_request.exchange(kNoWidescreenRequest, std::memory_order_acq_rel);
+    if (pending == kNoWidescreenRequest) return false;
+    *mode = static_cast<uint32_t>(pending);
+    return true;
+}
+
+}  // namespace platform::gx

@@ -8,7 +8,7 @@
 
 #include "platform/core/log.h"
 #include "platform/gx/byte_order.h"
-#include "platform/gx/command_walker.h"
+#include "platform/gx/command_processor.h"
 #include "platform/os/thread_config.h"
 
 namespace platform::gx::fifo {
@@ -21,30 +21,6 @@ namespace {
 
 const platform::LogModule kLog{"platform::gx::fifo"};
 
-// Reads commands only as far as the next draw-done token, so that the
-// draw-done callback runs at the right place in the stream. It stands in for
-// the command processor until one is installed.
-class TokenScanner final : public CommandReader {
-public:
-    uint64_t process(const uint8_t* data, uint32_t size) override {
-        uint32_t position = 0;
-        while (position < size) {
-            CommandInfo info;
-            WalkResult result = measure_command(layout_, data + position, size - position, &info);
-            if (result != WalkResult::ok) {
-                kLog.fatal("FIFO stream: unreadable command 0x{:02X} at pos {}", info.opcode,
-                           position);
-            }
-            position += info.length;
-            if (info.draw_done) return position | kProcessedDrawDone;
-        }
-        return position;
-    }
-
-private:
-    VertexLayout layout_;
-};
-
 struct Shared {
     uint64_t base = 0;  // guarded by mutex against the processor's reads
     std::atomic<uint64_t> published{0};
@@ -53,7 +29,6 @@ struct Shared {
     std::atomic<DrawDoneCallback> draw_done{nullptr};
     std::mutex mutex;
     CommandReader* reader = nullptr;
-    TokenScanner scanner;
     std::jthread thread;
 
     // A thread still running at process exit drains and is joined here.
@@ -140,8 +115,7 @@ void init(CommandReader* reader) {
     g_shared.published.store(0, std::memory_order_relaxed);
     g_shared.consumed.store(0, std::memory_order_relaxed);
     g_shared.wake.store(0, std::memory_order_relaxed);
-    g_shared.reader = reader ? reader : &g_shared.scanner;
-    g_shared.scanner = TokenScanner{};
+    g_shared.reader = reader ? reader : &command_processor::default_processor();
     g_shared.thread = std::jthread(processor_thread);
 }
 
@@ -238,7 +212,10 @@ void clear_buffer() {
 uint32_t pending_size() { return detail::g_writer.write_length.load(std::memory_order_relaxed); }
 const uint8_t* buffer_data() { return detail::g_writer.buffer; }
 void begin_frame() { g_frame_open = true; }
-void end_frame() { g_frame_open = false; }
+void end_frame() {
+    g_frame_open = false;
+    if (g_shared.reader) g_shared.reader->frame_ended();
+}
 bool frame_open() { return g_frame_open; }
 
 DrawDoneCallback exchange_draw_done_callback(DrawDoneCallback callback) {

@@ -25,17 +25,21 @@ inline constexpr uint64_t kProcessedDrawDone = uint64_t{1} << 32;
 // gets the unprocessed published bytes (never empty) and returns how many it
 // consumed in the low 32 bits (at least 1, at most size), with
 // kProcessedDrawDone set when it stopped right after a draw-done token.
+// frame_ended() runs on the main thread at end_frame, while the processor is
+// idle, so that nothing the reader keeps for one frame carries over.
 class CommandReader {
 public:
     virtual ~CommandReader() = default;
     virtual uint64_t process(const uint8_t* data, uint32_t size) = 0;
+    virtual void frame_ended() {}
 };
 
 using DrawDoneCallback = void (*)();
 
 // (Re)starts the FIFO with an empty 64 KiB buffer and starts the processor
-// thread, which hands published bytes to `reader` (the command processor when
-// null). The reader must outlive the thread (until shutdown or the next init).
+// thread, which hands published bytes to `reader`; without one, to the
+// command processor. The reader must outlive the thread (until shutdown or
+// the next init).
 void init(CommandReader* reader = nullptr);
 // Stops the processor after it has processed everything published; joins it.
 void shutdown();
@@ -52,6 +56,8 @@ void clear_buffer();
 uint32_t pending_size();
 const uint8_t* buffer_data();
 void begin_frame();
+// Closes the frame; the reader forgets its per-frame state. Call after
+// publish_and_wait, so that the processor is idle.
 void end_frame();
 bool frame_open();
 DrawDoneCallback exchange_draw_done_callback(DrawDoneCallback callback);

@@ -10,6 +10,7 @@
 
 #include "platform/gx/command_stream.h"
 #include "platform/gx/gx_types.h"
+#include "platform/gx/vertex_writers.h"
 
 using Mtx = float[3][4];
 using Mtx44 = float[4][4];
@@ -88,6 +89,15 @@ struct GXRenderModeObj {
 namespace platform::gx {
 // The state block of the process; display-list recording keeps a saved copy.
 GXStateBlock& state();
+// The widescreen request posted by platform_set_widescreen (any thread), and
+// its taking by the SDK's event poll: true with the value when one was posted
+// since the last take; a second post before a take replaces the first.
+void request_widescreen(int32_t mode);
+bool take_widescreen_request(uint32_t* mode);
+// The command stream's vertex layout is no longer known to match the state
+// block's (a new GX start): the next display list from outside the program is
+// preceded by the state block's layout.
+void forget_stream_vertex_layout();
 }  // namespace platform::gx
 
 // State block and flush.
@@ -119,6 +129,8 @@ void GXSetDepthBias(float constant0, float slope0, float constant1, float slope1
 void GXBeginOffscreenPass(uint32_t width, uint32_t height);
 void GXEndOffscreenPass();
 void GXFlushAndWait();
+void platform_set_widescreen(int32_t mode);
+void platform_get_render_size(uint32_t* width, uint32_t* height);
 
 // Vertex formats, arrays, texture coordinate generation and primitives.
 void GXSetVtxDesc(uint32_t attr, uint32_t type);
@@ -139,50 +151,7 @@ void GXBegin(uint8_t type, uint8_t fmt, uint16_t count);
 void GXBeginIndexed(uint8_t fmt, uint16_t count, const uint16_t* indices, uint32_t index_count);
 void GXEnd();
 
-// Vertex writers.
-void GXWriteVtx3F32(float x, float y, float z);
-void GXWriteVtx3U16(uint16_t x, uint16_t y, uint16_t z);
-void GXWriteVtx3S16(int16_t x, int16_t y, int16_t z);
-void GXWriteVtx3U8(uint8_t x, uint8_t y, uint8_t z);
-void GXWriteVtx3S8(int8_t x, int8_t y, int8_t z);
-void GXWriteVtx2F32(float x, float y);
-void GXWriteVtx2U16(uint16_t x, uint16_t y);
-void GXWriteVtx2S16(int16_t x, int16_t y);
-void GXWriteVtx2U8(uint8_t x, uint8_t y);
-void GXWriteVtx2S8(int8_t x, int8_t y);
-void GXWriteVtxIndex16(uint16_t index);
-void GXWriteVtxIndex8(uint8_t index);
-void GXWriteVtxNormal3F32(float x, float y, float z);
-void GXWriteVtxNormal3S16(int16_t x, int16_t y, int16_t z);
-void GXWriteVtxNormal3S8(int8_t x, int8_t y, int8_t z);
-void GXWriteVtxNormalIndex16(uint16_t index);
-void GXWriteVtxNormalIndex8(uint8_t index);
-void GXWriteVtxColor4F32(float r, float g, float b, float a);
-void GXWriteVtxColor4U8(uint8_t r, uint8_t g, uint8_t b, uint8_t a);
-void GXWriteVtxColor3U8(uint8_t r, uint8_t g, uint8_t b);
-void GXWriteVtxColor1U32(uint32_t rgba);
-void GXWriteVtxColor1U16(uint16_t color);
-void GXWriteVtxColorIndex16(uint16_t index);
-void GXWriteVtxColorIndex8(uint8_t index);
-void GXWriteVtxTexCoord2F32(float s, float t);
-void GXWriteVtxTexCoord2U16(uint16_t s, uint16_t t);
-void GXWriteVtxTexCoord2S16(int16_t s, int16_t t);
-void GXWriteVtxTexCoord2U8(uint8_t s, uint8_t t);
-void GXWriteVtxTexCoord2S8(int8_t s, int8_t t);
-void GXWriteVtxTexCoord1F32(float s);
-void GXWriteVtxTexCoord1U16(uint16_t s);
-void GXWriteVtxTexCoord1S16(int16_t s);
-void GXWriteVtxTexCoord1U8(uint8_t s);
-void GXWriteVtxTexCoord1S8(int8_t s);
-void GXWriteVtxTexCoordIndex16(uint16_t index);
-void GXWriteVtxTexCoordIndex8(uint8_t index);
-void GXWriteU8(uint8_t value);
-void GXWriteU16(uint16_t value);
-void GXWriteU32(uint32_t value);
-void GXWriteU64(uint64_t value);
-void GXWriteF32(float value);
-void GXWrite3F32(float x, float y, float z);
-void GXWrite4F32(float x, float y, float z, float w);
+// Vertex writers: platform/gx/vertex_writers.h.
 
 // Matrix library.
 void MtxSetIdentity(Mtx m);

@@ -131,6 +131,7 @@ GXFifoObj* GXInitialize(void* fifo_base, uint32_t fifo_size) {
     GXStateBlock& s = state();
     std::memset(&s, 0, sizeof s);
     fifo_object = GXFifoObj{fifo_base, fifo_size};
+    forget_stream_vertex_layout();
     GXSetupFifoObject(&fifo_object);
     set_register_numbers(s);
 

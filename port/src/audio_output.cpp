@@ -26,6 +26,7 @@ const SettingDesc kAudioSettings[] = {
 };
 
 int g_muted = 0;
+int g_silent = 0;
 char g_wav_path[kWavPathBytes] = {};
 
 }  // namespace
@@ -52,4 +53,24 @@ int audio_muted() {
 
 const char* audio_wav_path() {
     return g_wav_path;
+}
+
+void audio_close() {
+    g_silent = 0;
+}
+
+void audio_set_silent(int on) {
+    g_silent = on ? 1 : 0;
+}
+
+int audio_silent() {
+    return g_silent;
+}
+
+void audio_pace_step() {
+    // The pacer feeds a running output; with none open there is nothing due.
+}
+
+void audio_status_text(char* buffer, size_t size) {
+    if (size > 0) std::snprintf(buffer, size, "%s", "audio off");
 }

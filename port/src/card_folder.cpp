@@ -1,5 +1,12 @@
 #include "port/src/card_folder.h"
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "platform/core/platform.h"
+#include "port/src/os_services.h"
 #include "port/src/paths.h"
 #include "port/src/settings.h"
 
@@ -12,7 +19,30 @@ const SettingDesc kCardDirSetting = {
             "per-user files instead. Test runs use this so that they never touch a real save. Read when the game "
             "starts"};
 
+// The SDK layer keeps the pointers until it copies them at its start.
+std::string g_cache_folder, g_user_folder;
+
+void make_folder(const std::string& folder) {
+    if (!os_make_dirs(folder.c_str()))
+        std::fprintf(stderr, "[card] cannot create %s: %s\n", folder.c_str(), std::strerror(errno));
+}
+
 }  // namespace
+
+void card_fill_platform_config(PlatformConfig* config) {
+    g_cache_folder = paths_cache_folder();
+    if (paths_cache_dir_given() || paths_user_folder()[0]) {
+        make_folder(g_cache_folder);
+        config->cachePath = g_cache_folder.c_str();
+        std::printf("[card] cache folder: %s\n", g_cache_folder.c_str());
+    }
+    g_user_folder = settings_get_string("card.dir");
+    if (g_user_folder.empty()) g_user_folder = paths_user_folder();
+    if (g_user_folder.empty()) return;
+    make_folder(g_user_folder);
+    config->userPath = g_user_folder.c_str();
+    std::printf("[card] user folder (memory card, controller mappings): %s\n", g_user_folder.c_str());
+}
 
 void card_register_settings() {
     settings_register(&kCardDirSetting);

@@ -147,7 +147,6 @@ bool skips_value_in_help_scan(const char* arg) {
 }
 
 bool g_stderr_usable = true;
-std::string g_crash_folder_text;
 
 }  // namespace
 
@@ -266,10 +265,4 @@ void console_attach() {
 
 int console_stderr_usable() {
     return g_stderr_usable ? 1 : 0;
-}
-
-const char* port_crash_folder_text() {
-    const char* env = std::getenv("PORT_CRASH_DIR");
-    g_crash_folder_text = (env && env[0]) ? env : paths_crash_folder();
-    return g_crash_folder_text.c_str();
 }

@@ -45,6 +45,3 @@ int port_set_option_int(const char* key, int value);
 void console_attach();
 // Whether standard error was usable at start.
 int console_stderr_usable();
-
-// PORT_CRASH_DIR when set, else the crash folder of the folders.
-const char* port_crash_folder_text();

@@ -1,7 +1,7 @@
 #pragma once
 // The operating-system services of the crash module, behind a narrow interface.
-// Everything below except crash_os_install_handlers and crash_os_start_thread is
-// async-signal-safe: it makes plain system calls and touches no heap and no stdio.
+// Everything below except crash_os_install_handlers, crash_os_start_thread and
+// crash_os_refresh_local_offset is async-signal-safe: plain system calls, no heap, no stdio.
 #include <cstddef>
 #include <cstdint>
 

@@ -16,3 +16,5 @@ const SettingDesc kDebugMenuBootSetting = {
 void debug_menu_register_settings() {
     settings_register(&kDebugMenuBootSetting);
 }
+
+void debug_menu_frame(int) {}

@@ -7,3 +7,9 @@ void disc_register_settings();
 // The first non-empty of --disc, TALVOR_DISC and disc.path; null when none.
 const char* disc_choose_path(const char* disc_arg, const char* env_disc, int* source_out);
 const char* disc_source_name(int source);
+
+struct SDL_Window;
+// Chooses the image at start and opens it: 1 opened, 2 no image chosen, 0 a failure
+// (shown in a message box, or printed when no dialog is allowed and standard error
+// can be read).
+int disc_open_at_start(const char* disc_arg, const char* env_disc, int dialog_allowed, SDL_Window* window);

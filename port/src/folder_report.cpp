@@ -24,6 +24,12 @@ const char* mode_explanation(int mode) {
     }
 }
 
+// The report runs before crash handling is installed, so it works the folder out itself.
+const char* crash_folder_text() {
+    const char* env = std::getenv("PORT_CRASH_DIR");
+    return (env && env[0]) ? env : paths_crash_folder();
+}
+
 bool is(const char* arg, const char* option) {
     return std::strcmp(arg, option) == 0;
 }
@@ -69,7 +75,7 @@ void port_print_paths(int argc, char** argv) {
     else std::printf("saves: %s%sUSA/Card A\n", user, user[user_len - 1] == '/' ? "" : "/");
     std::printf("cache: %s\n", paths_cache_folder());
     std::printf("disc hash cache: %s\n", hash_cache_path());
-    std::printf("crash: %s\n", port_crash_folder_text());
+    std::printf("crash: %s\n", crash_folder_text());
     std::printf("replays: %s\n", replay_dir());
     const char* shots = settings_get_string("dev.screenshot_dir");
     if (shots[0]) {
@@ -116,7 +122,7 @@ int port_tool_mode(int argc, char** argv) {
         return 1;
     }
     std::printf("[disc] %s (from %s)\n", path, disc_source_name(source));
-    std::fprintf(stderr, "%s: this build cannot read disc images yet, so %s was not opened.\n",
+    std::fprintf(stderr, "%s is not part of this build yet: %s was not opened.\n",
                  verify ? "--verify-disc" : "--dump-data", path);
     return 1;
 }

@@ -140,6 +140,12 @@ uint64_t os_monotonic_ns() {
     return static_cast<uint64_t>(ts.tv_sec) * 1000000000ull + static_cast<uint64_t>(ts.tv_nsec);
 }
 
+void os_sleep_ms(uint32_t ms) {
+    timespec ts{static_cast<time_t>(ms / 1000), static_cast<long>(ms % 1000) * 1000000L};
+    while (nanosleep(&ts, &ts) != 0 && errno == EINTR) {
+    }
+}
+
 bool os_stream_usable(int fd) {
     return fcntl(fd, F_GETFD) != -1;
 }
@@ -201,7 +207,7 @@ bool os_guard_call(void (*fn)(void*), void* arg) {
     if (!fn) return false;
     struct sigaction action {};
     action.sa_sigaction = guard_handler;
-    action.sa_flags = SA_SIGINFO | SA_NODEFER;
+    action.sa_flags = SA_SIGINFO | SA_NODEFER | SA_ONSTACK;  // the crash handler's alternate stack, when set
     sigemptyset(&action.sa_mask);
     sigjmp_buf* outer = t_guard_jump;
     if (!outer)  // a nested call keeps the handlers of the outer one

@@ -36,6 +36,8 @@ void os_remove_tree(const char* path);
 
 // Monotonic nanoseconds.
 uint64_t os_monotonic_ns();
+// Sleeps about ms milliseconds (0 yields the processor).
+void os_sleep_ms(uint32_t ms);
 
 // Whether a standard stream (0, 1, 2) is open.
 bool os_stream_usable(int fd);

@@ -435,7 +435,10 @@ int settings_load() {
     int line_number = 0;
     while (std::fgets(line, sizeof line, f)) {
         ++line_number;
-        std::string text = trim(line);
+        // Editors on some systems start a UTF-8 file with a byte-order mark.
+        const char* start = line;
+        if (line_number == 1 && std::strncmp(line, "\xEF\xBB\xBF", 3) == 0) start += 3;
+        std::string text = trim(start);
         if (text.empty() || text[0] == '#' || text[0] == ';' || text[0] == '[') continue;
         size_t eq = text.find('=');
         if (eq == std::string::npos) {

@@ -9,19 +9,26 @@
 #include <cstring>
 #include <string>
 
+#include "platform/core/platform.h"
+#include "platform/os/os_memory.h"
 #include "port/src/audio_output.h"
+#include "port/src/card_folder.h"
 #include "port/src/command_line.h"
 #include "port/src/crash_handler.h"
 #include "port/src/disc_choice.h"
 #include "port/src/display_settings.h"
 #include "port/src/folder_report.h"
+#include "port/src/game_run.h"
 #include "port/src/framegen_settings.h"
+#include "port/src/input_script.h"
 #include "port/src/input_settings.h"
+#include "port/src/log_callback.h"
 #include "port/src/menu_script.h"
 #include "port/src/menu_settings.h"
 #include "port/src/paths.h"
 #include "port/src/phase.h"
 #include "port/src/settings.h"
+#include "port/src/shader_message.h"
 #include "port/src/traces.h"
 #include "port/src/versus_options.h"
 
@@ -30,6 +37,9 @@ namespace {
 constexpr const char* kTitle = "Talvor! The Marrowgate Kingdom";
 constexpr size_t kPathsErrorBytes = 1300;
 constexpr size_t kScriptErrorBytes = 200;
+constexpr size_t kInputScriptErrorBytes = 160;
+constexpr uint32_t kMainMemoryBytes = 64u << 20;
+constexpr uint32_t kAramBytes = 16u << 20;
 constexpr int kExitOk = 0;
 constexpr int kExitStartFailed = 1;
 constexpr int kExitBadCommandLine = 2;
@@ -281,22 +291,57 @@ int port_main(int argc, char** argv) {
     audio_open(locals.mute || options.self_test || locals.selftest_versus, locals.audio_wav);
 
     // 14. The SDK layer's start configuration.
+    PlatformConfig config{};
+    config.appName = kTitle;
+    config.logCallback = port_platform_log;
+    config.logLevel = kPlatformLogInfo;
+    config.mem1Size = kMainMemoryBytes;
+    config.mem2Size = kAramBytes;
     apply_window_position(locals.window_pos);
+    display_fill_platform_config(&config);
+    card_fill_platform_config(&config);
+    gpu_pipeline_seed_option(&config);
 
-    // The SDK layer (window, graphics device, game) is not part of this build yet:
-    // start-up ends here with a sentence rather than half a start.
-    int source = kDiscSourceNone;
-    const char* disc = disc_choose_path(locals.disc_arg, locals.env_disc, &source);
-    if (!disc) {
+    // 15. Input script.
+    if (locals.input_script) {
+        char error[kInputScriptErrorBytes];
+        if (input_script_parse(locals.input_script, error, sizeof error) != 0) {
+            std::fprintf(stderr, "%s\n", error);
+            return kExitBadCommandLine;
+        }
+        std::printf("[port] input script: %d events\n", input_script_event_count());
+    }
+
+    // 16. The SDK layer: window, graphics device, swapchain.
+    crash_set_phase(
+        "starting Platform: window, graphics device and swapchain (Platform, Dawn and the GPU driver; the only port "
+        "code here is the log callback and, at the end, the settings menu's ImGui setup)");
+    PlatformInfo platform_info = platform_initialize(argc, argv, &config);
+
+    // 17. The port's layers.
+    crash_set_phase("starting the port's layers: display, input, mouse, settings menu, flight recorder");
+
+    // 18. The disc.
+    crash_set_phase("opening the disc image and reading the game data from its main.dol");
+    bool unattended = locals.input_script || options.self_test || locals.selftest_versus || autoplay_active() ||
+                      options.frame_limit > 0 || options.seconds_limit > 0 || env_set_not_zero("PORT_NO_DIALOG");
+    int disc = disc_open_at_start(locals.disc_arg, locals.env_disc, unattended ? 0 : 1, platform_info.window);
+    if (disc == 2) {
         crash_set_phase("shutting down: no disc image was chosen");
-        std::printf("No disc image was given: pass its path with --disc, set TALVOR_DISC or set disc.path in %s.\n",
-                    settings_file_path());
+        platform_shutdown();
         return kExitOk;
     }
-    std::printf("[disc] %s (from %s)\n", disc, disc_source_name(source));
-    crash_set_phase("shutting down after the disc image could not be used");
-    std::fprintf(stderr,
-                 "This build cannot start the game yet: the window, the graphics device and the game are not part of "
-                 "it, so start-up ends before the SDK layer starts.\n");
-    return kExitStartFailed;
+    if (disc != 1) {
+        crash_set_phase("shutting down after the disc image could not be used");
+        platform_shutdown();
+        return kExitStartFailed;
+    }
+
+    // 19. The game run.
+    crash_set_phase("running the game: mods, OSInit, game_init, then the frame loop");
+    OSInit();
+    int result = port_run_game(&options);
+    crash_set_phase("shutting down after the game ended");
+    platform_shutdown();
+    return result;
 }

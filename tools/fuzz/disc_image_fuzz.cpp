@@ -39,7 +39,8 @@ void read_some(NodHandle* handle, uint64_t budget) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     auto bytes = std::make_shared<const std::vector<uint8_t>>(data, data + size);
-    const NodDiscOptions options{uint32_t(size & 1), 1};
+    // The options vary with the input's length, so both settings get explored.
+    const NodDiscOptions options{uint32_t(size & 1), uint32_t((size >> 1) & 1)};
     std::string error;
     NodHandle* disc = platform::dvd::disc_image::open_disc_memory(bytes, options, error);
     if (!disc) return 0;

@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <string>
 
+#include "platform/dvd/disc_image/byte_order.h"
 #include "platform/dvd/disc_image/image_writer.h"
 #include "tests/platform/dvd/disc_image/container_builders.h"
 
@@ -11,11 +12,10 @@ using namespace platform::dvd::disc_image;
 using disc_test::Bytes;
 
 bool save(const std::string& folder, const char* name, const Bytes& bytes) {
-    const std::string path = folder + "/" + name;
-    FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) return false;
-    const bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-    return std::fclose(f) == 0 && ok;
+    std::string error;
+    if (write_image_file(folder + "/" + name, bytes, error)) return true;
+    std::fprintf(stderr, "%s\n", error.c_str());
+    return false;
 }
 
 }  // namespace
@@ -58,7 +58,27 @@ int main(int argc, char** argv) {
         save(folder, "packed.rvz", disc_test::build_wia(plain, {true, Compression::kNone, 0x8000, true})) &&
         // Only the WBFS header and block table: the data block lies 2 MiB in.
         save(folder, "head.wbfs", Bytes(wbfs.begin(), wbfs.begin() + 0x3000));
-    if (!ok) {
+    // Damaged variants of the kinds that readers most often get wrong.
+    auto variant = [&](const char* name, Bytes image, auto change) {
+        change(image);
+        return save(folder, name, image);
+    };
+    const uint32_t fst = load_be32(plain.data() + 0x424);
+    const Bytes rvz = disc_test::build_wia(plain, {true, Compression::kNone, 0x8000, true});
+    const Bytes wia = disc_test::build_wia(plain, {false, Compression::kNone, 2u << 20, false});
+    const bool damaged_ok =
+        variant("short.iso", plain, [](Bytes& b) { b.resize(0x30); }) &&
+        variant("fst_backwards.iso", plain, [fst](Bytes& b) { store_be32(b.data() + fst + 2 * 12 + 8, 1); }) &&
+        variant("fst_beyond.iso", plain, [fst](Bytes& b) { store_be32(b.data() + fst + 4 * 12 + 8, 99); }) &&
+        variant("name_outside.iso", plain, [fst](Bytes& b) { store_be32(b.data() + fst + 12, 0x00FFFF00); }) &&
+        variant("pointer_past.gcz", gcz, [](Bytes& b) { store_le64(b.data() + 0x28, 1ull << 40); }) &&
+        variant("map_two.ciso", ciso, [](Bytes& b) { b[8] = 2; }) &&
+        variant("counts.wia", wia, [](Bytes& b) { store_be32(b.data() + 0x48 + 0xC4, 50); }) &&
+        variant("record_past.rvz", rvz, [](Bytes& b) {
+            const uint64_t groups = load_be64(b.data() + 0x48 + 0xC8);
+            store_be32(b.data() + uint64_t(load_be32(b.data() + groups)) * 4, 0x7FFFFF);
+        });
+    if (!ok || !damaged_ok) {
         std::fprintf(stderr, "cannot write the seeds into %s\n", folder.c_str());
         return 1;
     }

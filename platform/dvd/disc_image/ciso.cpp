@@ -76,7 +76,9 @@ std::unique_ptr<ImageReader> open_ciso(std::shared_ptr<SourceFile> file, std::st
         return nullptr;
     }
     if (!file->read(0, header.data(), kCisoHeaderBytes, error)) return nullptr;
-    return std::make_unique<CisoReader>(std::move(file), block_bytes, header.data());
+    auto reader = std::make_unique<CisoReader>(std::move(file), block_bytes, header.data());
+    if (!check_claimed_size("CISO", reader->size(), block_bytes, error)) return nullptr;
+    return reader;
 }
 
 }  // namespace platform::dvd::disc_image

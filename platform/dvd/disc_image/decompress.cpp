@@ -110,7 +110,7 @@ bool decompress_block(Compression method, const CompressorParams& params, const 
             error = "its stored size differs from its size";
             return false;
         }
-        std::memcpy(out, in, in_bytes);
+        if (in_bytes) std::memcpy(out, in, in_bytes);
         return true;
     case Compression::kBzip2: {
         if (in_bytes > UINT_MAX || out_bytes > UINT_MAX) {

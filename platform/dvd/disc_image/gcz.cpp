@@ -36,6 +36,7 @@ public:
                                 (unsigned long long)count, (unsigned long long)data_bytes);
             return false;
         }
+        if (!check_claimed_size(form_, data_bytes, 1, error)) return false;
         data_start_ = kGczHeaderBytes + 12 * count;
         if (data_start_ > file_->size() || compressed_bytes > file_->size() - data_start_) {
             error = "The GCZ image is truncated: its tables or its data run past the end of the file.";

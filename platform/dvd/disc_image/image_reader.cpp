@@ -36,6 +36,14 @@ std::string hex_bytes(const uint8_t* bytes, size_t count) {
     return text;
 }
 
+bool check_claimed_size(const char* form, uint64_t size, uint64_t block_bytes, std::string& error) {
+    const uint64_t limit = (kGameCubeDiscBytes + block_bytes - 1) / block_bytes * block_bytes;
+    if (size <= limit) return true;
+    error = text_printf("The %s image is damaged: it claims %llu bytes, more than any GameCube disc holds.", form,
+                        (unsigned long long)size);
+    return false;
+}
+
 SourceFile::SourceFile(const NodDiscStream& stream) : stream_(stream) {}
 
 SourceFile::~SourceFile() {

@@ -79,6 +79,11 @@ std::unique_ptr<ImageReader> open_tgc(std::shared_ptr<SourceFile> file, std::str
 std::unique_ptr<ImageReader> open_wbfs(std::shared_ptr<SourceFile> file, std::string& error);
 std::unique_ptr<ImageReader> open_wia(std::shared_ptr<SourceFile> file, bool rvz, bool verify, std::string& error);
 
+// False with a sentence when a container claims a plain image larger than any
+// GameCube disc (allowing for rounding up to its block size): reading such an
+// image to the end would never finish.
+bool check_claimed_size(const char* form, uint64_t size, uint64_t block_bytes, std::string& error);
+
 // "01 c0 0b b1"-style text of a few bytes, for messages.
 std::string hex_bytes(const uint8_t* bytes, size_t count);
 // printf into a std::string, for the one-sentence error texts.

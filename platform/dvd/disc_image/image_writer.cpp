@@ -4,6 +4,8 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -312,6 +314,21 @@ bool write_gcz(const std::vector<uint8_t>& plain, uint32_t block_bytes, std::vec
     store_le64(out.data() + 0x10, plain.size());
     store_le32(out.data() + 0x18, block_bytes);
     store_le32(out.data() + 0x1C, uint32_t(count));
+    return true;
+}
+
+bool write_image_file(const std::string& path, const std::vector<uint8_t>& bytes, std::string& error) {
+    FILE* file = std::fopen(path.c_str(), "wb");
+    if (!file) {
+        error = text_printf("Cannot create %s: %s.", path.c_str(), std::strerror(errno));
+        return false;
+    }
+    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+    const int saved_errno = errno;
+    if (std::fclose(file) != 0 || !written) {
+        error = text_printf("Cannot write %s: %s.", path.c_str(), std::strerror(written ? errno : saved_errno));
+        return false;
+    }
     return true;
 }
 

@@ -50,4 +50,7 @@ bool write_ciso(const std::vector<uint8_t>& plain, uint32_t block_bytes, std::ve
                 std::string& error);
 bool write_gcz(const std::vector<uint8_t>& plain, uint32_t block_bytes, std::vector<uint8_t>& out, std::string& error);
 
+// Saves an image (or anything) to a file, replacing it; false with a sentence.
+bool write_image_file(const std::string& path, const std::vector<uint8_t>& bytes, std::string& error);
+
 }  // namespace platform::dvd::disc_image

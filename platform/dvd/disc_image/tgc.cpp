@@ -39,7 +39,7 @@ public:
         store_be32(patch_ + 4, uint32_t(fst_real - header_bytes_));
         system_end_ = file_area_real_ - header_bytes_;
         size_ = bound_ = file_bytes - file_area_real_ + file_area_virtual_;
-        return true;
+        return check_claimed_size(form_, size_, 1, error);
     }
 
     bool read(uint64_t offset, uint8_t* out, uint64_t length, std::string& error) override {

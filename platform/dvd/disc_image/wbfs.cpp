@@ -43,7 +43,7 @@ public:
             if (map_[b]) size_ = (b + 1) << block_shift_;
         }
         bound_ = blocks << block_shift_;
-        return true;
+        return check_claimed_size(form_, size_, 1ull << block_shift_, error);
     }
 
     bool read(uint64_t offset, uint8_t* out, uint64_t length, std::string& error) override {

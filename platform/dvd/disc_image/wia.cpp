@@ -28,6 +28,18 @@ constexpr uint32_t kDiscTypeGameCube = 1;
 constexpr uint32_t kRvzCompressedFlag = 0x80000000u;
 constexpr uint32_t kJunkRecordFlag = 0x80000000u;
 
+// Fuzzing builds skip the hash checks: a fuzzer cannot forge SHA-1s, and the
+// fields behind them need exercising too.
+#ifdef FUZZING_BUILD_MODE_UNSAFE_FOR_PRODUCTION
+constexpr bool kCheckHashes = false;
+#else
+constexpr bool kCheckHashes = true;
+#endif
+
+bool hash_differs(const uint8_t* digest, const uint8_t* stored) {
+    return kCheckHashes && std::memcmp(digest, stored, kSha1Bytes) != 0;
+}
+
 // Offsets inside the disc struct.
 constexpr size_t kDiscType = 0x00, kCompression = 0x04, kChunkBytes = 0x0C, kDiscHead = 0x10;
 constexpr size_t kPartitionCount = 0x90, kRawCount = 0xB4, kRawTableOffset = 0xB8, kRawTableBytes = 0xC0;
@@ -65,7 +77,7 @@ public:
         }
         uint8_t digest[kSha1Bytes];
         sha1(header, 0x34, digest);
-        if (std::memcmp(digest, header + 0x34, kSha1Bytes) != 0) return damaged("its header fails its hash", error);
+        if (hash_differs(digest, header + 0x34)) return damaged("its header fails its hash", error);
 
         const uint64_t struct_bytes = load_be32(header + 0x0C);
         if (struct_bytes < kDiscStructBytes || struct_bytes > kMaxDiscStructBytes)
@@ -73,7 +85,7 @@ public:
         std::vector<uint8_t> disc(struct_bytes);
         if (!file_->read(kDiscStructOffset, disc.data(), disc.size(), error)) return false;
         sha1(disc.data(), disc.size(), digest);
-        if (std::memcmp(digest, header + 0x10, kSha1Bytes) != 0) return damaged("its disc record fails its hash", error);
+        if (hash_differs(digest, header + 0x10)) return damaged("its disc record fails its hash", error);
 
         const uint8_t* d = disc.data();
         if (load_be32(d + kDiscType) != kDiscTypeGameCube || load_be32(d + kPartitionCount) != 0) {
@@ -81,9 +93,7 @@ public:
             return false;
         }
         size_ = bound_ = load_be64(header + 0x24);
-        if (size_ > kGameCubeDiscBytes)
-            return damaged(text_printf("it claims %llu bytes, more than any GameCube disc holds",
-                                       (unsigned long long)size_), error);
+        if (!check_claimed_size(form_, size_, 1, error)) return false;
 
         const uint32_t method = load_be32(d + kCompression);
         const bool known = rvz_ ? (method == 0 || (method >= 2 && method <= 5)) : method <= 4;
@@ -211,9 +221,10 @@ private:
 
     bool load_table(uint64_t offset, uint64_t stored_bytes, uint64_t table_bytes, const char* what,
                     std::vector<uint8_t>& out, std::string& error) {
+        out.assign(size_t(table_bytes), 0);
+        if (table_bytes == 0) return true;   // nothing to decode, whatever is stored
         std::vector<uint8_t> stored;
         if (!read_stored(offset, stored_bytes, stored, what, error)) return false;
-        out.assign(size_t(table_bytes), 0);
         return decode(stored, out, 0, what, error);
     }
 
@@ -243,7 +254,7 @@ private:
         if (verify_) {
             uint8_t digest[kSha1Bytes];
             sha1(in.data(), body, digest);
-            if (std::memcmp(digest, in.data() + body, kSha1Bytes) != 0) {
+            if (hash_differs(digest, in.data() + body)) {
                 why = "its purge data fails its hash";
                 return false;
             }

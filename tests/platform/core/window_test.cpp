@@ -287,7 +287,7 @@ TEST_F(SdkTest, FocusHiddenAndThePauseEvents) {
         for (PlatformEventType t : translated(platform_poll_events())) unpaused |= t == kPlatformEventUnpaused;
     }
     EXPECT_TRUE(unpaused);
-    EXPECT_GT(platform::clock_virtual_now(), stood - 1);
+    EXPECT_GE(platform::clock_virtual_now(), stood);
 }
 
 TEST_F(SdkTest, FramesReachTheRenderWorker) {

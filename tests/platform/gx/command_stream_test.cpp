@@ -144,3 +144,18 @@ TEST_F(GxTest, OffscreenPassesPublishAndFlushAndWaitDrains) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ExtensionApiTest, WidescreenRequestKeepsTheLastValueUntilTaken) {
+    uint32_t mode = 7;
+    EXPECT_FALSE(platform::gx::take_widescreen_request(&mode));
+    platform_set_widescreen(1);
+    platform_set_widescreen(0);
+    ASSERT_TRUE(platform::gx::take_widescreen_request(&mode));
+    EXPECT_EQ(mode, 0u);
+    EXPECT_FALSE(platform::gx::take_widescreen_request(&mode));
+    platform_get_render_size(nullptr, nullptr);  // nothing to store, nothing asked of the window
+}
+
+}  // namespace

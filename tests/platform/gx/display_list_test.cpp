@@ -110,7 +110,9 @@ TEST_F(ForeignListTest, ExtensionCommandsOfAListFromOutsideAreRemoved) {
     Bytes expected = foreign_draw_list();
     expected.insert(expected.end(), scissor.begin(), scissor.end());
     expected.resize(64 - 37, 0);
-    EXPECT_EQ(appended, expected);
+    // The first list after the GX start comes after the layout it is read with.
+    EXPECT_EQ(appended, concat({layout_loads(), expected}));
+    EXPECT_EQ(capture([&] { GXCallDisplayList(list.data(), 64); }), expected);
 }
 
 TEST_F(ForeignListTest, AListFromOutsideThatCannotBeReadWholeIsRefused) {
@@ -139,7 +141,27 @@ TEST_F(ForeignListTest, ARecordedListLosesItsTrustWhenItsBytesChange) {
 
     list[4] ^= 0xFF;  // the pointer now comes from somewhere else
     const Bytes appended = capture([&] { GXCallDisplayList(list, 32); });
-    EXPECT_EQ(appended, concat({cp(0xB0, 3), Bytes(32 - 16 - 6, 0)}));
+    EXPECT_EQ(appended, concat({layout_loads(), cp(0xB0, 3), Bytes(32 - 16 - 6, 0)}));
+}
+
+TEST_F(GxTest, CallingAListWhileRecordingNestsItByCopyWhenItFits) {
+    alignas(32) uint8_t inner[32], outer[64], small[32];
+    GXOpenDisplayListRecording(inner, sizeof inner);
+    GXSetTargetScissor(1, 2, 3, 4);  // 19 bytes, padded to 32
+    ASSERT_EQ(GXCloseDisplayListRecording(), 32u);
+
+    GXOpenDisplayListRecording(outer, sizeof outer);
+    GXInvalidateVertexCache();
+    GXCallDisplayList(inner, 32);
+    ASSERT_EQ(GXCloseDisplayListRecording(), 64u);
+    EXPECT_EQ(outer[0], 0x48);
+    EXPECT_EQ(Bytes(outer + 1, outer + 33), Bytes(inner, inner + 32));
+    EXPECT_EQ(Bytes(outer + 33, outer + 64), Bytes(31, 0));
+
+    GXOpenDisplayListRecording(small, sizeof small);
+    GXInvalidateVertexCache();
+    GXCallDisplayList(inner, 32);  // 33 bytes do not fit in 32
+    EXPECT_EQ(GXCloseDisplayListRecording(), 0u);
 }
 
 TEST_F(GxTest, AutomaticCountIsRefusedWhileRecording) {

@@ -167,6 +167,39 @@ TEST(FifoTest, EachDrawDoneTokenCallsTheCallbackAfterTheBytesBeforeIt) {
     fifo::shutdown();
 }
 
+std::atomic<int> g_tokens{0};
+
+TEST(FifoTest, BuiltInReaderWalksDrawsByTheirVertexFormat) {
+    fifo::init();
+    GXInitialize(nullptr, 0);
+    g_tokens = 0;
+    GXSwapDrawDoneCallback([] { g_tokens.fetch_add(1); });
+    fifo::begin_frame();
+    GXClearVtxDesc();
+    GXSetVtxDesc(GX_VA_CLR0, GX_DIRECT);
+    GXSetVtxAttrFmt(1, GX_VA_POS, 1, GX_F32, 0);
+    GXSetVtxAttrFmt(1, GX_VA_CLR0, 1, 5, 0);
+    // Vertex bytes that look like a draw-done token must not be taken for one.
+    GXBegin(GX_TRIANGLES, 1, GX_AUTO);
+    for (int v = 0; v < 3; ++v) {
+        GXWriteVtx3F32(1, 2, 3);
+        GXWriteVtxColor4U8(0x61, 0x45, 0, 0);
+    }
+    GXEnd();
+    GXBegin(GX_LINES, 1, 2);
+    for (int v = 0; v < 2; ++v) {
+        GXWriteVtx3F32(1, 2, 3);
+        GXWriteVtxColor4U8(0x61, 0x45, 0, 2);
+    }
+    GXEnd();
+    GXSetDrawDoneAndWait();
+    EXPECT_EQ(g_tokens.load(), 1);
+    EXPECT_EQ(fifo::consumed_position(), fifo::published_position());
+    GXSwapDrawDoneCallback(nullptr);
+    fifo::end_frame();
+    fifo::shutdown();
+}
+
 TEST_F(GxTest, RecordingSendsNothingToTheFifoAndDropsWhatDoesNotFit) {
     uint8_t list[32] = {};
     const uint32_t pending = fifo::pending_size();

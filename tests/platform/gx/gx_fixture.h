@@ -80,6 +80,19 @@ inline Bytes concat(std::initializer_list<Bytes> parts) {
     return out;
 }
 
+// The CP loads of the state block's vertex layout, which the stream gets
+// before a display list from outside whenever another list may have changed it.
+inline Bytes layout_loads() {
+    const GXStateBlock& s = platform::gx::state();
+    Bytes out = concat({cp(0x50, s.vtx_desc_low), cp(0x60, s.vtx_desc_high)});
+    for (uint8_t f = 0; f < 8; ++f) {
+        out = concat({out, cp(uint8_t(0x70 + f), s.vtx_attr_fmt_a[f]),
+                      cp(uint8_t(0x80 + f), s.vtx_attr_fmt_b[f]),
+                      cp(uint8_t(0x90 + f), s.vtx_attr_fmt_c[f])});
+    }
+    return out;
+}
+
 inline uint32_t float_bits(float f) { return std::bit_cast<uint32_t>(f); }
 
 // The BP words of every BP load in a stream of whole commands.

@@ -71,6 +71,6 @@ TEST(ThreadConfig, AppliesNameAndKeepsTheFullOne) {
     worker.join();
     EXPECT_EQ(kernel_name, "render worker");
     EXPECT_EQ(full_name, "Platform render worker");
-    // Pinning either succeeds or leaves the thread free; it never fails the thread.
+    // The full name belongs to the thread that applied it.
     EXPECT_TRUE(platform::current_thread_name().empty());
 }

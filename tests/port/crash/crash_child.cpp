@@ -89,9 +89,16 @@ void start_frames() {
         platform::set_log_callback(port_platform_log);
         const platform::LogModule window{"platform::window"};
         window.fatal("Error initializing {}", "window");
+    } else if (scenario == "panic") {
+        start_frames();
+        OSPanicAbort("sysbase/list.c", 42, "assertion \"%s\" failed", "node != 0");
     } else if (scenario == "hang") {
         start_frames();
         crash_set_before_symbols_hook(block_forever);
+        crash_child_write_null();
+    } else if (scenario == "fault-in-report") {
+        start_frames();
+        crash_set_before_symbols_hook(crash_child_write_null);
         crash_child_write_null();
     } else if (scenario == "second-fault") {
         start_frames();

@@ -126,6 +126,7 @@ TEST(CrashReport, EveryFatalEndTakesTheOnePath) {
         {"fatal-log",
          {"What:         abort() was called", "] [FATAL: platform::window;Error initializing window]\n"},
          "[FATAL: platform::window;Error initializing window]\n"},
+        {"panic", {"What:         abort() was called"}, "PANIC in \"sysbase/list.c\" on line 42.\nassertion \"node != 0\" failed\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.scenario);
@@ -189,6 +190,8 @@ TEST(CrashReport, FolderBelowARegularFileLeavesTheReportOnStandardErrorOnly) {
     const std::string ending = "\n(no crash folder could be written; this report went to stderr only)\n";
     ASSERT_GE(run.result.err.size(), ending.size());
     EXPECT_EQ(run.result.err.substr(run.result.err.size() - ending.size()), ending);
+    EXPECT_EQ(run.result.err.find("crash report", run.result.err.find("crash report") + 1), std::string::npos)
+        << "a second report followed the first";
 }
 
 TEST(CrashReport, WatchdogEndsAReportThatHangs) {
@@ -201,6 +204,17 @@ TEST(CrashReport, WatchdogEndsAReportThatHangs) {
     EXPECT_NE(run.report.find("] a note of the port\n\n"), std::string::npos) << run.report;
     EXPECT_EQ(run.report.find("Stack with symbols"), std::string::npos);
     EXPECT_EQ(run.report.find("Report saved as:"), std::string::npos);
+}
+
+TEST(CrashReport, AFaultWhileWritingTheReportEndsTheProcessAtOnce) {
+    TempDir dir;
+    ChildRun run = run_child("fault-in-report", dir.path());
+    EXPECT_EQ(run.result.exit_code, 3);
+    EXPECT_EQ(run.result.signal, 0);
+    ASSERT_EQ(run.report_names.size(), 1u);
+    EXPECT_NE(run.report.find("] a note of the port\n\n"), std::string::npos) << run.report;
+    EXPECT_EQ(run.report.find("Stack with symbols"), std::string::npos);
+    EXPECT_EQ(run.result.err, run.report);
 }
 
 TEST(CrashReport, FirstFatalCallerWinsWhileAnotherThreadFaults) {

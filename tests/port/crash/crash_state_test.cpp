@@ -6,6 +6,8 @@
 
 #include <cstring>
 #include <regex>
+#include <set>
+#include <thread>
 #include <sstream>
 #include <vector>
 #include <string>
@@ -60,6 +62,30 @@ TEST(Breadcrumbs, LinesAreStampedFlattenedTrimmedAndCut) {
     EXPECT_EQ(crash_state().breadcrumb_count.load(), before);
     crash_breadcrumbf("%s=%d", "frame", 42);
     EXPECT_EQ(behind_stamp(last_breadcrumb()), "frame=42");
+}
+
+TEST(Breadcrumbs, ThreadsWritingAtOnceKeepEveryLineWhole) {
+    constexpr int kThreads = 4;
+    constexpr int kLinesEach = 60;
+    uint32_t first = crash_state().breadcrumb_count.load();
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+        threads.emplace_back([t] {
+            for (int i = 0; i < kLinesEach; ++i) crash_breadcrumbf("thread %d line %d %s", t, i, std::string(60, 'a' + t).c_str());
+        });
+    for (auto& thread : threads) thread.join();
+
+    const CrashState& state = crash_state();
+    ASSERT_EQ(state.breadcrumb_count.load() - first, static_cast<uint32_t>(kThreads * kLinesEach));
+    std::set<std::string> seen;
+    for (uint32_t n = first; n != state.breadcrumb_count.load(); ++n) {
+        std::string text = behind_stamp(state.breadcrumbs[n % kCrashBreadcrumbLines]);
+        std::smatch match;
+        ASSERT_TRUE(std::regex_match(text, match, std::regex(R"(thread (\d) line \d+ ([a-d])\2{59})"))) << text;
+        EXPECT_EQ(match[2].str()[0], 'a' + std::stoi(match[1].str()));
+        seen.insert(text.substr(0, text.find(' ', 14)));
+    }
+    EXPECT_EQ(seen.size(), static_cast<size_t>(kThreads * kLinesEach));
 }
 
 TEST(Breadcrumbs, ReportKeepsTheLast256LinesOldestFirst) {

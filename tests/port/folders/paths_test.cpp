@@ -99,13 +99,14 @@ TEST_F(Paths, FoldersFollowTheRootsSeparatorAndOverrides) {
         const char* cache_env;
         const char* user;
         const char* cache;
+        const char* default_cache;  // where the disc hash cache stays whatever is given
     };
     const Case cases[] = {
-        {"D:\\games\\", nullptr, nullptr, "D:\\games\\user\\", "D:\\games\\cache\\"},
-        {"/games/", nullptr, nullptr, "/games/user/", "/games/cache/"},
-        {"/games", "C:\\x\\shaders", nullptr, "/games/user/", "C:\\x\\shaders/"},
-        {"/games", "/fast/cache/", "/env/cache", "/games/user/", "/fast/cache/"},
-        {"/games", nullptr, "/env/cache", "/games/user/", "/env/cache/"},
+        {"D:\\games\\", nullptr, nullptr, "D:\\games\\user\\", "D:\\games\\cache\\", "D:\\games\\cache\\"},
+        {"/games/", nullptr, nullptr, "/games/user/", "/games/cache/", "/games/cache/"},
+        {"/games", "C:\\x\\shaders", nullptr, "/games/user/", "C:\\x\\shaders/", "/games/cache/"},
+        {"/games", "/fast/cache/", "/env/cache", "/games/user/", "/fast/cache/", "/games/cache/"},
+        {"/games", nullptr, "/env/cache", "/games/user/", "/env/cache/", "/games/cache/"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.data);
@@ -117,7 +118,7 @@ TEST_F(Paths, FoldersFollowTheRootsSeparatorAndOverrides) {
         EXPECT_STREQ(paths_user_folder(), c.user);
         EXPECT_STREQ(paths_cache_folder(), c.cache);
         EXPECT_EQ(paths_cache_dir_given(), c.cache_dir || c.cache_env);
-        EXPECT_EQ(std::string(paths_default_cache_folder()), std::string(c.user).replace(std::string(c.user).size() - 5, 4, "cache"));
+        EXPECT_STREQ(paths_default_cache_folder(), c.default_cache);
     }
 }
 

@@ -161,12 +161,18 @@ TEST_F(Settings, FileLinesCommentsQuotesAndErrors) {
         << text;
 }
 
-TEST_F(Settings, SingleQuoteCharacterIsKept) {
-    static const SettingDesc text_setting = {.key = "t.text", .type = SettingType::Text};
-    settings_register(&text_setting);
-    write_text_file(ini(), "t.text = \"\n");
+TEST_F(Settings, QuotesAndAByteOrderMark) {
+    static const SettingDesc kTextSettings[] = {{.key = "t.first", .type = SettingType::Text},
+                                                {.key = "t.text", .type = SettingType::Text},
+                                                {.key = "t.path", .type = SettingType::Text}};
+    for (const auto& d : kTextSettings) settings_register(&d);
+    write_text_file(ini(), "\xEF\xBB\xBFt.first = a=b\nt.text = \"\nt.path = \"/my games/disc.iso\"\n");
+    testing::internal::CaptureStderr();
     settings_load();
-    EXPECT_STREQ(settings_get_string("t.text"), "\"");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_STREQ(settings_get_string("t.first"), "a=b");
+    EXPECT_STREQ(settings_get_string("t.text"), "\"") << "a lone quote is kept";
+    EXPECT_STREQ(settings_get_string("t.path"), "/my games/disc.iso");
 }
 
 TEST_F(Settings, MissingFileIsSilent) {

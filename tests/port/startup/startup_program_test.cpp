@@ -1,5 +1,6 @@
 // Runs build/talvor_qz with options and checks what it prints and how it ends.
-// Every run keeps its files in a temporary data folder.
+// Every run keeps its files in a temporary data folder; runs that get as far as the
+// SDK layer's start open their window on a private Xvfb.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -8,6 +9,7 @@
 #include <vector>
 
 #include "tests/support/run_program.h"
+#include "tests/support/xvfb.h"
 
 using test_support::ProgramOptions;
 using test_support::ProgramResult;
@@ -23,15 +25,27 @@ namespace {
 
 class Program : public ::testing::Test {
 protected:
+    static void SetUpTestSuite() {
+        test_support::ensure_private_runtime_dir();
+        xvfb_ = new test_support::Xvfb();
+    }
+    static void TearDownTestSuite() {
+        delete xvfb_;
+        xvfb_ = nullptr;
+    }
+    void SetUp() override { ASSERT_TRUE(xvfb_->running()) << xvfb_->error(); }
+
     // Runs with the data folder set through the environment, so that the command
     // line under test stays exactly as written.
     ProgramResult run(std::vector<std::string> args, ProgramOptions options = {}) {
         args.insert(args.begin(), talvor_qz_path());
         options.env_unset.insert(options.env_unset.end(),
                                  {"TALVOR_DISC", "PORT_SETTINGS", "PORT_USER_DIR", "PORT_CACHE_DIR", "PORT_CRASH_DIR",
-                                  "PORT_MODS", "PORT_MOUSE", "PORT_EFFECTS", "PORT_WINDOW_POS", "DISPLAY"});
+                                  "PORT_MODS", "PORT_MOUSE", "PORT_EFFECTS", "PORT_WINDOW_POS", "PORT_NO_DIALOG"});
         options.env_set.emplace("PORT_DATA_DIR", data());
         options.env_set.emplace("PORT_NO_MESSAGE_BOX", "1");
+        options.env_set.emplace("SDL_VIDEO_DRIVER", "x11");
+        options.env_set.emplace("SDL_AUDIODRIVER", "dummy");
         options.timeout_seconds = 30;
         return run_program(args, options);
     }
@@ -40,12 +54,32 @@ protected:
         return "[paths] data folder (--data-dir): folder " + data() + "/, settings " + data() +
                "/talvor_qz.ini, cache " + data() + "/cache/, crash reports " + data() + "/crash\n";
     }
+    // What a run that started the SDK layer prints before the disc is chosen.
+    std::string started_lines() const {
+        return paths_line() + "[card] cache folder: " + data() + "/cache/\n" +
+               "[card] user folder (memory card, controller mappings): " + data() + "/user/\n";
+    }
     std::string no_disc_line() const {
         return "No disc image was given: pass its path with --disc, set TALVOR_DISC or set disc.path in " + data() +
                "/talvor_qz.ini.\n";
     }
+    static bool starts_with(const std::string& text, const std::string& prefix) {
+        return text.compare(0, prefix.size(), prefix) == 0;
+    }
+    // The standard output of a run that started the SDK layer: the start-up's lines,
+    // the SDK layer's log lines, then what the run printed after the SDK start.
+    void expect_started_then(const ProgramResult& r, const std::string& after) const {
+        const std::string sdk_first = "[INFO: platform;Platform initializing]\n";
+        EXPECT_TRUE(starts_with(r.out, started_lines() + sdk_first)) << r.out;
+        size_t last_sdk_line = r.out.rfind("[INFO: ");
+        ASSERT_NE(last_sdk_line, std::string::npos) << r.out;
+        EXPECT_EQ(r.out.substr(r.out.find('\n', last_sdk_line) + 1), after);
+    }
+    static test_support::Xvfb* xvfb_;
     TempDir dir_;
 };
+
+test_support::Xvfb* Program::xvfb_ = nullptr;
 
 TEST_F(Program, HelpListsTheGroupsWithAlignedHelpTexts) {
     ProgramResult r = run({"--help"});
@@ -124,22 +158,34 @@ TEST_F(Program, RefusedOptionsEndWithCodeTwo) {
     }
 }
 
-TEST_F(Program, AcceptedOptionsReachTheEndOfStartUp) {
+TEST_F(Program, AcceptedOptionsStartTheSdkLayerAndEndWithoutADisc) {
     const std::vector<std::string> cases[] = {
         {},
         {"--window", "640x480", "--aspect", "wide", "--scripted-clamp", "platform"},
         {"--settings-script", "10:display.aspect=wide,20:display.aspect=4:3", "--menu-script", "5:open,9:key=F1"},
-        {"--unknown-option", "--frames", "10", "--shot", "100,50", "--disc"},  // unknown and trailing options ignored
+        {"--unknown-option", "--log-every", "10", "--shot", "100,50", "--disc"},  // unknown and trailing options ignored
         {"--net-host", "7777", "--net-code", "abc", "--replay-quit", "--versus-lobby"},
-        {"--frames", "1", "--framegen-offline", "x"},  // the offline tool only as the first option
+        {"--log-every", "1", "--framegen-offline", "x"},  // the offline tool only as the first option
     };
     for (const auto& args : cases) {
         SCOPED_TRACE(args.empty() ? "(none)" : args[0]);
         ProgramResult r = run(args);
-        EXPECT_EQ(r.exit_code, 0);
-        EXPECT_EQ(r.err, "");
-        EXPECT_EQ(r.out, paths_line() + no_disc_line());
+        EXPECT_EQ(r.exit_code, 0) << r.err;
+        expect_started_then(r, no_disc_line());
     }
+}
+
+TEST_F(Program, UnattendedRunWithoutADiscIsAFailure) {
+    ProgramResult r = run({"--frames", "10", "--input-script", "120:START,180:A"});
+    EXPECT_EQ(r.exit_code, 1);
+    EXPECT_TRUE(starts_with(r.out, started_lines() + "[port] input script: 2 events\n[INFO: platform;")) << r.out;
+    EXPECT_NE(r.err.find("Cannot open the game disc image: none was given (--disc, TALVOR_DISC or disc.path in " +
+                         data() + "/talvor_qz.ini).\n"),
+              std::string::npos)
+        << r.err;
+    ProgramResult bad_script = run({"--input-script", "10:SELECT"});
+    EXPECT_EQ(bad_script.exit_code, 2);
+    EXPECT_EQ(bad_script.err, "input script: unknown button \"SELECT\"\n") << "refused before the SDK layer starts";
 }
 
 TEST_F(Program, OfflineFrameToolTakesTheRestOfTheLine) {
@@ -257,19 +303,28 @@ TEST_F(Program, ToolModesWithoutADiscEndWithCodeOne) {
                              " needs --disc <GQWEZ9 image> (or TALVOR_DISC, or disc.path in " + data() +
                              "/talvor_qz.ini): the program has no game data of its own.\n");
     }
+    ProgramOptions with_disc;
+    with_disc.env_set.emplace("TALVOR_DISC", "/discs/env.iso");
+    ProgramResult named = run({"--settings", dir_.file("none.ini"), "--verify-disc", "--disc", "/discs/qz.iso"}, with_disc);
+    EXPECT_EQ(named.exit_code, 1);
+    EXPECT_EQ(named.out, "[disc] /discs/qz.iso (from the command line (--disc))\n") << "--disc wins over TALVOR_DISC";
+    EXPECT_EQ(named.err, "--verify-disc is not part of this build yet: /discs/qz.iso was not opened.\n");
     ProgramResult refused = run({"--verify-disc", "--mods-dir", ""});
     EXPECT_EQ(refused.exit_code, 1) << "an empty mods folder is a text like any other";
     ProgramResult dump_last = run({"--dump-data"});
     EXPECT_EQ(dump_last.exit_code, 0) << "--dump-data without a folder is not a tool run";
 }
 
-TEST_F(Program, AGivenDiscIsNamedBeforeStartUpStops) {
+TEST_F(Program, AGivenDiscIsNamedAfterTheSdkLayerStarted) {
     ProgramOptions options;
     options.env_set.emplace("TALVOR_DISC", "/discs/qz.iso");
     ProgramResult from_env = run({}, options);
     EXPECT_EQ(from_env.exit_code, 1);
-    EXPECT_EQ(from_env.out, paths_line() + "[disc] /discs/qz.iso (from the environment (TALVOR_DISC))\n");
-    EXPECT_NE(from_env.err.find("start-up ends before the SDK layer starts"), std::string::npos);
+    expect_started_then(from_env, "[disc] /discs/qz.iso (from the environment (TALVOR_DISC))\n");
+    EXPECT_NE(from_env.err.find("Cannot start the game from /discs/qz.iso: the game does not run in this build "
+                                "yet.\n"),
+              std::string::npos)
+        << from_env.err;
 
     ProgramResult from_option = run({"--disc", "/discs/other.iso"}, options);
     EXPECT_NE(from_option.out.find("[disc] /discs/other.iso (from the command line (--disc))\n"), std::string::npos);

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <algorithm>
+#include <atomic>
+#include <thread>
 
 #include "platform/dvd/disc_image/byte_order.h"
 #include "platform/dvd/disc_image/disc_streams.h"
@@ -247,14 +250,51 @@ TEST(DiscImageApi, OptionsAcceptAMissingMagicAndVerifyChecksums) {
     }
 }
 
+TEST(DiscImageApi, HandlesOfOneDiscReadSafelyFromSeveralThreads) {
+    // Small RVZ groups: every thread's read evicts the others' decoded group.
+    const Bytes plain = sample_gcm(true);
+    const GcmContent content = sample_content();
+    std::string error;
+    DiscPtr disc = open_bytes(build_wia(plain, {true, Compression::kZstd, 0x8000, true}), error);
+    ASSERT_TRUE(disc.get()) << error;
+    NodHandle* partition = nullptr;
+    ASSERT_EQ(nod_disc_open_partition_kind(disc.get(), 0, nullptr, &partition), 0);
+    std::vector<FileRecord> files;
+    ASSERT_TRUE(read_all_files(partition, files, error)) << error;
+
+    std::atomic<int> mismatches{0};
+    auto read_file_repeatedly = [&](const FileRecord& record) {
+        NodHandle* file = nullptr;
+        if (nod_partition_open_file(partition, record.index, &file) != 0) {
+            ++mismatches;
+            return;
+        }
+        Bytes data(record.data.size());
+        for (int round = 0; round < 40; ++round) {
+            nod_seek(file, 0, 0);
+            if (nod_read(file, data.data(), data.size()) != int64_t(data.size()) || data != record.data) ++mismatches;
+        }
+        nod_free(file);
+    };
+    auto find = [&](const char* path) {
+        return *std::find_if(files.begin(), files.end(), [&](const FileRecord& f) { return f.path == path; });
+    };
+    std::thread a(read_file_repeatedly, find("sd_intr/grp.pac"));
+    std::thread b(read_file_repeatedly, find("Sound/str.pac"));
+    Bytes whole;
+    const bool whole_ok = read_whole(disc.get(), whole, 0x7000);
+    a.join();
+    b.join();
+    EXPECT_TRUE(whole_ok && whole == plain);
+    EXPECT_EQ(mismatches.load(), 0);
+    nod_free(partition);
+}
+
 TEST(DiscImageApi, FileStreamOpensImagesOnDisk) {
     const Bytes plain = sample_gcm();
     const std::string path = testing::TempDir() + "/disc_image_api_test.iso";
-    FILE* f = std::fopen(path.c_str(), "wb");
-    ASSERT_TRUE(f);
-    ASSERT_EQ(std::fwrite(plain.data(), 1, plain.size(), f), plain.size());
-    std::fclose(f);
     std::string error;
+    ASSERT_TRUE(write_image_file(path, plain, error)) << error;
     NodHandle* disc = open_disc_file(path, {0, 1}, error);
     ASSERT_TRUE(disc) << error;
     EXPECT_EQ(nod_disc_size(disc), plain.size());
@@ -262,6 +302,8 @@ TEST(DiscImageApi, FileStreamOpensImagesOnDisk) {
     std::remove(path.c_str());
     EXPECT_FALSE(open_disc_file(path, {0, 1}, error));
     EXPECT_NE(error.find("Cannot open"), std::string::npos);
+    EXPECT_FALSE(write_image_file(testing::TempDir() + "/no/such/folder/x.iso", plain, error));
+    EXPECT_NE(error.find("Cannot create"), std::string::npos);
 }
 
 }  // namespace

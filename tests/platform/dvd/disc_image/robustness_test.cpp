@@ -100,8 +100,9 @@ TEST(DiscImageRobustness, DamagedCompressedContainersAreRefused) {
     const uint64_t count = load_le32(gcz.data() + 0x1C);
     expect_refused(gcz, {
         {"block size 0", [](Bytes& b) { store_le32(b.data() + 0x18, 0); }, "block size 0 is invalid"},
-        {"huge data size", [](Bytes& b) { store_le64(b.data() + 0x10, 1ull << 62); }, "cannot hold"},
-        {"huge block count", [](Bytes& b) { store_le64(b.data() + 0x10, 0xFFFFFFFFull * 0x4000); store_le32(b.data() + 0x1C, 0xFFFFFFFF); }, "truncated"},
+        {"data size beyond the blocks", [](Bytes& b) { store_le64(b.data() + 0x10, 1ull << 62); }, "cannot hold"},
+        {"huge data size", [](Bytes& b) { store_le64(b.data() + 0x10, 0xFFFFFFFFull * 0x4000); store_le32(b.data() + 0x1C, 0xFFFFFFFF); }, "more than any GameCube disc"},
+        {"huge block count", [](Bytes& b) { store_le64(b.data() + 0x10, 0x50000000); store_le32(b.data() + 0x1C, 0x14000); }, "truncated"},
         {"pointer past the end", [](Bytes& b) { store_le64(b.data() + 0x28, 0x7FFFFFFFFFFF); }, "points outside its data"},
         {"pointers backwards", [count](Bytes& b) { store_le64(b.data() + 0x20 + 8 * (count - 1), 0); }, "points outside"},
         {"block that does not inflate", [count](Bytes& b) {
@@ -116,6 +117,7 @@ TEST(DiscImageRobustness, DamagedCompressedContainersAreRefused) {
     ASSERT_TRUE(write_ciso(plain, 0x8000, ciso, error));
     expect_refused(ciso, {
         {"truncated header", [](Bytes& b) { b.resize(0x4000); }, "truncated"},
+        {"last block far out", [](Bytes& b) { b[8 + 0x7FF0] = 1; store_le32(b.data() + 4, 1u << 20); }, "more than any GameCube disc"},
         {"stored block missing", [](Bytes& b) { b.resize(0x8000 + 0x8000 * 2); }, "truncated"},
     });
     // Map bytes other than 1 mean "absent": the block reads as zeros.
@@ -181,12 +183,14 @@ TEST(DiscImageRobustness, DamagedTgcAndWbfsAreRefused) {
         {"file area before the header", [](Bytes& b) { store_be32(b.data() + 0x24, 4); }, "outside the file"},
         {"truncated header", [](Bytes& b) { b.resize(0x30); }, "truncated"},
         {"FST beyond the virtual image", [](Bytes& b) { store_be32(b.data() + 0x10, 0x7FFFFFF0); }, "past the end"},
+        {"virtual file area far out", [](Bytes& b) { store_be32(b.data() + 0x34, 0xF0000000); }, "more than any GameCube disc"},
     });
     const Bytes wbfs = build_wbfs(plain, 16);
     expect_refused(wbfs, {
         {"block shift too small", [](Bytes& b) { b[9] = 10; }, "sector sizes"},
         {"no disc in slot 0", [](Bytes& b) { b[12] = 0; }, "holds no disc"},
         {"block past the file", [](Bytes& b) { store_be16(b.data() + 512 + 0x100 + 2 * 1, 0x7000); }, "truncated"},
+        {"block mapped far out", [](Bytes& b) { store_be16(b.data() + 512 + 0x100 + 2 * 100000, 5); }, "more than any GameCube disc"},
         {"truncated block table", [](Bytes& b) { b.resize(0x1000); }, "truncated"},
     });
 }

@@ -1,0 +1,130 @@
+// CP register loads: the position-matrix index, the vertex descriptor, the
+// attribute formats of the eight vertex formats and the array strides.
+//
+// Threads: the FIFO processor thread only.
+#include <array>
+
+#include "platform/core/log.h"
+#include "platform/gx/command_processor.h"
+#include "platform/gx/decoded_state.h"
+#include "platform/gx/register_bits.h"
+
+namespace platform::gx::command_processor {
+
+namespace {
+
+const platform::LogModule kLog{"platform::gx::fifo"};
+
+using Handler = void (*)(DecodedGXState& s, uint8_t reg, uint32_t value);
+
+struct CpEntry {
+    Handler handler = nullptr;
+    uint8_t dirty = 0;
+    uint8_t uncached = 0;
+};
+
+constexpr uint32_t kAttrPosition = 9;
+constexpr uint32_t kAttrNormal = 10;
+constexpr uint32_t kAttrColor0 = 11;
+constexpr uint32_t kAttrColor1 = 12;
+constexpr uint32_t kAttrTex0 = 13;
+
+void set_format(VertexAttrFormat& f, uint32_t count, uint32_t type, uint32_t frac) {
+    f.count = count;
+    f.type = type;
+    f.frac = static_cast<uint8_t>(frac);
+}
+
+void matrix_index_a(DecodedGXState& s, uint8_t, uint32_t v) {
+    s.position_matrix = bits(v, 0, 6) / 3;
+    xf_forget(0x18);
+}
+
+void descriptor_low(DecodedGXState& s, uint8_t, uint32_t v) {
+    for (uint32_t a = 0; a <= 8; ++a) s.vtx_desc[a] = bit(v, a);
+    s.vtx_desc[kAttrPosition] = bits(v, 9, 2);
+    s.vtx_desc[kAttrNormal] = bits(v, 11, 2);
+    s.vtx_desc[kAttrColor0] = bits(v, 13, 2);
+    s.vtx_desc[kAttrColor1] = bits(v, 15, 2);
+    s.cached_vertex_format = kNoVertexFormat;
+}
+
+void descriptor_high(DecodedGXState& s, uint8_t, uint32_t v) {
+    for (uint32_t n = 0; n < 8; ++n) s.vtx_desc[kAttrTex0 + n] = bits(v, 2 * n, 2);
+    s.cached_vertex_format = kNoVertexFormat;
+}
+
+void format_a(DecodedGXState& s, uint8_t r, uint32_t v) {
+    VertexAttrFormat* f = s.vtx_fmt[r & 7];
+    set_format(f[kAttrPosition], bit(v, 0), bits(v, 1, 3), bits(v, 4, 5));
+    const uint32_t normal_type = bits(v, 10, 3);
+    const uint32_t normal_frac = normal_type <= 1 ? 6 : normal_type <= 3 ? 14 : 0;
+    set_format(f[kAttrNormal], bit(v, 31) ? 2 : bit(v, 9), normal_type, normal_frac);
+    set_format(f[kAttrColor0], bit(v, 13), bits(v, 14, 3), 0);
+    set_format(f[kAttrColor1], bit(v, 17), bits(v, 18, 3), 0);
+    set_format(f[kAttrTex0], bit(v, 21), bits(v, 22, 3), bits(v, 25, 5));
+    s.cached_vertex_format = kNoVertexFormat;
+}
+
+void format_b(DecodedGXState& s, uint8_t r, uint32_t v) {
+    VertexAttrFormat* f = s.vtx_fmt[r & 7];
+    set_format(f[kAttrTex0 + 1], bit(v, 0), bits(v, 1, 3), bits(v, 4, 5));
+    set_format(f[kAttrTex0 + 2], bit(v, 9), bits(v, 10, 3), bits(v, 13, 5));
+    set_format(f[kAttrTex0 + 3], bit(v, 18), bits(v, 19, 3), bits(v, 22, 5));
+    f[kAttrTex0 + 4].count = bit(v, 27);
+    f[kAttrTex0 + 4].type = bits(v, 28, 3);
+    s.cached_vertex_format = kNoVertexFormat;
+}
+
+void format_c(DecodedGXState& s, uint8_t r, uint32_t v) {
+    VertexAttrFormat* f = s.vtx_fmt[r & 7];
+    f[kAttrTex0 + 4].frac = static_cast<uint8_t>(bits(v, 0, 5));
+    set_format(f[kAttrTex0 + 5], bit(v, 5), bits(v, 6, 3), bits(v, 9, 5));
+    set_format(f[kAttrTex0 + 6], bit(v, 14), bits(v, 15, 3), bits(v, 18, 5));
+    set_format(f[kAttrTex0 + 7], bit(v, 23), bits(v, 24, 3), bits(v, 27, 5));
+    s.cached_vertex_format = kNoVertexFormat;
+}
+
+void array_base(DecodedGXState&, uint8_t, uint32_t) {
+    kLog.error("CP_REG_ARRAYBASE_ID is not supported. Use GX_PLATFORM_LOAD_ARRAYBASE instead.");
+}
+
+void array_stride(DecodedGXState& s, uint8_t r, uint32_t v) {
+    s.arrays[r - 0xA7].stride = static_cast<uint8_t>(v);
+}
+
+constexpr std::array<CpEntry, 256> make_table() {
+    std::array<CpEntry, 256> t{};
+    auto set = [&t](uint32_t first, uint32_t last, Handler h, uint8_t dirty, uint8_t uncached = 0) {
+        for (uint32_t r = first; r <= last; ++r) t[r] = CpEntry{h, dirty, uncached};
+    };
+    set(0x30, 0x30, matrix_index_a, kDirtyVertexArrays);
+    set(0x50, 0x50, descriptor_low, kDirtyPipeline);
+    set(0x60, 0x60, descriptor_high, kDirtyPipeline);
+    set(0x70, 0x77, format_a, kDirtyPipeline);
+    set(0x80, 0x87, format_b, kDirtyPipeline);
+    set(0x90, 0x97, format_c, kDirtyPipeline);
+    set(0xA0, 0xAF, array_base, 0, 1);
+    set(0xB0, 0xBF, array_stride, kDirtyPipeline);
+    return t;
+}
+
+constexpr std::array<CpEntry, 256> kCpTable = make_table();
+
+}  // namespace
+
+void cp_write(uint8_t reg, uint32_t value) {
+    DecodedGXState& s = decoded_state();
+    const CpEntry& entry = kCpTable[reg];
+    if (!entry.uncached) {
+        if (s.cp_known[reg] && s.cp_images[reg] == value) return;
+        s.cp_known[reg] = true;
+        s.cp_images[reg] = value;
+    }
+    s.dirty |= entry.dirty;
+    if (entry.handler) entry.handler(s, reg, value);
+}
+
+void cp_forget(uint8_t reg) { decoded_state().cp_known[reg] = false; }
+
+}  // namespace platform::gx::command_processor

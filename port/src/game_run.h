@@ -1,0 +1,29 @@
+#pragma once
+// The game run: installs the game data, starts the game and runs the frame loop
+// until a limit, the window's closing or the end of a session, then prints the
+// end-of-run report.
+//
+// Threads: everything here runs on the main thread; the crash handler reads the
+// frame and scene through crash_frame_update's atomics.
+#include <cstddef>
+#include <cstdint>
+
+struct PortRunOptions;
+
+constexpr uint64_t kPausedSleepNs = 8'000'000;
+constexpr uint64_t kWaitFrameIntervalNs = 33'000'000;
+constexpr uint64_t kWaitBackgroundAgeNs = 500'000'000;
+constexpr int32_t kWaitBackgroundMaxWidth = 1280;
+constexpr size_t kShotPathBytes = 512;
+
+// Answers the run's result (0 normal).
+int port_run_game(const PortRunOptions* options);
+// Hands this pass's SDK events to their hooks; 0 once the window was closed.
+int port_pump_events();
+int port_is_paused();
+// The frame shown while an online session waits for its peer.
+void port_frame_without_tick(int32_t frame);
+// The number of the game tick in progress.
+int32_t port_frame_number();
+// Hands the prims drawn so far to the GX stream, or drops them with --skip-prim-flush.
+void port_hud_flush(int flag);

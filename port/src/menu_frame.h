@@ -1,0 +1,37 @@
+#pragma once
+// The in-game menu, mouse play, card jumps, mission select, cheats and the autoplay
+// controller as the frame loop and the event pump call them. The menu and these
+// features are not in this build: each call does nothing and answers "not in use".
+// Main thread only.
+#include <cstdint>
+
+struct PlatformEvent;
+
+struct CheatCounters {
+    uint64_t gold_level_actions;
+    uint64_t hit_point_losses_undone;
+    uint64_t first_hit_defeats;
+};
+
+void menu_begin_frame(int32_t n);
+void menu_frame(int32_t n);
+void menu_after_present();
+void menu_on_key_event(const PlatformEvent* event);
+int menu_rebinding_active();
+int menu_ui_wants_text_input();
+void menu_sound_tick();
+
+int autoplay_ended();
+void autoplay_frame(int32_t n);
+
+void mouse_frame(int32_t n);
+void mouse_scene_update(int32_t n);
+void mouse_on_window_event(const PlatformEvent* event);
+
+void missionsel_frame();
+
+void card_jumps_frame(int32_t n);
+void card_jumps_apply();
+void card_jumps_on_event(const PlatformEvent* event);
+
+void cheats_run_counters(CheatCounters* out);

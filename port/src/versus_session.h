@@ -1,0 +1,40 @@
+#pragma once
+// Online sessions, online versus, replays and local versus as the frame loop drives
+// them. Sessions, the versus runtime and replays are not in this build: nothing is
+// ever open, so every hook answers "nothing happened". A requested online session is
+// refused at its start with a sentence. Main thread only.
+#include <cstdint>
+
+struct NetStats {
+    int32_t active;   // a lockstep session runs
+    int32_t waiting;  // the lockstep waits for the peer's input
+    int32_t delay;    // input delay in ticks
+};
+
+int net_start();
+void net_pump();
+int net_session_ended();
+int net_wait_for_peer();
+void net_test_desync_hook();
+int net_lockstep_active();
+void net_get_stats(NetStats* out);
+void net_tick_end(int32_t n);
+void net_report_end();
+int net_exit_code();
+
+void vso_pump();
+int vso_ended();
+int vso_stall_hook();
+int vso_blocks_fast_forward();
+int vso_active();
+void vso_round_start_check();
+void vso_set_wait_background(const uint8_t* pixels, int32_t width, int32_t height);
+int vso_exit_code();
+
+void replay_pump();
+int replay_ended();
+void replay_frame();
+void replay_record_tick();
+
+// Non-zero ends the run.
+int versus_frame(int32_t n);
