@@ -111,6 +111,9 @@ void new_frame(const PlatformWindowSize& size) {
         wgpu::new_frame();
     } else {
         g_glue.last_scale = size.scale;
+        // Nothing draws the menu, but the library still lays its frames out with the atlas.
+        ImFontAtlas* fonts = ImGui::GetIO().Fonts;
+        if (!fonts->IsBuilt()) fonts->Build();
     }
     sdl3::new_frame();
     ImGuiIO& io = ImGui::GetIO();

@@ -77,8 +77,10 @@ void on_uncaptured_error(const WGPUDevice*, WGPUErrorType type, WGPUStringView m
     kLog.warn("WebGPU error {}: {}", static_cast<uint32_t>(type), to_string(message));
 }
 
-void on_device_lost(const WGPUDevice*, WGPUDeviceLostReason, WGPUStringView message, void*, void*) {
+void on_device_lost(const WGPUDevice*, WGPUDeviceLostReason reason, WGPUStringView message, void*, void*) {
     if (g_device_ready) kLog.fatal("Device lost: {}", to_string(message));
+    // Our own release of the device (shutdown, a failed start) is no news.
+    if (reason == WGPUDeviceLostReason_Destroyed || reason == WGPUDeviceLostReason_CallbackCancelled) return;
     kLog.warn("Device lost: {}", to_string(message));
 }
 

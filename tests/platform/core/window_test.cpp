@@ -129,14 +129,13 @@ TEST_F(SdkTest, StartLogsItsLinesInOrderAndFillsDefaults) {
     EXPECT_EQ(g_lines.back().module, "platform");
     EXPECT_EQ(g_lines.back().message, "Using framebuffer size 1280x960 scale 1");
 
-    // Lavapipe is refused without allowCpuAdapter; llvmpipe's OpenGL ES or the null backend follows.
-    EXPECT_TRUE(info.backend == kPlatformBackendOpenGLES || info.backend == kPlatformBackendNull) << info.backend;
+    // Lavapipe and llvmpipe are software adapters, refused without allowCpuAdapter.
+    EXPECT_EQ(info.backend, kPlatformBackendNull);
     ASSERT_NE(info.window, nullptr);
     EXPECT_STREQ(SDL_GetWindowTitle(info.window), "Platform");
     EXPECT_EQ(info.windowSize.width, 1280u);
     EXPECT_EQ(info.windowSize.height, 960u);
-    // Only the null backend has an SDL renderer, for the menu.
-    EXPECT_EQ(platform::window::get_sdl_renderer() != nullptr, info.backend == kPlatformBackendNull);
+    EXPECT_NE(platform::window::get_sdl_renderer(), nullptr);  // the null backend draws the menu through SDL
     EXPECT_EQ(platform::config().msaaSamples, 1u);
     EXPECT_EQ(platform::config().maxAnisotropy, 16u);
     EXPECT_STREQ(info.userPath, dir_.path().c_str());
