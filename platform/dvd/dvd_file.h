@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "platform/dvd/disc_image/nod.h"
+#include "platform/dvd/dvd_disc.h"
 
 struct DvdFileHandle;
 using DvdCallback = void (*)(int32_t result, DvdFileHandle* handle);
@@ -117,3 +118,20 @@ void dvd_cancel_all();
 void set_whole_disc_source(CommandDataBase* source);
 
 }  // namespace platform::dvd::impl
+
+// The disc identity entry points.
+const DiscIdRecord* DVDDiscIdRecord();
+int32_t DVDCopyDiscId(DiscIdRecord* out, DvdCallback callback);
+int32_t DVDReadDiscIdAsync(DvdFileHandle* record, DiscIdRecord* out, DvdCallback callback);
+// 1 when both identify the same disc: game codes (when both are set), maker codes,
+// and disc number and version (0xFF on either side matches any).
+int32_t DVDDiscIdMatches(const DiscIdRecord* a, const DiscIdRecord* b);
+DiscIdRecord* DVDDiscIdMake(DiscIdRecord* out, const char* game_code, const char* maker_code, uint8_t disc_number,
+                            uint8_t version);
+// Stored and handed back; nothing reads them.
+uint32_t DVDExchangeFlag1(uint32_t word);
+uint32_t DVDExchangeFlag2(uint32_t word);
+using DvdHook = int32_t (*)(int32_t zero, int32_t a, int32_t b, int32_t c);
+DvdHook DVDSetHook(DvdHook hook);
+DvdHook DVDClearHook();
+int32_t DVDCallHook(int32_t a, int32_t b, int32_t c);

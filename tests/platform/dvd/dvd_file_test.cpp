@@ -310,3 +310,28 @@ TEST(DvdNoDisc, EverythingFailsQuietly) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(DvdDiscId, MatchingFollowsTheWildcardRules) {
+    DiscIdRecord base, other;
+    DVDDiscIdMake(&base, "GQWE", "Z9", 0, 1);
+    struct Case {
+        const char* game;
+        const char* maker;
+        uint8_t disc, version;
+        int32_t expected;
+    } cases[] = {
+        {"GQWE", "Z9", 0, 1, 1},   {nullptr, "Z9", 0, 1, 1},  {"GQWP", "Z9", 0, 1, 0},
+        {"GQWE", nullptr, 0, 1, 0}, {"GQWE", "01", 0, 1, 0},  {"GQWE", "Z9", 1, 1, 0},
+        {"GQWE", "Z9", 0xFF, 0xFF, 1},
+    };
+    for (const Case& c : cases) {
+        DVDDiscIdMake(&other, c.game, c.maker, c.disc, c.version);
+        EXPECT_EQ(DVDDiscIdMatches(&base, &other), c.expected) << (c.game ? c.game : "-") << int(c.disc);
+    }
+    EXPECT_EQ(DVDDiscIdMatches(&base, nullptr), 0);
+    EXPECT_EQ(DVDDiscIdMake(nullptr, "GQWE", "Z9", 0, 0), nullptr);
+}
+
+}  // namespace
