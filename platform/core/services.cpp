@@ -1,9 +1,14 @@
 #include "platform/core/services.h"
 
+#include <variant>
+
 #include <SDL3/SDL_gamepad.h>
 #include <SDL3/SDL_init.h>
 
+#include "platform/core/imgui_glue.h"
+#include "platform/gfx/gpu_device.h"
 #include "platform/gfx/render_worker.h"
+#include "platform/gfx/surface_present.h"
 #include "platform/gx/fifo.h"
 #include "platform/gx/gx.h"
 #include "platform/input/gamepad.h"
@@ -18,18 +23,40 @@ const LogModule kGamepadLog{"platform::gamepad"};
 
 constexpr uint32_t kControllerRefused = 0xFFFFFFFF;
 
-bool default_gpu_initialize(PlatformBackend backend, bool) { return backend == kPlatformBackendNull; }
 bool default_true() { return true; }
 void default_nothing() {}
-void default_refresh_surface(bool) {}
-void default_resize_surface(const PlatformWindowSize&, bool) {}
-void default_end_frame(void (*present)()) { gfx::render_worker::submit(present); }
 void default_set_widescreen(uint32_t) {}
-void default_new_frame(const PlatformWindowSize&) {}
-void default_event(const SDL_Event&) {}
 
 void add_controller_device(uint32_t instance_id) {
     input::on_gamepad_added(instance_id);
+}
+
+void resize_surface(const PlatformWindowSize& size, bool force) {
+    gpu::resize_surface(size.renderWidth, size.renderHeight, size.pixelWidth, size.pixelHeight, force);
+}
+
+// The menu is the router's "platform.imgui" layer: it sees keyboard and mouse
+// events first and consumes those it wants; a cancel releases what it held.
+uint64_t g_menu_layer = 0;
+
+int menu_layer_event(const input::Event* event, void*) {
+    const uint32_t device = event->source.kind == input::Keyboard ? imgui::kDeviceKeyboard
+                            : event->source.kind == input::Mouse  ? imgui::kDeviceMouse
+                                                                  : 2;
+    if (std::holds_alternative<input::CancelEvent>(event->payload))
+        return imgui::layer_handle_event(device, imgui::kEventDeviceReleased, nullptr) ? 1 : 0;
+    return imgui::layer_handle_event(device, 0, input::current_platform_event()) ? 1 : 0;
+}
+
+void start_menu() {
+    imgui::initialize();
+    g_menu_layer = input::add_layer({"platform.imgui", 200, menu_layer_event, nullptr, nullptr, nullptr, true});
+}
+
+void stop_menu() {
+    if (g_menu_layer != 0) input::remove_layer(g_menu_layer);
+    g_menu_layer = 0;
+    imgui::shutdown();
 }
 
 void default_initialize_sdl() {
@@ -50,23 +77,22 @@ void default_close_controller(uint32_t instance_id) {
 
 SdkServices default_sdk_services() {
     SdkServices s{};
-    s.gpu_initialize = default_gpu_initialize;
-    s.gpu_shutdown = default_nothing;
-    s.gpu_is_null_adapter = default_true;
-    s.gpu_has_surface = default_true;  // the null backend's surface always exists
-    s.gpu_release_surface = default_nothing;
-    s.gpu_refresh_surface = default_refresh_surface;
-    s.gpu_resize_surface = default_resize_surface;
-    s.gpu_drop_surface = default_nothing;
-    // The null backend takes every frame and shows nothing.
-    s.gpu_draw_to_surface = [] { return WGPUSurfaceGetCurrentTextureStatus_SuccessOptimal; };
-    s.gpu_submit_frame = default_nothing;
-    s.gpu_present_surface = default_true;
+    s.gpu_initialize = [](PlatformBackend backend, bool allow_cpu) { return gpu::initialize(backend, allow_cpu); };
+    s.gpu_shutdown = gpu::shutdown;
+    s.gpu_is_null_adapter = [] { return gpu::backend_type() == WGPUBackendType_Null; };
+    s.gpu_has_surface = [] { return gpu::surface_handle() != nullptr; };
+    s.gpu_release_surface = gpu::release_surface;
+    s.gpu_refresh_surface = [](bool recreate) { gpu::refresh_surface(recreate); };
+    s.gpu_resize_surface = resize_surface;
+    s.gpu_drop_surface = gpu::drop_surface;
+    s.gpu_draw_to_surface = gpu::draw_to_surface;
+    s.gpu_submit_frame = gpu::submit_frame;
+    s.gpu_present_surface = gpu::present_surface;
     s.gfx_initialize = [] { gfx::render_worker::start(); };
     s.gfx_shutdown = [] { gfx::render_worker::stop(); };
     s.gfx_begin_frame = default_true;
     s.gfx_finish = default_nothing;
-    s.gfx_end_frame = default_end_frame;
+    s.gfx_end_frame = gpu::queue_present;
     s.gfx_record_present = default_nothing;
     s.gfx_after_present = default_nothing;
     s.texture_end_frame = default_nothing;
@@ -82,12 +108,12 @@ SdkServices default_sdk_services() {
     s.fifo_begin_frame = gx::fifo::begin_frame;
     s.fifo_end_frame = gx::fifo::end_frame;
     s.fifo_publish_and_wait = gx::fifo::publish_and_wait;
-    s.imgui_create_context = default_nothing;
-    s.imgui_start_backends = default_nothing;
-    s.imgui_new_frame = default_new_frame;
-    s.imgui_snapshot = default_nothing;
-    s.imgui_shutdown = default_nothing;
-    s.imgui_process_event = default_event;
+    s.imgui_create_context = imgui::create_context;
+    s.imgui_start_backends = start_menu;
+    s.imgui_new_frame = imgui::new_frame;
+    s.imgui_snapshot = imgui::snapshot_frame;
+    s.imgui_shutdown = stop_menu;
+    s.imgui_process_event = [](const SDL_Event& event) { imgui::process_event(event); };
     s.input_initialize_sdl = default_initialize_sdl;
     s.input_shutdown_controllers = gamepad::shutdown;
     s.input_flush_deferred = input::flush_deferred;

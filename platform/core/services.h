@@ -2,10 +2,11 @@
 // What the SDK core calls in the neighbouring services: the WebGPU device and
 // surface, the renderer core, the GX FIFO, the menu library and the controller
 // input service. Each neighbour installs its functions here when it lands; until
-// then the defaults do the least the SDK's start, frame and event pump rely on:
-// only the null graphics backend comes up, the present job goes straight to the
-// render worker, the GX FIFO is the real one, the menu does nothing and
-// controllers open through SDL.
+// then the defaults do the least the SDK's start, frame and event pump rely on.
+// The WebGPU device, the presentation, the GX FIFO and the menu are the real ones;
+// the renderer core records nothing of its own (the present job brings the frame
+// buffer to the window), the menu is the only input layer, and controllers open
+// through SDL.
 //
 // Threads: installed on the main thread before platform_initialize; the
 // present hook runs on the render worker, everything else on the main thread.

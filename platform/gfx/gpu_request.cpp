@@ -78,6 +78,15 @@ Handle collect(Pending<Handle>& pending, bool* done, uint32_t* status, std::stri
     return std::exchange(pending.handle, nullptr);
 }
 
+// Mesa's software rasterisers behind OpenGL ES report the adapter type Unknown;
+// they are CPU adapters all the same.
+bool is_software(WGPUAdapterType type, const std::string& device_name) {
+    if (type == WGPUAdapterType_CPU) return true;
+    for (const char* name : {"llvmpipe", "softpipe", "SwiftShader"})
+        if (device_name.find(name) != std::string::npos) return true;
+    return false;
+}
+
 void on_adapter(WGPURequestAdapterStatus status, WGPUAdapter adapter, WGPUStringView message, void* userdata1,
                 void*) {
     auto pending = take<WGPUAdapter>(userdata1);
@@ -196,7 +205,7 @@ WGPUAdapter request_adapter(WGPUInstance instance, const AdapterRequest& request
         wgpuAdapterRelease(adapter);
         return nullptr;
     }
-    if (request.backend != WGPUBackendType_Null && !request.allow_cpu_adapter && type == WGPUAdapterType_CPU) {
+    if (request.backend != WGPUBackendType_Null && !request.allow_cpu_adapter && is_software(type, device_name)) {
         set_error(error, error_size, "Ignoring CPU adapter: {}", device_name);
         wgpuAdapterRelease(adapter);
         return nullptr;

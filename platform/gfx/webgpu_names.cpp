@@ -27,6 +27,15 @@ constexpr std::array kPresentModes = {"Undefined", "Fifo", "FifoRelaxed", "Immed
 constexpr std::array kMapAsyncStatuses = {"Success", "CallbackCancelled", "Error", "Aborted"};
 constexpr std::array kSurfaceTextureStatuses = {"SuccessOptimal", "SuccessSuboptimal", "Timeout",
                                                 "Outdated",       "Lost",              "Error"};
+// This build's feature numbering, from DepthClipControl (1) to CoreFeaturesAndLimits.
+constexpr std::array kFeatureNames = {
+    "DepthClipControl",       "Depth32FloatStencil8",           "TimestampQuery",
+    "TextureCompressionBC",   "TextureCompressionBCSliced3D",   "TextureCompressionETC2",
+    "TextureCompressionASTC", "TextureCompressionASTCSliced3D", "IndirectFirstInstance",
+    "ShaderF16",              "RG11B10UfloatRenderable",        "BGRA8UnormStorage",
+    "Float32Filterable",      "Float32Blendable",               "ClipDistances",
+    "DualSourceBlending",     "Subgroups",                      "CoreFeaturesAndLimits",
+};
 constexpr std::array kTextureFormats = {
     "Undefined",          "R8Unorm",           "R8Snorm",           "R8Uint",
     "R8Sint",             "R16Uint",           "R16Sint",           "R16Float",
@@ -68,5 +77,6 @@ const char* present_mode_name(uint32_t value) { return lookup(kPresentModes, 0, 
 const char* map_async_status_name(uint32_t value) { return lookup(kMapAsyncStatuses, 1, value); }
 const char* surface_texture_status_name(uint32_t value) { return lookup(kSurfaceTextureStatuses, 1, value); }
 const char* texture_format_name(uint32_t value) { return lookup(kTextureFormats, 0, value); }
+const char* feature_name(uint32_t value) { return lookup(kFeatureNames, 1, value); }
 
 }  // namespace platform::gpu

@@ -18,5 +18,6 @@ const char* present_mode_name(uint32_t value);
 const char* map_async_status_name(uint32_t value);
 const char* surface_texture_status_name(uint32_t value);
 const char* texture_format_name(uint32_t value);
+const char* feature_name(uint32_t value);
 
 }  // namespace platform::gpu

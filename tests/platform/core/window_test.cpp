@@ -129,6 +129,7 @@ TEST_F(SdkTest, StartLogsItsLinesInOrderAndFillsDefaults) {
     EXPECT_EQ(g_lines.back().module, "platform");
     EXPECT_EQ(g_lines.back().message, "Using framebuffer size 1280x960 scale 1");
 
+    // Lavapipe and llvmpipe are software adapters, refused without allowCpuAdapter.
     EXPECT_EQ(info.backend, kPlatformBackendNull);
     ASSERT_NE(info.window, nullptr);
     EXPECT_STREQ(SDL_GetWindowTitle(info.window), "Platform");

@@ -1,0 +1,154 @@
+// Frames the SDK presents per second on lavapipe under a private Xvfb: an empty
+// frame (the frame buffer through the resample pass and the copy onto the surface)
+// and a frame with a menu window, each as a ratio ("vs_bare") to a bare Dawn
+// clear-and-present loop on the same surface, measured first in the same run. The
+// SDK's frames wait for the render worker at each frame's end.
+#include <SDL3/SDL.h>
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <memory>
+#include <string>
+
+#include "imgui.h"
+#include "platform/core/platform.h"
+#include "platform/core/services.h"
+#include "platform/gfx/gpu_device.h"
+#include "platform/gfx/gpu_request.h"
+#include "platform/gfx/render_worker.h"
+#include "tests/support/run_program.h"
+#include "tests/support/xvfb.h"
+
+namespace {
+
+void quiet(PlatformLogLevel, const char*, const char*, uint32_t) {}
+
+// One SDK start for the whole run, stopped at exit before its X server.
+struct Session {
+    std::unique_ptr<test_support::Xvfb> xvfb;
+    test_support::TempDir dir;
+    std::string error;
+    bool started = false;
+    double bare_fps = 0.0;
+
+    Session() {
+        test_support::ensure_private_runtime_dir();
+        setenv("SDL_VIDEO_DRIVER", "x11", 1);
+        xvfb = std::make_unique<test_support::Xvfb>(800, 600);
+        if (!xvfb->running()) {
+            error = xvfb->error();
+            return;
+        }
+        PlatformConfig config{};
+        config.appName = "present benchmark";
+        config.userPath = dir.path().c_str();
+        config.cachePath = dir.path().c_str();
+        config.logCallback = quiet;
+        config.backend = kPlatformBackendVulkan;
+        config.allowCpuAdapter = 1;
+        config.windowX = 0;
+        config.windowY = 0;
+        config.windowWidth = 640;
+        config.windowHeight = 480;
+        const PlatformInfo info = platform_initialize(0, nullptr, &config);
+        started = true;
+        if (info.backend != kPlatformBackendVulkan) error = "The SDK did not start on Vulkan.";
+    }
+    ~Session() {
+        if (started) platform_shutdown();
+    }
+};
+
+double seconds_since(std::chrono::steady_clock::time_point begin) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+}
+
+Session& session() {
+    static Session s;
+    return s;
+}
+
+void BM_SdkBareClearAndPresent(benchmark::State& state) {
+    Session& s = session();
+    if (!s.error.empty()) return state.SkipWithError(s.error.c_str());
+    platform_poll_events();
+    WGPUSurface surface = platform::gpu::surface_handle();
+    WGPUDevice device = platform::gpu::device_handle();
+    WGPUQueue queue = platform::gpu::queue_handle();
+    int64_t frames = 0;
+    const auto begin = std::chrono::steady_clock::now();
+    for (auto _ : state) {
+        WGPUSurfaceTexture current{};
+        wgpuSurfaceGetCurrentTexture(surface, &current);
+        if (current.status != WGPUSurfaceGetCurrentTextureStatus_SuccessOptimal) {
+            if (current.texture) wgpuTextureRelease(current.texture);
+            return state.SkipWithError("The surface gave no texture to draw into.");
+        }
+        WGPUTextureView view = wgpuTextureCreateView(current.texture, nullptr);
+        WGPURenderPassColorAttachment color{};
+        color.view = view;
+        color.depthSlice = WGPU_DEPTH_SLICE_UNDEFINED;
+        color.loadOp = WGPULoadOp_Clear;
+        color.storeOp = WGPUStoreOp_Store;
+        color.clearValue = {(frames++ % 60) / 60.0, 0.25, 0.5, 1.0};
+        WGPURenderPassDescriptor pass{};
+        pass.colorAttachmentCount = 1;
+        pass.colorAttachments = &color;
+        WGPUCommandEncoder encoder = wgpuDeviceCreateCommandEncoder(device, nullptr);
+        WGPURenderPassEncoder p = wgpuCommandEncoderBeginRenderPass(encoder, &pass);
+        wgpuRenderPassEncoderEnd(p);
+        wgpuRenderPassEncoderRelease(p);
+        WGPUCommandBuffer commands = wgpuCommandEncoderFinish(encoder, nullptr);
+        wgpuQueueSubmit(queue, 1, &commands);
+        wgpuSurfacePresent(surface);
+        wgpuCommandBufferRelease(commands);
+        wgpuCommandEncoderRelease(encoder);
+        wgpuTextureViewRelease(view);
+        wgpuTextureRelease(current.texture);
+    }
+    char text[256] = {};
+    platform::gpu::wait_for_queue(platform::gpu::instance_handle(), queue, platform::gpu::kRequestTimeoutNs, text,
+                                  sizeof text);
+    s.bare_fps = frames / std::max(1e-9, seconds_since(begin));
+    state.counters["frames_per_second"] = benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsRate);
+}
+
+template <typename Menu>
+void run_sdk_frames(benchmark::State& state, Menu&& menu) {
+    Session& s = session();
+    if (!s.error.empty()) return state.SkipWithError(s.error.c_str());
+    int64_t frames = 0;
+    const auto begin = std::chrono::steady_clock::now();
+    for (auto _ : state) {
+        platform_poll_events();
+        if (!platform_begin_frame()) return state.SkipWithError("The SDK refused to begin a frame.");
+        menu();
+        platform_end_frame();
+        platform::gfx::render_worker::drain();
+        ++frames;
+    }
+    const double fps = frames / std::max(1e-9, seconds_since(begin));
+    state.counters["frames_per_second"] = benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsRate);
+    if (s.bare_fps > 0.0) state.counters["vs_bare"] = fps / s.bare_fps;
+}
+
+void BM_SdkEmptyFrame(benchmark::State& state) {
+    run_sdk_frames(state, [] {});
+}
+
+void BM_SdkMenuFrame(benchmark::State& state) {
+    run_sdk_frames(state, [] {
+        ImGui::SetNextWindowPos(ImVec2(40, 40));
+        ImGui::SetNextWindowSize(ImVec2(320, 240));
+        ImGui::Begin("Settings");
+        for (int i = 0; i < 12; ++i) ImGui::Text("Option %d: on", i);
+        ImGui::End();
+    });
+}
+
+}  // namespace
+
+BENCHMARK(BM_SdkBareClearAndPresent)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SdkEmptyFrame)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SdkMenuFrame)->UseRealTime()->Unit(benchmark::kMillisecond);

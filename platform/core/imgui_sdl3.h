@@ -1,0 +1,18 @@
+#pragma once
+// The menu library's platform glue for SDL3: SDL events into the library's input
+// queue (mouse, wheel, keys, modifiers, text, focus), and per frame the display
+// size, the time step, the mouse cursor shape and text-input on or off.
+//
+// Threads: main thread only, with the library's context current.
+#include <SDL3/SDL_events.h>
+#include <SDL3/SDL_video.h>
+
+namespace platform::imgui::sdl3 {
+
+bool init(SDL_Window* window);
+void shutdown();
+void new_frame();
+// True when the event was one the library takes in.
+bool process_event(const SDL_Event& event);
+
+}  // namespace platform::imgui::sdl3

@@ -1,0 +1,422 @@
+#include "platform/gfx/gpu_device.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "platform/core/log.h"
+#include "platform/core/platform.h"
+#include "platform/core/window.h"
+#include "platform/gfx/gpu_request.h"
+#include "platform/gfx/render_targets.h"
+#include "platform/gfx/render_worker.h"
+#include "platform/gfx/surface_choice.h"
+#include "platform/gfx/webgpu_names.h"
+
+namespace platform::gpu {
+
+namespace {
+
+const LogModule kLog{"platform::gpu"};
+
+constexpr uint32_t kUserEventReconfigure = 1;
+constexpr uint32_t kImmediateBytes = 64;
+
+struct DeviceState {
+    WGPUInstance instance = nullptr;
+    WGPUAdapter adapter = nullptr;
+    WGPUDevice device = nullptr;
+    WGPUQueue queue = nullptr;
+    WGPUSurface surface = nullptr;
+    WGPUAdapterInfo adapter_info{};
+    bool has_adapter_info = false;
+    WGPUSurfaceCapabilities capabilities{};
+    bool has_capabilities = false;
+    WGPUBackendType backend = WGPUBackendType_Undefined;
+    GraphicsConfig config;
+    DeviceFeatures features;
+
+    // Whatever is still held at exit goes with the process's static destruction.
+    ~DeviceState() {
+        if (has_adapter_info) wgpuAdapterInfoFreeMembers(adapter_info);
+        if (has_capabilities) wgpuSurfaceCapabilitiesFreeMembers(capabilities);
+    }
+};
+
+DeviceState g_state;
+std::atomic<bool> g_vsync{false};
+std::atomic<bool> g_device_ready{false};
+
+std::string to_string(WGPUStringView view) {
+    if (view.data == nullptr) return {};
+    if (view.length == WGPU_STRLEN) return view.data;
+    return std::string(view.data, view.length);
+}
+
+std::string or_unknown(WGPUStringView view) {
+    std::string text = to_string(view);
+    return text.empty() ? "Unknown" : text;
+}
+
+void on_message(WGPULoggingType type, WGPUStringView message, void*, void*) {
+    PlatformLogLevel level = kPlatformLogFatal;
+    switch (type) {
+    case WGPULoggingType_Verbose: level = kPlatformLogDebug; break;
+    case WGPULoggingType_Info: level = kPlatformLogInfo; break;
+    case WGPULoggingType_Warning: level = kPlatformLogWarning; break;
+    case WGPULoggingType_Error: level = kPlatformLogError; break;
+    default: break;
+    }
+    kLog.log(level, "WebGPU message: {}", to_string(message));
+    if (level == kPlatformLogFatal) log_abort();
+}
+
+void on_uncaptured_error(const WGPUDevice*, WGPUErrorType type, WGPUStringView message, void*, void*) {
+    if (g_device_ready) kLog.fatal("WebGPU error {}: {}", static_cast<uint32_t>(type), to_string(message));
+    kLog.warn("WebGPU error {}: {}", static_cast<uint32_t>(type), to_string(message));
+}
+
+void on_device_lost(const WGPUDevice*, WGPUDeviceLostReason reason, WGPUStringView message, void*, void*) {
+    if (g_device_ready) kLog.fatal("Device lost: {}", to_string(message));
+    // Our own release of the device (shutdown, a failed start) is no news.
+    if (reason == WGPUDeviceLostReason_Destroyed || reason == WGPUDeviceLostReason_CallbackCancelled) return;
+    kLog.warn("Device lost: {}", to_string(message));
+}
+
+template <typename Handle, typename Release>
+void release(Handle& handle, Release release_fn) {
+    if (handle != nullptr) release_fn(handle);
+    handle = nullptr;
+}
+
+bool request_adapter(WGPUBackendType backend, bool allow_cpu_adapter) {
+    AdapterRequest request;
+    request.backend = backend;
+    request.compatible_surface = g_state.surface;
+    request.allow_cpu_adapter = allow_cpu_adapter;
+    kLog.info("Requesting adapter\n  Feature level: {}\n  Power preference: {}\n  Backend: {}\n  Compatible surface: {}",
+              feature_level_name(request.feature_level), power_preference_name(request.power_preference),
+              backend_type_name(backend), request.compatible_surface != nullptr);
+    char error[512] = {};
+    WGPUAdapter adapter = gpu::request_adapter(g_state.instance, request, error, sizeof error);
+    if (adapter == nullptr) {
+        // A refused software adapter is a choice, not a failure of the driver.
+        if (std::strncmp(error, "Ignoring CPU adapter", 20) == 0) kLog.warn("{}", error);
+        else kLog.error("{}", error);
+        return false;
+    }
+    release(g_state.adapter, wgpuAdapterRelease);
+    g_state.adapter = adapter;
+    if (g_state.has_adapter_info) wgpuAdapterInfoFreeMembers(g_state.adapter_info);
+    g_state.adapter_info = WGPUAdapterInfo{};
+    g_state.has_adapter_info = wgpuAdapterGetInfo(adapter, &g_state.adapter_info) == WGPUStatus_Success;
+    return true;
+}
+
+WGPULimits undefined_limits() {
+    WGPULimits limits;
+    // Every field's "undefined" is its all-ones value, u32 and u64 alike.
+    std::memset(&limits, 0xFF, sizeof(limits));
+    limits.nextInChain = nullptr;
+    return limits;
+}
+
+uint32_t adapter_value(uint32_t value) { return value == 0 ? WGPU_LIMIT_U32_UNDEFINED : value; }
+
+bool request_device() {
+    WGPULimits supported = undefined_limits();
+    wgpuAdapterGetLimits(g_state.adapter, &supported);
+    WGPULimits required = undefined_limits();
+    required.maxTextureDimension1D = adapter_value(supported.maxTextureDimension1D);
+    required.maxTextureDimension2D = adapter_value(supported.maxTextureDimension2D);
+    required.maxTextureDimension3D = adapter_value(supported.maxTextureDimension3D);
+    required.maxTextureArrayLayers = adapter_value(supported.maxTextureArrayLayers);
+    required.maxStorageBuffersPerShaderStage = 2;
+    required.minUniformBufferOffsetAlignment = std::max<uint32_t>(supported.minUniformBufferOffsetAlignment, 64);
+    required.minStorageBufferOffsetAlignment = std::max<uint32_t>(supported.minStorageBufferOffsetAlignment, 16);
+    // 64 bytes of immediate data, or what the adapter has when it has less (lavapipe
+    // and OpenGL ES offer none): asking for more than the adapter has loses the device.
+    required.maxImmediateSize = std::min<uint32_t>(kImmediateBytes, supported.maxImmediateSize);
+    WGPUCompatibilityModeLimits compat{};
+    compat.chain.sType = WGPUSType_CompatibilityModeLimits;
+    compat.maxStorageBuffersInVertexStage = 2;
+    compat.maxStorageBuffersInFragmentStage = 2;
+    compat.maxStorageTexturesInVertexStage = WGPU_LIMIT_U32_UNDEFINED;
+    compat.maxStorageTexturesInFragmentStage = WGPU_LIMIT_U32_UNDEFINED;
+    required.nextInChain = &compat.chain;
+    kLog.info("Using limits:\n  maxTextureDimension1D: {}\n  maxTextureDimension2D: {}\n  maxTextureDimension3D: {}\n"
+              "  maxTextureArrayLayers: {}\n  maxStorageBuffersPerShaderStage: {}\n"
+              "  minUniformBufferOffsetAlignment: {}\n  minStorageBufferOffsetAlignment: {}\n  maxImmediateSize: {}",
+              required.maxTextureDimension1D, required.maxTextureDimension2D, required.maxTextureDimension3D,
+              required.maxTextureArrayLayers, required.maxStorageBuffersPerShaderStage,
+              required.minUniformBufferOffsetAlignment, required.minStorageBufferOffsetAlignment,
+              required.maxImmediateSize);
+
+    g_state.features = {};
+    WGPUSupportedFeatures offered{};
+    wgpuAdapterGetFeatures(g_state.adapter, &offered);
+    std::vector<WGPUFeatureName> wanted;
+    std::string names;
+    for (size_t i = 0; i < offered.featureCount; ++i) {
+        bool* flag = nullptr;
+        switch (offered.features[i]) {
+        case WGPUFeatureName_CoreFeaturesAndLimits: flag = &g_state.features.core_features_and_limits; break;
+        case WGPUFeatureName_TextureCompressionBC: flag = &g_state.features.texture_compression_bc; break;
+        case WGPUFeatureName_TextureCompressionASTC: flag = &g_state.features.texture_compression_astc; break;
+        case WGPUFeatureName_DualSourceBlending: flag = &g_state.features.dual_source_blending; break;
+        default: break;
+        }
+        if (flag == nullptr) continue;
+        *flag = true;
+        wanted.push_back(offered.features[i]);
+        names += fmt::format("\n  {}", feature_name(offered.features[i]));
+    }
+    kLog.info("Enabling features: {}", names);
+    wgpuSupportedFeaturesFreeMembers(offered);
+
+    static const char* const kEnabled[] = {"use_dxc",
+                                           "skip_validation",
+                                           "disable_robustness",
+                                           "use_user_defined_labels_in_backend",
+                                           "disable_symbol_renaming",
+                                           "enable_immediate_error_handling",
+                                           "gl_allow_context_on_multi_threads"};
+    static const char* const kDisabled[] = {"timestamp_quantization", "use_spirv_reconvergence_mode"};
+    WGPUDawnTogglesDescriptor toggles{};
+    toggles.chain.sType = WGPUSType_DawnTogglesDescriptor;
+    toggles.enabledToggleCount = std::size(kEnabled);
+    toggles.enabledToggles = kEnabled;
+    toggles.disabledToggleCount = std::size(kDisabled);
+    toggles.disabledToggles = kDisabled;
+
+    WGPUDeviceDescriptor descriptor{};
+    descriptor.nextInChain = &toggles.chain;
+    descriptor.requiredFeatureCount = wanted.size();
+    descriptor.requiredFeatures = wanted.data();
+    descriptor.requiredLimits = &required;
+    descriptor.deviceLostCallbackInfo.mode = WGPUCallbackMode_AllowSpontaneous;
+    descriptor.deviceLostCallbackInfo.callback = on_device_lost;
+    descriptor.uncapturedErrorCallbackInfo.callback = on_uncaptured_error;
+    char error[512] = {};
+    WGPUDevice device = gpu::request_device(g_state.instance, g_state.adapter, descriptor, kRequestTimeoutNs, error,
+                                            sizeof error);
+    if (device == nullptr) {
+        if (std::strncmp(error, "Device request failed", 21) == 0) kLog.warn("{}", error);
+        else kLog.error("{}", error);
+        return false;
+    }
+    release(g_state.device, wgpuDeviceRelease);
+    g_state.device = device;
+    WGPULoggingCallbackInfo logging{};
+    logging.callback = on_message;
+    wgpuDeviceSetLoggingCallback(device, logging);
+    return true;
+}
+
+WGPUPresentMode present_mode_for_vsync() {
+    const WGPUSurfaceCapabilities& caps = g_state.capabilities;
+    return choose_present_mode(caps.presentModes, g_state.has_capabilities ? caps.presentModeCount : 0, g_vsync,
+                               g_state.backend);
+}
+
+bool read_surface_capabilities() {
+    if (g_state.has_capabilities) wgpuSurfaceCapabilitiesFreeMembers(g_state.capabilities);
+    g_state.capabilities = WGPUSurfaceCapabilities{};
+    const WGPUStatus status = wgpuSurfaceGetCapabilities(g_state.surface, g_state.adapter, &g_state.capabilities);
+    g_state.has_capabilities = status == WGPUStatus_Success;
+    if (!g_state.has_capabilities) {
+        kLog.error("Failed to get surface capabilities: {}", status_name(status));
+        return false;
+    }
+    if (g_state.capabilities.formatCount == 0) {
+        kLog.error("Surface has no formats");
+        return false;
+    }
+    if (g_state.capabilities.presentModeCount == 0) {
+        kLog.error("Surface has no present modes");
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+WGPUBackendType to_backend_type(uint32_t backend) {
+    switch (backend) {
+    case kPlatformBackendD3D11: return WGPUBackendType_D3D11;
+    case kPlatformBackendD3D12: return WGPUBackendType_D3D12;
+    case kPlatformBackendMetal: return WGPUBackendType_Metal;
+    case kPlatformBackendVulkan: return WGPUBackendType_Vulkan;
+    case kPlatformBackendOpenGL: return WGPUBackendType_OpenGL;
+    case kPlatformBackendOpenGLES: return WGPUBackendType_OpenGLES;
+    case kPlatformBackendWebGPU: return WGPUBackendType_WebGPU;
+    default: return WGPUBackendType_Null;
+    }
+}
+
+bool initialize(uint32_t backend, bool allow_cpu_adapter) {
+    if (g_state.instance == nullptr) {
+        kLog.info("Creating WebGPU instance");
+        char error[256] = {};
+        g_state.instance = create_instance(error, sizeof error);
+        if (g_state.instance == nullptr) {
+            kLog.error("Failed to create WebGPU instance");
+            return false;
+        }
+    }
+    const WGPUBackendType type = to_backend_type(backend);
+    kLog.info("Attempting to initialize {}", backend_type_name(type));
+    if (!create_surface()) return false;
+    if (!request_adapter(type, allow_cpu_adapter)) return false;
+
+    g_state.backend = g_state.adapter_info.backendType;
+    kLog.info("Graphics adapter information\n  API: {}\n  Device: {} ({})\n  Driver: {}",
+              backend_type_name(g_state.backend), or_unknown(g_state.adapter_info.device),
+              adapter_type_name(g_state.adapter_info.adapterType), or_unknown(g_state.adapter_info.description));
+    if (!request_device()) return false;
+    release(g_state.queue, wgpuQueueRelease);
+    g_state.queue = wgpuDeviceGetQueue(g_state.device);
+    if (!read_surface_capabilities()) return false;
+
+    const WGPUTextureFormat format =
+        choose_surface_format(g_state.capabilities.formats, g_state.capabilities.formatCount);
+    g_vsync = config().vsync != 0;
+    const WGPUPresentMode mode = present_mode_for_vsync();
+    kLog.info("Using surface format {}, present mode {}", texture_format_name(format), present_mode_name(mode));
+
+    const PlatformWindowSize size = window::get_window_size();
+    GraphicsConfig& cfg = g_state.config;
+    cfg.surface = WGPUSurfaceConfiguration{};
+    cfg.surface.format = format;
+    cfg.surface.usage = WGPUTextureUsage_RenderAttachment;
+    cfg.surface.width = size.pixelWidth;
+    cfg.surface.height = size.pixelHeight;
+    cfg.surface.alphaMode = WGPUCompositeAlphaMode_Auto;
+    cfg.surface.presentMode = mode;
+    cfg.depth_format = WGPUTextureFormat_Depth32Float;
+    cfg.sample_count = config().msaaSamples != 0 ? config().msaaSamples : 1;
+    cfg.max_anisotropy = config().maxAnisotropy != 0 ? config().maxAnisotropy : 16;
+    cfg.scene_normals = false;
+
+    create_xfb_copy_pipelines();
+    create_present_resample_pipeline();
+    resize_surface(size.renderWidth, size.renderHeight, size.pixelWidth, size.pixelHeight, true);
+    g_device_ready = true;
+    return true;
+}
+
+void shutdown() {
+    g_device_ready = false;
+    gfx::render_worker::drain();
+    release_render_targets();
+    release(g_state.queue, wgpuQueueRelease);
+    release(g_state.surface, wgpuSurfaceRelease);
+    release(g_state.device, wgpuDeviceRelease);
+    release(g_state.adapter, wgpuAdapterRelease);
+    if (g_state.instance != nullptr) wgpuInstanceProcessEvents(g_state.instance);
+    release(g_state.instance, wgpuInstanceRelease);
+    if (g_state.has_adapter_info) wgpuAdapterInfoFreeMembers(g_state.adapter_info);
+    g_state.has_adapter_info = false;
+    if (g_state.has_capabilities) wgpuSurfaceCapabilitiesFreeMembers(g_state.capabilities);
+    g_state.has_capabilities = false;
+    g_state.backend = WGPUBackendType_Undefined;
+    g_state.features = {};
+}
+
+bool create_surface() {
+    SDL_Window* win = window::get_window();
+    if (win == nullptr) {
+        kLog.error("Failed to create surface: no window");
+        return false;
+    }
+    release(g_state.surface, wgpuSurfaceRelease);
+    g_state.surface = window::create_surface(g_state.instance, win, "Surface");
+    if (g_state.surface == nullptr) {
+        kLog.error("Failed to create surface");
+        return false;
+    }
+    return true;
+}
+
+void release_surface() {
+    gfx::render_worker::drain();
+    release(g_state.surface, wgpuSurfaceRelease);
+}
+
+void drop_surface() { release(g_state.surface, wgpuSurfaceRelease); }
+
+bool refresh_surface(bool recreate) {
+    gfx::render_worker::drain();
+    if (g_state.instance == nullptr || g_state.device == nullptr) return false;
+    if (!window::is_presentable()) {
+        release(g_state.surface, wgpuSurfaceRelease);
+        return false;
+    }
+    if ((recreate || g_state.surface == nullptr) && !create_surface()) return false;
+    uint32_t rw = g_state.config.surface.width, rh = g_state.config.surface.height;
+    uint32_t pw = rw, ph = rh;
+    if (window::get_window() != nullptr) {
+        const PlatformWindowSize size = window::get_window_size();
+        rw = size.renderWidth;
+        rh = size.renderHeight;
+        pw = size.pixelWidth;
+        ph = size.pixelHeight;
+    }
+    if (rw != 0 && rh != 0) configure_surface(rw, rh, pw, ph, true);
+    return true;
+}
+
+void resize_surface(uint32_t render_width, uint32_t render_height, uint32_t surface_width, uint32_t surface_height,
+                    bool force) {
+    gfx::render_worker::drain();
+    configure_surface(render_width, render_height, surface_width, surface_height, force);
+}
+
+void configure_surface(uint32_t render_width, uint32_t render_height, uint32_t surface_width,
+                       uint32_t surface_height, bool force) {
+    if (g_state.surface == nullptr || g_state.device == nullptr) return;
+    if (render_width == 0 || render_height == 0 || surface_width == 0 || surface_height == 0) return;
+    GraphicsConfig& cfg = g_state.config;
+    const TextureWithSampler& frame = frame_buffer_texture();
+    const bool unchanged = surface_width == cfg.surface.width && surface_height == cfg.surface.height &&
+                           render_width == frame.size.width && render_height == frame.size.height;
+    if (unchanged && !force) return;
+    cfg.surface.width = surface_width;
+    cfg.surface.height = surface_height;
+    WGPUSurfaceConfiguration surface = cfg.surface;
+    surface.device = g_state.device;
+    wgpuSurfaceConfigure(g_state.surface, &surface);
+    recreate_targets(render_width, render_height);
+}
+
+void set_vsync(bool on) {
+    g_vsync = on;
+    g_state.config.surface.presentMode = present_mode_for_vsync();
+    window::push_user_event(kUserEventReconfigure);
+}
+
+WGPUDevice device() {
+    if (g_state.device != nullptr) wgpuDeviceAddRef(g_state.device);
+    return g_state.device;
+}
+
+WGPUQueue queue() {
+    if (g_state.queue != nullptr) wgpuQueueAddRef(g_state.queue);
+    return g_state.queue;
+}
+
+WGPUInstance instance_handle() { return g_state.instance; }
+WGPUDevice device_handle() { return g_state.device; }
+WGPUQueue queue_handle() { return g_state.queue; }
+WGPUSurface surface_handle() { return g_state.surface; }
+WGPUTextureFormat surface_format() { return g_state.config.surface.format; }
+WGPUTextureFormat depth_format() { return g_state.config.depth_format; }
+uint32_t sample_count() { return g_state.config.sample_count; }
+uint32_t present_sampler_mode() { return present_filter(); }
+WGPUBackendType backend_type() { return g_state.backend; }
+bool device_ready() { return g_device_ready; }
+GraphicsConfig& graphics_config() { return g_state.config; }
+const DeviceFeatures& features() { return g_state.features; }
+
+}  // namespace platform::gpu

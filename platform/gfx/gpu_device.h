@@ -1,0 +1,71 @@
+#pragma once
+// The process's one WebGPU instance, adapter, device, queue and window surface,
+// with the surface configuration and the optional features found.
+//
+// Threads: initialize, shutdown, the surface functions and set_vsync run on the
+// main thread; everything that replaces the surface configuration or the
+// size-dependent targets drains the render worker first. The accessors may be
+// read from any thread while the device stands. The device-lost and error
+// callbacks may run on any thread and read only atomics.
+#include <atomic>
+#include <cstdint>
+
+#include "platform/gfx/webgpu.h"
+
+namespace platform::gpu {
+
+struct GraphicsConfig {
+    WGPUSurfaceConfiguration surface{};  // device is empty here; each configure puts it in
+    WGPUTextureFormat depth_format = WGPUTextureFormat_Depth32Float;
+    uint32_t sample_count = 1;
+    uint16_t max_anisotropy = 16;
+    bool scene_normals = false;
+};
+
+struct DeviceFeatures {
+    bool core_features_and_limits = false;
+    bool dual_source_blending = false;
+    bool texture_compression_bc = false;
+    bool texture_compression_astc = false;
+    bool texture_component_swizzle = false;  // never offered by this Dawn
+};
+
+// PlatformBackend (1 D3D11 ... 7 WebGPU) to the WebGPU backend type; anything else is Null.
+WGPUBackendType to_backend_type(uint32_t backend);
+
+// Instance (once per process), surface, adapter for `backend`, device, queue, surface
+// format and present mode, the presentation pipelines and the first configure. False
+// after logging why; the instance stays for the next backend's attempt.
+bool initialize(uint32_t backend, bool allow_cpu_adapter);
+void shutdown();
+
+bool create_surface();
+void release_surface();   // drains the render worker first
+void drop_surface();      // releases the surface at once (the present job's own call)
+bool refresh_surface(bool recreate);
+void resize_surface(uint32_t render_width, uint32_t render_height, uint32_t surface_width,
+                    uint32_t surface_height, bool force);
+void configure_surface(uint32_t render_width, uint32_t render_height, uint32_t surface_width,
+                       uint32_t surface_height, bool force);
+void set_vsync(bool on);
+
+// New references; the caller releases them.
+WGPUDevice device();
+WGPUQueue queue();
+
+// Borrowed handles, valid until shutdown (or, for the surface, until it is released).
+WGPUInstance instance_handle();
+WGPUDevice device_handle();
+WGPUQueue queue_handle();
+WGPUSurface surface_handle();
+
+WGPUTextureFormat surface_format();
+WGPUTextureFormat depth_format();
+uint32_t sample_count();
+uint32_t present_sampler_mode();
+WGPUBackendType backend_type();
+bool device_ready();
+GraphicsConfig& graphics_config();
+const DeviceFeatures& features();
+
+}  // namespace platform::gpu

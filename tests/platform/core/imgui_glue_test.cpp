@@ -1,0 +1,134 @@
+// The menu library's glue without a window: its file layer over SDL streams, its
+// file names, frames and snapshots, and the cursor-change latch.
+#include <gtest/gtest.h>
+
+#include <SDL3/SDL_iostream.h>
+
+#include <string>
+
+#include "imgui.h"
+#include "imgui_internal.h"
+#include "platform/core/imgui_glue.h"
+#include "platform/core/platform.h"
+#include "tests/support/run_program.h"
+
+namespace {
+
+TEST(ImguiFiles, ReadWriteSizeAndCloseOverSdlStreams) {
+    test_support::TempDir dir;
+    const std::string path = dir.file("data.bin");
+    ImFileHandle out = ImFileOpen(path.c_str(), "wb");
+    ASSERT_NE(out, nullptr);
+    const char bytes[18] = "abcdefghijklmnopq";
+    EXPECT_EQ(ImFileWrite(bytes, 6, 3, out), 3u);
+    EXPECT_EQ(ImFileWrite(bytes, 0, 3, out), 0u);
+    EXPECT_EQ(ImFileWrite(nullptr, 1, 3, out), 0u);
+    EXPECT_TRUE(ImFileClose(out));
+
+    ImFileHandle in = ImFileOpen(path.c_str(), "rb");
+    ASSERT_NE(in, nullptr);
+    EXPECT_EQ(ImFileGetSize(in), 18u);
+    char buffer[40] = {};
+    EXPECT_EQ(ImFileRead(buffer, 4, 10, in), 4u);  // 18 bytes hold 4 whole items of 4
+    EXPECT_EQ(std::string(buffer, 18), std::string(bytes, 18));
+    EXPECT_EQ(ImFileRead(buffer, 4, 0, in), 0u);
+    EXPECT_TRUE(ImFileClose(in));
+
+    EXPECT_EQ(ImFileOpen(nullptr, "rb"), nullptr);
+    EXPECT_EQ(ImFileOpen(path.c_str(), nullptr), nullptr);
+    EXPECT_EQ(ImFileOpen(dir.file("missing").c_str(), "rb"), nullptr);
+    EXPECT_TRUE(ImFileClose(nullptr));
+    EXPECT_EQ(ImFileGetSize(nullptr), ~ImU64{0});
+}
+
+class ImguiGlueTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        PlatformConfig& cfg = platform::mutable_config();
+        cfg = PlatformConfig{};
+        user_ = dir_.path() + "/user";
+        cache_ = dir_.path() + "/cache";
+        cfg.userPath = user_.c_str();
+        cfg.cachePath = cache_.c_str();
+        platform::imgui::create_context();
+        ImGui::GetIO().Fonts->Build();
+    }
+    void TearDown() override {
+        platform::imgui::shutdown();
+        platform::mutable_config() = PlatformConfig{};
+    }
+    test_support::TempDir dir_;
+    std::string user_, cache_;
+};
+
+TEST_F(ImguiGlueTest, FileNamesFollowTheUserAndCacheFolders) {
+    EXPECT_EQ(std::string(ImGui::GetIO().IniFilename), user_ + "/imgui.ini");
+    EXPECT_EQ(std::string(ImGui::GetIO().LogFilename), cache_ + "/imgui.log");
+}
+
+TEST_F(ImguiGlueTest, FramesTakeTheSdkSizesAndSnapshotsOwnTheirLists) {
+    PlatformWindowSize size{};  // a window of 0 x 0 points
+    platform::imgui::new_frame(size);
+    EXPECT_EQ(ImGui::GetIO().DisplayFramebufferScale.x, 1.0f);
+    EXPECT_EQ(ImGui::GetIO().DisplayFramebufferScale.y, 1.0f);
+    platform::imgui::DrawDataRef empty = platform::imgui::take_draw_data();
+    ASSERT_TRUE(empty);
+    EXPECT_EQ(empty->header.CmdListsCount, 0);
+
+    size = {640, 480, 1280, 960, 1280, 960, 2.0f};
+    platform::imgui::DrawDataRef first;
+    for (int frame = 0; frame < 2; ++frame) {  // a new window shows from its second frame
+        platform::imgui::new_frame(size);
+        EXPECT_EQ(ImGui::GetIO().DisplaySize.x, 640.0f);
+        EXPECT_EQ(ImGui::GetIO().DisplayFramebufferScale.y, 2.0f);
+        ImGui::SetNextWindowPos(ImVec2(10, 10));
+        ImGui::Begin("Snapshot");
+        ImGui::Text("text");
+        ImGui::End();
+        first = platform::imgui::take_draw_data();
+    }
+    ASSERT_GT(first->header.CmdListsCount, 0);
+    EXPECT_EQ(first->header.FramebufferScale.x, 2.0f);
+    const ImDrawList* live = ImGui::GetDrawData()->CmdLists[0];
+    const ImDrawList* copy = first->header.CmdLists[0];
+    EXPECT_NE(copy, live);
+    EXPECT_EQ(copy->VtxBuffer.Size, live->VtxBuffer.Size);
+    const int vertices = copy->VtxBuffer.Size;
+
+    // The next library frame leaves the snapshot as it was.
+    platform::imgui::new_frame(size);
+    platform::imgui::take_draw_data();
+    EXPECT_EQ(first->header.CmdLists[0]->VtxBuffer.Size, vertices);
+}
+
+TEST_F(ImguiGlueTest, CursorSuppressionClearsOnlyWhatItSet) {
+    ImGuiIO& io = ImGui::GetIO();
+    platform::imgui::suppress_cursor_changes(true);
+    EXPECT_NE(io.ConfigFlags & ImGuiConfigFlags_NoMouseCursorChange, 0);
+    platform::imgui::suppress_cursor_changes(false);
+    EXPECT_EQ(io.ConfigFlags & ImGuiConfigFlags_NoMouseCursorChange, 0);
+
+    io.ConfigFlags |= ImGuiConfigFlags_NoMouseCursorChange;  // set by someone else
+    platform::imgui::suppress_cursor_changes(true);
+    platform::imgui::suppress_cursor_changes(false);
+    EXPECT_NE(io.ConfigFlags & ImGuiConfigFlags_NoMouseCursorChange, 0);
+}
+
+TEST_F(ImguiGlueTest, InputLayerTakesKeyboardAndMouseOnly) {
+    SDL_Event key{};
+    key.type = SDL_EVENT_KEY_DOWN;
+    EXPECT_EQ(platform::imgui::device_class_of(key), platform::imgui::kDeviceKeyboard);
+    SDL_Event wheel{};
+    wheel.type = SDL_EVENT_MOUSE_WHEEL;
+    EXPECT_EQ(platform::imgui::device_class_of(wheel), platform::imgui::kDeviceMouse);
+    SDL_Event pad{};
+    pad.type = SDL_EVENT_GAMEPAD_BUTTON_DOWN;
+    EXPECT_EQ(platform::imgui::device_class_of(pad), 2u);
+    EXPECT_FALSE(platform::imgui::layer_handle_event(2, 0, &pad));
+    EXPECT_FALSE(platform::imgui::layer_wants_capture(2));
+    // A released device is never consumed.
+    EXPECT_FALSE(platform::imgui::layer_handle_event(platform::imgui::kDeviceMouse,
+                                                     platform::imgui::kEventDeviceReleased, nullptr));
+}
+
+}  // namespace
