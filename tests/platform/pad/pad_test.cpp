@@ -72,10 +72,20 @@ protected:
         read_pads();
     }
 
+    struct Rumble {
+        uint16_t low = 0xAAAA, high = 0xAAAA;
+    };
+    static bool record_rumble(void* user, uint16_t low, uint16_t high) {
+        *static_cast<Rumble*>(user) = {low, high};
+        return true;
+    }
+
     // A standard virtual gamepad, placed on `port`.
     void attach_gamepad(int port) {
         SDL_VirtualJoystickDesc desc;
         SDL_INIT_INTERFACE(&desc);
+        desc.userdata = &rumble_;
+        desc.Rumble = record_rumble;
         desc.type = SDL_JOYSTICK_TYPE_GAMEPAD;
         desc.naxes = SDL_GAMEPAD_AXIS_COUNT;
         desc.nbuttons = 15;
@@ -102,6 +112,7 @@ protected:
     }
 
     static test_support::TempDir* folder_;
+    Rumble rumble_;
     SDL_JoystickID virtual_id_ = 0;
     SDL_Joystick* joystick_ = nullptr;
 };
@@ -237,6 +248,25 @@ TEST_F(Pad, LightIsSentOnceAndOnlyToAController) {
     read_pads();
     // The virtual pad has no RGB light: the colour stays pending, never sent.
     EXPECT_EQ(gp::controller_for_port(1)->led_pending, 1);
+}
+
+TEST_F(Pad, MotorCommandsRumbleWithTheControllerStrengths) {
+    PADMotorCommand(2, kPadMotorRumble);  // no controller: nothing to do
+    attach_gamepad(2);
+    EXPECT_EQ(read_pads().mask, 0x80000000u >> 2);
+    PADMotorCommand(2, kPadMotorRumble);
+    EXPECT_EQ(rumble_.low, kPadDefaultRumbleStrength);
+    EXPECT_EQ(rumble_.high, kPadDefaultRumbleStrength);
+    ASSERT_TRUE(PADSetRumbleStrength(2, 0x1000, 0x2000));
+    PADMotorCommand(2, kPadMotorRumble);
+    EXPECT_EQ(rumble_.low, 0x1000);
+    EXPECT_EQ(rumble_.high, 0x2000);
+    PADMotorCommand(2, kPadMotorStop);
+    EXPECT_EQ(rumble_.low, 0);
+    EXPECT_EQ(rumble_.high, 0);
+    PADMotorCommand(2, kPadMotorRumble);
+    PADMotorCommand(2, 7);  // unknown commands change nothing
+    EXPECT_EQ(rumble_.low, 0x1000);
 }
 
 TEST_F(Pad, ChangedKeyMappingRebuildsAtTheNextRead) {
