@@ -17,6 +17,7 @@
 #include "platform/core/services.h"
 #include "platform/core/window.h"
 #include "platform/gfx/render_worker.h"
+#include "platform/input/gamepad.h"
 #include "platform/os/os_time.h"
 #include "platform/os/system_info.h"
 #include "platform/os/thread_config.h"
@@ -49,6 +50,7 @@ std::string pref_path(const std::string& app_name) {
 void fill_defaults(PlatformConfig& cfg) {
     g_app_name = cfg.appName != nullptr ? cfg.appName : kDefaultAppName;
     g_user_path = cfg.userPath != nullptr ? cfg.userPath : pref_path(g_app_name);
+    platform::gamepad::set_user_folder(g_user_path);
     g_cache_path = cfg.cachePath != nullptr ? cfg.cachePath : pref_path(g_app_name);
     if (cfg.basePath != nullptr) {
         g_base_path = cfg.basePath;

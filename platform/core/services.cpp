@@ -11,6 +11,7 @@
 #include "platform/gfx/surface_present.h"
 #include "platform/gx/fifo.h"
 #include "platform/gx/gx.h"
+#include "platform/input/gamepad.h"
 #include "platform/input/router.h"
 #include "platform/input/sdl_input.h"
 
@@ -64,11 +65,12 @@ void default_initialize_sdl() {
 }
 
 uint32_t default_open_controller(uint32_t instance_id) {
-    return SDL_OpenGamepad(instance_id) != nullptr ? instance_id : kControllerRefused;
+    const int32_t id = gamepad::add_controller(static_cast<int32_t>(instance_id));
+    return id < 0 ? kControllerRefused : static_cast<uint32_t>(id);
 }
 
 void default_close_controller(uint32_t instance_id) {
-    if (SDL_Gamepad* pad = SDL_GetGamepadFromID(instance_id)) SDL_CloseGamepad(pad);
+    gamepad::remove_controller(static_cast<int32_t>(instance_id));
 }
 
 }  // namespace
@@ -113,7 +115,7 @@ SdkServices default_sdk_services() {
     s.imgui_shutdown = stop_menu;
     s.imgui_process_event = [](const SDL_Event& event) { imgui::process_event(event); };
     s.input_initialize_sdl = default_initialize_sdl;
-    s.input_shutdown_controllers = default_nothing;
+    s.input_shutdown_controllers = gamepad::shutdown;
     s.input_flush_deferred = input::flush_deferred;
     s.input_router_update = input::update_cursor;
     s.input_dispatch_sdl_event = input::translate_sdl_event;

@@ -1,0 +1,286 @@
+#include "platform/input/pad.h"
+
+#include <SDL3/SDL.h>
+#include <gtest/gtest.h>
+
+#include "platform/input/gamepad.h"
+#include "platform/input/pad_actions.h"
+#include "platform/input/sdl_input.h"
+#include "tests/support/run_program.h"
+
+namespace {
+
+namespace gp = platform::gamepad;
+namespace in = platform::input;
+
+// Hands SDL's queued events to the gamepad table and the router, as the
+// window's event pump does.
+void pump() {
+    SDL_UpdateJoysticks();
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        if (e.type == SDL_EVENT_GAMEPAD_ADDED) {
+            const int32_t id = gp::add_controller(static_cast<int32_t>(e.gdevice.which));
+            if (id >= 0) in::on_gamepad_added(static_cast<uint32_t>(id));
+        } else if (e.type == SDL_EVENT_GAMEPAD_REMOVED) {
+            in::on_gamepad_removed(e.gdevice.which);
+            gp::remove_controller(static_cast<int32_t>(e.gdevice.which));
+        } else {
+            in::translate_sdl_event(e);
+        }
+    }
+}
+
+void push_key(SDL_Scancode scancode, bool down) {
+    SDL_Event e{};
+    e.type = down ? SDL_EVENT_KEY_DOWN : SDL_EVENT_KEY_UP;
+    e.key.scancode = scancode;
+    e.key.down = down;
+    ASSERT_TRUE(SDL_PushEvent(&e));
+}
+
+struct Pads {
+    PadStatus s[kPadPortCount];
+    uint32_t mask;
+};
+
+Pads read_pads() {
+    Pads p{};
+    p.mask = PADRead(p.s);
+    return p;
+}
+
+class Pad : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        ASSERT_TRUE(SDL_Init(SDL_INIT_EVENTS | SDL_INIT_GAMEPAD)) << SDL_GetError();
+        folder_ = new test_support::TempDir();
+        gp::set_user_folder(folder_->path());
+        PADInit();
+    }
+    static void TearDownTestSuite() {
+        SDL_Quit();
+        delete folder_;
+    }
+    void TearDown() override {
+        PADClearAllOverrides();
+        PADResetKeyPort(0);
+        PADBlockInput(false);
+        if (joystick_ != nullptr) SDL_CloseJoystick(joystick_);
+        if (virtual_id_ != 0) SDL_DetachVirtualJoystick(virtual_id_);
+        pump();
+        read_pads();
+    }
+
+    struct Rumble {
+        uint16_t low = 0xAAAA, high = 0xAAAA;
+    };
+    static bool record_rumble(void* user, uint16_t low, uint16_t high) {
+        *static_cast<Rumble*>(user) = {low, high};
+        return true;
+    }
+
+    // A standard virtual gamepad, placed on `port`.
+    void attach_gamepad(int port) {
+        SDL_VirtualJoystickDesc desc;
+        SDL_INIT_INTERFACE(&desc);
+        desc.userdata = &rumble_;
+        desc.Rumble = record_rumble;
+        desc.type = SDL_JOYSTICK_TYPE_GAMEPAD;
+        desc.naxes = SDL_GAMEPAD_AXIS_COUNT;
+        desc.nbuttons = 15;
+        desc.button_mask = (1u << 15) - 1;
+        desc.axis_mask = (1u << SDL_GAMEPAD_AXIS_COUNT) - 1;
+        desc.name = "Test Pad";
+        virtual_id_ = SDL_AttachVirtualJoystick(&desc);
+        ASSERT_NE(virtual_id_, 0u) << SDL_GetError();
+        joystick_ = SDL_OpenJoystick(virtual_id_);
+        ASSERT_NE(joystick_, nullptr);
+        pump();
+        SDL_Gamepad* pad = SDL_GetGamepadFromID(virtual_id_);
+        ASSERT_NE(pad, nullptr) << "the gamepad-added event did not open the gamepad";
+        SDL_SetGamepadPlayerIndex(pad, port);
+        ASSERT_EQ(gp::instance_for_port(port), static_cast<int32_t>(virtual_id_));
+    }
+    void press(SDL_GamepadButton button, bool down) {
+        SDL_SetJoystickVirtualButton(joystick_, button, down);
+        pump();
+    }
+    void tilt(SDL_GamepadAxis axis, int16_t value) {
+        SDL_SetJoystickVirtualAxis(joystick_, axis, value);
+        pump();
+    }
+
+    static test_support::TempDir* folder_;
+    Rumble rumble_;
+    SDL_JoystickID virtual_id_ = 0;
+    SDL_Joystick* joystick_ = nullptr;
+};
+test_support::TempDir* Pad::folder_ = nullptr;
+
+void bind_keys(uint32_t port) {
+    PadKeyButton buttons[kPadButtonEntryCount];
+    for (int i = 0; i < kPadButtonEntryCount; ++i) buttons[i] = {kPadNativeNone, kPadButtonEntryOrder[i]};
+    buttons[0].native = SDL_SCANCODE_X;  // A
+    buttons[6].native = SDL_SCANCODE_Q;  // L
+    ASSERT_TRUE(PADSetKeyButtons(port, buttons));
+    ASSERT_TRUE(PADSetKeyAxis(port, {SDL_SCANCODE_D, 0}));  // left stick right
+    PADSetKeyBound(port, true);
+}
+
+TEST_F(Pad, PortsWithoutControllerOrKeysReadAsAbsent) {
+    const Pads p = read_pads();
+    for (const PadStatus& s : p.s) {
+        EXPECT_EQ(s.error, kPadErrNoController);
+        EXPECT_EQ(s.buttons, 0);
+    }
+    EXPECT_EQ(p.mask, 0u);
+}
+
+TEST_F(Pad, KeyboardEventsReachPortZero) {
+    bind_keys(0);
+    Pads p = read_pads();
+    EXPECT_EQ(p.s[0].error, kPadErrNone);
+    EXPECT_EQ(p.s[0].buttons, 0);
+    EXPECT_EQ(p.s[0].stick_x, 0);
+    EXPECT_EQ(p.s[1].error, kPadErrNoController);
+
+    push_key(SDL_SCANCODE_X, true);
+    push_key(SDL_SCANCODE_Q, true);
+    push_key(SDL_SCANCODE_D, true);
+    pump();
+    p = read_pads();
+    EXPECT_EQ(p.s[0].buttons, kPadButtonA | kPadTriggerL);
+    EXPECT_EQ(p.s[0].trigger_l, 180);  // a digital L reads as a firm press
+    EXPECT_EQ(p.s[0].stick_x, 127);
+
+    push_key(SDL_SCANCODE_X, false);
+    pump();
+    p = read_pads();
+    EXPECT_EQ(p.s[0].buttons, kPadTriggerL);
+    push_key(SDL_SCANCODE_Q, false);
+    push_key(SDL_SCANCODE_D, false);
+    pump();
+}
+
+TEST_F(Pad, BoundKeysWithoutAnyKeyStillConnectThePort) {
+    PADSetKeyBound(2, true);
+    EXPECT_EQ(read_pads().s[2].error, kPadErrNone);
+    PADResetKeyPort(2);
+    EXPECT_EQ(read_pads().s[2].error, kPadErrNoController);
+}
+
+TEST_F(Pad, VirtualGamepadReachesPortZeroWithTheStandardTable) {
+    attach_gamepad(0);
+    Pads p = read_pads();
+    EXPECT_EQ(p.s[0].error, kPadErrNone);
+    EXPECT_EQ(p.s[0].buttons, 0);
+    EXPECT_EQ(p.mask & 0x0FFFFFFFu, 0u);
+
+    press(SDL_GAMEPAD_BUTTON_SOUTH, true);
+    press(SDL_GAMEPAD_BUTTON_EAST, true);
+    press(SDL_GAMEPAD_BUTTON_DPAD_UP, true);
+    press(SDL_GAMEPAD_BUTTON_BACK, true);
+    tilt(SDL_GAMEPAD_AXIS_LEFTX, 32767);
+    tilt(SDL_GAMEPAD_AXIS_LEFTY, -32768);  // SDL's up is negative; the pad's is positive
+    // A virtual joystick's trigger spans the whole raw range: 0 is half way.
+    tilt(SDL_GAMEPAD_AXIS_RIGHT_TRIGGER, 0);
+    p = read_pads();
+    EXPECT_EQ(p.s[0].buttons, kPadButtonA | kPadButtonB | kPadButtonUp);
+    EXPECT_EQ(p.s[0].ext_buttons, 0x2000u);  // back
+    EXPECT_EQ(p.s[0].stick_x, 127);
+    EXPECT_EQ(p.s[0].stick_y, 127);
+    EXPECT_NEAR(p.s[0].trigger_r, 128, 1);  // half way, below the digital R threshold
+    EXPECT_EQ(p.s[0].buttons & kPadTriggerR, 0);
+
+    // Pressed far enough, the analog trigger makes the digital R as well.
+    tilt(SDL_GAMEPAD_AXIS_RIGHT_TRIGGER, 32767);
+    p = read_pads();
+    EXPECT_TRUE(p.s[0].buttons & kPadTriggerR);
+    EXPECT_EQ(p.s[0].trigger_r, 180);
+
+    press(SDL_GAMEPAD_BUTTON_SOUTH, false);
+    p = read_pads();
+    EXPECT_FALSE(p.s[0].buttons & kPadButtonA);
+}
+
+TEST_F(Pad, OverrideConnectsAPortAndClearingItDisconnects) {
+    PadStatus o{};
+    o.buttons = kPadButtonStart | kPadTriggerR;
+    o.stick_x = -127;
+    o.cstick_y = 64;
+    o.trigger_l = 255;
+    o.ext_buttons = 0x4000;
+    PADApplyOverride(3, &o);
+    PADApplyOverride(4, &o);
+    PADApplyOverride(2, nullptr);
+    Pads p = read_pads();
+    EXPECT_EQ(p.s[2].error, kPadErrNoController);
+    EXPECT_EQ(p.s[3].error, kPadErrNone);
+    EXPECT_EQ(p.s[3].buttons, kPadButtonStart | kPadTriggerR);
+    EXPECT_EQ(p.s[3].stick_x, -127);
+    EXPECT_EQ(p.s[3].cstick_y, 64);
+    EXPECT_EQ(p.s[3].trigger_l, 255);
+    EXPECT_EQ(p.s[3].trigger_r, 180);
+    EXPECT_EQ(p.s[3].ext_buttons, 0x4000u);
+
+    // Blocking input cuts the override off and reports the interruption.
+    PADBlockInput(true);
+    p = read_pads();
+    EXPECT_EQ(p.s[3].buttons, 0);
+    EXPECT_TRUE(PADPortTakeInterrupted(3));
+    EXPECT_FALSE(PADPortTakeInterrupted(3));
+    EXPECT_TRUE(PADPortInputTaken(3));
+    PADBlockInput(false);
+
+    PADClearOverride(3);
+    EXPECT_EQ(read_pads().s[3].error, kPadErrNoController);
+}
+
+TEST_F(Pad, LightIsSentOnceAndOnlyToAController) {
+    EXPECT_FALSE(PADSetLedColor(1, 1, 2, 3));
+    attach_gamepad(1);
+    ASSERT_TRUE(PADSetLedColor(1, 10, 20, 30));
+    uint8_t r = 0, g = 0, b = 0;
+    ASSERT_TRUE(PADGetLedColor(1, &r, &g, &b));
+    EXPECT_EQ(r, 10);
+    EXPECT_EQ(b, 30);
+    read_pads();
+    // The virtual pad has no RGB light: the colour stays pending, never sent.
+    EXPECT_EQ(gp::controller_for_port(1)->led_pending, 1);
+}
+
+TEST_F(Pad, MotorCommandsRumbleWithTheControllerStrengths) {
+    PADMotorCommand(2, kPadMotorRumble);  // no controller: nothing to do
+    attach_gamepad(2);
+    EXPECT_EQ(read_pads().mask, 0x80000000u >> 2);
+    PADMotorCommand(2, kPadMotorRumble);
+    EXPECT_EQ(rumble_.low, kPadDefaultRumbleStrength);
+    EXPECT_EQ(rumble_.high, kPadDefaultRumbleStrength);
+    ASSERT_TRUE(PADSetRumbleStrength(2, 0x1000, 0x2000));
+    PADMotorCommand(2, kPadMotorRumble);
+    EXPECT_EQ(rumble_.low, 0x1000);
+    EXPECT_EQ(rumble_.high, 0x2000);
+    PADMotorCommand(2, kPadMotorStop);
+    EXPECT_EQ(rumble_.low, 0);
+    EXPECT_EQ(rumble_.high, 0);
+    PADMotorCommand(2, kPadMotorRumble);
+    PADMotorCommand(2, 7);  // unknown commands change nothing
+    EXPECT_EQ(rumble_.low, 0x1000);
+}
+
+TEST_F(Pad, ChangedKeyMappingRebuildsAtTheNextRead) {
+    bind_keys(0);
+    read_pads();
+    const auto before = PADGetBindingSet(0);
+    read_pads();
+    EXPECT_EQ(PADGetBindingSet(0), before);  // unchanged mapping keeps the set
+    ASSERT_TRUE(PADSetKeyButton(0, {SDL_SCANCODE_Z, kPadButtonB}));
+    read_pads();
+    EXPECT_NE(PADGetBindingSet(0), before);
+    EXPECT_EQ(before->bindings.size() + 1, PADGetBindingSet(0)->bindings.size());
+    EXPECT_FALSE(PADSetKeyButton(0, {SDL_SCANCODE_Z, 0x8000}));
+    EXPECT_FALSE(PADSetKeyButton(4, {SDL_SCANCODE_Z, kPadButtonB}));
+}
+
+}  // namespace
