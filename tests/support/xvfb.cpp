@@ -1,5 +1,6 @@
 #include "tests/support/xvfb.h"
 
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
@@ -9,7 +10,6 @@
 #include <chrono>
 #include <cstdlib>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "tests/support/run_program.h"
@@ -17,16 +17,6 @@
 extern char** environ;
 
 namespace test_support {
-
-namespace {
-
-bool display_in_use(int n) {
-    std::string lock = "/tmp/.X" + std::to_string(n) + "-lock";
-    std::string socket = "/tmp/.X11-unix/X" + std::to_string(n);
-    return access(lock.c_str(), F_OK) == 0 || access(socket.c_str(), F_OK) == 0;
-}
-
-}  // namespace
 
 void ensure_private_runtime_dir() {
     static std::string dir = [] {
@@ -42,41 +32,48 @@ Xvfb::Xvfb(int width, int height) {
     ensure_private_runtime_dir();
     const char* old = getenv("DISPLAY");
     old_display_ = old ? old : "";
-    // Start from a number derived from the process id, so parallel tests rarely collide;
-    // Xvfb itself refuses a display that is taken between the check and the start.
-    int first = 100 + static_cast<int>(getpid() % 400);
-    std::string geometry = std::to_string(width) + "x" + std::to_string(height) + "x24";
-    for (int attempt = 0; attempt < 50 && pid_ < 0; ++attempt) {
-        int n = first + attempt;
-        if (display_in_use(n)) continue;
-        std::string name = ":" + std::to_string(n);
-        std::vector<std::string> args = {"Xvfb", name, "-screen", "0", geometry, "-nolisten", "tcp"};
-        std::vector<char*> argv;
-        for (auto& a : args) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        pid_t pid = 0;
-        if (posix_spawnp(&pid, "Xvfb", nullptr, nullptr, argv.data(), environ) != 0) {
-            error_ = "Xvfb could not be started; is the xvfb package installed?";
-            return;
-        }
-        std::string socket = "/tmp/.X11-unix/X" + std::to_string(n);
-        bool up = false;
-        for (int i = 0; i < 200 && !up; ++i) {
-            int status = 0;
-            if (waitpid(pid, &status, WNOHANG) == pid) break;  // exited: display taken, try the next
-            up = access(socket.c_str(), F_OK) == 0;
-            if (!up) std::this_thread::sleep_for(std::chrono::milliseconds(25));
-        }
-        if (!up) {
-            kill(pid, SIGKILL);
-            waitpid(pid, nullptr, 0);
-            continue;
-        }
-        pid_ = pid;
-        display_ = name;
-        setenv("DISPLAY", display_.c_str(), 1);
+    // Xvfb picks a free display itself and writes its number to the pipe once it
+    // accepts connections, so parallel tests never share or race for a display.
+    int ready[2];
+    if (pipe(ready) != 0) {
+        error_ = "No pipe for Xvfb's ready signal.";
+        return;
     }
-    if (pid_ < 0 && error_.empty()) error_ = "No free X display was found for Xvfb.";
+    std::string geometry = std::to_string(width) + "x" + std::to_string(height) + "x24";
+    std::vector<std::string> args = {"Xvfb", "-displayfd", std::to_string(ready[1]), "-screen", "0", geometry,
+                                     "-nolisten", "tcp"};
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    int rc = posix_spawnp(&pid, "Xvfb", nullptr, nullptr, argv.data(), environ);
+    close(ready[1]);
+    if (rc != 0) {
+        close(ready[0]);
+        error_ = "Xvfb could not be started; is the xvfb package installed?";
+        return;
+    }
+    std::string number;
+    pollfd fd{ready[0], POLLIN, 0};
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (number.find('\n') == std::string::npos && std::chrono::steady_clock::now() < deadline) {
+        if (poll(&fd, 1, 100) <= 0) continue;
+        char buffer[16];
+        ssize_t n = read(ready[0], buffer, sizeof buffer);
+        if (n <= 0) break;
+        number.append(buffer, static_cast<size_t>(n));
+    }
+    close(ready[0]);
+    if (number.find('\n') == std::string::npos) {
+        kill(pid, SIGKILL);
+        waitpid(pid, nullptr, 0);
+        error_ = "Xvfb did not report a display.";
+        return;
+    }
+    number.erase(number.find('\n'));
+    pid_ = pid;
+    display_ = ":" + number;
+    setenv("DISPLAY", display_.c_str(), 1);
 }
 
 Xvfb::~Xvfb() {
