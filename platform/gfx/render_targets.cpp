@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "platform/core/log.h"
 #include "platform/gfx/gpu_device.h"
@@ -24,11 +25,8 @@ static_assert(kRenderTextureUsage == 0x17 && kDepthTextureUsage == 0x14 && kNorm
 
 constexpr uint64_t kResampleUniformBytes = 16;
 
-// Full-screen triangle from the vertex index; the copy keeps or drops the alpha.
-constexpr const char* kXfbCopyWgsl = R"(
-@group(0) @binding(0) var efb_sampler: sampler;
-@group(0) @binding(1) var efb_texture: texture_2d<f32>;
-
+// Both passes draw one full-screen triangle made from the vertex index.
+constexpr const char* kFullScreenVertexWgsl = R"(
 struct VertexOutput {
     @builtin(position) position: vec4<f32>,
     @location(0) uv: vec2<f32>,
@@ -43,6 +41,13 @@ fn vs_main(@builtin(vertex_index) index: u32) -> VertexOutput {
     out.uv = uvs[index];
     return out;
 }
+)";
+
+// The copy keeps or drops the alpha.
+constexpr const char* kXfbCopyWgsl = R"(
+@group(0) @binding(0) var efb_sampler: sampler;
+@group(0) @binding(1) var efb_texture: texture_2d<f32>;
+
 
 @fragment
 fn fs_opaque(in: VertexOutput) -> @location(0) vec4<f32> {
@@ -68,20 +73,6 @@ struct Uniforms {
 @group(0) @binding(1) var frame_sampler: sampler;
 @group(0) @binding(2) var frame_texture: texture_2d<f32>;
 
-struct VertexOutput {
-    @builtin(position) position: vec4<f32>,
-    @location(0) uv: vec2<f32>,
-};
-
-@vertex
-fn vs_main(@builtin(vertex_index) index: u32) -> VertexOutput {
-    var positions = array<vec2<f32>, 3>(vec2<f32>(-1.0, 1.0), vec2<f32>(-1.0, -3.0), vec2<f32>(3.0, 1.0));
-    var uvs = array<vec2<f32>, 3>(vec2<f32>(0.0, 0.0), vec2<f32>(0.0, 2.0), vec2<f32>(2.0, 0.0));
-    var out: VertexOutput;
-    out.position = vec4<f32>(positions[index], 0.0, 1.0);
-    out.uv = uvs[index];
-    return out;
-}
 
 fn area_sample(p: vec2<f32>) -> vec4<f32> {
     let target_size = max(vec2<f32>(uniforms.frame_width, uniforms.frame_height), vec2<f32>(1.0, 1.0));
@@ -311,7 +302,8 @@ void recreate_targets(uint32_t width, uint32_t height) {
 }
 
 bool create_xfb_copy_pipelines() {
-    WGPUShaderModule module = create_shader("XFB Copy Module", kXfbCopyWgsl);
+    WGPUShaderModule module = create_shader("XFB Copy Module",
+                                           (std::string(kFullScreenVertexWgsl) + kXfbCopyWgsl).c_str());
     const WGPUBindGroupLayoutEntry entries[] = {sampler_entry(0), texture_entry(1)};
     WGPUBindGroupLayoutDescriptor ld{};
     ld.entryCount = 2;
@@ -333,7 +325,8 @@ bool create_xfb_copy_pipelines() {
 }
 
 bool create_present_resample_pipeline() {
-    WGPUShaderModule module = create_shader("Present Resample Module", kResampleWgsl);
+    WGPUShaderModule module = create_shader("Present Resample Module",
+                                           (std::string(kFullScreenVertexWgsl) + kResampleWgsl).c_str());
     WGPUBindGroupLayoutEntry uniforms{};
     uniforms.binding = 0;
     uniforms.visibility = WGPUShaderStage_Fragment;

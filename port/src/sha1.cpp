@@ -1,4 +1,5 @@
 #include "port/src/sha.h"
+#include "port/src/sha_blocks.h"
 
 #include <cstring>
 
@@ -54,36 +55,16 @@ void sha1_init(Sha1Ctx* ctx) {
     ctx->fill = 0;
 }
 
-void sha1_update(Sha1Ctx* ctx, const void* data, size_t length) {
-    const uint8_t* p = static_cast<const uint8_t*>(data);
-    ctx->total_bytes += length;
-    if (ctx->fill > 0) {
-        size_t take = kShaBlockBytes - ctx->fill;
-        if (take > length) take = length;
-        std::memcpy(ctx->block + ctx->fill, p, take);
-        ctx->fill += take;
-        p += take;
-        length -= take;
-        if (ctx->fill < kShaBlockBytes) return;
-        sha1_compress(ctx->state, ctx->block);
-        ctx->fill = 0;
-    }
-    for (; length >= kShaBlockBytes; p += kShaBlockBytes, length -= kShaBlockBytes) sha1_compress(ctx->state, p);
-    if (length > 0) std::memcpy(ctx->block, p, length);
-    ctx->fill = length;
+namespace {
+void sha1_compress_blocks(uint32_t state[5], const uint8_t* blocks, size_t count) {
+    for (size_t i = 0; i < count; ++i) sha1_compress(state, blocks + i * kShaBlockBytes);
 }
+}  // namespace
+
+void sha1_update(Sha1Ctx* ctx, const void* data, size_t length) { sha_absorb(ctx, data, length, sha1_compress_blocks); }
 
 void sha1_final_hex(Sha1Ctx* ctx, char out[kSha1HexBytes]) {
-    uint64_t bits = ctx->total_bytes * 8;
-    ctx->block[ctx->fill++] = 0x80;
-    if (ctx->fill > 56) {
-        std::memset(ctx->block + ctx->fill, 0, kShaBlockBytes - ctx->fill);
-        sha1_compress(ctx->state, ctx->block);
-        ctx->fill = 0;
-    }
-    std::memset(ctx->block + ctx->fill, 0, 56 - ctx->fill);
-    for (int i = 0; i < 8; ++i) ctx->block[56 + i] = static_cast<uint8_t>(bits >> (56 - 8 * i));
-    sha1_compress(ctx->state, ctx->block);
+    sha_pad(ctx, sha1_compress_blocks);
     uint8_t digest[20];
     for (int i = 0; i < 5; ++i)
         for (int j = 0; j < 4; ++j) digest[4 * i + j] = static_cast<uint8_t>(ctx->state[i] >> (24 - 8 * j));

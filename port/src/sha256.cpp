@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "port/src/sha.h"
+#include "port/src/sha_blocks.h"
 
 namespace {
 
@@ -144,39 +145,10 @@ void sha256_init(Sha256Ctx* ctx) {
     ctx->fill = 0;
 }
 
-void sha256_update(Sha256Ctx* ctx, const void* data, size_t length) {
-    const uint8_t* p = static_cast<const uint8_t*>(data);
-    ctx->total_bytes += length;
-    if (ctx->fill > 0) {
-        size_t take = kShaBlockBytes - ctx->fill;
-        if (take > length) take = length;
-        std::memcpy(ctx->block + ctx->fill, p, take);
-        ctx->fill += take;
-        p += take;
-        length -= take;
-        if (ctx->fill < kShaBlockBytes) return;
-        compress_blocks(ctx->state, ctx->block, 1);
-        ctx->fill = 0;
-    }
-    size_t blocks = length / kShaBlockBytes;
-    if (blocks > 0) compress_blocks(ctx->state, p, blocks);
-    p += blocks * kShaBlockBytes;
-    length -= blocks * kShaBlockBytes;
-    if (length > 0) std::memcpy(ctx->block, p, length);
-    ctx->fill = length;
-}
+void sha256_update(Sha256Ctx* ctx, const void* data, size_t length) { sha_absorb(ctx, data, length, compress_blocks); }
 
 void sha256_final(Sha256Ctx* ctx, uint8_t out[kSha256DigestBytes]) {
-    uint64_t bits = ctx->total_bytes * 8;
-    ctx->block[ctx->fill++] = 0x80;
-    if (ctx->fill > 56) {
-        std::memset(ctx->block + ctx->fill, 0, kShaBlockBytes - ctx->fill);
-        compress_blocks(ctx->state, ctx->block, 1);
-        ctx->fill = 0;
-    }
-    std::memset(ctx->block + ctx->fill, 0, 56 - ctx->fill);
-    for (int i = 0; i < 8; ++i) ctx->block[56 + i] = static_cast<uint8_t>(bits >> (56 - 8 * i));
-    compress_blocks(ctx->state, ctx->block, 1);
+    sha_pad(ctx, compress_blocks);
     for (int i = 0; i < 8; ++i)
         for (int j = 0; j < 4; ++j) out[4 * i + j] = static_cast<uint8_t>(ctx->state[i] >> (24 - 8 * j));
 }
