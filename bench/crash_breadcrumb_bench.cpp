@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "port/src/crash_handler.h"
+#include "port/src/crash/crash_handler.h"
 
 namespace {
 

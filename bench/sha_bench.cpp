@@ -5,7 +5,7 @@
 #include <cstring>
 #include <vector>
 
-#include "port/src/sha.h"
+#include "port/src/system/sha.h"
 
 namespace {
 

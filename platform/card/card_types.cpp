@@ -4,14 +4,10 @@
 #include <cstring>
 #include <ctime>
 
-#include "platform/gx/byte_order.h"
+#include "platform/core/byte_order.h"
 
 namespace platform::card {
 
-using gx::load_be16;
-using gx::load_be32;
-using gx::store_be16;
-using gx::store_be32;
 
 CardDirEntry dir_entry_from_bytes(const uint8_t* b) {
     CardDirEntry e{};

@@ -9,16 +9,12 @@
 
 #include "platform/core/file_io.h"
 #include "platform/core/log.h"
-#include "platform/gx/byte_order.h"
+#include "platform/core/byte_order.h"
 
 namespace platform::card {
 namespace {
 
 namespace fs = std::filesystem;
-using gx::load_be16;
-using gx::load_be32;
-using gx::store_be16;
-using gx::store_be32;
 
 const LogModule kLog{"platform::card"};
 
@@ -460,7 +456,7 @@ const char* CardRawFile::maker() const { return std::strlen(maker_code_) == 2 ? 
 
 void CardRawFile::serial(uint64_t& serial) {
     serial = 0;
-    for (int i = 0; i < 4; ++i) serial ^= gx::load_be64(header_.data() + 8 * i);
+    for (int i = 0; i < 4; ++i) serial ^= load_be64(header_.data() + 8 * i);
 }
 
 void CardRawFile::checksums(uint16_t& checksum, uint16_t& inverse) {
@@ -484,7 +480,7 @@ uint16_t CardRawFile::encoding(uint16_t& encoding) {
 int32_t CardRawFile::format(uint16_t slot, uint16_t size_mbit, uint16_t encoding) {
     header_.fill(0xFF);
     const uint64_t format_time = card_time_now();
-    gx::store_be64(header_.data() + 12, format_time);
+    store_be64(header_.data() + 12, format_time);
     static const char kFlash[2][13] = {"TALVORCARD-A", "TALVORCARD-B"};
     const char* flash = kFlash[slot == 0 ? 0 : 1];
     uint64_t x = format_time;

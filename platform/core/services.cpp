@@ -5,7 +5,7 @@
 #include <SDL3/SDL_gamepad.h>
 #include <SDL3/SDL_init.h>
 
-#include "platform/core/imgui_glue.h"
+#include "platform/core/imgui/imgui_glue.h"
 #include "platform/gfx/gpu_device.h"
 #include "platform/gfx/render_worker.h"
 #include "platform/gfx/surface_present.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/core/imgui_glue.h"
+#include "platform/core/imgui/imgui_glue.h"
 #include "platform/gfx/gpu_device.h"
 #include "platform/gfx/gpu_request.h"
 #include "platform/gfx/render_targets.h"

@@ -15,7 +15,7 @@
 #include <string>
 
 #include "platform/core/log.h"
-#include "platform/gx/byte_order.h"
+#include "platform/core/byte_order.h"
 #include "platform/gx/command_stream.h"
 #include "platform/gx/decoded_state.h"
 #include "platform/gx/renderer_services.h"

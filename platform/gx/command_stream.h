@@ -7,7 +7,7 @@
 #include <bit>
 #include <cstdint>
 
-#include "platform/gx/byte_order.h"
+#include "platform/core/byte_order.h"
 #include "platform/gx/fifo.h"
 
 namespace platform::gx {

@@ -1,6 +1,6 @@
 #include "platform/gx/command_walker.h"
 
-#include "platform/gx/byte_order.h"
+#include "platform/core/byte_order.h"
 #include "platform/gx/command_stream.h"
 
 namespace platform::gx {

@@ -7,7 +7,7 @@
 #include <thread>
 
 #include "platform/core/log.h"
-#include "platform/gx/byte_order.h"
+#include "platform/core/byte_order.h"
 #include "platform/gx/command_processor.h"
 #include "platform/os/thread_config.h"
 

@@ -7,7 +7,7 @@
 #include <bit>
 #include <cstring>
 
-#include "platform/gx/byte_order.h"
+#include "platform/core/byte_order.h"
 #include "platform/gx/command_processor.h"
 #include "platform/gx/decoded_state.h"
 #include "platform/gx/register_bits.h"

@@ -9,7 +9,7 @@
 
 #include "platform/core/file_io.h"
 #include "platform/core/log.h"
-#include "platform/input/little_endian.h"
+#include "platform/core/byte_order.h"
 
 namespace platform::pad {
 namespace {

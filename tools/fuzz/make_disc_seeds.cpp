@@ -2,7 +2,7 @@
 #include <cstdio>
 #include <string>
 
-#include "platform/dvd/disc_image/byte_order.h"
+#include "platform/core/byte_order.h"
 #include "platform/dvd/disc_image/image_writer.h"
 #include "tests/platform/dvd/disc_image/container_builders.h"
 
@@ -63,20 +63,20 @@ int main(int argc, char** argv) {
         change(image);
         return save(folder, name, image);
     };
-    const uint32_t fst = load_be32(plain.data() + 0x424);
+    const uint32_t fst = platform::load_be32(plain.data() + 0x424);
     const Bytes rvz = disc_test::build_wia(plain, {true, Compression::kNone, 0x8000, true});
     const Bytes wia = disc_test::build_wia(plain, {false, Compression::kNone, 2u << 20, false});
     const bool damaged_ok =
         variant("short.iso", plain, [](Bytes& b) { b.resize(0x30); }) &&
-        variant("fst_backwards.iso", plain, [fst](Bytes& b) { store_be32(b.data() + fst + 2 * 12 + 8, 1); }) &&
-        variant("fst_beyond.iso", plain, [fst](Bytes& b) { store_be32(b.data() + fst + 4 * 12 + 8, 99); }) &&
-        variant("name_outside.iso", plain, [fst](Bytes& b) { store_be32(b.data() + fst + 12, 0x00FFFF00); }) &&
-        variant("pointer_past.gcz", gcz, [](Bytes& b) { store_le64(b.data() + 0x28, 1ull << 40); }) &&
+        variant("fst_backwards.iso", plain, [fst](Bytes& b) { platform::store_be32(b.data() + fst + 2 * 12 + 8, 1); }) &&
+        variant("fst_beyond.iso", plain, [fst](Bytes& b) { platform::store_be32(b.data() + fst + 4 * 12 + 8, 99); }) &&
+        variant("name_outside.iso", plain, [fst](Bytes& b) { platform::store_be32(b.data() + fst + 12, 0x00FFFF00); }) &&
+        variant("pointer_past.gcz", gcz, [](Bytes& b) { platform::store_le64(b.data() + 0x28, 1ull << 40); }) &&
         variant("map_two.ciso", ciso, [](Bytes& b) { b[8] = 2; }) &&
-        variant("counts.wia", wia, [](Bytes& b) { store_be32(b.data() + 0x48 + 0xC4, 50); }) &&
+        variant("counts.wia", wia, [](Bytes& b) { platform::store_be32(b.data() + 0x48 + 0xC4, 50); }) &&
         variant("record_past.rvz", rvz, [](Bytes& b) {
-            const uint64_t groups = load_be64(b.data() + 0x48 + 0xC8);
-            store_be32(b.data() + uint64_t(load_be32(b.data() + groups)) * 4, 0x7FFFFF);
+            const uint64_t groups = platform::load_be64(b.data() + 0x48 + 0xC8);
+            platform::store_be32(b.data() + uint64_t(platform::load_be32(b.data() + groups)) * 4, 0x7FFFFF);
         });
     if (!ok || !damaged_ok) {
         std::fprintf(stderr, "cannot write the seeds into %s\n", folder.c_str());

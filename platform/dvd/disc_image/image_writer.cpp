@@ -10,7 +10,7 @@
 #include <map>
 #include <memory>
 
-#include "platform/dvd/disc_image/byte_order.h"
+#include "platform/core/byte_order.h"
 #include "platform/dvd/disc_image/fst.h"
 #include "platform/dvd/disc_image/gcm.h"
 #include "platform/dvd/disc_image/image_reader.h"

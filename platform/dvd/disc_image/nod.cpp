@@ -7,12 +7,13 @@
 #include <cstring>
 #include <mutex>
 
-#include "platform/dvd/disc_image/byte_order.h"
+#include "platform/core/byte_order.h"
 #include "platform/dvd/disc_image/fst.h"
 #include "platform/dvd/disc_image/gcm.h"
 #include "platform/dvd/disc_image/image_reader.h"
 
 using namespace platform::dvd::disc_image;
+using platform::load_be32;
 
 struct NodHandle {
     virtual ~NodHandle() = default;

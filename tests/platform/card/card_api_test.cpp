@@ -9,7 +9,7 @@
 #include "platform/card/gci_folder.h"
 #include "platform/core/file_io.h"
 #include "platform/core/platform.h"
-#include "tests/platform/card/card_fixtures.h"
+#include "tests/support/card_fixtures.h"
 #include "tests/support/run_program.h"
 
 namespace fs = std::filesystem;

@@ -7,7 +7,7 @@
 
 #include "platform/card/card_api.h"
 #include "platform/card/gci_folder.h"
-#include "tests/platform/card/card_fixtures.h"
+#include "tests/support/card_fixtures.h"
 #include "tests/support/run_program.h"
 
 namespace fs = std::filesystem;

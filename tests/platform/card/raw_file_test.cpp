@@ -8,14 +8,14 @@
 #include <vector>
 
 #include "platform/card/raw_file.h"
-#include "platform/gx/byte_order.h"
-#include "tests/platform/card/card_fixtures.h"
+#include "platform/core/byte_order.h"
+#include "tests/support/card_fixtures.h"
 #include "tests/support/run_program.h"
 
 namespace fs = std::filesystem;
 using namespace platform::card;
-using platform::gx::load_be16;
-using platform::gx::store_be16;
+using platform::load_be16;
+using platform::store_be16;
 
 namespace {
 

@@ -36,7 +36,7 @@ protected:
         std::vector<float> out;
         for (uint32_t v = 0; v < d.vertex_count; ++v) {
             const uint8_t* at = renderer_.vertex.data() + d.vertices.offset + 12 * v;
-            out.push_back(std::bit_cast<float>(gx::load_be32(at)));
+            out.push_back(std::bit_cast<float>(platform::load_be32(at)));
         }
         return out;
     }

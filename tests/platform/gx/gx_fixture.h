@@ -107,7 +107,7 @@ inline std::vector<uint32_t> bp_words(const Bytes& stream) {
         EXPECT_EQ(result, platform::gx::WalkResult::ok) << "at byte " << position;
         if (result != platform::gx::WalkResult::ok) break;
         if ((info.opcode & 0xF8) == 0x60) {
-            words.push_back(platform::gx::load_be32(stream.data() + position + 1));
+            words.push_back(platform::load_be32(stream.data() + position + 1));
         }
         position += info.length;
     }

@@ -8,7 +8,7 @@
 
 #include "platform/core/file_io.h"
 #include "platform/core/log.h"
-#include "platform/input/little_endian.h"
+#include "platform/core/byte_order.h"
 #include "tests/support/run_program.h"
 
 namespace {
@@ -127,7 +127,7 @@ TEST_F(ControllerFile, SingleLayoutRoundTripKeepsMappingSettingsAndRumble) {
     const std::vector<uint8_t> bytes = bytes_of(id);
     ASSERT_EQ(bytes.size(), 32u + 266u + 5u);
     EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + 4), "CTRL");
-    EXPECT_EQ(load_le32(bytes.data() + 4), 4u);
+    EXPECT_EQ(platform::load_le32(bytes.data() + 4), 4u);
     EXPECT_EQ(bytes[8], 0);
 
     const PadControllerMapping back = loaded(id);
@@ -156,8 +156,8 @@ TEST_F(ControllerFile, AdapterPortsKeepRecordsOfTheirOwn) {
     const std::vector<uint8_t> bytes = bytes_of(adapter_identity(2));
     ASSERT_EQ(bytes.size(), 32u + 3u * 266u);
     EXPECT_EQ(bytes[8], 1);
-    EXPECT_EQ(load_le32(bytes.data() + 564 + 10), 5u);  // port 2's record at 32 + 2 * 266
-    EXPECT_EQ(load_le32(bytes.data() + 32 + 10), 6u);
+    EXPECT_EQ(platform::load_le32(bytes.data() + 564 + 10), 5u);  // port 2's record at 32 + 2 * 266
+    EXPECT_EQ(platform::load_le32(bytes.data() + 32 + 10), 6u);
 
     const PadControllerMapping back = loaded(adapter_identity(2));
     EXPECT_EQ(back.buttons[0].sdl_button, 5);
@@ -209,9 +209,9 @@ TEST_F(ControllerFile, BadFilesWarnAndLeaveTheDefaults) {
     cases.push_back({"version 3 reads no flag byte",
                      with([](auto& b) { b[4] = 3; b.pop_back(); }), "", 9, 4, 11, 0});
     cases.push_back({"axis id 7 in the place of 6",
-                     with([](auto& b) { store_le16(b.data() + 32 + 106 + 6 * 16 + 12, 7); }),
+                     with([](auto& b) { platform::store_le16(b.data() + 32 + 106 + 6 * 16 + 12, 7); }),
                      "__PADLoadMapping port=0: corrupt axis data in file, resetting axes to defaults", 9, 0, 11, 1});
-    cases.push_back({"pad button 0", with([](auto& b) { store_le16(b.data() + 32 + 10 + 3 * 8 + 4, 0); }),
+    cases.push_back({"pad button 0", with([](auto& b) { platform::store_le16(b.data() + 32 + 10 + 3 * 8 + 4, 0); }),
                      "__PADLoadMapping port=0: corrupt button data in file, resetting buttons to defaults", 0, 4, 11,
                      1});
 

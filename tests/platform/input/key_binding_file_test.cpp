@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "platform/core/log.h"
-#include "platform/input/little_endian.h"
+#include "platform/core/byte_order.h"
 #include "tests/support/run_program.h"
 
 namespace {
@@ -75,12 +75,12 @@ TEST_F(KeyBindingFile, SavedMappingsReadBackWithTheFileLayout) {
     const std::vector<uint8_t> bytes = saved_bytes(source);
     ASSERT_EQ(bytes.size(), 740u);
     EXPECT_EQ(std::memcmp(bytes.data(), "KBND", 4), 0);
-    EXPECT_EQ(platform::pad::load_le32(bytes.data() + 4), 3u);
+    EXPECT_EQ(platform::load_le32(bytes.data() + 4), 3u);
     const uint8_t* port1 = bytes.data() + kKeyBindingDataOffset + kKeyBindingPortRecordBytes;
     EXPECT_EQ(port1[0], 1);
-    EXPECT_EQ(platform::pad::load_le32(port1 + 1), 4u);
-    EXPECT_EQ(platform::pad::load_le16(port1 + 5), kPadButtonA);
-    EXPECT_EQ(platform::pad::load_le16(port1 + 1 + 96 + 8 + 4), 1u);
+    EXPECT_EQ(platform::load_le32(port1 + 1), 4u);
+    EXPECT_EQ(platform::load_le16(port1 + 5), kPadButtonA);
+    EXPECT_EQ(platform::load_le16(port1 + 1 + 96 + 8 + 4), 1u);
 
     ASSERT_TRUE(platform::pad::read_keyboard_bindings(dir_.path(), mappings_.data()));
     for (int port = 0; port < 4; ++port) expect_same(mappings_[port], source[port]);
@@ -133,12 +133,12 @@ TEST_F(KeyBindingFile, BadFilesGiveTheirWarningAndKeepOrResetAsDocumented) {
     }
     {
         auto b = good;
-        platform::pad::store_le16(record(b, 1) + 1 + 8 + 4, kPadButtonA);  // A again in B's place
+        platform::store_le16(record(b, 1) + 1 + 8 + 4, kPadButtonA);  // A again in B's place
         cases.push_back({"button ids", b, "keyboard_bindings.dat port=1: corrupt button identifiers, resetting to defaults", true});
     }
     {
         auto b = good;
-        platform::pad::store_le16(record(b, 1) + 1 + 96 + 6 * 8 + 4, 7);
+        platform::store_le16(record(b, 1) + 1 + 96 + 6 * 8 + 4, 7);
         cases.push_back({"axis ids", b, "keyboard_bindings.dat port=1: corrupt axis identifiers, resetting to defaults", true});
     }
 
@@ -163,7 +163,7 @@ TEST_F(KeyBindingFile, CorruptIdentifiersResetOnlyTheirBlock) {
     const auto source = sample_mappings();
     auto bytes = saved_bytes(source);
     uint8_t* port1 = bytes.data() + kKeyBindingDataOffset + kKeyBindingPortRecordBytes;
-    platform::pad::store_le16(port1 + 1 + 8 + 4, kPadButtonA);
+    platform::store_le16(port1 + 1 + 8 + 4, kPadButtonA);
     write_bytes(bytes);
     ASSERT_TRUE(platform::pad::read_keyboard_bindings(dir_.path(), mappings_.data()));
     EXPECT_EQ(mappings_[1].buttons[0].native, kPadNativeNone);

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "port/src/audio_output.h"
-#include "port/src/settings.h"
+#include "port/src/audio/audio_output.h"
+#include "port/src/settings/settings.h"
 #include "tests/support/run_program.h"
 
 namespace {

@@ -6,8 +6,8 @@
 
 #include "platform/card/card_api.h"
 #include "platform/core/platform.h"
-#include "port/src/card_folder.h"
-#include "tests/platform/card/card_fixtures.h"
+#include "port/src/card/card_folder.h"
+#include "tests/support/card_fixtures.h"
 #include "tests/support/run_program.h"
 
 namespace fs = std::filesystem;

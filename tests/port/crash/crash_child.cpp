@@ -16,11 +16,11 @@
 #include <thread>
 
 #include "platform/core/log.h"
-#include "port/src/crash_handler.h"
-#include "port/src/crash_report.h"
-#include "port/src/log_callback.h"
-#include "port/src/phase.h"
-#include "port/src/settings.h"
+#include "port/src/crash/crash_handler.h"
+#include "port/src/crash/crash_report.h"
+#include "port/src/app/log_callback.h"
+#include "port/src/app/phase.h"
+#include "port/src/settings/settings.h"
 
 namespace {
 

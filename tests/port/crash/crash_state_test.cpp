@@ -12,12 +12,12 @@
 #include <vector>
 #include <string>
 
-#include "port/src/crash_handler.h"
-#include "port/src/crash_report.h"
-#include "port/src/crash_stack.h"
-#include "port/src/crash_state.h"
-#include "port/src/log_callback.h"
-#include "port/src/settings.h"
+#include "port/src/crash/crash_handler.h"
+#include "port/src/crash/crash_report.h"
+#include "port/src/crash/crash_stack.h"
+#include "port/src/crash/crash_state.h"
+#include "port/src/app/log_callback.h"
+#include "port/src/settings/settings.h"
 #include "tests/support/run_program.h"
 
 namespace {

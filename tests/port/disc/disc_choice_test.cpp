@@ -9,8 +9,8 @@
 
 #include "platform/dvd/dvd_disc.h"
 #include "platform/dvd/dvd_main_dol.h"
-#include "port/src/disc_choice.h"
-#include "port/src/settings.h"
+#include "port/src/disc/disc_choice.h"
+#include "port/src/settings/settings.h"
 #include "tests/port/disc/disc_fixture.h"
 #include "tests/support/run_program.h"
 

@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "port/src/disc_choice.h"
-#include "port/src/disc_verify.h"
-#include "port/src/settings.h"
-#include "port/src/sha.h"
+#include "port/src/disc/disc_choice.h"
+#include "port/src/disc/disc_verify.h"
+#include "port/src/settings/settings.h"
+#include "port/src/system/sha.h"
 #include "tests/port/disc/disc_fixture.h"
 #include "tests/support/run_program.h"
 

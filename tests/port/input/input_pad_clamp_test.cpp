@@ -1,8 +1,8 @@
-#include "port/src/input_pad_clamp.h"
+#include "port/src/input/input_pad_clamp.h"
 
 #include <gtest/gtest.h>
 
-#include "port/src/input_settings.h"
+#include "port/src/settings/input_settings.h"
 
 namespace {
 

@@ -7,12 +7,12 @@
 #include <filesystem>
 #include <string>
 
-#include "port/src/command_line.h"
-#include "port/src/display_settings.h"
-#include "port/src/input_settings.h"
-#include "port/src/paths.h"
-#include "port/src/settings.h"
-#include "port/src/shader_message.h"
+#include "port/src/app/command_line.h"
+#include "port/src/settings/display_settings.h"
+#include "port/src/settings/input_settings.h"
+#include "port/src/system/paths.h"
+#include "port/src/settings/settings.h"
+#include "port/src/app/shader_message.h"
 #include "tests/support/run_program.h"
 
 using test_support::read_text_file;

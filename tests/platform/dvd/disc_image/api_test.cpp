@@ -7,7 +7,7 @@
 #include <atomic>
 #include <thread>
 
-#include "platform/dvd/disc_image/byte_order.h"
+#include "platform/core/byte_order.h"
 #include "platform/dvd/disc_image/disc_streams.h"
 #include "tests/platform/dvd/disc_image/disc_fixtures.h"
 
@@ -21,30 +21,30 @@ Bytes handmade_minimal_image() {
     Bytes image(0x10040, 0);
     uint8_t* p = image.data();
     std::memcpy(p, "GTSEZZ", 6);
-    store_be32(p + 0x1C, 0xC2339F3D);
+    platform::store_be32(p + 0x1C, 0xC2339F3D);
     std::memcpy(p + 0x20, "TEST IMAGE", 10);
-    store_be32(p + 0x420, 0x2500);
-    store_be32(p + 0x424, 0x2700);
-    store_be32(p + 0x428, 0x59);
-    store_be32(p + 0x42C, 0x59);
-    store_be32(p + 0x444, 0x01800000);
-    store_be32(p + 0x458, 1);
+    platform::store_be32(p + 0x420, 0x2500);
+    platform::store_be32(p + 0x424, 0x2700);
+    platform::store_be32(p + 0x428, 0x59);
+    platform::store_be32(p + 0x42C, 0x59);
+    platform::store_be32(p + 0x444, 0x01800000);
+    platform::store_be32(p + 0x458, 1);
     std::memcpy(p + 0x2440, "2026/01/01", 10);
-    store_be32(p + 0x2450, 0x81200000);
-    store_be32(p + 0x2454, 0x20);
-    for (int i = 0; i < 8; ++i) store_be32(p + 0x2460 + 4 * i, 0x4E800020);
-    store_be32(p + 0x2500, 0x100);
-    store_be32(p + 0x2548, 0x80003100);
-    store_be32(p + 0x2590, 0x20);
-    store_be32(p + 0x25E0, 0x80003100);
-    store_be32(p + 0x2600, 0x48000000);
+    platform::store_be32(p + 0x2450, 0x81200000);
+    platform::store_be32(p + 0x2454, 0x20);
+    for (int i = 0; i < 8; ++i) platform::store_be32(p + 0x2460 + 4 * i, 0x4E800020);
+    platform::store_be32(p + 0x2500, 0x100);
+    platform::store_be32(p + 0x2548, 0x80003100);
+    platform::store_be32(p + 0x2590, 0x20);
+    platform::store_be32(p + 0x25E0, 0x80003100);
+    platform::store_be32(p + 0x2600, 0x48000000);
     const uint32_t fst[5][3] = {{0x01000000, 0, 5},
                                 {0x00000000, 0x8000, 0x1960},
                                 {0x0100000C, 0, 5},
                                 {0x00000011, 0x10000, 0x10},
                                 {0x00000017, 0x10020, 5}};
     for (int i = 0; i < 5; ++i)
-        for (int j = 0; j < 3; ++j) store_be32(p + 0x2700 + 12 * i + 4 * j, fst[i][j]);
+        for (int j = 0; j < 3; ++j) platform::store_be32(p + 0x2700 + 12 * i + 4 * j, fst[i][j]);
     std::memcpy(p + 0x273C, "opening.bnr\0data\0a.bin\0b.txt", 29);
     std::memcpy(p + 0x8000, "BNR1", 4);
     for (int i = 0; i < 16; ++i) p[0x10000 + i] = uint8_t(i);
@@ -84,7 +84,7 @@ TEST(DiscImageApi, ReadsTheHandmadeMinimalImage) {
     NodPartitionMeta meta{};
     ASSERT_EQ(nod_partition_meta(partition, &meta), 0);
     EXPECT_EQ(meta.dol.length, 0x120u);
-    EXPECT_EQ(load_be32(meta.dol.data + 0x100), 0x48000000u);
+    EXPECT_EQ(platform::load_be32(meta.dol.data + 0x100), 0x48000000u);
     EXPECT_EQ(meta.apploader.length, 0x40u);
     EXPECT_EQ(meta.boot.length, 0x440u);
     EXPECT_EQ(meta.fst.length, 0x59u);
@@ -223,7 +223,7 @@ TEST(DiscImageApi, HandlesKeepTheImageAliveAndTheStreamClosesOnce) {
 
 TEST(DiscImageApi, OptionsAcceptAMissingMagicAndVerifyChecksums) {
     Bytes plain = sample_gcm();
-    store_be32(plain.data() + 0x1C, 0);
+    platform::store_be32(plain.data() + 0x1C, 0);
     std::string error;
     EXPECT_FALSE(open_bytes(plain, error).get());
     EXPECT_NE(error.find("unsupported container"), std::string::npos) << error;
@@ -235,9 +235,9 @@ TEST(DiscImageApi, OptionsAcceptAMissingMagicAndVerifyChecksums) {
     const Bytes junk_plain = sample_gcm(true);
     Bytes gcz;
     ASSERT_TRUE(write_gcz(junk_plain, 0x8000, gcz, error));
-    const uint64_t last = load_le64(gcz.data() + 0x20 + 8 * (load_le32(gcz.data() + 0x1C) - 1));
+    const uint64_t last = platform::load_le64(gcz.data() + 0x20 + 8 * (platform::load_le32(gcz.data() + 0x1C) - 1));
     ASSERT_TRUE(last >> 63) << "the last block should be stored raw";
-    const uint64_t data_start = 0x20 + 12 * uint64_t(load_le32(gcz.data() + 0x1C));
+    const uint64_t data_start = 0x20 + 12 * uint64_t(platform::load_le32(gcz.data() + 0x1C));
     gcz[data_start + (last & ~(1ull << 63)) + 5] ^= 0xFF;
     for (uint32_t verify : {0u, 1u}) {
         DiscPtr disc = open_bytes(gcz, error, verify);

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <stdexcept>
 
-#include "platform/dvd/disc_image/byte_order.h"
+#include "platform/core/byte_order.h"
 #include "platform/dvd/disc_image/wia_writer.h"
 
 namespace disc_test {
@@ -74,36 +74,36 @@ Bytes build_wia(const Bytes& plain, const WiaOptions& o) {
 Bytes build_tgc(const Bytes& plain, uint32_t shift, Bytes& expected) {
     constexpr uint32_t kHeader = 0x8000;
     // The system area ends where the first file's data starts.
-    const uint32_t fst_offset = load_be32(plain.data() + 0x424);
-    const uint32_t fst_bytes = load_be32(plain.data() + 0x428);
-    const uint32_t count = load_be32(plain.data() + fst_offset + 8);
+    const uint32_t fst_offset = platform::load_be32(plain.data() + 0x424);
+    const uint32_t fst_bytes = platform::load_be32(plain.data() + 0x428);
+    const uint32_t count = platform::load_be32(plain.data() + fst_offset + 8);
     uint32_t files_start = uint32_t(plain.size());
     for (uint32_t i = 1; i < count; ++i) {
         const uint8_t* e = plain.data() + fst_offset + 12 * i;
-        if (e[0] == 0 && load_be32(e + 8)) files_start = std::min(files_start, load_be32(e + 4));
+        if (e[0] == 0 && platform::load_be32(e + 8)) files_start = std::min(files_start, platform::load_be32(e + 4));
     }
     const uint32_t virtual_start = files_start + shift;
     Bytes system(plain.begin(), plain.begin() + files_start);
     for (uint32_t i = 1; i < count; ++i) {
         uint8_t* e = system.data() + fst_offset + 12 * i;
-        if (e[0] == 0) store_be32(e + 4, load_be32(e + 4) + shift);
+        if (e[0] == 0) platform::store_be32(e + 4, platform::load_be32(e + 4) + shift);
     }
     expected = system;
     expected.resize(virtual_start, 0);
     expected.insert(expected.end(), plain.begin() + files_start, plain.end());
 
     Bytes file(kHeader + plain.size(), 0);
-    store_be32(file.data(), 0xAE0F38A2);
-    store_be32(file.data() + 0x08, kHeader);
-    store_be32(file.data() + 0x10, kHeader + fst_offset);
-    store_be32(file.data() + 0x14, fst_bytes);
-    store_be32(file.data() + 0x18, fst_bytes);
-    store_be32(file.data() + 0x1C, kHeader + load_be32(plain.data() + 0x420));
-    store_be32(file.data() + 0x24, kHeader + files_start);
-    store_be32(file.data() + 0x34, virtual_start);
+    platform::store_be32(file.data(), 0xAE0F38A2);
+    platform::store_be32(file.data() + 0x08, kHeader);
+    platform::store_be32(file.data() + 0x10, kHeader + fst_offset);
+    platform::store_be32(file.data() + 0x14, fst_bytes);
+    platform::store_be32(file.data() + 0x18, fst_bytes);
+    platform::store_be32(file.data() + 0x1C, kHeader + platform::load_be32(plain.data() + 0x420));
+    platform::store_be32(file.data() + 0x24, kHeader + files_start);
+    platform::store_be32(file.data() + 0x34, virtual_start);
     // The embedded header's offsets are not the image's; the reader must patch them.
-    store_be32(system.data() + 0x420, 0xDEADBEEF);
-    store_be32(system.data() + 0x424, 0xDEADBEEF);
+    platform::store_be32(system.data() + 0x420, 0xDEADBEEF);
+    platform::store_be32(system.data() + 0x424, 0xDEADBEEF);
     std::copy(system.begin(), system.end(), file.begin() + kHeader);
     std::copy(plain.begin() + files_start, plain.end(), file.begin() + kHeader + files_start);
     return file;
@@ -127,12 +127,12 @@ Bytes build_wbfs(const Bytes& plain, uint32_t block_shift) {
         const uint64_t bytes = std::min<uint64_t>(block, plain.size() - start);
         if (std::all_of(plain.begin() + start, plain.begin() + start + bytes, [](uint8_t v) { return v == 0; }))
             continue;
-        store_be16(file.data() + kHdSector + 0x100 + 2 * b, uint16_t(next_block));
+        platform::store_be16(file.data() + kHdSector + 0x100 + 2 * b, uint16_t(next_block));
         file.resize((next_block + 1) * block, 0);
         std::memcpy(file.data() + next_block * block, plain.data() + start, bytes);
         ++next_block;
     }
-    store_be32(file.data() + 4, uint32_t(file.size() / kHdSector));
+    platform::store_be32(file.data() + 4, uint32_t(file.size() / kHdSector));
     return file;
 }
 

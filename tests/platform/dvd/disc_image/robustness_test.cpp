@@ -5,7 +5,7 @@
 #include <cstring>
 #include <functional>
 
-#include "platform/dvd/disc_image/byte_order.h"
+#include "platform/core/byte_order.h"
 #include "platform/dvd/disc_image/sha1.h"
 #include "tests/platform/dvd/disc_image/disc_fixtures.h"
 
@@ -50,34 +50,34 @@ void expect_refused(const Bytes& base, const std::vector<Damage>& damages) {
     }
 }
 
-uint8_t* fst_entry(Bytes& image, uint32_t index) { return image.data() + load_be32(image.data() + 0x424) + 12 * index; }
+uint8_t* fst_entry(Bytes& image, uint32_t index) { return image.data() + platform::load_be32(image.data() + 0x424) + 12 * index; }
 
 TEST(DiscImageRobustness, DamagedPlainImagesAreRefused) {
     const Bytes plain = sample_gcm();
-    const uint32_t dol = load_be32(plain.data() + 0x420);
+    const uint32_t dol = platform::load_be32(plain.data() + 0x420);
     expect_refused(plain, {
         {"shorter than a header", [](Bytes& b) { b.resize(0x30); }, "too short to hold a disc header"},
         {"tiny file", [](Bytes& b) { b.resize(5); }, "too short to be a disc image"},
         {"cut inside a file", [](Bytes& b) { b.resize(0x20000); }, "past the end of the image"},
         {"cut before the file table", [](Bytes& b) { b.resize(0x2500); }, "past the end of the image"},
-        {"FST offset outside", [](Bytes& b) { store_be32(b.data() + 0x424, 0xFFFFFFF0); }, "past the end"},
-        {"DOL offset outside", [](Bytes& b) { store_be32(b.data() + 0x420, 0x7FFFFF00); }, "past the end"},
-        {"FST size huge", [](Bytes& b) { store_be32(b.data() + 0x428, 0xFFFFFFFF); }, "more than the console's memory"},
-        {"DOL section huge", [dol](Bytes& b) { store_be32(b.data() + dol + 0x90, 0x7FFFFFFF); },
+        {"FST offset outside", [](Bytes& b) { platform::store_be32(b.data() + 0x424, 0xFFFFFFF0); }, "past the end"},
+        {"DOL offset outside", [](Bytes& b) { platform::store_be32(b.data() + 0x420, 0x7FFFFF00); }, "past the end"},
+        {"FST size huge", [](Bytes& b) { platform::store_be32(b.data() + 0x428, 0xFFFFFFFF); }, "more than the console's memory"},
+        {"DOL section huge", [dol](Bytes& b) { platform::store_be32(b.data() + dol + 0x90, 0x7FFFFFFF); },
          "more than the console's memory"},
-        {"FST too small", [](Bytes& b) { store_be32(b.data() + 0x428, 4); }, "too small"},
-        {"entry count beyond the table", [](Bytes& b) { store_be32(fst_entry(b, 0) + 8, 0x10000000); },
+        {"FST too small", [](Bytes& b) { platform::store_be32(b.data() + 0x428, 4); }, "too small"},
+        {"entry count beyond the table", [](Bytes& b) { platform::store_be32(fst_entry(b, 0) + 8, 0x10000000); },
          "claims 268435456 entries"},
         {"root is a file", [](Bytes& b) { fst_entry(b, 0)[0] = 0; }, "not the root"},
         {"unknown entry type", [](Bytes& b) { fst_entry(b, 2)[0] = 7; }, "unknown type 7"},
-        {"name past the name table", [](Bytes& b) { store_be32(fst_entry(b, 3), 0x00FFFFF0); }, "outside its name table"},
-        {"directory end beyond its parent", [](Bytes& b) { store_be32(fst_entry(b, 7) + 8, 12); }, "outside its parent"},
-        {"directory end pointing backwards", [](Bytes& b) { store_be32(fst_entry(b, 6) + 8, 2); }, "outside its parent"},
-        {"directory that is its own end", [](Bytes& b) { store_be32(fst_entry(b, 1) + 8, 1); }, "outside its parent"},
-        {"parent after the directory", [](Bytes& b) { store_be32(fst_entry(b, 7) + 4, 9); }, "outside its parent"},
-        {"parent is a file", [](Bytes& b) { store_be32(fst_entry(b, 7) + 4, 5); }, "outside its parent"},
-        {"file data past the end", [](Bytes& b) { store_be32(fst_entry(b, 9) + 4, 0xFFFFFF00); }, "past the end"},
-        {"apploader huge", [](Bytes& b) { store_be32(b.data() + 0x2454, 0xFFFFFFF0); }, "more than the console's memory"},
+        {"name past the name table", [](Bytes& b) { platform::store_be32(fst_entry(b, 3), 0x00FFFFF0); }, "outside its name table"},
+        {"directory end beyond its parent", [](Bytes& b) { platform::store_be32(fst_entry(b, 7) + 8, 12); }, "outside its parent"},
+        {"directory end pointing backwards", [](Bytes& b) { platform::store_be32(fst_entry(b, 6) + 8, 2); }, "outside its parent"},
+        {"directory that is its own end", [](Bytes& b) { platform::store_be32(fst_entry(b, 1) + 8, 1); }, "outside its parent"},
+        {"parent after the directory", [](Bytes& b) { platform::store_be32(fst_entry(b, 7) + 4, 9); }, "outside its parent"},
+        {"parent is a file", [](Bytes& b) { platform::store_be32(fst_entry(b, 7) + 4, 5); }, "outside its parent"},
+        {"file data past the end", [](Bytes& b) { platform::store_be32(fst_entry(b, 9) + 4, 0xFFFFFF00); }, "past the end"},
+        {"apploader huge", [](Bytes& b) { platform::store_be32(b.data() + 0x2454, 0xFFFFFFF0); }, "more than the console's memory"},
     });
 }
 
@@ -85,8 +85,8 @@ TEST(DiscImageRobustness, UnknownAndForeignFormsAreRefusedByName) {
     const Bytes plain = sample_gcm();
     expect_refused(plain, {
         {"NFS", [](Bytes& b) { std::memcpy(b.data(), "EGGS", 4); std::memcpy(b.data() + 0x1FC, "SGGE", 4); }, "NFS image"},
-        {"Wii ISO", [](Bytes& b) { store_be32(b.data() + 0x18, 0x5D1C9EA3); store_be32(b.data() + 0x1C, 0); }, "Wii disc image"},
-        {"unknown container", [](Bytes& b) { std::memcpy(b.data(), "WII\x01" "DISC", 8); store_be32(b.data() + 0x1C, 0); },
+        {"Wii ISO", [](Bytes& b) { platform::store_be32(b.data() + 0x18, 0x5D1C9EA3); platform::store_be32(b.data() + 0x1C, 0); }, "Wii disc image"},
+        {"unknown container", [](Bytes& b) { std::memcpy(b.data(), "WII\x01" "DISC", 8); platform::store_be32(b.data() + 0x1C, 0); },
          "starts with 57 49 49 01 44 49 53 43 (unsupported container)"},
         {"handheld CISO", [](Bytes& b) { std::memcpy(b.data(), "CISO\x18\0\0\0", 8); }, "another console's compressed ISO"},
     });
@@ -97,16 +97,16 @@ TEST(DiscImageRobustness, DamagedCompressedContainersAreRefused) {
     std::string error;
     Bytes gcz;
     ASSERT_TRUE(write_gcz(plain, 0x4000, gcz, error));
-    const uint64_t count = load_le32(gcz.data() + 0x1C);
+    const uint64_t count = platform::load_le32(gcz.data() + 0x1C);
     expect_refused(gcz, {
-        {"block size 0", [](Bytes& b) { store_le32(b.data() + 0x18, 0); }, "block size 0 is invalid"},
-        {"data size beyond the blocks", [](Bytes& b) { store_le64(b.data() + 0x10, 1ull << 62); }, "cannot hold"},
-        {"huge data size", [](Bytes& b) { store_le64(b.data() + 0x10, 0xFFFFFFFFull * 0x4000); store_le32(b.data() + 0x1C, 0xFFFFFFFF); }, "more than any GameCube disc"},
-        {"huge block count", [](Bytes& b) { store_le64(b.data() + 0x10, 0x50000000); store_le32(b.data() + 0x1C, 0x14000); }, "truncated"},
-        {"pointer past the end", [](Bytes& b) { store_le64(b.data() + 0x28, 0x7FFFFFFFFFFF); }, "points outside its data"},
-        {"pointers backwards", [count](Bytes& b) { store_le64(b.data() + 0x20 + 8 * (count - 1), 0); }, "points outside"},
+        {"block size 0", [](Bytes& b) { platform::store_le32(b.data() + 0x18, 0); }, "block size 0 is invalid"},
+        {"data size beyond the blocks", [](Bytes& b) { platform::store_le64(b.data() + 0x10, 1ull << 62); }, "cannot hold"},
+        {"huge data size", [](Bytes& b) { platform::store_le64(b.data() + 0x10, 0xFFFFFFFFull * 0x4000); platform::store_le32(b.data() + 0x1C, 0xFFFFFFFF); }, "more than any GameCube disc"},
+        {"huge block count", [](Bytes& b) { platform::store_le64(b.data() + 0x10, 0x50000000); platform::store_le32(b.data() + 0x1C, 0x14000); }, "truncated"},
+        {"pointer past the end", [](Bytes& b) { platform::store_le64(b.data() + 0x28, 0x7FFFFFFFFFFF); }, "points outside its data"},
+        {"pointers backwards", [count](Bytes& b) { platform::store_le64(b.data() + 0x20 + 8 * (count - 1), 0); }, "points outside"},
         {"block that does not inflate", [count](Bytes& b) {
-             const uint64_t start = 0x20 + 12 * count + (load_le64(b.data() + 0x20) & ~(1ull << 63));
+             const uint64_t start = 0x20 + 12 * count + (platform::load_le64(b.data() + 0x20) & ~(1ull << 63));
              for (int i = 2; i < 40; ++i) b[start + i] ^= 0x5A;
              // Keep the checksum right, so the decoder itself must notice.
          }, "block 0"},
@@ -117,7 +117,7 @@ TEST(DiscImageRobustness, DamagedCompressedContainersAreRefused) {
     ASSERT_TRUE(write_ciso(plain, 0x8000, ciso, error));
     expect_refused(ciso, {
         {"truncated header", [](Bytes& b) { b.resize(0x4000); }, "truncated"},
-        {"last block far out", [](Bytes& b) { b[8 + 0x7FF0] = 1; store_le32(b.data() + 4, 1u << 20); }, "more than any GameCube disc"},
+        {"last block far out", [](Bytes& b) { b[8 + 0x7FF0] = 1; platform::store_le32(b.data() + 4, 1u << 20); }, "more than any GameCube disc"},
         {"stored block missing", [](Bytes& b) { b.resize(0x8000 + 0x8000 * 2); }, "truncated"},
     });
     // Map bytes other than 1 mean "absent": the block reads as zeros.
@@ -143,34 +143,34 @@ TEST(DiscImageRobustness, DamagedWiaAndRvzAreRefused) {
     expect_refused(wia, {
         {"header hash", [](Bytes& b) { b[0x24] ^= 1; }, "header fails its hash"},
         {"disc record hash", [](Bytes& b) { b[0x48 + 0x50] ^= 1; sha1(b.data(), 0x34, b.data() + 0x34); }, "disc record fails its hash"},
-        {"Wii disc", [](Bytes& b) { store_be32(b.data() + 0x48, 2); rehash(b); }, "holds a Wii disc"},
-        {"huge ISO size", [](Bytes& b) { store_be64(b.data() + 0x24, 1ull << 60); rehash(b); }, "more than any GameCube disc"},
-        {"unknown method", [](Bytes& b) { store_be32(b.data() + 0x4C, 9); rehash(b); }, "method 9 is unknown"},
-        {"odd chunk size", [](Bytes& b) { store_be32(b.data() + 0x54, 0x30000); rehash(b); }, "group size"},
-        {"group count beyond any disc", [](Bytes& b) { store_be32(b.data() + 0x48 + 0xC4, 0xFFFFFFF); rehash(b); }, "more entries"},
-        {"raw count larger than its table", [](Bytes& b) { store_be32(b.data() + 0x48 + 0xB4, 3); rehash(b); }, "region table"},
-        {"group table past the end", [](Bytes& b) { store_be64(b.data() + 0x48 + 0xC8, 1ull << 40); rehash(b); }, "past the end of the file"},
+        {"Wii disc", [](Bytes& b) { platform::store_be32(b.data() + 0x48, 2); rehash(b); }, "holds a Wii disc"},
+        {"huge ISO size", [](Bytes& b) { platform::store_be64(b.data() + 0x24, 1ull << 60); rehash(b); }, "more than any GameCube disc"},
+        {"unknown method", [](Bytes& b) { platform::store_be32(b.data() + 0x4C, 9); rehash(b); }, "method 9 is unknown"},
+        {"odd chunk size", [](Bytes& b) { platform::store_be32(b.data() + 0x54, 0x30000); rehash(b); }, "group size"},
+        {"group count beyond any disc", [](Bytes& b) { platform::store_be32(b.data() + 0x48 + 0xC4, 0xFFFFFFF); rehash(b); }, "more entries"},
+        {"raw count larger than its table", [](Bytes& b) { platform::store_be32(b.data() + 0x48 + 0xB4, 3); rehash(b); }, "region table"},
+        {"group table past the end", [](Bytes& b) { platform::store_be64(b.data() + 0x48 + 0xC8, 1ull << 40); rehash(b); }, "past the end of the file"},
         {"truncated group data", [](Bytes& b) { b.resize(0x400); }, "past the end"},
         {"bzip2 group damaged", [](Bytes& b) { for (size_t i = 0x200; i < 0x300; ++i) b[i] ^= 0x33; }, "does not decompress to its size"},
-        {"version too new", [](Bytes& b) { store_be32(b.data() + 0x08, 0x02000000); rehash(b); }, "cannot read"},
+        {"version too new", [](Bytes& b) { platform::store_be32(b.data() + 0x08, 0x02000000); rehash(b); }, "cannot read"},
     });
 
     // RVZ groups whose records run past the group, or whose stream is cut short.
     Bytes rvz = build_wia(plain, {true, Compression::kNone, 0x20000, true});
     const uint8_t* disc_record = rvz.data() + 0x48;
-    const uint64_t groups_at = load_be64(disc_record + 0xC8);
-    const uint64_t first_group = uint64_t(load_be32(rvz.data() + groups_at)) * 4;
+    const uint64_t groups_at = platform::load_be64(disc_record + 0xC8);
+    const uint64_t first_group = uint64_t(platform::load_be32(rvz.data() + groups_at)) * 4;
     expect_refused(rvz, {
-        {"record longer than the group", [first_group](Bytes& b) { store_be32(b.data() + first_group, 0x7FFFFFFF); }, "run past the group"},
-        {"packed size impossible", [groups_at](Bytes& b) { store_be32(b.data() + groups_at + 8, 0x7FFFFFFF); }, "impossible packed size"},
-        {"packed stream short", [groups_at](Bytes& b) { store_be32(b.data() + groups_at + 8, 100); store_be32(b.data() + groups_at + 4, 100); }, "group at disc byte 0"},
-        {"group data huge", [groups_at](Bytes& b) { store_be32(b.data() + groups_at + 4, 0x7FFFFFF0); }, "past the end of the file"},
+        {"record longer than the group", [first_group](Bytes& b) { platform::store_be32(b.data() + first_group, 0x7FFFFFFF); }, "run past the group"},
+        {"packed size impossible", [groups_at](Bytes& b) { platform::store_be32(b.data() + groups_at + 8, 0x7FFFFFFF); }, "impossible packed size"},
+        {"packed stream short", [groups_at](Bytes& b) { platform::store_be32(b.data() + groups_at + 8, 100); platform::store_be32(b.data() + groups_at + 4, 100); }, "group at disc byte 0"},
+        {"group data huge", [groups_at](Bytes& b) { platform::store_be32(b.data() + groups_at + 4, 0x7FFFFFF0); }, "past the end of the file"},
     });
 
     // A zstd group that decodes to fewer bytes than its group holds.
     const Bytes zstd = build_wia(plain, {true, Compression::kZstd, 0x20000, false});
     expect_refused(zstd, {
-        {"group size doubled", [](Bytes& b) { store_be32(b.data() + 0x48 + 0x0C, 0x40000); rehash(b); }, "does not decompress to its size"},
+        {"group size doubled", [](Bytes& b) { platform::store_be32(b.data() + 0x48 + 0x0C, 0x40000); rehash(b); }, "does not decompress to its size"},
     });
 }
 
@@ -179,18 +179,18 @@ TEST(DiscImageRobustness, DamagedTgcAndWbfsAreRefused) {
     Bytes expected;
     const Bytes tgc = build_tgc(plain, 0x10000, expected);
     expect_refused(tgc, {
-        {"header size past the file", [](Bytes& b) { store_be32(b.data() + 8, 0x7FFFFFFF); }, "outside the file"},
-        {"file area before the header", [](Bytes& b) { store_be32(b.data() + 0x24, 4); }, "outside the file"},
+        {"header size past the file", [](Bytes& b) { platform::store_be32(b.data() + 8, 0x7FFFFFFF); }, "outside the file"},
+        {"file area before the header", [](Bytes& b) { platform::store_be32(b.data() + 0x24, 4); }, "outside the file"},
         {"truncated header", [](Bytes& b) { b.resize(0x30); }, "truncated"},
-        {"FST beyond the virtual image", [](Bytes& b) { store_be32(b.data() + 0x10, 0x7FFFFFF0); }, "past the end"},
-        {"virtual file area far out", [](Bytes& b) { store_be32(b.data() + 0x34, 0xF0000000); }, "more than any GameCube disc"},
+        {"FST beyond the virtual image", [](Bytes& b) { platform::store_be32(b.data() + 0x10, 0x7FFFFFF0); }, "past the end"},
+        {"virtual file area far out", [](Bytes& b) { platform::store_be32(b.data() + 0x34, 0xF0000000); }, "more than any GameCube disc"},
     });
     const Bytes wbfs = build_wbfs(plain, 16);
     expect_refused(wbfs, {
         {"block shift too small", [](Bytes& b) { b[9] = 10; }, "sector sizes"},
         {"no disc in slot 0", [](Bytes& b) { b[12] = 0; }, "holds no disc"},
-        {"block past the file", [](Bytes& b) { store_be16(b.data() + 512 + 0x100 + 2 * 1, 0x7000); }, "truncated"},
-        {"block mapped far out", [](Bytes& b) { store_be16(b.data() + 512 + 0x100 + 2 * 100000, 5); }, "more than any GameCube disc"},
+        {"block past the file", [](Bytes& b) { platform::store_be16(b.data() + 512 + 0x100 + 2 * 1, 0x7000); }, "truncated"},
+        {"block mapped far out", [](Bytes& b) { platform::store_be16(b.data() + 512 + 0x100 + 2 * 100000, 5); }, "more than any GameCube disc"},
         {"truncated block table", [](Bytes& b) { b.resize(0x1000); }, "truncated"},
     });
 }

@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "platform/dvd/disc_image/byte_order.h"
+#include "platform/core/byte_order.h"
 #include "platform/dvd/disc_image/image_writer.h"
 #include "tests/platform/dvd/disc_image/disc_fixtures.h"
 
@@ -41,15 +41,15 @@ TEST(DiscImageRoundTrip, PlainCisoAndGczServeTheWrittenImage) {
 TEST(DiscImageRoundTrip, WriterLaysOutTheSystemAreaAndSortsTheFileTable) {
     const Bytes plain = sample_gcm();
     EXPECT_EQ(0, std::memcmp(plain.data(), "GQWEZ9", 6));
-    EXPECT_EQ(load_be32(plain.data() + 0x1C), 0xC2339F3Du);
+    EXPECT_EQ(platform::load_be32(plain.data() + 0x1C), 0xC2339F3Du);
     EXPECT_STREQ(reinterpret_cast<const char*>(plain.data() + 0x20), "Talvor test disc");
-    EXPECT_EQ(load_be32(plain.data() + 0x444), 0x01800000u);
-    EXPECT_EQ(load_be32(plain.data() + 0x458), 1u);   // North America, from the country letter
+    EXPECT_EQ(platform::load_be32(plain.data() + 0x444), 0x01800000u);
+    EXPECT_EQ(platform::load_be32(plain.data() + 0x458), 1u);   // North America, from the country letter
     EXPECT_EQ(0, std::memcmp(plain.data() + 0x2440, "2026/01/01", 10));
-    const uint32_t dol = load_be32(plain.data() + 0x420), fst = load_be32(plain.data() + 0x424);
+    const uint32_t dol = platform::load_be32(plain.data() + 0x420), fst = platform::load_be32(plain.data() + 0x424);
     EXPECT_EQ(dol % 0x100, 0u);
     EXPECT_EQ(fst % 0x100, 0u);
-    EXPECT_EQ(load_be32(plain.data() + 0x428), load_be32(plain.data() + 0x42C));
+    EXPECT_EQ(platform::load_be32(plain.data() + 0x428), platform::load_be32(plain.data() + 0x42C));
 
     // Depth first, names ignoring case per directory: data, opening.bnr, sd_intr, Sound, zeros.bin.
     std::string error;

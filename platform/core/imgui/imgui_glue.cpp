@@ -1,0 +1,284 @@
+#include "platform/core/imgui/imgui_glue.h"
+
+#include <cfloat>
+#include <mutex>
+#include <string>
+
+#include "platform/core/log.h"
+#include "platform/core/window.h"
+#include "platform/gfx/gpu_device.h"
+#include "platform/gfx/gpu_request.h"
+#include "platform/core/imgui/imgui_wgpu.h"
+#include "platform/gfx/render_worker.h"
+#include "platform/core/imgui/imgui_sdl3.h"
+
+namespace platform::imgui {
+
+namespace {
+
+const LogModule kLog{"platform::imgui"};
+
+constexpr int kFramesInFlight = 3;
+constexpr uint32_t kRowPitchAlignment = 256;
+
+struct GlueState {
+    // The library keeps pointers to these texts for the whole run.
+    std::string ini_path;
+    std::string log_path;
+    bool sdl_renderer = false;
+    bool renderer_started = false;
+    float last_scale = 0.0f;
+    bool cursor_latch = false;
+    int rebuilds = 0;
+    std::vector<WGPUTexture> textures;
+    std::vector<WGPUTextureView> views;
+};
+
+GlueState g_glue;
+std::mutex g_pending_mutex;
+DrawDataRef g_pending;
+
+bool has_context() { return ImGui::GetCurrentContext() != nullptr; }
+
+bool keyboard_wanted(const ImGuiIO& io) { return io.WantCaptureKeyboard || io.WantTextInput; }
+
+void rebuild_device_objects() {
+    wgpu::create_device_objects();
+    ++g_glue.rebuilds;
+}
+
+}  // namespace
+
+void create_context() {
+    if (!IMGUI_CHECKVERSION()) kLog.fatal("Menu library version or data layout mismatch");
+    ImGui::CreateContext();
+    const PlatformConfig& cfg = config();
+    g_glue.ini_path = std::string(cfg.userPath != nullptr ? cfg.userPath : "") + "/imgui.ini";
+    g_glue.log_path = std::string(cfg.cachePath != nullptr ? cfg.cachePath : "") + "/imgui.log";
+    ImGuiIO& io = ImGui::GetIO();
+    io.IniFilename = g_glue.ini_path.c_str();
+    io.LogFilename = g_glue.log_path.c_str();
+}
+
+void initialize() {
+    if (!has_context()) return;
+    SDL_Renderer* renderer = window::get_sdl_renderer();
+    sdl3::init(window::get_window());
+    g_glue.sdl_renderer = renderer != nullptr;
+    g_glue.last_scale = 0.0f;
+    // Only Dawn's Null adapter leads to an SDL renderer; the menu then runs its
+    // frames and takes input, but nothing draws it.
+    if (g_glue.sdl_renderer) return;
+    wgpu::InitInfo info;
+    info.device = gpu::device_handle();
+    info.frames_in_flight = kFramesInFlight;
+    info.render_target_format = gpu::surface_format();
+    info.depth_stencil_format = WGPUTextureFormat_Undefined;
+    info.sample_count = 1;
+    info.sample_mask = 0xFFFFFFFF;
+    info.alpha_to_coverage = false;
+    g_glue.renderer_started = info.device != nullptr && wgpu::init(info);
+}
+
+void shutdown() {
+    if (g_glue.renderer_started) wgpu::shutdown();
+    g_glue.renderer_started = false;
+    if (has_context()) {
+        sdl3::shutdown();
+        ImGui::DestroyContext();
+    }
+    gfx::render_worker::drain();
+    for (WGPUTextureView view : g_glue.views) wgpuTextureViewRelease(view);
+    for (WGPUTexture texture : g_glue.textures) wgpuTextureRelease(texture);
+    g_glue.views.clear();
+    g_glue.textures.clear();
+    g_glue.cursor_latch = false;
+    g_glue.sdl_renderer = false;
+    std::lock_guard lock(g_pending_mutex);
+    g_pending.reset();
+}
+
+void new_frame(const PlatformWindowSize& size) {
+    if (!has_context()) return;
+    ImVec2 display(static_cast<float>(size.width), static_cast<float>(size.height));
+    ImVec2 scale(size.width != 0 ? static_cast<float>(size.pixelWidth) / size.width : 1.0f,
+                 size.height != 0 ? static_cast<float>(size.pixelHeight) / size.height : 1.0f);
+    if (g_glue.renderer_started) {
+        if (size.scale != g_glue.last_scale && g_glue.last_scale > 0.0f) rebuild_device_objects();
+        g_glue.last_scale = size.scale;
+        const ImFontAtlas* fonts = ImGui::GetIO().Fonts;
+        if (fonts->Fonts.Size == 0 || !fonts->TexReady) rebuild_device_objects();
+        wgpu::new_frame();
+    } else {
+        g_glue.last_scale = size.scale;
+        // Nothing draws the menu, but the library still lays its frames out with the atlas.
+        ImFontAtlas* fonts = ImGui::GetIO().Fonts;
+        if (!fonts->IsBuilt()) fonts->Build();
+    }
+    sdl3::new_frame();
+    ImGuiIO& io = ImGui::GetIO();
+    io.DisplayFramebufferScale = scale;
+    io.DisplaySize = display;
+    ImGui::NewFrame();
+}
+
+DrawDataRef take_draw_data() {
+    if (!has_context()) return nullptr;
+    ImGui::Render();
+    ImDrawData* data = ImGui::GetDrawData();
+    data->FramebufferScale = ImGui::GetIO().DisplayFramebufferScale;
+    auto snapshot = std::make_shared<DrawData::Impl>();
+    snapshot->header = *data;
+    snapshot->pointers.resize(static_cast<size_t>(data->CmdListsCount));
+    for (int i = 0; i < data->CmdListsCount; ++i) {
+        snapshot->lists.emplace_back(data->CmdLists[i]->CloneOutput());
+        snapshot->pointers[static_cast<size_t>(i)] = snapshot->lists.back().get();
+    }
+    // The header's list vector must not share the library's storage.
+    snapshot->header.CmdLists = ImVector<ImDrawList*>();
+    snapshot->header.CmdLists.reserve(data->CmdListsCount);
+    for (ImDrawList* list : snapshot->pointers) snapshot->header.CmdLists.push_back(list);
+    return snapshot;
+}
+
+void render(WGPURenderPassEncoder pass, const DrawDataRef& snapshot) {
+    if (!snapshot || snapshot->header.CmdListsCount == 0 || !g_glue.renderer_started) return;
+    wgpuRenderPassEncoderPushDebugGroup(pass, gpu::string_view("Platform: Dear Imgui"));
+    wgpu::render_draw_data(&snapshot->header, pass);
+    wgpuRenderPassEncoderPopDebugGroup(pass);
+}
+
+bool process_event(const SDL_Event& event) {
+    if (!has_context()) return false;
+    return sdl3::process_event(event);
+}
+
+void suppress_cursor_changes(bool on) {
+    if (!has_context()) return;
+    ImGuiIO& io = ImGui::GetIO();
+    if (on) {
+        if ((io.ConfigFlags & ImGuiConfigFlags_NoMouseCursorChange) != 0) return;
+        io.ConfigFlags |= ImGuiConfigFlags_NoMouseCursorChange;
+        g_glue.cursor_latch = true;
+    } else if (g_glue.cursor_latch) {
+        io.ConfigFlags &= ~ImGuiConfigFlags_NoMouseCursorChange;
+        g_glue.cursor_latch = false;
+    }
+}
+
+uint32_t device_class_of(const SDL_Event& event) {
+    switch (event.type) {
+    case SDL_EVENT_KEY_DOWN: case SDL_EVENT_KEY_UP: case SDL_EVENT_TEXT_EDITING: case SDL_EVENT_TEXT_INPUT:
+        return kDeviceKeyboard;
+    case SDL_EVENT_MOUSE_MOTION: case SDL_EVENT_MOUSE_BUTTON_DOWN: case SDL_EVENT_MOUSE_BUTTON_UP:
+    case SDL_EVENT_MOUSE_WHEEL:
+        return kDeviceMouse;
+    default:
+        return 2;
+    }
+}
+
+bool layer_handle_event(uint32_t device_class, uint32_t kind, const SDL_Event* event) {
+    if (device_class >= 2 || !has_context()) return false;
+    ImGuiIO& io = ImGui::GetIO();
+    if (kind == kEventDeviceReleased) {
+        if (device_class == kDeviceKeyboard) {
+            io.ClearInputKeys();
+        } else {
+            // Mouse released: no position, no button held, no wheel left over.
+            io.AddMousePosEvent(-FLT_MAX, -FLT_MAX);
+            for (int button = 0; button < ImGuiMouseButton_COUNT; ++button) io.AddMouseButtonEvent(button, false);
+        }
+        return false;
+    }
+    if (event != nullptr) process_event(*event);
+    return device_class == kDeviceMouse ? io.WantCaptureMouse : keyboard_wanted(io);
+}
+
+bool layer_wants_capture(uint32_t device_class) {
+    if (!has_context()) return false;
+    const ImGuiIO& io = ImGui::GetIO();
+    if (device_class == kDeviceMouse) return io.WantCaptureMouse;
+    if (device_class == kDeviceKeyboard) return keyboard_wanted(io);
+    return false;
+}
+
+void snapshot_frame() {
+    DrawDataRef snapshot = take_draw_data();
+    std::lock_guard lock(g_pending_mutex);
+    g_pending = std::move(snapshot);
+}
+
+DrawDataRef take_pending_snapshot() {
+    std::lock_guard lock(g_pending_mutex);
+    return std::exchange(g_pending, nullptr);
+}
+
+int device_object_rebuilds() { return g_glue.rebuilds; }
+
+}  // namespace platform::imgui
+
+ImTextureID platform_imgui_add_texture(uint32_t width, uint32_t height, const uint8_t* pixels) {
+    using namespace platform;
+    WGPUDevice device = gpu::device_handle();
+    if (device == nullptr || width == 0 || height == 0 || pixels == nullptr) return nullptr;
+    WGPUTextureDescriptor td{};
+    td.label = gpu::string_view("imgui texture");
+    td.usage = WGPUTextureUsage_CopyDst | WGPUTextureUsage_TextureBinding;
+    td.dimension = WGPUTextureDimension_2D;
+    td.size = {width, height, 1};
+    td.format = WGPUTextureFormat_RGBA8Unorm;
+    td.mipLevelCount = 1;
+    td.sampleCount = 1;
+    WGPUTexture texture = wgpuDeviceCreateTexture(device, &td);
+    WGPUTextureViewDescriptor vd{};
+    vd.label = gpu::string_view("imgui texture view");
+    vd.format = WGPUTextureFormat_RGBA8Unorm;
+    vd.dimension = WGPUTextureViewDimension_2D;
+    vd.mipLevelCount = WGPU_MIP_LEVEL_COUNT_UNDEFINED;
+    vd.arrayLayerCount = WGPU_ARRAY_LAYER_COUNT_UNDEFINED;
+    vd.aspect = WGPUTextureAspect_All;
+    WGPUTextureView view = wgpuTextureCreateView(texture, &vd);
+
+    const uint32_t row_bytes = width * 4;
+    const uint32_t pitch = (row_bytes + imgui::kRowPitchAlignment - 1) / imgui::kRowPitchAlignment *
+                           imgui::kRowPitchAlignment;
+    WGPUBufferDescriptor bd{};
+    bd.label = gpu::string_view("imgui texture upload buffer");
+    bd.usage = WGPUBufferUsage_CopySrc;
+    bd.size = uint64_t{pitch} * height;
+    bd.mappedAtCreation = 1;
+    WGPUBuffer buffer = wgpuDeviceCreateBuffer(device, &bd);
+    auto* mapped = static_cast<uint8_t*>(wgpuBufferGetMappedRange(buffer, 0, bd.size));
+    if (mapped != nullptr)
+        for (uint32_t y = 0; y < height; ++y)
+            std::memcpy(mapped + size_t{y} * pitch, pixels + size_t{y} * row_bytes, row_bytes);
+
+    // The task holds its own references until it ran, whatever happens to the lists.
+    wgpuTextureAddRef(texture);
+    gfx::render_worker::submit([buffer, texture, pitch, width, height] {
+        wgpuBufferUnmap(buffer);
+        WGPUCommandEncoderDescriptor ed{};
+        ed.label = gpu::string_view("imgui texture upload encoder");
+        WGPUCommandEncoder encoder = wgpuDeviceCreateCommandEncoder(gpu::device_handle(), &ed);
+        WGPUTexelCopyBufferInfo source{};
+        source.layout = {0, pitch, height};
+        source.buffer = buffer;
+        WGPUTexelCopyTextureInfo destination{};
+        destination.texture = texture;
+        destination.aspect = WGPUTextureAspect_All;
+        const WGPUExtent3D extent{width, height, 1};
+        wgpuCommandEncoderCopyBufferToTexture(encoder, &source, &destination, &extent);
+        WGPUCommandBufferDescriptor cd{};
+        cd.label = gpu::string_view("imgui texture upload command buffer");
+        WGPUCommandBuffer commands = wgpuCommandEncoderFinish(encoder, &cd);
+        wgpuQueueSubmit(gpu::queue_handle(), 1, &commands);
+        wgpuCommandBufferRelease(commands);
+        wgpuCommandEncoderRelease(encoder);
+        wgpuBufferRelease(buffer);
+        wgpuTextureRelease(texture);
+    });
+    imgui::g_glue.textures.push_back(texture);
+    imgui::g_glue.views.push_back(view);
+    return static_cast<ImTextureID>(view);
+}

@@ -1,0 +1,165 @@
+#include "port/src/app/folder_report.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
+#include "port/src/card/card_folder.h"
+#include "port/src/app/command_line.h"
+#include "port/src/disc/disc_choice.h"
+#include "port/src/disc/disc_verify.h"
+#include "port/src/settings/mods_settings.h"
+#include "port/src/system/paths.h"
+#include "port/src/settings/settings.h"
+#include "port/src/versus/versus_options.h"
+
+namespace {
+
+constexpr size_t kSetItemBytes = 600;
+constexpr size_t kDiscToolErrorBytes = 1600;
+
+const char* mode_explanation(int mode) {
+    switch (mode) {
+        case kPathsDataDir: return "everything in the --data-dir folder";
+        case kPathsPerUser: return "the program's folder cannot be written: the per-user folder";
+        default: return "everything in the program's folder";
+    }
+}
+
+// The report runs before crash handling is installed, so it works the folder out itself.
+const char* crash_folder_text() {
+    const char* env = std::getenv("PORT_CRASH_DIR");
+    return (env && env[0]) ? env : paths_crash_folder();
+}
+
+bool is(const char* arg, const char* option) {
+    return std::strcmp(arg, option) == 0;
+}
+
+}  // namespace
+
+void port_print_paths(int argc, char** argv) {
+    port_register_settings();
+    if (const char* path = port_settings_prescan(argc, argv)) settings_set_file_path(path);
+    settings_load();
+    settings_apply_environment();
+    for (int i = 1; i + 1 < argc; ++i) {
+        const char* arg = argv[i];
+        const char* value = argv[i + 1];
+        if (is(arg, "--card-dir")) {
+            port_set_option("card.dir", value);
+        } else if (is(arg, "--mods-dir")) {
+            port_set_option("mods.dir", value);
+        } else if (is(arg, "--set")) {
+            char item[kSetItemBytes];
+            std::snprintf(item, sizeof item, "%s", value);
+            if (char* eq = std::strchr(item, '=')) {
+                *eq = '\0';
+                port_set_option(item, eq + 1);
+            }
+        } else if (!is(arg, "--disc") && !is(arg, "--settings") && !is(arg, "--data-dir") &&
+                   !is(arg, "--cache-dir")) {
+            continue;
+        }
+        ++i;
+    }
+
+    std::printf("mode: %s (%s)\n", paths_mode_name(), mode_explanation(paths_mode()));
+    std::printf("program: %s\n", paths_program_folder());
+    std::printf("root: %s\n", paths_root());
+    std::printf("settings: %s\n", settings_file_path());
+    std::printf("mods: %s\n", mods_dir());
+    const char* user = card_user_dir();
+    std::printf("user: %s\n", user);
+    size_t user_len = std::strlen(user);
+    if (user_len == 0) std::printf("saves: %s%sUSA/Card A\n", "", "");
+    else if (user[user_len - 1] == '\\') std::printf("saves: %sUSA\\Card A\n", user);
+    else std::printf("saves: %s%sUSA/Card A\n", user, user[user_len - 1] == '/' ? "" : "/");
+    std::printf("cache: %s\n", paths_cache_folder());
+    std::printf("disc hash cache: %s\n", hash_cache_path());
+    std::printf("crash: %s\n", crash_folder_text());
+    std::printf("replays: %s\n", replay_dir());
+    const char* shots = settings_get_string("dev.screenshot_dir");
+    if (shots[0]) {
+        std::printf("screenshots: %s\n", shots);
+        std::printf("flight: %s%sflight\n", shots, path_has_trailing_separator(shots) ? "" : "/");
+    } else {
+        std::printf("screenshots: %sscreenshots\n", paths_writable_root());
+        std::printf("flight: %sflight\n", paths_writable_root());
+    }
+}
+
+namespace {
+
+// --verify-disc: the header, then the whole image hashed and compared with the retail disc.
+int verify_disc_tool(const char* path) {
+    char error[kDiscToolErrorBytes];
+    char id[kDiscIdBytes];
+    char title[kDiscTitleBytes];
+    if (!disc_read_header(path, id, title, error, sizeof error)) {
+        std::fprintf(stderr, "%s\n", error);
+        return 1;
+    }
+    bool usa = disc_check_region(id, title, error, sizeof error) != 0;
+    std::printf("[disc] header: %.6s%s\n", id, usa ? " (the USA version)" : "");
+    if (error[0]) std::printf("[disc] %s\n", error);
+    std::fflush(stdout);
+    auto result = std::make_unique<DiscVerifyResult>();
+    int status = disc_verify_now(path, result.get());
+    if (status == kDiscVerifyMatches || status == kDiscVerifyDiffers)
+        std::printf("[disc] SHA-256 %s (%llu bytes)\n", result->sha256_text,
+                    static_cast<unsigned long long>(result->hashed));
+    if (status == kDiscVerifyMatches) {
+        std::printf("[disc] verify: MATCH: %s\n", result->message);
+        return 0;
+    }
+    if (status == kDiscVerifyDiffers) {
+        std::printf("[disc] verify: DIFFERS: %s\n", result->message);
+        return 3;
+    }
+    std::fprintf(stderr, "[disc] verify: ERROR: %s\n", result->message);
+    return 1;
+}
+
+}  // namespace
+
+int port_tool_mode(int argc, char** argv) {
+    const char* disc_arg = nullptr;
+    const char* dump_dir = nullptr;
+    const char* mods_dir_arg = nullptr;
+    bool verify = false, no_mods = false;
+    for (int i = 1; i < argc; ++i) {
+        const char* arg = argv[i];
+        bool has_value = i + 1 < argc;
+        if (is(arg, "--disc") && has_value) disc_arg = argv[++i];
+        else if (is(arg, "--settings") && has_value) settings_set_file_path(argv[++i]);
+        else if (is(arg, "--dump-data") && has_value) dump_dir = argv[++i];
+        else if (is(arg, "--mods-dir") && has_value) mods_dir_arg = argv[++i];
+        else if (is(arg, "--verify-disc")) verify = true;
+        else if (is(arg, "--no-mods")) no_mods = true;
+    }
+
+    disc_register_settings();
+    mods_register_settings();
+    settings_load();
+    settings_apply_environment();
+    if (mods_dir_arg && !port_set_option("mods.dir", mods_dir_arg)) return 2;
+    const char* env_mods = std::getenv("PORT_MODS");
+    if (no_mods || (env_mods && std::strcmp(env_mods, "0") == 0)) port_set_option("mods.enabled", "false");
+
+    const char* tool = dump_dir ? "--dump-data" : "--verify-disc";
+    int source = kDiscSourceNone;
+    const char* path = disc_image_pick(disc_arg, std::getenv("TALVOR_DISC"), &source);
+    if (!path) {
+        std::fprintf(stderr,
+                     "Cannot open the game disc image. %s needs --disc <GQWEZ9 image> (or TALVOR_DISC, or disc.path in "
+                     "%s): the program has no game data of its own.\n",
+                     tool, settings_file_path());
+        return 1;
+    }
+    std::printf("[disc] %s (from %s)\n", path, disc_source_name(source));
+    if (verify) return verify_disc_tool(path);
+    std::fprintf(stderr, "--dump-data is not part of this build yet: %s was not opened.\n", path);
+    return 1;
+}

@@ -1,0 +1,349 @@
+// Start-up in its fixed order; each step sets the phase text that a crash report
+// shows, so that a report says how far the program got.
+#include "port/src/app/startup.h"
+
+#include <SDL3/SDL_messagebox.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "platform/core/platform.h"
+#include "platform/os/os_memory.h"
+#include "port/src/audio/audio_output.h"
+#include "port/src/card/card_folder.h"
+#include "port/src/app/command_line.h"
+#include "port/src/crash/crash_handler.h"
+#include "port/src/disc/disc_choice.h"
+#include "port/src/disc/disc_verify.h"
+#include "port/src/settings/display_settings.h"
+#include "port/src/app/folder_report.h"
+#include "port/src/frame/game_run.h"
+#include "port/src/settings/framegen_settings.h"
+#include "port/src/input/input_script.h"
+#include "port/src/settings/input_settings.h"
+#include "port/src/app/log_callback.h"
+#include "port/src/menu/menu_script.h"
+#include "port/src/settings/menu_settings.h"
+#include "port/src/system/paths.h"
+#include "port/src/app/phase.h"
+#include "port/src/settings/settings.h"
+#include "port/src/app/shader_message.h"
+#include "port/src/frame/traces.h"
+#include "port/src/versus/versus_options.h"
+
+namespace {
+
+constexpr const char* kTitle = "Talvor! The Marrowgate Kingdom";
+constexpr size_t kPathsErrorBytes = 1300;
+constexpr size_t kScriptErrorBytes = 200;
+constexpr size_t kInputScriptErrorBytes = 160;
+constexpr uint32_t kMainMemoryBytes = 64u << 20;
+constexpr uint32_t kAramBytes = 16u << 20;
+constexpr int kExitOk = 0;
+constexpr int kExitStartFailed = 1;
+constexpr int kExitBadCommandLine = 2;
+
+// What main keeps of the command line beside the options record.
+struct StartLocals {
+    const char* disc_arg = nullptr;
+    const char* env_disc = nullptr;
+    const char* window_pos = nullptr;
+    const char* input_script = nullptr;
+    const char* audio_wav = nullptr;
+    bool mute = false;
+    bool selftest_versus = false;
+    const char* env_start_mission = nullptr;
+    const char* env_start_battle = nullptr;
+    const char* start_mission = nullptr;
+    const char* start_battle = nullptr;
+    const char* versus_file = nullptr;
+    bool versus_local = false;
+    bool movie_given = false;
+};
+
+const char* env_nonempty(const char* name) {
+    const char* value = std::getenv(name);
+    return (value && value[0]) ? value : nullptr;
+}
+
+bool env_set_not_zero(const char* name) {
+    const char* value = std::getenv(name);
+    return value && std::strcmp(value, "0") != 0;
+}
+
+const char* folder_mode_text() {
+    switch (paths_mode()) {
+        case kPathsDataDir: return "data folder (--data-dir)";
+        case kPathsPerUser: return "the executable's folder cannot be written: per-user folder";
+        default: return "portable (the executable's folder)";
+    }
+}
+
+void apply_environment_switch(const char* key, const char* text) {
+    char error[kScriptErrorBytes];
+    if (!settings_set_from_text(key, text, SettingSource::Environment, error, sizeof error))
+        std::fprintf(stderr, "%s\n", error);
+}
+
+// Step 10: switches of the environment that are not settings of their own.
+void apply_environment_switches(StartLocals& locals) {
+    locals.env_start_mission = env_nonempty("PORT_START_MISSION");
+    locals.env_start_battle = env_nonempty("PORT_START_BATTLE");
+    const char* mods = std::getenv("PORT_MODS");
+    if (mods && std::strcmp(mods, "0") == 0) apply_environment_switch("mods.enabled", "false");
+    const char* mouse = std::getenv("PORT_MOUSE");
+    if (mouse && (std::strcmp(mouse, "1") == 0 || std::strcmp(mouse, "0") == 0))
+        apply_environment_switch("mouse.enabled", mouse[0] == '1' ? "true" : "false");
+    const char* debug_menu = std::getenv("PORT_DEBUG_MENU");
+    if (debug_menu && (std::strcmp(debug_menu, "1") == 0 || std::strcmp(debug_menu, "0") == 0))
+        apply_environment_switch("dev.debug_menu_boot", debug_menu[0] == '1' ? "true" : "false");
+    if (const char* effects = env_nonempty("PORT_EFFECTS")) apply_environment_switch("effects.mode", effects);
+}
+
+bool is(const char* arg, const char* option) {
+    return std::strcmp(arg, option) == 0;
+}
+
+// Step 11: the option loop. Answers 0 to go on, or the exit code of a refusal.
+int read_options(int argc, char** argv, PortRunOptions& options, StartLocals& locals) {
+    for (int i = 1; i < argc; ++i) {
+        const char* arg = argv[i];
+        const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
+        int taken = 0;
+        if (std::strncmp(arg, "--net-", 6) == 0) {
+            taken = net_parse_option(argc, argv, &i);
+        } else if (std::strncmp(arg, "--replay", 8) == 0) {
+            taken = replay_parse_option(argc, argv, &i);
+        } else if (is(arg, "--versus-lobby") || is(arg, "--vs-auto")) {
+            taken = vso_parse_option(argc, argv, &i);
+        }
+        if (taken < 0) return kExitBadCommandLine;
+        if (taken > 0) continue;
+
+        // Options without a value.
+        if (is(arg, "--no-mods")) port_set_option("mods.enabled", "false");
+        else if (is(arg, "--windowed")) port_set_option("display.fullscreen", "false");
+        else if (is(arg, "--fullscreen")) port_set_option("display.fullscreen", "true");
+        else if (is(arg, "--mute")) locals.mute = true;
+        else if (is(arg, "--mouse")) port_set_option("mouse.enabled", "true");
+        else if (is(arg, "--no-mouse")) port_set_option("mouse.enabled", "false");
+        else if (is(arg, "--minimized")) window_start_mode_set(1);
+        else if (is(arg, "--offscreen")) window_start_mode_set(2);
+        else if (is(arg, "--selftest")) options.self_test = 1, trace_set_developer_mode(1);
+        else if (is(arg, "--selftest-versus")) {
+            setenv("PORT_TURBO", "1", 1);
+            locals.mute = true;
+            locals.selftest_versus = true;
+        } else if (is(arg, "--autoplay")) autoplay_enable();
+        else if (is(arg, "--developer")) trace_set_developer_mode(1);
+        else if (is(arg, "--debug-menu")) port_set_option("dev.debug_menu_boot", "true");
+        else if (is(arg, "--debug-clear")) options.debug_clear = 1;
+        else if (is(arg, "--debug-prims")) options.debug_prims = 1;
+        else if (is(arg, "--debug-models")) options.debug_models = 1;
+        else if (is(arg, "--skip-prim-flush")) options.skip_prim_flush = 1;
+        else if (is(arg, "--skip-text")) options.skip_text = 1;
+        else if (!value) continue;  // a value option given last is not recognised
+        // Options with a value: each takes the next argument.
+        else if (is(arg, "--disc")) locals.disc_arg = argv[++i];
+        else if (is(arg, "--set")) {
+            ++i;
+            const char* eq = std::strchr(value, '=');
+            if (!eq) {
+                std::fprintf(stderr, "--set expects key=value\n");
+                return kExitBadCommandLine;
+            }
+            std::string key(value, static_cast<size_t>(eq - value));
+            if (!port_set_option(key.c_str(), eq + 1)) return kExitBadCommandLine;
+        } else if (is(arg, "--dump-data") || is(arg, "--data-dir") || is(arg, "--settings") ||
+                   is(arg, "--cache-dir")) {
+            ++i;  // taken by the pre-passes
+        } else if (is(arg, "--mods-dir") || is(arg, "--card-dir") || is(arg, "--aspect") ||
+                   is(arg, "--hud-anchor") || is(arg, "--gpu-backend") || is(arg, "--effects")) {
+            static const char* const kKeys[][2] = {{"--mods-dir", "mods.dir"},         {"--card-dir", "card.dir"},
+                                                   {"--aspect", "display.aspect"},     {"--hud-anchor", "display.hud_anchor"},
+                                                   {"--gpu-backend", "graphics.backend"}, {"--effects", "effects.mode"}};
+            ++i;
+            for (const auto& pair : kKeys)
+                if (is(arg, pair[0]) && !port_set_option(pair[1], value)) return kExitBadCommandLine;
+        } else if (is(arg, "--window")) {
+            ++i;
+            int width = 0, height = 0;
+            if (std::sscanf(value, "%dx%d", &width, &height) != 2 || width < 640 || height < 480) {
+                std::fprintf(stderr, "bad window size '%s' (expected WxH, at least 640x480)\n", value);
+                return kExitBadCommandLine;
+            }
+            port_set_option_int("display.width", width);
+            port_set_option_int("display.height", height);
+        } else if (is(arg, "--window-pos")) locals.window_pos = argv[++i];
+        else if (is(arg, "--frames")) options.frame_limit = std::atoi(argv[++i]);
+        else if (is(arg, "--seconds")) options.seconds_limit = std::atof(argv[++i]);
+        else if (is(arg, "--log-every")) options.status_interval = std::atoi(argv[++i]);
+        else if (is(arg, "--start-mission")) locals.start_mission = argv[++i];
+        else if (is(arg, "--start-battle")) locals.start_battle = argv[++i];
+        else if (is(arg, "--input-script")) locals.input_script = argv[++i];
+        else if (is(arg, "--scripted-clamp")) {
+            ++i;
+            if (is(value, "sdk")) input_set_scripted_clamp_sdk(1);
+            else if (is(value, "platform")) input_set_scripted_clamp_sdk(0);
+            else {
+                std::fprintf(stderr, "--scripted-clamp: expected sdk or platform, got \"%s\"\n", value);
+                return kExitBadCommandLine;
+            }
+        } else if (is(arg, "--settings-script") || is(arg, "--menu-script")) {
+            ++i;
+            char error[kScriptErrorBytes];
+            int rc = is(arg, "--settings-script") ? settings_script_parse(value, error, sizeof error)
+                                                  : menu_script_parse(value, error, sizeof error);
+            if (rc != 0) {
+                std::fprintf(stderr, "%s\n", error);
+                return kExitBadCommandLine;
+            }
+        } else if (is(arg, "--shot-dir")) options.shot_folder = argv[++i];
+        else if (is(arg, "--shot")) port_add_shot_frames(&options, argv[++i]);
+        else if (is(arg, "--audio-wav")) locals.audio_wav = argv[++i];
+        else if (is(arg, "--movie-file")) options.movie_file = argv[++i], locals.movie_given = true;
+        else if (is(arg, "--versus")) locals.versus_file = argv[++i], locals.versus_local = true;
+        else if (is(arg, "--versus-online")) locals.versus_file = argv[++i], locals.versus_local = false;
+    }
+    return kExitOk;
+}
+
+// Step 14's window position: a bad text is reported and the start goes on.
+void apply_window_position(const char* text) {
+    if (!text) return;
+    int x = 0, y = 0;
+    if (std::sscanf(text, "%d,%d", &x, &y) == 2) {
+        port_set_option_int("window.x", x);
+        port_set_option_int("window.y", y);
+    } else {
+        std::fprintf(stderr, "bad window position '%s' (expected X,Y)\n", text);
+    }
+}
+
+}  // namespace
+
+int port_main(int argc, char** argv) {
+    // 1. Environment texts, the console, unbuffered log lines.
+    StartLocals locals;
+    locals.env_disc = std::getenv("TALVOR_DISC");
+    locals.window_pos = std::getenv("PORT_WINDOW_POS");
+    console_attach();
+
+    // 2. Help and version.
+    if (port_handle_help_version(argc, argv)) return kExitOk;
+
+    // 3. The offline frame-generation tool owns the rest of the line.
+    if (argc > 1 && is(argv[1], "--framegen-offline")) return framegen_offline_main(argc - 1, argv + 1);
+
+    // 4. The folder report creates nothing, so it runs before the folders are made.
+    if (port_wants_print_paths(argc, argv)) {
+        port_print_paths(argc, argv);
+        return kExitOk;
+    }
+
+    // 5. Folders.
+    char paths_error[kPathsErrorBytes] = {};
+    if (!paths_init(paths_error, sizeof paths_error)) {
+        std::fprintf(stderr, "%s\n", paths_error);
+        if (!env_set_not_zero("PORT_NO_MESSAGE_BOX"))
+            SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, kTitle, paths_error, nullptr);
+        return kExitStartFailed;
+    }
+
+    // 6. Tool modes.
+    for (int i = 1; i < argc; ++i)
+        if (is(argv[i], "--verify-disc") || (is(argv[i], "--dump-data") && i + 1 < argc))
+            return port_tool_mode(argc, argv);
+
+    // 7. Crash handling.
+    crash_install();
+    crash_set_version(kPortVersionText);
+    crash_set_phase("reading the settings and the command line");
+
+    // 8. Settings: registration, the file, the environment.
+    PortRunOptions options;
+    std::memset(&options, 0, sizeof options);
+    options.status_interval = 60;
+    port_register_settings();
+    if (const char* path = port_settings_prescan(argc, argv)) settings_set_file_path(path);
+    settings_load();
+    settings_apply_environment();
+
+    // 9. Where everything goes.
+    std::printf("[paths] %s: folder %s, settings %s, cache %s, crash reports %s\n", folder_mode_text(), paths_root(),
+                settings_file_path(), paths_cache_folder(), crash_get_folder());
+
+    // 10. Environment switches, then 11. the command line, which wins over both.
+    apply_environment_switches(locals);
+    if (argc > 1) {
+        int rc = read_options(argc, argv, options, locals);
+        if (rc != kExitOk) return rc;
+    } else {
+        locals.versus_local = true;
+    }
+
+    // 12. After the loop.
+    net_set_version(kPortVersionText);
+    if (!locals.movie_given) options.movie_file = std::getenv("PORT_MOVIE_FILE");
+
+    // 13. Audio output.
+    audio_configure(locals.mute || options.self_test || locals.selftest_versus, locals.audio_wav);
+
+    // 14. The SDK layer's start configuration.
+    PlatformConfig config{};
+    config.appName = kTitle;
+    config.logCallback = port_platform_log;
+    config.logLevel = kPlatformLogInfo;
+    config.mem1Size = kMainMemoryBytes;
+    config.mem2Size = kAramBytes;
+    apply_window_position(locals.window_pos);
+    display_fill_platform_config(&config);
+    card_fill_platform_config(&config);
+    gpu_pipeline_seed_option(&config);
+
+    // 15. Input script.
+    if (locals.input_script) {
+        char error[kInputScriptErrorBytes];
+        if (input_script_parse(locals.input_script, error, sizeof error) != 0) {
+            std::fprintf(stderr, "%s\n", error);
+            return kExitBadCommandLine;
+        }
+        std::printf("[port] input script: %d events\n", input_script_event_count());
+    }
+
+    // 16. The SDK layer: window, graphics device, swapchain.
+    crash_set_phase(
+        "starting Platform: window, graphics device and swapchain (Platform, Dawn and the GPU driver; the only port "
+        "code here is the log callback and, at the end, the settings menu's ImGui setup)");
+    PlatformInfo platform_info = platform_initialize(argc, argv, &config);
+
+    // 17. The port's layers.
+    crash_set_phase("starting the port's layers: display, input, mouse, settings menu, flight recorder");
+
+    // 18. The disc.
+    crash_set_phase("opening the disc image and reading the game data from its main.dol");
+    bool unattended = locals.input_script || options.self_test || locals.selftest_versus || autoplay_active() ||
+                      options.frame_limit > 0 || options.seconds_limit > 0 || env_set_not_zero("PORT_NO_DIALOG");
+    int disc = disc_choose_and_open(locals.disc_arg, locals.env_disc, !unattended, platform_info.window);
+    if (disc == 2) {
+        crash_set_phase("shutting down: no disc image was chosen");
+        platform_shutdown();
+        return kExitOk;
+    }
+    if (disc != 1) {
+        crash_set_phase("shutting down after the disc image could not be used");
+        platform_shutdown();
+        return kExitStartFailed;
+    }
+
+    // 19. The game run.
+    crash_set_phase("running the game: mods, OSInit, game_init, then the frame loop");
+    OSInit();
+    int result = port_run_game(&options);
+    crash_set_phase("shutting down after the game ended");
+    disc_verify_stop();
+    platform_shutdown();
+    return result;
+}

@@ -1,0 +1,89 @@
+#include "port/src/card/card_folder.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include <SDL3/SDL_error.h>
+#include <SDL3/SDL_filesystem.h>
+
+#include "platform/card/card_api.h"
+#include "platform/core/platform.h"
+#include "port/src/system/os_services.h"
+#include "port/src/system/paths.h"
+#include "port/src/settings/settings.h"
+
+namespace {
+
+const SettingDesc kCardDirSetting = {
+    .key = "card.dir", .type = SettingType::Text, .section = "Memory card", .label = "Memory card folder",
+    .help = "empty = the user folder next to the game (or your per-user folder when the game's folder cannot be "
+            "written); a folder here (created if missing) holds the memory card of both slots and Platform's other "
+            "per-user files instead. Test runs use this so that they never touch a real save. Read when the game "
+            "starts"};
+
+// The SDK layer keeps the pointers until it copies them at its start.
+std::string g_cache_folder, g_user_folder;
+
+void make_folder(const std::string& folder) {
+    if (!os_make_dirs(folder.c_str()))
+        std::fprintf(stderr, "[card] cannot create %s: %s\n", folder.c_str(), std::strerror(errno));
+}
+
+}  // namespace
+
+void card_fill_platform_config(PlatformConfig* config) {
+    g_cache_folder = paths_cache_folder();
+    if (paths_cache_dir_given() || paths_user_folder()[0]) {
+        make_folder(g_cache_folder);
+        config->cachePath = g_cache_folder.c_str();
+        std::printf("[card] cache folder: %s\n", g_cache_folder.c_str());
+    }
+    g_user_folder = settings_get_string("card.dir");
+    if (g_user_folder.empty()) g_user_folder = paths_user_folder();
+    if (g_user_folder.empty()) return;
+    make_folder(g_user_folder);
+    config->userPath = g_user_folder.c_str();
+    std::printf("[card] user folder (memory card, controller mappings): %s\n", g_user_folder.c_str());
+}
+
+void card_register_settings() {
+    settings_register(&kCardDirSetting);
+}
+
+const char* card_user_dir() {
+    const char* dir = settings_get_string("card.dir");
+    if (dir[0]) return dir;
+    const char* user = paths_user_folder();
+    if (user[0]) return user;
+    return paths_per_user_folder();
+}
+
+const char* card_dir_setting() { return settings_get_string("card.dir"); }
+
+bool card_slot_a_folder(char* buffer, int32_t size) {
+    if (size <= 0) return false;
+    buffer[0] = '\0';
+    const size_t needed = platform_card_path("GQWE", 1, 0, buffer, static_cast<size_t>(size));
+    return needed > 1 && needed <= static_cast<size_t>(size) && buffer[0] != '\0';
+}
+
+bool card_slot_a_ensure() {
+    char folder[512];
+    if (!card_slot_a_folder(folder, sizeof folder)) return false;
+    SDL_PathInfo info{};
+    if (SDL_GetPathInfo(folder, &info) && info.type == SDL_PATHTYPE_DIRECTORY) return true;
+    if (!SDL_CreateDirectory(folder)) {
+        std::fprintf(stderr, "[card] cannot create slot A's folder %s: %s\n", folder, SDL_GetError());
+        return false;
+    }
+    if (platform_card_reload(0)) {
+        std::printf("[card] slot A had no folder (a card in slot B only?): an empty card was made at %s; the game "
+                    "saves to and loads from slot A only\n",
+                    folder);
+        return true;
+    }
+    std::fprintf(stderr, "[card] slot A's folder %s was created but could not be opened\n", folder);
+    return false;
+}

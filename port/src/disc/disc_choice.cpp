@@ -1,0 +1,378 @@
+#include "port/src/disc/disc_choice.h"
+
+#include <SDL3/SDL_dialog.h>
+#include <SDL3/SDL_error.h>
+#include <SDL3/SDL_events.h>
+#include <SDL3/SDL_iostream.h>
+#include <SDL3/SDL_messagebox.h>
+#include <SDL3/SDL_properties.h>
+#include <SDL3/SDL_timer.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "platform/dvd/dvd_disc.h"
+#include "port/src/app/command_line.h"
+#include "port/src/settings/settings.h"
+
+namespace {
+
+const SettingDesc kDiscPathSetting = {
+    .key = "disc.path", .type = SettingType::Text, .section = "Disc", .label = "Disc image",
+    .help = "the GameCube disc image (USA, GQWEZ9) the game starts with when neither --disc nor TALVOR_DISC names "
+            "one; written when an image is picked in the start-up dialog or with Change disc... on the Help tab. "
+            "Read when the game starts",
+    .restart = 1};
+
+constexpr size_t kStartMessageBytes = 1600;
+constexpr char kRetailId[kDiscIdBytes] = {'G', 'Q', 'W', 'E', 'Z', '9'};
+constexpr const char* kTitle = "Talvor! The Marrowgate Kingdom";
+
+const SDL_DialogFileFilter kDialogFilters[2] = {
+    {"GameCube disc images (iso, gcm, rvz, wia, wbfs, ciso, gcz, nfs, tgc)", "iso;gcm;rvz;wia;wbfs;ciso;gcz;nfs;tgc"},
+    {"All files", "*"},
+};
+
+DiscDialogAnswer g_answer;
+SDL_PropertiesID g_dialog_props = 0;
+char g_image_path[kDiscPathBytes] = {};
+int g_image_source = kDiscSourceNone;
+
+// Where the scripted answers stand: the variable's value when last seen, the next answer.
+std::string g_script_seen;
+size_t g_script_next = 0;
+
+void copy_text(char* out, size_t size, const char* text) {
+    if (size == 0) return;
+    std::snprintf(out, size, "%s", text ? text : "");
+}
+
+void make_printable(char* text) {
+    for (char* c = text; *c; ++c)
+        if (static_cast<unsigned char>(*c) < 32 || static_cast<unsigned char>(*c) > 126) *c = '?';
+}
+
+bool dialog_scripted() {
+    return std::getenv("PORT_DISC_DIALOG") != nullptr;
+}
+
+void remember(const char* path, int source) {
+    copy_text(g_image_path, sizeof g_image_path, path);
+    g_image_source = source;
+    std::printf("[disc] %s (from %s)\n", g_image_path, disc_source_name(source));
+}
+
+// A box only when standard error cannot be read, as for a non-interactive start.
+void show_without_dialog(const char* message, SDL_Window* window) {
+    disc_show_error(message, !console_stderr_usable(), window);
+}
+
+void SDLCALL dialog_callback(void*, const char* const* files, int) {
+    if (files == nullptr) {
+        g_answer.state.store(3);
+    } else if (files[0] == nullptr) {
+        g_answer.state.store(2);
+    } else {
+        copy_text(g_answer.path, sizeof g_answer.path, files[0]);
+        g_answer.state.store(1);
+    }
+}
+
+}  // namespace
+
+DiscDialogAnswer& disc_dialog_answer() {
+    return g_answer;
+}
+
+void disc_register_settings() {
+    settings_register(&kDiscPathSetting);
+}
+
+int disc_pick_source(const char* disc_arg, const char* env_disc, const char* setting, const char** path_out) {
+    const char* candidates[3] = {disc_arg, env_disc, setting};
+    for (int i = 0; i < 3; ++i) {
+        if (candidates[i] && candidates[i][0]) {
+            *path_out = candidates[i];
+            return i + 1;
+        }
+    }
+    *path_out = nullptr;
+    return kDiscSourceNone;
+}
+
+const char* disc_image_pick(const char* disc_arg, const char* env_disc, int* source_out) {
+    const char* setting = settings_find_descriptor("disc.path") ? settings_get_string("disc.path") : "";
+    const char* path = nullptr;
+    int source = disc_pick_source(disc_arg, env_disc, setting, &path);
+    if (source_out) *source_out = source;
+    return path;
+}
+
+const char* disc_source_name(int source) {
+    switch (source) {
+        case kDiscSourceCommandLine: return "the command line (--disc)";
+        case kDiscSourceEnvironment: return "the environment (TALVOR_DISC)";
+        case kDiscSourceSetting: return "the setting disc.path";
+        case kDiscSourcePicked: return "picked at this start (saved as disc.path)";
+        default: return "none";
+    }
+}
+
+const char* disc_image_path() {
+    return g_image_path;
+}
+
+int disc_image_source() {
+    return g_image_source;
+}
+
+int disc_open_image(const char* path, int option_value, NodHandle** out, char* message, size_t size) {
+    *out = nullptr;
+    NodDiscStream stream;
+    if (!dvd_stream_open(path, &stream)) {
+        std::snprintf(message, size,
+                      "Cannot open the game disc image: %s (the file does not exist or cannot be read).", path);
+        return 0;
+    }
+    NodDiscOptions options{0, static_cast<uint32_t>(option_value)};
+    NodHandle* disc = nullptr;
+    if (nod_disc_open_stream(&stream, &options, &disc) != 0 || disc == nullptr) {
+        if (disc == nullptr) stream.close(stream.user);
+        std::snprintf(message, size,
+                      "Cannot open the game disc image: %s: it is not a disc image this program can read (ISO or "
+                      "GCM, RVZ, WIA, WBFS, CISO, GCZ, NFS or TGC).",
+                      path);
+        return 0;
+    }
+    *out = disc;
+    return 1;
+}
+
+int disc_read_header(const char* path, char id[kDiscIdBytes], char* title, char* message, size_t size) {
+    NodHandle* disc = nullptr;
+    if (!disc_open_image(path, 0, &disc, message, size)) return 0;
+    uint8_t header[1024] = {};
+    int32_t status = nod_disc_header(disc, header);
+    nod_free(disc);
+    if (status != 0) {
+        std::snprintf(message, size, "Cannot open the game disc image: %s: its header cannot be read.", path);
+        return 0;
+    }
+    std::memcpy(id, header, kDiscIdBytes);
+    if (title) {
+        std::memcpy(title, header + 32, kDiscTitleBytes - 1);
+        title[kDiscTitleBytes - 1] = 0;
+    }
+    return 1;
+}
+
+int disc_check_region(const char id[kDiscIdBytes], const char* title, char* message, size_t size) {
+    if (std::memcmp(id, kRetailId, kDiscIdBytes) == 0) {
+        if (size) message[0] = 0;
+        return 1;
+    }
+    char shown_id[kDiscIdBytes + 1];
+    std::memcpy(shown_id, id, kDiscIdBytes);
+    shown_id[kDiscIdBytes] = 0;
+    for (size_t i = 0; i < kDiscIdBytes; ++i)
+        if (static_cast<unsigned char>(shown_id[i]) < 32 || static_cast<unsigned char>(shown_id[i]) > 126)
+            shown_id[i] = '?';
+    char shown_title[kDiscTitleBytes] = {};
+    if (title) std::memcpy(shown_title, title, strnlen(title, kDiscTitleBytes - 1));
+    make_printable(shown_title);
+    for (size_t n = std::strlen(shown_title); n > 0 && shown_title[n - 1] == ' '; --n) shown_title[n - 1] = 0;
+
+    if (std::memcmp(id, kRetailId, 3) != 0) {
+        if (shown_title[0])
+            std::snprintf(message, size,
+                          "This disc is %s (\"%s\"), not Talvor! The Marrowgate Kingdom; only the USA version "
+                          "(GQWEZ9) is supported.",
+                          shown_id, shown_title);
+        else
+            std::snprintf(message, size,
+                          "This disc is %s, not Talvor! The Marrowgate Kingdom; only the USA version (GQWEZ9) is "
+                          "supported.",
+                          shown_id);
+        return 0;
+    }
+    const char* version = "another version";
+    switch (id[3]) {
+        case 'E': version = "a USA disc with another maker code"; break;
+        case 'J': version = "the Japanese version"; break;
+        case 'P': version = "the European version"; break;
+        default: break;
+    }
+    std::snprintf(message, size, "This disc is %s, %s; only the USA version (GQWEZ9) is supported.", shown_id,
+                  version);
+    return 0;
+}
+
+int disc_open_for_game(const char* path, char* message, size_t size) {
+    if (path == nullptr || path[0] == 0) {
+        copy_text(message, size, "No game disc image was given.");
+        return 0;
+    }
+    char id[kDiscIdBytes];
+    char title[kDiscTitleBytes];
+    if (!disc_read_header(path, id, title, message, size)) return 0;
+    if (!disc_check_region(id, title, message, size)) return 0;
+    if (!dvd_open_disc(path)) {
+        std::snprintf(message, size, "Cannot open the game disc image: %s.", path);
+        return 0;
+    }
+    return 1;
+}
+
+void disc_show_error(const char* message, bool box, SDL_Window* window) {
+    std::fprintf(stderr, "%s\n", message);
+    if (!box) return;
+    const char* no_box = std::getenv("PORT_NO_MESSAGE_BOX");
+    if (dialog_scripted() || (no_box && std::strcmp(no_box, "0") != 0)) {
+        std::fprintf(stderr, "[disc] (message box not shown: test run)\n");
+        return;
+    }
+    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, kTitle, message, window);
+}
+
+int disc_dialog_script_answer(char path_out[kDiscPathBytes]) {
+    path_out[0] = 0;
+    const char* value = std::getenv("PORT_DISC_DIALOG");
+    if (value == nullptr) return 0;
+    if (g_script_seen != value) {
+        g_script_seen = value;
+        g_script_next = 0;
+    }
+    if (g_script_next > g_script_seen.size()) return 0;
+    size_t end = g_script_seen.find('|', g_script_next);
+    if (end == std::string::npos) end = g_script_seen.size();
+    std::string answer = g_script_seen.substr(g_script_next, end - g_script_next);
+    g_script_next = end + 1;
+    if (answer.empty() || answer == "cancel") return 0;
+    copy_text(path_out, kDiscPathBytes, answer.c_str());
+    return 1;
+}
+
+void disc_dialog_show(SDL_Window* window, const char* start_path) {
+    std::string folder;
+    if (start_path) {
+        const char* slash = std::strrchr(start_path, '/');
+        const char* backslash = std::strrchr(start_path, '\\');
+        const char* last = slash > backslash ? slash : backslash;
+        if (last) folder.assign(start_path, last + 1);
+    }
+    g_answer.path[0] = 0;
+    g_answer.state.store(0);
+    if (g_dialog_props) SDL_DestroyProperties(g_dialog_props);
+    g_dialog_props = SDL_CreateProperties();
+    SDL_SetPointerProperty(g_dialog_props, SDL_PROP_FILE_DIALOG_FILTERS_POINTER,
+                           const_cast<SDL_DialogFileFilter*>(kDialogFilters));
+    SDL_SetNumberProperty(g_dialog_props, SDL_PROP_FILE_DIALOG_NFILTERS_NUMBER, 2);
+    if (window) SDL_SetPointerProperty(g_dialog_props, SDL_PROP_FILE_DIALOG_WINDOW_POINTER, window);
+    if (!folder.empty()) SDL_SetStringProperty(g_dialog_props, SDL_PROP_FILE_DIALOG_LOCATION_STRING, folder.c_str());
+    SDL_SetBooleanProperty(g_dialog_props, SDL_PROP_FILE_DIALOG_MANY_BOOLEAN, false);
+    SDL_SetStringProperty(g_dialog_props, SDL_PROP_FILE_DIALOG_TITLE_STRING,
+                          "Choose your Talvor! The Marrowgate Kingdom disc image (USA, GQWEZ9)");
+    SDL_ShowFileDialogWithProperties(SDL_FILEDIALOG_OPENFILE, dialog_callback, nullptr, g_dialog_props);
+}
+
+int disc_file_dialog(SDL_Window* window, const char* start_path, char path_out[kDiscPathBytes]) {
+    if (dialog_scripted()) {
+        int chosen = disc_dialog_script_answer(path_out);
+        std::printf("[disc] file dialog answered by PORT_DISC_DIALOG: %s\n", chosen ? path_out : "cancel");
+        return chosen;
+    }
+    std::printf("[disc] opening the file dialog to choose the disc image\n");
+    std::fflush(stdout);
+    disc_dialog_show(window, start_path);
+    while (g_answer.state.load() == 0) {
+        SDL_PumpEvents();
+        SDL_Delay(15);
+    }
+    int state = g_answer.state.load();
+    if (state == 2) return 0;
+    if (state == 3) {
+        std::fprintf(stderr, "[disc] the file dialog could not be shown: %s\n", SDL_GetError());
+        return -1;
+    }
+    if (SDL_HasEvent(SDL_EVENT_QUIT)) return 0;
+    copy_text(path_out, kDiscPathBytes, g_answer.path);
+    return 1;
+}
+
+void disc_save_choice(const char* path) {
+    settings_set_string("disc.path", path);
+    if (settings_save())
+        std::printf("[disc] disc.path = %s (written to %s)\n", path, settings_file_path());
+    else
+        std::fprintf(stderr, "[disc] the choice could not be written to %s; it is used for this run only\n",
+                     settings_file_path());
+}
+
+int disc_choose_and_open(const char* disc_arg, const char* env_disc, bool dialog_allowed, SDL_Window* window) {
+    char message[kStartMessageBytes];
+    int source = kDiscSourceNone;
+    const char* path = disc_image_pick(disc_arg, env_disc, &source);
+    bool interactive = dialog_allowed || dialog_scripted();
+    std::string start_path;
+
+    if (source == kDiscSourceCommandLine || source == kDiscSourceEnvironment) {
+        if (disc_open_for_game(path, message, sizeof message)) {
+            remember(path, source);
+            return 1;
+        }
+        show_without_dialog(message, window);
+        return 0;
+    }
+    if (source == kDiscSourceSetting) {
+        std::string saved = path;
+        if (disc_open_for_game(saved.c_str(), message, sizeof message)) {
+            remember(saved.c_str(), source);
+            return 1;
+        }
+        if (!interactive) {
+            show_without_dialog(message, window);
+            return 0;
+        }
+        size_t used = std::strlen(message);
+        std::snprintf(message + used, sizeof message - used,
+                      "\n\nThe disc image saved in the settings (disc.path) cannot be used. Choose the disc image "
+                      "again.");
+        disc_show_error(message, true, window);
+        start_path = saved;
+    } else if (!interactive) {
+        std::snprintf(message, sizeof message,
+                      "Cannot open the game disc image. Pass --disc <GQWEZ9 image>, set TALVOR_DISC or set "
+                      "disc.path in %s.",
+                      settings_file_path());
+        show_without_dialog(message, window);
+        return 0;
+    }
+
+    char chosen[kDiscPathBytes];
+    for (;;) {
+        int answer = disc_file_dialog(window, start_path.empty() ? nullptr : start_path.c_str(), chosen);
+        if (answer == 0) {
+            std::printf("[disc] no disc image chosen: the game ends\n");
+            return 2;
+        }
+        if (answer < 0) {
+            std::snprintf(message, sizeof message,
+                          "The file dialog cannot be shown. Pass --disc <GQWEZ9 image>, set TALVOR_DISC or set "
+                          "disc.path in %s.",
+                          settings_file_path());
+            show_without_dialog(message, window);
+            return 0;
+        }
+        if (disc_open_for_game(chosen, message, sizeof message)) {
+            remember(chosen, kDiscSourcePicked);
+            disc_save_choice(chosen);
+            return 1;
+        }
+        size_t used = std::strlen(message);
+        std::snprintf(message + used, sizeof message - used, "\n\nChoose another disc image.");
+        disc_show_error(message, true, window);
+        start_path = chosen;
+    }
+}

@@ -1,0 +1,222 @@
+// The frame loop's diagnostics of the game's state: each remembers what it
+// printed last and prints again only when the state changed. Main thread only.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "port/core/src/game/battle/battle_state.h"
+#include "port/core/src/game/game_core.h"
+#include "port/core/src/game/map/map_events.h"
+#include "game/sbl/sbl.h"
+#include "port/src/frame/traces.h"
+
+namespace {
+
+constexpr int32_t kSceneBattle = 3;
+constexpr int32_t kSceneHub = 5;
+constexpr int32_t kSceneMap = 6;
+constexpr uint32_t kLastScriptCommandPc = kMapScriptCommands - 1;
+
+struct EvtMemory {
+    bool any = false;
+    const uint8_t* position = nullptr;
+    uint16_t window_text[kEventWindows] = {};
+};
+
+struct ScriptMemory {
+    bool any = false;
+    int32_t scene = 0;
+    uint32_t pc = 0;
+    int32_t ctx_mode = 0;
+    int32_t map_mode = 0;
+    int32_t map_phase = 0;
+};
+
+// The last printed state; not valid once the scene or the channel left it, so the
+// next entry prints at once. Compared bytewise: the records have no padding.
+template <typename State>
+struct Printed {
+    bool valid = false;
+    State state{};
+};
+
+struct BattleSnapshot {
+    int32_t phase, order_head, order_position;
+    uint32_t acting_mask;
+    int32_t command_side, command_monster, banner, flags, skill, intro;
+    int32_t hit_points[kBattleMonsterSlots];
+    int32_t energy[kBattleMonsterSlots];
+};
+
+struct SeedState {
+    bool read = false;
+    bool seeded = false;
+    uint32_t seed = 0;
+    int32_t frame = kDefaultSeedFrame;
+};
+
+EvtMemory g_evt;
+ScriptMemory g_script;
+Printed<MapMenuState> g_ui;
+Printed<BattleSnapshot> g_battle;
+SeedState g_seed;
+
+BattleSnapshot battle_snapshot() {
+    const BattleState& b = battle_state();
+    BattleSnapshot snap{};
+    snap.phase = b.phase;
+    snap.order_head = b.order_head;
+    snap.order_position = b.order_position;
+    snap.acting_mask = b.acting_mask;
+    snap.command_side = b.command_side;
+    snap.command_monster = b.command_monster;
+    snap.banner = b.banner;
+    snap.flags = b.flags;
+    snap.skill = b.skill;
+    snap.intro = b.intro;
+    for (int32_t i = 0; i < kBattleMonsterSlots; ++i) {
+        snap.hit_points[i] = b.slot_used[i] ? b.hit_points[i] : -1;
+        snap.energy[i] = b.slot_used[i] ? b.energy[i] : 0;
+    }
+    return snap;
+}
+
+template <typename State>
+bool changed(const Printed<State>& printed, const State& now) {
+    return !printed.valid || std::memcmp(&printed.state, &now, sizeof now) != 0;
+}
+
+}  // namespace
+
+void trace_evt_frame(int32_t n) {
+    if (!trace_evt_on()) return;
+    const EventState& evt = evt_state();
+    if (g_evt.any && g_evt.position == evt.position &&
+        std::memcmp(g_evt.window_text, evt.window_text, sizeof evt.window_text) == 0)
+        return;
+    g_evt.any = true;
+    g_evt.position = evt.position;
+    std::memcpy(g_evt.window_text, evt.window_text, sizeof evt.window_text);
+
+    const bool running = evt.position != nullptr;
+    const uint32_t offset =
+        running && evt.script_buffer != nullptr ? static_cast<uint32_t>(evt.position - evt.script_buffer) : 0;
+    std::printf("[evt] frame %d script %u pc %s0x%X opcode %02X  window texts:", n, evt.script_number,
+                running ? "+" : "", offset, running ? *evt.position : 0);
+    for (int32_t i = 0; i < kEventWindows; ++i)
+        if (evt.window_text[i] != kEventWindowNoText) std::printf(" [%d]=%04X", i, evt.window_text[i]);
+    std::printf("\n");
+}
+
+void trace_script_frame(int32_t n) {
+    if (!trace_evt_on()) return;
+    const int32_t scene = game_current_scene();
+    if (scene != kSceneHub && scene != kSceneMap) {
+        g_script.scene = scene;
+        return;
+    }
+    const MapState& map = map_state();
+    const ScriptMemory now{true, scene, map.script_pc, map.ctx_mode, map.map_mode, map.map_phase};
+    if (g_script.any && g_script.scene == now.scene && g_script.pc == now.pc && g_script.ctx_mode == now.ctx_mode &&
+        g_script.map_mode == now.map_mode && g_script.map_phase == now.map_phase)
+        return;
+    g_script = now;
+    std::printf("[script] frame %d scene %d  pc %u  ctx mode %d sp %d", n, scene, map.script_pc, map.ctx_mode,
+                map.ctx_sp);
+    if (map.script_pc <= kLastScriptCommandPc) {
+        const MapScriptCmd cmd = map_script_cmd(map.script_pc);
+        std::printf("  kind %02X op %u args %04X %04X %04X", cmd.kind, cmd.opcode, cmd.args[0], cmd.args[1],
+                    cmd.args[2]);
+    }
+    if (scene == kSceneMap) std::printf("  | map mode %d phase %d", map.map_mode, map.map_phase);
+    std::printf("\n");
+}
+
+void trace_map_frame(int32_t n) {
+    const int32_t every = trace_level(kTraceMap);
+    if (every < 1 || game_current_scene() != kSceneMap || n % every != 0) return;
+    const MapState& map = map_state();
+    for (int32_t side = 0; side < kMapSides; ++side) {
+        for (int32_t unit = 0; unit < kMapUnitsPerSide; ++unit) {
+            const MapUnitState& u = map.units[side][unit];
+            if (u.state == 0 && u.flags == 0) continue;
+            std::printf("[map] frame %d  unit %d.%d flags %08X base %d pos (%.1f %.1f) target (%.1f %.1f) vel (%.3f "
+                        "%.3f)\n",
+                        n, side, unit, u.flags, u.base, static_cast<double>(u.position[0]),
+                        static_cast<double>(u.position[1]), static_cast<double>(u.target[0]),
+                        static_cast<double>(u.target[1]), static_cast<double>(u.velocity[0]),
+                        static_cast<double>(u.velocity[1]));
+        }
+    }
+}
+
+void trace_ui_frame(int32_t n) {
+    if (trace_level(kTraceUi) == 0 || game_current_scene() != kSceneMap) {
+        g_ui.valid = false;  // the next entry into the map prints at once
+        return;
+    }
+    const MapMenuState& now = map_state().menu;
+    if (!changed(g_ui, now)) return;
+    g_ui.valid = true;
+    g_ui.state = now;
+    const MapMenuState& m = now;
+    std::printf("[ui] frame %d mode %d phase %d hover %d.%d x%d pick %d/%d menu base %d slot %d kind %d sel n %d side "
+                "%d unit %d  ptr %d %d  unit flags:",
+                n, m.mode, m.phase, m.hover_side, m.hover_unit, m.hover_count, m.pick, m.pick_count, m.menu_base,
+                m.slot, m.kind, m.selection_count, m.side, m.unit, m.pointer_x, m.pointer_y);
+    for (int32_t i = 0; i < kMapUnitsPerSide; ++i)
+        if (now.unit_flags[i] != 0) std::printf(" %d=%X", i, now.unit_flags[i]);
+    std::printf("\n");
+}
+
+void trace_battle_frame(int32_t n) {
+    if (trace_level(kTraceBattle) == 0 || game_current_scene() != kSceneBattle) {
+        g_battle.valid = false;
+        return;
+    }
+    const BattleSnapshot now = battle_snapshot();
+    if (!changed(g_battle, now)) return;
+    g_battle.valid = true;
+    g_battle.state = now;
+    std::printf("[battle] frame %d phase 0x%02X order head %d pos %d acting 0x%X cmd side %d mon %d banner 0x%02X "
+                "flags 0x%02X skill %d intro %d  hp/energy:",
+                n, now.phase, now.order_head, now.order_position, now.acting_mask, now.command_side,
+                now.command_monster, now.banner, now.flags, now.skill, now.intro);
+    for (int32_t i = 0; i < kBattleMonsterSlots; ++i) std::printf(" %d/%d", now.hit_points[i], now.energy[i]);
+    std::printf("\n");
+}
+
+void port_seed_frame(int32_t n) {
+    if (!g_seed.read) {
+        g_seed.read = true;
+        const char* seed = std::getenv("PORT_SEED");
+        if (seed != nullptr && *seed != '\0') {
+            g_seed.seeded = true;
+            g_seed.seed = static_cast<uint32_t>(std::strtoul(seed, nullptr, 0));
+        }
+        const char* frame = std::getenv("PORT_SEED_FRAME");
+        if (frame != nullptr && *frame != '\0') g_seed.frame = std::atoi(frame);
+    }
+    if (!g_seed.seeded) return;
+    if (n == g_seed.frame) {
+        SBL_RandState = g_seed.seed;
+        std::printf("[port] SBL_Rand state set to %lu at frame %d\n", static_cast<unsigned long>(g_seed.seed), n);
+    }
+    const int32_t report_frame = g_seed.frame + kSeedReportDelayFrames;
+    const int32_t scene = game_current_scene();
+    if (n == report_frame) {
+        std::printf("[port] demo: mission %d, time of day %d, arena %d (scene %d)\n", save_get_mission(),
+                    map_time_of_day(), battle_state().arena, scene);
+    } else if (n > report_frame && scene == kSceneBattle && n % kSeedReportEveryFrames == 0) {
+        std::printf("[port] demo battle at frame %d: arena %d, mission %d, time of day %d\n", n, battle_state().arena,
+                    save_get_mission(), map_time_of_day());
+    }
+}
+
+void frame_diagnostics_reset_for_tests() {
+    g_evt = EvtMemory{};
+    g_script = ScriptMemory{};
+    g_ui = Printed<MapMenuState>{};
+    g_battle = Printed<BattleSnapshot>{};
+    g_seed = SeedState{};
+}

@@ -1,0 +1,103 @@
+#include "port/src/frame/frame_pacing.h"
+
+#include <immintrin.h>
+
+#include <cstdlib>
+
+#include "port/src/frame/fast_forward.h"
+#include "port/src/framegen/framegen.h"
+#include "port/src/system/os_services.h"
+#include "platform/audio/ai.h"
+#include "port/src/versus/versus_session.h"
+
+namespace {
+
+uint32_t g_retrace_count = 0;
+uint64_t g_deadline = 0;  // 0: no schedule
+VIRetraceCallback g_pre_retrace = nullptr;
+VIRetraceCallback g_post_retrace = nullptr;
+int g_unpaced = -1;  // -1: PORT_TURBO not read yet
+uint64_t (*g_now)() = nullptr;
+void (*g_sleep_until)(uint64_t) = nullptr;
+
+uint64_t pacing_now() { return g_now ? g_now() : port_now_ns(); }
+
+}  // namespace
+
+uint64_t port_now_ns() { return os_monotonic_ns(); }
+
+void port_sleep_until(uint64_t deadline_ns) {
+    for (uint64_t now = port_now_ns(); now < deadline_ns; now = port_now_ns()) {
+        uint64_t remaining = deadline_ns - now;
+        if (remaining < kSleepSpinNs) _mm_pause();
+        else os_sleep_ms(static_cast<uint32_t>((remaining - kSleepEarlyNs) / 1'000'000));
+    }
+}
+
+RetraceStep retrace_schedule_step(uint64_t now, uint64_t deadline, uint64_t period) {
+    if (deadline == 0) deadline = now + period;
+    if (now < deadline) return {deadline, deadline + period};
+    if (now - deadline < kRetraceRestartNs) return {0, deadline + period};
+    return {0, now + period};
+}
+
+uint64_t retrace_period_for_speed(int32_t speed) {
+    // A negative speed turns into a huge unsigned one and gives 0, as does anything above the period.
+    uint64_t factor = static_cast<uint64_t>(static_cast<int64_t>(speed));
+    if (factor == 0 || factor > kRetraceNs) return 0;
+    return kRetraceNs / factor;
+}
+
+bool turbo_text_on(const char* text) { return text && text[0] && text[0] != '0'; }
+
+uint64_t VIRetracePeriod() { return retrace_period_for_speed(ff_speed()); }
+
+bool VIRetraceUnpaced() {
+    if (g_unpaced < 0) g_unpaced = turbo_text_on(std::getenv("PORT_TURBO")) ? 1 : 0;
+    return g_unpaced == 1 && !vso_blocks_fast_forward();
+}
+
+void VIRetraceWait() {
+    audio_pace_step();
+    if (VIRetraceUnpaced()) {
+        framegen_flush_unpaced();
+    } else {
+        RetraceStep step = retrace_schedule_step(pacing_now(), g_deadline, VIRetracePeriod());
+        if (step.wait_until != 0) {
+            if (g_sleep_until) g_sleep_until(step.wait_until);
+            else framegen_wait_until(step.wait_until);
+        }
+        g_deadline = step.next_deadline;
+    }
+    ++g_retrace_count;
+    if (g_pre_retrace) g_pre_retrace(g_retrace_count);
+    if (g_post_retrace) g_post_retrace(g_retrace_count);
+}
+
+uint32_t VIRetraceCount() { return g_retrace_count; }
+
+void VIRetraceResync() { g_deadline = 0; }
+
+VIRetraceCallback VISetPreRetraceCallback(VIRetraceCallback callback) {
+    VIRetraceCallback previous = g_pre_retrace;
+    g_pre_retrace = callback;
+    return previous;
+}
+
+VIRetraceCallback VISetPostRetraceCallback(VIRetraceCallback callback) {
+    VIRetraceCallback previous = g_post_retrace;
+    g_post_retrace = callback;
+    return previous;
+}
+
+void VIStubSet(uint32_t) {}
+void VIStubCall() {}
+uint32_t VIStubNextField() { return 0; }
+
+void pacing_set_clock_for_tests(uint64_t (*now)(), void (*sleep_until)(uint64_t)) {
+    g_now = now;
+    g_sleep_until = sleep_until;
+    g_deadline = 0;
+    g_retrace_count = 0;
+    g_unpaced = -1;
+}

@@ -1,0 +1,536 @@
+// The frame loop's order of steps is fixed: the fade text after the fades, the
+// screen capture after the HUD, the retrace wait after the present, the frame
+// counter after the retrace wait. Other modules rely on it.
+#include "port/src/frame/game_run.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "platform/core/platform.h"
+#include "port/src/audio/audio_output.h"
+#include "port/src/app/command_line.h"
+#include "port/src/crash/crash_handler.h"
+#include "port/src/menu/debug_menu_boot.h"
+#include "port/src/settings/display_settings.h"
+#include "port/core/src/game/battle/effect_runtime.h"
+#include "port/src/frame/fast_forward.h"
+#include "port/src/frame/frame_pacing.h"
+#include "port/src/framegen/framegen.h"
+#include "port/core/src/game/game_core.h"
+#include "port/src/disc/game_data.h"
+#include "port/src/input/input_script.h"
+#include "port/src/menu/menu_frame.h"
+#include "port/src/settings/mods_settings.h"
+#include "port/src/system/screenshot.h"
+#include "port/src/app/selftest.h"
+#include "port/core/src/game/sound_status.h"
+#include "port/src/frame/traces.h"
+#include "port/src/versus/versus_session.h"
+
+namespace {
+
+constexpr uint32_t kDebugClearColour = 0x002870FFu;  // bytes 0x00, 0x28, 0x70, 0xFF
+constexpr uint8_t kScreenCopyColour[4] = {0xFF, 0xFF, 0xFF, 0xFF};
+constexpr int32_t kPadKindPressed = 1;
+constexpr size_t kAudioStatusBytes = 160;
+
+// Module state the event pump and the HUD flush share with the loop.
+int g_paused = 0;
+int g_window_closed = 0;
+int g_skip_prim_flush = 0;
+int g_skip_text = 0;
+int32_t g_frame_number = 0;
+bool g_wait_frame_shown = false;
+uint64_t g_wait_frame_ns = 0;
+uint64_t g_wait_background_ns = 0;
+
+struct RunState {
+    const PortRunOptions* options;
+    int32_t n = 0;
+    uint64_t start_ns = 0;
+    uint64_t last_status_ns = 0;
+    bool disc_error = false;
+    bool normal_tick = false;
+    bool screen_copy_valid = false;
+    int shown = 1;
+    int32_t next_shot = 0;
+    uint32_t retrace_start = 0;
+    bool trace_frame = false;  // PORT_TRACE_FRAME, read on frame 0 only
+};
+
+bool is_message(int32_t id) { return id >= 0 && id != 1; }
+
+void trace_line(const RunState& run, const char* text) {
+    if (run.trace_frame) std::printf("%s\n", text);
+}
+
+void draw_screen_copy_background(const RunState& run) {
+    if (run.screen_copy_valid && gxstate_screen_copy_present()) gxstate_draw_screen_copy(0, kScreenCopyColour);
+}
+
+void draw_error_screen(RunState& run, int32_t message) {
+    if (effect_camera_select(1)) {
+        gxstate_begin_pass(0);
+        display_hud_pass(3);
+        draw_screen_copy_background(run);
+        dvd_error_draw(message);
+        port_hud_flush(0);
+        effect_camera_end();
+        display_hud_pass(0);
+    }
+    run.normal_tick = false;
+}
+
+void draw_pause_screen(RunState& run) {
+    if (!effect_camera_select(1)) return;
+    gxstate_begin_pass(0);
+    display_hud_pass(3);
+    draw_screen_copy_background(run);
+    pause_message_draw();
+    port_hud_flush(0);
+    effect_camera_end();
+    display_hud_pass(0);
+}
+
+void paused_tick(RunState& run, int32_t message) {
+    if (is_message(message)) {
+        if (!run.disc_error) {
+            scene_render_pass();
+            snd_error_pause();
+            run.disc_error = true;
+            game_request_screen_capture(1);
+        }
+        scene_render_pass();
+        draw_error_screen(run, message);
+        return;
+    }
+    if (run.disc_error) {
+        scene_render_pass();
+        snd_error_resume();
+    }
+    scene_render_pass();
+    if (pad_button(0, kPadKindPressed, kPadButtonStart)) game_set_paused(0);
+    menu_sound_tick();
+    draw_pause_screen(run);
+    run.disc_error = false;
+    run.normal_tick = false;
+}
+
+void scene_passes(RunState& run, int32_t n) {
+    const PortRunOptions& options = *run.options;
+    scene_render_pass();
+    if (effect_camera_select(0)) {
+        effect_scene_camera_setup();
+        light_use(-1);
+        gxstate_begin_pass(1);
+        display_hud_pass(1);
+        scene_draw_3d();
+        if (options.debug_models) debug_models_draw();
+        port_hud_flush(1);
+        trace_sync_point(n, "scene 3D pass");
+        gxstate_begin_pass(0);
+        display_hud_pass(2);
+        scene_draw_3d_hudcam();
+        trace_sync_point(n, "scene_draw_3d_hudcam");
+        port_hud_flush(0);
+        light_unuse(-1);
+        effect_camera_end();
+        display_hud_pass(0);
+    }
+    if (effect_camera_select(1)) {
+        gxstate_begin_pass(0);
+        display_hud_pass(3);
+        if (trace_evt_on()) trace_evt_frame(n);
+        scene_draw_hud();
+        trace_sync_point(n, "scene HUD pass");
+        if (options.debug_prims) debug_prims_draw();
+        if (game_dark_layer_on()) gxstate_fill_screen(nullptr, 0.0f, 0.5f);
+        int32_t level = game_get_overlay_level();
+        if (run.screen_copy_valid && level > 0) {
+            const uint8_t colour[4] = {0x80, 0x80, 0x80, static_cast<uint8_t>(0x30 + 8 * level)};
+            gxstate_draw_screen_copy(0, colour);
+        }
+        fade_draw();
+        trace_sync_point(n, "fade_draw");
+        if (!g_skip_text && !g_skip_prim_flush) {
+            fade_text_draw();
+            trace_sync_point(n, "fade text");
+        }
+        port_hud_flush(options.debug_prims ? 1 : 0);
+        trace_sync_point(n, "HUD flush");
+        effect_camera_end();
+        display_hud_pass(0);
+    }
+    bool one_shot = game_screen_capture_requested() != 0;
+    if (one_shot || game_get_screen_capture()) {
+        run.screen_copy_valid = gxstate_copy_efb_main(0, 1) != 0;
+        game_request_screen_capture(0);
+        run.shown = one_shot ? 0 : 1;
+    } else {
+        run.screen_copy_valid = false;
+        run.shown = 1;
+    }
+}
+
+// Answers false when the tick ended early with the error screen.
+bool running_tick(RunState& run, int32_t n, int32_t message) {
+    run.normal_tick = !run.disc_error;
+    if (run.disc_error) {
+        scene_render_pass();
+        if (is_message(message)) {
+            draw_error_screen(run, message);
+            return false;
+        }
+        snd_error_resume();
+    }
+    if (is_message(message)) {
+        snd_error_pause();
+        run.disc_error = true;
+        game_request_screen_capture(1);
+    } else {
+        run.disc_error = false;
+        if (effect_camera_select(0)) {
+            mouse_scene_update(n);
+            debug_menu_frame(n);
+            card_jumps_frame(n);
+            scene_update();
+            menu_sound_tick();
+            props_update_visibility();
+            card_jumps_apply();
+            trace_sync_point(n, "scene update");
+        }
+    }
+    return true;
+}
+
+void game_tick(RunState& run, int32_t n) {
+    int32_t message = dvd_error_message_id();
+    bool paused = game_is_paused() != 0;
+    run.retrace_start = VIRetraceCount();
+    run.shown = 1;
+    if (pad_update() != 0 && !(debug_card_op_get() != 0 && save_reset_blocked())) {
+        game_reset_prepare();
+        os_reset_exit(0, 0);
+    }
+    dvd_pump();
+    if (paused) paused_tick(run, message);
+    else if (running_tick(run, n, message)) scene_passes(run, n);
+    trace_line(run, "[trace] before XFB copy");
+    game_xfb_copy();
+    trace_sync_point(n, "XFB copy");
+    trace_line(run, "[trace] before end_frame");
+}
+
+void end_frame(RunState& run, int32_t n, int32_t kind, bool recorded, uint64_t begin_ns) {
+    if (recorded && kind == kFrameKindSilent) {
+        if (run.shown) {
+            framegen_drop_tick();
+        } else {
+            framegen_end_tick(0);
+            framegen_present_tick_once();
+        }
+    } else if (recorded) {
+        framegen_end_tick(run.normal_tick ? 1 : 0);
+        framegen_present_frames();
+        framegen_set_wait_presents(1);
+    } else {
+        port_flight_capture(n, -1, 1.0f, begin_ns);
+        menu_frame(n);
+        platform_end_frame();
+        uint64_t present_ns = port_now_ns() - begin_ns;
+        port_flight_note_present_time(present_ns);
+        menu_after_present();
+        trace_frame_times(n, present_ns);
+    }
+    trace_line(run, "[trace] after end_frame");
+}
+
+void print_status(RunState& run) {
+    const GameState& game = game_state();
+    uint64_t now = port_now_ns();
+    double ms_per_frame = static_cast<double>(now - run.last_status_ns) / 1e6 / run.options->status_interval;
+    run.last_status_ns = now;
+    char audio[kAudioStatusBytes];
+    audio_status_line(audio, sizeof audio);
+    uint8_t sound = snd_interface_state();
+    int32_t stage = movie_player_stage();
+    std::printf(
+        "[port] frame %d  scene %d (stack %d)  retrace %u  %.1f ms/frame  fade %d/%02X started %d  sound a%d l%d r%d "
+        "(AX frames %u, voices %u running, %u in the driver table, %u parked, %u acquired, driver reads %u, slowest "
+        "%.1f ms, %s)  movie player %d frame %d  dvd queue %s\n",
+        run.n, game_current_scene(), game.stack_depth, VIRetraceCount(), ms_per_frame, game.scene_change_countdown,
+        game.scene_change_flag, game.started & 1, sound & 1, (sound >> 1) & 1, (sound >> 2) & 1, ax_frame_count(),
+        ax_voices_running(), snd_driver_voice_entries(), ax_voices_parked(), ax_voices_acquired(),
+        snd_driver_read_count(), static_cast<double>(snd_driver_slowest_read_ms()), audio, stage,
+        stage ? movie_frame_position() : -1, dvd_request_in_flight() ? "busy" : "idle");
+}
+
+void take_screenshots(RunState& run) {
+    int32_t n = run.n;
+    if (const char* gallery = fxgallery_screenshot(n)) screenshot_save_png(gallery);
+    const PortRunOptions& options = *run.options;
+    for (; run.next_shot < options.shot_count; ++run.next_shot) {
+        int32_t frame = options.shot_frames[run.next_shot];
+        if (frame > n) break;
+        if (frame < n || !options.shot_folder) continue;
+        char path[kShotPathBytes];
+        int length = std::snprintf(path, sizeof path, "%s/frame_%05d.png", options.shot_folder, n);
+        // A path cut at the buffer's end would name another file: report it as failed instead.
+        bool ok = length > 0 && static_cast<size_t>(length) < sizeof path && screenshot_save_png(path);
+        std::printf("[port] screenshot %s: %s", path, ok ? "ok" : "failed");
+        int32_t position = movie_frame_position();
+        if (movie_player_stage() != 0 && position >= 0)
+            std::printf(" (movie frame %d of %d)", position, movie_frame_count());
+        std::printf("\n");
+    }
+}
+
+bool fast_forward_blocked(const RunState& run) {
+    return (movie_player_stage() != 0 && movie_frame_position() >= 0) || run.disc_error || game_is_paused() ||
+           net_lockstep_active() || vso_blocks_fast_forward();
+}
+
+// Answers the end line's format when one of the session ends or limits is reached.
+const char* end_reason(const RunState& run) {
+    if (replay_ended()) return "[port] the replay ended the run after %d frames\n";
+    if (vso_ended()) return "[port] the online versus session ended the run after %d frames\n";
+    if (autoplay_ended()) return "[port] the autoplay controller ended the run after %d frames\n";
+    if (net_session_ended()) return "[port] the online session ended the run after %d frames\n";
+    const PortRunOptions& options = *run.options;
+    if (options.frame_limit > 0 && run.n >= options.frame_limit) return "[port] frame limit reached (%d frames)\n";
+    if (options.seconds_limit > 0 &&
+        static_cast<double>(port_now_ns() - run.start_ns) / 1e9 >= options.seconds_limit)
+        return "[port] time limit reached (%d frames)\n";
+    return nullptr;
+}
+
+// One pass of the loop; answers false when the run ends.
+bool run_pass(RunState& run) {
+    const int32_t n = run.n;
+    net_pump();
+    vso_pump();
+    replay_pump();
+    if (const char* reason = end_reason(run)) {
+        std::printf(reason, n);
+        return false;
+    }
+    int32_t scene = game_current_scene();
+    display_set_hud_scene(scene);
+    g_frame_number = n;
+    crash_frame_update(n, scene);
+    display_frame(n);
+
+    if (port_is_paused()) {
+        port_sleep_until(port_now_ns() + kPausedSleepNs);
+        VIRetraceResync();
+    } else if (vso_stall_hook()) {
+        VIRetraceResync();
+    } else if (net_wait_for_peer()) {
+        port_frame_without_tick(n);
+    } else {
+        net_test_desync_hook();
+        int32_t kind = ff_begin_frame(fast_forward_blocked(run) ? 1 : 0);
+        framegen_set_frame_kind(kind);
+        bool recorded = framegen_begin_tick(n, scene, game_state().frame_interval) != 0;
+        uint64_t begin_ns = 0;
+        bool drawable = true;
+        if (!recorded) {
+            begin_ns = port_now_ns();
+            drawable = platform_begin_frame();
+            if (drawable) menu_begin_frame(n);
+        }
+        if (!drawable) {
+            port_sleep_until(port_now_ns() + kPausedSleepNs);
+            VIRetraceResync();
+        } else {
+            input_script_play_frame(n);
+            autoplay_frame(n);
+            mouse_frame(n);
+            if (run.options->debug_models) debug_models_frame(n);
+            if (trace_evt_on()) {
+                trace_evt_frame(n);
+                trace_script_frame(n);
+            }
+            gx3d_frame_begin(n);
+            trace_map_frame(n);
+            trace_ui_frame(n);
+            trace_battle_frame(n);
+            port_seed_frame(n);
+            fxgallery_frame(n, scene);
+            missionsel_frame();
+            vso_round_start_check();
+            replay_frame();
+            if (versus_frame(n) != 0) {
+                std::printf("[port] the versus session ended the run after %d frames\n", n);
+                return false;
+            }
+            run.trace_frame = n == 0 && std::getenv("PORT_TRACE_FRAME") != nullptr;
+            trace_line(run, "[trace] frame begun");
+            game_tick(run, n);
+            end_frame(run, n, kind, recorded, begin_ns);
+
+            // A silent tick counts as shown when it was presented after all (its one-shot capture).
+            bool presented = kind != kFrameKindSilent || !recorded || !run.shown;
+            ff_end_frame(kind, presented ? 1 : 0);
+            uint32_t elapsed = game_retrace_wait(run.retrace_start);
+            framegen_set_wait_presents(0);
+            if (game_elapsed_hold()) elapsed = 0;
+            game_set_frames_elapsed(elapsed);
+            game_set_elapsed_hold(game_elapsed_hold_next());
+            game_frame_tick();
+            ++run.n;
+            replay_record_tick();
+            net_tick_end(run.n);
+            if (run.options->status_interval > 0 && run.n % run.options->status_interval == 0) print_status(run);
+            take_screenshots(run);
+        }
+    }
+
+    if (!port_pump_events()) {
+        std::printf("[port] window closed after %d frames\n", run.n);
+        return false;
+    }
+    return true;
+}
+
+void print_run_report(const RunState& run) {
+    double seconds = static_cast<double>(port_now_ns() - run.start_ns) / 1e9;
+    std::printf("[port] ran %d frames in %.2f s (%.2f frames/s), final scene %d, retrace count %u\n", run.n, seconds,
+                seconds > 0 ? run.n / seconds : 0.0, game_current_scene(), VIRetraceCount());
+    FastForwardStats ff{};
+    ff_stats(&ff);
+    if (ff.times || ff.held_not_allowed)
+        std::printf("[port] fast forward: %llu times, %llu ticks run silently, %llu groups shown (%llu ticks), %llu "
+                    "silent ticks shown after all, key held on %llu ticks the game did not allow\n",
+                    (unsigned long long)ff.times, (unsigned long long)ff.silent_ticks,
+                    (unsigned long long)ff.groups_shown, (unsigned long long)ff.ticks_shown,
+                    (unsigned long long)ff.silent_shown_after_all, (unsigned long long)ff.held_not_allowed);
+    CheatCounters cheats{};
+    cheats_run_counters(&cheats);
+    if (cheats.gold_level_actions || cheats.hit_point_losses_undone || cheats.first_hit_defeats)
+        std::printf("[port] cheats: %llu gold/level actions, %llu hit point losses of the player's monsters undone, "
+                    "%llu enemy monsters defeated by a first hit\n",
+                    (unsigned long long)cheats.gold_level_actions, (unsigned long long)cheats.hit_point_losses_undone,
+                    (unsigned long long)cheats.first_hit_defeats);
+    if (uint32_t dropped = gx_copy_dropped_count())
+        std::printf("[port] depth-format EFB copies dropped: %u (MSAA on or PORT_SKIP_DEPTH_COPY; docs/effects.md)\n",
+                    dropped);
+    ModelArchiveStats models{};
+    model_archive_stats(&models);
+    std::printf("[port] model archives: %d converted, %d alive (%d released, not yet freed), %llu host bytes; "
+                "GXSetArray: %u calls, %u without a recorded extent; GXCallDisplayList: %u calls, %u outside a loaded "
+                "archive; prims: %u submitted, %u with a bad vertex program (drawn anyway)\n",
+                models.converted, models.alive, models.released_not_freed, (unsigned long long)models.host_bytes,
+                models.set_array_calls, models.set_array_without_extent, models.call_display_list_calls,
+                models.call_display_list_outside, models.prims_submitted, models.prims_bad_vertex_program);
+    HudStats hud{};
+    display_get_hud_stats(&hud);
+    if (hud.anchored_passes)
+        std::printf("[port] HUD anchoring: %u passes with anchored groups, %u groups, %u anchor changes from one "
+                    "frame to the next, %u prims held a frame\n",
+                    hud.anchored_passes, hud.groups, hud.anchor_changes, hud.prims_held);
+    char audio[kAudioStatusBytes];
+    audio_status_line(audio, sizeof audio);
+    std::printf("[port] %s\n", audio);
+}
+
+}  // namespace
+
+int port_pump_events() {
+    const PlatformEvent* events = platform_poll_events();
+    if (!events) return g_window_closed ? 0 : 1;
+    for (const PlatformEvent* event = events; event->type != kPlatformEventEnd; ++event) {
+        display_on_event(event);
+        menu_on_key_event(event);
+        port_flight_on_event(event);
+        ff_on_event(event);
+        mouse_on_window_event(event);
+        card_jumps_on_event(event);
+        if (event->type == kPlatformEventUnpaused) {
+            g_paused = 0;
+            VIRetraceResync();
+        } else if (event->type == kPlatformEventPaused) {
+            g_paused = 1;
+        } else if (event->type == kPlatformEventExit) {
+            g_window_closed = 1;
+        }
+    }
+    return g_window_closed ? 0 : 1;
+}
+
+int port_is_paused() { return g_paused; }
+
+int32_t port_frame_number() { return g_frame_number; }
+
+void port_hud_flush(int flag) {
+    if (g_skip_prim_flush) gxstate_discard();
+    else gxstate_flush(flag);
+}
+
+void port_frame_without_tick(int32_t frame) {
+    NetStats stats{};
+    net_get_stats(&stats);
+    if (!vso_active() || !stats.waiting) return;
+    uint64_t now = port_now_ns();
+    if (g_wait_frame_shown && now - g_wait_frame_ns < kWaitFrameIntervalNs) return;
+    if (!g_wait_frame_shown || now - g_wait_background_ns > kWaitBackgroundAgeNs) {
+        int32_t width = 0, height = 0;
+        if (uint8_t* pixels = screenshot_capture_scaled(&width, &height, kWaitBackgroundMaxWidth)) {
+            vso_set_wait_background(pixels, width, height);
+            std::free(pixels);
+        }
+        g_wait_background_ns = now;
+    }
+    g_wait_frame_shown = true;
+    g_wait_frame_ns = now;
+    if (!platform_begin_frame()) return;
+    menu_begin_frame(frame);
+    menu_frame(frame);
+    platform_end_frame();
+    menu_after_present();
+}
+
+int port_run_game(const PortRunOptions* options) {
+    gamedata_init_once();
+    g_skip_prim_flush = options->skip_prim_flush;
+    g_skip_text = options->skip_text;
+    movie_install_hook();
+
+    std::printf("[port] game_init\n");
+    game_init();
+    std::printf("[port] game_init done: scene %d, entering the frame loop\n", game_current_scene());
+
+    if (options->movie_file) {
+        int set = port_set_movie_file(options->movie_file);
+        std::printf("[port] opening movie: %s (%s)\n", options->movie_file,
+                    set ? "set" : "not on the disc: the game's own movie plays");
+    }
+    if (options->self_test) {
+        int result = selftest_run() != 0 ? 1 : 0;
+        audio_shutdown();
+        return result;
+    }
+    if (options->debug_clear) gxstate_set_clear_colour(kDebugClearColour);
+    if (int rc = net_start()) {
+        audio_shutdown();
+        return rc;
+    }
+
+    RunState run;
+    run.options = options;
+    run.start_ns = port_now_ns();
+    run.last_status_ns = run.start_ns;
+    VIRetraceResync();
+    if (!port_pump_events()) {
+        std::printf("[port] window closed after %d frames\n", 0);
+    } else {
+        while (run_pass(run)) {
+        }
+    }
+
+    print_run_report(run);
+    audio_shutdown();
+    net_report_end();
+    int vso = vso_exit_code();
+    return vso != 0 ? vso : net_exit_code();
+}

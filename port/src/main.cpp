@@ -1,5 +1,0 @@
-#include "port/src/startup.h"
-
-int main(int argc, char** argv) {
-    return port_main(argc, argv);
-}

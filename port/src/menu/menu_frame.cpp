@@ -1,0 +1,25 @@
+#include "port/src/menu/menu_frame.h"
+
+void menu_begin_frame(int32_t) {}
+void menu_frame(int32_t) {}
+void menu_after_present() {}
+void menu_on_key_event(const PlatformEvent*) {}
+int menu_rebinding_active() { return 0; }
+int menu_ui_wants_text_input() { return 0; }
+void menu_sound_tick() {}
+
+int autoplay_ended() { return 0; }
+void autoplay_frame(int32_t) {}
+
+void mouse_frame(int32_t) {}
+void mouse_scene_update(int32_t) {}
+void mouse_on_window_event(const PlatformEvent*) {}
+
+void missionsel_frame() {}
+int missionsel_battle_pending() { return 0; }
+
+void card_jumps_frame(int32_t) {}
+void card_jumps_apply() {}
+void card_jumps_on_event(const PlatformEvent*) {}
+
+void cheats_run_counters(CheatCounters* out) { *out = CheatCounters{}; }

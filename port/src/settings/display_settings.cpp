@@ -1,0 +1,217 @@
+#include "port/src/settings/display_settings.h"
+
+#include <SDL3/SDL_init.h>
+#include <SDL3/SDL_video.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "platform/core/platform.h"
+#include "port/src/settings/settings.h"
+
+namespace {
+
+const char* const kResolutions[] = {"window", "1x", "2x", "3x", "4x", nullptr};
+const char* const kFilters[] = {"bilinear", "area", nullptr};
+const char* const kMsaa[] = {"off", "2x", "4x", "8x", nullptr};
+const char* const kBackends[] = {"auto", "d3d12", "vulkan", "d3d11", nullptr};
+const char* const kAspects[] = {"4:3", "wide", "stretch", nullptr};
+const char* const kHudAnchors[] = {"edges", "center", nullptr};
+
+const SettingDesc kDisplaySettings[] = {
+    {.key = "graphics.resolution", .type = SettingType::Choice, .section = "Graphics", .label = "Internal resolution",
+     .choices = kResolutions,
+     .help = "window: the game renders at the size of the window (the default); 1x..4x: a fixed multiple of the "
+             "game's 640x480 picture, scaled to the window (a pixelated or softer look, and less work for a slow GPU)"},
+    {.key = "graphics.filter", .type = SettingType::Choice, .section = "Graphics", .label = "Scaling filter",
+     .choices = kFilters,
+     .help = "how a fixed internal resolution is scaled to the window; no effect with resolution = window"},
+    {.key = "graphics.vsync", .type = SettingType::Bool, .section = "Graphics", .label = "VSync",
+     .help = "wait for the display's refresh before presenting a frame (the game logic runs at 30 Hz either way); "
+             "always on in fullscreen and when the frame rate is set to display"},
+    {.key = "graphics.msaa", .type = SettingType::Choice, .section = "Graphics", .label = "Anti-aliasing (MSAA)",
+     .choices = kMsaa, .help = "multisampling of the game's 3D and 2D drawing; read once when the game starts",
+     .restart = 1},
+    {.key = "graphics.backend", .type = SettingType::Choice, .section = "Graphics", .label = "Graphics API",
+     .choices = kBackends,
+     .help = "auto: Direct3D 12 first, then Vulkan, then Direct3D 11, whichever starts; a fixed choice is tried "
+             "first and falls back in that order if it does not start; read once when the game starts",
+     .restart = 1},
+    {.key = "display.aspect", .type = SettingType::Choice, .section = "Display", .label = "Aspect ratio",
+     .choices = kAspects,
+     .help = "4:3 keeps the game's picture and centres it with black bars; wide shows more to the sides (3D "
+             "widened, HUD anchored); stretch fills the window with the 4:3 picture"},
+    {.key = "display.hud_anchor", .type = SettingType::Choice, .section = "Display", .label = "HUD in widescreen",
+     .choices = kHudAnchors,
+     .help = "edges: HUD elements stick to the screen edges; center: the HUD stays in the middle 4:3 area"},
+    {.key = "display.fullscreen", .type = SettingType::Bool, .section = "Display", .label = "Fullscreen (borderless)",
+     .help = "Alt+Enter or F11 toggles it while playing"},
+    {.key = "display.width", .type = SettingType::Int, .section = "Display", .label = "Window width",
+     .int_default = 1280, .int_min = 640, .int_max = 16384,
+     .help = "size of the window's drawing area when not fullscreen"},
+    {.key = "display.height", .type = SettingType::Int, .section = "Display", .label = "Window height",
+     .int_default = 960, .int_min = 480, .int_max = 16384},
+    {.key = "display.remember_window", .type = SettingType::Bool, .section = "Display",
+     .label = "Remember window size and position", .int_default = 1,
+     .help = "store the window's size and position when the game exits (unless a flag overrode them)"},
+    {.key = "window.x", .type = SettingType::Int, .section = "Display", .label = "Window X", .int_default = -1,
+     .int_min = -32768, .int_max = 32767, .help = "-1 lets the system place the window"},
+    {.key = "window.y", .type = SettingType::Int, .section = "Display", .label = "Window Y", .int_default = -1,
+     .int_min = -32768, .int_max = 32767},
+};
+
+constexpr size_t kScriptItems = 64;
+constexpr size_t kScriptItemBytes = 128;  // items of at most 127 bytes
+constexpr size_t kScriptFieldBytes = 48;  // key and value of at most 47 bytes
+
+struct ScriptItem {
+    int frame;
+    char key[kScriptFieldBytes];
+    char value[kScriptFieldBytes];
+    bool applied;
+};
+
+constexpr int kOffscreenMarginPixels = 64;
+constexpr int kFrameRateDisplayIndex = 7;  // graphics.fps = display
+
+ScriptItem g_script[kScriptItems];
+size_t g_script_count = 0;
+int g_start_mode = -1;
+int g_requested_x = -1, g_requested_y = -1;
+int g_msaa_samples = 1;
+
+// The right edge of the union of all displays, or false when no display is known.
+bool desktop_right_edge(int* right) {
+    bool started_here = !SDL_WasInit(SDL_INIT_VIDEO);
+    if (started_here && !SDL_InitSubSystem(SDL_INIT_VIDEO)) return false;
+    int count = 0;
+    bool found = false;
+    if (SDL_DisplayID* displays = SDL_GetDisplays(&count)) {
+        for (int i = 0; i < count; ++i) {
+            SDL_Rect bounds;
+            if (!SDL_GetDisplayBounds(displays[i], &bounds)) continue;
+            if (!found || bounds.x + bounds.w > *right) *right = bounds.x + bounds.w;
+            found = true;
+        }
+        SDL_free(displays);
+    }
+    if (started_here) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return found;
+}
+
+}  // namespace
+
+void display_register_settings() {
+    for (const auto& desc : kDisplaySettings) settings_register(&desc);
+}
+
+void window_start_mode_set(int mode) {
+    g_start_mode = mode;
+}
+
+int window_start_mode() {
+    if (g_start_mode >= 0) return g_start_mode;
+    const char* env = std::getenv("PORT_WINDOW_MINIMIZED");
+    if (env && std::strcmp(env, "1") == 0) return 1;
+    if (env && std::strcmp(env, "offscreen") == 0) return 2;
+    return 0;
+}
+
+int window_start_x(int x, int y, int fullscreen) {
+    if (fullscreen || x < 0 || y < 0 || window_start_mode() == 0) return x;
+    g_requested_x = x;
+    g_requested_y = y;
+    int right = 0;
+    return desktop_right_edge(&right) ? right + kOffscreenMarginPixels : x;
+}
+
+int display_vsync_on() {
+    return (settings_get_int("graphics.vsync") || settings_get_int("graphics.fps") == kFrameRateDisplayIndex ||
+            settings_get_int("display.fullscreen"))
+               ? 1
+               : 0;
+}
+
+int display_msaa_samples() {
+    return g_msaa_samples;
+}
+
+void display_fill_platform_config(PlatformConfig* config) {
+    config->windowWidth = static_cast<uint32_t>(settings_get_int("display.width"));
+    config->windowHeight = static_cast<uint32_t>(settings_get_int("display.height"));
+    int fullscreen = settings_get_int("display.fullscreen");
+    config->fullscreen = static_cast<uint8_t>(fullscreen);
+    config->windowX = window_start_x(settings_get_int("window.x"), settings_get_int("window.y"), fullscreen);
+    config->windowY = settings_get_int("window.y");
+    config->vsync = static_cast<uint8_t>(display_vsync_on());
+    g_msaa_samples = 1 << settings_get_int("graphics.msaa");
+    config->msaaSamples = static_cast<uint32_t>(g_msaa_samples);
+    const char* backend = settings_get_choice_name("graphics.backend");
+    if (std::strcmp(backend, "d3d12") == 0) config->backend = kPlatformBackendD3D12;
+    else if (std::strcmp(backend, "vulkan") == 0) config->backend = kPlatformBackendVulkan;
+    else if (std::strcmp(backend, "d3d11") == 0) config->backend = kPlatformBackendD3D11;
+    else config->backend = kPlatformBackendAuto;
+    const char* raw = std::getenv("PORT_GPU_BACKEND_RAW");
+    if (raw && raw[0]) config->backend = static_cast<PlatformBackend>(std::atoi(raw));
+    const char* cpu = std::getenv("PORT_ALLOW_CPU_ADAPTER");
+    if (cpu && cpu[0] == '1') config->allowCpuAdapter = 1;
+}
+
+int settings_script_parse(const char* text, char* error, size_t error_size) {
+    char own_error[kScriptItemBytes];
+    if (!error || error_size == 0) {
+        error = own_error;
+        error_size = sizeof own_error;
+    }
+    g_script_count = 0;
+    if (!text || !text[0]) return 0;
+    const char* p = text;
+    while (*p) {
+        const char* end = std::strchr(p, ',');
+        size_t len = end ? static_cast<size_t>(end - p) : std::strlen(p);
+        if (len > kScriptItemBytes - 1 || g_script_count >= kScriptItems) {
+            std::snprintf(error, error_size, "settings script: item too long or too many items");
+            g_script_count = 0;
+            return -1;
+        }
+        std::string item(p, len);
+        size_t colon = item.find(':');
+        size_t eq = colon == std::string::npos ? std::string::npos : item.find('=', colon + 1);
+        if (eq == std::string::npos || eq - colon - 1 > kScriptFieldBytes - 1) {
+            std::snprintf(error, error_size, "settings script: '%s' is not FRAME:key=value", item.c_str());
+            g_script_count = 0;
+            return -1;
+        }
+        ScriptItem& s = g_script[g_script_count++];
+        s.frame = std::atoi(item.c_str());
+        std::snprintf(s.key, sizeof s.key, "%s", item.substr(colon + 1, eq - colon - 1).c_str());
+        std::string value = item.substr(eq + 1);
+        if (value.size() > kScriptFieldBytes - 1) value.resize(kScriptFieldBytes - 1);
+        std::snprintf(s.value, sizeof s.value, "%s", value.c_str());
+        s.applied = false;
+        p += len;
+        if (*p == ',') ++p;
+    }
+    return 0;
+}
+
+void settings_script_frame(int n) {
+    for (size_t i = 0; i < g_script_count; ++i) {
+        ScriptItem& s = g_script[i];
+        if (s.applied || s.frame > n) continue;
+        s.applied = true;
+        char error[200];
+        if (settings_set_from_text(s.key, s.value, SettingSource::CommandLine, error, sizeof error))
+            std::printf("[display] frame %d: %s = %s\n", n, s.key, s.value);
+        else
+            std::printf("[display] frame %d: %s\n", n, error);
+    }
+}
+
+void display_frame(int n) {
+    settings_script_frame(n);
+}
+
+void display_on_event(const PlatformEvent*) {}

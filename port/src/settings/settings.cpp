@@ -1,0 +1,557 @@
+// The settings registry and the settings file. Main thread only (see settings.h).
+#include "port/src/settings/settings.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <cerrno>
+#include <climits>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "port/src/system/paths.h"
+
+namespace {
+
+constexpr size_t kPendingKeyBytes = 64;    // 63 bytes of key plus the terminator
+constexpr size_t kFileLineBytes = 1152;    // lines of up to 1,151 bytes
+constexpr size_t kFilePathBytes = 1100;
+constexpr int kMaxUnknownWarnings = 8;
+constexpr size_t kOwnErrorBytes = 160;
+constexpr size_t kChoiceListBytes = 160;   // the list of choice names in an error is cut at 159 bytes
+constexpr size_t kEnvNameBytes = 96;       // at most 95 characters
+
+struct SettingSlot {
+    const SettingDesc* desc;
+    SettingValue in_force;
+    SettingValue to_save;
+    SettingValue in_file;
+    SettingSource source;
+};
+
+struct PendingSetting {
+    char key[kPendingKeyBytes];
+    char value[kSettingTextBytes];
+};
+
+SettingSlot g_slots[kMaxSettings];
+size_t g_slot_count = 0;
+PendingSetting g_pending[kMaxPendingSettings];
+size_t g_pending_count = 0;
+uint32_t g_generation = 0;
+int g_unknown_warnings = 0;
+char g_file_path[kFilePathBytes] = {};
+
+void copy_text(char* dst, size_t dst_size, const char* src) {
+    if (!src) src = "";
+    size_t n = std::strlen(src);
+    if (n >= dst_size) n = dst_size - 1;
+    std::memcpy(dst, src, n);
+    dst[n] = '\0';
+}
+
+bool equals_ignoring_case(const char* a, const char* b) {
+    for (; *a && *b; ++a, ++b)
+        if (std::tolower(static_cast<unsigned char>(*a)) != std::tolower(static_cast<unsigned char>(*b)))
+            return false;
+    return *a == *b;
+}
+
+SettingSlot* find_slot(const char* key) {
+    if (!key) return nullptr;
+    for (size_t i = 0; i < g_slot_count; ++i)
+        if (std::strcmp(g_slots[i].desc->key, key) == 0) return &g_slots[i];
+    return nullptr;
+}
+
+SettingSlot* find_slot_warn(const char* key) {
+    SettingSlot* slot = find_slot(key);
+    if (!slot && g_unknown_warnings < kMaxUnknownWarnings) {
+        ++g_unknown_warnings;
+        std::fprintf(stderr, "[settings] unknown setting '%s'\n", key ? key : "");
+    }
+    return slot;
+}
+
+int choice_count(const SettingDesc* desc) {
+    int n = 0;
+    if (desc->choices)
+        while (desc->choices[n]) ++n;
+    return n;
+}
+
+int32_t clamp_int(const SettingDesc* desc, int64_t value) {
+    int64_t lo = 0, hi = -1;
+    switch (desc->type) {
+        case SettingType::Bool:
+            return value != 0 ? 1 : 0;
+        case SettingType::Choice:
+            hi = choice_count(desc) - 1;
+            break;
+        case SettingType::Int:
+            lo = desc->int_min;
+            hi = desc->int_max;
+            break;
+        default:
+            break;
+    }
+    if (hi >= lo) value = value < lo ? lo : (value > hi ? hi : value);
+    if (value < INT32_MIN) value = INT32_MIN;
+    if (value > INT32_MAX) value = INT32_MAX;
+    return static_cast<int32_t>(value);
+}
+
+float clamp_float(const SettingDesc* desc, float value) {
+    if (!std::isfinite(value)) return desc->float_default;
+    if (desc->float_min <= desc->float_max) {
+        if (value < desc->float_min) value = desc->float_min;
+        if (value > desc->float_max) value = desc->float_max;
+    }
+    return value;
+}
+
+bool values_equal(const SettingDesc* desc, const SettingValue& a, const SettingValue& b) {
+    switch (desc->type) {
+        case SettingType::Text:
+            return std::strcmp(a.text, b.text) == 0;
+        case SettingType::Float:
+            return a.f == b.f;
+        default:
+            return a.i == b.i;
+    }
+}
+
+void copy_value(const SettingDesc* desc, SettingValue& dst, const SettingValue& src) {
+    dst.i = src.i;
+    dst.f = src.f;
+    if (desc->type == SettingType::Text) copy_text(dst.text, sizeof dst.text, src.text);
+}
+
+SettingValue default_value(const SettingDesc* desc) {
+    SettingValue v;
+    v.i = clamp_int(desc, desc->int_default);
+    v.f = desc->float_default;
+    copy_text(v.text, sizeof v.text, desc->text_default);
+    return v;
+}
+
+// The core of every setter.
+int set_slot(SettingSlot& slot, const SettingValue& value, SettingSource source) {
+    bool changed = !values_equal(slot.desc, slot.in_force, value);
+    copy_value(slot.desc, slot.in_force, value);
+    if (source == SettingSource::File || source == SettingSource::Program)
+        copy_value(slot.desc, slot.to_save, value);
+    slot.source = source;
+    if (changed) ++g_generation;
+    return changed ? 1 : 0;
+}
+
+void format_value(const SettingDesc* desc, const SettingValue& v, char* out, size_t out_size) {
+    switch (desc->type) {
+        case SettingType::Bool:
+            copy_text(out, out_size, v.i ? "true" : "false");
+            break;
+        case SettingType::Int:
+            std::snprintf(out, out_size, "%d", v.i);
+            break;
+        case SettingType::Float:
+            std::snprintf(out, out_size, "%g", static_cast<double>(v.f));
+            break;
+        case SettingType::Choice:
+            copy_text(out, out_size, (v.i >= 0 && v.i < choice_count(desc)) ? desc->choices[v.i] : "");
+            break;
+        case SettingType::Text:
+            copy_text(out, out_size, v.text);
+            break;
+    }
+}
+
+std::string trim(const char* text) {
+    const char* begin = text;
+    while (*begin && std::isspace(static_cast<unsigned char>(*begin))) ++begin;
+    const char* end = begin + std::strlen(begin);
+    while (end > begin && std::isspace(static_cast<unsigned char>(end[-1]))) --end;
+    return std::string(begin, end);
+}
+
+}  // namespace
+
+void settings_register(const SettingDesc* desc) {
+    if (!desc || !desc->key || find_slot(desc->key) || g_slot_count >= kMaxSettings) return;
+    SettingSlot& slot = g_slots[g_slot_count++];
+    slot.desc = desc;
+    slot.in_force = default_value(desc);
+    copy_value(desc, slot.to_save, slot.in_force);
+    copy_value(desc, slot.in_file, slot.in_force);
+    slot.source = SettingSource::Default;
+
+    // The file may have been read before this module registered.
+    for (size_t i = 0; i < g_pending_count; ++i) {
+        if (std::strcmp(g_pending[i].key, desc->key) != 0) continue;
+        SettingValue parsed;
+        char error[kOwnErrorBytes];
+        if (settings_parse_value(desc, g_pending[i].value, &parsed, error, sizeof error)) {
+            copy_value(desc, slot.in_force, parsed);
+            copy_value(desc, slot.to_save, parsed);
+            copy_value(desc, slot.in_file, parsed);
+            slot.source = SettingSource::File;
+        } else {
+            std::fprintf(stderr, "[settings] %s: %s (using the default)\n", settings_file_path(), error);
+        }
+        g_pending[i] = g_pending[--g_pending_count];
+        break;
+    }
+    ++g_generation;
+}
+
+const SettingDesc* settings_find_descriptor(const char* key) {
+    SettingSlot* slot = find_slot(key);
+    return slot ? slot->desc : nullptr;
+}
+
+size_t settings_count() {
+    return g_slot_count;
+}
+
+const SettingDesc* settings_descriptor_at(size_t index) {
+    return index < g_slot_count ? g_slots[index].desc : nullptr;
+}
+
+uint32_t settings_generation() {
+    return g_generation;
+}
+
+int32_t settings_get_int(const char* key) {
+    SettingSlot* slot = find_slot_warn(key);
+    return slot ? slot->in_force.i : 0;
+}
+
+float settings_get_float(const char* key) {
+    SettingSlot* slot = find_slot_warn(key);
+    return slot ? slot->in_force.f : 0.0f;
+}
+
+const char* settings_get_string(const char* key) {
+    SettingSlot* slot = find_slot_warn(key);
+    return slot ? slot->in_force.text : "";
+}
+
+const char* settings_get_choice_name(const char* key) {
+    SettingSlot* slot = find_slot_warn(key);
+    if (!slot || slot->desc->type != SettingType::Choice) return "";
+    int index = slot->in_force.i;
+    return (index >= 0 && index < choice_count(slot->desc)) ? slot->desc->choices[index] : "";
+}
+
+SettingSource settings_get_source(const char* key) {
+    SettingSlot* slot = find_slot(key);
+    return slot ? slot->source : SettingSource::Default;
+}
+
+bool settings_is_run_only(const char* key) {
+    SettingSource s = settings_get_source(key);
+    return s == SettingSource::Environment || s == SettingSource::CommandLine;
+}
+
+int settings_value_text(const char* key, char* out, size_t out_size) {
+    SettingSlot* slot = find_slot(key);
+    if (!slot || !out || out_size == 0) return 0;
+    format_value(slot->desc, slot->in_force, out, out_size);
+    return 1;
+}
+
+int settings_set_int(const char* key, int32_t value) {
+    SettingSlot* slot = find_slot_warn(key);
+    if (!slot) return 0;
+    SettingValue v;
+    copy_value(slot->desc, v, slot->in_force);
+    v.i = clamp_int(slot->desc, value);
+    return set_slot(*slot, v, SettingSource::Program);
+}
+
+int settings_set_float(const char* key, float value) {
+    SettingSlot* slot = find_slot_warn(key);
+    if (!slot) return 0;
+    SettingValue v;
+    copy_value(slot->desc, v, slot->in_force);
+    v.f = clamp_float(slot->desc, value);
+    return set_slot(*slot, v, SettingSource::Program);
+}
+
+int settings_set_string(const char* key, const char* text) {
+    SettingSlot* slot = find_slot_warn(key);
+    if (!slot) return 0;
+    SettingValue v;
+    copy_value(slot->desc, v, slot->in_force);
+    copy_text(v.text, sizeof v.text, text);
+    return set_slot(*slot, v, SettingSource::Program);
+}
+
+int settings_reset(const char* key) {
+    SettingSlot* slot = find_slot_warn(key);
+    if (!slot) return 0;
+    return set_slot(*slot, default_value(slot->desc), SettingSource::Program);
+}
+
+int settings_parse_value(const SettingDesc* desc, const char* text, SettingValue* value, char* error,
+                         size_t error_size) {
+    if (!text) text = "";
+    char own_error[kOwnErrorBytes];
+    if (!error || error_size == 0) {
+        error = own_error;
+        error_size = sizeof own_error;
+    }
+    SettingValue v;
+    switch (desc->type) {
+        case SettingType::Bool: {
+            static const char* const kTrue[] = {"1", "true", "on", "yes"};
+            static const char* const kFalse[] = {"0", "false", "off", "no"};
+            bool found = false;
+            for (int i = 0; i < 4 && !found; ++i) {
+                if (equals_ignoring_case(text, kTrue[i])) v.i = 1, found = true;
+                else if (equals_ignoring_case(text, kFalse[i])) v.i = 0, found = true;
+            }
+            if (!found) {
+                std::snprintf(error, error_size, "%s: '%s' is not a boolean (0/1, true/false, on/off)",
+                              desc->key, text);
+                return 0;
+            }
+            break;
+        }
+        case SettingType::Int: {
+            char* end = nullptr;
+            errno = 0;
+            long long n = std::strtoll(text, &end, 0);
+            if (end == text || *end != '\0') {
+                std::snprintf(error, error_size, "%s: '%s' is not a number", desc->key, text);
+                return 0;
+            }
+            v.i = clamp_int(desc, n);
+            break;
+        }
+        case SettingType::Float: {
+            char* end = nullptr;
+            float f = std::strtof(text, &end);
+            if (end == text || *end != '\0') {
+                std::snprintf(error, error_size, "%s: '%s' is not a number", desc->key, text);
+                return 0;
+            }
+            v.f = clamp_float(desc, f);
+            break;
+        }
+        case SettingType::Choice: {
+            int n = choice_count(desc);
+            int index = -1;
+            for (int i = 0; i < n && index < 0; ++i)
+                if (equals_ignoring_case(text, desc->choices[i])) index = i;
+            if (index < 0 && text[0]) {
+                bool digits = true;
+                for (const char* p = text; *p; ++p) digits = digits && std::isdigit(static_cast<unsigned char>(*p));
+                if (digits && std::strlen(text) < 10) {
+                    int k = std::atoi(text);
+                    if (k < n) index = k;
+                }
+            }
+            if (index < 0) {
+                char names[kChoiceListBytes] = {};
+                size_t used = 0;
+                for (int i = 0; i < n; ++i) {
+                    int w = std::snprintf(names + used, sizeof names - used, "%s%s", i ? ", " : "", desc->choices[i]);
+                    if (w < 0 || used + static_cast<size_t>(w) >= sizeof names - 1) {
+                        used = sizeof names - 1;
+                        break;
+                    }
+                    used += static_cast<size_t>(w);
+                }
+                std::snprintf(error, error_size, "%s: '%s' is not one of: %s", desc->key, text, names);
+                return 0;
+            }
+            v.i = index;
+            break;
+        }
+        case SettingType::Text:
+            copy_text(v.text, sizeof v.text, text);
+            break;
+    }
+    *value = v;
+    return 1;
+}
+
+int settings_set_from_text(const char* key, const char* text, SettingSource source, char* error,
+                           size_t error_size) {
+    char own_error[kOwnErrorBytes];
+    if (!error || error_size == 0) {
+        error = own_error;
+        error_size = sizeof own_error;
+    }
+    error[0] = '\0';
+    SettingSlot* slot = find_slot(key);
+    if (!slot) {
+        std::snprintf(error, error_size, "unknown setting '%s'", key ? key : "");
+        return 0;
+    }
+    SettingValue v;
+    if (!settings_parse_value(slot->desc, text, &v, error, error_size)) return 0;
+    set_slot(*slot, v, source);
+    if (source == SettingSource::File) copy_value(slot->desc, slot->in_file, slot->to_save);
+    return 1;
+}
+
+void settings_set_file_path(const char* path) {
+    copy_text(g_file_path, sizeof g_file_path, path);
+}
+
+const char* settings_file_path() {
+    if (!g_file_path[0]) {
+        const char* env = std::getenv("PORT_SETTINGS");
+        if (env && env[0]) {
+            copy_text(g_file_path, sizeof g_file_path, env);
+        } else {
+            std::string path = std::string(paths_root()) + "talvor_qz.ini";
+            copy_text(g_file_path, sizeof g_file_path, path.c_str());
+        }
+    }
+    return g_file_path;
+}
+
+FILE* port_fopen_utf8(const char* path, const char* mode) {
+    // Paths are UTF-8 bytes here already; the mode adds close-on-exec so that a
+    // relaunched program never inherits an open settings or replay file.
+    if (!path || !mode) return nullptr;
+    std::string m = mode;
+    if (m.find('e') == std::string::npos) m += 'e';
+    return std::fopen(path, m.c_str());
+}
+
+int settings_load() {
+    const char* path = settings_file_path();
+    FILE* f = port_fopen_utf8(path, "rb");
+    if (!f) return 1;  // a missing file is normal
+    char line[kFileLineBytes];
+    int line_number = 0;
+    while (std::fgets(line, sizeof line, f)) {
+        ++line_number;
+        // Editors on some systems start a UTF-8 file with a byte-order mark.
+        const char* start = line;
+        if (line_number == 1 && std::strncmp(line, "\xEF\xBB\xBF", 3) == 0) start += 3;
+        std::string text = trim(start);
+        if (text.empty() || text[0] == '#' || text[0] == ';' || text[0] == '[') continue;
+        size_t eq = text.find('=');
+        if (eq == std::string::npos) {
+            std::fprintf(stderr, "[settings] %s:%d: expected key = value\n", path, line_number);
+            continue;
+        }
+        std::string key = trim(text.substr(0, eq).c_str());
+        std::string value = trim(text.substr(eq + 1).c_str());
+        if (value.size() >= 2 && value.front() == '"' && value.back() == '"') value = value.substr(1, value.size() - 2);
+        if (key.size() > kPendingKeyBytes - 1) key.resize(kPendingKeyBytes - 1);
+        if (find_slot(key.c_str())) {
+            char error[kOwnErrorBytes];
+            if (!settings_set_from_text(key.c_str(), value.c_str(), SettingSource::File, error, sizeof error))
+                std::fprintf(stderr, "[settings] %s:%d: %s\n", path, line_number, error);
+        } else if (g_pending_count < kMaxPendingSettings) {
+            PendingSetting& p = g_pending[g_pending_count++];
+            copy_text(p.key, sizeof p.key, key.c_str());
+            copy_text(p.value, sizeof p.value, value.c_str());
+        }
+    }
+    std::fclose(f);
+    return 1;
+}
+
+int settings_save() {
+    const char* path = settings_file_path();
+    // Written beside the file and renamed over it, so that a crash or a full disc
+    // mid-write leaves the old file whole. A link is followed to its file.
+    std::string target = path;
+    char* real = realpath(path, nullptr);
+    if (real) {
+        target = real;
+        std::free(real);
+    }
+    std::string temp = target + ".XXXXXX";
+    int fd = mkstemp(temp.data());
+    FILE* f = nullptr;
+    if (fd >= 0) {
+        mode_t mask = umask(0);
+        umask(mask);
+        fchmod(fd, 0666 & ~mask);
+        f = fdopen(fd, "wb");
+        if (!f) close(fd);
+    }
+    if (!f) {
+        if (fd >= 0) unlink(temp.c_str());
+        std::fprintf(stderr, "[settings] cannot write %s\n", path);
+        return 0;
+    }
+
+    std::fputs("# Talvor! The Marrowgate Kingdom, PC port: settings.\n", f);
+    std::fputs("# One `key = value` per line. Command-line flags and PORT_* environment variables override these\n", f);
+    std::fputs("# values for a run and are never written back here. Delete a line to get its default.\n", f);
+    const char* last_section = nullptr;
+    static char value_text[kSettingTextBytes];
+    for (size_t i = 0; i < g_slot_count; ++i) {
+        const SettingDesc* d = g_slots[i].desc;
+        if (d->section && (!last_section || std::strcmp(d->section, last_section) != 0)) {
+            std::fprintf(f, "\n# %s\n", d->section);
+            last_section = d->section;
+        }
+        if (d->help) std::fprintf(f, "# %s\n", d->help);
+        if (d->type == SettingType::Choice) {
+            std::fputs("# one of:", f);
+            for (int c = 0; c < choice_count(d); ++c) std::fprintf(f, " %s", d->choices[c]);
+            std::fputs("\n", f);
+        }
+        format_value(d, g_slots[i].to_save, value_text, sizeof value_text);
+        std::fprintf(f, "%s = %s\n", d->key, value_text);
+    }
+    if (g_pending_count > 0) {
+        std::fputs("\n# settings of modules that did not register in this run\n", f);
+        for (size_t i = 0; i < g_pending_count; ++i) std::fprintf(f, "%s = %s\n", g_pending[i].key, g_pending[i].value);
+    }
+
+    bool ok = std::fflush(f) == 0 && fsync(fileno(f)) == 0;
+    ok = (std::fclose(f) == 0) && ok;
+    ok = ok && std::rename(temp.c_str(), target.c_str()) == 0;
+    if (!ok) {
+        unlink(temp.c_str());
+        std::fprintf(stderr, "[settings] cannot write %s\n", path);
+        return 0;
+    }
+    for (size_t i = 0; i < g_slot_count; ++i) copy_value(g_slots[i].desc, g_slots[i].in_file, g_slots[i].to_save);
+    return 1;
+}
+
+void settings_apply_environment() {
+    for (size_t i = 0; i < g_slot_count; ++i) {
+        const char* key = g_slots[i].desc->key;
+        char name[kEnvNameBytes] = "PORT_";
+        size_t n = 5;
+        for (const char* p = key; *p && n < sizeof name - 1; ++p)
+            name[n++] = (*p == '.') ? '_' : static_cast<char>(std::toupper(static_cast<unsigned char>(*p)));
+        name[n] = '\0';
+        const char* value = std::getenv(name);
+        if (!value || !value[0]) continue;
+        char error[kOwnErrorBytes];
+        if (!settings_set_from_text(key, value, SettingSource::Environment, error, sizeof error))
+            std::fprintf(stderr, "[settings] %s: %s\n", name, error);
+    }
+}
+
+int settings_has_unsaved_changes() {
+    for (size_t i = 0; i < g_slot_count; ++i)
+        if (!values_equal(g_slots[i].desc, g_slots[i].to_save, g_slots[i].in_file)) return 1;
+    return 0;
+}
+
+void settings_clear() {
+    g_slot_count = 0;
+    g_pending_count = 0;
+    g_unknown_warnings = 0;
+    g_file_path[0] = '\0';
+    ++g_generation;
+}

@@ -1,0 +1,231 @@
+// Linux implementations of the port layer's system services (see os_services.h).
+#include "port/src/system/os_services.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <limits.h>
+#include <setjmp.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/types.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+
+extern char** environ;
+
+bool os_executable_path(std::string& out) {
+    char buffer[PATH_MAX];
+    ssize_t n = readlink("/proc/self/exe", buffer, sizeof buffer);
+    if (n <= 0 || n >= static_cast<ssize_t>(sizeof buffer)) return false;
+    out.assign(buffer, static_cast<size_t>(n));
+    return true;
+}
+
+std::string os_user_data_home() {
+    const char* xdg = std::getenv("XDG_DATA_HOME");
+    if (xdg && xdg[0] == '/') {
+        std::string s = xdg;
+        while (s.size() > 1 && s.back() == '/') s.pop_back();
+        return s;
+    }
+    const char* home = std::getenv("HOME");
+    if (home && home[0] == '/') {
+        std::string s = home;
+        while (s.size() > 1 && s.back() == '/') s.pop_back();
+        if (s == "/") s.clear();
+        return s + "/.local/share";
+    }
+    return {};
+}
+
+std::string os_temp_folder() {
+    const char* tmp = std::getenv("TMPDIR");
+    std::string s = (tmp && tmp[0] == '/') ? tmp : "/tmp";
+    while (s.size() > 1 && s.back() == '/') s.pop_back();
+    return s;
+}
+
+bool os_real_path(const char* path, std::string& out) {
+    if (!path || !path[0]) return false;
+    char* resolved = realpath(path, nullptr);
+    if (!resolved) return false;
+    out = resolved;
+    std::free(resolved);
+    return true;
+}
+
+bool os_is_regular_file(const char* path) {
+    struct stat st;
+    return path && stat(path, &st) == 0 && S_ISREG(st.st_mode);
+}
+
+bool os_is_directory(const char* path) {
+    struct stat st;
+    return path && stat(path, &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool os_make_dirs(const char* path) {
+    if (!path || !path[0]) return false;
+    std::string p = path;
+    for (size_t i = 1; i <= p.size(); ++i) {
+        if (i == p.size() || p[i] == '/') {
+            std::string part = p.substr(0, i);
+            if (part.empty() || part.back() == '/') continue;
+            if (mkdir(part.c_str(), 0777) != 0 && errno != EEXIST) return false;
+        }
+    }
+    return os_is_directory(path);
+}
+
+bool os_make_link(const char* link_path, const char* target) {
+    if (!link_path || !target || !link_path[0] || !target[0]) return false;
+    if (symlink(target, link_path) != 0 && errno != EEXIST) return false;
+    struct stat st;
+    return lstat(link_path, &st) == 0 && S_ISLNK(st.st_mode);
+}
+
+namespace {
+
+// Works relative to an open folder descriptor so that a folder swapped for a link
+// while we walk cannot lead the deletion elsewhere.
+void remove_entries(int dir_fd) {
+    DIR* dir = fdopendir(dir_fd);
+    if (!dir) {
+        close(dir_fd);
+        return;
+    }
+    while (dirent* entry = readdir(dir)) {
+        const char* name = entry->d_name;
+        if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0) continue;
+        struct stat st;
+        if (fstatat(dirfd(dir), name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
+        if (S_ISDIR(st.st_mode)) {
+            int child = openat(dirfd(dir), name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+            if (child >= 0) remove_entries(child);
+            unlinkat(dirfd(dir), name, AT_REMOVEDIR);
+        } else {
+            unlinkat(dirfd(dir), name, 0);  // files and links alike: a link goes, its target stays
+        }
+    }
+    closedir(dir);
+}
+
+}  // namespace
+
+void os_remove_tree(const char* path) {
+    if (!path) return;
+    std::string p = path;
+    while (p.size() > 1 && p.back() == '/') p.pop_back();
+    if (p.empty() || p == "/") return;
+    struct stat st;
+    if (lstat(p.c_str(), &st) != 0) return;
+    if (!S_ISDIR(st.st_mode)) {
+        unlink(p.c_str());  // a link given as the folder: remove the link only
+        return;
+    }
+    int fd = open(p.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd >= 0) remove_entries(fd);
+    rmdir(p.c_str());
+}
+
+uint64_t os_monotonic_ns() {
+    timespec ts;
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return static_cast<uint64_t>(ts.tv_sec) * 1000000000ull + static_cast<uint64_t>(ts.tv_nsec);
+}
+
+void os_sleep_ms(uint32_t ms) {
+    timespec ts{static_cast<time_t>(ms / 1000), static_cast<long>(ms % 1000) * 1000000L};
+    while (nanosleep(&ts, &ts) != 0 && errno == EINTR) {
+    }
+}
+
+bool os_stream_usable(int fd) {
+    return fcntl(fd, F_GETFD) != -1;
+}
+
+long os_spawn(const std::string& program_path, const std::vector<std::string>& argv,
+              const std::vector<std::string>& extra_env, int* error_number) {
+    std::vector<std::string> env;
+    for (char** e = environ; e && *e; ++e) {
+        std::string entry = *e;
+        std::string name = entry.substr(0, entry.find('='));
+        bool replaced = false;
+        for (const auto& extra : extra_env)
+            replaced = replaced || extra.compare(0, name.size() + 1, name + "=") == 0;
+        if (!replaced) env.push_back(entry);
+    }
+    env.insert(env.end(), extra_env.begin(), extra_env.end());
+
+    std::vector<char*> arg_ptrs, env_ptrs;
+    std::vector<std::string> args = argv;
+    for (auto& a : args) arg_ptrs.push_back(a.data());
+    arg_ptrs.push_back(nullptr);
+    for (auto& e : env) env_ptrs.push_back(e.data());
+    env_ptrs.push_back(nullptr);
+
+    // Descriptors the program opened without O_CLOEXEC must not leak into the new process.
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    long max_fd = sysconf(_SC_OPEN_MAX);
+    if (max_fd < 0 || max_fd > 4096) max_fd = 4096;
+    for (int fd = 3; fd < max_fd; ++fd)
+        if (fcntl(fd, F_GETFD) != -1) posix_spawn_file_actions_addclose(&actions, fd);
+
+    pid_t pid = 0;
+    int rc = posix_spawn(&pid, program_path.c_str(), &actions, nullptr, arg_ptrs.data(), env_ptrs.data());
+    posix_spawn_file_actions_destroy(&actions);
+    if (rc != 0) {
+        if (error_number) *error_number = rc;
+        return -1;
+    }
+    return static_cast<long>(pid);
+}
+
+namespace {
+
+constexpr int kGuardedSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL};
+thread_local sigjmp_buf* t_guard_jump = nullptr;
+struct sigaction g_previous[4];
+
+void guard_handler(int sig, siginfo_t*, void*) {
+    if (t_guard_jump) siglongjmp(*t_guard_jump, sig);
+    // Not ours (another thread): hand the fault back to whoever handled it before.
+    for (size_t i = 0; i < 4; ++i)
+        if (kGuardedSignals[i] == sig) sigaction(sig, &g_previous[i], nullptr);
+}
+
+}  // namespace
+
+bool os_guard_call(void (*fn)(void*), void* arg) {
+    if (!fn) return false;
+    struct sigaction action {};
+    action.sa_sigaction = guard_handler;
+    action.sa_flags = SA_SIGINFO | SA_NODEFER | SA_ONSTACK;  // the crash handler's alternate stack, when set
+    sigemptyset(&action.sa_mask);
+    sigjmp_buf* outer = t_guard_jump;
+    if (!outer)  // a nested call keeps the handlers of the outer one
+        for (size_t i = 0; i < 4; ++i) sigaction(kGuardedSignals[i], &action, &g_previous[i]);
+
+    sigjmp_buf jump;
+    bool normal = false;
+    if (sigsetjmp(jump, 1) == 0) {
+        t_guard_jump = &jump;
+        try {
+            fn(arg);
+            normal = true;
+        } catch (...) {
+            normal = false;
+        }
+    }
+    t_guard_jump = outer;
+    if (!outer)
+        for (size_t i = 0; i < 4; ++i) sigaction(kGuardedSignals[i], &g_previous[i], nullptr);
+    return normal;
+}

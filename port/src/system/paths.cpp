@@ -1,0 +1,257 @@
+// Folder decisions (see paths.h). Main thread only.
+#include "port/src/system/paths.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "port/src/system/os_services.h"
+
+namespace {
+
+constexpr const char* kTitle = "Talvor! The Marrowgate Kingdom";
+constexpr size_t kFolderBytes = 1024;  // folder texts hold at most 1,023 bytes
+
+struct PathsState {
+    int mode = kPathsPortable;
+    bool decided = false;
+    std::string program_folder;
+    std::string data_override;
+    std::string cache_override;
+    bool program_writable = false;
+    std::string root;
+    std::string per_user;
+    bool per_user_known = false;
+    bool per_user_prepared = false;
+    std::string user_folder, cache_folder, default_cache_folder, crash_folder;
+    bool user_cached = false, cache_cached = false;
+};
+
+PathsState g;
+
+std::string limited(std::string text) {
+    if (text.size() > kFolderBytes - 1) text.resize(kFolderBytes - 1);
+    return text;
+}
+
+std::string with_separator(std::string text) {
+    if (!text.empty() && !path_has_trailing_separator(text.c_str())) text += '/';
+    return limited(text);
+}
+
+const char* env_nonempty(const char* name) {
+    const char* value = std::getenv(name);
+    return (value && value[0]) ? value : nullptr;
+}
+
+// "\" when the root ends in a backslash, else "/".
+const char* separator_of(const std::string& root) {
+    return (!root.empty() && root.back() == '\\') ? "\\" : "/";
+}
+
+void ensure_decided() {
+    if (!g.decided) paths_decide(nullptr, nullptr);
+}
+
+std::string executable_folder() {
+    std::string exe;
+    if (!os_executable_path(exe)) return {};
+    size_t slash = exe.rfind('/');
+    return slash == std::string::npos ? std::string() : exe.substr(0, slash + 1);
+}
+
+}  // namespace
+
+bool path_has_trailing_separator(const char* text) {
+    if (!text || !text[0]) return false;
+    char last = text[std::strlen(text) - 1];
+    return last == '/' || last == '\\';
+}
+
+bool paths_write_test(const char* folder) {
+    if (!folder || !folder[0] || !os_is_directory(folder)) return false;
+    char name[1200];
+    int n = std::snprintf(name, sizeof name, "%s%stalvor_qz_write_test_%llu.tmp", folder,
+                          path_has_trailing_separator(folder) ? "" : "/",
+                          static_cast<unsigned long long>(os_monotonic_ns()));
+    if (n < 0 || static_cast<size_t>(n) >= sizeof name) return false;
+    int fd = open(name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0) return false;
+    close(fd);
+    unlink(name);
+    return true;
+}
+
+void paths_set_data_dir(const char* text) {
+    g.data_override = limited(text ? text : "");
+    g.decided = false;
+}
+
+void paths_set_cache_dir(const char* text) {
+    g.cache_override = limited(text ? text : "");
+    g.cache_cached = false;
+}
+
+const char* paths_data_dir_setting() {
+    if (!g.data_override.empty()) return g.data_override.c_str();
+    return env_nonempty("PORT_DATA_DIR");
+}
+
+void paths_decide(const char* program_folder, const char* data_folder) {
+    if (!program_folder && !data_folder) {
+        g.program_folder = executable_folder();
+        data_folder = paths_data_dir_setting();
+    } else {
+        g.program_folder = program_folder ? program_folder : "";
+    }
+    g.program_folder = with_separator(g.program_folder);
+    g.user_cached = false;
+    g.cache_cached = false;
+    g.decided = true;
+
+    if (data_folder && data_folder[0]) {
+        g.mode = kPathsDataDir;
+        g.root = with_separator(data_folder);
+        g.program_writable = true;
+        return;
+    }
+    g.program_writable = paths_write_test(g.program_folder.c_str());
+    if (!g.program_folder.empty() &&
+        (g.program_writable || os_is_regular_file((g.program_folder + "talvor_qz.ini").c_str()))) {
+        g.mode = kPathsPortable;
+        g.root = g.program_folder;
+        return;
+    }
+    g.mode = kPathsPerUser;
+    std::string per_user = paths_per_user_folder();
+    g.root = per_user.empty() ? g.program_folder : per_user;
+}
+
+const char* paths_per_user_folder() {
+    if (!g.per_user_known) {
+        g.per_user_known = true;
+        if (const char* dir = env_nonempty("PORT_USER_DIR")) {
+            g.per_user = with_separator(dir);
+        } else {
+            std::string base = os_user_data_home();
+            g.per_user = base.empty() ? std::string() : limited(base + "/" + kTitle + "/");
+        }
+    }
+    return g.per_user.c_str();
+}
+
+int paths_init(char* error, size_t error_size) {
+    ensure_decided();
+    if (g.mode == kPathsDataDir) {
+        if (!os_make_dirs(g.root.c_str()) || !paths_write_test(g.root.c_str())) {
+            std::snprintf(error, error_size,
+                          "The data folder %s cannot be made or written to (--data-dir / PORT_DATA_DIR).",
+                          g.root.c_str());
+            return 0;
+        }
+        return 1;
+    }
+    if ((g.mode == kPathsPortable && g.program_writable) || g.per_user_prepared) return 1;
+
+    paths_per_user_folder();
+    if (const char* dir = env_nonempty("PORT_USER_DIR")) {
+        os_make_dirs(dir);
+        g.per_user = with_separator(dir);
+    } else if (!g.per_user.empty()) {
+        // The per-user preference folder is made here, as the system's own would be.
+        if (!os_make_dirs(g.per_user.c_str())) g.per_user.clear();
+    }
+    g.per_user_prepared = true;
+    g.user_cached = false;
+    g.cache_cached = false;
+    if (g.mode == kPathsPerUser && !g.per_user.empty()) g.root = g.per_user;
+    return 1;
+}
+
+int paths_mode() {
+    ensure_decided();
+    return g.mode;
+}
+
+const char* paths_mode_name() {
+    switch (paths_mode()) {
+        case kPathsDataDir: return "data-dir";
+        case kPathsPerUser: return "per-user";
+        default: return "portable";
+    }
+}
+
+bool paths_is_portable() {
+    return paths_mode() == kPathsPortable;
+}
+
+const char* paths_program_folder() {
+    ensure_decided();
+    return g.program_folder.c_str();
+}
+
+const char* paths_root() {
+    ensure_decided();
+    return g.root.c_str();
+}
+
+const char* paths_writable_root() {
+    ensure_decided();
+    if (g.mode == kPathsPortable && !g.program_writable) {
+        const char* per_user = paths_per_user_folder();
+        if (per_user[0]) return per_user;
+    }
+    return g.root.c_str();
+}
+
+bool paths_per_user_default() {
+    ensure_decided();
+    return g.mode == kPathsPerUser || (g.mode == kPathsPortable && !g.program_writable);
+}
+
+const char* paths_user_folder() {
+    if (paths_per_user_default()) {
+        return env_nonempty("PORT_USER_DIR") ? paths_per_user_folder() : "";
+    }
+    if (!g.user_cached) {
+        std::string root = paths_writable_root();
+        g.user_folder = limited(root + "user" + separator_of(root));
+        g.user_cached = true;
+    }
+    return g.user_folder.c_str();
+}
+
+bool paths_cache_dir_given() {
+    return !g.cache_override.empty() || env_nonempty("PORT_CACHE_DIR");
+}
+
+const char* paths_default_cache_folder() {
+    std::string root = paths_writable_root();
+    g.default_cache_folder = paths_per_user_default() ? root : limited(root + "cache" + separator_of(root));
+    return g.default_cache_folder.c_str();
+}
+
+const char* paths_cache_folder() {
+    ensure_decided();
+    if (!g.cache_cached) {
+        if (!g.cache_override.empty()) g.cache_folder = with_separator(g.cache_override);
+        else if (const char* env = env_nonempty("PORT_CACHE_DIR")) g.cache_folder = with_separator(env);
+        else g.cache_folder = paths_default_cache_folder();
+        g.cache_cached = true;
+    }
+    return g.cache_folder.c_str();
+}
+
+const char* paths_crash_folder() {
+    std::string root = paths_writable_root();
+    g.crash_folder = root.empty() ? std::string() : limited(root + "crash");
+    return g.crash_folder.c_str();
+}
+
+void paths_reset() {
+    g = PathsState{};
+}

@@ -1,0 +1,103 @@
+// Relaunch (see relaunch.h). Main thread only.
+#include "port/src/system/relaunch.h"
+
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+
+#include "port/src/system/os_services.h"
+
+namespace {
+
+constexpr size_t kReplayPathBytes = 1024;
+
+int g_kind = kRelaunchNone;
+std::string g_replay_path;
+
+// The arguments this process was started with, as the kernel keeps them.
+bool read_own_arguments(std::vector<std::string>& out) {
+    std::ifstream in("/proc/self/cmdline", std::ios::binary);
+    if (!in) return false;
+    std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (all.empty()) return false;
+    out.clear();
+    size_t start = 0;
+    while (start < all.size()) {
+        size_t end = all.find('\0', start);
+        if (end == std::string::npos) end = all.size();
+        out.push_back(all.substr(start, end - start));
+        start = end + 1;
+    }
+    return true;
+}
+
+const char* kind_text(int kind) {
+    switch (kind) {
+        case kRelaunchLobby: return "an online versus session";
+        case kRelaunchReplay: return "a replay's playback";
+        default: return "the game";
+    }
+}
+
+}  // namespace
+
+void relaunch_request(int kind) {
+    g_kind = kind;
+}
+
+int relaunch_kind() {
+    return g_kind;
+}
+
+void relaunch_set_replay_path(const char* path) {
+    g_replay_path = path ? path : "";
+    if (g_replay_path.size() > kReplayPathBytes - 1) g_replay_path.resize(kReplayPathBytes - 1);
+}
+
+RelaunchCommand relaunch_build_command(const std::string& executable, const std::vector<std::string>& old_args,
+                                       int kind, const std::string& replay_path) {
+    RelaunchCommand command;
+    command.argv.push_back(executable);
+    for (size_t i = 1; i < old_args.size(); ++i) {
+        const std::string& arg = old_args[i];
+        if (arg == "--versus-lobby" || arg == "--replay-quit") continue;
+        if (arg == "--vs-auto" || arg == "--replay" || arg == "--replay-shots") {
+            ++i;  // and its value
+            continue;
+        }
+        if (arg == "--net-code") {
+            if (i + 1 < old_args.size()) command.extra_env.push_back("PORT_NET_CODE=" + old_args[i + 1]);
+            ++i;
+            continue;
+        }
+        command.argv.push_back(arg);
+    }
+    if (kind == kRelaunchReplay) {
+        command.argv.push_back("--replay");
+        command.argv.push_back(replay_path);
+    } else if (kind == kRelaunchLobby) {
+        command.argv.push_back("--versus-lobby");
+    }
+    return command;
+}
+
+int relaunch_run() {
+    if (g_kind == kRelaunchNone) return 0;
+    std::vector<std::string> old_args;
+    std::string executable;
+    if (!read_own_arguments(old_args) || !os_executable_path(executable)) {
+        std::fprintf(stderr, "[relaunch] the command line could not be read\n");
+        return -1;
+    }
+    RelaunchCommand command = relaunch_build_command(executable, old_args, g_kind, g_replay_path);
+    int error_number = 0;
+    long pid = os_spawn(executable, command.argv, command.extra_env, &error_number);
+    if (pid < 0) {
+        std::fprintf(stderr, "[relaunch] the program could not be started again (error %lu)\n",
+                     static_cast<unsigned long>(error_number));
+        return -1;
+    }
+    std::printf("[relaunch] started %s (process %lu)\n", kind_text(g_kind), static_cast<unsigned long>(pid));
+    std::fflush(stdout);
+    return 0;
+}

@@ -1,0 +1,320 @@
+// The SDK started on lavapipe under a private Xvfb: the device's start lines, frames
+// presented through the resample pass and seen in screenshots, resizes, the menu
+// drawn over the game picture with its capture flags, and the ends of a lost device
+// and of an adapter request that finds nothing.
+#include <SDL3/SDL.h>
+#include <gtest/gtest.h>
+#include <png.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "imgui.h"
+#include "platform/core/imgui/imgui_glue.h"
+#include "platform/core/platform.h"
+#include "platform/core/services.h"
+#include "platform/core/window.h"
+#include "platform/gfx/gpu_device.h"
+#include "platform/gfx/gpu_request.h"
+#include "platform/gfx/render_targets.h"
+#include "platform/gfx/render_worker.h"
+#include "tests/support/run_program.h"
+#include "tests/support/xvfb.h"
+
+namespace {
+
+struct Line {
+    PlatformLogLevel level;
+    std::string module, message;
+};
+std::vector<Line> g_lines;
+void capture(PlatformLogLevel level, const char* module, const char* message, uint32_t) {
+    g_lines.push_back({level, module, message});
+}
+
+struct Rgb {
+    int r, g, b;
+};
+
+// The known game picture: the frame buffer cleared to one colour.
+constexpr double kGame[3] = {0.2, 0.6, 0.4};
+constexpr Rgb kGameRgb{51, 153, 102};
+
+bool near(const Rgb& a, const Rgb& b) { return std::abs(a.r - b.r) <= 2 && std::abs(a.g - b.g) <= 2 && std::abs(a.b - b.b) <= 2; }
+
+struct Screen {
+    std::vector<Rgb> pixels;
+    uint32_t width = 0, height = 0;
+    const Rgb& at(uint32_t x, uint32_t y) const { return pixels[size_t{y} * width + x]; }
+    size_t count(uint32_t x0, uint32_t y0, uint32_t x1, uint32_t y1, bool (*test)(const Rgb&)) const {
+        size_t n = 0;
+        for (uint32_t y = y0; y < y1; ++y)
+            for (uint32_t x = x0; x < x1; ++x) n += test(at(x, y)) ? 1 : 0;
+        return n;
+    }
+};
+
+bool read_png(const std::string& path, Screen* screen) {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&image, path.c_str())) return false;
+    image.format = PNG_FORMAT_RGB;
+    std::vector<uint8_t> bytes(PNG_IMAGE_SIZE(image));
+    const bool ok = png_image_finish_read(&image, nullptr, bytes.data(), 0, nullptr) != 0;
+    screen->width = image.width;
+    screen->height = image.height;
+    screen->pixels.clear();
+    for (size_t i = 0; i + 2 < bytes.size(); i += 3) screen->pixels.push_back({bytes[i], bytes[i + 1], bytes[i + 2]});
+    png_image_free(&image);
+    return ok;
+}
+
+void clear_frame_buffer() {
+    platform::gfx::render_worker::submit([] {
+        const platform::gpu::TextureWithSampler& frame = platform::gpu::frame_buffer_texture();
+        WGPURenderPassColorAttachment color{};
+        color.view = frame.view;
+        color.depthSlice = WGPU_DEPTH_SLICE_UNDEFINED;
+        color.loadOp = WGPULoadOp_Clear;
+        color.storeOp = WGPUStoreOp_Store;
+        color.clearValue = {kGame[0], kGame[1], kGame[2], 1.0};
+        WGPURenderPassDescriptor pass{};
+        pass.colorAttachmentCount = 1;
+        pass.colorAttachments = &color;
+        WGPUCommandEncoder encoder = wgpuDeviceCreateCommandEncoder(platform::gpu::device_handle(), nullptr);
+        WGPURenderPassEncoder p = wgpuCommandEncoderBeginRenderPass(encoder, &pass);
+        wgpuRenderPassEncoderEnd(p);
+        wgpuRenderPassEncoderRelease(p);
+        WGPUCommandBuffer commands = wgpuCommandEncoderFinish(encoder, nullptr);
+        wgpuQueueSubmit(platform::gpu::queue_handle(), 1, &commands);
+        wgpuCommandBufferRelease(commands);
+        wgpuCommandEncoderRelease(encoder);
+    });
+}
+
+class PresentTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        test_support::ensure_private_runtime_dir();
+        setenv("SDL_VIDEO_DRIVER", "x11", 1);
+        ASSERT_TRUE(xvfb_.running()) << xvfb_.error();
+        g_lines.clear();
+        platform::sdk_services() = platform::default_sdk_services();
+        config_.appName = "present test";
+        config_.userPath = dir_.path().c_str();
+        config_.cachePath = dir_.path().c_str();
+        config_.logCallback = capture;
+        config_.logLevel = kPlatformLogInfo;
+        config_.backend = kPlatformBackendVulkan;
+        config_.allowCpuAdapter = 1;
+        config_.windowX = 0;
+        config_.windowY = 0;
+        config_.windowWidth = 640;
+        config_.windowHeight = 480;
+    }
+    void TearDown() override {
+        if (HasFailure()) for (const Line& line : g_lines) std::printf("[%s] %s\n", line.module.c_str(), line.message.c_str());
+        if (started_) platform_shutdown();
+        platform::set_log_callback(nullptr);
+    }
+
+    void start() {
+        info_ = platform_initialize(0, nullptr, &config_);
+        started_ = true;
+    }
+
+    // One shown frame: events, the game picture, the caller's menu, the present.
+    template <typename Menu>
+    bool frame(Menu&& menu) {
+        platform_poll_events();
+        if (!platform_begin_frame()) return false;
+        clear_frame_buffer();
+        menu();
+        platform_end_frame();
+        platform::gfx::render_worker::drain();
+        return true;
+    }
+    bool frame() {
+        return frame([] {});
+    }
+
+    // Screenshots until `ready` holds (the X server may show the last image a little later).
+    template <typename Ready>
+    Screen screenshot_until(Ready&& ready) {
+        Screen screen;
+        for (int attempt = 0; attempt < 20; ++attempt) {
+            EXPECT_TRUE(xvfb_.screenshot(dir_.file("screen.png"))) << xvfb_.error();
+            EXPECT_TRUE(read_png(dir_.file("screen.png"), &screen));
+            if (ready(screen)) break;
+            frame();
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        return screen;
+    }
+
+    size_t index_of(const std::string& prefix, size_t from = 0) const {
+        for (size_t i = from; i < g_lines.size(); ++i)
+            if (g_lines[i].message.rfind(prefix, 0) == 0) return i;
+        return SIZE_MAX;
+    }
+
+    test_support::Xvfb xvfb_{1024, 768};
+    test_support::TempDir dir_;
+    PlatformConfig config_{};
+    PlatformInfo info_{};
+    bool started_ = false;
+};
+
+}  // namespace
+
+TEST_F(PresentTest, StartLogsTheDeviceLinesInOrderAndPresentsTheFrame) {
+    start();
+    ASSERT_EQ(info_.backend, kPlatformBackendVulkan);
+    const char* order[] = {"Creating WebGPU instance",
+                           "Attempting to initialize Vulkan",
+                           "Requesting adapter\n  Feature level: Compatibility\n  Power preference: HighPerformance\n"
+                           "  Backend: Vulkan\n  Compatible surface: true",
+                           "Graphics adapter information\n  API: Vulkan\n  Device: ",
+                           "Using limits:\n  maxTextureDimension1D: ",
+                           "Enabling features: ",
+                           "Using surface format ",
+                           "Using framebuffer size 640x480"};
+    size_t at = 0;
+    for (const char* text : order) {
+        const size_t found = index_of(text, at);
+        ASSERT_NE(found, SIZE_MAX) << "missing or out of order: " << text;
+        if (std::string(text) != "Using framebuffer size 640x480") {
+            EXPECT_EQ(g_lines[found].module, "platform::gpu");
+        }
+        at = found + 1;
+    }
+    const std::string& adapter = g_lines[index_of("Graphics adapter information")].message;
+    EXPECT_NE(adapter.find("(CPU)"), std::string::npos) << adapter;
+    const std::string& surface = g_lines[index_of("Using surface format ")].message;
+    EXPECT_TRUE(surface.rfind("Using surface format BGRA8Unorm, present mode ", 0) == 0 ||
+                surface.rfind("Using surface format RGBA8Unorm, present mode ", 0) == 0)
+        << surface;
+    EXPECT_EQ(platform::gpu::frame_buffer_texture().size.width, 640u);
+    EXPECT_EQ(platform::gpu::frame_buffer_texture().size.height, 480u);
+
+    for (int i = 0; i < 3; ++i) ASSERT_TRUE(frame());
+    const Screen screen = screenshot_until([](const Screen& s) {
+        return s.count(0, 0, 640, 480, [](const Rgb& p) { return near(p, kGameRgb); }) == 640u * 480u;
+    });
+    EXPECT_EQ(screen.count(0, 0, 640, 480, [](const Rgb& p) { return near(p, kGameRgb); }), 640u * 480u);
+    EXPECT_EQ(screen.count(640, 0, 1024, 480, [](const Rgb& p) { return near(p, kGameRgb); }), 0u);
+    for (const Line& line : g_lines) EXPECT_LT(line.level, kPlatformLogError) << line.message;
+}
+
+TEST_F(PresentTest, ResizeReconfiguresTheSurfaceAndTargets) {
+    start();
+    ASSERT_TRUE(frame());
+    SDL_Window* window = platform_get_window();
+    ASSERT_TRUE(SDL_SetWindowSize(window, 800, 600));
+    SDL_SyncWindow(window);
+    for (int i = 0; i < 10 && platform::gpu::graphics_config().surface.width != 800; ++i) {
+        platform_poll_events();
+        SDL_Delay(10);
+    }
+    EXPECT_EQ(platform::gpu::graphics_config().surface.width, 800u);
+    EXPECT_EQ(platform::gpu::graphics_config().surface.height, 600u);
+    EXPECT_EQ(platform::gpu::frame_buffer_texture().size.width, 800u);
+    EXPECT_EQ(platform::gpu::frame_buffer_texture().size.height, 600u);
+    EXPECT_EQ(platform::gpu::depth_texture().size.width, 800u);
+
+    // An unchanged size without force keeps the targets; force re-creates them.
+    const WGPUTexture before = platform::gpu::frame_buffer_texture().texture;
+    platform::gpu::resize_surface(800, 600, 800, 600, false);
+    EXPECT_EQ(platform::gpu::frame_buffer_texture().texture, before);
+    platform::gpu::resize_surface(800, 600, 800, 600, true);
+    EXPECT_NE(platform::gpu::frame_buffer_texture().texture, before);
+
+    ASSERT_TRUE(frame());
+    const Screen screen = screenshot_until([](const Screen& s) {
+        return s.count(0, 0, 800, 600, [](const Rgb& p) { return near(p, kGameRgb); }) == 800u * 600u;
+    });
+    EXPECT_EQ(screen.count(0, 0, 800, 600, [](const Rgb& p) { return near(p, kGameRgb); }), 800u * 600u);
+    for (const Line& line : g_lines) EXPECT_LT(line.level, kPlatformLogError) << line.message;
+}
+
+TEST_F(PresentTest, MenuIsDrawnOverTheGamePictureAndCapturesTheMouse) {
+    start();
+    auto menu = [] {
+        ImGui::SetNextWindowPos(ImVec2(100, 100));
+        ImGui::SetNextWindowSize(ImVec2(300, 200));
+        ImGui::Begin("Menu");
+        ImGui::Text("Hello from the menu");
+        ImGui::End();
+    };
+    auto move_mouse = [](float x, float y) {
+        SDL_Event event{};
+        event.type = SDL_EVENT_MOUSE_MOTION;
+        event.motion.windowID = SDL_GetWindowID(platform_get_window());
+        event.motion.x = x;
+        event.motion.y = y;
+        ASSERT_TRUE(SDL_PushEvent(&event));
+    };
+    ASSERT_TRUE(frame(menu));
+    move_mouse(150, 150);
+    ASSERT_TRUE(frame(menu));
+    EXPECT_TRUE(platform::imgui::layer_wants_capture(platform::imgui::kDeviceMouse));
+    EXPECT_FALSE(platform::imgui::layer_wants_capture(2));
+    move_mouse(600, 400);
+    ASSERT_TRUE(frame(menu));
+    EXPECT_FALSE(platform::imgui::layer_wants_capture(platform::imgui::kDeviceMouse));
+
+    auto game = [](const Rgb& p) { return near(p, kGameRgb); };
+    auto bright = [](const Rgb& p) { return p.r > 200 && p.g > 200 && p.b > 200; };
+    Screen screen = screenshot_until([&](const Screen& s) {
+        return s.count(100, 100, 400, 300, game) == 0 && s.count(450, 0, 640, 480, game) == 190u * 480u;
+    });
+    EXPECT_EQ(screen.count(100, 100, 400, 300, game), 0u);
+    EXPECT_GT(screen.count(100, 100, 400, 300, bright), 50u);  // the text
+    EXPECT_EQ(screen.count(450, 0, 640, 480, game), 190u * 480u);
+    EXPECT_EQ(screen.count(0, 310, 640, 480, game), 640u * 170u);
+    for (const Line& line : g_lines) EXPECT_LT(line.level, kPlatformLogError) << line.message;
+}
+
+TEST_F(PresentTest, AnAdapterRequestThatFindsNothingMovesOnToTheNextBackend) {
+    config_.backend = kPlatformBackendD3D12;
+    start();
+    EXPECT_EQ(info_.backend, kPlatformBackendVulkan);
+    const size_t attempt = index_of("Attempting to initialize D3D12");
+    ASSERT_NE(attempt, SIZE_MAX);
+    const size_t failure = index_of("Failed to create adapter: ", attempt);
+    ASSERT_NE(failure, SIZE_MAX);
+    EXPECT_EQ(g_lines[failure].level, kPlatformLogError);
+    EXPECT_LT(failure, index_of("Attempting to initialize Vulkan"));
+    EXPECT_EQ(index_of("Creating WebGPU instance", attempt), SIZE_MAX);  // one instance per process
+}
+
+TEST_F(PresentTest, ASoftwareAdapterIsRefusedUnlessAllowed) {
+    ASSERT_TRUE(platform::window::initialize());
+    ASSERT_TRUE(platform::window::create_window(kPlatformBackendVulkan));
+    platform::mutable_config() = config_;
+    platform::set_log_callback(capture);
+    EXPECT_FALSE(platform::gpu::initialize(kPlatformBackendVulkan, false));
+    const size_t refused = index_of("Ignoring CPU adapter: ");
+    ASSERT_NE(refused, SIZE_MAX);
+    EXPECT_EQ(g_lines[refused].level, kPlatformLogWarning);
+    EXPECT_TRUE(platform::gpu::initialize(kPlatformBackendVulkan, true));
+    platform::gpu::shutdown();
+    platform::window::shutdown();
+}
+
+TEST_F(PresentTest, LostDeviceEndsTheProcessWithItsMessage) {
+    // Forked at the statement, so the child shares this test's X server instead of
+    // starting one that would outlive it.
+    GTEST_FLAG_SET(death_test_style, "fast");
+    config_.logCallback = nullptr;  // the fatal line goes to the standard error stream
+    EXPECT_DEATH(
+        {
+            start();
+            frame();
+            wgpuDeviceDestroy(platform::gpu::device_handle());
+            frame();
+        },
+        "\\[fatal\\] \\[platform::gpu\\] Device lost: ");
+}

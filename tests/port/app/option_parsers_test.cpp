@@ -1,0 +1,102 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "port/src/menu/menu_script.h"
+#include "port/src/versus/versus_options.h"
+
+namespace {
+
+std::vector<char*> argv_of(std::vector<std::string>& args) {
+    std::vector<char*> out;
+    for (auto& a : args) out.push_back(a.data());
+    return out;
+}
+
+TEST(VersusOptions, JoinCodeComesFromTheOptionOrTheEnvironment) {
+    versus_options_reset();
+    setenv("PORT_NET_CODE", "from-env", 1);
+    EXPECT_EQ(net_join_code(), "from-env") << "a relaunched process gets the code this way";
+    std::vector<std::string> args = {"qz", "--net-code", "given"};
+    auto argv = argv_of(args);
+    int i = 1;
+    EXPECT_EQ(net_parse_option(3, argv.data(), &i), 1);
+    EXPECT_EQ(i, 2);
+    EXPECT_EQ(net_join_code(), "given");
+    unsetenv("PORT_NET_CODE");
+    versus_options_reset();
+    EXPECT_EQ(net_join_code(), "");
+}
+
+TEST(VersusOptions, NumbersAndSimulationAreChecked) {
+    struct Case {
+        std::vector<std::string> args;
+        int result;
+        std::string err;
+    };
+    const Case cases[] = {
+        {{"qz", "--net-host", "7777"}, 1, ""},
+        {{"qz", "--net-host", "0"}, -1, "--net-host: expected a number from 1 to 65535, got '0'\n"},
+        {{"qz", "--net-timeout", "12x"}, -1, "--net-timeout: expected a number from 100 to 600000, got '12x'\n"},
+        {{"qz", "--net-sim", "lat=20,jitter=5,loss=10"}, 1, ""},
+        {{"qz", "--net-sim", "loss=95"}, -1, "--net-sim: expected lat=<ms>,jitter=<ms>,loss=<0-90>, got 'loss=95'\n"},
+        {{"qz", "--net-sim", "lat=-1"}, -1, "--net-sim: expected lat=<ms>,jitter=<ms>,loss=<0-90>, got 'lat=-1'\n"},
+        {{"qz", "--net-host"}, -1, "--net-host needs a value\n"},
+        {{"qz", "--netx", "1"}, 0, ""},
+    };
+    for (auto c : cases) {
+        versus_options_reset();
+        auto argv = argv_of(c.args);
+        int i = 1;
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(net_parse_option(static_cast<int>(argv.size()), argv.data(), &i), c.result) << c.args[1];
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), c.err);
+    }
+    EXPECT_EQ(net_session_requested(), 0);
+}
+
+TEST(MenuScript, QueuesItemsAndRefusesBadOnes) {
+    char message[200];
+    ASSERT_EQ(menu_script_parse("10:open,12:tab=mods,20:key=Return,30:key=F1:up,40:capture=start:kb,50:mouse=3:-4,",
+                                message, sizeof message),
+              0)
+        << message;
+    const auto& items = menu_script_items();
+    ASSERT_EQ(items.size(), 7u);
+    EXPECT_EQ(items[1].op, MenuScriptOp::Tab);
+    EXPECT_EQ(items[1].first_number, 5);
+    EXPECT_EQ(items[2].op, MenuScriptOp::KeyDown);
+    EXPECT_EQ(items[3].op, MenuScriptOp::KeyUp);
+    EXPECT_EQ(items[3].frame, 22) << "a key alone is released two frames later";
+    EXPECT_EQ(items[4].op, MenuScriptOp::KeyUp);
+    EXPECT_EQ(items[4].frame, 30);
+    EXPECT_EQ(items[5].first_number, 7);
+    EXPECT_EQ(items[5].second_number, 1);
+    EXPECT_EQ(items[6].first_number, 3);
+    EXPECT_EQ(items[6].second_number, -4);
+
+    const std::pair<const char*, const char*> refusals[] = {
+        {"10:open,,12:close", "menu script: '' is not FRAME:op"},
+        {"5:key=NoSuchKey", "menu script: unknown key 'NoSuchKey'"},
+        {"5:capture=start", "menu script: capture expects SLOT:kb|pad (SLOT is a slot id like a, start, lstick_up, or "
+                            "menu)"},
+        {"5:capture=q:kb", "menu script: unknown slot 'q'"},
+        {"5:vpad=down:nothing", "menu script: unknown gamepad button 'nothing'"},
+        {"5:vpad=press", "menu script: vpad expects attach, detach, down:<button> or up:<button> (SDL gamepad button "
+                         "names)"},
+        {"5:debugmenu=x", "menu script: debugmenu=open|leave|raw|rawleave, not 'x'"},
+        {"5:mouse=1", "menu script: mouse=X:Y"},
+        {"5:dance", "menu script: unknown op 'dance'"},
+    };
+    for (const auto& [text, expected] : refusals) {
+        EXPECT_EQ(menu_script_parse(text, message, sizeof message), -1) << text;
+        EXPECT_STREQ(message, expected);
+    }
+    std::string long_item = "1:toast=" + std::string(160, 'x');
+    EXPECT_EQ(menu_script_parse(long_item.c_str(), message, sizeof message), -1);
+    EXPECT_STREQ(message, "menu script: item too long");
+}
+
+}  // namespace

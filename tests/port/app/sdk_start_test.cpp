@@ -1,0 +1,77 @@
+// The SDK start with the port's own log callback, under a private Xvfb: the
+// start lines in the order and form the program prints them.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/core/platform.h"
+#include "port/src/app/log_callback.h"
+#include "tests/support/run_program.h"
+#include "tests/support/xvfb.h"
+
+namespace {
+
+std::vector<std::string> lines_of(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream stream(text);
+    for (std::string line; std::getline(stream, line);) lines.push_back(line);
+    return lines;
+}
+
+}  // namespace
+
+TEST(SdkStartWithPortLog, PrintsTheStartLinesInOrder) {
+    test_support::ensure_private_runtime_dir();
+    setenv("SDL_VIDEO_DRIVER", "x11", 1);
+    test_support::Xvfb xvfb;
+    ASSERT_TRUE(xvfb.running()) << xvfb.error();
+    test_support::TempDir dir;
+
+    PlatformConfig config{};
+    config.appName = "talvor_qz";
+    config.userPath = dir.path().c_str();
+    config.cachePath = dir.path().c_str();
+    config.logCallback = port_platform_log;
+    config.logLevel = kPlatformLogInfo;
+    config.mem1Size = 64u << 20;
+
+    const std::string out_path = dir.file("stdout.txt");
+    std::fflush(stdout);
+    const int saved = dup(1);
+    FILE* out = std::fopen(out_path.c_str(), "w");
+    dup2(fileno(out), 1);
+    platform_initialize(0, nullptr, &config);
+    platform_shutdown();
+    std::fflush(stdout);
+    dup2(saved, 1);
+    close(saved);
+    std::fclose(out);
+
+    const std::vector<std::string> lines = lines_of(test_support::read_text_file(out_path));
+    ASSERT_GE(lines.size(), 6u);
+    EXPECT_EQ(lines[0], "[INFO: platform;Platform initializing]");
+    const char* report[] = {"[INFO: platform::system_info;CPU model: ", "[INFO: platform::system_info;Memory: ",
+                            "[INFO: platform::system_info;Architecture: x86_64]",
+                            "[INFO: platform::system_info;OS: Linux "};
+    for (size_t i = 0; i < 4; ++i) EXPECT_EQ(lines[1 + i].rfind(report[i], 0), 0u) << lines[1 + i];
+    EXPECT_EQ(lines.back(), "[INFO: platform;Using framebuffer size 1280x960 scale 1]");
+}
+
+TEST(SdkStartWithPortLog, RefusedVideoDriverIsFatal) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(
+        {
+            setenv("SDL_VIDEO_DRIVER", "no-such-driver", 1);
+            PlatformConfig config{};
+            config.userPath = "/tmp";
+            config.cachePath = "/tmp";
+            config.logCallback = port_platform_log;
+            platform_initialize(0, nullptr, &config);
+        },
+        "\\[ERROR: platform::window;Error initializing SDL: .*\\]\n\\[FATAL: platform;Error initializing window\\]");
+}

@@ -1,0 +1,138 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "platform/core/platform.h"
+#include "port/src/card/card_folder.h"
+#include "port/src/app/command_line.h"
+#include "port/src/disc/disc_choice.h"
+#include "port/src/settings/display_settings.h"
+#include "port/src/system/paths.h"
+#include "port/src/settings/settings.h"
+#include "port/src/app/shader_message.h"
+#include "tests/support/run_program.h"
+
+namespace {
+
+class StartConfig : public ::testing::Test {
+protected:
+    void SetUp() override {
+        settings_clear();
+        paths_reset();
+        paths_decide(nullptr, dir_.path().c_str());
+        port_register_settings();
+    }
+    void TearDown() override {
+        for (const char* name : {"PORT_GPU_BACKEND_RAW", "PORT_ALLOW_CPU_ADAPTER", "PORT_PIPELINE_SEED"})
+            unsetenv(name);
+        settings_clear();
+        paths_reset();
+    }
+    void set(const char* key, const char* text) {
+        ASSERT_EQ(settings_set_from_text(key, text, SettingSource::CommandLine, nullptr, 0), 1) << key;
+    }
+    test_support::TempDir dir_;
+};
+
+TEST_F(StartConfig, DisplaySettingsFillTheWindowAndDevice) {
+    set("display.width", "800");
+    set("display.height", "600");
+    set("window.x", "30");
+    set("window.y", "40");
+    set("graphics.msaa", "4x");
+    set("graphics.backend", "vulkan");
+    PlatformConfig config{};
+    display_fill_platform_config(&config);
+    EXPECT_EQ(config.windowWidth, 800u);
+    EXPECT_EQ(config.windowHeight, 600u);
+    EXPECT_EQ(config.windowX, 30) << "no test start mode: the position is kept";
+    EXPECT_EQ(config.windowY, 40);
+    EXPECT_EQ(config.msaaSamples, 4u);
+    EXPECT_EQ(config.backend, kPlatformBackendVulkan);
+    EXPECT_EQ(config.vsync, 0);
+    EXPECT_EQ(config.allowCpuAdapter, 0);
+
+    struct Case {
+        const char* key;
+        const char* value;
+        bool vsync;
+    };
+    const Case vsync_cases[] = {
+        {"graphics.vsync", "on", true}, {"graphics.fps", "display", true}, {"display.fullscreen", "true", true},
+        {"graphics.fps", "unlimited", false},
+    };
+    for (const auto& c : vsync_cases) {
+        SetUp();
+        set(c.key, c.value);
+        PlatformConfig cfg{};
+        display_fill_platform_config(&cfg);
+        EXPECT_EQ(cfg.vsync, c.vsync ? 1 : 0) << c.key << "=" << c.value;
+    }
+
+    setenv("PORT_GPU_BACKEND_RAW", "8", 1);
+    setenv("PORT_ALLOW_CPU_ADAPTER", "1yes", 1);
+    PlatformConfig raw{};
+    display_fill_platform_config(&raw);
+    EXPECT_EQ(raw.backend, 8u) << "the raw backend wins over the setting";
+    EXPECT_EQ(raw.allowCpuAdapter, 1);
+}
+
+TEST_F(StartConfig, CardFoldersAreMadeAndHandedOver) {
+    std::string cards = dir_.file("cards/slot");
+    set("card.dir", cards.c_str());
+    PlatformConfig config{};
+    testing::internal::CaptureStdout();
+    card_fill_platform_config(&config);
+    std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(out, "[card] cache folder: " + dir_.path() + "/cache/\n" +
+                       "[card] user folder (memory card, controller mappings): " + cards + "\n");
+    ASSERT_NE(config.userPath, nullptr);
+    EXPECT_EQ(std::string(config.userPath), cards);
+    EXPECT_TRUE(std::filesystem::is_directory(cards));
+    EXPECT_TRUE(std::filesystem::is_directory(dir_.path() + "/cache"));
+}
+
+TEST_F(StartConfig, PipelineSeedCanBeTurnedOff) {
+    PlatformConfig config{};
+    gpu_pipeline_seed_option(&config);
+    EXPECT_EQ(config.basePath, nullptr);
+    setenv("PORT_PIPELINE_SEED", "0", 1);
+    testing::internal::CaptureStdout();
+    gpu_pipeline_seed_option(&config);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "[gpu] starter pipeline cache off (PORT_PIPELINE_SEED=0)\n");
+    ASSERT_NE(config.basePath, nullptr);
+    EXPECT_EQ(std::string(config.basePath), std::string(paths_program_folder()) + "no-pipeline-seed/");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(StartConfig, DiscComesFromTheOptionTheEnvironmentThenTheSetting) {
+    struct Case {
+        const char* arg;
+        const char* env;
+        const char* setting;
+        const char* path;
+        const char* source;
+    };
+    const Case cases[] = {
+        {"/a.iso", "/b.iso", "/c.iso", "/a.iso", "the command line (--disc)"},
+        {"", "/b.iso", "/c.iso", "/b.iso", "the environment (TALVOR_DISC)"},
+        {nullptr, nullptr, "/c.iso", "/c.iso", "the setting disc.path"},
+        {nullptr, "", "", nullptr, "none"},
+    };
+    for (const auto& c : cases) {
+        settings_set_string("disc.path", c.setting);
+        int source = -1;
+        const char* path = disc_image_pick(c.arg, c.env, &source);
+        if (c.path) EXPECT_STREQ(path, c.path);
+        else EXPECT_EQ(path, nullptr);
+        EXPECT_STREQ(disc_source_name(source), c.source);
+    }
+    EXPECT_STREQ(disc_source_name(kDiscSourcePicked), "picked at this start (saved as disc.path)");
+}
+
+}  // namespace

@@ -1,0 +1,285 @@
+// The game run under a private Xvfb: the frame loop's status lines and its end
+// reasons for --frames, --seconds, a closed window and --selftest.
+#include <gtest/gtest.h>
+
+#include <SDL3/SDL_events.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <algorithm>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/core/platform.h"
+#include "port/src/app/command_line.h"
+#include "port/src/frame/fast_forward.h"
+#include "port/src/frame/frame_pacing.h"
+#include "port/core/src/game/game_core.h"
+#include "port/src/frame/game_run.h"
+#include "port/src/settings/settings.h"
+#include "port/src/frame/traces.h"
+#include "tests/support/run_program.h"
+#include "tests/support/xvfb.h"
+
+namespace {
+
+std::vector<std::string> lines_of(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream stream(text);
+    for (std::string line; std::getline(stream, line);) lines.push_back(line);
+    return lines;
+}
+
+PortRunOptions default_options() {
+    PortRunOptions options;
+    std::memset(&options, 0, sizeof options);
+    options.status_interval = 60;
+    return options;
+}
+
+class GameRun : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        test_support::ensure_private_runtime_dir();
+        setenv("SDL_VIDEO_DRIVER", "x11", 1);
+        unsetenv("PORT_TURBO");
+        unsetenv("PORT_TRACE_FRAME");
+        xvfb_ = new test_support::Xvfb();
+        dir_ = new test_support::TempDir();
+        if (!xvfb_->running()) return;
+        settings_clear();
+        port_register_settings();
+        PlatformConfig config{};
+        config.appName = "talvor_qz";
+        config.userPath = dir_->path().c_str();
+        config.cachePath = dir_->path().c_str();
+        config.logLevel = kPlatformLogWarning;
+        platform_initialize(0, nullptr, &config);
+        started_ = true;
+    }
+    static void TearDownTestSuite() {
+        if (started_) platform_shutdown();
+        delete dir_;
+        delete xvfb_;
+    }
+    void SetUp() override { ASSERT_TRUE(xvfb_->running()) << xvfb_->error(); }
+
+    // Runs the game with standard output captured; answers its lines.
+    static std::vector<std::string> run(const PortRunOptions& options, int* result) {
+        const std::string path = dir_->file("stdout.txt");
+        std::fflush(stdout);
+        const int saved = dup(1);
+        FILE* out = std::fopen(path.c_str(), "w");
+        dup2(fileno(out), 1);
+        *result = port_run_game(&options);
+        std::fflush(stdout);
+        dup2(saved, 1);
+        close(saved);
+        std::fclose(out);
+        return lines_of(test_support::read_text_file(path));
+    }
+
+    static test_support::Xvfb* xvfb_;
+    static test_support::TempDir* dir_;
+    static bool started_;
+};
+
+test_support::Xvfb* GameRun::xvfb_ = nullptr;
+test_support::TempDir* GameRun::dir_ = nullptr;
+bool GameRun::started_ = false;
+
+}  // namespace
+
+// Passes run in the fixed order and the count of ticks, retraces and status lines agrees.
+TEST_F(GameRun, FrameLimitEndsTheRunWithStatusLinesAfterEveryTick) {
+    PortRunOptions options = default_options();
+    options.frame_limit = 3;
+    options.status_interval = 1;
+    const uint32_t retraces_before = VIRetraceCount();
+    int result = -1;
+    std::vector<std::string> lines = run(options, &result);
+    EXPECT_EQ(result, 0);
+    ASSERT_EQ(lines.size(), 9u);
+    EXPECT_EQ(lines[0], "[port] game_init");
+    EXPECT_EQ(lines[1], "[port] game_init done: scene -1, entering the frame loop");
+    const std::regex status(
+        R"(\[port\] frame (\d)  scene -1 \(stack 0\)  retrace (\d+)  \d+\.\d ms/frame  fade 0/00 started 1  sound a0 l0 r0 )"
+        R"(\(AX frames 0, voices 0 running, 0 in the driver table, 0 parked, 0 acquired, driver reads 0, slowest 0\.0 ms, )"
+        R"(audio off\)  movie player 0 frame -1  dvd queue idle)");
+    for (int i = 0; i < 3; ++i) {
+        std::smatch match;
+        ASSERT_TRUE(std::regex_match(lines[2 + i], match, status)) << lines[2 + i];
+        EXPECT_EQ(std::stoi(match[1]), i + 1);
+        // The game runs at 30 ticks a second: two retraces a tick.
+        EXPECT_EQ(std::stoul(match[2]), retraces_before + 2u * (i + 1));
+    }
+    EXPECT_EQ(lines[5], "[port] frame limit reached (3 frames)");
+    EXPECT_TRUE(std::regex_match(lines[6], std::regex(R"(\[port\] ran 3 frames in \d+\.\d\d s \(\d+\.\d\d frames/s\), )"
+                                                      R"(final scene -1, retrace count \d+)")))
+        << lines[6];
+    EXPECT_EQ(lines[7].rfind("[port] model archives: 0 converted, 0 alive (0 released, not yet freed), 0 host bytes;", 0),
+              0u)
+        << lines[7];
+    EXPECT_EQ(lines[8], "[port] audio off");
+    EXPECT_EQ(port_frame_number(), 2);  // the last tick run
+}
+
+TEST_F(GameRun, LimitsOfZeroOrLessMeanNoneAndSecondsEndTheRun) {
+    PortRunOptions options = default_options();
+    options.frame_limit = -5;
+    options.seconds_limit = 0.2;
+    options.status_interval = 0;
+    int result = -1;
+    std::vector<std::string> lines = run(options, &result);
+    EXPECT_EQ(result, 0);
+    ASSERT_GE(lines.size(), 3u);
+    std::smatch match;
+    ASSERT_TRUE(std::regex_match(lines[2], match, std::regex(R"(\[port\] time limit reached \((\d+) frames\))")))
+        << lines[2];
+    EXPECT_GT(std::stoi(match[1]), 0);
+    for (const std::string& line : lines) EXPECT_EQ(line.find("[port] frame "), std::string::npos) << line;
+}
+
+TEST_F(GameRun, FastForwardRunsSeveralTicksPerShownFrameAndReportsThem) {
+    settings_set_int("ff.speed", 4);
+    ff_force(1);
+    PortRunOptions options = default_options();
+    options.frame_limit = 8;
+    const uint32_t retraces_before = VIRetraceCount();
+    int result = -1;
+    std::vector<std::string> lines = run(options, &result);
+    ff_reset();
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(VIRetraceCount() - retraces_before, 16u);
+    bool found = false;
+    for (const std::string& line : lines)
+        found = found || line == "[port] fast forward: 1 times, 6 ticks run silently, 2 groups shown (2 ticks), 0 "
+                                 "silent ticks shown after all, key held on 0 ticks the game did not allow";
+    EXPECT_TRUE(found) << ::testing::PrintToString(lines);
+}
+
+// The one-shot screen capture keeps a picture the player must see: its silent tick is
+// presented after all and a new group starts.
+TEST_F(GameRun, ASilentTickWithAOneShotCaptureIsPresentedAfterAll) {
+    settings_set_int("ff.speed", 4);
+    ff_force(1);
+    game_request_screen_capture(1);
+    PortRunOptions options = default_options();
+    options.frame_limit = 5;
+    int result = -1;
+    std::vector<std::string> lines = run(options, &result);
+    ff_reset();
+    EXPECT_EQ(result, 0);
+    EXPECT_FALSE(game_screen_capture_requested());
+    bool found = false;
+    for (const std::string& line : lines)
+        found = found || line == "[port] fast forward: 1 times, 3 ticks run silently, 1 groups shown (1 ticks), 1 "
+                                 "silent ticks shown after all, key held on 0 ticks the game did not allow";
+    EXPECT_TRUE(found) << ::testing::PrintToString(lines);
+}
+
+TEST_F(GameRun, TheGamesPauseRefusesFastForwardOnEveryTick) {
+    ff_force(1);
+    game_state().paused = 1;
+    PortRunOptions options = default_options();
+    options.frame_limit = 3;
+    int result = -1;
+    std::vector<std::string> lines = run(options, &result);
+    game_state().paused = 0;
+    ff_reset();
+    EXPECT_EQ(result, 0);
+    bool found = false;
+    for (const std::string& line : lines)
+        found = found || line == "[port] fast forward: 0 times, 0 ticks run silently, 0 groups shown (0 ticks), 0 "
+                                 "silent ticks shown after all, key held on 3 ticks the game did not allow";
+    EXPECT_TRUE(found) << ::testing::PrintToString(lines);
+}
+
+TEST_F(GameRun, ShotFramesAreTakenAfterTheirTickOnlyWithAFolder) {
+    PortRunOptions options = default_options();
+    options.frame_limit = 4;
+    port_add_shot_frames(&options, "1,3,9");
+    const std::string folder = dir_->file("shots");
+    std::filesystem::create_directories(folder);
+    options.shot_folder = folder.c_str();
+    int result = -1;
+    std::vector<std::string> lines = run(options, &result);
+    std::vector<std::string> shots;
+    for (const std::string& line : lines)
+        if (line.rfind("[port] screenshot ", 0) == 0) shots.push_back(line);
+    EXPECT_EQ(shots, (std::vector<std::string>{"[port] screenshot " + folder + "/frame_00001.png: ok",
+                                               "[port] screenshot " + folder + "/frame_00003.png: ok"}));
+    std::vector<std::string> files;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        files.push_back(entry.path().filename().string());
+    std::sort(files.begin(), files.end());
+    EXPECT_EQ(files, (std::vector<std::string>{"frame_00001.png", "frame_00003.png"}));
+
+    // A folder that cannot be written reports the failure.
+    options.shot_folder = "no-such-folder";
+    lines = run(options, &result);
+    shots.clear();
+    for (const std::string& line : lines)
+        if (line.rfind("[port] screenshot ", 0) == 0) shots.push_back(line);
+    EXPECT_EQ(shots, (std::vector<std::string>{"[port] screenshot no-such-folder/frame_00001.png: failed",
+                                               "[port] screenshot no-such-folder/frame_00003.png: failed"}));
+
+    options.shot_folder = nullptr;
+    lines = run(options, &result);
+    for (const std::string& line : lines) EXPECT_EQ(line.rfind("[port] screenshot ", 0), std::string::npos) << line;
+}
+
+TEST_F(GameRun, SelfTestReplacesTheLoop) {
+    PortRunOptions options = default_options();
+    options.self_test = 1;
+    int result = -1;
+    std::vector<std::string> lines = run(options, &result);
+    EXPECT_EQ(result, 0);
+    for (const std::string& line : lines) EXPECT_EQ(line.find("limit reached"), std::string::npos) << line;
+}
+
+// With the SDK up, each sync point drains the GX stream before naming its phase, and
+// every live present writes a frame-times row.
+TEST_F(GameRun, GxSyncPointsAndFrameTimesOfALiveRun) {
+    const std::string times = dir_->file("frame_times.txt");
+    setenv("PORT_GX_SYNC", "1", 1);
+    setenv("PORT_FRAME_TIMES", times.c_str(), 1);
+    trace_reset_for_tests();
+    PortRunOptions options = default_options();
+    options.frame_limit = 2;
+    int result = -1;
+    std::vector<std::string> lines = run(options, &result);
+    trace_reset_for_tests();  // closes the frame-times file
+    unsetenv("PORT_GX_SYNC");
+    unsetenv("PORT_FRAME_TIMES");
+    std::vector<std::string> syncs;
+    for (const std::string& line : lines)
+        if (line.rfind("[sync] ", 0) == 0) syncs.push_back(line);
+    // Without the game's cameras only the XFB copy's sync point is reached.
+    EXPECT_EQ(syncs, (std::vector<std::string>{"[sync] frame 0 after XFB copy", "[sync] frame 1 after XFB copy"}));
+    std::vector<std::string> rows = lines_of(test_support::read_text_file(times));
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[0].rfind("frame work_ms interval_ms ", 0), 0u);
+    EXPECT_TRUE(std::regex_match(rows[1], std::regex(R"(0 \d+\.\d{3} 0\.000 0 0 0 0 0 0 0 0 0)"))) << rows[1];
+    EXPECT_TRUE(std::regex_match(rows[2], std::regex(R"(1 \d+\.\d{3} \d+\.\d{3} 0 0 0 0 0 0 0 0 0)"))) << rows[2];
+}
+
+
+// Last: a closed window stays closed for the rest of the process.
+TEST_F(GameRun, ZClosedWindowEndsTheRunAtTheNextPump) {
+    PortRunOptions options = default_options();
+    SDL_Event quit{};
+    quit.type = SDL_EVENT_QUIT;
+    ASSERT_TRUE(SDL_PushEvent(&quit));
+    int result = -1;
+    std::vector<std::string> lines = run(options, &result);
+    EXPECT_EQ(result, 0);
+    ASSERT_GE(lines.size(), 4u);
+    EXPECT_EQ(lines[2], "[port] window closed after 0 frames");
+    EXPECT_EQ(lines[3].rfind("[port] ran 0 frames in ", 0), 0u);
+}
+

@@ -1,0 +1,177 @@
+// The retrace schedule and the retrace wait, on a fake clock whose sleeps move time.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <vector>
+
+#include "port/src/frame/fast_forward.h"
+#include "port/src/frame/frame_pacing.h"
+#include "port/core/src/game/game_core.h"
+#include "port/src/settings/settings.h"
+
+namespace {
+
+uint64_t g_fake_now = 0;
+std::vector<uint64_t> g_sleeps;  // deadlines slept until
+
+uint64_t fake_now() { return g_fake_now; }
+void fake_sleep_until(uint64_t deadline) {
+    g_sleeps.push_back(deadline);
+    if (deadline > g_fake_now) g_fake_now = deadline;
+}
+
+class FakeClock : public ::testing::Test {
+protected:
+    void SetUp() override {
+        settings_clear();
+        ff_register_settings();
+        ff_reset();
+        unsetenv("PORT_TURBO");
+        g_fake_now = 1'000'000'000;
+        g_sleeps.clear();
+        pacing_set_clock_for_tests(fake_now, fake_sleep_until);
+    }
+    void TearDown() override {
+        pacing_set_clock_for_tests(nullptr, nullptr);
+        ff_reset();
+        unsetenv("PORT_TURBO");
+    }
+};
+
+}  // namespace
+
+TEST(RetraceSchedule, StepsForEveryPositionAgainstTheDeadline) {
+    const uint64_t p = kRetraceNs;
+    struct Case {
+        const char* what;
+        uint64_t now, deadline;
+        RetraceStep expected;
+    } cases[] = {
+        {"no schedule starts one a period ahead", 1000, 0, {1000 + p, 1000 + 2 * p}},
+        {"early waits for the deadline", 1000, 5000, {5000, 5000 + p}},
+        {"exactly on time does not wait", 5000, 5000, {0, 5000 + p}},
+        {"10 ms late keeps the schedule", 5000 + 10'000'000, 5000, {0, 5000 + p}},
+        {"just under the restart limit catches up", 5000 + kRetraceRestartNs - 1, 5000, {0, 5000 + p}},
+        {"at the restart limit restarts", 5000 + kRetraceRestartNs, 5000, {0, 5000 + kRetraceRestartNs + p}},
+        {"70 ms late restarts from now", 5000 + 70'000'000, 5000, {0, 5000 + 70'000'000 + p}},
+    };
+    for (const Case& c : cases) {
+        RetraceStep step = retrace_schedule_step(c.now, c.deadline, p);
+        EXPECT_EQ(step.wait_until, c.expected.wait_until) << c.what;
+        EXPECT_EQ(step.next_deadline, c.expected.next_deadline) << c.what;
+    }
+}
+
+TEST(RetraceSchedule, PeriodUnderEachFastForwardSpeed) {
+    struct Case {
+        int32_t speed;
+        uint64_t period;
+    } cases[] = {{1, 16'666'666}, {2, 8'333'333}, {4, 4'166'666}, {8, 2'083'333},
+                 {16'666'666, 1},  {16'666'667, 0}, {0, 0},         {-1, 0}};
+    for (const Case& c : cases) EXPECT_EQ(retrace_period_for_speed(c.speed), c.period) << c.speed;
+}
+
+TEST(RetraceSchedule, TurboSwitchTexts) {
+    struct Case {
+        const char* text;
+        bool on;
+    } cases[] = {{nullptr, false}, {"", false}, {"0", false}, {"00", false}, {"1", true}, {"yes", true}, {"x0", true}};
+    for (const Case& c : cases) EXPECT_EQ(turbo_text_on(c.text), c.on) << (c.text ? c.text : "(unset)");
+}
+
+TEST_F(FakeClock, WaitsKeepTheScheduleWhenLateAndRestartWhenFarBehind) {
+    const uint64_t start = g_fake_now;
+    VIRetraceWait();  // starts the schedule and waits one period
+    ASSERT_EQ(g_sleeps.size(), 1u);
+    EXPECT_EQ(g_sleeps[0], start + kRetraceNs);
+    EXPECT_EQ(VIRetraceCount(), 1u);
+
+    // 10 ms late: no sleep, and the next deadline stays on the old grid, already behind.
+    g_fake_now = start + 2 * kRetraceNs + 10'000'000;
+    VIRetraceWait();
+    EXPECT_EQ(g_sleeps.size(), 1u);
+    g_fake_now += 10'000'000;  // the game is still behind: start + 3 periods has passed
+    VIRetraceWait();
+    EXPECT_EQ(g_sleeps.size(), 1u);
+    VIRetraceWait();  // start + 4 periods lies ahead: sleeps to it
+    ASSERT_EQ(g_sleeps.size(), 2u);
+    EXPECT_EQ(g_sleeps[1], start + 4 * kRetraceNs);
+
+    // 70 ms late: the schedule restarts from now.
+    g_fake_now += 70'000'000 + kRetraceNs;
+    const uint64_t late = g_fake_now;
+    VIRetraceWait();
+    VIRetraceWait();
+    ASSERT_EQ(g_sleeps.size(), 3u);
+    EXPECT_EQ(g_sleeps[2], late + kRetraceNs);
+    EXPECT_EQ(VIRetraceCount(), 6u);
+}
+
+TEST_F(FakeClock, ResyncStartsANewScheduleFromTheNextWait) {
+    VIRetraceWait();
+    g_fake_now += 500'000'000;  // a long pause
+    VIRetraceResync();
+    const uint64_t resumed = g_fake_now;
+    VIRetraceWait();
+    ASSERT_EQ(g_sleeps.size(), 2u);
+    EXPECT_EQ(g_sleeps[1], resumed + kRetraceNs);
+}
+
+TEST_F(FakeClock, FastForwardShortensThePeriodAndTurboSkipsTheWait) {
+    settings_set_int("ff.speed", 4);
+    ff_force(1);
+    ASSERT_EQ(ff_begin_frame(0), kFrameKindSilent);
+    EXPECT_EQ(VIRetracePeriod(), 4'166'666u);
+    const uint64_t start = g_fake_now;
+    VIRetraceWait();
+    VIRetraceWait();
+    ASSERT_EQ(g_sleeps.size(), 2u);
+    EXPECT_EQ(g_sleeps[1], start + 2 * 4'166'666u);
+
+    setenv("PORT_TURBO", "yes", 1);
+    pacing_set_clock_for_tests(fake_now, fake_sleep_until);  // forgets the cached answer
+    g_sleeps.clear();
+    for (int i = 0; i < 5; ++i) VIRetraceWait();
+    EXPECT_TRUE(g_sleeps.empty());
+    EXPECT_EQ(VIRetraceCount(), 5u);
+}
+
+namespace {
+std::vector<uint32_t> g_callback_counts;
+void pre_callback(uint32_t count) { g_callback_counts.push_back(count); }
+void post_callback(uint32_t count) { g_callback_counts.push_back(count + 1000); }
+}  // namespace
+
+TEST_F(FakeClock, RetraceCallbacksRunPreThenPostWithTheNewCount) {
+    g_callback_counts.clear();
+    EXPECT_EQ(VISetPreRetraceCallback(pre_callback), nullptr);
+    EXPECT_EQ(VISetPostRetraceCallback(post_callback), nullptr);
+    VIRetraceWait();
+    VIRetraceWait();
+    EXPECT_EQ(VISetPreRetraceCallback(nullptr), pre_callback);
+    EXPECT_EQ(VISetPostRetraceCallback(nullptr), post_callback);
+    EXPECT_EQ(g_callback_counts, (std::vector<uint32_t>{1, 1001, 2, 1002}));
+}
+
+TEST_F(FakeClock, GameRetraceWaitTakesTheTicksInterval) {
+    GameState& game = game_state();
+    const uint8_t saved = game.frame_interval;
+    game.frame_interval = 2;
+    EXPECT_EQ(game_retrace_wait(VIRetraceCount()), 2u);
+    // A tick that already took longer than its interval waits one retrace only.
+    const uint32_t start = VIRetraceCount();
+    VIRetraceWait();
+    VIRetraceWait();
+    VIRetraceWait();
+    EXPECT_EQ(game_retrace_wait(start), 4u);
+    game.frame_interval = saved;
+}
+
+TEST(PortSleep, ReturnsAtOnceForAPastDeadlineAndNeverBeforeAFutureOne) {
+    uint64_t now = port_now_ns();
+    port_sleep_until(now - 1'000'000);
+    port_sleep_until(0);
+    uint64_t deadline = port_now_ns() + 3'000'000;  // crosses both the sleep and the spin stretch
+    port_sleep_until(deadline);
+    EXPECT_GE(port_now_ns(), deadline);
+}

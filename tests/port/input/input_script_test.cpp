@@ -1,0 +1,60 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "port/src/input/input_script.h"
+
+namespace {
+
+TEST(InputScript, ParsesEventsWithHoldsAndLimits) {
+    char error[160];
+    ASSERT_EQ(input_script_parse("2:START/2,5:a+up/3,9:LX=300+CY=-50/2,12:L+TR=-5,,3:,20:MX=500+MY=1200+MW=99+M2",
+                                 error, sizeof error),
+              0)
+        << error;
+    const auto& events = input_script_events();
+    ASSERT_EQ(input_script_event_count(), 6) << "empty items are skipped";
+    EXPECT_EQ(events[0].start_frame, 2);
+    EXPECT_EQ(events[0].end_frame, 4);
+    EXPECT_EQ(events[0].buttons, 0x1000);
+    EXPECT_EQ(events[1].buttons, 0x0100 | 0x0008) << "names ignore case";
+    EXPECT_EQ(events[1].end_frame, 8);
+    EXPECT_EQ(events[2].stick_x, 127);
+    EXPECT_EQ(events[2].cstick_y, -50);
+    EXPECT_EQ(events[3].buttons, 0x0040);
+    EXPECT_EQ(events[3].trigger_r, 0);
+    EXPECT_EQ(events[3].end_frame, 16) << "the default hold is four frames";
+    EXPECT_EQ(events[4].buttons, 0);
+    EXPECT_EQ(events[5].mx, 500);
+    EXPECT_EQ(events[5].my, 1000);
+    EXPECT_EQ(events[5].wheel, 20);
+    EXPECT_EQ(events[5].mouse_buttons, 2);
+}
+
+TEST(InputScript, RefusesBadItemsWithTheirText) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"10:SELECT", "input script: unknown button \"SELECT\""},
+        {"5:A/0", "input script: hold must be at least one frame in \"5\""},
+        {"5:FOO=3", "input script: unknown analog input \"FOO=3\""},
+        {"A", "input script: expected FRAME:INPUTS in \"A\""},
+        {"-3:A", "input script: negative frame in \"-3\""},
+        {"4:MX=3", "input script: MX and MY go together in \"4\""},
+        {"4:ABCDEFGHIJKLMNOP", "input script: bad input \"ABCDEFGHIJKLMNOP\""},
+        {"1:A," + std::string(128, 'B'), "input script: item too long: \"" + std::string(128, 'B') + "\""},
+    };
+    for (const auto& [text, expected] : cases) {
+        char error[400];
+        EXPECT_EQ(input_script_parse(text.c_str(), error, sizeof error), -1) << text;
+        EXPECT_EQ(std::string(error), expected);
+    }
+    std::string many;
+    for (int i = 0; i < 1025; ++i) many += std::to_string(i) + ":A,";
+    char error[160];
+    EXPECT_EQ(input_script_parse(many.c_str(), error, sizeof error), -1);
+    EXPECT_STREQ(error, "input script: too many events (limit 1024)");
+    EXPECT_EQ(input_script_event_count(), 1024) << "events before the failing item stay";
+    EXPECT_EQ(input_script_parse("", error, sizeof error), 0);
+    EXPECT_EQ(input_script_event_count(), 0);
+}
+
+}  // namespace

@@ -1,0 +1,196 @@
+// The debug menu's first-scene choice, the boot patch in main.dol, and the
+// requests of the settings menu carried out against the game's scene state.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "port/src/menu/debug_menu_boot.h"
+#include "port/src/disc/dol_image.h"
+#include "port/core/src/game/game_core.h"
+#include "port/src/settings/settings.h"
+#include "tests/support/run_program.h"
+
+namespace {
+
+void put_be32(std::vector<uint8_t>& image, size_t at, uint32_t value) {
+    for (int i = 0; i < 4; ++i) image[at + i] = static_cast<uint8_t>(value >> (24 - 8 * i));
+}
+
+// A main.dol with one text section (index 0) and one data section (index 7).
+std::vector<uint8_t> dol_image(uint32_t text_address, uint32_t text_bytes) {
+    std::vector<uint8_t> image(0x100 + text_bytes + 0x40, 0);
+    put_be32(image, 0x00, 0x100);            // text 0 offset
+    put_be32(image, 0x48, text_address);     // its address
+    put_be32(image, 0x90, text_bytes);       // its size
+    put_be32(image, 0x1C, 0x100 + text_bytes);  // data 0 (section 7) offset
+    put_be32(image, 0x64, 0x80400000);
+    put_be32(image, 0xAC, 0x40);
+    return image;
+}
+
+class DebugMenu : public ::testing::Test {
+protected:
+    void SetUp() override {
+        settings_clear();
+        debug_menu_register_settings();
+        debug_menu_request(kDebugMenuNone);
+        game_state() = GameState{};
+        game_fade_layer(0) = FadeLayer{{}, 1};
+        game_fade_layer(1) = FadeLayer{{}, 1};
+    }
+
+    // An idle game showing scene at depth.
+    static void show(int32_t scene, uint8_t depth) {
+        GameState& game = game_state();
+        game.scene = static_cast<uint8_t>(scene);
+        game.stack_depth = depth;
+        game.scene_stack[depth] = static_cast<uint8_t>(scene);
+        game.scene_change_countdown = 0;
+        game.requested_scene = 0;
+        game.requested_depth_change = 0;
+    }
+
+    std::string printed(const std::function<void()>& f) {
+        const std::string path = dir_.file("out.txt");
+        std::fflush(stdout);
+        const int saved = dup(1);
+        FILE* out = std::fopen(path.c_str(), "w");
+        dup2(fileno(out), 1);
+        f();
+        std::fflush(stdout);
+        dup2(saved, 1);
+        close(saved);
+        std::fclose(out);
+        return test_support::read_text_file(path);
+    }
+
+    test_support::TempDir dir_;
+};
+
+TEST_F(DebugMenu, FirstSceneIsTheTitleUnlessTheSettingAsksForTheMenu) {
+    EXPECT_EQ(printed([] { debug_menu_first_scene(8, 0); }), "");
+    EXPECT_EQ(game_state().requested_scene, 8);
+    EXPECT_EQ(printed([] { debug_menu_first_scene(5, 1); }), "");  // not the first title: as asked
+    EXPECT_EQ(game_state().requested_scene, 5);
+    EXPECT_EQ(game_state().requested_depth_change, 1);
+
+    char error[200];
+    ASSERT_TRUE(settings_set_from_text("dev.debug_menu_boot", "true", SettingSource::CommandLine, error, sizeof error));
+    EXPECT_EQ(printed([] { debug_menu_first_scene(8, 0); }),
+              "[port] debug menu: starting in scene -1 instead of the title (dev.debug_menu_boot)\n");
+    EXPECT_EQ(game_state().requested_scene, kSceneNone);
+    EXPECT_EQ(game_state().scene, kSceneChangePending);
+    EXPECT_EQ(printed([] { debug_menu_first_scene(8, 1); }), "");
+    EXPECT_EQ(game_state().requested_scene, 8);
+}
+
+TEST_F(DebugMenu, BootPatchInMainDol) {
+    std::vector<uint8_t> image = dol_image(0x80003100, 0x100000);
+    const size_t at = 0x100 + (0x8008F6FC - 0x80003100);
+    EXPECT_EQ(dol_image_has_debug_boot_patch(image.data(), image.size()), 0);
+    const uint8_t patch[4] = {0x38, 0x60, 0xFF, 0xFF};
+    std::memcpy(&image[at], patch, 4);
+    EXPECT_EQ(dol_image_has_debug_boot_patch(image.data(), image.size()), 1);
+    EXPECT_EQ(dol_image_has_debug_boot_patch(nullptr, 0), 0);
+    EXPECT_EQ(dol_image_has_debug_boot_patch(image.data(), 0x80), 0);  // no whole header
+    // A section that claims bytes past the image's end maps nothing.
+    std::vector<uint8_t> cut(image.begin(), image.begin() + static_cast<long>(at) + 2);
+    EXPECT_EQ(dol_image_has_debug_boot_patch(cut.data(), cut.size()), 0);
+    // The address outside every section.
+    std::vector<uint8_t> small = dol_image(0x80003100, 0x1000);
+    EXPECT_EQ(dol_address_to_pointer(small.data(), small.size(), 0x8008F6FC, 4), nullptr);
+    EXPECT_EQ(dol_address_to_pointer(small.data(), small.size(), 0x80003100 + 0xFFE, 4), nullptr);  // straddles the end
+    EXPECT_EQ(dol_address_to_pointer(small.data(), small.size(), 0x80400010, 4), small.data() + 0x100 + 0x1000 + 0x10);
+    // No disc is open here, so the game's first scene is the title.
+    EXPECT_EQ(dol_has_debug_boot_patch(), 0);
+}
+
+TEST_F(DebugMenu, ForcedSceneChanges) {
+    struct Case {
+        int32_t target;
+        uint8_t scene;
+        uint8_t fade_flags;
+        int result;
+    } cases[] = {
+        {-1, 8, 1, 1},   {-1, 254, 1, 0}, {-1, 255, 1, 0}, {8, 0, 1, 1},
+        {8, 255, 1, 1},  {8, 8, 1, 0},    {8, 5, 1, 0},    {-1, 6, 0, 0},  // fade 0 not idle
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        game_state().scene = c.scene;
+        game_state().requested_depth_change = 3;
+        game_fade_layer(0).flags = static_cast<uint8_t>(c.fade_flags | 0xF0);
+        EXPECT_EQ(debug_menu_force_scene(c.target), c.result) << c.target << " from " << int(c.scene);
+        if (c.result == 1) {
+            const uint8_t start[8] = {0x00, 0x00, 0x00, 0xFF, 0x01, 0x00, 0x00, 0x3C};
+            EXPECT_EQ(std::memcmp(game_fade_layer(0).head, start, 8), 0);
+            EXPECT_EQ(game_fade_layer(0).flags, 0xF0);
+            EXPECT_EQ(game_state().scene, kSceneChangePending);
+            EXPECT_EQ(game_state().requested_scene, static_cast<uint8_t>(c.target));
+            EXPECT_EQ(game_state().requested_depth_change, 0);
+        } else {
+            EXPECT_EQ(game_state().scene, c.scene);
+        }
+    }
+}
+
+TEST_F(DebugMenu, OpenWaitsForAnIdleGameAndNeverOpensInBattle) {
+    show(6, 1);
+    game_state().scene_change_countdown = 20;  // a fade runs
+    debug_menu_request(kDebugMenuOpen);
+    EXPECT_EQ(printed([] { debug_menu_frame(10); }), "");
+    EXPECT_EQ(debug_menu_pending_request(), kDebugMenuOpen);
+    game_state().scene_change_countdown = 0;
+    EXPECT_EQ(printed([] { debug_menu_frame(11); }), "[port] debug menu: frame 11, opening on top of scene 6 (depth 1)\n");
+    EXPECT_EQ(debug_menu_pending_request(), kDebugMenuNone);
+    EXPECT_EQ(game_state().requested_scene, kSceneNone);
+    EXPECT_EQ(game_state().requested_depth_change, 1);
+
+    show(3, 1);
+    debug_menu_request(kDebugMenuOpen);
+    for (int32_t n = 0; n < 3; ++n) EXPECT_EQ(printed([n] { debug_menu_frame(n); }), "");
+    EXPECT_EQ(debug_menu_pending_request(), kDebugMenuOpen);
+
+    show(-1, 0);  // already in the menu: the request is done
+    debug_menu_frame(4);
+    EXPECT_EQ(debug_menu_pending_request(), kDebugMenuNone);
+}
+
+TEST_F(DebugMenu, LeaveAndConsoleCheats) {
+    show(-1, 1);
+    game_state().scene_stack[0] = 5;
+    debug_menu_request(kDebugMenuLeave);
+    EXPECT_EQ(printed([] { debug_menu_frame(30); }), "[port] debug menu: frame 30, leaving scene -1 (pop to 5)\n");
+    EXPECT_EQ(game_state().requested_scene, 5);
+    EXPECT_EQ(game_state().requested_depth_change, -1);
+    EXPECT_EQ(debug_menu_pending_request(), kDebugMenuNone);
+
+    show(-1, 0);
+    debug_menu_request(kDebugMenuLeave);
+    EXPECT_EQ(printed([] { debug_menu_frame(31); }),
+              "[port] debug menu: frame 31, leaving scene -1 for the title (bottom of the stack)\n");
+    EXPECT_EQ(game_state().requested_scene, 8);
+
+    show(6, 0);  // leaving when not in the menu: dropped once the game is idle
+    debug_menu_request(kDebugMenuLeave);
+    EXPECT_EQ(printed([] { debug_menu_frame(32); }), "");
+    EXPECT_EQ(debug_menu_pending_request(), kDebugMenuNone);
+
+    show(8, 0);  // the title runs: replacing it by the title is refused every tick
+    debug_menu_request(kDebugMenuReplaceByTitle);
+    EXPECT_EQ(printed([] { debug_menu_frame(33); debug_menu_frame(34); }), "");
+    EXPECT_EQ(debug_menu_pending_request(), kDebugMenuReplaceByTitle);
+
+    debug_menu_request(kDebugMenuReplaceByMenu);
+    EXPECT_EQ(printed([] { debug_menu_frame(35); }),
+              "[port] debug menu: frame 35, console cheat: scene 8 replaced by -1 (depth 0)\n");
+    EXPECT_EQ(debug_menu_pending_request(), kDebugMenuNone);
+    EXPECT_EQ(game_state().requested_scene, kSceneNone);
+}
+
+}  // namespace

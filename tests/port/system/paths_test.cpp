@@ -1,0 +1,132 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "port/src/system/paths.h"
+#include "tests/support/run_program.h"
+
+using test_support::TempDir;
+using test_support::write_text_file;
+
+namespace {
+
+class Paths : public ::testing::Test {
+protected:
+    void SetUp() override {
+        for (const char* name : kVariables) unsetenv(name);
+        paths_reset();
+    }
+    void TearDown() override {
+        for (const char* name : kVariables) unsetenv(name);
+        paths_reset();
+    }
+    static constexpr const char* kVariables[] = {"PORT_DATA_DIR", "PORT_USER_DIR", "PORT_CACHE_DIR"};
+    TempDir dir_;
+};
+
+bool folder_is_empty(const std::string& path) {
+    return std::filesystem::is_empty(path);
+}
+
+TEST_F(Paths, WritableProgramFolderIsPortable) {
+    std::string program = dir_.path();  // no trailing separator: one is added
+    paths_decide(program.c_str(), nullptr);
+    EXPECT_EQ(paths_mode(), kPathsPortable);
+    EXPECT_STREQ(paths_mode_name(), "portable");
+    EXPECT_EQ(std::string(paths_root()), program + "/");
+    EXPECT_EQ(std::string(paths_user_folder()), program + "/user/");
+    EXPECT_EQ(std::string(paths_cache_folder()), program + "/cache/");
+    EXPECT_EQ(std::string(paths_crash_folder()), program + "/crash");
+    EXPECT_FALSE(paths_per_user_default());
+    EXPECT_TRUE(folder_is_empty(program)) << "the write test leaves nothing behind";
+}
+
+TEST_F(Paths, UnwritableProgramFolderMovesToThePerUserFolder) {
+    std::string user = dir_.file("per-user");
+    setenv("PORT_USER_DIR", user.c_str(), 1);
+    std::string missing = dir_.file("gone");  // a folder that cannot be written
+    paths_decide(missing.c_str(), nullptr);
+    EXPECT_EQ(paths_mode(), kPathsPerUser);
+    EXPECT_EQ(std::string(paths_root()), user + "/");
+    EXPECT_TRUE(paths_per_user_default());
+    EXPECT_EQ(std::string(paths_user_folder()), user + "/");
+    EXPECT_EQ(std::string(paths_cache_folder()), user + "/");
+
+    char error[1300] = {};
+    ASSERT_EQ(paths_init(error, sizeof error), 1);
+    EXPECT_TRUE(std::filesystem::is_directory(user)) << "start-up prepares the per-user folder";
+    EXPECT_FALSE(std::filesystem::exists(missing));
+}
+
+TEST_F(Paths, DataFolderIsCreatedAndTested) {
+    std::string data = dir_.file("a/b/data");
+    paths_decide(nullptr, data.c_str());
+    EXPECT_EQ(paths_mode(), kPathsDataDir);
+    EXPECT_EQ(std::string(paths_root()), data + "/");
+    EXPECT_FALSE(std::filesystem::exists(data)) << "deciding creates nothing";
+    char error[1300] = {};
+    ASSERT_EQ(paths_init(error, sizeof error), 1) << error;
+    EXPECT_TRUE(std::filesystem::is_directory(data));
+    EXPECT_TRUE(folder_is_empty(data));
+}
+
+TEST_F(Paths, DataFolderBelowAFileFails) {
+    write_text_file(dir_.file("file"), "x");
+    std::string data = dir_.file("file/data");
+    paths_set_data_dir(data.c_str());
+    char error[1300] = {};
+    EXPECT_EQ(paths_init(error, sizeof error), 0);
+    EXPECT_EQ(std::string(error),
+              "The data folder " + data + "/ cannot be made or written to (--data-dir / PORT_DATA_DIR).");
+}
+
+TEST_F(Paths, DataFolderComesFromTheOptionThenTheEnvironment) {
+    setenv("PORT_DATA_DIR", "/from/env", 1);
+    EXPECT_STREQ(paths_data_dir_setting(), "/from/env");
+    paths_set_data_dir("/from/option");
+    EXPECT_STREQ(paths_data_dir_setting(), "/from/option");
+    EXPECT_STREQ(paths_root(), "/from/option/");
+    paths_set_data_dir(nullptr);
+    EXPECT_STREQ(paths_root(), "/from/env/") << "setting the override again decides again";
+}
+
+TEST_F(Paths, FoldersFollowTheRootsSeparatorAndOverrides) {
+    struct Case {
+        const char* data;
+        const char* cache_dir;
+        const char* cache_env;
+        const char* user;
+        const char* cache;
+        const char* default_cache;  // where the disc hash cache stays whatever is given
+    };
+    const Case cases[] = {
+        {"D:\\games\\", nullptr, nullptr, "D:\\games\\user\\", "D:\\games\\cache\\", "D:\\games\\cache\\"},
+        {"/games/", nullptr, nullptr, "/games/user/", "/games/cache/", "/games/cache/"},
+        {"/games", "C:\\x\\shaders", nullptr, "/games/user/", "C:\\x\\shaders/", "/games/cache/"},
+        {"/games", "/fast/cache/", "/env/cache", "/games/user/", "/fast/cache/", "/games/cache/"},
+        {"/games", nullptr, "/env/cache", "/games/user/", "/env/cache/", "/games/cache/"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.data);
+        paths_reset();
+        if (c.cache_env) setenv("PORT_CACHE_DIR", c.cache_env, 1);
+        else unsetenv("PORT_CACHE_DIR");
+        paths_decide(nullptr, c.data);
+        if (c.cache_dir) paths_set_cache_dir(c.cache_dir);
+        EXPECT_STREQ(paths_user_folder(), c.user);
+        EXPECT_STREQ(paths_cache_folder(), c.cache);
+        EXPECT_EQ(paths_cache_dir_given(), c.cache_dir || c.cache_env);
+        EXPECT_STREQ(paths_default_cache_folder(), c.default_cache);
+    }
+}
+
+TEST_F(Paths, WriteTestFailsOnMissingFolders) {
+    EXPECT_FALSE(paths_write_test(""));
+    EXPECT_FALSE(paths_write_test(dir_.file("missing").c_str()));
+    EXPECT_TRUE(paths_write_test((dir_.path() + "/").c_str()));
+    EXPECT_TRUE(folder_is_empty(dir_.path()));
+}
+
+}  // namespace
