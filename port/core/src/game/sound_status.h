@@ -1,8 +1,7 @@
 #pragma once
 // The sound interface and the movie player as the frame loop sees them: the disc
-// error's pause, the movie override and the counters of the status line. The game's
-// sound driver and the movie player are not in this build, so the counters stay 0
-// and no movie plays. Main thread only.
+// error's pause, the movie override and the counters of the status line. The
+// counters stay 0 and no movie plays. Main thread only.
 #include <cstdint>
 
 #include "platform/audio/ax.h"  // the AX counters of the status line
