@@ -11,6 +11,7 @@ find_package(PNG REQUIRED)
 find_package(JPEG REQUIRED)  # the reference decoder of the movie tests
 find_package(X11 REQUIRED)
 find_package(SQLite3 REQUIRED)
+find_package(OpenSSL REQUIRED COMPONENTS Crypto)
 find_package(BZip2 REQUIRED)
 find_package(LibLZMA REQUIRED)
 find_package(Freetype REQUIRED)

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-// The game's OS layer, where the player's callback goes, is not in this build.
+// The player's callback is kept here: nothing in the game's OS layer takes it.
 void movie_install_hook() {}
 
 int port_set_movie_file(const char* path) {
