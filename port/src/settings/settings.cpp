@@ -68,6 +68,12 @@ SettingSlot* find_slot(const char* key) {
     return nullptr;
 }
 
+PendingSetting* find_pending(const char* key) {
+    for (size_t i = 0; i < g_pending_count; ++i)
+        if (std::strcmp(g_pending[i].key, key) == 0) return &g_pending[i];
+    return nullptr;
+}
+
 SettingSlot* find_slot_warn(const char* key) {
     SettingSlot* slot = find_slot(key);
     if (!slot && g_unknown_warnings < kMaxUnknownWarnings) {
@@ -202,7 +208,9 @@ void settings_register(const SettingDesc* desc) {
         } else {
             std::fprintf(stderr, "[settings] %s: %s (using the default)\n", settings_file_path(), error);
         }
-        g_pending[i] = g_pending[--g_pending_count];
+        // Kept in file order, so that what is left is saved as it was read.
+        std::memmove(&g_pending[i], &g_pending[i + 1], (g_pending_count - i - 1) * sizeof g_pending[0]);
+        --g_pending_count;
         break;
     }
     ++g_generation;
@@ -453,10 +461,15 @@ int settings_load() {
             char error[kOwnErrorBytes];
             if (!settings_set_from_text(key.c_str(), value.c_str(), SettingSource::File, error, sizeof error))
                 std::fprintf(stderr, "[settings] %s:%d: %s\n", path, line_number, error);
-        } else if (g_pending_count < kMaxPendingSettings) {
-            PendingSetting& p = g_pending[g_pending_count++];
-            copy_text(p.key, sizeof p.key, key.c_str());
-            copy_text(p.value, sizeof p.value, value.c_str());
+        } else {
+            // A key of a module that registers later: as for the others, the
+            // last line of it wins and it is kept once.
+            PendingSetting* p = find_pending(key.c_str());
+            if (!p && g_pending_count < kMaxPendingSettings) {
+                p = &g_pending[g_pending_count++];
+                copy_text(p->key, sizeof p->key, key.c_str());
+            }
+            if (p) copy_text(p->value, sizeof p->value, value.c_str());
         }
     }
     std::fclose(f);
