@@ -164,9 +164,12 @@ void format_value(const SettingDesc* desc, const SettingValue& v, char* out, siz
         case SettingType::Int:
             std::snprintf(out, out_size, "%d", v.i);
             break;
-        case SettingType::Float:
+        case SettingType::Float: {
+            // The short form where it reads back to the same float, else enough digits that it does.
             std::snprintf(out, out_size, "%g", static_cast<double>(v.f));
+            if (std::strtof(out, nullptr) != v.f) std::snprintf(out, out_size, "%.9g", static_cast<double>(v.f));
             break;
+        }
         case SettingType::Choice:
             copy_text(out, out_size, (v.i >= 0 && v.i < choice_count(desc)) ? desc->choices[v.i] : "");
             break;
@@ -174,6 +177,17 @@ void format_value(const SettingDesc* desc, const SettingValue& v, char* out, siz
             copy_text(out, out_size, v.text);
             break;
     }
+}
+
+// A value the reader would change (spaces at either end, or a pair of quotes
+// around it that the reader strips) is written inside quotes, so that it reads
+// back as it was.
+void write_line(FILE* f, const char* key, const char* value) {
+    const size_t length = std::strlen(value);
+    const bool quoted = length > 0 && (std::isspace(static_cast<unsigned char>(value[0])) ||
+                                       std::isspace(static_cast<unsigned char>(value[length - 1])) ||
+                                       (length >= 2 && value[0] == '"' && value[length - 1] == '"'));
+    std::fprintf(f, quoted ? "%s = \"%s\"\n" : "%s = %s\n", key, value);
 }
 
 std::string trim(const char* text) {
@@ -520,11 +534,11 @@ int settings_save() {
             std::fputs("\n", f);
         }
         format_value(d, g_slots[i].to_save, value_text, sizeof value_text);
-        std::fprintf(f, "%s = %s\n", d->key, value_text);
+        write_line(f, d->key, value_text);
     }
     if (g_pending_count > 0) {
         std::fputs("\n# settings of modules that did not register in this run\n", f);
-        for (size_t i = 0; i < g_pending_count; ++i) std::fprintf(f, "%s = %s\n", g_pending[i].key, g_pending[i].value);
+        for (size_t i = 0; i < g_pending_count; ++i) write_line(f, g_pending[i].key, g_pending[i].value);
     }
 
     bool ok = std::fflush(f) == 0 && fsync(fileno(f)) == 0;

@@ -219,6 +219,38 @@ TEST_F(Settings, ARepeatedKeyOfALateModuleTakesItsLastLineAndIsSavedOnce) {
     EXPECT_EQ(text.find("late.a", text.find("late.a") + 1), std::string::npos) << text;
 }
 
+// What a save writes reads back to the same values: text with spaces at its
+// ends or inside quotes, and floats that the short form would round.
+TEST_F(Settings, SavedValuesReadBackUnchanged) {
+    static const SettingDesc kValues[] = {{.key = "v.text", .type = SettingType::Text},
+                                          {.key = "v.float", .type = SettingType::Float, .float_min = 1,
+                                           .float_max = 0}};
+    static const SettingDesc kLate = {.key = "v.late", .type = SettingType::Text};
+    struct Case {
+        const char* text;
+        float number;
+    } cases[] = {{" padded ", 1.2345678f}, {"\"quoted\"", 0.1f}, {"\"", 1e-7f}, {"plain", 1.5f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        settings_clear();
+        settings_set_file_path(ini().c_str());
+        for (const auto& d : kValues) settings_register(&d);
+        write_text_file(ini(), std::string("v.late = \"") + c.text + "\"\n");
+        settings_load();
+        settings_set_string("v.text", c.text);
+        settings_set_float("v.float", c.number);
+        ASSERT_EQ(settings_save(), 1);
+        settings_clear();
+        settings_set_file_path(ini().c_str());
+        for (const auto& d : kValues) settings_register(&d);
+        settings_load();
+        settings_register(&kLate);
+        EXPECT_STREQ(settings_get_string("v.text"), c.text);
+        EXPECT_STREQ(settings_get_string("v.late"), c.text);
+        EXPECT_EQ(settings_get_float("v.float"), c.number);
+    }
+}
+
 TEST_F(Settings, RunOnlySourcesAreNeverWrittenBack) {
     display_register_settings();
     write_text_file(ini(), "display.width = 1024\ndisplay.height = 768\n");
