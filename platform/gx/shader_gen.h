@@ -29,6 +29,16 @@ struct PipelineVariant {
 };
 static_assert(sizeof(PipelineVariant) == 4);
 
+// Size of the draw's immediate block (struct Immediate).
+inline constexpr uint32_t kImmediateBytes = 64;
+
+// Whether the device takes kImmediateBytes of immediate data (set once at
+// start, before the first generation; true until then). Without it, modules
+// declare the block as a uniform at group 1, binding 1 instead, which the
+// draw binds with its own dynamic offset.
+void set_immediate_data_supported(bool supported);
+bool immediate_data_supported();
+
 // Colour attachment index of the last scene-normals attachment, -1 for none.
 int32_t normal_location_of(const gfx::RenderTargetLayout& layout);
 
