@@ -324,10 +324,11 @@ void gen_lighting(ShaderGen& g) {
         if (!(g.layout.channels_used & (1u << i))) continue;
         const ChannelDesc& color = s.channels[i];
         const ChannelDesc& alpha = s.channels[i + 2];
-        if (color.lighting == 1 && color.amb_src == 0) g.add(kSlotUniforms, fmt::format("cc{}_amb: vec4f,", i));
-        if (color.mat_src == 0) g.add(kSlotUniforms, fmt::format("cc{}_mat: vec4f,", i));
-        if (alpha.lighting == 1 && alpha.amb_src == 0) g.add(kSlotUniforms, fmt::format("cc{}a_amb: vec4f,", i));
-        if (alpha.mat_src == 0) g.add(kSlotUniforms, fmt::format("cc{}a_mat: vec4f,", i));
+        const uint32_t members = g.layout.channel_members >> (4 * i);
+        if (members & 1) g.add(kSlotUniforms, fmt::format("cc{}_amb: vec4f,", i));
+        if (members & 2) g.add(kSlotUniforms, fmt::format("cc{}_mat: vec4f,", i));
+        if (members & 4) g.add(kSlotUniforms, fmt::format("cc{}a_amb: vec4f,", i));
+        if (members & 8) g.add(kSlotUniforms, fmt::format("cc{}a_mat: vec4f,", i));
         g.add(kSlotVertexOutput, fmt::format("@location({}) cc{}: vec4f,", g.next_location++, i));
         g.add(kSlotFsLocals, fmt::format("var rast{0} = in.cc{0};", i));
         g.slots[kSlotVsBody2] += build_lighting(g, color, i, false);

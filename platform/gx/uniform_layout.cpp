@@ -170,17 +170,19 @@ UniformLayout compute_uniform_layout(const ShaderSection& sec) {
     }
 
     size += 16 * std::popcount(l.tevregs_loaded);
-    uint32_t channel_members = 0;
     for (uint32_t i = 0; i < 2; ++i) {
         if (!(l.channels_used & (1u << i))) continue;
         const ChannelDesc& color = sec.channels[i];
         const ChannelDesc& alpha = sec.channels[i + 2];
         if (channel_half_lit(color) || channel_half_lit(alpha)) l.flags |= kUniformLights;
-        channel_members += (channel_half_lit(color) && color.amb_src == 0) + (color.mat_src == 0) +
-                           (channel_half_lit(alpha) && alpha.amb_src == 0) + (alpha.mat_src == 0);
+        const bool present[4] = {channel_half_lit(color) && color.amb_src == 0, color.mat_src == 0,
+                                 channel_half_lit(alpha) && alpha.amb_src == 0, alpha.mat_src == 0};
+        for (uint32_t k = 0; k < 4; ++k) {
+            if (present[k]) l.channel_members |= 1u << (4 * i + k);
+        }
     }
     if (l.flags & kUniformLights) size += kLightsBytes;
-    size += 16 * channel_members;
+    size += 16 * std::popcount(l.channel_members);
     size += 16 * std::popcount(l.kcolors_used);
 
     for (uint32_t n = 0; n < 8; ++n) {
@@ -278,13 +280,11 @@ std::span<const uint8_t> fill_uniform_data(const UniformLayout& l, const Decoded
     }
 
     for (uint32_t i = 0; i < 2; ++i) {
-        if (!(l.channels_used & (1u << i))) continue;
-        const ColorChannel& color = s.channels[i];
-        const ColorChannel& alpha = s.channels[i + 2];
-        if (color.lighting == 1 && color.amb_src == 0) w.vec4(s.channel_colors[i].ambient);
-        if (color.mat_src == 0) w.vec4(s.channel_colors[i].material);
-        if (alpha.lighting == 1 && alpha.amb_src == 0) w.vec4(s.channel_colors[i + 2].ambient);
-        if (alpha.mat_src == 0) w.vec4(s.channel_colors[i + 2].material);
+        const uint32_t members = l.channel_members >> (4 * i);
+        if (members & 1) w.vec4(s.channel_colors[i].ambient);
+        if (members & 2) w.vec4(s.channel_colors[i].material);
+        if (members & 4) w.vec4(s.channel_colors[i + 2].ambient);
+        if (members & 8) w.vec4(s.channel_colors[i + 2].material);
     }
 
     for (uint32_t k = 0; k < 4; ++k) {

@@ -39,6 +39,10 @@ struct UniformLayout {
     uint32_t ind_stages_used = 0;
     uint32_t ind_texmaps = 0;
     uint32_t ind_mtx_used = 0;
+    // Channel members present: bit 4i + 0 "cc{i}_amb", + 1 "cc{i}_mat",
+    // + 2 "cc{i}a_amb", + 3 "cc{i}a_mat". The fill follows these bits, so the
+    // block always matches the declaration it was laid out for.
+    uint32_t channel_members = 0;
     uint32_t size = 0;  // bytes, rounded up to the uniform offset alignment
     uint8_t flags = 0;
 
