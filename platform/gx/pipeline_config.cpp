@@ -2,10 +2,7 @@
 
 #include <cstring>
 
-#include <xxhash.h>
-
 #include "platform/core/log.h"
-#include "platform/gfx/pipeline_types.h"
 #include "platform/gx/vertex_components.h"
 
 namespace platform::gx {
@@ -149,28 +146,3 @@ void populate_pipeline_config(PipelineConfig& config, uint8_t primitive, uint32_
 }
 
 }  // namespace platform::gx
-
-namespace platform::gfx {
-
-uint64_t compute_layout_hash(const RenderTargetLayout& layout) {
-    // The bytes a streaming hash would be fed, in one buffer.
-    uint8_t bytes[4 + 8 * 5 + 8];
-    size_t n = 0;
-    auto feed = [&](const void* data, size_t size) {
-        std::memcpy(bytes + n, data, size);
-        n += size;
-    };
-    feed(&layout.color_count, 4);
-    const uint32_t count = layout.color_count > 8 ? 8 : layout.color_count;
-    for (uint32_t i = 0; i < count; ++i) {
-        feed(&layout.colors[i].kind, 1);
-        feed(&layout.colors[i].format, 4);
-    }
-    feed(&layout.depth_format, 4);
-    feed(&layout.sample_count, 4);
-    return XXH3_64bits(bytes, n);
-}
-
-void update_layout_hash(RenderTargetLayout& layout) { layout.hash = compute_layout_hash(layout); }
-
-}  // namespace platform::gfx

@@ -16,6 +16,9 @@ namespace {
 
 std::atomic<bool> g_immediates{true};
 
+// The kind of a render target's scene-normals attachment.
+constexpr uint8_t kNormalsAttachment = 1;
+
 constexpr const char* kZeroColor = "vec4f(0.0, 0.0, 0.0, 0.0)";
 constexpr const char* kDefaultNormal = "vec3f(1.0, 0.0, 0.0)";
 
@@ -423,7 +426,7 @@ int32_t normal_location_of(const gfx::RenderTargetLayout& layout) {
     int32_t found = -1;
     const uint32_t count = layout.color_count > 8 ? 8 : layout.color_count;
     for (uint32_t i = 0; i < count; ++i) {
-        if (layout.colors[i].kind == gfx::kAttachmentNormals) found = static_cast<int32_t>(i);
+        if (layout.colors[i].kind == kNormalsAttachment) found = static_cast<int32_t>(i);
     }
     return found;
 }

@@ -266,8 +266,8 @@ TEST(GxShaderCompile, EveryConfigurationCompilesInEveryVariant) {
             for (int32_t normal_location : {-1, 1}) {
                 platform::gfx::RenderTargetLayout layout;
                 layout.color_count = normal_location == 1 ? 2 : 1;
-                layout.colors[0] = {platform::gfx::kAttachmentMain, {}, kColorFormat, 64, 64};
-                layout.colors[1] = {platform::gfx::kAttachmentNormals, {}, WGPUTextureFormat_RGB10A2Unorm, 64, 64};
+                layout.colors[0] = {0, {}, kColorFormat, 64, 64};
+                layout.colors[1] = {1, {}, WGPUTextureFormat_RGB10A2Unorm, 64, 64};
                 WGPUShaderModule module = nullptr;
                 const std::string module_error = gpu.validation_error_of(
                     [&] { module = platform::gx::build_shader_module(gpu.device(), s, layout, variant); });

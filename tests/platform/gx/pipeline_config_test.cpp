@@ -1,11 +1,9 @@
 // The pipeline configuration built from the decoded state: byte-exact
-// defaults, the vertex layout, fields that must not split pipelines, and the
-// render-target layout hash.
+// defaults, the vertex layout and fields that must not split pipelines.
 #include <gtest/gtest.h>
 
 #include <cstring>
 
-#include "platform/gfx/pipeline_types.h"
 #include "platform/gx/pipeline_config.h"
 
 namespace gx = platform::gx;
@@ -186,24 +184,6 @@ TEST(PipelineConfigDeathTest, InvalidVertexDescriptionsEndTheProcess) {
     s = position_and_colour();
     s.vtx_fmt[0][9] = {2, 4, 0};
     EXPECT_DEATH(populate(s), "comp_cnt_count: Unsupported attr/cnt");
-}
-
-TEST(RenderTargetLayout, HashCoversWhatPipelinesDependOn) {
-    platform::gfx::RenderTargetLayout a;
-    a.color_count = 1;
-    a.colors[0] = {0, {}, 18, 640, 480};
-    a.depth_format = 40;
-    platform::gfx::RenderTargetLayout b = a;
-    b.colors[0].width = 1280;  // the size is not hashed
-    b.colors[1].format = 24;   // nor attachments beyond the count
-    EXPECT_EQ(platform::gfx::compute_layout_hash(a), platform::gfx::compute_layout_hash(b));
-    b.colors[0].kind = 1;
-    EXPECT_NE(platform::gfx::compute_layout_hash(a), platform::gfx::compute_layout_hash(b));
-    b = a;
-    b.sample_count = 4;
-    EXPECT_NE(platform::gfx::compute_layout_hash(a), platform::gfx::compute_layout_hash(b));
-    platform::gfx::update_layout_hash(a);
-    EXPECT_EQ(a.hash, platform::gfx::compute_layout_hash(a));
 }
 
 }  // namespace
