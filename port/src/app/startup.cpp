@@ -17,6 +17,8 @@
 #include "port/src/crash/crash_handler.h"
 #include "port/src/disc/disc_choice.h"
 #include "port/src/disc/disc_verify.h"
+#include "port/src/display/display.h"
+#include "port/src/display/window_start.h"
 #include "port/src/settings/display_settings.h"
 #include "port/src/app/folder_report.h"
 #include "port/src/frame/game_run.h"
@@ -27,6 +29,8 @@
 #include "port/src/menu/menu_script.h"
 #include "port/src/settings/menu_settings.h"
 #include "port/src/system/paths.h"
+#include "port/src/system/relaunch.h"
+#include "port/src/disc/game_data.h"
 #include "port/src/app/phase.h"
 #include "port/src/settings/settings.h"
 #include "port/src/app/shader_message.h"
@@ -321,6 +325,7 @@ int port_main(int argc, char** argv) {
 
     // 17. The port's layers.
     crash_set_phase("starting the port's layers: display, input, mouse, settings menu, flight recorder");
+    display_apply_at_start();
 
     // 18. The disc.
     crash_set_phase("opening the disc image and reading the game data from its main.dol");
@@ -338,12 +343,20 @@ int port_main(int argc, char** argv) {
         return kExitStartFailed;
     }
 
-    // 19. The game run.
-    crash_set_phase("running the game: mods, OSInit, game_init, then the frame loop");
+    // 19. to 22. The game run.
+    crash_set_phase("running the game: mods, OSInit, game_init, then the frame loop (the game frame says how far it got)");
+    gamedata_init_once();
     OSInit();
     int result = port_run_game(&options);
+
+    // 23. Shutdown, in this order.
     crash_set_phase("shutting down after the game ended");
     disc_verify_stop();
+    if (!options.self_test) display_remember_window();
     platform_shutdown();
-    return result;
+    int relaunch = relaunch_run();
+
+    // 24. The run's own result wins; a failed relaunch after a normal run is a failure.
+    if (result != 0) return result;
+    return relaunch < 0 ? kExitStartFailed : kExitOk;
 }
