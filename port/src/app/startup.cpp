@@ -356,7 +356,11 @@ int port_main(int argc, char** argv) {
     platform_shutdown();
     int relaunch = relaunch_run();
 
-    // 24. The run's own result wins; a failed relaunch after a normal run is a failure.
-    if (result != 0) return result;
-    return relaunch < 0 ? kExitStartFailed : kExitOk;
+    // 24.
+    return port_exit_code(result, relaunch);
+}
+
+int port_exit_code(int run_result, int relaunch_result) {
+    if (run_result != 0) return run_result;
+    return relaunch_result < 0 ? kExitStartFailed : kExitOk;
 }
