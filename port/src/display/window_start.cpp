@@ -12,8 +12,6 @@ namespace {
 constexpr int kOffscreenMarginPixels = 64;
 
 int g_start_mode = -1;
-bool g_requested = false;
-int g_requested_x = -1, g_requested_y = -1;
 
 // Calls visit with the bounds of every current display (SDL's video started for the
 // query when it is not running yet); false when no display is known.
@@ -68,9 +66,6 @@ int window_start_mode() {
 
 int window_start_x(int x, int y, int fullscreen) {
     if (fullscreen || x < 0 || y < 0 || window_start_mode() == 0) return x;
-    g_requested = true;
-    g_requested_x = x;
-    g_requested_y = y;
     int right = 0;
     return desktop_right_edge(&right) ? right + kOffscreenMarginPixels : x;
 }
@@ -80,18 +75,14 @@ void window_apply_start_mode(SDL_Window* window) {
     if (mode == 2) {
         std::printf("[window] beyond the desktop at start (test run)\n");
     } else if (mode == 1) {
-        if (window) {
-            // The window was created beyond the desktop so that it never shows where
-            // it does not belong; its restored place is the requested one.
-            if (g_requested) SDL_SetWindowPosition(window, g_requested_x, g_requested_y);
-            SDL_MinimizeWindow(window);
-        }
+        // An iconified X11 window is unmapped, and a hidden window pauses the game, so
+        // a minimized test run would never advance: the window stays beyond the
+        // desktop, where window_start_x created it, out of the way and unfocused.
+        (void)window;
         std::printf("[window] minimized at start (test run)\n");
     }
 }
 
 void window_start_reset() {
     g_start_mode = -1;
-    g_requested = false;
-    g_requested_x = g_requested_y = -1;
 }

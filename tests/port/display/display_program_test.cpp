@@ -248,4 +248,24 @@ TEST_F(DisplayProgram, TheLastWindowSizeAndPlaceAreKeptForTheNextStart) {
     EXPECT_EQ(ini_value(test_support::read_text_file(settings_file()), "display.width"), "900");
 }
 
+TEST_F(DisplayProgram, TestRunsPlaceTheWindowOutOfTheWay) {
+    ProgramResult offscreen = run({"--frames", "3", "--log-every", "0", "--offscreen", "--window-pos", "100,100"});
+    ASSERT_EQ(offscreen.exit_code, 0) << offscreen.err;
+    EXPECT_TRUE(contains(offscreen.out, "[window] beyond the desktop at start (test run)\n"));
+    std::vector<WindowLine> lines = window_lines(offscreen.out);
+    ASSERT_FALSE(lines.empty()) << offscreen.out;
+    // Created beyond the right edge; the window manager keeps a corner of it on the screen.
+    EXPECT_GT(lines.front().x, 1200) << offscreen.out;
+
+    ProgramOptions env;
+    env.env_set.emplace("PORT_WINDOW_MINIMIZED", "1");
+    ProgramResult minimized = run({"--frames", "3", "--log-every", "0", "--window-pos", "100,120"}, env);
+    ASSERT_EQ(minimized.exit_code, 0) << minimized.err;
+    EXPECT_TRUE(contains(minimized.out, "[window] minimized at start (test run)\n"));
+    EXPECT_FALSE(contains(minimized.out, "beyond the desktop"));
+    lines = window_lines(minimized.out);
+    ASSERT_FALSE(lines.empty()) << minimized.out;
+    EXPECT_GT(lines.front().x, 1200) << "out of the way, yet not hidden: the run advances";
+}
+
 }  // namespace
