@@ -287,6 +287,8 @@ int settings_set_int(const char* key, int32_t value) {
     SettingValue v;
     copy_value(slot->desc, v, slot->in_force);
     v.i = clamp_int(slot->desc, value);
+    char error[kOwnErrorBytes];
+    if (slot->desc->check && !slot->desc->check(&v, error, sizeof error)) return 0;
     return set_slot(*slot, v, SettingSource::Program);
 }
 
@@ -413,6 +415,7 @@ int settings_set_from_text(const char* key, const char* text, SettingSource sour
     }
     SettingValue v;
     if (!settings_parse_value(slot->desc, text, &v, error, error_size)) return 0;
+    if (slot->desc->check && !slot->desc->check(&v, error, error_size)) return 0;
     set_slot(*slot, v, source);
     if (source == SettingSource::File) copy_value(slot->desc, slot->in_file, slot->to_save);
     return 1;
