@@ -8,6 +8,7 @@ find_package(SDL3 3.2.10 REQUIRED CONFIG)
 find_package(PkgConfig REQUIRED)
 find_package(ZLIB REQUIRED)
 find_package(PNG REQUIRED)
+find_package(JPEG REQUIRED)  # the reference decoder of the movie tests
 find_package(X11 REQUIRED)
 find_package(SQLite3 REQUIRED)
 find_package(OpenSSL REQUIRED COMPONENTS Crypto)

@@ -21,6 +21,8 @@
 #include "port/src/crash/crash_handler.h"
 #include "port/src/disc/disc_choice.h"
 #include "port/src/disc/disc_verify.h"
+#include "port/src/display/display.h"
+#include "port/src/display/window_start.h"
 #include "port/src/settings/display_settings.h"
 #include "port/src/app/folder_report.h"
 #include "port/src/frame/game_run.h"
@@ -28,9 +30,12 @@
 #include "port/src/input/input_script.h"
 #include "port/src/settings/input_settings.h"
 #include "port/src/app/log_callback.h"
+#include "port/src/input/input.h"
 #include "port/src/menu/menu_script.h"
 #include "port/src/settings/menu_settings.h"
 #include "port/src/system/paths.h"
+#include "port/src/system/relaunch.h"
+#include "port/src/disc/game_data.h"
 #include "port/src/app/phase.h"
 #include "port/src/settings/settings.h"
 #include "port/src/app/shader_message.h"
@@ -349,6 +354,8 @@ int port_main(int argc, char** argv) {
     PlatformInfo platform_info = platform_initialize(argc, argv, &config);
 
     crash_set_phase("starting the port's layers: display, input, mouse, settings menu, flight recorder");
+    input_init();
+    display_apply_at_start();
 
     // A run that nobody watches never waits on a file dialog.
     crash_set_phase("opening the disc image and reading the game data from its main.dol");
@@ -367,11 +374,21 @@ int port_main(int argc, char** argv) {
         return kExitStartFailed;
     }
 
-    crash_set_phase("running the game: mods, OSInit, game_init, then the frame loop");
+    crash_set_phase("running the game: mods, OSInit, game_init, then the frame loop (the game frame says how far it got)");
+    gamedata_init_once();
     OSInit();
     int result = port_run_game(&options);
+
     crash_set_phase("shutting down after the game ended");
     disc_verify_stop();
+    if (!options.self_test) display_remember_window();
     platform_shutdown();
-    return result;
+    int relaunch = relaunch_run();
+
+    return port_exit_code(result, relaunch);
+}
+
+int port_exit_code(int run_result, int relaunch_result) {
+    if (run_result != 0) return run_result;
+    return relaunch_result < 0 ? kExitStartFailed : kExitOk;
 }

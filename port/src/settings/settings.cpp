@@ -74,6 +74,12 @@ SettingSlot* find_slot(const char* key) {
     return nullptr;
 }
 
+PendingSetting* find_pending(const char* key) {
+    for (size_t i = 0; i < g_pending_count; ++i)
+        if (std::strcmp(g_pending[i].key, key) == 0) return &g_pending[i];
+    return nullptr;
+}
+
 SettingSlot* find_slot_warn(const char* key) {
     SettingSlot* slot = find_slot(key);
     if (!slot && g_unknown_warnings < kMaxUnknownWarnings) {
@@ -164,9 +170,12 @@ void format_value(const SettingDesc* desc, const SettingValue& v, char* out, siz
         case SettingType::Int:
             std::snprintf(out, out_size, "%d", v.i);
             break;
-        case SettingType::Float:
+        case SettingType::Float: {
+            // The short form where it reads back to the same float, else enough digits that it does.
             std::snprintf(out, out_size, "%g", static_cast<double>(v.f));
+            if (std::strtof(out, nullptr) != v.f) std::snprintf(out, out_size, "%.9g", static_cast<double>(v.f));
             break;
+        }
         case SettingType::Choice:
             copy_text(out, out_size, (v.i >= 0 && v.i < choice_count(desc)) ? desc->choices[v.i] : "");
             break;
@@ -208,7 +217,9 @@ void settings_register(const SettingDesc* desc) {
         } else {
             std::fprintf(stderr, "[settings] %s: %s (using the default)\n", settings_file_path(), error);
         }
-        g_pending[i] = g_pending[--g_pending_count];
+        // Kept in file order, so that what is left is saved as it was read.
+        std::memmove(&g_pending[i], &g_pending[i + 1], (g_pending_count - i - 1) * sizeof g_pending[0]);
+        --g_pending_count;
         break;
     }
     ++g_generation;
@@ -276,6 +287,8 @@ int settings_set_int(const char* key, int32_t value) {
     SettingValue v;
     copy_value(slot->desc, v, slot->in_force);
     v.i = clamp_int(slot->desc, value);
+    char error[kOwnErrorBytes];
+    if (slot->desc->check && !slot->desc->check(&v, error, sizeof error)) return 0;
     return set_slot(*slot, v, SettingSource::Program);
 }
 
@@ -402,6 +415,7 @@ int settings_set_from_text(const char* key, const char* text, SettingSource sour
     }
     SettingValue v;
     if (!settings_parse_value(slot->desc, text, &v, error, error_size)) return 0;
+    if (slot->desc->check && !slot->desc->check(&v, error, error_size)) return 0;
     set_slot(*slot, v, source);
     if (source == SettingSource::File) copy_value(slot->desc, slot->in_file, slot->to_save);
     return 1;
@@ -458,6 +472,22 @@ void put(SettingsText& out, const char* text) {
     put(out, longer.c_str());
 }
 
+// A value the reader would change (spaces at either end, or a pair of quotes
+// around it that the reader strips) is written inside quotes, so that it reads
+// back as it was.
+void write_line(SettingsText& out, const char* key, const char* value) {
+    const size_t length = std::strlen(value);
+    const bool quoted = length > 0 && (std::isspace(static_cast<unsigned char>(value[0])) ||
+                                       std::isspace(static_cast<unsigned char>(value[length - 1])) ||
+                                       (length >= 2 && value[0] == '"' && value[length - 1] == '"'));
+    if (quoted) {
+        print(out, "%s = \"%s\"\n", key, value);
+    } else {
+        print(out, "%s = %s\n", key, value);
+    }
+}
+
+
 }  // namespace
 
 FILE* port_fopen_utf8(const char* path, const char* mode) {
@@ -506,10 +536,15 @@ int settings_load() {
             char error[kOwnErrorBytes];
             if (!settings_set_from_text(key.c_str(), value.c_str(), SettingSource::File, error, sizeof error))
                 std::fprintf(stderr, "[settings] %s:%d: %s\n", path, line_number, error);
-        } else if (g_pending_count < kMaxPendingSettings) {
-            PendingSetting& p = g_pending[g_pending_count++];
-            copy_text(p.key, sizeof p.key, key.c_str());
-            copy_text(p.value, sizeof p.value, value.c_str());
+        } else {
+            // A key of a module that registers later: as for the others, the
+            // last line of it wins and it is kept once.
+            PendingSetting* p = find_pending(key.c_str());
+            if (!p && g_pending_count < kMaxPendingSettings) {
+                p = &g_pending[g_pending_count++];
+                copy_text(p->key, sizeof p->key, key.c_str());
+            }
+            if (p) copy_text(p->value, sizeof p->value, value.c_str());
         }
     }
     std::fclose(f);
@@ -546,11 +581,11 @@ int settings_save() {
             put(f, "\n");
         }
         format_value(d, g_slots[i].to_save, value_text, sizeof value_text);
-        print(f, "%s = %s\n", d->key, value_text);
+        write_line(f, d->key, value_text);
     }
     if (g_pending_count > 0) {
         put(f, "\n# settings of modules that did not register in this run\n");
-        for (size_t i = 0; i < g_pending_count; ++i) print(f, "%s = %s\n", g_pending[i].key, g_pending[i].value);
+        for (size_t i = 0; i < g_pending_count; ++i) write_line(f, g_pending[i].key, g_pending[i].value);
     }
 
     if (!f.ok) {

@@ -16,7 +16,7 @@
 #include "platform/core/sha.h"
 #include "platform/dvd/disc_image/image_writer.h"
 #include "platform/dvd/disc_image/wia_writer.h"
-#include "tests/port/disc/disc_fixture.h"
+#include "tests/support/disc_fixture.h"
 #include "tests/support/run_program.h"
 
 namespace {
