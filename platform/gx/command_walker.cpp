@@ -2,6 +2,7 @@
 
 #include "platform/core/byte_order.h"
 #include "platform/gx/command_stream.h"
+#include "platform/gx/cp_registers.h"
 
 namespace platform::gx {
 
@@ -45,16 +46,17 @@ bool attribute_size(uint32_t type, uint32_t index_multiplier, uint32_t direct_by
 }  // namespace
 
 void VertexLayout::load_cp(uint8_t reg, uint32_t value) {
-    if (reg == 0x50) {
+    using namespace cp;
+    if (reg == kVertexDescriptorLow) {
         descriptor_low = value;
-    } else if (reg == 0x60) {
+    } else if (reg == kVertexDescriptorHigh) {
         descriptor_high = value;
-    } else if (reg >= 0x70 && reg <= 0x77) {
-        formats_a[reg - 0x70] = value;
-    } else if (reg >= 0x80 && reg <= 0x87) {
-        formats_b[reg - 0x80] = value;
-    } else if (reg >= 0x90 && reg <= 0x97) {
-        formats_c[reg - 0x90] = value;
+    } else if (reg >= kAttributeFormatA0 && reg < kAttributeFormatA0 + kVertexFormats) {
+        formats_a[reg - kAttributeFormatA0] = value;
+    } else if (reg >= kAttributeFormatB0 && reg < kAttributeFormatB0 + kVertexFormats) {
+        formats_b[reg - kAttributeFormatB0] = value;
+    } else if (reg >= kAttributeFormatC0 && reg < kAttributeFormatC0 + kVertexFormats) {
+        formats_c[reg - kAttributeFormatC0] = value;
     }
 }
 

@@ -6,8 +6,10 @@
 
 #include "platform/core/log.h"
 #include "platform/gx/command_processor.h"
+#include "platform/gx/cp_registers.h"
 #include "platform/gx/decoded_state.h"
 #include "platform/gx/register_bits.h"
+#include "platform/gx/xf_registers.h"
 
 namespace platform::gx::command_processor {
 
@@ -36,8 +38,8 @@ void set_format(VertexAttrFormat& f, uint32_t count, uint32_t type, uint32_t fra
 }
 
 void matrix_index_a(DecodedGXState& s, uint8_t, uint32_t v) {
-    s.position_matrix = bits(v, 0, 6) / 3;
-    xf_forget(0x18);
+    s.position_matrix = xf::MatrixIndexA::Position::get(v) / 3;
+    xf_forget(xf::kMatrixIndexA);
 }
 
 void descriptor_low(DecodedGXState& s, uint8_t, uint32_t v) {
@@ -90,7 +92,8 @@ void array_base(DecodedGXState&, uint8_t, uint32_t) {
 }
 
 void array_stride(DecodedGXState& s, uint8_t r, uint32_t v) {
-    s.arrays[r - 0xA7].stride = static_cast<uint8_t>(v);
+    // Stride registers count from array 0, the decoded arrays from attribute 0.
+    s.arrays[r - cp::kArrayStride0 + kAttrPosition].stride = static_cast<uint8_t>(v);
 }
 
 constexpr std::array<CpEntry, 256> make_table() {
@@ -98,14 +101,15 @@ constexpr std::array<CpEntry, 256> make_table() {
     auto set = [&t](uint32_t first, uint32_t last, Handler h, uint8_t dirty, uint8_t uncached = 0) {
         for (uint32_t r = first; r <= last; ++r) t[r] = CpEntry{h, dirty, uncached};
     };
-    set(0x30, 0x30, matrix_index_a, kDirtyVertexArrays);
-    set(0x50, 0x50, descriptor_low, kDirtyPipeline);
-    set(0x60, 0x60, descriptor_high, kDirtyPipeline);
-    set(0x70, 0x77, format_a, kDirtyPipeline);
-    set(0x80, 0x87, format_b, kDirtyPipeline);
-    set(0x90, 0x97, format_c, kDirtyPipeline);
-    set(0xA0, 0xAF, array_base, 0, 1);
-    set(0xB0, 0xBF, array_stride, kDirtyPipeline);
+    using namespace cp;
+    set(kMatrixIndexA, kMatrixIndexA, matrix_index_a, kDirtyVertexArrays);
+    set(kVertexDescriptorLow, kVertexDescriptorLow, descriptor_low, kDirtyPipeline);
+    set(kVertexDescriptorHigh, kVertexDescriptorHigh, descriptor_high, kDirtyPipeline);
+    set(kAttributeFormatA0, kAttributeFormatA0 + kVertexFormats - 1, format_a, kDirtyPipeline);
+    set(kAttributeFormatB0, kAttributeFormatB0 + kVertexFormats - 1, format_b, kDirtyPipeline);
+    set(kAttributeFormatC0, kAttributeFormatC0 + kVertexFormats - 1, format_c, kDirtyPipeline);
+    set(kArrayBase0, kArrayBase0 + kArrays - 1, array_base, 0, 1);
+    set(kArrayStride0, kArrayStride0 + kArrays - 1, array_stride, kDirtyPipeline);
     return t;
 }
 

@@ -3,7 +3,10 @@
 //
 // Threads: the game's thread only.
 #include "platform/core/log.h"
+#include "platform/gx/bp_registers.h"
+#include "platform/gx/cp_registers.h"
 #include "platform/gx/gx.h"
+#include "platform/gx/xf_registers.h"
 
 using namespace platform::gx;
 
@@ -113,20 +116,21 @@ void mark_format_dirty(GXStateBlock& s, uint32_t fmt) {
     s.format_dirty_mask |= static_cast<uint8_t>(1u << fmt);
 }
 
-// Source row and input form of a texture-coordinate generation source.
+// Source row and input form (three components or two) of a
+// texture-coordinate generation source.
 struct TexGenSource {
     uint32_t row;
-    uint32_t form;
+    bool abc1;
 };
 
 TexGenSource texgen_source(uint32_t src) {
-    if (src <= 1) return {src, 4};
-    if (src == 2) return {3, 4};
-    if (src == 3) return {4, 4};
-    if (src <= 11) return {src + 1, 0};
-    if (src <= 18) return {5, 0};
-    if (src <= 20) return {2, 0};
-    return {5, 0};
+    if (src <= 1) return {src, true};
+    if (src == 2) return {3, true};
+    if (src == 3) return {4, true};
+    if (src <= 11) return {src + 1, false};
+    if (src <= 18) return {5, false};
+    if (src <= 20) return {2, false};
+    return {5, false};
 }
 
 }  // namespace
@@ -248,37 +252,43 @@ void GXSetArray(uint32_t attr, const void* data, uint32_t size, uint8_t stride, 
     write_u64(reinterpret_cast<uintptr_t>(data));
     write_u32(size);
     write_u8(little_endian);
-    write_cp(static_cast<uint8_t>(0xB0 + array), stride);
+    write_cp(static_cast<uint8_t>(cp::kArrayStride0 + array), stride);
 }
 
 void GXSetTexCoordGen2(uint32_t coord, uint32_t func, uint32_t src, uint32_t mtx, uint8_t normalize,
                        uint32_t pt_mtx) {
     GXStateBlock& s = state();
+    using Gen = xf::TexGen;
+    using Kind = xf::TexGenKind;
     const TexGenSource source = texgen_source(src);
+    const uint32_t input = Gen::InputFormAbc1::of(source.abc1);
     uint32_t word = 0;
     if (func == 0) {
-        word = source.form | source.row << 7 | 0x2;
+        word = input | Gen::SourceRow::of(source.row) | Gen::ThreeRows::of(true);
     } else if (func == 1) {
-        word = source.form | source.row << 7;
+        word = input | Gen::SourceRow::of(source.row);
     } else if (func >= 2 && func <= 9) {
-        word = source.form | source.row << 7 | 0x10 | (src - 12) << 12 | (func - 2) << 15;
+        word = input | Gen::SourceRow::of(source.row) | Gen::Kind::of(Kind::bump) | Gen::BumpSource::of(src - 12) |
+               Gen::BumpLight::of(func - 2);
     } else if (func == 10) {
-        word = (src == 19 ? 0x120 : 0x130) | source.form;
+        // Colour sources read row 2.
+        word = input | Gen::SourceRow::of(2) | Gen::Kind::of(src == 19 ? Kind::color0 : Kind::color1);
     }
-    write_xf(static_cast<uint16_t>(0x1040 + coord), word);
-    write_xf(static_cast<uint16_t>(0x1050 + coord), ((pt_mtx - 64) & 0x3F) | uint32_t{normalize} << 8);
+    write_xf(xf::address(xf::kTexGen0 + coord), word);
+    write_xf(xf::address(xf::kPostTransform0 + coord),
+             xf::PostTransform::MatrixMinus64::of(pt_mtx - 64) | xf::PostTransform::Normalize::of(normalize & 1u));
     if (coord < 4) {
-        s.matrix_index_a = replace_bits(s.matrix_index_a, 6 + 6 * coord, 6, mtx);
+        s.matrix_index_a = xf::MatrixIndexA::tex_coord(coord).set(s.matrix_index_a, mtx);
     } else {
-        s.matrix_index_b = replace_bits(s.matrix_index_b, 6 * (coord - 4), 6, mtx);
+        s.matrix_index_b = xf::MatrixIndexB::tex_coord(coord).set(s.matrix_index_b, mtx);
     }
     GXWriteMatrixIndex(coord + 1);
 }
 
 void GXSetNumTexGens(uint32_t count) {
     GXStateBlock& s = state();
-    s.gen_mode = replace_bits(s.gen_mode, 0, 4, count);
-    write_xf(0x103F, count);
+    s.gen_mode = bp::GenMode::TexGenCount::set(s.gen_mode, count);
+    write_xf(xf::address(xf::kTexGenCount), count);
     s.dirty |= GXDirtyGenMode;
 }
 
