@@ -162,6 +162,30 @@ TEST_F(Settings, FileLinesCommentsQuotesAndErrors) {
     EXPECT_EQ(text.find("kept as read"), std::string::npos) << text;
 }
 
+// A line longer than the reader's buffer is refused whole: its tail must not be
+// read as a line of its own (here it would set display.width).
+TEST_F(Settings, OverLongLinesAreRefusedByNumber) {
+    display_register_settings();
+    const std::string tail = "display.width = 640";
+    const std::string longest = "future.key = " + std::string(1151 - 13, 'x');   // fits exactly
+    write_text_file(ini(), "display.height = 700\n"
+                           "future.note = " + std::string(1200, 'x') + tail + "\n" +
+                           longest + "\n"
+                           "display.width = 1024\n"
+                           "future.last = " + std::string(3000, 'y') + tail);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(settings_load(), 1);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "[settings] " + ini() + ":2: the line is longer than 1151 characters and is ignored\n"
+              "[settings] " + ini() + ":5: the line is longer than 1151 characters and is ignored\n");
+    EXPECT_EQ(settings_get_int("display.height"), 700);
+    EXPECT_EQ(settings_get_int("display.width"), 1024);
+    ASSERT_EQ(settings_save(), 1);
+    const std::string text = read_text_file(ini());
+    EXPECT_EQ(text.find("future.note"), std::string::npos);
+    EXPECT_NE(text.find("future.key = " + std::string(1138, 'x').substr(0, 100)), std::string::npos);
+}
+
 TEST_F(Settings, QuotesAndAByteOrderMark) {
     static const SettingDesc kTextSettings[] = {{.key = "t.first", .type = SettingType::Text},
                                                 {.key = "t.text", .type = SettingType::Text},
@@ -346,12 +370,15 @@ TEST_F(Settings, SaveReplacesTheFileWholeAndLeavesNoTemporaryFile) {
 
 TEST_F(Settings, UnwritableFileIsReportedAndKeepsTheSavedState) {
     display_register_settings();
-    std::string path = dir_.file("missing/talvor_qz.ini");
+    write_text_file(dir_.file("plain"), "a file where a folder should be");
+    std::string path = dir_.file("plain/talvor_qz.ini");
     settings_set_file_path(path.c_str());
     settings_set_int("display.width", 900);
     testing::internal::CaptureStderr();
     EXPECT_EQ(settings_save(), 0);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "[settings] cannot write " + path + "\n");
+    std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(err.rfind("[settings] cannot write " + path + ": ", 0), 0u) << err;
+    EXPECT_GT(err.size(), ("[settings] cannot write " + path + ": \n").size()) << "the reason is named";
     EXPECT_EQ(settings_has_unsaved_changes(), 1);
 }
 
