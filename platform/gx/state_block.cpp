@@ -81,12 +81,11 @@ void flush_indirect_mask(GXStateBlock& s) {
 void flush_vertex_descriptor(GXStateBlock& s) {
     write_cp(cp::kVertexDescriptorLow, s.vtx_desc_low);
     write_cp(cp::kVertexDescriptorHigh, s.vtx_desc_high);
-    // Colours 0 and 1 are bits 13-14 and 15-16 of the low descriptor, texture
-    // coordinates two bits each of the high one.
-    const uint32_t colors = (FieldAt{13, 2}.get(s.vtx_desc_low) != 0) + (FieldAt{15, 2}.get(s.vtx_desc_low) != 0);
+    using Low = cp::VertexDescriptorLow;
+    const uint32_t colors = (Low::color(0).get(s.vtx_desc_low) != 0) + (Low::color(1).get(s.vtx_desc_low) != 0);
     const uint32_t normals = s.has_binormals ? 2 : (s.has_normal ? 1 : 0);
     uint32_t tex_coords = 0;
-    for (uint32_t n = 0; n < 8; ++n) tex_coords += FieldAt{2 * n, 2}.get(s.vtx_desc_high) != 0;
+    for (uint32_t n = 0; n < 8; ++n) tex_coords += cp::VertexDescriptorHigh::tex_coord(n).get(s.vtx_desc_high) != 0;
     using Specs = xf::VertexSpecs;
     write_xf(xf::address(xf::kVertexSpecs),
              Specs::Colors::of(colors) | Specs::Normals::of(normals) | Specs::TexCoords::of(tex_coords));
@@ -145,8 +144,8 @@ GXFifoObj* GXInitialize(void* fifo_base, uint32_t fifo_size) {
     set_register_numbers(s);
 
     for (uint32_t f = 0; f < 8; ++f) {
-        s.vtx_attr_fmt_a[f] |= 1u << 30;
-        s.vtx_attr_fmt_b[f] |= 1u << 31;
+        s.vtx_attr_fmt_a[f] = cp::AttributeFormatA::ByteDequant::set(s.vtx_attr_fmt_a[f], 1);
+        s.vtx_attr_fmt_b[f] = cp::AttributeFormatB::ByteDequant::set(s.vtx_attr_fmt_b[f], 1);
         write_cp(static_cast<uint8_t>(cp::kAttributeFormatB0 + f), s.vtx_attr_fmt_b[f]);
     }
     write_xf(xf::address(xf::kRegister00), 0x3F);

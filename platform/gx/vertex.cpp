@@ -24,29 +24,21 @@ struct PrimitiveTracker {
 };
 PrimitiveTracker g_primitive;
 
-uint32_t replace_bits(uint32_t word, unsigned first, unsigned count, uint32_t value) {
-    const uint32_t mask = ((count == 32) ? ~0u : ((1u << count) - 1)) << first;
-    return (word & ~mask) | ((value << first) & mask);
-}
-
-uint32_t get_bits(uint32_t word, unsigned first, unsigned count) {
-    return (word >> first) & ((1u << count) - 1);
-}
+using Low = cp::VertexDescriptorLow;
+using FormatA = cp::AttributeFormatA;
 
 // One attribute's descriptor field, without the normal bits' final update.
 void set_desc_field(GXStateBlock& s, uint32_t attr, uint32_t type) {
     if (attr == GX_VA_PNMTXIDX) {
-        s.vtx_desc_low = replace_bits(s.vtx_desc_low, 0, 1, type);
+        s.vtx_desc_low = Low::PositionMatrixIndex::set(s.vtx_desc_low, type);
     } else if (attr >= GX_VA_TEX0MTXIDX && attr <= GX_VA_TEX0MTXIDX + 7) {
-        s.vtx_desc_low = replace_bits(s.vtx_desc_low, attr, 1, type);
+        s.vtx_desc_low = Low::tex_matrix_index(attr - GX_VA_TEX0MTXIDX).set(s.vtx_desc_low, type);
     } else if (attr == GX_VA_POS) {
-        s.vtx_desc_low = replace_bits(s.vtx_desc_low, 9, 2, type);
-    } else if (attr == GX_VA_CLR0) {
-        s.vtx_desc_low = replace_bits(s.vtx_desc_low, 13, 2, type);
-    } else if (attr == GX_VA_CLR1) {
-        s.vtx_desc_low = replace_bits(s.vtx_desc_low, 15, 2, type);
+        s.vtx_desc_low = Low::Position::set(s.vtx_desc_low, static_cast<cp::AttributeInput>(type));
+    } else if (attr == GX_VA_CLR0 || attr == GX_VA_CLR1) {
+        s.vtx_desc_low = Low::color(attr - GX_VA_CLR0).set(s.vtx_desc_low, type);
     } else if (attr >= GX_VA_TEX0 && attr <= GX_VA_TEX0 + 7) {
-        s.vtx_desc_high = replace_bits(s.vtx_desc_high, 2 * (attr - GX_VA_TEX0), 2, type);
+        s.vtx_desc_high = cp::VertexDescriptorHigh::tex_coord(attr - GX_VA_TEX0).set(s.vtx_desc_high, type);
     } else if (attr == GX_VA_NRM) {
         s.has_normal = type != 0;
         if (type != 0) s.normal_type = type;
@@ -60,21 +52,8 @@ void set_desc_field(GXStateBlock& s, uint32_t attr, uint32_t type) {
 // clearing one of them while the other is present keeps the normal.
 void update_normal_bits(GXStateBlock& s) {
     const uint32_t type = (s.has_normal || s.has_binormals) ? s.normal_type : 0;
-    s.vtx_desc_low = replace_bits(s.vtx_desc_low, 11, 2, type);
+    s.vtx_desc_low = Low::Normal::set(s.vtx_desc_low, static_cast<cp::AttributeInput>(type));
 }
-
-struct TexFormatField {
-    uint8_t group;  // 0 A, 1 B, 2 C
-    uint8_t cnt_bit;
-    uint8_t type_bit;
-    uint8_t frac_group;
-    uint8_t frac_bit;
-};
-
-constexpr TexFormatField kTexFields[8] = {
-    {0, 21, 22, 0, 25}, {1, 0, 1, 1, 4},   {1, 9, 10, 1, 13},  {1, 18, 19, 1, 22},
-    {1, 27, 28, 2, 0},  {2, 5, 6, 2, 9},   {2, 14, 15, 2, 18}, {2, 23, 24, 2, 27},
-};
 
 uint32_t* format_group(GXStateBlock& s, uint32_t fmt, uint32_t group) {
     switch (group) {
@@ -88,26 +67,23 @@ void set_attr_format(GXStateBlock& s, uint32_t fmt, uint32_t attr, uint32_t cnt,
                      uint8_t frac) {
     uint32_t& a = s.vtx_attr_fmt_a[fmt];
     if (attr == GX_VA_POS) {
-        a = replace_bits(a, 0, 1, cnt);
-        a = replace_bits(a, 1, 3, type);
-        a = replace_bits(a, 4, 5, frac);
+        a = FormatA::PositionXyz::set(a, cnt);
+        a = FormatA::PositionType::set(a, type);
+        a = FormatA::PositionFrac::set(a, frac);
     } else if (attr == GX_VA_NRM || attr == GX_VA_NBT) {
-        a = replace_bits(a, 9, 1, cnt == 2 ? 1 : cnt);
-        a = replace_bits(a, 31, 1, cnt == 2 ? 1 : 0);
-        a = replace_bits(a, 10, 3, type);
-    } else if (attr == GX_VA_CLR0) {
-        a = replace_bits(a, 13, 1, cnt);
-        a = replace_bits(a, 14, 3, type);
-    } else if (attr == GX_VA_CLR1) {
-        a = replace_bits(a, 17, 1, cnt);
-        a = replace_bits(a, 18, 3, type);
+        a = FormatA::NormalNbt::set(a, cnt == 2 ? 1 : cnt);
+        a = FormatA::NormalIndex3::set(a, cnt == 2 ? 1 : 0);
+        a = FormatA::NormalType::set(a, type);
+    } else if (attr == GX_VA_CLR0 || attr == GX_VA_CLR1) {
+        a = FormatA::color_count(attr - GX_VA_CLR0).set(a, cnt);
+        a = FormatA::color_type(attr - GX_VA_CLR0).set(a, type);
     } else if (attr >= GX_VA_TEX0 && attr <= GX_VA_TEX0 + 7) {
-        const TexFormatField& field = kTexFields[attr - GX_VA_TEX0];
-        uint32_t* word = format_group(s, fmt, field.group);
-        *word = replace_bits(*word, field.cnt_bit, 1, cnt);
-        *word = replace_bits(*word, field.type_bit, 3, type);
-        uint32_t* frac_word = format_group(s, fmt, field.frac_group);
-        *frac_word = replace_bits(*frac_word, field.frac_bit, 5, frac);
+        const cp::TexCoordFormat& field = cp::kTexCoordFormats[attr - GX_VA_TEX0];
+        uint32_t* word = format_group(s, fmt, field.word);
+        *word = field.count().set(*word, cnt);
+        *word = field.type().set(*word, type);
+        uint32_t* frac_word = format_group(s, fmt, field.frac_word);
+        *frac_word = field.frac().set(*frac_word, frac);
     }
 }
 
@@ -151,7 +127,7 @@ void GXSetVtxDescList(const GXVtxDescList* list) {
 
 void GXClearVtxDesc() {
     GXStateBlock& s = state();
-    s.vtx_desc_low = 0x200;
+    s.vtx_desc_low = Low::Position::of(cp::AttributeInput::direct);
     s.vtx_desc_high = 0;
     s.has_normal = 0;
     s.has_binormals = 0;
@@ -161,22 +137,21 @@ void GXClearVtxDesc() {
 void GXQueryVtxDesc(uint32_t attr, uint32_t* type) {
     const GXStateBlock& s = state();
     const uint32_t low = s.vtx_desc_low;
+    const uint32_t normal = static_cast<uint32_t>(Low::Normal::get(low));
     if (attr == GX_VA_PNMTXIDX) {
-        *type = get_bits(low, 0, 1);
+        *type = Low::PositionMatrixIndex::get(low);
     } else if (attr >= GX_VA_TEX0MTXIDX && attr <= GX_VA_TEX0MTXIDX + 7) {
-        *type = get_bits(low, attr, 1);
+        *type = Low::tex_matrix_index(attr - GX_VA_TEX0MTXIDX).get(low);
     } else if (attr == GX_VA_POS) {
-        *type = get_bits(low, 9, 2);
+        *type = static_cast<uint32_t>(Low::Position::get(low));
     } else if (attr == GX_VA_NRM) {
-        *type = s.has_normal ? get_bits(low, 11, 2) : 0;
+        *type = s.has_normal ? normal : 0;
     } else if (attr == GX_VA_NBT) {
-        *type = s.has_binormals ? get_bits(low, 11, 2) : 0;
-    } else if (attr == GX_VA_CLR0) {
-        *type = get_bits(low, 13, 2);
-    } else if (attr == GX_VA_CLR1) {
-        *type = get_bits(low, 15, 2);
+        *type = s.has_binormals ? normal : 0;
+    } else if (attr == GX_VA_CLR0 || attr == GX_VA_CLR1) {
+        *type = Low::color(attr - GX_VA_CLR0).get(low);
     } else if (attr >= GX_VA_TEX0 && attr <= GX_VA_TEX0 + 7) {
-        *type = get_bits(s.vtx_desc_high, 2 * (attr - GX_VA_TEX0), 2);
+        *type = cp::VertexDescriptorHigh::tex_coord(attr - GX_VA_TEX0).get(s.vtx_desc_high);
     } else {
         *type = GX_NONE;
     }
@@ -212,24 +187,23 @@ void GXQueryVtxAttrFmt(uint32_t fmt, uint32_t attr, uint32_t* cnt, uint32_t* typ
     GXStateBlock& s = state();
     const uint32_t a = s.vtx_attr_fmt_a[fmt];
     if (attr == GX_VA_POS) {
-        *cnt = get_bits(a, 0, 1);
-        *type = get_bits(a, 1, 3);
-        *frac = static_cast<uint8_t>(get_bits(a, 4, 5));
+        *cnt = FormatA::PositionXyz::get(a);
+        *type = FormatA::PositionType::get(a);
+        *frac = static_cast<uint8_t>(FormatA::PositionFrac::get(a));
     } else if (attr == GX_VA_NRM || attr == GX_VA_NBT) {
-        *cnt = !get_bits(a, 9, 1) ? 0 : (get_bits(a, 31, 1) ? 2 : 1);
-        *type = get_bits(a, 10, 3);
+        *cnt = !FormatA::NormalNbt::get(a) ? 0 : (FormatA::NormalIndex3::get(a) ? 2 : 1);
+        *type = FormatA::NormalType::get(a);
         *frac = *type == 1 ? 6 : (*type == 3 ? 14 : 0);
     } else if (attr == GX_VA_CLR0 || attr == GX_VA_CLR1) {
-        const unsigned first = attr == GX_VA_CLR0 ? 13 : 17;
-        *cnt = get_bits(a, first, 1);
-        *type = get_bits(a, first + 1, 3);
+        *cnt = FormatA::color_count(attr - GX_VA_CLR0).get(a);
+        *type = FormatA::color_type(attr - GX_VA_CLR0).get(a);
         *frac = 0;
     } else if (attr >= GX_VA_TEX0 && attr <= GX_VA_TEX0 + 7) {
-        const TexFormatField& field = kTexFields[attr - GX_VA_TEX0];
-        const uint32_t word = *format_group(s, fmt, field.group);
-        *cnt = get_bits(word, field.cnt_bit, 1);
-        *type = get_bits(word, field.type_bit, 3);
-        *frac = static_cast<uint8_t>(get_bits(*format_group(s, fmt, field.frac_group), field.frac_bit, 5));
+        const cp::TexCoordFormat& field = cp::kTexCoordFormats[attr - GX_VA_TEX0];
+        const uint32_t word = *format_group(s, fmt, field.word);
+        *cnt = field.count().get(word);
+        *type = field.type().get(word);
+        *frac = static_cast<uint8_t>(field.frac().get(*format_group(s, fmt, field.frac_word)));
     } else {
         *cnt = 1;
         *type = 0;
