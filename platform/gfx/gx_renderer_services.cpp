@@ -7,6 +7,7 @@
 #include "platform/gfx/pipelines.h"
 #include "platform/gfx/recorder.h"
 #include "platform/gfx/renderer.h"
+#include "platform/gx/uniform_layout.h"
 #include "platform/gx/viewport_scale.h"
 
 namespace platform::gfx {
@@ -16,6 +17,23 @@ namespace {
 const platform::LogModule kLog{"platform::gfx"};
 
 platform::gx::PipelineConfig g_config;
+platform::gx::UniformLayout g_uniform_layout;
+
+void populate(platform::gx::PipelineConfig& config, uint8_t primitive, uint32_t vertex_format) {
+    platform::gx::populate_pipeline_config(config, primitive, vertex_format);
+    g_uniform_layout = platform::gx::compute_uniform_layout(config.shader);
+}
+
+void sampled_maps(const platform::gx::PipelineConfig&, uint8_t* any, uint8_t* indirect) {
+    *any = static_cast<uint8_t>(g_uniform_layout.texmaps_used);
+    *indirect = static_cast<uint8_t>(g_uniform_layout.ind_texmaps);
+}
+
+BufferRange push_uniform_block(const void* data, uint32_t size, void*) { return push_uniform(data, size); }
+
+BufferRange push_uniforms(const platform::gx::PipelineConfig&) {
+    return platform::gx::build_uniform(g_uniform_layout, push_uniform_block, nullptr);
+}
 
 class GxRenderer final : public platform::gx::RendererServices {
 public:
@@ -104,7 +122,7 @@ GxRenderer g_renderer;
 }  // namespace
 
 ShaderSideHooks& shader_side_hooks() {
-    static ShaderSideHooks hooks;
+    static ShaderSideHooks hooks{populate, sampled_maps, push_uniforms, nullptr};
     return hooks;
 }
 

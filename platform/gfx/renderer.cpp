@@ -25,7 +25,9 @@
 #include "platform/gfx/slot_pool.h"
 #include "platform/gfx/surface_present.h"
 #include "platform/gfx/webgpu_names.h"
+#include "platform/gx/shader_gen.h"
 #include "platform/gx/texture_bindings.h"
+#include "platform/gx/uniform_layout.h"
 
 namespace platform::gfx {
 
@@ -430,6 +432,8 @@ void initialize() {
     hooks.wait_pending_pipelines = wait_for_pipelines;
     hooks.uniform_alignment = std::max<uint32_t>(1, c.shared.limits.minUniformBufferOffsetAlignment);
     hooks.storage_alignment = std::max<uint32_t>(1, c.shared.limits.minStorageBufferOffsetAlignment);
+    platform::gx::set_uniform_offset_alignment(hooks.uniform_alignment);
+    platform::gx::set_immediate_data_supported(c.shared.limits.maxImmediateSize >= platform::gx::kImmediateBytes);
 
     for (uint32_t k = 0; k < kFrameBufferKinds; ++k) {
         c.capacity[k] = kInitialCapacity[k];

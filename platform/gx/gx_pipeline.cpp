@@ -22,20 +22,10 @@ namespace {
 
 const platform::LogModule kLog{"platform::gx"};
 
-ShaderModuleFactory g_shader_factory = nullptr;
-
 WGPUBlendFactor to_second_source(WGPUBlendFactor f) {
     if (f == WGPUBlendFactor_SrcAlpha) return WGPUBlendFactor_Src1Alpha;
     if (f == WGPUBlendFactor_OneMinusSrcAlpha) return WGPUBlendFactor_OneMinusSrc1Alpha;
     return f;
-}
-
-int32_t last_normal_attachment(const platform::gfx::RenderTargetLayout& layout) {
-    int32_t index = -1;
-    for (uint32_t i = 0; i < layout.color_count && i < 8; ++i) {
-        if (layout.colors[i].kind == 1) index = static_cast<int32_t>(i);
-    }
-    return index;
 }
 
 WGPUShaderModule create_wgsl_module(const char* label, const std::string& source) {
@@ -50,8 +40,8 @@ WGPUShaderModule create_wgsl_module(const char* label, const std::string& source
 
 WGPURenderPipeline create_variant(const PipelineConfig& config, const platform::gfx::RenderTargetLayout& layout,
                                   PipelineVariant variant, uint64_t id, const char* name) {
-    if (g_shader_factory == nullptr) return nullptr;
-    WGPUShaderModule module = g_shader_factory(config, last_normal_attachment(layout), variant.output_variant);
+    WGPUShaderModule module =
+        build_shader_module(platform::gpu::device_handle(), config.shader, layout, variant.output_variant);
     if (module == nullptr) return nullptr;
     return create_render_pipeline(config, layout, variant, module, fmt::format("GX Pipeline {:x} {}", id, name));
 }
@@ -72,8 +62,6 @@ platform::gfx::CompiledPipeline build_clear(const std::vector<uint8_t>& bytes,
 }
 
 }  // namespace
-
-void set_shader_module_factory(ShaderModuleFactory factory) { g_shader_factory = factory; }
 
 WGPUBlendFactor blend_factor(uint32_t factor, bool destination) {
     switch (factor) {

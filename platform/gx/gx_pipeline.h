@@ -12,21 +12,9 @@
 #include "platform/gfx/pipeline_types.h"
 #include "platform/gx/pipeline_config.h"
 #include "platform/gx/renderer_services.h"
+#include "platform/gx/shader_gen.h"
 
 namespace platform::gx {
-
-struct PipelineVariant {
-    uint8_t output_variant = 0;  // 0 plain, 1 alpha forced to 1 (constant alpha), 2 dual-source
-    uint8_t color_write = 1;
-    uint8_t alpha_write = 1;
-    uint8_t depth_write = 1;
-};
-
-// Makes the shader module of a configuration for a layout whose last normals
-// attachment is `normal_attachment` (-1: none) and an output variant.
-using ShaderModuleFactory = WGPUShaderModule (*)(const PipelineConfig& config, int32_t normal_attachment,
-                                                 uint8_t output_variant);
-void set_shader_module_factory(ShaderModuleFactory factory);
 
 WGPUBlendFactor blend_factor(uint32_t factor, bool destination);
 // The blend state of attachment 0; fatal for modes, logic ops and factors it cannot express.
