@@ -199,6 +199,9 @@ void SBL_GetHeapRange(void** start, void** end) {
 
 int32_t SBL_ResetMemory(void* start, void* end) {
     SBL_ClassForgetLibrary(kSblLibraryName);
+    // The root class's forget empties the size-class table only when the root was
+    // ever registered; blocks taken without any class must be forgotten as well.
+    SBL_SizeClassForgetTable();
     SBL_InitPools();
     SBL_IdClear();
     SBL_ObjAllocForgetAll();

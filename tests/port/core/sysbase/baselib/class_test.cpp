@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <string>
 
 #include "game/sbl/class.h"
@@ -9,11 +7,6 @@
 #include "tests/support/sbl_heap.h"
 
 namespace {
-
-// The assertion line goes to standard output, the panic to standard error: a death
-// test sees both when the dying child sends its output to standard error.
-#define SBL_EXPECT_PANIC(statement, regex) \
-    EXPECT_DEATH({ dup2(2, 1); statement; }, regex)
 
 // A small family: base (24 bytes) under sbl_obj, same_a and same_b with the
 // same layout under it, and wide (bigger objects) under base.
