@@ -49,6 +49,9 @@ struct SBL_ExpDesc {
 struct SBL_ByteCodeExpDesc {
     const uint8_t* bytecode;
     SBL_RvalueList* rvalue;
+    // Host only: the program's byte extent in the archive (the translator records
+    // it); a program without a known size is refused.
+    uint32_t bytecode_size;
 };
 struct SBL_IKHintDesc {
     float bone_length;

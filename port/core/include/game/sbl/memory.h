@@ -36,7 +36,7 @@ void SBL_InitPools();
 // checked where the records are declared).
 inline constexpr uint32_t kSblAObjRecordBytes = 64;
 inline constexpr uint32_t kSblFObjRecordBytes = 96;
-inline constexpr uint32_t kSblRObjRecordBytes = 48;
+inline constexpr uint32_t kSblRObjRecordBytes = 64;
 inline constexpr uint32_t kSblRValRecordBytes = 24;
 inline constexpr uint32_t kSblShadowRecordBytes = 256;
 

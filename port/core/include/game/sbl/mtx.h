@@ -57,6 +57,8 @@ bool sphere_on_screen(const Vec* centre, float radius);
 // camera and display layers (identity and 1 until then).
 void sbl_math_set_view_source(const float (*(*view)())[4], const float (*(*inverse_view)())[4]);
 void sbl_math_set_43_share(float (*share)());
+// The current camera's view matrix as the math reads it.
+const float (*sbl_current_view())[4];
 
 float plane_from_points(const Vec* p1, const Vec* p2, const Vec* p3, SblPlane* out);
 bool plane_intersect_line(const SblPlane* plane, const Vec* p1, const Vec* p2, Vec* out);

@@ -7,6 +7,7 @@
 #include "game/sbl/gx_trace.h"
 #include "game/sbl/memory.h"
 #include "game/sbl/mtx.h"
+#include "game/sbl/robj.h"
 #include "game/sbl/video.h"
 #include "platform/core/vi.h"
 #include "platform/os/os_memory.h"
@@ -206,6 +207,7 @@ int32_t SBL_ResetMemory(void* start, void* end) {
     SBL_IdClear();
     SBL_ObjAllocForgetAll();
     SBL_RandDetachState(g_heap_start, g_heap_end);
+    SBL_RObjForgetArgBuffer(g_heap_start, g_heap_end);
     if (start != nullptr) g_heap_start = start;
     if (end != nullptr) g_heap_end = end;
     if (g_heap >= 0) OSHeapDestroy(g_heap);

@@ -69,6 +69,7 @@ void sbl_math_set_view_source(const float (*(*view)())[4], const float (*(*inver
     g_inverse_view = inverse_view != nullptr ? inverse_view : identity_view;
 }
 void sbl_math_set_43_share(float (*share)()) { g_share = share != nullptr ? share : unit_share; }
+const float (*sbl_current_view())[4] { return g_view(); }
 
 double sbl_rsqrt_estimate(double x) {
     const uint64_t u = bits_of(x);
