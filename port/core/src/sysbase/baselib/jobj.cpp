@@ -265,10 +265,11 @@ void resolve(SBL_JObj* j, const SBL_Joint* desc) {
     for (; j != nullptr && desc != nullptr; j = j->next, desc = desc->next) {
         SBL_RObjResolveRefsAll(j->robj, desc->robjdesc);
         if (j->flags & JOBJ_INSTANCE) {
-            if (j->child != nullptr) SBL_JObjUnref(j->child);
-            j->child = static_cast<SBL_JObj*>(SBL_IdLookup(nullptr, reinterpret_cast<uintptr_t>(desc->child), nullptr));
-            SBL_ASSERT(kFile, j->child);
-            SBL_ObjAddRef(j->child);
+            SBL_JObj* jobj = j;
+            if (jobj->child != nullptr) SBL_JObjUnref(jobj->child);
+            jobj->child = static_cast<SBL_JObj*>(SBL_IdLookup(nullptr, reinterpret_cast<uintptr_t>(desc->child), nullptr));
+            SBL_ASSERT(kFile, jobj->child);
+            SBL_ObjAddRef(jobj->child);
         } else {
             resolve(j->child, desc->child);
         }
