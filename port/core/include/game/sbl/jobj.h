@@ -79,6 +79,11 @@ inline uint32_t SBL_JObjType(const SBL_JObj* jobj) { return jobj->flags & JOBJ_T
 void SBL_JObjSetDefaultClass(SBL_JObjInfo* info);
 SBL_JObj* SBL_JObjAlloc();
 SBL_JObj* SBL_JObjLoadJoint(const SBL_Joint* desc);
+// Checks a joint tree from outside (an archive) before it is loaded: a tree that
+// loops, an instance of a joint that is neither in the tree nor loaded, a billboard
+// of unknown kind, IK joints without their hints or effectors, and the reference
+// lists of every joint. False with one sentence naming `file`.
+bool SBL_JObjCheckDesc(const SBL_Joint* desc, const char* file, char* message, uint32_t message_size);
 void SBL_JObjResolveRefsAll(SBL_JObj* jobj, const SBL_Joint* desc);
 void SBL_JObjResetSRT(SBL_JObj* jobj, const SBL_Joint* desc);
 void SBL_JObjResetSRTAll(SBL_JObj* jobj, const SBL_Joint* desc);

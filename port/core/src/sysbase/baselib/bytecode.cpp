@@ -174,8 +174,9 @@ float SBL_ByteCodeEval(const uint8_t* code, uint32_t size, const float* args, ui
             SBL_Panic(kFile, __LINE__, "");
         }
         const Effect e = effect_of(op, operand);
-        if (e.needs >= 1 && op != 0x3C) SBL_ASSERT(kFile, stack.top);
-        if (e.needs >= 2 && op != 0x3C) SBL_ASSERT(kFile, stack.top->next);
+        SBL_SList* const stack_top = stack.top;
+        if (e.needs >= 1 && op != 0x3C && stack_top == nullptr) SBL_AssertFailed(kFile, __LINE__, "stack");
+        if (e.needs >= 2 && op != 0x3C && stack_top->next == nullptr) SBL_AssertFailed(kFile, __LINE__, "stack->next");
         switch (op) {
             case 0x00:
                 break;
