@@ -18,8 +18,9 @@ const uint8_t* dol_address_to_pointer(const uint8_t* image, size_t size, uint32_
         const uint64_t bytes = platform::load_be32(image + kSizesAt + 4 * i);
         if (bytes == 0 || address < start || uint64_t{address} + length > start + bytes) continue;
         const uint64_t at = offset + (address - start);
-        // The header is not section data, and a section may claim bytes past the image's end.
-        if (offset < kDolHeaderBytes || at + length > size) return nullptr;
+        // The header is not section data, and a section may claim bytes past the image's end:
+        // a later section may still hold the range.
+        if (offset < kDolHeaderBytes || at + length > size) continue;
         return image + at;
     }
     return nullptr;
