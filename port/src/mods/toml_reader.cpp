@@ -250,7 +250,7 @@ bool parse_value(Parser& ps, TomlValue& v, int depth) {
     if (c == '"' || c == '\'') return parse_string(ps, v);
     if (c == '{') return ps.fail("inline tables are not supported");
     if (c == '[') {
-        if (depth >= 1) return ps.fail("arrays nested more than one level deep are not supported");
+        if (depth >= 2) return ps.fail("arrays nested more than one level deep are not supported");
         ++ps.p;
         v.kind = kTomlArray;
         for (;;) {
