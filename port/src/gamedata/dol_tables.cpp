@@ -13,12 +13,22 @@
 #include "port/src/disc/dol_image.h"
 #include "port/src/gamedata/events.h"
 #include "port/src/gamedata/tpl.h"
-#include "port/src/system/sha.h"
+#include "platform/core/sha.h"
 
 namespace {
 
 using platform::load_be16;
 using platform::load_be32;
+using platform::Sha1Ctx;
+using platform::Sha256Ctx;
+using platform::kSha1HexBytes;
+using platform::sha1_init;
+using platform::sha1_update;
+using platform::sha1_final_hex;
+using platform::sha1_hex;
+using platform::sha256_init;
+using platform::sha256_update;
+using platform::sha256_final_hex;
 
 // The retail main.dol's digest: not known here, so every disc reads as another one.
 constexpr const char* kRetailDolSha1 = "";
