@@ -11,7 +11,7 @@
 #include "platform/dvd/dvd_main_dol.h"
 #include "port/src/disc/disc_choice.h"
 #include "port/src/settings/settings.h"
-#include "tests/port/disc/disc_fixture.h"
+#include "tests/support/disc_fixture.h"
 #include "tests/support/run_program.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/port/disc/disc_fixture.h"
+#include "tests/support/disc_fixture.h"
 #include "tests/support/run_program.h"
 #include "tests/support/xvfb.h"
 

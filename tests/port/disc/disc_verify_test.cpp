@@ -14,7 +14,7 @@
 #include "port/src/disc/disc_verify.h"
 #include "port/src/settings/settings.h"
 #include "port/src/system/sha.h"
-#include "tests/port/disc/disc_fixture.h"
+#include "tests/support/disc_fixture.h"
 #include "tests/support/run_program.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "tests/port/disc/disc_fixture.h"
+#include "tests/support/disc_fixture.h"
 
 #include <gtest/gtest.h>
 
