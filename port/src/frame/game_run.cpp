@@ -11,7 +11,7 @@
 #include "port/src/app/command_line.h"
 #include "port/src/crash/crash_handler.h"
 #include "port/src/menu/debug_menu_boot.h"
-#include "port/src/settings/display_settings.h"
+#include "port/src/display/display.h"
 #include "port/core/src/game/battle/effect_runtime.h"
 #include "port/src/frame/fast_forward.h"
 #include "port/src/frame/frame_pacing.h"
@@ -491,6 +491,7 @@ void port_frame_without_tick(int32_t frame) {
 }
 
 int port_run_game(const PortRunOptions* options) {
+    pacing_install();
     gamedata_init_once();
     g_skip_prim_flush = options->skip_prim_flush;
     g_skip_text = options->skip_text;

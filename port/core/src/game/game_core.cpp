@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/core/vi.h"
 #include "port/core/src/game/game_pad.h"
 #include "port/src/frame/frame_pacing.h"
 
