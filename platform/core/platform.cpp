@@ -13,7 +13,7 @@
 #include <cstring>
 #include <string>
 
-#include "platform/core/present.h"
+#include "platform/gfx/present.h"
 #include "platform/core/services.h"
 #include "platform/core/window.h"
 #include "platform/gfx/gpu_device.h"

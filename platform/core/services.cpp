@@ -8,7 +8,7 @@
 #include "platform/core/imgui/imgui_glue.h"
 #include "platform/gfx/gpu_device.h"
 #include "platform/gfx/render_worker.h"
-#include "platform/gfx/surface_present.h"
+#include "platform/gfx/present.h"
 #include "platform/gx/fifo.h"
 #include "platform/gx/gx.h"
 #include "platform/input/gamepad.h"

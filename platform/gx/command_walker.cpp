@@ -58,7 +58,8 @@ void VertexLayout::load_cp(uint8_t reg, uint32_t value) {
     }
 }
 
-uint32_t vertex_size(const VertexLayout& layout, uint32_t format) {
+bool measure_vertex(const VertexLayout& layout, uint32_t format, uint32_t* size) {
+    *size = 0;
     format &= 7;
     const uint32_t low = layout.descriptor_low;
     const uint32_t a = layout.formats_a[format];
@@ -72,7 +73,7 @@ uint32_t vertex_size(const VertexLayout& layout, uint32_t format) {
     const uint32_t position_components = bits(a, 0, 1) ? 3 : 2;
     if (!attribute_size(bits(low, 9, 2), 1,
                         position_components * kComponentBytes[bits(a, 1, 3)], &total)) {
-        return 0;
+        return false;
     }
 
     // Bit 31 alone makes a normal three indices (and nine components), as the
@@ -82,11 +83,11 @@ uint32_t vertex_size(const VertexLayout& layout, uint32_t format) {
     const bool nbt = three_indices || bits(a, 9, 1) != 0;
     if (!attribute_size(bits(low, 11, 2), three_indices ? 3 : 1,
                         (nbt ? 9 : 3) * kComponentBytes[bits(a, 10, 3)], &total)) {
-        return 0;
+        return false;
     }
 
-    if (!attribute_size(bits(low, 13, 2), 1, kColorBytes[bits(a, 14, 3)], &total)) return 0;
-    if (!attribute_size(bits(low, 15, 2), 1, kColorBytes[bits(a, 18, 3)], &total)) return 0;
+    if (!attribute_size(bits(low, 13, 2), 1, kColorBytes[bits(a, 14, 3)], &total)) return false;
+    if (!attribute_size(bits(low, 15, 2), 1, kColorBytes[bits(a, 18, 3)], &total)) return false;
 
     for (unsigned n = 0; n < 8; ++n) {
         const TexFormatField& field = kTexFields[n];
@@ -95,10 +96,16 @@ uint32_t vertex_size(const VertexLayout& layout, uint32_t format) {
         if (!attribute_size(bits(layout.descriptor_high, 2 * n, 2), 1,
                             components * kComponentBytes[bits(word, field.type_bit, 3)],
                             &total)) {
-            return 0;
+            return false;
         }
     }
-    return total;
+    *size = total;
+    return true;
+}
+
+uint32_t vertex_size(const VertexLayout& layout, uint32_t format) {
+    uint32_t size;
+    return measure_vertex(layout, format, &size) ? size : 0;
 }
 
 namespace {
@@ -156,8 +163,10 @@ WalkResult measure_extension(const VertexLayout& layout, const uint8_t* data, si
         if (size < 10) return WalkResult::truncated;
         const uint32_t vertices = load_be16(data + 4);
         const uint32_t indices = load_be32(data + 6);
-        const uint32_t vsize = vertex_size(layout, data[3] & 7);
-        if (vertices != 0 && vsize == 0) return WalkResult::bad_draw;
+        uint32_t vsize;
+        if (!measure_vertex(layout, data[3] & 7, &vsize) || (vertices != 0 && vsize == 0)) {
+            return WalkResult::bad_draw;
+        }
         length += 7 + 2 * uint64_t{indices} + uint64_t{vertices} * vsize;
     }
     if (length > size) return WalkResult::truncated;
@@ -185,8 +194,12 @@ WalkResult measure_command(VertexLayout& layout, const uint8_t* data, size_t siz
         if (!known_primitive(opcode & 0xF8)) return WalkResult::bad_draw;
         if (size < 3) return WalkResult::truncated;
         const uint32_t count = load_be16(data + 1);
-        const uint32_t vsize = vertex_size(layout, opcode & 7);
-        if (count != 0 && vsize == 0) return WalkResult::bad_draw;
+        // The command processor sizes the format of every draw, even of none:
+        // a component type without a size is refused whatever the count.
+        uint32_t vsize;
+        if (!measure_vertex(layout, opcode & 7, &vsize) || (count != 0 && vsize == 0)) {
+            return WalkResult::bad_draw;
+        }
         length = 3 + uint64_t{count} * vsize;
     } else {
         switch (opcode & 0xF8) {

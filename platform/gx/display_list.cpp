@@ -75,11 +75,13 @@ const char* walk_problem(WalkResult result) {
 }
 
 // The vertex layout a foreign list is walked with is the state block's; the
-// command processor reads it with the layout its stream left behind. Lists
-// replayed since may have loaded other layouts (a recorded list carries the
-// layout it was recorded with; a foreign one its own CP loads), so the state
-// block's layout is loaded again before the next foreign list: otherwise the
-// processor could measure a draw differently and read vertex bytes as commands.
+// command processor reads it with the layout its stream left behind. A
+// recorded list replayed since may have loaded the layout it was recorded
+// with, so the state block's layout is loaded again before the next foreign
+// list: otherwise the processor could measure a draw differently and read
+// vertex bytes as commands. A foreign list that loads a layout of its own is
+// followed by the state block's, so that the program's next draw is read with
+// the format the program wrote it in.
 bool g_stream_layout_may_differ = true;
 
 bool loads_vertex_layout(const CommandInfo& info, const uint8_t* command) {
@@ -141,23 +143,24 @@ void append_foreign_list(const uint8_t* bytes, uint32_t length) {
     // layout nobody knows now: it always takes its layout along.
     const bool recording = fifo::in_display_list();
     if (recording || g_stream_layout_may_differ) write_vertex_layout(s);
-    if (!recording) g_stream_layout_may_differ = loads_layout;
+    if (!recording) g_stream_layout_may_differ = false;
     if (removed == 0) {
         write_bytes(bytes, length);
-        return;
+    } else {
+        if (position > run_start) keep.emplace_back(run_start, position - run_start);
+        if (may_warn_about_foreign_list()) {
+            kLog.warn("GXCallDisplayList: removed {} extension commands from a display list of {} "
+                      "bytes that was not recorded by this program",
+                      removed, length);
+        }
+        std::vector<uint8_t> stripped;
+        stripped.reserve(length);
+        for (auto [offset, size] : keep) {
+            stripped.insert(stripped.end(), bytes + offset, bytes + offset + size);
+        }
+        write_bytes(stripped.data(), static_cast<uint32_t>(stripped.size()));
     }
-    if (position > run_start) keep.emplace_back(run_start, position - run_start);
-    if (may_warn_about_foreign_list()) {
-        kLog.warn("GXCallDisplayList: removed {} extension commands from a display list of {} "
-                  "bytes that was not recorded by this program",
-                  removed, length);
-    }
-    std::vector<uint8_t> stripped;
-    stripped.reserve(length);
-    for (auto [offset, size] : keep) {
-        stripped.insert(stripped.end(), bytes + offset, bytes + offset + size);
-    }
-    write_bytes(stripped.data(), static_cast<uint32_t>(stripped.size()));
+    if (loads_layout) write_vertex_layout(s);
 }
 
 }  // namespace

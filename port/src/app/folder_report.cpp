@@ -106,7 +106,7 @@ int verify_disc_tool(const char* path) {
     if (error[0]) std::printf("[disc] %s\n", error);
     std::fflush(stdout);
     auto result = std::make_unique<DiscVerifyResult>();
-    int status = disc_verify_now(path, result.get());
+    const DiscVerifyStatus status = disc_verify_now(path, result.get());
     if (status == kDiscVerifyMatches || status == kDiscVerifyDiffers)
         std::printf("[disc] SHA-256 %s (%llu bytes)\n", result->sha256_text,
                     static_cast<unsigned long long>(result->hashed));
@@ -115,7 +115,7 @@ int verify_disc_tool(const char* path) {
         return 0;
     }
     if (status == kDiscVerifyDiffers) {
-        std::printf("[disc] verify: DIFFERS: %s\n", result->message);
+        std::printf("[disc] verify: %s: %s\n", have_retail_reference() ? "DIFFERS" : "NOT COMPARED", result->message);
         return 3;
     }
     std::fprintf(stderr, "[disc] verify: ERROR: %s\n", result->message);

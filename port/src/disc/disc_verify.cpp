@@ -5,24 +5,127 @@
 #include <SDL3/SDL_thread.h>
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <memory>
+#include <mutex>
 #include <new>
+#include <thread>
 
 #include "platform/dvd/disc_image/nod.h"
 #include "port/src/disc/disc_choice.h"
-#include "port/src/system/sha.h"
+#include "platform/core/sha.h"
 
 namespace {
 
-// The retail disc's SHA-1 and length. Not known to this build: empty until someone
-// with the disc fills them, so that every image reads as one that differs.
+// The retail disc's SHA-1 and length. Empty: no reference is known, so an image
+// cannot be compared and every image reads as one that differs.
 constexpr const char* kRetailSha1 = "";
 constexpr uint64_t kRetailLength = 0;
 
+
 constexpr size_t kPieceBytes = 4u << 20;
+// Pieces in flight between the reader and the two hashing threads: enough that
+// neither hasher waits on the other's slower moments.
+constexpr size_t kRingPieces = 8;
+
+// One reader fills a ring of pieces; a SHA-1 thread and a SHA-256 thread each
+// hash every piece, so the image is read once and both digests run at once.
+class DigestPipeline {
+public:
+    ~DigestPipeline() { finish(false); }
+
+    // False when memory or a thread cannot be had; message then says which.
+    bool start(char* message, size_t size) {
+        for (auto& piece : pieces_) {
+            piece.bytes.reset(new (std::nothrow) uint8_t[kPieceBytes]);
+            if (!piece.bytes) {
+                std::snprintf(message, size, "Out of memory.");
+                return false;
+            }
+        }
+        platform::sha1_init(&sha1_);
+        platform::sha256_init(&sha256_);
+        try {
+            threads_[0] = std::thread([this] { hash_pieces(0); });
+            threads_[1] = std::thread([this] { hash_pieces(1); });
+        } catch (const std::exception& error) {
+            finish(false);
+            std::snprintf(message, size, "The check cannot be started: %s", error.what());
+            return false;
+        }
+        return true;
+    }
+
+    // The next free piece, once both hashers are done with it.
+    uint8_t* free_piece() {
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [&] { return filled_ - std::min(hashed_[0], hashed_[1]) < kRingPieces; });
+        return pieces_[filled_ % kRingPieces].bytes.get();
+    }
+
+    // Hands the piece from free_piece to both hashers.
+    void publish_piece(size_t bytes) {
+        std::lock_guard lock(mutex_);
+        pieces_[filled_ % kRingPieces].size = bytes;
+        ++filled_;
+        changed_.notify_all();
+    }
+
+    // Waits for both threads; with complete, after they hashed every piece and
+    // the digests are written.
+    void finish(bool complete, char* sha1_text = nullptr, char* sha256_text = nullptr) {
+        {
+            std::lock_guard lock(mutex_);
+            closed_ = true;
+            abandoned_ = !complete;
+            changed_.notify_all();
+        }
+        for (auto& thread : threads_)
+            if (thread.joinable()) thread.join();
+        if (complete && sha1_text && sha256_text) {
+            platform::sha1_final_hex(&sha1_, sha1_text);
+            platform::sha256_final_hex(&sha256_, sha256_text);
+        }
+    }
+
+private:
+    struct Piece {
+        std::unique_ptr<uint8_t[]> bytes;
+        size_t size = 0;
+    };
+
+    void hash_pieces(int which) {
+        for (;;) {
+            const Piece* piece;
+            {
+                std::unique_lock lock(mutex_);
+                changed_.wait(lock, [&] { return abandoned_ || hashed_[which] < filled_ || closed_; });
+                if (abandoned_ || hashed_[which] == filled_) return;
+                piece = &pieces_[hashed_[which] % kRingPieces];
+            }
+            if (which == 0) platform::sha1_update(&sha1_, piece->bytes.get(), piece->size);
+            else platform::sha256_update(&sha256_, piece->bytes.get(), piece->size);
+            std::lock_guard lock(mutex_);
+            ++hashed_[which];
+            changed_.notify_all();
+        }
+    }
+
+    Piece pieces_[kRingPieces];
+    platform::Sha1Ctx sha1_;
+    platform::Sha256Ctx sha256_;
+    std::thread threads_[2];
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    uint64_t filled_ = 0;
+    uint64_t hashed_[2] = {0, 0};
+    bool closed_ = false;
+    bool abandoned_ = false;
+};
 
 SDL_Mutex* g_mutex = nullptr;
 DiscVerifyResult g_shared{};
@@ -51,8 +154,16 @@ int SDLCALL verify_thread(void*) {
 
 }  // namespace
 
-void disc_verify_message(int status, const char* sha1_text, uint64_t hashed, char* message, size_t size) {
-    if (status == kDiscVerifyDiffers)
+bool have_retail_reference() { return kRetailSha1[0] != '\0'; }
+
+void disc_verify_message(DiscVerifyStatus status, const char* sha1_text, uint64_t hashed, char* message, size_t size) {
+    if (status == kDiscVerifyDiffers && !have_retail_reference())
+        std::snprintf(message, size,
+                      "Warning: the disc image cannot be compared with the retail disc: this program knows no "
+                      "reference digest of it (the image's SHA-1 is %s, %llu bytes). The game still runs as long as "
+                      "the image passes the start-up checks (its header and its game data).",
+                      sha1_text, static_cast<unsigned long long>(hashed));
+    else if (status == kDiscVerifyDiffers)
         std::snprintf(message, size,
                       "Warning: the disc image differs from the retail disc (SHA-1 %s, %llu bytes; the retail disc's "
                       "is %s, %llu bytes). The game still runs as long as the image passes the start-up checks (its "
@@ -76,21 +187,18 @@ void disc_verify(const char* path, DiscVerifyResult* out, bool print_progress, b
         return;
     }
     out->image_size = nod_disc_size(disc);
-    std::unique_ptr<uint8_t[]> buffer(new (std::nothrow) uint8_t[kPieceBytes]);
-    if (!buffer) {
+    auto pipeline = std::make_unique<DigestPipeline>();
+    if (!pipeline->start(out->message, sizeof out->message)) {
+        pipeline.reset();
         nod_free(disc);
-        std::snprintf(out->message, sizeof out->message, "Out of memory.");
         out->status = kDiscVerifyFailed;
         return;
     }
-    Sha1Ctx sha1;
-    Sha256Ctx sha256;
-    sha1_init(&sha1);
-    sha256_init(&sha256);
     if (publishing) publish(*out);
     int last_percent = -1;
     for (;;) {
-        int64_t got = nod_read(disc, buffer.get(), kPieceBytes);
+        uint8_t* piece = pipeline->free_piece();
+        int64_t got = nod_read(disc, piece, kPieceBytes);
         if (got < 0) {
             const char* reason = nod_error_message();
             std::snprintf(out->message, sizeof out->message,
@@ -100,8 +208,7 @@ void disc_verify(const char* path, DiscVerifyResult* out, bool print_progress, b
             break;
         }
         if (got == 0) break;
-        sha1_update(&sha1, buffer.get(), static_cast<size_t>(got));
-        sha256_update(&sha256, buffer.get(), static_cast<size_t>(got));
+        pipeline->publish_piece(static_cast<size_t>(got));
         out->hashed += static_cast<uint64_t>(got);
         if (g_stop.load()) {
             std::snprintf(out->message, sizeof out->message, "Stopped.");
@@ -119,24 +226,24 @@ void disc_verify(const char* path, DiscVerifyResult* out, bool print_progress, b
             }
         }
     }
-    buffer.reset();
     nod_free(disc);
-    if (out->status != kDiscVerifyRunning) return;
-    sha1_final_hex(&sha1, out->sha1_text);
-    sha256_final_hex(&sha256, out->sha256_text);
-    bool retail = std::strcmp(out->sha1_text, kRetailSha1) == 0 && out->hashed == kRetailLength;
+    const bool complete = out->status == kDiscVerifyRunning;
+    pipeline->finish(complete, out->sha1_text, out->sha256_text);
+    pipeline.reset();
+    if (!complete) return;
+    bool retail = have_retail_reference() && std::strcmp(out->sha1_text, kRetailSha1) == 0 && out->hashed == kRetailLength;
     out->status = retail ? kDiscVerifyMatches : kDiscVerifyDiffers;
     disc_verify_message(out->status, out->sha1_text, out->hashed, out->message, sizeof out->message);
 }
 
-int disc_verify_now(const char* path, DiscVerifyResult* out) {
+DiscVerifyStatus disc_verify_now(const char* path, DiscVerifyResult* out) {
     auto record = std::make_unique<DiscVerifyResult>();
     disc_verify(path, record.get(), true, false);
     if (out) *out = *record;
     return record->status;
 }
 
-int disc_verify_run(const char* path, DiscVerifyResult* out) {
+DiscVerifyStatus disc_verify_run(const char* path, DiscVerifyResult* out) {
     auto record = std::make_unique<DiscVerifyResult>();
     disc_verify(path, record.get(), false, false);
     if (out) *out = *record;
@@ -188,7 +295,7 @@ void disc_change_begin(SDL_Window* window) {
     if (std::getenv("PORT_DISC_DIALOG")) {
         answer.path[0] = 0;
         int chosen = disc_dialog_script_answer(answer.path);
-        answer.state.store(chosen ? 1 : 2);
+        answer.state.store(chosen ? DiscDialogState::Chosen : DiscDialogState::Cancelled);
         std::printf("[disc] Change disc: answered by PORT_DISC_DIALOG: %s\n", chosen ? answer.path : "cancel");
         g_change_pending = 2;
         return;
@@ -203,14 +310,14 @@ bool disc_change_pending() {
 
 int disc_change_poll(char* message, size_t size) {
     DiscDialogAnswer& answer = disc_dialog_answer();
-    int state = answer.state.load();
-    if (g_change_pending == 0 || state == 0) return 0;
+    const DiscDialogState state = answer.state.load();
+    if (g_change_pending == 0 || state == DiscDialogState::Waiting) return 0;
     g_change_pending = 0;
-    if (state == 2) {
+    if (state == DiscDialogState::Cancelled) {
         std::snprintf(message, size, "No disc image chosen; nothing changed.");
         return -1;
     }
-    if (state == 3) {
+    if (state == DiscDialogState::Failed) {
         std::snprintf(message, size, "The file dialog cannot be shown: %s", SDL_GetError());
         return -1;
     }

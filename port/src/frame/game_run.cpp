@@ -491,6 +491,7 @@ void port_frame_without_tick(int32_t frame) {
 }
 
 int port_run_game(const PortRunOptions* options) {
+    pacing_install();
     gamedata_init_once();
     g_skip_prim_flush = options->skip_prim_flush;
     g_skip_text = options->skip_text;

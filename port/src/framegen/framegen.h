@@ -1,8 +1,8 @@
 #pragma once
 // Frame generation and the flight recorder as the frame loop and the retrace wait
-// call them. Drawing frames between ticks is not in this build: the only ticks it
-// records are the silent fast-forward ticks, which it drops or presents once, and
-// its waits are plain sleeps. The flight recorder keeps nothing. Main thread only.
+// call them. No frames are drawn between ticks: the only ticks recorded are the
+// silent fast-forward ticks, which are dropped or presented once, and the waits
+// are plain sleeps. The flight recorder keeps nothing. Main thread only.
 #include <cstdint>
 
 struct PlatformEvent;

@@ -1,8 +1,8 @@
 #pragma once
 // Online sessions, online versus, replays and local versus as the frame loop drives
-// them. Sessions, the versus runtime and replays are not in this build: nothing is
-// ever open, so every hook answers "nothing happened". A requested online session is
-// refused at its start with a sentence. Main thread only.
+// them. No session, versus game or replay is ever open here, so every hook answers
+// "nothing happened"; a requested online session is refused at its start with a
+// sentence. Main thread only.
 #include <cstdint>
 
 struct NetStats {

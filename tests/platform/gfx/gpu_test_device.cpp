@@ -1,5 +1,6 @@
 #include "tests/platform/gfx/gpu_test_device.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "tests/support/xvfb.h"
@@ -78,7 +79,9 @@ void on_pop(WGPUPopErrorScopeStatus status, WGPUErrorType type, WGPUStringView m
 
 }  // namespace
 
-TestDevice::TestDevice(WGPUBackendType backend) {
+TestDevice::TestDevice(WGPUBackendType backend) : TestDevice(backend, false) {}
+
+TestDevice::TestDevice(WGPUBackendType backend, bool gx_features) {
     test_support::ensure_private_runtime_dir();
     char error[1024] = {};
     instance_ = platform::gpu::create_instance(error, sizeof error);
@@ -101,6 +104,31 @@ TestDevice::TestDevice(WGPUBackendType backend) {
     descriptor.deviceLostCallbackInfo.userdata1 = &lost_;
     descriptor.uncapturedErrorCallbackInfo.callback = on_uncaptured;
     descriptor.uncapturedErrorCallbackInfo.userdata1 = &uncaptured_;
+    WGPUFeatureName dual_source = WGPUFeatureName_DualSourceBlending;
+    WGPULimits required;
+    WGPUCompatibilityModeLimits compat{};
+    if (gx_features) {
+        WGPULimits supported;
+        std::memset(&supported, 0xFF, sizeof supported);
+        supported.nextInChain = nullptr;
+        wgpuAdapterGetLimits(adapter_, &supported);
+        std::memset(&required, 0xFF, sizeof required);
+        required.nextInChain = nullptr;
+        required.maxImmediateSize = std::min<uint32_t>(64, supported.maxImmediateSize);
+        required.maxStorageBuffersPerShaderStage = 2;
+        compat.chain.sType = WGPUSType_CompatibilityModeLimits;
+        compat.maxStorageBuffersInVertexStage = 2;
+        compat.maxStorageBuffersInFragmentStage = 2;
+        compat.maxStorageTexturesInVertexStage = WGPU_LIMIT_U32_UNDEFINED;
+        compat.maxStorageTexturesInFragmentStage = WGPU_LIMIT_U32_UNDEFINED;
+        required.nextInChain = &compat.chain;
+        descriptor.requiredLimits = &required;
+        if (wgpuAdapterHasFeature(adapter_, WGPUFeatureName_DualSourceBlending)) {
+            dual_source_blending_ = true;
+            descriptor.requiredFeatureCount = 1;
+            descriptor.requiredFeatures = &dual_source;
+        }
+    }
     device_ = platform::gpu::request_device(instance_, adapter_, descriptor, platform::gpu::kRequestTimeoutNs,
                                             error, sizeof error);
     if (!device_) {

@@ -19,6 +19,9 @@ class TestDevice {
 public:
     // Requests an adapter for `backend` (CPU adapters allowed: lavapipe is one) and a device.
     explicit TestDevice(WGPUBackendType backend);
+    // With the optional features the GX pipelines use (dual-source blending when
+    // offered) and as much immediate data as the adapter has, up to 64 bytes.
+    TestDevice(WGPUBackendType backend, bool gx_features);
     ~TestDevice();
     TestDevice(const TestDevice&) = delete;
     TestDevice& operator=(const TestDevice&) = delete;
@@ -34,6 +37,7 @@ public:
     const std::vector<std::string>& uncaptured_errors() const { return uncaptured_; }
     // Reasons passed to the device-lost callback.
     const std::vector<WGPUDeviceLostReason>& lost_reasons() const { return lost_; }
+    bool has_dual_source_blending() const { return dual_source_blending_; }
 
     // Runs `call` inside a validation error scope and returns the error text ("" for none).
     template <typename Call>
@@ -66,6 +70,7 @@ private:
     WGPUBuffer quad_vertices_ = nullptr;
     WGPUBuffer quad_uniforms_ = nullptr;
     WGPUBindGroup quad_bind_group_ = nullptr;
+    bool dual_source_blending_ = false;
     std::string error_;
     std::vector<std::string> uncaptured_;
     std::vector<WGPUDeviceLostReason> lost_;

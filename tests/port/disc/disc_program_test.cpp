@@ -18,39 +18,16 @@ using test_support::ProgramResult;
 using test_support::run_program;
 using test_support::TempDir;
 
-class DiscProgram : public ::testing::Test {
+class DiscProgram : public test_support::ProgramTest {
 protected:
-    static void SetUpTestSuite() {
-        test_support::ensure_private_runtime_dir();
-        xvfb_ = new test_support::Xvfb();
-    }
-    static void TearDownTestSuite() {
-        delete xvfb_;
-        xvfb_ = nullptr;
-    }
-    void SetUp() override { ASSERT_TRUE(xvfb_->running()) << xvfb_->error(); }
-
     ProgramResult run(std::vector<std::string> args, ProgramOptions options = {}) {
-        args.insert(args.begin(), test_support::talvor_qz_path());
-        options.env_unset.insert(options.env_unset.end(),
-                                 {"TALVOR_DISC", "PORT_SETTINGS", "PORT_USER_DIR", "PORT_CACHE_DIR", "PORT_CRASH_DIR",
-                                  "PORT_MODS", "PORT_NO_DIALOG", "PORT_DISC_DIALOG"});
-        options.env_set.emplace("PORT_DATA_DIR", dir_.file("data"));
-        options.env_set.emplace("PORT_NO_MESSAGE_BOX", "1");
-        options.env_set.emplace("SDL_VIDEO_DRIVER", "x11");
-        options.env_set.emplace("SDL_AUDIODRIVER", "dummy");
         options.timeout_seconds = 60;
-        return run_program(args, options);
+        return test_support::run_talvor(std::move(args), data_dir(), options);
     }
     static bool contains(const std::string& text, const std::string& part) {
         return text.find(part) != std::string::npos;
     }
-
-    static test_support::Xvfb* xvfb_;
-    TempDir dir_;
 };
-
-test_support::Xvfb* DiscProgram::xvfb_ = nullptr;
 
 TEST_F(DiscProgram, TheUsaDiscStartsTheGameAndOthersAreRefused) {
     write_disc(dir_.file("qz.iso"));
@@ -94,7 +71,9 @@ TEST_F(DiscProgram, VerifyDiscReportsTheHeaderAndTheDifference) {
     EXPECT_EQ(usa.exit_code, 3) << usa.err;
     EXPECT_TRUE(contains(usa.out, "[disc] header: GQWEZ9 (the USA version)\n[disc] verify: 100%\n[disc] SHA-256 "))
         << usa.out;
-    EXPECT_TRUE(contains(usa.out, "[disc] verify: DIFFERS: Warning: the disc image differs")) << usa.out;
+    EXPECT_TRUE(contains(usa.out, "[disc] verify: NOT COMPARED: Warning: the disc image cannot be compared with the "
+                                  "retail disc: this program knows no reference digest of it (the image's SHA-1 is "))
+        << usa.out;
 
     ProgramResult eu = run({"--verify-disc", "--disc", dir_.file("eu.iso")});
     EXPECT_EQ(eu.exit_code, 3);

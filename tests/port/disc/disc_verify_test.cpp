@@ -13,7 +13,7 @@
 #include "port/src/disc/disc_choice.h"
 #include "port/src/disc/disc_verify.h"
 #include "port/src/settings/settings.h"
-#include "port/src/system/sha.h"
+#include "platform/core/sha.h"
 #include "tests/support/disc_fixture.h"
 #include "tests/support/run_program.h"
 
@@ -21,6 +21,7 @@ namespace {
 
 using disc_test::write_disc;
 using test_support::TempDir;
+using namespace platform;
 
 std::vector<char> file_bytes(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -56,11 +57,13 @@ TEST(DiscVerify, HashesTheWholeImageAndWarnsThatItDiffers) {
     EXPECT_EQ(r.image_size, size);
     EXPECT_STREQ(r.sha1_text, sha1);
     EXPECT_STREQ(r.sha256_text, sha256);
-    EXPECT_EQ(std::string(r.message), "Warning: the disc image differs from the retail disc (SHA-1 " +
-                                          std::string(sha1) + ", 9437184 bytes; the retail disc's is , 0 bytes). The "
-                                          "game still runs as long as the image passes the start-up checks (its "
-                                          "header and its game data); a difference can be an edited image, a damaged "
-                                          "one, or a dump whose unused filler areas were removed.");
+    ASSERT_FALSE(have_retail_reference());
+    EXPECT_EQ(std::string(r.message),
+              "Warning: the disc image cannot be compared with the retail disc: this program knows no reference "
+              "digest of it (the image's SHA-1 is " +
+                  std::string(sha1) +
+                  ", 9437184 bytes). The game still runs as long as the image passes the start-up checks (its "
+                  "header and its game data).");
 
     DiscVerifyResult missing{};
     EXPECT_EQ(disc_verify_run(dir.file("gone.iso").c_str(), &missing), kDiscVerifyFailed);

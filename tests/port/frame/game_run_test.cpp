@@ -27,12 +27,7 @@
 
 namespace {
 
-std::vector<std::string> lines_of(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream stream(text);
-    for (std::string line; std::getline(stream, line);) lines.push_back(line);
-    return lines;
-}
+using test_support::lines_of;
 
 PortRunOptions default_options() {
     PortRunOptions options;
@@ -70,17 +65,7 @@ protected:
 
     // Runs the game with standard output captured; answers its lines.
     static std::vector<std::string> run(const PortRunOptions& options, int* result) {
-        const std::string path = dir_->file("stdout.txt");
-        std::fflush(stdout);
-        const int saved = dup(1);
-        FILE* out = std::fopen(path.c_str(), "w");
-        dup2(fileno(out), 1);
-        *result = port_run_game(&options);
-        std::fflush(stdout);
-        dup2(saved, 1);
-        close(saved);
-        std::fclose(out);
-        return lines_of(test_support::read_text_file(path));
+        return lines_of(test_support::capture_stdout([&] { *result = port_run_game(&options); }));
     }
 
     static test_support::Xvfb* xvfb_;

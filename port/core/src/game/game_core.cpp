@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "port/src/frame/frame_pacing.h"
+#include "platform/core/vi.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 #pragma once
 // The game core's entry points that the port shell calls: start-up, the scene stack,
 // the tick's steps, the pad and DVD layers, the prim layer of gxstate and the display
-// layer's HUD analysis. The game's own code is not in this build: its start-up only
-// marks the game started, the scene stays -1, the tick's steps draw nothing and the
-// pads, the disc and the cameras report that nothing is there. The tick's bookkeeping
+// layer's HUD analysis. Start-up only marks the game started, the scene stays -1,
+// the tick's steps draw nothing and the pads, the disc and the cameras report that
+// nothing is there. The tick's bookkeeping
 // and the retrace wait are real, so the frame loop runs paced at 30 ticks a second.
 // Main thread only.
 #include <cstdarg>

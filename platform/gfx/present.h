@@ -1,12 +1,17 @@
 #pragma once
-// The render worker's part of showing a frame: the frame's command encoder, the
-// surface texture of this frame, the resample and XFB copy onto it, the menu pass,
-// the submission and the present.
+// Showing a frame, on the render worker: the frame's command encoder, the surface
+// texture of this frame, the resample and XFB copy onto it, the menu pass, the
+// submission and the present; and the present job of each frame, which runs after
+// all earlier jobs of the frame, draws the frame onto the window's surface when it
+// can, submits the frame's GPU work either way, and presents or acts on the
+// surface texture's status.
 //
 // Threads: queue_present runs on the main thread; every other function runs on the
 // render worker, inside the present job that queue_present queued.
 #include <cstdint>
+#include <string>
 
+#include "platform/core/log.h"
 #include "platform/gfx/webgpu.h"
 
 namespace platform::gpu {
@@ -34,3 +39,27 @@ ScissorRect scissor_for_viewport(float x, float y, float width, float height, ui
                                  uint32_t surface_height);
 
 }  // namespace platform::gpu
+
+namespace platform {
+
+enum class SurfaceAction {
+    None,
+    Reconfigure,  // push the SDK's second user event: the next pump re-configures the surface
+    Release,      // release the surface (re-created by a later begin-frame)
+    Drop,         // release the surface object at once and forget it
+};
+
+struct PresentStatusAction {
+    bool log;
+    PlatformLogLevel level;
+    std::string message;
+    SurfaceAction action;
+};
+
+// What to log and do when a frame was not drawn and a surface exists, for the
+// surface texture status (Error when the window was not presentable).
+PresentStatusAction present_status_action(uint32_t status, bool presentable);
+
+void present_job();
+
+}  // namespace platform
