@@ -30,6 +30,7 @@
 #include "port/src/input/input_script.h"
 #include "port/src/settings/input_settings.h"
 #include "port/src/app/log_callback.h"
+#include "port/src/input/input.h"
 #include "port/src/menu/menu_script.h"
 #include "port/src/settings/menu_settings.h"
 #include "port/src/system/paths.h"
@@ -354,6 +355,7 @@ int port_main(int argc, char** argv) {
 
     crash_set_phase("starting the port's layers: display, input, mouse, settings menu, flight recorder");
     display_apply_at_start();
+    input_init();
 
     // A run that nobody watches never waits on a file dialog.
     crash_set_phase("opening the disc image and reading the game data from its main.dol");

@@ -10,10 +10,11 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "platform/input/pad_status.h"
+
 constexpr uint8_t kSceneChangePending = 254;
 constexpr uint8_t kSceneNone = 255;  // scene -1
 constexpr int32_t kSceneStackEntries = 8;
-constexpr uint16_t kPadButtonStart = 0x1000;
 
 struct GameState {
     uint8_t scene;              // current scene; 254 change pending, 255 scene -1
@@ -65,7 +66,7 @@ void display_set_widescreen(int32_t frame, int wide, int anchor_edges);
 void os_vfprintf(FILE* stream, const char* format, va_list args);
 
 int pad_update();  // non-zero: a reset was requested
-int pad_button(int32_t pad, int32_t kind, uint32_t mask);
+int pad_button(int32_t pad, int32_t kind, uint32_t mask);  // kind 0 held, 1 pressed, 2 repeat, 3 released
 void dvd_pump();
 int dvd_request_in_flight();
 int32_t dvd_error_message_id();  // negative or 1: nothing to show
