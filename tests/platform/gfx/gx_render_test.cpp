@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <functional>
 #include <string>
 #include <thread>
@@ -12,6 +13,7 @@
 #include "platform/core/platform.h"
 #include "platform/core/services.h"
 #include "platform/gfx/render_worker.h"
+#include "platform/gfx/pipelines.h"
 #include "platform/gfx/renderer.h"
 #include "platform/gx/gx.h"
 #include "platform/gx/vertex_writers.h"
@@ -40,7 +42,9 @@ constexpr uint32_t kFogLinear = 2;
 
 std::vector<std::string> g_errors;
 void capture(PlatformLogLevel level, const char* module, const char* message, uint32_t) {
-    if (level >= kPlatformLogWarning) g_errors.push_back(std::string(module) + ": " + message);
+    if (level < kPlatformLogWarning) return;
+    g_errors.push_back(std::string(module) + ": " + message);
+    std::fprintf(stderr, "%s: %s\n", module, message);
 }
 
 // An orthographic projection over the 640 x 480 framebuffer, z from 0 to -1 in view space.
@@ -109,7 +113,7 @@ protected:
         config_.windowHeight = 480;
     }
     void TearDown() override {
-        for (const std::string& line : g_errors) std::printf("%s\n", line.c_str());
+
         if (started_) platform_shutdown();
         platform::set_log_callback(nullptr);
     }
