@@ -307,4 +307,49 @@ TEST_F(GxRenderTest, ViewportAndScissorScaleToARenderTargetTwiceTheFramebuffer) 
     EXPECT_TRUE(test_support::near(s.at(1270, 950), red));
 }
 
+TEST_F(GxRenderTest, ASecondStartCompilesNoPipelineTheFirstStored) {
+    const auto scene = [] {
+        setup_2d();
+        quad(100, 100, 300, 300, -0.5f, GXColor{255, 0, 0, 255});
+        GXSetBlendMode(kBlendBlend, kFactorSrcAlpha, kFactorInvSrcAlpha, kLogicCopy);
+        quad(200, 200, 400, 400, -0.5f, GXColor{0, 0, 255, 128});
+        setup_lit(GXColor{0, 255, 0, 255});
+        lit_quad(420, 100, 600, 300, 1.0f);
+    };
+    const auto drawn = [](const Screen& s) { return s.at(150, 150).r > 200 && s.at(500, 200).g > 200; };
+
+    start();
+    show(scene, drawn);
+    const uint32_t first_created = platform::gfx::frame_stats().pipelines_created;
+    EXPECT_GE(first_created, 3u);
+    platform_shutdown();
+    started_ = false;
+
+    start();
+    // The stored configurations are compiled ahead of need at start.
+    for (int i = 0; i < 200 && platform::gfx::pending_pipeline_count() != 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    const uint32_t ahead = platform::gfx::frame_stats().pipelines_created;
+    EXPECT_GE(ahead, first_created);
+    const Screen s = show(scene, drawn);
+    EXPECT_TRUE(drawn(s));
+    EXPECT_EQ(platform::gfx::frame_stats().pipelines_created, ahead) << "pipelines compiled again for the same draws";
+    EXPECT_EQ(platform::gfx::frame_stats().skipped_draws, 0u);
+}
+
+TEST_F(GxRenderTest, ACacheFolderThatCannotHoldADatabaseLeavesDrawingWithoutTheCache) {
+    const std::string missing = dir_.file("no/such/folder");
+    config_.cachePath = missing.c_str();
+    start();
+    const auto scene = [] {
+        setup_2d();
+        quad(100, 100, 300, 300, -0.5f, GXColor{255, 0, 0, 255});
+    };
+    const Screen s = show(scene, [](const Screen& s) { return s.at(150, 150).r > 200; });
+    EXPECT_GT(s.at(150, 150).r, 200);
+    size_t said = 0;
+    for (const std::string& line : g_errors) said += line.rfind("platform::gfx::pipeline_cache: Failed to open", 0) == 0;
+    EXPECT_EQ(said, 1u);
+}
+
 }  // namespace
