@@ -64,6 +64,8 @@ void BM_MixSixtyFourVoicesOneSecond(benchmark::State& state) {
         benchmark::DoNotOptimize(ai_dma_buffer());
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * kSecondBytes);
+    // Seconds of sound mixed per second: how many times faster than real time.
+    state.counters["x_real_time"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     AXQuit();
     platform::audio::reset_for_tests();
 }

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/disc_bench_content.h"
 #include "platform/dvd/disc_image/disc_streams.h"
 #include "platform/dvd/disc_image/image_writer.h"
 #include "platform/dvd/disc_image/wia_writer.h"
@@ -24,21 +25,7 @@ using Bytes = std::vector<uint8_t>;
 constexpr uint64_t kImageBytes = 64ull << 20;
 constexpr size_t kPieceBytes = 4 << 20;   // the verification's read size
 
-// Game-like data: runs of repeated records between noisy stretches, so that
-// compression neither vanishes nor fails.
-Bytes game_like_bytes(size_t count, uint32_t seed) {
-    Bytes out(count);
-    uint32_t x = seed * 2654435761u + 1;
-    for (size_t i = 0; i < count; ++i) {
-        if ((i >> 12) % 3 == 0) {
-            out[i] = uint8_t((i % 64) * 3 + seed);
-        } else {
-            x = x * 1103515245u + 12345;
-            out[i] = uint8_t((x >> 16) & ((i >> 12) % 3 == 1 ? 0xFF : 0x0F));
-        }
-    }
-    return out;
-}
+using bench_content::game_like_bytes;
 
 struct BenchImages {
     std::string folder, gcm_path, rvz_path;

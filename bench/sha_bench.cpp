@@ -5,7 +5,7 @@
 #include <cstring>
 #include <vector>
 
-#include "port/src/system/sha.h"
+#include "platform/core/sha.h"
 
 namespace {
 
@@ -21,27 +21,24 @@ const std::vector<uint8_t>& buffer() {
 }
 
 void BM_Sha1(benchmark::State& state) {
-    char hex[kSha1HexBytes];
+    uint8_t digest[platform::kSha1DigestBytes];
     for (auto _ : state) {
-        sha1_hex(buffer().data(), buffer().size(), hex);
-        benchmark::DoNotOptimize(hex);
+        platform::sha1(buffer().data(), buffer().size(), digest);
+        benchmark::DoNotOptimize(digest);
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * kBufferBytes);
 }
 BENCHMARK(BM_Sha1);
 
-// Argument 1: the portable routine forced.
 void BM_Sha256(benchmark::State& state) {
-    sha256_force_portable(state.range(0) != 0);
-    uint8_t digest[kSha256DigestBytes];
+    uint8_t digest[platform::kSha256DigestBytes];
     for (auto _ : state) {
-        sha256(buffer().data(), buffer().size(), digest);
+        platform::sha256(buffer().data(), buffer().size(), digest);
         benchmark::DoNotOptimize(digest);
     }
-    sha256_force_portable(false);
     state.SetBytesProcessed(int64_t(state.iterations()) * kBufferBytes);
 }
-BENCHMARK(BM_Sha256)->Arg(0)->Arg(1);
+BENCHMARK(BM_Sha256);
 
 // Baseline: copying the same bytes.
 void BM_ShaBaselineMemcpy(benchmark::State& state) {

@@ -43,8 +43,10 @@ bookworm_packages=(
     clang libclang-rt-14-dev
     zlib1g-dev libpng-dev libsqlite3-dev libzstd-dev libxxhash-dev libabsl-dev
     libfreetype-dev libfmt-dev libenet-dev libminiupnpc-dev liblzma-dev libbz2-dev
-    libsodium-dev libssl-dev googletest libgtest-dev libgmock-dev libbenchmark-dev libgcc-12-dev libiberty-dev
+    libsodium-dev libssl-dev libjpeg62-turbo-dev googletest libgtest-dev libgmock-dev libbenchmark-dev libgcc-12-dev libiberty-dev
     xvfb xauth x11-apps x11-utils imagemagick
+    # window tests: a window manager for fullscreen, key presses from outside
+    openbox xdotool
     libvulkan1 libegl1 libgles2 libegl-mesa0
     # SDL3's build needs: X11, audio back ends, udev for gamepads, D-Bus
     libx11-dev libxext-dev libxrandr-dev libxcursor-dev libxi-dev libxfixes-dev

@@ -32,6 +32,7 @@ struct AramState {
     uint32_t top = 0;
     uint32_t* stack = nullptr;
     uint32_t free_entries = 0;
+    uint32_t recorded = 0;  // lengths on the stack
 };
 
 AiState g_ai;
@@ -115,21 +116,32 @@ uint32_t ARInit(uint32_t* stack, uint32_t entries) {
     g_aram.top = kAramReservedBytes;
     g_aram.free_entries = entries;
     g_aram.stack = stack;
+    g_aram.recorded = 0;
     g_aram.initialized = true;
     return kAramReservedBytes;
 }
 
-// Unchecked by design: callers keep within the entry count given to ARInit.
+// The lengths go onto the caller's stack while it has room; without a stack (the
+// sound driver passes none) or past its entries nothing is recorded, and a free with
+// nothing recorded changes nothing.
 uint32_t aram_alloc(uint32_t length) {
-    uint32_t address = g_aram.top;
+    const uint32_t address = g_aram.top;
     g_aram.top += length;
-    *g_aram.stack++ = length;
-    --g_aram.free_entries;
+    if (g_aram.stack != nullptr && g_aram.free_entries > 0) {
+        *g_aram.stack++ = length;
+        --g_aram.free_entries;
+        ++g_aram.recorded;
+    }
     return address;
 }
 
 uint32_t aram_free(uint32_t* length) {
-    uint32_t popped = *--g_aram.stack;
+    if (g_aram.recorded == 0) {
+        if (length != nullptr) *length = 0;
+        return g_aram.top;
+    }
+    const uint32_t popped = *--g_aram.stack;
+    --g_aram.recorded;
     if (length != nullptr) *length = popped;
     g_aram.top -= popped;
     ++g_aram.free_entries;

@@ -13,6 +13,7 @@ namespace {
 constexpr uint32_t kMaxPriority = 31;
 constexpr uint32_t kAcquireSync = 0xA4;
 constexpr float kSurroundGain = 0.70710677f;
+constexpr float kOneIn32768 = 1.0f / 32768.0f;
 constexpr uint32_t kFracOne = 0x10000;
 constexpr uint32_t kTraceStateEveryFrames = 100;
 
@@ -61,9 +62,16 @@ void start_depop(AxMixerState& m) {
 
 // ---- sample fetching -------------------------------------------------------
 
-uint8_t aram_byte(uint32_t byte_address) {
-    const uint8_t* p = aram_pointer(byte_address);
-    return p != nullptr ? *p : 0;
+// ARAM as the mixer reads it, taken once per voice and frame: bytes outside it read as 0.
+struct AramView {
+    const uint8_t* base;
+    uint32_t size;
+    uint8_t byte(uint32_t address) const { return address < size ? base[address] : 0; }
+};
+
+AramView aram_view() {
+    const uint8_t* base = aram_base();
+    return {base, base != nullptr ? aram_size() : 0};
 }
 
 uint32_t samples_left(const AxMixerState& m, uint32_t cur) {
@@ -103,13 +111,13 @@ bool loop_or_end(AxVoice& voice) {
     return false;
 }
 
-int16_t decode_adpcm(AxMixerState& m) {
+int16_t decode_adpcm(AxMixerState& m, const AramView& aram) {
     if ((m.cur_addr & 0xE) == 0 || m.header_pending != 0) {
-        m.pred_scale = aram_byte((m.cur_addr & ~0xFu) / 2);
+        m.pred_scale = aram.byte((m.cur_addr & ~0xFu) / 2);
         m.header_pending = 0;
         m.cur_addr = (m.cur_addr & ~0xFu) | 2;
     }
-    uint8_t byte = aram_byte(m.cur_addr / 2);
+    uint8_t byte = aram.byte(m.cur_addr / 2);
     int32_t nibble = (m.cur_addr & 1) == 0 ? (byte >> 4) : (byte & 0xF);
     if (nibble >= 8) nibble -= 16;
     int32_t scale = m.pred_scale & 0xF;
@@ -129,38 +137,53 @@ int16_t decode_adpcm(AxMixerState& m) {
     return sample;
 }
 
-int16_t read_sample(AxMixerState& m) {
-    switch (m.format) {
-    case kAxFormatPcm8: {
-        int16_t s = static_cast<int16_t>(static_cast<int8_t>(aram_byte(m.cur_addr)) * 256);
+template <uint16_t kFormat>
+int16_t read_sample(AxMixerState& m, const AramView& aram) {
+    if constexpr (kFormat == kAxFormatPcm8) {
+        const int16_t s = static_cast<int16_t>(static_cast<int8_t>(aram.byte(m.cur_addr)) * 256);
         m.cur_addr += 1;
         return s;
-    }
-    case kAxFormatPcm16: {
-        uint32_t byte = m.cur_addr * 2;
-        int16_t s = static_cast<int16_t>((aram_byte(byte) << 8) | aram_byte(byte + 1));
+    } else if constexpr (kFormat == kAxFormatPcm16) {
+        const uint32_t byte = m.cur_addr * 2;
+        const int16_t s = static_cast<int16_t>((aram.byte(byte) << 8) | aram.byte(byte + 1));
         m.cur_addr += 1;
         return s;
-    }
-    case kAxFormatAdpcm:
-        return decode_adpcm(m);
-    default:
+    } else if constexpr (kFormat == kAxFormatAdpcm) {
+        return decode_adpcm(m, aram);
+    } else {
         m.cur_addr += 1;
         return 0;
     }
 }
 
-bool fetch_sample(AxVoice& voice, int16_t* out) {
-    AxMixerState& m = voice.mixer;
-    uint32_t n = samples_left(m, m.cur_addr);
-    if (n == 0) {
-        if (!loop_or_end(voice)) return false;
-        n = samples_left(m, m.cur_addr);
+// Reads a voice's samples one after another, looping or ending at its end address.
+// The count of samples left is kept from one sample to the next (each read moves
+// one sample on) instead of being worked out from the addresses every time.
+template <uint16_t kFormat>
+class SampleFetcher {
+public:
+    explicit SampleFetcher(AxVoice& voice)
+        : voice_(voice), aram_(aram_view()), left_(samples_left(voice.mixer, voice.mixer.cur_addr)) {}
+
+    bool fetch(int16_t* out) {
+        AxMixerState& m = voice_.mixer;
+        if (left_ == 0) {
+            if (!loop_or_end(voice_)) return false;
+            left_ = samples_left(m, m.cur_addr);
+        }
+        *out = read_sample<kFormat>(m, aram_);
+        if (--left_ == 0) {
+            loop_or_end(voice_);
+            left_ = samples_left(m, m.cur_addr);
+        }
+        return true;
     }
-    *out = read_sample(m);
-    if (n == 1) loop_or_end(voice);
-    return true;
-}
+
+private:
+    AxVoice& voice_;
+    AramView aram_;
+    uint32_t left_;
+};
 
 // ---- rendering -------------------------------------------------------------
 
@@ -174,60 +197,140 @@ void render_depop(AxMixerState& m, float* left, float* right) {
     m.last_left = m.last_right = m.ramp_left = m.ramp_right = 0.0f;
 }
 
-void step_mix_volumes(AxMixerState& m, int64_t times) {
-    m.mix[kMixLeft] = clamp_u16(m.mix[kMixLeft] + static_cast<int16_t>(m.mix[kMixLeftDelta]) * times);
-    m.mix[kMixRight] = clamp_u16(m.mix[kMixRight] + static_cast<int16_t>(m.mix[kMixRightDelta]) * times);
-    m.mix[kMixSurround] = clamp_u16(m.mix[kMixSurround] + static_cast<int16_t>(m.mix[kMixSurroundDelta]) * times);
-}
+// One voice's frame is rendered in passes: the first walks the voice's samples
+// (fetching, the resampling position) and notes what each output sample needs, the
+// volume and mix steps follow in closed form (a constant step clamped at each sample
+// equals the start plus i steps clamped once), and the arithmetic then runs over
+// whole arrays, which the compiler vectorises. Each sample's float operations are
+// the same, in the same order, as one sample at a time would do, so the output is
+// identical.
+struct VoiceFrame {
+    float h0[kAxFrameSamples], h1[kAxFrameSamples], h2[kAxFrameSamples], h3[kAxFrameSamples];
+    float t[kAxFrameSamples];
+    float volume[kAxFrameSamples];
+    float mix_left[kAxFrameSamples], mix_right[kAxFrameSamples], mix_surround[kAxFrameSamples];
+    float l[kAxFrameSamples], r[kAxFrameSamples];
+};
 
-void render_voice(AxVoice& voice, float* left, float* right) {
+// Returns the number of samples rendered before the voice stopped.
+template <uint16_t kFormat>
+uint32_t walk_voice(AxVoice& voice, VoiceFrame& f) {
     AxMixerState& m = voice.mixer;
-    for (uint32_t i = 0; i < kAxFrameSamples; ++i) {
-        if (m.state != 1) {
-            int64_t remaining = kAxFrameSamples - i;
-            for (uint32_t j = i; j < kAxFrameSamples; ++j) {
-                left[j] += m.last_left;
-                right[j] += m.last_right;
-            }
-            m.volume = clamp_u16(m.volume + static_cast<int64_t>(m.volume_delta) * remaining);
-            if (m.ctrl & 0x8) step_mix_volumes(m, remaining);
-            break;
-        }
-        const float h0 = m.hist[0], h1 = m.hist[1], h2 = m.hist[2], h3 = m.hist[3];
-        float s = h1;
-        if (m.frac != 0) {
-            float t = static_cast<float>(m.frac) / 65536.0f;
-            s = h1 + 0.5f * t *
-                         ((h2 - h0) + t * ((2.0f * h0 - 5.0f * h1 + 4.0f * h2 - h3) + t * (3.0f * (h1 - h2) + h3 - h0)));
-        }
-        float g = static_cast<float>(m.volume) / 32768.0f * s;
-        float l = (m.ctrl & 0x1) ? static_cast<float>(m.mix[kMixLeft]) / 32768.0f * g : 0.0f;
-        float r = (m.ctrl & 0x2) ? static_cast<float>(m.mix[kMixRight]) / 32768.0f * g : 0.0f;
-        if (m.ctrl & 0x4) {
-            float sur = g * static_cast<float>(m.mix[kMixSurround]) / 32768.0f * kSurroundGain;
-            l += sur;
-            r += sur;
-        }
-        left[i] += l;
-        right[i] += r;
-        m.last_left = l;
-        m.last_right = r;
-        m.volume = clamp_u16(static_cast<int64_t>(m.volume) + m.volume_delta);
-        if (m.ctrl & 0x8) step_mix_volumes(m, 1);
-        m.frac += m.ratio;
-        while (m.frac >= kFracOne && m.state == 1) {
+    float a = m.hist[0], b = m.hist[1], c = m.hist[2], d = m.hist[3];
+    SampleFetcher<kFormat> fetcher(voice);
+    uint32_t frac = m.frac;
+    const uint32_t ratio = m.ratio;
+    uint32_t i = 0;
+    for (; i < kAxFrameSamples && m.state == 1; ++i) {
+        f.h0[i] = a;
+        f.h1[i] = b;
+        f.h2[i] = c;
+        f.h3[i] = d;
+        f.t[i] = static_cast<float>(frac) / 65536.0f;
+        frac += ratio;
+        while (frac >= kFracOne && m.state == 1) {
             int16_t sample = 0;
-            if (fetch_sample(voice, &sample)) {
-                m.frac -= kFracOne;
-                m.hist[0] = m.hist[1];
-                m.hist[1] = m.hist[2];
-                m.hist[2] = m.hist[3];
-                m.hist[3] = sample;
+            if (fetcher.fetch(&sample)) {
+                frac -= kFracOne;
+                a = b;
+                b = c;
+                c = d;
+                d = sample;
             } else if (m.state == 1) {
-                m.frac &= 0xFFFF;
+                frac &= 0xFFFF;
             }
         }
     }
+    m.frac = frac;
+    m.hist[0] = static_cast<int16_t>(a);
+    m.hist[1] = static_cast<int16_t>(b);
+    m.hist[2] = static_cast<int16_t>(c);
+    m.hist[3] = static_cast<int16_t>(d);
+    for (uint32_t j = i; j < kAxFrameSamples; ++j) f.h0[j] = f.h1[j] = f.h2[j] = f.h3[j] = f.t[j] = 0.0f;
+    return i;
+}
+
+uint32_t walk_voice(AxVoice& voice, VoiceFrame& f) {
+    switch (voice.mixer.format) {
+    case kAxFormatAdpcm: return walk_voice<kAxFormatAdpcm>(voice, f);
+    case kAxFormatPcm16: return walk_voice<kAxFormatPcm16>(voice, f);
+    case kAxFormatPcm8: return walk_voice<kAxFormatPcm8>(voice, f);
+    default: return walk_voice<0xFFFF>(voice, f);
+    }
+}
+
+// value + step * i, clamped to 0..0xFFFF, for each sample, times a power of two
+// (so exactly the value divided by its inverse); returns the value after the whole
+// frame.
+uint16_t ramp(uint16_t value, int16_t step, float power_of_two, float* out) {
+    const int32_t last = value + step * static_cast<int32_t>(kAxFrameSamples - 1);
+    if (last >= 0 && last <= 0xFFFF) {  // no clamping within the frame
+        for (int32_t i = 0; i < static_cast<int32_t>(kAxFrameSamples); ++i)
+            out[i] = static_cast<float>(value + step * i) * power_of_two;
+        return clamp_u16(value + int64_t{step} * kAxFrameSamples);
+    }
+    for (int32_t i = 0; i < static_cast<int32_t>(kAxFrameSamples); ++i)
+        out[i] = static_cast<float>(std::clamp(value + step * i, 0, 0xFFFF)) * power_of_two;
+    return clamp_u16(value + int64_t{step} * kAxFrameSamples);
+}
+
+void step_gains(AxMixerState& m, VoiceFrame& f) {
+    m.volume = ramp(m.volume, static_cast<int16_t>(m.volume_delta), kOneIn32768, f.volume);
+    const bool stepping = (m.ctrl & 0x8) != 0;
+    const int16_t left_step = stepping ? static_cast<int16_t>(m.mix[kMixLeftDelta]) : 0;
+    const int16_t right_step = stepping ? static_cast<int16_t>(m.mix[kMixRightDelta]) : 0;
+    const int16_t surround_step = stepping ? static_cast<int16_t>(m.mix[kMixSurroundDelta]) : 0;
+    m.mix[kMixLeft] = ramp(m.mix[kMixLeft], left_step, kOneIn32768, f.mix_left);
+    m.mix[kMixRight] = ramp(m.mix[kMixRight], right_step, kOneIn32768, f.mix_right);
+    m.mix[kMixSurround] = ramp(m.mix[kMixSurround], surround_step, 1.0f, f.mix_surround);
+}
+
+template <bool kLeft, bool kRight, bool kSurround>
+void mix_samples(VoiceFrame& f) {
+    for (uint32_t i = 0; i < kAxFrameSamples; ++i) {
+        const float h0 = f.h0[i], h1 = f.h1[i], h2 = f.h2[i], h3 = f.h3[i], t = f.t[i];
+        // With t = 0 this is h1 exactly, as the history holds whole numbers.
+        const float s =
+            h1 + 0.5f * t * ((h2 - h0) + t * ((2.0f * h0 - 5.0f * h1 + 4.0f * h2 - h3) + t * (3.0f * (h1 - h2) + h3 - h0)));
+        const float g = f.volume[i] * s;
+        float l = kLeft ? f.mix_left[i] * g : 0.0f;
+        float r = kRight ? f.mix_right[i] * g : 0.0f;
+        if (kSurround) {
+            const float sur = g * f.mix_surround[i] / 32768.0f * kSurroundGain;
+            l += sur;
+            r += sur;
+        }
+        f.l[i] = l;
+        f.r[i] = r;
+    }
+}
+
+void add_samples(const float* __restrict from, float* __restrict to) {
+    for (uint32_t i = 0; i < kAxFrameSamples; ++i) to[i] += from[i];
+}
+
+void render_voice(AxVoice& voice, float* left, float* right) {
+    static VoiceFrame f;
+    AxMixerState& m = voice.mixer;
+    const uint32_t active = walk_voice(voice, f);
+    step_gains(m, f);
+    using Mixer = void (*)(VoiceFrame&);
+    static constexpr Mixer kMixers[8] = {
+        mix_samples<false, false, false>, mix_samples<true, false, false>, mix_samples<false, true, false>,
+        mix_samples<true, true, false>,   mix_samples<false, false, true>, mix_samples<true, false, true>,
+        mix_samples<false, true, true>,   mix_samples<true, true, true>,
+    };
+    kMixers[m.ctrl & 0x7](f);
+    if (active > 0) {
+        m.last_left = f.l[active - 1];
+        m.last_right = f.r[active - 1];
+    }
+    for (uint32_t j = active; j < kAxFrameSamples; ++j) {
+        f.l[j] = m.last_left;
+        f.r[j] = m.last_right;
+    }
+    add_samples(f.l, left);
+    add_samples(f.r, right);
     if (m.state != 1) {
         // Between frames the fraction stays below one sample, as on the timing-only path.
         m.frac &= 0xFFFF;

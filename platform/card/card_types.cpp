@@ -10,41 +10,45 @@ namespace platform::card {
 
 
 CardDirEntry dir_entry_from_bytes(const uint8_t* b) {
+    CardDirRecord r;
+    std::memcpy(&r, b, sizeof r);
     CardDirEntry e{};
-    std::memcpy(e.game_code, b, 4);
-    std::memcpy(e.maker_code, b + 4, 2);
-    e.reserved = b[6];
-    e.banner_format = b[7];
-    std::memcpy(e.file_name, b + 8, 32);
-    e.modified_time = load_be32(b + 40);
-    e.icon_address = load_be32(b + 44);
-    e.icon_formats = load_be16(b + 48);
-    e.icon_speeds = load_be16(b + 50);
-    e.permissions = b[52];
-    e.copy_count = b[53];
-    e.first_block = load_be16(b + 54);
-    e.block_count = load_be16(b + 56);
-    e.reserved2 = load_be16(b + 58);
-    e.comment_address = load_be32(b + 60);
+    std::memcpy(e.game_code, r.game_code, 4);
+    std::memcpy(e.maker_code, r.maker_code, 2);
+    e.reserved = r.reserved;
+    e.banner_format = r.banner_format;
+    std::memcpy(e.file_name, r.file_name, 32);
+    e.modified_time = r.modified_time.get();
+    e.icon_address = r.icon_address.get();
+    e.icon_formats = r.icon_formats.get();
+    e.icon_speeds = r.icon_speeds.get();
+    e.permissions = r.permissions;
+    e.copy_count = r.copy_count;
+    e.first_block = r.first_block.get();
+    e.block_count = r.block_count.get();
+    e.reserved2 = r.reserved2.get();
+    e.comment_address = r.comment_address.get();
     return e;
 }
 
 void dir_entry_to_bytes(const CardDirEntry& e, uint8_t* b) {
-    std::memcpy(b, e.game_code, 4);
-    std::memcpy(b + 4, e.maker_code, 2);
-    b[6] = e.reserved;
-    b[7] = e.banner_format;
-    std::memcpy(b + 8, e.file_name, 32);
-    store_be32(b + 40, e.modified_time);
-    store_be32(b + 44, e.icon_address);
-    store_be16(b + 48, e.icon_formats);
-    store_be16(b + 50, e.icon_speeds);
-    b[52] = e.permissions;
-    b[53] = e.copy_count;
-    store_be16(b + 54, e.first_block);
-    store_be16(b + 56, e.block_count);
-    store_be16(b + 58, e.reserved2);
-    store_be32(b + 60, e.comment_address);
+    CardDirRecord r;
+    std::memcpy(r.game_code, e.game_code, 4);
+    std::memcpy(r.maker_code, e.maker_code, 2);
+    r.reserved = e.reserved;
+    r.banner_format = e.banner_format;
+    std::memcpy(r.file_name, e.file_name, 32);
+    r.modified_time.set(e.modified_time);
+    r.icon_address.set(e.icon_address);
+    r.icon_formats.set(e.icon_formats);
+    r.icon_speeds.set(e.icon_speeds);
+    r.permissions = e.permissions;
+    r.copy_count = e.copy_count;
+    r.first_block.set(e.first_block);
+    r.block_count.set(e.block_count);
+    r.reserved2.set(e.reserved2);
+    r.comment_address.set(e.comment_address);
+    std::memcpy(b, &r, sizeof r);
 }
 
 std::string dir_entry_name(const CardDirEntry& e) {

@@ -11,6 +11,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/core/byte_order.h"
+
 namespace platform::card {
 
 inline constexpr int32_t CARD_RESULT_OK = 0;
@@ -31,6 +33,7 @@ inline constexpr uint32_t kCardUserBlocks = 2043;
 inline constexpr int64_t kCardCapacity = int64_t{kCardUserBlocks} * kCardBlockSize;  // 16,736,256
 inline constexpr size_t kCardNameMax = 32;
 inline constexpr size_t kGciHeaderSize = 64;
+inline constexpr size_t kCardDirEntrySize = 64;
 inline constexpr uint32_t kCardNoAddress = 0xFFFFFFFFu;
 
 // One directory entry, host order in memory; big-endian in files.
@@ -95,6 +98,31 @@ struct CardProbeResult {
     int32_t memory_size_mbit;
     int32_t sector_size;
 };
+
+// The directory entry as it lies on a card and in a GCI file's header.
+struct CardDirRecord {
+    char game_code[4];
+    char maker_code[2];
+    uint8_t reserved;
+    uint8_t banner_format;
+    char file_name[32];
+    Be32 modified_time;
+    Be32 icon_address;
+    Be16 icon_formats;
+    Be16 icon_speeds;
+    uint8_t permissions;
+    uint8_t copy_count;
+    Be16 first_block;
+    Be16 block_count;
+    Be16 reserved2;
+    Be32 comment_address;
+};
+static_assert(sizeof(CardDirRecord) == kCardDirEntrySize);
+static_assert(offsetof(CardDirRecord, file_name) == 8);
+static_assert(offsetof(CardDirRecord, modified_time) == 40);
+static_assert(offsetof(CardDirRecord, permissions) == 52);
+static_assert(offsetof(CardDirRecord, first_block) == 54);
+static_assert(offsetof(CardDirRecord, comment_address) == 60);
 
 // Big-endian file bytes <-> host-order entry.
 CardDirEntry dir_entry_from_bytes(const uint8_t* bytes);

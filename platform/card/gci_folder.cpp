@@ -191,7 +191,8 @@ int32_t CardGciFolder::write(CardFileHandle& handle, const void* data, uint64_t 
         length > data_size - static_cast<uint64_t>(handle.offset))
         return CARD_RESULT_LIMIT;
     const fs::path path = folder_ / io::utf8_to_path(e.file_name);
-    if (!io::open_file(path, "r+b")) return CARD_RESULT_NO_FILE;
+    std::error_code missing;
+    if (!fs::is_regular_file(path, missing)) return CARD_RESULT_NO_FILE;
     io::AtomicFileWriter writer = io::AtomicFileWriter::open(path, io::AtomicStart::CopyRequired);
     if (!writer.is_open()) return CARD_RESULT_IO_ERROR;
     if (!io::write_at(writer.stream(), kGciHeaderSize + static_cast<uint64_t>(handle.offset), data,
@@ -208,9 +209,9 @@ int32_t CardGciFolder::read(CardFileHandle& handle, void* buffer, uint64_t lengt
         length > data_size - static_cast<uint64_t>(handle.offset))
         return CARD_RESULT_LIMIT;
     const fs::path path = folder_ / io::utf8_to_path(e.file_name);
-    if (!io::open_file(path, "r+b")) return CARD_RESULT_NO_FILE;
     io::Stream stream = io::open_file(path, "rb");
-    if (!stream || !io::read_at(stream.get(), kGciHeaderSize + static_cast<uint64_t>(handle.offset), buffer,
+    if (!stream) return CARD_RESULT_NO_FILE;
+    if (!io::read_at(stream.get(), kGciHeaderSize + static_cast<uint64_t>(handle.offset), buffer,
                                 static_cast<size_t>(length)))
         return CARD_RESULT_IO_ERROR;
     return CARD_RESULT_OK;

@@ -1,6 +1,7 @@
 #include "platform/card/raw_file.h"
 
 #include <algorithm>
+#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 #include <system_error>
@@ -18,9 +19,72 @@ namespace fs = std::filesystem;
 
 const LogModule kLog{"platform::card"};
 
-constexpr size_t kDirUpdate = 8186, kDirSum = 8188;
-constexpr size_t kMapSum = 0, kMapUpdate = 4, kMapFree = 6, kMapLast = 8;
-constexpr size_t kHeaderSize = 34, kHeaderEncoding = 36, kHeaderSum = 508;
+// The five system blocks as they lie in the image. The blocks are kept as bytes
+// (checksums run over byte ranges); fields are reached at these records' offsets.
+struct CardHeaderBlock {
+    uint8_t serial[12];        // scrambled from the flash ID and the format time
+    Be64 format_time;
+    Be32 sram_bias;
+    Be32 sram_language;
+    uint8_t reserved[4];
+    Be16 device_id;
+    Be16 size_mbit;
+    Be16 encoding;
+    uint8_t unused[470];
+    Be16 checksum;             // over bytes 0-507
+    Be16 checksum_inverse;
+    uint8_t padding[kCardBlockSize - 512];
+};
+static_assert(sizeof(CardHeaderBlock) == kCardBlockSize);
+static_assert(offsetof(CardHeaderBlock, format_time) == 12);
+static_assert(offsetof(CardHeaderBlock, sram_bias) == 20);
+static_assert(offsetof(CardHeaderBlock, size_mbit) == 34);
+static_assert(offsetof(CardHeaderBlock, encoding) == 36);
+static_assert(offsetof(CardHeaderBlock, checksum) == 508);
+
+struct CardDirectoryBlock {
+    CardDirRecord entries[kCardMaxFiles];
+    uint8_t padding[58];
+    Be16 update_counter;       // the copy with the higher count is in force
+    Be16 checksum;             // over bytes 0-8187
+    Be16 checksum_inverse;
+};
+static_assert(sizeof(CardDirectoryBlock) == kCardBlockSize);
+static_assert(offsetof(CardDirectoryBlock, update_counter) == 8186);
+static_assert(offsetof(CardDirectoryBlock, checksum) == 8188);
+
+// The block allocation table: one big-endian word per block, the next block of
+// its file's chain (0 free, 0xFFFF the end); the words of blocks 0-4 hold the
+// table's own fields.
+struct CardMapBlock {
+    Be16 checksum;             // over bytes 4-8191
+    Be16 checksum_inverse;
+    Be16 update_counter;
+    Be16 free_blocks;
+    Be16 last_allocated;
+    Be16 next[kCardBlockSize / 2 - 5];
+};
+static_assert(sizeof(CardMapBlock) == kCardBlockSize);
+static_assert(offsetof(CardMapBlock, update_counter) == 4);
+static_assert(offsetof(CardMapBlock, next) == 2 * 5);
+
+constexpr size_t kDirUpdate = offsetof(CardDirectoryBlock, update_counter);
+constexpr size_t kDirSum = offsetof(CardDirectoryBlock, checksum);
+constexpr size_t kMapSum = offsetof(CardMapBlock, checksum);
+constexpr size_t kMapUpdate = offsetof(CardMapBlock, update_counter);
+constexpr size_t kMapFree = offsetof(CardMapBlock, free_blocks);
+constexpr size_t kMapLast = offsetof(CardMapBlock, last_allocated);
+constexpr size_t kHeaderSize = offsetof(CardHeaderBlock, size_mbit);
+constexpr size_t kHeaderEncoding = offsetof(CardHeaderBlock, encoding);
+constexpr size_t kHeaderSum = offsetof(CardHeaderBlock, checksum);
+
+// Directory entry n of a directory block.
+uint8_t* entry_bytes(CardBlock& dir, size_t n) {
+    return dir.data() + offsetof(CardDirectoryBlock, entries) + n * sizeof(CardDirRecord);
+}
+const uint8_t* entry_bytes(const CardBlock& dir, size_t n) {
+    return dir.data() + offsetof(CardDirectoryBlock, entries) + n * sizeof(CardDirRecord);
+}
 constexpr uint16_t kChainEnd = 0xFFFF;
 constexpr uint32_t kSystemBlocks = 5;
 
@@ -114,18 +178,20 @@ int32_t CardRawFile::load_check() {
 }
 
 CardDirEntry CardRawFile::entry(int32_t n) const {
-    return dir_entry_from_bytes(dirs_[current_dir_].data() + size_t(n) * 64);
+    return dir_entry_from_bytes(entry_bytes(dirs_[current_dir_], n));
 }
 
 int32_t CardRawFile::find(const char* name) const {
     if (std::strlen(name) > kCardNameMax) return -1;
     const CardBlock& d = dirs_[current_dir_];
     for (int32_t n = 0; n < int32_t(kCardMaxFiles); ++n) {
-        const uint8_t* e = d.data() + size_t(n) * 64;
-        if (!dir_entry_in_use(e)) continue;
-        if (std::strlen(game_code_) == 4 && std::memcmp(e, game_code_, 4) != 0) continue;
-        if (std::strlen(maker_code_) == 2 && std::memcmp(e + 4, maker_code_, 2) != 0) continue;
-        if (std::strncmp(reinterpret_cast<const char*>(e + 8), name, kCardNameMax) == 0) return n;
+        const uint8_t* bytes = entry_bytes(d, n);
+        CardDirRecord e;
+        std::memcpy(&e, bytes, sizeof e);
+        if (!dir_entry_in_use(bytes)) continue;
+        if (std::strlen(game_code_) == 4 && std::memcmp(e.game_code, game_code_, 4) != 0) continue;
+        if (std::strlen(maker_code_) == 2 && std::memcmp(e.maker_code, maker_code_, 2) != 0) continue;
+        if (std::strncmp(e.file_name, name, kCardNameMax) == 0) return n;
     }
     return -1;
 }
@@ -200,7 +266,7 @@ void CardRawFile::free_chain(CardBlock& map, const CardDirEntry& e) const {
 int32_t CardRawFile::open_index(int32_t n, CardFileHandle& handle) {
     if (const int32_t r = load_check()) return r;
     handle = {-1, 0};
-    if (n < 0 || n >= int32_t(kCardMaxFiles) || !dir_entry_in_use(dirs_[current_dir_].data() + size_t(n) * 64))
+    if (n < 0 || n >= int32_t(kCardMaxFiles) || !dir_entry_in_use(entry_bytes(dirs_[current_dir_], n)))
         return CARD_RESULT_NO_FILE;
     handle = {n, 0};
     return CARD_RESULT_OK;
@@ -225,7 +291,7 @@ int32_t CardRawFile::create(const char* name, uint32_t size, CardFileHandle& han
     if (load_be16(maps_[current_map_].data() + kMapFree) < blocks) return CARD_RESULT_NO_SPACE;
     int32_t slot = -1;
     for (int32_t n = 0; n < int32_t(kCardMaxFiles) && slot < 0; ++n)
-        if (!dir_entry_in_use(dirs_[current_dir_].data() + size_t(n) * 64)) slot = n;
+        if (!dir_entry_in_use(entry_bytes(dirs_[current_dir_], n))) slot = n;
     if (slot < 0) return CARD_RESULT_NO_ENTRY;
 
     CardBlock dir = dirs_[current_dir_];
@@ -239,7 +305,7 @@ int32_t CardRawFile::create(const char* name, uint32_t size, CardFileHandle& han
     e.modified_time = card_time_now();
     e.first_block = first;
     e.block_count = static_cast<uint16_t>(blocks);
-    dir_entry_to_bytes(e, dir.data() + size_t(slot) * 64);
+    dir_entry_to_bytes(e, entry_bytes(dir, slot));
     handle = {slot, 0};
     publish(dir, map);
     return CARD_RESULT_OK;
@@ -250,7 +316,7 @@ int32_t CardRawFile::adopt_header(int32_t n, const CardDirEntry& header) {
     CardDirEntry e = header;
     e.first_block = entry(n).first_block;
     e.block_count = entry(n).block_count;
-    dir_entry_to_bytes(e, dir.data() + size_t(n) * 64);
+    dir_entry_to_bytes(e, entry_bytes(dir, n));
     publish(dir, maps_[current_map_]);
     return CARD_RESULT_OK;
 }
@@ -265,8 +331,8 @@ int32_t CardRawFile::delete_index(int32_t n) {
     if (n < 0 || n >= int32_t(kCardMaxFiles)) return CARD_RESULT_NO_FILE;
     CardBlock dir = dirs_[current_dir_];
     CardBlock map = maps_[current_map_];
-    if (dir_entry_in_use(dir.data() + size_t(n) * 64)) free_chain(map, entry(n));
-    std::memset(dir.data() + size_t(n) * 64, 0xFF, 64);
+    if (dir_entry_in_use(entry_bytes(dir, n))) free_chain(map, entry(n));
+    std::memset(entry_bytes(dir, n), 0xFF, sizeof(CardDirRecord));
     publish(dir, map);
     return CARD_RESULT_OK;
 }
@@ -295,7 +361,7 @@ int32_t CardRawFile::rename(const char* old_name, const char* new_name) {
     CardBlock dir = dirs_[current_dir_];
     CardDirEntry e = entry(n);
     dir_entry_set_name(e, new_name);
-    dir_entry_to_bytes(e, dir.data() + size_t(n) * 64);
+    dir_entry_to_bytes(e, entry_bytes(dir, n));
     publish(dir, maps_[current_map_]);
     return CARD_RESULT_OK;
 }
@@ -307,7 +373,7 @@ int32_t CardRawFile::write(CardFileHandle& handle, const void* data, uint64_t le
         return CARD_RESULT_NO_FILE;
     }
     if (handle.file_no < 0 || handle.file_no >= int32_t(kCardMaxFiles) ||
-        !dir_entry_in_use(dirs_[current_dir_].data() + size_t(handle.file_no) * 64))
+        !dir_entry_in_use(entry_bytes(dirs_[current_dir_], handle.file_no)))
         return CARD_RESULT_NO_FILE;
     const CardDirEntry e = entry(handle.file_no);
     const uint64_t file_bytes = uint64_t{e.block_count} * kCardBlockSize;
@@ -358,7 +424,7 @@ int32_t CardRawFile::read(CardFileHandle& handle, void* buffer, uint64_t length)
         return CARD_RESULT_NO_FILE;
     }
     if (handle.file_no < 0 || handle.file_no >= int32_t(kCardMaxFiles) ||
-        !dir_entry_in_use(dirs_[current_dir_].data() + size_t(handle.file_no) * 64))
+        !dir_entry_in_use(entry_bytes(dirs_[current_dir_], handle.file_no)))
         return CARD_RESULT_NO_FILE;
     const CardBlock& map = maps_[current_map_];
     // Offsets and chains come from the game and the image: a negative offset or
@@ -406,7 +472,7 @@ int32_t CardRawFile::seek(CardFileHandle& handle, int32_t value, int32_t whence)
 
 int32_t CardRawFile::status_index(int32_t n, CardStatus& status) {
     if (const int32_t r = load_check()) return r;
-    if (n < 0 || n >= int32_t(kCardMaxFiles) || !dir_entry_in_use(dirs_[current_dir_].data() + size_t(n) * 64))
+    if (n < 0 || n >= int32_t(kCardMaxFiles) || !dir_entry_in_use(entry_bytes(dirs_[current_dir_], n)))
         return CARD_RESULT_NO_FILE;
     status_from_entry(entry(n), status);
     return CARD_RESULT_OK;
@@ -422,12 +488,12 @@ int32_t CardRawFile::status_info(CardFileHandle& handle, CardStatus& status) {
 
 int32_t CardRawFile::set_status_index(int32_t n, const CardStatus& status) {
     if (const int32_t r = load_check()) return r;
-    if (n < 0 || n >= int32_t(kCardMaxFiles) || !dir_entry_in_use(dirs_[current_dir_].data() + size_t(n) * 64))
+    if (n < 0 || n >= int32_t(kCardMaxFiles) || !dir_entry_in_use(entry_bytes(dirs_[current_dir_], n)))
         return CARD_RESULT_NO_FILE;
     CardBlock dir = dirs_[current_dir_];
     CardDirEntry e = entry(n);
     entry_apply_status(e, status);
-    dir_entry_to_bytes(e, dir.data() + size_t(n) * 64);
+    dir_entry_to_bytes(e, entry_bytes(dir, n));
     publish(dir, maps_[current_map_]);
     return CARD_RESULT_OK;
 }
@@ -456,6 +522,7 @@ const char* CardRawFile::maker() const { return std::strlen(maker_code_) == 2 ? 
 
 void CardRawFile::serial(uint64_t& serial) {
     serial = 0;
+    // The serial number folds the first 32 bytes of the header.
     for (int i = 0; i < 4; ++i) serial ^= load_be64(header_.data() + 8 * i);
 }
 
@@ -468,7 +535,7 @@ int32_t CardRawFile::free_space(int32_t& bytes, int32_t& files) {
     bytes = int32_t(load_be16(maps_[current_map_].data() + kMapFree)) * int32_t(kCardBlockSize);
     files = 0;
     for (uint32_t n = 0; n < kCardMaxFiles; ++n)
-        if (!dir_entry_in_use(dirs_[current_dir_].data() + n * 64)) ++files;
+        if (!dir_entry_in_use(entry_bytes(dirs_[current_dir_], n))) ++files;
     return files;
 }
 
@@ -480,7 +547,7 @@ uint16_t CardRawFile::encoding(uint16_t& encoding) {
 int32_t CardRawFile::format(uint16_t slot, uint16_t size_mbit, uint16_t encoding) {
     header_.fill(0xFF);
     const uint64_t format_time = card_time_now();
-    store_be64(header_.data() + 12, format_time);
+    store_be64(header_.data() + offsetof(CardHeaderBlock, format_time), format_time);
     static const char kFlash[2][13] = {"TALVORCARD-A", "TALVORCARD-B"};
     const char* flash = kFlash[slot == 0 ? 0 : 1];
     uint64_t x = format_time;
@@ -489,10 +556,10 @@ int32_t CardRawFile::format(uint16_t slot, uint16_t size_mbit, uint16_t encoding
         header_[i] = static_cast<uint8_t>(static_cast<uint8_t>(flash[i]) + x);
         x = (((x * 1103515245ull + 12345ull) & 0xFFFFFFFFull) >> 16) & 0x7FFF;
     }
-    store_be32(header_.data() + 20, 0xFFFFFF40u);
-    store_be32(header_.data() + 24, 0);
-    store_be32(header_.data() + 28, 0);
-    store_be16(header_.data() + 32, 0);
+    store_be32(header_.data() + offsetof(CardHeaderBlock, sram_bias), 0xFFFFFF40u);
+    store_be32(header_.data() + offsetof(CardHeaderBlock, sram_language), 0);
+    store_be32(header_.data() + offsetof(CardHeaderBlock, reserved), 0);
+    store_be16(header_.data() + offsetof(CardHeaderBlock, device_id), 0);
     store_be16(header_.data() + kHeaderSize, size_mbit);
     store_be16(header_.data() + kHeaderEncoding, encoding);
     store_sums(header_.data(), 0, kHeaderSum, kHeaderSum);
@@ -603,74 +670,135 @@ void CardRawFile::probe(CardProbeResult& result, const fs::path& path) {
 namespace {
 
 using platform::card::CardRawFile;
+using namespace platform::card;
 
-// Loads an image for the tools: the card must open and check clean.
-bool load_for_tool(CardRawFile& card, const char* path, const char* game, const char* maker) {
-    card.init(game, maker);
-    return card.open(platform::io::utf8_to_path(path)) && card.check() == platform::card::CARD_RESULT_OK;
+[[gnu::format(printf, 3, 4)]] int fail(char* error, size_t size, const char* format, ...) {
+    if (error != nullptr && size != 0) {
+        va_list args;
+        va_start(args, format);
+        std::vsnprintf(error, size, format, args);
+        va_end(args);
+    }
+    return 0;
 }
 
-bool codes_ok(const char* game, const char* maker) {
-    return game != nullptr && maker != nullptr && std::strlen(game) == 4 && std::strlen(maker) == 2;
+// Why a card result stopped a tool, as the end of a sentence.
+const char* result_cause(int32_t result) {
+    switch (result) {
+        case CARD_RESULT_NO_CARD: return "the card image cannot be opened";
+        case CARD_RESULT_NO_FILE: return "the card has no such file";
+        case CARD_RESULT_IO_ERROR: return "the card image cannot be read or written";
+        case CARD_RESULT_BROKEN: return "the card image is damaged (its header, directory or block map fails its checksum)";
+        case CARD_RESULT_EXISTS: return "the card already has a file of that name";
+        case CARD_RESULT_NO_ENTRY: return "the card's directory is full";
+        case CARD_RESULT_NO_SPACE: return "the card has too few free blocks";
+        case CARD_RESULT_NAME_TOO_LONG: return "the file name is longer than 32 characters";
+        default: return "the card refused the change";
+    }
+}
+
+// Loads an image for the tools: the card must open and check clean.
+bool load_for_tool(CardRawFile& card, const char* path, const char* game, const char* maker, char* error,
+                   size_t size) {
+    card.init(game, maker);
+    if (!card.open(platform::io::utf8_to_path(path))) {
+        fail(error, size, "The card image %s cannot be opened: it is missing, unreadable or shorter than its five "
+             "system blocks.", path);
+        return false;
+    }
+    const int32_t result = card.check();
+    if (result != CARD_RESULT_OK) {
+        fail(error, size, "The card image %s cannot be used: %s.", path, result_cause(result));
+        return false;
+    }
+    return true;
+}
+
+// The arguments every tool takes; false with the sentence of the first one missing.
+bool arguments_ok(const char* image_path, const char* game, const char* maker, const char* file_name, bool needs_name,
+                  char* error, size_t size) {
+    if (image_path == nullptr || image_path[0] == '\0') return fail(error, size, "No card image was named.");
+    if (game == nullptr || maker == nullptr || std::strlen(game) != 4 || std::strlen(maker) != 2)
+        return fail(error, size, "The game code must be 4 characters and the maker code 2.");
+    if (needs_name && (file_name == nullptr || file_name[0] == '\0'))
+        return fail(error, size, "No file name on the card was given.");
+    return true;
 }
 
 }  // namespace
 
 int platform_card_raw_list(const char* image_path, const char* game_code, const char* maker_code,
-                           platform::card::CardRawListCallback callback, void* user) {
-    using namespace platform::card;
-    if (image_path == nullptr || callback == nullptr || !codes_ok(game_code, maker_code)) return 0;
+                           platform::card::CardRawListCallback callback, void* user, char* error, size_t error_size) {
+    if (!arguments_ok(image_path, game_code, maker_code, nullptr, false, error, error_size)) return 0;
+    if (callback == nullptr) return fail(error, error_size, "No callback was given to receive the file names.");
     CardRawFile card;
-    if (!load_for_tool(card, image_path, game_code, maker_code)) return 0;
+    if (!load_for_tool(card, image_path, game_code, maker_code, error, error_size)) return 0;
     const CardBlock& dir = card.current_directory();
     for (uint32_t n = 0; n < kCardMaxFiles; ++n) {
-        const uint8_t* e = dir.data() + n * 64;
-        if (!dir_entry_in_use(e) || std::memcmp(e, game_code, 4) != 0 || std::memcmp(e + 4, maker_code, 2) != 0)
+        const CardDirEntry entry = dir_entry_from_bytes(entry_bytes(dir, n));
+        if (!dir_entry_in_use(entry_bytes(dir, n)) || std::memcmp(entry.game_code, game_code, 4) != 0 ||
+            std::memcmp(entry.maker_code, maker_code, 2) != 0)
             continue;
-        char name[kCardNameMax + 1] = {};
-        std::memcpy(name, e + 8, kCardNameMax);
-        callback(name, user);
+        callback(dir_entry_name(entry).c_str(), user);
     }
     return 1;
 }
 
 size_t platform_card_raw_export(const char* image_path, const char* game_code, const char* maker_code,
-                                const char* file_name, uint8_t* buffer, size_t size) {
-    using namespace platform::card;
-    if (image_path == nullptr || game_code == nullptr || maker_code == nullptr || file_name == nullptr) return 0;
+                                const char* file_name, uint8_t* buffer, size_t size, char* error,
+                                size_t error_size) {
+    if (!arguments_ok(image_path, game_code, maker_code, file_name, true, error, error_size)) return 0;
     CardRawFile card;
-    if (!load_for_tool(card, image_path, game_code, maker_code)) return 0;
+    if (!load_for_tool(card, image_path, game_code, maker_code, error, error_size)) return 0;
     CardFileHandle handle;
-    if (card.open_name(file_name, handle) != CARD_RESULT_OK) return 0;
-    const CardDirEntry entry = dir_entry_from_bytes(card.current_directory().data() + size_t(handle.file_no) * 64);
-    if (card.blocks() <= 5 || entry.block_count < 1 || entry.block_count > card.blocks() - 5) return 0;
+    if (const int32_t r = card.open_name(file_name, handle); r != CARD_RESULT_OK)
+        return fail(error, error_size, "%s cannot be exported from %s: %s.", file_name, image_path, result_cause(r));
+    const CardDirEntry entry =
+        dir_entry_from_bytes(entry_bytes(card.current_directory(), size_t(handle.file_no)));
+    if (card.blocks() <= 5 || entry.block_count < 1 || entry.block_count > card.blocks() - 5)
+        return fail(error, error_size, "%s cannot be exported from %s: its directory entry claims %u blocks.",
+                    file_name, image_path, unsigned{entry.block_count});
     const size_t gci_size = kGciHeaderSize + size_t{entry.block_count} * kCardBlockSize;
     if (buffer == nullptr || size < gci_size) return gci_size;
     dir_entry_to_bytes(entry, buffer);
     handle.offset = 0;
-    if (card.read(handle, buffer + kGciHeaderSize, gci_size - kGciHeaderSize) != CARD_RESULT_OK) return 0;
+    if (const int32_t r = card.read(handle, buffer + kGciHeaderSize, gci_size - kGciHeaderSize); r != CARD_RESULT_OK)
+        return fail(error, error_size, "%s cannot be exported from %s: %s.", file_name, image_path, result_cause(r));
     return gci_size;
 }
 
-int platform_card_raw_import(const char* image_path, const uint8_t* gci, size_t size, int replace) {
-    using namespace platform::card;
-    if (image_path == nullptr) return 0;
+int platform_card_raw_import(const char* image_path, const uint8_t* gci, size_t size, int replace, char* error,
+                             size_t error_size) {
+    if (image_path == nullptr || image_path[0] == '\0') return fail(error, error_size, "No card image was named.");
+    if (gci == nullptr || size <= kGciHeaderSize || (size - kGciHeaderSize) % kCardBlockSize != 0)
+        return fail(error, error_size,
+                    "The save is not a GCI file: %zu bytes are not a 64-byte header followed by whole 8 KiB blocks.",
+                    gci == nullptr ? size_t{0} : size);
+    const CardDirEntry header = dir_entry_from_bytes(gci);
+    const size_t blocks = (size - kGciHeaderSize) / kCardBlockSize;
+    if (header.block_count != blocks)
+        return fail(error, error_size, "The GCI file's header claims %u blocks but the file holds %zu.",
+                    unsigned{header.block_count}, blocks);
+    if (std::memchr(header.game_code, 0, 4) != nullptr || std::memchr(header.maker_code, 0, 2) != nullptr)
+        return fail(error, error_size, "The GCI file's header has no game or maker code.");
+    const std::string name = dir_entry_name(header);
+    if (name.empty()) return fail(error, error_size, "The GCI file's header has no file name.");
+
     const std::filesystem::path path = platform::io::utf8_to_path(image_path);
     CardRawFile card;
     if (!card.open(path)) {
         std::error_code ec;
-        if (std::filesystem::exists(path, ec) || card.format(0, 128, 0) != CARD_RESULT_OK) return 0;
+        if (std::filesystem::exists(path, ec))
+            return fail(error, error_size, "The card image %s cannot be opened: it is unreadable or shorter than its "
+                        "five system blocks.", image_path);
+        if (const int32_t r = card.format(0, 128, 0); r != CARD_RESULT_OK)
+            return fail(error, error_size, "A new card image cannot be made at %s: %s.", image_path, result_cause(r));
         card.close_card();
-        if (!card.open(path)) return 0;
+        if (!card.open(path))
+            return fail(error, error_size, "The new card image %s cannot be opened again.", image_path);
     }
-    if (card.check() != CARD_RESULT_OK) return 0;
-    if (gci == nullptr || size <= kGciHeaderSize || (size - kGciHeaderSize) % kCardBlockSize != 0) return 0;
-    const CardDirEntry header = dir_entry_from_bytes(gci);
-    const size_t blocks = (size - kGciHeaderSize) / kCardBlockSize;
-    if (header.block_count != blocks) return 0;
-    if (std::memchr(header.game_code, 0, 4) != nullptr || std::memchr(header.maker_code, 0, 2) != nullptr) return 0;
-    const std::string name = dir_entry_name(header);
-    if (name.empty()) return 0;
+    if (const int32_t r = card.check(); r != CARD_RESULT_OK)
+        return fail(error, error_size, "The card image %s cannot be used: %s.", image_path, result_cause(r));
     const std::string game(header.game_code, 4), maker(header.maker_code, 2);
     card.set_game(game.c_str());
     card.set_maker(maker.c_str());
@@ -678,30 +806,46 @@ int platform_card_raw_import(const char* image_path, const uint8_t* gci, size_t 
     CardFileHandle found;
     const int32_t r = card.open_name(name.c_str(), found);
     if (r == CARD_RESULT_OK) {
-        if (!replace) return 0;
-        const CardDirEntry old = dir_entry_from_bytes(card.current_directory().data() + size_t(found.file_no) * 64);
+        if (!replace)
+            return fail(error, error_size, "%s already holds %s; it is replaced only when asked to.", image_path,
+                        name.c_str());
+        const CardDirEntry old =
+            dir_entry_from_bytes(entry_bytes(card.current_directory(), size_t(found.file_no)));
         int32_t free_bytes = 0, free_files = 0;
         card.free_space(free_bytes, free_files);
-        if (size_t(free_bytes) / kCardBlockSize + old.block_count < blocks) return 0;
-        if (card.delete_info(found) != CARD_RESULT_OK) return 0;
+        if (size_t(free_bytes) / kCardBlockSize + old.block_count < blocks)
+            return fail(error, error_size, "%s cannot take %s: it needs %zu blocks and the card has %zu free.",
+                        image_path, name.c_str(), blocks, size_t(free_bytes) / kCardBlockSize + old.block_count);
+        if (const int32_t d = card.delete_info(found); d != CARD_RESULT_OK)
+            return fail(error, error_size, "The old %s cannot be removed from %s: %s.", name.c_str(), image_path,
+                        result_cause(d));
     } else if (r != CARD_RESULT_NO_FILE) {
-        return 0;
+        return fail(error, error_size, "%s cannot be looked up on %s: %s.", name.c_str(), image_path, result_cause(r));
     }
     CardFileHandle handle;
-    if (card.create(name.c_str(), static_cast<uint32_t>(size - kGciHeaderSize), handle) != CARD_RESULT_OK) {
+    if (const int32_t c = card.create(name.c_str(), static_cast<uint32_t>(size - kGciHeaderSize), handle);
+        c != CARD_RESULT_OK) {
         card.open(path);
-        return 0;
+        return fail(error, error_size, "%s cannot be imported into %s: %s.", name.c_str(), image_path,
+                    result_cause(c));
     }
-    if (card.adopt_header(handle.file_no, header) != CARD_RESULT_OK) return 0;
-    if (card.write(handle, gci + kGciHeaderSize, size - kGciHeaderSize) != CARD_RESULT_OK) return 0;
-    return card.commit() == CARD_RESULT_OK ? 1 : 0;
+    int32_t step = card.adopt_header(handle.file_no, header);
+    if (step == CARD_RESULT_OK) step = card.write(handle, gci + kGciHeaderSize, size - kGciHeaderSize);
+    if (step == CARD_RESULT_OK) step = card.commit();
+    if (step != CARD_RESULT_OK)
+        return fail(error, error_size, "%s cannot be imported into %s: %s.", name.c_str(), image_path,
+                    result_cause(step));
+    return 1;
 }
 
 int platform_card_raw_delete(const char* image_path, const char* game_code, const char* maker_code,
-                             const char* file_name) {
-    using namespace platform::card;
-    if (image_path == nullptr || game_code == nullptr || maker_code == nullptr || file_name == nullptr) return 0;
+                             const char* file_name, char* error, size_t error_size) {
+    if (!arguments_ok(image_path, game_code, maker_code, file_name, true, error, error_size)) return 0;
     CardRawFile card;
-    if (!load_for_tool(card, image_path, game_code, maker_code)) return 0;
-    return card.delete_name(file_name) == CARD_RESULT_OK && card.commit() == CARD_RESULT_OK ? 1 : 0;
+    if (!load_for_tool(card, image_path, game_code, maker_code, error, error_size)) return 0;
+    int32_t r = card.delete_name(file_name);
+    if (r == CARD_RESULT_OK) r = card.commit();
+    if (r != CARD_RESULT_OK)
+        return fail(error, error_size, "%s cannot be deleted from %s: %s.", file_name, image_path, result_cause(r));
+    return 1;
 }

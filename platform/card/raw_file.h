@@ -87,14 +87,18 @@ private:
     bool metadata_ready_ = false;
 };
 
-// Plain functions over an image file for the port's tools.
+// Plain functions over an image file for the port's tools. Each failure returns 0
+// and writes one sentence naming its cause into error (error_size bytes).
 using CardRawListCallback = void (*)(const char* name, void* user);
 }  // namespace platform::card
 
 int platform_card_raw_list(const char* image_path, const char* game_code, const char* maker_code,
-                           platform::card::CardRawListCallback callback, void* user);
+                           platform::card::CardRawListCallback callback, void* user, char* error, size_t error_size);
+// The GCI size of the file; a buffer smaller than that is left alone.
 size_t platform_card_raw_export(const char* image_path, const char* game_code, const char* maker_code,
-                                const char* file_name, uint8_t* buffer, size_t size);
-int platform_card_raw_import(const char* image_path, const uint8_t* gci, size_t size, int replace);
+                                const char* file_name, uint8_t* buffer, size_t size, char* error, size_t error_size);
+// Makes the image (a 128-block card) when it does not exist.
+int platform_card_raw_import(const char* image_path, const uint8_t* gci, size_t size, int replace, char* error,
+                             size_t error_size);
 int platform_card_raw_delete(const char* image_path, const char* game_code, const char* maker_code,
-                             const char* file_name);
+                             const char* file_name, char* error, size_t error_size);

@@ -70,4 +70,31 @@ inline void store_le64(uint8_t* p, uint64_t v) {
 }
 inline void store_le_f32(uint8_t* p, float v) { store_le32(p, std::bit_cast<uint32_t>(v)); }
 
+// One field of a fixed-size file record, kept in the file's byte order. Its
+// alignment is 1, so a record made of these fields and byte arrays has exactly
+// the file's layout (each record checks it with sizeof and offsetof) and is
+// filled from the file's bytes with memcpy.
+template <typename T, bool Big>
+struct EndianField {
+    uint8_t bytes[sizeof(T)];
+
+    T get() const {
+        if constexpr (sizeof(T) == 2) return Big ? load_be16(bytes) : load_le16(bytes);
+        else if constexpr (sizeof(T) == 4) return Big ? load_be32(bytes) : load_le32(bytes);
+        else return Big ? load_be64(bytes) : load_le64(bytes);
+    }
+    void set(T value) {
+        if constexpr (sizeof(T) == 2) Big ? store_be16(bytes, value) : store_le16(bytes, value);
+        else if constexpr (sizeof(T) == 4) Big ? store_be32(bytes, value) : store_le32(bytes, value);
+        else Big ? store_be64(bytes, value) : store_le64(bytes, value);
+    }
+};
+using Be16 = EndianField<uint16_t, true>;
+using Be32 = EndianField<uint32_t, true>;
+using Be64 = EndianField<uint64_t, true>;
+using Le16 = EndianField<uint16_t, false>;
+using Le32 = EndianField<uint32_t, false>;
+using Le64 = EndianField<uint64_t, false>;
+static_assert(sizeof(Be64) == 8 && alignof(Be64) == 1);
+
 }  // namespace platform

@@ -2,8 +2,11 @@
 
 #include <SDL3/SDL_error.h>
 #include <SDL3/SDL_filesystem.h>
+#include <SDL3/SDL_properties.h>
 #include <SDL3/SDL_stdinc.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
@@ -16,6 +19,8 @@ namespace platform::io {
 namespace {
 
 constexpr int kTemporaryAttempts = 32;
+// As many links as the kernel follows before it gives up with ELOOP.
+constexpr int kMaxLinkDepth = 40;
 constexpr size_t kCopyChunkBytes = 64 * 1024;
 
 std::atomic<uint64_t> g_temporary_counter{0};
@@ -40,6 +45,43 @@ std::string parent_of(const std::string& path) {
     while (!parent.empty() && (parent.back() == '/' || parent.back() == '\\')) parent.pop_back();
     if (parent.empty() && slash == 0) return {};  // the root folder exists
     return parent;
+}
+
+// The file a write to path really changes: each symbolic link on the last
+// element followed (relative targets from the link's folder), so that the link
+// is kept and its target replaced. A dangling link names the file it will make.
+bool follow_links(const std::string& path, std::string& out) {
+    out = path;
+    for (int depth = 0; depth < kMaxLinkDepth; ++depth) {
+        struct stat status {};
+        if (lstat(out.c_str(), &status) != 0 || !S_ISLNK(status.st_mode)) return true;
+        std::string target(static_cast<size_t>(status.st_size > 0 ? status.st_size : 255) + 1, '\0');
+        const ssize_t length = readlink(out.c_str(), target.data(), target.size());
+        if (length < 0 || static_cast<size_t>(length) >= target.size())
+            return SDL_SetError("Failed to read the symbolic link %s", out.c_str());
+        target.resize(static_cast<size_t>(length));
+        if (target.empty() || target[0] != '/') {
+            const size_t slash = out.find_last_of('/');
+            if (slash != std::string::npos) target = out.substr(0, slash + 1) + target;
+        }
+        out = target;
+    }
+    return SDL_SetError("Too many symbolic links from %s", path.c_str());
+}
+
+int stream_descriptor(SDL_IOStream* stream) {
+    return static_cast<int>(
+        SDL_GetNumberProperty(SDL_GetIOProperties(stream), SDL_PROP_IOSTREAM_FILE_DESCRIPTOR_NUMBER, -1));
+}
+
+// The rename itself is only durable once the folder's entry is on disk.
+void sync_folder_of(const std::string& path) {
+    const size_t slash = path.find_last_of('/');
+    const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    fsync(fd);
+    ::close(fd);
 }
 
 bool copy_stream(SDL_IOStream* from, SDL_IOStream* to) {
@@ -186,7 +228,8 @@ void AtomicFileWriter::reset() {
 
 AtomicFileWriter AtomicFileWriter::open(const std::filesystem::path& destination, AtomicStart mode) {
     AtomicFileWriter writer;
-    const std::string target = path_to_utf8(destination);
+    std::string target;
+    if (!follow_links(path_to_utf8(destination), target)) return writer;
     if (!platform::io::create_directories(utf8_to_path(parent_of(target)))) return writer;
 
     Stream temporary;
@@ -198,17 +241,24 @@ AtomicFileWriter AtomicFileWriter::open(const std::filesystem::path& destination
     if (!temporary) return writer;
 
     bool copy = mode == AtomicStart::CopyRequired;
-    if (mode == AtomicStart::CopyIfExists || mode == AtomicStart::CopyRequired) {
-        struct stat status {};
-        if (stat(target.c_str(), &status) == 0) {
-            copy = true;
-        } else if (errno != ENOENT && errno != ENOTDIR && errno != ENAMETOOLONG) {
+    struct stat status {};
+    if (stat(target.c_str(), &status) == 0) {
+        copy = copy || mode == AtomicStart::CopyIfExists;
+        // The replacement keeps the permissions the user gave the file.
+        const int fd = stream_descriptor(temporary.get());
+        if (fd >= 0 && fchmod(fd, status.st_mode & 07777) != 0) {
             const int code = errno;
             temporary.reset();
             SDL_RemovePath(temporary_path.c_str());
-            SDL_SetError("Failed to inspect destination: %s", std::strerror(code));
+            SDL_SetError("Failed to keep the file's permissions: %s", std::strerror(code));
             return writer;
         }
+    } else if (errno != ENOENT && errno != ENOTDIR && errno != ENAMETOOLONG) {
+        const int code = errno;
+        temporary.reset();
+        SDL_RemovePath(temporary_path.c_str());
+        SDL_SetError("Failed to inspect destination: %s", std::strerror(code));
+        return writer;
     }
     if (copy) {
         Stream source(SDL_IOFromFile(target.c_str(), "rb"));
@@ -230,13 +280,19 @@ AtomicFileWriter AtomicFileWriter::open(const std::filesystem::path& destination
 
 bool AtomicFileWriter::commit() {
     if (!is_open()) return SDL_SetError("Atomic file writer is not open");
-    const bool flushed = SDL_FlushIO(stream_.get());
+    bool flushed = SDL_FlushIO(stream_.get());
+    if (flushed) {
+        // On disk before the rename, so a crash leaves the old file or the new one.
+        const int fd = stream_descriptor(stream_.get());
+        if (fd >= 0 && fsync(fd) != 0) flushed = SDL_SetError("Failed to write the file to disk: %s", std::strerror(errno));
+    }
     const std::string flush_error = flushed ? std::string() : current_error();
     const bool closed = SDL_CloseIO(stream_.release());
     const std::string close_error = closed ? std::string() : current_error();
     std::string kept;
     if (flushed && closed) {
         if (SDL_RenamePath(temporary_path_.c_str(), destination_path_.c_str())) {
+            sync_folder_of(destination_path_);
             temporary_path_.clear();
             destination_path_.clear();
             return true;

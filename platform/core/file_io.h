@@ -43,7 +43,10 @@ enum class AtomicStart : uint32_t {
 };
 
 // Writes into a temporary file beside the destination and renames it over the
-// destination on commit; an uncommitted writer deletes its temporary file.
+// destination on commit, after writing it to disk (fsync); an uncommitted writer
+// deletes its temporary file. A destination that is a symbolic link has its
+// target replaced and the link kept; an existing destination's permissions are
+// kept. Every file the program writes whole goes through this writer.
 class AtomicFileWriter {
 public:
     AtomicFileWriter() = default;

@@ -13,9 +13,10 @@
 #include <cstring>
 #include <string>
 
-#include "platform/core/present.h"
+#include "platform/gfx/present.h"
 #include "platform/core/services.h"
 #include "platform/core/window.h"
+#include "platform/gfx/gpu_device.h"
 #include "platform/gfx/render_worker.h"
 #include "platform/input/gamepad.h"
 #include "platform/os/os_time.h"
@@ -207,3 +208,7 @@ void platform_set_window_size(uint32_t width, uint32_t height) { platform::windo
 void platform_set_window_position(int32_t x, int32_t y) { platform::window::set_window_position(x, y); }
 void platform_center_window() { platform::window::center_window(); }
 void platform_set_render_scale(float scale) { platform::window::set_render_scale(scale); }
+PlatformWindowSize platform_window_size_at_render_scale(float scale) {
+    return platform::window::get_window_size_at_render_scale(scale);
+}
+uint32_t platform_max_texture_size() { return platform::gpu::max_texture_dimension_2d(); }

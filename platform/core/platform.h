@@ -118,6 +118,10 @@ void platform_set_window_size(uint32_t width, uint32_t height);
 void platform_set_window_position(int32_t x, int32_t y);
 void platform_center_window();
 void platform_set_render_scale(float scale);
+// The window's sizes as they would be with this render scale; all zero without a window.
+PlatformWindowSize platform_window_size_at_render_scale(float scale);
+// The graphics device's largest texture side in texels; 0 without a device.
+uint32_t platform_max_texture_size();
 
 namespace platform {
 

@@ -13,7 +13,7 @@
 #include "platform/gfx/renderer.h"
 #include "platform/gx/gx_pipeline.h"
 #include "platform/gfx/render_worker.h"
-#include "platform/gfx/surface_present.h"
+#include "platform/gfx/present.h"
 #include "platform/gx/fifo.h"
 #include "platform/gx/gx.h"
 #include "platform/input/gamepad.h"

@@ -1,8 +1,8 @@
 #pragma once
 // What the SDK core calls in the neighbouring services: the WebGPU device and
 // surface, the renderer core, the GX FIFO, the menu library and the controller
-// input service. Each neighbour installs its functions here when it lands; until
-// then the defaults do the least the SDK's start, frame and event pump rely on.
+// input service. Each neighbour installs its functions here; the defaults do the
+// least the SDK's start, frame and event pump rely on.
 // The WebGPU device, the presentation, the renderer core, the GX FIFO and the menu
 // are the real ones; the menu is the only input layer, and controllers open
 // through SDL.

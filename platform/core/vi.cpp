@@ -8,6 +8,10 @@ namespace {
 
 VIRenderMode g_mode{};
 bool g_mode_set = false;
+uint32_t g_retrace_count = 0;
+VIRetraceCallback g_pre_retrace = nullptr;
+VIRetraceCallback g_post_retrace = nullptr;
+VIRetracePacer g_pacer = nullptr;
 
 }  // namespace
 
@@ -35,3 +39,36 @@ void VIRenderSize(uint32_t* width, uint32_t* height) {
     *width = g_mode_set ? g_mode.fbWidth : kVIDefaultWidth;
     *height = g_mode_set ? g_mode.efbHeight : kVIDefaultHeight;
 }
+
+void VIRetraceWait() {
+    if (g_pacer) g_pacer();
+    ++g_retrace_count;
+    if (g_pre_retrace) g_pre_retrace(g_retrace_count);
+    if (g_post_retrace) g_post_retrace(g_retrace_count);
+}
+
+uint32_t VIRetraceCount() { return g_retrace_count; }
+
+void VIResetRetraceCount() { g_retrace_count = 0; }
+
+VIRetraceCallback VISetPreRetraceCallback(VIRetraceCallback callback) {
+    VIRetraceCallback previous = g_pre_retrace;
+    g_pre_retrace = callback;
+    return previous;
+}
+
+VIRetraceCallback VISetPostRetraceCallback(VIRetraceCallback callback) {
+    VIRetraceCallback previous = g_post_retrace;
+    g_post_retrace = callback;
+    return previous;
+}
+
+VIRetracePacer VISetRetracePacer(VIRetracePacer pacer) {
+    VIRetracePacer previous = g_pacer;
+    g_pacer = pacer;
+    return previous;
+}
+
+void VIStubSet(uint32_t) {}
+void VIStubCall() {}
+uint32_t VIStubNextField() { return 0; }

@@ -1,7 +1,8 @@
 #pragma once
-// The VI calls of the console's video start: the configured render mode sets
-// the size of the picture the whole renderer works in (640 x 480 until a mode
-// is set).
+// The VI calls of the console: the configured render mode sets the size of the
+// picture the whole renderer works in (640 x 480 until a mode is set), and the
+// retrace wait with its count and callbacks. How long a retrace takes is the
+// host's business: the program hands in a pacer that waits for the next one.
 //
 // Threads: main thread only.
 #include <cstdint>
@@ -23,3 +24,21 @@ void VIConfigureRenderMode(const VIRenderMode* mode);
 uint32_t VIStubTvFormat();
 void VIStubCommit();
 void VIRenderSize(uint32_t* width, uint32_t* height);
+
+using VIRetraceCallback = void (*)(uint32_t retrace_count);
+using VIRetracePacer = void (*)();
+
+// Waits through the pacer (at once without one), counts the retrace, then calls
+// the pre- and the post-retrace callback with the new count.
+void VIRetraceWait();
+uint32_t VIRetraceCount();
+VIRetraceCallback VISetPreRetraceCallback(VIRetraceCallback callback);
+VIRetraceCallback VISetPostRetraceCallback(VIRetraceCallback callback);
+// Installs the wait for the next retrace; null removes it. Answers the previous one.
+VIRetracePacer VISetRetracePacer(VIRetracePacer pacer);
+// Starts the count at 0 again (tests).
+void VIResetRetraceCount();
+// Console VI calls with no meaning here.
+void VIStubSet(uint32_t value);
+void VIStubCall();
+uint32_t VIStubNextField();

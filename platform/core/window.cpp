@@ -270,7 +270,9 @@ void compute_render_size(uint32_t pixel_width, uint32_t pixel_height, float rend
     }
 }
 
-PlatformWindowSize get_window_size() {
+PlatformWindowSize get_window_size() { return get_window_size_at_render_scale(g_render_scale); }
+
+PlatformWindowSize get_window_size_at_render_scale(float render_scale) {
     PlatformWindowSize size{};
     if (g_window == nullptr) return size;
     int w = 0, h = 0, pw = 0, ph = 0;
@@ -283,7 +285,7 @@ PlatformWindowSize get_window_size() {
     size.pixelHeight = static_cast<uint32_t>(ph);
     uint32_t vi_width = 0, vi_height = 0;
     VIRenderSize(&vi_width, &vi_height);
-    compute_render_size(size.pixelWidth, size.pixelHeight, g_render_scale, vi_width, vi_height, g_fixed_aspect,
+    compute_render_size(size.pixelWidth, size.pixelHeight, render_scale, vi_width, vi_height, g_fixed_aspect,
                         size.renderWidth, size.renderHeight);
     size.scale = SDL_GetWindowDisplayScale(g_window);
     return size;

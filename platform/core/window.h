@@ -35,6 +35,8 @@ const PlatformEvent* pump_events();
 void translate_event(SDL_Event& event);
 
 PlatformWindowSize get_window_size();
+// The window's sizes as they would be with another render scale (all zero without a window).
+PlatformWindowSize get_window_size_at_render_scale(float scale);
 SDL_Window* get_window();
 SDL_Renderer* get_sdl_renderer();
 

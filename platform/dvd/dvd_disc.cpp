@@ -2,6 +2,7 @@
 
 #include <SDL3/SDL_iostream.h>
 
+#include <cstdio>
 #include <cstring>
 
 #include "platform/card/card_api.h"
@@ -67,23 +68,36 @@ bool dvd_stream_open(const char* path, NodDiscStream* stream) {
     return true;
 }
 
-bool dvd_open_disc(const char* path) {
-    if (path == nullptr) return false;
+bool dvd_open_disc(const char* path, char* error, size_t error_size) {
+    char own_error[256];
+    if (error == nullptr || error_size == 0) {
+        error = own_error;
+        error_size = sizeof own_error;
+    }
+    error[0] = 0;
+    auto refuse = [&](const char* text) {
+        std::snprintf(error, error_size, "%s", text);
+        release_disc();
+        return false;
+    };
+    auto refuse_with_library_error = [&](const char* otherwise) {
+        const char* text = nod_error_message();
+        return refuse(text != nullptr ? text : otherwise);
+    };
+    if (path == nullptr) return refuse("No disc image was given.");
     platform::dvd::impl::dvd_worker_stop();
     release_disc();
     NodDiscStream stream;
-    if (!dvd_stream_open(path, &stream)) return false;
+    if (!dvd_stream_open(path, &stream)) return refuse("The disc image cannot be opened for reading.");
     NodDiscOptions options{0, 1};
     if (nod_disc_open_stream(&stream, &options, &g_disc.disc) != 0 || g_disc.disc == nullptr) {
         if (g_disc.disc == nullptr) stream.close(stream.user);
-        release_disc();
-        return false;
+        return refuse_with_library_error("The file is not a disc image.");
     }
     g_disc.whole_disc = new CommandDataNod(g_disc.disc);
     if (nod_disc_open_partition_kind(g_disc.disc, kNodPartitionData, nullptr, &g_disc.partition) != 0 ||
         g_disc.partition == nullptr) {
-        release_disc();
-        return false;
+        return refuse_with_library_error("The disc image has no data partition.");
     }
     uint8_t header[1024] = {};
     if (nod_disc_header(g_disc.disc, header) == 0) {
@@ -100,7 +114,7 @@ bool dvd_open_disc(const char* path) {
     NodPartitionMeta meta{};
     if (nod_partition_meta(g_disc.partition, &meta) == 0) g_disc.dol = meta.dol;
     platform::dvd::impl::tree_attach_partition(g_disc.partition);
-    if (!dvd_tree_rebuild()) {
+    if (!dvd_tree_rebuild(error, error_size)) {
         release_disc();
         return false;
     }

@@ -27,9 +27,10 @@ static_assert(sizeof(DiscIdRecord) == 32);
 bool dvd_stream_open(const char* path, NodDiscStream* stream);
 
 // Opens the image as the disc in use, replacing any disc open before (its queued
-// reads end as cancelled); false when the file cannot be opened, is no disc image or
-// has no data partition. Builds the file tree and starts the DVD worker.
-bool dvd_open_disc(const char* path);
+// reads end as cancelled); false with a sentence in `error` when the file cannot be
+// opened, is no disc image, has no data partition or a file table whose names no
+// path could tell apart. Builds the file tree and starts the DVD worker.
+bool dvd_open_disc(const char* path, char* error = nullptr, size_t error_size = 0);
 // Stops the DVD worker (queued reads end as cancelled), then releases the disc.
 void dvd_close_disc();
 bool dvd_disc_is_open();

@@ -1,6 +1,7 @@
 #include "platform/dvd/dvd_tree.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <string_view>
@@ -9,8 +10,10 @@
 
 #include "platform/core/log.h"
 
-namespace platform::dvd::impl {
+namespace {
 
+// The merged tree before it is flattened: nodes in one array, children by
+// index, so that neither building nor freeing a deep tree recurses.
 struct IterateNode {
     std::string name;
     bool is_dir = false;
@@ -18,15 +21,10 @@ struct IterateNode {
     uint32_t size = 0;
     void* user = nullptr;
     bool is_overlay = false;
-    std::vector<std::shared_ptr<IterateNode>> children;
+    std::vector<uint32_t> children;
 };
 
-}  // namespace platform::dvd::impl
-
-namespace {
-
-using platform::dvd::impl::IterateNode;
-using NodePtr = std::shared_ptr<IterateNode>;
+using Nodes = std::vector<IterateNode>;
 
 const platform::LogModule kLog{"platform::dvd"};
 
@@ -126,15 +124,22 @@ int32_t overlay_number(std::string_view key) {
     return number;
 }
 
-NodePtr find_child(const IterateNode& dir, std::string_view name) {
-    for (const NodePtr& child : dir.children)
-        if (child->name == name) return child;
-    return nullptr;
+uint32_t find_child(const Nodes& nodes, uint32_t dir, std::string_view name) {
+    for (uint32_t child : nodes[dir].children)
+        if (nodes[child].name == name) return child;
+    return UINT32_MAX;
 }
 
-void insert_overlay(IterateNode& root, OverlayRecord& record) {
+uint32_t add_node(Nodes& nodes, uint32_t parent, IterateNode node) {
+    const uint32_t index = uint32_t(nodes.size());
+    nodes.push_back(std::move(node));
+    nodes[parent].children.push_back(index);
+    return index;
+}
+
+void insert_overlay(Nodes& nodes, OverlayRecord& record) {
     std::string_view rest = std::string_view(record.path).substr(1);
-    IterateNode* dir = &root;
+    uint32_t dir = 0;
     std::string key;
     for (;;) {
         size_t slash = rest.find('/');
@@ -143,95 +148,164 @@ void insert_overlay(IterateNode& root, OverlayRecord& record) {
         rest.remove_prefix(slash + 1);
         key += "/";
         key += part;
-        NodePtr child = find_child(*dir, part);
-        if (child && !child->is_dir) {
+        uint32_t child = find_child(nodes, dir, part);
+        if (child != UINT32_MAX && !nodes[child].is_dir) {
             kLog.error("Overlay file {} needs directory that's already a file!", record.path);
             return;
         }
-        if (!child) {
-            child = std::make_shared<IterateNode>();
-            child->name = std::string(part);
-            child->is_dir = true;
-            child->entry = overlay_number(key);
-            dir->children.push_back(child);
+        if (child == UINT32_MAX) {
+            IterateNode made;
+            made.name = std::string(part);
+            made.is_dir = true;
+            made.entry = overlay_number(key);
+            child = add_node(nodes, dir, std::move(made));
         }
-        dir = child.get();
+        dir = child;
     }
-    NodePtr file = find_child(*dir, rest);
-    if (file && file->is_dir) {
+    uint32_t file = find_child(nodes, dir, rest);
+    if (file != UINT32_MAX && nodes[file].is_dir) {
         kLog.error("Overlay file {} overlaps directory with same name!", record.path);
         return;
     }
-    if (!file) {
-        file = std::make_shared<IterateNode>();
-        file->entry = overlay_number(key + "/" + std::string(rest));
-        dir->children.push_back(file);
+    if (file == UINT32_MAX) {
+        IterateNode made;
+        made.entry = overlay_number(key + "/" + std::string(rest));
+        file = add_node(nodes, dir, std::move(made));
     }
-    file->name = std::string(rest);
-    file->is_overlay = true;
-    file->user = record.user;
-    file->size = record.size;
-    record.entry = file->entry;
+    IterateNode& node = nodes[file];
+    node.name = std::string(rest);
+    node.is_overlay = true;
+    node.user = record.user;
+    node.size = record.size;
+    record.entry = node.entry;
 }
 
-void flatten(const NodePtr& node, uint32_t parent) {
-    uint32_t index = uint32_t(g_list.size());
-    if (node->entry != -1) {
-        if (size_t(node->entry) >= g_entry_map.size()) g_entry_map.resize(size_t(node->entry) + 1, -1);
-        int32_t& slot = g_entry_map[size_t(node->entry)];
-        if (slot != -1) {
-            kLog.error("File {} with entry num {} already exists in map!", node->name, node->entry);
-            return;
+// Claims the node's entry number for list index `index`; false when another
+// node holds it already.
+bool claim_entry(const IterateNode& node, uint32_t index) {
+    if (node.entry == -1) return true;
+    if (size_t(node.entry) >= g_entry_map.size()) g_entry_map.resize(size_t(node.entry) + 1, -1);
+    int32_t& slot = g_entry_map[size_t(node.entry)];
+    if (slot != -1) {
+        kLog.error("File {} with entry num {} already exists in map!", node.name, node.entry);
+        return false;
+    }
+    slot = int32_t(index);
+    return true;
+}
+
+// Byte order, a prefix before the longer name: what std::string's compare gives.
+void sort_children(Nodes& nodes, uint32_t dir) {
+    std::stable_sort(nodes[dir].children.begin(), nodes[dir].children.end(),
+                     [&nodes](uint32_t a, uint32_t b) { return nodes[a].name < nodes[b].name; });
+}
+
+DiscTreeEntry list_entry(const IterateNode& node, uint32_t parent) {
+    return {node.name, uint8_t(node.is_dir), parent, node.is_dir ? 0 : node.size, node.user,
+            uint8_t(node.is_overlay), node.entry};
+}
+
+// Every directory is followed by all its descendants, depth first, with an
+// explicit stack: a file table may nest folders as deep as its size allows.
+void flatten(Nodes& nodes) {
+    struct Open {
+        uint32_t node;
+        uint32_t list_index;
+        size_t next_child;
+    };
+    std::vector<Open> open;
+    claim_entry(nodes[0], 0);
+    sort_children(nodes, 0);
+    g_list.push_back(list_entry(nodes[0], 0));
+    open.push_back({0, 0, 0});
+    while (!open.empty()) {
+        Open& top = open.back();
+        if (top.next_child == nodes[top.node].children.size()) {
+            g_list[top.list_index].extent = uint32_t(g_list.size());
+            open.pop_back();
+            continue;
         }
-        slot = int32_t(index);
+        const uint32_t child = nodes[top.node].children[top.next_child++];
+        const uint32_t parent = top.list_index;
+        const uint32_t index = uint32_t(g_list.size());
+        if (!claim_entry(nodes[child], index)) continue;
+        g_list.push_back(list_entry(nodes[child], parent));
+        if (nodes[child].is_dir) {
+            sort_children(nodes, child);
+            open.push_back({child, index, 0});
+        }
     }
-    if (!node->is_dir) {
-        g_list.push_back({node->name, 0, parent, node->size, node->user, uint8_t(node->is_overlay), node->entry});
-        return;
-    }
-    // Byte order, a prefix before the longer name: what std::string's compare gives.
-    std::stable_sort(node->children.begin(), node->children.end(),
-                     [](const NodePtr& a, const NodePtr& b) { return a->name < b->name; });
-    g_list.push_back({node->name, 1, parent, 0, node->user, uint8_t(node->is_overlay), node->entry});
-    for (const NodePtr& child : node->children) flatten(child, index);
-    g_list[index].extent = uint32_t(g_list.size());
 }
 
 struct WalkState {
-    std::vector<std::pair<IterateNode*, uint32_t>> stack;   // open directories and their end index
-    int32_t nodes = 1;
+    Nodes* nodes;
+    std::vector<std::pair<uint32_t, uint32_t>> stack;   // open directories and their end index
+    int32_t count = 1;
 };
 
 uint32_t on_fst_entry(uint32_t index, uint32_t kind, const char* name, uint32_t value, void* user) {
     auto* walk = static_cast<WalkState*>(user);
     while (walk->stack.size() > 1 && walk->stack.back().second <= index) walk->stack.pop_back();
-    auto node = std::make_shared<IterateNode>();
-    node->name = name ? name : "";
-    node->is_dir = kind == 1;
-    node->entry = int32_t(index);
-    node->size = value;
-    walk->stack.back().first->children.push_back(node);
-    if (node->is_dir) walk->stack.emplace_back(node.get(), value);
-    ++walk->nodes;
+    IterateNode node;
+    node.name = name ? name : "";
+    node.is_dir = kind == 1;
+    node.entry = int32_t(index);
+    node.size = value;
+    const uint32_t added = add_node(*walk->nodes, walk->stack.back().first, std::move(node));
+    if (kind == 1) walk->stack.emplace_back(added, value);
+    ++walk->count;
     return index + 1;
 }
 
-bool rebuild_locked() {
-    if (g_partition == nullptr) return false;
+// Paths name entries only when every name is a plain, unique name in its
+// folder; a disc whose table breaks that is refused rather than served with
+// paths that lead elsewhere.
+bool disc_names_are_plain(Nodes& nodes, std::string* error) {
+    for (uint32_t n = 1; n < nodes.size(); ++n) {
+        const std::string& name = nodes[n].name;
+        if (name.empty() || name == "." || name == ".." || name.find('/') != std::string::npos) {
+            *error = "The disc's file table is damaged: entry " + std::to_string(nodes[n].entry) +
+                     " is named \"" + name + "\", which is not a file or folder name.";
+            return false;
+        }
+    }
+    for (uint32_t n = 0; n < nodes.size(); ++n) {
+        if (!nodes[n].is_dir) continue;
+        sort_children(nodes, n);
+        const std::vector<uint32_t>& children = nodes[n].children;
+        for (size_t c = 1; c < children.size(); ++c) {
+            if (nodes[children[c]].name == nodes[children[c - 1]].name) {
+                *error = "The disc's file table is damaged: entries " +
+                         std::to_string(nodes[children[c - 1]].entry) + " and " +
+                         std::to_string(nodes[children[c]].entry) + " in one folder are both named \"" +
+                         nodes[children[c]].name + "\".";
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+bool rebuild_locked(std::string* error) {
+    if (g_partition == nullptr) {
+        *error = "No disc is open.";
+        return false;
+    }
+    Nodes nodes(1);
+    nodes[0].is_dir = true;
+    nodes[0].entry = 0;
+    WalkState walk{&nodes, {}, 1};
+    walk.stack.emplace_back(0, 0xFFFFFFFFu);
+    nod_partition_iterate_fst(g_partition, on_fst_entry, &walk);
+    if (!disc_names_are_plain(nodes, error)) return false;
+
     std::string remembered_path = g_current_path;
     int32_t remembered_entry = -1;
     if (g_current_dir >= 0 && size_t(g_current_dir) < g_list.size() && g_list[size_t(g_current_dir)].is_dir)
         remembered_entry = g_list[size_t(g_current_dir)].entry;
     g_list.clear();
     g_entry_map.clear();
-
-    auto root = std::make_shared<IterateNode>();
-    root->is_dir = true;
-    root->entry = 0;
-    WalkState walk;
-    walk.stack.emplace_back(root.get(), 0xFFFFFFFFu);
-    nod_partition_iterate_fst(g_partition, on_fst_entry, &walk);
-    g_disc_nodes = walk.nodes;
+    g_disc_nodes = walk.count;
 
     if (g_disc_nodes != g_numbers_reset_count) {
         g_overlay_numbers.clear();
@@ -240,9 +314,9 @@ bool rebuild_locked() {
     }
     for (OverlayRecord& record : g_overlays) {
         record.entry = -1;
-        insert_overlay(*root, record);
+        insert_overlay(nodes, record);
     }
-    flatten(root, 0);
+    flatten(nodes);
 
     int32_t index = list_index_locked(remembered_entry);
     if (index >= 0 && g_list[size_t(index)].is_dir) {
@@ -334,15 +408,19 @@ void platform_dvd_overlay_files(const OverlayFileDesc* files, uint32_t count, in
         }
         g_overlays.push_back({std::move(path), files[i].user, uint32_t(files[i].size), -1, i});
     }
-    rebuild_locked();
+    std::string error;
+    if (!rebuild_locked(&error)) kLog.error("{}", error);
     if (out_entries != nullptr)
         for (const OverlayRecord& record : g_overlays)
             if (record.entry >= 0) out_entries[record.index] = record.entry;
 }
 
-bool dvd_tree_rebuild() {
+bool dvd_tree_rebuild(char* error, size_t error_size) {
     std::lock_guard lock(g_tree_lock);
-    return rebuild_locked();
+    std::string text;
+    if (rebuild_locked(&text)) return true;
+    if (error != nullptr && error_size != 0) std::snprintf(error, error_size, "%s", text.c_str());
+    return false;
 }
 
 int32_t DVDPathToEntry(const char* path) {

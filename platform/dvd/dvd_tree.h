@@ -6,6 +6,7 @@
 //
 // Threads: registration, callback installation and lookups from the main thread;
 // the tree lock guards the tree, so `DVDOpenEntry` may read it from anywhere.
+#include <cstddef>
 #include <cstdint>
 #include <mutex>
 #include <string>
@@ -64,7 +65,10 @@ int32_t DVDDirNext(DvdDirCursor* cursor, DvdDirEntry* out);
 void DVDDirRewind(DvdDirCursor* cursor);
 int32_t DVDDirClose(DvdDirCursor* cursor);
 
-bool dvd_tree_rebuild();
+// Rebuilds the list from the open disc and the overlay files; false with a
+// sentence when no disc is open or its file table names entries that no path
+// could tell apart (empty, ".", "..", a "/" inside, or twice in one folder).
+bool dvd_tree_rebuild(char* error = nullptr, size_t error_size = 0);
 const DiscTreeEntry* dvd_tree_first();
 int32_t dvd_disc_entry_count();
 

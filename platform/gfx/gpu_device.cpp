@@ -411,6 +411,13 @@ WGPUDevice device_handle() { return g_state.device; }
 WGPUQueue queue_handle() { return g_state.queue; }
 WGPUSurface surface_handle() { return g_state.surface; }
 WGPUTextureFormat surface_format() { return g_state.config.surface.format; }
+
+uint32_t max_texture_dimension_2d() {
+    if (g_state.device == nullptr) return 0;
+    WGPULimits limits{};
+    if (wgpuDeviceGetLimits(g_state.device, &limits) != WGPUStatus_Success) return 0;
+    return limits.maxTextureDimension2D;
+}
 WGPUTextureFormat depth_format() { return g_state.config.depth_format; }
 uint32_t sample_count() { return g_state.config.sample_count; }
 uint32_t present_sampler_mode() { return present_filter(); }

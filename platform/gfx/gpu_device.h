@@ -60,6 +60,8 @@ WGPUQueue queue_handle();
 WGPUSurface surface_handle();
 
 WGPUTextureFormat surface_format();
+// The device's largest 2D texture side in texels; 0 without a device.
+uint32_t max_texture_dimension_2d();
 WGPUTextureFormat depth_format();
 uint32_t sample_count();
 uint32_t present_sampler_mode();

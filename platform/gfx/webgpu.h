@@ -646,7 +646,7 @@ typedef void (*WGPULoggingCallback)(WGPULoggingType type, WGPUStringView message
                                     void* userdata2);
 typedef void (*WGPUPopErrorScopeCallback)(WGPUPopErrorScopeStatus status, WGPUErrorType type,
                                           WGPUStringView message, void* userdata1, void* userdata2);
-// This build passes a message too (newer headers than this build's own generation drop it).
+// Dawn passes a message too (newer headers than the one these declarations follow drop it).
 typedef void (*WGPUQueueWorkDoneCallback)(WGPUQueueWorkDoneStatus status, WGPUStringView message, void* userdata1,
                                           void* userdata2);
 typedef void (*WGPURequestAdapterCallback)(WGPURequestAdapterStatus status, WGPUAdapter adapter,

@@ -23,16 +23,19 @@ struct VertexLayout {
     void load_cp(uint8_t reg, uint32_t value);
 };
 
-// Bytes of one vertex of format `format` (0-7); 0 when nothing is enabled or
-// an enabled direct attribute has a component type that has no size.
+// Bytes of one vertex of format `format` (0-7) into `size`; false when an
+// enabled direct attribute has a component type that has no size.
+bool measure_vertex(const VertexLayout& layout, uint32_t format, uint32_t* size);
+// The same size, 0 when nothing is enabled or the format has no size.
 uint32_t vertex_size(const VertexLayout& layout, uint32_t format);
 
 enum class WalkResult {
     ok,
     truncated,       // the command runs past the end of the bytes given
     invalid_opcode,  // an opcode with bit 7 clear that is not a command
-    bad_draw,        // a draw of no known primitive, or whose vertex size is 0 or
-                     // does not divide its bytes
+    bad_draw,        // a draw of no known primitive, in a format with a component
+                     // type that has no size, or whose vertex size is 0 or does
+                     // not divide its bytes
 };
 
 struct CommandInfo {

@@ -15,6 +15,7 @@
 
 #include "platform/core/log.h"
 #include "platform/gx/command_walker.h"
+#include "platform/gx/cp_registers.h"
 #include "platform/gx/gx.h"
 
 using namespace platform::gx;
@@ -75,26 +76,29 @@ const char* walk_problem(WalkResult result) {
 }
 
 // The vertex layout a foreign list is walked with is the state block's; the
-// command processor reads it with the layout its stream left behind. Lists
-// replayed since may have loaded other layouts (a recorded list carries the
-// layout it was recorded with; a foreign one its own CP loads), so the state
-// block's layout is loaded again before the next foreign list: otherwise the
-// processor could measure a draw differently and read vertex bytes as commands.
+// command processor reads it with the layout its stream left behind. A
+// recorded list replayed since may have loaded the layout it was recorded
+// with, so the state block's layout is loaded again before the next foreign
+// list: otherwise the processor could measure a draw differently and read
+// vertex bytes as commands. A foreign list that loads a layout of its own is
+// followed by the state block's, so that the program's next draw is read with
+// the format the program wrote it in.
 bool g_stream_layout_may_differ = true;
 
 bool loads_vertex_layout(const CommandInfo& info, const uint8_t* command) {
     if ((info.opcode & 0xF8) != kCmdLoadCp) return false;
     const uint8_t reg = command[1];
-    return reg == 0x50 || reg == 0x60 || (reg >= 0x70 && reg <= 0x97);
+    return reg == cp::kVertexDescriptorLow || reg == cp::kVertexDescriptorHigh ||
+           (reg >= cp::kAttributeFormatA0 && reg < cp::kAttributeFormatC0 + cp::kVertexFormats);
 }
 
 void write_vertex_layout(const GXStateBlock& s) {
-    write_cp(0x50, s.vtx_desc_low);
-    write_cp(0x60, s.vtx_desc_high);
-    for (uint8_t f = 0; f < 8; ++f) {
-        write_cp(static_cast<uint8_t>(0x70 + f), s.vtx_attr_fmt_a[f]);
-        write_cp(static_cast<uint8_t>(0x80 + f), s.vtx_attr_fmt_b[f]);
-        write_cp(static_cast<uint8_t>(0x90 + f), s.vtx_attr_fmt_c[f]);
+    write_cp(cp::kVertexDescriptorLow, s.vtx_desc_low);
+    write_cp(cp::kVertexDescriptorHigh, s.vtx_desc_high);
+    for (uint8_t f = 0; f < cp::kVertexFormats; ++f) {
+        write_cp(static_cast<uint8_t>(cp::kAttributeFormatA0 + f), s.vtx_attr_fmt_a[f]);
+        write_cp(static_cast<uint8_t>(cp::kAttributeFormatB0 + f), s.vtx_attr_fmt_b[f]);
+        write_cp(static_cast<uint8_t>(cp::kAttributeFormatC0 + f), s.vtx_attr_fmt_c[f]);
     }
 }
 
@@ -141,23 +145,24 @@ void append_foreign_list(const uint8_t* bytes, uint32_t length) {
     // layout nobody knows now: it always takes its layout along.
     const bool recording = fifo::in_display_list();
     if (recording || g_stream_layout_may_differ) write_vertex_layout(s);
-    if (!recording) g_stream_layout_may_differ = loads_layout;
+    if (!recording) g_stream_layout_may_differ = false;
     if (removed == 0) {
         write_bytes(bytes, length);
-        return;
+    } else {
+        if (position > run_start) keep.emplace_back(run_start, position - run_start);
+        if (may_warn_about_foreign_list()) {
+            kLog.warn("GXCallDisplayList: removed {} extension commands from a display list of {} "
+                      "bytes that was not recorded by this program",
+                      removed, length);
+        }
+        std::vector<uint8_t> stripped;
+        stripped.reserve(length);
+        for (auto [offset, size] : keep) {
+            stripped.insert(stripped.end(), bytes + offset, bytes + offset + size);
+        }
+        write_bytes(stripped.data(), static_cast<uint32_t>(stripped.size()));
     }
-    if (position > run_start) keep.emplace_back(run_start, position - run_start);
-    if (may_warn_about_foreign_list()) {
-        kLog.warn("GXCallDisplayList: removed {} extension commands from a display list of {} "
-                  "bytes that was not recorded by this program",
-                  removed, length);
-    }
-    std::vector<uint8_t> stripped;
-    stripped.reserve(length);
-    for (auto [offset, size] : keep) {
-        stripped.insert(stripped.end(), bytes + offset, bytes + offset + size);
-    }
-    write_bytes(stripped.data(), static_cast<uint32_t>(stripped.size()));
+    if (loads_layout) write_vertex_layout(s);
 }
 
 }  // namespace

@@ -153,7 +153,10 @@ FogRangeRecord fog_range_record(const DecodedGXState& s) {
     r.center = 2.0f * (static_cast<float>(s.fog_range_center) - logical.left) /
                    std::max(1.0f, logical.width) -
                1.0f + 2.0f * target.left / std::max(1.0f, target.width);
-    r.width = std::max(1.0f, target.width);
+    // The viewport comes from display lists too: a centre that is not a
+    // number would become a table index below. It reads as the screen's middle.
+    if (!std::isfinite(r.center) || !std::isfinite(logical.width)) r.center = 0.0f;
+    r.width = std::isfinite(target.width) ? std::max(1.0f, target.width) : 1.0f;
     r.columns = renderer_services().current_target_size().width;
     return r;
 }
@@ -164,7 +167,7 @@ std::vector<float> build_fog_table(const FogRangeRecord& r) {
     std::vector<float> values(r.columns);
     for (uint32_t i = 0; i < r.columns; ++i) {
         const float x = ((static_cast<float>(i) + 0.5f) / r.width) * 2.0f - 1.0f - r.center;
-        const float t = std::clamp(9.0f - std::fabs(x) * 9.0f, 0.0f, 9.0f);
+        const float t = std::isfinite(x) ? std::clamp(9.0f - std::fabs(x) * 9.0f, 0.0f, 9.0f) : 0.0f;
         const int j = static_cast<int>(std::floor(t));
         const int j1 = std::min(j + 1, 9);
         const float frac = t - static_cast<float>(j);

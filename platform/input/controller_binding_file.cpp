@@ -6,6 +6,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <cstddef>
 
 #include "platform/core/file_io.h"
 #include "platform/core/log.h"
@@ -16,55 +17,92 @@ namespace {
 
 const LogModule kLog{"platform::pad"};
 
-constexpr size_t kSettingsBytes = 10;
-constexpr size_t kButtonEntryBytes = 8;  // s32 SDL button, u16 pad button, u16 reserved
-constexpr size_t kAxisEntryBytes = 16;   // s32 axis, s32 sign, s32 button, u16 id, u16 reserved
-constexpr size_t kButtonBlockBytes = kPadButtonEntryCount * kButtonEntryBytes;
-constexpr size_t kAxisBlockBytes = kPadAxisEntryCount * kAxisEntryBytes;
-static_assert(kSettingsBytes + kButtonBlockBytes + kAxisBlockBytes == kControllerRecordBytes);
+// The file's records, little-endian.
+struct ControllerFileHeader {
+    Le32 magic;
+    Le32 version;
+    uint8_t per_port;   // a GameCube adapter: one record per port, no rumble tail
+    uint8_t reserved[23];
+};
+static_assert(sizeof(ControllerFileHeader) == kControllerFileDataOffset);
+static_assert(offsetof(ControllerFileHeader, per_port) == 8);
+
+struct ButtonEntry {
+    Le32 sdl_button;
+    Le16 pad_button;
+    Le16 reserved;
+};
+static_assert(sizeof(ButtonEntry) == 8);
+
+struct AxisEntry {
+    Le32 sdl_axis;
+    Le32 sign;
+    Le32 sdl_button;
+    Le16 axis_id;
+    Le16 reserved;
+};
+static_assert(sizeof(AxisEntry) == 16);
+
+struct ControllerRecord {
+    uint8_t emulate_triggers;
+    uint8_t use_deadzones;
+    Le16 left_deadzone;
+    Le16 right_deadzone;
+    Le16 left_trigger_threshold;
+    Le16 right_trigger_threshold;
+    ButtonEntry buttons[kPadButtonEntryCount];
+    AxisEntry axes[kPadAxisEntryCount];
+};
+static_assert(sizeof(ControllerRecord) == kControllerRecordBytes);
+static_assert(offsetof(ControllerRecord, buttons) == 10);
+static_assert(offsetof(ControllerRecord, axes) == 10 + 8 * kPadButtonEntryCount);
+
+// After the record of a file that is not per port (version 4 adds native_rumble).
+struct RumbleTail {
+    Le16 low;
+    Le16 high;
+    uint8_t native_rumble;
+};
+static_assert(sizeof(RumbleTail) == 5);
+
 constexpr int kAdapterPortCount = 4;
 
-void decode_record(const uint8_t* in, PadControllerMapping& m) {
-    m.settings.emulate_triggers = in[0];
-    m.settings.use_deadzones = in[1];
-    m.settings.left_deadzone = load_le16(in + 2);
-    m.settings.right_deadzone = load_le16(in + 4);
-    m.settings.left_trigger_threshold = load_le16(in + 6);
-    m.settings.right_trigger_threshold = load_le16(in + 8);
-    const uint8_t* p = in + kSettingsBytes;
-    for (PadControllerButton& b : m.buttons) {
-        b = {static_cast<int32_t>(load_le32(p)), load_le16(p + 4)};
-        p += kButtonEntryBytes;
-    }
-    for (PadControllerAxis& a : m.axes) {
-        a = {static_cast<int32_t>(load_le32(p)), static_cast<int32_t>(load_le32(p + 4)),
-             static_cast<int32_t>(load_le32(p + 8)), load_le16(p + 12)};
-        p += kAxisEntryBytes;
+void decode_record(const ControllerRecord& in, PadControllerMapping& m) {
+    m.settings.emulate_triggers = in.emulate_triggers;
+    m.settings.use_deadzones = in.use_deadzones;
+    m.settings.left_deadzone = in.left_deadzone.get();
+    m.settings.right_deadzone = in.right_deadzone.get();
+    m.settings.left_trigger_threshold = in.left_trigger_threshold.get();
+    m.settings.right_trigger_threshold = in.right_trigger_threshold.get();
+    for (int i = 0; i < kPadButtonEntryCount; ++i)
+        m.buttons[i] = {static_cast<int32_t>(in.buttons[i].sdl_button.get()), in.buttons[i].pad_button.get()};
+    for (int i = 0; i < kPadAxisEntryCount; ++i) {
+        const AxisEntry& a = in.axes[i];
+        m.axes[i] = {static_cast<int32_t>(a.sdl_axis.get()), static_cast<int32_t>(a.sign.get()),
+                     static_cast<int32_t>(a.sdl_button.get()), a.axis_id.get()};
     }
 }
 
-void encode_record(const PadControllerMapping& m, uint8_t* out) {
-    out[0] = m.settings.emulate_triggers;
-    out[1] = m.settings.use_deadzones;
-    store_le16(out + 2, m.settings.left_deadzone);
-    store_le16(out + 4, m.settings.right_deadzone);
-    store_le16(out + 6, m.settings.left_trigger_threshold);
-    store_le16(out + 8, m.settings.right_trigger_threshold);
-    uint8_t* p = out + kSettingsBytes;
-    for (const PadControllerButton& b : m.buttons) {
-        store_le32(p, static_cast<uint32_t>(b.sdl_button));
-        store_le16(p + 4, b.pad_button);
-        store_le16(p + 6, 0);
-        p += kButtonEntryBytes;
+ControllerRecord encode_record(const PadControllerMapping& m) {
+    ControllerRecord out{};
+    out.emulate_triggers = m.settings.emulate_triggers;
+    out.use_deadzones = m.settings.use_deadzones;
+    out.left_deadzone.set(m.settings.left_deadzone);
+    out.right_deadzone.set(m.settings.right_deadzone);
+    out.left_trigger_threshold.set(m.settings.left_trigger_threshold);
+    out.right_trigger_threshold.set(m.settings.right_trigger_threshold);
+    for (int i = 0; i < kPadButtonEntryCount; ++i) {
+        out.buttons[i].sdl_button.set(static_cast<uint32_t>(m.buttons[i].sdl_button));
+        out.buttons[i].pad_button.set(m.buttons[i].pad_button);
     }
-    for (const PadControllerAxis& a : m.axes) {
-        store_le32(p, static_cast<uint32_t>(a.sdl_axis));
-        store_le32(p + 4, static_cast<uint32_t>(a.sign));
-        store_le32(p + 8, static_cast<uint32_t>(a.sdl_button));
-        store_le16(p + 12, a.axis_id);
-        store_le16(p + 14, 0);
-        p += kAxisEntryBytes;
+    for (int i = 0; i < kPadAxisEntryCount; ++i) {
+        const PadControllerAxis& a = m.axes[i];
+        out.axes[i].sdl_axis.set(static_cast<uint32_t>(a.sdl_axis));
+        out.axes[i].sign.set(static_cast<uint32_t>(a.sign));
+        out.axes[i].sdl_button.set(static_cast<uint32_t>(a.sdl_button));
+        out.axes[i].axis_id.set(a.axis_id);
     }
+    return out;
 }
 
 bool seek_to(SDL_IOStream* stream, uint64_t offset) {
@@ -76,26 +114,26 @@ void read_file_into(const std::filesystem::path& path, const ControllerIdentity&
     io::Stream file = io::open_file(path, "rb");
     if (!file) return;
     const std::string shown = io::path_to_utf8(path);
-    uint8_t header[9];
-    if (!io::read_exact(file.get(), header, 4) || load_le32(header) != kControllerFileMagic) {
+    ControllerFileHeader header{};
+    if (!io::read_exact(file.get(), &header.magic, sizeof header.magic) || header.magic.get() != kControllerFileMagic) {
         kLog.warn("Invalid controller mapping magic!");
         return;
     }
-    if (!io::read_exact(file.get(), header + 4, 4)) {
+    if (!io::read_exact(file.get(), &header.version, sizeof header.version)) {
         kLog.warn("Unable to read controller bindings header! Path: \"{}\"", shown);
         return;
     }
-    const uint32_t version = load_le32(header + 4);
+    const uint32_t version = header.version.get();
     if (version < kControllerFileVersionMin || version > kControllerFileVersion) {
         kLog.warn("Invalid controller mapping version! (Expected {0}..{1}, found {2})", kControllerFileVersionMin,
                   kControllerFileVersion, version);
         return;
     }
-    if (!io::read_exact(file.get(), header + 8, 1) || !seek_to(file.get(), kControllerFileDataOffset)) {
+    if (!io::read_exact(file.get(), &header.per_port, 1) || !seek_to(file.get(), kControllerFileDataOffset)) {
         kLog.warn("Unable to read controller bindings header! Path: \"{}\"", shown);
         return;
     }
-    const bool per_port = header[8] != 0;
+    const bool per_port = header.per_port != 0;
     if (per_port) {
         if (id.player_index >= kAdapterPortCount) return;
         if (!seek_to(file.get(), kControllerFileDataOffset + id.player_index * kControllerRecordBytes)) {
@@ -103,18 +141,18 @@ void read_file_into(const std::filesystem::path& path, const ControllerIdentity&
             return;
         }
     }
-    uint8_t record[kControllerRecordBytes];
-    uint8_t tail[5] = {};
-    const size_t tail_bytes = per_port ? 0 : (version >= 4 ? 5 : 4);
-    if (!io::read_exact(file.get(), record, sizeof(record)) || !io::read_exact(file.get(), tail, tail_bytes)) {
+    ControllerRecord record;
+    RumbleTail tail{};
+    const size_t tail_bytes = per_port ? 0 : (version >= 4 ? sizeof tail : offsetof(RumbleTail, native_rumble));
+    if (!io::read_exact(file.get(), &record, sizeof(record)) || !io::read_exact(file.get(), &tail, tail_bytes)) {
         kLog.warn("Unable to read controller bindings! Path: \"{}\"", shown);
         return;
     }
     decode_record(record, m);
     if (!per_port) {
-        m.rumble_low = load_le16(tail);
-        m.rumble_high = load_le16(tail + 2);
-        if (version >= 4) m.native_rumble = tail[4];
+        m.rumble_low = tail.low.get();
+        m.rumble_high = tail.high.get();
+        if (version >= 4) m.native_rumble = tail.native_rumble;
     }
     for (int i = 0; i < kPadAxisEntryCount; ++i) {
         if (m.axes[i].axis_id != i) {
@@ -170,25 +208,28 @@ bool save_controller_mapping(const std::filesystem::path& user_folder, const Con
         kLog.warn("Unable to open controller bindings! Path: \"{}\": {}", shown, SDL_GetError());
         return false;
     }
-    uint8_t header[kControllerFileDataOffset] = {};
-    store_le32(header, kControllerFileMagic);
-    store_le32(header + 4, kControllerFileVersion);
-    header[8] = identity.is_gc_adapter ? 1 : 0;
-    uint8_t record[kControllerRecordBytes + 5];
-    encode_record(mapping, record);
+    ControllerFileHeader header{};
+    header.magic.set(kControllerFileMagic);
+    header.version.set(kControllerFileVersion);
+    header.per_port = identity.is_gc_adapter ? 1 : 0;
+    struct {
+        ControllerRecord record;
+        RumbleTail tail;
+    } written{encode_record(mapping), {}};
+    static_assert(sizeof written == kControllerRecordBytes + sizeof(RumbleTail));
     size_t record_bytes = kControllerRecordBytes;
     uint64_t record_offset = kControllerFileDataOffset;
     if (identity.is_gc_adapter) {
         record_offset += static_cast<uint64_t>(identity.player_index) * kControllerRecordBytes;
     } else {
-        store_le16(record + kControllerRecordBytes, mapping.rumble_low);
-        store_le16(record + kControllerRecordBytes + 2, mapping.rumble_high);
-        record[kControllerRecordBytes + 4] = mapping.native_rumble;
-        record_bytes += 5;
+        written.tail.low.set(mapping.rumble_low);
+        written.tail.high.set(mapping.rumble_high);
+        written.tail.native_rumble = mapping.native_rumble;
+        record_bytes += sizeof(RumbleTail);
     }
     // The gap before a later adapter port's record is zero-filled, so the file
     // reads back the same whichever port was written first.
-    bool ok = io::write_at(writer.stream(), 0, header, sizeof(header));
+    bool ok = io::write_at(writer.stream(), 0, &header, sizeof(header));
     const Sint64 size = SDL_GetIOSize(writer.stream());
     for (uint64_t at = size < 0 ? 0 : static_cast<uint64_t>(size); ok && at < record_offset;) {
         static const uint8_t kZero[kControllerRecordBytes] = {};
@@ -196,7 +237,7 @@ bool save_controller_mapping(const std::filesystem::path& user_folder, const Con
         ok = io::write_at(writer.stream(), at, kZero, n);
         at += n;
     }
-    ok = ok && io::write_at(writer.stream(), record_offset, record, record_bytes);
+    ok = ok && io::write_at(writer.stream(), record_offset, &written, record_bytes);
     if (!ok || !writer.commit()) {
         kLog.warn("Unable to write controller bindings! Path: \"{}\": {}", shown, SDL_GetError());
         return false;

@@ -193,6 +193,16 @@ bool read_port(uint32_t port, PadStatus& out) {
     return true;
 }
 
+gp::Controller* port_controller(uint32_t port) {
+    return port < kPadPortCount ? gp::controller_for_port(static_cast<int>(port)) : nullptr;
+}
+
+int enumeration_index(const gp::Controller* c) {
+    for (size_t i = 0; i < gp::controller_count(); ++i)
+        if (gp::controller_at(i) == c) return static_cast<int>(i);
+    return -1;
+}
+
 bool rumble_strength_supported(const gp::Controller* c) {
     return c != nullptr && !c->is_gc_adapter && c->has_rumble;
 }
@@ -438,4 +448,210 @@ bool PADPortInputTaken(uint32_t port) {
     for (const in::SourceHandle& source : in::active_sources())
         if (set.uses_source(source.id) && in::source_claimed_above(source.id, 0)) return true;
     return false;
+}
+
+void PADSetControllerButton(uint32_t port, const PadControllerButton& entry) {
+    gp::Controller* c = loaded_controller(port);
+    if (c == nullptr) return;
+    for (PadControllerButton& e : c->mapping.buttons)
+        if (e.pad_button == entry.pad_button) e.sdl_button = entry.sdl_button;
+}
+
+void PADSetControllerButtons(uint32_t port, const PadControllerButton entries[kPadButtonEntryCount]) {
+    for (int i = 0; i < kPadButtonEntryCount; ++i) PADSetControllerButton(port, entries[i]);
+}
+
+void PADSetControllerAxis(uint32_t port, const PadControllerAxis& entry) {
+    gp::Controller* c = loaded_controller(port);
+    if (c == nullptr) return;
+    for (PadControllerAxis& e : c->mapping.axes)
+        if (e.axis_id == entry.axis_id) e = entry;
+}
+
+void PADSetControllerAxes(uint32_t port, const PadControllerAxis entries[kPadAxisEntryCount]) {
+    for (int i = 0; i < kPadAxisEntryCount; ++i) PADSetControllerAxis(port, entries[i]);
+}
+
+const PadControllerButton* PADGetControllerButtons(uint32_t port, uint32_t* count) {
+    gp::Controller* c = loaded_controller(port);
+    if (c == nullptr) return nullptr;
+    if (count != nullptr) *count = kPadButtonEntryCount;
+    return c->mapping.buttons;
+}
+
+const PadControllerAxis* PADGetControllerAxes(uint32_t port, uint32_t* count) {
+    gp::Controller* c = loaded_controller(port);
+    if (c == nullptr) return nullptr;
+    if (count != nullptr) *count = kPadAxisEntryCount;
+    return c->mapping.axes;
+}
+
+void PADResetControllerMapping(uint32_t port) {
+    gp::Controller* c = loaded_controller(port);
+    if (c == nullptr) return;
+    pd::default_controller_buttons(c->sdl_type, c->product, c->mapping.buttons);
+    pd::default_controller_axes(c->mapping.axes);
+}
+
+PadControllerSettings* PADGetControllerSettings(uint32_t port) {
+    gp::Controller* c = loaded_controller(port);
+    return c != nullptr ? &c->mapping.settings : nullptr;
+}
+
+const char* PADButtonName(uint16_t bit) {
+    switch (bit) {
+    case kPadButtonLeft: return "Left";
+    case kPadButtonRight: return "Right";
+    case kPadButtonDown: return "Down";
+    case kPadButtonUp: return "Up";
+    case kPadTriggerZ: return "Z";
+    case kPadTriggerR: return "R";
+    case kPadTriggerL: return "L";
+    case kPadButtonA: return "A";
+    case kPadButtonB: return "B";
+    case kPadButtonX: return "X";
+    case kPadButtonY: return "Y";
+    case kPadButtonStart: return "Start";
+    default: return nullptr;
+    }
+}
+
+const char* PADAxisName(uint32_t axis_id) {
+    const pd::PadAxisInfo* info = pd::pad_axis_info(axis_id);
+    return info != nullptr ? info->name : nullptr;
+}
+
+const char* PADAxisDirection(uint32_t axis_id) {
+    const pd::PadAxisInfo* info = pd::pad_axis_info(axis_id);
+    return info != nullptr ? info->direction : nullptr;
+}
+
+const char* PADNativeButtonName(int32_t sdl_button) {
+    if (sdl_button < 0 || sdl_button >= SDL_GAMEPAD_BUTTON_COUNT) return nullptr;
+    return SDL_GetGamepadStringForButton(static_cast<SDL_GamepadButton>(sdl_button));
+}
+
+const char* PADNativeAxisName(int32_t sdl_axis) {
+    if (sdl_axis < 0 || sdl_axis >= SDL_GAMEPAD_AXIS_COUNT) return nullptr;
+    return SDL_GetGamepadStringForAxis(static_cast<SDL_GamepadAxis>(sdl_axis));
+}
+
+int32_t PADPressedNativeButton(uint32_t port) {
+    const gp::Controller* c = port_controller(port);
+    const uint64_t source = c != nullptr ? in::gamepad_source(static_cast<uint32_t>(c->instance)) : 0;
+    if (source == 0) return -1;
+    for (uint32_t b = 0; b < 26; ++b)
+        if (in::button_down(source, b)) return static_cast<int32_t>(b);
+    return -1;
+}
+
+PadNativeAxis PADDeflectedNativeAxis(uint32_t port) {
+    const gp::Controller* c = port_controller(port);
+    const uint64_t source = c != nullptr ? in::gamepad_source(static_cast<uint32_t>(c->instance)) : 0;
+    if (source == 0) return {-1, +1};
+    for (uint32_t axis = 0; axis < 4; ++axis) {
+        const float v = in::axis_value(source, axis);
+        if (v >= 0.5f) return {static_cast<int32_t>(axis), +1};
+        if (v <= -0.5f) return {static_cast<int32_t>(axis), -1};
+    }
+    for (uint32_t axis = 4; axis < 6; ++axis)
+        if (in::axis_value(source, axis) >= 0.5f) return {static_cast<int32_t>(axis), +1};
+    return {-1, +1};
+}
+
+void PADSaveMappings() {
+    const std::filesystem::path& folder = gp::user_folder();
+    if (folder.empty()) return;
+    for (size_t i = 0; i < gp::controller_count(); ++i) {
+        gp::Controller* c = gp::controller_at(i);
+        pd::save_controller_mapping(folder, gp::mapping_identity(*c), c->mapping);
+    }
+    pd::save_keyboard_bindings(folder, pad().keys);
+}
+
+bool PADGetNativeRumbleFlag(uint32_t) { return false; }
+bool PADSetNativeRumbleFlag(uint32_t, bool) { return false; }
+
+int PADGetBattery(uint32_t port, float* percent) {
+    const gp::Controller* c = port_controller(port);
+    if (c == nullptr) {
+        if (percent != nullptr) *percent = -1.0f;
+        return -1;
+    }
+    int value = -1;
+    const SDL_PowerState state = SDL_GetGamepadPowerInfo(c->gamepad, &value);
+    if (percent != nullptr) *percent = value < 0 ? -1.0f : static_cast<float>(value) / 100.0f;
+    return static_cast<int>(state);
+}
+
+SDL_Gamepad* PADControllerHandleAt(uint32_t index) {
+    const gp::Controller* c = gp::controller_at(index);
+    return c != nullptr ? c->gamepad : nullptr;
+}
+
+const char* PADControllerName(uint32_t index) {
+    const gp::Controller* c = gp::controller_at(index);
+    return c != nullptr ? SDL_GetGamepadName(c->gamepad) : nullptr;
+}
+
+int PADControllerTypeAt(uint32_t index) {
+    const gp::Controller* c = gp::controller_at(index);
+    if (c == nullptr) return 0;
+    if (c->sdl_type == pd::kSdlTypeSpecial && c->product == pd::kType7SpecialProduct) return pd::kDefaultTableType7Special;
+    return c->sdl_type;
+}
+
+void PADAssignController(uint32_t index, uint32_t port) {
+    gp::Controller* c = gp::controller_at(index);
+    if (c == nullptr || port >= kPadPortCount) return;
+    gp::Controller* holder = gp::controller_for_port(static_cast<int>(port));
+    if (holder != nullptr && holder != c) SDL_SetGamepadPlayerIndex(holder->gamepad, -1);
+    const int old = SDL_GetGamepadPlayerIndex(c->gamepad);
+    if (old >= 0 && old < kPadPortCount && old != static_cast<int>(port)) gp::set_port_preference(old, nullptr);
+    SDL_SetGamepadPlayerIndex(c->gamepad, static_cast<int>(port));
+    gp::set_port_preference(static_cast<int>(port), c);
+}
+
+int PADPortControllerIndex(uint32_t port) {
+    const gp::Controller* c = port_controller(port);
+    return c != nullptr ? enumeration_index(c) : -1;
+}
+
+void PADUnassignPort(uint32_t port) {
+    if (port >= kPadPortCount) return;
+    gp::set_port_preference(static_cast<int>(port), nullptr);
+    gp::Controller* c = gp::controller_for_port(static_cast<int>(port));
+    if (c != nullptr) SDL_SetGamepadPlayerIndex(c->gamepad, -1);
+}
+
+namespace {
+
+bool pad_sensor(const gp::Controller* c, int type) {
+    return c != nullptr && SDL_GamepadHasSensor(c->gamepad, static_cast<SDL_SensorType>(type));
+}
+
+bool device_fallback(uint32_t port, int type) {
+    return port == 0 && (type == SDL_SENSOR_ACCEL || type == SDL_SENSOR_GYRO);
+}
+
+}  // namespace
+
+bool PADHasSensor(uint32_t port, int type) {
+    const gp::Controller* c = port_controller(port);
+    if (pad_sensor(c, type)) return true;
+    return device_fallback(port, type) && gp::device_has_sensor(type);
+}
+
+bool PADEnableSensor(uint32_t port, int type, bool on) {
+    const gp::Controller* c = port_controller(port);
+    if (pad_sensor(c, type)) return SDL_SetGamepadSensorEnabled(c->gamepad, static_cast<SDL_SensorType>(type), on);
+    return device_fallback(port, type) && gp::device_has_sensor(type);
+}
+
+bool PADGetSensorData(uint32_t port, int type, float* data, int count) {
+    const gp::Controller* c = port_controller(port);
+    if (pad_sensor(c, type))
+        return data != nullptr && count > 0 &&
+               SDL_GetGamepadSensorData(c->gamepad, static_cast<SDL_SensorType>(type), data, count);
+    return device_fallback(port, type) && gp::device_sensor_data(type, data, count);
 }

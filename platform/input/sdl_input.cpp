@@ -6,6 +6,7 @@
 #include <SDL3/SDL_timer.h>
 #include <SDL3/SDL_touch.h>
 
+#include "platform/core/imgui/imgui_glue.h"
 #include "platform/core/window.h"
 
 namespace platform::input {
@@ -33,6 +34,8 @@ void apply_cursor_mode(uint64_t now) {
     if (shown) SDL_ShowCursor();
     else SDL_HideCursor();
     g_cursor_shown = shown;
+    // The menu would otherwise set a cursor shape again and bring it back.
+    imgui::suppress_cursor_changes(!shown);
 }
 
 void note_mouse_activity(uint64_t timestamp) {

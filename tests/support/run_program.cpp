@@ -1,5 +1,7 @@
 #include "tests/support/run_program.h"
 
+#include "tests/support/xvfb.h"
+
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -8,6 +10,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -152,6 +155,60 @@ std::string read_text_file(const std::string& path) {
     std::ostringstream s;
     s << in.rdbuf();
     return s.str();
+}
+
+std::string capture_output(int fd, const std::function<void()>& body) {
+    std::FILE* file = std::tmpfile();
+    if (file == nullptr) throw std::runtime_error("tmpfile failed");
+    std::fflush(fd == 2 ? stderr : stdout);
+    const int saved = dup(fd);
+    dup2(fileno(file), fd);
+    body();
+    std::fflush(fd == 2 ? stderr : stdout);
+    dup2(saved, fd);
+    close(saved);
+    std::string text;
+    std::rewind(file);
+    char chunk[4096];
+    for (size_t got; (got = std::fread(chunk, 1, sizeof chunk, file)) > 0;) text.append(chunk, got);
+    std::fclose(file);
+    return text;
+}
+
+std::vector<std::string> lines_of(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream stream(text);
+    for (std::string line; std::getline(stream, line);) lines.push_back(line);
+    return lines;
+}
+
+namespace {
+Xvfb* g_program_xvfb = nullptr;
+}  // namespace
+
+void ProgramTest::SetUpTestSuite() {
+    ensure_private_runtime_dir();
+    g_program_xvfb = new Xvfb();
+}
+
+void ProgramTest::TearDownTestSuite() {
+    delete g_program_xvfb;
+    g_program_xvfb = nullptr;
+}
+
+void ProgramTest::SetUp() { ASSERT_TRUE(g_program_xvfb->running()) << g_program_xvfb->error(); }
+
+ProgramResult run_talvor(std::vector<std::string> args, const std::string& data_dir, ProgramOptions options) {
+    args.insert(args.begin(), talvor_qz_path());
+    for (const char* name : {"TALVOR_DISC", "PORT_SETTINGS", "PORT_USER_DIR", "PORT_CACHE_DIR", "PORT_CRASH_DIR",
+                             "PORT_MODS", "PORT_MOUSE", "PORT_EFFECTS", "PORT_WINDOW_POS", "PORT_NO_DIALOG",
+                             "PORT_DISC_DIALOG"})
+        if (options.env_set.count(name) == 0) options.env_unset.push_back(name);
+    options.env_set.emplace("PORT_DATA_DIR", data_dir);
+    options.env_set.emplace("PORT_NO_MESSAGE_BOX", "1");
+    options.env_set.emplace("SDL_VIDEO_DRIVER", "x11");
+    options.env_set.emplace("SDL_AUDIODRIVER", "dummy");
+    return run_program(args, options);
 }
 
 }  // namespace test_support

@@ -1,6 +1,9 @@
 #pragma once
 // Runs a program as a child process and collects what it printed, for tests
 // that drive talvor_qz (or the test binary itself) from outside.
+#include <gtest/gtest.h>
+
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -44,5 +47,33 @@ private:
 
 void write_text_file(const std::string& path, const std::string& text);
 std::string read_text_file(const std::string& path);
+
+// What body writes to a file descriptor of this process (1 standard output, 2
+// standard error), through the descriptor itself so that C stdio, C++ streams and
+// raw writes are all caught.
+std::string capture_output(int fd, const std::function<void()>& body);
+inline std::string capture_stdout(const std::function<void()>& body) { return capture_output(1, body); }
+inline std::string capture_stderr(const std::function<void()>& body) { return capture_output(2, body); }
+
+// The lines of a text, without their line ends.
+std::vector<std::string> lines_of(const std::string& text);
+
+// The fixture of tests that run build/talvor_qz: one private X server for the
+// suite, and run() that starts the program with its folders in the test's own
+// temporary folder (data_dir()).
+class ProgramTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite();
+    static void TearDownTestSuite();
+    void SetUp() override;
+    std::string data_dir() const { return dir_.file("data"); }
+    TempDir dir_;
+};
+
+// Runs build/talvor_qz with its folders under data_dir and cut off from the
+// caller's environment: no disc, settings, folders or mods of the caller's, no
+// message box, X11 video and no sound device. A test that wants one of the
+// cleared variables sets it in options.
+ProgramResult run_talvor(std::vector<std::string> args, const std::string& data_dir, ProgramOptions options = {});
 
 }  // namespace test_support

@@ -1,4 +1,20 @@
-# Registers the disc-image fuzz run with CTest (tools/fuzz/run_disc_image_fuzz.sh).
+# Registers the fuzz runs with CTest: one build of every target (a fixture),
+# then each target for about a minute, in parallel with the other tests.
+set(fuzz_build ${CMAKE_BINARY_DIR}/fuzz)
+add_test(NAME fuzz_build COMMAND bash ${CMAKE_SOURCE_DIR}/tools/fuzz/build_fuzz.sh ${fuzz_build})
+set_tests_properties(fuzz_build PROPERTIES TIMEOUT 1800 FIXTURES_SETUP fuzz_targets)
+
 add_test(NAME fuzz_disc_image
-    COMMAND bash ${CMAKE_SOURCE_DIR}/tools/fuzz/run_disc_image_fuzz.sh ${CMAKE_BINARY_DIR}/fuzz 60)
-set_tests_properties(fuzz_disc_image PROPERTIES TIMEOUT 900)
+    COMMAND bash ${CMAKE_SOURCE_DIR}/tools/fuzz/run_disc_image_fuzz.sh ${fuzz_build} 60)
+set_tests_properties(fuzz_disc_image PROPERTIES TIMEOUT 900 FIXTURES_REQUIRED fuzz_targets)
+
+# Target and largest input: a raw card image of the smallest size is 512 KiB.
+foreach(run IN ITEMS "gx_display_list 65536" "disc_tree 262144" "settings_file 65536" "card 600000"
+                     "binding_file 8192" "movie 262144")
+    separate_arguments(run)
+    list(GET run 0 target)
+    list(GET run 1 max_len)
+    add_test(NAME fuzz_${target}
+        COMMAND bash ${CMAKE_SOURCE_DIR}/tools/fuzz/run_fuzz.sh ${fuzz_build} ${target} 60 ${max_len})
+    set_tests_properties(fuzz_${target} PROPERTIES TIMEOUT 900 FIXTURES_REQUIRED fuzz_targets)
+endforeach()

@@ -1,6 +1,7 @@
 #include "platform/core/imgui/imgui_glue.h"
 
 #include <cfloat>
+#include <cmath>
 #include <mutex>
 #include <string>
 
@@ -11,6 +12,7 @@
 #include "platform/core/imgui/imgui_wgpu.h"
 #include "platform/gfx/render_worker.h"
 #include "platform/core/imgui/imgui_sdl3.h"
+#include "platform/core/imgui/imgui_sdl_renderer.h"
 
 namespace platform::imgui {
 
@@ -20,6 +22,7 @@ const LogModule kLog{"platform::imgui"};
 
 constexpr int kFramesInFlight = 3;
 constexpr uint32_t kRowPitchAlignment = 256;
+constexpr float kScaleTolerance = 0.0001f;
 
 struct GlueState {
     // The library keeps pointers to these texts for the whole run.
@@ -32,6 +35,7 @@ struct GlueState {
     int rebuilds = 0;
     std::vector<WGPUTexture> textures;
     std::vector<WGPUTextureView> views;
+    std::vector<SDL_Texture*> sdl_textures;
 };
 
 GlueState g_glue;
@@ -66,9 +70,12 @@ void initialize() {
     sdl3::init(window::get_window());
     g_glue.sdl_renderer = renderer != nullptr;
     g_glue.last_scale = 0.0f;
-    // Only Dawn's Null adapter leads to an SDL renderer; the menu then runs its
-    // frames and takes input, but nothing draws it.
-    if (g_glue.sdl_renderer) return;
+    // Only Dawn's Null adapter leads to an SDL renderer: nothing of WebGPU reaches
+    // the window then, and the menu is drawn through SDL alone.
+    if (g_glue.sdl_renderer) {
+        sdl_renderer::init(renderer);
+        return;
+    }
     wgpu::InitInfo info;
     info.device = gpu::device_handle();
     info.frames_in_flight = kFramesInFlight;
@@ -83,6 +90,9 @@ void initialize() {
 void shutdown() {
     if (g_glue.renderer_started) wgpu::shutdown();
     g_glue.renderer_started = false;
+    if (g_glue.sdl_renderer) sdl_renderer::shutdown();
+    for (SDL_Texture* texture : g_glue.sdl_textures) SDL_DestroyTexture(texture);
+    g_glue.sdl_textures.clear();
     if (has_context()) {
         sdl3::shutdown();
         ImGui::DestroyContext();
@@ -109,6 +119,18 @@ void new_frame(const PlatformWindowSize& size) {
         const ImFontAtlas* fonts = ImGui::GetIO().Fonts;
         if (fonts->Fonts.Size == 0 || !fonts->TexReady) rebuild_device_objects();
         wgpu::new_frame();
+    } else if (g_glue.sdl_renderer) {
+        SDL_Renderer* renderer = window::get_sdl_renderer();
+        float sx = 0.0f, sy = 0.0f;
+        if (renderer != nullptr && SDL_GetRenderScale(renderer, &sx, &sy) && sx > 0.0f && sy > 0.0f &&
+            (std::fabs(sx - 1.0f) > kScaleTolerance || std::fabs(sy - 1.0f) > kScaleTolerance)) {
+            int output_width = 0, output_height = 0;
+            SDL_GetCurrentRenderOutputSize(renderer, &output_width, &output_height);
+            display = ImVec2(static_cast<float>(output_width) / sx, static_cast<float>(output_height) / sy);
+            scale = ImVec2(sx, sy);
+        }
+        sdl_renderer::new_frame();
+        g_glue.last_scale = size.scale;
     } else {
         g_glue.last_scale = size.scale;
         // Nothing draws the menu, but the library still lays its frames out with the atlas.
@@ -150,7 +172,10 @@ void render(WGPURenderPassEncoder pass, const DrawDataRef& snapshot) {
 
 bool process_event(const SDL_Event& event) {
     if (!has_context()) return false;
-    return sdl3::process_event(event);
+    SDL_Event copy = event;
+    if (g_glue.sdl_renderer && window::get_sdl_renderer() != nullptr)
+        SDL_ConvertEventToRenderCoordinates(window::get_sdl_renderer(), &copy);
+    return sdl3::process_event(copy);
 }
 
 void suppress_cursor_changes(bool on) {
@@ -203,8 +228,22 @@ bool layer_wants_capture(uint32_t device_class) {
     return false;
 }
 
+void render_sdl(const DrawDataRef& snapshot) {
+    SDL_Renderer* renderer = window::get_sdl_renderer();
+    if (renderer == nullptr) return;
+    SDL_SetRenderDrawColor(renderer, 0, 0, 0, SDL_ALPHA_OPAQUE);
+    SDL_RenderClear(renderer);
+    if (snapshot && snapshot->header.CmdListsCount > 0) sdl_renderer::render_draw_data(&snapshot->header, renderer);
+    SDL_RenderPresent(renderer);
+}
+
 void snapshot_frame() {
     DrawDataRef snapshot = take_draw_data();
+    // The SDL renderer belongs to the main thread: its frame is drawn here at once.
+    if (g_glue.sdl_renderer) {
+        render_sdl(snapshot);
+        return;
+    }
     std::lock_guard lock(g_pending_mutex);
     g_pending = std::move(snapshot);
 }
@@ -220,8 +259,19 @@ int device_object_rebuilds() { return g_glue.rebuilds; }
 
 ImTextureID platform_imgui_add_texture(uint32_t width, uint32_t height, const uint8_t* pixels) {
     using namespace platform;
+    if (width == 0 || height == 0 || pixels == nullptr) return nullptr;
+    if (imgui::g_glue.sdl_renderer) {
+        SDL_Texture* texture = SDL_CreateTexture(window::get_sdl_renderer(), SDL_PIXELFORMAT_ABGR8888,
+                                                 SDL_TEXTUREACCESS_STATIC, static_cast<int>(width),
+                                                 static_cast<int>(height));
+        if (texture == nullptr) return nullptr;
+        SDL_UpdateTexture(texture, nullptr, pixels, static_cast<int>(width * 4));
+        SDL_SetTextureScaleMode(texture, SDL_SCALEMODE_LINEAR);
+        imgui::g_glue.sdl_textures.push_back(texture);
+        return static_cast<ImTextureID>(texture);
+    }
     WGPUDevice device = gpu::device_handle();
-    if (device == nullptr || width == 0 || height == 0 || pixels == nullptr) return nullptr;
+    if (device == nullptr) return nullptr;
     WGPUTextureDescriptor td{};
     td.label = gpu::string_view("imgui texture");
     td.usage = WGPUTextureUsage_CopyDst | WGPUTextureUsage_TextureBinding;

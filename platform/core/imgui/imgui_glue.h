@@ -39,6 +39,8 @@ void shutdown();
 void new_frame(const PlatformWindowSize& size);
 DrawDataRef take_draw_data();
 void render(WGPURenderPassEncoder pass, const DrawDataRef& snapshot);
+// With an SDL renderer: clears it, draws the snapshot and presents (main thread).
+void render_sdl(const DrawDataRef& snapshot);
 bool process_event(const SDL_Event& event);
 void suppress_cursor_changes(bool on);
 

@@ -8,21 +8,21 @@
 #include "platform/dvd/disc_image/decompress.h"
 #include "platform/dvd/disc_image/image_reader.h"
 #include "platform/dvd/disc_image/junk.h"
-#include "platform/dvd/disc_image/sha1.h"
+#include "platform/core/sha.h"
+#include "platform/dvd/disc_image/wia_records.h"
 
 namespace platform::dvd::disc_image {
 
 namespace {
 
-constexpr uint64_t kWiaHeaderBytes = 0x48;
-constexpr uint64_t kDiscStructOffset = 0x48;
-constexpr uint64_t kDiscStructBytes = 0xDC;
+constexpr uint64_t kDiscStructOffset = sizeof(WiaFileHeader);
+constexpr uint64_t kDiscStructBytes = sizeof(WiaDiscRecord);
 constexpr uint64_t kMaxDiscStructBytes = 0x1000;
-constexpr uint64_t kDiscHeadBytes = 0x80;
+constexpr uint64_t kDiscHeadBytes = kWiaDiscHeadBytes;
 constexpr uint32_t kNewestVersion = 0x01000000;
 constexpr uint32_t kWiaOldestVersion = 0x00080000;
 constexpr uint32_t kRvzOldestVersion = 0x00030000;
-constexpr uint64_t kRawEntryBytes = 0x18;
+constexpr uint64_t kRawEntryBytes = sizeof(WiaRegionEntry);
 constexpr uint64_t kTwoMiB = 2ull << 20;
 constexpr uint32_t kDiscTypeGameCube = 1;
 constexpr uint32_t kRvzCompressedFlag = 0x80000000u;
@@ -37,14 +37,16 @@ constexpr bool kCheckHashes = true;
 #endif
 
 bool hash_differs(const uint8_t* digest, const uint8_t* stored) {
-    return kCheckHashes && std::memcmp(digest, stored, kSha1Bytes) != 0;
+    return kCheckHashes && std::memcmp(digest, stored, kSha1DigestBytes) != 0;
 }
 
-// Offsets inside the disc struct.
-constexpr size_t kDiscType = 0x00, kCompression = 0x04, kChunkBytes = 0x0C, kDiscHead = 0x10;
-constexpr size_t kPartitionCount = 0x90, kRawCount = 0xB4, kRawTableOffset = 0xB8, kRawTableBytes = 0xC0;
-constexpr size_t kGroupCount = 0xC4, kGroupTableOffset = 0xC8, kGroupTableBytes = 0xD0;
-constexpr size_t kCompressorDataLength = 0xD4, kCompressorData = 0xD5;
+// A record of the file from its bytes (which hold at least sizeof(Record)).
+template <typename Record>
+Record record_at(const uint8_t* bytes) {
+    Record record;
+    std::memcpy(&record, bytes, sizeof record);
+    return record;
+}
 
 struct RawRegion {
     uint64_t start;   // rounded down to 32 KiB: groups hold data from there
@@ -66,83 +68,86 @@ public:
         : ImageReader(rvz ? "RVZ" : "WIA", std::move(file)), rvz_(rvz), verify_(verify) {}
 
     bool init(std::string& error) {
-        uint8_t header[kWiaHeaderBytes];
-        if (!file_->read(0, header, sizeof header, error)) return false;
-        const uint32_t version = load_be32(header + 0x04);
-        const uint32_t compatible = load_be32(header + 0x08);
+        uint8_t header_bytes[sizeof(WiaFileHeader)];
+        if (!file_->read(0, header_bytes, sizeof header_bytes, error)) return false;
+        const WiaFileHeader header = record_at<WiaFileHeader>(header_bytes);
+        const uint32_t version = header.version.get();
+        const uint32_t compatible = header.version_compatible.get();
         if (compatible > kNewestVersion || version < (rvz_ ? kRvzOldestVersion : kWiaOldestVersion)) {
             error = text_printf("The %s image has version %08x (readable from %08x), which this program cannot read.",
                                 form_, version, compatible);
             return false;
         }
-        uint8_t digest[kSha1Bytes];
-        sha1(header, 0x34, digest);
-        if (hash_differs(digest, header + 0x34)) return damaged("its header fails its hash", error);
+        uint8_t digest[kSha1DigestBytes];
+        sha1(header_bytes, offsetof(WiaFileHeader, header_sha1), digest);
+        if (hash_differs(digest, header.header_sha1)) return damaged("its header fails its hash", error);
 
-        const uint64_t struct_bytes = load_be32(header + 0x0C);
+        const uint64_t struct_bytes = header.disc_record_bytes.get();
         if (struct_bytes < kDiscStructBytes || struct_bytes > kMaxDiscStructBytes)
             return damaged("its disc record has an invalid size", error);
         std::vector<uint8_t> disc(struct_bytes);
         if (!file_->read(kDiscStructOffset, disc.data(), disc.size(), error)) return false;
         sha1(disc.data(), disc.size(), digest);
-        if (hash_differs(digest, header + 0x10)) return damaged("its disc record fails its hash", error);
+        if (hash_differs(digest, header.disc_record_sha1)) return damaged("its disc record fails its hash", error);
 
-        const uint8_t* d = disc.data();
-        if (load_be32(d + kDiscType) != kDiscTypeGameCube || load_be32(d + kPartitionCount) != 0) {
+        const WiaDiscRecord d = record_at<WiaDiscRecord>(disc.data());
+        if (d.disc_type.get() != kDiscTypeGameCube || d.partition_count.get() != 0) {
             error = text_printf("The %s image holds a Wii disc; only GameCube disc images can be read.", form_);
             return false;
         }
-        size_ = bound_ = load_be64(header + 0x24);
+        size_ = bound_ = header.disc_bytes.get();
         if (!check_claimed_size(form_, size_, 1, error)) return false;
 
-        const uint32_t method = load_be32(d + kCompression);
+        const uint32_t method = d.compression.get();
         const bool known = rvz_ ? (method == 0 || (method >= 2 && method <= 5)) : method <= 4;
         if (!known) return damaged(text_printf("its compression method %u is unknown", method), error);
         method_ = Compression(method);
-        if (!parse_compressor_data(method_, d + kCompressorData, std::min<uint32_t>(d[kCompressorDataLength], 7),
-                                   params_, error))
+        if (!parse_compressor_data(method_, d.compressor_data,
+                                   std::min<uint32_t>(d.compressor_data_bytes, sizeof d.compressor_data), params_,
+                                   error))
             return damaged(error, error);
 
-        chunk_bytes_ = load_be32(d + kChunkBytes);
+        chunk_bytes_ = d.chunk_bytes.get();
         const bool power_of_two = chunk_bytes_ && (chunk_bytes_ & (chunk_bytes_ - 1)) == 0;
         const bool chunk_ok = chunk_bytes_ && chunk_bytes_ <= kMaxBlockBytes &&
                               (chunk_bytes_ % kTwoMiB == 0 ||
                                (rvz_ && power_of_two && chunk_bytes_ >= kJunkSectorBytes && chunk_bytes_ <= kTwoMiB));
         if (!chunk_ok)
             return damaged(text_printf("its group size %llu is invalid", (unsigned long long)chunk_bytes_), error);
-        std::memcpy(disc_head_, d + kDiscHead, kDiscHeadBytes);
+        std::memcpy(disc_head_, d.disc_head, kDiscHeadBytes);
 
         // No table can need more entries than the image has 32 KiB sectors (plus one per region).
         const uint64_t sectors = (size_ + kJunkSectorBytes - 1) / kJunkSectorBytes;
-        const uint64_t raw_count = load_be32(d + kRawCount);
-        const uint64_t group_count = load_be32(d + kGroupCount);
+        const uint64_t raw_count = d.region_count.get();
+        const uint64_t group_count = d.group_count.get();
         if (raw_count > sectors + 1 || group_count > sectors + raw_count)
             return damaged("its tables claim more entries than the disc can need", error);
 
         std::vector<uint8_t> raw_table, group_table;
-        if (!load_table(load_be64(d + kRawTableOffset), load_be32(d + kRawTableBytes), raw_count * kRawEntryBytes,
+        if (!load_table(d.region_table_offset.get(), d.region_table_bytes.get(), raw_count * kRawEntryBytes,
                         "region table", raw_table, error))
             return false;
-        const uint64_t group_entry_bytes = rvz_ ? 12 : 8;
-        if (!load_table(load_be64(d + kGroupTableOffset), load_be32(d + kGroupTableBytes),
-                        group_count * group_entry_bytes, "group table", group_table, error))
+        const uint64_t group_entry_bytes = rvz_ ? sizeof(RvzGroupEntry) : sizeof(WiaGroupEntry);
+        if (!load_table(d.group_table_offset.get(), d.group_table_bytes.get(), group_count * group_entry_bytes,
+                        "group table", group_table, error))
             return false;
 
         for (uint64_t i = 0; i < group_count; ++i) {
             const uint8_t* g = group_table.data() + i * group_entry_bytes;
-            const uint32_t size_word = load_be32(g + 4);
-            Group group{uint64_t(load_be32(g)) * 4, size_word, method_ != Compression::kNone, 0};
+            const WiaGroupEntry entry = record_at<WiaGroupEntry>(g);
+            const uint32_t size_word = entry.stored_bytes.get();
+            Group group{uint64_t(entry.file_offset_div4.get()) * 4, size_word, method_ != Compression::kNone, 0};
             if (rvz_) {
                 group.stored_bytes = size_word & ~kRvzCompressedFlag;
                 group.compressed = (size_word & kRvzCompressedFlag) != 0;
-                group.packed_bytes = load_be32(g + 8);
+                group.packed_bytes = record_at<RvzGroupEntry>(g).packed_bytes.get();
             }
             groups_.push_back(group);
         }
         for (uint64_t i = 0; i < raw_count; ++i) {
-            const uint8_t* r = raw_table.data() + i * kRawEntryBytes;
-            const uint64_t offset = load_be64(r), bytes = load_be64(r + 8);
-            const uint64_t first = load_be32(r + 0x10), count = load_be32(r + 0x14);
+            const WiaRegionEntry r = record_at<WiaRegionEntry>(raw_table.data() + i * kRawEntryBytes);
+            const uint64_t offset = r.disc_offset.get(), bytes = r.disc_bytes.get();
+            const uint64_t first = r.first_group.get(), count = r.group_count.get();
             if (offset > size_ || bytes > size_ - offset || first + count > group_count)
                 return damaged(text_printf("region %llu of its table lies outside the image or its groups",
                                            (unsigned long long)i), error);
@@ -246,13 +251,13 @@ private:
     // Purge: segments of data over zeros, then a SHA-1 of everything before it.
     bool unpurge(const std::vector<uint8_t>& in, std::vector<uint8_t>& out, std::string& why) {
         std::fill(out.begin(), out.end(), 0);
-        if (in.size() < kSha1Bytes) {
+        if (in.size() < kSha1DigestBytes) {
             why = "its purge data is truncated";
             return false;
         }
-        const size_t body = in.size() - kSha1Bytes;
+        const size_t body = in.size() - kSha1DigestBytes;
         if (verify_) {
-            uint8_t digest[kSha1Bytes];
+            uint8_t digest[kSha1DigestBytes];
             sha1(in.data(), body, digest);
             if (hash_differs(digest, in.data() + body)) {
                 why = "its purge data fails its hash";

@@ -11,7 +11,8 @@
 #include "platform/core/byte_order.h"
 #include "platform/dvd/disc_image/image_reader.h"
 #include "platform/dvd/disc_image/junk.h"
-#include "platform/dvd/disc_image/sha1.h"
+#include "platform/core/sha.h"
+#include "platform/dvd/disc_image/wia_records.h"
 
 namespace platform::dvd::disc_image {
 
@@ -19,9 +20,9 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-constexpr uint64_t kHeaderBytes = 0x48;
-constexpr uint64_t kDiscStructBytes = 0xDC;
-constexpr uint64_t kDiscHeadBytes = 0x80;
+constexpr uint64_t kHeaderBytes = sizeof(WiaFileHeader);
+constexpr uint64_t kDiscStructBytes = sizeof(WiaDiscRecord);
+constexpr uint64_t kDiscHeadBytes = kWiaDiscHeadBytes;
 constexpr uint32_t kLzmaDictionaryBytes = 1u << 20;
 constexpr uint8_t kLzma2DictionaryCode = 16;   // (2 + 0) << (16 / 2 + 11) = 1 MiB
 
@@ -47,9 +48,9 @@ bool compress(Compression method, int32_t level, const Bytes& in, Bytes& out, By
             out.insert(out.end(), in.begin() + i, in.begin() + end);
             i = end;
         }
-        uint8_t digest[kSha1Bytes];
+        uint8_t digest[kSha1DigestBytes];
         sha1(out.data(), out.size(), digest);
-        out.insert(out.end(), digest, digest + kSha1Bytes);
+        out.insert(out.end(), digest, digest + kSha1DigestBytes);
         return true;
     }
     case Compression::kBzip2: {
@@ -163,7 +164,7 @@ bool write_wia(const Bytes& plain, const WiaWriteOptions& o, Bytes& file, std::s
     if (!check_options(plain, o, error)) return false;
     const uint64_t iso = plain.size();
     const uint64_t groups = (iso + o.chunk_bytes - 1) / o.chunk_bytes;
-    const uint64_t group_entry = o.rvz ? 12 : 8;
+    const uint64_t group_entry = o.rvz ? sizeof(RvzGroupEntry) : sizeof(WiaGroupEntry);
     file.assign(kHeaderBytes + kDiscStructBytes, 0);
     Bytes group_table(groups * group_entry, 0), compressor_data, stored;
     for (uint64_t g = 0; g < groups; ++g) {
@@ -182,18 +183,22 @@ bool write_wia(const Bytes& plain, const WiaWriteOptions& o, Bytes& file, std::s
         }
         if (!compress(o.method, o.level, data, stored, compressor_data, error)) return false;
         align4(file);
-        uint8_t* entry = group_table.data() + g * group_entry;
-        store_be32(entry, uint32_t(file.size() / 4));
-        store_be32(entry + 4, uint32_t(stored.size()) | (o.rvz && o.method != Compression::kNone ? 0x80000000u : 0));
-        if (o.rvz) store_be32(entry + 8, packed_bytes);
+        RvzGroupEntry entry{};
+        entry.file_offset_div4.set(uint32_t(file.size() / 4));
+        entry.stored_bytes.set(uint32_t(stored.size()) | (o.rvz && o.method != Compression::kNone ? 0x80000000u : 0));
+        entry.packed_bytes.set(packed_bytes);
+        std::memcpy(group_table.data() + g * group_entry, &entry, group_entry);
         file.insert(file.end(), stored.begin(), stored.end());
     }
     // One region from 0x80 (the disc head is kept in the disc record) to the end;
     // its groups still start at 0.
-    Bytes raw_table(0x18, 0);
-    store_be64(raw_table.data(), kDiscHeadBytes);
-    store_be64(raw_table.data() + 8, iso - kDiscHeadBytes);
-    store_be32(raw_table.data() + 0x14, uint32_t(groups));
+    WiaRegionEntry region{};
+    region.disc_offset.set(kDiscHeadBytes);
+    region.disc_bytes.set(iso - kDiscHeadBytes);
+    region.first_group.set(0);
+    region.group_count.set(uint32_t(groups));
+    Bytes raw_table(sizeof region);
+    std::memcpy(raw_table.data(), &region, sizeof region);
     if (!compress(o.method, o.level, raw_table, stored, compressor_data, error)) return false;
     align4(file);
     const uint64_t raw_offset = file.size(), raw_stored = stored.size();
@@ -203,31 +208,34 @@ bool write_wia(const Bytes& plain, const WiaWriteOptions& o, Bytes& file, std::s
     const uint64_t group_offset = file.size(), group_stored = stored.size();
     file.insert(file.end(), stored.begin(), stored.end());
 
-    uint8_t* h = file.data();
-    uint8_t* d = h + kHeaderBytes;
-    std::memcpy(h, o.rvz ? "RVZ\x01" : "WIA\x01", 4);
-    store_be32(h + 0x04, 0x01000000);
-    store_be32(h + 0x08, o.rvz ? 0x00030000 : 0x00090000);
-    store_be32(h + 0x0C, uint32_t(kDiscStructBytes));
-    store_be64(h + 0x24, iso);
-    store_be64(h + 0x2C, file.size());
-    store_be32(d + 0x00, 1);   // GameCube
-    store_be32(d + 0x04, uint32_t(o.method));
-    store_be32(d + 0x08, uint32_t(o.level));
-    store_be32(d + 0x0C, o.chunk_bytes);
-    std::memcpy(d + 0x10, plain.data(), kDiscHeadBytes);
-    store_be32(d + 0x94, 0x30);
-    sha1(nullptr, 0, d + 0xA0);   // the hash of the empty partition table
-    store_be32(d + 0xB4, 1);
-    store_be64(d + 0xB8, raw_offset);
-    store_be32(d + 0xC0, uint32_t(raw_stored));
-    store_be32(d + 0xC4, uint32_t(groups));
-    store_be64(d + 0xC8, group_offset);
-    store_be32(d + 0xD0, uint32_t(group_stored));
-    d[0xD4] = uint8_t(compressor_data.size());
-    std::copy(compressor_data.begin(), compressor_data.end(), d + 0xD5);
-    sha1(d, kDiscStructBytes, h + 0x10);
-    sha1(h, 0x34, h + 0x34);
+    WiaDiscRecord d{};
+    d.disc_type.set(1);   // GameCube
+    d.compression.set(uint32_t(o.method));
+    d.compression_level.set(uint32_t(o.level));
+    d.chunk_bytes.set(o.chunk_bytes);
+    std::memcpy(d.disc_head, plain.data(), kDiscHeadBytes);
+    d.partition_entry_bytes.set(0x30);
+    sha1(nullptr, 0, d.partition_table_sha1);   // the hash of the empty partition table
+    d.region_count.set(1);
+    d.region_table_offset.set(raw_offset);
+    d.region_table_bytes.set(uint32_t(raw_stored));
+    d.group_count.set(uint32_t(groups));
+    d.group_table_offset.set(group_offset);
+    d.group_table_bytes.set(uint32_t(group_stored));
+    d.compressor_data_bytes = uint8_t(compressor_data.size());
+    std::copy(compressor_data.begin(), compressor_data.end(), d.compressor_data);
+
+    WiaFileHeader h{};
+    std::memcpy(h.magic, o.rvz ? "RVZ\x01" : "WIA\x01", 4);
+    h.version.set(0x01000000);
+    h.version_compatible.set(o.rvz ? 0x00030000 : 0x00090000);
+    h.disc_record_bytes.set(uint32_t(kDiscStructBytes));
+    h.disc_bytes.set(iso);
+    h.file_bytes.set(file.size());
+    sha1(&d, sizeof d, h.disc_record_sha1);
+    sha1(&h, offsetof(WiaFileHeader, header_sha1), h.header_sha1);
+    std::memcpy(file.data(), &h, sizeof h);
+    std::memcpy(file.data() + kHeaderBytes, &d, sizeof d);
     return true;
 }
 

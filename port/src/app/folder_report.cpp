@@ -9,6 +9,10 @@
 #include "port/src/app/command_line.h"
 #include "port/src/disc/disc_choice.h"
 #include "port/src/disc/disc_verify.h"
+#include "platform/dvd/dvd_disc.h"
+#include "port/src/gamedata/dol_tables.h"
+#include "port/src/gamedata/events.h"
+#include "port/src/mods/data_dump.h"
 #include "port/src/settings/mods_settings.h"
 #include "port/src/system/paths.h"
 #include "port/src/settings/settings.h"
@@ -106,7 +110,7 @@ int verify_disc_tool(const char* path) {
     if (error[0]) std::printf("[disc] %s\n", error);
     std::fflush(stdout);
     auto result = std::make_unique<DiscVerifyResult>();
-    int status = disc_verify_now(path, result.get());
+    const DiscVerifyStatus status = disc_verify_now(path, result.get());
     if (status == kDiscVerifyMatches || status == kDiscVerifyDiffers)
         std::printf("[disc] SHA-256 %s (%llu bytes)\n", result->sha256_text,
                     static_cast<unsigned long long>(result->hashed));
@@ -115,11 +119,39 @@ int verify_disc_tool(const char* path) {
         return 0;
     }
     if (status == kDiscVerifyDiffers) {
-        std::printf("[disc] verify: DIFFERS: %s\n", result->message);
+        std::printf("[disc] verify: %s: %s\n", have_retail_reference() ? "DIFFERS" : "NOT COMPARED", result->message);
         return 3;
     }
     std::fprintf(stderr, "[disc] verify: ERROR: %s\n", result->message);
     return 1;
+}
+
+int dump_data_tool(const char* path, const char* folder) {
+    char message[1600];
+    NodHandle* disc = nullptr;
+    if (!disc_open_image(path, 0, &disc, message, sizeof message)) {
+        std::fprintf(stderr, "%s\n", message);
+        return 1;
+    }
+    nod_free(disc);
+    if (!dvd_open_disc(path)) {
+        std::fprintf(stderr, "Cannot open the game disc image: %s.\n", path);
+        return 1;
+    }
+    // A main.dol whose tables cannot be used writes nothing: the dump would not be the game's data.
+    doldata_reload();
+    events_reload();
+    int32_t files = 0;
+    if (!doldata_verdict_text(message, sizeof message)) {
+        std::fprintf(stderr, "%s\n", message);
+    } else {
+        files = dump_game_tables(folder);
+        if (files > 0 && dump_mod_tables(folder) > 0) ++files;
+    }
+    dvd_close_disc();
+    if (files < 0) files = 0;
+    std::printf("[mods] wrote %d file(s) to %s\n", files, folder);
+    return files > 0 ? 0 : 1;
 }
 
 }  // namespace
@@ -160,6 +192,5 @@ int port_tool_mode(int argc, char** argv) {
     }
     std::printf("[disc] %s (from %s)\n", path, disc_source_name(source));
     if (verify) return verify_disc_tool(path);
-    std::fprintf(stderr, "--dump-data is not part of this build yet: %s was not opened.\n", path);
-    return 1;
+    return dump_data_tool(path, dump_dir);
 }

@@ -4,6 +4,10 @@
 
 #include <SDL3/SDL_messagebox.h>
 
+#include <cctype>
+#include <cerrno>
+#include <climits>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -17,6 +21,8 @@
 #include "port/src/crash/crash_handler.h"
 #include "port/src/disc/disc_choice.h"
 #include "port/src/disc/disc_verify.h"
+#include "port/src/display/display.h"
+#include "port/src/display/window_start.h"
 #include "port/src/settings/display_settings.h"
 #include "port/src/app/folder_report.h"
 #include "port/src/frame/game_run.h"
@@ -24,9 +30,12 @@
 #include "port/src/input/input_script.h"
 #include "port/src/settings/input_settings.h"
 #include "port/src/app/log_callback.h"
+#include "port/src/input/input.h"
 #include "port/src/menu/menu_script.h"
 #include "port/src/settings/menu_settings.h"
 #include "port/src/system/paths.h"
+#include "port/src/system/relaunch.h"
+#include "port/src/gamedata/game_data.h"
 #include "port/src/app/phase.h"
 #include "port/src/settings/settings.h"
 #include "port/src/app/shader_message.h"
@@ -87,7 +96,7 @@ void apply_environment_switch(const char* key, const char* text) {
         std::fprintf(stderr, "%s\n", error);
 }
 
-// Step 10: switches of the environment that are not settings of their own.
+// Switches of the environment that are not settings of their own.
 void apply_environment_switches(StartLocals& locals) {
     locals.env_start_mission = env_nonempty("PORT_START_MISSION");
     locals.env_start_battle = env_nonempty("PORT_START_BATTLE");
@@ -106,7 +115,29 @@ bool is(const char* arg, const char* option) {
     return std::strcmp(arg, option) == 0;
 }
 
-// Step 11: the option loop. Answers 0 to go on, or the exit code of a refusal.
+// A whole number from 0 to INT_MAX, all of the text.
+bool parse_count(const char* text, int* out) {
+    if (!text || !std::isdigit(static_cast<unsigned char>(text[0]))) return false;
+    errno = 0;
+    char* end = nullptr;
+    const long long number = std::strtoll(text, &end, 10);
+    if (errno != 0 || *end != '\0' || number > INT_MAX) return false;
+    *out = static_cast<int>(number);
+    return true;
+}
+
+// A finite number of seconds, 0 or more, all of the text.
+bool parse_seconds(const char* text, double* out) {
+    if (!text || !(std::isdigit(static_cast<unsigned char>(text[0])) || text[0] == '.')) return false;
+    errno = 0;
+    char* end = nullptr;
+    const double number = std::strtod(text, &end);
+    if (errno != 0 || *end != '\0' || !std::isfinite(number)) return false;
+    *out = number;
+    return true;
+}
+
+// The option loop. Answers 0 to go on, or the exit code of a refusal.
 int read_options(int argc, char** argv, PortRunOptions& options, StartLocals& locals) {
     for (int i = 1; i < argc; ++i) {
         const char* arg = argv[i];
@@ -177,9 +208,21 @@ int read_options(int argc, char** argv, PortRunOptions& options, StartLocals& lo
             port_set_option_int("display.width", width);
             port_set_option_int("display.height", height);
         } else if (is(arg, "--window-pos")) locals.window_pos = argv[++i];
-        else if (is(arg, "--frames")) options.frame_limit = std::atoi(argv[++i]);
-        else if (is(arg, "--seconds")) options.seconds_limit = std::atof(argv[++i]);
-        else if (is(arg, "--log-every")) options.status_interval = std::atoi(argv[++i]);
+        else if (is(arg, "--frames") || is(arg, "--log-every")) {
+            ++i;
+            int count = 0;
+            if (!parse_count(value, &count)) {
+                std::fprintf(stderr, "%s expects a whole number of game frames (0 or more), not \"%s\".\n", arg, value);
+                return kExitBadCommandLine;
+            }
+            (is(arg, "--frames") ? options.frame_limit : options.status_interval) = count;
+        } else if (is(arg, "--seconds")) {
+            ++i;
+            if (!parse_seconds(value, &options.seconds_limit)) {
+                std::fprintf(stderr, "--seconds expects a number of seconds (0 or more), not \"%s\".\n", value);
+                return kExitBadCommandLine;
+            }
+        }
         else if (is(arg, "--start-mission")) locals.start_mission = argv[++i];
         else if (is(arg, "--start-battle")) locals.start_battle = argv[++i];
         else if (is(arg, "--input-script")) locals.input_script = argv[++i];
@@ -210,7 +253,7 @@ int read_options(int argc, char** argv, PortRunOptions& options, StartLocals& lo
     return kExitOk;
 }
 
-// Step 14's window position: a bad text is reported and the start goes on.
+// The window position: a bad text is reported and the start goes on.
 void apply_window_position(const char* text) {
     if (!text) return;
     int x = 0, y = 0;
@@ -225,25 +268,23 @@ void apply_window_position(const char* text) {
 }  // namespace
 
 int port_main(int argc, char** argv) {
-    // 1. Environment texts, the console, unbuffered log lines.
+    // Environment texts first: later steps and the disc choice read them.
     StartLocals locals;
     locals.env_disc = std::getenv("TALVOR_DISC");
     locals.window_pos = std::getenv("PORT_WINDOW_POS");
     console_attach();
 
-    // 2. Help and version.
     if (port_handle_help_version(argc, argv)) return kExitOk;
 
-    // 3. The offline frame-generation tool owns the rest of the line.
+    // The offline frame-generation tool owns the rest of the line.
     if (argc > 1 && is(argv[1], "--framegen-offline")) return framegen_offline_main(argc - 1, argv + 1);
 
-    // 4. The folder report creates nothing, so it runs before the folders are made.
+    // The folder report creates nothing, so it runs before the folders are made.
     if (port_wants_print_paths(argc, argv)) {
         port_print_paths(argc, argv);
         return kExitOk;
     }
 
-    // 5. Folders.
     char paths_error[kPathsErrorBytes] = {};
     if (!paths_init(paths_error, sizeof paths_error)) {
         std::fprintf(stderr, "%s\n", paths_error);
@@ -252,17 +293,16 @@ int port_main(int argc, char** argv) {
         return kExitStartFailed;
     }
 
-    // 6. Tool modes.
+    // Tool modes run without crash handling, settings menu or window.
     for (int i = 1; i < argc; ++i)
         if (is(argv[i], "--verify-disc") || (is(argv[i], "--dump-data") && i + 1 < argc))
             return port_tool_mode(argc, argv);
 
-    // 7. Crash handling.
     crash_install();
     crash_set_version(kPortVersionText);
     crash_set_phase("reading the settings and the command line");
 
-    // 8. Settings: registration, the file, the environment.
+    // Settings: registration, the file, then the environment over the file.
     PortRunOptions options;
     std::memset(&options, 0, sizeof options);
     options.status_interval = 60;
@@ -271,11 +311,10 @@ int port_main(int argc, char** argv) {
     settings_load();
     settings_apply_environment();
 
-    // 9. Where everything goes.
     std::printf("[paths] %s: folder %s, settings %s, cache %s, crash reports %s\n", folder_mode_text(), paths_root(),
                 settings_file_path(), paths_cache_folder(), crash_get_folder());
 
-    // 10. Environment switches, then 11. the command line, which wins over both.
+    // Environment switches, then the command line, which wins over both.
     apply_environment_switches(locals);
     if (argc > 1) {
         int rc = read_options(argc, argv, options, locals);
@@ -284,14 +323,11 @@ int port_main(int argc, char** argv) {
         locals.versus_local = true;
     }
 
-    // 12. After the loop.
     net_set_version(kPortVersionText);
     if (!locals.movie_given) options.movie_file = std::getenv("PORT_MOVIE_FILE");
 
-    // 13. Audio output.
     audio_configure(locals.mute || options.self_test || locals.selftest_versus, locals.audio_wav);
 
-    // 14. The SDK layer's start configuration.
     PlatformConfig config{};
     config.appName = kTitle;
     config.logCallback = port_platform_log;
@@ -303,7 +339,6 @@ int port_main(int argc, char** argv) {
     card_fill_platform_config(&config);
     gpu_pipeline_seed_option(&config);
 
-    // 15. Input script.
     if (locals.input_script) {
         char error[kInputScriptErrorBytes];
         if (input_script_parse(locals.input_script, error, sizeof error) != 0) {
@@ -313,38 +348,46 @@ int port_main(int argc, char** argv) {
         std::printf("[port] input script: %d events\n", input_script_event_count());
     }
 
-    // 16. The SDK layer: window, graphics device, swapchain.
     crash_set_phase(
         "starting Platform: window, graphics device and swapchain (Platform, Dawn and the GPU driver; the only port "
         "code here is the log callback and, at the end, the settings menu's ImGui setup)");
     PlatformInfo platform_info = platform_initialize(argc, argv, &config);
     gpu_pipeline_wait_option();
 
-    // 17. The port's layers.
     crash_set_phase("starting the port's layers: display, input, mouse, settings menu, flight recorder");
+    display_apply_at_start();
+    input_init();
 
-    // 18. The disc.
+    // A run that nobody watches never waits on a file dialog.
     crash_set_phase("opening the disc image and reading the game data from its main.dol");
     bool unattended = locals.input_script || options.self_test || locals.selftest_versus || autoplay_active() ||
                       options.frame_limit > 0 || options.seconds_limit > 0 || env_set_not_zero("PORT_NO_DIALOG");
-    int disc = disc_choose_and_open(locals.disc_arg, locals.env_disc, !unattended, platform_info.window);
-    if (disc == 2) {
+    const DiscStartResult disc =
+        disc_choose_and_open(locals.disc_arg, locals.env_disc, !unattended, platform_info.window);
+    if (disc == DiscStartResult::NoneChosen) {
         crash_set_phase("shutting down: no disc image was chosen");
         platform_shutdown();
         return kExitOk;
     }
-    if (disc != 1) {
+    if (disc != DiscStartResult::Opened) {
         crash_set_phase("shutting down after the disc image could not be used");
         platform_shutdown();
         return kExitStartFailed;
     }
 
-    // 19. The game run.
-    crash_set_phase("running the game: mods, OSInit, game_init, then the frame loop");
+    crash_set_phase("running the game: mods, OSInit, game_init, then the frame loop (the game frame says how far it got)");
+    gamedata_init_once();
     OSInit();
     int result = port_run_game(&options);
+
     crash_set_phase("shutting down after the game ended");
     disc_verify_stop();
+    if (!options.self_test) display_remember_window();
     platform_shutdown();
-    return result;
+    return port_exit_code(result, relaunch_run());
+}
+
+int port_exit_code(int run_result, int relaunch_result) {
+    if (run_result != 0) return run_result;
+    return relaunch_result < 0 ? kExitStartFailed : kExitOk;
 }

@@ -3,3 +3,6 @@
 // command line, then the start of the SDK layer. Answers the process exit code.
 // Main thread only.
 int port_main(int argc, char** argv);
+// The process exit code after the shutdown: the run's own result when it is not 0;
+// otherwise 1 when a requested relaunch failed (relaunch_run answered -1), else 0.
+int port_exit_code(int run_result, int relaunch_result);

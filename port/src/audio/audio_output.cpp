@@ -13,6 +13,7 @@
 #include "platform/audio/ai.h"
 #include "platform/audio/ax.h"
 #include "platform/core/byte_order.h"
+#include "port/core/src/sound/snd_driver.h"
 #include "port/src/settings/settings.h"
 #include "port/src/frame/traces.h"
 
@@ -276,6 +277,10 @@ void audio_configure(int mute, const char* wav_path) {
     hooks.open_output = audio_open_ax_source;
     hooks.flush_output = audio_flush;
     hooks.trace_level = trace_snd_level;
+    hooks.voice_gain_classes = snd_voice_gain_classes;
+    hooks.completion_drain = snd_completion_drain;
+    hooks.trace_state = snd_trace_state;
+    hooks.driver_start = snd_ax_start_hook;
     platform::audio::set_ax_hooks(hooks);
 }
 

@@ -15,6 +15,8 @@
 
 #include "platform/dvd/dvd_disc.h"
 #include "port/src/app/command_line.h"
+#include "port/src/gamedata/dol_tables.h"
+#include "port/src/gamedata/events.h"
 #include "port/src/settings/settings.h"
 
 namespace {
@@ -71,12 +73,12 @@ void show_without_dialog(const char* message, SDL_Window* window) {
 
 void SDLCALL dialog_callback(void*, const char* const* files, int) {
     if (files == nullptr) {
-        g_answer.state.store(3);
+        g_answer.state.store(DiscDialogState::Failed);
     } else if (files[0] == nullptr) {
-        g_answer.state.store(2);
+        g_answer.state.store(DiscDialogState::Cancelled);
     } else {
         copy_text(g_answer.path, sizeof g_answer.path, files[0]);
-        g_answer.state.store(1);
+        g_answer.state.store(DiscDialogState::Chosen);
     }
 }
 
@@ -218,8 +220,16 @@ int disc_open_for_game(const char* path, char* message, size_t size) {
     char title[kDiscTitleBytes];
     if (!disc_read_header(path, id, title, message, size)) return 0;
     if (!disc_check_region(id, title, message, size)) return 0;
-    if (!dvd_open_disc(path)) {
-        std::snprintf(message, size, "Cannot open the game disc image: %s.", path);
+    char reason[256];
+    if (!dvd_open_disc(path, reason, sizeof reason)) {
+        std::snprintf(message, size, "Cannot open the game disc image: %s. %s", path, reason);
+        return 0;
+    }
+    // A disc whose main.dol tables or cut-scenes cannot be used is refused here, not in the game.
+    doldata_reload();
+    events_reload();
+    if (!doldata_verdict_text(message, size)) {
+        dvd_close_disc();
         return 0;
     }
     return 1;
@@ -263,7 +273,7 @@ void disc_dialog_show(SDL_Window* window, const char* start_path) {
         if (last) folder.assign(start_path, last + 1);
     }
     g_answer.path[0] = 0;
-    g_answer.state.store(0);
+    g_answer.state.store(DiscDialogState::Waiting);
     if (g_dialog_props) SDL_DestroyProperties(g_dialog_props);
     g_dialog_props = SDL_CreateProperties();
     SDL_SetPointerProperty(g_dialog_props, SDL_PROP_FILE_DIALOG_FILTERS_POINTER,
@@ -286,13 +296,13 @@ int disc_file_dialog(SDL_Window* window, const char* start_path, char path_out[k
     std::printf("[disc] opening the file dialog to choose the disc image\n");
     std::fflush(stdout);
     disc_dialog_show(window, start_path);
-    while (g_answer.state.load() == 0) {
+    while (g_answer.state.load() == DiscDialogState::Waiting) {
         SDL_PumpEvents();
         SDL_Delay(15);
     }
-    int state = g_answer.state.load();
-    if (state == 2) return 0;
-    if (state == 3) {
+    const DiscDialogState state = g_answer.state.load();
+    if (state == DiscDialogState::Cancelled) return 0;
+    if (state == DiscDialogState::Failed) {
         std::fprintf(stderr, "[disc] the file dialog could not be shown: %s\n", SDL_GetError());
         return -1;
     }
@@ -310,7 +320,7 @@ void disc_save_choice(const char* path) {
                      settings_file_path());
 }
 
-int disc_choose_and_open(const char* disc_arg, const char* env_disc, bool dialog_allowed, SDL_Window* window) {
+DiscStartResult disc_choose_and_open(const char* disc_arg, const char* env_disc, bool dialog_allowed, SDL_Window* window) {
     char message[kStartMessageBytes];
     int source = kDiscSourceNone;
     const char* path = disc_image_pick(disc_arg, env_disc, &source);
@@ -320,20 +330,20 @@ int disc_choose_and_open(const char* disc_arg, const char* env_disc, bool dialog
     if (source == kDiscSourceCommandLine || source == kDiscSourceEnvironment) {
         if (disc_open_for_game(path, message, sizeof message)) {
             remember(path, source);
-            return 1;
+            return DiscStartResult::Opened;
         }
         show_without_dialog(message, window);
-        return 0;
+        return DiscStartResult::Failed;
     }
     if (source == kDiscSourceSetting) {
         std::string saved = path;
         if (disc_open_for_game(saved.c_str(), message, sizeof message)) {
             remember(saved.c_str(), source);
-            return 1;
+            return DiscStartResult::Opened;
         }
         if (!interactive) {
             show_without_dialog(message, window);
-            return 0;
+            return DiscStartResult::Failed;
         }
         size_t used = std::strlen(message);
         std::snprintf(message + used, sizeof message - used,
@@ -347,7 +357,7 @@ int disc_choose_and_open(const char* disc_arg, const char* env_disc, bool dialog
                       "disc.path in %s.",
                       settings_file_path());
         show_without_dialog(message, window);
-        return 0;
+        return DiscStartResult::Failed;
     }
 
     char chosen[kDiscPathBytes];
@@ -355,7 +365,7 @@ int disc_choose_and_open(const char* disc_arg, const char* env_disc, bool dialog
         int answer = disc_file_dialog(window, start_path.empty() ? nullptr : start_path.c_str(), chosen);
         if (answer == 0) {
             std::printf("[disc] no disc image chosen: the game ends\n");
-            return 2;
+            return DiscStartResult::NoneChosen;
         }
         if (answer < 0) {
             std::snprintf(message, sizeof message,
@@ -363,12 +373,12 @@ int disc_choose_and_open(const char* disc_arg, const char* env_disc, bool dialog
                           "disc.path in %s.",
                           settings_file_path());
             show_without_dialog(message, window);
-            return 0;
+            return DiscStartResult::Failed;
         }
         if (disc_open_for_game(chosen, message, sizeof message)) {
             remember(chosen, kDiscSourcePicked);
             disc_save_choice(chosen);
-            return 1;
+            return DiscStartResult::Opened;
         }
         size_t used = std::strlen(message);
         std::snprintf(message + used, sizeof message - used, "\n\nChoose another disc image.");

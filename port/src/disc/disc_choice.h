@@ -16,10 +16,11 @@ constexpr size_t kDiscPathBytes = 1024;
 constexpr size_t kDiscIdBytes = 6;
 constexpr size_t kDiscTitleBytes = 65;
 
-// The file dialog's answer: state 0 none yet, 1 a file chosen, 2 cancelled, 3 the
-// dialog failed. The path is written before the state.
+enum class DiscDialogState : int { Waiting = 0, Chosen = 1, Cancelled = 2, Failed = 3 };
+
+// The file dialog's answer. The path is written before the state.
 struct DiscDialogAnswer {
-    std::atomic<int> state;
+    std::atomic<DiscDialogState> state;
     char path[kDiscPathBytes];
 };
 DiscDialogAnswer& disc_dialog_answer();
@@ -45,8 +46,10 @@ int disc_check_region(const char id[kDiscIdBytes], const char* title, char* mess
 int disc_open_for_game(const char* path, char* message, size_t size);
 
 struct SDL_Window;
-// The start-up choice: 1 opened, 2 no image chosen, 0 failed.
-int disc_choose_and_open(const char* disc_arg, const char* env_disc, bool dialog_allowed, SDL_Window* window);
+enum class DiscStartResult : int { Failed = 0, Opened = 1, NoneChosen = 2 };
+
+// The start-up choice; a failure has been shown to the user.
+DiscStartResult disc_choose_and_open(const char* disc_arg, const char* env_disc, bool dialog_allowed, SDL_Window* window);
 
 // Blocking dialog: 1 chosen (path_out filled), 0 cancelled, -1 the dialog cannot be shown.
 int disc_file_dialog(SDL_Window* window, const char* start_path, char path_out[kDiscPathBytes]);

@@ -9,20 +9,28 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <vector>
 #include <new>
+#include <thread>
 
 #include "platform/dvd/disc_image/nod.h"
 #include "port/src/disc/disc_choice.h"
-#include "port/src/system/sha.h"
+#include "port/src/disc/disc_digests.h"
 
 namespace {
 
-// The retail disc's SHA-1 and length. Not known to this build: empty until someone
-// with the disc fills them, so that every image reads as one that differs.
+// The retail disc's SHA-1 and length. Empty: no reference is known, so an image
+// cannot be compared and every image reads as one that differs.
 constexpr const char* kRetailSha1 = "";
 constexpr uint64_t kRetailLength = 0;
 
-constexpr size_t kPieceBytes = 4u << 20;
+// Readers beside the two hashing threads: more than one lets a compressed image
+// (RVZ decodes at about half the speed of hashing) decode on several cores, up
+// to the cores left over by the hashers.
+size_t reader_count() {
+    const unsigned cores = std::thread::hardware_concurrency();
+    return cores >= 5 ? 3 : cores >= 4 ? 2 : 1;
+}
 
 SDL_Mutex* g_mutex = nullptr;
 DiscVerifyResult g_shared{};
@@ -51,8 +59,16 @@ int SDLCALL verify_thread(void*) {
 
 }  // namespace
 
-void disc_verify_message(int status, const char* sha1_text, uint64_t hashed, char* message, size_t size) {
-    if (status == kDiscVerifyDiffers)
+bool have_retail_reference() { return kRetailSha1[0] != '\0'; }
+
+void disc_verify_message(DiscVerifyStatus status, const char* sha1_text, uint64_t hashed, char* message, size_t size) {
+    if (status == kDiscVerifyDiffers && !have_retail_reference())
+        std::snprintf(message, size,
+                      "Warning: the disc image cannot be compared with the retail disc: this program knows no "
+                      "reference digest of it (the image's SHA-1 is %s, %llu bytes). The game still runs as long as "
+                      "the image passes the start-up checks (its header and its game data).",
+                      sha1_text, static_cast<unsigned long long>(hashed));
+    else if (status == kDiscVerifyDiffers)
         std::snprintf(message, size,
                       "Warning: the disc image differs from the retail disc (SHA-1 %s, %llu bytes; the retail disc's "
                       "is %s, %llu bytes). The game still runs as long as the image passes the start-up checks (its "
@@ -76,33 +92,32 @@ void disc_verify(const char* path, DiscVerifyResult* out, bool print_progress, b
         return;
     }
     out->image_size = nod_disc_size(disc);
-    std::unique_ptr<uint8_t[]> buffer(new (std::nothrow) uint8_t[kPieceBytes]);
-    if (!buffer) {
-        nod_free(disc);
-        std::snprintf(out->message, sizeof out->message, "Out of memory.");
+    std::vector<NodHandle*> handles{disc};
+    char ignored[sizeof out->message];
+    for (size_t r = 1; r < reader_count(); ++r) {
+        NodHandle* more = nullptr;
+        if (disc_open_image(path, 1, &more, ignored, sizeof ignored)) handles.push_back(more);
+    }
+    auto digests = std::make_unique<DiscDigests>();
+    if (!digests->start(std::move(handles), out->image_size, out->message, sizeof out->message)) {
         out->status = kDiscVerifyFailed;
         return;
     }
-    Sha1Ctx sha1;
-    Sha256Ctx sha256;
-    sha1_init(&sha1);
-    sha256_init(&sha256);
     if (publishing) publish(*out);
     int last_percent = -1;
-    for (;;) {
-        int64_t got = nod_read(disc, buffer.get(), kPieceBytes);
-        if (got < 0) {
-            const char* reason = nod_error_message();
+    for (uint64_t n = 0;; ++n) {
+        size_t got = 0;
+        char reason[256];
+        const DiscDigests::Piece piece = digests->wait_for_piece(n, &got, reason, sizeof reason);
+        if (piece == DiscDigests::Piece::Failed) {
             std::snprintf(out->message, sizeof out->message,
                           "The disc image cannot be read to the end (at byte %llu): %s.",
-                          static_cast<unsigned long long>(out->hashed), reason && reason[0] ? reason : "read error");
+                          static_cast<unsigned long long>(out->hashed), reason);
             out->status = kDiscVerifyFailed;
             break;
         }
-        if (got == 0) break;
-        sha1_update(&sha1, buffer.get(), static_cast<size_t>(got));
-        sha256_update(&sha256, buffer.get(), static_cast<size_t>(got));
-        out->hashed += static_cast<uint64_t>(got);
+        if (piece == DiscDigests::Piece::End) break;
+        out->hashed += got;
         if (g_stop.load()) {
             std::snprintf(out->message, sizeof out->message, "Stopped.");
             out->status = kDiscVerifyFailed;
@@ -119,24 +134,24 @@ void disc_verify(const char* path, DiscVerifyResult* out, bool print_progress, b
             }
         }
     }
-    buffer.reset();
-    nod_free(disc);
-    if (out->status != kDiscVerifyRunning) return;
-    sha1_final_hex(&sha1, out->sha1_text);
-    sha256_final_hex(&sha256, out->sha256_text);
-    bool retail = std::strcmp(out->sha1_text, kRetailSha1) == 0 && out->hashed == kRetailLength;
+    const bool complete = out->status == kDiscVerifyRunning;
+    if (complete) digests->finish(out->sha1_text, out->sha256_text);
+    else digests->abandon();
+    digests.reset();
+    if (!complete) return;
+    bool retail = have_retail_reference() && std::strcmp(out->sha1_text, kRetailSha1) == 0 && out->hashed == kRetailLength;
     out->status = retail ? kDiscVerifyMatches : kDiscVerifyDiffers;
     disc_verify_message(out->status, out->sha1_text, out->hashed, out->message, sizeof out->message);
 }
 
-int disc_verify_now(const char* path, DiscVerifyResult* out) {
+DiscVerifyStatus disc_verify_now(const char* path, DiscVerifyResult* out) {
     auto record = std::make_unique<DiscVerifyResult>();
     disc_verify(path, record.get(), true, false);
     if (out) *out = *record;
     return record->status;
 }
 
-int disc_verify_run(const char* path, DiscVerifyResult* out) {
+DiscVerifyStatus disc_verify_run(const char* path, DiscVerifyResult* out) {
     auto record = std::make_unique<DiscVerifyResult>();
     disc_verify(path, record.get(), false, false);
     if (out) *out = *record;
@@ -180,6 +195,8 @@ void disc_verify_stop() {
     g_stop.store(true);
     SDL_WaitThread(g_thread, nullptr);
     g_thread = nullptr;
+    // The flag was for that thread: a later check in the foreground must run.
+    g_stop.store(false);
 }
 
 void disc_change_begin(SDL_Window* window) {
@@ -188,7 +205,7 @@ void disc_change_begin(SDL_Window* window) {
     if (std::getenv("PORT_DISC_DIALOG")) {
         answer.path[0] = 0;
         int chosen = disc_dialog_script_answer(answer.path);
-        answer.state.store(chosen ? 1 : 2);
+        answer.state.store(chosen ? DiscDialogState::Chosen : DiscDialogState::Cancelled);
         std::printf("[disc] Change disc: answered by PORT_DISC_DIALOG: %s\n", chosen ? answer.path : "cancel");
         g_change_pending = 2;
         return;
@@ -203,14 +220,14 @@ bool disc_change_pending() {
 
 int disc_change_poll(char* message, size_t size) {
     DiscDialogAnswer& answer = disc_dialog_answer();
-    int state = answer.state.load();
-    if (g_change_pending == 0 || state == 0) return 0;
+    const DiscDialogState state = answer.state.load();
+    if (g_change_pending == 0 || state == DiscDialogState::Waiting) return 0;
     g_change_pending = 0;
-    if (state == 2) {
+    if (state == DiscDialogState::Cancelled) {
         std::snprintf(message, size, "No disc image chosen; nothing changed.");
         return -1;
     }
-    if (state == 3) {
+    if (state == DiscDialogState::Failed) {
         std::snprintf(message, size, "The file dialog cannot be shown: %s", SDL_GetError());
         return -1;
     }

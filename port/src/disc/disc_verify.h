@@ -9,8 +9,16 @@
 #include <cstddef>
 #include <cstdint>
 
+enum DiscVerifyStatus : int32_t {
+    kDiscVerifyIdle = 0,      // never ran
+    kDiscVerifyRunning = 1,
+    kDiscVerifyMatches = 2,   // the retail disc
+    kDiscVerifyDiffers = 3,   // another image, or no retail reference to compare with
+    kDiscVerifyFailed = 4,    // failed or stopped
+};
+
 struct DiscVerifyResult {
-    int32_t status;   // 0 never ran, 1 running, 2 retail, 3 differs, 4 failed or stopped
+    DiscVerifyStatus status;
     uint64_t hashed;
     uint64_t image_size;
     char sha1_text[41];
@@ -18,16 +26,16 @@ struct DiscVerifyResult {
     char message[400];
 };
 
-enum : int32_t { kDiscVerifyIdle = 0, kDiscVerifyRunning = 1, kDiscVerifyMatches = 2, kDiscVerifyDiffers = 3,
-                 kDiscVerifyFailed = 4 };
-
+// False when the program knows no retail digest: an image then cannot be
+// compared, and reads as one that differs.
+bool have_retail_reference();
 void disc_verify(const char* path, DiscVerifyResult* out, bool print_progress, bool publish);
-int disc_verify_now(const char* path, DiscVerifyResult* out);
-int disc_verify_run(const char* path, DiscVerifyResult* out);
+DiscVerifyStatus disc_verify_now(const char* path, DiscVerifyResult* out);
+DiscVerifyStatus disc_verify_run(const char* path, DiscVerifyResult* out);
 void disc_verify_start(const char* path);
 void disc_verify_status(DiscVerifyResult* out);
 void disc_verify_stop();
-void disc_verify_message(int status, const char* sha1_text, uint64_t hashed, char* message, size_t size);
+void disc_verify_message(DiscVerifyStatus status, const char* sha1_text, uint64_t hashed, char* message, size_t size);
 
 struct SDL_Window;
 void disc_change_begin(SDL_Window* window);

@@ -4,9 +4,6 @@
 #include <cstddef>
 #include <cstdint>
 
-constexpr size_t kDolHeaderBytes = 0x100;
-constexpr int32_t kDolSections = 18;  // 7 text, then 11 data
-
 // A pointer to length bytes at a console address, when one section holds all of
 // them inside the image; null otherwise (also for a truncated image).
 const uint8_t* dol_address_to_pointer(const uint8_t* image, size_t size, uint32_t address, size_t length);

@@ -12,10 +12,7 @@
 
 namespace {
 
-uint32_t g_retrace_count = 0;
 uint64_t g_deadline = 0;  // 0: no schedule
-VIRetraceCallback g_pre_retrace = nullptr;
-VIRetraceCallback g_post_retrace = nullptr;
 int g_unpaced = -1;  // -1: PORT_TURBO not read yet
 uint64_t (*g_now)() = nullptr;
 void (*g_sleep_until)(uint64_t) = nullptr;
@@ -57,47 +54,29 @@ bool VIRetraceUnpaced() {
     return g_unpaced == 1 && !vso_blocks_fast_forward();
 }
 
-void VIRetraceWait() {
+void pacing_wait_for_retrace() {
     audio_pace_step();
     if (VIRetraceUnpaced()) {
         framegen_flush_unpaced();
-    } else {
-        RetraceStep step = retrace_schedule_step(pacing_now(), g_deadline, VIRetracePeriod());
-        if (step.wait_until != 0) {
-            if (g_sleep_until) g_sleep_until(step.wait_until);
-            else framegen_wait_until(step.wait_until);
-        }
-        g_deadline = step.next_deadline;
+        return;
     }
-    ++g_retrace_count;
-    if (g_pre_retrace) g_pre_retrace(g_retrace_count);
-    if (g_post_retrace) g_post_retrace(g_retrace_count);
+    RetraceStep step = retrace_schedule_step(pacing_now(), g_deadline, VIRetracePeriod());
+    if (step.wait_until != 0) {
+        if (g_sleep_until) g_sleep_until(step.wait_until);
+        else framegen_wait_until(step.wait_until);
+    }
+    g_deadline = step.next_deadline;
 }
 
-uint32_t VIRetraceCount() { return g_retrace_count; }
+void pacing_install() { VISetRetracePacer(pacing_wait_for_retrace); }
 
 void VIRetraceResync() { g_deadline = 0; }
-
-VIRetraceCallback VISetPreRetraceCallback(VIRetraceCallback callback) {
-    VIRetraceCallback previous = g_pre_retrace;
-    g_pre_retrace = callback;
-    return previous;
-}
-
-VIRetraceCallback VISetPostRetraceCallback(VIRetraceCallback callback) {
-    VIRetraceCallback previous = g_post_retrace;
-    g_post_retrace = callback;
-    return previous;
-}
-
-void VIStubSet(uint32_t) {}
-void VIStubCall() {}
-uint32_t VIStubNextField() { return 0; }
 
 void pacing_set_clock_for_tests(uint64_t (*now)(), void (*sleep_until)(uint64_t)) {
     g_now = now;
     g_sleep_until = sleep_until;
     g_deadline = 0;
-    g_retrace_count = 0;
+    VIResetRetraceCount();
     g_unpaced = -1;
+    pacing_install();
 }

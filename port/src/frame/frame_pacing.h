@@ -1,10 +1,12 @@
 #pragma once
-// The console's 60 Hz video retrace, emulated on the wall clock, and the port's
-// monotonic clock and precise sleep.
+// The console's 60 Hz video retrace, paced on the wall clock: the pacer that the
+// SDK's VIRetraceWait calls, and the port's monotonic clock and precise sleep.
 //
 // Threads: port_now_ns and port_sleep_until may be called from any thread; every
 // VI function runs on the main thread.
 #include <cstdint>
+
+#include "platform/core/vi.h"
 
 constexpr uint64_t kRetraceNs = 16'666'666;
 // A schedule this far behind is restarted from now instead of caught up.
@@ -17,22 +19,17 @@ uint64_t port_now_ns();
 // Returns once port_now_ns has reached deadline_ns; a deadline in the past returns at once.
 void port_sleep_until(uint64_t deadline_ns);
 
-using VIRetraceCallback = void (*)(uint32_t retrace_count);
-
-void VIRetraceWait();
-uint32_t VIRetraceCount();
+// Hands the port's retrace pacing to the SDK's VIRetraceWait.
+void pacing_install();
+// The wait for one retrace: the audio pacing step, then the schedule's sleep
+// (none under PORT_TURBO).
+void pacing_wait_for_retrace();
 // Forgets the schedule: the next wait starts a new one from its own time.
 void VIRetraceResync();
-VIRetraceCallback VISetPreRetraceCallback(VIRetraceCallback callback);
-VIRetraceCallback VISetPostRetraceCallback(VIRetraceCallback callback);
 // One retrace period under the fast-forward speed in force; 0 when the speed is out of range.
 uint64_t VIRetracePeriod();
 // PORT_TURBO set, not empty and not starting with "0", unless online versus forbids it.
 bool VIRetraceUnpaced();
-// Console VI calls with no meaning here.
-void VIStubSet(uint32_t value);
-void VIStubCall();
-uint32_t VIStubNextField();
 
 // One step of the retrace schedule: how long to wait and where the schedule goes next.
 struct RetraceStep {
@@ -44,6 +41,6 @@ uint64_t retrace_period_for_speed(int32_t speed);
 bool turbo_text_on(const char* text);
 
 // The clock and the sleep the retrace wait uses; tests hand in a fake pair.
-// Null restores the real ones. Also forgets the schedule, the count and the
-// cached PORT_TURBO answer.
+// Null restores the real ones. Also installs the pacer and forgets the
+// schedule, the count and the cached PORT_TURBO answer.
 void pacing_set_clock_for_tests(uint64_t (*now)(), void (*sleep_until)(uint64_t));

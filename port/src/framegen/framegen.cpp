@@ -14,8 +14,8 @@ int g_recording = 0;
 void framegen_set_frame_kind(int32_t kind) { g_kind = kind; }
 
 int framegen_begin_tick(int32_t, int32_t, int32_t) {
-    // Silent fast-forward ticks are always recorded; a normal tick would be recorded
-    // only to draw frames in between, which this build does not do.
+    // Silent fast-forward ticks are always recorded; a normal tick is recorded only
+    // to draw frames in between, and none are drawn.
     g_recording = g_kind == kFrameKindSilent ? 1 : 0;
     return g_recording;
 }

@@ -21,6 +21,10 @@ void input_clear_injected_pad() {
     g_has_injected = false;
 }
 
+bool input_has_injected_pad() { return g_has_injected; }
+
+int* input_scripted_clamp_flags() { return &g_flags; }
+
 void input_scripted_clamp_check(const PadStatus status[kPadPortCount]) {
     g_flags = 0;
     const PadStatus& port0 = status[0];

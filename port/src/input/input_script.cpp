@@ -6,12 +6,18 @@
 #include <cstring>
 #include <string>
 
+#include "platform/input/pad.h"
+#include "port/src/input/input.h"
+#include "port/src/input/input_pad_clamp.h"
+#include "port/src/menu/menu_frame.h"
+
 namespace {
 
 constexpr size_t kMaxItemChars = 127;
 constexpr size_t kMaxNameChars = 15;
 constexpr size_t kMaxEvents = 1024;
 constexpr int kDefaultHoldFrames = 4;
+constexpr int kMouseButtons = 5;
 
 struct ButtonName {
     const char* name;
@@ -27,6 +33,30 @@ std::vector<InputScriptEvent> g_events;
 
 long limited(long value, long low, long high) {
     return value < low ? low : (value > high ? high : value);
+}
+
+enum class NumberStatus { ok, negative, bad };
+struct NumberRead {
+    NumberStatus status;
+    long long value;
+};
+
+// A decimal frame number of 0..INT32_MAX: digits only (leading blanks and a '+'
+// allowed, as strtol reads them), never a silent 0 for text nor a wrapped value.
+NumberRead read_number(const std::string& text) {
+    const char* p = text.c_str();
+    while (*p == ' ' || *p == '\t') ++p;
+    const bool negative = *p == '-';
+    if (*p == '+' || *p == '-') ++p;
+    if (*p < '0' || *p > '9') return {NumberStatus::bad, 0};
+    long long value = 0;
+    for (; *p >= '0' && *p <= '9'; ++p) {
+        value = value * 10 + (*p - '0');
+        if (value > INT32_MAX) return {negative ? NumberStatus::negative : NumberStatus::bad, 0};
+    }
+    if (*p != '\0') return {NumberStatus::bad, 0};
+    if (negative && value != 0) return {NumberStatus::negative, -value};
+    return {NumberStatus::ok, value};
 }
 
 // One input of an item; false with the message written.
@@ -75,21 +105,36 @@ bool parse_item(const std::string& item, char* error, size_t size) {
         return false;
     }
     std::string head = item.substr(0, colon);
-    long frame = std::strtol(head.c_str(), nullptr, 10);
-    if (frame < 0) {
+    const NumberRead frame = read_number(head);
+    if (frame.status == NumberStatus::negative) {
         std::snprintf(error, size, "input script: negative frame in \"%s\"", head.c_str());
         return false;
     }
+    if (frame.status != NumberStatus::ok) {
+        std::snprintf(error, size, "input script: FRAME is not a number from 0 to %d in \"%s\"", INT32_MAX,
+                      item.c_str());
+        return false;
+    }
     std::string rest = item.substr(colon + 1);
-    long hold = kDefaultHoldFrames;
+    long long hold = kDefaultHoldFrames;
     size_t slash = rest.find('/');
     if (slash != std::string::npos) {
-        hold = std::strtol(rest.c_str() + slash + 1, nullptr, 10);
+        const NumberRead read = read_number(rest.substr(slash + 1));
         rest.resize(slash);
-        if (hold <= 0) {
+        if (read.status == NumberStatus::negative || (read.status == NumberStatus::ok && read.value == 0)) {
             std::snprintf(error, size, "input script: hold must be at least one frame in \"%s\"", head.c_str());
             return false;
         }
+        if (read.status != NumberStatus::ok) {
+            std::snprintf(error, size, "input script: HOLD is not a number from 1 to %d in \"%s\"", INT32_MAX,
+                          item.c_str());
+            return false;
+        }
+        hold = read.value;
+    }
+    if (frame.value + hold > INT32_MAX) {
+        std::snprintf(error, size, "input script: the event ends after frame %d in \"%s\"", INT32_MAX, item.c_str());
+        return false;
     }
     InputScriptEvent e{};
     size_t start = 0;
@@ -108,8 +153,8 @@ bool parse_item(const std::string& item, char* error, size_t size) {
         std::snprintf(error, size, "input script: too many events (limit %s)", "1024");
         return false;
     }
-    e.start_frame = static_cast<int32_t>(limited(frame, 0, INT32_MAX));
-    e.end_frame = static_cast<int32_t>(limited(frame + hold, 0, INT32_MAX));
+    e.start_frame = static_cast<int32_t>(frame.value);
+    e.end_frame = static_cast<int32_t>(frame.value + hold);
     g_events.push_back(e);
     return true;
 }
@@ -120,6 +165,11 @@ int input_script_parse(const char* text, char* error, size_t error_size) {
     char own_error[160];
     if (!error || error_size == 0) error = own_error, error_size = sizeof own_error;
     g_events.clear();
+    // A script given again starts from the player's own pad.
+    if (input_has_injected_pad()) {
+        PADClearOverride(0);
+        input_clear_injected_pad();
+    }
     const char* p = text ? text : "";
     while (*p) {
         const char* end = std::strchr(p, ',');
@@ -143,25 +193,31 @@ const std::vector<InputScriptEvent>& input_script_events() {
     return g_events;
 }
 
-namespace {
-PadOverride g_override{};
-}
-
 void input_script_play_frame(int32_t n) {
-    g_override = PadOverride{};
+    input_refresh_bindings();
+    if (g_events.empty()) return;
+    PadStatus image{};
     for (const InputScriptEvent& e : g_events) {
+        if (n == e.start_frame) {
+            if (e.mx_given && e.my_given) mouse_inject_move_permille(e.mx, e.my);
+            if (e.wheel != 0) mouse_inject_wheel(static_cast<float>(e.wheel));
+            for (int b = 1; b <= kMouseButtons; ++b)
+                if (e.mouse_buttons & (1 << (b - 1))) mouse_inject_button(b, 1);
+        }
+        if (n == e.end_frame) {
+            for (int b = 1; b <= kMouseButtons; ++b)
+                if (e.mouse_buttons & (1 << (b - 1))) mouse_inject_button(b, 0);
+        }
         if (n < e.start_frame || n >= e.end_frame) continue;
-        g_override.active = 1;
-        g_override.buttons |= e.buttons;
-        g_override.stick_x = e.stick_x;
-        g_override.stick_y = e.stick_y;
-        g_override.cstick_x = e.cstick_x;
-        g_override.cstick_y = e.cstick_y;
-        g_override.trigger_l = e.trigger_l;
-        g_override.trigger_r = e.trigger_r;
+        // Each event sets only what it names: a value of 0 leaves another event's.
+        image.buttons = static_cast<uint16_t>(image.buttons | e.buttons);
+        if (e.stick_x != 0) image.stick_x = e.stick_x;
+        if (e.stick_y != 0) image.stick_y = e.stick_y;
+        if (e.cstick_x != 0) image.cstick_x = e.cstick_x;
+        if (e.cstick_y != 0) image.cstick_y = e.cstick_y;
+        if (e.trigger_l != 0) image.trigger_l = e.trigger_l;
+        if (e.trigger_r != 0) image.trigger_r = e.trigger_r;
     }
-}
-
-const PadOverride& input_script_pad_override() {
-    return g_override;
+    input_set_pad_override(image.buttons, image.stick_x, image.stick_y, image.cstick_x, image.cstick_y,
+                           image.trigger_l, image.trigger_r);
 }

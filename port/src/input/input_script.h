@@ -17,20 +17,12 @@ struct InputScriptEvent {
 };
 
 // "FRAME:INPUTS[/HOLD],..."; 0, or -1 with one sentence in error. Events parsed before
-// a failing item stay in the list.
+// a failing item stay in the list. Drops an earlier script's override of port 0 first.
 int input_script_parse(const char* text, char* error, size_t error_size);
 int input_script_event_count();
 const std::vector<InputScriptEvent>& input_script_events();
 
-// Pad port 0's override that the script sets for the tick being run.
-struct PadOverride {
-    int32_t active;  // an event was active at the tick
-    uint16_t buttons;
-    int8_t stick_x, stick_y, cstick_x, cstick_y;
-    uint8_t trigger_l, trigger_r;
-};
-
-// Per game tick: ORs the buttons and takes the axes (the last active event's) of every
-// event active at tick n into pad port 0's override.
+// Per game tick: applies changed binding settings, then, with events, runs their
+// mouse items and sets the buttons and the named stick and trigger values of every
+// event active at tick n as pad port 0's override.
 void input_script_play_frame(int32_t n);
-const PadOverride& input_script_pad_override();

@@ -14,6 +14,11 @@ void autoplay_frame(int32_t) {}
 void mouse_frame(int32_t) {}
 void mouse_scene_update(int32_t) {}
 void mouse_on_window_event(const PlatformEvent*) {}
+void mouse_merge_into_pad(uint16_t*, int8_t*, int8_t*, int8_t*, int8_t*, uint8_t*, uint8_t*) {}
+void mouse_set_blocked(bool) {}
+void mouse_inject_button(int32_t, int32_t) {}
+void mouse_inject_move_permille(int32_t, int32_t) {}
+void mouse_inject_wheel(float) {}
 
 void missionsel_frame() {}
 int missionsel_battle_pending() { return 0; }

@@ -1,7 +1,7 @@
 #pragma once
 // The in-game menu, mouse play, card jumps, mission select, cheats and the autoplay
-// controller as the frame loop and the event pump call them. The menu and these
-// features are not in this build: each call does nothing and answers "not in use".
+// controller as the frame loop and the event pump call them. Each call does nothing
+// and answers "not in use".
 // Main thread only.
 #include <cstdint>
 
@@ -27,6 +27,16 @@ void autoplay_frame(int32_t n);
 void mouse_frame(int32_t n);
 void mouse_scene_update(int32_t n);
 void mouse_on_window_event(const PlatformEvent* event);
+// Mouse play's part of pad 0: ORs its buttons in; a stick value of larger
+// magnitude replaces the pad's; each trigger becomes the larger of the two.
+void mouse_merge_into_pad(uint16_t* buttons, int8_t* stick_x, int8_t* stick_y, int8_t* cstick_x, int8_t* cstick_y,
+                          uint8_t* trigger_l, uint8_t* trigger_r);
+void mouse_set_blocked(bool blocked);
+// Scripted mouse input: a press (down 1) or release of button 1..5, a move to
+// thousandths of the window, a wheel step.
+void mouse_inject_button(int32_t button, int32_t down);
+void mouse_inject_move_permille(int32_t x, int32_t y);
+void mouse_inject_wheel(float amount);
 
 void missionsel_frame();
 // Whether a --start-battle request waits for the game to start.

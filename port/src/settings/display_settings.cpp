@@ -1,14 +1,11 @@
 #include "port/src/settings/display_settings.h"
 
-#include <SDL3/SDL_init.h>
-#include <SDL3/SDL_video.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
-#include "platform/core/platform.h"
+#include "port/src/display/display.h"
 #include "port/src/settings/settings.h"
 
 namespace {
@@ -24,7 +21,8 @@ const SettingDesc kDisplaySettings[] = {
     {.key = "graphics.resolution", .type = SettingType::Choice, .section = "Graphics", .label = "Internal resolution",
      .choices = kResolutions,
      .help = "window: the game renders at the size of the window (the default); 1x..4x: a fixed multiple of the "
-             "game's 640x480 picture, scaled to the window (a pixelated or softer look, and less work for a slow GPU)"},
+             "game's 640x480 picture, scaled to the window (a pixelated or softer look, and less work for a slow GPU)",
+     .check = display_check_resolution},
     {.key = "graphics.filter", .type = SettingType::Choice, .section = "Graphics", .label = "Scaling filter",
      .choices = kFilters,
      .help = "how a fixed internal resolution is scaled to the window; no effect with resolution = window"},
@@ -73,90 +71,13 @@ struct ScriptItem {
     bool applied;
 };
 
-constexpr int kOffscreenMarginPixels = 64;
-constexpr int kFrameRateDisplayIndex = 7;  // graphics.fps = display
-
 ScriptItem g_script[kScriptItems];
 size_t g_script_count = 0;
-int g_start_mode = -1;
-int g_requested_x = -1, g_requested_y = -1;
-int g_msaa_samples = 1;
-
-// The right edge of the union of all displays, or false when no display is known.
-bool desktop_right_edge(int* right) {
-    bool started_here = !SDL_WasInit(SDL_INIT_VIDEO);
-    if (started_here && !SDL_InitSubSystem(SDL_INIT_VIDEO)) return false;
-    int count = 0;
-    bool found = false;
-    if (SDL_DisplayID* displays = SDL_GetDisplays(&count)) {
-        for (int i = 0; i < count; ++i) {
-            SDL_Rect bounds;
-            if (!SDL_GetDisplayBounds(displays[i], &bounds)) continue;
-            if (!found || bounds.x + bounds.w > *right) *right = bounds.x + bounds.w;
-            found = true;
-        }
-        SDL_free(displays);
-    }
-    if (started_here) SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    return found;
-}
 
 }  // namespace
 
 void display_register_settings() {
     for (const auto& desc : kDisplaySettings) settings_register(&desc);
-}
-
-void window_start_mode_set(int mode) {
-    g_start_mode = mode;
-}
-
-int window_start_mode() {
-    if (g_start_mode >= 0) return g_start_mode;
-    const char* env = std::getenv("PORT_WINDOW_MINIMIZED");
-    if (env && std::strcmp(env, "1") == 0) return 1;
-    if (env && std::strcmp(env, "offscreen") == 0) return 2;
-    return 0;
-}
-
-int window_start_x(int x, int y, int fullscreen) {
-    if (fullscreen || x < 0 || y < 0 || window_start_mode() == 0) return x;
-    g_requested_x = x;
-    g_requested_y = y;
-    int right = 0;
-    return desktop_right_edge(&right) ? right + kOffscreenMarginPixels : x;
-}
-
-int display_vsync_on() {
-    return (settings_get_int("graphics.vsync") || settings_get_int("graphics.fps") == kFrameRateDisplayIndex ||
-            settings_get_int("display.fullscreen"))
-               ? 1
-               : 0;
-}
-
-int display_msaa_samples() {
-    return g_msaa_samples;
-}
-
-void display_fill_platform_config(PlatformConfig* config) {
-    config->windowWidth = static_cast<uint32_t>(settings_get_int("display.width"));
-    config->windowHeight = static_cast<uint32_t>(settings_get_int("display.height"));
-    int fullscreen = settings_get_int("display.fullscreen");
-    config->fullscreen = static_cast<uint8_t>(fullscreen);
-    config->windowX = window_start_x(settings_get_int("window.x"), settings_get_int("window.y"), fullscreen);
-    config->windowY = settings_get_int("window.y");
-    config->vsync = static_cast<uint8_t>(display_vsync_on());
-    g_msaa_samples = 1 << settings_get_int("graphics.msaa");
-    config->msaaSamples = static_cast<uint32_t>(g_msaa_samples);
-    const char* backend = settings_get_choice_name("graphics.backend");
-    if (std::strcmp(backend, "d3d12") == 0) config->backend = kPlatformBackendD3D12;
-    else if (std::strcmp(backend, "vulkan") == 0) config->backend = kPlatformBackendVulkan;
-    else if (std::strcmp(backend, "d3d11") == 0) config->backend = kPlatformBackendD3D11;
-    else config->backend = kPlatformBackendAuto;
-    const char* raw = std::getenv("PORT_GPU_BACKEND_RAW");
-    if (raw && raw[0]) config->backend = static_cast<PlatformBackend>(std::atoi(raw));
-    const char* cpu = std::getenv("PORT_ALLOW_CPU_ADAPTER");
-    if (cpu && cpu[0] == '1') config->allowCpuAdapter = 1;
 }
 
 int settings_script_parse(const char* text, char* error, size_t error_size) {
@@ -209,9 +130,3 @@ void settings_script_frame(int n) {
             std::printf("[display] frame %d: %s\n", n, error);
     }
 }
-
-void display_frame(int n) {
-    settings_script_frame(n);
-}
-
-void display_on_event(const PlatformEvent*) {}

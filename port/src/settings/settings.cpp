@@ -1,6 +1,9 @@
 // The settings registry and the settings file. Main thread only (see settings.h).
 #include "port/src/settings/settings.h"
 
+#include <SDL3/SDL_error.h>
+#include <SDL3/SDL_iostream.h>
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -9,10 +12,13 @@
 #include <cerrno>
 #include <climits>
 #include <cmath>
+#include <cstdarg>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
+#include "platform/core/file_io.h"
 #include "port/src/system/paths.h"
 
 namespace {
@@ -65,6 +71,12 @@ SettingSlot* find_slot(const char* key) {
     if (!key) return nullptr;
     for (size_t i = 0; i < g_slot_count; ++i)
         if (std::strcmp(g_slots[i].desc->key, key) == 0) return &g_slots[i];
+    return nullptr;
+}
+
+PendingSetting* find_pending(const char* key) {
+    for (size_t i = 0; i < g_pending_count; ++i)
+        if (std::strcmp(g_pending[i].key, key) == 0) return &g_pending[i];
     return nullptr;
 }
 
@@ -158,9 +170,12 @@ void format_value(const SettingDesc* desc, const SettingValue& v, char* out, siz
         case SettingType::Int:
             std::snprintf(out, out_size, "%d", v.i);
             break;
-        case SettingType::Float:
+        case SettingType::Float: {
+            // The short form where it reads back to the same float, else enough digits that it does.
             std::snprintf(out, out_size, "%g", static_cast<double>(v.f));
+            if (std::strtof(out, nullptr) != v.f) std::snprintf(out, out_size, "%.9g", static_cast<double>(v.f));
             break;
+        }
         case SettingType::Choice:
             copy_text(out, out_size, (v.i >= 0 && v.i < choice_count(desc)) ? desc->choices[v.i] : "");
             break;
@@ -202,7 +217,9 @@ void settings_register(const SettingDesc* desc) {
         } else {
             std::fprintf(stderr, "[settings] %s: %s (using the default)\n", settings_file_path(), error);
         }
-        g_pending[i] = g_pending[--g_pending_count];
+        // Kept in file order, so that what is left is saved as it was read.
+        std::memmove(&g_pending[i], &g_pending[i + 1], (g_pending_count - i - 1) * sizeof g_pending[0]);
+        --g_pending_count;
         break;
     }
     ++g_generation;
@@ -270,6 +287,8 @@ int settings_set_int(const char* key, int32_t value) {
     SettingValue v;
     copy_value(slot->desc, v, slot->in_force);
     v.i = clamp_int(slot->desc, value);
+    char error[kOwnErrorBytes];
+    if (slot->desc->check && !slot->desc->check(&v, error, sizeof error)) return 0;
     return set_slot(*slot, v, SettingSource::Program);
 }
 
@@ -396,6 +415,7 @@ int settings_set_from_text(const char* key, const char* text, SettingSource sour
     }
     SettingValue v;
     if (!settings_parse_value(slot->desc, text, &v, error, error_size)) return 0;
+    if (slot->desc->check && !slot->desc->check(&v, error, error_size)) return 0;
     set_slot(*slot, v, source);
     if (source == SettingSource::File) copy_value(slot->desc, slot->in_file, slot->to_save);
     return 1;
@@ -418,6 +438,58 @@ const char* settings_file_path() {
     return g_file_path;
 }
 
+namespace {
+
+// The settings file's text as it is written: the first failure is kept.
+struct SettingsText {
+    SDL_IOStream* stream;
+    bool ok = true;
+};
+
+void put(SettingsText& out, const char* text) {
+    const size_t length = std::strlen(text);
+    if (out.ok && SDL_WriteIO(out.stream, text, length) != length) out.ok = false;
+}
+
+[[gnu::format(printf, 2, 3)]] void print(SettingsText& out, const char* format, ...) {
+    char line[kSettingTextBytes + 2 * kPendingKeyBytes + 64];
+    va_list args;
+    va_start(args, format);
+    const int length = std::vsnprintf(line, sizeof line, format, args);
+    va_end(args);
+    if (length < 0) {
+        out.ok = false;
+        return;
+    }
+    if (static_cast<size_t>(length) < sizeof line) {
+        put(out, line);
+        return;
+    }
+    std::string longer(static_cast<size_t>(length) + 1, '\0');
+    va_start(args, format);
+    std::vsnprintf(longer.data(), longer.size(), format, args);
+    va_end(args);
+    put(out, longer.c_str());
+}
+
+// A value the reader would change (spaces at either end, or a pair of quotes
+// around it that the reader strips) is written inside quotes, so that it reads
+// back as it was.
+void write_line(SettingsText& out, const char* key, const char* value) {
+    const size_t length = std::strlen(value);
+    const bool quoted = length > 0 && (std::isspace(static_cast<unsigned char>(value[0])) ||
+                                       std::isspace(static_cast<unsigned char>(value[length - 1])) ||
+                                       (length >= 2 && value[0] == '"' && value[length - 1] == '"'));
+    if (quoted) {
+        print(out, "%s = \"%s\"\n", key, value);
+    } else {
+        print(out, "%s = %s\n", key, value);
+    }
+}
+
+
+}  // namespace
+
 FILE* port_fopen_utf8(const char* path, const char* mode) {
     // Paths are UTF-8 bytes here already; the mode adds close-on-exec so that a
     // relaunched program never inherits an open settings or replay file.
@@ -435,6 +507,17 @@ int settings_load() {
     int line_number = 0;
     while (std::fgets(line, sizeof line, f)) {
         ++line_number;
+        const size_t length = std::strlen(line);
+        if (length == sizeof line - 1 && line[length - 1] != '\n') {
+            int c = std::fgetc(f);
+            if (c != '\n' && c != EOF) {
+                // The rest of the line would otherwise be read as a line of its own.
+                std::fprintf(stderr, "[settings] %s:%d: the line is longer than %zu characters and is ignored\n",
+                             path, line_number, sizeof line - 1);
+                while (c != '\n' && c != EOF) c = std::fgetc(f);
+                continue;
+            }
+        }
         // Editors on some systems start a UTF-8 file with a byte-order mark.
         const char* start = line;
         if (line_number == 1 && std::strncmp(line, "\xEF\xBB\xBF", 3) == 0) start += 3;
@@ -453,10 +536,15 @@ int settings_load() {
             char error[kOwnErrorBytes];
             if (!settings_set_from_text(key.c_str(), value.c_str(), SettingSource::File, error, sizeof error))
                 std::fprintf(stderr, "[settings] %s:%d: %s\n", path, line_number, error);
-        } else if (g_pending_count < kMaxPendingSettings) {
-            PendingSetting& p = g_pending[g_pending_count++];
-            copy_text(p.key, sizeof p.key, key.c_str());
-            copy_text(p.value, sizeof p.value, value.c_str());
+        } else {
+            // A key of a module that registers later: as for the others, the
+            // last line of it wins and it is kept once.
+            PendingSetting* p = find_pending(key.c_str());
+            if (!p && g_pending_count < kMaxPendingSettings) {
+                p = &g_pending[g_pending_count++];
+                copy_text(p->key, sizeof p->key, key.c_str());
+            }
+            if (p) copy_text(p->value, sizeof p->value, value.c_str());
         }
     }
     std::fclose(f);
@@ -466,60 +554,46 @@ int settings_load() {
 int settings_save() {
     const char* path = settings_file_path();
     // Written beside the file and renamed over it, so that a crash or a full disc
-    // mid-write leaves the old file whole. A link is followed to its file.
-    std::string target = path;
-    char* real = realpath(path, nullptr);
-    if (real) {
-        target = real;
-        std::free(real);
-    }
-    std::string temp = target + ".XXXXXX";
-    int fd = mkstemp(temp.data());
-    FILE* f = nullptr;
-    if (fd >= 0) {
-        mode_t mask = umask(0);
-        umask(mask);
-        fchmod(fd, 0666 & ~mask);
-        f = fdopen(fd, "wb");
-        if (!f) close(fd);
-    }
-    if (!f) {
-        if (fd >= 0) unlink(temp.c_str());
-        std::fprintf(stderr, "[settings] cannot write %s\n", path);
+    // mid-write leaves the old file whole.
+    platform::io::AtomicFileWriter writer =
+        platform::io::AtomicFileWriter::open(platform::io::utf8_to_path(path), platform::io::AtomicStart::Empty);
+    if (!writer.is_open()) {
+        std::fprintf(stderr, "[settings] cannot write %s: %s\n", path, SDL_GetError());
         return 0;
     }
+    SettingsText f{writer.stream()};
 
-    std::fputs("# Talvor! The Marrowgate Kingdom, PC port: settings.\n", f);
-    std::fputs("# One `key = value` per line. Command-line flags and PORT_* environment variables override these\n", f);
-    std::fputs("# values for a run and are never written back here. Delete a line to get its default.\n", f);
+    put(f, "# Talvor! The Marrowgate Kingdom, PC port: settings.\n");
+    put(f, "# One `key = value` per line. Command-line flags and PORT_* environment variables override these\n");
+    put(f, "# values for a run and are never written back here. Delete a line to get its default.\n");
     const char* last_section = nullptr;
     static char value_text[kSettingTextBytes];
     for (size_t i = 0; i < g_slot_count; ++i) {
         const SettingDesc* d = g_slots[i].desc;
         if (d->section && (!last_section || std::strcmp(d->section, last_section) != 0)) {
-            std::fprintf(f, "\n# %s\n", d->section);
+            print(f, "\n# %s\n", d->section);
             last_section = d->section;
         }
-        if (d->help) std::fprintf(f, "# %s\n", d->help);
+        if (d->help) print(f, "# %s\n", d->help);
         if (d->type == SettingType::Choice) {
-            std::fputs("# one of:", f);
-            for (int c = 0; c < choice_count(d); ++c) std::fprintf(f, " %s", d->choices[c]);
-            std::fputs("\n", f);
+            put(f, "# one of:");
+            for (int c = 0; c < choice_count(d); ++c) print(f, " %s", d->choices[c]);
+            put(f, "\n");
         }
         format_value(d, g_slots[i].to_save, value_text, sizeof value_text);
-        std::fprintf(f, "%s = %s\n", d->key, value_text);
+        write_line(f, d->key, value_text);
     }
     if (g_pending_count > 0) {
-        std::fputs("\n# settings of modules that did not register in this run\n", f);
-        for (size_t i = 0; i < g_pending_count; ++i) std::fprintf(f, "%s = %s\n", g_pending[i].key, g_pending[i].value);
+        put(f, "\n# settings of modules that did not register in this run\n");
+        for (size_t i = 0; i < g_pending_count; ++i) write_line(f, g_pending[i].key, g_pending[i].value);
     }
 
-    bool ok = std::fflush(f) == 0 && fsync(fileno(f)) == 0;
-    ok = (std::fclose(f) == 0) && ok;
-    ok = ok && std::rename(temp.c_str(), target.c_str()) == 0;
-    if (!ok) {
-        unlink(temp.c_str());
-        std::fprintf(stderr, "[settings] cannot write %s\n", path);
+    if (!f.ok) {
+        std::fprintf(stderr, "[settings] cannot write %s: %s\n", path, SDL_GetError());
+        return 0;
+    }
+    if (!writer.commit()) {
+        std::fprintf(stderr, "[settings] cannot write %s: %s\n", path, SDL_GetError());
         return 0;
     }
     for (size_t i = 0; i < g_slot_count; ++i) copy_value(g_slots[i].desc, g_slots[i].in_file, g_slots[i].to_save);

@@ -18,6 +18,8 @@ enum class SettingType : uint32_t { Bool = 0, Int = 1, Float = 2, Choice = 3, Te
 // Environment and command line are the run-only sources: never written back.
 enum class SettingSource : uint32_t { Default = 0, File = 1, Environment = 2, CommandLine = 3, Program = 4 };
 
+struct SettingValue;
+
 struct SettingDesc {
     const char* key = nullptr;  // lower-case dotted name, unique
     SettingType type = SettingType::Bool;
@@ -31,6 +33,9 @@ struct SettingDesc {
     const char* const* choices = nullptr;  // null-terminated
     const char* help = nullptr;
     uint32_t restart = 0;  // 1 = read once when the game starts
+    // Refuses a value that parses but that the program cannot take right now (one
+    // sentence in error, answer 0); the old value then stays. None = every value.
+    int (*check)(const SettingValue* value, char* error, size_t error_size) = nullptr;
 };
 
 constexpr size_t kSettingTextBytes = 1024;  // 1,023 bytes of text plus the terminator
@@ -62,7 +67,8 @@ bool settings_is_run_only(const char* key);
 // text); 0 for an unknown key. Crash reports and the menu use it.
 int settings_value_text(const char* key, char* out, size_t out_size);
 
-// Setters of the program and the menu (source Program); answer 1 when the value changed.
+// Setters of the program and the menu (source Program); answer 1 when the value changed
+// (a value the setting's check refuses changes nothing).
 int settings_set_int(const char* key, int32_t value);
 int settings_set_float(const char* key, float value);
 int settings_set_string(const char* key, const char* text);

@@ -30,6 +30,7 @@ int vso_stall_hook() { return 0; }
 int vso_blocks_fast_forward() { return 0; }
 int vso_active() { return 0; }
 void vso_round_start_check() {}
+uint32_t versus_pad_hook(PadStatus*, uint32_t mask, int*) { return mask; }
 void vso_set_wait_background(const uint8_t*, int32_t, int32_t) {}
 int vso_exit_code() { return 0; }
 

@@ -1,8 +1,8 @@
 #pragma once
 // Online sessions, online versus, replays and local versus as the frame loop drives
-// them. Sessions, the versus runtime and replays are not in this build: nothing is
-// ever open, so every hook answers "nothing happened". A requested online session is
-// refused at its start with a sentence. Main thread only.
+// them. No session, versus game or replay is ever open here, so every hook answers
+// "nothing happened"; a requested online session is refused at its start with a
+// sentence. Main thread only.
 #include <cstdint>
 
 struct NetStats {
@@ -28,6 +28,10 @@ int vso_stall_hook();
 int vso_blocks_fast_forward();
 int vso_active();
 void vso_round_start_check();
+struct PadStatus;
+// The last step of the pad read: while a versus session drives the pads it may
+// rewrite the statuses and the scripted-clamp flags; otherwise the mask comes back.
+uint32_t versus_pad_hook(PadStatus status[4], uint32_t mask, int* scripted_clamp_flags);
 void vso_set_wait_background(const uint8_t* pixels, int32_t width, int32_t height);
 int vso_exit_code();
 

@@ -119,6 +119,15 @@ TEST_F(AiAram, ArInitOnceLookupsStopAtTheSizeAndTheStackUnwinds) {
     EXPECT_EQ(aram_free(nullptr), 0x4000u);
 }
 
+TEST_F(AiAram, WithoutAStackAllocationsAreNotRecordedAndFreesChangeNothing) {
+    platform::mutable_config().mem2Size = 0x10000;
+    ASSERT_EQ(ARInit(nullptr, 0), 0x4000u);
+    EXPECT_EQ(aram_alloc(0x100), 0x4000u);
+    uint32_t length = 7;
+    EXPECT_EQ(aram_free(&length), 0x4100u);
+    EXPECT_EQ(length, 0u);
+}
+
 int g_arq_calls = 0;
 void* g_arq_request = nullptr;
 void arq_done(void* request) {

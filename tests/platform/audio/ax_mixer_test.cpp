@@ -391,3 +391,66 @@ TEST_F(AxMixer, OneShotLengthFollowsThePitchRatio) {
 }
 
 }  // namespace
+
+namespace {
+
+// A busy scene of every kind of voice: the three formats, pitches below and above
+// 1.0, rising and falling envelopes and mixer ramps that hit their limits, every
+// bus combination, one-shots ending mid-frame and short loops.
+uint64_t mixed_scene_digest() {
+    std::mt19937 random(2024);
+    auto pick = [&](uint32_t n) { return static_cast<uint32_t>(random() % n); };
+    uint8_t* aram = aram_pointer(0);
+    for (uint32_t i = 0x1000; i < kAramBytes; ++i) aram[i] = static_cast<uint8_t>(random());
+    static const int16_t kCoefs[16] = {0, 0, 2048, 0, 3500, -1800, 1900, -900, 4000, -2000, 1000, 200, 3000, -1000, 500, 300};
+    const uint16_t formats[3] = {kAxFormatAdpcm, kAxFormatPcm16, kAxFormatPcm8};
+    for (uint32_t n = 0; n < kAxVoiceCount; ++n) {
+        AxVoice* v = AXAcquireVoice(10, nullptr, n);
+        AxPb& pb = v->pb;
+        pb = AxPb{};
+        const uint16_t format = formats[n % 3];
+        const uint32_t byte_start = 0x2000 + pick(0x30000);
+        const uint32_t length = 20 + pick(3000);
+        const uint32_t start = format == kAxFormatAdpcm ? byte_start * 2 + 2 : format == kAxFormatPcm16 ? byte_start / 2 : byte_start;
+        const uint32_t end = start + length;
+        const uint32_t loop = start + pick(length);
+        pb.state = 1;
+        pb.mixer_ctrl = static_cast<uint16_t>(n % 16);
+        pb.mix.left = static_cast<uint16_t>(random());
+        pb.mix.right = static_cast<uint16_t>(random());
+        pb.mix.surround = static_cast<uint16_t>(random());
+        pb.mix.left_delta = static_cast<int16_t>(static_cast<int>(pick(2001)) - 1000);
+        pb.mix.right_delta = static_cast<int16_t>(static_cast<int>(pick(2001)) - 1000);
+        pb.mix.surround_delta = static_cast<int16_t>(static_cast<int>(pick(2001)) - 1000);
+        pb.ve = {static_cast<uint16_t>(random()), static_cast<int16_t>(static_cast<int>(pick(1001)) - 500)};
+        pb.addr = {static_cast<uint16_t>(n % 4 != 0), format, static_cast<uint16_t>(loop >> 16), static_cast<uint16_t>(loop),
+                   static_cast<uint16_t>(end >> 16), static_cast<uint16_t>(end), static_cast<uint16_t>(start >> 16),
+                   static_cast<uint16_t>(start)};
+        std::memcpy(pb.adpcm.coefs, kCoefs, sizeof kCoefs);
+        pb.adpcm.pred_scale = static_cast<uint16_t>(pick(0x80));
+        pb.adpcm_loop.pred_scale = static_cast<uint16_t>(pick(0x80));
+        const uint32_t ratio = n % 5 == 0 ? 0x10000 : 0x2000 + pick(0x40000);
+        pb.src.ratio_hi = static_cast<uint16_t>(ratio >> 16);
+        pb.src.ratio_lo = static_cast<uint16_t>(ratio);
+        v->sync = kAxSyncAll;
+    }
+    uint64_t digest = 0xCBF29CE484222325ull;
+    auto add = [&](const void* data, size_t size) {
+        const auto* bytes = static_cast<const uint8_t*>(data);
+        for (size_t i = 0; i < size; ++i) digest = (digest ^ bytes[i]) * 0x100000001B3ull;
+    };
+    for (int frame = 0; frame < 120; ++frame) {
+        ax_run_frame();
+        add(g_left, sizeof g_left);
+        add(g_right, sizeof g_right);
+    }
+    return digest;
+}
+
+}  // namespace
+
+// The mixer's output is part of what replays and recordings compare: any change to
+// its arithmetic, even one that sounds the same, shows here.
+TEST_F(AxMixer, ABusySceneMixesToTheSameBitsAsBefore) {
+    EXPECT_EQ(mixed_scene_digest(), 0x5fc4d330f03375abull);
+}

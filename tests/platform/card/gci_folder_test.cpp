@@ -2,6 +2,12 @@
 // the faults a folder of outside files can hold.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstring>
 #include <filesystem>
 
@@ -184,6 +190,41 @@ TEST_F(GciCard, CreateWriteReadAndSeek) {
     ASSERT_EQ(card.close(again), 0);
     EXPECT_EQ(card.read(again, &one, 1), CARD_RESULT_NO_CARD);
     EXPECT_EQ(card.close(again), CARD_RESULT_NO_FILE);
+}
+
+// Makes a file unwritable even for root (the immutable flag) or, without it, by
+// its mode; false when neither holds here.
+bool make_unwritable(const fs::path& file, bool on) {
+    if (geteuid() != 0) return chmod(file.c_str(), on ? 0444 : 0644) == 0;
+    const int fd = open(file.c_str(), O_RDONLY);
+    if (fd < 0) return false;
+    int flags = 0;
+    bool ok = ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+    flags = on ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL;
+    ok = ok && ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+    close(fd);
+    return ok;
+}
+
+// A save the user made read-only is still a save: it can be opened and read.
+TEST_F(GciCard, ReadOnlySaveCanBeRead) {
+    ASSERT_TRUE(load());
+    CardFileHandle h;
+    ASSERT_EQ(card.create("save", 8192, h), 0);
+    const char text[] = "kept";
+    ASSERT_EQ(card.write(h, text, sizeof text), 0);
+    ASSERT_EQ(card.close(h), 0);
+    const fs::path file = folder / "Z9-GQWE-save.gci";
+    if (!make_unwritable(file, true)) GTEST_SKIP() << "this file system cannot make a file read-only for root";
+    ASSERT_TRUE(load());
+    CardFileHandle again;
+    const int32_t opened = card.open_name("save", again);
+    char back[sizeof text] = {};
+    const int32_t read = opened == 0 ? card.read(again, back, sizeof back) : opened;
+    make_unwritable(file, false);
+    EXPECT_EQ(opened, 0);
+    EXPECT_EQ(read, 0);
+    EXPECT_STREQ(back, text);
 }
 
 TEST_F(GciCard, CreateRefusals) {

@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -208,28 +209,85 @@ TEST_F(RawCard, LegacyImagesAreRepairedWhenTheirLastBlocksAreFree) {
 TEST_F(RawCard, ToolsImportListExportAndDelete) {
     const std::vector<uint8_t> gci = card_test::make_gci("GQWE", "Z9", "Talvor_QZ", 3);
     const std::string path = image.string();
-    ASSERT_EQ(platform_card_raw_import(path.c_str(), gci.data(), gci.size(), 0), 1);  // makes the image
-    EXPECT_EQ(platform_card_raw_import(path.c_str(), gci.data(), gci.size(), 0), 0);  // exists, no replace
-    EXPECT_EQ(platform_card_raw_import(path.c_str(), gci.data(), gci.size(), 1), 1);
-    EXPECT_EQ(platform_card_raw_import(path.c_str(), gci.data(), gci.size() - 1, 1), 0);
+    char error[300] = {};
+    ASSERT_EQ(platform_card_raw_import(path.c_str(), gci.data(), gci.size(), 0, error, sizeof error), 1)
+        << error;  // makes the image
+    EXPECT_EQ(platform_card_raw_import(path.c_str(), gci.data(), gci.size(), 0, error, sizeof error), 0);
+    EXPECT_EQ(std::string(error), path + " already holds Talvor_QZ; it is replaced only when asked to.");
+    EXPECT_EQ(platform_card_raw_import(path.c_str(), gci.data(), gci.size(), 1, error, sizeof error), 1) << error;
 
     std::vector<std::string> names;
     ASSERT_EQ(platform_card_raw_list(
                   path.c_str(), "GQWE", "Z9",
                   [](const char* name, void* user) { static_cast<std::vector<std::string>*>(user)->push_back(name); },
-                  &names),
+                  &names, error, sizeof error),
               1);
     ASSERT_EQ(names, std::vector<std::string>{"Talvor_QZ"});
 
-    EXPECT_EQ(platform_card_raw_export(path.c_str(), "GQWE", "Z9", "Talvor_QZ", nullptr, 0), gci.size());
+    EXPECT_EQ(platform_card_raw_export(path.c_str(), "GQWE", "Z9", "Talvor_QZ", nullptr, 0, error, sizeof error),
+              gci.size());
     std::vector<uint8_t> out(gci.size());
-    ASSERT_EQ(platform_card_raw_export(path.c_str(), "GQWE", "Z9", "Talvor_QZ", out.data(), out.size()), gci.size());
+    ASSERT_EQ(platform_card_raw_export(path.c_str(), "GQWE", "Z9", "Talvor_QZ", out.data(), out.size(), error,
+                                       sizeof error),
+              gci.size());
     EXPECT_TRUE(std::equal(out.begin() + 64, out.end(), gci.begin() + 64));
     EXPECT_EQ(dir_entry_from_bytes(out.data()).block_count, 3);
     EXPECT_EQ(dir_entry_from_bytes(out.data()).icon_address, 0xFFFFFFFFu);  // taken from the GCI header
 
-    EXPECT_EQ(platform_card_raw_delete(path.c_str(), "GQWE", "Z9", "Talvor_QZ"), 1);
-    EXPECT_EQ(platform_card_raw_delete(path.c_str(), "GQWE", "Z9", "Talvor_QZ"), 0);
+    EXPECT_EQ(platform_card_raw_delete(path.c_str(), "GQWE", "Z9", "Talvor_QZ", error, sizeof error), 1);
+    EXPECT_EQ(platform_card_raw_delete(path.c_str(), "GQWE", "Z9", "Talvor_QZ", error, sizeof error), 0);
+    EXPECT_EQ(std::string(error), "Talvor_QZ cannot be deleted from " + path + ": the card has no such file.");
+}
+
+// Every way a card tool can fail says why in one sentence.
+TEST_F(RawCard, ToolFailuresNameTheirCause) {
+    const std::string path = image.string();
+    const std::vector<uint8_t> gci = card_test::make_gci("GQWE", "Z9", "Talvor_QZ", 2);
+    std::vector<uint8_t> lying = gci;
+    lying[57] = 5;   // the header claims 5 blocks
+    std::vector<uint8_t> nameless = gci;
+    std::fill(nameless.begin() + 8, nameless.begin() + 40, 0);
+    const std::string missing = (image.parent_path() / "none.raw").string();
+    const std::string damaged = (image.parent_path() / "damaged.raw").string();
+    card_test::write_bytes(damaged, std::vector<uint8_t>(5 * 8192, 0x00));
+    char error[300];
+    auto ignore = [](const char*, void*) {};
+
+    struct Case {
+        const char* what;
+        std::function<int()> call;
+        std::string sentence;
+    } cases[] = {
+        {"no image", [&] { return platform_card_raw_list(nullptr, "GQWE", "Z9", ignore, nullptr, error, sizeof error); },
+         "No card image was named."},
+        {"bad codes", [&] { return platform_card_raw_list(path.c_str(), "GQW", "Z9", ignore, nullptr, error, sizeof error); },
+         "The game code must be 4 characters and the maker code 2."},
+        {"no callback", [&] { return platform_card_raw_list(path.c_str(), "GQWE", "Z9", nullptr, nullptr, error, sizeof error); },
+         "No callback was given to receive the file names."},
+        {"missing image", [&] { return platform_card_raw_list(missing.c_str(), "GQWE", "Z9", ignore, nullptr, error, sizeof error); },
+         "The card image " + missing + " cannot be opened: it is missing, unreadable or shorter than its five system blocks."},
+        {"damaged image", [&] { return platform_card_raw_list(damaged.c_str(), "GQWE", "Z9", ignore, nullptr, error, sizeof error); },
+         "The card image " + damaged + " cannot be used: the card image is damaged (its header, directory or block map "
+         "fails its checksum)."},
+        {"no name", [&] { return int(platform_card_raw_export(path.c_str(), "GQWE", "Z9", "", nullptr, 0, error, sizeof error)); },
+         "No file name on the card was given."},
+        {"short gci", [&] { return platform_card_raw_import(path.c_str(), gci.data(), 100, 0, error, sizeof error); },
+         "The save is not a GCI file: 100 bytes are not a 64-byte header followed by whole 8 KiB blocks."},
+        {"lying gci", [&] { return platform_card_raw_import(path.c_str(), lying.data(), lying.size(), 0, error, sizeof error); },
+         "The GCI file's header claims 5 blocks but the file holds 2."},
+        {"nameless gci", [&] { return platform_card_raw_import(path.c_str(), nameless.data(), nameless.size(), 0, error, sizeof error); },
+         "The GCI file's header has no file name."},
+        {"import into damaged", [&] { return platform_card_raw_import(damaged.c_str(), gci.data(), gci.size(), 0, error, sizeof error); },
+         "The card image " + damaged + " cannot be used: the card image is damaged (its header, directory or block map "
+         "fails its checksum)."},
+    };
+    ASSERT_EQ(platform_card_raw_import(path.c_str(), gci.data(), gci.size(), 0, error, sizeof error), 1) << error;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        error[0] = '\0';
+        EXPECT_EQ(c.call(), 0);
+        EXPECT_EQ(std::string(error), c.sentence);
+    }
 }
 
 }  // namespace

@@ -169,3 +169,35 @@ TEST(AtomicFileWriter, FailedRenameKeepsTheDestination) {
     EXPECT_TRUE(fs::is_directory(path + "/inside"));
     EXPECT_EQ(leftover_temporaries(dir.path()), 0);
 }
+
+// A save behind a symbolic link (a dotfiles folder, a synced drive) must stay a
+// link and replace its target; permissions the user set must survive the rename.
+TEST(AtomicFileWriter, FollowsLinksAndKeepsPermissions) {
+    test_support::TempDir dir;
+    fs::create_directories(dir.file("real"));
+    const std::string target = dir.file("real/settings.ini");
+    test_support::write_text_file(target, "old");
+    ASSERT_EQ(chmod(target.c_str(), 0600), 0);
+    fs::create_symlink("real/settings.ini", dir.file("relative.ini"));
+    fs::create_symlink(dir.file("relative.ini"), dir.file("chain.ini"));
+    fs::create_symlink(dir.file("real/new.ini"), dir.file("dangling.ini"));
+
+    struct Case {
+        const char* link;
+        std::string written;
+    } cases[] = {{"relative.ini", target}, {"chain.ini", target}, {"dangling.ini", dir.file("real/new.ini")}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.link);
+        ASSERT_TRUE(platform::io::write_file(dir.file(c.link), bytes_of(std::string("via ") + c.link)));
+        EXPECT_TRUE(fs::is_symlink(dir.file(c.link)));
+        EXPECT_EQ(test_support::read_text_file(c.written), std::string("via ") + c.link);
+    }
+    struct stat status {};
+    ASSERT_EQ(stat(target.c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 07777, 0600u);
+    EXPECT_EQ(leftover_temporaries(dir.path()), 0);
+
+    fs::create_symlink("loop.ini", dir.file("loop.ini"));
+    EXPECT_FALSE(platform::io::write_file(dir.file("loop.ini"), bytes_of("x")));
+    EXPECT_STREQ(SDL_GetError(), ("Too many symbolic links from " + dir.file("loop.ini")).c_str());
+}

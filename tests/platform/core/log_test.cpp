@@ -41,22 +41,7 @@ protected:
     }
 };
 
-// Runs `body` with the standard error stream redirected into a file and returns what it wrote.
-template <typename F>
-std::string capture_stderr(F body) {
-    test_support::TempDir dir;
-    std::string path = dir.file("stderr.txt");
-    std::fflush(stderr);
-    int saved = dup(2);
-    FILE* file = std::fopen(path.c_str(), "w");
-    dup2(fileno(file), 2);
-    body();
-    std::fflush(stderr);
-    dup2(saved, 2);
-    close(saved);
-    std::fclose(file);
-    return test_support::read_text_file(path);
-}
+using test_support::capture_stderr;
 
 const platform::LogModule kWindow{"platform::window"};
 

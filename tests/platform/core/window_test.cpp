@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "platform/core/platform.h"
-#include "platform/core/present.h"
+#include "platform/gfx/present.h"
 #include "platform/core/services.h"
 #include "platform/core/vi.h"
 #include "platform/core/window.h"
@@ -333,40 +333,6 @@ TEST_F(SdkTest, FramesReachTheRenderWorker) {
     platform::window::set_presentable(false);
     EXPECT_FALSE(platform_begin_frame());
     platform::window::set_presentable(true);
-}
-
-TEST(PresentStatus, ActionsForUndrawnFrames) {
-    using platform::SurfaceAction;
-    struct Case {
-        uint32_t status;
-        bool presentable;
-        bool log;
-        PlatformLogLevel level;
-        const char* message;
-        SurfaceAction action;
-    } cases[] = {
-        {WGPUSurfaceGetCurrentTextureStatus_SuccessSuboptimal, true, true, kPlatformLogInfo,
-         "Surface texture is SuccessSuboptimal, reconfiguring swapchain", SurfaceAction::Reconfigure},
-        {WGPUSurfaceGetCurrentTextureStatus_Timeout, true, true, kPlatformLogWarning,
-         "Surface texture acquisition timed out", SurfaceAction::None},
-        {WGPUSurfaceGetCurrentTextureStatus_Lost, true, true, kPlatformLogWarning,
-         "Surface texture is Lost, releasing surface", SurfaceAction::Release},
-        {WGPUSurfaceGetCurrentTextureStatus_Error, false, true, kPlatformLogWarning,
-         "Surface texture is Error, dropping surface", SurfaceAction::Drop},
-        {WGPUSurfaceGetCurrentTextureStatus_SuccessOptimal, true, true, kPlatformLogError,
-         "Failed to get surface texture: SuccessOptimal", SurfaceAction::None},
-        {99, true, true, kPlatformLogError, "Failed to get surface texture: ", SurfaceAction::None},
-        {99, false, false, kPlatformLogError, "", SurfaceAction::Release},
-    };
-    for (const Case& c : cases) {
-        const platform::PresentStatusAction act = platform::present_status_action(c.status, c.presentable);
-        EXPECT_EQ(act.log, c.log) << c.status;
-        if (c.log) {
-            EXPECT_EQ(act.level, c.level) << c.status;
-        }
-        EXPECT_EQ(act.message, c.message);
-        EXPECT_EQ(act.action, c.action) << c.status;
-    }
 }
 
 TEST(WindowRules, RenderSize) {

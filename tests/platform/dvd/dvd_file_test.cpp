@@ -297,6 +297,116 @@ TEST_F(DvdDisc, OverlayPathsDifferingInCaseShareOneNumber) {
     EXPECT_EQ(DVDPathToEntry("/m/a.bin"), -1);
 }
 
+// A file table written entry by entry, for tables the image writer would never make.
+struct RawEntry {
+    bool dir;
+    uint32_t name_offset;
+    uint32_t first;    // directory: its parent; file: its offset
+    uint32_t second;   // directory: one past its last descendant; file: its size
+};
+
+std::vector<uint8_t> file_table(const std::vector<RawEntry>& entries, const std::string& names) {
+    std::vector<uint8_t> table((entries.size() + 1) * 12);
+    auto put = [&table](size_t at, uint32_t word) {
+        for (int k = 0; k < 4; ++k) table[at + k] = uint8_t(word >> (24 - 8 * k));
+    };
+    put(0, 0x01000000);
+    put(8, uint32_t(entries.size() + 1));
+    for (size_t i = 0; i < entries.size(); ++i) {
+        const RawEntry& e = entries[i];
+        put(12 * (i + 1), (e.dir ? 0x01000000u : 0) | e.name_offset);
+        put(12 * (i + 1) + 4, e.first);
+        put(12 * (i + 1) + 8, e.second);
+    }
+    table.insert(table.end(), names.begin(), names.end());
+    return table;
+}
+
+// Opens an image whose file table is `table`, placed after everything else.
+bool open_with_file_table(const test_support::TempDir& dir, const std::vector<uint8_t>& table, char* error,
+                          size_t error_size) {
+    di::GcmContent content;
+    content.game_code = "GQWE";
+    content.maker_code = "Z9";
+    content.title = "test";
+    std::string text;
+    di::DolLayout dol;
+    dol.text.push_back({0x80003100, std::vector<uint8_t>(64, 0x60)});
+    dol.entry_point = 0x80003100;
+    EXPECT_TRUE(di::build_dol(dol, content.main_dol, text)) << text;
+    std::vector<uint8_t> image;
+    EXPECT_TRUE(di::write_gcm(content, image, text)) << text;
+    image.resize((image.size() + 31) & ~size_t(31));
+    const uint32_t offset = uint32_t(image.size());
+    image.insert(image.end(), table.begin(), table.end());
+    auto put = [&image](size_t at, uint32_t word) {
+        for (int k = 0; k < 4; ++k) image[at + k] = uint8_t(word >> (24 - 8 * k));
+    };
+    put(0x424, offset);
+    put(0x428, uint32_t(table.size()));
+    put(0x42C, uint32_t(table.size()));
+    EXPECT_TRUE(di::write_image_file(dir.file("raw.gcm"), image, text)) << text;
+    return dvd_open_disc(dir.file("raw.gcm").c_str(), error, error_size);
+}
+
+TEST(DvdFileTable, FoldersNestedAHundredThousandDeepOpenAndResolve) {
+    constexpr uint32_t kDepth = 100000;
+    std::vector<RawEntry> entries;
+    for (uint32_t d = 0; d < kDepth; ++d) entries.push_back({true, 0, d, kDepth + 2});
+    entries.push_back({false, 2, 0, 0});
+    test_support::TempDir dir;
+    char error[256] = "";
+    ASSERT_TRUE(open_with_file_table(dir, file_table(entries, std::string("d\0f\0", 4)), error, sizeof error))
+        << error;
+    std::string path;
+    for (uint32_t d = 0; d < kDepth; ++d) path += "/d";
+    path += "/f";
+    EXPECT_EQ(DVDPathToEntry(path.c_str()), int32_t(kDepth + 1));
+    std::vector<char> text(path.size() + 1);
+    ASSERT_EQ(DVDEntryToPath(int32_t(kDepth + 1), text.data(), uint32_t(text.size())), 1);
+    EXPECT_EQ(std::string(text.data()), path);
+    dvd_close_disc();
+}
+
+// Names that no path could tell apart: the disc is refused with a sentence
+// naming the entry, rather than served with paths that lead elsewhere.
+TEST(DvdFileTable, NamesThatPathsCannotReachAreRefusedAtOpen) {
+    const std::string names("a\0\0.\0..\0x/y\0", 13);   // at 0 "a", 2 "", 3 ".", 5 "..", 8 "x/y"
+    struct Case {
+        const char* what;
+        std::vector<RawEntry> entries;
+        const char* error;
+    } cases[] = {
+        {"empty name", {{false, 2, 0, 0}},
+         "The disc's file table is damaged: entry 1 is named \"\", which is not a file or folder name."},
+        {"dot", {{true, 0, 0, 3}, {false, 3, 0, 0}},
+         "The disc's file table is damaged: entry 2 is named \".\", which is not a file or folder name."},
+        {"dot dot", {{true, 5, 0, 2}},
+         "The disc's file table is damaged: entry 1 is named \"..\", which is not a file or folder name."},
+        {"slash", {{false, 8, 0, 0}},
+         "The disc's file table is damaged: entry 1 is named \"x/y\", which is not a file or folder name."},
+        {"twice in one folder", {{false, 0, 0, 0}, {true, 0, 0, 3}},
+         "The disc's file table is damaged: entries 1 and 2 in one folder are both named \"a\"."},
+    };
+    test_support::TempDir dir;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        char error[256] = "";
+        EXPECT_FALSE(open_with_file_table(dir, file_table(c.entries, names), error, sizeof error));
+        EXPECT_STREQ(error, c.error);
+        EXPECT_FALSE(dvd_disc_is_open());
+        EXPECT_EQ(DVDPathToEntry("/"), -1);
+    }
+    // One name in two folders is two paths.
+    char error[256] = "";
+    ASSERT_TRUE(open_with_file_table(dir, file_table({{true, 0, 0, 3}, {false, 0, 0, 0}}, names),
+                                     error, sizeof error))
+        << error;
+    EXPECT_EQ(DVDPathToEntry("/a/a"), 2);
+    EXPECT_EQ(DVDPathToEntry("/a"), 1);
+    dvd_close_disc();
+}
+
 TEST(DvdNoDisc, EverythingFailsQuietly) {
     dvd_close_disc();
     DvdFileHandle file{};

@@ -12,6 +12,7 @@
 
 #include "platform/core/platform.h"
 #include "platform/core/services.h"
+#include "platform/gfx/pipelines.h"
 #include "platform/gfx/render_worker.h"
 #include "platform/gfx/pipelines.h"
 #include "platform/gfx/renderer.h"

@@ -1,5 +1,5 @@
-// The presentation's pure arithmetic: where the frame lands on the surface and the
-// scissor that covers it.
+// The presentation's pure rules: where the frame lands on the surface, the
+// scissor that covers it, and what an undrawn frame's surface status leads to.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -7,7 +7,7 @@
 
 #include "platform/gfx/gpu_device.h"
 #include "platform/gfx/render_targets.h"
-#include "platform/gfx/surface_present.h"
+#include "platform/gfx/present.h"
 
 namespace {
 
@@ -68,6 +68,40 @@ TEST(BackendType, PlatformBackendsMapToWebGpuBackendTypes) {
         {99, WGPUBackendType_Null},
     };
     for (const auto& [backend, type] : cases) EXPECT_EQ(platform::gpu::to_backend_type(backend), type) << backend;
+}
+
+TEST(PresentStatus, ActionsForUndrawnFrames) {
+    using platform::SurfaceAction;
+    struct Case {
+        uint32_t status;
+        bool presentable;
+        bool log;
+        PlatformLogLevel level;
+        const char* message;
+        SurfaceAction action;
+    } cases[] = {
+        {WGPUSurfaceGetCurrentTextureStatus_SuccessSuboptimal, true, true, kPlatformLogInfo,
+         "Surface texture is SuccessSuboptimal, reconfiguring swapchain", SurfaceAction::Reconfigure},
+        {WGPUSurfaceGetCurrentTextureStatus_Timeout, true, true, kPlatformLogWarning,
+         "Surface texture acquisition timed out", SurfaceAction::None},
+        {WGPUSurfaceGetCurrentTextureStatus_Lost, true, true, kPlatformLogWarning,
+         "Surface texture is Lost, releasing surface", SurfaceAction::Release},
+        {WGPUSurfaceGetCurrentTextureStatus_Error, false, true, kPlatformLogWarning,
+         "Surface texture is Error, dropping surface", SurfaceAction::Drop},
+        {WGPUSurfaceGetCurrentTextureStatus_SuccessOptimal, true, true, kPlatformLogError,
+         "Failed to get surface texture: SuccessOptimal", SurfaceAction::None},
+        {99, true, true, kPlatformLogError, "Failed to get surface texture: ", SurfaceAction::None},
+        {99, false, false, kPlatformLogError, "", SurfaceAction::Release},
+    };
+    for (const Case& c : cases) {
+        const platform::PresentStatusAction act = platform::present_status_action(c.status, c.presentable);
+        EXPECT_EQ(act.log, c.log) << c.status;
+        if (c.log) {
+            EXPECT_EQ(act.level, c.level) << c.status;
+        }
+        EXPECT_EQ(act.message, c.message);
+        EXPECT_EQ(act.action, c.action) << c.status;
+    }
 }
 
 }  // namespace

@@ -124,11 +124,27 @@ TEST_F(ForeignListTest, AListFromOutsideThatCannotBeReadWholeIsRefused) {
         {"invalid opcode", {0x00, 0x18, 0x00}},
         {"draw in a format without a vertex size", {0x92, 0x00, 0x01, 0x50, 0x00, 0x30}},
         {"extension command cut short", {0x50, 0x00, 0x30, 0x00, 0x41}},
+        // The command processor sizes the format of a draw of no vertices too.
+        {"no vertices in a format without a vertex size", {0x92, 0x00, 0x00}},
+        {"no vertices in a format the list made sizeless", concat({cp(0x70, 0x000B), {0x90, 0x00, 0x00}})},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         EXPECT_TRUE(capture([&] { GXCallDisplayList(c.list.data(), uint32_t(c.list.size())); }).empty());
     }
+}
+
+TEST_F(ForeignListTest, AListFromOutsideThatLoadsAVertexLayoutIsFollowedByTheProgramsOwn) {
+    // Format 0 as 2-byte positions for the list's one draw.
+    const Bytes list = concat({cp(0x70, 0x0001 | 2 << 1), {0x90, 0x00, 0x01, 1, 2, 3, 4, 5, 6}});
+    fifo::begin_frame();
+    const Bytes first = capture([&] { GXCallDisplayList(list.data(), uint32_t(list.size())); });
+    EXPECT_EQ(first, concat({layout_loads(), list, layout_loads()}));
+    // The stream holds the state block's layout again: nothing more to restore.
+    EXPECT_EQ(capture([&] { GXCallDisplayList(list.data(), uint32_t(list.size())); }),
+              concat({list, layout_loads()}));
+    const Bytes plain = foreign_draw_list();
+    EXPECT_EQ(capture([&] { GXCallDisplayList(plain.data(), uint32_t(plain.size())); }), plain);
 }
 
 TEST_F(ForeignListTest, ARecordedListLosesItsTrustWhenItsBytesChange) {

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 #include "decode_fixture.h"
 
@@ -330,6 +331,39 @@ TEST_F(DrawTest, FogRangeTablesArePushedOncePerRecord) {
     for (int i = 0; i < 4; ++i) {
         const float x = ((i + 0.5f) / 640.0f) * 2 - 1;
         EXPECT_FLOAT_EQ(table[i], std::sqrt(x * x + 1.0f)) << i;
+    }
+}
+
+// A viewport from a display list may hold any float; the range-fog table is
+// still indexed inside its factors, and a centre that is not a number reads
+// as the screen's middle.
+TEST_F(DrawTest, FogRangeTableOfAViewportThatIsNotANumber) {
+    const uint16_t factors[10] = {64, 64, 64, 64, 64, 64, 64, 64, 64, 64};
+    GXSetFogRangeAdjust(1, 320, factors);
+    renderer_.target_width = 4;
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    const gx::Viewport cases[] = {
+        {nan, 0, 640, 480, 0, 1},
+        {inf, 0, 640, 480, 0, 1},
+        {0, 0, nan, 480, 0, 1},
+        {-inf, 0, inf, 480, 0, 1},
+    };
+    for (const gx::Viewport& viewport : cases) {
+        SCOPED_TRACE(viewport.left);
+        sync();
+        decoded().logical_viewport = viewport;
+        const size_t first = renderer_.draws.size();
+        GXSetBlendMode(renderer_.draws.size() % 2, 4, 5, 0);  // a new record each time
+        draw(GX_TRIANGLES, 3);
+        sync();
+        ASSERT_EQ(renderer_.draws.size(), first + 1);
+        float table[4];
+        std::memcpy(table, renderer_.storage.data() + renderer_.draws.back().draw_data[2] * 4, sizeof table);
+        for (int i = 0; i < 4; ++i) {
+            const float x = ((i + 0.5f) / 640.0f) * 2 - 1;
+            EXPECT_FLOAT_EQ(table[i], std::sqrt(x * x + 1.0f)) << i;
+        }
     }
 }
 

@@ -10,6 +10,7 @@
 #include <mutex>
 #include <vector>
 
+#include "platform/core/byte_order.h"
 #include "platform/gx/command_walker.h"
 #include "platform/gx/fifo.h"
 #include "platform/gx/gx.h"
@@ -46,7 +47,9 @@ inline Bytes capture(const std::function<void()>& call) {
 }
 
 inline Bytes be32(uint32_t v) {
-    return {uint8_t(v >> 24), uint8_t(v >> 16), uint8_t(v >> 8), uint8_t(v)};
+    Bytes out(4);
+    platform::store_be32(out.data(), v);
+    return out;
 }
 
 inline Bytes bp(uint32_t word) {

@@ -4,6 +4,7 @@
 // skipped.
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -189,6 +190,58 @@ TEST_F(DecodeTest, AListFromOutsideIsReadWithTheLayoutItWasVettedWith) {
 }  // namespace
 
 namespace {
+
+// A list from outside that loads its own vertex format leaves the program's
+// next draw, and the lists after it, with the formats they were written in.
+class ForeignLayoutTest : public DecodeTest {
+protected:
+    void SetUp() override {
+        DecodeTest::SetUp();
+        GXClearVtxDesc();
+        GXSetVtxAttrFmt(0, GX_VA_POS, 1, GX_F32, 0);  // 12 bytes a vertex
+        GXFlushAndWait();
+    }
+    // Three program vertices whose bytes, read as 1-byte vertices, hold a
+    // texture load from an address of the data's choosing.
+    static void program_draw() {
+        GXBegin(GX_TRIANGLES, 0, 3);
+        GXWriteVtx3F32(std::bit_cast<float>(0x00000050u), std::bit_cast<float>(0x00300041u),
+                       std::bit_cast<float>(0x41414141u));
+        GXWriteVtx3F32(1, 2, 3);
+        GXWriteVtx3F32(4, 5, 6);
+        GXEnd();
+    }
+    // Format 0 as one index byte per vertex, and a draw of three in it.
+    static Bytes foreign_list() {
+        return concat({cp(0x50, 0x400), {0x90, 0x00, 0x03, 0, 1, 2}});
+    }
+    void expect_draws(size_t foreign_at) {
+        ASSERT_EQ(renderer_.draws.size(), 2u);
+        EXPECT_EQ(decoded().maps[0].address, 0u);
+        const gx::DrawRecord& ours = renderer_.draws[1 - foreign_at];
+        EXPECT_EQ(ours.vertex_count, 3u);
+        EXPECT_EQ(ours.vertices.size, 36u);
+        const gx::DrawRecord& theirs = renderer_.draws[foreign_at];
+        EXPECT_EQ(theirs.vertex_count, 3u);
+        EXPECT_EQ(theirs.vertices.size, 3u);
+    }
+};
+
+TEST_F(ForeignLayoutTest, TheProgramsDrawAfterAListFromOutsideUsesItsOwnFormat) {
+    const Bytes list = foreign_list();
+    GXCallDisplayList(list.data(), uint32_t(list.size()));
+    program_draw();
+    sync();
+    expect_draws(0);
+}
+
+TEST_F(ForeignLayoutTest, AListFromOutsideAfterTheProgramsDrawUsesItsOwnFormat) {
+    program_draw();
+    const Bytes list = foreign_list();
+    GXCallDisplayList(list.data(), uint32_t(list.size()));
+    sync();
+    expect_draws(1);
+}
 
 TEST_F(GxTest, AListFromOutsideCopiedIntoARecordingTakesItsLayoutAlong) {
     alignas(32) static const uint8_t nops[32] = {};

@@ -16,13 +16,6 @@
 
 namespace {
 
-std::vector<std::string> lines_of(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream stream(text);
-    for (std::string line; std::getline(stream, line);) lines.push_back(line);
-    return lines;
-}
-
 }  // namespace
 
 TEST(SdkStartWithPortLog, PrintsTheStartLinesInOrder) {
@@ -40,19 +33,10 @@ TEST(SdkStartWithPortLog, PrintsTheStartLinesInOrder) {
     config.logLevel = kPlatformLogInfo;
     config.mem1Size = 64u << 20;
 
-    const std::string out_path = dir.file("stdout.txt");
-    std::fflush(stdout);
-    const int saved = dup(1);
-    FILE* out = std::fopen(out_path.c_str(), "w");
-    dup2(fileno(out), 1);
-    platform_initialize(0, nullptr, &config);
-    platform_shutdown();
-    std::fflush(stdout);
-    dup2(saved, 1);
-    close(saved);
-    std::fclose(out);
-
-    const std::vector<std::string> lines = lines_of(test_support::read_text_file(out_path));
+    const std::vector<std::string> lines = test_support::lines_of(test_support::capture_stdout([&] {
+        platform_initialize(0, nullptr, &config);
+        platform_shutdown();
+    }));
     ASSERT_GE(lines.size(), 6u);
     EXPECT_EQ(lines[0], "[INFO: platform;Platform initializing]");
     const char* report[] = {"[INFO: platform::system_info;CPU model: ", "[INFO: platform::system_info;Memory: ",

@@ -8,6 +8,7 @@
 #include "port/src/card/card_folder.h"
 #include "port/src/app/command_line.h"
 #include "port/src/disc/disc_choice.h"
+#include "port/src/display/display.h"
 #include "port/src/settings/display_settings.h"
 #include "port/src/system/paths.h"
 #include "port/src/settings/settings.h"

@@ -23,38 +23,21 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class Program : public ::testing::Test {
+class Program : public test_support::ProgramTest {
 protected:
-    static void SetUpTestSuite() {
-        test_support::ensure_private_runtime_dir();
-        xvfb_ = new test_support::Xvfb();
-    }
-    static void TearDownTestSuite() {
-        delete xvfb_;
-        xvfb_ = nullptr;
-    }
-    void SetUp() override { ASSERT_TRUE(xvfb_->running()) << xvfb_->error(); }
 
     // Runs with the data folder set through the environment, so that the command
     // line under test stays exactly as written.
     ProgramResult run(std::vector<std::string> args, ProgramOptions options = {}) {
-        args.insert(args.begin(), talvor_qz_path());
-        options.env_unset.insert(options.env_unset.end(),
-                                 {"TALVOR_DISC", "PORT_SETTINGS", "PORT_USER_DIR", "PORT_CACHE_DIR", "PORT_CRASH_DIR",
-                                  "PORT_MODS", "PORT_MOUSE", "PORT_EFFECTS", "PORT_WINDOW_POS", "PORT_NO_DIALOG"});
         // A start without an image would open the file dialog: it is answered "cancel"
         // unless the test keeps the variable unset.
         bool keep_unset = false;
         for (const auto& name : options.env_unset) keep_unset = keep_unset || name == "PORT_DISC_DIALOG";
         if (!keep_unset) options.env_set.emplace("PORT_DISC_DIALOG", "cancel");
-        options.env_set.emplace("PORT_DATA_DIR", data());
-        options.env_set.emplace("PORT_NO_MESSAGE_BOX", "1");
-        options.env_set.emplace("SDL_VIDEO_DRIVER", "x11");
-        options.env_set.emplace("SDL_AUDIODRIVER", "dummy");
         options.timeout_seconds = 30;
-        return run_program(args, options);
+        return test_support::run_talvor(std::move(args), data(), options);
     }
-    std::string data() const { return dir_.file("data"); }
+    std::string data() const { return data_dir(); }
     std::string paths_line() const {
         return "[paths] data folder (--data-dir): folder " + data() + "/, settings " + data() +
                "/talvor_qz.ini, cache " + data() + "/cache/, crash reports " + data() + "/crash\n";
@@ -80,11 +63,7 @@ protected:
         ASSERT_NE(last_sdk_line, std::string::npos) << r.out;
         EXPECT_EQ(r.out.substr(r.out.find('\n', last_sdk_line) + 1), after);
     }
-    static test_support::Xvfb* xvfb_;
-    TempDir dir_;
 };
-
-test_support::Xvfb* Program::xvfb_ = nullptr;
 
 TEST_F(Program, HelpListsTheGroupsWithAlignedHelpTexts) {
     ProgramResult r = run({"--help"});
@@ -153,6 +132,15 @@ TEST_F(Program, RefusedOptionsEndWithCodeTwo) {
         {{"--net-bogus", "1"}, "unknown option --net-bogus\n"},
         {{"--vs-auto"}, "--vs-auto needs a file\n"},
         {{"--replay"}, "--replay needs a file\n"},
+        {{"--frames", "ten"}, "--frames expects a whole number of game frames (0 or more), not \"ten\".\n"},
+        {{"--frames", "10x"}, "--frames expects a whole number of game frames (0 or more), not \"10x\".\n"},
+        {{"--frames", "-3"}, "--frames expects a whole number of game frames (0 or more), not \"-3\".\n"},
+        {{"--frames", "99999999999"},
+         "--frames expects a whole number of game frames (0 or more), not \"99999999999\".\n"},
+        {{"--log-every", ""}, "--log-every expects a whole number of game frames (0 or more), not \"\".\n"},
+        {{"--seconds", "1.5s"}, "--seconds expects a number of seconds (0 or more), not \"1.5s\".\n"},
+        {{"--seconds", "nan"}, "--seconds expects a number of seconds (0 or more), not \"nan\".\n"},
+        {{"--seconds", "1e999"}, "--seconds expects a number of seconds (0 or more), not \"1e999\".\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.args[0]);

@@ -11,7 +11,7 @@
 #include "platform/dvd/dvd_main_dol.h"
 #include "port/src/disc/disc_choice.h"
 #include "port/src/settings/settings.h"
-#include "tests/port/disc/disc_fixture.h"
+#include "tests/support/disc_fixture.h"
 #include "tests/support/run_program.h"
 
 namespace {
@@ -145,9 +145,9 @@ TEST_F(DiscStart, ABrokenSettingLeadsToTheDialogUntilAnImageIsAccepted) {
     setenv("PORT_DISC_DIALOG", (dir_.file("eu.iso") + "|" + dir_.file("qz.iso")).c_str(), 1);
 
     testing::internal::CaptureStderr();
-    int result = disc_choose_and_open(nullptr, nullptr, false, nullptr);
+    DiscStartResult result = disc_choose_and_open(nullptr, nullptr, false, nullptr);
     std::string err = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(result, 1);
+    EXPECT_EQ(result, DiscStartResult::Opened);
     EXPECT_NE(err.find("(the file does not exist or cannot be read).\n\nThe disc image saved in the settings "
                        "(disc.path) cannot be used. Choose the disc image again.\n[disc] (message box not shown: "
                        "test run)\n"),
@@ -168,10 +168,10 @@ TEST_F(DiscStart, EndsWhenTheAnswersRunOutOrNoSourceIsGiven) {
     write_disc(dir_.file("eu.iso"), {.game_code = "GQWP"});
     setenv("PORT_DISC_DIALOG", dir_.file("eu.iso").c_str(), 1);
     testing::internal::CaptureStderr();
-    EXPECT_EQ(disc_choose_and_open(nullptr, nullptr, false, nullptr), 2) << "no image chosen";
+    EXPECT_EQ(disc_choose_and_open(nullptr, nullptr, false, nullptr), DiscStartResult::NoneChosen) << "no image chosen";
     unsetenv("PORT_DISC_DIALOG");
-    EXPECT_EQ(disc_choose_and_open(nullptr, nullptr, false, nullptr), 0) << "nothing to ask without a dialog";
-    EXPECT_EQ(disc_choose_and_open(dir_.file("eu.iso").c_str(), nullptr, true, nullptr), 0)
+    EXPECT_EQ(disc_choose_and_open(nullptr, nullptr, false, nullptr), DiscStartResult::Failed) << "nothing to ask without a dialog";
+    EXPECT_EQ(disc_choose_and_open(dir_.file("eu.iso").c_str(), nullptr, true, nullptr), DiscStartResult::Failed)
         << "a refused explicit image is never replaced by a dialog";
     std::string err = testing::internal::GetCapturedStderr();
     EXPECT_NE(err.find("Cannot open the game disc image. Pass --disc <GQWEZ9 image>, set TALVOR_DISC or set disc.path "

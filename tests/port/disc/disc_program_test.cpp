@@ -6,9 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "tests/port/disc/disc_fixture.h"
+#include "tests/support/disc_fixture.h"
 #include "tests/support/run_program.h"
 #include "tests/support/xvfb.h"
+#include "tools/testdisc/test_disc.h"
 
 namespace {
 
@@ -18,39 +19,16 @@ using test_support::ProgramResult;
 using test_support::run_program;
 using test_support::TempDir;
 
-class DiscProgram : public ::testing::Test {
+class DiscProgram : public test_support::ProgramTest {
 protected:
-    static void SetUpTestSuite() {
-        test_support::ensure_private_runtime_dir();
-        xvfb_ = new test_support::Xvfb();
-    }
-    static void TearDownTestSuite() {
-        delete xvfb_;
-        xvfb_ = nullptr;
-    }
-    void SetUp() override { ASSERT_TRUE(xvfb_->running()) << xvfb_->error(); }
-
     ProgramResult run(std::vector<std::string> args, ProgramOptions options = {}) {
-        args.insert(args.begin(), test_support::talvor_qz_path());
-        options.env_unset.insert(options.env_unset.end(),
-                                 {"TALVOR_DISC", "PORT_SETTINGS", "PORT_USER_DIR", "PORT_CACHE_DIR", "PORT_CRASH_DIR",
-                                  "PORT_MODS", "PORT_NO_DIALOG", "PORT_DISC_DIALOG"});
-        options.env_set.emplace("PORT_DATA_DIR", dir_.file("data"));
-        options.env_set.emplace("PORT_NO_MESSAGE_BOX", "1");
-        options.env_set.emplace("SDL_VIDEO_DRIVER", "x11");
-        options.env_set.emplace("SDL_AUDIODRIVER", "dummy");
         options.timeout_seconds = 60;
-        return run_program(args, options);
+        return test_support::run_talvor(std::move(args), data_dir(), options);
     }
     static bool contains(const std::string& text, const std::string& part) {
         return text.find(part) != std::string::npos;
     }
-
-    static test_support::Xvfb* xvfb_;
-    TempDir dir_;
 };
-
-test_support::Xvfb* DiscProgram::xvfb_ = nullptr;
 
 TEST_F(DiscProgram, TheUsaDiscStartsTheGameAndOthersAreRefused) {
     write_disc(dir_.file("qz.iso"));
@@ -94,7 +72,9 @@ TEST_F(DiscProgram, VerifyDiscReportsTheHeaderAndTheDifference) {
     EXPECT_EQ(usa.exit_code, 3) << usa.err;
     EXPECT_TRUE(contains(usa.out, "[disc] header: GQWEZ9 (the USA version)\n[disc] verify: 100%\n[disc] SHA-256 "))
         << usa.out;
-    EXPECT_TRUE(contains(usa.out, "[disc] verify: DIFFERS: Warning: the disc image differs")) << usa.out;
+    EXPECT_TRUE(contains(usa.out, "[disc] verify: NOT COMPARED: Warning: the disc image cannot be compared with the "
+                                  "retail disc: this program knows no reference digest of it (the image's SHA-1 is "))
+        << usa.out;
 
     ProgramResult eu = run({"--verify-disc", "--disc", dir_.file("eu.iso")});
     EXPECT_EQ(eu.exit_code, 3);
@@ -107,3 +87,34 @@ TEST_F(DiscProgram, VerifyDiscReportsTheHeaderAndTheDifference) {
 }
 
 }  // namespace
+
+TEST_F(DiscProgram, TheTestDiscsGameDataPassesAndADamagedMainDolIsRefused) {
+    write_disc(dir_.file("qz.iso"));
+    ProgramResult good = run({"--frames", "3", "--disc", dir_.file("qz.iso")});
+    EXPECT_EQ(good.exit_code, 0) << good.err;
+    EXPECT_TRUE(contains(good.out, "[doldata] the disc's main.dol (not the retail one, SHA-1 ")) << good.out;
+    EXPECT_TRUE(contains(good.out, "): 17 of 17 tables read, 17 of them changed\n")) << good.out;
+    EXPECT_FALSE(contains(good.out, "fails its check")) << good.out;
+    EXPECT_TRUE(contains(good.out, "[port] game_init\n")) << "the game data installed and the game started";
+
+    testdisc::TestDol dol;
+    dol.put8(0x80175540, 0x0F);  // monster 0: growth class 15
+    write_disc(dir_.file("bad.iso"), {.main_dol = dol.dol()});
+    const std::string verdict =
+        "The game data on this disc image cannot be used: the table \"Monsters\" of its main.dol (0x80175540) fails "
+        "its check: monster 0: growth class 15, energy 0 or speed 0 is out of range (0-11, 0-12, 0-4). Use an image of "
+        "your own Talvor! The Marrowgate Kingdom disc (USA, GQWEZ9), unchanged or edited with the toolkit.\n";
+    ProgramResult bad = run({"--frames", "3", "--disc", dir_.file("bad.iso")});
+    EXPECT_EQ(bad.exit_code, 1);
+    EXPECT_TRUE(contains(bad.err, verdict)) << bad.err;
+    EXPECT_FALSE(contains(bad.out, "[port] game_init")) << "a refused disc never reaches the game";
+
+    ProgramResult dump = run({"--dump-data", dir_.file("dump"), "--disc", dir_.file("bad.iso")});
+    EXPECT_EQ(dump.exit_code, 1);
+    EXPECT_TRUE(contains(dump.err, verdict)) << dump.err;
+    EXPECT_TRUE(contains(dump.out, "[mods] wrote 0 file(s) to " + dir_.file("dump") + "\n")) << dump.out;
+
+    ProgramResult good_dump = run({"--dump-data", dir_.file("dump"), "--disc", dir_.file("qz.iso")});
+    EXPECT_EQ(good_dump.exit_code, 0) << good_dump.err;
+    EXPECT_TRUE(contains(good_dump.out, "[mods] wrote 34 file(s) to " + dir_.file("dump") + "\n")) << good_dump.out;
+}

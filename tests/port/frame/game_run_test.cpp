@@ -24,15 +24,13 @@
 #include "port/src/frame/traces.h"
 #include "tests/support/run_program.h"
 #include "tests/support/xvfb.h"
+#include "port/src/gamedata/dol_tables.h"
+#include "port/src/gamedata/events.h"
+#include "tools/testdisc/test_disc.h"
 
 namespace {
 
-std::vector<std::string> lines_of(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream stream(text);
-    for (std::string line; std::getline(stream, line);) lines.push_back(line);
-    return lines;
-}
+using test_support::lines_of;
 
 PortRunOptions default_options() {
     PortRunOptions options;
@@ -45,6 +43,10 @@ class GameRun : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         test_support::ensure_private_runtime_dir();
+        // The game runs with the test disc's data, as after a disc passed its checks.
+        static const std::vector<uint8_t> dol = testdisc::build_main_dol();
+        doldata_read_all(dol.data(), dol.size());
+        events_read_image(dol.data(), dol.size());
         setenv("SDL_VIDEO_DRIVER", "x11", 1);
         unsetenv("PORT_TURBO");
         unsetenv("PORT_TRACE_FRAME");
@@ -70,17 +72,7 @@ protected:
 
     // Runs the game with standard output captured; answers its lines.
     static std::vector<std::string> run(const PortRunOptions& options, int* result) {
-        const std::string path = dir_->file("stdout.txt");
-        std::fflush(stdout);
-        const int saved = dup(1);
-        FILE* out = std::fopen(path.c_str(), "w");
-        dup2(fileno(out), 1);
-        *result = port_run_game(&options);
-        std::fflush(stdout);
-        dup2(saved, 1);
-        close(saved);
-        std::fclose(out);
-        return lines_of(test_support::read_text_file(path));
+        return lines_of(test_support::capture_stdout([&] { *result = port_run_game(&options); }));
     }
 
     static test_support::Xvfb* xvfb_;

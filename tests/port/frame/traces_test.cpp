@@ -38,19 +38,7 @@ protected:
     void TearDown() override { SetUp(); }
 
     // Standard output of f, as text.
-    std::string printed(const std::function<void()>& f) {
-        const std::string path = dir_.file("out.txt");
-        std::fflush(stdout);
-        const int saved = dup(1);
-        FILE* out = std::fopen(path.c_str(), "w");
-        dup2(fileno(out), 1);
-        f();
-        std::fflush(stdout);
-        dup2(saved, 1);
-        close(saved);
-        std::fclose(out);
-        return test_support::read_text_file(path);
-    }
+    std::string printed(const std::function<void()>& f) { return test_support::capture_stdout(f); }
 
     test_support::TempDir dir_;
 };

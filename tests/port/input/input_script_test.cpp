@@ -31,6 +31,14 @@ TEST(InputScript, ParsesEventsWithHoldsAndLimits) {
     EXPECT_EQ(events[5].mouse_buttons, 2);
 }
 
+TEST(InputScript, TheLastFrameThatFitsIsAccepted) {
+    char error[160];
+    ASSERT_EQ(input_script_parse(" +2147483643:A", error, sizeof error), 0) << error;
+    EXPECT_EQ(input_script_events()[0].start_frame, 2147483643);
+    EXPECT_EQ(input_script_events()[0].end_frame, 2147483647);
+    EXPECT_EQ(input_script_parse("", error, sizeof error), 0);
+}
+
 TEST(InputScript, RefusesBadItemsWithTheirText) {
     const std::pair<std::string, std::string> cases[] = {
         {"10:SELECT", "input script: unknown button \"SELECT\""},
@@ -41,6 +49,19 @@ TEST(InputScript, RefusesBadItemsWithTheirText) {
         {"4:MX=3", "input script: MX and MY go together in \"4\""},
         {"4:ABCDEFGHIJKLMNOP", "input script: bad input \"ABCDEFGHIJKLMNOP\""},
         {"1:A," + std::string(128, 'B'), "input script: item too long: \"" + std::string(128, 'B') + "\""},
+        // FRAME and HOLD are whole numbers that keep the event's end within a frame count.
+        {"x:A", "input script: FRAME is not a number from 0 to 2147483647 in \"x:A\""},
+        {":A", "input script: FRAME is not a number from 0 to 2147483647 in \":A\""},
+        {"12abc:A", "input script: FRAME is not a number from 0 to 2147483647 in \"12abc:A\""},
+        {"99999999999999999999:A", "input script: FRAME is not a number from 0 to 2147483647 in "
+                                   "\"99999999999999999999:A\""},
+        {"-99999999999:A", "input script: negative frame in \"-99999999999\""},
+        {"5:A/x", "input script: HOLD is not a number from 1 to 2147483647 in \"5:A/x\""},
+        {"5:A/", "input script: HOLD is not a number from 1 to 2147483647 in \"5:A/\""},
+        {"5:A/-2", "input script: hold must be at least one frame in \"5\""},
+        {"5:A/9999999999", "input script: HOLD is not a number from 1 to 2147483647 in \"5:A/9999999999\""},
+        {"2147483647:A", "input script: the event ends after frame 2147483647 in \"2147483647:A\""},
+        {"2147483000:A/1000", "input script: the event ends after frame 2147483647 in \"2147483000:A/1000\""},
     };
     for (const auto& [text, expected] : cases) {
         char error[400];

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/dvd/dvd_main_dol.h"
 #include "port/src/menu/debug_menu_boot.h"
 #include "port/src/disc/dol_image.h"
 #include "port/core/src/game/game_core.h"
@@ -17,19 +18,17 @@
 
 namespace {
 
-void put_be32(std::vector<uint8_t>& image, size_t at, uint32_t value) {
-    for (int i = 0; i < 4; ++i) image[at + i] = static_cast<uint8_t>(value >> (24 - 8 * i));
-}
-
 // A main.dol with one text section (index 0) and one data section (index 7).
 std::vector<uint8_t> dol_image(uint32_t text_address, uint32_t text_bytes) {
     std::vector<uint8_t> image(0x100 + text_bytes + 0x40, 0);
-    put_be32(image, 0x00, 0x100);            // text 0 offset
-    put_be32(image, 0x48, text_address);     // its address
-    put_be32(image, 0x90, text_bytes);       // its size
-    put_be32(image, 0x1C, 0x100 + text_bytes);  // data 0 (section 7) offset
-    put_be32(image, 0x64, 0x80400000);
-    put_be32(image, 0xAC, 0x40);
+    platform::dvd::DolHeader header{};
+    header.text_offset[0] = 0x100;
+    header.text_address[0] = text_address;
+    header.text_size[0] = text_bytes;
+    header.data_offset[0] = 0x100 + text_bytes;
+    header.data_address[0] = 0x80400000;
+    header.data_size[0] = 0x40;
+    platform::dvd::write_dol_header(header, image.data());
     return image;
 }
 
@@ -55,19 +54,7 @@ protected:
         game.requested_depth_change = 0;
     }
 
-    std::string printed(const std::function<void()>& f) {
-        const std::string path = dir_.file("out.txt");
-        std::fflush(stdout);
-        const int saved = dup(1);
-        FILE* out = std::fopen(path.c_str(), "w");
-        dup2(fileno(out), 1);
-        f();
-        std::fflush(stdout);
-        dup2(saved, 1);
-        close(saved);
-        std::fclose(out);
-        return test_support::read_text_file(path);
-    }
+    std::string printed(const std::function<void()>& f) { return test_support::capture_stdout(f); }
 
     test_support::TempDir dir_;
 };

@@ -152,13 +152,38 @@ TEST_F(Settings, FileLinesCommentsQuotesAndErrors) {
     EXPECT_EQ(settings_get_source("display.width"), SettingSource::File);
     EXPECT_EQ(settings_has_unsaved_changes(), 0);
 
-    // A key no module registered survives a save, under its own heading, each line held.
+    // A key no module registered survives a save, under its own heading, once, with its last value.
     ASSERT_EQ(settings_save(), 1);
     std::string text = read_text_file(ini());
     EXPECT_NE(text.find("\n# settings of modules that did not register in this run\n"
-                        "future.key = kept as read\nfuture.key = second\n"),
+                        "future.key = second\n"),
               std::string::npos)
         << text;
+    EXPECT_EQ(text.find("kept as read"), std::string::npos) << text;
+}
+
+// A line longer than the reader's buffer is refused whole: its tail must not be
+// read as a line of its own (here it would set display.width).
+TEST_F(Settings, OverLongLinesAreRefusedByNumber) {
+    display_register_settings();
+    const std::string tail = "display.width = 640";
+    const std::string longest = "future.key = " + std::string(1151 - 13, 'x');   // fits exactly
+    write_text_file(ini(), "display.height = 700\n"
+                           "future.note = " + std::string(1200, 'x') + tail + "\n" +
+                           longest + "\n"
+                           "display.width = 1024\n"
+                           "future.last = " + std::string(3000, 'y') + tail);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(settings_load(), 1);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "[settings] " + ini() + ":2: the line is longer than 1151 characters and is ignored\n"
+              "[settings] " + ini() + ":5: the line is longer than 1151 characters and is ignored\n");
+    EXPECT_EQ(settings_get_int("display.height"), 700);
+    EXPECT_EQ(settings_get_int("display.width"), 1024);
+    ASSERT_EQ(settings_save(), 1);
+    const std::string text = read_text_file(ini());
+    EXPECT_EQ(text.find("future.note"), std::string::npos);
+    EXPECT_NE(text.find("future.key = " + std::string(1138, 'x').substr(0, 100)), std::string::npos);
 }
 
 TEST_F(Settings, QuotesAndAByteOrderMark) {
@@ -198,6 +223,56 @@ TEST_F(Settings, LateRegistrationTakesThePendingValue) {
     // Both pending entries were used up: nothing is left for the unregistered heading.
     settings_save();
     EXPECT_EQ(read_text_file(ini()).find("did not register"), std::string::npos);
+}
+
+TEST_F(Settings, ARepeatedKeyOfALateModuleTakesItsLastLineAndIsSavedOnce) {
+    static const SettingDesc kLate[] = {{.key = "late.a", .type = SettingType::Text},
+                                        {.key = "late.b", .type = SettingType::Text}};
+    write_text_file(ini(), "late.a = first\nother.x = 1\nlate.b = one\nlate.a = second\nother.y = 2\n"
+                           "late.a = third\nother.x = 3\n");
+    settings_load();
+    settings_register(&kLate[1]);
+    settings_register(&kLate[0]);
+    EXPECT_STREQ(settings_get_string("late.a"), "third");
+    EXPECT_STREQ(settings_get_string("late.b"), "one");
+    ASSERT_EQ(settings_save(), 1);
+    const std::string text = read_text_file(ini());
+    const size_t unregistered = text.find("did not register");
+    ASSERT_NE(unregistered, std::string::npos);
+    EXPECT_EQ(text.substr(text.find('\n', unregistered) + 1), "other.x = 3\nother.y = 2\n");
+    EXPECT_EQ(text.find("late.a", text.find("late.a") + 1), std::string::npos) << text;
+}
+
+// What a save writes reads back to the same values: text with spaces at its
+// ends or inside quotes, and floats that the short form would round.
+TEST_F(Settings, SavedValuesReadBackUnchanged) {
+    static const SettingDesc kValues[] = {{.key = "v.text", .type = SettingType::Text},
+                                          {.key = "v.float", .type = SettingType::Float, .float_min = 1,
+                                           .float_max = 0}};
+    static const SettingDesc kLate = {.key = "v.late", .type = SettingType::Text};
+    struct Case {
+        const char* text;
+        float number;
+    } cases[] = {{" padded ", 1.2345678f}, {"\"quoted\"", 0.1f}, {"\"", 1e-7f}, {"plain", 1.5f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        settings_clear();
+        settings_set_file_path(ini().c_str());
+        for (const auto& d : kValues) settings_register(&d);
+        write_text_file(ini(), std::string("v.late = \"") + c.text + "\"\n");
+        settings_load();
+        settings_set_string("v.text", c.text);
+        settings_set_float("v.float", c.number);
+        ASSERT_EQ(settings_save(), 1);
+        settings_clear();
+        settings_set_file_path(ini().c_str());
+        for (const auto& d : kValues) settings_register(&d);
+        settings_load();
+        settings_register(&kLate);
+        EXPECT_STREQ(settings_get_string("v.text"), c.text);
+        EXPECT_STREQ(settings_get_string("v.late"), c.text);
+        EXPECT_EQ(settings_get_float("v.float"), c.number);
+    }
 }
 
 TEST_F(Settings, RunOnlySourcesAreNeverWrittenBack) {
@@ -295,12 +370,15 @@ TEST_F(Settings, SaveReplacesTheFileWholeAndLeavesNoTemporaryFile) {
 
 TEST_F(Settings, UnwritableFileIsReportedAndKeepsTheSavedState) {
     display_register_settings();
-    std::string path = dir_.file("missing/talvor_qz.ini");
+    write_text_file(dir_.file("plain"), "a file where a folder should be");
+    std::string path = dir_.file("plain/talvor_qz.ini");
     settings_set_file_path(path.c_str());
     settings_set_int("display.width", 900);
     testing::internal::CaptureStderr();
     EXPECT_EQ(settings_save(), 0);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "[settings] cannot write " + path + "\n");
+    std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(err.rfind("[settings] cannot write " + path + ": ", 0), 0u) << err;
+    EXPECT_GT(err.size(), ("[settings] cannot write " + path + ": \n").size()) << "the reason is named";
     EXPECT_EQ(settings_has_unsaved_changes(), 1);
 }
 

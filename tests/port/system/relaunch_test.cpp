@@ -1,10 +1,17 @@
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
+#include <unistd.h>
 
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "port/src/app/startup.h"
 #include "port/src/system/os_services.h"
 #include "port/src/system/relaunch.h"
 #include "tests/support/run_program.h"
@@ -63,6 +70,79 @@ TEST(Relaunch, SpawnPassesArgumentsAndEnvironmentUnchanged) {
 
     EXPECT_EQ(os_spawn("/no/such/program", {"x"}, {}, &error), -1);
     EXPECT_NE(error, 0);
+}
+
+TEST(Relaunch, ExitCodeAfterTheShutdown) {
+    struct Case {
+        int run_result, relaunch_result, exit_code;
+    } const cases[] = {
+        {0, 0, 0}, {0, -1, 1},  // a failed relaunch after a normal run is a failure
+        {2, 0, 2}, {3, -1, 3},  // the run's own result wins
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(port_exit_code(c.run_result, c.relaunch_result), c.exit_code)
+            << c.run_result << " " << c.relaunch_result;
+}
+
+std::string own_executable() {
+    std::string path;
+    EXPECT_TRUE(os_executable_path(path));
+    return path;
+}
+
+// The relaunched process is this test program again. Started with RELAUNCH_ROLE set,
+// it plays its part before its tests run: the parent requests a replay's playback
+// and ends with the exit code main would give; the child writes the arguments it
+// was started with.
+class RelaunchRole : public ::testing::Environment {
+public:
+    void SetUp() override {
+        const char* role = std::getenv("RELAUNCH_ROLE");
+        const char* out = std::getenv("RELAUNCH_OUT");
+        if (!role || !out) return;
+        if (std::string(role) == "child") {
+            std::ifstream in("/proc/self/cmdline", std::ios::binary);
+            std::string args((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            std::string tmp = std::string(out) + ".part";
+            test_support::write_text_file(tmp, args);
+            std::rename(tmp.c_str(), out);
+            std::_Exit(0);
+        }
+        setenv("RELAUNCH_ROLE", "child", 1);
+        relaunch_request(kRelaunchReplay);
+        relaunch_set_replay_path("/replays/next one.qzreplay");
+        std::fflush(stdout);
+        std::_Exit(port_exit_code(0, relaunch_run()));
+    }
+};
+const ::testing::Environment* const kRelaunchRole = ::testing::AddGlobalTestEnvironment(new RelaunchRole);
+
+TEST(Relaunch, ARequestedRelaunchStartsTheNextProcessWithItsArguments) {
+    TempDir dir;
+    const std::string out = dir.file("child_args.txt");
+    const std::string exe = own_executable();
+    test_support::ProgramOptions options;
+    options.env_set = {{"RELAUNCH_ROLE", "parent"}, {"RELAUNCH_OUT", out}};
+    test_support::ProgramResult parent = test_support::run_program(
+        {exe, "--gtest_filter=Relaunch.NothingRequestedDoesNothing", "--mute", "--replay", "old.qzreplay", "--replay-quit"},
+        options);
+    EXPECT_EQ(parent.exit_code, 0) << parent.err;
+    EXPECT_NE(parent.out.find("[relaunch] started a replay's playback (process "), std::string::npos) << parent.out;
+
+    std::string args;
+    for (int i = 0; i < 200 && args.empty(); ++i) {
+        std::ifstream in(out, std::ios::binary);
+        args.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        if (args.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    std::vector<std::string> got;
+    for (size_t start = 0; start < args.size();) {
+        size_t end = args.find('\0', start);
+        if (end == std::string::npos) end = args.size();
+        got.push_back(args.substr(start, end - start));
+        start = end + 1;
+    }
+    EXPECT_EQ(got, (Args{exe, "--gtest_filter=Relaunch.NothingRequestedDoesNothing", "--mute", "--replay", "/replays/next one.qzreplay"}));
 }
 
 TEST(Relaunch, NothingRequestedDoesNothing) {

@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/core/vi.h"
+#include "port/core/src/game/game_pad.h"
 #include "port/src/frame/frame_pacing.h"
 
 namespace {
@@ -30,6 +32,7 @@ GameState& game_state() { return g_game; }
 int32_t game_current_scene() { return g_game.scene == kSceneNone ? -1 : g_game.scene; }
 
 void game_init() {
+    pad_init();
     g_game.frame_interval = kThirtyHzInterval;
     g_game.started |= 1u;
 }
@@ -61,8 +64,6 @@ int32_t save_get_mission() { return 0; }
 void display_set_widescreen(int32_t, int, int) {}
 void os_vfprintf(FILE* stream, const char* format, va_list args) { std::vfprintf(stream, format, args); }
 
-int pad_update() { return 0; }
-int pad_button(int32_t, int32_t, uint32_t) { return 0; }
 void dvd_pump() {}
 int dvd_request_in_flight() { return 0; }
 int32_t dvd_error_message_id() { return -1; }

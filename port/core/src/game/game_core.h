@@ -1,19 +1,20 @@
 #pragma once
 // The game core's entry points that the port shell calls: start-up, the scene stack,
 // the tick's steps, the pad and DVD layers, the prim layer of gxstate and the display
-// layer's HUD analysis. The game's own code is not in this build: its start-up only
-// marks the game started, the scene stays -1, the tick's steps draw nothing and the
-// pads, the disc and the cameras report that nothing is there. The tick's bookkeeping
+// layer's HUD analysis. Start-up only marks the game started, the scene stays -1,
+// the tick's steps draw nothing and the pads, the disc and the cameras report that
+// nothing is there. The tick's bookkeeping
 // and the retrace wait are real, so the frame loop runs paced at 30 ticks a second.
 // Main thread only.
 #include <cstdarg>
 #include <cstdint>
 #include <cstdio>
 
+#include "platform/input/pad_status.h"
+
 constexpr uint8_t kSceneChangePending = 254;
 constexpr uint8_t kSceneNone = 255;  // scene -1
 constexpr int32_t kSceneStackEntries = 8;
-constexpr uint16_t kPadButtonStart = 0x1000;
 
 struct GameState {
     uint8_t scene;              // current scene; 254 change pending, 255 scene -1
@@ -65,7 +66,7 @@ void display_set_widescreen(int32_t frame, int wide, int anchor_edges);
 void os_vfprintf(FILE* stream, const char* format, va_list args);
 
 int pad_update();  // non-zero: a reset was requested
-int pad_button(int32_t pad, int32_t kind, uint32_t mask);
+int pad_button(int32_t pad, int32_t kind, uint32_t mask);  // kind 0 held, 1 pressed, 2 repeat, 3 released
 void dvd_pump();
 int dvd_request_in_flight();
 int32_t dvd_error_message_id();  // negative or 1: nothing to show

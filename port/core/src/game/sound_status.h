@@ -1,11 +1,12 @@
 #pragma once
 // The sound interface and the movie player as the frame loop sees them: the disc
-// error's pause, the movie override and the counters of the status line. The game's
-// sound driver and the movie player are not in this build, so the counters stay 0
-// and no movie plays. Main thread only.
+// error's pause, the movie override and the counters of the status line.
+// Main thread only.
 #include <cstdint>
 
-#include "platform/audio/ax.h"  // the AX counters of the status line
+#include "platform/audio/ax.h"                // the AX counters of the status line
+#include "port/core/src/game/sound_if.h"      // the interface's state byte
+#include "port/core/src/sound/snd_driver.h"   // the driver's voice entries
 
 constexpr int32_t kMovieFileBytes = 128;
 
@@ -16,10 +17,10 @@ int32_t movie_frame_position();  // -1 while no movie plays
 int32_t movie_frame_count();     // -1 before a movie's header is read
 int32_t movie_player_stage();    // 0 when idle
 
+// Sound pauses while the disc error shows; both do nothing unless the sound
+// interface is started, and twice in a row is once.
 void snd_error_pause();
 void snd_error_resume();
-uint8_t snd_interface_state();   // bits 0..2: a, l, r
 
-uint32_t snd_driver_voice_entries();
 uint32_t snd_driver_read_count();
 float snd_driver_slowest_read_ms();

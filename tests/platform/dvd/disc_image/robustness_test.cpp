@@ -6,13 +6,14 @@
 #include <functional>
 
 #include "platform/core/byte_order.h"
-#include "platform/dvd/disc_image/sha1.h"
+#include "platform/core/sha.h"
 #include "tests/platform/dvd/disc_image/disc_fixtures.h"
 
 namespace {
 
 using namespace disc_test;
 using namespace platform::dvd::disc_image;
+using platform::sha1;
 
 // Opens, opens the partition, reads every file and the whole image; returns the
 // first error text, or "" when everything read.

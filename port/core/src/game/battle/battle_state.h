@@ -1,7 +1,7 @@
 #pragma once
 // What the port shell reads of the battle runtime: its state machine, the acting
-// order, and the six monster slots. The battle scene is not in this build: the
-// record stays as at start (no monster in any slot) until it fills it.
+// order, and the six monster slots. The record stays as at start (no monster in
+// any slot) until a battle scene fills it.
 // Main thread only.
 #include <cstdint>
 

@@ -1,7 +1,7 @@
 #pragma once
 // The battle and effect runtime's calls in the frame loop: the effect cameras and
-// the effect gallery. The runtime is not in this build: no camera is available, so
-// the loop skips the passes that need one, and the gallery asks for no screenshot.
+// the effect gallery. No camera is available, so the loop skips the passes that
+// need one, and the gallery asks for no screenshot.
 // Main thread only.
 #include <cstdint>
 

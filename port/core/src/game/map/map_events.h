@@ -1,8 +1,8 @@
 #pragma once
 // What the port shell reads of the world map, its mission scripts and the event
 // scripts: the state the map scene and the event player keep, and their queries.
-// The map scene and the event player are not in this build: nothing runs, no
-// script is loaded and no unit is in use until they fill these records.
+// Nothing fills these records: no script is loaded and no unit is in use, so
+// every query answers "none".
 // Main thread only.
 #include <cstdint>
 

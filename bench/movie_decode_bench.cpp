@@ -1,0 +1,69 @@
+// Decoding one 640 x 480 movie picture, against the time a frame is shown at the
+// movie rate of 29.97 frames a second.
+#include <benchmark/benchmark.h>
+
+#include <jpeglib.h>
+
+#include <cstdlib>
+#include <vector>
+
+#include "port/core/src/game/movie/thp_video.h"
+
+namespace {
+
+constexpr uint32_t kWidth = 640;
+constexpr uint32_t kHeight = 480;
+constexpr double kMovieFramesPerSecond = 29.97;
+
+// A picture of gradients and noise as a common encoder writes it.
+std::vector<uint8_t> movie_picture() {
+    std::vector<uint8_t> rgb(size_t{kWidth} * kHeight * 3);
+    uint32_t state = 99;
+    for (uint32_t y = 0; y < kHeight; ++y)
+        for (uint32_t x = 0; x < kWidth; ++x) {
+            state = state * 1103515245u + 12345u;
+            uint8_t* p = &rgb[(size_t{y} * kWidth + x) * 3];
+            p[0] = static_cast<uint8_t>(x * 255 / kWidth + (state >> 28));
+            p[1] = static_cast<uint8_t>(y * 255 / kHeight + (state >> 29));
+            p[2] = static_cast<uint8_t>((x ^ y) + (state >> 27));
+        }
+    jpeg_compress_struct cinfo{};
+    jpeg_error_mgr jerr{};
+    cinfo.err = jpeg_std_error(&jerr);
+    jpeg_create_compress(&cinfo);
+    unsigned char* buffer = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&cinfo, &buffer, &size);
+    cinfo.image_width = kWidth;
+    cinfo.image_height = kHeight;
+    cinfo.input_components = 3;
+    cinfo.in_color_space = JCS_RGB;
+    jpeg_set_defaults(&cinfo);
+    jpeg_set_quality(&cinfo, 85, TRUE);
+    jpeg_start_compress(&cinfo, TRUE);
+    while (cinfo.next_scanline < kHeight) {
+        JSAMPROW row = &rgb[size_t{cinfo.next_scanline} * kWidth * 3];
+        jpeg_write_scanlines(&cinfo, &row, 1);
+    }
+    jpeg_finish_compress(&cinfo);
+    jpeg_destroy_compress(&cinfo);
+    std::vector<uint8_t> out(buffer, buffer + size);
+    std::free(buffer);
+    return out;
+}
+
+void BM_DecodeMoviePicture640x480(benchmark::State& state) {
+    const std::vector<uint8_t> jpeg = movie_picture();
+    std::vector<uint8_t> y(size_t{kWidth} * kHeight), u(y.size() / 4), v(y.size() / 4);
+    const ThpPlanes planes{y.data(), u.data(), v.data(), kWidth, kHeight};
+    for (auto _ : state) {
+        if (thp_video_decode(jpeg.data(), jpeg.size(), planes) != kThpVideoOk) state.SkipWithError("decode failed");
+        benchmark::DoNotOptimize(y.data());
+    }
+    // Pictures decoded per second over the pictures a second the movie shows.
+    state.counters["x_frame_rate"] = benchmark::Counter(static_cast<double>(state.iterations()) / kMovieFramesPerSecond,
+                                                        benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_DecodeMoviePicture640x480)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,203 @@
+#include "platform/gfx/present.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <fmt/format.h>
+
+#include "platform/core/imgui/imgui_glue.h"
+#include "platform/core/services.h"
+#include "platform/core/window.h"
+#include "platform/gfx/gpu_device.h"
+#include "platform/gfx/gpu_request.h"
+#include "platform/gfx/render_targets.h"
+#include "platform/gfx/render_worker.h"
+#include "platform/gfx/webgpu_names.h"
+
+namespace platform::gpu {
+
+namespace {
+
+// Worker-only state of the frame being presented.
+WGPUCommandEncoder g_encoder = nullptr;
+WGPUTexture g_surface_texture = nullptr;
+imgui::DrawDataRef g_menu_snapshot;
+
+uint32_t clamp_edge(double edge, uint32_t limit) {
+    if (!std::isfinite(edge)) return 0;
+    return static_cast<uint32_t>(std::clamp(edge, 0.0, static_cast<double>(limit)));
+}
+
+WGPURenderPassEncoder begin_surface_pass(WGPUTextureView view, const char* label, WGPULoadOp load) {
+    WGPURenderPassColorAttachment color{};
+    color.view = view;
+    color.depthSlice = WGPU_DEPTH_SLICE_UNDEFINED;
+    color.loadOp = load;
+    color.storeOp = WGPUStoreOp_Store;
+    color.clearValue = {0.0, 0.0, 0.0, 0.0};
+    WGPURenderPassDescriptor pass{};
+    pass.label = string_view(label);
+    pass.colorAttachmentCount = 1;
+    pass.colorAttachments = &color;
+    return wgpuCommandEncoderBeginRenderPass(frame_encoder(), &pass);
+}
+
+}  // namespace
+
+void queue_present(void (*present)()) {
+    imgui::DrawDataRef snapshot = imgui::take_pending_snapshot();
+    gfx::render_worker::submit([present, snapshot = std::move(snapshot)]() mutable {
+        g_menu_snapshot = std::move(snapshot);
+        present();
+        g_menu_snapshot.reset();
+    });
+}
+
+WGPUCommandEncoder frame_encoder() {
+    if (g_encoder == nullptr) {
+        WGPUCommandEncoderDescriptor d{};
+        d.label = string_view("Frame command encoder");
+        g_encoder = wgpuDeviceCreateCommandEncoder(device_handle(), &d);
+    }
+    return g_encoder;
+}
+
+ScissorRect scissor_for_viewport(float x, float y, float width, float height, uint32_t surface_width,
+                                 uint32_t surface_height) {
+    const uint32_t left = clamp_edge(std::floor(static_cast<double>(x)), surface_width);
+    const uint32_t top = clamp_edge(std::floor(static_cast<double>(y)), surface_height);
+    const uint32_t right = clamp_edge(std::ceil(static_cast<double>(x) + width), surface_width);
+    const uint32_t bottom = clamp_edge(std::ceil(static_cast<double>(y) + height), surface_height);
+    return {left, top, right > left ? right - left : 0, bottom > top ? bottom - top : 0};
+}
+
+WGPUSurfaceGetCurrentTextureStatus draw_to_surface() {
+    WGPUSurface surface = surface_handle();
+    if (surface == nullptr) return WGPUSurfaceGetCurrentTextureStatus_Error;
+    WGPUSurfaceTexture current{};
+    wgpuSurfaceGetCurrentTexture(surface, &current);
+    if (current.status != WGPUSurfaceGetCurrentTextureStatus_SuccessOptimal) {
+        if (current.texture != nullptr) wgpuTextureRelease(current.texture);
+        return current.status;
+    }
+    g_surface_texture = current.texture;
+    WGPUTextureView view = wgpuTextureCreateView(current.texture, nullptr);
+    const uint32_t sw = wgpuTextureGetWidth(current.texture);
+    const uint32_t sh = wgpuTextureGetHeight(current.texture);
+    const TextureWithSampler& frame = frame_buffer_texture();
+    const Viewport vp = present_viewport(sw, sh, frame.size.width, frame.size.height);
+
+    if (frame.view != nullptr && vp.width > 0.0f && vp.height > 0.0f) {
+        const TextureWithSampler& resampled = present_resample(frame_encoder(), vp);
+        WGPUBindGroup group = create_xfb_copy_bind_group(resampled);
+        WGPURenderPassEncoder pass = begin_surface_pass(view, "EFB copy render pass", WGPULoadOp_Clear);
+        wgpuRenderPassEncoderSetPipeline(pass, xfb_copy_pipeline());
+        wgpuRenderPassEncoderSetBindGroup(pass, 0, group, 0, nullptr);
+        wgpuRenderPassEncoderSetViewport(pass, vp.x, vp.y, vp.width, vp.height, vp.min_depth, vp.max_depth);
+        const ScissorRect scissor = scissor_for_viewport(vp.x, vp.y, vp.width, vp.height, sw, sh);
+        wgpuRenderPassEncoderSetScissorRect(pass, scissor.x, scissor.y, scissor.width, scissor.height);
+        wgpuRenderPassEncoderDraw(pass, 3, 1, 0, 0);
+        wgpuRenderPassEncoderEnd(pass);
+        wgpuRenderPassEncoderRelease(pass);
+        wgpuBindGroupRelease(group);
+    } else {
+        WGPURenderPassEncoder pass = begin_surface_pass(view, "EFB copy render pass", WGPULoadOp_Clear);
+        wgpuRenderPassEncoderEnd(pass);
+        wgpuRenderPassEncoderRelease(pass);
+    }
+
+    WGPURenderPassEncoder menu = begin_surface_pass(view, "ImGui render pass", WGPULoadOp_Load);
+    wgpuRenderPassEncoderSetViewport(menu, 0.0f, 0.0f, static_cast<float>(sw), static_cast<float>(sh), 0.0f, 1.0f);
+    imgui::render(menu, g_menu_snapshot);
+    wgpuRenderPassEncoderEnd(menu);
+    wgpuRenderPassEncoderRelease(menu);
+    wgpuTextureViewRelease(view);
+    return WGPUSurfaceGetCurrentTextureStatus_SuccessOptimal;
+}
+
+void submit_frame() {
+    if (g_encoder == nullptr) return;
+    WGPUCommandBufferDescriptor d{};
+    d.label = string_view("Frame command buffer");
+    WGPUCommandBuffer commands = wgpuCommandEncoderFinish(g_encoder, &d);
+    wgpuQueueSubmit(queue_handle(), 1, &commands);
+    wgpuCommandBufferRelease(commands);
+    wgpuCommandEncoderRelease(g_encoder);
+    g_encoder = nullptr;
+}
+
+bool present_surface() {
+    WGPUSurface surface = surface_handle();
+    const bool ok = surface != nullptr && g_surface_texture != nullptr;
+    if (ok) wgpuSurfacePresent(surface);
+    if (g_surface_texture != nullptr) wgpuTextureRelease(g_surface_texture);
+    g_surface_texture = nullptr;
+    return ok;
+}
+
+}  // namespace platform::gpu
+
+namespace platform {
+
+namespace {
+
+const LogModule kLog{"platform"};
+
+constexpr uint32_t kUserEventReconfigure = 1;
+
+}  // namespace
+
+PresentStatusAction present_status_action(uint32_t status, bool presentable) {
+    const char* name = gpu::surface_texture_status_name(status);
+    switch (status) {
+    case WGPUSurfaceGetCurrentTextureStatus_SuccessSuboptimal:
+    case WGPUSurfaceGetCurrentTextureStatus_Outdated:
+        return {true, kPlatformLogInfo, fmt::format("Surface texture is {}, reconfiguring swapchain", name),
+                SurfaceAction::Reconfigure};
+    case WGPUSurfaceGetCurrentTextureStatus_Timeout:
+        return {true, kPlatformLogWarning, "Surface texture acquisition timed out", SurfaceAction::None};
+    case WGPUSurfaceGetCurrentTextureStatus_Lost:
+        return {true, kPlatformLogWarning, fmt::format("Surface texture is {}, releasing surface", name),
+                SurfaceAction::Release};
+    case WGPUSurfaceGetCurrentTextureStatus_Error:
+        return {true, kPlatformLogWarning, fmt::format("Surface texture is {}, dropping surface", name),
+                SurfaceAction::Drop};
+    default:
+        if (presentable)
+            return {true, kPlatformLogError, fmt::format("Failed to get surface texture: {}", name), SurfaceAction::None};
+        return {false, kPlatformLogError, {}, SurfaceAction::Release};
+    }
+}
+
+void present_job() {
+    SdkServices& services = sdk_services();
+    const bool had_surface = window::is_presentable() && services.gpu_has_surface();
+    uint32_t status = WGPUSurfaceGetCurrentTextureStatus_Error;
+    if (had_surface) status = services.gpu_draw_to_surface();
+    const bool drawn = status == WGPUSurfaceGetCurrentTextureStatus_SuccessOptimal;
+    if (!drawn) kLog.info("Skipping present; window not presentable");
+
+    services.gpu_submit_frame();
+
+    if (drawn && services.gpu_has_surface()) {
+        if (window::is_presentable() && services.gpu_present_surface()) {
+            services.gfx_record_present();
+        } else {
+            kLog.warn("Surface present failed");
+            services.gpu_release_surface();
+        }
+    }
+    if (!drawn && services.gpu_has_surface()) {
+        const PresentStatusAction act = present_status_action(status, window::is_presentable());
+        if (act.log) kLog.log(act.level, "{}", act.message);
+        switch (act.action) {
+        case SurfaceAction::Reconfigure: window::push_user_event(kUserEventReconfigure); break;
+        case SurfaceAction::Release: services.gpu_release_surface(); break;
+        case SurfaceAction::Drop: services.gpu_drop_surface(); break;
+        case SurfaceAction::None: break;
+        }
+    }
+    services.gfx_after_present();
+}
+
+}  // namespace platform

@@ -1,0 +1,36 @@
+#pragma once
+// Movie pictures and sound made in the test: JPEG pictures from libjpeg's encoder
+// (baseline, 4:2:0, as common encoders write them) with libjpeg's own decode of the
+// same bytes as the reference, and DSP-ADPCM frames encoded by brute force.
+#include <cstdint>
+#include <vector>
+
+namespace movie_test {
+
+struct Picture {
+    uint32_t width = 0;
+    uint32_t height = 0;
+    std::vector<uint8_t> rgb;  // width x height x 3
+};
+
+// Smooth gradients with a little noise, or full noise (which makes the entropy-coded
+// data hold many 0xFF bytes).
+Picture gradient_picture(uint32_t width, uint32_t height);
+Picture noise_picture(uint32_t width, uint32_t height, uint32_t seed);
+
+std::vector<uint8_t> encode_jpeg(const Picture& picture, int quality, unsigned restart_interval_mcus);
+
+// libjpeg's decode of a 4:2:0 JPEG into planar Y, Cb and Cr at their own sizes.
+struct Planes {
+    uint32_t width = 0;
+    uint32_t height = 0;
+    std::vector<uint8_t> y, u, v;  // row-major
+};
+Planes reference_decode(const std::vector<uint8_t>& jpeg);
+
+// True when the JPEG's entropy-coded data holds a stuffed 0xFF 0x00 pair, or a
+// restart marker.
+bool has_stuffed_byte(const std::vector<uint8_t>& jpeg);
+bool has_restart_marker(const std::vector<uint8_t>& jpeg);
+
+}  // namespace movie_test

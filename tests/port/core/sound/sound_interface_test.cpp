@@ -1,0 +1,94 @@
+// The game's sound interface bringing the driver up on a disc with the common banks
+// and the cue archive.
+#include "port/core/src/game/sound_if.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "platform/audio/ax.h"
+#include "platform/core/byte_order.h"
+#include "port/core/src/game/save_options.h"
+#include "port/core/src/sound/snd_driver.h"
+#include "tests/port/core/sound/sound_fixtures.h"
+
+namespace {
+
+using sound_test::Bank;
+using sound_test::Sound;
+
+// 248 cue slots of 64 cues; slot n's first cue plays effect n of the common bank.
+std::vector<uint8_t> cue_archive() {
+    std::vector<uint8_t> bytes(248 * 256);
+    for (int slot = 0; slot < 248; ++slot) {
+        auto* cues = reinterpret_cast<SndCue*>(bytes.data() + slot * 256);
+        for (int i = 0; i < 64; ++i) cues[i] = {15, 0};
+        cues[0] = {static_cast<uint16_t>(1 << 6), static_cast<uint16_t>(0x9000 | (slot & 0xFF))};
+    }
+    return bytes;
+}
+
+class SoundInterface : public ::testing::Test {
+protected:
+    void SetUp() override {
+        sound_test::start_audio();
+        snd_reset_cues();
+    }
+    void TearDown() override {
+        snd_quit();
+        sound_test::stop_audio();
+    }
+};
+
+TEST_F(SoundInterface, ComesUpWithTheCommonBanksAndPlaysOnceReady) {
+    Sound shot{};
+    sound_test::SoundDisc disc(sound_test::group_pack({{188, Bank{{shot, shot}}}, {0, Bank{{shot}}}}),
+                               sound_test::stream_pack({}), {{"sd_intr/SECTL.MRG", cue_archive()}});
+    ASSERT_TRUE(disc.ok());
+    EXPECT_EQ(snd_get_music_volume(), -1);
+    snd_init();
+    EXPECT_EQ(snd_play(0x9001), 0);
+    EXPECT_TRUE(snd_stream_loaded(0x1001));
+    int frames = 0;
+    while (snd_update() == 0 && frames < 100) {
+        ax_run_frame();
+        ++frames;
+    }
+    ASSERT_EQ(snd_update(), 1) << frames;
+    sound_test::run_frames(20);  // bank 0 of slot 7 follows the common bank
+    EXPECT_TRUE(snd_group_ready(0));
+    EXPECT_TRUE(snd_group_ready(7));
+    EXPECT_FALSE(snd_group_ready(3));
+    const SndCue* cues = snd_get_cues(kSndCueItem, 2);
+    ASSERT_NE(cues, nullptr);
+    EXPECT_EQ(cues[0].sound, 0x9000 | (187 + 2));
+    EXPECT_EQ(cues[1].word0 & 15, 15);
+    EXPECT_EQ(snd_get_cues(kSndCueItem, 61), nullptr);
+
+    EXPECT_EQ(snd_play_group_sound(0, 0x9001), 1);
+    EXPECT_GT(sound_test::run_frames(2), 100.0f);
+
+    EXPECT_EQ(snd_set_se_volume(200), 1);
+    EXPECT_EQ(snd_get_se_volume(), 127);
+    EXPECT_EQ(save_sound_options().se_volume, 127u);
+    // The slot's bank again: nothing new without force; with force it loads again.
+    EXPECT_EQ(snd_set_group(0, kSndCommonBank, 0), 1);
+    EXPECT_TRUE(snd_group_ready(0));
+    EXPECT_EQ(snd_set_group(0, kSndCommonBank, 1), 1);
+    EXPECT_FALSE(snd_group_ready(0));
+
+    // After a quit, the game's start (cues reset, then start) brings it up again.
+    snd_quit();
+    EXPECT_EQ(snd_is_started(), 0);
+    snd_reset_cues();
+    snd_init();
+    frames = 0;
+    while (snd_update() == 0 && frames < 100) {
+        ax_run_frame();
+        ++frames;
+    }
+    EXPECT_EQ(snd_update(), 1);
+    EXPECT_EQ(snd_play(0x9000), 1);
+}
+
+}  // namespace

@@ -1,0 +1,282 @@
+// The program under a private Xvfb: display settings changed while frames run reach
+// the window, F11 toggles fullscreen, the window's last size and place survive a
+// normal exit, and a requested relaunch starts the next process.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <cstdio>
+#include <thread>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/support/disc_fixture.h"
+#include "tests/support/run_program.h"
+#include "tests/support/xvfb.h"
+
+using test_support::ProgramOptions;
+using test_support::ProgramResult;
+using test_support::TempDir;
+
+namespace {
+
+struct WindowLine {
+    int width, height, render_width, render_height, x, y, fullscreen;
+};
+
+// The "[display] window ..." lines of PORT_TRACE_DISPLAY, in order.
+std::vector<WindowLine> window_lines(const std::string& out) {
+    static const std::regex line(
+        R"(\[display\] window (\d+)x(\d+) \(framebuffer (\d+)x(\d+), native \d+x\d+\) at (-?\d+),(-?\d+), fullscreen (\d))");
+    std::vector<WindowLine> lines;
+    for (std::sregex_iterator it(out.begin(), out.end(), line), end; it != end; ++it) {
+        const std::smatch& m = *it;
+        lines.push_back({std::stoi(m[1]), std::stoi(m[2]), std::stoi(m[3]), std::stoi(m[4]), std::stoi(m[5]),
+                         std::stoi(m[6]), std::stoi(m[7])});
+    }
+    return lines;
+}
+
+extern "C" char** environ;
+
+// A helper program running beside the test (the window manager), stopped by its id.
+class Background {
+public:
+    explicit Background(const std::vector<std::string>& argv) {
+        std::vector<char*> args;
+        for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
+        args.push_back(nullptr);
+        if (posix_spawnp(&pid_, args[0], nullptr, nullptr, args.data(), environ) != 0) pid_ = -1;
+    }
+    ~Background() {
+        if (pid_ <= 0) return;
+        kill(pid_, SIGTERM);
+        waitpid(pid_, nullptr, 0);
+    }
+    Background(const Background&) = delete;
+    Background& operator=(const Background&) = delete;
+
+private:
+    pid_t pid_ = -1;
+};
+
+bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+class DisplayProgram : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        test_support::ensure_private_runtime_dir();
+        xvfb_ = new test_support::Xvfb(1600, 1200);
+        // Fullscreen is the window manager's business on X11.
+        if (xvfb_->running()) window_manager_ = new Background({"openbox", "--sm-disable"});
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    }
+    static void TearDownTestSuite() {
+        delete window_manager_;
+        window_manager_ = nullptr;
+        delete xvfb_;
+        xvfb_ = nullptr;
+    }
+    void SetUp() override {
+        ASSERT_TRUE(xvfb_->running()) << xvfb_->error();
+        disc_test::write_disc(dir_.file("qz.iso"));
+    }
+
+    ProgramResult run(std::vector<std::string> args, ProgramOptions options = {}) {
+        args.insert(args.begin(), {test_support::talvor_qz_path(), "--disc", dir_.file("qz.iso")});
+        options.env_unset.insert(options.env_unset.end(),
+                                 {"TALVOR_DISC", "PORT_SETTINGS", "PORT_USER_DIR", "PORT_CACHE_DIR", "PORT_CRASH_DIR",
+                                  "PORT_MODS", "PORT_NO_DIALOG", "PORT_DISC_DIALOG", "PORT_WINDOW_POS",
+                                  "PORT_WINDOW_MINIMIZED", "PORT_TURBO"});
+        options.env_set.emplace("PORT_DATA_DIR", data());
+        options.env_set.emplace("PORT_NO_MESSAGE_BOX", "1");
+        options.env_set.emplace("PORT_TRACE_DISPLAY", "1");
+        options.env_set.emplace("PORT_ALLOW_CPU_ADAPTER", "1");
+        options.env_set.emplace("SDL_VIDEO_DRIVER", "x11");
+        options.env_set.emplace("SDL_AUDIODRIVER", "dummy");
+        options.timeout_seconds = 90;
+        return run_program(args, options);
+    }
+    std::string data() const { return dir_.file("data"); }
+    std::string settings_file() const { return dir_.file("data/talvor_qz.ini"); }
+
+    static test_support::Xvfb* xvfb_;
+    static Background* window_manager_;
+    TempDir dir_;
+};
+
+test_support::Xvfb* DisplayProgram::xvfb_ = nullptr;
+Background* DisplayProgram::window_manager_ = nullptr;
+
+// The PNG's width and height from its header, or (0, 0).
+std::pair<int, int> png_size(const std::string& path) {
+    std::string bytes = test_support::read_text_file(path);
+    if (bytes.size() < 24) return {0, 0};
+    auto be32 = [&](size_t at) {
+        return (static_cast<uint8_t>(bytes[at]) << 24) | (static_cast<uint8_t>(bytes[at + 1]) << 16) |
+               (static_cast<uint8_t>(bytes[at + 2]) << 8) | static_cast<uint8_t>(bytes[at + 3]);
+    };
+    return {static_cast<int>(be32(16)), static_cast<int>(be32(20))};
+}
+
+// Runs xdotool with a shell line; its exit code.
+int xdotool(const std::string& arguments) {
+    return std::system(("xdotool " + arguments + " > /dev/null 2>&1").c_str());
+}
+
+// The id of the game's window once it is visible, or empty after ten seconds.
+std::string game_window_id() {
+    for (int i = 0; i < 100; ++i) {
+        FILE* pipe = popen("xdotool search --onlyvisible --name 'Talvor' 2>/dev/null", "r");
+        char line[64] = {};
+        bool got = pipe && std::fgets(line, sizeof line, pipe) != nullptr;
+        if (pipe) pclose(pipe);
+        if (got) {
+            std::string id(line);
+            while (!id.empty() && (id.back() == '\n' || id.back() == ' ')) id.pop_back();
+            return id;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return {};
+}
+
+std::string ini_value(const std::string& ini, const std::string& key) {
+    std::istringstream in(ini);
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind(key + " = ", 0) == 0) return line.substr(key.size() + 3);
+    return {};
+}
+
+TEST_F(DisplayProgram, SettingsScriptChangesReachTheWindowWhileFramesRun) {
+    ProgramResult r = run({"--frames", "46", "--log-every", "0", "--debug-clear", "--shot-dir", dir_.path(), "--shot",
+                           "8,18,28,44", "--settings-script",
+                           "10:display.fullscreen=true,20:display.fullscreen=false,25:display.width=800,"
+                           "25:display.height=600,35:graphics.resolution=1x"});
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_TRUE(contains(r.out, "[display] frame 10: display.fullscreen = true"));
+    EXPECT_TRUE(contains(r.out, "[display] frame 35: graphics.resolution = 1x"));
+
+    std::vector<WindowLine> lines = window_lines(r.out);
+    ASSERT_GE(lines.size(), 4u) << r.out;
+    auto first_fullscreen = std::find_if(lines.begin(), lines.end(), [](const WindowLine& l) { return l.fullscreen; });
+    ASSERT_NE(first_fullscreen, lines.end()) << r.out;
+    EXPECT_EQ(first_fullscreen->width, 1600);
+    EXPECT_EQ(first_fullscreen->height, 1200);
+    const WindowLine& last = lines.back();
+    EXPECT_EQ(last.fullscreen, 0);
+    EXPECT_EQ(last.width, 800);
+    EXPECT_EQ(last.height, 600);
+    // Render scale 1: the 640 x 480 picture, scaled to the window when presented.
+    EXPECT_EQ(last.render_width, 640);
+    EXPECT_EQ(last.render_height, 480);
+
+    // The screenshots show the window as it was at each of those frames.
+    EXPECT_EQ(png_size(dir_.file("frame_00008.png")), std::make_pair(1280, 960));
+    EXPECT_EQ(png_size(dir_.file("frame_00018.png")), std::make_pair(1600, 1200));
+    EXPECT_EQ(png_size(dir_.file("frame_00028.png")), std::make_pair(800, 600));
+    EXPECT_EQ(png_size(dir_.file("frame_00044.png")), std::make_pair(800, 600));
+    // The script's values held for the run only.
+    EXPECT_EQ(ini_value(test_support::read_text_file(settings_file()), "display.fullscreen"), "false");
+}
+
+TEST_F(DisplayProgram, F11ToggledFullscreenIsShownAndSaved) {
+    std::thread keys([] {
+        std::string id = game_window_id();
+        if (id.empty()) return;
+        std::this_thread::sleep_for(std::chrono::milliseconds(800));
+        xdotool("windowactivate --sync " + id + " key F11");
+    });
+    ProgramResult r = run({"--seconds", "5", "--log-every", "0"});
+    keys.join();
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    std::vector<WindowLine> lines = window_lines(r.out);
+    ASSERT_FALSE(lines.empty()) << r.out;
+    EXPECT_EQ(lines.front().fullscreen, 0);
+    EXPECT_EQ(lines.back().fullscreen, 1) << r.out;
+    EXPECT_EQ(lines.back().width, 1600);
+    // The toggle is the player's own choice: it is kept in the settings file.
+    EXPECT_EQ(ini_value(test_support::read_text_file(settings_file()), "display.fullscreen"), "true");
+}
+
+TEST_F(DisplayProgram, TheLastWindowSizeAndPlaceAreKeptForTheNextStart) {
+    std::thread moves([] {
+        std::string id = game_window_id();
+        if (id.empty()) return;
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        xdotool("windowsize --sync " + id + " 900 700");
+        xdotool("windowmove --sync " + id + " 200 150");
+    });
+    ProgramResult first = run({"--seconds", "4", "--log-every", "0"});
+    moves.join();
+    ASSERT_EQ(first.exit_code, 0) << first.err;
+    std::string ini = test_support::read_text_file(settings_file());
+    EXPECT_EQ(ini_value(ini, "display.width"), "900") << ini;
+    EXPECT_EQ(ini_value(ini, "display.height"), "700");
+    std::string x = ini_value(ini, "window.x"), y = ini_value(ini, "window.y");
+    ASSERT_FALSE(x.empty());
+    ASSERT_NE(x, "-1") << ini;
+
+    ProgramResult second = run({"--frames", "3", "--log-every", "0"});
+    ASSERT_EQ(second.exit_code, 0) << second.err;
+    std::vector<WindowLine> lines = window_lines(second.out);
+    ASSERT_FALSE(lines.empty()) << second.out;
+    EXPECT_EQ(lines.front().width, 900);
+    EXPECT_EQ(lines.front().height, 700);
+    // Where the window manager put the window it asked for.
+    EXPECT_NEAR(lines.front().x, std::stoi(x), 4);
+    EXPECT_NEAR(lines.front().y, std::stoi(y), 40);
+
+    // A remembered place that lies on no display is not used; a size from the command
+    // line holds for the run and does not replace the remembered one.
+    test_support::write_text_file(settings_file(), "window.x = 5000\nwindow.y = 4000\n"
+                                                   "display.width = 900\ndisplay.height = 700\n");
+    ProgramResult third = run({"--frames", "3", "--log-every", "0", "--window", "800x600"});
+    ASSERT_EQ(third.exit_code, 0) << third.err;
+    lines = window_lines(third.out);
+    ASSERT_FALSE(lines.empty()) << third.out;
+    EXPECT_LT(lines.front().x, 1600);
+    EXPECT_LT(lines.front().y, 1200);
+    EXPECT_EQ(lines.front().width, 800);
+    EXPECT_EQ(ini_value(test_support::read_text_file(settings_file()), "display.width"), "900");
+}
+
+TEST_F(DisplayProgram, TestRunsPlaceTheWindowOutOfTheWay) {
+    ProgramResult offscreen = run({"--frames", "3", "--log-every", "0", "--offscreen", "--window-pos", "100,100"});
+    ASSERT_EQ(offscreen.exit_code, 0) << offscreen.err;
+    EXPECT_TRUE(contains(offscreen.out, "[window] beyond the desktop at start (test run)\n"));
+    std::vector<WindowLine> lines = window_lines(offscreen.out);
+    ASSERT_FALSE(lines.empty()) << offscreen.out;
+    // Created beyond the right edge; the window manager keeps a corner of it on the screen.
+    EXPECT_GT(lines.front().x, 1200) << offscreen.out;
+
+    ProgramOptions env;
+    env.env_set.emplace("PORT_WINDOW_MINIMIZED", "1");
+    ProgramResult minimized = run({"--frames", "3", "--log-every", "0", "--window-pos", "100,120"}, env);
+    ASSERT_EQ(minimized.exit_code, 0) << minimized.err;
+    EXPECT_TRUE(contains(minimized.out, "[window] minimized at start (test run)\n"));
+    EXPECT_FALSE(contains(minimized.out, "beyond the desktop"));
+    lines = window_lines(minimized.out);
+    ASSERT_FALSE(lines.empty()) << minimized.out;
+    EXPECT_GT(lines.front().x, 1200) << "out of the way, yet not hidden: the run advances";
+}
+
+TEST_F(DisplayProgram, OnTheNullGraphicsBackendFramesStillRun) {
+    ProgramOptions env;
+    env.env_set.emplace("PORT_GPU_BACKEND_RAW", "8");
+    ProgramResult r = run({"--frames", "5", "--log-every", "0", "--settings-script", "2:display.width=900"}, env);
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_TRUE(contains(r.out, "[port] frame limit reached (5 frames)")) << r.out;
+    std::vector<WindowLine> lines = window_lines(r.out);
+    ASSERT_FALSE(lines.empty()) << r.out;
+    EXPECT_EQ(lines.back().width, 900);
+}
+
+}  // namespace

@@ -1,0 +1,181 @@
+// Writes a first corpus for each fuzz target of the outside-input parsers,
+// one folder per target: made by our own writers where there is one.
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "platform/card/card_types.h"
+#include "platform/card/raw_file.h"
+#include "platform/core/byte_order.h"
+#include "platform/dvd/disc_image/gcm.h"
+#include "platform/dvd/disc_image/image_writer.h"
+#include "platform/input/controller_binding_file.h"
+#include "platform/input/key_binding_file.h"
+#include "tests/support/card_fixtures.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Bytes = std::vector<uint8_t>;
+
+void save(const fs::path& folder, const std::string& name, const Bytes& bytes) {
+    fs::create_directories(folder);
+    std::ofstream out(folder / name, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+}
+
+Bytes read_file(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+Bytes with_prefix(uint8_t first, const Bytes& rest) {
+    Bytes out{first};
+    out.insert(out.end(), rest.begin(), rest.end());
+    return out;
+}
+
+void append(Bytes& out, std::initializer_list<uint8_t> bytes) { out.insert(out.end(), bytes); }
+void append_be32(Bytes& out, uint32_t v) {
+    uint8_t bytes[4];
+    platform::store_be32(bytes, v);
+    out.insert(out.end(), bytes, bytes + 4);
+}
+void cp(Bytes& out, uint8_t reg, uint32_t v) {
+    append(out, {0x08, reg});
+    append_be32(out, v);
+}
+void bp(Bytes& out, uint32_t v) {
+    out.push_back(0x61);
+    append_be32(out, v);
+}
+void xf(Bytes& out, uint16_t address, std::initializer_list<uint32_t> words) {
+    out.push_back(0x10);
+    append_be32(out, uint32_t(words.size() - 1) << 16 | address);
+    for (uint32_t w : words) append_be32(out, w);
+}
+uint32_t f32(float f) { return std::bit_cast<uint32_t>(f); }
+
+void gx_seeds(const fs::path& folder) {
+    Bytes draws;
+    cp(draws, 0x50, 0x200 | 0x2000);           // position and colour 0 direct
+    cp(draws, 0x70, 0x0001 | 1u << 1 | 5u << 14);  // xyz s8, colour RGBA8
+    append(draws, {0x90, 0x00, 0x03});
+    for (int v = 0; v < 3; ++v) append(draws, {1, 2, 3, 0xFF, 0x80, 0x40, 0xFF});
+    append(draws, {0x98, 0x00, 0x00, 0xA0, 0x00, 0x01, 4, 5, 6, 1, 2, 3, 4});
+    save(folder, "draws", with_prefix(1, draws));
+
+    Bytes fog;
+    xf(fog, 0x101A, {f32(320), f32(-240), f32(16777215), f32(662), f32(582), f32(16777215)});
+    bp(fog, 0xE8000000 | 1u << 10 | 662);
+    for (uint32_t r = 0xE9; r <= 0xED; ++r) bp(fog, r << 24 | 0x100100);
+    bp(fog, 0xF1000000 | 2u << 21);
+    append(fog, {0x90, 0x00, 0x00});
+    save(folder, "fog", with_prefix(2, fog));
+
+    Bytes mixed;
+    append(mixed, {0x00, 0x48, 0x20, 0x00, 0x00, 0x00, 0x00});
+    append(mixed, {0x50, 0x00, 0x30, 0, 0, 0, 0, 0, 0, 0, 0x10, 0});
+    mixed.resize(mixed.size() + 26, 0);
+    cp(mixed, 0x60, 0x3);
+    cp(mixed, 0x50, 0x400);
+    append(mixed, {0xB8, 0x00, 0x02, 0, 1});
+    bp(mixed, 0x20156156);
+    save(folder, "mixed", with_prefix(0, mixed));
+}
+
+void disc_tree_seeds(const fs::path& folder) {
+    namespace di = platform::dvd::disc_image;
+    di::GcmContent content;
+    content.game_code = "GQWE";
+    content.maker_code = "Z9";
+    content.title = "seed";
+    di::DolLayout dol;
+    dol.text.push_back({0x80003100, Bytes(64, 0x60)});
+    dol.entry_point = 0x80003100;
+    content.files = {{"a.bin", Bytes(4, 1)}, {"dir/b.txt", Bytes(2, 2)}, {"dir/sub/c.bin", Bytes(3, 3)},
+                     {"Z/x", Bytes(1, 4)}};
+    std::string error;
+    Bytes image;
+    if (!di::build_dol(dol, content.main_dol, error) || !di::write_gcm(content, image, error)) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        return;
+    }
+    const uint32_t offset = platform::load_be32(image.data() + di::kHeaderFstOffsetField);
+    const uint32_t bytes = platform::load_be32(image.data() + di::kHeaderFstSizeField);
+    Bytes seed;
+    append_be32(seed, bytes);
+    seed.insert(seed.end(), image.begin() + offset, image.begin() + offset + bytes);
+    const std::string overlays = "/dir/new.bin\n/a.bin\n/mod/deep/file.dat\n/dir/sub\n";
+    seed.insert(seed.end(), overlays.begin(), overlays.end());
+    save(folder, "tree", seed);
+}
+
+void settings_seeds(const fs::path& folder) {
+    const std::string text =
+        "# settings\n[A]\na.flag = on\na.count = 500\na.scale = 2.5\nlate.mode = high\n"
+        "late.name = \"a b\"\nlate.mode = low\nunknown.key = 3\nunknown.key = 4\nlate.any = -7\n";
+    save(folder, "file", Bytes(text.begin(), text.end()));
+}
+
+void card_seeds(const fs::path& folder, const fs::path& work) {
+    namespace card = platform::card;
+    save(folder, "gci", with_prefix(1, card_test::make_gci("GQWE", "Z9", "save", 2)));
+    const fs::path image = work / "card.raw";
+    card_test::write_bytes(image, {});
+    card::CardRawFile c;
+    c.init("GQWE", "Z9");
+    c.open(image);
+    if (c.format(0, 4, 0) == 0) {
+        card::CardFileHandle handle;
+        std::vector<uint8_t> data(card::kCardBlockSize, 0x5A);
+        if (c.create("save", card::kCardBlockSize, handle) == 0) {
+            c.write(handle, data.data(), data.size());
+            c.close(handle);
+        }
+        c.commit();
+        save(folder, "raw", with_prefix(0, read_file(image)));
+    }
+    c.close_card();
+}
+
+void binding_seeds(const fs::path& folder, const fs::path& work) {
+    namespace pad = platform::pad;
+    PadKeyMapping keys[kPadPortCount];
+    for (auto& mapping : keys) mapping = pad::default_key_mapping();
+    if (pad::save_keyboard_bindings(work, keys))
+        save(folder, "keyboard", with_prefix(0, read_file(work / pad::kKeyBindingFileName)));
+    const pad::ControllerIdentity pads[2] = {
+        {"Fuzz Pad", 0x1234, 0x5678, 1, 0, false},
+        {"GameCube Adapter", pad::kGcAdapterVendor, pad::kGcAdapterProduct, 1, 2, true}};
+    for (uint8_t form = 1; form <= 2; ++form) {
+        const pad::ControllerIdentity& identity = pads[form - 1];
+        PadControllerMapping mapping = pad::default_controller_mapping(identity);
+        if (pad::save_controller_mapping(work, identity, mapping)) {
+            const fs::path file = work / pad::controller_file_name(identity.name, identity.vendor, identity.product);
+            save(folder, "controller" + std::to_string(form), with_prefix(form, read_file(file)));
+        }
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: make_fuzz_seeds <folder>\n");
+        return 2;
+    }
+    const fs::path root = argv[1];
+    const fs::path work = root / "work";
+    fs::create_directories(work);
+    gx_seeds(root / "gx_display_list");
+    disc_tree_seeds(root / "disc_tree");
+    settings_seeds(root / "settings_file");
+    card_seeds(root / "card", work);
+    binding_seeds(root / "binding_file", work);
+    fs::remove_all(work);
+    return 0;
+}
