@@ -4,6 +4,7 @@
 // Main thread only.
 #include <bit>
 #include <cstring>
+#include <unordered_set>
 #include <utility>
 
 #include "game/sbl/class.h"
@@ -309,7 +310,12 @@ bool can_bypass(SBL_TExpTev& t, Part src, int i, bool alpha) {
     }
 }
 
-bool input_pass(SBL_TExpTev& t) {
+// Records already simplified in this pass: a source read by several inputs is
+// simplified once, so a graph with shared sources does not take exponential time.
+using Visited = std::unordered_set<const SBL_TExp*>;
+bool simplify(SBL_TExp* texp, Visited& visited);
+
+bool input_pass(SBL_TExpTev& t, Visited& visited) {
     bool changed = false;
     for (int alpha = 0; alpha < 2; ++alpha) {
         SBL_TExpInput* ins = alpha ? t.a_in : t.c_in;
@@ -317,7 +323,7 @@ bool input_pass(SBL_TExpTev& t) {
             SBL_TExpInput& in = ins[i];
             if (!is_tev(in)) continue;
             SBL_TExp* src = in.exp;
-            SBL_TExpSimplify(src);
+            simplify(src, visited);
             const bool reads_alpha = alpha || in.sel != SBL_TE_RGB;
             Part sp{src->tev, reads_alpha};
             if (sp.op() == kUndef) {
@@ -600,14 +606,21 @@ void range_flag(Part p) {
 
 }  // namespace
 
-bool SBL_TExpSimplify(SBL_TExp* texp) {
-    if (SBL_TExpGetType(texp) != SBL_TE_TEV) return false;
+namespace {
+bool simplify(SBL_TExp* texp, Visited& visited) {
+    if (SBL_TExpGetType(texp) != SBL_TE_TEV || !visited.insert(texp).second) return false;
     SBL_TExpTev& t = texp->tev;
-    const bool inputs_changed = input_pass(t);
+    const bool inputs_changed = input_pass(t, visited);
     const bool changed = op_rules(t) | fold(t);
     range_flag(Part{t, false});
     range_flag(Part{t, true});
     return changed || inputs_changed;
+}
+}  // namespace
+
+bool SBL_TExpSimplify(SBL_TExp* texp) {
+    Visited visited;
+    return simplify(texp, visited);
 }
 
 void SBL_TExpForwardConstants(SBL_TExp* texp) {

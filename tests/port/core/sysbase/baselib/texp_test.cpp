@@ -215,6 +215,25 @@ TEST_F(SblTevExpressionTest, GraphsAndSchedules) {
     SBL_EXPECT_PANIC(SBL_TExpMakeDag(chain, dag), "assertion \"j<SBL_TEXP_MAX_NUM\" failed");
 }
 
+TEST_F(SblTevExpressionTest, SharedSourcesAreSimplifiedOnce) {
+    // Thirty stages, each reading the one before through its colour and its alpha:
+    // walking every path would visit the first stage 2^30 times.
+    SBL_TExp* prev = stage();
+    SBL_TExpSetColorIn(prev, SBL_TE_0, nullptr, SBL_TE_RGB, SBL_TEXP_TEX, SBL_TE_RGB, SBL_TEXP_RAS, SBL_TE_0, nullptr);
+    SBL_TExpSetAlphaIn(prev, SBL_TE_0, nullptr, SBL_TE_A, SBL_TEXP_TEX, SBL_TE_A, SBL_TEXP_RAS, SBL_TE_0, nullptr);
+    for (int i = 0; i < 30; ++i) {
+        SBL_TExp* t = stage();
+        SBL_TExpSetColorIn(t, SBL_TE_RGB, prev, SBL_TE_RGB, SBL_TEXP_TEX, SBL_TE_RGB, SBL_TEXP_RAS, SBL_TE_0, nullptr);
+        SBL_TExpSetAlphaIn(t, SBL_TE_A, prev, SBL_TE_A, SBL_TEXP_TEX, SBL_TE_A, SBL_TEXP_RAS, SBL_TE_0, nullptr);
+        prev = t;
+    }
+    SBL_TExpRef(prev, SBL_TE_RGB);
+    SBL_TExpRef(prev, SBL_TE_A);
+    EXPECT_FALSE(SBL_TExpSimplify(prev));
+    SBL_TExpDag dag[SBL_TEXP_MAX_NUM];
+    EXPECT_EQ(SBL_TExpMakeDag(prev, dag), 31);
+}
+
 // A balanced tree of stages over `leaves` leaves, each reading two below it.
 SBL_TExp* balanced(SBL_TExp** list, int leaves) {
     std::vector<SBL_TExp*> level;
