@@ -25,3 +25,37 @@ void SBL_FlushNumTexGens();
 void SBL_SetupTevStage(const SBL_TevDesc* desc);
 void SBL_SetupTevStageList(const SBL_TevDesc* list);
 uint32_t SBL_CountBits(uint32_t word);
+
+// Colour channels.
+#include "platform/gx/gx.h"
+
+struct SBL_Chan {
+    SBL_Chan* next;
+    uint8_t chan;  // 0 colour 0, 1 colour 1, 2 alpha 0, 3 alpha 1, 4/5 colour with alpha, 255 none
+    GXColor ambient;
+    GXColor material;
+    uint8_t enable;
+    uint8_t amb_src;
+    uint8_t mat_src;
+    uint32_t lights;
+    uint8_t diff;
+    uint8_t attn;
+};
+
+inline constexpr uint32_t MOBJ_DIFFUSE_SRC = 0x3;
+inline constexpr uint32_t MOBJ_LIT = 0x4;
+inline constexpr uint32_t MOBJ_SPECULAR = 0x8;
+inline constexpr uint32_t MOBJ_ALPHA_SRC = 0x6000;
+
+void SBL_SetupChannel(const SBL_Chan* chan);
+void SBL_DisableChannel(uint8_t chan);
+void SBL_SetNumChans(uint32_t n);
+void SBL_SetupChannelList(const SBL_Chan* list);
+void SBL_SetMaterialColors(GXColor ambient, GXColor diffuse, GXColor specular, float alpha);
+void SBL_SetMaterialShininess(float shininess);
+void SBL_SetupRenderMode(uint32_t mode, const struct SBL_PEDesc* pe);
+void SBL_SetupRenderModeChannels(uint32_t mode);
+void SBL_ModulateColor(GXColor a, GXColor b, GXColor* out);
+uint32_t SBL_PosMtxId(uint32_t index);
+// The debug override of PORT_GX3D_NOLIGHT (1, 2 or 3; 0 none), read once a game frame.
+void SBL_SetNoLightOverride(int value);
