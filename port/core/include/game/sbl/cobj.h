@@ -94,6 +94,8 @@ void SBL_CObjSetFov(SBL_CObj* cobj, float fov);
 void SBL_CObjSetViewportfx4(SBL_CObj* cobj, float left, float right, float top, float bottom);
 void SBL_CObjSetScissorx4(SBL_CObj* cobj, uint16_t left, uint16_t right, uint16_t top, uint16_t bottom);
 
+void SBL_CObjEraseScreen(SBL_CObj* cobj, bool color, bool alpha, bool depth);
+
 void SBL_CObjAddAnim(SBL_CObj* cobj, const SBL_CameraAnim* anim);
 void SBL_CObjAnim(SBL_CObj* cobj);
 void SBL_CObjReqAnim(SBL_CObj* cobj, float frame);

@@ -503,6 +503,29 @@ void SBL_CObjSetScissorx4(SBL_CObj* c, uint16_t left, uint16_t right, uint16_t t
     c->scissor[3] = bottom;
 }
 
+void SBL_CObjEraseScreen(SBL_CObj* c, bool color, bool alpha, bool depth) {
+    if (!color && !alpha && !depth) return;
+    const float d = (c->near + c->far) / 2;
+    float top, bottom, left, right;
+    if (c->projection_type == SBL_PROJ_PERSPECTIVE) {
+        top = static_cast<float>(std::tan(c->projection[0] * kPi / 180.0 / 2.0)) * d;
+        bottom = -top;
+        right = c->projection[1] * top;
+        left = -right;
+    } else if (c->projection_type == SBL_PROJ_FRUSTUM) {
+        top = c->projection[0] * d / c->near;
+        bottom = c->projection[1] * d / c->near;
+        left = c->projection[2] * d / c->near;
+        right = c->projection[3] * d / c->near;
+    } else {
+        top = c->projection[0];
+        bottom = c->projection[1];
+        left = c->projection[2];
+        right = c->projection[3];
+    }
+    SBL_EraseRect(top, bottom, left, right, -d, color, alpha, depth);
+}
+
 void SBL_CObjAddAnim(SBL_CObj* c, const SBL_CameraAnim* anim) {
     if (c == nullptr || anim == nullptr) return;
     SBL_AObjRemove(c->aobj);

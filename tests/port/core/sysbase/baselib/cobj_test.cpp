@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "game/sbl/cobj.h"
 #include "game/sbl/mtx.h"
 #include "game/sbl/video.h"
+#include "tests/support/sbl_gx_log.h"
 #include "tests/support/sbl_heap.h"
 
 namespace {
@@ -146,6 +148,24 @@ TEST_F(SblCameraTest, RollsUpVectorsAndTracks) {
     Vec left;
     EXPECT_EQ(SBL_CObjGetLeftVector(c, &left), -1);
     EXPECT_EQ(left.x, 1.0f);
+    SBL_CObjUnref(c);
+}
+
+TEST_F(SblCameraTest, EraseWritesOnlyWhatIsAsked) {
+    SBL_CObj* c = camera(0, 480);
+    SblGxLog log;
+    SBL_CObjEraseScreen(c, false, false, false);
+    EXPECT_TRUE(log.lines().empty());
+    SBL_StateInvalidate(0xFFFFFFFF);
+    SBL_CObjEraseScreen(c, false, false, true);
+    const auto z = log.starting_with("GXSetZMode");
+    ASSERT_EQ(z.size(), 1u);
+    EXPECT_EQ(z[0], "GXSetZMode enable 1 func 7 update 1");
+    EXPECT_EQ(log.starting_with("GXSetBlendMode"), (std::vector<std::string>{"GXSetBlendMode type 2 src 1 dst 0 op 3"}));
+    EXPECT_EQ(log.starting_with("GXBegin"), (std::vector<std::string>{"GXBegin quads fmt 0 count 4  z -500.5"}));
+    // The depth texture is the 4x4 texture of 0xFF bytes.
+    EXPECT_EQ(log.starting_with("GXLoadTexObj").size(), 1u);
+    EXPECT_NE(log.starting_with("GXLoadTexObj")[0].find("4x4 fmt 17 wrap 1/1"), std::string::npos);
     SBL_CObjUnref(c);
 }
 
