@@ -1,0 +1,43 @@
+// Seeds for the game-data fuzz targets: the test disc's main.dol, its cut-scene
+// block and its font, one folder per target.
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "port/src/gamedata/dol_tables.h"
+#include "port/src/gamedata/events.h"
+#include "tools/testdisc/test_disc.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+void save(const fs::path& folder, const std::string& name, const std::vector<uint8_t>& bytes) {
+    fs::create_directories(folder);
+    std::ofstream out(folder / name, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: make_gamedata_seeds <folder>\n");
+        return 2;
+    }
+    const fs::path root = argv[1];
+    const std::vector<uint8_t> dol = testdisc::build_main_dol();
+    save(root / "gamedata_dol", "test_disc", dol);
+    events_read_image(dol.data(), dol.size());
+    std::vector<uint8_t> block(kEventsRawMax);
+    block.resize(events_copy_block(block.data(), block.size()));
+    save(root / "gamedata_events", "plain", block);
+    doldata_read_all(dol.data(), dol.size());
+    const uint8_t* font = doldata_font_tpl();
+    std::vector<uint8_t> tpl = {0x80, 0, 0, 0};
+    if (font != nullptr) tpl.insert(tpl.end(), font, font + kFontBytes);
+    save(root / "gamedata_tpl", "font", tpl);
+    return 0;
+}
