@@ -8,6 +8,8 @@
 
 #include "port/src/gamedata/dol_tables.h"
 #include "port/src/gamedata/events.h"
+#include "port/src/gamedata/save_convert.h"
+#include "platform/core/byte_order.h"
 #include "tools/testdisc/test_disc.h"
 
 namespace {
@@ -39,5 +41,14 @@ int main(int argc, char** argv) {
     std::vector<uint8_t> tpl = {0x80, 0, 0, 0};
     if (font != nullptr) tpl.insert(tpl.end(), font, font + kFontBytes);
     save(root / "gamedata_tpl", "font", tpl);
+    // Version 1 and 2 saves with their checksums; the converter's own output for a current one.
+    for (int version = 1; version <= 2; ++version) {
+        const SaveLayout layout = save_layout(version, 0);
+        std::vector<uint8_t> file(kSaveHeaderBytes + layout.data, 0);
+        platform::store_le16(file.data() + 0x4202, uint16_t(version));
+        for (size_t k = 0; k < layout.data; k += 37) file[kSaveHeaderBytes + k] = uint8_t(k);
+        platform::store_le16(file.data() + 0x4200, save_checksum_data(file.data() + kSaveHeaderBytes, layout.data));
+        save(root / "gamedata_save", "version" + std::to_string(version), file);
+    }
     return 0;
 }
