@@ -1,6 +1,7 @@
 // Seeds for the game-data fuzz targets: the test disc's main.dol, its cut-scene
 // block and its font, one folder per target.
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -50,5 +51,17 @@ int main(int argc, char** argv) {
         platform::store_le16(file.data() + 0x4200, save_checksum_data(file.data() + kSaveHeaderBytes, layout.data));
         save(root / "gamedata_save", "version" + std::to_string(version), file);
     }
+    // A small archive: a public "root" structure pointing at a second one.
+    std::vector<uint8_t> archive(32 + 80 + 4 + 8 + 5, 0);
+    platform::store_be32(archive.data(), uint32_t(archive.size()));
+    platform::store_be32(archive.data() + 4, 80);
+    platform::store_be32(archive.data() + 8, 1);
+    platform::store_be32(archive.data() + 12, 1);
+    platform::store_be32(archive.data() + 32 + 8, 40);
+    platform::store_be32(archive.data() + 32 + 80, 8);
+    platform::store_be32(archive.data() + 32 + 84, 0);
+    platform::store_be32(archive.data() + 32 + 88, 0);
+    std::memcpy(archive.data() + 32 + 92, "root", 5);
+    save(root / "gamedata_archive", "two", archive);
     return 0;
 }
