@@ -35,7 +35,7 @@
 #include "port/src/settings/menu_settings.h"
 #include "port/src/system/paths.h"
 #include "port/src/system/relaunch.h"
-#include "port/src/disc/game_data.h"
+#include "port/src/gamedata/game_data.h"
 #include "port/src/app/phase.h"
 #include "port/src/settings/settings.h"
 #include "port/src/app/shader_message.h"
@@ -354,8 +354,8 @@ int port_main(int argc, char** argv) {
     PlatformInfo platform_info = platform_initialize(argc, argv, &config);
 
     crash_set_phase("starting the port's layers: display, input, mouse, settings menu, flight recorder");
-    input_init();
     display_apply_at_start();
+    input_init();
 
     // A run that nobody watches never waits on a file dialog.
     crash_set_phase("opening the disc image and reading the game data from its main.dol");
@@ -383,9 +383,7 @@ int port_main(int argc, char** argv) {
     disc_verify_stop();
     if (!options.self_test) display_remember_window();
     platform_shutdown();
-    int relaunch = relaunch_run();
-
-    return port_exit_code(result, relaunch);
+    return port_exit_code(result, relaunch_run());
 }
 
 int port_exit_code(int run_result, int relaunch_result) {

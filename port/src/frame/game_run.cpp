@@ -17,7 +17,7 @@
 #include "port/src/frame/frame_pacing.h"
 #include "port/src/framegen/framegen.h"
 #include "port/core/src/game/game_core.h"
-#include "port/src/disc/game_data.h"
+#include "port/src/gamedata/game_data.h"
 #include "port/src/input/input_script.h"
 #include "port/src/menu/menu_frame.h"
 #include "port/src/settings/mods_settings.h"
@@ -49,6 +49,7 @@ struct RunState {
     int32_t n = 0;
     uint64_t start_ns = 0;
     uint64_t last_status_ns = 0;
+    uint64_t framegen_presents_at_status = 0;  // frame generation's presents at the last status line
     bool disc_error = false;
     bool normal_tick = false;
     bool screen_copy_valid = false;
@@ -245,10 +246,65 @@ void end_frame(RunState& run, int32_t n, int32_t kind, bool recorded, uint64_t b
     trace_line(run, "[trace] after end_frame");
 }
 
+double frames_per_second(double period_ms) {
+    return period_ms > 0 ? 1000.0 / period_ms : 0.0;
+}
+
+void print_framegen_status(RunState& run, uint64_t elapsed_ns) {
+    FramegenStats fg{};
+    framegen_stats(&fg);
+    if (fg.ticks == 0) return;
+    using ull = unsigned long long;
+    std::printf("[port]   frame generation: %llu presents for %llu ticks (%d in the last), stream %u bytes, %u matrices, "
+                "%u paired, %u moving, %u refused as jumps%s, %llu walk failures, %llu matrices written\n",
+                (ull)fg.presents, (ull)fg.ticks, fg.last_tick_presents, fg.stream_bytes, fg.matrices, fg.paired,
+                fg.moving, fg.refused_as_jumps, fg.last_was_cut ? " (a cut)" : "", (ull)fg.walk_failures,
+                (ull)fg.matrices_written);
+    double shown = elapsed_ns > 0 ? static_cast<double>(fg.presents - run.framegen_presents_at_status) * 1e9 /
+                                        static_cast<double>(elapsed_ns)
+                                  : 0.0;
+    run.framegen_presents_at_status = fg.presents;
+    std::printf("[port]   pacing: display %.2f Hz, target %.2f ms (%.1f fps), period in force %.2f ms, %.1f frames/s "
+                "shown over these ticks, begin_frame wait %.2f ms, %llu presents waited, %llu left out\n",
+                fg.display_hz, fg.target_ms, frames_per_second(fg.target_ms), fg.period_ms, shown,
+                fg.begin_frame_wait_ms, (ull)fg.presents_waited, (ull)fg.frames_left_out_in_waits);
+}
+
+void print_framegen_report() {
+    FramegenStats fg{};
+    framegen_stats(&fg);
+    if (fg.ticks == 0) return;
+    using ull = unsigned long long;
+    std::printf("[port] frame generation: %llu frames presented for %llu ticks (%.2f per tick), %llu matrices "
+                "interpolated, %llu streams not walked\n",
+                (ull)fg.presents, (ull)fg.ticks, static_cast<double>(fg.presents) / static_cast<double>(fg.ticks),
+                (ull)fg.matrices_interpolated, (ull)fg.streams_not_walked);
+    std::printf("[port]   timing: a present takes %.2f ms on average (worst %.1f), the game's own tick %.2f ms (worst "
+                "%.1f); %llu frames started late, %llu skipped for the retrace\n",
+                fg.present_avg_ms, fg.present_worst_ms, fg.tick_avg_ms, fg.tick_worst_ms, (ull)fg.frames_started_late,
+                (ull)fg.skipped_for_retrace);
+    std::printf("[port]   spacing of the presents: %.2f ms on average, standard deviation %.2f, longest %.1f; %llu "
+                "gaps over 1.5 frame periods\n",
+                fg.spacing_avg_ms, fg.spacing_stddev_ms, fg.spacing_longest_ms,
+                (ull)fg.gaps_over_one_and_a_half_periods);
+    std::printf("[port]   preparing a tick (stream walk, pairing, interpolation set-up) takes %.2f ms on average "
+                "(worst %.1f): the walk %.2f, the pairing %.2f\n",
+                fg.prepare_avg_ms, fg.prepare_worst_ms, fg.walk_avg_ms, fg.pairing_avg_ms);
+    std::printf("[port]   pacing at the end: display %.2f Hz, target period %.2f ms, in force %.2f ms, begin_frame "
+                "wait %.2f ms; %llu presents waited for a free frame, %llu first presents left out, %llu frames left "
+                "out in the waits\n",
+                fg.display_hz, fg.target_ms, fg.period_ms, fg.begin_frame_wait_ms, (ull)fg.presents_waited,
+                (ull)fg.first_presents_left_out, (ull)fg.frames_left_out_in_waits);
+    std::printf("[port]   of a present: begin_frame %.2f, patch %.2f, the stream into the FIFO %.2f, menu %.2f, "
+                "end_frame (FIFO drain, submit, present) %.2f ms\n",
+                fg.begin_frame_ms, fg.patch_ms, fg.stream_ms, fg.menu_ms, fg.end_frame_ms);
+}
+
 void print_status(RunState& run) {
     const GameState& game = game_state();
     uint64_t now = port_now_ns();
-    double ms_per_frame = static_cast<double>(now - run.last_status_ns) / 1e6 / run.options->status_interval;
+    const uint64_t elapsed_ns = now - run.last_status_ns;
+    double ms_per_frame = static_cast<double>(elapsed_ns) / 1e6 / run.options->status_interval;
     run.last_status_ns = now;
     char audio[kAudioStatusBytes];
     audio_status_line(audio, sizeof audio);
@@ -263,6 +319,7 @@ void print_status(RunState& run) {
         ax_voices_running(), snd_driver_voice_entries(), ax_voices_parked(), ax_voices_acquired(),
         snd_driver_read_count(), static_cast<double>(snd_driver_slowest_read_ms()), audio, stage,
         stage ? movie_frame_position() : -1, dvd_request_in_flight() ? "busy" : "idle");
+    print_framegen_status(run, elapsed_ns);
 }
 
 void take_screenshots(RunState& run) {
@@ -415,6 +472,7 @@ void print_run_report(const RunState& run) {
     if (uint32_t dropped = gx_copy_dropped_count())
         std::printf("[port] depth-format EFB copies dropped: %u (MSAA on or PORT_SKIP_DEPTH_COPY; docs/effects.md)\n",
                     dropped);
+    print_framegen_report();
     ModelArchiveStats models{};
     model_archive_stats(&models);
     std::printf("[port] model archives: %d converted, %d alive (%d released, not yet freed), %llu host bytes; "

@@ -268,4 +268,15 @@ TEST_F(DisplayProgram, TestRunsPlaceTheWindowOutOfTheWay) {
     EXPECT_GT(lines.front().x, 1200) << "out of the way, yet not hidden: the run advances";
 }
 
+TEST_F(DisplayProgram, OnTheNullGraphicsBackendFramesStillRun) {
+    ProgramOptions env;
+    env.env_set.emplace("PORT_GPU_BACKEND_RAW", "8");
+    ProgramResult r = run({"--frames", "5", "--log-every", "0", "--settings-script", "2:display.width=900"}, env);
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_TRUE(contains(r.out, "[port] frame limit reached (5 frames)")) << r.out;
+    std::vector<WindowLine> lines = window_lines(r.out);
+    ASSERT_FALSE(lines.empty()) << r.out;
+    EXPECT_EQ(lines.back().width, 900);
+}
+
 }  // namespace

@@ -90,27 +90,32 @@ std::string own_executable() {
     return path;
 }
 
-// The relaunched process is this test program again: the parent role requests a
-// replay's playback and ends with the exit code main would give; the child role
-// writes the arguments it was started with.
-TEST(DISABLED_RelaunchRole, PlaysItsPart) {
-    const char* role = std::getenv("RELAUNCH_ROLE");
-    const char* out = std::getenv("RELAUNCH_OUT");
-    if (!role || !out) GTEST_SKIP();
-    if (std::string(role) == "child") {
-        std::ifstream in("/proc/self/cmdline", std::ios::binary);
-        std::string args((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        std::string tmp = std::string(out) + ".part";
-        test_support::write_text_file(tmp, args);
-        std::rename(tmp.c_str(), out);
-        std::_Exit(0);
+// The relaunched process is this test program again. Started with RELAUNCH_ROLE set,
+// it plays its part before its tests run: the parent requests a replay's playback
+// and ends with the exit code main would give; the child writes the arguments it
+// was started with.
+class RelaunchRole : public ::testing::Environment {
+public:
+    void SetUp() override {
+        const char* role = std::getenv("RELAUNCH_ROLE");
+        const char* out = std::getenv("RELAUNCH_OUT");
+        if (!role || !out) return;
+        if (std::string(role) == "child") {
+            std::ifstream in("/proc/self/cmdline", std::ios::binary);
+            std::string args((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            std::string tmp = std::string(out) + ".part";
+            test_support::write_text_file(tmp, args);
+            std::rename(tmp.c_str(), out);
+            std::_Exit(0);
+        }
+        setenv("RELAUNCH_ROLE", "child", 1);
+        relaunch_request(kRelaunchReplay);
+        relaunch_set_replay_path("/replays/next one.qzreplay");
+        std::fflush(stdout);
+        std::_Exit(port_exit_code(0, relaunch_run()));
     }
-    setenv("RELAUNCH_ROLE", "child", 1);
-    relaunch_request(kRelaunchReplay);
-    relaunch_set_replay_path("/replays/next one.qzreplay");
-    std::fflush(stdout);
-    std::_Exit(port_exit_code(0, relaunch_run()));
-}
+};
+const ::testing::Environment* const kRelaunchRole = ::testing::AddGlobalTestEnvironment(new RelaunchRole);
 
 TEST(Relaunch, ARequestedRelaunchStartsTheNextProcessWithItsArguments) {
     TempDir dir;
@@ -119,8 +124,7 @@ TEST(Relaunch, ARequestedRelaunchStartsTheNextProcessWithItsArguments) {
     test_support::ProgramOptions options;
     options.env_set = {{"RELAUNCH_ROLE", "parent"}, {"RELAUNCH_OUT", out}};
     test_support::ProgramResult parent = test_support::run_program(
-        {exe, "--gtest_also_run_disabled_tests", "--gtest_filter=DISABLED_RelaunchRole.*", "--mute", "--replay",
-         "old.qzreplay", "--replay-quit"},
+        {exe, "--gtest_filter=Relaunch.NothingRequestedDoesNothing", "--mute", "--replay", "old.qzreplay", "--replay-quit"},
         options);
     EXPECT_EQ(parent.exit_code, 0) << parent.err;
     EXPECT_NE(parent.out.find("[relaunch] started a replay's playback (process "), std::string::npos) << parent.out;
@@ -138,8 +142,7 @@ TEST(Relaunch, ARequestedRelaunchStartsTheNextProcessWithItsArguments) {
         got.push_back(args.substr(start, end - start));
         start = end + 1;
     }
-    EXPECT_EQ(got, (Args{exe, "--gtest_also_run_disabled_tests", "--gtest_filter=DISABLED_RelaunchRole.*", "--mute",
-                         "--replay", "/replays/next one.qzreplay"}));
+    EXPECT_EQ(got, (Args{exe, "--gtest_filter=Relaunch.NothingRequestedDoesNothing", "--mute", "--replay", "/replays/next one.qzreplay"}));
 }
 
 TEST(Relaunch, NothingRequestedDoesNothing) {
