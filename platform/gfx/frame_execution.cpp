@@ -15,7 +15,7 @@
 #include "platform/gfx/pipelines.h"
 #include "platform/gfx/render_worker.h"
 #include "platform/gfx/renderer.h"
-#include "platform/gfx/surface_present.h"
+#include "platform/gfx/present.h"
 #include "platform/gx/texture_bindings.h"
 
 namespace platform::gfx {

@@ -23,7 +23,7 @@
 #include "platform/gfx/render_targets.h"
 #include "platform/gfx/render_worker.h"
 #include "platform/gfx/slot_pool.h"
-#include "platform/gfx/surface_present.h"
+#include "platform/gfx/present.h"
 #include "platform/gfx/webgpu_names.h"
 #include "platform/gx/shader_gen.h"
 #include "platform/gx/texture_bindings.h"

@@ -11,6 +11,7 @@
 
 #include "platform/core/platform.h"
 #include "platform/core/services.h"
+#include "platform/gfx/pipelines.h"
 #include "platform/gfx/render_worker.h"
 #include "platform/gfx/renderer.h"
 #include "platform/gx/gx.h"
