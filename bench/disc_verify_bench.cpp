@@ -2,7 +2,9 @@
 // image, all in the page cache. Counters: "gcm_vs_coreutils" (the verification of
 // a GCM over the time of the two commands; goal at most 0.35) and "rvz_vs_gcm"
 // (the same content as RVZ over the GCM; goal at most 1.3). The image is 256 MiB;
-// TALVOR_BENCH_VERIFY_MIB sets another size (1392 for a whole disc).
+// TALVOR_BENCH_VERIFY_MIB sets another size (1392 for a whole disc), and
+// TALVOR_BENCH_VERIFY_DIR a folder where the images are kept (and taken from
+// when already there), to time the program's --verify-disc on them by hand.
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
@@ -44,11 +46,20 @@ struct VerifyImages {
     std::string folder, gcm_path, rvz_path;
     uint64_t bytes = image_mib() << 20;
 
+    bool keep = false;
+
     VerifyImages() {
-        folder = (std::filesystem::temp_directory_path() / ("talvor_verify_bench_" + std::to_string(getpid()))).string();
+        const char* kept = std::getenv("TALVOR_BENCH_VERIFY_DIR");
+        keep = kept != nullptr && kept[0] != '\0';
+        folder = keep ? std::string(kept)
+                      : (std::filesystem::temp_directory_path() / ("talvor_verify_bench_" + std::to_string(getpid())))
+                            .string();
         std::filesystem::create_directories(folder);
-        gcm_path = folder + "/image.iso";
-        rvz_path = folder + "/image.rvz";
+        const std::string size = std::to_string(bytes >> 20);
+        gcm_path = folder + "/image_" + size + "MiB.iso";
+        rvz_path = folder + "/image_" + size + "MiB.rvz";
+        std::error_code missing;
+        if (keep && std::filesystem::exists(gcm_path, missing) && std::filesystem::exists(rvz_path, missing)) return;
         GcmContent content;
         content.game_code = "GQWE";
         content.maker_code = "Z9";
@@ -75,7 +86,9 @@ struct VerifyImages {
             std::abort();
         }
     }
-    ~VerifyImages() { std::filesystem::remove_all(folder); }
+    ~VerifyImages() {
+        if (!keep) std::filesystem::remove_all(folder);
+    }
 };
 
 VerifyImages& images() {
@@ -133,6 +146,6 @@ void BM_VerifyDiscVsCoreutils(benchmark::State& state) {
     state.counters["gcm_vs_coreutils"] = gcm / pair;
     state.counters["rvz_vs_gcm"] = rvz / gcm;
 }
-BENCHMARK(BM_VerifyDiscVsCoreutils)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_VerifyDiscVsCoreutils)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -7,6 +7,11 @@
 
 #include "platform/core/imgui/imgui_glue.h"
 #include "platform/gfx/gpu_device.h"
+#include "platform/gfx/gx_renderer_services.h"
+#include "platform/gfx/pipeline_cache.h"
+#include "platform/gfx/recorder.h"
+#include "platform/gfx/renderer.h"
+#include "platform/gx/gx_pipeline.h"
 #include "platform/gfx/render_worker.h"
 #include "platform/gfx/present.h"
 #include "platform/gx/fifo.h"
@@ -23,7 +28,19 @@ const LogModule kGamepadLog{"platform::gamepad"};
 
 constexpr uint32_t kControllerRefused = 0xFFFFFFFF;
 
-bool default_true() { return true; }
+// The renderer records the GX stream's draws from its start to its stop.
+void start_renderer() {
+    const PlatformConfig& cfg = config();
+    gfx::set_pipeline_cache_folders(cfg.cachePath ? cfg.cachePath : "", cfg.basePath ? cfg.basePath : "");
+    gx::install_pipeline_builders();
+    gfx::initialize();
+    gfx::install_gx_renderer_services();
+}
+
+void stop_renderer() {
+    gx::install_renderer_services(nullptr);
+    gfx::shutdown();
+}
 void default_nothing() {}
 void default_set_widescreen(uint32_t) {}
 
@@ -88,13 +105,13 @@ SdkServices default_sdk_services() {
     s.gpu_draw_to_surface = gpu::draw_to_surface;
     s.gpu_submit_frame = gpu::submit_frame;
     s.gpu_present_surface = gpu::present_surface;
-    s.gfx_initialize = [] { gfx::render_worker::start(); };
-    s.gfx_shutdown = [] { gfx::render_worker::stop(); };
-    s.gfx_begin_frame = default_true;
-    s.gfx_finish = default_nothing;
-    s.gfx_end_frame = gpu::queue_present;
-    s.gfx_record_present = default_nothing;
-    s.gfx_after_present = default_nothing;
+    s.gfx_initialize = start_renderer;
+    s.gfx_shutdown = stop_renderer;
+    s.gfx_begin_frame = gfx::begin_frame;
+    s.gfx_finish = gfx::finish;
+    s.gfx_end_frame = gfx::end_frame;
+    s.gfx_record_present = gfx::record_present;
+    s.gfx_after_present = gfx::after_present;
     s.texture_end_frame = default_nothing;
     s.gfx_set_widescreen = default_set_widescreen;
     s.take_widescreen_request = gx::take_widescreen_request;

@@ -3,9 +3,8 @@
 // surface, the renderer core, the GX FIFO, the menu library and the controller
 // input service. Each neighbour installs its functions here; the defaults do the
 // least the SDK's start, frame and event pump rely on.
-// The WebGPU device, the presentation, the GX FIFO and the menu are the real ones;
-// the renderer core records nothing of its own (the present job brings the frame
-// buffer to the window), the menu is the only input layer, and controllers open
+// The WebGPU device, the presentation, the renderer core, the GX FIFO and the menu
+// are the real ones; the menu is the only input layer, and controllers open
 // through SDL.
 //
 // Threads: installed on the main thread before platform_initialize; the
@@ -42,7 +41,7 @@ struct SdkServices {
     void (*gfx_shutdown)();     // stops the render worker
     bool (*gfx_begin_frame)();
     void (*gfx_finish)();       // closes the recorded frame's open pass
-    void (*gfx_end_frame)(void (*present)());  // queues the present job to the render worker
+    void (*gfx_end_frame)(void (*present)());  // queues the frame's end and the present job
     void (*gfx_record_present)();
     void (*gfx_after_present)();  // runs the after-submit callbacks and the after-present step
     void (*texture_end_frame)();

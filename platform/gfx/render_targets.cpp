@@ -272,6 +272,7 @@ const TextureWithSampler& frame_buffer_texture() {
     return sample_count() > 1 ? g_targets.frame_resolve : g_targets.frame_buffer;
 }
 
+const TextureWithSampler& efb_color_texture() { return g_targets.frame_buffer; }
 const TextureWithSampler& depth_texture() { return g_targets.depth; }
 const TextureWithSampler& scene_normals_texture() { return g_targets.normals; }
 

@@ -33,6 +33,8 @@ TextureWithSampler create_normals_texture(uint32_t width, uint32_t height);
 
 // The single-sample frame texture: the frame buffer at one sample, else its resolve target.
 const TextureWithSampler& frame_buffer_texture();
+// The EFB colour target itself (multisampled when the sample count is above 1).
+const TextureWithSampler& efb_color_texture();
 const TextureWithSampler& depth_texture();
 const TextureWithSampler& scene_normals_texture();
 bool ensure_scene_normals();

@@ -19,6 +19,7 @@
 #include "platform/gx/command_stream.h"
 #include "platform/gx/decoded_state.h"
 #include "platform/gx/renderer_services.h"
+#include "platform/gx/xf_registers.h"
 
 namespace platform::gx::command_processor {
 
@@ -159,7 +160,7 @@ void set_projection_matrix(Reader& reader) {
     for (auto& row : s.projection) {
         for (float& element : row) element = std::bit_cast<float>(reader.u32());
     }
-    for (uint32_t x = 0x20; x <= 0x26; ++x) xf_forget(x);
+    for (uint32_t x = xf::kProjection; x < xf::kProjection + xf::kProjectionWords; ++x) xf_forget(x);
     s.dirty |= kDirtyUniforms;
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/core/byte_order.h"
 #include "platform/gx/command_stream.h"
+#include "platform/gx/cp_registers.h"
 
 namespace platform::gx {
 
@@ -12,20 +13,6 @@ constexpr uint32_t kComponentBytes[8] = {1, 1, 2, 2, 4, 0, 0, 0};
 // Bytes of a direct colour by type (RGB565, RGB8, RGBX8, RGBA4, RGBA6, RGBA8).
 constexpr uint32_t kColorBytes[8] = {2, 3, 4, 2, 3, 4, 0, 0};
 
-uint32_t bits(uint32_t word, unsigned first, unsigned count) {
-    return (word >> first) & ((1u << count) - 1);
-}
-
-struct TexFormatField {
-    uint8_t group;  // 0 A, 1 B, 2 C
-    uint8_t count_bit;
-    uint8_t type_bit;
-};
-
-constexpr TexFormatField kTexFields[8] = {
-    {0, 21, 22}, {1, 0, 1}, {1, 9, 10}, {1, 18, 19},
-    {1, 27, 28}, {2, 5, 6}, {2, 14, 15}, {2, 23, 24},
-};
 
 // Size of an indexed attribute, or of a direct one from its components.
 // Returns false for a direct attribute without a valid component size.
@@ -45,16 +32,17 @@ bool attribute_size(uint32_t type, uint32_t index_multiplier, uint32_t direct_by
 }  // namespace
 
 void VertexLayout::load_cp(uint8_t reg, uint32_t value) {
-    if (reg == 0x50) {
+    using namespace cp;
+    if (reg == kVertexDescriptorLow) {
         descriptor_low = value;
-    } else if (reg == 0x60) {
+    } else if (reg == kVertexDescriptorHigh) {
         descriptor_high = value;
-    } else if (reg >= 0x70 && reg <= 0x77) {
-        formats_a[reg - 0x70] = value;
-    } else if (reg >= 0x80 && reg <= 0x87) {
-        formats_b[reg - 0x80] = value;
-    } else if (reg >= 0x90 && reg <= 0x97) {
-        formats_c[reg - 0x90] = value;
+    } else if (reg >= kAttributeFormatA0 && reg < kAttributeFormatA0 + kVertexFormats) {
+        formats_a[reg - kAttributeFormatA0] = value;
+    } else if (reg >= kAttributeFormatB0 && reg < kAttributeFormatB0 + kVertexFormats) {
+        formats_b[reg - kAttributeFormatB0] = value;
+    } else if (reg >= kAttributeFormatC0 && reg < kAttributeFormatC0 + kVertexFormats) {
+        formats_c[reg - kAttributeFormatC0] = value;
     }
 }
 
@@ -65,37 +53,40 @@ bool measure_vertex(const VertexLayout& layout, uint32_t format, uint32_t* size)
     const uint32_t a = layout.formats_a[format];
     const uint32_t groups[3] = {a, layout.formats_b[format], layout.formats_c[format]};
     uint32_t total = 0;
+    using Low = cp::VertexDescriptorLow;
+    using A = cp::AttributeFormatA;
+    auto input = [](auto value) { return static_cast<uint32_t>(value); };
 
     // Matrix indices: one byte each when present.
-    total += bits(low, 0, 1);
-    for (unsigned n = 0; n < 8; ++n) total += bits(low, 1 + n, 1);
+    total += Low::PositionMatrixIndex::get(low);
+    for (unsigned n = 0; n < 8; ++n) total += Low::tex_matrix_index(n).get(low);
 
-    const uint32_t position_components = bits(a, 0, 1) ? 3 : 2;
-    if (!attribute_size(bits(low, 9, 2), 1,
-                        position_components * kComponentBytes[bits(a, 1, 3)], &total)) {
+    const uint32_t position_components = A::PositionXyz::get(a) ? 3 : 2;
+    if (!attribute_size(input(Low::Position::get(low)), 1,
+                        position_components * kComponentBytes[A::PositionType::get(a)], &total)) {
         return false;
     }
 
-    // Bit 31 alone makes a normal three indices (and nine components), as the
-    // command processor reads it; a different size here would let the two
-    // disagree on where a list's commands begin.
-    const bool three_indices = bits(a, 31, 1) != 0;
-    const bool nbt = three_indices || bits(a, 9, 1) != 0;
-    if (!attribute_size(bits(low, 11, 2), three_indices ? 3 : 1,
-                        (nbt ? 9 : 3) * kComponentBytes[bits(a, 10, 3)], &total)) {
+    // The three-index bit alone makes a normal three indices (and nine
+    // components), as the command processor reads it; a different size here
+    // would let the two disagree on where a list's commands begin.
+    const bool three_indices = A::NormalIndex3::get(a) != 0;
+    const bool nbt = three_indices || A::NormalNbt::get(a) != 0;
+    if (!attribute_size(input(Low::Normal::get(low)), three_indices ? 3 : 1,
+                        (nbt ? 9 : 3) * kComponentBytes[A::NormalType::get(a)], &total)) {
         return false;
     }
 
-    if (!attribute_size(bits(low, 13, 2), 1, kColorBytes[bits(a, 14, 3)], &total)) return false;
-    if (!attribute_size(bits(low, 15, 2), 1, kColorBytes[bits(a, 18, 3)], &total)) return false;
+    for (uint32_t n = 0; n < 2; ++n) {
+        if (!attribute_size(Low::color(n).get(low), 1, kColorBytes[A::color_type(n).get(a)], &total)) return false;
+    }
 
     for (unsigned n = 0; n < 8; ++n) {
-        const TexFormatField& field = kTexFields[n];
-        const uint32_t word = groups[field.group];
-        const uint32_t components = bits(word, field.count_bit, 1) ? 2 : 1;
-        if (!attribute_size(bits(layout.descriptor_high, 2 * n, 2), 1,
-                            components * kComponentBytes[bits(word, field.type_bit, 3)],
-                            &total)) {
+        const cp::TexCoordFormat& field = cp::kTexCoordFormats[n];
+        const uint32_t word = groups[field.word];
+        const uint32_t components = field.count().get(word) ? 2 : 1;
+        if (!attribute_size(cp::VertexDescriptorHigh::tex_coord(n).get(layout.descriptor_high), 1,
+                            components * kComponentBytes[field.type().get(word)], &total)) {
             return false;
         }
     }

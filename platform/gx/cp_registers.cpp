@@ -6,8 +6,10 @@
 
 #include "platform/core/log.h"
 #include "platform/gx/command_processor.h"
+#include "platform/gx/cp_registers.h"
 #include "platform/gx/decoded_state.h"
 #include "platform/gx/register_bits.h"
+#include "platform/gx/xf_registers.h"
 
 namespace platform::gx::command_processor {
 
@@ -36,52 +38,59 @@ void set_format(VertexAttrFormat& f, uint32_t count, uint32_t type, uint32_t fra
 }
 
 void matrix_index_a(DecodedGXState& s, uint8_t, uint32_t v) {
-    s.position_matrix = bits(v, 0, 6) / 3;
-    xf_forget(0x18);
+    s.position_matrix = xf::MatrixIndexA::Position::get(v) / 3;
+    xf_forget(xf::kMatrixIndexA);
 }
 
 void descriptor_low(DecodedGXState& s, uint8_t, uint32_t v) {
-    for (uint32_t a = 0; a <= 8; ++a) s.vtx_desc[a] = bit(v, a);
-    s.vtx_desc[kAttrPosition] = bits(v, 9, 2);
-    s.vtx_desc[kAttrNormal] = bits(v, 11, 2);
-    s.vtx_desc[kAttrColor0] = bits(v, 13, 2);
-    s.vtx_desc[kAttrColor1] = bits(v, 15, 2);
+    using Low = cp::VertexDescriptorLow;
+    s.vtx_desc[0] = Low::PositionMatrixIndex::get(v);
+    for (uint32_t n = 0; n < 8; ++n) s.vtx_desc[1 + n] = Low::tex_matrix_index(n).get(v);
+    s.vtx_desc[kAttrPosition] = static_cast<uint32_t>(Low::Position::get(v));
+    s.vtx_desc[kAttrNormal] = static_cast<uint32_t>(Low::Normal::get(v));
+    s.vtx_desc[kAttrColor0] = Low::color(0).get(v);
+    s.vtx_desc[kAttrColor1] = Low::color(1).get(v);
     s.cached_vertex_format = kNoVertexFormat;
 }
 
 void descriptor_high(DecodedGXState& s, uint8_t, uint32_t v) {
-    for (uint32_t n = 0; n < 8; ++n) s.vtx_desc[kAttrTex0 + n] = bits(v, 2 * n, 2);
+    for (uint32_t n = 0; n < 8; ++n) s.vtx_desc[kAttrTex0 + n] = cp::VertexDescriptorHigh::tex_coord(n).get(v);
     s.cached_vertex_format = kNoVertexFormat;
 }
 
+// The texture coordinates whose fields lie in attribute-format word `word` (0 A, 1 B, 2 C).
+void tex_coord_formats(VertexAttrFormat* f, uint32_t word, uint32_t v) {
+    for (uint32_t n = 0; n < 8; ++n) {
+        const cp::TexCoordFormat& field = cp::kTexCoordFormats[n];
+        if (field.word == word) {
+            f[kAttrTex0 + n].count = field.count().get(v);
+            f[kAttrTex0 + n].type = field.type().get(v);
+        }
+        if (field.frac_word == word) f[kAttrTex0 + n].frac = static_cast<uint8_t>(field.frac().get(v));
+    }
+}
+
 void format_a(DecodedGXState& s, uint8_t r, uint32_t v) {
+    using A = cp::AttributeFormatA;
     VertexAttrFormat* f = s.vtx_fmt[r & 7];
-    set_format(f[kAttrPosition], bit(v, 0), bits(v, 1, 3), bits(v, 4, 5));
-    const uint32_t normal_type = bits(v, 10, 3);
+    set_format(f[kAttrPosition], A::PositionXyz::get(v), A::PositionType::get(v), A::PositionFrac::get(v));
+    const uint32_t normal_type = A::NormalType::get(v);
     const uint32_t normal_frac = normal_type <= 1 ? 6 : normal_type <= 3 ? 14 : 0;
-    set_format(f[kAttrNormal], bit(v, 31) ? 2 : bit(v, 9), normal_type, normal_frac);
-    set_format(f[kAttrColor0], bit(v, 13), bits(v, 14, 3), 0);
-    set_format(f[kAttrColor1], bit(v, 17), bits(v, 18, 3), 0);
-    set_format(f[kAttrTex0], bit(v, 21), bits(v, 22, 3), bits(v, 25, 5));
+    set_format(f[kAttrNormal], A::NormalIndex3::get(v) ? 2 : A::NormalNbt::get(v), normal_type, normal_frac);
+    for (uint32_t n = 0; n < 2; ++n) {
+        set_format(f[kAttrColor0 + n], A::color_count(n).get(v), A::color_type(n).get(v), 0);
+    }
+    tex_coord_formats(f, 0, v);
     s.cached_vertex_format = kNoVertexFormat;
 }
 
 void format_b(DecodedGXState& s, uint8_t r, uint32_t v) {
-    VertexAttrFormat* f = s.vtx_fmt[r & 7];
-    set_format(f[kAttrTex0 + 1], bit(v, 0), bits(v, 1, 3), bits(v, 4, 5));
-    set_format(f[kAttrTex0 + 2], bit(v, 9), bits(v, 10, 3), bits(v, 13, 5));
-    set_format(f[kAttrTex0 + 3], bit(v, 18), bits(v, 19, 3), bits(v, 22, 5));
-    f[kAttrTex0 + 4].count = bit(v, 27);
-    f[kAttrTex0 + 4].type = bits(v, 28, 3);
+    tex_coord_formats(s.vtx_fmt[r & 7], 1, v);
     s.cached_vertex_format = kNoVertexFormat;
 }
 
 void format_c(DecodedGXState& s, uint8_t r, uint32_t v) {
-    VertexAttrFormat* f = s.vtx_fmt[r & 7];
-    f[kAttrTex0 + 4].frac = static_cast<uint8_t>(bits(v, 0, 5));
-    set_format(f[kAttrTex0 + 5], bit(v, 5), bits(v, 6, 3), bits(v, 9, 5));
-    set_format(f[kAttrTex0 + 6], bit(v, 14), bits(v, 15, 3), bits(v, 18, 5));
-    set_format(f[kAttrTex0 + 7], bit(v, 23), bits(v, 24, 3), bits(v, 27, 5));
+    tex_coord_formats(s.vtx_fmt[r & 7], 2, v);
     s.cached_vertex_format = kNoVertexFormat;
 }
 
@@ -90,7 +99,8 @@ void array_base(DecodedGXState&, uint8_t, uint32_t) {
 }
 
 void array_stride(DecodedGXState& s, uint8_t r, uint32_t v) {
-    s.arrays[r - 0xA7].stride = static_cast<uint8_t>(v);
+    // Stride registers count from array 0, the decoded arrays from attribute 0.
+    s.arrays[r - cp::kArrayStride0 + kAttrPosition].stride = static_cast<uint8_t>(v);
 }
 
 constexpr std::array<CpEntry, 256> make_table() {
@@ -98,14 +108,15 @@ constexpr std::array<CpEntry, 256> make_table() {
     auto set = [&t](uint32_t first, uint32_t last, Handler h, uint8_t dirty, uint8_t uncached = 0) {
         for (uint32_t r = first; r <= last; ++r) t[r] = CpEntry{h, dirty, uncached};
     };
-    set(0x30, 0x30, matrix_index_a, kDirtyVertexArrays);
-    set(0x50, 0x50, descriptor_low, kDirtyPipeline);
-    set(0x60, 0x60, descriptor_high, kDirtyPipeline);
-    set(0x70, 0x77, format_a, kDirtyPipeline);
-    set(0x80, 0x87, format_b, kDirtyPipeline);
-    set(0x90, 0x97, format_c, kDirtyPipeline);
-    set(0xA0, 0xAF, array_base, 0, 1);
-    set(0xB0, 0xBF, array_stride, kDirtyPipeline);
+    using namespace cp;
+    set(kMatrixIndexA, kMatrixIndexA, matrix_index_a, kDirtyVertexArrays);
+    set(kVertexDescriptorLow, kVertexDescriptorLow, descriptor_low, kDirtyPipeline);
+    set(kVertexDescriptorHigh, kVertexDescriptorHigh, descriptor_high, kDirtyPipeline);
+    set(kAttributeFormatA0, kAttributeFormatA0 + kVertexFormats - 1, format_a, kDirtyPipeline);
+    set(kAttributeFormatB0, kAttributeFormatB0 + kVertexFormats - 1, format_b, kDirtyPipeline);
+    set(kAttributeFormatC0, kAttributeFormatC0 + kVertexFormats - 1, format_c, kDirtyPipeline);
+    set(kArrayBase0, kArrayBase0 + kArrays - 1, array_base, 0, 1);
+    set(kArrayStride0, kArrayStride0 + kArrays - 1, array_stride, kDirtyPipeline);
     return t;
 }
 

@@ -15,6 +15,7 @@
 
 #include "platform/core/log.h"
 #include "platform/gx/command_walker.h"
+#include "platform/gx/cp_registers.h"
 #include "platform/gx/gx.h"
 
 using namespace platform::gx;
@@ -87,16 +88,17 @@ bool g_stream_layout_may_differ = true;
 bool loads_vertex_layout(const CommandInfo& info, const uint8_t* command) {
     if ((info.opcode & 0xF8) != kCmdLoadCp) return false;
     const uint8_t reg = command[1];
-    return reg == 0x50 || reg == 0x60 || (reg >= 0x70 && reg <= 0x97);
+    return reg == cp::kVertexDescriptorLow || reg == cp::kVertexDescriptorHigh ||
+           (reg >= cp::kAttributeFormatA0 && reg < cp::kAttributeFormatC0 + cp::kVertexFormats);
 }
 
 void write_vertex_layout(const GXStateBlock& s) {
-    write_cp(0x50, s.vtx_desc_low);
-    write_cp(0x60, s.vtx_desc_high);
-    for (uint8_t f = 0; f < 8; ++f) {
-        write_cp(static_cast<uint8_t>(0x70 + f), s.vtx_attr_fmt_a[f]);
-        write_cp(static_cast<uint8_t>(0x80 + f), s.vtx_attr_fmt_b[f]);
-        write_cp(static_cast<uint8_t>(0x90 + f), s.vtx_attr_fmt_c[f]);
+    write_cp(cp::kVertexDescriptorLow, s.vtx_desc_low);
+    write_cp(cp::kVertexDescriptorHigh, s.vtx_desc_high);
+    for (uint8_t f = 0; f < cp::kVertexFormats; ++f) {
+        write_cp(static_cast<uint8_t>(cp::kAttributeFormatA0 + f), s.vtx_attr_fmt_a[f]);
+        write_cp(static_cast<uint8_t>(cp::kAttributeFormatB0 + f), s.vtx_attr_fmt_b[f]);
+        write_cp(static_cast<uint8_t>(cp::kAttributeFormatC0 + f), s.vtx_attr_fmt_c[f]);
     }
 }
 

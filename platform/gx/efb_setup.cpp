@@ -4,65 +4,71 @@
 // console's FIFO-object calls.
 //
 // Threads: the game's thread only.
+#include "platform/gx/bp_registers.h"
 #include "platform/gx/gx.h"
+#include "platform/gx/xf_registers.h"
 
 using namespace platform::gx;
 
 namespace {
 
-// Scissor edges are stored offset by 342 in 11-bit fields.
-constexpr uint32_t kScissorOffset = 342;
-
 GXFifoObj* g_cpu_fifo = nullptr;
 GXFifoObj* g_gp_fifo = nullptr;
 
-// Cull mode argument to register bits and back (front and back swap).
-constexpr uint32_t kCullBits[4] = {0, 2, 1, 3};
+// Cull mode argument (none, front, back, all) to the register's faces and back.
+constexpr bp::CullFaces kCullFaces[4] = {bp::CullFaces::none, bp::CullFaces::front, bp::CullFaces::back,
+                                         bp::CullFaces::all};
+constexpr uint32_t kCullModes[4] = {0, 2, 1, 3};
 
 }  // namespace
 
 void GXSetScissor(uint32_t left, uint32_t top, uint32_t width, uint32_t height) {
     GXStateBlock& s = state();
-    const uint32_t t = top + kScissorOffset, l = left + kScissorOffset;
-    const uint32_t b = top + height + kScissorOffset - 1, r = left + width + kScissorOffset - 1;
-    s.scissor_top_left = (s.scissor_top_left & 0xFF000000u) | (t & 0x7FF) | (l & 0x7FF) << 12;
-    s.scissor_bottom_right = (s.scissor_bottom_right & 0xFF000000u) | (b & 0x7FF) | (r & 0x7FF) << 12;
+    using Corner = bp::ScissorCorner;
+    const uint32_t t = top + bp::kScreenOffset, l = left + bp::kScreenOffset;
+    const uint32_t b = top + height + bp::kScreenOffset - 1, r = left + width + bp::kScreenOffset - 1;
+    s.scissor_top_left = bp::word(bp::kScissorTopLeft, Corner::Y::of(t) | Corner::X::of(l));
+    s.scissor_bottom_right = bp::word(bp::kScissorBottomRight, Corner::Y::of(b) | Corner::X::of(r));
     write_bp(s.scissor_top_left);
     write_bp(s.scissor_bottom_right);
 }
 
 void GXQueryScissor(uint32_t* left, uint32_t* top, uint32_t* width, uint32_t* height) {
     const GXStateBlock& s = state();
-    const uint32_t t = s.scissor_top_left & 0x7FF, l = (s.scissor_top_left >> 12) & 0x7FF;
-    const uint32_t b = s.scissor_bottom_right & 0x7FF, r = (s.scissor_bottom_right >> 12) & 0x7FF;
-    *left = l - kScissorOffset;
-    *top = t - kScissorOffset;
+    using Corner = bp::ScissorCorner;
+    const uint32_t t = Corner::Y::get(s.scissor_top_left), l = Corner::X::get(s.scissor_top_left);
+    const uint32_t b = Corner::Y::get(s.scissor_bottom_right), r = Corner::X::get(s.scissor_bottom_right);
+    *left = l - bp::kScreenOffset;
+    *top = t - bp::kScreenOffset;
     *width = r - l + 1;
     *height = b - t + 1;
 }
 
 void GXSetCullMode(uint32_t mode) {
     GXStateBlock& s = state();
-    s.gen_mode = (s.gen_mode & ~(3u << 14)) | kCullBits[mode & 3] << 14;
+    s.gen_mode = bp::GenMode::Cull::set(s.gen_mode, kCullFaces[mode & 3]);
     s.dirty |= GXDirtyGenMode;
 }
 
-void GXQueryCullMode(uint32_t* mode) { *mode = kCullBits[(state().gen_mode >> 14) & 3]; }
+void GXQueryCullMode(uint32_t* mode) {
+    *mode = kCullModes[static_cast<uint32_t>(bp::GenMode::Cull::get(state().gen_mode))];
+}
 
-void GXSetClipControl(uint32_t value) { write_xf(0x1005, value); }
+void GXSetClipControl(uint32_t value) { write_xf(xf::address(xf::kClipControl), value); }
 
 void GXSetCoplanarEnable(uint8_t enable) {
     GXStateBlock& s = state();
-    s.gen_mode = (s.gen_mode & ~(1u << 19)) | uint32_t{enable & 1u} << 19;
+    s.gen_mode = bp::GenMode::Coplanar::set(s.gen_mode, enable & 1u);
     // A write mask so that only the coplanar bit of the next load counts.
-    write_bp(0xFE080000);
+    write_bp(bp::word(bp::kWriteMask, bp::GenMode::Coplanar::kMask));
     write_bp(s.gen_mode);
 }
 
 void GXSetEfbClearValues(GXColor color, uint32_t depth) {
-    write_bp(0x4Fu << 24 | uint32_t{color.a} << 8 | color.r);
-    write_bp(0x50u << 24 | uint32_t{color.g} << 8 | color.b);
-    write_bp(0x51u << 24 | (depth & 0xFFFFFF));
+    write_bp(bp::word(bp::kClearRedAlpha, bp::ClearRedAlpha::Alpha::of(color.a) | bp::ClearRedAlpha::Red::of(color.r)));
+    write_bp(bp::word(bp::kClearGreenBlue,
+                      bp::ClearGreenBlue::Green::of(color.g) | bp::ClearGreenBlue::Blue::of(color.b)));
+    write_bp(bp::word(bp::kClearDepth, bp::ClearDepth::Depth::of(depth)));
 }
 
 void GXSetTexCopySrc(uint16_t left, uint16_t top, uint16_t width, uint16_t height) {
@@ -82,9 +88,9 @@ void GXCopyTex(void* destination, uint8_t clear) {
     write_extension(GX_PLATFORM_COPY_TARGET);
     write_u64(reinterpret_cast<uintptr_t>(destination));
     GXStateBlock& s = state();
-    uint32_t control = s.copy_control & 0xFFFFFF & ~(1u << 11 | 1u << 14);
-    control |= uint32_t{clear & 1u} << 11;
-    s.copy_control = 0x52u << 24 | control;
+    uint32_t control = bp::CopyControl::ToDisplay::set(s.copy_control, false);
+    control = bp::CopyControl::Clear::set(control, clear & 1u);
+    s.copy_control = bp::word(bp::kCopyControl, control);
     write_bp(s.copy_control);
     fifo::publish();
 }

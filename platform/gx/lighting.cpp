@@ -5,7 +5,9 @@
 #include <cmath>
 #include <cstring>
 
+#include "platform/gx/bp_registers.h"
 #include "platform/gx/gx.h"
+#include "platform/gx/xf_registers.h"
 
 using namespace platform::gx;
 
@@ -24,13 +26,11 @@ uint32_t color_word(GXColor c) {
 
 uint32_t control_word(uint8_t enable, uint32_t amb_src, uint32_t mat_src, uint32_t lights,
                       uint32_t diff_fn, uint32_t attn_fn) {
-    uint32_t word = (mat_src & 1) | (uint32_t{enable} & 1) << 1 | (lights & 0xF) << 2 |
-                    (amb_src & 1) << 6;
-    word |= (attn_fn == 0 ? 0 : diff_fn & 3) << 7;
-    word |= (attn_fn != 2 ? 1u : 0u) << 9;
-    word |= (attn_fn != 0 ? 1u : 0u) << 10;
-    word |= ((lights >> 4) & 0xF) << 11;
-    return word;
+    using R = xf::ChannelControl;
+    return R::MaterialFromVertex::of(mat_src & 1) | R::Lighting::of(enable & 1) | R::LightsLow::of(lights) |
+           R::AmbientFromVertex::of(amb_src & 1) | R::DiffuseFunction::of(attn_fn == 0 ? 0 : diff_fn) |
+           R::AttenuationNotSpot::of(attn_fn != 2) | R::Attenuation::of(attn_fn != 0) |
+           R::LightsHigh::of(lights >> R::LightsLow::kCount);
 }
 
 using ColorWriter = void (*)(uint32_t, GXColor);
@@ -169,7 +169,7 @@ void GXLightObjGetColor(const GXLightObj* obj, GXColor* color) {
 void GXLoadLightObjImm(const GXLightObj* obj, uint32_t light_mask) {
     // The slot is the highest set bit of the mask.
     const uint32_t slot = light_mask == 0 ? 0 : 31 - static_cast<uint32_t>(__builtin_clz(light_mask));
-    write_xf_header(static_cast<uint16_t>(0x600 + 16 * slot), 16);
+    write_xf_header(static_cast<uint16_t>(xf::kLightMemory + xf::kLightWords * slot), xf::kLightWords);
     write_u32(0);
     write_u32(0);
     write_u32(0);
@@ -182,8 +182,8 @@ void GXLoadLightObjImm(const GXLightObj* obj, uint32_t light_mask) {
 
 void GXSetNumChans(uint32_t count) {
     GXStateBlock& s = state();
-    s.gen_mode = (s.gen_mode & ~0x70u) | ((count & 7) << 4);
-    write_xf(0x1009, count);
+    s.gen_mode = bp::GenMode::ChannelCount::set(s.gen_mode, count);
+    write_xf(xf::address(xf::kChannelCount), count);
     s.dirty |= GXDirtyGenMode;
 }
 
@@ -192,10 +192,10 @@ void GXSetChanCtrl(uint32_t chan, uint8_t enable, uint32_t amb_src, uint32_t mat
     const uint32_t word = control_word(enable, amb_src, mat_src, light_mask, diff_fn, attn_fn);
     if (chan >= 4) {
         // A colour/alpha pair writes its colour half, then its alpha half.
-        write_xf(static_cast<uint16_t>(0x100E + (chan - 4)), word);
-        write_xf(static_cast<uint16_t>(0x100E + (chan - 2)), word);
+        write_xf(xf::address(xf::kChannelControl0 + (chan - 4)), word);
+        write_xf(xf::address(xf::kChannelControl0 + (chan - 2)), word);
     } else {
-        write_xf(static_cast<uint16_t>(0x100E + chan), word);
+        write_xf(xf::address(xf::kChannelControl0 + chan), word);
     }
 }
 
@@ -211,12 +211,12 @@ void GXWriteChanAmbColor(uint32_t chan, GXColor color) {
     const uint32_t index = chan & 1;
     const uint32_t word = color_word(color);
     state().ambient_color[index] = word;
-    write_xf(static_cast<uint16_t>(0x100A + index), word);
+    write_xf(xf::address(xf::kAmbientColor0 + index), word);
 }
 
 void GXWriteChanMatColor(uint32_t chan, GXColor color) {
     const uint32_t index = chan & 1;
     const uint32_t word = color_word(color);
     state().material_color[index] = word;
-    write_xf(static_cast<uint16_t>(0x100C + index), word);
+    write_xf(xf::address(xf::kMaterialColor0 + index), word);
 }

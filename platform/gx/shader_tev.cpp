@@ -292,7 +292,10 @@ void gen_texture_sampling(ShaderGen& g) {
         const bool samples = stage_samples(st);
         const bool indirect = st.ind_matrix != 0 || st.ind_wrap_s != 0 || st.ind_wrap_t != 0 || st.ind_add_prev == 1;
         if (!samples && !indirect) continue;
-        const bool valid = st.tex_coord != kNone && st.tex_map != kNone;
+        // A coordinate the layout left out (the stage's indirect stage is not
+        // enabled) is not interpolated, so it cannot be a base or an offset.
+        const bool valid = st.tex_coord != kNone && st.tex_map != kNone && st.tex_coord < 8 &&
+                           (l.texcoords_used & (1u << st.tex_coord)) != 0;
         std::string sample_uv;
         if (indirect) {
             g.add(kSlotFsLocals, fmt::format("// TEV stage {} indirect", S));

@@ -4,7 +4,10 @@
 // Threads: the game's thread only.
 #include <cstring>
 
+#include "platform/gx/bp_registers.h"
+#include "platform/gx/cp_registers.h"
 #include "platform/gx/gx.h"
+#include "platform/gx/xf_registers.h"
 
 namespace platform::gx {
 
@@ -31,12 +34,14 @@ constexpr uint8_t kDefaultFieldRendering = 0;
 // Sets coordinate c's scale words from texture map m's size and wrap modes
 // and writes them.
 void set_scale_from_map(GXStateBlock& s, uint32_t c, uint32_t m) {
+    using Scale = bp::TexCoordScale;
     const uint32_t image = s.map_image[m];
     const uint32_t mode = s.map_mode[m];
-    uint32_t scale_s = (s.tex_coord_scale_s[c] & ~0x1FFFFu) | (image & 0x3FF);
-    uint32_t scale_t = (s.tex_coord_scale_t[c] & ~0x1FFFFu) | ((image >> 10) & 0x3FF);
-    if ((mode & 3) == 1) scale_s |= 1u << 16;
-    if (((mode >> 2) & 3) == 1) scale_t |= 1u << 16;
+    // The scale is the map's size less one; a repeating wrap biases the range.
+    uint32_t scale_s = Scale::ScaleMinusOne::set(s.tex_coord_scale_s[c], bp::TexImage0::WidthMinusOne::get(image));
+    uint32_t scale_t = Scale::ScaleMinusOne::set(s.tex_coord_scale_t[c], bp::TexImage0::HeightMinusOne::get(image));
+    scale_s = Scale::RangeBias::set(scale_s, bp::TexMode0::WrapS::get(mode) == bp::Wrap::repeat);
+    scale_t = Scale::RangeBias::set(scale_t, bp::TexMode0::WrapT::get(mode) == bp::Wrap::repeat);
     s.tex_coord_scale_s[c] = scale_s;
     s.tex_coord_scale_t[c] = scale_t;
     write_bp(scale_s);
@@ -45,81 +50,84 @@ void set_scale_from_map(GXStateBlock& s, uint32_t c, uint32_t m) {
 
 void flush_tex_coord_scales(GXStateBlock& s) {
     if (s.manual_scale_mask == 0xFF) return;
-    const uint32_t gen = s.gen_mode;
-    const uint32_t indirect_stages = (gen >> 16) & 7;
+    const uint32_t indirect_stages = bp::GenMode::IndirectStageCount::get(s.gen_mode);
     for (uint32_t k = 0; k < indirect_stages && k < 4; ++k) {
-        const uint32_t map = (s.indirect_order >> (6 * k)) & 7;
-        const uint32_t coord = (s.indirect_order >> (6 * k + 3)) & 7;
+        const uint32_t map = bp::IndirectOrder::map(k).get(s.indirect_order);
+        const uint32_t coord = bp::IndirectOrder::coord(k).get(s.indirect_order);
         if (!(s.manual_scale_mask & (1u << coord))) set_scale_from_map(s, coord, map);
     }
-    const uint32_t last_stage = (gen >> 10) & 0xF;
+    const uint32_t last_stage = bp::GenMode::TevStagesMinusOne::get(s.gen_mode);
     for (uint32_t stage = 0; stage <= last_stage; ++stage) {
         const uint32_t map = s.stage_map[stage] & ~0x100u;
         if (map == 0xFF) continue;
-        const uint32_t order = s.tev_order[stage / 2];
-        const uint32_t coord = (stage & 1) ? (order >> 15) & 7 : (order >> 3) & 7;
+        const uint32_t coord = bp::TevOrder::coord(stage).get(s.tev_order[stage / 2]);
         // A map outside 0-7 reads as map 0, as the TEV order encodes it.
         if (!(s.manual_scale_mask & (1u << coord))) set_scale_from_map(s, coord, map < 8 ? map : 0);
     }
 }
 
 void flush_indirect_mask(GXStateBlock& s) {
-    const uint32_t indirect_stages = (s.gen_mode >> 16) & 7;
+    const uint32_t indirect_stages = bp::GenMode::IndirectStageCount::get(s.gen_mode);
     uint32_t mask = 0;
     for (uint32_t k = 0; k < indirect_stages && k < 4; ++k) {
-        mask |= 1u << ((s.indirect_order >> (6 * k)) & 7);
+        mask |= 1u << bp::IndirectOrder::map(k).get(s.indirect_order);
     }
-    if ((s.indirect_mask & 0xFF) != mask) {
-        s.indirect_mask = (s.indirect_mask & ~0xFFu) | mask;
+    if (bp::IndirectMask::Maps::get(s.indirect_mask) != mask) {
+        s.indirect_mask = bp::IndirectMask::Maps::set(s.indirect_mask, mask);
         write_bp(s.indirect_mask);
     }
 }
 
 void flush_vertex_descriptor(GXStateBlock& s) {
-    write_cp(0x50, s.vtx_desc_low);
-    write_cp(0x60, s.vtx_desc_high);
-    uint32_t colors = (((s.vtx_desc_low >> 13) & 3) != 0) + (((s.vtx_desc_low >> 15) & 3) != 0);
-    uint32_t normals = s.has_binormals ? 2 : (s.has_normal ? 1 : 0);
+    write_cp(cp::kVertexDescriptorLow, s.vtx_desc_low);
+    write_cp(cp::kVertexDescriptorHigh, s.vtx_desc_high);
+    using Low = cp::VertexDescriptorLow;
+    const uint32_t colors = (Low::color(0).get(s.vtx_desc_low) != 0) + (Low::color(1).get(s.vtx_desc_low) != 0);
+    const uint32_t normals = s.has_binormals ? 2 : (s.has_normal ? 1 : 0);
     uint32_t tex_coords = 0;
-    for (uint32_t n = 0; n < 8; ++n) tex_coords += ((s.vtx_desc_high >> (2 * n)) & 3) != 0;
-    write_xf(0x1008, colors | normals << 2 | tex_coords << 4);
+    for (uint32_t n = 0; n < 8; ++n) tex_coords += cp::VertexDescriptorHigh::tex_coord(n).get(s.vtx_desc_high) != 0;
+    using Specs = xf::VertexSpecs;
+    write_xf(xf::address(xf::kVertexSpecs),
+             Specs::Colors::of(colors) | Specs::Normals::of(normals) | Specs::TexCoords::of(tex_coords));
 }
 
 void flush_attribute_formats(GXStateBlock& s) {
     for (uint32_t f = 0; f < 8; ++f) {
         if (!(s.format_dirty_mask & (1u << f))) continue;
-        write_cp(static_cast<uint8_t>(0x70 + f), s.vtx_attr_fmt_a[f]);
-        write_cp(static_cast<uint8_t>(0x80 + f), s.vtx_attr_fmt_b[f]);
-        write_cp(static_cast<uint8_t>(0x90 + f), s.vtx_attr_fmt_c[f]);
+        write_cp(static_cast<uint8_t>(cp::kAttributeFormatA0 + f), s.vtx_attr_fmt_a[f]);
+        write_cp(static_cast<uint8_t>(cp::kAttributeFormatB0 + f), s.vtx_attr_fmt_b[f]);
+        write_cp(static_cast<uint8_t>(cp::kAttributeFormatC0 + f), s.vtx_attr_fmt_c[f]);
     }
     s.format_dirty_mask = 0;
 }
 
 void set_register_numbers(GXStateBlock& s) {
-    s.gen_mode = 0;
-    s.indirect_mask = 0x0F0000FF;
-    s.line_point = 0x22000000;
+    using namespace bp;
+    auto at = [](uint8_t first, uint32_t n) { return word(static_cast<uint8_t>(first + n)); };
+    s.gen_mode = word(kGenMode);
+    s.indirect_mask = word(kIndirectMask, IndirectMask::Maps::of(0xFF));
+    s.line_point = word(kLinePoint);
     for (uint32_t n = 0; n < 16; ++n) {
-        s.tev_color_env[n] = (0xC0 + 2 * n) << 24;
-        s.tev_alpha_env[n] = (0xC1 + 2 * n) << 24;
+        s.tev_color_env[n] = at(kTevColorEnv0, 2 * n);
+        s.tev_alpha_env[n] = at(kTevAlphaEnv0, 2 * n);
         s.stage_map[n] = 0xFF;
     }
     for (uint32_t k = 0; k < 8; ++k) {
-        s.tev_ksel[k] = (0xF6 + k) << 24;
-        s.tev_order[k] = (0x28 + k) << 24;
-        s.tex_coord_scale_s[k] = (0x30 + 2 * k) << 24;
-        s.tex_coord_scale_t[k] = (0x31 + 2 * k) << 24;
+        s.tev_ksel[k] = at(kKonstSelect0, k);
+        s.tev_order[k] = at(kTevOrder0, k);
+        s.tex_coord_scale_s[k] = at(kTexCoordScale0, 2 * k);
+        s.tex_coord_scale_t[k] = at(kTexCoordScale0, 2 * k + 1);
     }
-    s.indirect_order = 0x27000000;
-    s.scissor_top_left = 0x20u << 24;
-    s.scissor_bottom_right = 0x21u << 24;
-    s.blend_mode = 0x41u << 24;
-    s.constant_alpha = 0x42u << 24;
-    s.depth_mode = 0x40u << 24;
-    s.pixel_control = 0x43u << 24;
+    s.indirect_order = word(kIndirectOrder);
+    s.scissor_top_left = word(kScissorTopLeft);
+    s.scissor_bottom_right = word(kScissorBottomRight);
+    s.blend_mode = word(kBlendMode);
+    s.constant_alpha = word(kConstantAlpha);
+    s.depth_mode = word(kDepthMode);
+    s.pixel_control = word(kPixelControl);
     s.copy_control &= ~0x180u;
-    s.indirect_scale[0] = 0x25u << 24;
-    s.indirect_scale[1] = 0x26u << 24;
+    s.indirect_scale[0] = word(kIndirectScale0);
+    s.indirect_scale[1] = at(kIndirectScale0, 1);
     s.dirty = 0;
     s.format_dirty_mask = 0;
 }
@@ -136,13 +144,13 @@ GXFifoObj* GXInitialize(void* fifo_base, uint32_t fifo_size) {
     set_register_numbers(s);
 
     for (uint32_t f = 0; f < 8; ++f) {
-        s.vtx_attr_fmt_a[f] |= 1u << 30;
-        s.vtx_attr_fmt_b[f] |= 1u << 31;
-        write_cp(static_cast<uint8_t>(0x80 + f), s.vtx_attr_fmt_b[f]);
+        s.vtx_attr_fmt_a[f] = cp::AttributeFormatA::ByteDequant::set(s.vtx_attr_fmt_a[f], 1);
+        s.vtx_attr_fmt_b[f] = cp::AttributeFormatB::ByteDequant::set(s.vtx_attr_fmt_b[f], 1);
+        write_cp(static_cast<uint8_t>(cp::kAttributeFormatB0 + f), s.vtx_attr_fmt_b[f]);
     }
-    write_xf(0x1000, 0x3F);
-    write_xf(0x1012, 1);
-    write_bp(0x58000F0F);
+    write_xf(xf::address(xf::kRegister00), 0x3F);
+    write_xf(xf::address(xf::kRegister12), 1);
+    write_bp(bp::word(bp::kBp58, 0x000F0F));
 
     GXSetEfbClearValues(GXColor{64, 64, 64, 255}, 0xFFFFFF);
     for (uint32_t n = 0; n < 8; ++n) GXSetTexCoordGen2(n, 1, 4 + n, 60, 0, 125);
@@ -231,11 +239,11 @@ void GXStateFlushIfDirty() {
 void GXWriteMatrixIndex(uint32_t index) {
     GXStateBlock& s = state();
     if (index <= 4) {
-        write_cp(0x30, s.matrix_index_a);
-        write_xf(0x1018, s.matrix_index_a);
+        write_cp(cp::kMatrixIndexA, s.matrix_index_a);
+        write_xf(xf::address(xf::kMatrixIndexA), s.matrix_index_a);
     } else {
-        write_cp(0x40, s.matrix_index_b);
-        write_xf(0x1019, s.matrix_index_b);
+        write_cp(cp::kMatrixIndexB, s.matrix_index_b);
+        write_xf(xf::address(xf::kMatrixIndexB), s.matrix_index_b);
     }
 }
 
@@ -257,7 +265,7 @@ fifo::DrawDoneCallback GXSwapDrawDoneCallback(fifo::DrawDoneCallback callback) {
 
 void GXFlushPixelControl() { write_bp(state().pixel_control); }
 
-void GXResetBP63() { write_bp(0x63000000); }
+void GXResetBP63() { write_bp(bp::word(bp::kResetBP63)); }
 
 uint32_t platform_gx_fifo_pending_size() { return fifo::pending_size(); }
 

@@ -2,16 +2,12 @@
 // and constant registers, swap tables, alpha compare and indirect texturing.
 //
 // Threads: the game's thread only.
+#include "platform/gx/bp_registers.h"
 #include "platform/gx/gx.h"
 
 using namespace platform::gx;
 
 namespace {
-
-uint32_t replace_bits(uint32_t word, unsigned first, unsigned count, uint32_t value) {
-    const uint32_t mask = ((1u << count) - 1) << first;
-    return (word & ~mask) | ((value << first) & mask);
-}
 
 uint32_t rasterized_color_select(uint32_t chan) {
     switch (chan) {
@@ -26,22 +22,26 @@ uint32_t rasterized_color_select(uint32_t chan) {
 
 void set_combiner_op(uint32_t& image, uint32_t op, uint32_t bias, uint32_t scale, uint8_t clamp,
                      uint32_t out) {
-    image &= ~(0x7u << 16 | 0x3u << 20);
-    image |= (op & 1) << 18;
+    using R = bp::TevCombiner;
+    image = R::Subtract::set(image, op & 1);
     if (op <= 1) {
-        image |= (bias & 3) << 16 | (scale & 3) << 20;
+        image = R::Bias::set(image, bias);
+        image = R::Scale::set(image, scale);
     } else {
         // Compare operations keep their kind where the bias and scale go.
-        image |= 3u << 16 | ((op >> 1) & 3) << 20;
+        image = R::Bias::set(image, R::kCompareBias);
+        image = R::Scale::set(image, op >> 1);
     }
-    image = replace_bits(image, 19, 1, clamp);
-    image = replace_bits(image, 22, 2, out);
+    image = R::Clamp::set(image, clamp & 1);
+    image = R::Output::set(image, out);
     write_bp(image);
 }
 
-void write_color_pair(uint32_t id, uint32_t first, uint32_t second, uint32_t type_bit) {
-    write_bp((0xE0 + 2 * id) << 24 | first | type_bit);
-    write_bp((0xE1 + 2 * id) << 24 | second | type_bit);
+// Red and alpha, then blue and green.
+void write_color_pair(uint32_t id, uint32_t first, uint32_t second, bool konst) {
+    using R = bp::TevRegister;
+    write_bp(bp::word(static_cast<uint8_t>(bp::kTevRegisterLow0 + 2 * id), R::Konst::set(first, konst)));
+    write_bp(bp::word(static_cast<uint8_t>(bp::kTevRegisterHigh0 + 2 * id), R::Konst::set(second, konst)));
 }
 
 uint32_t tile_wrap(uint16_t size) {
@@ -59,7 +59,7 @@ uint32_t tile_wrap(uint16_t size) {
 
 void GXSetNumTevStages(uint32_t count) {
     GXStateBlock& s = state();
-    s.gen_mode = replace_bits(s.gen_mode, 10, 4, count - 1);
+    s.gen_mode = bp::GenMode::TevStagesMinusOne::set(s.gen_mode, count - 1);
     s.dirty |= GXDirtyGenMode;
 }
 
@@ -69,24 +69,28 @@ void GXSetTevOrder(uint32_t stage, uint32_t coord, uint32_t map, uint32_t chan) 
     const uint32_t map_field = plain_map < 8 ? plain_map : 0;
     const uint32_t coord_field = coord < 8 ? coord : 0;
     const uint32_t enable = map != 0xFF && !(map & 0x100);
-    const uint32_t fields =
-        map_field | coord_field << 3 | enable << 6 | rasterized_color_select(chan) << 7;
+    using R = bp::TevOrder;
     uint32_t& image = s.tev_order[stage / 2];
-    image = (stage & 1) ? replace_bits(image, 12, 10, fields) : replace_bits(image, 0, 10, fields);
+    image = R::map(stage).set(image, map_field);
+    image = R::coord(stage).set(image, coord_field);
+    image = R::map_enable(stage).set(image, enable);
+    image = R::color(stage).set(image, rasterized_color_select(chan));
     write_bp(image);
     s.stage_map[stage] = map;
     s.dirty |= GXDirtyTexCoordScale;
 }
 
 void GXSetTevColorIn(uint32_t stage, uint32_t a, uint32_t b, uint32_t c, uint32_t d) {
+    using R = bp::TevColorEnv;
     uint32_t& image = state().tev_color_env[stage];
-    image = replace_bits(image, 0, 16, (a & 0xF) << 12 | (b & 0xF) << 8 | (c & 0xF) << 4 | (d & 0xF));
+    image = R::D::set(R::C::set(R::B::set(R::A::set(image, a), b), c), d);
     write_bp(image);
 }
 
 void GXSetTevAlphaIn(uint32_t stage, uint32_t a, uint32_t b, uint32_t c, uint32_t d) {
+    using R = bp::TevAlphaEnv;
     uint32_t& image = state().tev_alpha_env[stage];
-    image = replace_bits(image, 4, 12, (a & 7) << 9 | (b & 7) << 6 | (c & 7) << 3 | (d & 7));
+    image = R::D::set(R::C::set(R::B::set(R::A::set(image, a), b), c), d);
     write_bp(image);
 }
 
@@ -116,62 +120,70 @@ void GXSetTevMode(uint32_t stage, uint32_t mode) {
 }
 
 void GXSetTevSwapSelect(uint32_t stage, uint32_t ras_swap, uint32_t tex_swap) {
+    using R = bp::TevAlphaEnv;
     uint32_t& image = state().tev_alpha_env[stage];
-    image = replace_bits(image, 0, 4, (ras_swap & 3) | (tex_swap & 3) << 2);
+    image = R::TexSwap::set(R::RasSwap::set(image, ras_swap), tex_swap);
     write_bp(image);
 }
 
 void GXSetTevSwapTable(uint32_t table, uint32_t r, uint32_t g, uint32_t b, uint32_t a) {
     GXStateBlock& s = state();
+    using R = bp::KonstSelect;
     uint32_t& first = s.tev_ksel[2 * table];
-    first = replace_bits(first, 0, 4, (r & 3) | (g & 3) << 2);
+    first = R::SwapSecond::set(R::SwapFirst::set(first, r), g);
     write_bp(first);
     uint32_t& second = s.tev_ksel[2 * table + 1];
-    second = replace_bits(second, 0, 4, (b & 3) | (a & 3) << 2);
+    second = R::SwapSecond::set(R::SwapFirst::set(second, b), a);
     write_bp(second);
 }
 
 void GXSetTevKColorSel(uint32_t stage, uint32_t sel) {
     uint32_t& image = state().tev_ksel[stage / 2];
-    image = replace_bits(image, (stage & 1) ? 14 : 4, 5, sel);
+    image = bp::KonstSelect::color(stage).set(image, sel);
     write_bp(image);
 }
 
 void GXSetTevKAlphaSel(uint32_t stage, uint32_t sel) {
     uint32_t& image = state().tev_ksel[stage / 2];
-    image = replace_bits(image, (stage & 1) ? 19 : 9, 5, sel);
+    image = bp::KonstSelect::alpha(stage).set(image, sel);
     write_bp(image);
 }
 
 void GXSetTevColor(uint32_t id, GXColor color) {
-    write_color_pair(id, color.r | uint32_t{color.a} << 12, color.b | uint32_t{color.g} << 12, 0);
+    using R = bp::TevRegister;
+    write_color_pair(id, R::KonstLow::of(color.r) | R::KonstHigh::of(color.a),
+                     R::KonstLow::of(color.b) | R::KonstHigh::of(color.g), false);
 }
 
 void GXSetTevColorWide(uint32_t id, int16_t r, int16_t g, int16_t b, int16_t a) {
-    auto field = [](int16_t v) { return static_cast<uint32_t>(v) & 0x7FF; };
-    write_color_pair(id, field(r) | field(a) << 12, field(b) | field(g) << 12, 0);
+    using R = bp::TevRegister;
+    write_color_pair(id, R::Low::of(r) | R::High::of(a), R::Low::of(b) | R::High::of(g), false);
 }
 
 void GXSetTevKColor(uint32_t id, GXColor color) {
-    write_color_pair(id, color.r | uint32_t{color.a} << 12, color.b | uint32_t{color.g} << 12,
-                     1u << 23);
+    using R = bp::TevRegister;
+    write_color_pair(id, R::KonstLow::of(color.r) | R::KonstHigh::of(color.a),
+                     R::KonstLow::of(color.b) | R::KonstHigh::of(color.g), true);
 }
 
 void GXSetAlphaCompare(uint32_t comp0, uint8_t ref0, uint32_t op, uint32_t comp1, uint8_t ref1) {
-    write_bp(0xF3u << 24 | ref0 | uint32_t{ref1} << 8 | (comp0 & 7) << 16 | (comp1 & 7) << 19 |
-             (op & 3) << 22);
+    using R = bp::AlphaCompare;
+    write_bp(bp::word(bp::kAlphaCompare, R::Ref0::of(ref0) | R::Ref1::of(ref1) | R::Compare0::of(comp0) |
+                                             R::Compare1::of(comp1) | R::Op::of(op)));
 }
 
 void GXSetNumIndirectStages(uint32_t count) {
     GXStateBlock& s = state();
-    s.gen_mode = replace_bits(s.gen_mode, 16, 3, count);
+    s.gen_mode = bp::GenMode::IndirectStageCount::set(s.gen_mode, count);
     s.dirty |= GXDirtyIndirectMask | GXDirtyGenMode;
 }
 
 void GXSetIndirectOrder(uint32_t ind_stage, uint32_t coord, uint32_t map) {
     GXStateBlock& s = state();
     if (ind_stage < 4) {
-        s.indirect_order = replace_bits(s.indirect_order, 6 * ind_stage, 6, (map & 7) | (coord & 7) << 3);
+        using R = bp::IndirectOrder;
+        s.indirect_order = R::map(ind_stage).set(s.indirect_order, map);
+        s.indirect_order = R::coord(ind_stage).set(s.indirect_order, coord);
     }
     write_bp(s.indirect_order);
     s.dirty |= GXDirtyTexCoordScale | GXDirtyIndirectMask;
@@ -179,27 +191,34 @@ void GXSetIndirectOrder(uint32_t ind_stage, uint32_t coord, uint32_t map) {
 
 void GXSetIndirectCoordScale(uint32_t ind_stage, uint32_t scale_s, uint32_t scale_t) {
     GXStateBlock& s = state();
-    const uint32_t fields = (scale_s & 0xF) | (scale_t & 0xF) << 4;
+    using R = bp::IndirectScale;
     uint32_t& image = s.indirect_scale[ind_stage <= 1 ? 0 : 1];
-    if (ind_stage < 4) image = replace_bits(image, (ind_stage & 1) ? 8 : 0, 8, fields);
+    if (ind_stage < 4) image = R::scale_t(ind_stage).set(R::scale_s(ind_stage).set(image, scale_s), scale_t);
     write_bp(image);
 }
 
 void GXSetIndirectMatrix(uint32_t matrix, const float offsets[2][3], int8_t scale_exp) {
     const uint32_t exponent = static_cast<uint32_t>(scale_exp + 17);
     for (uint32_t k = 0; k < 3; ++k) {
-        const uint32_t row0 = static_cast<uint32_t>(static_cast<int>(offsets[0][k] * 1024.0f)) & 0x7FF;
-        const uint32_t row1 = static_cast<uint32_t>(static_cast<int>(offsets[1][k] * 1024.0f)) & 0x7FF;
-        write_bp((3 * matrix + 3 + k) << 24 | row0 | row1 << 11 | ((exponent >> (2 * k)) & 3) << 22);
+        using R = bp::IndirectMatrixColumn;
+        const int32_t row0 = static_cast<int>(offsets[0][k] * 1024.0f);
+        const int32_t row1 = static_cast<int>(offsets[1][k] * 1024.0f);
+        // Matrix 1 is the first: its columns are the registers from kIndirectMatrix0.
+        const uint32_t address = bp::kIndirectMatrix0 + bp::kIndirectMatrixRegisters * (matrix - 1) + k;
+        write_bp(bp::word(static_cast<uint8_t>(address),
+                          R::Row0::of(row0) | R::Row1::of(row1) | R::Exponent::of(exponent >> (2 * k))));
     }
 }
 
 void GXSetTevIndirectStage(uint32_t tev_stage, uint32_t ind_stage, uint32_t format, uint32_t bias,
                            uint32_t matrix, uint32_t wrap_s, uint32_t wrap_t, uint8_t add_prev,
                            uint8_t lod, uint32_t alpha_sel) {
-    write_bp((0x10 + tev_stage) << 24 | (ind_stage & 3) | (format & 3) << 2 | (bias & 7) << 4 |
-             (alpha_sel & 3) << 7 | (matrix & 0xF) << 9 | (wrap_s & 7) << 13 | (wrap_t & 7) << 16 |
-             uint32_t{lod & 1u} << 19 | uint32_t{add_prev & 1u} << 20);
+    using R = bp::TevIndirect;
+    write_bp(bp::word(static_cast<uint8_t>(bp::kTevIndirect0 + tev_stage),
+                      R::Stage::of(ind_stage) | R::Format::of(format) | R::Bias::of(bias) |
+                          R::AlphaSelect::of(alpha_sel) | R::Matrix::of(matrix) | R::WrapS::of(wrap_s) |
+                          R::WrapT::of(wrap_t) | R::UnmodifiedLod::of(lod & 1u) |
+                          R::AddPrevious::of(add_prev & 1u)));
 }
 
 void GXSetTevNoIndirect(uint32_t tev_stage) {

@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "platform/core/log.h"
+#include "platform/gx/bp_registers.h"
 #include "platform/gx/gx.h"
 
 using namespace platform::gx;
@@ -32,11 +33,6 @@ uint32_t next_palette_id() {
     return g_next_palette_id++;
 }
 
-uint32_t replace_bits(uint32_t word, unsigned first, unsigned count, uint32_t value) {
-    const uint32_t mask = ((1u << count) - 1) << first;
-    return (word & ~mask) | ((value << first) & mask);
-}
-
 // Minification filter codes of the register by the API's filter argument.
 constexpr uint32_t kMinFilterCodes[6] = {0, 4, 1, 5, 2, 6};
 
@@ -48,10 +44,13 @@ uint32_t lod_bias_field(float bias) {
     return static_cast<uint32_t>(static_cast<int>(std::clamp(bias, -4.0f, 3.99f) * 32.0f)) & 0xFF;
 }
 
-// Register ids of a texture map's registers: maps 0-3 from `low`, 4-7 from `high`.
-uint32_t map_register(uint32_t map, uint32_t low, uint32_t high) {
-    return (map < 4 ? low + map : high + (map - 4)) << 24;
+// A texture-map register word of `map` holding `value`.
+uint32_t map_register(uint8_t first, uint32_t map, uint32_t value = 0) {
+    return bp::word(bp::texture_register(first, map), value);
 }
+
+// A texture object's register images carry this address until they are loaded into a map.
+constexpr uint8_t kNoMapYet = 0xFF;
 
 // The tile of a texture format as log2 of its width and height in texels.
 void format_tile(uint32_t format, uint32_t* width_shift, uint32_t* height_shift) {
@@ -94,15 +93,19 @@ void GXSetupTexObj(GXTexObj* obj, const void* data, uint16_t width, uint16_t hei
     obj->flags = GXTexObjDirectColor;
     obj->id = next_texture_id();
     obj->version = 1;
-    obj->mode0 = (wrap_s & 3) | (wrap_t & 3) << 2 | 1u << 4 | (mipmap ? 6u : 4u) << 5;
+    using Mode = bp::TexMode0;
+    obj->mode0 = Mode::WrapS::of(static_cast<bp::Wrap>(wrap_s & 3)) |
+                 Mode::WrapT::of(static_cast<bp::Wrap>(wrap_t & 3)) | Mode::MagLinear::of(true) |
+                 Mode::MinFilter::of(mipmap ? 6u : 4u);
     if (mipmap) {
         obj->flags |= GXTexObjMipMapped;
         const uint32_t larger = std::max<uint32_t>(std::max(width, height), 1);
         const uint32_t max_lod = static_cast<uint32_t>(31 - std::countl_zero(larger)) * 16;
-        obj->mode1 = replace_bits(obj->mode1, 8, 8, max_lod);
+        obj->mode1 = bp::TexMode1::MaxLod::set(obj->mode1, max_lod);
     }
-    obj->image0 = 0xFF000000u | ((uint32_t{height} - 1) & 0x3FF) << 10 |
-                  ((uint32_t{width} - 1) & 0x3FF) | (format & 0xF) << 20;
+    using Image = bp::TexImage0;
+    obj->image0 = bp::word(kNoMapYet, Image::HeightMinusOne::of(uint32_t{height} - 1) |
+                                          Image::WidthMinusOne::of(uint32_t{width} - 1) | Image::Format::of(format));
     obj->data = data;
 }
 
@@ -117,12 +120,16 @@ void GXSetupTexObjPalette(GXTexObj* obj, const void* data, uint16_t width, uint1
 void GXSetupTexObjLod(GXTexObj* obj, uint32_t min_filter, uint32_t mag_filter, float min_lod,
                       float max_lod, float lod_bias, uint8_t bias_clamp, uint8_t edge_lod,
                       uint32_t max_aniso) {
-    uint32_t mode0 = obj->mode0 & ~0x3FFFF0u;
-    mode0 |= uint32_t{mag_filter == 1} << 4 | min_filter_code(min_filter) << 5 |
-             uint32_t{(edge_lod ^ 1u) & 1u} << 8 | lod_bias_field(lod_bias) << 9 |
-             (max_aniso & 3) << 19 | uint32_t{bias_clamp & 1u} << 21;
+    using Mode = bp::TexMode0;
+    uint32_t mode0 = Mode::LodSetUp::set(obj->mode0, 0);
+    mode0 = Mode::MagLinear::set(mode0, mag_filter == 1);
+    mode0 = Mode::MinFilter::set(mode0, min_filter_code(min_filter));
+    mode0 = Mode::NoEdgeLod::set(mode0, !(edge_lod & 1u));
+    mode0 = Mode::LodBias::set(mode0, lod_bias_field(lod_bias));
+    mode0 = Mode::MaxAniso::set(mode0, max_aniso);
+    mode0 = Mode::BiasClamp::set(mode0, bias_clamp & 1u);
     obj->mode0 = mode0;
-    obj->mode1 = (obj->mode1 & ~0xFFFFu) | lod_byte(min_lod) | lod_byte(max_lod) << 8;
+    obj->mode1 = bp::TexMode1::MaxLod::set(bp::TexMode1::MinLod::set(obj->mode1, lod_byte(min_lod)), lod_byte(max_lod));
 }
 
 void GXSetupTexObjData(GXTexObj* obj, const void* data) {
@@ -131,37 +138,39 @@ void GXSetupTexObjData(GXTexObj* obj, const void* data) {
 }
 
 void GXSetupTexObjWrap(GXTexObj* obj, uint32_t wrap_s, uint32_t wrap_t) {
-    obj->mode0 = replace_bits(obj->mode0, 0, 4, (wrap_s & 3) | (wrap_t & 3) << 2);
+    obj->mode0 = bp::TexMode0::WrapS::set(obj->mode0, static_cast<bp::Wrap>(wrap_s & 3));
+    obj->mode0 = bp::TexMode0::WrapT::set(obj->mode0, static_cast<bp::Wrap>(wrap_t & 3));
 }
 
 void GXSetupTexObjTlut(GXTexObj* obj, uint32_t tlut_name) { obj->tlut_name = tlut_name; }
 
 void GXSetupTexObjFilter(GXTexObj* obj, uint32_t min_filter, uint32_t mag_filter) {
-    obj->mode0 = replace_bits(obj->mode0, 4, 4, uint32_t{mag_filter == 1} | min_filter_code(min_filter) << 1);
+    obj->mode0 = bp::TexMode0::MagLinear::set(obj->mode0, mag_filter == 1);
+    obj->mode0 = bp::TexMode0::MinFilter::set(obj->mode0, min_filter_code(min_filter));
 }
 
 void GXSetupTexObjMinLod(GXTexObj* obj, float min_lod) {
-    obj->mode1 = replace_bits(obj->mode1, 0, 8, lod_byte(min_lod));
+    obj->mode1 = bp::TexMode1::MinLod::set(obj->mode1, lod_byte(min_lod));
 }
 
 void GXSetupTexObjMaxLod(GXTexObj* obj, float max_lod) {
-    obj->mode1 = replace_bits(obj->mode1, 8, 8, lod_byte(max_lod));
+    obj->mode1 = bp::TexMode1::MaxLod::set(obj->mode1, lod_byte(max_lod));
 }
 
 void GXSetupTexObjLodBias(GXTexObj* obj, float lod_bias) {
-    obj->mode0 = replace_bits(obj->mode0, 9, 8, lod_bias_field(lod_bias));
+    obj->mode0 = bp::TexMode0::LodBias::set(obj->mode0, lod_bias_field(lod_bias));
 }
 
 void GXSetupTexObjBiasClamp(GXTexObj* obj, uint8_t bias_clamp) {
-    obj->mode0 = replace_bits(obj->mode0, 21, 1, bias_clamp);
+    obj->mode0 = bp::TexMode0::BiasClamp::set(obj->mode0, bias_clamp & 1u);
 }
 
 void GXSetupTexObjEdgeLod(GXTexObj* obj, uint8_t edge_lod) {
-    obj->mode0 = replace_bits(obj->mode0, 8, 1, edge_lod ? 0 : 1);
+    obj->mode0 = bp::TexMode0::NoEdgeLod::set(obj->mode0, !edge_lod);
 }
 
 void GXSetupTexObjMaxAniso(GXTexObj* obj, uint32_t max_aniso) {
-    obj->mode0 = replace_bits(obj->mode0, 19, 2, max_aniso);
+    obj->mode0 = bp::TexMode0::MaxAniso::set(obj->mode0, max_aniso);
 }
 
 void GXSetupTexObjUserData(GXTexObj* obj, void* user_data) { obj->user_data = user_data; }
@@ -171,37 +180,35 @@ void* GXTexObjGetUserData(const GXTexObj* obj) { return obj->user_data; }
 
 uint32_t GXTexObjGetWidth(const GXTexObj* obj) {
     if (obj->width != 0) return obj->width;
-    return obj->image0 == 0xFFFFFFFF ? 0 : (obj->image0 & 0x3FF) + 1;
+    return obj->image0 == 0xFFFFFFFF ? 0 : bp::TexImage0::WidthMinusOne::get(obj->image0) + 1;
 }
 
 uint32_t GXTexObjGetHeight(const GXTexObj* obj) {
     if (obj->height != 0) return obj->height;
-    return obj->image0 == 0xFFFFFFFF ? 0 : ((obj->image0 >> 10) & 0x3FF) + 1;
+    return obj->image0 == 0xFFFFFFFF ? 0 : bp::TexImage0::HeightMinusOne::get(obj->image0) + 1;
 }
 
 uint32_t GXTexObjGetFormat(const GXTexObj* obj) {
-    return obj->format != 0xFFFFFFFF ? obj->format : (obj->image0 >> 20) & 0xF;
+    return obj->format != 0xFFFFFFFF ? obj->format : bp::TexImage0::Format::get(obj->image0);
 }
 
-uint32_t GXTexObjGetWrapS(const GXTexObj* obj) { return obj->mode0 & 3; }
-uint32_t GXTexObjGetWrapT(const GXTexObj* obj) { return (obj->mode0 >> 2) & 3; }
+uint32_t GXTexObjGetWrapS(const GXTexObj* obj) { return static_cast<uint32_t>(bp::TexMode0::WrapS::get(obj->mode0)); }
+uint32_t GXTexObjGetWrapT(const GXTexObj* obj) { return static_cast<uint32_t>(bp::TexMode0::WrapT::get(obj->mode0)); }
 uint8_t GXTexObjGetMipMap(const GXTexObj* obj) { return obj->flags & GXTexObjMipMapped; }
 uint32_t GXTexObjGetTlutName(const GXTexObj* obj) { return obj->tlut_name; }
 
 void GXLoadTexObj(GXTexObj* obj, uint32_t map) {
-    obj->mode0 = (obj->mode0 & 0xFFFFFF) | map_register(map, 0x80, 0xA0);
-    obj->mode1 = (obj->mode1 & 0xFFFFFF) | map_register(map, 0x84, 0xA4);
-    obj->image0 = (obj->image0 & 0xFFFFFF) | map_register(map, 0x88, 0xA8);
-    obj->image3 = (obj->image3 & 0xFFFFFF) | map_register(map, 0x94, 0xB4);
+    obj->mode0 = map_register(bp::kTexMode0, map, obj->mode0);
+    obj->mode1 = map_register(bp::kTexMode1, map, obj->mode1);
+    obj->image0 = map_register(bp::kTexImage0, map, obj->image0);
+    obj->image3 = map_register(bp::kTexImage3, map, obj->image3);
     write_bp(obj->mode0);
     write_bp(obj->mode1);
     write_bp(obj->image0);
-    write_bp(map_register(map, 0x8C, 0xAC));
-    write_bp(map_register(map, 0x90, 0xB0));
+    write_bp(map_register(bp::kTexImage1, map));
+    write_bp(map_register(bp::kTexImage2, map));
     write_bp(obj->image3);
-    if (!(obj->flags & GXTexObjDirectColor)) {
-        write_bp(map_register(map, 0x98, 0xB8) | (obj->tlut_name & 0xFFFFFF));
-    }
+    if (!(obj->flags & GXTexObjDirectColor)) write_bp(map_register(bp::kTexTlut, map, obj->tlut_name));
     GXStateBlock& s = state();
     s.map_image[map] = obj->image0;
     s.map_mode[map] = obj->mode0;
@@ -241,7 +248,7 @@ void GXInitTlutObj(GXTlutObj* obj, const void* data, uint32_t format, uint16_t e
     obj->entry_count = entry_count;
     obj->format = format;
     obj->palette_image = format << 10;
-    obj->load_image = 0x64000000;
+    obj->load_image = bp::word(bp::kTlutSource);
     obj->id = next_palette_id();
     obj->version = 1;
 }
@@ -254,7 +261,9 @@ void GXSetupTlutObjData(GXTlutObj* obj, const void* data) {
 void GXLoadTlut(const GXTlutObj* obj, uint32_t name) {
     GXWriteIndirectMask();
     write_bp(obj->load_image);
-    write_bp(0x65000000u | ((uint32_t{obj->entry_count} - 1) << 10 & 0xFFFC00) | (name & 0xF003FF));
+    using R = bp::TlutLoad;
+    write_bp(bp::word(bp::kTlutLoad, R::WrittenEntriesMinusOne::of(uint32_t{obj->entry_count} - 1) |
+                                         (name & R::kWrittenNameMask)));
     GXWriteIndirectMask();
     write_extension(GX_PLATFORM_LOAD_TLUT);
     write_u8(static_cast<uint8_t>(name));
@@ -269,23 +278,26 @@ void GXWriteIndirectMask() { write_bp(state().indirect_mask); }
 
 void GXSetTexCoordScaleManual(uint32_t coord, uint8_t enable, uint16_t scale_s, uint16_t scale_t) {
     GXStateBlock& s = state();
-    s.manual_scale_mask = static_cast<uint8_t>(replace_bits(s.manual_scale_mask, coord, 1, enable ? 1 : 0));
+    s.manual_scale_mask = static_cast<uint8_t>(FieldAt{coord, 1}.set(s.manual_scale_mask, enable ? 1 : 0));
     if (!enable) return;
-    s.tex_coord_scale_s[coord] = replace_bits(s.tex_coord_scale_s[coord], 0, 16, scale_s - 1u);
-    s.tex_coord_scale_t[coord] = replace_bits(s.tex_coord_scale_t[coord], 0, 16, scale_t - 1u);
+    using Scale = bp::TexCoordScale;
+    s.tex_coord_scale_s[coord] = Scale::ScaleMinusOne::set(s.tex_coord_scale_s[coord], scale_s - 1u);
+    s.tex_coord_scale_t[coord] = Scale::ScaleMinusOne::set(s.tex_coord_scale_t[coord], scale_t - 1u);
     write_coord_scale(s, coord);
 }
 
 void GXSetTexCoordCylWrapEnable(uint32_t coord, uint8_t s_enable, uint8_t t_enable) {
     GXStateBlock& s = state();
-    s.tex_coord_scale_s[coord] = replace_bits(s.tex_coord_scale_s[coord], 17, 1, s_enable ? 1 : 0);
-    s.tex_coord_scale_t[coord] = replace_bits(s.tex_coord_scale_t[coord], 17, 1, t_enable ? 1 : 0);
+    using Scale = bp::TexCoordScale;
+    s.tex_coord_scale_s[coord] = Scale::Cylindrical::set(s.tex_coord_scale_s[coord], s_enable != 0);
+    s.tex_coord_scale_t[coord] = Scale::Cylindrical::set(s.tex_coord_scale_t[coord], t_enable != 0);
     if (s.manual_scale_mask & (1u << coord)) write_coord_scale(s, coord);
 }
 
 void GXSetTexCoordRangeBias(uint32_t coord, uint8_t s_enable, uint8_t t_enable) {
     GXStateBlock& s = state();
-    s.tex_coord_scale_s[coord] = replace_bits(s.tex_coord_scale_s[coord], 16, 1, s_enable ? 1 : 0);
-    s.tex_coord_scale_t[coord] = replace_bits(s.tex_coord_scale_t[coord], 16, 1, t_enable ? 1 : 0);
+    using Scale = bp::TexCoordScale;
+    s.tex_coord_scale_s[coord] = Scale::RangeBias::set(s.tex_coord_scale_s[coord], s_enable != 0);
+    s.tex_coord_scale_t[coord] = Scale::RangeBias::set(s.tex_coord_scale_t[coord], t_enable != 0);
     if (s.manual_scale_mask & (1u << coord)) write_coord_scale(s, coord);
 }

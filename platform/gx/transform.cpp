@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "platform/gx/gx.h"
+#include "platform/gx/xf_registers.h"
 
 using namespace platform::gx;
 
@@ -18,7 +19,7 @@ void write_projection(uint32_t type, const float p[6]) {
     GXStateBlock& s = state();
     s.projection_type = type;
     std::memcpy(s.projection, p, sizeof s.projection);
-    write_xf_header(0x1020, 7);
+    write_xf_header(xf::address(xf::kProjection), xf::kProjectionWords);
     for (int i = 0; i < 6; ++i) write_f32(p[i]);
     write_u32(type);
 }
@@ -26,7 +27,7 @@ void write_projection(uint32_t type, const float p[6]) {
 }  // namespace
 
 void GXLoadPosMtxImm(const Mtx m, uint32_t id) {
-    write_xf_header(static_cast<uint16_t>(4 * id), 12);
+    write_xf_header(static_cast<uint16_t>(xf::kPositionMatrixMemory + 4 * id), 12);
     for (int r = 0; r < 3; ++r) {
         for (int c = 0; c < 4; ++c) write_f32(m[r][c]);
     }
@@ -39,7 +40,7 @@ void GXLoadPosMtxIndexed(uint16_t index, uint32_t id) {
 }
 
 void GXLoadNrmMtxImm(const Mtx m, uint32_t id) {
-    write_xf_header(static_cast<uint16_t>(0x400 + 3 * id), 9);
+    write_xf_header(static_cast<uint16_t>(xf::kNormalMatrixMemory + 3 * id), 9);
     for (int r = 0; r < 3; ++r) {
         for (int c = 0; c < 3; ++c) write_f32(m[r][c]);
     }
@@ -47,14 +48,15 @@ void GXLoadNrmMtxImm(const Mtx m, uint32_t id) {
 
 void GXLoadTexMtxImm(const float* m, uint32_t id, uint32_t type) {
     const uint32_t words = type == 1 ? 8 : 12;
-    const uint32_t address = id < 64 ? 4 * id : 0x400 + 4 * id;
+    // Ids from 64 are post-transform matrices: 0x400 + 4 * 64 is their memory's start.
+    const uint32_t address = id < 64 ? xf::kPositionMatrixMemory + 4 * id : xf::kNormalMatrixMemory + 4 * id;
     write_xf_header(static_cast<uint16_t>(address), words);
     for (uint32_t i = 0; i < words; ++i) write_f32(m[i]);
 }
 
 void GXSetCurrentMtx(uint32_t id) {
     GXStateBlock& s = state();
-    s.matrix_index_a = (s.matrix_index_a & ~0x3Fu) | (id & 0x3F);
+    s.matrix_index_a = xf::MatrixIndexA::Position::set(s.matrix_index_a, id);
     GXWriteMatrixIndex(0);
 }
 
@@ -79,7 +81,7 @@ void GXSetViewportForField(float left, float top, float width, float height, flo
     GXStateBlock& s = state();
     const float stored[6] = {left, top, width, height, near_z, far_z};
     std::memcpy(s.viewport, stored, sizeof s.viewport);
-    write_xf_header(0x101A, 6);
+    write_xf_header(xf::address(xf::kViewport), xf::kViewportWords);
     write_f32(width * 0.5f);
     write_f32(-0.5f * height);
     write_f32(far_z * kDepthRange - near_z * kDepthRange);

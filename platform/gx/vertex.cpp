@@ -3,7 +3,10 @@
 //
 // Threads: the game's thread only.
 #include "platform/core/log.h"
+#include "platform/gx/bp_registers.h"
+#include "platform/gx/cp_registers.h"
 #include "platform/gx/gx.h"
+#include "platform/gx/xf_registers.h"
 
 using namespace platform::gx;
 
@@ -21,29 +24,21 @@ struct PrimitiveTracker {
 };
 PrimitiveTracker g_primitive;
 
-uint32_t replace_bits(uint32_t word, unsigned first, unsigned count, uint32_t value) {
-    const uint32_t mask = ((count == 32) ? ~0u : ((1u << count) - 1)) << first;
-    return (word & ~mask) | ((value << first) & mask);
-}
-
-uint32_t get_bits(uint32_t word, unsigned first, unsigned count) {
-    return (word >> first) & ((1u << count) - 1);
-}
+using Low = cp::VertexDescriptorLow;
+using FormatA = cp::AttributeFormatA;
 
 // One attribute's descriptor field, without the normal bits' final update.
 void set_desc_field(GXStateBlock& s, uint32_t attr, uint32_t type) {
     if (attr == GX_VA_PNMTXIDX) {
-        s.vtx_desc_low = replace_bits(s.vtx_desc_low, 0, 1, type);
+        s.vtx_desc_low = Low::PositionMatrixIndex::set(s.vtx_desc_low, type);
     } else if (attr >= GX_VA_TEX0MTXIDX && attr <= GX_VA_TEX0MTXIDX + 7) {
-        s.vtx_desc_low = replace_bits(s.vtx_desc_low, attr, 1, type);
+        s.vtx_desc_low = Low::tex_matrix_index(attr - GX_VA_TEX0MTXIDX).set(s.vtx_desc_low, type);
     } else if (attr == GX_VA_POS) {
-        s.vtx_desc_low = replace_bits(s.vtx_desc_low, 9, 2, type);
-    } else if (attr == GX_VA_CLR0) {
-        s.vtx_desc_low = replace_bits(s.vtx_desc_low, 13, 2, type);
-    } else if (attr == GX_VA_CLR1) {
-        s.vtx_desc_low = replace_bits(s.vtx_desc_low, 15, 2, type);
+        s.vtx_desc_low = Low::Position::set(s.vtx_desc_low, static_cast<cp::AttributeInput>(type));
+    } else if (attr == GX_VA_CLR0 || attr == GX_VA_CLR1) {
+        s.vtx_desc_low = Low::color(attr - GX_VA_CLR0).set(s.vtx_desc_low, type);
     } else if (attr >= GX_VA_TEX0 && attr <= GX_VA_TEX0 + 7) {
-        s.vtx_desc_high = replace_bits(s.vtx_desc_high, 2 * (attr - GX_VA_TEX0), 2, type);
+        s.vtx_desc_high = cp::VertexDescriptorHigh::tex_coord(attr - GX_VA_TEX0).set(s.vtx_desc_high, type);
     } else if (attr == GX_VA_NRM) {
         s.has_normal = type != 0;
         if (type != 0) s.normal_type = type;
@@ -57,21 +52,8 @@ void set_desc_field(GXStateBlock& s, uint32_t attr, uint32_t type) {
 // clearing one of them while the other is present keeps the normal.
 void update_normal_bits(GXStateBlock& s) {
     const uint32_t type = (s.has_normal || s.has_binormals) ? s.normal_type : 0;
-    s.vtx_desc_low = replace_bits(s.vtx_desc_low, 11, 2, type);
+    s.vtx_desc_low = Low::Normal::set(s.vtx_desc_low, static_cast<cp::AttributeInput>(type));
 }
-
-struct TexFormatField {
-    uint8_t group;  // 0 A, 1 B, 2 C
-    uint8_t cnt_bit;
-    uint8_t type_bit;
-    uint8_t frac_group;
-    uint8_t frac_bit;
-};
-
-constexpr TexFormatField kTexFields[8] = {
-    {0, 21, 22, 0, 25}, {1, 0, 1, 1, 4},   {1, 9, 10, 1, 13},  {1, 18, 19, 1, 22},
-    {1, 27, 28, 2, 0},  {2, 5, 6, 2, 9},   {2, 14, 15, 2, 18}, {2, 23, 24, 2, 27},
-};
 
 uint32_t* format_group(GXStateBlock& s, uint32_t fmt, uint32_t group) {
     switch (group) {
@@ -85,26 +67,23 @@ void set_attr_format(GXStateBlock& s, uint32_t fmt, uint32_t attr, uint32_t cnt,
                      uint8_t frac) {
     uint32_t& a = s.vtx_attr_fmt_a[fmt];
     if (attr == GX_VA_POS) {
-        a = replace_bits(a, 0, 1, cnt);
-        a = replace_bits(a, 1, 3, type);
-        a = replace_bits(a, 4, 5, frac);
+        a = FormatA::PositionXyz::set(a, cnt);
+        a = FormatA::PositionType::set(a, type);
+        a = FormatA::PositionFrac::set(a, frac);
     } else if (attr == GX_VA_NRM || attr == GX_VA_NBT) {
-        a = replace_bits(a, 9, 1, cnt == 2 ? 1 : cnt);
-        a = replace_bits(a, 31, 1, cnt == 2 ? 1 : 0);
-        a = replace_bits(a, 10, 3, type);
-    } else if (attr == GX_VA_CLR0) {
-        a = replace_bits(a, 13, 1, cnt);
-        a = replace_bits(a, 14, 3, type);
-    } else if (attr == GX_VA_CLR1) {
-        a = replace_bits(a, 17, 1, cnt);
-        a = replace_bits(a, 18, 3, type);
+        a = FormatA::NormalNbt::set(a, cnt == 2 ? 1 : cnt);
+        a = FormatA::NormalIndex3::set(a, cnt == 2 ? 1 : 0);
+        a = FormatA::NormalType::set(a, type);
+    } else if (attr == GX_VA_CLR0 || attr == GX_VA_CLR1) {
+        a = FormatA::color_count(attr - GX_VA_CLR0).set(a, cnt);
+        a = FormatA::color_type(attr - GX_VA_CLR0).set(a, type);
     } else if (attr >= GX_VA_TEX0 && attr <= GX_VA_TEX0 + 7) {
-        const TexFormatField& field = kTexFields[attr - GX_VA_TEX0];
-        uint32_t* word = format_group(s, fmt, field.group);
-        *word = replace_bits(*word, field.cnt_bit, 1, cnt);
-        *word = replace_bits(*word, field.type_bit, 3, type);
-        uint32_t* frac_word = format_group(s, fmt, field.frac_group);
-        *frac_word = replace_bits(*frac_word, field.frac_bit, 5, frac);
+        const cp::TexCoordFormat& field = cp::kTexCoordFormats[attr - GX_VA_TEX0];
+        uint32_t* word = format_group(s, fmt, field.word);
+        *word = field.count().set(*word, cnt);
+        *word = field.type().set(*word, type);
+        uint32_t* frac_word = format_group(s, fmt, field.frac_word);
+        *frac_word = field.frac().set(*frac_word, frac);
     }
 }
 
@@ -113,20 +92,21 @@ void mark_format_dirty(GXStateBlock& s, uint32_t fmt) {
     s.format_dirty_mask |= static_cast<uint8_t>(1u << fmt);
 }
 
-// Source row and input form of a texture-coordinate generation source.
+// Source row and input form (three components or two) of a
+// texture-coordinate generation source.
 struct TexGenSource {
     uint32_t row;
-    uint32_t form;
+    bool abc1;
 };
 
 TexGenSource texgen_source(uint32_t src) {
-    if (src <= 1) return {src, 4};
-    if (src == 2) return {3, 4};
-    if (src == 3) return {4, 4};
-    if (src <= 11) return {src + 1, 0};
-    if (src <= 18) return {5, 0};
-    if (src <= 20) return {2, 0};
-    return {5, 0};
+    if (src <= 1) return {src, true};
+    if (src == 2) return {3, true};
+    if (src == 3) return {4, true};
+    if (src <= 11) return {src + 1, false};
+    if (src <= 18) return {5, false};
+    if (src <= 20) return {2, false};
+    return {5, false};
 }
 
 }  // namespace
@@ -147,7 +127,7 @@ void GXSetVtxDescList(const GXVtxDescList* list) {
 
 void GXClearVtxDesc() {
     GXStateBlock& s = state();
-    s.vtx_desc_low = 0x200;
+    s.vtx_desc_low = Low::Position::of(cp::AttributeInput::direct);
     s.vtx_desc_high = 0;
     s.has_normal = 0;
     s.has_binormals = 0;
@@ -157,22 +137,21 @@ void GXClearVtxDesc() {
 void GXQueryVtxDesc(uint32_t attr, uint32_t* type) {
     const GXStateBlock& s = state();
     const uint32_t low = s.vtx_desc_low;
+    const uint32_t normal = static_cast<uint32_t>(Low::Normal::get(low));
     if (attr == GX_VA_PNMTXIDX) {
-        *type = get_bits(low, 0, 1);
+        *type = Low::PositionMatrixIndex::get(low);
     } else if (attr >= GX_VA_TEX0MTXIDX && attr <= GX_VA_TEX0MTXIDX + 7) {
-        *type = get_bits(low, attr, 1);
+        *type = Low::tex_matrix_index(attr - GX_VA_TEX0MTXIDX).get(low);
     } else if (attr == GX_VA_POS) {
-        *type = get_bits(low, 9, 2);
+        *type = static_cast<uint32_t>(Low::Position::get(low));
     } else if (attr == GX_VA_NRM) {
-        *type = s.has_normal ? get_bits(low, 11, 2) : 0;
+        *type = s.has_normal ? normal : 0;
     } else if (attr == GX_VA_NBT) {
-        *type = s.has_binormals ? get_bits(low, 11, 2) : 0;
-    } else if (attr == GX_VA_CLR0) {
-        *type = get_bits(low, 13, 2);
-    } else if (attr == GX_VA_CLR1) {
-        *type = get_bits(low, 15, 2);
+        *type = s.has_binormals ? normal : 0;
+    } else if (attr == GX_VA_CLR0 || attr == GX_VA_CLR1) {
+        *type = Low::color(attr - GX_VA_CLR0).get(low);
     } else if (attr >= GX_VA_TEX0 && attr <= GX_VA_TEX0 + 7) {
-        *type = get_bits(s.vtx_desc_high, 2 * (attr - GX_VA_TEX0), 2);
+        *type = cp::VertexDescriptorHigh::tex_coord(attr - GX_VA_TEX0).get(s.vtx_desc_high);
     } else {
         *type = GX_NONE;
     }
@@ -208,24 +187,23 @@ void GXQueryVtxAttrFmt(uint32_t fmt, uint32_t attr, uint32_t* cnt, uint32_t* typ
     GXStateBlock& s = state();
     const uint32_t a = s.vtx_attr_fmt_a[fmt];
     if (attr == GX_VA_POS) {
-        *cnt = get_bits(a, 0, 1);
-        *type = get_bits(a, 1, 3);
-        *frac = static_cast<uint8_t>(get_bits(a, 4, 5));
+        *cnt = FormatA::PositionXyz::get(a);
+        *type = FormatA::PositionType::get(a);
+        *frac = static_cast<uint8_t>(FormatA::PositionFrac::get(a));
     } else if (attr == GX_VA_NRM || attr == GX_VA_NBT) {
-        *cnt = !get_bits(a, 9, 1) ? 0 : (get_bits(a, 31, 1) ? 2 : 1);
-        *type = get_bits(a, 10, 3);
+        *cnt = !FormatA::NormalNbt::get(a) ? 0 : (FormatA::NormalIndex3::get(a) ? 2 : 1);
+        *type = FormatA::NormalType::get(a);
         *frac = *type == 1 ? 6 : (*type == 3 ? 14 : 0);
     } else if (attr == GX_VA_CLR0 || attr == GX_VA_CLR1) {
-        const unsigned first = attr == GX_VA_CLR0 ? 13 : 17;
-        *cnt = get_bits(a, first, 1);
-        *type = get_bits(a, first + 1, 3);
+        *cnt = FormatA::color_count(attr - GX_VA_CLR0).get(a);
+        *type = FormatA::color_type(attr - GX_VA_CLR0).get(a);
         *frac = 0;
     } else if (attr >= GX_VA_TEX0 && attr <= GX_VA_TEX0 + 7) {
-        const TexFormatField& field = kTexFields[attr - GX_VA_TEX0];
-        const uint32_t word = *format_group(s, fmt, field.group);
-        *cnt = get_bits(word, field.cnt_bit, 1);
-        *type = get_bits(word, field.type_bit, 3);
-        *frac = static_cast<uint8_t>(get_bits(*format_group(s, fmt, field.frac_group), field.frac_bit, 5));
+        const cp::TexCoordFormat& field = cp::kTexCoordFormats[attr - GX_VA_TEX0];
+        const uint32_t word = *format_group(s, fmt, field.word);
+        *cnt = field.count().get(word);
+        *type = field.type().get(word);
+        *frac = static_cast<uint8_t>(field.frac().get(*format_group(s, fmt, field.frac_word)));
     } else {
         *cnt = 1;
         *type = 0;
@@ -248,37 +226,43 @@ void GXSetArray(uint32_t attr, const void* data, uint32_t size, uint8_t stride, 
     write_u64(reinterpret_cast<uintptr_t>(data));
     write_u32(size);
     write_u8(little_endian);
-    write_cp(static_cast<uint8_t>(0xB0 + array), stride);
+    write_cp(static_cast<uint8_t>(cp::kArrayStride0 + array), stride);
 }
 
 void GXSetTexCoordGen2(uint32_t coord, uint32_t func, uint32_t src, uint32_t mtx, uint8_t normalize,
                        uint32_t pt_mtx) {
     GXStateBlock& s = state();
+    using Gen = xf::TexGen;
+    using Kind = xf::TexGenKind;
     const TexGenSource source = texgen_source(src);
+    const uint32_t input = Gen::InputFormAbc1::of(source.abc1);
     uint32_t word = 0;
     if (func == 0) {
-        word = source.form | source.row << 7 | 0x2;
+        word = input | Gen::SourceRow::of(source.row) | Gen::ThreeRows::of(true);
     } else if (func == 1) {
-        word = source.form | source.row << 7;
+        word = input | Gen::SourceRow::of(source.row);
     } else if (func >= 2 && func <= 9) {
-        word = source.form | source.row << 7 | 0x10 | (src - 12) << 12 | (func - 2) << 15;
+        word = input | Gen::SourceRow::of(source.row) | Gen::Kind::of(Kind::bump) | Gen::BumpSource::of(src - 12) |
+               Gen::BumpLight::of(func - 2);
     } else if (func == 10) {
-        word = (src == 19 ? 0x120 : 0x130) | source.form;
+        // Colour sources read row 2.
+        word = input | Gen::SourceRow::of(2) | Gen::Kind::of(src == 19 ? Kind::color0 : Kind::color1);
     }
-    write_xf(static_cast<uint16_t>(0x1040 + coord), word);
-    write_xf(static_cast<uint16_t>(0x1050 + coord), ((pt_mtx - 64) & 0x3F) | uint32_t{normalize} << 8);
+    write_xf(xf::address(xf::kTexGen0 + coord), word);
+    write_xf(xf::address(xf::kPostTransform0 + coord),
+             xf::PostTransform::MatrixMinus64::of(pt_mtx - 64) | xf::PostTransform::Normalize::of(normalize & 1u));
     if (coord < 4) {
-        s.matrix_index_a = replace_bits(s.matrix_index_a, 6 + 6 * coord, 6, mtx);
+        s.matrix_index_a = xf::MatrixIndexA::tex_coord(coord).set(s.matrix_index_a, mtx);
     } else {
-        s.matrix_index_b = replace_bits(s.matrix_index_b, 6 * (coord - 4), 6, mtx);
+        s.matrix_index_b = xf::MatrixIndexB::tex_coord(coord).set(s.matrix_index_b, mtx);
     }
     GXWriteMatrixIndex(coord + 1);
 }
 
 void GXSetNumTexGens(uint32_t count) {
     GXStateBlock& s = state();
-    s.gen_mode = replace_bits(s.gen_mode, 0, 4, count);
-    write_xf(0x103F, count);
+    s.gen_mode = bp::GenMode::TexGenCount::set(s.gen_mode, count);
+    write_xf(xf::address(xf::kTexGenCount), count);
     s.dirty |= GXDirtyGenMode;
 }
 

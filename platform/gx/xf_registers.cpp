@@ -8,20 +8,21 @@
 #include <cstring>
 
 #include "platform/core/byte_order.h"
+#include "platform/gx/bp_registers.h"
 #include "platform/gx/command_processor.h"
+#include "platform/gx/cp_registers.h"
 #include "platform/gx/decoded_state.h"
 #include "platform/gx/register_bits.h"
 #include "platform/gx/renderer_services.h"
+#include "platform/gx/xf_registers.h"
 
 namespace platform::gx::command_processor {
 
 namespace {
 
-constexpr uint32_t kXfRegisterBase = 0x1000;
-constexpr uint32_t kViewportRegister = 0x1A;
-constexpr uint32_t kProjectionRegister = 0x20;
-constexpr uint32_t kViewportWords = 6;
-constexpr uint32_t kProjectionWords = 7;
+using xf::kProjectionWords;
+using xf::kViewportWords;
+
 constexpr float kScreenOffset = 340.0f;
 constexpr float kDepthRange = 16777215.0f;
 
@@ -38,85 +39,94 @@ void color_to_floats(uint32_t rgba, float out[4]) {
 
 void channel_count(DecodedGXState& s, uint32_t, uint32_t v) {
     s.channel_count = static_cast<uint8_t>(v);
-    bp_forget(0x00);
+    bp_forget(bp::kGenMode);
 }
 
 void ambient_color(DecodedGXState& s, uint32_t x, uint32_t v) {
-    const uint32_t k = x - 0x0A;
+    const uint32_t k = x - xf::kAmbientColor0;
     color_to_floats(v, s.channel_colors[k].ambient);
     color_to_floats(v, s.channel_colors[k + 2].ambient);
 }
 
 void material_color(DecodedGXState& s, uint32_t x, uint32_t v) {
-    const uint32_t k = x - 0x0C;
+    const uint32_t k = x - xf::kMaterialColor0;
     color_to_floats(v, s.channel_colors[k].material);
     color_to_floats(v, s.channel_colors[k + 2].material);
 }
 
 void channel_control(DecodedGXState& s, uint32_t x, uint32_t v) {
-    const uint32_t c = x - 0x0E;
+    using R = xf::ChannelControl;
+    const uint32_t c = x - xf::kChannelControl0;
     ColorChannel& ch = s.channels[c];
-    ch.mat_src = bit(v, 0);
-    ch.lighting = bit(v, 1);
-    ch.amb_src = bit(v, 6);
-    ch.diffuse_fn = bits(v, 7, 2);
-    ch.atten_fn = bit(v, 10) ? (bit(v, 9) ? 1 : 2) : 0;
-    s.channel_colors[c].light_mask = bits(v, 2, 4) | bits(v, 11, 4) << 4;
+    ch.mat_src = R::MaterialFromVertex::get(v);
+    ch.lighting = R::Lighting::get(v);
+    ch.amb_src = R::AmbientFromVertex::get(v);
+    ch.diffuse_fn = R::DiffuseFunction::get(v);
+    ch.atten_fn = R::Attenuation::get(v) ? (R::AttenuationNotSpot::get(v) ? 1 : 2) : 0;
+    s.channel_colors[c].light_mask = R::LightsLow::get(v) | R::LightsHigh::get(v) << R::LightsLow::kCount;
 }
 
 void matrix_index_a(DecodedGXState& s, uint32_t, uint32_t v) {
-    s.position_matrix = bits(v, 0, 6) / 3;
-    cp_forget(0x30);
+    s.position_matrix = xf::MatrixIndexA::Position::get(v) / 3;
+    cp_forget(cp::kMatrixIndexA);
     for (unsigned g = 0; g < 4; ++g) {
-        const uint32_t mtx = bits(v, 6 + 6 * g, 6);
+        const uint32_t mtx = xf::MatrixIndexA::tex_coord(g).get(v);
         if (s.tex_gens[g].mtx != mtx) s.dirty |= kDirtyPipeline;
         s.tex_gens[g].mtx = mtx;
     }
 }
 
 void matrix_index_b(DecodedGXState& s, uint32_t, uint32_t v) {
-    for (unsigned g = 0; g < 4; ++g) s.tex_gens[4 + g].mtx = bits(v, 6 * g, 6);
+    for (unsigned g = 4; g < 8; ++g) s.tex_gens[g].mtx = xf::MatrixIndexB::tex_coord(g).get(v);
 }
 
 void tex_gen_count(DecodedGXState& s, uint32_t, uint32_t v) {
     s.tex_gen_count = static_cast<uint8_t>(v);
-    bp_forget(0x00);
+    bp_forget(bp::kGenMode);
 }
 
 void tex_gen(DecodedGXState& s, uint32_t x, uint32_t v) {
     constexpr uint32_t kSources[13] = {0, 1, 19, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11};
-    TexGen& g = s.tex_gens[x - 0x40];
-    const uint32_t kind = bits(v, 4, 3);
-    if (kind == 0) {
-        g.type = bit(v, 1) ? 0 : 1;
-    } else if (kind == 1) {
-        g.type = bits(v, 15, 3) + 2;
-    } else if (kind == 2 || kind == 3) {
+    using R = xf::TexGen;
+    using Kind = xf::TexGenKind;
+    TexGen& g = s.tex_gens[x - xf::kTexGen0];
+    const Kind kind = R::Kind::get(v);
+    const bool from_color = kind == Kind::color0 || kind == Kind::color1;
+    if (kind == Kind::regular) {
+        g.type = R::ThreeRows::get(v) ? 0 : 1;
+    } else if (kind == Kind::bump) {
+        g.type = R::BumpLight::get(v) + 2;
+    } else if (from_color) {
         g.type = 10;
-        g.src = kind == 2 ? 19 : 20;
+        g.src = kind == Kind::color0 ? 19 : 20;
     }
-    g.bump_source = static_cast<uint8_t>(bits(v, 12, 3));
-    const uint32_t row = bits(v, 7, 5);
-    if (kind != 2 && kind != 3 && row < 13) g.src = kSources[row];
+    g.bump_source = static_cast<uint8_t>(R::BumpSource::get(v));
+    const uint32_t row = R::SourceRow::get(v);
+    if (!from_color && row < 13) g.src = kSources[row];
 }
 
 void post_transform(DecodedGXState& s, uint32_t x, uint32_t v) {
-    TexGen& g = s.tex_gens[x - 0x50];
-    g.post_mtx = bits(v, 0, 6) + 64;
-    g.normalize = bit(v, 8);
+    TexGen& g = s.tex_gens[x - xf::kPostTransform0];
+    g.post_mtx = xf::PostTransform::MatrixMinus64::get(v) + 64;
+    g.normalize = xf::PostTransform::Normalize::get(v);
 }
 
 constexpr std::array<XfEntry, kXfRegisterCount> make_table() {
     std::array<XfEntry, kXfRegisterCount> t{};
-    t[0x09] = {channel_count, 0};
-    t[0x0A] = t[0x0B] = {ambient_color, kDirtyUniforms};
-    t[0x0C] = t[0x0D] = {material_color, kDirtyUniforms};
-    for (uint32_t x = 0x0E; x <= 0x11; ++x) t[x] = {channel_control, kDirtyPipeline | kDirtyUniforms};
-    t[0x18] = {matrix_index_a, kDirtyVertexArrays};
-    t[0x19] = {matrix_index_b, kDirtyPipeline};
-    t[0x3F] = {tex_gen_count, kDirtyPipeline};
-    for (uint32_t x = 0x40; x <= 0x47; ++x) t[x] = {tex_gen, kDirtyPipeline};
-    for (uint32_t x = 0x50; x <= 0x57; ++x) t[x] = {post_transform, kDirtyPipeline};
+    using namespace xf;
+    t[kChannelCount] = {channel_count, 0};
+    t[kAmbientColor0] = t[kAmbientColor0 + 1] = {ambient_color, kDirtyUniforms};
+    t[kMaterialColor0] = t[kMaterialColor0 + 1] = {material_color, kDirtyUniforms};
+    for (uint32_t c = 0; c < kChannelControls; ++c) {
+        t[kChannelControl0 + c] = {channel_control, kDirtyPipeline | kDirtyUniforms};
+    }
+    t[kMatrixIndexA] = {matrix_index_a, kDirtyVertexArrays};
+    t[kMatrixIndexB] = {matrix_index_b, kDirtyPipeline};
+    t[kTexGenCount] = {tex_gen_count, kDirtyPipeline};
+    for (uint32_t g = 0; g < 8; ++g) {
+        t[kTexGen0 + g] = {tex_gen, kDirtyPipeline};
+        t[kPostTransform0 + g] = {post_transform, kDirtyPipeline};
+    }
     return t;
 }
 
@@ -151,7 +161,7 @@ void viewport_group(const uint32_t w[kViewportWords]) {
 void projection_group(DecodedGXState& s, const uint32_t w[kProjectionWords]) {
     bool changed = false;
     for (uint32_t i = 0; i < kProjectionWords; ++i) {
-        changed |= cache_register(s, kProjectionRegister + i, w[i]);
+        changed |= cache_register(s, xf::kProjection + i, w[i]);
     }
     if (!changed) return;
     float p[6];
@@ -220,22 +230,22 @@ bool xf_memory_write(uint16_t address, const uint8_t* words, uint32_t count, boo
                                  [&s](uint32_t m, uint32_t e) -> float& {
                                      return s.texture_matrices[m][e / 4][e % 4];
                                  });
-    } else if (a >= 0x400 && a <= 0x459) {
+    } else if (a >= xf::kNormalMatrixMemory && a <= 0x459) {
         // Normal matrices are 3 x 3 in memory and keep column 3 of their slot.
-        changed = write_matrices(10, 9, (a - 0x400) / 9, words, count, byte_swap,
+        changed = write_matrices(10, 9, (a - xf::kNormalMatrixMemory) / 9, words, count, byte_swap,
                                  [&s](uint32_t m, uint32_t e) -> float& {
                                      return s.matrices[m].normal[e / 3][e % 3];
                                  });
-    } else if (a >= 0x500 && a <= 0x5EF) {
-        changed = write_matrices(20, 12, (a - 0x500) / 12, words, count, byte_swap,
+    } else if (a >= xf::kPostMatrixMemory && a <= 0x5EF) {
+        changed = write_matrices(20, 12, (a - xf::kPostMatrixMemory) / 12, words, count, byte_swap,
                                  [&s](uint32_t m, uint32_t e) -> float& {
                                      return s.post_matrices[m][e / 4][e % 4];
                                  });
-    } else if (a >= 0x600 && a <= 0x67F) {
-        Light& light = s.lights[(a - 0x600) / 16];
+    } else if (a >= xf::kLightMemory && a < xf::kLightMemory + 8 * xf::kLightWords) {
+        Light& light = s.lights[(a - xf::kLightMemory) / xf::kLightWords];
         for (uint32_t i = 0; i < count; ++i) {
-            const uint32_t k = (a & 0xF) + i;
-            if (k >= 16) break;
+            const uint32_t k = (a - xf::kLightMemory) % xf::kLightWords + i;
+            if (k >= xf::kLightWords) break;
             const uint32_t word = load_word(words, i, byte_swap);
             if (k == 3) {
                 float color[4];
@@ -262,25 +272,26 @@ void xf_write(uint32_t header, std::span<const uint8_t> data) {
     const uint32_t a = header & 0xFFFF;
     const uint32_t n = static_cast<uint32_t>(data.size() / 4);
     if (xf_memory_write(static_cast<uint16_t>(a), data.data(), n, true)) return;
-    if (a < kXfRegisterBase) return;
+    if (a < xf::kRegisterBase) return;
     DecodedGXState& s = decoded_state();
     for (uint32_t i = 0; i < n;) {
-        const uint32_t x = a - kXfRegisterBase + i;
-        if (x == kViewportRegister && n - i >= kViewportWords) {
+        const uint32_t x = a - xf::kRegisterBase + i;
+        if (x == xf::kViewport && n - i >= kViewportWords) {
             uint32_t w[kViewportWords];
             for (uint32_t k = 0; k < kViewportWords; ++k) w[k] = load_be32(data.data() + 4 * (i + k));
             viewport_group(w);
             i += kViewportWords;
             continue;
         }
-        if (x == kProjectionRegister && n - i >= kProjectionWords) {
+        if (x == xf::kProjection && n - i >= kProjectionWords) {
             uint32_t w[kProjectionWords];
             for (uint32_t k = 0; k < kProjectionWords; ++k) w[k] = load_be32(data.data() + 4 * (i + k));
             projection_group(s, w);
             i += kProjectionWords;
             continue;
         }
-        if (x < kXfRegisterCount && (x < 0x1A || x > 0x26)) {
+        // The viewport and projection registers load only as their groups.
+        if (x < kXfRegisterCount && (x < xf::kViewport || x >= xf::kProjection + kProjectionWords)) {
             register_write(s, x, load_be32(data.data() + 4 * i));
         }
         ++i;

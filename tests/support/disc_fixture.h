@@ -11,6 +11,7 @@ struct DiscSpec {
     std::string maker_code = "Z9";
     std::string title = "Talvor test disc";
     uint64_t image_bytes = 0;   // 0: as small as the content allows
+    std::vector<uint8_t> main_dol = {};   // empty: the synthetic test disc's
 };
 
 // Writes the image to path; the test fails (and the image is empty) on a writer error.

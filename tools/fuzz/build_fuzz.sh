@@ -15,3 +15,4 @@ fi
 cmake --build "$build" -j 2
 rm -rf "$build/seeds" && mkdir -p "$build/seeds"
 "$build/make_fuzz_seeds" "$build/seeds"
+"$build/make_movie_seeds" "$build/seeds"

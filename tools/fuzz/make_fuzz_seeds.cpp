@@ -39,7 +39,11 @@ Bytes with_prefix(uint8_t first, const Bytes& rest) {
 }
 
 void append(Bytes& out, std::initializer_list<uint8_t> bytes) { out.insert(out.end(), bytes); }
-void append_be32(Bytes& out, uint32_t v) { append(out, {uint8_t(v >> 24), uint8_t(v >> 16), uint8_t(v >> 8), uint8_t(v)}); }
+void append_be32(Bytes& out, uint32_t v) {
+    uint8_t bytes[4];
+    platform::store_be32(bytes, v);
+    out.insert(out.end(), bytes, bytes + 4);
+}
 void cp(Bytes& out, uint8_t reg, uint32_t v) {
     append(out, {0x08, reg});
     append_be32(out, v);

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/core/byte_order.h"
+
 namespace platform::dvd::disc_image {
 
 void JunkGenerator::seed_words(const uint8_t id[4], uint8_t disc_number, uint64_t sector,
@@ -33,14 +35,17 @@ void JunkGenerator::start(const uint32_t seed[kJunkSeedWords]) {
 
 void JunkGenerator::step() {
     for (int i = 0; i < 32; ++i) state_[i] ^= state_[i + 489];
-    for (int i = 32; i < kWords; ++i) state_[i] ^= state_[i - 32];
-    // Byte 1 of each word takes bits 18-25: bits 16 and 17 never show.
-    for (int i = 0; i < kWords; ++i) {
-        const uint32_t w = state_[i];
-        bytes_[4 * i] = uint8_t(w >> 24);
-        bytes_[4 * i + 1] = uint8_t(w >> 18);
-        bytes_[4 * i + 2] = uint8_t(w >> 8);
-        bytes_[4 * i + 3] = uint8_t(w);
+    // In runs of 32 words: each run depends only on the one before it, so the
+    // words of a run are independent and the compiler can do them together.
+    int i = 32;
+    for (; i + 32 <= kWords; i += 32)
+        for (int j = 0; j < 32; ++j) state_[i + j] ^= state_[i + j - 32];
+    for (; i < kWords; ++i) state_[i] ^= state_[i - 32];
+    // Each word big-endian, except that byte 1 takes bits 18-25: bits 16 and 17
+    // never show. Done as whole words so that the loop runs in vector registers.
+    for (int k = 0; k < kWords; ++k) {
+        const uint32_t w = state_[k];
+        store_be32(bytes_ + 4 * k, (w & 0xFF00FFFFu) | ((w >> 2) & 0x00FF0000u));
     }
 }
 

@@ -9,6 +9,10 @@
 #include "port/src/app/command_line.h"
 #include "port/src/disc/disc_choice.h"
 #include "port/src/disc/disc_verify.h"
+#include "platform/dvd/dvd_disc.h"
+#include "port/src/gamedata/dol_tables.h"
+#include "port/src/gamedata/events.h"
+#include "port/src/mods/data_dump.h"
 #include "port/src/settings/mods_settings.h"
 #include "port/src/system/paths.h"
 #include "port/src/settings/settings.h"
@@ -122,6 +126,34 @@ int verify_disc_tool(const char* path) {
     return 1;
 }
 
+int dump_data_tool(const char* path, const char* folder) {
+    char message[1600];
+    NodHandle* disc = nullptr;
+    if (!disc_open_image(path, 0, &disc, message, sizeof message)) {
+        std::fprintf(stderr, "%s\n", message);
+        return 1;
+    }
+    nod_free(disc);
+    if (!dvd_open_disc(path)) {
+        std::fprintf(stderr, "Cannot open the game disc image: %s.\n", path);
+        return 1;
+    }
+    // A main.dol whose tables cannot be used writes nothing: the dump would not be the game's data.
+    doldata_reload();
+    events_reload();
+    int32_t files = 0;
+    if (!doldata_verdict_text(message, sizeof message)) {
+        std::fprintf(stderr, "%s\n", message);
+    } else {
+        files = dump_game_tables(folder);
+        if (files > 0 && dump_mod_tables(folder) > 0) ++files;
+    }
+    dvd_close_disc();
+    if (files < 0) files = 0;
+    std::printf("[mods] wrote %d file(s) to %s\n", files, folder);
+    return files > 0 ? 0 : 1;
+}
+
 }  // namespace
 
 int port_tool_mode(int argc, char** argv) {
@@ -160,6 +192,5 @@ int port_tool_mode(int argc, char** argv) {
     }
     std::printf("[disc] %s (from %s)\n", path, disc_source_name(source));
     if (verify) return verify_disc_tool(path);
-    std::fprintf(stderr, "--dump-data is not part of this build yet: %s was not opened.\n", path);
-    return 1;
+    return dump_data_tool(path, dump_dir);
 }

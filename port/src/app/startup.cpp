@@ -35,7 +35,7 @@
 #include "port/src/settings/menu_settings.h"
 #include "port/src/system/paths.h"
 #include "port/src/system/relaunch.h"
-#include "port/src/disc/game_data.h"
+#include "port/src/gamedata/game_data.h"
 #include "port/src/app/phase.h"
 #include "port/src/settings/settings.h"
 #include "port/src/app/shader_message.h"

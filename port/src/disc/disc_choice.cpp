@@ -15,6 +15,8 @@
 
 #include "platform/dvd/dvd_disc.h"
 #include "port/src/app/command_line.h"
+#include "port/src/gamedata/dol_tables.h"
+#include "port/src/gamedata/events.h"
 #include "port/src/settings/settings.h"
 
 namespace {
@@ -221,6 +223,13 @@ int disc_open_for_game(const char* path, char* message, size_t size) {
     char reason[256];
     if (!dvd_open_disc(path, reason, sizeof reason)) {
         std::snprintf(message, size, "Cannot open the game disc image: %s. %s", path, reason);
+        return 0;
+    }
+    // A disc whose main.dol tables or cut-scenes cannot be used is refused here, not in the game.
+    doldata_reload();
+    events_reload();
+    if (!doldata_verdict_text(message, size)) {
+        dvd_close_disc();
         return 0;
     }
     return 1;

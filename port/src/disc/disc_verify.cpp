@@ -5,19 +5,17 @@
 #include <SDL3/SDL_thread.h>
 
 #include <atomic>
-#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <exception>
 #include <memory>
-#include <mutex>
+#include <vector>
 #include <new>
 #include <thread>
 
 #include "platform/dvd/disc_image/nod.h"
 #include "port/src/disc/disc_choice.h"
-#include "platform/core/sha.h"
+#include "port/src/disc/disc_digests.h"
 
 namespace {
 
@@ -26,106 +24,13 @@ namespace {
 constexpr const char* kRetailSha1 = "";
 constexpr uint64_t kRetailLength = 0;
 
-
-constexpr size_t kPieceBytes = 4u << 20;
-// Pieces in flight between the reader and the two hashing threads: enough that
-// neither hasher waits on the other's slower moments.
-constexpr size_t kRingPieces = 8;
-
-// One reader fills a ring of pieces; a SHA-1 thread and a SHA-256 thread each
-// hash every piece, so the image is read once and both digests run at once.
-class DigestPipeline {
-public:
-    ~DigestPipeline() { finish(false); }
-
-    // False when memory or a thread cannot be had; message then says which.
-    bool start(char* message, size_t size) {
-        for (auto& piece : pieces_) {
-            piece.bytes.reset(new (std::nothrow) uint8_t[kPieceBytes]);
-            if (!piece.bytes) {
-                std::snprintf(message, size, "Out of memory.");
-                return false;
-            }
-        }
-        platform::sha1_init(&sha1_);
-        platform::sha256_init(&sha256_);
-        try {
-            threads_[0] = std::thread([this] { hash_pieces(0); });
-            threads_[1] = std::thread([this] { hash_pieces(1); });
-        } catch (const std::exception& error) {
-            finish(false);
-            std::snprintf(message, size, "The check cannot be started: %s", error.what());
-            return false;
-        }
-        return true;
-    }
-
-    // The next free piece, once both hashers are done with it.
-    uint8_t* free_piece() {
-        std::unique_lock lock(mutex_);
-        changed_.wait(lock, [&] { return filled_ - std::min(hashed_[0], hashed_[1]) < kRingPieces; });
-        return pieces_[filled_ % kRingPieces].bytes.get();
-    }
-
-    // Hands the piece from free_piece to both hashers.
-    void publish_piece(size_t bytes) {
-        std::lock_guard lock(mutex_);
-        pieces_[filled_ % kRingPieces].size = bytes;
-        ++filled_;
-        changed_.notify_all();
-    }
-
-    // Waits for both threads; with complete, after they hashed every piece and
-    // the digests are written.
-    void finish(bool complete, char* sha1_text = nullptr, char* sha256_text = nullptr) {
-        {
-            std::lock_guard lock(mutex_);
-            closed_ = true;
-            abandoned_ = !complete;
-            changed_.notify_all();
-        }
-        for (auto& thread : threads_)
-            if (thread.joinable()) thread.join();
-        if (complete && sha1_text && sha256_text) {
-            platform::sha1_final_hex(&sha1_, sha1_text);
-            platform::sha256_final_hex(&sha256_, sha256_text);
-        }
-    }
-
-private:
-    struct Piece {
-        std::unique_ptr<uint8_t[]> bytes;
-        size_t size = 0;
-    };
-
-    void hash_pieces(int which) {
-        for (;;) {
-            const Piece* piece;
-            {
-                std::unique_lock lock(mutex_);
-                changed_.wait(lock, [&] { return abandoned_ || hashed_[which] < filled_ || closed_; });
-                if (abandoned_ || hashed_[which] == filled_) return;
-                piece = &pieces_[hashed_[which] % kRingPieces];
-            }
-            if (which == 0) platform::sha1_update(&sha1_, piece->bytes.get(), piece->size);
-            else platform::sha256_update(&sha256_, piece->bytes.get(), piece->size);
-            std::lock_guard lock(mutex_);
-            ++hashed_[which];
-            changed_.notify_all();
-        }
-    }
-
-    Piece pieces_[kRingPieces];
-    platform::Sha1Ctx sha1_;
-    platform::Sha256Ctx sha256_;
-    std::thread threads_[2];
-    std::mutex mutex_;
-    std::condition_variable changed_;
-    uint64_t filled_ = 0;
-    uint64_t hashed_[2] = {0, 0};
-    bool closed_ = false;
-    bool abandoned_ = false;
-};
+// Readers beside the two hashing threads: more than one lets a compressed image
+// (RVZ decodes at about half the speed of hashing) decode on several cores, up
+// to the cores left over by the hashers.
+size_t reader_count() {
+    const unsigned cores = std::thread::hardware_concurrency();
+    return cores >= 5 ? 3 : cores >= 4 ? 2 : 1;
+}
 
 SDL_Mutex* g_mutex = nullptr;
 DiscVerifyResult g_shared{};
@@ -187,29 +92,32 @@ void disc_verify(const char* path, DiscVerifyResult* out, bool print_progress, b
         return;
     }
     out->image_size = nod_disc_size(disc);
-    auto pipeline = std::make_unique<DigestPipeline>();
-    if (!pipeline->start(out->message, sizeof out->message)) {
-        pipeline.reset();
-        nod_free(disc);
+    std::vector<NodHandle*> handles{disc};
+    char ignored[sizeof out->message];
+    for (size_t r = 1; r < reader_count(); ++r) {
+        NodHandle* more = nullptr;
+        if (disc_open_image(path, 1, &more, ignored, sizeof ignored)) handles.push_back(more);
+    }
+    auto digests = std::make_unique<DiscDigests>();
+    if (!digests->start(std::move(handles), out->image_size, out->message, sizeof out->message)) {
         out->status = kDiscVerifyFailed;
         return;
     }
     if (publishing) publish(*out);
     int last_percent = -1;
-    for (;;) {
-        uint8_t* piece = pipeline->free_piece();
-        int64_t got = nod_read(disc, piece, kPieceBytes);
-        if (got < 0) {
-            const char* reason = nod_error_message();
+    for (uint64_t n = 0;; ++n) {
+        size_t got = 0;
+        char reason[256];
+        const DiscDigests::Piece piece = digests->wait_for_piece(n, &got, reason, sizeof reason);
+        if (piece == DiscDigests::Piece::Failed) {
             std::snprintf(out->message, sizeof out->message,
                           "The disc image cannot be read to the end (at byte %llu): %s.",
-                          static_cast<unsigned long long>(out->hashed), reason && reason[0] ? reason : "read error");
+                          static_cast<unsigned long long>(out->hashed), reason);
             out->status = kDiscVerifyFailed;
             break;
         }
-        if (got == 0) break;
-        pipeline->publish_piece(static_cast<size_t>(got));
-        out->hashed += static_cast<uint64_t>(got);
+        if (piece == DiscDigests::Piece::End) break;
+        out->hashed += got;
         if (g_stop.load()) {
             std::snprintf(out->message, sizeof out->message, "Stopped.");
             out->status = kDiscVerifyFailed;
@@ -226,10 +134,10 @@ void disc_verify(const char* path, DiscVerifyResult* out, bool print_progress, b
             }
         }
     }
-    nod_free(disc);
     const bool complete = out->status == kDiscVerifyRunning;
-    pipeline->finish(complete, out->sha1_text, out->sha256_text);
-    pipeline.reset();
+    if (complete) digests->finish(out->sha1_text, out->sha256_text);
+    else digests->abandon();
+    digests.reset();
     if (!complete) return;
     bool retail = have_retail_reference() && std::strcmp(out->sha1_text, kRetailSha1) == 0 && out->hashed == kRetailLength;
     out->status = retail ? kDiscVerifyMatches : kDiscVerifyDiffers;
@@ -287,6 +195,8 @@ void disc_verify_stop() {
     g_stop.store(true);
     SDL_WaitThread(g_thread, nullptr);
     g_thread = nullptr;
+    // The flag was for that thread: a later check in the foreground must run.
+    g_stop.store(false);
 }
 
 void disc_change_begin(SDL_Window* window) {

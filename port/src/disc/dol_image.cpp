@@ -12,8 +12,9 @@ const uint8_t* dol_address_to_pointer(const uint8_t* image, size_t size, uint32_
             uint64_t{address} + length > uint64_t{section.address} + section.size)
             continue;
         const uint64_t at = uint64_t{section.offset} + (address - section.address);
-        // The header is not section data, and a section may claim bytes past the image's end.
-        if (section.offset < kDolHeaderBytes || at + length > size) return nullptr;
+        // The header is not section data, and a section may claim bytes past the image's end:
+        // a later section may still hold the range.
+        if (section.offset < kDolHeaderBytes || at + length > size) continue;
         return image + at;
     }
     return nullptr;

@@ -17,7 +17,7 @@
 #include "port/src/frame/frame_pacing.h"
 #include "port/src/framegen/framegen.h"
 #include "port/core/src/game/game_core.h"
-#include "port/src/disc/game_data.h"
+#include "port/src/gamedata/game_data.h"
 #include "port/src/input/input_script.h"
 #include "port/src/menu/menu_frame.h"
 #include "port/src/settings/mods_settings.h"

@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <functional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -300,6 +301,147 @@ TEST(GxShaderCompile, ImmediateFormPassesTheCompiler) {
         if (module) wgpuShaderModuleRelease(module);
     });
     EXPECT_EQ(error, "") << text;
+}
+
+}  // namespace
+
+namespace {
+
+// A random configuration made only of values the GX state can hold and the
+// generator expresses: every texture coordinate a stage names is generated
+// from something the vertex sends.
+ShaderSection random_section(std::mt19937& rng) {
+    auto pick = [&](uint32_t n) { return static_cast<uint32_t>(rng() % n); };
+    ShaderSection s;
+    uint32_t offset = 0;
+    auto send = [&](uint32_t a, uint8_t count, uint8_t type, uint8_t size) {
+        const uint8_t kind = static_cast<uint8_t>(1 + pick(3));
+        s.attrs[a] = {kind, count, type, static_cast<uint8_t>(offset), static_cast<uint8_t>(4 + pick(40)),
+                      static_cast<uint8_t>(pick(16)), static_cast<uint8_t>(pick(2)), 0};
+        offset += kind == 1 ? size : kind - 1;
+    };
+    if (pick(4) == 0) {
+        s.attrs[0] = {1, 1, 0, static_cast<uint8_t>(offset), 0, 0, 1, 0};
+        offset += 1;
+    }
+    const uint8_t pos_count = static_cast<uint8_t>(2 + pick(2));
+    const uint8_t pos_type = static_cast<uint8_t>(pick(5));
+    const uint8_t type_size[5] = {1, 1, 2, 2, 4};
+    send(9, pos_count, pos_type, pos_count * type_size[pos_type]);
+    const bool nbt = pick(3) == 0;
+    if (pick(2) || nbt) {
+        const uint8_t t = static_cast<uint8_t>(nbt ? 4 : pick(5));
+        send(10, nbt ? 9 : 3, t, (nbt ? 9 : 3) * type_size[t]);
+    }
+    const uint8_t colour_size[6] = {2, 3, 4, 2, 3, 4};
+    for (uint32_t c = 11; c <= 12; ++c) {
+        if (pick(2)) {
+            const uint8_t t = static_cast<uint8_t>(pick(6));
+            send(c, 1, t, colour_size[t]);
+        }
+    }
+    for (uint32_t t = 13; t <= 16; ++t) {
+        if (pick(2)) {
+            const uint8_t count = static_cast<uint8_t>(1 + pick(2));
+            const uint8_t type = static_cast<uint8_t>(pick(5));
+            send(t, count, type, count * type_size[type]);
+        }
+    }
+    s.vertex_size = static_cast<uint8_t>(offset);
+    s.draw_flags = static_cast<uint8_t>(pick(4) | (pick(2) << 2));
+
+    const uint32_t gens = 1 + pick(8);
+    for (uint32_t n = 0; n < gens; ++n) {
+        platform::gx::TexGen& g = s.tex_gens[n];
+        g.type = pick(3) == 0 ? 0 : (pick(4) == 0 ? 10 : 1);
+        const uint32_t sources[] = {0, 1, 19, 20, 4, 5, 6, 7};
+        do {
+            g.src = sources[pick(8)];
+        } while (g.src >= 4 && s.attrs[13 + g.src - 4].input_type == 0);
+        if (g.type == 10) g.src = 19 + pick(2);
+        g.mtx = pick(2) ? 60 : 3 * pick(20);
+        g.post_mtx = pick(2) ? 125 : 64 + 3 * pick(20);
+        g.normalize = static_cast<uint8_t>(pick(2));
+        // A bump coordinate offsets an earlier regular one.
+        if (nbt && n > 0 && pick(4) == 0) {
+            const uint32_t source = pick(n);
+            if (s.tex_gens[source].type < 2 || s.tex_gens[source].type > 9) {
+                g.type = 2 + pick(8);
+                g.bump_source = static_cast<uint8_t>(source);
+            }
+        }
+    }
+    s.ind_stage_count = pick(5);
+    for (uint32_t i = 0; i < 4; ++i) s.ind_stages[i] = {pick(gens), pick(8), pick(9), pick(9)};
+    s.tev_stage_count = 1 + pick(16);
+    const uint32_t ops[] = {0, 1, 8, 9, 10, 11, 12, 13, 14, 15};
+    const uint32_t kc[] = {0, 3, 7, 12, 15, 16, 22, 31};
+    for (uint32_t i = 0; i < s.tev_stage_count; ++i) {
+        TevStage& st = s.tev_stages[i];
+        st.color_in = {pick(16), pick(16), pick(16), pick(16)};
+        st.alpha_in = {pick(8), pick(8), pick(8), pick(8)};
+        for (platform::gx::TevOp* op : {&st.color_op, &st.alpha_op}) {
+            op->op = ops[pick(10)];
+            op->bias = op->op >= 8 ? 0 : pick(3);
+            op->scale = op->op >= 8 ? 0 : pick(4);
+            op->out_reg = pick(4);
+            op->clamp = static_cast<uint8_t>(pick(2));
+        }
+        st.kcolor_sel = kc[pick(8)];
+        st.kalpha_sel = kc[pick(8)] == 12 ? 16 : kc[pick(8)];
+        if (st.kalpha_sel >= 8 && st.kalpha_sel < 16) st.kalpha_sel = 20;
+        if (pick(4) != 0) {
+            st.tex_coord = pick(gens);
+            st.tex_map = pick(8);
+        }
+        const uint32_t channels[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 255};
+        st.channel = channels[pick(10)];
+        st.ras_swap = pick(4);
+        st.tex_swap = pick(4);
+        if (pick(3) == 0) {
+            st.ind_stage = pick(4);
+            st.ind_format = pick(4);
+            st.ind_bias = pick(8);
+            st.ind_alpha = pick(4);
+            const uint32_t matrices[] = {0, 1, 2, 3, 5, 6, 7, 9, 10, 11};
+            st.ind_matrix = matrices[pick(10)];
+            st.ind_wrap_s = pick(7);
+            st.ind_wrap_t = pick(7);
+            st.ind_add_prev = static_cast<uint8_t>(pick(2));
+        }
+    }
+    for (platform::gx::ChannelDesc& c : s.channels) c = {pick(2), pick(2), pick(3), pick(3), static_cast<uint8_t>(pick(2)), {}};
+    const uint8_t fogs[] = {0, 2, 4, 5, 6, 7, 10, 12, 13, 14, 15};
+    s.fog_type = fogs[pick(11)];
+    s.alpha_compare = {pick(8), pick(256), pick(4), pick(8), pick(256)};
+    return s;
+}
+
+// Random states of the register set, each compiled: what the game's data can
+// configure must never give a module the device refuses.
+TEST(GxShaderCompile, RandomConfigurationsCompile) {
+    gfx_test::TestDevice gpu(WGPUBackendType_Vulkan, true);
+    ASSERT_TRUE(gpu.ok()) << gpu.error();
+    WGPULimits limits{};
+    wgpuDeviceGetLimits(gpu.device(), &limits);
+    platform::gx::set_immediate_data_supported(limits.maxImmediateSize >= platform::gx::kImmediateBytes);
+    platform::gx::set_uniform_offset_alignment(256);
+    std::mt19937 rng(20261214);
+    for (int i = 0; i < 100; ++i) {
+        const ShaderSection s = random_section(rng);
+        const uint8_t variant = static_cast<uint8_t>(gpu.has_dual_source_blending() ? i % 3 : i % 2);
+        platform::gfx::RenderTargetLayout layout;
+        layout.color_count = 1;
+        layout.colors[0] = {0, {}, kColorFormat, 64, 64};
+        WGPUShaderModule module = nullptr;
+        const std::string module_error = gpu.validation_error_of(
+            [&] { module = platform::gx::build_shader_module(gpu.device(), s, layout, variant); });
+        ASSERT_EQ(module_error, "") << "configuration " << i << "\n" << platform::gx::generate_wgsl(s, variant, -1);
+        const std::string error = pipeline_error(gpu, module, -1, variant);
+        wgpuShaderModuleRelease(module);
+        ASSERT_EQ(error, "") << "configuration " << i;
+    }
+    platform::gx::set_immediate_data_supported(true);
 }
 
 }  // namespace

@@ -20,6 +20,7 @@
 #include "platform/gfx/gpu_request.h"
 #include "platform/gfx/render_targets.h"
 #include "platform/gfx/render_worker.h"
+#include "platform/gx/decoded_state.h"
 #include "tests/support/run_program.h"
 #include "tests/support/xvfb.h"
 
@@ -71,27 +72,11 @@ bool read_png(const std::string& path, Screen* screen) {
     return ok;
 }
 
-void clear_frame_buffer() {
-    platform::gfx::render_worker::submit([] {
-        const platform::gpu::TextureWithSampler& frame = platform::gpu::frame_buffer_texture();
-        WGPURenderPassColorAttachment color{};
-        color.view = frame.view;
-        color.depthSlice = WGPU_DEPTH_SLICE_UNDEFINED;
-        color.loadOp = WGPULoadOp_Clear;
-        color.storeOp = WGPUStoreOp_Store;
-        color.clearValue = {kGame[0], kGame[1], kGame[2], 1.0};
-        WGPURenderPassDescriptor pass{};
-        pass.colorAttachmentCount = 1;
-        pass.colorAttachments = &color;
-        WGPUCommandEncoder encoder = wgpuDeviceCreateCommandEncoder(platform::gpu::device_handle(), nullptr);
-        WGPURenderPassEncoder p = wgpuCommandEncoderBeginRenderPass(encoder, &pass);
-        wgpuRenderPassEncoderEnd(p);
-        wgpuRenderPassEncoderRelease(p);
-        WGPUCommandBuffer commands = wgpuCommandEncoderFinish(encoder, nullptr);
-        wgpuQueueSubmit(platform::gpu::queue_handle(), 1, &commands);
-        wgpuCommandBufferRelease(commands);
-        wgpuCommandEncoderRelease(encoder);
-    });
+// The game picture: the EFB clear colour that the frame's first pass clears to.
+void set_game_clear_colour() {
+    float* clear = platform::gx::decoded_state().clear_color;
+    for (int i = 0; i < 3; ++i) clear[i] = static_cast<float>(kGame[i]);
+    clear[3] = 1.0f;
 }
 
 class PresentTest : public ::testing::Test {
@@ -129,8 +114,8 @@ protected:
     template <typename Menu>
     bool frame(Menu&& menu) {
         platform_poll_events();
+        set_game_clear_colour();
         if (!platform_begin_frame()) return false;
-        clear_frame_buffer();
         menu();
         platform_end_frame();
         platform::gfx::render_worker::drain();

@@ -284,3 +284,57 @@ TEST_F(Pad, ChangedKeyMappingRebuildsAtTheNextRead) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Pad, SettingsPagesSeeNamesMappingsAndTheControlBeingMoved) {
+    EXPECT_STREQ(PADButtonName(kPadButtonA), "A");
+    EXPECT_STREQ(PADButtonName(kPadButtonStart), "Start");
+    EXPECT_EQ(PADButtonName(0x8000), nullptr);
+    EXPECT_STREQ(PADAxisName(2), "Left Y+");
+    EXPECT_STREQ(PADAxisDirection(7), "Down");
+    EXPECT_STREQ(PADAxisDirection(9), "N/A");
+    EXPECT_EQ(PADAxisName(10), nullptr);
+    EXPECT_STREQ(PADNativeAxisName(SDL_GAMEPAD_AXIS_LEFTY), "lefty");
+    float percent = 0.0f;
+    EXPECT_EQ(PADGetBattery(3, &percent), -1);
+    EXPECT_EQ(percent, -1.0f);
+    EXPECT_EQ(PADPressedNativeButton(0), -1) << "no controller";
+
+    attach_gamepad(0);
+    EXPECT_STREQ(PADControllerName(static_cast<uint32_t>(PADPortControllerIndex(0))), "Test Pad");
+    EXPECT_FALSE(PADGetNativeRumbleFlag(0));
+    EXPECT_FALSE(PADSetNativeRumbleFlag(0, true));
+    press(SDL_GAMEPAD_BUTTON_DPAD_UP, true);
+    press(SDL_GAMEPAD_BUTTON_EAST, true);
+    EXPECT_EQ(PADPressedNativeButton(0), SDL_GAMEPAD_BUTTON_EAST) << "the lowest held button";
+    press(SDL_GAMEPAD_BUTTON_DPAD_UP, false);
+    press(SDL_GAMEPAD_BUTTON_EAST, false);
+    EXPECT_EQ(PADDeflectedNativeAxis(0).axis, -1);
+    tilt(SDL_GAMEPAD_AXIS_RIGHT_TRIGGER, 32767);
+    tilt(SDL_GAMEPAD_AXIS_LEFTY, -20000);
+    EXPECT_EQ(PADDeflectedNativeAxis(0).axis, SDL_GAMEPAD_AXIS_LEFTY) << "sticks before triggers";
+    EXPECT_EQ(PADDeflectedNativeAxis(0).direction, -1);
+    tilt(SDL_GAMEPAD_AXIS_LEFTY, 0);
+    EXPECT_EQ(PADDeflectedNativeAxis(0).axis, SDL_GAMEPAD_AXIS_RIGHT_TRIGGER);
+    tilt(SDL_GAMEPAD_AXIS_RIGHT_TRIGGER, -32768);
+
+    // North presses A once mapped so; a reset brings the type's table back.
+    PADSetControllerButton(0, {SDL_GAMEPAD_BUTTON_NORTH, kPadButtonA});
+    press(SDL_GAMEPAD_BUTTON_NORTH, true);
+    EXPECT_EQ(read_pads().s[0].buttons & kPadButtonA, kPadButtonA);
+    press(SDL_GAMEPAD_BUTTON_NORTH, false);
+    PADResetControllerMapping(0);
+    uint32_t count = 0;
+    EXPECT_EQ(PADGetControllerButtons(0, &count)[0].sdl_button, SDL_GAMEPAD_BUTTON_SOUTH);
+    EXPECT_EQ(count, 12u);
+
+    PADSaveMappings();
+    const std::string file = folder_->file("Test Pad_0000_0000.controller");
+    const std::string bytes = test_support::read_text_file(file);
+    ASSERT_GE(bytes.size(), 32u + 266u + 5u) << file;
+    EXPECT_EQ(bytes.substr(0, 5), std::string("CTRL\x04", 5));
+    EXPECT_EQ(test_support::read_text_file(folder_->file("keyboard_bindings.dat")).size(), 740u);
+}
+
+}  // namespace

@@ -9,6 +9,7 @@
 #include "tests/support/disc_fixture.h"
 #include "tests/support/run_program.h"
 #include "tests/support/xvfb.h"
+#include "tools/testdisc/test_disc.h"
 
 namespace {
 
@@ -86,3 +87,34 @@ TEST_F(DiscProgram, VerifyDiscReportsTheHeaderAndTheDifference) {
 }
 
 }  // namespace
+
+TEST_F(DiscProgram, TheTestDiscsGameDataPassesAndADamagedMainDolIsRefused) {
+    write_disc(dir_.file("qz.iso"));
+    ProgramResult good = run({"--frames", "3", "--disc", dir_.file("qz.iso")});
+    EXPECT_EQ(good.exit_code, 0) << good.err;
+    EXPECT_TRUE(contains(good.out, "[doldata] the disc's main.dol (not the retail one, SHA-1 ")) << good.out;
+    EXPECT_TRUE(contains(good.out, "): 17 of 17 tables read, 17 of them changed\n")) << good.out;
+    EXPECT_FALSE(contains(good.out, "fails its check")) << good.out;
+    EXPECT_TRUE(contains(good.out, "[port] game_init\n")) << "the game data installed and the game started";
+
+    testdisc::TestDol dol;
+    dol.put8(0x80175540, 0x0F);  // monster 0: growth class 15
+    write_disc(dir_.file("bad.iso"), {.main_dol = dol.dol()});
+    const std::string verdict =
+        "The game data on this disc image cannot be used: the table \"Monsters\" of its main.dol (0x80175540) fails "
+        "its check: monster 0: growth class 15, energy 0 or speed 0 is out of range (0-11, 0-12, 0-4). Use an image of "
+        "your own Talvor! The Marrowgate Kingdom disc (USA, GQWEZ9), unchanged or edited with the toolkit.\n";
+    ProgramResult bad = run({"--frames", "3", "--disc", dir_.file("bad.iso")});
+    EXPECT_EQ(bad.exit_code, 1);
+    EXPECT_TRUE(contains(bad.err, verdict)) << bad.err;
+    EXPECT_FALSE(contains(bad.out, "[port] game_init")) << "a refused disc never reaches the game";
+
+    ProgramResult dump = run({"--dump-data", dir_.file("dump"), "--disc", dir_.file("bad.iso")});
+    EXPECT_EQ(dump.exit_code, 1);
+    EXPECT_TRUE(contains(dump.err, verdict)) << dump.err;
+    EXPECT_TRUE(contains(dump.out, "[mods] wrote 0 file(s) to " + dir_.file("dump") + "\n")) << dump.out;
+
+    ProgramResult good_dump = run({"--dump-data", dir_.file("dump"), "--disc", dir_.file("qz.iso")});
+    EXPECT_EQ(good_dump.exit_code, 0) << good_dump.err;
+    EXPECT_TRUE(contains(good_dump.out, "[mods] wrote 34 file(s) to " + dir_.file("dump") + "\n")) << good_dump.out;
+}

@@ -14,6 +14,8 @@
 #include "port/src/disc/disc_verify.h"
 #include "port/src/settings/settings.h"
 #include "platform/core/sha.h"
+#include "platform/dvd/disc_image/image_writer.h"
+#include "platform/dvd/disc_image/wia_writer.h"
 #include "tests/support/disc_fixture.h"
 #include "tests/support/run_program.h"
 
@@ -72,6 +74,61 @@ TEST(DiscVerify, HashesTheWholeImageAndWarnsThatItDiffers) {
     EXPECT_EQ(missing.sha1_text[0], 0);
 }
 
+// The pieces are read by several threads and each container decodes on its own
+// reader: a compressed image must give the plain image's digests, in full, and a
+// damaged one must stop with the byte where the reading failed.
+TEST(DiscVerify, CompressedImagesGiveThePlainDigestsAndDamageStopsTheCheck) {
+    using namespace platform::dvd::disc_image;
+    TempDir dir;
+    // 6 pieces, the last one short; compressible files over most of them.
+    GcmContent content;
+    content.game_code = "GQWE";
+    content.maker_code = "Z9";
+    content.title = "Talvor test disc";
+    content.main_dol = disc_test::fixture_dol();
+    for (int f = 0; f < 3; ++f) {
+        std::vector<uint8_t> data(6u << 20);
+        for (size_t i = 0; i < data.size(); ++i) data[i] = uint8_t((i / 64) * 7 + i % 13 + f);
+        content.files.push_back({"data/f" + std::to_string(f) + ".bin", std::move(data)});
+    }
+    content.image_bytes = (21u << 20) + 12345;
+    content.junk_padding = true;
+    std::vector<uint8_t> plain, rvz;
+    std::string error;
+    ASSERT_TRUE(write_gcm(content, plain, error)) << error;
+    ASSERT_TRUE(write_image_file(dir.file("qz.iso"), plain, error)) << error;
+    WiaWriteOptions options;
+    options.rvz = true;
+    options.method = Compression::kZstd;
+    options.chunk_bytes = 128 << 10;
+    options.pack_junk = true;
+    ASSERT_TRUE(write_wia(plain, options, rvz, error)) << error;
+    ASSERT_TRUE(write_image_file(dir.file("qz.rvz"), rvz, error)) << error;
+
+    DiscVerifyResult gcm{}, compressed{};
+    EXPECT_EQ(disc_verify_run(dir.file("qz.iso").c_str(), &gcm), kDiscVerifyDiffers);
+    EXPECT_EQ(disc_verify_run(dir.file("qz.rvz").c_str(), &compressed), kDiscVerifyDiffers) << compressed.message;
+    char sha1[kSha1HexBytes];
+    sha1_hex(plain.data(), plain.size(), sha1);
+    EXPECT_STREQ(gcm.sha1_text, sha1);
+    EXPECT_STREQ(compressed.sha1_text, sha1);
+    EXPECT_STREQ(compressed.sha256_text, gcm.sha256_text);
+    EXPECT_EQ(compressed.hashed, plain.size());
+
+    // Groups in the middle of the file overwritten: they no longer decompress. The
+    // tables at the file's end are whole, so the image still opens.
+    std::vector<uint8_t> cut = rvz;
+    std::fill(cut.begin() + cut.size() * 2 / 5, cut.begin() + cut.size() * 3 / 5, 0xA5);
+    ASSERT_TRUE(write_image_file(dir.file("cut.rvz"), cut, error)) << error;
+    DiscVerifyResult damaged{};
+    EXPECT_EQ(disc_verify_run(dir.file("cut.rvz").c_str(), &damaged), kDiscVerifyFailed);
+    EXPECT_EQ(std::string(damaged.message).rfind("The disc image cannot be read to the end (at byte ", 0), 0u)
+        << damaged.message;
+    EXPECT_EQ(damaged.hashed % (4u << 20), 0u) << "the check stops at a piece's start";
+    EXPECT_LT(damaged.hashed, plain.size());
+    EXPECT_EQ(damaged.sha1_text[0], 0);
+}
+
 TEST(DiscVerify, BackgroundRunPublishesItsResultAndStopsOnRequest) {
     TempDir dir;
     write_disc(dir.file("small.iso"), {.image_bytes = 1u << 20});
@@ -94,6 +151,10 @@ TEST(DiscVerify, BackgroundRunPublishesItsResultAndStopsOnRequest) {
     EXPECT_EQ(stopped.status, kDiscVerifyFailed);
     EXPECT_STREQ(stopped.message, "Stopped.");
     EXPECT_LT(stopped.hashed, uint64_t{64} << 20);
+
+    // Stopping the background check leaves later checks in the foreground alone.
+    DiscVerifyResult after{};
+    EXPECT_EQ(disc_verify_run(dir.file("small.iso").c_str(), &after), kDiscVerifyDiffers) << after.message;
 }
 
 class ChangeDisc : public ::testing::Test {

@@ -24,6 +24,9 @@
 #include "port/src/frame/traces.h"
 #include "tests/support/run_program.h"
 #include "tests/support/xvfb.h"
+#include "port/src/gamedata/dol_tables.h"
+#include "port/src/gamedata/events.h"
+#include "tools/testdisc/test_disc.h"
 
 namespace {
 
@@ -40,6 +43,10 @@ class GameRun : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         test_support::ensure_private_runtime_dir();
+        // The game runs with the test disc's data, as after a disc passed its checks.
+        static const std::vector<uint8_t> dol = testdisc::build_main_dol();
+        doldata_read_all(dol.data(), dol.size());
+        events_read_image(dol.data(), dol.size());
         setenv("SDL_VIDEO_DRIVER", "x11", 1);
         unsetenv("PORT_TURBO");
         unsetenv("PORT_TRACE_FRAME");

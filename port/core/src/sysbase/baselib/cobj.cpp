@@ -1,8 +1,7 @@
-#include "game/sbl/sbl.h"
+#include "game/sbl/cobj.h"
 
 #include <cmath>
 
-uint32_t SBL_RandState = 0;
 
 namespace {
 

@@ -1,0 +1,275 @@
+// Frame execution: staging copies, render passes with their commands,
+// texture copies and encoder tasks, encoded in op order on the render worker.
+//
+// Threads: the render worker, except enqueue_frame_op (recorder's thread) and
+// the packet's reset (the thread that owns the frame slot).
+#include "platform/gfx/frame_execution.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+#include "platform/core/log.h"
+#include "platform/gfx/gpu_device.h"
+#include "platform/gfx/gpu_request.h"
+#include "platform/gfx/pipelines.h"
+#include "platform/gfx/render_worker.h"
+#include "platform/gfx/renderer.h"
+#include "platform/gfx/present.h"
+#include "platform/gx/texture_bindings.h"
+
+namespace platform::gfx {
+
+namespace {
+
+const platform::LogModule kLog{"platform::gfx"};
+
+// Pass encoding state of the render worker.
+WGPURenderPipeline g_last_pipeline = nullptr;
+detail::FramePacket* g_post_submit_packet = nullptr;
+
+uint32_t round_down4(uint32_t v) { return v & ~3u; }
+uint64_t round_up4(uint64_t v) { return (v + 3) & ~uint64_t{3}; }
+uint32_t pitch_of(uint32_t bytes_per_row) { return (bytes_per_row + 255) / 256 * 256; }
+
+void staging_copies(WGPUCommandEncoder encoder, detail::FramePacket& p, const FrameOp& op) {
+    bool needed = op.uploads.size() > p.uploads_done;
+    for (uint32_t r = 0; r < kFrameBufferKinds; ++r) needed |= op.buffer_marks[r] > p.copied[r];
+    if (!needed) return;
+    WGPUBuffer staging = staging_buffer(p.staging_slot);
+    const SharedResources& shared = shared_resources();
+    uint64_t base = 0;
+    for (uint32_t r = 0; r < kFrameBufferKinds; ++r) {
+        const uint32_t mark = op.buffer_marks[r];
+        if (p.copied[r] < mark) {
+            const uint64_t from = round_down4(p.copied[r]);
+            const uint64_t to = std::min(round_up4(mark), p.region_sizes[r]);
+            if (to > from && staging != nullptr && shared.buffers[r] != nullptr) {
+                wgpuCommandEncoderCopyBufferToBuffer(encoder, staging, base + from, shared.buffers[r], from, to - from);
+            }
+            p.copied[r] = mark;
+        }
+        base += p.region_sizes[r];
+    }
+    for (uint64_t i = p.uploads_done; i < op.uploads.size(); ++i) {
+        const TextureUpload& u = *op.uploads[i];
+        WGPUTexelCopyBufferInfo source{};
+        source.buffer = u.buffer != nullptr ? u.buffer : staging;
+        source.layout.offset = u.buffer != nullptr ? u.offset : base + u.offset;
+        source.layout.bytesPerRow = pitch_of(u.bytes_per_row);
+        source.layout.rowsPerImage = u.rows;
+        wgpuCommandEncoderCopyBufferToTexture(encoder, &source, &u.destination, &u.extent);
+    }
+    p.uploaded_bytes = op.buffer_marks[4];
+    p.uploads_done = op.uploads.size();
+}
+
+void bind_pass_groups(WGPURenderPassEncoder encoder) {
+    const SharedResources& shared = shared_resources();
+    if (shared.static_group != nullptr) wgpuRenderPassEncoderSetBindGroup(encoder, 0, shared.static_group, 0, nullptr);
+    if (WGPUBindGroup empty = platform::gx::empty_texture_bind_group())
+        wgpuRenderPassEncoderSetBindGroup(encoder, 2, empty, 0, nullptr);
+}
+
+void apply_scissor(WGPURenderPassEncoder encoder, const RenderPass& pass, const uint32_t s[4]) {
+    const uint32_t w = pass.color[0].width, h = pass.color[0].height;
+    const uint32_t x = std::min(s[0], w), y = std::min(s[1], h);
+    wgpuRenderPassEncoderSetScissorRect(encoder, x, y, std::min(w - x, s[2]), std::min(h - y, s[3]));
+}
+
+void apply_viewport(WGPURenderPassEncoder encoder, const float v[6]) {
+    wgpuRenderPassEncoderSetViewport(encoder, v[0], v[1], v[2], v[3], 1.0f - v[5], 1.0f - v[4]);
+}
+
+void encode_pass_commands(WGPURenderPassEncoder encoder, const RenderPass& pass) {
+    g_last_pipeline = nullptr;
+    bind_pass_groups(encoder);
+    float viewport[6];
+    uint32_t scissor[4];
+    bool have_viewport = false, have_scissor = false;
+    for (const Command& command : pass.commands) {
+        switch (command.type) {
+        case CommandType::SetViewport:
+            std::memcpy(viewport, command.payload, sizeof viewport);
+            have_viewport = true;
+            apply_viewport(encoder, viewport);
+            break;
+        case CommandType::SetScissor:
+            std::memcpy(scissor, command.payload, sizeof scissor);
+            have_scissor = true;
+            apply_scissor(encoder, pass, scissor);
+            break;
+        case CommandType::Draw: {
+            const DrawCommand* draw = reinterpret_cast<const DrawCommand*>(command.payload);
+            if (draw->callback != nullptr) draw->callback(draw->data, encoder, pass);
+            break;
+        }
+        case CommandType::CustomDraw: {
+            uint64_t type;
+            uint32_t size;
+            std::memcpy(&type, command.payload, 8);
+            std::memcpy(&size, command.payload + 8, 4);
+            const DrawTypeEntry entry = find_draw_type(type);
+            if (entry.found) {
+                const SharedResources& shared = shared_resources();
+                const EncoderTaskContext context{platform::gpu::device_handle(), platform::gpu::queue_handle(),
+                                                 shared.buffers[kVertexBuffer], shared.buffers[kIndexBuffer],
+                                                 shared.buffers[kUniformBuffer], shared.buffers[kStorageBuffer]};
+                RenderTargetLayout layout;
+                render_target_layout_of(pass, layout);
+                entry.draw(context, layout, encoder, command.payload + 16, std::min<uint32_t>(size, 128), entry.user);
+            }
+            g_last_pipeline = nullptr;
+            bind_pass_groups(encoder);
+            if (have_viewport) apply_viewport(encoder, viewport);
+            if (have_scissor) apply_scissor(encoder, pass, scissor);
+            break;
+        }
+        default: break;
+        }
+    }
+}
+
+void execute_encoder_task(WGPUCommandEncoder encoder, detail::FramePacket& p, const detail::EncoderTask& task) {
+    const EncoderTaskTypeEntry entry = find_encoder_task_type(task.type);
+    if (!entry.found) return;
+    const SharedResources& shared = shared_resources();
+    const EncoderTaskContext context{platform::gpu::device_handle(), platform::gpu::queue_handle(),
+                                     shared.buffers[kVertexBuffer], shared.buffers[kIndexBuffer],
+                                     shared.buffers[kUniformBuffer], shared.buffers[kStorageBuffer]};
+    const uint32_t size = static_cast<uint32_t>(std::min<uint64_t>(task.payload_size, 128));
+    entry.encode(context, encoder, task.payload, size, entry.user);
+    if (entry.after_submit != nullptr) {
+        detail::EncoderTask copy = task;
+        AfterSubmitCallback after = entry.after_submit;
+        void* user = entry.user;
+        p.post_submit.emplace_back([copy, size, after, user] {
+            after(platform::gpu::device_handle(), platform::gpu::queue_handle(), copy.payload, size, user);
+        });
+    }
+}
+
+}  // namespace
+
+detail::FramePacket::~FramePacket() { reset(); }
+
+void detail::FramePacket::reset() {
+    for (TextureUpload& u : texture_uploads) {
+        if (u.destination.texture) wgpuTextureRelease(u.destination.texture);
+        if (u.buffer) wgpuBufferRelease(u.buffer);
+    }
+    for (TextureCopy& c : texture_copies) {
+        if (c.source.texture) wgpuTextureRelease(c.source.texture);
+        if (c.destination.texture) wgpuTextureRelease(c.destination.texture);
+    }
+    passes.clear();
+    texture_copies.clear();
+    encoder_tasks.clear();
+    ops.clear();
+    texture_uploads.clear();
+    for (ByteBuffer& b : buffers) b.release();
+    upload_buffer.release();
+    counters = FrameCounters{};
+    frame_number = 0;
+    frame_index = 0;
+    staging_slot = 0;
+    region_sizes[0] = 5 * kMiB;
+    region_sizes[1] = 24 * kMiB;
+    region_sizes[2] = 2 * kMiB;
+    region_sizes[3] = 8 * kMiB;
+    post_submit.clear();
+    std::fill(copied, copied + kFrameBufferKinds, 0u);
+    uploaded_bytes = 0;
+    uploads_done = 0;
+}
+
+void enqueue_frame_op(detail::FramePacket& packet, const FrameOp& op) {
+    detail::FramePacket* p = &packet;
+    render_worker::submit([p, op] {
+        if (op.pass == nullptr && op.copy == nullptr && op.custom == nullptr) return;
+        execute_op(platform::gpu::frame_encoder(), *p, op);
+    });
+}
+
+void execute_op(WGPUCommandEncoder encoder, detail::FramePacket& packet, const FrameOp& op) {
+    staging_copies(encoder, packet, op);
+    switch (op.kind) {
+    case OpKind::RenderPass:
+        if (op.pass) execute_render_pass(encoder, *op.pass, op.index);
+        break;
+    case OpKind::TextureCopy:
+        if (op.copy) wgpuCommandEncoderCopyTextureToTexture(encoder, &op.copy->source, &op.copy->destination, &op.copy->extent);
+        break;
+    case OpKind::EncoderTask:
+        if (op.custom) execute_encoder_task(encoder, packet, *static_cast<const detail::EncoderTask*>(op.custom));
+        break;
+    }
+}
+
+void execute_render_pass(WGPUCommandEncoder encoder, const RenderPass& pass, uint32_t index) {
+    if (pass.sealed != 1 || pass.skip) return;
+    WGPURenderPassColorAttachment colors[8]{};
+    const uint32_t count = std::min<uint32_t>(pass.color_count, 8);
+    for (uint32_t i = 0; i < count; ++i) {
+        const PassColorAttachment& a = pass.color[i];
+        WGPURenderPassColorAttachment& c = colors[i];
+        c.view = a.view;
+        c.depthSlice = WGPU_DEPTH_SLICE_UNDEFINED;
+        c.resolveTarget = a.resolve_target;
+        c.loadOp = a.load_op != 0 ? static_cast<WGPULoadOp>(a.load_op) : a.clear ? WGPULoadOp_Clear : WGPULoadOp_Load;
+        c.storeOp = static_cast<WGPUStoreOp>(a.store_op);
+        c.clearValue = {a.clear_color[0], a.clear_color[1], a.clear_color[2], a.clear_color[3]};
+    }
+    WGPURenderPassDepthStencilAttachment depth{};
+    if (pass.depth_view != nullptr) {
+        depth.view = pass.depth_view;
+        if (pass.has_depth) {
+            depth.depthLoadOp = pass.depth_load_op != 0 ? static_cast<WGPULoadOp>(pass.depth_load_op)
+                                : pass.clear_depth ? WGPULoadOp_Clear
+                                                   : WGPULoadOp_Load;
+            depth.depthStoreOp = static_cast<WGPUStoreOp>(pass.depth_store_op);
+        }
+        depth.depthClearValue = pass.depth_clear_value;
+        if (pass.has_stencil) {
+            depth.stencilLoadOp = static_cast<WGPULoadOp>(pass.stencil_load_op);
+            depth.stencilStoreOp = static_cast<WGPUStoreOp>(pass.stencil_store_op);
+        }
+        depth.stencilClearValue = pass.stencil_clear_value;
+    }
+    const std::string label = pass.label != nullptr && pass.label[0] != '\0' ? fmt::format("{} {}", pass.label, index)
+                                                                             : fmt::format("Render pass {}", index);
+    WGPURenderPassDescriptor d{};
+    d.label = platform::gpu::string_view(label.c_str());
+    d.colorAttachmentCount = count;
+    d.colorAttachments = colors;
+    d.depthStencilAttachment = pass.depth_view != nullptr ? &depth : nullptr;
+    WGPURenderPassEncoder rp = wgpuCommandEncoderBeginRenderPass(encoder, &d);
+    encode_pass_commands(rp, pass);
+    wgpuRenderPassEncoderEnd(rp);
+    wgpuRenderPassEncoderRelease(rp);
+}
+
+void set_pipeline_cached(WGPURenderPassEncoder encoder, WGPURenderPipeline pipeline) {
+    if (pipeline == g_last_pipeline) return;
+    wgpuRenderPassEncoderSetPipeline(encoder, pipeline);
+    g_last_pipeline = pipeline;
+}
+
+bool bind_pipeline_by_id(uint64_t id, WGPURenderPassEncoder encoder) {
+    CompiledPipeline compiled;
+    if (!get_pipeline(id, compiled)) return false;
+    if (compiled.alpha != nullptr) kLog.fatal("Prepass pipelines require individual binding");
+    set_pipeline_cached(encoder, compiled.main);
+    wgpuRenderPipelineRelease(compiled.main);
+    return true;
+}
+
+void set_post_submit_packet(detail::FramePacket* packet) { g_post_submit_packet = packet; }
+
+void run_post_submit() {
+    if (g_post_submit_packet == nullptr) return;
+    for (std::function<void()>& callable : g_post_submit_packet->post_submit) callable();
+    g_post_submit_packet->post_submit.clear();
+}
+
+}  // namespace platform::gfx

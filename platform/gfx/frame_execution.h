@@ -1,0 +1,29 @@
+#pragma once
+// Frame execution on the render worker: each op of a frame packet copies what
+// the staging memory gained since the previous op to the GPU, then encodes
+// its render pass, texture copy or encoder task into the frame's encoder.
+//
+// Threads: enqueue_frame_op is called by the recorder's thread; everything
+// else runs on the "Platform render worker".
+#include <cstdint>
+
+#include "platform/gfx/frame_packet.h"
+#include "platform/gfx/webgpu.h"
+
+namespace platform::gfx {
+
+// Queues the op on the render worker (a copy of it; the elements it names never move).
+void enqueue_frame_op(detail::FramePacket& packet, const FrameOp& op);
+void execute_op(WGPUCommandEncoder encoder, detail::FramePacket& packet, const FrameOp& op);
+void execute_render_pass(WGPUCommandEncoder encoder, const RenderPass& pass, uint32_t index);
+
+// Sets the pipeline unless it is the one the pass encoder set last.
+void set_pipeline_cached(WGPURenderPassEncoder encoder, WGPURenderPipeline pipeline);
+// False while the pipeline is not compiled; fatal for one with a prepass.
+bool bind_pipeline_by_id(uint64_t id, WGPURenderPassEncoder encoder);
+
+// The packet whose after-submit callables run_post_submit runs.
+void set_post_submit_packet(detail::FramePacket* packet);
+void run_post_submit();
+
+}  // namespace platform::gfx

@@ -1,0 +1,133 @@
+// The renderer's implementation of the command processor's services.
+//
+// Threads: the FIFO processor thread.
+#include "platform/gfx/gx_renderer_services.h"
+
+#include "platform/core/log.h"
+#include "platform/gfx/pipelines.h"
+#include "platform/gfx/recorder.h"
+#include "platform/gfx/renderer.h"
+#include "platform/gx/uniform_layout.h"
+#include "platform/gx/viewport_scale.h"
+
+namespace platform::gfx {
+
+namespace {
+
+const platform::LogModule kLog{"platform::gfx"};
+
+platform::gx::PipelineConfig g_config;
+platform::gx::UniformLayout g_uniform_layout;
+
+void populate(platform::gx::PipelineConfig& config, uint8_t primitive, uint32_t vertex_format) {
+    platform::gx::populate_pipeline_config(config, primitive, vertex_format);
+    g_uniform_layout = platform::gx::compute_uniform_layout(config.shader);
+}
+
+void sampled_maps(const platform::gx::PipelineConfig&, uint8_t* any, uint8_t* indirect) {
+    *any = static_cast<uint8_t>(g_uniform_layout.texmaps_used);
+    *indirect = static_cast<uint8_t>(g_uniform_layout.ind_texmaps);
+}
+
+BufferRange push_uniform_block(const void* data, uint32_t size, void*) { return push_uniform(data, size); }
+
+BufferRange push_uniforms(const platform::gx::PipelineConfig&) {
+    return platform::gx::build_uniform(g_uniform_layout, push_uniform_block, nullptr);
+}
+
+class GxRenderer final : public platform::gx::RendererServices {
+public:
+    bool take_frame_budget(uint64_t bytes) override { return take_draw_budget(bytes); }
+    bool reserve_frame_space(uint64_t vertex, uint64_t index, uint64_t storage, uint64_t uniform) override {
+        return reserve_draw_space(vertex, index, storage, uniform);
+    }
+    BufferRange push_verts(const void* data, uint32_t size, uint32_t align) override {
+        return platform::gfx::push_verts(data, size, align);
+    }
+    BufferRange push_indices(const void* data, uint32_t size, uint32_t align) override {
+        return platform::gfx::push_indices(data, size, align);
+    }
+    BufferRange push_storage(const void* data, uint32_t size, uint32_t) override {
+        return platform::gfx::push_storage(data, size);
+    }
+    platform::gx::DrawRecord* last_gx_draw() override { return platform::gfx::last_gx_draw(); }
+    void append_gx_draw(const platform::gx::DrawRecord& draw) override { push_gx_draw(draw); }
+    void count_merged_draw() override { platform::gfx::count_merged_draw(); }
+    uint64_t render_target_layout_hash() override {
+        RenderTargetLayout layout;
+        current_render_target_layout(layout);
+        return layout.hash;
+    }
+    platform::gx::TargetSize current_target_size() override { return platform::gfx::current_target_size(); }
+    void push_debug_group(const char*, uint32_t) override {}
+    void pop_debug_group() override {}
+    void insert_debug_marker(const char*, uint32_t) override {}
+    void begin_offscreen(uint32_t width, uint32_t height) override {
+        if (width == 0 || height == 0) {
+            kLog.fatal("begin_offscreen requires nonzero dimensions ({}x{})", width, height);
+        }
+        if (!recording()) kLog.fatal("begin_offscreen called outside of an active recording frame");
+    }
+    void end_offscreen() override {}
+
+    platform::gx::ResolvedPipeline resolve_pipeline(uint8_t primitive, uint8_t vertex_format) override {
+        ShaderSideHooks& hooks = shader_side_hooks();
+        g_config = platform::gx::PipelineConfig{};
+        if (hooks.populate) hooks.populate(g_config, primitive, vertex_format);
+        RenderTargetLayout layout;
+        current_render_target_layout(layout);
+        remember_pipeline_config(ShaderType::Gx, &g_config, sizeof g_config, current_frame_index(), true);
+        platform::gx::ResolvedPipeline resolved;
+        resolved.id = platform::gfx::resolve_pipeline(ShaderType::Gx, &g_config, sizeof g_config, layout,
+                                                      PipelinePriority::High);
+        if (hooks.sampled_maps) hooks.sampled_maps(g_config, &resolved.sampled_maps, &resolved.indirect_maps);
+        return resolved;
+    }
+    uint64_t texture_generation() override { return 1; }
+    uint64_t texture_bind_group(const platform::gx::ResolvedPipeline& pipeline) override {
+        const uint8_t used = pipeline.sampled_maps | pipeline.indirect_maps;
+        if (used == 0 || shader_side_hooks().texture_bind_group == nullptr) return 0;
+        return shader_side_hooks().texture_bind_group(used);
+    }
+    BufferRange push_draw_uniforms(const platform::gx::ResolvedPipeline&) override {
+        if (shader_side_hooks().push_uniforms == nullptr) return {};
+        return shader_side_hooks().push_uniforms(g_config);
+    }
+    void set_viewport(const platform::gx::Viewport& viewport) override { platform::gx::set_viewport(viewport); }
+    void set_target_viewport(const platform::gx::Viewport& viewport) override {
+        platform::gx::set_target_viewport(viewport);
+    }
+    void set_scissor(const platform::gx::ScissorRect& rect) override { platform::gx::set_scissor(rect); }
+    void set_target_scissor(const platform::gx::ScissorRect& rect) override {
+        platform::gx::set_target_scissor(rect);
+    }
+    void execute_efb_copy(uint64_t, bool) override {}
+    void request_depth_copy() override {}
+    void release_texture_object(uint32_t id) override {
+        for (platform::gx::TextureMapRecord& map : platform::gx::decoded_state().maps) {
+            if (map.id == id) map.flags |= platform::gx::kMapReleased;
+        }
+    }
+    void release_tlut_object(uint32_t id) override {
+        for (platform::gx::TlutRecord& tlut : platform::gx::decoded_state().tluts) {
+            if (tlut.id == id) tlut.flags |= platform::gx::kMapReleased;
+        }
+    }
+    void invalidate_copy_address(uint64_t) override {}
+    void bump_texture_epoch() override {}
+};
+
+GxRenderer g_renderer;
+
+}  // namespace
+
+ShaderSideHooks& shader_side_hooks() {
+    static ShaderSideHooks hooks{populate, sampled_maps, push_uniforms, nullptr};
+    return hooks;
+}
+
+void install_gx_renderer_services() { platform::gx::install_renderer_services(&g_renderer); }
+
+const platform::gx::PipelineConfig& last_pipeline_config() { return g_config; }
+
+}  // namespace platform::gfx

@@ -1,0 +1,118 @@
+// The GX texture group layout, the empty texture bind group and the GX
+// pipeline layout.
+//
+// Threads: see texture_bindings.h.
+#include "platform/gx/texture_bindings.h"
+
+#include "platform/gfx/gpu_device.h"
+#include "platform/gfx/gpu_request.h"
+#include "platform/gfx/renderer.h"
+
+namespace platform::gx {
+
+namespace {
+
+struct Bindings {
+    WGPUBindGroupLayout layout = nullptr;
+    WGPUTexture empty_texture = nullptr;
+    WGPUTextureView empty_view = nullptr;
+    WGPUSampler default_sampler = nullptr;
+    WGPUBindGroup empty_group = nullptr;
+    WGPUPipelineLayout pipeline_layout = nullptr;
+};
+
+Bindings g_bindings;
+
+template <typename Handle, typename Release>
+void release(Handle& handle, Release release_fn) {
+    if (handle != nullptr) release_fn(handle);
+    handle = nullptr;
+}
+
+}  // namespace
+
+void initialize_texture_bindings() {
+    WGPUDevice device = platform::gpu::device_handle();
+    shutdown_texture_bindings();
+    WGPUBindGroupLayoutEntry entries[16]{};
+    for (uint32_t i = 0; i < 8; ++i) {
+        WGPUBindGroupLayoutEntry& texture = entries[2 * i];
+        texture.binding = 2 * i;
+        texture.visibility = WGPUShaderStage_Fragment;
+        texture.texture.sampleType = WGPUTextureSampleType_Float;
+        texture.texture.viewDimension = WGPUTextureViewDimension_2D;
+        WGPUBindGroupLayoutEntry& sampler = entries[2 * i + 1];
+        sampler.binding = 2 * i + 1;
+        sampler.visibility = WGPUShaderStage_Fragment;
+        sampler.sampler.type = WGPUSamplerBindingType_Filtering;
+    }
+    WGPUBindGroupLayoutDescriptor layout{};
+    layout.label = platform::gpu::string_view("GX Texture Bind Group Layout");
+    layout.entryCount = 16;
+    layout.entries = entries;
+    g_bindings.layout = wgpuDeviceCreateBindGroupLayout(device, &layout);
+
+    WGPUSamplerDescriptor sampler{};
+    sampler.label = platform::gpu::string_view("Empty sampler");
+    sampler.lodMinClamp = 0.0f;
+    sampler.lodMaxClamp = 32.0f;
+    sampler.maxAnisotropy = 1;
+    g_bindings.default_sampler = wgpuDeviceCreateSampler(device, &sampler);
+
+    WGPUTextureDescriptor texture{};
+    texture.label = platform::gpu::string_view("Empty texture");
+    texture.usage = WGPUTextureUsage_TextureBinding;
+    texture.dimension = WGPUTextureDimension_2D;
+    texture.size = {1, 1, 1};
+    texture.format = WGPUTextureFormat_RGBA8Unorm;
+    texture.mipLevelCount = 1;
+    texture.sampleCount = 1;
+    g_bindings.empty_texture = wgpuDeviceCreateTexture(device, &texture);
+    g_bindings.empty_view = wgpuTextureCreateView(g_bindings.empty_texture, nullptr);
+
+    WGPUBindGroupEntry group_entries[16];
+    const WGPUTextureView views[8] = {};
+    const WGPUSampler samplers[8] = {};
+    fill_texture_entries(views, samplers, group_entries);
+    WGPUBindGroupDescriptor group{};
+    group.label = platform::gpu::string_view("GX Empty Texture Bind Group");
+    group.layout = g_bindings.layout;
+    group.entryCount = 16;
+    group.entries = group_entries;
+    g_bindings.empty_group = wgpuDeviceCreateBindGroup(device, &group);
+
+    const platform::gfx::SharedResources& shared = platform::gfx::shared_resources();
+    const WGPUBindGroupLayout groups[3] = {shared.static_layout, shared.uniform_layout, g_bindings.layout};
+    WGPUPipelineLayoutDescriptor pipeline{};
+    pipeline.label = platform::gpu::string_view("GX Pipeline Layout");
+    pipeline.bindGroupLayoutCount = 3;
+    pipeline.bindGroupLayouts = groups;
+    pipeline.immediateSize = 64;
+    g_bindings.pipeline_layout = wgpuDeviceCreatePipelineLayout(device, &pipeline);
+}
+
+void shutdown_texture_bindings() {
+    release(g_bindings.pipeline_layout, wgpuPipelineLayoutRelease);
+    release(g_bindings.empty_group, wgpuBindGroupRelease);
+    release(g_bindings.empty_view, wgpuTextureViewRelease);
+    release(g_bindings.empty_texture, wgpuTextureRelease);
+    release(g_bindings.default_sampler, wgpuSamplerRelease);
+    release(g_bindings.layout, wgpuBindGroupLayoutRelease);
+}
+
+WGPUBindGroupLayout texture_bind_group_layout() { return g_bindings.layout; }
+WGPUBindGroup empty_texture_bind_group() { return g_bindings.empty_group; }
+WGPUPipelineLayout pipeline_layout() { return g_bindings.pipeline_layout; }
+
+void fill_texture_entries(const WGPUTextureView views[8], const WGPUSampler samplers[8], WGPUBindGroupEntry out[16]) {
+    for (uint32_t i = 0; i < 8; ++i) {
+        out[2 * i] = WGPUBindGroupEntry{};
+        out[2 * i].binding = 2 * i;
+        out[2 * i].textureView = views[i] != nullptr ? views[i] : g_bindings.empty_view;
+        out[2 * i + 1] = WGPUBindGroupEntry{};
+        out[2 * i + 1].binding = 2 * i + 1;
+        out[2 * i + 1].sampler = samplers[i] != nullptr ? samplers[i] : g_bindings.default_sampler;
+    }
+}
+
+}  // namespace platform::gx

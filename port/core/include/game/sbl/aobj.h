@@ -1,0 +1,92 @@
+#pragma once
+// Animation objects and frame curves: a frame counter with a rate, an end frame
+// and a loop, and one compact key stream per animated property, decoded step by
+// step and handed to the owner's track function. Main thread only.
+#include <cstdint>
+
+#include "game/sbl/desc.h"
+
+struct SBL_JObj;
+
+inline constexpr uint32_t AOBJ_REACHED_END = 1u << 26;
+inline constexpr uint32_t AOBJ_FIRST_STEP = 1u << 27;
+inline constexpr uint32_t AOBJ_NO_UPDATE = 1u << 28;
+inline constexpr uint32_t AOBJ_LOOP = 1u << 29;
+inline constexpr uint32_t AOBJ_STOPPED = 1u << 30;
+
+// Decoder states of a curve.
+inline constexpr uint8_t FOBJ_STOPPED = 0;
+inline constexpr uint8_t FOBJ_LOAD_DATA0 = 1;
+inline constexpr uint8_t FOBJ_LOAD_DATA = 2;
+inline constexpr uint8_t FOBJ_LOAD_WAIT = 3;
+inline constexpr uint8_t FOBJ_PLAY = 4;
+inline constexpr uint8_t FOBJ_DELIVERED = 5;
+inline constexpr uint8_t FOBJ_END = 6;
+
+inline constexpr uint8_t FOBJ_SLOPE_PENDING = 0x20;
+inline constexpr uint8_t FOBJ_KEY_PENDING = 0x40;
+inline constexpr uint8_t FOBJ_VALUE_PENDING = 0x80;
+
+struct SBL_FObj {
+    SBL_FObj* next;
+    const uint8_t* cursor;
+    const uint8_t* ad;
+    uint32_t length;
+    uint8_t flags;
+    uint8_t next_op;
+    uint8_t op;
+    uint8_t type;
+    uint8_t value_format;
+    uint8_t slope_format;
+    uint16_t nb_pack;
+    int16_t startframe;
+    uint16_t fterm;
+    float time;
+    float p0, p1;
+    float d0, d1;
+};
+
+struct SBL_AObj {
+    uint32_t flags;
+    float frame;
+    float loop_start;
+    float end_frame;
+    float rate;
+    SBL_FObj* fobj;
+    SBL_JObj* target;
+};
+
+// Track function of an animated object: (object, track kind, value).
+using SBL_TrackFn = void (*)(void* obj, uint32_t type, const float* value);
+
+SBL_AObj* SBL_AObjLoadDesc(const SBL_AObjDesc* desc);
+SBL_AObj* SBL_AObjAlloc();
+void SBL_AObjFree(SBL_AObj* aobj);
+void SBL_AObjRemove(SBL_AObj* aobj);
+void SBL_AObjReqAnim(SBL_AObj* aobj, float frame);
+void SBL_AObjSetCurrentFrame(SBL_AObj* aobj, float frame);
+void SBL_AObjInterpretAnim(SBL_AObj* aobj, void* obj, SBL_TrackFn fn);
+void SBL_AObjStopAnim(SBL_AObj* aobj, void* obj, SBL_TrackFn fn);
+uint32_t SBL_AObjGetFlags(const SBL_AObj* aobj);
+void SBL_AObjSetFlags(SBL_AObj* aobj, uint32_t bits);
+void SBL_AObjClearFlags(SBL_AObj* aobj, uint32_t bits);
+void SBL_AObjSetFObj(SBL_AObj* aobj, SBL_FObj* fobj);
+void SBL_AObjSetLoopStart(SBL_AObj* aobj, float frame);
+void SBL_AObjSetEndFrame(SBL_AObj* aobj, float frame);
+void SBL_AObjSetRate(SBL_AObj* aobj, float rate);
+void SBL_AObjClearCounters();
+// The step counters: animations that ran on and animations that stopped.
+void SBL_AObjGetCounters(uint32_t* running, uint32_t* stopped);
+
+SBL_FObj* SBL_FObjLoadDesc(const SBL_FObjDesc* desc);
+SBL_FObj* SBL_FObjAlloc();
+void SBL_FObjReqAnimAll(SBL_FObj* fobj, float frame);
+void SBL_FObjInterpret(SBL_FObj* fobj, void* obj, SBL_TrackFn fn, float rate);
+void SBL_FObjInterpretAll(SBL_FObj* fobj, void* obj, SBL_TrackFn fn, float rate);
+void SBL_FObjStopAnim(SBL_FObj* fobj, void* obj, SBL_TrackFn fn, float rate);
+void SBL_FObjStopAnimAll(SBL_FObj* fobj, void* obj, SBL_TrackFn fn, float rate);
+uint8_t SBL_FObjGetState(const SBL_FObj* fobj);
+void SBL_FObjSetState(SBL_FObj* fobj, uint8_t state);
+void SBL_FObjRemove(SBL_FObj* fobj);
+void SBL_FObjRemoveAll(SBL_FObj* fobj);
+float SBL_Hermite(float n_inverse, float t, float p0, float p1, float d0, float d1);

@@ -1,0 +1,730 @@
+// Joints: the class, loading from descriptions, reference counting, tree
+// editing, animation and the drawing walk. The matrices are in jobj_matrix.cpp,
+// the per-joint drawing in displayfunc.cpp. Main thread only.
+#include "game/sbl/jobj.h"
+
+#include <cstdio>
+#include <cstring>
+#include <unordered_set>
+#include <vector>
+
+#include "game/sbl/dobj.h"
+#include "game/sbl/memory.h"
+#include "game/sbl/mtx.h"
+#include "game/sbl/robj.h"
+#include "game/sbl/wobj.h"
+#include "port/core/src/sysbase/baselib/jobj_internal.h"
+
+namespace {
+
+constexpr const char* kFile = "port/core/src/sysbase/baselib/jobj.cpp";
+
+SBL_JObjInfo* g_default_class = nullptr;
+SBL_JObj* g_current = nullptr;
+SBL_ParticleFn g_particle_fn = nullptr;
+SBL_UserTrackFn g_user_track_fn = nullptr;
+const SBL_DObjListOps* g_dobj_ops = nullptr;
+
+bool is_path_or_particles(const SBL_JObj* j) { return (j->flags & (JOBJ_PATH_SPLINE | JOBJ_PARTICLES)) != 0; }
+
+uint32_t subtree_bits_of(const SBL_JObj* child) {
+    return (child->flags | (child->flags << 10)) & 0x70000000u;
+}
+
+void propagate_subtree_bits(SBL_JObj* parent, SBL_JObj* child) {
+    const uint32_t b = subtree_bits_of(child);
+    for (SBL_JObj* p = parent; p != nullptr; p = p->parent) {
+        if ((p->flags & b) == b) break;
+        p->flags |= b;
+    }
+}
+
+void recompute_subtree_bits(SBL_JObj* parent) {
+    for (SBL_JObj* p = parent; p != nullptr; p = p->parent) {
+        uint32_t bits = 0;
+        for (SBL_JObj* c = p->child; c != nullptr; c = c->next) bits |= subtree_bits_of(c);
+        const uint32_t flags = p->flags & (0x8FFFFFFFu | bits);
+        if (flags == p->flags) break;
+        p->flags = flags;
+    }
+}
+
+void mark_stale_unless_srt_locked(SBL_JObj* j) {
+    if (SBL_JObjIsStale(j) || (j->flags & JOBJ_MTX_NO_SRT)) return;
+    SBL_JObjSetMtxStale(j);
+}
+
+SBL_JObj* make_joint(const SBL_Joint* desc, SBL_JObj* parent) {
+    if (desc == nullptr) return nullptr;
+    // No class is ever found by name: joints get the default class.
+    SBL_JObj* j = SBL_JObjAlloc();
+    SBL_JOBJ_INFO(j)->load(j, desc, parent);
+    return j;
+}
+
+int jobj_init(void* object) {
+    auto* j = static_cast<SBL_JObj*>(object);
+    j->flags = JOBJ_MTX_STALE;
+    j->scale = {1, 1, 1};
+    return 0;
+}
+
+int jobj_load(SBL_JObj* j, const SBL_Joint* desc, SBL_JObj* parent) {
+    if (!(desc->flags & JOBJ_INSTANCE)) j->child = make_joint(desc->child, j);
+    j->next = make_joint(desc->next, parent);
+    j->parent = parent;
+    j->flags |= desc->flags;
+    if (j->flags & JOBJ_PATH_SPLINE) {
+        j->u.spline = desc->u.spline;
+    } else if (j->flags & JOBJ_PARTICLES) {
+        // The particle entries are the archive's own words, kept opaque until here.
+        j->u.ptcl = reinterpret_cast<uint32_t*>(const_cast<uint8_t*>(desc->u.ptcl));
+        if (j->u.ptcl != nullptr) *j->u.ptcl |= 0x80000000u;
+    } else if (g_dobj_ops != nullptr) {
+        j->u.dobj = g_dobj_ops->load(desc->u.dobjdesc);
+    }
+    j->robj = SBL_RObjLoadDesc(desc->robjdesc);
+    j->rotate[0] = desc->rotation.x;
+    j->rotate[1] = desc->rotation.y;
+    j->rotate[2] = desc->rotation.z;
+    j->scale = {desc->scale.x, desc->scale.y, desc->scale.z};
+    j->translate = {desc->position.x, desc->position.y, desc->position.z};
+    MtxSetIdentity(j->mtx);
+    j->scl = nullptr;
+    if (desc->mtx != nullptr) {
+        j->envelope_mtx = SBL_MtxAlloc();
+        std::memcpy(j->envelope_mtx, desc->mtx, sizeof(Mtx));
+    }
+    SBL_IdInsert(nullptr, reinterpret_cast<uintptr_t>(desc), j);
+    j->desc = desc;
+    return 0;
+}
+
+void jobj_release_children(SBL_JObj* j) {
+    if (j->child != nullptr) {
+        if (j->flags & JOBJ_INSTANCE) {
+            SBL_JObjUnref(j->child);
+        } else {
+            j->child->parent = nullptr;
+            SBL_JObjRemoveAll(j->child);
+        }
+        j->child = nullptr;
+    }
+    if (j->parent != nullptr) SBL_JObjReparent(j, nullptr);
+    if (!is_path_or_particles(j)) {
+        if (g_dobj_ops != nullptr && j->u.dobj != nullptr) g_dobj_ops->release(j->u.dobj);
+        j->u.dobj = nullptr;
+    }
+    SBL_RObjRemoveAll(j->robj);
+    j->robj = nullptr;
+    SBL_AObjRemove(j->aobj);
+    j->aobj = nullptr;
+}
+
+void jobj_release(void* object) {
+    auto* j = static_cast<SBL_JObj*>(object);
+    SBL_JOBJ_INFO(j)->release_children(j);
+    if (j->desc != nullptr) {
+        const uint64_t id = reinterpret_cast<uintptr_t>(j->desc);
+        if (SBL_IdLookup(nullptr, id, nullptr) == j) SBL_IdRemove(nullptr, id);
+    }
+    SBL_VecFree(j->scl);
+    j->scl = nullptr;
+    SBL_MtxFree(j->envelope_mtx);
+    j->envelope_mtx = nullptr;
+    sblObj.release(object);
+}
+
+void jobj_forget(SBL_ClassInfo* info) {
+    if (g_default_class != nullptr && &g_default_class->base == info) g_default_class = nullptr;
+    if (info == &sblJObj.base) g_current = nullptr;
+    sblObj.forget(info);
+}
+
+void jobj_apply_track(SBL_JObj* j, uint32_t kind, const float* value) {
+    switch (kind) {
+        case 1:
+        case 2:
+        case 3:
+            SBL_ASSERT(kFile, !(j->flags & JOBJ_USE_QUATERNION));
+            j->rotate[kind - 1] = *value;
+            if (kind == 1 && (j->flags & JOBJ_IK_UPPER)) {
+                SBL_RObj* hint = SBL_RObjGetByType(j->robj, REFTYPE_IKHINT, 0);
+                if (hint != nullptr) hint->u.ik_hint.rotate_x = *value;
+            }
+            mark_stale_unless_srt_locked(j);
+            break;
+        case 4: {
+            float v = *value;
+            v = v < 0.0f ? 0.0f : (v > 1.0f ? 1.0f : v);
+            *const_cast<float*>(value) = v;
+            SBL_ASSERT(kFile, j->aobj);
+            SBL_JObj* jp = j->aobj->target;
+            SBL_ASSERT(kFile, jp);
+            SBL_ASSERT(kFile, jp->u.spline);
+            Vec p;
+            SBL_SplineGetPointAtLength(jp->u.spline, v, &p);
+            const float components[3] = {p.x, p.y, p.z};
+            for (int i = 0; i < 3; ++i) {
+                (&j->translate.x)[i] = components[i];
+                mark_stale_unless_srt_locked(j);
+            }
+            break;
+        }
+        case 5:
+        case 6:
+        case 7:
+            (&j->translate.x)[kind - 5] = *value;
+            mark_stale_unless_srt_locked(j);
+            break;
+        case 8:
+        case 9:
+        case 10:
+            (&j->scale.x)[kind - 8] = *value;
+            mark_stale_unless_srt_locked(j);
+            break;
+        case 11:
+            if (*value > 0.5f) {
+                j->flags &= ~JOBJ_INVISIBLE;
+            } else {
+                j->flags |= JOBJ_INVISIBLE;
+            }
+            break;
+        case 12:
+            if (*value > 0.5f) {
+                SBL_JObjClearFlagsAll(j, JOBJ_INVISIBLE);
+            } else {
+                SBL_JObjSetFlagsAll(j, JOBJ_INVISIBLE);
+            }
+            break;
+        case 40:
+            if (g_particle_fn != nullptr) {
+                uint32_t u;
+                std::memcpy(&u, value, sizeof(u));
+                g_particle_fn(0, u & 0x3F, (u >> 6) & 0xFFFFFF, j);
+            }
+            break;
+        case 42:
+            if (g_user_track_fn != nullptr) {
+                uint32_t u;
+                std::memcpy(&u, value, sizeof(u));
+                g_user_track_fn(j, u, value);
+            }
+            break;
+        case 50:
+        case 51:
+        case 52:
+        case 53:
+            for (int row = 0; row < 3; ++row) j->mtx[row][kind - 50] = value[row];
+            break;
+        case 54:
+        case 55:
+        case 56:
+        case 57: {
+            Mtx local;
+            if (j->parent != nullptr) {
+                // A parent that cannot be inverted leaves the values as they are.
+                if (!SBL_MtxInverseConcat(j->parent->mtx, j->mtx, local)) break;
+            } else {
+                MtxCopy34(j->mtx, local);
+            }
+            if (kind == 54 || kind == 56) SBL_MtxGetTranslate(local, &j->translate);
+            if (kind == 54 || kind == 55) {
+                Vec r;
+                SBL_MtxGetRotation(local, &r);
+                j->rotate[0] = r.x;
+                j->rotate[1] = r.y;
+                j->rotate[2] = r.z;
+            }
+            if (kind == 54 || kind == 57) SBL_MtxGetScale(local, &j->scale);
+            break;
+        }
+        default:
+            break;
+    }
+}
+
+void apply_track_fn(void* obj, uint32_t kind, const float* value) {
+    auto* j = static_cast<SBL_JObj*>(obj);
+    SBL_JOBJ_INFO(j)->apply_track(j, kind, value);
+}
+
+void register_jobj() {
+    SBL_ClassInit(&sblJObj.base, &sblObj, kSblLibraryName, "sbl_jobj", sizeof(SBL_JObjInfo), sizeof(SBL_JObj));
+    sblJObj.base.init = jobj_init;
+    sblJObj.base.release = jobj_release;
+    sblJObj.base.forget = jobj_forget;
+    sblJObj.load = jobj_load;
+    sblJObj.make_matrix = sbl_jobj_make_matrix;
+    sblJObj.make_modelview = sbl_jobj_make_modelview;
+    sblJObj.display = sbl_jobj_display;
+    sblJObj.release_children = jobj_release_children;
+    sblJObj.apply_track = jobj_apply_track;
+}
+
+void end_joint(SBL_JObj* j) { SBL_ObjEnd(j); }
+
+void resolve(SBL_JObj* j, const SBL_Joint* desc) {
+    for (; j != nullptr && desc != nullptr; j = j->next, desc = desc->next) {
+        SBL_RObjResolveRefsAll(j->robj, desc->robjdesc);
+        if (j->flags & JOBJ_INSTANCE) {
+            SBL_JObj* jobj = j;
+            if (jobj->child != nullptr) SBL_JObjUnref(jobj->child);
+            jobj->child = static_cast<SBL_JObj*>(SBL_IdLookup(nullptr, reinterpret_cast<uintptr_t>(desc->child), nullptr));
+            SBL_ASSERT(kFile, jobj->child);
+            SBL_ObjAddRef(jobj->child);
+        } else {
+            resolve(j->child, desc->child);
+        }
+        if (!is_path_or_particles(j) && g_dobj_ops != nullptr) g_dobj_ops->resolve(j->u.dobj, desc->u.dobjdesc);
+    }
+}
+
+template <typename Fn>
+void for_subtree(SBL_JObj* j, Fn&& fn) {
+    fn(j);
+    if (j->flags & JOBJ_INSTANCE) return;
+    for (SBL_JObj* c = j->child; c != nullptr; c = c->next) for_subtree(c, fn);
+}
+
+}  // namespace
+
+SBL_JObjInfo sblJObj = {{{register_jobj, 0, nullptr, nullptr, 0, 0, nullptr, nullptr, nullptr, 0, 0},
+                         nullptr, nullptr, nullptr, nullptr, nullptr},
+                        nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
+
+void SBL_DObjSetListOps(const SBL_DObjListOps* ops) { g_dobj_ops = ops; }
+const SBL_DObjListOps* SBL_DObjGetListOps() { return g_dobj_ops; }
+
+void SBL_JObjSetDefaultClass(SBL_JObjInfo* info) {
+    if (info != nullptr) SBL_ASSERT(kFile, sblIsDescendantOf(&info->base, &sblJObj.base));
+    g_default_class = info;
+}
+
+SBL_JObj* SBL_JObjAlloc() {
+    auto* jobj = static_cast<SBL_JObj*>(SBL_NewObject(g_default_class != nullptr ? &g_default_class->base : &sblJObj.base));
+    SBL_ASSERT(kFile, jobj);
+    return jobj;
+}
+
+SBL_JObj* SBL_JObjLoadJoint(const SBL_Joint* desc) {
+    if (desc == nullptr) return nullptr;
+    SBL_JObj* j = make_joint(desc, nullptr);
+    SBL_JObjResolveRefsAll(j, desc);
+    return j;
+}
+
+void SBL_JObjResolveRefsAll(SBL_JObj* jobj, const SBL_Joint* desc) { resolve(jobj, desc); }
+
+namespace {
+
+constexpr uint32_t kMaxJointsInTree = 65536;
+
+struct TreeCheck {
+    std::unordered_set<const void*> joints;
+    static bool known(const void* id, void* context) {
+        auto* self = static_cast<TreeCheck*>(context);
+        return self->joints.count(id) != 0 || SBL_IdLookup(nullptr, reinterpret_cast<uintptr_t>(id), nullptr) != nullptr;
+    }
+};
+
+bool has_ik_hint(const SBL_Joint* d) {
+    uint32_t n = 0;
+    for (const SBL_RObjDesc* r = d->robjdesc; r != nullptr && n < kMaxJointsInTree; r = r->next, ++n) {
+        if ((r->flags & (ROBJ_ACTIVE | ROBJ_KIND_MASK)) == (ROBJ_ACTIVE | REFTYPE_IKHINT) && r->u.ik_hint != nullptr)
+            return true;
+    }
+    return false;
+}
+
+bool has_effector(const SBL_Joint* list) {
+    for (uint32_t n = 0; list != nullptr && n < kMaxJointsInTree; list = list->next, ++n) {
+        if ((list->flags & JOBJ_TYPE_MASK) == JOBJ_EFFECTOR) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+bool SBL_JObjCheckDesc(const SBL_Joint* desc, const char* file, char* message, uint32_t message_size) {
+    TreeCheck check;
+    struct Entry {
+        const SBL_Joint* desc;
+        const SBL_Joint* parent;
+    };
+    std::vector<Entry> order;
+    std::vector<Entry> pending;
+    if (desc != nullptr) pending.push_back({desc, nullptr});
+    while (!pending.empty()) {
+        const Entry e = pending.back();
+        pending.pop_back();
+        if (!check.joints.insert(e.desc).second || check.joints.size() > kMaxJointsInTree) {
+            std::snprintf(message, message_size, "%s holds a joint tree that loops or shares its joints.", file);
+            return false;
+        }
+        order.push_back(e);
+        if (e.desc->next != nullptr) pending.push_back({e.desc->next, e.parent});
+        if (e.desc->child != nullptr && !(e.desc->flags & JOBJ_INSTANCE)) pending.push_back({e.desc->child, e.desc});
+    }
+    for (const Entry& e : order) {
+        const SBL_Joint* d = e.desc;
+        if (((d->flags & JOBJ_BILLBOARD_MASK) >> 9) > 4) {
+            std::snprintf(message, message_size, "%s holds a joint with a billboard of unknown kind.", file);
+            return false;
+        }
+        if ((d->flags & JOBJ_INSTANCE) && (d->child == nullptr || !TreeCheck::known(d->child, &check))) {
+            std::snprintf(message, message_size, "%s holds an instance of a joint that is not loaded.", file);
+            return false;
+        }
+        const uint32_t type = d->flags & JOBJ_TYPE_MASK;
+        bool ik_ok = true;
+        if (type == JOBJ_IK_UPPER) {
+            const SBL_Joint* lower = nullptr;
+            for (const SBL_Joint* c = d->child; c != nullptr && lower == nullptr; c = c->next)
+                if ((c->flags & JOBJ_TYPE_MASK) == JOBJ_IK_LOWER) lower = c;
+            ik_ok = has_ik_hint(d) && (lower == nullptr || has_ik_hint(lower)) &&
+                    has_effector(lower != nullptr ? lower->child : d->child);
+        } else if (type == JOBJ_IK_LOWER) {
+            // The lower bone starts at the end of its parent's.
+            ik_ok = e.parent != nullptr && has_ik_hint(e.parent) && has_effector(d->child);
+            uint32_t n = 0;
+            for (const SBL_RObjDesc* r = d->robjdesc; r != nullptr && n < kMaxJointsInTree; r = r->next, ++n) {
+                const uint32_t sub = r->flags & ROBJ_SUBTYPE_MASK;
+                if ((r->flags & ROBJ_KIND_MASK) == REFTYPE_LIMIT && (sub == 5 || sub == 6)) ik_ok = ik_ok && has_ik_hint(d);
+            }
+        }
+        if (!ik_ok || (type != 0 && (d->flags & JOBJ_INSTANCE))) {
+            std::snprintf(message, message_size, "%s holds an IK joint without its hint or its effector.", file);
+            return false;
+        }
+        if (!SBL_RObjCheckDesc(d->robjdesc, TreeCheck::known, &check, file, message, message_size)) return false;
+    }
+    return true;
+}
+
+void SBL_JObjResetSRT(SBL_JObj* j, const SBL_Joint* desc) {
+    if (j == nullptr || desc == nullptr) return;
+    j->rotate[0] = desc->rotation.x;
+    j->rotate[1] = desc->rotation.y;
+    j->rotate[2] = desc->rotation.z;
+    j->scale = {desc->scale.x, desc->scale.y, desc->scale.z};
+    j->translate = {desc->position.x, desc->position.y, desc->position.z};
+    mark_stale_unless_srt_locked(j);
+}
+
+void SBL_JObjResetSRTAll(SBL_JObj* j, const SBL_Joint* desc) {
+    for (; j != nullptr && desc != nullptr; j = j->next, desc = desc->next) {
+        SBL_JObjResetSRT(j, desc);
+        if (!(j->flags & JOBJ_INSTANCE)) SBL_JObjResetSRTAll(j->child, desc->child);
+    }
+}
+
+void SBL_JObjUnref(SBL_JObj* j) {
+    if (j == nullptr) return;
+    if (!SBL_ObjDropRef(j)) return;
+    if (j->obj.ref_count_individual == 0) {
+        end_joint(j);
+        return;
+    }
+    // Individual references keep the record; the subtree goes now.
+    SBL_ObjAddIndividualRef(j);
+    SBL_JOBJ_INFO(j)->release_children(j);
+    j->obj.ref_count_individual--;
+    if (j->obj.ref_count_individual == 0) end_joint(j);
+}
+
+void SBL_JObjUnrefIndividual(SBL_JObj* j) {
+    if (j == nullptr) return;
+    if (j->obj.ref_count_individual != 0) j->obj.ref_count_individual--;
+    if (j->obj.ref_count_individual == 0 && j->obj.ref_count == SBL_OBJ_NOREF) end_joint(j);
+}
+
+void SBL_JObjAddChild(SBL_JObj* jobj, SBL_JObj* child) {
+    if (jobj == nullptr || child == nullptr) return;
+    if (child->parent != nullptr) {
+        sbl_report("child should be a orphan.\n");
+        SBL_ASSERT(kFile, child->parent == NULL);
+    }
+    if (child->next != nullptr) {
+        sbl_report("child should not have siblings");
+        SBL_ASSERT(kFile, child->next == NULL);
+    }
+    if (jobj->child != nullptr) {
+        SBL_ASSERT(kFile, !(jobj->flags & JOBJ_INSTANCE));
+        SBL_JObj* last = jobj->child;
+        SBL_ASSERT(kFile, last != child);
+        while (last->next != nullptr) {
+            last = last->next;
+            SBL_ASSERT(kFile, last != child);
+        }
+        last->next = child;
+    } else {
+        jobj->child = child;
+    }
+    child->parent = jobj;
+    propagate_subtree_bits(jobj, child);
+}
+
+SBL_JObj* SBL_JObjGetPrev(SBL_JObj* jobj) {
+    if (jobj == nullptr || jobj->parent == nullptr || jobj->parent->child == jobj) return nullptr;
+    for (SBL_JObj* p = jobj->parent->child; p != nullptr; p = p->next) {
+        if (p->next == jobj) return p;
+    }
+    SBL_Panic(kFile, __LINE__, "can not find specified jobj. maybe jobj tree is broken.\n");
+}
+
+SBL_JObj* SBL_JObjReparent(SBL_JObj* jobj, SBL_JObj* new_parent) {
+    if (jobj == nullptr) return nullptr;
+    SBL_JObj* next = jobj->next;
+    SBL_JObj* parent = jobj->parent;
+    if (parent != nullptr) {
+        if (parent->child == jobj) {
+            parent->child = jobj->next;
+        } else {
+            SBL_JObj* prev = SBL_JObjGetPrev(jobj);
+            SBL_ASSERT(kFile, prev);
+            prev->next = jobj->next;
+        }
+        recompute_subtree_bits(parent);
+    }
+    jobj->parent = nullptr;
+    jobj->next = nullptr;
+    if (new_parent != nullptr) SBL_JObjAddChild(new_parent, jobj);
+    return next;
+}
+
+SBL_JObj* SBL_JObjRemove(SBL_JObj* jobj) {
+    if (jobj == nullptr) return nullptr;
+    SBL_JObj* child = jobj->child;
+    SBL_JObj* replacement = child != nullptr ? child : jobj->next;
+    if (child != nullptr) {
+        SBL_ASSERT(kFile, child->next == NULL);
+        child->next = jobj->next;
+        child->parent = jobj->parent;
+    }
+    if (jobj->parent != nullptr) {
+        if (jobj->parent->child == jobj) {
+            jobj->parent->child = replacement;
+        } else {
+            SBL_JObj* prev = SBL_JObjGetPrev(jobj);
+            prev->next = replacement;
+        }
+    }
+    jobj->next = jobj->parent = jobj->child = nullptr;
+    SBL_JObjUnref(jobj);
+    return child;
+}
+
+void SBL_JObjRemoveAll(SBL_JObj* jobj) {
+    if (jobj == nullptr) return;
+    if (jobj->parent != nullptr) {
+        if (jobj->parent->child == jobj) {
+            jobj->parent->child = nullptr;
+        } else {
+            SBL_JObj* prev = SBL_JObjGetPrev(jobj);
+            if (prev != nullptr) prev->next = nullptr;
+        }
+    }
+    while (jobj != nullptr) {
+        SBL_JObj* next = jobj->next;
+        jobj->next = nullptr;
+        jobj->parent = nullptr;
+        SBL_JObjUnref(jobj);
+        jobj = next;
+    }
+}
+
+namespace {
+void walk(SBL_JObj* j, SBL_JObjWalkFn fn, void* arg, int where) {
+    fn(j, arg, where);
+    if (j->flags & JOBJ_INSTANCE) return;
+    int child_where = 1;
+    for (SBL_JObj* c = j->child; c != nullptr; c = c->next) {
+        SBL_ASSERT(kFile, c->parent);
+        walk(c, fn, arg, child_where);
+        child_where = 2;
+    }
+}
+}  // namespace
+
+void SBL_JObjWalkTree(SBL_JObj* jobj, SBL_JObjWalkFn fn, void* arg) {
+    if (jobj != nullptr) walk(jobj, fn, arg, 0);
+}
+
+SBL_DObj* SBL_JObjGetDObj(SBL_JObj* jobj) {
+    if (jobj == nullptr || is_path_or_particles(jobj)) return nullptr;
+    return jobj->u.dobj;
+}
+
+void SBL_JObjAddDObj(SBL_JObj* jobj, SBL_DObj* dobj) {
+    if (jobj == nullptr || dobj == nullptr || is_path_or_particles(jobj)) return;
+    // Every display object begins with its class record and then its next link.
+    *reinterpret_cast<SBL_DObj**>(reinterpret_cast<char*>(dobj) + sizeof(void*)) = jobj->u.dobj;
+    jobj->u.dobj = dobj;
+}
+
+void SBL_JObjPrependRObj(SBL_JObj* jobj, SBL_RObj* robj) {
+    if (jobj == nullptr || robj == nullptr) return;
+    robj->next = jobj->robj;
+    jobj->robj = robj;
+}
+
+void SBL_JObjDeleteRObj(SBL_JObj* jobj, SBL_RObj* robj) {
+    if (jobj == nullptr || robj == nullptr) return;
+    for (SBL_RObj** link = &jobj->robj; *link != nullptr; link = &(*link)->next) {
+        if (*link == robj) {
+            *link = robj->next;
+            robj->next = nullptr;
+            return;
+        }
+    }
+}
+
+uint32_t SBL_JObjGetFlags(const SBL_JObj* jobj) { return jobj != nullptr ? jobj->flags : 0; }
+
+void SBL_JObjSetFlags(SBL_JObj* jobj, uint32_t mask) {
+    if (jobj == nullptr) return;
+    if ((mask ^ jobj->flags) & JOBJ_PLAIN_SCALE) SBL_JObjSetMtxStale(jobj);
+    jobj->flags |= mask;
+}
+
+void SBL_JObjClearFlags(SBL_JObj* jobj, uint32_t mask) {
+    if (jobj == nullptr) return;
+    if ((mask ^ jobj->flags) & JOBJ_PLAIN_SCALE) SBL_JObjSetMtxStale(jobj);
+    jobj->flags &= ~mask;
+}
+
+void SBL_JObjSetFlagsAll(SBL_JObj* jobj, uint32_t mask) {
+    if (jobj != nullptr) for_subtree(jobj, [mask](SBL_JObj* j) { SBL_JObjSetFlags(j, mask); });
+}
+
+void SBL_JObjClearFlagsAll(SBL_JObj* jobj, uint32_t mask) {
+    if (jobj != nullptr) for_subtree(jobj, [mask](SBL_JObj* j) { SBL_JObjClearFlags(j, mask); });
+}
+
+void SBL_JObjSetCurrent(SBL_JObj* jobj) {
+    if (jobj != nullptr) SBL_ObjAddRef(jobj);
+    SBL_JObj* previous = g_current;
+    g_current = jobj;
+    if (previous != nullptr) SBL_JObjUnref(previous);
+}
+
+SBL_JObj* SBL_JObjGetCurrent() { return g_current; }
+
+void SBL_JObjAddAnim(SBL_JObj* jobj, const SBL_AnimJoint* anim, const SBL_MatAnimJoint* matanim,
+                     const SBL_ShapeAnimJoint* shapeanim) {
+    if (jobj == nullptr) return;
+    if (anim != nullptr) {
+        SBL_AObjRemove(jobj->aobj);
+        jobj->aobj = SBL_AObjLoadDesc(anim->aobjdesc);
+        if (jobj->aobj != nullptr) {
+            // The branch visibility track goes first, before the tracks it hides.
+            SBL_FObj** link = &jobj->aobj->fobj;
+            for (SBL_FObj* f = *link; f != nullptr; link = &f->next, f = f->next) {
+                if (f->type == 12) {
+                    *link = f->next;
+                    f->next = jobj->aobj->fobj;
+                    jobj->aobj->fobj = f;
+                    break;
+                }
+            }
+        }
+        SBL_RObjAddAnimAll(jobj->robj, anim->robj_anim);
+        if (anim->flags & 1) {
+            SBL_JObjSetFlags(jobj, JOBJ_PLAIN_SCALE);
+        } else {
+            SBL_JObjClearFlags(jobj, JOBJ_PLAIN_SCALE);
+        }
+    }
+    if (!is_path_or_particles(jobj) && g_dobj_ops != nullptr && jobj->u.dobj != nullptr)
+        g_dobj_ops->add_anim(jobj->u.dobj, matanim, shapeanim);
+}
+
+void SBL_JObjAddAnimAll(SBL_JObj* jobj, const SBL_AnimJoint* anim, const SBL_MatAnimJoint* matanim,
+                        const SBL_ShapeAnimJoint* shapeanim) {
+    while (jobj != nullptr) {
+        SBL_JObjAddAnim(jobj, anim, matanim, shapeanim);
+        if (!(jobj->flags & JOBJ_INSTANCE)) {
+            SBL_JObjAddAnimAll(jobj->child, anim != nullptr ? anim->child : nullptr,
+                               matanim != nullptr ? matanim->child : nullptr,
+                               shapeanim != nullptr ? shapeanim->child : nullptr);
+        }
+        jobj = jobj->next;
+        anim = anim != nullptr ? anim->next : nullptr;
+        matanim = matanim != nullptr ? matanim->next : nullptr;
+        shapeanim = shapeanim != nullptr ? shapeanim->next : nullptr;
+    }
+}
+
+void SBL_JObjRemoveAnimByFlags(SBL_JObj* jobj, uint32_t mask) {
+    if (jobj == nullptr) return;
+    if (mask & 1) {
+        SBL_AObjRemove(jobj->aobj);
+        jobj->aobj = nullptr;
+    }
+    if (!is_path_or_particles(jobj) && g_dobj_ops != nullptr && jobj->u.dobj != nullptr)
+        g_dobj_ops->remove_anim(jobj->u.dobj, mask);
+    SBL_RObjRemoveAnimAllByFlags(jobj->robj, mask);
+}
+
+void SBL_JObjRemoveAnimAllByFlags(SBL_JObj* jobj, uint32_t mask) {
+    if (jobj != nullptr) for_subtree(jobj, [mask](SBL_JObj* j) { SBL_JObjRemoveAnimByFlags(j, mask); });
+}
+
+void SBL_JObjReqAnimByFlags(SBL_JObj* jobj, uint32_t mask, float frame) {
+    if (jobj == nullptr) return;
+    if (mask & 1) SBL_AObjReqAnim(jobj->aobj, frame);
+    if (!is_path_or_particles(jobj) && g_dobj_ops != nullptr && jobj->u.dobj != nullptr)
+        g_dobj_ops->req_anim(jobj->u.dobj, mask, frame);
+    SBL_RObjReqAnimAllByFlags(jobj->robj, frame, mask);
+}
+
+void SBL_JObjReqAnimAllByFlags(SBL_JObj* jobj, uint32_t mask, float frame) {
+    if (jobj != nullptr) for_subtree(jobj, [mask, frame](SBL_JObj* j) { SBL_JObjReqAnimByFlags(j, mask, frame); });
+}
+
+void SBL_JObjReqAnim(SBL_JObj* jobj, float frame) { SBL_JObjReqAnimByFlags(jobj, 0xFF, frame); }
+void SBL_JObjReqAnimAll(SBL_JObj* jobj, float frame) { SBL_JObjReqAnimAllByFlags(jobj, 0xFF, frame); }
+
+void SBL_JObjAnim(SBL_JObj* jobj) {
+    if (jobj == nullptr) return;
+    SBL_JObjCheckStale(jobj);
+    SBL_AObjInterpretAnim(jobj->aobj, jobj, apply_track_fn);
+    SBL_RObjAnimAll(jobj->robj);
+    if (!is_path_or_particles(jobj) && g_dobj_ops != nullptr && jobj->u.dobj != nullptr) g_dobj_ops->anim(jobj->u.dobj);
+}
+
+void SBL_JObjAnimAll(SBL_JObj* jobj) {
+    if (jobj == nullptr) return;
+    SBL_AObjClearCounters();
+    for_subtree(jobj, [](SBL_JObj* j) { SBL_JObjAnim(j); });
+}
+
+void SBL_JObjSetParticleCallback(SBL_ParticleFn fn) { g_particle_fn = fn; }
+void SBL_JObjSetUserTrackCallback(SBL_UserTrackFn fn) { g_user_track_fn = fn; }
+SBL_ParticleFn sbl_jobj_particle_callback() { return g_particle_fn; }
+
+namespace {
+void disp_tree(SBL_JObj* j, const float (*view)[4], uint32_t pass_mask, uint32_t render_flags) {
+    if (j->flags & JOBJ_INSTANCE) {
+        if ((j->flags & JOBJ_INVISIBLE) || j->child == nullptr) return;
+        SBL_JObjSetupMatrix(j);
+        SBL_JObjSetupMatrix(j->child);
+        Mtx inverse_child, m;
+        SBL_MtxInverse(j->child->mtx, inverse_child);
+        MtxConcat34(j->mtx, inverse_child, m);
+        const float (*v)[4] = view != nullptr ? view : sbl_current_view();
+        if (v != nullptr) MtxConcat34(v, m, m);
+        disp_tree(j->child, m, pass_mask, render_flags);
+        return;
+    }
+    if (j->flags & (pass_mask << 18)) SBL_JObjDisp(j, view, pass_mask, render_flags);
+    if (j->flags & (pass_mask << 28)) {
+        for (SBL_JObj* c = j->child; c != nullptr; c = c->next) disp_tree(c, view, pass_mask, render_flags);
+    }
+}
+}  // namespace
+
+void SBL_JObjDispAll(SBL_JObj* jobj, const Mtx view, uint32_t pass_mask, uint32_t render_flags) {
+    if (jobj != nullptr) disp_tree(jobj, view, pass_mask, render_flags);
+}

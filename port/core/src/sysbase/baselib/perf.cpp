@@ -1,0 +1,15 @@
+// Event counters of the library's drawing. Main thread only.
+#include "game/sbl/class.h"
+#include "game/sbl/video.h"
+
+namespace {
+constexpr const char* kFile = "port/core/src/sysbase/baselib/perf.cpp";
+uint32_t g_counters[kSblPerfCounters];
+}  // namespace
+
+void SBL_PerfCount(uint32_t n) {
+    SBL_ASSERT(kFile, n < 32);
+    g_counters[n]++;
+}
+
+uint32_t SBL_PerfCounter(uint32_t n) { return n < kSblPerfCounters ? g_counters[n] : 0; }

@@ -1,0 +1,246 @@
+#include "port/src/mods/data_dump.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "platform/core/file_io.h"
+#include "port/src/gamedata/dol_tables.h"
+#include "port/src/gamedata/events.h"
+#include "port/src/gamedata/game_data.h"
+#include "port/src/gamedata/textbank.h"
+
+namespace {
+
+// Files are built in memory and then written whole, so a failed dump never
+// leaves half a file behind.
+struct MemoryFile {
+    char* data = nullptr;
+    size_t size = 0;
+    FILE* file = nullptr;
+    MemoryFile() { file = open_memstream(&data, &size); }
+    ~MemoryFile() {
+        if (file) std::fclose(file);
+        std::free(data);
+    }
+    bool save(const std::string& path) {
+        if (file == nullptr) return false;
+        std::fclose(file);
+        file = nullptr;
+        std::vector<uint8_t> bytes(reinterpret_cast<uint8_t*>(data), reinterpret_cast<uint8_t*>(data) + size);
+        return platform::io::write_file_atomic(platform::io::utf8_to_path(path), bytes);
+    }
+};
+
+bool save_bytes(const std::string& path, const uint8_t* data, size_t size) {
+    return platform::io::write_file_atomic(platform::io::utf8_to_path(path), std::vector<uint8_t>(data, data + size));
+}
+
+void cannot_write(const std::string& path) { std::fprintf(stderr, "cannot write %s\n", path.c_str()); }
+
+void write_value(FILE* file, const ModDataMember& member, const uint8_t* element, const uint8_t* record) {
+    int64_t integer = 0;
+    double number = 0.0;
+    moddata_member_read(member, element, record, &integer, &number);
+    if (member.kind == kModF32) {
+        char text[40];
+        std::snprintf(text, sizeof text, "%.9g", number);
+        std::fputs(text, file);
+        if (std::strpbrk(text, ".en") == nullptr) std::fputs(".0", file);
+    } else {
+        std::fprintf(file, "%lld", static_cast<long long>(integer));
+    }
+}
+
+void write_member(FILE* file, const ModDataMember& m, uint8_t* record, const std::string& prefix, uint32_t first_id) {
+    if (m.kind == kModText) return;
+    if (m.kind == kModRecord) {
+        if (m.index_count == 0) {
+            moddata_write_members(file, m.sub, record + m.offset, (prefix + m.name + ".").c_str(), first_id);
+            return;
+        }
+        for (uint32_t e = 0; e < m.dims[0]; ++e) {
+            const std::string sub = prefix + m.name + "." + std::to_string(e) + ".";
+            moddata_write_members(file, m.sub, record + m.offset + size_t(e) * m.strides[0], sub.c_str(), first_id);
+        }
+        return;
+    }
+    uint32_t indexes[3] = {m.first_index, m.first_index, m.first_index};
+    if (m.index_count == 0) {
+        std::fprintf(file, "%s%s = ", prefix.c_str(), m.name);
+        write_value(file, m, moddata_element_address(m, record, first_id, indexes), record);
+        std::fputc('\n', file);
+        return;
+    }
+    const int last = m.index_count - 1;
+    // One line per combination of the leading indexes.
+    uint32_t combos = 1;
+    for (int k = 0; k < last; ++k) combos *= m.dims[k];
+    for (uint32_t c = 0; c < combos; ++c) {
+        uint32_t rest = c;
+        for (int k = last - 1; k >= 0; --k) {
+            indexes[k] = m.first_index + rest % m.dims[k];
+            rest /= m.dims[k];
+        }
+        indexes[last] = m.first_index;
+        std::fprintf(file, "%s%s", prefix.c_str(), m.name);
+        for (int k = 0; k < last; ++k) std::fprintf(file, ".%u", indexes[k]);
+        std::fputs(" = [", file);
+        moddata_write_values(file, m, moddata_element_address(m, record, first_id, indexes), record, m.dims[last],
+                             m.strides[last]);
+        std::fputs("]\n", file);
+    }
+}
+
+}  // namespace
+
+void moddata_write_values(FILE* file, const ModDataMember& member, const uint8_t* element, const uint8_t* record,
+                          int32_t count, uint32_t stride) {
+    for (int32_t k = 0; k < count; ++k) {
+        if (k) std::fputs(", ", file);
+        write_value(file, member, element + size_t(k) * stride, record);
+    }
+}
+
+void moddata_write_members(FILE* file, const ModDataMemberList& list, uint8_t* record, const char* prefix,
+                           uint32_t first_id) {
+    for (int32_t i = 0; i < list.count; ++i) write_member(file, list.members[i], record, prefix, first_id);
+}
+
+int32_t moddata_write_table(FILE* file, const char* table_name) {
+    int32_t written = 0;
+    for (int32_t t = 0; t < 13; ++t) {
+        const ModDataTable* table = moddata_table(t);
+        if (table_name != nullptr && std::strcmp(table_name, table->name) != 0) continue;
+        if (table->id_count == 0) {
+            std::fprintf(file, "[%s]\n", table->name);
+            moddata_write_members(file, table->members, moddata_table_record(table, 0, 0), "", 0);
+            std::fputc('\n', file);
+            ++written;
+            continue;
+        }
+        for (uint32_t first = 0; first < table->id_counts[0]; ++first) {
+            if (table->id_count == 1) {
+                std::fprintf(file, "[%s.%u]\n", table->name, first);
+                moddata_write_members(file, table->members, moddata_table_record(table, first, 0), "", first);
+                std::fputc('\n', file);
+                ++written;
+                continue;
+            }
+            const uint32_t seconds =
+                table->per_first_counts ? uint32_t(table->per_first_counts[first]) : table->id_counts[1];
+            for (uint32_t second = 0; second < seconds; ++second) {
+                std::fprintf(file, "[%s.%u.%u]\n", table->name, first, second);
+                moddata_write_members(file, table->members, moddata_table_record(table, first, second), "", first);
+                std::fputc('\n', file);
+                ++written;
+            }
+        }
+    }
+    return written;
+}
+
+void moddata_write_message(FILE* file, int32_t message) {
+    char text[2400];
+    if (textbank_to_text(message, text, sizeof text, nullptr) == size_t(-1)) text[0] = 0;
+    std::fputc('"', file);
+    for (const char* p = text; *p; ++p) {
+        if (*p == '\n')
+            std::fputs("\\n", file);
+        else if (*p == '\\' || *p == '"')
+            std::fprintf(file, "\\%c", *p);
+        else
+            std::fputc(*p, file);
+    }
+    std::fputc('"', file);
+}
+
+int32_t moddata_dump_tables(const char* folder) {
+    gamedata_init_once();
+    const std::string root = folder;
+    platform::io::create_directories(platform::io::utf8_to_path(root));
+    int32_t files = 0;
+    bool failed = false;
+    const char* origin = doldata_dol_state() == 2 ? "disc image's main.dol" : "retail game";
+    for (int32_t t = 0; t < 13; ++t) {
+        const ModDataTable* table = moddata_table(t);
+        const std::string path = root + "/" + table->name + ".toml";
+        MemoryFile out;
+        std::fprintf(out.file,
+                     "# The game's %s table as it is in the %s, in the format of a mod's data/*.toml.\n# Game content: "
+                     "for your own use as the starting point of a mod; do not share or commit it.\n\n",
+                     table->name, origin);
+        moddata_write_table(out.file, table->name);
+        if (!out.save(path)) {
+            cannot_write(path);
+            failed = true;
+        } else {
+            ++files;
+        }
+    }
+    {
+        const std::string path = root + "/text.toml";
+        MemoryFile out;
+        textbank_write_mod_file(out.file);
+        if (!out.save(path)) {
+            cannot_write(path);
+            failed = true;
+        } else {
+            ++files;
+        }
+    }
+    std::vector<uint8_t> block(kEventsRawMax);
+    const size_t block_size = events_copy_block(block.data(), block.size());
+    {
+        const std::string path = root + "/events.bin";
+        if (block_size == 0 || !save_bytes(path, block.data(), block_size)) {
+            cannot_write(path);
+            failed = true;
+        } else {
+            ++files;
+        }
+    }
+    {
+        MemoryFile out;
+        events_write_listing(out.file, block.data(), block_size);
+        if (out.save(root + "/events.txt")) ++files;
+    }
+    const std::string host = root + "/host";
+    platform::io::create_directories(platform::io::utf8_to_path(host));
+    for (int32_t i = 0; i < kDolTableCount; ++i) {
+        const uint8_t* record = doldata_table(i);
+        if (record == nullptr) continue;
+        const std::string path = host + "/" + doldata_table_status(i)->key + ".bin";
+        if (!save_bytes(path, record, doldata_host_size(i))) {
+            cannot_write(path);
+            failed = true;
+        } else {
+            ++files;
+        }
+    }
+    return failed ? -1 : files;
+}
+
+int moddata_dump_new_content(const char* folder) {
+    const std::string path = std::string(folder) + "/new_content.toml";
+    MemoryFile out;
+    std::fputs(
+        "# What the installed mods add to the game, as the program installed them: their new missions and new stages, "
+        "in the format of\n# a mod's data/*.toml (docs/new-missions.md, new-maps.md). Generated by --dump-data; the "
+        "disc's own tables are the other files.\n# Message ids here are after the per-mod renumbering of the mods' own "
+        "lines (0x4000..0x7FFF).\n\n",
+        out.file);
+    std::fputc('\n', out.file);
+    std::fputs("# The installed mods add no new mission, no new stage and no new arena.\n", out.file);
+    if (!out.save(path)) {
+        cannot_write(path);
+        return -1;
+    }
+    std::printf("[mods] wrote %s: %d new mission(s), stage(s) and arena(s)\n", path.c_str(), 0);
+    return 1;
+}
+
+int32_t dump_game_tables(const char* folder) { return moddata_dump_tables(folder); }
+
+int32_t dump_mod_tables(const char* folder) { return moddata_dump_new_content(folder) > 0 ? 1 : 0; }

@@ -1,0 +1,362 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "game/sbl/dobj.h"
+#include "game/sbl/jobj.h"
+#include "game/sbl/memory.h"
+#include "game/sbl/robj.h"
+#include "tests/support/sbl_heap.h"
+
+namespace {
+
+constexpr float kHalfPi = 1.5707964f;
+
+SBL_Joint joint_desc(uint32_t flags, SblVec position = {0, 0, 0}) {
+    SBL_Joint d{};
+    d.flags = flags;
+    d.scale = {1, 1, 1};
+    d.position = position;
+    return d;
+}
+
+float column_dot(const Mtx m, int a, int b) {
+    return m[0][a] * m[0][b] + m[1][a] * m[1][b] + m[2][a] * m[2][b];
+}
+
+class SblJointTest : public ::testing::Test {
+protected:
+    void SetUp() override { sbl_test_reset_memory(); }
+};
+
+TEST_F(SblJointTest, LoadsATreeAndSharesInstanceChildren) {
+    SBL_Joint leaf = joint_desc(0, {0, 1, 0});
+    SBL_Joint second = joint_desc(0, {5, 0, 0});
+    SBL_Joint first = joint_desc(0, {1, 0, 0});
+    first.child = &leaf;
+    first.next = &second;
+    SBL_Joint instance = joint_desc(JOBJ_INSTANCE);
+    instance.child = &first;
+    second.child = &instance;
+    SBL_Joint root = joint_desc(0);
+    root.child = &first;
+
+    SBL_JObj* r = SBL_JObjLoadJoint(&root);
+    ASSERT_NE(r, nullptr);
+    SBL_JObj* a = r->child;
+    SBL_JObj* b = a->next;
+    EXPECT_EQ(a->parent, r);
+    EXPECT_EQ(b->parent, r);
+    EXPECT_EQ(a->child->translate.y, 1.0f);
+    // The instance joint refers to the joint loaded for its descriptor's child.
+    SBL_JObj* inst = b->child;
+    EXPECT_EQ(inst->child, a);
+    EXPECT_EQ(a->obj.ref_count, 1);
+    EXPECT_EQ(SBL_IdLookup(nullptr, reinterpret_cast<uintptr_t>(&leaf), nullptr), a->child);
+
+    SBL_JObjSetupMatrix(a->child);
+    EXPECT_EQ(a->child->mtx[0][3], 1.0f);
+    EXPECT_EQ(a->child->mtx[1][3], 1.0f);
+
+    // Releasing the tree ends every joint and forgets their ids.
+    SBL_JObjUnref(r);
+    EXPECT_EQ(sblJObj.base.head.nb_exist, 0u);
+    EXPECT_EQ(SBL_IdLookup(nullptr, reinterpret_cast<uintptr_t>(&leaf), nullptr), nullptr);
+}
+
+TEST_F(SblJointTest, AnInstanceOfAnUnloadedTreePanics) {
+    SBL_Joint elsewhere = joint_desc(0);
+    SBL_Joint instance = joint_desc(JOBJ_INSTANCE);
+    instance.child = &elsewhere;
+    SBL_EXPECT_PANIC(SBL_JObjLoadJoint(&instance), "assertion \"jobj->child\" failed");
+}
+
+TEST_F(SblJointTest, ScaleCompensationKeepsChildrenUnsheared) {
+    SBL_JObj* grand = SBL_JObjAlloc();
+    SBL_JObj* parent = SBL_JObjAlloc();
+    SBL_JObj* child = SBL_JObjAlloc();
+    SBL_JObjAddChild(grand, parent);
+    SBL_JObjAddChild(parent, child);
+    grand->scale = {1, 3, 1};
+    parent->scale = {2, 1, 1};
+    child->rotate[2] = kHalfPi / 2;
+    SBL_JObjSetupMatrix(child);
+    EXPECT_NEAR(column_dot(child->mtx, 0, 1), 0.0f, 1e-5f);
+    EXPECT_NEAR(column_dot(child->mtx, 0, 2), 0.0f, 1e-5f);
+    EXPECT_FLOAT_EQ(child->scl->x, 2.0f);
+    EXPECT_FLOAT_EQ(child->scl->y, 3.0f);
+
+    // A parent with plain scale hands on the grandparent's scale: the child then
+    // compensates (1, 3, 1) only, and its columns are sheared by the parent's own 2.
+    SBL_JObjSetFlags(parent, JOBJ_PLAIN_SCALE);
+    EXPECT_TRUE(child->flags & JOBJ_MTX_STALE);
+    SBL_JObjSetupMatrix(child);
+    EXPECT_FLOAT_EQ(parent->scl->x, 1.0f);
+    EXPECT_FLOAT_EQ(parent->scl->y, 3.0f);
+    EXPECT_FLOAT_EQ(child->scl->x, 1.0f);
+    EXPECT_GT(std::fabs(column_dot(child->mtx, 0, 1)), 0.1f);
+}
+
+TEST_F(SblJointTest, StaleRules) {
+    SBL_JObj* parent = SBL_JObjAlloc();
+    SBL_JObj* child = SBL_JObjAlloc();
+    SBL_JObjAddChild(parent, child);
+    SBL_JObjSetupMatrix(child);
+    EXPECT_FALSE(parent->flags & JOBJ_MTX_STALE);
+
+    // A track on a joint that ignores SRT writes leaves its matrix as it was.
+    child->flags |= JOBJ_MTX_NO_SRT;
+    const float x = 4.0f;
+    SBL_JOBJ_INFO(child)->apply_track(child, 5, &x);
+    EXPECT_FALSE(child->flags & JOBJ_MTX_STALE);
+    EXPECT_EQ(child->mtx[0][3], 0.0f);
+
+    // A user matrix survives its parent's move.
+    child->flags = (child->flags & ~JOBJ_MTX_NO_SRT) | JOBJ_MTX_USER;
+    child->mtx[1][3] = 42;
+    parent->translate.x = 3;
+    SBL_JObjSetMtxStale(parent);
+    SBL_JObjCheckStale(child);
+    EXPECT_TRUE(child->flags & JOBJ_MTX_STALE);
+    SBL_JObjSetupMatrix(child);
+    EXPECT_EQ(child->mtx[1][3], 42.0f);
+    SBL_JObjSetupMatrix(parent);
+    EXPECT_EQ(parent->mtx[0][3], 3.0f);
+    EXPECT_EQ(child->mtx[1][3], 42.0f);
+}
+
+TEST_F(SblJointTest, VisibilityAndPathTracks) {
+    SBL_JObj* j = SBL_JObjAlloc();
+    SBL_JObj* c = SBL_JObjAlloc();
+    SBL_JObjAddChild(j, c);
+    struct Case {
+        uint32_t kind;
+        float value;
+        bool joint_hidden, child_hidden;
+    };
+    const Case cases[] = {{11, 0.5f, true, false}, {11, 0.51f, false, false}, {12, 0.2f, true, true},
+                          {12, 1.0f, false, false}};
+    for (const Case& k : cases) {
+        SBL_JOBJ_INFO(j)->apply_track(j, k.kind, &k.value);
+        EXPECT_EQ((j->flags & JOBJ_INVISIBLE) != 0, k.joint_hidden) << k.kind << " " << k.value;
+        EXPECT_EQ((c->flags & JOBJ_INVISIBLE) != 0, k.child_hidden) << k.kind << " " << k.value;
+    }
+
+    SblVec points[3] = {{0, 0, 0}, {1, 0, 0}, {3, 0, 0}};
+    float seg[3] = {0, 1.0f / 3, 1};
+    SBL_Spline spline{0, 3, 0, points, 3, seg, nullptr};
+    SBL_Joint path_desc = joint_desc(JOBJ_PATH_SPLINE);
+    path_desc.u.spline = &spline;
+    SBL_Joint mover_desc = joint_desc(0);
+    mover_desc.next = &path_desc;
+    SBL_Joint root = joint_desc(0);
+    root.child = &mover_desc;
+    SBL_JObj* r = SBL_JObjLoadJoint(&root);
+    SBL_JObj* mover = r->child;
+    mover->aobj = SBL_AObjAlloc();
+    mover->aobj->target = mover->next;
+    SBL_ObjAddRef(mover->next);
+    struct PathCase {
+        float in, written, x;
+    };
+    for (const PathCase& p : {PathCase{1.3f, 1.0f, 3.0f}, PathCase{-0.2f, 0.0f, 0.0f}, PathCase{2.0f / 3, 2.0f / 3, 2.0f}}) {
+        float v = p.in;
+        SBL_JOBJ_INFO(mover)->apply_track(mover, 4, &v);
+        EXPECT_EQ(v, p.written);
+        EXPECT_NEAR(mover->translate.x, p.x, 1e-5f) << p.in;
+    }
+}
+
+// Two bones of length 1 from the origin: the elbow joint J, the lower joint K and
+// an effector E constrained to a target T.
+struct Arm {
+    SBL_IKHintDesc hint = {1.0f, 0.0f};
+    SBL_RObjDesc j_hint = {nullptr, 0x80000000u | REFTYPE_IKHINT, {}};
+    SBL_RObjDesc k_hint = {nullptr, 0x80000000u | REFTYPE_IKHINT, {}};
+    SBL_RObjDesc e_pos = {nullptr, 0x80000000u | REFTYPE_JOBJ | 1, {}};
+    SBL_Joint root, upper, lower, effector, target;
+    SBL_JObj* r = nullptr;
+
+    explicit Arm(float target_x) {
+        j_hint.u.ik_hint = &hint;
+        k_hint.u.ik_hint = &hint;
+        root = joint_desc(0);
+        upper = joint_desc(JOBJ_IK_UPPER);
+        lower = joint_desc(JOBJ_IK_LOWER);
+        effector = joint_desc(JOBJ_EFFECTOR);
+        target = joint_desc(0, {target_x, 0, 0});
+        upper.robjdesc = &j_hint;
+        lower.robjdesc = &k_hint;
+        effector.robjdesc = &e_pos;
+        e_pos.u.joint = &target;
+        root.child = &target;
+        target.next = &upper;
+        upper.child = &lower;
+        lower.child = &effector;
+        r = SBL_JObjLoadJoint(&root);
+    }
+    SBL_JObj* j() { return r->child->next; }
+    SBL_JObj* k() { return j()->child; }
+};
+
+TEST_F(SblJointTest, TwoBoneIkReachesOrPointsAtTheTarget) {
+    for (float distance : {2.0f, 3.0f, 1.5f}) {
+        Arm arm(distance);
+        SBL_JObjSetupMatrix(arm.k());
+        const Mtx& jm = arm.j()->mtx;
+        const Mtx& km = arm.k()->mtx;
+        if (distance >= 2.0f) {
+            // Straight (h = 0) or out of reach: both bones point at the target.
+            EXPECT_NEAR(jm[0][0], 1.0f, 1e-4f) << distance;
+            EXPECT_NEAR(jm[1][0], 0.0f, 1e-4f) << distance;
+            EXPECT_NEAR(km[0][3], 1.0f, 1e-4f) << distance;
+            EXPECT_NEAR(km[0][0], 1.0f, 1e-4f) << distance;
+        } else {
+            // Within reach: the elbow bends and the lower bone ends on the target.
+            const float end_x = km[0][3] + km[0][0], end_y = km[1][3] + km[1][0];
+            EXPECT_NEAR(end_x, distance, 1e-3f);
+            EXPECT_NEAR(end_y, 0.0f, 1e-3f);
+            EXPECT_GT(std::fabs(jm[2][0]), 0.1f);  // bent in the plane of its own y axis
+        }
+        EXPECT_NEAR(jm[0][3], 0.0f, 1e-6f);
+        SBL_JObjUnref(arm.r);
+    }
+}
+
+TEST_F(SblJointTest, MatrixHelpers) {
+    Mtx m;
+    MtxScaling(m, 2, -3, 4);
+    Vec s;
+    SBL_MtxGetScale(m, &s);
+    EXPECT_FLOAT_EQ(s.x, -2);
+    EXPECT_FLOAT_EQ(s.y, -3);
+    EXPECT_FLOAT_EQ(s.z, -4);
+
+    Mtx singular = {}, out;
+    out[0][0] = 9;
+    EXPECT_EQ(SBL_MtxInverseConcat(singular, m, out), 0);
+    EXPECT_EQ(out[0][0], 9.0f);
+    SBL_MtxInverse(singular, out);
+    EXPECT_EQ(out[0][0], 1.0f);
+
+    const Vec angles = {0.3f, -0.4f, 1.1f};
+    Mtx r;
+    SBL_MtxFromEuler(r, &angles);
+    Vec back;
+    SBL_MtxGetRotation(r, &back);
+    EXPECT_NEAR(back.x, 0.3f, 1e-5f);
+    EXPECT_NEAR(back.y, -0.4f, 1e-5f);
+    EXPECT_NEAR(back.z, 1.1f, 1e-5f);
+}
+
+TEST_F(SblJointTest, TreeEditsAndSubtreeBits) {
+    SBL_JObj* p = SBL_JObjAlloc();
+    SBL_JObj* a = SBL_JObjAlloc();
+    SBL_JObj* b = SBL_JObjAlloc();
+    b->flags |= JOBJ_KIND_XLU;
+    SBL_JObjAddChild(p, a);
+    SBL_JObjAddChild(p, b);
+    EXPECT_EQ(a->next, b);
+    EXPECT_TRUE(p->flags & JOBJ_SUB_XLU);
+    EXPECT_EQ(SBL_JObjGetPrev(b), a);
+    testing::internal::CaptureStdout();
+    EXPECT_DEATH(SBL_JObjAddChild(a, b), "");
+    testing::internal::GetCapturedStdout();
+    SBL_JObjReparent(b, nullptr);
+    EXPECT_FALSE(p->flags & JOBJ_SUB_XLU);
+    EXPECT_EQ(b->parent, nullptr);
+    std::vector<std::pair<SBL_JObj*, int>> visits;
+    SBL_JObjAddChild(a, b);
+    SBL_JObjWalkTree(p, [](SBL_JObj* j, void* arg, int where) {
+        static_cast<std::vector<std::pair<SBL_JObj*, int>>*>(arg)->emplace_back(j, where);
+    }, &visits);
+    EXPECT_EQ(visits, (std::vector<std::pair<SBL_JObj*, int>>{{p, 0}, {a, 1}, {b, 1}}));
+}
+
+TEST_F(SblJointTest, IndividualReferencesKeepAnEmptyShell) {
+    SBL_JObj* j = SBL_JObjAlloc();
+    SBL_JObj* c = SBL_JObjAlloc();
+    SBL_JObjAddChild(j, c);
+    SBL_ObjAddIndividualRef(j);
+    const uint32_t before = sblJObj.base.head.nb_exist;
+    SBL_JObjUnref(j);
+    EXPECT_EQ(j->child, nullptr);  // the subtree went
+    EXPECT_EQ(sblJObj.base.head.nb_exist, before - 1);
+    SBL_JObjUnrefIndividual(j);
+    EXPECT_EQ(sblJObj.base.head.nb_exist, before - 2);
+}
+
+std::vector<uint32_t> g_passes;
+const SBL_DObjListOps kCountingOps = {
+    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+    [](SBL_DObj*, const Mtx, const Mtx, uint32_t pass, uint32_t) { g_passes.push_back(pass); },
+};
+
+TEST_F(SblJointTest, DrawingFollowsPassesAndSubtreeBits) {
+    SBL_DObjSetListOps(&kCountingOps);
+    static int dummy_dobj;
+    SBL_JObj* root = SBL_JObjAlloc();
+    SBL_JObj* child = SBL_JObjAlloc();
+    root->flags |= JOBJ_KIND_OPA | JOBJ_KIND_XLU;
+    child->flags |= JOBJ_KIND_TEXEDGE;
+    root->u.dobj = reinterpret_cast<SBL_DObj*>(&dummy_dobj);
+    child->u.dobj = reinterpret_cast<SBL_DObj*>(&dummy_dobj);
+    SBL_JObjAddChild(root, child);
+    g_passes.clear();
+    SBL_JObjDispAll(root, nullptr, 7, 0);
+    EXPECT_EQ(g_passes, (std::vector<uint32_t>{1, 2, 4}));
+    g_passes.clear();
+    SBL_JObjDispAll(root, nullptr, 2, 0);  // the child holds nothing translucent
+    EXPECT_EQ(g_passes, (std::vector<uint32_t>{2}));
+    root->flags |= JOBJ_INVISIBLE;
+    g_passes.clear();
+    SBL_JObjDispAll(root, nullptr, 7, 0);
+    EXPECT_EQ(g_passes, (std::vector<uint32_t>{4}));
+    root->u.dobj = child->u.dobj = nullptr;
+    SBL_DObjSetListOps(nullptr);
+
+    // Particle entries start once.
+    static uint32_t entry = 0x00000081;
+    static std::vector<std::pair<uint32_t, uint32_t>> started;
+    SBL_JObjSetParticleCallback([](int, uint32_t bank, uint32_t id, SBL_JObj*) { started.emplace_back(bank, id); });
+    SBL_Joint pdesc = joint_desc(JOBJ_PARTICLES);
+    pdesc.u.ptcl = reinterpret_cast<const uint8_t*>(&entry);
+    SBL_JObj* p = SBL_JObjLoadJoint(&pdesc);
+    EXPECT_EQ(entry, 0x80000081u);
+    SBL_JObjDisp(p, nullptr, 7, 0);
+    SBL_JObjDisp(p, nullptr, 7, 0);
+    EXPECT_EQ(started, (std::vector<std::pair<uint32_t, uint32_t>>{{1, 2}}));
+    EXPECT_EQ(entry, 0x00000081u);
+    SBL_JObjSetParticleCallback(nullptr);
+}
+
+TEST_F(SblJointTest, Billboards) {
+    SBL_JObj* j = SBL_JObjAlloc();
+    j->scale = {2, 3, 4};
+    j->rotate[1] = 0.7f;
+    j->translate = {1, 2, -10};
+    Mtx view, mv;
+    MtxSetIdentity(view);
+    SBL_JObjSetupMatrix(j);
+    j->flags |= 1u << 9;  // kind 1: face the eye
+    SBL_JOBJ_INFO(j)->make_modelview(j, view, mv);
+    EXPECT_NEAR(std::sqrt(column_dot(mv, 0, 0)), 2, 1e-5f);
+    EXPECT_NEAR(std::sqrt(column_dot(mv, 1, 1)), 3, 1e-5f);
+    EXPECT_NEAR(mv[2][2], 4, 1e-5f);
+    EXPECT_NEAR(mv[0][2], 0, 1e-6f);
+    // Kind 2 keeps column 1 bit for bit and rebuilds the others orthogonal to it.
+    MtxRotateAxisRad(view, 'y', 0.5f);
+    j->flags = (j->flags & ~JOBJ_BILLBOARD_MASK) | (2u << 9);
+    SBL_JOBJ_INFO(j)->make_modelview(j, view, mv);
+    Mtx plain;
+    MtxConcat34(view, j->mtx, plain);
+    for (int row = 0; row < 3; ++row) EXPECT_EQ(mv[row][1], plain[row][1]);
+    EXPECT_NEAR(column_dot(mv, 0, 1), 0, 1e-5f);
+    EXPECT_NEAR(column_dot(mv, 2, 1), 0, 1e-5f);
+    j->flags = (j->flags & ~JOBJ_BILLBOARD_MASK) | (5u << 9);
+    SBL_EXPECT_PANIC(SBL_JOBJ_INFO(j)->make_modelview(j, view, mv), "unkown type of billboard");
+}
+
+}  // namespace

@@ -1,0 +1,176 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "game/sbl/memory.h"
+#include "tests/support/sbl_heap.h"
+
+namespace {
+
+class SblMemoryTest : public ::testing::Test {
+protected:
+    void SetUp() override { sbl_test_reset_memory(); }
+};
+
+TEST_F(SblMemoryTest, PoolsRoundSizesAndCountRecords) {
+    struct Case {
+        uint32_t size, alignment, expected;
+    };
+    for (const Case& c : {Case{12, 4, 12}, Case{10, 8, 16}, Case{1, 4, 4}, Case{16, 16, 16}}) {
+        SBL_ObjAllocData pool{};
+        SBL_ObjAllocInitPool(&pool, c.size, c.alignment);
+        EXPECT_EQ(pool.size, c.expected) << c.size << "/" << c.alignment;
+        EXPECT_EQ(pool.align_mask, c.alignment - 1);
+    }
+
+    SBL_ObjAllocData pool{};
+    SBL_ObjAllocInitPool(&pool, 12, 4);
+    void* a = SBL_ObjAllocGet(&pool);
+    EXPECT_EQ(pool.used, 1u);
+    EXPECT_EQ(pool.free, 0u);
+    EXPECT_EQ(pool.peak, 1u);
+    SBL_ObjAllocPut(&pool, a);
+    EXPECT_EQ(pool.used, 0u);
+    EXPECT_EQ(pool.free, 1u);
+    EXPECT_EQ(pool.peak, 1u);
+    EXPECT_EQ(SBL_ObjAllocGet(&pool), a);  // the free record serves the next request
+
+    // A second initialisation moves the pool to the front of the chain with counts cleared.
+    SBL_ObjAllocData other{};
+    SBL_ObjAllocInitPool(&other, 8, 4);
+    EXPECT_EQ(SBL_ObjAllocChain(), &other);
+    SBL_ObjAllocInitPool(&pool, 12, 4);
+    EXPECT_EQ(SBL_ObjAllocChain(), &pool);
+    EXPECT_EQ(pool.next, &other);
+    EXPECT_EQ(pool.used + pool.free + pool.peak, 0u);
+    int in_chain = 0;
+    for (SBL_ObjAllocData* p = SBL_ObjAllocChain(); p != nullptr; p = p->next) in_chain += p == &pool;
+    EXPECT_EQ(in_chain, 1);
+}
+
+TEST_F(SblMemoryTest, PoolStatisticsListEveryPoolInOrder) {
+    SBL_ObjAllocGet(&sbl_pool_vec);
+    testing::internal::CaptureStdout();
+    SBL_PrintPoolStats();
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(out.rfind("objalloc: aobj\tusing 0\tfreed 0\tpeak 0\n", 0), 0u) << out;
+    EXPECT_NE(out.find("objalloc: vec\tusing 1\tfreed 0\tpeak 1\n"), std::string::npos);
+    EXPECT_NE(out.find("objalloc: tevreg\t"), std::string::npos);
+}
+
+TEST_F(SblMemoryTest, SizeClassesShareBlocksOf32Bytes) {
+    void* a = SBL_SizeClassAlloc(1);
+    SBL_SizeClassFree(a, 1);
+    EXPECT_EQ(SBL_SizeClassAlloc(32), a);
+    EXPECT_EQ(SBL_SizeClassGet(0)->nb_free, 0u);
+    SBL_SizeClassAlloc(33);
+    EXPECT_GE(SBL_SizeClassGet(1)->nb_alloc, 1u);
+    SBL_SizeClassFree(nullptr, 64);  // ignored
+    SBL_EXPECT_PANIC(SBL_SizeClassAlloc(0), "assertion \"idx >= 0\" failed");
+}
+
+TEST_F(SblMemoryTest, FirstRequestSplitsOneTableSizedHeapBlock) {
+    char* block = static_cast<char*>(SBL_SizeClassAlloc(40));
+    EXPECT_EQ(SBL_SizeClassTableCount(), 32);
+    SBL_SizeClass* c64 = SBL_SizeClassGet(1);
+    SBL_SizeClass* c960 = SBL_SizeClassGet(29);
+    EXPECT_EQ(c64->nb_alloc, 1u);
+    EXPECT_EQ(c960->size, 960u);
+    EXPECT_EQ(c960->nb_alloc, 1u);
+    EXPECT_EQ(c960->nb_free, 1u);
+    EXPECT_EQ(c960->free_list, block + 64);
+    EXPECT_EQ(c64->next, c960);  // classes chained in ascending size
+
+    testing::internal::CaptureStdout();
+    SBL_SizeClassDump();
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(out.rfind("entry 0 <null>\nentry 1 - 28 <null>\nentry 1(64)  nb_alloc 1 nb_free 0\nentry 2 <null>\n", 0),
+              0u)
+        << out;
+    EXPECT_NE(out.find("entry 29 - 31 <null>\nentry 29(960)  nb_alloc 1 nb_free 1\nentry 30 <null>\nentry 31 <null>\n"),
+              std::string::npos)
+        << out;
+}
+
+TEST_F(SblMemoryTest, LargeRequestGrowsTheTableAndRecyclesTheOldArray) {
+    SBL_SizeClassAlloc(40);
+    char* block = static_cast<char*>(SBL_SizeClassAlloc(2000));
+    EXPECT_EQ(SBL_SizeClassTableCount(), 64);
+    SBL_SizeClass* old_array = SBL_SizeClassGet(32 * sizeof(void*) / 32 - 1);
+    EXPECT_EQ(old_array->nb_alloc, 1u);
+    EXPECT_EQ(old_array->nb_free, 1u);
+    EXPECT_EQ(SBL_SizeClassGet(62)->nb_alloc, 1u);
+    EXPECT_EQ(SBL_SizeClassGet(0)->free_list, block + 2016);
+}
+
+TEST_F(SblMemoryTest, SmallRequestSplitsTheNearestLargerFreeBlock) {
+    void* big = SBL_SizeClassAlloc(256);
+    SBL_SizeClass* c64 = SBL_SizeClassGet(1);
+    // Empty the 64-byte class and every class between 64 and 256 bytes.
+    while (c64->free_list != nullptr) SBL_SizeClassAlloc(64);
+    for (int i = 2; i < 7; ++i) {
+        while (SBL_SizeClassGet(i)->free_list != nullptr) SBL_SizeClassAlloc((i + 1) * 32);
+    }
+    SBL_SizeClassFree(big, 256);
+    const uint32_t alloc192 = SBL_SizeClassGet(5)->nb_alloc;
+    EXPECT_EQ(SBL_SizeClassAlloc(64), big);
+    EXPECT_EQ(SBL_SizeClassGet(7)->nb_free, 0u);
+    EXPECT_EQ(SBL_SizeClassGet(5)->free_list, static_cast<char*>(big) + 64);
+    EXPECT_EQ(SBL_SizeClassGet(5)->nb_alloc, alloc192 + 1);
+}
+
+TEST_F(SblMemoryTest, IdTable) {
+    int found = -1;
+    SBL_IdInsert(nullptr, 7, nullptr);
+    EXPECT_EQ(SBL_IdLookup(nullptr, 7, &found), nullptr);
+    EXPECT_EQ(found, 1);
+    EXPECT_EQ(SBL_IdLookup(nullptr, 8, &found), nullptr);
+    EXPECT_EQ(found, 0);
+
+    int a = 0, b = 0, c = 0;
+    SBL_IdInsert(nullptr, 5, &a);
+    SBL_IdInsert(nullptr, 106, &b);  // the same bucket
+    SBL_IdInsert(nullptr, 5, &c);    // replaces
+    EXPECT_EQ(SBL_IdLookup(nullptr, 5, nullptr), &c);
+    SBL_IdRemove(nullptr, 5);
+    EXPECT_EQ(SBL_IdLookup(nullptr, 106, nullptr), &b);
+    EXPECT_EQ(SBL_IdLookup(nullptr, 5, &found), nullptr);
+    EXPECT_EQ(found, 0);
+    SBL_IdRemove(nullptr, 5);  // missing: nothing
+
+    SBL_IdTable own{};
+    SBL_IdInsert(&own, 1, &a);
+    EXPECT_EQ(SBL_IdLookup(nullptr, 1, nullptr), nullptr);
+    EXPECT_EQ(SBL_IdLookup(&own, 1, nullptr), &a);
+    SBL_IdClear();
+    EXPECT_EQ(SBL_IdLookup(nullptr, 106, nullptr), nullptr);
+}
+
+TEST_F(SblMemoryTest, Lists) {
+    int a = 0, b = 0, c = 0;
+    SBL_SList* list = SBL_SListPush(nullptr, &a);
+    list = SBL_SListPush(list, &b);
+    list = SBL_SListInsertAfter(list, &c);
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->data, &b);
+    EXPECT_EQ(list->next->data, &c);
+    EXPECT_EQ(list->next->next->data, &a);
+    SBL_SList* single = SBL_SListInsertAfter(nullptr, &a);
+    EXPECT_EQ(single->data, &a);
+    EXPECT_EQ(SBL_SListPop(single), nullptr);
+    EXPECT_EQ(SBL_SListPop(nullptr), nullptr);
+    EXPECT_EQ(sbl_pool_slist.used, 3u);
+}
+
+TEST_F(SblMemoryTest, HeapBlocks) {
+    EXPECT_EQ(SBL_HeapAlloc(0), nullptr);
+    EXPECT_EQ(SBL_HeapAlloc(-4), nullptr);
+    void* block = SBL_HeapAlloc(100);
+    ASSERT_NE(block, nullptr);
+    SBL_Free(block);
+    EXPECT_EQ(SBL_HeapAlloc(100), block);
+    SBL_EXPECT_PANIC(SBL_HeapAlloc(64 << 20), "assertion \"adr\" failedPANIC in \"port/core/src/sysbase/baselib/memory.cpp\"");
+}
+
+}  // namespace

@@ -1,0 +1,179 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "game/sbl/jobj.h"
+#include "game/sbl/robj.h"
+#include "tests/support/sbl_heap.h"
+
+namespace {
+
+SBL_Joint joint_desc(uint32_t flags, SblVec position = {0, 0, 0}) {
+    SBL_Joint d{};
+    d.flags = flags;
+    d.scale = {1, 1, 1};
+    d.position = position;
+    return d;
+}
+
+class SblReferenceTest : public ::testing::Test {
+protected:
+    void SetUp() override { sbl_test_reset_memory(); }
+};
+
+TEST_F(SblReferenceTest, LimitsClampAndRebuild) {
+    struct Case {
+        uint32_t subtype;
+        float limit;  // degrees for rotations
+        int component;  // 0-2 rotate, 3-5 translate
+        float before, after;
+    };
+    const Case cases[] = {
+        {6, 45.0f, 2, 1.0f, 0.78539819f},  // rotate.z maximum
+        {5, 45.0f, 2, 1.0f, 1.0f},         // rotate.z minimum: already above
+        {11, -2.0f, 5, -3.0f, -2.0f},      // translate.z minimum
+        {12, 2.0f, 5, 3.0f, 2.0f},         // translate.z maximum
+    };
+    for (const Case& c : cases) {
+        SBL_RObjDesc limit{nullptr, REFTYPE_LIMIT | c.subtype, {}};
+        limit.u.limit = c.limit;
+        SBL_Joint d = joint_desc(0);
+        d.robjdesc = &limit;
+        SBL_JObj* j = SBL_JObjLoadJoint(&d);
+        float* value = c.component < 3 ? &j->rotate[c.component] : &(&j->translate.x)[c.component - 3];
+        *value = c.before;
+        SBL_JObjSetupMatrixSub(j);
+        EXPECT_NEAR(*value, c.after, 1e-6f) << c.subtype;
+        if (c.component == 5) {
+            EXPECT_EQ(j->mtx[2][3], c.after);  // rebuilt with the clamped value
+        }
+        SBL_JObjUnref(j);
+    }
+}
+
+TEST_F(SblReferenceTest, PositionConstraintsFollowTheActiveBit) {
+    SBL_Joint target = joint_desc(0, {4, 5, 6});
+    SBL_RObjDesc pos{nullptr, REFTYPE_JOBJ | 1, {}};  // inactive
+    pos.u.joint = &target;
+    SBL_Joint follower = joint_desc(0);
+    follower.robjdesc = &pos;
+    target.next = &follower;
+    SBL_Joint root = joint_desc(0);
+    root.child = &target;
+    SBL_JObj* r = SBL_JObjLoadJoint(&root);
+    SBL_JObj* f = r->child->next;
+    SBL_JObjSetupMatrix(f);
+    EXPECT_EQ(f->mtx[0][3], 0.0f);
+    // An animation value of 0.5 on track 1 makes it active: two constant keys of
+    // 0.5 (kind 1, float values, waits of one frame).
+    static const uint8_t keys[] = {0x11, 0x00, 0x00, 0x00, 0x3F, 0x01, 0x00, 0x00, 0x00, 0x3F, 0x01};
+    SBL_FObjDesc curve{nullptr, sizeof(keys), 0.0f, 1, 0, 0, 0, keys};
+    SBL_AObjDesc anim{0, 10.0f, &curve, nullptr};
+    SBL_RObjAnimJoint robj_anim{nullptr, &anim};
+    SBL_RObjAddAnimAll(f->robj, &robj_anim);
+    SBL_RObjReqAnimAllByFlags(f->robj, 0.0f, 0x80);
+    SBL_RObjAnimAll(f->robj);
+    EXPECT_TRUE(f->robj->flags & ROBJ_ACTIVE);
+    SBL_JObjSetMtxStale(f);
+    SBL_JObjSetupMatrix(f);
+    EXPECT_EQ(f->mtx[0][3], 4.0f);
+    EXPECT_EQ(f->translate.y, 5.0f);
+    EXPECT_EQ(r->child->obj.ref_count_individual, 1);
+    SBL_JObjUnref(r);
+    EXPECT_EQ(sblJObj.base.head.nb_exist, 0u);
+}
+
+TEST_F(SblReferenceTest, AimStraightUpUsesTheZAxisAsUp) {
+    SBL_Joint target = joint_desc(0, {0, 1, 0});
+    SBL_RObjDesc aim{nullptr, ROBJ_ACTIVE | REFTYPE_JOBJ | 2, {}};
+    aim.u.joint = &target;
+    SBL_Joint aimer = joint_desc(0);
+    aimer.robjdesc = &aim;
+    target.next = &aimer;
+    SBL_Joint root = joint_desc(0);
+    root.child = &target;
+    SBL_JObj* r = SBL_JObjLoadJoint(&root);
+    SBL_JObj* a = r->child->next;
+    SBL_JObjSetupMatrix(a);
+    // Column 0 points at the target; z = dir x (0, 0, 1) = (1, 0, 0).
+    EXPECT_NEAR(a->mtx[1][0], 1.0f, 1e-5f);
+    EXPECT_NEAR(a->mtx[0][2], 1.0f, 1e-5f);
+    EXPECT_FALSE(std::isnan(a->rotate[0]));
+}
+
+TEST_F(SblReferenceTest, ByteCodeExpressionsReadTheirJointsInBitOrder) {
+    SBL_Joint source = joint_desc(0, {7, 0, 0});
+    source.rotation = {1.0f, 0, 0};
+    // x - y of rotate.x in degrees and translate.x (flags 0x11).
+    static const uint8_t code[] = {0x02, 0x00, 0x00, 0x02, 0x00, 0x01, 0x18, 0x01};
+    SBL_RvalueList rvalues[2] = {{0x11, &source}, {0, nullptr}};
+    SBL_ByteCodeExpDesc bc{code, rvalues, sizeof(code)};
+    SBL_RObjDesc exp{nullptr, ROBJ_ACTIVE | REFTYPE_BYTECODE | 5, {}};  // writes translate.x
+    exp.u.bcexp = &bc;
+    SBL_Joint owner = joint_desc(0);
+    owner.robjdesc = &exp;
+    source.next = &owner;
+    SBL_Joint root = joint_desc(0);
+    root.child = &source;
+    char message[200];
+    ASSERT_TRUE(SBL_JObjCheckDesc(&root, "model.dat", message, sizeof(message))) << message;
+    SBL_JObj* r = SBL_JObjLoadJoint(&root);
+    SBL_JObj* o = r->child->next;
+    EXPECT_EQ(SBL_RObjKind(o->robj), REFTYPE_EXP);
+    SBL_JObjSetupMatrix(o);
+    EXPECT_NEAR(o->translate.x, 57.29578f - 7.0f, 1e-4f);
+}
+
+TEST_F(SblReferenceTest, ArchiveTreesThatWouldHitFatalChecksAreRefused) {
+    static const uint8_t bad_code[] = {0x17, 0x01};
+    static const uint8_t good_code[] = {0x06, 0x3F, 0x80, 0x00, 0x00, 0x01};
+    SBL_Joint outsider = joint_desc(0);
+    struct Case {
+        const char* name;
+        uint32_t kind_flags;
+        const uint8_t* code;
+        uint32_t code_size;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"kind 5", 5u << 28, nullptr, 0, "model.dat holds a reference of unknown kind 5."},
+        {"failing byte code", REFTYPE_BYTECODE, bad_code, sizeof(bad_code),
+         "model.dat: The expression byte code takes a value from an empty stack at byte 0."},
+        {"byte code without size", REFTYPE_BYTECODE, good_code, 0,
+         "model.dat: The expression byte code has no known size."},
+        {"constraint outside", REFTYPE_JOBJ | 1, nullptr, 0,
+         "model.dat holds a constraint whose target joint is not in the model."},
+    };
+    for (const Case& c : cases) {
+        SBL_ByteCodeExpDesc bc{c.code, nullptr, c.code_size};
+        SBL_RObjDesc r{nullptr, c.kind_flags, {}};
+        if (c.code != nullptr) r.u.bcexp = &bc;
+        if ((c.kind_flags & ROBJ_KIND_MASK) == REFTYPE_JOBJ) r.u.joint = &outsider;
+        SBL_Joint d = joint_desc(0);
+        d.robjdesc = &r;
+        char message[200] = "";
+        EXPECT_FALSE(SBL_JObjCheckDesc(&d, "model.dat", message, sizeof(message))) << c.name;
+        EXPECT_EQ(std::string(message), c.message) << c.name;
+    }
+
+    SBL_Joint a = joint_desc(0), b = joint_desc(0);
+    a.child = &b;
+    b.next = &a;  // a loop
+    char message[200] = "";
+    EXPECT_FALSE(SBL_JObjCheckDesc(&a, "loop.dat", message, sizeof(message)));
+    EXPECT_EQ(std::string(message), "loop.dat holds a joint tree that loops or shares its joints.");
+    SBL_Joint bill = joint_desc(6u << 9);
+    EXPECT_FALSE(SBL_JObjCheckDesc(&bill, "b.dat", message, sizeof(message)));
+    SBL_Joint ik = joint_desc(JOBJ_IK_UPPER);
+    EXPECT_FALSE(SBL_JObjCheckDesc(&ik, "ik.dat", message, sizeof(message)));
+    EXPECT_EQ(std::string(message), "ik.dat holds an IK joint without its hint or its effector.");
+    SBL_Joint inst = joint_desc(JOBJ_INSTANCE);
+    inst.child = &outsider;
+    EXPECT_FALSE(SBL_JObjCheckDesc(&inst, "i.dat", message, sizeof(message)));
+    SBL_JObj* loaded = SBL_JObjLoadJoint(&outsider);
+    EXPECT_TRUE(SBL_JObjCheckDesc(&inst, "i.dat", message, sizeof(message)));
+    SBL_JObjUnref(loaded);
+}
+
+}  // namespace

@@ -1,0 +1,26 @@
+#pragma once
+// A screenshot read back from a PNG file, as RGB pixels.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace test_support {
+
+struct Rgb {
+    int r, g, b;
+};
+
+struct Screen {
+    std::vector<Rgb> pixels;
+    uint32_t width = 0, height = 0;
+    const Rgb& at(uint32_t x, uint32_t y) const { return pixels[size_t{y} * width + x]; }
+};
+
+// False when the file cannot be read as a PNG.
+bool read_png(const std::string& path, Screen* screen);
+
+// Each channel within `tolerance` of the expected value.
+bool near(const Rgb& a, const Rgb& b, int tolerance = 3);
+
+}  // namespace test_support
