@@ -60,6 +60,10 @@ protected:
         config.userPath = dir_->path().c_str();
         config.cachePath = dir_->path().c_str();
         config.logLevel = kPlatformLogWarning;
+        // lavapipe, taken at once: a refused CPU adapter sends the start through the
+        // Vulkan driver's unloading, whose worker threads can outlive it and crash.
+        config.backend = kPlatformBackendVulkan;
+        config.allowCpuAdapter = 1;
         platform_initialize(0, nullptr, &config);
         started_ = true;
     }
