@@ -14,7 +14,9 @@
 #include "platform/dvd/dvd_disc.h"
 #include "platform/os/os_memory.h"
 #include "port/core/src/game/dvd_layer.h"
+#include "port/core/src/game/movie/movie_draw.h"
 #include "port/core/src/game/movie/thp_video.h"
+#include "tests/support/sbl_gx_log.h"
 #include "tests/port/core/game/movie/movie_fixtures.h"
 #include "tests/support/run_program.h"
 
@@ -110,6 +112,25 @@ TEST_F(MoviePlayer, ItsSoundReachesTheAiBufferUnchangedAtFullVolume) {
     const auto* out = static_cast<const int16_t*>(ai_dma_buffer());
     ASSERT_NE(out, nullptr);
     for (int i = 0; i < 320; ++i) ASSERT_EQ(out[i], audio_.interleaved[i]) << i;
+}
+
+TEST_F(MoviePlayer, TheDecodedPictureIsDrawnAsOneQuadWithFourTevStages) {
+    open_and_wait("Movie/test.thp");
+    SblGxLog log;
+    EXPECT_EQ(movie_draw_frame(-320, -240, 633, 640, 480), 0);  // no frame decoded yet
+    ASSERT_EQ(movie_decode_next(), 1);
+    ASSERT_EQ(movie_draw_frame(-320, -240, 633, 640, 480), 1);
+    int stage_lines = 0;
+    for (const char* prefix : {"GXSetTevOrder", "GXSetTevColorIn", "GXSetTevColorOp", "GXSetTevAlphaIn",
+                               "GXSetTevAlphaOp", "GXSetTevKColorSel", "GXSetTevKAlphaSel"})
+        stage_lines += static_cast<int>(log.starting_with(prefix).size());
+    EXPECT_EQ(stage_lines, 25);
+    EXPECT_EQ(log.starting_with("GXSetTevKColor k").size(), 3u);
+    EXPECT_EQ(log.starting_with("GXLoadTexObj").size(), 3u);
+    EXPECT_EQ(log.starting_with("GXLoadPosMtxImm id 0  [1 0 0 0 | 0 -1 0 0 | 0 0 -1 0]").size(), 1u);
+    ASSERT_EQ(log.starting_with("GXBegin").size(), 1u);
+    EXPECT_EQ(log.starting_with("GXBegin")[0], "GXBegin type 128 fmt 0 n 4");
+    EXPECT_EQ(log.starting_with("GXSetTevKColor k1")[0], "GXSetTevKColor k1  b3 00 00 b6");
 }
 
 TEST_F(MoviePlayer, PauseStopAndTheOverride) {
