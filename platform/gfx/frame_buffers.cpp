@@ -101,14 +101,6 @@ void ByteBuffer::borrow(void* memory, uint64_t size) {
     owned = false;
 }
 
-void ByteBuffer::release() {
-    if (owned) std::free(data);
-    data = nullptr;
-    length = 0;
-    capacity = 0;
-    owned = true;
-}
-
 void ByteBuffer::reserve(uint64_t needed) {
     if (needed <= capacity && data != nullptr) return;
     if (needed <= capacity && needed == 0) return;

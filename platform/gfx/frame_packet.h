@@ -9,6 +9,7 @@
 // move; a pass is read only after it was sealed.
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <deque>
 #include <functional>
 #include <vector>
@@ -38,14 +39,40 @@ struct ByteBuffer {
     ByteBuffer() = default;
     ByteBuffer(const ByteBuffer&) = delete;
     ByteBuffer& operator=(const ByteBuffer&) = delete;
+    ByteBuffer(ByteBuffer&& other) noexcept
+        : data(other.data), length(other.length), capacity(other.capacity), owned(other.owned) {
+        other.forget();
+    }
+    ByteBuffer& operator=(ByteBuffer&& other) noexcept {
+        if (this != &other) {
+            release();
+            data = other.data;
+            length = other.length;
+            capacity = other.capacity;
+            owned = other.owned;
+            other.forget();
+        }
+        return *this;
+    }
     ~ByteBuffer() { release(); }
 
     void borrow(void* memory, uint64_t size);
-    void release();
+    void release() {
+        if (owned) std::free(data);
+        forget();
+    }
     // Makes room for `needed` bytes in total; fatal for a borrowed buffer that is short.
     void reserve(uint64_t needed);
     // Appends n bytes (zero for new owned storage) and returns where they start.
     BufferRange grow(uint64_t n);
+
+private:
+    void forget() {
+        data = nullptr;
+        length = 0;
+        capacity = 0;
+        owned = true;
+    }
 };
 
 struct PassColorAttachment {

@@ -42,6 +42,12 @@ std::string channel_name(uint32_t channel) {
     return fmt::format("GXChannelID({})", channel);
 }
 
+std::string tlut_format_name(uint32_t format) {
+    static const char* const kNames[3] = {"GX_TL_IA8", "GX_TL_RGB565", "GX_TL_RGB5A3"};
+    if (format < 3) return kNames[format];
+    return fmt::format("GXTlutFmt({})", format);
+}
+
 uint32_t color_channel_index(uint32_t channel) {
     if (channel <= 5) return channel & 1;
     kLog.fatal("unimplemented color channel {}", channel_name(channel));

@@ -12,6 +12,8 @@ std::string attr_name(uint32_t attribute);
 std::string comp_type_name(uint32_t type);
 // "GX_COLOR0A0", ...; "GXChannelID(9)" outside the table.
 std::string channel_name(uint32_t channel);
+// "GX_TL_IA8", "GX_TL_RGB565", "GX_TL_RGB5A3"; "GXTlutFmt(3)" outside the table.
+std::string tlut_format_name(uint32_t format);
 
 // 0 or 1 for channel ids 0 to 5; fatal "unimplemented color channel {}" otherwise.
 uint32_t color_channel_index(uint32_t channel);

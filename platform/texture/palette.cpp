@@ -1,0 +1,102 @@
+#include "platform/texture/palette.h"
+
+#include <cstring>
+
+#include "platform/core/log.h"
+#include "platform/gx/gx_names.h"
+
+namespace platform::texture {
+
+namespace {
+
+const platform::LogModule kLog{"platform::gfx"};
+
+ConvertedTexture empty_result() {
+    ConvertedTexture result;
+    result.format = 0;
+    result.width = 0;
+    result.height = 0;
+    result.mip_count = 1;
+    return result;
+}
+
+}  // namespace
+
+uint32_t tlut_texture_format(uint32_t tlut_format) {
+    if (tlut_format > 2)
+        kLog.fatal("tlut_texture_format: unsupported tlut format {}", platform::gx::tlut_format_name(tlut_format));
+    return tlut_format + kTfIA8;
+}
+
+ConvertedTexture convert_tlut(uint32_t texture_format, uint32_t entry_count, ByteSpan data) {
+    if (texture_format != kTfIA8 && texture_format != kTfRGB565 && texture_format != kTfRGB5A3)
+        kLog.fatal("convert_tlut: unsupported tlut format {}", texture_format);
+    if (data.data == nullptr) data.length = 0;
+    ConvertedTexture result;
+    result.format = WGPUTextureFormat_RGBA8Unorm;
+    result.width = entry_count;
+    result.height = 1;
+    result.mip_count = 1;
+    result.data = zeroed_buffer(uint64_t(entry_count) * 4);
+    // A palette cut short keeps its missing entries transparent black.
+    const uint64_t present = std::min<uint64_t>(entry_count, data.length / 2);
+    for (uint64_t i = 0; i < present; ++i) {
+        const uint8_t* entry = data.data + 2 * i;
+        uint8_t* out = result.data.data + 4 * i;
+        const uint32_t v = uint32_t(entry[0]) << 8 | entry[1];
+        if (texture_format == kTfIA8) {
+            out[0] = out[1] = out[2] = entry[1];
+            out[3] = entry[0];
+        } else if (texture_format == kTfRGB565) {
+            const uint32_t r = v >> 11, g = (v >> 5) & 0x3F, b = v & 0x1F;
+            out[0] = uint8_t(r << 3 | r >> 2);
+            out[1] = uint8_t(g << 2 | g >> 4);
+            out[2] = uint8_t(b << 3 | b >> 2);
+            out[3] = 255;
+        } else if (v & 0x8000) {
+            const uint32_t r = (v >> 10) & 0x1F, g = (v >> 5) & 0x1F, b = v & 0x1F;
+            out[0] = uint8_t(r << 3 | r >> 2);
+            out[1] = uint8_t(g << 3 | g >> 2);
+            out[2] = uint8_t(b << 3 | b >> 2);
+            out[3] = 255;
+        } else {
+            const uint32_t a = (v >> 12) & 7;
+            out[0] = uint8_t(((v >> 8) & 0xF) * 17);
+            out[1] = uint8_t(((v >> 4) & 0xF) * 17);
+            out[2] = uint8_t((v & 0xF) * 17);
+            out[3] = uint8_t(a << 5 | a << 2 | a >> 1);
+        }
+    }
+    return result;
+}
+
+ConvertedTexture convert_palette_texture(uint32_t texture_format, uint32_t width, uint32_t height,
+                                         uint32_t mip_count, ByteSpan texture_data, uint32_t tlut_format,
+                                         uint16_t entry_count, ByteSpan palette_data) {
+    // Palette formats carry indices only, so the device's features play no part.
+    const ConvertedTexture indices =
+        convert_texture(texture_format, width, height, mip_count, texture_data, TextureFeatures{});
+    if (indices.data.length == 0) return empty_result();
+    const ConvertedTexture palette = convert_tlut(tlut_texture_format(tlut_format), entry_count, palette_data);
+    if (palette.data.length == 0) return empty_result();
+
+    ConvertedTexture result;
+    result.format = WGPUTextureFormat_RGBA8Unorm;
+    result.width = width;
+    result.height = height;
+    result.mip_count = mip_count;
+    result.data = zeroed_buffer(indices.data.length * 2);
+    const uint64_t texels = indices.data.length / 2;
+    const uint8_t* index = indices.data.data;
+    const uint8_t* colors = palette.data.data;
+    uint8_t* out = result.data.data;
+    for (uint64_t i = 0; i < texels; ++i) {
+        const uint32_t entry = uint32_t(index[2 * i]) | uint32_t(index[2 * i + 1]) << 8;
+        if (entry < entry_count) std::memcpy(out + 4 * i, colors + 4 * entry, 4);
+    }
+    result.has_arbitrary_mips =
+        detect_arbitrary_mips(width, height, mip_count, ByteSpan{result.data.data, result.data.length});
+    return result;
+}
+
+}  // namespace platform::texture
