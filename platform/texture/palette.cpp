@@ -1,6 +1,8 @@
 #include "platform/texture/palette.h"
 
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "platform/core/log.h"
 #include "platform/gx/gx_names.h"
@@ -86,13 +88,16 @@ ConvertedTexture convert_palette_texture(uint32_t texture_format, uint32_t width
     result.height = height;
     result.mip_count = mip_count;
     result.data = zeroed_buffer(indices.data.length * 2);
+    // Every index the format can hold (14 bits at most) gets a colour; the ones
+    // at or past the entry count stay transparent black.
+    std::vector<uint32_t> lookup(0x4000, 0);
+    std::memcpy(lookup.data(), palette.data.data, std::min<uint64_t>(entry_count, 0x4000) * 4);
     const uint64_t texels = indices.data.length / 2;
     const uint8_t* index = indices.data.data;
-    const uint8_t* colors = palette.data.data;
     uint8_t* out = result.data.data;
     for (uint64_t i = 0; i < texels; ++i) {
-        const uint32_t entry = uint32_t(index[2 * i]) | uint32_t(index[2 * i + 1]) << 8;
-        if (entry < entry_count) std::memcpy(out + 4 * i, colors + 4 * entry, 4);
+        const uint32_t entry = (uint32_t(index[2 * i]) | uint32_t(index[2 * i + 1]) << 8) & 0x3FFF;
+        std::memcpy(out + 4 * i, &lookup[entry], 4);
     }
     result.has_arbitrary_mips =
         detect_arbitrary_mips(width, height, mip_count, ByteSpan{result.data.data, result.data.length});

@@ -45,6 +45,29 @@ inline void rgb5a3(uint16_t v, uint8_t* out) {
     }
 }
 
+// Every 16-bit RGB565 and RGB5A3 value expanded once to packed RGBA8 (R in
+// the lowest byte, as the output is laid out in memory).
+struct ColourTables {
+    uint32_t rgb565_rgba[65536];
+    uint32_t rgb5a3_rgba[65536];
+    ColourTables() {
+        for (uint32_t v = 0; v < 65536; ++v) {
+            uint8_t texel[4];
+            rgb565(uint16_t(v), texel);
+            std::memcpy(&rgb565_rgba[v], texel, 4);
+            rgb5a3(uint16_t(v), texel);
+            std::memcpy(&rgb5a3_rgba[v], texel, 4);
+        }
+    }
+};
+
+const ColourTables& colour_tables() {
+    static const ColourTables* const tables = new ColourTables();
+    return *tables;
+}
+
+inline void put32(uint8_t* out, uint32_t rgba) { std::memcpy(out, &rgba, 4); }
+
 // The four colours of a compressed block; `black3` makes colour 3 of the
 // three-colour case transparent black (BC1) instead of colour 2 without alpha.
 inline void block_palette(uint16_t c0, uint16_t c1, bool black3, uint8_t colors[4][4]) {
@@ -71,10 +94,15 @@ inline void block_palette(uint16_t c0, uint16_t c1, bool black3, uint8_t colors[
 inline void cmpr_block(const uint8_t* block, uint8_t* out, uint32_t stride) {
     uint8_t colors[4][4];
     block_palette(be16(block), be16(block + 2), false, colors);
+    uint32_t packed[4];
+    std::memcpy(packed, colors, sizeof packed);
     for (uint32_t y = 0; y < 4; ++y) {
-        const uint8_t bits = block[4 + y];
+        const uint32_t bits = block[4 + y];
         uint8_t* row = out + y * stride * 4;
-        for (uint32_t x = 0; x < 4; ++x) std::memcpy(row + x * 4, colors[(bits >> (6 - 2 * x)) & 3], 4);
+        put32(row, packed[bits >> 6]);
+        put32(row + 4, packed[(bits >> 4) & 3]);
+        put32(row + 8, packed[(bits >> 2) & 3]);
+        put32(row + 12, packed[bits & 3]);
     }
 }
 
@@ -237,13 +265,13 @@ ConvertedTexture convert_texture(uint32_t format, uint32_t width, uint32_t heigh
         });
         break;
     case kTfRGB565:
-        convert_tiled<4, 4, 32, 4>(in, width, height, mip_count, rgba(), [](const uint8_t* s, uint8_t* t) {
-            for (uint32_t i = 0; i < 16; ++i) rgb565(be16(s + 2 * i), t + i * 4);
+        convert_tiled<4, 4, 32, 4>(in, width, height, mip_count, rgba(), [&tables = colour_tables()](const uint8_t* s, uint8_t* t) {
+            for (uint32_t i = 0; i < 16; ++i) put32(t + i * 4, tables.rgb565_rgba[be16(s + 2 * i)]);
         });
         break;
     case kTfRGB5A3:
-        convert_tiled<4, 4, 32, 4>(in, width, height, mip_count, rgba(), [](const uint8_t* s, uint8_t* t) {
-            for (uint32_t i = 0; i < 16; ++i) rgb5a3(be16(s + 2 * i), t + i * 4);
+        convert_tiled<4, 4, 32, 4>(in, width, height, mip_count, rgba(), [&tables = colour_tables()](const uint8_t* s, uint8_t* t) {
+            for (uint32_t i = 0; i < 16; ++i) put32(t + i * 4, tables.rgb5a3_rgba[be16(s + 2 * i)]);
         });
         break;
     case kTfRGBA8:

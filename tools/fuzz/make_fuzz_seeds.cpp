@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "platform/card/card_types.h"
@@ -161,6 +162,22 @@ void binding_seeds(const fs::path& folder, const fs::path& work) {
     }
 }
 
+// Textures: every format at 32 x 32 with a short mip chain and at 6 x 5 with
+// one level, with and without the device features.
+void texture_seeds(const fs::path& folder) {
+    for (uint8_t format = 0; format < 15; ++format) {
+        for (uint8_t features = 0; features < 4; features += 3) {
+            for (const auto& [width, height, mips] : {std::tuple{32, 32, 3}, std::tuple{6, 5, 1}}) {
+                Bytes seed = {format, uint8_t(width), 0, uint8_t(height), 0, uint8_t(mips), features, 0x41};
+                const size_t payload = size_t(width) * height * 6;
+                for (size_t i = 0; i < payload; ++i) seed.push_back(uint8_t(i * 37 + format));
+                save(folder, "f" + std::to_string(format) + "_" + std::to_string(features) + "_" +
+                                 std::to_string(width), seed);
+            }
+        }
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -176,6 +193,7 @@ int main(int argc, char** argv) {
     settings_seeds(root / "settings_file");
     card_seeds(root / "card", work);
     binding_seeds(root / "binding_file", work);
+    texture_seeds(root / "texture");
     fs::remove_all(work);
     return 0;
 }
