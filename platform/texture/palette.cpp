@@ -94,10 +94,12 @@ ConvertedTexture convert_palette_texture(uint32_t texture_format, uint32_t width
     std::memcpy(lookup.data(), palette.data.data, std::min<uint64_t>(entry_count, 0x4000) * 4);
     const uint64_t texels = indices.data.length / 2;
     const uint8_t* index = indices.data.data;
-    uint8_t* out = result.data.data;
+    const uint32_t* table = lookup.data();
+    uint32_t* out = reinterpret_cast<uint32_t*>(result.data.data);  // fresh heap memory, aligned
     for (uint64_t i = 0; i < texels; ++i) {
-        const uint32_t entry = (uint32_t(index[2 * i]) | uint32_t(index[2 * i + 1]) << 8) & 0x3FFF;
-        std::memcpy(out + 4 * i, &lookup[entry], 4);
+        uint16_t entry;
+        std::memcpy(&entry, index + 2 * i, 2);  // little-endian, as the indices are stored
+        out[i] = table[entry & 0x3FFF];
     }
     result.has_arbitrary_mips =
         detect_arbitrary_mips(width, height, mip_count, ByteSpan{result.data.data, result.data.length});

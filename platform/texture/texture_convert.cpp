@@ -68,41 +68,41 @@ const ColourTables& colour_tables() {
 
 inline void put32(uint8_t* out, uint32_t rgba) { std::memcpy(out, &rgba, 4); }
 
-// The four colours of a compressed block; `black3` makes colour 3 of the
-// three-colour case transparent black (BC1) instead of colour 2 without alpha.
-inline void block_palette(uint16_t c0, uint16_t c1, bool black3, uint8_t colors[4][4]) {
-    rgb565(c0, colors[0]);
-    rgb565(c1, colors[1]);
+// The four colours of a compressed block as packed RGBA8; `black3` makes
+// colour 3 of the three-colour case transparent black (BC1) instead of
+// colour 2 without alpha. Channels are mixed two at a time in 16-bit lanes
+// (5 x 255 + 3 x 255 still fits).
+inline void block_palette(uint16_t c0, uint16_t c1, bool black3, uint32_t colors[4]) {
+    const ColourTables& tables = colour_tables();
+    const uint32_t a = tables.rgb565_rgba[c0], b = tables.rgb565_rgba[c1];
+    constexpr uint32_t kLanes = 0x00FF00FF;
+    const uint32_t a_lo = a & kLanes, a_hi = (a >> 8) & kLanes, b_lo = b & kLanes, b_hi = (b >> 8) & kLanes;
+    colors[0] = a;
+    colors[1] = b;
     if (c0 > c1) {
-        for (int c = 0; c < 3; ++c) {
-            colors[2][c] = uint8_t((5 * colors[0][c] + 3 * colors[1][c]) >> 3);
-            colors[3][c] = uint8_t((3 * colors[0][c] + 5 * colors[1][c]) >> 3);
-        }
-        colors[2][3] = colors[3][3] = 255;
+        const uint32_t c2 = (((5 * a_lo + 3 * b_lo) >> 3) & kLanes) | (((5 * a_hi + 3 * b_hi) >> 3) & kLanes) << 8;
+        const uint32_t c3 = (((3 * a_lo + 5 * b_lo) >> 3) & kLanes) | (((3 * a_hi + 5 * b_hi) >> 3) & kLanes) << 8;
+        colors[2] = c2 | 0xFF000000u;
+        colors[3] = c3 | 0xFF000000u;
     } else {
-        for (int c = 0; c < 3; ++c) {
-            colors[2][c] = uint8_t((colors[0][c] + colors[1][c]) >> 1);
-            colors[3][c] = black3 ? 0 : colors[2][c];
-        }
-        colors[2][3] = 255;
-        colors[3][3] = 0;
+        const uint32_t c2 = (((a_lo + b_lo) >> 1) & kLanes) | (((a_hi + b_hi) >> 1) & kLanes) << 8;
+        colors[2] = c2 | 0xFF000000u;
+        colors[3] = black3 ? 0 : (c2 & 0x00FFFFFFu);
     }
 }
 
 // One 8-byte CMPR block (big-endian colours, index bytes row by row, leftmost
 // texel in the top bits) into a 4x4 area of a tile `stride` texels wide.
-inline void cmpr_block(const uint8_t* block, uint8_t* out, uint32_t stride) {
-    uint8_t colors[4][4];
+inline void cmpr_block(const uint8_t* block, uint32_t* out, uint32_t stride) {
+    uint32_t colors[4];
     block_palette(be16(block), be16(block + 2), false, colors);
-    uint32_t packed[4];
-    std::memcpy(packed, colors, sizeof packed);
     for (uint32_t y = 0; y < 4; ++y) {
         const uint32_t bits = block[4 + y];
-        uint8_t* row = out + y * stride * 4;
-        put32(row, packed[bits >> 6]);
-        put32(row + 4, packed[(bits >> 4) & 3]);
-        put32(row + 8, packed[(bits >> 2) & 3]);
-        put32(row + 12, packed[bits & 3]);
+        uint32_t* row = out + y * stride;
+        row[0] = colors[bits >> 6];
+        row[1] = colors[(bits >> 4) & 3];
+        row[2] = colors[(bits >> 2) & 3];
+        row[3] = colors[bits & 3];
     }
 }
 
@@ -124,11 +124,52 @@ void convert_tiled(ByteSpan in, uint32_t width, uint32_t height, uint32_t mip_co
                 const uint32_t x0 = tx * TW;
                 const uint32_t n = std::min(TW, width - x0);
                 const uint32_t rows = std::min(TH, height - ty * TH);
-                for (uint32_t r = 0; r < rows; ++r)
-                    std::memcpy(out + (uint64_t(ty * TH + r) * width + x0) * BPP, tile + r * TW * BPP, n * BPP);
+                uint8_t* dst = out + (uint64_t(ty) * TH * width + x0) * BPP;
+                if (n == TW) {  // a whole tile row: a fixed-size copy the compiler inlines
+                    for (uint32_t r = 0; r < rows; ++r) std::memcpy(dst + uint64_t(r) * width * BPP, tile + r * TW * BPP, TW * BPP);
+                } else {
+                    for (uint32_t r = 0; r < rows; ++r) std::memcpy(dst + uint64_t(r) * width * BPP, tile + r * TW * BPP, n * BPP);
+                }
             }
         }
         out += uint64_t(width) * height * BPP;
+        width = half(width);
+        height = half(height);
+    }
+}
+
+inline void cmpr_tile(const uint8_t* s, uint32_t* out, uint32_t stride) {
+    cmpr_block(s, out, stride);
+    cmpr_block(s + 8, out + 4, stride);
+    cmpr_block(s + 16, out + 4 * stride, stride);
+    cmpr_block(s + 24, out + 4 * stride + 4, stride);
+}
+
+// CMPR as the tiled formats, but whole tiles go straight into the output.
+void convert_cmpr(ByteSpan in, uint32_t width, uint32_t height, uint32_t mip_count, uint8_t* out_bytes) {
+    uint32_t* out = reinterpret_cast<uint32_t*>(out_bytes);  // fresh heap memory, aligned
+    uint32_t tile[64];
+    uint64_t offset = 0;
+    for (uint32_t level = 0; level < std::max(mip_count, 1u); ++level) {
+        if (width == 0 || height == 0) return;
+        const uint32_t tiles_x = (width + 7) / 8, tiles_y = (height + 7) / 8;
+        for (uint32_t ty = 0; ty < tiles_y; ++ty) {
+            for (uint32_t tx = 0; tx < tiles_x; ++tx) {
+                if (in.length < 32 || offset > in.length - 32) return;
+                const uint8_t* s = in.data + offset;
+                offset += 32;
+                const uint32_t x0 = tx * 8, y0 = ty * 8;
+                uint32_t* dst = out + uint64_t(y0) * width + x0;
+                if (x0 + 8 <= width && y0 + 8 <= height) {
+                    cmpr_tile(s, dst, width);
+                    continue;
+                }
+                cmpr_tile(s, tile, 8);
+                const uint32_t n = std::min(8u, width - x0), rows = std::min(8u, height - y0);
+                for (uint32_t r = 0; r < rows; ++r) std::memcpy(dst + uint64_t(r) * width, tile + r * 8, n * 4);
+            }
+        }
+        out += uint64_t(width) * height;
         width = half(width);
         height = half(height);
     }
@@ -144,7 +185,7 @@ void convert_bc1(ByteSpan in, uint32_t width, uint32_t height, uint32_t mip_coun
                 if (in.length < 8 || offset > in.length - 8) return;
                 const uint8_t* block = in.data + offset;
                 offset += 8;
-                uint8_t colors[4][4];
+                uint32_t colors[4];
                 block_palette(le16(block), le16(block + 2), true, colors);
                 const uint32_t bits =
                     uint32_t(block[4]) | uint32_t(block[5]) << 8 | uint32_t(block[6]) << 16 | uint32_t(block[7]) << 24;
@@ -154,7 +195,7 @@ void convert_bc1(ByteSpan in, uint32_t width, uint32_t height, uint32_t mip_coun
                     for (uint32_t x = 0; x < 4; ++x) {
                         const uint32_t px = bx * 4 + x;
                         if (px >= width) break;
-                        std::memcpy(out + (uint64_t(py) * width + px) * 4, colors[(bits >> (2 * (4 * y + x))) & 3], 4);
+                        put32(out + (uint64_t(py) * width + px) * 4, colors[(bits >> (2 * (4 * y + x))) & 3]);
                     }
                 }
             }
@@ -266,12 +307,16 @@ ConvertedTexture convert_texture(uint32_t format, uint32_t width, uint32_t heigh
         break;
     case kTfRGB565:
         convert_tiled<4, 4, 32, 4>(in, width, height, mip_count, rgba(), [&tables = colour_tables()](const uint8_t* s, uint8_t* t) {
-            for (uint32_t i = 0; i < 16; ++i) put32(t + i * 4, tables.rgb565_rgba[be16(s + 2 * i)]);
+            uint32_t texels[16];
+            for (uint32_t i = 0; i < 16; ++i) texels[i] = tables.rgb565_rgba[be16(s + 2 * i)];
+            std::memcpy(t, texels, sizeof texels);
         });
         break;
     case kTfRGB5A3:
         convert_tiled<4, 4, 32, 4>(in, width, height, mip_count, rgba(), [&tables = colour_tables()](const uint8_t* s, uint8_t* t) {
-            for (uint32_t i = 0; i < 16; ++i) put32(t + i * 4, tables.rgb5a3_rgba[be16(s + 2 * i)]);
+            uint32_t texels[16];
+            for (uint32_t i = 0; i < 16; ++i) texels[i] = tables.rgb5a3_rgba[be16(s + 2 * i)];
+            std::memcpy(t, texels, sizeof texels);
         });
         break;
     case kTfRGBA8:
@@ -298,12 +343,7 @@ ConvertedTexture convert_texture(uint32_t format, uint32_t width, uint32_t heigh
         });
         break;
     case kTfCMPR:
-        convert_tiled<8, 8, 32, 4>(in, width, height, mip_count, rgba(), [](const uint8_t* s, uint8_t* t) {
-            cmpr_block(s, t, 8);
-            cmpr_block(s + 8, t + 4 * 4, 8);
-            cmpr_block(s + 16, t + 32 * 4, 8);
-            cmpr_block(s + 24, t + 36 * 4, 8);
-        });
+        convert_cmpr(in, width, height, mip_count, rgba());
         break;
     case kTfR8Pc:
         if (features.component_swizzle) {
