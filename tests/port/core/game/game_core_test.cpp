@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 
 #include "port/core/src/game/game_core.h"
-#include "game/sbl/sbl.h"
 
 TEST(GameCore, SceneRequestsMarkTheChangeOrAreRefusedAtTheStackLimits) {
     struct Case {
@@ -49,19 +48,3 @@ TEST(GameCore, HoldFlagsMoveFromNextToHold) {
     game.hold_flags = saved;
 }
 
-TEST(Sbl, InverseViewIsComputedOnlyWhenMarkedStale) {
-    SBLCameraObject camera{};
-    // Rotation of 90 degrees about Y, scaled by 2, then moved.
-    const float view[3][4] = {{0, 0, 2, 1}, {0, 2, 0, 2}, {-2, 0, 0, 3}};
-    for (int r = 0; r < 3; ++r)
-        for (int c = 0; c < 4; ++c) camera.view[r][c] = view[r][c];
-    camera.flags = kSblCameraInverseStale | 5;
-    float (*inv)[4] = SBL_CObjGetInvViewingMtxPtrDirect(&camera);
-    EXPECT_EQ(camera.flags, 5u);
-    const float expected[3][4] = {{0, 0, -0.5f, 1.5f}, {0, 0.5f, 0, -1}, {0.5f, 0, 0, -0.5f}};
-    for (int r = 0; r < 3; ++r)
-        for (int c = 0; c < 4; ++c) EXPECT_FLOAT_EQ(inv[r][c], expected[r][c]) << r << "," << c;
-    // Not stale: the stored inverse is answered as it is.
-    camera.inv_view[0][3] = 42;
-    EXPECT_EQ(SBL_CObjGetInvViewingMtxPtrDirect(&camera)[0][3], 42);
-}

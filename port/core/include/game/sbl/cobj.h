@@ -1,16 +1,102 @@
 #pragma once
-// Camera objects. Main thread only.
+// Cameras: viewport, scissor, eye and interest world objects, roll or up vector,
+// near and far planes and one of three projections; making one current sets the
+// GX viewport, scissor and projection of the current render pass and brings its
+// view matrix up to date. Main thread only.
 #include <cstdint>
 
+#include "game/sbl/aobj.h"
+#include "game/sbl/class.h"
+#include "game/sbl/desc.h"
+#include "game/sbl/wobj.h"
+#include "platform/gx/gx.h"
 
-constexpr uint32_t kSblCameraInverseStale = 1u << 31;
+inline constexpr uint32_t COBJ_UP_VECTOR = 1u << 0;
+inline constexpr uint32_t COBJ_VIEW_FIXED = 1u << 1;
+inline constexpr uint32_t COBJ_VIEW_STALE = 1u << 30;
+inline constexpr uint32_t COBJ_INV_STALE = 1u << 31;
 
-// The part of a camera object that the inverse view matrix needs.
-struct SBLCameraObject {
-    uint32_t flags;           // bit 31: the inverse view matrix is stale
-    float view[3][4];         // row-major, translation in column 3
-    float inv_view[3][4];
+inline constexpr uint8_t SBL_PROJ_PERSPECTIVE = 1;
+inline constexpr uint8_t SBL_PROJ_FRUSTUM = 2;
+inline constexpr uint8_t SBL_PROJ_ORTHO = 3;
+
+struct SBL_CObj {
+    SBL_Obj obj;
+    uint32_t flags;
+    float viewport[4];   // left, right, top, bottom
+    uint16_t scissor[4];  // left, right, top, bottom
+    SBL_WObj* eyepos;
+    SBL_WObj* interest;
+    union {
+        float roll;
+        Vec up_vector;
+    } u;
+    float near;
+    float far;
+    float projection[4];  // perspective: fov, aspect; others: top, bottom, left, right
+    uint8_t projection_type;
+    Mtx view_mtx;
+    SBL_AObj* aobj;
+    float (*inv_view_mtx)[4];
 };
 
-// The camera's inverse view matrix, computed again first when it is marked stale.
-float (*SBL_CObjGetInvViewingMtxPtrDirect(SBLCameraObject* camera))[4];
+struct SBL_CObjInfo {
+    SBL_ClassInfo base;
+    int (*load)(SBL_CObj* cobj, const SBL_CObjDesc* desc);
+    void (*apply_track)(SBL_CObj* cobj, uint32_t kind, const float* value);
+};
+extern SBL_CObjInfo sblCObj;
+
+// Where the camera's viewport, scissor and projection go: the game's drawing
+// layer installs its own calls; GX's own are used until then.
+struct SBL_CObjGxCalls {
+    void (*viewport)(float x, float y, float width, float height, float near_z, float far_z);
+    void (*scissor)(uint32_t x, uint32_t y, uint32_t width, uint32_t height);
+    void (*projection)(const Mtx44 m, uint32_t type);
+};
+void SBL_CObjSetGxCalls(const SBL_CObjGxCalls* calls);
+
+void SBL_CObjSetDefaultClass(SBL_CObjInfo* info);
+SBL_CObj* SBL_CObjAlloc();
+SBL_CObj* SBL_CObjLoadDesc(const SBL_CObjDesc* desc);
+void SBL_CObjInit(SBL_CObj* cobj, const SBL_CObjDesc* desc);
+void SBL_CObjUnref(SBL_CObj* cobj);
+
+bool SBL_CObjSetCurrent(SBL_CObj* cobj);
+void SBL_CObjEndCurrent();
+SBL_CObj* SBL_CObjGetCurrent();
+uint32_t SBL_CObjGetProjectionMtx(const SBL_CObj* cobj, Mtx44 m);
+void SBL_CObjSetProjectionMtx(const Mtx44 m, uint32_t type);
+
+void SBL_CObjMakeViewMtx(SBL_CObj* cobj);
+float (*SBL_CObjGetViewingMtxPtr(SBL_CObj* cobj))[4];
+void SBL_CObjGetViewingMtx(SBL_CObj* cobj, Mtx out);
+float (*SBL_CObjGetInvViewingMtxPtrDirect(SBL_CObj* cobj))[4];
+float (*SBL_CObjGetInvViewingMtxPtr(SBL_CObj* cobj))[4];
+
+void SBL_CObjGetEyePosition(SBL_CObj* cobj, Vec* out);
+void SBL_CObjSetEyePosition(SBL_CObj* cobj, const Vec* pos);
+void SBL_CObjGetInterest(SBL_CObj* cobj, Vec* out);
+void SBL_CObjSetInterest(SBL_CObj* cobj, const Vec* pos);
+bool SBL_CObjGetEyeVector(SBL_CObj* cobj, Vec* out);
+float SBL_CObjGetEyeDistance(SBL_CObj* cobj);
+bool SBL_CObjGetUpVector(SBL_CObj* cobj, Vec* out);
+void SBL_CObjSetUpVector(SBL_CObj* cobj, const Vec* up);
+void SBL_CObjSetRoll(SBL_CObj* cobj, float roll);
+int SBL_CObjGetLeftVector(SBL_CObj* cobj, Vec* out);
+
+void SBL_CObjSetNear(SBL_CObj* cobj, float v);
+void SBL_CObjSetFar(SBL_CObj* cobj, float v);
+void SBL_CObjSetProjectionPerspective(SBL_CObj* cobj, float fov, float aspect);
+void SBL_CObjSetProjectionFrustum(SBL_CObj* cobj, float top, float bottom, float left, float right);
+void SBL_CObjSetProjectionOrtho(SBL_CObj* cobj, float top, float bottom, float left, float right);
+void SBL_CObjSetFov(SBL_CObj* cobj, float fov);
+void SBL_CObjSetViewportfx4(SBL_CObj* cobj, float left, float right, float top, float bottom);
+void SBL_CObjSetScissorx4(SBL_CObj* cobj, uint16_t left, uint16_t right, uint16_t top, uint16_t bottom);
+
+void SBL_CObjEraseScreen(SBL_CObj* cobj, bool color, bool alpha, bool depth);
+
+void SBL_CObjAddAnim(SBL_CObj* cobj, const SBL_CameraAnim* anim);
+void SBL_CObjAnim(SBL_CObj* cobj);
+void SBL_CObjReqAnim(SBL_CObj* cobj, float frame);
+void SBL_CObjRemoveAnim(SBL_CObj* cobj);

@@ -134,6 +134,9 @@ void SBL_JObjDispPasses(SBL_JObj* jobj, const Mtx view, uint32_t pass_mask, uint
 SBL_JObj* SBL_JObjFindSkeletonRoot(SBL_JObj* jobj);
 // The joint's matrix relative to its skeleton root; false (out unwritten) for a root.
 bool SBL_JObjSkinMtx(SBL_JObj* jobj, Mtx out);
+// Clearing a view-space rectangle (a camera's erase) with the erase colour.
+void SBL_SetEraseColor(uint8_t r, uint8_t g, uint8_t b, uint8_t a);
+void SBL_EraseRect(float top, float bottom, float left, float right, float z, bool color, bool alpha, bool depth);
 
 // Matrices.
 bool SBL_JObjIsStale(const SBL_JObj* jobj);

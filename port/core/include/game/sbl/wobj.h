@@ -7,3 +7,43 @@
 void SBL_SplineGetPoint(Vec* out, const SBL_Spline* spline, float s);
 float SBL_SplineArcLengthParam(const SBL_Spline* spline, float x);
 void SBL_SplineGetPointAtLength(const SBL_Spline* spline, float x, Vec* out);
+
+// World objects: animatable points (a camera's eye and interest, a light's
+// position and interest), optionally carried along a path joint's spline.
+#include "game/sbl/aobj.h"
+#include "game/sbl/class.h"
+
+struct SBL_RObj;
+
+inline constexpr uint32_t WOBJ_IN_PATH_SPACE = 1u << 0;
+inline constexpr uint32_t WOBJ_CHANGED = 1u << 1;
+
+struct SBL_WObj {
+    SBL_Obj obj;
+    uint32_t flags;
+    Vec pos;
+    SBL_AObj* aobj;
+    SBL_RObj* robj;
+};
+
+struct SBL_WObjInfo {
+    SBL_ClassInfo base;
+    int (*load)(SBL_WObj* wobj, const SBL_WObjDesc* desc);
+    void (*apply_track)(SBL_WObj* wobj, uint32_t kind, float* value);
+};
+extern SBL_WObjInfo sblWObj;
+
+void SBL_WObjSetDefaultClass(SBL_WObjInfo* info);
+SBL_WObj* SBL_WObjAlloc();
+SBL_WObj* SBL_WObjLoadDesc(const SBL_WObjDesc* desc);
+void SBL_WObjInit(SBL_WObj* wobj, const SBL_WObjDesc* desc);
+void SBL_WObjUnref(SBL_WObj* wobj);
+void SBL_WObjSetPosition(SBL_WObj* wobj, const Vec* pos);
+void SBL_WObjSetPositionX(SBL_WObj* wobj, float v);
+void SBL_WObjSetPositionY(SBL_WObj* wobj, float v);
+void SBL_WObjSetPositionZ(SBL_WObj* wobj, float v);
+void SBL_WObjGetPosition(SBL_WObj* wobj, Vec* out);
+void SBL_WObjAddAnim(SBL_WObj* wobj, const SBL_WObjAnim* anim);
+void SBL_WObjReqAnim(SBL_WObj* wobj, float frame);
+void SBL_WObjAnimate(SBL_WObj* wobj);
+void SBL_WObjRemoveAnim(SBL_WObj* wobj);

@@ -2,9 +2,13 @@
 // passes of its display objects, particle entries started once, and the skin
 // matrix of a joint relative to its skeleton root. Main thread only.
 #include <cmath>
+#include <cstring>
 
 #include "game/sbl/dobj.h"
+#include "game/sbl/gx_trace.h"
 #include "game/sbl/mtx.h"
+#include "game/sbl/tev.h"
+#include "game/sbl/video.h"
 #include "port/core/src/sysbase/baselib/jobj_internal.h"
 
 namespace {
@@ -149,4 +153,84 @@ bool SBL_JObjSkinMtx(SBL_JObj* jobj, Mtx out) {
         MtxCopy34(x->mtx, a);
     }
     return SBL_MtxInverseConcat(a, jobj->mtx, out) != 0;
+}
+
+// ---- Clearing a view rectangle ----
+
+namespace {
+GXColor g_erase_color = {0, 0, 0, 0};
+}  // namespace
+
+void SBL_SetEraseColor(uint8_t r, uint8_t g, uint8_t b, uint8_t a) { g_erase_color = GXColor{r, g, b, a}; }
+
+void SBL_EraseRect(float top, float bottom, float left, float right, float z, bool color, bool alpha, bool depth) {
+    if (!color && !alpha && !depth) return;
+    if (depth) {
+        alignas(32) static uint8_t texels[64];
+        std::memset(texels, 0xFF, sizeof(texels));
+        static GXTexObj tex;
+        GXSetupTexObj(&tex, texels, 4, 4, 17, 1, 1, 0);
+        sbl_gx_trace("GXLoadTexObj %p map %d  data %p (hash64 %08x) %ux%u fmt %d wrap %d/%d tlut %u",
+                     static_cast<void*>(&tex), 0, static_cast<void*>(texels), sbl_fnv1a32(texels, 64), 4u, 4u, 17, 1, 1,
+                     0u);
+        GXLoadTexObj(&tex, 0);
+        GXSetTexCoordGen2(0, 1, 4, 60, 0, 125);
+        SBL_CountTexCoord(0);
+        SBL_TevDesc stage{};
+        stage.kind = 0;
+        stage.stage = static_cast<uint8_t>(SBL_NextTevStage());
+        stage.coord = 0;
+        stage.map = 0;
+        stage.chan = 4;
+        stage.color_op = 4;
+        SBL_SetupTevStage(&stage);
+        GXSetDepthTexture(2, 17, 0);
+    } else {
+        SBL_TevDesc stage{};
+        stage.kind = 0;
+        stage.stage = static_cast<uint8_t>(SBL_NextTevStage());
+        stage.coord = 255;
+        stage.map = 255;
+        stage.chan = 4;
+        stage.color_op = 4;
+        SBL_SetupTevStage(&stage);
+    }
+    SBL_FlushNumTexGens();
+    SBL_FlushNumTevStages();
+    SBL_StateSetCullMode(0);
+    SBL_StateSetAlphaCompare(7, 0, 1, 7, 0);
+    SBL_StateSetZCompLoc(true);
+    SBL_StateSetZMode(1, 7, depth ? 1 : 0);
+    SBL_StateSetBlendMode(2, 1, 0, 3);
+    SBL_StateSetColorUpdate(color);
+    SBL_StateSetAlphaUpdate(alpha);
+    const SBL_Chan chan{nullptr, 4, {0, 0, 0, 0}, {0, 0, 0, 0}, 0, 0, 1, 0, 0, 2};
+    SBL_SetupChannel(&chan);
+    SBL_SetNumChans(1);
+    sbl_gx_trace("GXClearVtxDesc");
+    GXClearVtxDesc();
+    GXSetVtxAttrFmt(0, GX_VA_POS, 1, GX_F32, 0);
+    GXSetVtxAttrFmt(0, GX_VA_CLR0, 1, 5, 0);
+    GXSetVtxAttrFmt(0, GX_VA_TEX0, 1, GX_U8, 0);
+    GXSetVtxDesc(GX_VA_POS, GX_DIRECT);
+    GXSetVtxDesc(GX_VA_CLR0, GX_DIRECT);
+    GXSetVtxDesc(GX_VA_TEX0, GX_DIRECT);
+    Mtx identity;
+    MtxSetIdentity(identity);
+    sbl_gx_trace("GXLoadPosMtxImm identity id 0");
+    GXLoadPosMtxImm(identity, 0);
+    GXSetCurrentMtx(0);
+    sbl_gx_trace("GXBegin quads fmt 0 count 4  z %g", z);
+    GXBegin(GX_QUADS, 0, 4);
+    const GXColor c = g_erase_color;
+    const float corners[4][2] = {{left, top}, {right, top}, {right, bottom}, {left, bottom}};
+    const uint8_t st[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    for (int i = 0; i < 4; ++i) {
+        GXWriteVtx3F32(corners[i][0], corners[i][1], z);
+        GXWriteVtxColor4U8(c.r, c.g, c.b, c.a);
+        GXWriteVtx2U8(st[i][0], st[i][1]);
+    }
+    GXEnd();
+    GXSetDepthTexture(0, 17, 0);
+    SBL_StateInvalidate(0xFFFFFFFFu);
 }

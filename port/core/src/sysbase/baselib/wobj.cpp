@@ -4,6 +4,9 @@
 #include <cmath>
 
 #include "game/sbl/wobj.h"
+#include "game/sbl/jobj.h"
+#include "game/sbl/mtx.h"
+#include "game/sbl/robj.h"
 
 namespace {
 
@@ -113,4 +116,165 @@ float SBL_SplineArcLengthParam(const SBL_Spline* sp, float x) {
 
 void SBL_SplineGetPointAtLength(const SBL_Spline* spline, float x, Vec* out) {
     SBL_SplineGetPoint(out, spline, SBL_SplineArcLengthParam(spline, x));
+}
+
+// ---- World objects ----
+
+namespace {
+
+constexpr const char* kWObjFile = "port/core/src/sysbase/baselib/wobj.cpp";
+
+SBL_WObjInfo* g_default_wobj_class = nullptr;
+
+void to_world(SBL_WObj* w) {
+    if (!(w->flags & WOBJ_IN_PATH_SPACE)) return;
+    if (w->aobj != nullptr && w->aobj->target != nullptr) {
+        SBL_JObjSetupMatrix(w->aobj->target);
+        mtx_mult_vec(w->aobj->target->mtx, &w->pos, &w->pos);
+    }
+    w->flags &= ~WOBJ_IN_PATH_SPACE;
+}
+
+int wobj_load(SBL_WObj* w, const SBL_WObjDesc* desc) {
+    const Vec p = {desc->pos.x, desc->pos.y, desc->pos.z};
+    SBL_WObjSetPosition(w, &p);
+    SBL_RObjRemoveAll(w->robj);
+    w->robj = SBL_RObjLoadDesc(desc->robjdesc);
+    SBL_RObjResolveRefsAll(w->robj, desc->robjdesc);
+    return 0;
+}
+
+void wobj_apply_track(SBL_WObj* w, uint32_t kind, float* value) {
+    switch (kind) {
+        case 4: {
+            float v = *value;
+            v = v < 0.0f ? 0.0f : (v > 1.0f ? 1.0f : v);
+            *value = v;
+            if (w->aobj == nullptr) SBL_AssertFailed(kWObjFile, __LINE__, "wobj->aobj");
+            SBL_JObj* jp = w->aobj->target;
+            SBL_ASSERT(kWObjFile, jp);
+            SBL_ASSERT(kWObjFile, jp->u.spline);
+            Vec p;
+            SBL_SplineGetPointAtLength(jp->u.spline, v, &p);
+            SBL_WObjSetPosition(w, &p);
+            w->flags |= WOBJ_IN_PATH_SPACE;
+            break;
+        }
+        case 5: SBL_WObjSetPositionX(w, *value); break;
+        case 6: SBL_WObjSetPositionY(w, *value); break;
+        case 7: SBL_WObjSetPositionZ(w, *value); break;
+        default: break;
+    }
+}
+
+void wobj_track_fn(void* obj, uint32_t kind, const float* value) {
+    auto* w = static_cast<SBL_WObj*>(obj);
+    reinterpret_cast<SBL_WObjInfo*>(w->obj.class_info)->apply_track(w, kind, const_cast<float*>(value));
+}
+
+void wobj_release(void* object) {
+    auto* w = static_cast<SBL_WObj*>(object);
+    SBL_RObjRemoveAll(w->robj);
+    w->robj = nullptr;
+    SBL_AObjRemove(w->aobj);
+    w->aobj = nullptr;
+    sblObj.release(object);
+}
+
+void wobj_forget(SBL_ClassInfo* info) {
+    if (g_default_wobj_class != nullptr && &g_default_wobj_class->base == info) g_default_wobj_class = nullptr;
+    sblObj.forget(info);
+}
+
+void register_wobj() {
+    SBL_ClassInit(&sblWObj.base, &sblObj, kSblLibraryName, "had_wobj", sizeof(SBL_WObjInfo), sizeof(SBL_WObj));
+    sblWObj.base.release = wobj_release;
+    sblWObj.base.forget = wobj_forget;
+    sblWObj.load = wobj_load;
+    sblWObj.apply_track = wobj_apply_track;
+}
+
+}  // namespace
+
+SBL_WObjInfo sblWObj = {{{register_wobj, 0, nullptr, nullptr, 0, 0, nullptr, nullptr, nullptr, 0, 0},
+                         nullptr, nullptr, nullptr, nullptr, nullptr},
+                        nullptr, nullptr};
+
+void SBL_WObjSetDefaultClass(SBL_WObjInfo* info) {
+    if (info != nullptr) SBL_ASSERT(kWObjFile, sblIsDescendantOf(&info->base, &sblWObj.base));
+    g_default_wobj_class = info;
+}
+
+SBL_WObj* SBL_WObjAlloc() {
+    auto* wobj = static_cast<SBL_WObj*>(
+        SBL_NewObject(g_default_wobj_class != nullptr ? &g_default_wobj_class->base : &sblWObj.base));
+    SBL_ASSERT(kWObjFile, wobj);
+    return wobj;
+}
+
+SBL_WObj* SBL_WObjLoadDesc(const SBL_WObjDesc* desc) {
+    if (desc == nullptr) return nullptr;
+    SBL_WObj* w = SBL_WObjAlloc();
+    reinterpret_cast<SBL_WObjInfo*>(w->obj.class_info)->load(w, desc);
+    return w;
+}
+
+void SBL_WObjInit(SBL_WObj* wobj, const SBL_WObjDesc* desc) {
+    if (wobj != nullptr && desc != nullptr) reinterpret_cast<SBL_WObjInfo*>(wobj->obj.class_info)->load(wobj, desc);
+}
+
+void SBL_WObjUnref(SBL_WObj* wobj) {
+    if (wobj != nullptr && SBL_ObjDropRef(wobj)) SBL_ObjEnd(wobj);
+}
+
+void SBL_WObjSetPosition(SBL_WObj* w, const Vec* pos) {
+    w->pos = *pos;
+    w->flags = (w->flags & ~WOBJ_IN_PATH_SPACE) | WOBJ_CHANGED;
+}
+
+void SBL_WObjSetPositionX(SBL_WObj* w, float v) {
+    to_world(w);
+    w->pos.x = v;
+    w->flags |= WOBJ_CHANGED;
+}
+void SBL_WObjSetPositionY(SBL_WObj* w, float v) {
+    to_world(w);
+    w->pos.y = v;
+    w->flags |= WOBJ_CHANGED;
+}
+void SBL_WObjSetPositionZ(SBL_WObj* w, float v) {
+    to_world(w);
+    w->pos.z = v;
+    w->flags |= WOBJ_CHANGED;
+}
+
+void SBL_WObjGetPosition(SBL_WObj* w, Vec* out) {
+    to_world(w);
+    *out = w->pos;
+}
+
+void SBL_WObjAddAnim(SBL_WObj* w, const SBL_WObjAnim* anim) {
+    if (w == nullptr || anim == nullptr) return;
+    SBL_AObjRemove(w->aobj);
+    w->aobj = SBL_AObjLoadDesc(anim->aobjdesc);
+    SBL_RObjAddAnimAll(w->robj, anim->robjanim);
+}
+
+void SBL_WObjReqAnim(SBL_WObj* w, float frame) {
+    if (w == nullptr) return;
+    SBL_AObjReqAnim(w->aobj, frame);
+    SBL_RObjReqAnimAllByFlags(w->robj, frame, 0xFF);
+}
+
+void SBL_WObjAnimate(SBL_WObj* w) {
+    if (w == nullptr) return;
+    SBL_AObjInterpretAnim(w->aobj, w, wobj_track_fn);
+    SBL_RObjAnimAll(w->robj);
+}
+
+void SBL_WObjRemoveAnim(SBL_WObj* w) {
+    if (w == nullptr) return;
+    SBL_AObjRemove(w->aobj);
+    w->aobj = nullptr;
+    SBL_RObjRemoveAnimAllByFlags(w->robj, 0xFF);
 }

@@ -1,0 +1,172 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "game/sbl/cobj.h"
+#include "game/sbl/mtx.h"
+#include "game/sbl/video.h"
+#include "tests/support/sbl_gx_log.h"
+#include "tests/support/sbl_heap.h"
+
+namespace {
+
+struct Calls {
+    std::vector<std::vector<float>> viewports;
+    std::vector<std::vector<uint32_t>> scissors;
+    std::vector<uint32_t> projection_types;
+    std::vector<std::vector<float>> projections;
+};
+Calls g_calls;
+const SBL_CObjGxCalls kRecording = {
+    [](float x, float y, float w, float h, float, float) { g_calls.viewports.push_back({x, y, w, h}); },
+    [](uint32_t x, uint32_t y, uint32_t w, uint32_t h) { g_calls.scissors.push_back({x, y, w, h}); },
+    [](const Mtx44 m, uint32_t type) {
+        g_calls.projection_types.push_back(type);
+        g_calls.projections.push_back(std::vector<float>(&m[0][0], &m[0][0] + 16));
+    },
+};
+
+class SblCameraTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        sbl_test_reset_memory();
+        saved_mode_ = SBL_VideoState().current.render_mode;
+        SBL_CObjSetGxCalls(&kRecording);
+        g_calls = {};
+    }
+    void TearDown() override {
+        SBL_CObjSetGxCalls(nullptr);
+        SBL_VideoState().current.render_mode = saved_mode_;
+        SBL_SetupPass(0);
+    }
+    SBL_CObj* camera(float top, float bottom) {
+        SBL_CObj* c = SBL_CObjAlloc();
+        SBL_CObjSetViewportfx4(c, 0, 640, top, bottom);
+        SBL_CObjSetScissorx4(c, 0, 640, static_cast<uint16_t>(top), static_cast<uint16_t>(bottom));
+        SBL_CObjSetNear(c, 1);
+        SBL_CObjSetFar(c, 1000);
+        SBL_CObjSetProjectionPerspective(c, 60, 4.0f / 3);
+        const Vec eye = {0, 0, 10}, origin = {0, 0, 0};
+        SBL_CObjSetEyePosition(c, &eye);
+        SBL_CObjSetInterest(c, &origin);
+        return c;
+    }
+    GXRenderModeObj saved_mode_;
+};
+
+TEST_F(SblCameraTest, FullFrameScalesWithTheRenderModeAndPlainDoesNot) {
+    SBL_CObj* c = camera(40, 440);
+    SBL_SetupPass(3);
+    ASSERT_TRUE(SBL_CObjSetCurrent(c));
+    SBL_SetupPass(0);
+    ASSERT_TRUE(SBL_CObjSetCurrent(c));
+    EXPECT_EQ(g_calls.viewports[0], g_calls.viewports[1]);
+    EXPECT_EQ(g_calls.scissors[0], g_calls.scissors[1]);
+    EXPECT_EQ(g_calls.viewports[0], (std::vector<float>{0, 40, 640, 400}));
+    EXPECT_EQ(g_calls.projections[0], g_calls.projections[1]);
+    EXPECT_EQ(g_calls.projection_types[0], 0u);
+
+    SBL_VideoState().current.render_mode.fb_width = 1280;
+    SBL_VideoState().current.render_mode.efb_height = 960;
+    ASSERT_TRUE(SBL_CObjSetCurrent(c));
+    EXPECT_EQ(g_calls.viewports[2], (std::vector<float>{0, 80, 1280, 800}));
+    EXPECT_EQ(g_calls.scissors[2], (std::vector<uint32_t>{0, 80, 1280, 800}));
+}
+
+TEST_F(SblCameraTest, BandsSplitTheViewAtTheEfbHeight) {
+    SBL_VideoState().current.render_mode.efb_height = 264;
+    SBL_CObj* c = camera(0, 480);
+    SBL_SetupPass(1);
+    ASSERT_TRUE(SBL_CObjSetCurrent(c));
+    EXPECT_EQ(g_calls.viewports.back(), (std::vector<float>{0, 0, 640, 264}));
+    EXPECT_EQ(g_calls.scissors.back(), (std::vector<uint32_t>{0, 0, 640, 264}));
+    // The upper 0.55 of a perspective view: a frustum from u down to (1 - 2k) u.
+    const float u = std::tan(30.0f * 3.14159265f / 180);
+    const std::vector<float>& upper = g_calls.projections.back();
+    const float k = 0.55f;
+    EXPECT_NEAR(upper[5], 2 / (u - (1 - 2 * k) * u), 1e-4f);
+    SBL_SetupPass(2);
+    ASSERT_TRUE(SBL_CObjSetCurrent(c));
+    EXPECT_EQ(g_calls.viewports.back(), (std::vector<float>{0, 0, 640, 224}));
+    EXPECT_EQ(g_calls.scissors.back(), (std::vector<uint32_t>{0, 0, 640, 224}));
+    // A camera entirely above the cut is declined by the lower band.
+    SBL_CObj* high = camera(0, 200);
+    EXPECT_FALSE(SBL_CObjSetCurrent(high));
+    SBL_SetupPass(7);
+    SBL_EXPECT_PANIC(SBL_CObjSetCurrent(c), "unkown type of render pass");
+}
+
+TEST_F(SblCameraTest, ViewMatrixAndItsInverse) {
+    SBL_CObj* c = camera(0, 480);
+    Mtx view;
+    SBL_CObjGetViewingMtx(c, view);
+    EXPECT_NEAR(view[2][3], -10.0f, 1e-6f);  // the origin lies 10 in front
+    float (*inv)[4] = SBL_CObjGetInvViewingMtxPtr(c);
+    EXPECT_NEAR(inv[2][3], 10.0f, 1e-6f);
+    EXPECT_FALSE(c->flags & COBJ_INV_STALE);
+    // Not stale: the stored inverse is answered as it is.
+    inv[0][3] = 42;
+    EXPECT_EQ(SBL_CObjGetInvViewingMtxPtrDirect(c)[0][3], 42);
+    // Moving the interest makes the next read calculate both again.
+    const Vec target = {0, 5, 0};
+    SBL_CObjSetInterest(c, &target);
+    EXPECT_NE(SBL_CObjGetInvViewingMtxPtr(c)[0][3], 42);
+    // The current camera is what the library's view-space math reads.
+    SBL_SetupPass(3);
+    SBL_CObjSetCurrent(c);
+    EXPECT_EQ(sbl_current_view(), SBL_CObjGetViewingMtxPtr(c));
+}
+
+TEST_F(SblCameraTest, RollsUpVectorsAndTracks) {
+    SBL_CObj* c = camera(0, 480);
+    SBL_CObjMakeViewMtx(c);
+    EXPECT_FALSE(c->flags & COBJ_VIEW_STALE);
+    SBL_CObjSetRoll(c, 0.5f);
+    EXPECT_TRUE(c->flags & COBJ_VIEW_STALE);
+    SBL_CObjMakeViewMtx(c);
+    SBL_CObjSetRoll(c, 0.5f);  // unchanged: not stale again
+    EXPECT_FALSE(c->flags & COBJ_VIEW_STALE);
+    Vec up;
+    ASSERT_TRUE(SBL_CObjGetUpVector(c, &up));
+    EXPECT_NEAR(up.x, -std::sin(0.5f), 1e-5f);  // rolled about the view axis (0, 0, -1)
+    EXPECT_NEAR(up.y, std::cos(0.5f), 1e-5f);
+
+    // Interest tracks 5, 6 and 7 move it along x, y and z.
+    const float values[3] = {1, 2, 3};
+    for (uint32_t k = 5; k <= 7; ++k) sblCObj.apply_track(c, k, &values[k - 5]);
+    Vec interest;
+    SBL_CObjGetInterest(c, &interest);
+    EXPECT_EQ(interest.x, 1);
+    EXPECT_EQ(interest.y, 2);
+    EXPECT_EQ(interest.z, 3);
+
+    // Eye and interest at one point: no left vector.
+    const Vec same = {1, 2, 3};
+    SBL_CObjSetEyePosition(c, &same);
+    Vec left;
+    EXPECT_EQ(SBL_CObjGetLeftVector(c, &left), -1);
+    EXPECT_EQ(left.x, 1.0f);
+    SBL_CObjUnref(c);
+}
+
+TEST_F(SblCameraTest, EraseWritesOnlyWhatIsAsked) {
+    SBL_CObj* c = camera(0, 480);
+    SblGxLog log;
+    SBL_CObjEraseScreen(c, false, false, false);
+    EXPECT_TRUE(log.lines().empty());
+    SBL_StateInvalidate(0xFFFFFFFF);
+    SBL_CObjEraseScreen(c, false, false, true);
+    const auto z = log.starting_with("GXSetZMode");
+    ASSERT_EQ(z.size(), 1u);
+    EXPECT_EQ(z[0], "GXSetZMode enable 1 func 7 update 1");
+    EXPECT_EQ(log.starting_with("GXSetBlendMode"), (std::vector<std::string>{"GXSetBlendMode type 2 src 1 dst 0 op 3"}));
+    EXPECT_EQ(log.starting_with("GXBegin"), (std::vector<std::string>{"GXBegin quads fmt 0 count 4  z -500.5"}));
+    // The depth texture is the 4x4 texture of 0xFF bytes.
+    EXPECT_EQ(log.starting_with("GXLoadTexObj").size(), 1u);
+    EXPECT_NE(log.starting_with("GXLoadTexObj")[0].find("4x4 fmt 17 wrap 1/1"), std::string::npos);
+    SBL_CObjUnref(c);
+}
+
+}  // namespace

@@ -1,0 +1,134 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "game/sbl/lobj.h"
+#include "tests/support/sbl_gx_log.h"
+#include "tests/support/sbl_heap.h"
+
+namespace {
+
+class SblLightTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        sbl_test_reset_memory();
+        SBL_LObjRemoveChainFromCurrent(nullptr);
+    }
+    void TearDown() override { SBL_LObjRemoveChainFromCurrent(nullptr); }
+    static SBL_LObj* light(uint16_t flags) {
+        SBL_LObj* l = SBL_LObjNew();
+        l->flags = flags;
+        l->color = {200, 100, 50, 255};
+        const Vec p = {0, 10, 0}, i = {0, 0, 0};
+        if ((flags & 3) != LOBJ_AMBIENT) SBL_LObjSetPosition(l, &p);
+        if ((flags & 3) == LOBJ_SPOT) SBL_LObjSetInterest(l, &i);
+        SBL_LObjAddToCurrent(l);
+        SBL_LObjUnref(l);  // the current list holds it
+        return l;
+    }
+};
+
+TEST_F(SblLightTest, AtMostEightLightsAndOneAmbient) {
+    std::vector<SBL_LObj*> lights;
+    for (int i = 0; i < 10; ++i) lights.push_back(light(LOBJ_POINT | LOBJ_DIFFUSE));
+    SBL_LObj* ambient = light(LOBJ_AMBIENT | LOBJ_DIFFUSE);
+    SBL_LObj* second_ambient = light(LOBJ_AMBIENT | LOBJ_DIFFUSE);
+    SBL_LObjSetupAll(nullptr);
+    EXPECT_EQ(SBL_LObjCountActive(), 8u);
+    for (uint32_t i = 0; i < 8; ++i) EXPECT_EQ(lights[i]->id, 1u << i);
+    EXPECT_EQ(SBL_LObjActiveByIndex(7), lights[7]);
+    EXPECT_EQ(SBL_LObjActiveById(256), ambient);
+    EXPECT_NE(SBL_LObjActiveById(256), second_ambient);
+    EXPECT_EQ(SBL_LObjDiffuseMask(), 0xFFu);
+    EXPECT_EQ(SBL_LObjAttnMask(), 0xFFu);
+    EXPECT_EQ(SBL_LObjAlphaMask(), 0u);
+    SBL_EXPECT_PANIC(SBL_LObjIndexOfId(3), "assertion \"0\" failed");
+}
+
+TEST_F(SblLightTest, SpecularIdsFollowTheDiffuseOnes) {
+    light(LOBJ_INFINITE | LOBJ_DIFFUSE);
+    SBL_LObj* both = light(LOBJ_INFINITE | LOBJ_DIFFUSE | LOBJ_SPECULAR);
+    light(LOBJ_POINT | LOBJ_DIFFUSE | LOBJ_ALPHA);
+    SBL_LObj* only_specular = light(LOBJ_POINT | LOBJ_SPECULAR);
+    SBL_LObjSetupAll(nullptr);
+    EXPECT_EQ(both->id, 2u);
+    EXPECT_EQ(both->spec_id, 16u);  // the fifth id: four lights take ids 1-8
+    EXPECT_EQ(only_specular->spec_id, only_specular->id);
+    EXPECT_EQ(SBL_LObjSpecularMask(), 16u | only_specular->id);
+    EXPECT_EQ(SBL_LObjAlphaMask(), 4u);
+}
+
+TEST_F(SblLightTest, LoadingWritesOnlyWhatChanged) {
+    SBL_LObj* l = light(LOBJ_POINT | LOBJ_DIFFUSE);
+    l->attn.param = {0, 0, 0.5f, 100.0f, 2};
+    {
+        SblGxLog log;
+        SBL_LObjSetupAll(nullptr);
+        EXPECT_EQ(log.starting_with("GXLoadLightObjImm").size(), 1u);
+        EXPECT_EQ(log.starting_with("GXInitLightDistAttn").size(), 2u);
+    }
+    SblGxLog log;
+    SBL_LObjLoadGX(l, l->color, l->shininess);
+    EXPECT_TRUE(log.lines().empty());
+    SBL_LObjLoadGX(l, GXColor{1, 2, 3, 4}, l->shininess);
+    EXPECT_EQ(log.lines().size(), 2u);
+    EXPECT_EQ(log.lines()[0].substr(log.lines()[0].size() - 11), "01 02 03 04");
+}
+
+TEST_F(SblLightTest, DescriptionsChooseTheAttenuationForm) {
+    SBL_LightAttn coeffs = {0.1f, 0.2f, 0.3f, 0.4f, 0.5f, 0.6f};
+    SBL_LightDesc spot{};
+    spot.flags = LOBJ_SPOT | LOBJ_DIFFUSE;
+    spot.attnflags = 2;
+    spot.u.attn = &coeffs;
+    SBL_LightDesc point{};
+    point.flags = LOBJ_POINT | LOBJ_DIFFUSE;
+    point.attnflags = 1;
+    point.u.attn = &coeffs;
+    point.next = &spot;
+    SBL_LObj* chain = SBL_LObjLoadDescList(&point);
+    ASSERT_NE(chain, nullptr);
+    SBL_LObj* s = chain->next;
+    EXPECT_TRUE(chain->flags & LOBJ_ATTN_COEFFS);
+    EXPECT_EQ(chain->attn.coeff.k0, 0.4f);
+    EXPECT_EQ(chain->attn.coeff.a0, 0.0f);  // only k0..k2 taken
+    EXPECT_TRUE(s->flags & LOBJ_ATTN_COEFFS);
+    EXPECT_EQ(s->attn.coeff.a1, 0.2f);
+    // Track 14 on the coefficient form changes a1.
+    const float v = 7.0f;
+    sblLObj.update(s, 14, &v);
+    EXPECT_EQ(s->attn.coeff.a1, 7.0f);
+    const float hide = 0.4f;
+    sblLObj.update(s, 12, &hide);
+    EXPECT_TRUE(s->flags & LOBJ_HIDDEN);
+    const float red = 0.5f;
+    sblLObj.update(s, 9, &red);
+    EXPECT_EQ(s->color.r, 127);
+    // The point light is lit with a0..a2 = 1, 0, 0.
+    SBL_LObjAddChainToCurrent(chain);
+    SblGxLog log;
+    SBL_LObjSetupAll(nullptr);
+    const auto attn = log.starting_with("GXInitLightAttn");
+    ASSERT_EQ(attn.size(), 1u);
+    EXPECT_NE(attn[0].find("a 1 0 0  k 0.4 0.5 0.6"), std::string::npos) << attn[0];
+    SBL_LObjRemoveAll(chain);
+}
+
+TEST_F(SblLightTest, ReAddingKeepsOneReferenceAndMovesBehindEquals) {
+    SBL_LObj* a = light(LOBJ_INFINITE | LOBJ_DIFFUSE);
+    SBL_LObj* b = light(LOBJ_INFINITE | LOBJ_DIFFUSE);
+    EXPECT_EQ(a->obj.ref_count, 0);
+    SBL_LObjAddToCurrent(a);
+    EXPECT_EQ(a->obj.ref_count, 0);
+    SBL_LObjSetupAll(nullptr);
+    EXPECT_EQ(SBL_LObjActiveByIndex(0), b);
+    EXPECT_EQ(SBL_LObjActiveByIndex(1), a);
+    EXPECT_EQ(SBL_LObjFindCurrentByKind(LOBJ_INFINITE), b);
+    const uint32_t lights_before = sblLObj.base.head.nb_exist;
+    SBL_LObjRemoveFromCurrent(a);
+    EXPECT_EQ(sblLObj.base.head.nb_exist, lights_before - 1);
+    EXPECT_EQ(SBL_LObjActiveByIndex(1), nullptr);
+}
+
+}  // namespace
