@@ -6,12 +6,21 @@
 #include <mutex>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "platform/gfx/webgpu_names.h"
 
 namespace platform::gpu {
 
 namespace {
+
+// A refused software adapter is kept for the rest of the run: releasing it can
+// unload its Vulkan driver while the driver's own worker threads still run, which
+// ends the process from code that is gone.
+void keep_refused_adapter(WGPUAdapter adapter) {
+    static std::vector<WGPUAdapter> kept;
+    kept.push_back(adapter);
+}
 
 template <typename... Args>
 void set_error(char* error, size_t error_size, fmt::format_string<Args...> format, Args&&... args) {
@@ -207,7 +216,7 @@ WGPUAdapter request_adapter(WGPUInstance instance, const AdapterRequest& request
     }
     if (request.backend != WGPUBackendType_Null && !request.allow_cpu_adapter && is_software(type, device_name)) {
         set_error(error, error_size, "Ignoring CPU adapter: {}", device_name);
-        wgpuAdapterRelease(adapter);
+        keep_refused_adapter(adapter);
         return nullptr;
     }
     return adapter;

@@ -12,6 +12,7 @@
 
 #include "platform/card/card_api.h"
 #include "platform/core/byte_order.h"
+#include "port/src/card/card_convert.h"
 #include "port/src/card/card_folder.h"
 #include "port/src/menu/menu_notice.h"
 
@@ -329,6 +330,7 @@ void card_check_slot_a() {
     if (!card_slot_a_folder(folder, sizeof folder)) return;
     CardCheckReport r{};
     card_check_folder(folder, 1, &r);
+    card_convert_save(folder, 1, nullptr, 0);
     if (r.set_aside + r.not_moved + r.not_opened + r.too_many + r.unlistable > 0)
         std::printf("[card] slot A checked before mounting: %d loaded, %d set aside, %d could not be moved, %d could "
                     "not be opened\n",

@@ -9,6 +9,7 @@
 #include "platform/dvd/disc_image/image_writer.h"
 #include "platform/dvd/dvd_disc.h"
 #include "platform/dvd/dvd_file.h"
+#include "platform/dvd/dvd_stream.h"
 #include "platform/dvd/dvd_tree.h"
 #include "tests/support/run_program.h"
 
@@ -445,3 +446,25 @@ TEST(DvdDiscId, MatchingFollowsTheWildcardRules) {
 }
 
 }  // namespace
+
+TEST_F(DvdDisc, StreamingIsRefusedAndTheDriveAnswersZeros) {
+    DvdFileHandle handle{};
+    ASSERT_NE(DVDOpenPath("top.txt", &handle), 0);
+    static int32_t result;
+    result = 1;
+    EXPECT_EQ(DVDCancelStreamAsync(&handle, [](int32_t r, DvdFileHandle*) { result = r; }), 1);
+    EXPECT_EQ(result, kDvdResultRefused);
+    EXPECT_EQ(DVDHandleState(&handle), kDvdStateRefused);
+    EXPECT_EQ(DVDCancelStream(&handle), kDvdResultRefused);
+    EXPECT_EQ(DVDStopStreamAtEnd(&handle), 0);
+    EXPECT_EQ(DVDGetStreamLength(&handle), kDvdResultRefused);
+    EXPECT_EQ(DVDGetStreamPlayAddrAsync(nullptr, nullptr), 0);
+    uint8_t info[32];
+    std::memset(info, 0xAA, sizeof info);
+    EXPECT_EQ(DVDInquiry(&handle, info), 0);
+    for (uint8_t b : info) ASSERT_EQ(b, 0);
+    result = 1;
+    EXPECT_EQ(DVDSeekRawAsync(0x100, [](int32_t r, DvdFileHandle*) { result = r; }), 1);
+    EXPECT_EQ(result, 0);
+    DVDCloseFile(&handle);
+}

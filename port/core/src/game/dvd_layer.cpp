@@ -8,6 +8,7 @@
 #include "platform/dvd/dvd_tree.h"
 #include "port/core/src/game/os_layer.h"
 #include "port/src/frame/traces.h"
+#include "port/src/gamedata/file_convert.h"
 #include "port/src/movie/thp_swap.h"
 
 namespace {
@@ -122,6 +123,20 @@ void movie_hook(DvdRequest* request, uint32_t bytes) {
         std::printf("[file] \"%s\": THP %s, %u word(s) converted to host order\n", request->path, kKinds[kind], words);
 }
 
+// Mission scripts, terrain and world-map files read whole become host records.
+// A file of one of those kinds with the wrong size is refused: false.
+bool map_file_hook(DvdRequest* request, uint32_t bytes, int64_t file_length) {
+    if ((request->id & 0xF0000000u) != kDvdCategoryWholeFile || request->offset != 0 || bytes != file_length)
+        return true;
+    int32_t count = 0;
+    const int32_t kind = file_convert_loaded(request->path, static_cast<uint8_t*>(request->dest), bytes, &count);
+    static const char* const kKinds[] = {"", "mission script", "terrain", "world map"};
+    if (tracing() && kind >= kFileMissionScript && kind <= kFileWorldMap)
+        std::printf("[file] \"%s\": %s, %u multi-byte value(s) converted to host order\n", request->path,
+                    kKinds[kind], static_cast<unsigned>(count));
+    return kind >= 0;
+}
+
 void start_request(DvdRequest* request) {
     if (request->entry <= 0) {
         request->entry = DVDPathToEntry(request->path);
@@ -164,12 +179,13 @@ void start_request(DvdRequest* request) {
     int32_t read = 0;
     if (available > 0)
         read = DVDReadSync(&g_dvd.file, request->dest, static_cast<int32_t>(available), request->offset);
-    const bool ok = read >= 0;
+    bool ok = read >= 0;
     auto* dest = static_cast<uint8_t*>(request->dest);
     if (ok && limit > available) std::memset(dest + available, 0, static_cast<size_t>(limit - available));
     if (ok && available > 0) {
         cue_hook(dest, static_cast<uint32_t>(available));
         if ((request->id & 0xF0000000u) == kDvdCategoryMovie) movie_hook(request, static_cast<uint32_t>(available));
+        ok = map_file_hook(request, static_cast<uint32_t>(available), file_length);
     }
     end_request(request, ok ? 1 : 0);
 }

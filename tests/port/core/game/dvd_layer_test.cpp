@@ -49,7 +49,7 @@ protected:
         dol.text.push_back({0x80003100, std::vector<uint8_t>(64, 0x60)});
         dol.entry_point = 0x80003100;
         ASSERT_TRUE(di::build_dol(dol, content.main_dol, error)) << error;
-        content.files = {{"sd_intr/SECTL.MRG", file_}, {"map/a.bin", pattern(40, 1)}};
+        content.files = {{"sd_intr/SECTL.MRG", file_}, {"map/a.bin", pattern(40, 1)}, {"map/m01.lsc", pattern(100, 2)}};
         std::vector<uint8_t> image;
         ASSERT_TRUE(di::write_gcm(content, image, error)) << error;
         ASSERT_TRUE(di::write_image_file(dir_.file("disc.gcm"), image, error)) << error;
@@ -112,6 +112,15 @@ TEST_F(GameDvd, RefusalsAndEdgeSizes) {
     EXPECT_EQ(dvd_file_length("map/a.bin"), 40);
     dvd_shutdown();
     EXPECT_EQ(dvd_request_read(0, 0, "map/a.bin", buffer, 8, 0, nullptr, nullptr), nullptr);
+}
+
+TEST_F(GameDvd, AMissionScriptOfTheWrongSizeIsRefusedNotHandedOverUnconverted) {
+    Done done;
+    std::vector<uint8_t> buffer(128, 0);
+    dvd_request_read(kDvdCategoryWholeFile, 0, "map/m01.lsc", buffer.data(), -1, 0, record, &done);
+    dvd_pump();
+    EXPECT_EQ(done.calls, 1);
+    EXPECT_EQ(done.ok, 0);
 }
 
 }  // namespace
