@@ -17,6 +17,8 @@
 #include "platform/gfx/gpu_device.h"
 #include "platform/gfx/gpu_request.h"
 #include "platform/gfx/render_worker.h"
+#include "platform/gx/gx.h"
+#include "platform/gx/vertex_writers.h"
 #include "tests/support/run_program.h"
 #include "tests/support/xvfb.h"
 
@@ -147,8 +149,59 @@ void BM_SdkMenuFrame(benchmark::State& state) {
     });
 }
 
+// 2,000 small quads, each with its own material colour so that none merges
+// into the one before it.
+void gx_scene() {
+    GXSetViewport(0, 0, 640, 480, 0, 1);
+    GXSetScissor(0, 0, 640, 480);
+    Mtx44 projection;
+    Mtx44Ortho(projection, 0, 480, 0, 640, 0, 1);
+    GXSetProjection(projection, 1);
+    Mtx identity;
+    MtxSetIdentity(identity);
+    GXLoadPosMtxImm(identity, 0);
+    GXSetCurrentMtx(0);
+    GXSetNumTexGens(0);
+    GXSetNumTevStages(1);
+    GXSetTevOrder(0, 0xFF, 0xFF, 4);
+    GXSetTevColorIn(0, 15, 15, 15, 10);
+    GXSetTevAlphaIn(0, 7, 7, 7, 5);
+    GXSetTevColorOp(0, 0, 0, 0, 1, 0);
+    GXSetTevAlphaOp(0, 0, 0, 0, 1, 0);
+    GXSetNumChans(1);
+    GXSetChanCtrl(4, 0, 0, 0, 0, 0, 2);
+    GXSetZMode(0, 7, 0);
+    GXSetBlendMode(0, 1, 0, 3);
+    GXClearVtxDesc();
+    GXSetVtxDesc(GX_VA_POS, GX_DIRECT);
+    GXSetVtxAttrFmt(0, GX_VA_POS, 1, GX_F32, 0);
+    for (int i = 0; i < 2000; ++i) {
+        const float x = static_cast<float>(i % 50) * 12.0f, y = static_cast<float>(i / 50) * 12.0f;
+        GXSetChanMatColor(4, GXColor{static_cast<uint8_t>(i), static_cast<uint8_t>(i >> 3), 128, 255});
+        GXBegin(GX_QUADS, 0, 4);
+        GXWriteVtx3F32(x, y, -0.5f);
+        GXWriteVtx3F32(x + 10, y, -0.5f);
+        GXWriteVtx3F32(x + 10, y + 10, -0.5f);
+        GXWriteVtx3F32(x, y + 10, -0.5f);
+        GXEnd();
+    }
+}
+
+void BM_SdkGxSceneOf2000Draws(benchmark::State& state) {
+    // The scene's pipeline is compiled before the measured frames.
+    for (int i = 0; i < 5 && session().error.empty(); ++i) {
+        platform_poll_events();
+        if (!platform_begin_frame()) break;
+        gx_scene();
+        platform_end_frame();
+        platform::gfx::render_worker::drain();
+    }
+    run_sdk_frames(state, gx_scene);
+}
+
 }  // namespace
 
 BENCHMARK(BM_SdkBareClearAndPresent)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SdkEmptyFrame)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SdkMenuFrame)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SdkGxSceneOf2000Draws)->UseRealTime()->Unit(benchmark::kMillisecond);

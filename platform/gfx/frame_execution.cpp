@@ -72,13 +72,13 @@ void bind_pass_groups(WGPURenderPassEncoder encoder) {
 }
 
 void apply_scissor(WGPURenderPassEncoder encoder, const RenderPass& pass, const uint32_t s[4]) {
-    const uint32_t w = pass.color[0].width, h = pass.color[0].height;
-    const uint32_t x = std::min(s[0], w), y = std::min(s[1], h);
-    wgpuRenderPassEncoderSetScissorRect(encoder, x, y, std::min(w - x, s[2]), std::min(h - y, s[3]));
+    const PassScissor r = clamp_pass_scissor(s, pass.color[0].width, pass.color[0].height);
+    wgpuRenderPassEncoderSetScissorRect(encoder, r.x, r.y, r.width, r.height);
 }
 
 void apply_viewport(WGPURenderPassEncoder encoder, const float v[6]) {
-    wgpuRenderPassEncoderSetViewport(encoder, v[0], v[1], v[2], v[3], 1.0f - v[5], 1.0f - v[4]);
+    const DepthRange depth = viewport_depth_range(v[4], v[5]);
+    wgpuRenderPassEncoderSetViewport(encoder, v[0], v[1], v[2], v[3], depth.min, depth.max);
 }
 
 void encode_pass_commands(WGPURenderPassEncoder encoder, const RenderPass& pass) {
@@ -151,37 +151,12 @@ void execute_encoder_task(WGPUCommandEncoder encoder, detail::FramePacket& p, co
 
 }  // namespace
 
-detail::FramePacket::~FramePacket() { reset(); }
-
-void detail::FramePacket::reset() {
-    for (TextureUpload& u : texture_uploads) {
-        if (u.destination.texture) wgpuTextureRelease(u.destination.texture);
-        if (u.buffer) wgpuBufferRelease(u.buffer);
-    }
-    for (TextureCopy& c : texture_copies) {
-        if (c.source.texture) wgpuTextureRelease(c.source.texture);
-        if (c.destination.texture) wgpuTextureRelease(c.destination.texture);
-    }
-    passes.clear();
-    texture_copies.clear();
-    encoder_tasks.clear();
-    ops.clear();
-    texture_uploads.clear();
-    for (ByteBuffer& b : buffers) b.release();
-    upload_buffer.release();
-    counters = FrameCounters{};
-    frame_number = 0;
-    frame_index = 0;
-    staging_slot = 0;
-    region_sizes[0] = 5 * kMiB;
-    region_sizes[1] = 24 * kMiB;
-    region_sizes[2] = 2 * kMiB;
-    region_sizes[3] = 8 * kMiB;
-    post_submit.clear();
-    std::fill(copied, copied + kFrameBufferKinds, 0u);
-    uploaded_bytes = 0;
-    uploads_done = 0;
+PassScissor clamp_pass_scissor(const uint32_t s[4], uint32_t w, uint32_t h) {
+    const uint32_t x = std::min(s[0], w), y = std::min(s[1], h);
+    return {x, y, std::min(w - x, s[2]), std::min(h - y, s[3])};
 }
+
+DepthRange viewport_depth_range(float znear, float zfar) { return {1.0f - zfar, 1.0f - znear}; }
 
 void enqueue_frame_op(detail::FramePacket& packet, const FrameOp& op) {
     detail::FramePacket* p = &packet;

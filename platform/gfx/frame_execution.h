@@ -17,6 +17,17 @@ void enqueue_frame_op(detail::FramePacket& packet, const FrameOp& op);
 void execute_op(WGPUCommandEncoder encoder, detail::FramePacket& packet, const FrameOp& op);
 void execute_render_pass(WGPUCommandEncoder encoder, const RenderPass& pass, uint32_t index);
 
+// The scissor a "SetScissor" command sets in a pass of that size: clamped to it.
+struct PassScissor {
+    uint32_t x, y, width, height;
+};
+PassScissor clamp_pass_scissor(const uint32_t scissor[4], uint32_t width, uint32_t height);
+// The WebGPU depth range of a GX viewport's near and far (GX depth runs the other way).
+struct DepthRange {
+    float min, max;
+};
+DepthRange viewport_depth_range(float znear, float zfar);
+
 // Sets the pipeline unless it is the one the pass encoder set last.
 void set_pipeline_cached(WGPURenderPassEncoder encoder, WGPURenderPipeline pipeline);
 // False while the pipeline is not compiled; fatal for one with a prepass.

@@ -51,7 +51,15 @@ public:
         return platform::gfx::push_storage(data, size);
     }
     platform::gx::DrawRecord* last_gx_draw() override { return platform::gfx::last_gx_draw(); }
-    void append_gx_draw(const platform::gx::DrawRecord& draw) override { push_gx_draw(draw); }
+    void append_gx_draw(const platform::gx::DrawRecord& draw) override {
+        uint32_t immediate_offset = 0;
+        if (!immediate_data_available()) {
+            const BufferRange pushed = push_uniform(draw.draw_data, sizeof draw.draw_data);
+            if (pushed.empty()) return;
+            immediate_offset = pushed.offset;
+        }
+        push_gx_draw(draw, immediate_offset);
+    }
     void count_merged_draw() override { platform::gfx::count_merged_draw(); }
     uint64_t render_target_layout_hash() override {
         RenderTargetLayout layout;

@@ -214,11 +214,12 @@ void set_scissor(uint32_t x, uint32_t y, uint32_t width, uint32_t height) {
     if (changed) append_command(CommandType::SetScissor, values, sizeof values);
 }
 
-void push_gx_draw(const platform::gx::DrawRecord& draw) {
+void push_gx_draw(const platform::gx::DrawRecord& draw, uint32_t immediate_offset) {
     static_assert(sizeof(platform::gx::DrawRecord) == 120);
     DrawCommand command{};
     command.callback = gx_draw_thunk;
     std::memcpy(command.data, &draw, sizeof draw);
+    std::memcpy(command.data + sizeof draw, &immediate_offset, sizeof immediate_offset);
     push_draw(command);
 }
 
@@ -370,7 +371,7 @@ void shutdown_recorder() {
 }  // namespace platform::gfx
 
 namespace platform::gx {
-void encode_draw(const DrawRecord& draw, WGPURenderPassEncoder encoder);
+void encode_draw(const DrawRecord& draw, uint32_t immediate_offset, WGPURenderPassEncoder encoder);
 }
 
 namespace platform::gfx {
@@ -378,7 +379,9 @@ namespace {
 void gx_draw_thunk(const void* data, WGPURenderPassEncoder encoder, const RenderPass&) {
     platform::gx::DrawRecord draw;
     std::memcpy(&draw, data, sizeof draw);
-    platform::gx::encode_draw(draw, encoder);
+    uint32_t immediate_offset;
+    std::memcpy(&immediate_offset, static_cast<const uint8_t*>(data) + sizeof draw, sizeof immediate_offset);
+    platform::gx::encode_draw(draw, immediate_offset, encoder);
 }
 }  // namespace
 }  // namespace platform::gfx

@@ -68,7 +68,9 @@ void seal_pass(uint32_t index);
 void set_viewport(float x, float y, float width, float height, float znear, float zfar);
 void set_scissor(uint32_t x, uint32_t y, uint32_t width, uint32_t height);
 
-void push_gx_draw(const platform::gx::DrawRecord& draw);
+// The 8 bytes behind the record hold where its 64-byte block was pushed as
+// uniforms on devices without immediate data.
+void push_gx_draw(const platform::gx::DrawRecord& draw, uint32_t immediate_offset = 0);
 void push_draw(const DrawCommand& draw);
 platform::gx::DrawRecord* last_gx_draw();
 void count_merged_draw();

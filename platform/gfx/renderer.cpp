@@ -135,6 +135,7 @@ struct Core {
     uint32_t frame_index = 0;
     std::atomic<bool> process_events_pending{false};
     uint32_t buffer_growths = 0;
+    bool immediates = true;
 
     std::mutex stats_mutex;
     FrameStats last_frame{};
@@ -271,24 +272,33 @@ void create_static_bind_group() {
 
 void create_uniform_bind_group() {
     SharedResources& r = core().shared;
+    // Without immediate data the draw's 64-byte block is a second window of the uniform buffer.
+    const uint32_t count = immediate_data_available() ? 1 : 2;
     if (r.uniform_layout == nullptr) {
-        const WGPUBindGroupLayoutEntry entry = buffer_layout_entry(
-            0, WGPUShaderStage_Vertex | WGPUShaderStage_Fragment, WGPUBufferBindingType_Uniform, true);
+        const WGPUBindGroupLayoutEntry entries[2] = {
+            buffer_layout_entry(0, WGPUShaderStage_Vertex | WGPUShaderStage_Fragment, WGPUBufferBindingType_Uniform,
+                                true),
+            buffer_layout_entry(1, WGPUShaderStage_Vertex | WGPUShaderStage_Fragment, WGPUBufferBindingType_Uniform,
+                                true),
+        };
         WGPUBindGroupLayoutDescriptor d{};
         d.label = platform::gpu::string_view("Uniform bind group layout");
-        d.entryCount = 1;
-        d.entries = &entry;
+        d.entryCount = count;
+        d.entries = entries;
         r.uniform_layout = wgpuDeviceCreateBindGroupLayout(platform::gpu::device_handle(), &d);
     }
-    WGPUBindGroupEntry entry{};
-    entry.binding = 0;
-    entry.buffer = r.buffers[kUniformBuffer];
-    entry.size = kUniformWindowBytes;
+    WGPUBindGroupEntry entries[2]{};
+    entries[0].binding = 0;
+    entries[0].buffer = r.buffers[kUniformBuffer];
+    entries[0].size = kUniformWindowBytes;
+    entries[1].binding = 1;
+    entries[1].buffer = r.buffers[kUniformBuffer];
+    entries[1].size = kImmediateBlockBytes;
     WGPUBindGroupDescriptor d{};
     d.label = platform::gpu::string_view("Uniform bind group");
     d.layout = r.uniform_layout;
-    d.entryCount = 1;
-    d.entries = &entry;
+    d.entryCount = count;
+    d.entries = entries;
     if (r.uniform_group != nullptr) wgpuBindGroupRelease(r.uniform_group);
     r.uniform_group = wgpuDeviceCreateBindGroup(platform::gpu::device_handle(), &d);
 }
@@ -433,7 +443,8 @@ void initialize() {
     hooks.uniform_alignment = std::max<uint32_t>(1, c.shared.limits.minUniformBufferOffsetAlignment);
     hooks.storage_alignment = std::max<uint32_t>(1, c.shared.limits.minStorageBufferOffsetAlignment);
     platform::gx::set_uniform_offset_alignment(hooks.uniform_alignment);
-    platform::gx::set_immediate_data_supported(c.shared.limits.maxImmediateSize >= platform::gx::kImmediateBytes);
+    c.immediates = c.shared.limits.maxImmediateSize >= kImmediateBlockBytes;
+    platform::gx::set_immediate_data_supported(c.immediates);
 
     for (uint32_t k = 0; k < kFrameBufferKinds; ++k) {
         c.capacity[k] = kInitialCapacity[k];
@@ -584,6 +595,8 @@ FrameStats frame_stats() {
 }
 
 uint32_t current_frame_index() { return core().frame_index; }
+
+bool immediate_data_available() { return core().immediates; }
 
 void efb_render_target_layout(RenderTargetLayout& layout) {
     layout = RenderTargetLayout{};

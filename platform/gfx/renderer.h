@@ -111,6 +111,10 @@ SharedResources& shared_resources();
 WGPUBuffer staging_buffer(uint64_t index);
 FrameStats frame_stats();
 uint32_t current_frame_index();
+// Whether the device takes the draw's 64-byte block as immediate data; without
+// it the block is pushed as uniforms and bound at group 1, binding 1.
+inline constexpr uint32_t kImmediateBlockBytes = 64;
+bool immediate_data_available();
 void efb_render_target_layout(RenderTargetLayout& layout);
 void reserve_frame_buffers(uint64_t vertex_bytes, uint64_t index_bytes);
 void record_present();

@@ -53,8 +53,8 @@ uint32_t pixel_class(uint32_t pixel_control, uint32_t constant_alpha) {
 }
 
 void recompute_fog_a(DecodedGXState& s) {
-    const float x = std::bit_cast<float>(s.fog_a_raw << 12);
-    if (bit(s.fog_type, 3)) {  // orthographic
+    const float x = std::bit_cast<float>(bp::FloatHigh20::get(s.fog_a_raw) << bp::kFloatLow12);
+    if (s.fog_type >= 8) {  // orthographic
         s.fog_a = x;
     } else {
         s.fog_a = static_cast<float>(std::ldexp(static_cast<double>(x), s.fog_b_shift_raw & 31));
@@ -320,7 +320,7 @@ void fog_b_shift(DecodedGXState& s, uint32_t, uint32_t v) {
 void fog_type(DecodedGXState& s, uint32_t, uint32_t v) {
     s.fog_type = bp::FogType::Function::get(v) + (bp::FogType::Orthographic::get(v) ? 8 : 0);
     recompute_fog_a(s);
-    s.fog_c = v << 12;
+    s.fog_c = bp::FogType::CHigh20::get(v) << bp::kFloatLow12;
 }
 
 void fog_color(DecodedGXState& s, uint32_t, uint32_t v) {

@@ -298,13 +298,15 @@ struct FogRangeFactors {
     using Second = Field<12, 12>;
 };
 
-// The high 20 bits of a float: sign, exponent and 11 bits of mantissa.
+// Fog A and C hold the high 20 bits of a float: sign, exponent and 11 bits of mantissa.
+using FloatHigh20 = Field<0, 20>;
+inline constexpr unsigned kFloatLow12 = 12;
 inline constexpr uint8_t kFogA = 0xEE;
 inline constexpr uint8_t kFogBMagnitude = 0xEF;
 inline constexpr uint8_t kFogBShift = 0xF0;
 inline constexpr uint8_t kFogType = 0xF1;
 struct FogType {
-    using CHigh20 = Field<0, 20>;
+    using CHigh20 = FloatHigh20;
     using Orthographic = Field<20, 1, bool>;
     using Function = Field<21, 3>;
 };

@@ -16,6 +16,7 @@
 
 #include "platform/core/log.h"
 #include "platform/core/byte_order.h"
+#include "platform/gx/bp_registers.h"
 #include "platform/gx/command_stream.h"
 #include "platform/gx/decoded_state.h"
 #include "platform/gx/renderer_services.h"
@@ -44,7 +45,8 @@ void indexed_xf_load(uint8_t opcode, Reader& reader) {
     const uint16_t word = reader.u16();
     const VertexArray& array = decoded_state().arrays[slot];
     const uint64_t offset = uint64_t{array.stride} * index;
-    const uint32_t bytes = ((word >> 12) + 1u) * 4;
+    const uint32_t words = IndexedLoad::CountMinusOne::get(word) + 1u;
+    const uint32_t bytes = words * 4;
     if (array.pointer == 0) {
         kLog.error("indexed XF load from unmapped array {}; the load is skipped", slot);
         return;
@@ -55,8 +57,8 @@ void indexed_xf_load(uint8_t opcode, Reader& reader) {
                    slot, offset, bytes, array.size);
         return;
     }
-    const auto* words = reinterpret_cast<const uint8_t*>(static_cast<uintptr_t>(array.pointer)) + offset;
-    xf_memory_write(word & 0xFFF, words, (word >> 12) + 1u, array.little_endian != 1);
+    const auto* data = reinterpret_cast<const uint8_t*>(static_cast<uintptr_t>(array.pointer)) + offset;
+    xf_memory_write(static_cast<uint16_t>(IndexedLoad::Address::get(word)), data, words, array.little_endian != 1);
 }
 
 void invalidate_vertex_cache() {
@@ -294,7 +296,7 @@ uint64_t process(const uint8_t* data, uint64_t length) {
         }
         case kCmdLoadXf: {
             const uint32_t header = reader.u32();
-            xf_write(header, reader.span((uint64_t{header >> 16} + 1) * 4));
+            xf_write(header, reader.span((uint64_t{XfLoadHeader::CountMinusOne::get(header)} + 1) * 4));
             break;
         }
         case kCmdLoadIndexA:
@@ -310,7 +312,7 @@ uint64_t process(const uint8_t* data, uint64_t length) {
         case kCmdLoadBp & 0xF8: {
             const uint32_t value = reader.u32();
             bp_write(value);
-            if ((value >> 24) == kBpDrawDone) return reader.position() | fifo::kProcessedDrawDone;
+            if (bp::Address::get(value) == kBpDrawDone) return reader.position() | fifo::kProcessedDrawDone;
             break;
         }
         default: unknown_opcode(reader, opcode, at);

@@ -9,6 +9,7 @@
 
 #include "platform/core/byte_order.h"
 #include "platform/gx/fifo.h"
+#include "platform/gx/register_bits.h"
 
 namespace platform::gx {
 
@@ -24,6 +25,20 @@ inline constexpr uint8_t kCmdCallDisplayList = 0x40;  // GX_CMD_CALL_DL
 inline constexpr uint8_t kCmdInvalidateVertexCache = 0x48;
 inline constexpr uint8_t kCmdExtension = 0x50;
 inline constexpr uint8_t kCmdLoadBp = 0x61;
+
+// The word after an XF load's opcode: the first address and the number of
+// words that follow, less one.
+struct XfLoadHeader {
+    using Address = Field<0, 16>;
+    using CountMinusOne = Field<16, 16>;
+};
+
+// The second half-word of an indexed XF load (opcodes 0x20-0x38): the first
+// XF address and the number of words to copy from the array entry, less one.
+struct IndexedLoad {
+    using Address = Field<0, 12>;
+    using CountMinusOne = Field<12, 4>;
+};
 
 // Extension subcommands (after opcode 0x50).
 inline constexpr uint16_t GX_PLATFORM_SET_VIEWPORT = 0x0001;
@@ -94,7 +109,7 @@ inline void write_cp(uint8_t reg, uint32_t value) {
 // words follow.
 inline void write_xf_header(uint16_t address, uint32_t count) {
     uint8_t bytes[5] = {kCmdLoadXf};
-    store_be32(bytes + 1, ((count - 1) << 16) | address);
+    store_be32(bytes + 1, XfLoadHeader::CountMinusOne::of(count - 1) | XfLoadHeader::Address::of(address));
     fifo::append(bytes, 5);
 }
 

@@ -201,7 +201,7 @@ WalkResult measure_command(VertexLayout& layout, const uint8_t* data, size_t siz
             break;
         case kCmdLoadXf:
             if (size < 5) return WalkResult::truncated;
-            length = 5 + 4 * (uint64_t{load_be16(data + 1)} + 1);
+            length = 5 + 4 * (uint64_t{XfLoadHeader::CountMinusOne::get(load_be32(data + 1))} + 1);
             break;
         case kCmdLoadIndexA:
         case kCmdLoadIndexB:

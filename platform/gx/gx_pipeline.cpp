@@ -306,13 +306,17 @@ WGPURenderPipeline create_clear_pipeline(const platform::gfx::clear::PipelineCon
     return pipeline;
 }
 
-void encode_draw(const DrawRecord& draw, WGPURenderPassEncoder encoder) {
+void encode_draw(const DrawRecord& draw, uint32_t immediate_offset, WGPURenderPassEncoder encoder) {
     platform::gfx::CompiledPipeline compiled;
     if (!platform::gfx::get_pipeline(draw.pipeline_id, compiled)) return;
-    wgpuRenderPassEncoderSetImmediateData(encoder, 0, draw.draw_data, sizeof draw.draw_data);
     const platform::gfx::SharedResources& shared = platform::gfx::shared_resources();
-    const uint32_t dynamic_offset = draw.uniforms.offset;
-    wgpuRenderPassEncoderSetBindGroup(encoder, 1, shared.uniform_group, 1, &dynamic_offset);
+    const uint32_t dynamic_offsets[2] = {draw.uniforms.offset, immediate_offset};
+    if (platform::gfx::immediate_data_available()) {
+        wgpuRenderPassEncoderSetImmediateData(encoder, 0, draw.draw_data, sizeof draw.draw_data);
+        wgpuRenderPassEncoderSetBindGroup(encoder, 1, shared.uniform_group, 1, dynamic_offsets);
+    } else {
+        wgpuRenderPassEncoderSetBindGroup(encoder, 1, shared.uniform_group, 2, dynamic_offsets);
+    }
     if (draw.texture_bind_group != 0) {
         if (WGPUBindGroup group = platform::gfx::find_bind_group(draw.texture_bind_group)) {
             wgpuRenderPassEncoderSetBindGroup(encoder, 2, group, 0, nullptr);

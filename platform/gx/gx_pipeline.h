@@ -42,7 +42,7 @@ WGPUColorWriteMask clear_write_mask(uint8_t color, uint8_t alpha);
 WGPURenderPipeline create_clear_pipeline(const platform::gfx::clear::PipelineConfig& config,
                                          const platform::gfx::RenderTargetLayout& layout);
 
-void encode_draw(const DrawRecord& draw, WGPURenderPassEncoder encoder);
+void encode_draw(const DrawRecord& draw, uint32_t immediate_offset, WGPURenderPassEncoder encoder);
 
 // Installs both compile steps in the pipeline layer.
 void install_pipeline_builders();

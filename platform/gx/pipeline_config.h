@@ -1,5 +1,5 @@
 #pragma once
-// The GX pipeline configuration: every piece of GX state that changes the
+// The GX pipeline configuration: all of the GX state that changes the
 // generated shader or the fixed-function pipeline state, as one plain record.
 // Its bytes are the pipeline key: they are hashed, compared and stored in the
 // pipeline cache as they are, so every padding byte is named and zero.

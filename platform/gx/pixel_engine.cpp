@@ -20,7 +20,7 @@ const platform::LogModule kLog{"platform::gx"};
 constexpr double kFogMantissaScale = 8388638.0;
 
 // Fog A and C are kept as the high 20 bits of a float.
-uint32_t float_bits_high20(float value) { return std::bit_cast<uint32_t>(value) >> 12; }
+uint32_t float_bits_high20(float value) { return std::bit_cast<uint32_t>(value) >> bp::kFloatLow12; }
 
 }  // namespace
 

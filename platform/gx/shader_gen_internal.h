@@ -1,5 +1,5 @@
 #pragma once
-// The pieces of the WGSL generator: the shared state of one generation with
+// The workings of the WGSL generator: the shared state of one generation with
 // its twelve text slots, and the sub-generators that fill them. Kept apart
 // from shader_gen.h so that tests can check single expressions.
 #include <cstdint>
@@ -51,8 +51,6 @@ struct ShaderGen {
     bool alpha_clamped[4] = {};
     bool final_color_clamped = false;
     bool final_alpha_clamped = false;
-    // Per TEV stage: the coordinate its sample uses when an indirect part set one.
-    std::string stage_uv[16];
 
     ShaderGen(const ShaderSection& section, uint8_t variant, int32_t normal)
         : s(section), output_variant(variant), normal_location(normal) {}
@@ -96,7 +94,7 @@ void gen_fragment_outputs(ShaderGen& g);
 // Lighting of one channel half.
 std::string build_lighting(const ShaderGen& g, const ChannelDesc& channel, uint32_t index, bool alpha);
 
-// TEV pieces.
+// TEV inputs and operations.
 std::string tev_color_arg(uint32_t value, uint32_t stage, const ShaderSection& s, const TevStage& st);
 std::string tev_alpha_arg(uint32_t value, uint32_t stage, const ShaderSection& s, const TevStage& st);
 std::string tev_op_expr(uint32_t op, std::string_view bias, std::string_view scale, std::string_view a,

@@ -87,7 +87,7 @@ void initialize_texture_bindings() {
     pipeline.label = platform::gpu::string_view("GX Pipeline Layout");
     pipeline.bindGroupLayoutCount = 3;
     pipeline.bindGroupLayouts = groups;
-    pipeline.immediateSize = 64;
+    pipeline.immediateSize = platform::gfx::immediate_data_available() ? platform::gfx::kImmediateBlockBytes : 0;
     g_bindings.pipeline_layout = wgpuDeviceCreatePipelineLayout(device, &pipeline);
 }
 

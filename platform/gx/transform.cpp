@@ -36,7 +36,7 @@ void GXLoadPosMtxImm(const Mtx m, uint32_t id) {
 void GXLoadPosMtxIndexed(uint16_t index, uint32_t id) {
     write_u8(kCmdLoadIndexA);
     write_u16(index);
-    write_u16(static_cast<uint16_t>(0xB000 | (4 * id)));
+    write_u16(static_cast<uint16_t>(IndexedLoad::CountMinusOne::of(11) | IndexedLoad::Address::of(4 * id)));
 }
 
 void GXLoadNrmMtxImm(const Mtx m, uint32_t id) {

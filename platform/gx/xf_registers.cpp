@@ -10,6 +10,7 @@
 #include "platform/core/byte_order.h"
 #include "platform/gx/bp_registers.h"
 #include "platform/gx/command_processor.h"
+#include "platform/gx/command_stream.h"
 #include "platform/gx/cp_registers.h"
 #include "platform/gx/decoded_state.h"
 #include "platform/gx/register_bits.h"
@@ -269,7 +270,7 @@ bool xf_memory_write(uint16_t address, const uint8_t* words, uint32_t count, boo
 }
 
 void xf_write(uint32_t header, std::span<const uint8_t> data) {
-    const uint32_t a = header & 0xFFFF;
+    const uint32_t a = XfLoadHeader::Address::get(header);
     const uint32_t n = static_cast<uint32_t>(data.size() / 4);
     if (xf_memory_write(static_cast<uint16_t>(a), data.data(), n, true)) return;
     if (a < xf::kRegisterBase) return;

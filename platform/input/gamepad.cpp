@@ -257,6 +257,9 @@ int32_t add_controller(int32_t instance_id) {
     c.led_pending = 1;
     kLog.info("Added controller '{}' (instance {}, vid {:04x}, pid {:04x}, type {})", name_or_unknown(gamepad),
               c.instance, c.vendor, c.product, c.sdl_type);
+    // A second arrival of a live id replaces its record; SDL counted a second open.
+    auto old = table().find(c.instance);
+    if (old != table().end()) SDL_CloseGamepad(old->second.gamepad);
     table()[c.instance] = c;
     assign_ports();
     return c.instance;

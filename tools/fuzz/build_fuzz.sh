@@ -15,4 +15,5 @@ fi
 cmake --build "$build" -j 2
 rm -rf "$build/seeds" && mkdir -p "$build/seeds"
 "$build/make_fuzz_seeds" "$build/seeds"
+"$build/make_gamedata_seeds" "$build/seeds"
 "$build/make_movie_seeds" "$build/seeds"

@@ -205,9 +205,12 @@ private:
             std::memset(out, 0, piece);
             return true;
         }
+        // A whole group asked for is decoded straight into the caller's buffer.
+        if (inner == 0 && piece == group_bytes) return decode_group(index, group_start, out, group_bytes, error);
         if (index != cached_index_ || group_start != cached_start_ || group_bytes != cache_.size()) {
             cached_index_ = UINT64_MAX;
-            if (!decode_group(index, group_start, group_bytes, error)) return false;
+            cache_.resize(group_bytes);
+            if (!decode_group(index, group_start, cache_.data(), group_bytes, error)) return false;
             cached_index_ = index;
             cached_start_ = group_start;
         }
@@ -230,17 +233,16 @@ private:
         if (table_bytes == 0) return true;   // nothing to decode, whatever is stored
         std::vector<uint8_t> stored;
         if (!read_stored(offset, stored_bytes, stored, what, error)) return false;
-        return decode(stored, out, 0, what, error);
+        return decode(stored, out.data(), out.size(), 0, what, error);
     }
 
-    // Decodes stored bytes with the file's method into exactly out.size() bytes.
-    bool decode(const std::vector<uint8_t>& stored, std::vector<uint8_t>& out, uint64_t group_start, const char* what,
-                std::string& error) {
+    // Decodes stored bytes with the file's method into exactly out_size bytes.
+    bool decode(const std::vector<uint8_t>& stored, uint8_t* out, size_t out_size, uint64_t group_start,
+                const char* what, std::string& error) {
         std::string why;
         const bool ok = method_ == Compression::kPurge
-                            ? unpurge(stored, out, why)
-                            : decompress_block(method_, params_, stored.data(), stored.size(), out.data(), out.size(),
-                                               why);
+                            ? unpurge(stored, out, out_size, why)
+                            : decompress_block(method_, params_, stored.data(), stored.size(), out, out_size, why);
         if (!ok) {
             return damaged(
                 text_printf("the %s at disc byte %llu: %s", what, (unsigned long long)group_start, why.c_str()), error);
@@ -249,8 +251,8 @@ private:
     }
 
     // Purge: segments of data over zeros, then a SHA-1 of everything before it.
-    bool unpurge(const std::vector<uint8_t>& in, std::vector<uint8_t>& out, std::string& why) {
-        std::fill(out.begin(), out.end(), 0);
+    bool unpurge(const std::vector<uint8_t>& in, uint8_t* out, size_t out_size, std::string& why) {
+        std::fill(out, out + out_size, 0);
         if (in.size() < kSha1DigestBytes) {
             why = "its purge data is truncated";
             return false;
@@ -273,30 +275,31 @@ private:
             }
             const uint64_t offset = load_be32(in.data() + at), bytes = load_be32(in.data() + at + 4);
             at += 8;
-            if (offset < written_end || offset > out.size() || bytes > out.size() - offset || bytes > body - at) {
+            if (offset < written_end || offset > out_size || bytes > out_size - offset || bytes > body - at) {
                 why = "its purge segments run outside the group";
                 return false;
             }
-            std::memcpy(out.data() + offset, in.data() + at, bytes);
+            std::memcpy(out + offset, in.data() + at, bytes);
             at += bytes;
             written_end = offset + bytes;
         }
         return true;
     }
 
-    bool decode_group(uint64_t index, uint64_t group_start, uint64_t group_bytes, std::string& error) {
+    // Decodes group index, which starts at disc byte group_start, into the
+    // group_bytes at out.
+    bool decode_group(uint64_t index, uint64_t group_start, uint8_t* out, uint64_t group_bytes, std::string& error) {
         const Group& g = groups_[index];
         std::vector<uint8_t>& stored = stored_;
         if (!read_stored(g.file_offset, g.stored_bytes, stored, "group data", error)) return false;
-        cache_.resize(group_bytes);
-        if (!rvz_) return decode(stored, cache_, group_start, "group", error);
+        if (!rvz_) return decode(stored, out, group_bytes, group_start, "group", error);
 
         if (g.packed_bytes == 0) {
-            if (g.compressed) return decode(stored, cache_, group_start, "group", error);
+            if (g.compressed) return decode(stored, out, group_bytes, group_start, "group", error);
             if (stored.size() != group_bytes)
                 return damaged(text_printf("the group at disc byte %llu has the wrong size",
                                            (unsigned long long)group_start), error);
-            std::memcpy(cache_.data(), stored.data(), group_bytes);
+            std::memcpy(out, stored.data(), group_bytes);
             return true;
         }
         // Packing adds at most a record header and a seed per piece; anything
@@ -304,21 +307,21 @@ private:
         if (g.packed_bytes > 2 * group_bytes + 0x1000)
             return damaged(text_printf("the group at disc byte %llu claims an impossible packed size",
                                        (unsigned long long)group_start), error);
+        const std::vector<uint8_t>* packed = &stored;
         if (g.compressed) {
             packed_.assign(g.packed_bytes, 0);
-            if (!decode(stored, packed_, group_start, "group", error)) return false;
-        } else {
-            packed_ = stored;
+            if (!decode(stored, packed_.data(), packed_.size(), group_start, "group", error)) return false;
+            packed = &packed_;
         }
         std::string why;
-        if (!unpack(packed_, group_start, cache_, why))
+        if (!unpack(*packed, group_start, out, group_bytes, why))
             return damaged(text_printf("the group at disc byte %llu: %s", (unsigned long long)group_start, why.c_str()),
                            error);
         return true;
     }
 
     // RVZ packing: records of literal bytes or of junk-generator seeds.
-    bool unpack(const std::vector<uint8_t>& in, uint64_t group_start, std::vector<uint8_t>& out, std::string& why) {
+    bool unpack(const std::vector<uint8_t>& in, uint64_t group_start, uint8_t* out, size_t out_size, std::string& why) {
         size_t at = 0, written = 0;
         while (at < in.size()) {
             if (in.size() - at < 4) {
@@ -329,7 +332,7 @@ private:
             at += 4;
             const bool junk = n & kJunkRecordFlag;
             n &= ~kJunkRecordFlag;
-            if (n > out.size() - written) {
+            if (n > out_size - written) {
                 why = "its packed records run past the group";
                 return false;
             }
@@ -343,18 +346,18 @@ private:
                 at += kJunkSeedWords * 4;
                 junk_.start(seed);
                 junk_.skip((group_start + written) % kJunkSectorBytes);
-                junk_.fill(out.data() + written, n);
+                junk_.fill(out + written, n);
             } else {
                 if (n > in.size() - at) {
                     why = "its packed records are truncated";
                     return false;
                 }
-                std::memcpy(out.data() + written, in.data() + at, n);
+                std::memcpy(out + written, in.data() + at, n);
                 at += n;
             }
             written += n;
         }
-        if (written != out.size()) {
+        if (written != out_size) {
             why = "its packed records do not fill the group";
             return false;
         }

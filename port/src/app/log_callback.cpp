@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "port/src/app/shader_message.h"
 #include "port/src/crash/crash_handler.h"
 
 namespace {
@@ -30,6 +31,7 @@ void port_platform_log(PlatformLogLevel level, const char* module, const char* m
     crash_breadcrumb(line);
 
     std::fprintf(stream, "[%s: %s;%s]\n", name, module, message);
+    gpu_pipeline_log_scan(module, message);
     if (level == kPlatformLogFatal) {
         std::fflush(stream);
         std::abort();

@@ -1,9 +1,48 @@
 #pragma once
-// The shader preparation message's setting and the starter pipeline cache option.
-// Main thread only.
+// The shader preparation message and the starter pipeline cache: the setting
+// and environment options, the scan of the SDK's pipeline-cache log lines, and
+// the burst logic that decides when the message shows.
+// Main thread, except gpu_pipeline_log_scan (any thread that logs).
+#include <cstdint>
+
 struct PlatformConfig;
 
 void shader_message_register_settings();
 // PORT_PIPELINE_SEED=0 points the SDK layer's program folder at a folder without the
 // starter pipeline cache.
 void gpu_pipeline_seed_option(PlatformConfig* config);
+// The frame's pipeline wait budget: 500 ms, or PORT_PIPELINE_WAIT_MS.
+void gpu_pipeline_wait_option();
+// Watches the SDK's "platform::gfx::pipeline_cache" lines for the starter cache's fate.
+void gpu_pipeline_log_scan(const char* module, const char* message);
+
+enum StarterCacheState : int32_t { kStarterNoWord = 0, kStarterMerged = 1, kStarterNotFound = 2, kStarterRefused = 3 };
+
+struct StarterCacheRecord {
+    int32_t state;
+    uint32_t rows_merged;
+    uint32_t rows_skipped;
+    char path[512];
+};
+const StarterCacheRecord& starter_cache_record();
+
+// The statistics the burst logic reads.
+struct ShaderStatsSample {
+    uint32_t queued;
+    uint32_t finished;
+    uint32_t skipped;
+};
+
+struct ShaderMessageOutput {
+    int32_t show;
+    float alpha;
+    uint32_t done;
+    uint32_t total;
+};
+
+void shader_message_suppress(bool suppress);
+// One drawn frame: fills the overlay's record and prints the shown and gone lines.
+void shader_message_frame(ShaderMessageOutput* out);
+// The burst logic on a given time and sample (the frame's own step; tests drive it).
+void shader_message_step(int64_t now_ns, const ShaderStatsSample& sample, bool enabled, ShaderMessageOutput* out);
+void shader_message_reset();

@@ -352,6 +352,7 @@ int port_main(int argc, char** argv) {
         "starting Platform: window, graphics device and swapchain (Platform, Dawn and the GPU driver; the only port "
         "code here is the log callback and, at the end, the settings menu's ImGui setup)");
     PlatformInfo platform_info = platform_initialize(argc, argv, &config);
+    gpu_pipeline_wait_option();
 
     crash_set_phase("starting the port's layers: display, input, mouse, settings menu, flight recorder");
     display_apply_at_start();

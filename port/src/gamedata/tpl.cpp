@@ -1,44 +1,53 @@
 #include "port/src/gamedata/tpl.h"
 
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 
 #include "platform/core/byte_order.h"
+#include "port/src/gamedata/sbl_archive.h"
 
 namespace {
 
-using platform::load_be16;
 using platform::load_be32;
 
-constexpr size_t kImageBytes = 36;
-constexpr size_t kClutBytes = 12;
 constexpr size_t kPerImageArena = 80;
 
-// Bump allocation in the caller's arena, 16-byte steps.
-struct Arena {
-    uint8_t* base;
-    size_t size;
-    size_t used;
-    bool overflowed;
-    void* take(size_t bytes) {
-        const size_t rounded = (bytes + 15) & ~size_t{15};
-        if (rounded > size - used) {
-            overflowed = true;
-            return nullptr;
-        }
-        void* p = base + used;
-        std::memset(p, 0, rounded);
-        used += rounded;
-        return p;
-    }
-};
+// The TPL structures as the archive translator reads them (raw mode: offsets
+// are stored with the base added).
+int64_t tpl_image_count(const void* host) { return static_cast<const TplPaletteHost*>(host)->count; }
+int64_t tpl_clut_bytes(const void* host) { return int64_t(static_cast<const TplClutHost*>(host)->entries) * 2; }
 
-// The file offset of a record of the given length, or SIZE_MAX outside the file.
-size_t record_at(uint32_t offset, uint32_t base, size_t size, size_t length) {
-    const uint32_t relative = offset - base;
-    if (relative >= size || size - relative < length) return SIZE_MAX;
-    return relative;
-}
+const SblFieldDesc kImageFields[] = {
+    {0x00, offsetof(TplImageHost, height), kSblU16, 2, 0, 0, nullptr, nullptr, nullptr, "height..width", 0},
+    {0x04, offsetof(TplImageHost, format), kSblU32, 1, 0, 0, nullptr, nullptr, nullptr, "format", 0},
+    {0x08, offsetof(TplImageHost, data), kSblPointer, 1, kSblRaw, 0, nullptr, nullptr, nullptr, "data", 0},
+    {0x0C, offsetof(TplImageHost, wrap_s), kSblU32, 4, 0, 0, nullptr, nullptr, nullptr, "wrap_s..mag_filter", 0},
+    {0x1C, offsetof(TplImageHost, lod_bias), kSblF32, 1, 0, 0, nullptr, nullptr, nullptr, "lod_bias", 0},
+    {0x20, offsetof(TplImageHost, edge_lod), kSblU8, 4, 0, 0, nullptr, nullptr, nullptr, "edge_lod..unpacked", 0},
+};
+const SblTypeDesc kTplImage = {"TplImage", 0x24, sizeof(TplImageHost), kImageFields, 6, nullptr};
+
+const SblFieldDesc kClutFields[] = {
+    {0x00, offsetof(TplClutHost, entries), kSblU16, 1, 0, 0, nullptr, nullptr, nullptr, "entries", 0},
+    {0x02, offsetof(TplClutHost, unpacked), kSblU8, 2, 0, 0, nullptr, nullptr, nullptr, "unpacked..pad", 0},
+    {0x04, offsetof(TplClutHost, format), kSblU32, 1, 0, 0, nullptr, nullptr, nullptr, "format", 0},
+    {0x08, offsetof(TplClutHost, data), kSblPointer, 1, kSblRaw, 0, nullptr, tpl_clut_bytes, nullptr, "data", 0},
+};
+const SblTypeDesc kTplClut = {"TplClut", 0xC, sizeof(TplClutHost), kClutFields, 4, nullptr};
+
+const SblFieldDesc kDescriptorFields[] = {
+    {0x00, offsetof(TplDescriptorHost, image), kSblPointer, 1, kSblStruct, 0, &kTplImage, nullptr, nullptr, "image", 0},
+    {0x04, offsetof(TplDescriptorHost, clut), kSblPointer, 1, kSblStruct, 0, &kTplClut, nullptr, nullptr, "clut", 0},
+};
+const SblTypeDesc kTplDescriptor = {"TplDescriptor", 0x8, sizeof(TplDescriptorHost), kDescriptorFields, 2, nullptr};
+
+const SblFieldDesc kPaletteFields[] = {
+    {0x00, offsetof(TplPaletteHost, magic), kSblU32, 2, 0, 0, nullptr, nullptr, nullptr, "magic..count", 0},
+    {0x08, offsetof(TplPaletteHost, descriptors), kSblPointer, 1, kSblArray, 0, &kTplDescriptor, tpl_image_count,
+     nullptr, "descriptors", 0},
+};
+const SblTypeDesc kTplPalette = {"TplPalette", 0xC, sizeof(TplPaletteHost), kPaletteFields, 2, nullptr};
 
 void conversion_failed(const char* why, size_t size, size_t arena_size) {
     std::printf("[tpl] conversion failed: %s (%zu bytes, arena %zu)\n", why, size, arena_size);
@@ -56,86 +65,44 @@ size_t tpl_arena_size(const uint8_t* file, size_t size, uint32_t base) {
     return count * kPerImageArena + 16;
 }
 
-TplPaletteHost* tpl_convert(const uint8_t* file, size_t size, uint32_t base, void* arena_bytes, size_t arena_size) {
+TplPaletteHost* tpl_convert(const uint8_t* file, size_t size, uint32_t base, void* arena, size_t arena_size) {
     if (tpl_arena_size(file, size, base) == 0) {
         std::printf("[tpl] not a TPL (bad magic, image count or descriptor table), %zu bytes\n", size);
         return nullptr;
     }
-    if (arena_bytes == nullptr || (reinterpret_cast<uintptr_t>(arena_bytes) & 15) != 0) {
+    if (arena == nullptr || (reinterpret_cast<uintptr_t>(arena) & 15) != 0) {
         std::printf("[tpl] the arena must be 16-byte aligned\n");
         return nullptr;
     }
-    Arena arena{static_cast<uint8_t*>(arena_bytes), arena_size, 0, false};
-    const uint32_t count = load_be32(file + 4);
-    const size_t table = load_be32(file + 8) - base;
-    auto* header = static_cast<TplPaletteHost*>(arena.take(sizeof(TplPaletteHost)));
-    auto* descriptors = static_cast<TplDescriptorHost*>(arena.take(sizeof(TplDescriptorHost) * count));
-    if (header == nullptr || descriptors == nullptr) {
-        conversion_failed("the arena is too small", size, arena_size);
+    SblArchive* ctx = archive_open_raw(file, size, base, arena, arena_size);
+    if (ctx == nullptr) return nullptr;
+    auto* host = static_cast<TplPaletteHost*>(archive_translate(ctx, &kTplPalette, 0));
+    const bool overflowed = archive_arena_overflowed(ctx) != 0;
+    const bool converted = host == arena && host->descriptors != nullptr;
+    archive_close(ctx);
+    if (overflowed || !converted) {
+        conversion_failed(overflowed ? "the arena is too small" : "the descriptor table did not convert", size,
+                          arena_size);
         return nullptr;
     }
-    header->magic = kTplMagic;
-    header->count = count;
-    header->descriptors = descriptors;
-    for (uint32_t i = 0; i < count; ++i) {
-        const uint8_t* d = file + table + 8 * i;
-        const uint32_t image_offset = load_be32(d);
-        const uint32_t clut_offset = load_be32(d + 4);
-        if (image_offset != 0) {
-            const size_t at = record_at(image_offset, base, size, kImageBytes);
-            if (at == SIZE_MAX) {
-                conversion_failed("the descriptor table did not convert", size, arena_size);
-                return nullptr;
-            }
-            auto* image = static_cast<TplImageHost*>(arena.take(sizeof(TplImageHost)));
-            if (image == nullptr) {
-                conversion_failed("the arena is too small", size, arena_size);
-                return nullptr;
-            }
-            const uint8_t* s = file + at;
-            image->height = load_be16(s);
-            image->width = load_be16(s + 2);
-            image->format = load_be32(s + 4);
-            const uint32_t data = load_be32(s + 8) - base;
-            image->wrap_s = load_be32(s + 12);
-            image->wrap_t = load_be32(s + 16);
-            image->min_filter = load_be32(s + 20);
-            image->mag_filter = load_be32(s + 24);
-            image->lod_bias = platform::load_be_f32(s + 28);
-            image->edge_lod = s[32];
-            image->min_lod = s[33];
-            image->max_lod = s[34];
-            if (data >= size) {
+    const uint8_t* end = file + size;
+    for (uint32_t i = 0; i < host->count; ++i) {
+        TplImageHost* image = host->descriptors[i].image;
+        if (image != nullptr) {
+            if (image->data == nullptr || image->data < file || image->data >= end) {
                 std::printf("[tpl] image %u of %zu bytes has its data outside the file\n", i, size);
                 return nullptr;
             }
-            image->data = file + data;
             image->unpacked = 1;
-            descriptors[i].image = image;
         }
-        if (clut_offset != 0) {
-            const size_t at = record_at(clut_offset, base, size, kClutBytes);
-            if (at == SIZE_MAX) {
-                conversion_failed("the descriptor table did not convert", size, arena_size);
-                return nullptr;
-            }
-            auto* clut = static_cast<TplClutHost*>(arena.take(sizeof(TplClutHost)));
-            if (clut == nullptr) {
-                conversion_failed("the arena is too small", size, arena_size);
-                return nullptr;
-            }
-            const uint8_t* s = file + at;
-            clut->entries = load_be16(s);
-            clut->format = load_be32(s + 4);
-            const uint32_t data = load_be32(s + 8) - base;
-            if (data >= size) {
+        TplClutHost* clut = host->descriptors[i].clut;
+        if (clut != nullptr) {
+            if (clut->data == nullptr || clut->data < file || clut->data >= end) {
                 std::printf("[tpl] palette %u of %zu bytes has its data outside the file\n", i, size);
                 return nullptr;
             }
-            clut->data = file + data;
             clut->unpacked = 1;
-            descriptors[i].clut = clut;
         }
     }
-    return header;
+    return host;
 }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <functional>
 #include <string>
 #include <thread>
@@ -13,6 +14,7 @@
 #include "platform/core/services.h"
 #include "platform/gfx/pipelines.h"
 #include "platform/gfx/render_worker.h"
+#include "platform/gfx/pipelines.h"
 #include "platform/gfx/renderer.h"
 #include "platform/gx/gx.h"
 #include "platform/gx/vertex_writers.h"
@@ -41,7 +43,9 @@ constexpr uint32_t kFogLinear = 2;
 
 std::vector<std::string> g_errors;
 void capture(PlatformLogLevel level, const char* module, const char* message, uint32_t) {
-    if (level >= kPlatformLogWarning) g_errors.push_back(std::string(module) + ": " + message);
+    if (level < kPlatformLogWarning) return;
+    g_errors.push_back(std::string(module) + ": " + message);
+    std::fprintf(stderr, "%s: %s\n", module, message);
 }
 
 // An orthographic projection over the 640 x 480 framebuffer, z from 0 to -1 in view space.
@@ -78,6 +82,33 @@ void setup_2d() {
     GXSetEfbClearValues(GXColor{0, 0, 0, 255}, 0xFFFFFF);
 }
 
+// A lit scene: one light channel on the material colour, normals per vertex.
+void setup_lit(GXColor light_color) {
+    setup_2d();
+    GXSetChanCtrl(kColor0A0, 1, kSrcReg, kSrcReg, 1, kDiffuseClamp, kAttenNone);
+    GXSetChanMatColor(kColor0A0, GXColor{255, 255, 255, 255});
+    GXSetChanAmbColor(kColor0A0, GXColor{0, 0, 0, 255});
+    GXLightObj light{};
+    GXInitLightPos(&light, 320, 240, 100000);
+    GXInitLightColor(&light, light_color);
+    GXInitLightAttn(&light, 1, 0, 0, 1, 0, 0);
+    GXLoadLightObjImm(&light, 1);
+    GXClearVtxDesc();
+    GXSetVtxDesc(GX_VA_POS, GX_DIRECT);
+    GXSetVtxDesc(GX_VA_NRM, GX_DIRECT);
+    GXSetVtxAttrFmt(0, GX_VA_NRM, kNrmXyz, GX_F32, 0);
+}
+
+void lit_quad(float x0, float y0, float x1, float y1, float nz) {
+    GXBegin(GX_QUADS, 0, 4);
+    const float xs[4] = {x0, x1, x1, x0}, ys[4] = {y0, y0, y1, y1};
+    for (int i = 0; i < 4; ++i) {
+        GXWriteVtx3F32(xs[i], ys[i], -0.5f);
+        GXWriteVtxNormal3F32(0, 0, nz);
+    }
+    GXEnd();
+}
+
 void quad(float x0, float y0, float x1, float y1, float z, GXColor c) {
     GXBegin(GX_QUADS, 0, 4);
     const float xs[4] = {x0, x1, x1, x0}, ys[4] = {y0, y0, y1, y1};
@@ -110,12 +141,14 @@ protected:
         config_.windowHeight = 480;
     }
     void TearDown() override {
-        for (const std::string& line : g_errors) std::printf("%s\n", line.c_str());
+
         if (started_) platform_shutdown();
         platform::set_log_callback(nullptr);
     }
 
-    void start() {
+    void start(uint32_t width = 640, uint32_t height = 480) {
+        config_.windowWidth = width;
+        config_.windowHeight = height;
         platform_initialize(0, nullptr, &config_);
         platform::gfx::set_pipeline_wait_budget(2000);
         started_ = true;
@@ -126,7 +159,7 @@ protected:
     // image a little later).
     Screen show(const std::function<void()>& scene, const std::function<bool(const Screen&)>& ready) {
         Screen screen;
-        for (int attempt = 0; attempt < 30; ++attempt) {
+        for (int attempt = 0; attempt < 40; ++attempt) {
             platform_poll_events();
             if (platform_begin_frame()) {
                 scene();
@@ -136,12 +169,12 @@ protected:
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
             EXPECT_TRUE(xvfb_.screenshot(dir_.file("screen.png"))) << xvfb_.error();
             EXPECT_TRUE(test_support::read_png(dir_.file("screen.png"), &screen));
-            if (screen.width >= 640 && screen.height >= 480 && ready(screen)) break;
+            if (screen.width >= config_.windowWidth && screen.height >= config_.windowHeight && ready(screen)) break;
         }
         return screen;
     }
 
-    test_support::Xvfb xvfb_{800, 600};
+    test_support::Xvfb xvfb_{1400, 1000};
     test_support::TempDir dir_;
     PlatformConfig config_{};
     bool started_ = false;
@@ -176,6 +209,148 @@ TEST_F(GxRenderTest, VertexColouredTriangle) {
     EXPECT_GT(middle.r, 40);
     EXPECT_GT(middle.g, 40);
     EXPECT_GT(middle.b, 40);
+}
+
+TEST_F(GxRenderTest, TriangleLitByOneLightChannel) {
+    start();
+    const auto scene = [] {
+        setup_lit(GXColor{255, 64, 0, 255});
+        lit_quad(100, 100, 300, 300, 1.0f);   // faces the light
+        lit_quad(340, 100, 540, 300, -1.0f);  // faces away: the clamped diffuse term is 0
+    };
+    const Screen s = show(scene, [](const Screen& s) { return s.at(200, 200).r > 200; });
+    EXPECT_TRUE(test_support::near(s.at(200, 200), Rgb{255, 64, 0}, 6)) << s.at(200, 200).r << " " << s.at(200, 200).g;
+    EXPECT_TRUE(test_support::near(s.at(440, 200), Rgb{0, 0, 0}));
+}
+
+TEST_F(GxRenderTest, OverlappingQuadsInEachBlendMode) {
+    start();
+    struct Mode {
+        uint32_t type, src, dst, op;
+        Rgb expected;
+    };
+    static const Mode kModes[] = {
+        {kBlendNone, kFactorOne, kFactorZero, kLogicCopy, Rgb{0, 0, 255}},
+        {kBlendBlend, kFactorSrcAlpha, kFactorInvSrcAlpha, kLogicCopy, Rgb{127, 0, 128}},
+        {kBlendSubtract, kFactorOne, kFactorOne, kLogicCopy, Rgb{255, 0, 0}},
+        {kBlendLogic, kFactorOne, kFactorZero, kLogicCopy, Rgb{0, 0, 255}},
+        {kBlendBlend, kFactorOne, kFactorOne, kLogicCopy, Rgb{255, 0, 255}},
+    };
+    const auto scene = [] {
+        setup_2d();
+        for (int i = 0; i < 5; ++i) {
+            const float x = 20.0f + 120.0f * i;
+            GXSetBlendMode(kBlendNone, kFactorOne, kFactorZero, kLogicCopy);
+            quad(x, 100, x + 100, 300, -0.5f, GXColor{255, 0, 0, 255});
+            const Mode& m = kModes[i];
+            GXSetBlendMode(m.type, m.src, m.dst, m.op);
+            quad(x + 50, 200, x + 100, 400, -0.5f, GXColor{0, 0, 255, 128});
+        }
+    };
+    const Screen s = show(scene, [](const Screen& s) { return s.at(30, 150).r > 200 && s.at(100, 250).b > 200; });
+    for (int i = 0; i < 5; ++i) {
+        const uint32_t x = 20 + 120 * i;
+        EXPECT_TRUE(test_support::near(s.at(x + 20, 150), Rgb{255, 0, 0})) << "mode " << i;
+        const Rgb overlap = s.at(x + 75, 250);
+        EXPECT_TRUE(test_support::near(overlap, kModes[i].expected, 4))
+            << "mode " << i << ": " << overlap.r << " " << overlap.g << " " << overlap.b;
+    }
+}
+
+TEST_F(GxRenderTest, FogGrowsWithDepth) {
+    start();
+    const auto scene = [] {
+        setup_2d();
+        GXSetFog(kFogLinear | 8, 0.0f, 1.0f, 0.0f, 1.0f, GXColor{0, 255, 0, 255});
+        quad(100, 100, 250, 300, -0.1f, GXColor{255, 0, 0, 255});
+        quad(300, 100, 450, 300, -0.9f, GXColor{255, 0, 0, 255});
+    };
+    const Screen s = show(scene, [](const Screen& s) { return s.at(175, 200).r > 150; });
+    const Rgb near_quad = s.at(175, 200), far_quad = s.at(375, 200);
+    EXPECT_GT(near_quad.r, 180);
+    EXPECT_LT(near_quad.g, 80);
+    EXPECT_LT(far_quad.r, 80);
+    EXPECT_GT(far_quad.g, 180);
+}
+
+TEST_F(GxRenderTest, AlphaTestDiscardsFragmentsBelowTheReference) {
+    start();
+    const auto scene = [] {
+        setup_2d();
+        GXSetAlphaCompare(kCompareGreater, 128, kAlphaOpAnd, kCompareAlways, 0);
+        quad(100, 100, 250, 300, -0.5f, GXColor{255, 255, 0, 64});
+        quad(300, 100, 450, 300, -0.5f, GXColor{255, 255, 0, 200});
+    };
+    const Screen s = show(scene, [](const Screen& s) { return s.at(375, 200).r > 200; });
+    EXPECT_TRUE(test_support::near(s.at(175, 200), Rgb{0, 0, 0}));
+    EXPECT_TRUE(test_support::near(s.at(375, 200), Rgb{255, 255, 0}));
+}
+
+TEST_F(GxRenderTest, ViewportAndScissorScaleToARenderTargetTwiceTheFramebuffer) {
+    start(1280, 960);
+    const auto scene = [] {
+        setup_2d();
+        quad(0, 0, 640, 480, -0.5f, GXColor{0, 0, 255, 255});  // the whole framebuffer
+        GXSetScissor(100, 100, 200, 100);
+        quad(0, 0, 640, 480, -0.5f, GXColor{0, 255, 0, 255});
+        GXSetScissor(0, 0, 640, 480);
+        GXSetViewport(320, 240, 320, 240, 0, 1);
+        quad(0, 0, 640, 480, -0.5f, GXColor{255, 0, 0, 255});  // fills the viewport's quarter
+    };
+    const Screen s = show(scene, [](const Screen& s) { return s.at(1000, 800).r > 200; });
+    const Rgb blue{0, 0, 255}, green{0, 255, 0}, red{255, 0, 0};
+    EXPECT_TRUE(test_support::near(s.at(199, 199), blue));   // just outside the scaled scissor
+    EXPECT_TRUE(test_support::near(s.at(201, 201), green));  // its first pixels at (200, 200)
+    EXPECT_TRUE(test_support::near(s.at(598, 398), green));
+    EXPECT_TRUE(test_support::near(s.at(601, 300), blue));
+    EXPECT_TRUE(test_support::near(s.at(639, 479), blue));   // the viewport starts at (640, 480)
+    EXPECT_TRUE(test_support::near(s.at(641, 481), red));
+    EXPECT_TRUE(test_support::near(s.at(1270, 950), red));
+}
+
+TEST_F(GxRenderTest, ASecondStartCompilesNoPipelineTheFirstStored) {
+    const auto scene = [] {
+        setup_2d();
+        quad(100, 100, 300, 300, -0.5f, GXColor{255, 0, 0, 255});
+        GXSetBlendMode(kBlendBlend, kFactorSrcAlpha, kFactorInvSrcAlpha, kLogicCopy);
+        quad(200, 200, 400, 400, -0.5f, GXColor{0, 0, 255, 128});
+        setup_lit(GXColor{0, 255, 0, 255});
+        lit_quad(420, 100, 600, 300, 1.0f);
+    };
+    const auto drawn = [](const Screen& s) { return s.at(150, 150).r > 200 && s.at(500, 200).g > 200; };
+
+    start();
+    show(scene, drawn);
+    const uint32_t first_created = platform::gfx::frame_stats().pipelines_created;
+    EXPECT_GE(first_created, 3u);
+    platform_shutdown();
+    started_ = false;
+
+    start();
+    // The stored configurations are compiled ahead of need at start.
+    for (int i = 0; i < 200 && platform::gfx::pending_pipeline_count() != 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    const uint32_t ahead = platform::gfx::frame_stats().pipelines_created;
+    EXPECT_GE(ahead, first_created);
+    const Screen s = show(scene, drawn);
+    EXPECT_TRUE(drawn(s));
+    EXPECT_EQ(platform::gfx::frame_stats().pipelines_created, ahead) << "pipelines compiled again for the same draws";
+    EXPECT_EQ(platform::gfx::frame_stats().skipped_draws, 0u);
+}
+
+TEST_F(GxRenderTest, ACacheFolderThatCannotHoldADatabaseLeavesDrawingWithoutTheCache) {
+    const std::string missing = dir_.file("no/such/folder");
+    config_.cachePath = missing.c_str();
+    start();
+    const auto scene = [] {
+        setup_2d();
+        quad(100, 100, 300, 300, -0.5f, GXColor{255, 0, 0, 255});
+    };
+    const Screen s = show(scene, [](const Screen& s) { return s.at(150, 150).r > 200; });
+    EXPECT_GT(s.at(150, 150).r, 200);
+    size_t said = 0;
+    for (const std::string& line : g_errors) said += line.rfind("platform::gfx::pipeline_cache: Failed to open", 0) == 0;
+    EXPECT_EQ(said, 1u);
 }
 
 }  // namespace

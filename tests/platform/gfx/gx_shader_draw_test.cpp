@@ -1,7 +1,7 @@
 // Generated GX modules drawn on lavapipe with a uniform block filled from a
 // decoded state: the pixels show that the attribute fetch reads big-endian
 // vertices and indexed arrays, that the block's bytes land in the members the
-// module declares, and that points are widened into squares.
+// module declares, and that points and lines are widened into quads.
 #include <gtest/gtest.h>
 
 #include <bit>
@@ -342,6 +342,32 @@ TEST_F(GxShaderDraw, PointsBecomeSquaresOfTheirSize) {
     EXPECT_TRUE(near(at(11, 11), 0, 0, 255, 255));
     EXPECT_TRUE(near(at(2, 8), 0, 0, 0, 0));
     EXPECT_TRUE(near(at(8, 13), 0, 0, 0, 0));
+}
+
+TEST_F(GxShaderDraw, AVerticalLineWidensAlongX) {
+    ASSERT_TRUE(gpu_.ok()) << gpu_.error();
+    Draw draw;
+    draw.section = colour_section();
+    draw.section.draw_flags = 1;
+    draw.state = identity_state();
+    draw.state.line_width = 6 * 4;  // 4 pixels
+    for (float y : {-1.0f, 1.0f}) {
+        put_be_f32(draw.vertices, 0.0f);
+        put_be_f32(draw.vertices, y);
+        put_be_f32(draw.vertices, -0.5f);
+        draw.vertices.insert(draw.vertices.end(), {0, 255, 0, 255});
+    }
+    draw.vertex_count = 4;
+    draw.strip = true;
+    std::vector<Rgba> pixels;
+    ASSERT_EQ(render(gpu_, draw, &pixels), "");
+    auto at = [&](uint32_t x, uint32_t y) { return pixels[y * kSize + x]; };
+    for (uint32_t y : {0u, 8u, 15u}) {
+        EXPECT_TRUE(near(at(7, y), 0, 255, 0, 255)) << y;
+        EXPECT_TRUE(near(at(8, y), 0, 255, 0, 255)) << y;
+    }
+    EXPECT_TRUE(near(at(4, 8), 0, 0, 0, 0));
+    EXPECT_TRUE(near(at(11, 8), 0, 0, 0, 0));
 }
 
 }  // namespace

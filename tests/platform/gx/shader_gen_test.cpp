@@ -1,4 +1,4 @@
-// The WGSL generator's text: expressions of single pieces (attribute fetch,
+// The WGSL generator's text: single expressions (attribute fetch,
 // TEV inputs and operations, the alpha test's folding) and the statements a
 // whole module carries for the configurations that matter. Whether the text
 // compiles is checked on the device in tests/platform/gfx.

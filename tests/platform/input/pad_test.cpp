@@ -3,41 +3,19 @@
 #include <SDL3/SDL.h>
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "platform/input/gamepad.h"
 #include "platform/input/pad_actions.h"
-#include "platform/input/sdl_input.h"
 #include "tests/support/run_program.h"
+#include "tests/support/virtual_input.h"
 
 namespace {
 
 namespace gp = platform::gamepad;
-namespace in = platform::input;
 
-// Hands SDL's queued events to the gamepad table and the router, as the
-// window's event pump does.
-void pump() {
-    SDL_UpdateJoysticks();
-    SDL_Event e;
-    while (SDL_PollEvent(&e)) {
-        if (e.type == SDL_EVENT_GAMEPAD_ADDED) {
-            const int32_t id = gp::add_controller(static_cast<int32_t>(e.gdevice.which));
-            if (id >= 0) in::on_gamepad_added(static_cast<uint32_t>(id));
-        } else if (e.type == SDL_EVENT_GAMEPAD_REMOVED) {
-            in::on_gamepad_removed(e.gdevice.which);
-            gp::remove_controller(static_cast<int32_t>(e.gdevice.which));
-        } else {
-            in::translate_sdl_event(e);
-        }
-    }
-}
-
-void push_key(SDL_Scancode scancode, bool down) {
-    SDL_Event e{};
-    e.type = down ? SDL_EVENT_KEY_DOWN : SDL_EVENT_KEY_UP;
-    e.key.scancode = scancode;
-    e.key.down = down;
-    ASSERT_TRUE(SDL_PushEvent(&e));
-}
+using test_support::pump_input;
+using test_support::push_key;
 
 struct Pads {
     PadStatus s[kPadPortCount];
@@ -66,55 +44,24 @@ protected:
         PADClearAllOverrides();
         PADResetKeyPort(0);
         PADBlockInput(false);
-        if (joystick_ != nullptr) SDL_CloseJoystick(joystick_);
-        if (virtual_id_ != 0) SDL_DetachVirtualJoystick(virtual_id_);
-        pump();
+        pad_.reset();
+        pump_input();
         read_pads();
-    }
-
-    struct Rumble {
-        uint16_t low = 0xAAAA, high = 0xAAAA;
-    };
-    static bool record_rumble(void* user, uint16_t low, uint16_t high) {
-        *static_cast<Rumble*>(user) = {low, high};
-        return true;
     }
 
     // A standard virtual gamepad, placed on `port`.
     void attach_gamepad(int port) {
-        SDL_VirtualJoystickDesc desc;
-        SDL_INIT_INTERFACE(&desc);
-        desc.userdata = &rumble_;
-        desc.Rumble = record_rumble;
-        desc.type = SDL_JOYSTICK_TYPE_GAMEPAD;
-        desc.naxes = SDL_GAMEPAD_AXIS_COUNT;
-        desc.nbuttons = 15;
-        desc.button_mask = (1u << 15) - 1;
-        desc.axis_mask = (1u << SDL_GAMEPAD_AXIS_COUNT) - 1;
-        desc.name = "Test Pad";
-        virtual_id_ = SDL_AttachVirtualJoystick(&desc);
-        ASSERT_NE(virtual_id_, 0u) << SDL_GetError();
-        joystick_ = SDL_OpenJoystick(virtual_id_);
-        ASSERT_NE(joystick_, nullptr);
-        pump();
-        SDL_Gamepad* pad = SDL_GetGamepadFromID(virtual_id_);
-        ASSERT_NE(pad, nullptr) << "the gamepad-added event did not open the gamepad";
-        SDL_SetGamepadPlayerIndex(pad, port);
-        ASSERT_EQ(gp::instance_for_port(port), static_cast<int32_t>(virtual_id_));
+        pad_ = std::make_unique<test_support::VirtualPad>();
+        ASSERT_TRUE(pad_->attached()) << SDL_GetError();
+        ASSERT_NE(pad_->gamepad(), nullptr) << "the gamepad-added event did not open the gamepad";
+        pad_->set_port(port);
+        ASSERT_EQ(gp::instance_for_port(port), static_cast<int32_t>(pad_->id()));
     }
-    void press(SDL_GamepadButton button, bool down) {
-        SDL_SetJoystickVirtualButton(joystick_, button, down);
-        pump();
-    }
-    void tilt(SDL_GamepadAxis axis, int16_t value) {
-        SDL_SetJoystickVirtualAxis(joystick_, axis, value);
-        pump();
-    }
+    void press(SDL_GamepadButton button, bool down) { pad_->press(button, down); }
+    void tilt(SDL_GamepadAxis axis, int16_t value) { pad_->tilt(axis, value); }
 
     static test_support::TempDir* folder_;
-    Rumble rumble_;
-    SDL_JoystickID virtual_id_ = 0;
-    SDL_Joystick* joystick_ = nullptr;
+    std::unique_ptr<test_support::VirtualPad> pad_;
 };
 test_support::TempDir* Pad::folder_ = nullptr;
 
@@ -148,19 +95,19 @@ TEST_F(Pad, KeyboardEventsReachPortZero) {
     push_key(SDL_SCANCODE_X, true);
     push_key(SDL_SCANCODE_Q, true);
     push_key(SDL_SCANCODE_D, true);
-    pump();
+    pump_input();
     p = read_pads();
     EXPECT_EQ(p.s[0].buttons, kPadButtonA | kPadTriggerL);
     EXPECT_EQ(p.s[0].trigger_l, 180);  // a digital L reads as a firm press
     EXPECT_EQ(p.s[0].stick_x, 127);
 
     push_key(SDL_SCANCODE_X, false);
-    pump();
+    pump_input();
     p = read_pads();
     EXPECT_EQ(p.s[0].buttons, kPadTriggerL);
     push_key(SDL_SCANCODE_Q, false);
     push_key(SDL_SCANCODE_D, false);
-    pump();
+    pump_input();
 }
 
 TEST_F(Pad, BoundKeysWithoutAnyKeyStillConnectThePort) {
@@ -255,18 +202,18 @@ TEST_F(Pad, MotorCommandsRumbleWithTheControllerStrengths) {
     attach_gamepad(2);
     EXPECT_EQ(read_pads().mask, 0x80000000u >> 2);
     PADMotorCommand(2, kPadMotorRumble);
-    EXPECT_EQ(rumble_.low, kPadDefaultRumbleStrength);
-    EXPECT_EQ(rumble_.high, kPadDefaultRumbleStrength);
+    EXPECT_EQ(pad_->rumble_low, kPadDefaultRumbleStrength);
+    EXPECT_EQ(pad_->rumble_high, kPadDefaultRumbleStrength);
     ASSERT_TRUE(PADSetRumbleStrength(2, 0x1000, 0x2000));
     PADMotorCommand(2, kPadMotorRumble);
-    EXPECT_EQ(rumble_.low, 0x1000);
-    EXPECT_EQ(rumble_.high, 0x2000);
+    EXPECT_EQ(pad_->rumble_low, 0x1000);
+    EXPECT_EQ(pad_->rumble_high, 0x2000);
     PADMotorCommand(2, kPadMotorStop);
-    EXPECT_EQ(rumble_.low, 0);
-    EXPECT_EQ(rumble_.high, 0);
+    EXPECT_EQ(pad_->rumble_low, 0);
+    EXPECT_EQ(pad_->rumble_high, 0);
     PADMotorCommand(2, kPadMotorRumble);
     PADMotorCommand(2, 7);  // unknown commands change nothing
-    EXPECT_EQ(rumble_.low, 0x1000);
+    EXPECT_EQ(pad_->rumble_low, 0x1000);
 }
 
 TEST_F(Pad, ChangedKeyMappingRebuildsAtTheNextRead) {

@@ -60,6 +60,10 @@ protected:
         config.userPath = dir_->path().c_str();
         config.cachePath = dir_->path().c_str();
         config.logLevel = kPlatformLogWarning;
+        // lavapipe, taken at once: a refused CPU adapter sends the start through the
+        // Vulkan driver's unloading, whose worker threads can outlive it and crash.
+        config.backend = kPlatformBackendVulkan;
+        config.allowCpuAdapter = 1;
         platform_initialize(0, nullptr, &config);
         started_ = true;
     }
@@ -99,8 +103,8 @@ TEST_F(GameRun, FrameLimitEndsTheRunWithStatusLinesAfterEveryTick) {
     EXPECT_EQ(lines[0], "[port] game_init");
     EXPECT_EQ(lines[1], "[port] game_init done: scene -1, entering the frame loop");
     const std::regex status(
-        R"(\[port\] frame (\d)  scene -1 \(stack 0\)  retrace (\d+)  \d+\.\d ms/frame  fade 0/00 started 1  sound a0 l0 r0 )"
-        R"(\(AX frames 0, voices 0 running, 0 in the driver table, 0 parked, 0 acquired, driver reads 0, slowest 0\.0 ms, )"
+        R"(\[port\] frame (\d)  scene -1 \(stack 0\)  retrace (\d+)  \d+\.\d ms/frame  fade 0/00 started 1  sound a1 l0 r0 )"
+        R"(\(AX frames \d+, voices 0 running, 0 in the driver table, 0 parked, 0 acquired, driver reads \d+, slowest \d+\.\d ms, )"
         R"(audio off\)  movie player 0 frame -1  dvd queue idle)");
     for (int i = 0; i < 3; ++i) {
         std::smatch match;

@@ -5,6 +5,7 @@
 
 #include "platform/core/vi.h"
 #include "port/core/src/game/game_pad.h"
+#include "port/core/src/game/sound_if.h"
 #include "port/src/frame/frame_pacing.h"
 
 namespace {
@@ -33,6 +34,9 @@ int32_t game_current_scene() { return g_game.scene == kSceneNone ? -1 : g_game.s
 
 void game_init() {
     pad_init();
+    dvd_init();
+    snd_reset_cues();
+    snd_init();
     g_game.frame_interval = kThirtyHzInterval;
     g_game.started |= 1u;
 }
@@ -62,16 +66,13 @@ FadeLayer& game_fade_layer(int32_t layer) { return g_fades[layer == 1 ? 1 : 0]; 
 int fade_busy(int32_t) { return g_game.scene_change_countdown > 0 ? 1 : 0; }
 int32_t save_get_mission() { return 0; }
 void display_set_widescreen(int32_t, int, int) {}
-void os_vfprintf(FILE* stream, const char* format, va_list args) { std::vfprintf(stream, format, args); }
 
-void dvd_pump() {}
-int dvd_request_in_flight() { return 0; }
 int32_t dvd_error_message_id() { return -1; }
 void dvd_error_draw(int32_t) {}
 void pause_message_draw() {}
 
 void scene_render_pass() {}
-void scene_update() {}
+void scene_update() { snd_update(); }
 void scene_draw_3d() {}
 void scene_draw_3d_hudcam() {}
 void scene_draw_hud() {}
@@ -106,10 +107,6 @@ int game_dark_layer_on() { return g_game.dark_layer; }
 
 void game_reset_prepare() { VIRetraceWait(); }
 
-void os_reset_exit(int, int) {
-    std::fflush(stdout);
-    std::exit(0);
-}
 
 int32_t debug_card_op_get() { return 0; }
 int save_reset_blocked() { return 0; }

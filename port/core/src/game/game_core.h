@@ -10,6 +10,9 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "port/core/src/game/dvd_layer.h"
+#include "port/core/src/game/os_layer.h"
+
 #include "platform/input/pad_status.h"
 
 constexpr uint8_t kSceneChangePending = 254;
@@ -63,12 +66,9 @@ constexpr int32_t kFadeLayers = 2;
 FadeLayer& game_fade_layer(int32_t layer);  // 0 or 1
 int32_t save_get_mission();
 void display_set_widescreen(int32_t frame, int wide, int anchor_edges);
-void os_vfprintf(FILE* stream, const char* format, va_list args);
 
 int pad_update();  // non-zero: a reset was requested
 int pad_button(int32_t pad, int32_t kind, uint32_t mask);  // kind 0 held, 1 pressed, 2 repeat, 3 released
-void dvd_pump();
-int dvd_request_in_flight();
 int32_t dvd_error_message_id();  // negative or 1: nothing to show
 void dvd_error_draw(int32_t id);
 void pause_message_draw();
@@ -99,7 +99,6 @@ int32_t game_get_overlay_level();
 int game_dark_layer_on();
 
 void game_reset_prepare();
-[[noreturn]] void os_reset_exit(int code, int flag);
 int32_t debug_card_op_get();
 int save_reset_blocked();
 

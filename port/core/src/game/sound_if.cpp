@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "port/core/src/game/dvd_requests.h"
+#include "port/core/src/game/dvd_layer.h"
 #include "port/core/src/game/os_layer.h"
 #include "port/core/src/game/save_options.h"
 #include "port/core/src/sound/snd_driver.h"
@@ -53,6 +53,7 @@ void snd_reset_cues() {
     for (auto& slot : g_if.cues)
         for (SndCue& cue : slot) cue.word0 = kCueEnd;
     for (uint16_t& id : g_if.group_ids) id = kSndNoGroup;
+    dvd_set_cue_table(g_if.cues, sizeof g_if.cues);
 }
 
 void snd_init() {
@@ -172,18 +173,21 @@ int32_t snd_load_cues(int32_t kind, int32_t n) {
         const int32_t slot = cue_slot(kind, n);
         if (slot < 0) return 0;
         std::snprintf(path, sizeof path, "%s%s%03d.bin", "sd_intr/", cue_name(kind), n);
-        return dvd_request_read(kCueReadCategory, 0, path, g_if.cues[slot], kCueSlotBytes, 0, kCueSlotBytes, nullptr,
-                                nullptr) != nullptr;
+        return dvd_request_read(kCueReadCategory, 0, path, g_if.cues[slot], kCueSlotBytes, 0, nullptr, nullptr) !=
+               nullptr;
     }
     if (game_archive_mode != 1 && game_archive_mode != 2) return 0;
     std::snprintf(path, sizeof path, "%sSECTL.MRG", "sd_intr/");
-    if (kind == kSndCueArchive)  // the whole archive; larger than the cue array it is refused
-        return dvd_request_read(kCueReadCategory, 0, path, g_if.cues, -1, 0, sizeof g_if.cues, nullptr, nullptr) !=
-               nullptr;
+    if (kind == kSndCueArchive) {
+        // The whole archive lands on the cue array: one larger than the array is refused.
+        const int64_t length = dvd_file_length(path);
+        if (length < 0 || length > static_cast<int64_t>(sizeof g_if.cues)) return 0;
+        return dvd_request_read(kCueReadCategory, 0, path, g_if.cues, -1, 0, nullptr, nullptr) != nullptr;
+    }
     const int32_t slot = cue_slot(kind, n);
     if (slot < 0) return 0;
-    return dvd_request_read(kCueReadCategory, 0, path, g_if.cues[slot], kCueSlotBytes,
-                            static_cast<uint32_t>(slot * kCueSlotBytes), kCueSlotBytes, nullptr, nullptr) != nullptr;
+    return dvd_request_read(kCueReadCategory, 0, path, g_if.cues[slot], kCueSlotBytes, slot * kCueSlotBytes, nullptr,
+                            nullptr) != nullptr;
 }
 
 int32_t snd_request_group(int32_t slot, int32_t bank_id) { return snd_group_request(slot, bank_id); }

@@ -8,6 +8,7 @@
 
 #include "platform/audio/ax.h"
 #include "platform/core/byte_order.h"
+#include "port/core/src/game/dvd_layer.h"
 #include "port/core/src/game/save_options.h"
 #include "port/core/src/sound/snd_driver.h"
 #include "tests/port/core/sound/sound_fixtures.h"
@@ -17,25 +18,46 @@ namespace {
 using sound_test::Bank;
 using sound_test::Sound;
 
-// 248 cue slots of 64 cues; slot n's first cue plays effect n of the common bank.
+// A cue as the disc packs it: type in the first byte's high nibble, condition in its
+// bits 2..3, the action's top two bits in its bits 0..1 and the rest in the second
+// byte; the sound id big-endian.
+void put_cue(uint8_t* at, int type, int action, uint16_t sound) {
+    at[0] = static_cast<uint8_t>((type << 4) | (action >> 8));
+    at[1] = static_cast<uint8_t>(action);
+    platform::store_be16(at + 2, sound);
+}
+
+// 248 cue slots of 64 cues; slot n's first cue (action 1) plays effect n of the common bank.
 std::vector<uint8_t> cue_archive() {
     std::vector<uint8_t> bytes(248 * 256);
     for (int slot = 0; slot < 248; ++slot) {
-        auto* cues = reinterpret_cast<SndCue*>(bytes.data() + slot * 256);
-        for (int i = 0; i < 64; ++i) cues[i] = {15, 0};
-        cues[0] = {static_cast<uint16_t>(1 << 6), static_cast<uint16_t>(0x9000 | (slot & 0xFF))};
+        for (int i = 0; i < 64; ++i) put_cue(bytes.data() + slot * 256 + 4 * i, 15, 0, 0);
+        put_cue(bytes.data() + slot * 256, 0, 1, static_cast<uint16_t>(0x9000 | (slot & 0xFF)));
     }
     return bytes;
+}
+
+// Runs AX frames and the game's DVD pump until the interface is ready.
+int bring_up() {
+    int frames = 0;
+    while (snd_update() == 0 && frames < 100) {
+        ax_run_frame();
+        dvd_pump();
+        ++frames;
+    }
+    return frames;
 }
 
 class SoundInterface : public ::testing::Test {
 protected:
     void SetUp() override {
         sound_test::start_audio();
+        dvd_init();
         snd_reset_cues();
     }
     void TearDown() override {
         snd_quit();
+        dvd_shutdown();
         sound_test::stop_audio();
     }
 };
@@ -49,11 +71,7 @@ TEST_F(SoundInterface, ComesUpWithTheCommonBanksAndPlaysOnceReady) {
     snd_init();
     EXPECT_EQ(snd_play(0x9001), 0);
     EXPECT_TRUE(snd_stream_loaded(0x1001));
-    int frames = 0;
-    while (snd_update() == 0 && frames < 100) {
-        ax_run_frame();
-        ++frames;
-    }
+    const int frames = bring_up();
     ASSERT_EQ(snd_update(), 1) << frames;
     sound_test::run_frames(20);  // bank 0 of slot 7 follows the common bank
     EXPECT_TRUE(snd_group_ready(0));
@@ -62,6 +80,7 @@ TEST_F(SoundInterface, ComesUpWithTheCommonBanksAndPlaysOnceReady) {
     const SndCue* cues = snd_get_cues(kSndCueItem, 2);
     ASSERT_NE(cues, nullptr);
     EXPECT_EQ(cues[0].sound, 0x9000 | (187 + 2));
+    EXPECT_EQ(cues[0].word0, 1 << 6);  // type 0, action 1
     EXPECT_EQ(cues[1].word0 & 15, 15);
     EXPECT_EQ(snd_get_cues(kSndCueItem, 61), nullptr);
 
@@ -82,11 +101,7 @@ TEST_F(SoundInterface, ComesUpWithTheCommonBanksAndPlaysOnceReady) {
     EXPECT_EQ(snd_is_started(), 0);
     snd_reset_cues();
     snd_init();
-    frames = 0;
-    while (snd_update() == 0 && frames < 100) {
-        ax_run_frame();
-        ++frames;
-    }
+    bring_up();
     EXPECT_EQ(snd_update(), 1);
     EXPECT_EQ(snd_play(0x9000), 1);
 }

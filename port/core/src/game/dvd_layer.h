@@ -1,0 +1,51 @@
+#pragma once
+// The game's DVD file layer: reads queued with a path, a destination (or none, to
+// have one allocated), a size and offset, a priority and a completion callback,
+// served in priority order by the per-frame pump. Reads are synchronous
+// underneath, so a request is complete once the pump has served it; its callback
+// runs inside the pump, never inside the queueing call. After a read the
+// host-order hooks run: the sound cues and the movie's headers.
+// Main thread only.
+#include <cstdint>
+
+inline constexpr int32_t kDvdPathChars = 135;
+inline constexpr uint32_t kDvdCategorySound = 0x20000000;
+inline constexpr uint32_t kDvdCategoryWholeFile = 0x40000000;
+inline constexpr uint32_t kDvdCategoryMovie = 0x50000000;
+
+struct DvdRequest;
+using DvdRequestCallback = void (*)(DvdRequest* request, int32_t ok);
+
+struct DvdRequest {
+    char path[kDvdPathChars + 1];
+    int32_t entry;  // 0 new, -1 ended
+    uint32_t id;    // top four bits: the category
+    int32_t priority;
+    int32_t size;  // negative: the rest of the file
+    int32_t offset;
+    void* dest;
+    DvdRequestCallback callback;
+    void* argument;
+    uint8_t flags;  // bit 0: dest was allocated here
+    DvdRequest* next;
+};
+
+int32_t dvd_init();
+void dvd_shutdown();
+DvdRequest* dvd_request_read(uint32_t id, int32_t priority, const char* path, void* dest, int32_t size, int32_t offset,
+                             DvdRequestCallback callback, void* argument);
+DvdRequest* dvd_request_file(uint32_t id, const char* path, void* dest, int32_t size, DvdRequestCallback callback,
+                             void* argument);
+int32_t dvd_pump();
+DvdRequest* dvd_request_find(int32_t key, int32_t by_category);
+bool dvd_any_pending();
+int32_t dvd_file_exists(const char* path);
+// The file's length in bytes, -1 when it is not on the disc.
+int64_t dvd_file_length(const char* path);
+int32_t dvd_set_hold(int32_t on);
+int32_t dvd_serve_one();
+int32_t dvd_drive_status();
+// Whether a request is queued or being served (the status line).
+int dvd_request_in_flight();
+// The cue table the cue hook converts in place; set by the sound interface.
+void dvd_set_cue_table(void* table, uint32_t bytes);

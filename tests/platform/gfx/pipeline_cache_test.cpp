@@ -1,0 +1,179 @@
+// The pipeline cache database on files made in the test: its schema and
+// version rules, loading, the writer's upserts and the starter merge with its
+// log lines, all without a GPU.
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "platform/core/log.h"
+#include "platform/gfx/pipeline_cache.h"
+#include "platform/gfx/pipelines.h"
+#include "tests/support/run_program.h"
+
+namespace {
+
+using namespace platform::gfx;
+
+std::vector<std::string> g_lines;
+void capture(PlatformLogLevel, const char* module, const char* message, uint32_t) {
+    if (std::string(module) == "platform::gfx::pipeline_cache") g_lines.emplace_back(message);
+}
+
+bool has_line(const std::string& text) {
+    for (const std::string& line : g_lines)
+        if (line == text) return true;
+    return false;
+}
+
+std::vector<uint8_t> config_bytes(uint32_t version, size_t size, uint8_t fill) {
+    std::vector<uint8_t> bytes(size, fill);
+    std::memcpy(bytes.data(), &version, 4);
+    return bytes;
+}
+
+// A database with the cache's schema (or another schema value) and rows.
+struct Row {
+    int64_t type, hash, version, size;
+    std::vector<uint8_t> config;
+    int64_t first;
+};
+
+void make_database(const std::string& path, int schema, const std::vector<Row>& rows) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+    const std::string sql =
+        "CREATE TABLE platform_schema(value INTEGER); INSERT INTO platform_schema VALUES (" + std::to_string(schema) +
+        "); CREATE TABLE pipeline_cache (type INTEGER NOT NULL, hash INTEGER NOT NULL, config_version INTEGER NOT "
+        "NULL, config_size INTEGER NOT NULL, config BLOB NOT NULL, first_frame_used INTEGER NOT NULL, PRIMARY KEY "
+        "(type, hash));";
+    ASSERT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(db, "INSERT INTO pipeline_cache VALUES (?, ?, ?, ?, ?, ?)", -1, &st, nullptr);
+    for (const Row& r : rows) {
+        sqlite3_bind_int64(st, 1, r.type);
+        sqlite3_bind_int64(st, 2, r.hash);
+        sqlite3_bind_int64(st, 3, r.version);
+        sqlite3_bind_int64(st, 4, r.size);
+        sqlite3_bind_blob(st, 5, r.config.data(), static_cast<int>(r.config.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_int64(st, 6, r.first);
+        EXPECT_EQ(sqlite3_step(st), SQLITE_DONE);
+        sqlite3_reset(st);
+    }
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+}
+
+int64_t query_int(const std::string& path, const std::string& sql) {
+    sqlite3* db = nullptr;
+    sqlite3_open(path.c_str(), &db);
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr);
+    const int64_t value = sqlite3_step(st) == SQLITE_ROW ? sqlite3_column_int64(st, 0) : -1;
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    return value;
+}
+
+class PipelineCacheTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        g_lines.clear();
+        platform::set_log_callback(capture);
+        base_ = dir_.path() + "/base";
+        std::string mk = "mkdir -p " + base_;
+        ASSERT_EQ(std::system(mk.c_str()), 0);
+        set_pipeline_cache_folders(dir_.path(), base_);
+        reset_pipeline_cache_closed();
+    }
+    void TearDown() override {
+        stop_pipeline_cache_writer();
+        close_pipeline_cache();
+        reset_pipeline_cache_closed();
+        platform::set_log_callback(nullptr);
+    }
+    std::string db() const { return dir_.file("pipeline_cache.db"); }
+    test_support::TempDir dir_;
+    std::string base_;
+};
+
+TEST_F(PipelineCacheTest, AnotherSchemaIsDroppedAndOldVersionsArePrunedWhileNewerStay) {
+    make_database(db(), 7, {{1, 1, 13, 2772, config_bytes(13, 2772, 1), 5}});
+    EXPECT_EQ(load_pipeline_cache(), 0u);  // the other schema's rows are gone
+    EXPECT_EQ(query_int(db(), "SELECT value FROM platform_schema"), 1);
+    EXPECT_EQ(query_int(db(), "SELECT COUNT(*) FROM pipeline_cache"), 0);
+    close_pipeline_cache();
+    reset_pipeline_cache_closed();
+
+    sqlite3* handle = nullptr;
+    sqlite3_open(db().c_str(), &handle);
+    const std::string rows =
+        "INSERT INTO pipeline_cache VALUES (1, 10, 12, 2772, zeroblob(2772), 1), (1, 11, 14, 2772, zeroblob(2772), 1), "
+        "(1, 12, 13, 2771, zeroblob(2771), 1), (1, 13, 13, 2772, zeroblob(2772), 1)";
+    ASSERT_EQ(sqlite3_exec(handle, rows.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+    std::vector<uint8_t> good = config_bytes(13, 2772, 2);
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(handle, "INSERT INTO pipeline_cache VALUES (1, 14, 13, 2772, ?, 3)", -1, &st, nullptr);
+    sqlite3_bind_blob(st, 1, good.data(), static_cast<int>(good.size()), SQLITE_TRANSIENT);
+    sqlite3_step(st);
+    sqlite3_finalize(st);
+    sqlite3_close(handle);
+
+    // Only the row of the current version with the right size and version field loads.
+    EXPECT_EQ(load_pipeline_cache(), 1u);
+    EXPECT_EQ(query_int(db(), "SELECT COUNT(*) FROM pipeline_cache WHERE config_version = 12"), 0);
+    EXPECT_EQ(query_int(db(), "SELECT COUNT(*) FROM pipeline_cache WHERE config_version = 14"), 1);
+}
+
+TEST_F(PipelineCacheTest, TheWriterKeepsTheEarliestFirstFrameAndWritesWhatIsQueuedBeforeStopping) {
+    ASSERT_TRUE(pipeline_cache_open());
+    EXPECT_TRUE(has_line("No bundled initial pipeline cache found at '" + base_ + "/initial_pipeline_cache.db'"));
+    start_pipeline_cache_writer();
+    for (uint32_t first : {50u, 20u, 70u}) {
+        PipelineCacheRow row;
+        row.type = 1;
+        row.hash = 0x8000000000000001ull;
+        row.config_version = 13;
+        row.config = config_bytes(13, 2772, 3);
+        row.first_frame_used = first;
+        queue_pipeline_row(row);
+    }
+    stop_pipeline_cache_writer();
+    EXPECT_EQ(query_int(db(), "SELECT first_frame_used FROM pipeline_cache"), 20);
+    EXPECT_EQ(query_int(db(), "SELECT hash FROM pipeline_cache"), static_cast<int64_t>(0x8000000000000001ull));
+}
+
+TEST_F(PipelineCacheTest, TheStarterMergesGoodRowsAndCountsTheOthersSkipped) {
+    make_database(base_ + "/initial_pipeline_cache.db", 1,
+                  {
+                      {1, 1, 13, 2772, config_bytes(13, 2772, 4), 9},
+                      {7, 2, 1, 4, config_bytes(1, 4, 0), 0},    // an unknown kind is merged as it is
+                      {300, 3, 13, 4, config_bytes(13, 4, 0), 0},  // type out of range
+                      {1, 4, 13, 10, config_bytes(13, 12, 0), 0},  // size differs from the blob
+                      {1, 5, 13, 4, config_bytes(13, 4, 0), -1},   // negative first frame
+                  });
+    EXPECT_EQ(load_pipeline_cache(), 1u);
+    EXPECT_TRUE(has_line("Seeded pipeline cache from '" + base_ + "/initial_pipeline_cache.db' (2 rows merged, 3 rows skipped)"));
+    EXPECT_EQ(query_int(db(), "SELECT COUNT(*) FROM pipeline_cache WHERE type = 7"), 1);
+}
+
+TEST_F(PipelineCacheTest, AStarterOfAnotherSchemaIsRefusedAndTheCacheStillOpens) {
+    make_database(base_ + "/initial_pipeline_cache.db", 2, {});
+    EXPECT_TRUE(pipeline_cache_open());
+    EXPECT_TRUE(has_line("Bundled pipeline cache '" + base_ + "/initial_pipeline_cache.db' does not use schema version 1"));
+}
+
+TEST_F(PipelineCacheTest, ADamagedCacheFileClosesTheCacheWithoutCrashing) {
+    test_support::write_text_file(db(), std::string(4096, 'x'));
+    EXPECT_EQ(load_pipeline_cache(), 0u);
+    EXPECT_FALSE(pipeline_cache_usable());
+    size_t errors = g_lines.size();
+    EXPECT_GE(errors, 1u);
+    // Closed for the rest of the run: no second attempt, no second line.
+    EXPECT_FALSE(pipeline_cache_open());
+    EXPECT_EQ(g_lines.size(), errors);
+}
+
+}  // namespace

@@ -1,0 +1,67 @@
+// Seeds for the game-data fuzz targets: the test disc's main.dol, its cut-scene
+// block and its font, one folder per target.
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "port/src/gamedata/dol_tables.h"
+#include "port/src/gamedata/events.h"
+#include "port/src/gamedata/save_convert.h"
+#include "platform/core/byte_order.h"
+#include "tools/testdisc/test_disc.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+void save(const fs::path& folder, const std::string& name, const std::vector<uint8_t>& bytes) {
+    fs::create_directories(folder);
+    std::ofstream out(folder / name, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: make_gamedata_seeds <folder>\n");
+        return 2;
+    }
+    const fs::path root = argv[1];
+    const std::vector<uint8_t> dol = testdisc::build_main_dol();
+    save(root / "gamedata_dol", "test_disc", dol);
+    events_read_image(dol.data(), dol.size());
+    std::vector<uint8_t> block(kEventsRawMax);
+    block.resize(events_copy_block(block.data(), block.size()));
+    save(root / "gamedata_events", "plain", block);
+    doldata_read_all(dol.data(), dol.size());
+    const uint8_t* font = doldata_font_tpl();
+    std::vector<uint8_t> tpl = {0x80, 0, 0, 0};
+    if (font != nullptr) tpl.insert(tpl.end(), font, font + kFontBytes);
+    save(root / "gamedata_tpl", "font", tpl);
+    // Version 1 and 2 saves with their checksums; the converter's own output for a current one.
+    for (int version = 1; version <= 2; ++version) {
+        const SaveLayout layout = save_layout(version, 0);
+        std::vector<uint8_t> file(kSaveHeaderBytes + layout.data, 0);
+        platform::store_le16(file.data() + 0x4202, uint16_t(version));
+        for (size_t k = 0; k < layout.data; k += 37) file[kSaveHeaderBytes + k] = uint8_t(k);
+        platform::store_le16(file.data() + 0x4200, save_checksum_data(file.data() + kSaveHeaderBytes, layout.data));
+        save(root / "gamedata_save", "version" + std::to_string(version), file);
+    }
+    // A small archive: a public "root" structure pointing at a second one.
+    std::vector<uint8_t> archive(32 + 80 + 4 + 8 + 5, 0);
+    platform::store_be32(archive.data(), uint32_t(archive.size()));
+    platform::store_be32(archive.data() + 4, 80);
+    platform::store_be32(archive.data() + 8, 1);
+    platform::store_be32(archive.data() + 12, 1);
+    platform::store_be32(archive.data() + 32 + 8, 40);
+    platform::store_be32(archive.data() + 32 + 80, 8);
+    platform::store_be32(archive.data() + 32 + 84, 0);
+    platform::store_be32(archive.data() + 32 + 88, 0);
+    std::memcpy(archive.data() + 32 + 92, "root", 5);
+    save(root / "gamedata_archive", "two", archive);
+    return 0;
+}

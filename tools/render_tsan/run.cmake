@@ -1,0 +1,26 @@
+# Configures, builds and runs the ThreadSanitizer build of the recorder stress
+# test. Run by CTest as: cmake -DSOURCE_DIR=... -DBINARY_DIR=... -P run.cmake
+function(run_step step)
+    execute_process(COMMAND ${ARGN} RESULT_VARIABLE result)
+    if(NOT result EQUAL 0)
+        message(FATAL_ERROR "Recorder ThreadSanitizer job: ${step} step failed (${result}).")
+    endif()
+endfunction()
+
+run_step(configure ${CMAKE_COMMAND} -S ${SOURCE_DIR} -B ${BINARY_DIR} -G Ninja
+    -DCMAKE_BUILD_TYPE=RelWithDebInfo)
+run_step(build ${CMAKE_COMMAND} --build ${BINARY_DIR} --parallel 2)
+
+# halt_on_error makes any race fail the test, not just print.
+set(ENV{TSAN_OPTIONS} "halt_on_error=1 second_deadlock_stack=1")
+execute_process(COMMAND ${BINARY_DIR}/recorder_stress_tsan
+    RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE errors)
+message("${output}${errors}")
+# Kernels with large address randomisation break the sanitizer's memory
+# layout before the test starts; run once more without randomisation then.
+if(NOT result EQUAL 0 AND errors MATCHES "unexpected memory mapping")
+    find_program(SETARCH setarch REQUIRED)
+    run_step(run ${SETARCH} -R ${BINARY_DIR}/recorder_stress_tsan)
+elseif(NOT result EQUAL 0)
+    message(FATAL_ERROR "Recorder ThreadSanitizer job: run step failed (${result}).")
+endif()

@@ -1,0 +1,33 @@
+// Inert stand-ins for the WebGPU calls, the window and the VI mode that the
+// recorder's files reference: the stress test records no GPU work, so none of
+// them is reached with a real object.
+#include "platform/core/vi.h"
+#include "platform/core/window.h"
+#include "platform/gfx/gpu_device.h"
+#include "platform/gx/renderer_services.h"
+
+namespace platform::gx {
+void encode_draw(const DrawRecord&, uint32_t, WGPURenderPassEncoder) {}
+}  // namespace platform::gx
+
+namespace platform::gpu {
+WGPUDevice device_handle() { return nullptr; }
+}  // namespace platform::gpu
+
+namespace platform::window {
+PlatformWindowSize get_window_size() { return PlatformWindowSize{}; }
+}  // namespace platform::window
+
+void VIRenderSize(uint32_t* width, uint32_t* height) {
+    *width = 640;
+    *height = 480;
+}
+
+extern "C" {
+WGPUBuffer wgpuDeviceCreateBuffer(WGPUDevice, const WGPUBufferDescriptor*) { return nullptr; }
+void* wgpuBufferGetMappedRange(WGPUBuffer, size_t, size_t) { return nullptr; }
+void wgpuBufferUnmap(WGPUBuffer) {}
+void wgpuBufferRelease(WGPUBuffer) {}
+void wgpuTextureAddRef(WGPUTexture) {}
+void wgpuTextureRelease(WGPUTexture) {}
+}
