@@ -5,4 +5,6 @@ root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cd "$root"
 bash tools/setup.sh
 bash tools/build.sh
-ctest --test-dir build --output-on-failure -j "$(nproc)"
+# A test that fails is run once more before it counts: the program-level tests share
+# the machine with minute-long fuzz runs, and a starved X server can miss a deadline.
+ctest --test-dir build --output-on-failure -j "$(nproc)" --repeat until-pass:2

@@ -34,6 +34,7 @@ int32_t game_current_scene() { return g_game.scene == kSceneNone ? -1 : g_game.s
 
 void game_init() {
     pad_init();
+    game_arena_init();
     dvd_init();
     snd_reset_cues();
     snd_init();

@@ -5,17 +5,12 @@
 #include <cstdint>
 
 #include "platform/audio/ax.h"                // the AX counters of the status line
+#include "port/core/src/game/movie/thp_player.h"  // the player's counters
 #include "port/core/src/game/sound_if.h"      // the interface's state byte
 #include "port/core/src/sound/snd_driver.h"   // the driver's voice entries
 
-constexpr int32_t kMovieFileBytes = 128;
-
+// Registers the movie player's loader with the game's OS layer (once).
 void movie_install_hook();
-// "none" clears the override; any other path must be a file on the disc. Answers 0 when refused.
-int port_set_movie_file(const char* path);
-int32_t movie_frame_position();  // -1 while no movie plays
-int32_t movie_frame_count();     // -1 before a movie's header is read
-int32_t movie_player_stage();    // 0 when idle
 
 // Sound pauses while the disc error shows; both do nothing unless the sound
 // interface is started, and twice in a row is once.

@@ -1,9 +1,13 @@
 #include "tests/port/core/game/movie/movie_fixtures.h"
 
 #include <algorithm>
+#include <cstring>
 #include <cstdio>
 #include <cstdlib>
 #include <jpeglib.h>
+
+#include "platform/core/byte_order.h"
+#include "port/core/src/game/movie/thp_audio.h"
 
 namespace movie_test {
 
@@ -122,6 +126,65 @@ bool has_restart_marker(const std::vector<uint8_t>& jpeg) {
     for (size_t i = scan_data_start(jpeg); i + 1 < jpeg.size(); ++i)
         if (jpeg[i] == 0xFF && jpeg[i + 1] >= 0xD0 && jpeg[i + 1] <= 0xD7) return true;
     return false;
+}
+
+AudioComponent audio_component(uint32_t samples, uint32_t seed) {
+    const size_t channel_bytes = (samples + 13) / 14 * 8;
+    AudioComponent a;
+    a.bytes.assign(80 + 2 * channel_bytes, 0);
+    platform::store_be32(a.bytes.data(), static_cast<uint32_t>(channel_bytes));
+    platform::store_be32(a.bytes.data() + 4, samples);
+    platform::store_be16(a.bytes.data() + 8, 0x0800);   // channel 0: predictor 0 repeats the last sample
+    platform::store_be16(a.bytes.data() + 40, 0x0800);  // channel 1 likewise
+    uint32_t state = seed;
+    for (size_t i = 80; i < a.bytes.size(); ++i) {
+        state = state * 1103515245u + 12345u;
+        a.bytes[i] = (i - 80) % 8 == 0 ? 0x05 : static_cast<uint8_t>(state >> 16);  // predictor 0, scale 5
+    }
+    a.interleaved.assign(2 * size_t{samples}, 0);
+    thp_audio_decode(a.interleaved.data(), samples, a.bytes.data(), a.bytes.size(), kThpAudioInterleaved);
+    return a;
+}
+
+std::vector<uint8_t> build_thp(const std::vector<uint8_t>& jpeg, uint32_t width, uint32_t height,
+                               const AudioComponent& audio, uint32_t frames, float fps) {
+    const bool has_audio = !audio.bytes.empty();
+    const uint32_t count = has_audio ? 2 : 1;
+    auto padded = [](size_t n) { return static_cast<uint32_t>((n + 3) & ~size_t{3}); };
+    const uint32_t video_bytes = padded(jpeg.size());
+    const uint32_t audio_bytes = has_audio ? padded(audio.bytes.size()) : 0;
+    const uint32_t frame_bytes = (8 + 4 * count + video_bytes + audio_bytes + 31) & ~31u;
+    const uint32_t table_at = 0x30;
+    const uint32_t first_frame = table_at + 20 + 8 + (has_audio ? 12 : 0);
+    std::vector<uint8_t> file(first_frame);
+    std::memcpy(file.data(), "THP", 4);
+    const uint32_t samples = has_audio ? platform::load_be32(audio.bytes.data() + 4) : 0;
+    const uint32_t header[11] = {0x00010000, frame_bytes, samples, 0, frames, frame_bytes, frames * frame_bytes,
+                                 table_at, 0, first_frame, first_frame + (frames - 1) * frame_bytes};
+    for (int i = 0; i < 11; ++i) platform::store_be32(file.data() + 4 + 4 * i, header[i]);
+    platform::store_be_f32(file.data() + 16, fps);
+    platform::store_be32(file.data() + table_at, count);
+    for (int i = 0; i < 16; ++i) file[table_at + 4 + i] = 0xFF;
+    file[table_at + 4] = 0;
+    if (has_audio) file[table_at + 5] = 1;
+    platform::store_be32(file.data() + table_at + 20, width);
+    platform::store_be32(file.data() + table_at + 24, height);
+    if (has_audio) {
+        platform::store_be32(file.data() + table_at + 28, 2);
+        platform::store_be32(file.data() + table_at + 32, 32000);
+        platform::store_be32(file.data() + table_at + 36, samples);
+    }
+    for (uint32_t f = 0; f < frames; ++f) {
+        std::vector<uint8_t> frame(frame_bytes);
+        platform::store_be32(frame.data(), frame_bytes);
+        platform::store_be32(frame.data() + 4, frame_bytes);
+        platform::store_be32(frame.data() + 8, video_bytes);
+        if (has_audio) platform::store_be32(frame.data() + 12, audio_bytes);
+        std::memcpy(frame.data() + 8 + 4 * count, jpeg.data(), jpeg.size());
+        if (has_audio) std::memcpy(frame.data() + 8 + 4 * count + video_bytes, audio.bytes.data(), audio.bytes.size());
+        file.insert(file.end(), frame.begin(), frame.end());
+    }
+    return file;
 }
 
 }  // namespace movie_test

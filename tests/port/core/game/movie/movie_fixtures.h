@@ -33,4 +33,17 @@ Planes reference_decode(const std::vector<uint8_t>& jpeg);
 bool has_stuffed_byte(const std::vector<uint8_t>& jpeg);
 bool has_restart_marker(const std::vector<uint8_t>& jpeg);
 
+// A stereo DSP-ADPCM audio component of `samples` samples per channel, with its
+// decode (channel 1 first in each frame) for comparison.
+struct AudioComponent {
+    std::vector<uint8_t> bytes;
+    std::vector<int16_t> interleaved;
+};
+AudioComponent audio_component(uint32_t samples, uint32_t seed);
+
+// A THP file: `frames` frames of the same picture and sound, components in the
+// order video, audio (the audio left out when empty).
+std::vector<uint8_t> build_thp(const std::vector<uint8_t>& jpeg, uint32_t width, uint32_t height,
+                               const AudioComponent& audio, uint32_t frames, float fps);
+
 }  // namespace movie_test

@@ -1,0 +1,138 @@
+// The movie player on a small disc: opening through the loader thread, frames
+// decoding tick by tick, its sound in the AI buffer, and the override.
+#include "port/core/src/game/movie/thp_player.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "platform/audio/ai.h"
+#include "platform/core/platform.h"
+#include "platform/dvd/disc_image/image_writer.h"
+#include "platform/dvd/dvd_disc.h"
+#include "platform/os/os_memory.h"
+#include "port/core/src/game/dvd_layer.h"
+#include "port/core/src/game/movie/thp_video.h"
+#include "tests/port/core/game/movie/movie_fixtures.h"
+#include "tests/support/run_program.h"
+
+namespace {
+
+namespace di = platform::dvd::disc_image;
+constexpr uint32_t kWidth = 64, kHeight = 48, kFrames = 25, kSamples = 1068;
+
+class MoviePlayer : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        platform::mutable_config().mem1Size = 64u << 20;
+        OSInit();
+        game_arena_init();
+    }
+    void SetUp() override {
+        jpeg_ = movie_test::encode_jpeg(movie_test::gradient_picture(kWidth, kHeight), 85, 0);
+        audio_ = movie_test::audio_component(kSamples, 5);
+        di::GcmContent content;
+        content.game_code = "GQWE";
+        content.maker_code = "Z9";
+        content.title = "movie";
+        std::string error;
+        di::DolLayout dol;
+        dol.text.push_back({0x80003100, std::vector<uint8_t>(64, 0x60)});
+        dol.entry_point = 0x80003100;
+        ASSERT_TRUE(di::build_dol(dol, content.main_dol, error)) << error;
+        content.files = {{"Movie/test.thp", movie_test::build_thp(jpeg_, kWidth, kHeight, audio_, kFrames, 29.97f)},
+                         {"Movie/huge.thp", movie_test::build_thp(jpeg_, 4096, 4096, audio_, 2, 29.97f)}};
+        std::vector<uint8_t> image;
+        ASSERT_TRUE(di::write_gcm(content, image, error)) << error;
+        ASSERT_TRUE(di::write_image_file(dir_.file("disc.gcm"), image, error)) << error;
+        ASSERT_TRUE(dvd_open_disc(dir_.file("disc.gcm").c_str()));
+        ASSERT_EQ(dvd_init(), 1);
+        movie_register_loader();
+        AIRegisterDMACallback(nullptr);
+        ASSERT_EQ(movie_init(0), 1);
+    }
+    void TearDown() override {
+        movie_shutdown();
+        dvd_shutdown();
+        dvd_close_disc();
+    }
+    // Pumps until the player plays or `limit` pumps pass.
+    void open_and_wait(const char* path, int limit = 10) {
+        ASSERT_EQ(movie_open_file(path, 0), 1);
+        for (int i = 0; i < limit && movie_player_stage() < kThpStagePlaying; ++i) dvd_pump();
+    }
+
+    test_support::TempDir dir_;
+    std::vector<uint8_t> jpeg_;
+    movie_test::AudioComponent audio_;
+};
+
+TEST_F(MoviePlayer, OpensReadsTheFirstFramesAndDecodesOnePerTick) {
+    EXPECT_EQ(movie_frame_count(), -1);
+    open_and_wait("Movie/test.thp");
+    ASSERT_EQ(movie_player_stage(), kThpStagePlaying);
+    const ThpPlayer* p = movie_player();
+    EXPECT_EQ(p->header.num_frames, kFrames);
+    EXPECT_FLOAT_EQ(p->header.fps, 29.97f);
+    EXPECT_EQ(p->header.comp_table_offset, 0x30u);
+    EXPECT_EQ(p->components.kinds[0], 0);
+    EXPECT_EQ(p->components.kinds[1], 1);
+    EXPECT_EQ(p->read_count, 20u);
+    EXPECT_EQ(movie_frame_count(), static_cast<int32_t>(kFrames));
+
+    // Sound on: a frame's sound must be played before its audio buffer takes another.
+    ASSERT_EQ(movie_set_audio(1), 1);
+    const movie_test::Planes reference = movie_test::reference_decode(jpeg_);
+    int decoded = 0;
+    for (int tick = 0; tick < 40 && decoded < static_cast<int>(kFrames); ++tick) {
+        decoded += movie_decode_next();
+        // The movie's sound is consumed by the AI ticks of the frame.
+        for (int t = 0; t < 7; ++t) ai_tick();
+        dvd_pump();
+    }
+    EXPECT_EQ(decoded, static_cast<int>(kFrames));
+    EXPECT_EQ(movie_frame_position(), static_cast<int32_t>(kFrames - 1));
+    int worst = 0;
+    for (uint32_t y = 0; y < kHeight; ++y)
+        for (uint32_t x = 0; x < kWidth; ++x)
+            worst = std::max(worst, std::abs(int{p->planes[0][thp_plane_offset(kWidth, x, y)]} -
+                                             int{reference.y[y * kWidth + x]}));
+    EXPECT_LE(worst, 2);
+}
+
+TEST_F(MoviePlayer, ItsSoundReachesTheAiBufferUnchangedAtFullVolume) {
+    open_and_wait("Movie/test.thp");
+    ASSERT_EQ(movie_set_audio(1), 1);
+    ASSERT_EQ(movie_decode_next(), 1);
+    ai_tick();
+    const auto* out = static_cast<const int16_t*>(ai_dma_buffer());
+    ASSERT_NE(out, nullptr);
+    for (int i = 0; i < 320; ++i) ASSERT_EQ(out[i], audio_.interleaved[i]) << i;
+}
+
+TEST_F(MoviePlayer, PauseStopAndTheOverride) {
+    open_and_wait("Movie/test.thp");
+    ASSERT_EQ(movie_set_paused(1), 1);
+    EXPECT_EQ(movie_decode_next(), 0);
+    ASSERT_EQ(movie_set_paused(0), 1);
+    EXPECT_EQ(movie_decode_next(), 1);
+    EXPECT_EQ(movie_stop(), 1);
+    EXPECT_EQ(movie_player_stage(), kThpStageStopped);
+
+    EXPECT_EQ(port_set_movie_file("none"), 1);
+    EXPECT_EQ(movie_open(0, 0), 0);
+    EXPECT_EQ(port_set_movie_file(std::string(128, 'a').c_str()), 0);
+    EXPECT_EQ(port_set_movie_file("Movie/missing.thp"), 0);
+    EXPECT_EQ(port_set_movie_file("Movie/test.thp"), 1);
+    EXPECT_EQ(movie_open(0, 0), 1);
+}
+
+TEST_F(MoviePlayer, AMovieTooLargeForItsAreaIsRefusedBeforeAnythingIsLaidOut) {
+    open_and_wait("Movie/huge.thp");
+    EXPECT_NE(movie_player()->flags & kThpError, 0);
+    EXPECT_EQ(movie_decode_next(), 0);
+}
+
+}  // namespace
