@@ -25,8 +25,6 @@ using Bytes = std::vector<uint8_t>;
 constexpr uint64_t kImageBytes = 64ull << 20;
 constexpr size_t kPieceBytes = 4 << 20;   // the verification's read size
 
-using bench_content::game_like_bytes;
-
 struct BenchImages {
     std::string folder, gcm_path, rvz_path;
 
@@ -35,30 +33,7 @@ struct BenchImages {
         std::filesystem::create_directories(folder);
         gcm_path = folder + "/image.iso";
         rvz_path = folder + "/image.rvz";
-        GcmContent content;
-        content.game_code = "GQWE";
-        content.maker_code = "Z9";
-        content.title = "benchmark";
-        DolLayout dol;
-        dol.text.push_back({0x80003100, game_like_bytes(0x80000, 1)});
-        dol.entry_point = 0x80003100;
-        std::string error;
-        build_dol(dol, content.main_dol, error);
-        for (int i = 0; i < 12; ++i)
-            content.files.push_back({"files/f" + std::to_string(i) + ".bin", game_like_bytes(4 << 20, uint32_t(i + 2))});
-        content.image_bytes = kImageBytes;
-        content.junk_padding = true;
-        Bytes plain, rvz;
-        WiaWriteOptions options;
-        options.rvz = true;
-        options.method = Compression::kZstd;
-        options.chunk_bytes = 128 << 10;
-        options.pack_junk = true;
-        if (!write_gcm(content, plain, error) || !write_wia(plain, options, rvz, error) ||
-            !write_image_file(gcm_path, plain, error) || !write_image_file(rvz_path, rvz, error)) {
-            std::fprintf(stderr, "cannot build the benchmark images: %s\n", error.c_str());
-            std::abort();
-        }
+        bench_content::write_bench_images(kImageBytes, 12, 4 << 20, gcm_path, rvz_path);
     }
     ~BenchImages() { std::filesystem::remove_all(folder); }
 

@@ -39,8 +39,6 @@ uint64_t image_mib() {
     return mib >= 16 && mib <= 1392 ? uint64_t(mib) : 256;
 }
 
-using bench_content::game_like_bytes;
-
 // Half the image in game files, the rest junk filler as on a pressed disc.
 struct VerifyImages {
     std::string folder, gcm_path, rvz_path;
@@ -60,31 +58,8 @@ struct VerifyImages {
         rvz_path = folder + "/image_" + size + "MiB.rvz";
         std::error_code missing;
         if (keep && std::filesystem::exists(gcm_path, missing) && std::filesystem::exists(rvz_path, missing)) return;
-        GcmContent content;
-        content.game_code = "GQWE";
-        content.maker_code = "Z9";
-        content.title = "benchmark";
-        DolLayout dol;
-        dol.text.push_back({0x80003100, game_like_bytes(0x80000, 1)});
-        dol.entry_point = 0x80003100;
-        std::string error;
-        build_dol(dol, content.main_dol, error);
-        const size_t file_bytes = 16 << 20;
-        for (uint64_t i = 0; i < bytes / 2 / file_bytes; ++i)
-            content.files.push_back({"files/f" + std::to_string(i) + ".bin", game_like_bytes(file_bytes, uint32_t(i + 2))});
-        content.image_bytes = bytes;
-        content.junk_padding = true;
-        Bytes plain, rvz;
-        WiaWriteOptions options;
-        options.rvz = true;
-        options.method = Compression::kZstd;
-        options.chunk_bytes = 128 << 10;
-        options.pack_junk = true;
-        if (!write_gcm(content, plain, error) || !write_wia(plain, options, rvz, error) ||
-            !write_image_file(gcm_path, plain, error) || !write_image_file(rvz_path, rvz, error)) {
-            std::fprintf(stderr, "cannot build the benchmark images: %s\n", error.c_str());
-            std::abort();
-        }
+        constexpr size_t kFileBytes = 16 << 20;
+        bench_content::write_bench_images(bytes, bytes / 2 / kFileBytes, kFileBytes, gcm_path, rvz_path);
     }
     ~VerifyImages() {
         if (!keep) std::filesystem::remove_all(folder);

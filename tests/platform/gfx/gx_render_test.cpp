@@ -14,7 +14,6 @@
 #include "platform/core/services.h"
 #include "platform/gfx/pipelines.h"
 #include "platform/gfx/render_worker.h"
-#include "platform/gfx/pipelines.h"
 #include "platform/gfx/renderer.h"
 #include "platform/gx/gx.h"
 #include "platform/gx/vertex_writers.h"

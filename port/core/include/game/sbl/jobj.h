@@ -94,6 +94,8 @@ void SBL_JObjUnrefIndividual(SBL_JObj* jobj);
 void SBL_JObjAddChild(SBL_JObj* parent, SBL_JObj* child);
 SBL_JObj* SBL_JObjReparent(SBL_JObj* jobj, SBL_JObj* new_parent);
 SBL_JObj* SBL_JObjRemove(SBL_JObj* jobj);
+void SBL_JObjInsertParent(SBL_JObj* jobj, SBL_JObj* new_parent);
+void SBL_JObjDump(const SBL_JObj* jobj, int a, int b);
 void SBL_JObjRemoveAll(SBL_JObj* jobj);
 SBL_JObj* SBL_JObjGetPrev(SBL_JObj* jobj);
 using SBL_JObjWalkFn = void (*)(SBL_JObj* jobj, void* arg, int where);

@@ -515,6 +515,38 @@ SBL_JObj* SBL_JObjRemove(SBL_JObj* jobj) {
     return child;
 }
 
+void SBL_JObjInsertParent(SBL_JObj* jobj, SBL_JObj* new_parent) {
+    if (jobj == nullptr || new_parent == nullptr) return;
+    SBL_JObj* list;
+    if (SBL_JObj* p = jobj->parent) {
+        list = p->child;
+        p->child = nullptr;
+        p->flags &= ~(JOBJ_SUB_OPA | JOBJ_SUB_XLU | JOBJ_SUB_TEXEDGE);
+        SBL_JObjReparent(new_parent, p);
+    } else {
+        SBL_JObjReparent(new_parent, nullptr);
+        list = jobj;
+    }
+    // The taken list joins the new parent's children.
+    SBL_JObj** tail = &new_parent->child;
+    while (*tail != nullptr) tail = &(*tail)->next;
+    *tail = list;
+    for (SBL_JObj* c = list; c != nullptr; c = c->next) {
+        c->parent = new_parent;
+        propagate_subtree_bits(new_parent, c);
+    }
+}
+
+void SBL_JObjDump(const SBL_JObj* jobj, int a, int b) {
+    sbl_report("jobj[%d,%d]", a, b);
+    if (jobj->flags & JOBJ_SKELETON_ROOT) sbl_report("SKELETON_ROOT ");
+    if (jobj->flags & JOBJ_SKELETON) sbl_report("SKELETON ");
+    if (jobj->flags & JOBJ_ENVELOPE_MODEL) sbl_report("ENVELOPE_MODEL ");
+    if (jobj->flags & JOBJ_TYPE_MASK) sbl_report("EFFECTOR ");
+    for (const char* label : {"  rot(L): ", "  sca(L): ", "  tra(L): ", "  rot(G): ", "  sca(G): ", "  tra(G): "})
+        sbl_report("%s", label);
+}
+
 void SBL_JObjRemoveAll(SBL_JObj* jobj) {
     if (jobj == nullptr) return;
     if (jobj->parent != nullptr) {

@@ -275,6 +275,28 @@ TEST_F(SblJointTest, TreeEditsAndSubtreeBits) {
     EXPECT_EQ(visits, (std::vector<std::pair<SBL_JObj*, int>>{{p, 0}, {a, 1}, {b, 1}}));
 }
 
+TEST_F(SblJointTest, InsertingAParentTakesTheWholeSiblingList) {
+    SBL_JObj* p = SBL_JObjAlloc();
+    SBL_JObj* a = SBL_JObjAlloc();
+    SBL_JObj* b = SBL_JObjAlloc();
+    b->flags |= JOBJ_KIND_OPA;
+    SBL_JObjAddChild(p, a);
+    SBL_JObjAddChild(p, b);
+    SBL_JObj* n = SBL_JObjAlloc();
+    SBL_JObjInsertParent(b, n);
+    EXPECT_EQ(p->child, n);
+    EXPECT_EQ(n->next, nullptr);
+    EXPECT_EQ(n->child, a);
+    EXPECT_EQ(a->next, b);
+    EXPECT_EQ(b->parent, n);
+    EXPECT_TRUE(n->flags & JOBJ_SUB_OPA);
+    EXPECT_TRUE(p->flags & JOBJ_SUB_OPA);
+    testing::internal::CaptureStdout();
+    SBL_JObjDump(b, 1, 2);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "jobj[1,2]  rot(L):   sca(L):   tra(L):   rot(G):   sca(G):   tra(G): ");
+}
+
 TEST_F(SblJointTest, IndividualReferencesKeepAnEmptyShell) {
     SBL_JObj* j = SBL_JObjAlloc();
     SBL_JObj* c = SBL_JObjAlloc();
