@@ -75,32 +75,34 @@ ConvertedTexture convert_tlut(uint32_t texture_format, uint32_t entry_count, Byt
 ConvertedTexture convert_palette_texture(uint32_t texture_format, uint32_t width, uint32_t height,
                                          uint32_t mip_count, ByteSpan texture_data, uint32_t tlut_format,
                                          uint16_t entry_count, ByteSpan palette_data) {
-    // Palette formats carry indices only, so the device's features play no part.
-    const ConvertedTexture indices =
-        convert_texture(texture_format, width, height, mip_count, texture_data, TextureFeatures{});
-    if (indices.data.length == 0) return empty_result();
+    const bool palette_format = texture_format == kTfC4 || texture_format == kTfC8 || texture_format == kTfC14X2;
+    if (!palette_format) {
+        // Not indices: convert_texture refuses an unknown format; a colour format has
+        // no indices to look up and gives the empty result.
+        const ConvertedTexture other =
+            convert_texture(texture_format, width, height, mip_count, texture_data, TextureFeatures{});
+        (void)other;
+        return empty_result();
+    }
+    const uint64_t texels = mip_chain_texel_count(width, height, mip_count);
+    if (texels == 0) return empty_result();
     const ConvertedTexture palette = convert_tlut(tlut_texture_format(tlut_format), entry_count, palette_data);
     if (palette.data.length == 0) return empty_result();
+
+    // Every index the formats can hold (14 bits at most) gets a colour; the ones
+    // at or past the entry count stay transparent black.
+    std::vector<uint32_t> lookup(0x4000, 0);
+    std::memcpy(lookup.data(), palette.data.data, std::min<uint64_t>(entry_count, 0x4000) * 4);
 
     ConvertedTexture result;
     result.format = WGPUTextureFormat_RGBA8Unorm;
     result.width = width;
     result.height = height;
     result.mip_count = mip_count;
-    result.data = zeroed_buffer(indices.data.length * 2);
-    // Every index the format can hold (14 bits at most) gets a colour; the ones
-    // at or past the entry count stay transparent black.
-    std::vector<uint32_t> lookup(0x4000, 0);
-    std::memcpy(lookup.data(), palette.data.data, std::min<uint64_t>(entry_count, 0x4000) * 4);
-    const uint64_t texels = indices.data.length / 2;
-    const uint8_t* index = indices.data.data;
-    const uint32_t* table = lookup.data();
-    uint32_t* out = reinterpret_cast<uint32_t*>(result.data.data);  // fresh heap memory, aligned
-    for (uint64_t i = 0; i < texels; ++i) {
-        uint16_t entry;
-        std::memcpy(&entry, index + 2 * i, 2);  // little-endian, as the indices are stored
-        out[i] = table[entry & 0x3FFF];
-    }
+    result.data = zeroed_buffer(texels * 4);
+    // Indices and lookup in one pass, straight into the colour buffer.
+    detail::convert_indices_to_rgba(texture_format, width, height, mip_count, texture_data, lookup.data(),
+                                    result.data.data);
     result.has_arbitrary_mips =
         detect_arbitrary_mips(width, height, mip_count, ByteSpan{result.data.data, result.data.length});
     return result;

@@ -389,6 +389,39 @@ ConvertedTexture convert_texture(uint32_t format, uint32_t width, uint32_t heigh
     return result;
 }
 
+void detail::convert_indices_to_rgba(uint32_t format, uint32_t width, uint32_t height, uint32_t mip_count,
+                                     ByteSpan in, const uint32_t* colors, uint8_t* out) {
+    if (in.data == nullptr) in.length = 0;
+    switch (format) {
+    case kTfC4:
+        convert_tiled<8, 8, 32, 4>(in, width, height, mip_count, out, [colors](const uint8_t* s, uint8_t* t) {
+            uint32_t texels[64];
+            for (uint32_t i = 0; i < 32; ++i) {
+                texels[2 * i] = colors[s[i] >> 4];
+                texels[2 * i + 1] = colors[s[i] & 0xF];
+            }
+            std::memcpy(t, texels, sizeof texels);
+        });
+        break;
+    case kTfC8:
+        convert_tiled<8, 4, 32, 4>(in, width, height, mip_count, out, [colors](const uint8_t* s, uint8_t* t) {
+            uint32_t texels[32];
+            for (uint32_t i = 0; i < 32; ++i) texels[i] = colors[s[i]];
+            std::memcpy(t, texels, sizeof texels);
+        });
+        break;
+    case kTfC14X2:
+        convert_tiled<4, 4, 32, 4>(in, width, height, mip_count, out, [colors](const uint8_t* s, uint8_t* t) {
+            uint32_t texels[16];
+            for (uint32_t i = 0; i < 16; ++i) texels[i] = colors[be16(s + 2 * i) & 0x3FFF];
+            std::memcpy(t, texels, sizeof texels);
+        });
+        break;
+    default:
+        kLog.fatal("convert_texture: unknown texture format {}", format);
+    }
+}
+
 ByteBuffer downsample_rgba8(const uint8_t* source, uint32_t sw, uint32_t sh, uint32_t tw, uint32_t th) {
     if (tw == 0 || th == 0 || sw == 0 || sh == 0) return zeroed_buffer(0);
     ByteBuffer out = zeroed_buffer(uint64_t(tw) * th * 4);

@@ -79,4 +79,13 @@ float mip_level_difference(const uint8_t* level, const uint8_t* reference, uint3
 // A zero-filled owned buffer of exactly `size` bytes.
 ByteBuffer zeroed_buffer(uint64_t size);
 
+namespace detail {
+// C4, C8 or C14X2 levels decoded straight to RGBA8 through `colors` (0x4000
+// packed RGBA8 entries, one for every index the formats can hold), into `out`
+// of mip_chain_texel_count x 4 bytes. Bounded by the input's length like
+// convert_texture.
+void convert_indices_to_rgba(uint32_t format, uint32_t width, uint32_t height, uint32_t mip_count, ByteSpan data,
+                             const uint32_t* colors, uint8_t* out);
+}  // namespace detail
+
 }  // namespace platform::texture

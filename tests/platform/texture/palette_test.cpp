@@ -74,6 +74,19 @@ TEST(Palette, PaletteTexturesLookUpEachIndexAndBlankTheOnesPastTheEnd) {
     const ConvertedTexture t14 = convert_palette_texture(kTfC14X2, 4, 4, 1, span(c14), 0, 8, span(ia8));
     EXPECT_EQ(at(t14, 0), (Rgba{0x20, 0x20, 0x20, 0x40}));
 
+    // 10 x 5 C8 ends inside its second tile column and row; the fourth tile is
+    // missing from the data, so its one stored texel stays zero.
+    Bytes tiles(96, 0);
+    tiles[32 + 1 * 8 + 1] = 1;  // tile 1, texel (1, 1) -> (9, 1)
+    tiles[64] = 1;              // tile 2, texel (0, 0) -> (0, 4)
+    Bytes two = {0x00, 0x1F, 0xF8, 0x00};  // entry 0 blue, entry 1 red
+    const ConvertedTexture odd = convert_palette_texture(kTfC8, 10, 5, 1, span(tiles), 1, 2, span(two));
+    ASSERT_EQ(odd.data.length, 50u * 4);
+    EXPECT_EQ(at(odd, 1 * 10 + 9), (Rgba{255, 0, 0, 255}));
+    EXPECT_EQ(at(odd, 1 * 10 + 8), (Rgba{0, 0, 255, 255}));
+    EXPECT_EQ(at(odd, 4 * 10 + 0), (Rgba{255, 0, 0, 255}));
+    EXPECT_EQ(at(odd, 4 * 10 + 8), (Rgba{0, 0, 0, 0}));
+
     // An index past a palette cut short reads nothing past its data.
     const ConvertedTexture cut = convert_palette_texture(kTfC8, 8, 4, 1, span(c8), 1, 200, span(Bytes{0xF8, 0x00}));
     EXPECT_EQ(at(cut, 0), (Rgba{255, 0, 0, 255}));
