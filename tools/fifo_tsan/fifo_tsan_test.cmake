@@ -6,6 +6,7 @@ if(NOT TALVOR_TSAN)
         COMMAND ${CMAKE_COMMAND}
             -DSOURCE_DIR=${CMAKE_SOURCE_DIR}/tools/fifo_tsan
             -DBINARY_DIR=${CMAKE_BINARY_DIR}/fifo_tsan
-            -P ${CMAKE_SOURCE_DIR}/tools/fifo_tsan/run.cmake)
+            -DJOB=FIFO -DPROGRAM=fifo_stress_tsan
+            -P ${CMAKE_SOURCE_DIR}/tools/tsan_run.cmake)
     set_tests_properties(FifoStressUnderThreadSanitizer PROPERTIES TIMEOUT 600)
 endif()

@@ -5,6 +5,7 @@ if(NOT TALVOR_TSAN)
         COMMAND ${CMAKE_COMMAND}
             -DSOURCE_DIR=${CMAKE_SOURCE_DIR}/tools/render_tsan
             -DBINARY_DIR=${CMAKE_BINARY_DIR}/render_tsan
-            -P ${CMAKE_SOURCE_DIR}/tools/render_tsan/run.cmake)
+            -DJOB=Recorder -DPROGRAM=recorder_stress_tsan
+            -P ${CMAKE_SOURCE_DIR}/tools/tsan_run.cmake)
     set_tests_properties(RecorderStressUnderThreadSanitizer PROPERTIES TIMEOUT 600)
 endif()
