@@ -72,7 +72,7 @@ inline void put32(uint8_t* out, uint32_t rgba) { std::memcpy(out, &rgba, 4); }
 // colour 3 of the three-colour case transparent black (BC1) instead of
 // colour 2 without alpha. Channels are mixed two at a time in 16-bit lanes
 // (5 x 255 + 3 x 255 still fits).
-inline void block_palette(uint16_t c0, uint16_t c1, bool black3, uint32_t colors[4]) {
+[[gnu::always_inline]] inline void block_palette(uint16_t c0, uint16_t c1, bool black3, uint32_t colors[4]) {
     const ColourTables& tables = colour_tables();
     const uint32_t a = tables.rgb565_rgba[c0], b = tables.rgb565_rgba[c1];
     constexpr uint32_t kLanes = 0x00FF00FF;
@@ -93,7 +93,7 @@ inline void block_palette(uint16_t c0, uint16_t c1, bool black3, uint32_t colors
 
 // One 8-byte CMPR block (big-endian colours, index bytes row by row, leftmost
 // texel in the top bits) into a 4x4 area of a tile `stride` texels wide.
-inline void cmpr_block(const uint8_t* block, uint32_t* out, uint32_t stride) {
+[[gnu::always_inline]] inline void cmpr_block(const uint8_t* block, uint32_t* out, uint32_t stride) {
     uint32_t colors[4];
     block_palette(be16(block), be16(block + 2), false, colors);
     for (uint32_t y = 0; y < 4; ++y) {
