@@ -137,6 +137,14 @@ bool map_file_hook(DvdRequest* request, uint32_t bytes, int64_t file_length) {
     return kind >= 0;
 }
 
+// The pending request of the highest priority, the first queued among equals.
+DvdRequest* next_to_serve() {
+    DvdRequest* best = nullptr;
+    for (DvdRequest* r = g_dvd.head; r != nullptr; r = r->next)
+        if (r->entry >= 0 && (best == nullptr || r->priority > best->priority)) best = r;
+    return best;
+}
+
 void start_request(DvdRequest* request) {
     if (request->entry <= 0) {
         request->entry = DVDPathToEntry(request->path);
@@ -244,9 +252,7 @@ int32_t dvd_serve_one() {
     const int32_t interrupts = os_disable_interrupts();
     const bool already = (g_dvd.flags & kServing) != 0;
     if (!already) {
-        DvdRequest* best = nullptr;
-        for (DvdRequest* r = g_dvd.head; r != nullptr; r = r->next)
-            if (r->entry >= 0 && (best == nullptr || r->priority > best->priority)) best = r;
+        DvdRequest* best = next_to_serve();
         if (best == nullptr) {
             os_restore_interrupts(interrupts);
             return 1;
@@ -266,10 +272,7 @@ int32_t dvd_pump() {
     int32_t count = 0;
     while ((g_dvd.flags & kStarted) && g_dvd.head != nullptr && count < kPumpMax) {
         if (tracing()) {
-            const DvdRequest* next = nullptr;
-            for (const DvdRequest* r = g_dvd.head; r != nullptr; r = r->next)
-                if (r->entry >= 0 && (next == nullptr || r->priority > next->priority)) next = r;
-            if (next != nullptr)
+            if (const DvdRequest* next = next_to_serve(); next != nullptr)
                 std::printf("[dvd] request id %08x prio %d size %d off %d dest %p \"%s\"\n", next->id, next->priority,
                             next->size, next->offset, next->dest, next->path);
         }
