@@ -329,16 +329,18 @@ bool group_in_mask(int32_t mask, int32_t g) {
     return (mask >> g) & 1;
 }
 
-int32_t hold_groups(int32_t mask, uint32_t bit) {
+// Sets (hold) or clears (release) a state bit in the masked groups and their
+// voices, stopping or restarting those AX voices in place.
+int32_t set_group_hold(int32_t mask, uint32_t bit, bool hold) {
     SndCritical section;
     SndDriverState& s = g_snd.state;
     for (int32_t g = 0; g < kSndGroupSlots; ++g) {
         if (!group_in_mask(mask, g)) continue;
-        s.groups[g].state |= bit;
+        s.groups[g].state = hold ? s.groups[g].state | bit : s.groups[g].state & ~bit;
         for (SndVoiceEntry& v : s.voices) {
             if (!entry_in_use(v) || !(v.flags & kSndVoiceGroup) || v.owner != g) continue;
-            v.state |= bit;
-            if (AxVoice* ax = snd_ax_voice(v.vpb)) snd_ax_run(ax, false);
+            v.state = hold ? v.state | bit : v.state & ~bit;
+            if (AxVoice* ax = snd_ax_voice(v.vpb)) snd_ax_run(ax, !hold);
         }
     }
     return 1;
@@ -662,23 +664,10 @@ void snd_group_stop_voices(int32_t group) {
     }
 }
 
-int32_t snd_group_pause(int32_t mask) { return hold_groups(mask, kSndStatePaused); }
-int32_t snd_group_suspend(int32_t mask) { return hold_groups(mask, kSndStateSuspended); }
+int32_t snd_group_pause(int32_t mask) { return set_group_hold(mask, kSndStatePaused, true); }
+int32_t snd_group_suspend(int32_t mask) { return set_group_hold(mask, kSndStateSuspended, true); }
 
-int32_t snd_group_resume(int32_t mask) {
-    SndCritical section;
-    SndDriverState& s = g_snd.state;
-    for (int32_t g = 0; g < kSndGroupSlots; ++g) {
-        if (!group_in_mask(mask, g)) continue;
-        s.groups[g].state &= ~kSndStateSuspended;
-        for (SndVoiceEntry& v : s.voices) {
-            if (!entry_in_use(v) || !(v.flags & kSndVoiceGroup) || v.owner != g) continue;
-            v.state &= ~kSndStateSuspended;
-            if (AxVoice* ax = snd_ax_voice(v.vpb)) snd_ax_run(ax, true);
-        }
-    }
-    return 1;
-}
+int32_t snd_group_resume(int32_t mask) { return set_group_hold(mask, kSndStateSuspended, false); }
 
 bool snd_group_unload(int32_t group) {
     if (group < 0 || group >= kSndGroupSlots) return false;
