@@ -21,6 +21,8 @@ void write_disc(const std::string& path, const DiscSpec& spec) {
     content.title = spec.title;
     content.main_dol = spec.main_dol.empty() ? fixture_dol() : spec.main_dol;
     content.files = {{"data/a.bin", std::vector<uint8_t>(100, 1)}};
+    if (spec.title_files)
+        for (const testdisc::DiscFile& file : testdisc::title_files()) content.files.push_back({file.path, file.bytes});
     content.image_bytes = spec.image_bytes;
     std::vector<uint8_t> image;
     std::string error;
