@@ -265,8 +265,13 @@ TEST_F(GameRun, GxSyncPointsAndFrameTimesOfALiveRun) {
     std::vector<std::string> syncs;
     for (const std::string& line : lines)
         if (line.rfind("[sync] ", 0) == 0) syncs.push_back(line);
-    // Without the game's cameras only the XFB copy's sync point is reached.
-    EXPECT_EQ(syncs, (std::vector<std::string>{"[sync] frame 0 after XFB copy", "[sync] frame 1 after XFB copy"}));
+    // The scene and HUD cameras exist: every pass of the tick names its sync point.
+    std::vector<std::string> expected;
+    for (int frame : {0, 1})
+        for (const char* phase : {"scene update", "scene 3D pass", "scene_draw_3d_hudcam", "scene HUD pass", "fade_draw",
+                                  "fade text", "HUD flush", "XFB copy"})
+            expected.push_back("[sync] frame " + std::to_string(frame) + " after " + phase);
+    EXPECT_EQ(syncs, expected);
     std::vector<std::string> rows = lines_of(test_support::read_text_file(times));
     ASSERT_EQ(rows.size(), 3u);
     EXPECT_EQ(rows[0].rfind("frame work_ms interval_ms ", 0), 0u);

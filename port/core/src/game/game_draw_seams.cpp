@@ -92,6 +92,10 @@ void gxstate_copy_target_create_main(int32_t) {}
 void gxstate_copy_targets_create() {}
 int window_textures_ready() { return 0; }
 void text_draw_message(int32_t, int32_t, int32_t, int32_t) {}
+void text_draw_string(const char*, int32_t, int32_t, int32_t) {}
+int32_t text_message_glyphs(int32_t) { return 0; }
+void draw_solid_rect(int32_t, int32_t, int32_t, int32_t, const uint8_t*) {}
+int cursor_box_draw(int32_t) { return 0; }
 void loading_mark_draw(int32_t, int32_t, int32_t, int32_t) {}
 void cursor_box_tick() {}
 void cursor_box_clear_all() {}

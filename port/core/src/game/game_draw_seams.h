@@ -24,6 +24,12 @@ void gxstate_copy_targets_create();
 int window_textures_ready();
 // A text bank message in 24-unit glyphs at (x, y) of the 640 x 480 layout.
 void text_draw_message(int32_t message, int32_t x, int32_t y, int32_t alpha);
+// A formatted text in 24-unit glyphs at (x, y).
+void text_draw_string(const char* text, int32_t x, int32_t y, int32_t alpha);
+// Glyph count of a text bank message.
+int32_t text_message_glyphs(int32_t message);
+void draw_solid_rect(int32_t x, int32_t y, int32_t width, int32_t height, const uint8_t* colour);
+int cursor_box_draw(int32_t group);
 void loading_mark_draw(int32_t counter, int32_t x, int32_t y, int32_t alpha);
 void cursor_box_tick();
 void cursor_box_clear_all();

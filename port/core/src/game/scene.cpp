@@ -639,12 +639,24 @@ void debug_menu_draw() {
     if (game.menu_page != 0) return;
     for (int32_t row = 0; row < kDebugMenuRows; ++row) {
         const int32_t y = kDebugMenuRowHeight * (row + 1);
-        text_draw_message(row + kDebugMenuLabelFirstMessage, 0, y, kLoadingAlphaFull);
-        if (game.config_max[row] == 0) continue;
+        const int32_t label = row + kDebugMenuLabelFirstMessage;
+        const int32_t glyphs = text_message_glyphs(label);
+        if (glyphs == 0) continue;
+        const bool editable = game.config_max[row] != 0;
+        if (row == game.menu_row) {
+            draw_solid_rect(0, y, kDebugMenuRowHeight * glyphs, kDebugMenuRowHeight, nullptr);
+            if (editable)
+                draw_solid_rect(320 + kDebugMenuRowHeight * game.menu_digit, y, kDebugMenuRowHeight,
+                                kDebugMenuRowHeight, nullptr);
+        }
+        text_draw_message(label, 0, y, kLoadingAlphaFull);
+        if (!editable) continue;
         char text[32];
         debug_menu_format_value(row, sizeof text, text);
+        text_draw_string(text, 320, y, kLoadingAlphaFull);
     }
     debug_card_op_draw();
+    cursor_box_draw(-1);
 }
 
 void debug_card_op_start(int32_t op) {
