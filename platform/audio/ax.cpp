@@ -285,7 +285,11 @@ void read_adpcm_run(AxMixerState& m, const AramView& aram, float* out, uint32_t 
             int32_t nibble = (j & 1) == 0 ? (byte >> 4) : (byte & 0xF);
             if (nibble >= 8) nibble -= 16;
             const int32_t value = ((nibble * (1 << scale)) * (1 << 11) + c1 * yn1 + c2 * yn2 + 0x400) >> 11;
-            const int16_t sample = static_cast<int16_t>(std::clamp(value, -32768, 32767));
+            // Saturation is rare: a predicted branch keeps it off the chain from one
+            // sample to the next, where a clamp's two selects would sit.
+            int32_t sample = value;
+            if (static_cast<uint32_t>(value + 32768) > 0xFFFFu) [[unlikely]]
+                sample = value < 0 ? -32768 : 32767;
             yn2 = yn1;
             yn1 = sample;
             out[k++] = sample;
