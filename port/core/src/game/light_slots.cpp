@@ -11,6 +11,7 @@
 #include "game/sbl/mtx.h"
 #include "game/sbl/shadow.h"
 #include "game/sbl/video.h"
+#include "port/core/src/game/battle/effect_camera.h"
 #include "port/core/src/game/model_objects.h"
 #include "port/core/src/game/model_slots.h"
 
@@ -32,7 +33,6 @@ struct LightState {
     int32_t soft_passes = 0;
     float soft_spread = 0.5f;
     bool rendered = false;
-    SBL_CObj* (*main_camera)() = nullptr;
 };
 LightState g_lights;
 
@@ -241,8 +241,6 @@ int32_t shadow_soft_passes() { return g_lights.soft_passes; }
 float shadow_soft_spread() { return g_lights.soft_spread; }
 int shadow_rendered() { return g_lights.rendered ? 1 : 0; }
 
-void light_set_main_camera(SBL_CObj* (*get)()) { g_lights.main_camera = get; }
-
 void light_shadow_pass() {
     g_lights.rendered = false;
     bool any_shadow = false;
@@ -262,7 +260,7 @@ void light_shadow_pass() {
         candidates[count++] = {row, m->bound_centre, false};
     }
     if (count == 0) return;
-    SBL_CObj* main = g_lights.main_camera != nullptr ? g_lights.main_camera() : nullptr;
+    SBL_CObj* main = effect_camera_get(0);
     if (main == nullptr) return;
     Vec eye;
     SBL_CObjGetEyePosition(main, &eye);

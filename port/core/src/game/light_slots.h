@@ -79,9 +79,6 @@ float shadow_distance_limit();
 int32_t shadow_soft_passes();
 float shadow_soft_spread();
 
-// The main camera (camera slot 0) that the shadow pass tests the casters against;
-// installed by the battle and effect runtime. Without it the pass renders nothing.
-void light_set_main_camera(struct SBL_CObj* (*get)());
 void light_shadow_pass();
 int shadow_rendered();
 // The intensity byte of a shadow cast by a light of this colour (NULL: white).

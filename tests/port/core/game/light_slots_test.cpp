@@ -9,6 +9,7 @@
 #include "game/sbl/cobj.h"
 #include "game/sbl/lobj.h"
 #include "game/sbl/shadow.h"
+#include "port/core/src/game/battle/effect_camera.h"
 #include "port/core/src/game/model_objects.h"
 #include "port/core/src/game/model_slots.h"
 #include "tests/port/core/game/model_fixture.h"
@@ -25,7 +26,6 @@ protected:
     }
     void TearDown() override {
         for (int32_t i = 0; i < kLightSlots; ++i) light_slot_clear(i);
-        light_set_main_camera(nullptr);
     }
 };
 
@@ -122,12 +122,9 @@ TEST_F(LightSlotTest, ShadowParametersAreClamped) {
 }
 
 TEST_F(LightSlotTest, TheShadowPassRendersTheCastersInView) {
-    static SBL_CObj* cam = nullptr;
-    cam = SBL_CObjAlloc();
+    effect_camera_init();
     const Vec eye{0, 50, 200}, interest{0, 0, 0};
-    SBL_CObjSetEyePosition(cam, &eye);
-    SBL_CObjSetInterest(cam, &interest);
-    light_set_main_camera([] { return cam; });
+    ASSERT_EQ(effect_camera_set_view(0, &eye, &interest), 1);
 
     SblGxLog log;
     light_shadow_pass();  // no casting rows
@@ -154,7 +151,6 @@ TEST_F(LightSlotTest, TheShadowPassRendersTheCastersInView) {
     model_set_alpha(2, 0);
     light_shadow_pass();
     EXPECT_EQ(shadow_rendered(), 0);
-    SBL_CObjUnref(cam);
 }
 
 }  // namespace
