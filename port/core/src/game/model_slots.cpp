@@ -8,12 +8,15 @@
 #include <cstring>
 
 #include "game/sbl/cobj.h"
+#include "game/sbl/dobj.h"
 #include "game/sbl/jobj.h"
 #include "game/sbl/lobj.h"
+#include "game/sbl/pobj.h"
 #include "platform/core/byte_order.h"
 #include "port/core/src/game/data/game_tables.h"
 #include "port/core/src/game/dvd_layer.h"
 #include "port/core/src/game/gx_hooks.h"
+#include "port/core/src/game/model_materials.h"
 #include "port/core/src/game/model_objects.h"
 #include "port/core/src/game/os_layer.h"
 #include "port/src/frame/traces.h"
@@ -204,32 +207,31 @@ const SBL_JObj* find_joint(const SBL_JObj* j, uint32_t* index) {
     return nullptr;
 }
 
-void count_shapes(const SBL_Joint* j, uint32_t* n, Budget& budget) {
-    if (!budget.take()) return;
-    if (!(j->flags & kNoDisplayObjects)) {
-        for (const SBL_DObjDesc* d = j->u.dobjdesc; d != nullptr && budget.take(); d = d->next) {
-            for (const SBL_PObjDesc* p = d->pobjdesc; p != nullptr && budget.take(); p = p->next) {
-                if (*n < kModelMaskedShapes) ++*n;
-            }
-        }
-    }
-    if (!(j->flags & kNoDescend)) {
-        for (const SBL_Joint* c = j->child; c != nullptr && budget.take(); c = c->next) count_shapes(c, n, budget);
-    }
-}
-
 }  // namespace
 
 SBL_JObj* model_joint_tree_create(ModelSlot* s, ModelSetDesc** sets) {
     SBL_JObj* root = SBL_JObjAlloc();
     if (root == nullptr) return nullptr;
+    SBL_MObjInfo* saved = SBL_MObjGetDefaultClass();
+    if (!(customMObj1.base.head.flags & 1)) customMObj1.base.head.class_init();
+    SBL_MObjSetDefaultClass(&customMObj1);
     g_models.building = s;
     for (ModelSetDesc** set = sets; set != nullptr && *set != nullptr; ++set) {
         if ((*set)->joint == nullptr) continue;
         SBL_JObjAddChild(root, SBL_JObjLoadJoint((*set)->joint));
     }
     g_models.building = nullptr;
+    SBL_MObjSetDefaultClass(saved);
     return root;
+}
+
+void model_walk_dobjs(SBL_JObj* j, bool siblings, void (*fn)(SBL_DObj* dobj, void* context), void* context) {
+    for (; j != nullptr; j = siblings ? j->next : nullptr) {
+        if (!(j->flags & kNoDisplayObjects)) {
+            for (SBL_DObj* d = SBL_JObjGetDObj(j); d != nullptr; d = d->next) fn(d, context);
+        }
+        if (!(j->flags & kNoDescend)) model_walk_dobjs(j->child, true, fn, context);
+    }
 }
 
 void model_set_scene_source(const ModelSceneSource* source) { g_models.source = source; }
@@ -522,8 +524,13 @@ int model_slot_setup(int32_t slot, uint8_t* file, uint32_t size) {
     s->pobj_count = 0;
     if (s->root->child != nullptr) {
         s->joint_count = count_joints(s->root->child);
-        Budget shapes;
-        count_shapes(sets[0]->joint, &s->pobj_count, shapes);
+        model_walk_dobjs(s->root->child, false, [](SBL_DObj* d, void* count) {
+            for (SBL_PObj* p = d->pobj; p != nullptr; p = p->next) {
+                auto* n = static_cast<uint32_t*>(count);
+                if (*n < kModelMaskedShapes) ++*n;
+                p->flags = static_cast<uint16_t>((p->flags & ~3u) | ((p->flags >> 14) & 3u));
+            }
+        }, &s->pobj_count);
     }
     for (int32_t j = 0; j < kModelAnims; ++j) {
         if (s->anim_frames[j] != 0) {

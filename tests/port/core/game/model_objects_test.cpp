@@ -10,7 +10,11 @@
 #include <vector>
 
 #include "game/sbl/cobj.h"
+#include "game/sbl/dobj.h"
 #include "game/sbl/jobj.h"
+#include "game/sbl/mobj.h"
+#include "game/sbl/pobj.h"
+#include "port/core/src/game/model_materials.h"
 #include "port/core/src/game/data/game_tables.h"
 #include "port/core/src/game/game_core.h"
 #include "port/core/src/game/gx_hooks.h"
@@ -262,6 +266,60 @@ TEST_F(ModelObjectTest, ADrawRunsUnderTheSlotsLights) {
     const uint8_t half[4] = {128, 128, 128, 64};
     EXPECT_EQ(model_draw_now(kRow, nullptr, nullptr, 0, half, -1, nullptr, nullptr, nullptr, nullptr, 0, 0), 0);
     light_unuse(8);
+    SBL_CObjEndCurrent();
+    SBL_CObjUnref(cam);
+}
+
+// The compiled stages' inputs, operations and constant selections.
+std::vector<int> stages(const SBL_MObj* m) {
+    std::vector<int> out;
+    for (const SBL_TevDesc* t = m->tevdesc; t != nullptr; t = t->next) {
+        out.insert(out.end(), {t->color_op, t->color_a, t->color_b, t->color_c, t->color_d, t->kcsel, t->alpha_d});
+    }
+    return out;
+}
+
+TEST_F(ModelObjectTest, MaterialsCarryTheSlotsShadeAndMasksHideShapes) {
+    gx_hooks_install();
+    ModelSlot* s = load(1, kRow, true);
+    EXPECT_EQ(s->pobj_count, 1u);
+    SBL_JObj* quad = model_get_joint(kRow, 1);
+    ASSERT_NE(quad, nullptr);
+    SBL_DObj* d = SBL_JObjGetDObj(quad);
+    ASSERT_NE(d, nullptr);
+    EXPECT_TRUE(SBL_ObjIsInstanceOf(d->mobj, &customMObj1.base));
+    EXPECT_EQ(model_mobj_slot(d->mobj), s);
+    const std::vector<int> plain = stages(d->mobj);
+
+    model_set_visible(kRow, 1);
+    model_set_cull(kRow, 0);
+    SBL_CObj* cam = SBL_CObjAlloc();
+    const Vec eye{0, 0, 100}, interest{0, 0, 0};
+    SBL_CObjSetEyePosition(cam, &eye);
+    SBL_CObjSetInterest(cam, &interest);
+    ASSERT_TRUE(SBL_CObjSetCurrent(cam));
+    const uint8_t red[4] = {64, 0, 0, 0};
+    model_set_shade(kRow, 1, red);
+    model_animate(kRow);
+    SblGxLog log;
+    model_draw(kRow, 0);
+    EXPECT_NE(stages(d->mobj), plain);  // C + S behind the material's colour
+    EXPECT_EQ(s->applied_shade_colour[0], 64);
+    EXPECT_EQ(log.starting_with("GXCallDisplayList ").size(), 1u);
+
+    // The mask hides shape 0 for the draw and gives the shape its own culling back.
+    uint8_t mask[32] = {1};
+    model_set_mask(kRow, mask);
+    log.clear();
+    model_draw(kRow, 0);
+    EXPECT_TRUE(log.starting_with("GXCallDisplayList ").empty());
+    EXPECT_EQ(d->pobj->flags & POBJ_CULL_MASK, 0);
+    model_set_mask(kRow, nullptr);
+    model_set_shade(kRow, 4, nullptr);
+    log.clear();
+    model_draw(kRow, 0);
+    EXPECT_EQ(stages(d->mobj), plain);
+    EXPECT_EQ(log.starting_with("GXCallDisplayList ").size(), 1u);
     SBL_CObjEndCurrent();
     SBL_CObjUnref(cam);
 }
