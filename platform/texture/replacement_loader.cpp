@@ -24,7 +24,6 @@ struct QueueEntry {
 
 struct Loader {
     std::mutex mutex;
-    std::vector<std::jthread> workers;
     std::deque<QueueEntry> full_queue;
     std::deque<QueueEntry> preview_queue;
     absl::flat_hash_map<uint64_t, uint64_t> pending_full;
@@ -34,6 +33,9 @@ struct Loader {
     bool paused = false;
     uint32_t worker_count_override = 0;
     std::condition_variable_any wake;
+    // Last, so that at exit the workers are stopped and joined before the
+    // queues and the condition variable they use are destroyed.
+    std::vector<std::jthread> workers;
 };
 
 Loader& loader() {
@@ -41,10 +43,6 @@ Loader& loader() {
     return instance;
 }
 
-uint32_t default_worker_count() {
-    const uint32_t h = std::thread::hardware_concurrency();
-    return h >= 10 ? 4 : std::max(h, 2u) / 2;
-}
 
 // Stores a usable preview into its registration; false when it cannot be used
 // or the registration is gone.
@@ -102,7 +100,9 @@ void worker_main(std::stop_token stop) {
 // Under the loader mutex.
 void ensure_workers_locked(Loader& state) {
     if (!state.workers.empty()) return;
-    const uint32_t count = state.worker_count_override != 0 ? state.worker_count_override : default_worker_count();
+    const uint32_t count = state.worker_count_override != 0
+                               ? state.worker_count_override
+                               : texture_worker_count(std::thread::hardware_concurrency());
     for (uint32_t i = 0; i < count; ++i) {
         std::string name = fmt::format("Platform texture worker {}", i);
         state.workers.emplace_back([name = std::move(name)](std::stop_token stop) {
@@ -118,6 +118,8 @@ bool has_dds_extension(const std::string& text) {
 }
 
 }  // namespace
+
+uint32_t texture_worker_count(uint32_t processors) { return processors >= 10 ? 4 : std::max(processors, 2u) / 2; }
 
 bool is_dds_request(const ReplacementRequest& request) {
     if (request.source == ReplacementSource::File) {

@@ -116,7 +116,9 @@ void erase_loaded(const ReplacementKey& key);
 void insert_loaded(const ReplacementKey& key, uint64_t registration_id, TextureHandle texture, bool complete);
 void clear_loaded();
 
-// Loader. The queue operations may be called under the registry mutex.
+// Loader. Workers started for a processor count (at most four).
+uint32_t texture_worker_count(uint32_t processors);
+// The queue operations may be called under the registry mutex.
 void queue_preview(ReplacementRequest request);
 void queue_full_load(ReplacementRequest request);
 void finish_full_load(uint64_t registration_id);

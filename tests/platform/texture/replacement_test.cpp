@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <mutex>
@@ -128,6 +129,7 @@ protected:
     }
     void TearDown() override {
         tex::shutdown_replacements();
+        tex::set_worker_count(0);
         platform::set_log_callback(nullptr);
         platform::mutable_config().cachePath = nullptr;
         platform::mutable_config().dumpTextures = 0;
@@ -561,6 +563,45 @@ TEST_F(Replacement, MissingKeysAreReportedOnceWithCandidatesAndDumped) {
     ASSERT_TRUE(lookup.texture);
     EXPECT_EQ(0, std::memcmp(fake_of(lookup.texture).data.data(), converted.data.data, converted.data.length));
 
+}
+
+std::mutex g_read_mutex;
+std::vector<std::string> g_reads;
+
+bool record_reads(void*, const char* name, std::vector<uint8_t>* out) {
+    {
+        std::lock_guard lock(g_read_mutex);
+        g_reads.push_back(name);
+    }
+    if (std::strstr(name, "_mip") != nullptr) return false;
+    *out = rgba_dds(4, 4, 1, 1);
+    return true;
+}
+
+TEST_F(Replacement, WorkersServeFullLoadsBeforePreviews) {
+    EXPECT_EQ(tex::texture_worker_count(0), 1u);
+    EXPECT_EQ(tex::texture_worker_count(2), 1u);
+    EXPECT_EQ(tex::texture_worker_count(6), 3u);
+    EXPECT_EQ(tex::texture_worker_count(9), 4u);
+    EXPECT_EQ(tex::texture_worker_count(16), 4u);
+
+    tex::set_worker_count(1);
+    tex::set_workers_paused(true);
+    g_reads.clear();
+    const tex::ReplacementHandle handle =
+        tex::register_virtual_replacement("v/tex1_4x4_0000000000000009_5.dds", {record_reads, nullptr}, 0);
+    const tex::TextureKey key{9, 0, 4, 4, 5, false};
+    EXPECT_TRUE(tex::find_replacement_by_key(record_for(4, 4, 5), key).found);  // queues the full load
+    tex::find_replacement_by_key(record_for(4, 4, 5), key);  // asked again: still one load
+    tex::set_workers_paused(false);
+    ASSERT_TRUE(tex::wait_for_results(handle.id, 2, 5000));
+    EXPECT_FALSE(tex::wait_for_results(handle.id, 3, 0));
+    std::lock_guard lock(g_read_mutex);
+    // The full load reads the image and looks for its first separate level before the preview's read.
+    ASSERT_EQ(g_reads.size(), 3u);
+    EXPECT_EQ(g_reads[0], "v/tex1_4x4_0000000000000009_5.dds");
+    EXPECT_EQ(g_reads[1], "v/tex1_4x4_0000000000000009_5_mip1.dds");
+    EXPECT_EQ(g_reads[2], "v/tex1_4x4_0000000000000009_5.dds");
 }
 
 TEST(ReplacementScanSteps, MipNamesContainmentAndOrder) {
