@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "platform/dvd/disc_image/image_writer.h"
+#include "tools/testdisc/scenery.h"
 
 namespace testdisc {
 
@@ -366,6 +367,7 @@ bool build_test_disc(const std::vector<uint8_t>& main_dol, std::vector<uint8_t>&
     content.title = "Talvor! The Marrowgate Kingdom (test disc)";
     content.main_dol = main_dol;
     content.files = {{"data/a.bin", std::vector<uint8_t>(100, 1)}};
+    add_scenery_files(content.files);
     content.file_alignment = 0x800;
     return write_gcm(content, image, error);
 }
