@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "game/sbl/cobj.h"
@@ -14,6 +15,7 @@
 #include "game/sbl/pobj.h"
 #include "platform/core/byte_order.h"
 #include "port/core/src/game/data/game_tables.h"
+#include "port/core/src/game/data/scene_offsets.h"
 #include "port/core/src/game/dvd_layer.h"
 #include "port/core/src/game/gx_hooks.h"
 #include "port/core/src/game/model_materials.h"
@@ -21,6 +23,8 @@
 #include "port/core/src/game/os_layer.h"
 #include "port/src/frame/traces.h"
 #include "port/src/gamedata/sbl_archive.h"
+#include "port/src/gamedata/texture_refs.h"
+#include "port/src/mods/scenery_refs.h"
 #include "port/src/gamedata/sbl_types.h"
 
 namespace {
@@ -62,6 +66,24 @@ struct ModelState {
     const ModelSceneSource* source;
 };
 ModelState g_models{};
+
+constexpr size_t kSceneBufferBytes = 0x2000000;
+
+uint8_t* own_scene_buffer() {
+    static uint8_t* buffer = static_cast<uint8_t*>(std::calloc(kSceneBufferBytes, 1));
+    return buffer;
+}
+
+const uint32_t* retail_stage_offsets(int32_t stage) {
+    return stage >= 0 && stage < kStageTables ? g_stage_scene_offsets[stage] : nullptr;
+}
+
+const uint32_t* arena_offsets(int32_t arena) { return port_arena_scene_offsets(arena); }
+
+// The game's own tables and a scene buffer of its own; no monster brings its own model.
+const ModelSceneSource kGameSource = {own_scene_buffer, retail_stage_offsets, arena_offsets, nullptr};
+
+const ModelSceneSource* scene_source() { return g_models.source != nullptr ? g_models.source : &kGameSource; }
 
 bool in_game_heap(const void* p) {
     const uint8_t* base = game_arena_base();
@@ -384,7 +406,7 @@ int model_load(int32_t slot, int32_t id) {
     }
     const char* path = "Model/MONSTER.MRG";
     int32_t offset = m * static_cast<int32_t>(kModelWindowBytes);
-    const ModelSceneSource* src = g_models.source;
+    const ModelSceneSource* src = scene_source();
     if (src != nullptr && src->monster_model_path != nullptr) {
         if (const char* own = src->monster_model_path(m)) {
             path = own;
@@ -428,7 +450,7 @@ int model_load_scene(int32_t kind, int32_t id, int32_t force) {
         if (same) return 0;
     }
     for (int32_t i = 0; i < kModelCharacterSlots; ++i) model_slot_assign(kModelCharacterSlots + i, place[i].model_id);
-    const ModelSceneSource* src = g_models.source;
+    const ModelSceneSource* src = scene_source();
     uint8_t* buffer = src != nullptr && src->scene_buffer != nullptr ? src->scene_buffer() : nullptr;
     if (buffer == nullptr) return 0;
     const uint32_t argument = kind == 1 ? (static_cast<uint32_t>(id) | kStageReadFlag) : static_cast<uint32_t>(id);
@@ -454,7 +476,7 @@ void model_scene_load_done(DvdRequest* request, int32_t ok) {
     const uint32_t kind = argument >> 16;
     const int32_t id = static_cast<int32_t>(argument & 0xFFFF);
     if (kind > 1) return;
-    const ModelSceneSource* src = g_models.source;
+    const ModelSceneSource* src = scene_source();
     const uint32_t* t = nullptr;
     if (src != nullptr) {
         if (kind == 0 && src->arena_offsets != nullptr) t = src->arena_offsets(id);
@@ -569,6 +591,12 @@ int model_archive_parse(ModelArchive* archive, uint8_t* file, uint32_t size) {
     prune([file, n](const ModelArchiveEntry* entry) {
         return entry->file < file + n && file < entry->file + entry->file_size;
     });
+    char label[40];
+    std::snprintf(label, sizeof(label), "scene archive of %u bytes", n);
+    char error[300] = "";
+    if (texref_fill(file, n, label, error, sizeof(error)) < 0) {
+        std::printf("[texref] %s: %s (the slots keep the archive's own pixels)\n", label, error);
+    }
     SblArchive* ctx = archive_open(file, n);
     if (ctx == nullptr) {
         std::printf("[model] archive header rejected by the converter (file_size 0x%X)\n", n);

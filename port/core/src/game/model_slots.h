@@ -130,8 +130,9 @@ struct ModelArchiveEntry {
 
 // Where scenery and new monsters' models come from: the scene buffer, the
 // member offsets (21 entries) of a stage's or an arena's scenery archive, and a
-// new monster's own model file. Installed by the mods layer; without it no
-// scenery loads and every monster reads the monster archive.
+// new monster's own model file. Installed by the mods layer; without it the
+// game's own offset tables and a scene buffer of 32 MiB serve, and every monster
+// reads the monster archive.
 struct ModelSceneSource {
     uint8_t* (*scene_buffer)();
     const uint32_t* (*stage_offsets)(int32_t stage);
