@@ -36,6 +36,7 @@ void game_init() {
     pad_init();
     game_arena_init();
     dvd_init();
+    gx_hooks_install();
     snd_reset_cues();
     snd_init();
     g_game.frame_interval = kThirtyHzInterval;
