@@ -95,15 +95,12 @@ int64_t size_sbl_texanim_imagetbl(const void* h) { return as<SBL_TexAnim>(h).n_i
 int64_t size_sbl_texanim_tluttbl(const void* h) { return as<SBL_TexAnim>(h).n_tluttbl; }
 int64_t size_sbl_shapesetdesc_vertex_idx_list(const void* h) { return as<SBL_ShapeSetDesc>(h).nb_shape; }
 int64_t size_sbl_shapesetdesc_normal_idx_list(const void* h) { return as<SBL_ShapeSetDesc>(h).nb_shape; }
-// maxLOD + 1 truncated, in 8 bits; a value no integer holds (or NaN) gives 0 levels.
-uint8_t lod_levels(float max_lod) {
-    const float levels = max_lod + 1.0f;
-    if (!(levels > -2147483648.0f && levels < 2147483648.0f)) return 0;
-    return uint8_t(int32_t(levels));
-}
 int64_t size_sbl_imagedesc_image_ptr(const void* h) {
     const SBL_ImageDesc& i = as<SBL_ImageDesc>(h);
-    return gx_tex_buffer_size(i.width, i.height, i.format, (i.mipmap & 0xFF) == 1 ? 1 : 0, lod_levels(i.maxLOD));
+    // maxLOD is the archive's float: a level count it cannot give (NaN, huge) reads as one.
+    const float levels = i.maxLOD + 1.0f;
+    const uint8_t count = levels >= 0.0f && levels < 256.0f ? uint8_t(levels) : 1;
+    return gx_tex_buffer_size(i.width, i.height, i.format, (i.mipmap & 0xFF) == 1 ? 1 : 0, count);
 }
 int64_t size_sbl_tlutdesc_lut(const void* h) { return int64_t(as<SBL_TlutDesc>(h).n_entries) * 2; }
 
