@@ -5,7 +5,10 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <atomic>
 #include <chrono>
+#include <cstring>
+#include <mutex>
 #include <cmath>
 #include <cstdio>
 #include <functional>
@@ -17,6 +20,7 @@
 #include "platform/core/services.h"
 #include "platform/gfx/gpu_device.h"
 #include "platform/gfx/gx_renderer_services.h"
+#include "platform/gfx/passes.h"
 #include "platform/gfx/pipelines.h"
 #include "platform/gfx/render_worker.h"
 #include "platform/gfx/renderer.h"
@@ -431,6 +435,116 @@ TEST_F(EfbRenderTest, CopiesWithoutAConversionAreDirectOrBlitted) {
         EXPECT_NEAR(t[3], alpha, 1);
     }
     EXPECT_TRUE(g_errors.empty()) << g_errors.front();
+}
+
+TEST_F(EfbRenderTest, ADepthPeekRequestWaitsForItsIntervalAndIsUsedUpOnce) {
+    start();
+    if (!platform::gpu::features().core_features_and_limits) GTEST_SKIP() << "the device has no depth peek";
+    static std::atomic<uint64_t> now{1'000'000'000};
+    static std::atomic<uint32_t> vi_width{640};
+    platform::gfx::DepthPeekHooks& hooks = platform::gfx::depth_peek_hooks();
+    const platform::gfx::DepthPeekHooks saved = hooks;
+    hooks.now_ns = [] { return now.load(); };
+    hooks.vi_render_size = [](uint32_t* w, uint32_t* h) {
+        *w = vi_width.load();
+        *h = 480;
+    };
+    const auto request = [] {
+        setup_2d();
+        quad(0, 0, 100, 100, -0.5f, GXColor{255, 255, 255, 255});
+        platform::gx::write_extension(platform::gx::GX_PLATFORM_REQUEST_DEPTH_COPY);
+        platform::gx::fifo::publish();
+    };
+    const auto plain = [] {
+        setup_2d();
+        quad(0, 0, 100, 100, -0.5f, GXColor{255, 255, 255, 255});
+    };
+    frame(request);
+    EXPECT_FALSE(platform::gfx::depth_peek_pending()) << "the first request is taken at once";
+    now += 10'000'000;
+    frame(request);
+    EXPECT_TRUE(platform::gfx::depth_peek_pending()) << "too soon after the last peek";
+    frame(plain);
+    EXPECT_TRUE(platform::gfx::depth_peek_pending()) << "frame ends before the interval leave it alone";
+    now += platform::gfx::kDepthPeekIntervalNs;
+    frame(plain);
+    EXPECT_FALSE(platform::gfx::depth_peek_pending()) << "the first frame end after it takes it";
+    vi_width = 0;
+    now += platform::gfx::kDepthPeekIntervalNs;
+    frame(request);
+    EXPECT_FALSE(platform::gfx::depth_peek_pending()) << "a zero-size VI mode uses the request up";
+    hooks = saved;
+}
+
+TEST_F(EfbRenderTest, ResolvingAPassSnapshotsItsColourAndDepth) {
+    start();
+    if (!platform::gpu::features().core_features_and_limits) GTEST_SKIP() << "the device has no depth snapshots";
+    platform::gfx::PassSnapshot snapshot;
+    bool resolved = false;
+    const auto scene = [&] {
+        setup_2d();
+        GXSetEfbClearValues(GXColor{0, 0, 0, 255}, 0xFFFFFF);
+        quad(0, 0, 320, 480, -0.25f, GXColor{0, 255, 0, 255});
+        resolved = platform::gfx::resolve_pass(platform::gfx::ResolveOptions{true, true, false}, snapshot);
+        quad(320, 0, 640, 480, -0.5f, GXColor{255, 0, 0, 255});  // after the snapshot: not in it
+    };
+    settle(scene);
+    ASSERT_TRUE(resolved);
+    ASSERT_NE(snapshot.color_texture, nullptr);
+    ASSERT_NE(snapshot.depth_texture, nullptr);
+    EXPECT_EQ(snapshot.width, 640u);
+    const std::vector<uint8_t> color = read_texels(snapshot.color_texture, 640, 480);
+    const bool bgra = snapshot.color_format == WGPUTextureFormat_BGRA8Unorm;
+    EXPECT_EQ(color[(240 * 640 + 100) * 4 + 1], 255);
+    EXPECT_EQ(color[(240 * 640 + 500) * 4 + (bgra ? 2 : 0)], 0) << "the quad drawn after the snapshot";
+    const std::vector<uint8_t> depth = read_texels(snapshot.depth_texture, 640, 480);
+    float quad_depth, clear_depth;
+    std::memcpy(&quad_depth, depth.data() + (240 * 640 + 100) * 4, 4);
+    std::memcpy(&clear_depth, depth.data() + (240 * 640 + 500) * 4, 4);
+    EXPECT_NEAR(quad_depth, 0.75f, 1e-4) << "WebGPU depth, texel for pixel";
+    EXPECT_FLOAT_EQ(clear_depth, 0.0f) << "the cleared GX Z 0xFFFFFF";
+    EXPECT_TRUE(g_errors.empty()) << g_errors.front();
+}
+
+struct TaskLog {
+    std::mutex mutex;
+    std::vector<std::string> events;
+};
+TaskLog g_tasks;
+void log_task(const char* what, const void* payload, uint32_t size) {
+    std::lock_guard<std::mutex> lock(g_tasks.mutex);
+    g_tasks.events.push_back(fmt::format("{} {} {}", what, size, size ? static_cast<const uint8_t*>(payload)[0] : 0));
+}
+
+TEST_F(EfbRenderTest, CustomDrawsAndEncoderTasksRunWhereTheyWereRecorded) {
+    start();
+    const uint64_t draw = platform::gfx::register_draw_type(
+        {"test draw",
+         [](const platform::gfx::EncoderTaskContext&, const platform::gfx::RenderTargetLayout& layout,
+            WGPURenderPassEncoder, const void* payload, uint32_t size, void*) {
+             log_task(layout.colors[0].width == 640 ? "draw in the EFB" : "draw elsewhere", payload, size);
+         },
+         nullptr});
+    const uint64_t task = platform::gfx::register_encoder_task_type(
+        {"test task",
+         [](const platform::gfx::EncoderTaskContext&, WGPUCommandEncoder, const void* payload, uint32_t size, void*) {
+             log_task("task", payload, size);
+         },
+         nullptr,
+         [](WGPUDevice, WGPUQueue, const void* payload, uint32_t size, void*) { log_task("after", payload, size); }});
+    g_tasks.events.clear();
+    const uint8_t one[1] = {7}, two[2] = {9, 9};
+    frame([&] {
+        setup_2d();
+        quad(0, 0, 10, 10, -0.5f, GXColor{255, 255, 255, 255});
+        EXPECT_TRUE(platform::gfx::push_custom_draw(draw, one, 1));
+        EXPECT_TRUE(platform::gfx::push_encoder_task(task, one, 1));
+        EXPECT_TRUE(platform::gfx::push_encoder_task(task, two, 2));
+    });
+    const std::vector<std::string> expected = {"draw in the EFB 1 7", "task 1 7", "task 2 9", "after 1 7", "after 2 9"};
+    EXPECT_EQ(g_tasks.events, expected);
+    platform::gfx::unregister_draw_type(draw);
+    platform::gfx::unregister_encoder_task_type(task);
 }
 
 int64_t query(const std::string& path, const std::string& sql) {

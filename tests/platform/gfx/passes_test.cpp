@@ -15,6 +15,7 @@
 #include "platform/gfx/renderer.h"
 #include "platform/gfx/texture_ref.h"
 #include "platform/gx/decoded_state.h"
+#include "platform/gx/efb_copies.h"
 
 namespace {
 
@@ -381,6 +382,58 @@ TEST_F(PassesTest, AnEncoderTaskSplitsTheEfbAndSkipsAnIdlePass) {
     EXPECT_EQ(count_lines("push_custom_draw: called outside an active render pass"), 1u);
     EXPECT_FALSE(push_encoder_task(task_type, nullptr, 0));
     EXPECT_EQ(count_lines("push_encoder_task: called outside an active render pass"), 1u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(CopySize, ScalesEachSideToTheTargetRoundingHalvesUp) {
+    struct Case {
+        uint32_t w, h;
+        platform::gx::TargetSize logical, target, expected;
+    };
+    const Case cases[] = {
+        {320, 240, {640, 480}, {1280, 960}, {640, 480}},  // twice the logical size
+        {320, 240, {320, 240}, {320, 240}, {320, 240}},   // an offscreen pass: scale 1
+        {1, 1, {2, 2}, {3, 3}, {2, 2}},                   // 1.5 rounds away from zero
+        {1, 3, {640, 480}, {100, 100}, {1, 1}},           // 0.16 and 0.6: never below 1
+        {50, 60, {0, 480}, {1280, 960}, {50, 60}},        // a size of 0 leaves it alone
+    };
+    for (const Case& c : cases) {
+        const platform::gx::TargetSize got = platform::gx::scale_copy_size(c.w, c.h, c.logical, c.target);
+        EXPECT_EQ(got.width, c.expected.width) << c.w << "x" << c.h;
+        EXPECT_EQ(got.height, c.expected.height) << c.w << "x" << c.h;
+    }
+}
+
+TEST_F(PassesTest, CopiesShareATexturePerAddressSizeAndFormatAndTheAddressFollowsTheLatest) {
+    platform::gx::clear_copy_maps();
+    platform::gx::DecodedGXState& s = platform::gx::decoded_state();
+    s.copy_source = {0, 0, 64, 64};
+    s.copy_destination = {1, 64, 64, 1};
+    s.color_update = 0;
+    s.alpha_update = 1;
+    s.depth_update = 1;
+    s.pixel_format = platform::gx::kPixelRgba6Z24;
+    platform::gx::execute_efb_copy(0x1000, true);
+    EXPECT_FALSE(current().color[0].clear) << "colour updates are off: no colour clear";
+    platform::gx::execute_efb_copy(0x1000, false);
+    EXPECT_EQ(platform::gx::copy_target_count(), 1u);
+    const platform::gx::CopyTexture first = platform::gx::copy_at_address(0x1000);
+    EXPECT_EQ(first.copy_count, 2u);
+    ASSERT_NE(first.texture, nullptr);
+    EXPECT_EQ(first.texture->gx_format, 6u) << "no conversion pipeline: a resolve texture tagged RGBA8";
+
+    s.copy_destination.format = 40;
+    platform::gx::execute_efb_copy(0x1000, false);
+    EXPECT_EQ(platform::gx::copy_target_count(), 2u);
+    const platform::gx::CopyTexture latest = platform::gx::copy_at_address(0x1000);
+    EXPECT_NE(latest.texture, first.texture);
+    EXPECT_EQ(latest.copy_count, 1u);
+    EXPECT_EQ(platform::gx::copy_at_address(0x2000).texture, nullptr);
+    EXPECT_EQ(packet_.passes[0].copy_destination, first.texture);
+    platform::gx::clear_copy_maps();
 }
 
 }  // namespace
