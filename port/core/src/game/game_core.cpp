@@ -36,6 +36,7 @@ void game_init() {
     pad_init();
     game_arena_init();
     dvd_init();
+    gx_hooks_install();
     snd_reset_cues();
     snd_init();
     g_game.frame_interval = kThirtyHzInterval;
@@ -126,12 +127,5 @@ int gxstate_copy_efb_main(int, int) { return 0; }
 void gxstate_set_clear_colour(uint32_t rgba) { g_clear_colour = rgba; }
 uint32_t gxstate_clear_colour() { return g_clear_colour; }
 
-void light_use(int32_t) {}
-void light_unuse(int32_t) {}
-void gx3d_frame_begin(int32_t) {}
-void debug_models_frame(int32_t) {}
-void debug_models_draw() {}
 void debug_prims_draw() {}
 
-uint32_t gx_copy_dropped_count() { return 0; }
-void model_archive_stats(ModelArchiveStats* out) { *out = ModelArchiveStats{}; }

@@ -734,7 +734,6 @@ void SBL_JObjAnimAll(SBL_JObj* jobj) {
 
 void SBL_JObjSetParticleCallback(SBL_ParticleFn fn) { g_particle_fn = fn; }
 void SBL_JObjSetUserTrackCallback(SBL_UserTrackFn fn) { g_user_track_fn = fn; }
-SBL_ParticleFn sbl_jobj_particle_callback() { return g_particle_fn; }
 
 namespace {
 void disp_tree(SBL_JObj* j, const float (*view)[4], uint32_t pass_mask, uint32_t render_flags) {
