@@ -146,8 +146,11 @@ void set_palette_entry(uint8_t* words, int32_t index, int32_t value, uint16_t fa
     platform::store_be16(words + 2 * index, static_cast<uint16_t>(value < 0 ? fallback : value));
 }
 
-int16_t lerp_truncated(int16_t start, int16_t target, float t) {
-    return static_cast<int16_t>(static_cast<int32_t>(start * t + target * (1.0f - t)));
+// start x s/5 + target x (1 - s/5), over a common denominator so that whole
+// fifths stay whole after the truncation.
+int16_t lerp_truncated(int16_t start, int16_t target, int32_t steps) {
+    const float value = static_cast<float>(start * steps + target * (kCursorStartSteps - steps)) / kCursorStartSteps;
+    return static_cast<int16_t>(static_cast<int32_t>(value));
 }
 
 void colour_bytes(uint32_t colour, uint8_t out[4]) {
@@ -578,10 +581,9 @@ int cursor_box_draw(int32_t group) {
         for (int32_t i = 0; i < kCursorBoxes; ++i) {
             CursorBox& box = g_boxes[i];
             if (snapshot[i] != steps || (group >= 0 && box.group != group)) continue;
-            const float t = static_cast<float>(steps) / kCursorStartSteps;
             box.steps = static_cast<uint8_t>(steps - 1);
             int16_t rect[4];
-            for (int k = 0; k < 4; ++k) rect[k] = lerp_truncated(box.start[k], box.target[k], t);
+            for (int k = 0; k < 4; ++k) rect[k] = lerp_truncated(box.start[k], box.target[k], steps);
             uint32_t colour = box.colour;
             if (std::memcmp(box.start, box.target, sizeof box.start) == 0) {
                 const uint32_t alpha = (colour & 0xFF) * box.steps / kCursorStartSteps;

@@ -39,6 +39,7 @@ void game_init() {
     snd_init();
     fade_init();
     text_init();
+    gxstate_install_hooks();
     g_game.frame_interval = kThirtyHzInterval;
     g_game.started |= 1u;
 }
@@ -112,12 +113,5 @@ int save_reset_blocked() { return 0; }
 void gxstate_set_clear_colour(uint32_t rgba) { g_clear_colour = rgba; }
 uint32_t gxstate_clear_colour() { return g_clear_colour; }
 
-void light_use(int32_t) {}
-void light_unuse(int32_t) {}
-void gx3d_frame_begin(int32_t) {}
-void debug_models_frame(int32_t) {}
-void debug_models_draw() {}
 void debug_prims_draw() {}
 
-uint32_t gx_copy_dropped_count() { return 0; }
-void model_archive_stats(ModelArchiveStats* out) { *out = ModelArchiveStats{}; }

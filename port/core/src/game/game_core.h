@@ -13,8 +13,12 @@
 #include "port/core/src/game/display_layer.h"
 #include "port/core/src/game/dvd_layer.h"
 #include "port/core/src/game/fade.h"
+#include "port/core/src/game/gx3d_debug.h"
+#include "port/core/src/game/gx_hooks.h"
 #include "port/core/src/game/gxstate.h"
 #include "port/core/src/game/hud_anchor.h"
+#include "port/core/src/game/light_slots.h"
+#include "port/core/src/game/model_slots.h"
 #include "port/core/src/game/os_layer.h"
 #include "port/core/src/game/text_draw.h"
 
@@ -97,24 +101,5 @@ int save_reset_blocked();
 void gxstate_set_clear_colour(uint32_t rgba);
 uint32_t gxstate_clear_colour();  // bytes R, G, B, A from the top
 
-void light_use(int32_t slot);  // -1: all lights
-void light_unuse(int32_t slot);
-void gx3d_frame_begin(int32_t n);
-void debug_models_frame(int32_t n);
-void debug_models_draw();
 void debug_prims_draw();
 
-struct ModelArchiveStats {
-    int32_t converted;
-    int32_t alive;
-    int32_t released_not_freed;
-    uint64_t host_bytes;
-    uint32_t set_array_calls;
-    uint32_t set_array_without_extent;
-    uint32_t call_display_list_calls;
-    uint32_t call_display_list_outside;
-    uint32_t prims_submitted;
-    uint32_t prims_bad_vertex_program;
-};
-uint32_t gx_copy_dropped_count();
-void model_archive_stats(ModelArchiveStats* out);

@@ -11,6 +11,7 @@
 #include "platform/gx/gx.h"
 #include "platform/gx/vertex_writers.h"
 #include "port/core/src/game/display_layer.h"
+#include "port/core/src/game/gx_hooks.h"
 #include "port/core/src/game/gxstate.h"
 #include "port/core/src/game/gxstate_internal.h"
 #include "port/core/src/game/os_layer.h"
@@ -653,14 +654,10 @@ int gxstate_copy_efb(GfxCopyTarget* target, int clear, int sync) {
     flush();
     const TplImageHost& h = target->header;
     GXSetEfbClearValues(GXColor{0, 0, 0, 0}, 0xFFFFFF);
-    sbl_gx_trace("GXSetTexCopySrc %u %u %u %u", 0u, 0u, static_cast<uint32_t>(h.width), static_cast<uint32_t>(h.height));
-    GXSetTexCopySrc(0, 0, h.width, h.height);
-    const int mip = h.min_lod != h.max_lod ? 1 : 0;
-    sbl_gx_trace("GXSetTexCopyDst %u %u fmt %d mip %d", static_cast<uint32_t>(h.width), static_cast<uint32_t>(h.height),
-                 h.format, mip);
-    GXSetTexCopyDst(h.width, h.height, h.format, static_cast<uint8_t>(mip));
-    sbl_gx_trace("GXCopyTex dest %p clear %d", static_cast<const void*>(h.data), clear ? 1 : 0);
-    GXCopyTex(const_cast<uint8_t*>(h.data), clear ? 1 : 0);
+    // The copy hooks trace the calls and may drop a depth copy the frame cannot give.
+    gx_copy_src_hook(0, 0, h.width, h.height);
+    gx_copy_dst_hook(h.width, h.height, h.format, h.min_lod != h.max_lod ? 1 : 0);
+    gx_copy_tex_hook(const_cast<uint8_t*>(h.data), clear ? 1 : 0);
     if (sync) GXFlushPixelControl();
     return 1;
 }
@@ -742,4 +739,18 @@ int32_t gxstate_bind_texture(const GfxTexture* texture, int32_t map, const uint8
                  static_cast<uint32_t>(h.height), h.format, wrap_s, wrap_t, tlut_name);
     GXLoadTexObj(&object, static_cast<uint32_t>(map));
     return map;
+}
+
+int gxstate_draw_into_copy_target(int32_t target, int (*draw)(void* context), void* context) {
+    if (draw == nullptr) return 0;
+    gxstate_set_color_update(1);
+    gxstate_set_alpha_update(1);
+    gxstate_set_zmode(3);
+    int result = 0;
+    if (draw(context)) result = gxstate_copy_efb_to(target, 1, 1);
+    const StateCache defaults;
+    gxstate_set_color_update(defaults.colour_writes);
+    gxstate_set_alpha_update(defaults.alpha_writes);
+    gxstate_set_zmode(defaults.zmode);
+    return result;
 }

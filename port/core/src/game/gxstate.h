@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "port/core/src/game/gx3d_debug.h"
 #include "port/src/gamedata/tpl.h"
 
 // The common header of every prim.
@@ -132,8 +133,6 @@ uint32_t prim_tev_word(int32_t mode, int no_raster_colour, int no_raster_alpha);
 uint32_t prim_stream_bytes(uint32_t tag);
 // The length the HUD batch copies: at least the size byte, at most 512.
 uint32_t prim_size(const void* prim);
-// The 2-D depth of a 32-bit depth value.
-float prim_depth_from_u32(uint32_t value);
 
 // Adding and linking; a null table stores without linking (runs).
 void prim_add(const void* prim, GfxTable* table, int32_t bucket);
@@ -171,6 +170,10 @@ int screen_overlay_draw(int32_t blend_mode, const uint8_t* colour);
 void prim_stats(uint32_t* submitted, uint32_t* bad);
 int prim_program_check(uint32_t tag, uint64_t program);
 
+// Hands the HUD flush, the display layer and the model queue to the layers that
+// call back into this one (done at game start and on first use).
+void gxstate_install_hooks();
+
 // Frame structure.
 void gxstate_frame_reset(int with_arena);
 void gxstate_begin_pass(int with_arena);
@@ -195,6 +198,10 @@ int gxstate_copy_efb(GfxCopyTarget* target, int clear, int sync);
 int gxstate_copy_efb_target(int32_t index, int clear, int sync);
 int gxstate_copy_efb_to(int32_t index, int clear, int sync);
 int gxstate_copy_efb_main(int clear, int sync);
+// Draws with colour and alpha writes and z mode 3 on, then copies the EFB into
+// the target with its clear and wait; the three settings return to their
+// defaults. The copy's result, or 0 when draw answered that nothing was drawn.
+int gxstate_draw_into_copy_target(int32_t target, int (*draw)(void* context), void* context);
 
 int32_t gxstate_bind_texture(const GfxTexture* texture, int32_t map, const uint8_t* wrap_filter);
 int32_t gxstate_pick_tex_map(const GfxTexture* texture);

@@ -242,13 +242,6 @@ uint32_t prim_size(const void* prim) {
     return size < kPrimSizeCap ? size : kPrimSizeCap;
 }
 
-float prim_depth_from_u32(uint32_t value) {
-    double x = static_cast<double>(value) / 4294967295.0;
-    if (x < 0.0) x = 0.0;
-    if (x < 1.0) return static_cast<float>(x * 16383.8994140625) + 0.1f;
-    return 16383.999f;
-}
-
 void prim_add(const void* prim, GfxTable* table, int32_t bucket) {
     const uint8_t* p = static_cast<const uint8_t*>(prim);
     const uint32_t tag = load32(p);

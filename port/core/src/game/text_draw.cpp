@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "port/core/src/game/asset_path.h"
 #include "port/src/gamedata/textbank.h"
 
 namespace {
@@ -31,7 +32,11 @@ constexpr uint16_t kFullWidth[95] = {
     0x8294, 0x8295, 0x8296, 0x8297, 0x8298, 0x8299, 0x829A, 0x816F, 0x8162, 0x8170, 0x8160,
 };
 
-AssetImageSource g_source = nullptr;
+const GfxTexture* bank_image(int32_t kind, int32_t sub, int32_t index) {
+    return static_cast<const GfxTexture*>(asset_get(kind, sub, index));
+}
+
+AssetImageSource g_source = &bank_image;
 float g_depth = 0.0f;
 uint16_t g_newline = 0;
 uint16_t g_space = 0;

@@ -223,3 +223,21 @@ TEST_F(HudBatchTest, AGxCallOfTheBaseLibraryDrawsThePendingBatchFirst) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(GxStateTest, DrawingIntoACopyTargetRestoresTheWritesAndTheZMode) {
+    gxstate_copy_target_create_main(4);
+    gxstate_copy_targets_create();
+    SblGxLog log;
+    EXPECT_EQ(gxstate_draw_into_copy_target(3, [](void*) { return 0; }, nullptr), 0);
+    EXPECT_TRUE(log.starting_with("GXCopyTex").empty());
+    static int drawn = 0;
+    EXPECT_EQ(gxstate_draw_into_copy_target(3, [](void*) { return ++drawn; }, nullptr), 1);
+    EXPECT_EQ(log.starting_with("GXSetTexCopyDst"), (Lines{"GXSetTexCopyDst 640 480 fmt 5 mip 0"}));
+    EXPECT_NE(log.starting_with("GXCopyTex")[0].find("clear 1"), std::string::npos);
+    EXPECT_EQ(log.starting_with("GXSetZMode").back(), "GXSetZMode enable 1 func 3 update 0");
+    EXPECT_EQ(gxstate_draw_into_copy_target(7, [](void*) { return 1; }, nullptr), 0);
+}
+
+}  // namespace
