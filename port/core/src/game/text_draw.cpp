@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "port/core/src/game/asset_path.h"
+#include "port/src/gamedata/dol_tables.h"
 #include "port/src/gamedata/textbank.h"
 
 namespace {
@@ -68,6 +69,11 @@ void text_init() {
     g_depth = prim_depth_from_u32(0);
     g_newline = message_glyph(kMessageNewline);
     g_space = message_glyph(kMessageSpace);
+}
+
+int text_load_font() {
+    // The main.dol image stands for its converted TPL in the bank.
+    return asset_register_font(kFontKind, 0, nullptr, const_cast<uint8_t*>(doldata_font_tpl()));
 }
 
 void text_set_depth(uint32_t value) { g_depth = prim_depth_from_u32(value); }

@@ -18,6 +18,8 @@ void draw_set_asset_source(AssetImageSource source);
 const GfxTexture* draw_asset_image(int32_t kind, int32_t sub, int32_t index);
 
 void text_init();
+// Registers the font pages of the game's font image with the texture bank.
+int text_load_font();
 void text_set_depth(uint32_t value);
 float text_depth();
 uint16_t text_glyph_newline();
