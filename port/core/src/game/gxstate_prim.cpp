@@ -298,7 +298,9 @@ void prim_table_init(GfxTable* table, GfxBucket* buckets, uint32_t shift) {
     table->shift = shift;
     const uint32_t count = 1u << shift;
     buckets[0] = GfxBucket{kEmptyTag, kLinkEnd};
-    for (uint32_t i = 1; i < count; ++i) buckets[i] = GfxBucket{kEmptyTag, prim_link_encode(&buckets[i - 1])};
+    if (count > 1) prim_link_encode(&buckets[count - 2]);  // the whole range must be linkable
+    const uint32_t first = count > 1 ? prim_link_encode(&buckets[0]) : 0;
+    for (uint32_t i = 1; i < count; ++i) buckets[i] = GfxBucket{kEmptyTag, first + (i - 1) * static_cast<uint32_t>(sizeof(GfxBucket))};
 }
 
 GfxTable* prim_get_main_table() { return &g_main_table; }
