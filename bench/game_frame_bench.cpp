@@ -29,7 +29,7 @@ void title_frame() {
     scene_draw_hud();
     fade_draw();
     fade_text_draw();
-    gxstate_flush(0);
+    prim_draw_main_table(1);
     display_hud_pass(0);
     if (game_screen_capture_requested() || game_get_screen_capture()) {
         gxstate_copy_efb_main(0, 1);

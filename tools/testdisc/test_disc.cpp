@@ -6,6 +6,8 @@
 #include <cstring>
 
 #include "platform/dvd/disc_image/image_writer.h"
+#include "tools/testdisc/scenery.h"
+#include "tools/testdisc/sound_packs.h"
 
 namespace testdisc {
 
@@ -359,51 +361,16 @@ std::vector<uint8_t> TestDol::dol() const {
 
 std::vector<uint8_t> build_main_dol() { return TestDol().dol(); }
 
-namespace {
-void put_be(std::vector<uint8_t>& bytes, size_t at, uint32_t value, int width) {
-    for (int i = 0; i < width; ++i) bytes[at + i] = static_cast<uint8_t>(value >> (8 * (width - 1 - i)));
-}
-}  // namespace
-
-std::vector<DiscFile> title_files() {
-    constexpr uint32_t kCommonBank = 188;
-    constexpr size_t kGroupTableBytes = 768;   // a big-endian offset per bank
-    constexpr size_t kBankHeaderBytes = 24608;  // data size, sound count, 96-byte sound entries from 32
-    constexpr size_t kStreamTableBytes = 352;
-    constexpr uint32_t kAdpcmFrames = 4;        // of 8 bytes, 14 samples each: silence
-    std::vector<uint8_t> group(kGroupTableBytes);
-    put_be(group, 4 * kCommonBank, static_cast<uint32_t>(group.size()), 4);
-    const size_t bank = group.size();
-    group.resize(bank + kBankHeaderBytes);
-    put_be(group, bank + 0, kAdpcmFrames * 8, 4);
-    put_be(group, bank + 4, 1, 4);
-    const size_t entry = bank + 32;
-    put_be(group, entry + 0, kAdpcmFrames * 14, 4);      // samples
-    put_be(group, entry + 4, kAdpcmFrames * 16, 4);      // nibbles
-    put_be(group, entry + 8, 32000, 4);                  // rate
-    put_be(group, entry + 16, 2, 4);                     // loop start
-    put_be(group, entry + 20, kAdpcmFrames * 16 - 1, 4); // end
-    put_be(group, entry + 24, 2, 4);                     // start
-    put_be(group, entry + 62, 0x0B, 2);                  // predictor and scale
-    put_be(group, entry + 68, 0x0B, 2);
-    put_be(group, entry + 76, 10, 2);                    // priority
-    put_be(group, entry + 78, 100, 2);                   // volume
-    put_be(group, entry + 80, 64, 2);                    // pan
-    for (uint32_t f = 0; f < kAdpcmFrames; ++f) {
-        group.push_back(0x0B);
-        group.insert(group.end(), 7, 0);
-    }
-    return {{"sd_intr/grp.pac", group}, {"sd_strm/str.pac", std::vector<uint8_t>(kStreamTableBytes)}};
-}
-
 bool build_test_disc(const std::vector<uint8_t>& main_dol, std::vector<uint8_t>& image, std::string& error) {
     GcmContent content;
     content.game_code = "GQWE";
     content.maker_code = "Z9";
     content.title = "Talvor! The Marrowgate Kingdom (test disc)";
     content.main_dol = main_dol;
-    content.files = {{"data/a.bin", std::vector<uint8_t>(100, 1)}};
-    for (const DiscFile& file : title_files()) content.files.push_back({file.path, file.bytes});
+    content.files = {{"data/a.bin", std::vector<uint8_t>(100, 1)},
+                     {kGroupPackPath, test_disc_group_pack()},
+                     {kStreamPackPath, test_disc_stream_pack()}};
+    add_scenery_files(content.files);
     content.file_alignment = 0x800;
     return write_gcm(content, image, error);
 }

@@ -39,14 +39,6 @@ uint16_t full_glyph(char c);
 constexpr uint16_t kNewlineGlyph = 8000;
 
 std::vector<uint8_t> build_main_dol();
-
-struct DiscFile {
-    std::string path;
-    std::vector<uint8_t> bytes;
-};
-// What the title scene loads before it shows: the sound group pack with the common
-// bank (188, no sounds) and an empty stream pack.
-std::vector<DiscFile> title_files();
 bool build_test_disc(const std::vector<uint8_t>& main_dol, std::vector<uint8_t>& image, std::string& error);
 bool build_test_disc(std::vector<uint8_t>& image, std::string& error);
 

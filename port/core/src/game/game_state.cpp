@@ -7,7 +7,15 @@
 #include "game/sbl/video.h"
 #include "platform/core/vi.h"
 #include "port/core/src/game/dvd_layer.h"
-#include "port/core/src/game/game_draw_seams.h"
+#include "port/core/src/game/asset_path.h"
+#include "port/core/src/game/battle/effect_camera.h"
+#include "port/core/src/game/fade.h"
+#include "port/core/src/game/gx_hooks.h"
+#include "port/core/src/game/gxstate.h"
+#include "port/core/src/game/light_slots.h"
+#include "port/core/src/game/model_slots.h"
+#include "port/core/src/game/text_draw.h"
+#include "game/sbl/particle.h"
 #include "port/core/src/game/game_model_seams.h"
 #include "port/core/src/game/game_pad.h"
 #include "port/core/src/game/game_random.h"
@@ -132,6 +140,8 @@ void game_init() {
     if (started) return;
     started = true;
     game_arena_init();
+    gx_hooks_install();
+    gxstate_install_hooks();
     text_init();
     SBL_SetInitParameter(kSblInitFirstHeapSize, 0);
     SBL_Init();
@@ -142,12 +152,12 @@ void game_init() {
     dvd_init();
     texmap_slots_reset();
     pad_init();
-    battle_cameras_init();
-    light_init();
+    effect_camera_init();
+    lights_init();
     fog_clear();
-    fade_stop_all();
-    model_layer_init();
-    SBL_ParticleHookSetup();
+    fade_init();
+    model_table_init();
+    SBL_ParticleHookSetup(effect_camera_get(0));
     effect_runner_reset();
     game_config_init();
     text_load_font();
@@ -155,8 +165,8 @@ void game_init() {
     gxstate_copy_target_create_main(kCopyTargetMainFormat);
     gxstate_copy_targets_create();
     snd_init();
-    asset_load_system_texture(0, 0);
-    asset_load_system_texture(0, 1);
+    asset_load(0, 0, 0);
+    asset_load(0, 1, 0);
     SBL_SetEfbFormat(1, 0);
     game_set_clear_color(0);
     SBL_VideoSetBlack(0);

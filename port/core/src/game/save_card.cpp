@@ -7,7 +7,7 @@
 #include "platform/card/card_api.h"
 #include "platform/core/byte_order.h"
 #include "port/core/src/game/dvd_layer.h"
-#include "port/core/src/game/game_draw_seams.h"
+#include "port/core/src/game/text_draw.h"
 #include "port/core/src/game/game_pad.h"
 #include "port/core/src/game/save_ctx.h"
 #include "port/core/src/game/sound_if.h"
@@ -711,4 +711,4 @@ int32_t card_check_step() {
     }
 }
 
-void card_screen_draw() { text_draw_message(g_work.message, 80, 144, 128); }
+void card_screen_draw() { text_draw_message_grey(128, g_work.message, 80, 144); }

@@ -8,8 +8,15 @@
 #include "port/core/src/game/data/game_tables.h"
 #include "port/core/src/game/dvd_layer.h"
 #include "port/core/src/game/game_core.h"
-#include "port/core/src/game/game_draw_seams.h"
-#include "port/core/src/game/game_model_seams.h"
+#include "port/core/src/game/asset_path.h"
+#include "port/core/src/game/battle/effect_camera.h"
+#include "port/core/src/game/draw2d.h"
+#include "port/core/src/game/fade.h"
+#include "port/core/src/game/light_slots.h"
+#include "port/core/src/game/model_objects.h"
+#include "port/core/src/game/model_slots.h"
+#include "port/core/src/game/text_draw.h"
+#include "port/src/gamedata/textbank.h"
 #include "port/core/src/game/game_pad.h"
 #include "port/core/src/game/game_rules.h"
 #include "port/core/src/game/game_state.h"
@@ -51,6 +58,7 @@ constexpr uint16_t kSoundTest = 0x1000;
 constexpr int32_t kCardOpCheck = 1, kCardOpLoad = 2, kCardOpSaveFirst = 3, kCardOpSaveLast = 5;
 constexpr int32_t kCardResultDone = 256, kCardResultCancelled = 512, kCardResultSkipLoad = 768;
 constexpr uint8_t kTerrainNone = 7;
+constexpr int32_t kAssetAnySub = 255;
 
 // Pad bits the debug menu reads.
 constexpr uint32_t kPadLeft = 0x1, kPadRight = 0x2, kPadDown = 0x4, kPadUp = 0x8;
@@ -59,8 +67,8 @@ constexpr uint32_t kPadZ = 0x10;
 constexpr uint32_t kStickUp = 0x10000, kStickDown = 0x20000, kStickLeft = 0x40000, kStickRight = 0x80000;
 constexpr uint32_t kCUp = 0x100000, kCDown = 0x200000, kCLeft = 0x400000, kCRight = 0x800000;
 
-constexpr float kMovieEye[3] = {0.0f, 0.0f, 633.0f};
-constexpr float kMovieInterest[3] = {0.0f, 0.0f, 0.0f};
+constexpr Vec kMovieEye = {0.0f, 0.0f, 633.0f};
+constexpr Vec kMovieInterest = {0.0f, 0.0f, 0.0f};
 
 int32_t signed_scene(uint8_t byte) { return static_cast<int8_t>(byte); }
 
@@ -88,10 +96,10 @@ int32_t title_entry_flag() {
 
 void movie_enter() {
     effect_modules_unload_all();
-    for (int32_t row = 0; row < kModelRows; ++row) model_row_assign(row, kModelNone);
+    for (int32_t row = 0; row < kModelRows; ++row) model_slot_assign(row, kModelNone);
     movie_init(snd_is_started() ? 1 : 0);
     movie_open(static_cast<int32_t>(game_state().config[kConfigMovie]), 0);
-    battle_camera_set_view(-1, kMovieEye, kMovieInterest);
+    effect_camera_set_view(-1, &kMovieEye, &kMovieInterest);
 }
 
 void movie_update() {
@@ -101,7 +109,7 @@ void movie_update() {
     if (pressed & kPadB) movie_stop();
     if (pressed & kPadY) movie_set_paused(1);
     if (pressed & kPadX) movie_set_paused(0);
-    if (pressed & kPadZ) battle_camera_set_view(-1, kMovieEye, kMovieInterest);
+    if (pressed & kPadZ) effect_camera_set_view(-1, &kMovieEye, &kMovieInterest);
     movie_decode_next();
 }
 
@@ -167,7 +175,7 @@ int scene_change(int32_t scene, int32_t step) {
 void scene_leave(int32_t type) {
     if (type < 0) return;
     for (int32_t row = kSceneryFirstRow; row < kSceneryFirstRow + kSceneryRows; ++row)
-        model_row_assign(row, kModelNone);
+        model_slot_assign(row, kModelNone);
     scene_release_assets(type);
     switch (type) {
         case kScenePreview:
@@ -186,9 +194,11 @@ void scene_leave(int32_t type) {
 }
 
 void scene_reset_objects() {
-    battle_camera_set_view(0, nullptr, nullptr);
-    shadow_reset_settings();
-    model_rows_reset_for_scene();
+    effect_camera_set_view(0, nullptr, nullptr);
+    shadow_set_distance_limit(0.0f);
+    shadow_set_soft_passes(0);
+    shadow_set_soft_spread(0.5f);
+    model_rows_reset();
     effect_model_camera_release();
     effect_module_end_matching(-1, -1);
     evt_stop();
@@ -230,18 +240,18 @@ void scene_enter_sound(int32_t type) {
 
 void scene_preload_assets(int32_t type) {
     if (type != kSceneMap) return;
-    for (int32_t id = 0; id < 10; ++id) asset_load_texture(6, id, id);
-    for (int32_t sub = 10; sub < 18; ++sub) asset_load_texture(6, sub, sub - 10);
+    for (int32_t id = 0; id < 10; ++id) asset_load(6, id, id);
+    for (int32_t sub = 10; sub < 18; ++sub) asset_load(6, sub, sub - 10);
     for (int32_t side = 0; side < 2; ++side) {
         for (int32_t slot = 0; slot < kUnitRowsPerSide; ++slot) {
             const BattleUnit* unit = unit_get(side, slot);
             if (unit == nullptr) continue;
             const Formation* formation = formation_get(side, unit->side_team & 0x0F);
             if (formation != nullptr && formation->marshal <= 56)
-                asset_load_texture(5, formation->marshal, formation->marshal);
+                asset_load(5, formation->marshal, formation->marshal);
             for (const BattleMonster& monster : unit->monster) {
                 if (monster_def_get(monster.id) == nullptr) continue;
-                asset_load_texture(1, monster.id, monster_card_number(monster.id));
+                asset_load(1, monster.id, monster_card_number(monster.id));
             }
         }
     }
@@ -249,7 +259,7 @@ void scene_preload_assets(int32_t type) {
 
 void scene_release_assets(int32_t type) {
     if (type != kSceneMap) return;
-    for (int32_t kind : {1, 5, 2, 6, 3}) asset_release_textures(kind);
+    for (int32_t kind : {1, 5, 2, 6, 3}) asset_release(kind, kAssetAnySub);
 }
 
 void stage_place_scenery(int32_t stage) {
@@ -259,16 +269,30 @@ void stage_place_scenery(int32_t stage) {
     bool shadows = false;
     for (int32_t i = 0; i < kSceneryRows; ++i) {
         const ScenePlacement& place = def->place[i];
+        const int32_t row = kSceneryFirstRow + i;
         constexpr float kDegrees = 3.14159265358979323846f / 180.0f;
-        const float rotation[3] = {place.rot_deg[0] * kDegrees, place.rot_deg[1] * kDegrees,
-                                   place.rot_deg[2] * kDegrees};
-        model_row_place(kSceneryFirstRow + i, place, rotation);
+        const Vec position = {static_cast<float>(place.pos[0]), static_cast<float>(place.pos[1]),
+                              static_cast<float>(place.pos[2])};
+        const Vec rotation = {place.rot_deg[0] * kDegrees, place.rot_deg[1] * kDegrees, place.rot_deg[2] * kDegrees};
+        if (place.flags_e & 0x02) model_set_visible(row, 1);
+        if (place.flags_f & 0x40) model_set_state_flag_4(row, 1);
+        if (place.flags_f & 0x08) model_set_receiver(row, 1);
+        if (place.joint_mask[0] != 0) {
+            uint8_t bits[32] = {};
+            for (int b = 0; b < 4; ++b) bits[b] = static_cast<uint8_t>(place.joint_mask[0] >> (8 * b));
+            model_set_mask(row, bits);
+        }
+        if (model_slot_get_id(row) != place.model_id) model_load(row, place.model_id);
+        model_set_pos(row, &position);
+        model_set_rot(row, &rotation);
         fog = fog || (place.flags_f & 0x40) != 0;
         shadows = shadows || (place.flags_f & 0x08) != 0;
     }
     if (stage & 0x8000) return;
-    if (fog) model_rows_set_fog_flag(0, 20);
-    if (shadows) model_rows_set_caster(0, 20);
+    for (int32_t row = 0; row < kSceneryFirstRow; ++row) {
+        if (fog) model_set_state_flag_4(row, 1);
+        if (shadows) model_set_caster(row, 1);
+    }
     for (int32_t side = 0; side < 2; ++side) {
         for (int32_t slot = 0; slot < kUnitRowsPerSide; ++slot) {
             const BattleUnit* unit = unit_get(side, slot);
@@ -276,7 +300,9 @@ void stage_place_scenery(int32_t stage) {
             for (const BattleMonster& monster : unit->monster) {
                 if (monster_def_get(monster.id) == nullptr) continue;
                 const int32_t row = (side == 0 ? kPlayerUnitFirstRow : kEnemyUnitFirstRow) + slot;
-                model_row_show_unit(row, monster_card_number(monster.id));
+                const int32_t model = monster_card_number(monster.id);
+                model_set_visible(row, 1);
+                if (model_slot_get_id(row) != model) model_load(row, model);
                 break;
             }
         }
@@ -334,7 +360,8 @@ void scene_update() {
             default: break;
         }
     }
-    model_rows_animate();
+    for (int32_t row = 0; row < kModelRows; ++row)
+        if (model_is_drawable(row)) model_animate(row);
 }
 
 void scene_draw_3d() {
@@ -355,7 +382,10 @@ void scene_draw_3d() {
             break;
         default: break;
     }
-    model_rows_draw_scene();
+    for (int32_t row = kSceneryFirstRow; row < kModelRows; ++row)
+        if (model_slot_get_id(row) != kModelPanels) model_draw(row, 0);
+    for (int32_t row = 0; row < kSceneryFirstRow; ++row) model_draw(row, 1);
+    model_flush_afterimages(-1);
     effect_modules_frame();
     evt_scene_draw_3d();
 }
@@ -372,7 +402,7 @@ void scene_draw_hud() {
             const int32_t level = game_get_overlay_level();
             if (level > 0) {
                 const uint8_t colour[4] = {0x80, 0x80, 0x80, static_cast<uint8_t>(0x30 + 8 * level)};
-                gxstate_draw_screen_copy(0, colour);
+                screen_overlay_draw(0, colour);
             }
             gxstate_copy_efb_main(0, 1);
             if (scene_get(1) == kSceneBattle) {
@@ -431,21 +461,22 @@ int32_t dvd_error_message_id() { return dvd_error_message_for_state(dvd_drive_st
 
 void dvd_error_draw(int32_t message) {
     if (message == 1 || message >= 5 || message < 0) return;
-    text_draw_message(kDiscErrorFirstMessage + message, 320, 240, kLoadingAlphaFull);
+    text_draw_message_grey(kLoadingAlphaFull, kDiscErrorFirstMessage + message, 320, 240);
 }
 
-void pause_message_draw() { text_draw_message(kPauseMessage, 328, 228, kLoadingAlphaFull); }
+void pause_message_draw() { text_draw_message_grey(kLoadingAlphaFull, kPauseMessage, 328, 228); }
 
 void fade_text_draw() {
     GameState& game = game_state();
     if (game.change_phase == 0 || !(game.flags & kGameLoadingText)) return;
     if (!(game.flags & kGameWindowTexturesReady)) {
         const int32_t message = (game.flags2 & kGameFirstChangeDone) ? kLoadingTextLater : kLoadingTextFirst;
-        text_draw_message(message, kLoadingTextX, kLoadingTextY, game.loading_alpha);
+        text_draw_message_grey(game.loading_alpha, message, kLoadingTextX, kLoadingTextY);
         return;
     }
     LoadingMarkMotion& mark = loading_mark_motion();
-    loading_mark_draw(static_cast<int32_t>(game.frame_count * 60), 320 + mark.x, 240 + mark.y, game.loading_alpha);
+    loading_mark_draw(game.frame_count * 60, static_cast<float>(320 + mark.x), static_cast<float>(240 + mark.y),
+                      game.loading_alpha);
     mark.x += mark.vx;
     mark.y += mark.vy;
     if (std::abs(mark.x) > kLoadingMarkRangeX) {
@@ -640,8 +671,9 @@ void debug_menu_draw() {
     for (int32_t row = 0; row < kDebugMenuRows; ++row) {
         const int32_t y = kDebugMenuRowHeight * (row + 1);
         const int32_t label = row + kDebugMenuLabelFirstMessage;
-        const int32_t glyphs = text_message_glyphs(label);
-        if (glyphs == 0) continue;
+        uint16_t codes[64];
+        const int32_t glyphs = textbank_get(label, codes, 64);
+        if (glyphs <= 0) continue;
         const bool editable = game.config_max[row] != 0;
         if (row == game.menu_row) {
             draw_solid_rect(0, y, kDebugMenuRowHeight * glyphs, kDebugMenuRowHeight, nullptr);
@@ -649,11 +681,11 @@ void debug_menu_draw() {
                 draw_solid_rect(320 + kDebugMenuRowHeight * game.menu_digit, y, kDebugMenuRowHeight,
                                 kDebugMenuRowHeight, nullptr);
         }
-        text_draw_message(label, 0, y, kLoadingAlphaFull);
+        text_draw_message_grey(kLoadingAlphaFull, label, 0, static_cast<float>(y));
         if (!editable) continue;
         char text[32];
         debug_menu_format_value(row, sizeof text, text);
-        text_draw_string(text, 320, y, kLoadingAlphaFull);
+        text_printf_draw(kLoadingAlphaFull, 0, "%s", 320.0f, static_cast<float>(y), text);
     }
     debug_card_op_draw();
     cursor_box_draw(-1);

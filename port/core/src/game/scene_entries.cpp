@@ -30,8 +30,6 @@ void battle_draw_3d() {}
 void battle_draw_marks() {}
 void battle_draw_windows() {}
 void battle_leave() {}
-void battle_cameras_init() {}
-void battle_camera_set_view(int32_t, const float*, const float*) {}
 namespace {
 int32_t g_map_unit[2];
 }

@@ -36,8 +36,6 @@ void battle_draw_3d();
 void battle_draw_marks();
 void battle_draw_windows();
 void battle_leave();
-void battle_cameras_init();
-void battle_camera_set_view(int32_t slot, const float* eye, const float* interest);
 int battle_set_map_unit(int32_t side, int32_t value);
 int32_t battle_get_map_unit(int32_t side);
 
