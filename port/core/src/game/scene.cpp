@@ -693,6 +693,8 @@ void debug_menu_draw() {
 
 void debug_card_op_start(int32_t op) {
     game_state().card_op = static_cast<uint8_t>(op);
+    for (int32_t style = 0; style < 3; ++style) window_set_palette(style, -1, -1, -1, -1);
+    font_small_set_palette(0, -1, -1, -1);
     cursor_box_clear_all();
     card_prepare();
 }
