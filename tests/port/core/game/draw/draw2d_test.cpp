@@ -156,4 +156,26 @@ TEST_F(Draw2dTest, WindowPalettesTakeTheirDefaultsForNegativeValues) {
     EXPECT_EQ(window_get_palette(5, &e3, e012), -1);
 }
 
+TEST_F(Draw2dTest, MenuListRowsDrawABarAnIconAndTheirText) {
+    MenuList list{};
+    const uint16_t glyphs[3] = {40, 41, 42};
+    EXPECT_EQ(menu_list_set_text(&list, 0, 2 | (3u << 8), glyphs, 5, 1, 0x80), 32);
+    EXPECT_EQ(menu_list_set_text(&list, 0, 9, "x", 0, 0, 0x80), 9);
+    EXPECT_EQ(list.items[0][2].source, 0x4003);
+    EXPECT_EQ(list.items[0][2].flags, 0x80 | 0x40 | 5);
+    // Both columns show the same row: drawn once (a bar of six parts and an icon;
+    // the glyphs need the font, which this test has not loaded).
+    SblGxLog log;
+    menu_list_draw(&list, 100, 100, 0, 0);
+    EXPECT_EQ(log.starting_with("GXBegin").size(), 7u);
+    log.clear();
+    menu_list_set_text(&list, 1, 2, "AB", 6, 0, 0x80);
+    menu_list_draw(&list, 100, 100, 0, 1);
+    EXPECT_EQ(log.starting_with("GXBegin").size(), 14u);
+    menu_list_hide_all(&list);
+    log.clear();
+    menu_list_draw(&list, 100, 100, 0, 1);
+    EXPECT_TRUE(log.starting_with("GXBegin").empty());
+}
+
 }  // namespace
