@@ -35,6 +35,7 @@ void game_init() {
     pad_init();
     game_arena_init();
     dvd_init();
+    gx_hooks_install();
     snd_reset_cues();
     snd_init();
     fade_init();
