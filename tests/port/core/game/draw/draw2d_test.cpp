@@ -34,7 +34,7 @@ protected:
         draw_set_asset_source([](int32_t kind, int32_t sub, int32_t index) -> const GfxTexture* {
             if (kind != 0 || index < 0 || index >= 12) return nullptr;
             if (sub == 1) return index == 4 ? &g_system->cursor->texture : nullptr;
-            return sub == 0 ? &g_system->textures[index]->texture : nullptr;
+            return (sub == 0 && g_system->textures[index]) ? &g_system->textures[index]->texture : nullptr;
         });
         cursor_box_clear_all();
     }
@@ -176,6 +176,30 @@ TEST_F(Draw2dTest, MenuListRowsDrawABarAnIconAndTheirText) {
     log.clear();
     menu_list_draw(&list, 100, 100, 0, 1);
     EXPECT_TRUE(log.starting_with("GXBegin").empty());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Draw2dTest, TheLoadingMarkTurnsItsHandsAboutOnePivot) {
+    batch();
+    g_system->textures[11].reset();
+    loading_mark_draw(0, 320, 240, 0x80);
+    ASSERT_EQ(hud_batch_last_item(), nullptr);  // texture 11 missing: nothing drawn
+    g_system->textures[11] = std::make_unique<TestTexture>(8, 8, 6);
+    g_system->textures[10] = std::make_unique<TestTexture>(128, 108, 6);
+    g_system->textures[4] = std::make_unique<TestTexture>(40, 8, 6);
+    g_system->textures[3] = std::make_unique<TestTexture>(40, 8, 6);
+    // A quarter of the fast hand's period turns it by a quarter: 40 x 8 becomes 8 x 40.
+    loading_mark_draw(900, 320, 240, 0x80);
+    const HudItem* fast = hud_batch_last_item();
+    ASSERT_NE(fast, nullptr);
+    EXPECT_NEAR(fast->x1 - fast->x0, 8, 1e-3);
+    EXPECT_NEAR(fast->y1 - fast->y0, 40, 1e-3);
+    // The pivot: 64 right of and 54 below the ring's top-left corner (256, 186).
+    EXPECT_NEAR((fast->x0 + fast->x1) / 2, 256 + 64 - 320, 1e-3);
+    EXPECT_NEAR((fast->y0 + fast->y1) / 2, 186 + 54 - 240, 1e-3);
 }
 
 }  // namespace
