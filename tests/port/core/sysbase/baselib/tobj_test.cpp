@@ -196,3 +196,27 @@ TEST_F(SblTextureTest, CheckRefusesLayersDrawingWouldStopOn) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SblTextureTest, ALayerAppliedTwiceBlendsAlphaOnlyOnce) {
+    // Light map bits 0x10 and 0x80: blended into the diffuse colour, then again after lighting.
+    SBL_TObj* t = chain({TOBJ_LIGHTMAP_DIFFUSE | TOBJ_LIGHTMAP_EXT | 4u << TOBJ_COLORMAP_SHIFT | 3u << TOBJ_ALPHAMAP_SHIFT});
+    SBL_TExp* list = nullptr;
+    SBL_TExp* base = SBL_TExpNewTev(&list);
+    SBL_TExpSetColorOp(base, 0, 0, 0, true);
+    SBL_TExpSetAlphaOp(base, 0, 0, 0, true);
+    SBL_TExp* colour = base;
+    SBL_TExp* alpha = base;
+    sblTObj.make_texp(t, 0x50, 0, &colour, &alpha, &list);
+    EXPECT_NE(colour, base);
+    EXPECT_EQ(alpha, colour);  // the first time one stage blends both
+    SBL_TExp* const first_alpha = alpha;
+    sblTObj.make_texp(t, 0x80, 0x50, &colour, &alpha, &list);
+    EXPECT_NE(colour, first_alpha);
+    EXPECT_EQ(alpha, first_alpha);
+    SBL_TExpFreeList(list, SBL_TE_ALL, true);
+    SBL_TObjRemove(t);
+}
+
+}  // namespace
