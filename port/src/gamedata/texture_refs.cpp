@@ -23,6 +23,9 @@ constexpr uint32_t kMaxJointVisits = 200000;
 constexpr int32_t kMaxModelSets = 64;
 constexpr int32_t kMaxDisplayObjects = 4096;
 constexpr int32_t kMaxMaterialTextures = 64;
+// Display-object and texture links followed in one walk, all joints together: a
+// damaged archive whose chains loop must not cost each joint the full bounds.
+constexpr uint32_t kMaxWalkSteps = 1u << 18;
 constexpr uint32_t kJointNoMeshes = 0x4020;
 constexpr uint32_t kJointInstance = 0x1000;
 constexpr uint32_t kTableEntryBytes = 16;
@@ -64,7 +67,13 @@ struct ImageWalk {
     std::vector<uint32_t> images;
     std::unordered_set<uint32_t> seen;
     uint32_t joints = 0;
+    uint32_t steps = 0;
     bool damaged = false;
+
+    bool step() {
+        if (++steps > kMaxWalkSteps) damaged = true;
+        return !damaged;
+    }
 
     void add(uint32_t image) {
         if (seen.count(image) != 0) return;
@@ -88,10 +97,10 @@ struct ImageWalk {
             const uint32_t flags = v.word(j + 4);
             if ((flags & kJointNoMeshes) == 0) {
                 int64_t dobj = v.pointer(j + 16);
-                for (int32_t d = 0; dobj >= 0 && d < kMaxDisplayObjects && !damaged; ++d) {
+                for (int32_t d = 0; dobj >= 0 && d < kMaxDisplayObjects && step(); ++d) {
                     const int64_t mobj = v.pointer(static_cast<uint32_t>(dobj) + 8);
                     int64_t tobj = mobj >= 0 ? v.pointer(static_cast<uint32_t>(mobj) + 8) : -1;
-                    for (int32_t t = 0; tobj >= 0 && t < kMaxMaterialTextures && !damaged; ++t) {
+                    for (int32_t t = 0; tobj >= 0 && t < kMaxMaterialTextures && step(); ++t) {
                         const int64_t image = v.pointer(static_cast<uint32_t>(tobj) + 0x4C);
                         if (image >= 0) add(static_cast<uint32_t>(image));
                         tobj = v.pointer(static_cast<uint32_t>(tobj) + 4);
