@@ -97,10 +97,10 @@ int64_t size_sbl_shapesetdesc_vertex_idx_list(const void* h) { return as<SBL_Sha
 int64_t size_sbl_shapesetdesc_normal_idx_list(const void* h) { return as<SBL_ShapeSetDesc>(h).nb_shape; }
 int64_t size_sbl_imagedesc_image_ptr(const void* h) {
     const SBL_ImageDesc& i = as<SBL_ImageDesc>(h);
-    // maxLOD comes from the file: a value outside the level counts (or NaN) gives no levels.
+    // maxLOD is the archive's float: a level count it cannot give (NaN, huge) reads as one.
     const float levels = i.maxLOD + 1.0f;
-    return gx_tex_buffer_size(i.width, i.height, i.format, (i.mipmap & 0xFF) == 1 ? 1 : 0,
-                              levels >= 0.0f && levels < 256.0f ? uint8_t(int32_t(levels)) : uint8_t(0));
+    const uint8_t count = levels >= 0.0f && levels < 256.0f ? uint8_t(levels) : 1;
+    return gx_tex_buffer_size(i.width, i.height, i.format, (i.mipmap & 0xFF) == 1 ? 1 : 0, count);
 }
 int64_t size_sbl_tlutdesc_lut(const void* h) { return int64_t(as<SBL_TlutDesc>(h).n_entries) * 2; }
 
