@@ -140,6 +140,32 @@ TEST_F(ModelObjectTest, WrappingSwitchesToTheQueuedAnimationAndEightStops) {
     EXPECT_EQ(model_anim_frame(kRow), 90.0f);
 }
 
+TEST_F(ModelObjectTest, ABlendMovesFromThePreviousPoseToTheNewOne) {
+    load(2);
+    ASSERT_EQ(model_anim_set(kRow, 0), 1);
+    model_animate(kRow);
+    model_animate(kRow);
+    EXPECT_EQ(joint_x(kRow), 2.0f);  // animation 0 at frame 1
+    ASSERT_EQ(model_anim_blend(kRow, 1, 4), 1);
+    EXPECT_EQ(model_anim_get(kRow, 1), 0);
+    std::vector<float> xs;
+    for (int i = 0; i < 6; ++i) {
+        model_animate(kRow);
+        xs.push_back(joint_x(kRow));
+    }
+    // Own pose (21 + frame) weighted counter / 4 against the previous one (1 + frame); the step
+    // whose counter reaches the length ends the blend, and the new animation alone moves the joint.
+    EXPECT_EQ(xs[0], 2.0f);
+    EXPECT_EQ(xs[1], 3.0f);
+    EXPECT_FLOAT_EQ(xs[2], 23.0f * 0.25f + 4.0f * 0.75f);
+    EXPECT_FLOAT_EQ(xs[3], 24.0f * 0.5f + 5.0f * 0.5f);
+    EXPECT_EQ(xs[4], 25.0f);
+    EXPECT_EQ(xs[5], 26.0f);
+    EXPECT_EQ(model_anim_get(kRow, 1), -1);
+    // The reverse blend swaps back and counts the steps already taken.
+    EXPECT_EQ(model_anim_reverse(kRow), 0);  // no blend source left
+}
+
 TEST_F(ModelObjectTest, PointsAndBoundsComeFromTheLastStep) {
     ModelSlot* s = load(1);
     ASSERT_EQ(model_set_point(kRow, 3, 2), 1);
