@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "platform/gfx/webgpu.h"
@@ -20,6 +21,8 @@
 namespace platform::gfx {
 
 using platform::gx::BufferRange;
+
+struct TextureRef;
 
 enum FrameBufferKind : uint32_t { kVertexBuffer = 0, kUniformBuffer = 1, kIndexBuffer = 2, kStorageBuffer = 3 };
 inline constexpr uint32_t kFrameBufferKinds = 4;
@@ -118,6 +121,16 @@ struct RenderPass {
     WGPUTextureView copy_depth_view = nullptr;
     WGPUTexture copy_normal_texture = nullptr;
     uint32_t sample_count = 1;
+    // The EFB copy run after the pass.
+    std::shared_ptr<TextureRef> copy_destination;
+    uint32_t copy_format = 6;
+    uint32_t copy_pixel_format = 1;
+    int32_t copy_rect[4] = {};  // x, y, width, height in target pixels
+    BufferRange copy_uniform;
+    // Snapshots taken after the pass (owned by the recorder's pools).
+    WGPUTexture snapshot_color = nullptr;
+    WGPUTextureView snapshot_depth = nullptr;
+    WGPUTexture snapshot_normal = nullptr;
     float depth_clear_value = 1.0f;
     uint32_t depth_load_op = 0;
     uint32_t depth_store_op = WGPUStoreOp_Store;

@@ -19,13 +19,12 @@ namespace {
 constexpr uint32_t kJointBytes = 64;
 constexpr uint32_t kImageDescBytes = 24;
 constexpr int32_t kMaxJointDepth = 96;
-constexpr uint32_t kMaxJointVisits = 200000;
+// Joints, display objects and textures visited in all: shared or looping chains in a
+// crafted archive would otherwise multiply the walk without end.
+constexpr uint32_t kMaxWalkSteps = 1u << 18;
 constexpr int32_t kMaxModelSets = 64;
 constexpr int32_t kMaxDisplayObjects = 4096;
 constexpr int32_t kMaxMaterialTextures = 64;
-// Display-object and texture links followed in one walk, all joints together: a
-// damaged archive whose chains loop must not cost each joint the full bounds.
-constexpr uint32_t kMaxWalkSteps = 1u << 18;
 constexpr uint32_t kJointNoMeshes = 0x4020;
 constexpr uint32_t kJointInstance = 0x1000;
 constexpr uint32_t kTableEntryBytes = 16;
@@ -66,7 +65,6 @@ struct ImageWalk {
     int64_t found = -1;
     std::vector<uint32_t> images;
     std::unordered_set<uint32_t> seen;
-    uint32_t joints = 0;
     uint32_t steps = 0;
     bool damaged = false;
 
@@ -90,7 +88,7 @@ struct ImageWalk {
         const ArchiveView& v = *view;
         for (; joint >= 0 && !damaged; joint = v.pointer(static_cast<uint32_t>(joint) + 12)) {
             const auto j = static_cast<uint32_t>(joint);
-            if (depth > kMaxJointDepth || uint64_t{j} + kJointBytes > v.data_size || ++joints > kMaxJointVisits) {
+            if (depth > kMaxJointDepth || uint64_t{j} + kJointBytes > v.data_size || !step()) {
                 damaged = true;
                 return;
             }
