@@ -16,6 +16,7 @@
 #include "game/sbl/pobj.h"
 #include "port/core/src/game/data/game_tables.h"
 #include "port/core/src/game/game_core.h"
+#include "port/core/src/game/gxstate.h"
 #include "port/core/src/game/light_slots.h"
 #include "port/core/src/game/os_layer.h"
 
@@ -46,7 +47,7 @@ struct ModelDrawRequest {
 
 struct ObjectState {
     ModelAfterimage afterimages[kModelAfterimages];
-    const ModelPrimHooks* prims = nullptr;
+    const ModelPrimHooks* prims = nullptr;  // the prim layer's when null
 };
 ObjectState g_objects = [] {
     ObjectState s;
@@ -277,6 +278,21 @@ void draw_request(void* data) {
     os_heap_free(r);
 }
 
+void run_request(uint64_t request) { draw_request(reinterpret_cast<void*>(request)); }
+
+// A kind-8 command in the main ordering table, run in the library's render state
+// when the table is drawn; 0 when there is no table or no room in the prim arena.
+int queue_in_main_table(void (*)(void*), void* request, int32_t depth, uint32_t tag) {
+    GfxTable* table = prim_get_main_table();
+    uint8_t* before = prim_arena_get_cursor();
+    if (table == nullptr || before == nullptr) return 0;
+    const GfxCmd cmd{tag, 0, 0, run_request, reinterpret_cast<uint64_t>(request)};
+    prim_add(&cmd, table, depth);
+    return prim_arena_get_cursor() != before ? 1 : 0;
+}
+
+const ModelPrimHooks kPrimLayer = {queue_in_main_table, nullptr};
+
 float view_depth(const Vec& p) {
     SBL_CObj* c = SBL_CObjGetCurrent();
     if (c == nullptr) return 0.0f;
@@ -287,6 +303,10 @@ float view_depth(const Vec& p) {
 }  // namespace
 
 void model_set_prim_hooks(const ModelPrimHooks* hooks) { g_objects.prims = hooks; }
+
+namespace {
+const ModelPrimHooks* prim_hooks() { return g_objects.prims != nullptr ? g_objects.prims : &kPrimLayer; }
+}  // namespace
 
 int32_t model_anim_remap(const ModelSlot* s, int32_t n) {
     if (n != 3 && n != 4) return n;
@@ -739,11 +759,7 @@ int model_draw_ex(int32_t row, const ModelAnimCtrl* anim, const ModelTransform* 
         std::memcpy(r->mask, s->mask, 32);
         r->bits2 |= 2;
     }
-    const ModelPrimHooks* hooks = g_objects.prims;
-    if (hooks == nullptr || hooks->add_callback == nullptr) {
-        draw_request(r);
-        return 1;
-    }
+    const ModelPrimHooks* hooks = prim_hooks();
     int32_t depth = -1;
     uint32_t tag = kDrawTag | kUnsortedPrim;
     if (sorted) {
@@ -758,10 +774,8 @@ int model_draw_ex(int32_t row, const ModelAnimCtrl* anim, const ModelTransform* 
         depth = static_cast<int32_t>(std::trunc(4.0f * view_depth(p)));
         tag = kDrawTag;
     }
-    if (!hooks->add_callback(draw_request, r, depth, tag)) {
-        os_heap_free(r);
-        return 0;
-    }
+    // Without an ordering table to wait in, the request is drawn at once.
+    if (hooks->add_callback == nullptr || !hooks->add_callback(draw_request, r, depth, tag)) draw_request(r);
     return 1;
 }
 
@@ -781,8 +795,8 @@ int model_draw_now(int32_t row, const ModelAnimCtrl* anim, const ModelTransform*
     // Faded, blended and texture draws are composited through the prim layer's copy
     // targets; without copy target 1 they are not drawn.
     if (!plain) {
-        const ModelPrimHooks* hooks = g_objects.prims;
-        if (hooks == nullptr || hooks->copy_target_present == nullptr || !hooks->copy_target_present(1)) return 0;
+        const ModelPrimHooks* hooks = prim_hooks();
+        if (hooks->copy_target_present == nullptr || !hooks->copy_target_present(1)) return 0;
     }
     if (!(s->draw_flags & kModelNoAnim)) {
         if (anim != nullptr) {

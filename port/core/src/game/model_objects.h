@@ -108,8 +108,9 @@ int model_camera_clear_anim(int32_t row);
 
 // What the draw path needs of the prim layer: a queued draw as a callback prim
 // in the main ordering table, and its copy targets for faded or blended models.
-// Installed by the drawing layer; without it draws run at once, in call order,
-// and the off-screen composite is not drawn (there is no copy target 1).
+// By default (NULL) draws wait in the main ordering table when it has room, and
+// are drawn at once otherwise; the off-screen composite has no copy target 1
+// (faded and blended draws are not drawn).
 struct ModelPrimHooks {
     int (*add_callback)(void (*draw)(void* request), void* request, int32_t depth, uint32_t tag);
     int (*copy_target_present)(int32_t n);

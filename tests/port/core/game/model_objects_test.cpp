@@ -18,6 +18,8 @@
 #include "port/core/src/game/data/game_tables.h"
 #include "port/core/src/game/game_core.h"
 #include "port/core/src/game/gx_hooks.h"
+#include "port/core/src/game/gxstate.h"
+#include "port/core/src/game/os_layer.h"
 #include "port/core/src/game/light_slots.h"
 #include "tests/port/core/game/model_fixture.h"
 #include "tests/support/sbl_gx_log.h"
@@ -294,6 +296,31 @@ TEST_F(ModelObjectTest, ADrawRunsUnderTheSlotsLights) {
     light_unuse(8);
     SBL_CObjEndCurrent();
     SBL_CObjUnref(cam);
+}
+
+TEST_F(ModelObjectTest, DrawsWaitInTheMainOrderingTable) {
+    gx_hooks_install();
+    load(1, kRow, true);
+    model_set_visible(kRow, 1);
+    model_set_cull(kRow, 0);
+    std::vector<uint8_t> arena(kPrimArenaBytes + kMainTableBytes + 32);
+    auto* base = reinterpret_cast<uint8_t*>((reinterpret_cast<uintptr_t>(arena.data()) + 31) & ~uintptr_t{31});
+    prim_layer_reset(base);
+    gxstate_frame_reset(0);
+    SBL_CObj* cam = SBL_CObjAlloc();
+    const Vec eye{0, 0, 100}, interest{0, 0, 0};
+    SBL_CObjSetEyePosition(cam, &eye);
+    SBL_CObjSetInterest(cam, &interest);
+    ASSERT_TRUE(SBL_CObjSetCurrent(cam));
+    model_animate(kRow);
+    SblGxLog log;
+    EXPECT_EQ(model_draw(kRow, 1), 1);
+    EXPECT_TRUE(log.starting_with("GXCallDisplayList ").empty());
+    prim_draw_main_table(1);
+    EXPECT_EQ(log.starting_with("GXCallDisplayList ").size(), 1u);
+    SBL_CObjEndCurrent();
+    SBL_CObjUnref(cam);
+    prim_arena_set(nullptr, nullptr);
 }
 
 // The compiled stages' inputs, operations and constant selections.
