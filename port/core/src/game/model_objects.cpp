@@ -856,6 +856,50 @@ int model_draw_now(int32_t row, const ModelAnimCtrl* anim, const ModelTransform*
     return 1;
 }
 
+// ---- Blob shadows ----
+
+namespace {
+constexpr uint32_t kBlobTag = 0x40083248;
+constexpr uint64_t kBlobProgram = 0x9B9B9B;
+constexpr int32_t kBlobRimPoints = 32;
+constexpr int32_t kBlobAngleStep = 2048;
+
+struct BlobVertex {
+    uint8_t colour[4];
+    float x, y, z;
+};
+struct BlobTriangle {
+    GfxPrim head;
+    BlobVertex v[3];
+    uint16_t blend;
+    uint16_t pad[3];
+};
+static_assert(sizeof(BlobTriangle) == (kBlobTag & 0xFF));
+}  // namespace
+
+int model_draw_shadow(int32_t row) {
+    const ModelSlot* s = row_slot(row);
+    if (!loaded(s) || !(s->flags & kModelBlobShadow)) return 0;
+    float box[6];
+    if (!model_get_bound_box(row, box)) return 0;
+    GfxTable* table = prim_get_main_table();
+    if (table == nullptr) return 0;
+    const float cx = (box[0] + box[3]) * 0.5f, cz = (box[2] + box[5]) * 0.5f;
+    const float rx = (box[3] - box[0]) * 0.5f, rz = (box[5] - box[2]) * 0.5f;
+    for (int32_t i = 0; i < kBlobRimPoints; ++i) {
+        const int32_t a0 = i * kBlobAngleStep, a1 = (i + 1) * kBlobAngleStep;
+        BlobTriangle t{};
+        t.head.tag = kBlobTag;
+        t.head.program = kBlobProgram;
+        t.v[0] = {{0, 0, 0, 0x80}, cx, 0.0f, cz};
+        t.v[1] = {{0, 0, 0, 0}, cx + rx * sin16(a0 + 0x4000), 0.0f, cz + rz * sin16(a0)};
+        t.v[2] = {{0, 0, 0, 0}, cx + rx * sin16(a1 + 0x4000), 0.0f, cz + rz * sin16(a1)};
+        prim_set_blend(&t, 0);
+        prim_add(&t, table, -1);
+    }
+    return 1;
+}
+
 // ---- After-images ----
 
 int model_add_afterimage(int32_t row, int32_t duration, int32_t blend, const uint8_t* from, const uint8_t* to,

@@ -93,6 +93,8 @@ int model_draw_ex(int32_t row, const ModelAnimCtrl* anim, const ModelTransform* 
 int model_draw_now(int32_t row, const ModelAnimCtrl* anim, const ModelTransform* transform, int32_t blend,
                    const uint8_t* colour, int32_t shade, const uint8_t* shade_colour, const uint8_t* mask,
                    ModelDrawCallback pre, ModelDrawCallback post, int centred, int keep_depth);
+// The blob shadow: a fan of 32 triangles on the ground under the row's bound box, in the main ordering table.
+int model_draw_shadow(int32_t row);
 int model_add_afterimage(int32_t row, int32_t duration, int32_t blend, const uint8_t* from, const uint8_t* to,
                          const uint8_t* mask, int independent);
 void model_flush_afterimages(int32_t row);

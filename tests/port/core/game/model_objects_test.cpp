@@ -323,6 +323,31 @@ TEST_F(ModelObjectTest, DrawsWaitInTheMainOrderingTable) {
     prim_arena_set(nullptr, nullptr);
 }
 
+TEST_F(ModelObjectTest, ABlobShadowIsAFanUnderTheBoundBox) {
+    load(1);
+    model_set_box_bounds(kRow, 1);
+    model_animate(kRow);  // box x 0..1, z 0..0
+    std::vector<uint8_t> arena(kPrimArenaBytes + kMainTableBytes + 32);
+    auto* base = reinterpret_cast<uint8_t*>((reinterpret_cast<uintptr_t>(arena.data()) + 31) & ~uintptr_t{31});
+    prim_layer_reset(base);
+    uint8_t* before = prim_arena_get_cursor();
+    EXPECT_EQ(model_draw_shadow(kRow), 0);  // blob shadows are off
+    model_set_shadow(kRow, 1);
+    ASSERT_EQ(model_draw_shadow(kRow), 1);
+    EXPECT_EQ(prim_arena_get_cursor() - before, 32 * 72);
+    // The first triangle: the dark centre, then the rim at angles 0 and 2048.
+    float v[3][4];
+    for (int i = 0; i < 3; ++i) std::memcpy(v[i], before + 16 + 16 * i, 16);
+    uint8_t centre[4];
+    std::memcpy(centre, before + 16, 4);
+    EXPECT_EQ(centre[3], 0x80);
+    EXPECT_EQ(v[0][1], 0.5f);  // centre x
+    EXPECT_EQ(v[0][2], 0.0f);  // on the ground
+    EXPECT_EQ(v[1][1], 1.0f);  // rim at angle 0: centre + radius
+    EXPECT_LT(v[2][1], 1.0f);
+    prim_arena_set(nullptr, nullptr);
+}
+
 // The compiled stages' inputs, operations and constant selections.
 std::vector<int> stages(const SBL_MObj* m) {
     std::vector<int> out;
