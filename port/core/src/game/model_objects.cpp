@@ -15,6 +15,7 @@
 #include "game/sbl/mobj.h"
 #include "game/sbl/pobj.h"
 #include "port/core/src/game/data/game_tables.h"
+#include "port/core/src/game/display_layer.h"
 #include "port/core/src/game/game_core.h"
 #include "port/core/src/game/gxstate.h"
 #include "port/core/src/game/light_slots.h"
@@ -698,7 +699,8 @@ int model_project_bounds(int32_t row, const Vec* offset, const float (*view)[4],
         if (cam == nullptr) return 1;
         view = SBL_CObjGetViewingMtxPtr(cam);
     }
-    const float x = view[0][0] * c.x + view[0][1] * c.y + view[0][2] * c.z + view[0][3];
+    // With widescreen correction the 3D view is squeezed to its 4:3 share.
+    const float x = (view[0][0] * c.x + view[0][1] * c.y + view[0][2] * c.z + view[0][3]) * display_get_43_share();
     const float y = view[1][0] * c.x + view[1][1] * c.y + view[1][2] * c.z + view[1][3];
     const float z = -(view[2][0] * c.x + view[2][1] * c.y + view[2][2] * c.z + view[2][3]);
     if (radius + z < 0.1f || z - radius > kFarDepth) return 0;

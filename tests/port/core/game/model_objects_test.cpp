@@ -17,6 +17,7 @@
 #include "port/core/src/game/model_materials.h"
 #include "port/core/src/game/data/game_tables.h"
 #include "port/core/src/game/game_core.h"
+#include "port/core/src/game/display_layer.h"
 #include "port/core/src/game/gx_hooks.h"
 #include "port/core/src/game/gxstate.h"
 #include "port/core/src/game/os_layer.h"
@@ -220,6 +221,13 @@ TEST_F(ModelObjectTest, TheViewTestKeepsWhatTheCameraSees) {
     for (const Case& c : cases) {
         EXPECT_EQ(model_project_bounds(kRow, &c.offset, view, c.divisor), c.visible) << c.name;
     }
+    // Widescreen correction squeezes the view to its 4:3 share: a model just off a 4:3 edge comes in.
+    const Vec side{55, 0, 0};
+    EXPECT_EQ(model_project_bounds(kRow, &side, view, 1), 0);
+    display_state().correction = 1;
+    display_state().share = 0.75f;
+    EXPECT_EQ(model_project_bounds(kRow, &side, view, 1), 1);
+    display_layer_reset();
     model_set_cull(kRow, 0);
     const Vec far{80, 0, 0};
     EXPECT_EQ(model_project_bounds(kRow, &far, view, 1), 1);
