@@ -276,7 +276,15 @@ void draw_request(void* data) {
                    (r->bits & 0x80) ? (r->bits & 7) : -1, (r->bits & 0x80) ? r->colour : nullptr,
                    (r->bits2 & 1) ? ((r->bits >> 3) & 7) : -1, (r->bits2 & 1) ? r->shade_colour : nullptr,
                    (r->bits2 & 2) ? r->mask : nullptr, r->pre, r->post, 1, 0);
+    model_screen_copy_end();
     os_heap_free(r);
+}
+
+float view_depth(const Vec& p) {
+    SBL_CObj* c = SBL_CObjGetCurrent();
+    if (c == nullptr) return 0.0f;
+    const float (*v)[4] = SBL_CObjGetViewingMtxPtr(c);
+    return -(v[2][0] * p.x + v[2][1] * p.y + v[2][2] * p.z + v[2][3]);
 }
 
 void run_request(uint64_t request) { draw_request(reinterpret_cast<void*>(request)); }
@@ -292,14 +300,88 @@ int queue_in_main_table(void (*)(void*), void* request, int32_t depth, uint32_t 
     return prim_arena_get_cursor() != before ? 1 : 0;
 }
 
-const ModelPrimHooks kPrimLayer = {queue_in_main_table, nullptr};
+int copy_target_present(int32_t n) { return gxstate_copy_target_get(n) != nullptr ? 1 : 0; }
 
-float view_depth(const Vec& p) {
-    SBL_CObj* c = SBL_CObjGetCurrent();
-    if (c == nullptr) return 0.0f;
-    const float (*v)[4] = SBL_CObjGetViewingMtxPtr(c);
-    return -(v[2][0] * p.x + v[2][1] * p.y + v[2][2] * p.z + v[2][3]);
+const ModelPrimHooks kPrimLayer = {queue_in_main_table, copy_target_present};
+
+// ---- The off-screen composite of faded, blended and texture draws ----
+
+constexpr uint32_t kCompositeTag = 0x40807148;
+constexpr uint32_t kRestoreDepthTag = 0x50807148;
+constexpr float kFullScreenX = 320.0f * kFarDepth / kScreenPlane;
+constexpr float kFullScreenY = 240.0f * kFarDepth / kScreenPlane;
+constexpr uint32_t kDepthFormat = 22;
+
+bool g_offscreen = false;
+
+GfxRectTex screen_quad(uint32_t tag, int32_t target, const uint8_t colour[4], float half_x, float half_y, float z) {
+    GfxRectTex q{};
+    q.head.tag = tag;
+    q.head.program = kRectTexProgram;
+    std::memcpy(&q.colour, colour, 4);
+    q.s0 = 0.0f, q.t0 = 0.0f, q.x0 = -half_x, q.y0 = -half_y, q.z0 = z;
+    q.s1 = 1.0f, q.t1 = 1.0f, q.x1 = half_x, q.y1 = half_y, q.z1 = z;
+    prim_set_copy_tex(&q, target, 0);
+    prim_set_matrix(&q, 2);
+    return q;
 }
+
+void offscreen_begin(bool keep_depth, ModelDrawCallback pre) {
+    gxstate_restore();
+    gxstate_set_color_update(1);
+    gxstate_set_alpha_update(1);
+    gxstate_set_zmode(3);
+    gxstate_copy_efb_to(1, 1, 1);
+    if (!keep_depth) gxstate_copy_efb_to(2, 0, 1);
+    gxstate_set_color_update(-1);
+    gxstate_set_alpha_update(-1);
+    gxstate_set_zmode(-1);
+    if (pre != nullptr) pre();
+    gxstate_release();
+    g_offscreen = true;
+}
+
+// Draws the saved scene depth back over the whole screen (the depth itself is not restored here).
+void offscreen_finish(bool wrap_state) {
+    if (!g_offscreen) return;
+    if (wrap_state) gxstate_restore();
+    static const uint8_t kWhite[4] = {0x80, 0x80, 0x80, 0x80};
+    GfxRectTex q = screen_quad(kRestoreDepthTag, 2, kWhite, kFullScreenX, kFullScreenY, kFarDepth);
+    gxstate_set_color_update(0);
+    GXSetDepthTexture(2, kDepthFormat, 0);
+    prim_draw(&q);
+    GXSetDepthTexture(0, kDepthFormat, 0);
+    gxstate_set_color_update(-1);
+    if (wrap_state) gxstate_release();
+    g_offscreen = false;
+}
+
+void offscreen_composite(uint32_t blend, const uint8_t colour[4], ModelDrawCallback post, const Vec* centre) {
+    gxstate_restore();
+    if (post != nullptr) post();
+    gxstate_copy_efb_to(3, 0, 1);
+    static const uint8_t kScene[4] = {0x7F, 0x7F, 0x7F, 0x80};
+    GfxRectTex scene = screen_quad(kCompositeTag, 1, kScene, kFullScreenX, kFullScreenY, kFarDepth);
+    gxstate_set_dither(0);
+    prim_draw(&scene);
+    gxstate_set_dither(1);
+    if (blend == 4) {
+        offscreen_finish(false);
+    } else {
+        float half_x = kFullScreenX, half_y = kFullScreenY, z = kFarDepth;
+        if (centre != nullptr) {
+            offscreen_finish(false);
+            z = view_depth(*centre);
+            half_x = 320.0f * z / kScreenPlane;
+            half_y = 240.0f * z / kScreenPlane;
+        }
+        GfxRectTex model = screen_quad(kCompositeTag, 3, colour, half_x, half_y, z);
+        prim_set_blend(&model, static_cast<int32_t>(blend));
+        prim_draw(&model);
+    }
+    gxstate_release();
+}
+
 
 }  // namespace
 
@@ -783,7 +865,7 @@ int model_draw_ex(int32_t row, const ModelAnimCtrl* anim, const ModelTransform* 
 
 int model_draw_now(int32_t row, const ModelAnimCtrl* anim, const ModelTransform* transform, int32_t blend,
                    const uint8_t* colour, int32_t shade, const uint8_t* shade_colour, const uint8_t* mask,
-                   ModelDrawCallback pre, ModelDrawCallback post, int, int) {
+                   ModelDrawCallback pre, ModelDrawCallback post, int centred, int keep_depth) {
     ModelSlot* s = row_slot(row);
     if (s == nullptr || s->root == nullptr) return 0;
     const ModelTransform& t = transform != nullptr ? *transform : s->transform;
@@ -796,7 +878,9 @@ int model_draw_now(int32_t row, const ModelAnimCtrl* anim, const ModelTransform*
                        post == nullptr;
     // Faded, blended and texture draws are composited through the prim layer's copy
     // targets; without copy target 1 they are not drawn.
-    if (!plain) {
+    if (plain) {
+        offscreen_finish(true);
+    } else {
         const ModelPrimHooks* hooks = prim_hooks();
         if (hooks->copy_target_present == nullptr || !hooks->copy_target_present(1)) return 0;
     }
@@ -813,7 +897,7 @@ int model_draw_now(int32_t row, const ModelAnimCtrl* anim, const ModelTransform*
             s->state_flags |= kModelPoseChanged;
         }
     }
-    if (!plain && pre != nullptr) pre();
+    if (!plain) offscreen_begin(keep_depth != 0, pre);
     const bool fog = (s->draw_flags & kModelFog) != 0;
     if (fog) fog_apply();
     const uint8_t* hidden = mask != nullptr ? mask : ((s->draw_flags & kModelMasked) ? s->mask : nullptr);
@@ -854,7 +938,12 @@ int model_draw_now(int32_t row, const ModelAnimCtrl* anim, const ModelTransform*
     }
     if (receives) model_walk_dobjs(s->root, false, [](SBL_DObj* d, void*) { SBL_MObjClearFlags(d->mobj, MOBJ_SHADOW); }, nullptr);
     if (fog) fog_disable();
-    if (!plain && post != nullptr) post();
+    if (!plain) {
+        Vec centre = t.position;
+        Vec joint;
+        if (joint_world_pos(model_slot_joint(s, 1), &joint)) centre = joint;
+        offscreen_composite(mode, c, post, centred && mode <= 3 ? &centre : nullptr);
+    }
     return 1;
 }
 
@@ -933,6 +1022,7 @@ int model_add_afterimage(int32_t row, int32_t duration, int32_t blend, const uin
 }
 
 void model_flush_afterimages(int32_t row) {
+    bool direct = false;
     for (int32_t i = kModelAfterimages - 1; i >= 0; --i) {
         ModelAfterimage& a = g_objects.afterimages[i];
         if (a.row < 0) continue;
@@ -951,12 +1041,35 @@ void model_flush_afterimages(int32_t row) {
                               mask, nullptr, nullptr, 1, &a.position);
             } else {
                 model_draw_now(a.row, &a.pose, &a.transform, a.bits & 7, colour, -1, nullptr, mask, nullptr, nullptr,
-                               0, 1);
+                               0, direct ? 1 : 0);
+                direct = true;
             }
         }
         if (++a.counter >= a.duration) a.row = -1;
     }
+    if (direct) offscreen_finish(true);
 }
+
+void* model_render_to_texture(int32_t row, const ModelAnimCtrl* anim, const ModelTransform* transform, int32_t shade,
+                              const uint8_t* shade_colour, const uint8_t* mask, ModelDrawCallback pre,
+                              ModelDrawCallback post, int keep) {
+    const ModelSlot* s = row_slot(row);
+    if (!loaded(s)) return nullptr;
+    static const uint8_t kFull[4] = {128, 128, 128, 128};
+    gxstate_release();
+    const int drawn = model_draw_now(row, anim, transform, keep ? 4 : static_cast<int32_t>(blend_mode(s)), kFull,
+                                     shade, shade_colour, mask, pre, post, 1, 0);
+    gxstate_restore();
+    return drawn ? gxstate_copy_target_get(3) : nullptr;
+}
+
+void* model_render_to_texture_simple(int32_t row, int keep) {
+    return model_render_to_texture(row, nullptr, nullptr, 4, nullptr, nullptr, nullptr, nullptr, keep);
+}
+
+void* model_copy_target_get(int32_t n) { return gxstate_copy_target_get(n); }
+
+void model_screen_copy_end() { g_offscreen = false; }
 
 const ModelAfterimage* model_afterimage(int32_t index) {
     return index >= 0 && index < kModelAfterimages ? &g_objects.afterimages[index] : nullptr;

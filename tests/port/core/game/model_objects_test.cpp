@@ -356,6 +356,37 @@ TEST_F(ModelObjectTest, ABlobShadowIsAFanUnderTheBoundBox) {
     prim_arena_set(nullptr, nullptr);
 }
 
+TEST_F(ModelObjectTest, FadedDrawsAreCompositedThroughTheCopyTargets) {
+    gx_hooks_install();
+    load(1, kRow, true);
+    model_set_visible(kRow, 1);
+    model_set_cull(kRow, 0);
+    std::vector<uint8_t> arena(kPrimArenaBytes + kMainTableBytes + 32);
+    auto* base = reinterpret_cast<uint8_t*>((reinterpret_cast<uintptr_t>(arena.data()) + 31) & ~uintptr_t{31});
+    prim_layer_reset(base);
+    gxstate_frame_reset(0);
+    ASSERT_TRUE(gxstate_copy_targets_create());
+    SBL_CObj* cam = SBL_CObjAlloc();
+    const Vec eye{0, 0, 100}, interest{0, 0, 0};
+    SBL_CObjSetEyePosition(cam, &eye);
+    SBL_CObjSetInterest(cam, &interest);
+    ASSERT_TRUE(SBL_CObjSetCurrent(cam));
+    model_animate(kRow);
+    SblGxLog log;
+    const uint8_t half[4] = {128, 128, 128, 64};
+    EXPECT_EQ(model_draw_now(kRow, nullptr, nullptr, 0, half, -1, nullptr, nullptr, nullptr, nullptr, 1, 0), 1);
+    // The scene and its depth are saved, the model drawn, copied alone, and both laid back.
+    EXPECT_GE(log.starting_with("GXCopyTex").size(), 3u);
+    EXPECT_EQ(log.starting_with("GXCallDisplayList ").size(), 1u);
+    model_screen_copy_end();
+    EXPECT_EQ(model_render_to_texture_simple(kRow, 1), gxstate_copy_target_get(3));
+    EXPECT_EQ(model_render_to_texture_simple(39, 1), nullptr);
+    SBL_CObjEndCurrent();
+    SBL_CObjUnref(cam);
+    gxstate_copy_targets_free();
+    prim_arena_set(nullptr, nullptr);
+}
+
 // The compiled stages' inputs, operations and constant selections.
 std::vector<int> stages(const SBL_MObj* m) {
     std::vector<int> out;
