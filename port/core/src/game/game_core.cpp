@@ -114,5 +114,4 @@ int save_reset_blocked() { return 0; }
 void gxstate_set_clear_colour(uint32_t rgba) { g_clear_colour = rgba; }
 uint32_t gxstate_clear_colour() { return g_clear_colour; }
 
-void debug_prims_draw() {}
 

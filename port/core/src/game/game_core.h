@@ -101,5 +101,4 @@ int save_reset_blocked();
 void gxstate_set_clear_colour(uint32_t rgba);
 uint32_t gxstate_clear_colour();  // bytes R, G, B, A from the top
 
-void debug_prims_draw();
 
