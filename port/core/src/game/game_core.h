@@ -25,6 +25,3 @@
 #include "port/core/src/game/text_draw.h"
 
 #include "platform/input/pad_status.h"
-
-void debug_prims_draw();
-
