@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "port/core/src/game/game_core.h"
+#include "port/core/src/game/game_pad.h"
 
 namespace {
 
@@ -145,6 +146,65 @@ TEST_F(SceneTest, SceneGetReadsTopCurrentAndPrevious) {
     EXPECT_EQ(scene_get(1), kSceneBattle);
     EXPECT_EQ(scene_get(0), -2);
     EXPECT_EQ(scene_get(-1), -1);
+}
+
+}  // namespace
+
+namespace {
+
+// One frame of pad 0 input for the debug menu: the bits are pressed (and repeat) this frame.
+void menu_frame(uint16_t buttons, int8_t cstick_x = 0, int8_t cstick_y = 0) {
+    for (int pass = 0; pass < 2; ++pass) {
+        PadSettings& s = pad_settings();
+        s.queue[s.write_index] = PadQueueEntry{};
+        if (pass == 0) {
+            s.queue[s.write_index].status[0].buttons = buttons;
+            s.queue[s.write_index].status[0].cstick_x = cstick_x;
+            s.queue[s.write_index].status[0].cstick_y = cstick_y;
+        }
+        s.write_index = static_cast<uint8_t>((s.write_index + 1) % s.queue_length);
+        ++s.count;
+        pad_take_queued();
+        pad_state_renew();
+        if (pass == 0) debug_menu_update();
+    }
+}
+
+TEST(DebugMenuInput, RowsDigitsAndValues) {
+    PadQueueEntry queue[kPadQueueLength];
+    pad_queue_init(kPadQueueLength, queue, 0, nullptr);
+    pad_set_repeat(10, 2);
+    pad_settings().stick_clamp_off = 1;
+    game_config_init();
+    fade_stop_all();
+    GameState& game = game_state();
+    game.scene_cur = kSceneNone;
+    menu_frame(0x8);  // up from row 0 wraps to 15
+    EXPECT_EQ(game.menu_row, 15);
+    menu_frame(0x4);
+    menu_frame(0x4);
+    menu_frame(0x4);
+    menu_frame(0x4);  // row 3, two digits
+    EXPECT_EQ(game.menu_row, 3);
+    menu_frame(0, 100, 0);  // C-stick right: value + 1
+    EXPECT_EQ(game_config_get(kConfigBattle), 1u);
+    menu_frame(0, -100, 0);
+    menu_frame(0, -100, 0);  // below 0 wraps to max - 1
+    EXPECT_EQ(game_config_get(kConfigBattle), 19u);
+    menu_frame(0, 0, 100);  // C-stick up on the tens of 19 (max 20): 9
+    EXPECT_EQ(game_config_get(kConfigBattle), 9u);
+    menu_frame(0x2);  // d-pad right: the units digit
+    EXPECT_EQ(game.menu_digit, 1);
+    menu_frame(0x4);  // row 4 has one digit: the cursor moves back onto it
+    EXPECT_EQ(game.menu_digit, 0);
+    menu_frame(0x100);  // A on row 3 would push a battle; on row 4 it sets up the army only
+    EXPECT_EQ(game.scene_cur, kSceneNone);
+    menu_frame(0x8);
+    menu_frame(0x100);  // A on row 3 pushes the battle
+    EXPECT_EQ(game.scene_cur, kSceneChangePending);
+    EXPECT_EQ(game.scene_next, kSceneBattle);
+    EXPECT_EQ(game.scene_step, 1);
+    fade_stop_all();
 }
 
 }  // namespace
