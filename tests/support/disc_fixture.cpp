@@ -28,6 +28,7 @@ void write_disc(const std::string& path, const DiscSpec& spec) {
         content.files.push_back({testdisc::kGroupPackPath, testdisc::test_disc_group_pack()});
         content.files.push_back({testdisc::kStreamPackPath, testdisc::test_disc_stream_pack()});
     }
+    for (const auto& [file_path, bytes] : spec.extra_files) content.files.push_back({file_path, bytes});
     content.image_bytes = spec.image_bytes;
     std::vector<uint8_t> image;
     std::string error;
