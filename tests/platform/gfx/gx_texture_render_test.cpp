@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <thread>
@@ -17,8 +18,11 @@
 #include "platform/core/services.h"
 #include "platform/gfx/pipelines.h"
 #include "platform/gfx/render_worker.h"
+#include "platform/gfx/gpu_device.h"
 #include "platform/gfx/renderer.h"
+#include "platform/gfx/sampler_cache.h"
 #include "platform/gfx/texture_cache.h"
+#include "platform/gx/texture_bindings.h"
 #include "platform/gx/gx.h"
 #include "platform/gx/vertex_writers.h"
 #include "tests/support/run_program.h"
@@ -405,6 +409,122 @@ TEST_F(GxTextureRenderTest, RewritingTextureMemoryUnderANewVersionShowsTheNewPic
     quads[0].left = quads[0].right = {0, 255, 0};
     s = show(scene, [&](const Screen& screen) { return all_shown(screen, quads, 6); });
     expect_shown(s, quads, 6);
+    for (const std::string& e : g_errors) ADD_FAILURE() << e;
+}
+
+TEST_F(GxTextureRenderTest, BindGroupsAreSharedByEqualStateAndSamplersByEqualDescriptors) {
+    namespace gfx = platform::gfx;
+    namespace gx = platform::gx;
+    const Bytes pixels(4 * 4 * 4, 0x80);
+    gfx::TextureRef texture =
+        gfx::new_static_texture_2d(4, 4, 1, 70, gfx::ByteSpan{pixels.data(), pixels.size()}, false, "Bind test");
+    ASSERT_TRUE(texture);
+    gx::BoundTexture* bound = gx::bound_textures();
+    for (uint32_t i = 0; i < 8; ++i) bound[i].texture.reset();
+
+    EXPECT_EQ(gx::texture_bind_group(0, 0), 0u);
+    // Used maps without a texture bind the empty texture, like unused maps.
+    const uint64_t empty = gx::texture_bind_group(0b10, 0);
+    EXPECT_NE(empty, 0u);
+    EXPECT_EQ(gx::texture_bind_group(0b100, 0), empty);
+
+    bound[0].texture = texture;
+    bound[0].record.mode0 = 0x11;  // repeat in S, linear magnification
+    const uint64_t a = gx::texture_bind_group(1, 0);
+    EXPECT_NE(a, empty);
+    EXPECT_EQ(gx::texture_bind_group(1, 0), a);
+    EXPECT_EQ(gx::texture_bind_group(0, 1), a);  // sampled only by an indirect stage
+    EXPECT_EQ(gx::texture_bind_group(0b10, 0), empty);  // bound but unused
+    bound[0].record.mode0 = 0x12;  // mirror in S: another sampler
+    EXPECT_NE(gx::texture_bind_group(1, 0), a);
+    WGPUBindGroup group = gfx::find_bind_group(a);
+    EXPECT_NE(group, nullptr);
+    if (group != nullptr) wgpuBindGroupRelease(group);
+
+    // Labels are not part of a bind group's id or a sampler's key; layouts are.
+    WGPUBindGroupEntry entries[16];
+    std::memset(entries, 0, sizeof entries);
+    const WGPUTextureView views[8] = {texture->view};
+    const WGPUSampler samplers[8] = {};
+    gx::fill_texture_entries(views, samplers, entries);
+    WGPUBindGroupDescriptor d{};
+    d.label = WGPUStringView{"one", 3};
+    d.layout = gx::texture_bind_group_layout();
+    d.entryCount = 16;
+    d.entries = entries;
+    const uint64_t first = gfx::cache_bind_group(d);
+    d.label = WGPUStringView{"two", 3};
+    EXPECT_EQ(gfx::cache_bind_group(d), first);
+    // The same entries on a second layout of the same shape.
+    WGPUBindGroupLayoutEntry layout_entries[16]{};
+    for (uint32_t i = 0; i < 8; ++i) {
+        layout_entries[2 * i].binding = 2 * i;
+        layout_entries[2 * i].visibility = WGPUShaderStage_Fragment;
+        layout_entries[2 * i].texture.sampleType = WGPUTextureSampleType_Float;
+        layout_entries[2 * i].texture.viewDimension = WGPUTextureViewDimension_2D;
+        layout_entries[2 * i + 1].binding = 2 * i + 1;
+        layout_entries[2 * i + 1].visibility = WGPUShaderStage_Fragment;
+        layout_entries[2 * i + 1].sampler.type = WGPUSamplerBindingType_Filtering;
+    }
+    WGPUBindGroupLayoutDescriptor layout{};
+    layout.entryCount = 16;
+    layout.entries = layout_entries;
+    WGPUBindGroupLayout second = wgpuDeviceCreateBindGroupLayout(platform::gpu::device_handle(), &layout);
+    d.layout = second;
+    EXPECT_NE(gfx::cache_bind_group(d), first);
+    wgpuBindGroupLayoutRelease(second);
+
+    WGPUSamplerDescriptor sd{};
+    sd.label = WGPUStringView{"a", 1};
+    sd.magFilter = WGPUFilterMode_Linear;
+    sd.lodMaxClamp = 4.0f;
+    sd.maxAnisotropy = 1;
+    WGPUSampler s1 = gfx::cache_sampler(sd);
+    sd.label = WGPUStringView{"b", 1};
+    WGPUSampler s2 = gfx::cache_sampler(sd);
+    EXPECT_EQ(s1, s2);
+    const size_t samplers_before = gfx::cached_sampler_count();
+    wgpuSamplerRelease(s1);
+    wgpuSamplerRelease(s2);
+
+    // A resize empties the bind groups but keeps the samplers.
+    gfx::clear_bind_groups();
+    EXPECT_EQ(gfx::find_bind_group(a), nullptr);
+    EXPECT_EQ(gfx::cached_sampler_count(), samplers_before);
+    for (uint32_t i = 0; i < 8; ++i) bound[i].texture.reset();
+    for (const std::string& e : g_errors) ADD_FAILURE() << e;
+}
+
+TEST_F(GxTextureRenderTest, UploadsWarnAboutSurplusDataAndPadShortData) {
+    namespace gfx = platform::gfx;
+    const Bytes hundred(100, 0x11);
+    gfx::TextureRef pc = gfx::new_static_texture_2d(4, 4, 1, 70, gfx::ByteSpan{hundred.data(), hundred.size()}, false,
+                                                    "Surplus");
+    ASSERT_TRUE(pc);
+    ASSERT_EQ(g_errors.size(), 1u);
+    EXPECT_EQ(g_errors[0], "platform::gfx: new_static_texture_2d[Surplus]: texture used 64 bytes, but given 100 bytes");
+    g_errors.clear();
+
+    // I4 given exactly its tiled size converts to RGBA8 of the exact level: nothing to say.
+    const Bytes i4(32, 0x12);
+    EXPECT_TRUE(gfx::new_static_texture_2d(8, 8, 1, 0, gfx::ByteSpan{i4.data(), i4.size()}, false, "Exact"));
+    // An unknown length never warns; short data is padded, not read past.
+    const Bytes short_pc(10, 0x44);
+    EXPECT_TRUE(gfx::new_static_texture_2d(4, 4, 1, 70, gfx::ByteSpan{short_pc.data(), short_pc.size()}, false, "Short"));
+    EXPECT_TRUE(gfx::new_static_texture_2d(4, 4, 1, 70, gfx::ByteSpan{hundred.data(), 0xFFFFFFFF}, false, "Unknown"));
+    // A mip count beyond what 4 x 4 can hold is cut to its three levels.
+    const Bytes chain(4 * 4 * 4 + 2 * 2 * 4 + 4, 0x55);
+    gfx::TextureRef cut =
+        gfx::new_static_texture_2d(4, 4, 9, 70, gfx::ByteSpan{chain.data(), chain.size()}, false, "Chain");
+    ASSERT_TRUE(cut);
+    EXPECT_EQ(cut->mip_count, 3u);
+    EXPECT_FALSE(gfx::new_static_texture_2d(0, 4, 1, 70, gfx::ByteSpan{chain.data(), chain.size()}, false, "Empty"));
+    gfx::TextureRef render = gfx::new_render_texture(16, 8, 6, "Render");
+    EXPECT_EQ(render->attachment_view, render->view);
+    EXPECT_EQ(render->format, uint32_t(WGPUTextureFormat_RGBA8Unorm));
+    gfx::TextureRef resolve = gfx::new_resolve_texture(16, 8, 6, "Resolve");
+    EXPECT_EQ(resolve->format, uint32_t(platform::gpu::surface_format()));
+    platform::gfx::render_worker::drain();
     for (const std::string& e : g_errors) ADD_FAILURE() << e;
 }
 
