@@ -212,9 +212,10 @@ struct VoiceFrame {
     float l[kAxFrameSamples], r[kAxFrameSamples];
 };
 
-// Returns the number of samples rendered before the voice stopped.
+// Sample by sample: also right for the odd cases the run-wise walk leaves out (an
+// address already past the end, a loop that holds no sample).
 template <uint16_t kFormat>
-uint32_t walk_voice(AxVoice& voice, VoiceFrame& f) {
+uint32_t walk_voice_by_sample(AxVoice& voice, VoiceFrame& f) {
     AxMixerState& m = voice.mixer;
     float a = m.hist[0], b = m.hist[1], c = m.hist[2], d = m.hist[3];
     SampleFetcher<kFormat> fetcher(voice);
@@ -250,7 +251,166 @@ uint32_t walk_voice(AxVoice& voice, VoiceFrame& f) {
     return i;
 }
 
-uint32_t walk_voice(AxVoice& voice, VoiceFrame& f) {
+// decode_adpcm over a run, a frame (header byte and 14 nibbles) at a time: the
+// header's scale and coefficients are looked up once per frame, and the frame's
+// bytes are read directly when the whole frame lies in ARAM.
+void read_adpcm_run(AxMixerState& m, const AramView& aram, float* out, uint32_t count) {
+    uint32_t cur = m.cur_addr;
+    uint16_t pred_scale = m.pred_scale;
+    bool header_pending = m.header_pending != 0;
+    int32_t yn1 = m.yn1;
+    int32_t yn2 = m.yn2;
+    uint32_t k = 0;
+    while (k < count) {
+        if ((cur & 0xE) == 0 || header_pending) {
+            pred_scale = aram.byte((cur & ~0xFu) / 2);
+            header_pending = false;
+            cur = (cur & ~0xFu) | 2;
+        }
+        const int32_t scale = pred_scale & 0xF;
+        const int32_t p = (pred_scale >> 4) & 7;
+        const int32_t c1 = m.coefs[2 * p];
+        const int32_t c2 = m.coefs[2 * p + 1];
+        const uint32_t first = cur & 0xF;
+        const uint32_t n = std::min(count - k, 16 - first);
+        const uint32_t frame_byte = (cur & ~0xFu) / 2;
+        uint8_t bytes[8];
+        if (uint64_t{frame_byte} + 8 <= aram.size) {
+            std::memcpy(bytes, aram.base + frame_byte, 8);
+        } else {
+            for (uint32_t b = 0; b < 8; ++b) bytes[b] = aram.byte(frame_byte + b);
+        }
+        for (uint32_t j = first; j < first + n; ++j) {
+            const uint8_t byte = bytes[j / 2];
+            int32_t nibble = (j & 1) == 0 ? (byte >> 4) : (byte & 0xF);
+            if (nibble >= 8) nibble -= 16;
+            const int32_t value = ((nibble * (1 << scale)) * (1 << 11) + c1 * yn1 + c2 * yn2 + 0x400) >> 11;
+            // Saturation is rare: a predicted branch keeps it off the chain from one
+            // sample to the next, where a clamp's two selects would sit.
+            int32_t sample = value;
+            if (static_cast<uint32_t>(value + 32768) > 0xFFFFu) [[unlikely]]
+                sample = value < 0 ? -32768 : 32767;
+            yn2 = yn1;
+            yn1 = sample;
+            out[k++] = sample;
+        }
+        if (first + n == 16) {
+            cur = (cur & ~0xFu) + 0x12;
+            header_pending = true;
+        } else {
+            cur += n;
+        }
+    }
+    m.cur_addr = cur;
+    m.pred_scale = pred_scale;
+    m.header_pending = header_pending ? 1 : 0;
+    m.yn1 = static_cast<int16_t>(yn1);
+    m.yn2 = static_cast<int16_t>(yn2);
+}
+
+// Reads count samples from the voice's current address on, none of them past its
+// end. The address and decoder state are kept in locals for the run: written back
+// through the voice after each byte read, they would be reloaded for every sample.
+template <uint16_t kFormat>
+void read_run(AxMixerState& m, const AramView& aram, float* out, uint32_t count) {
+    const uint64_t cur = m.cur_addr;
+    if constexpr (kFormat == kAxFormatPcm8) {
+        if (cur + count <= aram.size) {
+            const int8_t* in = reinterpret_cast<const int8_t*>(aram.base + cur);
+            for (uint32_t k = 0; k < count; ++k) out[k] = static_cast<float>(static_cast<int16_t>(in[k] * 256));
+        } else {
+            for (uint32_t k = 0; k < count; ++k)
+                out[k] = static_cast<int16_t>(static_cast<int8_t>(aram.byte(static_cast<uint32_t>(cur + k))) * 256);
+        }
+        m.cur_addr += count;
+    } else if constexpr (kFormat == kAxFormatPcm16) {
+        if ((cur + count) * 2 <= aram.size) {
+            const uint8_t* in = aram.base + cur * 2;
+            for (uint32_t k = 0; k < count; ++k)
+                out[k] = static_cast<float>(static_cast<int16_t>((in[2 * k] << 8) | in[2 * k + 1]));
+        } else {
+            for (uint32_t k = 0; k < count; ++k) out[k] = read_sample<kFormat>(m, aram);
+            return;
+        }
+        m.cur_addr += count;
+    } else if constexpr (kFormat == kAxFormatAdpcm) {
+        read_adpcm_run(m, aram, out, count);
+    } else {
+        for (uint32_t k = 0; k < count; ++k) out[k] = 0.0f;
+        m.cur_addr += count;
+    }
+}
+
+// The samples a frame can consume: one per 1.0 of the largest ratio, plus the one
+// a fraction just under 1.0 adds, after the four history samples.
+constexpr uint32_t kMaxFrameSamplesIn = ((kAxMaxRatio * kAxFrameSamples + 0xFFFFull) >> 16) + 1;
+static_assert(0xFFFFull + uint64_t{kAxMaxRatio} * kAxFrameSamples <= 0xFFFFFFFFull);
+
+// Run-wise: the samples the frame consumes are read first, in runs up to the end or
+// the loop point, then each output sample takes its four history samples from them.
+// Output sample i has consumed (frac + ratio * i) >> 16 samples, exactly as the
+// sample-by-sample walk counts them. Returns the number of samples rendered before
+// the voice stopped.
+template <uint16_t kFormat>
+[[gnu::always_inline]] inline uint32_t walk_voice(AxVoice& voice, VoiceFrame& f) {
+    AxMixerState& m = voice.mixer;
+    uint32_t left = samples_left(m, m.cur_addr);
+    if (left == 0 || m.frac >= kFracOne || (m.loop_flag != 0 && samples_left(m, m.loop_addr) == 0))
+        return walk_voice_by_sample<kFormat>(voice, f);
+    static float history[4 + kMaxFrameSamplesIn];
+    history[0] = m.hist[0];
+    history[1] = m.hist[1];
+    history[2] = m.hist[2];
+    history[3] = m.hist[3];
+    const uint64_t frac = m.frac;
+    const uint64_t ratio = m.ratio;
+    const uint32_t wanted = static_cast<uint32_t>((frac + ratio * kAxFrameSamples) >> 16);
+    const AramView aram = aram_view();
+    uint32_t got = 0;
+    bool ended = false;
+    while (got < wanted) {
+        const uint32_t run = std::min(left, wanted - got);
+        read_run<kFormat>(m, aram, history + 4 + got, run);
+        got += run;
+        left -= run;
+        if (left == 0) {
+            if (!loop_or_end(voice)) {
+                ended = true;
+                break;
+            }
+            left = samples_left(m, m.cur_addr);
+        }
+    }
+    uint32_t active = kAxFrameSamples;
+    if (ended) {
+        // The voice stops in the output sample whose step consumes the last sample.
+        active = 0;
+        while (((frac + ratio * (active + 1)) >> 16) < got) ++active;
+        ++active;
+    }
+    // Positions fit in 32 bits: below 0x10000 + 160 * kAxMaxRatio.
+    uint32_t consumed[kAxFrameSamples];
+    const uint32_t frac32 = static_cast<uint32_t>(frac);
+    const uint32_t ratio32 = static_cast<uint32_t>(ratio);
+    for (uint32_t i = 0; i < kAxFrameSamples; ++i) {
+        const uint32_t position = frac32 + ratio32 * i;
+        consumed[i] = position >> 16;
+        f.t[i] = static_cast<float>(static_cast<int32_t>(position & 0xFFFF)) / 65536.0f;
+    }
+    for (uint32_t i = 0; i < active; ++i) {
+        const float* h = history + consumed[i];
+        f.h0[i] = h[0];
+        f.h1[i] = h[1];
+        f.h2[i] = h[2];
+        f.h3[i] = h[3];
+    }
+    m.frac = static_cast<uint32_t>(ended ? frac + ratio * active - (uint64_t{got} << 16) : (frac + ratio * kAxFrameSamples) & 0xFFFF);
+    for (int k = 0; k < 4; ++k) m.hist[k] = static_cast<int16_t>(history[got + k]);
+    for (uint32_t j = active; j < kAxFrameSamples; ++j) f.h0[j] = f.h1[j] = f.h2[j] = f.h3[j] = f.t[j] = 0.0f;
+    return active;
+}
+
+[[gnu::always_inline]] inline uint32_t walk_voice(AxVoice& voice, VoiceFrame& f) {
     switch (voice.mixer.format) {
     case kAxFormatAdpcm: return walk_voice<kAxFormatAdpcm>(voice, f);
     case kAxFormatPcm16: return walk_voice<kAxFormatPcm16>(voice, f);
@@ -262,19 +422,20 @@ uint32_t walk_voice(AxVoice& voice, VoiceFrame& f) {
 // value + step * i, clamped to 0..0xFFFF, for each sample, times a power of two
 // (so exactly the value divided by its inverse); returns the value after the whole
 // frame.
-uint16_t ramp(uint16_t value, int16_t step, float power_of_two, float* out) {
-    const int32_t last = value + step * static_cast<int32_t>(kAxFrameSamples - 1);
-    if (last >= 0 && last <= 0xFFFF) {  // no clamping within the frame
-        for (int32_t i = 0; i < static_cast<int32_t>(kAxFrameSamples); ++i)
-            out[i] = static_cast<float>(value + step * i) * power_of_two;
-        return clamp_u16(value + int64_t{step} * kAxFrameSamples);
-    }
-    for (int32_t i = 0; i < static_cast<int32_t>(kAxFrameSamples); ++i)
-        out[i] = static_cast<float>(std::clamp(value + step * i, 0, 0xFFFF)) * power_of_two;
-    return clamp_u16(value + int64_t{step} * kAxFrameSamples);
+[[gnu::always_inline]] inline uint16_t ramp(uint16_t value, int16_t step, float power_of_two, float* out) {
+    constexpr int32_t n = kAxFrameSamples;
+    // The samples before the ramp reaches a limit follow value + step * i; from there
+    // on they hold the limit.
+    int32_t inside = n;
+    if (step > 0) inside = std::min(n, (0xFFFF - value) / step + 1);
+    if (step < 0) inside = std::min(n, value / -step + 1);
+    for (int32_t i = 0; i < inside; ++i) out[i] = static_cast<float>(value + step * i) * power_of_two;
+    const float limit = static_cast<float>(step > 0 ? 0xFFFF : 0) * power_of_two;
+    for (int32_t i = inside; i < n; ++i) out[i] = limit;
+    return clamp_u16(value + int64_t{step} * n);
 }
 
-void step_gains(AxMixerState& m, VoiceFrame& f) {
+[[gnu::always_inline]] inline void step_gains(AxMixerState& m, VoiceFrame& f) {
     m.volume = ramp(m.volume, static_cast<int16_t>(m.volume_delta), kOneIn32768, f.volume);
     const bool stepping = (m.ctrl & 0x8) != 0;
     const int16_t left_step = stepping ? static_cast<int16_t>(m.mix[kMixLeftDelta]) : 0;
@@ -286,7 +447,7 @@ void step_gains(AxMixerState& m, VoiceFrame& f) {
 }
 
 template <bool kLeft, bool kRight, bool kSurround>
-void mix_samples(VoiceFrame& f) {
+[[gnu::always_inline]] inline void mix_samples(VoiceFrame& f) {
     for (uint32_t i = 0; i < kAxFrameSamples; ++i) {
         const float h0 = f.h0[i], h1 = f.h1[i], h2 = f.h2[i], h3 = f.h3[i], t = f.t[i];
         // With t = 0 this is h1 exactly, as the history holds whole numbers.
@@ -305,22 +466,27 @@ void mix_samples(VoiceFrame& f) {
     }
 }
 
-void add_samples(const float* __restrict from, float* __restrict to) {
+[[gnu::always_inline]] inline void add_samples(const float* __restrict from, float* __restrict to) {
     for (uint32_t i = 0; i < kAxFrameSamples; ++i) to[i] += from[i];
 }
 
-void render_voice(AxVoice& voice, float* left, float* right) {
+// Built twice, for AVX2 and for any x86-64, and picked at load: the arrays above
+// take twice the lanes. Without contraction both builds round every operation alike.
+__attribute__((target_clones("avx2", "default"))) void render_voice(AxVoice& voice, float* left, float* right) {
     static VoiceFrame f;
     AxMixerState& m = voice.mixer;
     const uint32_t active = walk_voice(voice, f);
     step_gains(m, f);
-    using Mixer = void (*)(VoiceFrame&);
-    static constexpr Mixer kMixers[8] = {
-        mix_samples<false, false, false>, mix_samples<true, false, false>, mix_samples<false, true, false>,
-        mix_samples<true, true, false>,   mix_samples<false, false, true>, mix_samples<true, false, true>,
-        mix_samples<false, true, true>,   mix_samples<true, true, true>,
-    };
-    kMixers[m.ctrl & 0x7](f);
+    switch (m.ctrl & 0x7) {
+    case 0: mix_samples<false, false, false>(f); break;
+    case 1: mix_samples<true, false, false>(f); break;
+    case 2: mix_samples<false, true, false>(f); break;
+    case 3: mix_samples<true, true, false>(f); break;
+    case 4: mix_samples<false, false, true>(f); break;
+    case 5: mix_samples<true, false, true>(f); break;
+    case 6: mix_samples<false, true, true>(f); break;
+    default: mix_samples<true, true, true>(f); break;
+    }
     if (active > 0) {
         m.last_left = f.l[active - 1];
         m.last_right = f.r[active - 1];

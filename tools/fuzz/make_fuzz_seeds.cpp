@@ -16,6 +16,7 @@
 #include "platform/input/controller_binding_file.h"
 #include "platform/input/key_binding_file.h"
 #include "tests/support/card_fixtures.h"
+#include "tests/support/image_fixtures.h"
 
 namespace {
 
@@ -178,6 +179,34 @@ void texture_seeds(const fs::path& folder) {
     }
 }
 
+// DDS files of every accepted kind, with and without chains, and PNG files of
+// each colour type, each behind the limit byte of the target.
+void image_file_seeds(const fs::path& folder) {
+    using test_images::DdsSpec;
+    const std::pair<const char*, DdsSpec> dds[] = {
+        {"rgba_chain", DdsSpec{.width = 16, .height = 8, .mip_count = 5}},
+        {"bgra", DdsSpec{.width = 4, .height = 4, .masks = {0x00FF0000, 0x0000FF00, 0x000000FF, 0xFF000000}}},
+        {"dxt1", DdsSpec{.width = 8, .height = 8, .mip_count = 4, .fourcc = test_images::fourcc("DXT1")}},
+        {"dxt5", DdsSpec{.width = 8, .height = 8, .fourcc = test_images::fourcc("DXT5")}},
+        {"ati2", DdsSpec{.width = 4, .height = 4, .fourcc = test_images::fourcc("ATI2")}},
+        {"dx10_bc7", DdsSpec{.width = 8, .height = 8, .mip_count = 4, .dx10 = true, .dxgi_format = 98}},
+        {"dx10_astc", DdsSpec{.width = 10, .height = 10, .dx10 = true, .dxgi_format = 178}},
+    };
+    for (const auto& [name, spec] : dds) {
+        save(folder, name, with_prefix(4, test_images::dds_file(spec, test_images::rgba_chain(16, 16, 5))));
+    }
+    save(folder, "png_rgba", with_prefix(0, test_images::png_file({.width = 5, .height = 3},
+                                                                  test_images::rgba_chain(5, 3, 1))));
+    save(folder, "png_grey16",
+         with_prefix(0, test_images::png_file({.width = 2, .height = 2, .bit_depth = 16,
+                                               .colour_type = PNG_COLOR_TYPE_GRAY}, Bytes(8, 0x80))));
+    test_images::PngSpec palette{.width = 4, .height = 2, .bit_depth = 2, .colour_type = PNG_COLOR_TYPE_PALETTE,
+                                 .interlace = PNG_INTERLACE_ADAM7};
+    palette.palette = {1, 2, 3, 4, 5, 6, 7, 8, 9};
+    palette.transparency = {0, 200};
+    save(folder, "png_palette_trns", with_prefix(0, test_images::png_file(palette, {0x1B, 0xE4})));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -194,6 +223,7 @@ int main(int argc, char** argv) {
     card_seeds(root / "card", work);
     binding_seeds(root / "binding_file", work);
     texture_seeds(root / "texture");
+    image_file_seeds(root / "image_file");
     fs::remove_all(work);
     return 0;
 }

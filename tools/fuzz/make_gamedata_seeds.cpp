@@ -1,5 +1,5 @@
 // Seeds for the game-data fuzz targets: the test disc's main.dol, its cut-scene
-// block and its font, one folder per target.
+// block, its font and its prop model, one folder per target.
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -11,6 +11,8 @@
 #include "port/src/gamedata/events.h"
 #include "port/src/gamedata/save_convert.h"
 #include "platform/core/byte_order.h"
+#include "tools/testdisc/model_archive.h"
+#include "tools/testdisc/scenery.h"
 #include "tools/testdisc/test_disc.h"
 
 namespace {
@@ -63,5 +65,18 @@ int main(int argc, char** argv) {
     platform::store_be32(archive.data() + 32 + 88, 0);
     std::memcpy(archive.data() + 32 + 92, "root", 5);
     save(root / "gamedata_archive", "two", archive);
+    save(root / "gamedata_props", "disc_prop", testdisc::build_prop_model());
+    save(root / "gamedata_texref", "disc_prop", testdisc::build_prop_model());
+    // A model whose first image is a slot filled from its second, through the
+    // texref target's disc, whose scenery piece is the input itself.
+    testdisc::ModelArchiveBuilder b;
+    const uint32_t joint = b.joint();
+    const uint32_t dobj = b.mesh(joint);
+    const uint32_t slot = b.image(8, 8, 14);
+    b.texture(dobj, slot);
+    b.texture(dobj, b.image(8, 8, 14, 0, 0, 0x5A));
+    b.model_set(joint);
+    b.texture_refs({{slot, "local:0:0", 1}});
+    save(root / "gamedata_texref", "self_reference", b.finish());
     return 0;
 }

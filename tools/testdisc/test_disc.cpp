@@ -6,6 +6,8 @@
 #include <cstring>
 
 #include "platform/dvd/disc_image/image_writer.h"
+#include "tools/testdisc/scenery.h"
+#include "tools/testdisc/sound_packs.h"
 
 namespace testdisc {
 
@@ -365,7 +367,10 @@ bool build_test_disc(const std::vector<uint8_t>& main_dol, std::vector<uint8_t>&
     content.maker_code = "Z9";
     content.title = "Talvor! The Marrowgate Kingdom (test disc)";
     content.main_dol = main_dol;
-    content.files = {{"data/a.bin", std::vector<uint8_t>(100, 1)}};
+    content.files = {{"data/a.bin", std::vector<uint8_t>(100, 1)},
+                     {kGroupPackPath, test_disc_group_pack()},
+                     {kStreamPackPath, test_disc_stream_pack()}};
+    add_scenery_files(content.files);
     content.file_alignment = 0x800;
     return write_gcm(content, image, error);
 }

@@ -7,34 +7,15 @@
 #include <vector>
 
 #include "tests/support/run_program.h"
+#include "tools/testdisc/sound_packs.h"
 
 namespace sound_test {
 
-struct Sound {
-    uint32_t rate = 32000;
-    uint16_t loop = 0;
-    uint16_t format = 0;      // 0 DSP ADPCM
-    uint32_t frames = 64;     // ADPCM frames of 14 samples
-    uint16_t class_id = 0;
-    uint16_t priority = 10;
-    uint16_t volume = 100;
-    uint16_t pan = 64;
-    uint16_t surround = 0;
-};
-
-// A bank: its sounds, each a square wave at full scale (predictor 0, scale 11).
-struct Bank {
-    std::vector<Sound> sounds;
-    uint32_t declared_size = 0;  // when not 0, the header's size field instead of the data's
-};
-
-struct Stream {
-    Sound channel;
-    uint32_t flags = 0;
-};
-
-std::vector<uint8_t> group_pack(const std::map<int, Bank>& banks);
-std::vector<uint8_t> stream_pack(const std::map<int, Stream>& streams);
+using Sound = testdisc::PackSound;
+using Bank = testdisc::PackBank;
+using Stream = testdisc::PackStream;
+using testdisc::group_pack;
+using testdisc::stream_pack;
 
 // Writes the disc with the packs (either may be empty: left off the disc) and opens
 // it in the DVD layer; closes it when destroyed.

@@ -60,6 +60,11 @@ struct SBL_AObj {
 using SBL_TrackFn = void (*)(void* obj, uint32_t type, const float* value);
 
 SBL_AObj* SBL_AObjLoadDesc(const SBL_AObjDesc* desc);
+// Checks an animation from outside (an archive): a target joint that the
+// archive's translation did not reach (the pointer leads into the file's own
+// bytes) is refused with one sentence naming `file`; the loader gives such an
+// animation no target.
+bool SBL_AObjCheckDesc(const SBL_AObjDesc* desc, const char* file, char* message, uint32_t message_size);
 SBL_AObj* SBL_AObjAlloc();
 void SBL_AObjFree(SBL_AObj* aobj);
 void SBL_AObjRemove(SBL_AObj* aobj);
@@ -77,6 +82,16 @@ void SBL_AObjSetRate(SBL_AObj* aobj, float rate);
 void SBL_AObjClearCounters();
 // The step counters: animations that ran on and animations that stopped.
 void SBL_AObjGetCounters(uint32_t* running, uint32_t* stopped);
+
+// Calls `fn` for every animation object reachable from `obj` of `type` (2 camera,
+// 3 display-object list, 5 fog, 6 joint tree, 7 light list, 8 material, 9 shape
+// list, 10 reference-object list, 11 texture list, 12 world object) whose type's
+// bit (1 << (type - 1)) is in `mask`. `arg_format` % 4 is the extra argument's
+// kind (0 none, 1 float passed as double, 2 pointer, 3 32-bit integer), / 4 its
+// place: fn(aobj, arg), fn(aobj, obj, arg) or fn(aobj, obj, type, arg); without
+// one the call is fn(aobj, obj, type). `fn` is cast to that form.
+using SBL_AnimFn = void (*)();
+void SBL_ForeachAnim(void* obj, uint32_t type, uint32_t mask, SBL_AnimFn fn, int32_t arg_format, ...);
 
 SBL_FObj* SBL_FObjLoadDesc(const SBL_FObjDesc* desc);
 SBL_FObj* SBL_FObjAlloc();

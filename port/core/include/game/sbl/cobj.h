@@ -94,6 +94,40 @@ void SBL_CObjSetFov(SBL_CObj* cobj, float fov);
 void SBL_CObjSetViewportfx4(SBL_CObj* cobj, float left, float right, float top, float bottom);
 void SBL_CObjSetScissorx4(SBL_CObj* cobj, uint16_t left, uint16_t right, uint16_t top, uint16_t bottom);
 
+float SBL_CObjGetNear(const SBL_CObj* cobj);
+float SBL_CObjGetFar(const SBL_CObj* cobj);
+uint8_t SBL_CObjGetProjectionType(const SBL_CObj* cobj);
+void SBL_CObjSetProjectionType(SBL_CObj* cobj, uint8_t type);
+// Filled only for a camera of that projection.
+void SBL_CObjGetPerspective(const SBL_CObj* cobj, float* fov, float* aspect);
+void SBL_CObjGetOrthographic(const SBL_CObj* cobj, float* top, float* bottom, float* left, float* right);
+// Perspective cameras only (0 for others).
+float SBL_CObjGetFov(const SBL_CObj* cobj);
+float SBL_CObjGetAspect(const SBL_CObj* cobj);
+void SBL_CObjSetAspect(SBL_CObj* cobj, float aspect);
+// Frustum and orthographic cameras their stored values, perspective cameras the
+// near plane's extents; the setters act on frustum and orthographic cameras.
+float SBL_CObjGetTop(const SBL_CObj* cobj);
+float SBL_CObjGetBottom(const SBL_CObj* cobj);
+float SBL_CObjGetLeft(const SBL_CObj* cobj);
+float SBL_CObjGetRight(const SBL_CObj* cobj);
+void SBL_CObjSetTop(SBL_CObj* cobj, float v);
+void SBL_CObjSetBottom(SBL_CObj* cobj, float v);
+void SBL_CObjSetLeft(SBL_CObj* cobj, float v);
+void SBL_CObjSetRight(SBL_CObj* cobj, float v);
+void SBL_CObjGetViewport(const SBL_CObj* cobj, float out[4]);
+void SBL_CObjSetViewport(SBL_CObj* cobj, int16_t left, int16_t right, int16_t top, int16_t bottom);
+void SBL_CObjSetViewportf(SBL_CObj* cobj, const float viewport[4]);
+void SBL_CObjGetScissor(const SBL_CObj* cobj, uint16_t out[4]);
+void SBL_CObjSetScissor(SBL_CObj* cobj, const uint16_t scissor[4]);
+uint32_t SBL_CObjGetFlags(const SBL_CObj* cobj);
+void SBL_CObjSetFlags(SBL_CObj* cobj, uint32_t bits);
+void SBL_CObjClearFlags(SBL_CObj* cobj, uint32_t bits);
+void SBL_CObjSetEyePositionWObj(SBL_CObj* cobj, SBL_WObj* wobj);
+void SBL_CObjSetInterestWObj(SBL_CObj* cobj, SBL_WObj* wobj);
+SBL_WObj* SBL_CObjGetEyePositionWObj(SBL_CObj* cobj);
+SBL_WObj* SBL_CObjGetInterestWObj(SBL_CObj* cobj);
+
 void SBL_CObjEraseScreen(SBL_CObj* cobj, bool color, bool alpha, bool depth);
 
 void SBL_CObjAddAnim(SBL_CObj* cobj, const SBL_CameraAnim* anim);

@@ -3,18 +3,22 @@
 // HUD batch is drawn, then one "[gx3d] " line is printed while the verbose GX
 // trace is on. A recorder may take the lines instead (tests compare them).
 // Main thread only.
+#include <cstdarg>
 #include <cstdint>
 
 // The hook that draws a pending HUD batch before 3D state changes; none until
 // the drawing layer installs one.
 void sbl_gx_set_hud_flush(void (*flush)());
-// The verbose trace: on when PORT_TRACE_GX3D is set (read once), or when set here.
+// The verbose trace of the current game frame; the game's frame start switches it.
 bool sbl_gx_trace_on();
 void sbl_gx_set_trace(bool on);
+// Whether a trace line would go anywhere (the trace is on or a recorder listens).
+bool sbl_gx_trace_wanted();
 // A recorder receives every trace line (without the "[gx3d] " prefix and line end).
 using SblGxRecorder = void (*)(const char* line, void* context);
 void sbl_gx_set_recorder(SblGxRecorder recorder, void* context);
 
 void sbl_gx_trace(const char* format, ...) __attribute__((format(printf, 1, 2)));
+void sbl_gx_vtrace(const char* format, va_list args);
 // 32-bit FNV-1a of a byte range (the texture trace's data hash).
 uint32_t sbl_fnv1a32(const void* data, uint32_t size);

@@ -128,6 +128,8 @@ using SBL_ParticleFn = void (*)(int zero, uint32_t bank, uint32_t id, SBL_JObj* 
 using SBL_UserTrackFn = void (*)(SBL_JObj* jobj, uint32_t bits, const float* value);
 void SBL_JObjSetParticleCallback(SBL_ParticleFn fn);
 void SBL_JObjSetUserTrackCallback(SBL_UserTrackFn fn);
+// The display functions' own particle callback: pending particle entries of a drawn joint start through it.
+void SBL_SetPtclCallback(SBL_ParticleFn fn);
 
 // Drawing: bit 0 opaque, bit 1 translucent, bit 2 texture edge; view none is the current camera's.
 void SBL_JObjDispAll(SBL_JObj* jobj, const Mtx view, uint32_t pass_mask, uint32_t render_flags);

@@ -555,3 +555,92 @@ void SBL_CObjRemoveAnim(SBL_CObj* c) {
     SBL_WObjRemoveAnim(c->eyepos);
     SBL_WObjRemoveAnim(c->interest);
 }
+
+// ---- Parameters ----
+
+float SBL_CObjGetNear(const SBL_CObj* c) { return c != nullptr ? c->near : 0.0f; }
+float SBL_CObjGetFar(const SBL_CObj* c) { return c != nullptr ? c->far : 0.0f; }
+uint8_t SBL_CObjGetProjectionType(const SBL_CObj* c) { return c != nullptr ? c->projection_type : SBL_PROJ_PERSPECTIVE; }
+void SBL_CObjSetProjectionType(SBL_CObj* c, uint8_t type) { c->projection_type = type; }
+
+void SBL_CObjGetPerspective(const SBL_CObj* c, float* fov, float* aspect) {
+    if (c->projection_type != SBL_PROJ_PERSPECTIVE) return;
+    if (fov != nullptr) *fov = c->projection[0];
+    if (aspect != nullptr) *aspect = c->projection[1];
+}
+
+void SBL_CObjGetOrthographic(const SBL_CObj* c, float* top, float* bottom, float* left, float* right) {
+    if (c->projection_type != SBL_PROJ_ORTHO) return;
+    if (top != nullptr) *top = c->projection[0];
+    if (bottom != nullptr) *bottom = c->projection[1];
+    if (left != nullptr) *left = c->projection[2];
+    if (right != nullptr) *right = c->projection[3];
+}
+
+float SBL_CObjGetFov(const SBL_CObj* c) { return c->projection_type == SBL_PROJ_PERSPECTIVE ? c->projection[0] : 0.0f; }
+float SBL_CObjGetAspect(const SBL_CObj* c) {
+    return c->projection_type == SBL_PROJ_PERSPECTIVE ? c->projection[1] : 0.0f;
+}
+void SBL_CObjSetAspect(SBL_CObj* c, float aspect) {
+    if (c->projection_type == SBL_PROJ_PERSPECTIVE) c->projection[1] = aspect;
+}
+
+namespace {
+
+// Index 0 top, 1 bottom, 2 left, 3 right; perspective cameras give the near plane's extents.
+float extent(const SBL_CObj* c, int which) {
+    if (c->projection_type == SBL_PROJ_FRUSTUM || c->projection_type == SBL_PROJ_ORTHO) return c->projection[which];
+    if (c->projection_type != SBL_PROJ_PERSPECTIVE) return 0.0f;
+    const float top = c->near * std::tan(c->projection[0] * 3.14159265358979323846f / 180.0f / 2.0f);
+    const float right = top * c->projection[1];
+    const float values[4] = {top, -top, -right, right};
+    return values[which];
+}
+
+void set_extent(SBL_CObj* c, int which, float value) {
+    if (c->projection_type == SBL_PROJ_FRUSTUM || c->projection_type == SBL_PROJ_ORTHO) c->projection[which] = value;
+}
+
+}  // namespace
+
+float SBL_CObjGetTop(const SBL_CObj* c) { return extent(c, 0); }
+float SBL_CObjGetBottom(const SBL_CObj* c) { return extent(c, 1); }
+float SBL_CObjGetLeft(const SBL_CObj* c) { return extent(c, 2); }
+float SBL_CObjGetRight(const SBL_CObj* c) { return extent(c, 3); }
+void SBL_CObjSetTop(SBL_CObj* c, float v) { set_extent(c, 0, v); }
+void SBL_CObjSetBottom(SBL_CObj* c, float v) { set_extent(c, 1, v); }
+void SBL_CObjSetLeft(SBL_CObj* c, float v) { set_extent(c, 2, v); }
+void SBL_CObjSetRight(SBL_CObj* c, float v) { set_extent(c, 3, v); }
+
+void SBL_CObjGetViewport(const SBL_CObj* c, float out[4]) { std::memcpy(out, c->viewport, sizeof(c->viewport)); }
+void SBL_CObjSetViewport(SBL_CObj* c, int16_t left, int16_t right, int16_t top, int16_t bottom) {
+    SBL_CObjSetViewportfx4(c, left, right, top, bottom);
+}
+void SBL_CObjSetViewportf(SBL_CObj* c, const float viewport[4]) {
+    SBL_CObjSetViewportfx4(c, viewport[0], viewport[1], viewport[2], viewport[3]);
+}
+void SBL_CObjGetScissor(const SBL_CObj* c, uint16_t out[4]) { std::memcpy(out, c->scissor, sizeof(c->scissor)); }
+void SBL_CObjSetScissor(SBL_CObj* c, const uint16_t scissor[4]) {
+    SBL_CObjSetScissorx4(c, scissor[0], scissor[1], scissor[2], scissor[3]);
+}
+
+uint32_t SBL_CObjGetFlags(const SBL_CObj* c) { return c->flags; }
+void SBL_CObjSetFlags(SBL_CObj* c, uint32_t bits) { c->flags |= bits; }
+void SBL_CObjClearFlags(SBL_CObj* c, uint32_t bits) { c->flags &= ~bits; }
+
+void SBL_CObjSetEyePositionWObj(SBL_CObj* cobj, SBL_WObj* wobj) {
+    SBL_ASSERT(kFile, cobj);
+    cobj->eyepos = wobj;
+}
+void SBL_CObjSetInterestWObj(SBL_CObj* cobj, SBL_WObj* wobj) {
+    SBL_ASSERT(kFile, cobj);
+    cobj->interest = wobj;
+}
+SBL_WObj* SBL_CObjGetEyePositionWObj(SBL_CObj* cobj) {
+    SBL_ASSERT(kFile, cobj);
+    return cobj->eyepos;
+}
+SBL_WObj* SBL_CObjGetInterestWObj(SBL_CObj* cobj) {
+    SBL_ASSERT(kFile, cobj);
+    return cobj->interest;
+}

@@ -27,7 +27,11 @@ Vec cross(const Vec& a, const Vec& b) {
 }
 float length(const Vec& v) { return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z); }
 
+SBL_ParticleFn g_ptcl_callback = nullptr;
+
 }  // namespace
+
+void SBL_SetPtclCallback(SBL_ParticleFn fn) { g_ptcl_callback = fn; }
 
 void sbl_jobj_make_modelview(SBL_JObj* j, const Mtx view, Mtx out) {
     Mtx m;
@@ -120,10 +124,10 @@ void SBL_JObjDisp(SBL_JObj* j, const Mtx view, uint32_t mask, uint32_t render_fl
         SBL_JObjDispPasses(j, view, mask, render_flags);
         return;
     }
-    if ((j->flags & JOBJ_PARTICLES) && sbl_jobj_particle_callback() != nullptr && j->u.ptcl != nullptr) {
+    if ((j->flags & JOBJ_PARTICLES) && g_ptcl_callback != nullptr && j->u.ptcl != nullptr) {
         uint32_t& word = *j->u.ptcl;
         if (word & 0x80000000u) {
-            sbl_jobj_particle_callback()(0, word & 0x3F, (word >> 6) & 0xFFFFFF, j);
+            g_ptcl_callback(0, word & 0x3F, (word >> 6) & 0xFFFFFF, j);
             word &= ~0x80000000u;
         }
     }

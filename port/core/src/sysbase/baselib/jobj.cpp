@@ -23,7 +23,6 @@ SBL_JObjInfo* g_default_class = nullptr;
 SBL_JObj* g_current = nullptr;
 SBL_ParticleFn g_particle_fn = nullptr;
 SBL_UserTrackFn g_user_track_fn = nullptr;
-const SBL_DObjListOps* g_dobj_ops = nullptr;
 
 bool is_path_or_particles(const SBL_JObj* j) { return (j->flags & (JOBJ_PATH_SPLINE | JOBJ_PARTICLES)) != 0; }
 
@@ -80,8 +79,8 @@ int jobj_load(SBL_JObj* j, const SBL_Joint* desc, SBL_JObj* parent) {
         // The particle entries are the archive's own words, kept opaque until here.
         j->u.ptcl = reinterpret_cast<uint32_t*>(const_cast<uint8_t*>(desc->u.ptcl));
         if (j->u.ptcl != nullptr) *j->u.ptcl |= 0x80000000u;
-    } else if (g_dobj_ops != nullptr) {
-        j->u.dobj = g_dobj_ops->load(desc->u.dobjdesc);
+    } else {
+        j->u.dobj = SBL_DObjGetListOps()->load(desc->u.dobjdesc);
     }
     j->robj = SBL_RObjLoadDesc(desc->robjdesc);
     j->rotate[0] = desc->rotation.x;
@@ -112,7 +111,7 @@ void jobj_release_children(SBL_JObj* j) {
     }
     if (j->parent != nullptr) SBL_JObjReparent(j, nullptr);
     if (!is_path_or_particles(j)) {
-        if (g_dobj_ops != nullptr && j->u.dobj != nullptr) g_dobj_ops->release(j->u.dobj);
+        if (j->u.dobj != nullptr) SBL_DObjGetListOps()->release(j->u.dobj);
         j->u.dobj = nullptr;
     }
     SBL_RObjRemoveAll(j->robj);
@@ -276,7 +275,7 @@ void resolve(SBL_JObj* j, const SBL_Joint* desc) {
         } else {
             resolve(j->child, desc->child);
         }
-        if (!is_path_or_particles(j) && g_dobj_ops != nullptr) g_dobj_ops->resolve(j->u.dobj, desc->u.dobjdesc);
+        if (!is_path_or_particles(j)) SBL_DObjGetListOps()->resolve(j->u.dobj, desc->u.dobjdesc);
     }
 }
 
@@ -293,8 +292,6 @@ SBL_JObjInfo sblJObj = {{{register_jobj, 0, nullptr, nullptr, 0, 0, nullptr, nul
                          nullptr, nullptr, nullptr, nullptr, nullptr},
                         nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
 
-void SBL_DObjSetListOps(const SBL_DObjListOps* ops) { g_dobj_ops = ops; }
-const SBL_DObjListOps* SBL_DObjGetListOps() { return g_dobj_ops; }
 
 void SBL_JObjSetDefaultClass(SBL_JObjInfo* info) {
     if (info != nullptr) SBL_ASSERT(kFile, sblIsDescendantOf(&info->base, &sblJObj.base));
@@ -398,6 +395,9 @@ bool SBL_JObjCheckDesc(const SBL_Joint* desc, const char* file, char* message, u
             return false;
         }
         if (!SBL_RObjCheckDesc(d->robjdesc, TreeCheck::known, &check, file, message, message_size)) return false;
+        if (!(d->flags & (JOBJ_PATH_SPLINE | JOBJ_PARTICLES)) &&
+            !SBL_DObjCheckDesc(d->u.dobjdesc, TreeCheck::known, &check, file, message, message_size))
+            return false;
     }
     return true;
 }
@@ -668,8 +668,8 @@ void SBL_JObjAddAnim(SBL_JObj* jobj, const SBL_AnimJoint* anim, const SBL_MatAni
             SBL_JObjClearFlags(jobj, JOBJ_PLAIN_SCALE);
         }
     }
-    if (!is_path_or_particles(jobj) && g_dobj_ops != nullptr && jobj->u.dobj != nullptr)
-        g_dobj_ops->add_anim(jobj->u.dobj, matanim, shapeanim);
+    if (!is_path_or_particles(jobj) && jobj->u.dobj != nullptr)
+        SBL_DObjGetListOps()->add_anim(jobj->u.dobj, matanim, shapeanim);
 }
 
 void SBL_JObjAddAnimAll(SBL_JObj* jobj, const SBL_AnimJoint* anim, const SBL_MatAnimJoint* matanim,
@@ -694,8 +694,8 @@ void SBL_JObjRemoveAnimByFlags(SBL_JObj* jobj, uint32_t mask) {
         SBL_AObjRemove(jobj->aobj);
         jobj->aobj = nullptr;
     }
-    if (!is_path_or_particles(jobj) && g_dobj_ops != nullptr && jobj->u.dobj != nullptr)
-        g_dobj_ops->remove_anim(jobj->u.dobj, mask);
+    if (!is_path_or_particles(jobj) && jobj->u.dobj != nullptr)
+        SBL_DObjGetListOps()->remove_anim(jobj->u.dobj, mask);
     SBL_RObjRemoveAnimAllByFlags(jobj->robj, mask);
 }
 
@@ -706,8 +706,8 @@ void SBL_JObjRemoveAnimAllByFlags(SBL_JObj* jobj, uint32_t mask) {
 void SBL_JObjReqAnimByFlags(SBL_JObj* jobj, uint32_t mask, float frame) {
     if (jobj == nullptr) return;
     if (mask & 1) SBL_AObjReqAnim(jobj->aobj, frame);
-    if (!is_path_or_particles(jobj) && g_dobj_ops != nullptr && jobj->u.dobj != nullptr)
-        g_dobj_ops->req_anim(jobj->u.dobj, mask, frame);
+    if (!is_path_or_particles(jobj) && jobj->u.dobj != nullptr)
+        SBL_DObjGetListOps()->req_anim(jobj->u.dobj, mask, frame);
     SBL_RObjReqAnimAllByFlags(jobj->robj, frame, mask);
 }
 
@@ -723,7 +723,7 @@ void SBL_JObjAnim(SBL_JObj* jobj) {
     SBL_JObjCheckStale(jobj);
     SBL_AObjInterpretAnim(jobj->aobj, jobj, apply_track_fn);
     SBL_RObjAnimAll(jobj->robj);
-    if (!is_path_or_particles(jobj) && g_dobj_ops != nullptr && jobj->u.dobj != nullptr) g_dobj_ops->anim(jobj->u.dobj);
+    if (!is_path_or_particles(jobj) && jobj->u.dobj != nullptr) SBL_DObjGetListOps()->anim(jobj->u.dobj);
 }
 
 void SBL_JObjAnimAll(SBL_JObj* jobj) {
@@ -734,7 +734,6 @@ void SBL_JObjAnimAll(SBL_JObj* jobj) {
 
 void SBL_JObjSetParticleCallback(SBL_ParticleFn fn) { g_particle_fn = fn; }
 void SBL_JObjSetUserTrackCallback(SBL_UserTrackFn fn) { g_user_track_fn = fn; }
-SBL_ParticleFn sbl_jobj_particle_callback() { return g_particle_fn; }
 
 namespace {
 void disp_tree(SBL_JObj* j, const float (*view)[4], uint32_t pass_mask, uint32_t render_flags) {

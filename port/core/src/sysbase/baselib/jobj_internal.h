@@ -6,4 +6,3 @@
 void sbl_jobj_make_matrix(SBL_JObj* jobj);
 void sbl_jobj_make_modelview(SBL_JObj* jobj, const Mtx view, Mtx out);
 void sbl_jobj_display(SBL_JObj* jobj, const Mtx view, const Mtx modelview, uint32_t pass, uint32_t render_flags);
-SBL_ParticleFn sbl_jobj_particle_callback();

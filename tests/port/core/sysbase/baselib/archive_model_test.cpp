@@ -4,11 +4,19 @@
 #include <string>
 #include <vector>
 
+#include <cctype>
+
+#include "game/sbl/dobj.h"
 #include "game/sbl/jobj.h"
+#include "game/sbl/mobj.h"
+#include "game/sbl/pobj.h"
+#include "game/sbl/tobj.h"
 #include "port/src/gamedata/sbl_archive.h"
 #include "port/src/gamedata/sbl_types.h"
 #include "tests/support/sbl_archive_writer.h"
+#include "tests/support/sbl_gx_log.h"
 #include "tests/support/sbl_heap.h"
+#include "tests/support/sbl_model_fixture.h"
 
 namespace {
 
@@ -80,6 +88,134 @@ TEST(SblArchiveModelTest, AJointTreeFromAnArchiveLoadsAndAnimates) {
     EXPECT_EQ(x, (std::vector<float>{1, 2, 3, 4}));
     SBL_JObjUnref(root);
     EXPECT_EQ(sblJObj.base.head.nb_exist, 0u);
+    archive_close(archive);
+}
+
+}  // namespace
+
+namespace {
+
+std::vector<std::string> without_addresses(const std::vector<std::string>& lines) {
+    std::vector<std::string> out;
+    for (std::string line : lines) {
+        for (size_t at = line.find("0x"); at != std::string::npos; at = line.find("0x", at)) {
+            size_t end = at + 2;
+            while (end < line.size() && std::isxdigit(static_cast<unsigned char>(line[end]))) ++end;
+            line.replace(at, end - at, "@");
+        }
+        out.push_back(line);
+    }
+    return out;
+}
+
+TEST(SblArchiveModelTest, ASkinnedTexturedModelLoadsAnimatesAndDraws) {
+    sbl_test_reset_memory();
+    const std::vector<uint8_t> file = sbl_skinned_model_archive();
+    SblTestModel model;
+    std::string error;
+    ASSERT_TRUE(sbl_open_test_model(file, &model, &error)) << error;
+    char message[200];
+    ASSERT_TRUE(SBL_JObjCheckDesc(model.joint, "model.dat", message, sizeof(message))) << message;
+    SBL_JObj* root = SBL_JObjLoadJoint(model.joint);
+    ASSERT_NE(root, nullptr);
+    SBL_DObj* dobj = SBL_JObjGetDObj(root);
+    ASSERT_NE(dobj, nullptr);
+    EXPECT_EQ(SBL_DObjGetFlags(dobj), DOBJ_OPAQUE);
+    ASSERT_NE(dobj->mobj->tobj, nullptr);
+    EXPECT_EQ(dobj->pobj->flags & POBJ_KIND_MASK, POBJ_ENVELOPE);
+
+    SBL_JObjAddAnimAll(root, model.anim, nullptr, nullptr);
+    SBL_JObjReqAnimAll(root, 0.0f);
+    for (int frame = 0; frame < 4; ++frame) SBL_JObjAnimAll(root);
+    Mtx view;
+    MtxSetIdentity(view);
+    SblGxLog log;
+    SBL_JObjDispAll(root, view, 1, 0);
+    const std::vector<std::string> expected = {
+        // One stage: texture colour times the diffuse colour held in register 1 (C0),
+        // alpha the material's 1.0 from the same register.
+        "GXSetTevColor reg 1  ff 80 ff ff",
+        "GXSetTevOrder stage 0 coord 0 map 0 chan 255",
+        "GXSetTevColorOp stage 0  op 0 bias 0 scale 0 clamp 1 out 0",
+        "GXSetTevColorIn stage 0  a 15 b 8 c 2 d 15",
+        "GXSetTevAlphaOp stage 0  op 0 bias 0 scale 0 clamp 1 out 0",
+        "GXSetTevAlphaIn stage 0  a 7 b 7 c 7 d 1",
+    };
+    std::vector<std::string> tev;
+    for (const std::string& line : log.lines()) {
+        if (line.rfind("GXSetTevColor", 0) == 0 || line.rfind("GXSetTevKColor ", 0) == 0 ||
+            line.rfind("GXSetTevOrder", 0) == 0 || line.rfind("GXSetTevAlpha", 0) == 0)
+            tev.push_back(line);
+    }
+    EXPECT_EQ(tev, expected);
+    EXPECT_EQ(without_addresses(log.starting_with("GXLoadTexObj")),
+              (std::vector<std::string>{"GXLoadTexObj @ map 0  data @ (hash64 e508fde5) 4x4 fmt 6 wrap 0/0 tlut 0"}));
+    EXPECT_EQ(log.starting_with("GXSetTexCoordGen2"),
+              (std::vector<std::string>{"GXSetTexCoordGen2 coord 0 type 1 src 4 mtx 60 norm 0 post 64"}));
+    // Bone A alone; half of bone B's lift after three steps (0.05 a frame).
+    const std::vector<std::string> pos = log.starting_with("GXLoadPosMtxImm");
+    ASSERT_EQ(pos.size(), 2u);
+    EXPECT_EQ(pos[0], "GXLoadPosMtxImm id 0  [1 0 0 -1 | 0 1 0 0 | 0 0 1 0]");
+    EXPECT_EQ(pos[1].substr(0, 38), "GXLoadPosMtxImm id 3  [1 0 0 0 | 0 1 0");
+    EXPECT_NEAR(std::stof(pos[1].substr(38)), 0.075f, 1e-6f);
+    EXPECT_EQ(log.starting_with("GXSetVtxDesc"),
+              (std::vector<std::string>{"GXSetVtxDesc attr 0 type 1", "GXSetVtxDesc attr 9 type 2",
+                                        "GXSetVtxDesc attr 13 type 2"}));
+    EXPECT_EQ(without_addresses(log.starting_with("GXCallDisplayList")),
+              (std::vector<std::string>{"GXCallDisplayList @ size 32"}));
+
+    SBL_JObjUnref(root);
+    EXPECT_EQ(sblJObj.base.head.nb_exist, 0u);
+    EXPECT_EQ(sblDObj.base.head.nb_exist, 0u);
+    EXPECT_EQ(sblTObj.base.head.nb_exist, 0u);
+    sbl_close_test_model(&model);
+}
+
+}  // namespace
+
+namespace {
+
+// An animation whose target is a block of the file that nothing translates as a
+// joint, beside one whose target is the translated model.
+std::vector<uint8_t> targeted_animation_archive() {
+    SblArchiveWriter w;
+    const uint32_t name = w.add_string("sbl_jobj");
+    const uint32_t joint = w.reserve(0x40);
+    w.pointer(joint + 0x00, name);
+    const uint32_t stray = w.reserve(0x40);
+    w.u32(stray + 0x00, 0xDEADBEEF);
+    const uint32_t to_stray = w.reserve(0x10);
+    w.pointer(to_stray + 0x0C, stray);
+    const uint32_t to_joint = w.reserve(0x10);
+    w.pointer(to_joint + 0x0C, joint);
+    w.add_public("joint", joint);
+    w.add_public("to_stray", to_stray);
+    w.add_public("to_joint", to_joint);
+    return w.finish();
+}
+
+TEST(SblArchiveModelTest, AnAnimationTargetOutsideTheTranslatedJointsIsRefused) {
+    sbl_test_reset_memory();
+    const std::vector<uint8_t> file = targeted_animation_archive();
+    SblArchive* archive = archive_open(file.data(), file.size());
+    ASSERT_NE(archive, nullptr);
+    const auto* joint = static_cast<const SBL_Joint*>(
+        archive_translate(archive, type_named("SBL_Joint"), archive_find_public(archive, "joint")));
+    const auto* to_joint = static_cast<const SBL_AObjDesc*>(
+        archive_translate(archive, type_named("SBL_AObjDesc"), archive_find_public(archive, "to_joint")));
+    const auto* to_stray = static_cast<const SBL_AObjDesc*>(
+        archive_translate(archive, type_named("SBL_AObjDesc"), archive_find_public(archive, "to_stray")));
+    ASSERT_NE(to_joint, nullptr);
+    ASSERT_NE(to_stray, nullptr);
+    EXPECT_EQ(to_joint->obj_id, joint);
+    char message[200] = "";
+    EXPECT_TRUE(SBL_AObjCheckDesc(to_joint, "anim.dat", message, sizeof(message))) << message;
+    EXPECT_FALSE(SBL_AObjCheckDesc(to_stray, "anim.dat", message, sizeof(message)));
+    EXPECT_STREQ(message, "anim.dat holds an animation whose target joint is not part of the archive's models.");
+    SBL_AObj* aobj = SBL_AObjLoadDesc(to_stray);
+    EXPECT_EQ(aobj->target, nullptr);
+    EXPECT_EQ(sblJObj.base.head.nb_exist, 0u);
+    SBL_AObjRemove(aobj);
     archive_close(archive);
 }
 

@@ -170,3 +170,39 @@ TEST_F(SblCameraTest, EraseWritesOnlyWhatIsAsked) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SblCameraTest, ProjectionParametersByProjectionType) {
+    SBL_CObj* c = SBL_CObjAlloc();
+    SBL_CObjSetNear(c, 10.0f);
+    SBL_CObjSetProjectionPerspective(c, 90.0f, 2.0f);
+    SBL_CObjSetTop(c, 99.0f);  // not a frustum or orthographic camera: unchanged
+    struct Case {
+        float (*get)(const SBL_CObj*);
+        float perspective;
+        float ortho;
+    };
+    const Case cases[] = {{SBL_CObjGetTop, 10.0f, 1.0f},  {SBL_CObjGetBottom, -10.0f, 2.0f},
+                          {SBL_CObjGetLeft, -20.0f, 3.0f}, {SBL_CObjGetRight, 20.0f, 4.0f},
+                          {SBL_CObjGetFov, 90.0f, 0.0f},   {SBL_CObjGetAspect, 2.0f, 0.0f}};
+    for (const Case& k : cases) EXPECT_NEAR(k.get(c), k.perspective, 1e-5f);
+    SBL_CObjSetProjectionOrtho(c, 1.0f, 2.0f, 3.0f, 4.0f);
+    for (const Case& k : cases) EXPECT_EQ(k.get(c), k.ortho);
+    SBL_CObjSetRight(c, 8.0f);
+    float top = 0, right = 0, fov = -1;
+    SBL_CObjGetOrthographic(c, &top, nullptr, nullptr, &right);
+    SBL_CObjGetPerspective(c, &fov, nullptr);
+    EXPECT_EQ(top, 1.0f);
+    EXPECT_EQ(right, 8.0f);
+    EXPECT_EQ(fov, -1.0f);
+    EXPECT_EQ(SBL_CObjGetNear(nullptr), 0.0f);
+    EXPECT_EQ(SBL_CObjGetProjectionType(nullptr), SBL_PROJ_PERSPECTIVE);
+    SBL_CObjSetViewport(c, -10, 630, 20, 460);
+    float viewport[4];
+    SBL_CObjGetViewport(c, viewport);
+    EXPECT_EQ(std::vector<float>(viewport, viewport + 4), (std::vector<float>{-10, 630, 20, 460}));
+    SBL_CObjUnref(c);
+}
+
+}  // namespace

@@ -342,7 +342,7 @@ TEST_F(SblJointTest, DrawingFollowsPassesAndSubtreeBits) {
     // Particle entries start once.
     static uint32_t entry = 0x00000081;
     static std::vector<std::pair<uint32_t, uint32_t>> started;
-    SBL_JObjSetParticleCallback([](int, uint32_t bank, uint32_t id, SBL_JObj*) { started.emplace_back(bank, id); });
+    SBL_SetPtclCallback([](int, uint32_t bank, uint32_t id, SBL_JObj*) { started.emplace_back(bank, id); });
     SBL_Joint pdesc = joint_desc(JOBJ_PARTICLES);
     pdesc.u.ptcl = reinterpret_cast<const uint8_t*>(&entry);
     SBL_JObj* p = SBL_JObjLoadJoint(&pdesc);
@@ -351,7 +351,7 @@ TEST_F(SblJointTest, DrawingFollowsPassesAndSubtreeBits) {
     SBL_JObjDisp(p, nullptr, 7, 0);
     EXPECT_EQ(started, (std::vector<std::pair<uint32_t, uint32_t>>{{1, 2}}));
     EXPECT_EQ(entry, 0x00000081u);
-    SBL_JObjSetParticleCallback(nullptr);
+    SBL_SetPtclCallback(nullptr);
 }
 
 TEST_F(SblJointTest, Billboards) {

@@ -1,0 +1,18 @@
+#pragma once
+// Scenery pieces of the disc's scene archives named by reference text
+// ("local:<stage>:<piece>", "battle:<arena>:<piece>"), and the scene offset
+// tables of arenas 0 to 49. Main thread only.
+#include <cstddef>
+#include <cstdint>
+
+constexpr int32_t kPortArenaTables = 50;
+
+// The 21 offsets of an arena's scene archive: 0..19 the game's tables, 20..49
+// the tables of arenas that mods add; null above 49.
+uint32_t* port_arena_scene_offsets(int32_t arena);
+// The table a reference resolves against: arenas 0..49 and stages 0..29; null otherwise.
+const uint32_t* scene_retail_offsets(int32_t arena_flag, int32_t id);
+// 1 with the archive path, the piece's offset and size when the text names a
+// piece that is not empty; else 0 with a sentence.
+int32_t stage_asset_ref_resolve(const char* text, char* path, size_t path_size, uint32_t* offset, uint32_t* size,
+                                char* message, size_t message_size);

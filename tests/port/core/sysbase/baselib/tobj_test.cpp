@@ -1,0 +1,198 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "game/sbl/tobj.h"
+#include "tests/support/sbl_gx_log.h"
+#include "tests/support/sbl_heap.h"
+
+namespace {
+
+alignas(32) const uint8_t kTexels[256] = {1, 2, 3};
+alignas(32) const uint8_t kPalette[512] = {4, 5, 6};
+
+class SblTextureTest : public ::testing::Test {
+protected:
+    void SetUp() override { sbl_test_reset_memory(); }
+
+    // A chain of layers from `flags`, one per entry, each with its own image.
+    SBL_TObj* chain(const std::vector<uint32_t>& flags, uint32_t format = 6) {
+        descs_.assign(flags.size(), SBL_TObjDesc{});
+        images_.assign(flags.size(), SBL_ImageDesc{kTexels, 8, 8, format, 0, 0.0f, 0.0f});
+        for (size_t i = 0; i < flags.size(); ++i) {
+            SBL_TObjDesc& d = descs_[i];
+            d.next = i + 1 < flags.size() ? &descs_[i + 1] : nullptr;
+            d.id = static_cast<uint32_t>(i);
+            d.src = 4;
+            d.scale = {1, 1, 1};
+            d.repeat_s = d.repeat_t = 1;
+            d.blend_flags = flags[i];
+            d.blending = 1.0f;
+            d.magFilt = 1;
+            d.imagedesc = &images_[i];
+        }
+        return SBL_TObjLoadDesc(descs_.data());
+    }
+
+    std::vector<SBL_TObjDesc> descs_;
+    std::vector<SBL_ImageDesc> images_;
+};
+
+TEST_F(SblTextureTest, ResourceAssignment) {
+    SBL_TObj* nine = chain(std::vector<uint32_t>(9, 0));
+    EXPECT_EQ(SBL_TObjAssignResources(nine), 8u);
+    uint32_t i = 0;
+    for (SBL_TObj* t = nine; t != nullptr; t = t->next, ++i) {
+        if (i < 8) {
+            EXPECT_EQ(t->texmap, i);
+            EXPECT_EQ(t->coord, i);
+            EXPECT_EQ(t->mtxid, 64 + 3 * i);
+        } else {
+            EXPECT_EQ(t->texmap, SBL_TEXMAP_NONE);
+        }
+    }
+    SblGxLog log;
+    SBL_TObjSetup(nine);
+    EXPECT_EQ(log.starting_with("GXLoadTexObj").size(), 8u);
+    SBL_TObjRemoveAll(nine);
+
+    // Ordinary layers are held to five maps beside a bump and a toon layer; the
+    // bump layer takes two coordinates, the toon layer the last map and coordinate.
+    SBL_TObj* mixed = chain({0, TOBJ_BUMP, TOBJ_COORD_TOON, 0, 0, 0, 0, TOBJ_COORD_REFLECTION});
+    EXPECT_EQ(SBL_TObjAssignResources(mixed), 8u);
+    std::vector<uint32_t> maps, coords;
+    for (SBL_TObj* t = mixed; t != nullptr; t = t->next) {
+        maps.push_back(t->texmap);
+        coords.push_back(t->texmap == SBL_TEXMAP_NONE ? 99 : t->coord);
+    }
+    EXPECT_EQ(maps, (std::vector<uint32_t>{0, 5, 6, 1, 2, 3, 4, 255}));
+    EXPECT_EQ(coords, (std::vector<uint32_t>{0, 5, 7, 1, 2, 3, 4, 99}));
+    EXPECT_EQ(mixed->next->mtxid, 57u);
+    SBL_TObjRemoveAll(mixed);
+}
+
+TEST_F(SblTextureTest, PalettesTakeSlotsByTheirSize) {
+    SBL_TObj* layers = chain({0, 0}, 9);
+    const SBL_TlutDesc small{kPalette, 0, 0, 16}, large{kPalette, 0, 0, 256};
+    layers->tlutdesc = SBL_TObjDupTlutDesc(&small);
+    layers->next->tlutdesc = SBL_TObjDupTlutDesc(&large);
+    SblGxLog log;
+    SBL_TObjSetup(layers);
+    std::vector<std::string> loads;
+    for (const std::string& line : log.starting_with("GXLoadTlut")) loads.push_back(line.substr(line.rfind(' ') + 1));
+    EXPECT_EQ(loads, (std::vector<std::string>{"0", "16"}));
+    EXPECT_EQ(layers->next->tlutdesc->tlut_name, 16u);
+    // A palette loaded once in a set-up is not loaded again for a second layer.
+    layers->next->tlut_index = 0;
+    SBL_TlutDesc* shared[2] = {layers->tlutdesc, nullptr};
+    layers->next->tluttbl = shared;
+    layers->next->n_tluttbl = 1;
+    log.clear();
+    SBL_TObjSetup(layers);
+    EXPECT_EQ(log.starting_with("GXLoadTlut").size(), 1u);
+    const std::vector<std::string> textures = log.starting_with("GXLoadTexObj");
+    ASSERT_EQ(textures.size(), 2u);
+    EXPECT_NE(textures[1].find("tlut 0"), std::string::npos) << textures[1];
+    layers->next->tluttbl = nullptr;
+    layers->next->n_tluttbl = 0;
+    SBL_TObjRemoveAll(layers);
+}
+
+TEST_F(SblTextureTest, TextureMatrices) {
+    struct Case {
+        uint32_t wrap_t;
+        float scale_y;
+        uint8_t repeat_t;
+        float expected_ty;
+    };
+    // Mirrored wrapping shifts the translation by scale / repeats before scaling.
+    const Case cases[] = {{2, 2.0f, 4, -1.0f}, {1, 2.0f, 4, 0.0f}, {2, 1.0f, 1, -1.0f}};
+    for (const Case& c : cases) {
+        SBL_TObj* t = chain({0});
+        t->wrap_t = c.wrap_t;
+        t->scale.y = c.scale_y;
+        t->repeat_t = c.repeat_t;
+        sblTObj.make_mtx(t);
+        EXPECT_FLOAT_EQ(t->mtx[1][3], c.expected_ty) << c.wrap_t << " " << c.scale_y;
+        EXPECT_FLOAT_EQ(t->mtx[1][1], c.repeat_t / c.scale_y);
+        SBL_TObjRemove(t);
+    }
+    SBL_TObj* t = chain({0});
+    t->repeat_s = 0;
+    SBL_EXPECT_PANIC(sblTObj.make_mtx(t), "tobj->repeat_s && tobj->repeat_t");
+    EXPECT_EQ(SBL_TObjTexMtxId(10), 60u);
+    EXPECT_EQ(SBL_TObjTexMtxIndex(33), 1u);
+    SBL_EXPECT_PANIC(SBL_TObjTexMtxId(11), "texmtx index exceed hardware limit \\(11\\)");
+    SBL_EXPECT_PANIC(SBL_TObjTexMtxIndex(31), "specified texmtx id desn't exist");
+}
+
+TEST_F(SblTextureTest, AnimationSwitchesImagesWithinItsTable) {
+    SBL_TObj* t = chain({0, 0});
+    SBL_ImageDesc a{}, b{}, c{};
+    SBL_ImageDesc* table[3] = {&a, &b, &c};
+    SBL_TexAnim other{nullptr, 0, nullptr, nullptr, nullptr, 0, 0};
+    SBL_TexAnim anim{&other, 1, nullptr, table, nullptr, 3, 0};
+    SBL_TObjAddAnimAll(t, &anim);
+    EXPECT_EQ(t->imagetbl, nullptr);  // layer 0 is animated by `other`, which has no images
+    SBL_TObj* second = t->next;
+    EXPECT_EQ(second->imagetbl, table);
+    struct Case {
+        float value;
+        SBL_ImageDesc* expected;
+    };
+    const Case cases[] = {{2.7f, &c}, {0.0f, &a}, {3.0f, &a}, {-1.0f, &a}, {1e9f, &a}};
+    for (const Case& k : cases) {
+        sblTObj.update(second, 1, &k.value);
+        EXPECT_EQ(second->imagedesc, k.expected) << k.value;
+    }
+    const float shift = 0.5f;
+    second->flags &= ~TOBJ_MTX_DIRTY;
+    sblTObj.update(second, 2, &shift);
+    EXPECT_EQ(second->translate.x, 0.5f);
+    EXPECT_TRUE(second->flags & TOBJ_MTX_DIRTY);
+    SBL_TObjRemoveAll(t);
+}
+
+TEST_F(SblTextureTest, CheckRefusesLayersDrawingWouldStopOn) {
+    struct Case {
+        const char* name;
+        void (*spoil)(SBL_TObjDesc& d, SBL_ImageDesc& image);
+        const char* sentence;
+    };
+    const Case cases[] = {
+        {"fine", [](SBL_TObjDesc&, SBL_ImageDesc&) {}, nullptr},
+        {"no image", [](SBL_TObjDesc& d, SBL_ImageDesc&) { d.imagedesc = nullptr; }, "without an image"},
+        {"format 7", [](SBL_TObjDesc&, SBL_ImageDesc& i) { i.format = 7; }, "unknown image format"},
+        {"palette missing", [](SBL_TObjDesc&, SBL_ImageDesc& i) { i.format = 8; }, "no palette"},
+        {"no repeats", [](SBL_TObjDesc& d, SBL_ImageDesc&) { d.repeat_t = 0; }, "repeats its image 0 times"},
+        {"colour kind 9", [](SBL_TObjDesc& d, SBL_ImageDesc&) { d.blend_flags = 9u << 16; }, "unknown colour blending"},
+        {"alpha bit 23", [](SBL_TObjDesc& d, SBL_ImageDesc&) { d.blend_flags = 0x800000; }, "unknown alpha blending"},
+    };
+    for (const Case& c : cases) {
+        SBL_ImageDesc image{kTexels, 8, 8, 6, 0, 0, 0};
+        SBL_TObjDesc d{nullptr, nullptr, 0, 4, {}, {1, 1, 1}, {}, 0, 0, 1, 1, 0, 1.0f, 1, &image, nullptr, nullptr, nullptr};
+        c.spoil(d, image);
+        char message[200] = "";
+        const bool ok = SBL_TObjCheckDesc(&d, "mod.dat", message, sizeof(message));
+        EXPECT_EQ(ok, c.sentence == nullptr) << c.name;
+        if (c.sentence != nullptr) {
+            EXPECT_NE(std::string(message).find("mod.dat holds a texture layer"), std::string::npos) << message;
+            EXPECT_NE(std::string(message).find(c.sentence), std::string::npos) << message;
+        }
+    }
+    SBL_ImageDesc image{kTexels, 8, 8, 6, 0, 0, 0};
+    SBL_TObjTevDesc tev{};
+    tev.active = 0x40000000u;
+    tev.color_a = tev.color_b = tev.color_c = 15;
+    tev.color_d = 8;
+    SBL_TObjDesc d{nullptr, nullptr, 0, 4, {}, {1, 1, 1}, {}, 0, 0, 1, 1, 1u << 16, 1.0f, 1, &image, nullptr, nullptr, &tev};
+    char message[200];
+    EXPECT_FALSE(SBL_TObjCheckDesc(&d, "mod.dat", message, sizeof(message)));  // unclamped, blended by texture alpha
+    tev.color_clamp = 1;
+    EXPECT_TRUE(SBL_TObjCheckDesc(&d, "mod.dat", message, sizeof(message))) << message;
+    tev.color_b = 77;
+    EXPECT_FALSE(SBL_TObjCheckDesc(&d, "mod.dat", message, sizeof(message)));
+}
+
+}  // namespace

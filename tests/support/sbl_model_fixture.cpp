@@ -1,0 +1,180 @@
+#include "tests/support/sbl_model_fixture.h"
+
+#include <cstring>
+
+#include "game/sbl/dobj.h"
+#include "game/sbl/jobj.h"
+#include "game/sbl/mobj.h"
+#include "game/sbl/pobj.h"
+#include "game/sbl/tobj.h"
+#include "port/src/gamedata/sbl_archive.h"
+#include "port/src/gamedata/sbl_types.h"
+#include "tests/support/sbl_archive_writer.h"
+
+namespace {
+
+const SblTypeDesc* type_named(const char* name) {
+    for (const SblTypeDesc* t : kSblTypes) {
+        if (std::strcmp(t->name, name) == 0) return t;
+    }
+    return nullptr;
+}
+
+uint32_t joint(SblArchiveWriter& w, uint32_t name, uint32_t flags, float x) {
+    const uint32_t j = w.reserve(0x40);
+    w.pointer(j + 0x00, name);
+    w.u32(j + 0x04, flags);
+    for (int i = 0; i < 3; ++i) w.f32(j + 0x20 + 4 * i, 1.0f);  // scale
+    w.f32(j + 0x2C, x);                                        // position.x
+    return j;
+}
+
+// Three rows of four floats: a translation by (x, 0, 0).
+uint32_t translation(SblArchiveWriter& w, float x) {
+    const uint32_t m = w.reserve(48);
+    for (int r = 0; r < 3; ++r) w.f32(m + 20 * static_cast<uint32_t>(r), 1.0f);
+    w.f32(m + 12, x);
+    return m;
+}
+
+uint32_t f32_array(SblArchiveWriter& w, const std::vector<float>& values) {
+    std::vector<uint8_t> bytes(values.size() * 4);
+    for (size_t i = 0; i < values.size(); ++i) {
+        uint32_t bits;
+        std::memcpy(&bits, &values[i], 4);
+        for (int b = 0; b < 4; ++b) bytes[4 * i + static_cast<size_t>(b)] = static_cast<uint8_t>(bits >> (24 - 8 * b));
+    }
+    return w.add_bytes(bytes.data(), static_cast<uint32_t>(bytes.size()), 32);
+}
+
+void vertex_desc(SblArchiveWriter& w, uint32_t at, uint32_t attr, uint32_t type, uint32_t cnt, uint32_t comp,
+                 uint16_t stride, uint32_t array) {
+    w.u32(at + 0x00, attr);
+    w.u32(at + 0x04, type);
+    w.u32(at + 0x08, cnt);
+    w.u32(at + 0x0C, comp);
+    w.u16(at + 0x12, stride);
+    if (array != 0) w.pointer(at + 0x14, array);
+}
+
+}  // namespace
+
+std::vector<uint8_t> sbl_skinned_model_archive() {
+    SblArchiveWriter w;
+    const uint32_t name = w.add_string("sbl_jobj");
+    const uint32_t root = joint(w, name, JOBJ_SKELETON_ROOT | JOBJ_KIND_OPA, 0.0f);
+    const uint32_t bone_a = joint(w, name, JOBJ_SKELETON, -1.0f);
+    const uint32_t bone_b = joint(w, name, JOBJ_SKELETON, 1.0f);
+    w.pointer(root + 0x08, bone_a);
+    w.pointer(bone_a + 0x0C, bone_b);
+    w.pointer(bone_a + 0x38, translation(w, 1.0f));   // inverse of the bind pose
+    w.pointer(bone_b + 0x38, translation(w, -1.0f));
+
+    // Material: colour from the material, alpha 1, one texture layer multiplied in.
+    const uint32_t mat = w.reserve(0x14);
+    const uint8_t diffuse[4] = {255, 128, 255, 255};
+    for (int i = 0; i < 4; ++i) w.u8(mat + 4 + static_cast<uint32_t>(i), diffuse[i]);
+    w.f32(mat + 0x0C, 1.0f);
+    // A 4 x 4 RGBA8 image: one tile, alpha-red pairs then green-blue pairs.
+    uint8_t texels[64];
+    for (int i = 0; i < 16; ++i) {
+        texels[2 * i] = 255;
+        texels[2 * i + 1] = 0;
+        texels[32 + 2 * i] = 255;
+        texels[32 + 2 * i + 1] = 255;
+    }
+    const uint32_t pixels = w.add_bytes(texels, sizeof(texels), 32);
+    const uint32_t image = w.reserve(0x18);
+    w.pointer(image + 0x00, pixels);
+    w.u16(image + 0x04, 4);
+    w.u16(image + 0x06, 4);
+    w.u32(image + 0x08, 6);
+    const uint32_t tex = w.reserve(0x5C);
+    w.u32(tex + 0x0C, 4);  // src: texture coordinate 0
+    for (int i = 0; i < 3; ++i) w.f32(tex + 0x1C + 4 * static_cast<uint32_t>(i), 1.0f);  // scale
+    w.u8(tex + 0x3C, 1);
+    w.u8(tex + 0x3D, 1);
+    w.u32(tex + 0x40, TOBJ_LIGHTMAP_DIFFUSE | 4u << TOBJ_COLORMAP_SHIFT);
+    w.f32(tex + 0x44, 1.0f);
+    w.u32(tex + 0x48, 1);
+    w.pointer(tex + 0x4C, image);
+    const uint32_t mobj = w.reserve(0x18);
+    w.u32(mobj + 0x04, 1);
+    w.pointer(mobj + 0x08, tex);
+    w.pointer(mobj + 0x0C, mat);
+
+    // Shape: positions and texture coordinates by 8-bit index, a matrix index per vertex.
+    const uint32_t positions = f32_array(w, {0, 1, 0, 1, 1, 0, 1, -1, 0, 0, -1, 0});
+    const uint32_t coords = f32_array(w, {0, 0, 1, 0, 1, 1, 0, 1});
+    const uint32_t verts = w.reserve(4 * 0x18);
+    vertex_desc(w, verts + 0x00, GX_VA_PNMTXIDX, GX_DIRECT, 0, 0, 0, 0);
+    vertex_desc(w, verts + 0x18, GX_VA_POS, GX_INDEX8, 1, GX_F32, 12, positions);
+    vertex_desc(w, verts + 0x30, GX_VA_TEX0, GX_INDEX8, 1, GX_F32, 8, coords);
+    w.u32(verts + 0x48, GX_VA_NULL);
+    // Left edge on matrix 0 (bone A alone), right edge on matrix 3 (half each bone).
+    const uint8_t list[32] = {GX_QUADS, 0, 4, 0, 0, 0, 3, 1, 1, 3, 2, 2, 0, 3, 3};
+    const uint32_t display = w.add_bytes(list, sizeof(list), 32);
+    const uint32_t single = w.reserve(16);
+    w.pointer(single + 0, bone_a);
+    w.f32(single + 4, 1.0f);
+    const uint32_t blended = w.reserve(24);
+    w.pointer(blended + 0, bone_a);
+    w.f32(blended + 4, 0.5f);
+    w.pointer(blended + 8, bone_b);
+    w.f32(blended + 12, 0.5f);
+    const uint32_t envelopes = w.reserve(12);
+    w.pointer(envelopes + 0, single);
+    w.pointer(envelopes + 4, blended);
+    const uint32_t pobj = w.reserve(0x18);
+    w.pointer(pobj + 0x08, verts);
+    w.u16(pobj + 0x0C, POBJ_ENVELOPE);
+    w.u16(pobj + 0x0E, 1);
+    w.pointer(pobj + 0x10, display);
+    w.pointer(pobj + 0x14, envelopes);
+    const uint32_t dobj = w.reserve(0x10);
+    w.pointer(dobj + 0x08, mobj);
+    w.pointer(dobj + 0x0C, pobj);
+    w.pointer(root + 0x10, dobj);
+
+    // Bone B's translate.y from 0 to 0.5 over ten frames (floats low byte first).
+    const uint8_t keys[] = {0x12, 0x00, 0x00, 0x00, 0x00, 10, 0x00, 0x00, 0x00, 0x3F, 10};
+    const uint32_t stream = w.add_bytes(keys, sizeof(keys));
+    const uint32_t fobj = w.reserve(0x14);
+    w.u32(fobj + 0x04, sizeof(keys));
+    w.u8(fobj + 0x0C, 6);  // translate.y
+    w.pointer(fobj + 0x10, stream);
+    const uint32_t aobj = w.reserve(0x10);
+    w.f32(aobj + 0x04, 100.0f);
+    w.pointer(aobj + 0x08, fobj);
+    const uint32_t anim_root = w.reserve(0x14);
+    const uint32_t anim_a = w.reserve(0x14);
+    const uint32_t anim_b = w.reserve(0x14);
+    w.pointer(anim_root + 0x00, anim_a);
+    w.pointer(anim_a + 0x04, anim_b);
+    w.pointer(anim_b + 0x08, aobj);
+    w.add_public("model_joint", root);
+    w.add_public("model_anim", anim_root);
+    return w.finish();
+}
+
+bool sbl_open_test_model(const std::vector<uint8_t>& file, SblTestModel* model, std::string* error) {
+    model->archive = archive_open(file.data(), file.size());
+    if (model->archive == nullptr) {
+        *error = "the archive does not open";
+        return false;
+    }
+    model->joint = static_cast<const SBL_Joint*>(archive_translate(
+        model->archive, type_named("SBL_Joint"), archive_find_public(model->archive, "model_joint")));
+    model->anim = static_cast<const SBL_AnimJoint*>(archive_translate(
+        model->archive, type_named("SBL_AnimJoint"), archive_find_public(model->archive, "model_anim")));
+    if (model->joint == nullptr || model->anim == nullptr) {
+        *error = "the archive does not translate";
+        return false;
+    }
+    return true;
+}
+
+void sbl_close_test_model(SblTestModel* model) {
+    if (model->archive != nullptr) archive_close(model->archive);
+    *model = SblTestModel{};
+}

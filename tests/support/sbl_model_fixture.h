@@ -1,0 +1,26 @@
+#pragma once
+// A small skinned model as a disc archive holds it, for the base library's
+// model tests and its screenshot: a skeleton root carrying one display object
+// (a material, one texture layer, an envelope shape over two bones) and an
+// animation that lifts the second bone. Main thread only.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "game/sbl/desc.h"
+
+struct SblArchive;
+
+// The archive: publics "model_joint" (SBL_Joint) and "model_anim" (SBL_AnimJoint).
+// The quad spans x and y from -1 to 1; its left edge follows bone A rigidly, its
+// right edge half of bone B's lift (translate.y from 0 to 0.5 over ten frames).
+std::vector<uint8_t> sbl_skinned_model_archive();
+
+// Opens and translates the archive; false with a sentence when any step fails.
+struct SblTestModel {
+    SblArchive* archive = nullptr;
+    const SBL_Joint* joint = nullptr;
+    const SBL_AnimJoint* anim = nullptr;
+};
+bool sbl_open_test_model(const std::vector<uint8_t>& file, SblTestModel* model, std::string* error);
+void sbl_close_test_model(SblTestModel* model);

@@ -1,0 +1,145 @@
+#include "tools/testdisc/model_archive.h"
+
+namespace testdisc {
+
+uint32_t ModelArchiveBuilder::joint(uint32_t flags) {
+    if (name_ == 0xFFFFFFFF) name_ = w.add_string("fixture");
+    const uint32_t j = w.reserve(64);
+    w.pointer(j + 0, name_);
+    w.u32(j + 4, flags);
+    for (int k = 0; k < 3; ++k) w.f32(j + 32 + 4 * k, 1.0f);
+    return j;
+}
+
+void ModelArchiveBuilder::add_child(uint32_t parent, uint32_t child) {
+    auto it = last_child_.find(parent);
+    w.pointer(it == last_child_.end() ? parent + 8 : it->second + 12, child);
+    last_child_[parent] = child;
+}
+
+uint32_t ModelArchiveBuilder::add_shape(uint32_t dobj, uint16_t n_display, uint16_t shape_flags) {
+    const uint32_t p = w.reserve(24);
+    w.u16(p + 12, shape_flags);
+    w.u16(p + 14, n_display);
+    const uint32_t display = w.reserve(32u * n_display + 4, 32);
+    w.pointer(p + 16, display);
+    auto it = last_shape_.find(dobj);
+    w.pointer(it == last_shape_.end() ? dobj + 12 : it->second + 4, p);
+    last_shape_[dobj] = p;
+    return p;
+}
+
+uint32_t ModelArchiveBuilder::mesh(uint32_t joint, uint16_t n_display, uint16_t shape_flags) {
+    const uint32_t d = w.reserve(16);
+    w.pointer(d + 0, name_);
+    const uint32_t m = w.reserve(24);
+    w.pointer(d + 8, m);
+    mobj_of_[d] = m;
+    add_shape(d, n_display, shape_flags);
+    auto it = last_dobj_.find(joint);
+    w.pointer(it == last_dobj_.end() ? joint + 16 : it->second + 4, d);
+    last_dobj_[joint] = d;
+    return d;
+}
+
+uint32_t ModelArchiveBuilder::image(uint16_t width, uint16_t height, uint32_t format, uint32_t mipmap, float max_lod,
+                                    uint8_t fill) {
+    const uint32_t d = w.reserve(24);
+    w.u16(d + 4, width);
+    w.u16(d + 6, height);
+    w.u32(d + 8, format);
+    w.u32(d + 12, mipmap);
+    w.f32(d + 20, max_lod);
+    // The largest size any test asks of these formats; a slot's area stays its own.
+    uint32_t bytes = uint32_t(width) * height * 4;
+    if (mipmap) bytes = bytes * 4 / 3 + 64 * 11;
+    const uint32_t pixels = w.reserve(bytes, 32);
+    for (uint32_t i = 0; i < bytes; ++i) w.u8(pixels + i, fill);
+    w.pointer(d + 0, pixels);
+    return d;
+}
+
+uint32_t ModelArchiveBuilder::texture(uint32_t dobj, uint32_t image_desc) {
+    const uint32_t t = w.reserve(0x5C);
+    w.pointer(t + 0x4C, image_desc);
+    const uint32_t m = mobj_of_.at(dobj);
+    auto it = last_texture_.find(m);
+    w.pointer(it == last_texture_.end() ? m + 8 : it->second + 4, t);
+    last_texture_[m] = t;
+    return t;
+}
+
+uint32_t ModelArchiveBuilder::model_set(uint32_t root) {
+    const uint32_t s = w.reserve(16);
+    w.pointer(s, root);
+    sets_.push_back(s);
+    return s;
+}
+
+uint32_t ModelArchiveBuilder::anim_joint(float end_frame, bool obj_id) {
+    const uint32_t node = w.reserve(20);
+    const uint32_t aobj = w.reserve(16);
+    w.f32(aobj + 4, end_frame);
+    if (obj_id) w.pointer(aobj + 12, node);
+    w.pointer(node + 8, aobj);
+    return node;
+}
+
+void ModelArchiveBuilder::add_anim_child(uint32_t parent, uint32_t child) {
+    auto it = last_anim_child_.find(parent);
+    w.pointer(it == last_anim_child_.end() ? parent + 0 : it->second + 4, child);
+    last_anim_child_[parent] = child;
+}
+
+void ModelArchiveBuilder::set_anim(uint32_t model_set, int kind, uint32_t tree) {
+    anim_tables_[kind][model_set].push_back(tree);
+}
+
+void ModelArchiveBuilder::texture_refs(const std::vector<Ref>& refs) {
+    const uint32_t t = w.reserve(4 + 16 * static_cast<uint32_t>(refs.size()));
+    w.u32(t, static_cast<uint32_t>(refs.size()));
+    for (size_t i = 0; i < refs.size(); ++i) {
+        const uint32_t e = t + 4 + 16 * static_cast<uint32_t>(i);
+        w.pointer(e, refs[i].slot);
+        w.pointer(e + 4, w.add_string(refs[i].source));
+        w.u32(e + 8, refs[i].image);
+        w.u32(e + 12, refs[i].reserved);
+    }
+    w.add_public("texture_refs", t);
+}
+
+void ModelArchiveBuilder::texture_refs_count(uint32_t count) {
+    const uint32_t t = w.reserve(4);
+    w.u32(t, count);
+    w.add_public("texture_refs", t);
+}
+
+std::vector<uint8_t> ModelArchiveBuilder::finish() {
+    for (int kind = 0; kind < 3; ++kind)
+        for (const auto& [set, trees] : anim_tables_[kind]) {
+            const uint32_t table = w.reserve(4 * static_cast<uint32_t>(trees.size() + 1));
+            for (size_t i = 0; i < trees.size(); ++i) w.pointer(table + 4 * static_cast<uint32_t>(i), trees[i]);
+            w.pointer(set + 4 + 4 * static_cast<uint32_t>(kind), table);
+        }
+    const uint32_t table = w.reserve(4 * static_cast<uint32_t>(sets_.size() + 1));
+    for (size_t i = 0; i < sets_.size(); ++i) w.pointer(table + 4 * static_cast<uint32_t>(i), sets_[i]);
+    const uint32_t scene = w.reserve(16);
+    w.pointer(scene, table);
+    w.add_public("scene_data", scene);
+    return w.finish();
+}
+
+std::vector<uint8_t> pack_scene_archive(const std::vector<std::vector<uint8_t>>& pieces, uint32_t offsets[21]) {
+    std::vector<uint8_t> out;
+    for (size_t i = 0; i < 20; ++i) {
+        offsets[i] = static_cast<uint32_t>(out.size());
+        if (i < pieces.size()) {
+            out.insert(out.end(), pieces[i].begin(), pieces[i].end());
+            while (out.size() % 32 != 0) out.push_back(0);
+        }
+    }
+    offsets[20] = static_cast<uint32_t>(out.size());
+    return out;
+}
+
+}  // namespace testdisc

@@ -1,0 +1,66 @@
+#pragma once
+// Small SBL model archives for the test disc and for tests of the steps that read archives without
+// translating them (props, texture references, record checks): joints, meshes
+// with shapes and textured materials, animation tables, and a scene_data that
+// lists the model sets. Built on SblArchiveWriter; offsets are data offsets.
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "tests/support/sbl_archive_writer.h"
+
+namespace testdisc {
+
+class ModelArchiveBuilder {
+public:
+    SblArchiveWriter w;
+
+    // A 64-byte joint with a class name and unit scale.
+    uint32_t joint(uint32_t flags = 0);
+    // Appends child to the parent's children (child pointer, then next siblings).
+    void add_child(uint32_t parent, uint32_t child);
+    // A display object with a material and one shape of n_display 32-byte display
+    // list blocks, appended to the joint's display objects; returns the display object.
+    uint32_t mesh(uint32_t joint, uint16_t n_display = 2, uint16_t shape_flags = 0);
+    // Another shape on the display object's shape chain; returns it.
+    uint32_t add_shape(uint32_t dobj, uint16_t n_display, uint16_t shape_flags);
+    // An image description with its own pixel area filled with `fill`.
+    uint32_t image(uint16_t width, uint16_t height, uint32_t format, uint32_t mipmap = 0, float max_lod = 0,
+                   uint8_t fill = 0);
+    // A texture of the display object's material showing the image.
+    uint32_t texture(uint32_t dobj, uint32_t image_desc);
+    // A model set over the root joint, listed in scene_data in call order.
+    uint32_t model_set(uint32_t root);
+    // A joint animation tree node with an animation description of that length;
+    // `obj_id` sets the description's object reference.
+    uint32_t anim_joint(float end_frame, bool obj_id = false);
+    void add_anim_child(uint32_t parent, uint32_t child);
+    // Entry `index` of a model set's animation table of a kind (0 joint, 1 material,
+    // 2 shape); the table is made on first use and must be filled in index order.
+    void set_anim(uint32_t model_set, int kind, uint32_t tree);
+    // A `texture_refs` table; each entry a slot image description, a source text
+    // and an image number.
+    struct Ref {
+        uint32_t slot;
+        std::string source;
+        uint32_t image;
+        uint32_t reserved = 0;
+    };
+    void texture_refs(const std::vector<Ref>& refs);
+    void texture_refs_count(uint32_t count);  // a table whose count word alone is given
+
+    std::vector<uint8_t> finish();
+
+private:
+    uint32_t name_ = 0xFFFFFFFF;
+    std::map<uint32_t, uint32_t> last_child_, last_dobj_, last_shape_, last_texture_, last_anim_child_;
+    std::map<uint32_t, uint32_t> mobj_of_;
+    std::vector<uint32_t> sets_;
+    std::map<uint32_t, std::vector<uint32_t>> anim_tables_[3];
+};
+
+// Packs records into one archive file and gives the 21 scene offsets of its pieces.
+std::vector<uint8_t> pack_scene_archive(const std::vector<std::vector<uint8_t>>& pieces, uint32_t offsets[21]);
+
+}  // namespace testdisc
