@@ -90,6 +90,7 @@ void setup_2d() {
     GXSetVtxDesc(GX_VA_CLR0, GX_DIRECT);
     GXSetVtxAttrFmt(0, GX_VA_POS, kPosXyz, GX_F32, 0);
     GXSetVtxAttrFmt(0, GX_VA_CLR0, kClrRgba, kRgba8, 0);
+    GXSetEfbClearValues(GXColor{0, 0, 0, 255}, 0xFFFFFF);
 }
 
 void quad(float x0, float y0, float x1, float y1, float z, GXColor c) {
