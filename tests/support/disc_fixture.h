@@ -12,6 +12,7 @@ struct DiscSpec {
     std::string title = "Talvor test disc";
     uint64_t image_bytes = 0;   // 0: as small as the content allows
     std::vector<uint8_t> main_dol = {};   // empty: the synthetic test disc's
+    bool title_files = false;             // the files the title scene loads (its sound packs)
 };
 
 // Writes the image to path; the test fails (and the image is empty) on a writer error.

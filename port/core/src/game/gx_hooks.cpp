@@ -84,7 +84,7 @@ void report_dropped_copy(void* dest) {
     ++g_hooks.dropped;
     if (g_hooks.dropped <= kDroppedLinesShown) {
         std::printf("[gx] depth-format EFB copy #%u dropped at game frame %d\n", g_hooks.dropped,
-                    static_cast<int>(game_state().frame_counter));
+                    static_cast<int>(game_state().frame_count));
     }
     for (uint32_t i = 0; i < g_hooks.site_count; ++i) {
         if (g_hooks.sites[i] == site) return;
