@@ -10,14 +10,12 @@
 
 #include "platform/gx/renderer_services.h"
 
-namespace platform::gfx {
-struct TextureRef;
-}
+#include "platform/texture/gpu_texture.h"
 
 namespace platform::gx {
 
 struct CopyTexture {
-    std::shared_ptr<platform::gfx::TextureRef> texture;
+    platform::gfx::TextureRef texture;
     uint32_t copy_count = 0;
 };
 

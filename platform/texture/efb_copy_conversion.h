@@ -17,14 +17,15 @@
 
 namespace platform::gfx {
 
-struct TextureRef;
+struct GpuTexture;
+using TextureRef = std::shared_ptr<GpuTexture>;
 
 struct EfbCopyRequest {
     uint32_t gx_format = 0;
     uint32_t pixel_format = 1;
     WGPUTextureView source_view = nullptr;
     platform::gx::BufferRange uniform_range;
-    std::shared_ptr<TextureRef> target;
+    TextureRef target;
     bool scaled = false;
 };
 

@@ -20,12 +20,13 @@
 #include "platform/texture/texture_convert.h"
 
 namespace platform::gfx {
-struct TextureRef;
+struct GpuTexture;
+using TextureRef = std::shared_ptr<GpuTexture>;
 }
 
 namespace platform::texture {
 
-using TextureHandle = std::shared_ptr<platform::gfx::TextureRef>;
+using TextureHandle = platform::gfx::TextureRef;
 
 enum class ReplacementSource : int32_t { Memory = 0, File = 1, Virtual = 2 };
 
