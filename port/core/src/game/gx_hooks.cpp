@@ -6,9 +6,14 @@
 #include <cstdlib>
 
 #include "game/sbl/gx_trace.h"
+#include "game/sbl/pobj.h"
+#include "game/sbl/shadow.h"
 #include "platform/gx/gx.h"
 #include "platform/os/os_memory.h"
+#include "port/core/src/game/display_layer.h"
 #include "port/core/src/game/game_core.h"
+#include "port/core/src/game/gxstate.h"
+#include "port/core/src/game/hud_anchor.h"
 #include "port/core/src/game/gx3d_debug.h"
 #include "port/src/crash/crash_stack.h"
 #include "port/src/display/display.h"
@@ -26,8 +31,15 @@ constexpr uint32_t kDescriptionChars = 96;
 constexpr uint32_t kNoticesShown = 8;
 constexpr uint32_t kDepthFormats[] = {17, 19, 22, 48, 57, 58, 60};
 
+void begin_offscreen(uint32_t width, uint32_t height) {
+    display_begin_offscreen(static_cast<int32_t>(width), static_cast<int32_t>(height));
+}
+
+const GxHookDisplay kDisplayLayer = {display_offscreen_open, begin_offscreen, display_end_offscreen, hud_batch_flush,
+                                     hud_trace_note};
+
 struct HookState {
-    const GxHookDisplay* display = nullptr;
+    const GxHookDisplay* display = &kDisplayLayer;
     bool drop = false;
     uint32_t dropped = 0;
     uint64_t sites[kSitesRemembered] = {};
@@ -94,7 +106,17 @@ void report_dropped_copy(void* dest) {
 
 }  // namespace
 
-void gx_hooks_set_display(const GxHookDisplay* display) { g_hooks.display = display; }
+void gx_hooks_set_display(const GxHookDisplay* display) {
+    g_hooks.display = display != nullptr ? display : &kDisplayLayer;
+}
+
+void gx_hooks_install() {
+    static const SBL_PObjGxHooks shapes = {gx_set_array_hook, gx_call_display_list_hook};
+    static const SBL_ShadowCopyHooks copies = {gx_copy_src_hook, gx_copy_dst_hook, gx_copy_tex_hook,
+                                               display_set_scissor};
+    SBL_PObjSetGxHooks(&shapes);
+    SBL_ShadowSetCopyHooks(&copies);
+}
 
 void gx_copy_src_hook(uint16_t x, uint16_t y, uint16_t width, uint16_t height) {
     const uint32_t right = static_cast<uint16_t>(x + width);

@@ -7,7 +7,8 @@
 #include <cstdint>
 
 // What these hooks need of the display layer: its off-screen pass and the HUD
-// batch. Installed by the drawing layer; without it copies never open a pass.
+// batch. The display layer's own by default; tests put a record of their own
+// (NULL returns to the default).
 struct GxHookDisplay {
     int (*offscreen_open)();
     void (*begin_offscreen)(uint32_t width, uint32_t height);
@@ -16,6 +17,8 @@ struct GxHookDisplay {
     void (*hud_note)(const char* what);
 };
 void gx_hooks_set_display(const GxHookDisplay* display);
+// Puts these hooks in place of the base library's own GX calls for shapes and shadows.
+void gx_hooks_install();
 
 void gx_copy_src_hook(uint16_t x, uint16_t y, uint16_t width, uint16_t height);
 void gx_copy_dst_hook(uint16_t width, uint16_t height, uint32_t format, uint8_t mipmap);
