@@ -42,7 +42,7 @@ void install_fake_textures() {
         auto fake = std::make_shared<FakeTexture>();
         fake->data.assign(image.data.data, image.data.data + image.data.length);
         FakeTexture* raw = fake.get();
-        return tex::TextureHandle(std::move(fake), reinterpret_cast<platform::gfx::GpuTexture*>(raw));
+        return tex::TextureHandle(std::move(fake), reinterpret_cast<platform::gfx::TextureRef*>(raw));
     };
     s.texture_bytes = [](const tex::TextureHandle& t) {
         return uint64_t(reinterpret_cast<const FakeTexture*>(t.get())->data.size());

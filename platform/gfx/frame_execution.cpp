@@ -20,7 +20,7 @@
 #include "platform/gx/texture_bindings.h"
 #include "platform/texture/depth_peek.h"
 #include "platform/texture/efb_copy_conversion.h"
-#include "platform/texture/gpu_texture.h"
+#include "platform/gfx/texture_ref.h"
 
 namespace platform::gfx {
 
@@ -83,18 +83,18 @@ void copy_whole(WGPUCommandEncoder encoder, WGPUTexture from, WGPUTexture to, co
 void execute_efb_copy(WGPUCommandEncoder encoder, const RenderPass& pass) {
     const bool z = is_z_copy_format(pass.copy_format);
     if (z && pass.sample_count >= 2) kLog.fatal("Depth tex copies from multisampled EFB targets are not supported");
-    const GpuTexture& target = *pass.copy_destination;
+    const TextureRef& target = *pass.copy_destination;
     EfbCopyRequest request;
     request.gx_format = pass.copy_format;
     request.pixel_format = pass.copy_pixel_format;
     request.source_view = z ? pass.copy_depth_view : pass.copy_color_view;
     request.uniform_range = pass.copy_uniform;
     request.target = pass.copy_destination;
-    request.scaled = static_cast<int64_t>(target.size.width) != pass.copy_rect[2] ||
-                     static_cast<int64_t>(target.size.height) != pass.copy_rect[3];
+    request.scaled = static_cast<int64_t>(texture_width(target)) != pass.copy_rect[2] ||
+                     static_cast<int64_t>(texture_height(target)) != pass.copy_rect[3];
     if (has_copy_conversion(pass.copy_format)) {
         encode_copy_conversion(encoder, request);
-    } else if (request.scaled || pass.copy_pixel_format != 1 || pass.color[0].format != target.format) {
+    } else if (request.scaled || pass.copy_pixel_format != 1 || pass.color[0].format != texture_format(target)) {
         encode_copy_blit(encoder, request);
     } else {
         wgpuCommandEncoderPushDebugGroup(encoder, platform::gpu::string_view("EFB copy"));
@@ -103,7 +103,7 @@ void execute_efb_copy(WGPUCommandEncoder encoder, const RenderPass& pass) {
         source.origin = {static_cast<uint32_t>(pass.copy_rect[0]), static_cast<uint32_t>(pass.copy_rect[1]), 0};
         source.aspect = WGPUTextureAspect_All;
         WGPUTexelCopyTextureInfo destination{};
-        destination.texture = target.texture;
+        destination.texture = texture_handle(target);
         destination.aspect = WGPUTextureAspect_All;
         const WGPUExtent3D extent{static_cast<uint32_t>(pass.copy_rect[2]), static_cast<uint32_t>(pass.copy_rect[3]), 1};
         wgpuCommandEncoderCopyTextureToTexture(encoder, &source, &destination, &extent);

@@ -22,6 +22,8 @@ namespace platform::gfx {
 
 using platform::gx::BufferRange;
 
+struct TextureRef;
+
 enum FrameBufferKind : uint32_t { kVertexBuffer = 0, kUniformBuffer = 1, kIndexBuffer = 2, kStorageBuffer = 3 };
 inline constexpr uint32_t kFrameBufferKinds = 4;
 
@@ -76,9 +78,6 @@ private:
     }
 };
 
-struct GpuTexture;
-using TextureRef = std::shared_ptr<GpuTexture>;
-
 struct PassColorAttachment {
     uint8_t kind = 2;  // 0 main colour, 1 auxiliary (normals), 2 none
     uint32_t format = 0;
@@ -123,7 +122,7 @@ struct RenderPass {
     WGPUTexture copy_normal_texture = nullptr;
     uint32_t sample_count = 1;
     // The EFB copy run after the pass.
-    TextureRef copy_destination;
+    std::shared_ptr<TextureRef> copy_destination;
     uint32_t copy_format = 6;
     uint32_t copy_pixel_format = 1;
     int32_t copy_rect[4] = {};  // x, y, width, height in target pixels

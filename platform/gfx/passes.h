@@ -17,6 +17,8 @@
 
 namespace platform::gfx {
 
+struct TextureRef;
+
 // The draw data of a clear draw: a clear pipeline over a rectangle of the target.
 struct ClearDraw {
     uint64_t pipeline = 0;
@@ -38,7 +40,7 @@ struct EfbCopyClear {
 // pass that loads what it stored, with the clears as load operations where
 // they cover the whole target and as a clear draw where they do not. The
 // rectangle is in target pixels.
-void push_efb_copy(TextureRef destination, const int32_t rect[4], const EfbCopyClear& clear,
+void push_efb_copy(std::shared_ptr<TextureRef> destination, const int32_t rect[4], const EfbCopyClear& clear,
                    uint32_t copy_format, uint32_t pixel_format);
 bool pass_has_efb_copy(const RenderPass& pass);
 void push_clear_draw(const ClearDraw& clear);

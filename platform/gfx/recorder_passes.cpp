@@ -246,7 +246,7 @@ static void end_pass_with_copy(const int32_t rect[4], const EfbCopyClear& clear)
 
 bool pass_has_efb_copy(const RenderPass& pass) { return pass.copy_destination != nullptr; }
 
-void push_efb_copy(TextureRef destination, const int32_t rect[4], const EfbCopyClear& clear,
+void push_efb_copy(std::shared_ptr<TextureRef> destination, const int32_t rect[4], const EfbCopyClear& clear,
                    uint32_t copy_format, uint32_t pixel_format) {
     RenderPass* pass = current_pass();
     if (pass == nullptr) {

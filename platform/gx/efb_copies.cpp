@@ -11,6 +11,7 @@
 
 #include "platform/gfx/passes.h"
 #include "platform/gfx/recorder.h"
+#include "platform/gfx/texture_ref.h"
 #include "platform/gx/viewport_scale.h"
 #include "platform/texture/efb_copy_conversion.h"
 
@@ -52,7 +53,7 @@ void execute_efb_copy(uint64_t address, bool clear) {
     if (entry.texture == nullptr) {
         entry.texture = platform::gfx::has_copy_conversion(format)
                             ? platform::gfx::new_render_texture(size.width, size.height, format, "Copy Conv Texture")
-                            : platform::gfx::new_resolve_texture(size.width, size.height, 6, "Resolved Texture");
+                            : platform::gfx::new_resolve_texture(size.width, size.height, "Resolved Texture");
         entry.copy_count = 0;
     }
     platform::gfx::EfbCopyClear c;

@@ -10,12 +10,14 @@
 
 #include "platform/gx/renderer_services.h"
 
-#include "platform/texture/gpu_texture.h"
+namespace platform::gfx {
+struct TextureRef;
+}
 
 namespace platform::gx {
 
 struct CopyTexture {
-    platform::gfx::TextureRef texture;
+    std::shared_ptr<platform::gfx::TextureRef> texture;
     uint32_t copy_count = 0;
 };
 

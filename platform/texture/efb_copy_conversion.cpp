@@ -11,7 +11,7 @@
 #include "platform/gfx/gpu_device.h"
 #include "platform/gfx/gpu_request.h"
 #include "platform/gfx/renderer.h"
-#include "platform/texture/gpu_texture.h"
+#include "platform/gfx/texture_ref.h"
 
 namespace platform::gfx {
 
@@ -389,7 +389,7 @@ void tex_copy_conv_init() {
         WGPURenderPipeline& slot = g_module.pipelines[row.format];
         if (slot != nullptr) wgpuRenderPipelineRelease(slot);
         slot = pipeline;
-        if (gpu_format_for_gx(row.format) != WGPUTextureFormat_RGBA8Unorm)
+        if (render_texture_format(row.format) != WGPUTextureFormat_RGBA8Unorm)
             kLog.fatal("Output format mismatch for {}", gx_tex_fmt_name(row.format));
     }
     if (platform::gpu::features().core_features_and_limits) {

@@ -17,15 +17,14 @@
 
 namespace platform::gfx {
 
-struct GpuTexture;
-using TextureRef = std::shared_ptr<GpuTexture>;
+struct TextureRef;
 
 struct EfbCopyRequest {
     uint32_t gx_format = 0;
     uint32_t pixel_format = 1;
     WGPUTextureView source_view = nullptr;
     platform::gx::BufferRange uniform_range;
-    TextureRef target;
+    std::shared_ptr<TextureRef> target;
     bool scaled = false;
 };
 

@@ -20,13 +20,12 @@
 #include "platform/texture/texture_convert.h"
 
 namespace platform::gfx {
-struct GpuTexture;
-using TextureRef = std::shared_ptr<GpuTexture>;
+struct TextureRef;
 }
 
 namespace platform::texture {
 
-using TextureHandle = platform::gfx::TextureRef;
+using TextureHandle = std::shared_ptr<platform::gfx::TextureRef>;
 
 enum class ReplacementSource : int32_t { Memory = 0, File = 1, Virtual = 2 };
 

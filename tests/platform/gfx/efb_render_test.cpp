@@ -19,13 +19,12 @@
 #include "platform/core/platform.h"
 #include "platform/core/services.h"
 #include "platform/gfx/gpu_device.h"
-#include "platform/gfx/gpu_request.h"
 #include "platform/gfx/gx_renderer_services.h"
 #include "platform/gfx/passes.h"
 #include "platform/gfx/pipelines.h"
 #include "platform/gfx/render_worker.h"
 #include "platform/gfx/renderer.h"
-#include "platform/texture/gpu_texture.h"
+#include "platform/gfx/texture_ref.h"
 #include "platform/gx/command_stream.h"
 #include "platform/gx/efb_copies.h"
 #include "platform/gx/fifo.h"
@@ -192,88 +191,6 @@ std::vector<uint8_t> read_texels(WGPUTexture texture, uint32_t width, uint32_t h
     wgpuCommandBufferRelease(commands);
     wgpuCommandEncoderRelease(encoder);
     wgpuBufferRelease(buffer);
-    return texels;
-}
-
-// Copy targets cannot be copied from: their texels are drawn one for one into
-// a texture of the test's own (RGBA order whatever the source's) and read back.
-std::vector<uint8_t> read_copy_target(const platform::gfx::TextureRef& source, uint32_t width, uint32_t height) {
-    WGPUDevice device = platform::gpu::device_handle();
-    static const char* kShader = R"(@group(0) @binding(0) var src: texture_2d<f32>;
-var<private> positions: array<vec2f, 3> = array<vec2f, 3>(vec2f(-1.0, 1.0), vec2f(-1.0, -3.0), vec2f(3.0, 1.0));
-@vertex fn vs_main(@builtin(vertex_index) vi: u32) -> @builtin(position) vec4f {
-    return vec4f(positions[vi], 0.0, 1.0);
-}
-@fragment fn fs_main(@builtin(position) pos: vec4f) -> @location(0) vec4f {
-    return textureLoad(src, vec2i(pos.xy), 0);
-}
-)";
-    WGPUShaderSourceWGSL code{};
-    code.chain.sType = WGPUSType_ShaderSourceWGSL;
-    code.code = platform::gpu::string_view(kShader);
-    WGPUShaderModuleDescriptor md{};
-    md.nextInChain = &code.chain;
-    WGPUShaderModule module = wgpuDeviceCreateShaderModule(device, &md);
-    WGPUColorTargetState target{};
-    target.format = WGPUTextureFormat_RGBA8Unorm;
-    target.writeMask = WGPUColorWriteMask_All;
-    WGPUFragmentState fragment{};
-    fragment.module = module;
-    fragment.entryPoint = platform::gpu::string_view("fs_main");
-    fragment.targetCount = 1;
-    fragment.targets = &target;
-    WGPURenderPipelineDescriptor pd{};
-    pd.vertex.module = module;
-    pd.vertex.entryPoint = platform::gpu::string_view("vs_main");
-    pd.primitive.topology = WGPUPrimitiveTopology_TriangleList;
-    pd.multisample.count = 1;
-    pd.multisample.mask = 0xFFFFFFFF;
-    pd.fragment = &fragment;
-    WGPURenderPipeline pipeline = wgpuDeviceCreateRenderPipeline(device, &pd);
-    WGPUBindGroupLayout layout = wgpuRenderPipelineGetBindGroupLayout(pipeline, 0);
-    WGPUBindGroupEntry entry{};
-    entry.binding = 0;
-    entry.textureView = source->view;
-    WGPUBindGroupDescriptor gd{};
-    gd.layout = layout;
-    gd.entryCount = 1;
-    gd.entries = &entry;
-    WGPUBindGroup group = wgpuDeviceCreateBindGroup(device, &gd);
-    WGPUTextureDescriptor td{};
-    td.usage = WGPUTextureUsage_RenderAttachment | WGPUTextureUsage_CopySrc;
-    td.dimension = WGPUTextureDimension_2D;
-    td.size = {width, height, 1};
-    td.format = WGPUTextureFormat_RGBA8Unorm;
-    td.mipLevelCount = 1;
-    td.sampleCount = 1;
-    WGPUTexture texture = wgpuDeviceCreateTexture(device, &td);
-    WGPUTextureView view = wgpuTextureCreateView(texture, nullptr);
-    WGPUCommandEncoder encoder = wgpuDeviceCreateCommandEncoder(device, nullptr);
-    WGPURenderPassColorAttachment attachment{};
-    attachment.view = view;
-    attachment.depthSlice = WGPU_DEPTH_SLICE_UNDEFINED;
-    attachment.loadOp = WGPULoadOp_Clear;
-    attachment.storeOp = WGPUStoreOp_Store;
-    WGPURenderPassDescriptor rd{};
-    rd.colorAttachmentCount = 1;
-    rd.colorAttachments = &attachment;
-    WGPURenderPassEncoder pass = wgpuCommandEncoderBeginRenderPass(encoder, &rd);
-    wgpuRenderPassEncoderSetPipeline(pass, pipeline);
-    wgpuRenderPassEncoderSetBindGroup(pass, 0, group, 0, nullptr);
-    wgpuRenderPassEncoderDraw(pass, 3, 1, 0, 0);
-    wgpuRenderPassEncoderEnd(pass);
-    wgpuRenderPassEncoderRelease(pass);
-    WGPUCommandBuffer commands = wgpuCommandEncoderFinish(encoder, nullptr);
-    wgpuQueueSubmit(platform::gpu::queue_handle(), 1, &commands);
-    wgpuCommandBufferRelease(commands);
-    wgpuCommandEncoderRelease(encoder);
-    std::vector<uint8_t> texels = read_texels(texture, width, height);
-    wgpuTextureViewRelease(view);
-    wgpuTextureRelease(texture);
-    wgpuBindGroupRelease(group);
-    wgpuBindGroupLayoutRelease(layout);
-    wgpuRenderPipelineRelease(pipeline);
-    wgpuShaderModuleRelease(module);
     return texels;
 }
 
@@ -477,13 +394,13 @@ TEST_F(EfbRenderTest, CopyConversionsProduceTheFormatsTexels) {
         const platform::gx::CopyTexture copy = platform::gx::copy_at_address(0x81000000 + k * 0x1000);
         ASSERT_NE(copy.texture, nullptr);
         ASSERT_EQ(copy.texture->format, WGPUTextureFormat_RGBA8Unorm);
-        const std::vector<uint8_t> texels = read_copy_target(copy.texture, 8, 8);
+        const std::vector<uint8_t> texels = read_texels(copy.texture->texture, 8, 8);
         for (int c = 0; c < 4; ++c)
             EXPECT_NEAR(texels[4 * 9 + c], std::lround(std::min(1.0, cases[k].rgba[c]) * 255), 1) << "channel " << c;
     }
     if (!platform::gpu::features().core_features_and_limits) return;
-    const std::vector<uint8_t> z8 = read_copy_target(platform::gx::copy_at_address(0x82001000).texture, 8, 8);
-    const std::vector<uint8_t> z16 = read_copy_target(platform::gx::copy_at_address(0x82002000).texture, 8, 8);
+    const std::vector<uint8_t> z8 = read_texels(platform::gx::copy_at_address(0x82001000).texture->texture, 8, 8);
+    const std::vector<uint8_t> z16 = read_texels(platform::gx::copy_at_address(0x82002000).texture->texture, 8, 8);
     EXPECT_EQ(z8[0], 0x12);
     EXPECT_EQ(z8[3], 0x12);
     EXPECT_EQ(z16[0], 0x12);
@@ -511,10 +428,11 @@ TEST_F(EfbRenderTest, CopiesWithoutAConversionAreDirectOrBlitted) {
         const platform::gx::CopyTexture copy = platform::gx::copy_at_address(address);
         ASSERT_NE(copy.texture, nullptr);
         EXPECT_EQ(copy.texture->gx_format, kRgba8Format);
-        const std::vector<uint8_t> t = read_copy_target(copy.texture, 16, 16);
-        EXPECT_NEAR(t[0], 10, 1);
+        const std::vector<uint8_t> t = read_texels(copy.texture->texture, 16, 16);
+        const bool bgra = copy.texture->format == WGPUTextureFormat_BGRA8Unorm;
+        EXPECT_NEAR(t[bgra ? 2 : 0], 10, 1);
         EXPECT_NEAR(t[1], 20, 1);
-        EXPECT_NEAR(t[2], 30, 1);
+        EXPECT_NEAR(t[bgra ? 0 : 2], 30, 1);
         EXPECT_NEAR(t[3], alpha, 1);
     }
     EXPECT_TRUE(g_errors.empty()) << g_errors.front();

@@ -13,7 +13,7 @@
 #include "platform/gfx/pipelines.h"
 #include "platform/gfx/recorder.h"
 #include "platform/gfx/renderer.h"
-#include "platform/texture/gpu_texture.h"
+#include "platform/gfx/texture_ref.h"
 #include "platform/gx/decoded_state.h"
 #include "platform/gx/efb_copies.h"
 
@@ -99,7 +99,7 @@ protected:
         const float rgba[4] = {0.25f, 0.5f, 0.75f, 1.0f};
         std::memcpy(clear.color, rgba, sizeof rgba);
         clear.depth = 0.125f;
-        push_efb_copy(std::make_shared<GpuTexture>(), rect, clear, 1, 1);
+        push_efb_copy(std::make_shared<TextureRef>(), rect, clear, 1, 1);
     }
     const RenderPass& current() { return packet_.passes[current_pass_index()]; }
 
@@ -168,7 +168,7 @@ TEST_F(PassesTest, CopyClearsBecomeLoadOperationsOrAClearDraw) {
 
 TEST_F(PassesTest, CopyUniformIsTheRectangleOverTheTargetAndTheOpaqueFlag) {
     const int32_t rect[4] = {64, 48, 320, 240};
-    push_efb_copy(std::make_shared<GpuTexture>(), rect, EfbCopyClear{}, 6, 0);
+    push_efb_copy(std::make_shared<TextureRef>(), rect, EfbCopyClear{}, 6, 0);
     const RenderPass& sealed = packet_.passes[0];
     ASSERT_EQ(sealed.copy_uniform.size, 32u);
     float values[4];

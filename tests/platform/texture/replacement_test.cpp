@@ -49,7 +49,7 @@ void capture(PlatformLogLevel, const char* module, const char* message, uint32_t
 
 tex::TextureHandle wrap(std::shared_ptr<FakeTexture> fake) {
     FakeTexture* raw = fake.get();
-    return tex::TextureHandle(std::move(fake), reinterpret_cast<platform::gfx::GpuTexture*>(raw));
+    return tex::TextureHandle(std::move(fake), reinterpret_cast<platform::gfx::TextureRef*>(raw));
 }
 
 const FakeTexture& fake_of(const tex::TextureHandle& handle) {
