@@ -78,6 +78,15 @@ private:
     }
 };
 
+// A palette applied on the GPU to an EFB copy holding indices: run before
+// the pass it was appended to.
+struct PaletteConversion {
+    uint8_t variant = 1;  // 0 Direct, 1 FromFloat8, 2 FromFloat4
+    std::shared_ptr<TextureRef> source;
+    std::shared_ptr<TextureRef> destination;
+    std::shared_ptr<TextureRef> palette;
+};
+
 struct PassColorAttachment {
     uint8_t kind = 2;  // 0 main colour, 1 auxiliary (normals), 2 none
     uint32_t format = 0;
@@ -136,6 +145,7 @@ struct RenderPass {
     uint32_t depth_store_op = WGPUStoreOp_Store;
     uint32_t stencil_load_op = 0, stencil_store_op = 0, stencil_clear_value = 0;
     std::vector<Command> commands;
+    std::vector<PaletteConversion> palette_conversions;
     uint8_t clear_depth = 1;
     uint8_t has_depth = 1;
     uint8_t has_stencil = 0;

@@ -22,6 +22,7 @@
 #include "platform/gfx/pipelines.h"
 #include "platform/gfx/render_targets.h"
 #include "platform/gfx/render_worker.h"
+#include "platform/gfx/sampler_cache.h"
 #include "platform/gfx/slot_pool.h"
 #include "platform/gfx/present.h"
 #include "platform/gfx/webgpu_names.h"
@@ -29,6 +30,7 @@
 #include "platform/gx/shader_gen.h"
 #include "platform/gx/texture_bindings.h"
 #include "platform/gx/uniform_layout.h"
+#include "platform/texture/palette_conversion.h"
 #include "platform/texture/depth_peek.h"
 #include "platform/texture/efb_copy_conversion.h"
 
@@ -363,7 +365,7 @@ void evict_bind_groups() {
     Core& c = core();
     if (c.frame_index % 16 != 0) return;
     std::lock_guard<std::mutex> lock(c.bind_group_mutex);
-    if (c.bind_groups.size() < 2) return;
+    if (c.bind_groups.empty()) return;
     for (auto it = c.bind_groups.begin(); it != c.bind_groups.end();) {
         if (c.frame_index - it->second.last_used > 32) {
             wgpuBindGroupRelease(it->second.group);
@@ -462,6 +464,7 @@ void initialize() {
     create_static_bind_group();
     create_uniform_bind_group();
     platform::gx::initialize_texture_bindings();
+    platform::texture::tex_palette_conv_init();
     depth_peek_init();
     tex_copy_conv_init();
     initialize_pipelines();
@@ -481,7 +484,8 @@ void shutdown() {
     platform::gx::clear_copy_maps();
     shutdown_recorder();
     platform::gx::shutdown_texture_bindings();
-    clear_bind_groups();
+    platform::texture::tex_palette_conv_shutdown();
+    clear_binding_caches();
     clear_type_registries();
     for (WGPUBuffer& buffer : c.shared.buffers) {
         if (buffer != nullptr) wgpuBufferRelease(buffer);

@@ -78,6 +78,26 @@ CopyTexture copy_at_address(uint64_t address) {
 
 size_t copy_target_count() { return copy_targets().size(); }
 
+void set_copy_at_address(uint64_t address, const CopyTexture& copy) { copies_by_address()[address] = copy; }
+
+std::vector<const void*> forget_copy_address(uint64_t address) {
+    std::vector<const void*> removed;
+    const auto latest = copies_by_address().find(address);
+    if (latest != copies_by_address().end()) {
+        removed.push_back(latest->second.texture.get());
+        copies_by_address().erase(latest);
+    }
+    for (auto it = copy_targets().begin(); it != copy_targets().end();) {
+        if (std::get<0>(it->first) == address) {
+            removed.push_back(it->second.texture.get());
+            it = copy_targets().erase(it);
+        } else {
+            ++it;
+        }
+    }
+    return removed;
+}
+
 void clear_copy_maps() {
     copy_targets().clear();
     copies_by_address().clear();

@@ -7,6 +7,7 @@
 // Threads: the FIFO processor thread only, which owns both maps.
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "platform/gx/renderer_services.h"
 
@@ -29,6 +30,11 @@ void execute_efb_copy(uint64_t address, bool clear);
 // The latest copy made to an address; null texture when there was none.
 CopyTexture copy_at_address(uint64_t address);
 size_t copy_target_count();
+// Files a copy under an address as the latest made there (a copy made elsewhere, tests).
+void set_copy_at_address(uint64_t address, const CopyTexture& copy);
+// Forgets the latest copy at the address and every copy target of it; returns
+// the identities of their textures.
+std::vector<const void*> forget_copy_address(uint64_t address);
 // Forgets every copy (the surface was reconfigured, shutdown).
 void clear_copy_maps();
 
