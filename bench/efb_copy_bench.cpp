@@ -8,10 +8,10 @@
 #include <chrono>
 #include <string>
 
+#include "bench/bench_gpu.h"
 #include "platform/gfx/gpu_request.h"
 #include "platform/gfx/webgpu.h"
 #include "platform/texture/efb_copy_conversion.h"
-#include "tests/support/xvfb.h"
 
 namespace {
 
@@ -19,66 +19,15 @@ constexpr uint32_t kWidth = 640, kHeight = 480;
 constexpr uint64_t kBytes = uint64_t{kWidth} * kHeight * 4;
 constexpr uint32_t kI8 = 1;
 
-struct Gpu {
-    WGPUInstance instance = nullptr;
-    WGPUAdapter adapter = nullptr;
-    WGPUDevice device = nullptr;
-    WGPUQueue queue = nullptr;
-    std::string error;
-
-    Gpu() {
-        test_support::ensure_private_runtime_dir();
-        char text[1024] = {};
-        instance = platform::gpu::create_instance(text, sizeof text);
-        if (!instance) {
-            error = text;
-            return;
-        }
-        platform::gpu::AdapterRequest request;
-        request.backend = WGPUBackendType_Vulkan;
-        request.allow_cpu_adapter = true;
-        adapter = platform::gpu::request_adapter(instance, request, text, sizeof text);
-        if (!adapter) {
-            error = text;
-            return;
-        }
-        WGPUDeviceDescriptor descriptor{};
-        device = platform::gpu::request_device(instance, adapter, descriptor, platform::gpu::kRequestTimeoutNs, text,
-                                               sizeof text);
-        if (!device) {
-            error = text;
-            return;
-        }
-        queue = wgpuDeviceGetQueue(device);
-    }
-    ~Gpu() {
-        if (queue) wgpuQueueRelease(queue);
-        if (device) wgpuDeviceRelease(device);
-        if (adapter) wgpuAdapterRelease(adapter);
-        if (instance) wgpuInstanceRelease(instance);
-    }
-    bool submit_and_wait(WGPUCommandEncoder encoder) {
-        WGPUCommandBuffer commands = wgpuCommandEncoderFinish(encoder, nullptr);
-        wgpuQueueSubmit(queue, 1, &commands);
-        wgpuCommandBufferRelease(commands);
-        wgpuCommandEncoderRelease(encoder);
-        char text[256] = {};
-        if (platform::gpu::wait_for_queue(instance, queue, platform::gpu::kRequestTimeoutNs, text, sizeof text))
-            return true;
-        error = text;
-        return false;
-    }
-};
-
-Gpu& gpu() {
-    static Gpu g;
+bench::BenchGpu& gpu() {
+    static bench::BenchGpu g;
     return g;
 }
 
 double g_buffer_copy_seconds = 0.0;
 
 void BM_EfbCopyBaselineBufferCopy(benchmark::State& state) {
-    Gpu& g = gpu();
+    bench::BenchGpu& g = gpu();
     if (!g.device) return state.SkipWithError(g.error.c_str());
     WGPUBufferDescriptor d{};
     d.usage = WGPUBufferUsage_CopySrc | WGPUBufferUsage_CopyDst;
@@ -90,7 +39,8 @@ void BM_EfbCopyBaselineBufferCopy(benchmark::State& state) {
     for (auto _ : state) {
         WGPUCommandEncoder encoder = wgpuDeviceCreateCommandEncoder(g.device, nullptr);
         wgpuCommandEncoderCopyBufferToBuffer(encoder, from, 0, to, 0, kBytes);
-        if (!g.submit_and_wait(encoder)) {
+        g.submit(encoder);
+        if (!g.wait()) {
             state.SkipWithError(g.error.c_str());
             break;
         }
@@ -106,7 +56,7 @@ void BM_EfbCopyBaselineBufferCopy(benchmark::State& state) {
 BENCHMARK(BM_EfbCopyBaselineBufferCopy)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 void BM_EfbCopyWithConversion(benchmark::State& state) {
-    Gpu& g = gpu();
+    bench::BenchGpu& g = gpu();
     if (!g.device) return state.SkipWithError(g.error.c_str());
     WGPUTextureDescriptor td{};
     td.usage = WGPUTextureUsage_TextureBinding | WGPUTextureUsage_RenderAttachment;
@@ -192,7 +142,8 @@ void BM_EfbCopyWithConversion(benchmark::State& state) {
         wgpuRenderPassEncoderDraw(pass, 3, 1, 0, 0);
         wgpuRenderPassEncoderEnd(pass);
         wgpuRenderPassEncoderRelease(pass);
-        if (!g.submit_and_wait(encoder)) {
+        g.submit(encoder);
+        if (!g.wait()) {
             state.SkipWithError(g.error.c_str());
             break;
         }

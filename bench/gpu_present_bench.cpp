@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "bench/bench_gpu.h"
 #include "platform/gfx/gpu_request.h"
 #include "platform/gfx/surface_choice.h"
 #include "platform/gfx/webgpu.h"
@@ -18,46 +19,8 @@ namespace {
 
 constexpr uint32_t kWidth = 640, kHeight = 480;
 
-// Instance, lavapipe adapter and device; one per benchmark run.
-struct Gpu {
-    WGPUInstance instance = nullptr;
-    WGPUAdapter adapter = nullptr;
-    WGPUDevice device = nullptr;
-    WGPUQueue queue = nullptr;
-    std::string error;
-
-    Gpu() {
-        test_support::ensure_private_runtime_dir();
-        char text[1024] = {};
-        instance = platform::gpu::create_instance(text, sizeof text);
-        if (!instance) {
-            error = text;
-            return;
-        }
-        platform::gpu::AdapterRequest request;
-        request.backend = WGPUBackendType_Vulkan;
-        request.allow_cpu_adapter = true;
-        adapter = platform::gpu::request_adapter(instance, request, text, sizeof text);
-        if (!adapter) {
-            error = text;
-            return;
-        }
-        WGPUDeviceDescriptor descriptor{};
-        device = platform::gpu::request_device(instance, adapter, descriptor, platform::gpu::kRequestTimeoutNs, text,
-                                               sizeof text);
-        if (!device) {
-            error = text;
-            return;
-        }
-        queue = wgpuDeviceGetQueue(device);
-    }
-    ~Gpu() {
-        if (queue) wgpuQueueRelease(queue);
-        if (device) wgpuDeviceRelease(device);
-        if (adapter) wgpuAdapterRelease(adapter);
-        if (instance) wgpuInstanceRelease(instance);
-    }
-
+// The benchmark's device with a clear of a view to a shade; one per benchmark run.
+struct Gpu : bench::BenchGpu {
     void clear(WGPUTextureView view, double shade) {
         WGPURenderPassColorAttachment attachment{};
         attachment.view = view;
@@ -72,18 +35,7 @@ struct Gpu {
         WGPURenderPassEncoder pass = wgpuCommandEncoderBeginRenderPass(encoder, &pass_descriptor);
         wgpuRenderPassEncoderEnd(pass);
         wgpuRenderPassEncoderRelease(pass);
-        WGPUCommandBuffer commands = wgpuCommandEncoderFinish(encoder, nullptr);
-        wgpuQueueSubmit(queue, 1, &commands);
-        wgpuCommandBufferRelease(commands);
-        wgpuCommandEncoderRelease(encoder);
-    }
-
-    bool wait() {
-        char text[256] = {};
-        if (platform::gpu::wait_for_queue(instance, queue, platform::gpu::kRequestTimeoutNs, text, sizeof text))
-            return true;
-        error = text;
-        return false;
+        submit(encoder);
     }
 };
 

@@ -10,18 +10,15 @@
 #include <cstring>
 #include <mutex>
 #include <cmath>
-#include <cstdio>
 #include <functional>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "platform/core/platform.h"
-#include "platform/core/services.h"
 #include "platform/gfx/gpu_device.h"
 #include "platform/gfx/passes.h"
 #include "platform/gfx/pipelines.h"
-#include "platform/gfx/render_worker.h"
 #include "platform/gfx/renderer.h"
 #include "platform/gfx/texture_ref.h"
 #include "platform/gx/command_stream.h"
@@ -30,9 +27,7 @@
 #include "platform/gx/gx.h"
 #include "platform/gx/vertex_writers.h"
 #include "platform/texture/depth_peek.h"
-#include "tests/support/run_program.h"
-#include "tests/support/screen.h"
-#include "tests/support/xvfb.h"
+#include "tests/support/gx_screen.h"
 
 namespace {
 
@@ -49,15 +44,6 @@ constexpr uint32_t kRgba8Format = 6;
 
 constexpr uint64_t kSceneCopy = 0x80100000;
 constexpr uint64_t kOffscreenCopy = 0x80200000;
-
-std::vector<std::string> g_errors;
-std::vector<std::string> g_cache_lines;
-void capture(PlatformLogLevel level, const char* module, const char* message, uint32_t) {
-    if (std::string(module) == "platform::gpu::cache") g_cache_lines.emplace_back(message);
-    if (level < kPlatformLogWarning) return;
-    g_errors.push_back(std::string(module) + ": " + message);
-    std::fprintf(stderr, "%s: %s\n", module, message);
-}
 
 void setup_2d() {
     GXSetViewport(0, 0, 640, 480, 0, 1);
@@ -176,59 +162,9 @@ std::vector<uint8_t> read_texels(WGPUTexture texture, uint32_t width, uint32_t h
     return texels;
 }
 
-class EfbRenderTest : public ::testing::Test {
+class EfbRenderTest : public test_support::GxScreenTest {
 protected:
-    void SetUp() override {
-        test_support::ensure_private_runtime_dir();
-        setenv("SDL_VIDEO_DRIVER", "x11", 1);
-        ASSERT_TRUE(xvfb_.running()) << xvfb_.error();
-        g_errors.clear();
-        g_cache_lines.clear();
-        platform::sdk_services() = platform::default_sdk_services();
-        config_.appName = "efb render test";
-        config_.userPath = dir_.path().c_str();
-        config_.cachePath = dir_.path().c_str();
-        config_.basePath = dir_.path().c_str();
-        config_.logCallback = capture;
-        config_.logLevel = kPlatformLogDebug;
-        config_.backend = kPlatformBackendVulkan;
-        config_.allowCpuAdapter = 1;
-        config_.windowWidth = 640;
-        config_.windowHeight = 480;
-    }
-    void TearDown() override {
-        if (started_) platform_shutdown();
-        platform::set_log_callback(nullptr);
-    }
-    void start() {
-        platform_initialize(0, nullptr, &config_);
-        platform::gfx::set_pipeline_wait_budget(2000);
-        started_ = true;
-    }
-    void stop() {
-        platform_shutdown();
-        started_ = false;
-    }
-    void frame(const std::function<void()>& scene) {
-        platform_poll_events();
-        if (platform_begin_frame()) {
-            scene();
-            platform_end_frame();
-            platform::gfx::render_worker::drain();
-        }
-    }
-    // Frames of the scene until the screen shows what `ready` wants.
-    Screen show(const std::function<void()>& scene, const std::function<bool(const Screen&)>& ready) {
-        Screen screen;
-        for (int attempt = 0; attempt < 40; ++attempt) {
-            frame(scene);
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-            EXPECT_TRUE(xvfb_.screenshot(dir_.file("screen.png"))) << xvfb_.error();
-            EXPECT_TRUE(test_support::read_png(dir_.file("screen.png"), &screen));
-            if (screen.width >= 640 && screen.height >= 480 && ready(screen)) break;
-        }
-        return screen;
-    }
+    EfbRenderTest() : GxScreenTest({.app_name = "efb render test", .log_level = kPlatformLogDebug}) {}
     // Frames of the scene until every pipeline it needs is compiled and drawn.
     void settle(const std::function<void()>& scene) {
         for (int i = 0; i < 60; ++i) {
@@ -239,11 +175,6 @@ protected:
         }
         frame(scene);
     }
-
-    test_support::Xvfb xvfb_{1400, 1000};
-    test_support::TempDir dir_;
-    PlatformConfig config_{};
-    bool started_ = false;
 };
 
 TEST_F(EfbRenderTest, ACopyOfTheDrawnSceneTexturesTheNextDraw) {
@@ -263,7 +194,7 @@ TEST_F(EfbRenderTest, ACopyOfTheDrawnSceneTexturesTheNextDraw) {
     EXPECT_TRUE(test_support::near(s.at(100, 240), Rgb{0, 255, 0}));
     EXPECT_TRUE(test_support::near(s.at(540, 240), Rgb{255, 0, 0}));
     EXPECT_EQ(platform::gx::copy_target_count(), 1u) << "one texture for the same address, size and format";
-    EXPECT_TRUE(g_errors.empty()) << g_errors.front();
+    EXPECT_TRUE(errors_.empty()) << errors_.front();
 }
 
 TEST_F(EfbRenderTest, AnOffscreenPassIsCompositedIntoTheEfb) {
@@ -291,7 +222,7 @@ TEST_F(EfbRenderTest, AnOffscreenPassIsCompositedIntoTheEfb) {
     EXPECT_TRUE(test_support::near(s.at(300, 260), Rgb{0, 0, 0})) << "the offscreen target's clear";
     EXPECT_TRUE(test_support::near(s.at(100, 100), Rgb{0, 0, 255})) << "the EFB outside the composite";
     EXPECT_TRUE(test_support::near(s.at(400, 400), Rgb{0, 0, 255})) << "drawing after the section lands in the EFB";
-    EXPECT_TRUE(g_errors.empty()) << g_errors.front();
+    EXPECT_TRUE(errors_.empty()) << errors_.front();
 }
 
 TEST_F(EfbRenderTest, ADepthPeekReadsTheZOfTheLastPassBack) {
@@ -384,7 +315,7 @@ TEST_F(EfbRenderTest, CopyConversionsProduceTheFormatsTexels) {
     EXPECT_EQ(z16[0], 0x12);
     EXPECT_EQ(z16[2], 0x12);
     EXPECT_NEAR(z16[3], 0x34, 1);
-    EXPECT_TRUE(g_errors.empty()) << g_errors.front();
+    EXPECT_TRUE(errors_.empty()) << errors_.front();
 }
 
 TEST_F(EfbRenderTest, CopiesWithoutAConversionAreDirectOrBlitted) {
@@ -413,7 +344,7 @@ TEST_F(EfbRenderTest, CopiesWithoutAConversionAreDirectOrBlitted) {
         EXPECT_NEAR(t[bgra ? 0 : 2], 30, 1);
         EXPECT_NEAR(t[3], alpha, 1);
     }
-    EXPECT_TRUE(g_errors.empty()) << g_errors.front();
+    EXPECT_TRUE(errors_.empty()) << errors_.front();
 }
 
 TEST_F(EfbRenderTest, ADepthPeekRequestWaitsForItsIntervalAndIsUsedUpOnce) {
@@ -482,7 +413,7 @@ TEST_F(EfbRenderTest, ResolvingAPassSnapshotsItsColourAndDepth) {
     std::memcpy(&clear_depth, depth.data() + (240 * 640 + 500) * 4, 4);
     EXPECT_NEAR(quad_depth, 0.75f, 1e-4) << "WebGPU depth, texel for pixel";
     EXPECT_FLOAT_EQ(clear_depth, 0.0f) << "the cleared GX Z 0xFFFFFF";
-    EXPECT_TRUE(g_errors.empty()) << g_errors.front();
+    EXPECT_TRUE(errors_.empty()) << errors_.front();
 }
 
 struct TaskLog {
@@ -546,7 +477,7 @@ TEST_F(EfbRenderTest, TheBlobCacheServesTheSecondStartAndPrunesWhatItDidNotUse) 
     const std::string db = dir_.file("dawn_cache.db");
     start();
     settle(scene);
-    stop();
+    shutdown();
     const int64_t stored = query(db, "SELECT COUNT(*) FROM cache");
     ASSERT_GT(stored, 0) << "the first start stored Dawn's blobs";
     EXPECT_EQ(query(db, "SELECT COUNT(*) FROM cache WHERE length(key) != 16"), 0);
@@ -557,17 +488,18 @@ TEST_F(EfbRenderTest, TheBlobCacheServesTheSecondStartAndPrunesWhatItDidNotUse) 
                  nullptr);
     sqlite3_close(handle);
 
-    g_cache_lines.clear();
+    log_lines_.clear();
     start();
     settle(scene);
-    stop();
+    shutdown();
     EXPECT_EQ(query(db, "SELECT COUNT(*) FROM cache WHERE key = X'00112233445566778899AABBCCDDEEFF'"), 0);
     bool pruned = false;
-    for (const std::string& line : g_cache_lines) pruned |= line.rfind("Pruned ", 0) == 0;
+    for (const test_support::LogLine& line : log_lines_)
+        pruned |= line.module == "platform::gpu::cache" && line.message.rfind("Pruned ", 0) == 0;
     EXPECT_TRUE(pruned);
     // What the first start stored was loaded by the second, so the prune kept it.
     EXPECT_GE(query(db, "SELECT COUNT(*) FROM cache"), stored);
-    for (const std::string& line : g_errors) EXPECT_EQ(line.find("platform::gpu::cache"), std::string::npos) << line;
+    for (const std::string& line : errors_) EXPECT_EQ(line.find("platform::gpu::cache"), std::string::npos) << line;
 }
 
 }  // namespace

@@ -4,22 +4,15 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <cstdio>
-#include <functional>
 #include <string>
 #include <thread>
-#include <vector>
 
 #include "platform/core/platform.h"
-#include "platform/core/services.h"
 #include "platform/gfx/pipelines.h"
-#include "platform/gfx/render_worker.h"
 #include "platform/gfx/renderer.h"
 #include "platform/gx/gx.h"
 #include "platform/gx/vertex_writers.h"
-#include "tests/support/run_program.h"
-#include "tests/support/screen.h"
-#include "tests/support/xvfb.h"
+#include "tests/support/gx_screen.h"
 
 namespace {
 
@@ -39,13 +32,6 @@ constexpr uint32_t kFactorZero = 0, kFactorOne = 1, kFactorSrcAlpha = 4, kFactor
 constexpr uint32_t kLogicCopy = 3;
 constexpr uint32_t kCompareGreater = 4, kCompareAlways = 7, kAlphaOpAnd = 0;
 constexpr uint32_t kFogLinear = 2;
-
-std::vector<std::string> g_errors;
-void capture(PlatformLogLevel level, const char* module, const char* message, uint32_t) {
-    if (level < kPlatformLogWarning) return;
-    g_errors.push_back(std::string(module) + ": " + message);
-    std::fprintf(stderr, "%s: %s\n", module, message);
-}
 
 // An orthographic projection over the 640 x 480 framebuffer, z from 0 to -1 in view space.
 void setup_2d() {
@@ -118,65 +104,9 @@ void quad(float x0, float y0, float x1, float y1, float z, GXColor c) {
     GXEnd();
 }
 
-class GxRenderTest : public ::testing::Test {
+class GxRenderTest : public test_support::GxScreenTest {
 protected:
-    void SetUp() override {
-        test_support::ensure_private_runtime_dir();
-        setenv("SDL_VIDEO_DRIVER", "x11", 1);
-        ASSERT_TRUE(xvfb_.running()) << xvfb_.error();
-        g_errors.clear();
-        platform::sdk_services() = platform::default_sdk_services();
-        config_.appName = "gx render test";
-        config_.userPath = dir_.path().c_str();
-        config_.cachePath = dir_.path().c_str();
-        config_.basePath = dir_.path().c_str();
-        config_.logCallback = capture;
-        config_.logLevel = kPlatformLogInfo;
-        config_.backend = kPlatformBackendVulkan;
-        config_.allowCpuAdapter = 1;
-        config_.windowX = 0;
-        config_.windowY = 0;
-        config_.windowWidth = 640;
-        config_.windowHeight = 480;
-    }
-    void TearDown() override {
-
-        if (started_) platform_shutdown();
-        platform::set_log_callback(nullptr);
-    }
-
-    void start(uint32_t width = 640, uint32_t height = 480) {
-        config_.windowWidth = width;
-        config_.windowHeight = height;
-        platform_initialize(0, nullptr, &config_);
-        platform::gfx::set_pipeline_wait_budget(2000);
-        started_ = true;
-    }
-
-    // Frames of the scene until the screen shows what `ready` wants (the
-    // pipelines compile on their own thread, and the X server shows the last
-    // image a little later).
-    Screen show(const std::function<void()>& scene, const std::function<bool(const Screen&)>& ready) {
-        Screen screen;
-        for (int attempt = 0; attempt < 40; ++attempt) {
-            platform_poll_events();
-            if (platform_begin_frame()) {
-                scene();
-                platform_end_frame();
-                platform::gfx::render_worker::drain();
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-            EXPECT_TRUE(xvfb_.screenshot(dir_.file("screen.png"))) << xvfb_.error();
-            EXPECT_TRUE(test_support::read_png(dir_.file("screen.png"), &screen));
-            if (screen.width >= config_.windowWidth && screen.height >= config_.windowHeight && ready(screen)) break;
-        }
-        return screen;
-    }
-
-    test_support::Xvfb xvfb_{1400, 1000};
-    test_support::TempDir dir_;
-    PlatformConfig config_{};
-    bool started_ = false;
+    GxRenderTest() : GxScreenTest({.app_name = "gx render test"}) {}
 };
 
 TEST_F(GxRenderTest, VertexColouredTriangle) {
@@ -322,8 +252,7 @@ TEST_F(GxRenderTest, ASecondStartCompilesNoPipelineTheFirstStored) {
     show(scene, drawn);
     const uint32_t first_created = platform::gfx::frame_stats().pipelines_created;
     EXPECT_GE(first_created, 3u);
-    platform_shutdown();
-    started_ = false;
+    shutdown();
 
     start();
     // The stored configurations are compiled ahead of need at start.
@@ -348,7 +277,7 @@ TEST_F(GxRenderTest, ACacheFolderThatCannotHoldADatabaseLeavesDrawingWithoutTheC
     const Screen s = show(scene, [](const Screen& s) { return s.at(150, 150).r > 200; });
     EXPECT_GT(s.at(150, 150).r, 200);
     size_t said = 0;
-    for (const std::string& line : g_errors) said += line.rfind("platform::gfx::pipeline_cache: Failed to open", 0) == 0;
+    for (const std::string& line : errors_) said += line.rfind("platform::gfx::pipeline_cache: Failed to open", 0) == 0;
     EXPECT_EQ(said, 1u);
 }
 

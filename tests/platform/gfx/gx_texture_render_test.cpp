@@ -6,17 +6,12 @@
 // formats' definitions; the expected colours are worked out by hand.
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "platform/core/platform.h"
-#include "platform/core/services.h"
-#include "platform/gfx/pipelines.h"
 #include "platform/gfx/render_worker.h"
 #include "platform/gfx/gpu_device.h"
 #include "platform/gfx/renderer.h"
@@ -25,9 +20,7 @@
 #include "platform/gx/texture_bindings.h"
 #include "platform/gx/gx.h"
 #include "platform/gx/vertex_writers.h"
-#include "tests/support/run_program.h"
-#include "tests/support/screen.h"
-#include "tests/support/xvfb.h"
+#include "tests/support/gx_screen.h"
 
 namespace {
 
@@ -44,13 +37,6 @@ constexpr uint32_t kCompareAlways = 7, kAlphaOpAnd = 0;
 constexpr uint32_t kMtx2x4 = 1, kTexSource0 = 4, kIdentity = 60, kPostIdentity = 125;
 constexpr uint32_t kClamp = 0, kNear = 0;
 constexpr uint32_t kSide = 8;
-
-std::vector<std::string> g_errors;
-void capture(PlatformLogLevel level, const char* module, const char* message, uint32_t) {
-    if (level < kPlatformLogWarning) return;
-    g_errors.push_back(std::string(module) + ": " + message);
-    std::fprintf(stderr, "%s: %s\n", module, message);
-}
 
 // --- Texture data, tile by tile ---
 
@@ -112,52 +98,9 @@ struct Quad {
     Rgb left, right;
 };
 
-class GxTextureRenderTest : public ::testing::Test {
+class GxTextureRenderTest : public test_support::GxScreenTest {
 protected:
-    void SetUp() override {
-        test_support::ensure_private_runtime_dir();
-        setenv("SDL_VIDEO_DRIVER", "x11", 1);
-        ASSERT_TRUE(xvfb_.running()) << xvfb_.error();
-        g_errors.clear();
-        platform::sdk_services() = platform::default_sdk_services();
-        config_.appName = "gx texture render test";
-        config_.userPath = dir_.path().c_str();
-        config_.cachePath = dir_.path().c_str();
-        config_.basePath = dir_.path().c_str();
-        config_.logCallback = capture;
-        config_.logLevel = kPlatformLogInfo;
-        config_.backend = kPlatformBackendVulkan;
-        config_.allowCpuAdapter = 1;
-        config_.windowWidth = 640;
-        config_.windowHeight = 480;
-        platform_initialize(0, nullptr, &config_);
-        platform::gfx::set_pipeline_wait_budget(2000);
-    }
-    void TearDown() override {
-        platform_shutdown();
-        platform::set_log_callback(nullptr);
-    }
-
-    Screen show(const std::function<void()>& scene, const std::function<bool(const Screen&)>& ready) {
-        Screen screen;
-        for (int attempt = 0; attempt < 40; ++attempt) {
-            platform_poll_events();
-            if (platform_begin_frame()) {
-                scene();
-                platform_end_frame();
-                platform::gfx::render_worker::drain();
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-            EXPECT_TRUE(xvfb_.screenshot(dir_.file("screen.png"))) << xvfb_.error();
-            EXPECT_TRUE(test_support::read_png(dir_.file("screen.png"), &screen));
-            if (screen.width >= 640 && screen.height >= 480 && ready(screen)) break;
-        }
-        return screen;
-    }
-
-    test_support::Xvfb xvfb_{1400, 1000};
-    test_support::TempDir dir_;
-    PlatformConfig config_{};
+    GxTextureRenderTest() : GxScreenTest({.app_name = "gx texture render test", .start_in_set_up = true}) {}
 };
 
 // Screen-space orthographic projection; one TEV stage passing texture map 0 on.
@@ -307,7 +250,7 @@ TEST_F(GxTextureRenderTest, EveryFormatFamilyIsConvertedAndSampled) {
     };
     const Screen s = show(scene, [&](const Screen& screen) { return all_shown(screen, quads, 6); });
     expect_shown(s, quads, 6);
-    for (const std::string& e : g_errors) ADD_FAILURE() << e;
+    for (const std::string& e : errors_) ADD_FAILURE() << e;
 }
 
 TEST_F(GxTextureRenderTest, APaletteIsAppliedOnTheGpuToACopyHoldingIndices) {
@@ -344,7 +287,7 @@ TEST_F(GxTextureRenderTest, APaletteIsAppliedOnTheGpuToACopyHoldingIndices) {
     };
     const Screen s = show(scene, [&](const Screen& screen) { return all_shown(screen, quads, 6); });
     expect_shown(s, quads, 6);
-    for (const std::string& e : g_errors) ADD_FAILURE() << e;
+    for (const std::string& e : errors_) ADD_FAILURE() << e;
 }
 
 TEST_F(GxTextureRenderTest, SamplersWrapMirrorAndClampAsTheObjectSays) {
@@ -390,7 +333,7 @@ TEST_F(GxTextureRenderTest, SamplersWrapMirrorAndClampAsTheObjectSays) {
             EXPECT_TRUE(test_support::near(got, expected[row][q], 6))
                 << names[row] << " quarter " << q << ": " << got.r << "," << got.g << "," << got.b;
         }
-    for (const std::string& e : g_errors) ADD_FAILURE() << e;
+    for (const std::string& e : errors_) ADD_FAILURE() << e;
 }
 
 TEST_F(GxTextureRenderTest, RewritingTextureMemoryUnderANewVersionShowsTheNewPicture) {
@@ -409,7 +352,7 @@ TEST_F(GxTextureRenderTest, RewritingTextureMemoryUnderANewVersionShowsTheNewPic
     quads[0].left = quads[0].right = {0, 255, 0};
     s = show(scene, [&](const Screen& screen) { return all_shown(screen, quads, 6); });
     expect_shown(s, quads, 6);
-    for (const std::string& e : g_errors) ADD_FAILURE() << e;
+    for (const std::string& e : errors_) ADD_FAILURE() << e;
 }
 
 TEST_F(GxTextureRenderTest, BindGroupsAreSharedByEqualStateAndSamplersByEqualDescriptors) {
@@ -492,7 +435,7 @@ TEST_F(GxTextureRenderTest, BindGroupsAreSharedByEqualStateAndSamplersByEqualDes
     EXPECT_EQ(gfx::find_bind_group(a), nullptr);
     EXPECT_EQ(gfx::cached_sampler_count(), samplers_before);
     for (uint32_t i = 0; i < 8; ++i) bound[i].texture.reset();
-    for (const std::string& e : g_errors) ADD_FAILURE() << e;
+    for (const std::string& e : errors_) ADD_FAILURE() << e;
 }
 
 TEST_F(GxTextureRenderTest, UploadsWarnAboutSurplusDataAndPadShortData) {
@@ -501,9 +444,9 @@ TEST_F(GxTextureRenderTest, UploadsWarnAboutSurplusDataAndPadShortData) {
     gfx::TextureHandle pc = gfx::new_static_texture_2d(4, 4, 1, 70, gfx::ByteSpan{hundred.data(), hundred.size()}, false,
                                                     "Surplus");
     ASSERT_TRUE(pc);
-    ASSERT_EQ(g_errors.size(), 1u);
-    EXPECT_EQ(g_errors[0], "platform::gfx: new_static_texture_2d[Surplus]: texture used 64 bytes, but given 100 bytes");
-    g_errors.clear();
+    ASSERT_EQ(errors_.size(), 1u);
+    EXPECT_EQ(errors_[0], "platform::gfx: new_static_texture_2d[Surplus]: texture used 64 bytes, but given 100 bytes");
+    errors_.clear();
 
     // I4 given exactly its tiled size converts to RGBA8 of the exact level: nothing to say.
     const Bytes i4(32, 0x12);
@@ -525,7 +468,7 @@ TEST_F(GxTextureRenderTest, UploadsWarnAboutSurplusDataAndPadShortData) {
     gfx::TextureHandle resolve = gfx::new_resolve_texture(16, 8, "Resolve");
     EXPECT_EQ(resolve->format, uint32_t(platform::gpu::surface_format()));
     platform::gfx::render_worker::drain();
-    for (const std::string& e : g_errors) ADD_FAILURE() << e;
+    for (const std::string& e : errors_) ADD_FAILURE() << e;
 }
 
 }  // namespace

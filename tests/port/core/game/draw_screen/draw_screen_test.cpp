@@ -3,19 +3,13 @@
 // layer, then read back from the screen and checked at chosen points.
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <cstdio>
 #include <cstring>
 #include <functional>
-#include <thread>
 #include <vector>
 
 #include "game/sbl/video.h"
 #include "platform/core/platform.h"
-#include "platform/core/services.h"
 #include "platform/gfx/gx_renderer_services.h"
-#include "platform/gfx/pipelines.h"
-#include "platform/gfx/render_worker.h"
 #include "platform/gx/gx.h"
 #include "port/core/src/game/display_layer.h"
 #include "port/core/src/game/fade.h"
@@ -23,9 +17,7 @@
 #include "port/core/src/game/hud_anchor.h"
 #include "port/core/src/game/os_layer.h"
 #include "port/core/src/game/text_draw.h"
-#include "tests/support/run_program.h"
-#include "tests/support/screen.h"
-#include "tests/support/xvfb.h"
+#include "tests/support/gx_screen.h"
 
 namespace {
 
@@ -49,34 +41,16 @@ struct WhitePage {
 };
 WhitePage* g_page = nullptr;
 
-void print_warnings(PlatformLogLevel level, const char* module, const char* message, uint32_t) {
-    if (level >= kPlatformLogWarning) std::fprintf(stderr, "%s: %s\n", module, message);
-}
-
-class DrawScreenTest : public ::testing::Test {
+class DrawScreenTest : public test_support::GxScreenTest {
 protected:
-    void SetUp() override {
-        test_support::ensure_private_runtime_dir();
-        setenv("SDL_VIDEO_DRIVER", "x11", 1);
-        ASSERT_TRUE(xvfb_.running()) << xvfb_.error();
-        platform::sdk_services() = platform::default_sdk_services();
-        config_.appName = "draw screen test";
-        config_.userPath = dir_.path().c_str();
-        config_.cachePath = dir_.path().c_str();
-        config_.basePath = dir_.path().c_str();
-        config_.logLevel = kPlatformLogWarning;
-        config_.logCallback = print_warnings;
-        config_.backend = kPlatformBackendVulkan;
-        config_.allowCpuAdapter = 1;
-        config_.windowX = 0;
-        config_.windowY = 0;
-        config_.windowWidth = 640;
-        config_.windowHeight = 480;
-        platform_initialize(0, nullptr, &config_);
-        platform::gfx::set_pipeline_wait_budget(2000);
+    DrawScreenTest()
+        : GxScreenTest({.app_name = "draw screen test",
+                        .log_level = kPlatformLogWarning,
+                        .screen_width = 1000,
+                        .screen_height = 800,
+                        .start_in_set_up = true}) {
         arena_.resize(kPrimArenaBytes + kMainTableBytes + 32);
     }
-    void TearDown() override { platform_shutdown(); }
 
     // One frame: the 2-D screen matrices, a red panel, two glyphs and the fade.
     void scene() {
@@ -114,25 +88,9 @@ protected:
     }
 
     Screen show(const std::function<bool(const Screen&)>& ready) {
-        Screen screen;
-        for (int attempt = 0; attempt < 40; ++attempt) {
-            platform_poll_events();
-            if (platform_begin_frame()) {
-                scene();
-                platform_end_frame();
-                platform::gfx::render_worker::drain();
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-            EXPECT_TRUE(xvfb_.screenshot(dir_.file("screen.png"))) << xvfb_.error();
-            EXPECT_TRUE(test_support::read_png(dir_.file("screen.png"), &screen));
-            if (screen.width >= 640 && screen.height >= 480 && ready(screen)) break;
-        }
-        return screen;
+        return GxScreenTest::show([this] { scene(); }, ready);
     }
 
-    test_support::Xvfb xvfb_{1000, 800};
-    test_support::TempDir dir_;
-    PlatformConfig config_{};
     std::vector<uint8_t> arena_;
 };
 

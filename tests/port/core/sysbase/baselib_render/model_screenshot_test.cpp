@@ -3,54 +3,29 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <cstdio>
 #include <functional>
 #include <string>
 #include <thread>
 
 #include "game/sbl/jobj.h"
 #include "platform/core/platform.h"
-#include "platform/core/services.h"
-#include "platform/gfx/pipelines.h"
-#include "platform/gfx/render_worker.h"
 #include "platform/gx/gx.h"
-#include "tests/support/run_program.h"
+#include "tests/support/gx_screen.h"
 #include "tests/support/sbl_heap.h"
 #include "tests/support/sbl_model_fixture.h"
-#include "tests/support/screen.h"
-#include "tests/support/xvfb.h"
 
 namespace {
 
 using test_support::Rgb;
 using test_support::Screen;
 
-void log_warnings(PlatformLogLevel level, const char* module, const char* message, uint32_t) {
-    if (level >= kPlatformLogWarning) std::fprintf(stderr, "%s: %s\n", module, message);
-}
+class SblModelScreenshotTest : public test_support::GxScreenTest {
+protected:
+    SblModelScreenshotTest() : GxScreenTest({.app_name = "sbl model test"}) {}
+};
 
-TEST(SblModelScreenshotTest, TheSkinnedTexturedModelAppearsOnScreen) {
-    test_support::ensure_private_runtime_dir();
-    setenv("SDL_VIDEO_DRIVER", "x11", 1);
-    test_support::Xvfb xvfb{1400, 1000};
-    ASSERT_TRUE(xvfb.running()) << xvfb.error();
-    test_support::TempDir dir;
-    platform::sdk_services() = platform::default_sdk_services();
-    PlatformConfig config{};
-    config.appName = "sbl model test";
-    config.userPath = dir.path().c_str();
-    config.cachePath = dir.path().c_str();
-    config.basePath = dir.path().c_str();
-    config.logCallback = log_warnings;
-    config.logLevel = kPlatformLogInfo;
-    config.backend = kPlatformBackendVulkan;
-    config.allowCpuAdapter = 1;
-    config.windowX = 0;
-    config.windowY = 0;
-    config.windowWidth = 640;
-    config.windowHeight = 480;
-    platform_initialize(0, nullptr, &config);
-    platform::gfx::set_pipeline_wait_budget(2000);
+TEST_F(SblModelScreenshotTest, TheSkinnedTexturedModelAppearsOnScreen) {
+    start();
 
     sbl_test_reset_memory();
     const std::vector<uint8_t> file = sbl_skinned_model_archive();
@@ -81,15 +56,10 @@ TEST(SblModelScreenshotTest, TheSkinnedTexturedModelAppearsOnScreen) {
     Screen screen;
     int settle = -1;
     for (int frame = 0; frame < 60 && settle != 0; ++frame) {
-        platform_poll_events();
-        if (platform_begin_frame()) {
-            scene();
-            platform_end_frame();
-            platform::gfx::render_worker::drain();
-        }
+        this->frame(scene);
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        ASSERT_TRUE(xvfb.screenshot(dir.file("screen.png"))) << xvfb.error();
-        ASSERT_TRUE(test_support::read_png(dir.file("screen.png"), &screen));
+        ASSERT_TRUE(xvfb_.screenshot(dir_.file("screen.png"))) << xvfb_.error();
+        ASSERT_TRUE(test_support::read_png(dir_.file("screen.png"), &screen));
         const bool shown = screen.width >= 640 && screen.height >= 480 && test_support::near(screen.at(100, 100), clear) &&
                            !test_support::near(screen.at(320, 240), clear, 10);
         if (settle > 0) --settle;
@@ -110,7 +80,7 @@ TEST(SblModelScreenshotTest, TheSkinnedTexturedModelAppearsOnScreen) {
 
     SBL_JObjUnref(root);
     sbl_close_test_model(&model);
-    platform_shutdown();
+    shutdown();
 }
 
 }  // namespace

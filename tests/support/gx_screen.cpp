@@ -1,0 +1,96 @@
+#include "tests/support/gx_screen.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <mutex>
+#include <thread>
+
+#include "platform/core/log.h"
+#include "platform/core/services.h"
+#include "platform/gfx/pipelines.h"
+#include "platform/gfx/render_worker.h"
+
+namespace test_support {
+
+std::vector<std::string> GxScreenTest::errors_;
+std::vector<LogLine> GxScreenTest::log_lines_;
+
+namespace {
+std::mutex g_log_mutex;
+}  // namespace
+
+void GxScreenTest::capture(PlatformLogLevel level, const char* module, const char* message, uint32_t) {
+    std::lock_guard<std::mutex> lock(g_log_mutex);
+    log_lines_.push_back({level, module, message});
+    if (level < kPlatformLogWarning) return;
+    errors_.push_back(std::string(module) + ": " + message);
+    std::fprintf(stderr, "%s: %s\n", module, message);
+}
+
+GxScreenTest::GxScreenTest(const GxScreenOptions& options)
+    : options_(options), xvfb_(options.screen_width, options.screen_height) {}
+
+void GxScreenTest::SetUp() {
+    ensure_private_runtime_dir();
+    setenv("SDL_VIDEO_DRIVER", "x11", 1);
+    ASSERT_TRUE(xvfb_.running()) << xvfb_.error();
+    errors_.clear();
+    log_lines_.clear();
+    platform::sdk_services() = platform::default_sdk_services();
+    config_.appName = options_.app_name;
+    config_.userPath = dir_.path().c_str();
+    config_.cachePath = dir_.path().c_str();
+    config_.basePath = dir_.path().c_str();
+    config_.logCallback = capture;
+    config_.logLevel = options_.log_level;
+    config_.backend = kPlatformBackendVulkan;
+    config_.allowCpuAdapter = 1;
+    config_.windowX = 0;
+    config_.windowY = 0;
+    config_.windowWidth = 640;
+    config_.windowHeight = 480;
+    if (options_.start_in_set_up) start();
+}
+
+void GxScreenTest::TearDown() {
+    if (started_) platform_shutdown();
+    started_ = false;
+    platform::set_log_callback(nullptr);
+}
+
+void GxScreenTest::start(uint32_t width, uint32_t height) {
+    config_.windowWidth = width;
+    config_.windowHeight = height;
+    platform_initialize(0, nullptr, &config_);
+    platform::gfx::set_pipeline_wait_budget(2000);
+    started_ = true;
+}
+
+void GxScreenTest::shutdown() {
+    platform_shutdown();
+    started_ = false;
+}
+
+void GxScreenTest::frame(const std::function<void()>& scene) {
+    platform_poll_events();
+    if (platform_begin_frame()) {
+        scene();
+        platform_end_frame();
+        platform::gfx::render_worker::drain();
+    }
+}
+
+Screen GxScreenTest::show(const std::function<void()>& scene, const std::function<bool(const Screen&)>& ready) {
+    Screen screen;
+    for (int attempt = 0; attempt < 40; ++attempt) {
+        frame(scene);
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        EXPECT_TRUE(xvfb_.screenshot(dir_.file("screen.png"))) << xvfb_.error();
+        EXPECT_TRUE(read_png(dir_.file("screen.png"), &screen));
+        if (screen.width >= config_.windowWidth && screen.height >= config_.windowHeight && ready(screen)) break;
+    }
+    return screen;
+}
+
+}  // namespace test_support
