@@ -14,6 +14,7 @@
 #include "platform/gx/gx_pipeline.h"
 #include "platform/gfx/render_worker.h"
 #include "platform/gfx/present.h"
+#include "platform/gfx/texture_cache.h"
 #include "platform/gx/fifo.h"
 #include "platform/gx/gx.h"
 #include "platform/input/gamepad.h"
@@ -41,7 +42,6 @@ void stop_renderer() {
     gx::install_renderer_services(nullptr);
     gfx::shutdown();
 }
-void default_nothing() {}
 void default_set_widescreen(uint32_t) {}
 
 void add_controller_device(uint32_t instance_id) {
@@ -112,7 +112,7 @@ SdkServices default_sdk_services() {
     s.gfx_end_frame = gfx::end_frame;
     s.gfx_record_present = gfx::record_present;
     s.gfx_after_present = gfx::after_present;
-    s.texture_end_frame = default_nothing;
+    s.texture_end_frame = gfx::texture_cache_end_frame;
     s.gfx_set_widescreen = default_set_widescreen;
     s.take_widescreen_request = gx::take_widescreen_request;
     // The GX state starts right after its FIFO; the console FIFO object it

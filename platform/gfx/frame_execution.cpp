@@ -17,6 +17,7 @@
 #include "platform/gfx/renderer.h"
 #include "platform/gfx/present.h"
 #include "platform/gx/texture_bindings.h"
+#include "platform/texture/palette_conversion.h"
 
 namespace platform::gfx {
 
@@ -182,7 +183,11 @@ void execute_op(WGPUCommandEncoder encoder, detail::FramePacket& packet, const F
 }
 
 void execute_render_pass(WGPUCommandEncoder encoder, const RenderPass& pass, uint32_t index) {
-    if (pass.sealed != 1 || pass.skip) return;
+    if (pass.sealed != 1) return;
+    for (const PaletteConversion& conversion : pass.palette_conversions) {
+        platform::texture::encode_palette_conversion(encoder, conversion);
+    }
+    if (pass.skip) return;
     WGPURenderPassColorAttachment colors[8]{};
     const uint32_t count = std::min<uint32_t>(pass.color_count, 8);
     for (uint32_t i = 0; i < count; ++i) {

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "platform/gfx/webgpu.h"
@@ -75,6 +76,18 @@ private:
     }
 };
 
+struct GpuTexture;
+using TextureRef = std::shared_ptr<GpuTexture>;
+
+// A palette applied on the GPU to an EFB copy holding indices: run before
+// the pass it was appended to.
+struct PaletteConversion {
+    uint8_t variant = 1;  // 0 Direct, 1 FromFloat8, 2 FromFloat4
+    TextureRef source;
+    TextureRef destination;
+    TextureRef palette;
+};
+
 struct PassColorAttachment {
     uint8_t kind = 2;  // 0 main colour, 1 auxiliary (normals), 2 none
     uint32_t format = 0;
@@ -123,6 +136,7 @@ struct RenderPass {
     uint32_t depth_store_op = WGPUStoreOp_Store;
     uint32_t stencil_load_op = 0, stencil_store_op = 0, stencil_clear_value = 0;
     std::vector<Command> commands;
+    std::vector<PaletteConversion> palette_conversions;
     uint8_t clear_depth = 1;
     uint8_t has_depth = 1;
     uint8_t has_stencil = 0;

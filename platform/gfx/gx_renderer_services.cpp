@@ -7,6 +7,8 @@
 #include "platform/gfx/pipelines.h"
 #include "platform/gfx/recorder.h"
 #include "platform/gfx/renderer.h"
+#include "platform/gfx/texture_cache.h"
+#include "platform/gx/texture_bindings.h"
 #include "platform/gx/uniform_layout.h"
 #include "platform/gx/viewport_scale.h"
 
@@ -32,7 +34,15 @@ void sampled_maps(const platform::gx::PipelineConfig&, uint8_t* any, uint8_t* in
 BufferRange push_uniform_block(const void* data, uint32_t size, void*) { return push_uniform(data, size); }
 
 BufferRange push_uniforms(const platform::gx::PipelineConfig&) {
-    return platform::gx::build_uniform(g_uniform_layout, push_uniform_block, nullptr);
+    platform::gx::BoundTextureInfo textures[platform::gx::kTextureMapCount];
+    const platform::gx::BoundTexture* bound = platform::gx::bound_textures();
+    for (uint32_t i = 0; i < platform::gx::kTextureMapCount; ++i) {
+        if (!bound[i].texture) continue;
+        textures[i].present = true;
+        textures[i].has_arbitrary_mips = bound[i].texture->has_arbitrary_mips;
+        textures[i].gpu_width = bound[i].texture->size.width;
+    }
+    return platform::gx::build_uniform(g_uniform_layout, push_uniform_block, nullptr, textures);
 }
 
 class GxRenderer final : public platform::gx::RendererServices {
@@ -91,11 +101,13 @@ public:
         if (hooks.sampled_maps) hooks.sampled_maps(g_config, &resolved.sampled_maps, &resolved.indirect_maps);
         return resolved;
     }
-    uint64_t texture_generation() override { return 1; }
+    uint64_t texture_generation() override { return platform::gfx::texture_generation(); }
     uint64_t texture_bind_group(const platform::gx::ResolvedPipeline& pipeline) override {
         const uint8_t used = pipeline.sampled_maps | pipeline.indirect_maps;
-        if (used == 0 || shader_side_hooks().texture_bind_group == nullptr) return 0;
-        return shader_side_hooks().texture_bind_group(used);
+        if (used == 0) return 0;
+        if (shader_side_hooks().texture_bind_group != nullptr) return shader_side_hooks().texture_bind_group(used);
+        platform::gx::resolve_textures(used);
+        return platform::gx::texture_bind_group(pipeline.sampled_maps, pipeline.indirect_maps);
     }
     BufferRange push_draw_uniforms(const platform::gx::ResolvedPipeline&) override {
         if (shader_side_hooks().push_uniforms == nullptr) return {};
@@ -111,18 +123,10 @@ public:
     }
     void execute_efb_copy(uint64_t, bool) override {}
     void request_depth_copy() override {}
-    void release_texture_object(uint32_t id) override {
-        for (platform::gx::TextureMapRecord& map : platform::gx::decoded_state().maps) {
-            if (map.id == id) map.flags |= platform::gx::kMapReleased;
-        }
-    }
-    void release_tlut_object(uint32_t id) override {
-        for (platform::gx::TlutRecord& tlut : platform::gx::decoded_state().tluts) {
-            if (tlut.id == id) tlut.flags |= platform::gx::kMapReleased;
-        }
-    }
-    void invalidate_copy_address(uint64_t) override {}
-    void bump_texture_epoch() override {}
+    void release_texture_object(uint32_t id) override { platform::gfx::release_texture_object(id); }
+    void release_tlut_object(uint32_t id) override { platform::gfx::release_tlut_object(id); }
+    void invalidate_copy_address(uint64_t address) override { platform::gfx::invalidate_copy_address(address); }
+    void bump_texture_epoch() override { platform::gfx::bump_texture_epoch(); }
 };
 
 GxRenderer g_renderer;

@@ -22,12 +22,15 @@
 #include "platform/gfx/pipelines.h"
 #include "platform/gfx/render_targets.h"
 #include "platform/gfx/render_worker.h"
+#include "platform/gfx/sampler_cache.h"
 #include "platform/gfx/slot_pool.h"
 #include "platform/gfx/present.h"
 #include "platform/gfx/webgpu_names.h"
 #include "platform/gx/shader_gen.h"
 #include "platform/gx/texture_bindings.h"
 #include "platform/gx/uniform_layout.h"
+#include "platform/texture/palette_conversion.h"
+#include "platform/texture/texture_replacement.h"
 
 namespace platform::gfx {
 
@@ -360,7 +363,7 @@ void evict_bind_groups() {
     Core& c = core();
     if (c.frame_index % 16 != 0) return;
     std::lock_guard<std::mutex> lock(c.bind_group_mutex);
-    if (c.bind_groups.size() < 2) return;
+    if (c.bind_groups.empty()) return;
     for (auto it = c.bind_groups.begin(); it != c.bind_groups.end();) {
         if (c.frame_index - it->second.last_used > 32) {
             wgpuBindGroupRelease(it->second.group);
@@ -458,6 +461,7 @@ void initialize() {
     create_static_bind_group();
     create_uniform_bind_group();
     platform::gx::initialize_texture_bindings();
+    platform::texture::tex_palette_conv_init();
     initialize_pipelines();
 }
 
@@ -470,8 +474,10 @@ void shutdown() {
         c.presents.clear();
     }
     shutdown_pipelines();
+    platform::texture::tex_palette_conv_shutdown();
+    platform::texture::shutdown_replacements();
     platform::gx::shutdown_texture_bindings();
-    clear_bind_groups();
+    clear_binding_caches();
     clear_type_registries();
     for (WGPUBuffer& buffer : c.shared.buffers) {
         if (buffer != nullptr) wgpuBufferRelease(buffer);

@@ -33,6 +33,19 @@ std::string comp_type_name(uint32_t type) {
     return fmt::format("GXCompType({})", type);
 }
 
+std::string comp_cnt_name(uint32_t count) {
+    static const char* const kNames[3] = {"GX_POS_XY|GX_NRM_XYZ|GX_CLR_RGB|GX_TEX_S",
+                                          "GX_POS_XYZ|GX_NRM_NBT|GX_CLR_RGBA|GX_TEX_ST", "GX_NRM_NBT3"};
+    if (count < 3) return kNames[count];
+    return fmt::format("GXCompCnt({})", count);
+}
+
+std::string attr_type_name(uint32_t type) {
+    static const char* const kNames[4] = {"GX_NONE", "GX_DIRECT", "GX_INDEX8", "GX_INDEX16"};
+    if (type < 4) return kNames[type];
+    return fmt::format("GXAttrType({})", type);
+}
+
 std::string channel_name(uint32_t channel) {
     static const char* const kNames[9] = {"GX_COLOR0",     "GX_COLOR1",     "GX_ALPHA0",
                                           "GX_ALPHA1",     "GX_COLOR0A0",   "GX_COLOR1A1",

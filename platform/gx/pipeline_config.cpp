@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "platform/core/log.h"
+#include "platform/gx/gx_names.h"
 #include "platform/gx/vertex_components.h"
 
 namespace platform::gx {
@@ -75,7 +76,7 @@ void populate_pipeline_config(PipelineConfig& c, uint8_t primitive, uint32_t ver
             d.stride = s.arrays[a].stride;
             d.little_endian = s.arrays[a].little_endian;
             break;
-        default: kLog.fatal("populate_pipeline_config: Invalid vertex type {}", t);
+        default: kLog.fatal("populate_pipeline_config: Invalid vertex type {}", attr_type_name(t));
         }
         offset += size;
     }

@@ -4,9 +4,14 @@
 // Threads: see texture_bindings.h.
 #include "platform/gx/texture_bindings.h"
 
+#include <cstring>
+
 #include "platform/gfx/gpu_device.h"
 #include "platform/gfx/gpu_request.h"
 #include "platform/gfx/renderer.h"
+#include "platform/gfx/sampler_cache.h"
+#include "platform/gfx/texture_cache.h"
+#include "platform/texture/sampler.h"
 
 namespace platform::gx {
 
@@ -57,7 +62,7 @@ void initialize_texture_bindings() {
     sampler.lodMinClamp = 0.0f;
     sampler.lodMaxClamp = 32.0f;
     sampler.maxAnisotropy = 1;
-    g_bindings.default_sampler = wgpuDeviceCreateSampler(device, &sampler);
+    g_bindings.default_sampler = platform::gfx::cache_sampler(sampler);
 
     WGPUTextureDescriptor texture{};
     texture.label = platform::gpu::string_view("Empty texture");
@@ -92,12 +97,15 @@ void initialize_texture_bindings() {
 }
 
 void shutdown_texture_bindings() {
+    release(g_bindings.layout, wgpuBindGroupLayoutRelease);
+    reset_bound_textures();
+    platform::gfx::clear_copy_textures();
+    platform::gfx::reset_texture_caches();
     release(g_bindings.pipeline_layout, wgpuPipelineLayoutRelease);
     release(g_bindings.empty_group, wgpuBindGroupRelease);
     release(g_bindings.empty_view, wgpuTextureViewRelease);
     release(g_bindings.empty_texture, wgpuTextureRelease);
     release(g_bindings.default_sampler, wgpuSamplerRelease);
-    release(g_bindings.layout, wgpuBindGroupLayoutRelease);
 }
 
 WGPUBindGroupLayout texture_bind_group_layout() { return g_bindings.layout; }
@@ -106,13 +114,39 @@ WGPUPipelineLayout pipeline_layout() { return g_bindings.pipeline_layout; }
 
 void fill_texture_entries(const WGPUTextureView views[8], const WGPUSampler samplers[8], WGPUBindGroupEntry out[16]) {
     for (uint32_t i = 0; i < 8; ++i) {
-        out[2 * i] = WGPUBindGroupEntry{};
+        std::memset(&out[2 * i], 0, 2 * sizeof(WGPUBindGroupEntry));
         out[2 * i].binding = 2 * i;
         out[2 * i].textureView = views[i] != nullptr ? views[i] : g_bindings.empty_view;
-        out[2 * i + 1] = WGPUBindGroupEntry{};
         out[2 * i + 1].binding = 2 * i + 1;
         out[2 * i + 1].sampler = samplers[i] != nullptr ? samplers[i] : g_bindings.default_sampler;
     }
+}
+
+uint64_t texture_bind_group(uint8_t sampled_maps, uint8_t indirect_maps) {
+    const uint8_t used = sampled_maps | indirect_maps;
+    if (used == 0) return 0;
+    const BoundTexture* bound = bound_textures();
+    WGPUTextureView views[8] = {};
+    WGPUSampler samplers[8] = {};
+    for (uint32_t i = 0; i < 8; ++i) {
+        const BoundTexture& b = bound[i];
+        if (!b.texture || (used & (1u << i)) == 0) continue;
+        views[i] = b.texture->view;
+        const WGPUSamplerDescriptor descriptor =
+            platform::texture::make_sampler_descriptor(b.record.mode0, b.record.mode1, b.texture.get());
+        samplers[i] = platform::gfx::cache_sampler(descriptor);
+        // The cache keeps its own reference; the handle stays valid until the caches are cleared.
+        if (samplers[i] != nullptr) wgpuSamplerRelease(samplers[i]);
+    }
+    WGPUBindGroupEntry entries[16];
+    std::memset(entries, 0, sizeof entries);
+    fill_texture_entries(views, samplers, entries);
+    WGPUBindGroupDescriptor group{};
+    group.label = platform::gpu::string_view("GX Texture Bind Group");
+    group.layout = g_bindings.layout;
+    group.entryCount = 16;
+    group.entries = entries;
+    return platform::gfx::cache_bind_group(group);
 }
 
 }  // namespace platform::gx

@@ -1,6 +1,7 @@
 #include "platform/gx/vertex_components.h"
 
 #include "platform/core/log.h"
+#include "platform/gx/gx_names.h"
 
 namespace platform::gx {
 
@@ -27,7 +28,7 @@ uint8_t comp_type_size(uint32_t attribute, uint32_t type) {
         constexpr uint8_t kBytes[5] = {1, 1, 2, 2, 4};
         if (type < 5) return kBytes[type];
     }
-    kLog.fatal("comp_type_size: Unsupported component type {}", type);
+    kLog.fatal("comp_type_size: Unsupported component type {}", comp_type_name(type));
 }
 
 uint8_t comp_cnt_count(uint32_t attribute, uint32_t count) {
@@ -38,7 +39,7 @@ uint8_t comp_cnt_count(uint32_t attribute, uint32_t count) {
         attribute <= kTex7) {
         return 1;
     }
-    kLog.fatal("comp_cnt_count: Unsupported attr/cnt {} {}", attribute, count);
+    kLog.fatal("comp_cnt_count: Unsupported attr/cnt {} {}", attr_name(attribute), comp_cnt_name(count));
 }
 
 }  // namespace platform::gx

@@ -65,7 +65,7 @@ TEST(MalformedStreamDeathTest, FaultsEndTheProcessWithTheirLine) {
         {"indexed strip", with_position_format({0x50, 0x00, 0x41, 0x98, 0, 1, 0, 0, 0, 0}),
          "GX_PLATFORM_DRAW_INDEXED: primitive must be GX_TRIANGLES, got 152"},
         {"direct position of component type 5", concat({cp(0x50, 0x200), cp(0x70, 0x000B), {0x90, 0, 1}}),
-         "comp_type_size: Unsupported component type 5"},
+         "comp_type_size: Unsupported component type GX_RGBA8"},
     };
     for (const Case& c : cases) {
         EXPECT_DEATH(decode(c.stream), c.message) << c.name;

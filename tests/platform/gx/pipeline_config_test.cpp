@@ -180,10 +180,10 @@ TEST(PipelineConfigDeathTest, InvalidVertexDescriptionsEndTheProcess) {
     DecodedGXState s = position_and_colour();
     s.vtx_desc[13] = 5;
     s.vtx_fmt[0][13] = {1, 4, 0};
-    EXPECT_DEATH(populate(s), "populate_pipeline_config: Invalid vertex type 5");
+    EXPECT_DEATH(populate(s), "populate_pipeline_config: Invalid vertex type GXAttrType\\(5\\)");
     s = position_and_colour();
     s.vtx_fmt[0][9] = {2, 4, 0};
-    EXPECT_DEATH(populate(s), "comp_cnt_count: Unsupported attr/cnt");
+    EXPECT_DEATH(populate(s), "comp_cnt_count: Unsupported attr/cnt GX_VA_POS GX_NRM_NBT3");
 }
 
 }  // namespace
