@@ -237,8 +237,9 @@ void bump_texture_epoch() { g_texture_epoch.fetch_add(1, std::memory_order_relax
 
 void update_texture_generation() {
     CacheState& c = cache();
-    const uint64_t r = g_replacement_epoch.exchange(0);
-    const uint64_t t = g_texture_epoch.exchange(0);
+    // A plain load first: most checks find nothing to fold, and an exchange costs more.
+    const uint64_t r = g_replacement_epoch.load(std::memory_order_relaxed) != 0 ? g_replacement_epoch.exchange(0) : 0;
+    const uint64_t t = g_texture_epoch.load(std::memory_order_relaxed) != 0 ? g_texture_epoch.exchange(0) : 0;
     if (r != 0) forget_resolved_textures();
     c.generation += t + r;
     if (c.generation == 0) c.generation = 1;
