@@ -24,9 +24,9 @@ constexpr uint32_t kObjects = 4096;
 
 double g_hash_map_seconds = 0.0;
 
-gfx::TextureRef fake_static(uint32_t width, uint32_t height, uint32_t mips, uint32_t gx_format, gfx::ByteSpan,
+gfx::TextureHandle fake_static(uint32_t width, uint32_t height, uint32_t mips, uint32_t gx_format, gfx::ByteSpan,
                             bool, const char*) {
-    auto t = std::make_shared<gfx::GpuTexture>();
+    auto t = std::make_shared<gfx::TextureRef>();
     t->size = {width, height, 1};
     t->format = WGPUTextureFormat_RGBA8Unorm;
     t->mip_count = mips;
@@ -35,8 +35,8 @@ gfx::TextureRef fake_static(uint32_t width, uint32_t height, uint32_t mips, uint
 }
 
 void BM_TextureLookupPlainHashMap(benchmark::State& state) {
-    absl::flat_hash_map<uint32_t, gfx::TextureRef> textures;
-    for (uint32_t id = 1; id <= kObjects; ++id) textures[id] = std::make_shared<gfx::GpuTexture>();
+    absl::flat_hash_map<uint32_t, gfx::TextureHandle> textures;
+    for (uint32_t id = 1; id <= kObjects; ++id) textures[id] = std::make_shared<gfx::TextureRef>();
     uint32_t ids[kMaps];
     for (uint32_t i = 0; i < kMaps; ++i) ids[i] = 1 + i * 97;
     const auto begin = std::chrono::steady_clock::now();

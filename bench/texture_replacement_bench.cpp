@@ -30,9 +30,7 @@ double g_walk_seconds = 0.0;
 double g_map_seconds = 0.0;
 double g_memcpy_seconds = 0.0;
 
-// A texture record without WebGPU objects holding a copy of its bytes, as an upload would.
 struct FakeTexture {
-    platform::gfx::GpuTexture record;
     std::vector<uint8_t> data;
 };
 
@@ -43,12 +41,12 @@ void install_fake_textures() {
     s.create_image_texture = [](const tex::ConvertedTexture& image, const std::string&) {
         auto fake = std::make_shared<FakeTexture>();
         fake->data.assign(image.data.data, image.data.data + image.data.length);
-        fake->record.size = WGPUExtent3D{image.width, image.height, 1};
-        fake->record.format = image.format;
-        fake->record.mip_count = image.mip_count;
-        return tex::TextureHandle(fake, &fake->record);
+        FakeTexture* raw = fake.get();
+        return tex::TextureHandle(std::move(fake), reinterpret_cast<platform::gfx::TextureRef*>(raw));
     };
-    s.texture_bytes = [](const tex::TextureHandle& t) { return platform::gfx::texture_byte_size(t); };
+    s.texture_bytes = [](const tex::TextureHandle& t) {
+        return uint64_t(reinterpret_cast<const FakeTexture*>(t.get())->data.size());
+    };
     tex::set_replacement_texture_services(s);
 }
 
@@ -152,7 +150,7 @@ void BM_ReplacementLookupHit(benchmark::State& state) {
     }
     size_t next = 0;
     const double seconds = timed(state, [&] {
-        tex::ReplacementAnswer lookup = tex::find_replacement_by_key(record, keys[next]);
+        tex::ReplacementLookup lookup = tex::find_replacement_by_key(record, keys[next]);
         benchmark::DoNotOptimize(lookup.texture.get());
         next = (next + 1) % keys.size();
     });

@@ -12,12 +12,16 @@
 #include "platform/core/log.h"
 #include "platform/gfx/gpu_device.h"
 #include "platform/gfx/gpu_request.h"
+#include "platform/gfx/passes.h"
 #include "platform/gfx/pipelines.h"
 #include "platform/gfx/render_worker.h"
 #include "platform/gfx/renderer.h"
 #include "platform/gfx/present.h"
 #include "platform/gx/texture_bindings.h"
 #include "platform/texture/palette_conversion.h"
+#include "platform/texture/depth_peek.h"
+#include "platform/texture/efb_copy_conversion.h"
+#include "platform/gfx/texture_ref.h"
 
 namespace platform::gfx {
 
@@ -63,6 +67,49 @@ void staging_copies(WGPUCommandEncoder encoder, detail::FramePacket& p, const Fr
     }
     p.uploaded_bytes = op.buffer_marks[4];
     p.uploads_done = op.uploads.size();
+}
+
+void copy_whole(WGPUCommandEncoder encoder, WGPUTexture from, WGPUTexture to, const WGPUExtent3D& extent) {
+    WGPUTexelCopyTextureInfo source{};
+    source.texture = from;
+    source.aspect = WGPUTextureAspect_All;
+    WGPUTexelCopyTextureInfo destination{};
+    destination.texture = to;
+    destination.aspect = WGPUTextureAspect_All;
+    wgpuCommandEncoderCopyTextureToTexture(encoder, &source, &destination, &extent);
+}
+
+// The copy that follows a pass with an EFB copy attached: a conversion, a
+// blit when it must rescale or change format or alpha, else a plain copy.
+void execute_efb_copy(WGPUCommandEncoder encoder, const RenderPass& pass) {
+    const bool z = is_z_copy_format(pass.copy_format);
+    if (z && pass.sample_count >= 2) kLog.fatal("Depth tex copies from multisampled EFB targets are not supported");
+    const TextureRef& target = *pass.copy_destination;
+    EfbCopyRequest request;
+    request.gx_format = pass.copy_format;
+    request.pixel_format = pass.copy_pixel_format;
+    request.source_view = z ? pass.copy_depth_view : pass.copy_color_view;
+    request.uniform_range = pass.copy_uniform;
+    request.target = pass.copy_destination;
+    request.scaled = static_cast<int64_t>(texture_width(target)) != pass.copy_rect[2] ||
+                     static_cast<int64_t>(texture_height(target)) != pass.copy_rect[3];
+    if (has_copy_conversion(pass.copy_format)) {
+        encode_copy_conversion(encoder, request);
+    } else if (request.scaled || pass.copy_pixel_format != 1 || pass.color[0].format != texture_format(target)) {
+        encode_copy_blit(encoder, request);
+    } else {
+        wgpuCommandEncoderPushDebugGroup(encoder, platform::gpu::string_view("EFB copy"));
+        WGPUTexelCopyTextureInfo source{};
+        source.texture = pass.copy_color_texture;
+        source.origin = {static_cast<uint32_t>(pass.copy_rect[0]), static_cast<uint32_t>(pass.copy_rect[1]), 0};
+        source.aspect = WGPUTextureAspect_All;
+        WGPUTexelCopyTextureInfo destination{};
+        destination.texture = texture_handle(target);
+        destination.aspect = WGPUTextureAspect_All;
+        const WGPUExtent3D extent{static_cast<uint32_t>(pass.copy_rect[2]), static_cast<uint32_t>(pass.copy_rect[3]), 1};
+        wgpuCommandEncoderCopyTextureToTexture(encoder, &source, &destination, &extent);
+        wgpuCommandEncoderPopDebugGroup(encoder);
+    }
 }
 
 void bind_pass_groups(WGPURenderPassEncoder encoder) {
@@ -227,6 +274,35 @@ void execute_render_pass(WGPUCommandEncoder encoder, const RenderPass& pass, uin
     encode_pass_commands(rp, pass);
     wgpuRenderPassEncoderEnd(rp);
     wgpuRenderPassEncoderRelease(rp);
+
+    const uint32_t size[3] = {pass.color[0].width, pass.color[0].height, pass.color[0].layers};
+    if (pass.depth_peek == 1) depth_peek_encode(encoder, pass.copy_depth_view, size, pass.sample_count);
+    if (pass_has_efb_copy(pass)) execute_efb_copy(encoder, pass);
+    const WGPUExtent3D extent{pass.color[0].width, pass.color[0].height, 1};
+    if (pass.snapshot_color != nullptr) {
+        wgpuCommandEncoderPushDebugGroup(encoder, platform::gpu::string_view("Pass snapshot"));
+        copy_whole(encoder, pass.copy_color_texture, pass.snapshot_color, extent);
+        wgpuCommandEncoderPopDebugGroup(encoder);
+    }
+    if (pass.snapshot_depth != nullptr)
+        encode_depth_snapshot(encoder, pass.copy_depth_view, pass.sample_count, pass.snapshot_depth);
+    if (pass.snapshot_normal != nullptr) {
+        wgpuCommandEncoderPushDebugGroup(encoder, platform::gpu::string_view("Normal snapshot"));
+        copy_whole(encoder, pass.copy_normal_texture, pass.snapshot_normal, extent);
+        wgpuCommandEncoderPopDebugGroup(encoder);
+    }
+}
+
+void encode_clear_thunk(const void* data, WGPURenderPassEncoder encoder, const RenderPass& pass) {
+    ClearDraw clear;
+    std::memcpy(&clear, data, sizeof clear);
+    if (!bind_pipeline_by_id(clear.pipeline, encoder)) return;
+    const WGPUColor constant{clear.color[0], clear.color[1], clear.color[2], clear.color[3]};
+    wgpuRenderPassEncoderSetBlendConstant(encoder, &constant);
+    wgpuRenderPassEncoderSetViewport(encoder, 0, 0, static_cast<float>(pass.color[0].width),
+                                     static_cast<float>(pass.color[0].height), clear.depth, clear.depth);
+    wgpuRenderPassEncoderSetScissorRect(encoder, clear.x, clear.y, clear.width, clear.height);
+    wgpuRenderPassEncoderDraw(encoder, 3, 1, 0, 0);
 }
 
 void set_pipeline_cached(WGPURenderPassEncoder encoder, WGPURenderPipeline pipeline) {

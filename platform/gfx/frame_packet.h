@@ -22,6 +22,8 @@ namespace platform::gfx {
 
 using platform::gx::BufferRange;
 
+struct TextureRef;
+
 enum FrameBufferKind : uint32_t { kVertexBuffer = 0, kUniformBuffer = 1, kIndexBuffer = 2, kStorageBuffer = 3 };
 inline constexpr uint32_t kFrameBufferKinds = 4;
 
@@ -76,16 +78,13 @@ private:
     }
 };
 
-struct GpuTexture;
-using TextureRef = std::shared_ptr<GpuTexture>;
-
 // A palette applied on the GPU to an EFB copy holding indices: run before
 // the pass it was appended to.
 struct PaletteConversion {
     uint8_t variant = 1;  // 0 Direct, 1 FromFloat8, 2 FromFloat4
-    TextureRef source;
-    TextureRef destination;
-    TextureRef palette;
+    std::shared_ptr<TextureRef> source;
+    std::shared_ptr<TextureRef> destination;
+    std::shared_ptr<TextureRef> palette;
 };
 
 struct PassColorAttachment {
@@ -131,6 +130,16 @@ struct RenderPass {
     WGPUTextureView copy_depth_view = nullptr;
     WGPUTexture copy_normal_texture = nullptr;
     uint32_t sample_count = 1;
+    // The EFB copy run after the pass.
+    std::shared_ptr<TextureRef> copy_destination;
+    uint32_t copy_format = 6;
+    uint32_t copy_pixel_format = 1;
+    int32_t copy_rect[4] = {};  // x, y, width, height in target pixels
+    BufferRange copy_uniform;
+    // Snapshots taken after the pass (owned by the recorder's pools).
+    WGPUTexture snapshot_color = nullptr;
+    WGPUTextureView snapshot_depth = nullptr;
+    WGPUTexture snapshot_normal = nullptr;
     float depth_clear_value = 1.0f;
     uint32_t depth_load_op = 0;
     uint32_t depth_store_op = WGPUStoreOp_Store;

@@ -8,7 +8,10 @@
 #include "platform/core/log.h"
 #include "platform/core/platform.h"
 #include "platform/core/window.h"
+#include "platform/gfx/blob_cache.h"
 #include "platform/gfx/gpu_request.h"
+#include "platform/gfx/passes.h"
+#include "platform/gx/efb_copies.h"
 #include "platform/gfx/render_targets.h"
 #include "platform/gfx/render_worker.h"
 #include "platform/gfx/surface_choice.h"
@@ -22,6 +25,15 @@ const LogModule kLog{"platform::gpu"};
 
 constexpr uint32_t kUserEventReconfigure = 1;
 constexpr uint32_t kImmediateBytes = 64;
+
+// The blob cache callbacks: noexcept, so that anything thrown inside ends the
+// process instead of unwinding through the WebGPU implementation.
+size_t load_blob(const void* key, size_t key_size, void* value, size_t value_size, void*) noexcept {
+    return cache::load(key, key_size, value, value_size);
+}
+void store_blob(const void* key, size_t key_size, const void* value, size_t value_size, void*) noexcept {
+    cache::store(key, key_size, value, value_size);
+}
 
 struct DeviceState {
     WGPUInstance instance = nullptr;
@@ -190,6 +202,12 @@ bool request_device() {
     toggles.disabledToggleCount = std::size(kDisabled);
     toggles.disabledToggles = kDisabled;
 
+    WGPUDawnCacheDeviceDescriptor blob_cache{};
+    blob_cache.chain.sType = WGPUSType_DawnCacheDeviceDescriptor;
+    blob_cache.loadDataFunction = load_blob;
+    blob_cache.storeDataFunction = store_blob;
+    toggles.chain.next = &blob_cache.chain;
+
     WGPUDeviceDescriptor descriptor{};
     descriptor.nextInChain = &toggles.chain;
     descriptor.requiredFeatureCount = wanted.size();
@@ -322,6 +340,7 @@ void shutdown() {
     g_state.has_capabilities = false;
     g_state.backend = WGPUBackendType_Undefined;
     g_state.features = {};
+    cache::shutdown();
 }
 
 bool create_surface() {
@@ -387,6 +406,8 @@ void configure_surface(uint32_t render_width, uint32_t render_height, uint32_t s
     WGPUSurfaceConfiguration surface = cfg.surface;
     surface.device = g_state.device;
     wgpuSurfaceConfigure(g_state.surface, &surface);
+    platform::gx::clear_copy_maps();
+    gfx::reset_size_dependent_caches();
     recreate_targets(render_width, render_height);
 }
 

@@ -4,13 +4,16 @@
 #include "platform/gfx/gx_renderer_services.h"
 
 #include "platform/core/log.h"
+#include "platform/gfx/passes.h"
 #include "platform/gfx/pipelines.h"
 #include "platform/gfx/recorder.h"
 #include "platform/gfx/renderer.h"
 #include "platform/gfx/texture_cache.h"
 #include "platform/gx/texture_bindings.h"
+#include "platform/gx/efb_copies.h"
 #include "platform/gx/uniform_layout.h"
 #include "platform/gx/viewport_scale.h"
+#include "platform/texture/depth_peek.h"
 
 namespace platform::gfx {
 
@@ -80,13 +83,8 @@ public:
     void push_debug_group(const char*, uint32_t) override {}
     void pop_debug_group() override {}
     void insert_debug_marker(const char*, uint32_t) override {}
-    void begin_offscreen(uint32_t width, uint32_t height) override {
-        if (width == 0 || height == 0) {
-            kLog.fatal("begin_offscreen requires nonzero dimensions ({}x{})", width, height);
-        }
-        if (!recording()) kLog.fatal("begin_offscreen called outside of an active recording frame");
-    }
-    void end_offscreen() override {}
+    void begin_offscreen(uint32_t width, uint32_t height) override { platform::gfx::begin_offscreen(width, height); }
+    void end_offscreen() override { platform::gfx::end_offscreen(); }
 
     platform::gx::ResolvedPipeline resolve_pipeline(uint8_t primitive, uint8_t vertex_format) override {
         ShaderSideHooks& hooks = shader_side_hooks();
@@ -121,8 +119,8 @@ public:
     void set_target_scissor(const platform::gx::ScissorRect& rect) override {
         platform::gx::set_target_scissor(rect);
     }
-    void execute_efb_copy(uint64_t, bool) override {}
-    void request_depth_copy() override {}
+    void execute_efb_copy(uint64_t address, bool clear) override { platform::gx::execute_efb_copy(address, clear); }
+    void request_depth_copy() override { depth_peek_request(); }
     void release_texture_object(uint32_t id) override { platform::gfx::release_texture_object(id); }
     void release_tlut_object(uint32_t id) override { platform::gfx::release_tlut_object(id); }
     void invalidate_copy_address(uint64_t address) override { platform::gfx::invalidate_copy_address(address); }

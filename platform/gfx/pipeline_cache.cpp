@@ -432,8 +432,9 @@ void writer_thread() {
 
 }  // namespace
 
-SqlTransaction::SqlTransaction(sqlite3* db, const platform::LogModule& log) : db_(db), log_(log) {
-    if (sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK) {
+SqlTransaction::SqlTransaction(sqlite3* db, const platform::LogModule& log, const char* begin)
+    : db_(db), log_(log) {
+    if (sqlite3_exec(db_, begin, nullptr, nullptr, nullptr) == SQLITE_OK) {
         active_ = true;
     } else {
         log_.error("Failed to start transaction: {}", db_error(db_));
@@ -445,6 +446,8 @@ SqlTransaction::~SqlTransaction() { rollback(); }
 void SqlTransaction::rollback() {
     if (!active_) return;
     active_ = false;
+    // A failed commit (a full disk, an I/O error) may already have rolled the transaction back.
+    if (sqlite3_get_autocommit(db_)) return;
     if (sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr) != SQLITE_OK) {
         log_.error("Failed to roll back transaction (uh oh?): {}", db_error(db_));
     }

@@ -29,10 +29,11 @@ struct PipelineCacheRow {
     uint32_t first_frame_used = 0;
 };
 
-// A transaction begun with "BEGIN IMMEDIATE"; rolled back when it ends uncommitted.
+// A transaction begun with `begin` ("BEGIN IMMEDIATE" takes the write lock at
+// once, "BEGIN" only reads); rolled back when it ends uncommitted.
 class SqlTransaction {
 public:
-    SqlTransaction(sqlite3* db, const platform::LogModule& log);
+    SqlTransaction(sqlite3* db, const platform::LogModule& log, const char* begin = "BEGIN IMMEDIATE");
     ~SqlTransaction();
     SqlTransaction(const SqlTransaction&) = delete;
     SqlTransaction& operator=(const SqlTransaction&) = delete;

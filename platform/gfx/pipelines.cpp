@@ -19,6 +19,7 @@
 #include <xxhash.h>
 
 #include "platform/core/log.h"
+#include "platform/gfx/blob_cache.h"
 #include "platform/gfx/gpu_device.h"
 #include "platform/gfx/pipeline_cache.h"
 #include "platform/gfx/renderer.h"
@@ -53,6 +54,8 @@ struct PipelineState {
     bool threaded = false;
     bool compiling_high = false;
     std::atomic<bool> stop{false};
+    // The blob cache is pruned once a run, when the queue first runs empty after start.
+    std::atomic<bool> prune_armed{false};
     uint64_t budget_counter = 0;
     uint64_t main_layout_hash = 0;
     bool main_layout_valid = false;
@@ -120,9 +123,10 @@ bool compile_one(PipelineState& s, bool& more) {
     lock.unlock();
     LiveStats& st = live_stats();
     st.pipelines_created += n;
-    st.pipelines_queued.fetch_sub(1);
+    const bool queue_empty = st.pipelines_queued.fetch_sub(1) == 1;
     ++st.pipelines_finished;
     s.finished_cv.notify_all();
+    if (queue_empty && s.prune_armed.exchange(false)) platform::gpu::cache::prune();
     return true;
 }
 
@@ -289,11 +293,13 @@ void initialize_pipelines() {
     if (s.threaded) s.thread = std::thread(compile_thread);
     load_pipeline_cache();
     queue_known_pipelines();
+    s.prune_armed.store(pipeline_cache_usable());
     if (pipeline_cache_usable()) start_pipeline_cache_writer();
 }
 
 void shutdown_pipelines() {
     PipelineState& s = state();
+    s.prune_armed.store(false);
     if (s.thread.joinable()) {
         {
             std::lock_guard<std::mutex> lock(s.mutex);

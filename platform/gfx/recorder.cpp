@@ -4,6 +4,7 @@
 // Threads: see recorder.h. Nothing here locks; the render worker reads only
 // sealed passes and elements an op names, which never move once appended.
 #include "platform/gfx/recorder.h"
+#include "platform/gfx/recorder_internal.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -24,22 +25,18 @@ namespace {
 
 const platform::LogModule kLog{"platform::gfx"};
 
-constexpr uint32_t kNoPass = 0xFFFFFFFF;
 constexpr uint32_t kPitchAlignment = 256;
 
-struct RecorderState {
-    detail::FramePacket* packet = nullptr;
-    uint32_t slot = 0;
-    uint32_t pass = kNoPass;
-    uint32_t draws = 0;
-    uint32_t merged = 0;
-    float viewport[6] = {};
-    uint32_t scissor[4] = {};
-};
-
-RecorderState g_rec;
+RecorderState& g_rec = recorder_state();
 
 void gx_draw_thunk(const void* data, WGPURenderPassEncoder encoder, const RenderPass& pass);
+
+}  // namespace
+
+RecorderState& recorder_state() {
+    static RecorderState state;
+    return state;
+}
 
 RenderPass* current_pass() {
     if (g_rec.packet == nullptr || g_rec.pass == kNoPass) return nullptr;
@@ -79,8 +76,6 @@ void append_viewport_and_scissor() {
     append_command(CommandType::SetViewport, g_rec.viewport, sizeof g_rec.viewport);
     append_command(CommandType::SetScissor, g_rec.scissor, sizeof g_rec.scissor);
 }
-
-}  // namespace
 
 const char* command_type_name(CommandType type) {
     switch (type) {
@@ -123,6 +118,7 @@ void begin_recording_frame(detail::FramePacket& packet, uint32_t slot) {
     g_rec.slot = slot;
     g_rec.draws = 0;
     g_rec.merged = 0;
+    begin_frame_passes(slot);
     begin_frame_buffers();
 
     RenderPass& pass = packet.passes.emplace_back();
@@ -371,11 +367,14 @@ void push_texture_copy(const WGPUTexelCopyTextureInfo& source, const WGPUTexelCo
     enqueue_op(p, p.ops.size() - 1);
 }
 
-// Offscreen passes are not recorded by this renderer; no pass is ever one.
-bool offscreen_active() { return false; }
+bool offscreen_active() { return g_rec.offscreen; }
 
 void shutdown_recorder() {
-    g_rec = RecorderState{};
+    release_pass_resources();
+    g_rec.packet = nullptr;
+    g_rec.slot = 0;
+    g_rec.pass = kNoPass;
+    g_rec.draws = g_rec.merged = 0;
 }
 
 }  // namespace platform::gfx

@@ -49,6 +49,8 @@ struct RecorderHooks {
     // Hands an op of the packet to the render worker (default: queue it for execute_op).
     void (*enqueue)(detail::FramePacket& packet, const FrameOp& op) = nullptr;
     void (*wait_pending_pipelines)() = nullptr;
+    // Switches the EFB's scene-normals target on; true when it is on.
+    bool (*enable_scene_normals)() = nullptr;
     uint32_t uniform_alignment = 256;
     uint32_t storage_alignment = 256;
 };

@@ -26,11 +26,13 @@
 #include "platform/gfx/slot_pool.h"
 #include "platform/gfx/present.h"
 #include "platform/gfx/webgpu_names.h"
+#include "platform/gx/efb_copies.h"
 #include "platform/gx/shader_gen.h"
 #include "platform/gx/texture_bindings.h"
 #include "platform/gx/uniform_layout.h"
 #include "platform/texture/palette_conversion.h"
-#include "platform/texture/texture_replacement.h"
+#include "platform/texture/depth_peek.h"
+#include "platform/texture/efb_copy_conversion.h"
 
 namespace platform::gfx {
 
@@ -441,6 +443,7 @@ void initialize() {
     wgpuDeviceGetLimits(device, &c.shared.limits);
     RecorderHooks& hooks = recorder_hooks();
     hooks.efb_targets = efb_targets;
+    hooks.enable_scene_normals = platform::gpu::ensure_scene_normals;
     hooks.enqueue = enqueue_frame_op;
     hooks.wait_pending_pipelines = wait_for_pipelines;
     hooks.uniform_alignment = std::max<uint32_t>(1, c.shared.limits.minUniformBufferOffsetAlignment);
@@ -462,6 +465,8 @@ void initialize() {
     create_uniform_bind_group();
     platform::gx::initialize_texture_bindings();
     platform::texture::tex_palette_conv_init();
+    depth_peek_init();
+    tex_copy_conv_init();
     initialize_pipelines();
 }
 
@@ -474,9 +479,12 @@ void shutdown() {
         c.presents.clear();
     }
     shutdown_pipelines();
-    platform::texture::tex_palette_conv_shutdown();
-    platform::texture::shutdown_replacements();
+    depth_peek_shutdown();
+    tex_copy_conv_shutdown();
+    platform::gx::clear_copy_maps();
+    shutdown_recorder();
     platform::gx::shutdown_texture_bindings();
+    platform::texture::tex_palette_conv_shutdown();
     clear_binding_caches();
     clear_type_registries();
     for (WGPUBuffer& buffer : c.shared.buffers) {
@@ -578,7 +586,10 @@ void end_frame(void (*present)()) {
     });
 }
 
-void after_present() { run_post_submit(); }
+void after_present() {
+    run_post_submit();
+    depth_peek_map_readbacks();
+}
 
 SharedResources& shared_resources() { return core().shared; }
 

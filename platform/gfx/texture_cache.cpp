@@ -12,7 +12,8 @@
 #include "platform/gfx/recorder.h"
 #include "platform/gx/texture_map_values.h"
 #include "platform/texture/palette.h"
-#include "platform/texture/replacement_lookup.h"
+#include "platform/gfx/gpu_device.h"
+#include "platform/texture/texture_replacement.h"
 
 namespace platform::gfx {
 
@@ -25,8 +26,6 @@ struct CacheState {
     absl::flat_hash_map<uint32_t, TextureEntry> textures;
     absl::flat_hash_map<uint32_t, PaletteEntry> palettes;
     absl::flat_hash_map<uint64_t, absl::flat_hash_set<uint32_t>> replacement_index;
-    absl::flat_hash_map<uint64_t, CopyTextureEntry> copies;
-    absl::flat_hash_map<CopyTextureKey, CopyTextureEntry> copy_pool;
     uint64_t frame = 0;
     uint64_t generation = 1;
     uint64_t conversions = 0;
@@ -112,7 +111,7 @@ void forget_texture_links(uint32_t id, uint32_t tlut_id, uint64_t key) {
     }
 }
 
-void remember_texture(const TextureMapRecord& r, const TextureRef& texture, uint32_t tlut_id, uint32_t tlut_version,
+void remember_texture(const TextureMapRecord& r, const TextureHandle& texture, uint32_t tlut_id, uint32_t tlut_version,
                       uint64_t key) {
     if (r.id == 0) return;
     CacheState& c = cache();
@@ -144,7 +143,7 @@ void forget_resolved_textures() {
 // The replacement lookups shared by direct and palette textures: by address,
 // then (when the service wants keys) by content key.
 struct Lookup {
-    TextureRef texture;
+    TextureHandle texture;
     uint64_t replacement_key = 0;
     TextureKey key;
     bool have_key = false;
@@ -152,19 +151,22 @@ struct Lookup {
 
 Lookup look_up_replacement(const TextureMapRecord& r, const TextureSource& source, const PaletteSource* palette) {
     Lookup out;
-    const platform::texture::ReplacementAnswer by_address = platform::texture::find_replacement_by_address(r);
-    if (by_address.known) {
-        out.replacement_key = by_address.key;
+    const platform::texture::ReplacementLookup by_address = platform::texture::find_replacement_by_address(r);
+    if (by_address.found) {
+        out.replacement_key = by_address.registration_id;
         out.texture = by_address.texture;
         return out;
     }
-    const bool want = platform::texture::wants_texture_keys();
+    const bool want = platform::texture::replacements_active();
     out.key = compute_texture_key(source, palette, want);
     out.have_key = true;
     if (out.key.replacement.valid) {
-        const platform::texture::ReplacementAnswer by_key = platform::texture::find_replacement_by_key(r, out.key);
-        if (by_key.known) {
-            out.replacement_key = by_key.key;
+        const ReplacementPart& part = out.key.replacement;
+        const platform::texture::TextureKey key{part.texture_hash, part.palette_hash, part.width,
+                                                part.height,       part.format,       part.colour_index != 0};
+        const platform::texture::ReplacementLookup by_key = platform::texture::find_replacement_by_key(r, key);
+        if (by_key.found) {
+            out.replacement_key = by_key.registration_id;
             out.texture = by_key.texture;
         }
     }
@@ -185,13 +187,13 @@ void touch_texture(const TextureMapRecord& r) {
     }
     const uint32_t format = platform::gx::map_format(r);
     if (!platform::gx::is_colour_index_format(format) || r.tlut_name >= platform::gx::kTlutCount) return;
-    auto copy = c.copies.find(r.address);
-    if (copy == c.copies.end()) return;
+    const platform::gx::CopyTexture copy = platform::gx::copy_at_address(r.address);
+    if (!copy.texture) return;
     const TlutRecord& t = platform::gx::decoded_state().tluts[r.tlut_name];
     auto p = c.palettes.find(t.id);
     if (p == c.palettes.end()) return;
     p->second.last_used = c.frame;
-    auto conversion = p->second.dynamic_textures.find(make_palette_texture_key(r, copy->second.texture.get()));
+    auto conversion = p->second.dynamic_textures.find(make_palette_texture_key(r, copy.texture.get()));
     if (conversion != p->second.dynamic_textures.end()) conversion->second.last_used = c.frame;
 }
 
@@ -222,16 +224,6 @@ void evict_unused_textures() {
 }
 
 }  // namespace
-
-CopyTextureEntry& copy_texture_pool_entry(const CopyTextureKey& key) { return cache().copy_pool[key]; }
-
-void set_copy_texture(uint64_t address, const CopyTextureEntry& entry) { cache().copies[address] = entry; }
-
-const CopyTextureEntry* find_copy_texture(uint64_t address) {
-    CacheState& c = cache();
-    auto it = c.copies.find(address);
-    return it == c.copies.end() ? nullptr : &it->second;
-}
 
 void bump_texture_epoch() { g_texture_epoch.fetch_add(1, std::memory_order_relaxed); }
 
@@ -288,20 +280,8 @@ void release_tlut_object(uint32_t id) {
 
 void invalidate_copy_address(uint64_t address) {
     CacheState& c = cache();
-    absl::flat_hash_set<const void*> removed;
-    auto copy = c.copies.find(address);
-    if (copy != c.copies.end()) {
-        removed.insert(copy->second.texture.get());
-        c.copies.erase(copy);
-    }
-    for (auto it = c.copy_pool.begin(); it != c.copy_pool.end();) {
-        if (it->first.address == address) {
-            removed.insert(it->second.texture.get());
-            c.copy_pool.erase(it++);
-        } else {
-            ++it;
-        }
-    }
+    const std::vector<const void*> list = platform::gx::forget_copy_address(address);
+    const absl::flat_hash_set<const void*> removed(list.begin(), list.end());
     if (!removed.empty()) {
         for (auto& [id, palette] : c.palettes) {
             absl::erase_if(palette.dynamic_textures,
@@ -327,7 +307,7 @@ void invalidate_replacement(uint64_t replacement_key) {
 }
 
 void texture_cache_end_frame() {
-    platform::texture::install_loaded_replacements();
+    platform::texture::process_replacement_results();
     ++cache().frame;
     update_texture_generation();
     evict_unused_textures();
@@ -335,8 +315,7 @@ void texture_cache_end_frame() {
 
 void clear_copy_textures() {
     CacheState& c = cache();
-    c.copies.clear();
-    c.copy_pool.clear();
+    platform::gx::clear_copy_maps();
     for (auto& [id, palette] : c.palettes) palette.dynamic_textures.clear();
     bump_texture_epoch();
 }
@@ -354,7 +333,7 @@ void reset_texture_caches() {
     g_replacement_epoch.store(0);
 }
 
-TextureRef get_static_texture(const TextureMapRecord& r) {
+TextureHandle get_static_texture(const TextureMapRecord& r) {
     CacheState& c = cache();
     if (r.id != 0) {
         auto it = c.textures.find(r.id);
@@ -367,7 +346,7 @@ TextureRef get_static_texture(const TextureMapRecord& r) {
     const MapShape shape = shape_of(r);
     const TextureSource source = source_of(r, shape);
     Lookup found = look_up_replacement(r, source, nullptr);
-    TextureRef texture = found.texture;
+    TextureHandle texture = found.texture;
     if (!texture) {
         if (!found.have_key) found.key = compute_texture_key(source, nullptr, false);
         texture = find_deduplicated(found.key.content);
@@ -382,7 +361,7 @@ TextureRef get_static_texture(const TextureMapRecord& r) {
     return texture;
 }
 
-TextureRef get_static_palette_texture(const TextureMapRecord& r, const TlutRecord& t) {
+TextureHandle get_static_palette_texture(const TextureMapRecord& r, const TlutRecord& t) {
     CacheState& c = cache();
     if (r.id != 0) {
         auto it = c.textures.find(r.id);
@@ -397,7 +376,7 @@ TextureRef get_static_palette_texture(const TextureMapRecord& r, const TlutRecor
     const TextureSource source = source_of(r, shape);
     const PaletteSource palette = palette_of(t);
     Lookup found = look_up_replacement(r, source, &palette);
-    TextureRef texture = found.texture;
+    TextureHandle texture = found.texture;
     if (!texture) {
         if (!found.have_key) found.key = compute_texture_key(source, &palette, false);
         texture = find_deduplicated(found.key.content);
@@ -420,7 +399,7 @@ TextureRef get_static_palette_texture(const TextureMapRecord& r, const TlutRecor
     return texture;
 }
 
-TextureRef load_tlut_texture(const TlutRecord& t) {
+TextureHandle load_tlut_texture(const TlutRecord& t) {
     CacheState& c = cache();
     if (t.id != 0) {
         PaletteEntry& palette = c.palettes[t.id];
@@ -438,7 +417,7 @@ TextureRef load_tlut_texture(const TlutRecord& t) {
         }
     }
     const ByteSpan data{memory_at(t.address), t.address != 0 ? uint64_t{t.entry_count} * 2 : 0};
-    TextureRef texture = hooks().new_static(t.entry_count, 1, 1, platform::texture::tlut_texture_format(t.format), data,
+    TextureHandle texture = hooks().new_static(t.entry_count, 1, 1, platform::texture::tlut_texture_format(t.format), data,
                                             true, "Loaded TLUT");
     if (t.id != 0) {
         PaletteEntry& palette = c.palettes[t.id];
@@ -454,10 +433,11 @@ PaletteTextureKey make_palette_texture_key(const TextureMapRecord& r, const void
                              platform::gx::map_format(r)};
 }
 
-TextureRef get_dynamic_palette_texture(const TextureMapRecord& r, const CopyTextureEntry& copy, const TlutRecord& t) {
+TextureHandle get_dynamic_palette_texture(const TextureMapRecord& r, const platform::gx::CopyTexture& copy,
+                                          const TlutRecord& t) {
     CacheState& c = cache();
     if (!copy.texture) return nullptr;
-    const TextureRef palette_texture = load_tlut_texture(t);
+    const TextureHandle palette_texture = load_tlut_texture(t);
     if (!palette_texture) return nullptr;
     const uint8_t variant = platform::gx::map_format(r) == 8 ? 2 : 1;
     const auto make_target = [&copy] {
@@ -466,7 +446,7 @@ TextureRef get_dynamic_palette_texture(const TextureMapRecord& r, const CopyText
     };
     if (t.id == 0) {
         // A palette without an id is never cached: convert into a texture of its own.
-        TextureRef target = make_target();
+        TextureHandle target = make_target();
         hooks().append_palette_conversion(PaletteConversion{variant, copy.texture, target, palette_texture});
         return target;
     }
@@ -512,6 +492,27 @@ uint64_t texture_conversion_count() { return cache().conversions; }
 
 TextureCacheHooks& texture_cache_hooks() { return hooks(); }
 
+void install_replacement_texture_services() {
+    platform::texture::ReplacementTextureServices services;
+    services.create_image_texture = [](const platform::texture::ConvertedTexture& image, const std::string& label) {
+        TextureHandle texture = new_image_texture(image, label.c_str());
+        if (texture) texture->is_replacement = true;
+        return texture;
+    };
+    services.create_gx_texture = [](uint32_t width, uint32_t height, uint32_t mip_count, uint32_t gx_format,
+                                    ByteSpan data, const std::string& label) {
+        return new_static_texture_2d(width, height, mip_count, gx_format, data, false, label.c_str());
+    };
+    services.texture_bytes = [](const TextureHandle& texture) { return texture_byte_size(texture); };
+    services.invalidate_registration = invalidate_replacement;
+    services.bump_texture_epoch = bump_texture_epoch;
+    services.bump_replacement_epoch = platform::texture::bump_replacement_epoch;
+    services.has_bc = [] { return platform::gpu::features().texture_compression_bc; };
+    services.has_astc = [] { return platform::gpu::features().texture_compression_astc; };
+    services.has_swizzle = [] { return platform::gpu::features().texture_component_swizzle; };
+    platform::texture::set_replacement_texture_services(services);
+}
+
 void reset_texture_cache_hooks() { hooks() = TextureCacheHooks{new_static_texture_2d, new_render_texture, default_append}; }
 
 }  // namespace platform::gfx
@@ -522,7 +523,7 @@ namespace {
 
 BoundTexture g_bound[kTextureMapCount];
 
-uint32_t bound_format(const platform::gfx::TextureRef& texture) {
+uint32_t bound_format(const platform::gfx::TextureHandle& texture) {
     if (!texture) return platform::gfx::kGxRgba8;
     return texture->gx_format == platform::gfx::kNoGxFormat ? platform::gfx::kGxRgba8Pc : texture->gx_format;
 }
@@ -544,19 +545,18 @@ void resolve_textures(uint8_t used) {
             touch_texture(r);
             continue;
         }
-        const CopyTextureEntry* copy = find_copy_texture(r.address);
-        TextureRef texture;
+        const CopyTexture copy = copy_at_address(r.address);
+        TextureHandle texture;
         if (!is_colour_index_format(map_format(r))) {
-            if (copy != nullptr) {
-                texture = copy->texture;
+            if (copy.texture) {
+                texture = copy.texture;
             } else if (r.address >= kLowestTextureAddress) {
                 texture = get_static_texture(r);
             }
         } else if (r.tlut_name < kTlutCount && s.tluts[r.tlut_name].address != 0) {
             const TlutRecord& t = s.tluts[r.tlut_name];
-            if (copy != nullptr) {
-                const CopyTextureEntry held = *copy;
-                texture = get_dynamic_palette_texture(r, held, t);
+            if (copy.texture) {
+                texture = get_dynamic_palette_texture(r, copy, t);
             } else if (r.address >= kLowestTextureAddress) {
                 texture = get_static_palette_texture(r, t);
             }

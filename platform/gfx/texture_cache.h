@@ -10,9 +10,8 @@
 // palette texture that a GPU pass fills. A generation number tells draw
 // submission when anything that may change a resolved texture has happened.
 //
-// The EFB copy path files its textures here: the copy texture pool keeps one
-// render texture per destination, size and format, and the copy map holds the
-// latest copy made to each address with its copy count (its version).
+// The EFB copy path keeps the latest copy made to each address with its copy
+// count (its version); the cache asks it for the copy at a texture's address.
 //
 // Threads: the FIFO processor thread, and the main thread at the end of a
 // frame while the FIFO processor is idle. The two epoch counters may be bumped
@@ -25,6 +24,7 @@
 #include "platform/gfx/frame_packet.h"
 #include "platform/gfx/texture_keys.h"
 #include "platform/gx/decoded_state.h"
+#include "platform/gx/efb_copies.h"
 #include "platform/texture/gpu_texture.h"
 
 namespace platform::gfx {
@@ -35,7 +35,7 @@ inline constexpr uint32_t kGxRgba8 = 6;
 inline constexpr uint32_t kGxRgba8Pc = 70;
 
 struct TextureEntry {
-    TextureRef texture;
+    TextureHandle texture;
     uint32_t version = 0;
     uint32_t tlut_id = 0;
     uint32_t tlut_version = 0;
@@ -56,41 +56,19 @@ struct PaletteTextureKey {
 };
 
 struct DynamicPaletteEntry {
-    TextureRef texture;
+    TextureHandle texture;
     uint32_t source_version = 0;  // the copy count it was converted from
     uint32_t tlut_version = 0;
     uint64_t last_used = 0;
 };
 
 struct PaletteEntry {
-    TextureRef texture;  // "Loaded TLUT"
+    TextureHandle texture;  // "Loaded TLUT"
     uint32_t version = 0;
     absl::flat_hash_map<PaletteTextureKey, DynamicPaletteEntry> dynamic_textures;
     absl::flat_hash_set<uint32_t> dependents;  // texture ids converted with this palette
     uint64_t last_used = 0;
 };
-
-struct CopyTextureKey {
-    uint64_t address = 0;
-    uint32_t width = 0, height = 0;
-    int32_t format = 0;
-    bool operator==(const CopyTextureKey&) const = default;
-    template <typename H>
-    friend H AbslHashValue(H h, const CopyTextureKey& k) {
-        return H::combine(std::move(h), k.address, k.width, k.height, k.format);
-    }
-};
-
-struct CopyTextureEntry {
-    TextureRef texture;
-    uint32_t copy_count = 0;
-};
-
-// EFB copies. The pool entry of a key is found or created empty; the copy
-// path makes its texture, counts the copy and files it under the address.
-CopyTextureEntry& copy_texture_pool_entry(const CopyTextureKey& key);
-void set_copy_texture(uint64_t address, const CopyTextureEntry& entry);
-const CopyTextureEntry* find_copy_texture(uint64_t address);
 
 // Generation and epochs.
 void bump_texture_epoch();
@@ -105,18 +83,18 @@ void invalidate_replacement(uint64_t replacement_key);
 
 // Frame end: replacements installed, frame counted, unused entries evicted.
 void texture_cache_end_frame();
-// Empties the copy maps and every palette's dynamic textures (surface resized, renderer stop).
+// Empties the EFB copy maps and every palette's dynamic textures (surface resized, renderer stop).
 void clear_copy_textures();
 // Empties every map, the key memo and the deduplication cache.
 void reset_texture_caches();
 
 // The lookups of the resolve, callable on their own.
-TextureRef get_static_texture(const platform::gx::TextureMapRecord& map);
-TextureRef get_static_palette_texture(const platform::gx::TextureMapRecord& map, const platform::gx::TlutRecord& tlut);
-TextureRef get_dynamic_palette_texture(const platform::gx::TextureMapRecord& map, const CopyTextureEntry& copy,
+TextureHandle get_static_texture(const platform::gx::TextureMapRecord& map);
+TextureHandle get_static_palette_texture(const platform::gx::TextureMapRecord& map, const platform::gx::TlutRecord& tlut);
+TextureHandle get_dynamic_palette_texture(const platform::gx::TextureMapRecord& map, const platform::gx::CopyTexture& copy,
                                        const platform::gx::TlutRecord& tlut);
 // The palette's texture; a new TLUT version drops what the old one made.
-TextureRef load_tlut_texture(const platform::gx::TlutRecord& tlut);
+TextureHandle load_tlut_texture(const platform::gx::TlutRecord& tlut);
 PaletteTextureKey make_palette_texture_key(const platform::gx::TextureMapRecord& map, const void* source);
 
 const TextureEntry* find_texture_entry(uint32_t id);
@@ -132,13 +110,15 @@ void set_texture_generation(uint64_t generation);
 
 // How textures are made and palette passes recorded; tests install fakes.
 struct TextureCacheHooks {
-    TextureRef (*new_static)(uint32_t width, uint32_t height, uint32_t mip_count, uint32_t gx_format, ByteSpan data,
+    TextureHandle (*new_static)(uint32_t width, uint32_t height, uint32_t mip_count, uint32_t gx_format, ByteSpan data,
                              bool is_palette, const char* label) = nullptr;
-    TextureRef (*new_render)(uint32_t width, uint32_t height, uint32_t gx_format, const char* label) = nullptr;
+    TextureHandle (*new_render)(uint32_t width, uint32_t height, uint32_t gx_format, const char* label) = nullptr;
     void (*append_palette_conversion)(const PaletteConversion& conversion) = nullptr;
 };
 TextureCacheHooks& texture_cache_hooks();
 void reset_texture_cache_hooks();
+// Gives the replacement service what it needs of the GPU textures and of this cache.
+void install_replacement_texture_services();
 
 }  // namespace platform::gfx
 
@@ -147,7 +127,7 @@ namespace platform::gx {
 // The texture a map resolved to, with the map as it was then (its format the
 // bound texture's own) and the generation of the resolve.
 struct BoundTexture {
-    platform::gfx::TextureRef texture;
+    platform::gfx::TextureHandle texture;
     TextureMapRecord record;
     uint64_t generation = 0;
 };

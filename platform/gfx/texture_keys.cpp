@@ -28,7 +28,7 @@ struct Hash128Hasher {
 };
 
 struct DedupEntry {
-    TextureRef texture;
+    TextureHandle texture;
     uint64_t size = 0;
     std::list<TextureContentKey>::iterator position;
 };
@@ -143,7 +143,7 @@ TextureKey compute_texture_key(const TextureSource& texture, const PaletteSource
     return key;
 }
 
-TextureRef find_deduplicated(const TextureContentKey& key) {
+TextureHandle find_deduplicated(const TextureContentKey& key) {
     KeyState& s = state();
     auto it = s.dedup.find(key);
     if (it == s.dedup.end()) return nullptr;
@@ -151,7 +151,7 @@ TextureRef find_deduplicated(const TextureContentKey& key) {
     return it->second.texture;
 }
 
-void offer_deduplicated(const TextureContentKey& key, const TextureRef& texture) {
+void offer_deduplicated(const TextureContentKey& key, const TextureHandle& texture) {
     KeyState& s = state();
     const uint64_t size = texture_byte_size(texture);
     if (!texture || size == 0 || size > s.budget) return;

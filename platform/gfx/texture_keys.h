@@ -68,8 +68,8 @@ struct PaletteSource {
 // hashes what it has (its length is part of what the hash saw).
 TextureKey compute_texture_key(const TextureSource& texture, const PaletteSource* palette, bool want_replacement);
 
-TextureRef find_deduplicated(const TextureContentKey& key);
-void offer_deduplicated(const TextureContentKey& key, const TextureRef& texture);
+TextureHandle find_deduplicated(const TextureContentKey& key);
+void offer_deduplicated(const TextureContentKey& key, const TextureHandle& texture);
 
 // Empties the memo and the cache and puts the budget back to 128 MiB.
 void reset_texture_keys();

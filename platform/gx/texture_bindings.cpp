@@ -12,6 +12,7 @@
 #include "platform/gfx/sampler_cache.h"
 #include "platform/gfx/texture_cache.h"
 #include "platform/texture/sampler.h"
+#include "platform/texture/texture_replacement.h"
 
 namespace platform::gx {
 
@@ -94,11 +95,13 @@ void initialize_texture_bindings() {
     pipeline.bindGroupLayouts = groups;
     pipeline.immediateSize = platform::gfx::immediate_data_available() ? platform::gfx::kImmediateBlockBytes : 0;
     g_bindings.pipeline_layout = wgpuDeviceCreatePipelineLayout(device, &pipeline);
+    platform::gfx::install_replacement_texture_services();
 }
 
 void shutdown_texture_bindings() {
     release(g_bindings.layout, wgpuBindGroupLayoutRelease);
     reset_bound_textures();
+    platform::texture::set_replacement_texture_services({});
     platform::gfx::clear_copy_textures();
     platform::gfx::reset_texture_caches();
     release(g_bindings.pipeline_layout, wgpuPipelineLayoutRelease);

@@ -48,7 +48,7 @@ void write_level(WGPUTexture texture, uint32_t level, const uint8_t* data, uint3
 
 // Converts when the record takes GX data, then writes every level; returns
 // the bytes used and given for the caller's warning.
-void upload(GpuTexture& texture, ByteSpan data, bool is_palette, uint64_t* used_out, uint64_t* given_out) {
+void upload(TextureRef& texture, ByteSpan data, bool is_palette, uint64_t* used_out, uint64_t* given_out) {
     platform::texture::ConvertedTexture converted;
     if (texture.gx_format != kNoGxFormat) {
         if (is_palette) {
@@ -107,7 +107,7 @@ WGPUTextureView create_view(WGPUTexture texture, WGPUTextureFormat format, uint3
     return wgpuTextureCreateView(texture, &view);
 }
 
-TextureRef make_texture(uint32_t width, uint32_t height, uint32_t mip_count, WGPUTextureFormat format,
+TextureHandle make_texture(uint32_t width, uint32_t height, uint32_t mip_count, WGPUTextureFormat format,
                         WGPUTextureUsage usage, uint32_t gx_format, const char* label, bool attachment) {
     WGPUTextureDescriptor descriptor{};
     descriptor.label = platform::gpu::string_view(label ? label : "");
@@ -117,7 +117,7 @@ TextureRef make_texture(uint32_t width, uint32_t height, uint32_t mip_count, WGP
     descriptor.format = format;
     descriptor.mipLevelCount = mip_count;
     descriptor.sampleCount = 1;
-    auto texture = std::make_shared<GpuTexture>();
+    auto texture = std::make_shared<TextureRef>();
     texture->texture = wgpuDeviceCreateTexture(platform::gpu::device_handle(), &descriptor);
     texture->view = create_view(texture->texture, format, mip_count, label);
     if (attachment && texture->view != nullptr) {
@@ -132,12 +132,6 @@ TextureRef make_texture(uint32_t width, uint32_t height, uint32_t mip_count, WGP
 }
 
 }  // namespace
-
-GpuTexture::~GpuTexture() {
-    if (attachment_view != nullptr) wgpuTextureViewRelease(attachment_view);
-    if (view != nullptr) wgpuTextureViewRelease(view);
-    if (texture != nullptr) wgpuTextureRelease(texture);
-}
 
 WGPUTextureFormat gpu_format_for_gx(uint32_t gx_format) {
     const platform::gpu::DeviceFeatures& features = platform::gpu::features();
@@ -198,18 +192,18 @@ bool texture_size_valid(uint32_t format, uint32_t width, uint32_t height) {
     return width % info.block_width == 0 && height % info.block_height == 0;
 }
 
-uint64_t texture_byte_size(const TextureRef& texture) {
+uint64_t texture_byte_size(const TextureHandle& texture) {
     if (!texture) return 0;
     return texture_data_size(texture->format, texture->size.width, texture->size.height, texture->mip_count);
 }
 
-TextureRef new_static_texture_2d(uint32_t width, uint32_t height, uint32_t mip_count, uint32_t gx_format,
+TextureHandle new_static_texture_2d(uint32_t width, uint32_t height, uint32_t mip_count, uint32_t gx_format,
                                  ByteSpan data, bool is_palette, const char* label) {
     if (width == 0 || height == 0) return nullptr;
     mip_count = std::clamp(mip_count, 1u, full_chain_levels(width, height));
     const WGPUTextureFormat format =
         is_palette ? WGPUTextureFormat_RGBA8Unorm : gpu_format_for_gx(gx_format);
-    TextureRef texture = make_texture(width, height, mip_count, format,
+    TextureHandle texture = make_texture(width, height, mip_count, format,
                                       WGPUTextureUsage_CopyDst | WGPUTextureUsage_TextureBinding, gx_format,
                                       label, false);
     uint64_t used = 0, given = 0;
@@ -221,19 +215,20 @@ TextureRef new_static_texture_2d(uint32_t width, uint32_t height, uint32_t mip_c
     return texture;
 }
 
-TextureRef new_render_texture(uint32_t width, uint32_t height, uint32_t gx_format, const char* label) {
-    return make_texture(width, height, 1, gpu_format_for_gx(gx_format),
-                        WGPUTextureUsage_TextureBinding | WGPUTextureUsage_RenderAttachment, gx_format, label, true);
+TextureHandle new_image_texture(const platform::texture::ConvertedTexture& image, const char* label) {
+    if (image.width == 0 || image.height == 0) return nullptr;
+    const uint32_t mip_count = std::clamp(image.mip_count, 1u, full_chain_levels(image.width, image.height));
+    const WGPUTextureFormat format = static_cast<WGPUTextureFormat>(image.format);
+    TextureHandle texture = make_texture(image.width, image.height, mip_count, format,
+                                         WGPUTextureUsage_CopyDst | WGPUTextureUsage_TextureBinding, kNoGxFormat,
+                                         label, false);
+    uint64_t used = 0, given = 0;
+    upload(*texture, ByteSpan{image.data.data, image.data.length}, false, &used, &given);
+    texture->has_arbitrary_mips = image.has_arbitrary_mips;
+    return texture;
 }
 
-TextureRef new_resolve_texture(uint32_t width, uint32_t height, uint32_t gx_format, const char* label) {
-    return make_texture(width, height, 1, platform::gpu::surface_format(),
-                        WGPUTextureUsage_CopyDst | WGPUTextureUsage_TextureBinding |
-                            WGPUTextureUsage_RenderAttachment,
-                        gx_format, label, true);
-}
-
-void write_texture(GpuTexture& texture, ByteSpan data) {
+void write_texture(TextureRef& texture, ByteSpan data) {
     uint64_t used = 0, given = 0;
     upload(texture, data, false, &used, &given);
     if (given != kUnknownLength && given > used) {

@@ -7,11 +7,12 @@
 // Threads: new_static_texture_2d and write_texture record texture writes into
 // the frame being recorded (FIFO processor thread, or the main thread while
 // the FIFO is drained); without a frame they write through the queue at once.
-// The other functions keep no state and run on any thread. A TextureRef may be
+// The other functions keep no state and run on any thread. A TextureHandle may be
 // shared between threads; its fields are fixed before other threads see it.
 #include <cstdint>
 #include <memory>
 
+#include "platform/gfx/texture_ref.h"
 #include "platform/gfx/webgpu.h"
 #include "platform/texture/texture_convert.h"
 
@@ -21,24 +22,7 @@ using platform::texture::ByteSpan;
 
 inline constexpr uint32_t kNoGxFormat = 0xFFFFFFFF;
 
-struct GpuTexture {
-    WGPUTexture texture = nullptr;
-    WGPUTextureView view = nullptr;
-    WGPUTextureView attachment_view = nullptr;  // render and resolve textures only
-    WGPUExtent3D size{0, 0, 1};
-    uint32_t format = 0;  // WGPUTextureFormat
-    uint32_t mip_count = 1;
-    uint32_t gx_format = kNoGxFormat;
-    bool has_arbitrary_mips = false;
-    bool is_replacement = false;
-
-    GpuTexture() = default;
-    GpuTexture(const GpuTexture&) = delete;
-    GpuTexture& operator=(const GpuTexture&) = delete;
-    ~GpuTexture();
-};
-
-using TextureRef = std::shared_ptr<GpuTexture>;
+using TextureHandle = std::shared_ptr<TextureRef>;
 
 struct TextureFormatInfo {
     uint8_t block_width = 1;
@@ -57,18 +41,17 @@ uint64_t texture_data_size(uint32_t format, uint32_t width, uint32_t height, uin
 // False for a zero side, or a compressed format whose sides are not whole blocks.
 bool texture_size_valid(uint32_t format, uint32_t width, uint32_t height);
 // Bytes the texture takes on the GPU; 0 for none.
-uint64_t texture_byte_size(const TextureRef& texture);
+uint64_t texture_byte_size(const TextureHandle& texture);
 
 // A sampled texture filled from `data`, converted by `gx_format` (a palette's
 // texture format with `is_palette`). Null for a zero size. A mip count beyond
 // the size's full chain is cut to it.
-TextureRef new_static_texture_2d(uint32_t width, uint32_t height, uint32_t mip_count, uint32_t gx_format,
+TextureHandle new_static_texture_2d(uint32_t width, uint32_t height, uint32_t mip_count, uint32_t gx_format,
                                  ByteSpan data, bool is_palette, const char* label);
-// One level, sampled and drawn into, no data.
-TextureRef new_render_texture(uint32_t width, uint32_t height, uint32_t gx_format, const char* label);
-// One level in the surface's colour format, copied into, sampled and drawn into.
-TextureRef new_resolve_texture(uint32_t width, uint32_t height, uint32_t gx_format, const char* label);
+// A texture of a decoded image's own format, size and levels, every level uploaded.
+TextureHandle new_image_texture(const platform::texture::ConvertedTexture& image, const char* label);
 // Converts `data` by the record's GX format and uploads all its levels.
-void write_texture(GpuTexture& texture, ByteSpan data);
+void write_texture(TextureRef& texture, ByteSpan data);
+
 
 }  // namespace platform::gfx

@@ -26,14 +26,14 @@ std::vector<LoadResult>& deferred_uploads() {
 
 bool dumps_enabled() { return platform::config().dumpTextures != 0; }
 
-ReplacementAnswer resolve_registration(const ReplacementKey& key) {
+ReplacementLookup resolve_registration(const ReplacementKey& key) {
     Registry& reg = registry();
     Registration* winner = winning_registration(key);
     if (winner == nullptr) return {};
     if (LoadedReplacement* entry = find_loaded(key); entry != nullptr && entry->registration_id == winner->id) {
         touch_loaded(*entry);
         if (!entry->complete && !reg.failed_loads.contains(winner->id)) queue_full_load(make_request(key, *winner));
-        return ReplacementAnswer{true, winner->id, entry->texture};
+        return ReplacementLookup{entry->texture, winner->id, true};
     }
     erase_loaded(key);
     if (winner->source == ReplacementSource::File || winner->source == ReplacementSource::Virtual) {
@@ -43,15 +43,15 @@ ReplacementAnswer resolve_registration(const ReplacementKey& key) {
                                   winner->name)) {
             texture = create_replacement_texture(make_request(key, *winner), *winner->preview);
             insert_loaded(key, winner->id, texture, winner->preview_complete);
-            if (winner->preview_complete && texture) return ReplacementAnswer{true, winner->id, texture};
+            if (winner->preview_complete && texture) return ReplacementLookup{texture, winner->id, true};
         }
         if (!reg.failed_loads.contains(winner->id)) queue_full_load(make_request(key, *winner));
-        return ReplacementAnswer{true, winner->id, texture};
+        return ReplacementLookup{texture, winner->id, true};
     }
     TextureHandle texture = load_replacement_now(key, *winner);
-    if (!texture) return ReplacementAnswer{true, winner->id, nullptr};
+    if (!texture) return ReplacementLookup{nullptr, winner->id, true};
     insert_loaded(key, winner->id, texture, true);
-    return ReplacementAnswer{true, winner->id, texture};
+    return ReplacementLookup{texture, winner->id, true};
 }
 
 const char* candidate_reason(const TextureKey& candidate, const TextureKey& wanted) {
@@ -125,7 +125,7 @@ bool replacements_active() {
     return reg.content_registrations != 0 || dumps_enabled();
 }
 
-ReplacementAnswer find_replacement_by_address(const platform::gx::TextureMapRecord& record) {
+ReplacementLookup find_replacement_by_address(const platform::gx::TextureMapRecord& record) {
     if (record.address == 0) return {};
     Registry& reg = registry();
     std::lock_guard lock(reg.mutex);
@@ -134,7 +134,7 @@ ReplacementAnswer find_replacement_by_address(const platform::gx::TextureMapReco
     return resolve_registration(key);
 }
 
-ReplacementAnswer find_replacement_by_key(const platform::gx::TextureMapRecord& record, const TextureKey& key) {
+ReplacementLookup find_replacement_by_key(const platform::gx::TextureMapRecord& record, const TextureKey& key) {
     Registry& reg = registry();
     std::lock_guard lock(reg.mutex);
     if (reg.content_registrations == 0 && !dumps_enabled()) return {};
@@ -144,18 +144,6 @@ ReplacementAnswer find_replacement_by_key(const platform::gx::TextureMapRecord& 
     if (dumps_enabled()) report_missing_key(key, record);
     return {};
 }
-
-bool wants_texture_keys() { return replacements_active(); }
-
-ReplacementAnswer find_replacement_by_key(const platform::gx::TextureMapRecord& record,
-                                          const platform::gfx::TextureKey& key) {
-    const platform::gfx::ReplacementPart& part = key.replacement;
-    if (part.valid == 0) return {};
-    return find_replacement_by_key(record, TextureKey{part.texture_hash, part.palette_hash, part.width, part.height,
-                                                      part.format, part.colour_index != 0});
-}
-
-void install_loaded_replacements() { process_replacement_results(); }
 
 uint64_t decoded_image_size(const ConvertedTexture& image) {
     const BlockInfo block = image_block_info(image.format);

@@ -13,10 +13,7 @@ namespace platform::texture {
 
 namespace {
 
-ReplacementTextureServices& services_in_force() {
-    static ReplacementTextureServices services = gpu_texture_services();
-    return services;
-}
+ReplacementTextureServices g_services;
 
 // Registers under the held mutex and returns the new registration.
 Registration& append_registration(Registry& reg, const ReplacementKey& key, int32_t priority, uint64_t* id) {
@@ -79,12 +76,11 @@ Registry& registry() {
     return instance;
 }
 
-void set_replacement_texture_services(const ReplacementTextureServices& services) { services_in_force() = services; }
-const ReplacementTextureServices& replacement_texture_services() { return services_in_force(); }
+void set_replacement_texture_services(const ReplacementTextureServices& services) { g_services = services; }
+const ReplacementTextureServices& replacement_texture_services() { return g_services; }
 
 void bump_replacement_epoch_now() {
-    const ReplacementTextureServices& services = services_in_force();
-    if (services.bump_replacement_epoch != nullptr) services.bump_replacement_epoch();
+    if (g_services.bump_replacement_epoch != nullptr) g_services.bump_replacement_epoch();
 }
 
 const std::vector<Registration>* find_key(const ReplacementKey& key) {

@@ -144,9 +144,7 @@ std::optional<ConvertedTexture> decode_file(const ReplacementRequest& request);
 std::optional<ConvertedTexture> decode_virtual(const ReplacementRequest& request);
 bool is_dds_request(const ReplacementRequest& request);
 
-// GPU textures. The renderer's services: textures on the device, the texture
-// cache's invalidation and epochs, the device's features.
-ReplacementTextureServices gpu_texture_services();
+// GPU textures.
 TextureHandle create_replacement_texture(const ReplacementRequest& request, const ConvertedTexture& image);
 TextureHandle create_memory_replacement_texture(const Registration& registration);
 // Under the registry mutex.

@@ -4,10 +4,7 @@
 //
 // Threads: the thread that resolves draws or ends the frame, never a loading
 // worker. load_replacement_now runs under the registry mutex.
-#include "platform/gfx/gpu_device.h"
-#include "platform/gfx/texture_cache.h"
 #include "platform/gfx/webgpu.h"
-#include "platform/texture/replacement_gpu.h"
 #include "platform/texture/replacement_state.h"
 
 namespace platform::texture {
@@ -30,47 +27,7 @@ uint32_t memory_upload_format(uint32_t gx_format) {
     }
 }
 
-TextureHandle gpu_image_texture(const ConvertedTexture& image, const std::string& label) {
-    WGPUDevice device = platform::gpu::device_handle();
-    if (device == nullptr) return nullptr;
-    const ReplacementGpuObjects objects = create_replacement_objects(device, image, label);
-    auto texture = std::make_shared<platform::gfx::GpuTexture>();
-    texture->texture = objects.texture;
-    texture->view = objects.view;
-    texture->size = WGPUExtent3D{image.width, image.height, 1};
-    texture->format = image.format;
-    texture->mip_count = image.mip_count;
-    texture->gx_format = platform::gfx::kNoGxFormat;  // already in the GPU's format
-    texture->has_arbitrary_mips = false;
-    texture->is_replacement = true;
-    platform::gfx::write_texture(*texture, ByteSpan{image.data.data, image.data.length});
-    return texture;
-}
-
-TextureHandle gpu_gx_texture(uint32_t width, uint32_t height, uint32_t mip_count, uint32_t gx_format, ByteSpan data,
-                             const std::string& label) {
-    if (platform::gpu::device_handle() == nullptr) return nullptr;
-    TextureHandle texture =
-        platform::gfx::new_static_texture_2d(width, height, mip_count, gx_format, data, false, label.c_str());
-    if (texture) texture->is_replacement = true;
-    return texture;
-}
-
 }  // namespace
-
-ReplacementTextureServices gpu_texture_services() {
-    ReplacementTextureServices services;
-    services.create_image_texture = gpu_image_texture;
-    services.create_gx_texture = gpu_gx_texture;
-    services.texture_bytes = [](const TextureHandle& texture) { return platform::gfx::texture_byte_size(texture); };
-    services.invalidate_registration = platform::gfx::invalidate_replacement;
-    services.bump_texture_epoch = platform::gfx::bump_texture_epoch;
-    services.bump_replacement_epoch = platform::texture::bump_replacement_epoch;
-    services.has_bc = [] { return platform::gpu::features().texture_compression_bc; };
-    services.has_astc = [] { return platform::gpu::features().texture_compression_astc; };
-    services.has_swizzle = [] { return platform::gpu::features().texture_component_swizzle; };
-    return services;
-}
 
 TextureHandle create_replacement_texture(const ReplacementRequest& request, const ConvertedTexture& image) {
     const ReplacementTextureServices& services = replacement_texture_services();

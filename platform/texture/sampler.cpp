@@ -55,7 +55,7 @@ uint16_t anisotropy_cap() {
     return configured == 0 ? 16 : configured;
 }
 
-WGPUSamplerDescriptor make_sampler_descriptor(uint32_t mode0, uint32_t mode1, const platform::gfx::GpuTexture* texture,
+WGPUSamplerDescriptor make_sampler_descriptor(uint32_t mode0, uint32_t mode1, const platform::gfx::TextureRef* texture,
                                               uint16_t cap) {
     const FilterPair min = gx_filter_modes(decode_min_filter((mode0 >> 5) & 7));
     const FilterPair mag = gx_filter_modes((mode0 >> 4) & 1);
@@ -97,7 +97,7 @@ WGPUSamplerDescriptor make_sampler_descriptor(uint32_t mode0, uint32_t mode1, co
 }
 
 WGPUSamplerDescriptor make_sampler_descriptor(uint32_t mode0, uint32_t mode1,
-                                              const platform::gfx::GpuTexture* texture) {
+                                              const platform::gfx::TextureRef* texture) {
     return make_sampler_descriptor(mode0, mode1, texture, anisotropy_cap());
 }
 

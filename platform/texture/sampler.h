@@ -28,8 +28,8 @@ uint32_t decode_min_filter(uint32_t code);
 // The cap from the start configuration (16 when it was left 0).
 uint16_t anisotropy_cap();
 
-WGPUSamplerDescriptor make_sampler_descriptor(uint32_t mode0, uint32_t mode1, const platform::gfx::GpuTexture* texture,
+WGPUSamplerDescriptor make_sampler_descriptor(uint32_t mode0, uint32_t mode1, const platform::gfx::TextureRef* texture,
                                               uint16_t cap);
-WGPUSamplerDescriptor make_sampler_descriptor(uint32_t mode0, uint32_t mode1, const platform::gfx::GpuTexture* texture);
+WGPUSamplerDescriptor make_sampler_descriptor(uint32_t mode0, uint32_t mode1, const platform::gfx::TextureRef* texture);
 
 }  // namespace platform::texture

@@ -16,14 +16,16 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/texture/gpu_texture.h"
 #include "platform/texture/replacement_key.h"
-#include "platform/texture/replacement_lookup.h"
 #include "platform/texture/texture_convert.h"
+
+namespace platform::gfx {
+struct TextureRef;
+}
 
 namespace platform::texture {
 
-using TextureHandle = platform::gfx::TextureRef;
+using TextureHandle = std::shared_ptr<platform::gfx::TextureRef>;
 
 enum class ReplacementSource : int32_t { Memory = 0, File = 1, Virtual = 2 };
 
@@ -69,12 +71,18 @@ std::vector<ReplacementHandle> scan_replacement_folder(const std::filesystem::pa
 void rescan_replacement_folder(const std::filesystem::path& folder, std::vector<ReplacementHandle>& handles,
                                int32_t priority);
 
+// The answer of a lookup: a texture to bind, or a registration that answers
+// but is not loaded yet (found, no texture), or nothing.
+struct ReplacementLookup {
+    TextureHandle texture;
+    uint64_t registration_id = 0;
+    bool found = false;
+};
+
 // Whether the key lookup can answer anything (content keys registered or dumps on).
 bool replacements_active();
-// The content-key lookup through the wildcard ladder. The answer: a texture to
-// bind; or known without texture (registered, not loaded yet: the game's
-// texture is drawn meanwhile); or nothing. Its key is the registration id.
-ReplacementAnswer find_replacement_by_key(const platform::gx::TextureMapRecord& record, const TextureKey& key);
+ReplacementLookup find_replacement_by_address(const platform::gx::TextureMapRecord& record);
+ReplacementLookup find_replacement_by_key(const platform::gx::TextureMapRecord& record, const TextureKey& key);
 
 struct ReplacementFrameStats {
     uint64_t pending_loads = 0;
@@ -97,9 +105,9 @@ void set_worker_count(uint32_t count);
 bool wait_for_results(uint64_t registration_id, uint32_t count, uint32_t timeout_ms);
 uint64_t pending_full_load_count();
 
-// What the replacement machinery needs of the GPU texture code. The defaults
-// are the renderer's own; tests install fakes. Without a device no texture is
-// made (lookups then answer "known, not loaded" and the game's texture is drawn).
+// What the replacement machinery needs of the GPU texture cache. The renderer
+// installs these at start; without them no GPU texture is made (lookups then
+// answer "found, not loaded" and the game's texture is drawn).
 struct ReplacementTextureServices {
     // A texture and view of the image's format, size and levels, labelled, with
     // every level uploaded and marked as a replacement.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/dvd/disc_image/image_writer.h"
+#include "tools/testdisc/scenery.h"
 #include "tools/testdisc/test_disc.h"
 
 namespace disc_test {
@@ -21,6 +22,7 @@ void write_disc(const std::string& path, const DiscSpec& spec) {
     content.title = spec.title;
     content.main_dol = spec.main_dol.empty() ? fixture_dol() : spec.main_dol;
     content.files = {{"data/a.bin", std::vector<uint8_t>(100, 1)}};
+    testdisc::add_scenery_files(content.files);
     content.image_bytes = spec.image_bytes;
     std::vector<uint8_t> image;
     std::string error;

@@ -24,7 +24,3 @@ struct SblTestModel {
 };
 bool sbl_open_test_model(const std::vector<uint8_t>& file, SblTestModel* model, std::string* error);
 void sbl_close_test_model(SblTestModel* model);
-
-// The colour the model's material and texture give: material (255, 128, 255)
-// times texture (0, 255, 255).
-inline constexpr uint8_t kSblTestModelRgb[3] = {0, 128, 255};

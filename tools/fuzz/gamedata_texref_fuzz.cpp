@@ -3,6 +3,7 @@
 // filled against a disc whose Model/LOCAL00.MRG piece 0 is the same archive.
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -33,6 +34,9 @@ uint32_t GXComputeTexDataSize(uint16_t width, uint16_t height, uint32_t format, 
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    // The fill's log lines go nowhere.
+    static const bool quiet = std::freopen("/dev/null", "w", stdout) != nullptr;
+    (void)quiet;
     g_disc_file.assign(data, data + size);
     g_stage_scene_offsets[0][0] = 0;
     for (int i = 1; i < kSceneOffsetCount; ++i) g_stage_scene_offsets[0][i] = static_cast<uint32_t>(size);

@@ -4,11 +4,18 @@
 #include "platform/core/vi.h"
 #include "platform/core/window.h"
 #include "platform/gfx/gpu_device.h"
+#include "platform/gfx/recorder_internal.h"
 #include "platform/gx/renderer_services.h"
 
 namespace platform::gx {
 void encode_draw(const DrawRecord&, uint32_t, WGPURenderPassEncoder) {}
 }  // namespace platform::gx
+
+namespace platform::gfx {
+// The frame's offscreen passes: the stress test opens none.
+void begin_frame_passes(uint32_t) {}
+void release_pass_resources() {}
+}  // namespace platform::gfx
 
 namespace platform::gpu {
 WGPUDevice device_handle() { return nullptr; }

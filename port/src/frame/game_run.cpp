@@ -66,7 +66,7 @@ void trace_line(const RunState& run, const char* text) {
 }
 
 void draw_screen_copy_background(const RunState& run) {
-    if (run.screen_copy_valid && gxstate_screen_copy_present()) gxstate_draw_screen_copy(0, kScreenCopyColour);
+    if (run.screen_copy_valid && gxstate_copy_target_get(0) != nullptr) screen_overlay_draw(0, kScreenCopyColour);
 }
 
 void draw_error_screen(RunState& run, int32_t message) {
@@ -145,11 +145,11 @@ void scene_passes(RunState& run, int32_t n) {
         scene_draw_hud();
         trace_sync_point(n, "scene HUD pass");
         if (options.debug_prims) debug_prims_draw();
-        if (game_dark_layer_on()) gxstate_fill_screen(nullptr, 0.0f, 0.5f);
+        if (game_dark_layer_on()) screen_afterimage_draw(nullptr, 0.0f, 0.5f);
         int32_t level = game_get_overlay_level();
         if (run.screen_copy_valid && level > 0) {
             const uint8_t colour[4] = {0x80, 0x80, 0x80, static_cast<uint8_t>(0x30 + 8 * level)};
-            gxstate_draw_screen_copy(0, colour);
+            screen_overlay_draw(0, colour);
         }
         fade_draw();
         trace_sync_point(n, "fade_draw");
@@ -521,8 +521,8 @@ int port_is_paused() { return g_paused; }
 int32_t port_frame_number() { return g_frame_number; }
 
 void port_hud_flush(int flag) {
-    if (g_skip_prim_flush) gxstate_discard();
-    else gxstate_flush(flag);
+    if (g_skip_prim_flush) gxstate_release();
+    else prim_draw_main_table(flag);
 }
 
 void port_frame_without_tick(int32_t frame) {

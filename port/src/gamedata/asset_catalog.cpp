@@ -139,6 +139,7 @@ struct Catalogue {
     uint32_t added = 0;
     AssetCatalogEntry entries[kAssetCatalogMax] = {};
     char paths[kAssetCatalogMax][kAssetPathChars] = {};
+    char normalised[kAssetCatalogMax][kAssetPathChars] = {};  // what lookups compare
 };
 Catalogue g_catalogue;
 
@@ -147,6 +148,7 @@ void add_built(const char* path, uint32_t stride, const uint32_t* offsets, uint3
     Catalogue& c = g_catalogue;
     const uint32_t i = c.built_count++;
     std::snprintf(c.paths[i], kAssetPathChars, "%s", path);
+    asset_path_normalize(c.paths[i], c.normalised[i], kAssetPathChars);
     c.entries[i] = {c.paths[i], stride, offsets, count, room, kind, description, reader};
 }
 
@@ -282,11 +284,9 @@ const AssetCatalogEntry* asset_catalog_get(uint32_t i) {
 const AssetCatalogEntry* asset_catalog_find(const char* path) {
     char wanted[kAssetPathChars * 2];
     if (asset_path_normalize(path, wanted, sizeof wanted) == 0) return nullptr;
-    for (uint32_t i = asset_catalog_count(); i-- > 0;) {
-        char name[kAssetPathChars * 2];
-        if (asset_path_normalize(g_catalogue.entries[i].path, name, sizeof name) != 0 && std::strcmp(name, wanted) == 0)
+    for (uint32_t i = asset_catalog_count(); i-- > 0;)
+        if (g_catalogue.normalised[i][0] != '\0' && std::strcmp(g_catalogue.normalised[i], wanted) == 0)
             return &g_catalogue.entries[i];
-    }
     return nullptr;
 }
 
@@ -318,6 +318,7 @@ int32_t asset_catalog_add(const AssetCatalogEntry* entry) {
         count >= kAssetCatalogMax || std::strlen(entry->path) >= kAssetPathChars)
         return 0;
     std::snprintf(g_catalogue.paths[count], kAssetPathChars, "%s", entry->path);
+    asset_path_normalize(g_catalogue.paths[count], g_catalogue.normalised[count], kAssetPathChars);
     g_catalogue.entries[count] = *entry;
     g_catalogue.entries[count].path = g_catalogue.paths[count];
     ++g_catalogue.added;
@@ -329,6 +330,7 @@ void asset_catalog_reset_added() {
     for (uint32_t i = 0; i < g_catalogue.added; ++i) {
         g_catalogue.entries[g_catalogue.built_count + i] = AssetCatalogEntry{};
         g_catalogue.paths[g_catalogue.built_count + i][0] = '\0';
+        g_catalogue.normalised[g_catalogue.built_count + i][0] = '\0';
     }
     g_catalogue.added = 0;
 }

@@ -97,8 +97,10 @@ int64_t size_sbl_shapesetdesc_vertex_idx_list(const void* h) { return as<SBL_Sha
 int64_t size_sbl_shapesetdesc_normal_idx_list(const void* h) { return as<SBL_ShapeSetDesc>(h).nb_shape; }
 int64_t size_sbl_imagedesc_image_ptr(const void* h) {
     const SBL_ImageDesc& i = as<SBL_ImageDesc>(h);
-    return gx_tex_buffer_size(i.width, i.height, i.format, (i.mipmap & 0xFF) == 1 ? 1 : 0,
-                              uint8_t(int32_t(i.maxLOD + 1.0f)));
+    // maxLOD is the archive's float: a level count it cannot give (NaN, huge) reads as one.
+    const float levels = i.maxLOD + 1.0f;
+    const uint8_t count = levels >= 0.0f && levels < 256.0f ? uint8_t(levels) : 1;
+    return gx_tex_buffer_size(i.width, i.height, i.format, (i.mipmap & 0xFF) == 1 ? 1 : 0, count);
 }
 int64_t size_sbl_tlutdesc_lut(const void* h) { return int64_t(as<SBL_TlutDesc>(h).n_entries) * 2; }
 

@@ -19,7 +19,9 @@ namespace {
 constexpr uint32_t kJointBytes = 64;
 constexpr uint32_t kImageDescBytes = 24;
 constexpr int32_t kMaxJointDepth = 96;
-constexpr uint32_t kMaxJointVisits = 200000;
+// Joints, display objects and textures visited in all: shared or looping chains in a
+// crafted archive would otherwise multiply the walk without end.
+constexpr uint32_t kMaxWalkSteps = 1u << 18;
 constexpr int32_t kMaxModelSets = 64;
 constexpr int32_t kMaxDisplayObjects = 4096;
 constexpr int32_t kMaxMaterialTextures = 64;
@@ -63,8 +65,13 @@ struct ImageWalk {
     int64_t found = -1;
     std::vector<uint32_t> images;
     std::unordered_set<uint32_t> seen;
-    uint32_t joints = 0;
+    uint32_t steps = 0;
     bool damaged = false;
+
+    bool step() {
+        if (++steps > kMaxWalkSteps) damaged = true;
+        return !damaged;
+    }
 
     void add(uint32_t image) {
         if (seen.count(image) != 0) return;
@@ -81,17 +88,17 @@ struct ImageWalk {
         const ArchiveView& v = *view;
         for (; joint >= 0 && !damaged; joint = v.pointer(static_cast<uint32_t>(joint) + 12)) {
             const auto j = static_cast<uint32_t>(joint);
-            if (depth > kMaxJointDepth || uint64_t{j} + kJointBytes > v.data_size || ++joints > kMaxJointVisits) {
+            if (depth > kMaxJointDepth || uint64_t{j} + kJointBytes > v.data_size || !step()) {
                 damaged = true;
                 return;
             }
             const uint32_t flags = v.word(j + 4);
             if ((flags & kJointNoMeshes) == 0) {
                 int64_t dobj = v.pointer(j + 16);
-                for (int32_t d = 0; dobj >= 0 && d < kMaxDisplayObjects && !damaged; ++d) {
+                for (int32_t d = 0; dobj >= 0 && d < kMaxDisplayObjects && step(); ++d) {
                     const int64_t mobj = v.pointer(static_cast<uint32_t>(dobj) + 8);
                     int64_t tobj = mobj >= 0 ? v.pointer(static_cast<uint32_t>(mobj) + 8) : -1;
-                    for (int32_t t = 0; tobj >= 0 && t < kMaxMaterialTextures && !damaged; ++t) {
+                    for (int32_t t = 0; tobj >= 0 && t < kMaxMaterialTextures && step(); ++t) {
                         const int64_t image = v.pointer(static_cast<uint32_t>(tobj) + 0x4C);
                         if (image >= 0) add(static_cast<uint32_t>(image));
                         tobj = v.pointer(static_cast<uint32_t>(tobj) + 4);

@@ -116,7 +116,7 @@ int debug_menu_force_scene(int32_t target) {
     if (target == kSceneTitle && game.scene != 0 && game.scene != kSceneNone) return 0;
     FadeLayer& fade = game_fade_layer(0);
     if ((fade.flags & kFadeIdle) == 0) return 0;
-    std::memcpy(fade.head, kFadeOutStart, sizeof kFadeOutStart);
+    std::memcpy(&fade, kFadeOutStart, sizeof kFadeOutStart);
     fade.flags = static_cast<uint8_t>(fade.flags & ~kFadeStateBits);
     game.scene = kSceneChangePending;
     game.requested_scene = static_cast<uint8_t>(target);

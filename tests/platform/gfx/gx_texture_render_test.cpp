@@ -317,10 +317,10 @@ TEST_F(GxTextureRenderTest, APaletteIsAppliedOnTheGpuToACopyHoldingIndices) {
     Bytes indices;
     for (uint32_t y = 0; y < kSide; ++y)
         for (uint32_t x = 0; x < kSide; ++x) indices.insert(indices.end(), {uint8_t(x < 4 ? 1 : 3), 0, 0, 255});
-    platform::gfx::TextureRef copy = platform::gfx::new_static_texture_2d(
+    platform::gfx::TextureHandle copy = platform::gfx::new_static_texture_2d(
         kSide, kSide, 1, 70, platform::gfx::ByteSpan{indices.data(), indices.size()}, false, "Test copy");
     ASSERT_TRUE(copy);
-    platform::gfx::set_copy_texture(reinterpret_cast<uintptr_t>(memory.data()), {copy, 1});
+    platform::gx::set_copy_at_address(reinterpret_cast<uintptr_t>(memory.data()), {copy, 1});
     platform::gfx::bump_texture_epoch();
 
     // Entries 0 and 1 magenta, 2 and 3 green, so the index's float rounding does not matter.
@@ -416,7 +416,7 @@ TEST_F(GxTextureRenderTest, BindGroupsAreSharedByEqualStateAndSamplersByEqualDes
     namespace gfx = platform::gfx;
     namespace gx = platform::gx;
     const Bytes pixels(4 * 4 * 4, 0x80);
-    gfx::TextureRef texture =
+    gfx::TextureHandle texture =
         gfx::new_static_texture_2d(4, 4, 1, 70, gfx::ByteSpan{pixels.data(), pixels.size()}, false, "Bind test");
     ASSERT_TRUE(texture);
     gx::BoundTexture* bound = gx::bound_textures();
@@ -498,7 +498,7 @@ TEST_F(GxTextureRenderTest, BindGroupsAreSharedByEqualStateAndSamplersByEqualDes
 TEST_F(GxTextureRenderTest, UploadsWarnAboutSurplusDataAndPadShortData) {
     namespace gfx = platform::gfx;
     const Bytes hundred(100, 0x11);
-    gfx::TextureRef pc = gfx::new_static_texture_2d(4, 4, 1, 70, gfx::ByteSpan{hundred.data(), hundred.size()}, false,
+    gfx::TextureHandle pc = gfx::new_static_texture_2d(4, 4, 1, 70, gfx::ByteSpan{hundred.data(), hundred.size()}, false,
                                                     "Surplus");
     ASSERT_TRUE(pc);
     ASSERT_EQ(g_errors.size(), 1u);
@@ -514,15 +514,15 @@ TEST_F(GxTextureRenderTest, UploadsWarnAboutSurplusDataAndPadShortData) {
     EXPECT_TRUE(gfx::new_static_texture_2d(4, 4, 1, 70, gfx::ByteSpan{hundred.data(), 0xFFFFFFFF}, false, "Unknown"));
     // A mip count beyond what 4 x 4 can hold is cut to its three levels.
     const Bytes chain(4 * 4 * 4 + 2 * 2 * 4 + 4, 0x55);
-    gfx::TextureRef cut =
+    gfx::TextureHandle cut =
         gfx::new_static_texture_2d(4, 4, 9, 70, gfx::ByteSpan{chain.data(), chain.size()}, false, "Chain");
     ASSERT_TRUE(cut);
     EXPECT_EQ(cut->mip_count, 3u);
     EXPECT_FALSE(gfx::new_static_texture_2d(0, 4, 1, 70, gfx::ByteSpan{chain.data(), chain.size()}, false, "Empty"));
-    gfx::TextureRef render = gfx::new_render_texture(16, 8, 6, "Render");
+    gfx::TextureHandle render = gfx::new_render_texture(16, 8, 6, "Render");
     EXPECT_EQ(render->attachment_view, render->view);
     EXPECT_EQ(render->format, uint32_t(WGPUTextureFormat_RGBA8Unorm));
-    gfx::TextureRef resolve = gfx::new_resolve_texture(16, 8, 6, "Resolve");
+    gfx::TextureHandle resolve = gfx::new_resolve_texture(16, 8, "Resolve");
     EXPECT_EQ(resolve->format, uint32_t(platform::gpu::surface_format()));
     platform::gfx::render_worker::drain();
     for (const std::string& e : g_errors) ADD_FAILURE() << e;

@@ -29,12 +29,12 @@ struct MadeTexture {
 std::vector<MadeTexture> g_made;
 std::vector<PaletteConversion> g_conversions;
 
-TextureRef fake_static(uint32_t width, uint32_t height, uint32_t mips, uint32_t gx_format, ByteSpan data,
+TextureHandle fake_static(uint32_t width, uint32_t height, uint32_t mips, uint32_t gx_format, ByteSpan data,
                        bool is_palette, const char* label) {
     if (width == 0 || height == 0) return nullptr;
     g_made.push_back({width, height, mips, gx_format, is_palette, label,
                       Bytes(data.data, data.data + (data.data ? data.length : 0))});
-    auto t = std::make_shared<GpuTexture>();
+    auto t = std::make_shared<TextureRef>();
     t->size = {width, height, 1};
     t->format = WGPUTextureFormat_RGBA8Unorm;
     t->mip_count = mips;
@@ -42,9 +42,9 @@ TextureRef fake_static(uint32_t width, uint32_t height, uint32_t mips, uint32_t 
     return t;
 }
 
-TextureRef fake_render(uint32_t width, uint32_t height, uint32_t gx_format, const char* label) {
+TextureHandle fake_render(uint32_t width, uint32_t height, uint32_t gx_format, const char* label) {
     g_made.push_back({width, height, 1, gx_format, false, label, {}});
-    auto t = std::make_shared<GpuTexture>();
+    auto t = std::make_shared<TextureRef>();
     t->size = {width, height, 1};
     t->format = WGPUTextureFormat_RGBA8Unorm;
     t->gx_format = gx_format;
@@ -53,8 +53,8 @@ TextureRef fake_render(uint32_t width, uint32_t height, uint32_t gx_format, cons
 
 void fake_append(const PaletteConversion& conversion) { g_conversions.push_back(conversion); }
 
-TextureRef copy_texture(uint32_t width, uint32_t height) {
-    auto t = std::make_shared<GpuTexture>();
+TextureHandle copy_texture(uint32_t width, uint32_t height) {
+    auto t = std::make_shared<TextureRef>();
     t->size = {width, height, 1};
     t->format = WGPUTextureFormat_RGBA8Unorm;
     t->gx_format = 6;
@@ -69,6 +69,7 @@ protected:
         gx::reset_decoded_state();
         gx::reset_bound_textures();
         reset_texture_caches();
+        gx::clear_copy_maps();
         texture_cache_hooks() = TextureCacheHooks{fake_static, fake_render, fake_append};
         g_made.clear();
         g_conversions.clear();
@@ -76,6 +77,7 @@ protected:
     void TearDown() override {
         gx::reset_bound_textures();
         reset_texture_caches();
+        gx::clear_copy_maps();
         reset_texture_cache_hooks();
     }
 
@@ -102,7 +104,7 @@ protected:
         t.version = version;
         return t;
     }
-    TextureRef bound(uint32_t map) { return gx::bound_textures()[map].texture; }
+    TextureHandle bound(uint32_t map) { return gx::bound_textures()[map].texture; }
 };
 
 // --- Texture keys and the deduplication cache ---
@@ -182,13 +184,13 @@ TEST_F(TextureCacheTest, DedupKeepsTheCachedTextureAndDropsTheLeastRecentlyUsedO
         return k;
     };
     const auto texture = [](uint32_t side) {
-        auto t = std::make_shared<GpuTexture>();
+        auto t = std::make_shared<TextureRef>();
         t->size = {side, side, 1};
         t->format = WGPUTextureFormat_RGBA8Unorm;
         return t;
     };
     set_dedup_budget(3 * 64 * 64 * 4);
-    const TextureRef a = texture(64), b = texture(64), c = texture(64);
+    const TextureHandle a = texture(64), b = texture(64), c = texture(64);
     offer_deduplicated(key(1), a);
     offer_deduplicated(key(2), b);
     offer_deduplicated(key(3), c);
@@ -200,7 +202,7 @@ TEST_F(TextureCacheTest, DedupKeepsTheCachedTextureAndDropsTheLeastRecentlyUsedO
     EXPECT_EQ(dedup_entry_count(), 3u);
 
     // One more pushes the total over: key 2, now the oldest, goes; the new one stays.
-    const TextureRef d = texture(64);
+    const TextureHandle d = texture(64);
     offer_deduplicated(key(4), d);
     EXPECT_EQ(find_deduplicated(key(2)), nullptr);
     EXPECT_EQ(find_deduplicated(key(4)), d);
@@ -218,7 +220,7 @@ TEST_F(TextureCacheTest, ReloadingTheSameObjectKeepsTheBoundTextureAndANewVersio
     Bytes data(32, 1);
     load(0, data, 7, 1);
     gx::resolve_textures(1);
-    const TextureRef first = bound(0);
+    const TextureHandle first = bound(0);
     ASSERT_TRUE(first);
     EXPECT_EQ(find_texture_entry(7)->texture, first);
 
@@ -244,7 +246,7 @@ TEST_F(TextureCacheTest, ObjectsWithoutIdAreResolvedEveryTimeAndNeverRemembered)
     Bytes data(32, 1);
     load(0, data, 0, 0);
     gx::resolve_textures(1);
-    const TextureRef first = bound(0);
+    const TextureHandle first = bound(0);
     data.assign(32, 2);  // new content at the same address
     bump_texture_epoch();
     gx::resolve_textures(1);
@@ -276,8 +278,8 @@ TEST_F(TextureCacheTest, ReleasedObjectsAreMarkedAndUsedWithoutBeingRemembered) 
 TEST_F(TextureCacheTest, AnEfbCopyAtTheAddressIsSampledUntilTheAddressIsInvalidated) {
     Bytes data(32, 1);
     load(0, data, 7, 1);
-    const TextureRef copy = copy_texture(8, 4);
-    set_copy_texture(address_of(data), CopyTextureEntry{copy, 1});
+    const TextureHandle copy = copy_texture(8, 4);
+    gx::set_copy_at_address(address_of(data), gx::CopyTexture{copy, 1});
     bump_texture_epoch();
     gx::resolve_textures(1);
     EXPECT_EQ(bound(0), copy);
@@ -285,7 +287,7 @@ TEST_F(TextureCacheTest, AnEfbCopyAtTheAddressIsSampledUntilTheAddressIsInvalida
     EXPECT_TRUE(g_made.empty());
 
     invalidate_copy_address(address_of(data));
-    EXPECT_EQ(find_copy_texture(address_of(data)), nullptr);
+    EXPECT_FALSE(gx::copy_at_address(address_of(data)).texture);
     gx::resolve_textures(1);
     ASSERT_TRUE(bound(0));
     EXPECT_NE(bound(0), copy);
@@ -373,7 +375,7 @@ TEST_F(TextureCacheTest, StaticPaletteTexturesBlankIndicesPastTheEntriesAndFollo
     EXPECT_EQ(find_texture_entry(7)->tlut_id, 60u);
 
     // The same TLUT object again keeps the texture.
-    const TextureRef first = bound(0);
+    const TextureHandle first = bound(0);
     bump_texture_epoch();
     gx::resolve_textures(1);
     EXPECT_EQ(bound(0), first);
@@ -395,9 +397,9 @@ TEST_F(TextureCacheTest, DynamicPaletteTexturesConvertTheCopyOnTheGpuWithTheVari
     load_tlut(0, palette, 70, 1);
     load(0, c4_memory, 0, 0, 8, 64, 64);
     load(1, c8_memory, 0, 0, 9, 64, 64);
-    const TextureRef c4_copy = copy_texture(32, 16), c8_copy = copy_texture(32, 16);
-    set_copy_texture(address_of(c4_memory), CopyTextureEntry{c4_copy, 1});
-    set_copy_texture(address_of(c8_memory), CopyTextureEntry{c8_copy, 1});
+    const TextureHandle c4_copy = copy_texture(32, 16), c8_copy = copy_texture(32, 16);
+    gx::set_copy_at_address(address_of(c4_memory), gx::CopyTexture{c4_copy, 1});
+    gx::set_copy_at_address(address_of(c8_memory), gx::CopyTexture{c8_copy, 1});
     gx::resolve_textures(0b11);
     ASSERT_EQ(g_conversions.size(), 2u);
     EXPECT_EQ(g_conversions[0].variant, 2);
@@ -412,11 +414,11 @@ TEST_F(TextureCacheTest, DynamicPaletteTexturesConvertTheCopyOnTheGpuWithTheVari
 
     // Nothing changed: no new conversion. A new copy to the address, or a new
     // palette version, converts again into the same texture.
-    const TextureRef converted = bound(0);
+    const TextureHandle converted = bound(0);
     bump_texture_epoch();
     gx::resolve_textures(1);
     EXPECT_EQ(g_conversions.size(), 2u);
-    set_copy_texture(address_of(c4_memory), CopyTextureEntry{c4_copy, 2});
+    gx::set_copy_at_address(address_of(c4_memory), gx::CopyTexture{c4_copy, 2});
     bump_texture_epoch();
     gx::resolve_textures(1);
     EXPECT_EQ(g_conversions.size(), 3u);
@@ -473,7 +475,7 @@ TEST_F(TextureCacheTest, TlutTexturesAreMadeOncePerVersionAndNeverCachedWithoutI
     t.format = 1;
     t.id = 5;
     t.version = 1;
-    const TextureRef a = load_tlut_texture(t);
+    const TextureHandle a = load_tlut_texture(t);
     ASSERT_EQ(g_made.size(), 1u);
     EXPECT_EQ(g_made[0].width, 16u);
     EXPECT_EQ(g_made[0].height, 1u);
@@ -487,7 +489,7 @@ TEST_F(TextureCacheTest, TlutTexturesAreMadeOncePerVersionAndNeverCachedWithoutI
 
     t.id = 0;
     const size_t palettes = palette_entry_count();
-    const TextureRef b = load_tlut_texture(t);
+    const TextureHandle b = load_tlut_texture(t);
     EXPECT_NE(load_tlut_texture(t), b);
     EXPECT_EQ(palette_entry_count(), palettes);
 }

@@ -10,7 +10,6 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <map>
 #include <mutex>
 #include <thread>
 
@@ -48,21 +47,14 @@ void capture(PlatformLogLevel, const char* module, const char* message, uint32_t
     g_log.push_back(std::string(module) + ": " + message);
 }
 
-// Fake textures are real texture records without WebGPU objects; what they
-// were made from is kept beside them.
-std::map<const platform::gfx::GpuTexture*, std::shared_ptr<FakeTexture>> g_fakes;
-
 tex::TextureHandle wrap(std::shared_ptr<FakeTexture> fake) {
-    auto texture = std::make_shared<platform::gfx::GpuTexture>();
-    texture->size = WGPUExtent3D{fake->width, fake->height, 1};
-    texture->format = fake->format;
-    texture->mip_count = fake->mip_count;
-    texture->is_replacement = true;
-    g_fakes[texture.get()] = std::move(fake);
-    return texture;
+    FakeTexture* raw = fake.get();
+    return tex::TextureHandle(std::move(fake), reinterpret_cast<platform::gfx::TextureRef*>(raw));
 }
 
-const FakeTexture& fake_of(const tex::TextureHandle& handle) { return *g_fakes.at(handle.get()); }
+const FakeTexture& fake_of(const tex::TextureHandle& handle) {
+    return *reinterpret_cast<const FakeTexture*>(handle.get());
+}
 
 tex::ReplacementTextureServices fake_services() {
     tex::ReplacementTextureServices s;
@@ -125,7 +117,6 @@ protected:
         platform::set_log_callback(capture);
         g_log.clear();
         g_invalidated.clear();
-        g_fakes.clear();
         g_fake_bytes = 0;
         g_gx_textures_made = 0;
         folder_ = fs::temp_directory_path() /
@@ -147,11 +138,11 @@ protected:
 
     // Looks a key up, then lets the workers decode and the frame end upload until
     // no full load of it is pending, and answers the last lookup.
-    tex::ReplacementAnswer load(const tex::TextureKey& key) {
+    tex::ReplacementLookup load(const tex::TextureKey& key) {
         const auto record = record_for(key.width, key.height, key.format);
-        tex::ReplacementAnswer lookup = tex::find_replacement_by_key(record, key);
+        tex::ReplacementLookup lookup = tex::find_replacement_by_key(record, key);
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (lookup.known && tex::pending_full_load_count() != 0 && std::chrono::steady_clock::now() < deadline) {
+        while (lookup.found && tex::pending_full_load_count() != 0 && std::chrono::steady_clock::now() < deadline) {
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
             tex::process_replacement_results();
             lookup = tex::find_replacement_by_key(record, key);
@@ -210,8 +201,8 @@ TEST_F(Replacement, PackFilesLoadThroughTheWorkersWithTheirTexels) {
     EXPECT_TRUE(tex::replacements_active());
     for (const Entry& e : entries) {
         const tex::TextureKey key = *tex::parse_replacement_name(e.file);
-        const tex::ReplacementAnswer lookup = load(key);
-        ASSERT_TRUE(lookup.known) << e.file;
+        const tex::ReplacementLookup lookup = load(key);
+        ASSERT_TRUE(lookup.found) << e.file;
         ASSERT_TRUE(lookup.texture) << e.file;
         const FakeTexture& t = fake_of(lookup.texture);
         EXPECT_EQ(t.width, e.width) << e.file;
@@ -243,7 +234,7 @@ TEST_F(Replacement, ScanOrderDecidesWhichFileOfAKeyIsRegistered) {
     const std::vector<tex::ReplacementHandle> handles = tex::scan_replacement_folder(pack, 0);
     EXPECT_EQ(handles.size(), 3u);
     auto seed_of = [&](uint64_t hash) {
-        const tex::ReplacementAnswer lookup = load(tex::TextureKey{hash, 0, 4, 4, 5, false});
+        const tex::ReplacementLookup lookup = load(tex::TextureKey{hash, 0, 4, 4, 5, false});
         return lookup.texture ? int(fake_of(lookup.texture).data[2]) : -1;
     };
     EXPECT_EQ(seed_of(0xaa), 2);   // ".dds" sorts before ".PNG"
@@ -266,7 +257,7 @@ TEST_F(Replacement, PriorityThenLatestRegistrationAnswers) {
     for (uint8_t seed : {1, 2, 3}) write_bytes(pack / fmt::format("{}.dds", seed), rgba_dds(4, 4, 1, seed));
     const tex::TextureKey key{0x42, 0, 4, 4, 5, false};
     auto seed_now = [&] {
-        const tex::ReplacementAnswer lookup = load(key);
+        const tex::ReplacementLookup lookup = load(key);
         return lookup.texture ? int(fake_of(lookup.texture).data[2]) : -1;
     };
     const tex::ReplacementHandle high = tex::register_file_replacement(key, pack / "1.dds", 5);
@@ -277,7 +268,7 @@ TEST_F(Replacement, PriorityThenLatestRegistrationAnswers) {
     const tex::ReplacementHandle same = tex::register_file_replacement(key, pack / "3.dds", 2);
     EXPECT_EQ(seed_now(), 3);  // equal priority: the later one
     tex::unregister_replacements(std::vector{low, same});
-    EXPECT_FALSE(tex::find_replacement_by_key(record_for(4, 4, 5), key).known);
+    EXPECT_FALSE(tex::find_replacement_by_key(record_for(4, 4, 5), key).found);
     EXPECT_FALSE(tex::replacements_active());
 }
 
@@ -289,7 +280,7 @@ TEST_F(Replacement, TheLadderTriesExactThenAnyPaletteThenAnyTexture) {
     const tex::TextureKey paletted{0x77, 0x99, 8, 8, 9, true};
     const tex::TextureKey plain{0x55, 0, 8, 8, 14, false};
     auto seed_of = [&](const tex::TextureKey& key) {
-        const tex::ReplacementAnswer lookup = load(key);
+        const tex::ReplacementLookup lookup = load(key);
         return lookup.texture ? int(fake_of(lookup.texture).data[2]) : -1;
     };
     file("tex1_8x8_0000000000000077_$_9.dds", 1);
@@ -321,8 +312,8 @@ TEST_F(Replacement, DamagedFilesAreRefusedWithASentenceAndTheGameTextureStays) {
     tex::scan_replacement_folder(pack, 0);
     for (const auto& [name, bytes] : files) {
         const tex::TextureKey key = *tex::parse_replacement_name(name);
-        const tex::ReplacementAnswer lookup = load(key);
-        EXPECT_TRUE(lookup.known) << name;
+        const tex::ReplacementLookup lookup = load(key);
+        EXPECT_TRUE(lookup.found) << name;
         EXPECT_FALSE(lookup.texture) << name;  // the texture cache draws the game's own texture
         // Asked again it stays failed and nothing is queued.
         EXPECT_FALSE(tex::find_replacement_by_key(record_for(key.width, key.height, 5), key).texture);
@@ -343,7 +334,7 @@ TEST_F(Replacement, SeparateMipFilesCompleteAChainUntilOneIsWrong) {
     write_bytes(pack / "tex1_8x8_0000000000000001_5_mip2.dds", rgba_dds(4, 4, 1, 3));  // wrong size
     write_bytes(pack / "tex1_8x8_0000000000000001_5_mip3.dds", rgba_dds(1, 1, 1, 4));
     tex::scan_replacement_folder(pack, 0);
-    const tex::ReplacementAnswer lookup = load(tex::TextureKey{1, 0, 8, 8, 5, false});
+    const tex::ReplacementLookup lookup = load(tex::TextureKey{1, 0, 8, 8, 5, false});
     ASSERT_TRUE(lookup.texture);
     const FakeTexture& t = fake_of(lookup.texture);
     EXPECT_EQ(t.mip_count, 2u);
@@ -368,7 +359,7 @@ TEST_F(Replacement, PreviewsStandInUntilTheFullImageArrives) {
 
     const tex::TextureKey large{1, 0, 128, 128, 5, false};
     const tex::TextureKey small{2, 0, 32, 32, 5, false};
-    tex::ReplacementAnswer lookup = tex::find_replacement_by_key(record_for(32, 32, 5), small);
+    tex::ReplacementLookup lookup = tex::find_replacement_by_key(record_for(32, 32, 5), small);
     ASSERT_TRUE(lookup.texture);
     EXPECT_EQ(fake_of(lookup.texture).width, 32u);  // the preview is the whole image
     EXPECT_EQ(tex::pending_full_load_count(), 0u);
@@ -404,7 +395,7 @@ TEST_F(Replacement, UploadsKeepToTheFrameBudgetNewestWantedFirst) {
     tex::set_workers_paused(true);
     for (int i : {1, 3, 2}) {  // wanted in this order: 2 is the newest
         const tex::TextureKey key{uint64_t(i), 0, 1024, 2048, 5, false};
-        EXPECT_TRUE(tex::find_replacement_by_key(record_for(1024, 2048, 5), key).known);
+        EXPECT_TRUE(tex::find_replacement_by_key(record_for(1024, 2048, 5), key).found);
     }
     tex::set_workers_paused(false);
     for (const auto& handle : handles) ASSERT_TRUE(tex::wait_for_results(handle.id, 2, 10000));  // preview and full
@@ -455,7 +446,7 @@ TEST_F(Replacement, APackLargerThanTheCacheBudgetDropsTheLeastRecentAndReloads) 
     EXPECT_EQ(g_gx_textures_made, 4u);
     ASSERT_TRUE(lookup(0).texture);  // still cached
     EXPECT_EQ(g_gx_textures_made, 4u);
-    const tex::ReplacementAnswer again = lookup(1);  // dropped, made again
+    const tex::ReplacementLookup again = lookup(1);  // dropped, made again
     ASSERT_TRUE(again.texture);
     EXPECT_EQ(fake_of(again.texture).label, "m1");
     EXPECT_EQ(g_gx_textures_made, 5u);
@@ -530,7 +521,7 @@ TEST_F(Replacement, MissingKeysAreReportedOnceWithCandidatesAndDumped) {
     record.address = reinterpret_cast<uint64_t>(game.data());
     const tex::TextureKey key = tex::texture_key_of(record, nullptr);
     g_log.clear();
-    EXPECT_FALSE(tex::find_replacement_by_key(record, key).known);
+    EXPECT_FALSE(tex::find_replacement_by_key(record, key).found);
     {
         std::lock_guard lock(g_log_mutex);
         ASSERT_EQ(g_log.size(), 10u);
@@ -540,7 +531,7 @@ TEST_F(Replacement, MissingKeysAreReportedOnceWithCandidatesAndDumped) {
     }
     EXPECT_TRUE(logged("texture_replacement: candidate (same width/format) 64x"));
     g_log.clear();
-    EXPECT_FALSE(tex::find_replacement_by_key(record, key).known);
+    EXPECT_FALSE(tex::find_replacement_by_key(record, key).found);
     EXPECT_TRUE(g_log.empty());
 
     // The dump reads back as the converted texels, under the key's file name.
@@ -568,7 +559,7 @@ TEST_F(Replacement, MissingKeysAreReportedOnceWithCandidatesAndDumped) {
     fs::create_directories(folder_ / "from_dumps");
     fs::copy_file(dump, folder_ / "from_dumps" / dump.filename());
     tex::scan_replacement_folder(folder_ / "from_dumps", 0);
-    const tex::ReplacementAnswer lookup = load(key);
+    const tex::ReplacementLookup lookup = load(key);
     ASSERT_TRUE(lookup.texture);
     EXPECT_EQ(0, std::memcmp(fake_of(lookup.texture).data.data(), converted.data.data, converted.data.length));
 
@@ -600,7 +591,7 @@ TEST_F(Replacement, WorkersServeFullLoadsBeforePreviews) {
     const tex::ReplacementHandle handle =
         tex::register_virtual_replacement("v/tex1_4x4_0000000000000009_5.dds", {record_reads, nullptr}, 0);
     const tex::TextureKey key{9, 0, 4, 4, 5, false};
-    EXPECT_TRUE(tex::find_replacement_by_key(record_for(4, 4, 5), key).known);  // queues the full load
+    EXPECT_TRUE(tex::find_replacement_by_key(record_for(4, 4, 5), key).found);  // queues the full load
     tex::find_replacement_by_key(record_for(4, 4, 5), key);  // asked again: still one load
     tex::set_workers_paused(false);
     ASSERT_TRUE(tex::wait_for_results(handle.id, 2, 5000));

@@ -8,7 +8,7 @@
 namespace {
 
 using namespace platform::texture;
-using platform::gfx::GpuTexture;
+using platform::gfx::TextureRef;
 
 // Mode word 0: wrap S, wrap T, mag filter, min filter code, anisotropy.
 uint32_t mode0(uint32_t wrap_s, uint32_t wrap_t, uint32_t mag, uint32_t min_code, uint32_t aniso) {
@@ -17,13 +17,13 @@ uint32_t mode0(uint32_t wrap_s, uint32_t wrap_t, uint32_t mag, uint32_t min_code
 uint32_t mode1(uint32_t min_lod16, uint32_t max_lod16) { return min_lod16 | max_lod16 << 8; }
 
 TEST(Sampler, DescriptorsFollowTheGxState) {
-    GpuTexture ordinary, arbitrary, replacement;
+    TextureRef ordinary, arbitrary, replacement;
     arbitrary.has_arbitrary_mips = true;
     replacement.is_replacement = true;
     const struct {
         const char* what;
         uint32_t mode0, mode1;
-        const GpuTexture* texture;
+        const TextureRef* texture;
         uint16_t cap;
         WGPUFilterMode mag, min;
         WGPUMipmapFilterMode mip;

@@ -350,6 +350,22 @@ TEST(PropGroup, GroupsThatCannotBeBuiltSaySo) {
         EXPECT_STREQ(message, c.expected);
         EXPECT_EQ(file, nullptr);
     }
+    // Loaders refuse scene archives above 64 MiB, so two assets of 33 MiB make no group.
+    ModelArchiveBuilder big;
+    const uint32_t root = big.joint();
+    big.mesh(root);
+    big.model_set(root);
+    big.w.reserve(33u << 20);
+    const std::vector<uint8_t> large = big.finish();
+    const PropAsset two[] = {{large.data(), large.size()}, {large.data(), large.size()}};
+    uint8_t* file = nullptr;
+    size_t size = 0;
+    char message[300] = {};
+    EXPECT_EQ(prop_group_build(two, 2, &whole, 1, &file, &size, message, sizeof message), 0);
+    EXPECT_STREQ(message, "the group's archive would be too large (its assets alone pass 64 MiB, the most a scene "
+                         "archive may hold)");
+    EXPECT_EQ(prop_group_build(two, 1, &whole, 1, &file, &size, message, sizeof message), 1) << message;
+    std::free(file);
 }
 
 }  // namespace

@@ -39,8 +39,8 @@ protected:
         debug_menu_register_settings();
         debug_menu_request(kDebugMenuNone);
         game_state() = GameState{};
-        game_fade_layer(0) = FadeLayer{{}, 1};
-        game_fade_layer(1) = FadeLayer{{}, 1};
+        game_fade_layer(0) = FadeLayer{0, 0, 0, 0, 0, 1};
+        game_fade_layer(1) = FadeLayer{0, 0, 0, 0, 0, 1};
     }
 
     // An idle game showing scene at depth.
@@ -52,6 +52,7 @@ protected:
         game.scene_change_countdown = 0;
         game.requested_scene = 0;
         game.requested_depth_change = 0;
+        fade_stop_all();
     }
 
     std::string printed(const std::function<void()>& f) { return test_support::capture_stdout(f); }
@@ -115,7 +116,7 @@ TEST_F(DebugMenu, ForcedSceneChanges) {
         EXPECT_EQ(debug_menu_force_scene(c.target), c.result) << c.target << " from " << int(c.scene);
         if (c.result == 1) {
             const uint8_t start[8] = {0x00, 0x00, 0x00, 0xFF, 0x01, 0x00, 0x00, 0x3C};
-            EXPECT_EQ(std::memcmp(game_fade_layer(0).head, start, 8), 0);
+            EXPECT_EQ(std::memcmp(&game_fade_layer(0), start, 8), 0);
             EXPECT_EQ(game_fade_layer(0).flags, 0xF0);
             EXPECT_EQ(game_state().scene, kSceneChangePending);
             EXPECT_EQ(game_state().requested_scene, static_cast<uint8_t>(c.target));

@@ -23,7 +23,6 @@ GameState initial_game_state() {
 }
 
 GameState g_game = initial_game_state();
-FadeLayer g_fades[kFadeLayers] = {{{}, 1}, {{}, 1}};
 uint32_t g_clear_colour = 0;
 
 }  // namespace
@@ -36,8 +35,12 @@ void game_init() {
     pad_init();
     game_arena_init();
     dvd_init();
+    gx_hooks_install();
     snd_reset_cues();
     snd_init();
+    fade_init();
+    text_init();
+    gxstate_install_hooks();
     g_game.frame_interval = kThirtyHzInterval;
     g_game.started |= 1u;
 }
@@ -46,6 +49,7 @@ int scene_change(int32_t scene, int32_t depth_change) {
     g_game.requested_scene = static_cast<uint8_t>(scene);
     g_game.requested_depth_change = static_cast<int8_t>(depth_change);
     g_game.scene_change_countdown = kSceneFadeOutFrames;
+    fade_start(0, 1, 0, 0, kSceneFadeOutFrames, nullptr);
     g_game.scene = kSceneChangePending;
     return 1;
 }
@@ -62,11 +66,7 @@ int scene_pop() {
     return scene_change(g_game.scene_stack[g_game.stack_depth - 1], -1);
 }
 
-FadeLayer& game_fade_layer(int32_t layer) { return g_fades[layer == 1 ? 1 : 0]; }
-
-int fade_busy(int32_t) { return g_game.scene_change_countdown > 0 ? 1 : 0; }
 int32_t save_get_mission() { return 0; }
-void display_set_widescreen(int32_t, int, int) {}
 
 int32_t dvd_error_message_id() { return -1; }
 void dvd_error_draw(int32_t) {}
@@ -77,7 +77,6 @@ void scene_update() { snd_update(); }
 void scene_draw_3d() {}
 void scene_draw_3d_hudcam() {}
 void scene_draw_hud() {}
-void fade_draw() {}
 void fade_text_draw() {}
 void game_xfb_copy() {}
 
@@ -112,17 +111,6 @@ void game_reset_prepare() { VIRetraceWait(); }
 int32_t debug_card_op_get() { return 0; }
 int save_reset_blocked() { return 0; }
 
-void display_set_hud_scene(int32_t) {}
-void display_hud_pass(int32_t) {}
-void display_get_hud_stats(HudStats* out) { *out = HudStats{}; }
-
-void gxstate_begin_pass(int) {}
-void gxstate_flush(int) {}
-void gxstate_discard() {}
-int gxstate_screen_copy_present() { return 0; }
-void gxstate_fill_screen(const uint8_t*, float, float) {}
-void gxstate_draw_screen_copy(int32_t, const uint8_t*) {}
-int gxstate_copy_efb_main(int, int) { return 0; }
 void gxstate_set_clear_colour(uint32_t rgba) { g_clear_colour = rgba; }
 uint32_t gxstate_clear_colour() { return g_clear_colour; }
 

@@ -10,12 +10,17 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "port/core/src/game/display_layer.h"
 #include "port/core/src/game/dvd_layer.h"
+#include "port/core/src/game/fade.h"
 #include "port/core/src/game/gx3d_debug.h"
 #include "port/core/src/game/gx_hooks.h"
+#include "port/core/src/game/gxstate.h"
+#include "port/core/src/game/hud_anchor.h"
 #include "port/core/src/game/light_slots.h"
 #include "port/core/src/game/model_slots.h"
 #include "port/core/src/game/os_layer.h"
+#include "port/core/src/game/text_draw.h"
 
 #include "platform/input/pad_status.h"
 
@@ -57,19 +62,7 @@ int scene_change(int32_t scene, int32_t depth_change);
 int scene_push(int32_t scene, int32_t keep);
 int scene_replace(int32_t scene, int32_t keep);
 int scene_pop();
-// Whether a fade layer still has frames to run.
-int fade_busy(int32_t flag);
-
-// A fade layer's record as far as the port shell writes it: the first eight bytes
-// start a fade, bit 0 of the flag byte is set while the layer is idle.
-struct FadeLayer {
-    uint8_t head[8];
-    uint8_t flags;
-};
-constexpr int32_t kFadeLayers = 2;
-FadeLayer& game_fade_layer(int32_t layer);  // 0 or 1
 int32_t save_get_mission();
-void display_set_widescreen(int32_t frame, int wide, int anchor_edges);
 
 int pad_update();  // non-zero: a reset was requested
 int pad_button(int32_t pad, int32_t kind, uint32_t mask);  // kind 0 held, 1 pressed, 2 repeat, 3 released
@@ -82,7 +75,6 @@ void scene_update();
 void scene_draw_3d();
 void scene_draw_3d_hudcam();
 void scene_draw_hud();
-void fade_draw();
 void fade_text_draw();
 void game_xfb_copy();
 
@@ -106,23 +98,6 @@ void game_reset_prepare();
 int32_t debug_card_op_get();
 int save_reset_blocked();
 
-struct HudStats {
-    uint32_t anchored_passes;
-    uint32_t groups;
-    uint32_t anchor_changes;
-    uint32_t prims_held;
-};
-void display_set_hud_scene(int32_t scene);
-void display_hud_pass(int32_t pass);  // 0 none, 1 scene 3D, 2 HUD camera, 3 HUD
-void display_get_hud_stats(HudStats* out);
-
-void gxstate_begin_pass(int flag);  // 0 2D, 1 3D
-void gxstate_flush(int flag);
-void gxstate_discard();
-int gxstate_screen_copy_present();  // whether the game has a screen copy target
-void gxstate_fill_screen(const uint8_t* colour, float dx, float dy);  // colour null: the default
-void gxstate_draw_screen_copy(int32_t slot, const uint8_t* colour);
-int gxstate_copy_efb_main(int clear, int wait);  // whether the copy was made
 void gxstate_set_clear_colour(uint32_t rgba);
 uint32_t gxstate_clear_colour();  // bytes R, G, B, A from the top
 

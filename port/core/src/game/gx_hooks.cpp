@@ -6,6 +6,8 @@
 #include <cstdlib>
 
 #include "game/sbl/gx_trace.h"
+#include "game/sbl/pobj.h"
+#include "game/sbl/shadow.h"
 #include "platform/gx/gx.h"
 #include "platform/os/os_memory.h"
 #include "port/core/src/game/game_core.h"
@@ -95,6 +97,13 @@ void report_dropped_copy(void* dest) {
 }  // namespace
 
 void gx_hooks_set_display(const GxHookDisplay* display) { g_hooks.display = display; }
+
+void gx_hooks_install() {
+    static const SBL_PObjGxHooks shapes = {gx_set_array_hook, gx_call_display_list_hook};
+    static const SBL_ShadowCopyHooks copies = {gx_copy_src_hook, gx_copy_dst_hook, gx_copy_tex_hook, nullptr};
+    SBL_PObjSetGxHooks(&shapes);
+    SBL_ShadowSetCopyHooks(&copies);
+}
 
 void gx_copy_src_hook(uint16_t x, uint16_t y, uint16_t width, uint16_t height) {
     const uint32_t right = static_cast<uint16_t>(x + width);

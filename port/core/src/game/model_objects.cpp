@@ -9,8 +9,11 @@
 
 #include "game/sbl/aobj.h"
 #include "game/sbl/cobj.h"
+#include "game/sbl/dobj.h"
 #include "game/sbl/fog.h"
 #include "game/sbl/jobj.h"
+#include "game/sbl/mobj.h"
+#include "game/sbl/pobj.h"
 #include "port/core/src/game/data/game_tables.h"
 #include "port/core/src/game/game_core.h"
 #include "port/core/src/game/light_slots.h"
@@ -797,15 +800,43 @@ int model_draw_now(int32_t row, const ModelAnimCtrl* anim, const ModelTransform*
     if (!plain && pre != nullptr) pre();
     const bool fog = (s->draw_flags & kModelFog) != 0;
     if (fog) fog_apply();
-    (void)mask;
+    const uint8_t* hidden = mask != nullptr ? mask : ((s->draw_flags & kModelMasked) ? s->mask : nullptr);
+    if (hidden != nullptr) {
+        struct Hide {
+            const uint8_t* bits;
+            uint32_t index;
+        } hide{hidden, 0};
+        model_walk_dobjs(s->root->child, false, [](SBL_DObj* d, void* context) {
+            auto* h = static_cast<Hide*>(context);
+            for (SBL_PObj* p = d->pobj; p != nullptr; p = p->next, ++h->index) {
+                if (h->index < kModelMaskedShapes && (h->bits[h->index >> 3] >> (h->index & 7) & 1)) {
+                    p->flags |= POBJ_CULL_MASK;
+                }
+            }
+        }, &hide);
+    }
+    const bool receives = (s->draw_flags & kModelReceives) && shadow_rendered();
+    if (receives) model_walk_dobjs(s->root, false, [](SBL_DObj* d, void*) { SBL_MObjSetFlags(d->mobj, MOBJ_SHADOW); }, nullptr);
     if (shading != applied_shade(s) || std::memcmp(shading_colour, s->applied_shade_colour, 4) != 0) {
         s->flags = static_cast<uint16_t>((s->flags & ~(7u << kModelAppliedShadeShift)) |
                                          (shading << kModelAppliedShadeShift));
         std::memcpy(s->applied_shade_colour, shading_colour, 4);
+        // The shading stage is part of each material's compiled stages.
+        model_walk_dobjs(s->root, false, [](SBL_DObj* d, void*) {
+            if (d->mobj != nullptr) SBL_MObjCompileTev(d->mobj);
+        }, nullptr);
     }
     pose_root(s, t);
     SBL_JObjDispAll(s->root, nullptr, 5, 0);
     SBL_JObjDispAll(s->root, nullptr, 2, 0);
+    if (hidden != nullptr) {
+        model_walk_dobjs(s->root->child, false, [](SBL_DObj* d, void*) {
+            for (SBL_PObj* p = d->pobj; p != nullptr; p = p->next) {
+                p->flags = static_cast<uint16_t>((p->flags & ~POBJ_CULL_MASK) | ((p->flags & 3u) << 14));
+            }
+        }, nullptr);
+    }
+    if (receives) model_walk_dobjs(s->root, false, [](SBL_DObj* d, void*) { SBL_MObjClearFlags(d->mobj, MOBJ_SHADOW); }, nullptr);
     if (fog) fog_disable();
     if (!plain && post != nullptr) post();
     return 1;

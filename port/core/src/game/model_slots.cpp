@@ -5,19 +5,26 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "game/sbl/cobj.h"
+#include "game/sbl/dobj.h"
 #include "game/sbl/jobj.h"
 #include "game/sbl/lobj.h"
+#include "game/sbl/pobj.h"
 #include "platform/core/byte_order.h"
 #include "port/core/src/game/data/game_tables.h"
+#include "port/core/src/game/data/scene_offsets.h"
 #include "port/core/src/game/dvd_layer.h"
 #include "port/core/src/game/gx_hooks.h"
+#include "port/core/src/game/model_materials.h"
 #include "port/core/src/game/model_objects.h"
 #include "port/core/src/game/os_layer.h"
 #include "port/src/frame/traces.h"
 #include "port/src/gamedata/sbl_archive.h"
+#include "port/src/gamedata/texture_refs.h"
+#include "port/src/mods/scenery_refs.h"
 #include "port/src/gamedata/sbl_types.h"
 
 namespace {
@@ -59,6 +66,24 @@ struct ModelState {
     const ModelSceneSource* source;
 };
 ModelState g_models{};
+
+constexpr size_t kSceneBufferBytes = 0x2000000;
+
+uint8_t* own_scene_buffer() {
+    static uint8_t* buffer = static_cast<uint8_t*>(std::calloc(kSceneBufferBytes, 1));
+    return buffer;
+}
+
+const uint32_t* retail_stage_offsets(int32_t stage) {
+    return stage >= 0 && stage < kStageTables ? g_stage_scene_offsets[stage] : nullptr;
+}
+
+const uint32_t* arena_offsets(int32_t arena) { return port_arena_scene_offsets(arena); }
+
+// The game's own tables and a scene buffer of its own; no monster brings its own model.
+const ModelSceneSource kGameSource = {own_scene_buffer, retail_stage_offsets, arena_offsets, nullptr};
+
+const ModelSceneSource* scene_source() { return g_models.source != nullptr ? g_models.source : &kGameSource; }
 
 bool in_game_heap(const void* p) {
     const uint8_t* base = game_arena_base();
@@ -204,32 +229,31 @@ const SBL_JObj* find_joint(const SBL_JObj* j, uint32_t* index) {
     return nullptr;
 }
 
-void count_shapes(const SBL_Joint* j, uint32_t* n, Budget& budget) {
-    if (!budget.take()) return;
-    if (!(j->flags & kNoDisplayObjects)) {
-        for (const SBL_DObjDesc* d = j->u.dobjdesc; d != nullptr && budget.take(); d = d->next) {
-            for (const SBL_PObjDesc* p = d->pobjdesc; p != nullptr && budget.take(); p = p->next) {
-                if (*n < kModelMaskedShapes) ++*n;
-            }
-        }
-    }
-    if (!(j->flags & kNoDescend)) {
-        for (const SBL_Joint* c = j->child; c != nullptr && budget.take(); c = c->next) count_shapes(c, n, budget);
-    }
-}
-
 }  // namespace
 
 SBL_JObj* model_joint_tree_create(ModelSlot* s, ModelSetDesc** sets) {
     SBL_JObj* root = SBL_JObjAlloc();
     if (root == nullptr) return nullptr;
+    SBL_MObjInfo* saved = SBL_MObjGetDefaultClass();
+    if (!(customMObj1.base.head.flags & 1)) customMObj1.base.head.class_init();
+    SBL_MObjSetDefaultClass(&customMObj1);
     g_models.building = s;
     for (ModelSetDesc** set = sets; set != nullptr && *set != nullptr; ++set) {
         if ((*set)->joint == nullptr) continue;
         SBL_JObjAddChild(root, SBL_JObjLoadJoint((*set)->joint));
     }
     g_models.building = nullptr;
+    SBL_MObjSetDefaultClass(saved);
     return root;
+}
+
+void model_walk_dobjs(SBL_JObj* j, bool siblings, void (*fn)(SBL_DObj* dobj, void* context), void* context) {
+    for (; j != nullptr; j = siblings ? j->next : nullptr) {
+        if (!(j->flags & kNoDisplayObjects)) {
+            for (SBL_DObj* d = SBL_JObjGetDObj(j); d != nullptr; d = d->next) fn(d, context);
+        }
+        if (!(j->flags & kNoDescend)) model_walk_dobjs(j->child, true, fn, context);
+    }
 }
 
 void model_set_scene_source(const ModelSceneSource* source) { g_models.source = source; }
@@ -382,7 +406,7 @@ int model_load(int32_t slot, int32_t id) {
     }
     const char* path = "Model/MONSTER.MRG";
     int32_t offset = m * static_cast<int32_t>(kModelWindowBytes);
-    const ModelSceneSource* src = g_models.source;
+    const ModelSceneSource* src = scene_source();
     if (src != nullptr && src->monster_model_path != nullptr) {
         if (const char* own = src->monster_model_path(m)) {
             path = own;
@@ -426,7 +450,7 @@ int model_load_scene(int32_t kind, int32_t id, int32_t force) {
         if (same) return 0;
     }
     for (int32_t i = 0; i < kModelCharacterSlots; ++i) model_slot_assign(kModelCharacterSlots + i, place[i].model_id);
-    const ModelSceneSource* src = g_models.source;
+    const ModelSceneSource* src = scene_source();
     uint8_t* buffer = src != nullptr && src->scene_buffer != nullptr ? src->scene_buffer() : nullptr;
     if (buffer == nullptr) return 0;
     const uint32_t argument = kind == 1 ? (static_cast<uint32_t>(id) | kStageReadFlag) : static_cast<uint32_t>(id);
@@ -452,7 +476,7 @@ void model_scene_load_done(DvdRequest* request, int32_t ok) {
     const uint32_t kind = argument >> 16;
     const int32_t id = static_cast<int32_t>(argument & 0xFFFF);
     if (kind > 1) return;
-    const ModelSceneSource* src = g_models.source;
+    const ModelSceneSource* src = scene_source();
     const uint32_t* t = nullptr;
     if (src != nullptr) {
         if (kind == 0 && src->arena_offsets != nullptr) t = src->arena_offsets(id);
@@ -522,8 +546,13 @@ int model_slot_setup(int32_t slot, uint8_t* file, uint32_t size) {
     s->pobj_count = 0;
     if (s->root->child != nullptr) {
         s->joint_count = count_joints(s->root->child);
-        Budget shapes;
-        count_shapes(sets[0]->joint, &s->pobj_count, shapes);
+        model_walk_dobjs(s->root->child, false, [](SBL_DObj* d, void* count) {
+            for (SBL_PObj* p = d->pobj; p != nullptr; p = p->next) {
+                auto* n = static_cast<uint32_t*>(count);
+                if (*n < kModelMaskedShapes) ++*n;
+                p->flags = static_cast<uint16_t>((p->flags & ~3u) | ((p->flags >> 14) & 3u));
+            }
+        }, &s->pobj_count);
     }
     for (int32_t j = 0; j < kModelAnims; ++j) {
         if (s->anim_frames[j] != 0) {
@@ -562,6 +591,12 @@ int model_archive_parse(ModelArchive* archive, uint8_t* file, uint32_t size) {
     prune([file, n](const ModelArchiveEntry* entry) {
         return entry->file < file + n && file < entry->file + entry->file_size;
     });
+    char label[40];
+    std::snprintf(label, sizeof(label), "scene archive of %u bytes", n);
+    char error[300] = "";
+    if (texref_fill(file, n, label, error, sizeof(error)) < 0) {
+        std::printf("[texref] %s: %s (the slots keep the archive's own pixels)\n", label, error);
+    }
     SblArchive* ctx = archive_open(file, n);
     if (ctx == nullptr) {
         std::printf("[model] archive header rejected by the converter (file_size 0x%X)\n", n);

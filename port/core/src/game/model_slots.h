@@ -130,8 +130,9 @@ struct ModelArchiveEntry {
 
 // Where scenery and new monsters' models come from: the scene buffer, the
 // member offsets (21 entries) of a stage's or an arena's scenery archive, and a
-// new monster's own model file. Installed by the mods layer; without it no
-// scenery loads and every monster reads the monster archive.
+// new monster's own model file. Installed by the mods layer; without it the
+// game's own offset tables and a scene buffer of 32 MiB serve, and every monster
+// reads the monster archive.
 struct ModelSceneSource {
     uint8_t* (*scene_buffer)();
     const uint32_t* (*stage_offsets)(int32_t stage);
@@ -173,6 +174,11 @@ int32_t model_monster_index(int32_t card);
 // A new root joint with the trees of the model sets as children; the materials
 // made remember `tagged` (NULL: a plain tree, as the blend's second tree is).
 SBL_JObj* model_joint_tree_create(ModelSlot* tagged, ModelSetDesc** sets);
+// Calls fn for every display object of a joint (and its siblings when asked) and
+// of the joints below it, depth first, skipping joints without display objects
+// and not descending below instances.
+struct SBL_DObj;
+void model_walk_dobjs(SBL_JObj* jobj, bool siblings, void (*fn)(SBL_DObj* dobj, void* context), void* context);
 // The joint of the first model set's tree at a depth-first index, as the set-up counts them.
 SBL_JObj* model_slot_joint(const ModelSlot* s, uint32_t index);
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/byte_order.h"
 #include "platform/dvd/disc_image/image_writer.h"
 #include "platform/dvd/dvd_disc.h"
 #include "tests/support/run_program.h"
@@ -49,7 +50,8 @@ protected:
         dol.text.push_back({0x80003100, std::vector<uint8_t>(64, 0x60)});
         dol.entry_point = 0x80003100;
         ASSERT_TRUE(di::build_dol(dol, content.main_dol, error)) << error;
-        content.files = {{"sd_intr/SECTL.MRG", file_}, {"map/a.bin", pattern(40, 1)}, {"map/m01.lsc", pattern(100, 2)}};
+        content.files = {{"sd_intr/SECTL.MRG", file_}, {"map/a.bin", pattern(40, 1)}, {"map/m01.lsc", pattern(100, 2)},
+                         {"map/map001w.dat", world_}};
         std::vector<uint8_t> image;
         ASSERT_TRUE(di::write_gcm(content, image, error)) << error;
         ASSERT_TRUE(di::write_image_file(dir_.file("disc.gcm"), image, error)) << error;
@@ -62,6 +64,12 @@ protected:
     }
     test_support::TempDir dir_;
     std::vector<uint8_t> file_ = pattern(100, 7);
+    // A world map file: 309 big-endian floats 0, 1, 2 ...
+    std::vector<uint8_t> world_ = [] {
+        std::vector<uint8_t> bytes(1236);
+        for (uint32_t i = 0; i < 309; ++i) platform::store_be_f32(bytes.data() + 4 * i, float(i));
+        return bytes;
+    }();
 };
 
 TEST_F(GameDvd, ThePumpServesWhatQueueingOnlyRecorded) {
@@ -112,6 +120,22 @@ TEST_F(GameDvd, RefusalsAndEdgeSizes) {
     EXPECT_EQ(dvd_file_length("map/a.bin"), 40);
     dvd_shutdown();
     EXPECT_EQ(dvd_request_read(0, 0, "map/a.bin", buffer, 8, 0, nullptr, nullptr), nullptr);
+}
+
+TEST_F(GameDvd, AWholeWorldMapFileArrivesInHostOrderAndARangedReadAsItIs) {
+    Done whole, ranged;
+    std::vector<uint8_t> buffer(1236, 0), part(64, 0);
+    dvd_request_read(kDvdCategoryWholeFile, 0, "map/map001w.dat", buffer.data(), -1, 0, record, &whole);
+    dvd_request_read(kDvdCategoryWholeFile, 0, "map/map001w.dat", part.data(), 64, 0, record, &ranged);
+    dvd_pump();
+    ASSERT_EQ(whole.ok, 1);
+    for (uint32_t i = 0; i < 309; ++i) {
+        float value;
+        std::memcpy(&value, buffer.data() + 4 * i, 4);
+        ASSERT_EQ(value, float(i)) << i;
+    }
+    ASSERT_EQ(ranged.ok, 1);
+    EXPECT_EQ(std::memcmp(part.data(), world_.data(), 64), 0);
 }
 
 TEST_F(GameDvd, AMissionScriptOfTheWrongSizeIsRefusedNotHandedOverUnconverted) {

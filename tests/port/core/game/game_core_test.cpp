@@ -18,6 +18,7 @@ TEST(GameCore, SceneRequestsMarkTheChangeOrAreRefusedAtTheStackLimits) {
     const GameState saved = game;
     for (const Case& c : cases) {
         game = saved;
+        fade_stop_all();
         game.scene = 5;
         game.stack_depth = c.depth;
         game.scene_stack[0] = 2;
@@ -33,6 +34,7 @@ TEST(GameCore, SceneRequestsMarkTheChangeOrAreRefusedAtTheStackLimits) {
         }
     }
     game = saved;
+    fade_stop_all();
 }
 
 TEST(GameCore, HoldFlagsMoveFromNextToHold) {

@@ -1,5 +1,6 @@
 #include "tests/port/core/game/model_fixture.h"
 
+#include "platform/core/byte_order.h"
 #include "platform/core/platform.h"
 #include "platform/dvd/disc_image/image_writer.h"
 #include "platform/dvd/dvd_disc.h"
@@ -9,7 +10,7 @@
 #include "tests/support/sbl_archive_writer.h"
 #include "tests/support/sbl_heap.h"
 
-std::vector<uint8_t> model_scene_archive(float frames, int32_t anims) {
+std::vector<uint8_t> model_scene_archive(float frames, int32_t anims, bool with_shape) {
     SblArchiveWriter w;
     const uint32_t name = w.add_string("sbl_jobj");
     const uint32_t top = w.reserve(0x40), first = w.reserve(0x40), second = w.reserve(0x40);
@@ -20,6 +21,39 @@ std::vector<uint8_t> model_scene_archive(float frames, int32_t anims) {
     }
     w.pointer(top + 0x08, first);
     w.pointer(first + 0x0C, second);
+    if (with_shape) {
+        // The first child carries a lit, material-coloured quad drawn in the opaque pass.
+        w.u32(first + 0x04, (1u << 28) | (1u << 18));
+        const uint32_t mat = w.reserve(0x14);
+        const uint8_t diffuse[4] = {200, 100, 50, 255};
+        for (uint32_t i = 0; i < 4; ++i) w.u8(mat + 4 + i, diffuse[i]);
+        w.f32(mat + 0x0C, 1.0f);
+        const uint32_t mobj = w.reserve(0x18);
+        w.u32(mobj + 0x04, 0x5);
+        w.pointer(mobj + 0x0C, mat);
+        const float quad[12] = {-1, 1, 0, 1, 1, 0, 1, -1, 0, -1, -1, 0};
+        uint8_t bytes[48];
+        for (int i = 0; i < 12; ++i) platform::store_be_f32(bytes + 4 * i, quad[i]);
+        const uint32_t positions = w.add_bytes(bytes, sizeof(bytes), 32);
+        const uint32_t verts = w.reserve(2 * 0x18);
+        w.u32(verts + 0x00, 9);   // position
+        w.u32(verts + 0x04, 2);   // 8-bit index
+        w.u32(verts + 0x08, 1);   // xyz
+        w.u32(verts + 0x0C, 4);   // f32
+        w.u16(verts + 0x12, 12);
+        w.pointer(verts + 0x14, positions);
+        w.u32(verts + 0x18, 0xFF);
+        const uint8_t list[32] = {0x80, 0, 4, 0, 1, 2, 3};
+        const uint32_t display = w.add_bytes(list, sizeof(list), 32);
+        const uint32_t pobj = w.reserve(0x18);
+        w.pointer(pobj + 0x08, verts);
+        w.u16(pobj + 0x0E, 1);
+        w.pointer(pobj + 0x10, display);
+        const uint32_t dobj = w.reserve(0x10);
+        w.pointer(dobj + 0x08, mobj);
+        w.pointer(dobj + 0x0C, pobj);
+        w.pointer(first + 0x10, dobj);
+    }
     w.f32(first + 0x2C, 1.0f);
     w.f32(second + 0x30, 2.0f);
 

@@ -8,8 +8,9 @@
 // A scene archive: one model set whose top joint has two children (at x = 1 and
 // at y = 2), and `anims` animations, each moving the first child's x from 1 to 11
 // over ten frames; animation j ends at frame frames * (j + 1). `frames` 0 leaves
-// the animation list empty.
-std::vector<uint8_t> model_scene_archive(float frames = 10.0f, int32_t anims = 1);
+// the animation list empty. `with_shape` gives the first child a display object:
+// a lit material and a quad from -1 to 1 drawn in the opaque pass.
+std::vector<uint8_t> model_scene_archive(float frames = 10.0f, int32_t anims = 1, bool with_shape = false);
 
 // Memory for the model layer: the library started, the game arena reserved.
 void model_test_memory();

@@ -10,9 +10,14 @@
 #include <vector>
 
 #include "game/sbl/cobj.h"
+#include "game/sbl/dobj.h"
 #include "game/sbl/jobj.h"
+#include "game/sbl/mobj.h"
+#include "game/sbl/pobj.h"
+#include "port/core/src/game/model_materials.h"
 #include "port/core/src/game/data/game_tables.h"
 #include "port/core/src/game/game_core.h"
+#include "port/core/src/game/gx_hooks.h"
 #include "port/core/src/game/light_slots.h"
 #include "tests/port/core/game/model_fixture.h"
 #include "tests/support/sbl_gx_log.h"
@@ -37,8 +42,8 @@ protected:
         SBL_CObjEndCurrent();
     }
     // A ready row with `anims` animations of 10, 20, ... frames.
-    ModelSlot* load(int32_t anims, int32_t row = kRow) {
-        archive_.push_back(model_scene_archive(10.0f, anims));
+    ModelSlot* load(int32_t anims, int32_t row = kRow, bool with_shape = false) {
+        archive_.push_back(model_scene_archive(10.0f, anims, with_shape));
         std::vector<uint8_t>& a = archive_.back();
         EXPECT_EQ(model_slot_create(row), 1);
         ModelSlot* s = model_slot(row);
@@ -218,7 +223,8 @@ TEST_F(ModelObjectTest, AfterimagesAgeEvenWhenTheModelIsNotDrawn) {
 }
 
 TEST_F(ModelObjectTest, ADrawRunsUnderTheSlotsLights) {
-    load(1);
+    gx_hooks_install();
+    load(1, kRow, true);
     model_set_visible(kRow, 1);
     model_set_cull(kRow, 0);
     lights_init();
@@ -230,17 +236,90 @@ TEST_F(ModelObjectTest, ADrawRunsUnderTheSlotsLights) {
     ASSERT_TRUE(SBL_CObjSetCurrent(cam));
     EXPECT_EQ(light_use(8), 1);
     model_animate(kRow);
+    const Vec pos{0, 0, 5};
+    model_set_pos(kRow, &pos);
     EXPECT_EQ(model_draw(kRow, 1), 1);
-    // The grey infinite light goes to GX with its colour; the draw posed the root.
-    EXPECT_FALSE(log.starting_with("GXInitLightColor").empty());
+    // The grey infinite light goes to GX with its colour.
     bool grey = false;
-    for (const std::string& line : log.starting_with("GXInitLightColor")) grey = grey || line.find("80 80 80 ff") != std::string::npos;
+    for (const std::string& line : log.starting_with("GXInitLightColor")) {
+        grey = grey || line.find("80 80 80 ff") != std::string::npos;
+    }
     EXPECT_TRUE(grey);
-    EXPECT_EQ(model_slot(kRow)->root->translate.x, 0.0f);
+    // The quad's joint is drawn at the row's position, its positions given with their recorded size,
+    // its display list called once.
+    const std::vector<std::string> arrays = log.starting_with("GXSetArray attr 9 ");
+    ASSERT_EQ(arrays.size(), 1u);
+    EXPECT_NE(arrays[0].find("extent 48"), std::string::npos) << arrays[0];
+    EXPECT_NE(arrays[0].find("first bytes bf800000 3f800000 00000000 3f800000"), std::string::npos) << arrays[0];
+    const std::vector<std::string> lists = log.starting_with("GXCallDisplayList ");
+    ASSERT_EQ(lists.size(), 1u);
+    EXPECT_NE(lists[0].find(" 32 bytes hash "), std::string::npos) << lists[0];
+    bool placed = false;
+    for (const std::string& line : log.starting_with("GXLoadPosMtxImm")) {
+        placed = placed || line.find("1 0 0 1 | 0 1 0 0 | 0 0 1 -95]") != std::string::npos;
+    }
+    EXPECT_TRUE(placed);
+    uint32_t missing = 1;
+    gx_array_stats(nullptr, &missing);
+    EXPECT_EQ(missing, 0u);
     // A faded draw needs the prim layer's copy targets: without them it is not drawn.
     const uint8_t half[4] = {128, 128, 128, 64};
     EXPECT_EQ(model_draw_now(kRow, nullptr, nullptr, 0, half, -1, nullptr, nullptr, nullptr, nullptr, 0, 0), 0);
     light_unuse(8);
+    SBL_CObjEndCurrent();
+    SBL_CObjUnref(cam);
+}
+
+// The compiled stages' inputs, operations and constant selections.
+std::vector<int> stages(const SBL_MObj* m) {
+    std::vector<int> out;
+    for (const SBL_TevDesc* t = m->tevdesc; t != nullptr; t = t->next) {
+        out.insert(out.end(), {t->color_op, t->color_a, t->color_b, t->color_c, t->color_d, t->kcsel, t->alpha_d});
+    }
+    return out;
+}
+
+TEST_F(ModelObjectTest, MaterialsCarryTheSlotsShadeAndMasksHideShapes) {
+    gx_hooks_install();
+    ModelSlot* s = load(1, kRow, true);
+    EXPECT_EQ(s->pobj_count, 1u);
+    SBL_JObj* quad = model_get_joint(kRow, 1);
+    ASSERT_NE(quad, nullptr);
+    SBL_DObj* d = SBL_JObjGetDObj(quad);
+    ASSERT_NE(d, nullptr);
+    EXPECT_TRUE(SBL_ObjIsInstanceOf(d->mobj, &customMObj1.base));
+    EXPECT_EQ(model_mobj_slot(d->mobj), s);
+    const std::vector<int> plain = stages(d->mobj);
+
+    model_set_visible(kRow, 1);
+    model_set_cull(kRow, 0);
+    SBL_CObj* cam = SBL_CObjAlloc();
+    const Vec eye{0, 0, 100}, interest{0, 0, 0};
+    SBL_CObjSetEyePosition(cam, &eye);
+    SBL_CObjSetInterest(cam, &interest);
+    ASSERT_TRUE(SBL_CObjSetCurrent(cam));
+    const uint8_t red[4] = {64, 0, 0, 0};
+    model_set_shade(kRow, 1, red);
+    model_animate(kRow);
+    SblGxLog log;
+    model_draw(kRow, 0);
+    EXPECT_NE(stages(d->mobj), plain);  // C + S behind the material's colour
+    EXPECT_EQ(s->applied_shade_colour[0], 64);
+    EXPECT_EQ(log.starting_with("GXCallDisplayList ").size(), 1u);
+
+    // The mask hides shape 0 for the draw and gives the shape its own culling back.
+    uint8_t mask[32] = {1};
+    model_set_mask(kRow, mask);
+    log.clear();
+    model_draw(kRow, 0);
+    EXPECT_TRUE(log.starting_with("GXCallDisplayList ").empty());
+    EXPECT_EQ(d->pobj->flags & POBJ_CULL_MASK, 0);
+    model_set_mask(kRow, nullptr);
+    model_set_shade(kRow, 4, nullptr);
+    log.clear();
+    model_draw(kRow, 0);
+    EXPECT_EQ(stages(d->mobj), plain);
+    EXPECT_EQ(log.starting_with("GXCallDisplayList ").size(), 1u);
     SBL_CObjEndCurrent();
     SBL_CObjUnref(cam);
 }

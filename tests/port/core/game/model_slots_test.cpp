@@ -192,6 +192,10 @@ TEST_F(ModelSlotTest, MaterialsGetTheirPixelEngineDescriptions) {
     const uint32_t pe = w.reserve(12);
     w.u8(pe, 0x01);
     const uint32_t with_pe = w.reserve(0x18), without = w.reserve(0x18);
+    const uint32_t colours = w.reserve(0x14);
+    w.f32(colours + 0x0C, 1.0f);  // alpha
+    w.pointer(with_pe + 0x0C, colours);
+    w.pointer(without + 0x0C, colours);
     w.pointer(with_pe + 0x14, pe);
     w.u32(without + 0x04, 0x2u | (1u << 30));
     const uint32_t dobj2 = w.reserve(0x10), dobj1 = w.reserve(0x10);

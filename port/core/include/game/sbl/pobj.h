@@ -104,6 +104,14 @@ void SBL_PObjGetMtxMark(int index, SBL_JObj** jobj, uint32_t* state);
 void SBL_PObjLoadPosMtx(const Mtx mtx, uint32_t id);
 void SBL_PObjLoadTexMtx(const Mtx mtx, uint32_t id);
 
+// The drawing layer's array and display-list calls, in place of GX's own, which
+// are used until it installs them.
+struct SBL_PObjGxHooks {
+    void (*set_array)(uint32_t attr, const void* base, uint8_t stride);
+    void (*call_display_list)(const void* list, uint32_t size);
+};
+void SBL_PObjSetGxHooks(const SBL_PObjGxHooks* hooks);
+
 // The versus view's position and normal matrix hooks: non-zero with a
 // replacement written into `out` while a versus battle is shown turned.
 using SBL_PosMtxHook = int (*)(const Mtx mtx, Mtx out, uint32_t id);

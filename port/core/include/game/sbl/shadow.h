@@ -12,25 +12,15 @@ struct SBL_CObj;
 struct SBL_JObj;
 struct SBL_LObj;
 
-// The shadow's texture as the materials lay it over receivers: a 4-bit
-// intensity image and the projection from world space into it.
-struct SBL_ShadowImageDesc {
-    uint8_t* image_ptr;
-    uint16_t width;
-    uint16_t height;
-    uint32_t format;
-};
-struct SBL_ShadowTexture {
-    uint32_t flags;  // 0x540103: coordinates projected through `mtx`
-    SBL_ShadowImageDesc* imagedesc;
-    Mtx mtx;
-};
+struct SBL_TObj;
+
+// Coordinates projected through the texture's matrix (coordinate kind 3).
 inline constexpr uint32_t kShadowTextureFlags = 0x540103;
 
 struct SBL_Shadow {
     SBL_SList* casters;  // joints, one reference each
     SBL_CObj* camera;
-    SBL_ShadowTexture* texture;
+    SBL_TObj* texture;
     float scale_s, scale_t, trans_s, trans_t;
     uint8_t attached;
     uint8_t intensity;
@@ -72,15 +62,6 @@ SBL_ObjAllocData* SBL_ShadowGetPool();
 // The image buffer, width and height of a shadow's texture (NULL before the first size).
 const uint8_t* SBL_ShadowImage(const SBL_Shadow* shadow, uint16_t* width, uint16_t* height);
 int32_t SBL_ShadowCasterCount(const SBL_Shadow* shadow);
-
-// What shadows need of the material and shape modules: the materials' list of
-// shadow textures, and clearing the shape vertex caches with the descriptors.
-struct SBL_ShadowMaterialHooks {
-    void (*add_shadow_texture)(SBL_ShadowTexture* texture);
-    void (*remove_shadow_texture)(SBL_ShadowTexture* texture);
-    void (*clear_vtx_desc)();
-};
-void SBL_ShadowSetMaterialHooks(const SBL_ShadowMaterialHooks* hooks);
 
 // The drawing layer's copy hooks, in place of the GX copy calls; GX's own until installed.
 struct SBL_ShadowCopyHooks {

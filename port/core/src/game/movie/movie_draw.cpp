@@ -3,6 +3,7 @@
 #include "game/sbl/gx_trace.h"
 #include "platform/gx/gx.h"
 #include "platform/gx/vertex_writers.h"
+#include "port/core/src/game/gxstate.h"
 #include "port/core/src/game/movie/thp_player.h"
 
 namespace {
@@ -153,4 +154,9 @@ int32_t movie_draw_frame(float x, float y, float z, float width, float height) {
     GXWriteU16(1);
     GXEnd();
     return 1;
+}
+
+int32_t movie_draw_to_target(int32_t target) {
+    return gxstate_draw_into_copy_target(
+        target, [](void*) { return static_cast<int>(movie_draw_frame(-320, -240, 633, 640, 480)); }, nullptr);
 }

@@ -33,6 +33,7 @@ Vec* g_pos_buffer = nullptr;
 Vec* g_nrm_buffer = nullptr;
 SBL_PosMtxHook g_pos_hook = nullptr;
 SBL_PosMtxHook g_nrm_hook = nullptr;
+const SBL_PObjGxHooks* g_gx_hooks = nullptr;
 
 struct Hooks {
     Hooks() {
@@ -82,12 +83,18 @@ void set_vtx_fmt(uint32_t attr, uint32_t cnt, uint32_t type, uint8_t frac) {
 }
 
 void set_array(const SBL_VtxDescList* v) {
+    if (g_gx_hooks != nullptr && g_gx_hooks->set_array != nullptr) {
+        return g_gx_hooks->set_array(v->attr, v->vertex, static_cast<uint8_t>(v->stride));
+    }
     const uint32_t size = archive_array_extent(v->vertex);
     sbl_gx_trace("GXSetArray attr %d base %p stride %u", v->attr, static_cast<const void*>(v->vertex), v->stride);
     GXSetArray(v->attr, v->vertex, size, static_cast<uint8_t>(v->stride), 0);
 }
 
 void call_display_list(const uint8_t* list, uint32_t size) {
+    if (g_gx_hooks != nullptr && g_gx_hooks->call_display_list != nullptr) {
+        return g_gx_hooks->call_display_list(list, size);
+    }
     sbl_gx_trace("GXCallDisplayList %p size %u", static_cast<const void*>(list), size);
     GXCallDisplayList(list, size);
 }
@@ -680,6 +687,8 @@ void SBL_PObjGetMtxMark(int index, SBL_JObj** obj, uint32_t* mark) {
     *obj = g_marks[index].jobj;
     *mark = g_marks[index].state;
 }
+
+void SBL_PObjSetGxHooks(const SBL_PObjGxHooks* hooks) { g_gx_hooks = hooks; }
 
 void SBL_PObjSetViewHooks(SBL_PosMtxHook pos, SBL_PosMtxHook nrm) {
     g_pos_hook = pos;

@@ -10,7 +10,10 @@
 #include "game/sbl/gx_trace.h"
 #include "game/sbl/jobj.h"
 #include "game/sbl/lobj.h"
+#include "game/sbl/mobj.h"
+#include "game/sbl/pobj.h"
 #include "game/sbl/tev.h"
+#include "game/sbl/tobj.h"
 #include "game/sbl/video.h"
 #include "platform/gx/gx.h"
 #include "platform/gx/vertex_writers.h"
@@ -23,7 +26,6 @@ constexpr uint32_t kGeometryOnly = 0x4000000;
 constexpr uint32_t kCasterPasses = 5;
 constexpr uint16_t kBorderPixels = 2;
 
-const SBL_ShadowMaterialHooks* g_material = nullptr;
 const SBL_ShadowCopyHooks* g_copy = nullptr;
 
 // The texture-projection matrices: clip space of the camera's window into
@@ -97,17 +99,10 @@ void scissor(uint32_t x, uint32_t y, uint32_t w, uint32_t h) {
 void background_quad(const SBL_CObj* camera) {
     Mtx identity;
     MtxSetIdentity(identity);
-    sbl_gx_trace("GXLoadPosMtxImm id %u  [%g %g %g %g | %g %g %g %g | %g %g %g %g]", 0u, identity[0][0],
-                 identity[0][1], identity[0][2], identity[0][3], identity[1][0], identity[1][1], identity[1][2],
-                 identity[1][3], identity[2][0], identity[2][1], identity[2][2], identity[2][3]);
-    GXLoadPosMtxImm(identity, 0);
+    SBL_PObjLoadPosMtx(identity, 0);
     sbl_gx_trace("GXSetCurrentMtx %u", 0u);
     GXSetCurrentMtx(0);
-    if (g_material != nullptr && g_material->clear_vtx_desc != nullptr) {
-        g_material->clear_vtx_desc();
-    } else {
-        GXClearVtxDesc();
-    }
+    SBL_PObjClearVtxDesc();
     sbl_gx_trace("GXSetVtxDesc attr %d type %d", GX_VA_POS, GX_DIRECT);
     GXSetVtxDesc(GX_VA_POS, GX_DIRECT);
     sbl_gx_trace("GXSetVtxAttrFmt fmt %d attr %d cnt %d type %d frac %u", 0, GX_VA_POS, 1, GX_F32, 0u);
@@ -124,14 +119,13 @@ void background_quad(const SBL_CObj* camera) {
     GXEnd();
 }
 
-void free_image(SBL_ShadowImageDesc* d) {
-    if (d->image_ptr != nullptr) SBL_Free(d->image_ptr);
+void free_image(SBL_ImageDesc* d) {
+    if (d->image_ptr != nullptr) SBL_Free(const_cast<uint8_t*>(d->image_ptr));
     d->image_ptr = nullptr;
 }
 
 }  // namespace
 
-void SBL_ShadowSetMaterialHooks(const SBL_ShadowMaterialHooks* hooks) { g_material = hooks; }
 void SBL_ShadowSetCopyHooks(const SBL_ShadowCopyHooks* hooks) { g_copy = hooks; }
 SBL_ObjAllocData* SBL_ShadowGetPool() { return &sbl_pool_shadow; }
 
@@ -140,16 +134,17 @@ SBL_Shadow* SBL_ShadowAlloc() {
     if (shadow == nullptr) return nullptr;
     std::memset(shadow, 0, sizeof(SBL_Shadow));
     shadow->camera = SBL_CObjAlloc();
-    auto* texture = static_cast<SBL_ShadowTexture*>(SBL_HeapAlloc(sizeof(SBL_ShadowTexture)));
-    auto* image = static_cast<SBL_ShadowImageDesc*>(SBL_HeapAlloc(sizeof(SBL_ShadowImageDesc)));
+    SBL_TObj* texture = SBL_TObjAlloc();
+    SBL_ImageDesc* image = SBL_TObjAllocImageDesc();
     SBL_ASSERT(kFile, shadow->camera);
     SBL_ASSERT(kFile, texture);
     SBL_ASSERT(kFile, image);
-    *image = SBL_ShadowImageDesc{nullptr, kShadowDefaultSize, kShadowDefaultSize, kShadowTexFormat};
-    std::memset(texture, 0, sizeof(*texture));
+    std::memset(image, 0, sizeof(*image));
+    image->width = kShadowDefaultSize;
+    image->height = kShadowDefaultSize;
+    image->format = kShadowTexFormat;
     texture->flags = kShadowTextureFlags;
     texture->imagedesc = image;
-    MtxSetIdentity(texture->mtx);
     shadow->texture = texture;
     shadow->scale_s = 0.5f;
     shadow->scale_t = -0.5f;
@@ -164,15 +159,14 @@ void SBL_ShadowRemove(SBL_Shadow* shadow) {
     if (shadow == nullptr) return;
     if (shadow->camera != nullptr) SBL_CObjUnref(shadow->camera);
     SBL_ShadowRemoveCaster(shadow, nullptr);
-    if (shadow->attached && g_material != nullptr && g_material->remove_shadow_texture != nullptr) {
-        g_material->remove_shadow_texture(shadow->texture);
-    }
+    if (shadow->attached) SBL_MObjRemoveShadowTexture(shadow->texture);
     if (shadow->texture != nullptr) {
         if (shadow->texture->imagedesc != nullptr) {
             free_image(shadow->texture->imagedesc);
-            SBL_Free(shadow->texture->imagedesc);
+            SBL_TObjFreeImageDesc(shadow->texture->imagedesc);
+            shadow->texture->imagedesc = nullptr;
         }
-        SBL_Free(shadow->texture);
+        SBL_TObjRemove(shadow->texture);
     }
     SBL_ObjAllocPut(&sbl_pool_shadow, shadow);
 }
@@ -181,7 +175,7 @@ void SBL_ShadowSetSize(SBL_Shadow* shadow, uint16_t width, uint16_t height) {
     SBL_ASSERT(kFile, shadow);
     SBL_ASSERT(kFile, width > 0);
     SBL_ASSERT(kFile, height > 0);
-    SBL_ShadowImageDesc* d = shadow->texture->imagedesc;
+    SBL_ImageDesc* d = shadow->texture->imagedesc;
     if (d->image_ptr != nullptr && d->width == width && d->height == height) return;
     free_image(d);
     const uint32_t size = GXComputeTexDataSize(width, height, kShadowTexFormat, 0, 0);
@@ -219,13 +213,11 @@ void SBL_ShadowSetActive(SBL_Shadow* shadow, int on) {
     SBL_ASSERT(kFile, shadow);
     if ((shadow->attached != 0) == (on != 0)) return;
     if (on) {
-        const SBL_ShadowImageDesc* d = shadow->texture->imagedesc;
+        const SBL_ImageDesc* d = shadow->texture->imagedesc;
         if (d->image_ptr == nullptr) SBL_ShadowSetSize(shadow, d->width, d->height);
-        if (g_material != nullptr && g_material->add_shadow_texture != nullptr) {
-            g_material->add_shadow_texture(shadow->texture);
-        }
-    } else if (g_material != nullptr && g_material->remove_shadow_texture != nullptr) {
-        g_material->remove_shadow_texture(shadow->texture);
+        SBL_MObjAddShadowTexture(shadow->texture);
+    } else {
+        SBL_MObjRemoveShadowTexture(shadow->texture);
     }
     shadow->attached = on ? 1 : 0;
 }
@@ -370,7 +362,7 @@ void SBL_ShadowSetFrustum(SBL_Shadow* shadow, float top, float bottom, float lef
 
 void SBL_ShadowSetCopyArea(SBL_Shadow* shadow) {
     SBL_ASSERT(kFile, shadow);
-    const SBL_ShadowImageDesc* d = shadow->texture->imagedesc;
+    const SBL_ImageDesc* d = shadow->texture->imagedesc;
     copy_src(0, 0, d->width, d->height);
     copy_dst(d->width, d->height, kShadowCopyFormat, 0);
 }
@@ -407,7 +399,7 @@ void SBL_ShadowRender(SBL_Shadow* shadow) {
 
     SBL_Chan chan{nullptr, 4, {0, 0, 0, 0}, {255, 255, 255, 255}, 0, 0, 0, 0, 2, 2};
     SBL_SetupChannelList(&chan);
-    const SBL_ShadowImageDesc* d = shadow->texture->imagedesc;
+    const SBL_ImageDesc* d = shadow->texture->imagedesc;
     scissor(0, 0, d->width, d->height);
     background_quad(shadow->camera);
 
@@ -422,9 +414,9 @@ void SBL_ShadowRender(SBL_Shadow* shadow) {
 
 void SBL_ShadowCopyTexture(SBL_Shadow* shadow) {
     SBL_ASSERT(kFile, shadow);
-    SBL_ShadowImageDesc* d = shadow->texture->imagedesc;
+    SBL_ImageDesc* d = shadow->texture->imagedesc;
     if (d->image_ptr == nullptr) SBL_ShadowSetSize(shadow, d->width, d->height);
-    copy_tex(d->image_ptr, 1);
+    copy_tex(const_cast<uint8_t*>(d->image_ptr), 1);
     GXFlushPixelControl();
     SBL_CObj* c = shadow->camera;
     Mtx p;
@@ -449,7 +441,7 @@ void SBL_ShadowCopyTexture(SBL_Shadow* shadow) {
 }
 
 const uint8_t* SBL_ShadowImage(const SBL_Shadow* shadow, uint16_t* width, uint16_t* height) {
-    const SBL_ShadowImageDesc* d = shadow->texture->imagedesc;
+    const SBL_ImageDesc* d = shadow->texture->imagedesc;
     if (width != nullptr) *width = d->width;
     if (height != nullptr) *height = d->height;
     return d->image_ptr;

@@ -14,11 +14,13 @@
 #include "platform/dvd/dvd_disc.h"
 #include "platform/os/os_memory.h"
 #include "port/core/src/game/dvd_layer.h"
+#include "port/core/src/game/gxstate.h"
 #include "port/core/src/game/movie/movie_draw.h"
 #include "port/core/src/game/movie/thp_video.h"
 #include "tests/support/sbl_gx_log.h"
 #include "tests/port/core/game/movie/movie_fixtures.h"
 #include "tests/support/run_program.h"
+#include "tests/support/sbl_heap.h"
 
 namespace {
 
@@ -131,6 +133,23 @@ TEST_F(MoviePlayer, TheDecodedPictureIsDrawnAsOneQuadWithFourTevStages) {
     ASSERT_EQ(log.starting_with("GXBegin").size(), 1u);
     EXPECT_EQ(log.starting_with("GXBegin")[0], "GXBegin type 128 fmt 0 n 4");
     EXPECT_EQ(log.starting_with("GXSetTevKColor k1")[0], "GXSetTevKColor k1  b3 00 00 b6");
+}
+
+TEST_F(MoviePlayer, ThePictureDrawnIntoACopyTargetIsCopiedOnlyOnceAFrameIsDecoded) {
+    sbl_test_reset_memory();  // the copy targets' images come from the base library's heap
+    gxstate_copy_targets_free();
+    gxstate_copy_target_create_main(4);
+    gxstate_copy_targets_create();
+    open_and_wait("Movie/test.thp");
+    SblGxLog log;
+    EXPECT_EQ(movie_draw_to_target(3), 0);
+    EXPECT_TRUE(log.starting_with("GXCopyTex").empty());
+    ASSERT_EQ(movie_decode_next(), 1);
+    EXPECT_EQ(movie_draw_to_target(3), 1);
+    EXPECT_EQ(log.starting_with("GXBegin").size(), 1u);
+    ASSERT_EQ(log.starting_with("GXCopyTex").size(), 1u);
+    EXPECT_NE(log.starting_with("GXCopyTex")[0].find("clear 1"), std::string::npos);
+    gxstate_copy_targets_free();
 }
 
 TEST_F(MoviePlayer, PauseStopAndTheOverride) {

@@ -10,6 +10,7 @@
 #include "game/sbl/jobj.h"
 #include "game/sbl/lobj.h"
 #include "game/sbl/shadow.h"
+#include "game/sbl/tobj.h"
 #include "tests/support/sbl_gx_log.h"
 #include "tests/support/sbl_heap.h"
 
@@ -98,15 +99,13 @@ TEST_F(SblShadowTest, SizeCastersAndActivation) {
     EXPECT_EQ(s->camera->viewport[1], 512.0f);
     EXPECT_EQ(s->camera->scissor[3], 512);
 
-    static std::vector<SBL_ShadowTexture*> listed;
-    listed.clear();
-    const SBL_ShadowMaterialHooks hooks{[](SBL_ShadowTexture* t) { listed.push_back(t); },
-                                        [](SBL_ShadowTexture* t) { std::erase(listed, t); }, nullptr};
-    SBL_ShadowSetMaterialHooks(&hooks);
     SBL_ShadowSetActive(s, 1);
     SBL_ShadowSetActive(s, 1);
-    EXPECT_EQ(listed.size(), 1u);
     EXPECT_EQ(s->attached, 1);
+    EXPECT_EQ(s->texture->next, nullptr);  // alone in the materials' shadow list
+    SBL_ShadowSetActive(s, 0);
+    EXPECT_EQ(s->attached, 0);
+    SBL_ShadowSetActive(s, 1);
 
     SBL_JObj* j = SBL_JObjAlloc();
     SBL_ShadowAddCaster(s, j);
@@ -114,10 +113,8 @@ TEST_F(SblShadowTest, SizeCastersAndActivation) {
     EXPECT_EQ(SBL_ShadowCasterCount(s), 1);
     EXPECT_EQ(j->obj.ref_count, 1);
     SBL_ShadowRemove(s);
-    EXPECT_TRUE(listed.empty());
     EXPECT_EQ(j->obj.ref_count, 0);
     SBL_JObjUnref(j);
-    SBL_ShadowSetMaterialHooks(nullptr);
 
     SBL_EXPECT_PANIC(SBL_ShadowSetSize(SBL_ShadowAlloc(), 0, 16), "width > 0");
 }

@@ -1,0 +1,59 @@
+// Textures that EFB copies land in.
+//
+// Threads: any thread with the device up.
+#include "platform/gfx/texture_ref.h"
+
+#include "platform/gfx/gpu_device.h"
+#include "platform/gfx/gpu_request.h"
+
+namespace platform::gfx {
+
+namespace {
+
+std::shared_ptr<TextureRef> make(uint32_t width, uint32_t height, WGPUTextureFormat format, uint32_t gx_format,
+                                 const char* label) {
+    auto ref = std::make_shared<TextureRef>();
+    ref->size = {width, height, 1};
+    ref->format = format;
+    ref->gx_format = gx_format;
+    WGPUDevice device = platform::gpu::device_handle();
+    if (device == nullptr) return ref;
+    WGPUTextureDescriptor d{};
+    d.label = platform::gpu::string_view(label);
+    d.usage = WGPUTextureUsage_TextureBinding | WGPUTextureUsage_CopyDst | WGPUTextureUsage_CopySrc |
+              WGPUTextureUsage_RenderAttachment;
+    d.dimension = WGPUTextureDimension_2D;
+    d.size = ref->size;
+    d.format = format;
+    d.mipLevelCount = 1;
+    d.sampleCount = 1;
+    ref->texture = wgpuDeviceCreateTexture(device, &d);
+    if (ref->texture != nullptr) {
+        ref->view = wgpuTextureCreateView(ref->texture, nullptr);
+        ref->attachment_view = wgpuTextureCreateView(ref->texture, nullptr);
+    }
+    return ref;
+}
+
+}  // namespace
+
+WGPUTextureFormat render_texture_format(uint32_t gx_format) {
+    switch (gx_format) {
+    case 8:
+    case 9:
+    case 10: return WGPUTextureFormat_R16Sint;
+    case 65: return WGPUTextureFormat_R8Unorm;
+    case 67: return WGPUTextureFormat_RG8Unorm;
+    default: return WGPUTextureFormat_RGBA8Unorm;
+    }
+}
+
+std::shared_ptr<TextureRef> new_render_texture(uint32_t width, uint32_t height, uint32_t gx_format, const char* label) {
+    return make(width, height, render_texture_format(gx_format), gx_format, label);
+}
+
+std::shared_ptr<TextureRef> new_resolve_texture(uint32_t width, uint32_t height, const char* label) {
+    return make(width, height, platform::gpu::surface_format(), 6, label);
+}
+
+}  // namespace platform::gfx

@@ -1,0 +1,159 @@
+// The 2-D kit: window frames, icons, the small font, cursor boxes and palettes.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "port/core/src/game/draw2d.h"
+#include "tests/port/core/game/draw/draw_fixture.h"
+
+namespace {
+
+// System textures by index (kind 0); a cursor texture for sub-kind 1.
+struct SystemTextures {
+    std::unique_ptr<TestTexture> textures[12];
+    std::unique_ptr<TestTexture> cursor;
+    std::vector<uint8_t> palette = std::vector<uint8_t>(32, 0);
+    TplClutHost clut{};
+    SystemTextures() {
+        for (int i = 0; i < 12; ++i) textures[i] = std::make_unique<TestTexture>(256, 256, 6);
+        cursor = std::make_unique<TestTexture>(16, 64, 6);
+        clut.entries = 16;
+        clut.format = 2;
+        clut.data = palette.data();
+        textures[0]->texture.clut = &clut;
+    }
+};
+SystemTextures* g_system = nullptr;
+
+class Draw2dTest : public DrawTest {
+protected:
+    void SetUp() override {
+        DrawTest::SetUp();
+        system_ = std::make_unique<SystemTextures>();
+        g_system = system_.get();
+        draw_set_asset_source([](int32_t kind, int32_t sub, int32_t index) -> const GfxTexture* {
+            if (kind != 0 || index < 0 || index >= 12) return nullptr;
+            if (sub == 1) return index == 4 ? &g_system->cursor->texture : nullptr;
+            return sub == 0 ? &g_system->textures[index]->texture : nullptr;
+        });
+        cursor_box_clear_all();
+    }
+    void TearDown() override {
+        hud_batch_flush();
+        display_state().defer = -1;
+        display_state().pass = 0;
+        DrawTest::TearDown();
+    }
+    // Batches what follows so that the prims' boxes can be read back.
+    static void batch() {
+        display_state().pass = 3;
+        display_state().defer = 1;
+    }
+    std::unique_ptr<SystemTextures> system_;
+};
+
+TEST_F(Draw2dTest, WindowFramesSkipEmptyParts) {
+    struct Case {
+        int32_t style;
+        float width, height;
+        size_t parts;
+    } cases[] = {{0, 100, 60, 9}, {0, 40, 60, 6}, {0, 100, 0, 6}, {0, 40, 0, 4}, {1, 24, 24, 9}, {3, 100, 60, 0}};
+    for (const Case& c : cases) {
+        SblGxLog log;
+        window_draw(c.style, 10, 10, c.width, c.height, 0x80);
+        EXPECT_EQ(log.starting_with("GXBegin").size(), c.parts) << c.style << " " << c.width << "x" << c.height;
+    }
+}
+
+TEST_F(Draw2dTest, IconsUseTheirOwnSizeAndTurnAboutTheirCentre) {
+    batch();
+    icon_draw(10, 100, 100, -1, -1, 0x80);
+    const HudItem* item = hud_batch_last_item();
+    ASSERT_NE(item, nullptr);
+    EXPECT_FLOAT_EQ(item->x1 - item->x0, 44);
+    EXPECT_FLOAT_EQ(item->y1 - item->y0, 20);
+    EXPECT_FLOAT_EQ((item->x0 + item->x1) / 2, 100 - 320);
+    const uint8_t grey[4] = {0x80, 0x80, 0x80, 0x80};
+    icon_draw_rotated(10, 0, grey, 100, 100, -1, -1, 3.14159265f / 2);
+    item = hud_batch_last_item();
+    EXPECT_NEAR(item->x1 - item->x0, 20, 1e-3);
+    EXPECT_NEAR(item->y1 - item->y0, 44, 1e-3);
+    const HudItem* before = hud_batch_last_item();
+    icon_draw(77, 100, 100, -1, -1, 0x80);
+    EXPECT_EQ(hud_batch_last_item(), before);  // icons past the sheet draw nothing
+}
+
+TEST_F(Draw2dTest, TheSmallFontConvertsDigitsSignsAndLetters) {
+    struct Case {
+        int32_t style;
+        const char* text;
+        std::vector<uint8_t> codes;
+    } cases[] = {
+        {0, "-12", {209, 211, 212}},
+        {0x8000, "-12", {209, 221, 222}},
+        {0, "Ab ?!./", {180, 181, 179, 207, 208, 206, 171}},
+        {0, "\x82\x60\x82\x4F#", {180, 210}},  // full-width A and 0; '#' has no glyph
+    };
+    for (const Case& c : cases) {
+        uint8_t codes[16];
+        const int32_t n = font_small_encode(c.style, 16, codes, "%s", c.text);
+        EXPECT_EQ(std::vector<uint8_t>(codes, codes + n), c.codes) << c.text;
+    }
+    const uint8_t codes[3] = {1, 2, 3};
+    const uint8_t grey[4] = {0x80, 0x80, 0x80, 0x80};
+    EXPECT_EQ(font_small_draw_codes(1, 0, grey, 3, codes, 0, 0, -1, -1, 0), 0);
+    batch();
+    EXPECT_EQ(font_small_draw_codes(0, 0, grey, 3, codes, 10, 20, 16, -1, 2), 1);
+    const HudItem* first = hud_batch_last_item();  // drawn last to first
+    EXPECT_FLOAT_EQ(first->x0, 10 - 320);
+    EXPECT_FLOAT_EQ(first->x1 - first->x0, 16);
+}
+
+TEST_F(Draw2dTest, ACursorBoxSlidesInFiveStepsAndLeavesFadingTrails) {
+    ASSERT_EQ(cursor_box_move(1, 0, 0, 10, 10, 100, 0, 10, 10, 0xFF0000FFu), 1);
+    EXPECT_TRUE(cursor_box_is_moving(1));
+    EXPECT_FALSE(cursor_box_is_moving(2));
+    std::vector<int> xs;
+    for (int call = 0; call < 5; ++call) {
+        EXPECT_TRUE(cursor_box_draw(1));
+        // The newest trail holds the rectangle just drawn.
+        int newest = -1;
+        for (int i = 0; i < kCursorBoxes; ++i) {
+            const CursorBox& b = cursor_box_slots()[i];
+            if (b.steps == 5 && std::memcmp(b.start, b.target, sizeof b.start) == 0) newest = b.start[0];
+        }
+        xs.push_back(newest);
+    }
+    EXPECT_EQ(xs, (std::vector<int>{0, 20, 40, 60, 80}));
+    int trails = 0;
+    for (int i = 0; i < kCursorBoxes; ++i) trails += cursor_box_slots()[i].steps != 0;
+    EXPECT_EQ(trails, 5);
+    EXPECT_FALSE(cursor_box_is_moving(-1));
+    for (int i = 0; i < 5; ++i) cursor_box_draw(-1);
+    EXPECT_FALSE(cursor_box_draw(-1));
+
+    for (int i = 0; i < kCursorBoxes; ++i) ASSERT_EQ(cursor_box_move(2, 0, 0, 1, 1, 5, 5, 1, 1, 0xFFu), 1);
+    SblGxLog log;
+    EXPECT_EQ(cursor_box_move(2, 0, 0, 1, 1, 5, 5, 1, 1, 0xFFu), 0);
+    EXPECT_TRUE(log.starting_with("GXBegin").empty());
+    EXPECT_EQ(cursor_box_move(2, 3, 3, 8, 8, 3, 3, 8, 8, 0xFFu), 1);  // at rest: drawn at once
+    EXPECT_EQ(log.starting_with("GXBegin").size(), 4u);
+}
+
+TEST_F(Draw2dTest, WindowPalettesTakeTheirDefaultsForNegativeValues) {
+    ASSERT_EQ(window_set_palette(0, -1, -1, -1, -1), 1);
+    uint16_t e3 = 1, e012[3] = {};
+    EXPECT_EQ(window_get_palette(0, &e3, e012), 2);
+    EXPECT_EQ(e012[0], 0x386C);
+    EXPECT_EQ(e012[1], 0xDAFA);
+    EXPECT_EQ(e012[2], 0xFFFF);
+    EXPECT_EQ(e3, 0);
+    EXPECT_EQ(system_->palette[0], 0x38);  // stored big-endian
+    ASSERT_EQ(window_set_palette(0, 0x1234, 1, 2, 3), 1);
+    window_get_palette(0, &e3, e012);
+    EXPECT_EQ(e3, 0x1234);
+    EXPECT_EQ(window_get_palette(1, &e3, e012), -1);  // no palette
+    EXPECT_EQ(window_get_palette(5, &e3, e012), -1);
+}
+
+}  // namespace
