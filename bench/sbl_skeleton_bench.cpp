@@ -9,8 +9,12 @@
 #include <cstring>
 #include <vector>
 
+#include "game/sbl/dobj.h"
 #include "game/sbl/jobj.h"
+#include "game/sbl/pobj.h"
 #include "game/sbl/video.h"
+#include "platform/gx/fifo.h"
+#include "platform/gx/gx.h"
 #include "platform/os/os_memory.h"
 
 namespace {
@@ -97,6 +101,73 @@ void BM_SblSkinnedModelFrame(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * kJoints);
 }
 BENCHMARK(BM_SblSkinnedModelFrame);
+
+// The same frame drawn: the root carries one material over six envelope shapes
+// of ten matrices, each blending a joint with its parent, so every joint's
+// matrix is loaded once a frame; the GX bytes are encoded and dropped.
+struct DrawnModel {
+    SBL_Material mat{{0, 0, 0, 255}, {200, 100, 50, 255}, {0, 0, 0, 255}, 1.0f, 0.0f};
+    SBL_MObjDesc mobj{nullptr, 0, nullptr, &mat, nullptr, nullptr};
+    SBL_VtxDescList verts[3] = {{GX_VA_PNMTXIDX, GX_DIRECT, 0, 0, 0, 0, nullptr},
+                                {GX_VA_POS, GX_DIRECT, 1, GX_F32, 0, 12, nullptr},
+                                {GX_VA_NULL, 0, 0, 0, 0, 0, nullptr}};
+    uint8_t list[32] = {};
+    std::vector<std::vector<SBL_EnvelopeDesc>> envelopes;
+    std::vector<std::vector<SBL_EnvelopeDesc*>> tables;
+    std::vector<SBL_PObjDesc> shapes = std::vector<SBL_PObjDesc>(kChains);
+    SBL_DObjDesc dobj{nullptr, nullptr, &mobj, nullptr};
+
+    explicit DrawnModel(Model& model) {
+        envelopes.reserve(kJoints);
+        for (int i = 0; i < kJoints; ++i) {
+            const int parent = i == 0 ? 0 : i - 1;
+            envelopes.push_back({{&model.joints[i], 0.5f}, {&model.joints[parent], 0.5f}, {nullptr, 0.0f}});
+        }
+        for (int s = 0; s < kChains; ++s) {
+            std::vector<SBL_EnvelopeDesc*> table;
+            for (int m = 0; m < 10; ++m) table.push_back(envelopes[s * 10 + m].data());
+            table.push_back(nullptr);
+            tables.push_back(table);
+        }
+        for (int s = 0; s < kChains; ++s) {
+            shapes[s] = SBL_PObjDesc{nullptr, s + 1 < kChains ? &shapes[s + 1] : nullptr, verts, POBJ_ENVELOPE, 1, list,
+                                     {nullptr}};
+            shapes[s].u.envelope_p = tables[s].data();
+        }
+        dobj.pobjdesc = shapes.data();
+        SBL_DObj* d = SBL_DObjLoadDesc(&dobj);
+        SBL_DObjResolveRefs(d, &dobj);
+        SBL_JObjAddDObj(model.root, d);
+        SBL_JObjSetFlags(model.root, JOBJ_KIND_OPA);
+    }
+};
+
+void BM_SblSkinnedModelDraw(benchmark::State& state) {
+    namespace fifo = platform::gx::fifo;
+    fifo::init();
+    GXInitialize(nullptr, 0);
+    GXFlushAndWait();
+    {
+        Model model;
+        DrawnModel drawn(model);
+        Mtx view;
+        MtxRotateAxisRad(view, 'y', 0.3f);
+        view[2][3] = -50;
+        double seconds = 0;
+        for (auto _ : state) {
+            const auto start = std::chrono::steady_clock::now();
+            SBL_JObjAnimAll(model.root);
+            SBL_JObjDispAll(model.root, view, 1, 0);
+            seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            platform_gx_fifo_clear();
+        }
+        state.counters["frame_budget_fraction"] =
+            seconds / static_cast<double>(state.iterations()) / kFrameBudgetSeconds;
+        state.SetItemsProcessed(state.iterations() * kJoints);
+    }
+    fifo::shutdown();
+}
+BENCHMARK(BM_SblSkinnedModelDraw);
 
 // Baseline: 60 model-view matrices from ready world matrices.
 void BM_SblSkinnedModelBaseline(benchmark::State& state) {

@@ -15,6 +15,7 @@
 #include "platform/gfx/render_targets.h"
 #include "platform/gfx/render_worker.h"
 #include "platform/gfx/surface_choice.h"
+#include "platform/gfx/texture_cache.h"
 #include "platform/gfx/webgpu_names.h"
 
 namespace platform::gpu {
@@ -406,7 +407,7 @@ void configure_surface(uint32_t render_width, uint32_t render_height, uint32_t s
     WGPUSurfaceConfiguration surface = cfg.surface;
     surface.device = g_state.device;
     wgpuSurfaceConfigure(g_state.surface, &surface);
-    platform::gx::clear_copy_maps();
+    gfx::clear_copy_textures();
     gfx::reset_size_dependent_caches();
     recreate_targets(render_width, render_height);
 }

@@ -60,41 +60,27 @@ bool pass_idle(const RenderPass& pass) {
     return true;
 }
 
-// A pass that continues the EFB from a sealed one: same targets, loading what it stored.
+// A pass that continues the EFB from a sealed one: same targets, loading what
+// it stored. Passes live in a deque, so `sealed` stays valid while one is added.
 RenderPass& add_continuation(const RenderPass& sealed, const char* label) {
-    const RenderPass source = [&] {
-        RenderPass copy;
-        for (int i = 0; i < 8; ++i) copy.color[i] = sealed.color[i];
-        copy.color_count = sealed.color_count;
-        copy.depth_view = sealed.depth_view;
-        copy.depth_format = sealed.depth_format;
-        copy.copy_color_texture = sealed.copy_color_texture;
-        copy.copy_color_view = sealed.copy_color_view;
-        copy.copy_depth_view = sealed.copy_depth_view;
-        copy.copy_normal_texture = sealed.copy_normal_texture;
-        copy.sample_count = sealed.sample_count;
-        copy.has_depth = sealed.has_depth;
-        copy.has_stencil = sealed.has_stencil;
-        return copy;
-    }();
     RenderPass& pass = add_pass(label, 2048);
-    for (int i = 0; i < 8; ++i) {
-        pass.color[i] = source.color[i];
-        if (i < static_cast<int>(source.color_count) && pass.color[i].kind != 2) {
+    for (uint32_t i = 0; i < 8; ++i) {
+        pass.color[i] = sealed.color[i];
+        if (i < sealed.color_count && pass.color[i].kind != 2) {
             pass.color[i].load_op = 0;
             pass.color[i].clear = false;
         }
     }
-    pass.color_count = source.color_count;
-    pass.depth_view = source.depth_view;
-    pass.depth_format = source.depth_format;
-    pass.copy_color_texture = source.copy_color_texture;
-    pass.copy_color_view = source.copy_color_view;
-    pass.copy_depth_view = source.copy_depth_view;
-    pass.copy_normal_texture = source.copy_normal_texture;
-    pass.sample_count = source.sample_count;
-    pass.has_depth = source.has_depth;
-    pass.has_stencil = source.has_stencil;
+    pass.color_count = sealed.color_count;
+    pass.depth_view = sealed.depth_view;
+    pass.depth_format = sealed.depth_format;
+    pass.copy_color_texture = sealed.copy_color_texture;
+    pass.copy_color_view = sealed.copy_color_view;
+    pass.copy_depth_view = sealed.copy_depth_view;
+    pass.copy_normal_texture = sealed.copy_normal_texture;
+    pass.sample_count = sealed.sample_count;
+    pass.has_depth = sealed.has_depth;
+    pass.has_stencil = sealed.has_stencil;
     pass.depth_clear_value = 1.0f;
     pass.depth_load_op = 0;
     pass.clear_depth = 0;

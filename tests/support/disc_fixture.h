@@ -2,6 +2,7 @@
 // Small GameCube disc images for the disc tests, written with the disc-image library.
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace disc_test {
@@ -12,6 +13,8 @@ struct DiscSpec {
     std::string title = "Talvor test disc";
     uint64_t image_bytes = 0;   // 0: as small as the content allows
     std::vector<uint8_t> main_dol = {};   // empty: the synthetic test disc's
+    bool title_files = false;             // the files the title scene loads (its sound packs)
+    std::vector<std::pair<std::string, std::vector<uint8_t>>> extra_files = {};  // path on the disc, bytes
 };
 
 // Writes the image to path; the test fails (and the image is empty) on a writer error.

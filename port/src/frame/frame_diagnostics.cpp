@@ -12,9 +12,6 @@
 
 namespace {
 
-constexpr int32_t kSceneBattle = 3;
-constexpr int32_t kSceneHub = 5;
-constexpr int32_t kSceneMap = 6;
 constexpr uint32_t kLastScriptCommandPc = kMapScriptCommands - 1;
 
 struct EvtMemory {

@@ -145,7 +145,7 @@ void scene_passes(RunState& run, int32_t n) {
         scene_draw_hud();
         trace_sync_point(n, "scene HUD pass");
         if (options.debug_prims) debug_prims_draw();
-        if (game_dark_layer_on()) screen_afterimage_draw(nullptr, 0.0f, 0.5f);
+        if (game_get_soft_focus()) screen_afterimage_draw(nullptr, 0.0f, 0.5f);
         int32_t level = game_get_overlay_level();
         if (run.screen_copy_valid && level > 0) {
             const uint8_t colour[4] = {0x80, 0x80, 0x80, static_cast<uint8_t>(0x30 + 8 * level)};
@@ -311,11 +311,11 @@ void print_status(RunState& run) {
     uint8_t sound = snd_interface_state();
     int32_t stage = movie_player_stage();
     std::printf(
-        "[port] frame %d  scene %d (stack %d)  retrace %u  %.1f ms/frame  fade %d/%02X started %d  sound a%d l%d r%d "
+        "[port] frame %d  scene %d (stack %d)  retrace %u  %.1f ms/frame  fade %d/%d change phase %d  sound a%d l%d r%d "
         "(AX frames %u, voices %u running, %u in the driver table, %u parked, %u acquired, driver reads %u, slowest "
         "%.1f ms, %s)  movie player %d frame %d  dvd queue %s\n",
-        run.n, game_current_scene(), game.stack_depth, VIRetraceCount(), ms_per_frame, game.scene_change_countdown,
-        game.scene_change_flag, game.started & 1, sound & 1, (sound >> 1) & 1, (sound >> 2) & 1, ax_frame_count(),
+        run.n, game_current_scene(), game.scene_depth, VIRetraceCount(), ms_per_frame, fade_remaining(0),
+        fade_remaining(1), game.change_phase, sound & 1, (sound >> 1) & 1, (sound >> 2) & 1, ax_frame_count(),
         ax_voices_running(), snd_driver_voice_entries(), ax_voices_parked(), ax_voices_acquired(),
         snd_driver_read_count(), static_cast<double>(snd_driver_slowest_read_ms()), audio, stage,
         stage ? movie_frame_position() : -1, dvd_request_in_flight() ? "busy" : "idle");
@@ -431,9 +431,8 @@ bool run_pass(RunState& run) {
             ff_end_frame(kind, presented ? 1 : 0);
             uint32_t elapsed = game_retrace_wait(run.retrace_start);
             framegen_set_wait_presents(0);
-            if (game_elapsed_hold()) elapsed = 0;
-            game_set_frames_elapsed(elapsed);
-            game_set_elapsed_hold(game_elapsed_hold_next());
+            game_set_frames_elapsed(game_frame_lock() ? 0 : static_cast<int32_t>(elapsed));
+            game_set_frame_lock(game_lock_requested());
             game_frame_tick();
             ++run.n;
             replay_record_tick();
@@ -569,7 +568,7 @@ int port_run_game(const PortRunOptions* options) {
         audio_shutdown();
         return result;
     }
-    if (options->debug_clear) gxstate_set_clear_colour(kDebugClearColour);
+    if (options->debug_clear) game_set_clear_color(kDebugClearColour);
     if (int rc = net_start()) {
         audio_shutdown();
         return rc;

@@ -26,7 +26,6 @@ constexpr uint8_t kLoadMinusOne[4] = {0x38, 0x60, 0xFF, 0xFF};
 constexpr uint8_t kFadeOutStart[8] = {0x00, 0x00, 0x00, 0xFF, 0x01, 0x00, 0x00, 0x3C};
 constexpr uint8_t kFadeIdle = 1u << 0;
 constexpr uint8_t kFadeStateBits = 0x07;
-constexpr int32_t kPadKindPressed = 1;
 
 int32_t g_request = kDebugMenuNone;
 
@@ -35,7 +34,7 @@ int32_t scene_of_byte(uint8_t byte) { return byte == kSceneNone ? -1 : byte; }
 bool idle() {
     const GameState& game = game_state();
     const int32_t current = game_current_scene();
-    return game.scene_change_countdown == 0 && game.scene != kSceneChangePending && current >= -1 &&
+    return fade_remaining(0) <= 0 && game.scene_cur != kSceneChangePending && current >= -1 &&
            current == debug_menu_top_scene() && !fade_busy(1) && debug_card_op_get() == 0 && !game_is_paused() &&
            !game_screen_capture_requested() && !evt_is_running();
 }
@@ -43,9 +42,9 @@ bool idle() {
 void leave(int32_t n) {
     const GameState& game = game_state();
     const int32_t current = game_current_scene();
-    if (game.stack_depth > 0) {
+    if (game.scene_depth > 0) {
         std::printf("[port] debug menu: frame %d, leaving scene %d (pop to %d)\n", n, current,
-                    scene_of_byte(game.scene_stack[game.stack_depth - 1]));
+                    scene_of_byte(game.scene_stack[game.scene_depth - 1]));
         scene_pop();
     } else {
         std::printf("[port] debug menu: frame %d, leaving scene %d for the title (bottom of the stack)\n", n,
@@ -96,13 +95,13 @@ int32_t debug_menu_pending_request() { return g_request; }
 
 int32_t debug_menu_top_scene() {
     const GameState& game = game_state();
-    if (game.stack_depth >= kSceneStackEntries) return -1;
-    return scene_of_byte(game.scene_stack[game.stack_depth]);
+    if (game.scene_depth >= kSceneStackEntries) return -1;
+    return scene_of_byte(game.scene_stack[game.scene_depth]);
 }
 
 int debug_menu_can_open() {
     const int32_t current = game_current_scene();
-    return idle() && current > 0 && current != kSceneBattle && game_state().stack_depth < kDebugMenuMaxOpenDepth;
+    return idle() && current > 0 && current != kSceneBattle && game_state().scene_depth < kDebugMenuMaxOpenDepth;
 }
 
 int debug_menu_in_menu_idle() {
@@ -112,15 +111,15 @@ int debug_menu_in_menu_idle() {
 
 int debug_menu_force_scene(int32_t target) {
     GameState& game = game_state();
-    if (target == kSceneDebugMenu && (game.scene == kSceneChangePending || game.scene == kSceneNone)) return 0;
-    if (target == kSceneTitle && game.scene != 0 && game.scene != kSceneNone) return 0;
+    if (target == kSceneDebugMenu && (game.scene_cur == kSceneChangePending || game.scene_cur == kSceneNone)) return 0;
+    if (target == kSceneTitle && game.scene_cur != 0 && game.scene_cur != kSceneNone) return 0;
     FadeLayer& fade = game_fade_layer(0);
     if ((fade.flags & kFadeIdle) == 0) return 0;
     std::memcpy(&fade, kFadeOutStart, sizeof kFadeOutStart);
     fade.flags = static_cast<uint8_t>(fade.flags & ~kFadeStateBits);
-    game.scene = kSceneChangePending;
-    game.requested_scene = static_cast<uint8_t>(target);
-    game.requested_depth_change = 0;
+    game.scene_cur = kSceneChangePending;
+    game.scene_next = static_cast<uint8_t>(target);
+    game.scene_step = 0;
     return 1;
 }
 
@@ -132,7 +131,7 @@ void debug_menu_frame(int32_t n) {
             const int32_t target = g_request == kDebugMenuReplaceByMenu ? kSceneDebugMenu : kSceneTitle;
             if (debug_menu_force_scene(target)) {
                 std::printf("[port] debug menu: frame %d, console cheat: scene %d replaced by %d (depth %d)\n", n,
-                            old_scene, target, game_state().stack_depth);
+                            old_scene, target, game_state().scene_depth);
                 g_request = kDebugMenuNone;
             }
             break;
@@ -140,7 +139,7 @@ void debug_menu_frame(int32_t n) {
         case kDebugMenuOpen:
             if (debug_menu_can_open()) {
                 std::printf("[port] debug menu: frame %d, opening on top of scene %d (depth %d)\n", n,
-                            game_current_scene(), game_state().stack_depth);
+                            game_current_scene(), game_state().scene_depth);
                 scene_push(kSceneDebugMenu, 0);
                 g_request = kDebugMenuNone;
             } else if (game_current_scene() == kSceneDebugMenu) {

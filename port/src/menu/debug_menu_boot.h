@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "port/core/src/game/scene.h"
+
 enum DebugMenuRequest : int32_t {
     kDebugMenuNone = 0,
     kDebugMenuOpen = 1,          // on top of the current scene
@@ -14,9 +16,6 @@ enum DebugMenuRequest : int32_t {
     kDebugMenuReplaceByTitle = 4, // console cheat
 };
 
-constexpr int32_t kSceneDebugMenu = -1;
-constexpr int32_t kSceneBattle = 3;
-constexpr int32_t kSceneTitle = 8;
 constexpr uint32_t kDebugBootPatchAddress = 0x8008F6FC;
 constexpr int32_t kDebugMenuMaxOpenDepth = 7;
 

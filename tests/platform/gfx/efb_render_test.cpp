@@ -19,7 +19,6 @@
 #include "platform/core/platform.h"
 #include "platform/core/services.h"
 #include "platform/gfx/gpu_device.h"
-#include "platform/gfx/gx_renderer_services.h"
 #include "platform/gfx/passes.h"
 #include "platform/gfx/pipelines.h"
 #include "platform/gfx/render_worker.h"
@@ -29,7 +28,6 @@
 #include "platform/gx/efb_copies.h"
 #include "platform/gx/fifo.h"
 #include "platform/gx/gx.h"
-#include "platform/gx/texture_bindings.h"
 #include "platform/gx/vertex_writers.h"
 #include "platform/texture/depth_peek.h"
 #include "tests/support/run_program.h"
@@ -90,6 +88,7 @@ void setup_2d() {
     GXSetVtxDesc(GX_VA_CLR0, GX_DIRECT);
     GXSetVtxAttrFmt(0, GX_VA_POS, kPosXyz, GX_F32, 0);
     GXSetVtxAttrFmt(0, GX_VA_CLR0, kClrRgba, kRgba8, 0);
+    GXSetEfbClearValues(GXColor{0, 0, 0, 255}, 0xFFFFFF);
 }
 
 void quad(float x0, float y0, float x1, float y1, float z, GXColor c) {
@@ -132,22 +131,6 @@ void copy_to(uint64_t address, uint16_t x, uint16_t y, uint16_t w, uint16_t h, u
     GXSetTexCopySrc(x, y, w, h);
     GXSetTexCopyDst(w, h, format, 0);
     GXCopyTex(reinterpret_cast<void*>(address), clear);
-}
-
-// The texture bind group of a draw: map 0 is the latest copy to the address the hook names.
-uint64_t g_bound_copy = 0;
-uint64_t bind_copy(uint8_t) {
-    const platform::gx::CopyTexture copy = platform::gx::copy_at_address(g_bound_copy);
-    if (copy.texture == nullptr) return 0;
-    WGPUTextureView views[8] = {copy.texture->view};
-    WGPUSampler samplers[8] = {};
-    WGPUBindGroupEntry entries[16];
-    platform::gx::fill_texture_entries(views, samplers, entries);
-    WGPUBindGroupDescriptor d{};
-    d.layout = platform::gx::texture_bind_group_layout();
-    d.entryCount = 16;
-    d.entries = entries;
-    return platform::gfx::cache_bind_group(d);
 }
 
 // Reads a texture of 4-byte texels back from the GPU, row by row.
@@ -214,7 +197,6 @@ protected:
         config_.windowHeight = 480;
     }
     void TearDown() override {
-        platform::gfx::shader_side_hooks().texture_bind_group = nullptr;
         if (started_) platform_shutdown();
         platform::set_log_callback(nullptr);
     }
@@ -265,9 +247,8 @@ protected:
 };
 
 TEST_F(EfbRenderTest, ACopyOfTheDrawnSceneTexturesTheNextDraw) {
+    // The texture object points at the copy's address: the texture cache finds the copy there.
     start();
-    platform::gfx::shader_side_hooks().texture_bind_group = bind_copy;
-    g_bound_copy = kSceneCopy;
     const auto scene = [] {
         setup_2d();
         quad(0, 0, 320, 480, -0.5f, GXColor{255, 0, 0, 255});
@@ -287,8 +268,6 @@ TEST_F(EfbRenderTest, ACopyOfTheDrawnSceneTexturesTheNextDraw) {
 
 TEST_F(EfbRenderTest, AnOffscreenPassIsCompositedIntoTheEfb) {
     start();
-    platform::gfx::shader_side_hooks().texture_bind_group = bind_copy;
-    g_bound_copy = kOffscreenCopy;
     const auto scene = [] {
         setup_2d();
         quad(0, 0, 640, 480, -0.5f, GXColor{0, 0, 255, 255});

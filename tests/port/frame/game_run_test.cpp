@@ -2,6 +2,9 @@
 // reasons for --frames, --seconds, a closed window and --selftest.
 #include <gtest/gtest.h>
 
+#include "platform/dvd/dvd_disc.h"
+#include "tests/support/disc_fixture.h"
+
 #include <SDL3/SDL_events.h>
 #include <unistd.h>
 
@@ -60,11 +63,17 @@ protected:
         config.userPath = dir_->path().c_str();
         config.cachePath = dir_->path().c_str();
         config.logLevel = kPlatformLogWarning;
+        config.mem1Size = 64u << 20;  // the main memory the program starts with
         // lavapipe, taken at once: a refused CPU adapter sends the start through the
         // Vulkan driver's unloading, whose worker threads can outlive it and crash.
         config.backend = kPlatformBackendVulkan;
         config.allowCpuAdapter = 1;
         platform_initialize(0, nullptr, &config);
+        // With no disc in the drive the game would show its disc message on every tick.
+        disc_test::write_disc(dir_->file("qz.iso"));
+        dvd_open_disc(dir_->file("qz.iso").c_str());
+        // Start-up runs once per process; doing it here gives every run below the same start.
+        game_init();
         started_ = true;
     }
     static void TearDownTestSuite() {
@@ -95,27 +104,28 @@ TEST_F(GameRun, FrameLimitEndsTheRunWithStatusLinesAfterEveryTick) {
     PortRunOptions options = default_options();
     options.frame_limit = 3;
     options.status_interval = 1;
-    const uint32_t retraces_before = VIRetraceCount();
     int result = -1;
     std::vector<std::string> lines = run(options, &result);
     EXPECT_EQ(result, 0);
     ASSERT_EQ(lines.size(), 9u);
     EXPECT_EQ(lines[0], "[port] game_init");
-    EXPECT_EQ(lines[1], "[port] game_init done: scene -1, entering the frame loop");
+    EXPECT_EQ(lines[1], "[port] game_init done: scene 8, entering the frame loop");
     const std::regex status(
-        R"(\[port\] frame (\d)  scene -1 \(stack 0\)  retrace (\d+)  \d+\.\d ms/frame  fade 0/00 started 1  sound a1 l0 r0 )"
+        R"(\[port\] frame (\d)  scene 8 \(stack 0\)  retrace (\d+)  \d+\.\d ms/frame  fade -1/90 change phase 2  sound a1 l0 r0 )"
         R"(\(AX frames \d+, voices 0 running, 0 in the driver table, 0 parked, 0 acquired, driver reads \d+, slowest \d+\.\d ms, )"
         R"(audio off\)  movie player 0 frame -1  dvd queue idle)");
+    unsigned long retraces_first = 0;
     for (int i = 0; i < 3; ++i) {
         std::smatch match;
         ASSERT_TRUE(std::regex_match(lines[2 + i], match, status)) << lines[2 + i];
         EXPECT_EQ(std::stoi(match[1]), i + 1);
         // The game runs at 30 ticks a second: two retraces a tick.
-        EXPECT_EQ(std::stoul(match[2]), retraces_before + 2u * (i + 1));
+        if (i > 0) EXPECT_EQ(std::stoul(match[2]), retraces_first + 2u * i);
+        else retraces_first = std::stoul(match[2]);
     }
     EXPECT_EQ(lines[5], "[port] frame limit reached (3 frames)");
     EXPECT_TRUE(std::regex_match(lines[6], std::regex(R"(\[port\] ran 3 frames in \d+\.\d\d s \(\d+\.\d\d frames/s\), )"
-                                                      R"(final scene -1, retrace count \d+)")))
+                                                      R"(final scene 8, retrace count \d+)")))
         << lines[6];
     EXPECT_EQ(lines[7].rfind("[port] model archives: 0 converted, 0 alive (0 released, not yet freed), 0 host bytes;", 0),
               0u)
@@ -180,12 +190,12 @@ TEST_F(GameRun, ASilentTickWithAOneShotCaptureIsPresentedAfterAll) {
 
 TEST_F(GameRun, TheGamesPauseRefusesFastForwardOnEveryTick) {
     ff_force(1);
-    game_state().paused = 1;
+    game_set_paused(1);
     PortRunOptions options = default_options();
     options.frame_limit = 3;
     int result = -1;
     std::vector<std::string> lines = run(options, &result);
-    game_state().paused = 0;
+    game_set_paused(0);
     ff_reset();
     EXPECT_EQ(result, 0);
     bool found = false;
@@ -255,8 +265,13 @@ TEST_F(GameRun, GxSyncPointsAndFrameTimesOfALiveRun) {
     std::vector<std::string> syncs;
     for (const std::string& line : lines)
         if (line.rfind("[sync] ", 0) == 0) syncs.push_back(line);
-    // Without the game's cameras only the XFB copy's sync point is reached.
-    EXPECT_EQ(syncs, (std::vector<std::string>{"[sync] frame 0 after XFB copy", "[sync] frame 1 after XFB copy"}));
+    // The scene and HUD cameras exist: every pass of the tick names its sync point.
+    std::vector<std::string> expected;
+    for (int frame : {0, 1})
+        for (const char* phase : {"scene update", "scene 3D pass", "scene_draw_3d_hudcam", "scene HUD pass", "fade_draw",
+                                  "fade text", "HUD flush", "XFB copy"})
+            expected.push_back("[sync] frame " + std::to_string(frame) + " after " + phase);
+    EXPECT_EQ(syncs, expected);
     std::vector<std::string> rows = lines_of(test_support::read_text_file(times));
     ASSERT_EQ(rows.size(), 3u);
     EXPECT_EQ(rows[0].rfind("frame work_ms interval_ms ", 0), 0u);

@@ -144,12 +144,13 @@ void post_callback(uint32_t count) { g_callback_counts.push_back(count + 1000); 
 
 TEST_F(FakeClock, RetraceCallbacksRunPreThenPostWithTheNewCount) {
     g_callback_counts.clear();
-    EXPECT_EQ(VISetPreRetraceCallback(pre_callback), nullptr);
-    EXPECT_EQ(VISetPostRetraceCallback(post_callback), nullptr);
+    // The game's library may have installed its own handlers: they come back afterwards.
+    auto* previous_pre = VISetPreRetraceCallback(pre_callback);
+    auto* previous_post = VISetPostRetraceCallback(post_callback);
     VIRetraceWait();
     VIRetraceWait();
-    EXPECT_EQ(VISetPreRetraceCallback(nullptr), pre_callback);
-    EXPECT_EQ(VISetPostRetraceCallback(nullptr), post_callback);
+    EXPECT_EQ(VISetPreRetraceCallback(previous_pre), pre_callback);
+    EXPECT_EQ(VISetPostRetraceCallback(previous_post), post_callback);
     EXPECT_EQ(g_callback_counts, (std::vector<uint32_t>{1, 1001, 2, 1002}));
 }
 

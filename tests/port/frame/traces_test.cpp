@@ -29,7 +29,7 @@ protected:
     void SetUp() override {
         for (const char* v : kVariables) unsetenv(v);
         trace_reset_for_tests();
-        game_state().scene = kSceneNone;
+        game_state().scene_cur = kSceneNone;
         evt_state() = EventState{};
         for (uint16_t& t : evt_state().window_text) t = kEventWindowNoText;
         map_state() = MapState{};
@@ -126,22 +126,22 @@ TEST_F(Traces, ScriptLineOnTheHubAndMapOnly) {
     map.map_mode = 4;
     map.map_phase = 9;
 
-    game_state().scene = 8;
+    game_state().scene_cur = 8;
     EXPECT_EQ(printed([] { trace_script_frame(1); }), "");
-    game_state().scene = 6;
+    game_state().scene_cur = 6;
     EXPECT_EQ(printed([] { trace_script_frame(2); }),
               "[script] frame 2 scene 6  pc 5  ctx mode 2 sp 1  kind 1A op 200 args 0001 BEEF 0300  | map mode 4 "
               "phase 9\n");
     map.ctx_sp = 3;  // the stack pointer alone is no change
     EXPECT_EQ(printed([] { trace_script_frame(3); }), "");
-    game_state().scene = 5;
+    game_state().scene_cur = 5;
     map.script_pc = 1024;  // past the command records
     EXPECT_EQ(printed([] { trace_script_frame(4); }), "[script] frame 4 scene 5  pc 1024  ctx mode 2 sp 3\n");
 }
 
 TEST_F(Traces, MapUnitsEveryNFramesOnTheMap) {
     setenv("PORT_TRACE_MAP", "30", 1);
-    game_state().scene = 6;
+    game_state().scene_cur = 6;
     MapUnitState& unit = map_state().units[1][3];
     unit.flags = 0x80000001u;
     unit.base = 4;
@@ -157,14 +157,14 @@ TEST_F(Traces, MapUnitsEveryNFramesOnTheMap) {
         "[map] frame 60  unit 1.3 flags 80000001 base 4 pos (12.2 -3.0) target (100.0 50.5) vel (0.125 -0.500)\n";
     EXPECT_EQ(printed([] { trace_map_frame(60); }), expected);
     EXPECT_EQ(printed([] { trace_map_frame(61); }), "");
-    game_state().scene = 3;
+    game_state().scene_cur = 3;
     EXPECT_EQ(printed([] { trace_map_frame(90); }), "");
 }
 
 TEST_F(Traces, MenuAndBattleLinesOnChangeAndAgainAfterLeavingTheScene) {
     trace_set_level(kTraceUi, 1);
     trace_set_level(kTraceBattle, 1);
-    game_state().scene = 6;
+    game_state().scene_cur = 6;
     MapMenuState& menu = map_state().menu;
     menu.mode = 1;
     menu.hover_side = 0;
@@ -181,7 +181,7 @@ TEST_F(Traces, MenuAndBattleLinesOnChangeAndAgainAfterLeavingTheScene) {
     menu.pointer_x = 320;
     EXPECT_NE(printed([] { trace_ui_frame(3); }), "");
 
-    game_state().scene = 3;
+    game_state().scene_cur = 3;
     BattleState& battle = battle_state();
     battle.phase = 0x21;
     battle.acting_mask = 0x5;
@@ -199,7 +199,7 @@ TEST_F(Traces, MenuAndBattleLinesOnChangeAndAgainAfterLeavingTheScene) {
     EXPECT_NE(printed([] { trace_battle_frame(6); }), "");
 
     // Back on the map with the menu unchanged: the line comes again at once.
-    game_state().scene = 6;
+    game_state().scene_cur = 6;
     menu.pointer_x = 0;
     std::string again = ui_line;
     again.replace(again.find("frame 1"), 7, "frame 7");
@@ -215,10 +215,10 @@ TEST_F(Traces, SeedSetsTheRandomStateAndReportsTheDemo) {
     EXPECT_EQ(SBL_RandState, 0x1234u);
     battle_state().arena = 12;
     map_state().time_of_day = 2;
-    game_state().scene = 6;
+    game_state().scene_cur = 6;
     EXPECT_EQ(printed([] { port_seed_frame(1750); }), "[port] demo: mission 0, time of day 2, arena 12 (scene 6)\n");
     EXPECT_EQ(printed([] { port_seed_frame(1800); }), "");  // not a battle
-    game_state().scene = 3;
+    game_state().scene_cur = 3;
     EXPECT_EQ(printed([] { port_seed_frame(1800); port_seed_frame(1850); }),
               "[port] demo battle at frame 1800: arena 12, mission 0, time of day 2\n");
     EXPECT_EQ(printed([] { port_seed_frame(1700); }), "");

@@ -90,8 +90,9 @@ TEST_F(InputProgram, AScriptReachesPadZeroThroughTheHookAndTheSdkClamp) {
     const std::vector<std::string> expected = {
         "buttons 1000 stick 0 0 c-stick 0 0 triggers 0 0 error 0",
         "buttons 0000 stick 0 0 c-stick 0 0 triggers 0 0 error 0",
-        // Injected sticks take the console SDK's clamp, not the standard one (49, 28 and -38, 22).
-        "buttons 0000 stick 48 28 c-stick -38 23 triggers 0 0 error 0",
+        // Injected sticks take the console SDK's clamp, not the standard one (49, 28 and -38, 22);
+        // the pad layer's own radius clamp first brings the C-stick's (-127, 83) to (-106, 69).
+        "buttons 0000 stick 48 28 c-stick -38 22 triggers 0 0 error 0",
         "buttons 0000 stick 0 0 c-stick 0 0 triggers 0 0 error 0",
         // A digital L reads as 180 before the clamp's trigger window.
         "buttons 0040 stick 0 0 c-stick 0 0 triggers 150 0 error 0",

@@ -46,12 +46,11 @@ protected:
     // An idle game showing scene at depth.
     static void show(int32_t scene, uint8_t depth) {
         GameState& game = game_state();
-        game.scene = static_cast<uint8_t>(scene);
-        game.stack_depth = depth;
+        game.scene_cur = static_cast<uint8_t>(scene);
+        game.scene_depth = depth;
         game.scene_stack[depth] = static_cast<uint8_t>(scene);
-        game.scene_change_countdown = 0;
-        game.requested_scene = 0;
-        game.requested_depth_change = 0;
+        game.scene_next = 0;
+        game.scene_step = 0;
         fade_stop_all();
     }
 
@@ -62,19 +61,20 @@ protected:
 
 TEST_F(DebugMenu, FirstSceneIsTheTitleUnlessTheSettingAsksForTheMenu) {
     EXPECT_EQ(printed([] { debug_menu_first_scene(8, 0); }), "");
-    EXPECT_EQ(game_state().requested_scene, 8);
+    EXPECT_EQ(game_state().scene_cur, 8);
     EXPECT_EQ(printed([] { debug_menu_first_scene(5, 1); }), "");  // not the first title: as asked
-    EXPECT_EQ(game_state().requested_scene, 5);
-    EXPECT_EQ(game_state().requested_depth_change, 1);
+    EXPECT_EQ(game_state().scene_cur, 5);
+    EXPECT_EQ(game_state().scene_depth, 1);
 
     char error[200];
     ASSERT_TRUE(settings_set_from_text("dev.debug_menu_boot", "true", SettingSource::CommandLine, error, sizeof error));
+    game_state() = GameState{};
     EXPECT_EQ(printed([] { debug_menu_first_scene(8, 0); }),
               "[port] debug menu: starting in scene -1 instead of the title (dev.debug_menu_boot)\n");
-    EXPECT_EQ(game_state().requested_scene, kSceneNone);
-    EXPECT_EQ(game_state().scene, kSceneChangePending);
+    EXPECT_EQ(game_state().scene_cur, kSceneNone);
+    EXPECT_EQ(game_state().scene_stack[0], kSceneNone);
     EXPECT_EQ(printed([] { debug_menu_first_scene(8, 1); }), "");
-    EXPECT_EQ(game_state().requested_scene, 8);
+    EXPECT_EQ(game_state().scene_cur, 8);
 }
 
 TEST_F(DebugMenu, BootPatchInMainDol) {
@@ -110,34 +110,34 @@ TEST_F(DebugMenu, ForcedSceneChanges) {
     };
     for (const Case& c : cases) {
         SetUp();
-        game_state().scene = c.scene;
-        game_state().requested_depth_change = 3;
+        game_state().scene_cur = c.scene;
+        game_state().scene_step = 3;
         game_fade_layer(0).flags = static_cast<uint8_t>(c.fade_flags | 0xF0);
         EXPECT_EQ(debug_menu_force_scene(c.target), c.result) << c.target << " from " << int(c.scene);
         if (c.result == 1) {
             const uint8_t start[8] = {0x00, 0x00, 0x00, 0xFF, 0x01, 0x00, 0x00, 0x3C};
             EXPECT_EQ(std::memcmp(&game_fade_layer(0), start, 8), 0);
             EXPECT_EQ(game_fade_layer(0).flags, 0xF0);
-            EXPECT_EQ(game_state().scene, kSceneChangePending);
-            EXPECT_EQ(game_state().requested_scene, static_cast<uint8_t>(c.target));
-            EXPECT_EQ(game_state().requested_depth_change, 0);
+            EXPECT_EQ(game_state().scene_cur, kSceneChangePending);
+            EXPECT_EQ(game_state().scene_next, static_cast<uint8_t>(c.target));
+            EXPECT_EQ(game_state().scene_step, 0);
         } else {
-            EXPECT_EQ(game_state().scene, c.scene);
+            EXPECT_EQ(game_state().scene_cur, c.scene);
         }
     }
 }
 
 TEST_F(DebugMenu, OpenWaitsForAnIdleGameAndNeverOpensInBattle) {
     show(6, 1);
-    game_state().scene_change_countdown = 20;  // a fade runs
+    fade_start(0, 1, 0, 0, 60, nullptr);  // a fade runs
     debug_menu_request(kDebugMenuOpen);
     EXPECT_EQ(printed([] { debug_menu_frame(10); }), "");
     EXPECT_EQ(debug_menu_pending_request(), kDebugMenuOpen);
-    game_state().scene_change_countdown = 0;
+    fade_stop(0);
     EXPECT_EQ(printed([] { debug_menu_frame(11); }), "[port] debug menu: frame 11, opening on top of scene 6 (depth 1)\n");
     EXPECT_EQ(debug_menu_pending_request(), kDebugMenuNone);
-    EXPECT_EQ(game_state().requested_scene, kSceneNone);
-    EXPECT_EQ(game_state().requested_depth_change, 1);
+    EXPECT_EQ(game_state().scene_next, kSceneNone);
+    EXPECT_EQ(game_state().scene_step, 1);
 
     show(3, 1);
     debug_menu_request(kDebugMenuOpen);
@@ -154,15 +154,15 @@ TEST_F(DebugMenu, LeaveAndConsoleCheats) {
     game_state().scene_stack[0] = 5;
     debug_menu_request(kDebugMenuLeave);
     EXPECT_EQ(printed([] { debug_menu_frame(30); }), "[port] debug menu: frame 30, leaving scene -1 (pop to 5)\n");
-    EXPECT_EQ(game_state().requested_scene, 5);
-    EXPECT_EQ(game_state().requested_depth_change, -1);
+    EXPECT_EQ(game_state().scene_next, 5);
+    EXPECT_EQ(game_state().scene_step, -1);
     EXPECT_EQ(debug_menu_pending_request(), kDebugMenuNone);
 
     show(-1, 0);
     debug_menu_request(kDebugMenuLeave);
     EXPECT_EQ(printed([] { debug_menu_frame(31); }),
               "[port] debug menu: frame 31, leaving scene -1 for the title (bottom of the stack)\n");
-    EXPECT_EQ(game_state().requested_scene, 8);
+    EXPECT_EQ(game_state().scene_next, 8);
 
     show(6, 0);  // leaving when not in the menu: dropped once the game is idle
     debug_menu_request(kDebugMenuLeave);
@@ -178,7 +178,7 @@ TEST_F(DebugMenu, LeaveAndConsoleCheats) {
     EXPECT_EQ(printed([] { debug_menu_frame(35); }),
               "[port] debug menu: frame 35, console cheat: scene 8 replaced by -1 (depth 0)\n");
     EXPECT_EQ(debug_menu_pending_request(), kDebugMenuNone);
-    EXPECT_EQ(game_state().requested_scene, kSceneNone);
+    EXPECT_EQ(game_state().scene_next, kSceneNone);
 }
 
 }  // namespace

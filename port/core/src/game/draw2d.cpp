@@ -618,7 +618,7 @@ int cursor_box_is_moving(int32_t group) {
 
 int32_t pad_get_analog(int32_t pad, int32_t which) {
     if (pad < 0 || pad > 3) return 0;
-    const PadStatus& s = pad_state(pad).status;
+    const PadState& s = pad_state(pad);
     switch (which) {
         case 0: return s.analog_a;
         case 1: return s.analog_b;
@@ -630,12 +630,12 @@ int32_t pad_get_analog(int32_t pad, int32_t which) {
 
 int32_t pad_get_stick(int32_t pad, int32_t which) {
     if (pad < 0 || pad > 3) return 0;
-    const PadStatus& s = pad_state(pad).status;
+    const PadState& s = pad_state(pad);
     switch (which) {
         case 0: return s.stick_x;
         case 1: return s.stick_y;
-        case 2: return s.cstick_x;
-        case 3: return s.cstick_y;
+        case 2: return s.substick_x;
+        case 3: return s.substick_y;
         default: return 0;
     }
 }

@@ -4,10 +4,12 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "game/sbl/gx_trace.h"
 #include "game/sbl/tev.h"
 #include "platform/gx/gx_types.h"
+#include "port/core/src/game/gxstate.h"
 #include "port/core/src/game/model_objects.h"
 #include "port/core/src/game/model_slots.h"
 
@@ -167,6 +169,40 @@ void debug_models_draw() {
     if (!model_is_drawable(kDebugSlot)) return;
     model_animate(kDebugSlot);
     model_draw(kDebugSlot, 0);
+}
+
+void debug_prims_draw() {
+    struct Rect {
+        int32_t blend;
+        uint8_t colour[4];
+        float x0, y0, x1, y1;
+        int32_t bucket;  // -1: drawn at once
+    };
+    const Rect rects[] = {
+        {4, {0xFF, 0x30, 0x30, 0xFF}, -280, -200, -80, -60, -1},
+        {0, {0x30, 0xFF, 0x30, 0x40}, -200, -130, 0, 10, -1},
+        {4, {0xFF, 0xE0, 0x30, 0xFF}, 80, -150, 280, 10, 10},
+        {4, {0x30, 0x60, 0xFF, 0xFF}, 40, -190, 240, -30, 5},
+    };
+    const float depth = prim_depth_from_u32(0);
+    GfxTable* table = prim_get_main_table();
+    for (const Rect& r : rects) {
+        GfxRect p{};
+        p.head.tag = kRectTag;
+        p.head.program = kRectProgram;
+        std::memcpy(&p.colour, r.colour, 4);
+        p.x0 = r.x0, p.y0 = r.y0, p.z0 = depth;
+        p.x1 = r.x1, p.y1 = r.y1, p.z1 = depth;
+        prim_set_matrix(&p, 2);
+        prim_set_blend(&p, r.blend);
+        if (r.bucket < 0) {
+            prim_draw(&p);
+            continue;
+        }
+        if (table == nullptr) continue;
+        if (r.bucket == 5) gxstate_queue_color_update(1, table, 7);
+        prim_add(&p, table, r.bucket);
+    }
 }
 
 void gx3d_debug_reset() {

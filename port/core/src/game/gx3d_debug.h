@@ -20,6 +20,8 @@ float prim_depth_from_u32(uint32_t v);
 
 void debug_models_frame(int32_t frame);
 void debug_models_draw();
+// Four test rectangles through the prim functions: two drawn at once, two in the main ordering table.
+void debug_prims_draw();
 
 // Forgets every switch read once and the cycling state (tests).
 void gx3d_debug_reset();

@@ -10,7 +10,10 @@
 #include "game/sbl/shadow.h"
 #include "platform/gx/gx.h"
 #include "platform/os/os_memory.h"
+#include "port/core/src/game/display_layer.h"
 #include "port/core/src/game/game_core.h"
+#include "port/core/src/game/gxstate.h"
+#include "port/core/src/game/hud_anchor.h"
 #include "port/core/src/game/gx3d_debug.h"
 #include "port/src/crash/crash_stack.h"
 #include "port/src/display/display.h"
@@ -28,8 +31,15 @@ constexpr uint32_t kDescriptionChars = 96;
 constexpr uint32_t kNoticesShown = 8;
 constexpr uint32_t kDepthFormats[] = {17, 19, 22, 48, 57, 58, 60};
 
+void begin_offscreen(uint32_t width, uint32_t height) {
+    display_begin_offscreen(static_cast<int32_t>(width), static_cast<int32_t>(height));
+}
+
+const GxHookDisplay kDisplayLayer = {display_offscreen_open, begin_offscreen, display_end_offscreen, hud_batch_flush,
+                                     hud_trace_note};
+
 struct HookState {
-    const GxHookDisplay* display = nullptr;
+    const GxHookDisplay* display = &kDisplayLayer;
     bool drop = false;
     uint32_t dropped = 0;
     uint64_t sites[kSitesRemembered] = {};
@@ -74,7 +84,7 @@ void report_dropped_copy(void* dest) {
     ++g_hooks.dropped;
     if (g_hooks.dropped <= kDroppedLinesShown) {
         std::printf("[gx] depth-format EFB copy #%u dropped at game frame %d\n", g_hooks.dropped,
-                    static_cast<int>(game_state().frame_counter));
+                    static_cast<int>(game_state().frame_count));
     }
     for (uint32_t i = 0; i < g_hooks.site_count; ++i) {
         if (g_hooks.sites[i] == site) return;
@@ -96,11 +106,14 @@ void report_dropped_copy(void* dest) {
 
 }  // namespace
 
-void gx_hooks_set_display(const GxHookDisplay* display) { g_hooks.display = display; }
+void gx_hooks_set_display(const GxHookDisplay* display) {
+    g_hooks.display = display != nullptr ? display : &kDisplayLayer;
+}
 
 void gx_hooks_install() {
     static const SBL_PObjGxHooks shapes = {gx_set_array_hook, gx_call_display_list_hook};
-    static const SBL_ShadowCopyHooks copies = {gx_copy_src_hook, gx_copy_dst_hook, gx_copy_tex_hook, nullptr};
+    static const SBL_ShadowCopyHooks copies = {gx_copy_src_hook, gx_copy_dst_hook, gx_copy_tex_hook,
+                                               display_set_scissor};
     SBL_PObjSetGxHooks(&shapes);
     SBL_ShadowSetCopyHooks(&copies);
 }

@@ -7,7 +7,8 @@
 #include <cstdint>
 
 // What these hooks need of the display layer: its off-screen pass and the HUD
-// batch. Installed by the drawing layer; without it copies never open a pass.
+// batch. The display layer's own by default; tests put a record of their own
+// (NULL returns to the default).
 struct GxHookDisplay {
     int (*offscreen_open)();
     void (*begin_offscreen)(uint32_t width, uint32_t height);

@@ -590,40 +590,46 @@ void gxstate_restore() {
 void gxstate_set_zmode(int32_t flags) {
     if (hud_batch_record_state(kHudStateZMode, flags, 0)) return;
     hud_batch_flush();
-    send_zmode(flags & 3, false);
+    gxstate_apply_recorded(kHudStateZMode, flags, 0);
 }
 
 void gxstate_set_dither(int32_t on) {
     if (hud_batch_record_state(kHudStateDither, on, 0)) return;
     hud_batch_flush();
-    send_dither(on != 0, false);
+    gxstate_apply_recorded(kHudStateDither, on, 0);
 }
 
 void gxstate_set_line_width(int32_t width, int32_t offset) {
     if (hud_batch_record_state(kHudStateLineWidth, width, offset)) return;
     hud_batch_flush();
-    send_line_width(width, offset, false);
+    gxstate_apply_recorded(kHudStateLineWidth, width, offset);
 }
 
 void gxstate_set_alpha_update(int32_t on) {
     if (hud_batch_record_state(kHudStateAlphaWrites, on, 0)) return;
     hud_batch_flush();
-    send_alpha_writes(on != 0, false);
+    gxstate_apply_recorded(kHudStateAlphaWrites, on, 0);
 }
 
 void gxstate_set_color_update(int32_t on) {
     if (hud_batch_record_state(kHudStateColourWrites, on, 0)) return;
     hud_batch_flush();
-    send_colour_writes(on != 0, false);
+    gxstate_apply_recorded(kHudStateColourWrites, on, 0);
 }
 
+// -1 sends the default even when the cache holds it already.
 void gxstate_apply_recorded(int32_t kind, int64_t a, int64_t b) {
+    const StateCache defaults;
+    const bool force = a == -1;
     switch (kind) {
-        case kHudStateZMode: send_zmode(static_cast<int32_t>(a) & 3, false); break;
-        case kHudStateDither: send_dither(a != 0, false); break;
-        case kHudStateLineWidth: send_line_width(static_cast<int32_t>(a), static_cast<int32_t>(b), false); break;
-        case kHudStateAlphaWrites: send_alpha_writes(a != 0, false); break;
-        case kHudStateColourWrites: send_colour_writes(a != 0, false); break;
+        case kHudStateZMode: send_zmode(force ? defaults.zmode : static_cast<int32_t>(a) & 3, force); break;
+        case kHudStateDither: send_dither(force ? defaults.dither != 0 : a != 0, force); break;
+        case kHudStateLineWidth:
+            if (force) send_line_width(defaults.line_width, defaults.line_offset, true);
+            else send_line_width(static_cast<int32_t>(a), b < 0 ? defaults.line_offset : static_cast<int32_t>(b), false);
+            break;
+        case kHudStateAlphaWrites: send_alpha_writes(force ? defaults.alpha_writes != 0 : a != 0, force); break;
+        case kHudStateColourWrites: send_colour_writes(force ? defaults.colour_writes != 0 : a != 0, force); break;
         default: break;
     }
 }

@@ -10,8 +10,11 @@
 #include "game/sbl/lobj.h"
 #include "game/sbl/mtx.h"
 #include "game/sbl/shadow.h"
+#include "game/sbl/tobj.h"
 #include "game/sbl/video.h"
 #include "port/core/src/game/battle/effect_camera.h"
+#include "port/core/src/game/gx_hooks.h"
+#include "port/core/src/game/gxstate.h"
 #include "port/core/src/game/model_objects.h"
 #include "port/core/src/game/model_slots.h"
 
@@ -92,6 +95,73 @@ int build(int32_t slot, uint8_t kind, uint16_t flags, const GXColor* colour, con
 }
 
 Vec to_vec(const SblVec& v) { return {v.x, v.y, v.z}; }
+
+struct Window {
+    float top, bottom, left, right;
+};
+
+struct SoftCaster {
+    Vec centre;
+    float radius;
+};
+
+constexpr float kSoftImageSize = 512.0f;
+constexpr uint8_t kSoftColour[4] = {128, 128, 128, 8};
+
+// One copy of the shadow picture laid over a square on the interest plane, in the
+// shadow camera's view space, its texture coordinates where the square lies in the window.
+void soft_quad(const GfxTexture* texture, const Window& w, float depth, float x0, float y0, float x1, float y1) {
+    GfxRectTex q{};
+    q.head.tag = kRectTexTag;
+    q.head.program = kRectTexProgram;
+    std::memcpy(&q.colour, kSoftColour, 4);
+    const float width = w.right - w.left, height = w.top - w.bottom;
+    q.x0 = x0, q.y0 = y1, q.z0 = -depth;
+    q.x1 = x1, q.y1 = y0, q.z1 = -depth;
+    q.s0 = (x0 - w.left) / width, q.t0 = (w.top - y1) / height;
+    q.s1 = (x1 - w.left) / width, q.t1 = (w.top - y0) / height;
+    prim_set_blend(&q, 0);
+    prim_set_tex_keep_mode(&q, texture, 0);
+    prim_set_matrix(&q, 1);
+    prim_draw(&q);
+}
+
+// Softens the shadow picture: copies of it, each pulled in towards one corner, laid
+// over every caster's square, pass by pass, before the picture becomes the texture.
+void soften(LightSlot& slot, const Window& w, const SoftCaster* casters, int32_t count) {
+    SBL_Shadow* shadow = slot.shadow;
+    SBL_ImageDesc* d = shadow->texture->imagedesc;
+    gx_copy_tex_hook(const_cast<uint8_t*>(d->image_ptr), 0);
+    GXFlushPixelControl();
+    static TplImageHost images[kLightSlots];
+    static GfxTexture textures[kLightSlots];
+    const auto index = static_cast<size_t>(&slot - g_lights.slots);
+    images[index] = TplImageHost{d->height, d->width, d->format, d->image_ptr, 0, 0, 1, 1, 0.0f, 0, 0, 0, 1};
+    textures[index] = GfxTexture{&images[index], nullptr};
+    gxstate_begin_pass(0);
+    const float width = w.right - w.left, height = w.top - w.bottom;
+    const float s = std::min(1.0f, std::max(kSoftImageSize / width, kSoftImageSize / height));
+    const float distance = SBL_CObjGetEyeDistance(shadow->camera);
+    const float (*view)[4] = SBL_CObjGetViewingMtxPtr(shadow->camera);
+    for (int32_t i = 0; i < count; ++i) {
+        const Vec& c = casters[i].centre;
+        const float x = view[0][0] * c.x + view[0][1] * c.y + view[0][2] * c.z + view[0][3];
+        const float y = view[1][0] * c.x + view[1][1] * c.y + view[1][2] * c.z + view[1][3];
+        const float depth = -(view[2][0] * c.x + view[2][1] * c.y + view[2][2] * c.z + view[2][3]);
+        if (!(depth > 0.0f)) continue;
+        const float q = distance / depth;
+        const float cx = x * q, cy = y * q, h = casters[i].radius * q;
+        for (int32_t k = 1; k <= g_lights.soft_passes; ++k) {
+            const float inner = h - static_cast<float>(k) * g_lights.soft_spread * s;
+            if (!(inner > 0.0f)) break;
+            soft_quad(&textures[index], w, distance, cx - inner, cy - inner, cx + h, cy + h);
+            soft_quad(&textures[index], w, distance, cx - h, cy - inner, cx + inner, cy + h);
+            soft_quad(&textures[index], w, distance, cx - inner, cy - h, cx + h, cy + inner);
+            soft_quad(&textures[index], w, distance, cx - h, cy - h, cx + inner, cy + inner);
+        }
+    }
+    prim_draw_main_table(0);
+}
 
 }  // namespace
 
@@ -310,6 +380,7 @@ void light_shadow_pass() {
         SBL_ShadowRectAddSphere(&rect, &target, kTargetRadius);
         SBL_ShadowRemoveCaster(shadow, nullptr);
         int32_t casters = 0;
+        SoftCaster soft[kModelSlots];
         for (int32_t i = 0; i < count; ++i) {
             const Candidate& c = candidates[i];
             if (!c.taken) continue;
@@ -320,20 +391,22 @@ void light_shadow_pass() {
             if (first == nullptr || m->colour[3] == 0 || radius <= 0.0f) continue;
             SBL_ShadowRectAddSphere(&rect, &c.centre, radius);
             SBL_ShadowAddCaster(shadow, first);
+            soft[casters] = {c.centre, radius};
             ++casters;
         }
         if (casters == 0) continue;
-        if (SBL_ShadowRectIsValid(&rect)) {
-            SBL_ShadowSetFrustum(shadow, rect.top, rect.bottom, rect.left, rect.right);
-        } else {
-            SBL_ShadowSetFrustum(shadow, 256.0f, -256.0f, -256.0f, 256.0f);
-        }
+        Window window{256.0f, -256.0f, -256.0f, 256.0f};
+        if (SBL_ShadowRectIsValid(&rect)) window = {rect.top, rect.bottom, rect.left, rect.right};
+        SBL_ShadowSetFrustum(shadow, window.top, window.bottom, window.left, window.right);
         SBL_SetupPass(3);
         SBL_ShadowSetCopyArea(shadow);
         SBL_ShadowRender(shadow);
         SBL_CObjSetCurrent(shadow->camera);
         for (SBL_SList* l = shadow->casters; l != nullptr; l = l->next) {
             SBL_JObjDispAll(static_cast<SBL_JObj*>(l->data), nullptr, 2, 0x04000000);
+        }
+        if (g_lights.soft_passes > 0 && g_lights.soft_spread > 0.0f) {
+            soften(s, window, soft, casters);
         }
         SBL_CObjEndCurrent();
         SBL_ShadowCopyTexture(shadow);

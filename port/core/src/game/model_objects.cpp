@@ -15,7 +15,9 @@
 #include "game/sbl/mobj.h"
 #include "game/sbl/pobj.h"
 #include "port/core/src/game/data/game_tables.h"
+#include "port/core/src/game/display_layer.h"
 #include "port/core/src/game/game_core.h"
+#include "port/core/src/game/gxstate.h"
 #include "port/core/src/game/light_slots.h"
 #include "port/core/src/game/os_layer.h"
 
@@ -46,7 +48,7 @@ struct ModelDrawRequest {
 
 struct ObjectState {
     ModelAfterimage afterimages[kModelAfterimages];
-    const ModelPrimHooks* prims = nullptr;
+    const ModelPrimHooks* prims = nullptr;  // the prim layer's when null
 };
 ObjectState g_objects = [] {
     ObjectState s;
@@ -274,6 +276,7 @@ void draw_request(void* data) {
                    (r->bits & 0x80) ? (r->bits & 7) : -1, (r->bits & 0x80) ? r->colour : nullptr,
                    (r->bits2 & 1) ? ((r->bits >> 3) & 7) : -1, (r->bits2 & 1) ? r->shade_colour : nullptr,
                    (r->bits2 & 2) ? r->mask : nullptr, r->pre, r->post, 1, 0);
+    model_screen_copy_end();
     os_heap_free(r);
 }
 
@@ -284,9 +287,109 @@ float view_depth(const Vec& p) {
     return -(v[2][0] * p.x + v[2][1] * p.y + v[2][2] * p.z + v[2][3]);
 }
 
+void run_request(uint64_t request) { draw_request(reinterpret_cast<void*>(request)); }
+
+// A kind-8 command in the main ordering table, run in the library's render state
+// when the table is drawn; 0 when there is no table or no room in the prim arena.
+int queue_in_main_table(void (*)(void*), void* request, int32_t depth, uint32_t tag) {
+    GfxTable* table = prim_get_main_table();
+    uint8_t* before = prim_arena_get_cursor();
+    if (table == nullptr || before == nullptr) return 0;
+    const GfxCmd cmd{tag, 0, 0, run_request, reinterpret_cast<uint64_t>(request)};
+    prim_add(&cmd, table, depth);
+    return prim_arena_get_cursor() != before ? 1 : 0;
+}
+
+int copy_target_present(int32_t n) { return gxstate_copy_target_get(n) != nullptr ? 1 : 0; }
+
+const ModelPrimHooks kPrimLayer = {queue_in_main_table, copy_target_present};
+
+// ---- The off-screen composite of faded, blended and texture draws ----
+
+constexpr uint32_t kCompositeTag = 0x40807148;
+constexpr uint32_t kRestoreDepthTag = 0x50807148;
+constexpr float kFullScreenX = 320.0f * kFarDepth / kScreenPlane;
+constexpr float kFullScreenY = 240.0f * kFarDepth / kScreenPlane;
+constexpr uint32_t kDepthFormat = 22;
+
+bool g_offscreen = false;
+
+GfxRectTex screen_quad(uint32_t tag, int32_t target, const uint8_t colour[4], float half_x, float half_y, float z) {
+    GfxRectTex q{};
+    q.head.tag = tag;
+    q.head.program = kRectTexProgram;
+    std::memcpy(&q.colour, colour, 4);
+    q.s0 = 0.0f, q.t0 = 0.0f, q.x0 = -half_x, q.y0 = -half_y, q.z0 = z;
+    q.s1 = 1.0f, q.t1 = 1.0f, q.x1 = half_x, q.y1 = half_y, q.z1 = z;
+    prim_set_copy_tex(&q, target, 0);
+    prim_set_matrix(&q, 2);
+    return q;
+}
+
+void offscreen_begin(bool keep_depth, ModelDrawCallback pre) {
+    gxstate_restore();
+    gxstate_set_color_update(1);
+    gxstate_set_alpha_update(1);
+    gxstate_set_zmode(3);
+    gxstate_copy_efb_to(1, 1, 1);
+    if (!keep_depth) gxstate_copy_efb_to(2, 0, 1);
+    gxstate_set_color_update(-1);
+    gxstate_set_alpha_update(-1);
+    gxstate_set_zmode(-1);
+    if (pre != nullptr) pre();
+    gxstate_release();
+    g_offscreen = true;
+}
+
+// Draws the saved scene depth back over the whole screen (the depth itself is not restored here).
+void offscreen_finish(bool wrap_state) {
+    if (!g_offscreen) return;
+    if (wrap_state) gxstate_restore();
+    static const uint8_t kWhite[4] = {0x80, 0x80, 0x80, 0x80};
+    GfxRectTex q = screen_quad(kRestoreDepthTag, 2, kWhite, kFullScreenX, kFullScreenY, kFarDepth);
+    gxstate_set_color_update(0);
+    GXSetDepthTexture(2, kDepthFormat, 0);
+    prim_draw(&q);
+    GXSetDepthTexture(0, kDepthFormat, 0);
+    gxstate_set_color_update(-1);
+    if (wrap_state) gxstate_release();
+    g_offscreen = false;
+}
+
+void offscreen_composite(uint32_t blend, const uint8_t colour[4], ModelDrawCallback post, const Vec* centre) {
+    gxstate_restore();
+    if (post != nullptr) post();
+    gxstate_copy_efb_to(3, 0, 1);
+    static const uint8_t kScene[4] = {0x7F, 0x7F, 0x7F, 0x80};
+    GfxRectTex scene = screen_quad(kCompositeTag, 1, kScene, kFullScreenX, kFullScreenY, kFarDepth);
+    gxstate_set_dither(0);
+    prim_draw(&scene);
+    gxstate_set_dither(1);
+    if (blend == 4) {
+        offscreen_finish(false);
+    } else {
+        float half_x = kFullScreenX, half_y = kFullScreenY, z = kFarDepth;
+        if (centre != nullptr) {
+            offscreen_finish(false);
+            z = view_depth(*centre);
+            half_x = 320.0f * z / kScreenPlane;
+            half_y = 240.0f * z / kScreenPlane;
+        }
+        GfxRectTex model = screen_quad(kCompositeTag, 3, colour, half_x, half_y, z);
+        prim_set_blend(&model, static_cast<int32_t>(blend));
+        prim_draw(&model);
+    }
+    gxstate_release();
+}
+
+
 }  // namespace
 
 void model_set_prim_hooks(const ModelPrimHooks* hooks) { g_objects.prims = hooks; }
+
+namespace {
+const ModelPrimHooks* prim_hooks() { return g_objects.prims != nullptr ? g_objects.prims : &kPrimLayer; }
+}  // namespace
 
 int32_t model_anim_remap(const ModelSlot* s, int32_t n) {
     if (n != 3 && n != 4) return n;
@@ -678,7 +781,8 @@ int model_project_bounds(int32_t row, const Vec* offset, const float (*view)[4],
         if (cam == nullptr) return 1;
         view = SBL_CObjGetViewingMtxPtr(cam);
     }
-    const float x = view[0][0] * c.x + view[0][1] * c.y + view[0][2] * c.z + view[0][3];
+    // With widescreen correction the 3D view is squeezed to its 4:3 share.
+    const float x = (view[0][0] * c.x + view[0][1] * c.y + view[0][2] * c.z + view[0][3]) * display_get_43_share();
     const float y = view[1][0] * c.x + view[1][1] * c.y + view[1][2] * c.z + view[1][3];
     const float z = -(view[2][0] * c.x + view[2][1] * c.y + view[2][2] * c.z + view[2][3]);
     if (radius + z < 0.1f || z - radius > kFarDepth) return 0;
@@ -739,11 +843,7 @@ int model_draw_ex(int32_t row, const ModelAnimCtrl* anim, const ModelTransform* 
         std::memcpy(r->mask, s->mask, 32);
         r->bits2 |= 2;
     }
-    const ModelPrimHooks* hooks = g_objects.prims;
-    if (hooks == nullptr || hooks->add_callback == nullptr) {
-        draw_request(r);
-        return 1;
-    }
+    const ModelPrimHooks* hooks = prim_hooks();
     int32_t depth = -1;
     uint32_t tag = kDrawTag | kUnsortedPrim;
     if (sorted) {
@@ -758,16 +858,14 @@ int model_draw_ex(int32_t row, const ModelAnimCtrl* anim, const ModelTransform* 
         depth = static_cast<int32_t>(std::trunc(4.0f * view_depth(p)));
         tag = kDrawTag;
     }
-    if (!hooks->add_callback(draw_request, r, depth, tag)) {
-        os_heap_free(r);
-        return 0;
-    }
+    // Without an ordering table to wait in, the request is drawn at once.
+    if (hooks->add_callback == nullptr || !hooks->add_callback(draw_request, r, depth, tag)) draw_request(r);
     return 1;
 }
 
 int model_draw_now(int32_t row, const ModelAnimCtrl* anim, const ModelTransform* transform, int32_t blend,
                    const uint8_t* colour, int32_t shade, const uint8_t* shade_colour, const uint8_t* mask,
-                   ModelDrawCallback pre, ModelDrawCallback post, int, int) {
+                   ModelDrawCallback pre, ModelDrawCallback post, int centred, int keep_depth) {
     ModelSlot* s = row_slot(row);
     if (s == nullptr || s->root == nullptr) return 0;
     const ModelTransform& t = transform != nullptr ? *transform : s->transform;
@@ -780,9 +878,11 @@ int model_draw_now(int32_t row, const ModelAnimCtrl* anim, const ModelTransform*
                        post == nullptr;
     // Faded, blended and texture draws are composited through the prim layer's copy
     // targets; without copy target 1 they are not drawn.
-    if (!plain) {
-        const ModelPrimHooks* hooks = g_objects.prims;
-        if (hooks == nullptr || hooks->copy_target_present == nullptr || !hooks->copy_target_present(1)) return 0;
+    if (plain) {
+        offscreen_finish(true);
+    } else {
+        const ModelPrimHooks* hooks = prim_hooks();
+        if (hooks->copy_target_present == nullptr || !hooks->copy_target_present(1)) return 0;
     }
     if (!(s->draw_flags & kModelNoAnim)) {
         if (anim != nullptr) {
@@ -797,7 +897,7 @@ int model_draw_now(int32_t row, const ModelAnimCtrl* anim, const ModelTransform*
             s->state_flags |= kModelPoseChanged;
         }
     }
-    if (!plain && pre != nullptr) pre();
+    if (!plain) offscreen_begin(keep_depth != 0, pre);
     const bool fog = (s->draw_flags & kModelFog) != 0;
     if (fog) fog_apply();
     const uint8_t* hidden = mask != nullptr ? mask : ((s->draw_flags & kModelMasked) ? s->mask : nullptr);
@@ -838,7 +938,56 @@ int model_draw_now(int32_t row, const ModelAnimCtrl* anim, const ModelTransform*
     }
     if (receives) model_walk_dobjs(s->root, false, [](SBL_DObj* d, void*) { SBL_MObjClearFlags(d->mobj, MOBJ_SHADOW); }, nullptr);
     if (fog) fog_disable();
-    if (!plain && post != nullptr) post();
+    if (!plain) {
+        Vec centre = t.position;
+        Vec joint;
+        if (joint_world_pos(model_slot_joint(s, 1), &joint)) centre = joint;
+        offscreen_composite(mode, c, post, centred && mode <= 3 ? &centre : nullptr);
+    }
+    return 1;
+}
+
+// ---- Blob shadows ----
+
+namespace {
+constexpr uint32_t kBlobTag = 0x40083248;
+constexpr uint64_t kBlobProgram = 0x9B9B9B;
+constexpr int32_t kBlobRimPoints = 32;
+constexpr int32_t kBlobAngleStep = 2048;
+
+struct BlobVertex {
+    uint8_t colour[4];
+    float x, y, z;
+};
+struct BlobTriangle {
+    GfxPrim head;
+    BlobVertex v[3];
+    uint16_t blend;
+    uint16_t pad[3];
+};
+static_assert(sizeof(BlobTriangle) == (kBlobTag & 0xFF));
+}  // namespace
+
+int model_draw_shadow(int32_t row) {
+    const ModelSlot* s = row_slot(row);
+    if (!loaded(s) || !(s->flags & kModelBlobShadow)) return 0;
+    float box[6];
+    if (!model_get_bound_box(row, box)) return 0;
+    GfxTable* table = prim_get_main_table();
+    if (table == nullptr) return 0;
+    const float cx = (box[0] + box[3]) * 0.5f, cz = (box[2] + box[5]) * 0.5f;
+    const float rx = (box[3] - box[0]) * 0.5f, rz = (box[5] - box[2]) * 0.5f;
+    for (int32_t i = 0; i < kBlobRimPoints; ++i) {
+        const int32_t a0 = i * kBlobAngleStep, a1 = (i + 1) * kBlobAngleStep;
+        BlobTriangle t{};
+        t.head.tag = kBlobTag;
+        t.head.program = kBlobProgram;
+        t.v[0] = {{0, 0, 0, 0x80}, cx, 0.0f, cz};
+        t.v[1] = {{0, 0, 0, 0}, cx + rx * sin16(a0 + 0x4000), 0.0f, cz + rz * sin16(a0)};
+        t.v[2] = {{0, 0, 0, 0}, cx + rx * sin16(a1 + 0x4000), 0.0f, cz + rz * sin16(a1)};
+        prim_set_blend(&t, 0);
+        prim_add(&t, table, -1);
+    }
     return 1;
 }
 
@@ -873,6 +1022,7 @@ int model_add_afterimage(int32_t row, int32_t duration, int32_t blend, const uin
 }
 
 void model_flush_afterimages(int32_t row) {
+    bool direct = false;
     for (int32_t i = kModelAfterimages - 1; i >= 0; --i) {
         ModelAfterimage& a = g_objects.afterimages[i];
         if (a.row < 0) continue;
@@ -891,12 +1041,35 @@ void model_flush_afterimages(int32_t row) {
                               mask, nullptr, nullptr, 1, &a.position);
             } else {
                 model_draw_now(a.row, &a.pose, &a.transform, a.bits & 7, colour, -1, nullptr, mask, nullptr, nullptr,
-                               0, 1);
+                               0, direct ? 1 : 0);
+                direct = true;
             }
         }
         if (++a.counter >= a.duration) a.row = -1;
     }
+    if (direct) offscreen_finish(true);
 }
+
+void* model_render_to_texture(int32_t row, const ModelAnimCtrl* anim, const ModelTransform* transform, int32_t shade,
+                              const uint8_t* shade_colour, const uint8_t* mask, ModelDrawCallback pre,
+                              ModelDrawCallback post, int keep) {
+    const ModelSlot* s = row_slot(row);
+    if (!loaded(s)) return nullptr;
+    static const uint8_t kFull[4] = {128, 128, 128, 128};
+    gxstate_release();
+    const int drawn = model_draw_now(row, anim, transform, keep ? 4 : static_cast<int32_t>(blend_mode(s)), kFull,
+                                     shade, shade_colour, mask, pre, post, 1, 0);
+    gxstate_restore();
+    return drawn ? gxstate_copy_target_get(3) : nullptr;
+}
+
+void* model_render_to_texture_simple(int32_t row, int keep) {
+    return model_render_to_texture(row, nullptr, nullptr, 4, nullptr, nullptr, nullptr, nullptr, keep);
+}
+
+void* model_copy_target_get(int32_t n) { return gxstate_copy_target_get(n); }
+
+void model_screen_copy_end() { g_offscreen = false; }
 
 const ModelAfterimage* model_afterimage(int32_t index) {
     return index >= 0 && index < kModelAfterimages ? &g_objects.afterimages[index] : nullptr;

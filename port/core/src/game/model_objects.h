@@ -93,6 +93,16 @@ int model_draw_ex(int32_t row, const ModelAnimCtrl* anim, const ModelTransform* 
 int model_draw_now(int32_t row, const ModelAnimCtrl* anim, const ModelTransform* transform, int32_t blend,
                    const uint8_t* colour, int32_t shade, const uint8_t* shade_colour, const uint8_t* mask,
                    ModelDrawCallback pre, ModelDrawCallback post, int centred, int keep_depth);
+// Draws a loaded row at once into copy target 3 (blend mode 4 when keep is set:
+// the model alone on the cleared frame); the target, or NULL when nothing was drawn.
+void* model_render_to_texture(int32_t row, const ModelAnimCtrl* anim, const ModelTransform* transform, int32_t shade,
+                              const uint8_t* shade_colour, const uint8_t* mask, ModelDrawCallback pre,
+                              ModelDrawCallback post, int keep);
+void* model_render_to_texture_simple(int32_t row, int keep);
+void* model_copy_target_get(int32_t n);
+void model_screen_copy_end();
+// The blob shadow: a fan of 32 triangles on the ground under the row's bound box, in the main ordering table.
+int model_draw_shadow(int32_t row);
 int model_add_afterimage(int32_t row, int32_t duration, int32_t blend, const uint8_t* from, const uint8_t* to,
                          const uint8_t* mask, int independent);
 void model_flush_afterimages(int32_t row);
@@ -108,8 +118,9 @@ int model_camera_clear_anim(int32_t row);
 
 // What the draw path needs of the prim layer: a queued draw as a callback prim
 // in the main ordering table, and its copy targets for faded or blended models.
-// Installed by the drawing layer; without it draws run at once, in call order,
-// and the off-screen composite is not drawn (there is no copy target 1).
+// By default (NULL) draws wait in the main ordering table when it has room, and
+// are drawn at once otherwise; the off-screen composite has no copy target 1
+// (faded and blended draws are not drawn).
 struct ModelPrimHooks {
     int (*add_callback)(void (*draw)(void* request), void* request, int32_t depth, uint32_t tag);
     int (*copy_target_present)(int32_t n);

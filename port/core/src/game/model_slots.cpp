@@ -18,6 +18,7 @@
 #include "port/core/src/game/data/scene_offsets.h"
 #include "port/core/src/game/dvd_layer.h"
 #include "port/core/src/game/gx_hooks.h"
+#include "port/core/src/game/gxstate.h"
 #include "port/core/src/game/model_materials.h"
 #include "port/core/src/game/model_objects.h"
 #include "port/core/src/game/os_layer.h"
@@ -712,4 +713,5 @@ void model_archive_stats(ModelArchiveStats* out) {
     model_archive_stats(&out->converted, &out->alive, &out->released_not_freed, &out->host_bytes);
     gx_array_stats(&out->set_array_calls, &out->set_array_without_extent);
     gx_display_list_stats(&out->call_display_list_calls, &out->call_display_list_outside);
+    prim_stats(&out->prims_submitted, &out->prims_bad_vertex_program);
 }

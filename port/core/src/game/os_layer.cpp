@@ -188,6 +188,10 @@ void os_set_sound_mode(int32_t mode) { g_os.sound_mode = mode; }
 
 void* game_arena_init() {
     const uintptr_t low = reinterpret_cast<uintptr_t>(OSGetArenaLow());
+    // Without a main-memory block (or one too small for the work area) nothing is
+    // reserved: moving the low bound would point it at no memory at all.
+    const uintptr_t high = reinterpret_cast<uintptr_t>(OSGetArenaHigh());
+    if (low == 0 || high < low || high - low < kGameWorkBytes + kArenaAlignment) return OSGetArenaHigh();
     const uintptr_t base = (low + kArenaAlignment - 1) & ~(kArenaAlignment - 1);
     g_os.arena_base = reinterpret_cast<uint8_t*>(base);
     OSSetArenaLow(g_os.arena_base + kGameWorkBytes);

@@ -6,7 +6,7 @@
 
 #include "port/core/src/game/dvd_layer.h"
 #include "port/core/src/game/os_layer.h"
-#include "port/core/src/game/save_options.h"
+#include "port/core/src/game/save_ctx.h"
 #include "port/core/src/sound/snd_driver.h"
 
 namespace {
@@ -115,7 +115,7 @@ int32_t snd_set_se_volume(int32_t level) {
     if (!started()) return 0;
     level = std::clamp(level, 0, 127);
     snd_driver_set_se_volume(level);
-    save_set_se_volume(static_cast<uint32_t>(level));
+    save_set_se_volume(level);
     return 1;
 }
 
@@ -123,7 +123,7 @@ int32_t snd_set_music_volume(int32_t level) {
     if (!started()) return 0;
     level = std::clamp(level, 0, 127);
     snd_driver_set_music_volume(level);
-    save_set_music_volume(static_cast<uint32_t>(level));
+    save_set_music_volume(level);
     return 1;
 }
 

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -138,6 +139,37 @@ TEST_F(AssetBankTest, PicturesOfAddedMonstersShareACache) {
     EXPECT_EQ(asset_find(1, 302), nullptr);
     EXPECT_EQ(asset_get(1, 255, 0), nullptr);  // 255 is never a sub
     EXPECT_EQ(asset_get(1, 100, 0), nullptr);  // a retail monster without a picture loaded
+}
+
+TEST_F(AssetBankTest, PreloadedPicturesRegisterOnlyWhatTheFileHolds) {
+    // The file holds five pictures, fewer than the 177 and the blank one the preload expects.
+    std::vector<uint8_t> buffer(5 * kPictureBytes);
+    ASSERT_EQ(asset_preload_pictures(0, buffer.data()), 1);
+    EXPECT_EQ(asset_preload_pictures(1, buffer.data()), 0);
+    dvd_pump();
+    ASSERT_NE(asset_get_ready(1, 3), nullptr);
+    EXPECT_EQ(image_of(asset_get_image(1, 3, 0))->width, 16);
+    EXPECT_EQ(asset_find(1, 0), nullptr);    // not a TPL
+    EXPECT_EQ(asset_find(1, 177), nullptr);  // the blank picture lies past the end
+}
+
+TEST_F(AssetBankTest, AnAddedMonsterWithItsOwnPictureIsConvertedFromItsFile) {
+    static const AssetModSource mods = {
+        nullptr, [](int32_t m) -> const char* { return m == 400 ? "Texture/NEWMON/00/400.tpl" : nullptr; },
+        [](int32_t, uint8_t* buffer, uint32_t size) {
+            std::vector<uint8_t> file(kPictureBytes, 0);
+            put_tpl(file, 0, 24);
+            std::copy(file.begin(), file.begin() + size, buffer);
+            return static_cast<int32_t>(size);
+        },
+        nullptr, [](int32_t m) { return m == 400; }};
+    asset_set_mod_source(&mods);
+    ASSERT_NE(image_of(asset_get(1, 400, 0)), nullptr);
+    EXPECT_EQ(image_of(asset_get(1, 400, 0))->width, 24);
+    int32_t loads = 0, live = 0;
+    asset_cache_stats(&loads, &live);
+    EXPECT_EQ(loads, 1);
+    EXPECT_EQ(live, 1);
 }
 
 TEST(GameMemset, FillsAndLeavesZeroLengthsAlone) {

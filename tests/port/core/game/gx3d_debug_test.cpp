@@ -13,6 +13,8 @@
 #include "platform/dvd/dvd_disc.h"
 #include "port/core/src/game/data/game_tables.h"
 #include "port/core/src/game/dvd_layer.h"
+#include "port/core/src/game/gxstate.h"
+#include "port/core/src/game/os_layer.h"
 #include "port/core/src/game/model_slots.h"
 #include "tests/port/core/game/model_fixture.h"
 #include "tests/support/run_program.h"
@@ -115,6 +117,36 @@ TEST_F(Gx3dDebugTest, DebugModelsCycleThroughTheRetailMonsters) {
     model_slot_unload(16);
     dvd_shutdown();
     dvd_close_disc();
+}
+
+}  // namespace
+
+namespace {
+
+TEST(DebugPrims, TwoRectsAtOnceAndTwoInTheMainTable) {
+    model_test_memory();
+    std::vector<uint8_t> arena(kPrimArenaBytes + kMainTableBytes + 32);
+    auto* base = reinterpret_cast<uint8_t*>((reinterpret_cast<uintptr_t>(arena.data()) + 31) & ~uintptr_t{31});
+    prim_layer_reset(base);
+    gxstate_frame_reset(0);
+    debug_prims_draw();
+    GfxTable* table = prim_get_main_table();
+    ASSERT_NE(table, nullptr);
+    struct Case {
+        int32_t bucket;
+        uint32_t colour;
+    };
+    for (const Case& c : {Case{10, 0xFF30E0FFu}, Case{5, 0xFFFF6030u}}) {
+        const auto* rect = static_cast<const GfxRect*>(prim_link_decode(table->buckets[c.bucket].link));
+        ASSERT_NE(rect, nullptr) << c.bucket;
+        EXPECT_EQ(rect->head.tag & 0xFFFF, kRectTag) << c.bucket;
+        EXPECT_EQ(rect->colour, c.colour) << c.bucket;
+        EXPECT_EQ(rect->z0, prim_depth_from_u32(0));
+    }
+    const auto* command = static_cast<const GfxCmd*>(prim_link_decode(table->buckets[7].link));
+    ASSERT_NE(command, nullptr);
+    EXPECT_NE(command->function, nullptr);
+    prim_arena_set(nullptr, nullptr);
 }
 
 }  // namespace

@@ -10,6 +10,9 @@
 #include "game/sbl/lobj.h"
 #include "game/sbl/shadow.h"
 #include "port/core/src/game/battle/effect_camera.h"
+#include "port/core/src/game/gx_hooks.h"
+#include "port/core/src/game/gxstate.h"
+#include "port/core/src/game/os_layer.h"
 #include "port/core/src/game/model_objects.h"
 #include "port/core/src/game/model_slots.h"
 #include "tests/port/core/game/model_fixture.h"
@@ -148,6 +151,29 @@ TEST_F(LightSlotTest, TheShadowPassRendersTheCastersInView) {
     Vec target{};
     SBL_CObjGetInterest(light_slot_get(1)->shadow->camera, &target);
     EXPECT_EQ(target.x, 1.0f);
+
+    // Softening copies the picture back first (without clearing) and lays pulled-in copies over each caster.
+    std::vector<uint8_t> arena(kPrimArenaBytes + kMainTableBytes + 32);
+    auto* base = reinterpret_cast<uint8_t*>((reinterpret_cast<uintptr_t>(arena.data()) + 31) & ~uintptr_t{31});
+    prim_layer_reset(base);
+    gxstate_frame_reset(0);
+    gx_hooks_install();
+    shadow_set_soft_passes(2);
+    shadow_set_soft_spread(0.5f);
+    log.clear();
+    uint32_t before = 0, after = 0;
+    prim_stats(&before, nullptr);
+    light_shadow_pass();
+    prim_stats(&after, nullptr);
+    EXPECT_EQ(shadow_rendered(), 1);
+    EXPECT_EQ(after - before, 8u);  // one caster of radius 2.4: two passes of four copies
+    const std::vector<std::string> soft = log.starting_with("GXCopyTex");
+    ASSERT_EQ(soft.size(), 2u);
+    EXPECT_NE(soft[0].find(" clear 0"), std::string::npos);
+    EXPECT_NE(soft[1].find(" clear 1"), std::string::npos);
+    shadow_params_reset();
+    prim_arena_set(nullptr, nullptr);
+
     model_set_alpha(2, 0);
     light_shadow_pass();
     EXPECT_EQ(shadow_rendered(), 0);

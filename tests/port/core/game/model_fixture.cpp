@@ -1,5 +1,7 @@
 #include "tests/port/core/game/model_fixture.h"
 
+#include <cstring>
+
 #include "platform/core/byte_order.h"
 #include "platform/core/platform.h"
 #include "platform/dvd/disc_image/image_writer.h"
@@ -60,11 +62,14 @@ std::vector<uint8_t> model_scene_archive(float frames, int32_t anims, bool with_
     const uint32_t set = w.reserve(0x10);
     w.pointer(set + 0x00, top);
     if (frames > 0.0f && anims > 0) {
-        // Two linear keys: 1 at frame 0 and 11 at frame 10 (floats, low byte first).
-        const uint8_t keys[] = {0x12, 0x00, 0x00, 0x80, 0x3F, 10, 0x00, 0x00, 0x30, 0x41, 10};
-        const uint32_t stream = w.add_bytes(keys, sizeof(keys));
         const uint32_t table = w.reserve(4u * (anims + 1));
         for (int32_t j = 0; j < anims; ++j) {
+            // Two linear keys ten frames apart: 1 + 20j, then 11 + 20j (floats, low byte first).
+            uint8_t keys[] = {0x12, 0, 0, 0, 0, 10, 0, 0, 0, 0, 10};
+            const float from = 1.0f + 20.0f * static_cast<float>(j), to = from + 10.0f;
+            std::memcpy(keys + 1, &from, 4);
+            std::memcpy(keys + 6, &to, 4);
+            const uint32_t stream = w.add_bytes(keys, sizeof(keys));
             const uint32_t fobj = w.reserve(0x14);
             w.u32(fobj + 0x04, sizeof(keys));
             w.u8(fobj + 0x0C, 5);  // translate.x

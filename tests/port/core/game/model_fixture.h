@@ -6,8 +6,8 @@
 #include <vector>
 
 // A scene archive: one model set whose top joint has two children (at x = 1 and
-// at y = 2), and `anims` animations, each moving the first child's x from 1 to 11
-// over ten frames; animation j ends at frame frames * (j + 1). `frames` 0 leaves
+// at y = 2), and `anims` animations, animation j moving the first child's x
+// from 1 + 20j to 11 + 20j over ten frames and ending at frame frames * (j + 1). `frames` 0 leaves
 // the animation list empty. `with_shape` gives the first child a display object:
 // a lit material and a quad from -1 to 1 drawn in the opaque pass.
 std::vector<uint8_t> model_scene_archive(float frames = 10.0f, int32_t anims = 1, bool with_shape = false);

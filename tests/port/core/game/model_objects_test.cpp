@@ -17,7 +17,10 @@
 #include "port/core/src/game/model_materials.h"
 #include "port/core/src/game/data/game_tables.h"
 #include "port/core/src/game/game_core.h"
+#include "port/core/src/game/display_layer.h"
 #include "port/core/src/game/gx_hooks.h"
+#include "port/core/src/game/gxstate.h"
+#include "port/core/src/game/os_layer.h"
 #include "port/core/src/game/light_slots.h"
 #include "tests/port/core/game/model_fixture.h"
 #include "tests/support/sbl_gx_log.h"
@@ -140,6 +143,32 @@ TEST_F(ModelObjectTest, WrappingSwitchesToTheQueuedAnimationAndEightStops) {
     EXPECT_EQ(model_anim_frame(kRow), 90.0f);
 }
 
+TEST_F(ModelObjectTest, ABlendMovesFromThePreviousPoseToTheNewOne) {
+    load(2);
+    ASSERT_EQ(model_anim_set(kRow, 0), 1);
+    model_animate(kRow);
+    model_animate(kRow);
+    EXPECT_EQ(joint_x(kRow), 2.0f);  // animation 0 at frame 1
+    ASSERT_EQ(model_anim_blend(kRow, 1, 4), 1);
+    EXPECT_EQ(model_anim_get(kRow, 1), 0);
+    std::vector<float> xs;
+    for (int i = 0; i < 6; ++i) {
+        model_animate(kRow);
+        xs.push_back(joint_x(kRow));
+    }
+    // Own pose (21 + frame) weighted counter / 4 against the previous one (1 + frame); the step
+    // whose counter reaches the length ends the blend, and the new animation alone moves the joint.
+    EXPECT_EQ(xs[0], 2.0f);
+    EXPECT_EQ(xs[1], 3.0f);
+    EXPECT_FLOAT_EQ(xs[2], 23.0f * 0.25f + 4.0f * 0.75f);
+    EXPECT_FLOAT_EQ(xs[3], 24.0f * 0.5f + 5.0f * 0.5f);
+    EXPECT_EQ(xs[4], 25.0f);
+    EXPECT_EQ(xs[5], 26.0f);
+    EXPECT_EQ(model_anim_get(kRow, 1), -1);
+    // The reverse blend swaps back and counts the steps already taken.
+    EXPECT_EQ(model_anim_reverse(kRow), 0);  // no blend source left
+}
+
 TEST_F(ModelObjectTest, PointsAndBoundsComeFromTheLastStep) {
     ModelSlot* s = load(1);
     ASSERT_EQ(model_set_point(kRow, 3, 2), 1);
@@ -192,6 +221,13 @@ TEST_F(ModelObjectTest, TheViewTestKeepsWhatTheCameraSees) {
     for (const Case& c : cases) {
         EXPECT_EQ(model_project_bounds(kRow, &c.offset, view, c.divisor), c.visible) << c.name;
     }
+    // Widescreen correction squeezes the view to its 4:3 share: a model just off a 4:3 edge comes in.
+    const Vec side{55, 0, 0};
+    EXPECT_EQ(model_project_bounds(kRow, &side, view, 1), 0);
+    display_state().correction = 1;
+    display_state().share = 0.75f;
+    EXPECT_EQ(model_project_bounds(kRow, &side, view, 1), 1);
+    display_layer_reset();
     model_set_cull(kRow, 0);
     const Vec far{80, 0, 0};
     EXPECT_EQ(model_project_bounds(kRow, &far, view, 1), 1);
@@ -268,6 +304,87 @@ TEST_F(ModelObjectTest, ADrawRunsUnderTheSlotsLights) {
     light_unuse(8);
     SBL_CObjEndCurrent();
     SBL_CObjUnref(cam);
+}
+
+TEST_F(ModelObjectTest, DrawsWaitInTheMainOrderingTable) {
+    gx_hooks_install();
+    load(1, kRow, true);
+    model_set_visible(kRow, 1);
+    model_set_cull(kRow, 0);
+    std::vector<uint8_t> arena(kPrimArenaBytes + kMainTableBytes + 32);
+    auto* base = reinterpret_cast<uint8_t*>((reinterpret_cast<uintptr_t>(arena.data()) + 31) & ~uintptr_t{31});
+    prim_layer_reset(base);
+    gxstate_frame_reset(0);
+    SBL_CObj* cam = SBL_CObjAlloc();
+    const Vec eye{0, 0, 100}, interest{0, 0, 0};
+    SBL_CObjSetEyePosition(cam, &eye);
+    SBL_CObjSetInterest(cam, &interest);
+    ASSERT_TRUE(SBL_CObjSetCurrent(cam));
+    model_animate(kRow);
+    SblGxLog log;
+    EXPECT_EQ(model_draw(kRow, 1), 1);
+    EXPECT_TRUE(log.starting_with("GXCallDisplayList ").empty());
+    prim_draw_main_table(1);
+    EXPECT_EQ(log.starting_with("GXCallDisplayList ").size(), 1u);
+    SBL_CObjEndCurrent();
+    SBL_CObjUnref(cam);
+    prim_arena_set(nullptr, nullptr);
+}
+
+TEST_F(ModelObjectTest, ABlobShadowIsAFanUnderTheBoundBox) {
+    load(1);
+    model_set_box_bounds(kRow, 1);
+    model_animate(kRow);  // box x 0..1, z 0..0
+    std::vector<uint8_t> arena(kPrimArenaBytes + kMainTableBytes + 32);
+    auto* base = reinterpret_cast<uint8_t*>((reinterpret_cast<uintptr_t>(arena.data()) + 31) & ~uintptr_t{31});
+    prim_layer_reset(base);
+    uint8_t* before = prim_arena_get_cursor();
+    EXPECT_EQ(model_draw_shadow(kRow), 0);  // blob shadows are off
+    model_set_shadow(kRow, 1);
+    ASSERT_EQ(model_draw_shadow(kRow), 1);
+    EXPECT_EQ(prim_arena_get_cursor() - before, 32 * 72);
+    // The first triangle: the dark centre, then the rim at angles 0 and 2048.
+    float v[3][4];
+    for (int i = 0; i < 3; ++i) std::memcpy(v[i], before + 16 + 16 * i, 16);
+    uint8_t centre[4];
+    std::memcpy(centre, before + 16, 4);
+    EXPECT_EQ(centre[3], 0x80);
+    EXPECT_EQ(v[0][1], 0.5f);  // centre x
+    EXPECT_EQ(v[0][2], 0.0f);  // on the ground
+    EXPECT_EQ(v[1][1], 1.0f);  // rim at angle 0: centre + radius
+    EXPECT_LT(v[2][1], 1.0f);
+    prim_arena_set(nullptr, nullptr);
+}
+
+TEST_F(ModelObjectTest, FadedDrawsAreCompositedThroughTheCopyTargets) {
+    gx_hooks_install();
+    load(1, kRow, true);
+    model_set_visible(kRow, 1);
+    model_set_cull(kRow, 0);
+    std::vector<uint8_t> arena(kPrimArenaBytes + kMainTableBytes + 32);
+    auto* base = reinterpret_cast<uint8_t*>((reinterpret_cast<uintptr_t>(arena.data()) + 31) & ~uintptr_t{31});
+    prim_layer_reset(base);
+    gxstate_frame_reset(0);
+    ASSERT_TRUE(gxstate_copy_targets_create());
+    SBL_CObj* cam = SBL_CObjAlloc();
+    const Vec eye{0, 0, 100}, interest{0, 0, 0};
+    SBL_CObjSetEyePosition(cam, &eye);
+    SBL_CObjSetInterest(cam, &interest);
+    ASSERT_TRUE(SBL_CObjSetCurrent(cam));
+    model_animate(kRow);
+    SblGxLog log;
+    const uint8_t half[4] = {128, 128, 128, 64};
+    EXPECT_EQ(model_draw_now(kRow, nullptr, nullptr, 0, half, -1, nullptr, nullptr, nullptr, nullptr, 1, 0), 1);
+    // The scene and its depth are saved, the model drawn, copied alone, and both laid back.
+    EXPECT_GE(log.starting_with("GXCopyTex").size(), 3u);
+    EXPECT_EQ(log.starting_with("GXCallDisplayList ").size(), 1u);
+    model_screen_copy_end();
+    EXPECT_EQ(model_render_to_texture_simple(kRow, 1), gxstate_copy_target_get(3));
+    EXPECT_EQ(model_render_to_texture_simple(39, 1), nullptr);
+    SBL_CObjEndCurrent();
+    SBL_CObjUnref(cam);
+    gxstate_copy_targets_free();
+    prim_arena_set(nullptr, nullptr);
 }
 
 // The compiled stages' inputs, operations and constant selections.

@@ -9,7 +9,7 @@
 #include "platform/audio/ax.h"
 #include "platform/core/byte_order.h"
 #include "port/core/src/game/dvd_layer.h"
-#include "port/core/src/game/save_options.h"
+#include "port/core/src/game/save_ctx.h"
 #include "port/core/src/sound/snd_driver.h"
 #include "tests/port/core/sound/sound_fixtures.h"
 
@@ -89,7 +89,7 @@ TEST_F(SoundInterface, ComesUpWithTheCommonBanksAndPlaysOnceReady) {
 
     EXPECT_EQ(snd_set_se_volume(200), 1);
     EXPECT_EQ(snd_get_se_volume(), 127);
-    EXPECT_EQ(save_sound_options().se_volume, 127u);
+    EXPECT_EQ(save_get_se_volume(), 127);
     // The slot's bank again: nothing new without force; with force it loads again.
     EXPECT_EQ(snd_set_group(0, kSndCommonBank, 0), 1);
     EXPECT_TRUE(snd_group_ready(0));

@@ -88,6 +88,37 @@ void list_anim(SBL_DObj* list) { SBL_DObjAnimAll(list); }
 const SBL_DObjListOps kOwnListOps = {list_load,        list_resolve,  list_release, list_add_anim,
                                      list_remove_anim, list_req_anim, list_anim,    SBL_DObjDispPass};
 
+// The most TEV records a material's expression can take before simplification:
+// the base colour, the lit and specular stages, the last joining stage, and for
+// each mapped texture layer its blending stage and its own stage (`stages`),
+// plus the auxiliary stages that pass TEV colour registers into them
+// (`records`). The compile stops the program beyond 16 stages or 32 records.
+struct StageBound {
+    uint32_t stages = 2;  // the base colour and the last joining stage
+    uint32_t records = 2;
+};
+
+StageBound material_stage_bound(const SBL_MObjDesc* m) {
+    StageBound b;
+    const uint32_t base = (m->rendermode & MOBJ_LIT ? 2 : 0) + (m->rendermode & MOBJ_SPECULAR ? 3 : 0);
+    b.stages += base;
+    b.records += base;
+    uint32_t layers = 0;
+    for (const SBL_TObjDesc* t = m->texdesc; t != nullptr && layers < 8; t = t->next, ++layers) {
+        const bool own = t->tev != nullptr && (t->tev->active & 0xC0000000u);
+        b.stages += own ? 2 : 1;
+        b.records += own ? 2 : 1;
+        if (!own) continue;
+        const uint8_t colour[4] = {t->tev->color_a, t->tev->color_b, t->tev->color_c, t->tev->color_d};
+        const uint8_t alpha[4] = {t->tev->alpha_a, t->tev->alpha_b, t->tev->alpha_c, t->tev->alpha_d};
+        for (int i = 0; i < 4; ++i) {
+            if ((t->tev->active & 0x40000000u) && colour[i] >= 133 && colour[i] <= 136) ++b.records;
+            if ((t->tev->active & 0x80000000u) && (alpha[i] == 68 || alpha[i] == 69)) ++b.records;
+        }
+    }
+    return b;
+}
+
 }  // namespace
 
 SBL_DObjInfo sblDObj = {{{register_dobj, 0, nullptr, nullptr, 0, 0, nullptr, nullptr, nullptr, 0, 0},
@@ -232,6 +263,12 @@ bool SBL_DObjCheckDesc(const SBL_DObjDesc* desc, SBL_KnownJointFn known_joint, v
                 return false;
             }
             if (!SBL_TObjCheckDesc(m->texdesc, file, message, message_size)) return false;
+            const StageBound bound = material_stage_bound(m);
+            if (bound.stages > SBL_TEXP_MAX_STAGES || bound.records > SBL_TEXP_MAX_NUM) {
+                std::snprintf(message, message_size, "%s holds a material with more TEV stages than the hardware has.",
+                              file);
+                return false;
+            }
         }
         if (!SBL_PObjCheckDesc(d->pobjdesc, known_joint, context, file, message, message_size)) return false;
     }

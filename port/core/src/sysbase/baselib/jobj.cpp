@@ -590,8 +590,7 @@ SBL_DObj* SBL_JObjGetDObj(SBL_JObj* jobj) {
 
 void SBL_JObjAddDObj(SBL_JObj* jobj, SBL_DObj* dobj) {
     if (jobj == nullptr || dobj == nullptr || is_path_or_particles(jobj)) return;
-    // Every display object begins with its class record and then its next link.
-    *reinterpret_cast<SBL_DObj**>(reinterpret_cast<char*>(dobj) + sizeof(void*)) = jobj->u.dobj;
+    dobj->next = jobj->u.dobj;
     jobj->u.dobj = dobj;
 }
 

@@ -281,6 +281,7 @@ void pobj_setup_mtx(SBL_PObj* p, const Mtx vmtx, const Mtx mvmtx, uint32_t) {
             SBL_Envelope* envelope = node->envelope;
             SBL_ASSERT(kFile, envelope);
             Mtx m;
+            uint32_t blended = 0;  // envelopes summed: the weight histogram's slot
             if (envelope->weight >= 1.0f) {
                 SBL_JObj* j = envelope->jobj;
                 check(j != nullptr, __LINE__, "envelope->jobj");
@@ -304,6 +305,7 @@ void pobj_setup_mtx(SBL_PObj* p, const Mtx vmtx, const Mtx mvmtx, uint32_t) {
                     Mtx t;
                     MtxConcat34(jp->mtx, jp->envelope_mtx, t);
                     SBL_MtxScaledAdd(t, m, m, e->weight);
+                    ++blended;
                 }
                 if (has_x) {
                     Mtx t;
@@ -311,6 +313,7 @@ void pobj_setup_mtx(SBL_PObj* p, const Mtx vmtx, const Mtx mvmtx, uint32_t) {
                     MtxCopy34(t, m);
                 }
             }
+            SBL_PerfCount(blended < 31 ? blended : 31);
             Mtx pm;
             MtxConcat34(vmtx, m, pm);
             SBL_PObjLoadPosMtx(pm, 3 * i);

@@ -15,6 +15,7 @@
 #include "game/sbl/mtx.h"
 #include "game/sbl/tev.h"
 #include "game/sbl/video.h"
+#include "port/src/gamedata/sbl_archive.h"
 
 namespace {
 
@@ -710,6 +711,24 @@ void SBL_ImageDescCopyFromEFB(SBL_ImageDesc* idesc, uint16_t x, uint16_t y, bool
     if (flush) GXFlushPixelControl();
 }
 
+namespace {
+
+// Bytes the GPU reads of an image: every level down to maxLOD when mipmapped.
+uint64_t image_bytes(const SBL_ImageDesc& image) {
+    const float max_lod = image.maxLOD >= 0.0f && image.maxLOD < 11.0f ? image.maxLOD : 10.0f;
+    const auto levels = static_cast<uint8_t>(image.mipmap ? static_cast<uint32_t>(max_lod) + 1 : 1);
+    return GXComputeTexDataSize(image.width, image.height, image.format, image.mipmap != 0, levels);
+}
+
+// Data that starts inside a loaded archive must end inside it; data elsewhere
+// (the texture bank's pictures) is the bank's to check.
+bool inside_its_archive(const void* start, uint64_t size) {
+    if (start == nullptr || size == 0 || archive_contains(start) == 0) return true;
+    return archive_contains(static_cast<const uint8_t*>(start) + (size - 1)) != 0;
+}
+
+}  // namespace
+
 bool SBL_TObjCheckDesc(const SBL_TObjDesc* desc, const char* file, char* message, uint32_t message_size) {
     auto refuse = [&](const char* what) {
         std::snprintf(message, message_size, "%s holds a texture layer %s.", file, what);
@@ -725,6 +744,11 @@ bool SBL_TObjCheckDesc(const SBL_TObjDesc* desc, const char* file, char* message
         if (!is_known_format(d->imagedesc->format)) return refuse("with an unknown image format");
         if (is_palette_format(d->imagedesc->format) && (d->tlutdesc == nullptr || d->tlutdesc->lut == nullptr))
             return refuse("with a palette image but no palette");
+        if (!inside_its_archive(d->imagedesc->image_ptr, image_bytes(*d->imagedesc)))
+            return refuse("whose image runs past the end of its file");
+        if (d->tlutdesc != nullptr && d->tlutdesc->lut != nullptr &&
+            !inside_its_archive(d->tlutdesc->lut, 2ull * d->tlutdesc->n_entries))
+            return refuse("whose palette runs past the end of its file");
         if (kind != TOBJ_COORD_TOON && (d->repeat_s == 0 || d->repeat_t == 0)) return refuse("that repeats its image 0 times");
         if (colour_kind > 8) return refuse("with an unknown colour blending");
         if (d->blend_flags & 0x800000u) return refuse("with an unknown alpha blending");

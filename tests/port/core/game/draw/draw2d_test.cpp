@@ -34,7 +34,7 @@ protected:
         draw_set_asset_source([](int32_t kind, int32_t sub, int32_t index) -> const GfxTexture* {
             if (kind != 0 || index < 0 || index >= 12) return nullptr;
             if (sub == 1) return index == 4 ? &g_system->cursor->texture : nullptr;
-            return sub == 0 ? &g_system->textures[index]->texture : nullptr;
+            return (sub == 0 && g_system->textures[index]) ? &g_system->textures[index]->texture : nullptr;
         });
         cursor_box_clear_all();
     }
@@ -154,6 +154,52 @@ TEST_F(Draw2dTest, WindowPalettesTakeTheirDefaultsForNegativeValues) {
     EXPECT_EQ(e3, 0x1234);
     EXPECT_EQ(window_get_palette(1, &e3, e012), -1);  // no palette
     EXPECT_EQ(window_get_palette(5, &e3, e012), -1);
+}
+
+TEST_F(Draw2dTest, MenuListRowsDrawABarAnIconAndTheirText) {
+    MenuList list{};
+    const uint16_t glyphs[3] = {40, 41, 42};
+    EXPECT_EQ(menu_list_set_text(&list, 0, 2 | (3u << 8), glyphs, 5, 1, 0x80), 32);
+    EXPECT_EQ(menu_list_set_text(&list, 0, 9, "x", 0, 0, 0x80), 9);
+    EXPECT_EQ(list.items[0][2].source, 0x4003);
+    EXPECT_EQ(list.items[0][2].flags, 0x80 | 0x40 | 5);
+    // Both columns show the same row: drawn once (a bar of six parts and an icon;
+    // the glyphs need the font, which this test has not loaded).
+    SblGxLog log;
+    menu_list_draw(&list, 100, 100, 0, 0);
+    EXPECT_EQ(log.starting_with("GXBegin").size(), 7u);
+    log.clear();
+    menu_list_set_text(&list, 1, 2, "AB", 6, 0, 0x80);
+    menu_list_draw(&list, 100, 100, 0, 1);
+    EXPECT_EQ(log.starting_with("GXBegin").size(), 14u);
+    menu_list_hide_all(&list);
+    log.clear();
+    menu_list_draw(&list, 100, 100, 0, 1);
+    EXPECT_TRUE(log.starting_with("GXBegin").empty());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Draw2dTest, TheLoadingMarkTurnsItsHandsAboutOnePivot) {
+    batch();
+    g_system->textures[11].reset();
+    loading_mark_draw(0, 320, 240, 0x80);
+    ASSERT_EQ(hud_batch_last_item(), nullptr);  // texture 11 missing: nothing drawn
+    g_system->textures[11] = std::make_unique<TestTexture>(8, 8, 6);
+    g_system->textures[10] = std::make_unique<TestTexture>(128, 108, 6);
+    g_system->textures[4] = std::make_unique<TestTexture>(40, 8, 6);
+    g_system->textures[3] = std::make_unique<TestTexture>(40, 8, 6);
+    // A quarter of the fast hand's period turns it by a quarter: 40 x 8 becomes 8 x 40.
+    loading_mark_draw(900, 320, 240, 0x80);
+    const HudItem* fast = hud_batch_last_item();
+    ASSERT_NE(fast, nullptr);
+    EXPECT_NEAR(fast->x1 - fast->x0, 8, 1e-3);
+    EXPECT_NEAR(fast->y1 - fast->y0, 40, 1e-3);
+    // The pivot: 64 right of and 54 below the ring's top-left corner (256, 186).
+    EXPECT_NEAR((fast->x0 + fast->x1) / 2, 256 + 64 - 320, 1e-3);
+    EXPECT_NEAR((fast->y0 + fast->y1) / 2, 186 + 54 - 240, 1e-3);
 }
 
 }  // namespace

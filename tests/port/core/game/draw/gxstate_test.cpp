@@ -2,6 +2,9 @@
 // walk's hand-over to the base library, and the HUD batch.
 #include <gtest/gtest.h>
 
+#include "platform/gx/gx.h"
+#include "port/src/frame/traces.h"
+#include "tests/support/run_program.h"
 #include "port/core/src/game/os_layer.h"
 #include "tests/port/core/game/draw/draw_fixture.h"
 
@@ -238,6 +241,47 @@ TEST_F(GxStateTest, DrawingIntoACopyTargetRestoresTheWritesAndTheZMode) {
     EXPECT_NE(log.starting_with("GXCopyTex")[0].find("clear 1"), std::string::npos);
     EXPECT_EQ(log.starting_with("GXSetZMode").back(), "GXSetZMode enable 1 func 3 update 0");
     EXPECT_EQ(gxstate_draw_into_copy_target(7, [](void*) { return 1; }, nullptr), 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(GxStateTest, MinusOneForcesTheDefaultAndEqualValuesSendNothing) {
+    SblGxLog log;
+    gxstate_set_zmode(0);
+    EXPECT_TRUE(log.starting_with("GXSetZMode").empty());
+    gxstate_set_zmode(-1);
+    EXPECT_EQ(log.starting_with("GXSetZMode"), (Lines{"GXSetZMode enable 1 func 3 update 0"}));
+    gxstate_set_line_width(20, 2);
+    gxstate_set_line_width(-1, 9);
+    uint8_t width = 0;
+    uint32_t offset = 0;
+    GXQueryLineWidth(&width, &offset);
+    EXPECT_EQ(width, 6);
+    EXPECT_EQ(offset, 5u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(GxStateTest, WithoutThePrimTraceNothingIsPrintedAndBadProgramsAreCounted) {
+    const GfxRect r = rect(rgba(1, 2, 3, 4), 0, 0, 1, 1);
+    trace_set_level(kTracePrim, 0);
+    EXPECT_EQ(test_support::capture_stdout([&] { prim_draw(&r); }).find("[prim]"), std::string::npos);
+    // A bad vertex program is drawn anyway and counted.
+    uint32_t before = 0, bad_before = 0, after = 0, bad_after = 0;
+    prim_stats(&before, &bad_before);
+    GfxRect line = r;
+    line.head.tag = 0x2130;
+    line.head.program = 0x9B;
+    SblGxLog log;
+    test_support::capture_stdout([&] { prim_draw(&line); });
+    prim_stats(&after, &bad_after);
+    EXPECT_EQ(after, before + 1);
+    EXPECT_EQ(bad_after, bad_before + 1);
+    EXPECT_EQ(log.starting_with("GXBegin"), (Lines{"GXBegin type 176 fmt 0 n 2"}));
 }
 
 }  // namespace

@@ -168,6 +168,12 @@ TEST(SblArchiveModelTest, ASkinnedTexturedModelLoadsAnimatesAndDraws) {
     EXPECT_EQ(sblJObj.base.head.nb_exist, 0u);
     EXPECT_EQ(sblDObj.base.head.nb_exist, 0u);
     EXPECT_EQ(sblTObj.base.head.nb_exist, 0u);
+
+    // An image larger than the file holds is refused before anything reads it.
+    SBL_ImageDesc* image = model.joint->u.dobjdesc->mobjdesc->texdesc->imagedesc;
+    image->width = 1024;
+    EXPECT_FALSE(SBL_JObjCheckDesc(model.joint, "model.dat", message, sizeof(message)));
+    EXPECT_STREQ(message, "model.dat holds a texture layer whose image runs past the end of its file.");
     sbl_close_test_model(&model);
 }
 

@@ -239,6 +239,29 @@ TEST_F(SblDisplayObjectTest, CheckRefusesAMaterialThatWouldStopLoading) {
     EXPECT_TRUE(SBL_DObjCheckDesc(&first, nullptr, nullptr, "mod.dat", message, sizeof(message))) << message;
     odd.mat = nullptr;
     EXPECT_FALSE(SBL_DObjCheckDesc(&first, nullptr, nullptr, "mod.dat", message, sizeof(message)));
+    odd.mat = &mat_;
+
+    // Layers whose own TEV stages read both TEV colour registers through passing
+    // stages: eight need more stages than the hardware has; seven load.
+    static const uint8_t kTexels[64] = {};
+    SBL_ImageDesc image{kTexels, 4, 4, 6, 0, 0, 0};
+    SBL_TObjTevDesc tev{};
+    tev.active = 0x40000000u;
+    tev.color_clamp = 1;
+    tev.color_a = 133;
+    tev.color_b = 135;
+    tev.color_c = tev.color_d = 15;
+    std::vector<SBL_TObjDesc> layers(8, SBL_TObjDesc{nullptr, nullptr, 0, 4, {}, {1, 1, 1}, {}, 0, 0, 1, 1, 0, 1.0f, 1,
+                                                     &image, nullptr, nullptr, &tev});
+    for (size_t i = 0; i + 1 < layers.size(); ++i) layers[i].next = &layers[i + 1];
+    fine.texdesc = layers.data();
+    EXPECT_FALSE(SBL_DObjCheckDesc(&first, nullptr, nullptr, "mod.dat", message, sizeof(message)));
+    EXPECT_STREQ(message, "mod.dat holds a material with more TEV stages than the hardware has.");
+    layers[6].next = nullptr;
+    EXPECT_TRUE(SBL_DObjCheckDesc(&first, nullptr, nullptr, "mod.dat", message, sizeof(message))) << message;
+    SBL_DObj* loaded = SBL_DObjLoadDesc(&first);
+    EXPECT_LE(count_stages(loaded->mobj->tevdesc), SBL_TEXP_MAX_STAGES);
+    SBL_DObjRemoveAll(loaded);
 }
 
 }  // namespace

@@ -196,3 +196,66 @@ TEST_F(SblTextureTest, CheckRefusesLayersDrawingWouldStopOn) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SblTextureTest, ALayerAppliedTwiceBlendsAlphaOnlyOnce) {
+    // Light map bits 0x10 and 0x80: blended into the diffuse colour, then again after lighting.
+    SBL_TObj* t = chain({TOBJ_LIGHTMAP_DIFFUSE | TOBJ_LIGHTMAP_EXT | 4u << TOBJ_COLORMAP_SHIFT | 3u << TOBJ_ALPHAMAP_SHIFT});
+    SBL_TExp* list = nullptr;
+    SBL_TExp* base = SBL_TExpNewTev(&list);
+    SBL_TExpSetColorOp(base, 0, 0, 0, true);
+    SBL_TExpSetAlphaOp(base, 0, 0, 0, true);
+    SBL_TExp* colour = base;
+    SBL_TExp* alpha = base;
+    sblTObj.make_texp(t, 0x50, 0, &colour, &alpha, &list);
+    EXPECT_NE(colour, base);
+    EXPECT_EQ(alpha, colour);  // the first time one stage blends both
+    SBL_TExp* const first_alpha = alpha;
+    sblTObj.make_texp(t, 0x80, 0x50, &colour, &alpha, &list);
+    EXPECT_NE(colour, first_alpha);
+    EXPECT_EQ(alpha, first_alpha);
+    SBL_TExpFreeList(list, SBL_TE_ALL, true);
+    SBL_TObjRemove(t);
+}
+
+}  // namespace
+
+namespace {
+
+// The minification-filter field of a texture mode word.
+uint32_t min_filter_field(uint32_t mode0) { return (mode0 >> 5) & 7; }
+
+uint32_t field_of_filter(uint32_t filter) {
+    GXTexObj obj;
+    GXSetupTexObj(&obj, kTexels, 8, 8, 6, 0, 0, 1);
+    GXSetupTexObjLod(&obj, filter, 1, 0, 0, 0, 0, 0, 0);
+    return min_filter_field(obj.mode0);
+}
+
+TEST_F(SblTextureTest, MinificationFilterFollowsMipmapsAndPalettes) {
+    struct Case {
+        uint32_t format;
+        uint32_t mipmap;
+        uint32_t filter;
+    };
+    // Without mipmaps only the lowest bit of the filter stays; palette images
+    // take the third filter in place of the fifth.
+    const Case cases[] = {{6, 0, 1}, {6, 1, 5}, {9, 1, 3}, {9, 0, 1}};
+    ASSERT_NE(field_of_filter(1), field_of_filter(5));
+    ASSERT_NE(field_of_filter(3), field_of_filter(5));
+    SBL_TexLODDesc lod{5, 0.0f, 0, 0, 0};
+    const SBL_TlutDesc palette{kPalette, 0, 0, 16};
+    for (const Case& c : cases) {
+        SBL_TObj* t = chain({0}, c.format);
+        t->imagedesc->mipmap = c.mipmap;
+        t->lod = &lod;
+        if (c.format == 9) t->tlutdesc = SBL_TObjDupTlutDesc(&palette);
+        SBL_TObjSetup(t);
+        EXPECT_EQ(min_filter_field(platform::gx::state().map_mode[0]), field_of_filter(c.filter))
+            << "format " << c.format << " mipmap " << c.mipmap;
+        SBL_TObjRemove(t);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,75 @@
+// The game's own sound reaching the WAV dump: the real program on the test disc,
+// started in the debug menu, plays the debug menu's sound (row 13, A) from the
+// disc's common bank, and the dump holds it at its length.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "platform/core/byte_order.h"
+#include "tests/support/disc_fixture.h"
+#include "tests/support/run_program.h"
+
+namespace {
+
+class GameSoundProgram : public test_support::ProgramTest {};
+
+struct Wav {
+    uint32_t rate = 0;
+    uint16_t channels = 0;
+    std::vector<int16_t> samples;  // interleaved
+};
+
+bool read_wav(const std::string& path, Wav& wav) {
+    std::ifstream in(path, std::ios::binary);
+    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (bytes.size() < 44 || std::string(bytes.begin(), bytes.begin() + 4) != "RIFF") return false;
+    wav.channels = platform::load_le16(bytes.data() + 22);
+    wav.rate = platform::load_le32(bytes.data() + 24);
+    const uint32_t data_bytes = platform::load_le32(bytes.data() + 40);
+    if (44 + uint64_t{data_bytes} > bytes.size()) return false;
+    for (uint32_t i = 0; i + 1 < data_bytes; i += 2)
+        wav.samples.push_back(static_cast<int16_t>(platform::load_le16(bytes.data() + 44 + i)));
+    return true;
+}
+
+TEST_F(GameSoundProgram, TheDebugMenusSoundPlaysFromTheDiscIntoTheWavDump) {
+    disc_test::write_disc(dir_.file("qz.iso"), {.title_files = true});
+    // Thirteen rows down to the sound row, then A plays its sound (0x9000: the
+    // common bank's first sound, 32,200 samples at 32 kHz).
+    std::string script;
+    for (int i = 0; i < 13; ++i) script += std::to_string(120 + 8 * i) + ":DOWN/2,";
+    script += "240:A/2";
+    const std::string wav_path = dir_.file("game.wav");
+    test_support::ProgramOptions options;
+    options.timeout_seconds = 120;
+    const test_support::ProgramResult r =
+        test_support::run_talvor({"--disc", dir_.file("qz.iso"), "--debug-menu", "--frames", "300", "--log-every", "0",
+                                  "--input-script", script, "--audio-wav", wav_path},
+                                 data_dir(), options);
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    Wav wav;
+    ASSERT_TRUE(read_wav(wav_path, wav)) << r.out;
+    EXPECT_EQ(wav.rate, 32000u);
+    EXPECT_EQ(wav.channels, 2);
+    // 300 ticks of two retraces are 2,000 AX frames of 160 samples; the dump trails by at most one.
+    const size_t frames = wav.samples.size() / 2;
+    EXPECT_GE(frames, 1999u * 160);
+    EXPECT_LE(frames, 2000u * 160);
+    size_t first = frames, last = 0;
+    for (size_t i = 0; i < frames; ++i) {
+        if (wav.samples[2 * i] == 0 && wav.samples[2 * i + 1] == 0) continue;
+        first = std::min(first, i);
+        last = i;
+    }
+    ASSERT_LT(first, frames) << "the dump is silent";
+    EXPECT_GT(first, 240u * 1066) << "nothing plays before the A press (tick 240)";
+    const size_t heard = last - first + 1;
+    EXPECT_GE(heard, 32200u);
+    EXPECT_LE(heard, 32200u + 2 * 160) << "the sound's length, and a frame's fade at its end";
+}
+
+}  // namespace

@@ -1,0 +1,72 @@
+// A cut-scene movie played by the real program: the test disc carries a synthetic
+// THP as the game's movie file, the debug menu pushes the movie scene (row 10, A),
+// its frames decode tick by tick and its sound reaches the WAV dump.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "platform/core/byte_order.h"
+#include "tests/port/core/game/movie/movie_fixtures.h"
+#include "tests/support/disc_fixture.h"
+#include "tests/support/run_program.h"
+
+namespace {
+
+class MovieProgram : public test_support::ProgramTest {};
+
+// The interleaved samples of a 16-bit WAV file, empty when it cannot be read.
+std::vector<int16_t> wav_samples(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<int16_t> samples;
+    if (bytes.size() < 44) return samples;
+    const uint32_t data_bytes = platform::load_le32(bytes.data() + 40);
+    for (uint64_t i = 0; i + 1 < data_bytes && 44 + i + 1 < bytes.size(); i += 2)
+        samples.push_back(static_cast<int16_t>(platform::load_le16(bytes.data() + 44 + i)));
+    return samples;
+}
+
+TEST_F(MovieProgram, TheMovieScenePlaysTheDiscsMovieWithItsSound) {
+    const std::vector<uint8_t> jpeg = movie_test::encode_jpeg(movie_test::gradient_picture(64, 48), 85, 0);
+    const movie_test::AudioComponent audio = movie_test::audio_component(1068, 3);
+    disc_test::write_disc(dir_.file("qz.iso"),
+                          {.title_files = true,
+                           .extra_files = {{"Movie/qza_opmv.thp", movie_test::build_thp(jpeg, 64, 48, audio, 60, 29.97f)}}});
+    std::string script;
+    for (int i = 0; i < 10; ++i) script += std::to_string(120 + 8 * i) + ":DOWN/2,";
+    script += "210:A/2";
+    const std::string wav_path = dir_.file("game.wav");
+    test_support::ProgramOptions options;
+    options.timeout_seconds = 120;
+    const test_support::ProgramResult r =
+        test_support::run_talvor({"--disc", dir_.file("qz.iso"), "--debug-menu", "--frames", "330", "--log-every", "30",
+                                  "--input-script", script, "--audio-wav", wav_path},
+                                 data_dir(), options);
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    // The status lines show the player up and its frame moving on.
+    const std::regex status(R"(\[port\] frame (\d+)  scene (-?\d+) .*movie player (\d+) frame (-?\d+))");
+    int last_frame = -1, frames_seen = 0;
+    for (std::sregex_iterator it(r.out.begin(), r.out.end(), status), end; it != end; ++it) {
+        if (std::stoi((*it)[2]) != 10) continue;
+        const int frame = std::stoi((*it)[4]);
+        if (frame > last_frame) ++frames_seen;
+        last_frame = frame;
+    }
+    EXPECT_GE(frames_seen, 2) << r.out;
+    const std::vector<int16_t> samples = wav_samples(wav_path);
+    size_t loud = 0, first = samples.size();
+    for (size_t i = 0; i < samples.size(); ++i) {
+        if (samples[i] == 0) continue;
+        ++loud;
+        first = std::min(first, i);
+    }
+    EXPECT_GT(loud, 2 * 1068u) << "the movie's sound is in the dump";
+    EXPECT_GT(first / 2, 210u * 1066) << "and nothing sounds before the movie scene is asked for (tick 210)";
+}
+
+}  // namespace
