@@ -13,7 +13,6 @@
 #include "game/sbl/video.h"
 #include "platform/core/platform.h"
 #include "platform/core/services.h"
-#include "platform/gfx/gx_renderer_services.h"
 #include "platform/gfx/pipelines.h"
 #include "platform/gfx/render_worker.h"
 #include "platform/gx/gx.h"
@@ -158,9 +157,6 @@ TEST_F(DrawScreenTest, PrimsUnderAHalfDoneFade) {
 }
 
 TEST_F(DrawScreenTest, ATextLineUnderAHalfDoneFade) {
-    if (platform::gfx::shader_side_hooks().texture_bind_group == nullptr) {
-        GTEST_SKIP() << "this renderer does not sample textures yet";
-    }
     use_white_font();
     const Screen s = show([](const Screen& s) { return s.at(410, 310).g > 60; });
     // The glyphs: 24 x 24 each from (400, 300), two side by side, white under half the fade.
