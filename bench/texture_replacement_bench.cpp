@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "platform/gfx/texture_ref.h"
 #include "platform/gfx/webgpu.h"
 #include "platform/texture/replacement_state.h"
 #include "tests/support/image_fixtures.h"
@@ -30,7 +31,9 @@ double g_walk_seconds = 0.0;
 double g_map_seconds = 0.0;
 double g_memcpy_seconds = 0.0;
 
+// A texture record without WebGPU objects holding a copy of its bytes, as an upload would.
 struct FakeTexture {
+    platform::gfx::TextureRef record;
     std::vector<uint8_t> data;
 };
 
@@ -41,11 +44,13 @@ void install_fake_textures() {
     s.create_image_texture = [](const tex::ConvertedTexture& image, const std::string&) {
         auto fake = std::make_shared<FakeTexture>();
         fake->data.assign(image.data.data, image.data.data + image.data.length);
-        FakeTexture* raw = fake.get();
-        return tex::TextureHandle(std::move(fake), reinterpret_cast<platform::gfx::TextureRef*>(raw));
+        fake->record.size = WGPUExtent3D{image.width, image.height, 1};
+        fake->record.format = WGPUTextureFormat(image.format);
+        fake->record.mip_count = image.mip_count;
+        return tex::TextureHandle(fake, &fake->record);
     };
     s.texture_bytes = [](const tex::TextureHandle& t) {
-        return uint64_t(reinterpret_cast<const FakeTexture*>(t.get())->data.size());
+        return tex::image_data_size(t->format, t->size.width, t->size.height, t->mip_count);
     };
     tex::set_replacement_texture_services(s);
 }

@@ -33,6 +33,7 @@
 #include "platform/texture/palette_conversion.h"
 #include "platform/texture/depth_peek.h"
 #include "platform/texture/efb_copy_conversion.h"
+#include "platform/texture/texture_replacement.h"
 
 namespace platform::gfx {
 
@@ -483,6 +484,8 @@ void shutdown() {
     tex_copy_conv_shutdown();
     platform::gx::clear_copy_maps();
     shutdown_recorder();
+    // Replacement workers stop and their textures go before the caches that hold them.
+    platform::texture::shutdown_replacements();
     platform::gx::shutdown_texture_bindings();
     platform::texture::tex_palette_conv_shutdown();
     clear_binding_caches();

@@ -501,7 +501,9 @@ void install_replacement_texture_services() {
     };
     services.create_gx_texture = [](uint32_t width, uint32_t height, uint32_t mip_count, uint32_t gx_format,
                                     ByteSpan data, const std::string& label) {
-        return new_static_texture_2d(width, height, mip_count, gx_format, data, false, label.c_str());
+        TextureHandle texture = new_static_texture_2d(width, height, mip_count, gx_format, data, false, label.c_str());
+        if (texture) texture->is_replacement = true;
+        return texture;
     };
     services.texture_bytes = [](const TextureHandle& texture) { return texture_byte_size(texture); };
     services.invalidate_registration = invalidate_replacement;

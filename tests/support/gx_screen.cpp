@@ -59,12 +59,13 @@ void GxScreenTest::TearDown() {
     platform::set_log_callback(nullptr);
 }
 
-void GxScreenTest::start(uint32_t width, uint32_t height) {
+PlatformInfo GxScreenTest::start(uint32_t width, uint32_t height) {
     config_.windowWidth = width;
     config_.windowHeight = height;
-    platform_initialize(0, nullptr, &config_);
+    const PlatformInfo info = platform_initialize(0, nullptr, &config_);
     platform::gfx::set_pipeline_wait_budget(2000);
     started_ = true;
+    return info;
 }
 
 void GxScreenTest::shutdown() {
@@ -83,7 +84,7 @@ void GxScreenTest::frame(const std::function<void()>& scene) {
 
 Screen GxScreenTest::show(const std::function<void()>& scene, const std::function<bool(const Screen&)>& ready) {
     Screen screen;
-    for (int attempt = 0; attempt < 40; ++attempt) {
+    for (int attempt = 0; attempt < options_.show_attempts; ++attempt) {
         frame(scene);
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
         EXPECT_TRUE(xvfb_.screenshot(dir_.file("screen.png"))) << xvfb_.error();
@@ -91,6 +92,14 @@ Screen GxScreenTest::show(const std::function<void()>& scene, const std::functio
         if (screen.width >= config_.windowWidth && screen.height >= config_.windowHeight && ready(screen)) break;
     }
     return screen;
+}
+
+bool GxScreenTest::logged(const std::string& text) {
+    std::lock_guard<std::mutex> lock(g_log_mutex);
+    for (const std::string& line : errors_) {
+        if (line.find(text) != std::string::npos) return true;
+    }
+    return false;
 }
 
 }  // namespace test_support

@@ -24,6 +24,7 @@ struct GxScreenOptions {
     PlatformLogLevel log_level = kPlatformLogInfo;
     int screen_width = 1400, screen_height = 1000;   // the X server's screen
     bool start_in_set_up = false;                    // start() before each test
+    int show_attempts = 40;                          // frames show() draws at the most
 };
 
 // One line the SDK's log delivered.
@@ -39,7 +40,7 @@ protected:
     void TearDown() override;
 
     // The SDK started with config_ and a window of width x height.
-    void start(uint32_t width = 640, uint32_t height = 480);
+    PlatformInfo start(uint32_t width = 640, uint32_t height = 480);
     void shutdown();
 
     // One frame of the scene, drawn and waited for.
@@ -48,6 +49,11 @@ protected:
     // pipelines compile on their own thread, and the X server shows the last
     // image a little later); the last screen read.
     Screen show(const std::function<void()>& scene, const std::function<bool(const Screen&)>& ready);
+
+    // The log callback config_ names, for a test that starts parts of the SDK by hand.
+    static void capture(PlatformLogLevel level, const char* module, const char* message, uint32_t);
+    // True when a warning or error of the log contains `text`; safe while the render worker logs.
+    static bool logged(const std::string& text);
 
     // "module: message" for each warning and error of the log, cleared at SetUp.
     static std::vector<std::string> errors_;
@@ -59,9 +65,6 @@ protected:
     TempDir dir_;
     PlatformConfig config_{};
     bool started_ = false;
-
-private:
-    static void capture(PlatformLogLevel level, const char* module, const char* message, uint32_t);
 };
 
 }  // namespace test_support

@@ -4,51 +4,36 @@
 // and of an adapter request that finds nothing.
 #include <SDL3/SDL.h>
 #include <gtest/gtest.h>
-#include <png.h>
 
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <thread>
-#include <vector>
 
 #include "imgui.h"
 #include "platform/core/imgui/imgui_glue.h"
 #include "platform/core/platform.h"
-#include "platform/core/services.h"
 #include "platform/core/window.h"
 #include "platform/gfx/gpu_device.h"
 #include "platform/gfx/gpu_request.h"
 #include "platform/gfx/render_targets.h"
 #include "platform/gfx/render_worker.h"
 #include "platform/gx/decoded_state.h"
-#include "tests/support/run_program.h"
-#include "tests/support/xvfb.h"
+#include "tests/support/gx_screen.h"
 
 namespace {
 
-struct Line {
-    PlatformLogLevel level;
-    std::string module, message;
-};
-std::vector<Line> g_lines;
-void capture(PlatformLogLevel level, const char* module, const char* message, uint32_t) {
-    g_lines.push_back({level, module, message});
-}
-
-struct Rgb {
-    int r, g, b;
-};
+using test_support::LogLine;
+using test_support::Rgb;
 
 // The known game picture: the frame buffer cleared to one colour.
 constexpr double kGame[3] = {0.2, 0.6, 0.4};
 constexpr Rgb kGameRgb{51, 153, 102};
 
-bool near(const Rgb& a, const Rgb& b) { return std::abs(a.r - b.r) <= 2 && std::abs(a.g - b.g) <= 2 && std::abs(a.b - b.b) <= 2; }
+bool game_colour(const Rgb& p) { return test_support::near(p, kGameRgb, 2); }
 
-struct Screen {
-    std::vector<Rgb> pixels;
-    uint32_t width = 0, height = 0;
-    const Rgb& at(uint32_t x, uint32_t y) const { return pixels[size_t{y} * width + x]; }
+struct Screen : test_support::Screen {
     size_t count(uint32_t x0, uint32_t y0, uint32_t x1, uint32_t y1, bool (*test)(const Rgb&)) const {
         size_t n = 0;
         for (uint32_t y = y0; y < y1; ++y)
@@ -57,21 +42,6 @@ struct Screen {
     }
 };
 
-bool read_png(const std::string& path, Screen* screen) {
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&image, path.c_str())) return false;
-    image.format = PNG_FORMAT_RGB;
-    std::vector<uint8_t> bytes(PNG_IMAGE_SIZE(image));
-    const bool ok = png_image_finish_read(&image, nullptr, bytes.data(), 0, nullptr) != 0;
-    screen->width = image.width;
-    screen->height = image.height;
-    screen->pixels.clear();
-    for (size_t i = 0; i + 2 < bytes.size(); i += 3) screen->pixels.push_back({bytes[i], bytes[i + 1], bytes[i + 2]});
-    png_image_free(&image);
-    return ok;
-}
-
 // The game picture: the EFB clear colour that the frame's first pass clears to.
 void set_game_clear_colour() {
     float* clear = platform::gx::decoded_state().clear_color;
@@ -79,36 +49,16 @@ void set_game_clear_colour() {
     clear[3] = 1.0f;
 }
 
-class PresentTest : public ::testing::Test {
+class PresentTest : public test_support::GxScreenTest {
 protected:
-    void SetUp() override {
-        test_support::ensure_private_runtime_dir();
-        setenv("SDL_VIDEO_DRIVER", "x11", 1);
-        ASSERT_TRUE(xvfb_.running()) << xvfb_.error();
-        g_lines.clear();
-        platform::sdk_services() = platform::default_sdk_services();
-        config_.appName = "present test";
-        config_.userPath = dir_.path().c_str();
-        config_.cachePath = dir_.path().c_str();
-        config_.logCallback = capture;
-        config_.logLevel = kPlatformLogInfo;
-        config_.backend = kPlatformBackendVulkan;
-        config_.allowCpuAdapter = 1;
-        config_.windowX = 0;
-        config_.windowY = 0;
-        config_.windowWidth = 640;
-        config_.windowHeight = 480;
-    }
+    PresentTest() : GxScreenTest({.app_name = "present test", .screen_width = 1024, .screen_height = 768}) {}
     void TearDown() override {
-        if (HasFailure()) for (const Line& line : g_lines) std::printf("[%s] %s\n", line.module.c_str(), line.message.c_str());
-        if (started_) platform_shutdown();
-        platform::set_log_callback(nullptr);
+        if (HasFailure())
+            for (const LogLine& line : log_lines_) std::printf("[%s] %s\n", line.module.c_str(), line.message.c_str());
+        GxScreenTest::TearDown();
     }
 
-    void start() {
-        info_ = platform_initialize(0, nullptr, &config_);
-        started_ = true;
-    }
+    void start() { info_ = GxScreenTest::start(); }
 
     // One shown frame: events, the game picture, the caller's menu, the present.
     template <typename Menu>
@@ -131,7 +81,7 @@ protected:
         Screen screen;
         for (int attempt = 0; attempt < 20; ++attempt) {
             EXPECT_TRUE(xvfb_.screenshot(dir_.file("screen.png"))) << xvfb_.error();
-            EXPECT_TRUE(read_png(dir_.file("screen.png"), &screen));
+            EXPECT_TRUE(test_support::read_png(dir_.file("screen.png"), &screen));
             if (ready(screen)) break;
             frame();
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
@@ -140,16 +90,12 @@ protected:
     }
 
     size_t index_of(const std::string& prefix, size_t from = 0) const {
-        for (size_t i = from; i < g_lines.size(); ++i)
-            if (g_lines[i].message.rfind(prefix, 0) == 0) return i;
+        for (size_t i = from; i < log_lines_.size(); ++i)
+            if (log_lines_[i].message.rfind(prefix, 0) == 0) return i;
         return SIZE_MAX;
     }
 
-    test_support::Xvfb xvfb_{1024, 768};
-    test_support::TempDir dir_;
-    PlatformConfig config_{};
     PlatformInfo info_{};
-    bool started_ = false;
 };
 
 }  // namespace
@@ -171,13 +117,13 @@ TEST_F(PresentTest, StartLogsTheDeviceLinesInOrderAndPresentsTheFrame) {
         const size_t found = index_of(text, at);
         ASSERT_NE(found, SIZE_MAX) << "missing or out of order: " << text;
         if (std::string(text) != "Using framebuffer size 640x480") {
-            EXPECT_EQ(g_lines[found].module, "platform::gpu");
+            EXPECT_EQ(log_lines_[found].module, "platform::gpu");
         }
         at = found + 1;
     }
-    const std::string& adapter = g_lines[index_of("Graphics adapter information")].message;
+    const std::string& adapter = log_lines_[index_of("Graphics adapter information")].message;
     EXPECT_NE(adapter.find("(CPU)"), std::string::npos) << adapter;
-    const std::string& surface = g_lines[index_of("Using surface format ")].message;
+    const std::string& surface = log_lines_[index_of("Using surface format ")].message;
     EXPECT_TRUE(surface.rfind("Using surface format BGRA8Unorm, present mode ", 0) == 0 ||
                 surface.rfind("Using surface format RGBA8Unorm, present mode ", 0) == 0)
         << surface;
@@ -186,11 +132,11 @@ TEST_F(PresentTest, StartLogsTheDeviceLinesInOrderAndPresentsTheFrame) {
 
     for (int i = 0; i < 3; ++i) ASSERT_TRUE(frame());
     const Screen screen = screenshot_until([](const Screen& s) {
-        return s.count(0, 0, 640, 480, [](const Rgb& p) { return near(p, kGameRgb); }) == 640u * 480u;
+        return s.count(0, 0, 640, 480, game_colour) == 640u * 480u;
     });
-    EXPECT_EQ(screen.count(0, 0, 640, 480, [](const Rgb& p) { return near(p, kGameRgb); }), 640u * 480u);
-    EXPECT_EQ(screen.count(640, 0, 1024, 480, [](const Rgb& p) { return near(p, kGameRgb); }), 0u);
-    for (const Line& line : g_lines) EXPECT_LT(line.level, kPlatformLogError) << line.message;
+    EXPECT_EQ(screen.count(0, 0, 640, 480, game_colour), 640u * 480u);
+    EXPECT_EQ(screen.count(640, 0, 1024, 480, game_colour), 0u);
+    for (const LogLine& line : log_lines_) EXPECT_LT(line.level, kPlatformLogError) << line.message;
 }
 
 TEST_F(PresentTest, ResizeReconfiguresTheSurfaceAndTargets) {
@@ -218,10 +164,10 @@ TEST_F(PresentTest, ResizeReconfiguresTheSurfaceAndTargets) {
 
     ASSERT_TRUE(frame());
     const Screen screen = screenshot_until([](const Screen& s) {
-        return s.count(0, 0, 800, 600, [](const Rgb& p) { return near(p, kGameRgb); }) == 800u * 600u;
+        return s.count(0, 0, 800, 600, game_colour) == 800u * 600u;
     });
-    EXPECT_EQ(screen.count(0, 0, 800, 600, [](const Rgb& p) { return near(p, kGameRgb); }), 800u * 600u);
-    for (const Line& line : g_lines) EXPECT_LT(line.level, kPlatformLogError) << line.message;
+    EXPECT_EQ(screen.count(0, 0, 800, 600, game_colour), 800u * 600u);
+    for (const LogLine& line : log_lines_) EXPECT_LT(line.level, kPlatformLogError) << line.message;
 }
 
 TEST_F(PresentTest, MenuIsDrawnOverTheGamePictureAndCapturesTheMouse) {
@@ -250,7 +196,7 @@ TEST_F(PresentTest, MenuIsDrawnOverTheGamePictureAndCapturesTheMouse) {
     ASSERT_TRUE(frame(menu));
     EXPECT_FALSE(platform::imgui::layer_wants_capture(platform::imgui::kDeviceMouse));
 
-    auto game = [](const Rgb& p) { return near(p, kGameRgb); };
+    auto game = game_colour;
     auto bright = [](const Rgb& p) { return p.r > 200 && p.g > 200 && p.b > 200; };
     Screen screen = screenshot_until([&](const Screen& s) {
         return s.count(100, 100, 400, 300, game) == 0 && s.count(450, 0, 640, 480, game) == 190u * 480u;
@@ -259,7 +205,7 @@ TEST_F(PresentTest, MenuIsDrawnOverTheGamePictureAndCapturesTheMouse) {
     EXPECT_GT(screen.count(100, 100, 400, 300, bright), 50u);  // the text
     EXPECT_EQ(screen.count(450, 0, 640, 480, game), 190u * 480u);
     EXPECT_EQ(screen.count(0, 310, 640, 480, game), 640u * 170u);
-    for (const Line& line : g_lines) EXPECT_LT(line.level, kPlatformLogError) << line.message;
+    for (const LogLine& line : log_lines_) EXPECT_LT(line.level, kPlatformLogError) << line.message;
 }
 
 TEST_F(PresentTest, AnAdapterRequestThatFindsNothingMovesOnToTheNextBackend) {
@@ -270,7 +216,7 @@ TEST_F(PresentTest, AnAdapterRequestThatFindsNothingMovesOnToTheNextBackend) {
     ASSERT_NE(attempt, SIZE_MAX);
     const size_t failure = index_of("Failed to create adapter: ", attempt);
     ASSERT_NE(failure, SIZE_MAX);
-    EXPECT_EQ(g_lines[failure].level, kPlatformLogError);
+    EXPECT_EQ(log_lines_[failure].level, kPlatformLogError);
     EXPECT_LT(failure, index_of("Attempting to initialize Vulkan"));
     EXPECT_EQ(index_of("Creating WebGPU instance", attempt), SIZE_MAX);  // one instance per process
 }
@@ -283,7 +229,7 @@ TEST_F(PresentTest, ASoftwareAdapterIsRefusedUnlessAllowed) {
     EXPECT_FALSE(platform::gpu::initialize(kPlatformBackendVulkan, false));
     const size_t refused = index_of("Ignoring CPU adapter: ");
     ASSERT_NE(refused, SIZE_MAX);
-    EXPECT_EQ(g_lines[refused].level, kPlatformLogWarning);
+    EXPECT_EQ(log_lines_[refused].level, kPlatformLogWarning);
     EXPECT_TRUE(platform::gpu::initialize(kPlatformBackendVulkan, true));
     platform::gpu::shutdown();
     platform::window::shutdown();

@@ -10,11 +10,13 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <mutex>
 #include <thread>
 
 #include "platform/core/file_io.h"
 #include "platform/core/platform.h"
+#include "platform/gfx/texture_ref.h"
 #include "platform/gfx/webgpu.h"
 #include "platform/texture/replacement_state.h"
 #include "tests/support/image_fixtures.h"
@@ -47,14 +49,21 @@ void capture(PlatformLogLevel, const char* module, const char* message, uint32_t
     g_log.push_back(std::string(module) + ": " + message);
 }
 
+// Fake textures are texture records without WebGPU objects; what they were
+// made from is kept beside them.
+std::map<const platform::gfx::TextureRef*, std::shared_ptr<FakeTexture>> g_fakes;
+
 tex::TextureHandle wrap(std::shared_ptr<FakeTexture> fake) {
-    FakeTexture* raw = fake.get();
-    return tex::TextureHandle(std::move(fake), reinterpret_cast<platform::gfx::TextureRef*>(raw));
+    auto texture = std::make_shared<platform::gfx::TextureRef>();
+    texture->size = WGPUExtent3D{fake->width, fake->height, 1};
+    texture->format = WGPUTextureFormat(fake->format);
+    texture->mip_count = fake->mip_count;
+    texture->is_replacement = true;
+    g_fakes[texture.get()] = std::move(fake);
+    return texture;
 }
 
-const FakeTexture& fake_of(const tex::TextureHandle& handle) {
-    return *reinterpret_cast<const FakeTexture*>(handle.get());
-}
+const FakeTexture& fake_of(const tex::TextureHandle& handle) { return *g_fakes.at(handle.get()); }
 
 tex::ReplacementTextureServices fake_services() {
     tex::ReplacementTextureServices s;
@@ -117,6 +126,7 @@ protected:
         platform::set_log_callback(capture);
         g_log.clear();
         g_invalidated.clear();
+        g_fakes.clear();
         g_fake_bytes = 0;
         g_gx_textures_made = 0;
         folder_ = fs::temp_directory_path() /

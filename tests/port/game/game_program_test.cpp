@@ -2,12 +2,14 @@
 // through the title's start and the debug-menu boot.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <regex>
 #include <string>
 #include <vector>
 
 #include "tests/support/disc_fixture.h"
 #include "tests/support/run_program.h"
+#include "tests/support/screen.h"
 
 namespace {
 
@@ -20,9 +22,8 @@ protected:
         ProgramTest::SetUp();
         disc_test::write_disc(dir_.file("qz.iso"), {.title_files = true});
     }
-    ProgramResult run(std::vector<std::string> args) {
+    ProgramResult run(std::vector<std::string> args, ProgramOptions options = {}) {
         args.insert(args.begin(), {"--disc", dir_.file("qz.iso")});
-        ProgramOptions options;
         options.timeout_seconds = 90;
         return test_support::run_talvor(std::move(args), data_dir(), options);
     }
@@ -56,6 +57,39 @@ TEST_F(GameProgram, TheDebugMenuBootReachesScene255) {
     const std::vector<std::pair<int, int>> seen = scenes(r.out);
     ASSERT_FALSE(seen.empty()) << r.out;
     EXPECT_EQ(seen.back().first, -1) << r.out;
+}
+
+// The game's clear colour and its prims reach the screen: --debug-clear's blue behind
+// --debug-prims' rectangles (one blended over another), once the fade-in is over.
+TEST_F(GameProgram, TheDebugClearColourAndTheDebugPrimsAreOnScreen) {
+    ProgramOptions options;
+    options.env_set.emplace("PORT_ALLOW_CPU_ADAPTER", "1");  // lavapipe, not the null device
+    std::filesystem::create_directories(dir_.file("shots"));
+    ProgramResult r = run({"--frames", "160", "--log-every", "0", "--debug-clear", "--debug-prims", "--shot-dir",
+                           dir_.file("shots"), "--shot", "150"},
+                          options);
+    ASSERT_EQ(r.exit_code, 0) << r.err << r.out;
+    test_support::Screen screen;
+    ASSERT_TRUE(test_support::read_png(dir_.file("shots/frame_00150.png"), &screen)) << r.out;
+    ASSERT_GT(screen.width, 0u);
+    struct Point {
+        double x, y;
+        test_support::Rgb colour;
+    };
+    const Point points[] = {
+        {0.01, 0.01, {0x00, 0x28, 0x70}},  // the clear colour
+        {0.50, 0.80, {0x00, 0x28, 0x70}},
+        {0.15, 0.15, {255, 96, 96}},       // the red rectangle
+        {0.25, 0.30, {175, 176, 96}},      // green blended over red
+        {0.65, 0.20, {96, 192, 255}},
+        {0.85, 0.45, {255, 255, 96}},
+    };
+    for (const Point& p : points) {
+        const test_support::Rgb& got =
+            screen.at(static_cast<uint32_t>(p.x * screen.width), static_cast<uint32_t>(p.y * screen.height));
+        EXPECT_TRUE(test_support::near(got, p.colour, 4))
+            << p.x << "," << p.y << ": " << got.r << " " << got.g << " " << got.b;
+    }
 }
 
 }  // namespace

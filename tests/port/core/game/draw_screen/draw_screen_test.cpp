@@ -9,7 +9,6 @@
 
 #include "game/sbl/video.h"
 #include "platform/core/platform.h"
-#include "platform/gfx/gx_renderer_services.h"
 #include "platform/gx/gx.h"
 #include "port/core/src/game/display_layer.h"
 #include "port/core/src/game/fade.h"
@@ -116,9 +115,6 @@ TEST_F(DrawScreenTest, PrimsUnderAHalfDoneFade) {
 }
 
 TEST_F(DrawScreenTest, ATextLineUnderAHalfDoneFade) {
-    if (platform::gfx::shader_side_hooks().texture_bind_group == nullptr) {
-        GTEST_SKIP() << "this renderer does not sample textures yet";
-    }
     use_white_font();
     const Screen s = show([](const Screen& s) { return s.at(410, 310).g > 60; });
     // The glyphs: 24 x 24 each from (400, 300), two side by side, white under half the fade.

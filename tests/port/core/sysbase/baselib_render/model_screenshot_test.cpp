@@ -67,6 +67,8 @@ TEST_F(SblModelScreenshotTest, TheSkinnedTexturedModelAppearsOnScreen) {
     }
     ASSERT_EQ(settle, 0) << "the model never showed";
     const Rgb centre = screen.at(320, 240);
+    // The texture layer's colour, sampled on the GPU.
+    EXPECT_TRUE(test_support::near(centre, Rgb{0, 128, 255}, 6)) << centre.r << "," << centre.g << "," << centre.b;
     // Inside the quad: the model's colour, not the clear colour.
     for (const auto& [x, y] : {std::pair{230, 150}, std::pair{320, 240}, std::pair{230, 330}, std::pair{410, 300}, std::pair{410, 125}}) {
         EXPECT_FALSE(test_support::near(screen.at(x, y), clear, 10)) << x << "," << y;
