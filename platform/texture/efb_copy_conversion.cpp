@@ -7,11 +7,14 @@
 
 #include <absl/container/flat_hash_map.h>
 
+#include <string>
+
 #include "platform/core/log.h"
 #include "platform/gfx/gpu_device.h"
 #include "platform/gfx/gpu_request.h"
 #include "platform/gfx/renderer.h"
 #include "platform/gfx/texture_ref.h"
+#include "platform/texture/fullscreen_triangle_wgsl.h"
 
 namespace platform::gfx {
 
@@ -19,7 +22,7 @@ namespace {
 
 const platform::LogModule kLog{"platform::gfx::tex_copy_conv"};
 
-constexpr const char* kColorHeader = R"(@group(0) @binding(0) var src_samp: sampler;
+constexpr const char* kColorBindings = R"(@group(0) @binding(0) var src_samp: sampler;
 @group(0) @binding(1) var src: texture_2d<f32>;
 struct Uniforms {
     offset: vec2f,
@@ -27,15 +30,9 @@ struct Uniforms {
     opaqueAlpha: u32,
 };
 @group(0) @binding(2) var<uniform> ubuf: Uniforms;
+)";
 
-struct VertexOutput {
-    @builtin(position) pos: vec4f,
-    @location(0) uv: vec2f,
-};
-
-var<private> positions: array<vec2f, 3> = array<vec2f, 3>(vec2f(-1.0, 1.0), vec2f(-1.0, -3.0), vec2f(3.0, 1.0));
-var<private> uvs: array<vec2f, 3> = array<vec2f, 3>(vec2f(0.0, 0.0), vec2f(0.0, 2.0), vec2f(2.0, 0.0));
-
+constexpr const char* kColorFunctions = R"(
 @vertex
 fn vs_main(@builtin(vertex_index) vi: u32) -> VertexOutput {
     var out: VertexOutput;
@@ -58,21 +55,15 @@ fn quantize4(v: f32) -> f32 {
 }
 )";
 
-constexpr const char* kDepthHeader = R"(@group(0) @binding(0) var src: texture_depth_2d;
+constexpr const char* kDepthBindings = R"(@group(0) @binding(0) var src: texture_depth_2d;
 struct UVTransform {
     offset: vec2f,
     scale: vec2f,
 };
 @group(0) @binding(1) var<uniform> uv_xf: UVTransform;
+)";
 
-struct VertexOutput {
-    @builtin(position) pos: vec4f,
-    @location(0) uv: vec2f,
-};
-
-var<private> positions: array<vec2f, 3> = array<vec2f, 3>(vec2f(-1.0, 1.0), vec2f(-1.0, -3.0), vec2f(3.0, 1.0));
-var<private> uvs: array<vec2f, 3> = array<vec2f, 3>(vec2f(0.0, 0.0), vec2f(0.0, 2.0), vec2f(2.0, 0.0));
-
+constexpr const char* kDepthFunctions = R"(
 @vertex
 fn vs_main(@builtin(vertex_index) vi: u32) -> VertexOutput {
     var out: VertexOutput;
@@ -88,6 +79,14 @@ fn gx_z24(uv: vec2f) -> u32 {
     return min(u32(clamp(1.0 - depth, 0.0, 1.0) * 16777215.0 + 0.5), 0x00ffffffu);
 }
 )";
+
+std::string color_header() {
+    return std::string(kColorBindings) + platform::texture::kFullscreenTriangleWgsl + kColorFunctions;
+}
+
+std::string depth_header() {
+    return std::string(kDepthBindings) + platform::texture::kFullscreenTriangleWgsl + kDepthFunctions;
+}
 
 constexpr const char* kBlitBody = R"(
 @fragment
@@ -352,9 +351,9 @@ std::string gx_tex_fmt_name(uint32_t f) {
 
 std::string copy_conversion_shader(uint32_t gx_format) {
     for (const ConversionRow& row : kColorRows)
-        if (row.format == gx_format) return kColorHeader + color_body(row.output);
+        if (row.format == gx_format) return color_header() + color_body(row.output);
     for (const ConversionRow& row : kDepthRows)
-        if (row.format == gx_format) return std::string(kDepthHeader) + row.output;
+        if (row.format == gx_format) return depth_header() + row.output;
     return {};
 }
 
@@ -381,10 +380,10 @@ void tex_copy_conv_init() {
     depth[1].buffer.type = WGPUBufferBindingType_Uniform;
     g_module.depth_layout = create_layout("TexCopyConv Depth Bind Group Layout", depth, 2);
 
-    g_module.blit = create_pipeline(std::string(kColorHeader) + kBlitBody, "TexCopyConv Blit", g_module.color_layout,
+    g_module.blit = create_pipeline(color_header() + kBlitBody, "TexCopyConv Blit", g_module.color_layout,
                                     platform::gpu::surface_format());
     for (const ConversionRow& row : kColorRows) {
-        WGPURenderPipeline pipeline = create_pipeline(kColorHeader + color_body(row.output), row.label,
+        WGPURenderPipeline pipeline = create_pipeline(color_header() + color_body(row.output), row.label,
                                                       g_module.color_layout, WGPUTextureFormat_RGBA8Unorm);
         WGPURenderPipeline& slot = g_module.pipelines[row.format];
         if (slot != nullptr) wgpuRenderPipelineRelease(slot);
@@ -396,7 +395,7 @@ void tex_copy_conv_init() {
         for (const ConversionRow& row : kDepthRows) {
             WGPURenderPipeline& slot = g_module.pipelines[row.format];
             if (slot != nullptr) wgpuRenderPipelineRelease(slot);
-            slot = create_pipeline(std::string(kDepthHeader) + row.output, row.label, g_module.depth_layout,
+            slot = create_pipeline(depth_header() + row.output, row.label, g_module.depth_layout,
                                    WGPUTextureFormat_RGBA8Unorm);
         }
         g_module.snapshot_layout = create_depth_texture_layout("Depth Snapshot Bind Group Layout", false);

@@ -9,6 +9,7 @@
 #include "platform/core/log.h"
 #include "platform/gfx/gpu_device.h"
 #include "platform/gfx/gpu_request.h"
+#include "platform/texture/fullscreen_triangle_wgsl.h"
 #include "platform/texture/gpu_texture.h"
 
 namespace platform::texture {
@@ -17,14 +18,7 @@ namespace {
 
 const platform::LogModule kLog{"platform::gfx::tex_palette_conv"};
 
-constexpr const char* kVertexPart = R"(struct VertexOutput {
-    @builtin(position) pos: vec4f,
-    @location(0) uv: vec2f,
-};
-
-var<private> positions: array<vec2f, 3> = array<vec2f, 3>(vec2f(-1.0, 1.0), vec2f(-1.0, -3.0), vec2f(3.0, 1.0));
-var<private> uvs: array<vec2f, 3> = array<vec2f, 3>(vec2f(0.0, 0.0), vec2f(0.0, 2.0), vec2f(2.0, 0.0));
-
+constexpr const char* kVertexPart = R"(
 @vertex
 fn vs_main(@builtin(vertex_index) vi: u32) -> VertexOutput {
     var out: VertexOutput;
@@ -56,7 +50,7 @@ struct State {
 State g_state;
 
 std::string variant_wgsl(const VariantText& v) {
-    return std::string(kVertexPart) +
+    return std::string(kFullscreenTriangleWgsl) + kVertexPart +
            "\n@group(0) @binding(0) var src_samp: sampler;\n"
            "@group(0) @binding(1) var src: " + v.texture_type + ";\n"
            "@group(0) @binding(2) var tlut: texture_2d<f32>;\n\n"
