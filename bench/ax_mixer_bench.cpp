@@ -57,10 +57,20 @@ void start_voices() {
     ax_run_frame();
 }
 
+// The envelopes fall by one step a sample; restarting them every half second keeps
+// every voice audible (a voice at volume 0 is cheaper to mix).
+void restart_envelopes() {
+    const AxPbVe ve{0x7000, -1};
+    for (uint32_t n = 0; n < kAxVoiceCount; ++n) AXSetVoiceVe(ax_voice(n), &ve);
+}
+
 void BM_MixSixtyFourVoicesOneSecond(benchmark::State& state) {
     start_voices();
     for (auto _ : state) {
-        for (uint32_t f = 0; f < kFramesPerSecond; ++f) ax_run_frame();
+        for (uint32_t f = 0; f < kFramesPerSecond; ++f) {
+            if (f % (kFramesPerSecond / 2) == 0) restart_envelopes();
+            ax_run_frame();
+        }
         benchmark::DoNotOptimize(ai_dma_buffer());
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * kSecondBytes);

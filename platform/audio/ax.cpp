@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "platform/audio/ai.h"
+#include "platform/audio/ax_voice_kernel.h"
 
 namespace {
 
@@ -308,6 +309,15 @@ void read_adpcm_run(AxMixerState& m, const AramView& aram, float* out, uint32_t 
     m.yn2 = static_cast<int16_t>(yn2);
 }
 
+// Big-endian 16-bit samples as floats, in vector lanes.
+__attribute__((target_clones("avx2", "default"))) void big_endian_to_float(const uint8_t* in, float* out, uint32_t count) {
+    for (uint32_t k = 0; k < count; ++k) {
+        uint16_t word;
+        std::memcpy(&word, in + 2 * k, 2);
+        out[k] = static_cast<float>(static_cast<int16_t>(__builtin_bswap16(word)));
+    }
+}
+
 // Reads count samples from the voice's current address on, none of them past its
 // end. The address and decoder state are kept in locals for the run: written back
 // through the voice after each byte read, they would be reloaded for every sample.
@@ -325,9 +335,7 @@ void read_run(AxMixerState& m, const AramView& aram, float* out, uint32_t count)
         m.cur_addr += count;
     } else if constexpr (kFormat == kAxFormatPcm16) {
         if ((cur + count) * 2 <= aram.size) {
-            const uint8_t* in = aram.base + cur * 2;
-            for (uint32_t k = 0; k < count; ++k)
-                out[k] = static_cast<float>(static_cast<int16_t>((in[2 * k] << 8) | in[2 * k + 1]));
+            big_endian_to_float(aram.base + cur * 2, out, count);
         } else {
             for (uint32_t k = 0; k < count; ++k) out[k] = read_sample<kFormat>(m, aram);
             return;
@@ -346,46 +354,72 @@ void read_run(AxMixerState& m, const AramView& aram, float* out, uint32_t count)
 constexpr uint32_t kMaxFrameSamplesIn = ((kAxMaxRatio * kAxFrameSamples + 0xFFFFull) >> 16) + 1;
 static_assert(0xFFFFull + uint64_t{kAxMaxRatio} * kAxFrameSamples <= 0xFFFFFFFFull);
 
+// The samples of one frame: the four history samples, then those the frame consumes.
+struct FrameInputs {
+    float samples[4 + kMaxFrameSamplesIn + kAxKernelHistoryPad];
+    uint32_t got;  // samples read after the history
+    bool ended;    // the voice reached its end without a loop
+};
+
 // Run-wise: the samples the frame consumes are read first, in runs up to the end or
-// the loop point, then each output sample takes its four history samples from them.
-// Output sample i has consumed (frac + ratio * i) >> 16 samples, exactly as the
-// sample-by-sample walk counts them. Returns the number of samples rendered before
-// the voice stopped.
+// the loop point. Returns false for the odd cases this leaves out (an address already
+// past the end, a loop that holds no sample), which take the sample-by-sample walk.
 template <uint16_t kFormat>
-[[gnu::always_inline]] inline uint32_t walk_voice(AxVoice& voice, VoiceFrame& f) {
+bool read_frame_inputs(AxVoice& voice, FrameInputs& in) {
     AxMixerState& m = voice.mixer;
     uint32_t left = samples_left(m, m.cur_addr);
-    if (left == 0 || m.frac >= kFracOne || (m.loop_flag != 0 && samples_left(m, m.loop_addr) == 0))
-        return walk_voice_by_sample<kFormat>(voice, f);
-    static float history[4 + kMaxFrameSamplesIn];
-    history[0] = m.hist[0];
-    history[1] = m.hist[1];
-    history[2] = m.hist[2];
-    history[3] = m.hist[3];
-    const uint64_t frac = m.frac;
-    const uint64_t ratio = m.ratio;
-    const uint32_t wanted = static_cast<uint32_t>((frac + ratio * kAxFrameSamples) >> 16);
+    if (left == 0 || m.frac >= kFracOne || (m.loop_flag != 0 && samples_left(m, m.loop_addr) == 0)) return false;
+    for (int k = 0; k < 4; ++k) in.samples[k] = m.hist[k];
+    const uint32_t wanted = static_cast<uint32_t>((uint64_t{m.frac} + uint64_t{m.ratio} * kAxFrameSamples) >> 16);
     const AramView aram = aram_view();
-    uint32_t got = 0;
-    bool ended = false;
-    while (got < wanted) {
-        const uint32_t run = std::min(left, wanted - got);
-        read_run<kFormat>(m, aram, history + 4 + got, run);
-        got += run;
+    in.got = 0;
+    in.ended = false;
+    while (in.got < wanted) {
+        const uint32_t run = std::min(left, wanted - in.got);
+        read_run<kFormat>(m, aram, in.samples + 4 + in.got, run);
+        in.got += run;
         left -= run;
         if (left == 0) {
             if (!loop_or_end(voice)) {
-                ended = true;
+                in.ended = true;
                 break;
             }
             left = samples_left(m, m.cur_addr);
         }
     }
+    return true;
+}
+
+bool read_frame_inputs(AxVoice& voice, FrameInputs& in) {
+    switch (voice.mixer.format) {
+    case kAxFormatAdpcm: return read_frame_inputs<kAxFormatAdpcm>(voice, in);
+    case kAxFormatPcm16: return read_frame_inputs<kAxFormatPcm16>(voice, in);
+    case kAxFormatPcm8: return read_frame_inputs<kAxFormatPcm8>(voice, in);
+    default: return read_frame_inputs<0xFFFF>(voice, in);
+    }
+}
+
+// The resampling state after the frame: the fraction and the last four samples.
+void finish_frame_inputs(AxMixerState& m, const FrameInputs& in, uint32_t active) {
+    const uint64_t frac = m.frac;
+    const uint64_t ratio = m.ratio;
+    m.frac = static_cast<uint32_t>(in.ended ? frac + ratio * active - (uint64_t{in.got} << 16)
+                                            : (frac + ratio * kAxFrameSamples) & 0xFFFF);
+    for (int k = 0; k < 4; ++k) m.hist[k] = static_cast<int16_t>(in.samples[in.got + k]);
+}
+
+// Each output sample takes its four history samples from the frame's inputs: output
+// sample i has consumed (frac + ratio * i) >> 16 samples, exactly as the
+// sample-by-sample walk counts them. Returns the number of samples rendered before
+// the voice stopped.
+[[gnu::always_inline]] inline uint32_t gather_inputs(AxMixerState& m, const FrameInputs& in, VoiceFrame& f) {
+    const uint64_t frac = m.frac;
+    const uint64_t ratio = m.ratio;
     uint32_t active = kAxFrameSamples;
-    if (ended) {
+    if (in.ended) {
         // The voice stops in the output sample whose step consumes the last sample.
         active = 0;
-        while (((frac + ratio * (active + 1)) >> 16) < got) ++active;
+        while (((frac + ratio * (active + 1)) >> 16) < in.got) ++active;
         ++active;
     }
     // Positions fit in 32 bits: below 0x10000 + 160 * kAxMaxRatio.
@@ -398,24 +432,23 @@ template <uint16_t kFormat>
         f.t[i] = static_cast<float>(static_cast<int32_t>(position & 0xFFFF)) / 65536.0f;
     }
     for (uint32_t i = 0; i < active; ++i) {
-        const float* h = history + consumed[i];
+        const float* h = in.samples + consumed[i];
         f.h0[i] = h[0];
         f.h1[i] = h[1];
         f.h2[i] = h[2];
         f.h3[i] = h[3];
     }
-    m.frac = static_cast<uint32_t>(ended ? frac + ratio * active - (uint64_t{got} << 16) : (frac + ratio * kAxFrameSamples) & 0xFFFF);
-    for (int k = 0; k < 4; ++k) m.hist[k] = static_cast<int16_t>(history[got + k]);
+    finish_frame_inputs(m, in, active);
     for (uint32_t j = active; j < kAxFrameSamples; ++j) f.h0[j] = f.h1[j] = f.h2[j] = f.h3[j] = f.t[j] = 0.0f;
     return active;
 }
 
-[[gnu::always_inline]] inline uint32_t walk_voice(AxVoice& voice, VoiceFrame& f) {
+uint32_t walk_voice_by_sample(AxVoice& voice, VoiceFrame& f) {
     switch (voice.mixer.format) {
-    case kAxFormatAdpcm: return walk_voice<kAxFormatAdpcm>(voice, f);
-    case kAxFormatPcm16: return walk_voice<kAxFormatPcm16>(voice, f);
-    case kAxFormatPcm8: return walk_voice<kAxFormatPcm8>(voice, f);
-    default: return walk_voice<0xFFFF>(voice, f);
+    case kAxFormatAdpcm: return walk_voice_by_sample<kAxFormatAdpcm>(voice, f);
+    case kAxFormatPcm16: return walk_voice_by_sample<kAxFormatPcm16>(voice, f);
+    case kAxFormatPcm8: return walk_voice_by_sample<kAxFormatPcm8>(voice, f);
+    default: return walk_voice_by_sample<0xFFFF>(voice, f);
     }
 }
 
@@ -472,10 +505,8 @@ template <bool kLeft, bool kRight, bool kSurround>
 
 // Built twice, for AVX2 and for any x86-64, and picked at load: the arrays above
 // take twice the lanes. Without contraction both builds round every operation alike.
-__attribute__((target_clones("avx2", "default"))) void render_voice(AxVoice& voice, float* left, float* right) {
-    static VoiceFrame f;
-    AxMixerState& m = voice.mixer;
-    const uint32_t active = walk_voice(voice, f);
+__attribute__((target_clones("avx2", "default"))) void mix_frame_arrays(AxMixerState& m, VoiceFrame& f, uint32_t active,
+                                                                         float* left, float* right) {
     step_gains(m, f);
     switch (m.ctrl & 0x7) {
     case 0: mix_samples<false, false, false>(f); break;
@@ -497,6 +528,43 @@ __attribute__((target_clones("avx2", "default"))) void render_voice(AxVoice& voi
     }
     add_samples(f.l, left);
     add_samples(f.r, right);
+}
+
+bool g_kernel_allowed = true;
+
+// A voice that plays through the frame at a moderate pitch takes the one-pass kernel.
+bool mix_with_kernel(AxMixerState& m, FrameInputs& in, float* left, float* right) {
+    if (in.ended || m.ratio >= kAxKernelMaxRatio || !g_kernel_allowed || !ax_kernel_available()) return false;
+    const bool stepping = (m.ctrl & 0x8) != 0;
+    const auto mix_step = [&](int index) { return stepping ? static_cast<int16_t>(m.mix[index]) : int16_t{0}; };
+    AxKernelVoice v{};
+    v.history = in.samples;
+    v.frac = m.frac;
+    v.ratio = m.ratio;
+    v.volume = {m.volume, m.volume_delta};
+    v.left = {m.mix[kMixLeft], mix_step(kMixLeftDelta)};
+    v.right = {m.mix[kMixRight], mix_step(kMixRightDelta)};
+    v.surround = {m.mix[kMixSurround], mix_step(kMixSurroundDelta)};
+    v.ctrl = m.ctrl;
+    ax_kernel_mix_voice(v, left, right, &m.last_left, &m.last_right);
+    const auto after = [](AxKernelRamp r) { return clamp_u16(r.value + int64_t{r.step} * kAxFrameSamples); };
+    m.volume = after(v.volume);
+    m.mix[kMixLeft] = after(v.left);
+    m.mix[kMixRight] = after(v.right);
+    m.mix[kMixSurround] = after(v.surround);
+    finish_frame_inputs(m, in, kAxFrameSamples);
+    return true;
+}
+
+void render_voice(AxVoice& voice, float* left, float* right) {
+    static FrameInputs in;
+    static VoiceFrame f;
+    AxMixerState& m = voice.mixer;
+    if (!read_frame_inputs(voice, in)) {
+        mix_frame_arrays(m, f, walk_voice_by_sample(voice, f), left, right);
+    } else if (!mix_with_kernel(m, in, left, right)) {
+        mix_frame_arrays(m, f, gather_inputs(m, in, f), left, right);
+    }
     if (m.state != 1) {
         // Between frames the fraction stays below one sample, as on the timing-only path.
         m.frac &= 0xFFFF;
@@ -630,6 +698,7 @@ void add_scaled(const float* from_left, const float* from_right, float gain, flo
 
 namespace platform::audio {
 void set_ax_hooks(const AxHooks& hooks) { g_hooks = hooks; }
+void allow_ax_vector_kernel(bool allowed) { g_kernel_allowed = allowed; }
 }  // namespace platform::audio
 
 void AXInit() {

@@ -174,6 +174,9 @@ struct AxHooks {
 };
 namespace platform::audio {
 void set_ax_hooks(const AxHooks& hooks);
+// On by default where the CPU has AVX2; off, every voice takes the array path,
+// which must give the same bits.
+void allow_ax_vector_kernel(bool allowed);
 }
 
 void AXInit();

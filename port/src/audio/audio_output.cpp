@@ -443,19 +443,31 @@ float audio_sfx_gain() {
     return g_audio.sfx;
 }
 
+// std::lround for |v| up to 32768, in vector lanes: the truncation, moved one away
+// from zero when the dropped part is at least a half (v - trunc(v) is exact here).
+[[gnu::always_inline]] inline int16_t round_half_away(float v) {
+    const int32_t whole = static_cast<int32_t>(v);
+    const float part = v - static_cast<float>(whole);
+    return static_cast<int16_t>(whole + (part >= 0.5f ? 1 : 0) - (part <= -0.5f ? 1 : 0));
+}
+
+[[gnu::always_inline]] inline float clamp_sample(float v) { return v > 32767.0f ? 32767.0f : v < -32768.0f ? -32768.0f : v; }
+
 void audio_convert_frame(const float* left, const float* right, int16_t* out) {
+    float peak = g_audio.peak;
+    uint32_t clips = 0;
     for (uint32_t i = 0; i < kAxFrameSamples; ++i) {
-        float pair[2] = {right[i], left[i]};
-        for (int c = 0; c < 2; ++c) {
-            float v = pair[c];
-            g_audio.peak = std::max(g_audio.peak, std::fabs(v));
-            if (v > 32767.0f || v < -32768.0f) {
-                ++g_audio.clips;
-                v = std::clamp(v, -32768.0f, 32767.0f);
-            }
-            out[2 * i + c] = static_cast<int16_t>(std::lround(v));
-        }
+        const float r = right[i];
+        const float l = left[i];
+        peak = std::max(peak, std::fabs(r));
+        peak = std::max(peak, std::fabs(l));
+        clips += (r > 32767.0f || r < -32768.0f) ? 1 : 0;
+        clips += (l > 32767.0f || l < -32768.0f) ? 1 : 0;
+        out[2 * i] = round_half_away(clamp_sample(r));
+        out[2 * i + 1] = round_half_away(clamp_sample(l));
     }
+    g_audio.peak = peak;
+    g_audio.clips += clips;
     ++g_audio.converted;
 }
 

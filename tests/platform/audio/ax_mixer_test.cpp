@@ -454,3 +454,10 @@ uint64_t mixed_scene_digest() {
 TEST_F(AxMixer, ABusySceneMixesToTheSameBitsAsBefore) {
     EXPECT_EQ(mixed_scene_digest(), 0x5fc4d330f03375abull);
 }
+
+TEST_F(AxMixer, TheArrayPathMixesTheSameBitsAsTheVectorKernel) {
+    platform::audio::allow_ax_vector_kernel(false);
+    const uint64_t digest = mixed_scene_digest();
+    platform::audio::allow_ax_vector_kernel(true);
+    EXPECT_EQ(digest, 0x5fc4d330f03375abull);
+}

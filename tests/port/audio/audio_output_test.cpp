@@ -106,6 +106,9 @@ TEST(AudioOutput, ConversionClampsRoundsCountsClipsAndPutsTheRightSampleFirst) {
         {1.5f, 2.5f, 3, 2},
         {40000.0f, -40000.0f, -32768, 32767},
         {32767.4f, -32768.0f, -32768, 32767},
+        {0.49999997f, -0.5f, -1, 0},
+        {-2.5f, 32766.5f, 32767, -3},
+        {-0.49999997f, 0.5f, 1, 0},
     };
     for (size_t i = 0; i < std::size(cases); ++i) {
         left[i] = cases[i].left;
