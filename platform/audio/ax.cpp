@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "platform/audio/ai.h"
+#include "platform/audio/ax_adpcm.h"
 #include "platform/audio/ax_voice_kernel.h"
 
 namespace {
@@ -112,29 +113,22 @@ bool loop_or_end(AxVoice& voice) {
     return false;
 }
 
+AxAdpcmStream adpcm_stream(const AxMixerState& m, const AramView& aram) {
+    return {aram.base, aram.size, m.coefs, m.cur_addr, m.pred_scale, m.header_pending != 0, m.yn1, m.yn2};
+}
+
+void store_adpcm_stream(AxMixerState& m, const AxAdpcmStream& s) {
+    m.cur_addr = s.cur;
+    m.pred_scale = s.pred_scale;
+    m.header_pending = s.header_pending ? 1 : 0;
+    m.yn1 = static_cast<int16_t>(s.yn1);
+    m.yn2 = static_cast<int16_t>(s.yn2);
+}
+
 int16_t decode_adpcm(AxMixerState& m, const AramView& aram) {
-    if ((m.cur_addr & 0xE) == 0 || m.header_pending != 0) {
-        m.pred_scale = aram.byte((m.cur_addr & ~0xFu) / 2);
-        m.header_pending = 0;
-        m.cur_addr = (m.cur_addr & ~0xFu) | 2;
-    }
-    uint8_t byte = aram.byte(m.cur_addr / 2);
-    int32_t nibble = (m.cur_addr & 1) == 0 ? (byte >> 4) : (byte & 0xF);
-    if (nibble >= 8) nibble -= 16;
-    int32_t scale = m.pred_scale & 0xF;
-    int32_t p = (m.pred_scale >> 4) & 7;
-    int32_t c1 = m.coefs[2 * p];
-    int32_t c2 = m.coefs[2 * p + 1];
-    int32_t value = ((nibble * (1 << scale)) * (1 << 11) + c1 * m.yn1 + c2 * m.yn2 + 0x400) >> 11;
-    int16_t sample = static_cast<int16_t>(std::clamp(value, -32768, 32767));
-    m.yn2 = m.yn1;
-    m.yn1 = sample;
-    if ((m.cur_addr & 0xF) == 15) {
-        m.cur_addr = (m.cur_addr & ~0xFu) + 0x12;
-        m.header_pending = 1;
-    } else {
-        m.cur_addr += 1;
-    }
+    AxAdpcmStream s = adpcm_stream(m, aram);
+    const int16_t sample = ax_adpcm_decode_one(s);
+    store_adpcm_stream(m, s);
     return sample;
 }
 
@@ -252,63 +246,6 @@ uint32_t walk_voice_by_sample(AxVoice& voice, VoiceFrame& f) {
     return i;
 }
 
-// decode_adpcm over a run, a frame (header byte and 14 nibbles) at a time: the
-// header's scale and coefficients are looked up once per frame, and the frame's
-// bytes are read directly when the whole frame lies in ARAM.
-void read_adpcm_run(AxMixerState& m, const AramView& aram, float* out, uint32_t count) {
-    uint32_t cur = m.cur_addr;
-    uint16_t pred_scale = m.pred_scale;
-    bool header_pending = m.header_pending != 0;
-    int32_t yn1 = m.yn1;
-    int32_t yn2 = m.yn2;
-    uint32_t k = 0;
-    while (k < count) {
-        if ((cur & 0xE) == 0 || header_pending) {
-            pred_scale = aram.byte((cur & ~0xFu) / 2);
-            header_pending = false;
-            cur = (cur & ~0xFu) | 2;
-        }
-        const int32_t scale = pred_scale & 0xF;
-        const int32_t p = (pred_scale >> 4) & 7;
-        const int32_t c1 = m.coefs[2 * p];
-        const int32_t c2 = m.coefs[2 * p + 1];
-        const uint32_t first = cur & 0xF;
-        const uint32_t n = std::min(count - k, 16 - first);
-        const uint32_t frame_byte = (cur & ~0xFu) / 2;
-        uint8_t bytes[8];
-        if (uint64_t{frame_byte} + 8 <= aram.size) {
-            std::memcpy(bytes, aram.base + frame_byte, 8);
-        } else {
-            for (uint32_t b = 0; b < 8; ++b) bytes[b] = aram.byte(frame_byte + b);
-        }
-        for (uint32_t j = first; j < first + n; ++j) {
-            const uint8_t byte = bytes[j / 2];
-            int32_t nibble = (j & 1) == 0 ? (byte >> 4) : (byte & 0xF);
-            if (nibble >= 8) nibble -= 16;
-            const int32_t value = ((nibble * (1 << scale)) * (1 << 11) + c1 * yn1 + c2 * yn2 + 0x400) >> 11;
-            // Saturation is rare: a predicted branch keeps it off the chain from one
-            // sample to the next, where a clamp's two selects would sit.
-            int32_t sample = value;
-            if (static_cast<uint32_t>(value + 32768) > 0xFFFFu) [[unlikely]]
-                sample = value < 0 ? -32768 : 32767;
-            yn2 = yn1;
-            yn1 = sample;
-            out[k++] = sample;
-        }
-        if (first + n == 16) {
-            cur = (cur & ~0xFu) + 0x12;
-            header_pending = true;
-        } else {
-            cur += n;
-        }
-    }
-    m.cur_addr = cur;
-    m.pred_scale = pred_scale;
-    m.header_pending = header_pending ? 1 : 0;
-    m.yn1 = static_cast<int16_t>(yn1);
-    m.yn2 = static_cast<int16_t>(yn2);
-}
-
 // Big-endian 16-bit samples as floats, in vector lanes.
 __attribute__((target_clones("avx2", "default"))) void big_endian_to_float(const uint8_t* in, float* out, uint32_t count) {
     for (uint32_t k = 0; k < count; ++k) {
@@ -342,7 +279,9 @@ void read_run(AxMixerState& m, const AramView& aram, float* out, uint32_t count)
         }
         m.cur_addr += count;
     } else if constexpr (kFormat == kAxFormatAdpcm) {
-        read_adpcm_run(m, aram, out, count);
+        AxAdpcmStream stream = adpcm_stream(m, aram);
+        ax_adpcm_decode(stream, out, count);
+        store_adpcm_stream(m, stream);
     } else {
         for (uint32_t k = 0; k < count; ++k) out[k] = 0.0f;
         m.cur_addr += count;
