@@ -2,6 +2,8 @@
 // the game's AX callback and the sync all run on the main thread.
 #include "platform/audio/ax.h"
 
+#include <emmintrin.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -246,13 +248,17 @@ uint32_t walk_voice_by_sample(AxVoice& voice, VoiceFrame& f) {
     return i;
 }
 
-// Big-endian 16-bit samples as floats, in vector lanes.
-__attribute__((target_clones("avx2", "default"))) void big_endian_to_float(const uint8_t* in, float* out, uint32_t count) {
-    for (uint32_t k = 0; k < count; ++k) {
-        uint16_t word;
-        std::memcpy(&word, in + 2 * k, 2);
-        out[k] = static_cast<float>(static_cast<int16_t>(__builtin_bswap16(word)));
+// Big-endian 16-bit samples as floats, eight at a time (SSE2 is in every x86-64).
+void big_endian_to_float(const uint8_t* in, float* out, uint32_t count) {
+    uint32_t k = 0;
+    for (; k + 8 <= count; k += 8) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 2 * k));
+        const __m128i words = _mm_or_si128(_mm_slli_epi16(bytes, 8), _mm_srli_epi16(bytes, 8));
+        // Each word into the top half of a 32-bit lane, then shifted down with its sign.
+        _mm_storeu_ps(out + k, _mm_cvtepi32_ps(_mm_srai_epi32(_mm_unpacklo_epi16(words, words), 16)));
+        _mm_storeu_ps(out + k + 4, _mm_cvtepi32_ps(_mm_srai_epi32(_mm_unpackhi_epi16(words, words), 16)));
     }
+    for (; k < count; ++k) out[k] = static_cast<float>(static_cast<int16_t>((in[2 * k] << 8) | in[2 * k + 1]));
 }
 
 // Reads count samples from the voice's current address on, none of them past its

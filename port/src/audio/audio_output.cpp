@@ -2,6 +2,7 @@
 #include "port/src/audio/audio_output.h"
 
 #include <SDL3/SDL.h>
+#include <emmintrin.h>
 
 #include <algorithm>
 #include <cmath>
@@ -443,30 +444,48 @@ float audio_sfx_gain() {
     return g_audio.sfx;
 }
 
-// std::lround for |v| up to 32768, in vector lanes: the truncation, moved one away
-// from zero when the dropped part is at least a half (v - trunc(v) is exact here).
-[[gnu::always_inline]] inline int16_t round_half_away(float v) {
-    const int32_t whole = static_cast<int32_t>(v);
-    const float part = v - static_cast<float>(whole);
-    return static_cast<int16_t>(whole + (part >= 0.5f ? 1 : 0) - (part <= -0.5f ? 1 : 0));
+namespace {
+
+// Four samples: clamped to 16 bits and rounded half away from zero, as std::lround
+// does (the truncation, moved one away from zero when the dropped part is at least a
+// half; v - trunc(v) is exact here). SSE2 is in every x86-64.
+__m128i round_samples(__m128 v) {
+    v = _mm_min_ps(_mm_max_ps(v, _mm_set1_ps(-32768.0f)), _mm_set1_ps(32767.0f));
+    const __m128i whole = _mm_cvttps_epi32(v);
+    const __m128 part = _mm_sub_ps(v, _mm_cvtepi32_ps(whole));
+    const __m128i up = _mm_castps_si128(_mm_cmpge_ps(part, _mm_set1_ps(0.5f)));
+    const __m128i down = _mm_castps_si128(_mm_cmple_ps(part, _mm_set1_ps(-0.5f)));
+    return _mm_add_epi32(_mm_sub_epi32(whole, up), down);
 }
 
-[[gnu::always_inline]] inline float clamp_sample(float v) { return v > 32767.0f ? 32767.0f : v < -32768.0f ? -32768.0f : v; }
+// The lanes outside the 16-bit range.
+int clipped(__m128 v) {
+    const __m128 out = _mm_or_ps(_mm_cmpgt_ps(v, _mm_set1_ps(32767.0f)), _mm_cmplt_ps(v, _mm_set1_ps(-32768.0f)));
+    return __builtin_popcount(static_cast<unsigned>(_mm_movemask_ps(out)));
+}
+
+}  // namespace
 
 void audio_convert_frame(const float* left, const float* right, int16_t* out) {
-    float peak = g_audio.peak;
-    uint32_t clips = 0;
-    for (uint32_t i = 0; i < kAxFrameSamples; ++i) {
-        const float r = right[i];
-        const float l = left[i];
-        peak = std::max(peak, std::fabs(r));
-        peak = std::max(peak, std::fabs(l));
-        clips += (r > 32767.0f || r < -32768.0f) ? 1 : 0;
-        clips += (l > 32767.0f || l < -32768.0f) ? 1 : 0;
-        out[2 * i] = round_half_away(clamp_sample(r));
-        out[2 * i + 1] = round_half_away(clamp_sample(l));
+    static_assert(kAxFrameSamples % 4 == 0);
+    const __m128 magnitude = _mm_castsi128_ps(_mm_set1_epi32(0x7FFFFFFF));
+    __m128 peak = _mm_set1_ps(g_audio.peak);
+    uint64_t clips = 0;
+    for (uint32_t i = 0; i < kAxFrameSamples; i += 4) {
+        const __m128 r = _mm_loadu_ps(right + i);
+        const __m128 l = _mm_loadu_ps(left + i);
+        peak = _mm_max_ps(_mm_and_ps(r, magnitude), peak);
+        peak = _mm_max_ps(_mm_and_ps(l, magnitude), peak);
+        clips += clipped(r) + clipped(l);
+        const __m128i r32 = round_samples(r);
+        const __m128i l32 = round_samples(l);
+        // Right then left, pair by pair.
+        const __m128i pairs = _mm_packs_epi32(_mm_unpacklo_epi32(r32, l32), _mm_unpackhi_epi32(r32, l32));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 2 * i), pairs);
     }
-    g_audio.peak = peak;
+    alignas(16) float lanes[4];
+    _mm_store_ps(lanes, peak);
+    g_audio.peak = std::max({lanes[0], lanes[1], lanes[2], lanes[3]});
     g_audio.clips += clips;
     ++g_audio.converted;
 }
