@@ -458,10 +458,9 @@ __m128i round_samples(__m128 v) {
     return _mm_add_epi32(_mm_sub_epi32(whole, up), down);
 }
 
-// The lanes outside the 16-bit range.
-int clipped(__m128 v) {
-    const __m128 out = _mm_or_ps(_mm_cmpgt_ps(v, _mm_set1_ps(32767.0f)), _mm_cmplt_ps(v, _mm_set1_ps(-32768.0f)));
-    return __builtin_popcount(static_cast<unsigned>(_mm_movemask_ps(out)));
+// All ones in the lanes outside the 16-bit range.
+__m128i clipped(__m128 v) {
+    return _mm_castps_si128(_mm_or_ps(_mm_cmpgt_ps(v, _mm_set1_ps(32767.0f)), _mm_cmplt_ps(v, _mm_set1_ps(-32768.0f))));
 }
 
 }  // namespace
@@ -470,13 +469,13 @@ void audio_convert_frame(const float* left, const float* right, int16_t* out) {
     static_assert(kAxFrameSamples % 4 == 0);
     const __m128 magnitude = _mm_castsi128_ps(_mm_set1_epi32(0x7FFFFFFF));
     __m128 peak = _mm_set1_ps(g_audio.peak);
-    uint64_t clips = 0;
+    __m128i clips = _mm_setzero_si128();  // per lane, counted down
     for (uint32_t i = 0; i < kAxFrameSamples; i += 4) {
         const __m128 r = _mm_loadu_ps(right + i);
         const __m128 l = _mm_loadu_ps(left + i);
         peak = _mm_max_ps(_mm_and_ps(r, magnitude), peak);
         peak = _mm_max_ps(_mm_and_ps(l, magnitude), peak);
-        clips += clipped(r) + clipped(l);
+        clips = _mm_add_epi32(clips, _mm_add_epi32(clipped(r), clipped(l)));
         const __m128i r32 = round_samples(r);
         const __m128i l32 = round_samples(l);
         // Right then left, pair by pair.
@@ -486,7 +485,9 @@ void audio_convert_frame(const float* left, const float* right, int16_t* out) {
     alignas(16) float lanes[4];
     _mm_store_ps(lanes, peak);
     g_audio.peak = std::max({lanes[0], lanes[1], lanes[2], lanes[3]});
-    g_audio.clips += clips;
+    alignas(16) int32_t counts[4];
+    _mm_store_si128(reinterpret_cast<__m128i*>(counts), clips);
+    g_audio.clips += static_cast<uint64_t>(-(counts[0] + counts[1] + counts[2] + counts[3]));
     ++g_audio.converted;
 }
 
