@@ -46,7 +46,7 @@ AxKernelRamp settled(AxKernelRamp ramp) {
     return ramp;
 }
 
-// The 8 lanes' history sample k: inputs[index + k], with index 0..15 from base.
+// The 8 lanes' inputs[index], index 0..15: two loads, each permuted, and a blend.
 [[gnu::target("avx2"), gnu::always_inline]] inline __m256 window(const float* inputs, __m256i index, __m256 upper) {
     const __m256 low = _mm256_permutevar8x32_ps(_mm256_loadu_ps(inputs), index);
     const __m256 high = _mm256_permutevar8x32_ps(_mm256_loadu_ps(inputs + 8), index);
