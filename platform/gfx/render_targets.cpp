@@ -6,6 +6,7 @@
 
 #include "platform/core/log.h"
 #include "platform/gfx/gpu_device.h"
+#include "platform/gfx/gpu_pipelines.h"
 #include "platform/gfx/gpu_request.h"
 #include "platform/gfx/render_worker.h"
 #include "platform/gfx/webgpu_names.h"
@@ -172,16 +173,6 @@ TextureWithSampler create_texture(const char* label, const char* view_label, WGP
     return out;
 }
 
-WGPUShaderModule create_shader(const char* label, const char* wgsl) {
-    WGPUShaderSourceWGSL source{};
-    source.chain.sType = WGPUSType_ShaderSourceWGSL;
-    source.code = string_view(wgsl);
-    WGPUShaderModuleDescriptor d{};
-    d.nextInChain = &source.chain;
-    d.label = string_view(label);
-    return wgpuDeviceCreateShaderModule(device_handle(), &d);
-}
-
 WGPUBindGroupLayoutEntry sampler_entry(uint32_t binding) {
     WGPUBindGroupLayoutEntry e{};
     e.binding = binding;
@@ -197,38 +188,6 @@ WGPUBindGroupLayoutEntry texture_entry(uint32_t binding) {
     e.texture.sampleType = WGPUTextureSampleType_Float;
     e.texture.viewDimension = WGPUTextureViewDimension_2D;
     return e;
-}
-
-WGPURenderPipeline create_fullscreen_pipeline(const char* label, WGPUPipelineLayout layout, WGPUShaderModule module,
-                                              const char* fragment_entry, const WGPUBlendState* blend) {
-    WGPUColorTargetState target{};
-    target.format = surface_format();
-    target.blend = blend;
-    target.writeMask = WGPUColorWriteMask_All;
-    WGPUFragmentState fragment{};
-    fragment.module = module;
-    fragment.entryPoint = string_view(fragment_entry);
-    fragment.targetCount = 1;
-    fragment.targets = &target;
-    WGPURenderPipelineDescriptor d{};
-    d.label = string_view(label);
-    d.layout = layout;
-    d.vertex.module = module;
-    d.vertex.entryPoint = string_view("vs_main");
-    d.primitive.topology = WGPUPrimitiveTopology_TriangleList;
-    d.primitive.frontFace = WGPUFrontFace_CCW;
-    d.primitive.cullMode = WGPUCullMode_None;
-    d.multisample.count = 1;
-    d.multisample.mask = 0xFFFFFFFF;
-    d.fragment = &fragment;
-    return wgpuDeviceCreateRenderPipeline(device_handle(), &d);
-}
-
-WGPUPipelineLayout create_pipeline_layout(WGPUBindGroupLayout group) {
-    WGPUPipelineLayoutDescriptor d{};
-    d.bindGroupLayoutCount = 1;
-    d.bindGroupLayouts = &group;
-    return wgpuDeviceCreatePipelineLayout(device_handle(), &d);
 }
 
 uint32_t round_to_pixels(float value) {
@@ -303,8 +262,7 @@ void recreate_targets(uint32_t width, uint32_t height) {
 }
 
 bool create_xfb_copy_pipelines() {
-    WGPUShaderModule module = create_shader("XFB Copy Module",
-                                           (std::string(kFullScreenVertexWgsl) + kXfbCopyWgsl).c_str());
+    WGPUShaderModule module = create_wgsl_module("XFB Copy Module", std::string(kFullScreenVertexWgsl) + kXfbCopyWgsl);
     const WGPUBindGroupLayoutEntry entries[] = {sampler_entry(0), texture_entry(1)};
     WGPUBindGroupLayoutDescriptor ld{};
     ld.entryCount = 2;
@@ -317,17 +275,17 @@ bool create_xfb_copy_pipelines() {
     const WGPUBlendState blend{premultiplied, premultiplied};
     release(g_targets.xfb_opaque, wgpuRenderPipelineRelease);
     release(g_targets.xfb_premultiplied, wgpuRenderPipelineRelease);
-    g_targets.xfb_opaque = create_fullscreen_pipeline("XFB Copy Pipeline", layout, module, "fs_opaque", nullptr);
+    g_targets.xfb_opaque = create_fullscreen_pipeline("XFB Copy Pipeline", layout, module, "fs_opaque", surface_format(), nullptr);
     g_targets.xfb_premultiplied = create_fullscreen_pipeline("XFB Premultiplied Alpha Copy Pipeline", layout, module,
-                                                             "fs_premultiplied_alpha", &blend);
+                                                             "fs_premultiplied_alpha", surface_format(), &blend);
     wgpuPipelineLayoutRelease(layout);
     wgpuShaderModuleRelease(module);
     return g_targets.xfb_opaque != nullptr && g_targets.xfb_premultiplied != nullptr;
 }
 
 bool create_present_resample_pipeline() {
-    WGPUShaderModule module = create_shader("Present Resample Module",
-                                           (std::string(kFullScreenVertexWgsl) + kResampleWgsl).c_str());
+    WGPUShaderModule module =
+        create_wgsl_module("Present Resample Module", std::string(kFullScreenVertexWgsl) + kResampleWgsl);
     WGPUBindGroupLayoutEntry uniforms{};
     uniforms.binding = 0;
     uniforms.visibility = WGPUShaderStage_Fragment;
@@ -341,7 +299,7 @@ bool create_present_resample_pipeline() {
     WGPUPipelineLayout layout = create_pipeline_layout(g_targets.resample_layout);
     release(g_targets.resample_pipeline, wgpuRenderPipelineRelease);
     g_targets.resample_pipeline =
-        create_fullscreen_pipeline("Present Resample Pipeline", layout, module, "fs_main", nullptr);
+        create_fullscreen_pipeline("Present Resample Pipeline", layout, module, "fs_main", surface_format(), nullptr);
     wgpuPipelineLayoutRelease(layout);
     wgpuShaderModuleRelease(module);
     WGPUBufferDescriptor bd{};

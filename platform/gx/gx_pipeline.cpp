@@ -11,6 +11,7 @@
 #include "platform/core/log.h"
 #include "platform/gfx/frame_execution.h"
 #include "platform/gfx/gpu_device.h"
+#include "platform/gfx/gpu_pipelines.h"
 #include "platform/gfx/gpu_request.h"
 #include "platform/gfx/pipelines.h"
 #include "platform/gfx/renderer.h"
@@ -26,16 +27,6 @@ WGPUBlendFactor to_second_source(WGPUBlendFactor f) {
     if (f == WGPUBlendFactor_SrcAlpha) return WGPUBlendFactor_Src1Alpha;
     if (f == WGPUBlendFactor_OneMinusSrcAlpha) return WGPUBlendFactor_OneMinusSrc1Alpha;
     return f;
-}
-
-WGPUShaderModule create_wgsl_module(const char* label, const std::string& source) {
-    WGPUShaderSourceWGSL wgsl{};
-    wgsl.chain.sType = WGPUSType_ShaderSourceWGSL;
-    wgsl.code = WGPUStringView{source.data(), source.size()};
-    WGPUShaderModuleDescriptor d{};
-    d.nextInChain = &wgsl.chain;
-    d.label = platform::gpu::string_view(label);
-    return wgpuDeviceCreateShaderModule(platform::gpu::device_handle(), &d);
 }
 
 WGPURenderPipeline create_variant(const PipelineConfig& config, const platform::gfx::RenderTargetLayout& layout,
@@ -259,7 +250,7 @@ WGPUColorWriteMask clear_write_mask(uint8_t color, uint8_t alpha) {
 WGPURenderPipeline create_clear_pipeline(const platform::gfx::clear::PipelineConfig& config,
                                          const platform::gfx::RenderTargetLayout& layout) {
     WGPUDevice device = platform::gpu::device_handle();
-    WGPUShaderModule module = create_wgsl_module("EFB Clear Module", clear_shader_source(config, layout));
+    WGPUShaderModule module = platform::gpu::create_wgsl_module("EFB Clear Module", clear_shader_source(config, layout));
     WGPUPipelineLayoutDescriptor pl{};
     WGPUPipelineLayout empty_layout = wgpuDeviceCreatePipelineLayout(device, &pl);
     const WGPUBlendState blend{{WGPUBlendOperation_Add, WGPUBlendFactor_Constant, WGPUBlendFactor_Zero},

@@ -12,6 +12,7 @@
 #include "platform/core/log.h"
 #include "platform/core/vi.h"
 #include "platform/gfx/gpu_device.h"
+#include "platform/gfx/gpu_pipelines.h"
 #include "platform/gfx/gpu_request.h"
 #include "platform/gfx/render_worker.h"
 
@@ -219,17 +220,8 @@ void depth_peek_init() {
     if (s.layout != nullptr) wgpuBindGroupLayoutRelease(s.layout);
     s.layout = wgpuDeviceCreateBindGroupLayout(device, &ld);
 
-    WGPUShaderSourceWGSL source{};
-    source.chain.sType = WGPUSType_ShaderSourceWGSL;
-    source.code = platform::gpu::string_view(kShader);
-    WGPUShaderModuleDescriptor md{};
-    md.nextInChain = &source.chain;
-    md.label = platform::gpu::string_view("Depth Peek Pipeline");
-    WGPUShaderModule module = wgpuDeviceCreateShaderModule(device, &md);
-    WGPUPipelineLayoutDescriptor pl{};
-    pl.bindGroupLayoutCount = 1;
-    pl.bindGroupLayouts = &s.layout;
-    WGPUPipelineLayout layout = wgpuDeviceCreatePipelineLayout(device, &pl);
+    WGPUShaderModule module = platform::gpu::create_wgsl_module("Depth Peek Pipeline", kShader);
+    WGPUPipelineLayout layout = platform::gpu::create_pipeline_layout(s.layout);
     WGPUComputePipelineDescriptor cd{};
     cd.label = platform::gpu::string_view("Depth Peek Pipeline");
     cd.layout = layout;

@@ -11,6 +11,7 @@
 
 #include "platform/core/log.h"
 #include "platform/gfx/gpu_device.h"
+#include "platform/gfx/gpu_pipelines.h"
 #include "platform/gfx/gpu_request.h"
 #include "platform/gfx/renderer.h"
 #include "platform/gfx/texture_ref.h"
@@ -181,43 +182,12 @@ std::string color_body(const char* output) {
         output);
 }
 
-WGPUShaderModule create_module(const std::string& code, const char* label) {
-    WGPUShaderSourceWGSL source{};
-    source.chain.sType = WGPUSType_ShaderSourceWGSL;
-    source.code = WGPUStringView{code.data(), code.size()};
-    WGPUShaderModuleDescriptor d{};
-    d.nextInChain = &source.chain;
-    d.label = platform::gpu::string_view(label);
-    return wgpuDeviceCreateShaderModule(platform::gpu::device_handle(), &d);
-}
-
 WGPURenderPipeline create_pipeline(const std::string& code, const char* label, WGPUBindGroupLayout layout,
                                    WGPUTextureFormat format) {
-    WGPUDevice device = platform::gpu::device_handle();
-    WGPUShaderModule module = create_module(code, label);
-    WGPUPipelineLayoutDescriptor pl{};
-    pl.bindGroupLayoutCount = 1;
-    pl.bindGroupLayouts = &layout;
-    WGPUPipelineLayout pipeline_layout = wgpuDeviceCreatePipelineLayout(device, &pl);
-    WGPUColorTargetState target{};
-    target.format = format;
-    target.writeMask = WGPUColorWriteMask_All;
-    WGPUFragmentState fragment{};
-    fragment.module = module;
-    fragment.entryPoint = platform::gpu::string_view("fs_main");
-    fragment.targetCount = 1;
-    fragment.targets = &target;
-    WGPURenderPipelineDescriptor d{};
-    d.label = platform::gpu::string_view(label);
-    d.layout = pipeline_layout;
-    d.vertex.module = module;
-    d.vertex.entryPoint = platform::gpu::string_view("vs_main");
-    d.primitive.topology = WGPUPrimitiveTopology_TriangleList;
-    d.primitive.cullMode = WGPUCullMode_None;
-    d.multisample.count = 1;
-    d.multisample.mask = 0xFFFFFFFF;
-    d.fragment = &fragment;
-    WGPURenderPipeline pipeline = wgpuDeviceCreateRenderPipeline(device, &d);
+    WGPUShaderModule module = platform::gpu::create_wgsl_module(label, code);
+    WGPUPipelineLayout pipeline_layout = platform::gpu::create_pipeline_layout(layout);
+    WGPURenderPipeline pipeline =
+        platform::gpu::create_fullscreen_pipeline(label, pipeline_layout, module, "fs_main", format, nullptr);
     wgpuPipelineLayoutRelease(pipeline_layout);
     wgpuShaderModuleRelease(module);
     return pipeline;

@@ -8,6 +8,7 @@
 #include "platform/gfx/gpu_profiler.h"
 #include "platform/core/log.h"
 #include "platform/gfx/gpu_device.h"
+#include "platform/gfx/gpu_pipelines.h"
 #include "platform/gfx/gpu_request.h"
 #include "platform/texture/fullscreen_triangle_wgsl.h"
 #include "platform/texture/gpu_texture.h"
@@ -71,13 +72,7 @@ void release_variant(PaletteConvVariantRecord& record) {
 
 PaletteConvVariantRecord create_variant(const VariantText& v, const std::string& wgsl) {
     WGPUDevice device = platform::gpu::device_handle();
-    WGPUShaderSourceWGSL source{};
-    source.chain.sType = WGPUSType_ShaderSourceWGSL;
-    source.code = platform::gpu::string_view(wgsl.c_str());
-    WGPUShaderModuleDescriptor module_desc{};
-    module_desc.nextInChain = &source.chain;
-    module_desc.label = platform::gpu::string_view(v.label);
-    WGPUShaderModule module = wgpuDeviceCreateShaderModule(device, &module_desc);
+    WGPUShaderModule module = platform::gpu::create_wgsl_module(v.label, wgsl);
 
     WGPUBindGroupLayoutEntry entries[3]{};
     entries[0].binding = 0;
@@ -99,30 +94,9 @@ PaletteConvVariantRecord create_variant(const VariantText& v, const std::string&
     PaletteConvVariantRecord record;
     record.layout = wgpuDeviceCreateBindGroupLayout(device, &layout_desc);
 
-    WGPUPipelineLayoutDescriptor pipeline_layout_desc{};
-    pipeline_layout_desc.bindGroupLayoutCount = 1;
-    pipeline_layout_desc.bindGroupLayouts = &record.layout;
-    WGPUPipelineLayout pipeline_layout = wgpuDeviceCreatePipelineLayout(device, &pipeline_layout_desc);
-
-    WGPUColorTargetState target{};
-    target.format = WGPUTextureFormat_RGBA8Unorm;
-    target.writeMask = WGPUColorWriteMask_All;
-    WGPUFragmentState fragment{};
-    fragment.module = module;
-    fragment.entryPoint = platform::gpu::string_view("fs_main");
-    fragment.targetCount = 1;
-    fragment.targets = &target;
-    WGPURenderPipelineDescriptor pipeline{};
-    pipeline.label = platform::gpu::string_view(v.label);
-    pipeline.layout = pipeline_layout;
-    pipeline.vertex.module = module;
-    pipeline.vertex.entryPoint = platform::gpu::string_view("vs_main");
-    pipeline.primitive.topology = WGPUPrimitiveTopology_TriangleList;
-    pipeline.primitive.cullMode = WGPUCullMode_None;
-    pipeline.multisample.count = 1;
-    pipeline.multisample.mask = 0xFFFFFFFF;
-    pipeline.fragment = &fragment;
-    record.pipeline = wgpuDeviceCreateRenderPipeline(device, &pipeline);
+    WGPUPipelineLayout pipeline_layout = platform::gpu::create_pipeline_layout(record.layout);
+    record.pipeline = platform::gpu::create_fullscreen_pipeline(v.label, pipeline_layout, module, "fs_main",
+                                                                WGPUTextureFormat_RGBA8Unorm, nullptr);
     wgpuPipelineLayoutRelease(pipeline_layout);
     wgpuShaderModuleRelease(module);
     return record;
