@@ -7,6 +7,7 @@
 
 #include "platform/dvd/disc_image/image_writer.h"
 #include "tools/testdisc/scenery.h"
+#include "tools/testdisc/selftest_data.h"
 #include "tools/testdisc/sound_packs.h"
 
 namespace testdisc {
@@ -361,7 +362,7 @@ std::vector<uint8_t> TestDol::dol() const {
 
 std::vector<uint8_t> build_main_dol() { return TestDol().dol(); }
 
-bool build_test_disc(const std::vector<uint8_t>& main_dol, std::vector<uint8_t>& image, std::string& error) {
+GcmContent test_disc_content(const std::vector<uint8_t>& main_dol) {
     GcmContent content;
     content.game_code = "GQWE";
     content.maker_code = "Z9";
@@ -371,8 +372,13 @@ bool build_test_disc(const std::vector<uint8_t>& main_dol, std::vector<uint8_t>&
                      {kGroupPackPath, test_disc_group_pack()},
                      {kStreamPackPath, test_disc_stream_pack()}};
     add_scenery_files(content.files);
+    add_selftest_files(content.files);
     content.file_alignment = 0x800;
-    return write_gcm(content, image, error);
+    return content;
+}
+
+bool build_test_disc(const std::vector<uint8_t>& main_dol, std::vector<uint8_t>& image, std::string& error) {
+    return write_gcm(test_disc_content(main_dol), image, error);
 }
 
 bool build_test_disc(std::vector<uint8_t>& image, std::string& error) {

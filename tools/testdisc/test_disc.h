@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/dvd/disc_image/image_writer.h"
+
 namespace testdisc {
 
 // The console memory that main.dol loads, filled with the test contents. Tests
@@ -39,6 +41,9 @@ uint16_t full_glyph(char c);
 constexpr uint16_t kNewlineGlyph = 8000;
 
 std::vector<uint8_t> build_main_dol();
+// The files and header of the test disc, for tests that change a file before the
+// image is written.
+platform::dvd::disc_image::GcmContent test_disc_content(const std::vector<uint8_t>& main_dol);
 bool build_test_disc(const std::vector<uint8_t>& main_dol, std::vector<uint8_t>& image, std::string& error);
 bool build_test_disc(std::vector<uint8_t>& image, std::string& error);
 

@@ -1,0 +1,13 @@
+#include "port/src/selftest/selftest_groups.h"
+#include "port/src/selftest/selftest_runner.h"
+
+int selftest_lights() {
+    selftest_not_run("its checks are not built yet");
+    return 0;
+}
+
+int selftest_battle_bits() {
+    selftest_not_run("its checks are not built yet");
+    return 0;
+}
+
