@@ -4,6 +4,7 @@
 // note tells what the request's callback saw.
 // Main thread only.
 #include <cstdint>
+#include <vector>
 
 struct DvdRequest;
 
@@ -21,3 +22,11 @@ int selftest_dvd_request_wait(const char* path, uint32_t id, void* destination, 
                               SelftestDvdNote* note);
 // A range read of size bytes; 1 when it succeeded with the size asked for.
 int selftest_dvd_read_range(const char* path, int32_t offset, void* destination, int32_t size);
+
+// The whole file straight from the disc, without any conversion, into bytes (32
+// bytes longer than the file, which length receives); false when it cannot be read.
+bool selftest_read_raw(const char* path, std::vector<uint8_t>& bytes, uint32_t* length);
+// The whole file through the game's request queue, converted as it arrives; the
+// destination is the queue's own (free it with os_heap_free). False unless the
+// request called back once with ok.
+bool selftest_read_converted(const char* path, uint32_t id, uint8_t** bytes, uint32_t* length);

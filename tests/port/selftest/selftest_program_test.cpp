@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "platform/dvd/disc_image/image_writer.h"
+#include "port/src/selftest/selftest_runner.h"
 #include "tests/support/run_program.h"
 #include "tests/support/selftest_run.h"
-#include "tools/testdisc/selftest_data.h"
 #include "tools/testdisc/test_disc.h"
 
 namespace {
@@ -64,21 +64,35 @@ TEST_F(SelftestProgram, EveryGroupPassesOrSaysWhyItDidNotRun) {
     EXPECT_FALSE(std::filesystem::exists(data_dir() + "/talvor_qz.ini"));
 }
 
-TEST_F(SelftestProgram, AMissingFixtureFileTurnsTheRunRedWithTheGroupsName) {
+TEST_F(SelftestProgram, ADamagedFixtureTurnsTheRunRedWithTheGroupsName) {
+    // a01.lsc with a command of kind 0x33, which no interpreter knows.
     GcmContent content = test_disc();
-    std::erase_if(content.files, [](const GcmFile& file) { return file.path == testdisc::kCueArchivePath; });
+    const auto script = std::find_if(content.files.begin(), content.files.end(),
+                                     [](const GcmFile& file) { return file.path == "a01.lsc"; });
+    ASSERT_NE(script, content.files.end());
+    script->data[304 + 16 * 20] = 0x33;
     const SelftestReport report = run_selftest(write_disc(content), data_dir());
-    ASSERT_TRUE(report.groups.count("dvd_queue")) << describe(report);
-    const test_support::SelftestGroupResult& group = report.groups.at("dvd_queue");
-    EXPECT_GT(group.failures, 0) << describe(report);
-    EXPECT_NE(std::find(group.failed_checks.begin(), group.failed_checks.end(),
-                        "[selftest] FAIL: dvd_file_exists: a file that is on the disc"),
-              group.failed_checks.end());
+    ASSERT_TRUE(report.groups.count("files")) << describe(report);
+    const test_support::SelftestGroupResult& group = report.groups.at("files");
+    EXPECT_EQ(group.failures, 1) << describe(report);
+    EXPECT_EQ(group.failed_checks,
+              std::vector<std::string>{"[selftest] FAIL: mission scripts: every message id, jump target, unit/base/flag "
+                                       "index and kind/opcode is valid after conversion"});
+    EXPECT_NE(report.runs.back().out.find("[files] a01.lsc command 20: kind 0x33 is not a command"), std::string::npos);
+    EXPECT_EQ(report.total_line, "[selftest] 1 failure(s)");
     EXPECT_EQ(report.exit_code, 1);
-    EXPECT_NE(report.total_line, "[selftest] 0 failure(s)");
 }
 
 // The driver's reading of a report: a group that never printed its count crashed.
+TEST(SelftestSkipList, NamesAreWholeItemsSeparatedByBlanksOrCommas) {
+    EXPECT_TRUE(selftest_listed("files", "files"));
+    EXPECT_TRUE(selftest_listed(" card, files ,audio", "files"));
+    EXPECT_FALSE(selftest_listed("files_x,card", "files"));
+    EXPECT_FALSE(selftest_listed("file", "files"));
+    EXPECT_FALSE(selftest_listed("", "files"));
+    EXPECT_FALSE(selftest_listed(nullptr, "files"));
+}
+
 TEST(SelftestOutput, GroupsCountsAndReasonsAreReadLineByLine) {
     SelftestReport report;
     test_support::parse_selftest_output(
