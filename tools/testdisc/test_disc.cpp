@@ -76,6 +76,11 @@ void fill_placements(TestDol& dol, uint32_t address, int n) {
     }
 }
 
+// Each story's lights: an ambient light, the sun (infinite) and a point light
+// (type in the high four bits, flags in the low four), then none.
+constexpr uint8_t kLightFlags[8] = {0x14, 0x2B, 0x3C, 0, 0, 0, 0, 0};
+constexpr float kSunPosition[3] = {1000.0f, 2000.0f, -500.0f};
+
 void fill_env(TestDol& dol, uint32_t address, int n, int time) {
     dol.put8(address, uint8_t((n + time) % 6));
     for (int k = 0; k < 4; ++k) dol.put8(address + 1 + k, uint8_t(40 * k + time));
@@ -83,11 +88,13 @@ void fill_env(TestDol& dol, uint32_t address, int n, int time) {
     dol.put_f32(address + 12, 2000.5f + float(n));
     for (int l = 0; l < 8; ++l) {
         const uint32_t a = address + 16 + 56 * l;
-        dol.put8(a, uint8_t(l < 3 ? 1 : 0));
+        dol.put8(a, kLightFlags[l]);
         for (int k = 0; k < 4; ++k) dol.put8(a + 1 + k, uint8_t(0x80 - 16 * k));
         for (int k = 0; k < 6; ++k) dol.put_f32(a + 8 + 4 * k, float(l * 100 + k * 25) - 250.0f);
         for (int k = 0; k < 6; ++k) dol.put32(a + 32 + 4 * k, uint32_t(l * 6 + k));
     }
+    // The sun: an infinite light where the retail tables have theirs.
+    for (int k = 0; k < 3; ++k) dol.put_f32(address + 16 + 56 + 8 + 4 * k, kSunPosition[k]);
 }
 
 // Text messages: word lists with the end mark on the last word.
@@ -279,20 +286,29 @@ TestDol::TestDol() : text_(kTextBytes, 0), data_(kDataBytes, 0) {
         for (uint32_t k = 0; k < 5; ++k) put16(a + 2432 + 2 * k, uint16_t(0x0F0F << (k % 4)));
         put_f32(a + 2444, 2.0f + float(n));
     }
+    // Values of the retail tables that the self test knows.
+    put8(kArenas + 14, 0x2B);
+    put8(kArenas + 15, 0xC0);
     for (int n = 0; n < 27; ++n) {
         const uint32_t a = kStages + 1952 * uint32_t(n);
         fill_placements(*this, a, n);
         for (int t = 0; t < 3; ++t) fill_env(*this, a + 560 + 464 * uint32_t(t), n, t);
     }
+    put16(kStages, 5000);
+    put16(kStages + 28, 5001);
+    // The blank records after the 27 stages: no model, the word 7, no fog.
     for (int b = 0; b < 3; ++b) {
         const uint32_t a = kStages + 1952 * 27 + 1872 * uint32_t(b);
         for (uint32_t e = 0; e < 20; ++e) {
-            put16(a + 24 * e, uint16_t(e + 100 * b));
-            put_f32(a + 24 * e + 12, float(e));
+            put16(a + 24 * e, 9999);
+            put32(a + 24 * e + 12, 7);
             put_f32(a + 24 * e + 16, 1.5f);
             put_f32(a + 24 * e + 20, -float(b));
         }
-        for (int t = 0; t < 3; ++t) fill_env(*this, a + 480 + 464 * uint32_t(t), b, t);
+        for (int t = 0; t < 3; ++t) {
+            fill_env(*this, a + 480 + 464 * uint32_t(t), b, t);
+            put8(a + 480 + 464 * uint32_t(t), 0);
+        }
     }
 
     int mission = 0;
