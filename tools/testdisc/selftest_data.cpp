@@ -30,6 +30,28 @@ constexpr size_t kTerrainHeights = 91 * 91;
 constexpr size_t kTerrainBytes = 41248;
 constexpr size_t kWorldMapValues = 309;
 
+constexpr uint32_t kTplMagic = 0x0020AF30;
+constexpr size_t kTplHeaderBytes = 12;
+constexpr size_t kTplDescriptorBytes = 8;
+constexpr size_t kTplImageHeaderBytes = 36;
+constexpr size_t kTplPaletteHeaderBytes = 12;
+constexpr size_t kTplDataAlign = 32;
+constexpr uint32_t kFormatC8 = 9;
+constexpr uint32_t kPaletteRgb5a3 = 2;
+constexpr uint32_t kSystemOffsets[] = {0, 134048, 155552, 403968, 418368, 527584, 996640, 1008224};
+constexpr size_t kPictureBytes = 4672;
+constexpr size_t kPictures = 188;
+constexpr uint16_t kPictureEdge = 96;
+constexpr uint32_t kFormatCmpr = 14;
+constexpr uint32_t kFormatI4 = 0;
+
+size_t texel_bytes(const TplImageSpec& image) {
+    const size_t pixels = size_t{image.width} * image.height;
+    return image.format == kFormatC8 ? pixels : pixels / 2;
+}
+
+size_t align(size_t n) { return (n + kTplDataAlign - 1) / kTplDataAlign * kTplDataAlign; }
+
 uint16_t command_offset(int command) { return static_cast<uint16_t>(kScriptHeaderBytes + kCommandBytes * command); }
 
 }  // namespace
@@ -107,6 +129,81 @@ std::vector<uint8_t> build_world_map(int k) {
     return bytes;
 }
 
+std::vector<uint8_t> build_tpl(const std::vector<TplImageSpec>& images, uint8_t seed) {
+    const size_t count = images.size();
+    size_t at = kTplHeaderBytes + kTplDescriptorBytes * count;
+    std::vector<size_t> image_header(count), palette_header(count, 0);
+    for (size_t i = 0; i < count; ++i) {
+        image_header[i] = at;
+        at += kTplImageHeaderBytes;
+        if (images[i].palette_entries) palette_header[i] = at, at += kTplPaletteHeaderBytes;
+    }
+    std::vector<size_t> texels(count), palette(count, 0);
+    for (size_t i = 0; i < count; ++i) {
+        at = align(at);
+        texels[i] = at;
+        at += texel_bytes(images[i]);
+        if (images[i].palette_entries) {
+            at = align(at);
+            palette[i] = at;
+            at += size_t{images[i].palette_entries} * 2;
+        }
+    }
+    std::vector<uint8_t> b(align(at), 0);
+    store_be32(&b[0], kTplMagic);
+    store_be32(&b[4], static_cast<uint32_t>(count));
+    store_be32(&b[8], static_cast<uint32_t>(kTplHeaderBytes));
+    for (size_t i = 0; i < count; ++i) {
+        const TplImageSpec& image = images[i];
+        store_be32(&b[kTplHeaderBytes + kTplDescriptorBytes * i], static_cast<uint32_t>(image_header[i]));
+        store_be32(&b[kTplHeaderBytes + kTplDescriptorBytes * i + 4], static_cast<uint32_t>(palette_header[i]));
+        uint8_t* h = &b[image_header[i]];
+        store_be16(h, image.height);
+        store_be16(h + 2, image.width);
+        store_be32(h + 4, image.format);
+        store_be32(h + 8, static_cast<uint32_t>(texels[i]));
+        store_be32(h + 20, 1);  // linear filters
+        store_be32(h + 24, 1);
+        for (size_t k = 0; k < texel_bytes(image); ++k) b[texels[i] + k] = static_cast<uint8_t>(k * 7 + i * 13 + seed);
+        if (!image.palette_entries) continue;
+        uint8_t* p = &b[palette_header[i]];
+        store_be16(p, image.palette_entries);
+        store_be32(p + 4, kPaletteRgb5a3);
+        store_be32(p + 8, static_cast<uint32_t>(palette[i]));
+        for (size_t k = 0; k < size_t{image.palette_entries} * 2; ++k) b[palette[i] + k] = static_cast<uint8_t>(k * 3 + seed);
+    }
+    return b;
+}
+
+std::vector<uint8_t> build_system_archive() {
+    std::vector<uint8_t> archive(kSystemOffsets[7], 0);
+    for (size_t member = 0; member < 7; ++member) {
+        std::vector<TplImageSpec> images;
+        if (member == 0) {
+            images.push_back({32, 32, kFormatC8, 256});
+            for (int i = 1; i < 12; ++i) images.push_back({16, 16, kFormatI4, 0});
+        } else if (member == 2) {
+            images.push_back({640, 480, kFormatI4, 0});
+            for (int i = 1; i < 20; ++i) images.push_back({8, 8, kFormatI4, 0});
+        } else {
+            images.push_back({32, 32, kFormatI4, 0});
+        }
+        const std::vector<uint8_t> tpl = build_tpl(images, static_cast<uint8_t>(member));
+        std::copy(tpl.begin(), tpl.end(), archive.begin() + kSystemOffsets[member]);
+    }
+    return archive;
+}
+
+std::vector<uint8_t> build_picture_archive() {
+    std::vector<uint8_t> archive;
+    for (size_t n = 0; n < kPictures; ++n) {
+        std::vector<uint8_t> tpl = build_tpl({{kPictureEdge, kPictureEdge, kFormatCmpr, 0}}, static_cast<uint8_t>(n));
+        tpl.resize(kPictureBytes, 0);
+        archive.insert(archive.end(), tpl.begin(), tpl.end());
+    }
+    return archive;
+}
+
 std::vector<uint8_t> build_cue_archive() {
     std::vector<uint8_t> bytes(kCueTables * kCueTableBytes, 0);
     for (size_t t = 0; t < kCueTables; ++t) platform::store_be16(&bytes[t * kCueTableBytes], kCueEnd);
@@ -115,6 +212,8 @@ std::vector<uint8_t> build_cue_archive() {
 
 void add_selftest_files(std::vector<platform::dvd::disc_image::GcmFile>& files) {
     files.push_back({kCueArchivePath, build_cue_archive()});
+    files.push_back({kSystemArchivePath, build_system_archive()});
+    files.push_back({kPictureArchivePath, build_picture_archive()});
     char name[32];
     for (int story = 0; story < 3; ++story)
         for (int number = 1; number <= kMissionScriptCounts[story]; ++number) {
