@@ -70,6 +70,8 @@ int selftest_run() {
     std::setvbuf(stdout, nullptr, _IONBF, 0);
     g_total = 0;
     const char* skip = std::getenv(kSelftestSkipVariable);
+    // A test driver's switches are not part of a run's result: say that they were set.
+    if (const char* fatal = std::getenv(kSelftestFatalVariable)) std::printf("[selftest] %s=%s\n", kSelftestFatalVariable, fatal);
     int run = 0, not_run = 0;
     for (const SelftestEntry& entry : kEntries) {
         if (selftest_listed(skip, entry.name)) {
@@ -80,6 +82,9 @@ int selftest_run() {
         g_not_run_reason = nullptr;
         std::printf("[selftest] group %s\n", entry.name);
         crash_breadcrumbf("[selftest] group %s", entry.name);
+        if (selftest_listed(std::getenv(kSelftestFatalVariable), entry.name))
+            crash_fatal("the self test was asked to end inside this group (PORT_SELFTEST_FATAL)", nullptr, nullptr,
+                        false);
         uint32_t failures = 0;
         if (entry.direct) {
             const uint32_t before = g_total;

@@ -83,6 +83,24 @@ TEST_F(SelftestProgram, ADamagedFixtureTurnsTheRunRedWithTheGroupsName) {
     EXPECT_EQ(report.exit_code, 1);
 }
 
+TEST_F(SelftestProgram, AGroupThatEndsTheRunIsAFailureAndTheOthersStillRun) {
+    test_support::ProgramOptions options;
+    options.env_set["PORT_SELFTEST_FATAL"] = "tables";
+    const SelftestReport report = run_selftest(write_disc(test_disc()), data_dir(), options);
+    ASSERT_EQ(report.runs.size(), 2u) << describe(report);
+    EXPECT_EQ(report.runs[0].exit_code, 3);
+    const test_support::SelftestGroupResult& tables = report.groups.at("tables");
+    EXPECT_TRUE(tables.crashed);
+    ASSERT_EQ(tables.crash_reports.size(), 1u);
+    EXPECT_NE(test_support::read_text_file(tables.crash_reports[0]).find("PORT_SELFTEST_FATAL"), std::string::npos);
+    // The groups after it ran in the second run.
+    EXPECT_EQ(report.order, kGroups);
+    EXPECT_TRUE(report.groups.at("audio").ended);
+    EXPECT_EQ(report.groups.at("audio").failures, 0);
+    EXPECT_NE(report.runs[1].out.find("[selftest] group tables: not run: left out by PORT_SELFTEST_SKIP"),
+              std::string::npos);
+}
+
 // The driver's reading of a report: a group that never printed its count crashed.
 TEST(SelftestSkipList, NamesAreWholeItemsSeparatedByBlanksOrCommas) {
     EXPECT_TRUE(selftest_listed("files", "files"));
