@@ -12,17 +12,17 @@ namespace test_support {
 
 struct SelftestGroupResult {
     bool started = false;
-    bool ended = false;          // its count line was printed
+    bool ended = false;  // its count line was printed
     int failures = 0;
     std::string not_run_reason;  // empty when it ran
     std::vector<std::string> failed_checks;
-    bool crashed = false;        // the process ended inside it
+    bool crashed = false;  // the process ended inside it
     std::vector<std::string> crash_reports;
 };
 
 struct SelftestReport {
     std::map<std::string, SelftestGroupResult> groups;
-    std::vector<std::string> order;  // groups in the order they started or were left out
+    std::vector<std::string> order;   // groups in the order they started or were left out
     std::vector<ProgramResult> runs;  // one per start of the program
     std::string total_line;           // the last run's "[selftest] N failure(s)"
     int exit_code = -1;               // the last run's

@@ -170,7 +170,8 @@ std::vector<uint8_t> build_tpl(const std::vector<TplImageSpec>& images, uint8_t 
         store_be16(p, image.palette_entries);
         store_be32(p + 4, kPaletteRgb5a3);
         store_be32(p + 8, static_cast<uint32_t>(palette[i]));
-        for (size_t k = 0; k < size_t{image.palette_entries} * 2; ++k) b[palette[i] + k] = static_cast<uint8_t>(k * 3 + seed);
+        for (size_t k = 0; k < size_t{image.palette_entries} * 2; ++k)
+            b[palette[i] + k] = static_cast<uint8_t>(k * 3 + seed);
     }
     return b;
 }

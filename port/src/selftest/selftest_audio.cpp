@@ -75,13 +75,15 @@ void voices(SelftestReporter& report) {
         return;
     }
     frames(1);
-    report.check(running(v) && position(v) == kStart, "a started voice has not moved in the frame that synchronised it");
+    report.check(running(v) && position(v) == kStart,
+                 "a started voice has not moved in the frame that synchronised it");
     const int one_shot = frames_until_stop(v);
     report.note("one-shot of 28000 samples at 32 kHz ended after %d AX frames (%.3f s)", one_shot,
                 one_shot * kFrameSeconds);
     report.check(one_shot >= 174 && one_shot <= 178,
                  "a one-shot voice ends after its samples last (28000 / 160 = 175 AX frames)");
-    report.check(position(v) == kSilentLoop, "a stopped one-shot voice sits on its loop address (the driver's silent block)");
+    report.check(position(v) == kSilentLoop,
+                 "a stopped one-shot voice sits on its loop address (the driver's silent block)");
     reset_ax();
 
     v = voice_setup(kSilentLoop, false, 2 * kRatioOne);
@@ -102,7 +104,8 @@ void voices(SelftestReporter& report) {
     }
     report.check(wraps == 2 && running(v), "a looping voice wraps twice in 400 frames and keeps running");
     // It starts before its loop: once it has wrapped it stays inside the loop.
-    report.check(position(v) >= kLoopStart && position(v) <= kEnd, "a looping voice stays between its loop and end addresses");
+    report.check(position(v) >= kLoopStart && position(v) <= kEnd,
+                 "a looping voice stays between its loop and end addresses");
     reset_ax();
 
     v = voice_setup(kSilentLoop, false, kRatioOne);
@@ -185,9 +188,10 @@ int selftest_audio() {
     reset_ax();
     voices(report);
     priorities(report);
-    report.note("audio: the driver's file and ARAM I/O, bank byte order, the ADPCM decoder against a reference, gains, "
-                "loop context, ramp-out and the timing equivalence are not checked (their test operations are not "
-                "built yet)");
+    report.note(
+        "audio: the driver's file and ARAM I/O, bank byte order, the ADPCM decoder against a reference, gains, "
+        "loop context, ramp-out and the timing equivalence are not checked (their test operations are not "
+        "built yet)");
     driver_restart(report);
     random_range(report);
     return report.failures();

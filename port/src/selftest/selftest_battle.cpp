@@ -49,8 +49,8 @@ int selftest_lights() {
     light_set_infinite(1, kLightFlags, &kSun, &kSunPosition);
     light_set_point(2, kLightFlags, &kPoint, &kPointPosition, &kPointDesc);
 
-    const bool pushed = camera != nullptr && SBL_CObjSetCurrent(camera) &&
-                        effect_camera_push(nullptr, nullptr, nullptr, nullptr) == 1;
+    const bool pushed =
+        camera != nullptr && SBL_CObjSetCurrent(camera) && effect_camera_push(nullptr, nullptr, nullptr, nullptr) == 1;
     report.check(pushed, "lights: camera push");
     if (pushed) {
         light_unuse(-1);

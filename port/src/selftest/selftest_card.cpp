@@ -8,8 +8,8 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstring>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -159,8 +159,8 @@ void kept_case(CardGroup& g) {
     const CardProbe before = probe(folder);
     const CardCheckReport result = run_check(folder);
     const CardProbe after = probe(folder);
-    g.report.checkf(before.mount == 0 && before.open == 0 && after.mount == 0 && (after.open == 0 || after.open == -4) &&
-                        after.files == result.loaded,
+    g.report.checkf(before.mount == 0 && before.open == 0 && after.mount == 0 &&
+                        (after.open == 0 || after.open == -4) && after.files == result.loaded,
                     "kept: Platform takes the card before and after, with the same files and the save (%s)",
                     probe_text(after).c_str());
     g.report.checkf(result.loaded == 2 && result.set_aside == 0 && result.not_moved == 0 && result.not_opened == 0 &&
@@ -202,7 +202,8 @@ void collision_case(CardGroup& g) {
     write_file(folder / kSaveName, make_save_gci(kCutBytes));
     const CardCheckReport result = run_check(folder);
     const CardProbe after = probe(folder);
-    g.report.check(after.mount == 0 && (after.open == 0 || after.open == -4), "collision: Platform takes the card after");
+    g.report.check(after.mount == 0 && (after.open == 0 || after.open == -4),
+                   "collision: Platform takes the card after");
     g.report.check(result.set_aside == 1 && !present(folder / kSaveName) && holds(aside / kSaveName, taken) &&
                        holds(aside / "Z9-GQWE-Talvor_QZ (2).gci", taken) &&
                        holds(aside / "Z9-GQWE-Talvor_QZ (3).gci", make_save_gci(kCutBytes)),
@@ -216,7 +217,8 @@ void move_fails_case(CardGroup& g) {
     const CardCheckReport result = run_check(folder);
     const CardProbe after = probe(folder);
     g.report.check(refused(after), "move fails: Platform still refuses the card (today's behaviour)");
-    g.report.check(result.set_aside == 0 && result.not_moved == 1 && holds(folder / kSaveName, make_save_gci(kCutBytes)) &&
+    g.report.check(result.set_aside == 0 && result.not_moved == 1 &&
+                       holds(folder / kSaveName, make_save_gci(kCutBytes)) &&
                        holds(folder / kCardSetAsideFolder, {'x'}),
                    "a move that fails leaves the file and the card as Platform sees them (damaged), and reports it");
 }
@@ -228,8 +230,9 @@ bool permissions_hold() { return geteuid() != 0; }
 
 void in_use_case(CardGroup& g) {
     if (!permissions_hold()) {
-        g.report.note("card: the in-use case was skipped (this system has no exclusive open, and the superuser reads a "
-                      "file whatever its permissions)");
+        g.report.note(
+            "card: the in-use case was skipped (this system has no exclusive open, and the superuser reads a "
+            "file whatever its permissions)");
         return;
     }
     const fs::path folder = case_folder(g, "in use");
@@ -312,9 +315,9 @@ void too_many_case(CardGroup& g) {
     const CardCheckReport result = run_check(folder);
     g.report.check(probe(folder).mount == -6,
                    "too many: Platform reports the card broken (CARD_RESULT_BROKEN), as before the check");
-    g.report.check(result.too_many == 1 && result.set_aside == 0 && result.loaded == 128 &&
-                       !present(folder / kCardSetAsideFolder),
-                   "128 valid files: reported as a whole-card cause, nothing moved");
+    g.report.check(
+        result.too_many == 1 && result.set_aside == 0 && result.loaded == 128 && !present(folder / kCardSetAsideFolder),
+        "128 valid files: reported as a whole-card cause, nothing moved");
     const std::string notice = card_check_message(0) ? card_check_message(0) : "";
     g.report.check(one_notice() && notice.find("too many files") != std::string::npos &&
                        notice.find("128 save files") != std::string::npos &&
@@ -326,9 +329,9 @@ void too_many_case(CardGroup& g) {
     g.report.check(files == 128, "128 valid files: all still in the folder after the notice");
     fs::remove(folder / "01-GZZE-d127.gci");
     const CardCheckReport second = run_check(folder);
-    g.report.check(second.too_many == 0 && second.loaded == 127 && card_check_message(0) == nullptr &&
-                       probe(folder).mount == 0,
-                   "127 valid files: no notice, Platform mounts the card");
+    g.report.check(
+        second.too_many == 0 && second.loaded == 127 && card_check_message(0) == nullptr && probe(folder).mount == 0,
+        "127 valid files: no notice, Platform mounts the card");
 }
 
 void unlistable_case(CardGroup& g) {
@@ -380,7 +383,8 @@ Bytes make_version2_save() {
 
 bool is_version3(const Bytes& converted, const Bytes& old) {
     constexpr size_t kVersion3Bytes = 303168, kKeptHeaderBytes = 56, kVersionAt = 0x4242;
-    return converted.size() == kVersion3Bytes && std::equal(old.begin(), old.begin() + kKeptHeaderBytes, converted.begin()) &&
+    return converted.size() == kVersion3Bytes &&
+           std::equal(old.begin(), old.begin() + kKeptHeaderBytes, converted.begin()) &&
            converted[kBlockCountAt] == 0 && converted[kBlockCountAt + 1] == 37 &&
            platform::load_le16(&converted[kVersionAt]) == 3;
 }
@@ -393,21 +397,23 @@ void migration_cases(CardGroup& g) {
     char text[600];
     const int32_t converted_result = card_convert_save(folder.string().c_str(), 0, text, sizeof text);
     const Bytes converted = read_file(folder / kSaveName);
-    g.report.check(converted_result == 1 && holds(backups / "Z9-GQWE-Talvor_QZ.v2.gci", old) &&
-                       std::strlen(text) >= 7 && std::strstr(text, "_backup") != nullptr,
-                   "migration: a version 2 save is copied to _backup/Z9-GQWE-Talvor_QZ.v2.gci with its bytes unchanged");
+    g.report.check(
+        converted_result == 1 && holds(backups / "Z9-GQWE-Talvor_QZ.v2.gci", old) && std::strlen(text) >= 7 &&
+            std::strstr(text, "_backup") != nullptr,
+        "migration: a version 2 save is copied to _backup/Z9-GQWE-Talvor_QZ.v2.gci with its bytes unchanged");
     g.report.check(is_version3(converted, old) && !present(folder / "Z9-GQWE-Talvor_QZ.tmp"),
                    "migration: the save becomes a version 3 file of 37 blocks (GCI header kept, block count 37), no "
                    "temporary file left");
     const CardProbe first = probe(folder);
     const CardProbe second = probe(folder);
     const CardCheckReport check = run_check(folder);
-    g.report.check(first.mount == 0 && (first.open == 0 || first.open == -4) && second.open == 0 && check.set_aside == 0,
-                   "migration: Platform mounts the converted card and opens the save; the unreadable-file check keeps "
-                   "it");
-    g.report.check(card_convert_save(folder.string().c_str(), 0, nullptr, 0) == 0 &&
-                       holds(folder / kSaveName, converted),
-                   "migration: a second start leaves the converted file alone");
+    g.report.check(
+        first.mount == 0 && (first.open == 0 || first.open == -4) && second.open == 0 && check.set_aside == 0,
+        "migration: Platform mounts the converted card and opens the save; the unreadable-file check keeps "
+        "it");
+    g.report.check(
+        card_convert_save(folder.string().c_str(), 0, nullptr, 0) == 0 && holds(folder / kSaveName, converted),
+        "migration: a second start leaves the converted file alone");
 
     const fs::path bad_folder = case_folder(g, "migrate_bad");
     Bytes bad = old;

@@ -29,8 +29,9 @@ bool all_dropped(const uint32_t (&formats)[N], bool dropped) {
 int selftest_depth_copy() {
     SelftestReporter report;
     gx_msaa_override_set(kMsaaOn);
-    report.check(all_dropped(kDepthFormats, true), "with MSAA on, a copy into any depth-format texture (Z8, Z16, Z24X8, "
-                                                   "CTF Z4, Z8M, Z8L, Z16L) is dropped");
+    report.check(all_dropped(kDepthFormats, true),
+                 "with MSAA on, a copy into any depth-format texture (Z8, Z16, Z24X8, "
+                 "CTF Z4, Z8M, Z8L, Z16L) is dropped");
     report.check(all_dropped(kColourFormats, false), "and a copy into a colour texture is not");
     const uint32_t before = gx_copy_dropped_count();
     alignas(32) static uint8_t destination[32];
@@ -42,9 +43,10 @@ int selftest_depth_copy() {
     if (std::getenv("PORT_SKIP_DEPTH_COPY") == nullptr)
         report.check(all_dropped(kDepthFormats, false), "with MSAA off a depth copy goes to Platform as before");
     gx_msaa_override_set(0);
-    report.check(gx_copy_source_offscreen(0, 0, 512, 512) && gx_copy_source_offscreen(0, 0, 256, 481) &&
-                     gx_copy_source_offscreen(600, 0, 64, 64),
-                 "a copy source below row 480 or right of column 640 (the shadow map's 0 0 512 512) is drawn offscreen");
+    report.check(
+        gx_copy_source_offscreen(0, 0, 512, 512) && gx_copy_source_offscreen(0, 0, 256, 481) &&
+            gx_copy_source_offscreen(600, 0, 64, 64),
+        "a copy source below row 480 or right of column 640 (the shadow map's 0 0 512 512) is drawn offscreen");
     report.check(!gx_copy_source_offscreen(0, 0, 640, 480) && !gx_copy_source_offscreen(0, 0, 256, 256) &&
                      !gx_copy_source_offscreen(320, 240, 320, 240),
                  "and one inside it (screen captures, 256x256 shadow maps) is copied from the EFB as before");

@@ -32,8 +32,10 @@ bool contains(const char* text, const char* part) { return text && std::strstr(t
 bool contains(const std::string& text, const char* part) { return text.find(part) != std::string::npos; }
 
 void set_dialog(const char* value) {
-    if (value && value[0]) setenv(kDialogVariable, value, 1);
-    else unsetenv(kDialogVariable);
+    if (value && value[0])
+        setenv(kDialogVariable, value, 1);
+    else
+        unsetenv(kDialogVariable);
 }
 
 void order(SelftestReporter& report) {
@@ -70,7 +72,7 @@ void header(SelftestReporter& report) {
     report.check(european, "header: the European version is refused, named, and the USA version is asked for");
     report.detail("%s", message);
     report.check(check_region("GQWJZ9", kRetailTitle) == 0 && contains(message, "Japanese"),
-                  "header: the Japanese version is refused");
+                 "header: the Japanese version is refused");
     report.check(check_region("GQWE01", kRetailTitle) == 0 && contains(message, "GQWE01"),
                  "header: GQWE with another maker code is refused");
     char padded[kDiscTitleBytes];
@@ -105,8 +107,9 @@ void header(SelftestReporter& report) {
 
 void verify(SelftestReporter& report) {
     if (!have_retail_reference()) {
-        report.note("verify: this program knows no digest of the retail disc: the two verdict texts that name it "
-                    "were not checked");
+        report.note(
+            "verify: this program knows no digest of the retail disc: the two verdict texts that name it "
+            "were not checked");
         return;
     }
     char text[kMessageBytes];
@@ -183,7 +186,8 @@ void folders(SelftestReporter& report) {
     report.check(same_text(paths_crash_folder(), (t + "crash").c_str()), "folders: portable: crash reports in crash/");
 
     paths_decide(kMissingFolder, nullptr);
-    const bool user_ok = user_dir_set ? same_text(paths_user_folder(), per_user.c_str()) : paths_user_folder()[0] == '\0';
+    const bool user_ok =
+        user_dir_set ? same_text(paths_user_folder(), per_user.c_str()) : paths_user_folder()[0] == '\0';
     report.check(paths_mode() == kPathsPerUser && same_text(paths_root(), per_user.c_str()) && user_ok,
                  "folders: an executable folder that cannot be written sends everything to the per-user folder "
                  "(Platform's files at its top)");
@@ -199,9 +203,11 @@ void folders(SelftestReporter& report) {
     const std::string d = t + "data_dir_not_made/";
     paths_decide(kMissingFolder, d.c_str());
     report.check(paths_mode() == kPathsDataDir && same_text(paths_root(), d.c_str()) &&
-                     same_text(paths_writable_root(), d.c_str()) && same_text(paths_user_folder(), (d + "user/").c_str()),
+                     same_text(paths_writable_root(), d.c_str()) &&
+                     same_text(paths_user_folder(), (d + "user/").c_str()),
                  "folders: --data-dir holds everything in the portable layout, whatever the executable's folder");
-    report.check(!folder_exists(d), "folders: naming the data folder creates nothing (port_paths_prepare does, at start)");
+    report.check(!folder_exists(d),
+                 "folders: naming the data folder creates nothing (port_paths_prepare does, at start)");
 
     path_remove_tree(t.c_str());
     paths_decide(nullptr, nullptr);
@@ -212,8 +218,9 @@ void developer_mode(SelftestReporter& report) {
     const int before = trace_developer_mode();
     report.check(before == 1, "developer mode: the self test runs with it (it checks the Developer tab)");
     trace_set_developer_mode(0);
-    report.check(trace_developer_mode() == 0, "developer mode: off without --developer (the Developer tab and menu and "
-                                              "the flight recorder key are hidden)");
+    report.check(trace_developer_mode() == 0,
+                 "developer mode: off without --developer (the Developer tab and menu and "
+                 "the flight recorder key are hidden)");
     trace_set_developer_mode(before);
 }
 

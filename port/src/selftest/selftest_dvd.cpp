@@ -9,7 +9,7 @@ namespace {
 constexpr uint32_t kRangeReadId = 0x30000077;
 constexpr uint32_t kReadUnitBytes = 32;
 constexpr size_t kRawSlackBytes = 32;
-}
+}  // namespace
 
 void selftest_dvd_note(DvdRequest* request, int32_t ok) {
     auto* note = static_cast<SelftestDvdNote*>(request->argument);
@@ -41,7 +41,8 @@ bool selftest_read_raw(const char* path, std::vector<uint8_t>& bytes, uint32_t* 
     if (DVDOpenPath(path, &file) == 0) return false;
     *length = file.file_length;
     bytes.assign(size_t{file.file_length} + kRawSlackBytes, 0);
-    const int32_t rounded = static_cast<int32_t>((file.file_length + kReadUnitBytes - 1) / kReadUnitBytes * kReadUnitBytes);
+    const int32_t rounded =
+        static_cast<int32_t>((file.file_length + kReadUnitBytes - 1) / kReadUnitBytes * kReadUnitBytes);
     const int32_t read = DVDReadSync(&file, bytes.data(), rounded, 0);
     DVDCloseFile(&file);
     return read >= static_cast<int32_t>(file.file_length);

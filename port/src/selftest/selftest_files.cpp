@@ -142,7 +142,9 @@ void synthetic_script(SelftestReporter& report) {
 
     const int32_t converted = mission_script_convert(script);
     auto s16 = [&](size_t at) { return static_cast<int16_t>(host16(script + at)); };
-    auto same_command = [&](int n) { return std::memcmp(command_at(script, n), command_at(copy, n), kCommandBytes) == 0; };
+    auto same_command = [&](int n) {
+        return std::memcmp(command_at(script, n), command_at(copy, n), kCommandBytes) == 0;
+    };
     report.check(host16(script + 156) == 2631 && host16(script + 162) == 291 && host16(script + 166) == kNoMessage &&
                      host16(script + 158) == 0,
                  "synthetic script: win/lose message ids read back as host u16 through MissionScript");
@@ -256,7 +258,8 @@ private:
             const int16_t z = static_cast<int16_t>(host16(host_ + at + 4));
             allow(at + 2, 4);
             stats_.header_values += 2;
-            if (static_cast<uint16_t>(x) != load_be16(raw_ + at + 2) || static_cast<uint16_t>(z) != load_be16(raw_ + at + 4))
+            if (static_cast<uint16_t>(x) != load_be16(raw_ + at + 2) ||
+                static_cast<uint16_t>(z) != load_be16(raw_ + at + 4))
                 violation(0, "placement[%d] x/z differ from the raw values", i);
             const uint8_t mode = host_[at], base = host_[at + 1];
             if (mode == 0 && base >= 8) violation(0, "placement[%d] garrisoned in base %u", i, base);
@@ -280,11 +283,13 @@ private:
             value = host16(host_ + at);
             allow(at, 2);
             ++stats_.fields16;
-            if (value != load_be16(raw_ + at)) violation(r, "op %u offset %u differs from the raw big-endian value", opcode, o.offset);
+            if (value != load_be16(raw_ + at))
+                violation(r, "op %u offset %u differs from the raw big-endian value", opcode, o.offset);
         }
         switch (o.role) {
             case kRoleMessage:
-                if (!valid_message(static_cast<uint16_t>(value))) violation(r, "op %u message id 0x%X is not in the text table", opcode, value);
+                if (!valid_message(static_cast<uint16_t>(value)))
+                    violation(r, "op %u message id 0x%X is not in the text table", opcode, value);
                 break;
             case kRoleGoto:
                 if (!valid_target(value)) violation(r, "op %u goto target 0x%X is not a command", opcode, value);
@@ -323,7 +328,8 @@ private:
             if (c[0] == kKindMarker) {
                 ++stats_.markers;
                 allow(kHeaderBytes + kCommandBytes * r + 2, 2);
-                if (host16(c + 2) != load_be16(raw_command(r) + 2)) violation(r, "marker mode differs from the raw value");
+                if (host16(c + 2) != load_be16(raw_command(r) + 2))
+                    violation(r, "marker mode differs from the raw value");
                 continue;
             }
             if (c[0] == kKindSkipped) {
@@ -404,12 +410,14 @@ void disc_scripts(SelftestReporter& report) {
         }
     uint32_t opcodes_used = 0;
     for (bool used : stats.opcode_used) opcodes_used += used ? 1 : 0;
-    std::printf("[files] %u scripts: %u commands (%u opcodes used, %u skipped, %u markers, %u without arguments, %u "
-                "two-record), %u 16-bit command fields, %u header values, %u violation(s)\n",
-                stats.scripts, stats.commands, opcodes_used, stats.skipped, stats.markers, stats.no_arguments,
-                stats.with_data, stats.fields16, stats.header_values, stats.violations);
-    report.check(stats.scripts == 56 && wrong_size == 0 && missing == 0,
-                 "all 56 mission scripts (a01..a23, v01..v22, l01..l11) load through the game's loader, 0x4130 bytes each");
+    std::printf(
+        "[files] %u scripts: %u commands (%u opcodes used, %u skipped, %u markers, %u without arguments, %u "
+        "two-record), %u 16-bit command fields, %u header values, %u violation(s)\n",
+        stats.scripts, stats.commands, opcodes_used, stats.skipped, stats.markers, stats.no_arguments, stats.with_data,
+        stats.fields16, stats.header_values, stats.violations);
+    report.check(
+        stats.scripts == 56 && wrong_size == 0 && missing == 0,
+        "all 56 mission scripts (a01..a23, v01..v22, l01..l11) load through the game's loader, 0x4130 bytes each");
     report.check(stats.violations == 0,
                  "mission scripts: every message id, jump target, unit/base/flag index and kind/opcode is valid after "
                  "conversion");
@@ -465,7 +473,8 @@ void disc_maps(SelftestReporter& report) {
             ++failures;
         }
     }
-    std::printf("[files] %d terrain files: heights %.2f to %.2f; %d world map files\n", terrain, lowest, highest, world);
+    std::printf("[files] %d terrain files: heights %.2f to %.2f; %d world map files\n", terrain, lowest, highest,
+                world);
     report.check(failures == 0 && terrain == kMapFiles && world == kMapFiles,
                  "26 terrain files (91 x 91 finite f32 heights equal the raw big-endian values, ids and tail "
                  "untouched) and 26 world map files load and convert");

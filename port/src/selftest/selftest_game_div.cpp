@@ -33,9 +33,8 @@ bool remainders_hold(SignedOp div, SignedOp mod) {
         if (mod(a, 0) != a || div(a, 1) != a || div(a, -1) != (a == INT32_MIN ? -1 : -a)) return false;
         for (int d = kFirstDivisor; d < static_cast<int>(std::size(kSigned)); ++d) {
             const int32_t divisor = kSigned[d];
-            const int32_t expected = static_cast<int32_t>(static_cast<uint32_t>(a) -
-                                                          static_cast<uint32_t>(divisor) *
-                                                              static_cast<uint32_t>(div(a, divisor)));
+            const int32_t expected = static_cast<int32_t>(
+                static_cast<uint32_t>(a) - static_cast<uint32_t>(divisor) * static_cast<uint32_t>(div(a, divisor)));
             if (mod(a, divisor) != expected) return false;
             if (!(a == INT32_MIN && divisor == -1) && a % divisor != expected) return false;
         }

@@ -44,10 +44,10 @@ void selftest_make_tpl_variant(uint8_t* b, int variant) {
     store_be16(b + 22, 8);   // width
     store_be32(b + 24, 0);   // I4
     store_be32(b + 28, static_cast<uint32_t>(kTplTexelsAt));
-    store_be32(b + 32, 0);   // wrap s
-    store_be32(b + 36, 0);   // wrap t
-    store_be32(b + 40, 1);   // minification filter
-    store_be32(b + 44, 1);   // magnification filter
+    store_be32(b + 32, 0);  // wrap s
+    store_be32(b + 36, 0);  // wrap t
+    store_be32(b + 40, 1);  // minification filter
+    store_be32(b + 44, 1);  // magnification filter
     for (size_t i = 0; i < kTplTexelHalfBytes; ++i) {
         b[kTplTexelsAt + i] = static_cast<uint8_t>(i * 0x11);
         b[kTplTexelsAt + kTplTexelHalfBytes + i] = static_cast<uint8_t>(i * 0x11);

@@ -10,7 +10,7 @@ inline constexpr size_t kSelftestTplFileBytes = 96;
 inline constexpr size_t kSelftestTplVariant10Bytes = 128;
 inline constexpr size_t kSelftestSblMinCapacity = 512;
 inline constexpr size_t kSelftestSblBuildBytes = 376;  // what the archive builder writes
-inline constexpr int kSelftestImageVariants = 10;       // broken variants 1..10
+inline constexpr int kSelftestImageVariants = 10;      // broken variants 1..10
 
 // 0 (nothing written) when capacity is below 128; else variant 0 and its length, 96.
 size_t selftest_make_tpl(uint8_t* buffer, size_t capacity);

@@ -26,8 +26,10 @@ constexpr uint32_t kOrthographic = 1;
 // Viewport snap ---------------------------------------------------------------
 
 void viewport_snap(SelftestReporter& report) {
-    const struct { uint32_t w, h; } sizes[] = {{853, 480},   {1366, 768},  {1706, 960}, {3413, 1920}, {1280, 720},
-                                               {1920, 1080}, {2560, 1920}, {640, 480},  {1000, 562}};
+    const struct {
+        uint32_t w, h;
+    } sizes[] = {{853, 480},   {1366, 768},  {1706, 960}, {3413, 1920}, {1280, 720},
+                 {1920, 1080}, {2560, 1920}, {640, 480},  {1000, 562}};
     bool aligned_unchanged = true, grows = true, whole = true;
     int off_grid = 0;
     auto on_pixel = [](float v) { return std::fabs(v - std::round(v)) <= kPixelTolerance; };
@@ -38,7 +40,8 @@ void viewport_snap(SelftestReporter& report) {
         const float right = (x + width) * sx, bottom = (y + height) * sy;
         const float old_right = 512 * sx, old_bottom = 512 * sy;
         if (on_pixel(old_right) && on_pixel(old_bottom)) {
-            aligned_unchanged = aligned_unchanged && std::fabs(width - 512) <= 0.0001f && std::fabs(height - 512) <= 0.0001f;
+            aligned_unchanged =
+                aligned_unchanged && std::fabs(width - 512) <= 0.0001f && std::fabs(height - 512) <= 0.0001f;
         } else {
             ++off_grid;
         }
@@ -48,10 +51,12 @@ void viewport_snap(SelftestReporter& report) {
                 std::fabs(bottom - std::round(bottom)) <= 0.01f && right - old_right < 1.01f &&
                 bottom - old_bottom < 1.01f;
     }
-    report.check(aligned_unchanged, "viewport snap: a viewport that already lies on pixel borders (640x480, 1280x720, "
-                                    "1920x1080, 2560x1920) is unchanged");
-    report.check(off_grid == 5 && grows, "viewport snap: at 853x480, 1000x562, 1366x768, 1706x960 and 3413x1920 it "
-                                         "grows, and never gets smaller than the game's viewport");
+    report.check(aligned_unchanged,
+                 "viewport snap: a viewport that already lies on pixel borders (640x480, 1280x720, "
+                 "1920x1080, 2560x1920) is unchanged");
+    report.check(off_grid == 5 && grows,
+                 "viewport snap: at 853x480, 1000x562, 1366x768, 1706x960 and 3413x1920 it "
+                 "grows, and never gets smaller than the game's viewport");
     report.check(whole, "viewport snap: the snapped edges are whole pixels and it grew by less than one pixel");
 }
 
@@ -60,8 +65,17 @@ void viewport_snap(SelftestReporter& report) {
 const char* const kColours[] = {"red", "green", "blue", nullptr};
 const SettingDesc kSelftestSettings[] = {
     {.key = "selftest.flag", .type = SettingType::Bool, .section = "Self test", .label = "Flag", .int_default = 1},
-    {.key = "selftest.count", .type = SettingType::Int, .label = "Count", .int_default = 5, .int_min = 1, .int_max = 10},
-    {.key = "selftest.ratio", .type = SettingType::Float, .label = "Ratio", .float_default = 0.5f, .float_min = 0.0f,
+    {.key = "selftest.count",
+     .type = SettingType::Int,
+     .label = "Count",
+     .int_default = 5,
+     .int_min = 1,
+     .int_max = 10},
+    {.key = "selftest.ratio",
+     .type = SettingType::Float,
+     .label = "Ratio",
+     .float_default = 0.5f,
+     .float_min = 0.0f,
      .float_max = 1.0f},
     {.key = "selftest.colour", .type = SettingType::Choice, .label = "Colour", .int_default = 1, .choices = kColours},
     {.key = "selftest.name", .type = SettingType::Text, .label = "Name", .text_default = "default"},
@@ -90,12 +104,16 @@ void settings_file(SelftestReporter& report) {
     for (const SettingDesc& desc : kSelftestSettings)
         if (settings_find_descriptor(desc.key) == nullptr) settings_register(&desc);
 
-    report.check(settings_get_int("selftest.late") == 42, "a value waiting in the file is applied when its setting is defined");
-    report.check(settings_get_int("selftest.count") == 7 && settings_get_source("selftest.count") == SettingSource::File,
-                 "a value from the file replaces the default and says so");
-    report.check(settings_get_int("selftest.flag") == 1 && settings_get_source("selftest.flag") == SettingSource::Default,
-                 "an untouched setting has its default");
-    report.check(settings_get_float("selftest.ratio") == 0.5f && std::strcmp(settings_get_string("selftest.name"), "default") == 0,
+    report.check(settings_get_int("selftest.late") == 42,
+                 "a value waiting in the file is applied when its setting is defined");
+    report.check(
+        settings_get_int("selftest.count") == 7 && settings_get_source("selftest.count") == SettingSource::File,
+        "a value from the file replaces the default and says so");
+    report.check(
+        settings_get_int("selftest.flag") == 1 && settings_get_source("selftest.flag") == SettingSource::Default,
+        "an untouched setting has its default");
+    report.check(settings_get_float("selftest.ratio") == 0.5f &&
+                     std::strcmp(settings_get_string("selftest.name"), "default") == 0,
                  "float and string defaults");
     report.check(std::strcmp(settings_get_choice_name("selftest.colour"), "green") == 0,
                  "an enum default is an index into its names");
@@ -111,28 +129,33 @@ void settings_file(SelftestReporter& report) {
         message[0] = '\0';
         return settings_set_from_text(key, text, source, message, sizeof message);
     };
-    report.check(from_text("selftest.colour", "blue", SettingSource::Program) == 1 && settings_get_int("selftest.colour") == 2,
-                 "an enum is set by name");
-    report.check(from_text("selftest.colour", "0", SettingSource::Program) == 1 && settings_get_int("selftest.colour") == 0,
-                 "an enum is set by index");
+    report.check(
+        from_text("selftest.colour", "blue", SettingSource::Program) == 1 && settings_get_int("selftest.colour") == 2,
+        "an enum is set by name");
+    report.check(
+        from_text("selftest.colour", "0", SettingSource::Program) == 1 && settings_get_int("selftest.colour") == 0,
+        "an enum is set by index");
     report.check(from_text("selftest.colour", "purple", SettingSource::Program) == 0 && std::strstr(message, "red"),
                  "an unknown enum name is refused and the message lists the names");
-    report.check(from_text("selftest.flag", "off", SettingSource::Program) == 1 && settings_get_int("selftest.flag") == 0,
-                 "a bool accepts off");
-    report.check(from_text("selftest.count", "ten", SettingSource::Program) == 0, "text that is not a number is refused");
+    report.check(
+        from_text("selftest.flag", "off", SettingSource::Program) == 1 && settings_get_int("selftest.flag") == 0,
+        "a bool accepts off");
+    report.check(from_text("selftest.count", "ten", SettingSource::Program) == 0,
+                 "text that is not a number is refused");
     report.check(settings_set_float("selftest.ratio", 3.0f) == 1 && settings_get_float("selftest.ratio") == 1.0f,
                  "a float is clamped");
     settings_set_int("selftest.late", 11);
     from_text("selftest.late", "77", SettingSource::CommandLine);
-    report.check(settings_get_int("selftest.late") == 77 &&
-                     settings_get_source("selftest.late") == SettingSource::CommandLine,
-                 "a command-line value overrides the saved one");
+    report.check(
+        settings_get_int("selftest.late") == 77 && settings_get_source("selftest.late") == SettingSource::CommandLine,
+        "a command-line value overrides the saved one");
     report.check(settings_has_unsaved_changes() == 1, "changes that the file does not have yet are reported");
     report.check(settings_save() == 1, "the file is written");
     report.check(settings_has_unsaved_changes() == 0, "after a save there is nothing left to write");
     const std::string text = read_text(kSettingsFile);
-    report.check(text.find("selftest.late = 11") != std::string::npos && text.find("selftest.late = 77") == std::string::npos,
-                 "the file keeps the saved value, not the override");
+    report.check(
+        text.find("selftest.late = 11") != std::string::npos && text.find("selftest.late = 77") == std::string::npos,
+        "the file keeps the saved value, not the override");
     report.check(text.find("selftest.colour = red") != std::string::npos, "an enum is written by name");
     from_text("selftest.late", "5", SettingSource::Program);
     settings_reset("selftest.count");
@@ -240,7 +263,8 @@ void anchors_in_one_frame(SelftestReporter& report) {
     report.check(a[9] == kAnchorStretch, "a low-resolution full-screen texture covers the screen");
     report.check(a[10] == kAnchorStretch, "a screen capture covers the screen");
 
-    const std::vector<int32_t> w = classify({{-296, -224, -288, -216}, {-288, -224, 288, -216}, {288, -224, 296, -216}});
+    const std::vector<int32_t> w =
+        classify({{-296, -224, -288, -216}, {-288, -224, 288, -216}, {288, -224, 296, -216}});
     report.check(w[0] == kAnchorCentre && w[1] == kAnchorCentre && w[2] == kAnchorCentre,
                  "a 592 units wide window stays centred");
     Quad picture = full_screen;
@@ -295,7 +319,8 @@ void anchors_over_frames(SelftestReporter& report) {
     marker.over_3d = true;
     std::vector<int32_t> a = frame({{-296, 144, -112, 208}, marker});
     report.check(a[0] == kAnchorLeft, "a left panel touched by a target marker still sticks to the left edge");
-    report.check(a[1] == kAnchorTrack, "a target marker drawn over a 3D object follows the 3D view (TRACK), it is not anchored");
+    report.check(a[1] == kAnchorTrack,
+                 "a target marker drawn over a 3D object follows the 3D view (TRACK), it is not anchored");
 
     uint32_t before = anchor_changes();
     bool tracked = true, panels = true;
@@ -328,7 +353,8 @@ void anchors_over_frames(SelftestReporter& report) {
         const bool expected = a[0] == kAnchorLeft && a[1] == kAnchorRight && a[2] == kAnchorRight;
         (i == 2 ? touching : others) = (i == 2 ? touching : others) && expected;
     }
-    report.check(touching, "windows that touch for one frame (one group, rule: centre) stay where they were in that frame");
+    report.check(touching,
+                 "windows that touch for one frame (one group, rule: centre) stay where they were in that frame");
     report.check(others && anchor_changes() == before, "and no window changed its anchor from one frame to the next");
 
     const int32_t first = frame({{-310, -20, -190, 20}})[0];
@@ -341,9 +367,9 @@ void anchors_over_frames(SelftestReporter& report) {
     const int32_t before_slide = frame({{-250, -20, -50, 20}})[0];
     int32_t slid[3];
     for (int32_t& anchor : slid) anchor = frame({{-135, -20, 15, 20}})[0];
-    report.check(before_slide == kAnchorLeft && slid[0] == kAnchorLeft && slid[1] == kAnchorCentre &&
-                     slid[2] == kAnchorCentre,
-                 "a window that slides into the middle and stays there is centred one frame later");
+    report.check(
+        before_slide == kAnchorLeft && slid[0] == kAnchorLeft && slid[1] == kAnchorCentre && slid[2] == kAnchorCentre,
+        "a window that slides into the middle and stays there is centred one frame later");
     hud_projections(report);
     end_hud();
 }
@@ -363,8 +389,9 @@ void garrison_screen(SelftestReporter& report) {
         windows = windows && a[0] == kAnchorLeft && a[1] == kAnchorRight;
         piece = piece && a[2] == kAnchorLeft;
     }
-    report.check(windows, "garrison screen: the left and right windows keep their edges while the cursor's piece pulses "
-                          "next to the right window");
+    report.check(windows,
+                 "garrison screen: the left and right windows keep their edges while the cursor's piece pulses "
+                 "next to the right window");
     report.check(piece && anchor_changes() == before,
                  "and the piece stays with its own window, no group changes its anchor in 100 frames");
 
@@ -375,15 +402,17 @@ void garrison_screen(SelftestReporter& report) {
         const std::vector<int32_t> a = frame({left, right, pulse(i, false)});
         flipped = flipped || a[0] != kAnchorLeft || a[1] != kAnchorRight;
     }
-    report.check(flipped, "(the same piece not marked as the cursor's does join the windows for some frames: the test "
-                          "reproduces the flip)");
+    report.check(flipped,
+                 "(the same piece not marked as the cursor's does join the windows for some frames: the test "
+                 "reproduces the flip)");
 
     display_set_hud_scene(6);
     std::vector<int32_t> a = frame({left, right, cursor_piece(-35, -90, -17, -72)});
     report.check(a[0] == kAnchorLeft && a[1] == kAnchorRight && a[2] == kAnchorLeft,
                  "a cursor piece goes with the window it overlaps, not with the one it touches");
     a = frame({right, cursor_piece(-35, -90, -17, -72)});
-    report.check(a[0] == kAnchorRight && a[1] == kAnchorRight, "and with the nearest one it touches when it overlaps none");
+    report.check(a[0] == kAnchorRight && a[1] == kAnchorRight,
+                 "and with the nearest one it touches when it overlaps none");
 
     bool centred = true;
     for (int i = 0; i < 10; ++i) {

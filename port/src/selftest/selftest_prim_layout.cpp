@@ -15,7 +15,7 @@ constexpr uint32_t kTableShift = 12;
 constexpr uint32_t kLastBucketOffset = kPrimArenaBytes + ((1u << kTableShift) - 1) * sizeof(GfxBucket);
 constexpr uint32_t kTexturedQuadTag = 0x807148;  // size 0x48, a rect, textured
 constexpr uint32_t kTexRefOffset = offsetof(GfxRectTex, tex) + offsetof(GfxPrimTex, tex);  // 0x40
-constexpr uint32_t kRectTag = 0x7130;             // size 0x30, a rect
+constexpr uint32_t kRectTag = 0x7130;                                                      // size 0x30, a rect
 constexpr uint64_t kRectProgram = 0x99B;
 constexpr uint32_t kMarkerOffset = sizeof(GfxPrim);
 constexpr uint32_t kCommandTagMask = 0xF0FF;
@@ -69,8 +69,9 @@ void check_texture_refs(const uint8_t* textures) {
     selftest_check(gxstate_tex_ref_deref(word_at(prim, kTexRefOffset)) == c && (word_at(prim, 0) & kPrimBound) == 0,
                    "prim_set_tex_keep_mode: handle stored in the texture block (GfxPrimTex.tex)");
     const int set = prim_set_tex(prim, d, 0, 0, 0, 0, 0);
-    selftest_check(set == 1 && (word_at(prim, 0) & kPrimBound) != 0 && gxstate_tex_ref_deref(word_at(prim, kTexRefOffset)) == d,
-                   "prim_set_tex: handle stored, bound flag set");
+    selftest_check(
+        set == 1 && (word_at(prim, 0) & kPrimBound) != 0 && gxstate_tex_ref_deref(word_at(prim, kTexRefOffset)) == d,
+        "prim_set_tex: handle stored, bound flag set");
 }
 
 void add_rect(GfxTable* table, int32_t bucket, uint8_t marker) {

@@ -6,8 +6,10 @@
 bool SelftestReporter::check(bool ok, const char* text) {
     ++checks_;
     if (!ok) ++failures_;
-    if (label_) std::printf("[selftest] %s: %s: %s\n", ok ? "PASS" : "FAIL", label_, text);
-    else std::printf("[selftest] %s: %s\n", ok ? "PASS" : "FAIL", text);
+    if (label_)
+        std::printf("[selftest] %s: %s: %s\n", ok ? "PASS" : "FAIL", label_, text);
+    else
+        std::printf("[selftest] %s: %s\n", ok ? "PASS" : "FAIL", text);
     return ok;
 }
 

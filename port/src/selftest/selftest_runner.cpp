@@ -71,7 +71,8 @@ int selftest_run() {
     g_total = 0;
     const char* skip = std::getenv(kSelftestSkipVariable);
     // A test driver's switches are not part of a run's result: say that they were set.
-    if (const char* fatal = std::getenv(kSelftestFatalVariable)) std::printf("[selftest] %s=%s\n", kSelftestFatalVariable, fatal);
+    if (const char* fatal = std::getenv(kSelftestFatalVariable))
+        std::printf("[selftest] %s=%s\n", kSelftestFatalVariable, fatal);
     int run = 0, not_run = 0;
     for (const SelftestEntry& entry : kEntries) {
         if (selftest_listed(skip, entry.name)) {

@@ -88,11 +88,12 @@ void print_story(int n, const SceneEnv& env) {
     for (int l = 0; l < kLights; ++l) {
         const SceneLight& light = env.light[l];
         if (light.flags < kFirstLight) continue;
-        std::printf("[tables]     light %d: type %d flags %x color %02x%02x%02x%02x pos %g %g %g interest %g %g %g desc "
-                    "%08x %08x %08x\n",
-                    l, light.flags >> 4, light.flags & 0xF, light.color[0], light.color[1], light.color[2],
-                    light.color[3], light.pos[0], light.pos[1], light.pos[2], light.interest[0], light.interest[1],
-                    light.interest[2], light.desc[0], light.desc[1], light.desc[2]);
+        std::printf(
+            "[tables]     light %d: type %d flags %x color %02x%02x%02x%02x pos %g %g %g interest %g %g %g desc "
+            "%08x %08x %08x\n",
+            l, light.flags >> 4, light.flags & 0xF, light.color[0], light.color[1], light.color[2], light.color[3],
+            light.pos[0], light.pos[1], light.pos[2], light.interest[0], light.interest[1], light.interest[2],
+            light.desc[0], light.desc[1], light.desc[2]);
     }
 }
 
@@ -119,10 +120,11 @@ bool arenas_sane(Tally& tally) {
         for (int i = 0; i < kPlacements; ++i) {
             const ScenePlacement& p = arena->place[i];
             if (p.model_id == kNoModel) continue;
-            std::printf("[tables]   place %2d: model %04x pos %d %d %d rot %d %d %d flags %02x %02x joints %08x %08x "
-                        "%08x\n",
-                        i, p.model_id, p.pos[0], p.pos[1], p.pos[2], p.rot_deg[0], p.rot_deg[1], p.rot_deg[2],
-                        p.flags_e, p.flags_f, p.joint_mask[0], p.joint_mask[1], p.joint_mask[2]);
+            std::printf(
+                "[tables]   place %2d: model %04x pos %d %d %d rot %d %d %d flags %02x %02x joints %08x %08x "
+                "%08x\n",
+                i, p.model_id, p.pos[0], p.pos[1], p.pos[2], p.rot_deg[0], p.rot_deg[1], p.rot_deg[2], p.flags_e,
+                p.flags_f, p.joint_mask[0], p.joint_mask[1], p.joint_mask[2]);
         }
         for (int t = 0; t < kStories; ++t) print_story(t, arena->env[t]);
     }
@@ -170,7 +172,8 @@ int selftest_tables() {
     tally.trace = std::getenv("PORT_TRACE_TABLES") != nullptr;
     report.check(arenas_sane(tally),
                  "the 20 arena records read back sane (placements, three stories of fog and lights, camera paths)");
-    report.check(stages_sane(tally), "the 27 stage records read back sane (placements, three stories of fog and lights)");
+    report.check(stages_sane(tally),
+                 "the 27 stage records read back sane (placements, three stories of fog and lights)");
     report.check(tally.lights > 20 && tally.scenery > 20, "and they hold scenery and lights at all");
     const ArenaDef* arena = arena_def_get(0);
     report.check(arena && arena->place[0].flags_e == 0x2B && arena->place[0].flags_f == 0xC0,
@@ -182,6 +185,7 @@ int selftest_tables() {
     report.check(stage && stage->place[0].model_id == 5000 && stage->place[1].model_id == 5001,
                  "stage record 0 starts with the model ids 5000, 5001");
     report.check(blank_records_hold_their_layout(), "the stage table is 27 stages plus three empty records");
-    report.check(arena_def_get(kArenaCount) == nullptr && stage_def_get(30) == nullptr, "ids past the tables are refused");
+    report.check(arena_def_get(kArenaCount) == nullptr && stage_def_get(30) == nullptr,
+                 "ids past the tables are refused");
     return report.failures();
 }

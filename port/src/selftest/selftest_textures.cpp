@@ -214,11 +214,10 @@ void font_pages(SelftestReporter& report) {
         }
         const uint8_t* h = font + (load_be32(font + table + 8 * page) - kFontAddress);
         const uint32_t data = load_be32(h + 8);
-        report.checkf(d && d->image && !d->clut && d->image->width == load_be16(h + 2) &&
-                          d->image->height == load_be16(h) && d->image->format == 0 &&
-                          d->image->data == font + (data - kFontAddress),
-                      "font: page %d is %u x %u I4 over the DOL bytes at 0x%08X", page, load_be16(h + 2), load_be16(h),
-                      data);
+        report.checkf(
+            d && d->image && !d->clut && d->image->width == load_be16(h + 2) && d->image->height == load_be16(h) &&
+                d->image->format == 0 && d->image->data == font + (data - kFontAddress),
+            "font: page %d is %u x %u I4 over the DOL bytes at 0x%08X", page, load_be16(h + 2), load_be16(h), data);
     }
 }
 

@@ -14,8 +14,8 @@ constexpr const char* kOpeningMovie = "Movie/qza_opmv.thp";
 int selftest_thp() {
     char reason[256];
     if (dvd_file_exists(kOpeningMovie) != 1)
-        std::snprintf(reason, sizeof reason, "the movie checks need the retail disc's opening movie (%s is not on this disc)",
-                      kOpeningMovie);
+        std::snprintf(reason, sizeof reason,
+                      "the movie checks need the retail disc's opening movie (%s is not on this disc)", kOpeningMovie);
     else
         std::snprintf(reason, sizeof reason, "the movie checks are not built into this program yet");
     selftest_not_run(reason);

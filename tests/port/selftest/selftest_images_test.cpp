@@ -39,10 +39,13 @@ TEST(SelftestImages, TooSmallBuffersAreLeftUntouched) {
 
 TEST(SelftestImages, TheTextureIsOneEightByEightI4ImageThatConverts) {
     const std::vector<uint8_t> b = tpl(0);
-    const struct { size_t offset; uint32_t value; } words[] = {
-        {0, 0x0020AF30}, {4, 1}, {8, 12}, {12, 20}, {16, 0}, {20, 0x00080008}, {24, 0}, {28, 64},
-        {32, 0}, {36, 0}, {40, 1}, {44, 1}, {48, 0}, {60, 0}, {64, 0x00112233}, {76, 0xCCDDEEFF},
-        {80, 0x00112233}, {92, 0xCCDDEEFF}, {96, 0}, {124, 0},
+    const struct {
+        size_t offset;
+        uint32_t value;
+    } words[] = {
+        {0, 0x0020AF30},  {4, 1},           {8, 12},          {12, 20},         {16, 0}, {20, 0x00080008}, {24, 0},
+        {28, 64},         {32, 0},          {36, 0},          {40, 1},          {44, 1}, {48, 0},          {60, 0},
+        {64, 0x00112233}, {76, 0xCCDDEEFF}, {80, 0x00112233}, {92, 0xCCDDEEFF}, {96, 0}, {124, 0},
     };
     for (const auto& w : words) EXPECT_EQ(load_be32(&b[w.offset]), w.value) << "offset " << w.offset;
 
@@ -63,8 +66,13 @@ TEST(SelftestImages, TheTextureIsOneEightByEightI4ImageThatConverts) {
 
 TEST(SelftestImages, EachTextureVariantMakesItsOneChange) {
     const std::vector<uint8_t> good = tpl(0);
-    const struct { int variant; size_t offset; int width; uint32_t value; } changes[] = {
-        {1, 0, 4, 0x12345678}, {2, 4, 4, 0},  {3, 4, 4, 5000}, {4, 8, 4, 0x7000}, {5, 22, 2, 0},
+    const struct {
+        int variant;
+        size_t offset;
+        int width;
+        uint32_t value;
+    } changes[] = {
+        {1, 0, 4, 0x12345678}, {2, 4, 4, 0},  {3, 4, 4, 5000},    {4, 8, 4, 0x7000}, {5, 22, 2, 0},
         {6, 20, 2, 4000},      {7, 24, 4, 7}, {8, 28, 4, 0x7000}, {9, 28, 4, 80},
     };
     for (const auto& c : changes) {
@@ -88,9 +96,12 @@ TEST(SelftestImages, TheModelArchiveHasOneSceneOneModelSetAndOneJoint) {
     size_t length = 0;
     const std::vector<uint8_t> b = sbl(0, &length);
     EXPECT_EQ(length, 360u);
-    const struct { size_t offset; uint32_t value; } words[] = {
-        {0, 360}, {4, 296}, {8, 3}, {12, 1}, {16, 0}, {32, 16}, {36, 0}, {48, 24}, {52, 0}, {56, 40},
-        {72, 0}, {328, 0}, {332, 16}, {336, 24}, {340, 0}, {344, 0},
+    const struct {
+        size_t offset;
+        uint32_t value;
+    } words[] = {
+        {0, 360}, {4, 296}, {8, 3},  {12, 1},  {16, 0},   {32, 16},  {36, 0},  {48, 24},
+        {52, 0},  {56, 40}, {72, 0}, {328, 0}, {332, 16}, {336, 24}, {340, 0}, {344, 0},
     };
     for (const auto& w : words) EXPECT_EQ(load_be32(&b[w.offset]), w.value) << "offset " << w.offset;
     EXPECT_EQ(std::memcmp(&b[20], "001B", 4), 0);
@@ -107,7 +118,11 @@ TEST(SelftestImages, TheModelArchiveHasOneSceneOneModelSetAndOneJoint) {
 
 TEST(SelftestImages, EachModelArchiveVariantMakesItsChange) {
     const std::vector<uint8_t> good = sbl(0);
-    const struct { int variant; size_t offset; uint32_t value; } changes[] = {
+    const struct {
+        int variant;
+        size_t offset;
+        uint32_t value;
+    } changes[] = {
         {2, 340, 0x7FFF0}, {5, 0, 16}, {6, 0, 0x100000}, {7, 8, 0x20000}, {8, 4, 0x10000000}, {9, 48, 0x7000},
     };
     for (const auto& c : changes) {

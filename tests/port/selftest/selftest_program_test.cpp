@@ -22,7 +22,7 @@ using test_support::SelftestReport;
 
 // Every group the run must list, in the run's order.
 const std::vector<std::string> kGroups = {
-    "dvd_queue", "effect_runner", "gxstate_layout", "tpl_asset", "models", "joints", "files",  "thp",   "tables",
+    "dvd_queue", "effect_runner", "gxstate_layout", "tpl_asset", "models", "joints", "files",      "thp",   "tables",
     "lights",    "game_div",      "battle_bits",    "layout",    "disc",   "card",   "depth_copy", "audio",
 };
 
@@ -75,9 +75,10 @@ TEST_F(SelftestProgram, ADamagedFixtureTurnsTheRunRedWithTheGroupsName) {
     ASSERT_TRUE(report.groups.count("files")) << describe(report);
     const test_support::SelftestGroupResult& group = report.groups.at("files");
     EXPECT_EQ(group.failures, 1) << describe(report);
-    EXPECT_EQ(group.failed_checks,
-              std::vector<std::string>{"[selftest] FAIL: mission scripts: every message id, jump target, unit/base/flag "
-                                       "index and kind/opcode is valid after conversion"});
+    EXPECT_EQ(
+        group.failed_checks,
+        std::vector<std::string>{"[selftest] FAIL: mission scripts: every message id, jump target, unit/base/flag "
+                                 "index and kind/opcode is valid after conversion"});
     EXPECT_NE(report.runs.back().out.find("[files] a01.lsc command 20: kind 0x33 is not a command"), std::string::npos);
     EXPECT_EQ(report.total_line, "[selftest] 1 failure(s)");
     EXPECT_EQ(report.exit_code, 1);
