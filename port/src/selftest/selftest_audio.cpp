@@ -3,10 +3,16 @@
 // the game's sound driver, and the driver's random range.
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 
+#include "platform/audio/ai.h"
+#include "platform/audio/ax_adpcm.h"
 #include "platform/audio/ax.h"
+#include "platform/dvd/dvd_file.h"
+#include "platform/dvd/dvd_tree.h"
 #include "port/core/src/game/sound_if.h"
 #include "port/core/src/sound/snd_driver.h"
+#include "port/core/src/sound/snd_types.h"
 #include "port/src/selftest/selftest_groups.h"
 #include "port/src/selftest/selftest_report.h"
 
@@ -151,6 +157,164 @@ void priorities(SelftestReporter& report) {
     reset_ax();
 }
 
+// What the driver's read and ARQ callbacks saw.
+struct CallbackNote {
+    int calls;
+    int32_t result;
+    const DvdFileHandle* file;
+    const void* request;
+};
+CallbackNote g_note;
+
+void note_read(int32_t result, DvdFileHandle* file) {
+    ++g_note.calls;
+    g_note.result = result;
+    g_note.file = file;
+}
+
+void note_transfer(void* request) {
+    ++g_note.calls;
+    g_note.request = request;
+}
+
+constexpr const char* kGroupPack = "/sd_intr/grp.pac";
+constexpr int32_t kReadBytes = 64;
+constexpr uint8_t kUntouched = 0xEE;
+constexpr uint32_t kAramTest = 0xF00000;
+constexpr uint32_t kPatternBytes = 256;
+constexpr uint32_t kArqOwner = 0x3100002;
+constexpr uint32_t kMainToAram = 0, kAramToMain = 1;
+
+void driver_io(SelftestReporter& report) {
+    DvdFileHandle a{}, b{};
+    const int32_t entry = DVDPathToEntry(kGroupPack);
+    const bool opened = entry >= 0 && DVDOpenEntry(entry, &a) && DVDOpenEntry(entry, &b);
+    report.check(opened, "sd_intr/grp.pac is on the disc");
+    if (opened) {
+        uint8_t buffer[kReadBytes], direct[kReadBytes];
+        std::memset(buffer, kUntouched, sizeof buffer);
+        ax_run_frame();
+        g_note = {};
+        const bool accepted = snd_dvd_read(&a, buffer, kReadBytes, 0, note_read, 0) == 1;
+        report.check(accepted, "the driver's read is accepted");
+        report.check(g_note.calls == 0 && snd_completion_pending() == 1,
+                     "its callback has not run inside the call and is queued");
+        report.check(DVDReadSync(&b, direct, kReadBytes, 0) == kReadBytes && std::memcmp(buffer, direct, kReadBytes) == 0,
+                     "the data is there already (read on the main thread)");
+        ax_run_frame();
+        report.check(g_note.calls == 1 && g_note.result == kReadBytes && g_note.file == &a && snd_completion_pending() == 0,
+                     "the next AX frame delivers the callback once, with the result and the file");
+        ax_run_frame();
+        report.check(g_note.calls == 1, "and never again");
+        std::memset(buffer, kUntouched, sizeof buffer);
+        constexpr int32_t kLeft = 16;
+        const int32_t offset = static_cast<int32_t>(a.file_length) - kLeft;
+        bool zero_filled = snd_dvd_read(&a, buffer, kReadBytes, offset, nullptr, 0) == 1;
+        for (int32_t i = kLeft; i < kReadBytes; ++i) zero_filled = zero_filled && buffer[i] == 0;
+        report.check(zero_filled, "a read past the end of the file is zero filled");
+        DVDCloseFile(&a);
+        DVDCloseFile(&b);
+    }
+
+    uint8_t pattern[kPatternBytes], back[kReadBytes] = {};
+    for (uint32_t k = 0; k < kPatternBytes; ++k) pattern[k] = static_cast<uint8_t>(1 + 7 * k);
+    uint8_t* aram = aram_base();
+    if (aram == nullptr || aram_size() < kAramTest + kPatternBytes) {
+        report.check(false, "ARAM is there for the driver's transfers");
+        return;
+    }
+    std::memset(aram + kAramTest, 0, kPatternBytes);
+    ARQRequest request{};
+    g_note = {};
+    ARQPostRequest(&request, kArqOwner, kMainToAram, 1, reinterpret_cast<uintptr_t>(pattern), kAramTest, kPatternBytes,
+                   note_transfer);
+    report.check(std::memcmp(aram + kAramTest, pattern, kPatternBytes) == 0 && g_note.calls == 0,
+                 "an ARQ request copies to ARAM at once and does not call back inside the call");
+    ax_run_frame();
+    report.check(g_note.calls == 1 && g_note.request == &request, "the next AX frame delivers the ARQ callback");
+    ARStartDMA(kAramToMain, reinterpret_cast<uintptr_t>(back), kAramTest, kReadBytes);
+    report.check(std::memcmp(back, pattern, kReadBytes) == 0, "ARStartDMA reads ARAM back into main memory");
+}
+
+// The test sample memory: xorshift32 bytes, with a valid ADPCM header (a predictor
+// 0..7 and a scale 0..8) on every frame of its first half.
+constexpr uint32_t kAreaBytes = 0x10000;
+constexpr uint32_t kHeaderFrames = 4096;
+constexpr uint32_t kFrameBytes = 8;
+constexpr int kSamplesPerFrame = 14;
+constexpr uint32_t kDecoderSeed = 0x12345678;
+constexpr uint32_t kFirstFrame = 4;
+constexpr uint32_t kDecodedFrames = 100;
+constexpr int16_t kCoefficients[16] = {0,      0,      0x800, 0,      0,     0x800,  0x400, 0x400,
+                                       0x1000, -0x800, 0xE00, -0x600, 0xC00, -0x400, 0x800, -0x400};
+uint8_t g_area[kAreaBytes];
+
+uint32_t xorshift32(uint32_t& x) {
+    x ^= x << 13;
+    x ^= x >> 17;
+    x ^= x << 5;
+    return x;
+}
+
+void fill_test_area(uint32_t seed) {
+    uint32_t x = seed;
+    for (uint32_t i = 0; i < kAreaBytes; i += 2) {
+        const uint32_t v = xorshift32(x);
+        g_area[i] = static_cast<uint8_t>(v);
+        g_area[i + 1] = static_cast<uint8_t>(v >> 8);
+    }
+    for (uint32_t f = 0; f < kHeaderFrames; ++f) {
+        const uint32_t predictor = xorshift32(x) & 7;
+        const uint32_t scale = xorshift32(x) % 9;
+        g_area[f * kFrameBytes] = static_cast<uint8_t>(predictor << 4 | scale);
+    }
+}
+
+// An independent decoder of whole frames, from the format's definition.
+void adpcm_reference(uint32_t first_frame, uint32_t frames, int32_t h1, int32_t h2, int16_t* out) {
+    int n = 0;
+    for (uint32_t f = first_frame; f < first_frame + frames; ++f) {
+        const uint8_t* frame = &g_area[f * kFrameBytes];
+        const int32_t c1 = kCoefficients[2 * ((frame[0] >> 4) & 7)];
+        const int32_t c2 = kCoefficients[2 * ((frame[0] >> 4) & 7) + 1];
+        const int32_t scale = frame[0] & 0xF;
+        for (int k = 0; k < kSamplesPerFrame; ++k) {
+            const uint8_t byte = frame[1 + k / 2];
+            int32_t nibble = k % 2 == 0 ? byte >> 4 : byte & 0xF;
+            if (nibble >= 8) nibble -= 16;
+            int32_t sample = ((nibble << scale) * 2048 + c1 * h1 + c2 * h2 + 1024) >> 11;
+            sample = sample < -32768 ? -32768 : (sample > 32767 ? 32767 : sample);
+            out[n++] = static_cast<int16_t>(sample);
+            h2 = h1;
+            h1 = sample;
+        }
+    }
+}
+
+void adpcm_decoder(SelftestReporter& report) {
+    fill_test_area(kDecoderSeed);
+    constexpr int kSamples = kDecodedFrames * kSamplesPerFrame;
+    static int16_t expected[kSamples];
+    static float decoded[kSamples];
+    adpcm_reference(kFirstFrame, kDecodedFrames, 0, 0, expected);
+    AxAdpcmStream stream{};
+    stream.aram = g_area;
+    stream.aram_size = kAreaBytes;
+    stream.coefs = kCoefficients;
+    stream.cur = kFirstFrame * 16 + 2;  // the first sample nibble of frame 4
+    stream.pred_scale = g_area[kFirstFrame * kFrameBytes];
+    ax_adpcm_decode(stream, decoded, kSamples);
+    int mismatches = 0;
+    for (int i = 0; i < kSamples; ++i) {
+        if (decoded[i] == expected[i]) continue;
+        if (mismatches++ == 0)
+            report.note("first decoder mismatch at output %d: got %.0f, reference %d", i, decoded[i], expected[i]);
+    }
+    report.check(mismatches == 0,
+                 "ADPCM decoder: 1400 samples of random frames (all eight predictors, scales 0 to 8) equal an "
+                 "independent decoder");
+}
+
 void driver_restart(SelftestReporter& report) {
     snd_reset_cues();
     snd_init();
@@ -188,10 +352,11 @@ int selftest_audio() {
     reset_ax();
     voices(report);
     priorities(report);
+    driver_io(report);
+    adpcm_decoder(report);
     report.note(
-        "audio: the driver's file and ARAM I/O, bank byte order, the ADPCM decoder against a reference, gains, "
-        "loop context, ramp-out and the timing equivalence are not checked (their test operations are not "
-        "built yet)");
+        "audio: bank byte order, the gains and buses, loop context, ramp-out and the equivalence of the timing and "
+        "audio paths are not checked (their test operations are not built yet)");
     driver_restart(report);
     random_range(report);
     return report.failures();
