@@ -1,13 +1,14 @@
 // The sound side: AX voices run frame by frame on the main thread (their timing,
 // loops, envelopes and stops), voice priorities and stealing, a second start of
 // the game's sound driver, and the driver's random range.
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 
 #include "platform/audio/ai.h"
-#include "platform/audio/ax_adpcm.h"
 #include "platform/audio/ax.h"
+#include "platform/audio/ax_adpcm.h"
 #include "platform/dvd/dvd_file.h"
 #include "platform/dvd/dvd_tree.h"
 #include "port/core/src/game/sound_if.h"
@@ -199,11 +200,13 @@ void driver_io(SelftestReporter& report) {
         report.check(accepted, "the driver's read is accepted");
         report.check(g_note.calls == 0 && snd_completion_pending() == 1,
                      "its callback has not run inside the call and is queued");
-        report.check(DVDReadSync(&b, direct, kReadBytes, 0) == kReadBytes && std::memcmp(buffer, direct, kReadBytes) == 0,
-                     "the data is there already (read on the main thread)");
+        report.check(
+            DVDReadSync(&b, direct, kReadBytes, 0) == kReadBytes && std::memcmp(buffer, direct, kReadBytes) == 0,
+            "the data is there already (read on the main thread)");
         ax_run_frame();
-        report.check(g_note.calls == 1 && g_note.result == kReadBytes && g_note.file == &a && snd_completion_pending() == 0,
-                     "the next AX frame delivers the callback once, with the result and the file");
+        report.check(
+            g_note.calls == 1 && g_note.result == kReadBytes && g_note.file == &a && snd_completion_pending() == 0,
+            "the next AX frame delivers the callback once, with the result and the file");
         ax_run_frame();
         report.check(g_note.calls == 1, "and never again");
         std::memset(buffer, kUntouched, sizeof buffer);
@@ -315,6 +318,134 @@ void adpcm_decoder(SelftestReporter& report) {
                  "independent decoder");
 }
 
+constexpr uint32_t kFrameSamples = 160;
+constexpr uint16_t kUnity = 0x8000;
+constexpr uint16_t kBusesLeftRight = 3;
+constexpr int kMaxRenderFrames = 20;
+constexpr uint32_t kTimingSeed = 610839777;
+constexpr uint32_t kVoiceSeed = 0xC0FFEE11;
+constexpr int kTrials = 400;
+constexpr int kTrialFrames = 200;
+constexpr int kMaxDisagreements = 5;
+
+// The test block: frames 4 to frames + 3 of the test area, a one-shot at unity
+// gain on the left and right buses.
+AxVoice test_block(uint32_t frames) {
+    AxVoice v{};
+    AxPb& pb = v.pb;
+    pb.state = kRunning;
+    pb.mixer_ctrl = kBusesLeftRight;
+    pb.addr.format = kAxFormatAdpcm;
+    const uint32_t end = frames * 16 + 63;
+    pb.addr.loop_hi = static_cast<uint16_t>(kSilentLoop >> 16), pb.addr.loop_lo = static_cast<uint16_t>(kSilentLoop);
+    pb.addr.end_hi = static_cast<uint16_t>(end >> 16), pb.addr.end_lo = static_cast<uint16_t>(end);
+    pb.addr.cur_hi = 0, pb.addr.cur_lo = static_cast<uint16_t>(kFirstFrame * 16 + 2);
+    pb.src.ratio_hi = 1;
+    pb.ve.volume = kUnity;
+    pb.mix.left = kUnity;
+    pb.mix.right = kUnity;
+    std::memcpy(pb.adpcm.coefs, kCoefficients, sizeof kCoefficients);
+    pb.adpcm.pred_scale = g_area[kFirstFrame * kFrameBytes];
+    v.sync = kAxSyncAll;
+    return v;
+}
+
+uint32_t mixer_position(const AxVoice& v) { return v.mixer.cur_addr; }
+
+// The decoder through the audio path: the test area lies at the start of ARAM.
+void rendered_one_shot(SelftestReporter& report) {
+    uint8_t* aram = aram_base();
+    if (aram == nullptr || aram_size() < kAreaBytes) {
+        report.check(false, "ARAM holds the test area for the audio path");
+        return;
+    }
+    fill_test_area(kDecoderSeed);
+    std::memcpy(aram, g_area, kAreaBytes);
+    AxVoice v = test_block(kDecodedFrames);
+    int frames = 0;
+    while (frames < kMaxRenderFrames && (frames == 0 || v.mixer.state == kRunning)) {
+        float left[kFrameSamples] = {}, right[kFrameSamples] = {};
+        ax_render_voice(v, left, right);
+        ++frames;
+    }
+    report.check(frames == 9 && v.mixer.state == 0, "the one-shot ends after 1400 samples (9 AX frames)");
+    report.check(mixer_position(v) == kSilentLoop, "an ended one-shot parks on its loop address");
+}
+
+// Random voices on two copies of their block, one on each path, frame by frame.
+void timing_equivalence(SelftestReporter& report) {
+    uint8_t* aram = aram_base();
+    if (aram == nullptr || aram_size() < kAreaBytes) {
+        report.check(false, "ARAM holds the test area for the audio path");
+        return;
+    }
+    fill_test_area(kTimingSeed);
+    std::memcpy(aram, g_area, kAreaBytes);
+    uint32_t x = kVoiceSeed;
+    int ended = 0, wraps = 0, disagreements = 0;
+    constexpr uint16_t kFormats[4] = {kAxFormatAdpcm, kAxFormatAdpcm, kAxFormatPcm16, kAxFormatPcm8};
+    for (int trial = 0; trial < kTrials && disagreements < kMaxDisagreements; ++trial) {
+        const uint16_t format = kFormats[xorshift32(x) & 3];
+        // Addresses count nibbles (ADPCM, in the half with valid headers), 16-bit or 8-bit samples.
+        const uint32_t span = format == kAxFormatAdpcm   ? kAreaBytes
+                              : format == kAxFormatPcm16 ? kAreaBytes / 2
+                                                         : kAreaBytes;
+        auto address = [&](bool header_ok) {
+            uint32_t a = xorshift32(x) % span;
+            if (format == kAxFormatAdpcm && !header_ok && (a & 0xF) < 2) a += 2;
+            return a;
+        };
+        const uint32_t loop = address((xorshift32(x) & 7) == 0);
+        const uint32_t end = (xorshift32(x) & 7) == 0 ? loop - std::min(loop, 40u) : loop + xorshift32(x) % 4000 + 16;
+        const uint32_t cur = address(false);
+        const uint32_t ratio = (xorshift32(x) & 0x3FFFF) + 4096;
+        AxVoice a{};
+        AxPb& pb = a.pb;
+        pb.state = kRunning;
+        pb.mixer_ctrl = kBusesLeftRight;
+        pb.addr.format = format;
+        pb.addr.loop_flag = xorshift32(x) & 1;
+        pb.addr.loop_hi = static_cast<uint16_t>(loop >> 16), pb.addr.loop_lo = static_cast<uint16_t>(loop);
+        pb.addr.end_hi = static_cast<uint16_t>(end >> 16), pb.addr.end_lo = static_cast<uint16_t>(end);
+        pb.addr.cur_hi = static_cast<uint16_t>(cur >> 16), pb.addr.cur_lo = static_cast<uint16_t>(cur);
+        pb.src.ratio_hi = static_cast<uint16_t>(ratio >> 16), pb.src.ratio_lo = static_cast<uint16_t>(ratio);
+        pb.src.cur_frac = static_cast<uint16_t>(xorshift32(x));
+        pb.ve.volume = static_cast<uint16_t>(xorshift32(x) & 0x7FFF);
+        pb.ve.delta = static_cast<int16_t>(static_cast<int32_t>(xorshift32(x) % 1024) - 512);
+        pb.mix.left = pb.mix.right = 0x4000;
+        std::memcpy(pb.adpcm.coefs, kCoefficients, sizeof kCoefficients);
+        pb.adpcm.pred_scale = static_cast<uint16_t>(xorshift32(x) & 0x7F);
+        a.sync = kAxSyncAll;
+        AxVoice b = a;
+        for (int frame = 0; frame < kTrialFrames; ++frame) {
+            const uint32_t before = a.mixer.cur_addr;
+            float left[kFrameSamples] = {}, right[kFrameSamples] = {};
+            ax_advance_voice(a);
+            ax_render_voice(b, left, right);
+            const AxMixerState& t = a.mixer;
+            const AxMixerState& r = b.mixer;
+            if (t.state != r.state || t.cur_addr != r.cur_addr || t.volume != r.volume || t.frac != r.frac) {
+                ++disagreements;
+                report.note(
+                    "trial %d frame %d: timing path state %u cur 0x%X vol 0x%X frac 0x%X, audio path state %u "
+                    "cur 0x%X vol 0x%X frac 0x%X (format %u loop %u ratio 0x%X end 0x%X loop_addr 0x%X)",
+                    trial, frame, t.state, t.cur_addr, t.volume, t.frac, r.state, r.cur_addr, r.volume, r.frac, format,
+                    t.loop_flag, t.ratio, t.end_addr, t.loop_addr);
+                break;
+            }
+            if (frame > 0 && t.state == kRunning && t.cur_addr < before) ++wraps;
+            if (t.state != kRunning) {
+                ++ended;
+                break;
+            }
+        }
+    }
+    report.note("DSP timing equivalence: %d voices, %d ended, %d loop wraps", kTrials, ended, wraps);
+    report.check(ended > 20 && wraps > 20 && disagreements == 0,
+                 "the timing-only path and the audio path move 400 random voices (ADPCM, PCM16, PCM8, loops, ratios "
+                 "0.06 to 4, ramps) identically, frame by frame");
+}
+
 void driver_restart(SelftestReporter& report) {
     snd_reset_cues();
     snd_init();
@@ -354,9 +485,11 @@ int selftest_audio() {
     priorities(report);
     driver_io(report);
     adpcm_decoder(report);
+    rendered_one_shot(report);
+    timing_equivalence(report);
     report.note(
-        "audio: bank byte order, the gains and buses, loop context, ramp-out and the equivalence of the timing and "
-        "audio paths are not checked (their test operations are not built yet)");
+        "audio: bank byte order, the gains and buses, loop context and ramp-out are not checked (their test "
+        "operations are not built yet)");
     driver_restart(report);
     random_range(report);
     return report.failures();
