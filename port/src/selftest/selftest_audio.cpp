@@ -2,13 +2,13 @@
 // loops, envelopes and stops), voice priorities and stealing, a second start of
 // the game's sound driver, and the driver's random range.
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 
 #include "platform/audio/ai.h"
 #include "platform/audio/ax.h"
-#include "platform/audio/ax_adpcm.h"
 #include "platform/dvd/dvd_file.h"
 #include "platform/dvd/dvd_tree.h"
 #include "port/core/src/game/sound_if.h"
@@ -294,31 +294,10 @@ void adpcm_reference(uint32_t first_frame, uint32_t frames, int32_t h1, int32_t 
     }
 }
 
-void adpcm_decoder(SelftestReporter& report) {
-    fill_test_area(kDecoderSeed);
-    constexpr int kSamples = kDecodedFrames * kSamplesPerFrame;
-    static int16_t expected[kSamples];
-    static float decoded[kSamples];
-    adpcm_reference(kFirstFrame, kDecodedFrames, 0, 0, expected);
-    AxAdpcmStream stream{};
-    stream.aram = g_area;
-    stream.aram_size = kAreaBytes;
-    stream.coefs = kCoefficients;
-    stream.cur = kFirstFrame * 16 + 2;  // the first sample nibble of frame 4
-    stream.pred_scale = g_area[kFirstFrame * kFrameBytes];
-    ax_adpcm_decode(stream, decoded, kSamples);
-    int mismatches = 0;
-    for (int i = 0; i < kSamples; ++i) {
-        if (decoded[i] == expected[i]) continue;
-        if (mismatches++ == 0)
-            report.note("first decoder mismatch at output %d: got %.0f, reference %d", i, decoded[i], expected[i]);
-    }
-    report.check(mismatches == 0,
-                 "ADPCM decoder: 1400 samples of random frames (all eight predictors, scales 0 to 8) equal an "
-                 "independent decoder");
-}
-
 constexpr uint32_t kFrameSamples = 160;
+// The interpolator starts with an empty history: at ratio 1.0 the output trails the
+// source by three samples.
+constexpr int kInterpolatorTrail = 3;
 constexpr uint16_t kUnity = 0x8000;
 constexpr uint16_t kBusesLeftRight = 3;
 constexpr int kMaxRenderFrames = 20;
@@ -363,13 +342,126 @@ void rendered_one_shot(SelftestReporter& report) {
     std::memcpy(aram, g_area, kAreaBytes);
     AxVoice v = test_block(kDecodedFrames);
     int frames = 0;
+    static float outputs[kMaxRenderFrames * kFrameSamples];
     while (frames < kMaxRenderFrames && (frames == 0 || v.mixer.state == kRunning)) {
-        float left[kFrameSamples] = {}, right[kFrameSamples] = {};
+        float right[kFrameSamples] = {};
+        float* left = outputs + frames * kFrameSamples;
+        std::fill(left, left + kFrameSamples, 0.0f);
         ax_render_voice(v, left, right);
         ++frames;
     }
-    report.check(frames == 9 && v.mixer.state == 0, "the one-shot ends after 1400 samples (9 AX frames)");
+    constexpr int kSamples = kDecodedFrames * kSamplesPerFrame;
+    static int16_t expected[kSamples];
+    adpcm_reference(kFirstFrame, kDecodedFrames, 0, 0, expected);
+    int mismatches = 0;
+    for (int i = 0; i < kSamples; ++i) {
+        const float want = i >= kInterpolatorTrail ? expected[i - kInterpolatorTrail] : 0.0f;
+        if (outputs[i] == want) continue;
+        if (mismatches++ == 0)
+            report.note("first decoder mismatch at output %d: got %.0f, reference %.0f", i, outputs[i], want);
+    }
+    report.note("decoder: %d mismatches, %d AX frames, state %u, cur 0x%X", mismatches, frames, v.mixer.state,
+                v.mixer.cur_addr);
+    report.check(mismatches == 0 && frames == 9 && v.mixer.state == 0,
+                 "ADPCM decoder: 1400 samples of random frames (all eight predictors, scales 0 to 8) equal an "
+                 "independent decoder (three samples later, the interpolator's trail), and the one-shot ends after "
+                 "1400 samples (9 AX frames)");
     report.check(mixer_position(v) == kSilentLoop, "an ended one-shot parks on its loop address");
+}
+
+struct FrameOutput {
+    float left[kFrameSamples];
+    float right[kFrameSamples];
+};
+
+FrameOutput render(AxVoice& v) {
+    FrameOutput out{};
+    ax_render_voice(v, out.left, out.right);
+    return out;
+}
+
+// A changed block P against the unity block Q, both of 100 frames, frame by frame.
+void gains_and_buses(SelftestReporter& report) {
+    fill_test_area(kDecoderSeed);
+    std::memcpy(aram_base(), g_area, kAreaBytes);
+    AxVoice p = test_block(kDecodedFrames), q = test_block(kDecodedFrames);
+    p.pb.ve.volume = 0x4000;
+    p.pb.mix.right = 0x4000;
+    bool scaled = true;
+    for (int frame = 0; frame < 3; ++frame) {
+        const FrameOutput a = render(p), b = render(q);
+        for (uint32_t i = 0; i < kFrameSamples; ++i)
+            scaled = scaled && a.left[i] == 0.5f * b.left[i] && a.right[i] == 0.25f * b.right[i];
+    }
+    report.check(scaled,
+                 "gains: envelope 0x4000 with mixer volumes 0x8000 / 0x4000 give 0.5 and 0.25 of the unity "
+                 "output");
+
+    constexpr float kSurroundGain = 0.70710677f;
+    constexpr uint16_t kSurroundOnly = 4;
+    p = test_block(kDecodedFrames), q = test_block(kDecodedFrames);
+    p.pb.mixer_ctrl = kSurroundOnly;
+    p.pb.mix.surround = kUnity;
+    FrameOutput a = render(p), b = render(q);
+    bool surround = true;
+    for (uint32_t i = 0; i < kFrameSamples; ++i)
+        surround = surround && std::fabs(a.left[i] - b.left[i] * kSurroundGain) <= 0.001f &&
+                   std::fabs(a.right[i] - b.right[i] * kSurroundGain) <= 0.001f;
+    report.check(surround,
+                 "the surround bus goes to left and right at -3 dB, and a bus with its control bit off adds "
+                 "nothing");
+
+    constexpr int16_t kRamp = -16;
+    p = test_block(kDecodedFrames), q = test_block(kDecodedFrames);
+    p.pb.ve.delta = kRamp;
+    a = render(p), b = render(q);
+    bool ramped = true;
+    for (uint32_t k = 0; k < kFrameSamples; ++k)
+        ramped =
+            ramped && std::fabs(a.left[k] - b.left[k] * (kUnity + kRamp * static_cast<float>(k)) / kUnity) <= 0.01f;
+    report.check(ramped && p.mixer.volume == 0x7600,
+                 "the volume envelope ramps by its delta per output sample, and the PB sees 160 steps");
+}
+
+// A looping block of three frames: after its first pass it plays frames 5 and 6
+// again from the loop context of its parameter block.
+void loop_context(SelftestReporter& report) {
+    fill_test_area(kDecoderSeed);
+    constexpr uint32_t kLoopFrames = 3;
+    constexpr uint32_t kLoopNibble = 5 * 16 + 2;
+    constexpr uint16_t kLoopHeader = 0x21;
+    constexpr int16_t kLoopH1 = 1234, kLoopH2 = -777;
+    constexpr int kCompared = 197;
+    std::memcpy(aram_base(), g_area, kAreaBytes);
+    AxVoice v = test_block(kLoopFrames);
+    v.pb.addr.loop_flag = 1;
+    v.pb.addr.loop_hi = 0, v.pb.addr.loop_lo = kLoopNibble;
+    v.pb.adpcm_loop = {kLoopHeader, kLoopH1, kLoopH2};
+    float outputs[2 * kFrameSamples];
+    for (int frame = 0; frame < 2; ++frame) {
+        FrameOutput out = render(v);
+        std::memcpy(outputs + frame * kFrameSamples, out.left, sizeof out.left);
+    }
+    // The expected stream: frames 4 to 6 from history 0, then passes over frames 5 and 6.
+    float expected[kCompared + kInterpolatorTrail] = {};
+    int16_t first[kLoopFrames * kSamplesPerFrame], pass[2 * kSamplesPerFrame];
+    adpcm_reference(kFirstFrame, kLoopFrames, 0, 0, first);
+    // Each pass decodes frame 5 with the loop's predictor and scale, not its header's.
+    const uint8_t kept = g_area[5 * kFrameBytes];
+    g_area[5 * kFrameBytes] = static_cast<uint8_t>(kLoopHeader);
+    adpcm_reference(5, 2, kLoopH1, kLoopH2, pass);
+    g_area[5 * kFrameBytes] = kept;
+    int n = kInterpolatorTrail;
+    for (int16_t sample : first)
+        if (n < kCompared + kInterpolatorTrail) expected[n++] = sample;
+    while (n < kCompared + kInterpolatorTrail)
+        for (int16_t sample : pass)
+            if (n < kCompared + kInterpolatorTrail) expected[n++] = sample;
+    bool equal = true;
+    for (int i = 0; i < kCompared; ++i) equal = equal && outputs[i] == expected[i];
+    report.check(equal && v.mixer.state == kRunning,
+                 "a looping voice continues at its loop address with the loop context of the PB (predictor, scale, "
+                 "history), pass after pass");
 }
 
 // Random voices on two copies of their block, one on each path, frame by frame.
@@ -484,12 +576,13 @@ int selftest_audio() {
     voices(report);
     priorities(report);
     driver_io(report);
-    adpcm_decoder(report);
     rendered_one_shot(report);
+    gains_and_buses(report);
+    loop_context(report);
     timing_equivalence(report);
     report.note(
-        "audio: bank byte order, the gains and buses, loop context and ramp-out are not checked (their test "
-        "operations are not built yet)");
+        "audio: bank byte order and the ramp-out of a stopped voice are not checked (their test operations are not "
+        "built yet)");
     driver_restart(report);
     random_range(report);
     return report.failures();
