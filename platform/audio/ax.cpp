@@ -883,6 +883,9 @@ void ax_advance_voice(AxVoice& voice) {
     if (voice.mixer.state == 1) advance_timing_only(voice);
 }
 
+void ax_voice_keep_last(AxVoice& voice) { start_depop(voice.mixer); }
+void ax_voice_ramp_out(AxVoice& voice, float* left, float* right) { render_depop(voice.mixer, left, right); }
+
 uint32_t ax_frame_count() { return g_ax.frames; }
 
 uint32_t ax_voices_running() {

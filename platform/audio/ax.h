@@ -206,6 +206,10 @@ void ax_run_frame();
 // must move a voice identically.
 void ax_render_voice(AxVoice& voice, float* left, float* right);
 void ax_advance_voice(AxVoice& voice);
+// A voice that stops does not step to silence: its last output is kept and ramped
+// to zero over the next frame, once.
+void ax_voice_keep_last(AxVoice& voice);
+void ax_voice_ramp_out(AxVoice& voice, float* left, float* right);
 uint32_t ax_frame_count();
 uint32_t ax_voices_running();
 uint32_t ax_voices_parked();

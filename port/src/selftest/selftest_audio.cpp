@@ -14,6 +14,7 @@
 #include "port/core/src/game/sound_if.h"
 #include "port/core/src/sound/snd_driver.h"
 #include "port/core/src/sound/snd_types.h"
+#include "port/src/audio/audio_output.h"
 #include "port/src/selftest/selftest_groups.h"
 #include "port/src/selftest/selftest_report.h"
 
@@ -464,6 +465,24 @@ void loop_context(SelftestReporter& report) {
                  "history), pass after pass");
 }
 
+void ramp_out(SelftestReporter& report) {
+    fill_test_area(kDecoderSeed);
+    std::memcpy(aram_base(), g_area, kAreaBytes);
+    AxVoice v = test_block(kDecodedFrames);
+    render(v);
+    ax_voice_keep_last(v);
+    v.mixer.state = 0;
+    FrameOutput ramp{};
+    ax_voice_ramp_out(v, ramp.left, ramp.right);
+    report.check(v.mixer.last_left == 0.0f && std::fabs(ramp.left[kFrameSamples - 1]) < 0.001f && ramp.left[0] != 0.0f,
+                 "a stopped voice ramps its last output to zero over the next frame (no step)");
+    FrameOutput again{};
+    ax_voice_ramp_out(v, again.left, again.right);
+    bool silent = true;
+    for (uint32_t i = 0; i < kFrameSamples; ++i) silent = silent && again.left[i] == 0.0f && again.right[i] == 0.0f;
+    report.check(silent, "and only once");
+}
+
 // Random voices on two copies of their block, one on each path, frame by frame.
 void timing_equivalence(SelftestReporter& report) {
     uint8_t* aram = aram_base();
@@ -574,15 +593,22 @@ int selftest_audio() {
     snd_quit();
     reset_ax();
     voices(report);
+    // The same voices again on the audio path, which a muted run does not take by itself.
+    audio_set_render_without_output(1);
+    reset_ax();
+    voices(report);
+    audio_set_render_without_output(0);
+    reset_ax();
     priorities(report);
     driver_io(report);
     rendered_one_shot(report);
     gains_and_buses(report);
     loop_context(report);
+    ramp_out(report);
     timing_equivalence(report);
     report.note(
-        "audio: bank byte order and the ramp-out of a stopped voice are not checked (their test operations are not "
-        "built yet)");
+        "audio: the byte order of bank and stream headers is not checked (its test operations are not built "
+        "yet)");
     driver_restart(report);
     random_range(report);
     return report.failures();
