@@ -15,7 +15,15 @@ using platform::store_be_f32;
 
 constexpr size_t kCueTables = 248;
 constexpr size_t kCueTableBytes = 256;
-constexpr uint16_t kCueEnd = 15;
+// A cue's first byte holds its type in its high four bits (the console's bit-field
+// order); the rest of its first word (condition, action) stays 0 here.
+constexpr uint8_t kCueEnd = 15;
+constexpr int kCueTypeShift = 4;
+constexpr size_t kCueBytes = 4;
+constexpr size_t kCuesPerTable = 3;
+constexpr uint32_t kCueTypes = 4;           // types 0 to 3
+constexpr uint16_t kCueSoundBase = 0x9000;  // a group sound of the effects class
+constexpr uint32_t kCueSounds = 0x80;
 constexpr size_t kScriptBytes = 16688;
 constexpr size_t kScriptHeaderBytes = 304;
 constexpr size_t kCommandBytes = 16;
@@ -207,7 +215,15 @@ std::vector<uint8_t> build_picture_archive() {
 
 std::vector<uint8_t> build_cue_archive() {
     std::vector<uint8_t> bytes(kCueTables * kCueTableBytes, 0);
-    for (size_t t = 0; t < kCueTables; ++t) platform::store_be16(&bytes[t * kCueTableBytes], kCueEnd);
+    uint32_t n = 0;
+    for (size_t t = 0; t < kCueTables; ++t) {
+        uint8_t* table = &bytes[t * kCueTableBytes];
+        for (size_t c = 0; c < kCuesPerTable; ++c, ++n) {
+            table[kCueBytes * c] = static_cast<uint8_t>((n % kCueTypes) << kCueTypeShift);
+            store_be16(table + kCueBytes * c + 2, static_cast<uint16_t>(kCueSoundBase + n % kCueSounds));
+        }
+        table[kCueBytes * kCuesPerTable] = kCueEnd << kCueTypeShift;
+    }
     return bytes;
 }
 

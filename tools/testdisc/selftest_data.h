@@ -44,7 +44,8 @@ std::vector<uint8_t> build_system_archive();
 // 188 monster pictures of 4672 bytes: 96 x 96 CMPR, texels at 0x40.
 std::vector<uint8_t> build_picture_archive();
 
-// 248 cue tables of 256 bytes, each ending at its first entry (type 15).
+// 248 cue tables of 256 bytes, each with three cues (types 0 to 3, group sounds
+// 0x9000 to 0x907F) and then the end (type 15).
 std::vector<uint8_t> build_cue_archive();
 void add_selftest_files(std::vector<platform::dvd::disc_image::GcmFile>& files);
 

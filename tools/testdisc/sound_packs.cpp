@@ -91,4 +91,11 @@ std::vector<uint8_t> test_disc_group_pack() {
 
 std::vector<uint8_t> test_disc_stream_pack() { return stream_pack({}); }
 
+std::vector<uint8_t> test_disc_jingle_stream_pack() {
+    PackStream jingle;
+    jingle.channel.loop = 1;
+    jingle.channel.frames = kJingleFrames;
+    return stream_pack({{2, jingle}, {3, jingle}});
+}
+
 }  // namespace testdisc

@@ -11,8 +11,8 @@ namespace testdisc {
 struct PackSound {
     uint32_t rate = 32000;
     uint16_t loop = 0;
-    uint16_t format = 0;      // 0 DSP ADPCM
-    uint32_t frames = 64;     // ADPCM frames of 14 samples
+    uint16_t format = 0;   // 0 DSP ADPCM
+    uint32_t frames = 64;  // ADPCM frames of 14 samples
     uint16_t class_id = 0;
     uint16_t priority = 10;
     uint16_t volume = 100;
@@ -38,6 +38,10 @@ std::vector<uint8_t> stream_pack(const std::map<int, PackStream>& streams);
 // 0x9000) is a one-shot of about a second, bank 0 (slot 7), and no streams.
 std::vector<uint8_t> test_disc_group_pack();
 std::vector<uint8_t> test_disc_stream_pack();
+// The synthetic test disc's stream pack: the title jingle's two looping streams
+// (2 and 3, which sound 0x103D prepares and 0x1001 starts), 5.4 s each.
+inline constexpr uint32_t kJingleFrames = 0x3000;
+std::vector<uint8_t> test_disc_jingle_stream_pack();
 
 // Where the driver looks for them on the disc.
 inline constexpr const char* kGroupPackPath = "sd_intr/grp.pac";

@@ -386,7 +386,7 @@ GcmContent test_disc_content(const std::vector<uint8_t>& main_dol) {
     content.main_dol = main_dol;
     content.files = {{"data/a.bin", std::vector<uint8_t>(100, 1)},
                      {kGroupPackPath, test_disc_group_pack()},
-                     {kStreamPackPath, test_disc_stream_pack()}};
+                     {kStreamPackPath, test_disc_jingle_stream_pack()}};
     add_scenery_files(content.files);
     add_selftest_files(content.files);
     content.file_alignment = 0x800;

@@ -11,6 +11,7 @@
 #include "platform/audio/ax.h"
 #include "platform/dvd/dvd_file.h"
 #include "platform/dvd/dvd_tree.h"
+#include "port/core/src/game/dvd_layer.h"
 #include "port/core/src/game/sound_if.h"
 #include "port/core/src/sound/snd_driver.h"
 #include "port/core/src/sound/snd_types.h"
@@ -41,6 +42,9 @@ bool running(const AxVoice* v) { return v->pb.state == kRunning; }
 void frames(int n) {
     for (int i = 0; i < n; ++i) ax_run_frame();
 }
+
+// AX frames with the game's driver running on them.
+void frames_of_sound(int n) { frames(n); }
 
 // The AX layer with no voice and no callback.
 void reset_ax() {
@@ -332,15 +336,20 @@ AxVoice test_block(uint32_t frames) {
 
 uint32_t mixer_position(const AxVoice& v) { return v.mixer.cur_addr; }
 
+// The test area from seed, copied to the start of ARAM where the audio path reads
+// it; false (and one failed check) when this run has no ARAM.
+bool load_test_area(SelftestReporter& report, uint32_t seed) {
+    fill_test_area(seed);
+    uint8_t* aram = aram_base();
+    if (aram == nullptr || aram_size() < kAreaBytes)
+        return report.check(false, "ARAM holds the test area for the audio path");
+    std::memcpy(aram, g_area, kAreaBytes);
+    return true;
+}
+
 // The decoder through the audio path: the test area lies at the start of ARAM.
 void rendered_one_shot(SelftestReporter& report) {
-    uint8_t* aram = aram_base();
-    if (aram == nullptr || aram_size() < kAreaBytes) {
-        report.check(false, "ARAM holds the test area for the audio path");
-        return;
-    }
-    fill_test_area(kDecoderSeed);
-    std::memcpy(aram, g_area, kAreaBytes);
+    if (!load_test_area(report, kDecoderSeed)) return;
     AxVoice v = test_block(kDecodedFrames);
     int frames = 0;
     static float outputs[kMaxRenderFrames * kFrameSamples];
@@ -383,8 +392,7 @@ FrameOutput render(AxVoice& v) {
 
 // A changed block P against the unity block Q, both of 100 frames, frame by frame.
 void gains_and_buses(SelftestReporter& report) {
-    fill_test_area(kDecoderSeed);
-    std::memcpy(aram_base(), g_area, kAreaBytes);
+    if (!load_test_area(report, kDecoderSeed)) return;
     AxVoice p = test_block(kDecodedFrames), q = test_block(kDecodedFrames);
     p.pb.ve.volume = 0x4000;
     p.pb.mix.right = 0x4000;
@@ -427,13 +435,12 @@ void gains_and_buses(SelftestReporter& report) {
 // A looping block of three frames: after its first pass it plays frames 5 and 6
 // again from the loop context of its parameter block.
 void loop_context(SelftestReporter& report) {
-    fill_test_area(kDecoderSeed);
+    if (!load_test_area(report, kDecoderSeed)) return;
     constexpr uint32_t kLoopFrames = 3;
     constexpr uint32_t kLoopNibble = 5 * 16 + 2;
     constexpr uint16_t kLoopHeader = 0x21;
     constexpr int16_t kLoopH1 = 1234, kLoopH2 = -777;
     constexpr int kCompared = 197;
-    std::memcpy(aram_base(), g_area, kAreaBytes);
     AxVoice v = test_block(kLoopFrames);
     v.pb.addr.loop_flag = 1;
     v.pb.addr.loop_hi = 0, v.pb.addr.loop_lo = kLoopNibble;
@@ -466,8 +473,7 @@ void loop_context(SelftestReporter& report) {
 }
 
 void ramp_out(SelftestReporter& report) {
-    fill_test_area(kDecoderSeed);
-    std::memcpy(aram_base(), g_area, kAreaBytes);
+    if (!load_test_area(report, kDecoderSeed)) return;
     AxVoice v = test_block(kDecodedFrames);
     render(v);
     ax_voice_keep_last(v);
@@ -485,13 +491,7 @@ void ramp_out(SelftestReporter& report) {
 
 // Random voices on two copies of their block, one on each path, frame by frame.
 void timing_equivalence(SelftestReporter& report) {
-    uint8_t* aram = aram_base();
-    if (aram == nullptr || aram_size() < kAreaBytes) {
-        report.check(false, "ARAM holds the test area for the audio path");
-        return;
-    }
-    fill_test_area(kTimingSeed);
-    std::memcpy(aram, g_area, kAreaBytes);
+    if (!load_test_area(report, kTimingSeed)) return;
     uint32_t x = kVoiceSeed;
     int ended = 0, wraps = 0, disagreements = 0;
     constexpr uint16_t kFormats[4] = {kAxFormatAdpcm, kAxFormatAdpcm, kAxFormatPcm16, kAxFormatPcm8};
@@ -557,18 +557,92 @@ void timing_equivalence(SelftestReporter& report) {
                  "0.06 to 4, ramps) identically, frame by frame");
 }
 
+// One step of the game's sound: its update, then one AX frame.
+void sound_step() {
+    snd_update();
+    ax_run_frame();
+}
+
+int steps_until_ready() {
+    int steps = 0;
+    while ((snd_interface_state() & kDriverReady) != kDriverReady && steps < kReadySteps) sound_step(), ++steps;
+    return steps;
+}
+
+constexpr uint16_t kTitleJingle = 0x103D;
+constexpr uint16_t kTitleEnter = 0x1001;
+constexpr uint16_t kCueTypeMask = 0xF;
+constexpr uint16_t kCueEnd = 15;
+constexpr uint16_t kCueSoundMask = 0xF880;
+constexpr uint16_t kCueSoundGroup = 0x9000;
+constexpr int kMinCues = 501;
+constexpr int kJingleFrames = 3000;
+constexpr uint32_t kJingleVoices = 2;
+
+// The driver as the game started it: its banks, its cue tables and the title's jingle.
+void sound_interface(SelftestReporter& report) {
+    report.check(snd_interface_state() & 1, "the game started the driver (snd_init)");
+    const int steps = steps_until_ready();
+    report.note("sound interface ready after %d AX frames (%.2f s)", steps, steps * kFrameSeconds);
+    report.check((snd_interface_state() & kDriverReady) == kDriverReady,
+                 "the driver reads both pack headers and loads the common bank by itself");
+    for (int i = 0; i < 200; ++i) sound_step();
+    report.check(snd_group_ready(0) && snd_group_ready(7), "groups 0 (bank 0xBC) and 7 (bank 0) hold their banks");
+    dvd_pump();
+    int cues = 0, plausible = 0, types[4] = {};
+    for (const auto& table : snd_interface().cues)
+        for (const SndCue& cue : table) {
+            const uint16_t type = cue.word0 & kCueTypeMask;
+            if (type == kCueEnd) break;
+            ++cues;
+            if (type < 4 && (cue.sound & kCueSoundMask) == kCueSoundGroup) ++plausible, ++types[type];
+        }
+    report.note("cue tables: %d cues, %d plausible (types 0/1/2/3: %d/%d/%d/%d)", cues, plausible, types[0], types[1],
+                types[2], types[3]);
+    report.check(cues >= kMinCues && plausible == cues,
+                 "the cue tables read from SECTL.MRG decode into plausible cues (type, sound)");
+    snd_play(kTitleJingle);
+    int frames = 0;
+    while (!snd_stream_loaded(kTitleJingle) && frames < kJingleFrames) ax_run_frame(), ++frames;
+    report.note("title jingle 0x103D ready after %d AX frames (%.2f s)", frames, frames * kFrameSeconds);
+    report.check(snd_stream_loaded(kTitleJingle), "the title's jingle wait ends by itself");
+    snd_play(kTitleEnter);
+    frames_of_sound(100);
+    report.check(ax_voices_running() == kJingleVoices, "starting it runs its two stream voices");
+    frames_of_sound(400);
+    report.check(ax_voices_running() == kJingleVoices,
+                 "and they are still running two seconds later (the stream loops through ARAM)");
+}
+
+// The driver shut down with sounds playing; its voices go back to AX.
+void driver_shutdown(SelftestReporter& report) {
+    snd_play_group_sound(0, 0);
+    frames_of_sound(20);
+    report.note("before the shutdown: %u voices running of %u acquired", ax_voices_running(), ax_voices_acquired());
+    report.check(ax_voices_running() > kJingleVoices,
+                 "sounds are playing before the shutdown (two jingle streams and a one-shot)");
+    const uint32_t before = ax_frame_count();
+    snd_quit();
+    report.note("shutdown took %u AX frames", ax_frame_count() - before);
+    report.check(!(snd_interface_state() & 1) && ax_frame_count() > before,
+                 "the driver shutdown returns, and it ran AX frames to free the fading voices");
+    report.check(ax_voices_acquired() == 0, "AXQuit released every voice");
+}
+
 void driver_restart(SelftestReporter& report) {
     snd_reset_cues();
     snd_init();
-    int steps = 0;
-    while ((snd_interface_state() & kDriverReady) != kDriverReady && steps < kReadySteps) {
-        snd_update();
-        ax_run_frame();
-        ++steps;
-    }
-    report.note("sound interface ready again after %d AX frames (state %u)", steps, snd_interface_state());
+    const int steps = steps_until_ready();
+    report.note(
+        "sound interface ready again after %d AX frames (pending completions %u, headers read %d, loaded %d, "
+        "callback %p)",
+        steps, snd_completion_pending(), snd_driver_headers_read() ? 1 : 0, (snd_interface_state() & 2) ? 1 : 0,
+        reinterpret_cast<void*>(ax_get_callback()));
     report.check((snd_interface_state() & kDriverReady) == kDriverReady,
                  "a driver started a second time loads its common bank and becomes ready");
+    snd_play_group_sound(0, 0);
+    frames_of_sound(10);
+    report.check(ax_voices_running() == 1, "and plays a one-shot again");
 }
 
 void random_range(SelftestReporter& report) {
@@ -589,8 +663,10 @@ void random_range(SelftestReporter& report) {
 
 int selftest_audio() {
     SelftestReporter report;
-    // The game's driver lets go of its voices first; it is started again at the end.
-    snd_quit();
+    sound_interface(report);
+    // The AX checks run on a layer of their own: the driver lets go of its voices
+    // first and is started a second time at the end.
+    driver_shutdown(report);
     reset_ax();
     voices(report);
     // The same voices again on the audio path, which a muted run does not take by itself.
@@ -607,8 +683,9 @@ int selftest_audio() {
     ramp_out(report);
     timing_equivalence(report);
     report.note(
-        "audio: the byte order of bank and stream headers is not checked (its test operations are not built "
-        "yet)");
+        "audio: the byte order of bank and stream headers, the menu's sounds and the battle banks are not checked "
+        "(their test operations are not built yet)");
+    AXQuit();
     driver_restart(report);
     random_range(report);
     return report.failures();
