@@ -11,8 +11,8 @@ namespace testdisc {
 struct PackSound {
     uint32_t rate = 32000;
     uint16_t loop = 0;
-    uint16_t format = 0;   // 0 DSP ADPCM
-    uint32_t frames = 64;  // ADPCM frames of 14 samples
+    uint16_t format = 0;      // 0 DSP ADPCM
+    uint32_t frames = 64;     // ADPCM frames of 14 samples
     uint16_t class_id = 0;
     uint16_t priority = 10;
     uint16_t volume = 100;
