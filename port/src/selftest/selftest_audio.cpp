@@ -645,6 +645,44 @@ void driver_restart(SelftestReporter& report) {
     report.check(ax_voices_running() == 1, "and plays a one-shot again");
 }
 
+constexpr int32_t kBattleBanks[6] = {55, 82, 85, 5, 104, 62};
+constexpr int kBattleReadySteps = 6000;
+
+int frames_until_quiet(uint32_t running) {
+    int n = 0;
+    while (ax_voices_running() > running && n < kMaxFrames) ax_run_frame(), ++n;
+    return n;
+}
+
+void battle_banks(SelftestReporter& report) {
+    frames_until_quiet(0);
+    for (int slot = 1; slot <= 6; ++slot) snd_set_group(slot, static_cast<uint32_t>(kBattleBanks[slot - 1]), 0);
+    auto all_ready = [] {
+        for (int slot = 1; slot <= 6; ++slot)
+            if (!snd_group_ready(slot)) return false;
+        return true;
+    };
+    int steps = 0;
+    while (!all_ready() && steps < kBattleReadySteps) sound_step(), ++steps;
+    report.note("battle banks (groups 1 to 6) loaded after %d AX frames", steps);
+    report.check(all_ready(), "the six battle banks load into groups 1 to 6 through the game's interface");
+    bool all_started = true;
+    for (int slot = 1; slot <= 6; ++slot) {
+        const uint32_t before = ax_voices_running();
+        snd_play_group_sound(slot, 0);
+        frames_of_sound(4);
+        const uint32_t after = ax_voices_running();
+        if (after <= before) {
+            all_started = false;
+            report.note("battle bank 0x%X (group %d): sound 0 started no voice (%u running before, %u after)",
+                        kBattleBanks[slot - 1], slot, before, after);
+        }
+        frames_until_quiet(before);
+        frames_of_sound(40);
+    }
+    report.check(all_started, "sound 0 of each battle bank starts a voice");
+}
+
 void random_range(SelftestReporter& report) {
     bool divisor_zero = true, ordinary = true, negative = true;
     for (int i = 0; i < 64; ++i) {
@@ -683,10 +721,11 @@ int selftest_audio() {
     ramp_out(report);
     timing_equivalence(report);
     report.note(
-        "audio: the byte order of bank and stream headers, the menu's sounds and the battle banks are not checked "
-        "(their test operations are not built yet)");
+        "audio: the byte order of bank and stream headers and the menu's sounds are not checked (their "
+        "test operations are not built yet)");
     AXQuit();
     driver_restart(report);
+    battle_banks(report);
     random_range(report);
     return report.failures();
 }
