@@ -1,7 +1,7 @@
 #pragma once
-// Blocking reads through the game's disc request queue, for the groups that read a
-// piece of a disc file: the request is queued, the queue is pumped once, and the
-// note tells what the request's callback saw.
+// Blocking reads of disc files for the groups: straight from the disc, or through
+// the game's request queue (queued, the queue pumped once, and a note of what the
+// request's callback saw).
 // Main thread only.
 #include <cstdint>
 #include <vector>
@@ -17,12 +17,6 @@ struct SelftestDvdNote {
 
 // The request callback: its argument is the SelftestDvdNote to fill.
 void selftest_dvd_note(DvdRequest* request, int32_t ok);
-// 0 when the queue refuses the read; else 1 when it called back once with ok.
-int selftest_dvd_request_wait(const char* path, uint32_t id, void* destination, int32_t size, int32_t offset,
-                              SelftestDvdNote* note);
-// A range read of size bytes; 1 when it succeeded with the size asked for.
-int selftest_dvd_read_range(const char* path, int32_t offset, void* destination, int32_t size);
-
 // The whole file straight from the disc, without any conversion, into bytes (32
 // bytes longer than the file, which length receives); false when it cannot be read.
 bool selftest_read_raw(const char* path, std::vector<uint8_t>& bytes, uint32_t* length);
