@@ -9,6 +9,7 @@
 
 #include "platform/audio/ai.h"
 #include "platform/audio/ax.h"
+#include "platform/core/byte_order.h"
 #include "platform/dvd/dvd_file.h"
 #include "platform/dvd/dvd_tree.h"
 #include "port/core/src/game/dvd_layer.h"
@@ -683,6 +684,53 @@ void battle_banks(SelftestReporter& report) {
     report.check(all_started, "sound 0 of each battle bank starts a voice");
 }
 
+// A sound entry in the disc's byte order.
+void write_sound_entry(uint8_t* e) {
+    using platform::store_be16;
+    using platform::store_be32;
+    store_be32(e + 8, 44100);
+    store_be16(e + 12, 1);
+    store_be16(e + 14, 0);
+    store_be32(e + 16, 2);
+    store_be32(e + 20, 127909);
+    store_be32(e + 24, 2);
+    for (int k = 0; k < 16; ++k) store_be16(e + 28 + 2 * k, static_cast<uint16_t>(256 + k));
+    store_be16(e + 60, 2048);
+    store_be16(e + 62, 12);
+    store_be16(e + 74, 77);
+    store_be16(e + 76, 18);
+    store_be16(e + 78, 106);
+    store_be16(e + 80, 64);
+    store_be16(e + 82, 127);
+}
+
+void byte_order(SelftestReporter& report) {
+    static SndBankHeader bank;
+    std::memset(&bank, 0, sizeof bank);
+    auto* b = reinterpret_cast<uint8_t*>(&bank);
+    platform::store_be32(b, 5894304);
+    platform::store_be32(b + 4, 141);
+    write_sound_entry(reinterpret_cast<uint8_t*>(&bank.entries[0]));
+    write_sound_entry(reinterpret_cast<uint8_t*>(&bank.entries[kSndBankSounds - 1]));
+    snd_bank_swap(&bank);
+    report.check(bank.size == 5894304 && bank.count == 141,
+                 "a bank header's size and sound count come out as host integers");
+    const SndSoundEntry& e = bank.entries[0];
+    report.check(e.end == 127909 && e.format == 0 && e.loop_flag == 1 && e.rate == 44100,
+                 "sound entry: rate, loop flag, format, addresses");
+    report.check(e.coefs[5] == 261 && e.priority == 18 && e.pan == 64, "sound entry: coefficients, priority, pan");
+    report.check(bank.entries[kSndBankSounds - 1].rate == 44100, "the last of the 256 entries is converted too");
+
+    SndStreamHeader stream{};
+    auto* h = reinterpret_cast<uint8_t*>(&stream);
+    platform::store_be32(h + 8, 0x10000000);
+    write_sound_entry(reinterpret_cast<uint8_t*>(&stream.channels[0]));
+    write_sound_entry(reinterpret_cast<uint8_t*>(&stream.channels[1]));
+    snd_stream_swap(&stream);
+    report.check(stream.flags == 0x10000000 && stream.channels[1].rate == 44100,
+                 "a stream header's flags and both sound entries are converted");
+}
+
 void random_range(SelftestReporter& report) {
     bool divisor_zero = true, ordinary = true, negative = true;
     for (int i = 0; i < 64; ++i) {
@@ -715,14 +763,13 @@ int selftest_audio() {
     reset_ax();
     priorities(report);
     driver_io(report);
+    byte_order(report);
     rendered_one_shot(report);
     gains_and_buses(report);
     loop_context(report);
     ramp_out(report);
     timing_equivalence(report);
-    report.note(
-        "audio: the byte order of bank and stream headers and the menu's sounds are not checked (their "
-        "test operations are not built yet)");
+    report.note("audio: the menu's own sounds are not checked (the menu's sound interface is not built yet)");
     AXQuit();
     driver_restart(report);
     battle_banks(report);
