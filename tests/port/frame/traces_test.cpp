@@ -9,7 +9,7 @@
 #include <functional>
 #include <string>
 
-#include "port/core/src/game/battle/battle_state.h"
+#include "port/core/src/game/state/battle_state.h"
 #include "port/src/frame/fast_forward.h"
 #include "port/src/framegen/framegen.h"
 #include "port/core/src/game/flow/game_core.h"

@@ -2,14 +2,15 @@
 // and the records change with the game's interrupts disabled, so the DVD
 // completions see them whole.
 #include "port/core/src/game/draw/asset_path.h"
+#include "port/core/src/game/data/game_tables.h"
 
 #include <algorithm>
+#include <iterator>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 #include "port/core/src/game/host/dvd_layer.h"
-#include "port/core/src/game/model/model_slots.h"
 #include "port/core/src/game/host/os_layer.h"
 #include "port/src/crash/crash_handler.h"
 #include "port/src/frame/traces.h"

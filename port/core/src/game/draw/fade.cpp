@@ -3,8 +3,8 @@
 
 #include <cstring>
 
-#include "port/core/src/game/flow/game_core.h"
 #include "port/core/src/game/draw/gxstate.h"
+#include "port/core/src/game/state/game_state.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "port/core/src/game/debug/gx3d_debug.h"
+#include "port/core/src/game/draw/gx3d_trace.h"
 #include "port/src/gamedata/tpl.h"
 
 // The common header of every prim.

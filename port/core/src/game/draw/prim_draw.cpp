@@ -11,7 +11,6 @@
 #include "platform/gx/gx.h"
 #include "port/core/src/game/draw/display_layer.h"
 #include "port/core/src/game/draw/gx_hooks.h"
-#include "port/core/src/game/model/model_objects.h"
 #include "port/core/src/game/host/os_layer.h"
 #include "port/core/src/game/draw/gxstate.h"
 #include "port/core/src/game/draw/gxstate_internal.h"
@@ -53,35 +52,6 @@ void begin_offscreen(uint32_t width, uint32_t height) {
     display_begin_offscreen(static_cast<int32_t>(width), static_cast<int32_t>(height));
 }
 
-// Commands carry one 64-bit argument: the model's draw function is kept in a
-// small table and reached through a trampoline of its own.
-using ModelDraw = void (*)(void* request);
-constexpr int kModelDrawsMax = 4;
-ModelDraw g_model_draws[kModelDrawsMax] = {};
-template <int N>
-void model_trampoline(uint64_t request) {
-    g_model_draws[N](reinterpret_cast<void*>(request));
-}
-constexpr void (*kTrampolines[kModelDrawsMax])(uint64_t) = {&model_trampoline<0>, &model_trampoline<1>,
-                                                             &model_trampoline<2>, &model_trampoline<3>};
-
-// Model draws queued as base-library commands at their depth's bucket (-1: the top).
-int add_model_callback(ModelDraw draw, void* request, int32_t depth, uint32_t tag) {
-    int slot = 0;
-    while (slot < kModelDrawsMax && g_model_draws[slot] != nullptr && g_model_draws[slot] != draw) ++slot;
-    if (slot == kModelDrawsMax || draw == nullptr) return 0;
-    g_model_draws[slot] = draw;
-    GfxCmd cmd{};
-    cmd.tag = tag;
-    cmd.function = kTrampolines[slot];
-    cmd.argument = reinterpret_cast<uint64_t>(request);
-    const uint8_t* before = prim_arena_get_cursor();
-    prim_add(&cmd, prim_get_main_table(), depth);
-    return prim_arena_get_cursor() != before ? 1 : 0;
-}
-
-int copy_target_present(int32_t n) { return gxstate_copy_target_get(n) != nullptr ? 1 : 0; }
-
 void install_flush_hook() {
     if (g_hook_installed) return;
     g_hook_installed = true;
@@ -89,8 +59,6 @@ void install_flush_hook() {
     static const GxHookDisplay kDisplay = {&display_offscreen_open, &begin_offscreen, &display_end_offscreen,
                                            &hud_batch_flush, &hud_trace_note};
     gx_hooks_set_display(&kDisplay);
-    static const ModelPrimHooks kModels = {&add_model_callback, &copy_target_present};
-    model_set_prim_hooks(&kModels);
     static const SBL_CObjGxCalls kCamera = {&display_set_viewport, &display_set_scissor, &display_set_projection};
     SBL_CObjSetGxCalls(&kCamera);
 }

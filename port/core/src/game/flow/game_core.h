@@ -11,6 +11,7 @@
 #include "port/core/src/game/host/dvd_layer.h"
 #include "port/core/src/game/draw/fade.h"
 #include "port/core/src/game/host/game_pad.h"
+#include "port/core/src/game/flow/game_init.h"
 #include "port/core/src/game/state/game_state.h"
 #include "port/core/src/game/debug/gx3d_debug.h"
 #include "port/core/src/game/draw/gx_hooks.h"

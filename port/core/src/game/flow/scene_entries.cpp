@@ -30,15 +30,6 @@ void battle_draw_3d() {}
 void battle_draw_marks() {}
 void battle_draw_windows() {}
 void battle_leave() {}
-namespace {
-int32_t g_map_unit[2];
-}
-int battle_set_map_unit(int32_t side, int32_t value) {
-    if (side < 0 || side > 1 || value < 0 || value > 7) return 0;
-    g_map_unit[side] = value;
-    return 1;
-}
-int32_t battle_get_map_unit(int32_t side) { return side == 0 || side == 1 ? g_map_unit[side] : 0; }
 
 int evt_run_commands() { return 0; }
 void evt_update() {}

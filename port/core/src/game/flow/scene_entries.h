@@ -36,8 +36,6 @@ void battle_draw_3d();
 void battle_draw_marks();
 void battle_draw_windows();
 void battle_leave();
-int battle_set_map_unit(int32_t side, int32_t value);
-int32_t battle_get_map_unit(int32_t side);
 
 // The event runner: 1 when its script goes on after this frame's commands.
 int evt_run_commands();

@@ -16,9 +16,9 @@
 #include "game/sbl/pobj.h"
 #include "port/core/src/game/data/game_tables.h"
 #include "port/core/src/game/draw/display_layer.h"
-#include "port/core/src/game/flow/game_core.h"
 #include "port/core/src/game/draw/gxstate.h"
 #include "port/core/src/game/model/light_slots.h"
+#include "port/core/src/game/state/game_state.h"
 #include "port/core/src/game/host/os_layer.h"
 
 namespace {

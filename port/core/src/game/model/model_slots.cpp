@@ -265,14 +265,6 @@ ModelSlot* model_slot(int32_t slot) {
 
 ModelSlot* model_slot_building() { return g_models.building; }
 
-int32_t model_monster_index(int32_t card) {
-    if (card < 0) return -1;
-    for (int32_t i = 0; i < kCardNumberEntries; ++i) {
-        if (monster_card_numbers[i] == card) return i;
-    }
-    return -1;
-}
-
 int model_table_init() {
     std::fill(std::begin(g_models.slots), std::end(g_models.slots), nullptr);
     model_afterimages_clear();

@@ -169,8 +169,6 @@ int model_archive_has_props_group(const ModelArchive* archive);
 ModelSlot* model_slot(int32_t slot);
 // The slot whose joint tree is being built (its materials remember it), or NULL.
 ModelSlot* model_slot_building();
-// The monster index of a card number: its position in the card-number table, -1 when absent.
-int32_t model_monster_index(int32_t card);
 // A new root joint with the trees of the model sets as children; the materials
 // made remember `tagged` (NULL: a plain tree, as the blend's second tree is).
 SBL_JObj* model_joint_tree_create(ModelSlot* tagged, ModelSetDesc** sets);

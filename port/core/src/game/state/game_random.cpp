@@ -1,9 +1,8 @@
 #include "port/core/src/game/state/game_random.h"
 
 #include "game/sbl/mtx.h"
-#include "port/core/src/game/battle/battle_state.h"
+#include "port/core/src/game/state/battle_state.h"
 #include "port/core/src/game/state/save_ctx.h"
-#include "port/core/src/game/flow/scene_entries.h"
 
 namespace {
 

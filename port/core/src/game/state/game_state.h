@@ -1,7 +1,6 @@
 #pragma once
 // The game's global state record: frame counters, the sixteen configuration
-// values, the scene stack bytes, frame pacing and flags; its start-up (game_init)
-// and the reset path's preparation. Main thread only.
+// values, the scene stack bytes, frame pacing and flags. Main thread only.
 #include <cstddef>
 #include <cstdint>
 
@@ -63,7 +62,6 @@ GameState& game_state();
 // The current scene as a number: -1 for the debug menu (byte 255); 253 and 254 as stored.
 int32_t game_current_scene();
 
-void game_init();
 void game_config_init();
 uint32_t game_config_get(uint32_t index);
 int game_config_set(uint32_t index, uint32_t value);
@@ -83,7 +81,6 @@ int game_get_screen_capture();
 void game_set_screen_capture(int on);
 int game_screen_capture_requested();
 void game_request_screen_capture(int on);
-void game_reset_prepare();
 void game_set_clear_color(uint32_t rgba);
 void game_retrace_callback(uint32_t count);
 

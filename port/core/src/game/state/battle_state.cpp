@@ -1,4 +1,4 @@
-#include "port/core/src/game/battle/battle_state.h"
+#include "port/core/src/game/state/battle_state.h"
 
 namespace {
 BattleState g_battle{};
