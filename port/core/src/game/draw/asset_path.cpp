@@ -12,8 +12,8 @@
 
 #include "port/core/src/game/host/dvd_layer.h"
 #include "port/core/src/game/host/os_layer.h"
-#include "port/src/crash/crash_handler.h"
-#include "port/src/frame/traces.h"
+#include "platform/os/os_panic.h"
+#include "platform/core/trace_channels.h"
 #include "port/src/gamedata/dol_tables.h"
 #include "port/src/gamedata/tpl.h"
 

@@ -11,7 +11,7 @@
 #include "game/sbl/gx_trace.h"
 #include "platform/gx/gx.h"
 #include "port/core/src/game/draw/gxstate.h"
-#include "port/src/frame/traces.h"
+#include "platform/core/trace_channels.h"
 
 namespace {
 

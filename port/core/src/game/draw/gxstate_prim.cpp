@@ -8,7 +8,7 @@
 #include "port/core/src/game/draw/gxstate.h"
 #include "port/core/src/game/draw/gxstate_internal.h"
 #include "port/core/src/game/host/os_layer.h"
-#include "port/src/crash/crash_handler.h"
+#include "platform/os/os_panic.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "port/core/src/game/draw/display_layer.h"
 #include "port/core/src/game/draw/gxstate.h"
 #include "port/core/src/game/draw/gxstate_internal.h"
-#include "port/src/frame/traces.h"
+#include "platform/core/trace_channels.h"
 
 namespace {
 

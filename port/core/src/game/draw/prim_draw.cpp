@@ -15,7 +15,7 @@
 #include "port/core/src/game/draw/gxstate.h"
 #include "port/core/src/game/draw/gxstate_internal.h"
 #include "port/core/src/game/draw/hud_anchor.h"
-#include "port/src/frame/traces.h"
+#include "platform/core/trace_channels.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "platform/dvd/dvd_file.h"
 #include "platform/dvd/dvd_tree.h"
 #include "port/core/src/game/host/os_layer.h"
-#include "port/src/frame/traces.h"
+#include "platform/core/trace_channels.h"
 #include "port/src/gamedata/file_convert.h"
 #include "port/src/movie/thp_swap.h"
 

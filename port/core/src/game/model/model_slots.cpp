@@ -22,7 +22,7 @@
 #include "port/core/src/game/model/model_materials.h"
 #include "port/core/src/game/model/model_objects.h"
 #include "port/core/src/game/host/os_layer.h"
-#include "port/src/frame/traces.h"
+#include "platform/core/trace_channels.h"
 #include "port/src/gamedata/sbl_archive.h"
 #include "port/src/gamedata/texture_refs.h"
 #include "port/src/mods/scenery_refs.h"
