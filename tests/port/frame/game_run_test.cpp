@@ -27,8 +27,8 @@
 #include "port/src/frame/traces.h"
 #include "tests/support/run_program.h"
 #include "tests/support/xvfb.h"
-#include "port/src/gamedata/dol_tables.h"
-#include "port/src/gamedata/events.h"
+#include "port/core/src/gamedata/dol_tables.h"
+#include "port/core/src/gamedata/events.h"
 #include "tools/testdisc/test_disc.h"
 
 namespace {

@@ -14,8 +14,8 @@
 #include "port/core/src/game/host/os_layer.h"
 #include "platform/os/os_panic.h"
 #include "platform/core/trace_channels.h"
-#include "port/src/gamedata/dol_tables.h"
-#include "port/src/gamedata/tpl.h"
+#include "port/core/src/gamedata/dol_tables.h"
+#include "port/core/src/gamedata/tpl.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "port/core/src/game/host/game_pad.h"
 #include "port/core/src/game/draw/gxstate.h"
 #include "port/core/src/game/draw/text_draw.h"
-#include "port/src/gamedata/textbank.h"
+#include "port/core/src/gamedata/textbank.h"
 
 namespace {
 

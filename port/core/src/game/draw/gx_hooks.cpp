@@ -17,7 +17,7 @@
 #include "port/core/src/game/draw/gx3d_trace.h"
 #include "port/src/crash/crash_stack.h"
 #include "port/src/display/display.h"
-#include "port/src/gamedata/sbl_archive.h"
+#include "port/core/src/gamedata/sbl_archive.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "port/core/src/game/draw/gx3d_trace.h"
-#include "port/src/gamedata/tpl.h"
+#include "port/core/src/gamedata/tpl.h"
 
 // The common header of every prim.
 struct GfxPrim {

@@ -6,8 +6,8 @@
 #include <cstring>
 
 #include "port/core/src/game/draw/asset_path.h"
-#include "port/src/gamedata/dol_tables.h"
-#include "port/src/gamedata/textbank.h"
+#include "port/core/src/gamedata/dol_tables.h"
+#include "port/core/src/gamedata/textbank.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include "port/core/src/game/model/model_objects.h"
 #include "port/core/src/game/model/model_slots.h"
 #include "port/core/src/game/draw/text_draw.h"
-#include "port/src/gamedata/textbank.h"
+#include "port/core/src/gamedata/textbank.h"
 #include "port/core/src/game/host/game_pad.h"
 #include "port/core/src/game/state/game_rules.h"
 #include "port/core/src/game/state/game_state.h"

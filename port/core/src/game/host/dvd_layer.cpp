@@ -8,8 +8,8 @@
 #include "platform/dvd/dvd_tree.h"
 #include "port/core/src/game/host/os_layer.h"
 #include "platform/core/trace_channels.h"
-#include "port/src/gamedata/file_convert.h"
-#include "port/src/movie/thp_swap.h"
+#include "port/core/src/gamedata/file_convert.h"
+#include "port/core/src/gamedata/thp_swap.h"
 
 namespace {
 

@@ -23,10 +23,10 @@
 #include "port/core/src/game/model/model_objects.h"
 #include "port/core/src/game/host/os_layer.h"
 #include "platform/core/trace_channels.h"
-#include "port/src/gamedata/sbl_archive.h"
-#include "port/src/gamedata/texture_refs.h"
-#include "port/src/mods/scenery_refs.h"
-#include "port/src/gamedata/sbl_types.h"
+#include "port/core/src/gamedata/sbl_archive.h"
+#include "port/core/src/gamedata/texture_refs.h"
+#include "port/core/src/gamedata/scenery_refs.h"
+#include "port/core/src/gamedata/sbl_types.h"
 
 namespace {
 

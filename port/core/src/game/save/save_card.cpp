@@ -13,7 +13,7 @@
 #include "port/core/src/game/state/sound_if.h"
 #include "port/src/card/card_check.h"
 #include "port/src/card/card_folder.h"
-#include "port/src/gamedata/save_convert.h"
+#include "port/core/src/gamedata/save_convert.h"
 
 using platform::card::CardFileInfo;
 using platform::card::CardStatus;

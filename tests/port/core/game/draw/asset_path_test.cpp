@@ -13,7 +13,7 @@
 #include "platform/dvd/dvd_disc.h"
 #include "port/core/src/game/data/game_tables.h"
 #include "port/core/src/game/host/dvd_layer.h"
-#include "port/src/gamedata/tpl.h"
+#include "port/core/src/gamedata/tpl.h"
 #include "tests/port/core/game/model/model_fixture.h"
 #include "tests/support/run_program.h"
 

@@ -15,7 +15,7 @@
 #include "port/core/src/game/state/game_state.h"
 #include "port/core/src/game/save/save_card.h"
 #include "port/core/src/game/state/save_ctx.h"
-#include "port/src/gamedata/save_convert.h"
+#include "port/core/src/gamedata/save_convert.h"
 #include "tests/support/card_fixtures.h"
 #include "tests/support/run_program.h"
 

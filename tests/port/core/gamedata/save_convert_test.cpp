@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/core/byte_order.h"
-#include "port/src/gamedata/save_convert.h"
+#include "port/core/src/gamedata/save_convert.h"
 
 namespace {
 

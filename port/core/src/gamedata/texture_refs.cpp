@@ -1,4 +1,4 @@
-#include "port/src/gamedata/texture_refs.h"
+#include "port/core/src/gamedata/texture_refs.h"
 
 #include <algorithm>
 #include <climits>
@@ -11,8 +11,8 @@
 
 #include "platform/dvd/dvd_file.h"
 #include "platform/gx/gx.h"
-#include "port/src/gamedata/archive_view.h"
-#include "port/src/mods/scenery_refs.h"
+#include "port/core/src/gamedata/archive_view.h"
+#include "port/core/src/gamedata/scenery_refs.h"
 
 namespace {
 

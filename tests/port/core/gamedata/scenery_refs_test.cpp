@@ -1,6 +1,6 @@
 // Scenery references ("local:<stage>:<piece>", "battle:<arena>:<piece>") resolved
 // against the scene offset tables, and the tables of arenas 0 to 49.
-#include "port/src/mods/scenery_refs.h"
+#include "port/core/src/gamedata/scenery_refs.h"
 
 #include <gtest/gtest.h>
 

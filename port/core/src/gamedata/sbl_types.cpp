@@ -1,4 +1,4 @@
-#include "port/src/gamedata/sbl_types.h"
+#include "port/core/src/gamedata/sbl_types.h"
 
 #include <cstddef>
 #include <cstdio>

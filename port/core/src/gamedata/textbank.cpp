@@ -1,11 +1,11 @@
-#include "port/src/gamedata/textbank.h"
+#include "port/core/src/gamedata/textbank.h"
 
 #include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
 
-#include "port/src/gamedata/dol_tables.h"
+#include "port/core/src/gamedata/dol_tables.h"
 
 namespace {
 

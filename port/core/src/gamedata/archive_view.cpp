@@ -1,4 +1,4 @@
-#include "port/src/gamedata/archive_view.h"
+#include "port/core/src/gamedata/archive_view.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "port/src/gamedata/save_convert.h"
+#include "port/core/src/gamedata/save_convert.h"
 
 #include <algorithm>
 #include <cstdarg>

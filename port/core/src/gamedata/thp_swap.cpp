@@ -1,4 +1,4 @@
-#include "port/src/movie/thp_swap.h"
+#include "port/core/src/gamedata/thp_swap.h"
 
 #include <cstdio>
 #include <cstring>

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "port/core/src/game/data/game_tables.h"
-#include "port/src/disc/dol_image.h"
-#include "port/src/gamedata/dol_tables.h"
-#include "port/src/gamedata/events.h"
+#include "port/core/src/gamedata/dol_image.h"
+#include "port/core/src/gamedata/dol_tables.h"
+#include "port/core/src/gamedata/events.h"
 #include "port/src/gamedata/game_data.h"
 #include "tools/testdisc/test_disc.h"
 

@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "platform/core/byte_order.h"
-#include "port/src/gamedata/dol_tables.h"
-#include "port/src/gamedata/events.h"
-#include "port/src/gamedata/textbank.h"
-#include "port/src/gamedata/tpl.h"
+#include "port/core/src/gamedata/dol_tables.h"
+#include "port/core/src/gamedata/events.h"
+#include "port/core/src/gamedata/textbank.h"
+#include "port/core/src/gamedata/tpl.h"
 #include "tools/testdisc/test_disc.h"
 
 namespace {

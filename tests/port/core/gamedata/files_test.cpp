@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/core/byte_order.h"
-#include "port/src/gamedata/file_convert.h"
+#include "port/core/src/gamedata/file_convert.h"
 #include "port/src/gamedata/png_codec.h"
 
 namespace {

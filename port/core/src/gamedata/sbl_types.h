@@ -4,7 +4,7 @@
 // back. Constant data; the self-check may run on any thread.
 #include <cstdint>
 
-#include "port/src/gamedata/sbl_archive.h"
+#include "port/core/src/gamedata/sbl_archive.h"
 
 constexpr int32_t kSblTypeCount = 56;
 

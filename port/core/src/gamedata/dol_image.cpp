@@ -1,4 +1,4 @@
-#include "port/src/disc/dol_image.h"
+#include "port/core/src/gamedata/dol_image.h"
 
 #include "platform/dvd/dvd_main_dol.h"
 

@@ -1,4 +1,4 @@
-#include "port/src/gamedata/file_convert.h"
+#include "port/core/src/gamedata/file_convert.h"
 
 #include <cctype>
 #include <cstdio>

@@ -1,4 +1,4 @@
-#include "port/src/gamedata/dol_tables.h"
+#include "port/core/src/gamedata/dol_tables.h"
 
 #include <cmath>
 #include <cstdarg>
@@ -10,9 +10,9 @@
 #include "platform/core/byte_order.h"
 #include "platform/dvd/dvd_main_dol.h"
 #include "port/core/src/game/data/game_records.h"
-#include "port/src/disc/dol_image.h"
-#include "port/src/gamedata/events.h"
-#include "port/src/gamedata/tpl.h"
+#include "port/core/src/gamedata/dol_image.h"
+#include "port/core/src/gamedata/events.h"
+#include "port/core/src/gamedata/tpl.h"
 #include "platform/core/sha.h"
 
 namespace {

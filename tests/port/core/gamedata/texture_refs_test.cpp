@@ -1,6 +1,6 @@
 // Texture references: the table's checks, filling a slot from an image of a
 // scenery piece on the test disc, the source checks and the piece cache.
-#include "port/src/gamedata/texture_refs.h"
+#include "port/core/src/gamedata/texture_refs.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "port/src/gamedata/events.h"
+#include "port/core/src/gamedata/events.h"
 
 #include <cstdarg>
 #include <cstring>
@@ -6,7 +6,7 @@
 
 #include "platform/core/byte_order.h"
 #include "platform/dvd/dvd_main_dol.h"
-#include "port/src/disc/dol_image.h"
+#include "port/core/src/gamedata/dol_image.h"
 
 namespace {
 

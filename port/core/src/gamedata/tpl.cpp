@@ -1,11 +1,11 @@
-#include "port/src/gamedata/tpl.h"
+#include "port/core/src/gamedata/tpl.h"
 
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
 
 #include "platform/core/byte_order.h"
-#include "port/src/gamedata/sbl_archive.h"
+#include "port/core/src/gamedata/sbl_archive.h"
 
 namespace {
 

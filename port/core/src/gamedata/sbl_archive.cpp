@@ -1,4 +1,4 @@
-#include "port/src/gamedata/sbl_archive.h"
+#include "port/core/src/gamedata/sbl_archive.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -1,4 +1,4 @@
-#include "port/src/mods/scenery_refs.h"
+#include "port/core/src/gamedata/scenery_refs.h"
 
 #include <cstdio>
 #include <cstring>
