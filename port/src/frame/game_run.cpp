@@ -14,6 +14,7 @@
 #include "port/src/display/display.h"
 #include "port/core/src/game/effect/effect_runtime.h"
 #include "port/src/frame/fast_forward.h"
+#include "port/src/frame/game_services.h"
 #include "port/src/frame/frame_pacing.h"
 #include "port/src/framegen/framegen.h"
 #include "port/core/src/game/flow/game_core.h"
@@ -554,6 +555,7 @@ int port_run_game(const PortRunOptions* options) {
     g_skip_text = options->skip_text;
     movie_install_hook();
 
+    game_services_install();
     std::printf("[port] game_init\n");
     game_init();
     std::printf("[port] game_init done: scene %d, entering the frame loop\n", game_current_scene());

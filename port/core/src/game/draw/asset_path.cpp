@@ -12,6 +12,7 @@
 
 #include "port/core/src/game/host/dvd_layer.h"
 #include "port/core/src/game/host/os_layer.h"
+#include "port/core/src/game/host/port_services.h"
 #include "platform/os/os_panic.h"
 #include "platform/core/trace_channels.h"
 #include "port/core/src/gamedata/dol_tables.h"
@@ -52,7 +53,6 @@ struct AssetState {
     int32_t loads = 0;
     uint8_t* font_copy = nullptr;
     TplPaletteHost* font = nullptr;
-    const AssetModSource* mods = nullptr;
 };
 AssetState g_assets;
 uint8_t g_loading_marker;
@@ -152,7 +152,6 @@ int32_t default_picture_index(int32_t card) {
 
 }  // namespace
 
-void asset_set_mod_source(const AssetModSource* source) { g_assets.mods = source; }
 
 bool asset_is_loading(const AssetRecord* record) { return record != nullptr && record->tpl == &g_loading_marker; }
 
@@ -226,10 +225,11 @@ int asset_load(int32_t kind, int32_t sub, int32_t id) {
         case kAssetPicture: {
             if (id < 0 || id > 9998) return 0;
             int32_t p = asset_picture_index(id);
-            if (g_assets.mods != nullptr && p < 0) {
+            const PortServices& mods = port_services();
+            if (p < 0) {
                 const int32_t m = model_monster_index(id);
-                if (m >= 0 && g_assets.mods->own_picture != nullptr && g_assets.mods->own_picture(m) != nullptr) return 0;
-                if (m >= 0 && g_assets.mods->donor_picture != nullptr) p = g_assets.mods->donor_picture(m);
+                if (m >= 0 && mods.own_picture != nullptr && mods.own_picture(m) != nullptr) return 0;
+                if (m >= 0 && mods.donor_picture != nullptr) p = mods.donor_picture(m);
             }
             if (p < 0) return 0;
             path = "Texture/PICTURE.MRG";
@@ -277,14 +277,14 @@ int asset_load(int32_t kind, int32_t sub, int32_t id) {
 }
 
 int asset_host_load(int32_t kind, int32_t sub, int32_t id) {
-    const AssetModSource* mods = g_assets.mods;
-    if (mods != nullptr && kind == kAssetMinimap && id >= 23 && id <= 31 && mods->minimap_replaced != nullptr &&
-        mods->minimap_replaced(id)) {
+    const PortServices& mods = port_services();
+    if (kind == kAssetMinimap && id >= 23 && id <= 31 && mods.minimap_replaced != nullptr &&
+        mods.minimap_replaced(id)) {
         return asset_request(kind, sub, "Texture/MINIMAP.MRG", nullptr, static_cast<int32_t>(kPictureBytes),
                              id * static_cast<int32_t>(kPictureBytes));
     }
-    if (mods != nullptr && kind == kAssetPicture && mods->own_picture != nullptr) {
-        if (const char* own = mods->own_picture(sub)) return asset_request(kind, sub, own, nullptr, -1, 0);
+    if (kind == kAssetPicture && mods.own_picture != nullptr) {
+        if (const char* own = mods.own_picture(sub)) return asset_request(kind, sub, own, nullptr, -1, 0);
     }
     return asset_load(kind, sub, id);
 }
@@ -403,9 +403,9 @@ void asset_pictures_done(DvdRequest* request, int32_t ok) {
 
 const void* asset_get(int32_t kind, int32_t sub, int32_t i) {
     const void* image = asset_get_image(kind, sub, i);
-    const AssetModSource* mods = g_assets.mods;
-    if (kind != kAssetPicture || sub < kBlankPicture || sub > kMaxSub || mods == nullptr ||
-        mods->added_monster == nullptr || !mods->added_monster(sub)) {
+    const PortServices& mods = port_services();
+    if (kind != kAssetPicture || sub < kBlankPicture || sub > kMaxSub || mods.added_monster == nullptr ||
+        !mods.added_monster(sub)) {
         return image;
     }
     if (image != nullptr) {
@@ -416,14 +416,14 @@ const void* asset_get(int32_t kind, int32_t sub, int32_t i) {
     }
     if (asset_find(kind, sub) != nullptr) return nullptr;  // still loading
     void* tpl = nullptr;
-    const char* own = mods->own_picture != nullptr ? mods->own_picture(sub) : nullptr;
+    const char* own = mods.own_picture != nullptr ? mods.own_picture(sub) : nullptr;
     if (own != nullptr) {
         uint8_t staging[kPictureBytes];
         const int32_t bytes =
-            mods->read_own_picture != nullptr ? mods->read_own_picture(sub, staging, kPictureBytes) : 0;
+            mods.read_own_picture != nullptr ? mods.read_own_picture(sub, staging, kPictureBytes) : 0;
         if (bytes > 0) tpl = convert_with_copy(staging, static_cast<size_t>(std::min<int32_t>(bytes, kPictureBytes)));
-    } else if (mods->donor_picture != nullptr) {
-        const int32_t p = mods->donor_picture(sub);
+    } else if (mods.donor_picture != nullptr) {
+        const int32_t p = mods.donor_picture(sub);
         const int32_t donor_sub = p == kBlankPicture ? kRetailPictures : p;
         const AssetRecord* donor = (p >= 0 && p < kRetailPictures) || p == kBlankPicture
                                        ? asset_get_ready(kAssetPicture, donor_sub)
@@ -483,7 +483,5 @@ TplPaletteHost* asset_font_tpl() {
 const uint8_t* asset_font_source() { return g_assets.font_copy; }
 
 void asset_bank_forget() {
-    const AssetModSource* mods = g_assets.mods;
     g_assets = AssetState{};
-    g_assets.mods = mods;
 }

@@ -37,20 +37,6 @@ struct AssetRecord {
     AssetRecord* next;
 };
 
-// What the bank needs of the mods layer, for monsters added by mods: whether a
-// mod replaces a minimap record, a new monster's own picture file (NULL: none),
-// reading that file, its donor's picture index (0..176, or 187 for the blank picture; -1 none), and
-// whether a monster index is one a mod added. Installed by the mods layer.
-struct AssetModSource {
-    bool (*minimap_replaced)(int32_t id);
-    const char* (*own_picture)(int32_t monster);
-    // Reads a new monster's own picture through the mods' file override; the bytes read.
-    int32_t (*read_own_picture)(int32_t monster, uint8_t* buffer, uint32_t size);
-    int32_t (*donor_picture)(int32_t monster);
-    bool (*added_monster)(int32_t monster);
-};
-void asset_set_mod_source(const AssetModSource* source);
-
 int asset_load(int32_t kind, int32_t sub, int32_t id);
 int asset_host_load(int32_t kind, int32_t sub, int32_t id);
 int asset_request(int32_t kind, int32_t sub, const char* path, void* destination, int32_t size, int32_t offset);

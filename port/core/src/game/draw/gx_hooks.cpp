@@ -15,8 +15,7 @@
 #include "port/core/src/game/state/game_state.h"
 #include "port/core/src/game/draw/hud_anchor.h"
 #include "port/core/src/game/draw/gx3d_trace.h"
-#include "port/src/crash/crash_stack.h"
-#include "port/src/display/display.h"
+#include "port/core/src/game/host/port_services.h"
 #include "port/core/src/gamedata/sbl_archive.h"
 
 namespace {
@@ -75,11 +74,15 @@ bool is_depth_format(uint32_t format) {
     return false;
 }
 
-int32_t sample_count() { return g_hooks.msaa_override > 0 ? g_hooks.msaa_override : display_msaa_samples(); }
+int32_t sample_count() {
+    if (g_hooks.msaa_override > 0) return g_hooks.msaa_override;
+    return port_services().msaa_samples != nullptr ? port_services().msaa_samples() : 1;
+}
 
 void report_dropped_copy(void* dest) {
     uint64_t frames[kStackFrames] = {};
-    const uint32_t count = crash_capture_callers(frames, kStackFrames);
+    const PortServices& port = port_services();
+    const uint32_t count = port.capture_callers != nullptr ? port.capture_callers(frames, kStackFrames) : 0;
     const uint64_t site = count == 0 ? 0 : frames[count == 1 ? 0 : 1];
     ++g_hooks.dropped;
     if (g_hooks.dropped <= kDroppedLinesShown) {
@@ -92,8 +95,8 @@ void report_dropped_copy(void* dest) {
     if (g_hooks.site_count < kSitesRemembered) g_hooks.sites[g_hooks.site_count++] = site;
     char described[kStackFrames][kDescriptionChars + 1];
     for (uint32_t i = 0; i < kStackFrames; ++i) {
-        if (i < count) {
-            crash_describe_address(frames[i], described[i], sizeof(described[i]));
+        if (i < count && port.describe_address != nullptr) {
+            port.describe_address(frames[i], described[i], sizeof(described[i]));
         } else {
             std::snprintf(described[i], sizeof(described[i]), "?");
         }

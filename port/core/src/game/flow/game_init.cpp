@@ -16,6 +16,7 @@
 #include "port/core/src/game/host/dvd_layer.h"
 #include "port/core/src/game/host/game_pad.h"
 #include "port/core/src/game/host/os_layer.h"
+#include "port/core/src/game/host/port_services.h"
 #include "port/core/src/game/model/game_model_seams.h"
 #include "port/core/src/game/model/light_slots.h"
 #include "port/core/src/game/model/model_slots.h"
@@ -24,8 +25,6 @@
 #include "port/core/src/game/state/game_state.h"
 #include "port/core/src/game/state/save_ctx.h"
 #include "port/core/src/game/state/sound_if.h"
-#include "port/src/framegen/framegen.h"
-#include "port/src/menu/debug_menu_boot.h"
 
 namespace {
 
@@ -74,7 +73,9 @@ void game_init() {
     SBL_SetEfbFormat(1, 0);
     game_set_clear_color(0);
     SBL_VideoSetBlack(0);
-    debug_menu_first_scene(kSceneTitle, 0);
+    const PortServices& port = port_services();
+    if (port.first_scene != nullptr) port.first_scene(kSceneTitle, 0);
+    else scene_change(kSceneTitle, 0);
     fade_start(kFadeLayerStart, 0, 0, 0, kStartFadeLength, nullptr);
     fade_set_auto_stop(kFadeLayerStart);
     fade_set_hold(kFadeLayerStart, 1);
@@ -84,6 +85,6 @@ void game_reset_prepare() {
     movie_shutdown();
     snd_quit();
     dvd_shutdown();
-    framegen_flush_unpaced();
+    if (port_services().framegen_flush_unpaced != nullptr) port_services().framegen_flush_unpaced();
     VIRetraceWait();
 }

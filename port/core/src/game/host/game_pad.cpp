@@ -6,8 +6,7 @@
 #include "platform/input/pad.h"
 #include "port/core/src/game/host/os_layer.h"
 #include "port/core/src/game/host/pad_rumble.h"
-#include "port/src/input/input.h"
-#include "port/src/input/input_pad_clamp.h"
+#include "port/core/src/game/host/port_services.h"
 
 namespace {
 
@@ -211,7 +210,8 @@ void pad_init() {
 void pad_read_queue() {
     rumble_tick();
     PadQueueEntry read{};
-    read.result = input_pad_read_hook(read.status);
+    const PortServices& port = port_services();
+    read.result = port.pad_read != nullptr ? port.pad_read(read.status) : PADRead(read.status);
     PadSettings& s = g_settings;
     if (s.queue == nullptr || s.queue_length == 0) return;
     const bool full = s.count >= s.queue_length;
@@ -307,7 +307,7 @@ void pad_clamp() {
         one.trigger_r = pad.trigger_r;
         one.analog_a = pad.analog_a;
         one.analog_b = pad.analog_b;
-        pad_clamp_one(&one);
+        if (port_services().pad_clamp != nullptr) port_services().pad_clamp(&one);
         if (g_settings.clamp_mode == kClampModeReexpand) {
             for (int8_t* b : {&one.stick_x, &one.stick_y, &one.cstick_x, &one.cstick_y}) {
                 if (*b > 0 && *b <= 112) *b = static_cast<int8_t>(*b + 15);

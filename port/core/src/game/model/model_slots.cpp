@@ -22,6 +22,7 @@
 #include "port/core/src/game/model/model_materials.h"
 #include "port/core/src/game/model/model_objects.h"
 #include "port/core/src/game/host/os_layer.h"
+#include "port/core/src/game/host/port_services.h"
 #include "platform/core/trace_channels.h"
 #include "port/core/src/gamedata/sbl_archive.h"
 #include "port/core/src/gamedata/texture_refs.h"
@@ -64,7 +65,6 @@ struct ModelState {
     ModelArchiveEntry* entries;
     int32_t conversions;
     ModelSlot* building;
-    const ModelSceneSource* source;
 };
 ModelState g_models{};
 
@@ -81,10 +81,22 @@ const uint32_t* retail_stage_offsets(int32_t stage) {
 
 const uint32_t* arena_offsets(int32_t arena) { return port_arena_scene_offsets(arena); }
 
-// The game's own tables and a scene buffer of its own; no monster brings its own model.
-const ModelSceneSource kGameSource = {own_scene_buffer, retail_stage_offsets, arena_offsets, nullptr};
+// Where scenery and monsters' models come from: the port's entries where it has
+// them; else the game's own tables and a scene buffer of its own, and no monster
+// brings its own model.
+struct SceneSource {
+    uint8_t* (*scene_buffer)();
+    const uint32_t* (*stage_offsets)(int32_t stage);
+    const uint32_t* (*arena_offsets)(int32_t arena);
+    const char* (*monster_model_path)(int32_t monster);
+};
 
-const ModelSceneSource* scene_source() { return g_models.source != nullptr ? g_models.source : &kGameSource; }
+SceneSource scene_source() {
+    const PortServices& port = port_services();
+    return {port.scene_buffer != nullptr ? port.scene_buffer : own_scene_buffer,
+            port.stage_offsets != nullptr ? port.stage_offsets : retail_stage_offsets,
+            port.arena_offsets != nullptr ? port.arena_offsets : arena_offsets, port.monster_model_path};
+}
 
 bool in_game_heap(const void* p) {
     const uint8_t* base = game_arena_base();
@@ -257,7 +269,6 @@ void model_walk_dobjs(SBL_JObj* j, bool siblings, void (*fn)(SBL_DObj* dobj, voi
     }
 }
 
-void model_set_scene_source(const ModelSceneSource* source) { g_models.source = source; }
 
 ModelSlot* model_slot(int32_t slot) {
     return slot >= 0 && slot < kModelSlots ? g_models.slots[slot] : nullptr;
@@ -399,9 +410,9 @@ int model_load(int32_t slot, int32_t id) {
     }
     const char* path = "Model/MONSTER.MRG";
     int32_t offset = m * static_cast<int32_t>(kModelWindowBytes);
-    const ModelSceneSource* src = scene_source();
-    if (src != nullptr && src->monster_model_path != nullptr) {
-        if (const char* own = src->monster_model_path(m)) {
+    const SceneSource src = scene_source();
+    if (src.monster_model_path != nullptr) {
+        if (const char* own = src.monster_model_path(m)) {
             path = own;
             offset = 0;
         }
@@ -443,8 +454,7 @@ int model_load_scene(int32_t kind, int32_t id, int32_t force) {
         if (same) return 0;
     }
     for (int32_t i = 0; i < kModelCharacterSlots; ++i) model_slot_assign(kModelCharacterSlots + i, place[i].model_id);
-    const ModelSceneSource* src = scene_source();
-    uint8_t* buffer = src != nullptr && src->scene_buffer != nullptr ? src->scene_buffer() : nullptr;
+    uint8_t* buffer = scene_source().scene_buffer();
     if (buffer == nullptr) return 0;
     const uint32_t argument = kind == 1 ? (static_cast<uint32_t>(id) | kStageReadFlag) : static_cast<uint32_t>(id);
     char path[32];
@@ -469,12 +479,8 @@ void model_scene_load_done(DvdRequest* request, int32_t ok) {
     const uint32_t kind = argument >> 16;
     const int32_t id = static_cast<int32_t>(argument & 0xFFFF);
     if (kind > 1) return;
-    const ModelSceneSource* src = scene_source();
-    const uint32_t* t = nullptr;
-    if (src != nullptr) {
-        if (kind == 0 && src->arena_offsets != nullptr) t = src->arena_offsets(id);
-        if (kind == 1 && src->stage_offsets != nullptr) t = src->stage_offsets(id);
-    }
+    const SceneSource src = scene_source();
+    const uint32_t* t = kind == 0 ? src.arena_offsets(id) : src.stage_offsets(id);
     const auto bytes = static_cast<uint32_t>(std::max(request->size, 0));
     if (ok && t != nullptr && request->dest != nullptr && bytes >= kArchiveHeaderBytes) {
         auto* data = static_cast<uint8_t*>(request->dest);

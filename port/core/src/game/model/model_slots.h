@@ -128,19 +128,6 @@ struct ModelArchiveEntry {
     uint32_t has_props_group;
 };
 
-// Where scenery and new monsters' models come from: the scene buffer, the
-// member offsets (21 entries) of a stage's or an arena's scenery archive, and a
-// new monster's own model file. Installed by the mods layer; without it the
-// game's own offset tables and a scene buffer of 32 MiB serve, and every monster
-// reads the monster archive.
-struct ModelSceneSource {
-    uint8_t* (*scene_buffer)();
-    const uint32_t* (*stage_offsets)(int32_t stage);
-    const uint32_t* (*arena_offsets)(int32_t arena);
-    const char* (*monster_model_path)(int32_t monster);
-};
-void model_set_scene_source(const ModelSceneSource* source);
-
 int model_table_init();
 // Forgets the slots and the conversion list without freeing them: the game's
 // memory they lived in was made anew (tests).

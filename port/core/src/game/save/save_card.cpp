@@ -11,8 +11,7 @@
 #include "port/core/src/game/host/game_pad.h"
 #include "port/core/src/game/state/save_ctx.h"
 #include "port/core/src/game/state/sound_if.h"
-#include "port/src/card/card_check.h"
-#include "port/src/card/card_folder.h"
+#include "port/core/src/game/host/port_services.h"
 #include "port/core/src/gamedata/save_convert.h"
 
 using platform::card::CardFileInfo;
@@ -314,11 +313,13 @@ CardWork& save_get_card_work() { return g_work; }
 int save_reset_blocked() { return g_work.busy != 0 ? 1 : 0; }
 
 void card_mount() {
-    card_check_slot_a();
+    const PortServices& port = port_services();
+    if (port.card_check_slot_a != nullptr) port.card_check_slot_a();
     CARDInit("GQWE", "Z9");
-    card_slot_a_ensure();
+    if (port.card_slot_a_ensure != nullptr) port.card_slot_a_ensure();
     char folder[1024];
-    if (card_slot_a_folder(folder, sizeof folder)) std::printf("[card] slot A: %s\n", folder);
+    if (port.card_slot_a_folder != nullptr && port.card_slot_a_folder(folder, sizeof folder))
+        std::printf("[card] slot A: %s\n", folder);
 }
 
 int32_t card_close_file(CardFileInfo* file) {

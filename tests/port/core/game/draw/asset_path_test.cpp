@@ -14,6 +14,7 @@
 #include "port/core/src/game/data/game_tables.h"
 #include "port/core/src/game/host/dvd_layer.h"
 #include "port/core/src/gamedata/tpl.h"
+#include "tests/support/fake_port_services.h"
 #include "tests/port/core/game/model/model_fixture.h"
 #include "tests/support/run_program.h"
 
@@ -54,13 +55,13 @@ protected:
                                                             {"Texture/MINIMAP.MRG", minimaps}}));
     }
     void TearDown() override {
-        asset_set_mod_source(nullptr);
         std::copy(saved_.begin(), saved_.end(), std::begin(monster_card_numbers));
         dvd_shutdown();
         dvd_close_disc();
         asset_bank_forget();
     }
     test_support::TempDir dir_;
+    test_support::FakePortServices port_;
     std::vector<uint16_t> saved_;
 };
 
@@ -122,9 +123,8 @@ TEST_F(AssetBankTest, PicturesOfAddedMonstersShareACache) {
     TplPaletteHost* t = tpl_convert(donor.data(), donor.size(), 0, arena, sizeof(arena));
     ASSERT_NE(t, nullptr);
     ASSERT_EQ(asset_register(1, 0, "donor", t), 1);
-    static const AssetModSource mods = {nullptr, nullptr, nullptr, [](int32_t) { return 0; },
-                                        [](int32_t m) { return m >= 250; }};
-    asset_set_mod_source(&mods);
+    port_.services.donor_picture = [](int32_t) { return 0; };
+    port_.services.added_monster = [](int32_t m) { return m >= 250; };
     for (int32_t m = 300; m < 365; ++m) ASSERT_NE(asset_get(1, m, 0), nullptr) << m;
     int32_t loads = 0, live = 0;
     asset_cache_stats(&loads, &live);
@@ -154,16 +154,16 @@ TEST_F(AssetBankTest, PreloadedPicturesRegisterOnlyWhatTheFileHolds) {
 }
 
 TEST_F(AssetBankTest, AnAddedMonsterWithItsOwnPictureIsConvertedFromItsFile) {
-    static const AssetModSource mods = {
-        nullptr, [](int32_t m) -> const char* { return m == 400 ? "Texture/NEWMON/00/400.tpl" : nullptr; },
-        [](int32_t, uint8_t* buffer, uint32_t size) {
-            std::vector<uint8_t> file(kPictureBytes, 0);
-            put_tpl(file, 0, 24);
-            std::copy(file.begin(), file.begin() + size, buffer);
-            return static_cast<int32_t>(size);
-        },
-        nullptr, [](int32_t m) { return m == 400; }};
-    asset_set_mod_source(&mods);
+    port_.services.own_picture = [](int32_t m) -> const char* {
+        return m == 400 ? "Texture/NEWMON/00/400.tpl" : nullptr;
+    };
+    port_.services.read_own_picture = [](int32_t, uint8_t* buffer, uint32_t size) {
+        std::vector<uint8_t> file(kPictureBytes, 0);
+        put_tpl(file, 0, 24);
+        std::copy(file.begin(), file.begin() + size, buffer);
+        return static_cast<int32_t>(size);
+    };
+    port_.services.added_monster = [](int32_t m) { return m == 400; };
     ASSERT_NE(image_of(asset_get(1, 400, 0)), nullptr);
     EXPECT_EQ(image_of(asset_get(1, 400, 0))->width, 24);
     int32_t loads = 0, live = 0;

@@ -14,6 +14,7 @@
 #include "port/core/src/game/data/game_tables.h"
 #include "port/core/src/game/host/dvd_layer.h"
 #include "port/core/src/game/host/os_layer.h"
+#include "tests/support/fake_port_services.h"
 #include "tests/port/core/game/model/model_fixture.h"
 #include "tests/support/run_program.h"
 #include "tests/support/sbl_archive_writer.h"
@@ -33,12 +34,6 @@ const uint32_t kStageOffsets[21] = {0, 31, 31 + 0x400, 31 + 0x400, 31 + 0x400, 3
                                     31 + 0x400, 31 + 0x400, 31 + 0x400, 31 + 0x400, 31 + 0x400, 31 + 0x400,
                                     31 + 0x400, 31 + 0x400};
 std::vector<uint8_t> g_scene_buffer(1 << 20);
-const ModelSceneSource kSource = {
-    [] { return g_scene_buffer.data(); },
-    [](int32_t stage) { return stage == 1 ? kStageOffsets : nullptr; },
-    [](int32_t) -> const uint32_t* { return nullptr; },
-    [](int32_t) -> const char* { return nullptr; },
-};
 
 class ModelSlotTest : public ::testing::Test {
 protected:
@@ -54,16 +49,18 @@ protected:
         std::memcpy(scene.data() + 31, archive.data(), archive.size());
         ASSERT_TRUE(model_test_disc(dir_.file("disc.gcm"), {{"Model/MONSTER.MRG", member(archive, 0x80000)},
                                                             {"Model/LOCAL01.MRG", scene}}));
-        model_set_scene_source(&kSource);
+        port_.services.scene_buffer = [] { return g_scene_buffer.data(); };
+        port_.services.stage_offsets = [](int32_t stage) { return stage == 1 ? kStageOffsets : nullptr; };
+        port_.services.arena_offsets = [](int32_t) -> const uint32_t* { return nullptr; };
     }
     void TearDown() override {
         for (int32_t i = 0; i < kModelSlots; ++i) model_slot_unload(i);
-        model_set_scene_source(nullptr);
         monster_card_numbers[0] = saved_card_;
         dvd_shutdown();
         dvd_close_disc();
     }
     test_support::TempDir dir_;
+    test_support::FakePortServices port_;
     uint16_t saved_card_ = 0;
 };
 
