@@ -1,35 +1,10 @@
 #pragma once
-// The two full-screen fade layers, drawn every frame in the HUD pass, layer 0
-// first. Main thread only.
+// The two full-screen fade layers drawn every frame in the HUD pass, layer 0
+// first; drawing a layer steps it. Main thread only.
 #include <cstdint>
 
-struct FadeLayer {
-    uint32_t colour;    // bytes r, g, b, a; a is the fade's full opacity
-    uint8_t direction;  // non-zero: fade out (opacity rises)
-    uint8_t step;       // frames per drawn frame; 0: the retraces the last frame took
-    uint8_t position;
-    uint8_t length;
-    uint8_t flags;      // bit 0 idle, bit 1 stop at the end, bit 2 hold
-};
-static_assert(sizeof(FadeLayer) == 12);
+#include "port/core/src/game/state/fade_layers.h"
 
-constexpr int32_t kFadeLayers = 2;
-constexpr uint8_t kFadeIdleFlag = 1u << 0;
-constexpr uint8_t kFadeAutoStopFlag = 1u << 1;
-constexpr uint8_t kFadeHoldFlag = 1u << 2;
-
-FadeLayer& game_fade_layer(int32_t layer);  // 0 or 1
-// Both layers idle (game start).
-void fade_init();
-int fade_start(int32_t layer, int32_t direction, int32_t step, int32_t start, int32_t length, const uint8_t* colour);
-void fade_stop(int32_t layer);
-void fade_stop_all();
-int fade_set_hold(int32_t layer, int32_t on);
-int fade_set_auto_stop(int32_t layer);
-int32_t fade_remaining(int32_t layer);
-int fade_busy(int32_t at_least_one);
 void fade_draw();
 void fade_draw_layer(int32_t layer);
 void fade_draw_quad(int32_t blend_mode, const uint8_t* colour, uint32_t depth_value);
-// The opacity a layer draws at its current position.
-uint8_t fade_opacity(const FadeLayer& layer);

@@ -22,6 +22,8 @@
 #include "port/core/src/game/host/os_layer.h"
 #include "port/core/src/game/save/save_card.h"
 #include "port/core/src/game/state/save_ctx.h"
+#include "port/core/src/game/flow/debug_menu.h"
+#include "port/core/src/game/flow/overlays.h"
 #include "port/core/src/game/flow/scene.h"
 #include "port/core/src/game/draw/text_draw.h"
 

@@ -12,7 +12,7 @@
 #include "port/core/src/game/draw/gxstate.h"
 #include "port/core/src/game/draw/text_draw.h"
 #include "port/core/src/game/flow/scene.h"
-#include "port/core/src/game/flow/scene_entries.h"
+#include "port/core/src/game/effect/effect_modules.h"
 #include "port/core/src/game/host/dvd_layer.h"
 #include "port/core/src/game/host/game_pad.h"
 #include "port/core/src/game/host/os_layer.h"
@@ -29,7 +29,6 @@
 namespace {
 
 constexpr int32_t kSblInitFirstHeapSize = 3;
-constexpr int32_t kModelSlotCount = 40;
 constexpr int32_t kCopyTargetMainFormat = 4;
 constexpr int32_t kStartFadeLength = 90;
 constexpr int32_t kFadeLayerStart = 1;
@@ -64,7 +63,7 @@ void game_init() {
     effect_runner_reset();
     game_config_init();
     text_load_font();
-    for (int32_t slot = 0; slot < kModelSlotCount; ++slot) model_slot_create(slot);
+    for (int32_t slot = 0; slot < kModelSlots; ++slot) model_slot_create(slot);
     gxstate_copy_target_create_main(kCopyTargetMainFormat);
     gxstate_copy_targets_create();
     snd_init();

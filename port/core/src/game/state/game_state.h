@@ -38,6 +38,10 @@ struct GameState {
 };
 static_assert(offsetof(GameState, flags2) == 4 + 4 + 64 + 64 + 16 + 16 + 8 + 8 + 14);
 
+// The loading text's and mark's opacity: full, and its rise per frame.
+constexpr uint8_t kLoadingAlphaFull = 128;
+constexpr uint8_t kLoadingAlphaStep = 8;
+
 // flags
 constexpr uint8_t kGameLockRequest = 1u << 0;
 constexpr uint8_t kGameFrameLock = 1u << 1;

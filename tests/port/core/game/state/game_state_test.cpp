@@ -6,6 +6,7 @@
 #include "game/sbl/mtx.h"
 #include "port/core/src/game/state/game_random.h"
 #include "port/core/src/game/state/game_state.h"
+#include "port/core/src/game/flow/debug_menu.h"
 #include "port/core/src/game/flow/scene.h"
 
 namespace {
