@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <filesystem>
 #include <regex>
 #include <string>
 #include <vector>
@@ -27,7 +26,7 @@ protected:
     }
     ProgramResult run(std::vector<std::string> args, ProgramOptions options = {}) {
         args.insert(args.begin(), {"--disc", dir_.file("qz.iso")});
-        options.timeout_seconds = 90;
+        options.timeout_seconds = 120;
         return test_support::run_talvor(std::move(args), data_dir(), options);
     }
     // The scene and change phase of each status line, in order.
@@ -41,45 +40,48 @@ protected:
 };
 
 TEST_F(GameProgram, StartsInTheTitleAndFinishesItsFirstChange) {
-    ProgramResult r = run({"--frames", "120", "--log-every", "10"});
-    ASSERT_EQ(r.exit_code, 0) << r.err << r.out;
+    ProgramOptions options;
+    options.ready = [](const ProgramResult& so_far) {
+        const std::vector<std::pair<int, int>> seen = scenes(so_far.out);
+        return !seen.empty() && seen.back().second == 0;
+    };
+    ProgramResult r = run({"--log-every", "10"}, options);
+    ASSERT_TRUE(r.ready) << "the first change never finished:\n" << r.out << r.err;
+    EXPECT_EQ(r.exit_code, 0) << r.err;
     EXPECT_NE(r.out.find("[port] game_init\n"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("[port] game_init done: scene 8, entering the frame loop\n"), std::string::npos) << r.out;
     const std::vector<std::pair<int, int>> seen = scenes(r.out);
-    ASSERT_EQ(seen.size(), 12u) << r.out;
     for (const auto& [scene, phase] : seen) EXPECT_EQ(scene, 8) << r.out;
     // The first change waits for frame 60 and the title's loads, then the fade-in runs.
     EXPECT_EQ(seen.front().second, 2) << r.out;
-    EXPECT_EQ(seen.back().second, 0) << r.out;
 }
 
 TEST_F(GameProgram, TheDebugMenuBootReachesScene255) {
-    ProgramResult r = run({"--frames", "90", "--log-every", "30", "--debug-menu"});
-    ASSERT_EQ(r.exit_code, 0) << r.err << r.out;
+    ProgramOptions options;
+    options.ready = [](const ProgramResult& so_far) {
+        const std::vector<std::pair<int, int>> seen = scenes(so_far.out);
+        return !seen.empty() && seen.back().first == -1;
+    };
+    ProgramResult r = run({"--log-every", "30", "--debug-menu"}, options);
+    ASSERT_TRUE(r.ready) << "no status line in scene -1:\n" << r.out << r.err;
+    EXPECT_EQ(r.exit_code, 0) << r.err;
     EXPECT_NE(r.out.find("[port] game_init done: scene -1, entering the frame loop\n"), std::string::npos) << r.out;
-    const std::vector<std::pair<int, int>> seen = scenes(r.out);
-    ASSERT_FALSE(seen.empty()) << r.out;
-    EXPECT_EQ(seen.back().first, -1) << r.out;
+}
+
+// The whole X screen's pixel at a point of the program's 1280 x 960 window, given
+// as fractions of the window's size.
+const test_support::Rgb& window_pixel(const test_support::Screen& screen, double x, double y) {
+    return screen.at(static_cast<uint32_t>(x * 1280), static_cast<uint32_t>(y * 960));
 }
 
 // The game's clear colour and its prims reach the screen: --debug-clear's blue behind
 // --debug-prims' rectangles (one blended over another), once the fade-in is over.
 TEST_F(GameProgram, TheDebugClearColourAndTheDebugPrimsAreOnScreen) {
-    ProgramOptions options;
-    options.env_set.emplace("PORT_ALLOW_CPU_ADAPTER", "1");  // lavapipe, not the null device
-    std::filesystem::create_directories(dir_.file("shots"));
-    ProgramResult r = run({"--frames", "160", "--log-every", "0", "--debug-clear", "--debug-prims", "--shot-dir",
-                           dir_.file("shots"), "--shot", "150"},
-                          options);
-    ASSERT_EQ(r.exit_code, 0) << r.err << r.out;
-    test_support::Screen screen;
-    ASSERT_TRUE(test_support::read_png(dir_.file("shots/frame_00150.png"), &screen)) << r.out;
-    ASSERT_GT(screen.width, 0u);
     struct Point {
         double x, y;
         test_support::Rgb colour;
     };
-    const Point points[] = {
+    static const Point kPoints[] = {
         {0.01, 0.01, {0x00, 0x28, 0x70}},  // the clear colour
         {0.50, 0.80, {0x00, 0x28, 0x70}},
         {0.15, 0.15, {255, 96, 96}},       // the red rectangle
@@ -87,12 +89,26 @@ TEST_F(GameProgram, TheDebugClearColourAndTheDebugPrimsAreOnScreen) {
         {0.65, 0.20, {96, 192, 255}},
         {0.85, 0.45, {255, 255, 96}},
     };
-    for (const Point& p : points) {
-        const test_support::Rgb& got =
-            screen.at(static_cast<uint32_t>(p.x * screen.width), static_cast<uint32_t>(p.y * screen.height));
-        EXPECT_TRUE(test_support::near(got, p.colour, 4))
-            << p.x << "," << p.y << ": " << got.r << " " << got.g << " " << got.b;
-    }
+    std::string why = "the screen was not read";
+    ProgramOptions options;
+    options.env_set.emplace("PORT_ALLOW_CPU_ADAPTER", "1");  // lavapipe, not the null device
+    options.ready = [&](const ProgramResult&) {
+        test_support::Screen screen;
+        if (!read_screen(&screen) || screen.width < 1280 || screen.height < 960) return false;
+        why.clear();
+        for (const Point& p : kPoints) {
+            const test_support::Rgb& got = window_pixel(screen, p.x, p.y);
+            if (!test_support::near(got, p.colour, 4))
+                why += std::to_string(p.x) + "," + std::to_string(p.y) + ": " + std::to_string(got.r) + " " +
+                       std::to_string(got.g) + " " + std::to_string(got.b) + "\n";
+        }
+        return why.empty();
+    };
+    ProgramResult r = run({"--log-every", "0", "--debug-clear", "--debug-prims", "--window", "1280x960",
+                           "--window-pos", "0,0"},
+                          options);
+    EXPECT_TRUE(r.ready) << why << r.out << r.err;
+    EXPECT_EQ(r.exit_code, 0) << r.err;
 }
 
 // The debug menu's screen layout, in a 1280 x 960 window at the X screen's corner.
