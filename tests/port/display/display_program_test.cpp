@@ -236,7 +236,7 @@ TEST_F(DisplayProgram, F11ToggledFullscreenIsShownAndSaved) {
     ProgramResult r = run({"--log-every", "0"}, options);
     keys.join();
     ASSERT_TRUE(r.ready) << "the window never went fullscreen:\n" << r.out << r.err;
-    ASSERT_EQ(r.exit_code, 0) << r.err;
+    ASSERT_EQ(r.exit_code, 0) << "signal " << r.signal << "\n" << r.err << r.out;
     std::vector<WindowLine> lines = window_lines(r.out);
     ASSERT_FALSE(lines.empty()) << r.out;
     EXPECT_EQ(lines.front().fullscreen, 0);
