@@ -3,8 +3,8 @@
 #include <cstring>
 
 #include "game/sbl/cobj.h"
-#include "port/core/src/game/battle/effect_camera.h"
-#include "port/core/src/game/light_slots.h"
+#include "port/core/src/game/effect/effect_runtime.h"
+#include "port/core/src/game/model/light_slots.h"
 #include "port/src/selftest/selftest_groups.h"
 #include "port/src/selftest/selftest_report.h"
 #include "port/src/selftest/selftest_runner.h"

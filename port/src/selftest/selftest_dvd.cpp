@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "platform/dvd/dvd_file.h"
-#include "port/core/src/game/dvd_layer.h"
+#include "port/core/src/game/host/dvd_layer.h"
 
 namespace {
 constexpr uint32_t kReadUnitBytes = 32;

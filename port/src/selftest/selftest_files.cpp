@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "platform/core/byte_order.h"
-#include "port/core/src/game/os_layer.h"
-#include "port/src/gamedata/file_convert.h"
+#include "port/core/src/game/host/os_layer.h"
+#include "port/core/src/gamedata/file_convert.h"
 #include "port/src/selftest/selftest_dvd.h"
 #include "port/src/selftest/selftest_groups.h"
 #include "port/src/selftest/selftest_report.h"

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "port/core/src/game/display_layer.h"
-#include "port/core/src/game/hud_anchor.h"
+#include "port/core/src/game/draw/display_layer.h"
+#include "port/core/src/game/draw/hud_anchor.h"
 #include "port/src/selftest/selftest_groups.h"
 #include "port/src/selftest/selftest_report.h"
 #include "port/src/settings/settings.h"

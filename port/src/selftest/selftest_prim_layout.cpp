@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <cstring>
 
-#include "port/core/src/game/gxstate.h"
-#include "port/core/src/game/os_layer.h"
+#include "port/core/src/game/draw/gxstate.h"
+#include "port/core/src/game/host/os_layer.h"
 #include "port/src/selftest/selftest_groups.h"
 #include "port/src/selftest/selftest_runner.h"
 

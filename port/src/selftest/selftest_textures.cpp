@@ -7,12 +7,12 @@
 #include <cstring>
 
 #include "platform/core/byte_order.h"
-#include "port/core/src/game/asset_path.h"
+#include "port/core/src/game/draw/asset_path.h"
 #include "port/core/src/game/data/scene_offsets.h"
-#include "port/core/src/game/dvd_layer.h"
-#include "port/core/src/game/os_layer.h"
-#include "port/src/gamedata/dol_tables.h"
-#include "port/src/gamedata/tpl.h"
+#include "port/core/src/game/host/dvd_layer.h"
+#include "port/core/src/game/host/os_layer.h"
+#include "port/core/src/gamedata/dol_tables.h"
+#include "port/core/src/gamedata/tpl.h"
 #include "port/src/selftest/selftest_dvd.h"
 #include "port/src/selftest/selftest_groups.h"
 #include "port/src/selftest/selftest_report.h"

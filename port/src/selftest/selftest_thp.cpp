@@ -3,7 +3,7 @@
 // not carry.
 #include <cstdio>
 
-#include "port/core/src/game/dvd_layer.h"
+#include "port/core/src/game/host/dvd_layer.h"
 #include "port/src/selftest/selftest_groups.h"
 #include "port/src/selftest/selftest_runner.h"
 

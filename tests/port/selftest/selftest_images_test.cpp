@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "platform/core/byte_order.h"
-#include "port/src/gamedata/sbl_archive.h"
-#include "port/src/gamedata/tpl.h"
+#include "port/core/src/gamedata/sbl_archive.h"
+#include "port/core/src/gamedata/tpl.h"
 #include "port/src/selftest/selftest_images.h"
 
 namespace {
