@@ -2,7 +2,7 @@
 
 #include <poll.h>
 #include <signal.h>
-#include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -14,9 +14,25 @@
 
 #include "tests/support/run_program.h"
 
-extern char** environ;
-
 namespace test_support {
+
+namespace {
+
+// Starts Xvfb so that the kernel ends it when this process ends, however it
+// ends (a crash, a signal, an exit without destructors); -1 on failure.
+pid_t spawn_bound_to_this_process(std::vector<char*>& argv, int keep_fd) {
+    const pid_t parent = getpid();
+    const pid_t pid = fork();
+    if (pid != 0) return pid;
+    prctl(PR_SET_PDEATHSIG, SIGTERM);
+    if (getppid() != parent) _exit(127);  // the parent ended before the line above
+    for (int fd = 3; fd < 1024; ++fd)
+        if (fd != keep_fd) close(fd);
+    execvp(argv[0], argv.data());
+    _exit(127);
+}
+
+}  // namespace
 
 void ensure_private_runtime_dir() {
     static std::string dir = [] {
@@ -45,10 +61,9 @@ Xvfb::Xvfb(int width, int height) {
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
-    pid_t pid = 0;
-    int rc = posix_spawnp(&pid, "Xvfb", nullptr, nullptr, argv.data(), environ);
+    const pid_t pid = spawn_bound_to_this_process(argv, ready[1]);
     close(ready[1]);
-    if (rc != 0) {
+    if (pid < 0) {
         close(ready[0]);
         error_ = "Xvfb could not be started; is the xvfb package installed?";
         return;
@@ -66,8 +81,11 @@ Xvfb::Xvfb(int width, int height) {
     close(ready[0]);
     if (number.find('\n') == std::string::npos) {
         kill(pid, SIGKILL);
-        waitpid(pid, nullptr, 0);
-        error_ = "Xvfb did not report a display.";
+        int status = 0;
+        waitpid(pid, &status, 0);
+        error_ = WIFEXITED(status) && WEXITSTATUS(status) == 127
+                     ? "Xvfb could not be started; is the xvfb package installed?"
+                     : "Xvfb did not report a display.";
         return;
     }
     number.erase(number.find('\n'));
