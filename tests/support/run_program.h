@@ -16,6 +16,7 @@ struct ProgramResult {
     std::string out;        // standard output
     std::string err;        // standard error
     bool timed_out = false; // killed after the time limit
+    long peak_rss_kib = 0;  // the child's largest resident set
 };
 
 struct ProgramOptions {
