@@ -4,10 +4,13 @@
 // paced as shipped at 1280x960. Ratios: "vs_null" for the time of a 1-frame run
 // and "peak_vs_null" for the largest resident set. Each device kind keeps its own
 // data folder, warmed by one run outside the measurement, as a player's would be.
+// GNU time runs the program and reports its peak memory: the kernel's own count
+// for a child of this large process would include this process's pages.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <memory>
 #include <regex>
 #include <string>
@@ -56,14 +59,20 @@ struct Programs {
         }
     }
 
-    test_support::ProgramResult run(const Device& device, int frames, bool paced) const {
+    // The program's result, and its peak resident set in KiB through peak_kib when given.
+    test_support::ProgramResult run(const Device& device, int frames, bool paced, long* peak_kib = nullptr) const {
         test_support::ProgramOptions options;
+        const std::string peak_file = dir.file("peak_kib");
+        options.launcher = {"/usr/bin/time", "-o", peak_file, "-f", "%M"};
         options.env_set.emplace("PORT_ALLOW_CPU_ADAPTER", device.allow_cpu_adapter);
         if (!paced) options.env_set.emplace("PORT_TURBO", "1");
         options.timeout_seconds = 120;
-        return test_support::run_talvor({"--disc", disc, "--debug-menu", "--frames", std::to_string(frames),
-                                         "--log-every", "0", "--window", "1280x960"},
-                                        device.data_dir, options);
+        test_support::ProgramResult result = test_support::run_talvor(
+            {"--disc", disc, "--debug-menu", "--frames", std::to_string(frames), "--log-every", "0", "--window",
+             "1280x960"},
+            device.data_dir, options);
+        if (peak_kib != nullptr) *peak_kib = std::atol(test_support::read_text_file(peak_file).c_str());
+        return result;
     }
 };
 
@@ -82,12 +91,13 @@ bool one_frame_runs(benchmark::State& state, const Device& device, double* secon
     }
     const auto begin = std::chrono::steady_clock::now();
     for (auto _ : state) {
-        const test_support::ProgramResult r = p.run(device, 1, false);
+        long peak = 0;
+        const test_support::ProgramResult r = p.run(device, 1, false, &peak);
         if (r.exit_code != 0) {
             state.SkipWithError(("The program failed: " + r.err).c_str());
             return false;
         }
-        *peak_kib = std::max(*peak_kib, r.peak_rss_kib);
+        *peak_kib = std::max(*peak_kib, peak);
     }
     *seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count() /
                static_cast<double>(state.iterations());
@@ -123,10 +133,9 @@ void paced_menu(benchmark::State& state, const Device& device, long* peak_kib) {
     if (!p.error.empty()) return state.SkipWithError(p.error.c_str());
     double fps = 0.0;
     for (auto _ : state) {
-        const test_support::ProgramResult r = p.run(device, kPacedFrames, true);
+        const test_support::ProgramResult r = p.run(device, kPacedFrames, true, peak_kib);
         if (r.exit_code != 0) return state.SkipWithError(("The program failed: " + r.err).c_str());
         fps = frames_per_second(r.out);
-        *peak_kib = r.peak_rss_kib;
     }
     state.counters["frames_per_second"] = fps;
     state.counters["peak_MiB"] = static_cast<double>(*peak_kib) / 1024.0;

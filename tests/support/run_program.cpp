@@ -6,7 +6,6 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -126,9 +125,7 @@ ProgramResult run_program(const std::vector<std::string>& argv_in, const Program
         if (fd.fd >= 0) close(fd.fd);
 
     int status = 0;
-    rusage usage{};
-    wait4(pid, &status, 0, &usage);
-    result.peak_rss_kib = usage.ru_maxrss;
+    waitpid(pid, &status, 0);
     if (WIFEXITED(status)) result.exit_code = WEXITSTATUS(status);
     if (WIFSIGNALED(status)) result.signal = WTERMSIG(status);
     return result;
@@ -203,6 +200,7 @@ void ProgramTest::SetUp() { ASSERT_TRUE(g_program_xvfb->running()) << g_program_
 
 ProgramResult run_talvor(std::vector<std::string> args, const std::string& data_dir, ProgramOptions options) {
     args.insert(args.begin(), talvor_qz_path());
+    args.insert(args.begin(), options.launcher.begin(), options.launcher.end());
     for (const char* name : {"TALVOR_DISC", "PORT_SETTINGS", "PORT_USER_DIR", "PORT_CACHE_DIR", "PORT_CRASH_DIR",
                              "PORT_MODS", "PORT_MOUSE", "PORT_EFFECTS", "PORT_WINDOW_POS", "PORT_NO_DIALOG",
                              "PORT_DISC_DIALOG"})

@@ -16,7 +16,6 @@ struct ProgramResult {
     std::string out;        // standard output
     std::string err;        // standard error
     bool timed_out = false; // killed after the time limit
-    long peak_rss_kib = 0;  // the child's largest resident set
 };
 
 struct ProgramOptions {
@@ -25,6 +24,7 @@ struct ProgramOptions {
     std::string working_dir;                      // empty: the test's own
     std::string stdin_text;                       // written to the child's standard input
     int timeout_seconds = 120;
+    std::vector<std::string> launcher;            // run_talvor: a program (with its options) that runs talvor_qz
 };
 
 // argv[0] is the program's path.
