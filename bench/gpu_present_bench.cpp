@@ -18,6 +18,7 @@
 namespace {
 
 constexpr uint32_t kWidth = 640, kHeight = 480;
+constexpr int kWarmUpFrames = 8;
 
 // The benchmark's device with a clear of a view to a shade; one per benchmark run.
 struct Gpu : bench::BenchGpu {
@@ -102,21 +103,27 @@ void BM_ClearAndPresentUnderXvfb(benchmark::State& state) {
         wgpuSurfaceCapabilitiesFreeMembers(capabilities);
         wgpuSurfaceConfigure(surface, &configuration);
 
-        int64_t frames = 0;
-        for (auto _ : state) {
+        auto present = [&](double shade) {
             WGPUSurfaceTexture current{};
             wgpuSurfaceGetCurrentTexture(surface, &current);
             if (current.status != WGPUSurfaceGetCurrentTextureStatus_SuccessOptimal &&
                 current.status != WGPUSurfaceGetCurrentTextureStatus_SuccessSuboptimal) {
                 if (current.texture) wgpuTextureRelease(current.texture);
                 error = "The surface gave no texture to draw into.";
-                break;
+                return false;
             }
             WGPUTextureView view = wgpuTextureCreateView(current.texture, nullptr);
-            gpu->clear(view, (frames++ % 60) / 60.0);
+            gpu->clear(view, shade);
             wgpuSurfacePresent(surface);
             wgpuTextureViewRelease(view);
             wgpuTextureRelease(current.texture);
+            return true;
+        };
+        // The surface's first textures are made and cleared before the measured frames.
+        for (int i = 0; i < kWarmUpFrames && error.empty(); ++i) present(0.0);
+        int64_t frames = 0;
+        for (auto _ : state) {
+            if (!error.empty() || !present((frames++ % 60) / 60.0)) break;
         }
         if (error.empty() && !gpu->wait()) error = gpu->error;
         state.counters["frames_per_second"] =

@@ -24,6 +24,9 @@
 
 namespace {
 
+// More than the five staging buffers and the surface's textures, so all were used.
+constexpr int kWarmUpFrames = 8;
+
 void quiet(PlatformLogLevel, const char*, const char*, uint32_t) {}
 
 // One SDK start for the whole run, stopped at exit before its X server.
@@ -55,7 +58,20 @@ struct Session {
         config.windowHeight = 480;
         const PlatformInfo info = platform_initialize(0, nullptr, &config);
         started = true;
-        if (info.backend != kPlatformBackendVulkan) error = "The SDK did not start on Vulkan.";
+        if (info.backend != kPlatformBackendVulkan) {
+            error = "The SDK did not start on Vulkan.";
+            return;
+        }
+        // Every staging buffer and target is used once before any benchmark measures.
+        for (int i = 0; i < kWarmUpFrames; ++i) {
+            platform_poll_events();
+            if (!platform_begin_frame()) {
+                error = "The SDK refused to begin a frame.";
+                return;
+            }
+            platform_end_frame();
+            platform::gfx::render_worker::drain();
+        }
     }
     ~Session() {
         if (started) platform_shutdown();
@@ -71,47 +87,56 @@ Session& session() {
     return s;
 }
 
+// One clear of the surface's next texture, presented; false when the surface gave none.
+bool bare_clear_and_present(double shade) {
+    WGPUSurface surface = platform::gpu::surface_handle();
+    WGPUSurfaceTexture current{};
+    wgpuSurfaceGetCurrentTexture(surface, &current);
+    if (current.status != WGPUSurfaceGetCurrentTextureStatus_SuccessOptimal) {
+        if (current.texture) wgpuTextureRelease(current.texture);
+        return false;
+    }
+    WGPUTextureView view = wgpuTextureCreateView(current.texture, nullptr);
+    WGPURenderPassColorAttachment color{};
+    color.view = view;
+    color.depthSlice = WGPU_DEPTH_SLICE_UNDEFINED;
+    color.loadOp = WGPULoadOp_Clear;
+    color.storeOp = WGPUStoreOp_Store;
+    color.clearValue = {shade, 0.25, 0.5, 1.0};
+    WGPURenderPassDescriptor pass{};
+    pass.colorAttachmentCount = 1;
+    pass.colorAttachments = &color;
+    WGPUCommandEncoder encoder = wgpuDeviceCreateCommandEncoder(platform::gpu::device_handle(), nullptr);
+    WGPURenderPassEncoder p = wgpuCommandEncoderBeginRenderPass(encoder, &pass);
+    wgpuRenderPassEncoderEnd(p);
+    wgpuRenderPassEncoderRelease(p);
+    WGPUCommandBuffer commands = wgpuCommandEncoderFinish(encoder, nullptr);
+    wgpuQueueSubmit(platform::gpu::queue_handle(), 1, &commands);
+    wgpuSurfacePresent(surface);
+    wgpuCommandBufferRelease(commands);
+    wgpuCommandEncoderRelease(encoder);
+    wgpuTextureViewRelease(view);
+    wgpuTextureRelease(current.texture);
+    return true;
+}
+
 void BM_SdkBareClearAndPresent(benchmark::State& state) {
     Session& s = session();
     if (!s.error.empty()) return state.SkipWithError(s.error.c_str());
     platform_poll_events();
-    WGPUSurface surface = platform::gpu::surface_handle();
-    WGPUDevice device = platform::gpu::device_handle();
-    WGPUQueue queue = platform::gpu::queue_handle();
+    // The surface's first textures are made and cleared before the measured frames.
+    for (int i = 0; i < kWarmUpFrames; ++i) {
+        if (!bare_clear_and_present(0.0)) return state.SkipWithError("The surface gave no texture to draw into.");
+    }
     int64_t frames = 0;
     const auto begin = std::chrono::steady_clock::now();
     for (auto _ : state) {
-        WGPUSurfaceTexture current{};
-        wgpuSurfaceGetCurrentTexture(surface, &current);
-        if (current.status != WGPUSurfaceGetCurrentTextureStatus_SuccessOptimal) {
-            if (current.texture) wgpuTextureRelease(current.texture);
+        if (!bare_clear_and_present((frames++ % 60) / 60.0))
             return state.SkipWithError("The surface gave no texture to draw into.");
-        }
-        WGPUTextureView view = wgpuTextureCreateView(current.texture, nullptr);
-        WGPURenderPassColorAttachment color{};
-        color.view = view;
-        color.depthSlice = WGPU_DEPTH_SLICE_UNDEFINED;
-        color.loadOp = WGPULoadOp_Clear;
-        color.storeOp = WGPUStoreOp_Store;
-        color.clearValue = {(frames++ % 60) / 60.0, 0.25, 0.5, 1.0};
-        WGPURenderPassDescriptor pass{};
-        pass.colorAttachmentCount = 1;
-        pass.colorAttachments = &color;
-        WGPUCommandEncoder encoder = wgpuDeviceCreateCommandEncoder(device, nullptr);
-        WGPURenderPassEncoder p = wgpuCommandEncoderBeginRenderPass(encoder, &pass);
-        wgpuRenderPassEncoderEnd(p);
-        wgpuRenderPassEncoderRelease(p);
-        WGPUCommandBuffer commands = wgpuCommandEncoderFinish(encoder, nullptr);
-        wgpuQueueSubmit(queue, 1, &commands);
-        wgpuSurfacePresent(surface);
-        wgpuCommandBufferRelease(commands);
-        wgpuCommandEncoderRelease(encoder);
-        wgpuTextureViewRelease(view);
-        wgpuTextureRelease(current.texture);
     }
     char text[256] = {};
-    platform::gpu::wait_for_queue(platform::gpu::instance_handle(), queue, platform::gpu::kRequestTimeoutNs, text,
-                                  sizeof text);
+    platform::gpu::wait_for_queue(platform::gpu::instance_handle(), platform::gpu::queue_handle(),
+                                  platform::gpu::kRequestTimeoutNs, text, sizeof text);
     s.bare_fps = frames / std::max(1e-9, seconds_since(begin));
     state.counters["frames_per_second"] = benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsRate);
 }

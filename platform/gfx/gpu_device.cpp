@@ -194,7 +194,9 @@ bool request_device() {
                                            "use_user_defined_labels_in_backend",
                                            "disable_symbol_renaming",
                                            "enable_immediate_error_handling",
-                                           "gl_allow_context_on_multi_threads"};
+                                           "gl_allow_context_on_multi_threads",
+                                           // The staging buffers are written by the recorder before any copy reads them.
+                                           "disable_lazy_clear_for_mapped_at_creation_buffer"};
     static const char* const kDisabled[] = {"timestamp_quantization", "use_spirv_reconvergence_mode"};
     WGPUDawnTogglesDescriptor toggles{};
     toggles.chain.sType = WGPUSType_DawnTogglesDescriptor;

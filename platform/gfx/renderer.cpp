@@ -186,8 +186,12 @@ void create_staging_buffer(size_t index) {
     d.label = platform::gpu::string_view(label.c_str());
     d.usage = WGPUBufferUsage_MapWrite | WGPUBufferUsage_CopySrc;
     d.size = s.size();
+    // Mapped at creation, so that its memory is not cleared first: the frame
+    // writes every byte that a copy later reads out of it.
+    d.mappedAtCreation = 1;
     if (s.buffer != nullptr) wgpuBufferRelease(s.buffer);
     s.buffer = wgpuDeviceCreateBuffer(platform::gpu::device_handle(), &d);
+    s.state.store(s.buffer != nullptr ? kMapped : kUnmapped);
 }
 
 void map_callback(WGPUMapAsyncStatus status, WGPUStringView message, void* userdata1, void* userdata2) {
@@ -457,11 +461,7 @@ void initialize() {
         c.capacity[k] = kInitialCapacity[k];
         create_shared_buffer(static_cast<FrameBufferKind>(k));
     }
-    for (size_t i = 0; i < kStagingBuffers; ++i) {
-        create_staging_buffer(i);
-        c.staging[i].state.store(kUnmapped);
-        map_staging_buffer(i, false);
-    }
+    for (size_t i = 0; i < kStagingBuffers; ++i) create_staging_buffer(i);
     create_static_bind_group();
     create_uniform_bind_group();
     platform::gx::initialize_texture_bindings();
@@ -526,7 +526,6 @@ bool begin_frame() {
     StagingBuffer& s = c.staging[staging];
     if (!std::equal(c.capacity, c.capacity + kFrameBufferKinds, s.capacities)) {
         wgpuBufferUnmap(s.buffer);
-        s.state.store(kUnmapped);
         create_staging_buffer(staging);
         if (!wait_staging_mapped(staging)) {
             c.staging_pool.release(staging);

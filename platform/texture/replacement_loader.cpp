@@ -33,14 +33,14 @@ struct Loader {
     bool paused = false;
     uint32_t worker_count_override = 0;
     std::condition_variable_any wake;
-    // Last, so that at exit the workers are stopped and joined before the
-    // queues and the condition variable they use are destroyed.
     std::vector<std::jthread> workers;
 };
 
 Loader& loader() {
-    static Loader instance;
-    return instance;
+    // Never destroyed, like the registry: shutdown_loader may run from another
+    // static's destructor at exit, and idle workers never outlive their queues.
+    static Loader* instance = new Loader;
+    return *instance;
 }
 
 

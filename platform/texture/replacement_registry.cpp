@@ -72,8 +72,10 @@ std::string file_part(std::string_view name) {
 }  // namespace
 
 Registry& registry() {
-    static Registry instance;
-    return instance;
+    // Never destroyed: the SDK's shutdown may run from another static's destructor
+    // at exit and still clears the loaded textures through it.
+    static Registry* instance = new Registry;
+    return *instance;
 }
 
 void set_replacement_texture_services(const ReplacementTextureServices& services) { g_services = services; }

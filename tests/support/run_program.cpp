@@ -219,6 +219,7 @@ bool ProgramTest::read_screen(Screen* screen) {
 
 ProgramResult run_talvor(std::vector<std::string> args, const std::string& data_dir, ProgramOptions options) {
     args.insert(args.begin(), talvor_qz_path());
+    args.insert(args.begin(), options.launcher.begin(), options.launcher.end());
     for (const char* name : {"TALVOR_DISC", "PORT_SETTINGS", "PORT_USER_DIR", "PORT_CACHE_DIR", "PORT_CRASH_DIR",
                              "PORT_MODS", "PORT_MOUSE", "PORT_EFFECTS", "PORT_WINDOW_POS", "PORT_NO_DIALOG",
                              "PORT_DISC_DIALOG"})

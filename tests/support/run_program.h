@@ -31,6 +31,7 @@ struct ProgramOptions {
     // second: once it answers true the program is asked to end (SIGTERM, which it
     // takes as its window being closed). Within timeout_seconds like the rest of the run.
     std::function<bool(const ProgramResult&)> ready;
+    std::vector<std::string> launcher;            // run_talvor: a program (with its options) that runs talvor_qz
 };
 
 // argv[0] is the program's path.

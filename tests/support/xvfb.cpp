@@ -1,8 +1,8 @@
 #include "tests/support/xvfb.h"
 
+#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <fcntl.h>
 #include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -16,6 +16,32 @@
 #include "tests/support/run_program.h"
 
 namespace test_support {
+
+namespace {
+
+// Starts Xvfb so that the kernel ends it when this process ends, however it
+// ends (a crash, a signal, an exit without destructors); -1 on failure. It writes
+// to /dev/null: with the test's output pipe as its own, a server left behind
+// would hold CTest waiting until the test's time-out.
+pid_t spawn_bound_to_this_process(std::vector<char*>& argv, int keep_fd) {
+    const pid_t parent = getpid();
+    const pid_t pid = fork();
+    if (pid != 0) return pid;
+    prctl(PR_SET_PDEATHSIG, SIGTERM);
+    if (getppid() != parent) _exit(127);  // the parent ended before the line above
+    const int null_fd = open("/dev/null", O_RDWR);
+    if (null_fd >= 0) {
+        dup2(null_fd, STDIN_FILENO);
+        dup2(null_fd, STDOUT_FILENO);
+        dup2(null_fd, STDERR_FILENO);
+    }
+    for (int fd = 3; fd < 1024; ++fd)
+        if (fd != keep_fd) close(fd);
+    execvp(argv[0], argv.data());
+    _exit(127);
+}
+
+}  // namespace
 
 void ensure_private_runtime_dir() {
     static std::string dir = [] {
@@ -44,28 +70,9 @@ Xvfb::Xvfb(int width, int height) {
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
-    // The server must never outlive the test: with the test's output pipe as its
-    // own it would hold CTest waiting until the test's time-out, and it would go
-    // on running after a test that crashed. So it writes to /dev/null and gets
-    // SIGTERM when this process ends, however it ends.
-    const pid_t parent = getpid();
-    const pid_t pid = fork();
-    if (pid == 0) {
-        const int null_fd = open("/dev/null", O_RDWR);
-        if (null_fd >= 0) {
-            dup2(null_fd, STDIN_FILENO);
-            dup2(null_fd, STDOUT_FILENO);
-            dup2(null_fd, STDERR_FILENO);
-        }
-        close(ready[0]);
-        prctl(PR_SET_PDEATHSIG, SIGTERM);
-        if (getppid() != parent) _exit(127);  // the test ended before the line above
-        execvp("Xvfb", argv.data());
-        _exit(127);
-    }
+    const pid_t pid = spawn_bound_to_this_process(argv, ready[1]);
     close(ready[1]);
-    const int rc = pid > 0 ? 0 : -1;
-    if (rc != 0) {
+    if (pid < 0) {
         close(ready[0]);
         error_ = "Xvfb could not be started; is the xvfb package installed?";
         return;
@@ -85,9 +92,9 @@ Xvfb::Xvfb(int width, int height) {
         kill(pid, SIGKILL);
         int status = 0;
         waitpid(pid, &status, 0);
-        const bool not_started = WIFEXITED(status) && WEXITSTATUS(status) == 127;
-        error_ = not_started ? "Xvfb could not be started; is the xvfb package installed?"
-                             : "Xvfb did not report a display.";
+        error_ = WIFEXITED(status) && WEXITSTATUS(status) == 127
+                     ? "Xvfb could not be started; is the xvfb package installed?"
+                     : "Xvfb did not report a display.";
         return;
     }
     number.erase(number.find('\n'));

@@ -1,7 +1,9 @@
 #pragma once
 // A private X server for tests that open windows: Xvfb on the first free display,
-// stopped by the destructor. It sets DISPLAY (and a private XDG_RUNTIME_DIR) in
-// this process's environment, so that SDL in the test and child processes find it.
+// stopped by the destructor, or by the kernel when the thread that made it ends
+// (so a crashed or killed test leaves no X server behind). It sets DISPLAY (and a
+// private XDG_RUNTIME_DIR) in this process's environment, so that SDL in the test
+// and child processes find it.
 #include <string>
 
 namespace test_support {
@@ -15,6 +17,7 @@ public:
 
     bool running() const { return pid_ > 0; }
     const std::string& display() const { return display_; }   // ":N"
+    int pid() const { return pid_; }
     const std::string& error() const { return error_; }
 
     // Takes a PNG of the whole screen with ImageMagick's import; false with error() set on failure.

@@ -2,8 +2,13 @@
 #include <gtest/gtest.h>
 
 #include <SDL3/SDL.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <cstring>
+#include <thread>
 #include <memory>
 #include <string>
 #include <vector>
@@ -111,6 +116,41 @@ protected:
     bool started_ = false;
 };
 test_support::Xvfb* SdkTest::xvfb_ = nullptr;
+
+// Whether a process runs (a zombie that nobody reaped yet counts as ended).
+bool process_runs(pid_t pid) {
+    const std::string stat = test_support::read_text_file("/proc/" + std::to_string(pid) + "/stat");
+    const size_t name_end = stat.rfind(')');
+    return name_end != std::string::npos && name_end + 2 < stat.size() && stat[name_end + 2] != 'Z';
+}
+
+// A test process that dies without running destructors leaves no X server behind.
+TEST(PrivateXServer, EndsWithAProcessKilledBeforeItsDestructor) {
+    int report[2];
+    ASSERT_EQ(pipe(report), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        close(report[0]);
+        test_support::Xvfb* xvfb = new test_support::Xvfb(64, 64);  // never destroyed
+        const pid_t server = xvfb->running() ? xvfb->pid() : 0;
+        if (write(report[1], &server, sizeof server) != sizeof server) _exit(2);
+        pause();  // until killed
+        _exit(1);
+    }
+    close(report[1]);
+    pid_t server = 0;
+    ASSERT_EQ(read(report[0], &server, sizeof server), static_cast<ssize_t>(sizeof server));
+    close(report[0]);
+    ASSERT_GT(server, 0);
+    kill(child, SIGKILL);
+    waitpid(child, nullptr, 0);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (process_runs(server) && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_FALSE(process_runs(server)) << "Xvfb " << server << " outlived its test process";
+    if (process_runs(server)) kill(server, SIGTERM);
+}
 
 }  // namespace
 

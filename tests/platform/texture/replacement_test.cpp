@@ -632,4 +632,37 @@ TEST(ReplacementScanSteps, MipNamesContainmentAndOrder) {
     EXPECT_FALSE(tex::scan_order(C{"a"}, C{"a"}));
 }
 
+// The SDK may shut down from the destructor of a static made before the
+// replacement state, so at exit it runs after that state's own turn: the loaded
+// textures are still released cleanly.
+struct ShutdownAtExit {
+    ~ShutdownAtExit() { tex::shutdown_replacements(); }
+};
+
+bool serve_dds(void*, const char*, std::vector<uint8_t>* out) {
+    *out = rgba_dds(4, 4, 1, 1);
+    return true;
+}
+
+// Loads one replacement into the loaded cache, then exits the process.
+[[noreturn]] void load_one_then_exit() {
+    static ShutdownAtExit shutdown;
+    tex::set_replacement_texture_services(fake_services());
+    tex::register_virtual_replacement("tex1_4x4_0000000000000001_5.dds", {serve_dds, nullptr}, 0);
+    const tex::TextureKey key{1, 0, 4, 4, 5, false};
+    const auto record = record_for(4, 4, 5);
+    tex::ReplacementLookup lookup = tex::find_replacement_by_key(record, key);
+    for (int i = 0; i < 10000 && lookup.found && tex::pending_full_load_count() != 0; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        tex::process_replacement_results();
+        lookup = tex::find_replacement_by_key(record, key);
+    }
+    std::exit(lookup.texture != nullptr ? 0 : 3);
+}
+
+TEST(ReplacementAtExit, ShutdownFromAnEarlierStaticReleasesTheLoadedTextures) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");  // a fresh process, where nothing made the state yet
+    EXPECT_EXIT(load_one_then_exit(), ::testing::ExitedWithCode(0), "");
+}
+
 }  // namespace

@@ -1,0 +1,159 @@
+// The real program on the synthetic test disc under a private Xvfb, started in
+// the game's debug menu, on lavapipe against Dawn's Null device (which draws
+// nothing) in the same run: a 1-frame run from start to exit, and 300 frames
+// paced as shipped at 1280x960. Ratios: "vs_null" for the time of a 1-frame run
+// and "peak_vs_null" for the largest resident set. Each device kind keeps its own
+// data folder, warmed by one run outside the measurement, as a player's would be.
+// GNU time runs the program and reports its peak memory: the kernel's own count
+// for a child of this large process would include this process's pages.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <memory>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "platform/dvd/disc_image/image_writer.h"
+#include "tests/support/run_program.h"
+#include "tests/support/xvfb.h"
+#include "tools/testdisc/test_disc.h"
+
+namespace {
+
+constexpr int kPacedFrames = 300;
+
+struct Device {
+    const char* allow_cpu_adapter;  // "1": lavapipe; "0": the CPU adapter is refused and Null is left
+    std::string data_dir;
+};
+
+// One X server, one test disc and one data folder for each device kind for the whole run.
+struct Programs {
+    std::unique_ptr<test_support::Xvfb> xvfb;
+    test_support::TempDir dir;
+    std::string disc;
+    std::string error;
+    Device lavapipe{"1", dir.file("lavapipe")};
+    Device null_device{"0", dir.file("null")};
+    double null_seconds = 0.0;
+    long null_peak_kib = 0;
+    long null_paced_peak_kib = 0;
+
+    Programs() {
+        xvfb = std::make_unique<test_support::Xvfb>(1600, 1200);
+        if (!xvfb->running()) {
+            error = xvfb->error();
+            return;
+        }
+        std::vector<uint8_t> image;
+        disc = dir.file("qz.iso");
+        if (!testdisc::build_test_disc(image, error) ||
+            !platform::dvd::disc_image::write_image_file(disc, image, error))
+            return;
+        for (Device* device : {&lavapipe, &null_device}) {
+            const test_support::ProgramResult r = run(*device, 1, true);
+            if (r.exit_code != 0) error = "The warm-up run failed: " + r.err;
+        }
+    }
+
+    // The program's result, and its peak resident set in KiB through peak_kib when given.
+    test_support::ProgramResult run(const Device& device, int frames, bool paced, long* peak_kib = nullptr) const {
+        test_support::ProgramOptions options;
+        const std::string peak_file = dir.file("peak_kib");
+        options.launcher = {"/usr/bin/time", "-o", peak_file, "-f", "%M"};
+        options.env_set.emplace("PORT_ALLOW_CPU_ADAPTER", device.allow_cpu_adapter);
+        if (!paced) options.env_set.emplace("PORT_TURBO", "1");
+        options.timeout_seconds = 120;
+        test_support::ProgramResult result = test_support::run_talvor(
+            {"--disc", disc, "--debug-menu", "--frames", std::to_string(frames), "--log-every", "0", "--window",
+             "1280x960"},
+            device.data_dir, options);
+        if (peak_kib != nullptr) *peak_kib = std::atol(test_support::read_text_file(peak_file).c_str());
+        return result;
+    }
+};
+
+Programs& programs() {
+    static Programs p;
+    return p;
+}
+
+// Runs one 1-frame program per iteration; the seconds per run and the largest
+// peak memory seen, or false after reporting a failure.
+bool one_frame_runs(benchmark::State& state, const Device& device, double* seconds, long* peak_kib) {
+    Programs& p = programs();
+    if (!p.error.empty()) {
+        state.SkipWithError(p.error.c_str());
+        return false;
+    }
+    const auto begin = std::chrono::steady_clock::now();
+    for (auto _ : state) {
+        long peak = 0;
+        const test_support::ProgramResult r = p.run(device, 1, false, &peak);
+        if (r.exit_code != 0) {
+            state.SkipWithError(("The program failed: " + r.err).c_str());
+            return false;
+        }
+        *peak_kib = std::max(*peak_kib, peak);
+    }
+    *seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count() /
+               static_cast<double>(state.iterations());
+    state.counters["peak_MiB"] = static_cast<double>(*peak_kib) / 1024.0;
+    return true;
+}
+
+void BM_ProgramOneFrameOnNullDevice(benchmark::State& state) {
+    Programs& p = programs();
+    one_frame_runs(state, p.null_device, &p.null_seconds, &p.null_peak_kib);
+}
+BENCHMARK(BM_ProgramOneFrameOnNullDevice)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_ProgramOneFrameOnLavapipe(benchmark::State& state) {
+    Programs& p = programs();
+    double seconds = 0.0;
+    long peak_kib = 0;
+    if (!one_frame_runs(state, p.lavapipe, &seconds, &peak_kib)) return;
+    if (p.null_seconds > 0.0) state.counters["vs_null"] = seconds / p.null_seconds;
+    if (p.null_peak_kib > 0) state.counters["peak_vs_null"] = static_cast<double>(peak_kib) / p.null_peak_kib;
+}
+BENCHMARK(BM_ProgramOneFrameOnLavapipe)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The program's own frame rate from its last line: "[port] ran N frames in S s (F frames/s)".
+double frames_per_second(const std::string& out) {
+    static const std::regex line(R"(\[port\] ran \d+ frames in [0-9.]+ s \(([0-9.]+) frames/s\))");
+    std::smatch m;
+    return std::regex_search(out, m, line) ? std::stod(m[1]) : 0.0;
+}
+
+void paced_menu(benchmark::State& state, const Device& device, long* peak_kib) {
+    Programs& p = programs();
+    if (!p.error.empty()) return state.SkipWithError(p.error.c_str());
+    double fps = 0.0;
+    for (auto _ : state) {
+        const test_support::ProgramResult r = p.run(device, kPacedFrames, true, peak_kib);
+        if (r.exit_code != 0) return state.SkipWithError(("The program failed: " + r.err).c_str());
+        fps = frames_per_second(r.out);
+    }
+    state.counters["frames_per_second"] = fps;
+    state.counters["peak_MiB"] = static_cast<double>(*peak_kib) / 1024.0;
+}
+
+void BM_ProgramDebugMenuPacedOnNullDevice(benchmark::State& state) {
+    Programs& p = programs();
+    paced_menu(state, p.null_device, &p.null_paced_peak_kib);
+}
+BENCHMARK(BM_ProgramDebugMenuPacedOnNullDevice)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_ProgramDebugMenuPacedOnLavapipe(benchmark::State& state) {
+    Programs& p = programs();
+    long peak_kib = 0;
+    paced_menu(state, p.lavapipe, &peak_kib);
+    if (p.null_paced_peak_kib > 0)
+        state.counters["peak_vs_null"] = static_cast<double>(peak_kib) / p.null_paced_peak_kib;
+}
+BENCHMARK(BM_ProgramDebugMenuPacedOnLavapipe)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+
+}  // namespace
