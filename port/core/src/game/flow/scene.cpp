@@ -224,12 +224,13 @@ void stage_place_scenery(int32_t stage) {
             for (int b = 0; b < 4; ++b) bits[b] = static_cast<uint8_t>(place.joint_mask[0] >> (8 * b));
             model_set_mask(row, bits);
         }
-        if (model_slot_get_id(row) != place.model_id) model_load(row, place.model_id);
         model_set_pos(row, &position);
         model_set_rot(row, &rotation);
         fog = fog || (place.flags_f & 0x40) != 0;
         shadows = shadows || (place.flags_f & 0x08) != 0;
     }
+    // Scenery comes from the stage's archive, all 20 members in one read.
+    model_load_scene(kSceneKindStage, stage & 0x7FFF, 0);
     if (stage & 0x8000) return;
     for (int32_t row = 0; row < kSceneryFirstRow; ++row) {
         if (fog) model_set_state_flag_4(row, 1);
