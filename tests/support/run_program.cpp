@@ -114,6 +114,10 @@ ProgramResult run_program(const std::vector<std::string>& argv_in, const Program
             ssize_t n = read(fds[i].fd, buffer, sizeof buffer);
             if (n > 0) {
                 sinks[i]->append(buffer, static_cast<size_t>(n));
+                if (i == 0 && options.done_when && !result.done && options.done_when(result.out)) {
+                    result.done = true;
+                    kill(-pid, SIGKILL);
+                }
             } else {
                 close(fds[i].fd);
                 fds[i].fd = -1;

@@ -16,6 +16,7 @@ struct ProgramResult {
     std::string out;        // standard output
     std::string err;        // standard error
     bool timed_out = false; // killed after the time limit
+    bool done = false;      // ended because done_when was satisfied
 };
 
 struct ProgramOptions {
@@ -24,6 +25,9 @@ struct ProgramOptions {
     std::string working_dir;                      // empty: the test's own
     std::string stdin_text;                       // written to the child's standard input
     int timeout_seconds = 120;
+    // When set, the run ends (killed) as soon as standard output satisfies it: a
+    // test waits for what it checks instead of a fixed frame count.
+    std::function<bool(const std::string& out)> done_when;
 };
 
 // argv[0] is the program's path.
