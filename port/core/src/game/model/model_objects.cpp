@@ -1080,22 +1080,34 @@ void model_afterimages_clear() {
 }
 
 void model_rows_reset() {
+    // Through the setters, so that animation 0 is bound afresh: a model kept
+    // across the change must not keep the animation it had.
+    static const Vec kZero = {0, 0, 0};
+    static const Vec kUnitScale = {1, 1, 1};
+    static const uint8_t kGrey[4] = {128, 128, 128, 128};
+    static const uint8_t kNoShade[4] = {0, 0, 0, 0};
+    constexpr int32_t kNoShadeMode = 4;
     for (int32_t row = 0; row < kModelSlots; ++row) {
-        ModelSlot* s = row_slot(row);
-        if (s == nullptr) continue;
-        s->flags = static_cast<uint16_t>((s->flags & ~(kModelVisible | kModelBoxBounds | kModelBlobShadow |
-                                                       kModelBlendMask | (7u << kModelShadeShift))) |
-                                         kModelCull | (4u << kModelShadeShift));
-        s->draw_flags &= static_cast<uint8_t>(~(kModelCasts | kModelReceives | kModelFog | kModelFrozen |
-                                                kModelMasked));
-        std::memset(s->mask, 0, sizeof(s->mask));
-        s->transform = ModelTransform{{0, 0, 0}, {0, 0, 0}, {0, 0, 0}, {1, 1, 1}};
-        std::memset(s->colour, 128, 4);
-        std::memset(s->shade_colour, 0, 4);
-        s->anim.queued = 0;
-        s->anim.index = 0;
-        s->anim.direction = 1;
-        s->anim.speed = 0.5f;
+        if (row_slot(row) == nullptr) continue;
+        model_set_visible(row, 0);
+        model_set_box_bounds(row, 0);
+        model_set_cull(row, 1);
+        model_set_shadow(row, 0);
+        model_set_caster(row, 0);
+        model_set_receiver(row, 0);
+        model_set_state_flag_4(row, 0);
+        model_set_frozen(row, 0);
+        model_set_mask(row, nullptr);
+        model_set_pos(row, &kZero);
+        model_set_rot(row, &kZero);
+        model_set_extra(row, &kZero);
+        model_set_scale(row, &kUnitScale);
+        model_set_blend(row, 0, kGrey);
+        model_set_shade(row, kNoShadeMode, kNoShade);
+        model_anim_queue(row, 0);
+        model_anim_set(row, 0);
+        model_anim_set_dir(row, 1);
+        model_anim_set_speed(row, -1.0f);
     }
 }
 

@@ -111,6 +111,21 @@ TEST_F(ModelObjectTest, StepsAdvanceTheFrameAndThePose) {
     EXPECT_EQ(p.z, 5.0f);
 }
 
+TEST_F(ModelObjectTest, AModelKeptAcrossASceneChangeStartsAnimationZeroAfresh) {
+    load(2);
+    ASSERT_EQ(model_anim_set(kRow, 1), 1);
+    for (int i = 0; i < 4; ++i) ASSERT_EQ(model_animate(kRow), 1);
+    EXPECT_EQ(joint_x(kRow), 24.0f);  // animation 1 at frame 3
+
+    model_rows_reset();
+    EXPECT_EQ(model_anim_current(kRow), 0);
+    EXPECT_EQ(model_anim_frame(kRow), 0.0f);
+    EXPECT_EQ(model_anim_get(kRow, 1), -1) << "no blend from the old scene's pose";
+    ASSERT_EQ(model_animate(kRow), 1);
+    EXPECT_EQ(model_anim_frame(kRow), 0.0f);
+    EXPECT_EQ(joint_x(kRow), 1.0f);  // animation 0 bound at its start
+}
+
 TEST_F(ModelObjectTest, WrappingSwitchesToTheQueuedAnimationAndEightStops) {
     load(9);
     ASSERT_EQ(model_anim_set(kRow, 0), 1);
