@@ -307,10 +307,9 @@ const ModelPrimHooks kPrimLayer = {queue_in_main_table, copy_target_present};
 // ---- The off-screen composite of faded, blended and texture draws ----
 
 constexpr uint32_t kCompositeTag = 0x40807148;
-constexpr uint32_t kRestoreDepthTag = 0x50807148;
 constexpr float kFullScreenX = 320.0f * kFarDepth / kScreenPlane;
 constexpr float kFullScreenY = 240.0f * kFarDepth / kScreenPlane;
-constexpr uint32_t kDepthFormat = 22;
+constexpr int32_t kZAlwaysNoUpdate = 2;
 
 bool g_offscreen = false;
 
@@ -326,13 +325,16 @@ GfxRectTex screen_quad(uint32_t tag, int32_t target, const uint8_t colour[4], fl
     return q;
 }
 
-void offscreen_begin(bool keep_depth, ModelDrawCallback pre) {
+// The scene's colour is saved and cleared; its depth stays in place, so the model
+// is drawn against it and everything drawn later keeps its occlusion. (Laying a
+// saved depth copy back needs depth textures, which this renderer does not draw:
+// the old way left the whole screen at the far depth after any faded model.)
+void offscreen_begin(ModelDrawCallback pre) {
     gxstate_restore();
     gxstate_set_color_update(1);
     gxstate_set_alpha_update(1);
-    gxstate_set_zmode(3);
+    gxstate_set_zmode(kZAlwaysNoUpdate);
     gxstate_copy_efb_to(1, 1, 1);
-    if (!keep_depth) gxstate_copy_efb_to(2, 0, 1);
     gxstate_set_color_update(-1);
     gxstate_set_alpha_update(-1);
     gxstate_set_zmode(-1);
@@ -341,20 +343,7 @@ void offscreen_begin(bool keep_depth, ModelDrawCallback pre) {
     g_offscreen = true;
 }
 
-// Draws the saved scene depth back over the whole screen (the depth itself is not restored here).
-void offscreen_finish(bool wrap_state) {
-    if (!g_offscreen) return;
-    if (wrap_state) gxstate_restore();
-    static const uint8_t kWhite[4] = {0x80, 0x80, 0x80, 0x80};
-    GfxRectTex q = screen_quad(kRestoreDepthTag, 2, kWhite, kFullScreenX, kFullScreenY, kFarDepth);
-    gxstate_set_color_update(0);
-    GXSetDepthTexture(2, kDepthFormat, 0);
-    prim_draw(&q);
-    GXSetDepthTexture(0, kDepthFormat, 0);
-    gxstate_set_color_update(-1);
-    if (wrap_state) gxstate_release();
-    g_offscreen = false;
-}
+void offscreen_finish() { g_offscreen = false; }
 
 void offscreen_composite(uint32_t blend, const uint8_t colour[4], ModelDrawCallback post, const Vec* centre) {
     gxstate_restore();
@@ -366,11 +355,11 @@ void offscreen_composite(uint32_t blend, const uint8_t colour[4], ModelDrawCallb
     prim_draw(&scene);
     gxstate_set_dither(1);
     if (blend == 4) {
-        offscreen_finish(false);
+        offscreen_finish();
     } else {
         float half_x = kFullScreenX, half_y = kFullScreenY, z = kFarDepth;
         if (centre != nullptr) {
-            offscreen_finish(false);
+            offscreen_finish();
             z = view_depth(*centre);
             half_x = 320.0f * z / kScreenPlane;
             half_y = 240.0f * z / kScreenPlane;
@@ -865,7 +854,7 @@ int model_draw_ex(int32_t row, const ModelAnimCtrl* anim, const ModelTransform* 
 
 int model_draw_now(int32_t row, const ModelAnimCtrl* anim, const ModelTransform* transform, int32_t blend,
                    const uint8_t* colour, int32_t shade, const uint8_t* shade_colour, const uint8_t* mask,
-                   ModelDrawCallback pre, ModelDrawCallback post, int centred, int keep_depth) {
+                   ModelDrawCallback pre, ModelDrawCallback post, int centred, [[maybe_unused]] int keep_depth) {
     ModelSlot* s = row_slot(row);
     if (s == nullptr || s->root == nullptr) return 0;
     const ModelTransform& t = transform != nullptr ? *transform : s->transform;
@@ -879,7 +868,7 @@ int model_draw_now(int32_t row, const ModelAnimCtrl* anim, const ModelTransform*
     // Faded, blended and texture draws are composited through the prim layer's copy
     // targets; without copy target 1 they are not drawn.
     if (plain) {
-        offscreen_finish(true);
+        offscreen_finish();
     } else {
         const ModelPrimHooks* hooks = prim_hooks();
         if (hooks->copy_target_present == nullptr || !hooks->copy_target_present(1)) return 0;
@@ -897,7 +886,7 @@ int model_draw_now(int32_t row, const ModelAnimCtrl* anim, const ModelTransform*
             s->state_flags |= kModelPoseChanged;
         }
     }
-    if (!plain) offscreen_begin(keep_depth != 0, pre);
+    if (!plain) offscreen_begin(pre);
     const bool fog = (s->draw_flags & kModelFog) != 0;
     if (fog) fog_apply();
     const uint8_t* hidden = mask != nullptr ? mask : ((s->draw_flags & kModelMasked) ? s->mask : nullptr);
@@ -1047,7 +1036,7 @@ void model_flush_afterimages(int32_t row) {
         }
         if (++a.counter >= a.duration) a.row = -1;
     }
-    if (direct) offscreen_finish(true);
+    if (direct) offscreen_finish();
 }
 
 void* model_render_to_texture(int32_t row, const ModelAnimCtrl* anim, const ModelTransform* transform, int32_t shade,
