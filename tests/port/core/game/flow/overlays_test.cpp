@@ -19,30 +19,6 @@ constexpr int32_t kFirstErrorMessage = 46;
 constexpr size_t kWindowParts = 9;
 constexpr uint32_t kCaptureFormat = 6;
 
-struct Prim {
-    uint32_t tag;
-    uint8_t colour[4];
-    float x0, y0, z0, x1, y1, z1;
-};
-std::vector<Prim> g_prims;
-
-void record(void* prim) {
-    const auto* p = static_cast<const uint8_t*>(prim);
-    Prim r{};
-    std::memcpy(&r.tag, p, 4);
-    std::memcpy(r.colour, p + offsetof(GfxRect, colour), 4);
-    if ((r.tag & 0xFF) == sizeof(GfxRect)) {
-        GfxRect rect;
-        std::memcpy(&rect, p, sizeof rect);
-        r.x0 = rect.x0, r.y0 = rect.y0, r.z0 = rect.z0, r.x1 = rect.x1, r.y1 = rect.y1, r.z1 = rect.z1;
-    } else if ((r.tag & 0xFF) == sizeof(GfxRectTex)) {
-        GfxRectTex rect;
-        std::memcpy(&rect, p, sizeof rect);
-        r.x0 = rect.x0, r.y0 = rect.y0, r.z0 = rect.z0, r.x1 = rect.x1, r.y1 = rect.y1, r.z1 = rect.z1;
-    }
-    g_prims.push_back(r);
-}
-
 SystemTextures* g_textures = nullptr;
 
 class OverlayTest : public DrawTest {
@@ -58,14 +34,14 @@ protected:
         textbank_install();
         ASSERT_EQ(textbank_set_text(kPauseMessage, "Pause", nullptr, 0), 1);
         for (int m = 0; m <= 6; ++m) ASSERT_EQ(textbank_set_text(kFirstErrorMessage + m, "Disc", nullptr, 0), 1);
-        g_prims.clear();
-        gxstate_set_tint_hook(record);
+        recorder_ = std::make_unique<PrimRecorder>();
     }
     void TearDown() override {
-        gxstate_set_tint_hook(nullptr);
+        recorder_.reset();
         textbank_install();
         DrawTest::TearDown();
     }
+    using Prim = PrimRecorder::Prim;
     static void expect_full_screen_shade(const Prim& p) {
         EXPECT_EQ(p.tag & 0x4000FFFFu, 0x40007130u);
         EXPECT_EQ(std::vector<uint8_t>(p.colour, p.colour + 4), (std::vector<uint8_t>{0, 0, 0, 0x40}));
@@ -76,15 +52,17 @@ protected:
         EXPECT_EQ(p.z0, kScreenPlaneDepth);
     }
     std::unique_ptr<SystemTextures> textures_;
+    std::unique_ptr<PrimRecorder> recorder_;
+    std::vector<Prim>& prims_ = PrimRecorder::prims();
 };
 
 TEST_F(OverlayTest, TheFrozenPictureIsDrawnAsCaptured) {
     frozen_picture_draw();
-    EXPECT_TRUE(g_prims.empty()) << "no capture target, no picture";
+    EXPECT_TRUE(prims_.empty()) << "no capture target, no picture";
     ASSERT_TRUE(gxstate_copy_target_create_main(kCaptureFormat));
     frozen_picture_draw();
-    ASSERT_EQ(g_prims.size(), 1u);
-    const Prim& p = g_prims[0];
+    ASSERT_EQ(prims_.size(), 1u);
+    const Prim& p = prims_[0];
     EXPECT_EQ(p.tag & 0x4080FFFFu, 0x40807148u);
     EXPECT_EQ(std::vector<uint8_t>(p.colour, p.colour + 4), (std::vector<uint8_t>{0x80, 0x80, 0x80, 0x80}));
     EXPECT_EQ(p.x0, -320.0f);
@@ -95,13 +73,13 @@ TEST_F(OverlayTest, TheFrozenPictureIsDrawnAsCaptured) {
 TEST_F(OverlayTest, ThePauseScreenShadesTheSceneAndShowsItsWindow) {
     ASSERT_EQ(window_set_palette(0, 0x1234, 1, 2, 3), 1);
     pause_message_draw();
-    ASSERT_GE(g_prims.size(), 1 + kWindowParts);
-    expect_full_screen_shade(g_prims[0]);
+    ASSERT_GE(prims_.size(), 1 + kWindowParts);
+    expect_full_screen_shade(prims_[0]);
     // The window: 24 units a glyph plus 16, 32 high, centred across at y 224.
     float left = 640, right = 0, top = 480, bottom = 0;
     for (size_t i = 1; i <= kWindowParts; ++i) {
-        left = std::min(left, g_prims[i].x0), right = std::max(right, g_prims[i].x1);
-        top = std::min(top, g_prims[i].y0), bottom = std::max(bottom, g_prims[i].y1);
+        left = std::min(left, prims_[i].x0), right = std::max(right, prims_[i].x1);
+        top = std::min(top, prims_[i].y0), bottom = std::max(bottom, prims_[i].y1);
     }
     EXPECT_FLOAT_EQ(right - left, 24 * 5 + 16);
     EXPECT_FLOAT_EQ(left + 320, 320 - (24 * 5 + 16) / 2.0f);
@@ -118,17 +96,17 @@ TEST_F(OverlayTest, DiscErrorsDrawTheirMessageInAWindowExceptBusyAndMessageFive)
         bool drawn;
     } cases[] = {{0, true}, {1, false}, {3, true}, {4, true}, {5, false}, {6, true}, {7, false}, {-1, false}};
     for (const Case& c : cases) {
-        g_prims.clear();
+        prims_.clear();
         dvd_error_draw(c.message);
         if (!c.drawn) {
-            EXPECT_TRUE(g_prims.empty()) << c.message;
+            EXPECT_TRUE(prims_.empty()) << c.message;
             continue;
         }
-        ASSERT_GE(g_prims.size(), 1 + kWindowParts) << c.message;
-        expect_full_screen_shade(g_prims[0]);
+        ASSERT_GE(prims_.size(), 1 + kWindowParts) << c.message;
+        expect_full_screen_shade(prims_[0]);
         float left = 640, right = 0;
         for (size_t i = 1; i <= kWindowParts; ++i)
-            left = std::min(left, g_prims[i].x0), right = std::max(right, g_prims[i].x1);
+            left = std::min(left, prims_[i].x0), right = std::max(right, prims_[i].x1);
         EXPECT_FLOAT_EQ(right - left, 12 * 4 + 16) << c.message;  // half-width glyphs measure 12
         EXPECT_FLOAT_EQ((left + right) / 2, 0) << "centred";
     }
