@@ -1,6 +1,7 @@
 #include "port/core/src/game/flow/debug_menu.h"
 #include "port/core/src/game/flow/overlays.h"
 #include "port/core/src/game/flow/scene.h"
+#include "port/core/src/game/flow/scene_prims.h"
 
 #include <cmath>
 #include <cstdio>
@@ -320,14 +321,20 @@ void scene_draw_3d() {
         case kSceneTitle: title_draw_3d(); break;
         case kSceneMovie:
             if (movie_frame_position() >= 0 && movie_frame_count() > 0) {
+                movie_picture_queue();
                 if (movie_frame_position() != 0) movie_set_audio(1);
             }
             break;
         default: break;
     }
-    for (int32_t row = kSceneryFirstRow; row < kModelSlots; ++row)
+    for (int32_t row = kSceneryFirstRow; row < kModelSlots; ++row) {
         if (model_slot_get_id(row) != kModelPanels) model_draw(row, 0);
-    for (int32_t row = 0; row < kSceneryFirstRow; ++row) model_draw(row, 1);
+        else screen_panels_queue();
+    }
+    for (int32_t row = 0; row < kSceneryFirstRow; ++row) {
+        model_draw(row, 1);
+        model_draw_shadow(row);
+    }
     model_flush_afterimages(-1);
     effect_modules_frame();
     evt_scene_draw_3d();
