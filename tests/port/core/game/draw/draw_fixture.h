@@ -36,6 +36,7 @@ protected:
     }
     void TearDown() override {
         display_hud_pass(0);
+        draw_set_asset_source(nullptr);  // a test's textures end with it
         gxstate_copy_targets_free();
         prim_arena_set(nullptr, nullptr);
     }

@@ -51,6 +51,7 @@ TEST(SceneDraw, PanelsStandForModel10000AndCharactersCastBlobShadows) {
 
     prim_arena_set(nullptr, nullptr);
     model_slot_unload(kCharacterRow);
+    model_layer_forget();  // the archive goes with this test
 }
 
 }  // namespace

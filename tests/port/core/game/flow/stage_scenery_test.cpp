@@ -51,6 +51,7 @@ TEST(StageScenery, PlacingAStageLoadsItsArchiveIntoTheSceneryRows) {
     }
 
     for (int32_t row = 0; row < kFirstRow + kRows; ++row) model_slot_unload(row);
+    model_layer_forget();
     game_stage_table.stage[kStage] = saved;
     dvd_shutdown();
     dvd_close_disc();
