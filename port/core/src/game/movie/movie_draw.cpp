@@ -90,6 +90,9 @@ int32_t movie_draw_frame(float x, float y, float z, float width, float height) {
     const ThpPlayer* p = movie_player();
     if (p == nullptr || p->stage != kThpStagePlaying || p->cur_frame < 0) return 0;
 
+    // The picture sets its own vertex formats, matrix and stages: the cached state
+    // of the drawing layer and the library is stale from here on.
+    gxstate_release();
     GXSetDitherEnable(0);
     const Mtx position = {{1, 0, 0, 0}, {0, -1, 0, 0}, {0, 0, -1, 0}};
     sbl_gx_trace("GXLoadPosMtxImm id %u  [%g %g %g %g | %g %g %g %g | %g %g %g %g]", 0u, 1.0, 0.0, 0.0, 0.0, 0.0,
@@ -153,6 +156,7 @@ int32_t movie_draw_frame(float x, float y, float z, float width, float height) {
     GXWriteU16(0);
     GXWriteU16(1);
     GXEnd();
+    gxstate_restore();
     return 1;
 }
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <regex>
@@ -14,6 +15,7 @@
 #include "tests/port/core/game/movie/movie_fixtures.h"
 #include "tests/support/disc_fixture.h"
 #include "tests/support/run_program.h"
+#include "tests/support/screen.h"
 
 namespace {
 
@@ -67,6 +69,50 @@ TEST_F(MovieProgram, TheMovieScenePlaysTheDiscsMovieWithItsSound) {
     }
     EXPECT_GT(loud, 2 * 1068u) << "the movie's sound is in the dump";
     EXPECT_GT(first / 2, 210u * 1066) << "and nothing sounds before the movie scene is asked for (tick 210)";
+}
+
+// The movie's picture reaches the screen (not black behind the sound): the
+// gradient's red rises from left to right in the screenshots taken while it plays.
+TEST_F(MovieProgram, TheMovieSceneShowsItsPicture) {
+    const std::vector<uint8_t> jpeg = movie_test::encode_jpeg(movie_test::gradient_picture(64, 48), 85, 0);
+    const movie_test::AudioComponent audio = movie_test::audio_component(1068, 3);
+    disc_test::write_disc(dir_.file("qz.iso"),
+                          {.title_files = true,
+                           .extra_files = {{"Movie/qza_opmv.thp", movie_test::build_thp(jpeg, 64, 48, audio, 240, 29.97f)}}});
+    std::string script;
+    for (int i = 0; i < 10; ++i) script += std::to_string(120 + 8 * i) + ":DOWN/2,";
+    script += "210:A/2";
+    std::string shots;
+    std::vector<int> shot_frames;
+    for (int frame = 260; frame <= 420; frame += 20) {
+        shot_frames.push_back(frame);
+        shots += (shots.empty() ? "" : ",") + std::to_string(frame);
+    }
+    std::filesystem::create_directories(dir_.file("shots"));
+    test_support::ProgramOptions options;
+    options.timeout_seconds = 180;
+    options.env_set["PORT_ALLOW_CPU_ADAPTER"] = "1";  // lavapipe, not the null device
+    char last[32];
+    std::snprintf(last, sizeof last, "frame_%05d.png", shot_frames.back());
+    const std::string last_shot = last;
+    options.done_when = [&](const std::string& out) { return out.find(last_shot) != std::string::npos; };
+    const test_support::ProgramResult r =
+        test_support::run_talvor({"--disc", dir_.file("qz.iso"), "--debug-menu", "--input-script", script,
+                                  "--shot-dir", dir_.file("shots"), "--shot", shots},
+                                 data_dir(), options);
+    ASSERT_TRUE(r.done) << r.out << r.err;
+    int showing = 0;
+    for (int frame : shot_frames) {
+        char name[32];
+        std::snprintf(name, sizeof name, "shots/frame_%05d.png", frame);
+        test_support::Screen screen;
+        if (!test_support::read_png(dir_.file(name), &screen) || screen.width == 0) continue;
+        const uint32_t y = screen.height / 2;
+        const test_support::Rgb& left = screen.at(screen.width / 10, y);
+        const test_support::Rgb& right = screen.at(screen.width * 9 / 10, y);
+        if (right.r - left.r > 40 && right.r > 150) ++showing;
+    }
+    EXPECT_GT(showing, 0) << r.out;
 }
 
 }  // namespace
