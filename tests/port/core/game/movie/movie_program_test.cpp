@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -71,8 +72,9 @@ TEST_F(MovieProgram, TheMovieScenePlaysTheDiscsMovieWithItsSound) {
     EXPECT_GT(first / 2, 210u * 1066) << "and nothing sounds before the movie scene is asked for (tick 210)";
 }
 
-// The movie's picture reaches the screen (not black behind the sound): the
-// gradient's red rises from left to right in the screenshots taken while it plays.
+// The movie's picture reaches the screen in its colours (not black behind the
+// sound): the gradient's red rises from left to right and its green sits
+// mid-way in the screenshots taken while it plays.
 TEST_F(MovieProgram, TheMovieSceneShowsItsPicture) {
     const std::vector<uint8_t> jpeg = movie_test::encode_jpeg(movie_test::gradient_picture(64, 48), 85, 0);
     const movie_test::AudioComponent audio = movie_test::audio_component(1068, 3);
@@ -110,7 +112,9 @@ TEST_F(MovieProgram, TheMovieSceneShowsItsPicture) {
         const uint32_t y = screen.height / 2;
         const test_support::Rgb& left = screen.at(screen.width / 10, y);
         const test_support::Rgb& right = screen.at(screen.width * 9 / 10, y);
-        if (right.r - left.r > 40 && right.r > 150) ++showing;
+        // Red follows x (0 to 255) and green y (about 128 in the middle), within the
+        // picture's compression and the copy target's 5-bit colour.
+        if (left.r < 70 && right.r > 190 && std::abs(left.g - 128) < 45 && std::abs(right.g - 128) < 45) ++showing;
     }
     EXPECT_GT(showing, 0) << r.out;
 }
