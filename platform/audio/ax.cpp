@@ -519,7 +519,8 @@ void render_voice(AxVoice& voice, float* left, float* right) {
 
 void advance_timing_only(AxVoice& voice) {
     AxMixerState& m = voice.mixer;
-    uint64_t total = static_cast<uint64_t>(m.frac) + static_cast<uint64_t>(m.ratio) * kAxFrameSamples;
+    const uint64_t start = m.frac;
+    uint64_t total = start + static_cast<uint64_t>(m.ratio) * kAxFrameSamples;
     m.frac = static_cast<uint32_t>(total & 0xFFFF);
     m.volume = clamp_u16(m.volume + static_cast<int64_t>(m.volume_delta) * kAxFrameSamples);
     uint64_t steps = total >> 16;
@@ -530,6 +531,12 @@ void advance_timing_only(AxVoice& voice) {
         return;
     }
     if (m.loop_flag == 0) {
+        // As on the audio path, the voice stops in the output sample whose step takes
+        // its last sample (or, with none left, asks for one), and keeps that step's fraction.
+        const uint64_t last = std::max<uint32_t>(left, 1);
+        uint64_t active = 1;
+        while (((start + uint64_t{m.ratio} * active) >> 16) < last) ++active;
+        m.frac = static_cast<uint32_t>((start + uint64_t{m.ratio} * active - (uint64_t{left} << 16)) & 0xFFFF);
         trace_end(voice);
         m.state = 0;
         m.cur_addr = m.loop_addr;
@@ -865,6 +872,19 @@ void ax_run_frame() {
     for (AxVoice& voice : g_voices)
         if (voice.priority != 0) sync_voice(voice);
 }
+
+void ax_render_voice(AxVoice& voice, float* left, float* right) {
+    sync_voice(voice);
+    if (voice.mixer.state == 1) render_voice(voice, left, right);
+}
+
+void ax_advance_voice(AxVoice& voice) {
+    sync_voice(voice);
+    if (voice.mixer.state == 1) advance_timing_only(voice);
+}
+
+void ax_voice_keep_last(AxVoice& voice) { start_depop(voice.mixer); }
+void ax_voice_ramp_out(AxVoice& voice, float* left, float* right) { render_depop(voice.mixer, left, right); }
 
 uint32_t ax_frame_count() { return g_ax.frames; }
 

@@ -200,6 +200,16 @@ void AXSetVoiceAdpcmLoop(AxVoice* voice, const AxPbAdpcmLoop* loop);
 void AXSetMode(uint32_t mode);
 void AXRegisterAuxACallback(AxAuxCallback callback, void* context);
 void ax_run_frame();
+// One AX frame of a voice the caller owns, outside the voice table: its changed
+// parameter block fields are taken first, then it runs on the audio path (adding
+// its 160 samples into left and right) or on the timing-only path. Both paths
+// must move a voice identically.
+void ax_render_voice(AxVoice& voice, float* left, float* right);
+void ax_advance_voice(AxVoice& voice);
+// A voice that stops does not step to silence: its last output is kept and ramped
+// to zero over the next frame, once.
+void ax_voice_keep_last(AxVoice& voice);
+void ax_voice_ramp_out(AxVoice& voice, float* left, float* right);
 uint32_t ax_frame_count();
 uint32_t ax_voices_running();
 uint32_t ax_voices_parked();

@@ -86,9 +86,18 @@ std::vector<uint8_t> stream_pack(const std::map<int, PackStream>& streams) {
 std::vector<uint8_t> test_disc_group_pack() {
     PackSound long_one;
     long_one.frames = 2300;  // 32,200 samples
-    return group_pack({{188, PackBank{{long_one, PackSound{}}}}, {0, PackBank{{PackSound{}}}}});
+    std::map<int, PackBank> banks = {{188, PackBank{{long_one, PackSound{}}}}, {0, PackBank{{PackSound{}}}}};
+    for (int id : kBattleBanks) banks[id] = PackBank{{PackSound{}}};
+    return group_pack(banks);
 }
 
 std::vector<uint8_t> test_disc_stream_pack() { return stream_pack({}); }
+
+std::vector<uint8_t> test_disc_jingle_stream_pack() {
+    PackStream jingle;
+    jingle.channel.loop = 1;
+    jingle.channel.frames = kJingleFrames;
+    return stream_pack({{2, jingle}, {3, jingle}});
+}
 
 }  // namespace testdisc

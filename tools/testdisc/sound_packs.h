@@ -34,10 +34,18 @@ struct PackStream {
 std::vector<uint8_t> group_pack(const std::map<int, PackBank>& banks);
 std::vector<uint8_t> stream_pack(const std::map<int, PackStream>& streams);
 
+// The banks a battle puts into group slots 1 to 6.
+inline constexpr int kBattleBanks[6] = {55, 82, 85, 5, 104, 62};
+
 // The test disc's packs: the common bank (188, group slot 0), whose sound 0 (id
-// 0x9000) is a one-shot of about a second, bank 0 (slot 7), and no streams.
+// 0x9000) is a one-shot of about a second, bank 0 (slot 7), the battle banks with
+// one short sound each, and no streams.
 std::vector<uint8_t> test_disc_group_pack();
 std::vector<uint8_t> test_disc_stream_pack();
+// The synthetic test disc's stream pack: the title jingle's two looping streams
+// (2 and 3, which sound 0x103D prepares and 0x1001 starts), 5.4 s each.
+inline constexpr uint32_t kJingleFrames = 0x3000;
+std::vector<uint8_t> test_disc_jingle_stream_pack();
 
 // Where the driver looks for them on the disc.
 inline constexpr const char* kGroupPackPath = "sd_intr/grp.pac";

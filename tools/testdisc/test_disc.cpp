@@ -4,9 +4,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 
 #include "platform/dvd/disc_image/image_writer.h"
+#include "tools/testdisc/font_pages.h"
 #include "tools/testdisc/scenery.h"
+#include "tools/testdisc/selftest_data.h"
 #include "tools/testdisc/sound_packs.h"
 
 namespace testdisc {
@@ -15,8 +18,8 @@ namespace {
 
 using namespace platform::dvd::disc_image;
 
-constexpr uint16_t kHalfBase = 100;   // glyph index of the space; ASCII follows in order
-constexpr uint16_t kFullBase = 100;   // the same cells, drawn full width
+constexpr uint16_t kHalfBase = kHalfWidthFirstGlyph;   // glyph index of the space; ASCII follows in order
+constexpr uint16_t kFullBase = kFullWidthFirstGlyph;
 
 constexpr uint32_t kTextOffsets = 0x800ECAA0;
 constexpr uint32_t kTextCodes = 0x800F157C;
@@ -75,6 +78,11 @@ void fill_placements(TestDol& dol, uint32_t address, int n) {
     }
 }
 
+// Each story's lights: an ambient light, the sun (infinite) and a point light
+// (type in the high four bits, flags in the low four), then none.
+constexpr uint8_t kLightFlags[8] = {0x14, 0x2B, 0x3C, 0, 0, 0, 0, 0};
+constexpr float kSunPosition[3] = {1000.0f, 2000.0f, -500.0f};
+
 void fill_env(TestDol& dol, uint32_t address, int n, int time) {
     dol.put8(address, uint8_t((n + time) % 6));
     for (int k = 0; k < 4; ++k) dol.put8(address + 1 + k, uint8_t(40 * k + time));
@@ -82,11 +90,13 @@ void fill_env(TestDol& dol, uint32_t address, int n, int time) {
     dol.put_f32(address + 12, 2000.5f + float(n));
     for (int l = 0; l < 8; ++l) {
         const uint32_t a = address + 16 + 56 * l;
-        dol.put8(a, uint8_t(l < 3 ? 1 : 0));
+        dol.put8(a, kLightFlags[l]);
         for (int k = 0; k < 4; ++k) dol.put8(a + 1 + k, uint8_t(0x80 - 16 * k));
         for (int k = 0; k < 6; ++k) dol.put_f32(a + 8 + 4 * k, float(l * 100 + k * 25) - 250.0f);
         for (int k = 0; k < 6; ++k) dol.put32(a + 32 + 4 * k, uint32_t(l * 6 + k));
     }
+    // The sun: an infinite light where the retail tables have theirs.
+    for (int k = 0; k < 3; ++k) dol.put_f32(address + 16 + 56 + 8 + 4 * k, kSunPosition[k]);
 }
 
 // Text messages: word lists with the end mark on the last word.
@@ -115,14 +125,17 @@ void fill_text(TestDol& dol) {
     w.message(3, {full_glyph(' ')});
     char buffer[64];
     for (int id = 4; id < 4791; ++id) {
-        if (id >= 183 && id < 183 + 187) {
+        const int label = id - kDebugMenuFirstLabel;
+        if (label >= 0 && label < int(std::size(kDebugMenuLabels))) {
+            w.text(id, kDebugMenuLabels[label], false);
+        } else if (id >= 183 && id < 183 + 187) {
             std::snprintf(buffer, sizeof buffer, "Monster %d", id - 183);
             w.text(id, buffer, false);
-        } else if (id == 10) {
+        } else if (id == kTwoLineMessage) {
             w.text(id, "Two lines:\n\"quoted\" and \\ too", false);
-        } else if (id == 11) {
+        } else if (id == kGlyphCodeMessage) {
             w.message(id, {half_glyph('A'), 5000, half_glyph('B')});
-        } else if (id == 12) {
+        } else if (id == kReferenceMessage) {
             // The first four glyphs of monster 0's name, then "!".
             w.message(id, {uint16_t(0x4000 | 4), 183, half_glyph('!')});
         } else if (id % 7 == 0) {
@@ -138,24 +151,24 @@ void fill_text(TestDol& dol) {
 }
 
 void fill_font(TestDol& dol) {
-    // Two 240 x 240 I4 pages of 10 x 10 glyph cells.
+    // The font pages as I4 textures, one image descriptor each.
     dol.put32(kFont, 0x0020AF30);
-    dol.put32(kFont + 4, 2);
+    dol.put32(kFont + 4, kFontPageCount);
     dol.put32(kFont + 8, kFont + 12);
     const uint32_t images = kFont + 32;
     const uint32_t texels = kFont + 128;
-    for (uint32_t i = 0; i < 2; ++i) {
+    for (uint32_t i = 0; i < kFontPageCount; ++i) {
         dol.put32(kFont + 12 + 8 * i, images + 36 * i);
         dol.put32(kFont + 16 + 8 * i, 0);
         const uint32_t a = images + 36 * i;
-        dol.put16(a, 240);
-        dol.put16(a + 2, 240);
+        dol.put16(a, kFontPageTexels);
+        dol.put16(a + 2, kFontPageTexels);
         dol.put32(a + 4, 0);   // I4
-        dol.put32(a + 8, texels + 28800 * i);
+        dol.put32(a + 8, texels + kFontPageBytes * i);
         dol.put32(a + 20, 1);  // linear filters
         dol.put32(a + 24, 1);
     }
-    for (uint32_t k = 0; k < 57600; ++k) dol.put8(texels + k, uint8_t((k * 37) >> 3));
+    std::memcpy(dol.at(texels), kFontPageData, sizeof kFontPageData);
 }
 
 void fill_events(TestDol& dol) {
@@ -278,20 +291,29 @@ TestDol::TestDol() : text_(kTextBytes, 0), data_(kDataBytes, 0) {
         for (uint32_t k = 0; k < 5; ++k) put16(a + 2432 + 2 * k, uint16_t(0x0F0F << (k % 4)));
         put_f32(a + 2444, 2.0f + float(n));
     }
+    // Values of the retail tables that the self test knows.
+    put8(kArenas + 14, 0x2B);
+    put8(kArenas + 15, 0xC0);
     for (int n = 0; n < 27; ++n) {
         const uint32_t a = kStages + 1952 * uint32_t(n);
         fill_placements(*this, a, n);
         for (int t = 0; t < 3; ++t) fill_env(*this, a + 560 + 464 * uint32_t(t), n, t);
     }
+    put16(kStages, 5000);
+    put16(kStages + 28, 5001);
+    // The blank records after the 27 stages: no model, the word 7, no fog.
     for (int b = 0; b < 3; ++b) {
         const uint32_t a = kStages + 1952 * 27 + 1872 * uint32_t(b);
         for (uint32_t e = 0; e < 20; ++e) {
-            put16(a + 24 * e, uint16_t(e + 100 * b));
-            put_f32(a + 24 * e + 12, float(e));
+            put16(a + 24 * e, 9999);
+            put32(a + 24 * e + 12, 7);
             put_f32(a + 24 * e + 16, 1.5f);
             put_f32(a + 24 * e + 20, -float(b));
         }
-        for (int t = 0; t < 3; ++t) fill_env(*this, a + 480 + 464 * uint32_t(t), b, t);
+        for (int t = 0; t < 3; ++t) {
+            fill_env(*this, a + 480 + 464 * uint32_t(t), b, t);
+            put8(a + 480 + 464 * uint32_t(t), 0);
+        }
     }
 
     int mission = 0;
@@ -361,7 +383,7 @@ std::vector<uint8_t> TestDol::dol() const {
 
 std::vector<uint8_t> build_main_dol() { return TestDol().dol(); }
 
-bool build_test_disc(const std::vector<uint8_t>& main_dol, std::vector<uint8_t>& image, std::string& error) {
+GcmContent test_disc_content(const std::vector<uint8_t>& main_dol) {
     GcmContent content;
     content.game_code = "GQWE";
     content.maker_code = "Z9";
@@ -369,10 +391,15 @@ bool build_test_disc(const std::vector<uint8_t>& main_dol, std::vector<uint8_t>&
     content.main_dol = main_dol;
     content.files = {{"data/a.bin", std::vector<uint8_t>(100, 1)},
                      {kGroupPackPath, test_disc_group_pack()},
-                     {kStreamPackPath, test_disc_stream_pack()}};
+                     {kStreamPackPath, test_disc_jingle_stream_pack()}};
     add_scenery_files(content.files);
+    add_selftest_files(content.files);
     content.file_alignment = 0x800;
-    return write_gcm(content, image, error);
+    return content;
+}
+
+bool build_test_disc(const std::vector<uint8_t>& main_dol, std::vector<uint8_t>& image, std::string& error) {
+    return write_gcm(test_disc_content(main_dol), image, error);
 }
 
 bool build_test_disc(std::vector<uint8_t>& image, std::string& error) {

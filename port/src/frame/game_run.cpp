@@ -23,7 +23,7 @@
 #include "port/src/menu/menu_frame.h"
 #include "port/src/settings/mods_settings.h"
 #include "port/src/system/screenshot.h"
-#include "port/src/app/selftest.h"
+#include "port/src/selftest/selftest_runner.h"
 #include "port/core/src/game/flow/sound_status.h"
 #include "port/src/frame/traces.h"
 #include "port/src/versus/versus_session.h"

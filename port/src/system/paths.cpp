@@ -101,6 +101,8 @@ const char* paths_data_dir_setting() {
     return env_nonempty("PORT_DATA_DIR");
 }
 
+bool paths_choose_portable(bool writable, bool holds_settings) { return writable || holds_settings; }
+
 void paths_decide(const char* program_folder, const char* data_folder) {
     if (!program_folder && !data_folder) {
         g.program_folder = executable_folder();
@@ -121,7 +123,7 @@ void paths_decide(const char* program_folder, const char* data_folder) {
     }
     g.program_writable = paths_write_test(g.program_folder.c_str());
     if (!g.program_folder.empty() &&
-        (g.program_writable || os_is_regular_file((g.program_folder + "talvor_qz.ini").c_str()))) {
+        paths_choose_portable(g.program_writable, os_is_regular_file((g.program_folder + "talvor_qz.ini").c_str()))) {
         g.mode = kPathsPortable;
         g.root = g.program_folder;
         return;

@@ -11,6 +11,9 @@ void paths_set_cache_dir(const char* text);
 // Decides the mode and the root; null arguments take the executable's folder and
 // paths_data_dir_setting.
 void paths_decide(const char* program_folder, const char* data_folder);
+// The folder rule: portable when the executable's folder can be written or already
+// holds the settings file, else the per-user folder.
+bool paths_choose_portable(bool writable, bool holds_settings);
 const char* paths_data_dir_setting();
 int paths_init(char* error, size_t error_size);
 

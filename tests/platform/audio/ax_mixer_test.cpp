@@ -329,6 +329,47 @@ TEST_F(AxMixer, TimingOnlyFramesMoveVoicesExactlyAsRenderingDoes) {
     }
 }
 
+// A one-shot that ends inside a frame, or whose address is already past its end,
+// from a start fraction that is not 0: both paths stop it in the same output sample
+// and keep the same fraction.
+TEST_F(AxMixer, BothPathsEndAOneShotWithTheSameFraction) {
+    write_pcm16(0x1000, std::vector<int16_t>(3000, 1000));
+    const struct {
+        uint16_t format;
+        uint32_t start, end, ratio;
+        uint16_t frac;
+    } cases[] = {
+        {kAxFormatPcm16, 0x1000, 0x1000 + 700, 0x587D, 0x1234},  // ends in its thirteenth frame
+        {kAxFormatPcm16, 0x1200, 0x1100, 0x19D1, 0xEAA4},        // past its end: stops at the first fetch
+        {kAxFormatPcm8, 0x2000, 0x2000 + 33, 0x3F7B, 0xF602},    // ends in its first frame
+        {kAxFormatAdpcm, 0x8002, 0x8000 + 20 * 16 - 1, 0x4B5B, 0x0475},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "format " << c.format << " ratio " << c.ratio);
+        AxVoice timed{};
+        timed.pb.state = 1;
+        timed.pb.addr = {0, c.format, 0, 0x100, static_cast<uint16_t>(c.end >> 16), static_cast<uint16_t>(c.end),
+                         static_cast<uint16_t>(c.start >> 16), static_cast<uint16_t>(c.start)};
+        timed.pb.src.ratio_hi = static_cast<uint16_t>(c.ratio >> 16);
+        timed.pb.src.ratio_lo = static_cast<uint16_t>(c.ratio);
+        timed.pb.src.cur_frac = c.frac;
+        std::memcpy(timed.pb.adpcm.coefs, kCoefs, sizeof timed.pb.adpcm.coefs);
+        timed.pb.ve = {0x2000, 0x11};
+        timed.sync = kAxSyncAll;
+        AxVoice rendered = timed;
+        for (int frame = 0; frame < 20; ++frame) {
+            float left[kAxFrameSamples] = {}, right[kAxFrameSamples] = {};
+            ax_advance_voice(timed);
+            ax_render_voice(rendered, left, right);
+            const Position t{timed.mixer.state, timed.mixer.cur_addr, timed.mixer.frac, timed.mixer.volume};
+            const Position r{rendered.mixer.state, rendered.mixer.cur_addr, rendered.mixer.frac, rendered.mixer.volume};
+            ASSERT_EQ(t, r) << "frame " << frame << ": frac " << t.frac << " and " << r.frac;
+        }
+        EXPECT_EQ(timed.mixer.state, 0);
+        EXPECT_EQ(timed.mixer.cur_addr, 0x100u);
+    }
+}
+
 TEST_F(AxMixer, ALoopingVoiceRepeatsItsLoopWithTheLoopContext) {
     std::vector<int16_t> samples(100);
     for (size_t i = 0; i < samples.size(); ++i) samples[i] = static_cast<int16_t>(i * 100);

@@ -66,6 +66,10 @@ bool snd_read_settled(const DvdFileHandle* handle);
 void ARStartDMA(uint32_t type, uintptr_t main_address, uint32_t aram_address, uint32_t length);
 void ARQPostRequest(ARQRequest* request, uint32_t owner, uint32_t type, uint32_t priority, uintptr_t source,
                     uintptr_t destination, uint32_t length, ARQCallback callback);
+// A bank header or a stream header in the disc's byte order turned into host order
+// in place, with its sound entries.
+void snd_bank_swap(SndBankHeader* header);
+void snd_stream_swap(SndStreamHeader* header);
 void snd_completion_drain();
 uint32_t snd_completion_pending();
 uint32_t snd_dvd_read_count();

@@ -147,6 +147,20 @@ void snd_convert_entry(uint8_t* entry) {
     for (int i = 0; i < 28; ++i) swap16_at(entry + 28 + 2 * i);
 }
 
+void snd_bank_swap(SndBankHeader* header) {
+    auto* bytes = reinterpret_cast<uint8_t*>(header);
+    swap32_at(bytes);
+    swap32_at(bytes + 4);
+    for (int32_t i = 0; i < kSndBankSounds; ++i) snd_convert_entry(bytes + 32 + 96 * i);
+}
+
+void snd_stream_swap(SndStreamHeader* header) {
+    auto* bytes = reinterpret_cast<uint8_t*>(header);
+    swap32_at(bytes + 8);
+    snd_convert_entry(bytes + 32);
+    snd_convert_entry(bytes + 128);
+}
+
 const char* snd_convert_read(const DvdFileHandle* handle, void* destination, int32_t size, int32_t offset) {
     SndDriverState& s = snd_state();
     auto* bytes = static_cast<uint8_t*>(destination);
@@ -159,16 +173,12 @@ const char* snd_convert_read(const DvdFileHandle* handle, void* destination, int
         return "str.pac header";
     }
     if (size == kBankHeaderBytes && destination == bank_area() && (s.group_step == 1 || s.group_step == 2)) {
-        swap32_at(bytes);
-        swap32_at(bytes + 4);
-        for (int32_t i = 0; i < kSndBankSounds; ++i) snd_convert_entry(bytes + 32 + 96 * i);
+        snd_bank_swap(reinterpret_cast<SndBankHeader*>(bytes));
         return "bank header";
     }
     if (size == kStreamHeaderBytes && destination == stream_area() && handle == &s.stream_data &&
         s.ev_stream >= 0 && s.ev_stream < kSndStreamSlots && s.streams[s.ev_stream].load_step == 10) {
-        swap32_at(bytes + 8);
-        snd_convert_entry(bytes + 32);
-        snd_convert_entry(bytes + 128);
+        snd_stream_swap(reinterpret_cast<SndStreamHeader*>(bytes));
         return "stream header";
     }
     return nullptr;

@@ -128,14 +128,15 @@ std::vector<std::string> check_game_tree(const fs::path& root) {
     return faults;
 }
 
-// Files under `root` that include a header of `forbidden` (a path prefix).
-std::vector<std::string> files_including(const fs::path& root, const std::string& forbidden) {
+// Files under `root` that include a header of `forbidden` (a path prefix, quoted by default).
+std::vector<std::string> files_including(const fs::path& root, const std::string& forbidden,
+                                         const std::string& directive = "#include \"") {
     std::vector<std::string> found;
     for (const auto& entry : fs::recursive_directory_iterator(root)) {
         if (!entry.is_regular_file() || !source_file(entry.path())) continue;
         const std::vector<std::string> lines = lines_of(entry.path());
         for (size_t i = 0; i < lines.size(); ++i)
-            if (starts_with(lines[i], "#include \"" + forbidden))
+            if (starts_with(lines[i], directive + forbidden))
                 found.push_back(fs::relative(entry.path(), root).string() + ":" + std::to_string(i + 1));
     }
     return found;
@@ -160,6 +161,16 @@ TEST(GameTreeRules, TheGameTreeKeepsItsRules) {
 
 TEST(GameTreeRules, NothingUnderPortCoreIncludesAPortLayerHeader) {
     const std::vector<std::string> found = files_including(kSource / "port/core", "port/src/");
+    EXPECT_TRUE(found.empty()) << ::testing::PrintToString(found);
+}
+
+TEST(GameTreeRules, NothingUnderPortCoreCallsTheOperatingSystemDirectly) {
+    // The game reaches the system through the SDK layer and the port's services.
+    std::vector<std::string> found;
+    for (const char* header : {"sys/", "unistd.h", "pthread.h", "signal.h", "dlfcn.h", "execinfo.h", "fcntl.h",
+                               "spawn.h", "dirent.h", "poll.h", "linux/"})
+        for (const std::string& at : files_including(kSource / "port/core", std::string("<") + header, "#include "))
+            found.push_back(at + " <" + header + ">");
     EXPECT_TRUE(found.empty()) << ::testing::PrintToString(found);
 }
 

@@ -150,14 +150,15 @@ TEST_F(TextBank, TheDiscsMessagesDecodeThroughItsOwnBaseGlyphs) {
     EXPECT_EQ(textbank_count(), 144040);
     EXPECT_EQ(textbank_disc_count(), 4791);
     EXPECT_EQ(readable(183), "Monster 0");
-    EXPECT_EQ(readable(12), "Mons!") << "a reference copies the first four glyphs of the message it names";
+    EXPECT_EQ(readable(testdisc::kReferenceMessage), "Mons!")
+        << "a reference copies the first four glyphs of the message it names";
     EXPECT_EQ(message(50000), message(1)) << "an unset id shows message 1";
     EXPECT_EQ(readable(5023 + 16 * 23 + 2), "Base 3") << "new stages' base names, long form";
     EXPECT_EQ(readable(5023 + 16 * 28 + 7), "Base 8");
     EXPECT_EQ(message(5015 + 16 * 23 + 2), message(1)) << "the short form is left unset";
     int exact = 1;
     char text[64];
-    textbank_to_text(11, text, sizeof text, &exact);
+    textbank_to_text(testdisc::kGlyphCodeMessage, text, sizeof text, &exact);
     EXPECT_STREQ(text, "A{g1388}B");
     EXPECT_EQ(exact, 0);
     EXPECT_EQ(textbank_to_text(144040, text, sizeof text, nullptr), size_t(-1));
@@ -167,7 +168,7 @@ TEST_F(TextBank, ReplacementsReferencesAndWidths) {
     ASSERT_EQ(textbank_set(183, "Line\nTwo", nullptr, 0, 0), 1);
     EXPECT_EQ(readable(183), "Line\nTwo");
     EXPECT_EQ(message(183)[4], testdisc::kNewlineGlyph);
-    EXPECT_EQ(readable(12), "Line!") << "a reference follows the message it names";
+    EXPECT_EQ(readable(testdisc::kReferenceMessage), "Line!") << "a reference follows the message it names";
     for (int32_t id : {0, 3, 144040}) EXPECT_EQ(textbank_set(id, "x", nullptr, 0, 0), 0) << id;
     const uint16_t codes[] = {7, 8};
     ASSERT_EQ(textbank_set(300, nullptr, codes, 2, 0), 1);
@@ -181,7 +182,7 @@ TEST_F(TextBank, ReplacementsReferencesAndWidths) {
     EXPECT_EQ(textbank_alias(4790, 201), 0) << "disc messages cannot be aliased";
     textbank_install();
     EXPECT_EQ(readable(183), "Monster 0") << "a new installation brings the disc's messages back";
-    EXPECT_EQ(readable(12), "Mons!");
+    EXPECT_EQ(readable(testdisc::kReferenceMessage), "Mons!");
 }
 
 TEST_F(TextBank, TheTextCheckNamesWhatIsWrong) {

@@ -187,17 +187,8 @@ void display_set_viewport(float x, float y, float width, float height, float nea
                         d.scene);
         }
     }
-    if (!full && d.snap && !d.offscreen && d.fb_width != 0 && d.fb_height != 0) {
-        const float sx = static_cast<float>(d.fb_width) / kLayoutWidth;
-        const float sy = static_cast<float>(d.fb_height) / kLayoutHeight;
-        const float x0 = std::floor(x * sx + kSnapEpsilon), y0 = std::floor(y * sy + kSnapEpsilon);
-        const float x1 = std::ceil((x + width) * sx - kSnapEpsilon);
-        const float y1 = std::ceil((y + height) * sy - kSnapEpsilon);
-        x = x0 / sx;
-        y = y0 / sy;
-        width = (x1 - x0) / sx;
-        height = (y1 - y0) / sy;
-    }
+    if (!full && d.snap && !d.offscreen && d.fb_width != 0 && d.fb_height != 0)
+        display_snap_viewport(d.fb_width, d.fb_height, &x, &y, &width, &height);
     GXSetViewport(x, y, width, height, near_z, far_z);
     if (full != d.full) {
         d.full = full;
@@ -206,6 +197,19 @@ void display_set_viewport(float x, float y, float width, float height, float nea
             apply_scissor();
         }
     }
+}
+
+void display_snap_viewport(uint32_t window_width, uint32_t window_height, float* x, float* y, float* width,
+                           float* height) {
+    const float sx = static_cast<float>(window_width) / kLayoutWidth;
+    const float sy = static_cast<float>(window_height) / kLayoutHeight;
+    const float x0 = std::floor(*x * sx + kSnapEpsilon), y0 = std::floor(*y * sy + kSnapEpsilon);
+    const float x1 = std::ceil((*x + *width) * sx - kSnapEpsilon);
+    const float y1 = std::ceil((*y + *height) * sy - kSnapEpsilon);
+    *x = x0 / sx;
+    *y = y0 / sy;
+    *width = (x1 - x0) / sx;
+    *height = (y1 - y0) / sy;
 }
 
 void display_set_scissor(uint32_t x, uint32_t y, uint32_t width, uint32_t height) {

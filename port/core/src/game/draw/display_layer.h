@@ -52,6 +52,10 @@ float display_get_43_share();
 void display_set_projection(const float (*matrix)[4], uint32_t type);
 void display_get_projection(float out[7]);
 void display_set_viewport(float x, float y, float width, float height, float near_z, float far_z);
+// A viewport in 640 x 480 units grown to whole pixels of the window: left and top
+// edges floored, right and bottom edges ceiled (each with a tolerance of 0.001).
+void display_snap_viewport(uint32_t window_width, uint32_t window_height, float* x, float* y, float* width,
+                           float* height);
 void display_set_scissor(uint32_t x, uint32_t y, uint32_t width, uint32_t height);
 void display_gx_begin(uint8_t primitive, uint8_t format, uint16_t count);
 void display_begin_offscreen(int32_t width, int32_t height);

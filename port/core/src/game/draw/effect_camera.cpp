@@ -23,11 +23,21 @@ constexpr SlotDefaults kDefaults[2] = {
     {SBL_PROJ_ORTHO, 240, -240, -320, 320, {0, 0, 0.1f}, {0, 0, 16384}},
 };
 
+constexpr uint8_t kStackDepth = 4;
+
+// What an effect's push keeps: the camera that was current and its view.
+struct PushedView {
+    SBL_CObj* camera;
+    Vec eye, interest, up;
+    bool has_up;
+};
+
 struct CameraState {
     BattleCameraSlot slots[2];
     int32_t selected = -1;
     int32_t model_row = -1;
     uint8_t stack_depth = 0;
+    PushedView stack[kStackDepth];
 };
 
 CameraState g_cameras;
@@ -217,4 +227,29 @@ void effect_camera_get_inv_view_mtx(Mtx out) {
     if (camera == nullptr) return;
     SBL_CObjGetViewingMtx(camera, out);  // brings the view, and with it the inverse, up to date
     MtxCopy34(SBL_CObjGetInvViewingMtxPtr(camera), out);
+}
+
+int effect_camera_push_view(const Vec* eye, const Vec* interest, const Vec* up, const float (*projection)[4]) {
+    SBL_CObj* camera = SBL_CObjGetCurrent();
+    if (camera == nullptr || g_cameras.stack_depth >= kStackDepth) return 0;
+    PushedView& pushed = g_cameras.stack[g_cameras.stack_depth++];
+    pushed.camera = camera;
+    SBL_CObjGetEyePosition(camera, &pushed.eye);
+    SBL_CObjGetInterest(camera, &pushed.interest);
+    pushed.has_up = SBL_CObjGetUpVector(camera, &pushed.up);
+    if (eye != nullptr) SBL_CObjSetEyePosition(camera, eye);
+    if (interest != nullptr) SBL_CObjSetInterest(camera, interest);
+    if (up != nullptr) SBL_CObjSetUpVector(camera, up);
+    if (projection != nullptr) SBL_CObjSetProjectionMtx(projection, SBL_CObjGetProjectionType(camera));
+    return 1;
+}
+
+int effect_camera_pop_view() {
+    if (g_cameras.stack_depth == 0) return 0;
+    PushedView& pushed = g_cameras.stack[--g_cameras.stack_depth];
+    SBL_CObjSetEyePosition(pushed.camera, &pushed.eye);
+    SBL_CObjSetInterest(pushed.camera, &pushed.interest);
+    if (pushed.has_up) SBL_CObjSetUpVector(pushed.camera, &pushed.up);
+    SBL_CObjSetCurrent(pushed.camera);
+    return 1;
 }

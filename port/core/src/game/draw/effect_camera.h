@@ -29,6 +29,13 @@ SBL_CObj* effect_camera_get(int32_t slot);
 // The slot's record (-1: the selected slot's), or null.
 const BattleCameraSlot* effect_camera_slot_desc(int32_t slot);
 
+// An effect's own view over the current camera: push keeps the camera and its view
+// (four deep) and sets what is given (null keeps it); pop gives them back. 0 when
+// the stack is full (push), empty (pop) or there is no camera. The effect runtime's
+// effect_camera_push and effect_camera_pop add the light slots.
+int effect_camera_push_view(const Vec* eye, const Vec* interest, const Vec* up, const float (*projection)[4]);
+int effect_camera_pop_view();
+
 // Positions: null sets the slot's default.
 int effect_camera_set_eye(int32_t slot, const Vec* eye);
 int effect_camera_set_interest(int32_t slot, const Vec* interest);

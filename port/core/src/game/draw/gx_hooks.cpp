@@ -121,11 +121,21 @@ void gx_hooks_install() {
     SBL_ShadowSetCopyHooks(&copies);
 }
 
+bool gx_copy_format_dropped(uint32_t format) {
+    return is_depth_format(format) && (skip_depth_copies() || sample_count() > 1);
+}
+
+bool gx_copy_source_offscreen(uint16_t x, uint16_t y, uint16_t width, uint16_t height) {
+    const uint32_t right = static_cast<uint16_t>(x + width);
+    const uint32_t bottom = static_cast<uint16_t>(y + height);
+    return bottom > kFrameHeight || right > kFrameWidth;
+}
+
 void gx_copy_src_hook(uint16_t x, uint16_t y, uint16_t width, uint16_t height) {
     const uint32_t right = static_cast<uint16_t>(x + width);
     const uint32_t bottom = static_cast<uint16_t>(y + height);
     const GxHookDisplay* d = g_hooks.display;
-    if (copy_offscreen() && (bottom > kFrameHeight || right > kFrameWidth) && d != nullptr &&
+    if (copy_offscreen() && gx_copy_source_offscreen(x, y, width, height) && d != nullptr &&
         d->offscreen_open != nullptr && d->begin_offscreen != nullptr && !d->offscreen_open()) {
         d->begin_offscreen(right, bottom);
     }
@@ -134,7 +144,7 @@ void gx_copy_src_hook(uint16_t x, uint16_t y, uint16_t width, uint16_t height) {
 }
 
 void gx_copy_dst_hook(uint16_t width, uint16_t height, uint32_t format, uint8_t mipmap) {
-    g_hooks.drop = is_depth_format(format) && (skip_depth_copies() || sample_count() > 1);
+    g_hooks.drop = gx_copy_format_dropped(format);
     if (g_hooks.drop) return;
     if (gx3d_trace_active()) gx3d_trace("GXSetTexCopyDst %u %u fmt %d mip %d", width, height, format, mipmap);
     GXSetTexCopyDst(width, height, format, mipmap);

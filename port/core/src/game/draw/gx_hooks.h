@@ -23,6 +23,11 @@ void gx_hooks_install();
 void gx_copy_src_hook(uint16_t x, uint16_t y, uint16_t width, uint16_t height);
 void gx_copy_dst_hook(uint16_t width, uint16_t height, uint32_t format, uint8_t mipmap);
 void gx_copy_tex_hook(void* dest, uint8_t clear);
+// Whether a copy into this texture format is dropped: a depth format while MSAA is
+// on (or PORT_SKIP_DEPTH_COPY asks for it).
+bool gx_copy_format_dropped(uint32_t format);
+// Whether a copy source leaves the 640 x 480 EFB, so that it is drawn offscreen.
+bool gx_copy_source_offscreen(uint16_t x, uint16_t y, uint16_t width, uint16_t height);
 uint32_t gx_copy_dropped_count();
 void gx_msaa_override_set(int32_t samples);
 

@@ -306,6 +306,7 @@ void prim_table_init(GfxTable* table, GfxBucket* buckets, uint32_t shift) {
 GfxTable* prim_get_main_table() { return &g_main_table; }
 
 uint32_t prim_link_encode(const void* pointer) {
+    if (pointer == nullptr) return 0;  // the null link
     const uint8_t* begin = prim_arena_begin();
     const uint8_t* p = static_cast<const uint8_t*>(pointer);
     const uintptr_t offset = reinterpret_cast<uintptr_t>(p) - reinterpret_cast<uintptr_t>(begin);

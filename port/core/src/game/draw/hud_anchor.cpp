@@ -1,7 +1,6 @@
 // HUD anchoring of the HUD batch's prims. Main thread only.
 #include "port/core/src/game/draw/hud_anchor.h"
 
-#include <dlfcn.h>
 
 #include <algorithm>
 #include <cmath>
@@ -12,6 +11,7 @@
 #include "port/core/src/game/draw/display_layer.h"
 #include "port/core/src/game/draw/gxstate.h"
 #include "port/core/src/game/draw/gxstate_internal.h"
+#include "port/core/src/game/host/port_services.h"
 #include "platform/core/trace_channels.h"
 
 namespace {
@@ -104,10 +104,11 @@ bool traced_frame() {
 }
 
 const char* caller_name(uint64_t caller) {
-    static char text[64];
-    Dl_info info{};
-    if (caller != 0 && dladdr(reinterpret_cast<void*>(caller), &info) != 0 && info.dli_sname != nullptr) {
-        return info.dli_sname;
+    static char text[128];
+    const PortServices& port = port_services();
+    if (caller != 0 && port.describe_address != nullptr) {
+        port.describe_address(caller, text, sizeof text);
+        if (std::strcmp(text, "?") != 0) return text;
     }
     std::snprintf(text, sizeof text, "%#llx", static_cast<unsigned long long>(caller));
     return text;

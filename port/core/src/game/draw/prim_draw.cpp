@@ -1,7 +1,6 @@
 // The immediate draw path of the 2-D code and the HUD batch: in the HUD pass with
 // widescreen correction, prims and state changes are collected and drawn at the
 // flush, once the HUD anchoring has placed every prim of the batch. Main thread only.
-#include <execinfo.h>
 
 #include <cstdio>
 #include <cstring>
@@ -15,6 +14,7 @@
 #include "port/core/src/game/draw/gxstate.h"
 #include "port/core/src/game/draw/gxstate_internal.h"
 #include "port/core/src/game/draw/hud_anchor.h"
+#include "port/core/src/game/host/port_services.h"
 #include "platform/core/trace_channels.h"
 
 namespace {
@@ -23,6 +23,7 @@ constexpr int32_t kBatchItemsMax = 1024;
 constexpr int32_t kBatchPrimsMax = 1024;
 constexpr uint32_t kBatchBytes = 0x28000;
 constexpr int32_t kFlushCallersMax = 6;
+constexpr uint32_t kPrimStackFrames = 16;
 constexpr uint32_t kLocalPrimBytes = 512;
 
 struct BatchItem {
@@ -64,17 +65,28 @@ void install_flush_hook() {
 }
 
 void print_flush_callers() {
-    void* frames[kFlushCallersMax + 2];
-    const int depth = backtrace(frames, kFlushCallersMax + 2);
-    char** names = backtrace_symbols(frames, depth);
-    for (int i = 2; i < depth; ++i) std::printf(" <- %s", names != nullptr ? names[i] : "?");
-    std::free(names);
+    const PortServices& port = port_services();
+    if (port.capture_callers == nullptr || port.describe_address == nullptr) return;
+    uint64_t frames[kFlushCallersMax + 1];
+    const uint32_t depth = port.capture_callers(frames, kFlushCallersMax + 1);
+    char name[128];
+    // From the caller of the flush on.
+    for (uint32_t i = 1; i < depth; ++i) {
+        port.describe_address(frames[i], name, sizeof name);
+        std::printf(" <- %s", name);
+    }
 }
 
 void print_prim_stack() {
-    void* frames[16];
-    const int depth = backtrace(frames, 16);
-    backtrace_symbols_fd(frames, depth, fileno(stdout));
+    const PortServices& port = port_services();
+    if (port.capture_callers == nullptr || port.describe_address == nullptr) return;
+    uint64_t frames[kPrimStackFrames];
+    const uint32_t depth = port.capture_callers(frames, kPrimStackFrames);
+    char name[128];
+    for (uint32_t i = 0; i < depth; ++i) {
+        port.describe_address(frames[i], name, sizeof name);
+        std::printf("  %s\n", name);
+    }
 }
 
 void rect_prim(GfxRectTex* prim, uint32_t tag, const uint8_t* colour, float x0, float y0, float x1, float y1, float z) {

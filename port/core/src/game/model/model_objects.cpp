@@ -48,7 +48,6 @@ struct ModelDrawRequest {
 
 struct ObjectState {
     ModelAfterimage afterimages[kModelAfterimages];
-    const ModelPrimHooks* prims = nullptr;  // the prim layer's when null
 };
 ObjectState g_objects = [] {
     ObjectState s;
@@ -291,7 +290,7 @@ void run_request(uint64_t request) { draw_request(reinterpret_cast<void*>(reques
 
 // A kind-8 command in the main ordering table, run in the library's render state
 // when the table is drawn; 0 when there is no table or no room in the prim arena.
-int queue_in_main_table(void (*)(void*), void* request, int32_t depth, uint32_t tag) {
+int queue_in_main_table(void* request, int32_t depth, uint32_t tag) {
     GfxTable* table = prim_get_main_table();
     uint8_t* before = prim_arena_get_cursor();
     if (table == nullptr || before == nullptr) return 0;
@@ -302,7 +301,6 @@ int queue_in_main_table(void (*)(void*), void* request, int32_t depth, uint32_t 
 
 int copy_target_present(int32_t n) { return gxstate_copy_target_get(n) != nullptr ? 1 : 0; }
 
-const ModelPrimHooks kPrimLayer = {queue_in_main_table, copy_target_present};
 
 // ---- The off-screen composite of faded, blended and texture draws ----
 
@@ -371,14 +369,8 @@ void offscreen_composite(uint32_t blend, const uint8_t colour[4], ModelDrawCallb
     gxstate_release();
 }
 
-
 }  // namespace
 
-void model_set_prim_hooks(const ModelPrimHooks* hooks) { g_objects.prims = hooks; }
-
-namespace {
-const ModelPrimHooks* prim_hooks() { return g_objects.prims != nullptr ? g_objects.prims : &kPrimLayer; }
-}  // namespace
 
 int32_t model_anim_remap(const ModelSlot* s, int32_t n) {
     if (n != 3 && n != 4) return n;
@@ -832,7 +824,6 @@ int model_draw_ex(int32_t row, const ModelAnimCtrl* anim, const ModelTransform* 
         std::memcpy(r->mask, s->mask, 32);
         r->bits2 |= 2;
     }
-    const ModelPrimHooks* hooks = prim_hooks();
     int32_t depth = -1;
     uint32_t tag = kDrawTag | kUnsortedPrim;
     if (sorted) {
@@ -848,7 +839,7 @@ int model_draw_ex(int32_t row, const ModelAnimCtrl* anim, const ModelTransform* 
         tag = kDrawTag;
     }
     // Without an ordering table to wait in, the request is drawn at once.
-    if (hooks->add_callback == nullptr || !hooks->add_callback(draw_request, r, depth, tag)) draw_request(r);
+    if (!queue_in_main_table(r, depth, tag)) draw_request(r);
     return 1;
 }
 
@@ -870,8 +861,7 @@ int model_draw_now(int32_t row, const ModelAnimCtrl* anim, const ModelTransform*
     if (plain) {
         offscreen_finish();
     } else {
-        const ModelPrimHooks* hooks = prim_hooks();
-        if (hooks->copy_target_present == nullptr || !hooks->copy_target_present(1)) return 0;
+        if (!copy_target_present(1)) return 0;
     }
     if (!(s->draw_flags & kModelNoAnim)) {
         if (anim != nullptr) {

@@ -119,13 +119,3 @@ SBL_CObj* model_camera(int32_t row, int32_t n, float frame, float rate);
 SBL_CObj* model_camera_get(int32_t row);
 int model_camera_clear_anim(int32_t row);
 
-// What the draw path needs of the prim layer: a queued draw as a callback prim
-// in the main ordering table, and its copy targets for faded or blended models.
-// By default (NULL) draws wait in the main ordering table when it has room, and
-// are drawn at once otherwise; the off-screen composite has no copy target 1
-// (faded and blended draws are not drawn).
-struct ModelPrimHooks {
-    int (*add_callback)(void (*draw)(void* request), void* request, int32_t depth, uint32_t tag);
-    int (*copy_target_present)(int32_t n);
-};
-void model_set_prim_hooks(const ModelPrimHooks* hooks);

@@ -111,6 +111,8 @@ const MarshalDef* marshal_def_get(int32_t id) {
 const SkillDef* skill_def_get(int32_t id) { return id >= 0 && id < kSkillCount ? &game_skill_defs[id] : nullptr; }
 
 // Stage ids 27..29 are the blank records, shorter than a stage: they hold no placements to read.
+const ArenaDef* arena_def_get(int32_t id) { return id >= 0 && id < kArenaCount ? &game_arena_defs[id] : nullptr; }
+
 const StageDef* stage_def_get(int32_t id) {
     return id >= 0 && id < kStageCount ? &game_stage_table.stage[id] : nullptr;
 }

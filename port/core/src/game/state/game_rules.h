@@ -30,6 +30,8 @@ int32_t monster_card_number(int32_t id);
 int32_t monster_from_card_number(int32_t number);
 const MarshalDef* marshal_def_get(int32_t id);
 const SkillDef* skill_def_get(int32_t id);
+// Arenas 0 to 19 of the table read from main.dol; nothing for other ids.
+const ArenaDef* arena_def_get(int32_t id);
 const StageDef* stage_def_get(int32_t id);
 const MissionDef* mission_def_get(int32_t story, int32_t mission);
 int32_t exp_for_level(int32_t level);

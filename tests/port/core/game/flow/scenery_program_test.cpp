@@ -29,10 +29,12 @@ TEST_F(SceneryProgram, TheLocalMapLoadsItsStagesScenery) {
     test_support::ProgramOptions options;
     options.timeout_seconds = 120;
     options.env_set["PORT_TRACE_MODEL"] = "1";
-    options.done_when = [](const std::string& out) { return count_of(out, kConverted) >= kSceneryMembers; };
+    options.ready = [](const test_support::ProgramResult& so_far) {
+        return count_of(so_far.out, kConverted) >= kSceneryMembers;
+    };
     const test_support::ProgramResult r = test_support::run_talvor(
         {"--disc", dir_.file("qz.iso"), "--debug-menu", "--input-script", script}, data_dir(), options);
-    EXPECT_TRUE(r.done) << r.out << r.err;
+    EXPECT_TRUE(r.ready) << r.out << r.err;
     EXPECT_EQ(count_of(r.out, "[model] Model/LOCAL"), 0) << r.out;  // no refusal of the archive
 }
 

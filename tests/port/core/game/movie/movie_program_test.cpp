@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <regex>
@@ -34,6 +33,19 @@ std::vector<int16_t> wav_samples(const std::string& path) {
     return samples;
 }
 
+// How many times the status lines of the movie scene (10) show the player's frame moving on.
+int movie_frames_seen(const std::string& out) {
+    const std::regex status(R"(\[port\] frame (\d+)  scene (-?\d+) .*movie player (\d+) frame (-?\d+))");
+    int last_frame = -1, frames_seen = 0;
+    for (std::sregex_iterator it(out.begin(), out.end(), status), end; it != end; ++it) {
+        if (std::stoi((*it)[2]) != 10) continue;
+        const int frame = std::stoi((*it)[4]);
+        if (frame > last_frame) ++frames_seen;
+        last_frame = frame;
+    }
+    return frames_seen;
+}
+
 TEST_F(MovieProgram, TheMovieScenePlaysTheDiscsMovieWithItsSound) {
     const std::vector<uint8_t> jpeg = movie_test::encode_jpeg(movie_test::gradient_picture(64, 48), 85, 0);
     const movie_test::AudioComponent audio = movie_test::audio_component(1068, 3);
@@ -46,21 +58,14 @@ TEST_F(MovieProgram, TheMovieScenePlaysTheDiscsMovieWithItsSound) {
     const std::string wav_path = dir_.file("game.wav");
     test_support::ProgramOptions options;
     options.timeout_seconds = 120;
+    // The run lasts until the status lines show the player up and its frame moving on.
+    options.ready = [](const test_support::ProgramResult& so_far) { return movie_frames_seen(so_far.out) >= 2; };
     const test_support::ProgramResult r =
-        test_support::run_talvor({"--disc", dir_.file("qz.iso"), "--debug-menu", "--frames", "330", "--log-every", "30",
+        test_support::run_talvor({"--disc", dir_.file("qz.iso"), "--debug-menu", "--log-every", "10",
                                   "--input-script", script, "--audio-wav", wav_path},
                                  data_dir(), options);
+    ASSERT_TRUE(r.ready) << "the movie's frames did not move on:\n" << r.out << r.err;
     ASSERT_EQ(r.exit_code, 0) << r.err;
-    // The status lines show the player up and its frame moving on.
-    const std::regex status(R"(\[port\] frame (\d+)  scene (-?\d+) .*movie player (\d+) frame (-?\d+))");
-    int last_frame = -1, frames_seen = 0;
-    for (std::sregex_iterator it(r.out.begin(), r.out.end(), status), end; it != end; ++it) {
-        if (std::stoi((*it)[2]) != 10) continue;
-        const int frame = std::stoi((*it)[4]);
-        if (frame > last_frame) ++frames_seen;
-        last_frame = frame;
-    }
-    EXPECT_GE(frames_seen, 2) << r.out;
     const std::vector<int16_t> samples = wav_samples(wav_path);
     size_t loud = 0, first = samples.size();
     for (size_t i = 0; i < samples.size(); ++i) {
@@ -71,6 +76,8 @@ TEST_F(MovieProgram, TheMovieScenePlaysTheDiscsMovieWithItsSound) {
     EXPECT_GT(loud, 2 * 1068u) << "the movie's sound is in the dump";
     EXPECT_GT(first / 2, 210u * 1066) << "and nothing sounds before the movie scene is asked for (tick 210)";
 }
+
+constexpr uint32_t kWindowWidth = 1280, kWindowHeight = 960;
 
 // The movie's picture reaches the screen in its colours (not black behind the
 // sound): the gradient's red rises from left to right and its green sits
@@ -84,39 +91,26 @@ TEST_F(MovieProgram, TheMovieSceneShowsItsPicture) {
     std::string script;
     for (int i = 0; i < 10; ++i) script += std::to_string(120 + 8 * i) + ":DOWN/2,";
     script += "210:A/2";
-    std::string shots;
-    std::vector<int> shot_frames;
-    for (int frame = 260; frame <= 420; frame += 20) {
-        shot_frames.push_back(frame);
-        shots += (shots.empty() ? "" : ",") + std::to_string(frame);
-    }
-    std::filesystem::create_directories(dir_.file("shots"));
     test_support::ProgramOptions options;
     options.timeout_seconds = 180;
     options.env_set["PORT_ALLOW_CPU_ADAPTER"] = "1";  // lavapipe, not the null device
-    char last[32];
-    std::snprintf(last, sizeof last, "frame_%05d.png", shot_frames.back());
-    const std::string last_shot = last;
-    options.done_when = [&](const std::string& out) { return out.find(last_shot) != std::string::npos; };
-    const test_support::ProgramResult r =
-        test_support::run_talvor({"--disc", dir_.file("qz.iso"), "--debug-menu", "--input-script", script,
-                                  "--shot-dir", dir_.file("shots"), "--shot", shots},
-                                 data_dir(), options);
-    ASSERT_TRUE(r.done) << r.out << r.err;
-    int showing = 0;
-    for (int frame : shot_frames) {
-        char name[32];
-        std::snprintf(name, sizeof name, "shots/frame_%05d.png", frame);
+    std::string seen = "the screen was not read";
+    // Red follows x (0 to 255) and green y (about 128 in the middle), within the
+    // picture's compression and the copy target's 5-bit colour.
+    options.ready = [&](const test_support::ProgramResult&) {
         test_support::Screen screen;
-        if (!test_support::read_png(dir_.file(name), &screen) || screen.width == 0) continue;
-        const uint32_t y = screen.height / 2;
-        const test_support::Rgb& left = screen.at(screen.width / 10, y);
-        const test_support::Rgb& right = screen.at(screen.width * 9 / 10, y);
-        // Red follows x (0 to 255) and green y (about 128 in the middle), within the
-        // picture's compression and the copy target's 5-bit colour.
-        if (left.r < 70 && right.r > 190 && std::abs(left.g - 128) < 45 && std::abs(right.g - 128) < 45) ++showing;
-    }
-    EXPECT_GT(showing, 0) << r.out;
+        if (!read_screen(&screen) || screen.width < kWindowWidth || screen.height < kWindowHeight) return false;
+        const test_support::Rgb& left = screen.at(kWindowWidth / 10, kWindowHeight / 2);
+        const test_support::Rgb& right = screen.at(kWindowWidth * 9 / 10, kWindowHeight / 2);
+        seen = "left " + std::to_string(left.r) + " " + std::to_string(left.g) + " " + std::to_string(left.b) +
+               ", right " + std::to_string(right.r) + " " + std::to_string(right.g) + " " + std::to_string(right.b);
+        return left.r < 70 && right.r > 190 && std::abs(left.g - 128) < 45 && std::abs(right.g - 128) < 45;
+    };
+    const test_support::ProgramResult r = test_support::run_talvor(
+        {"--disc", dir_.file("qz.iso"), "--debug-menu", "--input-script", script, "--window", "1280x960",
+         "--window-pos", "0,0"},
+        data_dir(), options);
+    EXPECT_TRUE(r.ready) << seen << "\n" << r.out << r.err;
 }
 
 }  // namespace

@@ -1,0 +1,26 @@
+#pragma once
+// Blocking reads of disc files for the groups: straight from the disc, or through
+// the game's request queue (queued, the queue pumped once, and a note of what the
+// request's callback saw).
+// Main thread only.
+#include <cstdint>
+#include <vector>
+
+struct DvdRequest;
+
+struct SelftestDvdNote {
+    uint32_t count;     // calls of the callback
+    uint32_t ok;        // its success argument
+    uint32_t size;      // the request's size when it ran
+    void* destination;  // the request's destination when it ran
+};
+
+// The request callback: its argument is the SelftestDvdNote to fill.
+void selftest_dvd_note(DvdRequest* request, int32_t ok);
+// The whole file straight from the disc, without any conversion, into bytes (32
+// bytes longer than the file, which length receives); false when it cannot be read.
+bool selftest_read_raw(const char* path, std::vector<uint8_t>& bytes, uint32_t* length);
+// The whole file through the game's request queue, converted as it arrives; the
+// destination is the queue's own (free it with os_heap_free). False unless the
+// request called back once with ok.
+bool selftest_read_converted(const char* path, uint32_t id, uint8_t** bytes, uint32_t* length);

@@ -1,0 +1,23 @@
+#pragma once
+// The entries of the self test, in the order the runner calls them. A direct test
+// reports through selftest_check; a group returns the number of its failed checks.
+// Main thread only.
+
+void selftest_dvd_queue();
+void selftest_effect_runner();
+void selftest_gxstate_layout();
+
+int selftest_tpl_asset();
+int selftest_models();
+int selftest_joints();
+int selftest_files();
+int selftest_thp();
+int selftest_tables();
+int selftest_lights();
+int selftest_game_div();
+int selftest_battle_bits();
+int selftest_layout();
+int selftest_disc();
+int selftest_card();
+int selftest_depth_copy();
+int selftest_audio();

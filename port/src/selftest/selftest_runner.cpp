@@ -1,0 +1,110 @@
+#include "port/src/selftest/selftest_runner.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "port/src/crash/crash_handler.h"
+#include "port/src/selftest/selftest_groups.h"
+
+namespace {
+
+struct SelftestEntry {
+    const char* name;
+    void (*direct)();  // a direct test, or null
+    int (*group)();    // a group, or null
+};
+
+// The fixed order of the run; later groups join at their place in it.
+constexpr SelftestEntry kEntries[] = {
+    {"dvd_queue", selftest_dvd_queue, nullptr},
+    {"effect_runner", selftest_effect_runner, nullptr},
+    {"gxstate_layout", selftest_gxstate_layout, nullptr},
+    {"tpl_asset", nullptr, selftest_tpl_asset},
+    {"models", nullptr, selftest_models},
+    {"joints", nullptr, selftest_joints},
+    {"files", nullptr, selftest_files},
+    {"thp", nullptr, selftest_thp},
+    {"tables", nullptr, selftest_tables},
+    {"lights", nullptr, selftest_lights},
+    {"game_div", nullptr, selftest_game_div},
+    {"battle_bits", nullptr, selftest_battle_bits},
+    {"layout", nullptr, selftest_layout},
+    {"disc", nullptr, selftest_disc},
+    {"card", nullptr, selftest_card},
+    {"depth_copy", nullptr, selftest_depth_copy},
+    {"audio", nullptr, selftest_audio},
+};
+
+uint32_t g_total = 0;
+const char* g_not_run_reason = nullptr;
+char g_reason[512];
+
+}  // namespace
+
+void selftest_check(int ok, const char* text) {
+    std::printf("[selftest] %s: %s\n", ok ? "PASS" : "FAIL", text);
+    if (!ok) ++g_total;
+}
+
+void selftest_not_run(const char* reason) {
+    std::snprintf(g_reason, sizeof g_reason, "%s", reason ? reason : "no reason given");
+    g_not_run_reason = g_reason;
+}
+
+bool selftest_listed(const char* list, const char* name) {
+    if (!list || !name) return false;
+    const size_t length = std::strlen(name);
+    for (const char* p = list; *p;) {
+        while (*p == ' ' || *p == ',') ++p;
+        const char* end = p;
+        while (*end && *end != ' ' && *end != ',') ++end;
+        if (end > p && static_cast<size_t>(end - p) == length && std::strncmp(p, name, length) == 0) return true;
+        p = end;
+    }
+    return false;
+}
+
+int selftest_run() {
+    // The lines must survive a group that ends the process.
+    std::setvbuf(stdout, nullptr, _IONBF, 0);
+    g_total = 0;
+    const char* skip = std::getenv(kSelftestSkipVariable);
+    // A test driver's switches are not part of a run's result: say that they were set.
+    if (const char* fatal = std::getenv(kSelftestFatalVariable))
+        std::printf("[selftest] %s=%s\n", kSelftestFatalVariable, fatal);
+    int run = 0, not_run = 0;
+    for (const SelftestEntry& entry : kEntries) {
+        if (selftest_listed(skip, entry.name)) {
+            std::printf("[selftest] group %s: not run: left out by %s\n", entry.name, kSelftestSkipVariable);
+            ++not_run;
+            continue;
+        }
+        g_not_run_reason = nullptr;
+        std::printf("[selftest] group %s\n", entry.name);
+        crash_breadcrumbf("[selftest] group %s", entry.name);
+        if (selftest_listed(std::getenv(kSelftestFatalVariable), entry.name))
+            crash_fatal("the self test was asked to end inside this group (PORT_SELFTEST_FATAL)", nullptr, nullptr,
+                        false);
+        uint32_t failures = 0;
+        if (entry.direct) {
+            const uint32_t before = g_total;
+            entry.direct();
+            failures = g_total - before;
+        } else {
+            const int count = entry.group();
+            failures = count > 0 ? static_cast<uint32_t>(count) : 0;
+            g_total += failures;
+        }
+        if (g_not_run_reason) {
+            std::printf("[selftest] group %s: not run: %s\n", entry.name, g_not_run_reason);
+            ++not_run;
+        } else {
+            ++run;
+        }
+        std::printf("[selftest] group %s: %u failure(s)\n", entry.name, failures);
+    }
+    std::printf("[selftest] %d group(s) run, %d not run\n", run, not_run);
+    std::printf("[selftest] %u failure(s)\n", g_total);
+    return static_cast<int>(g_total);
+}

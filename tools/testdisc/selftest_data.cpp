@@ -1,0 +1,248 @@
+#include "tools/testdisc/selftest_data.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "platform/core/byte_order.h"
+
+namespace testdisc {
+
+namespace {
+
+using platform::store_be16;
+using platform::store_be32;
+using platform::store_be_f32;
+
+constexpr size_t kCueTables = 248;
+constexpr size_t kCueTableBytes = 256;
+// A cue's first byte holds its type in its high four bits (the console's bit-field
+// order); the rest of its first word (condition, action) stays 0 here.
+constexpr uint8_t kCueEnd = 15;
+constexpr int kCueTypeShift = 4;
+constexpr size_t kCueBytes = 4;
+constexpr size_t kCuesPerTable = 3;
+constexpr uint32_t kCueTypes = 4;           // types 0 to 3
+constexpr uint16_t kCueSoundBase = 0x9000;  // a group sound of the effects class
+constexpr uint32_t kCueSounds = 0x80;
+constexpr size_t kScriptBytes = 16688;
+constexpr size_t kScriptHeaderBytes = 304;
+constexpr size_t kCommandBytes = 16;
+constexpr size_t kPlacementsAt = 170;
+constexpr size_t kEntryA = 296;
+constexpr size_t kEntryB = 298;
+constexpr uint16_t kNoMessage = 0xFFFF;
+constexpr uint16_t kNoEntry = 0xFFF0;
+constexpr uint8_t kMarker = 0x4C;
+constexpr uint8_t kSkipped = 0xFF;
+constexpr size_t kTerrainHeights = 91 * 91;
+constexpr size_t kTerrainBytes = 41248;
+constexpr size_t kWorldMapValues = 309;
+
+constexpr uint32_t kTplMagic = 0x0020AF30;
+constexpr size_t kTplHeaderBytes = 12;
+constexpr size_t kTplDescriptorBytes = 8;
+constexpr size_t kTplImageHeaderBytes = 36;
+constexpr size_t kTplPaletteHeaderBytes = 12;
+constexpr size_t kTplDataAlign = 32;
+constexpr uint32_t kFormatC8 = 9;
+constexpr uint32_t kPaletteRgb5a3 = 2;
+constexpr uint32_t kSystemOffsets[] = {0, 134048, 155552, 403968, 418368, 527584, 996640, 1008224};
+constexpr size_t kPictureBytes = 4672;
+constexpr size_t kPictures = 188;
+constexpr uint16_t kPictureEdge = 96;
+constexpr uint32_t kFormatCmpr = 14;
+constexpr uint32_t kFormatI4 = 0;
+
+size_t texel_bytes(const TplImageSpec& image) {
+    const size_t pixels = size_t{image.width} * image.height;
+    return image.format == kFormatC8 ? pixels : pixels / 2;
+}
+
+size_t align(size_t n) { return (n + kTplDataAlign - 1) / kTplDataAlign * kTplDataAlign; }
+
+uint16_t command_offset(int command) { return static_cast<uint16_t>(kScriptHeaderBytes + kCommandBytes * command); }
+
+}  // namespace
+
+std::vector<uint8_t> build_mission_script(int story, int number) {
+    std::vector<uint8_t> s(kScriptBytes, 0);
+    uint8_t* b = s.data();
+    const int n = story * 32 + number;
+    store_be16(b + 156, static_cast<uint16_t>(n));
+    for (size_t at = 158; at <= 166; at += 2) store_be16(b + at, kNoMessage);
+    for (int i = 0; i < 16; ++i) {
+        uint8_t* p = b + kPlacementsAt + 8 * i;
+        p[0] = i < 8 ? 1 : 0;  // on the map, else garrisoned
+        p[1] = static_cast<uint8_t>(i % 8);
+        store_be16(p + 2, static_cast<uint16_t>(-1440 + 360 * (i % 8) + n));
+        store_be16(p + 4, static_cast<uint16_t>(1440 - 100 * i));
+    }
+    store_be16(b + kEntryA, command_offset(0));
+    store_be16(b + kEntryB, kNoEntry);
+    for (size_t at = kScriptHeaderBytes; at < kScriptBytes; ++at) b[at] = kSkipped;
+    auto command = [&](int index) {
+        uint8_t* c = b + command_offset(index);
+        std::fill(c, c + kCommandBytes, 0);
+        return c;
+    };
+    uint8_t* c = command(0);  // a dialogue line
+    c[1] = 22;
+    store_be16(c + 2, static_cast<uint16_t>(10 + n));
+    c[4] = 2;
+    c[5] = 1;
+    store_be16(c + 6, 8);
+    c = command(1);  // goto the marker's successor
+    c[1] = 27;
+    store_be16(c + 2, command_offset(3));
+    c = command(2);  // a marker
+    c[0] = kMarker;
+    c[1] = 0x6B;
+    store_be16(c + 2, 0x0102);
+    c = command(3);  // a command that takes one data record
+    c[1] = 41;
+    c[3] = 2;
+    c = command(4);
+    c[1] = 0x16;
+    store_be16(c + 2, 0x1234);
+    c = command(5);  // signed fields
+    c[1] = 24;
+    store_be16(c + 2, static_cast<uint16_t>(-1000));
+    store_be16(c + 6, 500);
+    c[14] = 30;
+    c = command(6);  // a branch back to the start, and none
+    c[1] = 48;
+    store_be16(c + 2, command_offset(0));
+    store_be16(c + 4, 0);
+    c = command(7);  // a side and a unit
+    c[1] = 44;
+    c[2] = 1;
+    c[3] = 7;
+    c = command(8);  // a command without arguments
+    c[1] = 30;
+    return s;
+}
+
+std::vector<uint8_t> build_terrain(int k) {
+    std::vector<uint8_t> bytes(kTerrainBytes, 0);
+    for (size_t i = 0; i < kTerrainHeights; ++i)
+        store_be_f32(&bytes[4 * i], static_cast<float>(static_cast<int>((i * 7 + k) % 400) - 200) * 0.25f);
+    for (size_t i = 4 * kTerrainHeights; i < kTerrainBytes; ++i) bytes[i] = static_cast<uint8_t>(i * 13 + k);
+    return bytes;
+}
+
+std::vector<uint8_t> build_world_map(int k) {
+    std::vector<uint8_t> bytes(4 * kWorldMapValues, 0);
+    for (size_t i = 0; i < kWorldMapValues; ++i)
+        store_be_f32(&bytes[4 * i], static_cast<float>(i) * 1.5f - 200.0f + static_cast<float>(k));
+    return bytes;
+}
+
+std::vector<uint8_t> build_tpl(const std::vector<TplImageSpec>& images, uint8_t seed) {
+    const size_t count = images.size();
+    size_t at = kTplHeaderBytes + kTplDescriptorBytes * count;
+    std::vector<size_t> image_header(count), palette_header(count, 0);
+    for (size_t i = 0; i < count; ++i) {
+        image_header[i] = at;
+        at += kTplImageHeaderBytes;
+        if (images[i].palette_entries) palette_header[i] = at, at += kTplPaletteHeaderBytes;
+    }
+    std::vector<size_t> texels(count), palette(count, 0);
+    for (size_t i = 0; i < count; ++i) {
+        at = align(at);
+        texels[i] = at;
+        at += texel_bytes(images[i]);
+        if (images[i].palette_entries) {
+            at = align(at);
+            palette[i] = at;
+            at += size_t{images[i].palette_entries} * 2;
+        }
+    }
+    std::vector<uint8_t> b(align(at), 0);
+    store_be32(&b[0], kTplMagic);
+    store_be32(&b[4], static_cast<uint32_t>(count));
+    store_be32(&b[8], static_cast<uint32_t>(kTplHeaderBytes));
+    for (size_t i = 0; i < count; ++i) {
+        const TplImageSpec& image = images[i];
+        store_be32(&b[kTplHeaderBytes + kTplDescriptorBytes * i], static_cast<uint32_t>(image_header[i]));
+        store_be32(&b[kTplHeaderBytes + kTplDescriptorBytes * i + 4], static_cast<uint32_t>(palette_header[i]));
+        uint8_t* h = &b[image_header[i]];
+        store_be16(h, image.height);
+        store_be16(h + 2, image.width);
+        store_be32(h + 4, image.format);
+        store_be32(h + 8, static_cast<uint32_t>(texels[i]));
+        store_be32(h + 20, 1);  // linear filters
+        store_be32(h + 24, 1);
+        for (size_t k = 0; k < texel_bytes(image); ++k) b[texels[i] + k] = static_cast<uint8_t>(k * 7 + i * 13 + seed);
+        if (!image.palette_entries) continue;
+        uint8_t* p = &b[palette_header[i]];
+        store_be16(p, image.palette_entries);
+        store_be32(p + 4, kPaletteRgb5a3);
+        store_be32(p + 8, static_cast<uint32_t>(palette[i]));
+        for (size_t k = 0; k < size_t{image.palette_entries} * 2; ++k)
+            b[palette[i] + k] = static_cast<uint8_t>(k * 3 + seed);
+    }
+    return b;
+}
+
+std::vector<uint8_t> build_system_archive() {
+    std::vector<uint8_t> archive(kSystemOffsets[7], 0);
+    for (size_t member = 0; member < 7; ++member) {
+        std::vector<TplImageSpec> images;
+        if (member == 0) {
+            images.push_back({32, 32, kFormatC8, 256});
+            for (int i = 1; i < 12; ++i) images.push_back({16, 16, kFormatI4, 0});
+        } else if (member == 2) {
+            images.push_back({640, 480, kFormatI4, 0});
+            for (int i = 1; i < 20; ++i) images.push_back({8, 8, kFormatI4, 0});
+        } else {
+            images.push_back({32, 32, kFormatI4, 0});
+        }
+        const std::vector<uint8_t> tpl = build_tpl(images, static_cast<uint8_t>(member));
+        std::copy(tpl.begin(), tpl.end(), archive.begin() + kSystemOffsets[member]);
+    }
+    return archive;
+}
+
+std::vector<uint8_t> build_picture_archive() {
+    std::vector<uint8_t> archive;
+    for (size_t n = 0; n < kPictures; ++n) {
+        std::vector<uint8_t> tpl = build_tpl({{kPictureEdge, kPictureEdge, kFormatCmpr, 0}}, static_cast<uint8_t>(n));
+        tpl.resize(kPictureBytes, 0);
+        archive.insert(archive.end(), tpl.begin(), tpl.end());
+    }
+    return archive;
+}
+
+std::vector<uint8_t> build_cue_archive() {
+    std::vector<uint8_t> bytes(kCueTables * kCueTableBytes, 0);
+    uint32_t n = 0;
+    for (size_t t = 0; t < kCueTables; ++t) {
+        uint8_t* table = &bytes[t * kCueTableBytes];
+        for (size_t c = 0; c < kCuesPerTable; ++c, ++n) {
+            table[kCueBytes * c] = static_cast<uint8_t>((n % kCueTypes) << kCueTypeShift);
+            store_be16(table + kCueBytes * c + 2, static_cast<uint16_t>(kCueSoundBase + n % kCueSounds));
+        }
+        table[kCueBytes * kCuesPerTable] = kCueEnd << kCueTypeShift;
+    }
+    return bytes;
+}
+
+void add_selftest_files(std::vector<platform::dvd::disc_image::GcmFile>& files) {
+    files.push_back({kCueArchivePath, build_cue_archive()});
+    files.push_back({kSystemArchivePath, build_system_archive()});
+    files.push_back({kPictureArchivePath, build_picture_archive()});
+    char name[32];
+    for (int story = 0; story < 3; ++story)
+        for (int number = 1; number <= kMissionScriptCounts[story]; ++number) {
+            std::snprintf(name, sizeof name, "%c%02d.lsc", kMissionStoryLetters[story], number);
+            files.push_back({name, build_mission_script(story, number)});
+        }
+    for (int k = 0; k < kMapFiles; ++k) {
+        std::snprintf(name, sizeof name, "map%03d_map_%03d.dat", k, k);
+        files.push_back({name, build_terrain(k)});
+        std::snprintf(name, sizeof name, "map%03dW.dat", k);
+        files.push_back({name, build_world_map(k)});
+    }
+}
+
+}  // namespace testdisc

@@ -1,0 +1,52 @@
+#pragma once
+// The files of the test disc that the built-in self test reads and that are not
+// the retail disc's own data: the sound cue archive, and the mission scripts,
+// terrain and world map files that the byte-order checks load.
+#include <cstdint>
+#include <vector>
+
+#include "platform/dvd/disc_image/image_writer.h"
+
+namespace testdisc {
+
+inline constexpr const char* kCueArchivePath = "sd_intr/SECTL.MRG";
+
+inline constexpr const char kMissionStoryLetters[3] = {'a', 'v', 'l'};
+inline constexpr int kMissionScriptCounts[3] = {23, 22, 11};
+inline constexpr int kMapFiles = 26;
+
+// Mission script n of a story ("a01.lsc" is story 0, number 1): a valid script in the
+// console's byte order with a few commands of each kind (messages, a goto, a marker,
+// a command with a data record, signed fields, branches, a side and unit), the rest
+// skipped.
+std::vector<uint8_t> build_mission_script(int story, int number);
+// Terrain file k ("map%03d_map_%03d.dat"): finite heights and a tail of ids.
+std::vector<uint8_t> build_terrain(int k);
+// World map file k ("map%03dW.dat"): 309 big-endian floats.
+std::vector<uint8_t> build_world_map(int k);
+
+inline constexpr const char* kSystemArchivePath = "Texture/SYSTEM.MRG";
+inline constexpr const char* kPictureArchivePath = "Texture/PICTURE.MRG";
+
+// One image of a test TPL; formats 0 (I4), 9 (C8, with a palette of RGB5A3
+// colours when palette_entries is not 0) and 14 (CMPR).
+struct TplImageSpec {
+    uint16_t width;
+    uint16_t height;
+    uint32_t format;
+    uint16_t palette_entries;
+};
+// A TPL file of the images, texels filled from seed.
+std::vector<uint8_t> build_tpl(const std::vector<TplImageSpec>& images, uint8_t seed);
+// The system textures at the game's member offsets: member 0 has 12 images (the
+// first with a palette), member 2 a 640 x 480 image and 19 small ones, the others one.
+std::vector<uint8_t> build_system_archive();
+// 188 monster pictures of 4672 bytes: 96 x 96 CMPR, texels at 0x40.
+std::vector<uint8_t> build_picture_archive();
+
+// 248 cue tables of 256 bytes, each with three cues (types 0 to 3, group sounds
+// 0x9000 to 0x907F) and then the end (type 15).
+std::vector<uint8_t> build_cue_archive();
+void add_selftest_files(std::vector<platform::dvd::disc_image::GcmFile>& files);
+
+}  // namespace testdisc
