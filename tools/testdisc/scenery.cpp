@@ -28,9 +28,18 @@ std::vector<uint8_t> build_local00(uint32_t offsets[21]) {
     return out;
 }
 
+std::vector<uint8_t> build_stage_scenery() {
+    const std::vector<uint8_t> piece = build_prop_model();
+    std::vector<uint8_t> out;
+    for (int i = 0; i < kStageSceneryMembers; ++i) {
+        out.insert(out.end(), piece.begin(), piece.end());
+        while (out.size() % 32 != 0) out.push_back(0);
+    }
+    return out;
+}
+
 void add_scenery_files(std::vector<platform::dvd::disc_image::GcmFile>& files) {
-    uint32_t offsets[21];
-    files.push_back({"Model/LOCAL00.MRG", build_local00(offsets)});
+    files.push_back({"Model/LOCAL00.MRG", build_stage_scenery()});
 }
 
 }  // namespace testdisc

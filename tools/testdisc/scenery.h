@@ -1,8 +1,9 @@
 #pragma once
-// The test disc's scenery: Model/LOCAL00.MRG, whose piece 0 is a small model
-// archive that props can stand on and texture references can take images from.
-// The game's scene offset tables are not part of the disc: a test that reads a
-// piece puts the offsets below into stage 0's table.
+// The test disc's scenery: Model/LOCAL00.MRG, 20 copies of a small model
+// archive (each on a 32-byte boundary) that props can stand on and texture
+// references can take images from. The program reads the members' offsets off
+// the archive; a test that wants only piece 0 puts build_local00's offsets into
+// stage 0's table.
 #include <cstdint>
 #include <vector>
 
@@ -14,7 +15,11 @@ namespace testdisc {
 // image (image 0, every byte 0x5A), its child's a 4 x 4 RGB5A3 image (image 1,
 // every byte 0x33); animation 0 lasts 30 frames.
 std::vector<uint8_t> build_prop_model();
+// Piece 0 alone, with offsets that leave pieces 1 to 19 empty; its bytes are
+// the start of the disc's LOCAL00.MRG.
 std::vector<uint8_t> build_local00(uint32_t offsets[21]);
+constexpr int kStageSceneryMembers = 20;
+std::vector<uint8_t> build_stage_scenery();
 void add_scenery_files(std::vector<platform::dvd::disc_image::GcmFile>& files);
 
 }  // namespace testdisc

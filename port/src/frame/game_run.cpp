@@ -31,7 +31,6 @@
 namespace {
 
 constexpr uint32_t kDebugClearColour = 0x002870FFu;  // bytes 0x00, 0x28, 0x70, 0xFF
-constexpr uint8_t kScreenCopyColour[4] = {0xFF, 0xFF, 0xFF, 0xFF};
 constexpr int32_t kPadKindPressed = 1;
 constexpr size_t kAudioStatusBytes = 160;
 
@@ -67,7 +66,7 @@ void trace_line(const RunState& run, const char* text) {
 }
 
 void draw_screen_copy_background(const RunState& run) {
-    if (run.screen_copy_valid && gxstate_copy_target_get(0) != nullptr) screen_overlay_draw(0, kScreenCopyColour);
+    if (run.screen_copy_valid) frozen_picture_draw();
 }
 
 void draw_error_screen(RunState& run, int32_t message) {

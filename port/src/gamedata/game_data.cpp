@@ -5,6 +5,7 @@
 #include "port/core/src/game/data/game_tables.h"
 #include "port/core/src/gamedata/dol_tables.h"
 #include "port/core/src/gamedata/events.h"
+#include "port/core/src/gamedata/scene_archive.h"
 #include "port/core/src/gamedata/textbank.h"
 
 namespace {
@@ -92,6 +93,7 @@ void gamedata_init_once() {
     gamedata_install();
     textbank_install();
     events_load_once();
+    scene_tables_read_disc();
 }
 
 ArenaDef* gamedata_arena_table() { return game_arena_defs; }

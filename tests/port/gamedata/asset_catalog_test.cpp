@@ -4,14 +4,20 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "platform/core/byte_order.h"
+#include "platform/dvd/dvd_disc.h"
+#include "port/core/src/game/data/scene_offsets.h"
+#include "port/core/src/gamedata/scene_archive.h"
 #include "port/core/src/gamedata/tpl.h"
 #include "tools/testdisc/model_archive.h"
 #include "tools/testdisc/scenery.h"
+#include "tools/testdisc/test_disc.h"
+#include "tests/support/run_program.h"
 
 namespace {
 
@@ -183,6 +189,35 @@ TEST(AssetCatalog, ModelRecordsAreCheckedByTheConverter) {
     asset_check_model_archive(referencing.data(), referencing.size(), 0x80000, &v);
     EXPECT_EQ(v.ok, 0u);
     EXPECT_STREQ(v.text, "texture reference 0: \"local:0:0\": piece 0 of Model/LOCAL00.MRG is empty on the disc");
+}
+
+// The scenery entries read their records off the disc's own archives, laid out at start.
+TEST(AssetCatalog, SceneryRecordsComeFromTheArchivesOnTheDisc) {
+    std::vector<uint8_t> image;
+    std::string error;
+    ASSERT_TRUE(testdisc::build_test_disc(image, error)) << error;
+    test_support::TempDir dir;
+    const std::string path = dir.file("disc.gcm");
+    FILE* f = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    std::fwrite(image.data(), 1, image.size(), f);
+    std::fclose(f);
+    ASSERT_TRUE(dvd_open_disc(path.c_str()));
+    scene_tables_read_disc();
+
+    const AssetCatalogEntry* local0 = asset_catalog_find("Model/LOCAL00.MRG");
+    ASSERT_NE(local0, nullptr);
+    uint32_t piece0[21];
+    const uint32_t member = static_cast<uint32_t>(testdisc::build_local00(piece0).size());
+    uint32_t offset = 0, size = 0;
+    ASSERT_EQ(asset_catalog_member(local0, 19, &offset, &size), 1);
+    EXPECT_EQ(offset, 19 * member);
+    EXPECT_EQ(size, member);
+    EXPECT_EQ(asset_catalog_file_size(local0), 20 * member);
+    EXPECT_EQ(asset_catalog_member(asset_catalog_find("Model/LOCAL01.MRG"), 0, &offset, &size), 0) << "not on the disc";
+
+    std::memset(g_stage_scene_offsets, 0, sizeof g_stage_scene_offsets);
+    dvd_close_disc();
 }
 
 // A TPL of one image with its header at 20 and its texels at 64.

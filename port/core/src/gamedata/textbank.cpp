@@ -11,6 +11,13 @@ namespace {
 
 constexpr size_t kSpareWords = 524288;
 constexpr int32_t kMaxSetCodes = 256;
+// The long-form base names of the new stages: 16 messages a stage, the short
+// forms 8 below the long ones.
+constexpr int32_t kNewStageBaseNameLong = 5023;
+constexpr int32_t kBaseNameStride = 16;
+constexpr int32_t kFirstNewStage = 23;
+constexpr int32_t kLastNewStage = 28;
+constexpr int32_t kNewStageBases = 8;
 
 // The full-width (Shift-JIS) forms of ASCII 0x20..0x7E, in ASCII order.
 constexpr uint16_t kFullWidth[95] = {
@@ -148,7 +155,7 @@ void textbank_install() {
     std::memcpy(g_bank.pool.data(), codes, sizeof(uint16_t) * kTextDiscCodes);
     g_bank.used = kTextDiscCodes;
     // The new stages' base names start as "Base n" until a mod names them.
-    for (int32_t base = 1; base <= 8; ++base) {
+    for (int32_t base = 1; base <= kNewStageBases; ++base) {
         char text[16];
         std::snprintf(text, sizeof text, "Base %d", base);
         uint16_t encoded[16];
@@ -156,7 +163,8 @@ void textbank_install() {
         if (n <= 0 || !reserve(size_t(n))) break;
         const uint32_t start = uint32_t(g_bank.used);
         for (int32_t k = 0; k < n; ++k) g_bank.pool[g_bank.used++] = uint16_t((encoded[k] & 0x3FFF) | (k == n - 1 ? 0x8000 : 0));
-        for (int32_t stage = 23; stage <= 28; ++stage) g_bank.table[5015 + 16 * stage + base - 1] = start;
+        for (int32_t stage = kFirstNewStage; stage <= kLastNewStage; ++stage)
+            g_bank.table[kNewStageBaseNameLong + kBaseNameStride * stage + base - 1] = start;
     }
 }
 

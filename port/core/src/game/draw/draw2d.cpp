@@ -58,18 +58,6 @@ constexpr IconRect kIconRects[kIcons] = {
     {16, 136, 16, 16},  {32, 136, 16, 16},
 };
 
-// A textured quad prim: colour, then per corner (s, t) and (x, y, z).
-struct QuadTex {
-    GfxPrim head;
-    uint32_t colour;
-    struct Corner {
-        float s, t, x, y, z;
-    } corners[4];
-    GfxPrimTex tex;
-    uint32_t pad;
-};
-static_assert(sizeof(QuadTex) == 0x70);
-
 // A textured two-vertex line strip.
 struct LineTex {
     GfxPrim head;
@@ -117,9 +105,9 @@ void draw_part(GfxRectTex& r, float x, float y, float w, float h, float u, float
 // A textured quad centred at (cx, cy) in screen units, turned by angle radians.
 void draw_turned(const GfxTexture* texture, int32_t blend_mode, const uint8_t* colour, float cx, float cy, float w,
                  float h, float angle, float u, float v, float tw, float th) {
-    QuadTex q{};
-    q.head.tag = 0x806370;
-    q.head.program = 0x9D9D9D9DBull;
+    GfxQuadTex q{};
+    q.head.tag = kQuadTexTag;
+    q.head.program = kQuadTexProgram;
     std::memcpy(&q.colour, colour, 4);
     const float xs[4] = {-w / 2, w / 2, w / 2, -w / 2}, ys[4] = {-h / 2, -h / 2, h / 2, h / 2};
     const float ss[4] = {u, u + tw, u + tw, u}, ts[4] = {v, v, v + th, v + th};
@@ -129,7 +117,7 @@ void draw_turned(const GfxTexture* texture, int32_t blend_mode, const uint8_t* c
     for (int i = 0; i < 4; ++i) {
         const float x = turn ? xs[i] * c - ys[i] * s : xs[i];
         const float y = turn ? xs[i] * s + ys[i] * c : ys[i];
-        q.corners[i] = QuadTex::Corner{ss[i] / tex_w, ts[i] / tex_h, cx - 320 + x, cy - 240 + y, kScreenPlaneDepth};
+        q.corners[i] = GfxQuadTex::Corner{ss[i] / tex_w, ts[i] / tex_h, cx - 320 + x, cy - 240 + y, kScreenPlaneDepth};
     }
     prim_set_tex_keep_mode(&q, texture, 0);
     prim_set_blend(&q, blend_mode);

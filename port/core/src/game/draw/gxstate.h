@@ -47,6 +47,18 @@ struct GfxTable {
     uint32_t shift;
 };
 
+// A textured quad: colour, then per corner (s, t) and (x, y, z).
+struct GfxQuadTex {
+    GfxPrim head;
+    uint32_t colour;
+    struct Corner {
+        float s, t, x, y, z;
+    } corners[4];
+    GfxPrimTex tex;
+    uint32_t pad;
+};
+static_assert(sizeof(GfxQuadTex) == 0x70);
+
 // The untextured and textured rects, the prims the 2-D code builds most.
 struct GfxRect {
     GfxPrim head;
@@ -101,6 +113,8 @@ constexpr uint32_t kRectTag = 0x7130;
 constexpr uint32_t kRectTexTag = 0x807148;
 constexpr uint64_t kRectProgram = 0x99B;
 constexpr uint64_t kRectTexProgram = 0x9D9DB;
+constexpr uint32_t kQuadTexTag = 0x806370;
+constexpr uint64_t kQuadTexProgram = 0x9D9D9D9DBull;
 constexpr float kScreenPlaneDepth = 633.0f;
 
 constexpr uint32_t kPrimArenaBytes = 0xC0000;

@@ -7,6 +7,9 @@
 // The message of a disc drive state through the disc-error table; -1 for none.
 int32_t dvd_error_message_for_state(int32_t state);
 int32_t dvd_error_message_id();
+// The last screen capture (copy target 0) over the whole screen, as it was
+// captured; nothing when no capture target exists.
+void frozen_picture_draw();
 void dvd_error_draw(int32_t message);
 void pause_message_draw();
 void fade_text_draw();

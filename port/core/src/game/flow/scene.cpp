@@ -1,6 +1,7 @@
 #include "port/core/src/game/flow/debug_menu.h"
 #include "port/core/src/game/flow/overlays.h"
 #include "port/core/src/game/flow/scene.h"
+#include "port/core/src/game/flow/scene_prims.h"
 
 #include <cmath>
 #include <cstdio>
@@ -224,12 +225,13 @@ void stage_place_scenery(int32_t stage) {
             for (int b = 0; b < 4; ++b) bits[b] = static_cast<uint8_t>(place.joint_mask[0] >> (8 * b));
             model_set_mask(row, bits);
         }
-        if (model_slot_get_id(row) != place.model_id) model_load(row, place.model_id);
         model_set_pos(row, &position);
         model_set_rot(row, &rotation);
         fog = fog || (place.flags_f & 0x40) != 0;
         shadows = shadows || (place.flags_f & 0x08) != 0;
     }
+    // Scenery comes from the stage's archive, all 20 members in one read.
+    model_load_scene(kSceneKindStage, stage & 0x7FFF, 0);
     if (stage & 0x8000) return;
     for (int32_t row = 0; row < kSceneryFirstRow; ++row) {
         if (fog) model_set_state_flag_4(row, 1);
@@ -319,14 +321,20 @@ void scene_draw_3d() {
         case kSceneTitle: title_draw_3d(); break;
         case kSceneMovie:
             if (movie_frame_position() >= 0 && movie_frame_count() > 0) {
+                movie_picture_queue();
                 if (movie_frame_position() != 0) movie_set_audio(1);
             }
             break;
         default: break;
     }
-    for (int32_t row = kSceneryFirstRow; row < kModelSlots; ++row)
+    for (int32_t row = kSceneryFirstRow; row < kModelSlots; ++row) {
         if (model_slot_get_id(row) != kModelPanels) model_draw(row, 0);
-    for (int32_t row = 0; row < kSceneryFirstRow; ++row) model_draw(row, 1);
+        else screen_panels_queue();
+    }
+    for (int32_t row = 0; row < kSceneryFirstRow; ++row) {
+        model_draw(row, 1);
+        model_draw_shadow(row);
+    }
     model_flush_afterimages(-1);
     effect_modules_frame();
     evt_scene_draw_3d();

@@ -305,10 +305,9 @@ int copy_target_present(int32_t n) { return gxstate_copy_target_get(n) != nullpt
 // ---- The off-screen composite of faded, blended and texture draws ----
 
 constexpr uint32_t kCompositeTag = 0x40807148;
-constexpr uint32_t kRestoreDepthTag = 0x50807148;
 constexpr float kFullScreenX = 320.0f * kFarDepth / kScreenPlane;
 constexpr float kFullScreenY = 240.0f * kFarDepth / kScreenPlane;
-constexpr uint32_t kDepthFormat = 22;
+constexpr int32_t kZAlwaysNoUpdate = 2;
 
 bool g_offscreen = false;
 
@@ -324,13 +323,16 @@ GfxRectTex screen_quad(uint32_t tag, int32_t target, const uint8_t colour[4], fl
     return q;
 }
 
-void offscreen_begin(bool keep_depth, ModelDrawCallback pre) {
+// The scene's colour is saved and cleared; its depth stays in place, so the model
+// is drawn against it and everything drawn later keeps its occlusion. (Laying a
+// saved depth copy back needs depth textures, which this renderer does not draw:
+// the old way left the whole screen at the far depth after any faded model.)
+void offscreen_begin(ModelDrawCallback pre) {
     gxstate_restore();
     gxstate_set_color_update(1);
     gxstate_set_alpha_update(1);
-    gxstate_set_zmode(3);
+    gxstate_set_zmode(kZAlwaysNoUpdate);
     gxstate_copy_efb_to(1, 1, 1);
-    if (!keep_depth) gxstate_copy_efb_to(2, 0, 1);
     gxstate_set_color_update(-1);
     gxstate_set_alpha_update(-1);
     gxstate_set_zmode(-1);
@@ -339,20 +341,7 @@ void offscreen_begin(bool keep_depth, ModelDrawCallback pre) {
     g_offscreen = true;
 }
 
-// Draws the saved scene depth back over the whole screen (the depth itself is not restored here).
-void offscreen_finish(bool wrap_state) {
-    if (!g_offscreen) return;
-    if (wrap_state) gxstate_restore();
-    static const uint8_t kWhite[4] = {0x80, 0x80, 0x80, 0x80};
-    GfxRectTex q = screen_quad(kRestoreDepthTag, 2, kWhite, kFullScreenX, kFullScreenY, kFarDepth);
-    gxstate_set_color_update(0);
-    GXSetDepthTexture(2, kDepthFormat, 0);
-    prim_draw(&q);
-    GXSetDepthTexture(0, kDepthFormat, 0);
-    gxstate_set_color_update(-1);
-    if (wrap_state) gxstate_release();
-    g_offscreen = false;
-}
+void offscreen_finish() { g_offscreen = false; }
 
 void offscreen_composite(uint32_t blend, const uint8_t colour[4], ModelDrawCallback post, const Vec* centre) {
     gxstate_restore();
@@ -364,11 +353,11 @@ void offscreen_composite(uint32_t blend, const uint8_t colour[4], ModelDrawCallb
     prim_draw(&scene);
     gxstate_set_dither(1);
     if (blend == 4) {
-        offscreen_finish(false);
+        offscreen_finish();
     } else {
         float half_x = kFullScreenX, half_y = kFullScreenY, z = kFarDepth;
         if (centre != nullptr) {
-            offscreen_finish(false);
+            offscreen_finish();
             z = view_depth(*centre);
             half_x = 320.0f * z / kScreenPlane;
             half_y = 240.0f * z / kScreenPlane;
@@ -856,7 +845,7 @@ int model_draw_ex(int32_t row, const ModelAnimCtrl* anim, const ModelTransform* 
 
 int model_draw_now(int32_t row, const ModelAnimCtrl* anim, const ModelTransform* transform, int32_t blend,
                    const uint8_t* colour, int32_t shade, const uint8_t* shade_colour, const uint8_t* mask,
-                   ModelDrawCallback pre, ModelDrawCallback post, int centred, int keep_depth) {
+                   ModelDrawCallback pre, ModelDrawCallback post, int centred, [[maybe_unused]] int keep_depth) {
     ModelSlot* s = row_slot(row);
     if (s == nullptr || s->root == nullptr) return 0;
     const ModelTransform& t = transform != nullptr ? *transform : s->transform;
@@ -870,7 +859,7 @@ int model_draw_now(int32_t row, const ModelAnimCtrl* anim, const ModelTransform*
     // Faded, blended and texture draws are composited through the prim layer's copy
     // targets; without copy target 1 they are not drawn.
     if (plain) {
-        offscreen_finish(true);
+        offscreen_finish();
     } else {
         if (!copy_target_present(1)) return 0;
     }
@@ -887,7 +876,7 @@ int model_draw_now(int32_t row, const ModelAnimCtrl* anim, const ModelTransform*
             s->state_flags |= kModelPoseChanged;
         }
     }
-    if (!plain) offscreen_begin(keep_depth != 0, pre);
+    if (!plain) offscreen_begin(pre);
     const bool fog = (s->draw_flags & kModelFog) != 0;
     if (fog) fog_apply();
     const uint8_t* hidden = mask != nullptr ? mask : ((s->draw_flags & kModelMasked) ? s->mask : nullptr);
@@ -1037,7 +1026,7 @@ void model_flush_afterimages(int32_t row) {
         }
         if (++a.counter >= a.duration) a.row = -1;
     }
-    if (direct) offscreen_finish(true);
+    if (direct) offscreen_finish();
 }
 
 void* model_render_to_texture(int32_t row, const ModelAnimCtrl* anim, const ModelTransform* transform, int32_t shade,
@@ -1070,22 +1059,34 @@ void model_afterimages_clear() {
 }
 
 void model_rows_reset() {
+    // Through the setters, so that animation 0 is bound afresh: a model kept
+    // across the change must not keep the animation it had.
+    static const Vec kZero = {0, 0, 0};
+    static const Vec kUnitScale = {1, 1, 1};
+    static const uint8_t kGrey[4] = {128, 128, 128, 128};
+    static const uint8_t kNoShade[4] = {0, 0, 0, 0};
+    constexpr int32_t kNoShadeMode = 4;
     for (int32_t row = 0; row < kModelSlots; ++row) {
-        ModelSlot* s = row_slot(row);
-        if (s == nullptr) continue;
-        s->flags = static_cast<uint16_t>((s->flags & ~(kModelVisible | kModelBoxBounds | kModelBlobShadow |
-                                                       kModelBlendMask | (7u << kModelShadeShift))) |
-                                         kModelCull | (4u << kModelShadeShift));
-        s->draw_flags &= static_cast<uint8_t>(~(kModelCasts | kModelReceives | kModelFog | kModelFrozen |
-                                                kModelMasked));
-        std::memset(s->mask, 0, sizeof(s->mask));
-        s->transform = ModelTransform{{0, 0, 0}, {0, 0, 0}, {0, 0, 0}, {1, 1, 1}};
-        std::memset(s->colour, 128, 4);
-        std::memset(s->shade_colour, 0, 4);
-        s->anim.queued = 0;
-        s->anim.index = 0;
-        s->anim.direction = 1;
-        s->anim.speed = 0.5f;
+        if (row_slot(row) == nullptr) continue;
+        model_set_visible(row, 0);
+        model_set_box_bounds(row, 0);
+        model_set_cull(row, 1);
+        model_set_shadow(row, 0);
+        model_set_caster(row, 0);
+        model_set_receiver(row, 0);
+        model_set_state_flag_4(row, 0);
+        model_set_frozen(row, 0);
+        model_set_mask(row, nullptr);
+        model_set_pos(row, &kZero);
+        model_set_rot(row, &kZero);
+        model_set_extra(row, &kZero);
+        model_set_scale(row, &kUnitScale);
+        model_set_blend(row, 0, kGrey);
+        model_set_shade(row, kNoShadeMode, kNoShade);
+        model_anim_queue(row, 0);
+        model_anim_set(row, 0);
+        model_anim_set_dir(row, 1);
+        model_anim_set_speed(row, -1.0f);
     }
 }
 

@@ -90,6 +90,9 @@ int model_draw(int32_t row, int sorted);
 int model_draw_ex(int32_t row, const ModelAnimCtrl* anim, const ModelTransform* transform, int32_t blend,
                   const uint8_t* colour, int32_t shade, const uint8_t* shade_colour, const uint8_t* mask,
                   ModelDrawCallback pre, ModelDrawCallback post, int sorted, const Vec* centre);
+// A faded, blended or texture draw goes through the copy targets without clearing
+// the scene's depth, so keep_depth (keep the depth saved by an earlier draw) has
+// nothing left to keep.
 int model_draw_now(int32_t row, const ModelAnimCtrl* anim, const ModelTransform* transform, int32_t blend,
                    const uint8_t* colour, int32_t shade, const uint8_t* shade_colour, const uint8_t* mask,
                    ModelDrawCallback pre, ModelDrawCallback post, int centred, int keep_depth);

@@ -27,6 +27,7 @@
 #include "port/core/src/gamedata/sbl_archive.h"
 #include "port/core/src/gamedata/texture_refs.h"
 #include "port/core/src/gamedata/scenery_refs.h"
+#include "port/core/src/gamedata/scene_archive.h"
 #include "port/core/src/gamedata/sbl_types.h"
 
 namespace {
@@ -439,9 +440,9 @@ void model_load_done(DvdRequest* request, int32_t ok) {
 
 int model_load_scene(int32_t kind, int32_t id, int32_t force) {
     const ScenePlacement* place = nullptr;
-    if (kind == 1 && id >= 0 && id < kStageCount) {
+    if (kind == kSceneKindStage && id >= 0 && id < kStageCount) {
         place = game_stage_table.stage[id].place;
-    } else if (kind == 0 && id >= 0 && id < kArenaCount) {
+    } else if (kind == kSceneKindArena && id >= 0 && id < kArenaCount) {
         place = game_arena_defs[id].place;
     }
     if (place == nullptr) return 0;
@@ -456,9 +457,9 @@ int model_load_scene(int32_t kind, int32_t id, int32_t force) {
     for (int32_t i = 0; i < kModelCharacterSlots; ++i) model_slot_assign(kModelCharacterSlots + i, place[i].model_id);
     uint8_t* buffer = scene_source().scene_buffer();
     if (buffer == nullptr) return 0;
-    const uint32_t argument = kind == 1 ? (static_cast<uint32_t>(id) | kStageReadFlag) : static_cast<uint32_t>(id);
+    const uint32_t argument = kind == kSceneKindStage ? (static_cast<uint32_t>(id) | kStageReadFlag) : static_cast<uint32_t>(id);
     char path[32];
-    std::snprintf(path, sizeof(path), kind == 1 ? "Model/LOCAL%02d.MRG" : "Model/BATTLE%02d.MRG", id);
+    std::snprintf(path, sizeof(path), kind == kSceneKindStage ? "Model/LOCAL%02d.MRG" : "Model/BATTLE%02d.MRG", id);
     const int32_t hold = dvd_set_hold(1);
     DvdRequest* r = dvd_request_read(argument, 0, path, buffer, -1, 0, model_scene_load_done,
                                      reinterpret_cast<void*>(static_cast<uintptr_t>(argument)));
@@ -480,10 +481,20 @@ void model_scene_load_done(DvdRequest* request, int32_t ok) {
     const int32_t id = static_cast<int32_t>(argument & 0xFFFF);
     if (kind > 1) return;
     const SceneSource src = scene_source();
-    const uint32_t* t = kind == 0 ? src.arena_offsets(id) : src.stage_offsets(id);
+    const uint32_t* t = kind == kSceneKindArena ? src.arena_offsets(id) : src.stage_offsets(id);
     const auto bytes = static_cast<uint32_t>(std::max(request->size, 0));
-    if (ok && t != nullptr && request->dest != nullptr && bytes >= kArchiveHeaderBytes) {
-        auto* data = static_cast<uint8_t*>(request->dest);
+    auto* data = static_cast<uint8_t*>(request->dest);
+    uint32_t walked[kSceneryPieces + 1];
+    if (ok && t != nullptr && data != nullptr && bytes >= kArchiveHeaderBytes && t[kSceneryPieces] == 0) {
+        // No table laid the archive out: its members' own size words do.
+        char message[160];
+        if (scene_archive_offsets(data, bytes, kSceneryPieces, walked, message, sizeof message)) {
+            t = walked;
+        } else {
+            std::printf("[model] %s: %s\n", request->path, message);
+        }
+    }
+    if (ok && t != nullptr && data != nullptr && bytes >= kArchiveHeaderBytes) {
         for (int32_t i = kModelCharacterSlots; i < kModelSlots; ++i) {
             ModelSlot* s = model_slot(i);
             if (s == nullptr) continue;

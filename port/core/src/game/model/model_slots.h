@@ -142,6 +142,9 @@ void model_slot_unload(int32_t slot);
 int model_load(int32_t slot, int32_t id);
 int model_load_file(int32_t slot, const char* path, void* destination, int32_t size, int32_t offset);
 void model_load_done(DvdRequest* request, int32_t ok);
+// Scenery archives: a battle arena's or a map stage's.
+inline constexpr int32_t kSceneKindArena = 0;
+inline constexpr int32_t kSceneKindStage = 1;
 int model_load_scene(int32_t kind, int32_t id, int32_t force);
 void model_scene_load_done(DvdRequest* request, int32_t ok);
 int model_slot_setup(int32_t slot, uint8_t* file, uint32_t size);

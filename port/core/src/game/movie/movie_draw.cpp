@@ -14,6 +14,7 @@ constexpr uint32_t kClamp = 0;
 constexpr uint32_t kNearest = 0;
 constexpr uint32_t kNone = 255;
 constexpr uint8_t kQuads = 0x80;
+constexpr uint32_t kTevRegister0 = 1;  // GX numbering: 0 is the previous-colour register
 
 struct TevStage {
     uint32_t coord, map;
@@ -90,6 +91,9 @@ int32_t movie_draw_frame(float x, float y, float z, float width, float height) {
     const ThpPlayer* p = movie_player();
     if (p == nullptr || p->stage != kThpStagePlaying || p->cur_frame < 0) return 0;
 
+    // The picture sets its own vertex formats, matrix and stages: the cached state
+    // of the drawing layer and the library is stale from here on.
+    gxstate_release();
     GXSetDitherEnable(0);
     const Mtx position = {{1, 0, 0, 0}, {0, -1, 0, 0}, {0, 0, -1, 0}};
     sbl_gx_trace("GXLoadPosMtxImm id %u  [%g %g %g %g | %g %g %g %g | %g %g %g %g]", 0u, 1.0, 0.0, 0.0, 0.0, 0.0,
@@ -128,7 +132,7 @@ int32_t movie_draw_frame(float x, float y, float z, float width, float height) {
     GXSetNumTevStages(4);
     GXSetTevSwapTable(0, 0, 1, 2, 3);
     for (uint32_t n = 0; n < 4; ++n) set_stage(n, kStages[n]);
-    GXSetTevColorWide(0, -90, 0, -114, 135);
+    GXSetTevColorWide(kTevRegister0, -90, 0, -114, 135);
     set_kcolor(0, GXColor{0x00, 0x00, 0xE2, 0x58});
     set_kcolor(1, GXColor{0xB3, 0x00, 0x00, 0xB6});
     set_kcolor(2, GXColor{0xFF, 0x00, 0xFF, 0x80});
@@ -153,6 +157,7 @@ int32_t movie_draw_frame(float x, float y, float z, float width, float height) {
     GXWriteU16(0);
     GXWriteU16(1);
     GXEnd();
+    gxstate_restore();
     return 1;
 }
 

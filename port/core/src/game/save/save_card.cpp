@@ -7,7 +7,6 @@
 #include "platform/card/card_api.h"
 #include "platform/core/byte_order.h"
 #include "port/core/src/game/host/dvd_layer.h"
-#include "port/core/src/game/draw/text_draw.h"
 #include "port/core/src/game/host/game_pad.h"
 #include "port/core/src/game/state/save_ctx.h"
 #include "port/core/src/game/state/sound_if.h"
@@ -171,10 +170,16 @@ int32_t prompt() {
         const int32_t choice = g_work.choice;
         g_work.choice = 0;
         if (choice == 0) return 0;
-        play(choice > 0 ? kSoundChoose : kSoundBack);
+        play(kSoundChoose);
         return choice;
     }
     return 0;
+}
+
+// A prompt's yes that asks again: the second question is confirmed with A alone.
+void ask_again() {
+    g_work.step = 1;
+    g_work.prompt_phase = 0;
 }
 
 bool a_pressed() { return pad_button(0, 1, kPadA) != 0; }
@@ -280,10 +285,17 @@ int32_t write_file() {
     save_checksum(&g_work);
     platform::store_le16(g_work.image + kSaveVersionAt, kSaveVersionNow);
     result = CARDWrite(&g_work.file, g_work.image, static_cast<int32_t>(kSaveFileSizeOnCard), 0);
-    if (result == 0) result = CARDSetStatus(g_work.channel, file_no, &g_work.status);
     if (result != 0) {
-        g_work.message = result == kCancelled || result == kLimit || result == kNoPermission || result == kNoFile
-                             ? (result == kNoFile ? kMsgNoFile : kMsgCannotWrite)
+        // A data write that loses its file cannot write: 1608, where the status calls say 1613.
+        g_work.message = result == kIoError ? kMsgIoError
+                         : result == kNoCard ? kMsgNoCard
+                         : result == kFatal  ? kMsgFatal
+                                             : kMsgCannotWrite;
+        return -1;
+    }
+    result = CARDSetStatus(g_work.channel, file_no, &g_work.status);
+    if (result != 0) {
+        g_work.message = result == kNoFile    ? kMsgNoFile
                          : result == kIoError ? kMsgIoError
                          : result == kNoCard  ? kMsgNoCard
                          : result == kFatal   ? kMsgFatal
@@ -345,6 +357,7 @@ void card_prepare() {
     g_work.prompt_phase = 0;
     g_work.choice = 0;
     g_work.card_was_missing = 0;
+    g_work.operation = 0;
     g_work.busy = 0;
     g_work.icon_state = 0;
     g_work.file_open = false;
@@ -456,15 +469,19 @@ int32_t card_save_step(int32_t kind) {
         case 20:
             if (watch_card(23)) return kCardStepRunning;
             w.message = w.step == 0 ? kMsgBroken : kMsgFormatConfirm;
-            if (const int32_t answer = prompt()) {
-                if (answer > 0 && w.step == 0) {
-                    w.step = 1;
-                    w.prompt_phase = 0;
-                } else if (answer > 0) {
+            if (w.step == 1) {
+                if (a_pressed()) {
+                    play(kSoundChoose);
                     go(5);
-                } else {
+                } else if (b_pressed()) {
+                    play(kSoundBack);
                     go(11);
                 }
+                return kCardStepRunning;
+            }
+            if (const int32_t answer = prompt()) {
+                if (answer > 0) ask_again();
+                else go(11);
             }
             return kCardStepRunning;
         case 21:
@@ -588,7 +605,7 @@ int32_t card_load_step() {
                 return kCardStepRunning;
             }
             if (const int32_t answer = prompt()) {
-                if (answer > 0) w.step = 1;
+                if (answer > 0) ask_again();
                 else go(b_pressed() ? 11 : 12);
             }
             return kCardStepRunning;
@@ -675,7 +692,7 @@ int32_t card_check_step() {
                 return kCardStepRunning;
             }
             if (const int32_t answer = prompt()) {
-                if (answer > 0) w.step = 1;
+                if (answer > 0) ask_again();
                 else go(22);
             }
             return kCardStepRunning;
@@ -711,5 +728,3 @@ int32_t card_check_step() {
         default: return kCardStepRunning;
     }
 }
-
-void card_screen_draw() { text_draw_message_grey(128, g_work.message, 80, 144); }

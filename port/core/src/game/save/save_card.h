@@ -50,7 +50,7 @@ struct CardWork {
     int32_t choice;
     int32_t message;
     int32_t card_was_missing;
-    int32_t operation;  // 1 save, 2 load
+    int32_t operation;  // 1 save, 2 load, 0 the check
     uint8_t busy;
     int32_t kind;       // the save's kind 0..2
     int32_t icon_state; // 0 not asked, 1 queued, 2 read, 3 none on the disc
@@ -66,6 +66,9 @@ int32_t card_load_step();
 int32_t card_save_step(int32_t kind);
 // Stores the data part's checksum at 0x4200; answers whether the stored word was equal.
 int save_checksum(CardWork* work);
+// The card screen: the current message in its window, a yes/no prompt's answers
+// with a cursor box under the chosen one, the error state's answer, and a
+// turning mark beside the messages that wait for A.
 void card_screen_draw();
 // The frame loop refuses a reset while a file is being created or written.
 int save_reset_blocked();

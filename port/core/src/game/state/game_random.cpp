@@ -46,18 +46,43 @@ void StateHash::battle_unit(const BattleUnit& unit) {
     bytes(&unit.side_team, 1);
 }
 
+void StateHash::monster_record(const BattleMonsterRecord& record) {
+    flag(record.entry != nullptr);
+    if (record.entry != nullptr) feed_monster(*this, *record.entry);
+    bytes(record.state, sizeof record.state);
+    bytes(record.halves, sizeof record.halves);
+    for (uint8_t b : record.singles) bytes(&b, 1);
+    bytes(record.tail, sizeof record.tail);
+}
+
+void StateHash::side_record(const BattleSideRecord& side) {
+    for (const BattleMonsterRecord& record : side.monster) monster_record(record);
+    bytes(side.head, sizeof side.head);
+    for (uint8_t b : side.singles) bytes(&b, 1);
+    feed_monster(*this, side.entry);
+    bytes(side.words, sizeof side.words);
+    bytes(&side.half, sizeof side.half);
+    value16(side.flags & kBattleSideUnitMask);
+    for (int bit = 5; bit < 8; ++bit) flag((side.flags >> bit) & 1);
+    bytes(side.tail, sizeof side.tail);
+}
+
 uint64_t vs_state_hash() {
     StateHash hash;
     for (int32_t side = 0; side < 2; ++side) {
-        const BattleUnit* unit = unit_get(side, battle_get_map_unit(side));
+        const BattleSideRecord& record = battle_side(side);
+        hash.side_record(record);
+        const BattleUnit* unit = unit_get(side, record.flags & kBattleSideUnitMask);
         hash.flag(unit != nullptr);
         if (unit != nullptr) hash.battle_unit(*unit);
     }
-    const BattleState& battle = battle_state();
-    const int32_t fields[] = {battle.order_head, battle.order_position, static_cast<int32_t>(battle.acting_mask),
-                              battle.command_side, battle.command_monster, battle.banner, battle.flags,
-                              battle.skill, battle.intro, battle.arena, battle.phase};
-    hash.bytes(fields, sizeof fields);
+    const BattleRecord& battle = battle_record();
+    if (battle.singles[kBattleRecordPhase] <= kBattleLeadHashedPhases) hash.bytes(battle.lead, sizeof battle.lead);
+    hash.bytes(battle.pair, sizeof battle.pair);
+    hash.bytes(battle.words, sizeof battle.words);
+    for (uint8_t b : battle.singles) hash.bytes(&b, 1);
+    hash.bytes(&battle.outcome, 1);
+    for (uint8_t b : battle.last) hash.bytes(&b, 1);
     return hash.value;
 }
 

@@ -6,6 +6,8 @@
 #include <cstdint>
 
 struct BattleUnit;
+struct BattleMonsterRecord;
+struct BattleSideRecord;
 
 struct VsStateSnapshot {
     uint64_t hash;
@@ -29,6 +31,8 @@ struct StateHash {
     void value16(uint32_t v);
     void flag(bool on) { value16(on ? 1u : 0u); }
     void battle_unit(const BattleUnit& unit);
+    void monster_record(const BattleMonsterRecord& record);
+    void side_record(const BattleSideRecord& side);
 };
 
 uint64_t vs_state_hash();

@@ -5,15 +5,12 @@
 #include <iterator>
 
 #include "port/core/src/game/data/game_tables.h"
+#include "port/core/src/game/state/battle_state.h"
 #include "port/core/src/game/state/game_rules.h"
 #include "port/core/src/game/state/game_state.h"
 #include "port/core/src/game/state/sound_if.h"
 
 namespace {
-
-// The map unit that fights for each side.
-int32_t g_map_unit[2];
-
 
 constexpr uint8_t kOwned = 1u << 0;
 constexpr uint8_t kSeen = 1u << 1;
@@ -148,10 +145,13 @@ int save_set_music_volume(int32_t volume) {
 
 int battle_set_map_unit(int32_t side, int32_t value) {
     if (side < 0 || side > 1 || value < 0 || value > 7) return 0;
-    g_map_unit[side] = value;
+    uint8_t& flags = battle_side(side).flags;
+    flags = static_cast<uint8_t>((flags & ~kBattleSideUnitMask) | value);
     return 1;
 }
-int32_t battle_get_map_unit(int32_t side) { return side == 0 || side == 1 ? g_map_unit[side] : 0; }
+int32_t battle_get_map_unit(int32_t side) {
+    return side == 0 || side == 1 ? battle_side(side).flags & kBattleSideUnitMask : 0;
+}
 
 int32_t battle_get_terrain() { return g_ctx.terrain; }
 int battle_set_terrain(int32_t kind) {

@@ -8,21 +8,6 @@
 
 namespace {
 
-// System textures by index (kind 0); a cursor texture for sub-kind 1.
-struct SystemTextures {
-    std::unique_ptr<TestTexture> textures[12];
-    std::unique_ptr<TestTexture> cursor;
-    std::vector<uint8_t> palette = std::vector<uint8_t>(32, 0);
-    TplClutHost clut{};
-    SystemTextures() {
-        for (int i = 0; i < 12; ++i) textures[i] = std::make_unique<TestTexture>(256, 256, 6);
-        cursor = std::make_unique<TestTexture>(16, 64, 6);
-        clut.entries = 16;
-        clut.format = 2;
-        clut.data = palette.data();
-        textures[0]->texture.clut = &clut;
-    }
-};
 SystemTextures* g_system = nullptr;
 
 class Draw2dTest : public DrawTest {

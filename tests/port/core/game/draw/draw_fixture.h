@@ -36,6 +36,7 @@ protected:
     }
     void TearDown() override {
         display_hud_pass(0);
+        draw_set_asset_source(nullptr);  // a test's textures end with it
         gxstate_copy_targets_free();
         prim_arena_set(nullptr, nullptr);
     }
@@ -87,6 +88,60 @@ struct TestTexture {
     }
     TestTexture(const TestTexture&) = delete;
     TestTexture& operator=(const TestTexture&) = delete;
+};
+
+// System textures by index (kind 0); a cursor texture for sub-kind 1.
+struct SystemTextures {
+    std::unique_ptr<TestTexture> textures[12];
+    std::unique_ptr<TestTexture> cursor;
+    std::vector<uint8_t> palette = std::vector<uint8_t>(32, 0);
+    TplClutHost clut{};
+    SystemTextures() {
+        for (int i = 0; i < 12; ++i) textures[i] = std::make_unique<TestTexture>(256, 256, 6);
+        cursor = std::make_unique<TestTexture>(16, 64, 6);
+        clut.entries = 16;
+        clut.format = 2;
+        clut.data = palette.data();
+        textures[0]->texture.clut = &clut;
+    }
+};
+// The prims drawn while it lives (through the prim layer's tint hook): their tag,
+// colour and, for rects, corners.
+class PrimRecorder {
+public:
+    struct Prim {
+        uint32_t tag = 0;
+        uint8_t colour[4] = {};
+        float x0 = 0, y0 = 0, z0 = 0, x1 = 0, y1 = 0, z1 = 0;
+    };
+    PrimRecorder() {
+        prims().clear();
+        gxstate_set_tint_hook(record);
+    }
+    ~PrimRecorder() { gxstate_set_tint_hook(nullptr); }
+    PrimRecorder(const PrimRecorder&) = delete;
+    PrimRecorder& operator=(const PrimRecorder&) = delete;
+    static std::vector<Prim>& prims() {
+        static std::vector<Prim> list;
+        return list;
+    }
+
+private:
+    template <typename Rect>
+    static void corners(const uint8_t* p, Prim* r) {
+        Rect rect;
+        std::memcpy(&rect, p, sizeof rect);
+        r->x0 = rect.x0, r->y0 = rect.y0, r->z0 = rect.z0, r->x1 = rect.x1, r->y1 = rect.y1, r->z1 = rect.z1;
+    }
+    static void record(void* prim) {
+        const auto* p = static_cast<const uint8_t*>(prim);
+        Prim r;
+        std::memcpy(&r.tag, p, 4);
+        std::memcpy(r.colour, p + offsetof(GfxRect, colour), 4);
+        if ((r.tag & 0xFF) == sizeof(GfxRect)) corners<GfxRect>(p, &r);
+        if ((r.tag & 0xFF) == sizeof(GfxRectTex)) corners<GfxRectTex>(p, &r);
+        prims().push_back(r);
+    }
 };
 
 using Lines = std::vector<std::string>;

@@ -2,6 +2,7 @@
 // and the disc-error table.
 #include <gtest/gtest.h>
 
+#include "port/core/src/game/draw/effect_camera.h"
 #include "port/core/src/game/flow/game_core.h"
 #include "port/core/src/game/host/game_pad.h"
 
@@ -11,6 +12,7 @@ class SceneTest : public ::testing::Test {
 protected:
     void SetUp() override {
         game_config_init();
+        effect_camera_init();  // a change resets camera slot 0: it must live in this run's library memory
         fade_stop_all();
         GameState& game = game_state();
         game.scene_cur = kSceneHub;

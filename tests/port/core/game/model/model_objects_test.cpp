@@ -111,6 +111,21 @@ TEST_F(ModelObjectTest, StepsAdvanceTheFrameAndThePose) {
     EXPECT_EQ(p.z, 5.0f);
 }
 
+TEST_F(ModelObjectTest, AModelKeptAcrossASceneChangeStartsAnimationZeroAfresh) {
+    load(2);
+    ASSERT_EQ(model_anim_set(kRow, 1), 1);
+    for (int i = 0; i < 4; ++i) ASSERT_EQ(model_animate(kRow), 1);
+    EXPECT_EQ(joint_x(kRow), 24.0f);  // animation 1 at frame 3
+
+    model_rows_reset();
+    EXPECT_EQ(model_anim_current(kRow), 0);
+    EXPECT_EQ(model_anim_frame(kRow), 0.0f);
+    EXPECT_EQ(model_anim_get(kRow, 1), -1) << "no blend from the old scene's pose";
+    ASSERT_EQ(model_animate(kRow), 1);
+    EXPECT_EQ(model_anim_frame(kRow), 0.0f);
+    EXPECT_EQ(joint_x(kRow), 1.0f);  // animation 0 bound at its start
+}
+
 TEST_F(ModelObjectTest, WrappingSwitchesToTheQueuedAnimationAndEightStops) {
     load(9);
     ASSERT_EQ(model_anim_set(kRow, 0), 1);
@@ -375,9 +390,16 @@ TEST_F(ModelObjectTest, FadedDrawsAreCompositedThroughTheCopyTargets) {
     SblGxLog log;
     const uint8_t half[4] = {128, 128, 128, 64};
     EXPECT_EQ(model_draw_now(kRow, nullptr, nullptr, 0, half, -1, nullptr, nullptr, nullptr, nullptr, 1, 0), 1);
-    // The scene and its depth are saved, the model drawn, copied alone, and both laid back.
-    EXPECT_GE(log.starting_with("GXCopyTex").size(), 3u);
+    // The scene's colour is saved and cleared, the model drawn against the scene's
+    // depth, copied alone, and both laid back; the depth is neither cleared nor
+    // overwritten, so later geometry keeps its occlusion.
+    EXPECT_EQ(log.starting_with("GXCopyTex").size(), 2u);
     EXPECT_EQ(log.starting_with("GXCallDisplayList ").size(), 1u);
+    bool depth_update = true;
+    for (const std::string& line : log.lines()) {
+        if (line.rfind("GXSetZMode", 0) == 0) depth_update = line.find("update 0") == std::string::npos;
+        if (line.rfind("GXCopyTex", 0) == 0) EXPECT_FALSE(depth_update) << "a copy that clears the scene's depth";
+    }
     model_screen_copy_end();
     EXPECT_EQ(model_render_to_texture_simple(kRow, 1), gxstate_copy_target_get(3));
     EXPECT_EQ(model_render_to_texture_simple(39, 1), nullptr);

@@ -34,6 +34,17 @@ const uint32_t kStageOffsets[21] = {0, 31, 31 + 0x400, 31 + 0x400, 31 + 0x400, 3
                                     31 + 0x400, 31 + 0x400, 31 + 0x400, 31 + 0x400, 31 + 0x400, 31 + 0x400,
                                     31 + 0x400, 31 + 0x400};
 std::vector<uint8_t> g_scene_buffer(1 << 20);
+const uint32_t kNoOffsets[21] = {};
+
+// Twenty copies of an archive, each on a 32-byte boundary, as the disc lays scenery out.
+std::vector<uint8_t> walked_scene(const std::vector<uint8_t>& archive) {
+    std::vector<uint8_t> scene;
+    for (int i = 0; i < 20; ++i) {
+        scene.insert(scene.end(), archive.begin(), archive.end());
+        scene.resize((scene.size() + 31) / 32 * 32);
+    }
+    return scene;
+}
 
 class ModelSlotTest : public ::testing::Test {
 protected:
@@ -47,10 +58,16 @@ protected:
         const std::vector<uint8_t> archive = model_scene_archive();
         ASSERT_LE(archive.size(), 0x400u);
         std::memcpy(scene.data() + 31, archive.data(), archive.size());
+        // Stages 2 and 3 have no table: their members are found by their size words.
+        std::vector<uint8_t> walked = walked_scene(archive);
+        std::vector<uint8_t> cut = walked;
+        cut.resize(walked.size() - 32);  // the last member runs past the file
         ASSERT_TRUE(model_test_disc(dir_.file("disc.gcm"), {{"Model/MONSTER.MRG", member(archive, 0x80000)},
-                                                            {"Model/LOCAL01.MRG", scene}}));
+                                                            {"Model/LOCAL01.MRG", scene},
+                                                            {"Model/LOCAL02.MRG", walked},
+                                                            {"Model/LOCAL03.MRG", cut}}));
         port_.services.scene_buffer = [] { return g_scene_buffer.data(); };
-        port_.services.stage_offsets = [](int32_t stage) { return stage == 1 ? kStageOffsets : nullptr; };
+        port_.services.stage_offsets = [](int32_t stage) { return stage == 1 ? kStageOffsets : kNoOffsets; };
         port_.services.arena_offsets = [](int32_t) -> const uint32_t* { return nullptr; };
     }
     void TearDown() override {
@@ -132,6 +149,24 @@ TEST_F(ModelSlotTest, SceneryLoadsEveryMemberThatHoldsAnArchive) {
     dvd_pump();
     EXPECT_EQ(model_load_scene(1, 99, 1), 0);
     EXPECT_EQ(model_load_scene(2, 1, 1), 0);
+}
+
+TEST_F(ModelSlotTest, SceneryWithoutATableIsCutByItsMembersSizeWords) {
+    for (int32_t i = 20; i < 40; ++i) ASSERT_EQ(model_slot_create(i), 1);
+    for (int32_t i = 0; i < 20; ++i) game_stage_table.stage[2].place[i].model_id = static_cast<uint16_t>(200 + i);
+    ASSERT_EQ(model_load_scene(kSceneKindStage, 2, 0), 1);
+    dvd_pump();
+    for (int32_t i = 20; i < 40; ++i) EXPECT_EQ(model_is_loaded(i), 1) << i;
+    EXPECT_NE(model_slot(21)->file, model_slot(20)->file);
+
+    // A member that runs past the file refuses the whole archive.
+    testing::internal::CaptureStdout();
+    ASSERT_EQ(model_load_scene(kSceneKindStage, 3, 1), 1);
+    dvd_pump();
+    const std::string out = testing::internal::GetCapturedStdout();
+    for (int32_t i = 20; i < 40; ++i) EXPECT_EQ(model_is_loaded(i), 0) << i;
+    EXPECT_NE(out.find("[model] Model/LOCAL03.MRG: member 19: archive says "), std::string::npos) << out;
+    EXPECT_NE(out.find(" were read\n"), std::string::npos) << out;
 }
 
 TEST_F(ModelSlotTest, AModelWithoutAnimationsNeverAnimates) {

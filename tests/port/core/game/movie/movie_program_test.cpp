@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <regex>
@@ -14,6 +15,7 @@
 #include "tests/port/core/game/movie/movie_fixtures.h"
 #include "tests/support/disc_fixture.h"
 #include "tests/support/run_program.h"
+#include "tests/support/screen.h"
 
 namespace {
 
@@ -73,6 +75,42 @@ TEST_F(MovieProgram, TheMovieScenePlaysTheDiscsMovieWithItsSound) {
     }
     EXPECT_GT(loud, 2 * 1068u) << "the movie's sound is in the dump";
     EXPECT_GT(first / 2, 210u * 1066) << "and nothing sounds before the movie scene is asked for (tick 210)";
+}
+
+constexpr uint32_t kWindowWidth = 1280, kWindowHeight = 960;
+
+// The movie's picture reaches the screen in its colours (not black behind the
+// sound): the gradient's red rises from left to right and its green sits
+// mid-way in the screenshots taken while it plays.
+TEST_F(MovieProgram, TheMovieSceneShowsItsPicture) {
+    const std::vector<uint8_t> jpeg = movie_test::encode_jpeg(movie_test::gradient_picture(64, 48), 85, 0);
+    const movie_test::AudioComponent audio = movie_test::audio_component(1068, 3);
+    disc_test::write_disc(dir_.file("qz.iso"),
+                          {.title_files = true,
+                           .extra_files = {{"Movie/qza_opmv.thp", movie_test::build_thp(jpeg, 64, 48, audio, 240, 29.97f)}}});
+    std::string script;
+    for (int i = 0; i < 10; ++i) script += std::to_string(120 + 8 * i) + ":DOWN/2,";
+    script += "210:A/2";
+    test_support::ProgramOptions options;
+    options.timeout_seconds = 180;
+    options.env_set["PORT_ALLOW_CPU_ADAPTER"] = "1";  // lavapipe, not the null device
+    std::string seen = "the screen was not read";
+    // Red follows x (0 to 255) and green y (about 128 in the middle), within the
+    // picture's compression and the copy target's 5-bit colour.
+    options.ready = [&](const test_support::ProgramResult&) {
+        test_support::Screen screen;
+        if (!read_screen(&screen) || screen.width < kWindowWidth || screen.height < kWindowHeight) return false;
+        const test_support::Rgb& left = screen.at(kWindowWidth / 10, kWindowHeight / 2);
+        const test_support::Rgb& right = screen.at(kWindowWidth * 9 / 10, kWindowHeight / 2);
+        seen = "left " + std::to_string(left.r) + " " + std::to_string(left.g) + " " + std::to_string(left.b) +
+               ", right " + std::to_string(right.r) + " " + std::to_string(right.g) + " " + std::to_string(right.b);
+        return left.r < 70 && right.r > 190 && std::abs(left.g - 128) < 45 && std::abs(right.g - 128) < 45;
+    };
+    const test_support::ProgramResult r = test_support::run_talvor(
+        {"--disc", dir_.file("qz.iso"), "--debug-menu", "--input-script", script, "--window", "1280x960",
+         "--window-pos", "0,0"},
+        data_dir(), options);
+    EXPECT_TRUE(r.ready) << seen << "\n" << r.out << r.err;
 }
 
 }  // namespace

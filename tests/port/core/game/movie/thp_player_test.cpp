@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -122,11 +124,19 @@ TEST_F(MoviePlayer, TheDecodedPictureIsDrawnAsOneQuadWithFourTevStages) {
     EXPECT_EQ(movie_draw_frame(-320, -240, 633, 640, 480), 0);  // no frame decoded yet
     ASSERT_EQ(movie_decode_next(), 1);
     ASSERT_EQ(movie_draw_frame(-320, -240, 633, 640, 480), 1);
+    // The picture's own set-up up to its quad; after it the drawing layer's defaults
+    // come back (texture coordinates as floats again), so later prims parse.
+    const std::vector<std::string>& lines = log.lines();
+    const auto quad = std::find_if(lines.begin(), lines.end(),
+                                   [](const std::string& l) { return l.rfind("GXBegin", 0) == 0; });
+    ASSERT_NE(quad, lines.end());
     int stage_lines = 0;
-    for (const char* prefix : {"GXSetTevOrder", "GXSetTevColorIn", "GXSetTevColorOp", "GXSetTevAlphaIn",
-                               "GXSetTevAlphaOp", "GXSetTevKColorSel", "GXSetTevKAlphaSel"})
-        stage_lines += static_cast<int>(log.starting_with(prefix).size());
+    for (auto it = lines.begin(); it != quad; ++it)
+        for (const char* prefix : {"GXSetTevOrder", "GXSetTevColorIn", "GXSetTevColorOp", "GXSetTevAlphaIn",
+                                   "GXSetTevAlphaOp", "GXSetTevKColorSel", "GXSetTevKAlphaSel"})
+            stage_lines += it->rfind(prefix, 0) == 0 ? 1 : 0;
     EXPECT_EQ(stage_lines, 25);
+    EXPECT_NE(std::find(quad, lines.end(), "GXSetVtxAttrFmt fmt 0 attr 13 cnt 1 type 4 frac 0"), lines.end());
     EXPECT_EQ(log.starting_with("GXSetTevKColor k").size(), 3u);
     EXPECT_EQ(log.starting_with("GXLoadTexObj").size(), 3u);
     EXPECT_EQ(log.starting_with("GXLoadPosMtxImm id 0  [1 0 0 0 | 0 -1 0 0 | 0 0 -1 0]").size(), 1u);

@@ -153,6 +153,34 @@ TEST_F(SaveCard, ASecondSaveAsksToOverwrite) {
     EXPECT_EQ(states, (std::vector<int32_t>{0, 2, 21, 11}));
 }
 
+TEST_F(SaveCard, TheSecondFormatQuestionTakesADirectly) {
+    card_prepare();
+    CardWork& w = save_get_card_work();
+    // The first question: its yes (left, then A) asks again on the same state.
+    w.state = 20;
+    pad_frame(0);
+    card_save_step(0);
+    pad_frame(kLeft);
+    card_save_step(0);
+    pad_frame(kA);
+    card_save_step(0);
+    ASSERT_EQ(w.state, 20);
+    EXPECT_EQ(w.step, 1);
+    pad_frame(0);
+    card_save_step(0);
+    EXPECT_EQ(w.message, 1597);
+    EXPECT_EQ(w.prompt_phase, 0) << "no answers on the second question";
+    pad_frame(kA);
+    card_save_step(0);
+    EXPECT_EQ(w.state, 5) << "A formats";
+
+    w.state = 20;
+    w.step = 1;
+    pad_frame(kB);
+    card_save_step(0);
+    EXPECT_EQ(w.state, 11) << "B leaves";
+}
+
 TEST_F(SaveCard, AFlippedByteGivesTheDamagedDataMessageAndLeavesTheContextAlone) {
     save_set_gold(777);
     ASSERT_EQ(save_game(), kCardStepFinished);

@@ -2,8 +2,10 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <vector>
 
 #include "game/sbl/mtx.h"
+#include "port/core/src/game/state/battle_state.h"
 #include "port/core/src/game/state/game_random.h"
 #include "port/core/src/game/state/save_ctx.h"
 
@@ -46,6 +48,119 @@ TEST(StateHashTest, EqualStatesHashEqualAndAnyHashedByteChangesIt) {
     unit->side_team ^= 0x10;
     EXPECT_NE(vs_state_hash(), first);
     unit->side_team ^= 0x10;
+}
+
+// The bytes the hash is defined over, written out field by field in their order.
+struct ByteRun {
+    std::vector<uint8_t> bytes;
+    void raw(const void* p, size_t n) {
+        const auto* b = static_cast<const uint8_t*>(p);
+        bytes.insert(bytes.end(), b, b + n);
+    }
+    void le(uint32_t v, int n) {
+        for (int i = 0; i < n; ++i) bytes.push_back(static_cast<uint8_t>(v >> (8 * i)));
+    }
+    void value(uint32_t v) { le(v & 0xFFFF, 4); }
+    void monster(const BattleMonster& m) {
+        value(m.def != nullptr);
+        value(m.roster != nullptr);
+        raw(&m.stats, 26);
+        value(m.id);
+    }
+    uint64_t fnv() const {
+        uint64_t h = 0xCBF29CE484222325ull;
+        for (uint8_t b : bytes) h = (h ^ b) * 0x100000001B3ull;
+        return h;
+    }
+};
+
+// Every hashed byte of the records distinct, so that another order gives another hash.
+void fill_distinct(void* p, size_t n, uint8_t& next) {
+    auto* b = static_cast<uint8_t*>(p);
+    for (size_t i = 0; i < n; ++i) b[i] = next++;
+}
+
+TEST(StateHashTest, BytesAreFedInTheRecordsOrder) {
+    save_new_game();
+    uint8_t next = 1;
+    BattleMonster entries[2] = {};
+    for (int side = 0; side < 2; ++side) {
+        BattleSideRecord& s = battle_side(side);
+        s = {};
+        for (BattleMonsterRecord& r : s.monster) {
+            fill_distinct(r.state, sizeof r.state, next);
+            fill_distinct(r.halves, sizeof r.halves, next);
+            fill_distinct(r.singles, sizeof r.singles, next);
+            fill_distinct(r.tail, sizeof r.tail, next);
+        }
+        fill_distinct(entries[side].stats.aff, 3, next);
+        entries[side].id = static_cast<uint16_t>(0x0100 + side);
+        s.monster[1].entry = &entries[side];
+        fill_distinct(s.head, sizeof s.head, next);
+        fill_distinct(s.singles, sizeof s.singles, next);
+        fill_distinct(&s.entry.stats, sizeof s.entry.stats, next);
+        s.entry.id = static_cast<uint16_t>(0x0200 + side);
+        fill_distinct(s.words, sizeof s.words, next);
+        fill_distinct(&s.half, sizeof s.half, next);
+        fill_distinct(s.tail, sizeof s.tail, next);
+        s.flags = static_cast<uint8_t>(0xA0 | side);  // unit side, bits 5 and 7
+    }
+    BattleRecord& b = battle_record();
+    fill_distinct(&b, sizeof b, next);
+    b.singles[0] = 3;  // a phase at which the lead bytes count
+
+    ByteRun run;
+    for (int side = 0; side < 2; ++side) {
+        const BattleSideRecord& s = battle_side(side);
+        for (const BattleMonsterRecord& r : s.monster) {
+            run.value(r.entry != nullptr);
+            if (r.entry != nullptr) run.monster(*r.entry);
+            run.raw(r.state, 32);
+            run.le(r.halves[0], 2);
+            run.le(r.halves[1], 2);
+            run.raw(r.singles, 5);
+            run.raw(r.tail, 3);
+        }
+        run.raw(s.head, 3);
+        run.raw(s.singles, 3);
+        run.monster(s.entry);
+        run.le(s.words[0], 4);
+        run.le(s.words[1], 4);
+        run.le(s.half, 2);
+        run.value(side);  // bits 0..4
+        run.value(1);     // bit 5
+        run.value(0);     // bit 6
+        run.value(1);     // bit 7
+        run.raw(s.tail, 3);
+        const BattleUnit* unit = unit_get(side, side);
+        run.value(unit != nullptr);
+        if (unit != nullptr) {
+            run.value(unit->marshal_def != nullptr);
+            run.value(unit->marshal != nullptr);
+            run.raw(&unit->marshal_stats, 6);
+            for (const BattleMonster& m : unit->monster) run.monster(m);
+            run.raw(&unit->side_team, 1);
+        }
+    }
+    const size_t battle_start = run.bytes.size();
+    run.raw(b.lead, 6);
+    run.raw(b.pair, 2);
+    for (uint32_t w : b.words) run.le(w, 4);
+    run.raw(b.singles, 10);
+    run.raw(&b.outcome, 1);
+    run.raw(b.last, 2);
+    EXPECT_EQ(vs_state_hash(), run.fnv());
+
+    // Past phase 5 the lead bytes drop out.
+    b.singles[0] = 6;
+    run.bytes.erase(run.bytes.begin() + static_cast<std::ptrdiff_t>(battle_start),
+                    run.bytes.begin() + static_cast<std::ptrdiff_t>(battle_start) + 6);
+    run.bytes[battle_start + 2 + 44] = 6;
+    EXPECT_EQ(vs_state_hash(), run.fnv());
+
+    battle_side(0) = {};
+    battle_side(1) = {};
+    b = {};
 }
 
 TEST(StateHashTest, SnapshotReportsTheGeneratorsSet) {

@@ -1,0 +1,100 @@
+// Scene archives laid out by their members' size words: the walk over bytes,
+// its refusals, and the game's tables read off the test disc.
+#include "port/core/src/gamedata/scene_archive.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "platform/core/byte_order.h"
+#include "platform/dvd/dvd_disc.h"
+#include "port/core/src/game/data/scene_offsets.h"
+#include "tests/support/run_program.h"
+#include "tools/testdisc/scenery.h"
+#include "tools/testdisc/test_disc.h"
+
+namespace {
+
+// count members of the given sizes (size words as written), each padded to 32 bytes.
+std::vector<uint8_t> members(const std::vector<uint32_t>& sizes) {
+    std::vector<uint8_t> out;
+    for (uint32_t size : sizes) {
+        const size_t at = out.size();
+        out.resize(at + (size + 31) / 32 * 32);
+        platform::store_be32(out.data() + at, size);
+    }
+    return out;
+}
+
+TEST(SceneArchive, MembersAreCutByTheirSizeWords) {
+    std::vector<uint32_t> sizes(20, 64);
+    sizes[3] = 100;  // padded to 128
+    const std::vector<uint8_t> file = members(sizes);
+    uint32_t t[21] = {};
+    char message[160] = {};
+    ASSERT_EQ(scene_archive_offsets(file.data(), file.size(), 20, t, message, sizeof message), 1) << message;
+    EXPECT_EQ(t[0], 0u);
+    EXPECT_EQ(t[3], 192u);
+    EXPECT_EQ(t[4], 320u);
+    EXPECT_EQ(t[20], file.size());
+
+    // Bytes after the last member are not part of it.
+    std::vector<uint8_t> longer = file;
+    longer.resize(file.size() + 64);
+    ASSERT_EQ(scene_archive_offsets(longer.data(), longer.size(), 20, t, message, sizeof message), 1);
+    EXPECT_EQ(t[20], file.size());
+}
+
+TEST(SceneArchive, DamagedArchivesAreRefusedWithASentence) {
+    std::vector<uint8_t> past = members(std::vector<uint32_t>(20, 64));
+    past.resize(past.size() - 8);
+    std::vector<uint32_t> tiny_sizes(20, 64);
+    tiny_sizes[2] = 16;
+    const std::vector<uint8_t> tiny = members(tiny_sizes);
+    const std::vector<uint8_t> short_file = members(std::vector<uint32_t>(19, 64));
+    struct Case {
+        const char* what;
+        const std::vector<uint8_t>& bytes;
+        const char* text;
+    } cases[] = {
+        {"runs past", past, "member 19: archive says 64 bytes but only 56 were read"},
+        {"no header", tiny, "member 2 at 0x80 is not an SBL archive (its size word is 0x10, below the 0x20-byte header)"},
+        {"too few", short_file, "the archive holds 19 members of the 20 the game addresses"},
+    };
+    for (const Case& c : cases) {
+        uint32_t t[21] = {};
+        char message[160] = {};
+        EXPECT_EQ(scene_archive_offsets(c.bytes.data(), c.bytes.size(), 20, t, message, sizeof message), 0) << c.what;
+        EXPECT_STREQ(message, c.text) << c.what;
+    }
+}
+
+TEST(SceneArchive, TheTestDiscsStageSceneryIsLaidOutAtStart) {
+    std::vector<uint8_t> image;
+    std::string error;
+    ASSERT_TRUE(testdisc::build_test_disc(image, error)) << error;
+    test_support::TempDir dir;
+    const std::string path = dir.file("disc.gcm");
+    FILE* f = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    std::fwrite(image.data(), 1, image.size(), f);
+    std::fclose(f);
+    ASSERT_TRUE(dvd_open_disc(path.c_str()));
+
+    scene_tables_read_disc();
+    uint32_t piece0[21];
+    const std::vector<uint8_t> first = testdisc::build_local00(piece0);
+    const std::vector<uint8_t> whole = testdisc::build_stage_scenery();
+    for (int i = 0; i <= 20; ++i) EXPECT_EQ(g_stage_scene_offsets[0][i], i * first.size()) << i;
+    EXPECT_EQ(g_stage_scene_offsets[0][20], whole.size());
+    EXPECT_EQ(g_stage_scene_offsets[1][20], 0u);  // not on the disc
+    EXPECT_EQ(evt_scene_mrg_offsets[24], 0u);
+
+    std::memset(g_stage_scene_offsets, 0, sizeof g_stage_scene_offsets);
+    dvd_close_disc();
+}
+
+}  // namespace
