@@ -398,7 +398,9 @@ TEST_F(ModelObjectTest, FadedDrawsAreCompositedThroughTheCopyTargets) {
     bool depth_update = true;
     for (const std::string& line : log.lines()) {
         if (line.rfind("GXSetZMode", 0) == 0) depth_update = line.find("update 0") == std::string::npos;
-        if (line.rfind("GXCopyTex", 0) == 0) EXPECT_FALSE(depth_update) << "a copy that clears the scene's depth";
+        if (line.rfind("GXCopyTex", 0) == 0) {
+            EXPECT_FALSE(depth_update) << "a copy that clears the scene's depth";
+        }
     }
     model_screen_copy_end();
     EXPECT_EQ(model_render_to_texture_simple(kRow, 1), gxstate_copy_target_get(3));
