@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/core/align.h"
 #include "platform/core/byte_order.h"
 #include "platform/dvd/disc_image/image_reader.h"
 #include "platform/dvd/disc_image/junk.h"
@@ -138,7 +139,6 @@ Bytes pack_group(const Bytes& plain, uint64_t start, uint64_t bytes) {
     return out;
 }
 
-void align4(Bytes& file) { file.resize((file.size() + 3) & ~size_t(3), 0); }
 
 bool check_options(const Bytes& plain, const WiaWriteOptions& o, std::string& error) {
     const uint32_t chunk = o.chunk_bytes;
@@ -182,7 +182,7 @@ bool write_wia(const Bytes& plain, const WiaWriteOptions& o, Bytes& file, std::s
             data.assign(plain.begin() + start, plain.begin() + start + bytes);
         }
         if (!compress(o.method, o.level, data, stored, compressor_data, error)) return false;
-        align4(file);
+        file.resize(align_up(file.size(), 4), 0);
         RvzGroupEntry entry{};
         entry.file_offset_div4.set(uint32_t(file.size() / 4));
         entry.stored_bytes.set(uint32_t(stored.size()) | (o.rvz && o.method != Compression::kNone ? 0x80000000u : 0));
@@ -200,11 +200,11 @@ bool write_wia(const Bytes& plain, const WiaWriteOptions& o, Bytes& file, std::s
     Bytes raw_table(sizeof region);
     std::memcpy(raw_table.data(), &region, sizeof region);
     if (!compress(o.method, o.level, raw_table, stored, compressor_data, error)) return false;
-    align4(file);
+    file.resize(align_up(file.size(), 4), 0);
     const uint64_t raw_offset = file.size(), raw_stored = stored.size();
     file.insert(file.end(), stored.begin(), stored.end());
     if (!compress(o.method, o.level, group_table, stored, compressor_data, error)) return false;
-    align4(file);
+    file.resize(align_up(file.size(), 4), 0);
     const uint64_t group_offset = file.size(), group_stored = stored.size();
     file.insert(file.end(), stored.begin(), stored.end());
 

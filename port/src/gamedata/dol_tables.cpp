@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/core/align.h"
 #include "platform/core/byte_order.h"
 #include "platform/dvd/dvd_main_dol.h"
 #include "port/core/src/game/data/game_records.h"
@@ -492,7 +493,7 @@ int read_font(const uint8_t* image, size_t size, uint8_t* host, char* message, s
     std::memcpy(host, src, kFontBytes);
     const size_t arena_size = tpl_arena_size(host, kFontBytes, kFontAddress);
     if (arena_size == 0) return fail(message, message_size, "the font at 0x80148EBC is not a TPL texture");
-    void* arena = std::aligned_alloc(16, (arena_size + 15) & ~size_t{15});
+    void* arena = std::aligned_alloc(16, platform::align_up(arena_size, 16));
     if (arena == nullptr) return fail(message, message_size, "out of memory");
     const bool converted = tpl_convert(host, kFontBytes, kFontAddress, arena, arena_size) != nullptr;
     std::free(arena);

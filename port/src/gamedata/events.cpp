@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/core/align.h"
 #include "platform/core/byte_order.h"
 #include "platform/dvd/dvd_main_dol.h"
 #include "port/src/disc/dol_image.h"
@@ -38,10 +39,9 @@ constexpr uint32_t kRetailOffsets = 0x8017AF80;
 constexpr uint32_t kRetailCommands = 0x8017AFE8;
 constexpr uint32_t kPatchAreaEnd = 0x80148EBC;
 
-size_t round4(size_t n) { return (n + 3) & ~size_t{3}; }
 size_t id_words(int32_t count) { return 3 * size_t((count + 2) / 3); }
 size_t extended_size(int32_t count, size_t length) {
-    return 16 + 4 * id_words(count) + round4(2 * size_t(count) + 2) + round4(length);
+    return 16 + 4 * id_words(count) + platform::align_up(2 * size_t(count) + 2, 4) + platform::align_up(length, 4);
 }
 
 int fail(char* message, size_t size, const char* format, ...) {
@@ -233,7 +233,7 @@ int events_parse_block(const uint8_t* bytes, size_t size, EventsView* view, char
                         "file has %zu)",
                         length, total, size);
         const size_t table = 16 + 4 * id_words(count);
-        *view = EventsView{int32_t(count), bytes + table, bytes + 16, bytes + table + round4(2 * count + 2), length,
+        *view = EventsView{int32_t(count), bytes + table, bytes + 16, bytes + table + platform::align_up(2 * size_t(count) + 2, 4), length,
                            true};
         return 1;
     }
@@ -360,7 +360,7 @@ size_t events_build_block(int32_t count, const uint16_t* offsets, const uint32_t
         store_be32(out + 16 + 4 * k, k < size_t(count) && ids ? ids[k] : 0xFFFFFFFFu);
     const size_t table = 16 + 4 * id_words(count);
     for (int32_t k = 0; k <= count; ++k) store_be16(out + table + 2 * k, offsets[k]);
-    std::memcpy(out + table + round4(2 * size_t(count) + 2), commands, length);
+    std::memcpy(out + table + platform::align_up(2 * size_t(count) + 2, 4), commands, length);
     return total;
 }
 

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/core/align.h"
 #include "platform/core/byte_order.h"
 
 namespace {
@@ -26,8 +27,6 @@ constexpr size_t kChecksumAt = 0x4200;
 constexpr size_t kVersionAt = 0x4202;
 constexpr size_t kLayoutAt = 0x43F0;
 constexpr size_t kConvertedBytes = 303104;   // header and data, in whole card blocks
-
-size_t align(size_t v, size_t a) { return (v + a - 1) / a * a; }
 
 int say(char* error, size_t size, const char* format, ...) __attribute__((format(printf, 3, 4)));
 int say(char* error, size_t size, const char* format, ...) {
@@ -63,8 +62,8 @@ SaveLayout save_layout(int32_t version, int32_t cap) {
     l.marshals = l.roster + size_t(l.cap) * kRosterBytes;
     l.formations = l.marshals + kMarshalBytes;
     l.keys = l.marshals + (narrow ? 280 : 320);
-    l.slot = align(l.keys + size_t(l.extra_ids) * 8, 8);
-    l.data = uint32_t(align(l.slot, 32));
+    l.slot = platform::align_up(l.keys + size_t(l.extra_ids) * 8, 8);
+    l.data = uint32_t(platform::align_up(l.slot, 32));
     return l;
 }
 

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/core/align.h"
 #include "port/core/src/game/host/dvd_layer.h"
 #include "port/core/src/game/model/model_slots.h"
 #include "port/core/src/game/host/os_layer.h"
@@ -89,8 +90,7 @@ uint8_t* host_buffer(size_t length) {
         std::free(allocation);
         return nullptr;
     }
-    const auto aligned = (reinterpret_cast<uintptr_t>(allocation) + 15) & ~uintptr_t{15};
-    *b = TplHostBuffer{g_assets.buffers, reinterpret_cast<uint8_t*>(aligned), length, allocation};
+    *b = TplHostBuffer{g_assets.buffers, platform::align_up(static_cast<uint8_t*>(allocation), 16), length, allocation};
     g_assets.buffers = b;
     return b->data;
 }
@@ -136,7 +136,7 @@ const TplPaletteHost* ready_tpl(const AssetRecord* r) {
 TplPaletteHost* convert_with_copy(const uint8_t* file, size_t size) {
     const size_t arena = tpl_arena_size(file, size, 0);
     if (arena == 0) return nullptr;
-    const size_t at = (arena + 31) & ~size_t{31};
+    const size_t at = platform::align_up(arena, 32);
     uint8_t* b = host_buffer(at + size);
     if (b == nullptr) return nullptr;
     std::memcpy(b + at, file, size);
@@ -299,7 +299,7 @@ void asset_read_done(DvdRequest* request, int32_t ok) {
         if (arena == 0) {
             std::printf("[tpl] a loaded TPL has a bad header (%zu bytes)\n", size);
         } else if (r->flags & kAssetOwnsBuffer) {
-            const size_t at = (arena + 31) & ~size_t{31};
+            const size_t at = platform::align_up(arena, 32);
             auto* block = static_cast<uint8_t*>(os_heap_alloc(static_cast<int32_t>(at + size)));
             if (block == nullptr) {
                 std::printf("[tpl] out of game memory for a TPL of %zu bytes\n", size);

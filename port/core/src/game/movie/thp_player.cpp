@@ -6,6 +6,7 @@
 #include <cstring>
 #include <new>
 
+#include "platform/core/align.h"
 #include "port/core/src/game/host/dvd_layer.h"
 #include "port/core/src/game/movie/thp_audio.h"
 #include "port/core/src/game/movie/thp_video.h"
@@ -41,10 +42,6 @@ ThpPlayer* player() {
 }
 
 uint8_t* area_end() { return game_arena_base() + kThpPlayerOffset + kThpPlayerAreaBytes; }
-
-uint8_t* align32(uint8_t* p) {
-    return reinterpret_cast<uint8_t*>((reinterpret_cast<uintptr_t>(p) + 31) & ~uintptr_t{31});
-}
 
 void fail(ThpPlayer& p) { p.flags |= kThpError; }
 
@@ -151,7 +148,7 @@ bool layout_buffers(ThpPlayer& p) {
     const uint64_t y_bytes = uint64_t{v.width} * v.height;
     uint64_t total = 3 * 32 + y_bytes + 2 * (y_bytes / 4) + kThpFrameSlots * (uint64_t{p.header.max_buffer_size} + 32);
     if (p.flags & kThpHasAudio) total += kThpAudioBuffers * (uint64_t{p.header.max_audio_samples} * 4 + 32);
-    uint8_t* at = align32(p.buf_base);
+    uint8_t* at = platform::align_up(p.buf_base, 32);
     if (total > static_cast<uint64_t>(area_end() - at)) {
         std::printf("[thp] \"%s\": its frames and pictures need %llu bytes, more than the movie area holds\n",
                     p.file_name, static_cast<unsigned long long>(total));
@@ -159,7 +156,7 @@ bool layout_buffers(ThpPlayer& p) {
     }
     auto take = [&at](uint64_t bytes) {
         uint8_t* block = at;
-        at = align32(at + bytes);
+        at = platform::align_up(at + bytes, 32);
         return block;
     };
     p.planes[0] = take(y_bytes);
@@ -386,7 +383,7 @@ int32_t movie_open_file(const char* path, int32_t loop) {
     p.read_index = p.decode_index = p.audio_decode_index = p.audio_play_index = 0;
     p.pending = 0;
     std::snprintf(p.file_name, sizeof p.file_name, "%s", path);
-    p.buf_base = align32(reinterpret_cast<uint8_t*>(&p + 1));
+    p.buf_base = platform::align_up(reinterpret_cast<uint8_t*>(&p + 1), 32);
     p.cur_frame = -1;
     p.volume = p.volume_target = 127.0f;
     p.volume_step = 0.0f;
