@@ -1,7 +1,6 @@
 #include "port/src/gamedata/dol_tables.h"
 
 #include <cmath>
-#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -9,6 +8,7 @@
 
 #include "platform/core/align.h"
 #include "platform/core/byte_order.h"
+#include "platform/core/error_text.h"
 #include "platform/dvd/dvd_main_dol.h"
 #include "port/core/src/game/data/game_records.h"
 #include "port/src/disc/dol_image.h"
@@ -30,19 +30,10 @@ using platform::sha1_hex;
 using platform::sha256_init;
 using platform::sha256_update;
 using platform::sha256_final_hex;
+using platform::write_first_error;
 
 // The retail main.dol's digest: not known here, so every disc reads as another one.
 constexpr const char* kRetailDolSha1 = "";
-
-// Writes only into an empty buffer, so the first failure found is the one kept.
-int fail(char* message, size_t size, const char* format, ...) {
-    if (message == nullptr || size == 0 || message[0] != 0) return 0;
-    va_list args;
-    va_start(args, format);
-    std::vsnprintf(message, size, format, args);
-    va_end(args);
-    return 0;
-}
 
 const uint8_t* at(const uint8_t* image, size_t size, uint32_t address, size_t length) {
     return dol_address_to_pointer(image, size, address, length);
@@ -76,7 +67,8 @@ bool module_ok(uint32_t module) { return module <= 310 || module == 4095; }
 
 int read_monster(const uint8_t* image, size_t size, uint8_t* host, char* message, size_t message_size) {
     const uint8_t* src = at(image, size, 0x80175540, 10846);
-    if (src == nullptr) return fail(message, message_size, "main.dol does not hold the monster table at 0x80175540");
+    if (src == nullptr)
+        return write_first_error(message, message_size, "main.dol does not hold the monster table at 0x80175540");
     for (int32_t i = 0; i < kMonsterDiscCount; ++i) {
         const uint8_t* s = src + 58 * i;
         uint8_t* d = host + sizeof(MonsterDef) * i;
@@ -104,18 +96,22 @@ int read_monster(const uint8_t* image, size_t size, uint8_t* host, char* message
         const uint8_t* d = host + sizeof(MonsterDef) * i;
         const unsigned growth = d[0] >> 4, energy = d[1] >> 4, speed = d[2] >> 4;
         if (growth > 11 || energy > 12 || speed > 4)
-            return fail(message, message_size,
-                        "monster %d: growth class %u, energy %u or speed %u is out of range (0-11, 0-12, 0-4)", i,
-                        growth, energy, speed);
+            return write_first_error(
+                message, message_size,
+                "monster %d: growth class %u, energy %u or speed %u is out of range (0-11, 0-12, 0-4)", i, growth,
+                energy, speed);
         const unsigned module = get16(d + 14) & 0xFFF;
         if (!module_ok(module))
-            return fail(message, message_size, "monster %d: special-attack module %u (0-310 or 4095)", i, module);
+            return write_first_error(message, message_size, "monster %d: special-attack module %u (0-310 or 4095)", i,
+                                     module);
         const unsigned hp = get16(d + 16), atk = get16(d + 18), def = get16(d + 20);
         if (hp > 9999 || atk > 9999 || def > 9999)
-            return fail(message, message_size, "monster %d: HP/ATK/DEF %u/%u/%u (at most 9999)", i, hp, atk, def);
+            return write_first_error(message, message_size, "monster %d: HP/ATK/DEF %u/%u/%u (at most 9999)", i, hp,
+                                     atk, def);
         const int levels[5] = {d[36], d[40], d[48], d[52], d[56]};
         for (int level : levels)
-            if (level >= 100) return fail(message, message_size, "monster %d: a required level is above 99", i);
+            if (level >= 100)
+                return write_first_error(message, message_size, "monster %d: a required level is above 99", i);
     }
     return 1;
 }
@@ -124,11 +120,13 @@ int read_monster(const uint8_t* image, size_t size, uint8_t* host, char* message
 
 int read_card_number(const uint8_t* image, size_t size, uint8_t* host, char* message, size_t message_size) {
     const uint8_t* src = at(image, size, 0x80179092, 376);
-    if (src == nullptr) return fail(message, message_size, "main.dol does not hold the card numbers at 0x80179092");
+    if (src == nullptr)
+        return write_first_error(message, message_size, "main.dol does not hold the card numbers at 0x80179092");
     for (int i = 0; i < 188; ++i) put16(host + 2 * i, load_be16(src + 2 * i));
     for (int i = 0; i < 187; ++i) {
         const unsigned number = get16(host + 2 * i);
-        if (number > 9999) return fail(message, message_size, "monster %d: card number %u (at most 9999)", i, number);
+        if (number > 9999)
+            return write_first_error(message, message_size, "monster %d: card number %u (at most 9999)", i, number);
     }
     return 1;
 }
@@ -137,7 +135,8 @@ int read_card_number(const uint8_t* image, size_t size, uint8_t* host, char* mes
 
 int read_marshal(const uint8_t* image, size_t size, uint8_t* host, char* message, size_t message_size) {
     const uint8_t* src = at(image, size, 0x80177F9E, 570);
-    if (src == nullptr) return fail(message, message_size, "main.dol does not hold the marshal table at 0x80177F9E");
+    if (src == nullptr)
+        return write_first_error(message, message_size, "main.dol does not hold the marshal table at 0x80177F9E");
     for (int i = 0; i < kMarshalCount; ++i) {
         uint8_t* d = host + 10 * i;
         const uint8_t* s = src + 10 * i;
@@ -149,17 +148,19 @@ int read_marshal(const uint8_t* image, size_t size, uint8_t* host, char* message
         const uint8_t* d = host + 10 * i;
         const unsigned growth = d[0] & 15, battle = d[0] >> 4, life = d[1] & 15, action = d[1] >> 4;
         if (growth > 9 || battle > 10 || life > 10 || action > 10)
-            return fail(message, message_size,
-                        "marshal %d: growth class %u or Battle-P, Life-P or Action-P (%u, %u, %u) is out of range "
-                        "(0-9, 0-10)",
-                        i, growth, battle, life, action);
+            return write_first_error(
+                message, message_size,
+                "marshal %d: growth class %u or Battle-P, Life-P or Action-P (%u, %u, %u) is out of range "
+                "(0-9, 0-10)",
+                i, growth, battle, life, action);
     }
     return 1;
 }
 
 int read_skill(const uint8_t* image, size_t size, uint8_t* host, char* message, size_t message_size) {
     const uint8_t* src = at(image, size, 0x801788BE, 854);
-    if (src == nullptr) return fail(message, message_size, "main.dol does not hold the skill card table at 0x801788BE");
+    if (src == nullptr)
+        return write_first_error(message, message_size, "main.dol does not hold the skill card table at 0x801788BE");
     for (int i = 0; i < kSkillCount; ++i) {
         uint8_t* d = host + 14 * i;
         const uint8_t* s = src + 14 * i;
@@ -176,7 +177,8 @@ int read_skill(const uint8_t* image, size_t size, uint8_t* host, char* message, 
     for (int i = 0; i < kSkillCount; ++i) {
         const unsigned module = get16(host + 14 * i + 12) & 0xFFF;
         if (!module_ok(module))
-            return fail(message, message_size, "skill card %d: effect module %u (0-310 or 4095)", i, module);
+            return write_first_error(message, message_size, "skill card %d: effect module %u (0-310 or 4095)", i,
+                                     module);
     }
     return 1;
 }
@@ -186,7 +188,8 @@ int read_skill(const uint8_t* image, size_t size, uint8_t* host, char* message, 
 int read_small(const uint8_t* image, size_t size, uint8_t* host, char* message, size_t message_size,
                uint32_t address, uint32_t bytes, bool words, const char* what) {
     const uint8_t* src = at(image, size, address, bytes);
-    if (src == nullptr) return fail(message, message_size, "main.dol does not hold the %s at 0x%08X", what, address);
+    if (src == nullptr)
+        return write_first_error(message, message_size, "main.dol does not hold the %s at 0x%08X", what, address);
     if (words) {
         for (uint32_t i = 0; i < bytes / 2; ++i) put16(host + 2 * i, load_be16(src + 2 * i));
     } else {
@@ -223,27 +226,31 @@ void convert_placements(uint8_t* d) {
 
 int convert_env(uint8_t* e, const char* label, int record, int time, char* message, size_t message_size) {
     if (e[0] > 5)
-        return fail(message, message_size, "%s %d, time of day %d: fog type %u (0-5)", label, record, time, e[0]);
+        return write_first_error(message, message_size, "%s %d, time of day %d: fog type %u (0-5)", label, record, time,
+                                 e[0]);
     be32_in_place(e + 8);
     be32_in_place(e + 12);
     if (!std::isfinite(getf(e + 8)) || !std::isfinite(getf(e + 12)))
-        return fail(message, message_size, "%s %d, time of day %d: the fog distances are not finite numbers", label,
-                    record, time);
+        return write_first_error(message, message_size,
+                                 "%s %d, time of day %d: the fog distances are not finite numbers", label, record,
+                                 time);
     for (int l = 0; l < 8; ++l) {
         uint8_t* light = e + 16 + 56 * l;
         for (int k = 0; k < 12; ++k) be32_in_place(light + 8 + 4 * k);
         for (int k = 0; k < 6; ++k)
             if (!std::isfinite(getf(light + 8 + 4 * k)))
-                return fail(message, message_size,
-                            "%s %d, time of day %d, light %d: the position or target is not a finite number", label,
-                            record, time, l);
+                return write_first_error(
+                    message, message_size,
+                    "%s %d, time of day %d, light %d: the position or target is not a finite number", label, record,
+                    time, l);
     }
     return 1;
 }
 
 int read_arena(const uint8_t* image, size_t size, uint8_t* host, char* message, size_t message_size) {
     const uint8_t* src = at(image, size, 0x8015B230, 48960);
-    if (src == nullptr) return fail(message, message_size, "main.dol does not hold the arena table at 0x8015B230");
+    if (src == nullptr)
+        return write_first_error(message, message_size, "main.dol does not hold the arena table at 0x8015B230");
     std::memcpy(host, src, 48960);
     for (int a = 0; a < kArenaCount; ++a) {
         uint8_t* d = host + 2448 * a;
@@ -253,19 +260,21 @@ int read_arena(const uint8_t* image, size_t size, uint8_t* host, char* message, 
         for (int k = 0; k < 120; ++k) {
             be32_in_place(d + 1952 + 4 * k);
             if (!std::isfinite(getf(d + 1952 + 4 * k)))
-                return fail(message, message_size, "arena %d: a battle camera position is not a finite number", a);
+                return write_first_error(message, message_size,
+                                         "arena %d: a battle camera position is not a finite number", a);
         }
         for (int k = 0; k < 6; ++k) be16_in_place(d + 2432 + 2 * k);
         be32_in_place(d + 2444);
         if (!std::isfinite(getf(d + 2444)))
-            return fail(message, message_size, "arena %d: cam_max is not a finite number", a);
+            return write_first_error(message, message_size, "arena %d: cam_max is not a finite number", a);
     }
     return 1;
 }
 
 int read_stage(const uint8_t* image, size_t size, uint8_t* host, char* message, size_t message_size) {
     const uint8_t* src = at(image, size, 0x80167170, 58320);
-    if (src == nullptr) return fail(message, message_size, "main.dol does not hold the stage table at 0x80167170");
+    if (src == nullptr)
+        return write_first_error(message, message_size, "main.dol does not hold the stage table at 0x80167170");
     std::memcpy(host, src, 58320);
     for (int s = 0; s < kStageCount; ++s) {
         uint8_t* d = host + 1952 * s;
@@ -303,17 +312,19 @@ void convert_unit(const uint8_t* s, uint8_t* d) {
 }
 
 int check_unit(const uint8_t* d, const char* label, char* message, size_t message_size) {
-    if (d[0] >= 100) return fail(message, message_size, "%s: marshal level %u (0-99)", label, d[0]);
+    if (d[0] >= 100) return write_first_error(message, message_size, "%s: marshal level %u (0-99)", label, d[0]);
     for (int m = 0; m < 3; ++m) {
         const uint8_t* dm = d + 2 + 8 * m;
-        if (dm[0] >= 100) return fail(message, message_size, "%s, monster %d: level %u (0-99)", label, m, dm[0]);
+        if (dm[0] >= 100)
+            return write_first_error(message, message_size, "%s, monster %d: level %u (0-99)", label, m, dm[0]);
         const unsigned id = get16(dm + 2);
         if (id > 176 && id != 255)
-            return fail(message, message_size, "%s, monster %d: monster id %u (0-176 or 255)", label, m, id);
+            return write_first_error(message, message_size, "%s, monster %d: monster id %u (0-176 or 255)", label, m,
+                                     id);
         for (int k = 0; k < 3; ++k)
             if (dm[4 + k] > 60 && dm[4 + k] != 255)
-                return fail(message, message_size, "%s, monster %d: skill card %u (0-60 or 255)", label, m,
-                            dm[4 + k]);
+                return write_first_error(message, message_size, "%s, monster %d: skill card %u (0-60 or 255)", label, m,
+                                         dm[4 + k]);
     }
     return 1;
 }
@@ -322,19 +333,20 @@ constexpr uint32_t kStoryMissionAddress[3] = {0x80159118, 0x80159D4C, 0x8015A8F4
 
 int read_mission(const uint8_t* image, size_t size, uint8_t* host, char* message, size_t message_size) {
     const uint8_t* counts = at(image, size, 0x8015AFFC, 3);
-    if (counts == nullptr) return fail(message, message_size, "main.dol does not hold the mission counts at 0x8015AFFC");
+    if (counts == nullptr)
+        return write_first_error(message, message_size, "main.dol does not hold the mission counts at 0x8015AFFC");
     static constexpr int kArrays[3] = {22, 21, 10};
     for (int s = 0; s < 3; ++s)
         if (counts[s] != kArrays[s])
-            return fail(message, message_size,
-                        "the mission count of story %d is %u; the mission arrays have %d (22, 21, 10)", s, counts[s],
-                        kArrays[s]);
+            return write_first_error(message, message_size,
+                                     "the mission count of story %d is %u; the mission arrays have %d (22, 21, 10)", s,
+                                     counts[s], kArrays[s]);
     int row = 0;
     for (int s = 0; s < 3; ++s) {
         const uint8_t* src = at(image, size, kStoryMissionAddress[s], 142u * kArrays[s]);
         if (src == nullptr)
-            return fail(message, message_size, "main.dol does not hold the missions of story %d at 0x%08X", s,
-                        kStoryMissionAddress[s]);
+            return write_first_error(message, message_size, "main.dol does not hold the missions of story %d at 0x%08X",
+                                     s, kStoryMissionAddress[s]);
         for (int m = 0; m < kArrays[s]; ++m, ++row) {
             const uint8_t* sm = src + 142 * m;
             uint8_t* d = host + 214 * row;
@@ -349,8 +361,9 @@ int read_mission(const uint8_t* image, size_t size, uint8_t* host, char* message
     for (int i = 0; i < 53; ++i) {
         const uint8_t* d = host + 214 * i;
         if (d[0] > 26 || d[1] > 10)
-            return fail(message, message_size, "mission %d: stage %u (0-26) or unit limit %u (0-10) is out of range", i,
-                        d[0], d[1]);
+            return write_first_error(message, message_size,
+                                     "mission %d: stage %u (0-26) or unit limit %u (0-10) is out of range", i, d[0],
+                                     d[1]);
         for (int u = 0; u < 8; ++u) {
             char label[64];
             std::snprintf(label, sizeof label, "mission %d, enemy unit %d", i, u);
@@ -362,7 +375,8 @@ int read_mission(const uint8_t* image, size_t size, uint8_t* host, char* message
 
 int read_start_unit(const uint8_t* image, size_t size, uint8_t* host, char* message, size_t message_size) {
     const uint8_t* src = at(image, size, 0x8015B000, 510);
-    if (src == nullptr) return fail(message, message_size, "main.dol does not hold the start units at 0x8015B000");
+    if (src == nullptr)
+        return write_first_error(message, message_size, "main.dol does not hold the start units at 0x8015B000");
     for (int i = 0; i < kStartUnitCount; ++i) convert_unit(src + 17 * i, host + 26 * i);
     for (int i = 0; i < kStartUnitCount; ++i) {
         char label[48];
@@ -374,7 +388,8 @@ int read_start_unit(const uint8_t* image, size_t size, uint8_t* host, char* mess
 
 int read_debug_duel(const uint8_t* image, size_t size, uint8_t* host, char* message, size_t message_size) {
     const uint8_t* src = at(image, size, 0x8015AE80, 380);
-    if (src == nullptr) return fail(message, message_size, "main.dol does not hold the debug duels at 0x8015AE80");
+    if (src == nullptr)
+        return write_first_error(message, message_size, "main.dol does not hold the debug duels at 0x8015AE80");
     for (int i = 0; i < kDebugDuelCount; ++i) {
         host[28 * i] = src[19 * i];
         host[28 * i + 1] = src[19 * i + 1];
@@ -384,7 +399,7 @@ int read_debug_duel(const uint8_t* image, size_t size, uint8_t* host, char* mess
         char label[48];
         std::snprintf(label, sizeof label, "debug duel %d.%d", i / 10, i % 10);
         if (host[28 * i + 1] > 2)
-            return fail(message, message_size, "%s: variant %u (0-2)", label, host[28 * i + 1]);
+            return write_first_error(message, message_size, "%s: variant %u (0-2)", label, host[28 * i + 1]);
         if (!check_unit(host + 28 * i + 2, label, message, message_size)) return 0;
     }
     return 1;
@@ -458,15 +473,17 @@ int read_text(const uint8_t* image, size_t size, uint8_t* host, char* message, s
     const uint8_t* offsets = at(image, size, 0x800ECAA0, 19164);
     const uint8_t* codes = at(image, size, 0x800F157C, 358720);
     if (offsets == nullptr || codes == nullptr)
-        return fail(message, message_size, "main.dol does not hold the text bank at 0x800ECAA0 / 0x800F157C");
+        return write_first_error(message, message_size,
+                                 "main.dol does not hold the text bank at 0x800ECAA0 / 0x800F157C");
     uint32_t* host_offsets = reinterpret_cast<uint32_t*>(host);
     uint16_t* host_codes = reinterpret_cast<uint16_t*>(host + 19164);
     for (int i = 0; i < kTextDiscMessages; ++i) host_offsets[i] = load_be32(offsets + 4 * i);
     for (int i = 0; i < kTextDiscCodes; ++i) host_codes[i] = load_be16(codes + 2 * i);
     for (int i = 0; i < kTextDiscMessages; ++i)
         if (host_offsets[i] >= uint32_t(kTextDiscCodes))
-            return fail(message, message_size, "message %d starts at code %u, past the text region (%d codes)", i,
-                        host_offsets[i], kTextDiscCodes);
+            return write_first_error(message, message_size,
+                                     "message %d starts at code %u, past the text region (%d codes)", i,
+                                     host_offsets[i], kTextDiscCodes);
     for (int i = 0; i < kTextDiscMessages; ++i) {
         TextWalk w{host_offsets, host_codes, 0, nullptr, {}};
         uint32_t pos = host_offsets[i];
@@ -480,7 +497,7 @@ int read_text(const uint8_t* image, size_t size, uint8_t* host, char* message, s
             if (used == 0 || ends) break;
             pos += used;
         }
-        if (w.error != nullptr) return fail(message, message_size, "message %d: %s", i, w.error);
+        if (w.error != nullptr) return write_first_error(message, message_size, "message %d: %s", i, w.error);
     }
     return 1;
 }
@@ -489,29 +506,31 @@ int read_text(const uint8_t* image, size_t size, uint8_t* host, char* message, s
 
 int read_font(const uint8_t* image, size_t size, uint8_t* host, char* message, size_t message_size) {
     const uint8_t* src = at(image, size, kFontAddress, kFontBytes);
-    if (src == nullptr) return fail(message, message_size, "main.dol does not hold the font at 0x80148EBC");
+    if (src == nullptr)
+        return write_first_error(message, message_size, "main.dol does not hold the font at 0x80148EBC");
     std::memcpy(host, src, kFontBytes);
     const size_t arena_size = tpl_arena_size(host, kFontBytes, kFontAddress);
-    if (arena_size == 0) return fail(message, message_size, "the font at 0x80148EBC is not a TPL texture");
+    if (arena_size == 0) return write_first_error(message, message_size, "the font at 0x80148EBC is not a TPL texture");
     void* arena = std::aligned_alloc(16, platform::align_up(arena_size, 16));
-    if (arena == nullptr) return fail(message, message_size, "out of memory");
+    if (arena == nullptr) return write_first_error(message, message_size, "out of memory");
     const bool converted = tpl_convert(host, kFontBytes, kFontAddress, arena, arena_size) != nullptr;
     std::free(arena);
     if (!converted)
-        return fail(message, message_size,
-                    "the font at 0x80148EBC does not convert (a texture header or image outside it)");
+        return write_first_error(message, message_size,
+                                 "the font at 0x80148EBC does not convert (a texture header or image outside it)");
     return 1;
 }
 
 int read_skill_names(const uint8_t* image, size_t size, uint8_t* host, char* message, size_t message_size) {
     const uint8_t* src = at(image, size, 0x80178C14, 244);
-    if (src == nullptr) return fail(message, message_size, "main.dol does not hold the skill card names at 0x80178C14");
+    if (src == nullptr)
+        return write_first_error(message, message_size, "main.dol does not hold the skill card names at 0x80178C14");
     for (int i = 0; i < kSkillCount; ++i) {
         const uint32_t address = load_be32(src + 4 * i);
         uint8_t* slot = host + kSkillNameBytes * i;
         if (at(image, size, address, 1) == nullptr)
-            return fail(message, message_size, "skill card %d: its name's address 0x%08X is not in main.dol", i,
-                        address);
+            return write_first_error(message, message_size,
+                                     "skill card %d: its name's address 0x%08X is not in main.dol", i, address);
         bool ended = false;
         for (int k = 0; k < kSkillNameBytes; ++k) {
             const uint8_t* byte = at(image, size, address + k, 1);
@@ -523,8 +542,8 @@ int read_skill_names(const uint8_t* image, size_t size, uint8_t* host, char* mes
             }
         }
         if (!ended)
-            return fail(message, message_size, "skill card %d: its name at 0x%08X is longer than %d bytes", i, address,
-                        kSkillNameBytes - 1);
+            return write_first_error(message, message_size, "skill card %d: its name at 0x%08X is longer than %d bytes",
+                                     i, address, kSkillNameBytes - 1);
     }
     return 1;
 }
@@ -594,7 +613,9 @@ bool regions_sha1(int32_t index, const uint8_t* image, size_t size, Sha1Ctx* ctx
 
 }  // namespace
 
-const DolTableDef& doldata_table_def(int32_t index) { return kTables[index < 0 || index >= kDolTableCount ? 0 : index]; }
+const DolTableDef& doldata_table_def(int32_t index) {
+    return kTables[index < 0 || index >= kDolTableCount ? 0 : index];
+}
 
 void doldata_load_once() {
     if (g_dol.loaded) return;
@@ -649,7 +670,7 @@ int32_t doldata_read_all(const uint8_t* image, size_t size) {
 int doldata_read_table(int32_t index, const uint8_t* image, size_t size, uint8_t* host, char* message,
                        size_t message_size) {
     if (message != nullptr && message_size > 0) message[0] = 0;
-    if (index < 0 || index >= kDolTableCount) return fail(message, message_size, "no such table");
+    if (index < 0 || index >= kDolTableCount) return write_first_error(message, message_size, "no such table");
     return kTables[index].reader(image, size, host, message, message_size);
 }
 
@@ -740,10 +761,11 @@ int doldata_verdict_text(char* buffer, size_t size) {
         others += kTables[i].name;
     }
     if (!others.empty()) others += ".";
-    std::snprintf(buffer, size,
-                  "The game data on this disc image cannot be used: the table \"%s\" of its main.dol (0x%08X) fails its "
-                  "check: %s.%s%s",
-                  kTables[first].name, kTables[first].address, g_dol.status[first].message, others.c_str(), kUseOwn);
+    std::snprintf(
+        buffer, size,
+        "The game data on this disc image cannot be used: the table \"%s\" of its main.dol (0x%08X) fails its "
+        "check: %s.%s%s",
+        kTables[first].name, kTables[first].address, g_dol.status[first].message, others.c_str(), kUseOwn);
     return 0;
 }
 

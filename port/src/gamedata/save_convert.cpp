@@ -1,13 +1,13 @@
 #include "port/src/gamedata/save_convert.h"
 
 #include <algorithm>
-#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 #include "platform/core/align.h"
 #include "platform/core/byte_order.h"
+#include "platform/core/error_text.h"
 
 namespace {
 
@@ -15,6 +15,7 @@ using platform::load_le16;
 using platform::load_le32;
 using platform::store_le16;
 using platform::store_le32;
+using platform::write_error;
 
 constexpr size_t kSameBytes = 528;        // stock, gold, flags, volumes, options, story, mission
 constexpr size_t kMarshalBytes = 240;
@@ -26,18 +27,8 @@ constexpr int32_t kMaxExtraIds = kSaveCap - kFirstExtraId;   // 9,813
 constexpr size_t kChecksumAt = 0x4200;
 constexpr size_t kVersionAt = 0x4202;
 constexpr size_t kLayoutAt = 0x43F0;
+constexpr int kConvertFailed = -1;
 constexpr size_t kConvertedBytes = 303104;   // header and data, in whole card blocks
-
-int say(char* error, size_t size, const char* format, ...) __attribute__((format(printf, 3, 4)));
-int say(char* error, size_t size, const char* format, ...) {
-    if (error != nullptr && size > 0) {
-        va_list args;
-        va_start(args, format);
-        std::vsnprintf(error, size, format, args);
-        va_end(args);
-    }
-    return -1;
-}
 
 void write_layout_record(uint8_t* header_end) {
     std::memcpy(header_end - 16, "QZML", 4);
@@ -151,31 +142,48 @@ int save_convert_file(const uint8_t* file, size_t size, uint8_t** out, size_t* o
                       char* error, size_t error_size) {
     *out = nullptr;
     *out_size = 0;
-    if (file == nullptr || size < kSaveHeaderBytes)
-        return say(error, error_size, "the file is shorter than its header (%zu bytes)", size);
+    if (file == nullptr || size < kSaveHeaderBytes) {
+        write_error(error, error_size, "the file is shorter than its header (%zu bytes)", size);
+        return kConvertFailed;
+    }
     const uint32_t version = load_le16(file + kVersionAt);
     if (out_version != nullptr) *out_version = int32_t(version);
     int32_t cap = 0;
     if (version == 3) {
-        if (std::memcmp(file + kLayoutAt, "QZML", 4) != 0 || load_le16(file + kLayoutAt + 6) != 3)
-            return say(error, error_size, "a version 3 file without its layout record");
+        if (std::memcmp(file + kLayoutAt, "QZML", 4) != 0 || load_le16(file + kLayoutAt + 6) != 3) {
+            write_error(error, error_size, "a version 3 file without its layout record");
+            return kConvertFailed;
+        }
         cap = load_le16(file + kLayoutAt + 4);
         if (cap == kSaveCap) return 0;
-        if (cap <= kFirstExtraId) return say(error, error_size, "a version 3 file of cap %d", cap);
+        if (cap <= kFirstExtraId) {
+            write_error(error, error_size, "a version 3 file of cap %d", cap);
+            return kConvertFailed;
+        }
     } else if (version != 1 && version != 2) {
-        return say(error, error_size, "save version %u is not one this build knows (1 to %d)", version, kSaveVersion);
+        write_error(error, error_size, "save version %u is not one this build knows (1 to %d)", version, kSaveVersion);
+        return kConvertFailed;
     }
-    if (!save_layout_check())
-        return say(error, error_size, "this build's save layout is not the one the converter knows (a build error)");
+    if (!save_layout_check()) {
+        write_error(error, error_size, "this build's save layout is not the one the converter knows (a build error)");
+        return kConvertFailed;
+    }
     const SaveLayout layout = save_layout(int32_t(version), cap);
-    if (size < kSaveHeaderBytes + layout.data)
-        return say(error, error_size, "the file (%zu bytes) is shorter than its data (%u bytes from 0x%X)", size,
-                   layout.data, unsigned(kSaveHeaderBytes));
+    if (size < kSaveHeaderBytes + layout.data) {
+        write_error(error, error_size, "the file (%zu bytes) is shorter than its data (%u bytes from 0x%X)", size,
+                    layout.data, unsigned(kSaveHeaderBytes));
+        return kConvertFailed;
+    }
     const uint8_t* data = file + kSaveHeaderBytes;
-    if (load_le16(file + kChecksumAt) != save_checksum_data(data, layout.data))
-        return say(error, error_size, "its checksum does not match (a damaged file: the game will say so)");
+    if (load_le16(file + kChecksumAt) != save_checksum_data(data, layout.data)) {
+        write_error(error, error_size, "its checksum does not match (a damaged file: the game will say so)");
+        return kConvertFailed;
+    }
     auto* converted = static_cast<uint8_t*>(std::calloc(1, kConvertedBytes));
-    if (converted == nullptr) return say(error, error_size, "out of memory");
+    if (converted == nullptr) {
+        write_error(error, error_size, "out of memory");
+        return kConvertFailed;
+    }
     std::memcpy(converted, file, kSaveHeaderBytes);
     const int32_t dropped = save_convert_data(data, layout, converted + kSaveHeaderBytes);
     write_layout_record(converted + kSaveHeaderBytes);
