@@ -8,6 +8,7 @@
 #include "platform/core/byte_order.h"
 #include "platform/gx/gx.h"
 #include "game/sbl/desc.h"
+#include "port/core/src/game/data/game_ids.h"
 #include "port/core/src/game/data/scene_offsets.h"
 #include "port/src/gamedata/sbl_archive.h"
 #include "port/src/gamedata/sbl_types.h"
@@ -157,7 +158,7 @@ void build_catalogue() {
     if (c.built) return;
     c.built = true;
     char path[kAssetPathChars];
-    add_built("Model/MONSTER.MRG", 0x80000, nullptr, 187, 187, kAssetModelArchive, kMonsterDescription,
+    add_built("Model/MONSTER.MRG", 0x80000, nullptr, kMonsterDiscCount, kMonsterDiscCount, kAssetModelArchive, kMonsterDescription,
               kMonsterReader);
     for (int32_t arena = 0; arena < kRetailArenaTables; ++arena) {
         std::snprintf(path, sizeof path, "Model/BATTLE%02d.MRG", arena);

@@ -122,10 +122,10 @@ int read_card_number(const uint8_t* image, size_t size, uint8_t* host, char* mes
     const uint8_t* src = at(image, size, 0x80179092, 376);
     if (src == nullptr)
         return write_first_error(message, message_size, "main.dol does not hold the card numbers at 0x80179092");
-    for (int i = 0; i < 188; ++i) put16(host + 2 * i, load_be16(src + 2 * i));
-    for (int i = 0; i < 187; ++i) {
+    for (int i = 0; i <= kMonsterDiscCount; ++i) put16(host + 2 * i, load_be16(src + 2 * i));
+    for (int i = 0; i < kMonsterDiscCount; ++i) {
         const unsigned number = get16(host + 2 * i);
-        if (number > 9999)
+        if (number > kCardNumberMax)
             return write_first_error(message, message_size, "monster %d: card number %u (at most 9999)", i, number);
     }
     return 1;
@@ -318,7 +318,7 @@ int check_unit(const uint8_t* d, const char* label, char* message, size_t messag
         if (dm[0] >= 100)
             return write_first_error(message, message_size, "%s, monster %d: level %u (0-99)", label, m, dm[0]);
         const unsigned id = get16(dm + 2);
-        if (id > 176 && id != 255)
+        if (id >= kRosterMonsterCount && id != kMonsterByteNone)
             return write_first_error(message, message_size, "%s, monster %d: monster id %u (0-176 or 255)", label, m,
                                      id);
         for (int k = 0; k < 3; ++k)

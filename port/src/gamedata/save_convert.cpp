@@ -19,11 +19,7 @@ using platform::write_error;
 
 constexpr size_t kSameBytes = 528;        // stock, gold, flags, volumes, options, story, mission
 constexpr size_t kMarshalBytes = 240;
-constexpr int32_t kFormations = 10;
-constexpr int32_t kRankEntries = 5;
 constexpr size_t kRosterBytes = 20;
-constexpr int32_t kFirstExtraId = 187;
-constexpr int32_t kMaxExtraIds = kSaveCap - kFirstExtraId;   // 9,813
 constexpr size_t kChecksumAt = 0x4200;
 constexpr size_t kVersionAt = 0x4202;
 constexpr size_t kLayoutAt = 0x43F0;
@@ -43,8 +39,8 @@ SaveLayout save_layout(int32_t version, int32_t cap) {
     SaveLayout l{};
     l.version = version;
     const bool narrow = version < 3;
-    l.cap = version == 1 ? 177 : version == 2 ? 255 : cap;
-    l.extra_ids = l.cap - kFirstExtraId;
+    l.cap = version == 1 ? kRosterMonsterCount : version == 2 ? 255 : cap;
+    l.extra_ids = l.cap - kMonsterDiscCount;
     if (l.extra_ids < 0) l.extra_ids = 0;
     l.rank_entry = narrow ? 16 : 24;
     l.formation = narrow ? 4 : 8;
@@ -112,16 +108,16 @@ int32_t save_convert_data(const uint8_t* source, const SaveLayout& layout, uint8
 
     std::memcpy(destination + to.marshals, source + layout.marshals, kMarshalBytes);
 
-    for (int32_t f = 0; f < kFormations; ++f) {
+    for (int32_t f = 0; f < kTeams; ++f) {
         const uint8_t* s = source + layout.formations + layout.formation * size_t(f);
         uint8_t* d = destination + to.formations + to.formation * size_t(f);
         d[0] = s[0];
         for (int k = 0; k < 3; ++k) {
             uint32_t id;
             if (layout.version == 1) {
-                id = s[1 + k] <= 176 ? s[1 + k] : 0xFFFF;
+                id = s[1 + k] < kRosterMonsterCount ? s[1 + k] : 0xFFFF;
             } else if (layout.version == 2) {
-                id = s[1 + k] == 255 ? 0xFFFF : s[1 + k];
+                id = s[1 + k] == kMonsterByteNone ? 0xFFFF : s[1 + k];
             } else {
                 id = load_le16(s + 2 + 2 * k);
                 if (id >= uint32_t(kSaveCap)) {
@@ -133,7 +129,7 @@ int32_t save_convert_data(const uint8_t* source, const SaveLayout& layout, uint8
         }
     }
 
-    const int32_t keys = std::min(layout.extra_ids, kMaxExtraIds);
+    const int32_t keys = std::min(layout.extra_ids, kNewMonsterCount);
     std::memcpy(destination + to.keys, source + layout.keys, size_t(keys) * 8);
     return dropped;
 }
@@ -156,7 +152,7 @@ int save_convert_file(const uint8_t* file, size_t size, uint8_t** out, size_t* o
         }
         cap = load_le16(file + kLayoutAt + 4);
         if (cap == kSaveCap) return 0;
-        if (cap <= kFirstExtraId) {
+        if (cap <= kMonsterDiscCount) {
             write_error(error, error_size, "a version 3 file of cap %d", cap);
             return kConvertFailed;
         }

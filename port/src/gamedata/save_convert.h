@@ -5,9 +5,11 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "port/core/src/game/data/game_ids.h"
+
 constexpr size_t kSaveHeaderBytes = 0x4400;
 constexpr uint32_t kSaveDataBytes = 279488;
-constexpr int32_t kSaveCap = 10000;
+constexpr int32_t kSaveCap = kMonsterIdCount;
 constexpr int32_t kSaveVersion = 3;
 
 struct SaveLayout {

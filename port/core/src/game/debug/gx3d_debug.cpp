@@ -9,6 +9,7 @@
 #include "game/sbl/gx_trace.h"
 #include "game/sbl/tev.h"
 #include "platform/gx/gx_types.h"
+#include "port/core/src/game/data/game_ids.h"
 #include "port/core/src/game/draw/gxstate.h"
 #include "port/core/src/game/model/model_objects.h"
 #include "port/core/src/game/model/model_slots.h"
@@ -18,7 +19,6 @@ namespace {
 constexpr int32_t kDebugSlot = 16;
 constexpr int32_t kDefaultPeriod = 20;
 constexpr int32_t kLastCard = 4095;
-constexpr int32_t kRetailMonsters = 187;
 
 struct DebugModels {
     int32_t next = 1;
@@ -150,7 +150,7 @@ void debug_models_frame(int32_t frame) {
     if (frame % g_debug.period != 0) return;
     for (int32_t card = g_debug.next; card <= kLastCard; ++card) {
         const int32_t m = model_monster_index(card);
-        if (m < 0 || m >= kRetailMonsters) continue;
+        if (m < 0 || m >= kMonsterDiscCount) continue;
         model_set_visible(kDebugSlot, 0);
         g_debug.requested = card;
         g_debug.next = card + 1;

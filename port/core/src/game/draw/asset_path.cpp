@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "platform/core/align.h"
+#include "port/core/src/game/data/game_ids.h"
 #include "port/core/src/game/host/dvd_layer.h"
 #include "port/core/src/game/model/model_slots.h"
 #include "port/core/src/game/host/os_layer.h"
@@ -23,7 +24,6 @@ constexpr uint32_t kAssetCategory = 0x30000000;
 constexpr uint32_t kPicturesCategory = 0x30008000;
 constexpr int32_t kMaxSub = 9999;
 constexpr int32_t kAnySub = 255;
-constexpr int32_t kRetailPictures = 177;
 constexpr int32_t kBlankPicture = 187;
 constexpr uint32_t kBaseSecondRow = 62080;
 constexpr uint32_t kSystemOffsets[] = {0, 134048, 155552, 403968, 418368, 527584, 996640, 1008224};
@@ -379,10 +379,10 @@ void asset_pictures_done(DvdRequest* request, int32_t ok) {
         size_t at;
         size_t arena;
     };
-    Member members[kRetailPictures + 1];
+    Member members[kRosterMonsterCount + 1];
     size_t total = 0;
-    for (int32_t i = 0; i <= kRetailPictures; ++i) {
-        const int32_t index = i < kRetailPictures ? i : kBlankPicture;
+    for (int32_t i = 0; i <= kRosterMonsterCount; ++i) {
+        const int32_t index = i < kRosterMonsterCount ? i : kBlankPicture;
         const size_t at = static_cast<size_t>(index) * kPictureBytes;
         // A file shorter than the table holds only the pictures that lie in it.
         const size_t arena = at + kPictureBytes <= bytes ? tpl_arena_size(file + at, kPictureBytes, 0) : 0;
@@ -423,8 +423,8 @@ const void* asset_get(int32_t kind, int32_t sub, int32_t i) {
         if (bytes > 0) tpl = convert_with_copy(staging, static_cast<size_t>(std::min<int32_t>(bytes, kPictureBytes)));
     } else if (mods->donor_picture != nullptr) {
         const int32_t p = mods->donor_picture(sub);
-        const int32_t donor_sub = p == kBlankPicture ? kRetailPictures : p;
-        const AssetRecord* donor = (p >= 0 && p < kRetailPictures) || p == kBlankPicture
+        const int32_t donor_sub = p == kBlankPicture ? kRosterMonsterCount : p;
+        const AssetRecord* donor = (p >= 0 && p < kRosterMonsterCount) || p == kBlankPicture
                                        ? asset_get_ready(kAssetPicture, donor_sub)
                                        : nullptr;
         if (donor != nullptr && !(donor->flags & kAssetOwnsBuffer)) tpl = donor->tpl;

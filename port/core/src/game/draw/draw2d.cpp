@@ -7,6 +7,7 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "game/sbl/mtx.h"
 #include "platform/core/byte_order.h"
 #include "port/core/src/game/host/game_pad.h"
 #include "port/core/src/game/draw/gxstate.h"

@@ -101,7 +101,6 @@ constexpr uint32_t kRectTag = 0x7130;
 constexpr uint32_t kRectTexTag = 0x807148;
 constexpr uint64_t kRectProgram = 0x99B;
 constexpr uint64_t kRectTexProgram = 0x9D9DB;
-constexpr float kScreenPlaneDepth = 633.0f;
 
 constexpr uint32_t kPrimArenaBytes = 0xC0000;
 constexpr uint32_t kMainTableShift = 12;

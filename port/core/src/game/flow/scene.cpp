@@ -57,7 +57,6 @@ constexpr uint16_t kSoundCursor = 0x9006;
 constexpr uint16_t kSoundTest = 0x1000;
 constexpr int32_t kCardOpCheck = 1, kCardOpLoad = 2, kCardOpSaveFirst = 3, kCardOpSaveLast = 5;
 constexpr int32_t kCardResultDone = 256, kCardResultCancelled = 512, kCardResultSkipLoad = 768;
-constexpr uint8_t kTerrainNone = 7;
 constexpr int32_t kAssetAnySub = 255;
 
 // Pad bits the debug menu reads.
@@ -67,7 +66,7 @@ constexpr uint32_t kPadZ = 0x10;
 constexpr uint32_t kStickUp = 0x10000, kStickDown = 0x20000, kStickLeft = 0x40000, kStickRight = 0x80000;
 constexpr uint32_t kCUp = 0x100000, kCDown = 0x200000, kCLeft = 0x400000, kCRight = 0x800000;
 
-constexpr Vec kMovieEye = {0.0f, 0.0f, 633.0f};
+constexpr Vec kMovieEye = {0.0f, 0.0f, kScreenPlaneDepth};
 constexpr Vec kMovieInterest = {0.0f, 0.0f, 0.0f};
 
 int32_t signed_scene(uint8_t byte) { return static_cast<int8_t>(byte); }

@@ -13,6 +13,7 @@
 #include "game/sbl/fog.h"
 #include "game/sbl/jobj.h"
 #include "game/sbl/mobj.h"
+#include "game/sbl/mtx.h"
 #include "game/sbl/pobj.h"
 #include "port/core/src/game/data/game_tables.h"
 #include "port/core/src/game/draw/display_layer.h"
@@ -26,10 +27,8 @@ namespace {
 constexpr uint32_t kNoDescend = 0x1000;
 constexpr uint32_t kBoxSkippedJoints = 0x10 | 0x200000 | 0x400000;
 constexpr float kDegenerateScale = 1e-6f;
-constexpr float kScreenPlane = 633.0f;
 constexpr float kFarDepth = 16383.999f;
 constexpr float kPi = 3.14159265358979f;
-constexpr int32_t kRetailMonsters = 187;
 constexpr uint32_t kUnsortedPrim = 0x20000000;
 constexpr uint32_t kDrawTag = 0x8018;
 
@@ -263,7 +262,7 @@ void pose_root(ModelSlot* s, const ModelTransform& t) {
 
 bool monster_size(const ModelSlot* s, Vec* out) {
     const int32_t m = s->monster;
-    if (m < 0 || m >= kRetailMonsters) return false;
+    if (m < 0 || m >= kMonsterDiscCount) return false;
     const MonsterDef& d = game_monster_defs[m];
     *out = {d.size_x / 10.0f, d.size_y / 10.0f, d.size_z / 10.0f};
     return true;
@@ -308,8 +307,8 @@ const ModelPrimHooks kPrimLayer = {queue_in_main_table, copy_target_present};
 
 constexpr uint32_t kCompositeTag = 0x40807148;
 constexpr uint32_t kRestoreDepthTag = 0x50807148;
-constexpr float kFullScreenX = 320.0f * kFarDepth / kScreenPlane;
-constexpr float kFullScreenY = 240.0f * kFarDepth / kScreenPlane;
+constexpr float kFullScreenX = 320.0f * kFarDepth / kScreenPlaneDepth;
+constexpr float kFullScreenY = 240.0f * kFarDepth / kScreenPlaneDepth;
 constexpr uint32_t kDepthFormat = 22;
 
 bool g_offscreen = false;
@@ -372,8 +371,8 @@ void offscreen_composite(uint32_t blend, const uint8_t colour[4], ModelDrawCallb
         if (centre != nullptr) {
             offscreen_finish(false);
             z = view_depth(*centre);
-            half_x = 320.0f * z / kScreenPlane;
-            half_y = 240.0f * z / kScreenPlane;
+            half_x = 320.0f * z / kScreenPlaneDepth;
+            half_y = 240.0f * z / kScreenPlaneDepth;
         }
         GfxRectTex model = screen_quad(kCompositeTag, 3, colour, half_x, half_y, z);
         prim_set_blend(&model, static_cast<int32_t>(blend));
@@ -394,7 +393,7 @@ const ModelPrimHooks* prim_hooks() { return g_objects.prims != nullptr ? g_objec
 int32_t model_anim_remap(const ModelSlot* s, int32_t n) {
     if (n != 3 && n != 4) return n;
     const int32_t m = s->monster;
-    if (m < 0 || m >= kRetailMonsters) return n;
+    if (m < 0 || m >= kMonsterDiscCount) return n;
     const uint32_t bits = game_monster_defs[m].slot_energy & 0x0F;
     if (n == 4) return (bits & 1) ? 4 : 0;
     return (bits & 2) ? 3 : 1;
@@ -786,7 +785,7 @@ int model_project_bounds(int32_t row, const Vec* offset, const float (*view)[4],
     const float y = view[1][0] * c.x + view[1][1] * c.y + view[1][2] * c.z + view[1][3];
     const float z = -(view[2][0] * c.x + view[2][1] * c.y + view[2][2] * c.z + view[2][3]);
     if (radius + z < 0.1f || z - radius > kFarDepth) return 0;
-    const float k = kScreenPlane / std::fabs(z);
+    const float k = kScreenPlaneDepth / std::fabs(z);
     const float sx = x * k, sy = y * k, h = radius * k;
     if (sx + h < -320.0f || sx - h > 320.0f || sy + h < -240.0f || sy - h > 240.0f) return 0;
     return 1;

@@ -32,7 +32,6 @@ namespace {
 
 constexpr uint32_t kArchiveHeaderBytes = 32;
 constexpr uint32_t kArchiveMaxBytes = 0x4000000;
-constexpr int32_t kRetailMonsters = 187;
 constexpr uint32_t kNoDescend = 0x1000;
 constexpr uint32_t kNoDisplayObjects = 0x4020;
 constexpr uint32_t kStageReadFlag = 0x10000;
@@ -127,7 +126,7 @@ void wait_pending(ModelSlot* s) {
     os_restore_interrupts(interrupts);
 }
 
-bool monster_has_record(int32_t m) { return m >= 0 && m < kRetailMonsters; }
+bool monster_has_record(int32_t m) { return m >= 0 && m < kMonsterDiscCount; }
 
 // ---- Walks over the translated descriptions ----
 

@@ -1,6 +1,7 @@
 #include "port/core/src/game/movie/movie_draw.h"
 
 #include "game/sbl/gx_trace.h"
+#include "game/sbl/mtx.h"
 #include "platform/gx/gx.h"
 #include "platform/gx/vertex_writers.h"
 #include "port/core/src/game/draw/gxstate.h"
@@ -158,5 +159,5 @@ int32_t movie_draw_frame(float x, float y, float z, float width, float height) {
 
 int32_t movie_draw_to_target(int32_t target) {
     return gxstate_draw_into_copy_target(
-        target, [](void*) { return static_cast<int>(movie_draw_frame(-320, -240, 633, 640, 480)); }, nullptr);
+        target, [](void*) { return static_cast<int>(movie_draw_frame(-320, -240, kScreenPlaneDepth, 640, 480)); }, nullptr);
 }

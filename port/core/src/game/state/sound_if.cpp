@@ -19,7 +19,7 @@ constexpr uint8_t kKeptBits = 0xF0;
 constexpr uint32_t kCueReadCategory = 0x20000000;
 constexpr int32_t kCueSlotBytes = kSndCuesPerSlot * static_cast<int32_t>(sizeof(SndCue));
 constexpr int32_t kItemCues = 61;
-constexpr int32_t kFirstItemSlot = 187;
+constexpr int32_t kFirstItemSlot = kMonsterDiscCount;  // the monsters' slots come first
 constexpr int32_t kFirstOtherSlot = 0xF8;
 constexpr uint16_t kCueEnd = 15;
 

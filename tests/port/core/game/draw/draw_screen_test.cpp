@@ -7,6 +7,7 @@
 #include <functional>
 #include <vector>
 
+#include "game/sbl/mtx.h"
 #include "game/sbl/video.h"
 #include "platform/core/align.h"
 #include "platform/core/platform.h"
