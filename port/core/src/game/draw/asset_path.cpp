@@ -23,7 +23,6 @@ namespace {
 constexpr uint32_t kAssetCategory = 0x30000000;
 constexpr uint32_t kPicturesCategory = 0x30008000;
 constexpr int32_t kMaxSub = 9999;
-constexpr int32_t kAnySub = 255;
 constexpr int32_t kBlankPicture = 187;
 constexpr uint32_t kBaseSecondRow = 62080;
 constexpr uint32_t kSystemOffsets[] = {0, 134048, 155552, 403968, 418368, 527584, 996640, 1008224};
@@ -62,7 +61,7 @@ bool in_game_heap(const void* p) {
     return p != nullptr && base != nullptr && static_cast<const uint8_t*>(p) >= base + kGameWorkBytes;
 }
 
-bool valid_key(int32_t kind, int32_t sub) { return kind >= 0 && kind <= kAssetFont && sub >= 0 && sub <= kMaxSub && sub != kAnySub; }
+bool valid_key(int32_t kind, int32_t sub) { return kind >= 0 && kind <= kAssetFont && sub >= 0 && sub <= kMaxSub && sub != kAssetAnySub; }
 
 bool tpl_referenced(const void* data, size_t length) {
     for (const AssetRecord* r = g_assets.head; r != nullptr; r = r->next) {
@@ -351,7 +350,7 @@ int asset_release(int32_t kind, int32_t sub) {
     int any = 0;
     for (AssetRecord* r = g_assets.head; r != nullptr;) {
         AssetRecord* next = r->next;
-        if ((kind < 0 || r->kind == kind) && (sub == kAnySub || r->sub == sub) && !asset_is_loading(r)) {
+        if ((kind < 0 || r->kind == kind) && (sub == kAssetAnySub || r->sub == sub) && !asset_is_loading(r)) {
             record_free(r);
             any = 1;
         }

@@ -35,7 +35,6 @@ constexpr int32_t kSceneryRows = 20;
 constexpr int32_t kPlayerUnitFirstRow = 0;
 constexpr int32_t kEnemyUnitFirstRow = 8;
 constexpr int32_t kUnitRowsPerSide = 8;
-constexpr int32_t kModelPanels = 10000;  // a scenery row showing the captured screen on panels
 constexpr uint8_t kLoadingAlphaStep = 8;
 constexpr uint8_t kLoadingAlphaFull = 128;
 constexpr int32_t kLoadingTextFirst = 106;
@@ -50,14 +49,9 @@ constexpr int32_t kDebugMenuRows = 16;
 constexpr int32_t kDebugMenuRowHeight = 24;
 constexpr int32_t kDebugMenuLabelFirstMessage = 5;
 constexpr int32_t kSoundGroupDebug = 188;
-constexpr uint16_t kSoundPlain = 0x9000;
-constexpr uint16_t kSoundChoose = 0x9002;
-constexpr uint16_t kSoundPage = 0x9003;
-constexpr uint16_t kSoundCursor = 0x9006;
 constexpr uint16_t kSoundTest = 0x1000;
 constexpr int32_t kCardOpCheck = 1, kCardOpLoad = 2, kCardOpSaveFirst = 3, kCardOpSaveLast = 5;
 constexpr int32_t kCardResultDone = 256, kCardResultCancelled = 512, kCardResultSkipLoad = 768;
-constexpr int32_t kAssetAnySub = 255;
 
 // Pad bits the debug menu reads.
 constexpr uint32_t kPadLeft = 0x1, kPadRight = 0x2, kPadDown = 0x4, kPadUp = 0x8;
@@ -95,7 +89,7 @@ int32_t title_entry_flag() {
 
 void movie_enter() {
     effect_modules_unload_all();
-    for (int32_t row = 0; row < kModelRows; ++row) model_slot_assign(row, kModelNone);
+    for (int32_t row = 0; row < kModelRows; ++row) model_slot_assign(row, kModelIdNone);
     movie_init(snd_is_started() ? 1 : 0);
     movie_open(static_cast<int32_t>(game_state().config[kConfigMovie]), 0);
     effect_camera_set_view(-1, &kMovieEye, &kMovieInterest);
@@ -174,7 +168,7 @@ int scene_change(int32_t scene, int32_t step) {
 void scene_leave(int32_t type) {
     if (type < 0) return;
     for (int32_t row = kSceneryFirstRow; row < kSceneryFirstRow + kSceneryRows; ++row)
-        model_slot_assign(row, kModelNone);
+        model_slot_assign(row, kModelIdNone);
     scene_release_assets(type);
     switch (type) {
         case kScenePreview:
@@ -382,7 +376,7 @@ void scene_draw_3d() {
         default: break;
     }
     for (int32_t row = kSceneryFirstRow; row < kModelRows; ++row)
-        if (model_slot_get_id(row) != kModelPanels) model_draw(row, 0);
+        if (model_slot_get_id(row) != kModelIdScreenPanels) model_draw(row, 0);
     for (int32_t row = 0; row < kSceneryFirstRow; ++row) model_draw(row, 1);
     model_flush_afterimages(-1);
     effect_modules_frame();

@@ -14,7 +14,6 @@ enum SceneType : int32_t {
 
 constexpr int32_t kSceneChangeFadeLength = 60;
 constexpr int32_t kSceneFirstChangeFrames = 60;
-constexpr int32_t kModelNone = 9999;
 
 // which > 0: the top of the stack; 0: the current scene; below 0: the scene left last.
 int32_t scene_get(int32_t which);

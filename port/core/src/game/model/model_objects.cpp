@@ -24,7 +24,6 @@
 
 namespace {
 
-constexpr uint32_t kNoDescend = 0x1000;
 constexpr uint32_t kBoxSkippedJoints = 0x10 | 0x200000 | 0x400000;
 constexpr float kDegenerateScale = 1e-6f;
 constexpr float kFarDepth = 16383.999f;
@@ -150,7 +149,7 @@ void blend_joints(SBL_JObj* own, SBL_JObj* other, float w, float pw) {
             own->rotate[i] = (static_cast<float>(a) * w + static_cast<float>(b) * pw) * kPi * (1.0f / 32768.0f);
         }
         SBL_JObjSetMtxStale(own);
-        if (!(own->flags & kNoDescend) && !(other->flags & kNoDescend)) blend_joints(own->child, other->child, w, pw);
+        if (!(own->flags & JOBJ_INSTANCE) && !(other->flags & JOBJ_INSTANCE)) blend_joints(own->child, other->child, w, pw);
     }
 }
 

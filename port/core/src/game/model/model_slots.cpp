@@ -32,8 +32,7 @@ namespace {
 
 constexpr uint32_t kArchiveHeaderBytes = 32;
 constexpr uint32_t kArchiveMaxBytes = 0x4000000;
-constexpr uint32_t kNoDescend = 0x1000;
-constexpr uint32_t kNoDisplayObjects = 0x4020;
+constexpr uint32_t kNoDisplayObjects = JOBJ_PATH_SPLINE | JOBJ_PARTICLES;
 constexpr uint32_t kStageReadFlag = 0x10000;
 // Bounds the walks over animation and display-object chains of translated data,
 // so that a chain that loops in a damaged archive ends.
@@ -154,7 +153,7 @@ void prepare_joint_materials(SBL_Joint* j, Budget& budget) {
                 prepare_material(d->mobjdesc);
             }
         }
-        if (!(j->flags & kNoDescend)) prepare_joint_materials(j->child, budget);
+        if (!(j->flags & JOBJ_INSTANCE)) prepare_joint_materials(j->child, budget);
     }
 }
 
@@ -213,7 +212,7 @@ void count_anim_list(T** list, uint32_t* frames, Walk walk, Budget& budget) {
 
 uint32_t count_joints(const SBL_JObj* j) {
     uint32_t n = 1;
-    if (!(j->flags & kNoDescend)) {
+    if (!(j->flags & JOBJ_INSTANCE)) {
         for (const SBL_JObj* c = j->child; c != nullptr; c = c->next) n += count_joints(c);
     }
     return n;
@@ -221,7 +220,7 @@ uint32_t count_joints(const SBL_JObj* j) {
 
 const SBL_JObj* find_joint(const SBL_JObj* j, uint32_t* index) {
     if ((*index)-- == 0) return j;
-    if (!(j->flags & kNoDescend)) {
+    if (!(j->flags & JOBJ_INSTANCE)) {
         for (const SBL_JObj* c = j->child; c != nullptr; c = c->next) {
             if (const SBL_JObj* found = find_joint(c, index)) return found;
         }
@@ -252,7 +251,7 @@ void model_walk_dobjs(SBL_JObj* j, bool siblings, void (*fn)(SBL_DObj* dobj, voi
         if (!(j->flags & kNoDisplayObjects)) {
             for (SBL_DObj* d = SBL_JObjGetDObj(j); d != nullptr; d = d->next) fn(d, context);
         }
-        if (!(j->flags & kNoDescend)) model_walk_dobjs(j->child, true, fn, context);
+        if (!(j->flags & JOBJ_INSTANCE)) model_walk_dobjs(j->child, true, fn, context);
     }
 }
 

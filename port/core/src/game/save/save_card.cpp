@@ -35,12 +35,6 @@ constexpr int32_t kEncoding = -13;
 constexpr int32_t kCancelled = -14;
 constexpr int32_t kFatal = -128;
 
-constexpr uint16_t kSoundChoose = 0x9002;
-constexpr uint16_t kSoundBack = 0x9001;
-constexpr uint16_t kSoundCursor = 0x9006;
-constexpr uint16_t kSoundSuccess = 0x9005;
-constexpr uint16_t kSoundError = 0x900A;
-
 constexpr uint32_t kPadLeft = 0x1, kPadRight = 0x2, kPadA = 0x100, kPadB = 0x200;
 constexpr uint32_t kStickLeft = 0x40000, kStickRight = 0x80000;
 
