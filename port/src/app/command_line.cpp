@@ -8,8 +8,10 @@
 #include <cstring>
 #include <string>
 
+#include "platform/core/env_switches.h"
 #include "port/src/audio/audio_output.h"
 #include "port/src/card/card_folder.h"
+#include "port/src/frame/traces.h"
 #include "port/src/menu/debug_menu_boot.h"
 #include "port/src/disc/disc_choice.h"
 #include "port/src/settings/display_settings.h"
@@ -31,6 +33,7 @@ namespace {
 
 constexpr size_t kOptionErrorBytes = 200;
 constexpr size_t kHelpColumn = 25;  // help texts begin at the 26th character
+constexpr size_t kSwitchHelpColumn = 28;  // after the longest switch name
 
 struct UsageLine {
     const char* option;  // null: a heading or a line of its own
@@ -113,23 +116,40 @@ const UsageLine kUsage[] = {
     {"--version", "the program's version"},
 };
 
+void append_line(std::string& out, const UsageLine& line, size_t column = kHelpColumn) {
+    if (!out.empty()) out += '\n';
+    if (!line.option) {
+        out += line.text;
+        return;
+    }
+    std::string row = "  ";
+    row += line.option;
+    if (line.text) {
+        size_t pad = row.size() + 2 > column ? 2 : column - row.size();
+        row.append(pad, ' ');
+        row += line.text;
+    }
+    out += row;
+}
+
+// The environment switches after the options: the switch table, the trace channels
+// and the settings' own variables.
+void append_switches(std::string& out) {
+    append_line(out, {nullptr, ""});
+    append_line(out, {nullptr, "Environment switches (tests and diagnostics):"});
+    for (const platform::EnvSwitchInfo& s : platform::env_switch_table()) append_line(out, {s.name, s.help}, kSwitchHelpColumn);
+    for (int32_t c = 0; c < kTraceChannels; ++c) {
+        const TraceChannelInfo* channel = trace_channel_info(c);
+        append_line(out, {channel->variable, channel->help}, kSwitchHelpColumn);
+    }
+    append_line(out, {"PORT_<KEY>", "any setting, its key in capitals with _ for . (PORT_DISPLAY_FULLSCREEN=false)"},
+                kSwitchHelpColumn);
+}
+
 std::string build_usage() {
     std::string out;
-    for (const auto& line : kUsage) {
-        if (!out.empty()) out += '\n';
-        if (!line.option) {
-            out += line.text;
-            continue;
-        }
-        std::string row = "  ";
-        row += line.option;
-        if (line.text) {
-            size_t pad = row.size() + 2 > kHelpColumn ? 2 : kHelpColumn - row.size();
-            row.append(pad, ' ');
-            row += line.text;
-        }
-        out += row;
-    }
+    for (const auto& line : kUsage) append_line(out, line);
+    append_switches(out);
     return out;
 }
 

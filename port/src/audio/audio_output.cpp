@@ -14,6 +14,7 @@
 #include "platform/audio/ai.h"
 #include "platform/audio/ax.h"
 #include "platform/core/byte_order.h"
+#include "platform/core/env_switches.h"
 #include "port/core/src/sound/snd_driver.h"
 #include "port/src/settings/settings.h"
 #include "port/src/frame/traces.h"
@@ -94,8 +95,8 @@ bool text_starts_with_zero(const char* text) { return text != nullptr && text[0]
 void read_environment() {
     if (g_audio.env_read) return;
     g_audio.env_read = true;
-    if (text_starts_with_zero(std::getenv("PORT_AUDIO"))) g_audio.muted = true;
-    const char* wav = std::getenv("PORT_AUDIO_WAV");
+    if (text_starts_with_zero(platform::env_switch(platform::EnvSwitch::Audio))) g_audio.muted = true;
+    const char* wav = platform::env_switch(platform::EnvSwitch::AudioWav);
     if (g_audio.wav_path[0] == '\0' && wav != nullptr && wav[0] != '\0') {
         if (std::strlen(wav) < kWavPathBytes)
             std::snprintf(g_audio.wav_path, sizeof g_audio.wav_path, "%s", wav);
@@ -103,7 +104,7 @@ void read_environment() {
             std::fprintf(stderr, "[audio] the WAV path is longer than %zu bytes: no WAV file is written\n",
                          kWavPathBytes - 1);
     }
-    const char* turbo = std::getenv("PORT_TURBO");
+    const char* turbo = platform::env_switch(platform::EnvSwitch::Turbo);
     g_audio.turbo = turbo != nullptr && !text_starts_with_zero(turbo);
 }
 
@@ -241,8 +242,9 @@ void prime(AudioSource* s) {
 
 bool rate_control_on() {
     if (g_audio.rate_control == RateControl::Unread)
-        g_audio.rate_control =
-            text_starts_with_zero(std::getenv("PORT_AUDIO_RATE_CONTROL")) ? RateControl::Off : RateControl::On;
+        g_audio.rate_control = text_starts_with_zero(platform::env_switch(platform::EnvSwitch::AudioRateControl))
+                                   ? RateControl::Off
+                                   : RateControl::On;
     return g_audio.rate_control == RateControl::On;
 }
 

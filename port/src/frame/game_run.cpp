@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/core/env_switches.h"
 #include "platform/core/platform.h"
 #include "port/src/audio/audio_output.h"
 #include "port/src/app/command_line.h"
@@ -421,7 +422,7 @@ bool run_pass(RunState& run) {
                 std::printf("[port] the versus session ended the run after %d frames\n", n);
                 return false;
             }
-            run.trace_frame = n == 0 && std::getenv("PORT_TRACE_FRAME") != nullptr;
+            run.trace_frame = n == 0 && platform::env_switch(platform::EnvSwitch::TraceFrame) != nullptr;
             trace_line(run, "[trace] frame begun");
             game_tick(run, n);
             end_frame(run, n, kind, recorded, begin_ns);

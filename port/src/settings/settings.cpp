@@ -18,6 +18,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/core/env_switches.h"
 #include "platform/core/file_io.h"
 #include "port/src/system/paths.h"
 
@@ -427,7 +428,7 @@ void settings_set_file_path(const char* path) {
 
 const char* settings_file_path() {
     if (!g_file_path[0]) {
-        const char* env = std::getenv("PORT_SETTINGS");
+        const char* env = platform::env_switch(platform::EnvSwitch::Settings);
         if (env && env[0]) {
             copy_text(g_file_path, sizeof g_file_path, env);
         } else {

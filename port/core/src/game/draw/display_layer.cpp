@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "game/sbl/gx_trace.h"
+#include "platform/core/env_switches.h"
 #include "platform/gx/gx.h"
 #include "port/core/src/game/draw/gxstate.h"
 #include "port/src/frame/traces.h"
@@ -102,7 +103,7 @@ const char* display_anchor_name(int32_t anchor) {
 void display_set_widescreen(int32_t frame, int wide, int edges) {
     DisplayState& d = g_display;
     if (frame == 0 && d.snap == 1) {
-        const char* value = std::getenv("PORT_VIEWPORT_SNAP");
+        const char* value = platform::env_switch(platform::EnvSwitch::ViewportSnap);
         if (value != nullptr && value[0] == '0') d.snap = 0;
     }
     uint32_t width = 0, height = 0;

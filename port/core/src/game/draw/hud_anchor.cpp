@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/core/env_switches.h"
 #include "port/core/src/game/draw/display_layer.h"
 #include "port/core/src/game/draw/gxstate.h"
 #include "port/core/src/game/draw/gxstate_internal.h"
@@ -84,7 +85,7 @@ bool traced_frame() {
     AnchorState& a = g_anchor;
     if (!a.trace_read) {
         a.trace_read = 1;
-        const char* value = std::getenv("PORT_TRACE_HUD");
+        const char* value = platform::env_switch(platform::EnvSwitch::TraceHud);
         if (value != nullptr && value[0] != '\0') {
             char* end = nullptr;
             long first = std::strtol(value, &end, 10);
