@@ -1,8 +1,5 @@
 #include "port/src/app/command_line.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -111,6 +108,10 @@ const UsageLine kUsage[] = {
     {"--net-host <port>, --net-join <addr:port>, --net-code <c>, --net-name <n>, --net-bind <addr>, --net-delay <1-8>,", nullptr},
     {"--net-timeout <ms>, --net-stall-timeout <ms>, --net-sim lat=,jitter=,loss=, --net-log <f>, --net-report <f>,", nullptr},
     {"--net-test-desync <tick>   online versus test hooks: two programs in lockstep from the first tick", nullptr},
+};
+
+// After the environment switches.
+const UsageLine kUsageEnd[] = {
     {nullptr, ""},
     {"--help, -h", "this text"},
     {"--version", "the program's version"},
@@ -150,6 +151,7 @@ std::string build_usage() {
     std::string out;
     for (const auto& line : kUsage) append_line(out, line);
     append_switches(out);
+    for (const auto& line : kUsageEnd) append_line(out, line);
     return out;
 }
 
@@ -272,14 +274,7 @@ void console_attach() {
     // A stream that was closed at start would be taken by the next file opened and
     // log lines would land in it: keep the three numbers taken by /dev/null instead.
     g_stderr_usable = os_stream_usable(2);
-    for (int fd = 0; fd <= 2; ++fd) {
-        if (os_stream_usable(fd)) continue;
-        int null_fd = open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY);
-        if (null_fd >= 0 && null_fd != fd) {
-            dup2(null_fd, fd);
-            close(null_fd);
-        }
-    }
+    for (int fd = 0; fd <= 2; ++fd) os_stream_fill_with_null(fd);
     std::setvbuf(stdout, nullptr, _IONBF, 0);
 }
 

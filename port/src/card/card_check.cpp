@@ -5,8 +5,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fcntl.h>
-#include <stdio.h>
 #include <string_view>
 #include <vector>
 
@@ -15,6 +13,7 @@
 #include "port/src/card/card_convert.h"
 #include "port/src/card/card_folder.h"
 #include "port/src/menu/menu_notice.h"
+#include "port/src/system/os_services.h"
 
 namespace fs = std::filesystem;
 
@@ -76,11 +75,6 @@ std::string gci_name(std::string_view game, std::string_view maker, std::string_
 std::string_view field(const uint8_t* header, size_t at, size_t size) {
     const char* text = reinterpret_cast<const char*>(header + at);
     return std::string_view(text, strnlen(text, size));
-}
-
-// Moves without replacing anything and without copying across file systems.
-int move_no_replace(const fs::path& from, const fs::path& to) {
-    return renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0 ? 0 : errno;
 }
 
 std::string build_notice(const CardCheckReport& r, const fs::path& set_aside, const std::string& listing_error) {
@@ -210,7 +204,7 @@ fs::path card_set_aside(const fs::path& file, const fs::path& folder, std::strin
         const fs::path candidate =
             n == 1 ? folder / name
                    : folder / (name.stem().string() + " (" + std::to_string(n) + ")" + name.extension().string());
-        const int result = move_no_replace(file, candidate);
+        const int result = os_move_no_replace(file.c_str(), candidate.c_str());
         if (result == 0) return candidate;
         if (result != EEXIST) {
             *error = std::strerror(result);

@@ -6,10 +6,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
 #include <filesystem>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include "platform/core/byte_order.h"
@@ -17,6 +15,7 @@
 #include "port/src/card/card_check.h"
 #include "port/src/gamedata/save_convert.h"
 #include "port/src/menu/menu_notice.h"
+#include "port/src/system/os_services.h"
 
 namespace fs = std::filesystem;
 
@@ -46,30 +45,10 @@ std::vector<uint8_t> read_save(const fs::path& path) {
 
 // Copies without replacing anything: the backup name must be free.
 bool copy_new_file(const fs::path& to, const std::vector<uint8_t>& bytes, std::string* error) {
-    const int fd = open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-    if (fd < 0) {
-        *error = std::strerror(errno);
-        return false;
-    }
-    size_t written = 0;
-    while (written < bytes.size()) {
-        const ssize_t n = write(fd, bytes.data() + written, bytes.size() - written);
-        if (n <= 0) {
-            *error = std::strerror(n < 0 ? errno : EIO);
-            close(fd);
-            unlink(to.c_str());
-            return false;
-        }
-        written += static_cast<size_t>(n);
-    }
-    const bool synced = fsync(fd) == 0;
-    const bool closed = close(fd) == 0;
-    if (!synced || !closed) {
-        *error = std::strerror(errno);
-        unlink(to.c_str());
-        return false;
-    }
-    return true;
+    int error_number = 0;
+    if (os_write_new_file(to.c_str(), bytes.data(), bytes.size(), &error_number)) return true;
+    *error = std::strerror(error_number);
+    return false;
 }
 
 fs::path backup_candidate(const fs::path& folder, int32_t version, int n) {

@@ -4,10 +4,6 @@
 #include <SDL3/SDL_error.h>
 #include <SDL3/SDL_iostream.h>
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cctype>
 #include <cerrno>
 #include <climits>

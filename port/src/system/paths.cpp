@@ -1,9 +1,6 @@
 // Folder decisions (see paths.h). Main thread only.
 #include "port/src/system/paths.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -75,11 +72,7 @@ bool paths_write_test(const char* folder) {
                           path_has_trailing_separator(folder) ? "" : "/",
                           static_cast<unsigned long long>(os_monotonic_ns()));
     if (n < 0 || static_cast<size_t>(n) >= sizeof name) return false;
-    int fd = open(name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (fd < 0) return false;
-    close(fd);
-    unlink(name);
-    return true;
+    return os_can_create_file(name);
 }
 
 void paths_set_data_dir(const char* text) {

@@ -1,8 +1,6 @@
 // HUD anchoring of the HUD batch's prims. Main thread only.
 #include "port/core/src/game/draw/hud_anchor.h"
 
-#include <dlfcn.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -10,6 +8,7 @@
 #include <cstring>
 
 #include "platform/core/env_switches.h"
+#include "platform/os/call_stack.h"
 #include "port/core/src/game/draw/display_layer.h"
 #include "port/core/src/game/draw/gxstate.h"
 #include "port/core/src/game/draw/gxstate_internal.h"
@@ -106,12 +105,7 @@ bool traced_frame() {
 
 const char* caller_name(uint64_t caller) {
     static char text[64];
-    Dl_info info{};
-    if (caller != 0 && dladdr(reinterpret_cast<void*>(caller), &info) != 0 && info.dli_sname != nullptr) {
-        return info.dli_sname;
-    }
-    std::snprintf(text, sizeof text, "%#llx", static_cast<unsigned long long>(caller));
-    return text;
+    return platform::os::code_symbol_name(caller, text, sizeof text);
 }
 
 bool centred_scene(int32_t scene) { return scene == 1 || scene == 2 || scene == 5; }

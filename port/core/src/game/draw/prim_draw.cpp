@@ -1,14 +1,13 @@
 // The immediate draw path of the 2-D code and the HUD batch: in the HUD pass with
 // widescreen correction, prims and state changes are collected and drawn at the
 // flush, once the HUD anchoring has placed every prim of the batch. Main thread only.
-#include <execinfo.h>
-
 #include <cstdio>
 #include <cstring>
 
 #include "game/sbl/cobj.h"
 #include "game/sbl/gx_trace.h"
 #include "platform/gx/gx.h"
+#include "platform/os/call_stack.h"
 #include "port/core/src/game/draw/display_layer.h"
 #include "port/core/src/game/draw/gx_hooks.h"
 #include "port/core/src/game/model/model_objects.h"
@@ -24,6 +23,7 @@ constexpr int32_t kBatchItemsMax = 1024;
 constexpr int32_t kBatchPrimsMax = 1024;
 constexpr uint32_t kBatchBytes = 0x28000;
 constexpr int32_t kFlushCallersMax = 6;
+constexpr int32_t kPrimStackFrames = 16;
 constexpr uint32_t kLocalPrimBytes = 512;
 
 struct BatchItem {
@@ -95,19 +95,10 @@ void install_flush_hook() {
     SBL_CObjSetGxCalls(&kCamera);
 }
 
-void print_flush_callers() {
-    void* frames[kFlushCallersMax + 2];
-    const int depth = backtrace(frames, kFlushCallersMax + 2);
-    char** names = backtrace_symbols(frames, depth);
-    for (int i = 2; i < depth; ++i) std::printf(" <- %s", names != nullptr ? names[i] : "?");
-    std::free(names);
-}
+// Skips this function and the flush that called it.
+void print_flush_callers() { platform::os::print_callers(2, kFlushCallersMax); }
 
-void print_prim_stack() {
-    void* frames[16];
-    const int depth = backtrace(frames, 16);
-    backtrace_symbols_fd(frames, depth, fileno(stdout));
-}
+void print_prim_stack() { platform::os::print_stack(kPrimStackFrames); }
 
 void rect_prim(GfxRectTex* prim, uint32_t tag, const uint8_t* colour, float x0, float y0, float x1, float y1, float z) {
     std::memset(prim, 0, sizeof *prim);
