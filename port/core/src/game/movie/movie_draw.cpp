@@ -14,7 +14,6 @@ constexpr uint32_t kIntensity8 = 1;  // GX_TF_I8
 constexpr uint32_t kClamp = 0;
 constexpr uint32_t kNearest = 0;
 constexpr uint32_t kNone = 255;
-constexpr uint8_t kQuads = 0x80;
 
 struct TevStage {
     uint32_t coord, map;
@@ -109,21 +108,20 @@ int32_t movie_draw_frame(float x, float y, float z, float width, float height) {
     GXSetNumChans(0);
     sbl_gx_trace("GXSetNumTexGens %u", 2u);
     GXSetNumTexGens(2);
-    constexpr uint32_t kTexGen2x4 = 1, kTexCoord0Source = 4, kIdentity = 60, kPostIdentity = 125;
-    GXSetTexCoordGen2(0, kTexGen2x4, kTexCoord0Source, kIdentity, 0, kPostIdentity);
-    GXSetTexCoordGen2(1, kTexGen2x4, kTexCoord0Source, kIdentity, 0, kPostIdentity);
+    constexpr uint32_t kTexGen2x4 = 1, kTexCoord0Source = 4;
+    GXSetTexCoordGen2(0, kTexGen2x4, kTexCoord0Source, GX_IDENTITY, 0, GX_PTIDENTITY);
+    GXSetTexCoordGen2(1, kTexGen2x4, kTexCoord0Source, GX_IDENTITY, 0, GX_PTIDENTITY);
 
-    constexpr uint32_t kPosition = 9, kTexCoord0 = 13, kDirect = 1;
     sbl_gx_trace("GXClearVtxDesc");
     GXClearVtxDesc();
     sbl_gx_trace("GXSetVtxDesc attr %d type %d", 9, 1);
-    GXSetVtxDesc(kPosition, kDirect);
+    GXSetVtxDesc(GX_VA_POS, GX_DIRECT);
     sbl_gx_trace("GXSetVtxDesc attr %d type %d", 13, 1);
-    GXSetVtxDesc(kTexCoord0, kDirect);
+    GXSetVtxDesc(GX_VA_TEX0, GX_DIRECT);
     sbl_gx_trace("GXSetVtxAttrFmt fmt %d attr %d cnt %d type %d frac %u", 0, 9, 1, 4, 0u);
-    GXSetVtxAttrFmt(0, kPosition, 1, 4, 0);
+    GXSetVtxAttrFmt(0, GX_VA_POS, 1, 4, 0);
     sbl_gx_trace("GXSetVtxAttrFmt fmt %d attr %d cnt %d type %d frac %u", 0, 13, 1, 2, 0u);
-    GXSetVtxAttrFmt(0, kTexCoord0, 1, 2, 0);
+    GXSetVtxAttrFmt(0, GX_VA_TEX0, 1, 2, 0);
 
     sbl_gx_trace("GXSetNumTevStages %u", 4u);
     GXSetNumTevStages(4);
@@ -139,8 +137,8 @@ int32_t movie_draw_frame(float x, float y, float z, float width, float height) {
     load_plane(&planes[1], p->planes[1], p->video.width / 2, p->video.height / 2, 1);
     load_plane(&planes[2], p->planes[2], p->video.width / 2, p->video.height / 2, 2);
 
-    sbl_gx_trace("GXBegin type %d fmt %d n %u", kQuads, 0, 4u);
-    GXBegin(kQuads, 0, 4);
+    sbl_gx_trace("GXBegin type %d fmt %d n %u", GX_QUADS, 0, 4u);
+    GXBegin(GX_QUADS, 0, 4);
     GXWriteVtx3F32(x, y, z);
     GXWriteU16(0);
     GXWriteU16(0);

@@ -20,9 +20,6 @@
 namespace {
 
 constexpr const char* kFile = "port/core/src/sysbase/baselib/tobj.cpp";
-constexpr uint32_t kIdentityMtx = 60;
-constexpr uint32_t kPostIdentity = 125;
-constexpr uint32_t kTexMtx0 = 30;
 constexpr uint32_t kBumpMtx = 57;
 constexpr uint8_t kChanNone = 255;
 constexpr uint32_t kMaxPalettesPerSetup = 8;
@@ -72,7 +69,7 @@ int tobj_load(SBL_TObj* t, const SBL_TObjDesc* desc) {
     t->next = SBL_TObjLoadDesc(desc->next);
     t->id = static_cast<uint16_t>(desc->id);
     t->src = desc->src;
-    t->mtxid = kIdentityMtx;
+    t->mtxid = GX_IDENTITY;
     t->rotate = {desc->rotate.x, desc->rotate.y, desc->rotate.z};
     t->scale = {desc->scale.x, desc->scale.y, desc->scale.z};
     t->translate = {desc->translate.x, desc->translate.y, desc->translate.z};
@@ -577,17 +574,17 @@ void SBL_TObjSetupTexCoordGen(SBL_TObj* chain) {
         if (t->texmap == SBL_TEXMAP_NONE) continue;
         switch (kind_of(t)) {
             case TOBJ_COORD_REFLECTION:
-            case TOBJ_COORD_HILIGHT: tex_coord_gen(t->coord, 0, 1, kTexMtx0, 1, t->mtxid); break;
+            case TOBJ_COORD_HILIGHT: tex_coord_gen(t->coord, 0, 1, GX_TEXMTX0, 1, t->mtxid); break;
             case TOBJ_COORD_SHADOW: tex_coord_gen(t->coord, 0, 0, 0, 0, t->mtxid); break;
-            case TOBJ_COORD_TOON: tex_coord_gen(t->coord, 10, t->src, kIdentityMtx, 0, kPostIdentity); break;
+            case TOBJ_COORD_TOON: tex_coord_gen(t->coord, 10, t->src, GX_IDENTITY, 0, GX_PTIDENTITY); break;
             default:
                 if (t->flags & TOBJ_BUMP) {
                     const uint32_t mask = SBL_LObjDiffuseMask() & 0xFF;
                     const uint32_t light = mask != 0 ? static_cast<uint32_t>(__builtin_ctz(mask)) : 0;
-                    tex_coord_gen(t->coord, 1, t->src, t->mtxid, 0, kPostIdentity);
-                    tex_coord_gen(t->coord + 1, 2 + light, 12 + t->coord, kIdentityMtx, 0, kPostIdentity);
+                    tex_coord_gen(t->coord, 1, t->src, t->mtxid, 0, GX_PTIDENTITY);
+                    tex_coord_gen(t->coord + 1, 2 + light, 12 + t->coord, GX_IDENTITY, 0, GX_PTIDENTITY);
                 } else {
-                    tex_coord_gen(t->coord, 1, t->src, kIdentityMtx, 0, t->mtxid);
+                    tex_coord_gen(t->coord, 1, t->src, GX_IDENTITY, 0, t->mtxid);
                 }
                 break;
         }
