@@ -24,7 +24,6 @@ namespace {
 
 const LogModule kLog{"platform::gpu"};
 
-constexpr uint32_t kUserEventReconfigure = 1;
 constexpr uint32_t kImmediateBytes = 64;
 
 // The blob cache callbacks: noexcept, so that anything thrown inside ends the
@@ -415,7 +414,7 @@ void configure_surface(uint32_t render_width, uint32_t render_height, uint32_t s
 void set_vsync(bool on) {
     g_vsync = on;
     g_state.config.surface.presentMode = present_mode_for_vsync();
-    window::push_user_event(kUserEventReconfigure);
+    window::push_user_event(window::kUserEventReconfigure);
 }
 
 WGPUDevice device() {

@@ -69,6 +69,7 @@ inline constexpr uint32_t GX_COLOR1A1 = 5;
 inline constexpr uint32_t GX_COLOR_ZERO = 6;
 inline constexpr uint32_t GX_ALPHA_BUMP = 7;
 inline constexpr uint32_t GX_ALPHA_BUMPN = 8;
+inline constexpr uint32_t GX_COLOR_NULL = 0xFF;
 
 
 struct GXVtxDescList {

@@ -27,8 +27,6 @@ constexpr uint32_t kApploaderEntry = 0x81200000;
 constexpr uint32_t kApploaderCodeBytes = 0x20;
 constexpr uint32_t kBlrInstruction = 0x4E800020;
 constexpr uint32_t kSimulatedMemoryBytes = 0x01800000;
-constexpr uint64_t kCisoHeaderBytes = 0x8000;
-constexpr uint32_t kCisoMapEntries = 0x7FF8;
 
 
 bool printable(const std::string& text) {

@@ -22,8 +22,6 @@ namespace {
 using Bytes = std::vector<uint8_t>;
 
 constexpr uint64_t kHeaderBytes = sizeof(WiaFileHeader);
-constexpr uint64_t kDiscStructBytes = sizeof(WiaDiscRecord);
-constexpr uint64_t kDiscHeadBytes = kWiaDiscHeadBytes;
 constexpr uint32_t kLzmaDictionaryBytes = 1u << 20;
 constexpr uint8_t kLzma2DictionaryCode = 16;   // (2 + 0) << (16 / 2 + 11) = 1 MiB
 
@@ -151,7 +149,7 @@ bool check_options(const Bytes& plain, const WiaWriteOptions& o, std::string& er
                             unsigned(o.method));
         return false;
     }
-    if (plain.size() < kDiscHeadBytes || plain.size() > kGameCubeDiscBytes) {
+    if (plain.size() < kWiaDiscHeadBytes || plain.size() > kGameCubeDiscBytes) {
         error = "The plain image must hold at least its disc header and fit on a GameCube disc.";
         return false;
     }
@@ -165,7 +163,7 @@ bool write_wia(const Bytes& plain, const WiaWriteOptions& o, Bytes& file, std::s
     const uint64_t iso = plain.size();
     const uint64_t groups = (iso + o.chunk_bytes - 1) / o.chunk_bytes;
     const uint64_t group_entry = o.rvz ? sizeof(RvzGroupEntry) : sizeof(WiaGroupEntry);
-    file.assign(kHeaderBytes + kDiscStructBytes, 0);
+    file.assign(kHeaderBytes + sizeof(WiaDiscRecord), 0);
     Bytes group_table(groups * group_entry, 0), compressor_data, stored;
     for (uint64_t g = 0; g < groups; ++g) {
         const uint64_t start = g * o.chunk_bytes;
@@ -193,8 +191,8 @@ bool write_wia(const Bytes& plain, const WiaWriteOptions& o, Bytes& file, std::s
     // One region from 0x80 (the disc head is kept in the disc record) to the end;
     // its groups still start at 0.
     WiaRegionEntry region{};
-    region.disc_offset.set(kDiscHeadBytes);
-    region.disc_bytes.set(iso - kDiscHeadBytes);
+    region.disc_offset.set(kWiaDiscHeadBytes);
+    region.disc_bytes.set(iso - kWiaDiscHeadBytes);
     region.first_group.set(0);
     region.group_count.set(uint32_t(groups));
     Bytes raw_table(sizeof region);
@@ -213,7 +211,7 @@ bool write_wia(const Bytes& plain, const WiaWriteOptions& o, Bytes& file, std::s
     d.compression.set(uint32_t(o.method));
     d.compression_level.set(uint32_t(o.level));
     d.chunk_bytes.set(o.chunk_bytes);
-    std::memcpy(d.disc_head, plain.data(), kDiscHeadBytes);
+    std::memcpy(d.disc_head, plain.data(), kWiaDiscHeadBytes);
     d.partition_entry_bytes.set(0x30);
     sha1(nullptr, 0, d.partition_table_sha1);   // the hash of the empty partition table
     d.region_count.set(1);
@@ -229,7 +227,7 @@ bool write_wia(const Bytes& plain, const WiaWriteOptions& o, Bytes& file, std::s
     std::memcpy(h.magic, o.rvz ? "RVZ\x01" : "WIA\x01", 4);
     h.version.set(0x01000000);
     h.version_compatible.set(o.rvz ? 0x00030000 : 0x00090000);
-    h.disc_record_bytes.set(uint32_t(kDiscStructBytes));
+    h.disc_record_bytes.set(uint32_t(sizeof(WiaDiscRecord)));
     h.disc_bytes.set(iso);
     h.file_bytes.set(file.size());
     sha1(&d, sizeof d, h.disc_record_sha1);

@@ -16,6 +16,7 @@
 #include "platform/core/env_switches.h"
 #include "platform/core/platform.h"
 #include "platform/os/os_memory.h"
+#include "port/src/app/exit_codes.h"
 #include "port/src/audio/audio_output.h"
 #include "port/src/card/card_folder.h"
 #include "port/src/app/command_line.h"
@@ -51,9 +52,6 @@ constexpr size_t kScriptErrorBytes = 200;
 constexpr size_t kInputScriptErrorBytes = 160;
 constexpr uint32_t kMainMemoryBytes = 64u << 20;
 constexpr uint32_t kAramBytes = 16u << 20;
-constexpr int kExitOk = 0;
-constexpr int kExitStartFailed = 1;
-constexpr int kExitBadCommandLine = 2;
 
 // What main keeps of the command line beside the options record.
 struct StartLocals {

@@ -19,14 +19,13 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr size_t kGciHeaderBytes = 64;
-constexpr uint64_t kCardBlockBytes = 8192;
-constexpr size_t kBlockCountAt = 0x38;
-constexpr int32_t kCardFilesMax = 127;
+using platform::card::kCardBlockSize;
+using platform::card::kCardMaxFiles;
+using platform::card::kGciHeaderSize;
+constexpr size_t kBlockCountAt = offsetof(platform::card::CardDirRecord, block_count);
 constexpr int32_t kMessagesShownInFull = 3;
 constexpr int32_t kMessagesBeforeSummary = 5;
 constexpr int kSetAsideNames = 999;
-constexpr double kNoticeSeconds = 20.0;
 constexpr size_t kFolderBytes = 512;
 
 struct Problem {
@@ -86,7 +85,7 @@ std::string build_notice(const CardCheckReport& r, const fs::path& set_aside, co
     if (r.unlistable) {
         if (!notice.empty()) notice += ". ";
         notice += "The folder cannot be listed (" + listing_error + "): the game cannot use the card";
-    } else if (r.loaded > kCardFilesMax) {
+    } else if (r.loaded > int32_t{kCardMaxFiles}) {
         if (!notice.empty()) notice += ". ";
         notice += "The folder holds " + std::to_string(r.loaded) +
                   " save files, more than the 127 a card holds: move some out of it, or the game cannot use the card";
@@ -120,7 +119,7 @@ std::vector<std::string> build_messages(const std::vector<Problem>& problems, co
     if (r.unlistable) {
         messages.push_back("Memory card slot A cannot be used: its folder\n" + utf8(folder) + "\ncannot be listed (" +
                            listing_error + ").\nThe game will say the card is damaged until the folder can be read.");
-    } else if (r.loaded > kCardFilesMax) {
+    } else if (r.loaded > int32_t{kCardMaxFiles}) {
         messages.push_back("Memory card slot A holds too many files: " + std::to_string(r.loaded) +
                            " save files are in\n" + utf8(folder) +
                            "\nand a memory card holds 127. Move some files out of that folder.\nUntil then the game "
@@ -151,10 +150,10 @@ GciFileVerdict card_check_gci_file(const fs::path& entry, const std::string& nam
         *reason = std::string("it cannot be opened (") + SDL_GetError() + "); is another program using it?";
         return kGciUnopened;
     }
-    uint8_t header[kGciHeaderBytes] = {};
+    uint8_t header[kGciHeaderSize] = {};
     size_t got = 0;
-    while (got < kGciHeaderBytes) {
-        const size_t n = SDL_ReadIO(stream, header + got, kGciHeaderBytes - got);
+    while (got < kGciHeaderSize) {
+        const size_t n = SDL_ReadIO(stream, header + got, kGciHeaderSize - got);
         if (n == 0) break;
         got += n;
     }
@@ -164,7 +163,7 @@ GciFileVerdict card_check_gci_file(const fs::path& entry, const std::string& nam
         *reason = "it is empty";
         return kGciTooShort;
     }
-    if (got < kGciHeaderBytes) {
+    if (got < kGciHeaderSize) {
         *reason = "it is cut off: " + std::to_string(size) + " bytes, less than a GCI header";
         return kGciTooShort;
     }
@@ -174,8 +173,8 @@ GciFileVerdict card_check_gci_file(const fs::path& entry, const std::string& nam
         *reason = "its header gives 0 blocks";
         return kGciBadBlocks;
     }
-    const uint64_t expected = kGciHeaderBytes + blocks * kCardBlockBytes;
-    if (size < static_cast<int64_t>(kGciHeaderBytes) || static_cast<uint64_t>(size) != expected) {
+    const uint64_t expected = kGciHeaderSize + blocks * uint64_t{kCardBlockSize};
+    if (size < static_cast<int64_t>(kGciHeaderSize) || static_cast<uint64_t>(size) != expected) {
         *reason = "it is " + std::to_string(size) + " bytes but its header gives " + std::to_string(blocks) +
                   (blocks == 1 ? " block" : " blocks") + " (" + std::to_string(expected) + " bytes): cut off or padded";
         return kGciBadBlocks;
@@ -302,7 +301,7 @@ void card_check_folder(const char* folder_text, int32_t notices, CardCheckReport
         }
     }
 
-    if (r.loaded > kCardFilesMax) {
+    if (r.loaded > int32_t{kCardMaxFiles}) {
         std::printf("[card] %s: %d files of the card would load, more than the 127 a card holds: Platform reports the "
                     "card broken (the game offers to format it, which erases nothing on PC). Nothing moved: the "
                     "player chooses which files go\n",
@@ -314,7 +313,7 @@ void card_check_folder(const char* folder_text, int32_t notices, CardCheckReport
     if (notices) g_check.notice = notice;
     std::vector<std::string> messages = build_messages(problems, r, folder, set_aside_folder, listing_error);
     if (notices)
-        for (const std::string& m : messages) menu_notice(m.c_str(), kNoticeSeconds);
+        for (const std::string& m : messages) menu_notice(m.c_str(), kCardNoticeSeconds);
     g_check.messages = std::move(messages);
     if (report != nullptr) *report = r;
 }

@@ -11,6 +11,8 @@
 
 inline constexpr const char* kCardSaveFileName = "Z9-GQWE-Talvor_QZ.gci";
 inline constexpr const char* kCardSetAsideFolder = "_unreadable";
+// How long the notices about the card folder stay on screen.
+inline constexpr double kCardNoticeSeconds = 20.0;
 
 struct CardCheckReport {
     int32_t loaded;

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/card/card_types.h"
 #include "platform/core/byte_order.h"
 #include "platform/core/file_io.h"
 #include "port/src/card/card_check.h"
@@ -21,14 +22,13 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr size_t kGciHeaderBytes = 64;
-constexpr size_t kBlockCountAt = 0x38;
-constexpr size_t kCardBlockBytes = 8192;
+using platform::card::kCardBlockSize;
+using platform::card::kGciHeaderSize;
+constexpr size_t kBlockCountAt = offsetof(platform::card::CardDirRecord, block_count);
 constexpr int64_t kMinSaveBytes = 0x41;
 constexpr int64_t kMaxSaveBytes = 0x3FFFFFF;
 constexpr size_t kReasonBytes = 200;
 constexpr int kBackupNames = 999;
-constexpr double kNoticeSeconds = 20.0;
 
 std::vector<uint8_t> read_save(const fs::path& path) {
     std::vector<uint8_t> data;
@@ -75,7 +75,7 @@ int32_t card_convert_save(const char* folder_text, int32_t notice, char* result,
     size_t converted_size = 0;
     int32_t version = 0;
     char reason[kReasonBytes] = {};
-    const int outcome = save_convert_file(old_file.data() + kGciHeaderBytes, old_file.size() - kGciHeaderBytes,
+    const int outcome = save_convert_file(old_file.data() + kGciHeaderSize, old_file.size() - kGciHeaderSize,
                                           &converted, &converted_size, &version, reason, sizeof reason);
     if (outcome == 0) return 0;
     if (outcome < 0) {
@@ -83,10 +83,10 @@ int32_t card_convert_save(const char* folder_text, int32_t notice, char* result,
                     reason);
         return -1;
     }
-    std::vector<uint8_t> new_file(old_file.begin(), old_file.begin() + kGciHeaderBytes);
+    std::vector<uint8_t> new_file(old_file.begin(), old_file.begin() + kGciHeaderSize);
     new_file.insert(new_file.end(), converted, converted + converted_size);
     std::free(converted);
-    platform::store_be16(new_file.data() + kBlockCountAt, static_cast<uint16_t>(converted_size / kCardBlockBytes));
+    platform::store_be16(new_file.data() + kBlockCountAt, static_cast<uint16_t>(converted_size / kCardBlockSize));
 
     const fs::path backups = folder / kCardBackupFolder;
     std::error_code ignored;
@@ -117,13 +117,13 @@ int32_t card_convert_save(const char* folder_text, int32_t notice, char* result,
     }
     std::printf("[card] %s: the save (version %d, %zu bytes) was converted to version 3 for the larger monster list "
                 "(%u blocks); the old file is in %s\n",
-                folder_text, version, old_file.size(), static_cast<unsigned>(converted_size / kCardBlockBytes),
+                folder_text, version, old_file.size(), static_cast<unsigned>(converted_size / kCardBlockSize),
                 backup.c_str());
     if (result != nullptr && result_size > 0) std::snprintf(result, static_cast<size_t>(result_size), "%s", backup.c_str());
     if (notice) {
         const std::string text =
             "Your save was converted for the larger monster list.\nA copy of the old file is in " + backups.string();
-        menu_notice(text.c_str(), kNoticeSeconds);
+        menu_notice(text.c_str(), kCardNoticeSeconds);
     }
     return 1;
 }

@@ -18,6 +18,7 @@
 #include "port/src/frame/frame_pacing.h"
 #include "port/src/framegen/framegen.h"
 #include "port/core/src/game/flow/game_core.h"
+#include "port/core/src/game/host/game_pad.h"
 #include "port/src/gamedata/game_data.h"
 #include "port/src/input/input_script.h"
 #include "port/src/menu/menu_frame.h"
@@ -32,7 +33,6 @@ namespace {
 
 constexpr uint32_t kDebugClearColour = 0x002870FFu;  // bytes 0x00, 0x28, 0x70, 0xFF
 constexpr uint8_t kScreenCopyColour[4] = {0xFF, 0xFF, 0xFF, 0xFF};
-constexpr int32_t kPadKindPressed = 1;
 constexpr size_t kAudioStatusBytes = 160;
 
 // Module state the event pump and the HUD flush share with the loop.

@@ -102,6 +102,9 @@ constexpr uint32_t kRectTexTag = 0x807148;
 constexpr uint64_t kRectProgram = 0x99B;
 constexpr uint64_t kRectTexProgram = 0x9D9DB;
 
+// The line width the 2D code draws with unless it sets another.
+constexpr int32_t kDefaultLineWidth = 6;
+
 constexpr uint32_t kPrimArenaBytes = 0xC0000;
 constexpr uint32_t kMainTableShift = 12;
 constexpr uint32_t kMainTableBytes = (1u << kMainTableShift) * sizeof(GfxBucket);

@@ -20,7 +20,6 @@ constexpr uint32_t kTerminatorBytes = 16;
 constexpr uint32_t kLinkBias = 8;
 constexpr uint32_t kLinkMaxOffset = 0xFFFFFFF7u;
 constexpr uint32_t kPrimSizeCap = 512;
-constexpr int32_t kDefaultLineWidth = 6;
 constexpr int32_t kDefaultTexOffset = 5;
 
 GfxTable g_main_table{};

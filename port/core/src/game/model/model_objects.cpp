@@ -27,7 +27,6 @@ namespace {
 constexpr uint32_t kBoxSkippedJoints = 0x10 | 0x200000 | 0x400000;
 constexpr float kDegenerateScale = 1e-6f;
 constexpr float kFarDepth = 16383.999f;
-constexpr float kPi = 3.14159265358979f;
 constexpr uint32_t kUnsortedPrim = 0x20000000;
 constexpr uint32_t kDrawTag = 0x8018;
 

@@ -8,7 +8,6 @@
 
 namespace {
 
-constexpr float kHalfPi = 1.5707964f;
 constexpr float kNearLimit = 0.1f;
 
 struct SinTable {

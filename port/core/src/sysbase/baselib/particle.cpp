@@ -16,9 +16,7 @@
 namespace {
 
 constexpr const char* kFile = "port/core/src/sysbase/baselib/particle.cpp";
-constexpr float kTwoPi = 6.2831855f;
 constexpr float kEpsilon = 1.1920929e-7f;
-constexpr float kHalfPi = 1.5707964f;
 constexpr uint32_t kFormBytes = 60;
 constexpr uint32_t kGroupEntryBytes = 24;
 constexpr uint32_t kFlagFixedPhase = 0x100;

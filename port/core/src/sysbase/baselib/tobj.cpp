@@ -21,7 +21,6 @@ namespace {
 
 constexpr const char* kFile = "port/core/src/sysbase/baselib/tobj.cpp";
 constexpr uint32_t kBumpMtx = 57;
-constexpr uint8_t kChanNone = 255;
 constexpr uint32_t kMaxPalettesPerSetup = 8;
 
 SBL_TObjInfo* g_default_class = nullptr;
@@ -113,7 +112,7 @@ struct In {
 
 SBL_TExp* aux_stage(SBL_TObj* t, SBL_TExp* cnst, bool alpha, SBL_TExp** list) {
     SBL_TExp* s = SBL_TExpNewTev(list);
-    SBL_TExpSetStageOrder(s, t, kChanNone);
+    SBL_TExpSetStageOrder(s, t, GX_COLOR_NULL);
     if (alpha) {
         SBL_TExpSetAlphaOp(s, 0, 0, 0, true);
         SBL_TExpSetAlphaIn(s, SBL_TE_0, nullptr, SBL_TE_0, nullptr, SBL_TE_0, nullptr, SBL_TE_X, cnst);
@@ -166,7 +165,7 @@ void tobj_make_texp(SBL_TObj* t, uint32_t, uint32_t done, SBL_TExp** colour, SBL
     if (t->tev != nullptr && (t->tev->active & 0xC0000000u)) {
         SBL_TObjTevDesc* d = t->tev;
         SBL_TExp* s = SBL_TExpNewTev(list);
-        SBL_TExpSetStageOrder(s, t, kChanNone);
+        SBL_TExpSetStageOrder(s, t, GX_COLOR_NULL);
         if (d->active & 0x40000000u) {
             const In a = colour_code(t, d->color_a, list), b = colour_code(t, d->color_b, list),
                      c = colour_code(t, d->color_c, list), dd = colour_code(t, d->color_d, list);
@@ -184,7 +183,7 @@ void tobj_make_texp(SBL_TObj* t, uint32_t, uint32_t done, SBL_TExp** colour, SBL
     }
     SBL_TExp* blend = SBL_TExpNewConst(&t->blending, SBL_TE_X, 3, list);
     SBL_TExp* s = SBL_TExpNewTev(list);
-    SBL_TExpSetStageOrder(s, t, kChanNone);
+    SBL_TExpSetStageOrder(s, t, GX_COLOR_NULL);
     SBL_TExp* prev_c = *colour;
     SBL_TExp* prev_a = *alpha;
     const In zero = {nullptr, SBL_TE_0};
@@ -302,7 +301,7 @@ SBL_TevDesc extra_stage(uint32_t coord, uint32_t map) {
     d.stage = static_cast<uint8_t>(SBL_NextTevStage());
     d.coord = static_cast<uint8_t>(coord);
     d.map = static_cast<uint8_t>(map);
-    d.chan = kChanNone;
+    d.chan = GX_COLOR_NULL;
     d.alpha_a = d.alpha_b = d.alpha_c = 7;
     d.alpha_d = 0;
     d.alpha_clamp = 1;
