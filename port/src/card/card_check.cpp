@@ -22,7 +22,6 @@ namespace {
 using platform::card::kCardBlockSize;
 using platform::card::kCardMaxFiles;
 using platform::card::kGciHeaderSize;
-constexpr size_t kBlockCountAt = offsetof(platform::card::CardDirRecord, block_count);
 constexpr int32_t kMessagesShownInFull = 3;
 constexpr int32_t kMessagesBeforeSummary = 5;
 constexpr int kSetAsideNames = 999;
@@ -168,7 +167,7 @@ GciFileVerdict card_check_gci_file(const fs::path& entry, const std::string& nam
         return kGciTooShort;
     }
     if (gci_name(field(header, 0, 4), field(header, 4, 2), field(header, 8, 32)) != name) return kGciNotThisCard;
-    const uint16_t blocks = platform::load_be16(header + kBlockCountAt);
+    const uint16_t blocks = platform::load_be16(header + kGciBlockCountAt);
     if (blocks == 0) {
         *reason = "its header gives 0 blocks";
         return kGciBadBlocks;

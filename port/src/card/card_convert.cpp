@@ -24,7 +24,6 @@ namespace {
 
 using platform::card::kCardBlockSize;
 using platform::card::kGciHeaderSize;
-constexpr size_t kBlockCountAt = offsetof(platform::card::CardDirRecord, block_count);
 constexpr int64_t kMinSaveBytes = 0x41;
 constexpr int64_t kMaxSaveBytes = 0x3FFFFFF;
 constexpr size_t kReasonBytes = 200;
@@ -86,7 +85,7 @@ int32_t card_convert_save(const char* folder_text, int32_t notice, char* result,
     std::vector<uint8_t> new_file(old_file.begin(), old_file.begin() + kGciHeaderSize);
     new_file.insert(new_file.end(), converted, converted + converted_size);
     std::free(converted);
-    platform::store_be16(new_file.data() + kBlockCountAt, static_cast<uint16_t>(converted_size / kCardBlockSize));
+    platform::store_be16(new_file.data() + kGciBlockCountAt, static_cast<uint16_t>(converted_size / kCardBlockSize));
 
     const fs::path backups = folder / kCardBackupFolder;
     std::error_code ignored;

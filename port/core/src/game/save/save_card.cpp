@@ -35,9 +35,6 @@ constexpr int32_t kEncoding = -13;
 constexpr int32_t kCancelled = -14;
 constexpr int32_t kFatal = -128;
 
-constexpr uint32_t kPadLeft = 0x1, kPadRight = 0x2, kPadA = 0x100, kPadB = 0x200;
-constexpr uint32_t kStickLeft = 0x40000, kStickRight = 0x80000;
-
 constexpr int32_t kMsgWorking = 1610;
 constexpr int32_t kMsgNoCard = 1593;
 constexpr int32_t kMsgWrongDevice = 1619;
@@ -150,19 +147,19 @@ int32_t prompt() {
     }
     const uint32_t pressed = pad_get_pressed(0);
     const uint32_t repeat = pad_get_repeat(0);
-    if (repeat & (kPadLeft | kStickLeft)) {
+    if (repeat & (kPadButtonLeft | kPadStickLeft)) {
         g_work.choice = 1;
         play(kSoundCursor);
-    } else if (repeat & (kPadRight | kStickRight)) {
+    } else if (repeat & (kPadButtonRight | kPadStickRight)) {
         g_work.choice = -1;
         play(kSoundCursor);
     }
-    if (pressed & kPadB) {
+    if (pressed & kPadButtonB) {
         play(kSoundBack);
         g_work.choice = 0;
         return -1;
     }
-    if (pressed & kPadA) {
+    if (pressed & kPadButtonA) {
         const int32_t choice = g_work.choice;
         g_work.choice = 0;
         if (choice == 0) return 0;
@@ -172,8 +169,8 @@ int32_t prompt() {
     return 0;
 }
 
-bool a_pressed() { return pad_button(0, 1, kPadA) != 0; }
-bool b_pressed() { return pad_button(0, 1, kPadB) != 0; }
+bool a_pressed() { return pad_button(0, kPadKindPressed, kPadButtonA) != 0; }
+bool b_pressed() { return pad_button(0, kPadKindPressed, kPadButtonB) != 0; }
 
 int32_t close_and_unmount() {
     int32_t result = 0;
