@@ -131,7 +131,6 @@ const DiscFileKind kDiscFileKinds[] = {
 constexpr uint32_t kDiscKindCount = sizeof kDiscFileKinds / sizeof kDiscFileKinds[0];
 static_assert(kDiscKindCount == 18);
 
-constexpr uint32_t kModelArchiveMaxBytes = 0x4000000;
 constexpr uint32_t kTplMaxSide = 1024;
 
 struct Catalogue {

@@ -20,11 +20,7 @@ using platform::write_error;
 constexpr size_t kSameBytes = 528;        // stock, gold, flags, volumes, options, story, mission
 constexpr size_t kMarshalBytes = 240;
 constexpr size_t kRosterBytes = 20;
-constexpr size_t kChecksumAt = 0x4200;
-constexpr size_t kVersionAt = 0x4202;
-constexpr size_t kLayoutAt = 0x43F0;
 constexpr int kConvertFailed = -1;
-constexpr size_t kConvertedBytes = 303104;   // header and data, in whole card blocks
 
 void write_layout_record(uint8_t* header_end) {
     std::memcpy(header_end - 16, "QZML", 4);
@@ -142,15 +138,15 @@ int save_convert_file(const uint8_t* file, size_t size, uint8_t** out, size_t* o
         write_error(error, error_size, "the file is shorter than its header (%zu bytes)", size);
         return kConvertFailed;
     }
-    const uint32_t version = load_le16(file + kVersionAt);
+    const uint32_t version = load_le16(file + kSaveVersionAt);
     if (out_version != nullptr) *out_version = int32_t(version);
     int32_t cap = 0;
     if (version == 3) {
-        if (std::memcmp(file + kLayoutAt, "QZML", 4) != 0 || load_le16(file + kLayoutAt + 6) != 3) {
+        if (std::memcmp(file + kSaveLayoutAt, "QZML", 4) != 0 || load_le16(file + kSaveLayoutAt + 6) != 3) {
             write_error(error, error_size, "a version 3 file without its layout record");
             return kConvertFailed;
         }
-        cap = load_le16(file + kLayoutAt + 4);
+        cap = load_le16(file + kSaveLayoutAt + 4);
         if (cap == kSaveCap) return 0;
         if (cap <= kMonsterDiscCount) {
             write_error(error, error_size, "a version 3 file of cap %d", cap);
@@ -171,11 +167,11 @@ int save_convert_file(const uint8_t* file, size_t size, uint8_t** out, size_t* o
         return kConvertFailed;
     }
     const uint8_t* data = file + kSaveHeaderBytes;
-    if (load_le16(file + kChecksumAt) != save_checksum_data(data, layout.data)) {
+    if (load_le16(file + kSaveChecksumAt) != save_checksum_data(data, layout.data)) {
         write_error(error, error_size, "its checksum does not match (a damaged file: the game will say so)");
         return kConvertFailed;
     }
-    auto* converted = static_cast<uint8_t*>(std::calloc(1, kConvertedBytes));
+    auto* converted = static_cast<uint8_t*>(std::calloc(1, kSaveFileSizeOnCard));
     if (converted == nullptr) {
         write_error(error, error_size, "out of memory");
         return kConvertFailed;
@@ -183,13 +179,13 @@ int save_convert_file(const uint8_t* file, size_t size, uint8_t** out, size_t* o
     std::memcpy(converted, file, kSaveHeaderBytes);
     const int32_t dropped = save_convert_data(data, layout, converted + kSaveHeaderBytes);
     write_layout_record(converted + kSaveHeaderBytes);
-    store_le16(converted + kVersionAt, uint16_t(kSaveVersion));
-    store_le16(converted + kChecksumAt, save_checksum_data(converted + kSaveHeaderBytes, kSaveDataBytes));
+    store_le16(converted + kSaveVersionAt, uint16_t(kSaveVersion));
+    store_le16(converted + kSaveChecksumAt, save_checksum_data(converted + kSaveHeaderBytes, kSaveDataBytes));
     if (dropped > 0)
         std::printf("[save] the file's cap (%d ids) is larger than this build's (%d): %d entries of the larger ids "
                     "were dropped\n",
                     layout.cap, kSaveCap, dropped);
     *out = converted;
-    *out_size = kConvertedBytes;
+    *out_size = kSaveFileSizeOnCard;
     return 1;
 }

@@ -165,7 +165,7 @@ void textbank_ensure() {
 }
 
 int32_t textbank_count() { return kTextBankCount; }
-int32_t textbank_disc_count() { return kTextBankDiscCount; }
+int32_t textbank_disc_count() { return kTextDiscMessages; }
 
 int32_t text_get_message(int32_t max, uint16_t* codes, int32_t id) {
     if (id < 0 || id >= kTextBankCount || codes == nullptr || g_bank.used == 0) return 0;
@@ -209,7 +209,7 @@ int textbank_set_text(int32_t id, const char* text, const uint16_t* codes, int32
 
 int textbank_alias(int32_t id, int32_t from) {
     textbank_ensure();
-    if (id < kTextBankDiscCount || id >= kTextBankCount || from < 0 || from >= kTextBankCount) return 0;
+    if (id < kTextDiscMessages || id >= kTextBankCount || from < 0 || from >= kTextBankCount) return 0;
     g_bank.table[id] = g_bank.table[from];
     return 1;
 }
@@ -289,7 +289,7 @@ int32_t textbank_write_mod_file(FILE* file) {
         "[text]\n";
     std::string wide;
     int32_t written = 0, as_codes = 0, full_count = 0;
-    for (int32_t id = 4; id < kTextBankDiscCount; ++id) {
+    for (int32_t id = 4; id < kTextDiscMessages; ++id) {
         uint16_t codes[399];
         const int32_t count = text_get_message(399, codes, id);
         if (count < 1) continue;

@@ -31,7 +31,6 @@
 namespace {
 
 constexpr uint32_t kArchiveHeaderBytes = 32;
-constexpr uint32_t kArchiveMaxBytes = 0x4000000;
 constexpr uint32_t kNoDisplayObjects = JOBJ_PATH_SPLINE | JOBJ_PARTICLES;
 constexpr uint32_t kStageReadFlag = 0x10000;
 // Bounds the walks over animation and display-object chains of translated data,
@@ -577,7 +576,7 @@ int model_archive_parse(ModelArchive* archive, uint8_t* file, uint32_t size) {
     const uint32_t p = platform::load_be32(file + 12);
     const uint32_t x = platform::load_be32(file + 16);
     const uint64_t e = 32ull + data + 4ull * r + 8ull * p + 8ull * x;
-    if (n < kArchiveHeaderBytes || n > kArchiveMaxBytes || n < e) {
+    if (n < kArchiveHeaderBytes || n > kModelArchiveMaxBytes || n < e) {
         std::printf("[model] archive header is not a big-endian SBL archive (file_size 0x%X, data 0x%X, tables up to "
                     "0x%llX)\n",
                     n, data, static_cast<unsigned long long>(e));

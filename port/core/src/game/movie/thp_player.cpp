@@ -117,7 +117,7 @@ int32_t start_reads(ThpPlayer& p, uint32_t budget) {
     const int32_t flag = os_disable_interrupts();
     int32_t result = 1;
     if (p.read_count < p.header.num_frames && !p.slots[p.read_index].valid) {
-        const uint32_t id = p.read_count | kThpReadCategory;
+        const uint32_t id = p.read_count | kDvdCategoryMovie;
         if (dvd_request_find(static_cast<int32_t>(id), 0) == nullptr) {
             if (p.next_size > p.header.max_buffer_size) {
                 // A frame larger than its slot would be read past the slot's end.
@@ -178,12 +178,12 @@ void loader_step(ThpPlayer& p) {
     if (!g_module.up || (p.flags & kThpError)) return;
     switch (p.stage) {
     case kThpStageOpening:
-        if (dvd_request_find(static_cast<int32_t>(kThpReadCategory >> 28), 1) != nullptr) return;
+        if (dvd_request_find(static_cast<int32_t>(kDvdCategoryMovie >> 28), 1) != nullptr) return;
         [[fallthrough]];
     case kThpStageReadHeader:
         p.pending = 1;
         p.stage = kThpStageWaitHeader;
-        queue_read(p, kThpReadCategory, p.scratch, sizeof(ThpHeader), 0, header_read_done, &p.header);
+        queue_read(p, kDvdCategoryMovie, p.scratch, sizeof(ThpHeader), 0, header_read_done, &p.header);
         return;
     case kThpStageCheckHeader:
         if (std::memcmp(p.header.magic, "THP", 4) != 0 || p.header.version != kThpVersion) {
@@ -192,7 +192,7 @@ void loader_step(ThpPlayer& p) {
         }
         p.pending = 1;
         p.stage = kThpStageWaitTable;
-        queue_read(p, kThpReadCategory, p.scratch, sizeof(ThpComponents), p.header.comp_table_offset,
+        queue_read(p, kDvdCategoryMovie, p.scratch, sizeof(ThpComponents), p.header.comp_table_offset,
                    header_read_done, &p.components);
         return;
     case kThpStageReadInfos: {
@@ -210,11 +210,11 @@ void loader_step(ThpPlayer& p) {
         for (uint32_t c = 0; c < p.components.count; ++c) {
             if (p.components.kinds[c] == 1) {
                 p.flags |= kThpHasAudio;
-                queue_read(p, kThpReadCategory, p.scratch, sizeof(ThpAudioInfo), offset, header_read_done,
+                queue_read(p, kDvdCategoryMovie, p.scratch, sizeof(ThpAudioInfo), offset, header_read_done,
                            &p.audio_info);
                 offset += sizeof(ThpAudioInfo);
             } else if (p.components.kinds[c] == 0) {
-                queue_read(p, kThpReadCategory, p.scratch, sizeof(ThpVideoInfo), offset, header_read_done, &p.video);
+                queue_read(p, kDvdCategoryMovie, p.scratch, sizeof(ThpVideoInfo), offset, header_read_done, &p.video);
                 offset += sizeof(ThpVideoInfo);
             } else {
                 fail(p);
@@ -224,7 +224,7 @@ void loader_step(ThpPlayer& p) {
         return;
     }
     case kThpStageWaitPending:
-        if (dvd_request_find(static_cast<int32_t>(kThpReadCategory >> 28), 1) != nullptr) return;
+        if (dvd_request_find(static_cast<int32_t>(kDvdCategoryMovie >> 28), 1) != nullptr) return;
         [[fallthrough]];
     case kThpStageLayout:
         if (!layout_buffers(p)) {

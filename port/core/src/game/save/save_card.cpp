@@ -67,7 +67,6 @@ constexpr int32_t kMsgFileExists = 1603;
 
 constexpr int32_t kOperationSave = 1;
 constexpr int32_t kOperationLoad = 2;
-constexpr uint16_t kSaveVersionNow = 3;
 
 constexpr const char* kIconFiles[3] = {"icon/card_a.bin", "icon/card_v.bin", "icon/card_l.bin"};
 
@@ -213,14 +212,14 @@ void prepare_write(uint8_t* data) {
     uint8_t* layout = data - 16;
     std::memcpy(layout, "QZML", 4);
     platform::store_le16(layout + 4, static_cast<uint16_t>(kSaveCap));
-    platform::store_le16(layout + 6, kSaveVersionNow);
+    platform::store_le16(layout + 6, kSaveVersion);
     platform::store_le32(layout + 8, kSaveCtxSavedBytes);
 }
 
 // 1 when the data part read from the card may be used; older versions are upgraded in place.
 int convert_loaded() {
     uint8_t* header = g_work.image;
-    uint8_t* data = g_work.image + kSaveImageDataAt;
+    uint8_t* data = g_work.image + kSaveHeaderBytes;
     const uint32_t version = platform::load_le16(header + kSaveVersionAt);
     const uint16_t stored = platform::load_le16(header + kSaveChecksumAt);
     if (version == 1 || version == 2) {
@@ -229,12 +228,12 @@ int convert_loaded() {
         if (save_checksum_data(data, layout.data) != stored) return 0;
         std::vector<uint8_t> old(data, data + layout.data);
         save_convert_data(old.data(), layout, data);
-        platform::store_le16(header + kSaveVersionAt, kSaveVersionNow);
+        platform::store_le16(header + kSaveVersionAt, kSaveVersion);
         std::printf("[save] a version %d save (an earlier PC build) was converted to version %d\n",
-                    static_cast<int>(version), kSaveVersionNow);
+                    static_cast<int>(version), kSaveVersion);
         return 1;
     }
-    if (version == kSaveVersionNow) {
+    if (version == kSaveVersion) {
         const uint32_t cap = platform::load_le16(header + kSaveLayoutAt + 4);
         if (std::memcmp(header + kSaveLayoutAt, "QZML", 4) != 0 || cap != static_cast<uint32_t>(kSaveCap)) {
             std::printf("[save] a version %d save of another monster cap (%d) reached the game unconverted; refused\n",
@@ -266,11 +265,11 @@ int32_t write_file() {
     uint32_t sector = 0;
     CARDGetSectorSize(g_work.channel, &sector);
     std::memcpy(g_work.image, g_work.comment, sizeof g_work.comment);
-    uint8_t* data = g_work.image + kSaveImageDataAt;
+    uint8_t* data = g_work.image + kSaveHeaderBytes;
     std::memcpy(data, g_work.data, g_work.data_size);
     prepare_write(data);
     save_checksum(&g_work);
-    platform::store_le16(g_work.image + kSaveVersionAt, kSaveVersionNow);
+    platform::store_le16(g_work.image + kSaveVersionAt, kSaveVersion);
     result = CARDWrite(&g_work.file, g_work.image, static_cast<int32_t>(kSaveFileSizeOnCard), 0);
     if (result == 0) result = CARDSetStatus(g_work.channel, file_no, &g_work.status);
     if (result != 0) {
@@ -350,7 +349,7 @@ int save_checksum(CardWork* work) {
     uint8_t* at = work->image + kSaveChecksumAt;
     const uint16_t old = platform::load_le16(at);
     platform::store_le16(at, 0);
-    const uint16_t sum = save_checksum_data(work->image + kSaveImageDataAt, work->data_size);
+    const uint16_t sum = save_checksum_data(work->image + kSaveHeaderBytes, work->data_size);
     platform::store_le16(at, sum);
     return old == sum ? 1 : 0;
 }
@@ -539,8 +538,8 @@ int32_t card_load_step() {
                      23);
                 return kCardStepRunning;
             }
-            if (convert_loaded() && platform::load_le16(w.image + kSaveVersionAt) == kSaveVersionNow) {
-                std::memcpy(w.data, w.image + kSaveImageDataAt, w.data_size);
+            if (convert_loaded() && platform::load_le16(w.image + kSaveVersionAt) == kSaveVersion) {
+                std::memcpy(w.data, w.image + kSaveHeaderBytes, w.data_size);
                 w.message = kMsgLoaded;
                 play(kSoundSuccess);
                 go(25);

@@ -16,7 +16,6 @@ constexpr uint8_t kHeadersRead = 0x2;
 constexpr uint8_t kCommonLoaded = 0x4;
 constexpr uint8_t kSuspended = 0x8;
 constexpr uint8_t kKeptBits = 0xF0;
-constexpr uint32_t kCueReadCategory = 0x20000000;
 constexpr int32_t kCueSlotBytes = kSndCuesPerSlot * static_cast<int32_t>(sizeof(SndCue));
 constexpr int32_t kItemCues = 61;
 constexpr int32_t kFirstItemSlot = kMonsterDiscCount;  // the monsters' slots come first
@@ -173,7 +172,7 @@ int32_t snd_load_cues(int32_t kind, int32_t n) {
         const int32_t slot = cue_slot(kind, n);
         if (slot < 0) return 0;
         std::snprintf(path, sizeof path, "%s%s%03d.bin", "sd_intr/", cue_name(kind), n);
-        return dvd_request_read(kCueReadCategory, 0, path, g_if.cues[slot], kCueSlotBytes, 0, nullptr, nullptr) !=
+        return dvd_request_read(kDvdCategorySound, 0, path, g_if.cues[slot], kCueSlotBytes, 0, nullptr, nullptr) !=
                nullptr;
     }
     if (game_archive_mode != 1 && game_archive_mode != 2) return 0;
@@ -182,11 +181,11 @@ int32_t snd_load_cues(int32_t kind, int32_t n) {
         // The whole archive lands on the cue array: one larger than the array is refused.
         const int64_t length = dvd_file_length(path);
         if (length < 0 || length > static_cast<int64_t>(sizeof g_if.cues)) return 0;
-        return dvd_request_read(kCueReadCategory, 0, path, g_if.cues, -1, 0, nullptr, nullptr) != nullptr;
+        return dvd_request_read(kDvdCategorySound, 0, path, g_if.cues, -1, 0, nullptr, nullptr) != nullptr;
     }
     const int32_t slot = cue_slot(kind, n);
     if (slot < 0) return 0;
-    return dvd_request_read(kCueReadCategory, 0, path, g_if.cues[slot], kCueSlotBytes, slot * kCueSlotBytes, nullptr,
+    return dvd_request_read(kDvdCategorySound, 0, path, g_if.cues[slot], kCueSlotBytes, slot * kCueSlotBytes, nullptr,
                             nullptr) != nullptr;
 }
 
