@@ -9,7 +9,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <strings.h>
 
 #include "platform/audio/ai.h"
 #include "platform/audio/ax.h"
@@ -18,6 +17,7 @@
 #include "port/core/src/sound/snd_driver.h"
 #include "port/src/settings/settings.h"
 #include "port/src/frame/traces.h"
+#include "port/src/system/file_helpers.h"
 
 namespace {
 
@@ -218,7 +218,7 @@ void open_dump(AudioSource* s, bool first_slot) {
         std::snprintf(path, sizeof path, "%s", g_audio.wav_path);
     } else {
         int length = static_cast<int>(std::strlen(g_audio.wav_path));
-        if (length > 4 && strcasecmp(g_audio.wav_path + length - 4, ".wav") == 0) length -= 4;
+        if (path_has_extension(g_audio.wav_path, ".wav")) length -= 4;
         std::snprintf(path, sizeof path, "%.*s.%s.wav", length, g_audio.wav_path, s->name);
     }
     std::FILE* file = std::fopen(path, "w+b");

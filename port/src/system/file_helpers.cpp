@@ -1,5 +1,6 @@
 #include "port/src/system/file_helpers.h"
 
+#include <cctype>
 #include <cstring>
 #include <string>
 
@@ -20,6 +21,19 @@ int path_final_name(const char* path, char* out, size_t out_size) {
     if (!os_real_path(path, resolved)) return 0;
     while (resolved.size() > 1 && resolved.back() == '/') resolved.pop_back();
     return copy_out(resolved, out, out_size);
+}
+
+int path_has_extension(const char* path, const char* extension) {
+    if (!path || !extension) return 0;
+    const size_t path_len = std::strlen(path);
+    const size_t extension_len = std::strlen(extension);
+    if (path_len <= extension_len) return 0;
+    const char* tail = path + path_len - extension_len;
+    for (size_t i = 0; i < extension_len; ++i) {
+        if (std::tolower(static_cast<unsigned char>(tail[i])) != std::tolower(static_cast<unsigned char>(extension[i])))
+            return 0;
+    }
+    return 1;
 }
 
 int path_is_inside(const char* folder, const char* path) {

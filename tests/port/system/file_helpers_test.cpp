@@ -42,6 +42,16 @@ TEST(PathIsInside, ComparesWholeComponentsAndCase) {
     EXPECT_EQ(path_is_inside(nullptr, "/a"), 0);
 }
 
+TEST(PathHasExtension, IgnoresTheCaseOfLettersOnly) {
+    struct Case {
+        const char* path;
+        int expected;
+    };
+    const Case cases[] = {{"movie.thp", 1}, {"Movie/OPEN.THP", 1}, {"a.Thp", 1}, {".thp", 0},
+                          {"movie.thpx", 0}, {"moviethp", 0}, {"", 0}, {nullptr, 0}};
+    for (const Case& c : cases) EXPECT_EQ(path_has_extension(c.path, ".thp"), c.expected) << (c.path ? c.path : "null");
+}
+
 TEST(PathFinalName, ResolvesLinksAndTrailingSeparators) {
     TempDir dir;
     fs::create_directory(dir.file("real"));
