@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/error_text.h"
 #include "port/src/gamedata/dol_tables.h"
 
 namespace {
@@ -215,21 +216,22 @@ int textbank_alias(int32_t id, int32_t from) {
 }
 
 int textbank_check_text(const char* text, char* error, size_t error_size) {
-    auto say = [&](const char* format, auto... args) {
-        if (error != nullptr && error_size > 0) std::snprintf(error, error_size, format, args...);
-        return 0;
-    };
     const size_t length = text ? std::strlen(text) : 0;
-    if (length == 0) return say("the text is empty");
-    if (length > 250) return say("the text is %zu characters long (250 at most)", length);
+    if (length == 0) return platform::write_error(error, error_size, "the text is empty");
+    if (length > 250)
+        return platform::write_error(error, error_size, "the text is %zu characters long (250 at most)", length);
     for (size_t i = 0; i < length; ++i) {
         const uint8_t c = uint8_t(text[i]);
         if (c >= 0x80)
-            return say("the text has a character outside ASCII (byte 0x%02X at position %zu); the game's font table is "
-                       "reached with plain ASCII and \\n here, or with an array of glyph codes",
-                       c, i + 1);
+            return platform::write_error(
+                error, error_size,
+                "the text has a character outside ASCII (byte 0x%02X at position %zu); the game's font table is "
+                "reached with plain ASCII and \\n here, or with an array of glyph codes",
+                c, i + 1);
         if ((c < 0x20 || c > 0x7E) && c != '\n')
-            return say("the text has a control character (0x%02X at position %zu); use \\n for a line break", c, i + 1);
+            return platform::write_error(
+                error, error_size,
+                "the text has a control character (0x%02X at position %zu); use \\n for a line break", c, i + 1);
     }
     return 1;
 }
