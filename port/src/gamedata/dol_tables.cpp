@@ -32,6 +32,44 @@ using platform::sha256_update;
 using platform::sha256_final_hex;
 using platform::write_first_error;
 
+// Where each table lies in main.dol, and its size there.
+constexpr uint32_t kMonsterAt = 0x80175540;
+constexpr uint32_t kMonsterBytes = 10846;
+constexpr uint32_t kCardNumberAt = 0x80179092;
+constexpr uint32_t kCardNumberBytes = 376;
+constexpr uint32_t kMarshalAt = 0x80177F9E;
+constexpr uint32_t kMarshalBytes = 570;
+constexpr uint32_t kSkillAt = 0x801788BE;
+constexpr uint32_t kSkillBytes = 854;
+constexpr uint32_t kGrowthAt = 0x801782A0;
+constexpr uint32_t kGrowthBytes = 1200;
+constexpr uint32_t kExpAt = 0x801781D8;
+constexpr uint32_t kExpBytes = 200;
+constexpr uint32_t kMarshalGrowthAt = 0x80178750;
+constexpr uint32_t kMarshalGrowthBytes = 30;
+constexpr uint32_t kAffinityAt = 0x8017876E;
+constexpr uint32_t kAffinityBytes = 330;
+constexpr uint32_t kAffinityThresholdsAt = 0x801788B8;
+constexpr uint32_t kAffinityThresholdsBytes = 5;
+constexpr uint32_t kArenaAt = 0x8015B230;
+constexpr uint32_t kArenaBytes = 48960;
+constexpr uint32_t kStageAt = 0x80167170;
+constexpr uint32_t kStageBytes = 58320;
+constexpr uint32_t kStartUnitAt = 0x8015B000;
+constexpr uint32_t kStartUnitBytes = 510;
+constexpr uint32_t kDebugDuelAt = 0x8015AE80;
+constexpr uint32_t kDebugDuelBytes = 380;
+constexpr uint32_t kSkillNamesAt = 0x80178C14;
+constexpr uint32_t kSkillNamesBytes = 244;
+constexpr uint32_t kMissionCountsAt = 0x8015AFFC;
+constexpr uint32_t kMissionCountsBytes = 3;
+constexpr uint32_t kTextOffsetsAt = 0x800ECAA0;
+constexpr uint32_t kTextOffsetsBytes = 19164;
+constexpr uint32_t kTextCodesAt = 0x800F157C;
+constexpr uint32_t kTextCodesBytes = 358720;
+constexpr uint32_t kSkillNameTextAt = 0x80178D08;
+constexpr uint32_t kSkillNameTextBytes = 906;
+
 // The retail main.dol's digest: not known here, so every disc reads as another one.
 constexpr const char* kRetailDolSha1 = "";
 
@@ -66,7 +104,7 @@ bool module_ok(uint32_t module) { return module <= 310 || module == 4095; }
 // ---- 0 monster --------------------------------------------------------------
 
 int read_monster(const uint8_t* image, size_t size, uint8_t* host, char* message, size_t message_size) {
-    const uint8_t* src = at(image, size, 0x80175540, 10846);
+    const uint8_t* src = at(image, size, kMonsterAt, kMonsterBytes);
     if (src == nullptr)
         return write_first_error(message, message_size, "main.dol does not hold the monster table at 0x80175540");
     for (int32_t i = 0; i < kMonsterDiscCount; ++i) {
@@ -119,7 +157,7 @@ int read_monster(const uint8_t* image, size_t size, uint8_t* host, char* message
 // ---- 1 card numbers ---------------------------------------------------------
 
 int read_card_number(const uint8_t* image, size_t size, uint8_t* host, char* message, size_t message_size) {
-    const uint8_t* src = at(image, size, 0x80179092, 376);
+    const uint8_t* src = at(image, size, kCardNumberAt, kCardNumberBytes);
     if (src == nullptr)
         return write_first_error(message, message_size, "main.dol does not hold the card numbers at 0x80179092");
     for (int i = 0; i <= kMonsterDiscCount; ++i) put16(host + 2 * i, load_be16(src + 2 * i));
@@ -134,7 +172,7 @@ int read_card_number(const uint8_t* image, size_t size, uint8_t* host, char* mes
 // ---- 2 marshal, 3 skill -----------------------------------------------------
 
 int read_marshal(const uint8_t* image, size_t size, uint8_t* host, char* message, size_t message_size) {
-    const uint8_t* src = at(image, size, 0x80177F9E, 570);
+    const uint8_t* src = at(image, size, kMarshalAt, kMarshalBytes);
     if (src == nullptr)
         return write_first_error(message, message_size, "main.dol does not hold the marshal table at 0x80177F9E");
     for (int i = 0; i < kMarshalCount; ++i) {
@@ -158,7 +196,7 @@ int read_marshal(const uint8_t* image, size_t size, uint8_t* host, char* message
 }
 
 int read_skill(const uint8_t* image, size_t size, uint8_t* host, char* message, size_t message_size) {
-    const uint8_t* src = at(image, size, 0x801788BE, 854);
+    const uint8_t* src = at(image, size, kSkillAt, kSkillBytes);
     if (src == nullptr)
         return write_first_error(message, message_size, "main.dol does not hold the skill card table at 0x801788BE");
     for (int i = 0; i < kSkillCount; ++i) {
@@ -199,19 +237,19 @@ int read_small(const uint8_t* image, size_t size, uint8_t* host, char* message, 
 }
 
 int read_growth(const uint8_t* i, size_t s, uint8_t* h, char* m, size_t ms) {
-    return read_small(i, s, h, m, ms, 0x801782A0, 1200, false, "monster growth table");
+    return read_small(i, s, h, m, ms, kGrowthAt, kGrowthBytes, false, "monster growth table");
 }
 int read_exp(const uint8_t* i, size_t s, uint8_t* h, char* m, size_t ms) {
-    return read_small(i, s, h, m, ms, 0x801781D8, 200, true, "experience table");
+    return read_small(i, s, h, m, ms, kExpAt, kExpBytes, true, "experience table");
 }
 int read_marshal_growth(const uint8_t* i, size_t s, uint8_t* h, char* m, size_t ms) {
-    return read_small(i, s, h, m, ms, 0x80178750, 30, false, "marshal growth table");
+    return read_small(i, s, h, m, ms, kMarshalGrowthAt, kMarshalGrowthBytes, false, "marshal growth table");
 }
 int read_affinity(const uint8_t* i, size_t s, uint8_t* h, char* m, size_t ms) {
-    return read_small(i, s, h, m, ms, 0x8017876E, 330, true, "affinity bonuses");
+    return read_small(i, s, h, m, ms, kAffinityAt, kAffinityBytes, true, "affinity bonuses");
 }
 int read_affinity_thresholds(const uint8_t* i, size_t s, uint8_t* h, char* m, size_t ms) {
-    return read_small(i, s, h, m, ms, 0x801788B8, 5, false, "affinity thresholds");
+    return read_small(i, s, h, m, ms, kAffinityThresholdsAt, kAffinityThresholdsBytes, false, "affinity thresholds");
 }
 
 // ---- 9 arena, 10 stage ------------------------------------------------------
@@ -248,7 +286,7 @@ int convert_env(uint8_t* e, const char* label, int record, int time, char* messa
 }
 
 int read_arena(const uint8_t* image, size_t size, uint8_t* host, char* message, size_t message_size) {
-    const uint8_t* src = at(image, size, 0x8015B230, 48960);
+    const uint8_t* src = at(image, size, kArenaAt, kArenaBytes);
     if (src == nullptr)
         return write_first_error(message, message_size, "main.dol does not hold the arena table at 0x8015B230");
     std::memcpy(host, src, 48960);
@@ -272,7 +310,7 @@ int read_arena(const uint8_t* image, size_t size, uint8_t* host, char* message, 
 }
 
 int read_stage(const uint8_t* image, size_t size, uint8_t* host, char* message, size_t message_size) {
-    const uint8_t* src = at(image, size, 0x80167170, 58320);
+    const uint8_t* src = at(image, size, kStageAt, kStageBytes);
     if (src == nullptr)
         return write_first_error(message, message_size, "main.dol does not hold the stage table at 0x80167170");
     std::memcpy(host, src, 58320);
@@ -332,7 +370,7 @@ int check_unit(const uint8_t* d, const char* label, char* message, size_t messag
 constexpr uint32_t kStoryMissionAddress[3] = {0x80159118, 0x80159D4C, 0x8015A8F4};
 
 int read_mission(const uint8_t* image, size_t size, uint8_t* host, char* message, size_t message_size) {
-    const uint8_t* counts = at(image, size, 0x8015AFFC, 3);
+    const uint8_t* counts = at(image, size, kMissionCountsAt, kMissionCountsBytes);
     if (counts == nullptr)
         return write_first_error(message, message_size, "main.dol does not hold the mission counts at 0x8015AFFC");
     static constexpr int kArrays[3] = {22, 21, 10};
@@ -374,7 +412,7 @@ int read_mission(const uint8_t* image, size_t size, uint8_t* host, char* message
 }
 
 int read_start_unit(const uint8_t* image, size_t size, uint8_t* host, char* message, size_t message_size) {
-    const uint8_t* src = at(image, size, 0x8015B000, 510);
+    const uint8_t* src = at(image, size, kStartUnitAt, kStartUnitBytes);
     if (src == nullptr)
         return write_first_error(message, message_size, "main.dol does not hold the start units at 0x8015B000");
     for (int i = 0; i < kStartUnitCount; ++i) convert_unit(src + 17 * i, host + 26 * i);
@@ -387,7 +425,7 @@ int read_start_unit(const uint8_t* image, size_t size, uint8_t* host, char* mess
 }
 
 int read_debug_duel(const uint8_t* image, size_t size, uint8_t* host, char* message, size_t message_size) {
-    const uint8_t* src = at(image, size, 0x8015AE80, 380);
+    const uint8_t* src = at(image, size, kDebugDuelAt, kDebugDuelBytes);
     if (src == nullptr)
         return write_first_error(message, message_size, "main.dol does not hold the debug duels at 0x8015AE80");
     for (int i = 0; i < kDebugDuelCount; ++i) {
@@ -470,8 +508,8 @@ int walk_node(TextWalk& w, uint32_t pos, int depth, bool& ends) {
 }
 
 int read_text(const uint8_t* image, size_t size, uint8_t* host, char* message, size_t message_size) {
-    const uint8_t* offsets = at(image, size, 0x800ECAA0, 19164);
-    const uint8_t* codes = at(image, size, 0x800F157C, 358720);
+    const uint8_t* offsets = at(image, size, kTextOffsetsAt, kTextOffsetsBytes);
+    const uint8_t* codes = at(image, size, kTextCodesAt, kTextCodesBytes);
     if (offsets == nullptr || codes == nullptr)
         return write_first_error(message, message_size,
                                  "main.dol does not hold the text bank at 0x800ECAA0 / 0x800F157C");
@@ -522,7 +560,7 @@ int read_font(const uint8_t* image, size_t size, uint8_t* host, char* message, s
 }
 
 int read_skill_names(const uint8_t* image, size_t size, uint8_t* host, char* message, size_t message_size) {
-    const uint8_t* src = at(image, size, 0x80178C14, 244);
+    const uint8_t* src = at(image, size, kSkillNamesAt, kSkillNamesBytes);
     if (src == nullptr)
         return write_first_error(message, message_size, "main.dol does not hold the skill card names at 0x80178C14");
     for (int i = 0; i < kSkillCount; ++i) {
@@ -552,26 +590,32 @@ int read_skill_names(const uint8_t* image, size_t size, uint8_t* host, char* mes
 
 // One per table; the retail digests are unknown and stay empty.
 const DolTableDef kTables[kDolTableCount] = {
-    {"monster", "Monsters", 0x80175540, 10846, 11220, read_monster, {0x80175540, 0}, {10846, 0}, ""},
-    {"card_number", "Card numbers", 0x80179092, 376, 376, read_card_number, {0x80179092, 0}, {376, 0}, ""},
-    {"marshal", "Marshals", 0x80177F9E, 570, 570, read_marshal, {0x80177F9E, 0}, {570, 0}, ""},
-    {"skill", "Items", 0x801788BE, 854, 854, read_skill, {0x801788BE, 0}, {854, 0}, ""},
-    {"growth", "Monster growth", 0x801782A0, 1200, 1200, read_growth, {0x801782A0, 0}, {1200, 0}, ""},
-    {"exp", "Experience", 0x801781D8, 200, 200, read_exp, {0x801781D8, 0}, {200, 0}, ""},
-    {"marshal_growth", "Marshal growth", 0x80178750, 30, 30, read_marshal_growth, {0x80178750, 0}, {30, 0}, ""},
-    {"affinity", "Affinity bonuses", 0x8017876E, 330, 330, read_affinity, {0x8017876E, 0}, {330, 0}, ""},
-    {"affinity_thresholds", "Affinity thresholds", 0x801788B8, 5, 5, read_affinity_thresholds, {0x801788B8, 0},
-     {5, 0}, ""},
-    {"arena", "Arenas", 0x8015B230, 48960, 48960, read_arena, {0x8015B230, 0}, {48960, 0}, ""},
-    {"stage", "Stages", 0x80167170, 58320, 58320, read_stage, {0x80167170, 0}, {58320, 0}, ""},
-    {"mission", "Missions and enemy armies", 0x80159118, 7526, 11345, read_mission, {0x80159118, 0x8015AFFC},
-     {7528, 3}, ""},
-    {"start_unit", "Start units", 0x8015B000, 510, 780, read_start_unit, {0x8015B000, 0}, {510, 0}, ""},
-    {"debug_duel", "Debug duels", 0x8015AE80, 380, 560, read_debug_duel, {0x8015AE80, 0}, {380, 0}, ""},
-    {"text", "Text bank", 0x800ECAA0, 377884, 377884, read_text, {0x800ECAA0, 0x800F157C}, {19164, 358720}, ""},
-    {"font", "Font", 0x80148EBC, 65668, 65668, read_font, {0x80148EBC, 0}, {65668, 0}, ""},
-    {"skill_names", "Skill card names", 0x80178C14, 244, 2928, read_skill_names, {0x80178C14, 0x80178D08},
-     {244, 906}, ""},
+    {"monster", "Monsters", kMonsterAt, kMonsterBytes, 11220, read_monster, {kMonsterAt, 0}, {kMonsterBytes, 0}, ""},
+    {"card_number", "Card numbers", kCardNumberAt, kCardNumberBytes, 376, read_card_number,
+     {kCardNumberAt, 0}, {kCardNumberBytes, 0}, ""},
+    {"marshal", "Marshals", kMarshalAt, kMarshalBytes, 570, read_marshal, {kMarshalAt, 0}, {kMarshalBytes, 0}, ""},
+    {"skill", "Items", kSkillAt, kSkillBytes, 854, read_skill, {kSkillAt, 0}, {kSkillBytes, 0}, ""},
+    {"growth", "Monster growth", kGrowthAt, kGrowthBytes, 1200, read_growth, {kGrowthAt, 0}, {kGrowthBytes, 0}, ""},
+    {"exp", "Experience", kExpAt, kExpBytes, 200, read_exp, {kExpAt, 0}, {kExpBytes, 0}, ""},
+    {"marshal_growth", "Marshal growth", kMarshalGrowthAt, kMarshalGrowthBytes, 30, read_marshal_growth,
+     {kMarshalGrowthAt, 0}, {kMarshalGrowthBytes, 0}, ""},
+    {"affinity", "Affinity bonuses", kAffinityAt, kAffinityBytes, 330, read_affinity,
+     {kAffinityAt, 0}, {kAffinityBytes, 0}, ""},
+    {"affinity_thresholds", "Affinity thresholds", kAffinityThresholdsAt, kAffinityThresholdsBytes, 5,
+     read_affinity_thresholds, {kAffinityThresholdsAt, 0}, {kAffinityThresholdsBytes, 0}, ""},
+    {"arena", "Arenas", kArenaAt, kArenaBytes, 48960, read_arena, {kArenaAt, 0}, {kArenaBytes, 0}, ""},
+    {"stage", "Stages", kStageAt, kStageBytes, 58320, read_stage, {kStageAt, 0}, {kStageBytes, 0}, ""},
+    {"mission", "Missions and enemy armies", kStoryMissionAddress[0], 7526, 11345, read_mission,
+     {kStoryMissionAddress[0], kMissionCountsAt}, {7528, kMissionCountsBytes}, ""},
+    {"start_unit", "Start units", kStartUnitAt, kStartUnitBytes, 780, read_start_unit,
+     {kStartUnitAt, 0}, {kStartUnitBytes, 0}, ""},
+    {"debug_duel", "Debug duels", kDebugDuelAt, kDebugDuelBytes, 560, read_debug_duel,
+     {kDebugDuelAt, 0}, {kDebugDuelBytes, 0}, ""},
+    {"text", "Text bank", kTextOffsetsAt, 377884, 377884, read_text,
+     {kTextOffsetsAt, kTextCodesAt}, {kTextOffsetsBytes, kTextCodesBytes}, ""},
+    {"font", "Font", kFontAddress, kFontBytes, kFontBytes, read_font, {kFontAddress, 0}, {kFontBytes, 0}, ""},
+    {"skill_names", "Skill card names", kSkillNamesAt, kSkillNamesBytes, 2928, read_skill_names,
+     {kSkillNamesAt, kSkillNameTextAt}, {kSkillNamesBytes, kSkillNameTextBytes}, ""},
 };
 
 struct DolState {
