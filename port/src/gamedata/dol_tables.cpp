@@ -360,7 +360,7 @@ int check_unit(const uint8_t* d, const char* label, char* message, size_t messag
             return write_first_error(message, message_size, "%s, monster %d: monster id %u (0-176 or 255)", label, m,
                                      id);
         for (int k = 0; k < 3; ++k)
-            if (dm[4 + k] > 60 && dm[4 + k] != 255)
+            if (dm[4 + k] >= kSkillCount && dm[4 + k] != 255)
                 return write_first_error(message, message_size, "%s, monster %d: skill card %u (0-60 or 255)", label, m,
                                          dm[4 + k]);
     }

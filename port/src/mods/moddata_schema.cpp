@@ -400,4 +400,4 @@ bool moddata_check_monster_id(int64_t value) {
     return value >= kMonsterDiscCount && value <= kMonsterIdMax && value != 439 && value != 530 && value != 531;
 }
 
-bool moddata_check_item(int64_t value) { return (value >= 0 && value <= 60) || value == 255; }
+bool moddata_check_item(int64_t value) { return (value >= 0 && value < kSkillCount) || value == 255; }

@@ -17,7 +17,6 @@ constexpr uint8_t kCommonLoaded = 0x4;
 constexpr uint8_t kSuspended = 0x8;
 constexpr uint8_t kKeptBits = 0xF0;
 constexpr int32_t kCueSlotBytes = kSndCuesPerSlot * static_cast<int32_t>(sizeof(SndCue));
-constexpr int32_t kItemCues = 61;
 constexpr int32_t kFirstItemSlot = kMonsterDiscCount;  // the monsters' slots come first
 constexpr int32_t kFirstOtherSlot = 0xF8;
 constexpr uint16_t kCueEnd = 15;
@@ -30,8 +29,8 @@ bool started() { return (g_if.flags & kStarted) != 0; }
 // The cue slot of kind and number, or -1.
 int32_t cue_slot(int32_t kind, int32_t n) {
     switch (kind) {
-    case kSndCueMonster: return n >= 0 && n <= 186 ? n : -1;
-    case kSndCueItem: return n >= 0 && n <= 60 ? kFirstItemSlot + n : -1;
+    case kSndCueMonster: return n >= 0 && n < kMonsterDiscCount ? n : -1;
+    case kSndCueItem: return n >= 0 && n < kSkillCount ? kFirstItemSlot + n : -1;
     case kSndCueOther: return n >= 0 && n <= 7 ? kFirstOtherSlot + n : -1;
     default: return -1;
     }
@@ -81,7 +80,7 @@ int32_t snd_update() {
         if (game_archive_mode != 0) {
             snd_load_cues(kSndCueArchive, 0);
         } else {
-            for (int32_t n = 0; n < kItemCues; ++n) snd_load_cues(kSndCueItem, n);
+            for (int32_t n = 0; n < kSkillCount; ++n) snd_load_cues(kSndCueItem, n);
         }
     }
     return 0;

@@ -684,15 +684,15 @@ uint32_t SBL_TObjTexMtxId(uint32_t index) {
         std::printf("texmtx index exceed hardware limit (%d).\n", static_cast<int>(index));
         SBL_Panic(kFile, __LINE__, "");
     }
-    return 30 + 3 * index;
+    return GX_TEXMTX0 + 3 * index;
 }
 
 uint32_t SBL_TObjTexMtxIndex(uint32_t id) {
-    if (id < 30 || id > 60 || (id - 30) % 3 != 0) {
+    if (id < GX_TEXMTX0 || id > GX_IDENTITY || (id - GX_TEXMTX0) % 3 != 0) {
         std::printf("specified texmtx id desn't exist.\n");
         SBL_Panic(kFile, __LINE__, "");
     }
-    return (id - 30) / 3;
+    return (id - GX_TEXMTX0) / 3;
 }
 
 void SBL_ImageDescCopyFromEFB(SBL_ImageDesc* idesc, uint16_t x, uint16_t y, bool clear, bool flush) {
