@@ -1,8 +1,7 @@
 #pragma once
-// Developer traces: seventeen channels switched on by PORT_TRACE_* and a few other
-// PORT_ variables, read once per process; the Developer flag; and the frame loop's
-// diagnostics of the game's state, the GX sync points, the demo seed and the
-// frame-times file.
+// Developer traces: seventeen channels switched on by their PORT_ variables, read
+// once per process; the Developer flag; and the frame loop's diagnostics of the
+// game's state, the GX sync points, the demo seed and the frame-times file.
 //
 // Threads: trace_level may be called from any thread (the first caller reads the
 // environment; a simultaneous second reader writes the same values). Everything
@@ -11,7 +10,6 @@
 #include <cstdio>
 
 constexpr int32_t kTraceChannels = 17;
-constexpr int32_t kTraceEnvSwitches = 11;
 constexpr int32_t kDefaultSeedFrame = 1300;
 constexpr int32_t kSeedReportDelayFrames = 450;
 constexpr int32_t kSeedReportEveryFrames = 100;
@@ -31,16 +29,9 @@ struct TraceChannelInfo {
     int32_t max;  // bounds the Developer tab's control only
 };
 
-struct TraceEnvSwitchInfo {
-    const char* variable;
-    const char* description;
-};
-
 int32_t trace_level(int32_t channel);  // 0 for a channel out of range
 void trace_set_level(int32_t channel, int32_t level);
 const TraceChannelInfo* trace_channel_info(int32_t channel);
-int32_t trace_env_switch_count();
-const TraceEnvSwitchInfo* trace_env_switch_info(int32_t index);
 // A channel's level from its variable's text: unset, empty or "0" is 0; a number
 // channel takes the decimal value, the others 1.
 int32_t trace_level_from_text(const char* text, int32_t is_number);

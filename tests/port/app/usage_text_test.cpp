@@ -1,5 +1,5 @@
 // --help lists every environment switch with its help, and no source file but the
-// switch table (and the trace channels' own table) names a switch it reads.
+// switch table names a switch it reads (the trace channels read theirs from their table).
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -32,7 +32,7 @@ TEST(UsageText, ListsEverySwitchWithItsHelp) {
 TEST(UsageText, SwitchesAreReadOnlyThroughTheirTables) {
     namespace fs = std::filesystem;
     const fs::path root = TALVOR_SOURCE_DIR;
-    const fs::path allowed[] = {root / "platform/core/env_switches.cpp", root / "port/src/frame/traces.cpp"};
+    const fs::path allowed[] = {root / "platform/core/env_switches.cpp"};
     for (const char* layer : {"platform", "port"}) {
         for (const auto& entry : fs::recursive_directory_iterator(root / layer)) {
             const fs::path& path = entry.path();
