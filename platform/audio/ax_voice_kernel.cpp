@@ -106,7 +106,8 @@ template <bool kLeft, bool kRight, bool kSurround, bool kClamp>
         r = kRight ? _mm256_mul_ps(gain_right, g) : _mm256_setzero_ps();
         if (kSurround) {
             // (g m / 32768) k rounds as (g m) (k / 32768): scaling by a power of two is exact.
-            const __m256 sur = _mm256_mul_ps(_mm256_mul_ps(g, gain_surround), _mm256_set1_ps(kAxSurroundGain * kAxOneIn32768));
+            const __m256 sur =
+                _mm256_mul_ps(_mm256_mul_ps(g, gain_surround), _mm256_set1_ps(kAxSurroundGain * kAxOneIn32768));
             l = _mm256_add_ps(l, sur);
             r = _mm256_add_ps(r, sur);
         }

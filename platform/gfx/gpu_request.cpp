@@ -171,7 +171,8 @@ WGPUAdapter request_adapter(WGPUInstance instance, const AdapterRequest& request
             write_error(error, error_size, "Failed to create adapter: wait status %s, request status %s, message: %s",
                         wait_status_name(wait), request_adapter_status_name(status), message.c_str());
         else
-            write_error(error, error_size, "Failed to create adapter: wait status %s, request callback did not complete",
+            write_error(error, error_size,
+                        "Failed to create adapter: wait status %s, request callback did not complete",
                         wait_status_name(wait));
         if (adapter) wgpuAdapterRelease(adapter);
         return nullptr;

@@ -138,7 +138,8 @@ void append_line(std::string& out, const UsageLine& line, size_t column = kHelpC
 void append_switches(std::string& out) {
     append_line(out, {nullptr, ""});
     append_line(out, {nullptr, "Environment switches (tests and diagnostics):"});
-    for (const platform::EnvSwitchInfo& s : platform::env_switch_table()) append_line(out, {s.name, s.help}, kSwitchHelpColumn);
+    for (const platform::EnvSwitchInfo& s : platform::env_switch_table())
+        append_line(out, {s.name, s.help}, kSwitchHelpColumn);
     for (int32_t c = 0; c < kTraceChannels; ++c) {
         const TraceChannelInfo* channel = trace_channel_info(c);
         append_line(out, {channel->variable, channel->help}, kSwitchHelpColumn);

@@ -157,8 +157,8 @@ void build_catalogue() {
     if (c.built) return;
     c.built = true;
     char path[kAssetPathChars];
-    add_built("Model/MONSTER.MRG", 0x80000, nullptr, kMonsterDiscCount, kMonsterDiscCount, kAssetModelArchive, kMonsterDescription,
-              kMonsterReader);
+    add_built("Model/MONSTER.MRG", 0x80000, nullptr, kMonsterDiscCount, kMonsterDiscCount, kAssetModelArchive,
+              kMonsterDescription, kMonsterReader);
     for (int32_t arena = 0; arena < kRetailArenaTables; ++arena) {
         std::snprintf(path, sizeof path, "Model/BATTLE%02d.MRG", arena);
         add_built(path, 0, g_arena_scene_offsets[arena], kSceneryPieces, kSceneryPieces, kAssetModelArchive,

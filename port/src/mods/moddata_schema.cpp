@@ -229,7 +229,8 @@ const ModDataMember kDebugDuel[] = {
 constexpr int32_t kMissionPerFirst[3] = {22, 21, 10};
 
 const ModDataTable kTablesList[13] = {
-    {"monster", game_monster_defs, 60, 1, {kMonsterDiscCount, 0}, list(kMonster), "monster (ids 0..0xBA)", nullptr, nullptr, 0},
+    {"monster", game_monster_defs, 60, 1, {kMonsterDiscCount, 0}, list(kMonster), "monster (ids 0..0xBA)", nullptr,
+     nullptr, 0},
     {"marshal", game_marshal_defs, 10, 1, {kMarshalCount, 0}, list(kMarshal), "marshal", nullptr, nullptr, 0},
     {"skill", game_skill_defs, 14, 1, {kSkillCount, 0}, list(kSkill), "item", nullptr, nullptr, 0},
     {"growth", game_growth_table, 5, 2, {12, 20}, list(kGrowth), "growth row (class 0..11, level group 0..19)",

@@ -28,7 +28,8 @@ TEST(SystemHeaders, AreIncludedOnlyByTheOsFiles) {
             const fs::path& path = entry.path();
             if (path.extension() != ".cpp" && path.extension() != ".h") continue;
             if (path.parent_path() == root / "platform/os") continue;
-            if (std::find(std::begin(allowed_files), std::end(allowed_files), path) != std::end(allowed_files)) continue;
+            if (std::find(std::begin(allowed_files), std::end(allowed_files), path) != std::end(allowed_files))
+                continue;
             std::ifstream file(path);
             for (std::string line; std::getline(file, line);)
                 EXPECT_FALSE(std::regex_search(line, system_header)) << path << ": " << line;

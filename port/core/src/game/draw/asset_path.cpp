@@ -61,7 +61,9 @@ bool in_game_heap(const void* p) {
     return p != nullptr && base != nullptr && static_cast<const uint8_t*>(p) >= base + kGameWorkBytes;
 }
 
-bool valid_key(int32_t kind, int32_t sub) { return kind >= 0 && kind <= kAssetFont && sub >= 0 && sub <= kMaxSub && sub != kAssetAnySub; }
+bool valid_key(int32_t kind, int32_t sub) {
+    return kind >= 0 && kind <= kAssetFont && sub >= 0 && sub <= kMaxSub && sub != kAssetAnySub;
+}
 
 bool tpl_referenced(const void* data, size_t length) {
     for (const AssetRecord* r = g_assets.head; r != nullptr; r = r->next) {

@@ -148,7 +148,8 @@ void blend_joints(SBL_JObj* own, SBL_JObj* other, float w, float pw) {
             own->rotate[i] = (static_cast<float>(a) * w + static_cast<float>(b) * pw) * kPi * (1.0f / 32768.0f);
         }
         SBL_JObjSetMtxStale(own);
-        if (!(own->flags & JOBJ_INSTANCE) && !(other->flags & JOBJ_INSTANCE)) blend_joints(own->child, other->child, w, pw);
+        if (!(own->flags & JOBJ_INSTANCE) && !(other->flags & JOBJ_INSTANCE))
+            blend_joints(own->child, other->child, w, pw);
     }
 }
 

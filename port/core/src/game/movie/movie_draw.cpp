@@ -157,5 +157,6 @@ int32_t movie_draw_frame(float x, float y, float z, float width, float height) {
 
 int32_t movie_draw_to_target(int32_t target) {
     return gxstate_draw_into_copy_target(
-        target, [](void*) { return static_cast<int>(movie_draw_frame(-320, -240, kScreenPlaneDepth, 640, 480)); }, nullptr);
+        target, [](void*) { return static_cast<int>(movie_draw_frame(-320, -240, kScreenPlaneDepth, 640, 480)); },
+        nullptr);
 }

@@ -34,7 +34,9 @@ const float (*current_inverse_view())[4] {
     return g_current != nullptr ? SBL_CObjGetInvViewingMtxPtr(g_current) : kIdentity;
 }
 
-bool all_tiny(const Vec& v) { return std::fabs(v.x) <= FLT_MIN && std::fabs(v.y) <= FLT_MIN && std::fabs(v.z) <= FLT_MIN; }
+bool all_tiny(const Vec& v) {
+    return std::fabs(v.x) <= FLT_MIN && std::fabs(v.y) <= FLT_MIN && std::fabs(v.z) <= FLT_MIN;
+}
 Vec normalized(const Vec& v) {
     const float l = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
     return {v.x / l, v.y / l, v.z / l};
