@@ -18,8 +18,6 @@ namespace {
 
 constexpr float kWideThreshold = 1.3433334f;
 constexpr float kFourThirds = 1.3333334f;
-constexpr float kLayoutWidth = 640.0f;
-constexpr float kLayoutHeight = 480.0f;
 constexpr float kFullWidth = 600.0f;
 constexpr float kFullMaxX = 20.0f;
 constexpr float kSnapEpsilon = 0.001f;
@@ -65,7 +63,7 @@ void apply_scissor() {
     GXSetScissor(x, y, w, h);
     if (!d.correction && !d.fb_scissor_sent) return;
     uint32_t limit_w = d.fb_width, limit_h = d.fb_height;
-    float sx = static_cast<float>(d.fb_width) / kLayoutWidth, sy = static_cast<float>(d.fb_height) / kLayoutHeight;
+    float sx = static_cast<float>(d.fb_width) / kFrameWidth, sy = static_cast<float>(d.fb_height) / kFrameHeight;
     if (d.offscreen) {
         sx = sy = 1.0f;
         limit_w = d.offscreen_width;
@@ -189,8 +187,8 @@ void display_set_viewport(float x, float y, float width, float height, float nea
         }
     }
     if (!full && d.snap && !d.offscreen && d.fb_width != 0 && d.fb_height != 0) {
-        const float sx = static_cast<float>(d.fb_width) / kLayoutWidth;
-        const float sy = static_cast<float>(d.fb_height) / kLayoutHeight;
+        const float sx = static_cast<float>(d.fb_width) / kFrameWidth;
+        const float sy = static_cast<float>(d.fb_height) / kFrameHeight;
         const float x0 = std::floor(x * sx + kSnapEpsilon), y0 = std::floor(y * sy + kSnapEpsilon);
         const float x1 = std::ceil((x + width) * sx - kSnapEpsilon);
         const float y1 = std::ceil((y + height) * sy - kSnapEpsilon);

@@ -22,8 +22,6 @@
 
 namespace {
 
-constexpr uint32_t kFrameWidth = 640;
-constexpr uint32_t kFrameHeight = 480;
 constexpr uint32_t kArrayGuessBytes = 0x10000;
 constexpr uint32_t kDroppedLinesShown = 6;
 constexpr uint32_t kSitesRemembered = 16;

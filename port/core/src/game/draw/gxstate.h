@@ -102,6 +102,9 @@ constexpr uint32_t kRectTexTag = 0x807148;
 constexpr uint64_t kRectProgram = 0x99B;
 constexpr uint64_t kRectTexProgram = 0x9D9DB;
 
+// The game's frame, in which it lays out, draws and copies everything.
+constexpr uint16_t kFrameWidth = 640;
+constexpr uint16_t kFrameHeight = 480;
 // The line width the 2D code draws with unless it sets another.
 constexpr int32_t kDefaultLineWidth = 6;
 

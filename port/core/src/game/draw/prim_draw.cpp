@@ -6,6 +6,7 @@
 
 #include "game/sbl/cobj.h"
 #include "game/sbl/gx_trace.h"
+#include "platform/core/align.h"
 #include "platform/gx/gx.h"
 #include "platform/os/call_stack.h"
 #include "port/core/src/game/draw/display_layer.h"
@@ -195,7 +196,7 @@ void prim_draw(const void* prim) {
             batch.items[batch.item_count++] =
                 BatchItem{kHudStatePrim, batch.bytes_used, static_cast<uint32_t>(batch.prim_count), 0, 0};
             batch.records[batch.prim_count++] = record;
-            batch.bytes_used += (size + 15u) & ~15u;
+            batch.bytes_used += platform::align_up(size, 16u);
             batch.pending = true;
             return;
         }

@@ -53,7 +53,7 @@ uintptr_t arena_high() { return reinterpret_cast<uintptr_t>(OSGetArenaHigh()); }
 void take_xfbs() {
     SBL_Video& video = SBL_VideoState();
     const GXRenderModeObj& mode = *g_params.render_mode;
-    const uint32_t bytes = 2u * mode.xfb_height * ((mode.fb_width + 15u) & ~15u);
+    const uint32_t bytes = 2u * mode.xfb_height * platform::align_up(uint32_t{mode.fb_width}, 16u);
     const bool arena_empty =
         platform::align_up(arena_low(), kOSHeapAlignment) == platform::align_down(arena_high(), kOSHeapAlignment);
     uintptr_t next = platform::align_up(arena_low(), kOSHeapAlignment);
