@@ -13,6 +13,7 @@
 #include "game/sbl/jobj.h"
 #include "game/sbl/pobj.h"
 #include "game/sbl/video.h"
+#include "platform/core/align.h"
 #include "platform/gx/fifo.h"
 #include "platform/gx/gx.h"
 #include "platform/os/os_memory.h"
@@ -39,7 +40,7 @@ struct Model {
     Model() {
         // The library's memory on a private heap.
         region.resize(16u << 20);
-        auto* base = reinterpret_cast<uint8_t*>((reinterpret_cast<uintptr_t>(region.data()) + 31) & ~uintptr_t{31});
+        auto* base = platform::align_up(region.data(), 32);
         void* start = OSHeapInit(base, region.data() + region.size(), 2);
         SBL_ResetMemory(start, region.data() + region.size());
         // A root and six chains of joints, each a step along x from its parent.

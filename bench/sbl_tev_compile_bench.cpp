@@ -9,6 +9,7 @@
 
 #include "game/sbl/texp.h"
 #include "game/sbl/video.h"
+#include "platform/core/align.h"
 #include "platform/os/os_memory.h"
 
 namespace {
@@ -19,7 +20,7 @@ constexpr double kFrameBudgetSeconds = 1.0 / 60.0;
 struct Memory {
     std::vector<uint8_t> region = std::vector<uint8_t>(8u << 20);
     Memory() {
-        auto* base = reinterpret_cast<uint8_t*>((reinterpret_cast<uintptr_t>(region.data()) + 31) & ~uintptr_t{31});
+        auto* base = platform::align_up(region.data(), 32);
         void* start = OSHeapInit(base, region.data() + region.size(), 2);
         SBL_ResetMemory(start, region.data() + region.size());
     }

@@ -16,10 +16,7 @@ namespace {
 
 constexpr uint32_t kMaxPriority = 31;
 constexpr uint32_t kAcquireSync = 0xA4;
-constexpr float kSurroundGain = 0.70710677f;
-constexpr float kOneIn32768 = 1.0f / 32768.0f;
 constexpr uint32_t kFracOne = 0x10000;
-constexpr uint32_t kTraceStateEveryFrames = 100;
 
 // Positions of the mix values in AxPbMix and AxMixerState::mix.
 enum MixIndex : int {
@@ -414,13 +411,13 @@ uint32_t walk_voice_by_sample(AxVoice& voice, VoiceFrame& f) {
 }
 
 [[gnu::always_inline]] inline void step_gains(AxMixerState& m, VoiceFrame& f) {
-    m.volume = ramp(m.volume, static_cast<int16_t>(m.volume_delta), kOneIn32768, f.volume);
+    m.volume = ramp(m.volume, static_cast<int16_t>(m.volume_delta), kAxOneIn32768, f.volume);
     const bool stepping = (m.ctrl & 0x8) != 0;
     const int16_t left_step = stepping ? static_cast<int16_t>(m.mix[kMixLeftDelta]) : 0;
     const int16_t right_step = stepping ? static_cast<int16_t>(m.mix[kMixRightDelta]) : 0;
     const int16_t surround_step = stepping ? static_cast<int16_t>(m.mix[kMixSurroundDelta]) : 0;
-    m.mix[kMixLeft] = ramp(m.mix[kMixLeft], left_step, kOneIn32768, f.mix_left);
-    m.mix[kMixRight] = ramp(m.mix[kMixRight], right_step, kOneIn32768, f.mix_right);
+    m.mix[kMixLeft] = ramp(m.mix[kMixLeft], left_step, kAxOneIn32768, f.mix_left);
+    m.mix[kMixRight] = ramp(m.mix[kMixRight], right_step, kAxOneIn32768, f.mix_right);
     m.mix[kMixSurround] = ramp(m.mix[kMixSurround], surround_step, 1.0f, f.mix_surround);
 }
 
@@ -435,7 +432,7 @@ template <bool kLeft, bool kRight, bool kSurround>
         float l = kLeft ? f.mix_left[i] * g : 0.0f;
         float r = kRight ? f.mix_right[i] * g : 0.0f;
         if (kSurround) {
-            const float sur = g * f.mix_surround[i] / 32768.0f * kSurroundGain;
+            const float sur = g * f.mix_surround[i] / 32768.0f * kAxSurroundGain;
             l += sur;
             r += sur;
         }
@@ -866,7 +863,7 @@ void ax_run_frame() {
     g_ax.half ^= 1;
     if (g_hooks.completion_drain != nullptr) g_hooks.completion_drain();
     ++g_ax.frames;
-    if (trace_level() >= 2 && g_ax.frames % kTraceStateEveryFrames == 0 && g_hooks.trace_state != nullptr)
+    if (trace_level() >= 2 && g_ax.frames % kAxTraceStateEveryFrames == 0 && g_hooks.trace_state != nullptr)
         g_hooks.trace_state();
     if (g_ax.callback != nullptr) g_ax.callback();
     for (AxVoice& voice : g_voices)

@@ -12,6 +12,8 @@ inline constexpr uint32_t kAxVoiceCount = 64;
 inline constexpr uint32_t kAxFrameSamples = 160;
 inline constexpr uint32_t kAxSampleRateHz = 32000;
 inline constexpr uint32_t kAxMaxRatio = 0x800000;
+// The sound traces' second level dumps the state every this many AX frames.
+inline constexpr uint32_t kAxTraceStateEveryFrames = 100;
 
 inline constexpr uint16_t kAxFormatAdpcm = 0;
 inline constexpr uint16_t kAxFormatPcm16 = 0x0A;

@@ -7,9 +7,7 @@
 
 namespace {
 
-constexpr float kOneIn32768 = 1.0f / 32768.0f;
 constexpr float kOneIn65536 = 1.0f / 65536.0f;
-constexpr float kSurroundGain = 0.70710677f;
 
 // A ramp's 8 values of a group, (value + step * i) * scale with the sum clamped to
 // 0..0xFFFF. Every value is a multiple of the power-of-two scale below 2^24 of them,
@@ -62,9 +60,9 @@ template <bool kLeft, bool kRight, bool kSurround, bool kClamp>
     __m256i position = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int>(v.frac)),
                                         _mm256_mullo_epi32(_mm256_set1_epi32(static_cast<int>(v.ratio)), lane));
     const __m256i position_step = _mm256_set1_epi32(static_cast<int>(v.ratio * 8));
-    RampLanes volume = ramp_lanes(v.volume, kOneIn32768);
-    RampLanes mix_left = ramp_lanes(v.left, kOneIn32768);
-    RampLanes mix_right = ramp_lanes(v.right, kOneIn32768);
+    RampLanes volume = ramp_lanes(v.volume, kAxOneIn32768);
+    RampLanes mix_left = ramp_lanes(v.left, kAxOneIn32768);
+    RampLanes mix_right = ramp_lanes(v.right, kAxOneIn32768);
     RampLanes mix_surround = ramp_lanes(v.surround, 1.0f);
     const __m256i fraction_mask = _mm256_set1_epi32(0xFFFF);
     const __m256i seven = _mm256_set1_epi32(7);
@@ -108,7 +106,8 @@ template <bool kLeft, bool kRight, bool kSurround, bool kClamp>
         r = kRight ? _mm256_mul_ps(gain_right, g) : _mm256_setzero_ps();
         if (kSurround) {
             // (g m / 32768) k rounds as (g m) (k / 32768): scaling by a power of two is exact.
-            const __m256 sur = _mm256_mul_ps(_mm256_mul_ps(g, gain_surround), _mm256_set1_ps(kSurroundGain * kOneIn32768));
+            const __m256 sur =
+                _mm256_mul_ps(_mm256_mul_ps(g, gain_surround), _mm256_set1_ps(kAxSurroundGain * kAxOneIn32768));
             l = _mm256_add_ps(l, sur);
             r = _mm256_add_ps(r, sur);
         }

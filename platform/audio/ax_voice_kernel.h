@@ -8,6 +8,9 @@
 
 // A group of 8 output samples then reads its history from 16 consecutive inputs.
 inline constexpr uint32_t kAxKernelMaxRatio = 0x20000;
+// A 16-bit sample as a float, and the gain of a surround send (1 / sqrt 2).
+inline constexpr float kAxOneIn32768 = 1.0f / 32768.0f;
+inline constexpr float kAxSurroundGain = 0.70710677f;
 // Inputs the kernel may read past the last one the frame consumes (they are not used).
 inline constexpr uint32_t kAxKernelHistoryPad = 20;
 

@@ -1,7 +1,6 @@
 #include "platform/card/raw_file.h"
 
 #include <algorithm>
-#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 #include <system_error>
@@ -11,6 +10,7 @@
 #include "platform/core/file_io.h"
 #include "platform/core/log.h"
 #include "platform/core/byte_order.h"
+#include "platform/core/error_text.h"
 
 namespace platform::card {
 namespace {
@@ -671,16 +671,7 @@ namespace {
 
 using platform::card::CardRawFile;
 using namespace platform::card;
-
-[[gnu::format(printf, 3, 4)]] int fail(char* error, size_t size, const char* format, ...) {
-    if (error != nullptr && size != 0) {
-        va_list args;
-        va_start(args, format);
-        std::vsnprintf(error, size, format, args);
-        va_end(args);
-    }
-    return 0;
-}
+using platform::write_error;
 
 // Why a card result stopped a tool, as the end of a sentence.
 const char* result_cause(int32_t result) {
@@ -688,7 +679,8 @@ const char* result_cause(int32_t result) {
         case CARD_RESULT_NO_CARD: return "the card image cannot be opened";
         case CARD_RESULT_NO_FILE: return "the card has no such file";
         case CARD_RESULT_IO_ERROR: return "the card image cannot be read or written";
-        case CARD_RESULT_BROKEN: return "the card image is damaged (its header, directory or block map fails its checksum)";
+        case CARD_RESULT_BROKEN:
+            return "the card image is damaged (its header, directory or block map fails its checksum)";
         case CARD_RESULT_EXISTS: return "the card already has a file of that name";
         case CARD_RESULT_NO_ENTRY: return "the card's directory is full";
         case CARD_RESULT_NO_SPACE: return "the card has too few free blocks";
@@ -702,13 +694,15 @@ bool load_for_tool(CardRawFile& card, const char* path, const char* game, const 
                    size_t size) {
     card.init(game, maker);
     if (!card.open(platform::io::utf8_to_path(path))) {
-        fail(error, size, "The card image %s cannot be opened: it is missing, unreadable or shorter than its five "
-             "system blocks.", path);
+        write_error(error, size,
+                    "The card image %s cannot be opened: it is missing, unreadable or shorter than its five "
+                    "system blocks.",
+                    path);
         return false;
     }
     const int32_t result = card.check();
     if (result != CARD_RESULT_OK) {
-        fail(error, size, "The card image %s cannot be used: %s.", path, result_cause(result));
+        write_error(error, size, "The card image %s cannot be used: %s.", path, result_cause(result));
         return false;
     }
     return true;
@@ -717,11 +711,11 @@ bool load_for_tool(CardRawFile& card, const char* path, const char* game, const 
 // The arguments every tool takes; false with the sentence of the first one missing.
 bool arguments_ok(const char* image_path, const char* game, const char* maker, const char* file_name, bool needs_name,
                   char* error, size_t size) {
-    if (image_path == nullptr || image_path[0] == '\0') return fail(error, size, "No card image was named.");
+    if (image_path == nullptr || image_path[0] == '\0') return write_error(error, size, "No card image was named.");
     if (game == nullptr || maker == nullptr || std::strlen(game) != 4 || std::strlen(maker) != 2)
-        return fail(error, size, "The game code must be 4 characters and the maker code 2.");
+        return write_error(error, size, "The game code must be 4 characters and the maker code 2.");
     if (needs_name && (file_name == nullptr || file_name[0] == '\0'))
-        return fail(error, size, "No file name on the card was given.");
+        return write_error(error, size, "No file name on the card was given.");
     return true;
 }
 
@@ -730,7 +724,7 @@ bool arguments_ok(const char* image_path, const char* game, const char* maker, c
 int platform_card_raw_list(const char* image_path, const char* game_code, const char* maker_code,
                            platform::card::CardRawListCallback callback, void* user, char* error, size_t error_size) {
     if (!arguments_ok(image_path, game_code, maker_code, nullptr, false, error, error_size)) return 0;
-    if (callback == nullptr) return fail(error, error_size, "No callback was given to receive the file names.");
+    if (callback == nullptr) return write_error(error, error_size, "No callback was given to receive the file names.");
     CardRawFile card;
     if (!load_for_tool(card, image_path, game_code, maker_code, error, error_size)) return 0;
     const CardBlock& dir = card.current_directory();
@@ -752,53 +746,60 @@ size_t platform_card_raw_export(const char* image_path, const char* game_code, c
     if (!load_for_tool(card, image_path, game_code, maker_code, error, error_size)) return 0;
     CardFileHandle handle;
     if (const int32_t r = card.open_name(file_name, handle); r != CARD_RESULT_OK)
-        return fail(error, error_size, "%s cannot be exported from %s: %s.", file_name, image_path, result_cause(r));
+        return write_error(error, error_size, "%s cannot be exported from %s: %s.", file_name, image_path,
+                           result_cause(r));
     const CardDirEntry entry =
         dir_entry_from_bytes(entry_bytes(card.current_directory(), size_t(handle.file_no)));
     if (card.blocks() <= 5 || entry.block_count < 1 || entry.block_count > card.blocks() - 5)
-        return fail(error, error_size, "%s cannot be exported from %s: its directory entry claims %u blocks.",
-                    file_name, image_path, unsigned{entry.block_count});
+        return write_error(error, error_size, "%s cannot be exported from %s: its directory entry claims %u blocks.",
+                           file_name, image_path, unsigned{entry.block_count});
     const size_t gci_size = kGciHeaderSize + size_t{entry.block_count} * kCardBlockSize;
     if (buffer == nullptr || size < gci_size) return gci_size;
     dir_entry_to_bytes(entry, buffer);
     handle.offset = 0;
     if (const int32_t r = card.read(handle, buffer + kGciHeaderSize, gci_size - kGciHeaderSize); r != CARD_RESULT_OK)
-        return fail(error, error_size, "%s cannot be exported from %s: %s.", file_name, image_path, result_cause(r));
+        return write_error(error, error_size, "%s cannot be exported from %s: %s.", file_name, image_path,
+                           result_cause(r));
     return gci_size;
 }
 
 int platform_card_raw_import(const char* image_path, const uint8_t* gci, size_t size, int replace, char* error,
                              size_t error_size) {
-    if (image_path == nullptr || image_path[0] == '\0') return fail(error, error_size, "No card image was named.");
+    if (image_path == nullptr || image_path[0] == '\0')
+        return write_error(error, error_size, "No card image was named.");
     if (gci == nullptr || size <= kGciHeaderSize || (size - kGciHeaderSize) % kCardBlockSize != 0)
-        return fail(error, error_size,
-                    "The save is not a GCI file: %zu bytes are not a 64-byte header followed by whole 8 KiB blocks.",
-                    gci == nullptr ? size_t{0} : size);
+        return write_error(
+            error, error_size,
+            "The save is not a GCI file: %zu bytes are not a 64-byte header followed by whole 8 KiB blocks.",
+            gci == nullptr ? size_t{0} : size);
     const CardDirEntry header = dir_entry_from_bytes(gci);
     const size_t blocks = (size - kGciHeaderSize) / kCardBlockSize;
     if (header.block_count != blocks)
-        return fail(error, error_size, "The GCI file's header claims %u blocks but the file holds %zu.",
-                    unsigned{header.block_count}, blocks);
+        return write_error(error, error_size, "The GCI file's header claims %u blocks but the file holds %zu.",
+                           unsigned{header.block_count}, blocks);
     if (std::memchr(header.game_code, 0, 4) != nullptr || std::memchr(header.maker_code, 0, 2) != nullptr)
-        return fail(error, error_size, "The GCI file's header has no game or maker code.");
+        return write_error(error, error_size, "The GCI file's header has no game or maker code.");
     const std::string name = dir_entry_name(header);
-    if (name.empty()) return fail(error, error_size, "The GCI file's header has no file name.");
+    if (name.empty()) return write_error(error, error_size, "The GCI file's header has no file name.");
 
     const std::filesystem::path path = platform::io::utf8_to_path(image_path);
     CardRawFile card;
     if (!card.open(path)) {
         std::error_code ec;
         if (std::filesystem::exists(path, ec))
-            return fail(error, error_size, "The card image %s cannot be opened: it is unreadable or shorter than its "
-                        "five system blocks.", image_path);
+            return write_error(error, error_size,
+                               "The card image %s cannot be opened: it is unreadable or shorter than its "
+                               "five system blocks.",
+                               image_path);
         if (const int32_t r = card.format(0, 128, 0); r != CARD_RESULT_OK)
-            return fail(error, error_size, "A new card image cannot be made at %s: %s.", image_path, result_cause(r));
+            return write_error(error, error_size, "A new card image cannot be made at %s: %s.", image_path,
+                               result_cause(r));
         card.close_card();
         if (!card.open(path))
-            return fail(error, error_size, "The new card image %s cannot be opened again.", image_path);
+            return write_error(error, error_size, "The new card image %s cannot be opened again.", image_path);
     }
     if (const int32_t r = card.check(); r != CARD_RESULT_OK)
-        return fail(error, error_size, "The card image %s cannot be used: %s.", image_path, result_cause(r));
+        return write_error(error, error_size, "The card image %s cannot be used: %s.", image_path, result_cause(r));
     const std::string game(header.game_code, 4), maker(header.maker_code, 2);
     card.set_game(game.c_str());
     card.set_maker(maker.c_str());
@@ -807,34 +808,35 @@ int platform_card_raw_import(const char* image_path, const uint8_t* gci, size_t 
     const int32_t r = card.open_name(name.c_str(), found);
     if (r == CARD_RESULT_OK) {
         if (!replace)
-            return fail(error, error_size, "%s already holds %s; it is replaced only when asked to.", image_path,
-                        name.c_str());
+            return write_error(error, error_size, "%s already holds %s; it is replaced only when asked to.", image_path,
+                               name.c_str());
         const CardDirEntry old =
             dir_entry_from_bytes(entry_bytes(card.current_directory(), size_t(found.file_no)));
         int32_t free_bytes = 0, free_files = 0;
         card.free_space(free_bytes, free_files);
         if (size_t(free_bytes) / kCardBlockSize + old.block_count < blocks)
-            return fail(error, error_size, "%s cannot take %s: it needs %zu blocks and the card has %zu free.",
-                        image_path, name.c_str(), blocks, size_t(free_bytes) / kCardBlockSize + old.block_count);
+            return write_error(error, error_size, "%s cannot take %s: it needs %zu blocks and the card has %zu free.",
+                               image_path, name.c_str(), blocks, size_t(free_bytes) / kCardBlockSize + old.block_count);
         if (const int32_t d = card.delete_info(found); d != CARD_RESULT_OK)
-            return fail(error, error_size, "The old %s cannot be removed from %s: %s.", name.c_str(), image_path,
-                        result_cause(d));
+            return write_error(error, error_size, "The old %s cannot be removed from %s: %s.", name.c_str(), image_path,
+                               result_cause(d));
     } else if (r != CARD_RESULT_NO_FILE) {
-        return fail(error, error_size, "%s cannot be looked up on %s: %s.", name.c_str(), image_path, result_cause(r));
+        return write_error(error, error_size, "%s cannot be looked up on %s: %s.", name.c_str(), image_path,
+                           result_cause(r));
     }
     CardFileHandle handle;
     if (const int32_t c = card.create(name.c_str(), static_cast<uint32_t>(size - kGciHeaderSize), handle);
         c != CARD_RESULT_OK) {
         card.open(path);
-        return fail(error, error_size, "%s cannot be imported into %s: %s.", name.c_str(), image_path,
-                    result_cause(c));
+        return write_error(error, error_size, "%s cannot be imported into %s: %s.", name.c_str(), image_path,
+                           result_cause(c));
     }
     int32_t step = card.adopt_header(handle.file_no, header);
     if (step == CARD_RESULT_OK) step = card.write(handle, gci + kGciHeaderSize, size - kGciHeaderSize);
     if (step == CARD_RESULT_OK) step = card.commit();
     if (step != CARD_RESULT_OK)
-        return fail(error, error_size, "%s cannot be imported into %s: %s.", name.c_str(), image_path,
-                    result_cause(step));
+        return write_error(error, error_size, "%s cannot be imported into %s: %s.", name.c_str(), image_path,
+                           result_cause(step));
     return 1;
 }
 
@@ -846,6 +848,7 @@ int platform_card_raw_delete(const char* image_path, const char* game_code, cons
     int32_t r = card.delete_name(file_name);
     if (r == CARD_RESULT_OK) r = card.commit();
     if (r != CARD_RESULT_OK)
-        return fail(error, error_size, "%s cannot be deleted from %s: %s.", file_name, image_path, result_cause(r));
+        return write_error(error, error_size, "%s cannot be deleted from %s: %s.", file_name, image_path,
+                           result_cause(r));
     return 1;
 }

@@ -4,15 +4,15 @@
 #include <SDL3/SDL_filesystem.h>
 #include <SDL3/SDL_properties.h>
 #include <SDL3/SDL_stdinc.h>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
+#include <cctype>
 #include <cstring>
 #include <exception>
 #include <random>
+
+#include "platform/os/os_files.h"
 
 namespace platform::io {
 
@@ -53,13 +53,10 @@ std::string parent_of(const std::string& path) {
 bool follow_links(const std::string& path, std::string& out) {
     out = path;
     for (int depth = 0; depth < kMaxLinkDepth; ++depth) {
-        struct stat status {};
-        if (lstat(out.c_str(), &status) != 0 || !S_ISLNK(status.st_mode)) return true;
-        std::string target(static_cast<size_t>(status.st_size > 0 ? status.st_size : 255) + 1, '\0');
-        const ssize_t length = readlink(out.c_str(), target.data(), target.size());
-        if (length < 0 || static_cast<size_t>(length) >= target.size())
-            return SDL_SetError("Failed to read the symbolic link %s", out.c_str());
-        target.resize(static_cast<size_t>(length));
+        std::string target;
+        const os::LinkRead link = os::read_link(out, target);
+        if (link == os::LinkRead::NotALink) return true;
+        if (link == os::LinkRead::Failed) return SDL_SetError("Failed to read the symbolic link %s", out.c_str());
         if (target.empty() || target[0] != '/') {
             const size_t slash = out.find_last_of('/');
             if (slash != std::string::npos) target = out.substr(0, slash + 1) + target;
@@ -78,10 +75,7 @@ int stream_descriptor(SDL_IOStream* stream) {
 void sync_folder_of(const std::string& path) {
     const size_t slash = path.find_last_of('/');
     const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
-    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return;
-    fsync(fd);
-    ::close(fd);
+    os::flush_folder_to_disk(folder);
 }
 
 bool copy_stream(SDL_IOStream* from, SDL_IOStream* to) {
@@ -241,23 +235,23 @@ AtomicFileWriter AtomicFileWriter::open(const std::filesystem::path& destination
     if (!temporary) return writer;
 
     bool copy = mode == AtomicStart::CopyRequired;
-    struct stat status {};
-    if (stat(target.c_str(), &status) == 0) {
+    uint32_t permissions = 0;
+    int inspect_error = 0;
+    if (os::file_permissions(target, permissions, inspect_error)) {
         copy = copy || mode == AtomicStart::CopyIfExists;
         // The replacement keeps the permissions the user gave the file.
         const int fd = stream_descriptor(temporary.get());
-        if (fd >= 0 && fchmod(fd, status.st_mode & 07777) != 0) {
-            const int code = errno;
+        const int code = fd >= 0 ? os::set_file_permissions(fd, permissions) : 0;
+        if (code != 0) {
             temporary.reset();
             SDL_RemovePath(temporary_path.c_str());
             SDL_SetError("Failed to keep the file's permissions: %s", std::strerror(code));
             return writer;
         }
-    } else if (errno != ENOENT && errno != ENOTDIR && errno != ENAMETOOLONG) {
-        const int code = errno;
+    } else if (inspect_error != ENOENT && inspect_error != ENOTDIR && inspect_error != ENAMETOOLONG) {
         temporary.reset();
         SDL_RemovePath(temporary_path.c_str());
-        SDL_SetError("Failed to inspect destination: %s", std::strerror(code));
+        SDL_SetError("Failed to inspect destination: %s", std::strerror(inspect_error));
         return writer;
     }
     if (copy) {
@@ -284,7 +278,8 @@ bool AtomicFileWriter::commit() {
     if (flushed) {
         // On disk before the rename, so a crash leaves the old file or the new one.
         const int fd = stream_descriptor(stream_.get());
-        if (fd >= 0 && fsync(fd) != 0) flushed = SDL_SetError("Failed to write the file to disk: %s", std::strerror(errno));
+        const int code = fd >= 0 ? os::flush_file_to_disk(fd) : 0;
+        if (code != 0) flushed = SDL_SetError("Failed to write the file to disk: %s", std::strerror(code));
     }
     const std::string flush_error = flushed ? std::string() : current_error();
     const bool closed = SDL_CloseIO(stream_.release());
@@ -304,6 +299,19 @@ bool AtomicFileWriter::commit() {
     reset();
     restore_error(kept);
     return false;
+}
+
+int path_has_extension(const char* path, const char* extension) {
+    if (!path || !extension) return 0;
+    const size_t path_len = std::strlen(path);
+    const size_t extension_len = std::strlen(extension);
+    if (path_len <= extension_len) return 0;
+    const char* tail = path + path_len - extension_len;
+    for (size_t i = 0; i < extension_len; ++i) {
+        if (std::tolower(static_cast<unsigned char>(tail[i])) != std::tolower(static_cast<unsigned char>(extension[i])))
+            return 0;
+    }
+    return 1;
 }
 
 }  // namespace platform::io

@@ -29,8 +29,6 @@ constexpr uint32_t kDefaultWidth = 1280;
 constexpr uint32_t kDefaultHeight = 960;
 constexpr uint32_t kMinimumWidth = 640;
 constexpr uint32_t kMinimumHeight = 480;
-constexpr uint32_t kUserEventResize = 0;
-constexpr uint32_t kUserEventReconfigure = 1;
 
 SDL_Window* g_window = nullptr;
 SDL_Renderer* g_renderer = nullptr;

@@ -53,6 +53,9 @@ bool pause_rule(SDL_WindowFlags flags, bool presentable, bool pause_on_focus_los
 void compute_render_size(uint32_t pixel_width, uint32_t pixel_height, float render_scale, uint32_t vi_width,
                          uint32_t vi_height, bool fixed_aspect, uint32_t& width, uint32_t& height);
 
+// The window's own events, posted from any thread and handled by the event poll.
+inline constexpr uint32_t kUserEventResize = 0;
+inline constexpr uint32_t kUserEventReconfigure = 1;
 bool push_user_event(uint32_t index);
 void request_resize();
 void set_render_scale(float scale);

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/core/align.h"
 #include "platform/core/log.h"
 #include "platform/gfx/recorder.h"
 
@@ -32,8 +33,6 @@ BufferState g_buf;
 std::atomic<uint64_t> g_minimum[kFrameBufferKinds];
 
 const char* const kPushNames[kFrameBufferKinds] = {"push_verts", "push_uniform", "push_indices", "push_storage"};
-
-uint64_t align_up(uint64_t value, uint64_t alignment) { return (value + alignment - 1) / alignment * alignment; }
 
 void note_buffer_full(const ByteBuffer& buffer, uint64_t bytes) {
     detail::FramePacket* p = current_packet();

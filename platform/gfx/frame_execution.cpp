@@ -9,6 +9,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/core/align.h"
 #include "platform/core/log.h"
 #include "platform/gfx/gpu_device.h"
 #include "platform/gfx/gpu_request.h"
@@ -33,10 +34,6 @@ const platform::LogModule kLog{"platform::gfx"};
 WGPURenderPipeline g_last_pipeline = nullptr;
 detail::FramePacket* g_post_submit_packet = nullptr;
 
-uint32_t round_down4(uint32_t v) { return v & ~3u; }
-uint64_t round_up4(uint64_t v) { return (v + 3) & ~uint64_t{3}; }
-uint32_t pitch_of(uint32_t bytes_per_row) { return (bytes_per_row + 255) / 256 * 256; }
-
 void staging_copies(WGPUCommandEncoder encoder, detail::FramePacket& p, const FrameOp& op) {
     bool needed = op.uploads.size() > p.uploads_done;
     for (uint32_t r = 0; r < kFrameBufferKinds; ++r) needed |= op.buffer_marks[r] > p.copied[r];
@@ -47,8 +44,8 @@ void staging_copies(WGPUCommandEncoder encoder, detail::FramePacket& p, const Fr
     for (uint32_t r = 0; r < kFrameBufferKinds; ++r) {
         const uint32_t mark = op.buffer_marks[r];
         if (p.copied[r] < mark) {
-            const uint64_t from = round_down4(p.copied[r]);
-            const uint64_t to = std::min(round_up4(mark), p.region_sizes[r]);
+            const uint64_t from = platform::align_down(p.copied[r], 4u);
+            const uint64_t to = std::min(platform::align_up(uint64_t{mark}, 4), p.region_sizes[r]);
             if (to > from && staging != nullptr && shared.buffers[r] != nullptr) {
                 wgpuCommandEncoderCopyBufferToBuffer(encoder, staging, base + from, shared.buffers[r], from, to - from);
             }
@@ -61,7 +58,7 @@ void staging_copies(WGPUCommandEncoder encoder, detail::FramePacket& p, const Fr
         WGPUTexelCopyBufferInfo source{};
         source.buffer = u.buffer != nullptr ? u.buffer : staging;
         source.layout.offset = u.buffer != nullptr ? u.offset : base + u.offset;
-        source.layout.bytesPerRow = pitch_of(u.bytes_per_row);
+        source.layout.bytesPerRow = platform::align_up(u.bytes_per_row, WGPU_COPY_BYTES_PER_ROW_ALIGNMENT);
         source.layout.rowsPerImage = u.rows;
         wgpuCommandEncoderCopyBufferToTexture(encoder, &source, &u.destination, &u.extent);
     }

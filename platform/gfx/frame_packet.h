@@ -25,6 +25,8 @@ using platform::gx::BufferRange;
 struct TextureRef;
 
 enum FrameBufferKind : uint32_t { kVertexBuffer = 0, kUniformBuffer = 1, kIndexBuffer = 2, kStorageBuffer = 3 };
+// Frames in flight: the packet the game records into and the one the GPU draws.
+inline constexpr uint32_t kFrameSlots = 2;
 inline constexpr uint32_t kFrameBufferKinds = 4;
 
 inline constexpr uint64_t kMiB = 1024 * 1024;

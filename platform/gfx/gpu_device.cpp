@@ -17,6 +17,7 @@
 #include "platform/gfx/surface_choice.h"
 #include "platform/gfx/texture_cache.h"
 #include "platform/gfx/webgpu_names.h"
+#include "platform/gx/shader_gen.h"
 
 namespace platform::gpu {
 
@@ -24,8 +25,6 @@ namespace {
 
 const LogModule kLog{"platform::gpu"};
 
-constexpr uint32_t kUserEventReconfigure = 1;
-constexpr uint32_t kImmediateBytes = 64;
 
 // The blob cache callbacks: noexcept, so that anything thrown inside ends the
 // process instead of unwinding through the WebGPU implementation.
@@ -150,7 +149,7 @@ bool request_device() {
     required.minStorageBufferOffsetAlignment = std::max<uint32_t>(supported.minStorageBufferOffsetAlignment, 16);
     // 64 bytes of immediate data, or what the adapter has when it has less (lavapipe
     // and OpenGL ES offer none): asking for more than the adapter has loses the device.
-    required.maxImmediateSize = std::min<uint32_t>(kImmediateBytes, supported.maxImmediateSize);
+    required.maxImmediateSize = std::min<uint32_t>(gx::kImmediateBytes, supported.maxImmediateSize);
     WGPUCompatibilityModeLimits compat{};
     compat.chain.sType = WGPUSType_CompatibilityModeLimits;
     compat.maxStorageBuffersInVertexStage = 2;
@@ -417,7 +416,7 @@ void configure_surface(uint32_t render_width, uint32_t render_height, uint32_t s
 void set_vsync(bool on) {
     g_vsync = on;
     g_state.config.surface.presentMode = present_mode_for_vsync();
-    window::push_user_event(kUserEventReconfigure);
+    window::push_user_event(window::kUserEventReconfigure);
 }
 
 WGPUDevice device() {

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/core/error_text.h"
 #include "platform/gfx/webgpu_names.h"
 
 namespace platform::gpu {
@@ -20,13 +21,6 @@ namespace {
 void keep_refused_adapter(WGPUAdapter adapter) {
     static std::vector<WGPUAdapter> kept;
     kept.push_back(adapter);
-}
-
-template <typename... Args>
-void set_error(char* error, size_t error_size, fmt::format_string<Args...> format, Args&&... args) {
-    if (!error || error_size == 0) return;
-    auto end = fmt::format_to_n(error, error_size - 1, format, std::forward<Args>(args)...);
-    *end.out = '\0';
 }
 
 std::string to_string(WGPUStringView view) {
@@ -140,7 +134,7 @@ WGPUInstance create_instance(char* error, size_t error_size) {
     descriptor.capabilities.timedWaitAnyEnable = 1;
     descriptor.capabilities.timedWaitAnyMaxCount = 1;
     WGPUInstance instance = wgpuCreateInstance(&descriptor);
-    if (!instance) set_error(error, error_size, "Failed to create WebGPU instance");
+    if (!instance) write_error(error, error_size, "Failed to create WebGPU instance");
     return instance;
 }
 
@@ -174,27 +168,28 @@ WGPUAdapter request_adapter(WGPUInstance instance, const AdapterRequest& request
     WGPUAdapter adapter = collect(*pending, &done, &status, &message);
     if (wait != WGPUWaitStatus_Success) {
         if (done)
-            set_error(error, error_size, "Failed to create adapter: wait status {}, request status {}, message: {}",
-                      wait_status_name(wait), request_adapter_status_name(status), message);
+            write_error(error, error_size, "Failed to create adapter: wait status %s, request status %s, message: %s",
+                        wait_status_name(wait), request_adapter_status_name(status), message.c_str());
         else
-            set_error(error, error_size, "Failed to create adapter: wait status {}, request callback did not complete",
-                      wait_status_name(wait));
+            write_error(error, error_size,
+                        "Failed to create adapter: wait status %s, request callback did not complete",
+                        wait_status_name(wait));
         if (adapter) wgpuAdapterRelease(adapter);
         return nullptr;
     }
     if (!adapter) {
         if (done)
-            set_error(error, error_size, "Failed to create adapter: request status {}, message: {}",
-                      request_adapter_status_name(status), message);
+            write_error(error, error_size, "Failed to create adapter: request status %s, message: %s",
+                        request_adapter_status_name(status), message.c_str());
         else
-            set_error(error, error_size, "Failed to create adapter: request callback did not complete");
+            write_error(error, error_size, "Failed to create adapter: request callback did not complete");
         return nullptr;
     }
 
     WGPUAdapterInfo info{};
     if (wgpuAdapterGetInfo(adapter, &info) != WGPUStatus_Success) {
-        set_error(error, error_size, "The {} adapter did not describe itself, so it cannot be checked.",
-                  backend_type_name(request.backend));
+        write_error(error, error_size, "The %s adapter did not describe itself, so it cannot be checked.",
+                    backend_type_name(request.backend));
         wgpuAdapterRelease(adapter);
         return nullptr;
     }
@@ -207,15 +202,15 @@ WGPUAdapter request_adapter(WGPUInstance instance, const AdapterRequest& request
     // A default request that finds nothing real falls back to Null, which draws nothing:
     // taking it would show a black window with no word of why.
     if (found == WGPUBackendType_Null && request.backend != WGPUBackendType_Null) {
-        set_error(error, error_size,
-                  "Only Dawn's Null adapter was found when asking for the {} backend; it draws nothing, "
-                  "so it was refused.",
-                  request.backend == WGPUBackendType_Undefined ? "default" : backend_type_name(request.backend));
+        write_error(error, error_size,
+                    "Only Dawn's Null adapter was found when asking for the %s backend; it draws nothing, "
+                    "so it was refused.",
+                    request.backend == WGPUBackendType_Undefined ? "default" : backend_type_name(request.backend));
         wgpuAdapterRelease(adapter);
         return nullptr;
     }
     if (request.backend != WGPUBackendType_Null && !request.allow_cpu_adapter && is_software(type, device_name)) {
-        set_error(error, error_size, "Ignoring CPU adapter: {}", device_name);
+        write_error(error, error_size, "Ignoring CPU adapter: %s", device_name.c_str());
         keep_refused_adapter(adapter);
         return nullptr;
     }
@@ -234,9 +229,9 @@ WGPUAdapter request_adapter_in_order(WGPUInstance instance, std::span<const WGPU
         reasons += fmt::format("{}: {}", backend_type_name(backend), reason);
     }
     if (reasons.empty())
-        set_error(error, error_size, "No graphics adapter was found because no backend was asked for.");
+        write_error(error, error_size, "No graphics adapter was found because no backend was asked for.");
     else
-        set_error(error, error_size, "No usable graphics adapter was found ({}).", reasons);
+        write_error(error, error_size, "No usable graphics adapter was found (%s).", reasons.c_str());
     return nullptr;
 }
 
@@ -255,12 +250,12 @@ WGPUDevice request_device(WGPUInstance instance, WGPUAdapter adapter, const WGPU
     std::string message;
     WGPUDevice device = collect(*pending, &done, &status, &message);
     if (wait != WGPUWaitStatus_Success) {
-        set_error(error, error_size, "Failed to create device: {}", wait_status_name(wait));
+        write_error(error, error_size, "Failed to create device: %s", wait_status_name(wait));
         if (device) wgpuDeviceRelease(device);
         return nullptr;
     }
     if (!device) {
-        set_error(error, error_size, "Device request failed: {}", message);
+        write_error(error, error_size, "Device request failed: %s", message.c_str());
         return nullptr;
     }
     return device;
@@ -281,12 +276,13 @@ bool wait_for_queue(WGPUInstance instance, WGPUQueue queue, uint64_t timeout_ns,
     std::string message;
     collect(*pending, &done, &status, &message);
     if (wait != WGPUWaitStatus_Success || !done) {
-        set_error(error, error_size, "The GPU did not finish its queued work in time (wait status {}).",
-                  wait_status_name(wait));
+        write_error(error, error_size, "The GPU did not finish its queued work in time (wait status %s).",
+                    wait_status_name(wait));
         return false;
     }
     if (status != WGPUQueueWorkDoneStatus_Success) {
-        set_error(error, error_size, "The GPU's queued work did not complete (status {}): {}", status, message);
+        write_error(error, error_size, "The GPU's queued work did not complete (status %u): %s", status,
+                    message.c_str());
         return false;
     }
     return true;
@@ -307,12 +303,13 @@ bool map_buffer(WGPUInstance instance, WGPUBuffer buffer, WGPUMapMode mode, size
     std::string message;
     collect(*pending, &done, &status, &message);
     if (wait != WGPUWaitStatus_Success || !done) {
-        set_error(error, error_size, "The buffer was not mapped in time (wait status {}).", wait_status_name(wait));
+        write_error(error, error_size, "The buffer was not mapped in time (wait status %s).",
+                    wait_status_name(wait));
         return false;
     }
     if (status != WGPUMapAsyncStatus_Success) {
-        set_error(error, error_size, "The buffer could not be mapped: {}: {}", map_async_status_name(status),
-                  message);
+        write_error(error, error_size, "The buffer could not be mapped: %s: %s", map_async_status_name(status),
+                    message.c_str());
         return false;
     }
     return true;

@@ -143,7 +143,6 @@ namespace {
 
 const LogModule kLog{"platform"};
 
-constexpr uint32_t kUserEventReconfigure = 1;
 
 }  // namespace
 
@@ -191,7 +190,7 @@ void present_job() {
         const PresentStatusAction act = present_status_action(status, window::is_presentable());
         if (act.log) kLog.log(act.level, "{}", act.message);
         switch (act.action) {
-        case SurfaceAction::Reconfigure: window::push_user_event(kUserEventReconfigure); break;
+        case SurfaceAction::Reconfigure: window::push_user_event(window::kUserEventReconfigure); break;
         case SurfaceAction::Release: services.gpu_release_surface(); break;
         case SurfaceAction::Drop: services.gpu_drop_surface(); break;
         case SurfaceAction::None: break;

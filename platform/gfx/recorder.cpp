@@ -12,6 +12,7 @@
 
 #include <xxhash.h>
 
+#include "platform/core/align.h"
 #include "platform/core/log.h"
 #include "platform/core/window.h"
 #include "platform/gfx/gpu_device.h"
@@ -25,7 +26,6 @@ namespace {
 
 const platform::LogModule kLog{"platform::gfx"};
 
-constexpr uint32_t kPitchAlignment = 256;
 
 RecorderState& g_rec = recorder_state();
 
@@ -311,7 +311,7 @@ void bind_efb_targets(RenderPass& pass) {
 void push_texture_upload(const void* data, uint32_t bytes_per_row, uint32_t rows,
                          const WGPUTexelCopyTextureInfo& destination, const WGPUExtent3D& extent) {
     detail::FramePacket& p = *g_rec.packet;
-    const uint64_t pitch = (uint64_t{bytes_per_row} + kPitchAlignment - 1) / kPitchAlignment * kPitchAlignment;
+    const uint64_t pitch = align_up(uint64_t{bytes_per_row}, WGPU_COPY_BYTES_PER_ROW_ALIGNMENT);
     const uint64_t total = pitch * rows;
     const uint8_t* source = static_cast<const uint8_t*>(data);
     TextureUpload upload;

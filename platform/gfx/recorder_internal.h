@@ -16,7 +16,6 @@
 namespace platform::gfx {
 
 inline constexpr uint32_t kNoPass = 0xFFFFFFFF;
-inline constexpr uint32_t kFrameSlots = 2;
 
 // A texture with its default view, owned by whoever holds the handle.
 struct TextureHandle {

@@ -41,7 +41,6 @@ namespace {
 
 const platform::LogModule kLog{"platform::gfx"};
 
-constexpr size_t kFrameSlots = 2;
 constexpr size_t kStagingBuffers = 5;
 constexpr uint64_t kInitialCapacity[kFrameBufferKinds] = {5 * kMiB, 24 * kMiB, 2 * kMiB, 8 * kMiB};
 constexpr const char* kSharedLabels[kFrameBufferKinds] = {"Shared Vertex Buffer", "Shared Uniform Buffer",

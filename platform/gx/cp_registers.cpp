@@ -8,6 +8,7 @@
 #include "platform/gx/command_processor.h"
 #include "platform/gx/cp_registers.h"
 #include "platform/gx/decoded_state.h"
+#include "platform/gx/gx.h"
 #include "platform/gx/register_bits.h"
 #include "platform/gx/xf_registers.h"
 
@@ -25,11 +26,6 @@ struct CpEntry {
     uint8_t uncached = 0;
 };
 
-constexpr uint32_t kAttrPosition = 9;
-constexpr uint32_t kAttrNormal = 10;
-constexpr uint32_t kAttrColor0 = 11;
-constexpr uint32_t kAttrColor1 = 12;
-constexpr uint32_t kAttrTex0 = 13;
 
 void set_format(VertexAttrFormat& f, uint32_t count, uint32_t type, uint32_t frac) {
     f.count = count;
@@ -46,15 +42,15 @@ void descriptor_low(DecodedGXState& s, uint8_t, uint32_t v) {
     using Low = cp::VertexDescriptorLow;
     s.vtx_desc[0] = Low::PositionMatrixIndex::get(v);
     for (uint32_t n = 0; n < 8; ++n) s.vtx_desc[1 + n] = Low::tex_matrix_index(n).get(v);
-    s.vtx_desc[kAttrPosition] = static_cast<uint32_t>(Low::Position::get(v));
-    s.vtx_desc[kAttrNormal] = static_cast<uint32_t>(Low::Normal::get(v));
-    s.vtx_desc[kAttrColor0] = Low::color(0).get(v);
-    s.vtx_desc[kAttrColor1] = Low::color(1).get(v);
+    s.vtx_desc[GX_VA_POS] = static_cast<uint32_t>(Low::Position::get(v));
+    s.vtx_desc[GX_VA_NRM] = static_cast<uint32_t>(Low::Normal::get(v));
+    s.vtx_desc[GX_VA_CLR0] = Low::color(0).get(v);
+    s.vtx_desc[GX_VA_CLR1] = Low::color(1).get(v);
     s.cached_vertex_format = kNoVertexFormat;
 }
 
 void descriptor_high(DecodedGXState& s, uint8_t, uint32_t v) {
-    for (uint32_t n = 0; n < 8; ++n) s.vtx_desc[kAttrTex0 + n] = cp::VertexDescriptorHigh::tex_coord(n).get(v);
+    for (uint32_t n = 0; n < 8; ++n) s.vtx_desc[GX_VA_TEX0 + n] = cp::VertexDescriptorHigh::tex_coord(n).get(v);
     s.cached_vertex_format = kNoVertexFormat;
 }
 
@@ -63,22 +59,22 @@ void tex_coord_formats(VertexAttrFormat* f, uint32_t word, uint32_t v) {
     for (uint32_t n = 0; n < 8; ++n) {
         const cp::TexCoordFormat& field = cp::kTexCoordFormats[n];
         if (field.word == word) {
-            f[kAttrTex0 + n].count = field.count().get(v);
-            f[kAttrTex0 + n].type = field.type().get(v);
+            f[GX_VA_TEX0 + n].count = field.count().get(v);
+            f[GX_VA_TEX0 + n].type = field.type().get(v);
         }
-        if (field.frac_word == word) f[kAttrTex0 + n].frac = static_cast<uint8_t>(field.frac().get(v));
+        if (field.frac_word == word) f[GX_VA_TEX0 + n].frac = static_cast<uint8_t>(field.frac().get(v));
     }
 }
 
 void format_a(DecodedGXState& s, uint8_t r, uint32_t v) {
     using A = cp::AttributeFormatA;
     VertexAttrFormat* f = s.vtx_fmt[r & 7];
-    set_format(f[kAttrPosition], A::PositionXyz::get(v), A::PositionType::get(v), A::PositionFrac::get(v));
+    set_format(f[GX_VA_POS], A::PositionXyz::get(v), A::PositionType::get(v), A::PositionFrac::get(v));
     const uint32_t normal_type = A::NormalType::get(v);
     const uint32_t normal_frac = normal_type <= 1 ? 6 : normal_type <= 3 ? 14 : 0;
-    set_format(f[kAttrNormal], A::NormalIndex3::get(v) ? 2 : A::NormalNbt::get(v), normal_type, normal_frac);
+    set_format(f[GX_VA_NRM], A::NormalIndex3::get(v) ? 2 : A::NormalNbt::get(v), normal_type, normal_frac);
     for (uint32_t n = 0; n < 2; ++n) {
-        set_format(f[kAttrColor0 + n], A::color_count(n).get(v), A::color_type(n).get(v), 0);
+        set_format(f[GX_VA_CLR0 + n], A::color_count(n).get(v), A::color_type(n).get(v), 0);
     }
     tex_coord_formats(f, 0, v);
     s.cached_vertex_format = kNoVertexFormat;
@@ -100,7 +96,7 @@ void array_base(DecodedGXState&, uint8_t, uint32_t) {
 
 void array_stride(DecodedGXState& s, uint8_t r, uint32_t v) {
     // Stride registers count from array 0, the decoded arrays from attribute 0.
-    s.arrays[r - cp::kArrayStride0 + kAttrPosition].stride = static_cast<uint8_t>(v);
+    s.arrays[r - cp::kArrayStride0 + GX_VA_POS].stride = static_cast<uint8_t>(v);
 }
 
 constexpr std::array<CpEntry, 256> make_table() {

@@ -16,6 +16,7 @@
 #include "platform/core/log.h"
 #include "platform/gx/command_walker.h"
 #include "platform/gx/cp_registers.h"
+#include "platform/gx/fifo.h"
 #include "platform/gx/gx.h"
 
 using namespace platform::gx;
@@ -23,8 +24,7 @@ using namespace platform::gx;
 namespace {
 
 const platform::LogModule kLog{"platform::gx"};
-
-constexpr uint32_t kDisplayListAlignBytes = 32;
+using fifo::kDisplayListAlignBytes;
 
 struct Recording {
     bool active = false;

@@ -13,6 +13,7 @@
 #include "platform/core/log.h"
 #include "platform/gx/command_processor.h"
 #include "platform/gx/decoded_state.h"
+#include "platform/gx/gx.h"
 #include "platform/gx/renderer_services.h"
 #include "platform/gx/vertex_components.h"
 
@@ -22,17 +23,8 @@ namespace {
 
 const platform::LogModule kLog{"platform::gx::fifo"};
 
-constexpr uint8_t kQuads = 0x80;
-constexpr uint8_t kTriangles = 0x90;
-constexpr uint8_t kTriangleStrip = 0x98;
-constexpr uint8_t kTriangleFan = 0xA0;
-constexpr uint8_t kLines = 0xA8;
-constexpr uint8_t kLineStrip = 0xB0;
-constexpr uint8_t kPoints = 0xB8;
-
-constexpr uint32_t kFirstArrayAttribute = 9;
-constexpr uint32_t kLastArrayAttribute = 20;
-constexpr uint32_t kNormal = 10;
+constexpr uint32_t kFirstArrayAttribute = GX_VA_POS;
+constexpr uint32_t kLastArrayAttribute = GX_VA_TEX7;
 constexpr uint32_t kNbt3 = 2;
 // Indices are 16-bit: a merged record may not hold more vertices.
 constexpr uint32_t kMaxIndexedVertices = 0x10000;
@@ -77,31 +69,31 @@ std::vector<uint16_t> g_draw_indices;
 std::deque<FogTable> g_fog_tables;
 
 bool is_line_or_point(uint8_t primitive) {
-    return primitive == kLines || primitive == kLineStrip || primitive == kPoints;
+    return primitive == GX_LINES || primitive == GX_LINESTRIP || primitive == GX_POINTS;
 }
 
 bool is_known_primitive(uint8_t primitive) {
     switch (primitive) {
-    case kQuads: case kTriangles: case kTriangleStrip: case kTriangleFan:
-    case kLines: case kLineStrip: case kPoints: return true;
+    case GX_QUADS: case GX_TRIANGLES: case GX_TRIANGLESTRIP: case GX_TRIANGLEFAN:
+    case GX_LINES: case GX_LINESTRIP: case GX_POINTS: return true;
     default: return false;
     }
 }
 
 uint32_t primitive_class(uint8_t primitive) {
     switch (primitive) {
-    case kLines: return 1;
-    case kLineStrip: return 2;
-    case kPoints: return 3;
+    case GX_LINES: return 1;
+    case GX_LINESTRIP: return 2;
+    case GX_POINTS: return 3;
     default: return 0;
     }
 }
 
 uint32_t instance_count(uint8_t primitive, uint32_t count) {
     switch (primitive) {
-    case kPoints: return count;
-    case kLineStrip: return count == 0 ? 0 : count - 1;
-    case kLines: return count / 2;
+    case GX_POINTS: return count;
+    case GX_LINESTRIP: return count == 0 ? 0 : count - 1;
+    case GX_LINES: return count / 2;
     default: return 1;
     }
 }
@@ -109,12 +101,12 @@ uint32_t instance_count(uint8_t primitive, uint32_t count) {
 // Fewer vertices than one primitive takes: nothing is drawn.
 bool draws_nothing(uint8_t primitive, uint32_t count) {
     switch (primitive) {
-    case kQuads: return count < 4;
-    case kTriangles:
-    case kTriangleStrip:
-    case kTriangleFan: return count < 3;
-    case kLines:
-    case kLineStrip: return count < 2;
+    case GX_QUADS: return count < 4;
+    case GX_TRIANGLES:
+    case GX_TRIANGLESTRIP:
+    case GX_TRIANGLEFAN: return count < 3;
+    case GX_LINES:
+    case GX_LINESTRIP: return count < 2;
     default: return count == 0;
     }
 }
@@ -283,7 +275,7 @@ uint16_t vertex_size(uint32_t format) {
     uint32_t size = 0;
     for (uint32_t a = 0; a <= kLastArrayAttribute; ++a) {
         const VertexAttrFormat& f = s.vtx_fmt[format & 7][a];
-        const bool nbt3 = a == kNormal && f.count == kNbt3;
+        const bool nbt3 = a == GX_VA_NRM && f.count == kNbt3;
         switch (s.vtx_desc[a]) {
         case 1: size += comp_cnt_count(a, f.count) * comp_type_size(a, f.type); break;
         case 2: size += nbt3 ? 3 : 1; break;
@@ -298,10 +290,10 @@ uint16_t vertex_size(uint32_t format) {
 
 uint32_t triangle_index_count(uint8_t primitive, uint32_t count) {
     switch (primitive) {
-    case kTriangleStrip:
-    case kTriangleFan: return count < 3 ? count : 3 * count - 6;
-    case kTriangles: return count;
-    case kQuads: return ((count + 3) / 2 & ~1u) * 3;
+    case GX_TRIANGLESTRIP:
+    case GX_TRIANGLEFAN: return count < 3 ? count : 3 * count - 6;
+    case GX_TRIANGLES: return count;
+    case GX_QUADS: return ((count + 3) / 2 & ~1u) * 3;
     default: return 3 * count;
     }
 }
@@ -310,13 +302,13 @@ uint32_t generate_indices(std::vector<uint16_t>& out, uint8_t primitive, uint32_
                           uint32_t count) {
     uint32_t n;
     switch (primitive) {
-    case kQuads: n = count / 4 * 6; break;
-    case kTriangles: n = count / 3 * 3; break;
-    case kTriangleStrip:
-    case kTriangleFan: n = count < 3 ? 0 : 3 * (count - 2); break;
-    case kLines:
-    case kLineStrip:
-    case kPoints: n = count == 0 ? 0 : 6; break;
+    case GX_QUADS: n = count / 4 * 6; break;
+    case GX_TRIANGLES: n = count / 3 * 3; break;
+    case GX_TRIANGLESTRIP:
+    case GX_TRIANGLEFAN: n = count < 3 ? 0 : 3 * (count - 2); break;
+    case GX_LINES:
+    case GX_LINESTRIP:
+    case GX_POINTS: n = count == 0 ? 0 : 6; break;
     default: kLog.fatal("unsupported primitive type {}", primitive);
     }
     // Sized once and filled through a pointer: this runs for every vertex.
@@ -331,17 +323,17 @@ uint32_t generate_indices(std::vector<uint16_t>& out, uint8_t primitive, uint32_
     };
     const uint32_t b = first;
     switch (primitive) {
-    case kQuads:
+    case GX_QUADS:
         for (uint32_t k = 0; k + 4 <= count; k += 4) {
             add(b + k, b + k + 1, b + k + 2);
             add(b + k + 2, b + k + 3, b + k);
         }
         break;
-    case kTriangles:
+    case GX_TRIANGLES:
         // Whole triangles only, so that indices merged after them stay in step.
         for (uint32_t i = 0; i + 3 <= count; i += 3) add(b + i, b + i + 1, b + i + 2);
         break;
-    case kTriangleStrip:
+    case GX_TRIANGLESTRIP:
         if (count < 3) break;
         add(b, b + 1, b + 2);
         for (uint32_t j = 3; j < count; ++j) {
@@ -352,7 +344,7 @@ uint32_t generate_indices(std::vector<uint16_t>& out, uint8_t primitive, uint32_
             }
         }
         break;
-    case kTriangleFan:
+    case GX_TRIANGLEFAN:
         if (count < 3) break;
         add(b, b + 1, b + 2);
         for (uint32_t j = 3; j < count; ++j) add(b, b + j - 1, b + j);
@@ -388,21 +380,21 @@ void draw_vertices(uint8_t primitive, uint8_t format, uint32_t count, Reader& re
         // A plain triangle list takes more triangles only after whole ones.
         if (last && last->index_count == 0 && last->vertex_count % 3 != 0) last = nullptr;
         // Once the record is indexed, its vertices must stay addressable by 16-bit indices.
-        const bool becomes_indexed = last && (last->index_count != 0 || primitive != kTriangles);
+        const bool becomes_indexed = last && (last->index_count != 0 || primitive != GX_TRIANGLES);
         if (becomes_indexed && uint64_t{last->vertex_count} + count > kMaxIndexedVertices) last = nullptr;
     }
     const std::span<const uint8_t> data = reader.span(bytes);
 
     uint64_t index_count;
     if (last) {
-        if (last->index_count == 0 && primitive == kTriangles) {
+        if (last->index_count == 0 && primitive == GX_TRIANGLES) {
             index_count = 0;
         } else {
             index_count = triangle_index_count(primitive, count) +
                           (last->index_count == 0 ? last->vertex_count : 0);
         }
     } else {
-        index_count = primitive == kTriangles ? 0 : triangle_index_count(primitive, count);
+        index_count = primitive == GX_TRIANGLES ? 0 : triangle_index_count(primitive, count);
     }
     if (!reserve_draw_space(bytes, index_count)) {
         s.dirty |= kDirtyVertexArrays;
@@ -414,7 +406,7 @@ void draw_vertices(uint8_t primitive, uint8_t format, uint32_t count, Reader& re
     if (!last) {
         BufferRange indices;
         uint32_t generated = 0;
-        if (primitive != kTriangles) {
+        if (primitive != GX_TRIANGLES) {
             generated = generate_indices(g_draw_indices, primitive, 0, count);
             indices = push_index_buffer(g_draw_indices, 4);
         }
@@ -424,9 +416,9 @@ void draw_vertices(uint8_t primitive, uint8_t format, uint32_t count, Reader& re
 
     // Decided before converting: a record of fewer than three vertices
     // converts to no indices and must still become indexed.
-    const bool becomes_indexed = last->index_count != 0 || primitive != kTriangles;
-    if (last->index_count == 0 && primitive != kTriangles) {
-        last->index_count = generate_indices(g_merge_indices, kTriangles, 0, last->vertex_count);
+    const bool becomes_indexed = last->index_count != 0 || primitive != GX_TRIANGLES;
+    if (last->index_count == 0 && primitive != GX_TRIANGLES) {
+        last->index_count = generate_indices(g_merge_indices, GX_TRIANGLES, 0, last->vertex_count);
     }
     uint32_t generated = 0;
     if (becomes_indexed) {
@@ -448,7 +440,7 @@ void draw_indexed(Reader& reader) {
     const uint8_t opcode = reader.u8();
     const uint16_t vertices = reader.u16();
     const uint32_t index_count = reader.u32();
-    if ((opcode & 0xF8) != kTriangles) {
+    if ((opcode & 0xF8) != GX_TRIANGLES) {
         kLog.fatal("GX_PLATFORM_DRAW_INDEXED: primitive must be GX_TRIANGLES, got {}", opcode & 0xF8);
     }
     const std::span<const uint8_t> indices = reader.span(uint64_t{index_count} * 2);
@@ -461,7 +453,7 @@ void draw_indexed(Reader& reader) {
     const BufferRange vertex_range =
         services.push_verts(vertex_data.data(), static_cast<uint32_t>(vertex_bytes), 4);
     if (index_count != 0) {
-        submit_draw(kTriangles, opcode & 7, vertices, vertex_range, index_range, index_count);
+        submit_draw(GX_TRIANGLES, opcode & 7, vertices, vertex_range, index_range, index_count);
     }
 }
 

@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "platform/core/log.h"
+#include "platform/core/align.h"
 #include "platform/core/byte_order.h"
 #include "platform/gx/command_processor.h"
 #include "platform/os/thread_config.h"
@@ -243,7 +244,7 @@ DisplayListEnd end_display_list() {
     if (!end.overflowed) {
         // Pad with NOPs to a multiple of 32, never past the buffer: a length
         // that cannot be padded inside the buffer counts as an overflow.
-        const uint64_t padded = (uint64_t{g_writer.list_length} + 31) & ~uint64_t{31};
+        const uint64_t padded = align_up(uint64_t{g_writer.list_length}, kDisplayListAlignBytes);
         if (padded > g_writer.list_capacity) {
             end.overflowed = true;
             end.needed = padded;

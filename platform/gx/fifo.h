@@ -72,6 +72,7 @@ uint32_t buffer_capacity();
 // buffer instead of the FIFO. An item that does not fit whole is dropped, and
 // so is everything after it, because a list with a hole in it would be
 // misread; the recording then reports the overflow.
+inline constexpr uint32_t kDisplayListAlignBytes = 32;
 struct DisplayListEnd {
     uint32_t length;      // recorded length padded to 32, 0 after an overflow
     uint64_t needed;      // bytes the recording would have needed unpadded

@@ -29,6 +29,7 @@ inline constexpr uint32_t GX_VA_NRM = 10;
 inline constexpr uint32_t GX_VA_CLR0 = 11;
 inline constexpr uint32_t GX_VA_CLR1 = 12;
 inline constexpr uint32_t GX_VA_TEX0 = 13;
+inline constexpr uint32_t GX_VA_TEX7 = 20;
 inline constexpr uint32_t GX_POS_MTX_ARRAY = 21;
 inline constexpr uint32_t GX_NRM_MTX_ARRAY = 22;
 inline constexpr uint32_t GX_TEX_MTX_ARRAY = 23;
@@ -55,6 +56,20 @@ inline constexpr uint8_t GX_TRIANGLEFAN = 0xA0;
 inline constexpr uint8_t GX_LINES = 0xA8;
 inline constexpr uint8_t GX_LINESTRIP = 0xB0;
 inline constexpr uint8_t GX_POINTS = 0xB8;
+
+// Matrix ids of texture coordinate generation: the first texture matrix, the
+// identity, and the identity of the second (post-transform) stage.
+inline constexpr uint32_t GX_TEXMTX0 = 30;
+inline constexpr uint32_t GX_IDENTITY = 60;
+inline constexpr uint32_t GX_PTIDENTITY = 125;
+
+// Colour channels of a TEV stage's order.
+inline constexpr uint32_t GX_COLOR0A0 = 4;
+inline constexpr uint32_t GX_COLOR1A1 = 5;
+inline constexpr uint32_t GX_COLOR_ZERO = 6;
+inline constexpr uint32_t GX_ALPHA_BUMP = 7;
+inline constexpr uint32_t GX_ALPHA_BUMPN = 8;
+inline constexpr uint32_t GX_COLOR_NULL = 0xFF;
 
 
 struct GXVtxDescList {

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "platform/core/log.h"
+#include "platform/gx/gx.h"
 #include "platform/gx/gx_names.h"
 #include "platform/gx/vertex_components.h"
 
@@ -12,12 +13,9 @@ namespace {
 
 const platform::LogModule kLog{"platform::gx"};
 
-constexpr uint32_t kLastFilledAttribute = 20;
-constexpr uint32_t kNormal = 10;
+constexpr uint32_t kLastFilledAttribute = GX_VA_TEX7;
 constexpr uint32_t kNormalNbt3 = 2;
 
-constexpr uint8_t kPrimitiveLines = 0xA8;
-constexpr uint8_t kPrimitiveLineStrip = 0xB0;
 constexpr uint8_t kPrimitivePoints = 0xB8;
 
 constexpr uint32_t kBlendDstAlpha = 6;
@@ -35,8 +33,8 @@ uint32_t without_dst_alpha(uint32_t factor) {
 
 uint8_t primitive_class_of(uint8_t primitive) {
     switch (primitive & 0xF8) {
-    case kPrimitiveLines: return 1;
-    case kPrimitiveLineStrip: return 2;
+    case GX_LINES: return 1;
+    case GX_LINESTRIP: return 2;
     case kPrimitivePoints: return 3;
     default: return 0;
     }
@@ -66,7 +64,7 @@ void populate_pipeline_config(PipelineConfig& c, uint8_t primitive, uint32_t ver
         d.stride = 0;
         d.frac = v.frac;
         d.little_endian = 0;
-        d.nbt3 = a == kNormal && v.count == kNormalNbt3 ? 1 : 0;
+        d.nbt3 = a == GX_VA_NRM && v.count == kNormalNbt3 ? 1 : 0;
         uint32_t size = 0;
         switch (t) {
         case 1: size = n * comp_type_size(a, v.type); break;

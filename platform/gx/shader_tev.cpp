@@ -2,6 +2,7 @@
 // indirect texturing, fog, the alpha test and the fragment outputs.
 #include <fmt/format.h>
 
+#include "platform/gx/gx.h"
 #include "platform/gx/gx_names.h"
 #include "platform/gx/shader_gen.h"
 #include "platform/gx/shader_gen_internal.h"
@@ -11,9 +12,6 @@ namespace platform::gx {
 namespace {
 
 constexpr uint32_t kNone = 255;
-constexpr uint32_t kChannelZero = 6;
-constexpr uint32_t kChannelBump = 7;
-constexpr uint32_t kChannelBumpN = 8;
 
 const char* const kRegisterNames[4] = {"prev", "tevreg0", "tevreg1", "tevreg2"};
 const char kComponents[4] = {'r', 'g', 'b', 'a'};
@@ -29,7 +27,7 @@ char swap_alpha(const SwapTableDesc& t) { return kComponents[t.alpha & 3]; }
 
 std::string bump_alpha_scaled(uint32_t stage, const ShaderSection& s, const TevStage& st) {
     const std::string bump = bump_alpha_expr(stage, s.ind_stage_count, st);
-    if (st.channel == kChannelBumpN) return fmt::format("({} * (255.0 / 248.0))", bump);
+    if (st.channel == GX_ALPHA_BUMPN) return fmt::format("({} * (255.0 / 248.0))", bump);
     return bump;
 }
 
@@ -103,8 +101,8 @@ std::string tev_color_arg(uint32_t value, uint32_t stage, const ShaderSection& s
         return fmt::format("vec3f(sampled{}.{})", stage, swap_alpha(s.tev_swap_table[st.tex_swap & 3]));
     case 10:
     case 11: {
-        if (st.channel == kNone || st.channel == kChannelZero) return "vec3f(0.0)";
-        if (st.channel == kChannelBump || st.channel == kChannelBumpN) {
+        if (st.channel == kNone || st.channel == GX_COLOR_ZERO) return "vec3f(0.0)";
+        if (st.channel == GX_ALPHA_BUMP || st.channel == GX_ALPHA_BUMPN) {
             return fmt::format("vec3f({})", bump_alpha_scaled(stage, s, st));
         }
         const uint32_t index = color_channel_index(st.channel);
@@ -128,8 +126,8 @@ std::string tev_alpha_arg(uint32_t value, uint32_t stage, const ShaderSection& s
         if (st.tex_map == kNone) return "1.0";
         return fmt::format("sampled{}.{}", stage, swap_alpha(s.tev_swap_table[st.tex_swap & 3]));
     case 5:
-        if (st.channel == kNone || st.channel == kChannelZero) return "0.0";
-        if (st.channel == kChannelBump || st.channel == kChannelBumpN) return bump_alpha_scaled(stage, s, st);
+        if (st.channel == kNone || st.channel == GX_COLOR_ZERO) return "0.0";
+        if (st.channel == GX_ALPHA_BUMP || st.channel == GX_ALPHA_BUMPN) return bump_alpha_scaled(stage, s, st);
         return fmt::format("rast{}.{}", color_channel_index(st.channel),
                            swap_alpha(s.tev_swap_table[st.ras_swap & 3]));
     case 6: return konst_alpha(st.kalpha_sel);

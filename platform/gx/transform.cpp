@@ -11,7 +11,6 @@ using namespace platform::gx;
 
 namespace {
 
-constexpr float kDepthRange = 16777215.0f;
 // The transform unit's screen coordinates are offset by 340 pixels.
 constexpr float kViewportOffset = 340.0f;
 
@@ -84,10 +83,10 @@ void GXSetViewportForField(float left, float top, float width, float height, flo
     write_xf_header(xf::address(xf::kViewport), xf::kViewportWords);
     write_f32(width * 0.5f);
     write_f32(-0.5f * height);
-    write_f32(far_z * kDepthRange - near_z * kDepthRange);
+    write_f32(far_z * xf::kDepthRange - near_z * xf::kDepthRange);
     write_f32(left + width * 0.5f + kViewportOffset);
     write_f32(height * 0.5f + top + kViewportOffset);
-    write_f32(far_z * kDepthRange);
+    write_f32(far_z * xf::kDepthRange);
 }
 
 void GXQueryViewport(float v[6]) { std::memcpy(v, state().viewport, sizeof(float) * 6); }

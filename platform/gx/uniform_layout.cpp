@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/core/log.h"
+#include "platform/gx/gx.h"
 #include "platform/gx/gx_names.h"
 
 namespace platform::gx {
@@ -17,10 +18,6 @@ namespace {
 const platform::LogModule kLog{"platform::gx"};
 
 constexpr uint32_t kNoIndex = 0xFF;
-constexpr uint32_t kChannelZero = 6;
-constexpr uint32_t kChannelBump = 7;
-constexpr uint32_t kChannelBumpN = 8;
-constexpr uint32_t kPostMatrixIdentity = 125;
 constexpr uint32_t kPostMatrixBase = 64;
 constexpr uint32_t kLightsBytes = 640 + 16;
 constexpr uint32_t kPostMatricesBytes = 960;
@@ -48,7 +45,7 @@ void note_texture(UniformLayout& l, const TevStage& st) {
 }
 
 void note_channel(UniformLayout& l, const TevStage& st) {
-    if (st.channel == kChannelZero || st.channel == kChannelBump || st.channel == kChannelBumpN ||
+    if (st.channel == GX_COLOR_ZERO || st.channel == GX_ALPHA_BUMP || st.channel == GX_ALPHA_BUMPN ||
         st.channel == kNoIndex) {
         return;
     }
@@ -147,7 +144,7 @@ UniformLayout compute_uniform_layout(const ShaderSection& sec) {
             if (st.tex_coord < 8) l.texcoords_used |= 1u << st.tex_coord;
             if ((st.ind_matrix != 0 || st.ind_add_prev == 1) && st.tex_map < 8) l.texmaps_used |= 1u << st.tex_map;
         }
-        if (st.ind_matrix != 0 || st.channel == kChannelBump || st.channel == kChannelBumpN) {
+        if (st.ind_matrix != 0 || st.channel == GX_ALPHA_BUMP || st.channel == GX_ALPHA_BUMPN) {
             l.ind_stages_used |= 1u << st.ind_stage;
             const IndStage& is = sec.ind_stages[st.ind_stage];
             if (is.tex_map < 8) {
@@ -188,7 +185,7 @@ UniformLayout compute_uniform_layout(const ShaderSection& sec) {
     for (uint32_t n = 0; n < 8; ++n) {
         if (!(l.texcoords_used & (1u << n))) continue;
         const uint32_t post = sec.tex_gens[n].post_mtx;
-        if (post == kPostMatrixIdentity) continue;
+        if (post == GX_PTIDENTITY) continue;
         const uint32_t k = (post - kPostMatrixBase) / 3;
         if (post >= kPostMatrixBase && k < 20) l.postmtx_used |= 1u << k;
     }

@@ -1,6 +1,7 @@
 #include "platform/gx/vertex_components.h"
 
 #include "platform/core/log.h"
+#include "platform/gx/gx.h"
 #include "platform/gx/gx_names.h"
 
 namespace platform::gx {
@@ -10,18 +11,12 @@ namespace {
 const platform::LogModule kLog{"platform::gx"};
 
 constexpr uint32_t kLastMatrixIndex = 8;
-constexpr uint32_t kPosition = 9;
-constexpr uint32_t kNormal = 10;
-constexpr uint32_t kColor0 = 11;
-constexpr uint32_t kColor1 = 12;
-constexpr uint32_t kTex0 = 13;
-constexpr uint32_t kTex7 = 20;
 
 }  // namespace
 
 uint8_t comp_type_size(uint32_t attribute, uint32_t type) {
     if (attribute <= kLastMatrixIndex) return 1;
-    if (attribute == kColor0 || attribute == kColor1) {
+    if (attribute == GX_VA_CLR0 || attribute == GX_VA_CLR1) {
         constexpr uint8_t kColorBytes[6] = {2, 3, 4, 2, 3, 4};
         if (type < 6) return kColorBytes[type];
     } else {
@@ -32,11 +27,11 @@ uint8_t comp_type_size(uint32_t attribute, uint32_t type) {
 }
 
 uint8_t comp_cnt_count(uint32_t attribute, uint32_t count) {
-    if (attribute == kPosition && count <= 1) return count == 0 ? 2 : 3;
-    if (attribute == kNormal && count <= 2) return count == 0 ? 3 : 9;
-    if (attribute >= kTex0 && attribute <= kTex7 && count <= 1) return count == 0 ? 1 : 2;
-    if (attribute != kPosition && attribute != kNormal && (attribute < kTex0 || attribute > kTex7) &&
-        attribute <= kTex7) {
+    if (attribute == GX_VA_POS && count <= 1) return count == 0 ? 2 : 3;
+    if (attribute == GX_VA_NRM && count <= 2) return count == 0 ? 3 : 9;
+    if (attribute >= GX_VA_TEX0 && attribute <= GX_VA_TEX7 && count <= 1) return count == 0 ? 1 : 2;
+    if (attribute != GX_VA_POS && attribute != GX_VA_NRM && (attribute < GX_VA_TEX0 || attribute > GX_VA_TEX7) &&
+        attribute <= GX_VA_TEX7) {
         return 1;
     }
     kLog.fatal("comp_cnt_count: Unsupported attr/cnt {} {}", attr_name(attribute), comp_cnt_name(count));

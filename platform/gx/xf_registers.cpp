@@ -25,7 +25,6 @@ using xf::kProjectionWords;
 using xf::kViewportWords;
 
 constexpr float kScreenOffset = 340.0f;
-constexpr float kDepthRange = 16777215.0f;
 
 using Handler = void (*)(DecodedGXState& s, uint32_t x, uint32_t value);
 
@@ -156,7 +155,7 @@ void viewport_group(const uint32_t w[kViewportWords]) {
     const float height = -2.0f * sy;
     renderer_services().set_viewport(Viewport{ox - kScreenOffset - width / 2.0f,
                                               oy - kScreenOffset - height / 2.0f, width, height,
-                                              (oz - sz) / kDepthRange, oz / kDepthRange});
+                                              (oz - sz) / xf::kDepthRange, oz / xf::kDepthRange});
 }
 
 void projection_group(DecodedGXState& s, const uint32_t w[kProjectionWords]) {

@@ -16,6 +16,9 @@ inline constexpr uint16_t kLightMemory = 0x0600;
 inline constexpr uint16_t kLightWords = 16;
 
 // The registers start here; their indices below are relative to it.
+// The viewport's depth scale: the 24-bit depth buffer's largest value.
+inline constexpr float kDepthRange = 16777215.0f;
+
 inline constexpr uint16_t kRegisterBase = 0x1000;
 constexpr uint16_t address(uint32_t index) { return static_cast<uint16_t>(kRegisterBase + index); }
 

@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "platform/core/align.h"
 #include "platform/core/platform.h"
 #include "platform/os/os_time.h"
 
@@ -13,13 +14,6 @@ bool g_initialized = false;
 uint8_t* g_block = nullptr;
 uint8_t* g_arena_low = nullptr;
 uint8_t* g_arena_high = nullptr;
-
-uintptr_t align_up(uintptr_t value, uint32_t alignment) {
-    return (value + alignment - 1) & ~static_cast<uintptr_t>(alignment - 1);
-}
-uintptr_t align_down(uintptr_t value, uint32_t alignment) {
-    return value & ~static_cast<uintptr_t>(alignment - 1);
-}
 
 }  // namespace
 
@@ -58,14 +52,14 @@ void OSSetArenaLow(void* address) { g_arena_low = static_cast<uint8_t*>(address)
 void OSSetArenaHigh(void* address) { g_arena_high = static_cast<uint8_t*>(address); }
 
 void* OSAllocFromArenaLow(uint32_t size, uint32_t alignment) {
-    const uintptr_t result = align_up(reinterpret_cast<uintptr_t>(g_arena_low), alignment);
-    g_arena_low = reinterpret_cast<uint8_t*>(align_up(result + size, alignment));
+    const uintptr_t result = platform::align_up(reinterpret_cast<uintptr_t>(g_arena_low), alignment);
+    g_arena_low = reinterpret_cast<uint8_t*>(platform::align_up(result + size, alignment));
     return reinterpret_cast<void*>(result);
 }
 
 void* OSAllocFromArenaHigh(uint32_t size, uint32_t alignment) {
-    const uintptr_t top = align_down(reinterpret_cast<uintptr_t>(g_arena_high), alignment);
-    const uintptr_t result = align_down(top - size, alignment);
+    const uintptr_t top = platform::align_down(reinterpret_cast<uintptr_t>(g_arena_high), alignment);
+    const uintptr_t result = platform::align_down(top - size, alignment);
     g_arena_high = reinterpret_cast<uint8_t*>(result);
     return reinterpret_cast<void*>(result);
 }

@@ -4,6 +4,7 @@
 #include <climits>
 #include <cstdint>
 
+#include "platform/core/align.h"
 #include "platform/core/log.h"
 #include "platform/os/os_memory.h"
 
@@ -19,8 +20,6 @@ int32_t g_current_heap = -1;
 
 uintptr_t addr(const void* p) { return reinterpret_cast<uintptr_t>(p); }
 OSHeapCell* cell_at(uintptr_t a) { return reinterpret_cast<OSHeapCell*>(a); }
-uintptr_t round_up32(uintptr_t v) { return (v + 31) & ~uintptr_t{31}; }
-uintptr_t round_down32(uintptr_t v) { return v & ~uintptr_t{31}; }
 uintptr_t cell_end(const OSHeapCell* c) { return addr(c) + static_cast<uint32_t>(c->size); }
 
 bool set_up() { return g_heaps != nullptr; }
@@ -89,8 +88,8 @@ void* OSHeapInit(void* arrayStart, void* arenaEnd, int32_t heapCount) {
     g_heap_count = heapCount;
     for (int32_t i = 0; i < heapCount; ++i) g_heaps[i] = OSHeapDesc{-1, 0, nullptr, nullptr};
     g_current_heap = -1;
-    g_arena_start = round_up32(addr(arrayStart) + array_bytes);
-    g_arena_end = round_down32(addr(arenaEnd));
+    g_arena_start = platform::align_up(addr(arrayStart) + array_bytes, kOSHeapAlignment);
+    g_arena_end = platform::align_down(addr(arenaEnd), kOSHeapAlignment);
     if (g_arena_end <= g_arena_start || g_arena_end - g_arena_start < kOSHeapMinCell) {
         g_heaps = nullptr;
         g_heap_count = 0;
@@ -102,8 +101,8 @@ void* OSHeapInit(void* arrayStart, void* arenaEnd, int32_t heapCount) {
 
 int32_t OSHeapCreate(void* start, void* end) {
     if (!set_up()) return -1;
-    const uintptr_t s = round_up32(addr(start));
-    const uintptr_t e = round_down32(addr(end));
+    const uintptr_t s = platform::align_up(addr(start), kOSHeapAlignment);
+    const uintptr_t e = platform::align_down(addr(end), kOSHeapAlignment);
     if (!usable_range(s, e) || e - s > INT32_MAX) return -1;
     for (int32_t i = 0; i < g_heap_count; ++i) {
         if (g_heaps[i].size >= 0) continue;
@@ -123,8 +122,8 @@ void OSHeapDestroy(int32_t heap) {
 
 int32_t OSHeapAddRange(int32_t heap, void* start, void* end) {
     if (!valid_heap(heap)) return 0;
-    const uintptr_t s = round_up32(addr(start));
-    const uintptr_t e = round_down32(addr(end));
+    const uintptr_t s = platform::align_up(addr(start), kOSHeapAlignment);
+    const uintptr_t e = platform::align_down(addr(end), kOSHeapAlignment);
     if (!usable_range(s, e)) return 0;
     const uint64_t grown = static_cast<uint64_t>(g_heaps[heap].size) + (e - s);
     if (grown > INT32_MAX) return 0;  // the size field could not hold the heap any more
@@ -135,7 +134,7 @@ int32_t OSHeapAddRange(int32_t heap, void* start, void* end) {
 
 void* OSHeapAlloc(int32_t heap, uint32_t size) {
     if (!valid_heap(heap) || size == 0) return nullptr;
-    const uint64_t needed = (static_cast<uint64_t>(size) + 32 + 31) & ~uint64_t{31};
+    const uint64_t needed = platform::align_up(static_cast<uint64_t>(size) + 32, kOSHeapAlignment);
     if (needed > INT32_MAX) return nullptr;
     OSHeapDesc& desc = g_heaps[heap];
     OSHeapCell* cell = desc.free;
@@ -188,8 +187,8 @@ void* OSHeapReserveFixed(void* start, void* end) {
     if (start == nullptr || end == nullptr || !set_up()) return nullptr;
     for (int32_t i = 0; i < g_heap_count; ++i)
         if (g_heaps[i].size >= 0 && g_heaps[i].allocated != nullptr) return nullptr;
-    const uintptr_t rs = round_down32(addr(start));
-    const uintptr_t re = round_up32(addr(end));
+    const uintptr_t rs = platform::align_down(addr(start), kOSHeapAlignment);
+    const uintptr_t re = platform::align_up(addr(end), kOSHeapAlignment);
     if (rs >= re || rs < g_arena_start || re > g_arena_end) return nullptr;
     for (int32_t i = 0; i < g_heap_count; ++i) {
         OSHeapDesc& desc = g_heaps[i];

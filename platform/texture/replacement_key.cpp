@@ -16,7 +16,6 @@ namespace platform::texture {
 namespace {
 
 constexpr uint32_t kNoImage = 0xFFFFFFFF;
-constexpr uint64_t kLowestDataAddress = 0x10000;  // below it an address is a marker, not memory
 
 uint64_t mix(uint64_t h, uint64_t v) {
     h ^= v + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2);

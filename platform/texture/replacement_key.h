@@ -21,6 +21,8 @@ namespace platform::texture {
 
 inline constexpr uint64_t kAnyTextureHash = 0xFFFFFFFFFFFFFFFFull;
 inline constexpr uint64_t kAnyPaletteHash = 0xFFFFFFFFFFFFFFFEull;
+// Below it a texture's address is a marker, not memory: such textures have no key and no dump.
+inline constexpr uint64_t kLowestDataAddress = 0x10000;
 
 struct TextureKey {
     uint64_t texture_hash = 0;

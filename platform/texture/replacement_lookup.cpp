@@ -8,8 +8,10 @@
 // GPU textures with neither held.
 #include <algorithm>
 
+#include "platform/core/align.h"
 #include "platform/core/file_io.h"
 #include "platform/core/platform.h"
+#include "platform/gfx/webgpu.h"
 #include "platform/texture/replacement_state.h"
 
 namespace platform::texture {
@@ -154,7 +156,7 @@ uint64_t decoded_image_size(const ConvertedTexture& image) {
         const uint64_t h = i < 32 ? std::max(1u, image.height >> i) : 1;
         const uint64_t across = (w + block.width - 1) / block.width;
         const uint64_t down = (h + block.height - 1) / block.height;
-        const uint64_t row = (across * block.bytes + 255) / 256 * 256;  // the GPU upload pads rows to 256
+        const uint64_t row = platform::align_up(across * block.bytes, WGPU_COPY_BYTES_PER_ROW_ALIGNMENT);
         total += static_cast<unsigned __int128>(down) * row;
         if (total > UINT64_MAX) return UINT64_MAX;
     }

@@ -8,13 +8,13 @@
 #include "platform/core/platform.h"
 #include "platform/gfx/webgpu.h"
 #include "platform/texture/palette.h"
+#include "platform/texture/replacement_key.h"
 #include "platform/texture/replacement_state.h"
 
 namespace platform::texture {
 
 namespace {
 
-constexpr uint64_t kLowestDataAddress = 0x10000;
 
 // A name made from a key is digits, hex and underscores; anything that could
 // name another folder is refused rather than written.

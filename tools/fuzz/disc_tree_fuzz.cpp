@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/align.h"
 #include "platform/core/byte_order.h"
 #include "platform/dvd/disc_image/disc_streams.h"
 #include "platform/dvd/disc_image/gcm.h"
@@ -46,7 +47,7 @@ std::vector<uint8_t> base_image() {
         std::fprintf(stderr, "%s\n", error.c_str());
         std::abort();
     }
-    image.resize((image.size() + 31) & ~size_t(31));
+    image.resize(platform::align_up(image.size(), 32));
     return image;
 }
 

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "platform/core/align.h"
 #include "platform/core/byte_order.h"
 #include "port/core/src/gamedata/tpl.h"
 
@@ -14,7 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::vector<uint8_t> file(data + 4, data + size);
     const size_t arena_size = tpl_arena_size(file.data(), file.size(), base);
     if (arena_size == 0) return 0;
-    void* arena = std::aligned_alloc(16, (arena_size + 15) & ~size_t{15});
+    void* arena = std::aligned_alloc(16, platform::align_up(arena_size, 16));
     TplPaletteHost* host = tpl_convert(file.data(), file.size(), base, arena, arena_size);
     if (host != nullptr) {
         const uint8_t* end = file.data() + file.size();

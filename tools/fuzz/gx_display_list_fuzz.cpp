@@ -12,6 +12,7 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/core/align.h"
 #include "platform/core/byte_order.h"
 #include "platform/core/log.h"
 #include "platform/gx/command_processor.h"
@@ -62,7 +63,7 @@ public:
 private:
     gx::BufferRange next(uint32_t size) {
         const gx::BufferRange range{offset, size};
-        offset = (offset + size + 3) & ~3u;
+        offset = platform::align_up(offset + size, 4);
         return range;
     }
     gx::DrawRecord draw;

@@ -5,6 +5,7 @@
 #include <mutex>
 #include <string>
 
+#include "platform/core/align.h"
 #include "platform/core/log.h"
 #include "platform/core/window.h"
 #include "platform/gfx/gpu_device.h"
@@ -21,7 +22,6 @@ namespace {
 const LogModule kLog{"platform::imgui"};
 
 constexpr int kFramesInFlight = 3;
-constexpr uint32_t kRowPitchAlignment = 256;
 constexpr float kScaleTolerance = 0.0001f;
 
 struct GlueState {
@@ -291,8 +291,7 @@ ImTextureID platform_imgui_add_texture(uint32_t width, uint32_t height, const ui
     WGPUTextureView view = wgpuTextureCreateView(texture, &vd);
 
     const uint32_t row_bytes = width * 4;
-    const uint32_t pitch = (row_bytes + imgui::kRowPitchAlignment - 1) / imgui::kRowPitchAlignment *
-                           imgui::kRowPitchAlignment;
+    const uint32_t pitch = align_up(row_bytes, WGPU_COPY_BYTES_PER_ROW_ALIGNMENT);
     WGPUBufferDescriptor bd{};
     bd.label = gpu::string_view("imgui texture upload buffer");
     bd.usage = WGPUBufferUsage_CopySrc;

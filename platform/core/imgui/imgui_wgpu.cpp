@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "imgui.h"
+#include "platform/core/align.h"
 #include "platform/gfx/gpu_device.h"
 #include "platform/gfx/gpu_request.h"
 #include "platform/gfx/render_worker.h"
@@ -316,7 +317,7 @@ void render_draw_data(const ImDrawData* data, WGPURenderPassEncoder pass) {
     if (fb_width <= 0.0f || fb_height <= 0.0f || r.pipeline == nullptr) return;
 
     const uint64_t vertex_bytes = uint64_t(data->TotalVtxCount) * sizeof(ImDrawVert);
-    const uint64_t index_bytes = (uint64_t(data->TotalIdxCount) * sizeof(ImDrawIdx) + 3) & ~uint64_t{3};
+    const uint64_t index_bytes = align_up(uint64_t(data->TotalIdxCount) * sizeof(ImDrawIdx), 4);
     ensure_buffer(r.vertices, r.vertex_capacity, vertex_bytes, WGPUBufferUsage_Vertex, "imgui vertex buffer");
     ensure_buffer(r.indices, r.index_capacity, index_bytes, WGPUBufferUsage_Index, "imgui index buffer");
     WGPUQueue queue = gpu::queue_handle();
@@ -326,7 +327,7 @@ void render_draw_data(const ImDrawData* data, WGPURenderPassEncoder pass) {
         const auto* begin = reinterpret_cast<const uint8_t*>(list->VtxBuffer.Data);
         r.staging.insert(r.staging.end(), begin, begin + list->VtxBuffer.Size * sizeof(ImDrawVert));
     }
-    r.staging.resize((r.staging.size() + 3) & ~size_t{3});
+    r.staging.resize(align_up(r.staging.size(), 4));
     write_padded(queue, r.vertices, r.staging);
     r.staging.clear();
     for (int n = 0; n < data->CmdListsCount; ++n) {

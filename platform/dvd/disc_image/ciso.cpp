@@ -9,8 +9,6 @@ namespace platform::dvd::disc_image {
 
 namespace {
 
-constexpr uint64_t kCisoHeaderBytes = 0x8000;
-constexpr uint32_t kCisoMapEntries = 0x7FF8;
 constexpr uint32_t kCisoMinBlockBytes = 0x8000;
 
 class CisoReader final : public ImageReader {

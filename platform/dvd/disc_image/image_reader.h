@@ -74,6 +74,9 @@ std::unique_ptr<ImageReader> open_image(std::shared_ptr<SourceFile> file, const 
 // One opener per form; each checks its container header and tables.
 std::unique_ptr<ImageReader> open_gcm(std::shared_ptr<SourceFile> file, std::string& error);
 std::unique_ptr<ImageReader> open_ciso(std::shared_ptr<SourceFile> file, std::string& error);
+// A CISO file's header: the block size, then one byte a block telling whether it is stored.
+inline constexpr uint64_t kCisoHeaderBytes = 0x8000;
+inline constexpr uint32_t kCisoMapEntries = 0x7FF8;
 std::unique_ptr<ImageReader> open_gcz(std::shared_ptr<SourceFile> file, bool verify, std::string& error);
 std::unique_ptr<ImageReader> open_tgc(std::shared_ptr<SourceFile> file, std::string& error);
 std::unique_ptr<ImageReader> open_wbfs(std::shared_ptr<SourceFile> file, std::string& error);

@@ -10,6 +10,7 @@
 #include <map>
 #include <memory>
 
+#include "platform/core/align.h"
 #include "platform/core/byte_order.h"
 #include "platform/dvd/disc_image/fst.h"
 #include "platform/dvd/disc_image/gcm.h"
@@ -26,10 +27,7 @@ constexpr uint32_t kApploaderEntry = 0x81200000;
 constexpr uint32_t kApploaderCodeBytes = 0x20;
 constexpr uint32_t kBlrInstruction = 0x4E800020;
 constexpr uint32_t kSimulatedMemoryBytes = 0x01800000;
-constexpr uint64_t kCisoHeaderBytes = 0x8000;
-constexpr uint32_t kCisoMapEntries = 0x7FF8;
 
-uint64_t align_up(uint64_t value, uint64_t alignment) { return (value + alignment - 1) / alignment * alignment; }
 
 bool printable(const std::string& text) {
     return std::all_of(text.begin(), text.end(), [](char c) { return c >= 0x20 && c < 0x7F; });

@@ -16,9 +16,7 @@ namespace platform::dvd::disc_image {
 namespace {
 
 constexpr uint64_t kDiscStructOffset = sizeof(WiaFileHeader);
-constexpr uint64_t kDiscStructBytes = sizeof(WiaDiscRecord);
 constexpr uint64_t kMaxDiscStructBytes = 0x1000;
-constexpr uint64_t kDiscHeadBytes = kWiaDiscHeadBytes;
 constexpr uint32_t kNewestVersion = 0x01000000;
 constexpr uint32_t kWiaOldestVersion = 0x00080000;
 constexpr uint32_t kRvzOldestVersion = 0x00030000;
@@ -83,7 +81,7 @@ public:
         if (hash_differs(digest, header.header_sha1)) return damaged("its header fails its hash", error);
 
         const uint64_t struct_bytes = header.disc_record_bytes.get();
-        if (struct_bytes < kDiscStructBytes || struct_bytes > kMaxDiscStructBytes)
+        if (struct_bytes < sizeof(WiaDiscRecord) || struct_bytes > kMaxDiscStructBytes)
             return damaged("its disc record has an invalid size", error);
         std::vector<uint8_t> disc(struct_bytes);
         if (!file_->read(kDiscStructOffset, disc.data(), disc.size(), error)) return false;
@@ -114,7 +112,7 @@ public:
                                (rvz_ && power_of_two && chunk_bytes_ >= kJunkSectorBytes && chunk_bytes_ <= kTwoMiB));
         if (!chunk_ok)
             return damaged(text_printf("its group size %llu is invalid", (unsigned long long)chunk_bytes_), error);
-        std::memcpy(disc_head_, d.disc_head, kDiscHeadBytes);
+        std::memcpy(disc_head_, d.disc_head, kWiaDiscHeadBytes);
 
         // No table can need more entries than the image has 32 KiB sectors (plus one per region).
         const uint64_t sectors = (size_ + kJunkSectorBytes - 1) / kJunkSectorBytes;
@@ -161,8 +159,8 @@ public:
     bool read(uint64_t offset, uint8_t* out, uint64_t length, std::string& error) override {
         while (length > 0) {
             uint64_t piece;
-            if (offset < kDiscHeadBytes) {
-                piece = std::min(length, kDiscHeadBytes - offset);
+            if (offset < kWiaDiscHeadBytes) {
+                piece = std::min(length, kWiaDiscHeadBytes - offset);
                 std::memcpy(out, disc_head_ + offset, piece);
             } else if (!read_region_piece(offset, out, length, piece, error)) {
                 return false;
@@ -369,7 +367,7 @@ private:
     Compression method_ = Compression::kNone;
     CompressorParams params_;
     uint64_t chunk_bytes_ = 0;
-    uint8_t disc_head_[kDiscHeadBytes] = {};
+    uint8_t disc_head_[kWiaDiscHeadBytes] = {};
     std::vector<RawRegion> regions_;
     std::vector<Group> groups_;
     std::vector<uint8_t> stored_, packed_, cache_;

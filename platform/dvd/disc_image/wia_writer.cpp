@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/core/align.h"
 #include "platform/core/byte_order.h"
 #include "platform/dvd/disc_image/image_reader.h"
 #include "platform/dvd/disc_image/junk.h"
@@ -21,8 +22,6 @@ namespace {
 using Bytes = std::vector<uint8_t>;
 
 constexpr uint64_t kHeaderBytes = sizeof(WiaFileHeader);
-constexpr uint64_t kDiscStructBytes = sizeof(WiaDiscRecord);
-constexpr uint64_t kDiscHeadBytes = kWiaDiscHeadBytes;
 constexpr uint32_t kLzmaDictionaryBytes = 1u << 20;
 constexpr uint8_t kLzma2DictionaryCode = 16;   // (2 + 0) << (16 / 2 + 11) = 1 MiB
 
@@ -138,7 +137,6 @@ Bytes pack_group(const Bytes& plain, uint64_t start, uint64_t bytes) {
     return out;
 }
 
-void align4(Bytes& file) { file.resize((file.size() + 3) & ~size_t(3), 0); }
 
 bool check_options(const Bytes& plain, const WiaWriteOptions& o, std::string& error) {
     const uint32_t chunk = o.chunk_bytes;
@@ -151,7 +149,7 @@ bool check_options(const Bytes& plain, const WiaWriteOptions& o, std::string& er
                             unsigned(o.method));
         return false;
     }
-    if (plain.size() < kDiscHeadBytes || plain.size() > kGameCubeDiscBytes) {
+    if (plain.size() < kWiaDiscHeadBytes || plain.size() > kGameCubeDiscBytes) {
         error = "The plain image must hold at least its disc header and fit on a GameCube disc.";
         return false;
     }
@@ -165,7 +163,7 @@ bool write_wia(const Bytes& plain, const WiaWriteOptions& o, Bytes& file, std::s
     const uint64_t iso = plain.size();
     const uint64_t groups = (iso + o.chunk_bytes - 1) / o.chunk_bytes;
     const uint64_t group_entry = o.rvz ? sizeof(RvzGroupEntry) : sizeof(WiaGroupEntry);
-    file.assign(kHeaderBytes + kDiscStructBytes, 0);
+    file.assign(kHeaderBytes + sizeof(WiaDiscRecord), 0);
     Bytes group_table(groups * group_entry, 0), compressor_data, stored;
     for (uint64_t g = 0; g < groups; ++g) {
         const uint64_t start = g * o.chunk_bytes;
@@ -182,7 +180,7 @@ bool write_wia(const Bytes& plain, const WiaWriteOptions& o, Bytes& file, std::s
             data.assign(plain.begin() + start, plain.begin() + start + bytes);
         }
         if (!compress(o.method, o.level, data, stored, compressor_data, error)) return false;
-        align4(file);
+        file.resize(align_up(file.size(), 4), 0);
         RvzGroupEntry entry{};
         entry.file_offset_div4.set(uint32_t(file.size() / 4));
         entry.stored_bytes.set(uint32_t(stored.size()) | (o.rvz && o.method != Compression::kNone ? 0x80000000u : 0));
@@ -193,18 +191,18 @@ bool write_wia(const Bytes& plain, const WiaWriteOptions& o, Bytes& file, std::s
     // One region from 0x80 (the disc head is kept in the disc record) to the end;
     // its groups still start at 0.
     WiaRegionEntry region{};
-    region.disc_offset.set(kDiscHeadBytes);
-    region.disc_bytes.set(iso - kDiscHeadBytes);
+    region.disc_offset.set(kWiaDiscHeadBytes);
+    region.disc_bytes.set(iso - kWiaDiscHeadBytes);
     region.first_group.set(0);
     region.group_count.set(uint32_t(groups));
     Bytes raw_table(sizeof region);
     std::memcpy(raw_table.data(), &region, sizeof region);
     if (!compress(o.method, o.level, raw_table, stored, compressor_data, error)) return false;
-    align4(file);
+    file.resize(align_up(file.size(), 4), 0);
     const uint64_t raw_offset = file.size(), raw_stored = stored.size();
     file.insert(file.end(), stored.begin(), stored.end());
     if (!compress(o.method, o.level, group_table, stored, compressor_data, error)) return false;
-    align4(file);
+    file.resize(align_up(file.size(), 4), 0);
     const uint64_t group_offset = file.size(), group_stored = stored.size();
     file.insert(file.end(), stored.begin(), stored.end());
 
@@ -213,7 +211,7 @@ bool write_wia(const Bytes& plain, const WiaWriteOptions& o, Bytes& file, std::s
     d.compression.set(uint32_t(o.method));
     d.compression_level.set(uint32_t(o.level));
     d.chunk_bytes.set(o.chunk_bytes);
-    std::memcpy(d.disc_head, plain.data(), kDiscHeadBytes);
+    std::memcpy(d.disc_head, plain.data(), kWiaDiscHeadBytes);
     d.partition_entry_bytes.set(0x30);
     sha1(nullptr, 0, d.partition_table_sha1);   // the hash of the empty partition table
     d.region_count.set(1);
@@ -229,7 +227,7 @@ bool write_wia(const Bytes& plain, const WiaWriteOptions& o, Bytes& file, std::s
     std::memcpy(h.magic, o.rvz ? "RVZ\x01" : "WIA\x01", 4);
     h.version.set(0x01000000);
     h.version_compatible.set(o.rvz ? 0x00030000 : 0x00090000);
-    h.disc_record_bytes.set(uint32_t(kDiscStructBytes));
+    h.disc_record_bytes.set(uint32_t(sizeof(WiaDiscRecord)));
     h.disc_bytes.set(iso);
     h.file_bytes.set(file.size());
     sha1(&d, sizeof d, h.disc_record_sha1);

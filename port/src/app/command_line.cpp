@@ -1,15 +1,14 @@
 #include "port/src/app/command_line.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
+#include "platform/core/env_switches.h"
 #include "port/src/audio/audio_output.h"
 #include "port/src/card/card_folder.h"
+#include "port/src/frame/traces.h"
 #include "port/src/menu/debug_menu_boot.h"
 #include "port/src/disc/disc_choice.h"
 #include "port/src/settings/display_settings.h"
@@ -31,6 +30,7 @@ namespace {
 
 constexpr size_t kOptionErrorBytes = 200;
 constexpr size_t kHelpColumn = 25;  // help texts begin at the 26th character
+constexpr size_t kSwitchHelpColumn = 28;  // after the longest switch name
 
 struct UsageLine {
     const char* option;  // null: a heading or a line of its own
@@ -108,28 +108,51 @@ const UsageLine kUsage[] = {
     {"--net-host <port>, --net-join <addr:port>, --net-code <c>, --net-name <n>, --net-bind <addr>, --net-delay <1-8>,", nullptr},
     {"--net-timeout <ms>, --net-stall-timeout <ms>, --net-sim lat=,jitter=,loss=, --net-log <f>, --net-report <f>,", nullptr},
     {"--net-test-desync <tick>   online versus test hooks: two programs in lockstep from the first tick", nullptr},
+};
+
+// After the environment switches.
+const UsageLine kUsageEnd[] = {
     {nullptr, ""},
     {"--help, -h", "this text"},
     {"--version", "the program's version"},
 };
 
+void append_line(std::string& out, const UsageLine& line, size_t column = kHelpColumn) {
+    if (!out.empty()) out += '\n';
+    if (!line.option) {
+        out += line.text;
+        return;
+    }
+    std::string row = "  ";
+    row += line.option;
+    if (line.text) {
+        size_t pad = row.size() + 2 > column ? 2 : column - row.size();
+        row.append(pad, ' ');
+        row += line.text;
+    }
+    out += row;
+}
+
+// The environment switches after the options: the switch table, the trace channels
+// and the settings' own variables.
+void append_switches(std::string& out) {
+    append_line(out, {nullptr, ""});
+    append_line(out, {nullptr, "Environment switches (tests and diagnostics):"});
+    for (const platform::EnvSwitchInfo& s : platform::env_switch_table())
+        append_line(out, {s.name, s.help}, kSwitchHelpColumn);
+    for (int32_t c = 0; c < kTraceChannels; ++c) {
+        const TraceChannelInfo* channel = trace_channel_info(c);
+        append_line(out, {channel->variable, channel->help}, kSwitchHelpColumn);
+    }
+    append_line(out, {"PORT_<KEY>", "any setting, its key in capitals with _ for . (PORT_DISPLAY_FULLSCREEN=false)"},
+                kSwitchHelpColumn);
+}
+
 std::string build_usage() {
     std::string out;
-    for (const auto& line : kUsage) {
-        if (!out.empty()) out += '\n';
-        if (!line.option) {
-            out += line.text;
-            continue;
-        }
-        std::string row = "  ";
-        row += line.option;
-        if (line.text) {
-            size_t pad = row.size() + 2 > kHelpColumn ? 2 : kHelpColumn - row.size();
-            row.append(pad, ' ');
-            row += line.text;
-        }
-        out += row;
-    }
+    for (const auto& line : kUsage) append_line(out, line);
+    append_switches(out);
+    for (const auto& line : kUsageEnd) append_line(out, line);
     return out;
 }
 
@@ -252,14 +275,7 @@ void console_attach() {
     // A stream that was closed at start would be taken by the next file opened and
     // log lines would land in it: keep the three numbers taken by /dev/null instead.
     g_stderr_usable = os_stream_usable(2);
-    for (int fd = 0; fd <= 2; ++fd) {
-        if (os_stream_usable(fd)) continue;
-        int null_fd = open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY);
-        if (null_fd >= 0 && null_fd != fd) {
-            dup2(null_fd, fd);
-            close(null_fd);
-        }
-    }
+    for (int fd = 0; fd <= 2; ++fd) os_stream_fill_with_null(fd);
     std::setvbuf(stdout, nullptr, _IONBF, 0);
 }
 

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <memory>
 
+#include "platform/core/env_switches.h"
 #include "port/src/card/card_folder.h"
 #include "port/src/app/command_line.h"
 #include "port/src/disc/disc_choice.h"
@@ -33,7 +34,7 @@ const char* mode_explanation(int mode) {
 
 // The report runs before crash handling is installed, so it works the folder out itself.
 const char* crash_folder_text() {
-    const char* env = std::getenv("PORT_CRASH_DIR");
+    const char* env = platform::env_switch(platform::EnvSwitch::CrashDir);
     return (env && env[0]) ? env : paths_crash_folder();
 }
 
@@ -177,7 +178,7 @@ int port_tool_mode(int argc, char** argv) {
     settings_load();
     settings_apply_environment();
     if (mods_dir_arg && !port_set_option("mods.dir", mods_dir_arg)) return 2;
-    const char* env_mods = std::getenv("PORT_MODS");
+    const char* env_mods = platform::env_switch(platform::EnvSwitch::Mods);
     if (no_mods || (env_mods && std::strcmp(env_mods, "0") == 0)) port_set_option("mods.enabled", "false");
 
     const char* tool = dump_dir ? "--dump-data" : "--verify-disc";

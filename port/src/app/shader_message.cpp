@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/core/env_switches.h"
 #include "platform/core/platform.h"
 #include "platform/gfx/pipelines.h"
 #include "platform/gfx/renderer.h"
@@ -61,7 +62,7 @@ int64_t now_ns() {
 
 void shader_message_register_settings() {
     settings_register(&kShaderMessageSetting);
-    const char* mode = std::getenv("PORT_SHADER_MSG");
+    const char* mode = platform::env_switch(platform::EnvSwitch::ShaderMsg);
     if (mode == nullptr || mode[0] == '\0') {
         g_mode = -1;
     } else if (std::strcmp(mode, "demo") == 0) {
@@ -74,7 +75,7 @@ void shader_message_register_settings() {
 }
 
 void gpu_pipeline_seed_option(PlatformConfig* config) {
-    const char* seed = std::getenv("PORT_PIPELINE_SEED");
+    const char* seed = platform::env_switch(platform::EnvSwitch::PipelineSeed);
     if (!seed || std::strcmp(seed, "0") != 0) return;
     std::snprintf(g_no_seed_folder, sizeof g_no_seed_folder, "%sno-pipeline-seed/", paths_program_folder());
     config->basePath = g_no_seed_folder;
@@ -82,7 +83,7 @@ void gpu_pipeline_seed_option(PlatformConfig* config) {
 }
 
 void gpu_pipeline_wait_option() {
-    const char* text = std::getenv("PORT_PIPELINE_WAIT_MS");
+    const char* text = platform::env_switch(platform::EnvSwitch::PipelineWaitMs);
     if (text == nullptr) {
         platform::gfx::set_pipeline_wait_budget(kDefaultWaitMs);
         return;

@@ -13,8 +13,10 @@
 #include <cstring>
 #include <string>
 
+#include "platform/core/env_switches.h"
 #include "platform/core/platform.h"
 #include "platform/os/os_memory.h"
+#include "port/src/app/exit_codes.h"
 #include "port/src/audio/audio_output.h"
 #include "port/src/card/card_folder.h"
 #include "port/src/app/command_line.h"
@@ -50,9 +52,6 @@ constexpr size_t kScriptErrorBytes = 200;
 constexpr size_t kInputScriptErrorBytes = 160;
 constexpr uint32_t kMainMemoryBytes = 64u << 20;
 constexpr uint32_t kAramBytes = 16u << 20;
-constexpr int kExitOk = 0;
-constexpr int kExitStartFailed = 1;
-constexpr int kExitBadCommandLine = 2;
 
 // What main keeps of the command line beside the options record.
 struct StartLocals {
@@ -72,13 +71,8 @@ struct StartLocals {
     bool movie_given = false;
 };
 
-const char* env_nonempty(const char* name) {
-    const char* value = std::getenv(name);
-    return (value && value[0]) ? value : nullptr;
-}
-
-bool env_set_not_zero(const char* name) {
-    const char* value = std::getenv(name);
+bool env_set_not_zero(platform::EnvSwitch which) {
+    const char* value = platform::env_switch(which);
     return value && std::strcmp(value, "0") != 0;
 }
 
@@ -98,17 +92,18 @@ void apply_environment_switch(const char* key, const char* text) {
 
 // Switches of the environment that are not settings of their own.
 void apply_environment_switches(StartLocals& locals) {
-    locals.env_start_mission = env_nonempty("PORT_START_MISSION");
-    locals.env_start_battle = env_nonempty("PORT_START_BATTLE");
-    const char* mods = std::getenv("PORT_MODS");
+    locals.env_start_mission = platform::env_switch_nonempty(platform::EnvSwitch::StartMission);
+    locals.env_start_battle = platform::env_switch_nonempty(platform::EnvSwitch::StartBattle);
+    const char* mods = platform::env_switch(platform::EnvSwitch::Mods);
     if (mods && std::strcmp(mods, "0") == 0) apply_environment_switch("mods.enabled", "false");
-    const char* mouse = std::getenv("PORT_MOUSE");
+    const char* mouse = platform::env_switch(platform::EnvSwitch::Mouse);
     if (mouse && (std::strcmp(mouse, "1") == 0 || std::strcmp(mouse, "0") == 0))
         apply_environment_switch("mouse.enabled", mouse[0] == '1' ? "true" : "false");
-    const char* debug_menu = std::getenv("PORT_DEBUG_MENU");
+    const char* debug_menu = platform::env_switch(platform::EnvSwitch::DebugMenu);
     if (debug_menu && (std::strcmp(debug_menu, "1") == 0 || std::strcmp(debug_menu, "0") == 0))
         apply_environment_switch("dev.debug_menu_boot", debug_menu[0] == '1' ? "true" : "false");
-    if (const char* effects = env_nonempty("PORT_EFFECTS")) apply_environment_switch("effects.mode", effects);
+    if (const char* effects = platform::env_switch_nonempty(platform::EnvSwitch::Effects))
+        apply_environment_switch("effects.mode", effects);
 }
 
 bool is(const char* arg, const char* option) {
@@ -164,7 +159,7 @@ int read_options(int argc, char** argv, PortRunOptions& options, StartLocals& lo
         else if (is(arg, "--offscreen")) window_start_mode_set(2);
         else if (is(arg, "--selftest")) options.self_test = 1, trace_set_developer_mode(1);
         else if (is(arg, "--selftest-versus")) {
-            setenv("PORT_TURBO", "1", 1);
+            platform::env_switch_set(platform::EnvSwitch::Turbo, "1");
             locals.mute = true;
             locals.selftest_versus = true;
         } else if (is(arg, "--autoplay")) autoplay_enable();
@@ -271,7 +266,7 @@ int port_main(int argc, char** argv) {
     // Environment texts first: later steps and the disc choice read them.
     StartLocals locals;
     locals.env_disc = std::getenv("TALVOR_DISC");
-    locals.window_pos = std::getenv("PORT_WINDOW_POS");
+    locals.window_pos = platform::env_switch(platform::EnvSwitch::WindowPos);
     console_attach();
 
     if (port_handle_help_version(argc, argv)) return kExitOk;
@@ -288,7 +283,7 @@ int port_main(int argc, char** argv) {
     char paths_error[kPathsErrorBytes] = {};
     if (!paths_init(paths_error, sizeof paths_error)) {
         std::fprintf(stderr, "%s\n", paths_error);
-        if (!env_set_not_zero("PORT_NO_MESSAGE_BOX"))
+        if (!env_set_not_zero(platform::EnvSwitch::NoMessageBox))
             SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, kTitle, paths_error, nullptr);
         return kExitStartFailed;
     }
@@ -324,7 +319,7 @@ int port_main(int argc, char** argv) {
     }
 
     net_set_version(kPortVersionText);
-    if (!locals.movie_given) options.movie_file = std::getenv("PORT_MOVIE_FILE");
+    if (!locals.movie_given) options.movie_file = platform::env_switch(platform::EnvSwitch::MovieFile);
 
     audio_configure(locals.mute || options.self_test || locals.selftest_versus, locals.audio_wav);
 
@@ -361,7 +356,8 @@ int port_main(int argc, char** argv) {
     // A run that nobody watches never waits on a file dialog.
     crash_set_phase("opening the disc image and reading the game data from its main.dol");
     bool unattended = locals.input_script || options.self_test || locals.selftest_versus || autoplay_active() ||
-                      options.frame_limit > 0 || options.seconds_limit > 0 || env_set_not_zero("PORT_NO_DIALOG");
+                      options.frame_limit > 0 || options.seconds_limit > 0 ||
+                      env_set_not_zero(platform::EnvSwitch::NoDialog);
     const DiscStartResult disc =
         disc_choose_and_open(locals.disc_arg, locals.env_disc, !unattended, platform_info.window);
     if (disc == DiscStartResult::NoneChosen) {

@@ -1,6 +1,8 @@
 // Threads: main thread only; SDL drains the streams on its device thread.
 #include "port/src/audio/audio_output.h"
 
+#include "platform/core/file_io.h"
+
 #include <SDL3/SDL.h>
 #include <emmintrin.h>
 
@@ -9,14 +11,15 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <strings.h>
 
 #include "platform/audio/ai.h"
 #include "platform/audio/ax.h"
 #include "platform/core/byte_order.h"
+#include "platform/core/env_switches.h"
 #include "port/core/src/sound/snd_driver.h"
 #include "port/src/settings/settings.h"
 #include "port/src/frame/traces.h"
+#include "port/src/system/file_helpers.h"
 
 namespace {
 
@@ -94,8 +97,8 @@ bool text_starts_with_zero(const char* text) { return text != nullptr && text[0]
 void read_environment() {
     if (g_audio.env_read) return;
     g_audio.env_read = true;
-    if (text_starts_with_zero(std::getenv("PORT_AUDIO"))) g_audio.muted = true;
-    const char* wav = std::getenv("PORT_AUDIO_WAV");
+    if (text_starts_with_zero(platform::env_switch(platform::EnvSwitch::Audio))) g_audio.muted = true;
+    const char* wav = platform::env_switch(platform::EnvSwitch::AudioWav);
     if (g_audio.wav_path[0] == '\0' && wav != nullptr && wav[0] != '\0') {
         if (std::strlen(wav) < kWavPathBytes)
             std::snprintf(g_audio.wav_path, sizeof g_audio.wav_path, "%s", wav);
@@ -103,7 +106,7 @@ void read_environment() {
             std::fprintf(stderr, "[audio] the WAV path is longer than %zu bytes: no WAV file is written\n",
                          kWavPathBytes - 1);
     }
-    const char* turbo = std::getenv("PORT_TURBO");
+    const char* turbo = platform::env_switch(platform::EnvSwitch::Turbo);
     g_audio.turbo = turbo != nullptr && !text_starts_with_zero(turbo);
 }
 
@@ -217,7 +220,7 @@ void open_dump(AudioSource* s, bool first_slot) {
         std::snprintf(path, sizeof path, "%s", g_audio.wav_path);
     } else {
         int length = static_cast<int>(std::strlen(g_audio.wav_path));
-        if (length > 4 && strcasecmp(g_audio.wav_path + length - 4, ".wav") == 0) length -= 4;
+        if (platform::io::path_has_extension(g_audio.wav_path, ".wav")) length -= 4;
         std::snprintf(path, sizeof path, "%.*s.%s.wav", length, g_audio.wav_path, s->name);
     }
     std::FILE* file = std::fopen(path, "w+b");
@@ -241,8 +244,9 @@ void prime(AudioSource* s) {
 
 bool rate_control_on() {
     if (g_audio.rate_control == RateControl::Unread)
-        g_audio.rate_control =
-            text_starts_with_zero(std::getenv("PORT_AUDIO_RATE_CONTROL")) ? RateControl::Off : RateControl::On;
+        g_audio.rate_control = text_starts_with_zero(platform::env_switch(platform::EnvSwitch::AudioRateControl))
+                                   ? RateControl::Off
+                                   : RateControl::On;
     return g_audio.rate_control == RateControl::On;
 }
 

@@ -5,8 +5,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fcntl.h>
-#include <stdio.h>
 #include <string_view>
 #include <vector>
 
@@ -15,19 +13,18 @@
 #include "port/src/card/card_convert.h"
 #include "port/src/card/card_folder.h"
 #include "port/src/menu/menu_notice.h"
+#include "port/src/system/os_services.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-constexpr size_t kGciHeaderBytes = 64;
-constexpr uint64_t kCardBlockBytes = 8192;
-constexpr size_t kBlockCountAt = 0x38;
-constexpr int32_t kCardFilesMax = 127;
+using platform::card::kCardBlockSize;
+using platform::card::kCardMaxFiles;
+using platform::card::kGciHeaderSize;
 constexpr int32_t kMessagesShownInFull = 3;
 constexpr int32_t kMessagesBeforeSummary = 5;
 constexpr int kSetAsideNames = 999;
-constexpr double kNoticeSeconds = 20.0;
 constexpr size_t kFolderBytes = 512;
 
 struct Problem {
@@ -78,11 +75,6 @@ std::string_view field(const uint8_t* header, size_t at, size_t size) {
     return std::string_view(text, strnlen(text, size));
 }
 
-// Moves without replacing anything and without copying across file systems.
-int move_no_replace(const fs::path& from, const fs::path& to) {
-    return renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0 ? 0 : errno;
-}
-
 std::string build_notice(const CardCheckReport& r, const fs::path& set_aside, const std::string& listing_error) {
     std::string notice;
     if (r.set_aside > 0) {
@@ -92,7 +84,7 @@ std::string build_notice(const CardCheckReport& r, const fs::path& set_aside, co
     if (r.unlistable) {
         if (!notice.empty()) notice += ". ";
         notice += "The folder cannot be listed (" + listing_error + "): the game cannot use the card";
-    } else if (r.loaded > kCardFilesMax) {
+    } else if (r.loaded > int32_t{kCardMaxFiles}) {
         if (!notice.empty()) notice += ". ";
         notice += "The folder holds " + std::to_string(r.loaded) +
                   " save files, more than the 127 a card holds: move some out of it, or the game cannot use the card";
@@ -126,7 +118,7 @@ std::vector<std::string> build_messages(const std::vector<Problem>& problems, co
     if (r.unlistable) {
         messages.push_back("Memory card slot A cannot be used: its folder\n" + utf8(folder) + "\ncannot be listed (" +
                            listing_error + ").\nThe game will say the card is damaged until the folder can be read.");
-    } else if (r.loaded > kCardFilesMax) {
+    } else if (r.loaded > int32_t{kCardMaxFiles}) {
         messages.push_back("Memory card slot A holds too many files: " + std::to_string(r.loaded) +
                            " save files are in\n" + utf8(folder) +
                            "\nand a memory card holds 127. Move some files out of that folder.\nUntil then the game "
@@ -157,10 +149,10 @@ GciFileVerdict card_check_gci_file(const fs::path& entry, const std::string& nam
         *reason = std::string("it cannot be opened (") + SDL_GetError() + "); is another program using it?";
         return kGciUnopened;
     }
-    uint8_t header[kGciHeaderBytes] = {};
+    uint8_t header[kGciHeaderSize] = {};
     size_t got = 0;
-    while (got < kGciHeaderBytes) {
-        const size_t n = SDL_ReadIO(stream, header + got, kGciHeaderBytes - got);
+    while (got < kGciHeaderSize) {
+        const size_t n = SDL_ReadIO(stream, header + got, kGciHeaderSize - got);
         if (n == 0) break;
         got += n;
     }
@@ -170,18 +162,18 @@ GciFileVerdict card_check_gci_file(const fs::path& entry, const std::string& nam
         *reason = "it is empty";
         return kGciTooShort;
     }
-    if (got < kGciHeaderBytes) {
+    if (got < kGciHeaderSize) {
         *reason = "it is cut off: " + std::to_string(size) + " bytes, less than a GCI header";
         return kGciTooShort;
     }
     if (gci_name(field(header, 0, 4), field(header, 4, 2), field(header, 8, 32)) != name) return kGciNotThisCard;
-    const uint16_t blocks = platform::load_be16(header + kBlockCountAt);
+    const uint16_t blocks = platform::load_be16(header + kGciBlockCountAt);
     if (blocks == 0) {
         *reason = "its header gives 0 blocks";
         return kGciBadBlocks;
     }
-    const uint64_t expected = kGciHeaderBytes + blocks * kCardBlockBytes;
-    if (size < static_cast<int64_t>(kGciHeaderBytes) || static_cast<uint64_t>(size) != expected) {
+    const uint64_t expected = kGciHeaderSize + blocks * uint64_t{kCardBlockSize};
+    if (size < static_cast<int64_t>(kGciHeaderSize) || static_cast<uint64_t>(size) != expected) {
         *reason = "it is " + std::to_string(size) + " bytes but its header gives " + std::to_string(blocks) +
                   (blocks == 1 ? " block" : " blocks") + " (" + std::to_string(expected) + " bytes): cut off or padded";
         return kGciBadBlocks;
@@ -210,7 +202,7 @@ fs::path card_set_aside(const fs::path& file, const fs::path& folder, std::strin
         const fs::path candidate =
             n == 1 ? folder / name
                    : folder / (name.stem().string() + " (" + std::to_string(n) + ")" + name.extension().string());
-        const int result = move_no_replace(file, candidate);
+        const int result = os_move_no_replace(file.c_str(), candidate.c_str());
         if (result == 0) return candidate;
         if (result != EEXIST) {
             *error = std::strerror(result);
@@ -308,7 +300,7 @@ void card_check_folder(const char* folder_text, int32_t notices, CardCheckReport
         }
     }
 
-    if (r.loaded > kCardFilesMax) {
+    if (r.loaded > int32_t{kCardMaxFiles}) {
         std::printf("[card] %s: %d files of the card would load, more than the 127 a card holds: Platform reports the "
                     "card broken (the game offers to format it, which erases nothing on PC). Nothing moved: the "
                     "player chooses which files go\n",
@@ -320,7 +312,7 @@ void card_check_folder(const char* folder_text, int32_t notices, CardCheckReport
     if (notices) g_check.notice = notice;
     std::vector<std::string> messages = build_messages(problems, r, folder, set_aside_folder, listing_error);
     if (notices)
-        for (const std::string& m : messages) menu_notice(m.c_str(), kNoticeSeconds);
+        for (const std::string& m : messages) menu_notice(m.c_str(), kCardNoticeSeconds);
     g_check.messages = std::move(messages);
     if (report != nullptr) *report = r;
 }

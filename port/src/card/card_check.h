@@ -5,12 +5,19 @@
 // cannot be read now are left and reported, and anything under the game's save
 // name that is not a loadable save is moved aside. Nothing is ever deleted or
 // changed inside a file. Main thread only, before CARDInit.
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <string>
 
+#include "platform/card/card_types.h"
+
 inline constexpr const char* kCardSaveFileName = "Z9-GQWE-Talvor_QZ.gci";
 inline constexpr const char* kCardSetAsideFolder = "_unreadable";
+// Where a GCI file's header (its directory entry) keeps the file's block count.
+inline constexpr size_t kGciBlockCountAt = offsetof(platform::card::CardDirRecord, block_count);
+// How long the notices about the card folder stay on screen.
+inline constexpr double kCardNoticeSeconds = 20.0;
 
 struct CardCheckReport {
     int32_t loaded;

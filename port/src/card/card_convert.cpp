@@ -6,30 +6,28 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
 #include <filesystem>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
+#include "platform/card/card_types.h"
 #include "platform/core/byte_order.h"
 #include "platform/core/file_io.h"
 #include "port/src/card/card_check.h"
 #include "port/core/src/gamedata/save_convert.h"
 #include "port/src/menu/menu_notice.h"
+#include "port/src/system/os_services.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-constexpr size_t kGciHeaderBytes = 64;
-constexpr size_t kBlockCountAt = 0x38;
-constexpr size_t kCardBlockBytes = 8192;
+using platform::card::kCardBlockSize;
+using platform::card::kGciHeaderSize;
 constexpr int64_t kMinSaveBytes = 0x41;
 constexpr int64_t kMaxSaveBytes = 0x3FFFFFF;
 constexpr size_t kReasonBytes = 200;
 constexpr int kBackupNames = 999;
-constexpr double kNoticeSeconds = 20.0;
 
 std::vector<uint8_t> read_save(const fs::path& path) {
     std::vector<uint8_t> data;
@@ -46,30 +44,10 @@ std::vector<uint8_t> read_save(const fs::path& path) {
 
 // Copies without replacing anything: the backup name must be free.
 bool copy_new_file(const fs::path& to, const std::vector<uint8_t>& bytes, std::string* error) {
-    const int fd = open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-    if (fd < 0) {
-        *error = std::strerror(errno);
-        return false;
-    }
-    size_t written = 0;
-    while (written < bytes.size()) {
-        const ssize_t n = write(fd, bytes.data() + written, bytes.size() - written);
-        if (n <= 0) {
-            *error = std::strerror(n < 0 ? errno : EIO);
-            close(fd);
-            unlink(to.c_str());
-            return false;
-        }
-        written += static_cast<size_t>(n);
-    }
-    const bool synced = fsync(fd) == 0;
-    const bool closed = close(fd) == 0;
-    if (!synced || !closed) {
-        *error = std::strerror(errno);
-        unlink(to.c_str());
-        return false;
-    }
-    return true;
+    int error_number = 0;
+    if (os_write_new_file(to.c_str(), bytes.data(), bytes.size(), &error_number)) return true;
+    *error = std::strerror(error_number);
+    return false;
 }
 
 fs::path backup_candidate(const fs::path& folder, int32_t version, int n) {
@@ -96,7 +74,7 @@ int32_t card_convert_save(const char* folder_text, int32_t notice, char* result,
     size_t converted_size = 0;
     int32_t version = 0;
     char reason[kReasonBytes] = {};
-    const int outcome = save_convert_file(old_file.data() + kGciHeaderBytes, old_file.size() - kGciHeaderBytes,
+    const int outcome = save_convert_file(old_file.data() + kGciHeaderSize, old_file.size() - kGciHeaderSize,
                                           &converted, &converted_size, &version, reason, sizeof reason);
     if (outcome == 0) return 0;
     if (outcome < 0) {
@@ -104,10 +82,10 @@ int32_t card_convert_save(const char* folder_text, int32_t notice, char* result,
                     reason);
         return -1;
     }
-    std::vector<uint8_t> new_file(old_file.begin(), old_file.begin() + kGciHeaderBytes);
+    std::vector<uint8_t> new_file(old_file.begin(), old_file.begin() + kGciHeaderSize);
     new_file.insert(new_file.end(), converted, converted + converted_size);
     std::free(converted);
-    platform::store_be16(new_file.data() + kBlockCountAt, static_cast<uint16_t>(converted_size / kCardBlockBytes));
+    platform::store_be16(new_file.data() + kGciBlockCountAt, static_cast<uint16_t>(converted_size / kCardBlockSize));
 
     const fs::path backups = folder / kCardBackupFolder;
     std::error_code ignored;
@@ -138,13 +116,13 @@ int32_t card_convert_save(const char* folder_text, int32_t notice, char* result,
     }
     std::printf("[card] %s: the save (version %d, %zu bytes) was converted to version 3 for the larger monster list "
                 "(%u blocks); the old file is in %s\n",
-                folder_text, version, old_file.size(), static_cast<unsigned>(converted_size / kCardBlockBytes),
+                folder_text, version, old_file.size(), static_cast<unsigned>(converted_size / kCardBlockSize),
                 backup.c_str());
     if (result != nullptr && result_size > 0) std::snprintf(result, static_cast<size_t>(result_size), "%s", backup.c_str());
     if (notice) {
         const std::string text =
             "Your save was converted for the larger monster list.\nA copy of the old file is in " + backups.string();
-        menu_notice(text.c_str(), kNoticeSeconds);
+        menu_notice(text.c_str(), kCardNoticeSeconds);
     }
     return 1;
 }

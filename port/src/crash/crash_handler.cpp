@@ -13,6 +13,7 @@
 #include <cstring>
 #include <thread>
 
+#include "platform/core/env_switches.h"
 #include "port/src/crash/crash_os.h"
 #include "port/src/crash/crash_report.h"
 #include "port/src/crash/crash_stack.h"
@@ -69,7 +70,7 @@ void add_report_folder(const char* folder) {
 void derive_default_folders() {
     CrashState& state = crash_state();
     state.report_folder_count = 0;
-    const char* env = std::getenv("PORT_CRASH_DIR");
+    const char* env = platform::env_switch(platform::EnvSwitch::CrashDir);
     add_report_folder(env && env[0] ? env : paths_crash_folder());
     copy_text(state.crash_folder, kCrashFolderBytes, state.report_folder_count > 0 ? state.report_folders[0] : "");
 }
@@ -194,7 +195,7 @@ void crash_install() {
     crash_os_install_handlers();
     g_installed = true;
 
-    const char* test = std::getenv("PORT_CRASH_TEST");
+    const char* test = platform::env_switch(platform::EnvSwitch::CrashTest);
     if (test && test[0]) {
         g_crash_test = test;
         if (const char* at = std::strchr(test, '@')) g_crash_test_frame = static_cast<int32_t>(std::atol(at + 1));

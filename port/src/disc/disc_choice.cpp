@@ -13,6 +13,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/core/env_switches.h"
 #include "platform/dvd/dvd_disc.h"
 #include "port/src/app/command_line.h"
 #include "port/core/src/gamedata/dol_tables.h"
@@ -57,7 +58,7 @@ void make_printable(char* text) {
 }
 
 bool dialog_scripted() {
-    return std::getenv("PORT_DISC_DIALOG") != nullptr;
+    return platform::env_switch(platform::EnvSwitch::DiscDialog) != nullptr;
 }
 
 void remember(const char* path, int source) {
@@ -238,7 +239,7 @@ int disc_open_for_game(const char* path, char* message, size_t size) {
 void disc_show_error(const char* message, bool box, SDL_Window* window) {
     std::fprintf(stderr, "%s\n", message);
     if (!box) return;
-    const char* no_box = std::getenv("PORT_NO_MESSAGE_BOX");
+    const char* no_box = platform::env_switch(platform::EnvSwitch::NoMessageBox);
     if (dialog_scripted() || (no_box && std::strcmp(no_box, "0") != 0)) {
         std::fprintf(stderr, "[disc] (message box not shown: test run)\n");
         return;
@@ -248,7 +249,7 @@ void disc_show_error(const char* message, bool box, SDL_Window* window) {
 
 int disc_dialog_script_answer(char path_out[kDiscPathBytes]) {
     path_out[0] = 0;
-    const char* value = std::getenv("PORT_DISC_DIALOG");
+    const char* value = platform::env_switch(platform::EnvSwitch::DiscDialog);
     if (value == nullptr) return 0;
     if (g_script_seen != value) {
         g_script_seen = value;

@@ -13,6 +13,7 @@
 #include <new>
 #include <thread>
 
+#include "platform/core/env_switches.h"
 #include "platform/dvd/disc_image/nod.h"
 #include "port/src/disc/disc_choice.h"
 #include "port/src/disc/disc_digests.h"
@@ -202,7 +203,7 @@ void disc_verify_stop() {
 void disc_change_begin(SDL_Window* window) {
     if (g_change_pending != 0) return;
     DiscDialogAnswer& answer = disc_dialog_answer();
-    if (std::getenv("PORT_DISC_DIALOG")) {
+    if (platform::env_switch(platform::EnvSwitch::DiscDialog)) {
         answer.path[0] = 0;
         int chosen = disc_dialog_script_answer(answer.path);
         answer.state.store(chosen ? DiscDialogState::Chosen : DiscDialogState::Cancelled);

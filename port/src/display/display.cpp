@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/core/env_switches.h"
 #include "platform/core/platform.h"
 #include "platform/gfx/gpu_device.h"
 #include "platform/gx/gx.h"
@@ -202,9 +203,9 @@ void display_fill_platform_config(PlatformConfig* config) {
     else if (std::strcmp(backend, "vulkan") == 0) config->backend = kPlatformBackendVulkan;
     else if (std::strcmp(backend, "d3d11") == 0) config->backend = kPlatformBackendD3D11;
     else config->backend = kPlatformBackendAuto;
-    const char* raw = std::getenv("PORT_GPU_BACKEND_RAW");
+    const char* raw = platform::env_switch(platform::EnvSwitch::GpuBackendRaw);
     if (raw && raw[0]) config->backend = static_cast<PlatformBackend>(std::atoi(raw));
-    const char* cpu = std::getenv("PORT_ALLOW_CPU_ADAPTER");
+    const char* cpu = platform::env_switch(platform::EnvSwitch::AllowCpuAdapter);
     if (cpu && cpu[0] == '1') config->allowCpuAdapter = 1;
     g_applied.width = g_in_force.width;
     g_applied.height = g_in_force.height;
@@ -292,7 +293,8 @@ void display_remember_window() {
 double display_refresh_hz() {
     if (!g_refresh_override_read) {
         g_refresh_override_read = true;
-        if (const char* text = std::getenv("PORT_DISPLAY_HZ")) g_refresh_override = std::atof(text);
+        if (const char* text = platform::env_switch(platform::EnvSwitch::DisplayHz))
+            g_refresh_override = std::atof(text);
     }
     if (g_refresh_override > 0) return g_refresh_override;
     SDL_Window* window = platform_get_window();

@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/core/env_switches.h"
+
 namespace {
 
 constexpr int kOffscreenMarginPixels = 64;
@@ -58,7 +60,7 @@ void window_start_mode_set(int mode) {
 
 int window_start_mode() {
     if (g_start_mode >= 0) return g_start_mode;
-    const char* env = std::getenv("PORT_WINDOW_MINIMIZED");
+    const char* env = platform::env_switch(platform::EnvSwitch::WindowMinimized);
     if (env && std::strcmp(env, "1") == 0) return 1;
     if (env && std::strcmp(env, "offscreen") == 0) return 2;
     return 0;

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/core/env_switches.h"
 #include "port/core/src/game/state/battle_state.h"
 #include "port/core/src/game/flow/game_core.h"
 #include "port/core/src/game/map/map_events.h"
@@ -186,12 +187,12 @@ void trace_battle_frame(int32_t n) {
 void port_seed_frame(int32_t n) {
     if (!g_seed.read) {
         g_seed.read = true;
-        const char* seed = std::getenv("PORT_SEED");
+        const char* seed = platform::env_switch(platform::EnvSwitch::Seed);
         if (seed != nullptr && *seed != '\0') {
             g_seed.seeded = true;
             g_seed.seed = static_cast<uint32_t>(std::strtoul(seed, nullptr, 0));
         }
-        const char* frame = std::getenv("PORT_SEED_FRAME");
+        const char* frame = platform::env_switch(platform::EnvSwitch::SeedFrame);
         if (frame != nullptr && *frame != '\0') g_seed.frame = std::atoi(frame);
     }
     if (!g_seed.seeded) return;

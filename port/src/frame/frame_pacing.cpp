@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 
+#include "platform/core/env_switches.h"
 #include "port/src/frame/fast_forward.h"
 #include "port/src/framegen/framegen.h"
 #include "port/src/system/os_services.h"
@@ -50,7 +51,7 @@ bool turbo_text_on(const char* text) { return text && text[0] && text[0] != '0';
 uint64_t VIRetracePeriod() { return retrace_period_for_speed(ff_speed()); }
 
 bool VIRetraceUnpaced() {
-    if (g_unpaced < 0) g_unpaced = turbo_text_on(std::getenv("PORT_TURBO")) ? 1 : 0;
+    if (g_unpaced < 0) g_unpaced = turbo_text_on(platform::env_switch(platform::EnvSwitch::Turbo)) ? 1 : 0;
     return g_unpaced == 1 && !vso_blocks_fast_forward();
 }
 

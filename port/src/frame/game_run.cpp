@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/core/env_switches.h"
 #include "platform/core/platform.h"
 #include "port/src/audio/audio_output.h"
 #include "port/src/app/command_line.h"
@@ -18,6 +19,7 @@
 #include "port/src/frame/frame_pacing.h"
 #include "port/src/framegen/framegen.h"
 #include "port/core/src/game/flow/game_core.h"
+#include "port/core/src/game/host/game_pad.h"
 #include "port/src/gamedata/game_data.h"
 #include "port/src/input/input_script.h"
 #include "port/src/menu/menu_frame.h"
@@ -421,7 +423,7 @@ bool run_pass(RunState& run) {
                 std::printf("[port] the versus session ended the run after %d frames\n", n);
                 return false;
             }
-            run.trace_frame = n == 0 && std::getenv("PORT_TRACE_FRAME") != nullptr;
+            run.trace_frame = n == 0 && platform::env_switch(platform::EnvSwitch::TraceFrame) != nullptr;
             trace_line(run, "[trace] frame begun");
             game_tick(run, n);
             end_frame(run, n, kind, recorded, begin_ns);

@@ -2,26 +2,12 @@
 
 #include <cstdlib>
 
+#include "platform/core/env_switches.h"
 #include "platform/gx/gx.h"
 #include "port/src/frame/frame_pacing.h"
 #include "port/src/framegen/framegen.h"
 
 namespace {
-
-const TraceEnvSwitchInfo kEnvSwitches[kTraceEnvSwitches] = {
-    {"PORT_TURBO", "run unpaced (no device audio): read when the sound and the clock start"},
-    {"PORT_AUDIO", "0: no audio device (same as --mute)"},
-    {"PORT_AUDIO_WAV", "write the mixed sound to a WAV file"},
-    {"PORT_AUDIO_RATE_CONTROL", "0: leave the output's frequency ratio at 1 (diagnostic)"},
-    {"PORT_GX3D_NOLIGHT", "light experiments (see lighting.md)"},
-    {"PORT_GX3D_NOFOG", "1: no fog (every GXSetFog becomes GX_FOG_NONE; see lighting.md, night fog)"},
-    {"PORT_SKIP_DEPTH_COPY", "1: drop depth-format EFB copies with MSAA off too (see effects.md, MSAA)"},
-    {"PORT_SEED", "fixed random state for the battle demo (with PORT_SEED_FRAME)"},
-    {"PORT_TRACE_FRAME", "announce the phases of the first frame"},
-    {"PORT_WINDOW_POS", "X,Y of the window at start"},
-    {"PORT_WINDOW_MINIMIZED",
-     "1: start minimized without taking the focus (--minimized); offscreen: beyond the desktop (--offscreen)"},
-};
 
 int g_developer_mode = 0;
 
@@ -35,12 +21,6 @@ struct FrameTimes {
 FrameTimes g_frame_times;
 
 }  // namespace
-
-int32_t trace_env_switch_count() { return kTraceEnvSwitches; }
-
-const TraceEnvSwitchInfo* trace_env_switch_info(int32_t index) {
-    return index >= 0 && index < kTraceEnvSwitches ? &kEnvSwitches[index] : nullptr;
-}
 
 void trace_set_developer_mode(int on) { g_developer_mode = on ? 1 : 0; }
 
@@ -66,7 +46,7 @@ void trace_write_frame_times_row(FILE* file, int32_t n, double work_ms, double i
 void trace_frame_times(int32_t n, uint64_t work_ns) {
     if (!g_frame_times.read) {
         g_frame_times.read = true;
-        const char* path = std::getenv("PORT_FRAME_TIMES");
+        const char* path = platform::env_switch(platform::EnvSwitch::FrameTimes);
         // A file that cannot be opened switches the feature off for the run, silently.
         if (path != nullptr && *path != '\0') g_frame_times.file = std::fopen(path, "w");
         if (g_frame_times.file != nullptr)

@@ -1,30 +1,18 @@
 #pragma once
-// Developer traces: the PORT_ variables beside the trace channels, read once per
-// process; the Developer flag; and the frame loop's
-// diagnostics of the game's state, the GX sync points, the demo seed and the
-// frame-times file.
+// Developer traces: the Developer flag, and the frame loop's diagnostics of the
+// game's state, the GX sync points, the demo seed and the frame-times file (the
+// trace channels themselves are platform/core/trace_channels.h).
 //
-// Threads: trace_level may be called from any thread (the first caller reads the
-// environment; a simultaneous second reader writes the same values). Everything
-// else runs on the main thread.
+// Threads: the main thread.
 #include <cstdint>
 #include <cstdio>
 
 #include "platform/core/trace_channels.h"
 
-constexpr int32_t kTraceEnvSwitches = 11;
 constexpr int32_t kDefaultSeedFrame = 1300;
 constexpr int32_t kSeedReportDelayFrames = 450;
 constexpr int32_t kSeedReportEveryFrames = 100;
 constexpr int32_t kFrameTimesFlushEveryFrames = 60;
-
-struct TraceEnvSwitchInfo {
-    const char* variable;
-    const char* description;
-};
-
-int32_t trace_env_switch_count();
-const TraceEnvSwitchInfo* trace_env_switch_info(int32_t index);
 
 // Developer mode (--developer, --selftest): the menu shows its Developer tab while on.
 void trace_set_developer_mode(int on);

@@ -8,6 +8,7 @@
 #include "platform/core/byte_order.h"
 #include "platform/gx/gx.h"
 #include "game/sbl/desc.h"
+#include "port/core/src/game/data/game_ids.h"
 #include "port/core/src/game/data/scene_offsets.h"
 #include "port/core/src/gamedata/sbl_archive.h"
 #include "port/core/src/gamedata/sbl_types.h"
@@ -130,7 +131,6 @@ const DiscFileKind kDiscFileKinds[] = {
 constexpr uint32_t kDiscKindCount = sizeof kDiscFileKinds / sizeof kDiscFileKinds[0];
 static_assert(kDiscKindCount == 18);
 
-constexpr uint32_t kModelArchiveMaxBytes = 0x4000000;
 constexpr uint32_t kTplMaxSide = 1024;
 
 struct Catalogue {
@@ -157,8 +157,8 @@ void build_catalogue() {
     if (c.built) return;
     c.built = true;
     char path[kAssetPathChars];
-    add_built("Model/MONSTER.MRG", 0x80000, nullptr, 187, 187, kAssetModelArchive, kMonsterDescription,
-              kMonsterReader);
+    add_built("Model/MONSTER.MRG", 0x80000, nullptr, kMonsterDiscCount, kMonsterDiscCount, kAssetModelArchive,
+              kMonsterDescription, kMonsterReader);
     for (int32_t arena = 0; arena < kRetailArenaTables; ++arena) {
         std::snprintf(path, sizeof path, "Model/BATTLE%02d.MRG", arena);
         add_built(path, 0, g_arena_scene_offsets[arena], kSceneryPieces, kSceneryPieces, kAssetModelArchive,

@@ -64,7 +64,7 @@ void gamedata_install() {
 
     const auto* cards = reinterpret_cast<const uint16_t*>(doldata_table(kDolCardNumber));
     for (int32_t id = 0; id < kCardNumberEntries - 1; ++id)
-        monster_card_numbers[id] = (cards != nullptr && id < kMonsterDiscCount) ? cards[id] : 9999;
+        monster_card_numbers[id] = (cards != nullptr && id < kMonsterDiscCount) ? cards[id] : kCardNumberMax;
     monster_card_numbers[kCardNumberEntries - 1] = cards != nullptr ? cards[kMonsterDiscCount] : 0;
 
     const uint8_t* missions = doldata_table(kDolMission);

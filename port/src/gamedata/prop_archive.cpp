@@ -11,7 +11,6 @@
 
 namespace {
 
-constexpr uint32_t kJointBytes = 64;
 constexpr uint32_t kSceneDataBytes = 16;
 constexpr uint32_t kModelSetBytes = 16;
 constexpr uint32_t kAnimJointBytes = 20;
@@ -24,8 +23,6 @@ constexpr uint32_t kTransformBytes = 36;
 constexpr int32_t kAnimIndices = 9;
 constexpr int32_t kAnimKinds = 3;  // joint, material and shape animation
 
-constexpr uint32_t kJointInstance = 0x1000;
-constexpr uint32_t kJointNoMeshes = 0x4020;      // spline or particle joints
 constexpr uint32_t kJointNotAlone = 0x5020;      // instance, particle or spline
 constexpr uint32_t kJointIk = 0x600000;
 constexpr uint32_t kJointPathFlagsCleared = 0x1C0000;

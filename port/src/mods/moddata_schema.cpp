@@ -229,9 +229,10 @@ const ModDataMember kDebugDuel[] = {
 constexpr int32_t kMissionPerFirst[3] = {22, 21, 10};
 
 const ModDataTable kTablesList[13] = {
-    {"monster", game_monster_defs, 60, 1, {187, 0}, list(kMonster), "monster (ids 0..0xBA)", nullptr, nullptr, 0},
-    {"marshal", game_marshal_defs, 10, 1, {57, 0}, list(kMarshal), "marshal", nullptr, nullptr, 0},
-    {"skill", game_skill_defs, 14, 1, {61, 0}, list(kSkill), "item", nullptr, nullptr, 0},
+    {"monster", game_monster_defs, 60, 1, {kMonsterDiscCount, 0}, list(kMonster), "monster (ids 0..0xBA)", nullptr,
+     nullptr, 0},
+    {"marshal", game_marshal_defs, 10, 1, {kMarshalCount, 0}, list(kMarshal), "marshal", nullptr, nullptr, 0},
+    {"skill", game_skill_defs, 14, 1, {kSkillCount, 0}, list(kSkill), "item", nullptr, nullptr, 0},
     {"growth", game_growth_table, 5, 2, {12, 20}, list(kGrowth), "growth row (class 0..11, level group 0..19)",
      nullptr, nullptr, 0},
     {"exp", game_exp_table, 200, 0, {0, 0}, list(kExp), "experience table", nullptr, nullptr, 0},
@@ -241,8 +242,8 @@ const ModDataTable kTablesList[13] = {
      nullptr, nullptr, 0},
     {"affinity_thresholds", game_affinity_thresholds, 5, 0, {0, 0}, list(kThresholds), "affinity thresholds",
      nullptr, nullptr, 0},
-    {"arena", game_arena_defs, 2448, 1, {20, 0}, list(kArena), "arena", nullptr, nullptr, 0},
-    {"stage", &game_stage_table, 1952, 1, {27, 0}, list(kStage), "stage", nullptr, nullptr, 0},
+    {"arena", game_arena_defs, 2448, 1, {kArenaCount, 0}, list(kArena), "arena", nullptr, nullptr, 0},
+    {"stage", &game_stage_table, 1952, 1, {kStageCount, 0}, list(kStage), "stage", nullptr, nullptr, 0},
     {"mission", mission_defs, 214, 2, {3, 22}, list(kMission),
      "mission (story 0..2 or azmer, vael, lumo; mission 0..21 / 0..20 / 0..9, and new missions after those)",
      kMissionPerFirst, kMissionRowStart, kMissionRoom},
@@ -396,8 +397,8 @@ bool moddata_check_special_module(int64_t value) {
 }
 
 bool moddata_check_monster_id(int64_t value) {
-    if ((value >= 0 && value <= 176) || value == 255) return true;
-    return value >= 187 && value <= 9999 && value != 439 && value != 530 && value != 531;
+    if ((value >= 0 && value < kRosterMonsterCount) || value == kMonsterByteNone) return true;
+    return value >= kMonsterDiscCount && value <= kMonsterIdMax && value != 439 && value != 530 && value != 531;
 }
 
-bool moddata_check_item(int64_t value) { return (value >= 0 && value <= 60) || value == 255; }
+bool moddata_check_item(int64_t value) { return (value >= 0 && value < kSkillCount) || value == 255; }

@@ -9,6 +9,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/core/error_text.h"
+
 namespace {
 
 struct Parser {
@@ -388,12 +390,8 @@ int toml_parse(const char* text, size_t length, TomlDoc* doc, char* error, size_
 int toml_load_file(const char* path, size_t size_limit, TomlDoc* doc, char* error, size_t error_size) {
     if (error != nullptr && error_size > 0) error[0] = 0;
     if (doc != nullptr) doc->entries.clear();
-    auto say = [&](const char* text) {
-        if (error != nullptr && error_size > 0) std::snprintf(error, error_size, "%s", text);
-        return 0;
-    };
     FILE* file = std::fopen(path, "rb");
-    if (file == nullptr) return say("cannot open the file");
+    if (file == nullptr) return platform::write_error(error, error_size, "cannot open the file");
     long size = -1;
     if (std::fseek(file, 0, SEEK_END) == 0) size = std::ftell(file);
     if (size < 0 || size_t(size) > size_limit) {
@@ -406,7 +404,7 @@ int toml_load_file(const char* path, size_t size_limit, TomlDoc* doc, char* erro
     std::string text(size_t(size), '\0');
     const size_t got = std::fread(text.data(), 1, text.size(), file);
     std::fclose(file);
-    if (got != text.size()) return say("cannot read the file");
+    if (got != text.size()) return platform::write_error(error, error_size, "cannot read the file");
     return toml_parse(text.data(), text.size(), doc, error, error_size);
 }
 

@@ -3,8 +3,6 @@
 // and after it, and the migration of an old save. Every fixture lives under a root
 // folder of its own in the temporary folder, removed at the start and the end (also
 // when a file-system operation of the group throws).
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -22,6 +20,7 @@
 #include "port/src/card/card_convert.h"
 #include "port/src/selftest/selftest_groups.h"
 #include "port/src/selftest/selftest_report.h"
+#include "port/src/system/os_services.h"
 
 namespace fs = std::filesystem;
 
@@ -226,7 +225,7 @@ void move_fails_case(CardGroup& g) {
 // Whether this process is refused a file whose permissions deny everything, which
 // is what stands here for another program holding it open (the superuser is never
 // refused).
-bool permissions_hold() { return geteuid() != 0; }
+bool permissions_hold() { return !os_is_superuser(); }
 
 void in_use_case(CardGroup& g) {
     if (!permissions_hold()) {
@@ -339,7 +338,8 @@ void unlistable_case(CardGroup& g) {
     fs::remove_all(folder);
     std::error_code error;
     // Search allowed, listing denied.
-    bool made = ::mkdir(folder.c_str(), 0300) == 0;
+    bool made = fs::create_directory(folder, error);
+    if (made) fs::permissions(folder, fs::perms::owner_write | fs::perms::owner_exec, fs::perm_options::replace, error);
     if (made) {
         fs::directory_iterator listing(folder, error);
         made = static_cast<bool>(error);  // the listing must be refused
@@ -435,7 +435,7 @@ void migration_cases(CardGroup& g) {
 int selftest_card() {
     CardGroup g;
     std::error_code error;
-    g.root = fs::temp_directory_path(error) / ("qz_card_selftest_" + std::to_string(getpid()));
+    g.root = fs::temp_directory_path(error) / ("qz_card_selftest_" + std::to_string(os_process_id()));
     fs::remove_all(g.root, error);
     try {
         set_aside_cases(g);

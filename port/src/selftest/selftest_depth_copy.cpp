@@ -6,6 +6,7 @@
 #include <initializer_list>
 
 #include "port/core/src/game/draw/gx_hooks.h"
+#include "platform/core/env_switches.h"
 #include "port/src/selftest/selftest_groups.h"
 #include "port/src/selftest/selftest_report.h"
 
@@ -40,7 +41,7 @@ int selftest_depth_copy() {
     report.check(gx_copy_dropped_count() == before + 1,
                  "port_GXSetTexCopyDst + port_GXCopyTex with a Z16 destination drop the copy and count it");
     gx_msaa_override_set(kMsaaOff);
-    if (std::getenv("PORT_SKIP_DEPTH_COPY") == nullptr)
+    if (platform::env_switch(platform::EnvSwitch::SkipDepthCopy) == nullptr)
         report.check(all_dropped(kDepthFormats, false), "with MSAA off a depth copy goes to Platform as before");
     gx_msaa_override_set(0);
     report.check(

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "port/src/disc/disc_choice.h"
+#include "platform/core/env_switches.h"
 #include "port/src/disc/disc_verify.h"
 #include "port/src/frame/traces.h"
 #include "port/src/selftest/selftest_groups.h"
@@ -155,7 +156,7 @@ void folders(SelftestReporter& report) {
                      paths_choose_portable(false, true) && !paths_choose_portable(false, false),
                  "folders: portable when the executable's folder is writable or already holds talvor_qz.ini, else the "
                  "per-user folder");
-    const char* user_dir = std::getenv("PORT_USER_DIR");
+    const char* user_dir = platform::env_switch(platform::EnvSwitch::UserDir);
     const bool user_dir_set = user_dir && user_dir[0];
     const std::string per_user = paths_per_user_folder();
     report.check(!per_user.empty() && contains(per_user, user_dir_set ? user_dir : kRetailTitle),

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/core/env_switches.h"
 #include "port/src/crash/crash_handler.h"
 #include "port/src/selftest/selftest_groups.h"
 
@@ -69,9 +70,9 @@ int selftest_run() {
     // The lines must survive a group that ends the process.
     std::setvbuf(stdout, nullptr, _IONBF, 0);
     g_total = 0;
-    const char* skip = std::getenv(kSelftestSkipVariable);
+    const char* skip = platform::env_switch(platform::EnvSwitch::SelftestSkip);
     // A test driver's switches are not part of a run's result: say that they were set.
-    if (const char* fatal = std::getenv(kSelftestFatalVariable))
+    if (const char* fatal = platform::env_switch(platform::EnvSwitch::SelftestFatal))
         std::printf("[selftest] %s=%s\n", kSelftestFatalVariable, fatal);
     int run = 0, not_run = 0;
     for (const SelftestEntry& entry : kEntries) {
@@ -83,7 +84,7 @@ int selftest_run() {
         g_not_run_reason = nullptr;
         std::printf("[selftest] group %s\n", entry.name);
         crash_breadcrumbf("[selftest] group %s", entry.name);
-        if (selftest_listed(std::getenv(kSelftestFatalVariable), entry.name))
+        if (selftest_listed(platform::env_switch(platform::EnvSwitch::SelftestFatal), entry.name))
             crash_fatal("the self test was asked to end inside this group (PORT_SELFTEST_FATAL)", nullptr, nullptr,
                         false);
         uint32_t failures = 0;

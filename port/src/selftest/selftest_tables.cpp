@@ -11,6 +11,7 @@
 #include <initializer_list>
 
 #include "port/core/src/game/data/game_tables.h"
+#include "platform/core/env_switches.h"
 #include "port/core/src/game/state/game_rules.h"
 #include "port/src/selftest/selftest_groups.h"
 #include "port/src/selftest/selftest_report.h"
@@ -169,7 +170,7 @@ bool blank_records_hold_their_layout() {
 int selftest_tables() {
     SelftestReporter report;
     Tally tally;
-    tally.trace = std::getenv("PORT_TRACE_TABLES") != nullptr;
+    tally.trace = platform::env_switch(platform::EnvSwitch::TraceTables) != nullptr;
     report.check(arenas_sane(tally),
                  "the 20 arena records read back sane (placements, three stories of fog and lights, camera paths)");
     report.check(stages_sane(tally),

@@ -4,10 +4,6 @@
 #include <SDL3/SDL_error.h>
 #include <SDL3/SDL_iostream.h>
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cctype>
 #include <cerrno>
 #include <climits>
@@ -18,6 +14,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/core/env_switches.h"
 #include "platform/core/file_io.h"
 #include "port/src/system/paths.h"
 
@@ -427,7 +424,7 @@ void settings_set_file_path(const char* path) {
 
 const char* settings_file_path() {
     if (!g_file_path[0]) {
-        const char* env = std::getenv("PORT_SETTINGS");
+        const char* env = platform::env_switch(platform::EnvSwitch::Settings);
         if (env && env[0]) {
             copy_text(g_file_path, sizeof g_file_path, env);
         } else {

@@ -1,5 +1,6 @@
 #include "port/src/system/file_helpers.h"
 
+#include <cctype>
 #include <cstring>
 #include <string>
 

@@ -7,6 +7,7 @@
 #include <setjmp.h>
 #include <signal.h>
 #include <spawn.h>
+#include <stdio.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <unistd.h>
@@ -150,6 +151,55 @@ bool os_stream_usable(int fd) {
     return fcntl(fd, F_GETFD) != -1;
 }
 
+void os_stream_fill_with_null(int fd) {
+    if (os_stream_usable(fd)) return;
+    const int null_fd = open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY);
+    if (null_fd >= 0 && null_fd != fd) {
+        dup2(null_fd, fd);
+        close(null_fd);
+    }
+}
+
+bool os_write_new_file(const char* path, const void* bytes, size_t size, int* error_number) {
+    const int fd = open(path, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        *error_number = errno;
+        return false;
+    }
+    const auto* data = static_cast<const uint8_t*>(bytes);
+    size_t written = 0;
+    while (written < size) {
+        const ssize_t n = write(fd, data + written, size - written);
+        if (n <= 0) {
+            *error_number = n < 0 ? errno : EIO;
+            close(fd);
+            unlink(path);
+            return false;
+        }
+        written += static_cast<size_t>(n);
+    }
+    const bool synced = fsync(fd) == 0;
+    const bool closed = close(fd) == 0;
+    if (!synced || !closed) {
+        *error_number = errno;
+        unlink(path);
+        return false;
+    }
+    return true;
+}
+
+int os_move_no_replace(const char* from, const char* to) {
+    return renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE) == 0 ? 0 : errno;
+}
+
+bool os_can_create_file(const char* path) {
+    const int fd = open(path, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0) return false;
+    close(fd);
+    unlink(path);
+    return true;
+}
+
 long os_spawn(const std::string& program_path, const std::vector<std::string>& argv,
               const std::vector<std::string>& extra_env, int* error_number) {
     std::vector<std::string> env;
@@ -229,3 +279,7 @@ bool os_guard_call(void (*fn)(void*), void* arg) {
         for (size_t i = 0; i < 4; ++i) sigaction(kGuardedSignals[i], &g_previous[i], nullptr);
     return normal;
 }
+
+bool os_is_superuser() { return geteuid() == 0; }
+
+int os_process_id() { return static_cast<int>(getpid()); }

@@ -41,6 +41,23 @@ void os_sleep_ms(uint32_t ms);
 
 // Whether a standard stream (0, 1, 2) is open.
 bool os_stream_usable(int fd);
+// Points a closed standard stream at /dev/null, so that the next file opened does
+// not take its number.
+void os_stream_fill_with_null(int fd);
+
+// Writes a new file, refusing a name that exists, and flushes it to the disk; a file
+// that cannot be written whole is removed. False with the error number.
+bool os_write_new_file(const char* path, const void* bytes, size_t size, int* error_number);
+
+// Whether a file of this name can be created: it is made and removed at once.
+bool os_can_create_file(const char* path);
+// Whether this process runs as the superuser, whom file permissions never refuse.
+bool os_is_superuser();
+int os_process_id();
+
+// Renames without replacing anything and without copying across file systems:
+// 0, or the error number.
+int os_move_no_replace(const char* from, const char* to);
 
 // Starts program_path with argv (argv[0] included) and the current environment plus
 // extra_env ("NAME=value" entries that replace inherited ones). The child does not

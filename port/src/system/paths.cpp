@@ -1,14 +1,12 @@
 // Folder decisions (see paths.h). Main thread only.
 #include "port/src/system/paths.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
+#include "platform/core/env_switches.h"
 #include "port/src/system/os_services.h"
 
 namespace {
@@ -43,11 +41,6 @@ std::string with_separator(std::string text) {
     return limited(text);
 }
 
-const char* env_nonempty(const char* name) {
-    const char* value = std::getenv(name);
-    return (value && value[0]) ? value : nullptr;
-}
-
 // "\" when the root ends in a backslash, else "/".
 const char* separator_of(const std::string& root) {
     return (!root.empty() && root.back() == '\\') ? "\\" : "/";
@@ -79,11 +72,7 @@ bool paths_write_test(const char* folder) {
                           path_has_trailing_separator(folder) ? "" : "/",
                           static_cast<unsigned long long>(os_monotonic_ns()));
     if (n < 0 || static_cast<size_t>(n) >= sizeof name) return false;
-    int fd = open(name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (fd < 0) return false;
-    close(fd);
-    unlink(name);
-    return true;
+    return os_can_create_file(name);
 }
 
 void paths_set_data_dir(const char* text) {
@@ -98,7 +87,7 @@ void paths_set_cache_dir(const char* text) {
 
 const char* paths_data_dir_setting() {
     if (!g.data_override.empty()) return g.data_override.c_str();
-    return env_nonempty("PORT_DATA_DIR");
+    return platform::env_switch_nonempty(platform::EnvSwitch::DataDir);
 }
 
 bool paths_choose_portable(bool writable, bool holds_settings) { return writable || holds_settings; }
@@ -136,7 +125,7 @@ void paths_decide(const char* program_folder, const char* data_folder) {
 const char* paths_per_user_folder() {
     if (!g.per_user_known) {
         g.per_user_known = true;
-        if (const char* dir = env_nonempty("PORT_USER_DIR")) {
+        if (const char* dir = platform::env_switch_nonempty(platform::EnvSwitch::UserDir)) {
             g.per_user = with_separator(dir);
         } else {
             std::string base = os_user_data_home();
@@ -160,7 +149,7 @@ int paths_init(char* error, size_t error_size) {
     if ((g.mode == kPathsPortable && g.program_writable) || g.per_user_prepared) return 1;
 
     paths_per_user_folder();
-    if (const char* dir = env_nonempty("PORT_USER_DIR")) {
+    if (const char* dir = platform::env_switch_nonempty(platform::EnvSwitch::UserDir)) {
         os_make_dirs(dir);
         g.per_user = with_separator(dir);
     } else if (!g.per_user.empty()) {
@@ -217,7 +206,7 @@ bool paths_per_user_default() {
 
 const char* paths_user_folder() {
     if (paths_per_user_default()) {
-        return env_nonempty("PORT_USER_DIR") ? paths_per_user_folder() : "";
+        return platform::env_switch_nonempty(platform::EnvSwitch::UserDir) ? paths_per_user_folder() : "";
     }
     if (!g.user_cached) {
         std::string root = paths_writable_root();
@@ -228,7 +217,7 @@ const char* paths_user_folder() {
 }
 
 bool paths_cache_dir_given() {
-    return !g.cache_override.empty() || env_nonempty("PORT_CACHE_DIR");
+    return !g.cache_override.empty() || platform::env_switch_nonempty(platform::EnvSwitch::CacheDir);
 }
 
 const char* paths_default_cache_folder() {
@@ -241,7 +230,8 @@ const char* paths_cache_folder() {
     ensure_decided();
     if (!g.cache_cached) {
         if (!g.cache_override.empty()) g.cache_folder = with_separator(g.cache_override);
-        else if (const char* env = env_nonempty("PORT_CACHE_DIR")) g.cache_folder = with_separator(env);
+        else if (const char* env = platform::env_switch_nonempty(platform::EnvSwitch::CacheDir))
+            g.cache_folder = with_separator(env);
         else g.cache_folder = paths_default_cache_folder();
         g.cache_cached = true;
     }

@@ -9,13 +9,14 @@
 #include <thread>
 #include <vector>
 
+#include "platform/core/env_switches.h"
 #include "platform/core/window.h"
 #include "port/src/system/screenshot_x11.h"
 
 namespace {
 
 void apply_shot_delay() {
-    int32_t ms = screenshot_delay_ms(std::getenv("PORT_SHOT_DELAY_MS"));
+    int32_t ms = screenshot_delay_ms(platform::env_switch(platform::EnvSwitch::ShotDelayMs));
     if (ms > 0) std::this_thread::sleep_for(std::chrono::milliseconds(ms));
 }
 

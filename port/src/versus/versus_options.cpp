@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/core/env_switches.h"
 #include "port/src/system/paths.h"
 #include "port/src/settings/settings.h"
 
@@ -144,7 +145,7 @@ int net_session_requested() {
 
 std::string net_join_code() {
     if (!g_net.code.empty()) return g_net.code;
-    const char* env = std::getenv("PORT_NET_CODE");
+    const char* env = platform::env_switch(platform::EnvSwitch::NetCode);
     return env ? env : "";
 }
 

@@ -2,11 +2,8 @@
 
 #include <cstdio>
 
+#include "port/src/app/exit_codes.h"
 #include "port/src/versus/versus_options.h"
-
-namespace {
-constexpr int kExitStartFailed = 1;
-}
 
 int net_start() {
     if (!net_session_requested()) return 0;

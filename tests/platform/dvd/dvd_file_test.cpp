@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/align.h"
 #include "platform/dvd/disc_image/image_writer.h"
 #include "platform/dvd/dvd_disc.h"
 #include "platform/dvd/dvd_file.h"
@@ -337,7 +338,7 @@ bool open_with_file_table(const test_support::TempDir& dir, const std::vector<ui
     EXPECT_TRUE(di::build_dol(dol, content.main_dol, text)) << text;
     std::vector<uint8_t> image;
     EXPECT_TRUE(di::write_gcm(content, image, text)) << text;
-    image.resize((image.size() + 31) & ~size_t(31));
+    image.resize(platform::align_up(image.size(), 32));
     const uint32_t offset = uint32_t(image.size());
     image.insert(image.end(), table.begin(), table.end());
     auto put = [&image](size_t at, uint32_t word) {

@@ -87,10 +87,6 @@ TEST_F(Traces, ChannelAndSwitchTables) {
         EXPECT_EQ(std::string(info->variable).rfind("PORT_", 0), 0u);
         EXPECT_EQ(info->max, info->is_number ? info->max : 1) << info->variable;
     }
-    EXPECT_EQ(trace_env_switch_count(), 11);
-    EXPECT_STREQ(trace_env_switch_info(0)->variable, "PORT_TURBO");
-    EXPECT_STREQ(trace_env_switch_info(10)->variable, "PORT_WINDOW_MINIMIZED");
-    EXPECT_EQ(trace_env_switch_info(11), nullptr);
 }
 
 TEST_F(Traces, EventLinePrintsOnlyWhenThePositionOrAWindowTextChanges) {

@@ -205,15 +205,15 @@ TEST(DataDump, TheDumpedTablesAndTextReadBackToTheSameValues) {
         EXPECT_EQ(std::memcmp(spans[k].first, before[k].data(), spans[k].second), 0) << "table span " << k;
 
     // The text file: every message set from it decodes to the codes it had.
-    std::vector<std::vector<uint16_t>> codes(kTextBankDiscCount);
-    for (int32_t id = 4; id < kTextBankDiscCount; ++id) {
+    std::vector<std::vector<uint16_t>> codes(kTextDiscMessages);
+    for (int32_t id = 4; id < kTextDiscMessages; ++id) {
         codes[size_t(id)].resize(400);
         codes[size_t(id)].resize(size_t(textbank_get(id, codes[size_t(id)].data(), 400)));
     }
     TomlDoc text;
     char error[256];
     ASSERT_EQ(toml_load_file(dir.file("text.toml").c_str(), 8 << 20, &text, error, sizeof error), 1) << error;
-    for (int32_t id = 4; id < kTextBankDiscCount; ++id) textbank_set(id, "x", nullptr, 0, 0);
+    for (int32_t id = 4; id < kTextDiscMessages; ++id) textbank_set(id, "x", nullptr, 0, 0);
     int32_t messages = 0;
     for (const TomlEntry& e : text.entries) {
         if (e.key.empty()) continue;
@@ -228,8 +228,8 @@ TEST(DataDump, TheDumpedTablesAndTextReadBackToTheSameValues) {
         }
         ++messages;
     }
-    EXPECT_EQ(messages, kTextBankDiscCount - 4);
-    for (int32_t id = 4; id < kTextBankDiscCount; ++id) {
+    EXPECT_EQ(messages, kTextDiscMessages - 4);
+    for (int32_t id = 4; id < kTextDiscMessages; ++id) {
         std::vector<uint16_t> now(400);
         now.resize(size_t(textbank_get(id, now.data(), 400)));
         EXPECT_EQ(now, codes[size_t(id)]) << "message " << id;

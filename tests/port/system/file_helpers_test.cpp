@@ -8,6 +8,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "platform/core/file_io.h"
 #include "port/src/system/file_helpers.h"
 #include "tests/support/run_program.h"
 
@@ -40,6 +41,16 @@ TEST(PathIsInside, ComparesWholeComponentsAndCase) {
     for (const auto& c : cases)
         EXPECT_EQ(path_is_inside(c.folder, c.path), c.inside) << c.folder << " | " << c.path;
     EXPECT_EQ(path_is_inside(nullptr, "/a"), 0);
+}
+
+TEST(PathHasExtension, IgnoresTheCaseOfLettersOnly) {
+    struct Case {
+        const char* path;
+        int expected;
+    };
+    const Case cases[] = {{"movie.thp", 1}, {"Movie/OPEN.THP", 1}, {"a.Thp", 1}, {".thp", 0},
+                          {"movie.thpx", 0}, {"moviethp", 0}, {"", 0}, {nullptr, 0}};
+    for (const Case& c : cases) EXPECT_EQ(platform::io::path_has_extension(c.path, ".thp"), c.expected) << (c.path ? c.path : "null");
 }
 
 TEST(PathFinalName, ResolvesLinksAndTrailingSeparators) {

@@ -11,6 +11,12 @@
 
 #include "platform/core/byte_order.h"
 
+// A joint record, and the flag bits of its word 1 that the walks read: an instance
+// joint's children are another joint's, and a spline or particle joint holds no meshes.
+inline constexpr uint32_t kJointBytes = 64;
+inline constexpr uint32_t kJointInstance = 0x1000;
+inline constexpr uint32_t kJointNoMeshes = 0x4020;
+
 struct ArchiveView {
     const uint8_t* file = nullptr;
     uint32_t file_size = 0;

@@ -1,13 +1,14 @@
 #include "port/core/src/gamedata/dol_tables.h"
 
 #include <cmath>
-#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
+#include "platform/core/align.h"
 #include "platform/core/byte_order.h"
+#include "platform/core/error_text.h"
 #include "platform/dvd/dvd_main_dol.h"
 #include "port/core/src/game/data/game_records.h"
 #include "port/core/src/gamedata/dol_image.h"
@@ -29,19 +30,48 @@ using platform::sha1_hex;
 using platform::sha256_init;
 using platform::sha256_update;
 using platform::sha256_final_hex;
+using platform::write_first_error;
+
+// Where each table lies in main.dol, and its size there.
+constexpr uint32_t kMonsterAt = 0x80175540;
+constexpr uint32_t kMonsterBytes = 10846;
+constexpr uint32_t kCardNumberAt = 0x80179092;
+constexpr uint32_t kCardNumberBytes = 376;
+constexpr uint32_t kMarshalAt = 0x80177F9E;
+constexpr uint32_t kMarshalBytes = 570;
+constexpr uint32_t kSkillAt = 0x801788BE;
+constexpr uint32_t kSkillBytes = 854;
+constexpr uint32_t kGrowthAt = 0x801782A0;
+constexpr uint32_t kGrowthBytes = 1200;
+constexpr uint32_t kExpAt = 0x801781D8;
+constexpr uint32_t kExpBytes = 200;
+constexpr uint32_t kMarshalGrowthAt = 0x80178750;
+constexpr uint32_t kMarshalGrowthBytes = 30;
+constexpr uint32_t kAffinityAt = 0x8017876E;
+constexpr uint32_t kAffinityBytes = 330;
+constexpr uint32_t kAffinityThresholdsAt = 0x801788B8;
+constexpr uint32_t kAffinityThresholdsBytes = 5;
+constexpr uint32_t kArenaAt = 0x8015B230;
+constexpr uint32_t kArenaBytes = 48960;
+constexpr uint32_t kStageAt = 0x80167170;
+constexpr uint32_t kStageBytes = 58320;
+constexpr uint32_t kStartUnitAt = 0x8015B000;
+constexpr uint32_t kStartUnitBytes = 510;
+constexpr uint32_t kDebugDuelAt = 0x8015AE80;
+constexpr uint32_t kDebugDuelBytes = 380;
+constexpr uint32_t kSkillNamesAt = 0x80178C14;
+constexpr uint32_t kSkillNamesBytes = 244;
+constexpr uint32_t kMissionCountsAt = 0x8015AFFC;
+constexpr uint32_t kMissionCountsBytes = 3;
+constexpr uint32_t kTextOffsetsAt = 0x800ECAA0;
+constexpr uint32_t kTextOffsetsBytes = 19164;
+constexpr uint32_t kTextCodesAt = 0x800F157C;
+constexpr uint32_t kTextCodesBytes = 358720;
+constexpr uint32_t kSkillNameTextAt = 0x80178D08;
+constexpr uint32_t kSkillNameTextBytes = 906;
 
 // The retail main.dol's digest: not known here, so every disc reads as another one.
 constexpr const char* kRetailDolSha1 = "";
-
-// Writes only into an empty buffer, so the first failure found is the one kept.
-int fail(char* message, size_t size, const char* format, ...) {
-    if (message == nullptr || size == 0 || message[0] != 0) return 0;
-    va_list args;
-    va_start(args, format);
-    std::vsnprintf(message, size, format, args);
-    va_end(args);
-    return 0;
-}
 
 const uint8_t* at(const uint8_t* image, size_t size, uint32_t address, size_t length) {
     return dol_address_to_pointer(image, size, address, length);
@@ -74,8 +104,9 @@ bool module_ok(uint32_t module) { return module <= 310 || module == 4095; }
 // ---- 0 monster --------------------------------------------------------------
 
 int read_monster(const uint8_t* image, size_t size, uint8_t* host, char* message, size_t message_size) {
-    const uint8_t* src = at(image, size, 0x80175540, 10846);
-    if (src == nullptr) return fail(message, message_size, "main.dol does not hold the monster table at 0x80175540");
+    const uint8_t* src = at(image, size, kMonsterAt, kMonsterBytes);
+    if (src == nullptr)
+        return write_first_error(message, message_size, "main.dol does not hold the monster table at 0x80175540");
     for (int32_t i = 0; i < kMonsterDiscCount; ++i) {
         const uint8_t* s = src + 58 * i;
         uint8_t* d = host + sizeof(MonsterDef) * i;
@@ -103,18 +134,22 @@ int read_monster(const uint8_t* image, size_t size, uint8_t* host, char* message
         const uint8_t* d = host + sizeof(MonsterDef) * i;
         const unsigned growth = d[0] >> 4, energy = d[1] >> 4, speed = d[2] >> 4;
         if (growth > 11 || energy > 12 || speed > 4)
-            return fail(message, message_size,
-                        "monster %d: growth class %u, energy %u or speed %u is out of range (0-11, 0-12, 0-4)", i,
-                        growth, energy, speed);
+            return write_first_error(
+                message, message_size,
+                "monster %d: growth class %u, energy %u or speed %u is out of range (0-11, 0-12, 0-4)", i, growth,
+                energy, speed);
         const unsigned module = get16(d + 14) & 0xFFF;
         if (!module_ok(module))
-            return fail(message, message_size, "monster %d: special-attack module %u (0-310 or 4095)", i, module);
+            return write_first_error(message, message_size, "monster %d: special-attack module %u (0-310 or 4095)", i,
+                                     module);
         const unsigned hp = get16(d + 16), atk = get16(d + 18), def = get16(d + 20);
         if (hp > 9999 || atk > 9999 || def > 9999)
-            return fail(message, message_size, "monster %d: HP/ATK/DEF %u/%u/%u (at most 9999)", i, hp, atk, def);
+            return write_first_error(message, message_size, "monster %d: HP/ATK/DEF %u/%u/%u (at most 9999)", i, hp,
+                                     atk, def);
         const int levels[5] = {d[36], d[40], d[48], d[52], d[56]};
         for (int level : levels)
-            if (level >= 100) return fail(message, message_size, "monster %d: a required level is above 99", i);
+            if (level >= 100)
+                return write_first_error(message, message_size, "monster %d: a required level is above 99", i);
     }
     return 1;
 }
@@ -122,12 +157,14 @@ int read_monster(const uint8_t* image, size_t size, uint8_t* host, char* message
 // ---- 1 card numbers ---------------------------------------------------------
 
 int read_card_number(const uint8_t* image, size_t size, uint8_t* host, char* message, size_t message_size) {
-    const uint8_t* src = at(image, size, 0x80179092, 376);
-    if (src == nullptr) return fail(message, message_size, "main.dol does not hold the card numbers at 0x80179092");
-    for (int i = 0; i < 188; ++i) put16(host + 2 * i, load_be16(src + 2 * i));
-    for (int i = 0; i < 187; ++i) {
+    const uint8_t* src = at(image, size, kCardNumberAt, kCardNumberBytes);
+    if (src == nullptr)
+        return write_first_error(message, message_size, "main.dol does not hold the card numbers at 0x80179092");
+    for (int i = 0; i <= kMonsterDiscCount; ++i) put16(host + 2 * i, load_be16(src + 2 * i));
+    for (int i = 0; i < kMonsterDiscCount; ++i) {
         const unsigned number = get16(host + 2 * i);
-        if (number > 9999) return fail(message, message_size, "monster %d: card number %u (at most 9999)", i, number);
+        if (number > kCardNumberMax)
+            return write_first_error(message, message_size, "monster %d: card number %u (at most 9999)", i, number);
     }
     return 1;
 }
@@ -135,8 +172,9 @@ int read_card_number(const uint8_t* image, size_t size, uint8_t* host, char* mes
 // ---- 2 marshal, 3 skill -----------------------------------------------------
 
 int read_marshal(const uint8_t* image, size_t size, uint8_t* host, char* message, size_t message_size) {
-    const uint8_t* src = at(image, size, 0x80177F9E, 570);
-    if (src == nullptr) return fail(message, message_size, "main.dol does not hold the marshal table at 0x80177F9E");
+    const uint8_t* src = at(image, size, kMarshalAt, kMarshalBytes);
+    if (src == nullptr)
+        return write_first_error(message, message_size, "main.dol does not hold the marshal table at 0x80177F9E");
     for (int i = 0; i < kMarshalCount; ++i) {
         uint8_t* d = host + 10 * i;
         const uint8_t* s = src + 10 * i;
@@ -148,17 +186,19 @@ int read_marshal(const uint8_t* image, size_t size, uint8_t* host, char* message
         const uint8_t* d = host + 10 * i;
         const unsigned growth = d[0] & 15, battle = d[0] >> 4, life = d[1] & 15, action = d[1] >> 4;
         if (growth > 9 || battle > 10 || life > 10 || action > 10)
-            return fail(message, message_size,
-                        "marshal %d: growth class %u or Battle-P, Life-P or Action-P (%u, %u, %u) is out of range "
-                        "(0-9, 0-10)",
-                        i, growth, battle, life, action);
+            return write_first_error(
+                message, message_size,
+                "marshal %d: growth class %u or Battle-P, Life-P or Action-P (%u, %u, %u) is out of range "
+                "(0-9, 0-10)",
+                i, growth, battle, life, action);
     }
     return 1;
 }
 
 int read_skill(const uint8_t* image, size_t size, uint8_t* host, char* message, size_t message_size) {
-    const uint8_t* src = at(image, size, 0x801788BE, 854);
-    if (src == nullptr) return fail(message, message_size, "main.dol does not hold the skill card table at 0x801788BE");
+    const uint8_t* src = at(image, size, kSkillAt, kSkillBytes);
+    if (src == nullptr)
+        return write_first_error(message, message_size, "main.dol does not hold the skill card table at 0x801788BE");
     for (int i = 0; i < kSkillCount; ++i) {
         uint8_t* d = host + 14 * i;
         const uint8_t* s = src + 14 * i;
@@ -175,7 +215,8 @@ int read_skill(const uint8_t* image, size_t size, uint8_t* host, char* message, 
     for (int i = 0; i < kSkillCount; ++i) {
         const unsigned module = get16(host + 14 * i + 12) & 0xFFF;
         if (!module_ok(module))
-            return fail(message, message_size, "skill card %d: effect module %u (0-310 or 4095)", i, module);
+            return write_first_error(message, message_size, "skill card %d: effect module %u (0-310 or 4095)", i,
+                                     module);
     }
     return 1;
 }
@@ -185,7 +226,8 @@ int read_skill(const uint8_t* image, size_t size, uint8_t* host, char* message, 
 int read_small(const uint8_t* image, size_t size, uint8_t* host, char* message, size_t message_size,
                uint32_t address, uint32_t bytes, bool words, const char* what) {
     const uint8_t* src = at(image, size, address, bytes);
-    if (src == nullptr) return fail(message, message_size, "main.dol does not hold the %s at 0x%08X", what, address);
+    if (src == nullptr)
+        return write_first_error(message, message_size, "main.dol does not hold the %s at 0x%08X", what, address);
     if (words) {
         for (uint32_t i = 0; i < bytes / 2; ++i) put16(host + 2 * i, load_be16(src + 2 * i));
     } else {
@@ -195,19 +237,19 @@ int read_small(const uint8_t* image, size_t size, uint8_t* host, char* message, 
 }
 
 int read_growth(const uint8_t* i, size_t s, uint8_t* h, char* m, size_t ms) {
-    return read_small(i, s, h, m, ms, 0x801782A0, 1200, false, "monster growth table");
+    return read_small(i, s, h, m, ms, kGrowthAt, kGrowthBytes, false, "monster growth table");
 }
 int read_exp(const uint8_t* i, size_t s, uint8_t* h, char* m, size_t ms) {
-    return read_small(i, s, h, m, ms, 0x801781D8, 200, true, "experience table");
+    return read_small(i, s, h, m, ms, kExpAt, kExpBytes, true, "experience table");
 }
 int read_marshal_growth(const uint8_t* i, size_t s, uint8_t* h, char* m, size_t ms) {
-    return read_small(i, s, h, m, ms, 0x80178750, 30, false, "marshal growth table");
+    return read_small(i, s, h, m, ms, kMarshalGrowthAt, kMarshalGrowthBytes, false, "marshal growth table");
 }
 int read_affinity(const uint8_t* i, size_t s, uint8_t* h, char* m, size_t ms) {
-    return read_small(i, s, h, m, ms, 0x8017876E, 330, true, "affinity bonuses");
+    return read_small(i, s, h, m, ms, kAffinityAt, kAffinityBytes, true, "affinity bonuses");
 }
 int read_affinity_thresholds(const uint8_t* i, size_t s, uint8_t* h, char* m, size_t ms) {
-    return read_small(i, s, h, m, ms, 0x801788B8, 5, false, "affinity thresholds");
+    return read_small(i, s, h, m, ms, kAffinityThresholdsAt, kAffinityThresholdsBytes, false, "affinity thresholds");
 }
 
 // ---- 9 arena, 10 stage ------------------------------------------------------
@@ -222,27 +264,31 @@ void convert_placements(uint8_t* d) {
 
 int convert_env(uint8_t* e, const char* label, int record, int time, char* message, size_t message_size) {
     if (e[0] > 5)
-        return fail(message, message_size, "%s %d, time of day %d: fog type %u (0-5)", label, record, time, e[0]);
+        return write_first_error(message, message_size, "%s %d, time of day %d: fog type %u (0-5)", label, record, time,
+                                 e[0]);
     be32_in_place(e + 8);
     be32_in_place(e + 12);
     if (!std::isfinite(getf(e + 8)) || !std::isfinite(getf(e + 12)))
-        return fail(message, message_size, "%s %d, time of day %d: the fog distances are not finite numbers", label,
-                    record, time);
+        return write_first_error(message, message_size,
+                                 "%s %d, time of day %d: the fog distances are not finite numbers", label, record,
+                                 time);
     for (int l = 0; l < 8; ++l) {
         uint8_t* light = e + 16 + 56 * l;
         for (int k = 0; k < 12; ++k) be32_in_place(light + 8 + 4 * k);
         for (int k = 0; k < 6; ++k)
             if (!std::isfinite(getf(light + 8 + 4 * k)))
-                return fail(message, message_size,
-                            "%s %d, time of day %d, light %d: the position or target is not a finite number", label,
-                            record, time, l);
+                return write_first_error(
+                    message, message_size,
+                    "%s %d, time of day %d, light %d: the position or target is not a finite number", label, record,
+                    time, l);
     }
     return 1;
 }
 
 int read_arena(const uint8_t* image, size_t size, uint8_t* host, char* message, size_t message_size) {
-    const uint8_t* src = at(image, size, 0x8015B230, 48960);
-    if (src == nullptr) return fail(message, message_size, "main.dol does not hold the arena table at 0x8015B230");
+    const uint8_t* src = at(image, size, kArenaAt, kArenaBytes);
+    if (src == nullptr)
+        return write_first_error(message, message_size, "main.dol does not hold the arena table at 0x8015B230");
     std::memcpy(host, src, 48960);
     for (int a = 0; a < kArenaCount; ++a) {
         uint8_t* d = host + 2448 * a;
@@ -252,19 +298,21 @@ int read_arena(const uint8_t* image, size_t size, uint8_t* host, char* message, 
         for (int k = 0; k < 120; ++k) {
             be32_in_place(d + 1952 + 4 * k);
             if (!std::isfinite(getf(d + 1952 + 4 * k)))
-                return fail(message, message_size, "arena %d: a battle camera position is not a finite number", a);
+                return write_first_error(message, message_size,
+                                         "arena %d: a battle camera position is not a finite number", a);
         }
         for (int k = 0; k < 6; ++k) be16_in_place(d + 2432 + 2 * k);
         be32_in_place(d + 2444);
         if (!std::isfinite(getf(d + 2444)))
-            return fail(message, message_size, "arena %d: cam_max is not a finite number", a);
+            return write_first_error(message, message_size, "arena %d: cam_max is not a finite number", a);
     }
     return 1;
 }
 
 int read_stage(const uint8_t* image, size_t size, uint8_t* host, char* message, size_t message_size) {
-    const uint8_t* src = at(image, size, 0x80167170, 58320);
-    if (src == nullptr) return fail(message, message_size, "main.dol does not hold the stage table at 0x80167170");
+    const uint8_t* src = at(image, size, kStageAt, kStageBytes);
+    if (src == nullptr)
+        return write_first_error(message, message_size, "main.dol does not hold the stage table at 0x80167170");
     std::memcpy(host, src, 58320);
     for (int s = 0; s < kStageCount; ++s) {
         uint8_t* d = host + 1952 * s;
@@ -302,17 +350,19 @@ void convert_unit(const uint8_t* s, uint8_t* d) {
 }
 
 int check_unit(const uint8_t* d, const char* label, char* message, size_t message_size) {
-    if (d[0] >= 100) return fail(message, message_size, "%s: marshal level %u (0-99)", label, d[0]);
+    if (d[0] >= 100) return write_first_error(message, message_size, "%s: marshal level %u (0-99)", label, d[0]);
     for (int m = 0; m < 3; ++m) {
         const uint8_t* dm = d + 2 + 8 * m;
-        if (dm[0] >= 100) return fail(message, message_size, "%s, monster %d: level %u (0-99)", label, m, dm[0]);
+        if (dm[0] >= 100)
+            return write_first_error(message, message_size, "%s, monster %d: level %u (0-99)", label, m, dm[0]);
         const unsigned id = get16(dm + 2);
-        if (id > 176 && id != 255)
-            return fail(message, message_size, "%s, monster %d: monster id %u (0-176 or 255)", label, m, id);
+        if (id >= kRosterMonsterCount && id != kMonsterByteNone)
+            return write_first_error(message, message_size, "%s, monster %d: monster id %u (0-176 or 255)", label, m,
+                                     id);
         for (int k = 0; k < 3; ++k)
-            if (dm[4 + k] > 60 && dm[4 + k] != 255)
-                return fail(message, message_size, "%s, monster %d: skill card %u (0-60 or 255)", label, m,
-                            dm[4 + k]);
+            if (dm[4 + k] >= kSkillCount && dm[4 + k] != 255)
+                return write_first_error(message, message_size, "%s, monster %d: skill card %u (0-60 or 255)", label, m,
+                                         dm[4 + k]);
     }
     return 1;
 }
@@ -320,20 +370,21 @@ int check_unit(const uint8_t* d, const char* label, char* message, size_t messag
 constexpr uint32_t kStoryMissionAddress[3] = {0x80159118, 0x80159D4C, 0x8015A8F4};
 
 int read_mission(const uint8_t* image, size_t size, uint8_t* host, char* message, size_t message_size) {
-    const uint8_t* counts = at(image, size, 0x8015AFFC, 3);
-    if (counts == nullptr) return fail(message, message_size, "main.dol does not hold the mission counts at 0x8015AFFC");
+    const uint8_t* counts = at(image, size, kMissionCountsAt, kMissionCountsBytes);
+    if (counts == nullptr)
+        return write_first_error(message, message_size, "main.dol does not hold the mission counts at 0x8015AFFC");
     static constexpr int kArrays[3] = {22, 21, 10};
     for (int s = 0; s < 3; ++s)
         if (counts[s] != kArrays[s])
-            return fail(message, message_size,
-                        "the mission count of story %d is %u; the mission arrays have %d (22, 21, 10)", s, counts[s],
-                        kArrays[s]);
+            return write_first_error(message, message_size,
+                                     "the mission count of story %d is %u; the mission arrays have %d (22, 21, 10)", s,
+                                     counts[s], kArrays[s]);
     int row = 0;
     for (int s = 0; s < 3; ++s) {
         const uint8_t* src = at(image, size, kStoryMissionAddress[s], 142u * kArrays[s]);
         if (src == nullptr)
-            return fail(message, message_size, "main.dol does not hold the missions of story %d at 0x%08X", s,
-                        kStoryMissionAddress[s]);
+            return write_first_error(message, message_size, "main.dol does not hold the missions of story %d at 0x%08X",
+                                     s, kStoryMissionAddress[s]);
         for (int m = 0; m < kArrays[s]; ++m, ++row) {
             const uint8_t* sm = src + 142 * m;
             uint8_t* d = host + 214 * row;
@@ -348,8 +399,9 @@ int read_mission(const uint8_t* image, size_t size, uint8_t* host, char* message
     for (int i = 0; i < 53; ++i) {
         const uint8_t* d = host + 214 * i;
         if (d[0] > 26 || d[1] > 10)
-            return fail(message, message_size, "mission %d: stage %u (0-26) or unit limit %u (0-10) is out of range", i,
-                        d[0], d[1]);
+            return write_first_error(message, message_size,
+                                     "mission %d: stage %u (0-26) or unit limit %u (0-10) is out of range", i, d[0],
+                                     d[1]);
         for (int u = 0; u < 8; ++u) {
             char label[64];
             std::snprintf(label, sizeof label, "mission %d, enemy unit %d", i, u);
@@ -360,8 +412,9 @@ int read_mission(const uint8_t* image, size_t size, uint8_t* host, char* message
 }
 
 int read_start_unit(const uint8_t* image, size_t size, uint8_t* host, char* message, size_t message_size) {
-    const uint8_t* src = at(image, size, 0x8015B000, 510);
-    if (src == nullptr) return fail(message, message_size, "main.dol does not hold the start units at 0x8015B000");
+    const uint8_t* src = at(image, size, kStartUnitAt, kStartUnitBytes);
+    if (src == nullptr)
+        return write_first_error(message, message_size, "main.dol does not hold the start units at 0x8015B000");
     for (int i = 0; i < kStartUnitCount; ++i) convert_unit(src + 17 * i, host + 26 * i);
     for (int i = 0; i < kStartUnitCount; ++i) {
         char label[48];
@@ -372,8 +425,9 @@ int read_start_unit(const uint8_t* image, size_t size, uint8_t* host, char* mess
 }
 
 int read_debug_duel(const uint8_t* image, size_t size, uint8_t* host, char* message, size_t message_size) {
-    const uint8_t* src = at(image, size, 0x8015AE80, 380);
-    if (src == nullptr) return fail(message, message_size, "main.dol does not hold the debug duels at 0x8015AE80");
+    const uint8_t* src = at(image, size, kDebugDuelAt, kDebugDuelBytes);
+    if (src == nullptr)
+        return write_first_error(message, message_size, "main.dol does not hold the debug duels at 0x8015AE80");
     for (int i = 0; i < kDebugDuelCount; ++i) {
         host[28 * i] = src[19 * i];
         host[28 * i + 1] = src[19 * i + 1];
@@ -383,7 +437,7 @@ int read_debug_duel(const uint8_t* image, size_t size, uint8_t* host, char* mess
         char label[48];
         std::snprintf(label, sizeof label, "debug duel %d.%d", i / 10, i % 10);
         if (host[28 * i + 1] > 2)
-            return fail(message, message_size, "%s: variant %u (0-2)", label, host[28 * i + 1]);
+            return write_first_error(message, message_size, "%s: variant %u (0-2)", label, host[28 * i + 1]);
         if (!check_unit(host + 28 * i + 2, label, message, message_size)) return 0;
     }
     return 1;
@@ -454,18 +508,20 @@ int walk_node(TextWalk& w, uint32_t pos, int depth, bool& ends) {
 }
 
 int read_text(const uint8_t* image, size_t size, uint8_t* host, char* message, size_t message_size) {
-    const uint8_t* offsets = at(image, size, 0x800ECAA0, 19164);
-    const uint8_t* codes = at(image, size, 0x800F157C, 358720);
+    const uint8_t* offsets = at(image, size, kTextOffsetsAt, kTextOffsetsBytes);
+    const uint8_t* codes = at(image, size, kTextCodesAt, kTextCodesBytes);
     if (offsets == nullptr || codes == nullptr)
-        return fail(message, message_size, "main.dol does not hold the text bank at 0x800ECAA0 / 0x800F157C");
+        return write_first_error(message, message_size,
+                                 "main.dol does not hold the text bank at 0x800ECAA0 / 0x800F157C");
     uint32_t* host_offsets = reinterpret_cast<uint32_t*>(host);
     uint16_t* host_codes = reinterpret_cast<uint16_t*>(host + 19164);
     for (int i = 0; i < kTextDiscMessages; ++i) host_offsets[i] = load_be32(offsets + 4 * i);
     for (int i = 0; i < kTextDiscCodes; ++i) host_codes[i] = load_be16(codes + 2 * i);
     for (int i = 0; i < kTextDiscMessages; ++i)
         if (host_offsets[i] >= uint32_t(kTextDiscCodes))
-            return fail(message, message_size, "message %d starts at code %u, past the text region (%d codes)", i,
-                        host_offsets[i], kTextDiscCodes);
+            return write_first_error(message, message_size,
+                                     "message %d starts at code %u, past the text region (%d codes)", i,
+                                     host_offsets[i], kTextDiscCodes);
     for (int i = 0; i < kTextDiscMessages; ++i) {
         TextWalk w{host_offsets, host_codes, 0, nullptr, {}};
         uint32_t pos = host_offsets[i];
@@ -479,7 +535,7 @@ int read_text(const uint8_t* image, size_t size, uint8_t* host, char* message, s
             if (used == 0 || ends) break;
             pos += used;
         }
-        if (w.error != nullptr) return fail(message, message_size, "message %d: %s", i, w.error);
+        if (w.error != nullptr) return write_first_error(message, message_size, "message %d: %s", i, w.error);
     }
     return 1;
 }
@@ -488,29 +544,31 @@ int read_text(const uint8_t* image, size_t size, uint8_t* host, char* message, s
 
 int read_font(const uint8_t* image, size_t size, uint8_t* host, char* message, size_t message_size) {
     const uint8_t* src = at(image, size, kFontAddress, kFontBytes);
-    if (src == nullptr) return fail(message, message_size, "main.dol does not hold the font at 0x80148EBC");
+    if (src == nullptr)
+        return write_first_error(message, message_size, "main.dol does not hold the font at 0x80148EBC");
     std::memcpy(host, src, kFontBytes);
     const size_t arena_size = tpl_arena_size(host, kFontBytes, kFontAddress);
-    if (arena_size == 0) return fail(message, message_size, "the font at 0x80148EBC is not a TPL texture");
-    void* arena = std::aligned_alloc(16, (arena_size + 15) & ~size_t{15});
-    if (arena == nullptr) return fail(message, message_size, "out of memory");
+    if (arena_size == 0) return write_first_error(message, message_size, "the font at 0x80148EBC is not a TPL texture");
+    void* arena = std::aligned_alloc(16, platform::align_up(arena_size, 16));
+    if (arena == nullptr) return write_first_error(message, message_size, "out of memory");
     const bool converted = tpl_convert(host, kFontBytes, kFontAddress, arena, arena_size) != nullptr;
     std::free(arena);
     if (!converted)
-        return fail(message, message_size,
-                    "the font at 0x80148EBC does not convert (a texture header or image outside it)");
+        return write_first_error(message, message_size,
+                                 "the font at 0x80148EBC does not convert (a texture header or image outside it)");
     return 1;
 }
 
 int read_skill_names(const uint8_t* image, size_t size, uint8_t* host, char* message, size_t message_size) {
-    const uint8_t* src = at(image, size, 0x80178C14, 244);
-    if (src == nullptr) return fail(message, message_size, "main.dol does not hold the skill card names at 0x80178C14");
+    const uint8_t* src = at(image, size, kSkillNamesAt, kSkillNamesBytes);
+    if (src == nullptr)
+        return write_first_error(message, message_size, "main.dol does not hold the skill card names at 0x80178C14");
     for (int i = 0; i < kSkillCount; ++i) {
         const uint32_t address = load_be32(src + 4 * i);
         uint8_t* slot = host + kSkillNameBytes * i;
         if (at(image, size, address, 1) == nullptr)
-            return fail(message, message_size, "skill card %d: its name's address 0x%08X is not in main.dol", i,
-                        address);
+            return write_first_error(message, message_size,
+                                     "skill card %d: its name's address 0x%08X is not in main.dol", i, address);
         bool ended = false;
         for (int k = 0; k < kSkillNameBytes; ++k) {
             const uint8_t* byte = at(image, size, address + k, 1);
@@ -522,8 +580,8 @@ int read_skill_names(const uint8_t* image, size_t size, uint8_t* host, char* mes
             }
         }
         if (!ended)
-            return fail(message, message_size, "skill card %d: its name at 0x%08X is longer than %d bytes", i, address,
-                        kSkillNameBytes - 1);
+            return write_first_error(message, message_size, "skill card %d: its name at 0x%08X is longer than %d bytes",
+                                     i, address, kSkillNameBytes - 1);
     }
     return 1;
 }
@@ -532,26 +590,32 @@ int read_skill_names(const uint8_t* image, size_t size, uint8_t* host, char* mes
 
 // One per table; the retail digests are unknown and stay empty.
 const DolTableDef kTables[kDolTableCount] = {
-    {"monster", "Monsters", 0x80175540, 10846, 11220, read_monster, {0x80175540, 0}, {10846, 0}, ""},
-    {"card_number", "Card numbers", 0x80179092, 376, 376, read_card_number, {0x80179092, 0}, {376, 0}, ""},
-    {"marshal", "Marshals", 0x80177F9E, 570, 570, read_marshal, {0x80177F9E, 0}, {570, 0}, ""},
-    {"skill", "Items", 0x801788BE, 854, 854, read_skill, {0x801788BE, 0}, {854, 0}, ""},
-    {"growth", "Monster growth", 0x801782A0, 1200, 1200, read_growth, {0x801782A0, 0}, {1200, 0}, ""},
-    {"exp", "Experience", 0x801781D8, 200, 200, read_exp, {0x801781D8, 0}, {200, 0}, ""},
-    {"marshal_growth", "Marshal growth", 0x80178750, 30, 30, read_marshal_growth, {0x80178750, 0}, {30, 0}, ""},
-    {"affinity", "Affinity bonuses", 0x8017876E, 330, 330, read_affinity, {0x8017876E, 0}, {330, 0}, ""},
-    {"affinity_thresholds", "Affinity thresholds", 0x801788B8, 5, 5, read_affinity_thresholds, {0x801788B8, 0},
-     {5, 0}, ""},
-    {"arena", "Arenas", 0x8015B230, 48960, 48960, read_arena, {0x8015B230, 0}, {48960, 0}, ""},
-    {"stage", "Stages", 0x80167170, 58320, 58320, read_stage, {0x80167170, 0}, {58320, 0}, ""},
-    {"mission", "Missions and enemy armies", 0x80159118, 7526, 11345, read_mission, {0x80159118, 0x8015AFFC},
-     {7528, 3}, ""},
-    {"start_unit", "Start units", 0x8015B000, 510, 780, read_start_unit, {0x8015B000, 0}, {510, 0}, ""},
-    {"debug_duel", "Debug duels", 0x8015AE80, 380, 560, read_debug_duel, {0x8015AE80, 0}, {380, 0}, ""},
-    {"text", "Text bank", 0x800ECAA0, 377884, 377884, read_text, {0x800ECAA0, 0x800F157C}, {19164, 358720}, ""},
-    {"font", "Font", 0x80148EBC, 65668, 65668, read_font, {0x80148EBC, 0}, {65668, 0}, ""},
-    {"skill_names", "Skill card names", 0x80178C14, 244, 2928, read_skill_names, {0x80178C14, 0x80178D08},
-     {244, 906}, ""},
+    {"monster", "Monsters", kMonsterAt, kMonsterBytes, 11220, read_monster, {kMonsterAt, 0}, {kMonsterBytes, 0}, ""},
+    {"card_number", "Card numbers", kCardNumberAt, kCardNumberBytes, 376, read_card_number,
+     {kCardNumberAt, 0}, {kCardNumberBytes, 0}, ""},
+    {"marshal", "Marshals", kMarshalAt, kMarshalBytes, 570, read_marshal, {kMarshalAt, 0}, {kMarshalBytes, 0}, ""},
+    {"skill", "Items", kSkillAt, kSkillBytes, 854, read_skill, {kSkillAt, 0}, {kSkillBytes, 0}, ""},
+    {"growth", "Monster growth", kGrowthAt, kGrowthBytes, 1200, read_growth, {kGrowthAt, 0}, {kGrowthBytes, 0}, ""},
+    {"exp", "Experience", kExpAt, kExpBytes, 200, read_exp, {kExpAt, 0}, {kExpBytes, 0}, ""},
+    {"marshal_growth", "Marshal growth", kMarshalGrowthAt, kMarshalGrowthBytes, 30, read_marshal_growth,
+     {kMarshalGrowthAt, 0}, {kMarshalGrowthBytes, 0}, ""},
+    {"affinity", "Affinity bonuses", kAffinityAt, kAffinityBytes, 330, read_affinity,
+     {kAffinityAt, 0}, {kAffinityBytes, 0}, ""},
+    {"affinity_thresholds", "Affinity thresholds", kAffinityThresholdsAt, kAffinityThresholdsBytes, 5,
+     read_affinity_thresholds, {kAffinityThresholdsAt, 0}, {kAffinityThresholdsBytes, 0}, ""},
+    {"arena", "Arenas", kArenaAt, kArenaBytes, 48960, read_arena, {kArenaAt, 0}, {kArenaBytes, 0}, ""},
+    {"stage", "Stages", kStageAt, kStageBytes, 58320, read_stage, {kStageAt, 0}, {kStageBytes, 0}, ""},
+    {"mission", "Missions and enemy armies", kStoryMissionAddress[0], 7526, 11345, read_mission,
+     {kStoryMissionAddress[0], kMissionCountsAt}, {7528, kMissionCountsBytes}, ""},
+    {"start_unit", "Start units", kStartUnitAt, kStartUnitBytes, 780, read_start_unit,
+     {kStartUnitAt, 0}, {kStartUnitBytes, 0}, ""},
+    {"debug_duel", "Debug duels", kDebugDuelAt, kDebugDuelBytes, 560, read_debug_duel,
+     {kDebugDuelAt, 0}, {kDebugDuelBytes, 0}, ""},
+    {"text", "Text bank", kTextOffsetsAt, 377884, 377884, read_text,
+     {kTextOffsetsAt, kTextCodesAt}, {kTextOffsetsBytes, kTextCodesBytes}, ""},
+    {"font", "Font", kFontAddress, kFontBytes, kFontBytes, read_font, {kFontAddress, 0}, {kFontBytes, 0}, ""},
+    {"skill_names", "Skill card names", kSkillNamesAt, kSkillNamesBytes, 2928, read_skill_names,
+     {kSkillNamesAt, kSkillNameTextAt}, {kSkillNamesBytes, kSkillNameTextBytes}, ""},
 };
 
 struct DolState {
@@ -593,7 +657,9 @@ bool regions_sha1(int32_t index, const uint8_t* image, size_t size, Sha1Ctx* ctx
 
 }  // namespace
 
-const DolTableDef& doldata_table_def(int32_t index) { return kTables[index < 0 || index >= kDolTableCount ? 0 : index]; }
+const DolTableDef& doldata_table_def(int32_t index) {
+    return kTables[index < 0 || index >= kDolTableCount ? 0 : index];
+}
 
 void doldata_load_once() {
     if (g_dol.loaded) return;
@@ -648,7 +714,7 @@ int32_t doldata_read_all(const uint8_t* image, size_t size) {
 int doldata_read_table(int32_t index, const uint8_t* image, size_t size, uint8_t* host, char* message,
                        size_t message_size) {
     if (message != nullptr && message_size > 0) message[0] = 0;
-    if (index < 0 || index >= kDolTableCount) return fail(message, message_size, "no such table");
+    if (index < 0 || index >= kDolTableCount) return write_first_error(message, message_size, "no such table");
     return kTables[index].reader(image, size, host, message, message_size);
 }
 
@@ -739,10 +805,11 @@ int doldata_verdict_text(char* buffer, size_t size) {
         others += kTables[i].name;
     }
     if (!others.empty()) others += ".";
-    std::snprintf(buffer, size,
-                  "The game data on this disc image cannot be used: the table \"%s\" of its main.dol (0x%08X) fails its "
-                  "check: %s.%s%s",
-                  kTables[first].name, kTables[first].address, g_dol.status[first].message, others.c_str(), kUseOwn);
+    std::snprintf(
+        buffer, size,
+        "The game data on this disc image cannot be used: the table \"%s\" of its main.dol (0x%08X) fails its "
+        "check: %s.%s%s",
+        kTables[first].name, kTables[first].address, g_dol.status[first].message, others.c_str(), kUseOwn);
     return 0;
 }
 

@@ -1,10 +1,11 @@
 #include "port/core/src/gamedata/events.h"
 
-#include <cstdarg>
 #include <cstring>
 #include <vector>
 
+#include "platform/core/align.h"
 #include "platform/core/byte_order.h"
+#include "platform/core/error_text.h"
 #include "platform/dvd/dvd_main_dol.h"
 #include "port/core/src/gamedata/dol_image.h"
 
@@ -14,6 +15,7 @@ using platform::load_be16;
 using platform::load_be32;
 using platform::store_be16;
 using platform::store_be32;
+using platform::write_first_error;
 
 struct Opcode {
     const char* name;
@@ -38,19 +40,9 @@ constexpr uint32_t kRetailOffsets = 0x8017AF80;
 constexpr uint32_t kRetailCommands = 0x8017AFE8;
 constexpr uint32_t kPatchAreaEnd = 0x80148EBC;
 
-size_t round4(size_t n) { return (n + 3) & ~size_t{3}; }
 size_t id_words(int32_t count) { return 3 * size_t((count + 2) / 3); }
 size_t extended_size(int32_t count, size_t length) {
-    return 16 + 4 * id_words(count) + round4(2 * size_t(count) + 2) + round4(length);
-}
-
-int fail(char* message, size_t size, const char* format, ...) {
-    if (message == nullptr || size == 0 || message[0] != 0) return 0;
-    va_list args;
-    va_start(args, format);
-    std::vsnprintf(message, size, format, args);
-    va_end(args);
-    return 0;
+    return 16 + 4 * id_words(count) + platform::align_up(2 * size_t(count) + 2, 4) + platform::align_up(length, 4);
 }
 
 struct Installed {
@@ -90,18 +82,20 @@ bool read_block(const uint8_t* image, size_t size, char* message, size_t message
     for (int i = 0; i < 15; ++i) {
         const uint8_t* p = dol_address_to_pointer(image, size, kCodeAddress[i], 4);
         if (p == nullptr)
-            return fail(message, message_size, "main.dol does not hold the cut-scene player's code (0x%08X)",
-                        kCodeAddress[i]);
+            return write_first_error(message, message_size,
+                                     "main.dol does not hold the cut-scene player's code (0x%08X)", kCodeAddress[i]);
         words[i] = load_be32(p);
     }
     for (int i = 0; i < 15; ++i)
         if ((words[i] >> 16) != (kCodeRetail[i] >> 16))
-            return fail(message, message_size,
-                        "the cut-scene player's instruction at 0x%08X is %08X, neither the game's own nor the "
-                        "toolkit's code patch",
-                        kCodeAddress[i], words[i]);
+            return write_first_error(
+                message, message_size,
+                "the cut-scene player's instruction at 0x%08X is %08X, neither the game's own nor the "
+                "toolkit's code patch",
+                kCodeAddress[i], words[i]);
     const uint8_t* ids = dol_address_to_pointer(image, size, kRetailIdTable, 4 * kEventsPlainCount);
-    if (ids == nullptr) return fail(message, message_size, "main.dol does not hold the id table at 0x801810B8");
+    if (ids == nullptr)
+        return write_first_error(message, message_size, "main.dol does not hold the id table at 0x801810B8");
     for (int i = 0; i < kEventsPlainCount; ++i) g_disc.retail_ids[i] = load_be32(ids + 4 * i);
 
     bool retail = true;
@@ -110,7 +104,7 @@ bool read_block(const uint8_t* image, size_t size, char* message, size_t message
         const uint8_t* offsets = dol_address_to_pointer(image, size, kRetailOffsets, kEventsPlainTableBytes);
         const uint8_t* commands = dol_address_to_pointer(image, size, kRetailCommands, kEventsRetailCommands);
         if (offsets == nullptr || commands == nullptr)
-            return fail(message, message_size, "main.dol does not hold the cut-scene block at 0x8017AF80");
+            return write_first_error(message, message_size, "main.dol does not hold the cut-scene block at 0x8017AF80");
         std::memcpy(g_disc.raw, offsets, kEventsPlainTableBytes);
         std::memcpy(g_disc.raw + kEventsPlainTableBytes, commands, kEventsRetailCommands);
         g_disc.raw_length = kEventsPlainTableBytes + kEventsRetailCommands;
@@ -125,13 +119,14 @@ bool read_block(const uint8_t* image, size_t size, char* message, size_t message
     if (pair_address(words, 2, 3) != commands || pair_address(words, 4, 5) != commands ||
         pair_address(words, 9, 10) != commands || (words[14] & 0xFFFF) != uint32_t(count) || count < 51 ||
         count > kEventsMaxCount || (words[12] & 0xFFFF) != uint32_t((count + 2) / 3))
-        return fail(message, message_size,
-                    "the cut-scene player's code is changed in a way the port does not know (not the toolkit's code "
-                    "patch)");
+        return write_first_error(
+            message, message_size,
+            "the cut-scene player's code is changed in a way the port does not know (not the toolkit's code "
+            "patch)");
     const uint32_t start = id_table - 16;
     const uint8_t* head = dol_address_to_pointer(image, size, start, 16);
     if (head == nullptr || std::memcmp(head, "QZEV", 4) != 0)
-        return fail(message, message_size, "the code patch's area at 0x%08X has no QZEV header", start);
+        return write_first_error(message, message_size, "the code patch's area at 0x%08X has no QZEV header", start);
     const uint32_t total = load_be32(head + 12);
     const uint8_t* block = uint64_t{start} + total == kPatchAreaEnd ? dol_address_to_pointer(image, size, start, total)
                                                                      : nullptr;
@@ -141,8 +136,10 @@ bool read_block(const uint8_t* image, size_t size, char* message, size_t message
                          view.extended && view.count == count &&
                          start + uint32_t(view.offsets - block) == offsets &&
                          start + uint32_t(view.commands - block) == commands;
-    if (!matches) return fail(message, message_size, "the code patch's area at 0x%08X does not match its instructions", start);
-    if (total > kEventsRawMax) return fail(message, message_size, "no room for the block");
+    if (!matches)
+        return write_first_error(message, message_size,
+                                 "the code patch's area at 0x%08X does not match its instructions", start);
+    if (total > kEventsRawMax) return write_first_error(message, message_size, "no room for the block");
     std::memcpy(g_disc.raw, block, total);
     g_disc.raw_length = total;
     g_disc.state = 2;
@@ -216,35 +213,39 @@ size_t events_copy_block(uint8_t* buffer, size_t size) {
 int events_parse_block(const uint8_t* bytes, size_t size, EventsView* view, char* message, size_t message_size) {
     if (size >= 4 && std::memcmp(bytes, "QZEV", 4) == 0) {
         if (size < 16)
-            return fail(message, message_size,
-                        "an extended block (QZEV) has a 16-byte header; this file has %zu bytes", size);
+            return write_first_error(message, message_size,
+                                     "an extended block (QZEV) has a 16-byte header; this file has %zu bytes", size);
         const unsigned version = bytes[4];
         const unsigned count = load_be16(bytes + 6);
         if (version != 1 || count < 51 || count > 255)
-            return fail(message, message_size,
-                        "an extended block (QZEV) of version 1 with 51 to 255 scripts is needed (version %u, %u "
-                        "scripts)",
-                        version, count);
+            return write_first_error(
+                message, message_size,
+                "an extended block (QZEV) of version 1 with 51 to 255 scripts is needed (version %u, %u "
+                "scripts)",
+                version, count);
         const uint32_t length = load_be32(bytes + 8);
         const uint32_t total = load_be32(bytes + 12);
         if (length < 1 || length > kEventsMaxCommands || total != size || total != extended_size(count, length))
-            return fail(message, message_size,
-                        "the extended block's sizes do not agree (header says %u bytes of commands in %u bytes; the "
-                        "file has %zu)",
-                        length, total, size);
+            return write_first_error(
+                message, message_size,
+                "the extended block's sizes do not agree (header says %u bytes of commands in %u bytes; the "
+                "file has %zu)",
+                length, total, size);
         const size_t table = 16 + 4 * id_words(count);
-        *view = EventsView{int32_t(count), bytes + table, bytes + 16, bytes + table + round4(2 * count + 2), length,
-                           true};
+        *view = EventsView{int32_t(count), bytes + table,
+                           bytes + 16,     bytes + table + platform::align_up(2 * size_t(count) + 2, 4),
+                           length,         true};
         return 1;
     }
     if (size <= kEventsPlainTableBytes)
-        return fail(message, message_size,
-                    "the file is %zu bytes; it must hold the 52-entry offset table (104 bytes) and at least one command",
-                    size);
+        return write_first_error(
+            message, message_size,
+            "the file is %zu bytes; it must hold the 52-entry offset table (104 bytes) and at least one command", size);
     const size_t length = size - kEventsPlainTableBytes;
     if (length > kEventsMaxCommands)
-        return fail(message, message_size, "%zu bytes of commands: offsets are 16 bits, at most %d bytes can be addressed",
-                    length, int(kEventsMaxCommands));
+        return write_first_error(message, message_size,
+                                 "%zu bytes of commands: offsets are 16 bits, at most %d bytes can be addressed",
+                                 length, int(kEventsMaxCommands));
     *view = EventsView{kEventsPlainCount, bytes, nullptr, bytes + kEventsPlainTableBytes, length, false};
     return 1;
 }
@@ -260,9 +261,10 @@ int events_check_block(const uint8_t* bytes, size_t size, EventsStats* stats, ch
     for (int32_t k = 0; k <= view.count; ++k) {
         const size_t offset = load_be16(view.offsets + 2 * k);
         if (offset >= length)
-            return fail(message, message_size,
-                        "the offset table's entry %zu (script %d) is 0x%X, past the end of the %zu bytes of commands",
-                        size_t(k), k - 1, unsigned(offset), length);
+            return write_first_error(
+                message, message_size,
+                "the offset table's entry %zu (script %d) is 0x%X, past the end of the %zu bytes of commands",
+                size_t(k), k - 1, unsigned(offset), length);
         stack.push_back({offset, k, true});
     }
     while (!stack.empty()) {
@@ -272,36 +274,41 @@ int events_check_block(const uint8_t* bytes, size_t size, EventsStats* stats, ch
         for (;;) {
             if (pos >= length) {
                 if (walk.script)
-                    return fail(message, message_size,
-                                "script %d (table entry %u) runs off the end of the commands: it has no end command "
-                                "(opcode 18)",
-                                walk.tag - 1, unsigned(walk.tag));
-                return fail(message, message_size,
-                            "the commands from the target of the command at 0x%X run off the end: no end command "
-                            "(opcode 18) or jump",
-                            unsigned(walk.tag));
+                    return write_first_error(
+                        message, message_size,
+                        "script %d (table entry %u) runs off the end of the commands: it has no end command "
+                        "(opcode 18)",
+                        walk.tag - 1, unsigned(walk.tag));
+                return write_first_error(
+                    message, message_size,
+                    "the commands from the target of the command at 0x%X run off the end: no end command "
+                    "(opcode 18) or jump",
+                    unsigned(walk.tag));
             }
             if (start_of[pos]) break;
             if (covered[pos])
-                return fail(message, message_size,
-                            "0x%X is the middle of another command (a jump, call, mark or script start into the "
-                            "operands of a command)",
-                            unsigned(pos));
+                return write_first_error(
+                    message, message_size,
+                    "0x%X is the middle of another command (a jump, call, mark or script start into the "
+                    "operands of a command)",
+                    unsigned(pos));
             const uint8_t op = view.commands[pos];
             if (op > 20)
-                return fail(message, message_size,
-                            "opcode %u at 0x%X: the player has 21 commands (0 to 20) and reads past its handler table "
-                            "for anything else",
-                            op, unsigned(pos));
+                return write_first_error(
+                    message, message_size,
+                    "opcode %u at 0x%X: the player has 21 commands (0 to 20) and reads past its handler table "
+                    "for anything else",
+                    op, unsigned(pos));
             const size_t n = kOpcodes[op].operands;
             if (pos + n >= length)
-                return fail(message, message_size,
-                            "the %s command at 0x%X needs %u operand byte(s) and the commands end before them",
-                            kOpcodes[op].name, unsigned(pos), unsigned(n));
+                return write_first_error(
+                    message, message_size,
+                    "the %s command at 0x%X needs %u operand byte(s) and the commands end before them",
+                    kOpcodes[op].name, unsigned(pos), unsigned(n));
             for (size_t i = 1; i <= n; ++i)
                 if (covered[pos + i])
-                    return fail(message, message_size, "the %s command at 0x%X overlaps another command",
-                                kOpcodes[op].name, unsigned(pos));
+                    return write_first_error(message, message_size, "the %s command at 0x%X overlaps another command",
+                                             kOpcodes[op].name, unsigned(pos));
             start_of[pos] = 1;
             for (size_t i = 0; i <= n; ++i) covered[pos + i] = 1;
             ++s.commands;
@@ -309,15 +316,18 @@ int events_check_block(const uint8_t* bytes, size_t size, EventsStats* stats, ch
             if (op == kOpJump || op == kOpCall || op == kOpMark) {
                 const size_t target = load_be16(view.commands + pos + 1);
                 if (target >= length)
-                    return fail(message, message_size, "the %s command at 0x%X targets 0x%X, past the end of the commands",
-                                kOpcodes[op].name, unsigned(pos), unsigned(target));
+                    return write_first_error(message, message_size,
+                                             "the %s command at 0x%X targets 0x%X, past the end of the commands",
+                                             kOpcodes[op].name, unsigned(pos), unsigned(target));
                 if (op != kOpMark && target <= pos)
-                    return fail(message, message_size,
-                                "the %s command at 0x%X targets 0x%X, backwards: jumps and calls may only go forward (a "
-                                "loop could never return to the game)",
-                                kOpcodes[op].name, unsigned(pos), unsigned(target));
+                    return write_first_error(
+                        message, message_size,
+                        "the %s command at 0x%X targets 0x%X, backwards: jumps and calls may only go forward (a "
+                        "loop could never return to the game)",
+                        kOpcodes[op].name, unsigned(pos), unsigned(target));
                 if (op == kOpCall) ++s.calls;
-                if (stack.size() >= stack_limit) return fail(message, message_size, "too many jump targets");
+                if (stack.size() >= stack_limit)
+                    return write_first_error(message, message_size, "too many jump targets");
                 stack.push_back({target, int32_t(pos), false});
             }
             if (op == kOpJump || op == kOpEnd) break;
@@ -360,7 +370,7 @@ size_t events_build_block(int32_t count, const uint16_t* offsets, const uint32_t
         store_be32(out + 16 + 4 * k, k < size_t(count) && ids ? ids[k] : 0xFFFFFFFFu);
     const size_t table = 16 + 4 * id_words(count);
     for (int32_t k = 0; k <= count; ++k) store_be16(out + table + 2 * k, offsets[k]);
-    std::memcpy(out + table + round4(2 * size_t(count) + 2), commands, length);
+    std::memcpy(out + table + platform::align_up(2 * size_t(count) + 2, 4), commands, length);
     return total;
 }
 

@@ -1,12 +1,13 @@
 #include "port/core/src/gamedata/save_convert.h"
 
 #include <algorithm>
-#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/core/align.h"
 #include "platform/core/byte_order.h"
+#include "platform/core/error_text.h"
 
 namespace {
 
@@ -14,31 +15,12 @@ using platform::load_le16;
 using platform::load_le32;
 using platform::store_le16;
 using platform::store_le32;
+using platform::write_error;
 
 constexpr size_t kSameBytes = 528;        // stock, gold, flags, volumes, options, story, mission
 constexpr size_t kMarshalBytes = 240;
-constexpr int32_t kFormations = 10;
-constexpr int32_t kRankEntries = 5;
 constexpr size_t kRosterBytes = 20;
-constexpr int32_t kFirstExtraId = 187;
-constexpr int32_t kMaxExtraIds = kSaveCap - kFirstExtraId;   // 9,813
-constexpr size_t kChecksumAt = 0x4200;
-constexpr size_t kVersionAt = 0x4202;
-constexpr size_t kLayoutAt = 0x43F0;
-constexpr size_t kConvertedBytes = 303104;   // header and data, in whole card blocks
-
-size_t align(size_t v, size_t a) { return (v + a - 1) / a * a; }
-
-int say(char* error, size_t size, const char* format, ...) __attribute__((format(printf, 3, 4)));
-int say(char* error, size_t size, const char* format, ...) {
-    if (error != nullptr && size > 0) {
-        va_list args;
-        va_start(args, format);
-        std::vsnprintf(error, size, format, args);
-        va_end(args);
-    }
-    return -1;
-}
+constexpr int kConvertFailed = -1;
 
 void write_layout_record(uint8_t* header_end) {
     std::memcpy(header_end - 16, "QZML", 4);
@@ -53,8 +35,8 @@ SaveLayout save_layout(int32_t version, int32_t cap) {
     SaveLayout l{};
     l.version = version;
     const bool narrow = version < 3;
-    l.cap = version == 1 ? 177 : version == 2 ? 255 : cap;
-    l.extra_ids = l.cap - kFirstExtraId;
+    l.cap = version == 1 ? kRosterMonsterCount : version == 2 ? 255 : cap;
+    l.extra_ids = l.cap - kMonsterDiscCount;
     if (l.extra_ids < 0) l.extra_ids = 0;
     l.rank_entry = narrow ? 16 : 24;
     l.formation = narrow ? 4 : 8;
@@ -63,8 +45,8 @@ SaveLayout save_layout(int32_t version, int32_t cap) {
     l.marshals = l.roster + size_t(l.cap) * kRosterBytes;
     l.formations = l.marshals + kMarshalBytes;
     l.keys = l.marshals + (narrow ? 280 : 320);
-    l.slot = align(l.keys + size_t(l.extra_ids) * 8, 8);
-    l.data = uint32_t(align(l.slot, 32));
+    l.slot = platform::align_up(l.keys + size_t(l.extra_ids) * 8, 8);
+    l.data = uint32_t(platform::align_up(l.slot, 32));
     return l;
 }
 
@@ -122,16 +104,16 @@ int32_t save_convert_data(const uint8_t* source, const SaveLayout& layout, uint8
 
     std::memcpy(destination + to.marshals, source + layout.marshals, kMarshalBytes);
 
-    for (int32_t f = 0; f < kFormations; ++f) {
+    for (int32_t f = 0; f < kTeams; ++f) {
         const uint8_t* s = source + layout.formations + layout.formation * size_t(f);
         uint8_t* d = destination + to.formations + to.formation * size_t(f);
         d[0] = s[0];
         for (int k = 0; k < 3; ++k) {
             uint32_t id;
             if (layout.version == 1) {
-                id = s[1 + k] <= 176 ? s[1 + k] : 0xFFFF;
+                id = s[1 + k] < kRosterMonsterCount ? s[1 + k] : 0xFFFF;
             } else if (layout.version == 2) {
-                id = s[1 + k] == 255 ? 0xFFFF : s[1 + k];
+                id = s[1 + k] == kMonsterByteNone ? 0xFFFF : s[1 + k];
             } else {
                 id = load_le16(s + 2 + 2 * k);
                 if (id >= uint32_t(kSaveCap)) {
@@ -143,7 +125,7 @@ int32_t save_convert_data(const uint8_t* source, const SaveLayout& layout, uint8
         }
     }
 
-    const int32_t keys = std::min(layout.extra_ids, kMaxExtraIds);
+    const int32_t keys = std::min(layout.extra_ids, kNewMonsterCount);
     std::memcpy(destination + to.keys, source + layout.keys, size_t(keys) * 8);
     return dropped;
 }
@@ -152,41 +134,58 @@ int save_convert_file(const uint8_t* file, size_t size, uint8_t** out, size_t* o
                       char* error, size_t error_size) {
     *out = nullptr;
     *out_size = 0;
-    if (file == nullptr || size < kSaveHeaderBytes)
-        return say(error, error_size, "the file is shorter than its header (%zu bytes)", size);
-    const uint32_t version = load_le16(file + kVersionAt);
+    if (file == nullptr || size < kSaveHeaderBytes) {
+        write_error(error, error_size, "the file is shorter than its header (%zu bytes)", size);
+        return kConvertFailed;
+    }
+    const uint32_t version = load_le16(file + kSaveVersionAt);
     if (out_version != nullptr) *out_version = int32_t(version);
     int32_t cap = 0;
     if (version == 3) {
-        if (std::memcmp(file + kLayoutAt, "QZML", 4) != 0 || load_le16(file + kLayoutAt + 6) != 3)
-            return say(error, error_size, "a version 3 file without its layout record");
-        cap = load_le16(file + kLayoutAt + 4);
+        if (std::memcmp(file + kSaveLayoutAt, "QZML", 4) != 0 || load_le16(file + kSaveLayoutAt + 6) != 3) {
+            write_error(error, error_size, "a version 3 file without its layout record");
+            return kConvertFailed;
+        }
+        cap = load_le16(file + kSaveLayoutAt + 4);
         if (cap == kSaveCap) return 0;
-        if (cap <= kFirstExtraId) return say(error, error_size, "a version 3 file of cap %d", cap);
+        if (cap <= kMonsterDiscCount) {
+            write_error(error, error_size, "a version 3 file of cap %d", cap);
+            return kConvertFailed;
+        }
     } else if (version != 1 && version != 2) {
-        return say(error, error_size, "save version %u is not one this build knows (1 to %d)", version, kSaveVersion);
+        write_error(error, error_size, "save version %u is not one this build knows (1 to %d)", version, kSaveVersion);
+        return kConvertFailed;
     }
-    if (!save_layout_check())
-        return say(error, error_size, "this build's save layout is not the one the converter knows (a build error)");
+    if (!save_layout_check()) {
+        write_error(error, error_size, "this build's save layout is not the one the converter knows (a build error)");
+        return kConvertFailed;
+    }
     const SaveLayout layout = save_layout(int32_t(version), cap);
-    if (size < kSaveHeaderBytes + layout.data)
-        return say(error, error_size, "the file (%zu bytes) is shorter than its data (%u bytes from 0x%X)", size,
-                   layout.data, unsigned(kSaveHeaderBytes));
+    if (size < kSaveHeaderBytes + layout.data) {
+        write_error(error, error_size, "the file (%zu bytes) is shorter than its data (%u bytes from 0x%X)", size,
+                    layout.data, unsigned(kSaveHeaderBytes));
+        return kConvertFailed;
+    }
     const uint8_t* data = file + kSaveHeaderBytes;
-    if (load_le16(file + kChecksumAt) != save_checksum_data(data, layout.data))
-        return say(error, error_size, "its checksum does not match (a damaged file: the game will say so)");
-    auto* converted = static_cast<uint8_t*>(std::calloc(1, kConvertedBytes));
-    if (converted == nullptr) return say(error, error_size, "out of memory");
+    if (load_le16(file + kSaveChecksumAt) != save_checksum_data(data, layout.data)) {
+        write_error(error, error_size, "its checksum does not match (a damaged file: the game will say so)");
+        return kConvertFailed;
+    }
+    auto* converted = static_cast<uint8_t*>(std::calloc(1, kSaveFileSizeOnCard));
+    if (converted == nullptr) {
+        write_error(error, error_size, "out of memory");
+        return kConvertFailed;
+    }
     std::memcpy(converted, file, kSaveHeaderBytes);
     const int32_t dropped = save_convert_data(data, layout, converted + kSaveHeaderBytes);
     write_layout_record(converted + kSaveHeaderBytes);
-    store_le16(converted + kVersionAt, uint16_t(kSaveVersion));
-    store_le16(converted + kChecksumAt, save_checksum_data(converted + kSaveHeaderBytes, kSaveDataBytes));
+    store_le16(converted + kSaveVersionAt, uint16_t(kSaveVersion));
+    store_le16(converted + kSaveChecksumAt, save_checksum_data(converted + kSaveHeaderBytes, kSaveDataBytes));
     if (dropped > 0)
         std::printf("[save] the file's cap (%d ids) is larger than this build's (%d): %d entries of the larger ids "
                     "were dropped\n",
                     layout.cap, kSaveCap, dropped);
     *out = converted;
-    *out_size = kConvertedBytes;
+    *out_size = kSaveFileSizeOnCard;
     return 1;
 }

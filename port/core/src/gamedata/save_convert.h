@@ -5,10 +5,18 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "port/core/src/game/data/game_ids.h"
+
 constexpr size_t kSaveHeaderBytes = 0x4400;
 constexpr uint32_t kSaveDataBytes = 279488;
-constexpr int32_t kSaveCap = 10000;
+constexpr int32_t kSaveCap = kMonsterIdCount;
 constexpr int32_t kSaveVersion = 3;
+// Where the file keeps its checksum, its version and its layout record, and its
+// size on the card (header and data, in whole card blocks).
+constexpr uint32_t kSaveChecksumAt = 0x4200;
+constexpr uint32_t kSaveVersionAt = 0x4202;
+constexpr uint32_t kSaveLayoutAt = 0x43F0;
+constexpr uint32_t kSaveFileSizeOnCard = 303104;
 
 struct SaveLayout {
     int32_t version;

@@ -6,6 +6,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/core/align.h"
 #include "platform/core/byte_order.h"
 
 namespace {
@@ -103,7 +104,7 @@ namespace {
 SblArchive* g_open = nullptr;
 
 void* host_alloc(SblArchive* ctx, size_t bytes) {
-    const size_t rounded = (bytes + 15) & ~size_t{15};
+    const size_t rounded = platform::align_up(bytes, 16);
     ctx->stats.host_bytes += rounded;
     if (ctx->arena != nullptr) {
         if (rounded <= ctx->arena_size - ctx->arena_used) {

@@ -77,6 +77,8 @@ struct SblArchiveStats {
 struct SblArchive;
 
 constexpr uint32_t kSblNoSymbol = 0xFFFFFFFF;
+// The largest model archive the game reads.
+constexpr uint32_t kModelArchiveMaxBytes = 0x4000000;
 constexpr int32_t kSblMaxDepth = 512;
 
 SblArchive* archive_open(const uint8_t* file, size_t size);

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/error_text.h"
 #include "port/core/src/gamedata/dol_tables.h"
 
 namespace {
@@ -173,7 +174,7 @@ void textbank_ensure() {
 }
 
 int32_t textbank_count() { return kTextBankCount; }
-int32_t textbank_disc_count() { return kTextBankDiscCount; }
+int32_t textbank_disc_count() { return kTextDiscMessages; }
 
 int32_t text_get_message(int32_t max, uint16_t* codes, int32_t id) {
     if (id < 0 || id >= kTextBankCount || codes == nullptr || g_bank.used == 0) return 0;
@@ -217,27 +218,28 @@ int textbank_set_text(int32_t id, const char* text, const uint16_t* codes, int32
 
 int textbank_alias(int32_t id, int32_t from) {
     textbank_ensure();
-    if (id < kTextBankDiscCount || id >= kTextBankCount || from < 0 || from >= kTextBankCount) return 0;
+    if (id < kTextDiscMessages || id >= kTextBankCount || from < 0 || from >= kTextBankCount) return 0;
     g_bank.table[id] = g_bank.table[from];
     return 1;
 }
 
 int textbank_check_text(const char* text, char* error, size_t error_size) {
-    auto say = [&](const char* format, auto... args) {
-        if (error != nullptr && error_size > 0) std::snprintf(error, error_size, format, args...);
-        return 0;
-    };
     const size_t length = text ? std::strlen(text) : 0;
-    if (length == 0) return say("the text is empty");
-    if (length > 250) return say("the text is %zu characters long (250 at most)", length);
+    if (length == 0) return platform::write_error(error, error_size, "the text is empty");
+    if (length > 250)
+        return platform::write_error(error, error_size, "the text is %zu characters long (250 at most)", length);
     for (size_t i = 0; i < length; ++i) {
         const uint8_t c = uint8_t(text[i]);
         if (c >= 0x80)
-            return say("the text has a character outside ASCII (byte 0x%02X at position %zu); the game's font table is "
-                       "reached with plain ASCII and \\n here, or with an array of glyph codes",
-                       c, i + 1);
+            return platform::write_error(
+                error, error_size,
+                "the text has a character outside ASCII (byte 0x%02X at position %zu); the game's font table is "
+                "reached with plain ASCII and \\n here, or with an array of glyph codes",
+                c, i + 1);
         if ((c < 0x20 || c > 0x7E) && c != '\n')
-            return say("the text has a control character (0x%02X at position %zu); use \\n for a line break", c, i + 1);
+            return platform::write_error(
+                error, error_size,
+                "the text has a control character (0x%02X at position %zu); use \\n for a line break", c, i + 1);
     }
     return 1;
 }
@@ -297,7 +299,7 @@ int32_t textbank_write_mod_file(FILE* file) {
         "[text]\n";
     std::string wide;
     int32_t written = 0, as_codes = 0, full_count = 0;
-    for (int32_t id = 4; id < kTextBankDiscCount; ++id) {
+    for (int32_t id = 4; id < kTextDiscMessages; ++id) {
         uint16_t codes[399];
         const int32_t count = text_get_message(399, codes, id);
         if (count < 1) continue;

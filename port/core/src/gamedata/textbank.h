@@ -6,7 +6,6 @@
 #include <cstdio>
 
 constexpr int32_t kTextBankCount = 144040;
-constexpr int32_t kTextBankDiscCount = 4791;
 
 void textbank_install();
 void textbank_ensure();

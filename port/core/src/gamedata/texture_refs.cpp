@@ -16,7 +16,6 @@
 
 namespace {
 
-constexpr uint32_t kJointBytes = 64;
 constexpr uint32_t kImageDescBytes = 24;
 constexpr int32_t kMaxJointDepth = 96;
 // Joints, display objects and textures visited in all: shared or looping chains in a
@@ -25,8 +24,6 @@ constexpr uint32_t kMaxWalkSteps = 1u << 18;
 constexpr int32_t kMaxModelSets = 64;
 constexpr int32_t kMaxDisplayObjects = 4096;
 constexpr int32_t kMaxMaterialTextures = 64;
-constexpr uint32_t kJointNoMeshes = 0x4020;
-constexpr uint32_t kJointInstance = 0x1000;
 constexpr uint32_t kTableEntryBytes = 16;
 
 struct TexArchive {

@@ -2,9 +2,9 @@
 
 #include <cstdio>
 #include <cstring>
-#include <strings.h>
 
 #include "platform/core/byte_order.h"
+#include "platform/core/file_io.h"
 
 namespace {
 
@@ -43,9 +43,7 @@ bool same_path(const char* path) { return std::strncmp(g_swap.path, path, kPathC
 }  // namespace
 
 bool thp_is_movie_path(const char* path) {
-    if (path == nullptr) return false;
-    const size_t length = std::strlen(path);
-    return length > 4 && strcasecmp(path + length - 4, ".thp") == 0;
+    return platform::io::path_has_extension(path, ".thp") != 0;
 }
 
 ThpReadKind thp_swap_read(const char* path, size_t position, uint8_t* data, size_t length,

@@ -25,7 +25,6 @@ constexpr uint32_t kGroupAramBase7 = 0x4000 + 0xC00640;
 constexpr uint32_t kGroupAramSize7 = 0xBE000;
 constexpr int32_t kGroupVoiceLimit = 48;
 constexpr uint32_t kQuitFramesPerSection = 4000;
-constexpr uint32_t kTraceStateEveryFrames = 100;
 constexpr uint32_t kRandomRepeatTicks = 16;
 constexpr uint16_t kRandomSetId = 0xF000;
 
@@ -780,7 +779,7 @@ void snd_driver_tick() {
     schedule_loaders();
     snd_stream_loader_step();
     snd_group_loader_step();
-    if (snd_trace_level() >= 2 && ax_frame_count() % kTraceStateEveryFrames == 0) snd_trace_state();
+    if (snd_trace_level() >= 2 && ax_frame_count() % kAxTraceStateEveryFrames == 0) snd_trace_state();
 }
 
 int32_t snd_driver_init() {

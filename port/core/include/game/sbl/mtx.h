@@ -45,6 +45,15 @@ float sin16(int32_t angle);
 // The quarter-wave table: entry i = sin(i * pi / 2048) rounded to float, i = 0 .. 1024.
 const float* sbl_sin_table();
 
+// Pi and its multiples as the library's float math uses them.
+inline constexpr float kPi = 3.14159265358979f;
+inline constexpr float kHalfPi = 1.5707964f;
+inline constexpr float kTwoPi = 6.2831855f;
+
+// The depth of the screen plane in view space: the focal length, in pixels of a
+// 640-wide picture, of every camera that draws the 2D layers and the movies.
+inline constexpr float kScreenPlaneDepth = 633.0f;
+
 // View space: the current camera's view matrix unless one is given.
 bool point_view_transform(const Vec* p, const Mtx m, Vec* out, float* depth);
 bool prim_view_transform(const Vec* positions, const Mtx m, void* prim, float* depth);

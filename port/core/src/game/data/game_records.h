@@ -3,6 +3,8 @@
 // host bit-field order: the first declared field of a unit in its low bits).
 #include <cstdint>
 
+#include "port/core/src/game/data/game_ids.h"
+
 struct MonsterAbility {
     uint8_t req_level;
     uint8_t kind;
@@ -164,8 +166,6 @@ struct BlankStageDef {
 };
 static_assert(sizeof(BlankStageDef) == 1872);
 
-constexpr int32_t kMonsterDiscCount = 187;
-constexpr int32_t kMonsterIdCount = 10000;
 constexpr int32_t kMarshalCount = 57;
 constexpr int32_t kSkillCount = 61;
 constexpr int32_t kArenaCount = 20;

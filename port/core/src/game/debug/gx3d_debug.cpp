@@ -8,8 +8,10 @@
 
 #include "game/sbl/gx_trace.h"
 #include "game/sbl/tev.h"
+#include "platform/core/env_switches.h"
 #include "platform/gx/gx_types.h"
 #include "port/core/src/game/draw/gx3d_trace.h"
+#include "port/core/src/game/data/game_ids.h"
 #include "port/core/src/game/draw/gxstate.h"
 #include "port/core/src/game/model/model_objects.h"
 #include "port/core/src/game/data/game_tables.h"
@@ -20,7 +22,6 @@ namespace {
 constexpr int32_t kDebugSlot = 16;
 constexpr int32_t kDefaultPeriod = 20;
 constexpr int32_t kLastCard = 4095;
-constexpr int32_t kRetailMonsters = 187;
 
 struct DebugModels {
     int32_t next = 1;
@@ -36,7 +37,7 @@ DebugModels g_debug;
 void debug_models_frame(int32_t frame) {
     if (model_slot(kDebugSlot) == nullptr && !model_slot_create(kDebugSlot)) return;
     if (g_debug.period == 0) {
-        const char* v = std::getenv("PORT_DEBUG_MODELS_PERIOD");
+        const char* v = platform::env_switch(platform::EnvSwitch::DebugModelsPeriod);
         const int32_t period = v != nullptr ? static_cast<int32_t>(std::atol(v)) : kDefaultPeriod;
         g_debug.period = period < 1 ? kDefaultPeriod : period;
     }
@@ -69,7 +70,7 @@ void debug_models_frame(int32_t frame) {
     if (frame % g_debug.period != 0) return;
     for (int32_t card = g_debug.next; card <= kLastCard; ++card) {
         const int32_t m = model_monster_index(card);
-        if (m < 0 || m >= kRetailMonsters) continue;
+        if (m < 0 || m >= kMonsterDiscCount) continue;
         model_set_visible(kDebugSlot, 0);
         g_debug.requested = card;
         g_debug.next = card + 1;

@@ -10,6 +10,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/core/align.h"
+#include "port/core/src/game/data/game_ids.h"
 #include "port/core/src/game/host/dvd_layer.h"
 #include "port/core/src/game/host/os_layer.h"
 #include "port/core/src/game/host/port_services.h"
@@ -23,8 +25,6 @@ namespace {
 constexpr uint32_t kAssetCategory = 0x30000000;
 constexpr uint32_t kPicturesCategory = 0x30008000;
 constexpr int32_t kMaxSub = 9999;
-constexpr int32_t kAnySub = 255;
-constexpr int32_t kRetailPictures = 177;
 constexpr int32_t kBlankPicture = 187;
 constexpr uint32_t kBaseSecondRow = 62080;
 constexpr uint32_t kSystemOffsets[] = {0, 134048, 155552, 403968, 418368, 527584, 996640, 1008224};
@@ -62,7 +62,9 @@ bool in_game_heap(const void* p) {
     return p != nullptr && base != nullptr && static_cast<const uint8_t*>(p) >= base + kGameWorkBytes;
 }
 
-bool valid_key(int32_t kind, int32_t sub) { return kind >= 0 && kind <= kAssetFont && sub >= 0 && sub <= kMaxSub && sub != kAnySub; }
+bool valid_key(int32_t kind, int32_t sub) {
+    return kind >= 0 && kind <= kAssetFont && sub >= 0 && sub <= kMaxSub && sub != kAssetAnySub;
+}
 
 bool tpl_referenced(const void* data, size_t length) {
     for (const AssetRecord* r = g_assets.head; r != nullptr; r = r->next) {
@@ -90,8 +92,7 @@ uint8_t* host_buffer(size_t length) {
         std::free(allocation);
         return nullptr;
     }
-    const auto aligned = (reinterpret_cast<uintptr_t>(allocation) + 15) & ~uintptr_t{15};
-    *b = TplHostBuffer{g_assets.buffers, reinterpret_cast<uint8_t*>(aligned), length, allocation};
+    *b = TplHostBuffer{g_assets.buffers, platform::align_up(static_cast<uint8_t*>(allocation), 16), length, allocation};
     g_assets.buffers = b;
     return b->data;
 }
@@ -137,7 +138,7 @@ const TplPaletteHost* ready_tpl(const AssetRecord* r) {
 TplPaletteHost* convert_with_copy(const uint8_t* file, size_t size) {
     const size_t arena = tpl_arena_size(file, size, 0);
     if (arena == 0) return nullptr;
-    const size_t at = (arena + 31) & ~size_t{31};
+    const size_t at = platform::align_up(arena, 32);
     uint8_t* b = host_buffer(at + size);
     if (b == nullptr) return nullptr;
     std::memcpy(b + at, file, size);
@@ -300,7 +301,7 @@ void asset_read_done(DvdRequest* request, int32_t ok) {
         if (arena == 0) {
             std::printf("[tpl] a loaded TPL has a bad header (%zu bytes)\n", size);
         } else if (r->flags & kAssetOwnsBuffer) {
-            const size_t at = (arena + 31) & ~size_t{31};
+            const size_t at = platform::align_up(arena, 32);
             auto* block = static_cast<uint8_t*>(os_heap_alloc(static_cast<int32_t>(at + size)));
             if (block == nullptr) {
                 std::printf("[tpl] out of game memory for a TPL of %zu bytes\n", size);
@@ -352,7 +353,7 @@ int asset_release(int32_t kind, int32_t sub) {
     int any = 0;
     for (AssetRecord* r = g_assets.head; r != nullptr;) {
         AssetRecord* next = r->next;
-        if ((kind < 0 || r->kind == kind) && (sub == kAnySub || r->sub == sub) && !asset_is_loading(r)) {
+        if ((kind < 0 || r->kind == kind) && (sub == kAssetAnySub || r->sub == sub) && !asset_is_loading(r)) {
             record_free(r);
             any = 1;
         }
@@ -380,10 +381,10 @@ void asset_pictures_done(DvdRequest* request, int32_t ok) {
         size_t at;
         size_t arena;
     };
-    Member members[kRetailPictures + 1];
+    Member members[kRosterMonsterCount + 1];
     size_t total = 0;
-    for (int32_t i = 0; i <= kRetailPictures; ++i) {
-        const int32_t index = i < kRetailPictures ? i : kBlankPicture;
+    for (int32_t i = 0; i <= kRosterMonsterCount; ++i) {
+        const int32_t index = i < kRosterMonsterCount ? i : kBlankPicture;
         const size_t at = static_cast<size_t>(index) * kPictureBytes;
         // A file shorter than the table holds only the pictures that lie in it.
         const size_t arena = at + kPictureBytes <= bytes ? tpl_arena_size(file + at, kPictureBytes, 0) : 0;
@@ -424,8 +425,8 @@ const void* asset_get(int32_t kind, int32_t sub, int32_t i) {
         if (bytes > 0) tpl = convert_with_copy(staging, static_cast<size_t>(std::min<int32_t>(bytes, kPictureBytes)));
     } else if (mods.donor_picture != nullptr) {
         const int32_t p = mods.donor_picture(sub);
-        const int32_t donor_sub = p == kBlankPicture ? kRetailPictures : p;
-        const AssetRecord* donor = (p >= 0 && p < kRetailPictures) || p == kBlankPicture
+        const int32_t donor_sub = p == kBlankPicture ? kRosterMonsterCount : p;
+        const AssetRecord* donor = (p >= 0 && p < kRosterMonsterCount) || p == kBlankPicture
                                        ? asset_get_ready(kAssetPicture, donor_sub)
                                        : nullptr;
         if (donor != nullptr && !(donor->flags & kAssetOwnsBuffer)) tpl = donor->tpl;

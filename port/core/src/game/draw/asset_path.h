@@ -25,6 +25,8 @@ enum AssetKind : uint8_t {
 inline constexpr uint32_t kAssetNameChars = 136;
 inline constexpr uint8_t kAssetOwnsBuffer = 1u << 0;
 inline constexpr int32_t kPictureCacheEntries = 64;
+// A sub number that matches any record of its category.
+inline constexpr int32_t kAssetAnySub = 255;
 inline constexpr uint32_t kPictureBytes = 4672;
 inline constexpr uint32_t kIconBytes = 6208;
 

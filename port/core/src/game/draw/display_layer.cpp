@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "game/sbl/gx_trace.h"
+#include "platform/core/env_switches.h"
 #include "platform/gx/gx.h"
 #include "port/core/src/game/draw/gxstate.h"
 #include "platform/core/trace_channels.h"
@@ -17,8 +18,6 @@ namespace {
 
 constexpr float kWideThreshold = 1.3433334f;
 constexpr float kFourThirds = 1.3333334f;
-constexpr float kLayoutWidth = 640.0f;
-constexpr float kLayoutHeight = 480.0f;
 constexpr float kFullWidth = 600.0f;
 constexpr float kFullMaxX = 20.0f;
 constexpr float kSnapEpsilon = 0.001f;
@@ -64,7 +63,7 @@ void apply_scissor() {
     GXSetScissor(x, y, w, h);
     if (!d.correction && !d.fb_scissor_sent) return;
     uint32_t limit_w = d.fb_width, limit_h = d.fb_height;
-    float sx = static_cast<float>(d.fb_width) / kLayoutWidth, sy = static_cast<float>(d.fb_height) / kLayoutHeight;
+    float sx = static_cast<float>(d.fb_width) / kFrameWidth, sy = static_cast<float>(d.fb_height) / kFrameHeight;
     if (d.offscreen) {
         sx = sy = 1.0f;
         limit_w = d.offscreen_width;
@@ -102,7 +101,7 @@ const char* display_anchor_name(int32_t anchor) {
 void display_set_widescreen(int32_t frame, int wide, int edges) {
     DisplayState& d = g_display;
     if (frame == 0 && d.snap == 1) {
-        const char* value = std::getenv("PORT_VIEWPORT_SNAP");
+        const char* value = platform::env_switch(platform::EnvSwitch::ViewportSnap);
         if (value != nullptr && value[0] == '0') d.snap = 0;
     }
     uint32_t width = 0, height = 0;
@@ -201,8 +200,8 @@ void display_set_viewport(float x, float y, float width, float height, float nea
 
 void display_snap_viewport(uint32_t window_width, uint32_t window_height, float* x, float* y, float* width,
                            float* height) {
-    const float sx = static_cast<float>(window_width) / kLayoutWidth;
-    const float sy = static_cast<float>(window_height) / kLayoutHeight;
+    const float sx = static_cast<float>(window_width) / kFrameWidth;
+    const float sy = static_cast<float>(window_height) / kFrameHeight;
     const float x0 = std::floor(*x * sx + kSnapEpsilon), y0 = std::floor(*y * sy + kSnapEpsilon);
     const float x1 = std::ceil((*x + *width) * sx - kSnapEpsilon);
     const float y1 = std::ceil((*y + *height) * sy - kSnapEpsilon);

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "game/sbl/mtx.h"
 #include "platform/core/byte_order.h"
 #include "port/core/src/game/host/game_pad.h"
 #include "port/core/src/game/draw/gxstate.h"
@@ -25,7 +26,6 @@ constexpr float kEmptySize = 1e-6f;
 constexpr int32_t kCursorStartSteps = 5;
 constexpr int32_t kCursorLineWidth = 48;
 constexpr int32_t kCursorTexOffset = 5;
-constexpr int32_t kDefaultLineWidth = 6;
 constexpr uint16_t kWindowPaletteDefaults[4] = {0x386C, 0xDAFA, 0xFFFF, 0x0000};
 constexpr uint16_t kSmallFontPaletteDefaults[3] = {0x0000, 0x800C, 0xFFFF};
 constexpr uint8_t kPaletteChanged = 2;

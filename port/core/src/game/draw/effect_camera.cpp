@@ -8,7 +8,6 @@
 namespace {
 
 constexpr float kDefaultAspect = 4.0f / 3.0f;
-constexpr float kDefaultFocal = 633.0f;
 constexpr float kFrustumNear = 0.1f;
 
 struct SlotDefaults {
@@ -189,14 +188,14 @@ float effect_camera_aspect(int32_t slot) {
 
 float effect_camera_focal(int32_t slot) {
     const SBL_CObj* camera = effect_camera_get(slot);
-    if (camera == nullptr) return kDefaultFocal;
+    if (camera == nullptr) return kScreenPlaneDepth;
     switch (camera->projection_type) {
     case SBL_PROJ_PERSPECTIVE: {
         const float a = camera->projection[0] * 0.5f * static_cast<float>(M_PI) / 180.0f;
         return std::cos(a) * 240.0f / std::sin(a);
     }
     case SBL_PROJ_FRUSTUM: return kFrustumNear * 640.0f / (camera->projection[3] - camera->projection[2]);
-    default: return kDefaultFocal;
+    default: return kScreenPlaneDepth;
     }
 }
 

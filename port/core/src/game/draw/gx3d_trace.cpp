@@ -5,6 +5,7 @@
 
 #include "game/sbl/gx_trace.h"
 #include "game/sbl/tev.h"
+#include "platform/core/env_switches.h"
 #include "platform/gx/gx_types.h"
 
 namespace {
@@ -43,18 +44,20 @@ bool parse_range(const char* text, int32_t* first, int32_t* last) {
 void gx3d_frame_begin(int32_t frame) {
     if (!g_gx3d.dl_read) {
         g_gx3d.dl_read = true;
-        parse_range(std::getenv("PORT_DL_RANGE"), &g_gx3d.dl_first, &g_gx3d.dl_last);
-        if (const char* f = std::getenv("PORT_DL_FRAME")) g_gx3d.dl_frame = static_cast<int32_t>(std::atol(f));
+        parse_range(platform::env_switch(platform::EnvSwitch::DlRange), &g_gx3d.dl_first, &g_gx3d.dl_last);
+        if (const char* f = platform::env_switch(platform::EnvSwitch::DlFrame))
+            g_gx3d.dl_frame = static_cast<int32_t>(std::atol(f));
     }
     g_gx3d.dl_counter = 0;
     g_gx3d.dl_active = frame >= g_gx3d.dl_frame && g_gx3d.dl_first >= 0;
     if (!g_gx3d.switches_read) {
         g_gx3d.switches_read = true;
-        if (const char* v = std::getenv("PORT_GX3D_NOLIGHT")) {
+        if (const char* v = platform::env_switch(platform::EnvSwitch::Gx3dNoLight)) {
             const int value = std::atoi(v);
             SBL_SetNoLightOverride(value >= 1 && value <= 3 ? value : 0);
         }
-        if (!g_gx3d.range_set) parse_range(std::getenv("PORT_TRACE_GX3D"), &g_gx3d.trace_first, &g_gx3d.trace_last);
+        if (!g_gx3d.range_set)
+            parse_range(platform::env_switch(platform::EnvSwitch::TraceGx3d), &g_gx3d.trace_first, &g_gx3d.trace_last);
     }
     const bool on = g_gx3d.trace_first >= 0 && g_gx3d.trace_first <= frame && frame <= g_gx3d.trace_last;
     sbl_gx_set_trace(on);

@@ -8,6 +8,7 @@
 #include "game/sbl/gx_trace.h"
 #include "game/sbl/pobj.h"
 #include "game/sbl/shadow.h"
+#include "platform/core/env_switches.h"
 #include "platform/gx/gx.h"
 #include "platform/os/os_memory.h"
 #include "port/core/src/game/draw/display_layer.h"
@@ -20,8 +21,6 @@
 
 namespace {
 
-constexpr uint32_t kFrameWidth = 640;
-constexpr uint32_t kFrameHeight = 480;
 constexpr uint32_t kArrayGuessBytes = 0x10000;
 constexpr uint32_t kDroppedLinesShown = 6;
 constexpr uint32_t kSitesRemembered = 16;
@@ -51,19 +50,19 @@ struct HookState {
 };
 HookState g_hooks;
 
-int read_switch(const char* name, bool unset_value) {
-    const char* value = std::getenv(name);
+int read_switch(platform::EnvSwitch which, bool unset_value) {
+    const char* value = platform::env_switch(which);
     if (value == nullptr || value[0] == '\0') return unset_value ? 1 : 0;
     return value[0] != '0' ? 1 : 0;
 }
 
 bool skip_depth_copies() {
-    if (g_hooks.skip_depth < 0) g_hooks.skip_depth = read_switch("PORT_SKIP_DEPTH_COPY", false);
+    if (g_hooks.skip_depth < 0) g_hooks.skip_depth = read_switch(platform::EnvSwitch::SkipDepthCopy, false);
     return g_hooks.skip_depth == 1;
 }
 
 bool copy_offscreen() {
-    if (g_hooks.copy_offscreen < 0) g_hooks.copy_offscreen = read_switch("PORT_COPY_OFFSCREEN", true);
+    if (g_hooks.copy_offscreen < 0) g_hooks.copy_offscreen = read_switch(platform::EnvSwitch::CopyOffscreen, true);
     return g_hooks.copy_offscreen == 1;
 }
 

@@ -19,20 +19,12 @@
 namespace {
 
 // GX values this layer sends.
-constexpr uint32_t kAttrPosition = 9;
-constexpr uint32_t kAttrColour0 = 11;
-constexpr uint32_t kAttrTex0 = 13;
-constexpr uint32_t kDirect = 1;
-constexpr uint32_t kChannelColour0 = 4;
-constexpr uint32_t kChannelColour1 = 5;
 constexpr uint32_t kAttnNone = 2;
 constexpr uint32_t kCompareAlways = 7;
 constexpr uint32_t kCompareLessEqual = 3;
 constexpr uint32_t kCompareGreater = 4;
 constexpr uint32_t kTexGenMtx2x4 = 1;
 constexpr uint32_t kTexGenSourceTex0 = 4;
-constexpr uint32_t kTexMtx0 = 30;
-constexpr uint32_t kPostIdentity = 125;
 constexpr uint32_t kNull = 0xFF;
 constexpr uint32_t kMtx2x4 = 1;
 constexpr uint32_t kTevPass = 0xBFF2BFFC;
@@ -88,14 +80,14 @@ void send_vertex_colour(int32_t on, bool force) {
     if (!force && g_cache.vertex_colour == on) return;
     flush();
     g_cache.vertex_colour = on;
-    sbl_gx_trace("GXSetVtxDesc attr %d type %d", kAttrColour0, on ? kDirect : 0);
-    GXSetVtxDesc(kAttrColour0, on ? kDirect : 0);
-    sbl_gx_trace("GXSetChanCtrl chan %d enable %d amb_src %d mat_src %d lights %02x diff %d attn %d", kChannelColour0, 0,
+    sbl_gx_trace("GXSetVtxDesc attr %d type %d", GX_VA_CLR0, on ? GX_DIRECT : 0);
+    GXSetVtxDesc(GX_VA_CLR0, on ? GX_DIRECT : 0);
+    sbl_gx_trace("GXSetChanCtrl chan %d enable %d amb_src %d mat_src %d lights %02x diff %d attn %d", GX_COLOR0A0, 0,
                  0, on ? 1 : 0, 0, 0, kAttnNone);
-    GXSetChanCtrl(kChannelColour0, 0, 0, on ? 1 : 0, 0, 0, kAttnNone);
-    sbl_gx_trace("GXSetChanCtrl chan %d enable %d amb_src %d mat_src %d lights %02x diff %d attn %d", kChannelColour1, 0,
+    GXSetChanCtrl(GX_COLOR0A0, 0, 0, on ? 1 : 0, 0, 0, kAttnNone);
+    sbl_gx_trace("GXSetChanCtrl chan %d enable %d amb_src %d mat_src %d lights %02x diff %d attn %d", GX_COLOR1A1, 0,
                  0, 0, 0, 0, kAttnNone);
-    GXSetChanCtrl(kChannelColour1, 0, 0, 0, 0, 0, kAttnNone);
+    GXSetChanCtrl(GX_COLOR1A1, 0, 0, 0, 0, 0, kAttnNone);
 }
 
 void send_material(uint32_t colour, bool force) {
@@ -104,8 +96,8 @@ void send_material(uint32_t colour, bool force) {
     g_cache.material = colour;
     uint8_t b[4];
     std::memcpy(b, &colour, 4);
-    sbl_gx_trace("GXSetChanMatColor chan %d  %02x %02x %02x %02x", kChannelColour0, b[0], b[1], b[2], b[3]);
-    GXSetChanMatColor(kChannelColour0, GXColor{b[0], b[1], b[2], b[3]});
+    sbl_gx_trace("GXSetChanMatColor chan %d  %02x %02x %02x %02x", GX_COLOR0A0, b[0], b[1], b[2], b[3]);
+    GXSetChanMatColor(GX_COLOR0A0, GXColor{b[0], b[1], b[2], b[3]});
 }
 
 void send_mtx_slot(int32_t slot, bool force) {
@@ -130,9 +122,9 @@ void send_stages(int32_t count, bool force) {
     flush();
     g_cache.stages = count;
     for (int32_t i = 0; i < kStages; ++i) {
-        const uint32_t type = i < count ? kDirect : 0;
-        sbl_gx_trace("GXSetVtxDesc attr %d type %d", kAttrTex0 + i, type);
-        GXSetVtxDesc(kAttrTex0 + static_cast<uint32_t>(i), type);
+        const uint32_t type = i < count ? GX_DIRECT : 0;
+        sbl_gx_trace("GXSetVtxDesc attr %d type %d", GX_VA_TEX0 + i, type);
+        GXSetVtxDesc(GX_VA_TEX0 + static_cast<uint32_t>(i), type);
     }
     const uint32_t tev_stages = count < 1 ? 1 : static_cast<uint32_t>(count);
     sbl_gx_trace("GXSetNumTevStages %u", tev_stages);
@@ -167,18 +159,18 @@ void send_order(int32_t stage, int32_t slot, int32_t map, bool force) {
     g_cache.order_slot[stage] = slot;
     g_cache.order_map[stage] = map;
     if (slot > 254 || map > 254) {
-        sbl_gx_trace("GXSetTevOrder stage %d coord %d map %d chan %d", stage, kNull, kNull, kChannelColour0);
-        GXSetTevOrder(static_cast<uint32_t>(stage), kNull, kNull, kChannelColour0);
+        sbl_gx_trace("GXSetTevOrder stage %d coord %d map %d chan %d", stage, kNull, kNull, GX_COLOR0A0);
+        GXSetTevOrder(static_cast<uint32_t>(stage), kNull, kNull, GX_COLOR0A0);
         return;
     }
-    const uint32_t mtx = kTexMtx0 + 3u * static_cast<uint32_t>(slot);
+    const uint32_t mtx = GX_TEXMTX0 + 3u * static_cast<uint32_t>(slot);
     sbl_gx_trace("GXSetTexCoordGen2 coord %d type %d src %d mtx %u norm %d post %u", stage, kTexGenMtx2x4,
-                 kTexGenSourceTex0 + stage, mtx, 0, kPostIdentity);
+                 kTexGenSourceTex0 + stage, mtx, 0, GX_PTIDENTITY);
     GXSetTexCoordGen2(static_cast<uint32_t>(stage), kTexGenMtx2x4, kTexGenSourceTex0 + static_cast<uint32_t>(stage), mtx,
-                      0, kPostIdentity);
-    sbl_gx_trace("GXSetTevOrder stage %d coord %d map %d chan %d", stage, stage, map, kChannelColour0);
+                      0, GX_PTIDENTITY);
+    sbl_gx_trace("GXSetTevOrder stage %d coord %d map %d chan %d", stage, stage, map, GX_COLOR0A0);
     GXSetTevOrder(static_cast<uint32_t>(stage), static_cast<uint32_t>(stage), static_cast<uint32_t>(map),
-                  kChannelColour0);
+                  GX_COLOR0A0);
 }
 
 void send_alpha_mode(int32_t mode, bool force) {
@@ -272,7 +264,7 @@ void load_pos_mtx(int32_t slot) {
 
 void load_tex_mtx(int32_t slot) {
     flush();
-    const uint32_t id = kTexMtx0 + 3u * static_cast<uint32_t>(slot);
+    const uint32_t id = GX_TEXMTX0 + 3u * static_cast<uint32_t>(slot);
     const float(*m)[4] = g_tex_mtx[slot];
     sbl_gx_trace("GXLoadTexMtxImm id %u 2x4 [%g %g %g %g | %g %g %g %g]", id, m[0][0], m[0][1], m[0][2], m[0][3],
                  m[1][0], m[1][1], m[1][2], m[1][3]);
@@ -513,8 +505,8 @@ void gxstate_apply_defaults() {
     GXSetCullMode(0);
     sbl_gx_trace("GXClearVtxDesc");
     GXClearVtxDesc();
-    sbl_gx_trace("GXSetVtxDesc attr %d type %d", kAttrPosition, kDirect);
-    GXSetVtxDesc(kAttrPosition, kDirect);
+    sbl_gx_trace("GXSetVtxDesc attr %d type %d", GX_VA_POS, GX_DIRECT);
+    GXSetVtxDesc(GX_VA_POS, GX_DIRECT);
     struct Format {
         uint32_t attr, cnt, type;
     };

@@ -115,7 +115,12 @@ constexpr uint64_t kRectProgram = 0x99B;
 constexpr uint64_t kRectTexProgram = 0x9D9DB;
 constexpr uint32_t kQuadTexTag = 0x806370;
 constexpr uint64_t kQuadTexProgram = 0x9D9D9D9DBull;
-constexpr float kScreenPlaneDepth = 633.0f;
+
+// The game's frame, in which it lays out, draws and copies everything.
+constexpr uint16_t kFrameWidth = 640;
+constexpr uint16_t kFrameHeight = 480;
+// The line width the 2D code draws with unless it sets another.
+constexpr int32_t kDefaultLineWidth = 6;
 
 constexpr uint32_t kPrimArenaBytes = 0xC0000;
 constexpr uint32_t kMainTableShift = 12;

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/core/align.h"
 #include "platform/gx/gx.h"
 #include "port/core/src/game/draw/gxstate.h"
 #include "port/core/src/game/draw/gxstate_internal.h"
@@ -20,7 +21,6 @@ constexpr uint32_t kTerminatorBytes = 16;
 constexpr uint32_t kLinkBias = 8;
 constexpr uint32_t kLinkMaxOffset = 0xFFFFFFF7u;
 constexpr uint32_t kPrimSizeCap = 512;
-constexpr int32_t kDefaultLineWidth = 6;
 constexpr int32_t kDefaultTexOffset = 5;
 
 GfxTable g_main_table{};
@@ -362,19 +362,17 @@ GfxCopyTarget* gxstate_copy_target_get(int32_t index) {
 }
 
 namespace {
-constexpr uint16_t kCopyWidth = 640;
-constexpr uint16_t kCopyHeight = 480;
 
 GfxCopyTarget* copy_target_new(uint32_t format) {
-    const uint32_t bytes = GXComputeTexDataSize(kCopyWidth, kCopyHeight, format, 0, 0);
-    const uint32_t header = (sizeof(GfxCopyTarget) + 31u) & ~31u;
+    const uint32_t bytes = GXComputeTexDataSize(kFrameWidth, kFrameHeight, format, 0, 0);
+    const uint32_t header = platform::align_up(uint32_t{sizeof(GfxCopyTarget)}, 32u);
     auto* target = static_cast<GfxCopyTarget*>(os_heap_alloc(static_cast<int32_t>(header + bytes)));
     if (target == nullptr) return nullptr;
     *target = GfxCopyTarget{};
     target->image = &target->header;
     target->palette = nullptr;
-    target->header.height = kCopyHeight;
-    target->header.width = kCopyWidth;
+    target->header.height = kFrameHeight;
+    target->header.width = kFrameWidth;
     target->header.format = format;
     target->header.data = reinterpret_cast<uint8_t*>(target) + header;
     return target;

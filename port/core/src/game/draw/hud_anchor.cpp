@@ -1,17 +1,17 @@
 // HUD anchoring of the HUD batch's prims. Main thread only.
 #include "port/core/src/game/draw/hud_anchor.h"
 
-
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/core/env_switches.h"
+#include "platform/os/call_stack.h"
 #include "port/core/src/game/draw/display_layer.h"
 #include "port/core/src/game/draw/gxstate.h"
 #include "port/core/src/game/draw/gxstate_internal.h"
-#include "port/core/src/game/host/port_services.h"
 #include "platform/core/trace_channels.h"
 
 namespace {
@@ -84,7 +84,7 @@ bool traced_frame() {
     AnchorState& a = g_anchor;
     if (!a.trace_read) {
         a.trace_read = 1;
-        const char* value = std::getenv("PORT_TRACE_HUD");
+        const char* value = platform::env_switch(platform::EnvSwitch::TraceHud);
         if (value != nullptr && value[0] != '\0') {
             char* end = nullptr;
             long first = std::strtol(value, &end, 10);
@@ -104,14 +104,8 @@ bool traced_frame() {
 }
 
 const char* caller_name(uint64_t caller) {
-    static char text[128];
-    const PortServices& port = port_services();
-    if (caller != 0 && port.describe_address != nullptr) {
-        port.describe_address(caller, text, sizeof text);
-        if (std::strcmp(text, "?") != 0) return text;
-    }
-    std::snprintf(text, sizeof text, "%#llx", static_cast<unsigned long long>(caller));
-    return text;
+    static char text[64];
+    return platform::os::code_symbol_name(caller, text, sizeof text);
 }
 
 bool centred_scene(int32_t scene) { return scene == 1 || scene == 2 || scene == 5; }

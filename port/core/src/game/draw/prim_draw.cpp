@@ -1,20 +1,20 @@
 // The immediate draw path of the 2-D code and the HUD batch: in the HUD pass with
 // widescreen correction, prims and state changes are collected and drawn at the
 // flush, once the HUD anchoring has placed every prim of the batch. Main thread only.
-
 #include <cstdio>
 #include <cstring>
 
 #include "game/sbl/cobj.h"
 #include "game/sbl/gx_trace.h"
+#include "platform/core/align.h"
 #include "platform/gx/gx.h"
+#include "platform/os/call_stack.h"
 #include "port/core/src/game/draw/display_layer.h"
 #include "port/core/src/game/draw/gx_hooks.h"
 #include "port/core/src/game/host/os_layer.h"
 #include "port/core/src/game/draw/gxstate.h"
 #include "port/core/src/game/draw/gxstate_internal.h"
 #include "port/core/src/game/draw/hud_anchor.h"
-#include "port/core/src/game/host/port_services.h"
 #include "platform/core/trace_channels.h"
 
 namespace {
@@ -23,7 +23,7 @@ constexpr int32_t kBatchItemsMax = 1024;
 constexpr int32_t kBatchPrimsMax = 1024;
 constexpr uint32_t kBatchBytes = 0x28000;
 constexpr int32_t kFlushCallersMax = 6;
-constexpr uint32_t kPrimStackFrames = 16;
+constexpr int32_t kPrimStackFrames = 16;
 constexpr uint32_t kLocalPrimBytes = 512;
 
 struct BatchItem {
@@ -64,30 +64,10 @@ void install_flush_hook() {
     SBL_CObjSetGxCalls(&kCamera);
 }
 
-void print_flush_callers() {
-    const PortServices& port = port_services();
-    if (port.capture_callers == nullptr || port.describe_address == nullptr) return;
-    uint64_t frames[kFlushCallersMax + 1];
-    const uint32_t depth = port.capture_callers(frames, kFlushCallersMax + 1);
-    char name[128];
-    // From the caller of the flush on.
-    for (uint32_t i = 1; i < depth; ++i) {
-        port.describe_address(frames[i], name, sizeof name);
-        std::printf(" <- %s", name);
-    }
-}
+// Skips this function and the flush that called it.
+void print_flush_callers() { platform::os::print_callers(2, kFlushCallersMax); }
 
-void print_prim_stack() {
-    const PortServices& port = port_services();
-    if (port.capture_callers == nullptr || port.describe_address == nullptr) return;
-    uint64_t frames[kPrimStackFrames];
-    const uint32_t depth = port.capture_callers(frames, kPrimStackFrames);
-    char name[128];
-    for (uint32_t i = 0; i < depth; ++i) {
-        port.describe_address(frames[i], name, sizeof name);
-        std::printf("  %s\n", name);
-    }
-}
+void print_prim_stack() { platform::os::print_stack(kPrimStackFrames); }
 
 void rect_prim(GfxRectTex* prim, uint32_t tag, const uint8_t* colour, float x0, float y0, float x1, float y1, float z) {
     std::memset(prim, 0, sizeof *prim);
@@ -184,7 +164,7 @@ void prim_draw(const void* prim) {
             batch.items[batch.item_count++] =
                 BatchItem{kHudStatePrim, batch.bytes_used, static_cast<uint32_t>(batch.prim_count), 0, 0};
             batch.records[batch.prim_count++] = record;
-            batch.bytes_used += (size + 15u) & ~15u;
+            batch.bytes_used += platform::align_up(size, 16u);
             batch.pending = true;
             return;
         }

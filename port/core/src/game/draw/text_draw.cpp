@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "game/sbl/mtx.h"
 #include "port/core/src/game/draw/asset_path.h"
 #include "port/core/src/gamedata/dol_tables.h"
 #include "port/core/src/gamedata/textbank.h"

@@ -41,14 +41,9 @@ constexpr int32_t kDebugMenuRows = 16;
 constexpr int32_t kDebugMenuRowHeight = 24;
 constexpr int32_t kDebugMenuLabelFirstMessage = 5;
 constexpr int32_t kSoundGroupDebug = 188;
-constexpr uint16_t kSoundPlain = 0x9000;
-constexpr uint16_t kSoundChoose = 0x9002;
-constexpr uint16_t kSoundPage = 0x9003;
-constexpr uint16_t kSoundCursor = 0x9006;
 constexpr uint16_t kSoundTest = 0x1000;
 constexpr int32_t kCardOpCheck = 1, kCardOpLoad = 2, kCardOpSaveFirst = 3, kCardOpSaveLast = 5;
 constexpr int32_t kCardResultDone = 256, kCardResultCancelled = 512, kCardResultSkipLoad = 768;
-constexpr uint8_t kTerrainNone = 7;
 
 }  // namespace
 

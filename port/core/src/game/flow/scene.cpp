@@ -43,11 +43,9 @@ constexpr int32_t kSceneryRows = 20;
 constexpr int32_t kPlayerUnitFirstRow = 0;
 constexpr int32_t kEnemyUnitFirstRow = 8;
 constexpr int32_t kUnitRowsPerSide = 8;
-constexpr int32_t kModelPanels = 10000;  // a scenery row showing the captured screen on panels
-constexpr int32_t kAssetAnySub = 255;
 
 
-constexpr Vec kMovieEye = {0.0f, 0.0f, 633.0f};
+constexpr Vec kMovieEye = {0.0f, 0.0f, kScreenPlaneDepth};
 constexpr Vec kMovieInterest = {0.0f, 0.0f, 0.0f};
 
 
@@ -67,7 +65,7 @@ int32_t title_entry_flag() {
 
 void movie_enter() {
     effect_modules_unload_all();
-    for (int32_t row = 0; row < kModelSlots; ++row) model_slot_assign(row, kModelNone);
+    for (int32_t row = 0; row < kModelSlots; ++row) model_slot_assign(row, kModelIdNone);
     movie_init(snd_is_started() ? 1 : 0);
     movie_open(static_cast<int32_t>(game_state().config[kConfigMovie]), 0);
     effect_camera_set_view(-1, &kMovieEye, &kMovieInterest);
@@ -118,7 +116,7 @@ int scene_change(int32_t scene, int32_t step) {
 void scene_leave(int32_t type) {
     if (type < 0) return;
     for (int32_t row = kSceneryFirstRow; row < kSceneryFirstRow + kSceneryRows; ++row)
-        model_slot_assign(row, kModelNone);
+        model_slot_assign(row, kModelIdNone);
     scene_release_assets(type);
     switch (type) {
         case kScenePreview:
@@ -328,7 +326,7 @@ void scene_draw_3d() {
         default: break;
     }
     for (int32_t row = kSceneryFirstRow; row < kModelSlots; ++row) {
-        if (model_slot_get_id(row) != kModelPanels) model_draw(row, 0);
+        if (model_slot_get_id(row) != kModelIdScreenPanels) model_draw(row, 0);
         else screen_panels_queue();
     }
     for (int32_t row = 0; row < kSceneryFirstRow; ++row) {

@@ -13,6 +13,7 @@
 #include "game/sbl/fog.h"
 #include "game/sbl/jobj.h"
 #include "game/sbl/mobj.h"
+#include "game/sbl/mtx.h"
 #include "game/sbl/pobj.h"
 #include "port/core/src/game/data/game_tables.h"
 #include "port/core/src/game/draw/display_layer.h"
@@ -23,13 +24,9 @@
 
 namespace {
 
-constexpr uint32_t kNoDescend = 0x1000;
 constexpr uint32_t kBoxSkippedJoints = 0x10 | 0x200000 | 0x400000;
 constexpr float kDegenerateScale = 1e-6f;
-constexpr float kScreenPlane = 633.0f;
 constexpr float kFarDepth = 16383.999f;
-constexpr float kPi = 3.14159265358979f;
-constexpr int32_t kRetailMonsters = 187;
 constexpr uint32_t kUnsortedPrim = 0x20000000;
 constexpr uint32_t kDrawTag = 0x8018;
 
@@ -150,7 +147,8 @@ void blend_joints(SBL_JObj* own, SBL_JObj* other, float w, float pw) {
             own->rotate[i] = (static_cast<float>(a) * w + static_cast<float>(b) * pw) * kPi * (1.0f / 32768.0f);
         }
         SBL_JObjSetMtxStale(own);
-        if (!(own->flags & kNoDescend) && !(other->flags & kNoDescend)) blend_joints(own->child, other->child, w, pw);
+        if (!(own->flags & JOBJ_INSTANCE) && !(other->flags & JOBJ_INSTANCE))
+            blend_joints(own->child, other->child, w, pw);
     }
 }
 
@@ -262,7 +260,7 @@ void pose_root(ModelSlot* s, const ModelTransform& t) {
 
 bool monster_size(const ModelSlot* s, Vec* out) {
     const int32_t m = s->monster;
-    if (m < 0 || m >= kRetailMonsters) return false;
+    if (m < 0 || m >= kMonsterDiscCount) return false;
     const MonsterDef& d = game_monster_defs[m];
     *out = {d.size_x / 10.0f, d.size_y / 10.0f, d.size_z / 10.0f};
     return true;
@@ -301,12 +299,11 @@ int queue_in_main_table(void* request, int32_t depth, uint32_t tag) {
 
 int copy_target_present(int32_t n) { return gxstate_copy_target_get(n) != nullptr ? 1 : 0; }
 
-
 // ---- The off-screen composite of faded, blended and texture draws ----
 
 constexpr uint32_t kCompositeTag = 0x40807148;
-constexpr float kFullScreenX = 320.0f * kFarDepth / kScreenPlane;
-constexpr float kFullScreenY = 240.0f * kFarDepth / kScreenPlane;
+constexpr float kFullScreenX = 320.0f * kFarDepth / kScreenPlaneDepth;
+constexpr float kFullScreenY = 240.0f * kFarDepth / kScreenPlaneDepth;
 constexpr int32_t kZAlwaysNoUpdate = 2;
 
 bool g_offscreen = false;
@@ -359,8 +356,8 @@ void offscreen_composite(uint32_t blend, const uint8_t colour[4], ModelDrawCallb
         if (centre != nullptr) {
             offscreen_finish();
             z = view_depth(*centre);
-            half_x = 320.0f * z / kScreenPlane;
-            half_y = 240.0f * z / kScreenPlane;
+            half_x = 320.0f * z / kScreenPlaneDepth;
+            half_y = 240.0f * z / kScreenPlaneDepth;
         }
         GfxRectTex model = screen_quad(kCompositeTag, 3, colour, half_x, half_y, z);
         prim_set_blend(&model, static_cast<int32_t>(blend));
@@ -375,7 +372,7 @@ void offscreen_composite(uint32_t blend, const uint8_t colour[4], ModelDrawCallb
 int32_t model_anim_remap(const ModelSlot* s, int32_t n) {
     if (n != 3 && n != 4) return n;
     const int32_t m = s->monster;
-    if (m < 0 || m >= kRetailMonsters) return n;
+    if (m < 0 || m >= kMonsterDiscCount) return n;
     const uint32_t bits = game_monster_defs[m].slot_energy & 0x0F;
     if (n == 4) return (bits & 1) ? 4 : 0;
     return (bits & 2) ? 3 : 1;
@@ -767,7 +764,7 @@ int model_project_bounds(int32_t row, const Vec* offset, const float (*view)[4],
     const float y = view[1][0] * c.x + view[1][1] * c.y + view[1][2] * c.z + view[1][3];
     const float z = -(view[2][0] * c.x + view[2][1] * c.y + view[2][2] * c.z + view[2][3]);
     if (radius + z < 0.1f || z - radius > kFarDepth) return 0;
-    const float k = kScreenPlane / std::fabs(z);
+    const float k = kScreenPlaneDepth / std::fabs(z);
     const float sx = x * k, sy = y * k, h = radius * k;
     if (sx + h < -320.0f || sx - h > 320.0f || sy + h < -240.0f || sy - h > 240.0f) return 0;
     return 1;

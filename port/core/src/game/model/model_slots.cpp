@@ -33,10 +33,7 @@
 namespace {
 
 constexpr uint32_t kArchiveHeaderBytes = 32;
-constexpr uint32_t kArchiveMaxBytes = 0x4000000;
-constexpr int32_t kRetailMonsters = 187;
-constexpr uint32_t kNoDescend = 0x1000;
-constexpr uint32_t kNoDisplayObjects = 0x4020;
+constexpr uint32_t kNoDisplayObjects = JOBJ_PATH_SPLINE | JOBJ_PARTICLES;
 constexpr uint32_t kStageReadFlag = 0x10000;
 // Bounds the walks over animation and display-object chains of translated data,
 // so that a chain that loops in a damaged archive ends.
@@ -140,7 +137,7 @@ void wait_pending(ModelSlot* s) {
     os_restore_interrupts(interrupts);
 }
 
-bool monster_has_record(int32_t m) { return m >= 0 && m < kRetailMonsters; }
+bool monster_has_record(int32_t m) { return m >= 0 && m < kMonsterDiscCount; }
 
 // ---- Walks over the translated descriptions ----
 
@@ -168,7 +165,7 @@ void prepare_joint_materials(SBL_Joint* j, Budget& budget) {
                 prepare_material(d->mobjdesc);
             }
         }
-        if (!(j->flags & kNoDescend)) prepare_joint_materials(j->child, budget);
+        if (!(j->flags & JOBJ_INSTANCE)) prepare_joint_materials(j->child, budget);
     }
 }
 
@@ -227,7 +224,7 @@ void count_anim_list(T** list, uint32_t* frames, Walk walk, Budget& budget) {
 
 uint32_t count_joints(const SBL_JObj* j) {
     uint32_t n = 1;
-    if (!(j->flags & kNoDescend)) {
+    if (!(j->flags & JOBJ_INSTANCE)) {
         for (const SBL_JObj* c = j->child; c != nullptr; c = c->next) n += count_joints(c);
     }
     return n;
@@ -235,7 +232,7 @@ uint32_t count_joints(const SBL_JObj* j) {
 
 const SBL_JObj* find_joint(const SBL_JObj* j, uint32_t* index) {
     if ((*index)-- == 0) return j;
-    if (!(j->flags & kNoDescend)) {
+    if (!(j->flags & JOBJ_INSTANCE)) {
         for (const SBL_JObj* c = j->child; c != nullptr; c = c->next) {
             if (const SBL_JObj* found = find_joint(c, index)) return found;
         }
@@ -266,7 +263,7 @@ void model_walk_dobjs(SBL_JObj* j, bool siblings, void (*fn)(SBL_DObj* dobj, voi
         if (!(j->flags & kNoDisplayObjects)) {
             for (SBL_DObj* d = SBL_JObjGetDObj(j); d != nullptr; d = d->next) fn(d, context);
         }
-        if (!(j->flags & kNoDescend)) model_walk_dobjs(j->child, true, fn, context);
+        if (!(j->flags & JOBJ_INSTANCE)) model_walk_dobjs(j->child, true, fn, context);
     }
 }
 
@@ -588,7 +585,7 @@ int model_archive_parse(ModelArchive* archive, uint8_t* file, uint32_t size) {
     const uint32_t p = platform::load_be32(file + 12);
     const uint32_t x = platform::load_be32(file + 16);
     const uint64_t e = 32ull + data + 4ull * r + 8ull * p + 8ull * x;
-    if (n < kArchiveHeaderBytes || n > kArchiveMaxBytes || n < e) {
+    if (n < kArchiveHeaderBytes || n > kModelArchiveMaxBytes || n < e) {
         std::printf("[model] archive header is not a big-endian SBL archive (file_size 0x%X, data 0x%X, tables up to "
                     "0x%llX)\n",
                     n, data, static_cast<unsigned long long>(e));

@@ -15,8 +15,6 @@ struct SblArchive;
 struct DvdRequest;
 
 inline constexpr int32_t kModelSlots = 40;
-// The model id of an empty slot.
-inline constexpr int32_t kModelNone = 9999;
 inline constexpr int32_t kModelCharacterSlots = 20;
 inline constexpr int32_t kModelAnims = 9;
 inline constexpr int32_t kModelPoints = 16;

@@ -1,6 +1,7 @@
 #include "port/core/src/game/movie/movie_draw.h"
 
 #include "game/sbl/gx_trace.h"
+#include "game/sbl/mtx.h"
 #include "platform/gx/gx.h"
 #include "platform/gx/vertex_writers.h"
 #include "port/core/src/game/draw/gxstate.h"
@@ -112,21 +113,20 @@ int32_t movie_draw_frame(float x, float y, float z, float width, float height) {
     GXSetNumChans(0);
     sbl_gx_trace("GXSetNumTexGens %u", 2u);
     GXSetNumTexGens(2);
-    constexpr uint32_t kTexGen2x4 = 1, kTexCoord0Source = 4, kIdentity = 60, kPostIdentity = 125;
-    GXSetTexCoordGen2(0, kTexGen2x4, kTexCoord0Source, kIdentity, 0, kPostIdentity);
-    GXSetTexCoordGen2(1, kTexGen2x4, kTexCoord0Source, kIdentity, 0, kPostIdentity);
+    constexpr uint32_t kTexGen2x4 = 1, kTexCoord0Source = 4;
+    GXSetTexCoordGen2(0, kTexGen2x4, kTexCoord0Source, GX_IDENTITY, 0, GX_PTIDENTITY);
+    GXSetTexCoordGen2(1, kTexGen2x4, kTexCoord0Source, GX_IDENTITY, 0, GX_PTIDENTITY);
 
-    constexpr uint32_t kPosition = 9, kTexCoord0 = 13, kDirect = 1;
     sbl_gx_trace("GXClearVtxDesc");
     GXClearVtxDesc();
     sbl_gx_trace("GXSetVtxDesc attr %d type %d", 9, 1);
-    GXSetVtxDesc(kPosition, kDirect);
+    GXSetVtxDesc(GX_VA_POS, GX_DIRECT);
     sbl_gx_trace("GXSetVtxDesc attr %d type %d", 13, 1);
-    GXSetVtxDesc(kTexCoord0, kDirect);
+    GXSetVtxDesc(GX_VA_TEX0, GX_DIRECT);
     sbl_gx_trace("GXSetVtxAttrFmt fmt %d attr %d cnt %d type %d frac %u", 0, 9, 1, 4, 0u);
-    GXSetVtxAttrFmt(0, kPosition, 1, 4, 0);
+    GXSetVtxAttrFmt(0, GX_VA_POS, 1, 4, 0);
     sbl_gx_trace("GXSetVtxAttrFmt fmt %d attr %d cnt %d type %d frac %u", 0, 13, 1, 2, 0u);
-    GXSetVtxAttrFmt(0, kTexCoord0, 1, 2, 0);
+    GXSetVtxAttrFmt(0, GX_VA_TEX0, 1, 2, 0);
 
     sbl_gx_trace("GXSetNumTevStages %u", 4u);
     GXSetNumTevStages(4);
@@ -142,8 +142,8 @@ int32_t movie_draw_frame(float x, float y, float z, float width, float height) {
     load_plane(&planes[1], p->planes[1], p->video.width / 2, p->video.height / 2, 1);
     load_plane(&planes[2], p->planes[2], p->video.width / 2, p->video.height / 2, 2);
 
-    sbl_gx_trace("GXBegin type %d fmt %d n %u", kQuads, 0, 4u);
-    GXBegin(kQuads, 0, 4);
+    sbl_gx_trace("GXBegin type %d fmt %d n %u", GX_QUADS, 0, 4u);
+    GXBegin(GX_QUADS, 0, 4);
     GXWriteVtx3F32(x, y, z);
     GXWriteU16(0);
     GXWriteU16(0);
@@ -163,5 +163,6 @@ int32_t movie_draw_frame(float x, float y, float z, float width, float height) {
 
 int32_t movie_draw_to_target(int32_t target) {
     return gxstate_draw_into_copy_target(
-        target, [](void*) { return static_cast<int>(movie_draw_frame(-320, -240, 633, 640, 480)); }, nullptr);
+        target, [](void*) { return static_cast<int>(movie_draw_frame(-320, -240, kScreenPlaneDepth, 640, 480)); },
+        nullptr);
 }

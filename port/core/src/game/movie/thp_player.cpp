@@ -6,6 +6,7 @@
 #include <cstring>
 #include <new>
 
+#include "platform/core/align.h"
 #include "port/core/src/game/host/dvd_layer.h"
 #include "port/core/src/game/movie/thp_audio.h"
 #include "port/core/src/game/movie/thp_video.h"
@@ -41,10 +42,6 @@ ThpPlayer* player() {
 }
 
 uint8_t* area_end() { return game_arena_base() + kThpPlayerOffset + kThpPlayerAreaBytes; }
-
-uint8_t* align32(uint8_t* p) {
-    return reinterpret_cast<uint8_t*>((reinterpret_cast<uintptr_t>(p) + 31) & ~uintptr_t{31});
-}
 
 void fail(ThpPlayer& p) { p.flags |= kThpError; }
 
@@ -120,7 +117,7 @@ int32_t start_reads(ThpPlayer& p, uint32_t budget) {
     const int32_t flag = os_disable_interrupts();
     int32_t result = 1;
     if (p.read_count < p.header.num_frames && !p.slots[p.read_index].valid) {
-        const uint32_t id = p.read_count | kThpReadCategory;
+        const uint32_t id = p.read_count | kDvdCategoryMovie;
         if (dvd_request_find(static_cast<int32_t>(id), 0) == nullptr) {
             if (p.next_size > p.header.max_buffer_size) {
                 // A frame larger than its slot would be read past the slot's end.
@@ -151,7 +148,7 @@ bool layout_buffers(ThpPlayer& p) {
     const uint64_t y_bytes = uint64_t{v.width} * v.height;
     uint64_t total = 3 * 32 + y_bytes + 2 * (y_bytes / 4) + kThpFrameSlots * (uint64_t{p.header.max_buffer_size} + 32);
     if (p.flags & kThpHasAudio) total += kThpAudioBuffers * (uint64_t{p.header.max_audio_samples} * 4 + 32);
-    uint8_t* at = align32(p.buf_base);
+    uint8_t* at = platform::align_up(p.buf_base, 32);
     if (total > static_cast<uint64_t>(area_end() - at)) {
         std::printf("[thp] \"%s\": its frames and pictures need %llu bytes, more than the movie area holds\n",
                     p.file_name, static_cast<unsigned long long>(total));
@@ -159,7 +156,7 @@ bool layout_buffers(ThpPlayer& p) {
     }
     auto take = [&at](uint64_t bytes) {
         uint8_t* block = at;
-        at = align32(at + bytes);
+        at = platform::align_up(at + bytes, 32);
         return block;
     };
     p.planes[0] = take(y_bytes);
@@ -181,12 +178,12 @@ void loader_step(ThpPlayer& p) {
     if (!g_module.up || (p.flags & kThpError)) return;
     switch (p.stage) {
     case kThpStageOpening:
-        if (dvd_request_find(static_cast<int32_t>(kThpReadCategory >> 28), 1) != nullptr) return;
+        if (dvd_request_find(static_cast<int32_t>(kDvdCategoryMovie >> 28), 1) != nullptr) return;
         [[fallthrough]];
     case kThpStageReadHeader:
         p.pending = 1;
         p.stage = kThpStageWaitHeader;
-        queue_read(p, kThpReadCategory, p.scratch, sizeof(ThpHeader), 0, header_read_done, &p.header);
+        queue_read(p, kDvdCategoryMovie, p.scratch, sizeof(ThpHeader), 0, header_read_done, &p.header);
         return;
     case kThpStageCheckHeader:
         if (std::memcmp(p.header.magic, "THP", 4) != 0 || p.header.version != kThpVersion) {
@@ -195,7 +192,7 @@ void loader_step(ThpPlayer& p) {
         }
         p.pending = 1;
         p.stage = kThpStageWaitTable;
-        queue_read(p, kThpReadCategory, p.scratch, sizeof(ThpComponents), p.header.comp_table_offset,
+        queue_read(p, kDvdCategoryMovie, p.scratch, sizeof(ThpComponents), p.header.comp_table_offset,
                    header_read_done, &p.components);
         return;
     case kThpStageReadInfos: {
@@ -213,11 +210,11 @@ void loader_step(ThpPlayer& p) {
         for (uint32_t c = 0; c < p.components.count; ++c) {
             if (p.components.kinds[c] == 1) {
                 p.flags |= kThpHasAudio;
-                queue_read(p, kThpReadCategory, p.scratch, sizeof(ThpAudioInfo), offset, header_read_done,
+                queue_read(p, kDvdCategoryMovie, p.scratch, sizeof(ThpAudioInfo), offset, header_read_done,
                            &p.audio_info);
                 offset += sizeof(ThpAudioInfo);
             } else if (p.components.kinds[c] == 0) {
-                queue_read(p, kThpReadCategory, p.scratch, sizeof(ThpVideoInfo), offset, header_read_done, &p.video);
+                queue_read(p, kDvdCategoryMovie, p.scratch, sizeof(ThpVideoInfo), offset, header_read_done, &p.video);
                 offset += sizeof(ThpVideoInfo);
             } else {
                 fail(p);
@@ -227,7 +224,7 @@ void loader_step(ThpPlayer& p) {
         return;
     }
     case kThpStageWaitPending:
-        if (dvd_request_find(static_cast<int32_t>(kThpReadCategory >> 28), 1) != nullptr) return;
+        if (dvd_request_find(static_cast<int32_t>(kDvdCategoryMovie >> 28), 1) != nullptr) return;
         [[fallthrough]];
     case kThpStageLayout:
         if (!layout_buffers(p)) {
@@ -386,7 +383,7 @@ int32_t movie_open_file(const char* path, int32_t loop) {
     p.read_index = p.decode_index = p.audio_decode_index = p.audio_play_index = 0;
     p.pending = 0;
     std::snprintf(p.file_name, sizeof p.file_name, "%s", path);
-    p.buf_base = align32(reinterpret_cast<uint8_t*>(&p + 1));
+    p.buf_base = platform::align_up(reinterpret_cast<uint8_t*>(&p + 1), 32);
     p.cur_frame = -1;
     p.volume = p.volume_target = 127.0f;
     p.volume_step = 0.0f;

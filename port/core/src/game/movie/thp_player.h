@@ -15,7 +15,6 @@ inline constexpr int32_t kThpAudioBuffers = 6;
 inline constexpr uint32_t kThpPlayerOffset = 0xC8000;      // into the game's work block
 inline constexpr uint32_t kThpPlayerAreaBytes = 0xC70000;  // record and buffers
 inline constexpr uint32_t kThpLoaderStackBytes = 0x2000;
-inline constexpr uint32_t kThpReadCategory = 0x50000000;
 
 enum ThpStage : uint8_t {
     kThpStageIdle = 0,

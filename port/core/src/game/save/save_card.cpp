@@ -33,15 +33,6 @@ constexpr int32_t kEncoding = -13;
 constexpr int32_t kCancelled = -14;
 constexpr int32_t kFatal = -128;
 
-constexpr uint16_t kSoundChoose = 0x9002;
-constexpr uint16_t kSoundBack = 0x9001;
-constexpr uint16_t kSoundCursor = 0x9006;
-constexpr uint16_t kSoundSuccess = 0x9005;
-constexpr uint16_t kSoundError = 0x900A;
-
-constexpr uint32_t kPadLeft = 0x1, kPadRight = 0x2, kPadA = 0x100, kPadB = 0x200;
-constexpr uint32_t kStickLeft = 0x40000, kStickRight = 0x80000;
-
 constexpr int32_t kMsgWorking = 1610;
 constexpr int32_t kMsgNoCard = 1593;
 constexpr int32_t kMsgWrongDevice = 1619;
@@ -74,7 +65,6 @@ constexpr int32_t kMsgFileExists = 1603;
 
 constexpr int32_t kOperationSave = 1;
 constexpr int32_t kOperationLoad = 2;
-constexpr uint16_t kSaveVersionNow = 3;
 
 constexpr const char* kIconFiles[3] = {"icon/card_a.bin", "icon/card_v.bin", "icon/card_l.bin"};
 
@@ -154,19 +144,19 @@ int32_t prompt() {
     }
     const uint32_t pressed = pad_get_pressed(0);
     const uint32_t repeat = pad_get_repeat(0);
-    if (repeat & (kPadLeft | kStickLeft)) {
+    if (repeat & (kPadButtonLeft | kPadStickLeft)) {
         g_work.choice = 1;
         play(kSoundCursor);
-    } else if (repeat & (kPadRight | kStickRight)) {
+    } else if (repeat & (kPadButtonRight | kPadStickRight)) {
         g_work.choice = -1;
         play(kSoundCursor);
     }
-    if (pressed & kPadB) {
+    if (pressed & kPadButtonB) {
         play(kSoundBack);
         g_work.choice = 0;
         return -1;
     }
-    if (pressed & kPadA) {
+    if (pressed & kPadButtonA) {
         const int32_t choice = g_work.choice;
         g_work.choice = 0;
         if (choice == 0) return 0;
@@ -182,8 +172,8 @@ void ask_again() {
     g_work.prompt_phase = 0;
 }
 
-bool a_pressed() { return pad_button(0, 1, kPadA) != 0; }
-bool b_pressed() { return pad_button(0, 1, kPadB) != 0; }
+bool a_pressed() { return pad_button(0, kPadKindPressed, kPadButtonA) != 0; }
+bool b_pressed() { return pad_button(0, kPadKindPressed, kPadButtonB) != 0; }
 
 int32_t close_and_unmount() {
     int32_t result = 0;
@@ -226,14 +216,14 @@ void prepare_write(uint8_t* data) {
     uint8_t* layout = data - 16;
     std::memcpy(layout, "QZML", 4);
     platform::store_le16(layout + 4, static_cast<uint16_t>(kSaveCap));
-    platform::store_le16(layout + 6, kSaveVersionNow);
+    platform::store_le16(layout + 6, kSaveVersion);
     platform::store_le32(layout + 8, kSaveCtxSavedBytes);
 }
 
 // 1 when the data part read from the card may be used; older versions are upgraded in place.
 int convert_loaded() {
     uint8_t* header = g_work.image;
-    uint8_t* data = g_work.image + kSaveImageDataAt;
+    uint8_t* data = g_work.image + kSaveHeaderBytes;
     const uint32_t version = platform::load_le16(header + kSaveVersionAt);
     const uint16_t stored = platform::load_le16(header + kSaveChecksumAt);
     if (version == 1 || version == 2) {
@@ -242,12 +232,12 @@ int convert_loaded() {
         if (save_checksum_data(data, layout.data) != stored) return 0;
         std::vector<uint8_t> old(data, data + layout.data);
         save_convert_data(old.data(), layout, data);
-        platform::store_le16(header + kSaveVersionAt, kSaveVersionNow);
+        platform::store_le16(header + kSaveVersionAt, kSaveVersion);
         std::printf("[save] a version %d save (an earlier PC build) was converted to version %d\n",
-                    static_cast<int>(version), kSaveVersionNow);
+                    static_cast<int>(version), kSaveVersion);
         return 1;
     }
-    if (version == kSaveVersionNow) {
+    if (version == kSaveVersion) {
         const uint32_t cap = platform::load_le16(header + kSaveLayoutAt + 4);
         if (std::memcmp(header + kSaveLayoutAt, "QZML", 4) != 0 || cap != static_cast<uint32_t>(kSaveCap)) {
             std::printf("[save] a version %d save of another monster cap (%d) reached the game unconverted; refused\n",
@@ -279,11 +269,11 @@ int32_t write_file() {
     uint32_t sector = 0;
     CARDGetSectorSize(g_work.channel, &sector);
     std::memcpy(g_work.image, g_work.comment, sizeof g_work.comment);
-    uint8_t* data = g_work.image + kSaveImageDataAt;
+    uint8_t* data = g_work.image + kSaveHeaderBytes;
     std::memcpy(data, g_work.data, g_work.data_size);
     prepare_write(data);
     save_checksum(&g_work);
-    platform::store_le16(g_work.image + kSaveVersionAt, kSaveVersionNow);
+    platform::store_le16(g_work.image + kSaveVersionAt, kSaveVersion);
     result = CARDWrite(&g_work.file, g_work.image, static_cast<int32_t>(kSaveFileSizeOnCard), 0);
     if (result != 0) {
         // A data write that loses its file cannot write: 1608, where the status calls say 1613.
@@ -373,7 +363,7 @@ int save_checksum(CardWork* work) {
     uint8_t* at = work->image + kSaveChecksumAt;
     const uint16_t old = platform::load_le16(at);
     platform::store_le16(at, 0);
-    const uint16_t sum = save_checksum_data(work->image + kSaveImageDataAt, work->data_size);
+    const uint16_t sum = save_checksum_data(work->image + kSaveHeaderBytes, work->data_size);
     platform::store_le16(at, sum);
     return old == sum ? 1 : 0;
 }
@@ -566,8 +556,8 @@ int32_t card_load_step() {
                      23);
                 return kCardStepRunning;
             }
-            if (convert_loaded() && platform::load_le16(w.image + kSaveVersionAt) == kSaveVersionNow) {
-                std::memcpy(w.data, w.image + kSaveImageDataAt, w.data_size);
+            if (convert_loaded() && platform::load_le16(w.image + kSaveVersionAt) == kSaveVersion) {
+                std::memcpy(w.data, w.image + kSaveHeaderBytes, w.data_size);
                 w.message = kMsgLoaded;
                 play(kSoundSuccess);
                 go(25);

@@ -6,19 +6,15 @@
 #include <cstdint>
 
 #include "platform/card/card_types.h"
+#include "port/core/src/gamedata/save_convert.h"
 
 constexpr const char* kSaveFileName = "Talvor_QZ";
 constexpr uint32_t kSaveHeaderSize = 0x4200;
 constexpr uint32_t kSaveSectorSize = 8192;
-constexpr uint32_t kSaveImageDataAt = 0x4400;
-constexpr uint32_t kSaveChecksumAt = 0x4200;
-constexpr uint32_t kSaveVersionAt = 0x4202;
-constexpr uint32_t kSaveLayoutAt = 0x43F0;
 constexpr uint32_t kSaveIconAt = 0x40;
 constexpr uint32_t kSaveIconBytes = 0x41C0;
 constexpr uint32_t kSaveDataAligned = 279552;                                   // 279,488 up to 512
 constexpr uint32_t kSaveFileSize = kSaveDataAligned + kSaveHeaderSize + 512;    // 296,960
-constexpr uint32_t kSaveFileSizeOnCard = 303104;                                // up to the sector size
 
 constexpr int32_t kCardStepRunning = 0;
 constexpr int32_t kCardStepFinished = 256;

@@ -12,8 +12,6 @@ uint8_t monster_flags[kMonsterFlagEntries];
 
 namespace {
 
-constexpr int32_t kMonstersWithRoster = 177;  // ids 0..176
-constexpr int32_t kMonstersWithDef = 187;     // ids 0..186
 constexpr int32_t kGrowthClasses = 12;
 constexpr int32_t kGrowthGroups = 20;
 constexpr int32_t kGrowthRowBytes = 5;
@@ -25,7 +23,6 @@ constexpr int32_t kLuckMax = 99;
 constexpr int32_t kSpeedMax = 4;
 constexpr int32_t kAffinityColumns = 5;
 constexpr int32_t kAffinityPowers = 11;
-constexpr int32_t kTerrainNone = 7;
 constexpr int32_t kTerrainOwned = 6;
 constexpr int32_t kNight = 2;
 constexpr int32_t kCardCategoryAttack = 0;
@@ -57,8 +54,8 @@ int32_t draw_growth(int32_t min, int32_t max) {
 
 void monster_flags_reset() {
     std::memset(monster_flags, 0, sizeof monster_flags);
-    for (int32_t id = 0; id < kMonstersWithDef; ++id)
-        monster_flags[id] = id < kMonstersWithRoster ? (kMonsterHasRoster | kMonsterHasDef) : kMonsterHasDef;
+    for (int32_t id = 0; id < kMonsterDiscCount; ++id)
+        monster_flags[id] = id < kRosterMonsterCount ? (kMonsterHasRoster | kMonsterHasDef) : kMonsterHasDef;
 }
 
 const MonsterDef* monster_def_get(int32_t id) {
@@ -93,8 +90,8 @@ int32_t monster_slot_bit(int32_t id, int32_t bit) {
 }
 
 int32_t monster_card_number(int32_t id) {
-    if (id < 0 || id > 9999) return 9999;
-    return cap(monster_card_numbers[id], 9999);
+    if (id < 0 || id > kMonsterIdMax) return kCardNumberMax;
+    return cap(monster_card_numbers[id], kCardNumberMax);
 }
 
 int32_t monster_from_card_number(int32_t number) {

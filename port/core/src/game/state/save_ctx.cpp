@@ -19,7 +19,6 @@ constexpr int32_t kSlotNone = 8;
 constexpr int32_t kMarshalLast = 56;
 constexpr uint8_t kStockEmpty = 255;
 constexpr int32_t kSkillLast = 60;
-constexpr int32_t kTerrainNone = 7;
 constexpr uint32_t kNewGameGold = 1000;
 constexpr int32_t kLevelsPerClearedStory = 30;
 constexpr int32_t kDuelSets = 2;

@@ -96,11 +96,7 @@ struct BattleUnit {
 };
 
 constexpr int32_t kSkillStockPlaces = 512;
-constexpr int32_t kRankEntries = 5;
-constexpr int32_t kTeams = 10;
 constexpr int32_t kUnitSlots = 8;
-constexpr int32_t kExtraMonsterFirst = 187;
-constexpr int32_t kExtraMonsterCount = kMonsterIdCount - kExtraMonsterFirst;
 constexpr uint32_t kSaveCtxSavedBytes = 279488;
 constexpr uint32_t kSaveCtxSlotOffset = 279472;
 
@@ -120,7 +116,7 @@ struct SaveCtx {
     RosterEntry roster[kMonsterIdCount];
     MarshalEntry marshal[kStoryCount][kTeams];
     Formation formation[kTeams];
-    uint64_t new_monster_key[kExtraMonsterCount];
+    uint64_t new_monster_key[kNewMonsterCount];
     BattleUnit unit[kUnitSlots];  // its first 16 bytes end the saved part
     RosterEntry enemy_roster[kMonsterIdCount];
     MarshalEntry enemy_marshal[kTeams];

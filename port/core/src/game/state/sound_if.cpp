@@ -16,10 +16,8 @@ constexpr uint8_t kHeadersRead = 0x2;
 constexpr uint8_t kCommonLoaded = 0x4;
 constexpr uint8_t kSuspended = 0x8;
 constexpr uint8_t kKeptBits = 0xF0;
-constexpr uint32_t kCueReadCategory = 0x20000000;
 constexpr int32_t kCueSlotBytes = kSndCuesPerSlot * static_cast<int32_t>(sizeof(SndCue));
-constexpr int32_t kItemCues = 61;
-constexpr int32_t kFirstItemSlot = 187;
+constexpr int32_t kFirstItemSlot = kMonsterDiscCount;  // the monsters' slots come first
 constexpr int32_t kFirstOtherSlot = 0xF8;
 constexpr uint16_t kCueEnd = 15;
 
@@ -31,8 +29,8 @@ bool started() { return (g_if.flags & kStarted) != 0; }
 // The cue slot of kind and number, or -1.
 int32_t cue_slot(int32_t kind, int32_t n) {
     switch (kind) {
-    case kSndCueMonster: return n >= 0 && n <= 186 ? n : -1;
-    case kSndCueItem: return n >= 0 && n <= 60 ? kFirstItemSlot + n : -1;
+    case kSndCueMonster: return n >= 0 && n < kMonsterDiscCount ? n : -1;
+    case kSndCueItem: return n >= 0 && n < kSkillCount ? kFirstItemSlot + n : -1;
     case kSndCueOther: return n >= 0 && n <= 7 ? kFirstOtherSlot + n : -1;
     default: return -1;
     }
@@ -82,7 +80,7 @@ int32_t snd_update() {
         if (game_archive_mode != 0) {
             snd_load_cues(kSndCueArchive, 0);
         } else {
-            for (int32_t n = 0; n < kItemCues; ++n) snd_load_cues(kSndCueItem, n);
+            for (int32_t n = 0; n < kSkillCount; ++n) snd_load_cues(kSndCueItem, n);
         }
     }
     return 0;
@@ -173,7 +171,7 @@ int32_t snd_load_cues(int32_t kind, int32_t n) {
         const int32_t slot = cue_slot(kind, n);
         if (slot < 0) return 0;
         std::snprintf(path, sizeof path, "%s%s%03d.bin", "sd_intr/", cue_name(kind), n);
-        return dvd_request_read(kCueReadCategory, 0, path, g_if.cues[slot], kCueSlotBytes, 0, nullptr, nullptr) !=
+        return dvd_request_read(kDvdCategorySound, 0, path, g_if.cues[slot], kCueSlotBytes, 0, nullptr, nullptr) !=
                nullptr;
     }
     if (game_archive_mode != 1 && game_archive_mode != 2) return 0;
@@ -182,11 +180,11 @@ int32_t snd_load_cues(int32_t kind, int32_t n) {
         // The whole archive lands on the cue array: one larger than the array is refused.
         const int64_t length = dvd_file_length(path);
         if (length < 0 || length > static_cast<int64_t>(sizeof g_if.cues)) return 0;
-        return dvd_request_read(kCueReadCategory, 0, path, g_if.cues, -1, 0, nullptr, nullptr) != nullptr;
+        return dvd_request_read(kDvdCategorySound, 0, path, g_if.cues, -1, 0, nullptr, nullptr) != nullptr;
     }
     const int32_t slot = cue_slot(kind, n);
     if (slot < 0) return 0;
-    return dvd_request_read(kCueReadCategory, 0, path, g_if.cues[slot], kCueSlotBytes, slot * kCueSlotBytes, nullptr,
+    return dvd_request_read(kDvdCategorySound, 0, path, g_if.cues[slot], kCueSlotBytes, slot * kCueSlotBytes, nullptr,
                             nullptr) != nullptr;
 }
 

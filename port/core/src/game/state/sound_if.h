@@ -11,6 +11,15 @@ inline constexpr int32_t kSndCuesPerSlot = 64;
 inline constexpr uint16_t kSndNoGroup = 0xFFFF;
 inline constexpr int32_t kSndCommonBank = 188;
 
+// The menus' own sounds.
+inline constexpr uint16_t kSoundPlain = 0x9000;
+inline constexpr uint16_t kSoundBack = 0x9001;
+inline constexpr uint16_t kSoundChoose = 0x9002;
+inline constexpr uint16_t kSoundPage = 0x9003;
+inline constexpr uint16_t kSoundSuccess = 0x9005;
+inline constexpr uint16_t kSoundCursor = 0x9006;
+inline constexpr uint16_t kSoundError = 0x900A;
+
 // word 0: type in bits 0..3 (15 ends the list), condition in bits 4..5, action in
 // bits 6..15; word 1: an effects-class group sound id.
 struct SndCue {

@@ -11,6 +11,7 @@
 #include "game/sbl/class.h"
 #include "game/sbl/memory.h"
 #include "game/sbl/mtx.h"
+#include "platform/core/error_text.h"
 
 namespace {
 
@@ -239,8 +240,7 @@ float SBL_ByteCodeEval(const uint8_t* code, uint32_t size, const float* args, ui
 
 bool SBL_ByteCodeCheck(const uint8_t* code, uint32_t size, uint32_t nb_args, char* message, uint32_t message_size) {
     auto fail = [&](uint32_t at, const char* reason) {
-        std::snprintf(message, message_size, "The expression byte code %s at byte %u.", reason, at);
-        return false;
+        return platform::write_error(message, message_size, "The expression byte code %s at byte %u.", reason, at);
     };
     if (code == nullptr) return true;
     if (size == 0) return fail(0, "is empty");

@@ -3,6 +3,7 @@
 // Main thread only.
 #include "game/sbl/cobj.h"
 
+#include <cfloat>
 #include <cmath>
 #include <cstring>
 
@@ -14,8 +15,7 @@
 namespace {
 
 constexpr const char* kFile = "port/core/src/sysbase/baselib/cobj.cpp";
-constexpr float kFloatMin = 1.17549435e-38f;
-constexpr double kPi = 3.14159265358979323846;
+constexpr double kPiDouble = 3.14159265358979323846;
 
 SBL_CObjInfo* g_default_class = nullptr;
 SBL_CObj* g_current = nullptr;
@@ -34,7 +34,9 @@ const float (*current_inverse_view())[4] {
     return g_current != nullptr ? SBL_CObjGetInvViewingMtxPtr(g_current) : kIdentity;
 }
 
-bool all_tiny(const Vec& v) { return std::fabs(v.x) <= kFloatMin && std::fabs(v.y) <= kFloatMin && std::fabs(v.z) <= kFloatMin; }
+bool all_tiny(const Vec& v) {
+    return std::fabs(v.x) <= FLT_MIN && std::fabs(v.y) <= FLT_MIN && std::fabs(v.z) <= FLT_MIN;
+}
 Vec normalized(const Vec& v) {
     const float l = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
     return {v.x / l, v.y / l, v.z / l};
@@ -52,7 +54,7 @@ void set_projection(SBL_CObj* c) {
 }
 
 float perspective_u(const SBL_CObj* c) {
-    return c->near * static_cast<float>(std::tan(c->projection[0] * kPi / 180.0 / 2.0));
+    return c->near * static_cast<float>(std::tan(c->projection[0] * kPiDouble / 180.0 / 2.0));
 }
 
 // The projection of a band: the rows [top', bottom'] of the view.
@@ -199,7 +201,7 @@ bool up_of_roll(SBL_CObj* c, float roll, Vec* out) {
 float roll_of_up(SBL_CObj* c, const Vec* up) {
     Vec e;
     if (!SBL_CObjGetEyeVector(c, &e)) return 0.0f;
-    if (1.0f - std::fabs(vec_dot(up, &e)) < kFloatMin) return 0.0f;
+    if (1.0f - std::fabs(vec_dot(up, &e)) < FLT_MIN) return 0.0f;
     Mtx m;
     const Vec origin = {0, 0, 0}, world_up = {0, 1, 0};
     MtxCameraLookAt(m, &origin, &world_up, &e);
@@ -310,7 +312,7 @@ SBL_CObj* SBL_CObjGetCurrent() { return g_current; }
 uint32_t SBL_CObjGetProjectionMtx(const SBL_CObj* c, Mtx44 m) {
     switch (c->projection_type) {
         case SBL_PROJ_PERSPECTIVE: {
-            const float t = static_cast<float>(std::tan(c->projection[0] * kPi / 180.0 / 2.0));
+            const float t = static_cast<float>(std::tan(c->projection[0] * kPiDouble / 180.0 / 2.0));
             const float cot = 1.0f / t;
             const float range = c->far - c->near;
             const float rows[4][4] = {{cot / c->projection[1], 0, 0, 0},
@@ -400,7 +402,7 @@ bool SBL_CObjGetEyeVector(SBL_CObj* c, Vec* out) {
     SBL_WObjGetPosition(c->eyepos, &eye);
     SBL_WObjGetPosition(c->interest, &interest);
     const Vec v = {interest.x - eye.x, interest.y - eye.y, interest.z - eye.z};
-    if (std::fabs(v.x) < kFloatMin && std::fabs(v.y) < kFloatMin && std::fabs(v.z) < kFloatMin) return false;
+    if (std::fabs(v.x) < FLT_MIN && std::fabs(v.y) < FLT_MIN && std::fabs(v.z) < FLT_MIN) return false;
     *out = normalized(v);
     return true;
 }
@@ -508,7 +510,7 @@ void SBL_CObjEraseScreen(SBL_CObj* c, bool color, bool alpha, bool depth) {
     const float d = (c->near + c->far) / 2;
     float top, bottom, left, right;
     if (c->projection_type == SBL_PROJ_PERSPECTIVE) {
-        top = static_cast<float>(std::tan(c->projection[0] * kPi / 180.0 / 2.0)) * d;
+        top = static_cast<float>(std::tan(c->projection[0] * kPiDouble / 180.0 / 2.0)) * d;
         bottom = -top;
         right = c->projection[1] * top;
         left = -right;

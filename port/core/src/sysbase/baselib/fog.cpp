@@ -7,6 +7,7 @@
 
 #include "game/sbl/cobj.h"
 #include "game/sbl/gx_trace.h"
+#include "platform/core/env_switches.h"
 
 namespace {
 
@@ -18,7 +19,7 @@ SBL_Fog* g_current_fog = nullptr;
 
 bool no_fog_switch() {
     static const int on = [] {
-        const char* v = std::getenv("PORT_GX3D_NOFOG");
+        const char* v = platform::env_switch(platform::EnvSwitch::Gx3dNoFog);
         return v != nullptr && v[0] != '\0' && !(v[0] == '0' && v[1] == '\0') ? 1 : 0;
     }();
     return on == 1;

@@ -9,6 +9,7 @@
 #include "game/sbl/mtx.h"
 #include "game/sbl/robj.h"
 #include "game/sbl/video.h"
+#include "platform/core/align.h"
 #include "platform/core/vi.h"
 #include "platform/os/os_memory.h"
 #include "platform/core/vi.h"
@@ -46,17 +47,16 @@ uint32_t g_depth_format = 0;
 int32_t g_pass_type = 0;
 uint32_t g_pending_invalidate = 0;
 
-uintptr_t round_up32(uintptr_t a) { return (a + 31) & ~uintptr_t{31}; }
-uintptr_t round_down32(uintptr_t a) { return a & ~uintptr_t{31}; }
 uintptr_t arena_low() { return reinterpret_cast<uintptr_t>(OSGetArenaLow()); }
 uintptr_t arena_high() { return reinterpret_cast<uintptr_t>(OSGetArenaHigh()); }
 
 void take_xfbs() {
     SBL_Video& video = SBL_VideoState();
     const GXRenderModeObj& mode = *g_params.render_mode;
-    const uint32_t bytes = 2u * mode.xfb_height * ((mode.fb_width + 15u) & ~15u);
-    const bool arena_empty = round_up32(arena_low()) == round_down32(arena_high());
-    uintptr_t next = round_up32(arena_low());
+    const uint32_t bytes = 2u * mode.xfb_height * platform::align_up(uint32_t{mode.fb_width}, 16u);
+    const bool arena_empty =
+        platform::align_up(arena_low(), kOSHeapAlignment) == platform::align_down(arena_high(), kOSHeapAlignment);
+    uintptr_t next = platform::align_up(arena_low(), kOSHeapAlignment);
     for (int32_t i = 0; i < kSblXfbSlots; ++i) {
         void* buffer = nullptr;
         if (static_cast<uint32_t>(i) < g_params.xfb_count) {
@@ -75,9 +75,9 @@ void take_xfbs() {
 
 void* take_fifo() {
     const uint32_t size = g_params.fifo_size;
-    const bool arena_unset = round_up32(arena_low()) == 0 && arena_high() < 32;
+    const bool arena_unset = platform::align_up(arena_low(), kOSHeapAlignment) == 0 && arena_high() < 32;
     if (!arena_unset) {
-        const uintptr_t start = round_up32(arena_low());
+        const uintptr_t start = platform::align_up(arena_low(), kOSHeapAlignment);
         if (start + size > arena_high()) SBL_Panic(kFile, __LINE__, "no space remains for gx fifo.\n");
         OSSetArenaLow(reinterpret_cast<void*>(start + size));
         return reinterpret_cast<void*>(start);
@@ -91,10 +91,10 @@ void make_heaps() {
     if (g_params.heap_count > 0) {
         void* after = OSHeapInit(OSGetArenaLow(), OSGetArenaHigh(), g_params.heap_count);
         if (after != nullptr) OSSetArenaLow(after);
-        const uintptr_t start = round_up32(arena_low());
+        const uintptr_t start = platform::align_up(arena_low(), kOSHeapAlignment);
         uintptr_t end = start + g_params.first_heap_size;
         if (end > arena_high()) end = arena_high();
-        end = round_down32(end);
+        end = platform::align_down(end, kOSHeapAlignment);
         OSHeapCreate(reinterpret_cast<void*>(start), reinterpret_cast<void*>(end));
         OSSetArenaLow(reinterpret_cast<void*>(end));
     }
@@ -102,10 +102,10 @@ void make_heaps() {
         g_heap_start = g_params.heap_start;
         g_heap_end = g_params.heap_end;
     } else {
-        const uintptr_t start = round_up32(arena_low());
+        const uintptr_t start = platform::align_up(arena_low(), kOSHeapAlignment);
         uintptr_t end = arena_high();
         if (g_params.heap_max_size > 0 && start + g_params.heap_max_size < end) end = start + g_params.heap_max_size;
-        end = round_down32(end);
+        end = platform::align_down(end, kOSHeapAlignment);
         g_heap_start = reinterpret_cast<void*>(start);
         g_heap_end = reinterpret_cast<void*>(end);
         OSSetArenaLow(g_heap_end);

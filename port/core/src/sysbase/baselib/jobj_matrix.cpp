@@ -2,6 +2,7 @@
 // translation with scale compensation, constraints and two-bone inverse
 // kinematics, and the matrix helpers joints, shapes and textures share.
 // Main thread only.
+#include <cfloat>
 #include <cmath>
 #include <cstring>
 
@@ -13,8 +14,6 @@
 namespace {
 
 constexpr const char* kFile = "port/core/src/sysbase/baselib/jobj_matrix.cpp";
-constexpr float kFloatMin = 1.17549435e-38f;
-constexpr float kHalfPi = 1.5707964f;
 
 Vec column(const Mtx m, int c) { return {m[0][c], m[1][c], m[2][c]}; }
 void set_column(Mtx m, int c, const Vec& v) {
@@ -305,13 +304,13 @@ void SBL_MtxGetTranslate(const Mtx m, Vec* out) { *out = column(m, 3); }
 
 void SBL_MtxGetRotation(const Mtx m, Vec* out) {
     const float c0 = length(column(m, 0)), c1 = length(column(m, 1)), c2 = length(column(m, 2));
-    if (c0 < kFloatMin || c1 < kFloatMin || c2 < kFloatMin) {
+    if (c0 < FLT_MIN || c1 < FLT_MIN || c2 < FLT_MIN) {
         *out = {0, 0, 0};
         return;
     }
     const float s = -m[2][0] / c0;
     const float y = s >= 1.0f ? kHalfPi : (s <= -1.0f ? -kHalfPi : std::asin(s));
-    if (std::cos(y) >= kFloatMin) {
+    if (std::cos(y) >= FLT_MIN) {
         *out = {atan2_rule(m[2][1] / c1, m[2][2] / c2), y, atan2_rule(m[1][0], m[0][0])};
     } else {
         *out = {atan2_rule(m[0][1], m[1][1]), y, 0.0f};

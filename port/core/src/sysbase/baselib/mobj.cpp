@@ -13,7 +13,6 @@
 namespace {
 
 constexpr const char* kFile = "port/core/src/sysbase/baselib/mobj.cpp";
-constexpr uint8_t kChanNone = 255;
 constexpr uint8_t kChan0 = 4;  // colour channel 0 with its alpha
 constexpr uint8_t kChan1 = 5;  // colour channel 1 with its alpha
 constexpr uint8_t kFullAlpha = 255;
@@ -132,7 +131,7 @@ SBL_TExp* mobj_make_texp(SBL_MObj* m, SBL_TObj* chain, SBL_TExp** list) {
 
     SBL_TExp* s1;
     if (mode & MOBJ_LIT) {
-        s1 = new_stage(list, nullptr, kChanNone);
+        s1 = new_stage(list, nullptr, GX_COLOR_NULL);
         if (c_src == 2) {
             SBL_TExpSetColorIn(s1, SBL_TE_0, nullptr, SBL_TE_0, nullptr, SBL_TE_0, nullptr, SBL_TE_1, nullptr);
         } else {
@@ -143,7 +142,7 @@ SBL_TExp* mobj_make_texp(SBL_MObj* m, SBL_TObj* chain, SBL_TExp** list) {
         SBL_TExpSetAlphaIn(s1, SBL_TE_0, nullptr, SBL_TE_0, nullptr, SBL_TE_0, nullptr, SBL_TE_X, a);
     } else {
         const bool uses_ras = c_src != 1 || vertex_alpha;
-        s1 = new_stage(list, uses_ras ? toon : nullptr, uses_ras ? kChan0 : kChanNone);
+        s1 = new_stage(list, uses_ras ? toon : nullptr, uses_ras ? kChan0 : GX_COLOR_NULL);
         if (c_src == 2) {
             SBL_TExpSetColorIn(s1, SBL_TE_0, nullptr, SBL_TE_0, nullptr, SBL_TE_0, nullptr, SBL_TE_RGB, lighting);
         } else if (c_src == 1) {
@@ -183,13 +182,13 @@ SBL_TExp* mobj_make_texp(SBL_MObj* m, SBL_TObj* chain, SBL_TExp** list) {
 
     uint32_t done = TOBJ_LIGHTMAP_DIFFUSE | TOBJ_LIGHTMAP_AMBIENT;
     if (mode & MOBJ_SPECULAR) {
-        SBL_TExp* spec = new_stage(list, nullptr, kChanNone);
+        SBL_TExp* spec = new_stage(list, nullptr, GX_COLOR_NULL);
         SBL_TExpSetColorIn(spec, SBL_TE_0, nullptr, SBL_TE_0, nullptr, SBL_TE_0, nullptr, SBL_TE_RGB,
                            SBL_TExpNewConst(&m->mat->specular, SBL_TE_RGB, 0, list));
         apply_layers(chain, TOBJ_LIGHTMAP_SPECULAR, TOBJ_LIGHTMAP_DIFFUSE | TOBJ_LIGHTMAP_AMBIENT, &spec, &alpha, list);
         SBL_TExp* lit = new_stage(list, nullptr, kChan1);
         SBL_TExpSetColorIn(lit, SBL_TE_0, nullptr, SBL_TE_RGB, spec, SBL_TE_RGB, SBL_TEXP_RAS, SBL_TE_0, nullptr);
-        SBL_TExp* sum = new_stage(list, nullptr, kChanNone);
+        SBL_TExp* sum = new_stage(list, nullptr, GX_COLOR_NULL);
         SBL_TExpSetColorIn(sum, SBL_TE_RGB, lit, SBL_TE_0, nullptr, SBL_TE_0, nullptr, SBL_TE_RGB, colour);
         colour = sum;
         done |= TOBJ_LIGHTMAP_SPECULAR;
@@ -197,7 +196,7 @@ SBL_TExp* mobj_make_texp(SBL_MObj* m, SBL_TObj* chain, SBL_TExp** list) {
     apply_layers(chain, TOBJ_LIGHTMAP_EXT, done, &colour, &alpha, list);
 
     if (colour == alpha && SBL_TExpGetType(colour) == SBL_TE_TEV) return colour;
-    SBL_TExp* last = new_stage(list, nullptr, kChanNone);
+    SBL_TExp* last = new_stage(list, nullptr, GX_COLOR_NULL);
     SBL_TExpSetColorIn(last, SBL_TE_0, nullptr, SBL_TE_0, nullptr, SBL_TE_0, nullptr, SBL_TE_RGB, colour);
     SBL_TExpSetAlphaIn(last, SBL_TE_0, nullptr, SBL_TE_0, nullptr, SBL_TE_0, nullptr, SBL_TE_A, alpha);
     return last;

@@ -8,9 +8,7 @@
 
 namespace {
 
-constexpr float kHalfPi = 1.5707964f;
 constexpr float kNearLimit = 0.1f;
-constexpr float kScreenPlaneDepth = 633.0f;
 
 struct SinTable {
     float v[1025];

@@ -10,14 +10,13 @@
 #include "game/sbl/cobj.h"
 #include "game/sbl/jobj.h"
 #include "game/sbl/memory.h"
+#include "platform/core/error_text.h"
 #include "platform/os/os_panic.h"
 
 namespace {
 
 constexpr const char* kFile = "port/core/src/sysbase/baselib/particle.cpp";
-constexpr float kTwoPi = 6.2831855f;
 constexpr float kEpsilon = 1.1920929e-7f;
-constexpr float kHalfPi = 1.5707964f;
 constexpr uint32_t kFormBytes = 60;
 constexpr uint32_t kGroupEntryBytes = 24;
 constexpr uint32_t kFlagFixedPhase = 0x100;
@@ -63,10 +62,6 @@ float rdf(const uint8_t* p) {
 
 bool fits(const PsBlock& block, int64_t at, int64_t bytes) {
     return block.data != nullptr && at >= 0 && bytes >= 0 && at + bytes <= static_cast<int64_t>(block.size);
-}
-
-void say(char* message, uint32_t size, const char* text, int32_t index) {
-    if (message != nullptr && size > 0) std::snprintf(message, size, text, index);
 }
 
 void* zeroed_block(uint32_t size) {
@@ -163,16 +158,17 @@ void attach_joint(PsParticle* p, SBL_JObj* jobj) {
 int32_t psInitDataBanks(int32_t index, PsBlock form, PsBlock groups, const void* texgroups, PsBlock imagegroups,
                         char* message, uint32_t message_size) {
     if (index < 0 || index >= kPsBanks) {
-        say(message, message_size, "Particle bank %d is outside the 64 banks.", index);
+        platform::write_error(message, message_size, "Particle bank %d is outside the 64 banks.", index);
         return -1;
     }
     if (!fits(groups, 0, 4) || !fits(form, 0, 12)) {
-        say(message, message_size, "The form or group data of particle bank %d is too short for its header.", index);
+        platform::write_error(message, message_size,
+                              "The form or group data of particle bank %d is too short for its header.", index);
         return -1;
     }
     const int32_t group_count = rd32(groups.data);
     if (group_count < 0 || !fits(groups, 4, 4ll * group_count)) {
-        say(message, message_size, "The group table of particle bank %d runs past its data.", index);
+        platform::write_error(message, message_size, "The group table of particle bank %d runs past its data.", index);
         return -1;
     }
     if (imagegroups.data != nullptr) {
@@ -194,7 +190,7 @@ int32_t psInitDataBanks(int32_t index, PsBlock form, PsBlock groups, const void*
         OSPanicAbort("particle.c", 207, "psInitDataBanks: unknown version\n");
     }
     if (count < 0 || !fits(form, table, 4ll * count)) {
-        say(message, message_size, "The form table of particle bank %d runs past its data.", index);
+        platform::write_error(message, message_size, "The form table of particle bank %d runs past its data.", index);
         return -1;
     }
     PsDataBank& bank = g_ps.banks[index];

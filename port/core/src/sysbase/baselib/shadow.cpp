@@ -21,7 +21,6 @@
 namespace {
 
 constexpr const char* kFile = "port/core/src/sysbase/baselib/shadow.cpp";
-constexpr float kPi = 3.14159265358979f;
 constexpr uint32_t kGeometryOnly = 0x4000000;
 constexpr uint32_t kCasterPasses = 5;
 constexpr uint16_t kBorderPixels = 2;

@@ -20,11 +20,7 @@
 namespace {
 
 constexpr const char* kFile = "port/core/src/sysbase/baselib/tobj.cpp";
-constexpr uint32_t kIdentityMtx = 60;
-constexpr uint32_t kPostIdentity = 125;
-constexpr uint32_t kTexMtx0 = 30;
 constexpr uint32_t kBumpMtx = 57;
-constexpr uint8_t kChanNone = 255;
 constexpr uint32_t kMaxPalettesPerSetup = 8;
 
 SBL_TObjInfo* g_default_class = nullptr;
@@ -72,7 +68,7 @@ int tobj_load(SBL_TObj* t, const SBL_TObjDesc* desc) {
     t->next = SBL_TObjLoadDesc(desc->next);
     t->id = static_cast<uint16_t>(desc->id);
     t->src = desc->src;
-    t->mtxid = kIdentityMtx;
+    t->mtxid = GX_IDENTITY;
     t->rotate = {desc->rotate.x, desc->rotate.y, desc->rotate.z};
     t->scale = {desc->scale.x, desc->scale.y, desc->scale.z};
     t->translate = {desc->translate.x, desc->translate.y, desc->translate.z};
@@ -116,7 +112,7 @@ struct In {
 
 SBL_TExp* aux_stage(SBL_TObj* t, SBL_TExp* cnst, bool alpha, SBL_TExp** list) {
     SBL_TExp* s = SBL_TExpNewTev(list);
-    SBL_TExpSetStageOrder(s, t, kChanNone);
+    SBL_TExpSetStageOrder(s, t, GX_COLOR_NULL);
     if (alpha) {
         SBL_TExpSetAlphaOp(s, 0, 0, 0, true);
         SBL_TExpSetAlphaIn(s, SBL_TE_0, nullptr, SBL_TE_0, nullptr, SBL_TE_0, nullptr, SBL_TE_X, cnst);
@@ -169,7 +165,7 @@ void tobj_make_texp(SBL_TObj* t, uint32_t, uint32_t done, SBL_TExp** colour, SBL
     if (t->tev != nullptr && (t->tev->active & 0xC0000000u)) {
         SBL_TObjTevDesc* d = t->tev;
         SBL_TExp* s = SBL_TExpNewTev(list);
-        SBL_TExpSetStageOrder(s, t, kChanNone);
+        SBL_TExpSetStageOrder(s, t, GX_COLOR_NULL);
         if (d->active & 0x40000000u) {
             const In a = colour_code(t, d->color_a, list), b = colour_code(t, d->color_b, list),
                      c = colour_code(t, d->color_c, list), dd = colour_code(t, d->color_d, list);
@@ -187,7 +183,7 @@ void tobj_make_texp(SBL_TObj* t, uint32_t, uint32_t done, SBL_TExp** colour, SBL
     }
     SBL_TExp* blend = SBL_TExpNewConst(&t->blending, SBL_TE_X, 3, list);
     SBL_TExp* s = SBL_TExpNewTev(list);
-    SBL_TExpSetStageOrder(s, t, kChanNone);
+    SBL_TExpSetStageOrder(s, t, GX_COLOR_NULL);
     SBL_TExp* prev_c = *colour;
     SBL_TExp* prev_a = *alpha;
     const In zero = {nullptr, SBL_TE_0};
@@ -305,7 +301,7 @@ SBL_TevDesc extra_stage(uint32_t coord, uint32_t map) {
     d.stage = static_cast<uint8_t>(SBL_NextTevStage());
     d.coord = static_cast<uint8_t>(coord);
     d.map = static_cast<uint8_t>(map);
-    d.chan = kChanNone;
+    d.chan = GX_COLOR_NULL;
     d.alpha_a = d.alpha_b = d.alpha_c = 7;
     d.alpha_d = 0;
     d.alpha_clamp = 1;
@@ -577,17 +573,17 @@ void SBL_TObjSetupTexCoordGen(SBL_TObj* chain) {
         if (t->texmap == SBL_TEXMAP_NONE) continue;
         switch (kind_of(t)) {
             case TOBJ_COORD_REFLECTION:
-            case TOBJ_COORD_HILIGHT: tex_coord_gen(t->coord, 0, 1, kTexMtx0, 1, t->mtxid); break;
+            case TOBJ_COORD_HILIGHT: tex_coord_gen(t->coord, 0, 1, GX_TEXMTX0, 1, t->mtxid); break;
             case TOBJ_COORD_SHADOW: tex_coord_gen(t->coord, 0, 0, 0, 0, t->mtxid); break;
-            case TOBJ_COORD_TOON: tex_coord_gen(t->coord, 10, t->src, kIdentityMtx, 0, kPostIdentity); break;
+            case TOBJ_COORD_TOON: tex_coord_gen(t->coord, 10, t->src, GX_IDENTITY, 0, GX_PTIDENTITY); break;
             default:
                 if (t->flags & TOBJ_BUMP) {
                     const uint32_t mask = SBL_LObjDiffuseMask() & 0xFF;
                     const uint32_t light = mask != 0 ? static_cast<uint32_t>(__builtin_ctz(mask)) : 0;
-                    tex_coord_gen(t->coord, 1, t->src, t->mtxid, 0, kPostIdentity);
-                    tex_coord_gen(t->coord + 1, 2 + light, 12 + t->coord, kIdentityMtx, 0, kPostIdentity);
+                    tex_coord_gen(t->coord, 1, t->src, t->mtxid, 0, GX_PTIDENTITY);
+                    tex_coord_gen(t->coord + 1, 2 + light, 12 + t->coord, GX_IDENTITY, 0, GX_PTIDENTITY);
                 } else {
-                    tex_coord_gen(t->coord, 1, t->src, kIdentityMtx, 0, t->mtxid);
+                    tex_coord_gen(t->coord, 1, t->src, GX_IDENTITY, 0, t->mtxid);
                 }
                 break;
         }
@@ -688,15 +684,15 @@ uint32_t SBL_TObjTexMtxId(uint32_t index) {
         std::printf("texmtx index exceed hardware limit (%d).\n", static_cast<int>(index));
         SBL_Panic(kFile, __LINE__, "");
     }
-    return 30 + 3 * index;
+    return GX_TEXMTX0 + 3 * index;
 }
 
 uint32_t SBL_TObjTexMtxIndex(uint32_t id) {
-    if (id < 30 || id > 60 || (id - 30) % 3 != 0) {
+    if (id < GX_TEXMTX0 || id > GX_IDENTITY || (id - GX_TEXMTX0) % 3 != 0) {
         std::printf("specified texmtx id desn't exist.\n");
         SBL_Panic(kFile, __LINE__, "");
     }
-    return (id - 30) / 3;
+    return (id - GX_TEXMTX0) / 3;
 }
 
 void SBL_ImageDescCopyFromEFB(SBL_ImageDesc* idesc, uint16_t x, uint16_t y, bool clear, bool flush) {

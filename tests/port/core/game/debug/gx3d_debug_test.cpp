@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "game/sbl/gx_trace.h"
+#include "platform/core/align.h"
 #include "platform/dvd/dvd_disc.h"
 #include "port/core/src/game/data/game_tables.h"
 #include "port/core/src/game/host/dvd_layer.h"
@@ -126,7 +127,7 @@ namespace {
 TEST(DebugPrims, TwoRectsAtOnceAndTwoInTheMainTable) {
     model_test_memory();
     std::vector<uint8_t> arena(kPrimArenaBytes + kMainTableBytes + 32);
-    auto* base = reinterpret_cast<uint8_t*>((reinterpret_cast<uintptr_t>(arena.data()) + 31) & ~uintptr_t{31});
+    auto* base = platform::align_up(arena.data(), 32);
     prim_layer_reset(base);
     gxstate_frame_reset(0);
     debug_prims_draw();

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "game/sbl/mtx.h"
 #include "port/core/src/game/draw/display_layer.h"
 #include "port/core/src/game/draw/fade.h"
 #include "port/core/src/game/draw/gxstate.h"

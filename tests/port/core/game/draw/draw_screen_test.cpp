@@ -7,7 +7,9 @@
 #include <functional>
 #include <vector>
 
+#include "game/sbl/mtx.h"
 #include "game/sbl/video.h"
+#include "platform/core/align.h"
 #include "platform/core/platform.h"
 #include "platform/gx/gx.h"
 #include "port/core/src/game/draw/display_layer.h"
@@ -53,7 +55,7 @@ protected:
 
     // One frame: the 2-D screen matrices, a red panel, two glyphs and the fade.
     void scene() {
-        uint8_t* base = reinterpret_cast<uint8_t*>((reinterpret_cast<uintptr_t>(arena_.data()) + 31) & ~uintptr_t{31});
+        uint8_t* base = platform::align_up(arena_.data(), 32);
         prim_layer_reset(base);
         gxstate_begin_pass(0);
         display_set_viewport(0, 0, 640, 480, 0, 1);

@@ -9,6 +9,7 @@
 #include "game/sbl/cobj.h"
 #include "game/sbl/lobj.h"
 #include "game/sbl/shadow.h"
+#include "platform/core/align.h"
 #include "port/core/src/game/draw/effect_camera.h"
 #include "port/core/src/game/draw/gx_hooks.h"
 #include "port/core/src/game/draw/gxstate.h"
@@ -154,7 +155,7 @@ TEST_F(LightSlotTest, TheShadowPassRendersTheCastersInView) {
 
     // Softening copies the picture back first (without clearing) and lays pulled-in copies over each caster.
     std::vector<uint8_t> arena(kPrimArenaBytes + kMainTableBytes + 32);
-    auto* base = reinterpret_cast<uint8_t*>((reinterpret_cast<uintptr_t>(arena.data()) + 31) & ~uintptr_t{31});
+    auto* base = platform::align_up(arena.data(), 32);
     prim_layer_reset(base);
     gxstate_frame_reset(0);
     gx_hooks_install();

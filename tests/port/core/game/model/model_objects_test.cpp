@@ -14,6 +14,7 @@
 #include "game/sbl/jobj.h"
 #include "game/sbl/mobj.h"
 #include "game/sbl/pobj.h"
+#include "platform/core/align.h"
 #include "port/core/src/game/model/model_materials.h"
 #include "port/core/src/game/data/game_tables.h"
 #include "port/core/src/game/flow/game_core.h"
@@ -327,7 +328,7 @@ TEST_F(ModelObjectTest, DrawsWaitInTheMainOrderingTable) {
     model_set_visible(kRow, 1);
     model_set_cull(kRow, 0);
     std::vector<uint8_t> arena(kPrimArenaBytes + kMainTableBytes + 32);
-    auto* base = reinterpret_cast<uint8_t*>((reinterpret_cast<uintptr_t>(arena.data()) + 31) & ~uintptr_t{31});
+    auto* base = platform::align_up(arena.data(), 32);
     prim_layer_reset(base);
     gxstate_frame_reset(0);
     SBL_CObj* cam = SBL_CObjAlloc();
@@ -351,7 +352,7 @@ TEST_F(ModelObjectTest, ABlobShadowIsAFanUnderTheBoundBox) {
     model_set_box_bounds(kRow, 1);
     model_animate(kRow);  // box x 0..1, z 0..0
     std::vector<uint8_t> arena(kPrimArenaBytes + kMainTableBytes + 32);
-    auto* base = reinterpret_cast<uint8_t*>((reinterpret_cast<uintptr_t>(arena.data()) + 31) & ~uintptr_t{31});
+    auto* base = platform::align_up(arena.data(), 32);
     prim_layer_reset(base);
     uint8_t* before = prim_arena_get_cursor();
     EXPECT_EQ(model_draw_shadow(kRow), 0);  // blob shadows are off
@@ -377,7 +378,7 @@ TEST_F(ModelObjectTest, FadedDrawsAreCompositedThroughTheCopyTargets) {
     model_set_visible(kRow, 1);
     model_set_cull(kRow, 0);
     std::vector<uint8_t> arena(kPrimArenaBytes + kMainTableBytes + 32);
-    auto* base = reinterpret_cast<uint8_t*>((reinterpret_cast<uintptr_t>(arena.data()) + 31) & ~uintptr_t{31});
+    auto* base = platform::align_up(arena.data(), 32);
     prim_layer_reset(base);
     gxstate_frame_reset(0);
     ASSERT_TRUE(gxstate_copy_targets_create());

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <jpeglib.h>
 
+#include "platform/core/align.h"
 #include "platform/core/byte_order.h"
 #include "port/core/src/game/movie/thp_audio.h"
 
@@ -150,10 +151,10 @@ std::vector<uint8_t> build_thp(const std::vector<uint8_t>& jpeg, uint32_t width,
                                const AudioComponent& audio, uint32_t frames, float fps) {
     const bool has_audio = !audio.bytes.empty();
     const uint32_t count = has_audio ? 2 : 1;
-    auto padded = [](size_t n) { return static_cast<uint32_t>((n + 3) & ~size_t{3}); };
+    auto padded = [](size_t n) { return static_cast<uint32_t>(platform::align_up(n, 4)); };
     const uint32_t video_bytes = padded(jpeg.size());
     const uint32_t audio_bytes = has_audio ? padded(audio.bytes.size()) : 0;
-    const uint32_t frame_bytes = (8 + 4 * count + video_bytes + audio_bytes + 31) & ~31u;
+    const uint32_t frame_bytes = platform::align_up(8 + 4 * count + video_bytes + audio_bytes, 32);
     const uint32_t table_at = 0x30;
     const uint32_t first_frame = table_at + 20 + 8 + (has_audio ? 12 : 0);
     std::vector<uint8_t> file(first_frame);

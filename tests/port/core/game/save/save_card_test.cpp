@@ -108,7 +108,7 @@ TEST_F(SaveCard, SavingOnAnEmptyCardCreatesTheFileAndLoadingRestoresTheContext) 
     EXPECT_EQ(std::memcmp(image + kSaveLayoutAt, "QZML", 4), 0);
     EXPECT_EQ(platform::load_le16(image + kSaveLayoutAt + 4), 10000);
     EXPECT_EQ(platform::load_le32(image + kSaveLayoutAt + 8), 279488u);
-    const uint8_t* data = image + kSaveImageDataAt;
+    const uint8_t* data = image + kSaveHeaderBytes;
     EXPECT_EQ(platform::load_le16(image + kSaveChecksumAt), save_checksum_data(data, 279488));
     EXPECT_EQ(platform::load_le32(data + 632), 123456u);
     uint32_t size = 0;
@@ -186,7 +186,7 @@ TEST_F(SaveCard, AFlippedByteGivesTheDamagedDataMessageAndLeavesTheContextAlone)
     ASSERT_EQ(save_game(), kCardStepFinished);
     const fs::path file = save_file();
     std::vector<uint8_t> gci = card_test::read_bytes(file);
-    gci[kGciHeader + kSaveImageDataAt + 1000] ^= 0x40;
+    gci[kGciHeader + kSaveHeaderBytes + 1000] ^= 0x40;
     card_test::write_bytes(file, gci);
     platform::card::card_api_reset_for_tests();
     CARDInit("GQWE", "Z9");
@@ -226,7 +226,7 @@ TEST_F(SaveCard, LoadingWithoutASaveShowsTheNoFileMessage) {
 TEST_F(SaveCard, ChecksumReportsWhetherTheStoredWordMatched) {
     CardWork& work = save_get_card_work();
     card_prepare();
-    std::memset(work.image + kSaveImageDataAt, 0, work.data_size);
+    std::memset(work.image + kSaveHeaderBytes, 0, work.data_size);
     EXPECT_EQ(save_checksum(&work), 0);  // the stored word was 0
     EXPECT_EQ(platform::load_le16(work.image + kSaveChecksumAt), 0x4C6B);
     EXPECT_EQ(save_checksum(&work), 1);

@@ -7,12 +7,12 @@
 #include "game/sbl/dobj.h"
 #include "game/sbl/jobj.h"
 #include "game/sbl/memory.h"
+#include "game/sbl/mtx.h"
 #include "game/sbl/robj.h"
 #include "tests/support/sbl_heap.h"
 
 namespace {
 
-constexpr float kHalfPi = 1.5707964f;
 
 SBL_Joint joint_desc(uint32_t flags, SblVec position = {0, 0, 0}) {
     SBL_Joint d{};

@@ -6,12 +6,12 @@
 
 #include "game/sbl/cobj.h"
 #include "game/sbl/jobj.h"
+#include "game/sbl/mtx.h"
 #include "game/sbl/particle.h"
 #include "tests/support/sbl_heap.h"
 
 namespace {
 
-constexpr float kTwoPi = 6.2831855f;
 
 // One form of the bank, in the byte positions creation reads.
 struct Form {

@@ -1,0 +1,79 @@
+#pragma once
+// The program's PORT_* environment switches, each named once with one line of
+// help: every layer reads them through this table, and --help lists it. Two
+// families are not in it: the trace channels (PORT_TRACE_DVD ...), which keep
+// their own table beside the traces, and PORT_<KEY>, which sets any setting.
+// Any thread; a switch is set only while the command line is read.
+#include <cstddef>
+#include <span>
+
+namespace platform {
+
+enum class EnvSwitch {
+    AllowCpuAdapter,
+    Audio,
+    AudioRateControl,
+    AudioWav,
+    CacheDir,
+    CopyOffscreen,
+    CrashDir,
+    CrashTest,
+    DataDir,
+    DebugMenu,
+    DebugModelsPeriod,
+    DiscDialog,
+    DisplayHz,
+    DlFrame,
+    DlRange,
+    Effects,
+    FrameTimes,
+    GpuBackendRaw,
+    Gx3dNoFog,
+    Gx3dNoLight,
+    Mods,
+    Mouse,
+    MovieFile,
+    NetCode,
+    NoDialog,
+    NoMessageBox,
+    PipelineSeed,
+    PipelineWaitMs,
+    Seed,
+    SeedFrame,
+    SelftestFatal,
+    SelftestSkip,
+    Settings,
+    ShaderMsg,
+    ShotDelayMs,
+    SkipDepthCopy,
+    StartBattle,
+    StartMission,
+    TraceFrame,
+    TraceGx3d,
+    TraceHud,
+    TraceTables,
+    Turbo,
+    UserDir,
+    ViewportSnap,
+    WindowMinimized,
+    WindowPos,
+    Count,
+};
+
+struct EnvSwitchInfo {
+    EnvSwitch id;
+    const char* name;
+    const char* help;
+};
+
+// The switch's value, or null when it is not set.
+const char* env_switch(EnvSwitch which);
+// The value when it is set and not empty, else null.
+const char* env_switch_nonempty(EnvSwitch which);
+// Sets the switch for the rest of the run (an option that implies it).
+void env_switch_set(EnvSwitch which, const char* value);
+
+const EnvSwitchInfo& env_switch_info(EnvSwitch which);
+std::span<const EnvSwitchInfo> env_switch_table();
+
+}  // namespace platform

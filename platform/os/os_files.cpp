@@ -1,0 +1,49 @@
+#include "platform/os/os_files.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+namespace platform::os {
+
+namespace {
+
+constexpr size_t kLinkGuessBytes = 255;
+
+}  // namespace
+
+LinkRead read_link(const std::string& path, std::string& target) {
+    struct stat status {};
+    if (lstat(path.c_str(), &status) != 0 || !S_ISLNK(status.st_mode)) return LinkRead::NotALink;
+    // One byte more than the link claims, to see a target that grew meanwhile.
+    target.assign(static_cast<size_t>(status.st_size > 0 ? status.st_size : kLinkGuessBytes) + 1, '\0');
+    const ssize_t length = readlink(path.c_str(), target.data(), target.size());
+    if (length < 0 || static_cast<size_t>(length) >= target.size()) return LinkRead::Failed;
+    target.resize(static_cast<size_t>(length));
+    return LinkRead::Link;
+}
+
+bool file_permissions(const std::string& path, uint32_t& mode, int& error_number) {
+    struct stat status {};
+    if (stat(path.c_str(), &status) != 0) {
+        error_number = errno;
+        return false;
+    }
+    mode = status.st_mode & 07777;
+    return true;
+}
+
+int set_file_permissions(int fd, uint32_t mode) { return fchmod(fd, static_cast<mode_t>(mode)) == 0 ? 0 : errno; }
+
+int flush_file_to_disk(int fd) { return fsync(fd) == 0 ? 0 : errno; }
+
+void flush_folder_to_disk(const std::string& folder) {
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    fsync(fd);
+    ::close(fd);
+}
+
+}  // namespace platform::os

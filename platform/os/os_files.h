@@ -1,0 +1,26 @@
+#pragma once
+// The file-system calls under the platform's file I/O: symbolic links, permission
+// bits and flushing to the disk. Paths are UTF-8 with "/" separators; failures
+// come back as error numbers. Any thread.
+#include <cstdint>
+#include <string>
+
+namespace platform::os {
+
+enum class LinkRead { NotALink, Link, Failed };
+
+// Whether path is a symbolic link and, when it is, its target as the link holds it.
+LinkRead read_link(const std::string& path, std::string& target);
+
+// The permission bits of an existing file; false with the error number when it
+// cannot be inspected (ENOENT when there is no such file).
+bool file_permissions(const std::string& path, uint32_t& mode, int& error_number);
+// Gives an open file permission bits; 0 or the error number.
+int set_file_permissions(int fd, uint32_t mode);
+
+// Writes an open file's data to the disk; 0 or the error number.
+int flush_file_to_disk(int fd);
+// Writes a folder's entries to the disk, so that a rename inside it lasts; best effort.
+void flush_folder_to_disk(const std::string& folder);
+
+}  // namespace platform::os
