@@ -15,6 +15,8 @@
 #include "platform/core/window.h"
 #include "platform/gfx/gpu_request.h"
 #include "platform/gfx/render_worker.h"
+#include "platform/gx/decoded_state.h"
+#include "platform/gx/gx.h"
 #include "platform/os/os_time.h"
 #include "tests/support/run_program.h"
 #include "tests/support/xvfb.h"
@@ -395,6 +397,21 @@ TEST(SdkStart, RefusedVideoDriverEndsThroughTheFatalPath) {
             platform_initialize(0, nullptr, &config);
         },
         "\\[error\\] \\[platform::window\\] Error initializing SDL: .*\\[fatal\\] \\[platform\\] Error initializing window");
+}
+
+// The last request before a poll wins; the poll stores it where the FIFO processor
+// reads it.
+TEST_F(SdkTest, TheWidescreenRequestIsStoredAtTheNextPoll) {
+    start();
+    platform_set_widescreen(1);
+    platform_poll_events();
+    EXPECT_EQ(platform::gx::decoded_state().widescreen, 1u);
+    platform_set_widescreen(1);
+    platform_set_widescreen(0);
+    platform_poll_events();
+    EXPECT_EQ(platform::gx::decoded_state().widescreen, 0u);
+    platform_poll_events();  // nothing pending: nothing changes
+    EXPECT_EQ(platform::gx::decoded_state().widescreen, 0u);
 }
 
 TEST(SdkStart, DefaultBackendsAndSetters) {
