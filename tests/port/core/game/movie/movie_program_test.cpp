@@ -32,7 +32,7 @@ std::vector<int16_t> wav_samples(const std::string& path) {
 }
 
 TEST_F(MovieProgram, TheMovieScenePlaysTheDiscsMovieWithItsSound) {
-    const std::vector<uint8_t> jpeg = movie_test::encode_jpeg(movie_test::gradient_picture(64, 48), 85, 0);
+    const std::vector<uint8_t> jpeg = movie_test::movie_picture(movie_test::gradient_picture(64, 48), 85, 0);
     const movie_test::AudioComponent audio = movie_test::audio_component(1068, 3);
     disc_test::write_disc(dir_.file("qz.iso"),
                           {.title_files = true,
