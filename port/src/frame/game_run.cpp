@@ -311,11 +311,11 @@ void print_status(RunState& run) {
     uint8_t sound = snd_interface_state();
     int32_t stage = movie_player_stage();
     std::printf(
-        "[port] frame %d  scene %d (stack %d)  retrace %u  %.1f ms/frame  fade %d/%d change phase %d  sound a%d l%d r%d "
+        "[port] frame %d  scene %d (stack %d)  retrace %u  %.1f ms/frame  fade %d/%02X started %d  sound a%d l%d r%d "
         "(AX frames %u, voices %u running, %u in the driver table, %u parked, %u acquired, driver reads %u, slowest "
         "%.1f ms, %s)  movie player %d frame %d  dvd queue %s\n",
-        run.n, game_current_scene(), game.scene_depth, VIRetraceCount(), ms_per_frame, fade_remaining(0),
-        fade_remaining(1), game.change_phase, sound & 1, (sound >> 1) & 1, (sound >> 2) & 1, ax_frame_count(),
+        run.n, game_current_scene(), game.scene_depth, VIRetraceCount(), ms_per_frame, game.change_phase, game.flags,
+        game.flags2 & kGameFirstChangeDone, sound & 1, (sound >> 1) & 1, (sound >> 2) & 1, ax_frame_count(),
         ax_voices_running(), snd_driver_voice_entries(), ax_voices_parked(), ax_voices_acquired(),
         snd_driver_read_count(), static_cast<double>(snd_driver_slowest_read_ms()), audio, stage,
         stage ? movie_frame_position() : -1, dvd_request_in_flight() ? "busy" : "idle");

@@ -111,7 +111,7 @@ TEST_F(GameRun, FrameLimitEndsTheRunWithStatusLinesAfterEveryTick) {
     EXPECT_EQ(lines[0], "[port] game_init");
     EXPECT_EQ(lines[1], "[port] game_init done: scene 8, entering the frame loop");
     const std::regex status(
-        R"(\[port\] frame (\d)  scene 8 \(stack 0\)  retrace (\d+)  \d+\.\d ms/frame  fade -1/90 change phase 2  sound a1 l0 r0 )"
+        R"(\[port\] frame (\d)  scene 8 \(stack 0\)  retrace (\d+)  \d+\.\d ms/frame  fade 2/[0-9A-F]{2} started 0  sound a1 l0 r0 )"
         R"(\(AX frames \d+, voices 0 running, 0 in the driver table, 0 parked, 0 acquired, driver reads \d+, slowest \d+\.\d ms, )"
         R"(audio off\)  movie player 0 frame -1  dvd queue idle)");
     unsigned long retraces_first = 0;

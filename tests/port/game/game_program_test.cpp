@@ -27,10 +27,10 @@ protected:
         options.timeout_seconds = 90;
         return test_support::run_talvor(std::move(args), data_dir(), options);
     }
-    // The scene and change phase of each status line, in order.
+    // The scene and the scene change's countdown of each status line, in order.
     static std::vector<std::pair<int, int>> scenes(const std::string& out) {
         std::vector<std::pair<int, int>> result;
-        const std::regex status(R"(\[port\] frame \d+  scene (-?\d+) \(stack \d+\).* change phase (\d))");
+        const std::regex status(R"(\[port\] frame \d+  scene (-?\d+) \(stack \d+\).*  fade (\d+)/[0-9A-F]{2} started [01]  )");
         for (std::sregex_iterator it(out.begin(), out.end(), status), end; it != end; ++it)
             result.emplace_back(std::stoi((*it)[1]), std::stoi((*it)[2]));
         return result;
@@ -48,6 +48,8 @@ TEST_F(GameProgram, StartsInTheTitleAndFinishesItsFirstChange) {
     // The first change waits for frame 60 and the title's loads, then the fade-in runs.
     EXPECT_EQ(seen.front().second, 2) << r.out;
     EXPECT_EQ(seen.back().second, 0) << r.out;
+    EXPECT_NE(r.out.find(" started 0 "), std::string::npos) << "before the first change completes" << r.out;
+    EXPECT_NE(r.out.find(" started 1 "), std::string::npos) << "after it" << r.out;
 }
 
 TEST_F(GameProgram, TheDebugMenuBootReachesScene255) {
