@@ -114,8 +114,10 @@ bool request_adapter(WGPUBackendType backend, bool allow_cpu_adapter) {
     char error[512] = {};
     WGPUAdapter adapter = gpu::request_adapter(g_state.instance, request, error, sizeof error);
     if (adapter == nullptr) {
-        // A refused software adapter is a choice, not a failure of the driver.
-        if (std::strncmp(error, "Ignoring CPU adapter", 20) == 0) kLog.warn("{}", error);
+        // A refused software adapter is a choice, not a failure of the driver; when
+        // no hardware adapter is left, the SDK's start warns once that it draws in
+        // software instead.
+        if (std::strncmp(error, "Ignoring CPU adapter", 20) == 0) kLog.info("{}", error);
         else kLog.error("{}", error);
         return false;
     }

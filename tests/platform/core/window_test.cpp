@@ -13,6 +13,7 @@
 #include "platform/core/services.h"
 #include "platform/core/vi.h"
 #include "platform/core/window.h"
+#include "platform/gfx/gpu_device.h"
 #include "platform/gfx/gpu_request.h"
 #include "platform/gfx/render_worker.h"
 #include "platform/gx/decoded_state.h"
@@ -74,6 +75,8 @@ protected:
         };
         platform::sdk_services().input_focus_lost = [] { g_calls.push_back("focus lost"); };
         config_ = PlatformConfig{};
+        // The window and its events need no drawing: the Null device, asked for.
+        config_.backend = kPlatformBackendNull;
         config_.userPath = dir_.path().c_str();
         config_.cachePath = dir_.path().c_str();
         config_.logCallback = capture;
@@ -131,7 +134,6 @@ TEST_F(SdkTest, StartLogsItsLinesInOrderAndFillsDefaults) {
     EXPECT_EQ(g_lines.back().module, "platform");
     EXPECT_EQ(g_lines.back().message, "Using framebuffer size 1280x960 scale 1");
 
-    // Lavapipe and llvmpipe are software adapters, refused without allowCpuAdapter.
     EXPECT_EQ(info.backend, kPlatformBackendNull);
     ASSERT_NE(info.window, nullptr);
     EXPECT_STREQ(SDL_GetWindowTitle(info.window), "Platform");
@@ -397,6 +399,57 @@ TEST(SdkStart, RefusedVideoDriverEndsThroughTheFatalPath) {
             platform_initialize(0, nullptr, &config);
         },
         "\\[error\\] \\[platform::window\\] Error initializing SDL: .*\\[fatal\\] \\[platform\\] Error initializing window");
+}
+
+// The adapter walk on a machine whose only adapters are software ones: every
+// backend is tried for a hardware adapter first, then the first that has a CPU
+// adapter is taken with one warning; with none, the Null device, said once.
+struct WalkCase {
+    const char* what;
+    bool cpu_adapters;
+    std::vector<std::string> attempts;
+    PlatformBackend backend;
+    std::string warning;
+};
+
+std::vector<std::string> g_attempts;
+bool g_cpu_adapters = true;
+
+bool walk_initialize(PlatformBackend backend, bool allow_cpu) {
+    g_attempts.push_back(std::to_string(backend) + (allow_cpu ? " cpu" : ""));
+    const bool offered = backend == kPlatformBackendNull || (allow_cpu && g_cpu_adapters);
+    return offered && platform::gpu::initialize(backend, allow_cpu);
+}
+
+TEST_F(SdkTest, WithoutAHardwareAdapterTheWalkDrawsInSoftwareOrSaysItCannot) {
+    const WalkCase cases[] = {
+        {"software adapters", true, {"4", "6", "4 cpu"}, kPlatformBackendVulkan,
+         "No GPU adapter was found: drawing in software on the CPU adapter, which is slow"},
+        {"no adapter", false, {"4", "6", "4 cpu", "6 cpu", "8"}, kPlatformBackendNull,
+         "No adapter that draws was found: the window stays black (WebGPU's Null device)"},
+    };
+    for (const WalkCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        g_lines.clear();
+        g_attempts.clear();
+        g_cpu_adapters = c.cpu_adapters;
+        platform::sdk_services().gpu_initialize = walk_initialize;
+        config_.backend = kPlatformBackendAuto;
+        const PlatformInfo info = start();
+        EXPECT_EQ(g_attempts, c.attempts);
+        EXPECT_EQ(info.backend, c.backend);
+        std::vector<std::string> warnings;
+        for (const Line& line : g_lines)
+            if (line.level >= kPlatformLogWarning) warnings.push_back(line.module + ": " + line.message);
+        EXPECT_EQ(warnings, std::vector<std::string>{"platform: " + c.warning});
+        platform_shutdown();
+        started_ = false;
+    }
+    // The Null device asked for is no news.
+    g_lines.clear();
+    config_.backend = kPlatformBackendNull;
+    start();
+    for (const Line& line : g_lines) EXPECT_LT(line.level, kPlatformLogWarning) << line.message;
 }
 
 // The last request before a poll wins; the poll stores it where the FIFO processor

@@ -229,7 +229,8 @@ TEST_F(PresentTest, ASoftwareAdapterIsRefusedUnlessAllowed) {
     EXPECT_FALSE(platform::gpu::initialize(kPlatformBackendVulkan, false));
     const size_t refused = index_of("Ignoring CPU adapter: ");
     ASSERT_NE(refused, SIZE_MAX);
-    EXPECT_EQ(log_lines_[refused].level, kPlatformLogWarning);
+    // Not a warning: the SDK's start says once that it draws in software instead.
+    EXPECT_EQ(log_lines_[refused].level, kPlatformLogInfo);
     EXPECT_TRUE(platform::gpu::initialize(kPlatformBackendVulkan, true));
     platform::gpu::shutdown();
     platform::window::shutdown();
