@@ -11,6 +11,7 @@
 #include "platform/gfx/blob_cache.h"
 #include "platform/gfx/gpu_request.h"
 #include "platform/gfx/passes.h"
+#include "platform/gfx/present.h"
 #include "platform/gx/efb_copies.h"
 #include "platform/gfx/render_targets.h"
 #include "platform/gfx/render_worker.h"
@@ -330,6 +331,7 @@ bool initialize(uint32_t backend, bool allow_cpu_adapter) {
 void shutdown() {
     g_device_ready = false;
     gfx::render_worker::drain();
+    forget_presented_menu();
     release_render_targets();
     release(g_state.queue, wgpuQueueRelease);
     release(g_state.surface, wgpuSurfaceRelease);

@@ -21,6 +21,7 @@
 #include "port/src/input/input_script.h"
 #include "port/src/menu/menu_frame.h"
 #include "port/src/settings/mods_settings.h"
+#include "port/src/system/os_services.h"
 #include "port/src/system/screenshot.h"
 #include "port/src/app/selftest.h"
 #include "port/core/src/game/sound_status.h"
@@ -331,10 +332,18 @@ void take_screenshots(RunState& run) {
         if (frame > n) break;
         if (frame < n || !options.shot_folder) continue;
         char path[kShotPathBytes];
+        char why[kScreenshotErrorBytes] = {};
         int length = std::snprintf(path, sizeof path, "%s/frame_%05d.png", options.shot_folder, n);
+        bool ok = false;
         // A path cut at the buffer's end would name another file: report it as failed instead.
-        bool ok = length > 0 && static_cast<size_t>(length) < sizeof path && screenshot_save_png(path);
+        if (length <= 0 || static_cast<size_t>(length) >= sizeof path)
+            std::snprintf(why, sizeof why, "the path is longer than %zu bytes", sizeof path - 1);
+        else if (!os_make_dirs(options.shot_folder))
+            std::snprintf(why, sizeof why, "the folder %s cannot be made", options.shot_folder);
+        else
+            ok = screenshot_save_png(path, why, sizeof why) != 0;
         std::printf("[port] screenshot %s: %s", path, ok ? "ok" : "failed");
+        if (!ok) std::printf(" (%s)", why);
         int32_t position = movie_frame_position();
         if (movie_player_stage() != 0 && position >= 0)
             std::printf(" (movie frame %d of %d)", position, movie_frame_count());
