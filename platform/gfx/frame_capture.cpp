@@ -25,6 +25,21 @@ void set_error(char* error, size_t error_size, const std::string& text) {
     std::snprintf(error, error_size, "%s", text.c_str());
 }
 
+// Four-byte texels of a surface format in RGBA order, alpha 255; false for a
+// format other than RGBA8 and BGRA8 (plain or sRGB).
+bool texels_to_rgba(uint32_t format, const uint8_t* texels, size_t count, uint8_t* rgba) {
+    const bool bgra = format == WGPUTextureFormat_BGRA8Unorm || format == WGPUTextureFormat_BGRA8UnormSrgb;
+    const bool plain = format == WGPUTextureFormat_RGBA8Unorm || format == WGPUTextureFormat_RGBA8UnormSrgb;
+    if (!bgra && !plain) return false;
+    for (size_t i = 0; i < count; ++i, texels += 4, rgba += 4) {
+        rgba[0] = bgra ? texels[2] : texels[0];
+        rgba[1] = texels[1];
+        rgba[2] = bgra ? texels[0] : texels[2];
+        rgba[3] = 0xFF;
+    }
+    return true;
+}
+
 // Runs on the render worker: the presentation into a texture, its copy into a
 // buffer, the map and the conversion.
 bool draw_and_read(CapturedFrame& out, std::string& why) {
@@ -94,19 +109,6 @@ bool draw_and_read(CapturedFrame& out, std::string& why) {
 }
 
 }  // namespace
-
-bool texels_to_rgba(uint32_t format, const uint8_t* texels, size_t count, uint8_t* rgba) {
-    const bool bgra = format == WGPUTextureFormat_BGRA8Unorm || format == WGPUTextureFormat_BGRA8UnormSrgb;
-    const bool plain = format == WGPUTextureFormat_RGBA8Unorm || format == WGPUTextureFormat_RGBA8UnormSrgb;
-    if (!bgra && !plain) return false;
-    for (size_t i = 0; i < count; ++i, texels += 4, rgba += 4) {
-        rgba[0] = bgra ? texels[2] : texels[0];
-        rgba[1] = texels[1];
-        rgba[2] = bgra ? texels[0] : texels[2];
-        rgba[3] = 0xFF;
-    }
-    return true;
-}
 
 bool capture_presented_frame(CapturedFrame& out, char* error, size_t error_size) {
     out = CapturedFrame{};

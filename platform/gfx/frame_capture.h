@@ -21,8 +21,4 @@ struct CapturedFrame {
 // False with a sentence when there is no picture to take.
 bool capture_presented_frame(CapturedFrame& out, char* error, size_t error_size);
 
-// Four-byte texels of a surface format in RGBA order, alpha 255; false for a
-// format other than RGBA8 and BGRA8 (plain or sRGB).
-bool texels_to_rgba(uint32_t format, const uint8_t* texels, size_t count, uint8_t* rgba);
-
 }  // namespace platform::gpu
