@@ -7,7 +7,6 @@
 
 #include "platform/core/log.h"
 #include "platform/core/vi.h"
-#include "platform/gx/viewport_scale.h"
 
 namespace platform::gx {
 

@@ -19,16 +19,6 @@ int64_t clamp_edge(int64_t value, int64_t low, int64_t high) {
 
 }  // namespace
 
-void store_viewport(Viewport& stored, const Viewport& viewport) {
-    // Unordered comparisons count as different, so a NaN always marks the change.
-    const auto differs = [](float a, float b) { return !(a == b); };
-    if (differs(viewport.left, stored.left) || differs(viewport.width, stored.width) ||
-        differs(viewport.height, stored.height)) {
-        decoded_state().dirty |= kDirtyUniforms;
-    }
-    stored = viewport;
-}
-
 TargetSize logical_size() {
     if (platform::gfx::offscreen_active()) return platform::gfx::current_target_size();
     TargetSize size{kVIDefaultWidth, kVIDefaultHeight};

@@ -20,10 +20,6 @@ ScissorRect scale_scissor(const ScissorRect& rect);
 Viewport scale_viewport(const Viewport& viewport, TargetSize source, TargetSize target);
 ScissorRect scale_scissor(const ScissorRect& rect, TargetSize source, TargetSize target);
 
-// Stores a viewport and marks the uniforms dirty when its left edge or size
-// changed: the uniforms read only those.
-void store_viewport(Viewport& stored, const Viewport& viewport);
-
 void set_viewport(const Viewport& viewport);
 void set_target_viewport(const Viewport& viewport);
 void set_scissor(const ScissorRect& rect);

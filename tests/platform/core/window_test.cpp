@@ -414,11 +414,16 @@ struct WalkCase {
 
 std::vector<std::string> g_attempts;
 bool g_cpu_adapters = true;
+PlatformBackend g_taken = kPlatformBackendAuto;
 
+// An adapter offered stands on WebGPU's Null device, which needs no driver; the
+// walk is told which backend it took.
 bool walk_initialize(PlatformBackend backend, bool allow_cpu) {
     g_attempts.push_back(std::to_string(backend) + (allow_cpu ? " cpu" : ""));
     const bool offered = backend == kPlatformBackendNull || (allow_cpu && g_cpu_adapters);
-    return offered && platform::gpu::initialize(backend, allow_cpu);
+    if (!offered || !platform::gpu::initialize(kPlatformBackendNull, allow_cpu)) return false;
+    g_taken = backend;
+    return true;
 }
 
 TEST_F(SdkTest, WithoutAHardwareAdapterTheWalkDrawsInSoftwareOrSaysItCannot) {
@@ -434,6 +439,7 @@ TEST_F(SdkTest, WithoutAHardwareAdapterTheWalkDrawsInSoftwareOrSaysItCannot) {
         g_attempts.clear();
         g_cpu_adapters = c.cpu_adapters;
         platform::sdk_services().gpu_initialize = walk_initialize;
+        platform::sdk_services().gpu_is_null_adapter = [] { return g_taken == kPlatformBackendNull; };
         config_.backend = kPlatformBackendAuto;
         const PlatformInfo info = start();
         EXPECT_EQ(g_attempts, c.attempts);
