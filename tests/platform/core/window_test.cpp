@@ -3,6 +3,7 @@
 
 #include <SDL3/SDL.h>
 
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -31,6 +32,7 @@ struct Line {
 std::vector<Line> g_lines;
 void capture(PlatformLogLevel level, const char* module, const char* message, uint32_t) {
     g_lines.push_back({level, module, message});
+    if (level >= kPlatformLogError) std::fprintf(stderr, "[%s] %s\n", module, message);  // the process may end here
 }
 
 std::vector<std::string> g_calls;  // neighbour services called, in order
