@@ -6,7 +6,7 @@
 
 #include <chrono>
 
-#include "port/core/src/game/game_core.h"
+#include "port/core/src/game/flow/game_core.h"
 
 namespace {
 

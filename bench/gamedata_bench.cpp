@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "port/src/gamedata/dol_tables.h"
+#include "port/core/src/gamedata/dol_tables.h"
 #include "port/src/gamedata/game_data.h"
 #include "tools/testdisc/test_disc.h"
 

@@ -6,8 +6,8 @@
 #include <new>
 #include <vector>
 
-#include "port/core/src/game/gxstate.h"
-#include "port/core/src/game/os_layer.h"
+#include "port/core/src/game/draw/gxstate.h"
+#include "port/core/src/game/host/os_layer.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include "game/sbl/desc.h"
 #include "port/src/gamedata/asset_catalog.h"
 #include "port/src/gamedata/prop_archive.h"
-#include "port/src/gamedata/sbl_archive.h"
-#include "port/src/gamedata/sbl_types.h"
+#include "port/core/src/gamedata/sbl_archive.h"
+#include "port/core/src/gamedata/sbl_types.h"
 #include "tools/testdisc/model_archive.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "platform/core/byte_order.h"
-#include "port/src/gamedata/sbl_archive.h"
+#include "port/core/src/gamedata/sbl_archive.h"
 
 namespace {
 

@@ -84,7 +84,8 @@ void GxScreenTest::frame(const std::function<void()>& scene) {
 
 Screen GxScreenTest::show(const std::function<void()>& scene, const std::function<bool(const Screen&)>& ready) {
     Screen screen;
-    for (int attempt = 0; attempt < options_.show_attempts; ++attempt) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(options_.show_seconds);
+    while (std::chrono::steady_clock::now() < deadline) {
         frame(scene);
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
         EXPECT_TRUE(xvfb_.screenshot(dir_.file("screen.png"))) << xvfb_.error();

@@ -24,7 +24,7 @@ struct GxScreenOptions {
     PlatformLogLevel log_level = kPlatformLogInfo;
     int screen_width = 1400, screen_height = 1000;   // the X server's screen
     bool start_in_set_up = false;                    // start() before each test
-    int show_attempts = 40;                          // frames show() draws at the most
+    int show_seconds = 60;                           // how long show() draws frames at the most
 };
 
 // One line the SDK's log delivered.
@@ -47,7 +47,7 @@ protected:
     void frame(const std::function<void()>& scene);
     // Frames of the scene until the screen shows what `ready` wants (the
     // pipelines compile on their own thread, and the X server shows the last
-    // image a little later); the last screen read.
+    // image a little later), for show_seconds at the most; the last screen read.
     Screen show(const std::function<void()>& scene, const std::function<bool(const Screen&)>& ready);
 
     // The log callback config_ names, for a test that starts parts of the SDK by hand.

@@ -24,6 +24,8 @@ namespace test_support {
 
 namespace {
 
+constexpr std::chrono::milliseconds kReadyCheckInterval{200};
+
 std::vector<std::string> build_environment(const ProgramOptions& options) {
     std::vector<std::string> env;
     for (char** e = environ; *e; ++e) {
@@ -96,18 +98,29 @@ ProgramResult run_program(const std::vector<std::string>& argv_in, const Program
     close(in_pipe[1]);
 
     ProgramResult result;
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(options.timeout_seconds);
+    const auto start = std::chrono::steady_clock::now();
+    const auto deadline = start + std::chrono::seconds(options.timeout_seconds);
+    auto next_ready_check = start;
     pollfd fds[2] = {{out_pipe[0], POLLIN, 0}, {err_pipe[0], POLLIN, 0}};
     std::string* sinks[2] = {&result.out, &result.err};
     int open_count = 2;
     while (open_count > 0) {
-        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        const auto now = std::chrono::steady_clock::now();
+        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now);
         if (left.count() <= 0) {
             kill(-pid, SIGKILL);
             result.timed_out = true;
             break;
         }
-        if (poll(fds, 2, static_cast<int>(std::min<long long>(left.count(), 1000))) < 0) continue;
+        if (options.ready && !result.ready && now >= next_ready_check) {
+            next_ready_check = now + kReadyCheckInterval;
+            if (options.ready(result)) {
+                result.ready = true;
+                kill(pid, SIGTERM);
+            }
+        }
+        if (poll(fds, 2, static_cast<int>(std::min<long long>(left.count(), kReadyCheckInterval.count()))) < 0)
+            continue;
         for (int i = 0; i < 2; ++i) {
             if (fds[i].fd < 0 || !(fds[i].revents & (POLLIN | POLLHUP | POLLERR))) continue;
             char buffer[4096];
@@ -197,6 +210,12 @@ void ProgramTest::TearDownTestSuite() {
 }
 
 void ProgramTest::SetUp() { ASSERT_TRUE(g_program_xvfb->running()) << g_program_xvfb->error(); }
+
+bool ProgramTest::read_screen(Screen* screen) {
+    *screen = {};
+    const std::string path = dir_.file("screen.png");
+    return g_program_xvfb->screenshot(path) && read_png(path, screen);
+}
 
 ProgramResult run_talvor(std::vector<std::string> args, const std::string& data_dir, ProgramOptions options) {
     args.insert(args.begin(), talvor_qz_path());

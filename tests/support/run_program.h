@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/screen.h"
+
 namespace test_support {
 
 struct ProgramResult {
@@ -16,6 +18,7 @@ struct ProgramResult {
     std::string out;        // standard output
     std::string err;        // standard error
     bool timed_out = false; // killed after the time limit
+    bool ready = false;     // ProgramOptions::ready was met and the program was asked to end
 };
 
 struct ProgramOptions {
@@ -24,6 +27,10 @@ struct ProgramOptions {
     std::string working_dir;                      // empty: the test's own
     std::string stdin_text;                       // written to the child's standard input
     int timeout_seconds = 120;
+    // What the test waits for, asked with the output so far about five times a
+    // second: once it answers true the program is asked to end (SIGTERM, which it
+    // takes as its window being closed). Within timeout_seconds like the rest of the run.
+    std::function<bool(const ProgramResult&)> ready;
 };
 
 // argv[0] is the program's path.
@@ -67,6 +74,8 @@ protected:
     static void TearDownTestSuite();
     void SetUp() override;
     std::string data_dir() const { return dir_.file("data"); }
+    // The X server's screen now; false (and an empty screen) when it cannot be read.
+    bool read_screen(Screen* screen);
     TempDir dir_;
 };
 

@@ -7,8 +7,8 @@
 #include "game/sbl/mobj.h"
 #include "game/sbl/pobj.h"
 #include "game/sbl/tobj.h"
-#include "port/src/gamedata/sbl_archive.h"
-#include "port/src/gamedata/sbl_types.h"
+#include "port/core/src/gamedata/sbl_archive.h"
+#include "port/core/src/gamedata/sbl_types.h"
 #include "tests/support/sbl_archive_writer.h"
 
 namespace {

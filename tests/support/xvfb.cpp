@@ -2,7 +2,8 @@
 
 #include <poll.h>
 #include <signal.h>
-#include <spawn.h>
+#include <fcntl.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -13,8 +14,6 @@
 #include <vector>
 
 #include "tests/support/run_program.h"
-
-extern char** environ;
 
 namespace test_support {
 
@@ -45,9 +44,27 @@ Xvfb::Xvfb(int width, int height) {
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
-    pid_t pid = 0;
-    int rc = posix_spawnp(&pid, "Xvfb", nullptr, nullptr, argv.data(), environ);
+    // The server must never outlive the test: with the test's output pipe as its
+    // own it would hold CTest waiting until the test's time-out, and it would go
+    // on running after a test that crashed. So it writes to /dev/null and gets
+    // SIGTERM when this process ends, however it ends.
+    const pid_t parent = getpid();
+    const pid_t pid = fork();
+    if (pid == 0) {
+        const int null_fd = open("/dev/null", O_RDWR);
+        if (null_fd >= 0) {
+            dup2(null_fd, STDIN_FILENO);
+            dup2(null_fd, STDOUT_FILENO);
+            dup2(null_fd, STDERR_FILENO);
+        }
+        close(ready[0]);
+        prctl(PR_SET_PDEATHSIG, SIGTERM);
+        if (getppid() != parent) _exit(127);  // the test ended before the line above
+        execvp("Xvfb", argv.data());
+        _exit(127);
+    }
     close(ready[1]);
+    const int rc = pid > 0 ? 0 : -1;
     if (rc != 0) {
         close(ready[0]);
         error_ = "Xvfb could not be started; is the xvfb package installed?";
@@ -66,8 +83,11 @@ Xvfb::Xvfb(int width, int height) {
     close(ready[0]);
     if (number.find('\n') == std::string::npos) {
         kill(pid, SIGKILL);
-        waitpid(pid, nullptr, 0);
-        error_ = "Xvfb did not report a display.";
+        int status = 0;
+        waitpid(pid, &status, 0);
+        const bool not_started = WIFEXITED(status) && WEXITSTATUS(status) == 127;
+        error_ = not_started ? "Xvfb could not be started; is the xvfb package installed?"
+                             : "Xvfb did not report a display.";
         return;
     }
     number.erase(number.find('\n'));

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <vector>
 
-#include "port/src/gamedata/sbl_archive.h"
+#include "port/core/src/gamedata/sbl_archive.h"
 
 namespace {
 

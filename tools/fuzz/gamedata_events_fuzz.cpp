@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "port/src/gamedata/events.h"
+#include "port/core/src/gamedata/events.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::vector<uint8_t> block(data, data + size);

@@ -8,8 +8,8 @@
 
 #include "platform/core/byte_order.h"
 #include "port/src/gamedata/prop_archive.h"
-#include "port/src/gamedata/sbl_archive.h"
-#include "port/src/gamedata/sbl_types.h"
+#include "port/core/src/gamedata/sbl_archive.h"
+#include "port/core/src/gamedata/sbl_types.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::vector<uint8_t> file(data, data + size);

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "port/src/gamedata/save_convert.h"
+#include "port/core/src/gamedata/save_convert.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::vector<uint8_t> file(data, data + size);

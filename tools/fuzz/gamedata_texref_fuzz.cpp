@@ -9,8 +9,8 @@
 
 #include "platform/dvd/dvd_file.h"
 #include "port/core/src/game/data/scene_offsets.h"
-#include "port/src/gamedata/sbl_types.h"
-#include "port/src/gamedata/texture_refs.h"
+#include "port/core/src/gamedata/sbl_types.h"
+#include "port/core/src/gamedata/texture_refs.h"
 
 namespace {
 std::vector<uint8_t> g_disc_file;

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/core/byte_order.h"
-#include "port/src/gamedata/tpl.h"
+#include "port/core/src/gamedata/tpl.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 4) return 0;

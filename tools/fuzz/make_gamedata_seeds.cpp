@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "port/src/gamedata/dol_tables.h"
-#include "port/src/gamedata/events.h"
-#include "port/src/gamedata/save_convert.h"
+#include "port/core/src/gamedata/dol_tables.h"
+#include "port/core/src/gamedata/events.h"
+#include "port/core/src/gamedata/save_convert.h"
 #include "platform/core/byte_order.h"
 #include "tools/testdisc/model_archive.h"
 #include "tools/testdisc/scenery.h"

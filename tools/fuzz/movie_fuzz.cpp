@@ -9,7 +9,7 @@
 #include "platform/core/byte_order.h"
 #include "port/core/src/game/movie/thp_audio.h"
 #include "port/core/src/game/movie/thp_video.h"
-#include "port/src/movie/thp_swap.h"
+#include "port/core/src/gamedata/thp_swap.h"
 
 namespace {
 

@@ -4,8 +4,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 
 #include "platform/dvd/disc_image/image_writer.h"
+#include "tools/testdisc/font_pages.h"
 #include "tools/testdisc/scenery.h"
 #include "tools/testdisc/sound_packs.h"
 
@@ -15,8 +17,8 @@ namespace {
 
 using namespace platform::dvd::disc_image;
 
-constexpr uint16_t kHalfBase = 100;   // glyph index of the space; ASCII follows in order
-constexpr uint16_t kFullBase = 100;   // the same cells, drawn full width
+constexpr uint16_t kHalfBase = kHalfWidthFirstGlyph;   // glyph index of the space; ASCII follows in order
+constexpr uint16_t kFullBase = kFullWidthFirstGlyph;
 
 constexpr uint32_t kTextOffsets = 0x800ECAA0;
 constexpr uint32_t kTextCodes = 0x800F157C;
@@ -115,14 +117,17 @@ void fill_text(TestDol& dol) {
     w.message(3, {full_glyph(' ')});
     char buffer[64];
     for (int id = 4; id < 4791; ++id) {
-        if (id >= 183 && id < 183 + 187) {
+        const int label = id - kDebugMenuFirstLabel;
+        if (label >= 0 && label < int(std::size(kDebugMenuLabels))) {
+            w.text(id, kDebugMenuLabels[label], false);
+        } else if (id >= 183 && id < 183 + 187) {
             std::snprintf(buffer, sizeof buffer, "Monster %d", id - 183);
             w.text(id, buffer, false);
-        } else if (id == 10) {
+        } else if (id == kTwoLineMessage) {
             w.text(id, "Two lines:\n\"quoted\" and \\ too", false);
-        } else if (id == 11) {
+        } else if (id == kGlyphCodeMessage) {
             w.message(id, {half_glyph('A'), 5000, half_glyph('B')});
-        } else if (id == 12) {
+        } else if (id == kReferenceMessage) {
             // The first four glyphs of monster 0's name, then "!".
             w.message(id, {uint16_t(0x4000 | 4), 183, half_glyph('!')});
         } else if (id % 7 == 0) {
@@ -138,24 +143,24 @@ void fill_text(TestDol& dol) {
 }
 
 void fill_font(TestDol& dol) {
-    // Two 240 x 240 I4 pages of 10 x 10 glyph cells.
+    // The font pages as I4 textures, one image descriptor each.
     dol.put32(kFont, 0x0020AF30);
-    dol.put32(kFont + 4, 2);
+    dol.put32(kFont + 4, kFontPageCount);
     dol.put32(kFont + 8, kFont + 12);
     const uint32_t images = kFont + 32;
     const uint32_t texels = kFont + 128;
-    for (uint32_t i = 0; i < 2; ++i) {
+    for (uint32_t i = 0; i < kFontPageCount; ++i) {
         dol.put32(kFont + 12 + 8 * i, images + 36 * i);
         dol.put32(kFont + 16 + 8 * i, 0);
         const uint32_t a = images + 36 * i;
-        dol.put16(a, 240);
-        dol.put16(a + 2, 240);
+        dol.put16(a, kFontPageTexels);
+        dol.put16(a + 2, kFontPageTexels);
         dol.put32(a + 4, 0);   // I4
-        dol.put32(a + 8, texels + 28800 * i);
+        dol.put32(a + 8, texels + kFontPageBytes * i);
         dol.put32(a + 20, 1);  // linear filters
         dol.put32(a + 24, 1);
     }
-    for (uint32_t k = 0; k < 57600; ++k) dol.put8(texels + k, uint8_t((k * 37) >> 3));
+    std::memcpy(dol.at(texels), kFontPageData, sizeof kFontPageData);
 }
 
 void fill_events(TestDol& dol) {

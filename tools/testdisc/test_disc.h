@@ -38,6 +38,19 @@ uint16_t half_glyph(char c);
 uint16_t full_glyph(char c);
 constexpr uint16_t kNewlineGlyph = 8000;
 
+// The debug menu's row labels, messages 5 to 20, in half-width glyphs.
+constexpr int kDebugMenuFirstLabel = 5;
+constexpr const char* kDebugMenuLabels[] = {"Preview", "Team formation", "Challenge", "Battle",
+                                            "Route", "World map", "Local map", "Time",
+                                            "Title", "Event", "Movie", "Auto blur",
+                                            "Soft focus", "Sound", "Load", "Save"};
+
+// Text bank messages that tests read: two lines with a quote and a backslash; a
+// glyph outside ASCII between "A" and "B"; a reference to monster 0's name.
+constexpr int kTwoLineMessage = 21;
+constexpr int kGlyphCodeMessage = 22;
+constexpr int kReferenceMessage = 23;
+
 std::vector<uint8_t> build_main_dol();
 bool build_test_disc(const std::vector<uint8_t>& main_dol, std::vector<uint8_t>& image, std::string& error);
 bool build_test_disc(std::vector<uint8_t>& image, std::string& error);

@@ -15,7 +15,7 @@
 #include "platform/core/byte_order.h"
 #include "platform/core/file_io.h"
 #include "port/src/card/card_check.h"
-#include "port/src/gamedata/save_convert.h"
+#include "port/core/src/gamedata/save_convert.h"
 #include "port/src/menu/menu_notice.h"
 
 namespace fs = std::filesystem;

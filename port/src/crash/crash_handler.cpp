@@ -5,6 +5,8 @@
 // from signal handlers, so its path makes only async-signal-safe calls).
 #include "port/src/crash/crash_handler.h"
 
+#include "platform/os/os_panic.h"
+
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -185,6 +187,8 @@ void crash_install() {
     g_report_thread_running = crash_os_start_thread(report_thread_main, kReportStackBytes, "crash report");
 
     crash_symbols_init();
+    // A panic's text goes into the report's recent lines before the abort writes it.
+    platform::os::set_panic_handler([](const char* text) { crash_breadcrumb(text); });
     crash_os_refresh_local_offset();
     g_local_offset_refreshed_ms = state.start_tick_ms;
     crash_os_install_handlers();
@@ -291,18 +295,6 @@ void crash_fatal(const char* message, const CrashExceptionRecord* record, const 
     }
     crash_write_report(message, record, context);
     crash_os_exit(kCrashExitCode);
-}
-
-void OSPanicAbort(const char* file, int line, const char* format, ...) {
-    std::fflush(stdout);
-    std::fprintf(stderr, "PANIC in \"%s\" on line %d.\n", file, line);
-    va_list args;
-    va_start(args, format);
-    std::vfprintf(stderr, format, args);
-    va_end(args);
-    std::fputc('\n', stderr);
-    std::fflush(stderr);
-    std::abort();
 }
 
 void crash_set_report_folders(const char* first, const char* second) {

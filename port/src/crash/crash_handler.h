@@ -57,9 +57,6 @@ void crash_breadcrumbf(const char* format, ...) __attribute__((format(printf, 1,
 [[noreturn]] void crash_fatal(const char* message, const CrashExceptionRecord* record,
                               const CrashContext* context, bool new_stack);
 
-// The console SDK's panic report; ends in a crash report through abort.
-[[noreturn]] void OSPanicAbort(const char* file, int line, const char* format, ...)
-    __attribute__((format(printf, 3, 4)));
 
 // Hooks for the built-in self test of the crash handler; reset derives the folders again.
 void crash_set_report_folders(const char* first, const char* second);

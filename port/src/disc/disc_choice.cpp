@@ -15,8 +15,8 @@
 
 #include "platform/dvd/dvd_disc.h"
 #include "port/src/app/command_line.h"
-#include "port/src/gamedata/dol_tables.h"
-#include "port/src/gamedata/events.h"
+#include "port/core/src/gamedata/dol_tables.h"
+#include "port/core/src/gamedata/events.h"
 #include "port/src/settings/settings.h"
 
 namespace {

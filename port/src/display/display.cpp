@@ -10,7 +10,7 @@
 #include "platform/core/platform.h"
 #include "platform/gfx/gpu_device.h"
 #include "platform/gx/gx.h"
-#include "port/core/src/game/game_core.h"
+#include "port/core/src/game/flow/game_core.h"
 #include "port/src/display/window_start.h"
 #include "port/src/frame/traces.h"
 #include "port/src/settings/display_settings.h"

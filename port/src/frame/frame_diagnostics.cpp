@@ -4,8 +4,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "port/core/src/game/battle/battle_state.h"
-#include "port/core/src/game/game_core.h"
+#include "port/core/src/game/state/battle_state.h"
+#include "port/core/src/game/flow/game_core.h"
 #include "port/core/src/game/map/map_events.h"
 #include "game/sbl/sbl.h"
 #include "port/src/frame/traces.h"

@@ -12,11 +12,12 @@
 #include "port/src/crash/crash_handler.h"
 #include "port/src/menu/debug_menu_boot.h"
 #include "port/src/display/display.h"
-#include "port/core/src/game/battle/effect_runtime.h"
+#include "port/core/src/game/effect/effect_runtime.h"
 #include "port/src/frame/fast_forward.h"
+#include "port/src/frame/game_services.h"
 #include "port/src/frame/frame_pacing.h"
 #include "port/src/framegen/framegen.h"
-#include "port/core/src/game/game_core.h"
+#include "port/core/src/game/flow/game_core.h"
 #include "port/src/gamedata/game_data.h"
 #include "port/src/input/input_script.h"
 #include "port/src/menu/menu_frame.h"
@@ -24,7 +25,7 @@
 #include "port/src/system/os_services.h"
 #include "port/src/system/screenshot.h"
 #include "port/src/app/selftest.h"
-#include "port/core/src/game/sound_status.h"
+#include "port/core/src/game/flow/sound_status.h"
 #include "port/src/frame/traces.h"
 #include "port/src/versus/versus_session.h"
 
@@ -563,6 +564,7 @@ int port_run_game(const PortRunOptions* options) {
     g_skip_text = options->skip_text;
     movie_install_hook();
 
+    game_services_install();
     std::printf("[port] game_init\n");
     game_init();
     std::printf("[port] game_init done: scene %d, entering the frame loop\n", game_current_scene());

@@ -1,6 +1,6 @@
 #pragma once
-// Developer traces: seventeen channels switched on by PORT_TRACE_* and a few other
-// PORT_ variables, read once per process; the Developer flag; and the frame loop's
+// Developer traces: the PORT_ variables beside the trace channels, read once per
+// process; the Developer flag; and the frame loop's
 // diagnostics of the game's state, the GX sync points, the demo seed and the
 // frame-times file.
 //
@@ -10,40 +10,21 @@
 #include <cstdint>
 #include <cstdio>
 
-constexpr int32_t kTraceChannels = 17;
+#include "platform/core/trace_channels.h"
+
 constexpr int32_t kTraceEnvSwitches = 11;
 constexpr int32_t kDefaultSeedFrame = 1300;
 constexpr int32_t kSeedReportDelayFrames = 450;
 constexpr int32_t kSeedReportEveryFrames = 100;
 constexpr int32_t kFrameTimesFlushEveryFrames = 60;
 
-enum TraceChannel : int32_t {
-    kTraceDvd = 0, kTraceModel = 1, kTracePrim = 2, kTraceDisplay = 3, kTraceHudFlush = 4, kTraceBigPrims = 5,
-    kTraceDeferHud = 6, kTraceGxSync = 7, kTraceEvt = 8, kTraceUi = 9, kTraceBattle = 10, kTraceMap = 11,
-    kTraceSnd = 12, kTraceMods = 13, kTraceEffects = 14, kTraceMouse = 15, kTraceHudAnchor = 16,
-};
-
-struct TraceChannelInfo {
-    const char* variable;
-    const char* label;
-    const char* help;
-    int32_t is_number;
-    int32_t max;  // bounds the Developer tab's control only
-};
-
 struct TraceEnvSwitchInfo {
     const char* variable;
     const char* description;
 };
 
-int32_t trace_level(int32_t channel);  // 0 for a channel out of range
-void trace_set_level(int32_t channel, int32_t level);
-const TraceChannelInfo* trace_channel_info(int32_t channel);
 int32_t trace_env_switch_count();
 const TraceEnvSwitchInfo* trace_env_switch_info(int32_t index);
-// A channel's level from its variable's text: unset, empty or "0" is 0; a number
-// channel takes the decimal value, the others 1.
-int32_t trace_level_from_text(const char* text, int32_t is_number);
 
 // Developer mode (--developer, --selftest): the menu shows its Developer tab while on.
 void trace_set_developer_mode(int on);

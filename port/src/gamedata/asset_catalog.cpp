@@ -9,11 +9,11 @@
 #include "platform/gx/gx.h"
 #include "game/sbl/desc.h"
 #include "port/core/src/game/data/scene_offsets.h"
-#include "port/src/gamedata/sbl_archive.h"
-#include "port/src/gamedata/sbl_types.h"
-#include "port/src/gamedata/texture_refs.h"
-#include "port/src/gamedata/tpl.h"
-#include "port/src/mods/scenery_refs.h"
+#include "port/core/src/gamedata/sbl_archive.h"
+#include "port/core/src/gamedata/sbl_types.h"
+#include "port/core/src/gamedata/texture_refs.h"
+#include "port/core/src/gamedata/tpl.h"
+#include "port/core/src/gamedata/scenery_refs.h"
 #include "port/src/system/file_helpers.h"
 
 namespace {

@@ -3,9 +3,9 @@
 #include <cstring>
 
 #include "port/core/src/game/data/game_tables.h"
-#include "port/src/gamedata/dol_tables.h"
-#include "port/src/gamedata/events.h"
-#include "port/src/gamedata/textbank.h"
+#include "port/core/src/gamedata/dol_tables.h"
+#include "port/core/src/gamedata/events.h"
+#include "port/core/src/gamedata/textbank.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <new>
 #include <vector>
 
-#include "port/src/gamedata/archive_view.h"
+#include "port/core/src/gamedata/archive_view.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <cstring>
 
 #include "platform/dvd/dvd_main_dol.h"
-#include "port/src/disc/dol_image.h"
-#include "port/core/src/game/game_core.h"
+#include "port/core/src/gamedata/dol_image.h"
+#include "port/core/src/game/flow/game_core.h"
 #include "port/core/src/game/map/map_events.h"
 #include "port/src/menu/menu_frame.h"
 #include "port/src/settings/settings.h"

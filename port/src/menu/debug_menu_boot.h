@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "port/core/src/game/scene.h"
+#include "port/core/src/game/flow/scene.h"
 
 enum DebugMenuRequest : int32_t {
     kDebugMenuNone = 0,

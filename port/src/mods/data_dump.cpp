@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "platform/core/file_io.h"
-#include "port/src/gamedata/dol_tables.h"
-#include "port/src/gamedata/events.h"
+#include "port/core/src/gamedata/dol_tables.h"
+#include "port/core/src/gamedata/events.h"
 #include "port/src/gamedata/game_data.h"
-#include "port/src/gamedata/textbank.h"
+#include "port/core/src/gamedata/textbank.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "port/core/src/game/data/game_tables.h"
-#include "port/src/gamedata/dol_tables.h"
+#include "port/core/src/gamedata/dol_tables.h"
 
 namespace {
 

@@ -76,8 +76,16 @@ TEST(MenuOnTheSdlRenderer, AWindowWithTextAndAHostTextureAppearsOnTheScreen) {
     ImTextureID texture = platform_imgui_add_texture(16, 16, red.data());
     ASSERT_NE(texture, nullptr);
 
+    auto bright = [](const uint8_t* p) { return p[0] > 200 && p[1] > 200 && p[2] > 200; };
+    auto blueish = [](const uint8_t* p) { return p[2] > 90 && p[2] > p[0] + 40; };
+    auto pure_red = [](const uint8_t* p) { return p[0] > 200 && p[1] < 40 && p[2] < 40; };
+    auto not_black = [](const uint8_t* p) { return p[0] + p[1] + p[2] > 30; };
+    // Frames until the X server shows the texture, for a minute at the most.
     int drawn = 0;
-    for (int frame = 0; frame < 60 && drawn < 10; ++frame) {
+    Picture screen;
+    const std::string png = dir.file("screen.png");
+    const uint64_t deadline_ms = SDL_GetTicks() + 60000;
+    while (SDL_GetTicks() < deadline_ms) {
         platform_poll_events();
         if (!platform_begin_frame()) {
             SDL_Delay(10);
@@ -91,20 +99,15 @@ TEST(MenuOnTheSdlRenderer, AWindowWithTextAndAHostTextureAppearsOnTheScreen) {
         ImGui::End();
         platform_end_frame();
         ++drawn;
+        ASSERT_TRUE(xvfb.screenshot(png)) << xvfb.error();
+        screen = read_png(png, dir.file("screen.ppm"));
+        if (screen.width == 1024 && count(screen, 100, 140, 300, 240, pure_red) > 64 * 64 / 2) break;
     }
-    ASSERT_GT(drawn, 0) << "no frame could be begun";
-
-    const std::string png = dir.file("screen.png");
-    ASSERT_TRUE(xvfb.screenshot(png)) << xvfb.error();
     platform_shutdown();
-    Picture screen = read_png(png, dir.file("screen.ppm"));
+    ASSERT_GT(drawn, 0) << "no frame could be begun";
     ASSERT_EQ(screen.width, 1024);
 
     // The window's place on the screen: its top-left corner is where it was put.
-    auto bright = [](const uint8_t* p) { return p[0] > 200 && p[1] > 200 && p[2] > 200; };
-    auto blueish = [](const uint8_t* p) { return p[2] > 90 && p[2] > p[0] + 40; };
-    auto pure_red = [](const uint8_t* p) { return p[0] > 200 && p[1] < 40 && p[2] < 40; };
-    auto not_black = [](const uint8_t* p) { return p[0] + p[1] + p[2] > 30; };
     // Title bar (the focused window's blue), text (white glyphs), the red texture.
     EXPECT_GT(count(screen, 100, 100, 500, 120, blueish), 2000);
     EXPECT_GT(count(screen, 100, 120, 500, 160, bright), 50);

@@ -80,7 +80,8 @@ protected:
     template <typename Ready>
     Screen screenshot_until(Ready&& ready) {
         Screen screen;
-        for (int attempt = 0; attempt < 20; ++attempt) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(options_.show_seconds);
+        while (std::chrono::steady_clock::now() < deadline) {
             EXPECT_TRUE(xvfb_.screenshot(dir_.file("screen.png"))) << xvfb_.error();
             EXPECT_TRUE(test_support::read_png(dir_.file("screen.png"), &screen));
             if (ready(screen)) break;
@@ -146,7 +147,8 @@ TEST_F(PresentTest, ResizeReconfiguresTheSurfaceAndTargets) {
     SDL_Window* window = platform_get_window();
     ASSERT_TRUE(SDL_SetWindowSize(window, 800, 600));
     SDL_SyncWindow(window);
-    for (int i = 0; i < 10 && platform::gpu::graphics_config().surface.width != 800; ++i) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(options_.show_seconds);
+    while (platform::gpu::graphics_config().surface.width != 800 && std::chrono::steady_clock::now() < deadline) {
         platform_poll_events();
         SDL_Delay(10);
     }

@@ -91,7 +91,7 @@ void textured_quad(GXTexObj* texture, float x0, float y0, float x1, float y1) {
 
 class ReplacementDrawTest : public test_support::GxScreenTest {
 protected:
-    ReplacementDrawTest() : GxScreenTest({.app_name = "replacement draw test", .show_attempts = 60}) {}
+    ReplacementDrawTest() : GxScreenTest({.app_name = "replacement draw test"}) {}
 };
 
 TEST_F(ReplacementDrawTest, AReplacedTextureIsDrawnAndADamagedOneLeavesTheGameTexture) {

@@ -227,11 +227,12 @@ TEST_F(WindowTest, FramesPresentedOnTheWindowsSurfaceReachTheScreen) {
     EXPECT_TRUE(gpu_.uncaptured_errors().empty()) << gpu_.uncaptured_errors().front();
 
     // The window shows the clear colour with the quad in its top-left quarter. The X
-    // server may take a moment to show the last image, so look a few times.
+    // server may take a moment to show the last image, so look again for a minute.
     test_support::TempDir dir;
     const Rgb background{0, 128, 255}, quad{255, 64, 0};
     Region shown, drawn;
-    for (int attempt = 0; attempt < 20; ++attempt) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (std::chrono::steady_clock::now() < deadline) {
         ASSERT_TRUE(xvfb_.screenshot(dir.file("screen.png"))) << xvfb_.error();
         std::vector<Rgb> pixels;
         uint32_t width = 0, height = 0;

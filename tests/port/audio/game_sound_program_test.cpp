@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <fstream>
 #include <iterator>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -36,29 +37,49 @@ bool read_wav(const std::string& path, Wav& wav) {
     return true;
 }
 
+constexpr int kPressTick = 240;
+
+// True once a status line after the A press shows a voice running and a later one none.
+bool sound_played_out(const std::string& out) {
+    static const std::regex status(R"(\[port\] frame (\d+)  .*voices (\d+) running)");
+    bool playing = false;
+    for (std::sregex_iterator it(out.begin(), out.end(), status), end; it != end; ++it) {
+        if (std::stoi((*it)[1]) <= kPressTick) continue;
+        const bool running = std::stoi((*it)[2]) > 0;
+        if (playing && !running) return true;
+        playing = playing || running;
+    }
+    return false;
+}
+
 TEST_F(GameSoundProgram, TheDebugMenusSoundPlaysFromTheDiscIntoTheWavDump) {
     disc_test::write_disc(dir_.file("qz.iso"), {.title_files = true});
     // Thirteen rows down to the sound row, then A plays its sound (0x9000: the
     // common bank's first sound, 32,200 samples at 32 kHz).
     std::string script;
     for (int i = 0; i < 13; ++i) script += std::to_string(120 + 8 * i) + ":DOWN/2,";
-    script += "240:A/2";
+    script += std::to_string(kPressTick) + ":A/2";
     const std::string wav_path = dir_.file("game.wav");
     test_support::ProgramOptions options;
     options.timeout_seconds = 120;
+    options.ready = [](const test_support::ProgramResult& so_far) { return sound_played_out(so_far.out); };
     const test_support::ProgramResult r =
-        test_support::run_talvor({"--disc", dir_.file("qz.iso"), "--debug-menu", "--frames", "300", "--log-every", "0",
+        test_support::run_talvor({"--disc", dir_.file("qz.iso"), "--debug-menu", "--log-every", "10",
                                   "--input-script", script, "--audio-wav", wav_path},
                                  data_dir(), options);
+    ASSERT_TRUE(r.ready) << "the sound did not play out:\n" << r.out << r.err;
     ASSERT_EQ(r.exit_code, 0) << r.err;
+    std::smatch ran;
+    ASSERT_TRUE(std::regex_search(r.out, ran, std::regex(R"(\[port\] ran (\d+) frames)"))) << r.out;
+    const size_t ticks = std::stoul(ran[1]);
     Wav wav;
     ASSERT_TRUE(read_wav(wav_path, wav)) << r.out;
     EXPECT_EQ(wav.rate, 32000u);
     EXPECT_EQ(wav.channels, 2);
-    // 300 ticks of two retraces are 2,000 AX frames of 160 samples; the dump trails by at most one.
+    // A tick of two retraces is 20/3 AX frames of 160 samples; the dump trails by at most one.
     const size_t frames = wav.samples.size() / 2;
-    EXPECT_GE(frames, 1999u * 160);
-    EXPECT_LE(frames, 2000u * 160);
+    EXPECT_GE(frames, (ticks * 20 / 3 - 1) * 160) << ticks << " ticks";
+    EXPECT_LE(frames, (ticks * 20 + 2) / 3 * 160) << ticks << " ticks";
     size_t first = frames, last = 0;
     for (size_t i = 0; i < frames; ++i) {
         if (wav.samples[2 * i] == 0 && wav.samples[2 * i + 1] == 0) continue;
@@ -66,7 +87,7 @@ TEST_F(GameSoundProgram, TheDebugMenusSoundPlaysFromTheDiscIntoTheWavDump) {
         last = i;
     }
     ASSERT_LT(first, frames) << "the dump is silent";
-    EXPECT_GT(first, 240u * 1066) << "nothing plays before the A press (tick 240)";
+    EXPECT_GT(first, kPressTick * 1066u) << "nothing plays before the A press";
     const size_t heard = last - first + 1;
     EXPECT_GE(heard, 32200u);
     EXPECT_LE(heard, 32200u + 2 * 160) << "the sound's length, and a frame's fade at its end";

@@ -13,7 +13,7 @@
 
 #include "platform/core/byte_order.h"
 #include "port/src/card/card_check.h"
-#include "port/src/gamedata/save_convert.h"
+#include "port/core/src/gamedata/save_convert.h"
 #include "tests/support/card_fixtures.h"
 #include "tests/support/run_program.h"
 

@@ -16,6 +16,7 @@
 #include <thread>
 
 #include "platform/core/log.h"
+#include "platform/os/os_panic.h"
 #include "port/src/crash/crash_handler.h"
 #include "port/src/crash/crash_report.h"
 #include "port/src/app/log_callback.h"

@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <cstdio>
@@ -101,7 +102,7 @@ protected:
         options.env_set.emplace("PORT_ALLOW_CPU_ADAPTER", "1");
         options.env_set.emplace("SDL_VIDEO_DRIVER", "x11");
         options.env_set.emplace("SDL_AUDIODRIVER", "dummy");
-        options.timeout_seconds = 90;
+        options.timeout_seconds = 120;
         return run_program(args, options);
     }
     std::string data() const { return dir_.file("data"); }
@@ -131,9 +132,9 @@ int xdotool(const std::string& arguments) {
     return std::system(("xdotool " + arguments + " > /dev/null 2>&1").c_str());
 }
 
-// The id of the game's window once it is visible, or empty after ten seconds.
+// The id of the game's window once it is visible, or empty after a minute.
 std::string game_window_id() {
-    for (int i = 0; i < 100; ++i) {
+    for (int i = 0; i < 600; ++i) {
         FILE* pipe = popen("xdotool search --onlyvisible --name 'Talvor' 2>/dev/null", "r");
         char line[64] = {};
         bool got = pipe && std::fgets(line, sizeof line, pipe) != nullptr;
@@ -155,14 +156,43 @@ std::string ini_value(const std::string& ini, const std::string& key) {
     return {};
 }
 
+// The screenshots of the run, in order, each with the number of window lines
+// printed before it.
+struct Shot {
+    std::string path;
+    size_t windows_before;
+};
+std::vector<Shot> shots_of(const std::string& out) {
+    static const std::regex shot(R"(\[port\] screenshot (\S+): ok)");
+    std::vector<Shot> shots;
+    std::istringstream in(out);
+    size_t windows = 0;
+    for (std::string line; std::getline(in, line);) {
+        windows += window_lines(line).size();
+        std::smatch m;
+        if (std::regex_search(line, m, shot)) shots.push_back({m[1], windows});
+    }
+    return shots;
+}
+
 TEST_F(DisplayProgram, SettingsScriptChangesReachTheWindowWhileFramesRun) {
-    ProgramResult r = run({"--frames", "46", "--log-every", "0", "--debug-clear", "--shot-dir", dir_.path(), "--shot",
-                           "8,18,28,44", "--settings-script",
+    ProgramOptions options;
+    // The run lasts until the window shows the script's last change.
+    options.ready = [](const ProgramResult& so_far) {
+        const std::vector<WindowLine> lines = window_lines(so_far.out);
+        return contains(so_far.out, "[display] frame 35: graphics.resolution = 1x") && !lines.empty() &&
+               lines.back().fullscreen == 0 && lines.back().width == 800 && lines.back().render_width == 640;
+    };
+    std::string shot_frames;
+    for (int frame = 4; frame <= 64; frame += 4) shot_frames += std::to_string(frame) + ",";
+    ProgramResult r = run({"--log-every", "0", "--debug-clear", "--shot-dir", dir_.path(), "--shot", shot_frames,
+                           "--settings-script",
                            "10:display.fullscreen=true,20:display.fullscreen=false,25:display.width=800,"
-                           "25:display.height=600,35:graphics.resolution=1x"});
+                           "25:display.height=600,35:graphics.resolution=1x"},
+                          options);
+    ASSERT_TRUE(r.ready) << r.out << r.err;
     ASSERT_EQ(r.exit_code, 0) << r.err;
     EXPECT_TRUE(contains(r.out, "[display] frame 10: display.fullscreen = true"));
-    EXPECT_TRUE(contains(r.out, "[display] frame 35: graphics.resolution = 1x"));
 
     std::vector<WindowLine> lines = window_lines(r.out);
     ASSERT_GE(lines.size(), 4u) << r.out;
@@ -171,18 +201,22 @@ TEST_F(DisplayProgram, SettingsScriptChangesReachTheWindowWhileFramesRun) {
     EXPECT_EQ(first_fullscreen->width, 1600);
     EXPECT_EQ(first_fullscreen->height, 1200);
     const WindowLine& last = lines.back();
-    EXPECT_EQ(last.fullscreen, 0);
-    EXPECT_EQ(last.width, 800);
     EXPECT_EQ(last.height, 600);
     // Render scale 1: the 640 x 480 picture, scaled to the window when presented.
-    EXPECT_EQ(last.render_width, 640);
     EXPECT_EQ(last.render_height, 480);
 
-    // The screenshots show the window as it was at each of those frames.
-    EXPECT_EQ(png_size(dir_.file("frame_00008.png")), std::make_pair(1280, 960));
-    EXPECT_EQ(png_size(dir_.file("frame_00018.png")), std::make_pair(1600, 1200));
-    EXPECT_EQ(png_size(dir_.file("frame_00028.png")), std::make_pair(800, 600));
-    EXPECT_EQ(png_size(dir_.file("frame_00044.png")), std::make_pair(800, 600));
+    // Each screenshot shows the window as it was when it was taken: the size last
+    // reported, or the next one when the X server had changed it a moment before.
+    const std::vector<Shot> shots = shots_of(r.out);
+    ASSERT_FALSE(shots.empty()) << r.out;
+    for (const Shot& shot : shots) {
+        ASSERT_GT(shot.windows_before, 0u) << shot.path;
+        const std::pair<int, int> size = png_size(shot.path);
+        const WindowLine& then = lines[shot.windows_before - 1];
+        const WindowLine& next = lines[std::min(shot.windows_before, lines.size() - 1)];
+        EXPECT_TRUE(size == std::make_pair(then.width, then.height) || size == std::make_pair(next.width, next.height))
+            << shot.path << ": " << size.first << "x" << size.second;
+    }
     // The script's values held for the run only.
     EXPECT_EQ(ini_value(test_support::read_text_file(settings_file()), "display.fullscreen"), "false");
 }
@@ -194,9 +228,15 @@ TEST_F(DisplayProgram, F11ToggledFullscreenIsShownAndSaved) {
         std::this_thread::sleep_for(std::chrono::milliseconds(800));
         xdotool("windowactivate --sync " + id + " key F11");
     });
-    ProgramResult r = run({"--seconds", "5", "--log-every", "0"});
+    ProgramOptions options;
+    options.ready = [](const ProgramResult& so_far) {
+        const std::vector<WindowLine> lines = window_lines(so_far.out);
+        return !lines.empty() && lines.back().fullscreen == 1;
+    };
+    ProgramResult r = run({"--log-every", "0"}, options);
     keys.join();
-    ASSERT_EQ(r.exit_code, 0) << r.err;
+    ASSERT_TRUE(r.ready) << "the window never went fullscreen:\n" << r.out << r.err;
+    ASSERT_EQ(r.exit_code, 0) << "signal " << r.signal << "\n" << r.err << r.out;
     std::vector<WindowLine> lines = window_lines(r.out);
     ASSERT_FALSE(lines.empty()) << r.out;
     EXPECT_EQ(lines.front().fullscreen, 0);
@@ -207,15 +247,23 @@ TEST_F(DisplayProgram, F11ToggledFullscreenIsShownAndSaved) {
 }
 
 TEST_F(DisplayProgram, TheLastWindowSizeAndPlaceAreKeptForTheNextStart) {
-    std::thread moves([] {
+    std::atomic<bool> moved = false;
+    std::thread moves([&moved] {
         std::string id = game_window_id();
         if (id.empty()) return;
         std::this_thread::sleep_for(std::chrono::milliseconds(500));
         xdotool("windowsize --sync " + id + " 900 700");
         xdotool("windowmove --sync " + id + " 200 150");
+        moved = true;
     });
-    ProgramResult first = run({"--seconds", "4", "--log-every", "0"});
+    ProgramOptions options;
+    options.ready = [&moved](const ProgramResult& so_far) {
+        const std::vector<WindowLine> lines = window_lines(so_far.out);
+        return moved && !lines.empty() && lines.back().width == 900 && lines.back().height == 700;
+    };
+    ProgramResult first = run({"--log-every", "0"}, options);
     moves.join();
+    ASSERT_TRUE(first.ready) << "the window was not resized and moved:\n" << first.out << first.err;
     ASSERT_EQ(first.exit_code, 0) << first.err;
     std::string ini = test_support::read_text_file(settings_file());
     EXPECT_EQ(ini_value(ini, "display.width"), "900") << ini;
@@ -271,12 +319,14 @@ TEST_F(DisplayProgram, TestRunsPlaceTheWindowOutOfTheWay) {
 TEST_F(DisplayProgram, OnTheNullGraphicsBackendFramesStillRun) {
     ProgramOptions env;
     env.env_set.emplace("PORT_GPU_BACKEND_RAW", "8");
-    ProgramResult r = run({"--frames", "5", "--log-every", "0", "--settings-script", "2:display.width=900"}, env);
-    ASSERT_EQ(r.exit_code, 0) << r.err;
-    EXPECT_TRUE(contains(r.out, "[port] frame limit reached (5 frames)")) << r.out;
-    std::vector<WindowLine> lines = window_lines(r.out);
-    ASSERT_FALSE(lines.empty()) << r.out;
-    EXPECT_EQ(lines.back().width, 900);
+    env.ready = [](const ProgramResult& so_far) {
+        const std::vector<WindowLine> lines = window_lines(so_far.out);
+        return !lines.empty() && lines.back().width == 900;
+    };
+    ProgramResult r = run({"--log-every", "0", "--settings-script", "2:display.width=900"}, env);
+    ASSERT_TRUE(r.ready) << "the script's window width never reached the window:\n" << r.out << r.err;
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_TRUE(contains(r.out, "[display] frame 2: display.width = 900")) << r.out;
 }
 
 // Shots are read back from the GPU into a folder made when missing; a shot that

@@ -21,14 +21,14 @@
 #include "port/src/app/command_line.h"
 #include "port/src/frame/fast_forward.h"
 #include "port/src/frame/frame_pacing.h"
-#include "port/core/src/game/game_core.h"
+#include "port/core/src/game/flow/game_core.h"
 #include "port/src/frame/game_run.h"
 #include "port/src/settings/settings.h"
 #include "port/src/frame/traces.h"
 #include "tests/support/run_program.h"
 #include "tests/support/xvfb.h"
-#include "port/src/gamedata/dol_tables.h"
-#include "port/src/gamedata/events.h"
+#include "port/core/src/gamedata/dol_tables.h"
+#include "port/core/src/gamedata/events.h"
 #include "tools/testdisc/test_disc.h"
 
 namespace {

@@ -6,7 +6,7 @@
 
 #include "port/src/frame/fast_forward.h"
 #include "port/src/frame/frame_pacing.h"
-#include "port/core/src/game/game_core.h"
+#include "port/core/src/game/flow/game_core.h"
 #include "port/src/settings/settings.h"
 
 namespace {

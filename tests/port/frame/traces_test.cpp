@@ -9,10 +9,10 @@
 #include <functional>
 #include <string>
 
-#include "port/core/src/game/battle/battle_state.h"
+#include "port/core/src/game/state/battle_state.h"
 #include "port/src/frame/fast_forward.h"
 #include "port/src/framegen/framegen.h"
-#include "port/core/src/game/game_core.h"
+#include "port/core/src/game/flow/game_core.h"
 #include "port/core/src/game/map/map_events.h"
 #include "game/sbl/sbl.h"
 #include "port/src/frame/traces.h"

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "platform/core/byte_order.h"
-#include "port/src/gamedata/tpl.h"
+#include "port/core/src/gamedata/tpl.h"
 #include "tools/testdisc/model_archive.h"
 #include "tools/testdisc/scenery.h"
 

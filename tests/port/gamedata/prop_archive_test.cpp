@@ -11,8 +11,8 @@
 
 #include "game/sbl/desc.h"
 #include "platform/core/byte_order.h"
-#include "port/src/gamedata/sbl_archive.h"
-#include "port/src/gamedata/sbl_types.h"
+#include "port/core/src/gamedata/sbl_archive.h"
+#include "port/core/src/gamedata/sbl_types.h"
 #include "tools/testdisc/model_archive.h"
 #include "tools/testdisc/scenery.h"
 

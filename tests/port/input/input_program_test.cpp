@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -66,9 +68,8 @@ protected:
         disc_test::write_disc(dir_.file("qz.iso"));
     }
 
-    ProgramResult run(std::vector<std::string> args) {
+    ProgramResult run(std::vector<std::string> args, ProgramOptions options = {}) {
         args.insert(args.begin(), {test_support::talvor_qz_path(), "--disc", dir_.file("qz.iso")});
-        ProgramOptions options;
         options.env_unset = {"TALVOR_DISC", "PORT_SETTINGS", "PORT_USER_DIR", "PORT_CACHE_DIR", "PORT_CRASH_DIR",
                              "PORT_MODS", "PORT_DISC_DIALOG"};
         options.env_set = {{"PORT_DATA_DIR", dir_.file("data")}, {"PORT_NO_MESSAGE_BOX", "1"},
@@ -109,8 +110,27 @@ TEST_F(InputProgram, AScriptReachesPadZeroThroughTheHookAndTheSdkClamp) {
 
 TEST_F(InputProgram, KeysReboundInTheSettingsFileDriveThePad) {
     test_support::write_text_file(dir_.file("settings.ini"), "input.key.a = G\ninput.key.b = Space\n");
+    // What the program printed so far, for the key presses to wait on.
+    std::mutex printed_mutex;
+    std::string printed;
+    auto output = [&] {
+        std::lock_guard<std::mutex> lock(printed_mutex);
+        return printed;
+    };
+    ProgramOptions options;
+    options.ready = [&](const ProgramResult& so_far) {
+        std::lock_guard<std::mutex> lock(printed_mutex);
+        printed = so_far.out;
+        return false;
+    };
+    auto wait_until = [](const std::function<bool()>& condition) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (!condition() && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        return condition();
+    };
     ProgramResult r;
-    std::thread program([&] { r = run({"--seconds", "60", "--settings", dir_.file("settings.ini")}); });
+    std::thread program([&] { r = run({"--settings", dir_.file("settings.ini")}, options); });
 
     Display* display = XOpenDisplay(xvfb_->display().c_str());
     ASSERT_NE(display, nullptr);
@@ -131,15 +151,17 @@ TEST_F(InputProgram, KeysReboundInTheSettingsFileDriveThePad) {
     }
     EXPECT_TRUE(focused) << "the program's window did not appear";
     if (focused) {
-        std::this_thread::sleep_for(std::chrono::seconds(2));  // the frame loop runs
+        EXPECT_TRUE(wait_until([&] { return output().find("entering the frame loop") != std::string::npos; }));
+        // Each key is held until the game read it, and let go until it read that.
         for (KeySym key : {XK_space, XK_g}) {
             const KeyCode code = XKeysymToKeycode(display, key);
-            XTestFakeKeyEvent(display, code, True, CurrentTime);
-            XSync(display, False);
-            std::this_thread::sleep_for(std::chrono::milliseconds(500));
-            XTestFakeKeyEvent(display, code, False, CurrentTime);
-            XSync(display, False);
-            std::this_thread::sleep_for(std::chrono::milliseconds(500));
+            for (bool down : {true, false}) {
+                const size_t before = pad_lines(output()).size();
+                XTestFakeKeyEvent(display, code, down, CurrentTime);
+                XSync(display, False);
+                EXPECT_TRUE(wait_until([&] { return pad_lines(output()).size() > before; }))
+                    << "the game did not read " << (down ? "a press" : "a release");
+            }
         }
         // Closing the window ends the run.
         XEvent close{};

@@ -11,8 +11,8 @@
 
 #include "platform/dvd/dvd_main_dol.h"
 #include "port/src/menu/debug_menu_boot.h"
-#include "port/src/disc/dol_image.h"
-#include "port/core/src/game/game_core.h"
+#include "port/core/src/gamedata/dol_image.h"
+#include "port/core/src/game/flow/game_core.h"
 #include "port/src/settings/settings.h"
 #include "tests/support/run_program.h"
 

@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "port/core/src/game/data/game_tables.h"
-#include "port/src/gamedata/dol_tables.h"
-#include "port/src/gamedata/events.h"
+#include "port/core/src/gamedata/dol_tables.h"
+#include "port/core/src/gamedata/events.h"
 #include "port/src/gamedata/game_data.h"
-#include "port/src/gamedata/textbank.h"
+#include "port/core/src/gamedata/textbank.h"
 #include "port/src/mods/data_dump.h"
 #include "port/src/mods/moddata_schema.h"
 #include "port/src/mods/toml_reader.h"

@@ -11,9 +11,9 @@
 #include "platform/audio/ai.h"
 #include "platform/audio/ax.h"
 #include "platform/os/os_time.h"
-#include "port/core/src/game/os_layer.h"
+#include "port/core/src/game/host/os_layer.h"
 #include "port/core/src/sound/snd_internal.h"
-#include "port/src/frame/traces.h"
+#include "platform/core/trace_channels.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // The game's sound interface bringing the driver up on a disc with the common banks
 // and the cue archive.
-#include "port/core/src/game/sound_if.h"
+#include "port/core/src/game/state/sound_if.h"
 
 #include <gtest/gtest.h>
 
@@ -8,8 +8,8 @@
 
 #include "platform/audio/ax.h"
 #include "platform/core/byte_order.h"
-#include "port/core/src/game/dvd_layer.h"
-#include "port/core/src/game/save_ctx.h"
+#include "port/core/src/game/host/dvd_layer.h"
+#include "port/core/src/game/state/save_ctx.h"
 #include "port/core/src/sound/snd_driver.h"
 #include "tests/port/core/sound/sound_fixtures.h"
 

@@ -18,3 +18,11 @@ uint8_t game_mission_counts[kStoryCount];
 StartUnitDef game_start_units[kStartUnitCount];
 DebugDuelDef game_debug_duels[kDebugDuelCount];
 uint8_t monster_basic_effects[kMonsterIdCount];
+
+int32_t model_monster_index(int32_t card) {
+    if (card < 0) return -1;
+    for (int32_t i = 0; i < kCardNumberEntries; ++i) {
+        if (monster_card_numbers[i] == card) return i;
+    }
+    return -1;
+}

@@ -36,3 +36,6 @@ constexpr int32_t kMissionRetailCount[kStoryCount] = {22, 21, 10};
 
 // The basic-attack effect module of each monster id.
 extern uint8_t monster_basic_effects[kMonsterIdCount];
+
+// The monster index of a card number: its position in the card-number table, -1 when absent.
+int32_t model_monster_index(int32_t card);

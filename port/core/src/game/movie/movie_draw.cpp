@@ -3,7 +3,7 @@
 #include "game/sbl/gx_trace.h"
 #include "platform/gx/gx.h"
 #include "platform/gx/vertex_writers.h"
-#include "port/core/src/game/gxstate.h"
+#include "port/core/src/game/draw/gxstate.h"
 #include "port/core/src/game/movie/thp_player.h"
 
 namespace {

@@ -6,10 +6,10 @@
 #include <cstring>
 #include <new>
 
-#include "port/core/src/game/dvd_layer.h"
+#include "port/core/src/game/host/dvd_layer.h"
 #include "port/core/src/game/movie/thp_audio.h"
 #include "port/core/src/game/movie/thp_video.h"
-#include "port/core/src/game/sound_if.h"
+#include "port/core/src/game/state/sound_if.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <cstdint>
 
 #include "platform/audio/ai.h"
-#include "port/core/src/game/os_layer.h"
+#include "port/core/src/game/host/os_layer.h"
 
 inline constexpr int32_t kThpFrameSlots = 20;
 inline constexpr int32_t kThpAudioBuffers = 6;

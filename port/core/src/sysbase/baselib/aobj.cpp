@@ -19,7 +19,7 @@
 #include "game/sbl/wobj.h"
 #include "game/sbl/jobj.h"
 #include "game/sbl/memory.h"
-#include "port/src/gamedata/sbl_archive.h"
+#include "port/core/src/gamedata/sbl_archive.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "game/sbl/memory.h"
-#include "port/src/crash/crash_handler.h"
+#include "platform/os/os_panic.h"
 
 namespace {
 

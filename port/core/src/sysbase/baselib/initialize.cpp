@@ -11,7 +11,7 @@
 #include "game/sbl/video.h"
 #include "platform/core/vi.h"
 #include "platform/os/os_memory.h"
-#include "port/src/frame/frame_pacing.h"
+#include "platform/core/vi.h"
 
 namespace {
 

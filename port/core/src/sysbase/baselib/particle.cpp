@@ -10,7 +10,7 @@
 #include "game/sbl/cobj.h"
 #include "game/sbl/jobj.h"
 #include "game/sbl/memory.h"
-#include "port/src/crash/crash_handler.h"
+#include "platform/os/os_panic.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include "game/sbl/mtx.h"
 #include "game/sbl/tev.h"
 #include "game/sbl/video.h"
-#include "port/src/gamedata/sbl_archive.h"
+#include "port/core/src/gamedata/sbl_archive.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include "game/sbl/class.h"
 #include "game/sbl/video.h"
 #include "platform/core/vi.h"
-#include "port/src/frame/frame_pacing.h"
+#include "platform/core/vi.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 
 #include <cmath>
 
-#include "port/core/src/game/draw2d.h"
+#include "port/core/src/game/draw/draw2d.h"
 #include "tests/port/core/game/draw/draw_fixture.h"
 
 namespace {

@@ -9,12 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "port/core/src/game/display_layer.h"
-#include "port/core/src/game/fade.h"
-#include "port/core/src/game/gxstate.h"
-#include "port/core/src/game/hud_anchor.h"
-#include "port/core/src/game/os_layer.h"
-#include "port/core/src/game/text_draw.h"
+#include "port/core/src/game/draw/display_layer.h"
+#include "port/core/src/game/draw/fade.h"
+#include "port/core/src/game/draw/gxstate.h"
+#include "port/core/src/game/draw/hud_anchor.h"
+#include "port/core/src/game/host/os_layer.h"
+#include "port/core/src/game/draw/text_draw.h"
 #include "tests/support/sbl_gx_log.h"
 #include "tests/support/sbl_heap.h"
 

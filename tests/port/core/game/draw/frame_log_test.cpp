@@ -3,7 +3,7 @@
 // anchored with widescreen correction on.
 #include <gtest/gtest.h>
 
-#include "port/core/src/game/game_core.h"
+#include "port/core/src/game/flow/game_core.h"
 #include "tests/port/core/game/draw/draw_fixture.h"
 
 namespace {

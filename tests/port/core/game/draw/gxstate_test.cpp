@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "platform/gx/gx.h"
-#include "port/src/frame/traces.h"
+#include "platform/core/trace_channels.h"
 #include "tests/support/run_program.h"
-#include "port/core/src/game/os_layer.h"
+#include "port/core/src/game/host/os_layer.h"
 #include "tests/port/core/game/draw/draw_fixture.h"
 
 namespace {

@@ -3,7 +3,7 @@
 
 #include "game/sbl/gx_trace.h"
 #include "platform/gx/gx.h"
-#include "port/core/src/game/os_layer.h"
+#include "port/core/src/game/host/os_layer.h"
 #include "tests/port/core/game/draw/draw_fixture.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // Text conversion, measurement and drawing; screen fades.
 #include <gtest/gtest.h>
 
-#include "port/core/src/game/game_core.h"
+#include "port/core/src/game/flow/game_core.h"
 #include "tests/port/core/game/draw/draw_fixture.h"
 
 namespace {

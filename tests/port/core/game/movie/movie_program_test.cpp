@@ -31,6 +31,19 @@ std::vector<int16_t> wav_samples(const std::string& path) {
     return samples;
 }
 
+// How many times the status lines of the movie scene (10) show the player's frame moving on.
+int movie_frames_seen(const std::string& out) {
+    const std::regex status(R"(\[port\] frame (\d+)  scene (-?\d+) .*movie player (\d+) frame (-?\d+))");
+    int last_frame = -1, frames_seen = 0;
+    for (std::sregex_iterator it(out.begin(), out.end(), status), end; it != end; ++it) {
+        if (std::stoi((*it)[2]) != 10) continue;
+        const int frame = std::stoi((*it)[4]);
+        if (frame > last_frame) ++frames_seen;
+        last_frame = frame;
+    }
+    return frames_seen;
+}
+
 TEST_F(MovieProgram, TheMovieScenePlaysTheDiscsMovieWithItsSound) {
     const std::vector<uint8_t> jpeg = movie_test::movie_picture(movie_test::gradient_picture(64, 48), 85, 0);
     const movie_test::AudioComponent audio = movie_test::audio_component(1068, 3);
@@ -43,21 +56,14 @@ TEST_F(MovieProgram, TheMovieScenePlaysTheDiscsMovieWithItsSound) {
     const std::string wav_path = dir_.file("game.wav");
     test_support::ProgramOptions options;
     options.timeout_seconds = 120;
+    // The run lasts until the status lines show the player up and its frame moving on.
+    options.ready = [](const test_support::ProgramResult& so_far) { return movie_frames_seen(so_far.out) >= 2; };
     const test_support::ProgramResult r =
-        test_support::run_talvor({"--disc", dir_.file("qz.iso"), "--debug-menu", "--frames", "330", "--log-every", "30",
+        test_support::run_talvor({"--disc", dir_.file("qz.iso"), "--debug-menu", "--log-every", "10",
                                   "--input-script", script, "--audio-wav", wav_path},
                                  data_dir(), options);
+    ASSERT_TRUE(r.ready) << "the movie's frames did not move on:\n" << r.out << r.err;
     ASSERT_EQ(r.exit_code, 0) << r.err;
-    // The status lines show the player up and its frame moving on.
-    const std::regex status(R"(\[port\] frame (\d+)  scene (-?\d+) .*movie player (\d+) frame (-?\d+))");
-    int last_frame = -1, frames_seen = 0;
-    for (std::sregex_iterator it(r.out.begin(), r.out.end(), status), end; it != end; ++it) {
-        if (std::stoi((*it)[2]) != 10) continue;
-        const int frame = std::stoi((*it)[4]);
-        if (frame > last_frame) ++frames_seen;
-        last_frame = frame;
-    }
-    EXPECT_GE(frames_seen, 2) << r.out;
     const std::vector<int16_t> samples = wav_samples(wav_path);
     size_t loud = 0, first = samples.size();
     for (size_t i = 0; i < samples.size(); ++i) {

@@ -55,7 +55,8 @@ TEST_F(SblModelScreenshotTest, TheSkinnedTexturedModelAppearsOnScreen) {
     // 10), when bone B has lifted the right edge by half its 0.5: 25 pixels.
     Screen screen;
     int settle = -1;
-    for (int frame = 0; frame < 60 && settle != 0; ++frame) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(options_.show_seconds);
+    while (settle != 0 && std::chrono::steady_clock::now() < deadline) {
         this->frame(scene);
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
         ASSERT_TRUE(xvfb_.screenshot(dir_.file("screen.png"))) << xvfb_.error();

@@ -1,7 +1,0 @@
-#include "port/core/src/game/battle/battle_state.h"
-
-namespace {
-BattleState g_battle{};
-}
-
-BattleState& battle_state() { return g_battle; }

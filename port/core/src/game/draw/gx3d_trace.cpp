@@ -1,0 +1,101 @@
+#include "port/core/src/game/draw/gx3d_trace.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "game/sbl/gx_trace.h"
+#include "game/sbl/tev.h"
+#include "platform/gx/gx_types.h"
+
+namespace {
+
+struct Gx3dState {
+    bool dl_read = false;
+    int32_t dl_first = -1, dl_last = -1;
+    int32_t dl_frame = 0;
+    int32_t dl_counter = 0;
+    bool dl_active = false;
+    bool switches_read = false;
+    bool range_set = false;
+    int32_t trace_first = -1, trace_last = -1;
+};
+Gx3dState g_gx3d;
+
+// "N" or "N-M"; false when the text holds no number.
+bool parse_range(const char* text, int32_t* first, int32_t* last) {
+    if (text == nullptr || *text == '\0') return false;
+    char* end = nullptr;
+    const long a = std::strtol(text, &end, 10);
+    if (end == text) return false;
+    long b = a;
+    if (*end == '-') {
+        const char* rest = end + 1;
+        const long parsed = std::strtol(rest, &end, 10);
+        if (end != rest) b = parsed;
+    }
+    *first = static_cast<int32_t>(a);
+    *last = static_cast<int32_t>(b);
+    return true;
+}
+
+}  // namespace
+
+void gx3d_frame_begin(int32_t frame) {
+    if (!g_gx3d.dl_read) {
+        g_gx3d.dl_read = true;
+        parse_range(std::getenv("PORT_DL_RANGE"), &g_gx3d.dl_first, &g_gx3d.dl_last);
+        if (const char* f = std::getenv("PORT_DL_FRAME")) g_gx3d.dl_frame = static_cast<int32_t>(std::atol(f));
+    }
+    g_gx3d.dl_counter = 0;
+    g_gx3d.dl_active = frame >= g_gx3d.dl_frame && g_gx3d.dl_first >= 0;
+    if (!g_gx3d.switches_read) {
+        g_gx3d.switches_read = true;
+        if (const char* v = std::getenv("PORT_GX3D_NOLIGHT")) {
+            const int value = std::atoi(v);
+            SBL_SetNoLightOverride(value >= 1 && value <= 3 ? value : 0);
+        }
+        if (!g_gx3d.range_set) parse_range(std::getenv("PORT_TRACE_GX3D"), &g_gx3d.trace_first, &g_gx3d.trace_last);
+    }
+    const bool on = g_gx3d.trace_first >= 0 && g_gx3d.trace_first <= frame && frame <= g_gx3d.trace_last;
+    sbl_gx_set_trace(on);
+    if (on) std::printf("[gx3d] ---- game frame %d ----\n", frame);
+}
+
+void gx3d_trace_set_range(int32_t first, int32_t last) {
+    g_gx3d.trace_first = first;
+    g_gx3d.trace_last = last;
+    g_gx3d.range_set = true;
+}
+
+bool gx3d_trace_active() { return sbl_gx_trace_wanted(); }
+
+void gx3d_trace(const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    sbl_gx_vtrace(format, args);
+    va_end(args);
+}
+
+void gx3d_trace_light(const char* name, uint32_t id, const GXLightObj* l) {
+    if (l == nullptr) return;
+    gx3d_trace("%s id %02x  color %02x %02x %02x %02x  cos_att %g %g %g  dist_att %g %g %g  pos %g %g %g  dir %g %g %g",
+               name, id, l->color[0], l->color[1], l->color[2], l->color[3], l->a0, l->a1, l->a2, l->k0, l->k1,
+               l->k2, l->px, l->py, l->pz, l->nx, l->ny, l->nz);
+}
+
+bool gx3d_dl_skip() {
+    const int32_t n = g_gx3d.dl_counter++;
+    return g_gx3d.dl_active && (n < g_gx3d.dl_first || n > g_gx3d.dl_last);
+}
+
+float prim_depth_from_u32(uint32_t v) {
+    double x = v / 4294967295.0;
+    if (x < 0.0) x = 0.0;
+    if (x < 1.0) return static_cast<float>(static_cast<double>(static_cast<float>(x * 16383.8994140625)) + 0.1);
+    return 16383.999f;
+}
+
+void gx3d_trace_reset() {
+    g_gx3d = Gx3dState{};
+    sbl_gx_set_trace(false);
+}

@@ -1,0 +1,60 @@
+#pragma once
+// What the game needs of the port layer around it, in one table that the port
+// installs before game_init: the pads as the port's bindings, scripts and versus
+// play give them, the frame's sample count, stack capture for diagnostics, the
+// memory card's slot A, frame generation, the first scene, and what mods bring
+// (scene buffers, scenery offsets, new monsters' models and pictures).
+// A null entry (or no table) leaves the game on its own: the SDK's pads, no
+// multisampling, no stack capture, no card check, the first scene as asked,
+// the game's own offset tables and pictures. Main thread only.
+#include <cstddef>
+#include <cstdint>
+
+#include "platform/input/pad_status.h"
+
+struct PortServices {
+    // Pads: one read of the four pads; the answer is PADRead's mask.
+    uint32_t (*pad_read)(PadStatus status[kPadPortCount]);
+    // The port's clamp of one pad's sticks, triggers and analog buttons.
+    void (*pad_clamp)(PadStatus* pad);
+
+    // The frame's multisample count (1: none).
+    int32_t (*msaa_samples)();
+
+    // Callers of the current point, innermost first; the count written.
+    uint32_t (*capture_callers)(uint64_t* out, uint32_t max_count);
+    // A caller's address as "function (file:line)" text.
+    void (*describe_address)(uint64_t address, char* text, size_t size);
+
+    // Memory card slot A: its check at start-up, its folder made when missing,
+    // and the folder's path (false: none).
+    void (*card_check_slot_a)();
+    bool (*card_slot_a_ensure)();
+    bool (*card_slot_a_folder)(char* buffer, int32_t size);
+
+    // Frame generation: draws the ticks recorded but not yet shown, before a reset.
+    void (*framegen_flush_unpaced)();
+    // Start-up's first scene change; the port may start elsewhere (the debug menu).
+    void (*first_scene)(int32_t scene, int32_t depth_change);
+
+    // Scenery and models brought by mods: the scene buffer, the 21 member offsets
+    // of a stage's or an arena's scenery archive, a new monster's own model file.
+    uint8_t* (*scene_buffer)();
+    const uint32_t* (*stage_offsets)(int32_t stage);
+    const uint32_t* (*arena_offsets)(int32_t arena);
+    const char* (*monster_model_path)(int32_t monster);
+
+    // Pictures brought by mods: whether a mod replaces a minimap record, a new
+    // monster's own picture file (null: none), reading it (the bytes read), its
+    // donor's picture index (-1 none), and whether a monster index is a mod's.
+    bool (*minimap_replaced)(int32_t id);
+    const char* (*own_picture)(int32_t monster);
+    int32_t (*read_own_picture)(int32_t monster, uint8_t* buffer, uint32_t size);
+    int32_t (*donor_picture)(int32_t monster);
+    bool (*added_monster)(int32_t monster);
+};
+
+// Installs the port's table (null: none). The table must outlive the game.
+void port_services_install(const PortServices* services);
+// The installed table; every entry null when none is installed.
+const PortServices& port_services();

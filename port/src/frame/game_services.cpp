@@ -1,0 +1,42 @@
+#include "port/src/frame/game_services.h"
+
+#include "port/core/src/game/host/port_services.h"
+#include "port/src/card/card_check.h"
+#include "port/src/card/card_folder.h"
+#include "port/src/crash/crash_stack.h"
+#include "port/src/display/display.h"
+#include "port/src/framegen/framegen.h"
+#include "port/src/input/input.h"
+#include "port/src/input/input_pad_clamp.h"
+#include "port/src/menu/debug_menu_boot.h"
+
+namespace {
+
+int32_t msaa_samples() { return display_msaa_samples(); }
+
+// Mods bring no scenery, models or pictures of their own yet: those entries stay null.
+const PortServices kPortServices = {
+    .pad_read = input_pad_read_hook,
+    .pad_clamp = pad_clamp_one,
+    .msaa_samples = msaa_samples,
+    .capture_callers = crash_capture_callers,
+    .describe_address = crash_describe_address,
+    .card_check_slot_a = card_check_slot_a,
+    .card_slot_a_ensure = card_slot_a_ensure,
+    .card_slot_a_folder = card_slot_a_folder,
+    .framegen_flush_unpaced = framegen_flush_unpaced,
+    .first_scene = debug_menu_first_scene,
+    .scene_buffer = nullptr,
+    .stage_offsets = nullptr,
+    .arena_offsets = nullptr,
+    .monster_model_path = nullptr,
+    .minimap_replaced = nullptr,
+    .own_picture = nullptr,
+    .read_own_picture = nullptr,
+    .donor_picture = nullptr,
+    .added_monster = nullptr,
+};
+
+}  // namespace
+
+void game_services_install() { port_services_install(&kPortServices); }

@@ -1,0 +1,152 @@
+// GX 3D traces by frame range, the display-list range, the 2D depth helper and
+// the cycling through the retail monster models.
+#include "port/core/src/game/debug/gx3d_debug.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "game/sbl/gx_trace.h"
+#include "platform/dvd/dvd_disc.h"
+#include "port/core/src/game/data/game_tables.h"
+#include "port/core/src/game/host/dvd_layer.h"
+#include "port/core/src/game/draw/gxstate.h"
+#include "port/core/src/game/host/os_layer.h"
+#include "port/core/src/game/model/model_slots.h"
+#include "tests/port/core/game/model/model_fixture.h"
+#include "tests/support/run_program.h"
+
+namespace {
+
+class Gx3dDebugTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        unsetenv("PORT_TRACE_GX3D");
+        unsetenv("PORT_DL_RANGE");
+        unsetenv("PORT_DL_FRAME");
+        gx3d_debug_reset();
+    }
+    void TearDown() override { gx3d_debug_reset(); }
+};
+
+TEST_F(Gx3dDebugTest, TheTraceCoversExactlyTheFramesOfItsRange) {
+    setenv("PORT_TRACE_GX3D", "120-121", 1);
+    std::vector<int32_t> traced;
+    testing::internal::CaptureStdout();
+    for (int32_t frame = 118; frame <= 123; ++frame) {
+        gx3d_frame_begin(frame);
+        if (sbl_gx_trace_on()) traced.push_back(frame);
+    }
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(traced, (std::vector<int32_t>{120, 121}));
+    EXPECT_NE(out.find("[gx3d] ---- game frame 120 ----\n"), std::string::npos);
+    EXPECT_NE(out.find("[gx3d] ---- game frame 121 ----\n"), std::string::npos);
+    EXPECT_EQ(out.find("game frame 122"), std::string::npos);
+    unsetenv("PORT_TRACE_GX3D");
+
+    // The menu's range wins over the variable.
+    gx3d_debug_reset();
+    setenv("PORT_TRACE_GX3D", "5", 1);
+    gx3d_trace_set_range(7, 7);
+    testing::internal::CaptureStdout();
+    gx3d_frame_begin(5);
+    EXPECT_FALSE(sbl_gx_trace_on());
+    gx3d_frame_begin(7);
+    EXPECT_TRUE(sbl_gx_trace_on());
+    gx3d_trace("GXSetCurrentMtx %u", 3u);
+    EXPECT_NE(testing::internal::GetCapturedStdout().find("[gx3d] GXSetCurrentMtx 3\n"), std::string::npos);
+    unsetenv("PORT_TRACE_GX3D");
+}
+
+TEST_F(Gx3dDebugTest, TheDisplayListRangeAppliesFromItsFrame) {
+    setenv("PORT_DL_RANGE", "3", 1);
+    setenv("PORT_DL_FRAME", "100", 1);
+    auto drawn = [](int32_t frame) {
+        gx3d_frame_begin(frame);
+        std::vector<int> out;
+        for (int i = 0; i < 6; ++i) out.push_back(gx3d_dl_skip() ? 0 : 1);
+        return out;
+    };
+    EXPECT_EQ(drawn(99), (std::vector<int>{1, 1, 1, 1, 1, 1}));
+    EXPECT_EQ(drawn(100), (std::vector<int>{0, 0, 0, 1, 0, 0}));
+    unsetenv("PORT_DL_FRAME");
+    setenv("PORT_DL_RANGE", "1-2", 1);
+    gx3d_debug_reset();
+    EXPECT_EQ(drawn(0), (std::vector<int>{0, 1, 1, 0, 0, 0}));
+    unsetenv("PORT_DL_RANGE");
+}
+
+TEST_F(Gx3dDebugTest, TwoDimensionalDepths) {
+    EXPECT_EQ(prim_depth_from_u32(0), 0.1f);
+    EXPECT_EQ(prim_depth_from_u32(0xFFFFFFFFu), 16383.999f);
+    EXPECT_FLOAT_EQ(prim_depth_from_u32(0x80000000u), 8192.05f);
+}
+
+TEST_F(Gx3dDebugTest, DebugModelsCycleThroughTheRetailMonsters) {
+    model_test_memory();
+    model_layer_forget();
+    setenv("PORT_DEBUG_MODELS_PERIOD", "5", 1);
+    const std::vector<uint16_t> saved(std::begin(monster_card_numbers), std::end(monster_card_numbers));
+    for (int32_t i = 0; i < kCardNumberEntries; ++i) {
+        if (monster_card_numbers[i] >= 1 && monster_card_numbers[i] <= 4095) monster_card_numbers[i] = 9999;
+    }
+    monster_card_numbers[0] = 0x10;
+    monster_card_numbers[1] = 0x20;  // its member holds no archive
+    test_support::TempDir dir;
+    const std::vector<uint8_t> archive = model_scene_archive();
+    std::vector<uint8_t> mrg(2 * kModelWindowBytes, 0);
+    std::copy(archive.begin(), archive.end(), mrg.begin());
+    ASSERT_TRUE(model_test_disc(dir.file("disc.gcm"), {{"Model/MONSTER.MRG", mrg}}));
+
+    testing::internal::CaptureStdout();
+    for (int32_t frame = 0; frame <= 12; ++frame) {
+        debug_models_frame(frame);
+        dvd_pump();
+    }
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_NE(out.find("[debug-models] frame 1: model 0x10 shown (3 joints, 0 pobjs)\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("[debug-models] frame 6: model 0x20 did not load\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("[debug-models] done: 1 models shown\n"), std::string::npos) << out;
+    EXPECT_EQ(model_slot_get_id(16), 0x20);
+
+    unsetenv("PORT_DEBUG_MODELS_PERIOD");
+    std::copy(saved.begin(), saved.end(), std::begin(monster_card_numbers));
+    model_slot_unload(16);
+    dvd_shutdown();
+    dvd_close_disc();
+}
+
+}  // namespace
+
+namespace {
+
+TEST(DebugPrims, TwoRectsAtOnceAndTwoInTheMainTable) {
+    model_test_memory();
+    std::vector<uint8_t> arena(kPrimArenaBytes + kMainTableBytes + 32);
+    auto* base = reinterpret_cast<uint8_t*>((reinterpret_cast<uintptr_t>(arena.data()) + 31) & ~uintptr_t{31});
+    prim_layer_reset(base);
+    gxstate_frame_reset(0);
+    debug_prims_draw();
+    GfxTable* table = prim_get_main_table();
+    ASSERT_NE(table, nullptr);
+    struct Case {
+        int32_t bucket;
+        uint32_t colour;
+    };
+    for (const Case& c : {Case{10, 0xFF30E0FFu}, Case{5, 0xFFFF6030u}}) {
+        const auto* rect = static_cast<const GfxRect*>(prim_link_decode(table->buckets[c.bucket].link));
+        ASSERT_NE(rect, nullptr) << c.bucket;
+        EXPECT_EQ(rect->head.tag & 0xFFFF, kRectTag) << c.bucket;
+        EXPECT_EQ(rect->colour, c.colour) << c.bucket;
+        EXPECT_EQ(rect->z0, prim_depth_from_u32(0));
+    }
+    const auto* command = static_cast<const GfxCmd*>(prim_link_decode(table->buckets[7].link));
+    ASSERT_NE(command, nullptr);
+    EXPECT_NE(command->function, nullptr);
+    prim_arena_set(nullptr, nullptr);
+}
+
+}  // namespace

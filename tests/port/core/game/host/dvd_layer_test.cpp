@@ -1,0 +1,150 @@
+// The game's DVD file layer on a small disc: queueing never reads, the pump serves
+// by priority, reads never pass a caller's buffer, and missing files fail once.
+#include "port/core/src/game/host/dvd_layer.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "platform/core/byte_order.h"
+#include "platform/dvd/disc_image/image_writer.h"
+#include "platform/dvd/dvd_disc.h"
+#include "tests/support/run_program.h"
+
+namespace {
+
+namespace di = platform::dvd::disc_image;
+
+std::vector<uint8_t> pattern(size_t size, uint8_t seed) {
+    std::vector<uint8_t> bytes(size);
+    for (size_t i = 0; i < size; ++i) bytes[i] = static_cast<uint8_t>(seed + i);
+    return bytes;
+}
+
+struct Done {
+    int calls = 0;
+    int32_t ok = -1;
+    int32_t size = -1;
+    void* dest = nullptr;
+};
+
+void record(DvdRequest* request, int32_t ok) {
+    auto* done = static_cast<Done*>(request->argument);
+    ++done->calls;
+    done->ok = ok;
+    done->size = request->size;
+    done->dest = request->dest;
+}
+
+class GameDvd : public ::testing::Test {
+protected:
+    void SetUp() override {
+        di::GcmContent content;
+        content.game_code = "GQWE";
+        content.maker_code = "Z9";
+        content.title = "dvd";
+        std::string error;
+        di::DolLayout dol;
+        dol.text.push_back({0x80003100, std::vector<uint8_t>(64, 0x60)});
+        dol.entry_point = 0x80003100;
+        ASSERT_TRUE(di::build_dol(dol, content.main_dol, error)) << error;
+        content.files = {{"sd_intr/SECTL.MRG", file_}, {"map/a.bin", pattern(40, 1)}, {"map/m01.lsc", pattern(100, 2)},
+                         {"map/map001w.dat", world_}};
+        std::vector<uint8_t> image;
+        ASSERT_TRUE(di::write_gcm(content, image, error)) << error;
+        ASSERT_TRUE(di::write_image_file(dir_.file("disc.gcm"), image, error)) << error;
+        ASSERT_TRUE(dvd_open_disc(dir_.file("disc.gcm").c_str()));
+        ASSERT_EQ(dvd_init(), 1);
+    }
+    void TearDown() override {
+        dvd_shutdown();
+        dvd_close_disc();
+    }
+    test_support::TempDir dir_;
+    std::vector<uint8_t> file_ = pattern(100, 7);
+    // A world map file: 309 big-endian floats 0, 1, 2 ...
+    std::vector<uint8_t> world_ = [] {
+        std::vector<uint8_t> bytes(1236);
+        for (uint32_t i = 0; i < 309; ++i) platform::store_be_f32(bytes.data() + 4 * i, float(i));
+        return bytes;
+    }();
+};
+
+TEST_F(GameDvd, ThePumpServesWhatQueueingOnlyRecorded) {
+    Done missing, ranged;
+    std::vector<uint8_t> buffer(64, 0xEE);
+    ASSERT_NE(dvd_request_read(0x20000001, 0, "DVD:nothing/here.bin", nullptr, 16, 0, record, &missing), nullptr);
+    ASSERT_NE(dvd_request_read(0x40000002, 0, "DVD:sd_intr/SECTL.MRG", buffer.data(), 16, 32, record, &ranged),
+              nullptr);
+    EXPECT_EQ(missing.calls + ranged.calls, 0);
+    EXPECT_NE(dvd_request_find(4, 1), nullptr);
+    EXPECT_TRUE(dvd_any_pending());
+    EXPECT_EQ(dvd_pump(), 2);
+    EXPECT_EQ(missing.calls, 1);
+    EXPECT_EQ(missing.ok, 0);
+    EXPECT_EQ(ranged.calls, 1);
+    EXPECT_EQ(ranged.ok, 1);
+    EXPECT_EQ(ranged.size, 16);
+    // Exactly the asked 16 bytes land; the rest of the caller's buffer is untouched.
+    EXPECT_EQ(std::memcmp(buffer.data(), file_.data() + 32, 16), 0);
+    for (size_t i = 16; i < buffer.size(); ++i) ASSERT_EQ(buffer[i], 0xEE) << i;
+    EXPECT_FALSE(dvd_any_pending());
+    EXPECT_EQ(dvd_request_find(-1, 0), nullptr);
+}
+
+TEST_F(GameDvd, HigherPriorityFirstThenQueueingOrder) {
+    static std::vector<int> order;
+    order.clear();
+    auto note = [](DvdRequest* r, int32_t) { order.push_back(static_cast<int>(r->id & 0xFF)); };
+    uint8_t a[32], b[32], c[32];
+    dvd_request_read(0x40000001, 0, "map/a.bin", a, 8, 0, note, nullptr);
+    dvd_request_read(0x40000002, 0, "map/a.bin", b, 8, 0, note, nullptr);
+    dvd_request_read(0x40000003, 5, "map/a.bin", c, 8, 0, note, nullptr);
+    dvd_pump();
+    EXPECT_EQ(order, (std::vector<int>{3, 1, 2}));
+}
+
+TEST_F(GameDvd, RefusalsAndEdgeSizes) {
+    uint8_t buffer[8];
+    EXPECT_EQ(dvd_request_read(0, 0, "map/a.bin", buffer, 8, 2, nullptr, nullptr), nullptr);  // unaligned offset
+    EXPECT_EQ(dvd_request_read(0, 0, nullptr, buffer, 8, 0, nullptr, nullptr), nullptr);
+    EXPECT_EQ(dvd_request_read(0, 0, std::string(200, 'x').c_str(), buffer, 8, 0, nullptr, nullptr), nullptr);
+    Done zero;
+    dvd_request_read(0, 0, "map/a.bin", buffer, 0, 0, record, &zero);
+    dvd_pump();
+    EXPECT_EQ(zero.ok, 1);
+    EXPECT_EQ(dvd_file_exists("DVD:sd_intr/SECTL.MRG"), 1);
+    EXPECT_EQ(dvd_file_exists("nothing/here.bin"), 0);
+    EXPECT_EQ(dvd_file_length("map/a.bin"), 40);
+    dvd_shutdown();
+    EXPECT_EQ(dvd_request_read(0, 0, "map/a.bin", buffer, 8, 0, nullptr, nullptr), nullptr);
+}
+
+TEST_F(GameDvd, AWholeWorldMapFileArrivesInHostOrderAndARangedReadAsItIs) {
+    Done whole, ranged;
+    std::vector<uint8_t> buffer(1236, 0), part(64, 0);
+    dvd_request_read(kDvdCategoryWholeFile, 0, "map/map001w.dat", buffer.data(), -1, 0, record, &whole);
+    dvd_request_read(kDvdCategoryWholeFile, 0, "map/map001w.dat", part.data(), 64, 0, record, &ranged);
+    dvd_pump();
+    ASSERT_EQ(whole.ok, 1);
+    for (uint32_t i = 0; i < 309; ++i) {
+        float value;
+        std::memcpy(&value, buffer.data() + 4 * i, 4);
+        ASSERT_EQ(value, float(i)) << i;
+    }
+    ASSERT_EQ(ranged.ok, 1);
+    EXPECT_EQ(std::memcmp(part.data(), world_.data(), 64), 0);
+}
+
+TEST_F(GameDvd, AMissionScriptOfTheWrongSizeIsRefusedNotHandedOverUnconverted) {
+    Done done;
+    std::vector<uint8_t> buffer(128, 0);
+    dvd_request_read(kDvdCategoryWholeFile, 0, "map/m01.lsc", buffer.data(), -1, 0, record, &done);
+    dvd_pump();
+    EXPECT_EQ(done.calls, 1);
+    EXPECT_EQ(done.ok, 0);
+}
+
+}  // namespace

@@ -1,0 +1,109 @@
+// The pad layer's rumble sequencer driving a virtual gamepad's motor.
+#include "port/core/src/game/host/pad_rumble.h"
+
+#include <SDL3/SDL.h>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "platform/input/pad.h"
+#include "tests/support/virtual_input.h"
+
+namespace {
+
+using test_support::VirtualPad;
+
+constexpr uint8_t kHardStop = 0, kStop = 1, kRumbling = 2;
+
+// Rumble 10 frames, stop 5 frames, end.
+const uint16_t kPattern[] = {rumble_word(kRumbleOn, 10), rumble_word(kRumbleOff, 5), rumble_word(kRumbleEnd, 0)};
+
+class Rumble : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { ASSERT_TRUE(SDL_Init(SDL_INIT_EVENTS | SDL_INIT_GAMEPAD)) << SDL_GetError(); }
+    static void TearDownTestSuite() { SDL_Quit(); }
+    void SetUp() override {
+        pad_ = std::make_unique<VirtualPad>();
+        ASSERT_TRUE(pad_->attached()) << SDL_GetError();
+        pad_->set_port(0);
+        rumble_init(4, nodes_);
+    }
+    void TearDown() override {
+        rumble_init(0, nullptr);
+        pad_.reset();
+    }
+    // Ticks n times; the states of port 0 after each.
+    std::string run(int n) {
+        std::string states;
+        for (int i = 0; i < n; ++i) {
+            rumble_tick();
+            states += static_cast<char>('0' + rumble_channel(0).last);
+        }
+        return states;
+    }
+
+    RumbleNode nodes_[4]{};
+    std::unique_ptr<VirtualPad> pad_;
+};
+
+TEST_F(Rumble, AnEmptyPoolQueuesNothingAndSendsNothing) {
+    rumble_init(0, nullptr);
+    EXPECT_FALSE(rumble_add(0, 1, kRumbleForever, 0, kPattern));
+    const int calls = pad_->rumble_calls;
+    EXPECT_EQ(run(20), std::string(20, '0'));
+    EXPECT_EQ(pad_->rumble_calls, calls);
+}
+
+TEST_F(Rumble, APatternRepeatsUnlessItPlaysOnce) {
+    ASSERT_TRUE(rumble_add(0, 7, kRumbleForever, 0, kPattern));
+    EXPECT_EQ(run(10), std::string(10, '2'));
+    EXPECT_EQ(pad_->rumble_low, kPadDefaultRumbleStrength) << "the motor runs with the controller's strength";
+    EXPECT_EQ(run(20), std::string(5, '1') + std::string(10, '2') + std::string(5, '1'));
+    rumble_clear(0);
+
+    rumble_baseline_on(0);
+    ASSERT_TRUE(rumble_add(0, 7, kRumbleOnce, 0, kPattern));
+    EXPECT_EQ(run(17), std::string(10, '2') + std::string(7, '1')) << "ends, and the baseline (stop) holds";
+    EXPECT_EQ(rumble_channel(0).count, 0);
+    EXPECT_EQ(pad_->rumble_low, 0);
+    rumble_baseline_off(0);
+    EXPECT_EQ(run(1), "0");
+}
+
+TEST_F(Rumble, TheHigherPriorityDecidesAndTheOtherTakesOverInTheSamePass) {
+    const uint16_t brief_stop[] = {rumble_word(kRumbleOff, 3), rumble_word(kRumbleEnd, 0)};
+    ASSERT_TRUE(rumble_add(0, 1, kRumbleForever, 1, kPattern));
+    ASSERT_TRUE(rumble_add(0, 2, kRumbleOnce, 5, brief_stop));
+    EXPECT_EQ(run(5), "11122");
+    EXPECT_EQ(rumble_channel(0).count, 1);
+}
+
+TEST_F(Rumble, LimitsLoopsPausesAndRemovals) {
+    // Loop twice: rumble 1, hard stop 1; then stop for good.
+    const uint16_t looped[] = {rumble_word(kRumbleLoop, 2), rumble_word(kRumbleOn, 1), rumble_word(kRumbleHardOff, 1),
+                               rumble_word(kRumbleLoopEnd, 0), rumble_word(kRumbleOff, 100), rumble_word(kRumbleEnd, 0)};
+    ASSERT_TRUE(rumble_add(0, 3, 6, 0, looped));
+    EXPECT_EQ(run(7), "2020110") << "the total of 6 frames ends it";
+
+    ASSERT_TRUE(rumble_add(0, 4, kRumbleForever, 0, kPattern));
+    EXPECT_EQ(run(2), "22");
+    rumble_pause_all();
+    EXPECT_EQ(run(2), "00") << "a paused node gives nothing; the baseline holds";
+    rumble_resume_all();
+    EXPECT_EQ(run(1), "2");
+    rumble_remove_id(0, 4);
+    EXPECT_EQ(run(1), "0");
+
+    for (int i = 0; i < 4; ++i) ASSERT_TRUE(rumble_add(1, i, kRumbleForever, 0, kPattern));
+    EXPECT_FALSE(rumble_add(1, 9, kRumbleForever, 0, kPattern)) << "the pool holds four";
+    rumble_clear_all();
+    EXPECT_TRUE(rumble_add(2, 9, kRumbleForever, 0, kPattern));
+
+    // A pattern that never names a state ends instead of stalling the read.
+    const uint16_t empty_loop[] = {rumble_word(kRumbleEnd, 0)};
+    ASSERT_TRUE(rumble_add(3, 10, kRumbleForever, 0, empty_loop));
+    rumble_tick();
+    EXPECT_EQ(rumble_channel(3).count, 0);
+}
+
+}  // namespace

@@ -1,0 +1,182 @@
+// Light slots: the start lights, rebuilding by kind, shadows asked by flag bit
+// 15, updates in place, and the shadow pass's choice of casters.
+#include "port/core/src/game/model/light_slots.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "game/sbl/cobj.h"
+#include "game/sbl/lobj.h"
+#include "game/sbl/shadow.h"
+#include "port/core/src/game/draw/effect_camera.h"
+#include "port/core/src/game/draw/gx_hooks.h"
+#include "port/core/src/game/draw/gxstate.h"
+#include "port/core/src/game/host/os_layer.h"
+#include "port/core/src/game/model/model_objects.h"
+#include "port/core/src/game/model/model_slots.h"
+#include "tests/port/core/game/model/model_fixture.h"
+#include "tests/support/sbl_gx_log.h"
+
+namespace {
+
+class LightSlotTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        model_test_memory();
+        model_layer_forget();
+        lights_init();
+    }
+    void TearDown() override {
+        for (int32_t i = 0; i < kLightSlots; ++i) light_slot_clear(i);
+    }
+};
+
+TEST_F(LightSlotTest, TheStartLightsGoIntoTheCurrentSet) {
+    const LightSlot* ambient = light_slot_get(0);
+    const LightSlot* sun = light_slot_get(1);
+    ASSERT_NE(ambient, nullptr);
+    ASSERT_NE(sun, nullptr);
+    EXPECT_EQ(light_slot_get(2), nullptr);
+    EXPECT_EQ(ambient->desc.flags, 4);
+    EXPECT_EQ(sun->desc.flags, 0x800D);
+    EXPECT_NE(sun->shadow, nullptr);
+    EXPECT_EQ(ambient->shadow, nullptr);
+    EXPECT_EQ(light_use(8), 1);
+    EXPECT_EQ(SBL_LObjCountActive(), 1u);  // the infinite light; the ambient one has its own entry
+    EXPECT_NE(SBL_LObjFindCurrentByKind(0), nullptr);
+    EXPECT_EQ(light_unuse(1), 1);
+    EXPECT_EQ(SBL_LObjCountActive(), 0u);
+    light_unuse(8);
+    EXPECT_EQ(SBL_LObjFindCurrentByKind(0), nullptr);
+    // A cleared slot with no light must not empty the set when it is rebuilt.
+    light_use(0);
+    light_slot_clear(5);
+    const GXColor c{10, 20, 30, 255};
+    light_set_ambient(5, 4, &c);
+    EXPECT_NE(SBL_LObjFindCurrentByKind(0), nullptr);
+}
+
+TEST_F(LightSlotTest, ShadowsFollowFlagBit15AndTheLightsColour) {
+    const GXColor grey{128, 128, 128, 255};
+    const SblVec pos{0, 100, 0};
+    ASSERT_EQ(light_set_infinite(3, 0x800C, &grey, &pos), 1);
+    const LightSlot* s = light_slot_get(3);
+    ASSERT_NE(s->shadow, nullptr);
+    uint16_t w = 0, h = 0;
+    EXPECT_NE(SBL_ShadowImage(s->shadow, &w, &h), nullptr);
+    EXPECT_EQ(w, 512);
+    EXPECT_EQ(s->shadow->camera->projection_type, SBL_PROJ_ORTHO);
+    EXPECT_EQ(s->shadow->attached, 1);
+    ASSERT_EQ(light_set_infinite(3, 0x000C, &grey, &pos), 1);
+    EXPECT_EQ(light_slot_get(3)->shadow, nullptr);
+    const SBL_LightPointDesc point{1.0f, 50.0f, 2};
+    ASSERT_EQ(light_set_point(4, 0x8004, &grey, &pos, &point), 1);
+    EXPECT_EQ(light_slot_get(4)->shadow->camera->projection_type, SBL_PROJ_FRUSTUM);
+    ASSERT_EQ(light_set_ambient(4, 0x800C, &grey), 1);
+    EXPECT_EQ(light_slot_get(4)->shadow, nullptr);
+    EXPECT_EQ(light_slot_get(4)->desc.flags, 0x8004);  // an ambient light never keeps bit 3
+
+    const GXColor white{255, 255, 255, 255}, black{0, 0, 0, 255};
+    EXPECT_EQ(light_shadow_intensity(&white), 0);
+    EXPECT_EQ(light_shadow_intensity(&black), 255);
+    EXPECT_EQ(light_shadow_intensity(nullptr), 0);
+    EXPECT_EQ(light_set_infinite(8, 0, &grey, &pos), 0);
+    EXPECT_EQ(light_set_infinite(2, 0, nullptr, &pos), 0);
+}
+
+TEST_F(LightSlotTest, ADescriptionOfTheSameKindUpdatesInPlace) {
+    const LightSlot* before = light_slot_get(1);
+    SBL_LObj* lobj = before->lobj;
+    SBL_Shadow* shadow = before->shadow;
+    LightDesc d{};
+    d.kind = kLightInfinite;
+    d.desc.flags = 0x0004;  // bit 15 cleared: the shadow stays all the same
+    d.desc.color = {1, 2, 3, 4};
+    d.position_desc.pos = {5, 6, 7};
+    ASSERT_EQ(light_set_from_desc(1, &d), 1);
+    const LightSlot* after = light_slot_get(1);
+    EXPECT_EQ(after->lobj, lobj);
+    EXPECT_EQ(after->shadow, shadow);
+    EXPECT_EQ(lobj->color.g, 2);
+    Vec p{};
+    SBL_LObjGetPosition(lobj, &p);
+    EXPECT_EQ(p.z, 7.0f);
+    d.kind = kLightPointAttn;
+    d.params.attn = {1, 0, 0, 1, 0.5f, 0};
+    ASSERT_EQ(light_set_from_desc(1, &d), 1);
+    EXPECT_EQ(light_slot_get(1)->kind, kLightPointAttn);
+    EXPECT_EQ(light_slot_get(1)->shadow, nullptr);
+    EXPECT_EQ(light_slot_get(1)->desc.attnflags, 1);
+    d.kind = 7;
+    EXPECT_EQ(light_set_from_desc(1, &d), 0);
+    d.kind = kLightNone;
+    ASSERT_EQ(light_set_from_desc(1, &d), 1);
+    EXPECT_EQ(light_slot_get(1), nullptr);
+}
+
+TEST_F(LightSlotTest, ShadowParametersAreClamped) {
+    shadow_set_soft_passes(25);
+    EXPECT_EQ(shadow_soft_passes(), 10);
+    shadow_set_soft_spread(-1.0f);
+    EXPECT_EQ(shadow_soft_spread(), 0.0f);
+    shadow_params_reset();
+    EXPECT_EQ(shadow_soft_spread(), 0.5f);
+}
+
+TEST_F(LightSlotTest, TheShadowPassRendersTheCastersInView) {
+    effect_camera_init();
+    const Vec eye{0, 50, 200}, interest{0, 0, 0};
+    ASSERT_EQ(effect_camera_set_view(0, &eye, &interest), 1);
+
+    SblGxLog log;
+    light_shadow_pass();  // no casting rows
+    EXPECT_EQ(shadow_rendered(), 0);
+    EXPECT_TRUE(log.starting_with("GXCopyTex").empty());
+
+    std::vector<uint8_t> archive = model_scene_archive();
+    ASSERT_EQ(model_slot_create(2), 1);
+    ASSERT_EQ(model_slot_setup(2, archive.data(), static_cast<uint32_t>(archive.size())), 1);
+    model_slot(2)->ready = 2;
+    model_set_visible(2, 1);
+    model_set_caster(2, 1);
+    model_animate(2);
+    light_shadow_pass();
+    EXPECT_EQ(shadow_rendered(), 1);
+    EXPECT_EQ(SBL_ShadowCasterCount(light_slot_get(1)->shadow), 1);
+    const std::vector<std::string> copies = log.starting_with("GXCopyTex");
+    ASSERT_EQ(copies.size(), 1u);
+    EXPECT_EQ(log.starting_with("GXSetTexCopyDst 512 512 fmt 32").size(), 1u);
+    // The shadow camera looks at the casters' centre from the sun's direction.
+    Vec target{};
+    SBL_CObjGetInterest(light_slot_get(1)->shadow->camera, &target);
+    EXPECT_EQ(target.x, 1.0f);
+
+    // Softening copies the picture back first (without clearing) and lays pulled-in copies over each caster.
+    std::vector<uint8_t> arena(kPrimArenaBytes + kMainTableBytes + 32);
+    auto* base = reinterpret_cast<uint8_t*>((reinterpret_cast<uintptr_t>(arena.data()) + 31) & ~uintptr_t{31});
+    prim_layer_reset(base);
+    gxstate_frame_reset(0);
+    gx_hooks_install();
+    shadow_set_soft_passes(2);
+    shadow_set_soft_spread(0.5f);
+    log.clear();
+    uint32_t before = 0, after = 0;
+    prim_stats(&before, nullptr);
+    light_shadow_pass();
+    prim_stats(&after, nullptr);
+    EXPECT_EQ(shadow_rendered(), 1);
+    EXPECT_EQ(after - before, 8u);  // one caster of radius 2.4: two passes of four copies
+    const std::vector<std::string> soft = log.starting_with("GXCopyTex");
+    ASSERT_EQ(soft.size(), 2u);
+    EXPECT_NE(soft[0].find(" clear 0"), std::string::npos);
+    EXPECT_NE(soft[1].find(" clear 1"), std::string::npos);
+    shadow_params_reset();
+    prim_arena_set(nullptr, nullptr);
+
+    model_set_alpha(2, 0);
+    light_shadow_pass();
+    EXPECT_EQ(shadow_rendered(), 0);
+}
+
+}  // namespace

@@ -1,0 +1,444 @@
+// Model rows: the animation step with its remapping, wrapping and holding, the
+// points and bounds after a step, the view test, after-images and a draw with
+// the scene's lights.
+#include "port/core/src/game/model/model_objects.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "game/sbl/cobj.h"
+#include "game/sbl/dobj.h"
+#include "game/sbl/jobj.h"
+#include "game/sbl/mobj.h"
+#include "game/sbl/pobj.h"
+#include "port/core/src/game/model/model_materials.h"
+#include "port/core/src/game/data/game_tables.h"
+#include "port/core/src/game/flow/game_core.h"
+#include "port/core/src/game/draw/display_layer.h"
+#include "port/core/src/game/draw/gx_hooks.h"
+#include "port/core/src/game/draw/gxstate.h"
+#include "port/core/src/game/host/os_layer.h"
+#include "port/core/src/game/model/light_slots.h"
+#include "tests/port/core/game/model/model_fixture.h"
+#include "tests/support/sbl_gx_log.h"
+
+namespace {
+
+constexpr int32_t kRow = 4;
+
+class ModelObjectTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        model_test_memory();
+        model_layer_forget();
+        saved_def_ = game_monster_defs[0];
+        saved_card_ = monster_card_numbers[0];
+        monster_card_numbers[0] = 77;
+        game_set_frames_elapsed(2);
+    }
+    void TearDown() override {
+        game_monster_defs[0] = saved_def_;
+        monster_card_numbers[0] = saved_card_;
+        SBL_CObjEndCurrent();
+    }
+    // A ready row with `anims` animations of 10, 20, ... frames.
+    ModelSlot* load(int32_t anims, int32_t row = kRow, bool with_shape = false) {
+        archive_.push_back(model_scene_archive(10.0f, anims, with_shape));
+        std::vector<uint8_t>& a = archive_.back();
+        EXPECT_EQ(model_slot_create(row), 1);
+        ModelSlot* s = model_slot(row);
+        s->model_id = 77;
+        s->monster = 0;
+        EXPECT_EQ(model_slot_setup(row, a.data(), static_cast<uint32_t>(a.size())), 1);
+        s->ready = static_cast<int16_t>(row);
+        return s;
+    }
+    float joint_x(int32_t row) {
+        Vec p{};
+        EXPECT_EQ(model_get_joint_pos(row, 1, &p), 1);
+        return p.x;
+    }
+    std::vector<std::vector<uint8_t>> archive_;
+    MonsterDef saved_def_{};
+    uint16_t saved_card_ = 0;
+};
+
+TEST_F(ModelObjectTest, AnimationsThreeAndFourFallBackByTheMonstersRecord) {
+    load(5);
+    struct Case {
+        uint8_t bits;
+        int32_t asked;
+        int32_t played;
+    };
+    const Case cases[] = {{0, 3, 1}, {0, 4, 0}, {2, 3, 3}, {1, 4, 4}, {0, 2, 2}};
+    for (const Case& c : cases) {
+        game_monster_defs[0].slot_energy = c.bits;
+        ASSERT_EQ(model_anim_play(kRow, c.asked), 1) << int(c.bits) << " " << c.asked;
+        EXPECT_EQ(model_anim_current(kRow), c.played) << int(c.bits) << " " << c.asked;
+    }
+    EXPECT_EQ(model_anim_play(kRow, 7), 0);  // no animation 7
+    EXPECT_EQ(model_anim_play(kRow, 9), 0);
+    EXPECT_EQ(model_anim_get(kRow, 3), -1);
+    EXPECT_EQ(model_anim_length(kRow, 1), 20);
+    EXPECT_EQ(model_anim_length(kRow, 9), -1);
+}
+
+TEST_F(ModelObjectTest, StepsAdvanceTheFrameAndThePose) {
+    load(1);
+    ASSERT_EQ(model_anim_set(kRow, 0), 1);
+    std::vector<float> frames, xs;
+    for (int i = 0; i < 4; ++i) {
+        ASSERT_EQ(model_animate(kRow), 1);
+        frames.push_back(model_anim_frame(kRow));
+        xs.push_back(joint_x(kRow));
+    }
+    // The first step binds and sets the advance bit; then one frame per step (speed 0.5, two retraces),
+    // and the joint follows its curve: x = 1 + frame.
+    EXPECT_EQ(frames, (std::vector<float>{0, 1, 2, 3}));
+    EXPECT_EQ(xs, (std::vector<float>{1, 2, 3, 4}));
+
+    // Frozen rows keep their frame; the root takes the row's transform.
+    model_set_frozen(kRow, 1);
+    const Vec pos{0, 0, 5};
+    model_set_pos(kRow, &pos);
+    model_animate(kRow);
+    EXPECT_EQ(model_anim_frame(kRow), 3.0f);
+    Vec p{};
+    model_get_joint_pos(kRow, 1, &p);
+    EXPECT_EQ(p.z, 5.0f);
+}
+
+TEST_F(ModelObjectTest, WrappingSwitchesToTheQueuedAnimationAndEightStops) {
+    load(9);
+    ASSERT_EQ(model_anim_set(kRow, 0), 1);
+    ASSERT_EQ(model_anim_queue(kRow, 2), 1);
+    model_animate(kRow);
+    model_anim_seek(kRow, 9.5f);
+    model_slot(kRow)->draw_flags |= kModelAdvance;
+    model_slot(kRow)->draw_flags &= static_cast<uint8_t>(~kModelRebind);
+    model_animate(kRow);
+    EXPECT_EQ(model_anim_current(kRow), 2);
+    EXPECT_FLOAT_EQ(model_anim_frame(kRow), 0.5f);
+
+    // Backwards, the queued animation starts at its own last frame.
+    model_anim_set_dir(kRow, -1);
+    ASSERT_EQ(model_anim_set(kRow, 0), 1);  // shows animation 0 at its last frame
+    EXPECT_EQ(model_anim_frame(kRow), 10.0f);
+    model_anim_queue(kRow, 1);
+    model_slot(kRow)->anim.frame = 0.5f;
+    model_slot(kRow)->draw_flags |= kModelAdvance;
+    model_animate(kRow);
+    EXPECT_EQ(model_anim_current(kRow), 1);
+    EXPECT_EQ(model_anim_frame(kRow), 20.0f);
+
+    model_anim_set_dir(kRow, 1);
+    ASSERT_EQ(model_anim_set(kRow, 8), 1);
+    model_animate(kRow);
+    model_slot(kRow)->anim.frame = 90.0f;
+    model_animate(kRow);
+    EXPECT_EQ(model_anim_get_dir(kRow), 0);
+    EXPECT_EQ(model_anim_frame(kRow), 90.0f);
+}
+
+TEST_F(ModelObjectTest, ABlendMovesFromThePreviousPoseToTheNewOne) {
+    load(2);
+    ASSERT_EQ(model_anim_set(kRow, 0), 1);
+    model_animate(kRow);
+    model_animate(kRow);
+    EXPECT_EQ(joint_x(kRow), 2.0f);  // animation 0 at frame 1
+    ASSERT_EQ(model_anim_blend(kRow, 1, 4), 1);
+    EXPECT_EQ(model_anim_get(kRow, 1), 0);
+    std::vector<float> xs;
+    for (int i = 0; i < 6; ++i) {
+        model_animate(kRow);
+        xs.push_back(joint_x(kRow));
+    }
+    // Own pose (21 + frame) weighted counter / 4 against the previous one (1 + frame); the step
+    // whose counter reaches the length ends the blend, and the new animation alone moves the joint.
+    EXPECT_EQ(xs[0], 2.0f);
+    EXPECT_EQ(xs[1], 3.0f);
+    EXPECT_FLOAT_EQ(xs[2], 23.0f * 0.25f + 4.0f * 0.75f);
+    EXPECT_FLOAT_EQ(xs[3], 24.0f * 0.5f + 5.0f * 0.5f);
+    EXPECT_EQ(xs[4], 25.0f);
+    EXPECT_EQ(xs[5], 26.0f);
+    EXPECT_EQ(model_anim_get(kRow, 1), -1);
+    // The reverse blend swaps back and counts the steps already taken.
+    EXPECT_EQ(model_anim_reverse(kRow), 0);  // no blend source left
+}
+
+TEST_F(ModelObjectTest, PointsAndBoundsComeFromTheLastStep) {
+    ModelSlot* s = load(1);
+    ASSERT_EQ(model_set_point(kRow, 3, 2), 1);
+    EXPECT_EQ(model_set_point(kRow, 16, 2), 0);
+    Vec p{};
+    EXPECT_EQ(model_get_point_pos(kRow, 3, &p), 0);
+    model_animate(kRow);
+    ASSERT_EQ(model_get_point_pos(kRow, 3, &p), 1);
+    EXPECT_EQ(p.y, 2.0f);
+    Vec c{};
+    ASSERT_EQ(model_get_bound_center(kRow, &c), 1);
+    EXPECT_EQ(c.x, 1.0f);
+    // The box spans joints 1 and 2: x 0..1, y 0..2; the radius is the farthest face, at least 1.
+    float box[6];
+    ASSERT_EQ(model_get_bound_box(kRow, box), 1);
+    EXPECT_EQ(std::vector<float>(box, box + 6), (std::vector<float>{0, 0, 0, 1, 2, 0}));
+    EXPECT_EQ(model_get_bound_radius(kRow), 2.0f);
+    // A degenerate scale leaves no centre and no resolved points.
+    const Vec flat{1, 0, 1};
+    model_set_scale(kRow, &flat);
+    model_animate(kRow);
+    EXPECT_EQ(model_get_bound_center(kRow, &c), 0);
+    EXPECT_EQ(model_get_point_pos(kRow, 3, &p), 0);
+    EXPECT_FALSE(s->state_flags & kModelCentreValid);
+}
+
+TEST_F(ModelObjectTest, TheViewTestKeepsWhatTheCameraSees) {
+    load(1);
+    model_set_visible(kRow, 1);
+    model_animate(kRow);  // centre at (1, 0, 0), radius 2
+    SBL_CObj* cam = SBL_CObjAlloc();
+    const Vec eye{0, 0, 100}, interest{0, 0, 0};
+    SBL_CObjSetEyePosition(cam, &eye);
+    SBL_CObjSetInterest(cam, &interest);
+    const float (*view)[4] = SBL_CObjGetViewingMtxPtr(cam);
+    struct Case {
+        const char* name;
+        Vec offset;
+        float divisor;
+        int visible;
+    };
+    const Case cases[] = {
+        {"in front", {0, 0, 0}, 1, 1},
+        {"behind the eye", {0, 0, 200}, 1, 0},
+        {"beyond the far plane", {0, 0, -17000}, 1, 0},
+        {"far to the side", {80, 0, 0}, 1, 0},
+        {"at the edge, the radius reaching in", {50, 0, 0}, 1, 1},
+        {"at the edge, the radius divided", {50, 0, 0}, 8, 0},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(model_project_bounds(kRow, &c.offset, view, c.divisor), c.visible) << c.name;
+    }
+    // Widescreen correction squeezes the view to its 4:3 share: a model just off a 4:3 edge comes in.
+    const Vec side{55, 0, 0};
+    EXPECT_EQ(model_project_bounds(kRow, &side, view, 1), 0);
+    display_state().correction = 1;
+    display_state().share = 0.75f;
+    EXPECT_EQ(model_project_bounds(kRow, &side, view, 1), 1);
+    display_layer_reset();
+    model_set_cull(kRow, 0);
+    const Vec far{80, 0, 0};
+    EXPECT_EQ(model_project_bounds(kRow, &far, view, 1), 1);
+    model_set_visible(kRow, 0);
+    EXPECT_EQ(model_project_bounds(kRow, nullptr, view, 1), 0);
+    SBL_CObjUnref(cam);
+}
+
+TEST_F(ModelObjectTest, AfterimagesAgeEvenWhenTheModelIsNotDrawn) {
+    load(1);
+    model_set_visible(kRow, 1);
+    model_set_cull(kRow, 0);
+    model_animate(kRow);
+    ASSERT_EQ(model_add_afterimage(kRow, 0, -1, nullptr, nullptr, nullptr, 0), 1);
+    ASSERT_EQ(model_add_afterimage(kRow, 3, 2, nullptr, nullptr, nullptr, 1), 1);
+    const ModelAfterimage* a = model_afterimage(0);
+    EXPECT_EQ(a->duration, 1);
+    EXPECT_EQ(a->row, kRow);
+    EXPECT_EQ(a->from[3], 128);
+    EXPECT_EQ(a->to[3], 0);
+    EXPECT_EQ(model_afterimage(1)->bits, 0x08 | 2);
+    model_set_alpha(kRow, 0);
+    EXPECT_EQ(model_draw(kRow, 0), 1);  // not drawn, but its own after-images age
+    EXPECT_EQ(model_afterimage(0)->row, -1);
+    EXPECT_EQ(model_afterimage(1)->row, kRow);  // independent ones wait for their own flush
+    model_flush_afterimages(-1);
+    EXPECT_EQ(model_afterimage(1)->counter, 1);
+    EXPECT_EQ(model_add_afterimage(25, 3, -1, nullptr, nullptr, nullptr, 0), 0);
+}
+
+TEST_F(ModelObjectTest, ADrawRunsUnderTheSlotsLights) {
+    gx_hooks_install();
+    load(1, kRow, true);
+    model_set_visible(kRow, 1);
+    model_set_cull(kRow, 0);
+    lights_init();
+    SBL_CObj* cam = SBL_CObjAlloc();
+    const Vec eye{0, 0, 100}, interest{0, 0, 0};
+    SBL_CObjSetEyePosition(cam, &eye);
+    SBL_CObjSetInterest(cam, &interest);
+    SblGxLog log;
+    ASSERT_TRUE(SBL_CObjSetCurrent(cam));
+    EXPECT_EQ(light_use(8), 1);
+    model_animate(kRow);
+    const Vec pos{0, 0, 5};
+    model_set_pos(kRow, &pos);
+    EXPECT_EQ(model_draw(kRow, 1), 1);
+    // The grey infinite light goes to GX with its colour.
+    bool grey = false;
+    for (const std::string& line : log.starting_with("GXInitLightColor")) {
+        grey = grey || line.find("80 80 80 ff") != std::string::npos;
+    }
+    EXPECT_TRUE(grey);
+    // The quad's joint is drawn at the row's position, its positions given with their recorded size,
+    // its display list called once.
+    const std::vector<std::string> arrays = log.starting_with("GXSetArray attr 9 ");
+    ASSERT_EQ(arrays.size(), 1u);
+    EXPECT_NE(arrays[0].find("extent 48"), std::string::npos) << arrays[0];
+    EXPECT_NE(arrays[0].find("first bytes bf800000 3f800000 00000000 3f800000"), std::string::npos) << arrays[0];
+    const std::vector<std::string> lists = log.starting_with("GXCallDisplayList ");
+    ASSERT_EQ(lists.size(), 1u);
+    EXPECT_NE(lists[0].find(" 32 bytes hash "), std::string::npos) << lists[0];
+    bool placed = false;
+    for (const std::string& line : log.starting_with("GXLoadPosMtxImm")) {
+        placed = placed || line.find("1 0 0 1 | 0 1 0 0 | 0 0 1 -95]") != std::string::npos;
+    }
+    EXPECT_TRUE(placed);
+    uint32_t missing = 1;
+    gx_array_stats(nullptr, &missing);
+    EXPECT_EQ(missing, 0u);
+    // A faded draw needs the prim layer's copy targets: without them it is not drawn.
+    const uint8_t half[4] = {128, 128, 128, 64};
+    EXPECT_EQ(model_draw_now(kRow, nullptr, nullptr, 0, half, -1, nullptr, nullptr, nullptr, nullptr, 0, 0), 0);
+    light_unuse(8);
+    SBL_CObjEndCurrent();
+    SBL_CObjUnref(cam);
+}
+
+TEST_F(ModelObjectTest, DrawsWaitInTheMainOrderingTable) {
+    gx_hooks_install();
+    load(1, kRow, true);
+    model_set_visible(kRow, 1);
+    model_set_cull(kRow, 0);
+    std::vector<uint8_t> arena(kPrimArenaBytes + kMainTableBytes + 32);
+    auto* base = reinterpret_cast<uint8_t*>((reinterpret_cast<uintptr_t>(arena.data()) + 31) & ~uintptr_t{31});
+    prim_layer_reset(base);
+    gxstate_frame_reset(0);
+    SBL_CObj* cam = SBL_CObjAlloc();
+    const Vec eye{0, 0, 100}, interest{0, 0, 0};
+    SBL_CObjSetEyePosition(cam, &eye);
+    SBL_CObjSetInterest(cam, &interest);
+    ASSERT_TRUE(SBL_CObjSetCurrent(cam));
+    model_animate(kRow);
+    SblGxLog log;
+    EXPECT_EQ(model_draw(kRow, 1), 1);
+    EXPECT_TRUE(log.starting_with("GXCallDisplayList ").empty());
+    prim_draw_main_table(1);
+    EXPECT_EQ(log.starting_with("GXCallDisplayList ").size(), 1u);
+    SBL_CObjEndCurrent();
+    SBL_CObjUnref(cam);
+    prim_arena_set(nullptr, nullptr);
+}
+
+TEST_F(ModelObjectTest, ABlobShadowIsAFanUnderTheBoundBox) {
+    load(1);
+    model_set_box_bounds(kRow, 1);
+    model_animate(kRow);  // box x 0..1, z 0..0
+    std::vector<uint8_t> arena(kPrimArenaBytes + kMainTableBytes + 32);
+    auto* base = reinterpret_cast<uint8_t*>((reinterpret_cast<uintptr_t>(arena.data()) + 31) & ~uintptr_t{31});
+    prim_layer_reset(base);
+    uint8_t* before = prim_arena_get_cursor();
+    EXPECT_EQ(model_draw_shadow(kRow), 0);  // blob shadows are off
+    model_set_shadow(kRow, 1);
+    ASSERT_EQ(model_draw_shadow(kRow), 1);
+    EXPECT_EQ(prim_arena_get_cursor() - before, 32 * 72);
+    // The first triangle: the dark centre, then the rim at angles 0 and 2048.
+    float v[3][4];
+    for (int i = 0; i < 3; ++i) std::memcpy(v[i], before + 16 + 16 * i, 16);
+    uint8_t centre[4];
+    std::memcpy(centre, before + 16, 4);
+    EXPECT_EQ(centre[3], 0x80);
+    EXPECT_EQ(v[0][1], 0.5f);  // centre x
+    EXPECT_EQ(v[0][2], 0.0f);  // on the ground
+    EXPECT_EQ(v[1][1], 1.0f);  // rim at angle 0: centre + radius
+    EXPECT_LT(v[2][1], 1.0f);
+    prim_arena_set(nullptr, nullptr);
+}
+
+TEST_F(ModelObjectTest, FadedDrawsAreCompositedThroughTheCopyTargets) {
+    gx_hooks_install();
+    load(1, kRow, true);
+    model_set_visible(kRow, 1);
+    model_set_cull(kRow, 0);
+    std::vector<uint8_t> arena(kPrimArenaBytes + kMainTableBytes + 32);
+    auto* base = reinterpret_cast<uint8_t*>((reinterpret_cast<uintptr_t>(arena.data()) + 31) & ~uintptr_t{31});
+    prim_layer_reset(base);
+    gxstate_frame_reset(0);
+    ASSERT_TRUE(gxstate_copy_targets_create());
+    SBL_CObj* cam = SBL_CObjAlloc();
+    const Vec eye{0, 0, 100}, interest{0, 0, 0};
+    SBL_CObjSetEyePosition(cam, &eye);
+    SBL_CObjSetInterest(cam, &interest);
+    ASSERT_TRUE(SBL_CObjSetCurrent(cam));
+    model_animate(kRow);
+    SblGxLog log;
+    const uint8_t half[4] = {128, 128, 128, 64};
+    EXPECT_EQ(model_draw_now(kRow, nullptr, nullptr, 0, half, -1, nullptr, nullptr, nullptr, nullptr, 1, 0), 1);
+    // The scene and its depth are saved, the model drawn, copied alone, and both laid back.
+    EXPECT_GE(log.starting_with("GXCopyTex").size(), 3u);
+    EXPECT_EQ(log.starting_with("GXCallDisplayList ").size(), 1u);
+    model_screen_copy_end();
+    EXPECT_EQ(model_render_to_texture_simple(kRow, 1), gxstate_copy_target_get(3));
+    EXPECT_EQ(model_render_to_texture_simple(39, 1), nullptr);
+    SBL_CObjEndCurrent();
+    SBL_CObjUnref(cam);
+    gxstate_copy_targets_free();
+    prim_arena_set(nullptr, nullptr);
+}
+
+// The compiled stages' inputs, operations and constant selections.
+std::vector<int> stages(const SBL_MObj* m) {
+    std::vector<int> out;
+    for (const SBL_TevDesc* t = m->tevdesc; t != nullptr; t = t->next) {
+        out.insert(out.end(), {t->color_op, t->color_a, t->color_b, t->color_c, t->color_d, t->kcsel, t->alpha_d});
+    }
+    return out;
+}
+
+TEST_F(ModelObjectTest, MaterialsCarryTheSlotsShadeAndMasksHideShapes) {
+    gx_hooks_install();
+    ModelSlot* s = load(1, kRow, true);
+    EXPECT_EQ(s->pobj_count, 1u);
+    SBL_JObj* quad = model_get_joint(kRow, 1);
+    ASSERT_NE(quad, nullptr);
+    SBL_DObj* d = SBL_JObjGetDObj(quad);
+    ASSERT_NE(d, nullptr);
+    EXPECT_TRUE(SBL_ObjIsInstanceOf(d->mobj, &customMObj1.base));
+    EXPECT_EQ(model_mobj_slot(d->mobj), s);
+    const std::vector<int> plain = stages(d->mobj);
+
+    model_set_visible(kRow, 1);
+    model_set_cull(kRow, 0);
+    SBL_CObj* cam = SBL_CObjAlloc();
+    const Vec eye{0, 0, 100}, interest{0, 0, 0};
+    SBL_CObjSetEyePosition(cam, &eye);
+    SBL_CObjSetInterest(cam, &interest);
+    ASSERT_TRUE(SBL_CObjSetCurrent(cam));
+    const uint8_t red[4] = {64, 0, 0, 0};
+    model_set_shade(kRow, 1, red);
+    model_animate(kRow);
+    SblGxLog log;
+    model_draw(kRow, 0);
+    EXPECT_NE(stages(d->mobj), plain);  // C + S behind the material's colour
+    EXPECT_EQ(s->applied_shade_colour[0], 64);
+    EXPECT_EQ(log.starting_with("GXCallDisplayList ").size(), 1u);
+
+    // The mask hides shape 0 for the draw and gives the shape its own culling back.
+    uint8_t mask[32] = {1};
+    model_set_mask(kRow, mask);
+    log.clear();
+    model_draw(kRow, 0);
+    EXPECT_TRUE(log.starting_with("GXCallDisplayList ").empty());
+    EXPECT_EQ(d->pobj->flags & POBJ_CULL_MASK, 0);
+    model_set_mask(kRow, nullptr);
+    model_set_shade(kRow, 4, nullptr);
+    log.clear();
+    model_draw(kRow, 0);
+    EXPECT_EQ(stages(d->mobj), plain);
+    EXPECT_EQ(log.starting_with("GXCallDisplayList ").size(), 1u);
+    SBL_CObjEndCurrent();
+    SBL_CObjUnref(cam);
+}
+
+}  // namespace

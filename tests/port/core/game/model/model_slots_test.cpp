@@ -1,0 +1,237 @@
+// Model slots: requests become reads, completed reads become joint trees, and
+// damaged archives leave the slot empty with a "[model]" line.
+#include "port/core/src/game/model/model_slots.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "game/sbl/jobj.h"
+#include "platform/core/byte_order.h"
+#include "platform/dvd/dvd_disc.h"
+#include "port/core/src/game/data/game_tables.h"
+#include "port/core/src/game/host/dvd_layer.h"
+#include "port/core/src/game/host/os_layer.h"
+#include "tests/support/fake_port_services.h"
+#include "tests/port/core/game/model/model_fixture.h"
+#include "tests/support/run_program.h"
+#include "tests/support/sbl_archive_writer.h"
+
+namespace {
+
+constexpr int32_t kCard = 0x123;
+
+std::vector<uint8_t> member(const std::vector<uint8_t>& archive, size_t size) {
+    std::vector<uint8_t> m(size, 0);
+    std::memcpy(m.data(), archive.data(), archive.size());
+    return m;
+}
+
+const uint32_t kStageOffsets[21] = {0, 31, 31 + 0x400, 31 + 0x400, 31 + 0x400, 31 + 0x400, 31 + 0x400,
+                                    31 + 0x400, 31 + 0x400, 31 + 0x400, 31 + 0x400, 31 + 0x400, 31 + 0x400,
+                                    31 + 0x400, 31 + 0x400, 31 + 0x400, 31 + 0x400, 31 + 0x400, 31 + 0x400,
+                                    31 + 0x400, 31 + 0x400};
+std::vector<uint8_t> g_scene_buffer(1 << 20);
+
+class ModelSlotTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        model_test_memory();
+        model_layer_forget();
+        saved_card_ = monster_card_numbers[0];
+        monster_card_numbers[0] = kCard;
+        // Stage 1's scenery: member 0 is 31 bytes, member 1 a whole archive.
+        std::vector<uint8_t> scene(31 + 0x400, 0);
+        const std::vector<uint8_t> archive = model_scene_archive();
+        ASSERT_LE(archive.size(), 0x400u);
+        std::memcpy(scene.data() + 31, archive.data(), archive.size());
+        ASSERT_TRUE(model_test_disc(dir_.file("disc.gcm"), {{"Model/MONSTER.MRG", member(archive, 0x80000)},
+                                                            {"Model/LOCAL01.MRG", scene}}));
+        port_.services.scene_buffer = [] { return g_scene_buffer.data(); };
+        port_.services.stage_offsets = [](int32_t stage) { return stage == 1 ? kStageOffsets : nullptr; };
+        port_.services.arena_offsets = [](int32_t) -> const uint32_t* { return nullptr; };
+    }
+    void TearDown() override {
+        for (int32_t i = 0; i < kModelSlots; ++i) model_slot_unload(i);
+        monster_card_numbers[0] = saved_card_;
+        dvd_shutdown();
+        dvd_close_disc();
+    }
+    test_support::TempDir dir_;
+    test_support::FakePortServices port_;
+    uint16_t saved_card_ = 0;
+};
+
+TEST_F(ModelSlotTest, ACharacterLoadsIntoItsWindowAndReloadsItsOwnId) {
+    ASSERT_EQ(model_slot_create(2), 1);
+    EXPECT_EQ(model_slot_create(2), 0);
+    EXPECT_EQ(model_slot_create(40), 0);
+    const ModelSlot* s = model_slot(2);
+    EXPECT_EQ(s->flags, 0x6120);
+    EXPECT_EQ(s->draw_flags, 0x64);
+
+    ASSERT_EQ(model_load(2, kCard), 1);
+    EXPECT_TRUE(s->flags & kModelPending);
+    EXPECT_EQ(model_is_loaded(2), 0);
+    dvd_pump();
+    ASSERT_EQ(model_is_loaded(2), 1);
+    EXPECT_EQ(s->ready, 2);
+    EXPECT_FALSE(s->flags & kModelPending);
+    EXPECT_EQ(model_slot_get_id(2), kCard);
+    EXPECT_EQ(model_slot_get_card_pos(2), 0);
+    EXPECT_EQ(s->joint_count, 3u);
+    EXPECT_EQ(s->anim_frames[0], 10u);
+    EXPECT_EQ(s->draw_flags & kModelNoAnim, 0);
+    EXPECT_EQ(s->file, game_arena_base() + kModelWindowOffset + 2 * kModelWindowBytes);
+    EXPECT_FALSE(s->flags & kModelOwnsBuffer);
+    EXPECT_EQ(s->archive.file, s->file);
+    ASSERT_NE(model_slot_joint(s, 2), nullptr);
+    EXPECT_EQ(model_slot_joint(s, 2)->translate.y, 2.0f);
+    EXPECT_EQ(model_slot_joint(s, 3), nullptr);
+
+    // A reload of the recorded id replaces the slot's conversion.
+    ASSERT_EQ(model_load(2, -1), 1);
+    dvd_pump();
+    EXPECT_EQ(model_is_loaded(2), 1);
+    EXPECT_EQ(model_slot_get_id(2), kCard);
+    int32_t converted = 0, alive = 0, released = 0;
+    uint64_t bytes = 0;
+    model_archive_stats(&converted, &alive, &released, &bytes);
+    EXPECT_EQ(alive, 1);
+    EXPECT_GT(bytes, 0u);
+}
+
+TEST_F(ModelSlotTest, RefusedRequestsOnlyAssign) {
+    ASSERT_EQ(model_slot_create(25), 1);
+    ASSERT_EQ(model_slot_create(3), 1);
+    EXPECT_EQ(model_load(25, kCard), 0);  // scenery loads only with its scene
+    EXPECT_EQ(model_slot_get_id(25), kModelIdNone);
+    EXPECT_EQ(model_load(3, 9999), 0);
+    EXPECT_TRUE(model_slot(3)->flags & kModelAssigned);
+    EXPECT_EQ(model_load(3, 4000), 0);  // no monster has this card
+    EXPECT_EQ(model_slot_get_card_pos(3), -1);
+    EXPECT_EQ(model_load(39, kCard), 0);  // never created
+    EXPECT_EQ(model_slot_get_id(41), -1);
+}
+
+TEST_F(ModelSlotTest, SceneryLoadsEveryMemberThatHoldsAnArchive) {
+    for (int32_t i = 20; i < 40; ++i) ASSERT_EQ(model_slot_create(i), 1);
+    for (int32_t i = 0; i < 20; ++i) game_stage_table.stage[1].place[i].model_id = static_cast<uint16_t>(100 + i);
+    ASSERT_EQ(model_load_scene(1, 1, 0), 1);
+    EXPECT_TRUE(model_slot(30)->flags & kModelPending);
+    dvd_pump();
+    EXPECT_EQ(model_is_loaded(20), 0);  // 31 bytes: no model
+    EXPECT_EQ(model_is_loaded(21), 1);
+    EXPECT_EQ(model_is_loaded(22), 0);  // empty members
+    EXPECT_FALSE(model_slot(30)->flags & kModelPending);
+    EXPECT_EQ(model_slot_get_id(20), 100);
+    EXPECT_EQ(model_load_scene(1, 1, 0), 0);  // the same models are there
+    EXPECT_EQ(model_load_scene(1, 1, 1), 1);
+    dvd_pump();
+    EXPECT_EQ(model_load_scene(1, 99, 1), 0);
+    EXPECT_EQ(model_load_scene(2, 1, 1), 0);
+}
+
+TEST_F(ModelSlotTest, AModelWithoutAnimationsNeverAnimates) {
+    ASSERT_EQ(model_slot_create(5), 1);
+    std::vector<uint8_t> archive = model_scene_archive(0.0f);
+    ASSERT_EQ(model_slot_setup(5, archive.data(), static_cast<uint32_t>(archive.size())), 1);
+    const ModelSlot* s = model_slot(5);
+    EXPECT_EQ(s->draw_flags & kModelNoAnim, kModelNoAnim);
+    for (uint32_t f : s->anim_frames) EXPECT_EQ(f, 0u);
+}
+
+TEST_F(ModelSlotTest, DamagedArchivesAreRefusedWithTheirLine) {
+    const std::vector<uint8_t> good = model_scene_archive();
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> bytes;
+        uint32_t read;
+        const char* line;
+    };
+    std::vector<uint8_t> long_claim = good;
+    platform::store_be32(long_claim.data(), static_cast<uint32_t>(good.size() + 64));
+    std::vector<uint8_t> tables_past = good;
+    platform::store_be32(tables_past.data() + 4, 0x100000);  // data size beyond the file
+    SblArchiveWriter empty;
+    empty.add_public("other", empty.reserve(16));
+    const std::vector<uint8_t> no_scene = empty.finish();
+    std::vector<Case> cases = {
+        {"short", std::vector<uint8_t>(20), 20, "[model] archive of 20 bytes is too small\n"},
+        {"claims more", long_claim, static_cast<uint32_t>(good.size()), "[model] archive says"},
+        {"tables past the end", tables_past, static_cast<uint32_t>(good.size()),
+         "[model] archive header is not a big-endian SBL archive"},
+        {"no scene_data", no_scene, static_cast<uint32_t>(no_scene.size()),
+         "[model] archive has no usable scene_data"},
+    };
+    for (Case& c : cases) {
+        ModelArchive record{};
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(model_archive_parse(&record, c.bytes.data(), c.read), -1) << c.name;
+        const std::string out = testing::internal::GetCapturedStdout();
+        EXPECT_NE(out.find(c.line), std::string::npos) << c.name << ": " << out;
+        EXPECT_EQ(record.marker, 1u);
+        EXPECT_EQ(model_archive_get_public(&record, "scene_data"), nullptr);
+    }
+}
+
+// A joint with a display object whose two materials carry a pixel-engine
+// description and none: the first is forced to write colour and alpha, the
+// second gets the built-in description its rendering mode selects.
+TEST_F(ModelSlotTest, MaterialsGetTheirPixelEngineDescriptions) {
+    SblArchiveWriter w;
+    const uint32_t name = w.add_string("sbl_jobj");
+    const uint32_t joint = w.reserve(0x40);
+    w.pointer(joint, name);
+    for (int i = 0; i < 3; ++i) w.f32(joint + 0x20 + 4 * i, 1.0f);
+    const uint32_t pe = w.reserve(12);
+    w.u8(pe, 0x01);
+    const uint32_t with_pe = w.reserve(0x18), without = w.reserve(0x18);
+    const uint32_t colours = w.reserve(0x14);
+    w.f32(colours + 0x0C, 1.0f);  // alpha
+    w.pointer(with_pe + 0x0C, colours);
+    w.pointer(without + 0x0C, colours);
+    w.pointer(with_pe + 0x14, pe);
+    w.u32(without + 0x04, 0x2u | (1u << 30));
+    const uint32_t dobj2 = w.reserve(0x10), dobj1 = w.reserve(0x10);
+    w.pointer(dobj1 + 0x04, dobj2);
+    w.pointer(dobj1 + 0x08, with_pe);
+    w.pointer(dobj2 + 0x08, without);
+    w.pointer(joint + 0x10, dobj1);
+    const uint32_t set = w.reserve(0x10);
+    w.pointer(set, joint);
+    const uint32_t models = w.reserve(8);
+    w.pointer(models, set);
+    const uint32_t scene = w.reserve(0x10);
+    w.pointer(scene, models);
+    w.add_public("scene_data", scene);
+    std::vector<uint8_t> archive = w.finish();
+
+    ASSERT_EQ(model_slot_create(6), 1);
+    ASSERT_EQ(model_slot_setup(6, archive.data(), static_cast<uint32_t>(archive.size())), 1);
+    const SBL_DObjDesc* d = model_slot(6)->scene->models[0]->joint->u.dobjdesc;
+    ASSERT_NE(d, nullptr);
+    const SBL_PEDesc* first = d->mobjdesc->pedesc;
+    EXPECT_EQ(first->flags, 0x47);  // 0x42, and 0x04 because rendermode lacks 0x2
+    EXPECT_EQ(first->dst_alpha, 255);
+    const SBL_PEDesc* second = d->next->mobjdesc->pedesc;
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(second->flags, 0x73);  // built-in 3
+    EXPECT_EQ(second->blend_type, 1);
+    EXPECT_EQ(model_slot(6)->pobj_count, 0u);
+}
+
+TEST_F(ModelSlotTest, AnAnimCtrlStartsAtItsDefaults) {
+    ModelAnimCtrl c{};
+    EXPECT_EQ(model_anim_ctrl_init(nullptr), 0);
+    ASSERT_EQ(model_anim_ctrl_init(&c), 1);
+    EXPECT_EQ(c.speed, 0.5f);
+    EXPECT_EQ(c.weight, 1.0f);
+    EXPECT_EQ(c.prev_index, -1);
+    EXPECT_EQ(c.direction, 1);
+    EXPECT_EQ(c.blend_length, 10);
+}
+
+}  // namespace

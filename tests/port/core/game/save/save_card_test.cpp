@@ -1,0 +1,207 @@
+// Saving the game on the memory card and loading it back: the file's size and layout,
+// a byte-for-byte round trip through a fresh card session, and a damaged save.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <vector>
+
+#include "platform/card/card_api.h"
+#include "platform/core/byte_order.h"
+#include "platform/core/platform.h"
+#include "port/core/src/game/data/game_tables.h"
+#include "port/core/src/game/host/game_pad.h"
+#include "port/core/src/game/state/game_rules.h"
+#include "port/core/src/game/state/game_state.h"
+#include "port/core/src/game/save/save_card.h"
+#include "port/core/src/game/state/save_ctx.h"
+#include "port/core/src/gamedata/save_convert.h"
+#include "tests/support/card_fixtures.h"
+#include "tests/support/run_program.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr uint32_t kA = 0x100, kB = 0x200, kLeft = 0x1;
+constexpr size_t kGciHeader = 64;
+
+class SaveCard : public ::testing::Test {
+protected:
+    void SetUp() override {
+        platform::card::card_api_reset_for_tests();
+        platform::mutable_config().userPath = user_.c_str();
+        CARDInit("GQWE", "Z9");
+        pad_queue_init(kPadQueueLength, queue_, 0, nullptr);
+        game_config_init();
+        monster_flags_reset();
+        game_mission_counts[0] = 22;
+        save_new_game();
+    }
+    void TearDown() override {
+        platform::card::card_api_reset_for_tests();
+        platform::mutable_config().userPath = nullptr;
+    }
+
+    // One frame of pad input: the buttons are pressed this frame (held before: nothing).
+    void pad_frame(uint16_t buttons) {
+        PadSettings& s = pad_settings();
+        s.queue[s.write_index] = PadQueueEntry{};
+        s.queue[s.write_index].status[0].buttons = buttons;
+        s.write_index = static_cast<uint8_t>((s.write_index + 1) % s.queue_length);
+        ++s.count;
+        pad_take_queued();
+        pad_state_renew();
+    }
+
+    // Runs a machine frame by frame; `answer` gives the buttons of each frame from the state.
+    // The mount sequence completes within the first frame, so state 1 is never seen between frames.
+    template <typename Step, typename Answer>
+    int32_t run(Step step, Answer answer, std::vector<int32_t>* states = nullptr) {
+        card_prepare();
+        save_get_card_work().state = 0;
+        for (int frame = 0; frame < 200; ++frame) {
+            const int32_t state = save_get_card_work().state;
+            if (states != nullptr && (states->empty() || states->back() != state)) states->push_back(state);
+            pad_frame(answer(state));
+            const int32_t result = step();
+            if (result != kCardStepRunning) return result;
+        }
+        return -1;
+    }
+
+    fs::path save_file() const {
+        for (const auto& entry : fs::recursive_directory_iterator(user_))
+            if (entry.is_regular_file() && entry.path().filename().string().find("Talvor_QZ") != std::string::npos)
+                return entry.path();
+        return {};
+    }
+
+    int32_t save_game() {
+        return run([] { return card_save_step(0); },
+                   [](int32_t state) { return state == 6 || state == 25 ? kA : 0u; });
+    }
+
+    test_support::TempDir tmp_;
+    std::string user_ = tmp_.path();
+    PadQueueEntry queue_[kPadQueueLength];
+};
+
+TEST_F(SaveCard, SavingOnAnEmptyCardCreatesTheFileAndLoadingRestoresTheContext) {
+    save_set_gold(123456);
+    save_set_story(0);
+    skill_card_set(3, 17);
+    std::vector<int32_t> states;
+    ASSERT_EQ(run([] { return card_save_step(0); },
+                  [](int32_t state) { return state == 6 || state == 25 ? kA : 0u; }, &states),
+              kCardStepFinished);
+    EXPECT_EQ(states, (std::vector<int32_t>{0, 2, 4, 6, 8, 25, 10}));
+
+    const fs::path file = save_file();
+    ASSERT_FALSE(file.empty());
+    const std::vector<uint8_t> gci = card_test::read_bytes(file);
+    ASSERT_EQ(gci.size(), kGciHeader + kSaveFileSizeOnCard);
+    const uint8_t* image = gci.data() + kGciHeader;
+    EXPECT_STREQ(reinterpret_cast<const char*>(image), "Talvor!");
+    EXPECT_STREQ(reinterpret_cast<const char*>(image + 32), "The Marrowgate Kingdom");
+    EXPECT_EQ(platform::load_le16(image + kSaveVersionAt), 3);
+    EXPECT_EQ(std::memcmp(image + kSaveLayoutAt, "QZML", 4), 0);
+    EXPECT_EQ(platform::load_le16(image + kSaveLayoutAt + 4), 10000);
+    EXPECT_EQ(platform::load_le32(image + kSaveLayoutAt + 8), 279488u);
+    const uint8_t* data = image + kSaveImageDataAt;
+    EXPECT_EQ(platform::load_le16(image + kSaveChecksumAt), save_checksum_data(data, 279488));
+    EXPECT_EQ(platform::load_le32(data + 632), 123456u);
+    uint32_t size = 0;
+    const uint8_t* ctx = save_get_ctx(&size);
+    EXPECT_EQ(std::memcmp(data, ctx, kSaveCtxSlotOffset), 0);
+    for (uint32_t i = kSaveCtxSlotOffset; i < size; ++i) ASSERT_EQ(data[i], 0) << i;  // the slot is saved as zeros
+    const std::vector<uint8_t> saved(ctx, ctx + kSaveCtxSlotOffset);
+
+    // A new session: the card opened again, another game in memory, then the load.
+    platform::card::card_api_reset_for_tests();
+    CARDInit("GQWE", "Z9");
+    save_new_game();
+    ASSERT_NE(save_get_gold(), 123456u);
+    states.clear();
+    ASSERT_EQ(run([] { return card_load_step(); }, [](int32_t state) { return state == 25 ? kA : 0u; }, &states),
+              kCardStepFinished);
+    EXPECT_EQ(states, (std::vector<int32_t>{0, 2, 3, 25, 10}));
+    EXPECT_EQ(std::memcmp(save_get_ctx(nullptr), saved.data(), saved.size()), 0);
+    EXPECT_EQ(save_get_gold(), 123456u);
+    EXPECT_EQ(skill_card_get(3), 17);
+}
+
+TEST_F(SaveCard, ASecondSaveAsksToOverwrite) {
+    ASSERT_EQ(save_game(), kCardStepFinished);
+    std::vector<int32_t> states;
+    // The prompt starts on no: left chooses yes, then A confirms.
+    int frame_in_prompt = 0;
+    ASSERT_EQ(run([] { return card_save_step(0); },
+                  [&](int32_t state) -> uint32_t {
+                      if (state == 21) return ++frame_in_prompt == 2 ? kLeft : frame_in_prompt == 3 ? kA : 0u;
+                      return state == 25 ? kA : 0u;
+                  },
+                  &states),
+              kCardStepFinished);
+    EXPECT_EQ(states, (std::vector<int32_t>{0, 2, 21, 8, 25, 10}));
+    // Refusing the overwrite leaves with nothing written.
+    states.clear();
+    int frame = 0;
+    ASSERT_EQ(run([] { return card_save_step(0); },
+                  [&](int32_t state) { return state == 21 && ++frame % 2 == 0 ? kB : 0u; }, &states),
+              kCardStepFinished);
+    EXPECT_EQ(states, (std::vector<int32_t>{0, 2, 21, 11}));
+}
+
+TEST_F(SaveCard, AFlippedByteGivesTheDamagedDataMessageAndLeavesTheContextAlone) {
+    save_set_gold(777);
+    ASSERT_EQ(save_game(), kCardStepFinished);
+    const fs::path file = save_file();
+    std::vector<uint8_t> gci = card_test::read_bytes(file);
+    gci[kGciHeader + kSaveImageDataAt + 1000] ^= 0x40;
+    card_test::write_bytes(file, gci);
+    platform::card::card_api_reset_for_tests();
+    CARDInit("GQWE", "Z9");
+    save_set_gold(5);
+    int32_t message = 0;
+    std::vector<int32_t> states;
+    // At the damaged-data prompt: A on the chosen no goes on without loading.
+    const int32_t result = run([] { return card_load_step(); },
+                               [&](int32_t state) -> uint32_t {
+                                   if (state != 40) return 0;
+                                   message = save_get_card_work().message;
+                                   return save_get_card_work().prompt_phase == 1 ? kA : 0u;
+                               },
+                               &states);
+    EXPECT_EQ(message, 1617);
+    EXPECT_EQ(result, kCardStepSkipLoad);
+    EXPECT_EQ(states, (std::vector<int32_t>{0, 2, 3, 40, 12}));
+    EXPECT_EQ(save_get_gold(), 5u);
+}
+
+TEST_F(SaveCard, LoadingWithoutASaveShowsTheNoFileMessage) {
+    int32_t message = 0;
+    const int32_t result = run([] { return card_load_step(); },
+                               [&](int32_t state) -> uint32_t {
+                                   if (state != 23) return 0;
+                                   message = save_get_card_work().message;
+                                   return kA;
+                               });
+    EXPECT_EQ(message, 1613);
+    EXPECT_EQ(result, kCardStepCancelled);
+    platform::card::CardFileInfo missing{};
+    missing.chan = 0;
+    missing.file_no = 3;
+    EXPECT_EQ(card_close_file(&missing), 0);
+}
+
+TEST_F(SaveCard, ChecksumReportsWhetherTheStoredWordMatched) {
+    CardWork& work = save_get_card_work();
+    card_prepare();
+    std::memset(work.image + kSaveImageDataAt, 0, work.data_size);
+    EXPECT_EQ(save_checksum(&work), 0);  // the stored word was 0
+    EXPECT_EQ(platform::load_le16(work.image + kSaveChecksumAt), 0x4C6B);
+    EXPECT_EQ(save_checksum(&work), 1);
+}
+
+}  // namespace

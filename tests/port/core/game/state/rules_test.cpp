@@ -1,0 +1,190 @@
+// The level and stat rules on small rule tables.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "game/sbl/mtx.h"
+#include "port/core/src/game/data/game_tables.h"
+#include "port/core/src/game/state/game_random.h"
+#include "port/core/src/game/state/game_rules.h"
+#include "port/core/src/game/state/game_state.h"
+#include "port/core/src/game/state/save_ctx.h"
+
+namespace {
+
+constexpr int32_t kMonster = 3;
+
+class Rules : public ::testing::Test {
+protected:
+    void SetUp() override {
+        game_config_init();
+        monster_flags_reset();
+        for (int32_t l = 1; l <= 100; ++l) game_exp_table[l - 1] = static_cast<uint16_t>((l - 1) * 100);
+        std::memset(game_growth_table, 0, sizeof game_growth_table);
+        for (int32_t g = 0; g < 20; ++g) {
+            uint8_t* row = &game_growth_table[g * 5];
+            row[0] = 1;   // min
+            row[1] = 3;   // max
+            row[2] = 5;   // hp
+            row[4] = 1;   // energy
+        }
+        std::memset(game_affinity_thresholds, 0, sizeof game_affinity_thresholds);
+        std::memset(game_affinity_bonus, 0, sizeof game_affinity_bonus);
+        MonsterDef& def = game_monster_defs[kMonster];
+        def = MonsterDef{};
+        def.slot_energy = 2 << 4;
+        def.base_hp = 100;
+        def.base_atk = 50;
+        def.base_def = 40;
+        def.initiative = 20;
+        def.luck = 5;
+        def.move_speed = 2 << 4;
+        for (SkillDef& skill : game_skill_defs) skill = SkillDef{};
+        battle_set_terrain(7);
+        battle_set_terrain_owner(7);
+    }
+
+    // How many SBL_Rand draws a call makes.
+    template <typename F>
+    static int draws(F&& body) {
+        vs_random_set(1, 1);
+        body();
+        const uint32_t after = *SBL_RandStatePtr();
+        vs_random_set(1, 1);
+        for (int n = 0; n < 1000; ++n) {
+            if (*SBL_RandStatePtr() == after) return n;
+            SBL_Rand();
+        }
+        return -1;
+    }
+};
+
+TEST_F(Rules, LevelsFromExperience) {
+    EXPECT_EQ(level_from_exp(exp_for_level(99)), 99);
+    EXPECT_EQ(level_from_exp(exp_for_level(99) - 1), 98);
+    EXPECT_EQ(level_from_exp(0), 1);
+    EXPECT_EQ(exp_for_level(0), exp_for_level(1));
+    EXPECT_EQ(exp_for_level(150), exp_for_level(99));
+    game_exp_table[0] = 10;
+    EXPECT_EQ(level_from_exp(9), 0);
+}
+
+TEST_F(Rules, GrowthStepsAndEnergySteps) {
+    struct Case {
+        int32_t level;
+        int steps;
+        int energy;
+    } cases[] = {{4, 3, 2}, {5, 4, 3}, {10, 9, 4}};
+    for (const Case& c : cases) {
+        RosterEntry roster{};
+        int n = draws([&] { roster_init_from_def(1, &game_monster_defs[kMonster], &roster); });
+        EXPECT_EQ(n, 0);
+        n = draws([&] { monster_apply_level(exp_for_level(c.level), &game_monster_defs[kMonster], &roster); });
+        EXPECT_EQ(n, 3 * c.steps) << c.level;
+        EXPECT_EQ(roster.energy >> 4, c.energy) << c.level;
+        EXPECT_GE(roster.attack, 50 + c.steps * 1);
+        EXPECT_LE(roster.attack, 50 + c.steps * 2);
+        EXPECT_GE(roster.hp, 100 + c.steps * 5);
+        // No level is lost.
+        const RosterEntry before = roster;
+        EXPECT_EQ(monster_apply_level(0, &game_monster_defs[kMonster], &roster), 0);
+        EXPECT_EQ(roster.attack, before.attack);
+        EXPECT_EQ(roster.exp, 0);
+    }
+}
+
+TEST_F(Rules, CardsAddAttackOnlyForCategoryZero) {
+    game_skill_defs[1].category_target = 1;
+    game_skill_defs[1].value = 300;
+    game_skill_defs[2].category_target = 0;
+    game_skill_defs[2].value = 100;
+    game_skill_defs[2].sub_effect = 4;
+    RosterEntry roster{};
+    roster_init_from_def(1, &game_monster_defs[kMonster], &roster);
+    roster.card[0] = CardSlot{1, 1};
+    MonsterStats plain{};
+    monster_calc_stats(1, 0, nullptr, nullptr, nullptr, &game_monster_defs[kMonster], &roster, &plain);
+    EXPECT_EQ(plain.attack, roster.attack);
+    roster.card[1] = CardSlot{2, 1};
+    roster.card[2] = CardSlot{2, 1};
+    MonsterStats carded{};
+    monster_calc_stats(1, 0, nullptr, nullptr, nullptr, &game_monster_defs[kMonster], &roster, &carded);
+    EXPECT_EQ(carded.attack, roster.attack + 200);
+    EXPECT_EQ(carded.energy >> 4, (plain.energy >> 4) + 2);
+    EXPECT_EQ(carded.luck, plain.luck + 20);
+    EXPECT_EQ(carded.card[1].skill, 2);
+    EXPECT_EQ(carded.hp_now, carded.hp);
+}
+
+TEST_F(Rules, StatsAreCappedAndClamped) {
+    MonsterDef& def = game_monster_defs[kMonster];
+    def.ability[0] = MonsterAbility{1, 8, 0};   // terrain 1 bonus
+    def.ability[1] = MonsterAbility{1, 15, 0};  // luck + 10
+    def.ability[2] = MonsterAbility{1, 0, 0};   // speed - 1
+    def.luck = 95;
+    def.move_speed = 0;  // speed 0, so the ability takes it below 0
+    RosterEntry roster{};
+    roster_init_from_def(1, &def, &roster);
+    roster.attack = 9800;
+    roster.defence = 9700;
+    roster.initiative = 5;
+    battle_set_terrain(1);
+    MonsterStats out{};
+    ASSERT_EQ(monster_calc_stats(1, 0, nullptr, nullptr, nullptr, &def, &roster, &out), 1);
+    EXPECT_EQ(out.attack, 9999);
+    EXPECT_EQ(out.defence, 9999);
+    EXPECT_EQ(out.luck, 99);
+    EXPECT_EQ(out.initiative, 1);
+    EXPECT_EQ(out.move_speed >> 4, 0);
+    EXPECT_EQ(out.power, (9800 + 9700) / 50 * (1 * 8 + 100) / 100);
+    // Energy is at least 1 and at most 12.
+    roster.energy = 0;
+    battle_set_terrain(7);
+    monster_calc_stats(1, 0, nullptr, nullptr, nullptr, &def, &roster, &out);
+    EXPECT_EQ(out.energy >> 4, 1);
+    roster.energy = 12 << 4;
+    battle_set_terrain(1);
+    monster_calc_stats(1, 0, nullptr, nullptr, nullptr, &def, &roster, &out);
+    EXPECT_EQ(out.energy >> 4, 12);
+    EXPECT_EQ(monster_calc_stats(1, 0, nullptr, nullptr, nullptr, nullptr, &roster, &out), 0);
+}
+
+TEST_F(Rules, OwnedTerrainFavoursItsSide) {
+    MonsterDef& def = game_monster_defs[kMonster];
+    RosterEntry roster{};
+    roster_init_from_def(1, &def, &roster);
+    battle_set_terrain(6);
+    battle_set_terrain_owner(0x10 | 0x20 | 1);  // side 1, level 1, fortified
+    MonsterStats side0{}, side1{};
+    monster_calc_stats(1, 0, nullptr, nullptr, nullptr, &def, &roster, &side0);
+    monster_calc_stats(1, 1, nullptr, nullptr, nullptr, &def, &roster, &side1);
+    EXPECT_EQ(side0.attack, roster.attack);
+    EXPECT_EQ(side1.attack, roster.attack + 400 + 500);
+    EXPECT_EQ(side1.initiative, roster.initiative - 10);
+}
+
+TEST_F(Rules, RecordLookups) {
+    monster_card_numbers[5] = 42;
+    monster_card_numbers[10000] = 43;
+    EXPECT_EQ(monster_from_card_number(42), 5);
+    EXPECT_EQ(monster_from_card_number(43), 10000);  // the last entry counts
+    EXPECT_EQ(monster_from_card_number(9999), 0xFFFF);
+    EXPECT_EQ(monster_card_number(10000), 9999);
+    EXPECT_EQ(monster_def_get(176) != nullptr, true);
+    EXPECT_EQ(monster_def_get(187), nullptr);
+    EXPECT_EQ(monster_def_get(-1), nullptr);
+    EXPECT_EQ(monster_slot_bit(kMonster, 3), -1);
+    EXPECT_EQ(monster_roster_get(0, 177), nullptr);  // a record but no roster
+    EXPECT_EQ(monster_roster_get(0, 180), monster_roster_get(0, 161));
+    EXPECT_EQ(marshal_def_get(57), nullptr);
+    EXPECT_EQ(skill_def_get(61), nullptr);
+    EXPECT_EQ(stage_def_get(26) != nullptr, true);
+    EXPECT_EQ(stage_def_get(27), nullptr);  // the blank records hold no placements
+    game_monster_defs[kMonster].size_x = 30;
+    game_monster_defs[kMonster].size_y = 10;
+    game_monster_defs[kMonster].size_z = 0;
+    EXPECT_FLOAT_EQ(monster_half_extent(kMonster), 1.5f);
+    EXPECT_FLOAT_EQ(monster_half_extent(200), -1.0f);
+}
+
+}  // namespace

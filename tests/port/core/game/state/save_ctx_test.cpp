@@ -1,0 +1,178 @@
+// The save context: layout, field accessors, rankings, the card stock, formations and a new game.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "port/core/src/game/data/game_tables.h"
+#include "port/core/src/game/state/game_rules.h"
+#include "port/core/src/game/state/game_state.h"
+#include "port/core/src/game/state/save_ctx.h"
+
+namespace {
+
+class SaveContext : public ::testing::Test {
+protected:
+    void SetUp() override {
+        game_config_init();
+        monster_flags_reset();
+        game_mission_counts[0] = 22;
+        game_mission_counts[1] = 21;
+        game_mission_counts[2] = 10;
+        for (int32_t l = 1; l <= 100; ++l) game_exp_table[l - 1] = static_cast<uint16_t>((l - 1) * 100);
+        for (StartUnitDef& unit : game_start_units) {
+            unit = StartUnitDef{};
+            unit.marshal = 57;
+            for (UnitMonster& m : unit.monster) m.id = 0xFFFF;
+        }
+        for (int32_t story = 0; story < 3; ++story) {
+            StartUnitDef& unit = game_start_units[story * 10];
+            unit.marshal = static_cast<uint8_t>(story + 1);
+            unit.marshal_level = 5;
+            unit.monster[0] = UnitMonster{3, 0, static_cast<uint16_t>(10 + story), {7, 255, 255}, 0};
+        }
+        game_skill_defs[7].refill_uses = 3 << 13;
+        save_new_game();
+    }
+};
+
+TEST_F(SaveContext, SavedPartSizeAndBackupHoldIt) {
+    uint32_t size = 0;
+    uint8_t* ctx = save_get_ctx(&size);
+    EXPECT_EQ(size, 279488u);
+    EXPECT_EQ(ctx, reinterpret_cast<uint8_t*>(&save_ctx()));
+    uint32_t backup = 0;
+    save_get_ctx_backup(&backup);
+    EXPECT_GE(backup, size);
+}
+
+TEST_F(SaveContext, NewGame) {
+    EXPECT_EQ(save_get_gold(), 1000u);
+    EXPECT_EQ(save_get_story(), 0);
+    EXPECT_EQ(save_get_mission(), 0);
+    EXPECT_EQ(battle_get_terrain(), 7);
+    EXPECT_EQ(skill_card_count(), 0);
+    for (int32_t place = 0; place < 512; ++place) ASSERT_EQ(skill_card_get(place), 255) << place;
+    for (int32_t story = 0; story < 3; ++story) {
+        save_set_story(story);
+        for (int32_t team = 0; team < 10; ++team)
+            EXPECT_EQ(marshal_is_owned(0, team), team == 0 ? 1 : 0) << story << " " << team;
+        const RosterEntry* monster = monster_roster_get(0, 10 + story);
+        ASSERT_NE(monster, nullptr);
+        EXPECT_EQ(monster->flags & 1, 0);  // the start unit's monsters are not owned
+        EXPECT_EQ(monster->card[0].skill, 7);
+        EXPECT_EQ(monster->card[0].uses, 3);
+        EXPECT_EQ(level_from_exp(monster->exp), 3);
+    }
+}
+
+TEST_F(SaveContext, FieldSettersRefuseOutOfRange) {
+    EXPECT_EQ(save_set_story(3), 0);
+    EXPECT_EQ(save_set_mission(22), 1);  // one past the last mission
+    EXPECT_EQ(save_set_mission(23), 0);
+    EXPECT_EQ(save_set_mission(-1), 0);
+    EXPECT_EQ(save_get_mission(), 22);
+    battle_set_terrain(9);
+    EXPECT_EQ(battle_get_terrain(), 7);
+    EXPECT_EQ(battle_set_terrain_owner(-1), 0);
+    battle_set_terrain_owner(0x3F);
+    EXPECT_EQ(battle_get_terrain_owner(), 0x37);
+    EXPECT_EQ(game_set_time_of_day(3), 0);
+    EXPECT_EQ(game_set_time_of_day(2), 1);
+    EXPECT_EQ(game_config_get(kConfigTime), 2u);
+}
+
+TEST_F(SaveContext, RankingInsertsByScore) {
+    auto record = [](uint32_t score, uint8_t marshal) {
+        RankEntry r{};
+        r.score = score;
+        r.marshal = marshal;
+        return r;
+    };
+    for (uint32_t score : {500u, 400u, 300u, 200u, 100u}) {
+        const RankEntry r = record(score, 1);
+        save_team_record_insert(&r);
+    }
+    RankEntry same = record(300, 9);
+    EXPECT_EQ(save_team_record_insert(&same), 2);
+    EXPECT_EQ(save_team_record_get(2)->marshal, 9);
+    EXPECT_EQ(save_team_record_get(3)->score, 300u);
+    EXPECT_EQ(save_team_record_get(4)->score, 200u);
+    RankEntry low = record(50, 1);
+    EXPECT_EQ(save_team_record_insert(&low), -1);
+    EXPECT_EQ(save_team_record_insert(nullptr), -1);
+    EXPECT_EQ(save_team_record_get(5), nullptr);
+}
+
+TEST_F(SaveContext, SkillCardStock) {
+    EXPECT_EQ(skill_card_set(0, 61), 1);
+    EXPECT_EQ(skill_card_get(0), 61);
+    EXPECT_EQ(skill_card_count(), 0);  // 61 is no skill
+    EXPECT_EQ(skill_card_set(1, 70), 1);
+    EXPECT_EQ(skill_card_get(1), 255);
+    EXPECT_EQ(skill_card_set(512, 1), 0);
+    EXPECT_EQ(skill_card_get(512), -1);
+    for (int32_t place = 0; place < 512; ++place) skill_card_set(place, 255);
+    for (int32_t i = 0; i < 512; ++i) ASSERT_EQ(skill_card_add(i % 61), 1);
+    EXPECT_EQ(skill_card_add(0), 0);
+    EXPECT_EQ(skill_card_add(61), 0);
+    game_skill_defs[5].category_target = 0;
+    game_skill_defs[2].category_target = 1;
+    for (int32_t place = 0; place < 512; ++place) skill_card_set(place, 255);
+    skill_card_add(2);
+    skill_card_add(5);
+    skill_card_add(5);
+    skill_card_set(10, 61);
+    skill_card_sort();
+    EXPECT_EQ(skill_card_get(0), 5);
+    EXPECT_EQ(skill_card_get(1), 5);
+    EXPECT_EQ(skill_card_get(2), 2);
+    EXPECT_NE(skill_card_get(3), 2);
+}
+
+TEST_F(SaveContext, FormationsAndOwnership) {
+    Formation* f = formation_set(0, 3, 58, 1, 2, 3);
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(f->marshal, 57);
+    for (uint16_t m : f->monster) EXPECT_EQ(m, 0xFFFF);
+    formation_set(0, 3, 4, 10, 11, 12);
+    formation_set(0, 3, -1, 180, -1, -1);
+    EXPECT_EQ(f->marshal, 4);
+    EXPECT_EQ(f->monster[0], 161);
+    EXPECT_EQ(f->monster[1], 11);
+    formation_set(0, 3, -1, 177, -1, -1);  // no roster records
+    EXPECT_EQ(f->monster[0], 0xFFFF);
+    EXPECT_EQ(formation_set(2, 0, 1, 1, 1, 1), nullptr);
+    EXPECT_EQ(formation_get(0, 10), nullptr);
+
+    monster_set_owned(0, 20, 1);
+    EXPECT_EQ(monster_is_seen(0, 20), 1);
+    monster_set_owned(0, 20, 0);
+    EXPECT_EQ(monster_is_owned(0, 20), 0);
+    EXPECT_EQ(monster_is_seen(0, 20), 1);
+    monster_set_team(0, 20, 15);
+    EXPECT_EQ(monster_get_team(0, 20), 10);
+    EXPECT_EQ(monster_get_team(0, 177), -1);
+    EXPECT_EQ(marshal_set_slot(0, 2, 12), 1);
+    EXPECT_EQ(marshal_get_slot(0, 2), 8);
+    EXPECT_EQ(marshal_get_slot(2, 2), -1);
+}
+
+TEST_F(SaveContext, StartUnitsAndPlayerUnits) {
+    EXPECT_EQ(start_unit_give(1), 0);  // no marshal
+    ASSERT_EQ(start_unit_give(0), 1);
+    EXPECT_EQ(formation_get(0, 0)->marshal, 1);
+    EXPECT_EQ(monster_is_owned(0, 10), 1);
+    EXPECT_EQ(monster_get_team(0, 10), 0);
+    marshal_set_slot(0, 0, 0);
+    for (int32_t team = 1; team < 10; ++team) marshal_set_slot(0, team, 8);
+    ASSERT_EQ(battle_build_player_units(), 1);
+    const BattleUnit* unit = unit_get(0, 0);
+    EXPECT_EQ(unit->side_team, 0);
+    EXPECT_EQ(unit->monster[0].id, 10);
+    EXPECT_EQ(unit->monster[0].stats.level, 3);
+    EXPECT_EQ(unit->marshal_stats.level, 5);
+    EXPECT_EQ(unit_get(0, 1)->side_team, 10);  // emptied
+    EXPECT_EQ(unit_get(0, 1)->monster[2].id, 0xFFFF);
+}
+
+}  // namespace

@@ -1,0 +1,299 @@
+// The archive translator on small archives built here: relocations, shared and
+// cyclic structures, depth limits, arrays, pointer tables, references and raw mode.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "platform/core/byte_order.h"
+#include "port/core/src/gamedata/sbl_archive.h"
+
+namespace {
+
+struct Builder {
+    std::vector<uint8_t> data;
+    std::vector<uint32_t> relocations;
+    std::vector<std::pair<uint32_t, std::string>> publics;
+
+    uint32_t word(uint32_t v) {
+        const uint32_t at = uint32_t(data.size());
+        data.resize(at + 4);
+        platform::store_be32(data.data() + at, v);
+        return at;
+    }
+    uint32_t pointer(uint32_t target) {
+        relocations.push_back(uint32_t(data.size()));
+        return word(target);
+    }
+    void set(uint32_t at, uint32_t v) { platform::store_be32(data.data() + at, v); }
+    void point(uint32_t at, uint32_t target) {
+        set(at, target);
+        relocations.push_back(at);
+    }
+    std::vector<uint8_t> build() const {
+        std::string strings;
+        std::vector<uint8_t> out(32 + data.size(), 0);
+        if (!data.empty()) std::memcpy(out.data() + 32, data.data(), data.size());
+        for (uint32_t r : relocations) {
+            out.resize(out.size() + 4);
+            platform::store_be32(out.data() + out.size() - 4, r);
+        }
+        for (const auto& [offset, name] : publics) {
+            out.resize(out.size() + 8);
+            platform::store_be32(out.data() + out.size() - 8, offset);
+            platform::store_be32(out.data() + out.size() - 4, uint32_t(strings.size()));
+            strings += name;
+            strings += '\0';
+        }
+        out.insert(out.end(), strings.begin(), strings.end());
+        platform::store_be32(out.data(), uint32_t(out.size()));
+        platform::store_be32(out.data() + 4, uint32_t(data.size()));
+        platform::store_be32(out.data() + 8, uint32_t(relocations.size()));
+        platform::store_be32(out.data() + 12, uint32_t(publics.size()));
+        return out;
+    }
+};
+
+// Node: u32 value, pointer to a Node, f32 scale (12 file bytes).
+struct HostNode {
+    uint32_t value;
+    float scale;
+    HostNode* child;
+};
+extern const SblTypeDesc kNode;
+const SblFieldDesc kNodeFields[] = {
+    {0, 0, kSblU32, 1, 0, 0, nullptr, nullptr, nullptr, "value", 0},
+    {4, 8, kSblPointer, 1, kSblStruct, 0, &kNode, nullptr, nullptr, "child", 0},
+    {8, 4, kSblF32, 1, 0, 0, nullptr, nullptr, nullptr, "scale", 0},
+};
+const SblTypeDesc kNode = {"Node", 12, sizeof(HostNode), kNodeFields, 3, nullptr};
+
+// The same 12 bytes seen as three words.
+struct HostTriple {
+    uint32_t w[3];
+};
+const SblFieldDesc kTripleFields[] = {{0, 0, kSblU32, 3, 0, 0, nullptr, nullptr, nullptr, "w0..w2", 0}};
+const SblTypeDesc kTriple = {"Triple", 12, sizeof(HostTriple), kTripleFields, 1, nullptr};
+
+// Holder: a pointer of each form to nodes.
+struct HostHolder {
+    void* table;
+    void* array;
+    void* reference;
+    void* raw;
+};
+const SblFieldDesc kHolderFields[] = {
+    {0, 0, kSblPointer, 1, kSblPointerTable, 0, &kNode, nullptr, nullptr, "table", 0},
+    {4, 8, kSblPointer, 1, kSblArray, 0, &kNode, nullptr, nullptr, "array", 0},
+    {8, 16, kSblPointer, 1, kSblReference, 0, &kNode, nullptr, nullptr, "reference", 0},
+    {12, 24, kSblPointer, 1, kSblRaw, 0, nullptr, nullptr, nullptr, "raw", kSblFlagExtent},
+};
+const SblTypeDesc kHolder = {"Holder", 16, sizeof(HostHolder), kHolderFields, 4, nullptr};
+
+// A node: value, child (relocated when given), scale 1.5.
+uint32_t node(Builder& b, uint32_t value, int64_t child = -1) {
+    const uint32_t at = b.word(value);
+    if (child >= 0)
+        b.pointer(uint32_t(child));
+    else
+        b.word(0);
+    b.word(0x3FC00000);
+    return at;
+}
+
+TEST(SblArchive, HeadersThatBreakTheLayoutDoNotOpen) {
+    Builder b;
+    node(b, 1);
+    std::vector<uint8_t> file = b.build();
+    EXPECT_EQ(archive_open(file.data(), 31), nullptr);
+    std::vector<uint8_t> bad = file;
+    platform::store_be32(bad.data() + 4, uint32_t(file.size()));  // data size + 32 past the file
+    EXPECT_EQ(archive_open(bad.data(), bad.size()), nullptr);
+    platform::store_be32(bad.data() + 4, 12);
+    platform::store_be32(bad.data() + 8, 1000);  // relocation table past the file
+    EXPECT_EQ(archive_open(bad.data(), bad.size()), nullptr);
+    SblArchive* ctx = archive_open(file.data(), file.size());
+    ASSERT_NE(ctx, nullptr);
+    EXPECT_EQ(archive_open_list(), ctx);
+    archive_close(ctx);
+    EXPECT_EQ(archive_open_list(), nullptr);
+}
+
+TEST(SblArchive, CyclesSharingAndTwoTypes) {
+    Builder b;
+    const uint32_t self = node(b, 7);
+    b.point(self + 4, self);
+    const uint32_t shared = node(b, 9);
+    const uint32_t a = node(b, 1, shared);
+    const uint32_t c = node(b, 2, shared);
+    b.publics.push_back({a, "first"});
+    const std::vector<uint8_t> file = b.build();
+    SblArchive* ctx = archive_open(file.data(), file.size());
+    ASSERT_NE(ctx, nullptr);
+    EXPECT_EQ(archive_find_public(ctx, "first"), a);
+    EXPECT_EQ(archive_find_public(ctx, "firs"), kSblNoSymbol);
+
+    auto* looped = static_cast<HostNode*>(archive_translate(ctx, &kNode, self));
+    ASSERT_NE(looped, nullptr);
+    EXPECT_EQ(looped->child, looped);
+    EXPECT_EQ(looped->value, 7u);
+    EXPECT_EQ(looped->scale, 1.5f);
+
+    auto* ha = static_cast<HostNode*>(archive_translate(ctx, &kNode, a));
+    auto* hc = static_cast<HostNode*>(archive_translate(ctx, &kNode, c));
+    EXPECT_EQ(ha->child, hc->child) << "two pointers to one structure share its record";
+    auto* triple = static_cast<HostTriple*>(archive_translate(ctx, &kTriple, shared));
+    ASSERT_NE(triple, nullptr);
+    EXPECT_NE(static_cast<void*>(triple), static_cast<void*>(ha->child));
+    EXPECT_EQ(triple->w[0], 9u);
+    const SblArchiveStats* stats = archive_stats(ctx);
+    EXPECT_EQ(stats->two_types, 1u);
+    EXPECT_EQ(stats->structures, 5u);
+    EXPECT_EQ(stats->explained, 3u);
+    EXPECT_EQ(archive_unexplained_relocs(ctx, nullptr, 0), 0u);
+    uint32_t start = 0;
+    EXPECT_STREQ(archive_block_type_at(ctx, a + 5, &start), "Node");
+    EXPECT_EQ(start, a);
+    archive_close(ctx);
+}
+
+TEST(SblArchive, NestingStopsAt512LevelsAndStrayPointersAreCounted) {
+    Builder b;
+    std::vector<uint32_t> nodes;
+    for (int i = 0; i < 600; ++i) nodes.push_back(node(b, uint32_t(i)));
+    for (int i = 0; i + 1 < 600; ++i) b.point(nodes[size_t(i)] + 4, nodes[size_t(i) + 1]);
+    const std::vector<uint8_t> file = b.build();
+    SblArchive* ctx = archive_open(file.data(), file.size());
+    const HostNode* n = static_cast<HostNode*>(archive_translate(ctx, &kNode, nodes[0]));
+    int levels = 0;
+    for (; n != nullptr; n = n->child) ++levels;
+    EXPECT_EQ(levels, 512);
+    EXPECT_EQ(archive_stats(ctx)->depth_limit_hits, 1u);
+    EXPECT_EQ(archive_stats(ctx)->deepest, 512u);
+    archive_close(ctx);
+
+    Builder stray;
+    const uint32_t x = node(stray, 1);
+    stray.set(x + 4, 0x10);  // nonzero, not relocated
+    const uint32_t y = node(stray, 2);
+    const std::vector<uint8_t> stray_file = stray.build();
+    ctx = archive_open(stray_file.data(), stray_file.size());
+    EXPECT_EQ(static_cast<HostNode*>(archive_translate(ctx, &kNode, x))->child, nullptr);
+    EXPECT_EQ(static_cast<HostNode*>(archive_translate(ctx, &kNode, y))->child, nullptr);
+    EXPECT_EQ(archive_stats(ctx)->unrelocated_pointers, 1u) << "a zero word is a plain null";
+    EXPECT_EQ(archive_translate(ctx, &kNode, uint32_t(stray.data.size()) - 8), nullptr) << "runs past the data";
+    archive_close(ctx);
+}
+
+TEST(SblArchive, TablesArraysJoinsReferencesAndExtents) {
+    Builder b;
+    const uint32_t n0 = node(b, 10);
+    const uint32_t n1 = node(b, 11);
+    const uint32_t tail = node(b, 12);   // a later array starts here
+    const uint32_t table = b.pointer(n0);
+    b.pointer(n1);
+    b.word(0);                           // the terminator
+    const uint32_t raw = b.word(0xAABBCCDD);
+    const uint32_t holder = b.pointer(table);
+    b.pointer(n1);                       // array of unknown count from n1: joins the array at tail
+    b.pointer(tail);                     // reference: translated below as part of the array at tail
+    b.pointer(raw);
+    const uint32_t tail_holder = b.word(0);
+    b.pointer(tail);
+    b.word(0);
+    b.word(0);
+    const std::vector<uint8_t> file = b.build();
+    SblArchive* ctx = archive_open(file.data(), file.size());
+
+    // The array at tail first: one element up to the table.
+    auto* first = static_cast<HostHolder*>(archive_translate(ctx, &kHolder, tail_holder));
+    ASSERT_NE(first->array, nullptr);
+    auto* h = static_cast<HostHolder*>(archive_translate(ctx, &kHolder, holder));
+    auto** entries = static_cast<HostNode**>(h->table);
+    ASSERT_NE(entries, nullptr);
+    EXPECT_EQ(entries[0]->value, 10u);
+    EXPECT_EQ(entries[1]->value, 11u);
+    EXPECT_EQ(entries[2], nullptr) << "the terminator is the table's third entry";
+    auto* array = static_cast<HostNode*>(h->array);
+    EXPECT_EQ(array[0].value, 11u);
+    EXPECT_EQ(array[1].value, 12u) << "the joined array's elements follow";
+    EXPECT_EQ(h->reference, file.data() + 32 + tail) << "only arrays were translated at tail: no redirection";
+    EXPECT_EQ(h->raw, file.data() + 32 + raw);
+    EXPECT_EQ(archive_array_extent(file.data() + 32 + raw), uint32_t(b.data.size() - raw)) << "nothing points past it";
+    archive_release(ctx);
+    EXPECT_EQ(archive_array_extent(file.data() + 32 + raw), uint32_t(b.data.size() - raw)) << "kept after release";
+    EXPECT_EQ(archive_find_public(ctx, "x"), kSblNoSymbol);
+    archive_close(ctx);
+    EXPECT_EQ(archive_array_extent(file.data() + 32 + raw), 0u);
+}
+
+TEST(SblArchive, ReferencesFindStructuresOfTheSameTranslation) {
+    Builder b;
+    const uint32_t target = node(b, 5);
+    const uint32_t holder = b.word(0);
+    b.word(0);
+    b.pointer(target);
+    b.word(0);
+    const uint32_t owner = node(b, 6, target);
+    const std::vector<uint8_t> file = b.build();
+    SblArchive* ctx = archive_open(file.data(), file.size());
+    auto* h = static_cast<HostHolder*>(archive_translate(ctx, &kHolder, holder));
+    EXPECT_EQ(h->reference, file.data() + 32 + target) << "nothing translated there yet";
+    auto* o = static_cast<HostNode*>(archive_translate(ctx, &kNode, owner));
+    auto* h2 = static_cast<HostHolder*>(archive_translate(ctx, &kHolder, holder));
+    EXPECT_EQ(h2, h);
+    // A later translation that reaches the reference again resolves it to the record.
+    SblArchive* again = archive_open(file.data(), file.size());
+    auto* o2 = static_cast<HostNode*>(archive_translate(again, &kNode, owner));
+    auto* h3 = static_cast<HostHolder*>(archive_translate(again, &kHolder, holder));
+    EXPECT_EQ(h3->reference, o2->child);
+    EXPECT_NE(o, nullptr);
+    EXPECT_EQ(archive_digest(ctx) == archive_digest(again), false) << "different translations, different digests";
+    archive_close(again);
+    archive_close(ctx);
+}
+
+TEST(SblArchive, RawModeDigestsAndClosingNewerContexts) {
+    std::vector<uint8_t> buffer(0x80, 0);
+    platform::store_be32(buffer.data() + 0x00, 0x12345678);
+    platform::store_be32(buffer.data() + 0x04, 0x140);   // points at 0x40 with base 0x100
+    platform::store_be32(buffer.data() + 0x40, 77);
+    alignas(16) uint8_t arena[64];
+    SblArchive* ctx = archive_open_raw(buffer.data(), buffer.size(), 0x100, arena, sizeof arena);
+    auto* n = static_cast<HostNode*>(archive_translate(ctx, &kNode, 0));
+    EXPECT_EQ(static_cast<void*>(n), static_cast<void*>(arena));
+    ASSERT_NE(n->child, nullptr);
+    EXPECT_EQ(n->child->value, 77u);
+    EXPECT_EQ(n->child->child, nullptr) << "a stored 0 is a null pointer";
+    EXPECT_EQ(archive_arena_overflowed(ctx), 0);
+
+    std::vector<uint8_t> copy = buffer;
+    SblArchive* other = archive_open_raw(copy.data(), copy.size(), 0x100, nullptr, 0);
+    archive_translate(other, &kNode, 0);
+    SblArchive* newest = archive_open_raw(copy.data(), copy.size(), 0, nullptr, 0);
+    EXPECT_NE(newest, nullptr);
+    archive_close_newer(other);
+    EXPECT_EQ(archive_open_list(), other) << "only the context opened after it was closed";
+    archive_close(other);
+    archive_close(ctx);
+    EXPECT_EQ(archive_open_list(), nullptr);
+    EXPECT_EQ(archive_open_raw(buffer.data(), 3, 0, nullptr, 0), nullptr);
+}
+
+TEST(SblArchive, EqualTranslationsGiveEqualDigestsWhereverTheyLie) {
+    Builder b;
+    const uint32_t leaf = node(b, 3);
+    const uint32_t root = node(b, 4, leaf);
+    const std::vector<uint8_t> file = b.build();
+    const std::vector<uint8_t> copy = file;
+    SblArchive* x = archive_open(file.data(), file.size());
+    SblArchive* y = archive_open(copy.data(), copy.size());
+    archive_translate(x, &kNode, root);
+    archive_translate(y, &kNode, root);
+    EXPECT_EQ(archive_digest(x), archive_digest(y));
+    archive_close(x);
+    archive_close(y);
+}
+
+}  // namespace
