@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "port/core/src/game/movie/thp_video.h"
+#include "tests/support/plain_scan.h"
 
 namespace {
 
@@ -15,7 +16,8 @@ constexpr uint32_t kWidth = 640;
 constexpr uint32_t kHeight = 480;
 constexpr double kMovieFramesPerSecond = 29.97;
 
-// A picture of gradients and noise as a common encoder writes it.
+// A picture of gradients and noise as a common encoder writes it, made plain as
+// a movie frame holds it.
 std::vector<uint8_t> movie_picture() {
     std::vector<uint8_t> rgb(size_t{kWidth} * kHeight * 3);
     uint32_t state = 99;
@@ -49,7 +51,7 @@ std::vector<uint8_t> movie_picture() {
     jpeg_destroy_compress(&cinfo);
     std::vector<uint8_t> out(buffer, buffer + size);
     std::free(buffer);
-    return out;
+    return test_support::plain_scan(out);
 }
 
 void BM_DecodeMoviePicture640x480(benchmark::State& state) {

@@ -12,6 +12,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "platform/gfx/present.h"
 #include "platform/core/services.h"
@@ -69,17 +70,32 @@ void fill_defaults(PlatformConfig& cfg) {
 
 // The window and the graphics device come up together for one backend; a
 // device that fails takes its window down again.
-bool bring_up(PlatformBackend backend) {
+bool bring_up(PlatformBackend backend, bool allow_cpu_adapter) {
     if (!platform::window::create_window(backend)) return false;
-    if (platform::sdk_services().gpu_initialize(backend, platform::config().allowCpuAdapter != 0)) return true;
+    if (platform::sdk_services().gpu_initialize(backend, allow_cpu_adapter)) return true;
     platform::window::destroy_window();
     return false;
 }
 
+// The configured backend, then the defaults, on a hardware adapter. A machine
+// without one draws in software on a CPU adapter rather than on the Null device,
+// which draws nothing; the Null device is the last resort.
 PlatformBackend choose_backend(PlatformBackend configured) {
-    if (configured != kPlatformBackendAuto && bring_up(configured)) return configured;
+    std::vector<PlatformBackend> order;
+    if (configured != kPlatformBackendAuto) order.push_back(configured);
     for (PlatformBackend backend : kDefaultBackends)
-        if (bring_up(backend)) return backend;
+        if (backend != kPlatformBackendNull && backend != configured) order.push_back(backend);
+    const bool allow_cpu = platform::config().allowCpuAdapter != 0;
+    for (PlatformBackend backend : order)
+        if (bring_up(backend, allow_cpu)) return backend;
+    if (!allow_cpu) {
+        for (PlatformBackend backend : order) {
+            if (backend == kPlatformBackendNull || !bring_up(backend, true)) continue;
+            kLog.warn("No GPU adapter was found: drawing in software on the CPU adapter, which is slow");
+            return backend;
+        }
+    }
+    if (configured != kPlatformBackendNull && bring_up(kPlatformBackendNull, allow_cpu)) return kPlatformBackendNull;
     kLog.fatal("Error creating window: {}", SDL_GetError());
 }
 
@@ -109,6 +125,9 @@ PlatformInfo platform_initialize(int, char**, const PlatformConfig* config) {
     if (services.gpu_is_null_adapter() && !platform::window::create_sdl_renderer())
         kLog.fatal("Failed to initialize SDL renderer: {}", SDL_GetError());
     platform::window::show_window();
+    // Asked for, the Null device is a choice; reached by the walk, it is news.
+    if (services.gpu_is_null_adapter() && cfg.backend != kPlatformBackendNull)
+        kLog.warn("No adapter that draws was found: the window stays black (WebGPU's Null device)");
 
     platform::apply_thread_config({"Main thread", platform::kThreadPriorityNormal, 1});
     services.gfx_initialize();

@@ -42,7 +42,6 @@ void stop_renderer() {
     gx::install_renderer_services(nullptr);
     gfx::shutdown();
 }
-void default_set_widescreen(uint32_t) {}
 
 void add_controller_device(uint32_t instance_id) {
     input::on_gamepad_added(instance_id);
@@ -113,7 +112,7 @@ SdkServices default_sdk_services() {
     s.gfx_record_present = gfx::record_present;
     s.gfx_after_present = gfx::after_present;
     s.texture_end_frame = gfx::texture_cache_end_frame;
-    s.gfx_set_widescreen = default_set_widescreen;
+    s.gfx_set_widescreen = gx::set_widescreen_mode;
     s.take_widescreen_request = gx::take_widescreen_request;
     // The GX state starts right after its FIFO; the console FIFO object it
     // is given is only remembered.

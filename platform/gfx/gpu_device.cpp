@@ -11,6 +11,7 @@
 #include "platform/gfx/blob_cache.h"
 #include "platform/gfx/gpu_request.h"
 #include "platform/gfx/passes.h"
+#include "platform/gfx/present.h"
 #include "platform/gx/efb_copies.h"
 #include "platform/gfx/render_targets.h"
 #include "platform/gfx/render_worker.h"
@@ -113,8 +114,10 @@ bool request_adapter(WGPUBackendType backend, bool allow_cpu_adapter) {
     char error[512] = {};
     WGPUAdapter adapter = gpu::request_adapter(g_state.instance, request, error, sizeof error);
     if (adapter == nullptr) {
-        // A refused software adapter is a choice, not a failure of the driver.
-        if (std::strncmp(error, "Ignoring CPU adapter", 20) == 0) kLog.warn("{}", error);
+        // A refused software adapter is a choice, not a failure of the driver; when
+        // no hardware adapter is left, the SDK's start warns once that it draws in
+        // software instead.
+        if (std::strncmp(error, "Ignoring CPU adapter", 20) == 0) kLog.info("{}", error);
         else kLog.error("{}", error);
         return false;
     }
@@ -329,6 +332,7 @@ bool initialize(uint32_t backend, bool allow_cpu_adapter) {
 void shutdown() {
     g_device_ready = false;
     gfx::render_worker::drain();
+    forget_presented_menu();
     release_render_targets();
     release(g_state.queue, wgpuQueueRelease);
     release(g_state.surface, wgpuSurfaceRelease);

@@ -291,9 +291,11 @@ void initialize_pipelines() {
         s.threaded = platform::gpu::backend_type() != WGPUBackendType_WebGPU;
     }
     if (s.threaded) s.thread = std::thread(compile_thread);
-    load_pipeline_cache();
+    const size_t loaded = load_pipeline_cache();
     queue_known_pipelines();
-    s.prune_armed.store(pipeline_cache_usable());
+    // Only a run that compiles the known configurations uses the blobs of scenes it
+    // has not drawn yet; without rows, a prune would delete them.
+    s.prune_armed.store(loaded > 0);
     if (pipeline_cache_usable()) start_pipeline_cache_writer();
 }
 

@@ -18,17 +18,20 @@ namespace platform::gpu {
 
 namespace {
 
-// Worker-only state of the frame being presented.
+// Worker-only state of the frame being presented, and the menu of the last
+// frame presented, which a capture draws again.
 WGPUCommandEncoder g_encoder = nullptr;
 WGPUTexture g_surface_texture = nullptr;
 imgui::DrawDataRef g_menu_snapshot;
+imgui::DrawDataRef g_presented_menu;
 
 uint32_t clamp_edge(double edge, uint32_t limit) {
     if (!std::isfinite(edge)) return 0;
     return static_cast<uint32_t>(std::clamp(edge, 0.0, static_cast<double>(limit)));
 }
 
-WGPURenderPassEncoder begin_surface_pass(WGPUTextureView view, const char* label, WGPULoadOp load) {
+WGPURenderPassEncoder begin_target_pass(WGPUCommandEncoder encoder, WGPUTextureView view, const char* label,
+                                        WGPULoadOp load) {
     WGPURenderPassColorAttachment color{};
     color.view = view;
     color.depthSlice = WGPU_DEPTH_SLICE_UNDEFINED;
@@ -39,7 +42,7 @@ WGPURenderPassEncoder begin_surface_pass(WGPUTextureView view, const char* label
     pass.label = string_view(label);
     pass.colorAttachmentCount = 1;
     pass.colorAttachments = &color;
-    return wgpuCommandEncoderBeginRenderPass(frame_encoder(), &pass);
+    return wgpuCommandEncoderBeginRenderPass(encoder, &pass);
 }
 
 }  // namespace
@@ -49,7 +52,7 @@ void queue_present(void (*present)()) {
     gfx::render_worker::submit([present, snapshot = std::move(snapshot)]() mutable {
         g_menu_snapshot = std::move(snapshot);
         present();
-        g_menu_snapshot.reset();
+        g_presented_menu = std::move(g_menu_snapshot);
     });
 }
 
@@ -71,6 +74,41 @@ ScissorRect scissor_for_viewport(float x, float y, float width, float height, ui
     return {left, top, right > left ? right - left : 0, bottom > top ? bottom - top : 0};
 }
 
+void encode_presentation(WGPUCommandEncoder encoder, WGPUTextureView target, uint32_t width, uint32_t height,
+                         const imgui::DrawDataRef& menu) {
+    const TextureWithSampler& frame = frame_buffer_texture();
+    const Viewport vp = present_viewport(width, height, frame.size.width, frame.size.height);
+    if (frame.view != nullptr && vp.width > 0.0f && vp.height > 0.0f) {
+        const TextureWithSampler& resampled = present_resample(encoder, vp);
+        WGPUBindGroup group = create_xfb_copy_bind_group(resampled);
+        WGPURenderPassEncoder pass = begin_target_pass(encoder, target, "EFB copy render pass", WGPULoadOp_Clear);
+        wgpuRenderPassEncoderSetPipeline(pass, xfb_copy_pipeline());
+        wgpuRenderPassEncoderSetBindGroup(pass, 0, group, 0, nullptr);
+        wgpuRenderPassEncoderSetViewport(pass, vp.x, vp.y, vp.width, vp.height, vp.min_depth, vp.max_depth);
+        const ScissorRect scissor = scissor_for_viewport(vp.x, vp.y, vp.width, vp.height, width, height);
+        wgpuRenderPassEncoderSetScissorRect(pass, scissor.x, scissor.y, scissor.width, scissor.height);
+        wgpuRenderPassEncoderDraw(pass, 3, 1, 0, 0);
+        wgpuRenderPassEncoderEnd(pass);
+        wgpuRenderPassEncoderRelease(pass);
+        wgpuBindGroupRelease(group);
+    } else {
+        WGPURenderPassEncoder pass = begin_target_pass(encoder, target, "EFB copy render pass", WGPULoadOp_Clear);
+        wgpuRenderPassEncoderEnd(pass);
+        wgpuRenderPassEncoderRelease(pass);
+    }
+
+    WGPURenderPassEncoder pass = begin_target_pass(encoder, target, "ImGui render pass", WGPULoadOp_Load);
+    wgpuRenderPassEncoderSetViewport(pass, 0.0f, 0.0f, static_cast<float>(width), static_cast<float>(height), 0.0f,
+                                     1.0f);
+    imgui::render(pass, menu);
+    wgpuRenderPassEncoderEnd(pass);
+    wgpuRenderPassEncoderRelease(pass);
+}
+
+const imgui::DrawDataRef& presented_menu() { return g_presented_menu; }
+
+void forget_presented_menu() { g_presented_menu.reset(); }
+
 WGPUSurfaceGetCurrentTextureStatus draw_to_surface() {
     WGPUSurface surface = surface_handle();
     if (surface == nullptr) return WGPUSurfaceGetCurrentTextureStatus_Error;
@@ -82,35 +120,8 @@ WGPUSurfaceGetCurrentTextureStatus draw_to_surface() {
     }
     g_surface_texture = current.texture;
     WGPUTextureView view = wgpuTextureCreateView(current.texture, nullptr);
-    const uint32_t sw = wgpuTextureGetWidth(current.texture);
-    const uint32_t sh = wgpuTextureGetHeight(current.texture);
-    const TextureWithSampler& frame = frame_buffer_texture();
-    const Viewport vp = present_viewport(sw, sh, frame.size.width, frame.size.height);
-
-    if (frame.view != nullptr && vp.width > 0.0f && vp.height > 0.0f) {
-        const TextureWithSampler& resampled = present_resample(frame_encoder(), vp);
-        WGPUBindGroup group = create_xfb_copy_bind_group(resampled);
-        WGPURenderPassEncoder pass = begin_surface_pass(view, "EFB copy render pass", WGPULoadOp_Clear);
-        wgpuRenderPassEncoderSetPipeline(pass, xfb_copy_pipeline());
-        wgpuRenderPassEncoderSetBindGroup(pass, 0, group, 0, nullptr);
-        wgpuRenderPassEncoderSetViewport(pass, vp.x, vp.y, vp.width, vp.height, vp.min_depth, vp.max_depth);
-        const ScissorRect scissor = scissor_for_viewport(vp.x, vp.y, vp.width, vp.height, sw, sh);
-        wgpuRenderPassEncoderSetScissorRect(pass, scissor.x, scissor.y, scissor.width, scissor.height);
-        wgpuRenderPassEncoderDraw(pass, 3, 1, 0, 0);
-        wgpuRenderPassEncoderEnd(pass);
-        wgpuRenderPassEncoderRelease(pass);
-        wgpuBindGroupRelease(group);
-    } else {
-        WGPURenderPassEncoder pass = begin_surface_pass(view, "EFB copy render pass", WGPULoadOp_Clear);
-        wgpuRenderPassEncoderEnd(pass);
-        wgpuRenderPassEncoderRelease(pass);
-    }
-
-    WGPURenderPassEncoder menu = begin_surface_pass(view, "ImGui render pass", WGPULoadOp_Load);
-    wgpuRenderPassEncoderSetViewport(menu, 0.0f, 0.0f, static_cast<float>(sw), static_cast<float>(sh), 0.0f, 1.0f);
-    imgui::render(menu, g_menu_snapshot);
-    wgpuRenderPassEncoderEnd(menu);
-    wgpuRenderPassEncoderRelease(menu);
+    encode_presentation(frame_encoder(), view, wgpuTextureGetWidth(current.texture),
+                        wgpuTextureGetHeight(current.texture), g_menu_snapshot);
     wgpuTextureViewRelease(view);
     return WGPUSurfaceGetCurrentTextureStatus_SuccessOptimal;
 }

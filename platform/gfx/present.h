@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/core/imgui/imgui_glue.h"
 #include "platform/core/log.h"
 #include "platform/gfx/webgpu.h"
 
@@ -21,6 +22,15 @@ void queue_present(void (*present)());
 
 // The frame's command encoder, created on first use in a frame; render worker only.
 WGPUCommandEncoder frame_encoder();
+
+// Records what a present shows onto a target of the given size and the surface's
+// format: the frame resampled into its viewport, then the menu.
+void encode_presentation(WGPUCommandEncoder encoder, WGPUTextureView target, uint32_t width, uint32_t height,
+                         const imgui::DrawDataRef& menu);
+// The menu of the last frame presented; forgotten when the device stops (its
+// textures go with the menu's context).
+const imgui::DrawDataRef& presented_menu();
+void forget_presented_menu();
 
 // Acquires the surface texture and, on SuccessOptimal, records the resample, the copy
 // onto the surface and the menu pass; returns the acquisition status.

@@ -139,6 +139,8 @@ struct Core {
     uint64_t frame_number = 0;
     uint32_t frame_index = 0;
     std::atomic<bool> process_events_pending{false};
+    // Set while the renderer stops: releasing a staging buffer aborts its map in flight.
+    std::atomic<bool> stopping{false};
     uint32_t buffer_growths = 0;
     bool immediates = true;
 
@@ -208,7 +210,7 @@ void map_callback(WGPUMapAsyncStatus status, WGPUStringView message, void* userd
         break;
     case WGPUMapAsyncStatus_CallbackCancelled:
     case WGPUMapAsyncStatus_Aborted:
-        kLog.warn("Buffer mapping {}: {}", platform::gpu::map_async_status_name(status), text);
+        if (!c.stopping.load()) kLog.warn("Buffer mapping {}: {}", platform::gpu::map_async_status_name(status), text);
         c.staging[index].state.store(kUnmapped);
         if (release) c.staging_pool.release(index);
         break;
@@ -436,6 +438,7 @@ void initialize() {
     Core& c = core();
     c.frame_index = 0;
     c.process_events_pending.store(false);
+    c.stopping.store(false);
     {
         std::lock_guard<std::mutex> lock(c.present_mutex);
         c.presents.clear();
@@ -472,6 +475,7 @@ void initialize() {
 
 void shutdown() {
     Core& c = core();
+    c.stopping.store(true);
     render_worker::stop();
     c.process_events_pending.store(false);
     {

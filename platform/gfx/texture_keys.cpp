@@ -23,8 +23,16 @@ struct MemoEntry {
     uint32_t highest = 0;
 };
 
-struct Hash128Hasher {
-    size_t operator()(const Hash128& h) const { return static_cast<size_t>(h.low ^ (h.high * 0x9E3779B97F4A7C15ull)); }
+// The same bytes read as another size or format are another image with another
+// replacement part, so the shape is part of the memo's key.
+struct MemoKey {
+    Hash128 content_hash;
+    uint32_t width = 0, height = 0, format = 0;
+    bool operator==(const MemoKey&) const = default;
+    template <typename H>
+    friend H AbslHashValue(H h, const MemoKey& k) {
+        return H::combine(std::move(h), k.content_hash.low, k.content_hash.high, k.width, k.height, k.format);
+    }
 };
 
 struct DedupEntry {
@@ -34,7 +42,7 @@ struct DedupEntry {
 };
 
 struct KeyState {
-    absl::flat_hash_map<Hash128, MemoEntry, Hash128Hasher> memo;
+    absl::flat_hash_map<MemoKey, MemoEntry> memo;
     absl::flat_hash_map<TextureContentKey, DedupEntry> dedup;
     std::list<TextureContentKey> recency;  // most recently used first
     uint64_t total = 0;
@@ -106,7 +114,8 @@ TextureKey compute_texture_key(const TextureSource& texture, const PaletteSource
 
     uint32_t lowest = 0xFFFFFFFF, highest = 0;
     if (want_replacement) {
-        auto found = s.memo.find(key.content.content_hash);
+        const MemoKey memo_key{key.content.content_hash, texture.width, texture.height, texture.format};
+        auto found = s.memo.find(memo_key);
         if (found != s.memo.end()) {
             key.replacement = found->second.replacement;
             lowest = found->second.lowest;
@@ -122,7 +131,7 @@ TextureKey compute_texture_key(const TextureSource& texture, const PaletteSource
             key.replacement.colour_index = is_colour_index(texture.format) ? 1 : 0;
             scan_index_range(texture.format, texture.data, base_length, &lowest, &highest);
             if (s.memo.size() >= kKeyMemoLimit) s.memo.clear();
-            s.memo.emplace(key.content.content_hash, MemoEntry{key.replacement, lowest, highest});
+            s.memo.emplace(memo_key, MemoEntry{key.replacement, lowest, highest});
         }
         key.replacement.palette_hash = 0;
         key.replacement.valid = 1;

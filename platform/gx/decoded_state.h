@@ -228,5 +228,8 @@ struct DecodedGXState {
 DecodedGXState& decoded_state();
 // Puts the decoded state back to its initial values (a fresh FIFO start, tests).
 void reset_decoded_state();
+// Stores one of the state's viewports and marks the uniforms dirty when its left
+// edge or size changed: the uniforms read only those.
+void store_viewport(Viewport& stored, const Viewport& viewport);
 
 }  // namespace platform::gx

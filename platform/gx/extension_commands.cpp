@@ -10,6 +10,7 @@
 
 #include "platform/core/log.h"
 #include "platform/core/window.h"
+#include "platform/gx/decoded_state.h"
 #include "platform/gx/gx.h"
 
 using namespace platform::gx;
@@ -94,6 +95,9 @@ void platform_get_render_size(uint32_t* width, uint32_t* height) {
 namespace platform::gx {
 
 void request_widescreen(int32_t mode) { g_widescreen_request.store(mode, std::memory_order_release); }
+
+// One aligned word that the FIFO processor only reads.
+void set_widescreen_mode(uint32_t mode) { decoded_state().widescreen = mode; }
 
 bool take_widescreen_request(uint32_t* mode) {
     const int32_t pending = g_widescreen_request.exchange(kNoWidescreenRequest, std::memory_order_acq_rel);

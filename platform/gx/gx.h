@@ -109,6 +109,8 @@ GXStateBlock& state();
 // since the last take; a second post before a take replaces the first.
 void request_widescreen(int32_t mode);
 bool take_widescreen_request(uint32_t* mode);
+// Stores an applied request in the decoded GX state (the main thread, at the poll).
+void set_widescreen_mode(uint32_t mode);
 // The command stream's vertex layout is no longer known to match the state
 // block's (a new GX start): the next display list from outside the program is
 // preceded by the state block's layout.

@@ -17,19 +17,6 @@ const platform::LogModule kLog{"platform::gfx"};
 NoFrameRenderer g_no_frame_renderer;
 RendererServices* g_services = &g_no_frame_renderer;
 
-// Unordered comparisons count as different, so a NaN always marks the change.
-bool differs(float a, float b) { return !(a == b); }
-
-// The uniforms read only the left edge and the size of a viewport.
-void store_viewport(Viewport& stored, const Viewport& viewport) {
-    DecodedGXState& s = decoded_state();
-    if (differs(viewport.left, stored.left) || differs(viewport.width, stored.width) ||
-        differs(viewport.height, stored.height)) {
-        s.dirty |= kDirtyUniforms;
-    }
-    stored = viewport;
-}
-
 }  // namespace
 
 RendererServices& renderer_services() { return *g_services; }

@@ -13,16 +13,6 @@ namespace platform::gx {
 
 namespace {
 
-// Unordered comparisons count as different, so a NaN always marks the change.
-bool differs(float a, float b) { return !(a == b); }
-
-void note_uniform_change(const Viewport& stored, const Viewport& viewport) {
-    if (differs(viewport.left, stored.left) || differs(viewport.width, stored.width) ||
-        differs(viewport.height, stored.height)) {
-        decoded_state().dirty |= kDirtyUniforms;
-    }
-}
-
 int64_t clamp_edge(int64_t value, int64_t low, int64_t high) {
     return value < low ? low : value > high ? high : value;
 }
@@ -65,16 +55,12 @@ ScissorRect scale_scissor(const ScissorRect& rect) {
 }
 
 void set_viewport(const Viewport& viewport) {
-    DecodedGXState& s = decoded_state();
-    note_uniform_change(s.logical_viewport, viewport);
-    s.logical_viewport = viewport;
+    store_viewport(decoded_state().logical_viewport, viewport);
     set_target_viewport(scale_viewport(viewport));
 }
 
 void set_target_viewport(const Viewport& viewport) {
-    DecodedGXState& s = decoded_state();
-    note_uniform_change(s.target_viewport, viewport);
-    s.target_viewport = viewport;
+    store_viewport(decoded_state().target_viewport, viewport);
     platform::gfx::set_viewport(viewport.left, viewport.top, viewport.width, viewport.height, viewport.near_z,
                                 viewport.far_z);
 }

@@ -1,5 +1,6 @@
-// Seeds of the movie fuzz target: a picture as libjpeg writes it (with restart
-// markers), a sound component, and a small movie file holding both.
+// Seeds of the movie fuzz target: a picture as libjpeg writes it (with restarts),
+// made plain as a movie frame holds it, a sound component, and a small movie file
+// holding both.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -10,6 +11,7 @@
 #include <jpeglib.h>  // after <cstdio>: it needs FILE and size_t
 
 #include "platform/core/byte_order.h"
+#include "tests/support/plain_scan.h"
 
 namespace fs = std::filesystem;
 
@@ -96,7 +98,7 @@ int main(int argc, char** argv) {
     }
     const fs::path folder = fs::path(argv[1]) / "movie";
     fs::create_directories(folder);
-    const std::vector<uint8_t> video = picture();
+    const std::vector<uint8_t> video = test_support::plain_scan(picture());
     const std::vector<uint8_t> audio = sound();
     write(folder / "picture", 0, video);
     write(folder / "sound", 1, audio);

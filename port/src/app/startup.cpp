@@ -41,6 +41,7 @@
 #include "port/src/app/phase.h"
 #include "port/src/settings/settings.h"
 #include "port/src/app/shader_message.h"
+#include "port/src/app/start_requests.h"
 #include "port/src/frame/traces.h"
 #include "port/src/versus/versus_options.h"
 
@@ -373,6 +374,18 @@ int port_main(int argc, char** argv) {
 
     crash_set_phase("running the game: mods, OSInit, game_init, then the frame loop (the game frame says how far it got)");
     gamedata_init_once();
+    const int refused = start_requests_apply({.env_mission = locals.env_start_mission,
+                                              .mission = locals.start_mission,
+                                              .env_battle = locals.env_start_battle,
+                                              .battle = locals.start_battle,
+                                              .selftest_versus = locals.selftest_versus,
+                                              .versus_file = locals.versus_file,
+                                              .versus_local = locals.versus_local});
+    if (refused != kExitOk) {
+        disc_verify_stop();
+        platform_shutdown();
+        return refused;
+    }
     OSInit();
     int result = port_run_game(&options);
 

@@ -20,6 +20,7 @@
 #include "port/src/settings/settings.h"
 #include "port/src/frame/traces.h"
 #include "port/src/system/file_helpers.h"
+#include "port/src/system/os_services.h"
 
 namespace {
 
@@ -164,6 +165,7 @@ SDL_AudioDeviceID open_device() {
     if (g_audio.device_tried) return g_audio.device;
     g_audio.device_tried = true;
     if (!SDL_WasInit(SDL_INIT_AUDIO)) {
+        os_quiet_sound_library_errors();
         if (!SDL_InitSubSystem(SDL_INIT_AUDIO)) {
             std::fprintf(stderr, "[audio] SDL audio unavailable: %s (running silent)\n", SDL_GetError());
             return 0;

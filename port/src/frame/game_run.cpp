@@ -24,6 +24,7 @@
 #include "port/src/input/input_script.h"
 #include "port/src/menu/menu_frame.h"
 #include "port/src/settings/mods_settings.h"
+#include "port/src/system/os_services.h"
 #include "port/src/system/screenshot.h"
 #include "port/src/selftest/selftest_runner.h"
 #include "port/core/src/game/flow/sound_status.h"
@@ -313,11 +314,11 @@ void print_status(RunState& run) {
     uint8_t sound = snd_interface_state();
     int32_t stage = movie_player_stage();
     std::printf(
-        "[port] frame %d  scene %d (stack %d)  retrace %u  %.1f ms/frame  fade %d/%d change phase %d  sound a%d l%d r%d "
+        "[port] frame %d  scene %d (stack %d)  retrace %u  %.1f ms/frame  fade %d/%02X started %d  sound a%d l%d r%d "
         "(AX frames %u, voices %u running, %u in the driver table, %u parked, %u acquired, driver reads %u, slowest "
         "%.1f ms, %s)  movie player %d frame %d  dvd queue %s\n",
-        run.n, game_current_scene(), game.scene_depth, VIRetraceCount(), ms_per_frame, fade_remaining(0),
-        fade_remaining(1), game.change_phase, sound & 1, (sound >> 1) & 1, (sound >> 2) & 1, ax_frame_count(),
+        run.n, game_current_scene(), game.scene_depth, VIRetraceCount(), ms_per_frame, game.change_phase, game.flags,
+        game.flags2 & kGameFirstChangeDone, sound & 1, (sound >> 1) & 1, (sound >> 2) & 1, ax_frame_count(),
         ax_voices_running(), snd_driver_voice_entries(), ax_voices_parked(), ax_voices_acquired(),
         snd_driver_read_count(), static_cast<double>(snd_driver_slowest_read_ms()), audio, stage,
         stage ? movie_frame_position() : -1, dvd_request_in_flight() ? "busy" : "idle");
@@ -333,10 +334,18 @@ void take_screenshots(RunState& run) {
         if (frame > n) break;
         if (frame < n || !options.shot_folder) continue;
         char path[kShotPathBytes];
+        char why[kScreenshotErrorBytes] = {};
         int length = std::snprintf(path, sizeof path, "%s/frame_%05d.png", options.shot_folder, n);
+        bool ok = false;
         // A path cut at the buffer's end would name another file: report it as failed instead.
-        bool ok = length > 0 && static_cast<size_t>(length) < sizeof path && screenshot_save_png(path);
+        if (length <= 0 || static_cast<size_t>(length) >= sizeof path)
+            std::snprintf(why, sizeof why, "the path is longer than %zu bytes", sizeof path - 1);
+        else if (!os_make_dirs(options.shot_folder))
+            std::snprintf(why, sizeof why, "the folder %s cannot be made", options.shot_folder);
+        else
+            ok = screenshot_save_png(path, why, sizeof why) != 0;
         std::printf("[port] screenshot %s: %s", path, ok ? "ok" : "failed");
+        if (!ok) std::printf(" (%s)", why);
         int32_t position = movie_frame_position();
         if (movie_player_stage() != 0 && position >= 0)
             std::printf(" (movie frame %d of %d)", position, movie_frame_count());

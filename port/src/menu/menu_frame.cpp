@@ -1,5 +1,7 @@
 #include "port/src/menu/menu_frame.h"
 
+#include <cstdio>
+
 void menu_begin_frame(int32_t) {}
 void menu_frame(int32_t) {}
 void menu_after_present() {}
@@ -19,6 +21,16 @@ void mouse_set_blocked(bool) {}
 void mouse_inject_button(int32_t, int32_t) {}
 void mouse_inject_move_permille(int32_t, int32_t) {}
 void mouse_inject_wheel(float) {}
+
+int missionsel_parse_start_mission(const char*, char* error, size_t error_size) {
+    std::snprintf(error, error_size, "--start-mission: starting at a chosen mission is not available in this build");
+    return 0;
+}
+
+int missionsel_parse_start_battle(const char*, char* error, size_t error_size) {
+    std::snprintf(error, error_size, "--start-battle: starting a battle on an arena is not available in this build");
+    return 0;
+}
 
 void missionsel_frame() {}
 int missionsel_battle_pending() { return 0; }

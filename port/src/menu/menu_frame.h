@@ -3,6 +3,7 @@
 // controller as the frame loop and the event pump call them. Each call does nothing
 // and answers "not in use".
 // Main thread only.
+#include <cstddef>
 #include <cstdint>
 
 struct PlatformEvent;
@@ -38,6 +39,11 @@ void mouse_inject_button(int32_t button, int32_t down);
 void mouse_inject_move_permille(int32_t x, int32_t y);
 void mouse_inject_wheel(float amount);
 
+// Start requests of the command line and the environment (--start-mission,
+// --start-battle): 1 queued, 0 refused with a sentence. Mission select is not in
+// this program yet, so every request is refused with a sentence that says so.
+int missionsel_parse_start_mission(const char* text, char* error, size_t error_size);
+int missionsel_parse_start_battle(const char* text, char* error, size_t error_size);
 void missionsel_frame();
 // Whether a --start-battle request waits for the game to start.
 int missionsel_battle_pending();

@@ -2,6 +2,7 @@
 #include "port/src/system/os_services.h"
 
 #include <dirent.h>
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <limits.h>
 #include <setjmp.h>
@@ -283,3 +284,21 @@ bool os_guard_call(void (*fn)(void*), void* arg) {
 bool os_is_superuser() { return geteuid() == 0; }
 
 int os_process_id() { return static_cast<int>(getpid()); }
+namespace {
+
+// libasound's error handler type (alsa/error.h); the library is looked up by name
+// so that a system without it needs nothing.
+using AlsaErrorHandler = void (*)(const char* file, int line, const char* function, int err, const char* fmt, ...);
+using AlsaSetErrorHandler = int (*)(AlsaErrorHandler handler);
+
+void ignore_alsa_error(const char*, int, const char*, int, const char*, ...) {}
+
+}  // namespace
+
+void os_quiet_sound_library_errors() {
+    // The library stays loaded: SDL's audio driver opens the same one by name later.
+    void* library = dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
+    if (library == nullptr) return;
+    auto set_handler = reinterpret_cast<AlsaSetErrorHandler>(dlsym(library, "snd_lib_error_set_handler"));
+    if (set_handler != nullptr) set_handler(ignore_alsa_error);
+}

@@ -70,3 +70,7 @@ long os_spawn(const std::string& program_path, const std::vector<std::string>& a
 // C++ exception or a hardware fault (SIGSEGV, SIGBUS, SIGFPE, SIGILL), which is then
 // swallowed. The previous signal handlers are restored afterwards.
 bool os_guard_call(void (*fn)(void*), void* arg);
+
+// Keeps the sound library's own error lines (libasound prints several when no
+// sound card exists) off the console: the audio output reports the outcome itself.
+void os_quiet_sound_library_errors();

@@ -2,6 +2,7 @@
 
 #include <png.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -10,14 +11,17 @@
 #include <vector>
 
 #include "platform/core/env_switches.h"
-#include "platform/core/window.h"
-#include "port/src/system/screenshot_x11.h"
+#include "platform/gfx/frame_capture.h"
 
 namespace {
 
 void apply_shot_delay() {
     int32_t ms = screenshot_delay_ms(platform::env_switch(platform::EnvSwitch::ShotDelayMs));
     if (ms > 0) std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
+
+void say(char* why, size_t why_size, const char* text) {
+    if (why != nullptr && why_size != 0) std::snprintf(why, why_size, "%s", text);
 }
 
 }  // namespace
@@ -44,36 +48,55 @@ bool screenshot_timestamped_path(const char* folder, const std::tm& when, char* 
     return length > 0 && static_cast<size_t>(length) < out_size;
 }
 
-int screenshot_save_window_png(SDL_Window* window, const char* path) {
-    std::vector<uint8_t> pixels;
-    int32_t width = 0, height = 0;
-    if (!x11_capture_window(window, pixels, width, height)) return 0;
-    // Alpha is dropped: the file is 24-bit RGB.
+bool screenshot_write_png(const char* path, const uint8_t* rgba, int32_t width, int32_t height, char* why,
+                          size_t why_size) {
     const size_t count = static_cast<size_t>(width) * static_cast<size_t>(height);
-    for (size_t i = 0; i < count; ++i) std::memmove(&pixels[3 * i], &pixels[4 * i], 3);
+    std::vector<uint8_t> rgb(count * 3);
+    for (size_t i = 0; i < count; ++i) std::memcpy(&rgb[3 * i], &rgba[4 * i], 3);
+    // Opened here, so that a folder or file that cannot be written says why.
+    std::FILE* file = std::fopen(path, "wb");
+    if (file == nullptr) {
+        char text[kScreenshotErrorBytes];
+        std::snprintf(text, sizeof text, "%s cannot be written: %s", path, std::strerror(errno));
+        say(why, why_size, text);
+        return false;
+    }
     png_image image;
     std::memset(&image, 0, sizeof image);
     image.version = PNG_IMAGE_VERSION;
     image.width = static_cast<png_uint_32>(width);
     image.height = static_cast<png_uint_32>(height);
     image.format = PNG_FORMAT_RGB;
-    int ok = png_image_write_to_file(&image, path, 0, pixels.data(), 0, nullptr);
+    const bool ok = png_image_write_to_stdio(&image, file, 0, rgb.data(), 0, nullptr) != 0;
     png_image_free(&image);
-    if (!ok) std::remove(path);  // a half-written file is no screenshot
-    return ok ? 1 : 0;
+    const bool closed = std::fclose(file) == 0;
+    if (ok && closed) return true;
+    std::remove(path);  // a half-written file is no screenshot
+    say(why, why_size, "the PNG file could not be written whole (is the disk full?)");
+    return false;
 }
 
-int screenshot_save_png(const char* path) {
+int screenshot_save_png(const char* path, char* why, size_t why_size) {
     apply_shot_delay();
-    return screenshot_save_window_png(platform::window::get_window(), path);
+    platform::gpu::CapturedFrame frame;
+    char error[kScreenshotErrorBytes] = {};
+    if (!platform::gpu::capture_presented_frame(frame, error, sizeof error)) {
+        say(why, why_size, error);
+        return 0;
+    }
+    return screenshot_write_png(path, frame.rgba.data(), static_cast<int32_t>(frame.width),
+                                static_cast<int32_t>(frame.height), why, why_size)
+               ? 1
+               : 0;
 }
 
 uint8_t* screenshot_capture_scaled(int32_t* width, int32_t* height, int32_t max_width) {
     *width = 0;
     *height = 0;
-    std::vector<uint8_t> source;
-    int32_t w = 0, h = 0;
-    if (!x11_capture_window(platform::window::get_window(), source, w, h)) return nullptr;
+    platform::gpu::CapturedFrame frame;
+    char error[kScreenshotErrorBytes];
+    if (!platform::gpu::capture_presented_frame(frame, error, sizeof error)) return nullptr;
+    const int32_t w = static_cast<int32_t>(frame.width), h = static_cast<int32_t>(frame.height);
     const int32_t step = screenshot_scale_step(w, max_width);
     const int32_t out_w = w / step, out_h = h / step;
     auto* pixels = static_cast<uint8_t*>(std::malloc(static_cast<size_t>(out_w) * out_h * 4));
@@ -81,7 +104,7 @@ uint8_t* screenshot_capture_scaled(int32_t* width, int32_t* height, int32_t max_
     for (int32_t y = 0; y < out_h; ++y)
         for (int32_t x = 0; x < out_w; ++x)
             std::memcpy(pixels + (static_cast<size_t>(y) * out_w + x) * 4,
-                        source.data() + (static_cast<size_t>(y) * step * w + static_cast<size_t>(x) * step) * 4, 4);
+                        frame.rgba.data() + (static_cast<size_t>(y) * step * w + static_cast<size_t>(x) * step) * 4, 4);
     *width = out_w;
     *height = out_h;
     return pixels;

@@ -1,27 +1,27 @@
 #pragma once
-// Window screenshots: what the player sees, read from the X server's copy of the
-// game window (not read back from the GPU), saved as 24-bit RGB PNG files or
-// handed over scaled down in memory. The callers choose the file names.
-// Main thread only.
+// Screenshots: the picture the window shows, read back from the GPU (the SDK's
+// frame capture), saved as 24-bit RGB PNG files or handed over scaled down in
+// memory. The callers choose the file names. Main thread only.
 #include <cstddef>
 #include <cstdint>
 #include <ctime>
 
-struct SDL_Window;
-
-// A window whose client area is 64 pixels or less on a side is taken as minimised.
-constexpr int32_t kScreenshotMinSide = 64;
 constexpr size_t kScreenshotPathBytes = 512;
+// Room for the sentence that says why a screenshot failed.
+constexpr size_t kScreenshotErrorBytes = 320;
 
-// 1 when the PNG file of the game window was written. PORT_SHOT_DELAY_MS, a
-// positive whole number, first sleeps that long to let the window finish drawing.
-int screenshot_save_png(const char* path);
+// 1 when the PNG file of the window's picture was written; otherwise 0, and `why`
+// (when given) holds a sentence. PORT_SHOT_DELAY_MS, a positive whole number,
+// first sleeps that long to let the window finish drawing.
+int screenshot_save_png(const char* path, char* why = nullptr, size_t why_size = 0);
 // RGBA pixels (alpha 255), rows top to bottom, at most max_width wide; the caller
 // frees them with free(). Null on failure.
 uint8_t* screenshot_capture_scaled(int32_t* width, int32_t* height, int32_t max_width);
 
-// The same for any window of this process; 0 when it is hidden, minimised or unreadable.
-int screenshot_save_window_png(SDL_Window* window, const char* path);
+// RGBA pixels written as a 24-bit RGB PNG file (alpha dropped); false with a
+// sentence, and no half-written file left behind.
+bool screenshot_write_png(const char* path, const uint8_t* rgba, int32_t width, int32_t height, char* why,
+                          size_t why_size);
 
 // The smallest power of two d with width / d <= max_width; 1 when max_width is 0 or less.
 int32_t screenshot_scale_step(int32_t width, int32_t max_width);

@@ -5,6 +5,29 @@
 #include "port/src/app/exit_codes.h"
 #include "port/src/versus/versus_options.h"
 
+int versus_soak_prepare(char* error, size_t error_size) {
+    std::snprintf(error, error_size, "the versus soak is not available in this build");
+    return 0;
+}
+
+int versus_session_open(const char*, int local, char* error, size_t error_size) {
+    std::snprintf(error, error_size, "%s are not available in this build",
+                  local ? "local versus series" : "online versus sessions");
+    return 0;
+}
+
+int vso_lobby_start(char* error, size_t error_size) {
+    if (!vso_lobby_requested()) return 1;
+    std::snprintf(error, error_size, "the online versus lobby is not available in this build");
+    return 0;
+}
+
+int replay_start_playback(char* error, size_t error_size) {
+    if (!replay_requested()) return 1;
+    std::snprintf(error, error_size, "versus replays are not available in this build");
+    return 0;
+}
+
 int net_start() {
     if (!net_session_requested()) return 0;
     std::printf("[net] online sessions (--net-host, --net-join) are not available in this build\n");

@@ -3,6 +3,7 @@
 // them. No session, versus game or replay is ever open here, so every hook answers
 // "nothing happened"; a requested online session is refused at its start with a
 // sentence. Main thread only.
+#include <cstddef>
 #include <cstdint>
 
 struct NetStats {
@@ -10,6 +11,13 @@ struct NetStats {
     int32_t waiting;  // the lockstep waits for the peer's input
     int32_t delay;    // input delay in ticks
 };
+
+// The start-up's versus set-up. Each answers 1 when its session stands (or was not
+// asked for), 0 with a sentence; none of them can be played in this build.
+int versus_soak_prepare(char* error, size_t error_size);
+int versus_session_open(const char* path, int local, char* error, size_t error_size);
+int vso_lobby_start(char* error, size_t error_size);
+int replay_start_playback(char* error, size_t error_size);
 
 int net_start();
 void net_pump();

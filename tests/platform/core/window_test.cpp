@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <thread>
 #include <memory>
@@ -18,8 +19,11 @@
 #include "platform/core/services.h"
 #include "platform/core/vi.h"
 #include "platform/core/window.h"
+#include "platform/gfx/gpu_device.h"
 #include "platform/gfx/gpu_request.h"
 #include "platform/gfx/render_worker.h"
+#include "platform/gx/decoded_state.h"
+#include "platform/gx/gx.h"
 #include "platform/os/os_time.h"
 #include "tests/support/run_program.h"
 #include "tests/support/xvfb.h"
@@ -33,6 +37,7 @@ struct Line {
 std::vector<Line> g_lines;
 void capture(PlatformLogLevel level, const char* module, const char* message, uint32_t) {
     g_lines.push_back({level, module, message});
+    if (level >= kPlatformLogError) std::fprintf(stderr, "[%s] %s\n", module, message);  // the process may end here
 }
 
 std::vector<std::string> g_calls;  // neighbour services called, in order
@@ -77,6 +82,8 @@ protected:
         };
         platform::sdk_services().input_focus_lost = [] { g_calls.push_back("focus lost"); };
         config_ = PlatformConfig{};
+        // The window and its events need no drawing: the Null device, asked for.
+        config_.backend = kPlatformBackendNull;
         config_.userPath = dir_.path().c_str();
         config_.cachePath = dir_.path().c_str();
         config_.logCallback = capture;
@@ -169,7 +176,6 @@ TEST_F(SdkTest, StartLogsItsLinesInOrderAndFillsDefaults) {
     EXPECT_EQ(g_lines.back().module, "platform");
     EXPECT_EQ(g_lines.back().message, "Using framebuffer size 1280x960 scale 1");
 
-    // Lavapipe and llvmpipe are software adapters, refused without allowCpuAdapter.
     EXPECT_EQ(info.backend, kPlatformBackendNull);
     ASSERT_NE(info.window, nullptr);
     EXPECT_STREQ(SDL_GetWindowTitle(info.window), "Platform");
@@ -435,6 +441,78 @@ TEST(SdkStart, RefusedVideoDriverEndsThroughTheFatalPath) {
             platform_initialize(0, nullptr, &config);
         },
         "\\[error\\] \\[platform::window\\] Error initializing SDL: .*\\[fatal\\] \\[platform\\] Error initializing window");
+}
+
+// The adapter walk on a machine whose only adapters are software ones: every
+// backend is tried for a hardware adapter first, then the first that has a CPU
+// adapter is taken with one warning; with none, the Null device, said once.
+struct WalkCase {
+    const char* what;
+    bool cpu_adapters;
+    std::vector<std::string> attempts;
+    PlatformBackend backend;
+    std::string warning;
+};
+
+std::vector<std::string> g_attempts;
+bool g_cpu_adapters = true;
+PlatformBackend g_taken = kPlatformBackendAuto;
+
+// An adapter offered stands on WebGPU's Null device, which needs no driver; the
+// walk is told which backend it took.
+bool walk_initialize(PlatformBackend backend, bool allow_cpu) {
+    g_attempts.push_back(std::to_string(backend) + (allow_cpu ? " cpu" : ""));
+    const bool offered = backend == kPlatformBackendNull || (allow_cpu && g_cpu_adapters);
+    if (!offered || !platform::gpu::initialize(kPlatformBackendNull, allow_cpu)) return false;
+    g_taken = backend;
+    return true;
+}
+
+TEST_F(SdkTest, WithoutAHardwareAdapterTheWalkDrawsInSoftwareOrSaysItCannot) {
+    const WalkCase cases[] = {
+        {"software adapters", true, {"4", "6", "4 cpu"}, kPlatformBackendVulkan,
+         "No GPU adapter was found: drawing in software on the CPU adapter, which is slow"},
+        {"no adapter", false, {"4", "6", "4 cpu", "6 cpu", "8"}, kPlatformBackendNull,
+         "No adapter that draws was found: the window stays black (WebGPU's Null device)"},
+    };
+    for (const WalkCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        g_lines.clear();
+        g_attempts.clear();
+        g_cpu_adapters = c.cpu_adapters;
+        platform::sdk_services().gpu_initialize = walk_initialize;
+        platform::sdk_services().gpu_is_null_adapter = [] { return g_taken == kPlatformBackendNull; };
+        config_.backend = kPlatformBackendAuto;
+        const PlatformInfo info = start();
+        EXPECT_EQ(g_attempts, c.attempts);
+        EXPECT_EQ(info.backend, c.backend);
+        std::vector<std::string> warnings;
+        for (const Line& line : g_lines)
+            if (line.level >= kPlatformLogWarning) warnings.push_back(line.module + ": " + line.message);
+        EXPECT_EQ(warnings, std::vector<std::string>{"platform: " + c.warning});
+        platform_shutdown();
+        started_ = false;
+    }
+    // The Null device asked for is no news.
+    g_lines.clear();
+    config_.backend = kPlatformBackendNull;
+    start();
+    for (const Line& line : g_lines) EXPECT_LT(line.level, kPlatformLogWarning) << line.message;
+}
+
+// The last request before a poll wins; the poll stores it where the FIFO processor
+// reads it.
+TEST_F(SdkTest, TheWidescreenRequestIsStoredAtTheNextPoll) {
+    start();
+    platform_set_widescreen(1);
+    platform_poll_events();
+    EXPECT_EQ(platform::gx::decoded_state().widescreen, 1u);
+    platform_set_widescreen(1);
+    platform_set_widescreen(0);
+    platform_poll_events();
+    EXPECT_EQ(platform::gx::decoded_state().widescreen, 0u);
+    platform_poll_events();  // nothing pending: nothing changes
+    EXPECT_EQ(platform::gx::decoded_state().widescreen, 0u);
 }
 
 TEST(SdkStart, DefaultBackendsAndSetters) {

@@ -502,4 +502,33 @@ TEST_F(EfbRenderTest, TheBlobCacheServesTheSecondStartAndPrunesWhatItDidNotUse) 
     for (const std::string& line : errors_) EXPECT_EQ(line.find("platform::gpu::cache"), std::string::npos) << line;
 }
 
+// A run that loads no pipeline rows compiles only what it draws: the blobs of other
+// scenes stay in the cache for the runs that draw them.
+TEST_F(EfbRenderTest, AnEmptyPipelineCacheLeavesTheBlobCacheUnpruned) {
+    const auto scene = [] {
+        setup_2d();
+        quad(100, 100, 300, 300, -0.5f, GXColor{0, 255, 0, 255});
+    };
+    start();
+    settle(scene);
+    shutdown();
+    const std::string blobs = dir_.file("dawn_cache.db");
+    sqlite3* handle = nullptr;
+    sqlite3_open(blobs.c_str(), &handle);
+    sqlite3_exec(handle, "INSERT INTO cache VALUES (X'FFEEDDCCBBAA99887766554433221100', X'01', 1, 0)", nullptr, nullptr,
+                 nullptr);
+    sqlite3_close(handle);
+    sqlite3_open(dir_.file("pipeline_cache.db").c_str(), &handle);
+    sqlite3_exec(handle, "DELETE FROM pipeline_cache", nullptr, nullptr, nullptr);
+    sqlite3_close(handle);
+
+    log_lines_.clear();
+    start();
+    settle(scene);
+    shutdown();
+    EXPECT_EQ(query(blobs, "SELECT COUNT(*) FROM cache WHERE key = X'FFEEDDCCBBAA99887766554433221100'"), 1);
+    for (const test_support::LogLine& line : log_lines_)
+        EXPECT_NE(line.message.rfind("Pruned ", 0), 0u) << line.message;
+}
+
 }  // namespace

@@ -15,6 +15,7 @@
 #include "platform/core/imgui/imgui_glue.h"
 #include "platform/core/platform.h"
 #include "platform/core/window.h"
+#include "platform/gfx/frame_capture.h"
 #include "platform/gfx/gpu_device.h"
 #include "platform/gfx/gpu_request.h"
 #include "platform/gfx/render_targets.h"
@@ -210,6 +211,35 @@ TEST_F(PresentTest, MenuIsDrawnOverTheGamePictureAndCapturesTheMouse) {
     for (const LogLine& line : log_lines_) EXPECT_LT(line.level, kPlatformLogError) << line.message;
 }
 
+// A capture draws the presented frame and its menu again and reads them back from
+// the GPU: it needs no help from the X server, so a window reaching past the
+// screen's edge is captured whole.
+TEST_F(PresentTest, ACaptureReadsThePresentedFrameWithItsMenuBackFromTheGpu) {
+    info_ = GxScreenTest::start(1280, 960);  // the screen is 1024 x 768
+    auto menu = [] {
+        ImGui::SetNextWindowPos(ImVec2(100, 100));
+        ImGui::SetNextWindowSize(ImVec2(300, 200));
+        ImGui::Begin("Menu");
+        ImGui::Text("Hello from the menu");
+        ImGui::End();
+    };
+    ASSERT_TRUE(frame(menu));
+    ASSERT_TRUE(frame(menu));
+    platform::gpu::CapturedFrame shot;
+    char error[256] = {};
+    ASSERT_TRUE(platform::gpu::capture_presented_frame(shot, error, sizeof error)) << error;
+    ASSERT_EQ(shot.width, 1280u);
+    ASSERT_EQ(shot.height, 960u);
+    const auto at = [&shot](uint32_t x, uint32_t y) {
+        const uint8_t* p = &shot.rgba[(size_t{y} * shot.width + x) * 4];
+        EXPECT_EQ(p[3], 255);
+        return Rgb{p[0], p[1], p[2]};
+    };
+    EXPECT_TRUE(game_colour(at(640, 480)));
+    EXPECT_TRUE(game_colour(at(1250, 940))) << "beyond the screen's edge";
+    EXPECT_FALSE(game_colour(at(250, 200))) << "the menu's window";
+}
+
 TEST_F(PresentTest, AnAdapterRequestThatFindsNothingMovesOnToTheNextBackend) {
     config_.backend = kPlatformBackendD3D12;
     start();
@@ -231,7 +261,8 @@ TEST_F(PresentTest, ASoftwareAdapterIsRefusedUnlessAllowed) {
     EXPECT_FALSE(platform::gpu::initialize(kPlatformBackendVulkan, false));
     const size_t refused = index_of("Ignoring CPU adapter: ");
     ASSERT_NE(refused, SIZE_MAX);
-    EXPECT_EQ(log_lines_[refused].level, kPlatformLogWarning);
+    // Not a warning: the SDK's start says once that it draws in software instead.
+    EXPECT_EQ(log_lines_[refused].level, kPlatformLogInfo);
     EXPECT_TRUE(platform::gpu::initialize(kPlatformBackendVulkan, true));
     platform::gpu::shutdown();
     platform::window::shutdown();

@@ -279,6 +279,51 @@ TEST(PassExecution, ScissorsClampToThePassAndDepthRangesFlip) {
     EXPECT_FLOAT_EQ(range.max, 0.9f);
 }
 
+// The GX viewport as the register handlers set it during a frame: kept as given
+// and scaled to the target, handed to the pass, and marking the uniforms only
+// when the left edge or the size changed.
+TEST_F(RecorderTest, GameViewportsScaleIntoThePassAndMarkOnlyWhatTheUniformsRead) {
+    recorder_hooks().efb_targets = [] {
+        EfbTargets t = fake_efb();
+        t.width = 1280;
+        t.height = 960;
+        return t;
+    };
+    begin_recording_frame(packet_, 0);
+    platform::gx::DecodedGXState& s = platform::gx::decoded_state();
+    const RenderPass& pass = packet_.passes[0];
+    const auto last_viewport = [&pass] {
+        platform::gx::Viewport v{};
+        std::memcpy(&v, pass.commands.back().payload, sizeof v);
+        return v;
+    };
+
+    s.dirty = 0;
+    platform::gx::set_viewport({10, 20, 300, 200, 0, 1});
+    EXPECT_EQ(s.logical_viewport, (platform::gx::Viewport{10, 20, 300, 200, 0, 1}));
+    EXPECT_EQ(s.target_viewport, (platform::gx::Viewport{20, 40, 600, 400, 0, 1}));
+    ASSERT_EQ(pass.commands.back().type, CommandType::SetViewport);
+    EXPECT_EQ(last_viewport(), s.target_viewport);
+    EXPECT_EQ(s.dirty, platform::gx::kDirtyUniforms);
+
+    s.dirty = 0;
+    platform::gx::set_viewport({10, 60, 300, 200, 0.25f, 0.5f});  // top and depth only
+    EXPECT_EQ(s.dirty, 0);
+    EXPECT_EQ(last_viewport(), (platform::gx::Viewport{20, 120, 600, 400, 0.25f, 0.5f}));
+    for (const platform::gx::Viewport& v : {platform::gx::Viewport{11, 60, 300, 200, 0.25f, 0.5f},
+                                           platform::gx::Viewport{11, 60, 301, 200, 0.25f, 0.5f},
+                                           platform::gx::Viewport{11, 60, 301, 201, 0.25f, 0.5f}}) {
+        s.dirty = 0;
+        platform::gx::set_viewport(v);
+        EXPECT_EQ(s.dirty, platform::gx::kDirtyUniforms) << v.left << " " << v.width << " " << v.height;
+    }
+    s.dirty = 0;
+    platform::gx::set_scissor({10, 10, 101, 51});
+    EXPECT_EQ(s.target_scissor, (platform::gx::ScissorRect{20, 20, 202, 102}));
+    EXPECT_EQ(pass.commands.back().type, CommandType::SetScissor);
+    EXPECT_EQ(s.dirty, 0) << "scissors never mark the uniforms";
+}
+
 TEST(ViewportScaling, RectanglesScaleToTheTargetAndStayInside) {
     using platform::gx::ScissorRect;
     using platform::gx::TargetSize;

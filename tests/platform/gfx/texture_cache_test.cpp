@@ -2,7 +2,9 @@
 // records what it was given, so the tests see which lookups converted data,
 // which found a texture again and what a palette texture holds.
 #include <gtest/gtest.h>
+#include <xxhash.h>
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
 #include <memory>
@@ -161,6 +163,31 @@ TEST_F(TextureCacheTest, ContentKeysDifferByShapeAndPalette) {
     const TextureSource c8_far{indices.data(), indices.size(), 8, 4, 9, 1};
     const PaletteSource ps{short_palette.data(), short_palette.size(), 3, 1};
     EXPECT_EQ(compute_texture_key(c8_far, &ps, true).replacement.palette_hash, 0u);
+}
+
+// The memo must not hand one shape's replacement part to the same bytes read as
+// another shape: the replacement would be looked up under the wrong name.
+TEST_F(TextureCacheTest, SameBytesOfAnotherShapeGetTheirOwnReplacementPart) {
+    const Bytes data(128, 0x3C);
+    const TextureSource first{data.data(), data.size(), 8, 4, 1, 1};
+    const ReplacementPart seen = compute_texture_key(first, nullptr, true).replacement;
+    const TextureSource others[] = {
+        {data.data(), data.size(), 4, 4, 1, 1},
+        {data.data(), data.size(), 8, 8, 1, 1},
+        {data.data(), data.size(), 8, 4, 2, 1},
+    };
+    for (const TextureSource& other : others) {
+        SCOPED_TRACE(testing::Message() << other.width << "x" << other.height << " format " << other.format);
+        const ReplacementPart part = compute_texture_key(other, nullptr, true).replacement;
+        EXPECT_EQ(part.width, other.width);
+        EXPECT_EQ(part.height, other.height);
+        EXPECT_EQ(part.format, other.format);
+        const uint64_t base = gx::texture_data_size(other.format, other.width, other.height, 1);
+        EXPECT_EQ(part.texture_hash, XXH64(data.data(), std::min<uint64_t>(base, data.size()), 0));
+    }
+    const ReplacementPart again = compute_texture_key(first, nullptr, true).replacement;
+    EXPECT_EQ(again.width, seen.width);
+    EXPECT_EQ(again.texture_hash, seen.texture_hash);
 }
 
 TEST_F(TextureCacheTest, KeyMemoIsEmptiedWhenFullAndANewHashArrives) {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/disc_fixture.h"
 #include "tests/support/run_program.h"
 #include "tests/support/xvfb.h"
 
@@ -190,6 +191,29 @@ TEST_F(Program, OfflineFrameToolTakesTheRestOfTheLine) {
     EXPECT_EQ(r.exit_code, 1);
     EXPECT_EQ(r.out, "");
     EXPECT_NE(r.err.find("--framegen-offline: "), std::string::npos);
+}
+
+// Requests the program cannot act on are refused once the disc is read, before the
+// game runs, and a versus series beside the lobby never starts.
+TEST_F(Program, StartAndVersusRequestsAreRefusedAfterTheDiscIsRead) {
+    const std::string iso = dir_.file("qz.iso");
+    disc_test::write_disc(iso);
+    const struct {
+        std::vector<std::string> args;
+        std::string err;
+    } cases[] = {
+        {{"--versus", "s.txt", "--versus-lobby"}, "--versus: local versus series are not available in this build\n"},
+        {{"--start-mission", "a05"}, "--start-mission: starting at a chosen mission is not available in this build\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args[0]);
+        std::vector<std::string> args = {"--disc", iso};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        ProgramResult r = run(args);
+        EXPECT_EQ(r.exit_code, 2) << r.out;
+        EXPECT_NE(r.err.find(c.err), std::string::npos) << r.err;
+        EXPECT_EQ(r.out.find("[port] game_init"), std::string::npos) << "the game never ran";
+    }
 }
 
 TEST_F(Program, RefusedEnvironmentSwitchIsReportedAndStartUpGoesOn) {

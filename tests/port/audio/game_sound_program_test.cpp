@@ -93,4 +93,22 @@ TEST_F(GameSoundProgram, TheDebugMenusSoundPlaysFromTheDiscIntoTheWavDump) {
     EXPECT_LE(heard, 32200u + 2 * 160) << "the sound's length, and a frame's fade at its end";
 }
 
+// Without a sound card, libasound's own error lines stay off the console; the
+// port's one line says that the game runs silent.
+TEST_F(GameSoundProgram, WithoutASoundCardOnlyThePortsAudioLineIsPrinted) {
+    if (std::ifstream("/proc/asound/cards").good()) GTEST_SKIP() << "this machine has a sound card";
+    disc_test::write_disc(dir_.file("qz.iso"));
+    test_support::ProgramOptions options;
+    options.env_set.emplace("SDL_AUDIODRIVER", "alsa");
+    const test_support::ProgramResult r =
+        test_support::run_talvor({"--disc", dir_.file("qz.iso"), "--frames", "5", "--log-every", "0"}, data_dir(), options);
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    size_t audio_lines = 0;
+    for (const std::string& line : test_support::lines_of(r.err)) {
+        EXPECT_NE(line.rfind("ALSA lib ", 0), 0u) << line;
+        audio_lines += line.rfind("[audio] cannot open the playback device: ", 0) == 0;
+    }
+    EXPECT_EQ(audio_lines, 1u) << r.err;
+}
+
 }  // namespace

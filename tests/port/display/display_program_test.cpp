@@ -329,4 +329,31 @@ TEST_F(DisplayProgram, OnTheNullGraphicsBackendFramesStillRun) {
     EXPECT_TRUE(contains(r.out, "[display] frame 2: display.width = 900")) << r.out;
 }
 
+// Shots are read back from the GPU into a folder made when missing; a shot that
+// cannot be taken says why.
+TEST_F(DisplayProgram, ShotsMakeTheirFolderAndAFailedShotSaysWhy) {
+    const std::string shots = dir_.file("new/shots");
+    ProgramResult r = run({"--frames", "12", "--log-every", "0", "--debug-clear", "--shot-dir", shots, "--shot", "10"});
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_TRUE(contains(r.out, "[port] screenshot " + shots + "/frame_00010.png: ok\n")) << r.out;
+    EXPECT_EQ(png_size(shots + "/frame_00010.png"), std::make_pair(1280, 960));
+
+    test_support::write_text_file(dir_.file("a_file"), "");
+    const std::string below_a_file = dir_.file("a_file/shots");
+    r = run({"--frames", "3", "--log-every", "0", "--shot-dir", below_a_file, "--shot", "2"});
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_TRUE(contains(r.out, "[port] screenshot " + below_a_file + "/frame_00002.png: failed (the folder " +
+                                    below_a_file + " cannot be made)\n"))
+        << r.out;
+
+    ProgramOptions null_device;
+    null_device.env_set.emplace("PORT_GPU_BACKEND_RAW", "8");
+    r = run({"--frames", "3", "--log-every", "0", "--shot-dir", shots, "--shot", "2"}, null_device);
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_TRUE(contains(r.out, "[port] screenshot " + shots +
+                                    "/frame_00002.png: failed (WebGPU's Null device draws nothing, so there is no "
+                                    "picture to take)\n"))
+        << r.out;
+}
+
 }  // namespace

@@ -111,7 +111,7 @@ TEST_F(GameRun, FrameLimitEndsTheRunWithStatusLinesAfterEveryTick) {
     EXPECT_EQ(lines[0], "[port] game_init");
     EXPECT_EQ(lines[1], "[port] game_init done: scene 8, entering the frame loop");
     const std::regex status(
-        R"(\[port\] frame (\d)  scene 8 \(stack 0\)  retrace (\d+)  \d+\.\d ms/frame  fade -1/90 change phase 2  sound a1 l0 r0 )"
+        R"(\[port\] frame (\d)  scene 8 \(stack 0\)  retrace (\d+)  \d+\.\d ms/frame  fade 2/[0-9A-F]{2} started 0  sound a1 l0 r0 )"
         R"(\(AX frames \d+, voices 0 running, 0 in the driver table, 0 parked, 0 acquired, driver reads \d+, slowest \d+\.\d ms, )"
         R"(audio off\)  movie player 0 frame -1  dvd queue idle)");
     unsigned long retraces_first = 0;
@@ -225,14 +225,20 @@ TEST_F(GameRun, ShotFramesAreTakenAfterTheirTickOnlyWithAFolder) {
     std::sort(files.begin(), files.end());
     EXPECT_EQ(files, (std::vector<std::string>{"frame_00001.png", "frame_00003.png"}));
 
-    // A folder that cannot be written reports the failure.
-    options.shot_folder = "no-such-folder";
+    // A missing folder is made; one that cannot be made fails the shot, which says why.
+    const std::string missing = dir_->file("new/shots");
+    options.shot_folder = missing.c_str();
+    lines = run(options, &result);
+    EXPECT_TRUE(std::filesystem::exists(missing + "/frame_00003.png"));
+    const std::string below_a_file = dir_->file("shots/frame_00001.png/more");
+    options.shot_folder = below_a_file.c_str();
     lines = run(options, &result);
     shots.clear();
     for (const std::string& line : lines)
         if (line.rfind("[port] screenshot ", 0) == 0) shots.push_back(line);
-    EXPECT_EQ(shots, (std::vector<std::string>{"[port] screenshot no-such-folder/frame_00001.png: failed",
-                                               "[port] screenshot no-such-folder/frame_00003.png: failed"}));
+    const std::string why = " (the folder " + below_a_file + " cannot be made)";
+    EXPECT_EQ(shots, (std::vector<std::string>{"[port] screenshot " + below_a_file + "/frame_00001.png: failed" + why,
+                                               "[port] screenshot " + below_a_file + "/frame_00003.png: failed" + why}));
 
     options.shot_folder = nullptr;
     lines = run(options, &result);

@@ -29,10 +29,10 @@ protected:
         options.timeout_seconds = 120;
         return test_support::run_talvor(std::move(args), data_dir(), options);
     }
-    // The scene and change phase of each status line, in order.
+    // The scene and the scene change's countdown of each status line, in order.
     static std::vector<std::pair<int, int>> scenes(const std::string& out) {
         std::vector<std::pair<int, int>> result;
-        const std::regex status(R"(\[port\] frame \d+  scene (-?\d+) \(stack \d+\).* change phase (\d))");
+        const std::regex status(R"(\[port\] frame \d+  scene (-?\d+) \(stack \d+\).*  fade (\d+)/[0-9A-F]{2} started [01]  )");
         for (std::sregex_iterator it(out.begin(), out.end(), status), end; it != end; ++it)
             result.emplace_back(std::stoi((*it)[1]), std::stoi((*it)[2]));
         return result;
@@ -54,6 +54,7 @@ TEST_F(GameProgram, StartsInTheTitleAndFinishesItsFirstChange) {
     for (const auto& [scene, phase] : seen) EXPECT_EQ(scene, 8) << r.out;
     // The first change waits for frame 60 and the title's loads, then the fade-in runs.
     EXPECT_EQ(seen.front().second, 2) << r.out;
+    EXPECT_NE(r.out.find(" started 0  "), std::string::npos) << "the first change has not completed" << r.out;
 }
 
 TEST_F(GameProgram, TheDebugMenuBootReachesScene255) {
@@ -91,7 +92,6 @@ TEST_F(GameProgram, TheDebugClearColourAndTheDebugPrimsAreOnScreen) {
     };
     std::string why = "the screen was not read";
     ProgramOptions options;
-    options.env_set.emplace("PORT_ALLOW_CPU_ADAPTER", "1");  // lavapipe, not the null device
     options.ready = [&](const ProgramResult&) {
         test_support::Screen screen;
         if (!read_screen(&screen) || screen.width < 1280 || screen.height < 960) return false;
@@ -187,7 +187,6 @@ bool menu_labels_match(const test_support::Screen& screen, std::string* why) {
 // typeface the disc's font was drawn from, as readable as its glyphs.
 TEST_F(GameProgram, TheDebugMenuShowsItsLabelsInTheDiscsFont) {
     ProgramOptions options;
-    options.env_set.emplace("PORT_ALLOW_CPU_ADAPTER", "1");  // lavapipe, not the null device
     std::string why = "the screen was not read";
     options.ready = [&](const ProgramResult&) {
         test_support::Screen screen;

@@ -1,9 +1,7 @@
-// Screenshots of a real window under a private Xvfb: a window filled with a known
-// colour is saved and the PNG read back; hidden and tiny windows give no file.
+// Screenshot files: pixels written as a PNG and read back, the sentences of a
+// shot that cannot be taken, and the small helpers.
 #include <gtest/gtest.h>
 #include <png.h>
-
-#include <SDL3/SDL.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -13,7 +11,6 @@
 
 #include "port/src/system/screenshot.h"
 #include "tests/support/run_program.h"
-#include "tests/support/xvfb.h"
 
 namespace {
 
@@ -39,93 +36,43 @@ bool read_png(const std::string& path, Picture* out) {
     return ok && rgb;
 }
 
-class WindowShot : public ::testing::Test {
-protected:
-    static void SetUpTestSuite() {
-        test_support::ensure_private_runtime_dir();
-        setenv("SDL_VIDEO_DRIVER", "x11", 1);
-        xvfb_ = new test_support::Xvfb(640, 480);
-        if (xvfb_->running()) sdl_ = SDL_Init(SDL_INIT_VIDEO);
+TEST(Screenshot, PixelsAreWrittenAsRgbPngAndAFileThatCannotBeWrittenSaysWhy) {
+    test_support::TempDir dir;
+    constexpr int kWidth = 200, kHeight = 150;
+    std::vector<uint8_t> rgba(size_t{kWidth} * kHeight * 4);
+    for (size_t i = 0; i < rgba.size(); i += 4) {
+        rgba[i] = 0x20;
+        rgba[i + 1] = 0x80;
+        rgba[i + 2] = 0xC0;
+        rgba[i + 3] = 0x11;  // alpha is dropped
     }
-    static void TearDownTestSuite() {
-        if (sdl_) SDL_Quit();
-        delete xvfb_;
-    }
-    void SetUp() override {
-        ASSERT_TRUE(xvfb_->running()) << xvfb_->error();
-        ASSERT_TRUE(sdl_) << SDL_GetError();
-        unsetenv("PORT_SHOT_DELAY_MS");
-    }
-
-    // A shown window filled with one colour, drawn and flushed to the server.
-    static SDL_Window* filled_window(int w, int h, uint8_t r, uint8_t g, uint8_t b, SDL_WindowFlags flags = 0) {
-        SDL_Window* window = SDL_CreateWindow("shot", w, h, flags);
-        if (window == nullptr) return nullptr;
-        SDL_Renderer* renderer = SDL_CreateRenderer(window, "software");
-        if (renderer == nullptr) return window;
-        SDL_SyncWindow(window);
-        for (int i = 0; i < 3; ++i) {
-            SDL_PumpEvents();
-            SDL_SetRenderDrawColor(renderer, r, g, b, 255);
-            SDL_RenderClear(renderer);
-            SDL_RenderPresent(renderer);
-            SDL_Delay(30);
-        }
-        SDL_SyncWindow(window);
-        return window;
-    }
-
-    test_support::TempDir dir_;
-    static test_support::Xvfb* xvfb_;
-    static bool sdl_;
-};
-
-test_support::Xvfb* WindowShot::xvfb_ = nullptr;
-bool WindowShot::sdl_ = false;
-
-TEST_F(WindowShot, SavesTheWindowsPictureAsRgbPng) {
-    SDL_Window* window = filled_window(200, 150, 0x20, 0x80, 0xC0);
-    ASSERT_NE(window, nullptr) << SDL_GetError();
-    const std::string path = dir_.file("shot.png");
-    ASSERT_EQ(screenshot_save_window_png(window, path.c_str()), 1);
+    rgba[(size_t{149} * kWidth + 199) * 4] = 0xFE;
+    const std::string path = dir.file("shot.png");
+    char why[kScreenshotErrorBytes] = {};
+    ASSERT_TRUE(screenshot_write_png(path.c_str(), rgba.data(), kWidth, kHeight, why, sizeof why)) << why;
     Picture picture;
     ASSERT_TRUE(read_png(path, &picture));
-    EXPECT_EQ(picture.width, 200);
-    EXPECT_EQ(picture.height, 150);
-    for (auto [x, y] : {std::pair{0, 0}, std::pair{199, 0}, std::pair{0, 149}, std::pair{199, 149}, std::pair{99, 75}}) {
-        const uint8_t* p = picture.at(x, y);
-        EXPECT_EQ((std::vector<int>{p[0], p[1], p[2]}), (std::vector<int>{0x20, 0x80, 0xC0})) << x << "," << y;
-    }
-    SDL_DestroyWindow(window);
-}
+    EXPECT_EQ(picture.width, kWidth);
+    EXPECT_EQ(picture.height, kHeight);
+    const uint8_t* p = picture.at(99, 75);
+    EXPECT_EQ((std::vector<int>{p[0], p[1], p[2]}), (std::vector<int>{0x20, 0x80, 0xC0}));
+    EXPECT_EQ(picture.at(199, 149)[0], 0xFE);
 
-TEST_F(WindowShot, HiddenTinyOrMissingWindowsAndUnwritablePathsGiveNoFile) {
-    const std::string path = dir_.file("none.png");
-    SDL_Window* hidden = filled_window(200, 150, 1, 2, 3, SDL_WINDOW_HIDDEN);
-    ASSERT_NE(hidden, nullptr);
-    EXPECT_EQ(screenshot_save_window_png(hidden, path.c_str()), 0);
-    SDL_DestroyWindow(hidden);
-
-    SDL_Window* tiny = filled_window(64, 64, 1, 2, 3);
-    ASSERT_NE(tiny, nullptr);
-    EXPECT_EQ(screenshot_save_window_png(tiny, path.c_str()), 0);
-    SDL_DestroyWindow(tiny);
-
-    EXPECT_EQ(screenshot_save_window_png(nullptr, path.c_str()), 0);
-    EXPECT_FALSE(std::filesystem::exists(path));
-
-    SDL_Window* shown = filled_window(100, 100, 1, 2, 3);
-    ASSERT_NE(shown, nullptr);
-    const std::string in_missing_folder = dir_.file("no/such/folder/shot.png");
-    EXPECT_EQ(screenshot_save_window_png(shown, in_missing_folder.c_str()), 0);
+    const std::string in_missing_folder = dir.file("no/such/folder/shot.png");
+    EXPECT_FALSE(screenshot_write_png(in_missing_folder.c_str(), rgba.data(), kWidth, kHeight, why, sizeof why));
+    EXPECT_EQ(std::string(why), in_missing_folder + " cannot be written: No such file or directory");
     EXPECT_FALSE(std::filesystem::exists(in_missing_folder));
-    SDL_DestroyWindow(shown);
 }
 
-// Without the SDK's window (the SDK layer is not started here) every capture fails cleanly.
-TEST_F(WindowShot, NoGameWindowMeansNoCapture) {
-    const std::string path = dir_.file("game.png");
-    EXPECT_EQ(screenshot_save_png(path.c_str()), 0);
+// Without the SDK's graphics device (the SDK layer is not started here) a capture
+// fails and says why.
+TEST(Screenshot, WithoutAGraphicsDeviceThereIsNoCapture) {
+    test_support::TempDir dir;
+    const std::string path = dir.file("game.png");
+    char why[kScreenshotErrorBytes] = {};
+    EXPECT_EQ(screenshot_save_png(path.c_str(), why, sizeof why), 0);
+    EXPECT_STREQ(why, "no graphics device is running");
+    EXPECT_FALSE(std::filesystem::exists(path));
     int32_t w = -1, h = -1;
     EXPECT_EQ(screenshot_capture_scaled(&w, &h, 1280), nullptr);
     EXPECT_EQ(w, 0);

@@ -60,10 +60,9 @@ struct Decoder {
     uint32_t restart_interval = 0;
 };
 
-// Reads the entropy-coded data most significant bit first. A stuffed 0xFF 0x00 pair
-// is one 0xFF byte; any other marker ends the data, and restart() steps over a
-// restart marker. Past the data the reader gives zeros and notes when a decoder
-// actually used them.
+// Reads the entropy-coded data as a plain bit string, most significant bit first:
+// a movie frame has no stuffed bytes and no markers inside it. Past the input the
+// reader gives zeros and notes when a decoder actually used them.
 struct BitReader {
     const uint8_t* data;
     size_t length;
@@ -71,25 +70,14 @@ struct BitReader {
     uint64_t buffer = 0;
     int count = 0;  // bits in the buffer
     int real = 0;   // of which came from the data
-    bool at_marker = false;
     bool overrun = false;
 
     void fill() {
         while (count <= 56) {
             uint8_t byte = 0;
-            if (!at_marker && position < length) {
-                const uint8_t next = data[position];
-                if (next != 0xFF) {
-                    byte = next;
-                    ++position;
-                    real += 8;
-                } else if (position + 1 < length && data[position + 1] == 0x00) {
-                    byte = 0xFF;
-                    position += 2;
-                    real += 8;
-                } else {
-                    at_marker = true;
-                }
+            if (position < length) {
+                byte = data[position++];
+                real += 8;
             }
             buffer |= uint64_t{byte} << (56 - count);
             count += 8;
@@ -114,18 +102,9 @@ struct BitReader {
         skip(bits);
         return value;
     }
-    // Rounds the position up to a whole byte; when the data stopped at a restart
-    // marker, steps over it.
-    void restart() {
-        skip(real % 8);
-        if (real != 0) return;  // no marker here: go on with the next byte
-        buffer = 0;
-        count = 0;
-        if (at_marker && position + 1 < length && data[position + 1] >= 0xD0 && data[position + 1] <= 0xD7) {
-            position += 2;
-            at_marker = false;
-        }
-    }
+    // A restart goes on at the next whole byte: the bits read so far end on a byte
+    // boundary once the buffered bits of a started byte are dropped.
+    void restart() { skip(real % 8); }
 };
 
 bool read_segment_length(const uint8_t* input, size_t length, size_t at, size_t* segment) {

@@ -9,6 +9,7 @@
 #include "platform/core/align.h"
 #include "platform/core/byte_order.h"
 #include "port/core/src/game/movie/thp_audio.h"
+#include "tests/support/plain_scan.h"
 
 namespace movie_test {
 
@@ -107,25 +108,13 @@ Planes reference_decode(const std::vector<uint8_t>& jpeg) {
     return planes;
 }
 
-namespace {
-
-size_t scan_data_start(const std::vector<uint8_t>& jpeg) {
-    for (size_t i = 0; i + 3 < jpeg.size(); ++i)
-        if (jpeg[i] == 0xFF && jpeg[i + 1] == 0xDA) return i + 2 + ((size_t{jpeg[i + 2]} << 8) | jpeg[i + 3]);
-    return jpeg.size();
+std::vector<uint8_t> movie_picture(const Picture& picture, int quality, unsigned restart_interval_mcus) {
+    return test_support::plain_scan(encode_jpeg(picture, quality, restart_interval_mcus));
 }
 
-}  // namespace
-
-bool has_stuffed_byte(const std::vector<uint8_t>& jpeg) {
-    for (size_t i = scan_data_start(jpeg); i + 1 < jpeg.size(); ++i)
-        if (jpeg[i] == 0xFF && jpeg[i + 1] == 0x00) return true;
-    return false;
-}
-
-bool has_restart_marker(const std::vector<uint8_t>& jpeg) {
-    for (size_t i = scan_data_start(jpeg); i + 1 < jpeg.size(); ++i)
-        if (jpeg[i] == 0xFF && jpeg[i + 1] >= 0xD0 && jpeg[i + 1] <= 0xD7) return true;
+bool scan_has_ff_followed_by(const std::vector<uint8_t>& picture, uint8_t low, uint8_t high) {
+    for (size_t i = test_support::jpeg_scan_data_start(picture); i + 1 < picture.size(); ++i)
+        if (picture[i] == 0xFF && picture[i + 1] >= low && picture[i + 1] <= high) return true;
     return false;
 }
 

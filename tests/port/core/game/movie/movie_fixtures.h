@@ -1,7 +1,9 @@
 #pragma once
 // Movie pictures and sound made in the test: JPEG pictures from libjpeg's encoder
-// (baseline, 4:2:0, as common encoders write them) with libjpeg's own decode of the
-// same bytes as the reference, and DSP-ADPCM frames encoded by brute force.
+// (baseline, 4:2:0, as common encoders write them) made into movie pictures by
+// taking the stuffing and the restart markers out of their scan data, with
+// libjpeg's decode of the standard file as the reference; and DSP-ADPCM frames
+// encoded by brute force.
 #include <cstdint>
 #include <vector>
 
@@ -18,7 +20,10 @@ struct Picture {
 Picture gradient_picture(uint32_t width, uint32_t height);
 Picture noise_picture(uint32_t width, uint32_t height, uint32_t seed);
 
+// A standard JPEG file.
 std::vector<uint8_t> encode_jpeg(const Picture& picture, int quality, unsigned restart_interval_mcus);
+// The same picture as a movie frame holds it (test_support::plain_scan).
+std::vector<uint8_t> movie_picture(const Picture& picture, int quality, unsigned restart_interval_mcus);
 
 // libjpeg's decode of a 4:2:0 JPEG into planar Y, Cb and Cr at their own sizes.
 struct Planes {
@@ -28,10 +33,10 @@ struct Planes {
 };
 Planes reference_decode(const std::vector<uint8_t>& jpeg);
 
-// True when the JPEG's entropy-coded data holds a stuffed 0xFF 0x00 pair, or a
-// restart marker.
-bool has_stuffed_byte(const std::vector<uint8_t>& jpeg);
-bool has_restart_marker(const std::vector<uint8_t>& jpeg);
+// True when the picture's entropy-coded data holds an 0xFF byte followed by a
+// byte from `low` to `high` (in a standard file, 0x00 is stuffing and 0xD0 to
+// 0xD7 a restart marker; in a movie picture any value is data).
+bool scan_has_ff_followed_by(const std::vector<uint8_t>& picture, uint8_t low, uint8_t high);
 
 // A stereo DSP-ADPCM audio component of `samples` samples per channel, with its
 // decode (channel 1 first in each frame) for comparison.

@@ -47,7 +47,7 @@ int movie_frames_seen(const std::string& out) {
 }
 
 TEST_F(MovieProgram, TheMovieScenePlaysTheDiscsMovieWithItsSound) {
-    const std::vector<uint8_t> jpeg = movie_test::encode_jpeg(movie_test::gradient_picture(64, 48), 85, 0);
+    const std::vector<uint8_t> jpeg = movie_test::movie_picture(movie_test::gradient_picture(64, 48), 85, 0);
     const movie_test::AudioComponent audio = movie_test::audio_component(1068, 3);
     disc_test::write_disc(dir_.file("qz.iso"),
                           {.title_files = true,
@@ -83,7 +83,7 @@ constexpr uint32_t kWindowWidth = 1280, kWindowHeight = 960;
 // sound): the gradient's red rises from left to right and its green sits
 // mid-way in the screenshots taken while it plays.
 TEST_F(MovieProgram, TheMovieSceneShowsItsPicture) {
-    const std::vector<uint8_t> jpeg = movie_test::encode_jpeg(movie_test::gradient_picture(64, 48), 85, 0);
+    const std::vector<uint8_t> jpeg = movie_test::movie_picture(movie_test::gradient_picture(64, 48), 85, 0);
     const movie_test::AudioComponent audio = movie_test::audio_component(1068, 3);
     disc_test::write_disc(dir_.file("qz.iso"),
                           {.title_files = true,
@@ -93,7 +93,6 @@ TEST_F(MovieProgram, TheMovieSceneShowsItsPicture) {
     script += "210:A/2";
     test_support::ProgramOptions options;
     options.timeout_seconds = 180;
-    options.env_set["PORT_ALLOW_CPU_ADAPTER"] = "1";  // lavapipe, not the null device
     std::string seen = "the screen was not read";
     // Red follows x (0 to 255) and green y (about 128 in the middle), within the
     // picture's compression and the copy target's 5-bit colour.

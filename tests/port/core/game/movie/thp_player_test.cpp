@@ -21,6 +21,7 @@
 #include "port/core/src/game/movie/thp_video.h"
 #include "tests/support/sbl_gx_log.h"
 #include "tests/port/core/game/movie/movie_fixtures.h"
+#include "tests/support/plain_scan.h"
 #include "tests/support/run_program.h"
 #include "tests/support/sbl_heap.h"
 
@@ -37,7 +38,10 @@ protected:
         game_arena_init();
     }
     void SetUp() override {
-        jpeg_ = movie_test::encode_jpeg(movie_test::gradient_picture(kWidth, kHeight), 85, 0);
+        // Noise makes the picture's scan data hold raw 0xFF bytes, as real movies' do.
+        standard_ = movie_test::encode_jpeg(movie_test::noise_picture(kWidth, kHeight, 11), 85, 0);
+        jpeg_ = test_support::plain_scan(standard_);
+        ASSERT_TRUE(movie_test::scan_has_ff_followed_by(jpeg_, 0x01, 0xFF));
         audio_ = movie_test::audio_component(kSamples, 5);
         di::GcmContent content;
         content.game_code = "GQWE";
@@ -71,7 +75,8 @@ protected:
     }
 
     test_support::TempDir dir_;
-    std::vector<uint8_t> jpeg_;
+    std::vector<uint8_t> standard_;  // libjpeg's file, the reference decode's input
+    std::vector<uint8_t> jpeg_;      // the movie's picture
     movie_test::AudioComponent audio_;
 };
 
@@ -90,7 +95,7 @@ TEST_F(MoviePlayer, OpensReadsTheFirstFramesAndDecodesOnePerTick) {
 
     // Sound on: a frame's sound must be played before its audio buffer takes another.
     ASSERT_EQ(movie_set_audio(1), 1);
-    const movie_test::Planes reference = movie_test::reference_decode(jpeg_);
+    const movie_test::Planes reference = movie_test::reference_decode(standard_);
     int decoded = 0;
     for (int tick = 0; tick < 40 && decoded < static_cast<int>(kFrames); ++tick) {
         decoded += movie_decode_next();

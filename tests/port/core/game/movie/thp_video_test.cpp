@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "tests/port/core/game/movie/movie_fixtures.h"
+#include "tests/support/plain_scan.h"
 
 namespace {
 
@@ -29,11 +30,14 @@ int max_difference(const std::vector<uint8_t>& tiled, const std::vector<uint8_t>
     return worst;
 }
 
+// Decodes the movie form of a standard JPEG file and compares it with libjpeg's
+// decode of the file itself.
 void expect_matches_reference(const std::vector<uint8_t>& jpeg, uint32_t width, uint32_t height) {
     const movie_test::Planes reference = movie_test::reference_decode(jpeg);
     ASSERT_EQ(reference.width, width);
+    const std::vector<uint8_t> picture = test_support::plain_scan(jpeg);
     PlaneBuffers out(width, height);
-    ASSERT_EQ(thp_video_decode(jpeg.data(), jpeg.size(), out.planes), kThpVideoOk);
+    ASSERT_EQ(thp_video_decode(picture.data(), picture.size(), out.planes), kThpVideoOk);
     // Our samples are truncated where libjpeg rounds: one step apart at most, plus
     // float rounding of the two inverse transforms.
     EXPECT_LE(max_difference(out.y, reference.y, width, height), 2);
@@ -46,21 +50,50 @@ TEST(ThpVideo, DecodesWhatACommonEncoderWritesAsItsReferenceDecoderDoes) {
     expect_matches_reference(movie_test::encode_jpeg(picture, 85, 0), 64, 48);
 }
 
-TEST(ThpVideo, StuffedBytesInTheEntropyCodedDataAreOneByteEach) {
-    const std::vector<uint8_t> jpeg = movie_test::encode_jpeg(movie_test::noise_picture(48, 32, 7), 95, 0);
-    ASSERT_TRUE(movie_test::has_stuffed_byte(jpeg));
-    expect_matches_reference(jpeg, 48, 32);
+// In a movie picture an 0xFF in the scan data is one byte of data, whatever follows
+// it: a stuffed pair or a marker would cut the picture short or shift it.
+TEST(ThpVideo, RawFFBytesInTheScanDataAreData) {
+    const struct {
+        const char* what;
+        uint32_t width, height, seed;
+        unsigned restart;
+    } cases[] = {
+        {"without restarts", 160, 128, 7, 0},
+        {"with a restart every 2 MCUs", 160, 128, 3, 2},
+        {"with a restart after every MCU", 128, 128, 9, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::vector<uint8_t> jpeg =
+            movie_test::encode_jpeg(movie_test::noise_picture(c.width, c.height, c.seed), 95, c.restart);
+        const std::vector<uint8_t> picture = test_support::plain_scan(jpeg);
+        ASSERT_TRUE(movie_test::scan_has_ff_followed_by(jpeg, 0x00, 0x00)) << "the file had stuffing";
+        ASSERT_TRUE(movie_test::scan_has_ff_followed_by(picture, 0x01, 0xFF));
+        if (c.restart != 0) {
+            ASSERT_TRUE(movie_test::scan_has_ff_followed_by(jpeg, 0xD0, 0xD7)) << "the file had restart markers";
+            // Data that looks like a restart marker, which a marker reader would skip.
+            ASSERT_TRUE(movie_test::scan_has_ff_followed_by(picture, 0xD0, 0xD7));
+        }
+        expect_matches_reference(jpeg, c.width, c.height);
+    }
 }
 
-TEST(ThpVideo, RestartMarkersRealignAndClearThePredictors) {
-    const std::vector<uint8_t> jpeg = movie_test::encode_jpeg(movie_test::noise_picture(80, 48, 3), 90, 2);
-    ASSERT_TRUE(movie_test::has_restart_marker(jpeg));
-    ASSERT_TRUE(movie_test::has_stuffed_byte(jpeg));
-    expect_matches_reference(jpeg, 80, 48);
+// At a restart the reader drops the rest of its byte and the three DC predictors
+// start again from 0: a picture whose blocks repeat one flat colour shows it.
+TEST(ThpVideo, RestartsRealignToAByteAndClearThePredictors) {
+    movie_test::Picture flat{64, 32, std::vector<uint8_t>(64 * 32 * 3)};
+    for (size_t i = 0; i < flat.rgb.size(); i += 3) {
+        flat.rgb[i] = 200;
+        flat.rgb[i + 1] = 60;
+        flat.rgb[i + 2] = 20;
+    }
+    expect_matches_reference(movie_test::encode_jpeg(flat, 90, 1), 64, 32);
+    expect_matches_reference(movie_test::encode_jpeg(movie_test::gradient_picture(80, 48), 90, 3), 80, 48);
 }
 
 TEST(ThpVideo, AFullSizeMovieFrameFillsItsThreePlanes) {
-    const std::vector<uint8_t> jpeg = movie_test::encode_jpeg(movie_test::gradient_picture(640, 480), 80, 40);
+    const std::vector<uint8_t> jpeg = movie_test::encode_jpeg(movie_test::noise_picture(640, 480, 5), 80, 40);
+    ASSERT_TRUE(movie_test::scan_has_ff_followed_by(test_support::plain_scan(jpeg), 0x01, 0xFF));
     expect_matches_reference(jpeg, 640, 480);
     EXPECT_EQ(thp_plane_offset(640, 9, 5), size_t{(1 * 80 + 1) * 32 + 1 * 8 + 1});
 }
@@ -77,7 +110,7 @@ std::vector<uint8_t> with_segment_byte(std::vector<uint8_t> jpeg, uint8_t marker
 }
 
 TEST(ThpVideo, RefusedPicturesGiveTheirCodes) {
-    const std::vector<uint8_t> good = movie_test::encode_jpeg(movie_test::gradient_picture(32, 32), 75, 0);
+    const std::vector<uint8_t> good = movie_test::movie_picture(movie_test::gradient_picture(32, 32), 75, 0);
     std::vector<uint8_t> progressive = good;
     for (size_t i = 0; i + 1 < progressive.size(); ++i)
         if (progressive[i] == 0xFF && progressive[i + 1] == 0xC0) progressive[i + 1] = 0xC2;
@@ -110,7 +143,7 @@ TEST(ThpVideo, RefusedPicturesGiveTheirCodes) {
 }
 
 TEST(ThpVideo, TablesAndAScanWithoutAFrameHeaderWriteNothing) {
-    std::vector<uint8_t> good = movie_test::encode_jpeg(movie_test::gradient_picture(16, 16), 75, 0);
+    std::vector<uint8_t> good = movie_test::movie_picture(movie_test::gradient_picture(16, 16), 75, 0);
     std::vector<uint8_t> headless;
     for (size_t i = 0; i < good.size();) {
         if (good[i] == 0xFF && good[i + 1] == 0xC0) {

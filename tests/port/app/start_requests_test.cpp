@@ -1,0 +1,73 @@
+// The start requests and the versus set-up: what each refusal and forbidden
+// combination prints, and that every one of them ends the start with code 2.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "port/src/app/start_requests.h"
+#include "port/src/versus/versus_options.h"
+#include "tests/support/run_program.h"
+
+namespace {
+
+// Hands the options to the versus parsers as the option loop does.
+void parse_versus_options(std::vector<std::string> args) {
+    versus_options_reset();
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    const int argc = static_cast<int>(argv.size());
+    for (int i = 0; i < argc; ++i) {
+        const std::string option = argv[i];
+        if (option.rfind("--net-", 0) == 0) net_parse_option(argc, argv.data(), &i);
+        else if (option.rfind("--replay", 0) == 0) replay_parse_option(argc, argv.data(), &i);
+        else vso_parse_option(argc, argv.data(), &i);
+    }
+}
+
+TEST(StartRequests, RefusalsAndForbiddenCombinationsEndWithCodeTwo) {
+    const std::string lobby =
+        "--versus-lobby cannot be combined with --versus, --versus-online, --selftest-versus or --net-*\n";
+    const std::string replay =
+        "--replay: cannot be combined with --versus, --versus-online, --versus-lobby, --selftest-versus or --net-*\n";
+    const struct Case {
+        const char* what;
+        StartRequests requests;
+        std::vector<std::string> versus_options;
+        std::string err;
+    } cases[] = {
+        {"a mission from the environment", {.env_mission = "a05", .mission = "v12"}, {},
+         "PORT_START_MISSION: --start-mission: starting at a chosen mission is not available in this build\n"},
+        {"a mission", {.mission = "a05", .battle = "3"}, {},
+         "--start-mission: starting at a chosen mission is not available in this build\n"},
+        {"a battle from the environment", {.env_battle = "3"}, {},
+         "PORT_START_BATTLE: --start-battle: starting a battle on an arena is not available in this build\n"},
+        {"a battle", {.battle = "3"}, {"--versus-lobby"},
+         "--start-battle: starting a battle on an arena is not available in this build\n"},
+        {"the soak", {.selftest_versus = true}, {}, "--selftest-versus: the versus soak is not available in this build\n"},
+        {"a local series", {.versus_file = "s.txt", .versus_local = true}, {"--versus-lobby"},
+         "--versus: local versus series are not available in this build\n"},
+        {"an online session", {.versus_file = "s.txt"}, {},
+         "--versus: online versus sessions are not available in this build\n"},
+        {"the lobby beside a network session", {}, {"--versus-lobby", "--net-host", "7777"}, lobby},
+        {"the lobby", {}, {"--vs-auto", "auto.txt"},
+         "--versus-lobby: the online versus lobby is not available in this build\n"},
+        {"a replay beside a network session", {}, {"--replay", "r.bin", "--net-join", "1.2.3.4:7777"}, replay},
+        {"a replay", {}, {"--replay", "r.bin"}, "--replay: versus replays are not available in this build\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        parse_versus_options(c.versus_options);
+        int rc = -1;
+        const std::string err = test_support::capture_stderr([&] { rc = start_requests_apply(c.requests); });
+        EXPECT_EQ(rc, 2);
+        EXPECT_EQ(err, c.err);
+    }
+    parse_versus_options({"--net-host", "7777", "--replay-quit"});
+    int rc = -1;
+    EXPECT_EQ(test_support::capture_stderr([&] { rc = start_requests_apply({}); }), "") << "nothing asked for";
+    EXPECT_EQ(rc, 0);
+    versus_options_reset();
+}
+
+}  // namespace
