@@ -3,6 +3,7 @@
 // Threads: see gx_pipeline.h.
 #include "platform/gx/gx_pipeline.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -42,6 +43,58 @@ platform::gfx::CompiledPipeline build_gx(const std::vector<uint8_t>& bytes, cons
     PipelineConfig config;
     std::memcpy(&config, bytes.data(), sizeof config);
     return create_pipeline(config, layout);
+}
+
+constexpr float kMaxDepthBiasUnits = 1 << 30;
+
+bool finite_bias(float value) { return std::isfinite(value) && std::fabs(value) <= kMaxDepthBiasUnits; }
+
+bool check_gx(const std::vector<uint8_t>& bytes, std::string* why) {
+    if (bytes.size() != sizeof(PipelineConfig)) {
+        *why = fmt::format("{} bytes", bytes.size());
+        return false;
+    }
+    PipelineConfig c;
+    std::memcpy(&c, bytes.data(), sizeof c);
+    const bool blend_ok = c.blend_mode == 0 || c.blend_mode == 3 ||
+                          (c.blend_mode == 1 && c.blend_src <= 7 && c.blend_dst <= 7) ||
+                          (c.blend_mode == 2 && (c.logic_op == 0 || c.logic_op == 3 || c.logic_op == 5));
+    if (!blend_ok) {
+        *why = fmt::format("blend mode {} (factors {} {}, logic op {})", c.blend_mode, c.blend_src, c.blend_dst,
+                           c.logic_op);
+        return false;
+    }
+    if (c.depth_func > 7 || c.cull_mode > 2) {
+        *why = fmt::format("depth function {}, cull mode {}", c.depth_func, c.cull_mode);
+        return false;
+    }
+    if (!finite_bias(c.depth_bias) || !finite_bias(c.depth_bias_slope) || !finite_bias(c.depth_bias_clamp)) {
+        *why = fmt::format("depth bias {} (slope {}, clamp {})", c.depth_bias, c.depth_bias_slope, c.depth_bias_clamp);
+        return false;
+    }
+    return shader_section_usable(c.shader, why);
+}
+
+bool check_clear(const std::vector<uint8_t>& bytes, std::string* why) {
+    platform::gfx::clear::PipelineConfig c;
+    if (bytes.size() != sizeof c) {
+        *why = fmt::format("{} bytes", bytes.size());
+        return false;
+    }
+    std::memcpy(&c, bytes.data(), sizeof c);
+    if (c.color > 1 || c.alpha > 1 || c.depth > 1 || c.zero != 0) {
+        *why = fmt::format("write flags {} {} {} {}", c.color, c.alpha, c.depth, c.zero);
+        return false;
+    }
+    return true;
+}
+
+// Whole depth units for the device; a bias past any depth range stays finite.
+int32_t depth_bias_units(float bias) {
+    if (!std::isfinite(bias)) return 0;
+    const float whole = std::clamp(bias < 0.0f ? std::floor(bias) : std::ceil(bias), -kMaxDepthBiasUnits,
+                                   kMaxDepthBiasUnits);
+    return static_cast<int32_t>(whole);
 }
 
 platform::gfx::CompiledPipeline build_clear(const std::vector<uint8_t>& bytes,
@@ -130,8 +183,7 @@ WGPURenderPipeline create_render_pipeline(const PipelineConfig& c, const platfor
         depth.depthCompare = c.depth_compare == 1 ? depth_compare_function(c.depth_func) : WGPUCompareFunction_Always;
         depth.stencilReadMask = 0xFFFFFFFF;
         depth.stencilWriteMask = 0xFFFFFFFF;
-        const float bias = -c.depth_bias;
-        depth.depthBias = static_cast<int32_t>(bias < 0.0f ? std::floor(bias) : std::ceil(bias));
+        depth.depthBias = depth_bias_units(-c.depth_bias);
         depth.depthBiasSlopeScale = -c.depth_bias_slope;
         depth.depthBiasClamp = platform::gpu::features().core_features_and_limits ? c.depth_bias_clamp : 0.0f;
     }
@@ -342,6 +394,8 @@ void encode_draw(const DrawRecord& draw, uint32_t immediate_offset, WGPURenderPa
 void install_pipeline_builders() {
     platform::gfx::set_pipeline_builder(platform::gfx::ShaderType::Gx, build_gx);
     platform::gfx::set_pipeline_builder(platform::gfx::ShaderType::Clear, build_clear);
+    platform::gfx::set_pipeline_config_check(platform::gfx::ShaderType::Gx, check_gx);
+    platform::gfx::set_pipeline_config_check(platform::gfx::ShaderType::Clear, check_clear);
 }
 
 }  // namespace platform::gx
