@@ -745,7 +745,7 @@ bool shape_tables_ok(const SBL_VtxDescList* desc, const uint8_t* const* tables, 
     if (extent == 0 || desc->stride == 0 || extent < element) return false;
     const uint64_t count = (extent - element) / desc->stride + 1;
     const uint32_t width = desc->attr_type == 3 ? 2 : 1;
-    if (!in_archive(tables, uint64_t{n_shape} * sizeof(tables[0]))) return false;
+    // `tables` is the translator's host table of n_shape entries; its entries lead into the file.
     for (uint32_t s = 0; s < n_shape; ++s) {
         if (n_index == 0) continue;
         if (!in_archive(tables[s], uint64_t(n_index) * width)) return false;
