@@ -74,11 +74,13 @@ void set_bits8(uint8_t& flags, uint8_t bits, bool on) {
     flags = static_cast<uint8_t>(on ? (flags | bits) : (flags & ~bits));
 }
 
+// An instance joint's child is the joint it shows, already in the tree (or an
+// ancestor of it): the walk does not follow it.
 template <typename Fn>
 void for_each_joint(SBL_JObj* j, Fn fn) {
     for (; j != nullptr; j = j->next) {
         fn(j);
-        for_each_joint(j->child, fn);
+        if (!(j->flags & kNoDescend)) for_each_joint(j->child, fn);
     }
 }
 

@@ -93,6 +93,8 @@ const SBL_DObjListOps kOwnListOps = {list_load,        list_resolve,  list_relea
 // each mapped texture layer its blending stage and its own stage (`stages`),
 // plus the auxiliary stages that pass TEV colour registers into them
 // (`records`). The compile stops the program beyond 16 stages or 32 records.
+constexpr uint32_t kMaxLayersInChain = 256;  // the texture check refuses longer chains
+
 struct StageBound {
     uint32_t stages = 2;  // the base colour and the last joining stage
     uint32_t records = 2;
@@ -103,6 +105,14 @@ StageBound material_stage_bound(const SBL_MObjDesc* m) {
     const uint32_t base = (m->rendermode & MOBJ_LIT ? 2 : 0) + (m->rendermode & MOBJ_SPECULAR ? 3 : 0);
     b.stages += base;
     b.records += base;
+    // A bump layer always takes a map, and its two extra stages follow the compiled ones.
+    uint32_t n = 0;
+    for (const SBL_TObjDesc* t = m->texdesc; t != nullptr && n < kMaxLayersInChain; t = t->next, ++n) {
+        if ((t->blend_flags & TOBJ_BUMP) && (t->blend_flags & TOBJ_COORD_MASK) != TOBJ_COORD_TOON) {
+            b.stages += 2;
+            break;
+        }
+    }
     uint32_t layers = 0;
     for (const SBL_TObjDesc* t = m->texdesc; t != nullptr && layers < 8; t = t->next, ++layers) {
         const bool own = t->tev != nullptr && (t->tev->active & 0xC0000000u);

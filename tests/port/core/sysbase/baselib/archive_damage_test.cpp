@@ -5,7 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "game/sbl/aobj.h"
 #include "game/sbl/dobj.h"
+#include "game/sbl/mobj.h"
+#include "game/sbl/robj.h"
+#include "game/sbl/tobj.h"
 #include "game/sbl/jobj.h"
 #include "game/sbl/pobj.h"
 #include "port/src/gamedata/sbl_archive.h"
@@ -25,7 +29,7 @@ const SblTypeDesc* type_named(const char* name) {
 }
 
 class SblArchiveDamage : public ::testing::Test {
-protected:
+public:
     void SetUp() override { sbl_test_reset_memory(); }
     void TearDown() override { sbl_close_test_model(&model_); }
 
@@ -35,6 +39,15 @@ protected:
         ASSERT_TRUE(sbl_open_test_model(file_, &model_, &error)) << error;
     }
     bool check() { return SBL_JObjCheckDesc(model_.joint, "model.dat", message_, sizeof(message_)); }
+    bool check_anim() {
+        return SBL_JObjCheckAnimDesc(model_.joint, model_.anim, nullptr, nullptr, "model.dat", message_,
+                                     sizeof(message_));
+    }
+    // The skinned fixture's parts, writable: the translated records live in the translator's memory.
+    SBL_Joint* bone(int n) { return n == 0 ? model_.joint->child : model_.joint->child->next; }
+    SBL_AnimJoint* bone_anim() { return const_cast<SBL_AnimJoint*>(model_.anim->child->next); }
+    SBL_FObjDesc* curve() { return bone_anim()->aobjdesc->fobjdesc; }
+    SBL_TObjDesc* layer() { return model_.joint->u.dobjdesc->mobjdesc->texdesc; }
     // Loads, animates a few frames and draws the model; answers the GX lines.
     std::vector<std::string> draw(int frames = 3) {
         SBL_JObj* root = SBL_JObjLoadJoint(model_.joint);
@@ -76,6 +89,119 @@ TEST_F(SblArchiveDamage, AShapeSetFromAnArchivePassesTheChecksAndDrawsItsFirstSh
     model_.joint->u.dobjdesc->pobjdesc->u.shape_set->nb_vertex_index = 4;
     EXPECT_FALSE(check());
     EXPECT_STREQ(message_, "model.dat holds a shape set whose vertex indexes leave their arrays.");
+}
+
+// Each damage to the skinned fixture, and the sentence that refuses it.
+TEST_F(SblArchiveDamage, AnimationsTheJointsCannotTakeAreRefused) {
+    struct Case {
+        const char* name;
+        void (*damage)(SblArchiveDamage& t);
+        const char* sentence;
+    };
+    const Case cases[] = {
+        {"a curve that is its own next", [](SblArchiveDamage& t) { t.curve()->next = t.curve(); },
+         "model.dat holds an animation whose curves do not end."},
+        {"keys past the file", [](SblArchiveDamage& t) { t.curve()->length = 1u << 20; },
+         "model.dat holds an animation curve whose keys run past the end of its file."},
+        {"an animation tree that loops",
+         [](SblArchiveDamage& t) { t.bone_anim()->child = const_cast<SBL_AnimJoint*>(t.model_.anim); },
+         "model.dat holds an animation tree that loops or runs too deep."},
+        {"angles of a quaternion joint",
+         [](SblArchiveDamage& t) {
+             t.curve()->type = 2;
+             t.bone(1)->flags |= JOBJ_USE_QUATERNION;
+         },
+         "model.dat holds a joint animation with a track its joint cannot take."},
+        {"a path position without its path", [](SblArchiveDamage& t) { t.curve()->type = 4; },
+         "model.dat holds a joint animation with a track its joint cannot take."},
+        {"a matrix column from one value", [](SblArchiveDamage& t) { t.curve()->type = 51; },
+         "model.dat holds a joint animation with a track its joint cannot take."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        sbl_close_test_model(&model_);
+        sbl_test_reset_memory();
+        open(sbl_skinned_model_archive());
+        ASSERT_TRUE(check()) << message_;
+        ASSERT_TRUE(check_anim()) << message_;
+        c.damage(*this);
+        EXPECT_FALSE(check_anim());
+        EXPECT_STREQ(message_, c.sentence);
+    }
+}
+
+TEST_F(SblArchiveDamage, JointTreesAndLayersTheDrawingCannotTakeAreRefused) {
+    struct Case {
+        const char* name;
+        void (*damage)(SblArchiveDamage& t);
+        const char* sentence;
+    };
+    static SBL_RObjDesc path_constraint;
+    const Case cases[] = {
+        {"a constraint on the path position",
+         [](SblArchiveDamage& t) {
+             path_constraint = {};
+             path_constraint.flags = ROBJ_ACTIVE | REFTYPE_EXP | 4;
+             t.bone(1)->robjdesc = &path_constraint;
+         },
+         "model.dat holds a constraint that drives a track its joint cannot take."},
+        {"an image 0 texels wide", [](SblArchiveDamage& t) { t.layer()->imagedesc->width = 0; },
+         "model.dat holds a texture layer with an image 0 texels wide or high."},
+        {"a bump layer past the stage limit",
+         [](SblArchiveDamage& t) {
+             // Lit and specular with eight layers take 15 stages; the bump layer's two more do not fit.
+             static SBL_TObjDesc chain[8];
+             SBL_MObjDesc* m = t.model_.joint->u.dobjdesc->mobjdesc;
+             for (int i = 0; i < 8; ++i) {
+                 chain[i] = *t.layer();
+                 chain[i].next = i < 7 ? &chain[i + 1] : nullptr;
+             }
+             chain[7].blend_flags |= TOBJ_BUMP;
+             m->texdesc = chain;
+             m->rendermode |= MOBJ_LIT | MOBJ_SPECULAR;
+         },
+         "model.dat holds a material with more TEV stages than the hardware has."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        sbl_close_test_model(&model_);
+        sbl_test_reset_memory();
+        open(sbl_skinned_model_archive());
+        ASSERT_TRUE(check()) << message_;
+        c.damage(*this);
+        EXPECT_FALSE(check());
+        EXPECT_STREQ(message_, c.sentence);
+    }
+}
+
+TEST_F(SblArchiveDamage, AJointTreeDeeperThanTheWalksGoIsRefused) {
+    std::vector<SBL_Joint> chain(1100);
+    for (size_t i = 0; i + 1 < chain.size(); ++i) chain[i].child = &chain[i + 1];
+    EXPECT_FALSE(SBL_JObjCheckDesc(chain.data(), "deep.dat", message_, sizeof(message_)));
+    EXPECT_STREQ(message_, "deep.dat holds a joint tree more than 1024 joints deep.");
+    chain[1023].child = nullptr;
+    EXPECT_TRUE(SBL_JObjCheckDesc(chain.data(), "deep.dat", message_, sizeof(message_))) << message_;
+}
+
+TEST_F(SblArchiveDamage, TextureAnimationImagesAreCheckedLikeLayerImages) {
+    open(sbl_skinned_model_archive());
+    SBL_ImageDesc image = *layer()->imagedesc;
+    SBL_ImageDesc* table[2] = {&image, nullptr};
+    SBL_TexAnim anim{};
+    anim.imagetbl = table;
+    anim.n_imagetbl = 1;
+    EXPECT_TRUE(SBL_TObjCheckTexAnim(&anim, "model.dat", message_, sizeof(message_))) << message_;
+    image.format = 7;
+    EXPECT_FALSE(SBL_TObjCheckTexAnim(&anim, "model.dat", message_, sizeof(message_)));
+    EXPECT_STREQ(message_, "model.dat holds a texture animation with an unknown image format.");
+    image.format = 6;
+    image.width = 512;
+    EXPECT_FALSE(SBL_TObjCheckTexAnim(&anim, "model.dat", message_, sizeof(message_)));
+    EXPECT_STREQ(message_, "model.dat holds a texture animation whose image runs past the end of its file.");
+    anim.next = &anim;
+    image.width = 4;
+    EXPECT_FALSE(SBL_TObjCheckTexAnim(&anim, "model.dat", message_, sizeof(message_)));
+    EXPECT_STREQ(message_, "model.dat holds a texture animation chain that loops.");
 }
 
 TEST(SblArchiveTables, ATableSharedByTwoCountsHoldsTheLargerOnesEntries) {
