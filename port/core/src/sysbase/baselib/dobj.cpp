@@ -129,6 +129,33 @@ StageBound material_stage_bound(const SBL_MObjDesc* m) {
     return b;
 }
 
+// Texture coordinate sources the coordinate generation takes: position, normal,
+// binormal, tangent, the eight vertex coordinates and the two colours.
+constexpr uint32_t kSourceBinormal = 2;
+constexpr uint32_t kSourceTangent = 3;
+constexpr uint32_t kSourceTex0 = 4;
+constexpr uint32_t kSourceTex7 = 11;
+constexpr uint32_t kSourceColour0 = 19;
+constexpr uint32_t kSourceColour1 = 20;
+
+// Why the layers of a material cannot take their coordinates from its shapes, or null.
+const char* coords_problem(const SBL_TObjDesc* layers, const SBL_PObjDesc* shapes) {
+    uint32_t n = 0;
+    for (const SBL_TObjDesc* t = layers; t != nullptr && n < 8; t = t->next, ++n) {
+        const uint32_t kind = t->blend_flags & TOBJ_COORD_MASK;
+        if (kind == TOBJ_COORD_REFLECTION || kind == TOBJ_COORD_HILIGHT || kind == TOBJ_COORD_SHADOW) continue;
+        const uint32_t src = t->src;
+        if (src > kSourceTex7 && src != kSourceColour0 && src != kSourceColour1)
+            return "whose texture coordinates come from an unknown source";
+        const bool bump = (t->blend_flags & TOBJ_BUMP) && kind != TOBJ_COORD_TOON;
+        if ((bump || src == kSourceBinormal || src == kSourceTangent) && !SBL_PObjChainSends(shapes, GX_VA_NBT))
+            return "that needs binormals and tangents its shape does not send";
+        if (src >= kSourceTex0 && src <= kSourceTex7 && !SBL_PObjChainSends(shapes, GX_VA_TEX0 + (src - kSourceTex0)))
+            return "whose texture coordinates its shape does not send";
+    }
+    return nullptr;
+}
+
 }  // namespace
 
 SBL_DObjInfo sblDObj = {{{register_dobj, 0, nullptr, nullptr, 0, 0, nullptr, nullptr, nullptr, 0, 0},
@@ -281,6 +308,12 @@ bool SBL_DObjCheckDesc(const SBL_DObjDesc* desc, SBL_KnownJointFn known_joint, v
             }
         }
         if (!SBL_PObjCheckDesc(d->pobjdesc, known_joint, context, file, message, message_size)) return false;
+        if (d->mobjdesc != nullptr) {
+            if (const char* problem = coords_problem(d->mobjdesc->texdesc, d->pobjdesc)) {
+                std::snprintf(message, message_size, "%s holds a texture layer %s.", file, problem);
+                return false;
+            }
+        }
     }
     return true;
 }

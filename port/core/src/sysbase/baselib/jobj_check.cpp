@@ -10,6 +10,7 @@
 #include "game/sbl/dobj.h"
 #include "game/sbl/jobj.h"
 #include "game/sbl/memory.h"
+#include "game/sbl/pobj.h"
 #include "game/sbl/robj.h"
 #include "game/sbl/tobj.h"
 
@@ -65,6 +66,16 @@ bool constraints_fit(const SBL_Joint* d) {
     return true;
 }
 
+bool has_envelope(const SBL_DObjDesc* dobj) {
+    uint32_t n = 0;
+    for (const SBL_DObjDesc* d = dobj; d != nullptr && n < kMaxListLength; d = d->next, ++n) {
+        for (const SBL_PObjDesc* p = d->pobjdesc; p != nullptr && n < kMaxListLength; p = p->next, ++n) {
+            if ((p->flags & POBJ_KIND_MASK) == POBJ_ENVELOPE) return true;
+        }
+    }
+    return false;
+}
+
 bool has_effector(const SBL_Joint* list) {
     for (uint32_t n = 0; list != nullptr && n < kMaxJointsInTree; list = list->next, ++n) {
         if ((list->flags & JOBJ_TYPE_MASK) == JOBJ_EFFECTOR) return true;
@@ -80,10 +91,11 @@ bool SBL_JObjCheckDesc(const SBL_Joint* desc, const char* file, char* message, u
         const SBL_Joint* desc;
         const SBL_Joint* parent;
         uint32_t depth;
+        bool skeleton_above;  // a skeleton joint among the parents
     };
     std::vector<Entry> order;
     std::vector<Entry> pending;
-    if (desc != nullptr) pending.push_back({desc, nullptr, 1});
+    if (desc != nullptr) pending.push_back({desc, nullptr, 1, false});
     while (!pending.empty()) {
         const Entry e = pending.back();
         pending.pop_back();
@@ -97,9 +109,10 @@ bool SBL_JObjCheckDesc(const SBL_Joint* desc, const char* file, char* message, u
             return false;
         }
         order.push_back(e);
-        if (e.desc->next != nullptr) pending.push_back({e.desc->next, e.parent, e.depth});
+        if (e.desc->next != nullptr) pending.push_back({e.desc->next, e.parent, e.depth, e.skeleton_above});
         if (e.desc->child != nullptr && !(e.desc->flags & JOBJ_INSTANCE))
-            pending.push_back({e.desc->child, e.desc, e.depth + 1});
+            pending.push_back({e.desc->child, e.desc, e.depth + 1,
+                               e.skeleton_above || (e.desc->flags & (JOBJ_SKELETON | JOBJ_SKELETON_ROOT)) != 0});
     }
     for (const Entry& e : order) {
         const SBL_Joint* d = e.desc;
@@ -140,6 +153,13 @@ bool SBL_JObjCheckDesc(const SBL_Joint* desc, const char* file, char* message, u
         if (!(d->flags & (JOBJ_PATH_SPLINE | JOBJ_PARTICLES)) &&
             !SBL_DObjCheckDesc(d->u.dobjdesc, TreeCheck::known, &check, file, message, message_size))
             return false;
+        // An envelope shape is placed relative to the skeleton joint at or above its joint.
+        const bool skeleton = e.skeleton_above || (d->flags & JOBJ_SKELETON);
+        if (!(d->flags & (JOBJ_PATH_SPLINE | JOBJ_PARTICLES)) && !(d->flags & JOBJ_SKELETON_ROOT) && !skeleton &&
+            has_envelope(d->u.dobjdesc)) {
+            std::snprintf(message, message_size, "%s holds an envelope shape under no skeleton joint.", file);
+            return false;
+        }
     }
     return true;
 }

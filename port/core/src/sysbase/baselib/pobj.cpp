@@ -726,14 +726,34 @@ bool in_archive(const void* p, uint64_t size) {
     return archive_contains(b) != 0 && archive_contains(b + (size - 1)) != 0;
 }
 
-bool vertex_list_ok(const SBL_VtxDescList* verts) {
-    if (verts == nullptr) return false;
-    for (uint32_t i = 0; i < kMaxVertexAttributes; ++i) {
-        if (verts[i].attr == GX_VA_NULL) return true;
-        if (verts[i].attr > GX_VA_NBT || verts[i].attr_type > 3) return false;
+// Component types the vertex fetch knows: five number formats, six colour formats.
+constexpr uint32_t kLastNumberType = 4;
+constexpr uint32_t kLastColourType = 5;
+
+bool sends(const SBL_VtxDescList* verts, uint32_t attr) {
+    for (uint32_t i = 0; verts != nullptr && i < kMaxVertexAttributes && verts[i].attr != GX_VA_NULL; ++i) {
+        if (verts[i].attr_type == 0) continue;
+        if (verts[i].attr == attr) return true;
+        // Normals with binormals and tangents come as the normal attribute with an NBT count too.
+        if (attr == GX_VA_NBT && verts[i].attr == GX_VA_NRM && verts[i].comp_cnt != 0) return true;
     }
     return false;
 }
+
+bool vertex_list_ok(const SBL_VtxDescList* verts) {
+    if (verts == nullptr) return false;
+    for (uint32_t i = 0; i < kMaxVertexAttributes; ++i) {
+        const SBL_VtxDescList& v = verts[i];
+        if (v.attr == GX_VA_NULL) return sends(verts, GX_VA_POS);
+        if (v.attr > GX_VA_NBT || v.attr_type > 3) return false;
+        const bool colour = v.attr == GX_VA_CLR0 || v.attr == GX_VA_CLR0 + 1;
+        const bool number = v.attr >= GX_VA_POS && v.attr != GX_VA_CLR0 && v.attr != GX_VA_CLR0 + 1;
+        if (v.attr_type != 0 && ((colour && v.comp_type > kLastColourType) || (number && v.comp_type > kLastNumberType)))
+            return false;
+    }
+    return false;
+}
+
 
 // The index tables of one attribute of a shape set stay inside the archive and
 // name elements inside the attribute's array.
@@ -757,6 +777,14 @@ bool shape_tables_ok(const SBL_VtxDescList* desc, const uint8_t* const* tables, 
 }
 
 }  // namespace
+
+bool SBL_PObjChainSends(const SBL_PObjDesc* desc, uint32_t attr) {
+    uint32_t n = 0;
+    for (const SBL_PObjDesc* d = desc; d != nullptr && ++n <= 65536; d = d->next) {
+        if (!sends(d->verts, attr)) return false;
+    }
+    return true;
+}
 
 bool SBL_PObjCheckDesc(const SBL_PObjDesc* desc, SBL_KnownJointFn known_joint, void* context, const char* file,
                        char* message, uint32_t message_size) {

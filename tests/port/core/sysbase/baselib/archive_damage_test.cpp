@@ -145,6 +145,25 @@ TEST_F(SblArchiveDamage, JointTreesAndLayersTheDrawingCannotTakeAreRefused) {
              t.bone(1)->robjdesc = &path_constraint;
          },
          "model.dat holds a constraint that drives a track its joint cannot take."},
+        {"positions of component type 6",
+         [](SblArchiveDamage& t) { t.model_.joint->u.dobjdesc->pobjdesc->verts[1].comp_type = 6; },
+         "model.dat holds a shape with a bad vertex attribute list."},
+        {"a shape without positions",
+         [](SblArchiveDamage& t) { t.model_.joint->u.dobjdesc->pobjdesc->verts[1].attr = GX_VA_CLR0; },
+         "model.dat holds a shape with a bad vertex attribute list."},
+        {"coordinates the shape does not send", [](SblArchiveDamage& t) { t.layer()->src = 5; },
+         "model.dat holds a texture layer whose texture coordinates its shape does not send."},
+        {"coordinate source 21", [](SblArchiveDamage& t) { t.layer()->src = 21; },
+         "model.dat holds a texture layer whose texture coordinates come from an unknown source."},
+        {"binormals without NBT normals", [](SblArchiveDamage& t) { t.layer()->src = 2; },
+         "model.dat holds a texture layer that needs binormals and tangents its shape does not send."},
+        {"an envelope shape under no skeleton",
+         [](SblArchiveDamage& t) {
+             const_cast<SBL_Joint*>(t.model_.joint)->flags &= ~JOBJ_SKELETON_ROOT;
+             t.bone(0)->flags &= ~JOBJ_SKELETON;
+             t.bone(1)->flags &= ~JOBJ_SKELETON;
+         },
+         "model.dat holds an envelope shape under no skeleton joint."},
         {"an image 0 texels wide", [](SblArchiveDamage& t) { t.layer()->imagedesc->width = 0; },
          "model.dat holds a texture layer with an image 0 texels wide or high."},
         {"a bump layer past the stage limit",
