@@ -857,7 +857,7 @@ int model_draw_ex(int32_t row, const ModelAnimCtrl* anim, const ModelTransform* 
                  s->bound_centre.y + t.position.y - s->transform.position.y,
                  s->bound_centre.z + t.position.z - s->transform.position.z};
         }
-        depth = static_cast<int32_t>(std::trunc(4.0f * view_depth(p)));
+        depth = sbl_trunc_int(4.0f * view_depth(p));
         tag = kDrawTag;
     }
     // Without an ordering table to wait in, the request is drawn at once.

@@ -127,10 +127,11 @@ void SBL_JObjDisp(SBL_JObj* j, const Mtx view, uint32_t mask, uint32_t render_fl
         return;
     }
     if ((j->flags & JOBJ_PARTICLES) && g_ptcl_callback != nullptr && j->u.ptcl != nullptr) {
-        uint32_t& word = *j->u.ptcl;
-        if (word & 0x80000000u) {
+        auto* entry = reinterpret_cast<uint8_t*>(j->u.ptcl);
+        const uint32_t word = platform::load_be32(entry);
+        if (word & kParticlePending) {
             g_ptcl_callback(0, word & 0x3F, (word >> 6) & 0xFFFFFF, j);
-            word &= ~0x80000000u;
+            platform::store_be32(entry, word & ~kParticlePending);
         }
     }
 }

@@ -76,7 +76,11 @@ int jobj_load(SBL_JObj* j, const SBL_Joint* desc, SBL_JObj* parent) {
     } else if (j->flags & JOBJ_PARTICLES) {
         // The particle entries are the archive's own words, kept opaque until here.
         j->u.ptcl = reinterpret_cast<uint32_t*>(const_cast<uint8_t*>(desc->u.ptcl));
-        if (j->u.ptcl != nullptr) *j->u.ptcl |= 0x80000000u;
+        // The entry is file data: big-endian, and not always 4-byte aligned.
+        if (j->u.ptcl != nullptr) {
+            auto* entry = reinterpret_cast<uint8_t*>(j->u.ptcl);
+            platform::store_be32(entry, platform::load_be32(entry) | kParticlePending);
+        }
     } else {
         j->u.dobj = SBL_DObjGetListOps()->load(desc->u.dobjdesc);
     }

@@ -10,6 +10,7 @@
 #include "game/sbl/gx_trace.h"
 #include "game/sbl/jobj.h"
 #include "game/sbl/memory.h"
+#include "game/sbl/mtx.h"
 #include "game/sbl/tobj.h"
 #include "game/sbl/video.h"
 #include "platform/core/byte_order.h"
@@ -371,7 +372,7 @@ void blend_element(const SBL_ShapeSet* set, const SBL_VtxDescList* desc, const u
             }
         } else {
             const float blend = set->u.blend;
-            int32_t k = static_cast<int32_t>(blend);
+            int32_t k = sbl_trunc_int(blend);
             if (k > static_cast<int32_t>(n) - 1) k = static_cast<int32_t>(n) - 1;
             if (k < 0) k = 0;
             float f = blend - static_cast<float>(k);

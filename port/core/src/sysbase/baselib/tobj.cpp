@@ -242,7 +242,7 @@ void tobj_make_texp(SBL_TObj* t, uint32_t, uint32_t done, SBL_TExp** colour, SBL
 void tobj_update(void* object, uint32_t type, const float* value) {
     auto* t = static_cast<SBL_TObj*>(object);
     const float v = *value;
-    auto byte = [v] { return static_cast<uint8_t>(static_cast<int32_t>(v * 255.0f)); };
+    auto byte = [v] { return static_cast<uint8_t>(sbl_trunc_int(v * 255.0f)); };
     switch (type) {
         case 1: {
             // Indexes outside the animation's image table are not used.

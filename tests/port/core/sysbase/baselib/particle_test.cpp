@@ -84,11 +84,11 @@ TEST_F(SblParticleTest, JointRequestsBeforeAnyBankCreateNothing) {
     SBL_Joint desc{};
     desc.flags = JOBJ_PARTICLES;
     desc.scale = {1, 1, 1};
-    static uint32_t entry = 0x80000081;  // bank 1, generator 2
-    desc.u.ptcl = reinterpret_cast<const uint8_t*>(&entry);
+    static uint8_t entry[4] = {0x00, 0x00, 0x00, 0x81};  // bank 1, generator 2, as the file holds it
+    desc.u.ptcl = entry;
     SBL_JObj* j = SBL_JObjLoadJoint(&desc);
     SBL_JObjDisp(j, nullptr, 7, 0);
-    EXPECT_EQ(entry, 0x00000081u);  // started once, through the module's hook
+    EXPECT_EQ(entry[0], 0x00);  // started once, through the module's hook
     const PsStats stats = psGetStats();
     EXPECT_EQ(stats.live, 0);
     EXPECT_EQ(stats.serial, kPsFirstSerial);
