@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <bit>
+
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -7,6 +9,7 @@
 #include "game/sbl/cobj.h"
 #include "game/sbl/jobj.h"
 #include "game/sbl/particle.h"
+#include "platform/core/byte_order.h"
 #include "tests/support/sbl_heap.h"
 
 namespace {
@@ -23,9 +26,14 @@ struct Form {
     float motion[3] = {0, 0, 0};
 };
 
+// Bank data as the file holds it: big-endian.
 template <typename T>
 void put(std::vector<uint8_t>& b, size_t at, T v) {
-    std::memcpy(b.data() + at, &v, sizeof(v));
+    if constexpr (sizeof(T) == 2) {
+        platform::store_be16(b.data() + at, static_cast<uint16_t>(v));
+    } else {
+        platform::store_be32(b.data() + at, std::bit_cast<uint32_t>(v));
+    }
 }
 
 // A version-0 form block: header, the offset table, then 64 bytes per form.
