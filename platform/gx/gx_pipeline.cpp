@@ -45,10 +45,6 @@ platform::gfx::CompiledPipeline build_gx(const std::vector<uint8_t>& bytes, cons
     return create_pipeline(config, layout);
 }
 
-constexpr float kMaxDepthBiasUnits = 1 << 30;
-
-bool finite_bias(float value) { return std::isfinite(value) && std::fabs(value) <= kMaxDepthBiasUnits; }
-
 bool check_gx(const std::vector<uint8_t>& bytes, std::string* why) {
     if (bytes.size() != sizeof(PipelineConfig)) {
         *why = fmt::format("{} bytes", bytes.size());
@@ -56,23 +52,7 @@ bool check_gx(const std::vector<uint8_t>& bytes, std::string* why) {
     }
     PipelineConfig c;
     std::memcpy(&c, bytes.data(), sizeof c);
-    const bool blend_ok = c.blend_mode == 0 || c.blend_mode == 3 ||
-                          (c.blend_mode == 1 && c.blend_src <= 7 && c.blend_dst <= 7) ||
-                          (c.blend_mode == 2 && (c.logic_op == 0 || c.logic_op == 3 || c.logic_op == 5));
-    if (!blend_ok) {
-        *why = fmt::format("blend mode {} (factors {} {}, logic op {})", c.blend_mode, c.blend_src, c.blend_dst,
-                           c.logic_op);
-        return false;
-    }
-    if (c.depth_func > 7 || c.cull_mode > 2) {
-        *why = fmt::format("depth function {}, cull mode {}", c.depth_func, c.cull_mode);
-        return false;
-    }
-    if (!finite_bias(c.depth_bias) || !finite_bias(c.depth_bias_slope) || !finite_bias(c.depth_bias_clamp)) {
-        *why = fmt::format("depth bias {} (slope {}, clamp {})", c.depth_bias, c.depth_bias_slope, c.depth_bias_clamp);
-        return false;
-    }
-    return shader_section_usable(c.shader, why);
+    return pipeline_config_usable(c, why);
 }
 
 bool check_clear(const std::vector<uint8_t>& bytes, std::string* why) {

@@ -8,6 +8,7 @@
 // thread, which owns the decoded state; other threads only see copies.
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "platform/gx/decoded_state.h"
 #include "platform/gx/pipeline_records.h"
@@ -16,6 +17,8 @@ namespace platform::gx {
 
 inline constexpr uint32_t kPipelineConfigVersion = 13;
 inline constexpr uint32_t kDstAlphaOff = 0xFFFFFFFF;
+// The largest depth bias, in depth units, that a pipeline takes.
+inline constexpr float kMaxDepthBiasUnits = 1 << 30;
 
 // One vertex attribute as the vertex shader fetches it.
 struct VertexAttrDesc {
@@ -115,5 +118,10 @@ void populate_pipeline_config(PipelineConfig& config, uint8_t primitive, uint32_
                               const DecodedGXState& state);
 // The same from the process's decoded state.
 void populate_pipeline_config(PipelineConfig& config, uint8_t primitive, uint32_t vertex_format);
+
+// Whether the pipeline and its shader can be built from `config`; false with the
+// reason (a blend, depth or cull value the pipeline lacks, a depth bias out of
+// range, or what the shader generator refuses).
+bool pipeline_config_usable(const PipelineConfig& config, std::string* why);
 
 }  // namespace platform::gx
