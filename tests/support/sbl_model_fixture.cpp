@@ -198,8 +198,25 @@ std::vector<uint8_t> sbl_shape_set_model_archive() {
     w.pointer(dobj + 0x08, mobj);
     w.pointer(dobj + 0x0C, pobj);
     w.pointer(root + 0x10, dobj);
+    // The blend between the shapes runs from 0 to 1 over ten frames.
+    const uint8_t keys[] = {0x12, 0x00, 0x00, 0x00, 0x00, 10, 0x00, 0x00, 0x80, 0x3F, 10};
+    const uint32_t stream = w.add_bytes(keys, sizeof(keys));
+    const uint32_t fobj = w.reserve(0x14);
+    w.u32(fobj + 0x04, sizeof(keys));
+    w.u8(fobj + 0x0C, 1);
+    w.pointer(fobj + 0x10, stream);
+    const uint32_t aobj = w.reserve(0x10);
+    w.f32(aobj + 0x04, 100.0f);
+    w.pointer(aobj + 0x08, fobj);
+    const uint32_t shape_anim = w.reserve(8);
+    w.pointer(shape_anim + 4, aobj);
+    const uint32_t dobj_anim = w.reserve(8);
+    w.pointer(dobj_anim + 4, shape_anim);
+    const uint32_t joint_anim = w.reserve(0x0C);
+    w.pointer(joint_anim + 8, dobj_anim);
     w.add_public("model_joint", root);
     w.add_public("model_anim", w.reserve(0x14));
+    w.add_public("model_shapeanim", joint_anim);
     return w.finish();
 }
 

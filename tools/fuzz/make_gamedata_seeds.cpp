@@ -1,5 +1,5 @@
 // Seeds for the game-data fuzz targets: the test disc's main.dol, its cut-scene
-// block, its font and its prop model, one folder per target.
+// block, its font, its prop model and the test models, one folder per target.
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -11,6 +11,7 @@
 #include "port/src/gamedata/events.h"
 #include "port/src/gamedata/save_convert.h"
 #include "platform/core/byte_order.h"
+#include "tests/support/sbl_model_fixture.h"
 #include "tools/testdisc/model_archive.h"
 #include "tools/testdisc/scenery.h"
 #include "tools/testdisc/test_disc.h"
@@ -78,5 +79,12 @@ int main(int argc, char** argv) {
     b.model_set(joint);
     b.texture_refs({{slot, "local:0:0", 1}});
     save(root / "gamedata_texref", "self_reference", b.finish());
+    // Model archives for the model path: the choice byte, then the archive.
+    for (const auto& [name, model] : {std::pair{"skinned", sbl_skinned_model_archive()},
+                                      std::pair{"shape_set", sbl_shape_set_model_archive()}}) {
+        std::vector<uint8_t> input = {0x00};
+        input.insert(input.end(), model.begin(), model.end());
+        save(root / "model", name, input);
+    }
     return 0;
 }

@@ -17,7 +17,7 @@
 namespace {
 
 constexpr uint32_t kMaxJointsInTree = 65536;
-constexpr uint32_t kMaxTreeDepth = 1024;
+constexpr uint32_t kMaxTreeDepth = 4096;
 constexpr uint32_t kMaxListLength = 4096;
 constexpr uint32_t kTrackPath = 4;
 constexpr uint32_t kTrackFirstColumn = 50;
@@ -103,13 +103,15 @@ bool SBL_JObjCheckDesc(const SBL_Joint* desc, const char* file, char* message, u
             std::snprintf(message, message_size, "%s holds a joint tree that loops or shares its joints.", file);
             return false;
         }
-        // The joint walks recurse on children.
+        // Loading a joint recurses on its child and on its next sibling alike.
         if (e.depth > kMaxTreeDepth) {
-            std::snprintf(message, message_size, "%s holds a joint tree more than %u joints deep.", file, kMaxTreeDepth);
+            std::snprintf(message, message_size,
+                          "%s holds a joint tree nested more than %u joints deep (children and siblings).", file,
+                          kMaxTreeDepth);
             return false;
         }
         order.push_back(e);
-        if (e.desc->next != nullptr) pending.push_back({e.desc->next, e.parent, e.depth, e.skeleton_above});
+        if (e.desc->next != nullptr) pending.push_back({e.desc->next, e.parent, e.depth + 1, e.skeleton_above});
         if (e.desc->child != nullptr && !(e.desc->flags & JOBJ_INSTANCE))
             pending.push_back({e.desc->child, e.desc, e.depth + 1,
                                e.skeleton_above || (e.desc->flags & (JOBJ_SKELETON | JOBJ_SKELETON_ROOT)) != 0});
@@ -214,7 +216,35 @@ bool joint_tracks_fit(const SBL_Joint* joint, const SBL_AObjDesc* aobj, const Tr
 bool SBL_JObjCheckAnimDesc(const SBL_Joint* joint, const SBL_AnimJoint* anim, const SBL_MatAnimJoint* matanim,
                            const SBL_ShapeAnimJoint* shapeanim, const char* file, char* message,
                            uint32_t message_size) {
-    auto aobj_ok = [&](const SBL_AObjDesc* a) { return SBL_AObjCheckDesc(a, file, message, message_size); };
+    // The joints, paired with their animations as SBL_JObjAddAnimAll pairs them.
+    TreeCheck check;
+    struct Pair {
+        const SBL_Joint* joint;
+        const SBL_AnimJoint* anim;
+    };
+    std::vector<Pair> pending;
+    std::vector<Pair> pairs;
+    if (joint != nullptr) pending.push_back({joint, anim});
+    while (!pending.empty()) {
+        const Pair p = pending.back();
+        pending.pop_back();
+        // The joint tree passed its own check: it neither loops nor runs too deep.
+        if (!check.joints.insert(p.joint).second || check.joints.size() > kMaxJointsInTree) break;
+        pairs.push_back(p);
+        if (p.joint->next != nullptr) pending.push_back({p.joint->next, p.anim != nullptr ? p.anim->next : nullptr});
+        if (p.joint->child != nullptr && !(p.joint->flags & JOBJ_INSTANCE))
+            pending.push_back({p.joint->child, p.anim != nullptr ? p.anim->child : nullptr});
+    }
+
+    // An animation's target is loaded as a joint tree unless it is loaded already:
+    // only the checked joints, or loaded ones, may be targets.
+    auto aobj_ok = [&](const SBL_AObjDesc* a) {
+        if (!SBL_AObjCheckDesc(a, file, message, message_size)) return false;
+        if (a == nullptr || a->obj_id == nullptr || TreeCheck::known(a->obj_id, &check)) return true;
+        std::snprintf(message, message_size,
+                      "%s holds an animation whose target joint is not part of the archive's models.", file);
+        return false;
+    };
     const bool trees_ok =
         walk_anim_tree(anim, file, message, message_size,
                        [&](const SBL_AnimJoint* a) {
@@ -245,25 +275,6 @@ bool SBL_JObjCheckAnimDesc(const SBL_Joint* joint, const SBL_AnimJoint* anim, co
         });
     if (!trees_ok) return false;
 
-    // The joint tracks, joint by joint as the animations are attached.
-    TreeCheck check;
-    struct Pair {
-        const SBL_Joint* joint;
-        const SBL_AnimJoint* anim;
-    };
-    std::vector<Pair> pending;
-    std::vector<Pair> pairs;
-    if (joint != nullptr) pending.push_back({joint, anim});
-    while (!pending.empty()) {
-        const Pair p = pending.back();
-        pending.pop_back();
-        // The joint tree passed its own check: it neither loops nor runs too deep.
-        if (!check.joints.insert(p.joint).second || check.joints.size() > kMaxJointsInTree) break;
-        pairs.push_back(p);
-        if (p.joint->next != nullptr) pending.push_back({p.joint->next, p.anim != nullptr ? p.anim->next : nullptr});
-        if (p.joint->child != nullptr && !(p.joint->flags & JOBJ_INSTANCE))
-            pending.push_back({p.joint->child, p.anim != nullptr ? p.anim->child : nullptr});
-    }
     for (const Pair& p : pairs) {
         if (p.anim != nullptr && !joint_tracks_fit(p.joint, p.anim->aobjdesc, check)) {
             std::snprintf(message, message_size, "%s holds a joint animation with a track its joint cannot take.", file);

@@ -116,6 +116,14 @@ TEST_F(SblArchiveDamage, AnimationsTheJointsCannotTakeAreRefused) {
          "model.dat holds a joint animation with a track its joint cannot take."},
         {"a matrix column from one value", [](SblArchiveDamage& t) { t.curve()->type = 51; },
          "model.dat holds a joint animation with a track its joint cannot take."},
+        {"a target outside the model, which would load unchecked",
+         [](SblArchiveDamage& t) {
+             static SBL_Joint stray;
+             stray = {};
+             stray.child = &stray;
+             t.bone_anim()->aobjdesc->obj_id = &stray;
+         },
+         "model.dat holds an animation whose target joint is not part of the archive's models."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -193,13 +201,16 @@ TEST_F(SblArchiveDamage, JointTreesAndLayersTheDrawingCannotTakeAreRefused) {
     }
 }
 
-TEST_F(SblArchiveDamage, AJointTreeDeeperThanTheWalksGoIsRefused) {
-    std::vector<SBL_Joint> chain(1100);
-    for (size_t i = 0; i + 1 < chain.size(); ++i) chain[i].child = &chain[i + 1];
-    EXPECT_FALSE(SBL_JObjCheckDesc(chain.data(), "deep.dat", message_, sizeof(message_)));
-    EXPECT_STREQ(message_, "deep.dat holds a joint tree more than 1024 joints deep.");
-    chain[1023].child = nullptr;
-    EXPECT_TRUE(SBL_JObjCheckDesc(chain.data(), "deep.dat", message_, sizeof(message_))) << message_;
+// Loading recurses on children and siblings: a chain of either, past the limit, is refused.
+TEST_F(SblArchiveDamage, AJointTreeNestedDeeperThanTheLoaderGoesIsRefused) {
+    for (SBL_Joint* SBL_Joint::*link : {&SBL_Joint::child, &SBL_Joint::next}) {
+        std::vector<SBL_Joint> chain(4100);
+        for (size_t i = 0; i + 1 < chain.size(); ++i) chain[i].*link = &chain[i + 1];
+        EXPECT_FALSE(SBL_JObjCheckDesc(chain.data(), "deep.dat", message_, sizeof(message_)));
+        EXPECT_STREQ(message_, "deep.dat holds a joint tree nested more than 4096 joints deep (children and siblings).");
+        chain[4095].*link = nullptr;
+        EXPECT_TRUE(SBL_JObjCheckDesc(chain.data(), "deep.dat", message_, sizeof(message_))) << message_;
+    }
 }
 
 TEST_F(SblArchiveDamage, TextureAnimationImagesAreCheckedLikeLayerImages) {
