@@ -372,6 +372,9 @@ void gen_tex_coords(ShaderGen& g) {
             g.add(kSlotVsBody2, fmt::format("var tc{} = vec4f({}, 1.0, 1.0);", n, vtx_attr_name(s, kAttrTex0 + tg.src - 4)));
         } else if (tg.src == 19 || tg.src == 20) {
             g.add(kSlotVsBody2, fmt::format("var tc{} = {};", n, vtx_attr_name(s, kAttrClr0 + tg.src - 19)));
+        } else if (tg.src == kTexGenNoSource) {
+            // A stage reads a coordinate that no generator makes: it reads 0.
+            g.add(kSlotVsBody2, fmt::format("var tc{} = vec4f(0.0, 0.0, 1.0, 1.0);", n));
         } else {
             shader_fault("unhandled tcg src {}", tg.src);
         }

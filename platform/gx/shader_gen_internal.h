@@ -51,6 +51,8 @@ inline constexpr uint32_t kAttrNrm = 10;
 inline constexpr uint32_t kAttrClr0 = 11;
 inline constexpr uint32_t kAttrTex0 = 13;
 inline constexpr uint32_t kAttrLastLoaded = 20;
+// The source of a coordinate generator that was never set (the configuration's default).
+inline constexpr uint32_t kTexGenNoSource = 21;
 
 struct ShaderGen {
     const ShaderSection& s;
