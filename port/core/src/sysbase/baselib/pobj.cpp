@@ -421,16 +421,22 @@ void blend_shape_set(const SBL_ShapeSet* set) {
                       "unexpected normal type.", &nrm[static_cast<uint32_t>(i) * per]);
 }
 
+bool is_primitive(uint8_t command) {
+    return command == GX_QUADS || (command >= GX_TRIANGLES && command <= GX_POINTS);
+}
+
 void stream_shape_set(const SBL_PObj* p, const SBL_ShapeSet* set) {
     const uint8_t* dl = p->display;
     const uint32_t end = p->n_display * 32u >= 3 ? p->n_display * 32u - 3 : 0;
     uint32_t at = 0;
-    while (at < end && dl[at] >= 8) {
+    // The list's own format bits are not used: the vertices are streamed in the
+    // one format set up above. A byte that starts no primitive ends the list.
+    while (at < end && is_primitive(static_cast<uint8_t>(dl[at] & 0xF8))) {
         const uint8_t command = dl[at];
         const uint16_t count = platform::load_be16(dl + at + 1);
         at += 3;
-        sbl_gx_trace("GXBegin %d fmt %d count %u", command & 0xF8, command & 7, count);
-        GXBegin(static_cast<uint8_t>(command & 0xF8), static_cast<uint8_t>(command & 7), count);
+        sbl_gx_trace("GXBegin %d fmt %d count %u", command & 0xF8, 0, count);
+        GXBegin(static_cast<uint8_t>(command & 0xF8), 0, count);
         for (uint32_t v = 0; v < count; ++v) {
             for (const SBL_VtxDescList* d = p->verts; d->attr != GX_VA_NULL; ++d) {
                 const bool wide = d->attr_type == 3;
@@ -741,6 +747,27 @@ bool sends(const SBL_VtxDescList* verts, uint32_t attr) {
     return false;
 }
 
+// A shape set streams its vertices itself, writing for each listed attribute what
+// its descriptor makes the GX read: positions and normals as floats, colours and
+// coordinates by index or colours directly, matrix indices directly.
+bool streamable(const SBL_VtxDescList* verts) {
+    for (uint32_t i = 0; i < kMaxVertexAttributes && verts[i].attr != GX_VA_NULL; ++i) {
+        const SBL_VtxDescList& v = verts[i];
+        const bool indexed = v.attr_type == GX_INDEX8 || v.attr_type == GX_INDEX16;
+        if (v.attr == GX_VA_POS || v.attr == GX_VA_NRM || v.attr == GX_VA_NBT) continue;
+        if (v.attr == GX_VA_CLR0 || v.attr == GX_VA_CLR0 + 1) {
+            if (v.attr_type == GX_NONE) return false;
+            continue;
+        }
+        if (v.attr >= GX_VA_TEX0 && v.attr < GX_VA_TEX0 + 8) {
+            if (!indexed) return false;
+            continue;
+        }
+        if (v.attr > GX_VA_TEX0MTXIDX + 7 || v.attr_type != GX_DIRECT) return false;
+    }
+    return true;
+}
+
 bool vertex_list_ok(const SBL_VtxDescList* verts) {
     if (verts == nullptr) return false;
     for (uint32_t i = 0; i < kMaxVertexAttributes; ++i) {
@@ -820,6 +847,7 @@ bool SBL_PObjCheckDesc(const SBL_PObjDesc* desc, SBL_KnownJointFn known_joint, v
         } else {
             const SBL_ShapeSetDesc* set = d->u.shape_set;
             if (set == nullptr || set->nb_shape == 0) return refuse("set without shapes");
+            if (!streamable(d->verts)) return refuse("set whose vertex attributes cannot be streamed");
             if (set->nb_vertex_index < 0 || set->nb_vertex_index > static_cast<int32_t>(kSblShapeBufferEntries))
                 return refuse("set with too many vertices");
             if (set->vertex_desc == nullptr || set->vertex_desc->comp_cnt != 1)

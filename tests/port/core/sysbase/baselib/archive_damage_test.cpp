@@ -83,6 +83,28 @@ TEST_F(SblArchiveDamage, AShapeSetFromAnArchivePassesTheChecksAndDrawsItsFirstSh
     EXPECT_EQ(pos[2].x, 1.0f);
     EXPECT_EQ(pos[2].y, 1.0f);
 
+    // The vertices are streamed in the one format set up; a byte that starts no primitive ends the list.
+    auto* list = const_cast<uint8_t*>(model_.joint->u.dobjdesc->pobjdesc->display);
+    list[0] = GX_QUADS | 6;
+    list[7] = 0x68;
+    list[8] = 0x65;
+    list[9] = 0x24;
+    begins.clear();
+    for (const std::string& line : draw()) {
+        if (line.rfind("GXBegin", 0) == 0) begins.push_back(line);
+    }
+    EXPECT_EQ(begins, (std::vector<std::string>{"GXBegin 128 fmt 0 count 4"}));
+
+    // Coordinates given directly cannot be streamed: the stream writes their indexes.
+    SBL_PObjDesc* shape = model_.joint->u.dobjdesc->pobjdesc;
+    SBL_VtxDescList* verts = shape->verts;
+    SBL_VtxDescList direct[3] = {{GX_VA_TEX0, GX_DIRECT, 1, GX_F32, 0, 8, nullptr}, verts[0], verts[1]};
+    shape->verts = direct;
+    EXPECT_FALSE(check());
+    EXPECT_STREQ(message_, "model.dat holds a shape set whose vertex attributes cannot be streamed.");
+    shape->verts = verts;
+    ASSERT_TRUE(check()) << message_;
+
     // A table that names a vertex outside the positions is refused.
     model_.joint->u.dobjdesc->pobjdesc->u.shape_set->nb_vertex_index = 0;
     const_cast<uint8_t*>(model_.joint->u.dobjdesc->pobjdesc->u.shape_set->vertex_idx_list[1])[3] = 200;
