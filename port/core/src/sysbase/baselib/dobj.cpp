@@ -141,9 +141,13 @@ constexpr uint32_t kSourceColour1 = 20;
 // Why the layers of a material cannot take their coordinates from its shapes, or null.
 const char* coords_problem(const SBL_TObjDesc* layers, const SBL_PObjDesc* shapes) {
     uint32_t n = 0;
-    for (const SBL_TObjDesc* t = layers; t != nullptr && n < 8; t = t->next, ++n) {
+    for (const SBL_TObjDesc* t = layers; t != nullptr && n < kMaxLayersInChain; t = t->next, ++n) {
         const uint32_t kind = t->blend_flags & TOBJ_COORD_MASK;
-        if (kind == TOBJ_COORD_REFLECTION || kind == TOBJ_COORD_HILIGHT || kind == TOBJ_COORD_SHADOW) continue;
+        if (kind == TOBJ_COORD_REFLECTION || kind == TOBJ_COORD_HILIGHT || kind == TOBJ_COORD_SHADOW) {
+            // Such coordinates are generated without the bump map's second coordinate.
+            if (t->blend_flags & TOBJ_BUMP) return "whose bump map is on reflection, highlight or shadow coordinates";
+            continue;
+        }
         const uint32_t src = t->src;
         if (src > kSourceTex7 && src != kSourceColour0 && src != kSourceColour1)
             return "whose texture coordinates come from an unknown source";
