@@ -1,5 +1,5 @@
 // Seeds for the game-data fuzz targets: the test disc's main.dol, its cut-scene
-// block, its font, its prop model and the test models, one folder per target.
+// block, its font, its prop model, the test models and sound packs, one folder per target.
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -14,6 +14,7 @@
 #include "tests/support/sbl_model_fixture.h"
 #include "tools/testdisc/model_archive.h"
 #include "tools/testdisc/scenery.h"
+#include "tools/testdisc/sound_packs.h"
 #include "tools/testdisc/test_disc.h"
 
 namespace {
@@ -86,5 +87,25 @@ int main(int argc, char** argv) {
         input.insert(input.end(), model.begin(), model.end());
         save(root / "model", name, input);
     }
+    // Sound packs: choices, the group pack's size, the group pack, the stream pack.
+    auto sound_input = [](std::vector<uint8_t> choices, const std::vector<uint8_t>& group,
+                          const std::vector<uint8_t>& stream) {
+        choices.resize(12);
+        platform::store_le32(choices.data() + 8, uint32_t(group.size()));
+        choices.insert(choices.end(), group.begin(), group.end());
+        choices.insert(choices.end(), stream.begin(), stream.end());
+        return choices;
+    };
+    save(root / "sound", "test_disc",
+         sound_input({188, 0, 5, 0, 0, 0, 1, 1}, testdisc::test_disc_group_pack(), testdisc::test_disc_stream_pack()));
+    testdisc::PackSound loop{};
+    loop.loop = 1;
+    testdisc::PackStream music{};
+    music.channel.frames = 0x2000;
+    save(root / "sound", "banks_and_streams",
+         sound_input({5, 5, 6, 0, 1, 0, 1, 1},
+                     testdisc::group_pack({{5, testdisc::PackBank{{testdisc::PackSound{}, loop}}},
+                                           {6, testdisc::PackBank{{loop}}}}),
+                     testdisc::stream_pack({{2, music}, {3, music}})));
     return 0;
 }

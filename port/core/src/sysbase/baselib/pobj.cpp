@@ -502,6 +502,9 @@ void stream_shape_set(const SBL_PObj* p, const SBL_ShapeSet* set) {
     }
 }
 
+constexpr uint32_t kNormalXyz = 0;   // component count of a plain normal
+constexpr uint32_t kThreeOrNbt = 1;  // of a position with x, y, z; of a normal with binormal and tangent
+
 void disp_shape_set(SBL_PObj* p) {
     for (const SBL_VtxDescList* d = p->verts; d->attr != GX_VA_NULL; ++d) {
         const bool indexed = d->attr_type == 2 || d->attr_type == 3;
@@ -512,7 +515,9 @@ void disp_shape_set(SBL_PObj* p) {
     for (const SBL_VtxDescList* d = p->verts; d->attr != GX_VA_NULL; ++d) {
         if (d->attr == GX_VA_POS || d->attr == GX_VA_NRM || d->attr == GX_VA_NBT) {
             set_vtx_desc(d->attr, GX_DIRECT);
-            set_vtx_fmt(d->attr, d->comp_cnt, GX_F32, 0);
+            // The format of what the stream writes: three floats a position or a
+            // normal, nine a normal with its binormal and tangent.
+            set_vtx_fmt(d->attr, d->attr == GX_VA_NRM ? kNormalXyz : kThreeOrNbt, GX_F32, 0);
         } else {
             set_vtx_desc(d->attr, d->attr_type);
             if (d->attr > 8) set_vtx_fmt(d->attr, d->comp_cnt, d->comp_type, d->frac);

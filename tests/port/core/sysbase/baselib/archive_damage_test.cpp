@@ -2,6 +2,7 @@
 // a fatal, and what they refuse is named in one sentence with the file.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -82,6 +83,11 @@ TEST_F(SblArchiveDamage, AShapeSetFromAnArchivePassesTheChecksAndDrawsItsFirstSh
     ASSERT_NE(pos, nullptr);
     EXPECT_EQ(pos[2].x, 1.0f);
     EXPECT_EQ(pos[2].y, 1.0f);
+
+    // The format follows what the stream writes (three floats a position), whatever the list says.
+    model_.joint->u.dobjdesc->pobjdesc->verts[0].comp_cnt = 0;
+    const std::vector<std::string> xy = draw();
+    EXPECT_EQ(std::count(xy.begin(), xy.end(), "GXSetVtxAttrFmt fmt 0 attr 9 cnt 0 type 4 frac 0"), 0);
 
     // The vertices are streamed in the one format set up; a byte that starts no primitive ends the list.
     auto* list = const_cast<uint8_t*>(model_.joint->u.dobjdesc->pobjdesc->display);
