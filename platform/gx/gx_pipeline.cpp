@@ -62,11 +62,7 @@ bool check_clear(const std::vector<uint8_t>& bytes, std::string* why) {
         return false;
     }
     std::memcpy(&c, bytes.data(), sizeof c);
-    if (c.color > 1 || c.alpha > 1 || c.depth > 1 || c.zero != 0) {
-        *why = fmt::format("write flags {} {} {} {}", c.color, c.alpha, c.depth, c.zero);
-        return false;
-    }
-    return true;
+    return clear_pipeline_config_usable(c, why);
 }
 
 // Whole depth units for the device; a bias past any depth range stays finite.

@@ -37,4 +37,12 @@ bool pipeline_config_usable(const PipelineConfig& c, std::string* why) {
     return shader_section_usable(c.shader, why);
 }
 
+bool clear_pipeline_config_usable(const gfx::clear::PipelineConfig& c, std::string* why) {
+    if (c.color > 1 || c.alpha > 1 || c.depth > 1 || c.zero != 0) {
+        *why = fmt::format("write flags {} {} {} {}", c.color, c.alpha, c.depth, c.zero);
+        return false;
+    }
+    return true;
+}
+
 }  // namespace platform::gx

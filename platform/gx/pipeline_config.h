@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/gfx/pipeline_types.h"
 #include "platform/gx/decoded_state.h"
 #include "platform/gx/pipeline_records.h"
 
@@ -123,5 +124,7 @@ void populate_pipeline_config(PipelineConfig& config, uint8_t primitive, uint32_
 // reason (a blend, depth or cull value the pipeline lacks, a depth bias out of
 // range, or what the shader generator refuses).
 bool pipeline_config_usable(const PipelineConfig& config, std::string* why);
+// The same for an EFB clear pipeline: its write flags are 0 or 1.
+bool clear_pipeline_config_usable(const gfx::clear::PipelineConfig& config, std::string* why);
 
 }  // namespace platform::gx

@@ -1,5 +1,6 @@
 // Seeds for the game-data fuzz targets: the test disc's main.dol, its cut-scene
-// block, its font, its prop model, the test models and sound packs, one folder per target.
+// block, its font, its prop model, the test models, sound packs and cache rows,
+// one folder per target.
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -11,6 +12,7 @@
 #include "port/src/gamedata/events.h"
 #include "port/src/gamedata/save_convert.h"
 #include "platform/core/byte_order.h"
+#include "platform/gx/pipeline_config.h"
 #include "tests/support/sbl_model_fixture.h"
 #include "tools/testdisc/model_archive.h"
 #include "tools/testdisc/scenery.h"
@@ -107,5 +109,19 @@ int main(int argc, char** argv) {
                      testdisc::group_pack({{5, testdisc::PackBank{{testdisc::PackSound{}, loop}}},
                                            {6, testdisc::PackBank{{loop}}}}),
                      testdisc::stream_pack({{2, music}, {3, music}})));
+    // Cache rows: a GX configuration that draws positions and a clear row; a raw blob.
+    platform::gx::PipelineConfig config;
+    config.shader.tev_stage_count = 1;
+    config.shader.vertex_size = 12;
+    config.shader.attrs[9] = {.input_type = 1, .component_count = 3, .component_type = 4};
+    std::vector<uint8_t> rows = {0};
+    const uint16_t gx_length = sizeof config - 8;
+    rows.insert(rows.end(), {1, 0, uint8_t(gx_length), uint8_t(gx_length >> 8)});
+    const auto* config_bytes = reinterpret_cast<const uint8_t*>(&config);
+    rows.insert(rows.end(), config_bytes + 8, config_bytes + sizeof config);
+    rows.insert(rows.end(), {0, 0, 0, 0});
+    save(root / "cache_db", "pipelines", rows);
+    std::vector<uint8_t> blob = {1, 3, 'k', 'e', 'y', 4, 0, 0, 0, 0, 4, 0, 1, 2, 3, 4};
+    save(root / "cache_db", "blobs", blob);
     return 0;
 }

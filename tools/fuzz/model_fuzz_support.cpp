@@ -1,17 +1,11 @@
 // What the base library needs of the console services when its model path is
-// fuzzed alone: video retraces that pass at once, the panic report, which ends
-// the run as a finding (a model the checks accepted reached a fatal), and no
-// GPU device for the shader generator's module call, which the checks never make.
+// fuzzed alone: video retraces that pass at once, and the panic report, which
+// ends the run as a finding (a model the checks accepted reached a fatal).
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 
 #include "platform/core/vi.h"
-#include "platform/gfx/webgpu.h"
-
-extern "C" WGPUShaderModule wgpuDeviceCreateShaderModule(WGPUDevice, const WGPUShaderModuleDescriptor*) {
-    return nullptr;
-}
 
 void VIStubInit() {}
 void VIConfigureRenderMode(const VIRenderMode*) {}
