@@ -225,6 +225,26 @@ TEST_F(SblJointTest, TwoBoneIkReachesOrPointsAtTheTarget) {
     }
 }
 
+// Bit 2 of the lower joint's hint flags bends the elbow to the other side.
+TEST_F(SblJointTest, TheLowerHintChoosesTheSideTheElbowBendsTo) {
+    float side[2];
+    for (int flip = 0; flip < 2; ++flip) {
+        Arm arm(1.5f);
+        arm.k_hint.flags |= flip ? 4u : 0u;
+        SBL_JObjUnref(arm.r);
+        arm.r = SBL_JObjLoadJoint(&arm.root);
+        SBL_JObjSetupMatrix(arm.k());
+        const Mtx& km = arm.k()->mtx;
+        // The lower bone still ends on the target.
+        EXPECT_NEAR(km[0][3] + km[0][0], 1.5f, 1e-3f) << flip;
+        EXPECT_NEAR(km[1][3] + km[1][0], 0.0f, 1e-3f) << flip;
+        side[flip] = arm.j()->mtx[2][0];
+        SBL_JObjUnref(arm.r);
+    }
+    EXPECT_GT(std::fabs(side[0]), 0.1f);
+    EXPECT_FLOAT_EQ(side[1], -side[0]);
+}
+
 TEST_F(SblJointTest, MatrixHelpers) {
     Mtx m;
     MtxScaling(m, 2, -3, 4);
