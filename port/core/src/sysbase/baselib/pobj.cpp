@@ -773,6 +773,10 @@ bool streamable(const SBL_VtxDescList* verts) {
     return true;
 }
 
+// The largest component count of an attribute: xyz of a position, NBT3 of a
+// normal, rgba of a colour, st of a texture coordinate.
+uint32_t last_count(uint32_t attr) { return attr == GX_VA_NRM || attr == GX_VA_NBT ? 2 : 1; }
+
 bool vertex_list_ok(const SBL_VtxDescList* verts) {
     if (verts == nullptr) return false;
     for (uint32_t i = 0; i < kMaxVertexAttributes; ++i) {
@@ -783,6 +787,7 @@ bool vertex_list_ok(const SBL_VtxDescList* verts) {
         const bool number = v.attr >= GX_VA_POS && v.attr != GX_VA_CLR0 && v.attr != GX_VA_CLR0 + 1;
         if (v.attr_type != 0 && ((colour && v.comp_type > kLastColourType) || (number && v.comp_type > kLastNumberType)))
             return false;
+        if (v.attr_type != 0 && v.attr >= GX_VA_POS && v.comp_cnt > last_count(v.attr)) return false;
     }
     return false;
 }
