@@ -47,21 +47,24 @@ bool has_ik_hint(const SBL_Joint* d) {
 bool track_fits(const SBL_Joint* d, uint32_t kind, const void* path_target, const TreeCheck& check) {
     if (kind >= 1 && kind <= 3) return !(d->flags & JOBJ_USE_QUATERNION);
     if (kind == kTrackPath) {
+        if (path_target == nullptr) return false;
         const auto* path = static_cast<const SBL_Joint*>(path_target);
-        return path != nullptr && check.joints.count(path) != 0 && (path->flags & JOBJ_PATH_SPLINE) &&
-               path->u.spline != nullptr;
+        if (check.joints.count(path) != 0) return (path->flags & JOBJ_PATH_SPLINE) && path->u.spline != nullptr;
+        // Or a path of a model loaded before.
+        const auto* loaded =
+            static_cast<const SBL_JObj*>(SBL_IdLookup(nullptr, reinterpret_cast<uintptr_t>(path_target), nullptr));
+        return loaded != nullptr && (loaded->flags & JOBJ_PATH_SPLINE) && loaded->u.spline != nullptr;
     }
     return kind < kTrackFirstColumn || kind > kTrackLastColumn;
 }
 
-bool constraints_fit(const SBL_Joint* d) {
+bool constraints_fit(const SBL_Joint* d, const TreeCheck& check) {
     uint32_t n = 0;
     for (const SBL_RObjDesc* r = d->robjdesc; r != nullptr && n < kMaxJointsInTree; r = r->next, ++n) {
         const uint32_t kind = r->flags & ROBJ_KIND_MASK;
         if (kind != REFTYPE_EXP && kind != REFTYPE_BYTECODE) continue;
         // An expression's value goes through the same track as a curve's, without a path target.
-        const TreeCheck none;
-        if (!track_fits(d, r->flags & ROBJ_SUBTYPE_MASK, nullptr, none)) return false;
+        if (!track_fits(d, r->flags & ROBJ_SUBTYPE_MASK, nullptr, check)) return false;
     }
     return true;
 }
@@ -148,7 +151,7 @@ bool SBL_JObjCheckDesc(const SBL_Joint* desc, const char* file, char* message, u
             return false;
         }
         if (!SBL_RObjCheckDesc(d->robjdesc, TreeCheck::known, &check, file, message, message_size)) return false;
-        if (!constraints_fit(d)) {
+        if (!constraints_fit(d, check)) {
             std::snprintf(message, message_size, "%s holds a constraint that drives a track its joint cannot take.", file);
             return false;
         }
