@@ -29,7 +29,6 @@ constexpr uint8_t kTriangleFan = 0xA0;
 constexpr uint8_t kLines = 0xA8;
 constexpr uint8_t kLineStrip = 0xB0;
 constexpr uint8_t kPoints = 0xB8;
-constexpr uint32_t kCullAll = 3;
 
 constexpr uint32_t kFirstArrayAttribute = 9;
 constexpr uint32_t kLastArrayAttribute = 20;
@@ -118,11 +117,6 @@ bool draws_nothing(uint8_t primitive, uint32_t count) {
     case kLineStrip: return count < 2;
     default: return count == 0;
     }
-}
-
-// Cull mode "all" removes every triangle and quad; lines and points still draw.
-bool culls_every_face(const DecodedGXState& s, uint8_t primitive) {
-    return s.cull_mode == kCullAll && !is_line_or_point(primitive);
 }
 
 bool indexed(uint32_t descriptor) { return descriptor == 2 || descriptor == 3; }
@@ -381,7 +375,7 @@ void draw_vertices(uint8_t primitive, uint8_t format, uint32_t count, Reader& re
 
     // A draw that forms no primitive adds nothing; kept out of the records, it
     // cannot put the triangle lists that follow it out of step.
-    if (draws_nothing(primitive, count) || culls_every_face(s, primitive)) {
+    if (draws_nothing(primitive, count)) {
         reader.skip(bytes);
         return;
     }
@@ -460,7 +454,6 @@ void draw_indexed(Reader& reader) {
     const std::span<const uint8_t> indices = reader.span(uint64_t{index_count} * 2);
     const uint64_t vertex_bytes = uint64_t{vertices} * vertex_size(opcode & 7);
     const std::span<const uint8_t> vertex_data = reader.span(vertex_bytes);
-    if (culls_every_face(decoded_state(), kTriangles)) return;
     if (!reserve_draw_space(vertex_bytes, index_count)) return;
     RendererServices& services = renderer_services();
     const BufferRange index_range =

@@ -145,6 +145,7 @@ WGPUCullMode cull_mode(uint32_t mode) {
     case 0: return WGPUCullMode_None;
     case 1: return WGPUCullMode_Front;
     case 2: return WGPUCullMode_Back;
+    case kCullAll: return WGPUCullMode_None;  // the pipeline writes no sample instead
     default: kLog.fatal("unsupported cull mode {}", mode);
     }
 }
@@ -193,7 +194,8 @@ WGPURenderPipeline create_render_pipeline(const PipelineConfig& c, const platfor
     d.primitive.cullMode = cull_mode(c.cull_mode);
     d.depthStencil = layout.depth_format != 0 ? &depth : nullptr;
     d.multisample.count = layout.sample_count;
-    d.multisample.mask = 0xFFFFFFFF;
+    // Culling every face has no WebGPU mode: such a pipeline covers no sample.
+    d.multisample.mask = c.cull_mode == kCullAll ? 0 : 0xFFFFFFFF;
     d.fragment = &fragment;
     WGPURenderPipeline pipeline = wgpuDeviceCreateRenderPipeline(platform::gpu::device_handle(), &d);
     wgpuShaderModuleRelease(module);

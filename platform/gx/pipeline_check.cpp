@@ -26,7 +26,7 @@ bool pipeline_config_usable(const PipelineConfig& c, std::string* why) {
                            c.logic_op);
         return false;
     }
-    if (c.depth_func > 7 || c.cull_mode > 2) {
+    if (c.depth_func > 7 || c.cull_mode > kCullAll) {
         *why = fmt::format("depth function {}, cull mode {}", c.depth_func, c.cull_mode);
         return false;
     }

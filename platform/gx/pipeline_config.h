@@ -18,6 +18,8 @@ namespace platform::gx {
 
 inline constexpr uint32_t kPipelineConfigVersion = 13;
 inline constexpr uint32_t kDstAlphaOff = 0xFFFFFFFF;
+// The cull mode that removes every triangle and quad.
+inline constexpr uint32_t kCullAll = 3;
 // The largest depth bias, in depth units, that a pipeline takes.
 inline constexpr float kMaxDepthBiasUnits = 1 << 30;
 
@@ -92,7 +94,7 @@ struct PipelineConfig {
     uint32_t reserved = 1;
     ShaderSection shader;
     uint32_t depth_func = 0;
-    uint32_t cull_mode = 0;  // 0 none, 1 front, 2 back, 3 all
+    uint32_t cull_mode = 0;  // 0 none, 1 front, 2 back, 3 all (kCullAll)
     uint32_t blend_mode = 0; // 0 none, 1 blend, 2 logic operation, 3 subtract
     uint32_t blend_src = 0;
     uint32_t blend_dst = 0;

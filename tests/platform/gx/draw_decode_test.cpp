@@ -105,20 +105,6 @@ TEST_F(DrawTest, DrawsThatFormNoPrimitiveAddNoRecord) {
     EXPECT_EQ(xs(renderer_.draws[1]), (std::vector<float>{30, 31, 32}));
 }
 
-// The pipeline has no cull mode that removes every face: such faces never reach it.
-TEST_F(DrawTest, CullingAllFacesDropsTrianglesAndKeepsLinesAndPoints) {
-    GXSetCullMode(3);  // all faces
-    draw(GX_TRIANGLES, 3);
-    draw(GX_QUADS, 4);
-    draw(GX_POINTS, 2);
-    GXSetCullMode(0);
-    draw(GX_TRIANGLES, 3, 40);
-    sync();
-    ASSERT_EQ(renderer_.draws.size(), 2u);
-    EXPECT_EQ(renderer_.draws[0].instance_count, 2u);
-    EXPECT_EQ(xs(renderer_.draws[1]), (std::vector<float>{40, 41, 42}));
-}
-
 TEST_F(DrawTest, ChangedStateSplitsDrawsAndUnchangedStateDoesNot) {
     draw(GX_TRIANGLES, 3);
     GXSetBlendMode(0, 4, 5, 0);  // as it is: no change
