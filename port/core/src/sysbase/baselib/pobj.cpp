@@ -745,9 +745,12 @@ constexpr uint32_t kLastColourType = 5;
 bool sends(const SBL_VtxDescList* verts, uint32_t attr) {
     for (uint32_t i = 0; verts != nullptr && i < kMaxVertexAttributes && verts[i].attr != GX_VA_NULL; ++i) {
         if (verts[i].attr_type == 0) continue;
+        // Normals carry binormals and tangents only with an NBT count, under either attribute.
+        if (attr == GX_VA_NBT) {
+            if ((verts[i].attr == GX_VA_NRM || verts[i].attr == GX_VA_NBT) && verts[i].comp_cnt != 0) return true;
+            continue;
+        }
         if (verts[i].attr == attr) return true;
-        // Normals with binormals and tangents come as the normal attribute with an NBT count too.
-        if (attr == GX_VA_NBT && verts[i].attr == GX_VA_NRM && verts[i].comp_cnt != 0) return true;
     }
     return false;
 }

@@ -197,6 +197,17 @@ TEST_F(SblArchiveDamage, JointTreesAndLayersTheDrawingCannotTakeAreRefused) {
         {"a bump map on reflection coordinates",
          [](SblArchiveDamage& t) { t.layer()->blend_flags |= TOBJ_BUMP | TOBJ_COORD_REFLECTION; },
          "model.dat holds a texture layer whose bump map is on reflection, highlight or shadow coordinates."},
+        {"binormals from a normal attribute without its NBT count",
+         [](SblArchiveDamage& t) {
+             static SBL_VtxDescList verts[5];
+             SBL_PObjDesc* shape = t.model_.joint->u.dobjdesc->pobjdesc;
+             for (int i = 0; i < 3; ++i) verts[i] = shape->verts[i];
+             verts[3] = {GX_VA_NBT, GX_DIRECT, 0, GX_F32, 0, 0, nullptr};
+             verts[4] = shape->verts[3];
+             shape->verts = verts;
+             t.layer()->src = 2;
+         },
+         "model.dat holds a texture layer that needs binormals and tangents its shape does not send."},
         {"binormals without NBT normals", [](SblArchiveDamage& t) { t.layer()->src = 2; },
          "model.dat holds a texture layer that needs binormals and tangents its shape does not send."},
         {"an envelope shape under no skeleton",
