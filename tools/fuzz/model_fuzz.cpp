@@ -133,6 +133,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         SBL_JObjDispAll(root, view, 7, 0);
         gx::fifo::publish_and_wait();
     }
+    // The GX keeps the array bases the draws set, and they point into this input's
+    // bytes: a later input's display lists must not read them once they are freed.
+    for (uint32_t attr = GX_VA_POS; attr <= GX_VA_NBT; ++attr) GXSetArray(attr, nullptr, 0, 0, 0);
+    gx::fifo::publish_and_wait();
     gx::fifo::end_frame();
     SBL_JObjUnref(root);
     archive_close(archive);
