@@ -25,6 +25,9 @@ namespace {
 
 const platform::LogModule kLog{"platform::gpu::cache"};
 
+// Larger than any value the implementation stores (its pipeline caches are a few
+// MiB at most): a row that claims more is damaged, and is never allocated for.
+constexpr size_t kMaxValueBytes = size_t{64} << 20;
 constexpr const char* kLookupSql = "SELECT value, size, compressed FROM cache WHERE key = ?";
 constexpr const char* kReplaceSql = "REPLACE INTO cache (key, value, size, compressed) VALUES (?, ?, ?, ?)";
 constexpr const char* kSchemaScript =
@@ -186,7 +189,22 @@ size_t load(const void* key, size_t key_size, void* value, size_t value_size) {
         const bool compressed = sqlite3_column_int64(st, 2) != 0;
         const size_t size = stored < 0 ? 0 : static_cast<size_t>(stored);
         if (value == nullptr || value_size != size) {
-            result = size;
+            // The caller allocates what this answers: a size the row cannot give is a miss.
+            if (size > kMaxValueBytes) {
+                kLog.error("Cache entry claims {} bytes, more than a value may hold", size);
+            } else if (compressed) {
+                const unsigned long long framed = ZSTD_getFrameContentSize(blob, blob_size);
+                if (framed == size) {
+                    result = size;
+                } else {
+                    kLog.error("zstd frame does not hold the stored size: expected {}, frame says {}", size,
+                               static_cast<int64_t>(framed));
+                }
+            } else if (blob_size == size) {
+                result = size;
+            } else {
+                kLog.error("Cache entry is missing raw value data");
+            }
         } else if (compressed) {
             const size_t got = ZSTD_decompress(value, value_size, blob, blob_size);
             if (ZSTD_isError(got)) {

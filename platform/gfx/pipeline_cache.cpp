@@ -46,7 +46,7 @@ constexpr const char* kSchemaScript =
     "DELETE FROM platform_schema;\n"
     "INSERT INTO platform_schema VALUES ({});";
 constexpr const char* kLoadSql =
-    "SELECT config, first_frame_used FROM pipeline_cache WHERE type = ? AND config_version = ? ORDER BY "
+    "SELECT config, first_frame_used, rowid FROM pipeline_cache WHERE type = ? AND config_version = ? ORDER BY "
     "first_frame_used ASC, rowid ASC";
 constexpr const char* kUpsertSql =
     "INSERT INTO pipeline_cache (type, hash, config_version, config_size, config, first_frame_used) VALUES (?, ?, ?, "
@@ -554,6 +554,7 @@ size_t load_pipeline_cache() {
         return 0;
     }
     size_t loaded = 0;
+    std::vector<int64_t> damaged;
     const struct {
         ShaderType type;
         uint32_t version;
@@ -574,13 +575,28 @@ size_t load_pipeline_cache() {
         }
         int rc;
         while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
-            const void* blob = sqlite3_column_blob(st, 0);
+            const auto* blob = static_cast<const uint8_t*>(sqlite3_column_blob(st, 0));
             const int size = sqlite3_column_bytes(st, 0);
             const uint32_t first = static_cast<uint32_t>(sqlite3_column_int64(st, 1));
-            if (blob == nullptr || static_cast<size_t>(size) != kind.size) continue;
-            uint32_t version;
-            std::memcpy(&version, blob, 4);
-            if (version != kind.version) continue;
+            const int64_t row = sqlite3_column_int64(st, 2);
+            // A row this build cannot take would be compiled, and fail, at every start.
+            std::string why;
+            if (blob == nullptr || static_cast<size_t>(size) != kind.size) {
+                why = fmt::format("{} bytes where a configuration has {}", size, kind.size);
+            } else {
+                uint32_t version;
+                std::memcpy(&version, blob, 4);
+                if (version != kind.version) {
+                    why = fmt::format("version {} in a row of version {}", version, kind.version);
+                } else {
+                    pipeline_config_buildable(kind.type, std::vector<uint8_t>(blob, blob + size), &why);
+                }
+            }
+            if (!why.empty()) {
+                kLog.warn("Skipped pipeline cache row {} and removed it: {}", row, why);
+                damaged.push_back(row);
+                continue;
+            }
             remember_pipeline_config(kind.type, blob, kind.size, first, false);
             ++loaded;
         }
@@ -591,6 +607,11 @@ size_t load_pipeline_cache() {
         }
         sqlite3_reset(st);
         sqlite3_clear_bindings(st);
+    }
+    for (const int64_t row : damaged) {
+        if (!pipeline_cache_usable()) break;
+        if (!exec(fmt::format("DELETE FROM pipeline_cache WHERE rowid = {}", row).c_str()))
+            kLog.error("Failed to remove pipeline cache row {}: {}", row, db_error(c.db));
     }
     return loaded;
 }

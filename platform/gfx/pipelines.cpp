@@ -63,6 +63,7 @@ struct PipelineState {
     std::atomic<int64_t> waited_ns{0};
     std::thread thread;
     PipelineBuilder builders[2] = {};
+    PipelineConfigCheck checks[2] = {};
 };
 
 PipelineState& state() {
@@ -179,6 +180,15 @@ uint64_t pipeline_id(uint64_t key, const RenderTargetLayout& layout) {
 
 void set_pipeline_builder(ShaderType type, PipelineBuilder builder) {
     state().builders[static_cast<int>(type) & 1] = builder;
+}
+
+void set_pipeline_config_check(ShaderType type, PipelineConfigCheck check) {
+    state().checks[static_cast<int>(type) & 1] = check;
+}
+
+bool pipeline_config_buildable(ShaderType type, const std::vector<uint8_t>& config, std::string* why) {
+    const PipelineConfigCheck check = state().checks[static_cast<int>(type) & 1];
+    return check == nullptr || check(config, why);
 }
 
 uint64_t resolve_pipeline(ShaderType type, const void* config, size_t size, const RenderTargetLayout& layout,

@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "platform/gfx/pipeline_types.h"
@@ -44,5 +45,11 @@ size_t pending_pipeline_count();
 // (tests may install their own).
 using PipelineBuilder = CompiledPipeline (*)(const std::vector<uint8_t>& config, const RenderTargetLayout& layout);
 void set_pipeline_builder(ShaderType type, PipelineBuilder builder);
+// Whether a configuration that comes from outside the run (a pipeline cache row)
+// can be built; false with the reason. Installed with the builders; without one
+// every configuration is taken.
+using PipelineConfigCheck = bool (*)(const std::vector<uint8_t>& config, std::string* why);
+void set_pipeline_config_check(ShaderType type, PipelineConfigCheck check);
+bool pipeline_config_buildable(ShaderType type, const std::vector<uint8_t>& config, std::string* why);
 
 }  // namespace platform::gfx

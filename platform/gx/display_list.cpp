@@ -14,6 +14,8 @@
 #include <xxhash.h>
 
 #include "platform/core/log.h"
+#include "platform/gx/bp_registers.h"
+#include "platform/gx/command_stream.h"
 #include "platform/gx/command_walker.h"
 #include "platform/gx/cp_registers.h"
 #include "platform/gx/fifo.h"
@@ -120,6 +122,7 @@ void append_foreign_list(const uint8_t* bytes, uint32_t length) {
     std::vector<std::pair<uint32_t, uint32_t>> keep;
     uint32_t removed = 0;
     bool loads_layout = false;
+    bool mask_pending = false;  // the list's last register load is a write mask
     uint32_t position = 0;
     uint32_t run_start = 0;
     while (position < length) {
@@ -134,6 +137,7 @@ void append_foreign_list(const uint8_t* bytes, uint32_t length) {
             return;
         }
         loads_layout |= loads_vertex_layout(info, bytes + position);
+        if (info.opcode == kCmdLoadBp && info.length >= 2) mask_pending = bytes[position + 1] == bp::kWriteMask;
         if ((info.opcode & 0xF8) == kCmdExtension && !(info.opcode & 0x80)) {
             if (position > run_start) keep.emplace_back(run_start, position - run_start);
             run_start = position + info.length;
@@ -163,6 +167,8 @@ void append_foreign_list(const uint8_t* bytes, uint32_t length) {
         write_bytes(stripped.data(), static_cast<uint32_t>(stripped.size()));
     }
     if (loads_layout) write_vertex_layout(s);
+    // A write mask left by the list would mask the program's next register load.
+    if (mask_pending) write_bp(bp::word(bp::kWriteMask, 0xFFFFFF));
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // Threads: see gx_pipeline.h.
 #include "platform/gx/gx_pipeline.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -42,6 +43,34 @@ platform::gfx::CompiledPipeline build_gx(const std::vector<uint8_t>& bytes, cons
     PipelineConfig config;
     std::memcpy(&config, bytes.data(), sizeof config);
     return create_pipeline(config, layout);
+}
+
+bool check_gx(const std::vector<uint8_t>& bytes, std::string* why) {
+    if (bytes.size() != sizeof(PipelineConfig)) {
+        *why = fmt::format("{} bytes", bytes.size());
+        return false;
+    }
+    PipelineConfig c;
+    std::memcpy(&c, bytes.data(), sizeof c);
+    return pipeline_config_usable(c, why);
+}
+
+bool check_clear(const std::vector<uint8_t>& bytes, std::string* why) {
+    platform::gfx::clear::PipelineConfig c;
+    if (bytes.size() != sizeof c) {
+        *why = fmt::format("{} bytes", bytes.size());
+        return false;
+    }
+    std::memcpy(&c, bytes.data(), sizeof c);
+    return clear_pipeline_config_usable(c, why);
+}
+
+// Whole depth units for the device; a bias past any depth range stays finite.
+int32_t depth_bias_units(float bias) {
+    if (!std::isfinite(bias)) return 0;
+    const float whole = std::clamp(bias < 0.0f ? std::floor(bias) : std::ceil(bias), -kMaxDepthBiasUnits,
+                                   kMaxDepthBiasUnits);
+    return static_cast<int32_t>(whole);
 }
 
 platform::gfx::CompiledPipeline build_clear(const std::vector<uint8_t>& bytes,
@@ -116,6 +145,7 @@ WGPUCullMode cull_mode(uint32_t mode) {
     case 0: return WGPUCullMode_None;
     case 1: return WGPUCullMode_Front;
     case 2: return WGPUCullMode_Back;
+    case kCullAll: return WGPUCullMode_None;  // the pipeline writes no sample instead
     default: kLog.fatal("unsupported cull mode {}", mode);
     }
 }
@@ -130,8 +160,7 @@ WGPURenderPipeline create_render_pipeline(const PipelineConfig& c, const platfor
         depth.depthCompare = c.depth_compare == 1 ? depth_compare_function(c.depth_func) : WGPUCompareFunction_Always;
         depth.stencilReadMask = 0xFFFFFFFF;
         depth.stencilWriteMask = 0xFFFFFFFF;
-        const float bias = -c.depth_bias;
-        depth.depthBias = static_cast<int32_t>(bias < 0.0f ? std::floor(bias) : std::ceil(bias));
+        depth.depthBias = depth_bias_units(-c.depth_bias);
         depth.depthBiasSlopeScale = -c.depth_bias_slope;
         depth.depthBiasClamp = platform::gpu::features().core_features_and_limits ? c.depth_bias_clamp : 0.0f;
     }
@@ -165,7 +194,8 @@ WGPURenderPipeline create_render_pipeline(const PipelineConfig& c, const platfor
     d.primitive.cullMode = cull_mode(c.cull_mode);
     d.depthStencil = layout.depth_format != 0 ? &depth : nullptr;
     d.multisample.count = layout.sample_count;
-    d.multisample.mask = 0xFFFFFFFF;
+    // Culling every face has no WebGPU mode: such a pipeline covers no sample.
+    d.multisample.mask = c.cull_mode == kCullAll ? 0 : 0xFFFFFFFF;
     d.fragment = &fragment;
     WGPURenderPipeline pipeline = wgpuDeviceCreateRenderPipeline(platform::gpu::device_handle(), &d);
     wgpuShaderModuleRelease(module);
@@ -342,6 +372,8 @@ void encode_draw(const DrawRecord& draw, uint32_t immediate_offset, WGPURenderPa
 void install_pipeline_builders() {
     platform::gfx::set_pipeline_builder(platform::gfx::ShaderType::Gx, build_gx);
     platform::gfx::set_pipeline_builder(platform::gfx::ShaderType::Clear, build_clear);
+    platform::gfx::set_pipeline_config_check(platform::gfx::ShaderType::Gx, check_gx);
+    platform::gfx::set_pipeline_config_check(platform::gfx::ShaderType::Clear, check_clear);
 }
 
 }  // namespace platform::gx

@@ -8,7 +8,9 @@
 // thread, which owns the decoded state; other threads only see copies.
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
+#include "platform/gfx/pipeline_types.h"
 #include "platform/gx/decoded_state.h"
 #include "platform/gx/pipeline_records.h"
 
@@ -16,6 +18,10 @@ namespace platform::gx {
 
 inline constexpr uint32_t kPipelineConfigVersion = 13;
 inline constexpr uint32_t kDstAlphaOff = 0xFFFFFFFF;
+// The cull mode that removes every triangle and quad.
+inline constexpr uint32_t kCullAll = 3;
+// The largest depth bias, in depth units, that a pipeline takes.
+inline constexpr float kMaxDepthBiasUnits = 1 << 30;
 
 // One vertex attribute as the vertex shader fetches it.
 struct VertexAttrDesc {
@@ -88,7 +94,7 @@ struct PipelineConfig {
     uint32_t reserved = 1;
     ShaderSection shader;
     uint32_t depth_func = 0;
-    uint32_t cull_mode = 0;  // 0 none, 1 front, 2 back, 3 all
+    uint32_t cull_mode = 0;  // 0 none, 1 front, 2 back, 3 all (kCullAll)
     uint32_t blend_mode = 0; // 0 none, 1 blend, 2 logic operation, 3 subtract
     uint32_t blend_src = 0;
     uint32_t blend_dst = 0;
@@ -115,5 +121,12 @@ void populate_pipeline_config(PipelineConfig& config, uint8_t primitive, uint32_
                               const DecodedGXState& state);
 // The same from the process's decoded state.
 void populate_pipeline_config(PipelineConfig& config, uint8_t primitive, uint32_t vertex_format);
+
+// Whether the pipeline and its shader can be built from `config`; false with the
+// reason (a blend, depth or cull value the pipeline lacks, a depth bias out of
+// range, or what the shader generator refuses).
+bool pipeline_config_usable(const PipelineConfig& config, std::string* why);
+// The same for an EFB clear pipeline: its write flags are 0 or 1.
+bool clear_pipeline_config_usable(const gfx::clear::PipelineConfig& config, std::string* why);
 
 }  // namespace platform::gx

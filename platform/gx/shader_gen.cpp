@@ -48,7 +48,7 @@ AttrAddress attr_address(const VertexAttrDesc& attr, uint32_t index, std::string
         return {fmt::format("imm.vtx_start + {} * {}u + {}u", var, stride, offset + slice_offset), "vbuf", false};
     }
     if ((attr.input_type != 2 && attr.input_type != 3) || index < kAttrPos || index > kAttrLastLoaded) {
-        kShaderLog.fatal("attr_load: Unimplemented {}", attr_name(index));
+        shader_fault("attr_load: Unimplemented {}", attr_name(index));
     }
     static const char kLetters[4] = {'x', 'y', 'z', 'w'};
     const std::string start = fmt::format("imm.array_start{}.{}", (index - kAttrPos) / 4, kLetters[(index - kAttrPos) % 4]);
@@ -81,19 +81,19 @@ std::string fetch_attr(const VertexAttrDesc& attr, const char* buffer, std::stri
     }
     case 4: return fmt::format("fetch_f32_{}(&{}, {}, {})", n, buffer, address, flag_text(le));
     case 5: return fmt::format("unpack4x8unorm(load_u32_raw(&{}, {}))", buffer, address);
-    default: kShaderLog.fatal("fetch_attr: Unimplemented {}", comp_type_name(attr.component_type));
+    default: shader_fault("fetch_attr: Unimplemented {}", comp_type_name(attr.component_type));
     }
 }
 
 std::string fetch_color_attr(uint32_t format, const char* buffer, std::string_view address, bool le) {
     static const char* const kReaders[6] = {"fetch_rgb565", "fetch_rgb8", "fetch_rgbx8",
                                             "fetch_rgba4",  "fetch_rgba6", "fetch_rgba8"};
-    if (format >= 6) kShaderLog.fatal("fetch_color_attr: Unimplemented {}", comp_type_name(format));
+    if (format >= 6) shader_fault("fetch_color_attr: Unimplemented {}", comp_type_name(format));
     return fmt::format("{}(&{}, {}, {})", kReaders[format], buffer, address, flag_text(le));
 }
 
 std::string vtx_attr_name(const ShaderSection& s, uint32_t index) {
-    if (index >= kVertexAttributeCount) kShaderLog.fatal("unmapped vtx attr {}", index);
+    if (index >= kVertexAttributeCount) shader_fault("unmapped vtx attr {}", index);
     if (sent(s, index)) {
         if (index == kAttrPnMtxIdx) return "in_pnmtxidx";
         if (index <= 8) return fmt::format("in_texmtxidx{}", index - kAttrTex0MtxIdx);
@@ -101,18 +101,18 @@ std::string vtx_attr_name(const ShaderSection& s, uint32_t index) {
         if (index == kAttrNrm) return "in_nrm";
         if (index == kAttrClr0 || index == kAttrClr0 + 1) return fmt::format("in_clr{}", index - kAttrClr0);
         if (index <= kAttrLastLoaded) return fmt::format("in_tex{}_uv", index - kAttrTex0);
-        kShaderLog.fatal("unhandled vtx attr {}", index);
+        shader_fault("unhandled vtx attr {}", index);
     }
     if (index == kAttrPnMtxIdx) return "imm.current_pnmtx";
     if (index == kAttrNrm) return kDefaultNormal;
     if (index == kAttrClr0 || index == kAttrClr0 + 1) return kZeroColor;
-    kShaderLog.fatal("unmapped vtx attr {}", index);
+    shader_fault("unmapped vtx attr {}", index);
 }
 
 std::string attr_load(const ShaderSection& s, uint32_t index, std::string_view var) {
-    if (index >= kVertexAttributeCount) kShaderLog.fatal("attr_load: Unimplemented {}", attr_name(index));
+    if (index >= kVertexAttributeCount) shader_fault("attr_load: Unimplemented {}", attr_name(index));
     if (!sent(s, index)) return vtx_attr_name(s, index);
-    if (index > kAttrLastLoaded) kShaderLog.fatal("attr_load: Unimplemented {}", attr_name(index));
+    if (index > kAttrLastLoaded) shader_fault("attr_load: Unimplemented {}", attr_name(index));
     const VertexAttrDesc& a = s.attrs[index];
     const AttrAddress at = attr_address(a, index, var, s.vertex_size, 0, 0);
     if (index == kAttrPnMtxIdx) return fmt::format("(raw_fetch_u8_1(&{}, {}) / 3u)", at.buffer, at.address);
@@ -136,7 +136,7 @@ std::string attr_load(const ShaderSection& s, uint32_t index, std::string_view v
 std::string attr_load_nbt_slice(const ShaderSection& s, uint32_t slice, std::string_view var) {
     const VertexAttrDesc& n = s.attrs[kAttrNrm];
     if (n.input_type == 0 || n.component_count != 9) {
-        kShaderLog.fatal("attr_load_nbt_slice: GX_TG_BINRM/TANGENT requires GX_NRM_NBT or GX_NRM_NBT3");
+        shader_fault("attr_load_nbt_slice: GX_TG_BINRM/TANGENT requires GX_NRM_NBT or GX_NRM_NBT3");
     }
     const uint32_t z = comp_type_size(kAttrNrm, n.component_type);
     uint32_t index_offset = 0;
@@ -372,8 +372,11 @@ void gen_tex_coords(ShaderGen& g) {
             g.add(kSlotVsBody2, fmt::format("var tc{} = vec4f({}, 1.0, 1.0);", n, vtx_attr_name(s, kAttrTex0 + tg.src - 4)));
         } else if (tg.src == 19 || tg.src == 20) {
             g.add(kSlotVsBody2, fmt::format("var tc{} = {};", n, vtx_attr_name(s, kAttrClr0 + tg.src - 19)));
+        } else if (tg.src == kTexGenNoSource) {
+            // A stage reads a coordinate that no generator makes: it reads 0.
+            g.add(kSlotVsBody2, fmt::format("var tc{} = vec4f(0.0, 0.0, 1.0, 1.0);", n));
         } else {
-            kShaderLog.fatal("unhandled tcg src {}", tg.src);
+            shader_fault("unhandled tcg src {}", tg.src);
         }
         if (tg.type == 0 || tg.type == 1) {
             if (g.layout.indexed_attrs & (1u << (kAttrTex0MtxIdx + n))) {
@@ -481,6 +484,25 @@ std::string generate_wgsl(const ShaderSection& section, uint8_t output_variant, 
     out += g.slots[kSlotFsReturn];
     out += "\n}\n";
     return out;
+}
+
+namespace {
+thread_local bool t_checking = false;
+}  // namespace
+
+bool shader_checking() { return t_checking; }
+
+bool shader_section_usable(const ShaderSection& section, std::string* why) {
+    t_checking = true;
+    bool usable = true;
+    try {
+        for (const uint8_t variant : {kOutputPlain, kOutputAlphaOne, kOutputDualSource}) generate_wgsl(section, variant, -1);
+    } catch (const ShaderFault& fault) {
+        if (why != nullptr) *why = fault.text;
+        usable = false;
+    }
+    t_checking = false;
+    return usable;
 }
 
 std::string shader_module_label(const ShaderSection& section, int32_t normal_location, uint8_t output_variant) {

@@ -46,6 +46,10 @@ int32_t normal_location_of(const gfx::RenderTargetLayout& layout);
 std::string generate_wgsl(const ShaderSection& section, uint8_t output_variant,
                           int32_t normal_location);
 
+// Whether the generator can express a section that comes from outside the
+// program (a pipeline cache row); false with the generator's reason.
+bool shader_section_usable(const ShaderSection& section, std::string* why);
+
 // "GX Shader {:x}" of the section bytes, normal location and output variant.
 std::string shader_module_label(const ShaderSection& section, int32_t normal_location,
                                 uint8_t output_variant);

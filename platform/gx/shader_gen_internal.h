@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "platform/core/log.h"
 #include "platform/gx/pipeline_config.h"
@@ -13,6 +14,19 @@
 namespace platform::gx {
 
 inline const platform::LogModule kShaderLog{"platform::gfx::gx"};
+
+// A configuration the generator cannot express. While a draw's pipeline is
+// built this ends the process; while shader_section_usable checks a stored
+// configuration on this thread it refuses that configuration instead.
+struct ShaderFault {
+    std::string text;
+};
+bool shader_checking();
+template <typename... Args>
+[[noreturn]] void shader_fault(fmt::format_string<Args...> format, Args&&... args) {
+    if (shader_checking()) throw ShaderFault{fmt::format(format, std::forward<Args>(args)...)};
+    kShaderLog.fatal(format, std::forward<Args>(args)...);
+}
 
 enum Slot : int {
     kSlotUniforms = 0,
@@ -37,6 +51,8 @@ inline constexpr uint32_t kAttrNrm = 10;
 inline constexpr uint32_t kAttrClr0 = 11;
 inline constexpr uint32_t kAttrTex0 = 13;
 inline constexpr uint32_t kAttrLastLoaded = 20;
+// The source of a coordinate generator that was never set (the configuration's default).
+inline constexpr uint32_t kTexGenNoSource = 21;
 
 struct ShaderGen {
     const ShaderSection& s;

@@ -37,7 +37,7 @@ std::string konst_color(uint32_t sel) {
     if (sel <= 7) return kFractions[sel];
     if (sel >= 12 && sel <= 15) return fmt::format("ubuf.kcolor{}.rgb", sel - 12);
     if (sel >= 16 && sel <= 31) return fmt::format("vec3f(ubuf.kcolor{}.{})", (sel - 16) % 4, kComponents[(sel - 16) / 4]);
-    kShaderLog.fatal("invalid kcSel {}", sel);
+    shader_fault("invalid kcSel {}", sel);
 }
 
 std::string konst_alpha(uint32_t sel) {
@@ -45,7 +45,7 @@ std::string konst_alpha(uint32_t sel) {
                                               "(4.0/8.0)", "(3.0/8.0)", "(2.0/8.0)", "(1.0/8.0)"};
     if (sel <= 7) return kFractions[sel];
     if (sel >= 16 && sel <= 31) return fmt::format("ubuf.kcolor{}.{}", (sel - 16) % 4, kComponents[(sel - 16) / 4]);
-    kShaderLog.fatal("invalid kaSel {}", sel);
+    shader_fault("invalid kaSel {}", sel);
 }
 
 const char* bias_text(uint32_t bias) {
@@ -53,7 +53,7 @@ const char* bias_text(uint32_t bias) {
     case 0: return "";
     case 1: return " + 0.5";
     case 2: return " - 0.5";
-    default: kShaderLog.fatal("invalid tev bias {}", bias);
+    default: shader_fault("invalid tev bias {}", bias);
     }
 }
 
@@ -63,7 +63,7 @@ const char* scale_text(uint32_t scale) {
     case 1: return " * 2.0";
     case 2: return " * 4.0";
     case 3: return " / 2.0";
-    default: kShaderLog.fatal("invalid tev scale {}", scale);
+    default: shader_fault("invalid tev scale {}", scale);
     }
 }
 
@@ -79,7 +79,7 @@ bool stage_samples(const TevStage& st) {
 
 std::string scale_factor(uint32_t scale) {
     if (scale == 0) return "1.0";
-    if (scale > 8) kShaderLog.fatal("unhandled indirect scale {}", scale);
+    if (scale > 8) shader_fault("unhandled indirect scale {}", scale);
     return fmt::format("(1.0 / {}.0)", 1u << scale);
 }
 
@@ -114,7 +114,7 @@ std::string tev_color_arg(uint32_t value, uint32_t stage, const ShaderSection& s
     case 13: return "vec3f(0.5)";
     case 14: return konst_color(st.kcolor_sel);
     case 15: return "vec3f(0.0)";
-    default: kShaderLog.fatal("invalid color arg {}", value);
+    default: shader_fault("invalid color arg {}", value);
     }
 }
 
@@ -132,7 +132,7 @@ std::string tev_alpha_arg(uint32_t value, uint32_t stage, const ShaderSection& s
                            swap_alpha(s.tev_swap_table[st.ras_swap & 3]));
     case 6: return konst_alpha(st.kalpha_sel);
     case 7: return "0.0";
-    default: kShaderLog.fatal("invalid alpha arg {}", value);
+    default: shader_fault("invalid alpha arg {}", value);
     }
 }
 
@@ -159,7 +159,7 @@ std::string tev_op_expr(uint32_t op, std::string_view bias, std::string_view sca
                            a, b, c, zero, d, op == 12 ? ">" : "==");
     case 14: return fmt::format("select({3}, {2}, round({0} * 255.0) > round({1} * 255.0)) + {4}", a, b, c, zero, d);
     case 15: return fmt::format("select({3}, {2}, round({0} * 255.0) == round({1} * 255.0)) + {4}", a, b, c, zero, d);
-    default: kShaderLog.fatal("unimplemented tev op {}", op);
+    default: shader_fault("unimplemented tev op {}", op);
     }
 }
 
@@ -248,13 +248,13 @@ std::string ind_wrap(uint32_t wrap, std::string_view expr) {
     case 4: return fmt::format("({} % 32.0)", expr);
     case 5: return fmt::format("({} % 16.0)", expr);
     case 6: return "0.0";
-    default: kShaderLog.fatal("unhandled indirect wrap {}", wrap);
+    default: shader_fault("unhandled indirect wrap {}", wrap);
     }
 }
 
 std::string bump_alpha_expr(uint32_t stage, uint32_t ind_stage_count, const TevStage& st) {
     if (st.ind_stage >= ind_stage_count || st.ind_alpha == 0) return "0.0";
-    if (st.ind_alpha > 3) kShaderLog.fatal("invalid indTexAlphaSel {} for stage {}", st.ind_alpha, stage);
+    if (st.ind_alpha > 3) shader_fault("invalid indTexAlphaSel {} for stage {}", st.ind_alpha, stage);
     static const char kLetters[3] = {'x', 'y', 'z'};
     uint32_t mask = 0;
     switch (st.ind_format) {
@@ -262,7 +262,7 @@ std::string bump_alpha_expr(uint32_t stage, uint32_t ind_stage_count, const TevS
     case 3: mask = 0xF8; break;
     case 1: mask = 0xE0; break;
     case 2: mask = 0xF0; break;
-    default: kShaderLog.fatal("invalid indirect format {} for stage {}", st.ind_format, stage);
+    default: shader_fault("invalid indirect format {} for stage {}", st.ind_format, stage);
     }
     return fmt::format("(f32(u32(t_IndTexCoord{}.{}) & 0x{:X}u) / 255.0)", st.ind_stage, kLetters[st.ind_alpha - 1], mask);
 }
@@ -310,7 +310,7 @@ void gen_texture_sampling(ShaderGen& g) {
                                                      kDivisors[st.ind_format]));
                     break;
                 }
-                default: kShaderLog.fatal("unhandled indirect format {}", st.ind_format);
+                default: shader_fault("unhandled indirect format {}", st.ind_format);
                 }
                 if (st.ind_bias != 0) {
                     g.add(kSlotFsLocals, fmt::format("ind{0}_coord = ind{0}_coord + vec3f({1}, {2}, {3}) * {4};", S,
@@ -423,7 +423,7 @@ void gen_late_members_and_fog(ShaderGen& g) {
             g.add(kSlotFsBody2, "fogF = 1.0 - fogF;");
             g.add(kSlotFsBody2, "var fogZ = exp2(-8.0 * fogF * fogF);");
             break;
-        default: kShaderLog.fatal("invalid fog type {}", s.fog_type);
+        default: shader_fault("invalid fog type {}", s.fog_type);
         }
         g.add(kSlotFsBody2, "prev = vec4f(mix(prev.rgb, ubuf.fog.color.rgb, clamp(fogZ, 0.0, 1.0)), prev.a);");
     }
@@ -485,7 +485,7 @@ BoolExpr alpha_comp_expr(uint32_t comparison, uint32_t reference) {
     case 5: return {fmt::format("(alphaCompare != {}u)", r)};
     case 6: return r == 0 ? BoolExpr::of(true) : BoolExpr{fmt::format("(alphaCompare >= {}u)", r)};
     case 7: return BoolExpr::of(true);
-    default: kShaderLog.fatal("invalid alpha comp {}", comparison);
+    default: shader_fault("invalid alpha comp {}", comparison);
     }
 }
 
@@ -508,7 +508,7 @@ void gen_final_wrap_and_alpha_test(ShaderGen& g) {
         case 1: pass = bool_or(a, b); break;
         case 2: pass = bool_xor(a, b); break;
         case 3: pass = bool_xnor(a, b); break;
-        default: kShaderLog.fatal("invalid alpha compare op {}", ac.op);
+        default: shader_fault("invalid alpha compare op {}", ac.op);
         }
         const BoolExpr fail = bool_not(pass);
         if (fail.constant == 1) {

@@ -38,10 +38,11 @@ constexpr uint32_t kMinFilterCodes[6] = {0, 4, 1, 5, 2, 6};
 
 uint32_t min_filter_code(uint32_t filter) { return filter < 6 ? kMinFilterCodes[filter] : 0; }
 
-uint32_t lod_byte(float lod) { return static_cast<uint32_t>(std::clamp(lod, 0.0f, 10.0f) * 16.0f); }
+// NaN counts as 0.
+uint32_t lod_byte(float lod) { return static_cast<uint32_t>(std::clamp(lod >= 0.0f ? lod : 0.0f, 0.0f, 10.0f) * 16.0f); }
 
 uint32_t lod_bias_field(float bias) {
-    return static_cast<uint32_t>(static_cast<int>(std::clamp(bias, -4.0f, 3.99f) * 32.0f)) & 0xFF;
+    return static_cast<uint32_t>(static_cast<int>(std::clamp(bias == bias ? bias : 0.0f, -4.0f, 3.99f) * 32.0f)) & 0xFF;
 }
 
 // A texture-map register word of `map` holding `value`.

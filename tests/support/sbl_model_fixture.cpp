@@ -157,6 +157,69 @@ std::vector<uint8_t> sbl_skinned_model_archive() {
     return w.finish();
 }
 
+std::vector<uint8_t> sbl_shape_set_model_archive() {
+    SblArchiveWriter w;
+    const uint32_t name = w.add_string("sbl_jobj");
+    const uint32_t root = joint(w, name, JOBJ_KIND_OPA, 0.0f);
+    const uint32_t mat = w.reserve(0x14);
+    for (uint32_t i = 0; i < 4; ++i) w.u8(mat + 4 + i, 255);
+    w.f32(mat + 0x0C, 1.0f);
+    const uint32_t mobj = w.reserve(0x18);
+    w.pointer(mobj + 0x0C, mat);
+
+    // Two shapes of one quad: the second lies one unit higher.
+    const uint32_t positions = f32_array(w, {0, 0, 0, 1, 0, 0, 1, 1, 0, 0, 1, 0, 0, 1, 0, 1, 1, 0, 1, 2, 0, 0, 2, 0});
+    const uint32_t position_desc = w.reserve(2 * 0x18);
+    vertex_desc(w, position_desc, GX_VA_POS, GX_INDEX8, 1, GX_F32, 12, positions);
+    w.u32(position_desc + 0x18, GX_VA_NULL);
+    const uint8_t first[4] = {0, 1, 2, 3};
+    const uint8_t second[4] = {4, 5, 6, 7};
+    const uint32_t tables = w.reserve(8);
+    w.pointer(tables + 0, w.add_bytes(first, sizeof(first)));
+    w.pointer(tables + 4, w.add_bytes(second, sizeof(second)));
+    const uint32_t set = w.reserve(0x1C);
+    w.u16(set + 0x02, 2);  // nb_shape
+    w.u32(set + 0x04, 4);  // nb_vertex_index
+    w.pointer(set + 0x08, position_desc);
+    w.pointer(set + 0x0C, tables);
+
+    const uint32_t verts = w.reserve(2 * 0x18);
+    vertex_desc(w, verts, GX_VA_POS, GX_INDEX8, 1, GX_F32, 12, positions);
+    w.u32(verts + 0x18, GX_VA_NULL);
+    const uint8_t list[32] = {GX_QUADS, 0, 4, 0, 1, 2, 3};
+    const uint32_t display = w.add_bytes(list, sizeof(list), 32);
+    const uint32_t pobj = w.reserve(0x18);
+    w.pointer(pobj + 0x08, verts);
+    w.u16(pobj + 0x0C, POBJ_SHAPESET);
+    w.u16(pobj + 0x0E, 1);
+    w.pointer(pobj + 0x10, display);
+    w.pointer(pobj + 0x14, set);
+    const uint32_t dobj = w.reserve(0x10);
+    w.pointer(dobj + 0x08, mobj);
+    w.pointer(dobj + 0x0C, pobj);
+    w.pointer(root + 0x10, dobj);
+    // The blend between the shapes runs from 0 to 1 over ten frames.
+    const uint8_t keys[] = {0x12, 0x00, 0x00, 0x00, 0x00, 10, 0x00, 0x00, 0x80, 0x3F, 10};
+    const uint32_t stream = w.add_bytes(keys, sizeof(keys));
+    const uint32_t fobj = w.reserve(0x14);
+    w.u32(fobj + 0x04, sizeof(keys));
+    w.u8(fobj + 0x0C, 1);
+    w.pointer(fobj + 0x10, stream);
+    const uint32_t aobj = w.reserve(0x10);
+    w.f32(aobj + 0x04, 100.0f);
+    w.pointer(aobj + 0x08, fobj);
+    const uint32_t shape_anim = w.reserve(8);
+    w.pointer(shape_anim + 4, aobj);
+    const uint32_t dobj_anim = w.reserve(8);
+    w.pointer(dobj_anim + 4, shape_anim);
+    const uint32_t joint_anim = w.reserve(0x0C);
+    w.pointer(joint_anim + 8, dobj_anim);
+    w.add_public("model_joint", root);
+    w.add_public("model_anim", w.reserve(0x14));
+    w.add_public("model_shapeanim", joint_anim);
+    return w.finish();
+}
+
 bool sbl_open_test_model(const std::vector<uint8_t>& file, SblTestModel* model, std::string* error) {
     model->archive = archive_open(file.data(), file.size());
     if (model->archive == nullptr) {

@@ -16,6 +16,11 @@ struct SblArchive;
 // right edge half of bone B's lift (translate.y from 0 to 0.5 over ten frames).
 std::vector<uint8_t> sbl_skinned_model_archive();
 
+// A model whose one shape is a set of two shapes (a quad, and the quad one unit
+// higher), with an empty joint animation and "model_shapeanim" (SBL_ShapeAnimJoint)
+// blending from the first shape to the second over ten frames.
+std::vector<uint8_t> sbl_shape_set_model_archive();
+
 // Opens and translates the archive; false with a sentence when any step fails.
 struct SblTestModel {
     SblArchive* archive = nullptr;

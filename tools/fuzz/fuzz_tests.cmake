@@ -12,7 +12,8 @@ set_tests_properties(fuzz_disc_image PROPERTIES TIMEOUT 900 FIXTURES_REQUIRED fu
 foreach(run IN ITEMS "gx_display_list 65536" "disc_tree 262144" "settings_file 65536" "card 600000"
                      "binding_file 8192" "movie 262144" "gamedata_dol 700000" "gamedata_events 70000"
                      "gamedata_tpl 70000" "gamedata_save 320000" "gamedata_archive 65536"
-                     "gamedata_props 65536" "gamedata_texref 65536" "texture 600000" "image_file 70000")
+                     "gamedata_props 65536" "gamedata_texref 65536" "texture 600000" "image_file 70000"
+                     "model 65536" "sound 300000" "cache_db 65536")
     separate_arguments(run)
     list(GET run 0 target)
     list(GET run 1 max_len)

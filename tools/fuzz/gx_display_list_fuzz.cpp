@@ -77,6 +77,8 @@ FuzzRenderer g_renderer;
 constexpr float kProgramVertices[9] = {1.5f, -2.0f, 3.0f, 4.0f, 5.0f, 6.0f, 7.0f, 8.0f, 9.0f};
 
 void program_draw() {
+    // A list may leave every face culled; the program's draw sets the culling it draws with.
+    GXSetCullMode(0);
     GXClearVtxDesc();
     GXSetVtxDesc(GX_VA_POS, GX_DIRECT);
     GXSetVtxAttrFmt(0, GX_VA_POS, 1, GX_F32, 0);

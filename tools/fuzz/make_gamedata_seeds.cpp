@@ -1,5 +1,6 @@
 // Seeds for the game-data fuzz targets: the test disc's main.dol, its cut-scene
-// block, its font and its prop model, one folder per target.
+// block, its font, its prop model, the test models, sound packs and cache rows,
+// one folder per target.
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -11,8 +12,11 @@
 #include "port/core/src/gamedata/events.h"
 #include "port/core/src/gamedata/save_convert.h"
 #include "platform/core/byte_order.h"
+#include "platform/gx/pipeline_config.h"
+#include "tests/support/sbl_model_fixture.h"
 #include "tools/testdisc/model_archive.h"
 #include "tools/testdisc/scenery.h"
+#include "tools/testdisc/sound_packs.h"
 #include "tools/testdisc/test_disc.h"
 
 namespace {
@@ -78,5 +82,46 @@ int main(int argc, char** argv) {
     b.model_set(joint);
     b.texture_refs({{slot, "local:0:0", 1}});
     save(root / "gamedata_texref", "self_reference", b.finish());
+    // Model archives for the model path: the choice byte, then the archive.
+    for (const auto& [name, model] : {std::pair{"skinned", sbl_skinned_model_archive()},
+                                      std::pair{"shape_set", sbl_shape_set_model_archive()}}) {
+        std::vector<uint8_t> input = {0x00};
+        input.insert(input.end(), model.begin(), model.end());
+        save(root / "model", name, input);
+    }
+    // Sound packs: choices, the group pack's size, the group pack, the stream pack.
+    auto sound_input = [](std::vector<uint8_t> choices, const std::vector<uint8_t>& group,
+                          const std::vector<uint8_t>& stream) {
+        choices.resize(12);
+        platform::store_le32(choices.data() + 8, uint32_t(group.size()));
+        choices.insert(choices.end(), group.begin(), group.end());
+        choices.insert(choices.end(), stream.begin(), stream.end());
+        return choices;
+    };
+    save(root / "sound", "test_disc",
+         sound_input({188, 0, 5, 0, 0, 0, 1, 1}, testdisc::test_disc_group_pack(), testdisc::test_disc_stream_pack()));
+    testdisc::PackSound loop{};
+    loop.loop = 1;
+    testdisc::PackStream music{};
+    music.channel.frames = 0x2000;
+    save(root / "sound", "banks_and_streams",
+         sound_input({5, 5, 6, 0, 1, 0, 1, 1},
+                     testdisc::group_pack({{5, testdisc::PackBank{{testdisc::PackSound{}, loop}}},
+                                           {6, testdisc::PackBank{{loop}}}}),
+                     testdisc::stream_pack({{2, music}, {3, music}})));
+    // Cache rows: a GX configuration that draws positions and a clear row; a raw blob.
+    platform::gx::PipelineConfig config;
+    config.shader.tev_stage_count = 1;
+    config.shader.vertex_size = 12;
+    config.shader.attrs[9] = {.input_type = 1, .component_count = 3, .component_type = 4};
+    std::vector<uint8_t> rows = {0};
+    const uint16_t gx_length = sizeof config - 8;
+    rows.insert(rows.end(), {1, 0, uint8_t(gx_length), uint8_t(gx_length >> 8)});
+    const auto* config_bytes = reinterpret_cast<const uint8_t*>(&config);
+    rows.insert(rows.end(), config_bytes + 8, config_bytes + sizeof config);
+    rows.insert(rows.end(), {0, 0, 0, 0});
+    save(root / "cache_db", "pipelines", rows);
+    std::vector<uint8_t> blob = {1, 3, 'k', 'e', 'y', 4, 0, 0, 0, 0, 4, 0, 1, 2, 3, 4};
+    save(root / "cache_db", "blobs", blob);
     return 0;
 }

@@ -31,7 +31,7 @@ void put_entry(uint8_t* p, const PackSound& s, uint32_t data_nibble_start) {
     platform::store_be16(p + 14, s.format);
     // A one-shot's loop start is the first sample, so that it parks at the silent block's.
     platform::store_be32(p + 16, s.loop != 0 ? data_nibble_start + 2 : 2);
-    platform::store_be32(p + 20, data_nibble_start + nibbles - 1);      // end
+    platform::store_be32(p + 20, s.declared_end != 0 ? s.declared_end : data_nibble_start + nibbles - 1);  // end
     platform::store_be32(p + 24, data_nibble_start + 2);                // start
     // coefficients, gain, predictor/scale and histories: all zero but the scale
     platform::store_be16(p + 62, 0x0B);

@@ -18,6 +18,7 @@ struct PackSound {
     uint16_t volume = 100;
     uint16_t pan = 64;
     uint16_t surround = 0;
+    uint32_t declared_end = 0;  // when not 0, the entry's end field instead of the data's
 };
 
 struct PackBank {

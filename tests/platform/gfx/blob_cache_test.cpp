@@ -217,6 +217,28 @@ TEST_F(BlobCacheTest, DamagedRowsAreMissesWithTheirMessage) {
     EXPECT_EQ(query("SELECT COUNT(*) FROM cache"), 1);
 }
 
+TEST_F(BlobCacheTest, TheSizeQueryOfADamagedRowIsAMissSoTheCallerAllocatesNothing) {
+    put("seed", bytes_of("x"));
+    cache::shutdown();
+    std::vector<uint8_t> frame(ZSTD_compressBound(100));
+    const std::vector<uint8_t> value(100, 'a');
+    frame.resize(ZSTD_compress(frame.data(), frame.size(), value.data(), value.size(), 0));
+    exec("INSERT INTO cache VALUES (" + key_literal("huge raw") + ", X'010203', 1073741824, 0)");
+    exec("INSERT INTO cache VALUES (" + key_literal("huge frame") + ", ?, 1073741824, 1)", frame);
+    exec("INSERT INTO cache VALUES (" + key_literal("short raw") + ", X'010203', 10, 0)");
+    exec("INSERT INTO cache VALUES (" + key_literal("small frame") + ", ?, 99, 1)", frame);
+    exec("INSERT INTO cache VALUES (" + key_literal("good frame") + ", ?, 100, 1)", frame);
+
+    EXPECT_EQ(cache::load("huge raw", 8, nullptr, 0), 0u);
+    EXPECT_EQ(cache::load("huge frame", 10, nullptr, 0), 0u);
+    EXPECT_EQ(count_lines("Cache entry claims 1073741824 bytes, more than a value may hold"), 2u);
+    EXPECT_EQ(cache::load("short raw", 9, nullptr, 0), 0u);
+    EXPECT_EQ(count_lines("Cache entry is missing raw value data"), 1u);
+    EXPECT_EQ(cache::load("small frame", 11, nullptr, 0), 0u);
+    EXPECT_EQ(count_lines("zstd frame does not hold the stored size: expected 99, frame says 100"), 1u);
+    EXPECT_EQ(get("good frame"), value);
+}
+
 TEST_F(BlobCacheTest, PruneKeepsWhatTheRunUsedAndCompactsWhenAQuarterWasStale) {
     // Rows large enough to take pages of their own, so that deleting one leaves free pages until a VACUUM.
     const auto fill = [&](int rows) {

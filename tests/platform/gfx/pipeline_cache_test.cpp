@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "platform/core/log.h"
 #include "platform/gfx/pipeline_cache.h"
 #include "platform/gfx/pipelines.h"
+#include "platform/gx/gx_pipeline.h"
 #include "tests/support/run_program.h"
 
 namespace {
@@ -87,6 +89,9 @@ protected:
         ASSERT_EQ(std::system(mk.c_str()), 0);
         set_pipeline_cache_folders(dir_.path(), base_);
         reset_pipeline_cache_closed();
+        // Rows of filler bytes stand for configurations here; the test of the checks installs them.
+        set_pipeline_config_check(ShaderType::Gx, nullptr);
+        set_pipeline_config_check(ShaderType::Clear, nullptr);
     }
     void TearDown() override {
         stop_pipeline_cache_writer();
@@ -174,6 +179,53 @@ TEST_F(PipelineCacheTest, ADamagedCacheFileClosesTheCacheWithoutCrashing) {
     // Closed for the rest of the run: no second attempt, no second line.
     EXPECT_FALSE(pipeline_cache_open());
     EXPECT_EQ(g_lines.size(), errors);
+}
+
+}  // namespace
+
+namespace {
+
+size_t skipped_lines() {
+    size_t n = 0;
+    for (const std::string& line : g_lines) n += line.rfind("Skipped pipeline cache row ", 0) == 0;
+    return n;
+}
+
+std::vector<uint8_t> gx_row(void (*change)(platform::gx::PipelineConfig&)) {
+    platform::gx::PipelineConfig c;
+    c.shader.tev_stage_count = 1;
+    c.shader.vertex_size = 12;
+    c.shader.attrs[9] = {.input_type = 1, .component_count = 3, .component_type = 4};  // positions: direct f32
+    if (change != nullptr) change(c);
+    std::vector<uint8_t> bytes(sizeof c);
+    std::memcpy(bytes.data(), &c, sizeof c);
+    return bytes;
+}
+
+TEST_F(PipelineCacheTest, RowsTheRendererCannotBuildAreSkippedOnceAndRemoved) {
+    platform::gx::install_pipeline_builders();
+    make_database(db(), 1,
+                  {
+                      {1, 1, 13, 2772, gx_row(nullptr), 1},
+                      {1, 2, 13, 2772, gx_row([](platform::gx::PipelineConfig& c) { c.blend_mode = 9; }), 2},
+                      {1, 3, 13, 2772,
+                       gx_row([](platform::gx::PipelineConfig& c) { c.shader.tev_stages[0].color_in.a = 16; }), 3},
+                      {1, 4, 13, 2772,
+                       gx_row([](platform::gx::PipelineConfig& c) { c.depth_bias = std::nanf(""); }), 4},
+                      {1, 5, 13, 2772, gx_row([](platform::gx::PipelineConfig& c) { c.shader.fog_type = 200; }), 5},
+                      {0, 6, 5, 8, config_bytes(5, 8, 7), 6},  // clear flags of 7
+                  });
+    EXPECT_EQ(load_pipeline_cache(), 1u);
+    EXPECT_EQ(skipped_lines(), 5u);
+    EXPECT_TRUE(has_line("Skipped pipeline cache row 3 and removed it: invalid color arg 16"));
+    EXPECT_EQ(query_int(db(), "SELECT COUNT(*) FROM pipeline_cache"), 1);
+
+    // The next start finds nothing left to say.
+    close_pipeline_cache();
+    reset_pipeline_cache_closed();
+    g_lines.clear();
+    EXPECT_EQ(load_pipeline_cache(), 1u);
+    EXPECT_EQ(skipped_lines(), 0u);
 }
 
 }  // namespace

@@ -404,7 +404,9 @@ TEST(PipelineState, GxBlendAndDepthMapOntoWebGpu) {
     EXPECT_EQ(s.alpha.dstFactor, WGPUBlendFactor_Zero);
     EXPECT_EQ(platform::gx::depth_compare_function(1), WGPUCompareFunction_Greater);
     EXPECT_EQ(platform::gx::depth_compare_function(6), WGPUCompareFunction_LessEqual);
-    EXPECT_DEATH(platform::gx::cull_mode(3), "unsupported cull mode 3");
+    // Culling everything has no WebGPU mode: such a pipeline writes no sample instead.
+    EXPECT_EQ(platform::gx::cull_mode(3), WGPUCullMode_None);
+    EXPECT_DEATH(platform::gx::cull_mode(4), "unsupported cull mode 4");
     c.blend_mode = 2;
     c.logic_op = 6;
     EXPECT_DEATH(platform::gx::blend_state(c, false), "unsupported logic op 6");

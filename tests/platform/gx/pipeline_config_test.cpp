@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 
+#include "platform/gx/gx_pipeline.h"
 #include "platform/gx/pipeline_config.h"
 
 namespace gx = platform::gx;
@@ -184,6 +186,23 @@ TEST(PipelineConfigDeathTest, InvalidVertexDescriptionsEndTheProcess) {
     s = position_and_colour();
     s.vtx_fmt[0][9] = {2, 4, 0};
     EXPECT_DEATH(populate(s), "comp_cnt_count: Unsupported attr/cnt GX_VA_POS GX_NRM_NBT3");
+}
+
+// Culling every face has no WebGPU cull mode; the pipeline that takes it writes nothing.
+TEST(PipelineConfig, EveryCullModeIsUsableAndAFifthIsNot) {
+    gx::PipelineConfig c;
+    c.shader.tev_stage_count = 1;
+    c.shader.vertex_size = 12;
+    c.shader.attrs[9] = {.input_type = 1, .component_count = 3, .component_type = 4};
+    std::string why;
+    for (uint32_t mode = 0; mode <= gx::kCullAll; ++mode) {
+        c.cull_mode = mode;
+        EXPECT_TRUE(gx::pipeline_config_usable(c, &why)) << mode << why;
+    }
+    EXPECT_EQ(gx::cull_mode(gx::kCullAll), WGPUCullMode_None);
+    c.cull_mode = 4;
+    EXPECT_FALSE(gx::pipeline_config_usable(c, &why));
+    EXPECT_EQ(why, "depth function 0, cull mode 4");
 }
 
 }  // namespace

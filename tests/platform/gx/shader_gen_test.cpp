@@ -343,6 +343,21 @@ TEST(ShaderGenTexCoords, GeneratorsMatricesAndOffsets) {
     EXPECT_TRUE(contains(text, "@builtin(instance_index) iidx: u32"));
 }
 
+// A stage may name a coordinate no generator was set for (game data can); it reads 0.
+TEST(ShaderGenTexCoords, ACoordinateWithoutAGeneratorReadsZero) {
+    ShaderSection s = plain_section();
+    s.tev_stages[0].color_in = {15, 15, 15, 8};
+    s.tev_stages[0].tex_coord = 0;
+    s.tev_stages[0].tex_map = 0;
+    std::string why;
+    ASSERT_TRUE(gx::shader_section_usable(s, &why)) << why;
+    EXPECT_TRUE(contains(gx::generate_wgsl(s, 0, -1), "var tc0 = vec4f(0.0, 0.0, 1.0, 1.0);"));
+    // A source the generator does not know is refused, not fatal, while a stored configuration is checked.
+    s.tex_gens[0].src = 12;
+    EXPECT_FALSE(gx::shader_section_usable(s, &why));
+    EXPECT_EQ(why, "unhandled tcg src 12");
+}
+
 TEST(ShaderGenIndirect, WrapsOffsetsAndAccumulation) {
     EXPECT_EQ(gx::ind_wrap(3, "x"), "(x % 64.0)");
     EXPECT_EQ(gx::ind_wrap(6, "x"), "0.0");

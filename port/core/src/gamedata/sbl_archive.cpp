@@ -82,6 +82,7 @@ struct SblArchive {
     size_t strings_bytes = 0;
     std::unordered_map<IndexKey, void*, IndexHash> index;
     std::unordered_map<IndexKey, size_t, IndexHash> array_index;   // into arrays
+    std::unordered_map<const void*, int64_t> table_entries;        // of the host pointer tables
     std::vector<Block> blocks;
     bool blocks_sorted = true;
     std::vector<HostChunk> chunks;   // in allocation order
@@ -172,13 +173,16 @@ void convert_scalars(SblArchive* ctx, const SblFieldDesc& f, uint32_t a, uint8_t
 
 void* convert_table(SblArchive* ctx, const SblFieldDesc& f, uint32_t v, const uint8_t* host) {
     const uint32_t kind = f.form == kSblPointerTable ? kIndexTable : kIndexArrayTable;
-    auto found = ctx->index.find({v, kind, f.child});
-    if (found != ctx->index.end()) return found->second;
     int64_t entries = -1;
     if (f.size != nullptr) {
         entries = f.size(host);
         if (entries == 0) return nullptr;
     }
+    // A table met again is shared only when it already holds as many entries as
+    // this field counts: a reader trusts its own count.
+    auto found = ctx->index.find({v, kind, f.child});
+    if (found != ctx->index.end() && (entries < 0 || ctx->table_entries[found->second] >= entries))
+        return found->second;
     if (entries < 0) {
         entries = 0;
         for (uint64_t w = v; w + 4 <= ctx->data_size; w += 4) {
@@ -191,6 +195,7 @@ void* convert_table(SblArchive* ctx, const SblFieldDesc& f, uint32_t v, const ui
     auto** table = static_cast<void**>(host_alloc(ctx, sizeof(void*) * size_t(entries)));
     if (table == nullptr) return nullptr;
     ctx->index[{v, kind, f.child}] = table;
+    ctx->table_entries[table] = entries;
     for (int64_t e = 0; e < entries; ++e) {
         const uint64_t w = uint64_t{v} + 4 * uint64_t(e);
         const uint32_t word = load_be32(ctx->data + w);

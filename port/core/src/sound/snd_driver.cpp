@@ -89,8 +89,8 @@ const SndSoundEntry* voice_sound(const SndVoiceEntry& v) {
 
 void set_voice_mix(AxVoice* ax, int32_t pan, int32_t volume, int32_t surround) {
     AxPbMix mix{};
-    mix.left = clamp_u16((128 - pan) * volume * 4);
-    mix.right = clamp_u16(pan * volume * 4);
+    mix.left = snd_mix_level(128 - pan, volume);
+    mix.right = snd_mix_level(pan, volume);
     mix.surround = clamp_u16(surround);
     AXSetVoiceMix(ax, &mix);
 }
@@ -172,8 +172,8 @@ int32_t group_start_voice(int32_t group, int32_t index, uint32_t flags, uint32_t
     pb.adpcm.yn2 = e.yn2;
     pb.adpcm_loop = {e.loop_pred_scale, e.loop_yn1, e.loop_yn2};
     pb.mix = AxPbMix{};
-    pb.mix.left = clamp_u16((128 - v.pan) * v.volume * 4);
-    pb.mix.right = clamp_u16(v.pan * v.volume * 4);
+    pb.mix.left = snd_mix_level(128 - v.pan, v.volume);
+    pb.mix.right = snd_mix_level(v.pan, v.volume);
     pb.ve = {clamp_u16(start_volume), 0};
     pb.mixer_ctrl = static_cast<uint16_t>(kSndMixerRunning & 0xFFFF);
     pb.state = static_cast<uint16_t>(kSndMixerRunning >> 16);
@@ -380,6 +380,11 @@ void snd_quit_wait() {
 }
 
 }  // namespace
+
+uint16_t snd_mix_level(int32_t pan_weight, int32_t volume) {
+    // A pack's pan and volume are any 16-bit values: their product needs 64 bits.
+    return static_cast<uint16_t>(std::clamp<int64_t>(int64_t{pan_weight} * volume * 4, 0, 0xFFFF));
+}
 
 // ---- shared helpers ------------------------------------------------------------------
 
@@ -851,6 +856,7 @@ void snd_driver_quit() {
             snd_voice_release(i);
         }
     }
+    snd_close_packs();
     AXQuit();
     g_snd.on = false;
 }

@@ -71,6 +71,16 @@ uint32_t snd_stream_pack_offset(int32_t key);
 // The group loader's step from the tick.
 void snd_group_loader_step();
 
+// Opens a disc file into one of the driver's handles, closing what the handle held:
+// banks and stream chunks reopen the same handles all session long.
+void snd_dvd_open(int32_t entry, DvdFileHandle* handle);
+// Closes the pack handles at shutdown.
+void snd_close_packs();
+
+// A mixer level from a pan weight (0..128 in range, any 16-bit value from a pack)
+// and a volume, clamped to the mixer's 16 bits.
+uint16_t snd_mix_level(int32_t pan_weight, int32_t volume);
+
 // Byte-order conversion of the driver's reads; answers the trace label or null.
 const char* snd_convert_read(const DvdFileHandle* handle, void* destination, int32_t size, int32_t offset);
 void snd_convert_entry(uint8_t* entry);

@@ -272,10 +272,22 @@ void snd_open_packs() {
     const int32_t group_entry = snd_pack_entry(kGroupPackDir, kGroupPackName);
     const int32_t stream_entry = snd_pack_entry(kStreamPackDir, kStreamPackName);
     // A missing pack leaves its handle empty: the header read gives zeros.
-    if (group_entry >= 0) DVDOpenEntry(group_entry, &s.group_pack);
-    if (stream_entry >= 0) DVDOpenEntry(stream_entry, &s.stream_pack);
+    if (group_entry >= 0) snd_dvd_open(group_entry, &s.group_pack);
+    if (stream_entry >= 0) snd_dvd_open(stream_entry, &s.stream_pack);
     snd_dvd_read(&s.group_pack, g_packs.group_header, kGroupPackHeaderBytes, 0, header_read_done, 0);
     snd_dvd_read(&s.stream_pack, g_packs.stream_header, kStreamPackHeaderBytes, 0, header_read_done, 0);
+}
+
+void snd_dvd_open(int32_t entry, DvdFileHandle* handle) {
+    if (handle->source != nullptr) DVDCloseFile(handle);
+    DVDOpenEntry(entry, handle);
+}
+
+void snd_close_packs() {
+    SndDriverState& s = snd_state();
+    for (DvdFileHandle* h : {&s.group_pack, &s.stream_pack, &s.group_data, &s.stream_data}) {
+        if (h->source != nullptr) DVDCloseFile(h);
+    }
 }
 
 uint32_t snd_stream_pack_offset(int32_t key) {
@@ -311,7 +323,7 @@ void snd_group_loader_step() {
     case 1: {
         const SndGroupRequest& r = s.group_requests[s.greq_read];
         b = BankLoad{r.slot, r.offset, 0, 0, 0, 0};
-        DVDOpenEntry(r.file, &s.group_data);
+        snd_dvd_open(r.file, &s.group_data);
         s.busy |= kSndBusyBank;
         snd_dvd_read(&s.group_data, bank_area(), kBankHeaderBytes, static_cast<int32_t>(r.offset), bank_header_done,
                      0);

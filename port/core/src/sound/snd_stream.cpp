@@ -26,6 +26,7 @@ constexpr int32_t kStepCopy = 300;
 constexpr int32_t kStepCopyWait = 310;
 constexpr int32_t kStepCopied = 400;
 constexpr int32_t kMinRate = 512;
+constexpr int64_t kStreamMaxNibbles = 0x40000000;
 constexpr int32_t kMaxRate = 96000;
 constexpr const char* kStreamPackDir = "/sd_strm/";
 constexpr const char* kStreamPackName = "str.pac";
@@ -173,7 +174,7 @@ void finish_event() {
 void read_data(SndStream& st, uint8_t* destination, int32_t size, int32_t read_offset, int32_t next_step) {
     SndDriverState& s = snd_state();
     s.busy |= kSndBusyStream;
-    DVDOpenEntry(st.id, &s.stream_data);
+    snd_dvd_open(st.id, &s.stream_data);
     st.load_step = next_step;
     snd_dvd_read(&s.stream_data, destination, size,
                  static_cast<int32_t>(st.offset + sizeof(SndStreamHeader)) + read_offset, chunk_read_done, 0);
@@ -191,8 +192,13 @@ void header_arrived(int32_t slot, SndStream& st) {
     st.loop = ch.loop_flag;
     st.block_count = st.aram_size / kSndBlockBytes;
     st.block_size = st.block_count != 0 ? st.aram_size / st.block_count : 0;
-    st.loop_start = static_cast<int32_t>(ch.loop_start);
-    st.end_addr = static_cast<int32_t>(ch.end);
+    // The pack's end and loop start are kept inside the stream's data, and below a
+    // size at which the block arithmetic still fits 32 bits.
+    const int64_t data_bytes = int64_t{s.stream_data.file_length} - st.offset - int64_t{sizeof(SndStreamHeader)};
+    const uint32_t end_limit =
+        static_cast<uint32_t>(std::clamp<int64_t>(2 * data_bytes + 1, 0, kStreamMaxNibbles));
+    st.end_addr = static_cast<int32_t>(std::min(ch.end, end_limit));
+    st.loop_start = static_cast<int32_t>(std::min(ch.loop_start, static_cast<uint32_t>(st.end_addr)));
     if (st.loop == 0 && st.end_addr % static_cast<int32_t>(2 * st.aram_size) <= 511) st.end_addr -= 512;
     const int32_t total = stream_total(st);
     st.ring = total > static_cast<int32_t>(st.aram_size) ? 1 : 0;
@@ -220,7 +226,7 @@ void run_loader(SndStream& st, int32_t slot) {
         switch (st.load_step) {
         case kStepHeader:
             s.busy |= kSndBusyStream;
-            DVDOpenEntry(st.id, &s.stream_data);
+            snd_dvd_open(st.id, &s.stream_data);
             // Converted on arrival: the read is recognised by this step.
             snd_dvd_read(&s.stream_data, stream_area(), sizeof(SndStreamHeader), static_cast<int32_t>(st.offset),
                          header_read_done, 0);
@@ -342,8 +348,8 @@ int32_t start_voice(int32_t slot, int32_t channel) {
     pb.adpcm.yn2 = ch.yn2;
     pb.adpcm_loop = st.ring ? AxPbAdpcmLoop{} : AxPbAdpcmLoop{ch.loop_pred_scale, ch.loop_yn1, ch.loop_yn2};
     pb.mix = AxPbMix{};
-    pb.mix.left = static_cast<uint16_t>(std::clamp((128 - v.pan) * v.volume * 4, 0, 0xFFFF));
-    pb.mix.right = static_cast<uint16_t>(std::clamp(v.pan * v.volume * 4, 0, 0xFFFF));
+    pb.mix.left = snd_mix_level(128 - v.pan, v.volume);
+    pb.mix.right = snd_mix_level(v.pan, v.volume);
     pb.mix.surround = static_cast<uint16_t>(std::clamp(v.surround, 0, 0xFFFF));
     pb.ve = {0, 0};
     pb.mixer_ctrl = static_cast<uint16_t>(kSndMixerWaiting & 0xFFFF);

@@ -60,7 +60,8 @@ struct SBL_AObj {
 using SBL_TrackFn = void (*)(void* obj, uint32_t type, const float* value);
 
 SBL_AObj* SBL_AObjLoadDesc(const SBL_AObjDesc* desc);
-// Checks an animation from outside (an archive): a target joint that the
+// Checks an animation from outside (an archive): a chain of curves that does not
+// end, a key stream that runs past its archive, or a target joint that the
 // archive's translation did not reach (the pointer leads into the file's own
 // bytes) is refused with one sentence naming `file`; the loader gives such an
 // animation no target.

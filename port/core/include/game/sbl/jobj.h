@@ -84,6 +84,13 @@ SBL_JObj* SBL_JObjLoadJoint(const SBL_Joint* desc);
 // of unknown kind, IK joints without their hints or effectors, and the reference
 // lists of every joint. False with one sentence naming `file`.
 bool SBL_JObjCheckDesc(const SBL_Joint* desc, const char* file, char* message, uint32_t message_size);
+// Checks the animations of a joint tree that passed SBL_JObjCheckDesc: trees
+// and lists that loop or run too deep, each animation (SBL_AObjCheckDesc), the
+// images of texture animations, and joint tracks the joint cannot take (angles
+// of a quaternion joint, a path position without its path, matrix columns).
+bool SBL_JObjCheckAnimDesc(const SBL_Joint* joint, const SBL_AnimJoint* anim, const SBL_MatAnimJoint* matanim,
+                           const SBL_ShapeAnimJoint* shapeanim, const char* file, char* message,
+                           uint32_t message_size);
 void SBL_JObjResolveRefsAll(SBL_JObj* jobj, const SBL_Joint* desc);
 void SBL_JObjResetSRT(SBL_JObj* jobj, const SBL_Joint* desc);
 void SBL_JObjResetSRTAll(SBL_JObj* jobj, const SBL_Joint* desc);

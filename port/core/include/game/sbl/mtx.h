@@ -27,6 +27,10 @@ void vec_normalize_exact(const Vec* a, Vec* out);
 float point_distance_sq(const Vec* a, const Vec* b);
 
 // The console's reciprocal square-root estimate (as a double) and the refined value.
+// A float converted to an integer as the console's conversion gives it:
+// truncated toward zero, saturated at the 32-bit range; NaN gives 0.
+int32_t sbl_trunc_int(double v);
+
 double sbl_rsqrt_estimate(double x);
 float sbl_rsqrt(float x);
 

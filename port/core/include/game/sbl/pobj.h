@@ -120,5 +120,8 @@ void SBL_PObjSetViewHooks(SBL_PosMtxHook pos, SBL_PosMtxHook nrm);
 // Checks a shape chain from outside (an archive): kinds, vertex lists, display
 // list sizes, shape-set tables and envelopes. False with one sentence naming `file`.
 
+// Whether every shape of a checked chain sends vertex attribute `attr` (GX_VA_NBT:
+// normals with binormals and tangents, in either form).
+bool SBL_PObjChainSends(const SBL_PObjDesc* desc, uint32_t attr);
 bool SBL_PObjCheckDesc(const SBL_PObjDesc* desc, SBL_KnownJointFn known_joint, void* context, const char* file,
                        char* message, uint32_t message_size);

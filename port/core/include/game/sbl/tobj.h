@@ -126,3 +126,5 @@ void SBL_ImageDescCopyFromEFB(SBL_ImageDesc* idesc, uint16_t x, uint16_t y, bool
 // palettes, repeats, blending kinds, TEV input codes. False with one sentence
 // naming `file`.
 bool SBL_TObjCheckDesc(const SBL_TObjDesc* desc, const char* file, char* message, uint32_t message_size);
+// The same for the images and palettes a texture animation swaps in.
+bool SBL_TObjCheckTexAnim(const SBL_TexAnim* anim, const char* file, char* message, uint32_t message_size);

@@ -70,11 +70,13 @@ void set_bits8(uint8_t& flags, uint8_t bits, bool on) {
     flags = static_cast<uint8_t>(on ? (flags | bits) : (flags & ~bits));
 }
 
+// An instance joint's child is the joint it shows, already in the tree (or an
+// ancestor of it): the walk does not follow it.
 template <typename Fn>
 void for_each_joint(SBL_JObj* j, Fn fn) {
     for (; j != nullptr; j = j->next) {
         fn(j);
-        for_each_joint(j->child, fn);
+        if (!(j->flags & JOBJ_INSTANCE)) for_each_joint(j->child, fn);
     }
 }
 
@@ -832,7 +834,7 @@ int model_draw_ex(int32_t row, const ModelAnimCtrl* anim, const ModelTransform* 
                  s->bound_centre.y + t.position.y - s->transform.position.y,
                  s->bound_centre.z + t.position.z - s->transform.position.z};
         }
-        depth = static_cast<int32_t>(std::trunc(4.0f * view_depth(p)));
+        depth = sbl_trunc_int(4.0f * view_depth(p));
         tag = kDrawTag;
     }
     // Without an ordering table to wait in, the request is drawn at once.

@@ -222,6 +222,20 @@ void count_anim_list(T** list, uint32_t* frames, Walk walk, Budget& budget) {
     }
 }
 
+// The animation lists of a model set hold up to kModelAnims trees each, ended by none.
+bool check_set_anims(const ModelSetDesc& set, const char* label, char* message, uint32_t size) {
+    for (int32_t j = 0; set.anim != nullptr && j < kModelAnims && set.anim[j] != nullptr; ++j) {
+        if (!SBL_JObjCheckAnimDesc(set.joint, set.anim[j], nullptr, nullptr, label, message, size)) return false;
+    }
+    for (int32_t j = 0; set.matanim != nullptr && j < kModelAnims && set.matanim[j] != nullptr; ++j) {
+        if (!SBL_JObjCheckAnimDesc(set.joint, nullptr, set.matanim[j], nullptr, label, message, size)) return false;
+    }
+    for (int32_t j = 0; set.shapeanim != nullptr && j < kModelAnims && set.shapeanim[j] != nullptr; ++j) {
+        if (!SBL_JObjCheckAnimDesc(set.joint, nullptr, nullptr, set.shapeanim[j], label, message, size)) return false;
+    }
+    return true;
+}
+
 uint32_t count_joints(const SBL_JObj* j) {
     uint32_t n = 1;
     if (!(j->flags & JOBJ_INSTANCE)) {
@@ -533,7 +547,8 @@ int model_slot_setup(int32_t slot, uint8_t* file, uint32_t size) {
                         label);
             return 0;
         }
-        if (!SBL_JObjCheckDesc(joint, label, message, sizeof(message))) {
+        if (!SBL_JObjCheckDesc(joint, label, message, sizeof(message)) ||
+            !check_set_anims(**set, label, message, sizeof(message))) {
             std::printf("[model] %s\n", message);
             return 0;
         }

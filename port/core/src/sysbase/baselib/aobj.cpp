@@ -24,6 +24,7 @@
 namespace {
 
 constexpr const char* kFile = "port/core/src/sysbase/baselib/aobj.cpp";
+constexpr uint32_t kMaxCurvesPerAnim = 4096;
 
 static_assert(sizeof(SBL_AObj) <= kSblAObjRecordBytes);
 
@@ -157,7 +158,23 @@ void SBL_AObjGetCounters(uint32_t* running, uint32_t* stopped) {
 }
 
 bool SBL_AObjCheckDesc(const SBL_AObjDesc* desc, const char* file, char* message, uint32_t message_size) {
-    if (desc == nullptr || desc->obj_id == nullptr) return true;
+    if (desc == nullptr) return true;
+    uint32_t n = 0;
+    for (const SBL_FObjDesc* f = desc->fobjdesc; f != nullptr; f = f->next) {
+        // Every curve becomes a record of its own: a chain that comes back to itself never ends.
+        if (++n > kMaxCurvesPerAnim) {
+            std::snprintf(message, message_size, "%s holds an animation whose curves do not end.", file);
+            return false;
+        }
+        const bool keys_in_file = f->length == 0 || (f->ad != nullptr && (archive_contains(f->ad) == 0 ||
+                                                                          archive_contains(f->ad + (f->length - 1)) != 0));
+        if (!keys_in_file) {
+            std::snprintf(message, message_size, "%s holds an animation curve whose keys run past the end of its file.",
+                          file);
+            return false;
+        }
+    }
+    if (desc->obj_id == nullptr) return true;
     if (SBL_IdLookup(nullptr, reinterpret_cast<uintptr_t>(desc->obj_id), nullptr) != nullptr) return true;
     if (archive_contains(desc->obj_id) == 0) return true;
     std::snprintf(message, message_size, "%s holds an animation whose target joint is not part of the archive's models.",

@@ -6,6 +6,7 @@
 
 #include "game/sbl/dobj.h"
 #include "game/sbl/gx_trace.h"
+#include "game/sbl/lobj.h"
 #include "game/sbl/mtx.h"
 #include "game/sbl/tev.h"
 #include "game/sbl/video.h"
@@ -100,6 +101,7 @@ void sbl_jobj_make_modelview(SBL_JObj* j, const Mtx view, Mtx out) {
 
 void sbl_jobj_display(SBL_JObj* j, const Mtx view, const Mtx modelview, uint32_t pass, uint32_t render_flags) {
     SBL_JObjSetCurrent(j);
+    if (!(render_flags & SBL_DISP_GEOMETRY_ONLY) && (j->flags & JOBJ_SPECULAR)) SBL_LObjSetupSpecularDirs(modelview);
     const SBL_DObjListOps* ops = SBL_DObjGetListOps();
     if (ops != nullptr && j->u.dobj != nullptr) ops->display(j->u.dobj, view, modelview, pass, render_flags);
     SBL_JObjSetCurrent(nullptr);
@@ -125,10 +127,11 @@ void SBL_JObjDisp(SBL_JObj* j, const Mtx view, uint32_t mask, uint32_t render_fl
         return;
     }
     if ((j->flags & JOBJ_PARTICLES) && g_ptcl_callback != nullptr && j->u.ptcl != nullptr) {
-        uint32_t& word = *j->u.ptcl;
-        if (word & 0x80000000u) {
+        auto* entry = reinterpret_cast<uint8_t*>(j->u.ptcl);
+        const uint32_t word = platform::load_be32(entry);
+        if (word & kParticlePending) {
             g_ptcl_callback(0, word & 0x3F, (word >> 6) & 0xFFFFFF, j);
-            word &= ~0x80000000u;
+            platform::store_be32(entry, word & ~kParticlePending);
         }
     }
 }

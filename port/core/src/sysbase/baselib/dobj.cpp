@@ -93,6 +93,8 @@ const SBL_DObjListOps kOwnListOps = {list_load,        list_resolve,  list_relea
 // each mapped texture layer its blending stage and its own stage (`stages`),
 // plus the auxiliary stages that pass TEV colour registers into them
 // (`records`). The compile stops the program beyond 16 stages or 32 records.
+constexpr uint32_t kMaxLayersInChain = 256;  // the texture check refuses longer chains
+
 struct StageBound {
     uint32_t stages = 2;  // the base colour and the last joining stage
     uint32_t records = 2;
@@ -103,6 +105,14 @@ StageBound material_stage_bound(const SBL_MObjDesc* m) {
     const uint32_t base = (m->rendermode & MOBJ_LIT ? 2 : 0) + (m->rendermode & MOBJ_SPECULAR ? 3 : 0);
     b.stages += base;
     b.records += base;
+    // A bump layer always takes a map, and its two extra stages follow the compiled ones.
+    uint32_t n = 0;
+    for (const SBL_TObjDesc* t = m->texdesc; t != nullptr && n < kMaxLayersInChain; t = t->next, ++n) {
+        if ((t->blend_flags & TOBJ_BUMP) && (t->blend_flags & TOBJ_COORD_MASK) != TOBJ_COORD_TOON) {
+            b.stages += 2;
+            break;
+        }
+    }
     uint32_t layers = 0;
     for (const SBL_TObjDesc* t = m->texdesc; t != nullptr && layers < 8; t = t->next, ++layers) {
         const bool own = t->tev != nullptr && (t->tev->active & 0xC0000000u);
@@ -117,6 +127,37 @@ StageBound material_stage_bound(const SBL_MObjDesc* m) {
         }
     }
     return b;
+}
+
+// Texture coordinate sources the coordinate generation takes: position, normal,
+// binormal, tangent, the eight vertex coordinates and the two colours.
+constexpr uint32_t kSourceBinormal = 2;
+constexpr uint32_t kSourceTangent = 3;
+constexpr uint32_t kSourceTex0 = 4;
+constexpr uint32_t kSourceTex7 = 11;
+constexpr uint32_t kSourceColour0 = 19;
+constexpr uint32_t kSourceColour1 = 20;
+
+// Why the layers of a material cannot take their coordinates from its shapes, or null.
+const char* coords_problem(const SBL_TObjDesc* layers, const SBL_PObjDesc* shapes) {
+    uint32_t n = 0;
+    for (const SBL_TObjDesc* t = layers; t != nullptr && n < kMaxLayersInChain; t = t->next, ++n) {
+        const uint32_t kind = t->blend_flags & TOBJ_COORD_MASK;
+        if (kind == TOBJ_COORD_REFLECTION || kind == TOBJ_COORD_HILIGHT || kind == TOBJ_COORD_SHADOW) {
+            // Such coordinates are generated without the bump map's second coordinate.
+            if (t->blend_flags & TOBJ_BUMP) return "whose bump map is on reflection, highlight or shadow coordinates";
+            continue;
+        }
+        const uint32_t src = t->src;
+        if (src > kSourceTex7 && src != kSourceColour0 && src != kSourceColour1)
+            return "whose texture coordinates come from an unknown source";
+        const bool bump = (t->blend_flags & TOBJ_BUMP) && kind != TOBJ_COORD_TOON;
+        if ((bump || src == kSourceBinormal || src == kSourceTangent) && !SBL_PObjChainSends(shapes, GX_VA_NBT))
+            return "that needs binormals and tangents its shape does not send";
+        if (src >= kSourceTex0 && src <= kSourceTex7 && !SBL_PObjChainSends(shapes, GX_VA_TEX0 + (src - kSourceTex0)))
+            return "whose texture coordinates its shape does not send";
+    }
+    return nullptr;
 }
 
 }  // namespace
@@ -271,6 +312,12 @@ bool SBL_DObjCheckDesc(const SBL_DObjDesc* desc, SBL_KnownJointFn known_joint, v
             }
         }
         if (!SBL_PObjCheckDesc(d->pobjdesc, known_joint, context, file, message, message_size)) return false;
+        if (d->mobjdesc != nullptr) {
+            if (const char* problem = coords_problem(d->mobjdesc->texdesc, d->pobjdesc)) {
+                std::snprintf(message, message_size, "%s holds a texture layer %s.", file, problem);
+                return false;
+            }
+        }
     }
     return true;
 }

@@ -7,6 +7,7 @@
 #include "game/sbl/aobj.h"
 #include "game/sbl/class.h"
 #include "game/sbl/memory.h"
+#include "game/sbl/mtx.h"
 
 namespace {
 
@@ -225,7 +226,7 @@ SBL_FObj* SBL_FObjLoadDesc(const SBL_FObjDesc* desc) {
         SBL_FObj* f = SBL_FObjAlloc();
         f->ad = desc->ad;
         f->length = desc->ad != nullptr ? desc->length : 0;
-        f->startframe = static_cast<int16_t>(desc->startframe);
+        f->startframe = static_cast<int16_t>(sbl_trunc_int(desc->startframe));
         f->type = desc->type;
         f->value_format = desc->frac_value;
         f->slope_format = desc->frac_slope;

@@ -5,8 +5,6 @@
 
 #include <cstdio>
 #include <cstring>
-#include <unordered_set>
-#include <vector>
 
 #include "game/sbl/dobj.h"
 #include "game/sbl/memory.h"
@@ -78,7 +76,11 @@ int jobj_load(SBL_JObj* j, const SBL_Joint* desc, SBL_JObj* parent) {
     } else if (j->flags & JOBJ_PARTICLES) {
         // The particle entries are the archive's own words, kept opaque until here.
         j->u.ptcl = reinterpret_cast<uint32_t*>(const_cast<uint8_t*>(desc->u.ptcl));
-        if (j->u.ptcl != nullptr) *j->u.ptcl |= 0x80000000u;
+        // The entry is file data: big-endian, and not always 4-byte aligned.
+        if (j->u.ptcl != nullptr) {
+            auto* entry = reinterpret_cast<uint8_t*>(j->u.ptcl);
+            platform::store_be32(entry, platform::load_be32(entry) | kParticlePending);
+        }
     } else {
         j->u.dobj = SBL_DObjGetListOps()->load(desc->u.dobjdesc);
     }
@@ -243,7 +245,9 @@ void jobj_apply_track(SBL_JObj* j, uint32_t kind, const float* value) {
     }
 }
 
+// A curve gives one value: the matrix column tracks (three values) are the constraints' alone.
 void apply_track_fn(void* obj, uint32_t kind, const float* value) {
+    if (kind >= 50 && kind <= 53) return;
     auto* j = static_cast<SBL_JObj*>(obj);
     SBL_JOBJ_INFO(j)->apply_track(j, kind, value);
 }
@@ -312,95 +316,6 @@ SBL_JObj* SBL_JObjLoadJoint(const SBL_Joint* desc) {
 }
 
 void SBL_JObjResolveRefsAll(SBL_JObj* jobj, const SBL_Joint* desc) { resolve(jobj, desc); }
-
-namespace {
-
-constexpr uint32_t kMaxJointsInTree = 65536;
-
-struct TreeCheck {
-    std::unordered_set<const void*> joints;
-    static bool known(const void* id, void* context) {
-        auto* self = static_cast<TreeCheck*>(context);
-        return self->joints.count(id) != 0 || SBL_IdLookup(nullptr, reinterpret_cast<uintptr_t>(id), nullptr) != nullptr;
-    }
-};
-
-bool has_ik_hint(const SBL_Joint* d) {
-    uint32_t n = 0;
-    for (const SBL_RObjDesc* r = d->robjdesc; r != nullptr && n < kMaxJointsInTree; r = r->next, ++n) {
-        if ((r->flags & (ROBJ_ACTIVE | ROBJ_KIND_MASK)) == (ROBJ_ACTIVE | REFTYPE_IKHINT) && r->u.ik_hint != nullptr)
-            return true;
-    }
-    return false;
-}
-
-bool has_effector(const SBL_Joint* list) {
-    for (uint32_t n = 0; list != nullptr && n < kMaxJointsInTree; list = list->next, ++n) {
-        if ((list->flags & JOBJ_TYPE_MASK) == JOBJ_EFFECTOR) return true;
-    }
-    return false;
-}
-
-}  // namespace
-
-bool SBL_JObjCheckDesc(const SBL_Joint* desc, const char* file, char* message, uint32_t message_size) {
-    TreeCheck check;
-    struct Entry {
-        const SBL_Joint* desc;
-        const SBL_Joint* parent;
-    };
-    std::vector<Entry> order;
-    std::vector<Entry> pending;
-    if (desc != nullptr) pending.push_back({desc, nullptr});
-    while (!pending.empty()) {
-        const Entry e = pending.back();
-        pending.pop_back();
-        if (!check.joints.insert(e.desc).second || check.joints.size() > kMaxJointsInTree) {
-            std::snprintf(message, message_size, "%s holds a joint tree that loops or shares its joints.", file);
-            return false;
-        }
-        order.push_back(e);
-        if (e.desc->next != nullptr) pending.push_back({e.desc->next, e.parent});
-        if (e.desc->child != nullptr && !(e.desc->flags & JOBJ_INSTANCE)) pending.push_back({e.desc->child, e.desc});
-    }
-    for (const Entry& e : order) {
-        const SBL_Joint* d = e.desc;
-        if (((d->flags & JOBJ_BILLBOARD_MASK) >> 9) > 4) {
-            std::snprintf(message, message_size, "%s holds a joint with a billboard of unknown kind.", file);
-            return false;
-        }
-        if ((d->flags & JOBJ_INSTANCE) && (d->child == nullptr || !TreeCheck::known(d->child, &check))) {
-            std::snprintf(message, message_size, "%s holds an instance of a joint that is not loaded.", file);
-            return false;
-        }
-        const uint32_t type = d->flags & JOBJ_TYPE_MASK;
-        bool ik_ok = true;
-        if (type == JOBJ_IK_UPPER) {
-            const SBL_Joint* lower = nullptr;
-            for (const SBL_Joint* c = d->child; c != nullptr && lower == nullptr; c = c->next)
-                if ((c->flags & JOBJ_TYPE_MASK) == JOBJ_IK_LOWER) lower = c;
-            ik_ok = has_ik_hint(d) && (lower == nullptr || has_ik_hint(lower)) &&
-                    has_effector(lower != nullptr ? lower->child : d->child);
-        } else if (type == JOBJ_IK_LOWER) {
-            // The lower bone starts at the end of its parent's.
-            ik_ok = e.parent != nullptr && has_ik_hint(e.parent) && has_effector(d->child);
-            uint32_t n = 0;
-            for (const SBL_RObjDesc* r = d->robjdesc; r != nullptr && n < kMaxJointsInTree; r = r->next, ++n) {
-                const uint32_t sub = r->flags & ROBJ_SUBTYPE_MASK;
-                if ((r->flags & ROBJ_KIND_MASK) == REFTYPE_LIMIT && (sub == 5 || sub == 6)) ik_ok = ik_ok && has_ik_hint(d);
-            }
-        }
-        if (!ik_ok || (type != 0 && (d->flags & JOBJ_INSTANCE))) {
-            std::snprintf(message, message_size, "%s holds an IK joint without its hint or its effector.", file);
-            return false;
-        }
-        if (!SBL_RObjCheckDesc(d->robjdesc, TreeCheck::known, &check, file, message, message_size)) return false;
-        if (!(d->flags & (JOBJ_PATH_SPLINE | JOBJ_PARTICLES)) &&
-            !SBL_DObjCheckDesc(d->u.dobjdesc, TreeCheck::known, &check, file, message, message_size))
-            return false;
-    }
-    return true;
-}
 
 void SBL_JObjResetSRT(SBL_JObj* j, const SBL_Joint* desc) {
     if (j == nullptr || desc == nullptr) return;

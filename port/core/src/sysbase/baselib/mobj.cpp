@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "game/sbl/memory.h"
+#include "game/sbl/mtx.h"
 #include "game/sbl/tobj.h"
 #include "game/sbl/video.h"
 
@@ -221,7 +222,7 @@ void mobj_setup(SBL_MObj* m, uint32_t) {
     const SBL_Material& mat = *m->mat;
     auto colour = [](SblColor c) { return GXColor{c.r, c.g, c.b, c.a}; };
     SBL_SetMaterialColors(colour(mat.ambient), colour(mat.diffuse), colour(mat.specular),
-                          static_cast<float>(static_cast<int32_t>(mat.alpha * 255.0f)));
+                          static_cast<float>(sbl_trunc_int(mat.alpha * 255.0f)));
     if (m->rendermode & MOBJ_SPECULAR) SBL_SetMaterialShininess(mat.shininess);
     SBL_TObj* appended;
     SBL_TObj* chain = form_chain(m, &appended);
@@ -237,7 +238,7 @@ void mobj_unset(SBL_MObj*, uint32_t) { SBL_TObjClearCurrentChain(); }
 void mobj_update(void* object, uint32_t type, const float* value) {
     auto* m = static_cast<SBL_MObj*>(object);
     const float v = *value;
-    auto byte = [v] { return static_cast<uint8_t>(static_cast<int64_t>(static_cast<double>(v) * 255.0)); };
+    auto byte = [v] { return static_cast<uint8_t>(sbl_trunc_int(static_cast<double>(v) * 255.0)); };
     SBL_Material& mat = *m->mat;
     switch (type) {
         case 1: mat.ambient.r = byte(); break;
@@ -253,7 +254,7 @@ void mobj_update(void* object, uint32_t type, const float* value) {
         case 11: case 12: case 13:
             if (m->pe != nullptr) {
                 uint8_t* bytes[3] = {&m->pe->alpha_ref0, &m->pe->alpha_ref1, &m->pe->dst_alpha};
-                *bytes[type - 11] = static_cast<uint8_t>(static_cast<int32_t>(v * 255.0f));
+                *bytes[type - 11] = static_cast<uint8_t>(sbl_trunc_int(v * 255.0f));
             }
             break;
         default: break;

@@ -69,6 +69,13 @@ void sbl_math_set_view_source(const float (*(*view)())[4], const float (*(*inver
 void sbl_math_set_43_share(float (*share)()) { g_share = share != nullptr ? share : unit_share; }
 const float (*sbl_current_view())[4] { return g_view(); }
 
+int32_t sbl_trunc_int(double v) {
+    if (std::isnan(v)) return 0;
+    if (v >= 2147483647.0) return INT32_MAX;
+    if (v <= -2147483648.0) return INT32_MIN;
+    return static_cast<int32_t>(v);
+}
+
 double sbl_rsqrt_estimate(double x) {
     const uint64_t u = bits_of(x);
     if (std::isinf(x) && x > 0) return 0.0;

@@ -10,6 +10,7 @@
 #include "game/sbl/cobj.h"
 #include "game/sbl/jobj.h"
 #include "game/sbl/memory.h"
+#include "platform/core/byte_order.h"
 #include "platform/core/error_text.h"
 #include "platform/os/os_panic.h"
 
@@ -44,21 +45,10 @@ struct ParticleState {
 
 ParticleState g_ps{};
 
-uint16_t rd16(const uint8_t* p) {
-    uint16_t v;
-    std::memcpy(&v, p, sizeof(v));
-    return v;
-}
-int32_t rd32(const uint8_t* p) {
-    int32_t v;
-    std::memcpy(&v, p, sizeof(v));
-    return v;
-}
-float rdf(const uint8_t* p) {
-    float v;
-    std::memcpy(&v, p, sizeof(v));
-    return v;
-}
+// Bank data is archive data: big-endian, as the file holds it.
+uint16_t rd16(const uint8_t* p) { return platform::load_be16(p); }
+int32_t rd32(const uint8_t* p) { return static_cast<int32_t>(platform::load_be32(p)); }
+float rdf(const uint8_t* p) { return platform::load_be_f32(p); }
 
 bool fits(const PsBlock& block, int64_t at, int64_t bytes) {
     return block.data != nullptr && at >= 0 && bytes >= 0 && at + bytes <= static_cast<int64_t>(block.size);

@@ -10,6 +10,7 @@
 #include "game/sbl/gx_trace.h"
 #include "game/sbl/jobj.h"
 #include "game/sbl/memory.h"
+#include "game/sbl/mtx.h"
 #include "game/sbl/tobj.h"
 #include "game/sbl/video.h"
 #include "platform/core/byte_order.h"
@@ -371,7 +372,7 @@ void blend_element(const SBL_ShapeSet* set, const SBL_VtxDescList* desc, const u
             }
         } else {
             const float blend = set->u.blend;
-            int32_t k = static_cast<int32_t>(blend);
+            int32_t k = sbl_trunc_int(blend);
             if (k > static_cast<int32_t>(n) - 1) k = static_cast<int32_t>(n) - 1;
             if (k < 0) k = 0;
             float f = blend - static_cast<float>(k);
@@ -420,16 +421,22 @@ void blend_shape_set(const SBL_ShapeSet* set) {
                       "unexpected normal type.", &nrm[static_cast<uint32_t>(i) * per]);
 }
 
+bool is_primitive(uint8_t command) {
+    return command == GX_QUADS || (command >= GX_TRIANGLES && command <= GX_POINTS);
+}
+
 void stream_shape_set(const SBL_PObj* p, const SBL_ShapeSet* set) {
     const uint8_t* dl = p->display;
     const uint32_t end = p->n_display * 32u >= 3 ? p->n_display * 32u - 3 : 0;
     uint32_t at = 0;
-    while (at < end && dl[at] >= 8) {
+    // The list's own format bits are not used: the vertices are streamed in the
+    // one format set up above. A byte that starts no primitive ends the list.
+    while (at < end && is_primitive(static_cast<uint8_t>(dl[at] & 0xF8))) {
         const uint8_t command = dl[at];
         const uint16_t count = platform::load_be16(dl + at + 1);
         at += 3;
-        sbl_gx_trace("GXBegin %d fmt %d count %u", command & 0xF8, command & 7, count);
-        GXBegin(static_cast<uint8_t>(command & 0xF8), static_cast<uint8_t>(command & 7), count);
+        sbl_gx_trace("GXBegin %d fmt %d count %u", command & 0xF8, 0, count);
+        GXBegin(static_cast<uint8_t>(command & 0xF8), 0, count);
         for (uint32_t v = 0; v < count; ++v) {
             for (const SBL_VtxDescList* d = p->verts; d->attr != GX_VA_NULL; ++d) {
                 const bool wide = d->attr_type == 3;
@@ -495,6 +502,9 @@ void stream_shape_set(const SBL_PObj* p, const SBL_ShapeSet* set) {
     }
 }
 
+constexpr uint32_t kNormalXyz = 0;   // component count of a plain normal
+constexpr uint32_t kThreeOrNbt = 1;  // of a position with x, y, z; of a normal with binormal and tangent
+
 void disp_shape_set(SBL_PObj* p) {
     for (const SBL_VtxDescList* d = p->verts; d->attr != GX_VA_NULL; ++d) {
         const bool indexed = d->attr_type == 2 || d->attr_type == 3;
@@ -505,7 +515,9 @@ void disp_shape_set(SBL_PObj* p) {
     for (const SBL_VtxDescList* d = p->verts; d->attr != GX_VA_NULL; ++d) {
         if (d->attr == GX_VA_POS || d->attr == GX_VA_NRM || d->attr == GX_VA_NBT) {
             set_vtx_desc(d->attr, GX_DIRECT);
-            set_vtx_fmt(d->attr, d->comp_cnt, GX_F32, 0);
+            // The format of what the stream writes: three floats a position or a
+            // normal, nine a normal with its binormal and tangent.
+            set_vtx_fmt(d->attr, d->attr == GX_VA_NRM ? kNormalXyz : kThreeOrNbt, GX_F32, 0);
         } else {
             set_vtx_desc(d->attr, d->attr_type);
             if (d->attr > 8) set_vtx_fmt(d->attr, d->comp_cnt, d->comp_type, d->frac);
@@ -726,14 +738,63 @@ bool in_archive(const void* p, uint64_t size) {
     return archive_contains(b) != 0 && archive_contains(b + (size - 1)) != 0;
 }
 
-bool vertex_list_ok(const SBL_VtxDescList* verts) {
-    if (verts == nullptr) return false;
-    for (uint32_t i = 0; i < kMaxVertexAttributes; ++i) {
-        if (verts[i].attr == GX_VA_NULL) return true;
-        if (verts[i].attr > GX_VA_NBT || verts[i].attr_type > 3) return false;
+// Component types the vertex fetch knows: five number formats, six colour formats.
+constexpr uint32_t kLastNumberType = 4;
+constexpr uint32_t kLastColourType = 5;
+
+bool sends(const SBL_VtxDescList* verts, uint32_t attr) {
+    for (uint32_t i = 0; verts != nullptr && i < kMaxVertexAttributes && verts[i].attr != GX_VA_NULL; ++i) {
+        if (verts[i].attr_type == 0) continue;
+        // Normals carry binormals and tangents only with an NBT count, under either attribute.
+        if (attr == GX_VA_NBT) {
+            if ((verts[i].attr == GX_VA_NRM || verts[i].attr == GX_VA_NBT) && verts[i].comp_cnt != 0) return true;
+            continue;
+        }
+        if (verts[i].attr == attr) return true;
     }
     return false;
 }
+
+// A shape set streams its vertices itself, writing for each listed attribute what
+// its descriptor makes the GX read: positions and normals as floats, colours and
+// coordinates by index or colours directly, matrix indices directly.
+bool streamable(const SBL_VtxDescList* verts) {
+    for (uint32_t i = 0; i < kMaxVertexAttributes && verts[i].attr != GX_VA_NULL; ++i) {
+        const SBL_VtxDescList& v = verts[i];
+        const bool indexed = v.attr_type == GX_INDEX8 || v.attr_type == GX_INDEX16;
+        if (v.attr == GX_VA_POS || v.attr == GX_VA_NRM || v.attr == GX_VA_NBT) continue;
+        if (v.attr == GX_VA_CLR0 || v.attr == GX_VA_CLR0 + 1) {
+            if (v.attr_type == GX_NONE) return false;
+            continue;
+        }
+        if (v.attr >= GX_VA_TEX0 && v.attr < GX_VA_TEX0 + 8) {
+            if (!indexed) return false;
+            continue;
+        }
+        if (v.attr > GX_VA_TEX0MTXIDX + 7 || v.attr_type != GX_DIRECT) return false;
+    }
+    return true;
+}
+
+// The largest component count of an attribute: xyz of a position, NBT3 of a
+// normal, rgba of a colour, st of a texture coordinate.
+uint32_t last_count(uint32_t attr) { return attr == GX_VA_NRM || attr == GX_VA_NBT ? 2 : 1; }
+
+bool vertex_list_ok(const SBL_VtxDescList* verts) {
+    if (verts == nullptr) return false;
+    for (uint32_t i = 0; i < kMaxVertexAttributes; ++i) {
+        const SBL_VtxDescList& v = verts[i];
+        if (v.attr == GX_VA_NULL) return sends(verts, GX_VA_POS);
+        if (v.attr > GX_VA_NBT || v.attr_type > 3) return false;
+        const bool colour = v.attr == GX_VA_CLR0 || v.attr == GX_VA_CLR0 + 1;
+        const bool number = v.attr >= GX_VA_POS && v.attr != GX_VA_CLR0 && v.attr != GX_VA_CLR0 + 1;
+        if (v.attr_type != 0 && ((colour && v.comp_type > kLastColourType) || (number && v.comp_type > kLastNumberType)))
+            return false;
+        if (v.attr_type != 0 && v.attr >= GX_VA_POS && v.comp_cnt > last_count(v.attr)) return false;
+    }
+    return false;
+}
+
 
 // The index tables of one attribute of a shape set stay inside the archive and
 // name elements inside the attribute's array.
@@ -745,7 +806,7 @@ bool shape_tables_ok(const SBL_VtxDescList* desc, const uint8_t* const* tables, 
     if (extent == 0 || desc->stride == 0 || extent < element) return false;
     const uint64_t count = (extent - element) / desc->stride + 1;
     const uint32_t width = desc->attr_type == 3 ? 2 : 1;
-    if (!in_archive(tables, uint64_t{n_shape} * sizeof(tables[0]))) return false;
+    // `tables` is the translator's host table of n_shape entries; its entries lead into the file.
     for (uint32_t s = 0; s < n_shape; ++s) {
         if (n_index == 0) continue;
         if (!in_archive(tables[s], uint64_t(n_index) * width)) return false;
@@ -757,6 +818,14 @@ bool shape_tables_ok(const SBL_VtxDescList* desc, const uint8_t* const* tables, 
 }
 
 }  // namespace
+
+bool SBL_PObjChainSends(const SBL_PObjDesc* desc, uint32_t attr) {
+    uint32_t n = 0;
+    for (const SBL_PObjDesc* d = desc; d != nullptr && ++n <= 65536; d = d->next) {
+        if (!sends(d->verts, attr)) return false;
+    }
+    return true;
+}
 
 bool SBL_PObjCheckDesc(const SBL_PObjDesc* desc, SBL_KnownJointFn known_joint, void* context, const char* file,
                        char* message, uint32_t message_size) {
@@ -791,6 +860,7 @@ bool SBL_PObjCheckDesc(const SBL_PObjDesc* desc, SBL_KnownJointFn known_joint, v
         } else {
             const SBL_ShapeSetDesc* set = d->u.shape_set;
             if (set == nullptr || set->nb_shape == 0) return refuse("set without shapes");
+            if (!streamable(d->verts)) return refuse("set whose vertex attributes cannot be streamed");
             if (set->nb_vertex_index < 0 || set->nb_vertex_index > static_cast<int32_t>(kSblShapeBufferEntries))
                 return refuse("set with too many vertices");
             if (set->vertex_desc == nullptr || set->vertex_desc->comp_cnt != 1)

@@ -8,6 +8,7 @@
 #include "game/sbl/class.h"
 #include "game/sbl/gx_trace.h"
 #include "game/sbl/memory.h"
+#include "game/sbl/mtx.h"
 #include "game/sbl/video.h"
 #include "platform/gx/gx.h"
 
@@ -547,11 +548,11 @@ uint8_t to_byte(const void* val, uint8_t ctype, int i) {
             return v > 255 ? 255 : static_cast<uint8_t>(v);
         }
         case 3: {
-            const int32_t v = static_cast<int32_t>(static_cast<const float*>(val)[i] * 255.0f);
+            const int32_t v = sbl_trunc_int(static_cast<const float*>(val)[i] * 255.0f);
             return static_cast<uint8_t>(v < 0 ? 0 : (v > 255 ? 255 : v));
         }
         default: {
-            const int64_t v = static_cast<int64_t>(static_cast<const double*>(val)[i] * 255.0);
+            const int32_t v = sbl_trunc_int(static_cast<const double*>(val)[i] * 255.0);
             return static_cast<uint8_t>(v < 0 ? 0 : (v > 255 ? 255 : v));
         }
     }

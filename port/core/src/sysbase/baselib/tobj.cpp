@@ -3,6 +3,7 @@
 // layer's TEV stage, and texture animation. Main thread only.
 #include "game/sbl/tobj.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -31,6 +32,13 @@ SBL_TObjInfo* info_of(SBL_TObj* t) { return reinterpret_cast<SBL_TObjInfo*>(t->o
 uint32_t kind_of(const SBL_TObj* t) { return t->flags & TOBJ_COORD_MASK; }
 bool is_palette_format(uint32_t format) { return format >= 8 && format <= 10; }
 bool is_known_format(uint32_t format) { return format <= 6 || format == 14 || is_palette_format(format); }
+
+// Bytes the GPU reads of an image: every level down to maxLOD when mipmapped.
+uint64_t image_bytes(const SBL_ImageDesc& image) {
+    const float max_lod = image.maxLOD >= 0.0f && image.maxLOD < 11.0f ? image.maxLOD : 10.0f;
+    const auto levels = static_cast<uint8_t>(image.mipmap ? static_cast<uint32_t>(max_lod) + 1 : 1);
+    return GXComputeTexDataSize(image.width, image.height, image.format, image.mipmap != 0, levels);
+}
 
 void free_tluttbl(SBL_TObj* t) {
     if (t->tluttbl == nullptr) return;
@@ -230,7 +238,7 @@ void tobj_make_texp(SBL_TObj* t, uint32_t, uint32_t done, SBL_TExp** colour, SBL
 void tobj_update(void* object, uint32_t type, const float* value) {
     auto* t = static_cast<SBL_TObj*>(object);
     const float v = *value;
-    auto byte = [v] { return static_cast<uint8_t>(static_cast<int32_t>(v * 255.0f)); };
+    auto byte = [v] { return static_cast<uint8_t>(sbl_trunc_int(v * 255.0f)); };
     switch (type) {
         case 1: {
             // Indexes outside the animation's image table are not used.
@@ -562,7 +570,8 @@ void SBL_TObjSetup(SBL_TObj* chain) {
                          lod != nullptr ? lod->max_anisotropy : 0);
         sbl_gx_trace("GXLoadTexObj %p map %d  data %p (hash64 %08x) %ux%u fmt %d wrap %d/%d tlut %u",
                      static_cast<void*>(&obj), t->texmap, static_cast<const void*>(imagedesc->image_ptr),
-                     sbl_fnv1a32(imagedesc->image_ptr, 64), imagedesc->width, imagedesc->height, imagedesc->format, t->wrap_s,
+                     sbl_fnv1a32(imagedesc->image_ptr, static_cast<uint32_t>(std::min<uint64_t>(64, image_bytes(*imagedesc)))),
+                     imagedesc->width, imagedesc->height, imagedesc->format, t->wrap_s,
                      t->wrap_t, tlut_name);
         GXLoadTexObj(&obj, t->texmap);
     }
@@ -709,13 +718,6 @@ void SBL_ImageDescCopyFromEFB(SBL_ImageDesc* idesc, uint16_t x, uint16_t y, bool
 
 namespace {
 
-// Bytes the GPU reads of an image: every level down to maxLOD when mipmapped.
-uint64_t image_bytes(const SBL_ImageDesc& image) {
-    const float max_lod = image.maxLOD >= 0.0f && image.maxLOD < 11.0f ? image.maxLOD : 10.0f;
-    const auto levels = static_cast<uint8_t>(image.mipmap ? static_cast<uint32_t>(max_lod) + 1 : 1);
-    return GXComputeTexDataSize(image.width, image.height, image.format, image.mipmap != 0, levels);
-}
-
 // Data that starts inside a loaded archive must end inside it; data elsewhere
 // (the texture bank's pictures) is the bank's to check.
 bool inside_its_archive(const void* start, uint64_t size) {
@@ -723,7 +725,44 @@ bool inside_its_archive(const void* start, uint64_t size) {
     return archive_contains(static_cast<const uint8_t*>(start) + (size - 1)) != 0;
 }
 
+// What keeps an image (with its palette, when it has one) from being drawn, or null.
+const char* image_problem(const SBL_ImageDesc& image, const SBL_TlutDesc* tlut, bool needs_palette = true) {
+    if (!is_known_format(image.format)) return "with an unknown image format";
+    // The texture cache takes a size of 0 for the largest one.
+    if (image.width == 0 || image.height == 0) return "with an image 0 texels wide or high";
+    if (needs_palette && is_palette_format(image.format) && (tlut == nullptr || tlut->lut == nullptr))
+        return "with a palette image but no palette";
+    if (!inside_its_archive(image.image_ptr, image_bytes(image))) return "whose image runs past the end of its file";
+    if (tlut != nullptr && tlut->lut != nullptr && !inside_its_archive(tlut->lut, 2ull * tlut->n_entries))
+        return "whose palette runs past the end of its file";
+    return nullptr;
+}
+
 }  // namespace
+
+bool SBL_TObjCheckTexAnim(const SBL_TexAnim* anim, const char* file, char* message, uint32_t message_size) {
+    auto refuse = [&](const char* what) {
+        std::snprintf(message, message_size, "%s holds a texture animation %s.", file, what);
+        return false;
+    };
+    uint32_t n = 0;
+    for (const SBL_TexAnim* a = anim; a != nullptr; a = a->next) {
+        if (++n > 256) return refuse("chain that loops");
+        for (uint32_t i = 0; a->tluttbl != nullptr && i < a->n_tluttbl; ++i) {
+            const SBL_TlutDesc* t = a->tluttbl[i];
+            if (t == nullptr || t->lut == nullptr) continue;
+            if (!inside_its_archive(t->lut, 2ull * t->n_entries)) return refuse("whose palette runs past the end of its file");
+        }
+        for (uint32_t i = 0; a->imagetbl != nullptr && i < a->n_imagetbl; ++i) {
+            const SBL_ImageDesc* image = a->imagetbl[i];
+            if (image == nullptr) continue;
+            if (image->image_ptr == nullptr) return refuse("without an image");
+            // Its palette is the layer's or one of the animation's, chosen while it runs.
+            if (const char* problem = image_problem(*image, nullptr, false)) return refuse(problem);
+        }
+    }
+    return true;
+}
 
 bool SBL_TObjCheckDesc(const SBL_TObjDesc* desc, const char* file, char* message, uint32_t message_size) {
     auto refuse = [&](const char* what) {
@@ -737,14 +776,7 @@ bool SBL_TObjCheckDesc(const SBL_TObjDesc* desc, const char* file, char* message
         const uint32_t colour_kind = (d->blend_flags >> TOBJ_COLORMAP_SHIFT) & 0xF;
         const uint32_t alpha_kind = (d->blend_flags >> TOBJ_ALPHAMAP_SHIFT) & 0x7;
         if (d->imagedesc == nullptr || d->imagedesc->image_ptr == nullptr) return refuse("without an image");
-        if (!is_known_format(d->imagedesc->format)) return refuse("with an unknown image format");
-        if (is_palette_format(d->imagedesc->format) && (d->tlutdesc == nullptr || d->tlutdesc->lut == nullptr))
-            return refuse("with a palette image but no palette");
-        if (!inside_its_archive(d->imagedesc->image_ptr, image_bytes(*d->imagedesc)))
-            return refuse("whose image runs past the end of its file");
-        if (d->tlutdesc != nullptr && d->tlutdesc->lut != nullptr &&
-            !inside_its_archive(d->tlutdesc->lut, 2ull * d->tlutdesc->n_entries))
-            return refuse("whose palette runs past the end of its file");
+        if (const char* problem = image_problem(*d->imagedesc, d->tlutdesc)) return refuse(problem);
         if (kind != TOBJ_COORD_TOON && (d->repeat_s == 0 || d->repeat_t == 0)) return refuse("that repeats its image 0 times");
         if (colour_kind > 8) return refuse("with an unknown colour blending");
         if (d->blend_flags & 0x800000u) return refuse("with an unknown alpha blending");

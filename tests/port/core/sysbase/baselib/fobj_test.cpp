@@ -102,6 +102,16 @@ TEST_F(SblCurveTest, LinearAndHermiteSegments) {
     EXPECT_EQ(v[4], 8.0f);
 }
 
+TEST_F(SblCurveTest, HermiteSegmentsFollowTheirTangents) {
+    // From 0 with tangent 2 to 8 with tangent -4 over four frames.
+    SBL_AObj* h = animation(Stream().op(4, 2).f32(0).f32(2).wait(4).f32(8).f32(-4).wait(4), 100);
+    const std::vector<float> v = run(h, 5);
+    EXPECT_EQ(v[0], 0.0f);
+    EXPECT_FLOAT_EQ(v[1], 3.125f);
+    EXPECT_FLOAT_EQ(v[3], 9.375f);
+    EXPECT_EQ(v[4], 8.0f);
+}
+
 TEST_F(SblCurveTest, KeyKindDeliversEachKeyOnce) {
     SBL_AObj* a = animation(Stream().op(6, 3).f32(1).wait(2).f32(2).wait(2).f32(3).wait(2), 100);
     const std::vector<float> v = run(a, 6);

@@ -225,6 +225,26 @@ TEST_F(SblJointTest, TwoBoneIkReachesOrPointsAtTheTarget) {
     }
 }
 
+// Bit 2 of the lower joint's hint flags bends the elbow to the other side.
+TEST_F(SblJointTest, TheLowerHintChoosesTheSideTheElbowBendsTo) {
+    float side[2];
+    for (int flip = 0; flip < 2; ++flip) {
+        Arm arm(1.5f);
+        arm.k_hint.flags |= flip ? 4u : 0u;
+        SBL_JObjUnref(arm.r);
+        arm.r = SBL_JObjLoadJoint(&arm.root);
+        SBL_JObjSetupMatrix(arm.k());
+        const Mtx& km = arm.k()->mtx;
+        // The lower bone still ends on the target.
+        EXPECT_NEAR(km[0][3] + km[0][0], 1.5f, 1e-3f) << flip;
+        EXPECT_NEAR(km[1][3] + km[1][0], 0.0f, 1e-3f) << flip;
+        side[flip] = arm.j()->mtx[2][0];
+        SBL_JObjUnref(arm.r);
+    }
+    EXPECT_GT(std::fabs(side[0]), 0.1f);
+    EXPECT_FLOAT_EQ(side[1], -side[0]);
+}
+
 TEST_F(SblJointTest, MatrixHelpers) {
     Mtx m;
     MtxScaling(m, 2, -3, 4);
@@ -339,18 +359,18 @@ TEST_F(SblJointTest, DrawingFollowsPassesAndSubtreeBits) {
     root->u.dobj = child->u.dobj = nullptr;
     SBL_DObjSetListOps(nullptr);
 
-    // Particle entries start once.
-    static uint32_t entry = 0x00000081;
+    // Particle entries start once. An entry is file data: big-endian, here at an odd address.
+    static uint8_t file[5] = {0xEE, 0x00, 0x00, 0x00, 0x81};
     static std::vector<std::pair<uint32_t, uint32_t>> started;
     SBL_SetPtclCallback([](int, uint32_t bank, uint32_t id, SBL_JObj*) { started.emplace_back(bank, id); });
     SBL_Joint pdesc = joint_desc(JOBJ_PARTICLES);
-    pdesc.u.ptcl = reinterpret_cast<const uint8_t*>(&entry);
+    pdesc.u.ptcl = file + 1;
     SBL_JObj* p = SBL_JObjLoadJoint(&pdesc);
-    EXPECT_EQ(entry, 0x80000081u);
+    EXPECT_EQ(file[1], 0x80);
     SBL_JObjDisp(p, nullptr, 7, 0);
     SBL_JObjDisp(p, nullptr, 7, 0);
     EXPECT_EQ(started, (std::vector<std::pair<uint32_t, uint32_t>>{{1, 2}}));
-    EXPECT_EQ(entry, 0x00000081u);
+    EXPECT_EQ(std::vector<uint8_t>(file, file + 5), (std::vector<uint8_t>{0xEE, 0x00, 0x00, 0x00, 0x81}));
     SBL_SetPtclCallback(nullptr);
 }
 

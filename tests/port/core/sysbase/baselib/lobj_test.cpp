@@ -3,9 +3,12 @@
 #include <string>
 #include <vector>
 
+#include "game/sbl/dobj.h"
+#include "game/sbl/jobj.h"
 #include "game/sbl/lobj.h"
 #include "tests/support/sbl_gx_log.h"
 #include "tests/support/sbl_heap.h"
+#include "tests/support/sbl_model_fixture.h"
 
 namespace {
 
@@ -129,6 +132,40 @@ TEST_F(SblLightTest, ReAddingKeepsOneReferenceAndMovesBehindEquals) {
     SBL_LObjRemoveFromCurrent(a);
     EXPECT_EQ(sblLObj.base.head.nb_exist, lights_before - 1);
     EXPECT_EQ(SBL_LObjActiveByIndex(1), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// A joint marked for specular highlights points each specular light at itself
+// when it is drawn, unless the drawing is geometry only.
+TEST_F(SblLightTest, ADrawnSpecularJointAimsTheSpecularLights) {
+    SBL_LObj* sun = light(LOBJ_INFINITE | LOBJ_SPECULAR);
+    SBL_LObjSetupAll(nullptr);
+    const std::vector<uint8_t> file = sbl_skinned_model_archive();
+    SblTestModel model;
+    std::string error;
+    ASSERT_TRUE(sbl_open_test_model(file, &model, &error)) << error;
+    SBL_JObj* root = SBL_JObjLoadJoint(model.joint);
+    ASSERT_NE(root, nullptr);
+    Mtx view;
+    MtxSetIdentity(view);
+    view[2][3] = -10.0f;  // the model ten units in front of the eye
+
+    root->flags |= JOBJ_SPECULAR;
+    sun->flags &= static_cast<uint16_t>(~LOBJ_SPEC_DIRTY);
+    SBL_JObjDisp(root, view, 1, SBL_DISP_GEOMETRY_ONLY);
+    EXPECT_FALSE(sun->flags & LOBJ_SPEC_DIRTY);
+    SBL_JObjDisp(root, view, 1, 0);
+    EXPECT_TRUE(sun->flags & LOBJ_SPEC_DIRTY);
+
+    root->flags &= ~JOBJ_SPECULAR;
+    sun->flags &= static_cast<uint16_t>(~LOBJ_SPEC_DIRTY);
+    SBL_JObjDisp(root, view, 1, 0);
+    EXPECT_FALSE(sun->flags & LOBJ_SPEC_DIRTY);
+    SBL_JObjUnref(root);
+    sbl_close_test_model(&model);
 }
 
 }  // namespace

@@ -192,3 +192,19 @@ TEST(SblMathTest, PlanesAndSegments) {
 }
 
 }  // namespace
+
+namespace {
+
+// Values from curves and archives can be anything a float holds.
+TEST(SblTruncInt, TruncatesTowardZeroAndSaturatesLikeTheConsole) {
+    struct Case {
+        double in;
+        int32_t out;
+    };
+    const Case cases[] = {{382.5, 382},         {-1.7, -1},        {std::nan(""), 0},
+                          {1e20, INT32_MAX},    {-1e20, INT32_MIN}, {2147483647.5, INT32_MAX},
+                          {-2147483648.0, INT32_MIN}, {HUGE_VAL, INT32_MAX}};
+    for (const Case& c : cases) EXPECT_EQ(sbl_trunc_int(c.in), c.out) << c.in;
+}
+
+}  // namespace

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <bit>
+
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -8,6 +10,7 @@
 #include "game/sbl/jobj.h"
 #include "game/sbl/mtx.h"
 #include "game/sbl/particle.h"
+#include "platform/core/byte_order.h"
 #include "tests/support/sbl_heap.h"
 
 namespace {
@@ -23,9 +26,14 @@ struct Form {
     float motion[3] = {0, 0, 0};
 };
 
+// Bank data as the file holds it: big-endian.
 template <typename T>
 void put(std::vector<uint8_t>& b, size_t at, T v) {
-    std::memcpy(b.data() + at, &v, sizeof(v));
+    if constexpr (sizeof(T) == 2) {
+        platform::store_be16(b.data() + at, static_cast<uint16_t>(v));
+    } else {
+        platform::store_be32(b.data() + at, std::bit_cast<uint32_t>(v));
+    }
 }
 
 // A version-0 form block: header, the offset table, then 64 bytes per form.
@@ -84,11 +92,11 @@ TEST_F(SblParticleTest, JointRequestsBeforeAnyBankCreateNothing) {
     SBL_Joint desc{};
     desc.flags = JOBJ_PARTICLES;
     desc.scale = {1, 1, 1};
-    static uint32_t entry = 0x80000081;  // bank 1, generator 2
-    desc.u.ptcl = reinterpret_cast<const uint8_t*>(&entry);
+    static uint8_t entry[4] = {0x00, 0x00, 0x00, 0x81};  // bank 1, generator 2, as the file holds it
+    desc.u.ptcl = entry;
     SBL_JObj* j = SBL_JObjLoadJoint(&desc);
     SBL_JObjDisp(j, nullptr, 7, 0);
-    EXPECT_EQ(entry, 0x00000081u);  // started once, through the module's hook
+    EXPECT_EQ(entry[0], 0x00);  // started once, through the module's hook
     const PsStats stats = psGetStats();
     EXPECT_EQ(stats.live, 0);
     EXPECT_EQ(stats.serial, kPsFirstSerial);
