@@ -40,7 +40,7 @@ export DEBIAN_FRONTEND=noninteractive
 # --- 1. Debian bookworm packages -------------------------------------------------
 bookworm_packages=(
     build-essential g++ cmake ninja-build pkg-config git dpkg-dev xz-utils ca-certificates
-    clang libclang-rt-14-dev
+    clang libclang-rt-14-dev mold
     zlib1g-dev libpng-dev libsqlite3-dev libzstd-dev libxxhash-dev libabsl-dev
     libfreetype-dev libfmt-dev libenet-dev libminiupnpc-dev liblzma-dev libbz2-dev
     libsodium-dev libssl-dev libjpeg62-turbo-dev googletest libgtest-dev libgmock-dev libbenchmark-dev libgcc-12-dev libiberty-dev

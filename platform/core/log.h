@@ -11,7 +11,9 @@
 #include <string>
 #include <utility>
 
-#include <fmt/format.h>
+// fmt's core is enough to format a line; most files that log need nothing more,
+// and its full header doubles the parse of each of them.
+#include <fmt/core.h>
 
 // Log levels as the host sees them (PlatformConfig::logLevel).
 using PlatformLogLevel = uint32_t;

@@ -8,5 +8,5 @@ if(NOT TALVOR_TSAN)
             -DBINARY_DIR=${CMAKE_BINARY_DIR}/fifo_tsan
             -DJOB=FIFO -DPROGRAM=fifo_stress_tsan
             -P ${CMAKE_SOURCE_DIR}/tools/tsan_run.cmake)
-    set_tests_properties(FifoStressUnderThreadSanitizer PROPERTIES TIMEOUT 600)
+    set_tests_properties(FifoStressUnderThreadSanitizer PROPERTIES TIMEOUT 600 LABELS tsan)
 endif()

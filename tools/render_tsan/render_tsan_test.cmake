@@ -7,5 +7,5 @@ if(NOT TALVOR_TSAN)
             -DBINARY_DIR=${CMAKE_BINARY_DIR}/render_tsan
             -DJOB=Recorder -DPROGRAM=recorder_stress_tsan
             -P ${CMAKE_SOURCE_DIR}/tools/tsan_run.cmake)
-    set_tests_properties(RecorderStressUnderThreadSanitizer PROPERTIES TIMEOUT 600)
+    set_tests_properties(RecorderStressUnderThreadSanitizer PROPERTIES TIMEOUT 600 LABELS tsan)
 endif()

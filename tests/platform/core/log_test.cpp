@@ -1,6 +1,7 @@
 #include "platform/core/log.h"
 
 #include <gtest/gtest.h>
+#include <fmt/format.h>  // formatter<int>::format, which the custom formatter below reuses
 
 #include <cstdio>
 #include <string>

@@ -96,7 +96,9 @@ TEST_F(SoundPackDamage, AStreamWhoseEndIsNearTheTopOfItsFieldPlaysItsData) {
     EXPECT_GT(loudest, 100.0f);
     // A stream's size is not in the pack: its end is kept inside the pack's data.
     for (const SndStream& st : snd_driver_state().streams) {
-        if (st.flags != 0) EXPECT_LT(st.end_addr, static_cast<int32_t>(2 * pack.size()));
+        if (st.flags != 0) {
+            EXPECT_LT(st.end_addr, static_cast<int32_t>(2 * pack.size()));
+        }
     }
 }
 
