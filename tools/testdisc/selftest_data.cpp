@@ -240,7 +240,11 @@ std::vector<uint8_t> build_system_archive() {
         std::vector<TplImageSpec> images;
         if (member == 0) {
             for (int style = 0; style < kWindowStyles; ++style) images.push_back(window_frame_image(style));
-            for (int i = kWindowStyles; i < 12; ++i) images.push_back({16, 16, kFormatI4, 0});
+            for (int i = kWindowStyles; i < 12; ++i) {
+                if (i == kClockFaceImage) images.push_back(clock_face_image());
+                else if (i == kSlowHandImage || i == kFastHandImage) images.push_back(clock_hand_image(i == kFastHandImage));
+                else images.push_back({16, 16, kFormatI4, 0});
+            }
         } else if (member == 1) {
             for (size_t i = 0; i < kLocEffectImages; ++i)
                 images.push_back(i == kCursorEdgeImage ? cursor_edge_image() : TplImageSpec{32, 32, kFormatI4, 0});

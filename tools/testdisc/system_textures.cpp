@@ -7,6 +7,7 @@ namespace testdisc {
 
 namespace {
 
+constexpr uint32_t kFormatIa8 = 3;
 constexpr uint32_t kFormatRgb5a3 = 5;
 constexpr uint32_t kFormatC4 = 8;
 constexpr uint16_t kC4Entries = 16;
@@ -14,6 +15,13 @@ constexpr int kCornerRadius = 8;
 constexpr uint8_t kFillIndex = 0, kBorderIndex = 1, kHighlightIndex = 2, kOutsideIndex = 3;
 constexpr uint32_t kClamp = 0, kRepeat = 1, kNearest = 0;
 constexpr uint16_t kHalfOpaque = 0x4000;  // RGB5A3 with a 3-bit alpha of 4 (and no colour bits yet)
+
+// The face's size puts its pivot 64 units right of and 54 below its corner.
+constexpr uint16_t kFaceWidth = 128, kFaceHeight = 108;
+constexpr double kFaceRadius = 40, kFaceRing = 4;
+constexpr uint16_t kHandImageEdge = 64;
+
+uint16_t ia8(uint8_t alpha, uint8_t intensity) { return static_cast<uint16_t>(alpha << 8 | intensity); }
 
 // An opaque RGB5A3 colour (RGB555) as a translucent one (4-bit channels).
 uint16_t half_opaque(uint16_t opaque) {
@@ -47,6 +55,32 @@ TplImageSpec window_frame_image(int style) {
             image.texels[size_t{width} * y + x] = index;
         }
     }
+    return image;
+}
+
+TplImageSpec clock_face_image() {
+    TplImageSpec image{kFaceWidth, kFaceHeight, kFormatIa8, 0};
+    image.texels.resize(size_t{kFaceWidth} * kFaceHeight);
+    for (int y = 0; y < kFaceHeight; ++y) {
+        for (int x = 0; x < kFaceWidth; ++x) {
+            const double r = std::hypot(x + 0.5 - kFaceWidth / 2.0, y + 0.5 - kFaceHeight / 2.0);
+            uint16_t texel = 0;
+            if (r < kFaceRadius - kFaceRing) texel = ia8(0x60, 0x20);
+            else if (r < kFaceRadius) texel = ia8(0xFF, 0xF0);
+            image.texels[size_t{kFaceWidth} * y + x] = texel;
+        }
+    }
+    return image;
+}
+
+TplImageSpec clock_hand_image(bool fast) {
+    TplImageSpec image{kHandImageEdge, kHandImageEdge, kFormatIa8, 0};
+    image.texels.resize(size_t{kHandImageEdge} * kHandImageEdge);
+    const int centre = kHandImageEdge / 2;
+    const int reach = fast ? 30 : 20, half_width = fast ? 1 : 2;
+    for (int y = centre - reach; y < centre + half_width; ++y)
+        for (int x = centre - half_width; x < centre + half_width; ++x)
+            image.texels[size_t{kHandImageEdge} * y + x] = ia8(0xFF, fast ? 0xFF : 0xC0);
     return image;
 }
 

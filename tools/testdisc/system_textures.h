@@ -26,9 +26,17 @@ inline constexpr uint16_t kCursorEdgeWidth = 8;   // texels across the line
 inline constexpr uint16_t kCursorEdgeLength = 32; // texels along it
 inline constexpr uint16_t kCursorBandTexels = 8;
 
+// The loading mark: a clock face (image 10) and its two hands (images 4, slow,
+// and 3, fast), each hand pointing up from its image's centre, where the face's
+// pivot lies when they are drawn.
+inline constexpr int kClockFaceImage = 10, kSlowHandImage = 4, kFastHandImage = 3;
+
 // Window style 0 (48 x 40, its wide left part holds an icon) or 1 and 2 (24 x 24):
 // C4 with rounded corners.
 TplImageSpec window_frame_image(int style);
+// IA8 images of the loading mark.
+TplImageSpec clock_face_image();
+TplImageSpec clock_hand_image(bool fast);
 // The cursor box's edge: RGB5A3, across the line transparent, half and then fully
 // opaque towards the middle; clamped across, repeated along, nearest filters.
 TplImageSpec cursor_edge_image();
