@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "platform/core/byte_order.h"
+#include "tools/testdisc/system_textures.h"
 
 namespace testdisc {
 
@@ -52,10 +53,49 @@ constexpr size_t kPictures = 188;
 constexpr uint16_t kPictureEdge = 96;
 constexpr uint32_t kFormatCmpr = 14;
 constexpr uint32_t kFormatI4 = 0;
+constexpr uint32_t kFormatC4 = 8;
+constexpr size_t kLocEffectImages = 5;
+constexpr size_t kCursorEdgeImage = 4;
+
+struct TexelBlock {
+    uint16_t width, height, bits;
+};
+
+TexelBlock texel_block(uint32_t format) {
+    switch (format) {
+        case kFormatI4:
+        case kFormatC4:
+        case kFormatCmpr: return {8, 8, 4};
+        case kFormatC8: return {8, 4, 8};
+        default: return {4, 4, 16};
+    }
+}
 
 size_t texel_bytes(const TplImageSpec& image) {
-    const size_t pixels = size_t{image.width} * image.height;
-    return image.format == kFormatC8 ? pixels : pixels / 2;
+    const TexelBlock b = texel_block(image.format);
+    const size_t width = (image.width + b.width - 1) / b.width * b.width;
+    const size_t height = (image.height + b.height - 1) / b.height * b.height;
+    return width * height * b.bits / 8;
+}
+
+// Given texel values into the format's tiles: blocks in rows, texels in rows
+// within a block, a 4-bit texel's first in the high half of its byte.
+void store_texels(const TplImageSpec& image, uint8_t* out) {
+    const TexelBlock b = texel_block(image.format);
+    const size_t blocks_across = (image.width + b.width - 1) / b.width;
+    size_t n = 0;
+    for (size_t by = 0; by * b.height < image.height; ++by) {
+        for (size_t bx = 0; bx < blocks_across; ++bx) {
+            for (size_t y = by * b.height; y < (by + 1) * b.height; ++y) {
+                for (size_t x = bx * b.width; x < (bx + 1) * b.width; ++x, ++n) {
+                    const uint16_t v = x < image.width && y < image.height ? image.texels[y * image.width + x] : 0;
+                    if (b.bits == 4) out[n / 2] |= static_cast<uint8_t>(n % 2 == 0 ? (v & 15) << 4 : v & 15);
+                    else if (b.bits == 8) out[n] = static_cast<uint8_t>(v);
+                    else store_be16(out + 2 * n, v);
+                }
+            }
+        }
+    }
 }
 
 size_t align(size_t n) { return (n + kTplDataAlign - 1) / kTplDataAlign * kTplDataAlign; }
@@ -170,16 +210,26 @@ std::vector<uint8_t> build_tpl(const std::vector<TplImageSpec>& images, uint8_t 
         store_be16(h + 2, image.width);
         store_be32(h + 4, image.format);
         store_be32(h + 8, static_cast<uint32_t>(texels[i]));
-        store_be32(h + 20, 1);  // linear filters
-        store_be32(h + 24, 1);
-        for (size_t k = 0; k < texel_bytes(image); ++k) b[texels[i] + k] = static_cast<uint8_t>(k * 7 + i * 13 + seed);
+        store_be32(h + 12, image.wrap_s);
+        store_be32(h + 16, image.wrap_t);
+        store_be32(h + 20, image.filter);
+        store_be32(h + 24, image.filter);
+        if (!image.texels.empty()) {
+            store_texels(image, &b[texels[i]]);
+        } else {
+            for (size_t k = 0; k < texel_bytes(image); ++k) b[texels[i] + k] = static_cast<uint8_t>(k * 7 + i * 13 + seed);
+        }
         if (!image.palette_entries) continue;
         uint8_t* p = &b[palette_header[i]];
         store_be16(p, image.palette_entries);
         store_be32(p + 4, kPaletteRgb5a3);
         store_be32(p + 8, static_cast<uint32_t>(palette[i]));
-        for (size_t k = 0; k < size_t{image.palette_entries} * 2; ++k)
-            b[palette[i] + k] = static_cast<uint8_t>(k * 3 + seed);
+        if (image.palette.empty()) {
+            for (size_t k = 0; k < size_t{image.palette_entries} * 2; ++k)
+                b[palette[i] + k] = static_cast<uint8_t>(k * 3 + seed);
+        }
+        for (size_t k = 0; k < std::min<size_t>(image.palette.size(), image.palette_entries); ++k)
+            store_be16(&b[palette[i] + 2 * k], image.palette[k]);
     }
     return b;
 }
@@ -189,8 +239,15 @@ std::vector<uint8_t> build_system_archive() {
     for (size_t member = 0; member < 7; ++member) {
         std::vector<TplImageSpec> images;
         if (member == 0) {
-            images.push_back({32, 32, kFormatC8, 256});
-            for (int i = 1; i < 12; ++i) images.push_back({16, 16, kFormatI4, 0});
+            for (int style = 0; style < kWindowStyles; ++style) images.push_back(window_frame_image(style));
+            for (int i = kWindowStyles; i < 12; ++i) {
+                if (i == kClockFaceImage) images.push_back(clock_face_image());
+                else if (i == kSlowHandImage || i == kFastHandImage) images.push_back(clock_hand_image(i == kFastHandImage));
+                else images.push_back({16, 16, kFormatI4, 0});
+            }
+        } else if (member == 1) {
+            for (size_t i = 0; i < kLocEffectImages; ++i)
+                images.push_back(i == kCursorEdgeImage ? cursor_edge_image() : TplImageSpec{32, 32, kFormatI4, 0});
         } else if (member == 2) {
             images.push_back({640, 480, kFormatI4, 0});
             for (int i = 1; i < 20; ++i) images.push_back({8, 8, kFormatI4, 0});

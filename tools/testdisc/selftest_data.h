@@ -28,18 +28,26 @@ std::vector<uint8_t> build_world_map(int k);
 inline constexpr const char* kSystemArchivePath = "Texture/SYSTEM.MRG";
 inline constexpr const char* kPictureArchivePath = "Texture/PICTURE.MRG";
 
-// One image of a test TPL; formats 0 (I4), 9 (C8, with a palette of RGB5A3
-// colours when palette_entries is not 0) and 14 (CMPR).
+// One image of a test TPL; formats 0 (I4), 3 (IA8), 5 (RGB5A3), 8 (C4), 9 (C8) and 14
+// (CMPR), with a palette of RGB5A3 colours when palette_entries is not 0.
 struct TplImageSpec {
     uint16_t width;
     uint16_t height;
     uint32_t format;
     uint16_t palette_entries;
+    // One value a texel in rows from the top (an index, an intensity or an RGB5A3
+    // word), and the palette's colours; left empty, both are filled from the seed.
+    std::vector<uint16_t> texels = {};
+    std::vector<uint16_t> palette = {};
+    uint32_t wrap_s = 0, wrap_t = 0;  // 0 clamp, 1 repeat
+    uint32_t filter = 1;              // both filters: 0 nearest, 1 linear
 };
 // A TPL file of the images, texels filled from seed.
 std::vector<uint8_t> build_tpl(const std::vector<TplImageSpec>& images, uint8_t seed);
 // The system textures at the game's member offsets: member 0 has 12 images (the
-// first with a palette), member 2 a 640 x 480 image and 19 small ones, the others one.
+// three window frames first, each with a palette, and the loading mark's),
+// member 1 five (the fifth the cursor box's edge), member 2 a 640 x 480 image and
+// 19 small ones, the others one.
 std::vector<uint8_t> build_system_archive();
 // 188 monster pictures of 4672 bytes: 96 x 96 CMPR, texels at 0x40.
 std::vector<uint8_t> build_picture_archive();

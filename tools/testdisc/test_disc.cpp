@@ -1,5 +1,6 @@
 #include "tools/testdisc/test_disc.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstdio>
 #include <cstdlib>
@@ -126,7 +127,11 @@ void fill_text(TestDol& dol) {
     char buffer[64];
     for (int id = 4; id < 4791; ++id) {
         const int label = id - kDebugMenuFirstLabel;
-        if (label >= 0 && label < int(std::size(kDebugMenuLabels))) {
+        const CardText* card = std::find_if(std::begin(kCardTexts), std::end(kCardTexts),
+                                            [id](const CardText& t) { return t.id == id; });
+        if (card != std::end(kCardTexts)) {
+            w.text(id, card->text, false);
+        } else if (label >= 0 && label < int(std::size(kDebugMenuLabels))) {
             w.text(id, kDebugMenuLabels[label], false);
         } else if (id >= 183 && id < 183 + 187) {
             std::snprintf(buffer, sizeof buffer, "Monster %d", id - 183);

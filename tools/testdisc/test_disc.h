@@ -47,6 +47,49 @@ constexpr const char* kDebugMenuLabels[] = {"Preview", "Team formation", "Challe
                                             "Title", "Event", "Movie", "Auto blur",
                                             "Soft focus", "Sound", "Load", "Save"};
 
+// The memory card screen's messages and its prompts' answers, in half-width glyphs.
+struct CardText {
+    int id;
+    const char* text;
+};
+inline constexpr CardText kCardTexts[] = {
+    {1442, "Yes"},
+    {1443, "No"},
+    {1448, "Format"},
+    {1449, "Back"},
+    {1450, "Delete"},
+    {1451, "Back"},
+    {1519, "The memory card could not be read."},
+    {1593, "There is no memory card in slot A."},
+    {1594, "Go on without a memory card?"},
+    {1595, "The memory card in slot A\nis not formatted."},
+    {1596, "The memory card in slot A is damaged."},
+    {1597, "Format it? Everything on it\nwill be lost."},
+    {1598, "Formatting the memory card..."},
+    {1599, "This memory card cannot be used."},
+    {1601, "The memory card is full."},
+    {1603, "A saved game is on the memory card."},
+    {1604, "Overwrite the saved game?"},
+    {1605, "Make a new saved game?"},
+    {1606, "Saving... Do not remove\nthe memory card."},
+    {1607, "The game was saved."},
+    {1608, "The game could not be saved."},
+    {1609, "Go on without saving?"},
+    {1610, "Checking the memory card..."},
+    {1611, "Loading..."},
+    {1612, "The memory card was formatted."},
+    {1613, "There is no saved game."},
+    {1614, "The game was loaded."},
+    {1615, "The saved game could not be read."},
+    {1616, "Go on without saving?"},
+    {1617, "The saved game is damaged.\nDelete it?"},
+    {1618, "The memory card in slot A\nis not formatted."},
+    {1619, "This is not a memory card."},
+    {1620, "Really delete the saved game?"},
+    {1621, "Deleting the saved game..."},
+    {1622, "The saved game was deleted."},
+};
+
 // Text bank messages that tests read: two lines with a quote and a backslash; a
 // glyph outside ASCII between "A" and "B"; a reference to monster 0's name.
 constexpr int kTwoLineMessage = 21;

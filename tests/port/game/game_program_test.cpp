@@ -2,7 +2,6 @@
 // through the title's start and the debug-menu boot, and the debug menu on screen.
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <regex>
 #include <string>
 #include <vector>
@@ -10,7 +9,7 @@
 #include "tests/support/disc_fixture.h"
 #include "tests/support/run_program.h"
 #include "tests/support/screen.h"
-#include "tools/testdisc/font_pages.h"
+#include "tests/support/screen_text.h"
 #include "tools/testdisc/test_disc.h"
 
 namespace {
@@ -114,73 +113,18 @@ TEST_F(GameProgram, TheDebugClearColourAndTheDebugPrimsAreOnScreen) {
 // The debug menu's screen layout, in a 1280 x 960 window at the X screen's corner.
 constexpr int kScreenScale = 2;
 constexpr int kMenuRowHeight = 24;
-constexpr int kHalfGlyphWidth = 12;
-constexpr double kFullInk = 0.8;  // of the filtered texels
-constexpr int kLightLevel = 128;  // the pixel over it
-constexpr int kDarkLevel = 32;    // a pixel with no ink a texel around
-
-int font_texel_or_empty(uint16_t glyph, int x, int y) {
-    const int cell = static_cast<int>(testdisc::kFontCellTexels);
-    if (x < 0 || y < 0 || x >= cell || y >= cell) return 0;
-    return testdisc::font_texel(glyph, static_cast<uint32_t>(x), static_cast<uint32_t>(y));
-}
-
-// The ink under a point of a glyph's cell as the linear filter reads it, 0 to 1.
-double filtered_ink(uint16_t glyph, double tx, double ty) {
-    const double fx = tx - 0.5, fy = ty - 0.5;
-    const int x = static_cast<int>(std::floor(fx)), y = static_cast<int>(std::floor(fy));
-    const double ax = fx - x, ay = fy - y;
-    const double top = font_texel_or_empty(glyph, x, y) * (1 - ax) + font_texel_or_empty(glyph, x + 1, y) * ax;
-    const double bottom = font_texel_or_empty(glyph, x, y + 1) * (1 - ax) + font_texel_or_empty(glyph, x + 1, y + 1) * ax;
-    return (top * (1 - ay) + bottom * ay) / 15.0;
-}
+constexpr int kDarkLevel = 32;  // a pixel with no ink a texel around
 
 // Compares the labels of the debug menu's rows 1 to 15 (row 0 has the cursor's
-// bar behind it) with the test disc's font, pixel by pixel: over a texel of full
-// ink the screen is light, and where a texel and its neighbours have none it is
-// dark. False with the first differences in `why`.
+// bar behind it) with the test disc's font, pixel by pixel. False with the first
+// differences in `why`.
 bool menu_labels_match(const test_support::Screen& screen, std::string* why) {
-    if (screen.width < 640 * kScreenScale || screen.height < 480 * kScreenScale) {
-        *why = "the screen is smaller than the window";
-        return false;
-    }
-    int light = 0, dark = 0, wrong = 0;
-    std::string first_wrong;
-    for (int row = 1; row < 16; ++row) {
-        const char* label = testdisc::kDebugMenuLabels[row];
-        const int top = kMenuRowHeight * (row + 1);
-        for (int k = 0; label[k]; ++k) {
-            const auto glyph = static_cast<uint16_t>(testdisc::kHalfWidthFirstGlyph + (label[k] - ' '));
-            for (int py = top * kScreenScale; py < (top + kMenuRowHeight) * kScreenScale; ++py) {
-                for (int px = kHalfGlyphWidth * k * kScreenScale; px < kHalfGlyphWidth * (k + 1) * kScreenScale; ++px) {
-                    // A half-width glyph maps its cell's 12 columns onto 12 units and
-                    // the cell's rows 1 to 24 onto the line's 24.
-                    const double tx = (px + 0.5) / kScreenScale - kHalfGlyphWidth * k;
-                    const double ty = 1 + ((py + 0.5) / kScreenScale - top) * 23.0 / 24.0;
-                    const int x = static_cast<int>(tx), y = static_cast<int>(ty);
-                    const test_support::Rgb& pixel = screen.at(static_cast<uint32_t>(px), static_cast<uint32_t>(py));
-                    const int level = (pixel.r + pixel.g + pixel.b) / 3;
-                    bool empty = true;
-                    for (int dy = -1; dy <= 1; ++dy)
-                        for (int dx = -1; dx <= 1; ++dx) empty = empty && font_texel_or_empty(glyph, x + dx, y + dy) == 0;
-                    bool bad = false;
-                    if (filtered_ink(glyph, tx, ty) >= kFullInk) {
-                        ++light;
-                        bad = level < kLightLevel;
-                    } else if (empty) {
-                        ++dark;
-                        bad = level > kDarkLevel;
-                    }
-                    if (bad && wrong++ < 5)
-                        first_wrong += " '" + std::string(1, label[k]) + "' of row " + std::to_string(row) + " at " +
-                                       std::to_string(px) + "," + std::to_string(py) + ": " + std::to_string(level);
-                }
-            }
-        }
-    }
-    *why = std::to_string(light) + " light and " + std::to_string(dark) + " dark pixels checked, " +
-           std::to_string(wrong) + " wrong:" + first_wrong;
-    return wrong == 0 && light > 0;
+    test_support::TextCheck check;
+    for (int row = 1; row < 16; ++row)
+        test_support::check_half_width_text(screen, kScreenScale, 0, kMenuRowHeight * (row + 1),
+                                            testdisc::kDebugMenuLabels[row], kDarkLevel, &check);
+    *why = check.summary();
+    return check.passed();
 }
 
 // The debug menu as a player sees it on the test disc: every row's label in the
