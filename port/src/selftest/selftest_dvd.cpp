@@ -31,6 +31,16 @@ bool selftest_read_raw(const char* path, std::vector<uint8_t>& bytes, uint32_t* 
     return read >= static_cast<int32_t>(file.file_length);
 }
 
+bool selftest_read_raw_at(const char* path, uint32_t offset, void* destination, uint32_t size) {
+    DvdFileHandle file{};
+    if (DVDOpenPath(path, &file) == 0) return false;
+    const uint32_t rounded = (size + kReadUnitBytes - 1) / kReadUnitBytes * kReadUnitBytes;
+    const int32_t read =
+        DVDReadSync(&file, destination, static_cast<int32_t>(rounded), static_cast<int32_t>(offset));
+    DVDCloseFile(&file);
+    return read >= static_cast<int32_t>(size);
+}
+
 bool selftest_read_converted(const char* path, uint32_t id, uint8_t** bytes, uint32_t* length) {
     SelftestDvdNote note{};
     *bytes = nullptr;
