@@ -3,19 +3,16 @@
 // the IK targets on their goal joints and the staff in its hand, or riding its
 // locator and caught again. On request, joint dumps of any monster models. The
 // model is the retail monster archive's, which a test disc does not carry.
-#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <limits>
 #include <vector>
 
-#include "game/sbl/jobj.h"
-#include "game/sbl/mtx.h"
 #include "port/core/src/game/model/model_slots.h"
 #include "port/core/src/game/state/game_rules.h"
 #include "port/src/selftest/joint_draw_order.h"
 #include "port/src/selftest/joint_dump.h"
+#include "port/src/selftest/joint_ik_tally.h"
 #include "port/src/selftest/selftest_groups.h"
 #include "port/src/selftest/selftest_model_load.h"
 #include "port/src/selftest/selftest_report.h"
@@ -27,14 +24,9 @@ constexpr int32_t kSlot = 0x13;
 constexpr int32_t kUmberSage = 24;
 constexpr int32_t kMonsterNumbers = 256;
 constexpr int32_t kLastCardNumber = 0xFFFF;
-constexpr size_t kSageJoints = 145;
-constexpr int32_t kHand = 87, kStaff = 88, kLocator = 144;
-constexpr int32_t kGripSet = 0, kRidingSet = 1;
 constexpr uint32_t kConstrainedJoints = 6;
 constexpr uint32_t kFramesAtLeast = 700;
 constexpr float kLandsWithin = 0.01f;
-constexpr float kRidesWithin = 1e-4f;
-constexpr float kAwayFromHand = 0.001f;
 constexpr int32_t kRidingFramesAtLeast = 90;
 constexpr int32_t kCaughtAfter = 100, kCaughtBy = 114;
 constexpr const char* kDefaultDumpFolder = ".";
@@ -73,69 +65,6 @@ void dumps() {
     }
 }
 
-float distance(const Vec& a, const Vec& b) {
-    const float x = a.x - b.x, y = a.y - b.y, z = a.z - b.z;
-    return std::sqrt(x * x + y * y + z * z);
-}
-
-struct IkTally {
-    uint32_t frames = 0;
-    uint32_t constrained = 0;
-    float largest_gap = 0.0f;
-    int32_t gap_set = -1, gap_frame = -1, gap_joint = -1;
-    bool grip_known = false;
-    Vec grip{};
-    float staff_from_grip = 0.0f;
-    int32_t riding = 0, last_riding = -1, caught = -1;
-    float first_handover = std::numeric_limits<float>::infinity();
-    float second_handover = std::numeric_limits<float>::infinity();
-};
-
-void ik_frame(int32_t set, int32_t frame, const std::vector<JointDrawEntry>& joints, void* context) {
-    IkTally& t = *static_cast<IkTally*>(context);
-    ++t.frames;
-    uint32_t constrained = 0;
-    for (size_t i = 0; i < joints.size(); ++i) {
-        const int32_t goal = joint_draw_index(joints, joint_ik_goal(joints[i].joint));
-        if (goal < 0) continue;
-        ++constrained;
-        const float gap =
-            distance(joint_draw_position(joints[i]), joint_draw_position(joints[static_cast<size_t>(goal)]));
-        if (gap > t.largest_gap) {
-            t.largest_gap = gap;
-            t.gap_set = set, t.gap_frame = frame, t.gap_joint = static_cast<int32_t>(i);
-        }
-    }
-    t.constrained = constrained;
-    if (joints.size() != kSageJoints) return;
-    const Vec staff = joint_draw_position(joints[kStaff]);
-    const Vec locator = joint_draw_position(joints[kLocator]);
-    const auto& hand = joints[kHand].world;
-    if (set == kGripSet && frame == 0) {
-        Mtx inverse;
-        MtxInvert34(hand, inverse);
-        mtx_mult_vec(inverse, &staff, &t.grip);
-        t.grip_known = true;
-    }
-    if (!t.grip_known) return;
-    Vec grip;
-    mtx_mult_vec(hand, &t.grip, &grip);
-    if (set != kRidingSet) {
-        t.staff_from_grip = std::fmax(t.staff_from_grip, distance(staff, grip));
-        return;
-    }
-    if (frame == 0) t.first_handover = distance(locator, grip);
-    if (t.caught >= 0) return;
-    const bool rides = distance(staff, locator) <= kRidesWithin && distance(staff, grip) > kAwayFromHand;
-    if (rides) {
-        ++t.riding;
-        t.last_riding = frame;
-    } else if (frame > 0 && frame == t.last_riding + 1) {
-        t.caught = frame;
-        t.second_handover = distance(locator, grip);
-    }
-}
-
 }  // namespace
 
 int selftest_joints() {
@@ -157,10 +86,15 @@ int selftest_joints() {
         return report.failures();
     std::vector<JointDrawEntry> joints;
     joint_draw_order(s->root, joints);
-    report.check(joints.size() == kSageJoints, "Umber Sage: 145 joints in draw order");
+    report.check(joints.size() == kIkSageJoints, "Umber Sage: 145 joints in draw order");
 
-    IkTally t;
-    joint_play_all_sets(s, ik_frame, &t);
+    JointIkTally t;
+    joint_play_all_sets(
+        s,
+        [](int32_t set, int32_t frame, const std::vector<JointDrawEntry>& posed, void* tally) {
+            joint_ik_frame(set, frame, posed, *static_cast<JointIkTally*>(tally));
+        },
+        &t);
     report.checkf(t.constrained == kConstrainedJoints && t.frames > kFramesAtLeast && t.largest_gap < kLandsWithin,
                   "Umber Sage, %d frames of all sets: the %d constrained IK targets land on their goal joints "
                   "(largest gap %.5f, set %d frame %d joint %d)",
