@@ -8,6 +8,8 @@
 namespace {
 constexpr uint32_t kReadUnitBytes = 32;
 constexpr size_t kRawSlackBytes = 32;
+// A read's length is a signed 32-bit count once rounded up.
+constexpr uint32_t kLargestRangeBytes = 0x7FFFFFE0;
 }  // namespace
 
 void selftest_dvd_note(DvdRequest* request, int32_t ok) {
@@ -32,6 +34,7 @@ bool selftest_read_raw(const char* path, std::vector<uint8_t>& bytes, uint32_t* 
 }
 
 bool selftest_read_raw_at(const char* path, uint32_t offset, void* destination, uint32_t size) {
+    if (size > kLargestRangeBytes) return false;
     DvdFileHandle file{};
     if (DVDOpenPath(path, &file) == 0) return false;
     const uint32_t rounded = (size + kReadUnitBytes - 1) / kReadUnitBytes * kReadUnitBytes;

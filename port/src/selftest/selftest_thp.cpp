@@ -157,7 +157,7 @@ void byte_order(SelftestReporter& report) {
     uint32_t words_ok = 0, sizes_ok = 0, bytes_ok = 0, read = 0;
     for (uint32_t frame = 0; frame < kCheckedFrames; ++frame) {
         // A frame that would not fit the buffers ends the walk as a read that fails.
-        const uint32_t rounded = (size + 31) / 32 * 32;
+        const uint64_t rounded = (uint64_t{size} + 31) / 32 * 32;
         std::memset(l, kLoaderFill, kSwapBufferBytes);
         if (size < kFrameHeaderBytes || rounded > kSwapBufferBytes || !loader_read(l, offset, size, frame) ||
             !selftest_read_raw_at(kOpeningMovie, offset, r, size)) {
