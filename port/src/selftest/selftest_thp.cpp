@@ -127,7 +127,8 @@ void byte_order(SelftestReporter& report) {
     uint8_t* r = raw.bytes;
     thp_swap_reset();
 
-    report.check(marked_loader_read(l, 0, kThpHeaderBytes) && selftest_read_raw_at(kOpeningMovie, 0, r, kRawHeaderBytes),
+    report.check(marked_loader_read(l, 0, kThpHeaderBytes) &&
+                     selftest_read_raw_at(kOpeningMovie, 0, r, kRawHeaderBytes),
                  "THP: the header is read through the loader (category 5) and straight from the disc");
     ThpHeader header;
     std::memcpy(&header, l, sizeof header);
@@ -338,8 +339,10 @@ void player(SelftestReporter& report) {
     report.check(movie_set_paused(1) == 1 && (player_flags() & kThpPaused), "THP player: movie_set_paused pauses");
     report.check(movie_decode_next() == 0, "THP player: a paused player decodes nothing");
     report.check(movie_set_paused(0) == 1 && !(player_flags() & kThpPaused), "THP player: and resumes");
-    report.check(movie_stop() == 1 && movie_player_stage() == kThpStageStopped, "THP player: movie_stop stops (stage 1)");
-    report.check(movie_shutdown() == 1 && movie_callback_mode() == 0, "THP player: movie_shutdown shuts the player down");
+    report.check(movie_stop() == 1 && movie_player_stage() == kThpStageStopped,
+                 "THP player: movie_stop stops (stage 1)");
+    report.check(movie_shutdown() == 1 && movie_callback_mode() == 0,
+                 "THP player: movie_shutdown shuts the player down");
     const uint32_t ax_down = ax_frame_count();
     for (int t = 0; t < kTicksAfterShutdown; ++t) ai_tick();
     report.check(ax_frame_count() - ax_down == kTicksAfterShutdown,

@@ -180,8 +180,8 @@ TEST_F(JointChecks, ADumpThatCannotBeWrittenSaysSo) {
     ASSERT_NE(s, nullptr);
     testing::internal::CaptureStdout();
     EXPECT_FALSE(joint_dump_write(s, "/nonexistent/folder", 3));
-    EXPECT_NE(testing::internal::GetCapturedStdout().find("[joints] cannot write /nonexistent/folder/joints_monster_003.bin"),
-              std::string::npos);
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_NE(out.find("[joints] cannot write /nonexistent/folder/joints_monster_003.bin"), std::string::npos) << out;
 }
 
 }  // namespace
