@@ -8,6 +8,8 @@
 namespace {
 constexpr uint32_t kReadUnitBytes = 32;
 constexpr size_t kRawSlackBytes = 32;
+// A read's length is a signed 32-bit count once rounded up.
+constexpr uint32_t kLargestRangeBytes = 0x7FFFFFE0;
 }  // namespace
 
 void selftest_dvd_note(DvdRequest* request, int32_t ok) {
@@ -29,6 +31,17 @@ bool selftest_read_raw(const char* path, std::vector<uint8_t>& bytes, uint32_t* 
     const int32_t read = DVDReadSync(&file, bytes.data(), rounded, 0);
     DVDCloseFile(&file);
     return read >= static_cast<int32_t>(file.file_length);
+}
+
+bool selftest_read_raw_at(const char* path, uint32_t offset, void* destination, uint32_t size) {
+    if (size > kLargestRangeBytes) return false;
+    DvdFileHandle file{};
+    if (DVDOpenPath(path, &file) == 0) return false;
+    const uint32_t rounded = (size + kReadUnitBytes - 1) / kReadUnitBytes * kReadUnitBytes;
+    const int32_t read =
+        DVDReadSync(&file, destination, static_cast<int32_t>(rounded), static_cast<int32_t>(offset));
+    DVDCloseFile(&file);
+    return read >= static_cast<int32_t>(size);
 }
 
 bool selftest_read_converted(const char* path, uint32_t id, uint8_t** bytes, uint32_t* length) {

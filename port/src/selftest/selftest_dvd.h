@@ -20,6 +20,10 @@ void selftest_dvd_note(DvdRequest* request, int32_t ok);
 // The whole file straight from the disc, without any conversion, into bytes (32
 // bytes longer than the file, which length receives); false when it cannot be read.
 bool selftest_read_raw(const char* path, std::vector<uint8_t>& bytes, uint32_t* length);
+// size bytes at offset straight from the disc into destination, without any
+// conversion (the read is rounded up to whole 32-byte units, which destination
+// must hold); false when they cannot all be read.
+bool selftest_read_raw_at(const char* path, uint32_t offset, void* destination, uint32_t size);
 // The whole file through the game's request queue, converted as it arrives; the
 // destination is the queue's own (free it with os_heap_free). False unless the
 // request called back once with ok.

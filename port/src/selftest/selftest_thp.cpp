@@ -1,23 +1,368 @@
-// The THP movie checks read and play the retail disc's opening movie (its header
-// values, 1,024 frames and its sound are the retail file's), which a test disc does
-// not carry.
+// The opening movie read through the game's loader, whose byte-order fix turns
+// the THP header, component table, infos and frame headers into host words, held
+// against the same bytes read straight from the disc; then the movie played
+// through the game's player, whose sound at the AI must equal a decode of the
+// file made apart from the player. The checks hold the retail movie's values
+// (1,024 frames of 640 x 480 with two channels of sound), so a disc without the
+// movie does not run them.
+#include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <new>
 
+#include "platform/audio/ai.h"
+#include "platform/audio/ax.h"
+#include "platform/core/byte_order.h"
+#include "platform/core/platform.h"
 #include "port/core/src/game/host/dvd_layer.h"
+#include "port/core/src/game/host/os_layer.h"
+#include "port/core/src/game/movie/thp_player.h"
+#include "port/core/src/game/state/sound_if.h"
+#include "port/core/src/gamedata/thp_swap.h"
+#include "port/src/selftest/selftest_dvd.h"
 #include "port/src/selftest/selftest_groups.h"
+#include "port/src/selftest/selftest_report.h"
 #include "port/src/selftest/selftest_runner.h"
+#include "port/src/selftest/thp_adpcm_check.h"
 
 namespace {
+
+using platform::load_be32;
+
 constexpr const char* kOpeningMovie = "Movie/qza_opmv.thp";
+constexpr const char* kOtherFile = "Model/MONSTER.MRG";
+constexpr const char* kSkipPlayerVariable = "PORT_SKIP_THP_PLAYER_TEST";
+
+constexpr uint32_t kSwapBufferBytes = 0x20000;
+constexpr uint32_t kRawHeaderBytes = 64;
+constexpr uint32_t kMarkedBytes = 64;
+constexpr uint8_t kLoaderFill = 0xEE;
+constexpr uint8_t kUntouchedFill = 0x5A;
+constexpr uint32_t kFrameHeaderBytes = 16;
+constexpr uint32_t kCheckedFrames = 6;
+constexpr uint32_t kFileEnd = 0x3000000;
+constexpr uint32_t kReadBeforeHeaderAt = 68;
+constexpr uint32_t kReadBeforeHeaderBytes = 8;
+
+constexpr uint32_t kVersion = 0x10000;
+constexpr float kFps = 29.97f;
+constexpr uint32_t kFrames = 1024;
+constexpr uint32_t kComponentTableAt = 0x30;
+constexpr uint32_t kFirstFrameAt = 0x58;
+constexpr uint32_t kFirstFrameBytes = 6752;
+constexpr uint32_t kWidth = 640, kHeight = 480;
+constexpr uint32_t kChannels = 2, kFrequency = 32000, kSamples = 1094333;
+constexpr uint32_t kVideoInfoBytes = 8, kAudioInfoBytes = 12;
+constexpr uint32_t kAudioInfoAt = kThpComponentTableBytes + kVideoInfoBytes;
+
+constexpr uint32_t kRawFrameBytes = 0x40000;
+constexpr uint32_t kDecodeSamples = 0x16000;
+constexpr uint32_t kCaptureSamples = 512000;
+constexpr int kGameTicks = 288;
+constexpr uint32_t kAiTicksPerSecond = 400, kGameTicksPerSecond = 60;  // as 400 / 60 per game tick
+constexpr uint32_t kAiFrames = 160;
+constexpr uint32_t kDecodedAtLeast = 280;
+constexpr uint32_t kFirstDecodedFrame = 262, kLastDecodedFrame = 281;
+constexpr int32_t kLoudSample = 199;
+constexpr uint32_t kAlignSamples = 2000;
+constexpr int kTicksAfterShutdown = 20;
+
+uint32_t host32(const uint8_t* p) {
+    uint32_t v;
+    std::memcpy(&v, p, 4);
+    return v;
 }
 
+float host_f32(const uint8_t* p) {
+    float v;
+    std::memcpy(&v, p, 4);
+    return v;
+}
+
+float be_f32(const uint8_t* p) {
+    const uint32_t bits = load_be32(p);
+    float v;
+    std::memcpy(&v, &bits, 4);
+    return v;
+}
+
+struct HeapBlock {
+    uint8_t* bytes = static_cast<uint8_t*>(os_heap_alloc(static_cast<int32_t>(kSwapBufferBytes)));
+    ~HeapBlock() {
+        if (bytes) os_heap_free(bytes);
+    }
+};
+
+// A read of the movie through the game's request queue, converted as it arrives.
+bool loader_read(uint8_t* destination, uint32_t offset, uint32_t size, uint32_t frame) {
+    SelftestDvdNote note{};
+    if (dvd_request_read(kDvdCategoryMovie + frame, 0, kOpeningMovie, destination, static_cast<int32_t>(size),
+                         static_cast<int32_t>(offset), selftest_dvd_note, &note) == nullptr)
+        return false;
+    dvd_pump();
+    return note.count == 1 && note.ok != 0;
+}
+
+bool marked_loader_read(uint8_t* destination, uint32_t offset, uint32_t size) {
+    std::memset(destination, kLoaderFill, kMarkedBytes);
+    return loader_read(destination, offset, size, 0);
+}
+
+bool all_bytes(const uint8_t* p, size_t n, uint8_t value) {
+    for (size_t i = 0; i < n; ++i)
+        if (p[i] != value) return false;
+    return true;
+}
+
+void byte_order(SelftestReporter& report) {
+    HeapBlock loader, raw;
+    if (loader.bytes == nullptr || raw.bytes == nullptr) {
+        report.check(false, "THP: memory");
+        return;
+    }
+    uint8_t* l = loader.bytes;
+    uint8_t* r = raw.bytes;
+    thp_swap_reset();
+
+    report.check(marked_loader_read(l, 0, kThpHeaderBytes) &&
+                     selftest_read_raw_at(kOpeningMovie, 0, r, kRawHeaderBytes),
+                 "THP: the header is read through the loader (category 5) and straight from the disc");
+    ThpHeader header;
+    std::memcpy(&header, l, sizeof header);
+    report.check(std::memcmp(l, "THP\0", 4) == 0 && header.version == kVersion,
+                 "THP header: \"THP\", version 1.0 as a host u32");
+    bool same = true;
+    for (uint32_t at : {8u, 12u, 20u, 24u, 28u, 32u, 36u, 40u, 44u}) same = same && host32(l + at) == load_be32(r + at);
+    report.check(same, "THP header: every field equals the big-endian value on the disc");
+    report.check(host_f32(l + 16) == be_f32(r + 16) && std::fabs(header.fps - kFps) < 0.01f,
+                 "THP header: fps is the f32 29.97");
+    report.check(header.num_frames == kFrames && header.comp_table_offset == kComponentTableAt &&
+                     header.first_frame_offset == kFirstFrameAt,
+                 "THP header: 1,024 frames, component table at 0x30, first frame at 0x58");
+
+    const uint32_t table = header.comp_table_offset;
+    bool ok = marked_loader_read(l, table, kThpComponentTableBytes);
+    report.check(ok && host32(l) == 2 && l[4] == 0 && l[5] == 1 && l[6] == 0xFF,
+                 "THP components: two (video, then audio), the kind bytes untouched");
+    ok = marked_loader_read(l, table + kThpComponentTableBytes, kVideoInfoBytes);
+    report.check(ok && host32(l) == kWidth && host32(l + 4) == kHeight, "THP video info: 640 x 480");
+    ok = marked_loader_read(l, table + kAudioInfoAt, kAudioInfoBytes);
+    report.check(ok && host32(l) == kChannels && host32(l + 4) == kFrequency && host32(l + 8) == kSamples,
+                 "THP audio info: 2 channels, 32,000 Hz, 1,094,333 samples");
+
+    // The first frames, each whole.
+    uint32_t offset = header.first_frame_offset, size = header.first_frame_size;
+    uint32_t words_ok = 0, sizes_ok = 0, bytes_ok = 0, read = 0;
+    for (uint32_t frame = 0; frame < kCheckedFrames; ++frame) {
+        // A frame that would not fit the buffers ends the walk as a read that fails.
+        const uint64_t rounded = (uint64_t{size} + 31) / 32 * 32;
+        std::memset(l, kLoaderFill, kSwapBufferBytes);
+        if (size < kFrameHeaderBytes || rounded > kSwapBufferBytes || !loader_read(l, offset, size, frame) ||
+            !selftest_read_raw_at(kOpeningMovie, offset, r, size)) {
+            std::printf("[thp-test] frame %u at %u size %u: a read failed\n", frame, offset, size);
+            break;
+        }
+        ++read;
+        bool words = true;
+        for (int w = 0; w < 4; ++w) words = words && host32(l + 4 * w) == load_be32(r + 4 * w);
+        const uint64_t components = uint64_t{host32(l + 8)} + host32(l + 12);
+        const bool size_fits = size >= components + kFrameHeaderBytes;
+        words_ok += words;
+        sizes_ok += size_fits;
+        bytes_ok += std::memcmp(l + kFrameHeaderBytes, r + kFrameHeaderBytes, size - kFrameHeaderBytes) == 0;
+        if (!words || !size_fits)
+            std::printf("[thp-test] frame %u at %u size %u: host words %u %u %u %u, disc words %u %u %u %u\n", frame,
+                        offset, size, host32(l), host32(l + 4), host32(l + 8), host32(l + 12), load_be32(r),
+                        load_be32(r + 4), load_be32(r + 8), load_be32(r + 12));
+        const uint32_t next = host32(l);
+        if (frame + 1 == kCheckedFrames || next == 0 || next > header.max_buffer_size ||
+            uint64_t{offset} + size + next > kFileEnd)
+            break;
+        offset += size;
+        size = next;
+    }
+    report.check(words_ok == kCheckedFrames && sizes_ok == kCheckedFrames && bytes_ok == kCheckedFrames,
+                 "THP frames: the next and previous sizes and the two component sizes of 6 frames are host u32s, the "
+                 "components untouched");
+    report.check(read > 0 && (load_be32(r + kFrameHeaderBytes) == 0 ||
+                              std::memcmp(l + kFrameHeaderBytes, r + kFrameHeaderBytes, 4) == 0),
+                 "THP frames: the first bytes of the video component are the disc's");
+    report.check(thp_swap_overmax() == 0 && thp_swap_frames() > kCheckedFrames - 1,
+                 "THP frames: no next size above the header's maximum");
+
+    thp_swap_reset();
+    std::memset(l, kUntouchedFill, kMarkedBytes);
+    report.check(thp_swap_read(kOpeningMovie, kReadBeforeHeaderAt, l, kReadBeforeHeaderBytes, nullptr) ==
+                         kThpReadOther &&
+                     all_bytes(l, kMarkedBytes, kUntouchedFill),
+                 "THP: a read before the header is left alone");
+    report.check(thp_swap_read(kOtherFile, 0, l, kThpHeaderBytes, nullptr) == kThpReadOther &&
+                     all_bytes(l, kMarkedBytes, kUntouchedFill),
+                 "THP: other files are not touched");
+    thp_swap_reset();
+}
+
+// The player's buffers, in host memory.
+struct PlayerBuffers {
+    std::unique_ptr<uint8_t[]> raw{new (std::nothrow) uint8_t[kRawFrameBytes]};
+    std::unique_ptr<int16_t[]> decoded[2] = {std::unique_ptr<int16_t[]>(new (std::nothrow) int16_t[kDecodeSamples]),
+                                             std::unique_ptr<int16_t[]>(new (std::nothrow) int16_t[kDecodeSamples])};
+    std::unique_ptr<int16_t[]> captured[2] = {
+        std::unique_ptr<int16_t[]>(new (std::nothrow) int16_t[kCaptureSamples]),
+        std::unique_ptr<int16_t[]>(new (std::nothrow) int16_t[kCaptureSamples])};
+    bool whole() const { return raw && decoded[0] && decoded[1] && captured[0] && captured[1]; }
+};
+
+uint8_t player_flags() {
+    const ThpPlayer* p = movie_player();
+    return p != nullptr ? p->flags : 0;
+}
+
+// The audio of frames 262 to 281 decoded from the file; answers the samples per channel.
+uint32_t decode_from_file(PlayerBuffers& b) {
+    uint32_t offset = kFirstFrameAt, size = kFirstFrameBytes, total = 0;
+    for (uint32_t frame = 0; frame <= kLastDecodedFrame; ++frame) {
+        if (size < kFrameHeaderBytes || size > kRawFrameBytes ||
+            !selftest_read_raw_at(kOpeningMovie, offset, b.raw.get(), size)) {
+            std::printf("[thp-test] frame %u at %u size %u: a read failed\n", frame, offset, size);
+            return total;
+        }
+        const uint8_t* f = b.raw.get();
+        if (frame >= kFirstDecodedFrame) {
+            const uint64_t audio_at = uint64_t{kFrameHeaderBytes} + load_be32(f + 8);
+            const uint32_t audio_bytes = load_be32(f + 12);
+            if (audio_at + audio_bytes > size) return total;
+            const uint32_t n = thp_adpcm_check_decode(f + audio_at, audio_bytes, b.decoded[0].get() + total,
+                                                      b.decoded[1].get() + total, kDecodeSamples - total);
+            if (n == 0) return total;
+            total += n;
+        }
+        offset += size;
+        size = load_be32(f);
+    }
+    return total;
+}
+
+// Where in the capture the decode's loud part begins; -1 when nowhere.
+int64_t align(const PlayerBuffers& b, uint32_t decoded, uint32_t captured, uint32_t* loud) {
+    uint32_t u = 0;
+    const uint32_t searched = decoded > kAlignSamples ? decoded - kAlignSamples : 0;
+    while (u + 1 < searched && std::abs(b.decoded[0][u]) <= kLoudSample) ++u;
+    *loud = u;
+    if (decoded <= kAlignSamples || captured < kAlignSamples) return -1;
+    for (uint32_t p = 0; p + kAlignSamples <= captured; ++p) {
+        bool match = true;
+        for (uint32_t i = 0; i < kAlignSamples && match; ++i)
+            match = b.captured[1][p + i] == b.decoded[0][u + i] && b.captured[0][p + i] == b.decoded[1][u + i];
+        if (match) return p;
+    }
+    return -1;
+}
+
+void player(SelftestReporter& report) {
+    PlayerBuffers b;
+    if (!b.whole()) {
+        report.check(false, "THP player: memory");
+        return;
+    }
+    thp_swap_reset();
+    movie_shutdown();
+    report.check(movie_init(snd_is_started() ? 1 : 0) == 1 && movie_callback_mode() == 1,
+                 "THP player: movie_init brings the player up (AIRegisterDMACallback returns the sound driver's "
+                 "callback in mode 1)");
+    report.check(movie_open(0, 0) == 1, "THP player: movie_open opens the opening movie");
+    report.check(movie_player_stage() == kThpStageOpening, "THP player: stage 2 (open) before anything ran");
+    dvd_pump();
+    report.check(movie_player_stage() == kThpStagePlaying && !(player_flags() & kThpError),
+                 "THP player: one loader pass runs the thread through the header, the component table, the infos "
+                 "and the first 20 frames to the playing state");
+    const ThpPlayer* p = movie_player();
+    report.check(movie_frame_count() == static_cast<int32_t>(kFrames) && p != nullptr && p->video.width == kWidth &&
+                     p->video.height == kHeight && (player_flags() & kThpHasAudio),
+                 "THP player: 1,024 frames, 640 x 480, with audio");
+
+    const uint32_t ax_before = ax_frame_count();
+    uint32_t decoded_frames = 0, ai_ticks = 0, captured = 0, remainder = 0;
+    bool capturing = false;
+    for (int tick = 0; tick < kGameTicks; ++tick) {
+        if (player_flags() & kThpError) break;
+        if (movie_decode_next() != 0) ++decoded_frames;
+        remainder += kAiTicksPerSecond;
+        const uint32_t due = remainder / kGameTicksPerSecond;
+        remainder %= kGameTicksPerSecond;
+        for (uint32_t t = 0; t < due; ++t) {
+            if (!capturing && movie_frame_position() > 0) {
+                movie_set_audio(1);
+                capturing = true;
+            }
+            ai_tick();
+            ++ai_ticks;
+            const auto* out = static_cast<const int16_t*>(ai_dma_buffer());
+            for (uint32_t i = 0; capturing && out != nullptr && i < kAiFrames && captured < kCaptureSamples; ++i) {
+                b.captured[0][captured] = out[2 * i];
+                b.captured[1][captured] = out[2 * i + 1];
+                ++captured;
+            }
+        }
+        dvd_pump();
+        platform_poll_events();
+    }
+    report.check(decoded_frames >= kDecodedAtLeast && !(player_flags() & kThpError),
+                 "THP player: 280 frames decoded in 288 game ticks, no error");
+    report.check(ax_frame_count() - ax_before == ai_ticks,
+                 "THP player: the sound driver's AX frame ran once per AI tick while the player was chained to it");
+    report.check(thp_swap_overmax() == 0, "THP player: no frame named a next frame bigger than the header's maximum");
+
+    const uint32_t decoded = decode_from_file(b);
+    uint32_t loud = 0;
+    const int64_t found = align(b, decoded, captured, &loud);
+    report.check(found >= 0, "THP player: the movie's audio as the AI is programmed with it (sound driver silent) "
+                             "equals an independent decode of the file, both channels");
+    if (found >= 0) {
+        const int64_t start = found - loud;  // the capture position of frame 262's first sample
+        uint32_t agree = 0;
+        for (uint32_t i = 0; i < decoded; ++i) {
+            const int64_t at = start + i;
+            agree += at >= 0 && at < captured && b.captured[1][at] == b.decoded[0][i] &&
+                     b.captured[0][at] == b.decoded[1][i];
+        }
+        std::printf("[thp-test] the AI's stream equals the independent decode of frames %d..%d for %u of %u samples "
+                    "(frame %d starts at sample %lld = %.2f s into the movie)\n",
+                    kFirstDecodedFrame, kLastDecodedFrame, agree, decoded, kFirstDecodedFrame,
+                    static_cast<long long>(start), static_cast<double>(start) / kFrequency);
+        report.check(agree == decoded, "THP player: and all 20 frames of it agree, sample for sample, both channels");
+    }
+
+    report.check(movie_set_paused(1) == 1 && (player_flags() & kThpPaused), "THP player: movie_set_paused pauses");
+    report.check(movie_decode_next() == 0, "THP player: a paused player decodes nothing");
+    report.check(movie_set_paused(0) == 1 && !(player_flags() & kThpPaused), "THP player: and resumes");
+    report.check(movie_stop() == 1 && movie_player_stage() == kThpStageStopped,
+                 "THP player: movie_stop stops (stage 1)");
+    report.check(movie_shutdown() == 1 && movie_callback_mode() == 0,
+                 "THP player: movie_shutdown shuts the player down");
+    const uint32_t ax_down = ax_frame_count();
+    for (int t = 0; t < kTicksAfterShutdown; ++t) ai_tick();
+    report.check(ax_frame_count() - ax_down == kTicksAfterShutdown,
+                 "THP player: after the shutdown every AI tick is the sound driver's AX frame again");
+    dvd_pump();
+    thp_swap_reset();
+}
+
+}  // namespace
+
 int selftest_thp() {
-    char reason[256];
-    if (dvd_file_exists(kOpeningMovie) != 1)
+    if (dvd_file_exists(kOpeningMovie) != 1) {
+        char reason[256];
         std::snprintf(reason, sizeof reason,
                       "the movie checks need the retail disc's opening movie (%s is not on this disc)", kOpeningMovie);
-    else
-        std::snprintf(reason, sizeof reason, "the movie checks are not built into this program yet");
-    selftest_not_run(reason);
-    return 0;
+        selftest_not_run(reason);
+        return 0;
+    }
+    SelftestReporter report;
+    byte_order(report);
+    if (std::getenv(kSkipPlayerVariable) == nullptr) player(report);
+    return report.failures();
 }

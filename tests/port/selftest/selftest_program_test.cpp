@@ -10,6 +10,8 @@
 
 #include "platform/dvd/disc_image/image_writer.h"
 #include "port/src/selftest/selftest_runner.h"
+#include "port/core/src/game/model/model_slots.h"
+#include "tests/support/model_fixture.h"
 #include "tests/support/run_program.h"
 #include "tests/support/selftest_run.h"
 #include "tools/testdisc/test_disc.h"
@@ -100,6 +102,32 @@ TEST_F(SelftestProgram, AGroupThatEndsTheRunIsAFailureAndTheOthersStillRun) {
     EXPECT_EQ(report.groups.at("audio").failures, 0);
     EXPECT_NE(report.runs[1].out.find("[selftest] group tables: not run: left out by PORT_SELFTEST_SKIP"),
               std::string::npos);
+}
+
+TEST_F(SelftestProgram, JointDumpsAreWrittenForTheMonstersAskedFor) {
+    // Member 0 of the monster archive is a model of four joints with animations of 10 and 20 frames.
+    GcmContent content = test_disc();
+    std::vector<uint8_t> member = model_scene_archive(10.0f, 2);
+    member.resize(kModelWindowBytes);
+    content.files.push_back({"Model/MONSTER.MRG", member});
+    test_support::ProgramOptions options;
+    const std::string folder = dir_.file("dumps");
+    std::filesystem::create_directories(folder);
+    options.env_set["PORT_DUMP_JOINTS"] = "0, 250";  // monster 250 has no model number
+    options.env_set["PORT_DUMP_JOINTS_DIR"] = folder;
+    options.env_set["PORT_SELFTEST_SKIP"] = "tpl_asset,files,tables,lights,layout,disc,card,depth_copy,audio";
+    const SelftestReport report = run_selftest(write_disc(content), data_dir(), options);
+    const std::string& out = report.runs.back().out;
+    EXPECT_NE(out.find("[joints] member 0: 4 joints, 33 records -> " + folder + "/joints_monster_000.bin"),
+              std::string::npos)
+        << out;
+    EXPECT_NE(out.find("[joints] member 250: not loaded"), std::string::npos) << out;
+    const std::string bin = test_support::read_text_file(folder + "/joints_monster_000.bin");
+    EXPECT_EQ(bin.size(), 16u + 33u * (8u + 4u * 48u));
+    EXPECT_EQ(bin.substr(0, 4), "QZJ1");
+    const std::string text = test_support::read_text_file(folder + "/joints_monster_000.txt");
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 4) << text;
+    EXPECT_FALSE(std::filesystem::exists(folder + "/joints_monster_250.bin"));
 }
 
 // The driver's reading of a report: a group that never printed its count crashed.

@@ -171,6 +171,12 @@ void start_request(DvdRequest* request) {
         end_request(request, 1);
         return;
     }
+    // A read that starts at or past the file's end has nothing to give: it fails
+    // rather than hand back the destination as it was.
+    if (rest <= 0) {
+        end_request(request, 0);
+        return;
+    }
     if (length != 0 && request->dest == nullptr) {
         request->dest = os_heap_alloc(static_cast<int32_t>(length));
         if (request->dest == nullptr) {

@@ -391,6 +391,16 @@ bool model_anim_bind(ModelSlot* s, int32_t n, float frame) {
     return true;
 }
 
+int model_slot_anim_start(ModelSlot* s, int32_t n, float frame) { return model_anim_bind(s, n, frame) ? 1 : 0; }
+
+void model_slot_anim_apply(ModelSlot* s) {
+    if (s != nullptr && s->root != nullptr) apply(s->root);
+}
+
+void model_slot_anim_step(ModelSlot* s, float frames) {
+    if (s != nullptr && s->root != nullptr) tree_set_rate(s->root, frames);
+}
+
 // ---- Animation ----
 
 int model_animate(int32_t row) {

@@ -45,6 +45,12 @@ int32_t model_anim_length(int32_t row, int32_t n);
 float model_anim_frame(int32_t row);
 // Binds animation n at frame f to the slot's tree; false when n has no frames.
 bool model_anim_bind(ModelSlot* s, int32_t n, float frame);
+// A slot's animation stepped by hand, frame by frame (the joint checks): start
+// binds set n at a frame (0 when n is above 8 or has no length), apply poses the
+// tree at the animation's frame, and step makes the next apply move on by frames.
+int model_slot_anim_start(ModelSlot* s, int32_t n, float frame);
+void model_slot_anim_apply(ModelSlot* s);
+void model_slot_anim_step(ModelSlot* s, float frames);
 // The remapping of animations 3 and 4 by the monster's record.
 int32_t model_anim_remap(const ModelSlot* s, int32_t n);
 

@@ -522,6 +522,11 @@ int32_t movie_player_stage() {
     return g_module.up && p != nullptr ? p->stage : 0;
 }
 
+int32_t movie_callback_mode() {
+    const ThpPlayer* p = player();
+    return g_module.up && p != nullptr ? p->mode : 0;
+}
+
 void movie_register_loader() { os_thread_allow(loader_main); }
 
 int port_set_movie_file(const char* path) {

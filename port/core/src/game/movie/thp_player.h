@@ -136,6 +136,9 @@ int32_t movie_decode_next();
 int32_t movie_frame_position();
 int32_t movie_frame_count();
 int32_t movie_player_stage();
+// How the player holds the AI callback: its init mode while it is up (1: chained
+// in front of the sound driver's), 0 while it is down.
+int32_t movie_callback_mode();
 void movie_register_loader();
 int port_set_movie_file(const char* path);
 // The player's record (null while the game's work block is not laid out).

@@ -17,7 +17,7 @@
 #include "port/core/src/game/draw/gxstate.h"
 #include "port/core/src/game/host/os_layer.h"
 #include "port/core/src/game/model/model_slots.h"
-#include "tests/port/core/game/model/model_fixture.h"
+#include "tests/support/model_fixture.h"
 #include "tests/support/run_program.h"
 
 namespace {

@@ -15,7 +15,7 @@
 #include "port/core/src/game/host/dvd_layer.h"
 #include "port/core/src/gamedata/tpl.h"
 #include "tests/support/fake_port_services.h"
-#include "tests/port/core/game/model/model_fixture.h"
+#include "tests/support/model_fixture.h"
 #include "tests/support/run_program.h"
 
 namespace {

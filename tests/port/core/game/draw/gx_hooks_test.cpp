@@ -10,7 +10,7 @@
 
 #include "platform/os/os_memory.h"
 #include "port/core/src/game/debug/gx3d_debug.h"
-#include "tests/port/core/game/model/model_fixture.h"
+#include "tests/support/model_fixture.h"
 #include "tests/support/sbl_gx_log.h"
 
 namespace {

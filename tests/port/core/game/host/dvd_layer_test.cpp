@@ -115,6 +115,15 @@ TEST_F(GameDvd, RefusalsAndEdgeSizes) {
     dvd_request_read(0, 0, "map/a.bin", buffer, 0, 0, record, &zero);
     dvd_pump();
     EXPECT_EQ(zero.ok, 1);
+    // At or past the end of the 40-byte file nothing is read: the read fails and the buffer stays.
+    for (int32_t offset : {40, 64}) {
+        Done past;
+        std::memset(buffer, 0x5A, sizeof buffer);
+        dvd_request_read(0, 0, "map/a.bin", buffer, 8, offset, record, &past);
+        dvd_pump();
+        EXPECT_EQ(past.ok, 0) << offset;
+        EXPECT_EQ(buffer[0], 0x5A);
+    }
     EXPECT_EQ(dvd_file_exists("DVD:sd_intr/SECTL.MRG"), 1);
     EXPECT_EQ(dvd_file_exists("nothing/here.bin"), 0);
     EXPECT_EQ(dvd_file_length("map/a.bin"), 40);

@@ -16,7 +16,7 @@
 #include "port/core/src/game/host/os_layer.h"
 #include "port/core/src/game/model/model_objects.h"
 #include "port/core/src/game/model/model_slots.h"
-#include "tests/port/core/game/model/model_fixture.h"
+#include "tests/support/model_fixture.h"
 #include "tests/support/sbl_gx_log.h"
 
 namespace {

@@ -23,7 +23,7 @@
 #include "port/core/src/game/draw/gxstate.h"
 #include "port/core/src/game/host/os_layer.h"
 #include "port/core/src/game/model/light_slots.h"
-#include "tests/port/core/game/model/model_fixture.h"
+#include "tests/support/model_fixture.h"
 #include "tests/support/sbl_gx_log.h"
 
 namespace {

@@ -15,7 +15,7 @@
 #include "port/core/src/game/host/dvd_layer.h"
 #include "port/core/src/game/host/os_layer.h"
 #include "tests/support/fake_port_services.h"
-#include "tests/port/core/game/model/model_fixture.h"
+#include "tests/support/model_fixture.h"
 #include "tests/support/run_program.h"
 #include "tests/support/sbl_archive_writer.h"
 
@@ -80,6 +80,22 @@ protected:
     test_support::FakePortServices port_;
     uint16_t saved_card_ = 0;
 };
+
+TEST_F(ModelSlotTest, AMemberPastTheArchivesEndLeavesTheSlotEmpty) {
+    // Monster 1's member would start where the one-member archive ends; the slot's
+    // window still holds monster 0's model, which must not come back as monster 1's.
+    const uint16_t saved = monster_card_numbers[1];
+    monster_card_numbers[1] = kCard + 1;
+    ASSERT_EQ(model_slot_create(3), 1);
+    ASSERT_EQ(model_load(3, kCard), 1);
+    dvd_pump();
+    ASSERT_EQ(model_is_loaded(3), 1);
+    ASSERT_EQ(model_load(3, kCard + 1), 1);
+    dvd_pump();
+    EXPECT_EQ(model_is_loaded(3), 0);
+    EXPECT_EQ(model_slot(3)->root, nullptr);
+    monster_card_numbers[1] = saved;
+}
 
 TEST_F(ModelSlotTest, ACharacterLoadsIntoItsWindowAndReloadsItsOwnId) {
     ASSERT_EQ(model_slot_create(2), 1);

@@ -11,7 +11,7 @@
 #include "port/core/src/game/model/model_slots.h"
 #include "port/core/src/gamedata/sbl_archive.h"
 #include "port/core/src/gamedata/texture_refs.h"
-#include "tests/port/core/game/model/model_fixture.h"
+#include "tests/support/model_fixture.h"
 #include "tests/support/run_program.h"
 #include "tools/testdisc/model_archive.h"
 #include "tools/testdisc/scenery.h"

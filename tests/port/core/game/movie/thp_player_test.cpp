@@ -184,6 +184,21 @@ TEST_F(MoviePlayer, PauseStopAndTheOverride) {
     EXPECT_EQ(movie_open(0, 0), 1);
 }
 
+void driver_frame() {}
+
+TEST_F(MoviePlayer, ChainedInFrontOfTheDriverItTellsItsCallbackModeUntilShutDown) {
+    EXPECT_EQ(movie_callback_mode(), 0);  // up, feeding the AI itself
+    movie_shutdown();
+    AIRegisterDMACallback(nullptr);
+    EXPECT_EQ(movie_init(1), 0);  // no driver to chain to
+    AIRegisterDMACallback(driver_frame);
+    ASSERT_EQ(movie_init(1), 1);
+    EXPECT_EQ(movie_callback_mode(), 1);
+    EXPECT_EQ(movie_shutdown(), 1);
+    EXPECT_EQ(movie_callback_mode(), 0);
+    EXPECT_EQ(AIRegisterDMACallback(nullptr), driver_frame);
+}
+
 TEST_F(MoviePlayer, AMovieTooLargeForItsAreaIsRefusedBeforeAnythingIsLaidOut) {
     open_and_wait("Movie/huge.thp");
     EXPECT_NE(movie_player()->flags & kThpError, 0);

@@ -1,4 +1,4 @@
-#include "tests/port/core/game/model/model_fixture.h"
+#include "tests/support/model_fixture.h"
 
 #include <cstring>
 

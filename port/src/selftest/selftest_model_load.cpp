@@ -1,0 +1,24 @@
+#include "port/src/selftest/selftest_model_load.h"
+
+#include "port/core/src/game/data/game_tables.h"
+#include "port/core/src/game/host/dvd_layer.h"
+#include "port/core/src/game/model/model_slots.h"
+
+namespace {
+constexpr int64_t kArchiveHeaderBytes = 32;
+}  // namespace
+
+bool selftest_model_on_disc(int32_t model) {
+    const int32_t monster = model_monster_index(model);
+    if (monster < 0 || monster >= kMonsterDiscCount) return false;
+    const int64_t length = dvd_file_length(kSelftestMonsterArchive);
+    return length >= int64_t{monster} * kModelWindowBytes + kArchiveHeaderBytes;
+}
+
+bool selftest_model_load(int32_t slot, int32_t model) {
+    if (model_slot(slot) == nullptr && model_slot_create(slot) == 0) return false;
+    if (model_load(slot, model) == 0) return false;
+    dvd_pump();
+    const ModelSlot* s = model_slot(slot);
+    return s != nullptr && !(s->flags & kModelPending);
+}
