@@ -71,7 +71,4 @@ private:
     std::string destination_path_;
 };
 
-// 1 when the name ends in extension (".wav"), whatever the case of its letters.
-int path_has_extension(const char* path, const char* extension);
-
 }  // namespace platform::io

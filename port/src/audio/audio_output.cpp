@@ -1,7 +1,7 @@
 // Threads: main thread only; SDL drains the streams on its device thread.
 #include "port/src/audio/audio_output.h"
 
-#include "platform/core/file_io.h"
+#include "platform/core/file_names.h"
 
 #include <SDL3/SDL.h>
 #include <emmintrin.h>

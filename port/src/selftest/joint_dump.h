@@ -11,10 +11,6 @@
 
 struct ModelSlot;
 
-// PORT_DUMP_JOINTS: the monster numbers to dump; PORT_DUMP_JOINTS_DIR: their folder.
-inline constexpr const char* kDumpJointsVariable = "PORT_DUMP_JOINTS";
-inline constexpr const char* kDumpJointsDirVariable = "PORT_DUMP_JOINTS_DIR";
-
 // The dump file's header: "QZJ1", joints in draw order, records, 0; then per
 // record i32 set, i32 frame and a 3 x 4 float matrix per joint, all little-endian.
 struct JointDumpHeader {

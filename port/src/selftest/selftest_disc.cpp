@@ -26,7 +26,6 @@ constexpr const char* kMissingFolder = "Z:/no/such/folder/";
 constexpr const char* kRetailTitle = "Talvor! The Marrowgate Kingdom";
 constexpr size_t kMessageBytes = 400;
 constexpr size_t kTempBytes = 600;
-constexpr const char* kDialogVariable = "PORT_DISC_DIALOG";
 
 bool same_text(const char* a, const char* b) { return a && b && std::strcmp(a, b) == 0; }
 bool contains(const char* text, const char* part) { return text && std::strstr(text, part) != nullptr; }
@@ -34,9 +33,9 @@ bool contains(const std::string& text, const char* part) { return text.find(part
 
 void set_dialog(const char* value) {
     if (value && value[0])
-        setenv(kDialogVariable, value, 1);
+        platform::env_switch_set(platform::EnvSwitch::DiscDialog, value);
     else
-        unsetenv(kDialogVariable);
+        unsetenv(platform::env_switch_info(platform::EnvSwitch::DiscDialog).name);
 }
 
 void order(SelftestReporter& report) {
@@ -96,7 +95,7 @@ void header(SelftestReporter& report) {
                          std::memcmp(id, "GQWEZ9", kDiscIdBytes) == 0,
                      "header: the disc of this run reads as GQWEZ9");
         const int source = disc_image_source();
-        report.check(source == 1 || source == 2 || source == 3 || (source == 4 && std::getenv(kDialogVariable)),
+        report.check(source == 1 || source == 2 || source == 3 || (source == 4 && platform::env_switch(platform::EnvSwitch::DiscDialog)),
                      "the disc of this run came from --disc, TALVOR_DISC, disc.path or PORT_DISC_DIALOG (no real "
                      "dialog in a test run)");
     }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "port/core/src/game/model/model_slots.h"
+#include "platform/core/env_switches.h"
 #include "port/core/src/game/state/game_rules.h"
 #include "port/src/selftest/joint_draw_order.h"
 #include "port/src/selftest/joint_dump.h"
@@ -52,8 +53,8 @@ ModelSlot* load_monster(int32_t monster) {
 }
 
 void dumps() {
-    const std::vector<int32_t> numbers = joint_dump_numbers(std::getenv(kDumpJointsVariable));
-    const char* folder = std::getenv(kDumpJointsDirVariable);
+    const std::vector<int32_t> numbers = joint_dump_numbers(platform::env_switch(platform::EnvSwitch::DumpJoints));
+    const char* folder = platform::env_switch(platform::EnvSwitch::DumpJointsDir);
     if (folder == nullptr) folder = kDefaultDumpFolder;
     for (int32_t monster : numbers) {
         ModelSlot* s = load_monster(monster);
@@ -68,7 +69,7 @@ void dumps() {
 }  // namespace
 
 int selftest_joints() {
-    const char* asked = std::getenv(kDumpJointsVariable);
+    const char* asked = platform::env_switch(platform::EnvSwitch::DumpJoints);
     if (asked != nullptr && *asked != '\0') dumps();
 
     const int32_t model = model_number(kUmberSage);

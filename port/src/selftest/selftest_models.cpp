@@ -111,7 +111,7 @@ void single_loads(SelftestReporter& report) {
         report.check(after.converted == before.converted + 1 && after.alive == before.alive && after.released == 0,
                      "reload into a slot replaces its set (live sets unchanged, none left dead)");
     }
-    report.check(model_slot_assign(kSecondSlot, kModelNone) == 1, "model_empty releases slot 0x12");
+    report.check(model_slot_assign(kSecondSlot, kModelIdNone) == 1, "model_empty releases slot 0x12");
     if (report.check(load(kSecondSlot, kFirstModel), "slot 0x12 loads another model after the release"))
         slot_checks(report, "slot 0x12 after release", kSecondSlot);
 }

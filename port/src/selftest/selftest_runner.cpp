@@ -73,11 +73,12 @@ int selftest_run() {
     const char* skip = platform::env_switch(platform::EnvSwitch::SelftestSkip);
     // A test driver's switches are not part of a run's result: say that they were set.
     if (const char* fatal = platform::env_switch(platform::EnvSwitch::SelftestFatal))
-        std::printf("[selftest] %s=%s\n", kSelftestFatalVariable, fatal);
+        std::printf("[selftest] %s=%s\n", platform::env_switch_info(platform::EnvSwitch::SelftestFatal).name, fatal);
     int run = 0, not_run = 0;
     for (const SelftestEntry& entry : kEntries) {
         if (selftest_listed(skip, entry.name)) {
-            std::printf("[selftest] group %s: not run: left out by %s\n", entry.name, kSelftestSkipVariable);
+            std::printf("[selftest] group %s: not run: left out by %s\n", entry.name,
+                        platform::env_switch_info(platform::EnvSwitch::SelftestSkip).name);
             ++not_run;
             continue;
         }

@@ -14,11 +14,5 @@ void selftest_check(int ok, const char* text);
 // returns; the runner counts it as not run, never as passed.
 void selftest_not_run(const char* reason);
 
-// PORT_SELFTEST_SKIP: group names separated by blanks or commas that the run leaves
-// out (a test driver reruns the others after one of them ended the process).
-inline constexpr const char* kSelftestSkipVariable = "PORT_SELFTEST_SKIP";
-// PORT_SELFTEST_FATAL: a test switch that ends the run inside the named group, as
-// a crash would (a crash report, exit code 3), for the driver that runs the rest.
-inline constexpr const char* kSelftestFatalVariable = "PORT_SELFTEST_FATAL";
 // Whether name is one of the list's items.
 bool selftest_listed(const char* list, const char* name);

@@ -14,6 +14,7 @@
 #include <new>
 
 #include "platform/audio/ai.h"
+#include "platform/core/env_switches.h"
 #include "platform/audio/ax.h"
 #include "platform/core/byte_order.h"
 #include "platform/core/platform.h"
@@ -34,7 +35,6 @@ using platform::load_be32;
 
 constexpr const char* kOpeningMovie = "Movie/qza_opmv.thp";
 constexpr const char* kOtherFile = "Model/MONSTER.MRG";
-constexpr const char* kSkipPlayerVariable = "PORT_SKIP_THP_PLAYER_TEST";
 
 constexpr uint32_t kSwapBufferBytes = 0x20000;
 constexpr uint32_t kRawHeaderBytes = 64;
@@ -363,6 +363,6 @@ int selftest_thp() {
     }
     SelftestReporter report;
     byte_order(report);
-    if (std::getenv(kSkipPlayerVariable) == nullptr) player(report);
+    if (platform::env_switch(platform::EnvSwitch::SkipThpPlayerTest) == nullptr) player(report);
     return report.failures();
 }

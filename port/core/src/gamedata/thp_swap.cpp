@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "platform/core/byte_order.h"
-#include "platform/core/file_io.h"
+#include "platform/core/file_names.h"
 
 namespace {
 

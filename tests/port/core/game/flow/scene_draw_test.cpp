@@ -9,7 +9,7 @@
 #include "port/core/src/game/model/model_objects.h"
 #include "port/core/src/game/model/model_slots.h"
 #include "tests/port/core/game/draw/draw_fixture.h"
-#include "tests/port/core/game/model/model_fixture.h"
+#include "tests/support/model_fixture.h"
 
 namespace {
 

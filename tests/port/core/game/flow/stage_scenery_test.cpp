@@ -10,7 +10,7 @@
 #include "port/core/src/game/host/dvd_layer.h"
 #include "port/core/src/game/model/model_objects.h"
 #include "port/core/src/game/model/model_slots.h"
-#include "tests/port/core/game/model/model_fixture.h"
+#include "tests/support/model_fixture.h"
 #include "tests/support/fake_port_services.h"
 #include "tests/support/run_program.h"
 
