@@ -135,7 +135,6 @@ TEST_F(CardScreenProgram, TheOverwritePromptShowsItsFrameAnswersAndAMovingCursor
     std::string why = "the screen was not read";
     ProgramOptions options;
     options.timeout_seconds = 120;
-    options.env_set.emplace("PORT_ALLOW_CPU_ADAPTER", "1");  // lavapipe, not the null device
     options.ready = [&](const ProgramResult&) {
         test_support::Screen screen;
         if (!read_screen(&screen)) return false;
