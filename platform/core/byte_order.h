@@ -5,6 +5,7 @@
 // through these, at the place where data is loaded or written.
 #include <bit>
 #include <cstdint>
+#include <cstring>
 
 namespace platform {
 
@@ -69,6 +70,14 @@ inline void store_le64(uint8_t* p, uint64_t v) {
     store_le32(p + 4, static_cast<uint32_t>(v >> 32));
 }
 inline void store_le_f32(uint8_t* p, float v) { store_le32(p, std::bit_cast<uint32_t>(v)); }
+
+// Values already converted to the host's order, read from any address.
+template <typename T>
+inline T load_host(const uint8_t* p) {
+    T v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
 
 // One field of a fixed-size file record, kept in the file's byte order. Its
 // alignment is 1, so a record made of these fields and byte arrays has exactly

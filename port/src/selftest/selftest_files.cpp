@@ -51,23 +51,9 @@ constexpr int kOperandU8 = 1;
 constexpr uint8_t kRoleMessage = 1, kRoleGoto = 2, kRoleBranch = 3, kRoleFlag = 4, kRoleSide = 5, kRoleUnit = 6,
                   kRoleUnitOrNone = 7, kRoleBase = 8, kRoleArena = 9;
 
-uint16_t host16(const uint8_t* p) {
-    uint16_t v;
-    std::memcpy(&v, p, 2);
-    return v;
-}
-
-uint32_t host32(const uint8_t* p) {
-    uint32_t v;
-    std::memcpy(&v, p, 4);
-    return v;
-}
-
-float host_f32(const uint8_t* p) {
-    float v;
-    std::memcpy(&v, p, 4);
-    return v;
-}
+constexpr auto host16 = platform::load_host<uint16_t>;
+constexpr auto host32 = platform::load_host<uint32_t>;
+constexpr auto host_f32 = platform::load_host<float>;
 
 bool valid_message(uint16_t id) { return id <= kLastMessage || id == kNoMessage; }
 

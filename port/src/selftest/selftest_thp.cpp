@@ -70,24 +70,9 @@ constexpr int32_t kLoudSample = 199;
 constexpr uint32_t kAlignSamples = 2000;
 constexpr int kTicksAfterShutdown = 20;
 
-uint32_t host32(const uint8_t* p) {
-    uint32_t v;
-    std::memcpy(&v, p, 4);
-    return v;
-}
-
-float host_f32(const uint8_t* p) {
-    float v;
-    std::memcpy(&v, p, 4);
-    return v;
-}
-
-float be_f32(const uint8_t* p) {
-    const uint32_t bits = load_be32(p);
-    float v;
-    std::memcpy(&v, &bits, 4);
-    return v;
-}
+constexpr auto host32 = platform::load_host<uint32_t>;
+constexpr auto host_f32 = platform::load_host<float>;
+constexpr auto be_f32 = platform::load_be_f32;
 
 struct HeapBlock {
     uint8_t* bytes = static_cast<uint8_t*>(os_heap_alloc(static_cast<int32_t>(kSwapBufferBytes)));
