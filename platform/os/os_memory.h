@@ -3,6 +3,7 @@
 // arena whose bounds game code moves, and the heap allocator carved from it.
 //
 // Threads: main thread only (no locks), like the game code that calls it.
+#include <cstddef>
 #include <cstdint>
 
 inline constexpr uint32_t kOSMemorySizeOffset = 0x28;
@@ -24,6 +25,12 @@ void* OSAllocFromArenaHigh(uint32_t size, uint32_t alignment);
 namespace platform::os {
 // The main-memory block, or null when OSInit has not allocated one.
 uint8_t* main_memory();
+
+// Maps `size` bytes of zeroed read-write memory, at `hint` when that range is
+// free (x86-64 asks for the low 2 GB as well); null when the system gives
+// nothing. The block may still lie elsewhere: the caller checks where it ended.
+void* map_pages_near(uintptr_t hint, size_t size);
+void unmap_pages(void* block, size_t size);
 }  // namespace platform::os
 
 // Heaps.
