@@ -4,6 +4,15 @@
 // arguments and draw nothing. Main thread only.
 #include <cstdint>
 
+// A module main's answers; any answer but kEffectAnswerFinished is kept as the
+// slot's result for the battle to read.
+enum EffectAnswer : int32_t {
+    kEffectAnswerGoOn = 0,
+    kEffectAnswerHitFrame = 1,  // the timeline modules' hit frames, and b007, b010, b011
+    kEffectAnswerHit = 3,       // a part's hit window is open
+    kEffectAnswerFinished = 5,
+};
+
 void effect_runner_reset();
 void effect_modules_mark_idle();
 void effect_modules_frame();
