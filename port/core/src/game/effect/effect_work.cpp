@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/os/os_panic.h"
 #include "platform/os/os_memory.h"
 
 namespace {
@@ -46,8 +47,11 @@ void effect_work_memory_ensure() {
         std::memset(g_block, 0, kEffectWorkMemoryBytes);
         return;
     }
-    // Every module then runs as the stub: battles go on, without their effects.
-    std::fputs("[effects] no memory below 4 GB: modules of the table are unused, stubs run\n", stderr);
+    // Running the stubs instead would change how many random draws a battle makes,
+    // and two versus peers or a replay would part ways without a word: stop here.
+    OSPanicAbort(__FILE__, __LINE__,
+                 "[effects] no memory below 4 GB for the effects' work area: the system gave none of its low "
+                 "addresses, so the battles' effects cannot run");
 }
 
 int effect_work_memory_available() {

@@ -23,7 +23,8 @@ inline constexpr uint32_t kEffectTexHandleCapacity = 0x2000;
 // A fresh zero-filled block of kEffectWorkMemoryBytes wholly below 4 GB, or
 // null; the block is never given back.
 void* effect_low_memory_reserve();
-// Reserves the block on the first call; later calls do nothing.
+// Reserves the block on the first call (a panic when the system has no low
+// memory to give); later calls do nothing.
 void effect_work_memory_ensure();
 // 1 when the block exists (reserving it first if that was not tried), else 0.
 int effect_work_memory_available();
