@@ -308,6 +308,29 @@ int32_t create_message(int32_t result) {
     }
 }
 
+// Step 20 of the save and the check: the broken card's "format?" and, after a
+// yes, its confirmation, which takes A or B directly; `declined` is where a no goes.
+int32_t format_questions(int32_t declined) {
+    CardWork& w = g_work;
+    if (watch_card(23)) return kCardStepRunning;
+    w.message = w.step == 0 ? kMsgBroken : kMsgFormatConfirm;
+    if (w.step == 1) {
+        if (a_pressed()) {
+            play(kSoundChoose);
+            go(5);
+        } else if (b_pressed()) {
+            play(kSoundBack);
+            go(declined);
+        }
+        return kCardStepRunning;
+    }
+    if (const int32_t answer = prompt()) {
+        if (answer > 0) ask_again();
+        else go(declined);
+    }
+    return kCardStepRunning;
+}
+
 }  // namespace
 
 CardWork& save_get_card_work() { return g_work; }
@@ -457,23 +480,7 @@ int32_t card_save_step(int32_t kind) {
             return kCardStepRunning;
         }
         case 20:
-            if (watch_card(23)) return kCardStepRunning;
-            w.message = w.step == 0 ? kMsgBroken : kMsgFormatConfirm;
-            if (w.step == 1) {
-                if (a_pressed()) {
-                    play(kSoundChoose);
-                    go(5);
-                } else if (b_pressed()) {
-                    play(kSoundBack);
-                    go(11);
-                }
-                return kCardStepRunning;
-            }
-            if (const int32_t answer = prompt()) {
-                if (answer > 0) ask_again();
-                else go(11);
-            }
-            return kCardStepRunning;
+            return format_questions(11);
         case 21:
             if (watch_card(23)) return kCardStepRunning;
             w.message = kMsgOverwrite;
@@ -669,23 +676,7 @@ int32_t card_check_step() {
             return kCardStepRunning;
         }
         case 20:
-            if (watch_card(23)) return kCardStepRunning;
-            w.message = w.step == 0 ? kMsgBroken : kMsgFormatConfirm;
-            if (w.step == 1) {
-                if (a_pressed()) {
-                    play(kSoundChoose);
-                    go(5);
-                } else if (b_pressed()) {
-                    play(kSoundBack);
-                    go(22);
-                }
-                return kCardStepRunning;
-            }
-            if (const int32_t answer = prompt()) {
-                if (answer > 0) ask_again();
-                else go(22);
-            }
-            return kCardStepRunning;
+            return format_questions(22);
         case 22:
             if (watch_card(23)) return kCardStepRunning;
             w.message = kMsgCheckQuit;
