@@ -16,7 +16,6 @@ constexpr uint64_t kFourGiB = uint64_t{1} << 32;
 constexpr uint32_t kBadHandleMessages = 8;
 
 uint8_t* g_block = nullptr;
-bool g_reserve_tried = false;
 
 void* g_textures[kEffectTexHandleCapacity];
 uint32_t g_texture_count = 0;
@@ -40,32 +39,30 @@ void* effect_low_memory_reserve() {
 }
 
 void effect_work_memory_ensure() {
-    if (g_reserve_tried) return;
-    g_reserve_tried = true;
+    if (g_block != nullptr) return;
     g_block = static_cast<uint8_t*>(effect_low_memory_reserve());
-    if (g_block != nullptr) {
-        std::memset(g_block, 0, kEffectWorkMemoryBytes);
-        return;
-    }
     // Running the stubs instead would change how many random draws a battle makes,
     // and two versus peers or a replay would part ways without a word: stop here.
-    OSPanicAbort(__FILE__, __LINE__,
-                 "[effects] no memory below 4 GB for the effects' work area: the system gave none of its low "
-                 "addresses, so the battles' effects cannot run");
+    if (g_block == nullptr)
+        OSPanicAbort(__FILE__, __LINE__,
+                     "[effects] no memory below 4 GB for the effects' work area: the system gave none of its low "
+                     "addresses, so the battles' effects cannot run");
+    std::memset(g_block, 0, kEffectWorkMemoryBytes);
 }
 
 int effect_work_memory_available() {
     effect_work_memory_ensure();
-    return g_block != nullptr ? 1 : 0;
+    return 1;
 }
 
 void* effect_work_slot_area(int32_t slot) {
-    if (slot < 0 || slot >= kEffectWorkSlots || !effect_work_memory_available()) return nullptr;
+    if (slot < 0 || slot >= kEffectWorkSlots) return nullptr;
+    effect_work_memory_ensure();
     return g_block + static_cast<uint32_t>(slot) * kEffectSlotAreaBytes;
 }
 
 void* effect_work_spare_area() {
-    if (!effect_work_memory_available()) return nullptr;
+    effect_work_memory_ensure();
     return g_block + kEffectSpareAreaOffset;
 }
 

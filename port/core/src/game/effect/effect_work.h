@@ -26,9 +26,9 @@ void* effect_low_memory_reserve();
 // Reserves the block on the first call (a panic when the system has no low
 // memory to give); later calls do nothing.
 void effect_work_memory_ensure();
-// 1 when the block exists (reserving it first if that was not tried), else 0.
+// 1 once the block exists (reserving it first).
 int effect_work_memory_available();
-// The slot's 32 KiB area for slots 0 to 3; null for other slots or without the block.
+// The slot's 32 KiB area for slots 0 to 3; null for other slots.
 void* effect_work_slot_area(int32_t slot);
 void* effect_work_spare_area();
 
