@@ -8,6 +8,7 @@
 #include "platform/gx/gx.h"
 
 inline constexpr int32_t kCameraMoves = 8;
+inline constexpr int32_t kCameraMoveAny = -1;
 
 enum CameraMoveMode : uint8_t {
     kCameraMoveEye = 0,
