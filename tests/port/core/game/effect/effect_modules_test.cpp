@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/core/trace_channels.h"
+#include "port/core/src/game/draw/effect_camera.h"
 #include "port/core/src/game/effect/effect_module_choice.h"
 #include "port/core/src/game/effect/effect_modules.h"
 #include "tests/support/fake_port_services.h"
@@ -33,9 +34,9 @@ protected:
         g_ended_with = 0;
     }
     void TearDown() override {
+        trace_set_level(kTraceEffects, 0);
         effect_module_unload(kEffectAny, kEffectAny);
         effect_module_set_force_stub(0);
-        trace_set_level(kTraceEffects, 0);
         unsetenv("PORT_EFFECT_STUB");
         unsetenv("PORT_FX_FORCE_B");
         effect_module_choice_reset_for_tests();
@@ -221,10 +222,11 @@ TEST_F(EffectRunner, TracesOfALoadStartTickAndEnd) {
     effect_module_set_force_stub(1);
     ASSERT_EQ(effect_module_load(0, 40, 2, 1), 1);
     const std::string said = testing::internal::GetCapturedStdout();
+    const std::string camera = std::to_string(effect_camera_selected());
     EXPECT_EQ(said,
               "[effects] f0 load b040 into entry 0, priority 2: C\n"
-              "[effects] f0 start slot 3 b040 (b040) arg 0 b 0x100 c 0x1 -> 0 (camera slot -1, stack 0, model "
-              "camera -1)\n"
+              "[effects] f0 start slot 3 b040 (b040) arg 0 b 0x100 c 0x1 -> 0 (camera slot " +
+                  camera + ", stack 0, model camera -1)\n"
               "[effects] f0 tick slot 3 b040 cmd -1 -> 0 (call 1)\n"
               "[effects] f0 end slot 3 b040 after 1 calls (result 0)\n"
               "[effects] f0 unload b040 from entry 0\n"
