@@ -7,7 +7,6 @@
 
 namespace {
 
-constexpr int32_t kSlots = 4;
 constexpr int32_t kNameBytes = 8;
 
 struct SkinSlot {
@@ -17,11 +16,11 @@ struct SkinSlot {
     char name[kNameBytes] = {};
 };
 
-SkinSlot g_slots[kSlots];
+SkinSlot g_slots[kEffectSkinSlots];
 int32_t g_current_slot = -1;
 int32_t g_current_skin = kEffectSkinNone;
 
-bool valid(int32_t slot) { return slot >= 0 && slot < kSlots; }
+bool valid(int32_t slot) { return slot >= 0 && slot < kEffectSkinSlots; }
 
 }  // namespace
 

@@ -8,15 +8,16 @@
 // Main thread only.
 #include <cstdint>
 
-#include "platform/gx/gx_types.h"
+struct TplDescriptorHost;
 
+inline constexpr int32_t kEffectSkinSlots = 4;  // one per effect slot
 inline constexpr int32_t kEffectSkinTextures = 66;
 inline constexpr int32_t kEffectSkinNone = -1;
 
 // One skin as the runtime reads it.
 struct EffectSkin {
     const char* name;
-    GXTexObj* textures[kEffectSkinTextures];  // replacements of the battle effect textures, or null
+    TplDescriptorHost* textures[kEffectSkinTextures];  // replacements of the battle effect textures, or null
     int32_t recolours;                         // a tint or a hue changes colours
     int32_t tint_screen;                       // recolour prims that show a copy of the screen
     int32_t tint_models;                       // recolour prims that show a model copy, and model colours
