@@ -191,7 +191,7 @@ void scene_preload_assets(int32_t type) {
             const Formation* formation = formation_get(side, unit->side_team & 0x0F);
             if (formation != nullptr && formation->marshal <= 56)
                 asset_load(5, formation->marshal, formation->marshal);
-            for (const BattleMonster& monster : unit->monster) {
+            for (const BattleUnitMonster& monster : unit->monster) {
                 if (monster_def_get(monster.id) == nullptr) continue;
                 asset_load(1, monster.id, monster_card_number(monster.id));
             }
@@ -240,7 +240,7 @@ void stage_place_scenery(int32_t stage) {
         for (int32_t slot = 0; slot < kUnitRowsPerSide; ++slot) {
             const BattleUnit* unit = unit_get(side, slot);
             if (unit == nullptr || (unit->side_team & 0x0F) >= 10) continue;
-            for (const BattleMonster& monster : unit->monster) {
+            for (const BattleUnitMonster& monster : unit->monster) {
                 if (monster_def_get(monster.id) == nullptr) continue;
                 const int32_t row = (side == 0 ? kPlayerUnitFirstRow : kEnemyUnitFirstRow) + slot;
                 const int32_t model = monster_card_number(monster.id);
