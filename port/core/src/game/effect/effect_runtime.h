@@ -21,9 +21,8 @@ struct EffectCameraStackRecord {
     LightDesc lights[kLightSlots];  // kind kLightNone: the slot was empty
 };
 
-// Empties the stack, stops the model camera and the camera moves, puts the
-// effect camera in front of the slots and the skins' tint in the prim layer;
-// once, from game_init, after effect_camera_init.
+// Empties the stack, stops the model camera and the camera moves, and puts the
+// effect camera in front of the slots; once, from game_init, after effect_camera_init.
 void effect_runtime_init();
 
 // Pushes the current camera's view and the light slots, then applies what is

@@ -29,6 +29,8 @@ struct EffectSkin {
 // module plays; writes that monster (-1 none) and the other-model flag. -1 for a
 // slot above 3 (nothing changes) or when the module has no skin.
 int32_t effect_skin_bind_slot(int32_t slot, int32_t kind, int32_t number, int32_t* monster, int32_t* other_model);
+// Makes the slot and its skin current; while that skin recolours, the prim
+// layer hands every prim to effect_skin_tint_prim.
 void effect_skin_enter_slot(int32_t slot);
 void effect_skin_leave_slot();
 void effect_skin_clear_slot(int32_t slot);

@@ -2,6 +2,7 @@
 // tinted prims, and the traces of textures and attachment points.
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstring>
 #include <string>
 
@@ -215,6 +216,24 @@ TEST_F(EffectTextures, PrimsAreTintedByTheirLayoutAndCopyKind) {
     EXPECT_NE(p.colour, 0x80808080u);
     effect_skin_tint_model_color(model_colour);
     EXPECT_EQ(model_colour[0], 0);
+}
+
+TEST_F(EffectTextures, ThePrimLayerTintsItsOwnCopyWhileARecolouringSkinIsCurrent) {
+    set_matrix(0, 0, 0, 1, 1, 1);  // red to 0
+    const GfxRect rect = colour_rect(kRectProgram, 0);
+    auto added_red = [&rect] {
+        const uint8_t* stored = prim_arena_get_cursor();
+        prim_add(&rect, nullptr, 0);
+        return stored[offsetof(GfxRect, colour)];
+    };
+    enter(1, 9);
+    EXPECT_EQ(added_red(), 0);
+    EXPECT_EQ(reinterpret_cast<const uint8_t*>(&rect.colour)[0], 100) << "the module's template keeps its colours";
+    effect_skin_leave_slot();
+    EXPECT_EQ(added_red(), 100) << "between main calls nothing is tinted";
+    g_skin.recolours = 0;
+    enter(1, 9);
+    EXPECT_EQ(added_red(), 100) << "a skin that does not recolour";
 }
 
 TEST_F(EffectTextures, AMissedPointOfAModuleForAnotherModelIsTracedWithoutTheSwitch) {
