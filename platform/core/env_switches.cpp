@@ -36,6 +36,7 @@ constexpr EnvSwitchInfo kSwitches[] = {
     {Mouse, "PORT_MOUSE", "1 or 0: the experimental mouse on or off (--mouse, --no-mouse)"},
     {MovieFile, "PORT_MOVIE_FILE", "the cut-scene movie file to play (--movie-file)"},
     {NetCode, "PORT_NET_CODE", "the online versus join code when --net-code gives none"},
+    {NetSim, "PORT_NET_SIM", "a simulated network on what this side receives: lat=<ms>,jitter=<ms>,loss=<0-90>"},
     {NoDialog, "PORT_NO_DIALOG", "not 0: never wait on a file dialog for the disc image"},
     {NoMessageBox, "PORT_NO_MESSAGE_BOX", "not 0: errors go to stderr only, without a message box"},
     {PipelineSeed, "PORT_PIPELINE_SEED", "0: start without the bundled starter pipeline cache"},

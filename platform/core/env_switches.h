@@ -36,6 +36,7 @@ enum class EnvSwitch {
     Mouse,
     MovieFile,
     NetCode,
+    NetSim,
     NoDialog,
     NoMessageBox,
     PipelineSeed,

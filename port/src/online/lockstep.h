@@ -127,6 +127,8 @@ public:
     // The report of the last 12 hash checks and 300 ticks of input: false when the file cannot be written.
     bool write_report(const char* path, const LockstepReportInfo& info) const;
 
+    // Whether the other side announced that it leaves at a later tick.
+    bool leave_announced() const { return other_leaves_; }
     uint32_t next_tick() const { return next_; }
     int32_t delay() const { return delay_; }
     uint32_t hash_checks_passed() const { return checks_passed_; }

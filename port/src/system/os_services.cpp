@@ -1,7 +1,11 @@
 // Linux implementations of the port layer's system services (see os_services.h).
 #include "port/src/system/os_services.h"
 
+#include <arpa/inet.h>
 #include <dirent.h>
+#include <ifaddrs.h>
+#include <net/if.h>
+#include <netinet/in.h>
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <limits.h>
@@ -161,6 +165,21 @@ bool os_random_bytes(void* out, size_t size) {
         size -= static_cast<size_t>(got);
     }
     return true;
+}
+
+std::vector<std::string> os_lan_ipv4_addresses() {
+    std::vector<std::string> out;
+    ifaddrs* list = nullptr;
+    if (getifaddrs(&list) != 0) return out;
+    for (const ifaddrs* a = list; a != nullptr; a = a->ifa_next) {
+        if (a->ifa_addr == nullptr || a->ifa_addr->sa_family != AF_INET) continue;
+        if ((a->ifa_flags & IFF_UP) == 0 || (a->ifa_flags & IFF_LOOPBACK) != 0) continue;
+        char text[INET_ADDRSTRLEN];
+        const auto* in = reinterpret_cast<const sockaddr_in*>(a->ifa_addr);
+        if (inet_ntop(AF_INET, &in->sin_addr, text, sizeof text) != nullptr) out.emplace_back(text);
+    }
+    freeifaddrs(list);
+    return out;
 }
 
 bool os_stream_usable(int fd) {

@@ -38,6 +38,10 @@ void os_remove_tree(const char* path);
 // them (never a weaker substitute: callers refuse what needs secrets instead).
 bool os_random_bytes(void* out, size_t size);
 
+// The dotted IPv4 addresses of this machine's network interfaces that are up,
+// loopback left out, in the system's order.
+std::vector<std::string> os_lan_ipv4_addresses();
+
 // Monotonic nanoseconds.
 uint64_t os_monotonic_ns();
 // Sleeps about ms milliseconds (0 yields the processor).
