@@ -57,6 +57,7 @@ constexpr EnvSwitchInfo kSwitches[] = {
     {TraceHud, "PORT_TRACE_HUD", "trace the HUD anchors of game frames N or N-M"},
     {TraceTables, "PORT_TRACE_TABLES", "--selftest: print every arena and stage table row the tables group reads"},
     {Turbo, "PORT_TURBO", "run unpaced (no device audio): read when the sound and the clock start"},
+    {UpnpIgdUrl, "PORT_UPNP_IGD_URL", "a router description URL used instead of UPnP discovery"},
     {UserDir, "PORT_USER_DIR", "the per-user folder, in place of the system's data folder"},
     {ViewportSnap, "PORT_VIEWPORT_SNAP", "0: the widescreen viewport is not snapped to whole pixels"},
     {WindowMinimized, "PORT_WINDOW_MINIMIZED",

@@ -57,6 +57,7 @@ enum class EnvSwitch {
     TraceHud,
     TraceTables,
     Turbo,
+    UpnpIgdUrl,
     UserDir,
     ViewportSnap,
     WindowMinimized,
