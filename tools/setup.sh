@@ -47,6 +47,8 @@ bookworm_packages=(
     xvfb xauth x11-apps x11-utils imagemagick
     # window tests: a window manager for fullscreen, key presses from outside
     openbox xdotool
+    # the port-forwarding test: a real UPnP router in a network namespace, and its client
+    miniupnpd miniupnpd-nftables nftables miniupnpc iproute2
     libvulkan1 libegl1 libgles2 libegl-mesa0
     # SDL3's build needs: X11, audio back ends, udev for gamepads, D-Bus
     libx11-dev libxext-dev libxrandr-dev libxcursor-dev libxi-dev libxfixes-dev

@@ -4,3 +4,5 @@
 constexpr int kExitOk = 0;
 constexpr int kExitStartFailed = 1;
 constexpr int kExitBadCommandLine = 2;
+constexpr int kExitOutOfStep = 4;       // a lockstep session's games went out of step
+constexpr int kExitSessionFailed = 5;   // an online session could not start or broke off

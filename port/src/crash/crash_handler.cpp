@@ -7,6 +7,7 @@
 
 #include "platform/os/os_panic.h"
 
+#include <atomic>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -75,6 +76,14 @@ void derive_default_folders() {
     copy_text(state.crash_folder, kCrashFolderBytes, state.report_folder_count > 0 ? state.report_folders[0] : "");
 }
 
+constexpr int kMaxExitSteps = 4;
+std::atomic<void (*)()> g_exit_steps[kMaxExitSteps];
+
+void run_exit_steps() {
+    for (auto& step : g_exit_steps)
+        if (void (*fn)() = step.exchange(nullptr)) fn();
+}
+
 void watchdog_main() {
     crash_os_event_wait();
     crash_os_sleep_ms(kCrashWatchdogMs);
@@ -84,6 +93,7 @@ void watchdog_main() {
 void report_thread_main() {
     crash_os_report_request_wait();
     crash_write_report(g_pending.message, g_pending.record, g_pending.context);
+    run_exit_steps();
     g_report_done.store(true, std::memory_order_release);
     crash_os_sleep_forever();
 }
@@ -295,7 +305,15 @@ void crash_fatal(const char* message, const CrashExceptionRecord* record, const 
         crash_os_exit(kCrashExitCode);
     }
     crash_write_report(message, record, context);
+    run_exit_steps();
     crash_os_exit(kCrashExitCode);
+}
+
+void crash_add_exit_step(void (*step)()) {
+    for (auto& slot : g_exit_steps) {
+        void (*expected)() = nullptr;
+        if (slot.compare_exchange_strong(expected, step) || expected == step) return;
+    }
 }
 
 void crash_set_report_folders(const char* first, const char* second) {

@@ -53,6 +53,11 @@ const char* crash_get_folder();
 void crash_breadcrumb(const char* text);
 void crash_breadcrumbf(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
+// A step the fatal path runs after the report, before the process ends (at most
+// four; the watchdog still ends a step that hangs). For what must not outlive the
+// program, such as a port forwarding on the router.
+void crash_add_exit_step(void (*step)());
+
 // The single fatal entry: the first caller writes the report, then the process ends.
 [[noreturn]] void crash_fatal(const char* message, const CrashExceptionRecord* record,
                               const CrashContext* context, bool new_stack);

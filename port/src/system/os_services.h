@@ -34,6 +34,14 @@ bool os_make_link(const char* link_path, const char* target);
 // they point to is never entered. Failures are ignored; what cannot go stays.
 void os_remove_tree(const char* path);
 
+// Fills out with bytes from the kernel's random source; false when it cannot give
+// them (never a weaker substitute: callers refuse what needs secrets instead).
+bool os_random_bytes(void* out, size_t size);
+
+// The dotted IPv4 addresses of this machine's network interfaces that are up,
+// loopback left out, in the system's order.
+std::vector<std::string> os_lan_ipv4_addresses();
+
 // Monotonic nanoseconds.
 uint64_t os_monotonic_ns();
 // Sleeps about ms milliseconds (0 yields the processor).

@@ -46,15 +46,7 @@ const SettingDesc kVersusViewSettings[] = {
              "(docs/online-versus.md)"},
 };
 
-struct NetOptions {
-    int host_port = 0;
-    std::string join, code, name, bind, log, report;
-    int delay = 0, timeout = 0, stall_timeout = 0, test_desync = -1;
-    bool host = false, joining = false, sim_given = false;
-    int sim_latency = 0, sim_jitter = 0, sim_loss = 0;
-};
-
-NetOptions g_net;
+NetCommandLine g_net;
 std::string g_net_version;
 bool g_lobby = false;
 std::string g_vs_auto_file;
@@ -139,6 +131,8 @@ int net_parse_option(int argc, char** argv, int* index) {
     return 1;
 }
 
+const NetCommandLine& net_command_line() { return g_net; }
+
 int net_session_requested() {
     return (g_net.host || g_net.joining) ? 1 : 0;
 }
@@ -207,7 +201,7 @@ const char* replay_dir() {
 }
 
 void versus_options_reset() {
-    g_net = NetOptions{};
+    g_net = NetCommandLine{};
     g_lobby = false;
     g_vs_auto_file.clear();
     g_replay = g_replay_quit = false;

@@ -12,6 +12,15 @@ void versus_view_register_settings();
 void net_set_version(const char* text);
 const char* net_version();
 int net_parse_option(int argc, char** argv, int* index);
+// The --net- options as given (zero values where absent; test_desync -1 when off).
+struct NetCommandLine {
+    int host_port = 0;
+    std::string join, code, name, bind, log, report;
+    int delay = 0, timeout = 0, stall_timeout = 0, test_desync = -1;
+    bool host = false, joining = false, sim_given = false;
+    int sim_latency = 0, sim_jitter = 0, sim_loss = 0;
+};
+const NetCommandLine& net_command_line();
 // Whether --net-host or --net-join was given.
 int net_session_requested();
 // --net-code, else PORT_NET_CODE (how a relaunched process receives the code

@@ -1,0 +1,883 @@
+#include "port/src/online/net_session.h"
+
+#include <enet/enet.h>
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+
+#include "platform/core/byte_order.h"
+#include "platform/core/env_switches.h"
+#include "port/src/online/join_code.h"
+#include "port/src/system/os_services.h"
+
+namespace online {
+namespace {
+
+constexpr uint64_t kNsPerMs = 1'000'000;
+constexpr uint64_t kHandshakeLimitNs = 20'000 * kNsPerMs;
+constexpr uint64_t kConnectGraceNs = 2'000 * kNsPerMs;
+constexpr uint64_t kMeasuringPingNs = 40 * kNsPerMs;
+constexpr uint64_t kIdlePingNs = 1'000 * kNsPerMs;
+constexpr uint64_t kDelayAfterNs = 1'200 * kNsPerMs;
+constexpr uint64_t kDelayLatestNs = 5'000 * kNsPerMs;
+constexpr size_t kEnoughSamples = 15;
+constexpr size_t kFewestUsable = 8;
+constexpr int kMaxEventsPerPump = 256;
+constexpr size_t kPeerTimeoutLimit = 32;
+constexpr int32_t kDefaultTimeoutMs = 10000;
+constexpr int32_t kDefaultWaitNoticeMs = 500;
+constexpr int32_t kDefaultStallMs = 30000;
+constexpr int32_t kMaxLossPercent = 90;
+constexpr size_t kMaxHostName = 127;
+constexpr size_t kMaxBuild = 64;
+constexpr size_t kPingBytes = 13;
+constexpr size_t kReadyBytes = 2;
+constexpr size_t kLeaveBytes = 6;
+constexpr size_t kFirstFragmentBuffer = 1024;
+constexpr double kTickMs = 1000.0 / 30.0;
+constexpr uint32_t kXorshiftZero = 0x9E3779B9u;
+constexpr int kCancelWaitMs = 100;
+constexpr int kCancelStepMs = 5;
+constexpr int kKeepAliveEveryMs = 16;
+
+const char* const kNoAnswer = "no answer from the host (wrong address or port, or the port is not open)";
+
+int g_network_users = 0;
+
+// The loss simulation's process-wide slots: the transport's receive hook finds the
+// session of its host here.
+struct LossSlot {
+    ENetHost* host;
+    NetSession* session;
+};
+LossSlot g_loss_slots[4] = {};
+
+int ENET_CALLBACK intercept(ENetHost* host, ENetEvent*) {
+    for (const LossSlot& slot : g_loss_slots)
+        if (slot.host == host && slot.session != nullptr) return slot.session->drop_received() ? 1 : 0;
+    return 0;
+}
+
+// A text from the other side, made printable before it is shown anywhere.
+std::string legible(const uint8_t* bytes, size_t length) {
+    std::string out(reinterpret_cast<const char*>(bytes), length);
+    for (char& c : out)
+        if (static_cast<unsigned char>(c) < 32) c = '?';
+    return out;
+}
+
+}  // namespace
+
+const char* net_state_name(NetState state) {
+    switch (state) {
+    case NetState::Idle: return "idle";
+    case NetState::WaitingForGuest: return "waiting for a guest";
+    case NetState::Connecting: return "connecting";
+    case NetState::CheckingCode: return "checking the join code";
+    case NetState::Measuring: return "measuring the connection";
+    case NetState::Ready: return "ready";
+    case NetState::Playing: return "playing";
+    case NetState::Ended: return "ended";
+    }
+    return "?";
+}
+
+NetSimValues parse_net_sim(const char* text) {
+    NetSimValues v;
+    if (text == nullptr) return v;
+    const auto value_of = [text](const char* key) {
+        const char* at = std::strstr(text, key);
+        if (at == nullptr || at[std::strlen(key)] != '=') return 0;
+        return static_cast<int32_t>(std::strtol(at + std::strlen(key) + 1, nullptr, 10));
+    };
+    v.latency_ms = value_of("lat");
+    v.jitter_ms = value_of("jitter");
+    v.loss_percent = value_of("loss");
+    return v;
+}
+
+void net_options_default(NetOptions& options) {
+    options = NetOptions{};
+    const NetSimValues sim = parse_net_sim(platform::env_switch(platform::EnvSwitch::NetSim));
+    options.sim_latency_ms = sim.latency_ms;
+    options.sim_jitter_ms = sim.jitter_ms;
+    options.sim_loss_percent = sim.loss_percent;
+}
+
+RoundTrip round_trip_of(const std::vector<PingSample>& samples) {
+    RoundTrip out;
+    const size_t n = samples.size();
+    const auto bunched = [&](size_t a, size_t b) {
+        const uint64_t arrived = samples[b].received_ns - samples[a].received_ns;
+        const uint64_t sent = samples[b].sent_ns - samples[a].sent_ns;
+        return arrived < 5 * kNsPerMs && sent > 30 * kNsPerMs;
+    };
+    std::vector<double> usable;
+    for (size_t i = 0; i < n; ++i) {
+        if ((i > 0 && bunched(i - 1, i)) || (i + 1 < n && bunched(i, i + 1))) continue;
+        usable.push_back(samples[i].round_trip_ms);
+    }
+    out.usable = usable.size();
+    if (usable.size() < kFewestUsable) {
+        usable.clear();
+        for (const PingSample& s : samples) usable.push_back(s.round_trip_ms);
+    }
+    if (usable.empty()) return out;
+    std::sort(usable.begin(), usable.end());
+    const size_t count = usable.size();
+    out.median_ms = count % 2 != 0 ? usable[count / 2] : (usable[count / 2 - 1] + usable[count / 2]) / 2.0;
+    size_t p90 = count * 9 / 10;
+    if (p90 >= count) p90 = count - 1;
+    out.jitter_ms = std::max(0.0, usable[p90] - out.median_ms);
+    return out;
+}
+
+int32_t net_input_delay_for(double round_trip_ms, double jitter_ms) {
+    const double ticks = std::ceil((round_trip_ms / 2.0 + jitter_ms) / kTickMs);
+    return static_cast<int32_t>(std::clamp(ticks, 0.0, 7.0)) + 1;
+}
+
+NetSession::NetSession() { reset(false); }
+
+NetSession::~NetSession() { close(); }
+
+void NetSession::reset(bool keep_queues) {
+    SimQueue kept[2];
+    if (keep_queues) {
+        kept[0].ring = std::move(queues_[0].ring);
+        kept[1].ring = std::move(queues_[1].ring);
+    }
+    is_host_ = false;
+    name_.clear();
+    build_.clear();
+    join_code_.clear();
+    other_name_.clear();
+    fixed_delay_ = 0;
+    timeout_ms_ = kDefaultTimeoutMs;
+    sim_latency_ms_ = sim_jitter_ms_ = sim_loss_percent_ = 0;
+    state_ = NetState::Idle;
+    end_reason_ = NetEndReason::None;
+    end_text_.clear();
+    state_since_ns_ = now_ns();
+    connect_deadline_ns_ = 0;
+    bytes_sent_ = bytes_received_ = 0;
+    datagrams_sent_ = datagrams_received_ = 0;
+    secrets_wipe(secrets_);
+    channel_wipe(keys_);
+    hello_length_ = 0;
+    guard_ = JoinGuard{};
+    next_ping_ns_ = 0;
+    ping_sequence_ = 0;
+    ping_count_ = ping_position_ = 0;
+    pongs_ = 0;
+    ready_sent_ = ready_received_ = false;
+    delay_ = 0;
+    for (int q = 0; q < 2; ++q) queues_[q] = SimQueue{std::move(kept[q].ring), 0, 0};
+    lockstep_.stop();
+    fragment_fill_ = 0;
+}
+
+void NetSession::apply(const NetOptions& o, bool host) {
+    is_host_ = host;
+    name_ = o.name.empty() ? (host ? "Host" : "Guest") : o.name.substr(0, kMaxPlayerName);
+    build_ = o.build.empty() ? "unknown" : o.build.substr(0, kMaxBuild);
+    fixed_delay_ = o.input_delay;
+    timeout_ms_ = o.timeout_ms > 0 ? o.timeout_ms : kDefaultTimeoutMs;
+    lockstep_.set_timing(LockstepTiming{o.wait_notice_ms > 0 ? o.wait_notice_ms : kDefaultWaitNoticeMs,
+                                        o.stall_timeout_ms > 0 ? o.stall_timeout_ms : kDefaultStallMs});
+    sim_latency_ms_ = std::max(0, o.sim_latency_ms);
+    sim_jitter_ms_ = std::max(0, o.sim_jitter_ms);
+    sim_loss_percent_ = std::clamp(o.sim_loss_percent, 0, kMaxLossPercent);
+    xorshift_ = static_cast<uint32_t>(now_ns()) | 1u;
+}
+
+uint64_t NetSession::now_ns() const { return os_monotonic_ns(); }
+
+uint32_t NetSession::next_random() {
+    uint32_t x = xorshift_ != 0 ? xorshift_ : kXorshiftZero;
+    x ^= x << 13;
+    x ^= x >> 17;
+    x ^= x << 5;
+    xorshift_ = x;
+    return x;
+}
+
+bool NetSession::drop_received() {
+    return sim_loss_percent_ > 0 && next_random() % 100 < static_cast<uint32_t>(sim_loss_percent_);
+}
+
+void NetSession::set_state(NetState state) {
+    if (state == state_) return;
+    state_ = state;
+    state_since_ns_ = now_ns();
+    if (callbacks_.on_state) callbacks_.on_state(state);
+}
+
+bool NetSession::start_network(std::string& error) {
+    if (g_network_users == 0 && enet_initialize() != 0) {
+        error = "the network could not be started";
+        return false;
+    }
+    ++g_network_users;
+    network_started_ = true;
+    return true;
+}
+
+void NetSession::register_loss() {
+    enet_->intercept = intercept;
+    for (LossSlot& slot : g_loss_slots)
+        if (slot.host == nullptr) {
+            slot = LossSlot{enet_, this};
+            return;
+        }
+}
+
+void NetSession::unregister_loss() {
+    for (LossSlot& slot : g_loss_slots)
+        if (slot.host == enet_) slot = LossSlot{};
+}
+
+void NetSession::collect_traffic() {
+    if (enet_ == nullptr) return;
+    bytes_sent_ += enet_->totalSentData;
+    bytes_received_ += enet_->totalReceivedData;
+    datagrams_sent_ += enet_->totalSentPackets;
+    datagrams_received_ += enet_->totalReceivedPackets;
+    enet_->totalSentData = enet_->totalReceivedData = 0;
+    enet_->totalSentPackets = enet_->totalReceivedPackets = 0;
+}
+
+void NetSession::free_transport() {
+    if (enet_ != nullptr) {
+        unregister_loss();
+        collect_traffic();
+        enet_host_destroy(enet_);
+        enet_ = nullptr;
+    }
+    peer_ = nullptr;
+    if (network_started_) {
+        network_started_ = false;
+        if (--g_network_users == 0) enet_deinitialize();
+    }
+    secrets_wipe(secrets_);
+    channel_wipe(keys_);
+    for (SimQueue& q : queues_) q = SimQueue{};
+    std::vector<uint8_t>().swap(fragments_);
+    fragment_fill_ = 0;
+}
+
+int NetSession::host(int port, const NetOptions& options, std::string& error) {
+    if (state_ != NetState::Idle && state_ != NetState::Ended) {
+        error = "a session is already running";
+        return -1;
+    }
+    free_transport();
+    reset(true);
+    apply(options, true);
+    const auto fail = [&](std::string text) {
+        error = std::move(text);
+        free_transport();
+        reset(true);
+        return -1;
+    };
+    char code[kTypedCodeMax + 1];
+    if (!options.join_code.empty()) {
+        net_normalize_join_code(options.join_code.c_str(), code);
+    } else if (!net_make_join_code(code)) {
+        return fail("no random source or memory for the key exchange");
+    }
+    join_code_ = code;
+    if (join_code_.empty()) return fail("the join code is empty");
+    if (port < 1 || port > 65535) return fail(fmt::format("port {} could not be opened (in use?)", port));
+    if (!start_network(error)) return fail(error);
+    ENetAddress address{};
+    address.host = ENET_HOST_ANY;
+    address.port = static_cast<enet_uint16>(port);
+    if (!options.bind_address.empty() && enet_address_set_host_ip(&address, options.bind_address.c_str()) != 0)
+        return fail(fmt::format("not an address to listen on: {}", options.bind_address));
+    enet_ = enet_host_create(&address, 2, 2, 0, 0);
+    if (enet_ == nullptr) return fail(fmt::format("port {} could not be opened (in use?)", port));
+    register_loss();
+    if (!host_prepare(join_code_, secrets_)) return fail("no random source or memory for the key exchange");
+    hello_length_ = write_hello(secrets_, build_, hello_);
+    set_state(NetState::WaitingForGuest);
+    // The join code is not printed: it is the one secret of the session and logs travel.
+    std::printf("[net] hosting on %s:%u\n", options.bind_address.empty() ? "*" : options.bind_address.c_str(),
+                static_cast<unsigned>(port));
+    return 0;
+}
+
+int NetSession::join(const std::string& address, const NetOptions& options, std::string& error) {
+    if (state_ != NetState::Idle && state_ != NetState::Ended) {
+        error = "a session is already running";
+        return -1;
+    }
+    free_transport();
+    reset(true);
+    apply(options, false);
+    const auto fail = [&](std::string text) {
+        error = std::move(text);
+        free_transport();
+        reset(true);
+        return -1;
+    };
+    char code[kTypedCodeMax + 1];
+    net_normalize_join_code(options.join_code.c_str(), code);
+    join_code_ = code;
+    if (join_code_.empty()) return fail("a join code is needed");
+
+    std::string host_part = address;
+    long port = kDefaultNetPort;
+    const size_t colon = address.rfind(':');
+    if (colon != std::string::npos) {
+        host_part = address.substr(0, colon);
+        const std::string port_text = address.substr(colon + 1);
+        char* end = nullptr;
+        port = port_text.empty() ? 0 : std::strtol(port_text.c_str(), &end, 10);
+        if (port_text.empty() || *end != '\0' || port < 1 || port > 65535)
+            return fail(fmt::format("not a port: {}", port_text));
+    }
+    if (host_part.empty() || host_part.size() > kMaxHostName) return fail(fmt::format("not an address: {}", address));
+    if (!start_network(error)) return fail(error);
+    ENetAddress target{};
+    target.port = static_cast<enet_uint16>(port);
+    if (enet_address_set_host(&target, host_part.c_str()) != 0)
+        return fail(fmt::format("the address {} could not be found", host_part));
+    enet_ = enet_host_create(nullptr, 1, 2, 0, 0);
+    if (enet_ == nullptr) return fail("no network socket could be opened");
+    register_loss();
+    peer_ = enet_host_connect(enet_, &target, 2, 0);
+    if (peer_ == nullptr) return fail("the connection could not be started");
+    enet_peer_timeout(peer_, kPeerTimeoutLimit, static_cast<enet_uint32>(timeout_ms_),
+                      static_cast<enet_uint32>(timeout_ms_));
+    connect_deadline_ns_ = now_ns() + static_cast<uint64_t>(timeout_ms_) * kNsPerMs;
+    set_state(NetState::Connecting);
+    std::printf("[net] connecting to %s:%ld\n", host_part.c_str(), port);
+    return 0;
+}
+
+void NetSession::pump() {
+    if (enet_ == nullptr) return;
+    for (int i = 0; i < kMaxEventsPerPump && enet_ != nullptr; ++i) {
+        ENetEvent event;
+        if (enet_host_service(enet_, &event, 0) <= 0) break;
+        switch (event.type) {
+        case ENET_EVENT_TYPE_CONNECT: on_connect(event.peer); break;
+        case ENET_EVENT_TYPE_DISCONNECT: on_disconnect(event.peer); break;
+        case ENET_EVENT_TYPE_RECEIVE:
+            if (event.peer == peer_) on_datagram(event.packet->data, event.packet->dataLength);
+            enet_packet_destroy(event.packet);
+            break;
+        case ENET_EVENT_TYPE_NONE: break;
+        }
+    }
+    deliver_queues(false);
+
+    const uint64_t now = now_ns();
+    if ((state_ == NetState::CheckingCode || state_ == NetState::Measuring) && now - state_since_ns_ > kHandshakeLimitNs) {
+        if (is_host_ && state_ == NetState::CheckingCode) {
+            if (peer_ != nullptr) enet_peer_disconnect(peer_, 0);
+        } else {
+            end_session(NetEndReason::ConnectionLost, "the connection was set up but the other side stopped answering");
+        }
+    }
+    if (keys_.secure && state_ != NetState::Ended && now >= next_ping_ns_) {
+        uint8_t ping[kPingBytes];
+        ping[0] = static_cast<uint8_t>(NetMessageType::Ping);
+        platform::store_le32(ping + 1, ++ping_sequence_);
+        platform::store_le64(ping + 5, now);
+        send_sealed(SealedKind::Ordered, ping, sizeof ping, true);
+        next_ping_ns_ = now + (state_ == NetState::Measuring ? kMeasuringPingNs : kIdlePingNs);
+    }
+    decide_delay();
+    if (state_ == NetState::Connecting && now > connect_deadline_ns_ + kConnectGraceNs)
+        end_session(NetEndReason::ConnectionLost, kNoAnswer);
+    collect_traffic();
+}
+
+void NetSession::send_raw(const uint8_t* data, size_t length, bool newest, bool flush) {
+    if (peer_ == nullptr) return;
+    ENetPacket* packet =
+        enet_packet_create(data, length, newest ? ENET_PACKET_FLAG_UNSEQUENCED : ENET_PACKET_FLAG_RELIABLE);
+    if (packet == nullptr) return;
+    if (enet_peer_send(peer_, newest ? 1 : 0, packet) < 0) {
+        enet_packet_destroy(packet);
+        return;
+    }
+    if (flush) enet_host_flush(enet_);
+}
+
+bool NetSession::send_sealed(SealedKind kind, const uint8_t* plain, size_t length, bool flush) {
+    if (peer_ == nullptr) return false;
+    uint8_t frame[kMaxSealedFrame];
+    const size_t n = seal_frame(keys_, kind, plain, length, frame);
+    if (n == 0) return false;
+    send_raw(frame, n, kind == SealedKind::Newest, flush);
+    return true;
+}
+
+void NetSession::send_ordered(const uint8_t* plain, size_t length, bool flush) {
+    send_sealed(SealedKind::Ordered, plain, length, flush);
+}
+
+void NetSession::send_newest(const uint8_t* plain, size_t length) {
+    send_sealed(SealedKind::Newest, plain, length, true);
+}
+
+void NetSession::on_connect(ENetPeer* peer) {
+    if (!is_host_) {
+        if (peer == peer_) set_state(NetState::CheckingCode);
+        return;
+    }
+    if (peer_ != nullptr && peer_ != peer) {
+        uint8_t refusal[1 + kMaxRefusalText];
+        const size_t n = write_refusal("another guest is already connected", refusal);
+        ENetPacket* packet = enet_packet_create(refusal, n, ENET_PACKET_FLAG_RELIABLE);
+        if (packet != nullptr && enet_peer_send(peer, 0, packet) < 0) enet_packet_destroy(packet);
+        enet_peer_disconnect_later(peer, 0);
+        return;
+    }
+    if (!guard_.admits(now_ns())) {
+        // Too soon after a wrong code: this guest is turned away without a try.
+        uint8_t refusal[1 + kMaxRefusalText];
+        const size_t n = write_refusal("the host is not taking guests for a moment after wrong join codes", refusal);
+        ENetPacket* packet = enet_packet_create(refusal, n, ENET_PACKET_FLAG_RELIABLE);
+        if (packet != nullptr && enet_peer_send(peer, 0, packet) < 0) enet_packet_destroy(packet);
+        enet_peer_disconnect_later(peer, 0);
+        return;
+    }
+    peer_ = peer;
+    enet_peer_timeout(peer_, kPeerTimeoutLimit, static_cast<enet_uint32>(timeout_ms_),
+                      static_cast<enet_uint32>(timeout_ms_));
+    channel_wipe(keys_);
+    set_state(NetState::CheckingCode);
+    send_raw(hello_, hello_length_, false, true);
+}
+
+void NetSession::on_disconnect(ENetPeer* peer) {
+    if (peer != peer_) return;
+    deliver_queues(true);
+    peer_ = nullptr;
+    if (state_ == NetState::Ended || lockstep_.leave_announced()) return;
+    if (is_host_ && !keys_.secure) {
+        channel_wipe(keys_);
+        set_state(NetState::WaitingForGuest);
+        return;
+    }
+    if (!is_host_ && state_ == NetState::Connecting) {
+        end_session(NetEndReason::ConnectionLost, kNoAnswer);
+        return;
+    }
+    end_session(NetEndReason::ConnectionLost, fmt::format("the connection to {} was lost", other_player()));
+}
+
+void NetSession::on_datagram(const uint8_t* data, size_t length) {
+    if (length == 0 || state_ == NetState::Ended) return;
+    if (sim_latency_ms_ < 1 && sim_jitter_ms_ < 1) {
+        receive(data, length);
+        return;
+    }
+    SimQueue& q = queues_[data[0] == static_cast<uint8_t>(SealedKind::Newest) ? 1 : 0];
+    if (!q.ring) q.ring.reset(new (std::nothrow) Queued[kSimQueueEntries]);
+    if (length > kMaxSealedFrame || !q.ring || q.count == kSimQueueEntries) {
+        end_session(NetEndReason::NoResources, "the simulated-latency queue overflowed");
+        return;
+    }
+    uint64_t due = now_ns() + static_cast<uint64_t>(sim_latency_ms_) * kNsPerMs;
+    if (sim_jitter_ms_ >= 1) due += (next_random() % (static_cast<uint32_t>(sim_jitter_ms_) * 1000u + 1u)) * 1000u;
+    if (q.count > 0) due = std::max(due, q.ring[(q.head + q.count - 1) % kSimQueueEntries].due_ns);
+    Queued& entry = q.ring[(q.head + q.count) % kSimQueueEntries];
+    entry.due_ns = due;
+    entry.length = static_cast<uint16_t>(length);
+    std::memcpy(entry.bytes, data, length);
+    ++q.count;
+}
+
+void NetSession::deliver_queues(bool all) {
+    for (SimQueue& q : queues_) {
+        while (q.count > 0 && state_ != NetState::Ended) {
+            const Queued& entry = q.ring[q.head];
+            if (!all && entry.due_ns > now_ns()) break;
+            uint8_t bytes[kMaxSealedFrame];
+            const size_t n = entry.length;
+            std::memcpy(bytes, entry.bytes, n);
+            q.head = (q.head + 1) % kSimQueueEntries;
+            --q.count;
+            receive(bytes, n);
+        }
+    }
+}
+
+void NetSession::receive(const uint8_t* data, size_t length) {
+    if (length == 0 || state_ == NetState::Ended) return;
+    const uint8_t kind = data[0];
+    if (!keys_.secure && kind >= static_cast<uint8_t>(HandshakeKind::Hello) &&
+        kind <= static_cast<uint8_t>(HandshakeKind::Refusal)) {
+        on_handshake(data, length);
+        return;
+    }
+    uint8_t plain[kMaxPlaintext];
+    size_t plain_length = 0;
+    const OpenResult result = open_frame(keys_, data, length, plain, &plain_length);
+    switch (result) {
+    case OpenResult::Opened:
+        if (kind == static_cast<uint8_t>(SealedKind::Newest)) {
+            if (plain[0] == static_cast<uint8_t>(NetMessageType::Inputs)) lockstep_.on_inputs(plain, plain_length);
+        } else {
+            dispatch_ordered(plain, plain_length);
+        }
+        break;
+    case OpenResult::Ignored: break;
+    default: end_session(NetEndReason::ProtocolError, open_result_text(result)); break;
+    }
+}
+
+void NetSession::refuse_guest(const std::string& text, bool wrong_code) {
+    uint8_t refusal[1 + kMaxRefusalText];
+    send_raw(refusal, write_refusal(wrong_code ? "wrong join code" : text, refusal), false, true);
+    std::printf("[net] guest refused: %s\n", wrong_code ? "wrong join code" : text.c_str());
+    end_text_ = wrong_code ? "a guest tried a wrong join code" : text;
+    if (peer_ != nullptr) enet_peer_disconnect_later(peer_, 0);
+    if (wrong_code) {
+        guard_.wrong_code(now_ns());
+        if (guard_.exhausted())
+            end_session(NetEndReason::Refused, "too many wrong join codes: host again with a new code");
+    }
+}
+
+void NetSession::on_handshake(const uint8_t* data, size_t length) {
+    const auto kind = static_cast<HandshakeKind>(data[0]);
+    if (state_ != NetState::CheckingCode && kind != HandshakeKind::Refusal) return;
+    switch (kind) {
+    case HandshakeKind::Hello: {
+        if (is_host_) return;
+        const HandshakeResult r =
+            guest_on_hello(data, length, join_code_, build_, secrets_, transcript_, confirm_, keys_);
+        if (r.step == HandshakeStep::NoResources) {
+            end_session(NetEndReason::NoResources, "out of memory or no random source for the key exchange");
+            return;
+        }
+        send_raw(r.answer, r.answer_length, false, true);
+        if (r.step == HandshakeStep::Refuse) end_session(NetEndReason::Refused, r.text);
+        return;
+    }
+    case HandshakeKind::Reply: {
+        if (!is_host_) return;
+        const HandshakeResult r = host_on_reply(data, length, hello_, hello_length_, build_, secrets_, keys_);
+        if (r.step == HandshakeStep::Answer) {
+            send_raw(r.answer, r.answer_length, false, true);
+            end_text_.clear();
+            channel_up();
+        } else {
+            refuse_guest(r.text, r.step == HandshakeStep::WrongCode);
+        }
+        return;
+    }
+    case HandshakeKind::HostProof:
+        if (is_host_) return;
+        if (guest_check_host_proof(data, length, transcript_, confirm_, keys_)) channel_up();
+        else end_session(NetEndReason::Refused, "the host could not prove the join code");
+        return;
+    case HandshakeKind::Refusal:
+        if (is_host_) return;
+        end_session(NetEndReason::Refused,
+                    fmt::format("the host refused the connection: {}",
+                                legible(data + 1, std::min(length - 1, kMaxRefusalText + 1))));
+        return;
+    }
+}
+
+void NetSession::channel_up() {
+    uint8_t name[1 + kMaxPlayerName];
+    name[0] = static_cast<uint8_t>(NetMessageType::Name);
+    std::memcpy(name + 1, name_.data(), name_.size());
+    send_sealed(SealedKind::Ordered, name, 1 + name_.size(), true);
+    ping_count_ = ping_position_ = 0;
+    pongs_ = 0;
+    next_ping_ns_ = now_ns();
+    set_state(NetState::Measuring);
+    std::printf("[net] secure channel up (%s)\n", is_host_ ? "host" : "guest");
+}
+
+std::string NetSession::other_player() const { return other_name_.empty() ? "the other player" : other_name_; }
+
+void NetSession::dispatch_ordered(const uint8_t* plain, size_t length) {
+    const auto type = static_cast<NetMessageType>(plain[0]);
+    switch (type) {
+    case NetMessageType::Name:
+        other_name_ = legible(plain + 1, std::min(length - 1, kMaxPlayerName));
+        std::printf("[net] the other player is \"%s\"\n", other_name_.c_str());
+        return;
+    case NetMessageType::Ping:
+        if (length == kPingBytes) {
+            uint8_t pong[kPingBytes];
+            std::memcpy(pong, plain, kPingBytes);
+            pong[0] = static_cast<uint8_t>(NetMessageType::Pong);
+            send_sealed(SealedKind::Ordered, pong, sizeof pong, true);
+        }
+        return;
+    case NetMessageType::Pong:
+        if (length == kPingBytes) {
+            const uint64_t sent = platform::load_le64(plain + 5);
+            const uint64_t now = now_ns();
+            pings_[ping_position_] = PingSample{static_cast<double>(now - sent) / 1e6, sent, now};
+            ping_position_ = (ping_position_ + 1) % kPingRing;
+            ping_count_ = std::min(ping_count_ + 1, kPingRing);
+            ++pongs_;
+        }
+        return;
+    case NetMessageType::Ready: {
+        if (length != kReadyBytes || plain[1] < kMinInputDelay || plain[1] > kMaxInputDelay) {
+            end_session(NetEndReason::ProtocolError, "a malformed READY message");
+            return;
+        }
+        ready_received_ = true;
+        if (!is_host_) {
+            delay_ = plain[1];
+            const uint8_t ready[kReadyBytes] = {static_cast<uint8_t>(NetMessageType::Ready), plain[1]};
+            send_sealed(SealedKind::Ordered, ready, sizeof ready, true);
+            ready_sent_ = true;
+        } else if (plain[1] != delay_) {
+            end_session(NetEndReason::ProtocolError, "the two sides disagree on the input delay");
+            return;
+        }
+        if (state_ == NetState::Measuring) {
+            std::printf("[net] ready: input delay %d ticks\n", delay_);
+            set_state(NetState::Ready);
+        }
+        return;
+    }
+    case NetMessageType::Start:
+        if (!is_host_ && length == 1 && state_ == NetState::Ready) {
+            lockstep_.start(1, delay_);
+            set_state(NetState::Playing);
+        } else {
+            end_session(NetEndReason::ProtocolError, "an unexpected START message");
+        }
+        return;
+    case NetMessageType::Input: lockstep_.on_input(plain, length); return;
+    case NetMessageType::Hash: lockstep_.on_hash(plain, length); return;
+    case NetMessageType::Leave:
+        if (length == kLeaveBytes) {
+            const uint32_t tick = platform::load_le32(plain + 2);
+            if (plain[1] == static_cast<uint8_t>(LeaveKind::OutOfStep)) {
+                lockstep_.on_leave(LeaveKind::OutOfStep, tick);
+                return;
+            }
+            if (plain[1] == static_cast<uint8_t>(LeaveKind::Leaving) && lockstep_.on_leave(LeaveKind::Leaving, tick))
+                return;
+        }
+        end_session(NetEndReason::OtherLeft, fmt::format("{} left the game", other_player()));
+        return;
+    case NetMessageType::Fragment: on_fragment(plain, length); return;
+    case NetMessageType::Inputs: break;
+    }
+    end_session(NetEndReason::ProtocolError, "an unknown message");
+}
+
+std::vector<PingSample> NetSession::samples_oldest_first() const {
+    std::vector<PingSample> out;
+    const size_t first = ping_count_ < kPingRing ? 0 : ping_position_;
+    for (size_t i = 0; i < ping_count_; ++i) out.push_back(pings_[(first + i) % kPingRing]);
+    return out;
+}
+
+void NetSession::decide_delay() {
+    if (!is_host_ || state_ != NetState::Measuring || ready_sent_) return;
+    const uint64_t since = now_ns() - state_since_ns_;
+    if (since < kDelayAfterNs) return;
+    const std::vector<PingSample> samples = samples_oldest_first();
+    const RoundTrip rt = round_trip_of(samples);
+    if (since < kDelayLatestNs && rt.usable <= kEnoughSamples) return;
+    const bool fixed = fixed_delay_ >= kMinInputDelay && fixed_delay_ <= kMaxInputDelay;
+    delay_ = fixed ? fixed_delay_ : net_input_delay_for(rt.median_ms, rt.jitter_ms);
+    std::string line = fmt::format("[net] round-trip {:.2f} ms, jitter {:.2f} ms: input delay {} ticks{} (samples",
+                                   rt.median_ms, rt.jitter_ms, delay_, fixed ? ", set" : "");
+    for (const PingSample& s : samples) line += fmt::format(" {:.0f}", s.round_trip_ms);
+    std::printf("%s)\n", line.c_str());
+    const uint8_t ready[kReadyBytes] = {static_cast<uint8_t>(NetMessageType::Ready), static_cast<uint8_t>(delay_)};
+    send_sealed(SealedKind::Ordered, ready, sizeof ready, true);
+    ready_sent_ = true;
+}
+
+int NetSession::start() {
+    if (!is_host_ || state_ != NetState::Ready) return -1;
+    const uint8_t start = static_cast<uint8_t>(NetMessageType::Start);
+    if (!send_sealed(SealedKind::Ordered, &start, 1, true)) return -1;
+    lockstep_.start(0, delay_);
+    set_state(NetState::Playing);
+    return 0;
+}
+
+int NetSession::send_session_message(const uint8_t* data, size_t length) {
+    const bool open_state =
+        state_ == NetState::Measuring || state_ == NetState::Ready || state_ == NetState::Playing;
+    if (!keys_.secure || peer_ == nullptr || length < 1 || length > kMaxSessionMessage || !open_state) return -1;
+    uint8_t piece[2 + kFragmentPiece];
+    piece[0] = static_cast<uint8_t>(NetMessageType::Fragment);
+    for (size_t at = 0; at < length; at += kFragmentPiece) {
+        const size_t n = std::min(kFragmentPiece, length - at);
+        piece[1] = length - at > kFragmentPiece ? 1 : 0;
+        std::memcpy(piece + 2, data + at, n);
+        if (!send_sealed(SealedKind::Ordered, piece, 2 + n, true)) return -1;
+    }
+    return 0;
+}
+
+void NetSession::on_fragment(const uint8_t* plain, size_t length) {
+    if (length < 2 || plain[1] > 1) {
+        end_session(NetEndReason::ProtocolError, "a malformed session message");
+        return;
+    }
+    const size_t piece = length - 2;
+    if (fragment_fill_ + piece > kMaxSessionMessage) {
+        end_session(NetEndReason::ProtocolError, "a session message that is too long");
+        return;
+    }
+    if (fragments_.size() < fragment_fill_ + piece) {
+        size_t size = std::max(fragments_.size(), kFirstFragmentBuffer);
+        while (size < fragment_fill_ + piece) size *= 2;
+        try {
+            fragments_.resize(size);
+        } catch (const std::bad_alloc&) {
+            end_session(NetEndReason::NoResources, "out of memory for a session message");
+            return;
+        }
+    }
+    std::memcpy(fragments_.data() + fragment_fill_, plain + 2, piece);
+    fragment_fill_ += piece;
+    if (plain[1] != 0) return;
+    const size_t total = fragment_fill_;
+    fragment_fill_ = 0;
+    if (total == 0) {
+        end_session(NetEndReason::ProtocolError, "an empty session message");
+        return;
+    }
+    if (callbacks_.on_session_message) callbacks_.on_session_message(fragments_.data(), total);
+}
+
+void NetSession::end_session(NetEndReason reason, const std::string& text) {
+    if (state_ == NetState::Idle || state_ == NetState::Ended) return;
+    end_reason_ = reason;
+    end_text_ = text.substr(0, 159);
+    lockstep_.stop();
+    // Graceful: what was sent before (a LEAVE above all) is delivered first; a plain
+    // disconnect can overtake it, and the other side drops what it had not handed out.
+    if (peer_ != nullptr) enet_peer_disconnect_later(peer_, 0);
+    std::printf("[net] session ended: %s\n", end_text_.c_str());
+    set_state(NetState::Ended);
+    if (callbacks_.on_end) callbacks_.on_end(reason, end_text_);
+}
+
+bool NetSession::state_hash(uint64_t* hash) {
+    if (!hash_) return false;
+    *hash = hash_();
+    return true;
+}
+
+void NetSession::on_desync(uint32_t tick, uint64_t own, uint64_t other) {
+    if (callbacks_.on_desync) callbacks_.on_desync(tick, own, other);
+}
+void NetSession::on_wait(uint32_t tick) {
+    if (callbacks_.on_wait) callbacks_.on_wait(tick);
+}
+void NetSession::on_stall(uint32_t tick, uint64_t ms) {
+    if (callbacks_.on_stall) callbacks_.on_stall(tick, ms);
+}
+
+void NetSession::cancel() {
+    if (enet_ == nullptr) {
+        if (state_ != NetState::Idle && state_ != NetState::Ended) end_session(NetEndReason::Cancelled, "cancelled");
+        return;
+    }
+    if (keys_.secure && peer_ != nullptr && state_ != NetState::Ended) {
+        uint8_t leave[kLeaveBytes];
+        leave[0] = static_cast<uint8_t>(NetMessageType::Leave);
+        leave[1] = static_cast<uint8_t>(LeaveKind::Leaving);
+        platform::store_le32(leave + 2, lockstep_.active() ? lockstep_.next_tick() : 0);
+        send_sealed(SealedKind::Ordered, leave, sizeof leave, true);
+    }
+    ENetPeer* leaving = peer_;
+    end_session(NetEndReason::Cancelled, "cancelled");
+    for (int waited = 0; leaving != nullptr && waited < kCancelWaitMs; waited += kCancelStepMs) {
+        ENetEvent event;
+        if (enet_host_service(enet_, &event, kCancelStepMs) <= 0) continue;
+        if (event.type == ENET_EVENT_TYPE_RECEIVE) enet_packet_destroy(event.packet);
+        if (event.type == ENET_EVENT_TYPE_DISCONNECT && event.peer == leaving) break;
+    }
+    free_transport();
+}
+
+void NetSession::close() {
+    cancel();
+    free_transport();
+    reset(false);
+}
+
+int NetSession::wait_for_state(NetState target, int32_t timeout_ms, const std::function<bool()>& keep_alive) {
+    const uint64_t start = now_ns();
+    uint64_t last_keep_alive = 0;
+    bool first = true;
+    for (;;) {
+        if (state_ == target) return 1;
+        if (state_ == NetState::Idle || state_ == NetState::Ended) return 0;
+        pump();
+        if (state_ == target) return 1;
+        if (state_ == NetState::Idle || state_ == NetState::Ended) return 0;
+        const uint64_t now = now_ns();
+        if (timeout_ms > 0 && now - start >= static_cast<uint64_t>(timeout_ms) * kNsPerMs) return 0;
+        if (keep_alive && (first || now - last_keep_alive >= kKeepAliveEveryMs * kNsPerMs)) {
+            first = false;
+            last_keep_alive = now;
+            if (!keep_alive()) return 0;
+        }
+        os_sleep_ms(1);
+    }
+}
+
+NetStatus NetSession::status() const {
+    NetStatus s;
+    s.state = state_;
+    s.end_reason = end_reason_;
+    s.host = is_host_;
+    s.join_code = join_code_;
+    s.other_name = other_name_;
+    s.end_text = end_text_;
+    const RoundTrip rt = round_trip_of(samples_oldest_first());
+    s.round_trip_ms = rt.median_ms;
+    s.jitter_ms = rt.jitter_ms;
+    s.input_delay = delay_;
+    s.next_tick = lockstep_.next_tick();
+    s.current_wait_ms = lockstep_.current_wait_ms();
+    if (lockstep_.wait_notice_given()) s.waiting_text = fmt::format("Waiting for {}…", other_player());
+    s.waits = lockstep_.waits();
+    s.waited_ms = lockstep_.waited_ns() / kNsPerMs;
+    s.hash_checks_passed = lockstep_.hash_checks_passed();
+    s.bytes_sent = bytes_sent_ + (enet_ != nullptr ? enet_->totalSentData : 0);
+    s.bytes_received = bytes_received_ + (enet_ != nullptr ? enet_->totalReceivedData : 0);
+    s.datagrams_sent = datagrams_sent_ + (enet_ != nullptr ? enet_->totalSentPackets : 0);
+    s.datagrams_received = datagrams_received_ + (enet_ != nullptr ? enet_->totalReceivedPackets : 0);
+    s.desync_tick = lockstep_.desync_tick();
+    return s;
+}
+
+uint16_t NetSession::bound_port() const { return enet_ != nullptr ? enet_->address.port : 0; }
+
+NetSession& net_session() {
+    static NetSession session;
+    return session;
+}
+
+std::string net_lan_address_text(int port) {
+    std::string out;
+    for (const std::string& address : os_lan_ipv4_addresses())
+        out += fmt::format("{}{}:{}", out.empty() ? "" : ", ", address, port);
+    return out.empty() ? fmt::format("this PC's address, port {}", port) : out;
+}
+
+}  // namespace online

@@ -1,0 +1,69 @@
+#include "port/src/online/pad_hook.h"
+
+#include "platform/input/pad_status.h"
+#include "port/src/online/net_session.h"
+
+namespace {
+
+constexpr uint32_t kPort0Connected = 0x80000000u;
+constexpr uint32_t kPort1Connected = 0x40000000u;
+
+online::LockstepPad g_last[2] = {};
+
+online::LockstepPad from_status(const PadStatus& s, int clamp) {
+    online::LockstepPad pad{};
+    if (s.error != kPadErrNone) {
+        pad.error = -1;
+        return pad;
+    }
+    pad.buttons = s.buttons;
+    pad.stick_x = s.stick_x;
+    pad.stick_y = s.stick_y;
+    pad.cstick_x = s.cstick_x;
+    pad.cstick_y = s.cstick_y;
+    pad.trigger_l = s.trigger_l;
+    pad.trigger_r = s.trigger_r;
+    pad.analog_a = s.analog_a;
+    pad.analog_b = s.analog_b;
+    pad.clamp = static_cast<uint8_t>(clamp);
+    return pad;
+}
+
+void to_status(const online::LockstepPad& pad, PadStatus& s) {
+    s = PadStatus{};
+    s.error = pad.error;
+    if (pad.error != 0) return;
+    s.buttons = pad.buttons;
+    s.stick_x = pad.stick_x;
+    s.stick_y = pad.stick_y;
+    s.cstick_x = pad.cstick_x;
+    s.cstick_y = pad.cstick_y;
+    s.trigger_l = pad.trigger_l;
+    s.trigger_r = pad.trigger_r;
+    s.analog_a = pad.analog_a;
+    s.analog_b = pad.analog_b;
+}
+
+}  // namespace
+
+uint32_t versus_pad_hook(PadStatus status[4], uint32_t mask, int* scripted_clamp_flags) {
+    online::Lockstep& lockstep = online::net_session().lockstep();
+    // Without a lockstep the pads are the player's own (replays and the versus view
+    // take their turn here once they exist).
+    if (!lockstep.active()) return mask;
+    const int clamp = scripted_clamp_flags != nullptr ? *scripted_clamp_flags : 0;
+    online::LockstepPad both[2];
+    lockstep.exchange(from_status(status[0], clamp), both);
+    for (int port = 0; port < 2; ++port) {
+        to_status(both[port], status[port]);
+        g_last[port] = both[port];
+    }
+    for (int port = 2; port < kPadPortCount; ++port) {
+        status[port] = PadStatus{};
+        status[port].error = kPadErrNoController;
+    }
+    if (scripted_clamp_flags != nullptr) *scripted_clamp_flags = both[0].error == 0 ? both[0].clamp : 0;
+    return (both[0].error == 0 ? kPort0Connected : 0u) | (both[1].error == 0 ? kPort1Connected : 0u);
+}
+
+const online::LockstepPad& versus_last_pad(int port) { return g_last[port & 1]; }

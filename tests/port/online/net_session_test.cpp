@@ -1,0 +1,218 @@
+#include "port/src/online/net_session.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <string>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+using namespace online;
+
+// Pumps every session until done() holds or a generous deadline passes.
+bool pump_until(std::initializer_list<NetSession*> sessions, const std::function<bool()>& done) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (std::chrono::steady_clock::now() < deadline) {
+        for (NetSession* s : sessions) s->pump();
+        if (done()) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return false;
+}
+
+NetOptions options(const char* name, const char* code, int32_t delay = 0) {
+    NetOptions o;
+    net_options_default(o);
+    o.name = name;
+    o.join_code = code;
+    o.build = "v0.1.0";
+    o.input_delay = delay;
+    o.bind_address = "127.0.0.1";
+    return o;
+}
+
+// A host on a free loopback port.
+int host_somewhere(NetSession& host, const NetOptions& o) {
+    std::string error;
+    for (int port = 20000 + static_cast<int>(getpid() % 20000); port < 65000; port += 97)
+        if (host.host(port, o, error) == 0) return port;
+    ADD_FAILURE() << error;
+    return 0;
+}
+
+std::string address(int port) { return "127.0.0.1:" + std::to_string(port); }
+
+TEST(NetSession, TwoSidesAgreeADelayPlayInLockstepAndCarrySessionMessages) {
+    NetSession host, guest;
+    std::vector<std::vector<uint8_t>> received;
+    guest.set_callbacks(NetCallbacks{.on_session_message = [&](const uint8_t* d, size_t n) {
+        received.emplace_back(d, d + n);
+    }});
+    host.set_hash_callback([] { return uint64_t{42}; });
+    guest.set_hash_callback([] { return uint64_t{42}; });
+    const int port = host_somewhere(host, options("Anna", "abcd-efgh", 2));
+    std::string error;
+    ASSERT_EQ(guest.join(address(port), options("Bert", "ABCDEFGH"), error), 0) << error;
+    ASSERT_TRUE(pump_until({&host, &guest}, [&] {
+        return host.state() == NetState::Ready && guest.state() == NetState::Ready;
+    })) << net_state_name(host.state()) << " / " << net_state_name(guest.state()) << ": " << guest.status().end_text;
+    EXPECT_EQ(host.status().other_name, "Bert");
+    EXPECT_EQ(guest.status().other_name, "Anna");
+    EXPECT_EQ(guest.status().input_delay, 2);
+
+    ASSERT_EQ(host.start(), 0);
+    ASSERT_TRUE(pump_until({&host, &guest}, [&] { return guest.state() == NetState::Playing; }));
+    // 60 ticks, each side running a tick whenever the lockstep lets it.
+    ASSERT_TRUE(pump_until({&host, &guest}, [&] {
+        for (NetSession* s : {&host, &guest}) {
+            Lockstep& l = s->lockstep();
+            if (l.next_tick() < 60 && l.ready()) {
+                LockstepPad pad{};
+                pad.buttons = static_cast<uint16_t>(l.next_tick());
+                LockstepPad both[2];
+                l.exchange(pad, both);
+                EXPECT_EQ(both[0].buttons, both[1].buttons) << "both ports gave the tick number D ticks before";
+                l.end_tick();
+            }
+        }
+        return host.lockstep().next_tick() == 60 && guest.lockstep().next_tick() == 60 &&
+               host.status().hash_checks_passed == 2 && guest.status().hash_checks_passed == 2;
+    }));
+
+    std::vector<uint8_t> small(254, 7), two_pieces(255, 8), big(1 << 20);
+    for (size_t i = 0; i < big.size(); ++i) big[i] = static_cast<uint8_t>(i * 31);
+    for (const auto* m : {&small, &two_pieces, &big}) ASSERT_EQ(host.send_session_message(m->data(), m->size()), 0);
+    std::vector<uint8_t> too_big(kMaxSessionMessage + 1);
+    EXPECT_EQ(host.send_session_message(too_big.data(), too_big.size()), -1);
+    ASSERT_TRUE(pump_until({&host, &guest}, [&] { return received.size() == 3; }));
+    EXPECT_EQ(received[0], small);
+    EXPECT_EQ(received[1], two_pieces);
+    EXPECT_EQ(received[2], big);
+
+    guest.cancel();
+    EXPECT_EQ(guest.status().end_reason, NetEndReason::Cancelled);
+    ASSERT_TRUE(pump_until({&host}, [&] {
+        if (host.lockstep().active() && host.lockstep().ready()) {
+            LockstepPad both[2];
+            host.lockstep().exchange(LockstepPad{}, both);
+            host.lockstep().end_tick();
+        }
+        return host.state() == NetState::Ended;
+    }));
+    EXPECT_EQ(host.status().end_reason, NetEndReason::OtherLeft) << host.status().end_text;
+    EXPECT_EQ(host.status().end_text.rfind("Bert left the game", 0), 0u) << host.status().end_text;
+    EXPECT_GT(host.status().bytes_sent, big.size());
+}
+
+TEST(NetSession, AWrongCodeIsRefusedAndTheHostWaitsForTheNextGuest) {
+    NetSession host, wrong, right, second;
+    const int port = host_somewhere(host, options("Anna", "ABCDEFGH", 3));
+    std::string error;
+    ASSERT_EQ(wrong.join(address(port), options("Eve", "ABCDEFGX"), error), 0);
+    ASSERT_TRUE(pump_until({&host, &wrong}, [&] { return wrong.state() == NetState::Ended; }));
+    EXPECT_EQ(wrong.status().end_reason, NetEndReason::Refused);
+    EXPECT_EQ(wrong.status().end_text, "the host refused the connection: wrong join code");
+    ASSERT_TRUE(pump_until({&host}, [&] { return host.state() == NetState::WaitingForGuest; }));
+    EXPECT_EQ(host.status().end_text, "a guest tried a wrong join code");
+
+    // Right after a wrong code the host turns guests away for a moment.
+    ASSERT_EQ(right.join(address(port), options("Bert", "ABCDEFGH"), error), 0);
+    ASSERT_TRUE(pump_until({&host, &right}, [&] { return right.state() == NetState::Ended; }));
+    EXPECT_EQ(right.status().end_text,
+              "the host refused the connection: the host is not taking guests for a moment after wrong join codes");
+    std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+    right.close();
+    ASSERT_EQ(right.join(address(port), options("Bert", "ABCDEFGH"), error), 0);
+    ASSERT_TRUE(pump_until({&host, &right}, [&] { return right.state() == NetState::Measuring; }))
+        << right.status().end_text;
+
+    // A further guest is refused while one is connected.
+    ASSERT_EQ(second.join(address(port), options("Carl", "ABCDEFGH"), error), 0);
+    ASSERT_TRUE(pump_until({&host, &right, &second}, [&] { return second.state() == NetState::Ended; }));
+    EXPECT_EQ(second.status().end_text, "the host refused the connection: another guest is already connected");
+    EXPECT_NE(host.state(), NetState::Ended);
+}
+
+TEST(NetSession, StartFailuresAreSentences) {
+    struct Case {
+        const char* address;
+        const char* code;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"127.0.0.1:0", "ABCDEFGH", "not a port: 0"},
+        {"127.0.0.1:65536", "ABCDEFGH", "not a port: 65536"},
+        {"127.0.0.1:x", "ABCDEFGH", "not a port: x"},
+        {":7777", "ABCDEFGH", "not an address: :7777"},
+        {"127.0.0.1", "", "a join code is needed"},
+        {"127.0.0.1", " - ", "a join code is needed"},
+    };
+    for (const Case& c : cases) {
+        NetSession s;
+        NetOptions o = options("G", c.code);
+        std::string error;
+        EXPECT_EQ(s.join(c.address, o, error), -1) << c.address;
+        EXPECT_EQ(error, c.error) << c.address;
+        EXPECT_EQ(s.state(), NetState::Idle);
+    }
+    NetSession host;
+    NetOptions o = options("H", "ABCDEFGH");
+    o.bind_address = "not.an.address";
+    std::string error;
+    EXPECT_EQ(host.host(7777, o, error), -1);
+    EXPECT_EQ(error, "not an address to listen on: not.an.address");
+}
+
+TEST(NetSession, RoundTripLeavesOutBunchedPongsAndSetsTheDelay) {
+    // Sixteen pings 40 ms apart, replies 20 ms later; two pongs arrive bunched.
+    std::vector<PingSample> samples;
+    for (uint64_t i = 0; i < 16; ++i) {
+        const uint64_t sent = i * 40'000'000;
+        samples.push_back({20.0 + static_cast<double>(i % 4), sent, sent + 20'000'000});
+    }
+    samples[8].received_ns = samples[9].received_ns - 1'000'000;
+    samples[8].round_trip_ms = 500;  // only kept if bunching were ignored
+    const RoundTrip rt = round_trip_of(samples);
+    EXPECT_EQ(rt.usable, 14u);
+    // Kept: 20 x3, 21 x3, 22 x4, 23 x4; the median of 14 is 22, the 90th percentile (index 12) 23.
+    EXPECT_DOUBLE_EQ(rt.median_ms, 22.0);
+    EXPECT_DOUBLE_EQ(rt.jitter_ms, 1.0);
+
+    const RoundTrip few = round_trip_of({samples.begin(), samples.begin() + 3});
+    EXPECT_DOUBLE_EQ(few.median_ms, 21.0);
+    EXPECT_EQ(round_trip_of({}).median_ms, 0.0);
+
+    struct Case {
+        double rtt, jitter;
+        int32_t delay;
+    };
+    for (const Case& c : {Case{0, 0, 1}, Case{20, 1, 2}, Case{66.6, 0, 2}, Case{70, 0, 3}, Case{1000, 0, 8}}) {
+        EXPECT_EQ(net_input_delay_for(c.rtt, c.jitter), c.delay) << c.rtt;
+    }
+}
+
+TEST(NetSession, SimulatedNetworkText) {
+    struct Case {
+        const char* text;
+        NetSimValues v;
+    };
+    const Case cases[] = {
+        {"lat=50,jitter=10,loss=5", {50, 10, 5}},
+        {"loss=5", {0, 0, 5}},
+        {"jitter=3 lat=7", {7, 3, 0}},
+        {"lat:5", {0, 0, 0}},
+        {"", {0, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        const NetSimValues v = parse_net_sim(c.text);
+        EXPECT_EQ(v.latency_ms, c.v.latency_ms) << c.text;
+        EXPECT_EQ(v.jitter_ms, c.v.jitter_ms) << c.text;
+        EXPECT_EQ(v.loss_percent, c.v.loss_percent) << c.text;
+    }
+}
+
+}  // namespace

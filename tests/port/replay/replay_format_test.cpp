@@ -1,0 +1,222 @@
+#include "port/src/replay/replay_format.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/support/run_program.h"
+
+namespace {
+
+std::vector<uint8_t> description() {
+    ReplayBuffer d;
+    d.put_u8(1);
+    d.put_u8(3);
+    d.put_u16(2);
+    d.put_u32(12);
+    d.put_u64(1'700'000'000);
+    d.put_text8("v0.1.0");
+    d.put_text8(std::string(40, 'A'));  // longer than the name field
+    d.put_text8("Bert");
+    return d.bytes();
+}
+
+// A file: the header, a description, then the given records.
+struct File {
+    ReplayBuffer b;
+    File(bool describe = true) {
+        b.put_header();
+        if (describe) record(ReplayRecordType::Description, description());
+    }
+    size_t record(ReplayRecordType type, const std::vector<uint8_t>& data) {
+        const size_t at = b.bytes().size();
+        EXPECT_TRUE(b.put_record(type, data.data(), data.size()));
+        return at;
+    }
+    size_t pad_run(uint32_t first, uint16_t count) {
+        ReplayBuffer d;
+        d.put_u32(first);
+        d.put_u16(count);
+        online::LockstepPad pad{};
+        pad.buttons = 0x100;
+        d.put_pad(pad);
+        pad.error = -1;
+        d.put_pad(pad);
+        return record(ReplayRecordType::PadRun, d.bytes());
+    }
+    std::string parse(ReplayData* out) const {
+        std::string error;
+        return replay_parse(b.bytes().data(), b.bytes().size(), out, error) ? "" : error;
+    }
+};
+
+TEST(ReplayFormat, Crc32IsZlibsAndContinues) {
+    EXPECT_EQ(replay_crc32(0, "123456789", 9), 0xCBF43926u);
+    EXPECT_EQ(replay_crc32(0x1234, "", 0), 0x1234u);
+    EXPECT_EQ(replay_crc32(replay_crc32(0, "1234", 4), "56789", 5), 0xCBF43926u);
+}
+
+TEST(ReplayFormat, AWholeFileReadsBack) {
+    File f;
+    f.pad_run(0, 10);
+    f.pad_run(10, 5);
+    ReplayBuffer stage;
+    stage.put_u32(3);
+    stage.put_u16(1);
+    stage.put_u8(0);
+    stage.put_u32(0xABCD);
+    stage.put_u8(2);
+    stage.put_text8("1@30; 1@30+5, 8@30, 3@30");
+    f.record(ReplayRecordType::Stage, stage.bytes());
+    ReplayBuffer series;
+    series.put_u32(15);
+    for (uint8_t b : {1, 0, 255, 2, 0}) series.put_u8(b);
+    series.put_u8(0);
+    series.put_text8("Anna wins 2-0");
+    f.record(ReplayRecordType::SeriesOver, series.bytes());
+    f.record(static_cast<ReplayRecordType>(127), {1, 2, 3});
+    ReplayBuffer end;
+    end.put_u32(15);
+    end.put_text8("the series is over");
+    f.record(ReplayRecordType::End, end.bytes());
+
+    ReplayData d;
+    ASSERT_EQ(f.parse(&d), "");
+    EXPECT_EQ(d.role, 1u);
+    EXPECT_EQ(d.input_delay, 3u);
+    EXPECT_EQ(d.boot_frame, 12u);
+    EXPECT_EQ(d.build, "v0.1.0");
+    EXPECT_EQ(d.player1, std::string(23, 'A')) << "a long name keeps 23 bytes";
+    EXPECT_EQ(d.player2, "Bert") << "and the fields after it are still read";
+    ASSERT_EQ(d.pad_runs.size(), 2u);
+    EXPECT_EQ(d.pad_runs[1].pads[0].buttons, 0x100);
+    EXPECT_EQ(d.pad_runs[1].pads[1].error, -1);
+    EXPECT_EQ(d.input_end_tick, 15u);
+    ASSERT_EQ(d.events.size(), 2u) << "the unknown record is passed over";
+    EXPECT_EQ(d.events[0].team[1].monster[0].cards[0], 5);
+    EXPECT_EQ(d.events[0].team[0].marshal, kVersusNoMarshal) << "a team not flagged stays empty";
+    EXPECT_EQ(d.series_text, "Anna wins 2-0");
+    EXPECT_TRUE(d.has_end);
+    EXPECT_EQ(d.end_reason, "the series is over");
+    EXPECT_FALSE(d.truncated);
+
+    // Cut anywhere inside the last record: everything before it is kept.
+    const std::vector<uint8_t> whole = f.b.bytes();
+    for (size_t cut = 1; cut < 7 + 4 + 19; ++cut) {
+        std::string error;
+        ReplayData part;
+        ASSERT_TRUE(replay_parse(whole.data(), whole.size() - cut, &part, error)) << cut << ": " << error;
+        EXPECT_TRUE(part.truncated) << cut;
+        EXPECT_FALSE(part.has_end) << cut;
+        EXPECT_EQ(part.events.size(), 2u) << cut;
+    }
+}
+
+TEST(ReplayFormat, DamageIsNamed) {
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> bytes;
+        std::string error;
+    };
+    std::vector<Case> cases;
+    {
+        File f(false);
+        cases.push_back({"header only", f.b.bytes(), "The replay file is damaged (it has no description)."});
+        std::vector<uint8_t> magic = f.b.bytes();
+        magic[0] = 'X';
+        cases.push_back({"magic", magic, "This is not a replay file."});
+        std::vector<uint8_t> newer = f.b.bytes();
+        newer[8] = 2;
+        cases.push_back({"format 2", newer,
+                         "This replay is in format 2; this program reads format 1. It was made by a newer version of "
+                         "the game."});
+        std::vector<uint8_t> older = f.b.bytes();
+        older[8] = 0;
+        cases.push_back({"format 0", older,
+                         "This replay is in format 0; this program reads format 1. It was made by an older version of "
+                         "the game."});
+        std::vector<uint8_t> big_header = f.b.bytes();
+        big_header[10] = 17;
+        cases.push_back({"header size", big_header, "The replay file is damaged (its header)."});
+    }
+    {
+        File f;
+        f.pad_run(0, 10);
+        const size_t at = f.pad_run(20, 10);
+        (void)at;
+        cases.push_back({"jump", f.b.bytes(), "The replay file is damaged (the inputs jump from tick 10 to tick 20)."});
+    }
+    {
+        File f;
+        f.pad_run(0, 0);
+        cases.push_back({"empty run", f.b.bytes(), "The replay file is damaged (the inputs jump from tick 0 to tick 0)."});
+    }
+    {
+        File f;
+        f.pad_run(5, 1);
+        cases.push_back({"late start", f.b.bytes(), "The replay file is damaged (the inputs jump from tick 0 to tick 5)."});
+    }
+    {
+        File f;
+        const size_t at = f.pad_run(0, 10);
+        std::vector<uint8_t> changed = f.b.bytes();
+        changed[at + 4] ^= 1;
+        cases.push_back({"changed data", changed,
+                         "The replay file is damaged (a record at byte " + std::to_string(at) +
+                             " does not match its check)."});
+        std::vector<uint8_t> retyped = f.b.bytes();
+        retyped[at] = 6;
+        cases.push_back({"changed type", retyped,
+                         "The replay file is damaged (a record at byte " + std::to_string(at) +
+                             " does not match its check)."});
+    }
+    {
+        File f;
+        f.record(ReplayRecordType::RoundStart, {1, 0, 0});
+        cases.push_back({"short", f.b.bytes(), "The replay file is damaged (a record of type 4 is too short)."});
+    }
+    {
+        File f;
+        ReplayBuffer stage;
+        stage.put_u32(0);
+        stage.put_u16(1);
+        stage.put_u8(0);
+        stage.put_u32(0);
+        stage.put_u8(1);
+        stage.put_text8("1@30; 1@30");
+        f.record(ReplayRecordType::Stage, stage.bytes());
+        cases.push_back({"team", f.b.bytes(),
+                         "The replay file is damaged (a team: team '1@30; 1@30': three monsters after the marshal (',' "
+                         "expected))."});
+    }
+    for (const Case& c : cases) {
+        ReplayData d;
+        d.build = "left over";
+        std::string error;
+        EXPECT_FALSE(replay_parse(c.bytes.data(), c.bytes.size(), &d, error)) << c.what;
+        EXPECT_EQ(error, c.error) << c.what;
+        EXPECT_TRUE(d.build.empty()) << c.what << ": nothing is kept of a file that fails";
+    }
+}
+
+TEST(ReplayFormat, FilesAreReadWhole) {
+    test_support::TempDir dir;
+    File f;
+    f.pad_run(0, 3);
+    const std::string path = dir.file("a.qzreplay");
+    test_support::write_text_file(path, std::string(f.b.bytes().begin(), f.b.bytes().end()));
+    ReplayData d;
+    std::string error;
+    ASSERT_TRUE(replay_read_file(path.c_str(), &d, error)) << error;
+    EXPECT_EQ(d.input_end_tick, 3u);
+    EXPECT_FALSE(replay_read_file(dir.file("none").c_str(), &d, error));
+    EXPECT_EQ(error, "The replay file " + dir.file("none") + " could not be opened.");
+
+    ReplayBuffer big;
+    std::vector<uint8_t> data(70000);
+    EXPECT_FALSE(big.put_record(ReplayRecordType::GameCheck, data.data(), data.size()));
+    EXPECT_TRUE(big.bytes().empty());
+}
+
+}  // namespace

@@ -1,0 +1,121 @@
+#include "port/src/versus/versus_model.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "port/core/src/game/data/game_tables.h"
+#include "port/core/src/game/state/game_rules.h"
+#include "port/src/versus/versus_text.h"
+
+namespace {
+
+// Small rule tables: monsters 1, 3, 8 and the god 161; cards 5 and 7 battle cards, 9 a map item.
+class VersusModel : public ::testing::Test {
+protected:
+    void SetUp() override {
+        monster_flags_reset();
+        for (int id : {1, 3, 8, 161}) monster_flags[id] |= kMonsterHasRoster | kMonsterHasDef;
+        monster_flags[177] = kMonsterHasDef;  // a model-only id
+        for (int card : {5, 7, 9}) game_skill_defs[card] = SkillDef{1, 0, 0, 0, 0, 0, 0, 0, 0};
+        game_skill_defs[9].category_target = 3;
+        game_skill_defs[0] = SkillDef{};
+    }
+    std::string team_error(const char* rules_text, const char* team_text) {
+        VersusSession s;
+        char msg[300] = "";
+        if (!versus_session_parse(rules_text, &s, msg, sizeof msg)) return std::string("rules: ") + msg;
+        VersusTeam t;
+        if (!versus_team_parse(team_text, &t, msg, sizeof msg)) return std::string("team: ") + msg;
+        return versus_team_check(&s.rules, &t, msg, sizeof msg) ? "" : msg;
+    }
+};
+
+TEST_F(VersusModel, TheDefaultSessionFailsAtPlayerOnesEmptyTeam) {
+    VersusSession s;
+    versus_session_defaults(&s);
+    char msg[300];
+    ASSERT_FALSE(versus_session_check(&s, msg, sizeof msg));
+    EXPECT_STREQ(msg, "player 1: a team needs a marshal (0..56), not 255");
+    EXPECT_EQ(s.seed, 0x01234567u);
+    EXPECT_STREQ(s.player[1].name, "Player 2");
+    EXPECT_EQ(s.player[1].controller, 1);
+}
+
+TEST_F(VersusModel, TeamsAreCheckedUnderTheirRules) {
+    struct Case {
+        const char* rules;
+        const char* team;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"", "1@30; 1@30, 8@30, 3@30", ""},
+        {"", "1@30; 1@30, 1@30, 3@30", "monster 2 (id 1): a monster can be in a team once (the roster is per id)"},
+        {"", "1@30; 1@30, 8@30, 161@30", "monster 3 (id 161): the Ashen Gods are off in these rules"},
+        {"gods = on", "1@30; 1@30, 8@30, 161@30", ""},
+        {"", "1@30; 177@30, 8@30, 3@30", "monster 1 (id 177): no such monster"},
+        {"", "1@30; 9000@30, 8@30, 3@30", "monster 1 (id 9000): no such monster"},
+        {"", "1@30; 10000@30, 8@30, 3@30", "monster 1 (id 10000): no such monster"},
+        {"levels = fixed 30", "1@30; 1@30, 8@30, 3@30", ""},
+        {"levels = fixed 30", "1@31; 1@30, 8@30, 3@30", "the marshal: level 31, the rules fix every level at 30"},
+        {"levels = cap 30", "1@30; 1@31, 8@30, 3@30", "monster 1 (id 1): level 31 is above the cap 30"},
+        {"levels = cap 30", "1@30; 1@1, 8@30, 3@30", ""},
+        {"", "1@0; 1@30, 8@30, 3@30", "the marshal: level 0 is not 1..99"},
+        {"cards = 1", "1@30; 1@30+5+7, 8@30, 3@30", "monster 1 (id 1): 2 cards, the rules allow 1"},
+        {"", "1@30; 1@30+9, 8@30, 3@30", "monster 1 (id 1): card 9 cannot be carried into a battle"},
+        {"", "1@30; 1@30+0, 8@30, 3@30", "monster 1 (id 1): card 0 cannot be carried into a battle"},
+        {"", "57@30; 1@30, 8@30, 3@30", "a team needs a marshal (0..56), not 57"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(team_error(c.rules, c.team), c.error) << c.rules << " | " << c.team;
+}
+
+TEST_F(VersusModel, RulesAreCheckedInOrder) {
+    struct Case {
+        void (*change)(VersusRules&);
+        const char* error;
+    };
+    const Case cases[] = {
+        {[](VersusRules& r) { r.rounds = 3; }, "format: 3 rounds (1..99; single is 1)"},
+        {[](VersusRules& r) { r.format = 1, r.rounds = 0; }, "format: 0 rounds (1..99; single is 1)"},
+        {[](VersusRules& r) { r.format = 3; }, "unknown format 3"},
+        {[](VersusRules& r) { r.levels = 3; }, "levels: 99 is not 1..99"},
+        {[](VersusRules& r) { r.cards = 4; }, "cards: 4 (0..3 per monster)"},
+        {[](VersusRules& r) { r.draw_replays = 10; }, "draw_replays: 10 (0..9)"},
+        {[](VersusRules& r) { r.arena_order = 2; }, "changes or arena_order out of range"},
+        {[](VersusRules& r) { r.time = 3; }, "time: 3 (0 day, 1 evening, 2 night)"},
+        {[](VersusRules& r) { r.stalemate_cap = 256; }, "stalemate_cap: 256 (0 = off, 1..255 queue rounds)"},
+        {[](VersusRules& r) { r.turn_time = 601; }, "turn_time: 601 (0 = off, 1..600 seconds)"},
+        {[](VersusRules& r) { r.arena_count = 9; }, "arena: 9 entries (1..8)"},
+        {[](VersusRules& r) { r.arenas[0] = 200; }, "arena 200 cannot hold a battle: no such arena"},
+    };
+    for (const Case& c : cases) {
+        VersusSession s;
+        versus_session_defaults(&s);
+        c.change(s.rules);
+        char msg[200] = "";
+        EXPECT_FALSE(versus_rules_check(&s.rules, msg, sizeof msg));
+        EXPECT_STREQ(msg, c.error);
+    }
+}
+
+TEST_F(VersusModel, SeedMixerAndArenaRotation) {
+    EXPECT_EQ(versus_mix(1, 2, 3, 4), versus_mix(1, 2, 3, 4));
+    EXPECT_NE(versus_mix(1, 2, 3, 4), versus_mix(1, 2, 3, 5));
+    EXPECT_NE(versus_mix(1, 2, 3, 4), versus_mix(2, 2, 3, 4));
+
+    VersusSession s;
+    versus_session_defaults(&s);
+    s.rules.arena_count = 3;
+    s.rules.arenas[0] = 3;
+    s.rules.arenas[1] = 5;
+    s.rules.arenas[2] = 7;
+    const int rotated[] = {3, 5, 7, 3, 5};
+    for (int counted = 0; counted < 5; ++counted) EXPECT_EQ(versus_arena_for_round(&s, counted), rotated[counted]);
+    s.rules.arena_order = 1;
+    for (int counted = 0; counted < 5; ++counted)
+        EXPECT_EQ(versus_arena_for_round(&s, counted),
+                  s.rules.arenas[versus_mix(s.seed, kVersusMixArena, counted, 0) % 3]);
+}
+
+}  // namespace
