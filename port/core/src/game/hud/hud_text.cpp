@@ -43,24 +43,24 @@ bool is_code(uint16_t glyph, uint16_t code) { return (glyph & kGlyphIndexMask) =
 
 void draw_box(float x, float y, int32_t lines_max, int32_t width_chars, int32_t size, const uint8_t* color,
               int32_t count, const uint16_t* glyphs) {
-    int32_t starts[kHudTextBoxLines], lengths[kHudTextBoxLines];
-    const int32_t lines = hud_text_box_lines(count, glyphs, 2 * width_chars, starts, lengths, kHudTextBoxLines);
+    HudLineBreaks breaks{text_glyph_newline(), text_glyph_space(), {}, {}};
+    const int32_t lines = hud_text_box_lines(count, glyphs, 2 * width_chars, &breaks);
     if (lines == 0) return;
     const int32_t height = lines > lines_max ? lines_max * size / lines : size;
     const int32_t pitch = height + 1;
     for (int32_t k = 0; k < lines; ++k)
-        draw_shadowed(color, lengths[k], glyphs + starts[k], x, y + static_cast<float>(k * pitch),
+        draw_shadowed(color, breaks.lengths[k], glyphs + breaks.starts[k], x, y + static_cast<float>(k * pitch),
                       static_cast<float>(size), static_cast<float>(height));
 }
 
 }  // namespace
 
-int32_t hud_text_box_lines(int32_t count, const uint16_t* glyphs, int32_t limit, int32_t* starts, int32_t* lengths,
-                           int32_t max_lines) {
-    const uint16_t newline = text_glyph_newline(), space = text_glyph_space();
+int32_t hud_text_box_lines(int32_t count, const uint16_t* glyphs, int32_t limit, HudLineBreaks* breaks) {
+    const uint16_t newline = breaks->newline, space = breaks->space;
+    constexpr int32_t max_lines = kHudTextBoxLines;
     int32_t lines = 0;
     const auto end_line = [&](int32_t start, int32_t length) {
-        if (lines < max_lines) starts[lines] = start, lengths[lines] = length;
+        if (lines < max_lines) breaks->starts[lines] = start, breaks->lengths[lines] = length;
         ++lines;
     };
     int32_t start = 0, length = 0, word = 0;

@@ -26,11 +26,16 @@ struct HudMessageWindow {
     uint16_t message;
 };
 
-// Breaks a glyph run into lines of at most `limit` glyphs at word breaks; a word
-// longer than a line keeps a line of its own. Writes each line's first glyph and
-// length (at most max_lines; later text is dropped) and answers the line count.
-int32_t hud_text_box_lines(int32_t count, const uint16_t* glyphs, int32_t limit, int32_t* starts, int32_t* lengths,
-                           int32_t max_lines);
+// Breaks a glyph run into lines of at most `limit` glyphs at word breaks (the
+// text layer's newline and space codes); a word longer than a line keeps a line
+// of its own. Writes each line's first glyph and length (at most max_lines; later
+// text is dropped) and answers the line count.
+struct HudLineBreaks {
+    uint16_t newline, space;
+    int32_t starts[kHudTextBoxLines];
+    int32_t lengths[kHudTextBoxLines];
+};
+int32_t hud_text_box_lines(int32_t count, const uint16_t* glyphs, int32_t limit, HudLineBreaks* breaks);
 
 void hud_draw_text_fit(float x, float y, int32_t width_chars, float size, const uint8_t* color, int32_t message);
 float hud_draw_text_centered_fit(float x, float y, int32_t width_chars, float size, const uint8_t* color,
