@@ -306,7 +306,8 @@ void evt_draw_text_wrapped(int framed, int32_t id, const uint8_t* color, float x
         int32_t word = 0;
         if (code(text[i]) != space)
             while (i + word < n && code(text[i + word]) != newline && code(text[i + word]) != space) ++word;
-        if (length + word > kEvtWrapGlyphs) {
+        // A word longer than a whole line starts no empty line of its own.
+        if (length > 0 && length + word > kEvtWrapGlyphs) {
             bool stays = false;
             for (int32_t k = 0; k < no_start_count && !stays; ++k) stays = code(no_start[k]) == code(text[i]);
             if (stays) text[i] = static_cast<uint16_t>(code(text[i]) | kGlyphHalfWidth);
