@@ -65,17 +65,19 @@ BattleSnapshot battle_snapshot() {
     BattleSnapshot snap{};
     snap.phase = b.phase;
     snap.order_head = b.order_head;
-    snap.order_position = b.order_position;
-    snap.acting_mask = b.acting_mask;
-    snap.command_side = b.command_side;
-    snap.command_monster = b.command_monster;
+    snap.order_position = b.pos;
+    snap.acting_mask = b.acting;
+    snap.command_side = static_cast<int32_t>(b.cmd_side);
+    snap.command_monster = static_cast<int32_t>(b.mon);
     snap.banner = b.banner;
     snap.flags = b.flags;
     snap.skill = b.skill;
     snap.intro = b.intro;
     for (int32_t i = 0; i < kBattleMonsterSlots; ++i) {
-        snap.hit_points[i] = b.slot_used[i] ? b.hit_points[i] : -1;
-        snap.energy[i] = b.slot_used[i] ? b.energy[i] : 0;
+        const BattleMonster* m = battle_monster(i / kBattleSlots, i % kBattleSlots);
+        const bool used = m->unit_mon != nullptr;
+        snap.hit_points[i] = used ? m->unit_mon->stats.hp_now : -1;
+        snap.energy[i] = used ? m->energy : 0;
     }
     return snap;
 }

@@ -183,19 +183,21 @@ TEST_F(Traces, MenuAndBattleLinesOnChangeAndAgainAfterLeavingTheScene) {
     game_state().scene_cur = 3;
     BattleState& battle = battle_state();
     battle.phase = 0x21;
-    battle.acting_mask = 0x5;
+    battle.acting = 0x5;
     battle.banner = 0x0A;
-    battle.slot_used[0] = true;
-    battle.hit_points[0] = 120;
-    battle.energy[0] = 7;
-    battle.hit_points[1] = 999;  // an empty slot shows -1 whatever it holds
+    BattleUnitMonster entry{};
+    entry.stats.hp_now = 120;
+    battle_side(0).mon[0].unit_mon = &entry;
+    battle_side(0).mon[0].energy = 7;
+    battle_side(0).mon[1].energy = 9;  // an empty slot shows -1/0 whatever it holds
     const std::string battle_line =
         "[battle] frame 4 phase 0x21 order head 0 pos 0 acting 0x5 cmd side 0 mon 0 banner 0x0A flags 0x00 skill 0 "
         "intro 0  hp/energy: 120/7 -1/0 -1/0 -1/0 -1/0 -1/0\n";
     EXPECT_EQ(printed([] { trace_ui_frame(4); trace_battle_frame(4); }), battle_line);
     EXPECT_EQ(printed([] { trace_battle_frame(5); }), "");
-    battle.hit_points[0] = 100;
+    entry.stats.hp_now = 100;
     EXPECT_NE(printed([] { trace_battle_frame(6); }), "");
+    battle_side(0) = BattleSide{};
 
     // Back on the map with the menu unchanged: the line comes again at once.
     game_state().scene_cur = 6;

@@ -6,6 +6,7 @@
 #include "port/core/src/game/data/scene_offsets.h"
 #include "port/core/src/game/draw/asset_path.h"
 #include "port/core/src/game/effect/effect_modules.h"
+#include "port/core/src/game/effect/effect_runtime.h"
 #include "port/core/src/game/host/dvd_layer.h"
 #include "port/core/src/game/host/game_pad.h"
 #include "port/core/src/game/host/os_layer.h"
@@ -137,10 +138,11 @@ uint32_t cmd_load(uint32_t at, int32_t* status) {
         case kLoadEventPicture: ok = load_picture(at, row, value); break;
         case 1: case 2: case 3: case 5: case 6: asset_host_load(type - 1, row, value); break;
         case kLoadBasicEffect:
-            // The effect module's load is the runner's; its sound group is prepared here.
-            snd_set_group(value + 1, row + 1, 0);
+        case kLoadSpecialEffect:
+            effect_module_load(type - kLoadBasicEffect, row, 0, 0);
+            // A basic effect's sound cues play from this group slot.
+            if (type == kLoadBasicEffect) snd_set_group(value + 1, row + 1, 0);
             break;
-        case kLoadSpecialEffect: break;
         case kLoadMapScenery: {
             const EvtSceneryPlacer placer = scene_get(1) == kSceneMap ? evt_scenery_placer() : nullptr;
             if (placer != nullptr) {
@@ -173,9 +175,10 @@ bool picture_moving(int32_t i) {
 bool loads_pending(uint8_t value) {
     const bool models = value == 0 || value >= 10;
     const bool assets = (value >= 1 && value <= 6) || value >= 10;
-    // Types 7 and 8 wait for the effect runner's loads, which it reports itself.
+    const bool effects = value == 7 || value == 8 || value >= 10;
     return (models && dvd_request_find(kDvdModelLoads, 1) != nullptr) ||
-           (assets && dvd_request_find(kDvdAssetLoads, 1) != nullptr);
+           (assets && dvd_request_find(kDvdAssetLoads, 1) != nullptr) ||
+           (effects && effect_module_find_entry(kEffectAny, kEffectAny, kEffectEntryLoading) != nullptr);
 }
 
 bool animation_busy(int32_t row) {
@@ -276,7 +279,8 @@ uint32_t cmd_mask(uint32_t at, int32_t* status) {
 }
 
 uint32_t cmd_scene(uint32_t at, int32_t* status) {
-    // The model camera is the effect cameras' to start; the command only names it.
+    if (effect_model_camera_active()) effect_model_camera_release();
+    effect_model_camera_start(op8(at), op8(at + 1), 0.0f, 1.0f);
     return next(status, kEvtNext, at + 2);
 }
 
@@ -291,10 +295,16 @@ uint32_t cmd_effect(uint32_t at, int32_t* status) {
     EventPlayer& p = P();
     const uint8_t record = op8(at), kind = op8(at + 1), number = op8(at + 2), arg = op8(at + 3);
     if (arg != kEvtNone) {
-        // A start the runner refused leaves the slot empty; the script goes on.
-        if (record < kEvtEffects) p.effects[record] = EventEffect{kind, number, arg, kEvtNone};
+        // A start the runner refuses (-1) leaves the slot at 255; the script goes on.
+        if (record < kEvtEffects) {
+            const int32_t slot = effect_module_start(kind, number, arg, op16(at + 4), op16(at + 6));
+            p.effects[record] = EventEffect{kind, number, arg, static_cast<uint8_t>(slot)};
+        }
     } else if (record < kEvtEffects) {
-        if (p.effects[record].slot != kEvtNone) empty_effect(p.effects[record], false);
+        if (p.effects[record].slot != kEvtNone) {
+            effect_module_end(p.effects[record].slot);
+            empty_effect(p.effects[record], false);
+        }
     } else {
         effect_module_end_matching(-1, -1);
         for (EventEffect& e : p.effects) empty_effect(e, true);

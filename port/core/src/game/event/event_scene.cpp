@@ -5,11 +5,13 @@
 #include "port/core/src/game/draw/draw2d.h"
 #include "port/core/src/game/draw/gxstate.h"
 #include "port/core/src/game/draw/text_draw.h"
+#include "port/core/src/game/effect/effect_modules.h"
 #include "port/core/src/game/effect/effect_runtime.h"
 #include "port/core/src/game/event/event_player.h"
 #include "port/core/src/game/model/light_slots.h"
 #include "port/core/src/game/model/model_objects.h"
 #include "port/core/src/game/state/game_state.h"
+#include "port/core/src/game/state/sound_if.h"
 #include "port/core/src/gamedata/events.h"
 #include "port/core/src/gamedata/textbank.h"
 
@@ -31,6 +33,9 @@ constexpr float kNextMarkerX = 592, kNextMarkerY = 80, kNextMarkerSize = 16;
 constexpr uint32_t kPictureTag = 0x40807148, kCurtainTag = 0x40007130;
 constexpr uint32_t kEventLightingBase = 90000000;
 constexpr uint16_t kLightAmbientFlags = 4, kLightLitFlags = 12;
+// A cue's first word: its type in the low 4 bits (all set ends the list), its frame from bit 6.
+constexpr uint16_t kCueEndType = 0xF;
+constexpr int32_t kCueFrameShift = 6;
 
 struct EventLight {
     uint8_t slot;
@@ -192,7 +197,23 @@ int evt_update() {
         fade_pair(w.alpha, w.alpha_target, w.face_fade, w.face_prev, w.face);
         fade_pair(w.text_alpha, w.text_alpha_target, w.text_fade, w.text_prev, w.text);
     }
+    for (int32_t i = 0; i < kEvtEffects; ++i) evt_play_effect_cues(i);
     return 0;
+}
+
+int evt_play_effect_cues(int32_t record) {
+    if (record < 0 || record >= kEvtEffects) return 0;
+    const EventEffect& e = evt_player().effects[record];
+    if (e.slot == kEvtNone || e.kind != 0 || effect_module_slot_status(e.slot) == 0) return 0;
+    const int32_t calls = effect_module_get_calls(e.slot);
+    const int32_t group = e.arg + 1;
+    const SndCue* cues = snd_get_cues(kSndCueMonster, e.number);
+    if (!snd_group_ready(group) || cues == nullptr) return 0;
+    for (int32_t i = 0; i < kSndCuesPerSlot; ++i) {
+        if ((cues[i].word0 & kCueEndType) == kCueEndType) break;
+        if ((cues[i].word0 >> kCueFrameShift) == calls) snd_play_group_sound(group, cues[i].sound);
+    }
+    return 1;
 }
 
 int evt_draw_3d() {
@@ -203,6 +224,8 @@ int evt_draw_3d() {
     for (int32_t i = 0; i < lighting.count; ++i) set_light(lighting.lights[i]);
     for (uint8_t row : evt_player().model_rows)
         if (row < kRows && model_render_to_texture_simple(row, 0) != nullptr) model_screen_copy_end();
+    for (const EventEffect& e : evt_player().effects)
+        if (e.slot != kEvtNone) effect_module_tick(e.kind, e.number);
     effect_camera_pop();
     return 1;
 }

@@ -14,6 +14,9 @@ inline constexpr float kEvtLineWidthLimit = 440.0f;
 int evt_update();
 int evt_draw_3d();
 int evt_draw_hud();
+// The sound cues of effect record 0..9 for this frame: a basic effect's cues
+// whose frame is the module's call count; 1 when the cue list was walked.
+int evt_play_effect_cues(int32_t record);
 
 // A value stepped toward its target by kEvtFadeStep.
 uint8_t evt_fade_step(uint8_t now, uint8_t target);

@@ -28,6 +28,7 @@
 #include "port/core/src/game/state/save_ctx.h"
 #include "port/core/src/game/battle/battle_scene.h"
 #include "port/core/src/game/effect/effect_modules.h"
+#include "port/core/src/game/effect/effect_runtime.h"
 #include "port/core/src/game/event/event_player.h"
 #include "port/core/src/game/event/event_scene.h"
 #include "port/core/src/game/hub/hub_scene.h"
@@ -64,7 +65,7 @@ int32_t title_entry_flag() {
 }
 
 void movie_enter() {
-    effect_modules_unload_all();
+    effect_module_unload(kEffectAny, kEffectAny);
     for (int32_t row = 0; row < kModelSlots; ++row) model_slot_assign(row, kModelIdNone);
     movie_init(snd_is_started() ? 1 : 0);
     movie_open(static_cast<int32_t>(game_state().config[kConfigMovie]), 0);
@@ -141,7 +142,7 @@ void scene_reset_objects() {
     shadow_set_soft_spread(0.5f);
     model_rows_reset();
     effect_model_camera_release();
-    effect_module_end_matching(-1, -1);
+    effect_module_end_matching(kEffectAny, kEffectAny);
     evt_stop();
 }
 
@@ -190,7 +191,7 @@ void scene_preload_assets(int32_t type) {
             const Formation* formation = formation_get(side, unit->side_team & 0x0F);
             if (formation != nullptr && formation->marshal <= 56)
                 asset_load(5, formation->marshal, formation->marshal);
-            for (const BattleMonster& monster : unit->monster) {
+            for (const BattleUnitMonster& monster : unit->monster) {
                 if (monster_def_get(monster.id) == nullptr) continue;
                 asset_load(1, monster.id, monster_card_number(monster.id));
             }
@@ -239,7 +240,7 @@ void stage_place_scenery(int32_t stage) {
         for (int32_t slot = 0; slot < kUnitRowsPerSide; ++slot) {
             const BattleUnit* unit = unit_get(side, slot);
             if (unit == nullptr || (unit->side_team & 0x0F) >= 10) continue;
-            for (const BattleMonster& monster : unit->monster) {
+            for (const BattleUnitMonster& monster : unit->monster) {
                 if (monster_def_get(monster.id) == nullptr) continue;
                 const int32_t row = (side == 0 ? kPlayerUnitFirstRow : kEnemyUnitFirstRow) + slot;
                 const int32_t model = monster_card_number(monster.id);
@@ -273,7 +274,7 @@ void scene_update() {
     } else {
         game.flags2 |= kGameFirstChangeDone;
     }
-    effect_modules_mark_idle();
+    effect_module_mark_idle(kEffectAny, kEffectAny);
     if (evt_is_running()) {
         if (evt_run()) {
             evt_update();
@@ -334,7 +335,7 @@ void scene_draw_3d() {
         model_draw_shadow(row);
     }
     model_flush_afterimages(-1);
-    effect_modules_frame();
+    effect_module_tick(kEffectAny, kEffectAny);
     evt_draw_3d();
 }
 

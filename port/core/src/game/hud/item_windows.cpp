@@ -34,7 +34,7 @@ bool same(uint16_t a, uint16_t b) { return (a & kGlyphIndexMask) == (b & kGlyphI
 
 }  // namespace
 
-void hud_item_text_ids(const BattleMonster* entry, int32_t kind, int32_t index, int32_t* name, int32_t* description) {
+void hud_item_text_ids(const BattleUnitMonster* entry, int32_t kind, int32_t index, int32_t* name, int32_t* description) {
     *name = *description = -1;
     if (entry == nullptr || entry->def == nullptr || entry->roster == nullptr) return;
     const int32_t level = entry->stats.level, id = entry->id;

@@ -133,7 +133,7 @@ void draw_emblem(HudSprite* sprite, UnitPanelPulse& pulse, const uint8_t* affini
         pulse.value = pulse.value < kPulseFallFloor ? kPulseBottom : static_cast<uint8_t>(pulse.value - kPulseStep);
 }
 
-void monster_list(const BattleMonster& m, float x, float y, int32_t mode, uint8_t alpha) {
+void monster_list(const BattleUnitMonster& m, float x, float y, int32_t mode, uint8_t alpha) {
     uint8_t colour[4];
     grey(alpha, colour);
     const int32_t level = m.stats.level;
@@ -199,7 +199,7 @@ int hud_draw_unit_panel(const BattleUnit* unit, float x, float y, int32_t page, 
     else return 0;
 
     for (int32_t c = 0; c < 3; ++c) {
-        const BattleMonster& m = unit->monster[kColumnEntry[c]];
+        const BattleUnitMonster& m = unit->monster[kColumnEntry[c]];
         const bool present = m.id != kNoMonster;
         const float cx = x + kColumnX[c];
         if (mode != kUnitPanelBare && present)
@@ -221,7 +221,7 @@ int hud_draw_unit_panel_monster(const BattleUnit* unit, float x, float y, int32_
     const float title_x = mode == kUnitPanelAbilities ? 89 : mode == kUnitPanelBattleArts ? 62 : 116;
     font_small_printf(0, alpha, title, x + title_x, y + kTitleY, kTitleGlyph, kTitleGlyph, kTitleSpacing);
     UnitPanelPulse& pulse = g_pulses[0];
-    const BattleMonster& m = unit->monster[page];
+    const BattleUnitMonster& m = unit->monster[page];
     if (m.id != kNoMonster) {
         uint8_t colour[4];
         grey(alpha, colour);

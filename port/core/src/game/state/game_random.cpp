@@ -7,8 +7,13 @@
 namespace {
 
 uint32_t g_seed = 1;
+// The hash follows the game's record layout, whose alignment gaps it feeds as zeros.
+constexpr size_t kRecordTailBytes = 3;
+constexpr size_t kQueuePadBytes = 2;
+// The turn queue counts only until the action machine's menus.
+constexpr uint8_t kHashedQueuePhaseLast = kPhaseMenuLast;
 
-void feed_monster(StateHash& hash, const BattleMonster& monster) {
+void feed_monster(StateHash& hash, const BattleUnitMonster& monster) {
     hash.flag(monster.def != nullptr);
     hash.flag(monster.roster != nullptr);
     hash.bytes(&monster.stats, sizeof monster.stats);
@@ -42,47 +47,59 @@ void StateHash::battle_unit(const BattleUnit& unit) {
     bytes(&unit.marshal_stats.level, 1);
     bytes(unit.marshal_stats.aff, 3);
     bytes(&unit.marshal_stats.exp, 2);
-    for (const BattleMonster& monster : unit.monster) feed_monster(*this, monster);
+    for (const BattleUnitMonster& monster : unit.monster) feed_monster(*this, monster);
     bytes(&unit.side_team, 1);
 }
 
-void StateHash::monster_record(const BattleMonsterRecord& record) {
-    flag(record.entry != nullptr);
-    if (record.entry != nullptr) feed_monster(*this, *record.entry);
-    bytes(record.state, sizeof record.state);
-    bytes(record.halves, sizeof record.halves);
-    for (uint8_t b : record.singles) bytes(&b, 1);
-    bytes(record.tail, sizeof record.tail);
+void StateHash::monster_record(const BattleMonster& record) {
+    flag(record.unit_mon != nullptr);
+    if (record.unit_mon != nullptr) feed_monster(*this, *record.unit_mon);
+    bytes(record.timer, sizeof record.timer);
+    bytes(&record.item_bonus, sizeof record.item_bonus);
+    bytes(&record.shown_hp, sizeof record.shown_hp);
+    for (uint8_t b : {record.energy, record.stance_bits, record.sa, record.sb, record.protect_bits}) bytes(&b, 1);
+    zeros(kRecordTailBytes);
 }
 
-void StateHash::side_record(const BattleSideRecord& side) {
-    for (const BattleMonsterRecord& record : side.monster) monster_record(record);
-    bytes(side.head, sizeof side.head);
-    for (uint8_t b : side.singles) bytes(&b, 1);
-    feed_monster(*this, side.entry);
-    bytes(side.words, sizeof side.words);
-    bytes(&side.half, sizeof side.half);
-    value16(side.flags & kBattleSideUnitMask);
-    for (int bit = 5; bit < 8; ++bit) flag((side.flags >> bit) & 1);
-    bytes(side.tail, sizeof side.tail);
+void StateHash::side_record(const BattleSide& side) {
+    for (const BattleMonster& record : side.mon) monster_record(record);
+    bytes(side.model_row, sizeof side.model_row);
+    for (uint8_t b : {side.fused_mask, side.fused_slot, uint8_t{0}}) bytes(&b, 1);
+    feed_monster(*this, side.fused_unit_mon);
+    bytes(&side.score, sizeof side.score);
+    bytes(&side.score_shown, sizeof side.score_shown);
+    bytes(&side.marshal_exp_step, sizeof side.marshal_exp_step);
+    value16(SideUnit::get(side.flags));
+    flag(SideGaveUp::get(side.flags) != 0);
+    flag(SideMarshalAbility4::get(side.flags) != 0);
+    flag(SideCpu::get(side.flags) != 0);
+    zeros(kRecordTailBytes);
+}
+
+void StateHash::zeros(size_t count) {
+    for (size_t i = 0; i < count; ++i) bytes("", 1);
 }
 
 uint64_t vs_state_hash() {
     StateHash hash;
-    for (int32_t side = 0; side < 2; ++side) {
-        const BattleSideRecord& record = battle_side(side);
+    for (int32_t side = 0; side < kBattleSides; ++side) {
+        const BattleSide& record = battle_side(side);
         hash.side_record(record);
-        const BattleUnit* unit = unit_get(side, record.flags & kBattleSideUnitMask);
+        const BattleUnit* unit = unit_get(side, static_cast<int32_t>(SideUnit::get(record.flags)));
         hash.flag(unit != nullptr);
         if (unit != nullptr) hash.battle_unit(*unit);
     }
-    const BattleRecord& battle = battle_record();
-    if (battle.singles[kBattleRecordPhase] <= kBattleLeadHashedPhases) hash.bytes(battle.lead, sizeof battle.lead);
-    hash.bytes(battle.pair, sizeof battle.pair);
-    hash.bytes(battle.words, sizeof battle.words);
-    for (uint8_t b : battle.singles) hash.bytes(&b, 1);
-    hash.bytes(&battle.outcome, 1);
-    for (uint8_t b : battle.last) hash.bytes(&b, 1);
+    const BattleState& battle = battle_state();
+    if (battle.phase <= kHashedQueuePhaseLast) hash.bytes(battle.turn_queue, sizeof battle.turn_queue);
+    hash.zeros(kQueuePadBytes);
+    for (uint32_t word : {battle.acting, battle.menu_actor, battle.target_mask, battle.menu_owner, battle.info_owner,
+                          static_cast<uint32_t>(battle.skill), battle.bystander_mask, battle.hit_mask,
+                          static_cast<uint32_t>(battle.effect_slot), battle.cmd_side, battle.mon})
+        hash.bytes(&word, sizeof word);
+    for (uint8_t b : {battle.pick, battle.info_row, battle.arena, battle.time_of_day, battle.order_head, battle.pos,
+                      battle.phase_timer, battle.phase, battle.confirm_phase, battle.cancel_phase, battle.outcome,
+                      battle.cam_pos, battle.cam_sub})
+        hash.bytes(&b, 1);
     return hash.value;
 }
 

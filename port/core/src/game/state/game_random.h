@@ -6,8 +6,8 @@
 #include <cstdint>
 
 struct BattleUnit;
-struct BattleMonsterRecord;
-struct BattleSideRecord;
+struct BattleMonster;
+struct BattleSide;
 
 struct VsStateSnapshot {
     uint64_t hash;
@@ -31,8 +31,9 @@ struct StateHash {
     void value16(uint32_t v);
     void flag(bool on) { value16(on ? 1u : 0u); }
     void battle_unit(const BattleUnit& unit);
-    void monster_record(const BattleMonsterRecord& record);
-    void side_record(const BattleSideRecord& side);
+    void zeros(size_t count);
+    void monster_record(const BattleMonster& record);
+    void side_record(const BattleSide& side);
 };
 
 uint64_t vs_state_hash();

@@ -372,7 +372,7 @@ int unit_build(BattleUnit* unit, int32_t side, int32_t team, int full) {
     if (team >= kTeams || team < 0) {
         *unit = BattleUnit{};
         unit->side_team = static_cast<uint8_t>(side * 16 + kTeams);
-        for (BattleMonster& monster : unit->monster) monster.id = 0xFFFF;
+        for (BattleUnitMonster& monster : unit->monster) monster.id = 0xFFFF;
         return 1;
     }
     unit->side_team = static_cast<uint8_t>(team | side << 4);
@@ -381,7 +381,7 @@ int unit_build(BattleUnit* unit, int32_t side, int32_t team, int full) {
     unit->marshal = marshal_roster_get(side, team);
     marshal_stats_build(full, unit->marshal_def, unit->marshal, &unit->marshal_stats);
     for (int32_t i = 0; i < 3; ++i) {
-        BattleMonster& monster = unit->monster[i];
+        BattleUnitMonster& monster = unit->monster[i];
         const int32_t id = formation->monster[i];
         monster.id = static_cast<uint16_t>(id);
         RosterEntry* roster = monster_roster_get(side, id);

@@ -142,15 +142,8 @@ int save_set_music_volume(int32_t volume) {
     return 1;
 }
 
-int battle_set_map_unit(int32_t side, int32_t value) {
-    if (side < 0 || side > 1 || value < 0 || value > 7) return 0;
-    uint8_t& flags = battle_side(side).flags;
-    flags = static_cast<uint8_t>((flags & ~kBattleSideUnitMask) | value);
-    return 1;
-}
-int32_t battle_get_map_unit(int32_t side) {
-    return side == 0 || side == 1 ? battle_side(side).flags & kBattleSideUnitMask : 0;
-}
+int battle_set_map_unit(int32_t side, int32_t value) { return battle_side_set_unit(side, value); }
+int32_t battle_get_map_unit(int32_t side) { return side == 0 || side == 1 ? battle_side_unit(side) : 0; }
 
 int32_t battle_get_terrain() { return g_ctx.terrain; }
 int battle_set_terrain(int32_t kind) {

@@ -80,7 +80,7 @@ struct MarshalStats {
 };
 static_assert(sizeof(MarshalStats) == 6);
 
-struct BattleMonster {
+struct BattleUnitMonster {
     const MonsterDef* def;
     RosterEntry* roster;
     MonsterStats stats;
@@ -91,7 +91,7 @@ struct BattleUnit {
     const MarshalDef* marshal_def;
     MarshalEntry* marshal;
     MarshalStats marshal_stats;
-    BattleMonster monster[3];
+    BattleUnitMonster monster[3];
     uint8_t side_team;  // side << 4 | team (10: empty)
 };
 

@@ -16,6 +16,7 @@ inline constexpr uint16_t kSoundPlain = 0x9000;
 inline constexpr uint16_t kSoundBack = 0x9001;
 inline constexpr uint16_t kSoundChoose = 0x9002;
 inline constexpr uint16_t kSoundPage = 0x9003;
+inline constexpr uint16_t kSoundPageStep = 0x9004;
 inline constexpr uint16_t kSoundSuccess = 0x9005;
 inline constexpr uint16_t kSoundCursor = 0x9006;
 inline constexpr uint16_t kSoundError = 0x900A;

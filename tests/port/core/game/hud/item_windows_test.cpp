@@ -22,7 +22,7 @@ TEST(ItemTextIds, OnlyReachedThingsHaveTexts) {
     RosterEntry roster{};
     roster.card[0].skill = 7;
     roster.card[1].skill = 255;
-    BattleMonster m{&def, &roster, {}, 12};
+    BattleUnitMonster m{&def, &roster, {}, 12};
     m.stats.level = 10;
     struct Case {
         int32_t kind, index, name, description;

@@ -24,7 +24,7 @@ protected:
         save_ctx().formation[2] = Formation{3, 0, {10, 11, 0xFFFF}};
         unit_ = BattleUnit{};
         unit_.side_team = 2;
-        for (BattleMonster& m : unit_.monster) m.id = 0xFFFF;
+        for (BattleUnitMonster& m : unit_.monster) m.id = 0xFFFF;
         unit_.monster[0].id = 10;
         unit_.monster[0].stats.hp = 100;
         unit_.monster[0].stats.hp_now = 50;

@@ -61,7 +61,7 @@ struct ByteRun {
         for (int i = 0; i < n; ++i) bytes.push_back(static_cast<uint8_t>(v >> (8 * i)));
     }
     void value(uint32_t v) { le(v & 0xFFFF, 4); }
-    void monster(const BattleMonster& m) {
+    void monster(const BattleUnitMonster& m) {
         value(m.def != nullptr);
         value(m.roster != nullptr);
         raw(&m.stats, 26);
@@ -83,79 +83,91 @@ void fill_distinct(void* p, size_t n, uint8_t& next) {
 TEST(StateHashTest, BytesAreFedInTheRecordsOrder) {
     save_new_game();
     uint8_t next = 1;
-    BattleMonster entries[2] = {};
+    BattleUnitMonster entries[2] = {};
     for (int side = 0; side < 2; ++side) {
-        BattleSideRecord& s = battle_side(side);
+        BattleSide& s = battle_side(side);
         s = {};
-        for (BattleMonsterRecord& r : s.monster) {
-            fill_distinct(r.state, sizeof r.state, next);
-            fill_distinct(r.halves, sizeof r.halves, next);
-            fill_distinct(r.singles, sizeof r.singles, next);
-            fill_distinct(r.tail, sizeof r.tail, next);
+        for (BattleMonster& r : s.mon) {
+            fill_distinct(r.timer, sizeof r.timer, next);
+            fill_distinct(&r.item_bonus, 4, next);
+            fill_distinct(&r.energy, 5, next);
         }
         fill_distinct(entries[side].stats.aff, 3, next);
         entries[side].id = static_cast<uint16_t>(0x0100 + side);
-        s.monster[1].entry = &entries[side];
-        fill_distinct(s.head, sizeof s.head, next);
-        fill_distinct(s.singles, sizeof s.singles, next);
-        fill_distinct(&s.entry.stats, sizeof s.entry.stats, next);
-        s.entry.id = static_cast<uint16_t>(0x0200 + side);
-        fill_distinct(s.words, sizeof s.words, next);
-        fill_distinct(&s.half, sizeof s.half, next);
-        fill_distinct(s.tail, sizeof s.tail, next);
+        s.mon[1].unit_mon = &entries[side];
+        fill_distinct(s.roster_before, sizeof s.roster_before, next);  // not hashed
+        fill_distinct(s.model_row, sizeof s.model_row, next);
+        fill_distinct(&s.fused_mask, 2, next);
+        fill_distinct(&s.fused_unit_mon.stats, sizeof s.fused_unit_mon.stats, next);
+        s.fused_unit_mon.id = static_cast<uint16_t>(0x0200 + side);
+        fill_distinct(&s.score, 8, next);
+        fill_distinct(&s.marshal_exp_step, 2, next);
         s.flags = static_cast<uint8_t>(0xA0 | side);  // unit side, bits 5 and 7
     }
-    BattleRecord& b = battle_record();
-    fill_distinct(&b, sizeof b, next);
-    b.singles[0] = 3;  // a phase at which the lead bytes count
+    BattleState& b = battle_state();
+    b = {};
+    fill_distinct(b.turn_queue, sizeof b.turn_queue, next);
+    fill_distinct(&b.acting, 11 * 4, next);
+    fill_distinct(&b.pick, 10, next);
+    b.phase = 3;  // a phase at which the turn queue counts
+    b.outcome = next++;
+    b.cam_pos = next++;
+    b.cam_sub = next++;
+    b.cam_b = next++;  // not hashed
 
     ByteRun run;
     for (int side = 0; side < 2; ++side) {
-        const BattleSideRecord& s = battle_side(side);
-        for (const BattleMonsterRecord& r : s.monster) {
-            run.value(r.entry != nullptr);
-            if (r.entry != nullptr) run.monster(*r.entry);
-            run.raw(r.state, 32);
-            run.le(r.halves[0], 2);
-            run.le(r.halves[1], 2);
-            run.raw(r.singles, 5);
-            run.raw(r.tail, 3);
+        const BattleSide& s = battle_side(side);
+        for (const BattleMonster& r : s.mon) {
+            run.value(r.unit_mon != nullptr);
+            if (r.unit_mon != nullptr) run.monster(*r.unit_mon);
+            run.raw(r.timer, 32);
+            run.le(static_cast<uint16_t>(r.item_bonus), 2);
+            run.le(r.shown_hp, 2);
+            run.raw(&r.energy, 5);
+            run.le(0, 3);
         }
-        run.raw(s.head, 3);
-        run.raw(s.singles, 3);
-        run.monster(s.entry);
-        run.le(s.words[0], 4);
-        run.le(s.words[1], 4);
-        run.le(s.half, 2);
+        run.raw(s.model_row, 3);
+        run.raw(&s.fused_mask, 2);
+        run.le(0, 1);
+        run.monster(s.fused_unit_mon);
+        run.le(s.score, 4);
+        run.le(s.score_shown, 4);
+        run.le(s.marshal_exp_step, 2);
         run.value(side);  // bits 0..4
         run.value(1);     // bit 5
         run.value(0);     // bit 6
         run.value(1);     // bit 7
-        run.raw(s.tail, 3);
+        run.le(0, 3);
         const BattleUnit* unit = unit_get(side, side);
         run.value(unit != nullptr);
         if (unit != nullptr) {
             run.value(unit->marshal_def != nullptr);
             run.value(unit->marshal != nullptr);
             run.raw(&unit->marshal_stats, 6);
-            for (const BattleMonster& m : unit->monster) run.monster(m);
+            for (const BattleUnitMonster& m : unit->monster) run.monster(m);
             run.raw(&unit->side_team, 1);
         }
     }
     const size_t battle_start = run.bytes.size();
-    run.raw(b.lead, 6);
-    run.raw(b.pair, 2);
-    for (uint32_t w : b.words) run.le(w, 4);
-    run.raw(b.singles, 10);
+    run.raw(b.turn_queue, 6);
+    run.le(0, 2);
+    run.raw(&b.acting, 44);
+    run.raw(&b.pick, 10);
     run.raw(&b.outcome, 1);
-    run.raw(b.last, 2);
+    run.raw(&b.cam_pos, 1);
+    run.raw(&b.cam_sub, 1);
     EXPECT_EQ(vs_state_hash(), run.fnv());
+    const uint64_t before = vs_state_hash();
+    b.cam_b = 0;
+    battle_side(0).roster_before[0].exp ^= 0xFFFF;
+    EXPECT_EQ(vs_state_hash(), before);
 
-    // Past phase 5 the lead bytes drop out.
-    b.singles[0] = 6;
+    // Past phase 5 the turn queue drops out.
+    b.phase = 6;
     run.bytes.erase(run.bytes.begin() + static_cast<std::ptrdiff_t>(battle_start),
                     run.bytes.begin() + static_cast<std::ptrdiff_t>(battle_start) + 6);
-    run.bytes[battle_start + 2 + 44] = 6;
+    run.bytes[battle_start + 2 + 44 + 7] = 6;
     EXPECT_EQ(vs_state_hash(), run.fnv());
 
     battle_side(0) = {};

@@ -1,0 +1,18 @@
+#pragma once
+// The battle's HUD windows, drawn after the popups: the target cursors, the
+// actor's banner, the six monster status windows, the result windows and the
+// score window shown while START is held. Each draws only while its fade in the
+// battle record is non-zero. Main thread only.
+#include <cstdint>
+
+#include "port/core/src/game/state/battle_state.h"
+
+void battle_windows_draw();
+// 1 unless versus play hides the windows of the side of the mask's first monster.
+int battle_window_owner_shown(MonsterMask mask);
+// 1 when side 1's status windows are the bottom row.
+int battle_window_mirror();
+// A fade as a factor: 0x80 counts 128.
+int32_t battle_fade_level(int8_t alpha);
+// The banner's top edge for a monster of the given side.
+int32_t battle_banner_top(int32_t side);
