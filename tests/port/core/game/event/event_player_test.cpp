@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "platform/core/trace_channels.h"
+#include "port/core/src/game/effect/effect_module_choice.h"
+#include "port/core/src/game/effect/effect_modules.h"
 #include "port/core/src/game/event/event_player.h"
 #include "port/core/src/game/event/event_scene.h"
 #include "tests/support/event_block.h"
@@ -204,6 +206,28 @@ TEST_F(EventPlayerTest, JumpsCallsAndMarks) {
     EXPECT_EQ(start(nested), 0);
     EXPECT_EQ(P().pc, int32_t(nested.size() - 1));
     EXPECT_EQ(P().call_depth, 0);
+}
+
+TEST_F(EventPlayerTest, EffectsStartInTheRunnersSlotsAndEndThere) {
+    effect_module_choice_reset_for_tests();
+    effect_module_set_force_stub(0);
+    effect_module_init();
+    // Load basic module 12 (the test module), wait for it, start it in record 2, and a frame later stop it.
+    const Bytes script = cat({op(kModel, {7, 12, 0, 0}), sync(1, 7), op(kEffect, {2, 0, 12, 0, 0x01, 0x00, 0x00, 0x01}),
+                              sync(0, 0), op(kEffect, {2, 0, 0, 255, 0, 0, 0, 0}), sync(0, 0), kEndOp});
+    EXPECT_EQ(start(script), 1);
+    const EventEffect& e = P().effects[2];
+    EXPECT_EQ(e.kind, 0);
+    EXPECT_EQ(e.number, 12);
+    ASSERT_NE(e.slot, 255);
+    EXPECT_NE(effect_module_slot_status(e.slot), 0);
+    EXPECT_EQ(effect_module_get_target_mask(), 0x100u);
+    const int32_t slot = e.slot;
+    EXPECT_EQ(evt_run(), 1);
+    EXPECT_EQ(effect_module_slot_status(slot), 0);  // ended by the stop
+    EXPECT_EQ(e.slot, 255);
+    EXPECT_EQ(e.arg, 255);
+    effect_module_unload(kEffectAny, kEffectAny);
 }
 
 TEST_F(EventPlayerTest, SyncKindsWaitAsLongAsTheirCondition) {
