@@ -226,7 +226,8 @@ uint32_t cmd_sync(uint32_t at, int32_t* status) {
             const uint8_t w = p.talk_window;
             if (w <= 2 && !evt_windows_busy(w) && pad_button(0, kPadKindPressed, kPadA)) {
                 const EventWindow& window = p.windows[w];
-                evt_talk(w, kEvtNoText, window.flags >> kEvtWindowKindShift, window.face, window.flags & kEvtWindowWide);
+                evt_talk(w, kEvtNoText, window.flags >> kEvtWindowKindShift, window.face,
+                         window.flags & kEvtWindowWide);
                 p.talk_window = kEvtNone;
                 snd_play(kSoundPage);
             }
@@ -328,8 +329,10 @@ uint32_t cmd_window(uint32_t at, int32_t* status) {
     w.x = static_cast<int16_t>(op16(at + 5));
     w.y = static_cast<int16_t>(op16(at + 7) - 10);
     w.color[0] = op8(at + 2), w.color[1] = op8(at + 3), w.color[2] = op8(at + 4);
-    w.flags = static_cast<uint8_t>(((style & 0x1F) << kEvtWindowKindShift) | ((style & 0x80) ? kEvtWindowWide : 0) |
-                                   ((style & 0x40) ? kEvtWindowScrolling : 0) | ((style & 0x20) ? kEvtWindowWrapped : 0));
+    // Style bits 0-4 the portrait kind, bit 7 wide, bit 6 scrolling, bit 5 wrapped text.
+    const uint32_t flags = ((style & 0x1Fu) << kEvtWindowKindShift) | ((style & 0x80) ? kEvtWindowWide : 0) |
+                           ((style & 0x40) ? kEvtWindowScrolling : 0) | ((style & 0x20) ? kEvtWindowWrapped : 0);
+    w.flags = static_cast<uint8_t>(flags);
     return next(status, kEvtNext, at + 9);
 }
 

@@ -136,7 +136,8 @@ PrimTexLine strip_segment(const HudStrip& s, const Vec& a, const Vec& b) {
     auto p = start<PrimTexLine>(kStripPreset);
     p.colour = word(s.color);
     if (s.flags & kHudScrolling) {
-        const float length = std::sqrt((b.x - a.x) * (b.x - a.x) + (b.y - a.y) * (b.y - a.y) + (b.z - a.z) * (b.z - a.z));
+        const float dx = b.x - a.x, dy = b.y - a.y, dz = b.z - a.z;
+        const float length = std::sqrt(dx * dx + dy * dy + dz * dz);
         p.ends[0].s = s.uv[0], p.ends[0].t = s.scroll;
         p.ends[1].s = s.uv[2], p.ends[1].t = s.scroll + length / s.tile;
     } else {
@@ -229,8 +230,10 @@ void hud_draw_quad(HudQuad* quad, const float (*view)[4]) {
     PrimColourQuad p = colour_quad(*quad);
     if (quad->flags & kHudAtOnce) {
         prim_set_matrix(&p, kScreenSlot);
-        for (int i = 0; i < 4; ++i)
-            p.corners[i].x = quad->corners[i].x, p.corners[i].y = quad->corners[i].y, p.corners[i].z = kScreenPlaneDepth;
+        for (int i = 0; i < 4; ++i) {
+            p.corners[i].x = quad->corners[i].x, p.corners[i].y = quad->corners[i].y;
+            p.corners[i].z = kScreenPlaneDepth;
+        }
         prim_draw(&p);
         if (quad->flags & kHudMirrored) {
             // Mirrored about the p3-p2 edge: the top corners go below it.
@@ -241,7 +244,8 @@ void hud_draw_quad(HudQuad* quad, const float (*view)[4]) {
     } else {
         prim_set_matrix(&p, kWorldSlot);
         float depth = 0;
-        if (prim_view_transform(quad->corners, view, &p, &depth)) prim_add(&p, prim_get_main_table(), depth_bucket(depth));
+        if (prim_view_transform(quad->corners, view, &p, &depth))
+            prim_add(&p, prim_get_main_table(), depth_bucket(depth));
     }
     ++quad->frames;
 }
@@ -396,7 +400,10 @@ void hud_draw_quad_fan(const HudQuadFan* fan, const float (*view)[4]) {
         Vec corners[4];
         for (int i = 0; i < 4; ++i) mtx_mult_vec(turn, &fan->corners[i], &corners[i]);
         auto p = start<PrimFanQuad>(kFanPreset);
-        for (int i = 0; i < 4; ++i) p.corners[i].colour = word(fan->color), p.corners[i].s = s[i], p.corners[i].t = t[i];
+        for (int i = 0; i < 4; ++i) {
+            p.corners[i].colour = word(fan->color);
+            p.corners[i].s = s[i], p.corners[i].t = t[i];
+        }
         prim_set_tex(&p, fan->texture, 0, 0, 0, 1, 1);
         prim_set_blend(&p, 1);
         prim_set_matrix(&p, kWorldSlot);
@@ -435,7 +442,8 @@ void hud_box_draw(HudBox* box) {
 void hud_draw_framed_picture(int32_t style, int32_t kind, int32_t sub, float x, float y, float w, float h,
                              const uint8_t* color) {
     window_draw_color(style, color, x, y, w, h);
-    const bool picture = (kind == kGeneralKind && sub != kNoGeneralPicture) || (kind == kPictureKind && sub != kNoMonster);
+    const bool picture =
+        (kind == kGeneralKind && sub != kNoGeneralPicture) || (kind == kPictureKind && sub != kNoMonster);
     if (!picture) return;
     const GfxTexture* texture = draw_asset_image(kind, sub, 0);
     if (texture == nullptr) return;
@@ -472,7 +480,8 @@ void hud_draw_scroll_arrows(int32_t orientation, float x, float y, float w, floa
     const float s = (game_frame_count() % kArrowPulseFrames) < kArrowSmallFrames ? kArrowSmall : kArrowLarge;
     const float half = std::trunc(s / 2);
     // Corners top left, top right, bottom right, bottom left: row 48 away from the box, row 64 facing it.
-    const float along[4] = {kArrowU0, kArrowU0, kArrowU1, kArrowU1}, across[4] = {kArrowU0, kArrowU1, kArrowU1, kArrowU0};
+    const float along[4] = {kArrowU0, kArrowU0, kArrowU1, kArrowU1};
+    const float across[4] = {kArrowU0, kArrowU1, kArrowU1, kArrowU0};
     if (orientation == 1) {
         const float top = y + std::trunc(h / 2) - half;
         draw_arrow(texture, alpha, x - s, top, s, along, {kArrowAway, kArrowFacing, kArrowFacing, kArrowAway});

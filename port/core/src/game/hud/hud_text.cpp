@@ -194,7 +194,8 @@ void hud_notice_list_draw(const HudNoticeList* list) {
         const int32_t length = list->lengths[i];
         if (length == 0) continue;
         const float x = static_cast<float>(list->x), y = static_cast<float>(list->y + kNoticeHeight * i);
-        const int32_t width = length > kNoticeWideAfter ? kNoticeWideFrame : kNoticeGlyphFrame * length + kNoticeFrameExtra;
+        const int32_t width =
+            length > kNoticeWideAfter ? kNoticeWideFrame : kNoticeGlyphFrame * length + kNoticeFrameExtra;
         window_draw(0, x, y, static_cast<float>(width), kNoticeHeight, list->color[3]);
         hud_draw_text_fit(x + kNoticeTextX, y + kNoticeTextY, kNoticeTextChars, kNoticeGlyph, list->color,
                           list->messages[i]);

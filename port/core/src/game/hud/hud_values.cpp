@@ -186,8 +186,8 @@ int hud_button_sequence(HudButtonSequence* sequence) {
 }
 
 void hud_uv_template(float out[16][2]) {
-    static constexpr float kTemplate[16][2] = {{0, 0},     {1, 0},     {1, 1},     {0, 1},     {0.3f, 0.3f}, {0.7f, 0.3f},
-                                               {0.7f, 0.7f}, {0.3f, 0.7f}, {0, 0}, {0, 1},     {1, 0},       {1, 1},
-                                               {1, 1},     {1, 0},     {0, 1},     {0, 0}};
+    static constexpr float kTemplate[16][2] = {
+        {0, 0}, {1, 0}, {1, 1}, {0, 1}, {0.3f, 0.3f}, {0.7f, 0.3f}, {0.7f, 0.7f}, {0.3f, 0.7f},
+        {0, 0}, {0, 1}, {1, 0}, {1, 1}, {1, 1},       {1, 0},       {0, 1},       {0, 0}};
     for (int i = 0; i < 16; ++i) out[i][0] = kTemplate[i][0], out[i][1] = kTemplate[i][1];
 }

@@ -34,7 +34,8 @@ bool same(uint16_t a, uint16_t b) { return (a & kGlyphIndexMask) == (b & kGlyphI
 
 }  // namespace
 
-void hud_item_text_ids(const BattleUnitMonster* entry, int32_t kind, int32_t index, int32_t* name, int32_t* description) {
+void hud_item_text_ids(const BattleUnitMonster* entry, int32_t kind, int32_t index, int32_t* name,
+                       int32_t* description) {
     *name = *description = -1;
     if (entry == nullptr || entry->def == nullptr || entry->roster == nullptr) return;
     const int32_t level = entry->stats.level, id = entry->id;
@@ -51,7 +52,10 @@ void hud_item_text_ids(const BattleUnitMonster* entry, int32_t kind, int32_t ind
         }
     } else if (kind == kItemAbility && index >= 0 && index < 3) {
         const MonsterAbility& a = entry->def->ability[index];
-        if (reached(a.req_level)) *name = kAbilityName + 3 * id + index, *description = kAbilityKindDescription + a.kind;
+        if (reached(a.req_level)) {
+            *name = kAbilityName + 3 * id + index;
+            *description = kAbilityKindDescription + a.kind;
+        }
     }
 }
 
@@ -83,7 +87,8 @@ int hud_draw_card_name(int32_t card, float x, float y, float w, float h, const u
     if (with_uses) {
         uint16_t uses[8];
         const int32_t max_uses = def->refill_uses >> kMaxUsesShift;
-        const int32_t n = max_uses != 0 ? text_printf(8, uses, 0, "%d", max_uses) : text_convert(kLabelNoCount, 8, uses, 0);
+        const int32_t n =
+            max_uses != 0 ? text_printf(8, uses, 0, "%d", max_uses) : text_convert(kLabelNoCount, 8, uses, 0);
         const uint8_t yellow[4] = {colour[0], colour[1], 0, colour[3]};
         hud_draw_text_fitted(n, uses, yellow, shadow, x + w + 4, y, w, h, 0, kNameLimit, h);
         start = x + w * static_cast<float>(n + 1);

@@ -14,7 +14,8 @@ enum ItemKind : int32_t { kItemAbility = 0, kItemArt = 1, kItemCard = 2 };
 // Writes the name and description ids of one ability (kind 0, index 0..2), art
 // (kind 1: 0 the battle art, 1 the special) or item card (kind 2, slot 0..2);
 // -1 for both when the entry or the thing is missing or not yet reached.
-void hud_item_text_ids(const BattleUnitMonster* entry, int32_t kind, int32_t index, int32_t* name, int32_t* description);
+void hud_item_text_ids(const BattleUnitMonster* entry, int32_t kind, int32_t index, int32_t* name,
+                       int32_t* description);
 void hud_draw_item_panel(int32_t kind, int32_t index, int32_t name, int32_t description, uint8_t alpha);
 // A card's icon centred in the box and its name after it (with its uses first
 // when asked); 0 when the card has no record.

@@ -111,8 +111,10 @@ void draw_hp_bar(const MonsterStats& stats, float x, float y, uint8_t alpha) {
         std::memcpy(bar.colors[i], i < 2 ? kBarTop : kBarBottom, 3);
         bar.colors[i][3] = alpha;
     }
-    const float x0 = x - kHudHalfWidth, x1 = x0 + length, y0 = y + kBarY0 - kHudHalfHeight, y1 = y + kBarY1 - kHudHalfHeight;
-    bar.corners[0] = {x0, y0, 0}, bar.corners[1] = {x1, y0, 0}, bar.corners[2] = {x1, y1, 0}, bar.corners[3] = {x0, y1, 0};
+    const float x0 = x - kHudHalfWidth, x1 = x0 + length;
+    const float y0 = y + kBarY0 - kHudHalfHeight, y1 = y + kBarY1 - kHudHalfHeight;
+    bar.corners[0] = {x0, y0, 0}, bar.corners[1] = {x1, y0, 0};
+    bar.corners[2] = {x1, y1, 0}, bar.corners[3] = {x0, y1, 0};
     hud_draw_quad(&bar, nullptr);
 }
 
@@ -141,7 +143,8 @@ void monster_list(const BattleUnitMonster& m, float x, float y, int32_t mode, ui
     if (mode == kUnitPanelAbilities) {
         for (int32_t k = 0; k < 3; ++k)
             if (m.def != nullptr && reached(m.def->ability[k].req_level))
-                hud_draw_text_fit(x + 8, y + kListY + kListPitch * k, 11, kBigGlyph, colour, kAbilityText + 3 * m.id + k);
+                hud_draw_text_fit(x + 8, y + kListY + kListPitch * k, 11, kBigGlyph, colour,
+                                  kAbilityText + 3 * m.id + k);
     } else if (mode == kUnitPanelBattleArts) {
         const bool art = m.def != nullptr && reached(m.def->battle_art.req_level);
         const bool special = m.def != nullptr && reached(m.def->special.req_level);
@@ -217,7 +220,9 @@ int hud_draw_unit_panel(const BattleUnit* unit, float x, float y, int32_t page, 
 int hud_draw_unit_panel_monster(const BattleUnit* unit, float x, float y, int32_t page, int32_t mode, uint8_t alpha,
                                 HudSprite* sprite) {
     for (const Icon& i : kMonsterLabels) icon_draw(i.icon, x + i.x, y + i.y, i.w, i.h, alpha);
-    const char* title = mode == kUnitPanelAbilities ? kLabelAbility : mode == kUnitPanelBattleArts ? kLabelBattleArts : kLabelItem;
+    const char* title = mode == kUnitPanelAbilities   ? kLabelAbility
+                        : mode == kUnitPanelBattleArts ? kLabelBattleArts
+                                                       : kLabelItem;
     const float title_x = mode == kUnitPanelAbilities ? 89 : mode == kUnitPanelBattleArts ? 62 : 116;
     font_small_printf(0, alpha, title, x + title_x, y + kTitleY, kTitleGlyph, kTitleGlyph, kTitleSpacing);
     UnitPanelPulse& pulse = g_pulses[0];
@@ -257,10 +262,12 @@ int hud_draw_unit_panel_marshal(const BattleUnit* unit, float x, float y, uint8_
     font_small_printf(0, alpha, "%d", x + 80, y + 52, kValueGlyph, kValueGlyph, kValueSpacing, stats.exp);
 
     const MarshalEntry* entry = unit->marshal;
-    const int32_t battle = entry != nullptr ? entry->battle : 0, life_action = entry != nullptr ? entry->life_action : 0;
+    const int32_t battle = entry != nullptr ? entry->battle : 0;
+    const int32_t life_action = entry != nullptr ? entry->life_action : 0;
     for (int32_t r = 0; r < 3; ++r) {
         const PowerRow& row = kPowerRows[r];
-        font_small_printf(0, alpha, row.label, x + row.label_x, y + row.label_y, kTitleGlyph, kTitleGlyph, kTitleSpacing);
+        font_small_printf(0, alpha, row.label, x + row.label_x, y + row.label_y, kTitleGlyph, kTitleGlyph,
+                          kTitleSpacing);
         for (int32_t k = 1; k <= kPowerPips; ++k) {
             const bool lit = r == 0 ? battle >= 16 * k : r == 1 ? (life_action & 0xF) >= k : life_action >= 16 * k;
             const uint8_t level = lit ? kPipLit : kPipUnlit;
