@@ -4,11 +4,18 @@
 
 #include <vector>
 
+#include "game/sbl/cobj.h"
+#include "port/core/src/game/effect/effect_module_choice.h"
+#include "port/core/src/game/effect/effect_modules.h"
+#include "port/core/src/game/effect/effect_runtime.h"
 #include "port/core/src/game/event/event_player.h"
+#include "port/core/src/game/model/light_slots.h"
+#include "port/core/src/game/model/model_slots.h"
 #include "port/core/src/game/event/event_scene.h"
 #include "port/core/src/gamedata/textbank.h"
 #include "tests/port/core/game/draw/draw_fixture.h"
 #include "tests/support/event_block.h"
+#include "tests/support/model_fixture.h"
 
 namespace {
 
@@ -152,6 +159,48 @@ TEST_F(EventSceneTest, AWrappedWordLongerThanALineStandsAlone) {
     ASSERT_EQ(rows.size(), 3u);  // the short word, the long one whole on its own line, the last word
     EXPECT_FLOAT_EQ(rows[1] - rows[0], 25);  // no empty line before the long word
     EXPECT_FLOAT_EQ(rows[2] - rows[1], 25);
+}
+
+}  // namespace
+
+namespace {
+
+// The 3D pass with the effect runner and the cameras up.
+class EventScene3dTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        model_test_memory();
+        model_layer_forget();
+        lights_init();
+        effect_camera_init();
+        effect_runtime_init();
+        effect_module_choice_reset_for_tests();
+        effect_module_set_force_stub(0);
+        effect_module_init();
+        ASSERT_EQ(effect_camera_select(0), 1);
+    }
+    void TearDown() override {
+        evt_stop();
+        effect_module_unload(kEffectAny, kEffectAny);
+        for (int32_t i = 0; i < kLightSlots; ++i) light_slot_clear(i);
+        SBL_CObjEndCurrent();
+    }
+};
+
+TEST_F(EventScene3dTest, AnEventsEffectGetsItsOwnTickAndTheLightsComeBack) {
+    // Load basic module 12, start it in record 0, then wait until stopped.
+    test_support::install_event_block({0, 7, 12, 0, 0, 7, 0, 0, 12, 0, 0, 1, 0, 1, 2, 7, 0}, {0, 0});
+    ASSERT_EQ(evt_start(0), 1);
+    const int32_t slot = evt_player().effects[0].slot;
+    ASSERT_NE(slot, 255);
+    const GXColor red = {255, 0, 0, 255};
+    light_set_ambient(0, 4, &red);
+    effect_module_tick(kEffectAny, kEffectAny);  // the scene machine's tick of every slot
+    EXPECT_EQ(evt_draw_3d(), 1);                 // and the event's own
+    EXPECT_EQ(effect_module_get_calls(slot), 2);
+    EXPECT_EQ(effect_camera_stack_depth(), 0);
+    ASSERT_NE(light_slot_get(0), nullptr);  // the event's lighting is gone, the scene's is back
+    EXPECT_EQ(light_slot_get(3), nullptr);
 }
 
 }  // namespace
