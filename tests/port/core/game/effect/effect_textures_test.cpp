@@ -203,6 +203,9 @@ TEST_F(EffectTextures, PrimsAreTintedByTheirLayoutAndCopyKind) {
     EXPECT_EQ(p.colour, 0x80808080u);
     effect_skin_tint_model_color(model_colour);
     EXPECT_EQ(model_colour[0], 90);
+    uint8_t self_test_colour[4] = {90, 90, 90, 128};
+    effect_skin_tint_colour(self_test_colour);
+    EXPECT_EQ(self_test_colour[0], 0) << "the self-tests' tint takes no switch";
     p = screen_copy;
     effect_skin_tint_prim(&p);
     EXPECT_NE(p.colour, 0x80808080u) << "tint_screen is on";
