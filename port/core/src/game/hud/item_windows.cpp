@@ -4,6 +4,7 @@
 #include "port/core/src/game/draw/text_draw.h"
 #include "port/core/src/game/hud/hud_labels.h"
 #include "port/core/src/game/hud/hud_text.h"
+#include "port/core/src/game/hud/hud_values.h"
 #include "port/core/src/game/state/game_rules.h"
 #include "port/core/src/gamedata/textbank.h"
 
@@ -15,7 +16,6 @@ constexpr int32_t kAbilityName = 801, kAbilityKindDescription = 2046;
 constexpr int32_t kCardName = 1362, kCardDescription = 2073;
 constexpr int32_t kLastCard = 60;
 constexpr int32_t kNoStartMessage = 4;
-constexpr int32_t kCategoryIcons[10] = {54, 65, 65, 65, 66, 67, 67, 67, 67, 67};
 constexpr int32_t kMaxUsesShift = 13;
 constexpr float kNameLimit = 256;
 constexpr float kShadowOffset = 2;
@@ -81,7 +81,7 @@ void hud_draw_item_panel(int32_t kind, int32_t index, int32_t name, int32_t desc
 int hud_draw_card_name(int32_t card, float x, float y, float w, float h, const uint8_t* colour, int with_uses) {
     const SkillDef* def = skill_def_get(card);
     if (def == nullptr) return 0;
-    icon_draw_color(kCategoryIcons[(def->category_target & 0xF) % 10], colour, x + w / 2, y + h / 2, w, h);
+    icon_draw_color(hud_card_icon(card), colour, x + w / 2, y + h / 2, w, h);
     const uint8_t shadow[4] = {kHudShadowRgb[0], kHudShadowRgb[1], kHudShadowRgb[2], colour[3]};
     float start = x + w;
     if (with_uses) {
