@@ -2,6 +2,7 @@
 
 #include <SDL3/SDL.h>
 
+#include <cstddef>
 #include <cstdio>
 #include <string>
 
@@ -74,14 +75,17 @@ uint64_t net_cli_state_hash() {
     h.bytes(rand_bytes, sizeof rand_bytes);
     const uint8_t scene = static_cast<uint8_t>(game_current_scene());
     h.bytes(&scene, 1);
-    // Five fixed blocks of the battle's record that both sides compute alike: the
-    // lead bytes, the words, the first singles, the outcome and the last byte.
-    const BattleRecord& battle = battle_record();
-    h.bytes(battle.lead, 6);
-    h.bytes(battle.words, 44);
-    h.bytes(battle.singles, 6);
+    // Five fixed blocks of the battle's state that both sides compute alike: the
+    // turn queue, the masks and numbers of the acting monster, its pick and place,
+    // the outcome and the phase.
+    const BattleState& battle = battle_state();
+    static_assert(offsetof(BattleState, mon) + sizeof battle.mon - offsetof(BattleState, acting) == 44);
+    static_assert(offsetof(BattleState, pos) + 1 - offsetof(BattleState, pick) == 6);
+    h.bytes(battle.turn_queue, 6);
+    h.bytes(&battle.acting, 44);
+    h.bytes(&battle.pick, 6);
     h.bytes(&battle.outcome, 1);
-    h.bytes(battle.last, 1);
+    h.bytes(&battle.phase, 1);
     return h.value;
 }
 

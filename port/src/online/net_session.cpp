@@ -823,11 +823,16 @@ int NetSession::wait_for_state(NetState target, int32_t timeout_ms, const std::f
     const uint64_t start = now_ns();
     uint64_t last_keep_alive = 0;
     bool first = true;
+    // One pump can carry a session past the target (READY and START together take a
+    // guest from measuring to playing): a later state on the way counts as reached.
+    const auto reached = [&] {
+        return state_ == target || (target >= NetState::CheckingCode && state_ > target && state_ != NetState::Ended);
+    };
     for (;;) {
-        if (state_ == target) return 1;
+        if (reached()) return 1;
         if (state_ == NetState::Idle || state_ == NetState::Ended) return 0;
         pump();
-        if (state_ == target) return 1;
+        if (reached()) return 1;
         if (state_ == NetState::Idle || state_ == NetState::Ended) return 0;
         const uint64_t now = now_ns();
         if (timeout_ms > 0 && now - start >= static_cast<uint64_t>(timeout_ms) * kNsPerMs) return 0;

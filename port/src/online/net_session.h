@@ -115,7 +115,8 @@ public:
     int host(int port, const NetOptions& options, std::string& error);
     int join(const std::string& address, const NetOptions& options, std::string& error);
     void pump();
-    // 1 when the state was reached; 0 when the session ended, the time-out passed or keep_alive said stop.
+    // 1 when the state (or, from checking the join code on, a later one) was reached; 0
+    // when the session ended, the time-out passed or keep_alive said stop.
     int wait_for_state(NetState target, int32_t timeout_ms, const std::function<bool()>& keep_alive);
     NetState state() const { return state_; }
     NetStatus status() const;

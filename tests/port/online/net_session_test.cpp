@@ -66,6 +66,7 @@ TEST(NetSession, TwoSidesAgreeADelayPlayInLockstepAndCarrySessionMessages) {
 
     ASSERT_EQ(host.start(), 0);
     ASSERT_TRUE(pump_until({&host, &guest}, [&] { return guest.state() == NetState::Playing; }));
+    EXPECT_EQ(guest.wait_for_state(NetState::Ready, 100, nullptr), 1) << "a guest already playing was ready";
     // 60 ticks, each side running a tick whenever the lockstep lets it.
     ASSERT_TRUE(pump_until({&host, &guest}, [&] {
         for (NetSession* s : {&host, &guest}) {
