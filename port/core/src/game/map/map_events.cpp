@@ -9,7 +9,7 @@ EventState initial_event_state() {
 }
 
 EventState g_event = initial_event_state();
-MapState g_map{};
+MapView g_map{};
 
 }  // namespace
 
@@ -17,9 +17,9 @@ EventState& evt_state() { return g_event; }
 
 int evt_is_running() { return g_event.position != nullptr ? 1 : 0; }
 
-MapState& map_state() { return g_map; }
+MapView& map_view() { return g_map; }
 
-MapScriptCmd map_script_cmd(uint32_t pc) {
+MapScriptCmd map_view_cmd(uint32_t pc) {
     if (g_map.script == nullptr || pc >= kMapScriptCommands) return MapScriptCmd{};
     return g_map.script[pc];
 }

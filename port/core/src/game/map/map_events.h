@@ -47,7 +47,7 @@ struct MapMenuState {
     uint32_t unit_flags[kMapUnitsPerSide];  // the player's side
 };
 
-struct MapState {
+struct MapView {
     uint32_t script_pc;      // the mission script's position
     int32_t ctx_mode;        // the script context's mode
     int32_t ctx_sp;          // and its stack pointer
@@ -61,7 +61,7 @@ struct MapState {
 
 EventState& evt_state();
 int evt_is_running();
-MapState& map_state();
+MapView& map_view();
 // The command record at position pc; all zero when no script is loaded or pc is past its end.
-MapScriptCmd map_script_cmd(uint32_t pc);
+MapScriptCmd map_view_cmd(uint32_t pc);
 int32_t map_time_of_day();
