@@ -173,7 +173,20 @@ struct MapState {
     uint8_t notice_card;
     // Set when the button guide must be rebuilt by the HUD.
     uint8_t guide_rebuild;
+    // The mission popup's count-up frames (the HUD counts them).
+    int32_t popup_count;
+    // The move order's destination on the ground and what a window or order is about.
+    Vec dest;
+    uint8_t pick_kind, pick_index;
+    // A tower's shot: its step, delay, the focus to return to, the tower and its target.
+    uint32_t tower_step;
+    int32_t tower_delay;
+    Vec tower_saved_focus;
+    uint8_t tower_base, tower_slot, tower_event, tower_target_side, tower_target_slot;
 };
+
+constexpr uint32_t kMapTowerShot = 1u << 13;
+constexpr uint32_t kTowerIdle = 4;
 
 constexpr uint32_t kPointerFollow = 1u << 10;
 constexpr uint8_t kNoticeNewMonster = 0;

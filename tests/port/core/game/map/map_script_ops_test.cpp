@@ -81,7 +81,7 @@ TEST_F(MapScriptOps, EachCommandsEffect) {
              t.op(0, 20).b(2, 0).b(3, 1).b(4, 50);
              t.unit(0, 1, {{5, 100, 80}, {6, 100, 40}});
          },
-         [](MapScriptOps& t) {
+         [](MapScriptOps&) {
              EXPECT_EQ(unit_get(0, 1)->monster[0].stats.hp_now, 30);
              EXPECT_EQ(unit_get(0, 1)->monster[1].stats.hp_now, 1);
              EXPECT_EQ(unit_get(0, 1)->monster[2].stats.hp_now, 0);
@@ -94,12 +94,12 @@ TEST_F(MapScriptOps, EachCommandsEffect) {
              map_base_get(4)->garrison_count = 1;
              t.unit(1, 2, {{7, 200, 200}});
          },
-         [](MapScriptOps& t) { EXPECT_EQ(unit_get(1, 2)->monster[0].stats.hp_now, 180); }},
+         [](MapScriptOps&) { EXPECT_EQ(unit_get(1, 2)->monster[0].stats.hp_now, 180); }},
         {"28 sets a variable", [](MapScriptOps& t) { t.op(0, 28).b(2, 15).b(3, 77); },
          [](MapScriptOps& t) { EXPECT_EQ(t.ctx().vars[15], 77); }},
         {"29 builds facilities; a tower gets a reload time",
          [](MapScriptOps& t) { t.op(0, 29).b(2, 5).b(3, 0).b(4, 7); },
-         [](MapScriptOps& t) {
+         [](MapScriptOps&) {
              EXPECT_EQ(map_base_get(5)->facility[0], 1);
              EXPECT_EQ(map_base_get(5)->facility[1], 0);
              EXPECT_LT(map_base_get(5)->tower_reload[0], 3600);
@@ -110,7 +110,7 @@ TEST_F(MapScriptOps, EachCommandsEffect) {
              formation_get(0, 3)->monster[1] = 300;
              monster_set_owned(0, 300, 1);
          },
-         [](MapScriptOps& t) {
+         [](MapScriptOps&) {
              EXPECT_EQ(formation_get(0, 3)->monster[1], 0xFFFF);
              EXPECT_FALSE(monster_is_owned(0, 300));
          }},
@@ -136,7 +136,7 @@ TEST_F(MapScriptOps, EachCommandsEffect) {
              EXPECT_EQ(t.state().unit_count[0], 3);
          }},
         {"47 gives an enemy its orders", [](MapScriptOps& t) { t.op(0, 47).b(2, 6).b(3, 2).b(4, 1).b(5, 3); },
-         [](MapScriptOps& t) {
+         [](MapScriptOps&) {
              const MapUnit& u = map_units()[14];
              EXPECT_EQ(u.ai_kind, 2);
              EXPECT_EQ(u.ai_state, 1);
@@ -149,7 +149,7 @@ TEST_F(MapScriptOps, EachCommandsEffect) {
              t.unit(0, 0, {{1, 500, 450}, {2, 100, 90}});
              t.unit(1, 0, {{3, 300, 1}, {4, 100, 5}});
          },
-         [](MapScriptOps& t) {
+         [](MapScriptOps&) {
              EXPECT_EQ(unit_get(1, 0)->monster[0].stats.hp_now, 300);
              EXPECT_EQ(unit_get(1, 0)->monster[1].stats.hp_now, 90);
          }},
