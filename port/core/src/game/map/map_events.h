@@ -1,8 +1,8 @@
 #pragma once
 // What the port shell reads of the world map, its mission scripts and the event
 // scripts: the state the map scene and the event player keep, and their queries.
-// Nothing fills these records: no script is loaded and no unit is in use, so
-// every query answers "none".
+// The map scene refreshes its view once a frame (map_view_refresh); the event
+// player's record is filled by the event player.
 // Main thread only.
 #include <cstdint>
 
@@ -62,6 +62,8 @@ struct MapView {
 EventState& evt_state();
 int evt_is_running();
 MapView& map_view();
+// Copies the map scene's state into its view.
+void map_view_refresh();
 // The command record at position pc; all zero when no script is loaded or pc is past its end.
 MapScriptCmd map_view_cmd(uint32_t pc);
 int32_t map_time_of_day();

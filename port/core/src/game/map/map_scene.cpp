@@ -4,11 +4,13 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/core/trace_channels.h"
 #include "port/core/include/game/sbl/mtx.h"
 #include "port/core/src/game/draw/asset_path.h"
 #include "port/core/src/game/draw/effect_camera.h"
 #include "port/core/src/game/host/dvd_layer.h"
 #include "port/core/src/game/host/game_pad.h"
+#include "port/core/src/game/map/map_events.h"
 #include "port/core/src/game/map/map_files.h"
 #include "port/core/src/game/map/map_modes.h"
 #include "port/core/src/game/map/map_script.h"
@@ -196,6 +198,9 @@ void map_script_loaded(DvdRequest* request, int32_t ok) {
     }
     MapState& m = map_get_state();
     map_script_start();
+    if (trace_level(kTraceMap) >= 1)
+        std::fprintf(stderr, "[map] \"%s\": loaded; the start block runs from command %d, the loop from %d\n",
+                     request->path, map_get_script_ctx()->pc, map_get_script_ctx()->loop_pc);
     clock_from_header(m);
     map_bases_init();
     map_units_init();
@@ -234,6 +239,9 @@ void map_enter(int32_t from_battle) {
     m.mission = uint32_t(save_get_mission());
     m.mission_stage = uint16_t(mission_get_stage());
     m.stage = uint8_t(game_config_get(kConfigLocalMap));
+    if (trace_level(kTraceMap) >= 1)
+        std::fprintf(stderr, "[map] enter: stage %d, story mission %d, after a battle %d, mode %u\n", m.stage,
+                     story_mission() ? 1 : 0, from_battle, m.mode);
     asset_release(2, 0);
     asset_host_load(2, 0, m.stage);
     if (m.mode == kMapModeEngage) {
@@ -265,6 +273,7 @@ void map_enter(int32_t from_battle) {
 
 void map_update() {
     MapState& m = map_get_state();
+    map_view_refresh();
     if (g_load_failed) return;
     if (map_get_script()->day_night != 0) {
         if (m.clock[1] == 6 && m.clock[2] == 15 && (m.flags & kMapNight)) {
