@@ -1,9 +1,9 @@
 #include "port/core/src/game/map/map_events.h"
 
-#include "port/core/src/game/map/map_files.h"
 #include "port/core/src/game/map/map_scene.h"
 #include "port/core/src/game/map/map_script.h"
 #include "port/core/src/game/map/map_state.h"
+#include "port/core/src/game/mission/mission_files.h"
 
 namespace {
 

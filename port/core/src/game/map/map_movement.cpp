@@ -4,10 +4,10 @@
 #include <cmath>
 
 #include "port/core/include/game/sbl/mtx.h"
-#include "port/core/src/game/map/map_files.h"
 #include "port/core/src/game/map/map_script.h"
 #include "port/core/src/game/map/map_state.h"
 #include "port/core/src/game/map/map_units.h"
+#include "port/core/src/game/mission/mission_files.h"
 #include "port/core/src/game/model/model_objects.h"
 #include "port/core/src/game/state/save_ctx.h"
 #include "port/core/src/game/state/sound_if.h"

@@ -9,11 +9,11 @@
 #include "port/core/src/game/event/event_runner.h"
 #include "port/core/src/game/host/dvd_layer.h"
 #include "port/core/src/game/map/map_events.h"
-#include "port/core/src/game/map/map_files.h"
 #include "port/core/src/game/map/map_script.h"
 #include "port/core/src/game/map/map_script_ops.h"
 #include "port/core/src/game/map/map_state.h"
 #include "port/core/src/game/map/map_units.h"
+#include "port/core/src/game/mission/mission_files.h"
 #include "port/core/src/game/model/model_objects.h"
 #include "port/core/src/game/model/model_slots.h"
 #include "port/core/src/game/state/game_rules.h"
@@ -44,11 +44,6 @@ constexpr int32_t kMarshalSlotNone = 8;
 constexpr int32_t kTeamNone = 10;
 constexpr uint8_t kGiveMonster = 0, kGiveCard = 1;
 
-bool waiting() { return (save_get_flags() & kSaveWaiting) != 0; }
-void set_waiting(bool on) {
-    const uint32_t f = save_get_flags();
-    save_set_flags(on ? f | kSaveWaiting : f & ~kSaveWaiting);
-}
 
 // A test's target: none advances, anything else calls the block (no yield).
 void take(ScriptCtx& c, uint32_t target) {
@@ -77,27 +72,27 @@ void damage_unit(int32_t side, int32_t slot, uint8_t percent) {
 void fade(ScriptCtx& c, MapState& m, uint8_t level) {
     const uint8_t dir = c.cmd->arg.b[0];
     const uint8_t frames = c.cmd->arg.b[1];
-    if (!waiting()) {
+    if (!script_waiting()) {
         std::fill(std::begin(m.overlay_color), std::end(m.overlay_color), level);
         m.overlay_step = frames != 0 ? uint8_t(kOverlayFull / frames) : 0;
         m.overlay_flags = int32_t(dir != 0 ? kHudFadeOut : kHudFadeIn | kHudShown);
         // Without frames the overlay would never move: it stands at its end at once.
         if (frames == 0) m.overlay_alpha = dir != 0 ? 0 : kOverlayFull;
-        set_waiting(true);
+        script_set_waiting(true);
         script_yield();
         return;
     }
     const bool done = dir == 0 ? m.overlay_alpha == kOverlayFull : m.overlay_alpha == 0;
     if (done) {
-        set_waiting(false);
+        script_set_waiting(false);
         ++c.pc;
     }
     script_yield();
 }
 
 void camera_move(ScriptCtx& c, MapState& m, const Vec& to, uint8_t frames) {
-    if (!waiting()) {
-        set_waiting(true);
+    if (!script_waiting()) {
+        script_set_waiting(true);
         m.camera_frames = frames;
         m.flags |= kMapScriptCamera;
         m.pointer_flags &= ~kPointerFollow;
@@ -106,7 +101,7 @@ void camera_move(ScriptCtx& c, MapState& m, const Vec& to, uint8_t frames) {
         map_vec3_step(&m.camera_focus, &to, &m.camera_frames);
     }
     if (m.camera_frames <= 0) {
-        set_waiting(false);
+        script_set_waiting(false);
         m.flags &= ~kMapScriptCamera;
         ++c.pc;
     }
@@ -118,7 +113,7 @@ void popup_hold(ScriptCtx& c) {
     if (c.wait > 0) {
         --c.wait;
     } else {
-        set_waiting(false);
+        script_set_waiting(false);
         save_set_flags(save_get_flags() | kSavePopupClosable);
     }
     script_yield();
@@ -127,7 +122,7 @@ void popup_hold(ScriptCtx& c) {
 void popup_open(ScriptCtx& c, MapState& m, uint8_t kind) {
     m.popup_flags |= kHudOpening;
     m.popup_kind = kind;
-    set_waiting(true);
+    script_set_waiting(true);
     c.wait = kPopupHoldFrames;
     script_yield();
 }
@@ -313,12 +308,12 @@ void load_pictures(const Formation& f) {
 
 void enemy_unit(ScriptCtx& c) {
     const uint8_t* b = bytes_of(c.cmd);
-    if (waiting()) {
+    if (script_waiting()) {
         if (dvd_request_find(kDvdCategoryLoads, 1) != nullptr) {
             script_yield();
             return;
         }
-        set_waiting(false);
+        script_set_waiting(false);
         c.pc += 2;
         return;
     }
@@ -348,17 +343,17 @@ void enemy_unit(ScriptCtx& c) {
         }
     }
     unit_build_from_formation(1, slot, slot, 1);
-    set_waiting(true);
+    script_set_waiting(true);
 }
 
 void player_unit(ScriptCtx& c) {
     const uint8_t side = c.cmd->arg.b[0], slot = c.cmd->arg.b[1], team = c.cmd->arg.b[2];
-    if (waiting()) {
+    if (script_waiting()) {
         if (dvd_request_find(kDvdCategoryLoads, 1) != nullptr || dvd_request_find(kDvdCategoryModels, 1) != nullptr) {
             script_yield();
             return;
         }
-        set_waiting(false);
+        script_set_waiting(false);
         ++c.pc;
         return;
     }
@@ -378,7 +373,7 @@ void player_unit(ScriptCtx& c) {
             break;
         }
     }
-    set_waiting(true);
+    script_set_waiting(true);
 }
 
 void unit_place(ScriptCtx& c) {
@@ -498,7 +493,7 @@ void clock_back(ScriptCtx& c, MapState& m) {
 }
 
 void event(ScriptCtx& c, MapState& m) {
-    if (!waiting()) set_waiting(true);
+    if (!script_waiting()) script_set_waiting(true);
     if (evt_is_running()) {
         script_yield();
         return;
@@ -514,7 +509,7 @@ void event(ScriptCtx& c, MapState& m) {
         model_set_scale(kMapBaseRowFirst + b, &base_scale);
     }
     model_set_scale(kMapPointerRow, &pointer_scale);
-    set_waiting(false);
+    script_set_waiting(false);
     ++c.pc;
 }
 
@@ -553,14 +548,14 @@ bool map_script_run_op(int32_t op, ScriptCtx& c, MapState& m) {
                 script_yield();
                 return true;
             }
-            if (!waiting()) {
-                set_waiting(true);
+            if (!script_waiting()) {
+                script_set_waiting(true);
                 c.wait = n;
             }
             if (c.wait > 0) {
                 --c.wait;
             } else {
-                set_waiting(false);
+                script_set_waiting(false);
                 ++c.pc;
             }
             script_yield();

@@ -5,9 +5,9 @@
 #include <cstdio>
 
 #include "platform/core/trace_channels.h"
-#include "port/core/src/game/map/map_files.h"
 #include "port/core/src/game/map/map_state.h"
 #include "port/core/src/game/map/map_units.h"
+#include "port/core/src/game/mission/mission_files.h"
 #include "port/core/src/game/model/model_objects.h"
 
 namespace {

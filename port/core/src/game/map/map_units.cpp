@@ -6,8 +6,8 @@
 
 #include "port/core/include/game/sbl/mtx.h"
 #include "port/core/src/game/data/game_tables.h"
-#include "port/core/src/game/map/map_files.h"
 #include "port/core/src/game/map/map_state.h"
+#include "port/core/src/game/mission/mission_files.h"
 #include "port/core/src/game/model/model_objects.h"
 #include "port/core/src/game/state/game_rules.h"
 #include "port/core/src/game/state/save_ctx.h"

@@ -5,10 +5,10 @@
 
 #include <cstring>
 
-#include "port/core/src/game/map/map_files.h"
 #include "port/core/src/game/map/map_script.h"
 #include "port/core/src/game/map/map_state.h"
 #include "port/core/src/game/map/map_units.h"
+#include "port/core/src/game/mission/mission_files.h"
 #include "port/core/src/game/state/save_ctx.h"
 
 class MapField : public ::testing::Test {

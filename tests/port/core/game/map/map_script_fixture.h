@@ -6,10 +6,10 @@
 #include <cstring>
 #include <string>
 
-#include "port/core/src/game/map/map_files.h"
 #include "port/core/src/game/map/map_script.h"
 #include "port/core/src/game/map/map_state.h"
 #include "port/core/src/game/map/map_units.h"
+#include "port/core/src/game/mission/mission_files.h"
 #include "port/core/src/game/state/save_ctx.h"
 
 constexpr int32_t kThen = 100;

@@ -1,4 +1,4 @@
-#include "port/core/src/game/map/map_files.h"
+#include "port/core/src/game/mission/mission_files.h"
 
 #include <algorithm>
 #include <cmath>

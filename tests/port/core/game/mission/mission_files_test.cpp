@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "port/core/src/game/map/map_files.h"
+#include "port/core/src/game/mission/mission_files.h"
 
 namespace {
 
