@@ -7,22 +7,11 @@
 
 namespace {
 
-EventState initial_event_state() {
-    EventState state{};
-    for (uint16_t& text : state.window_text) text = kEventWindowNoText;
-    return state;
-}
-
-EventState g_event = initial_event_state();
 MapView g_map{};
 // The current command as the view's short records give it.
 MapScriptCmd g_current_cmd[kMapScriptCommands];
 
 }  // namespace
-
-EventState& evt_state() { return g_event; }
-
-int evt_is_running() { return g_event.position != nullptr ? 1 : 0; }
 
 MapView& map_view() { return g_map; }
 

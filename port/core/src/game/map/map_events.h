@@ -1,23 +1,13 @@
 #pragma once
-// What the port shell reads of the world map, its mission scripts and the event
-// scripts: the state the map scene and the event player keep, and their queries.
-// The map scene refreshes its view once a frame (map_view_refresh); the event
-// player's record is filled by the event player.
+// What the port shell reads of the world map and its mission scripts: the state
+// the map scene keeps, and its queries.
+// The map scene refreshes its view once a frame (map_view_refresh).
 // Main thread only.
 #include <cstdint>
 
-constexpr int32_t kEventWindows = 16;
-constexpr uint16_t kEventWindowNoText = 0xFFFF;
 constexpr int32_t kMapSides = 2;
 constexpr int32_t kMapUnitsPerSide = 8;
 constexpr uint32_t kMapScriptCommands = 1024;
-
-struct EventState {
-    const uint8_t* script_buffer;  // the loaded event script buffer, or null
-    const uint8_t* position;       // the running script's position in it, or null
-    uint32_t script_number;        // the running event script's number
-    uint16_t window_text[kEventWindows];  // text id per event window, 0xFFFF none
-};
 
 // One mission-script command record.
 struct MapScriptCmd {
@@ -59,8 +49,6 @@ struct MapView {
     MapMenuState menu;
 };
 
-EventState& evt_state();
-int evt_is_running();
 MapView& map_view();
 // Copies the map scene's state into its view.
 void map_view_refresh();

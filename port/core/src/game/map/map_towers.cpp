@@ -3,8 +3,7 @@
 #include <algorithm>
 
 #include "port/core/include/game/sbl/mtx.h"
-#include "port/core/src/game/event/event_runner.h"
-#include "port/core/src/game/map/map_events.h"
+#include "port/core/src/game/event/event_player.h"
 #include "port/core/src/game/map/map_scene.h"
 #include "port/core/src/game/map/map_state.h"
 #include "port/core/src/game/map/map_units.h"
