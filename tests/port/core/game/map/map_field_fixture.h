@@ -5,6 +5,7 @@
 
 #include <cstring>
 
+#include "port/core/src/game/event/event_player.h"
 #include "port/core/src/game/map/map_script.h"
 #include "port/core/src/game/map/map_state.h"
 #include "port/core/src/game/map/map_units.h"
@@ -14,6 +15,7 @@
 class MapField : public ::testing::Test {
 public:
     void SetUp() override {
+        evt_stop();  // an event left running by another test would hold the map
         std::memset(static_cast<void*>(&save_ctx()), 0, sizeof(SaveCtx));
         save_set_flags(0);
         *map_get_terrain_file() = MapTerrain{};

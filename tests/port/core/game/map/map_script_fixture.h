@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "port/core/src/game/event/event_player.h"
 #include "port/core/src/game/map/map_script.h"
 #include "port/core/src/game/map/map_state.h"
 #include "port/core/src/game/map/map_units.h"
@@ -32,6 +33,7 @@ struct Cmd {
 class MapScript : public ::testing::Test {
 public:
     void SetUp() override {
+        evt_stop();  // an event left running by another test would hold the map
         *map_get_script() = MissionScript{};
         *map_get_terrain_file() = MapTerrain{};
         map_get_state() = MapState{};

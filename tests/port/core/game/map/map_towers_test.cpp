@@ -5,6 +5,15 @@
 
 namespace {
 
+// Steps a shot to its end; the tower's event ends as soon as it starts (the
+// scene machine steps events, not the map).
+void run_shot() {
+    for (int32_t f = 0; f < 200 && map_get_state().tower_step != kTowerIdle; ++f) {
+        if (map_get_state().tower_step == 1) evt_stop();
+        map_towers_update();
+    }
+}
+
 TEST_F(MapField, GarrisonsHealOnTheirSchedule) {
     struct Case {
         const char* name;
@@ -103,7 +112,7 @@ TEST_F(MapField, ATowerShotRunsItsSequenceAndDamages) {
     map_towers_update();
     ASSERT_NE(state().flags & kMapPaused, 0u);
     EXPECT_EQ(state().tower_slot, 1);
-    for (int32_t f = 0; f < 200 && state().tower_step != kTowerIdle; ++f) map_towers_update();
+    run_shot();
     EXPECT_EQ(state().tower_step, kTowerIdle);
     EXPECT_EQ(state().flags & (kMapPaused | kMapTowerShot), 0u);
     EXPECT_EQ(b.tower_reload[1], 3600);
@@ -112,7 +121,7 @@ TEST_F(MapField, ATowerShotRunsItsSequenceAndDamages) {
     // A second shot finishes it.
     b.tower_reload[1] = 0;
     map_towers_update();
-    for (int32_t f = 0; f < 200 && state().tower_step != kTowerIdle; ++f) map_towers_update();
+    run_shot();
     EXPECT_NE(u.flags & kUnitDefeated, 0u);
     EXPECT_EQ(u.flags & kUnitOnMap, 0u);
     EXPECT_EQ(u.respawn, 9000);
