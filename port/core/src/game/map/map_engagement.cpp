@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "port/core/include/game/sbl/mtx.h"
+#include "port/core/src/game/hud/hud_values.h"
 #include "port/core/src/game/map/map_scene.h"
 #include "port/core/src/game/map/map_state.h"
 #include "port/core/src/game/map/map_units.h"
@@ -86,7 +87,7 @@ bool push_blocked(const MapState& m, int32_t side, const MapUnit& u, const Vec& 
                              i % kMapSlots == (side == 0 ? m.engage_target : m.engage_unit);
         const bool engaged_base = i >= kMapUnits && i - kMapFirstBaseRecord == m.engage_base;
         if (partner || engaged_base) continue;
-        if (map_circles_touch(at, u.radius, o.pos, o.radius * kPushBlockScale)) return true;
+        if (hud_circles_overlap(&at, &o.pos, u.radius, o.radius * kPushBlockScale)) return true;
     }
     return false;
 }
@@ -98,7 +99,7 @@ void push_step(MapState& m, int32_t side) {
     if (u == nullptr || push.frames <= 0) return;
     Vec at = u->pos;
     int32_t frames = push.frames;
-    map_vec3_step(&at, &push.to, &frames);
+    hud_vec3_step(&at, &push.to, &frames);
     Vec ground = at;
     const int32_t terrain = map_terrain_sample(&ground);
     const Vec saved = u->pos;
@@ -142,7 +143,7 @@ int map_engagement_step() {
         battle_set_map_unit(1, m.engage_target);
         snd_play(kSoundBattleIntro);
     }
-    map_vec3_step(&m.camera_focus, &m.engage_point, &m.camera_frames);
+    hud_vec3_step(&m.camera_focus, &m.engage_point, &m.camera_frames);
     if (m.battle_timer == kBattleFrame) m.flags |= kMapBattleStart;
     if (m.battle_timer == kResultsFrame) results(m);
     if (m.battle_timer > kPushEndFrame) {

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "port/core/include/game/sbl/mtx.h"
+#include "port/core/src/game/hud/hud_values.h"
 #include "port/core/src/game/map/map_script.h"
 #include "port/core/src/game/map/map_state.h"
 #include "port/core/src/game/map/map_units.h"
@@ -51,7 +52,7 @@ int32_t nearest_player_base(const MapUnit& u) {
     for (int32_t b = 0; b < m.unit_count[2]; ++b) {
         const MapBase& base = *map_base_get(b);
         if (base.owner != 0) continue;
-        const float d = map_distance3(u.pos, base.pos);
+        const float d = hud_distance3(&u.pos, &base.pos);
         if (d < best) best = d, found = b;
     }
     return found;
@@ -64,7 +65,7 @@ int32_t nearest_player_unit(const MapUnit& u) {
     for (int32_t i = 0; i < m.unit_count[0]; ++i) {
         const MapUnit& p = map_units()[i];
         if ((p.flags & kUnitOnMap) == 0) continue;
-        const float d = map_distance3(u.pos, p.pos);
+        const float d = hud_distance3(&u.pos, &p.pos);
         if (d < best) best = d, found = i;
     }
     return found;
@@ -133,7 +134,7 @@ void touch_bases(MapUnit& u, int32_t row) {
     const MapState& m = map_get_state();
     for (int32_t b = 0; b < m.unit_count[2]; ++b) {
         const MapBase& base = *map_base_get(b);
-        if (!map_circles_touch(u.pos, u.radius, base.pos, float(base.radius) * 10.0f)) continue;
+        if (!hud_circles_overlap(&u.pos, &base.pos, u.radius, float(base.radius) * 10.0f)) continue;
         u.flags = (u.flags & ~(kUnitMoving | kUnitAtBase)) | kUnitAtBase;
         u.base = uint8_t(b);
         model_anim_play(row, kAnimIdle);
@@ -162,7 +163,7 @@ void step_unit(MapUnit& u, int32_t side, int32_t slot) {
         else u.pos = before;
     }
     if ((u.target_kind == kMapNone || u.target_kind == kTargetBase) &&
-        map_circles_touch(u.pos, u.radius, u.target, u.reach))
+        hud_circles_overlap(&u.pos, &u.target, u.radius, u.reach))
         stop(u, row);
     touch_bases(u, row);
     map_unit_clamp_edge(side, slot);
@@ -195,23 +196,6 @@ void stand_or_back_off(MapUnit& u, int32_t row) {
 }
 
 }  // namespace
-
-bool map_circles_touch(const Vec& a, float ra, const Vec& b, float rb) {
-    const float dx = a.x - b.x, dz = a.z - b.z;
-    return std::sqrt(dx * dx + dz * dz) < ra + rb;
-}
-
-Vec map_point_toward(const Vec& centre, const Vec& toward, float d) {
-    const float dx = toward.x - centre.x, dz = toward.z - centre.z;
-    const float len = std::sqrt(dx * dx + dz * dz);
-    if (len == 0.0f) return centre;
-    return Vec{centre.x + dx / len * d, centre.y, centre.z + dz / len * d};
-}
-
-float map_distance3(const Vec& a, const Vec& b) {
-    const float dx = a.x - b.x, dy = a.y - b.y, dz = a.z - b.z;
-    return std::sqrt(dx * dx + dy * dy + dz * dz);
-}
 
 void map_unit_set_target(MapUnit& u, int32_t kind, int32_t index) {
     const MapUnit& to = map_units()[kind * kMapSlots + index];
@@ -252,12 +236,13 @@ int map_unit_deploy(int32_t side, int32_t slot, int32_t kind, int32_t index) {
     if (has_target && (kind < 0 || kind > kTargetBase || index < 0 || index >= kMapSlots)) return 0;
     const Vec toward = has_target ? map_units()[kind * kMapSlots + index].pos : u->target;
     const float exit = float(base->radius) * 10.0f + u->radius + 1.0f;
-    Vec p = map_point_toward(base->pos, toward, exit);
+    Vec p = u->pos;
+    hud_point_toward(&toward, &base->pos, &p, exit);
     if (map_terrain_sample(&p) == kTerrainImpassable) return 0;
     for (int32_t i = 0; i < kMapUnits; ++i) {
         const MapUnit& other = map_units()[i];
         if ((other.flags & kUnitOnMap) == 0) continue;
-        if (map_distance3(p, other.pos) < 2.0f * u->radius + other.radius + kSortieGap) return 0;
+        if (hud_distance3(&p, &other.pos) < 2.0f * u->radius + other.radius + kSortieGap) return 0;
     }
     if (u->unit == nullptr) return 0;
     const int32_t row = map_unit_index(side, slot);
@@ -322,7 +307,7 @@ int map_unit_blocked(MapUnit& u, int32_t side, int32_t slot) {
         if (i == slot) continue;
         const MapUnit& other = map_units()[map_unit_index(side, i)];
         if ((other.flags & kUnitOnMap) == 0 || (other.flags & kUnitDefeated) != 0) continue;
-        if (map_circles_touch(u.pos, u.radius * kBlockScale, other.pos, other.radius * kBlockScale)) return 1;
+        if (hud_circles_overlap(&u.pos, &other.pos, u.radius * kBlockScale, other.radius * kBlockScale)) return 1;
     }
     return 0;
 }
@@ -412,7 +397,7 @@ int map_unit_meet_enemy(int32_t slot) {
         MapUnit& foe = map_units()[map_unit_index(1, i)];
         if ((foe.flags & kUnitOnMap) == 0 || (foe.flags & kUnitDefeated) != 0) continue;
         if (mine.cooldown != 0 && foe.cooldown != 0) continue;
-        if (!map_circles_touch(mine.pos, mine.radius, foe.pos, foe.radius)) continue;
+        if (!hud_circles_overlap(&mine.pos, &foe.pos, mine.radius, foe.radius)) continue;
         map_engage_begin(slot, i, kMapNone);
         const bool mine_moving = (mine.flags & kUnitMoving) != 0, foe_moving = (foe.flags & kUnitMoving) != 0;
         if (mine_moving && foe_moving) {

@@ -8,6 +8,7 @@
 #include "port/core/src/game/draw/asset_path.h"
 #include "port/core/src/game/event/event_player.h"
 #include "port/core/src/game/host/dvd_layer.h"
+#include "port/core/src/game/hud/hud_values.h"
 #include "port/core/src/game/map/map_script.h"
 #include "port/core/src/game/map/map_script_ops.h"
 #include "port/core/src/game/map/map_state.h"
@@ -97,7 +98,7 @@ void camera_move(ScriptCtx& c, MapState& m, const Vec& to, uint8_t frames) {
         m.pointer_flags &= ~kPointerFollow;
         m.focus_index = 0;
     } else {
-        map_vec3_step(&m.camera_focus, &to, &m.camera_frames);
+        hud_vec3_step(&m.camera_focus, &to, &m.camera_frames);
     }
     if (m.camera_frames <= 0) {
         script_set_waiting(false);

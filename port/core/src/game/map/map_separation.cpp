@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "platform/core/trace_channels.h"
+#include "port/core/src/game/hud/hud_values.h"
 #include "port/core/src/game/map/map_state.h"
 #include "port/core/src/game/map/map_units.h"
 #include "port/core/src/game/mission/mission_files.h"
@@ -50,7 +51,7 @@ void chain_push(const MapState& m, ChainEntry start) {
             for (int32_t slot = 0; slot < m.unit_count[side]; ++slot) {
                 MapUnit& u = *map_unit(side, slot);
                 if ((u.flags & kUnitOnMap) == 0 || (u.flags & kUnitPushed) != 0) continue;
-                if (!map_circles_touch(c.push_to, c.radius, u.pos, u.radius)) continue;
+                if (!hud_circles_overlap(&c.push_to, &u.pos, c.radius, u.radius)) continue;
                 found = &u;
                 at = ChainEntry{uint8_t(side), uint8_t(slot)};
                 break;
@@ -81,7 +82,7 @@ void base_correction(const MapState& m) {
             for (int32_t b = 0; b < m.unit_count[2]; ++b) {
                 const MapBase& base = *map_base_get(b);
                 const float br = float(base.radius) * 10.0f;
-                if (!map_circles_touch(u.push_to, u.radius, base.pos, br)) continue;
+                if (!hud_circles_overlap(&u.push_to, &base.pos, u.radius, br)) continue;
                 const float cx = u.push_to.x - base.pos.x, cz = u.push_to.z - base.pos.z;
                 const float len = std::sqrt(cx * cx + cz * cz);
                 const float r = u.radius + br;
@@ -166,7 +167,7 @@ void map_units_push_step() {
             MapUnit& u = *map_unit(side, slot);
             if (u.push_frames == 0) continue;
             const Vec old = u.pos;
-            map_vec3_step(&u.pos, &u.push_to, &u.push_frames);
+            hud_vec3_step(&u.pos, &u.push_to, &u.push_frames);
             Vec ground = u.pos;
             const int32_t terrain = map_terrain_sample(&ground);
             if (terrain == kTerrainImpassable) {

@@ -4,6 +4,7 @@
 
 #include "port/core/include/game/sbl/mtx.h"
 #include "port/core/src/game/event/event_player.h"
+#include "port/core/src/game/hud/hud_values.h"
 #include "port/core/src/game/map/map_scene.h"
 #include "port/core/src/game/map/map_state.h"
 #include "port/core/src/game/map/map_units.h"
@@ -77,7 +78,7 @@ bool find_target(MapState& m, int32_t b) {
             const MapUnit& u = *map_unit(side, i);
             if ((u.flags & kUnitOnMap) == 0 || (u.flags & kUnitDefeated) != 0) continue;
             if (u.move_class != kind - 1) continue;
-            if (map_distance3(base.pos, u.pos) > range + u.radius) continue;
+            if (hud_distance3(&base.pos, &u.pos) > range + u.radius) continue;
             m.camera_frames = kTowerCameraFrames;
             m.tower_saved_focus = m.camera_focus;
             m.tower_step = 0;
@@ -157,7 +158,7 @@ void map_towers_update() {
     switch (m.tower_step) {
         case 0:
             if (m.camera_frames > 0) {
-                map_vec3_step(&m.camera_focus, &target.pos, &m.camera_frames);
+                hud_vec3_step(&m.camera_focus, &target.pos, &m.camera_frames);
                 map_camera_apply();
                 return;
             }
@@ -185,7 +186,7 @@ void map_towers_update() {
             return;
         case 3:
             if (m.camera_frames > 0) {
-                map_vec3_step(&m.camera_focus, &m.tower_saved_focus, &m.camera_frames);
+                hud_vec3_step(&m.camera_focus, &m.tower_saved_focus, &m.camera_frames);
                 map_camera_apply();
                 return;
             }

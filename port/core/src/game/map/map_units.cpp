@@ -1,3 +1,4 @@
+#include "port/core/src/game/hud/hud_values.h"
 #include "port/core/src/game/map/map_units.h"
 
 #include <algorithm>
@@ -155,15 +156,6 @@ void map_engage_begin(int32_t unit, int32_t target, int32_t base) {
     m.engage_base = uint8_t(base);
     m.guide_rebuild = 1;
     map_reset_windows();
-}
-
-void map_vec3_step(Vec* v, const Vec* to, int32_t* frames) {
-    if (*frames <= 0) return;
-    const float f = float(*frames);
-    v->x += (to->x - v->x) / f;
-    v->y += (to->y - v->y) / f;
-    v->z += (to->z - v->z) / f;
-    --*frames;
 }
 
 void map_bases_init() {

@@ -33,13 +33,6 @@ int32_t map_army_upkeep();
 void map_reset_windows();
 // Mode 9 from here on: the two units and the base (255 none) of the engagement.
 void map_engage_begin(int32_t unit, int32_t target, int32_t base);
-// Moves v 1/frames of the remaining way to `to` and counts frames down.
-void map_vec3_step(Vec* v, const Vec* to, int32_t* frames);
-// Two circles touch when their distance in x and z is less than the radii's sum.
-bool map_circles_touch(const Vec& a, float ra, const Vec& b, float rb);
-// The point at distance d from centre toward `toward`, in x and z; the centre's y.
-Vec map_point_toward(const Vec& centre, const Vec& toward, float d);
-float map_distance3(const Vec& a, const Vec& b);
 // The per-frame steps of the units and bases.
 void map_unit_set_target(MapUnit& u, int32_t kind, int32_t index);
 int map_unit_deploy(int32_t side, int32_t slot, int32_t kind, int32_t index);
