@@ -38,6 +38,8 @@ constexpr uint16_t kSoundMissionWon = 0x1037;
 constexpr uint16_t kSoundFanfareA = 0x8704;
 constexpr uint16_t kSoundFanfareB = 0x8705;
 constexpr int32_t kEventIdStory = 10000;
+constexpr uint16_t kNoMessage = 0xFFFF;
+constexpr int32_t kTalkStylePlain = 1, kTalkStyleFramed = 5;
 constexpr uint8_t kCardNone = 255;
 constexpr uint16_t kMonsterNone = 0xFFFF;
 constexpr int32_t kMarshalSlotNone = 8;
@@ -492,8 +494,27 @@ void clock_back(ScriptCtx& c, MapState& m) {
     ++c.pc;
 }
 
+void talk(ScriptCtx& c) {
+    const HubCmd& cmd = *c.cmd;
+    const uint16_t msg = cmd.arg.w[0];
+    if (!script_waiting()) {
+        evt_talk(cmd.arg.b[2], int16_t(msg), cmd.arg.b[3] == 1 ? kTalkStylePlain : kTalkStyleFramed, cmd.arg.w[2], 1);
+        script_set_waiting(true);
+    }
+    const bool busy = msg == kNoMessage ? evt_windows_busy(-1) != 0 : evt_talk_pending() != 0;
+    if (busy) {
+        script_yield();
+        return;
+    }
+    script_set_waiting(false);
+    ++c.pc;
+}
+
 void event(ScriptCtx& c, MapState& m) {
-    if (!script_waiting()) script_set_waiting(true);
+    if (!script_waiting()) {
+        evt_start_by_id(uint32_t(c.cmd->arg.w[0]) * kEventIdStory + c.cmd->arg.w[1]);
+        script_set_waiting(true);
+    }
     if (evt_is_running()) {
         script_yield();
         return;
@@ -534,7 +555,7 @@ bool map_script_run_op(int32_t op, ScriptCtx& c, MapState& m) {
             ++c.pc;
             return true;
         }
-        case 22: ++c.pc; return true;
+        case 22: talk(c); return true;
         case 23: camera_move(c, m, map_base_get(a[6])->pos, a[7]); return true;
         case 24: {
             const Vec to{float(int16_t(cmd.arg.w[0])), float(int16_t(cmd.arg.w[1])), float(int16_t(cmd.arg.w[2]))};
