@@ -198,6 +198,8 @@ void stand_or_back_off(MapUnit& u, int32_t row) {
 }  // namespace
 
 void map_unit_set_target(MapUnit& u, int32_t kind, int32_t index) {
+    // The enemy's orders come from the script: a target past the records is not followed.
+    if (kind < 0 || kind > kTargetBase || index < 0 || index >= kMapSlots) return;
     const MapUnit& to = map_units()[kind * kMapSlots + index];
     u.flags |= kUnitReaim;
     u.target.x = to.pos.x;

@@ -230,3 +230,22 @@ TEST_F(MapField, AMonsterPastTheSpeedTableIsRefusedWhereItIsLoaded) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(MapField, EnemyOrdersPastTheRecordsAreNotFollowed) {
+    base(0, Vec{100, 0, 0}, 3, 0);
+    MapUnit& u = unit(1, 0, Vec{500, 0, 0}, 5);
+    u.flags |= kUnitMoving;
+    u.target = Vec{7, 0, 7};
+    u.ai_kind = 0;
+    u.ai_target = 255;  // a script's order naming no base
+    map_enemy_orders();
+    EXPECT_FLOAT_EQ(u.target.x, 7.0f);
+    u.ai_target = 0;
+    map_enemy_orders();
+    EXPECT_FLOAT_EQ(u.target.x, 100.0f);
+    EXPECT_FLOAT_EQ(u.reach, 30.0f);
+}
+
+}  // namespace
