@@ -289,6 +289,8 @@ void map_update() {
         if (m.flags & kMapBattleStart) {
             game_config_set(kConfigBattle, m.engage_terrain);
             game_config_set(kConfigTime, uint32_t(map_time_key()));
+            if (trace_level(kTraceMap) >= 1)
+                std::fprintf(stderr, "[map] battle: arena %d, time of day %d\n", m.engage_terrain, map_time_key());
             scene_push(kBattleScene, 0);
             return;
         }

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "platform/core/trace_channels.h"
 #include "port/core/include/game/sbl/mtx.h"
 #include "port/core/src/game/data/game_tables.h"
 #include "port/core/src/game/map/map_state.h"
@@ -156,6 +157,8 @@ void map_engage_begin(int32_t unit, int32_t target, int32_t base) {
     m.engage_base = uint8_t(base);
     m.guide_rebuild = 1;
     map_reset_windows();
+    if (trace_level(kTraceMap) >= 1)
+        std::fprintf(stderr, "[map] engagement: player unit %d against enemy unit %d, base %d\n", unit, target, base);
 }
 
 void map_bases_init() {

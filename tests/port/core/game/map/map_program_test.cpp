@@ -85,6 +85,35 @@ TEST_F(MapProgram, TheDebugMapRunsItsScript) {
     EXPECT_EQ(r.err.find("the read failed"), std::string::npos) << r.err;
 }
 
+// A script whose loop starts an engagement where player unit 0 was placed.
+std::vector<uint8_t> engagement_script() {
+    std::vector<uint8_t> s = debug_script();
+    const size_t placements = 168;
+    for (int u = 0; u < 16; ++u) s[placements + 8 * u + 2] = 2;  // not deployed
+    s[placements + 2] = 1;                                         // unit 0 on the map at (0, 0)
+    command(s, kLoop, 33, {{2, 0}, {4, 0}, {6, 50}, {12, 0}, {14, 0}}, {{10, 0}, {11, 4}});
+    return s;
+}
+
+TEST_F(MapProgram, AnEngagementStartsTheBattle) {
+    auto files = stage_files();
+    files.emplace_back("dbg.lsc", engagement_script());
+    disc_test::write_disc(dir_.file("qz.iso"), {.title_files = true, .extra_files = files});
+    std::string script;
+    for (int i = 0; i < 6; ++i) script += std::to_string(120 + 8 * i) + ":DOWN/2,";
+    script += "180:A/2";
+    test_support::ProgramOptions options;
+    options.timeout_seconds = 120;
+    options.env_set["PORT_TRACE_MAP"] = "1";
+    options.ready = [](const test_support::ProgramResult& so_far) {
+        return so_far.err.find("[map] battle: arena 4") != std::string::npos;
+    };
+    const test_support::ProgramResult r = test_support::run_talvor(
+        {"--disc", dir_.file("qz.iso"), "--debug-menu", "--input-script", script}, data_dir(), options);
+    EXPECT_TRUE(r.ready) << r.err;
+    EXPECT_NE(r.err.find("[map] engagement: player unit 0 against enemy unit 0, base 255"), std::string::npos) << r.err;
+}
+
 TEST_F(MapProgram, AMissingScriptHoldsTheMapWithADiscError) {
     disc_test::write_disc(dir_.file("qz.iso"), {.title_files = true, .extra_files = stage_files()});
     std::string script;
