@@ -2,6 +2,7 @@
 
 #include "port/core/include/game/sbl/mtx.h"
 #include "port/core/src/game/host/game_pad.h"
+#include "port/core/src/game/hud/hud_values.h"
 #include "port/core/src/game/map/map_script.h"
 #include "port/core/src/game/map/map_state.h"
 #include "port/core/src/game/map/map_units.h"
@@ -26,6 +27,8 @@ constexpr uint32_t kPopupClosing = 1u << 15;
 constexpr int32_t kAnimIdle = 0, kAnimWalk = 4;
 constexpr int32_t kDebugTargetRange = 12800;
 constexpr float kDebugTargetScale = 0.1f;
+constexpr int32_t kSequenceGold = 573;
+constexpr uint16_t kSequenceSounds[3] = {36897, 36907, 36922};
 
 bool pressed(uint32_t mask) { return pad_button(0, kPadPressed, mask) != 0; }
 
@@ -51,7 +54,19 @@ void debug_map(MapState& m) {
     if (u->speed_class >= kSpeedClasses) u->speed_class = 0;
 }
 
+// The ten-press sequence pays the player once per completion.
+void button_sequence(MapState& m) {
+    HudButtonSequence sequence{m.code_state};
+    const int done = hud_button_sequence(&sequence);
+    m.code_state = sequence.state;
+    if (!done) return;
+    m.gold += kSequenceGold;
+    if (m.story < 3) snd_play(kSequenceSounds[m.story]);
+    m.code_state = 0;
+}
+
 void free_cursor(MapState& m) {
+    if (m.phase == kPhaseFree) button_sequence(m);
     if (m.phase == kPhaseOrder) {
         if (pressed(kPadB)) {
             snd_play(kSoundCancel);

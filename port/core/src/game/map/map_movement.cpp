@@ -362,6 +362,10 @@ void map_units_move() {
             if (side == 0 && !units_held(m.mode) && script_idle() && map_unit_meet_enemy(slot)) break;
         }
     }
+    for (int32_t b = 0; b < kMapBases; ++b) {
+        const MapUnit& r = units[kMapFirstBaseRecord + b];
+        if (r.flags & kUnitOnMap) model_set_visible(kMapBaseRowFirst + b, sphere_on_screen(&r.pos, r.radius) ? 1 : 0);
+    }
 }
 
 int map_unit_arrive_base(int32_t side, int32_t slot) {

@@ -178,6 +178,8 @@ struct MapState {
     // The move order's destination on the ground and what a window or order is about.
     Vec dest;
     uint8_t pick_kind, pick_index;
+    // Progress through the ten-press button sequence (255 complete).
+    uint8_t code_state;
     // A tower's shot: its step, delay, the focus to return to, the tower and its target.
     uint32_t tower_step;
     int32_t tower_delay;
