@@ -123,10 +123,10 @@ void fresh_entry(MapState& m) {
         m.time_limit = m.time_limit_start = kDebugTimeLimit;
         m.gold = kDebugGold;
     }
-    m.overlay_flags = int32_t(kHudShown);
-    m.overlay_color[0] = m.overlay_color[1] = m.overlay_color[2] = 0;
-    m.overlay_alpha = (save_get_flags() & kSaveScriptStarted) != 0 ? kOverlayFull : 0;
-    m.overlay_step = kOverlayEnterStep;
+    m.overlay.flags = int32_t(kHudShown);
+    m.overlay.color[0] = m.overlay.color[1] = m.overlay.color[2] = 0;
+    m.overlay.color[3] = (save_get_flags() & kSaveScriptStarted) != 0 ? kOverlayFull : 0;
+    m.overlay.step = kOverlayEnterStep;
     if (m.map_kind & 1) {
         MapUnit* units = map_units();
         for (int32_t i = 0; i < kMapRecords; ++i) units[i].flags &= ~kUnitOnMap;

@@ -14,6 +14,7 @@
 #include "port/core/src/game/map/map_state.h"
 #include "port/core/src/game/map/map_units.h"
 #include "port/core/src/game/mission/mission_files.h"
+#include "port/core/src/game/mission/script_ops.h"
 #include "port/core/src/game/model/model_objects.h"
 #include "port/core/src/game/model/model_slots.h"
 #include "port/core/src/game/state/game_rules.h"
@@ -25,7 +26,6 @@ namespace {
 constexpr int32_t kTicksPerDay = 43200;
 constexpr int32_t kTicksPerHour = 1800;
 constexpr int32_t kTicksPerMinute = 30;
-constexpr uint8_t kOverlayFull = 128;
 constexpr int32_t kPopupHoldFrames = 9;
 constexpr int32_t kTowerReloadRange = 3600;
 constexpr int32_t kEngageOutcomeFrame = 100;
@@ -37,22 +37,11 @@ constexpr int32_t kDvdCategoryModels = 0;
 constexpr uint16_t kSoundMissionWon = 0x1037;
 constexpr uint16_t kSoundFanfareA = 0x8704;
 constexpr uint16_t kSoundFanfareB = 0x8705;
-constexpr int32_t kEventIdStory = 10000;
-constexpr uint16_t kNoMessage = 0xFFFF;
-constexpr int32_t kTalkStylePlain = 1, kTalkStyleFramed = 5;
 constexpr uint8_t kCardNone = 255;
 constexpr uint16_t kMonsterNone = 0xFFFF;
-constexpr int32_t kMarshalSlotNone = 8;
-constexpr int32_t kTeamNone = 10;
-constexpr uint8_t kGiveMonster = 0, kGiveCard = 1;
 
 
-// A test's target: none advances, anything else calls the block (no yield).
-void take(ScriptCtx& c, uint32_t target) {
-    if (script_branch_none(target)) ++c.pc;
-    else map_script_call(int32_t(target));
-}
-void branch(ScriptCtx& c, bool cond) { take(c, cond ? c.cmd->arg.w[0] : c.cmd->arg.w[1]); }
+void branch(ScriptCtx& c, bool cond) { script_take(c, cond ? c.cmd->arg.w[0] : c.cmd->arg.w[1]); }
 
 const uint8_t* bytes_of(const HubCmd* cmd) { return reinterpret_cast<const uint8_t*>(cmd); }
 
@@ -69,27 +58,6 @@ void damage_unit(int32_t side, int32_t slot, uint8_t percent) {
         const int32_t damage = int32_t(float(percent) / 100.0f * float(mon.stats.hp));
         mon.stats.hp_now = damage < mon.stats.hp_now ? uint16_t(mon.stats.hp_now - damage) : uint16_t(1);
     }
-}
-
-void fade(ScriptCtx& c, MapState& m, uint8_t level) {
-    const uint8_t dir = c.cmd->arg.b[0];
-    const uint8_t frames = c.cmd->arg.b[1];
-    if (!script_waiting()) {
-        std::fill(std::begin(m.overlay_color), std::end(m.overlay_color), level);
-        m.overlay_step = frames != 0 ? uint8_t(kOverlayFull / frames) : 0;
-        m.overlay_flags = int32_t(dir != 0 ? kHudFadeOut : kHudFadeIn | kHudShown);
-        // Without frames the overlay would never move: it stands at its end at once.
-        if (frames == 0) m.overlay_alpha = dir != 0 ? 0 : kOverlayFull;
-        script_set_waiting(true);
-        script_yield();
-        return;
-    }
-    const bool done = dir == 0 ? m.overlay_alpha == kOverlayFull : m.overlay_alpha == 0;
-    if (done) {
-        script_set_waiting(false);
-        ++c.pc;
-    }
-    script_yield();
 }
 
 void camera_move(ScriptCtx& c, MapState& m, const Vec& to, uint8_t frames) {
@@ -140,9 +108,9 @@ bool engagement_outcome(ScriptCtx& c, MapState& m, uint16_t then_target, uint16_
     }
     if (m.battle_outcome == 0) {
         if (!script_branch_none(then_target)) m.flags |= kMapWonBranch;
-        take(c, then_target);
+        script_take(c, then_target);
     } else {
-        take(c, else_target);
+        script_take(c, else_target);
     }
     return true;
 }
@@ -204,43 +172,13 @@ void engage_at_base(ScriptCtx& c, MapState& m) {
 }
 
 void give(ScriptCtx& c, MapState& m) {
-    const HubCmd& cmd = *c.cmd;
-    const uint16_t id = cmd.arg.w[0];
-    const uint8_t kind = cmd.arg.b[2], level = cmd.arg.b[3], window = cmd.arg.b[4];
-    if (kind == kGiveCard) {
-        skill_card_add(id);
-    } else if (kind != kGiveMonster) {
-        start_unit_give(id);
-    } else {
-        roster_init_from_def(level, monster_def_get(id), monster_roster_get(0, id));
-        monster_set_owned(0, id, 1);
-        if (window != 0) {
-            m.flags |= kMapPaused;
-            m.guide_rebuild = 1;
-            m.notice_flags = kHudOpening;
-            m.notice_kind = kNoticeNewMonster;
-            m.notice_value = id;
-            script_yield();
-        }
-    }
-    ++c.pc;
-}
-
-void take_away(ScriptCtx& c) {
-    const uint8_t* b = bytes_of(c.cmd);
-    const uint8_t kind = b[2];
-    if (kind == 0) {
-        marshal_set_slot(0, b[3], kMarshalSlotNone);
-        marshal_set_owned(0, b[3], 0);
-    } else {
-        const int32_t id = b[3] == kNewMonsterOperand ? platform::load_be16(b + 4) : b[3];
-        for (int32_t t = 0; t < kTeams; ++t) {
-            Formation* f = formation_get(0, t);
-            for (uint16_t& mon : f->monster)
-                if (mon == id) mon = kMonsterNone;
-        }
-        monster_set_team(0, id, kTeamNone);
-        monster_set_owned(0, id, 0);
+    if (script_op_give(c)) {
+        m.flags |= kMapPaused;
+        m.guide_rebuild = 1;
+        m.notice_flags = kHudOpening;
+        m.notice_kind = kNoticeNewMonster;
+        m.notice_value = c.cmd->arg.w[0];
+        script_yield();
     }
     ++c.pc;
 }
@@ -448,10 +386,10 @@ void unit_near(ScriptCtx& c) {
         if ((u.flags & kUnitOnMap) == 0 || own < 0 || (marshal != kMapNone && own != marshal)) continue;
         if (vec_distance(&u.pos, &p) > radius + u.radius) continue;
         // One match takes "then" once; a "then" of none goes on with the next command.
-        take(c, cmd.arg.w[4]);
+        script_take(c, cmd.arg.w[4]);
         return;
     }
-    take(c, cmd.arg.w[5]);
+    script_take(c, cmd.arg.w[5]);
 }
 
 void unit_has_monster(ScriptCtx& c, MapState& m) {
@@ -465,7 +403,7 @@ void unit_has_monster(ScriptCtx& c, MapState& m) {
         map_script_call(cmd.arg.w[2]);
         return;
     }
-    take(c, cmd.arg.w[3]);
+    script_take(c, cmd.arg.w[3]);
 }
 
 void copy_hp(ScriptCtx& c) {
@@ -494,31 +432,8 @@ void clock_back(ScriptCtx& c, MapState& m) {
     ++c.pc;
 }
 
-void talk(ScriptCtx& c) {
-    const HubCmd& cmd = *c.cmd;
-    const uint16_t msg = cmd.arg.w[0];
-    if (!script_waiting()) {
-        evt_talk(cmd.arg.b[2], int16_t(msg), cmd.arg.b[3] == 1 ? kTalkStylePlain : kTalkStyleFramed, cmd.arg.w[2], 1);
-        script_set_waiting(true);
-    }
-    const bool busy = msg == kNoMessage ? evt_windows_busy(-1) != 0 : evt_talk_pending() != 0;
-    if (busy) {
-        script_yield();
-        return;
-    }
-    script_set_waiting(false);
-    ++c.pc;
-}
-
 void event(ScriptCtx& c, MapState& m) {
-    if (!script_waiting()) {
-        evt_start_by_id(uint32_t(c.cmd->arg.w[0]) * kEventIdStory + c.cmd->arg.w[1]);
-        script_set_waiting(true);
-    }
-    if (evt_is_running()) {
-        script_yield();
-        return;
-    }
+    if (!script_op_event(c)) return;
     m.flags |= kMapSkyResync;
     const MapUnit* units = map_units();
     const Vec base_scale{2.0f, 2.0f, 2.0f}, pointer_scale{5.0f, 5.0f, 5.0f};
@@ -530,7 +445,6 @@ void event(ScriptCtx& c, MapState& m) {
         model_set_scale(kMapBaseRowFirst + b, &base_scale);
     }
     model_set_scale(kMapPointerRow, &pointer_scale);
-    script_set_waiting(false);
     ++c.pc;
 }
 
@@ -542,8 +456,8 @@ bool map_script_run_op(int32_t op, ScriptCtx& c, MapState& m) {
     MapUnit* units = map_units();
     switch (op) {
         case 12: event(c, m); return true;
-        case 13: fade(c, m, 0); return true;
-        case 14: fade(c, m, kOverlayFull); return true;
+        case 13: script_op_fade(c, m.overlay, 0); return true;
+        case 14: script_op_fade(c, m.overlay, kOverlayFull); return true;
         case 15: case 16: case 17: ++c.pc; return true;
         case 18: c.vars[a[0]] = uint8_t(SBL_Rand() % (uint32_t(a[1]) + 1)); ++c.pc; return true;
         case 19: clock_back(c, m); return true;
@@ -555,31 +469,10 @@ bool map_script_run_op(int32_t op, ScriptCtx& c, MapState& m) {
             ++c.pc;
             return true;
         }
-        case 22: talk(c); return true;
         case 23: camera_move(c, m, map_base_get(a[6])->pos, a[7]); return true;
         case 24: {
             const Vec to{float(int16_t(cmd.arg.w[0])), float(int16_t(cmd.arg.w[1])), float(int16_t(cmd.arg.w[2]))};
             camera_move(c, m, to, a[12]);
-            return true;
-        }
-        case 25: {
-            const uint16_t n = cmd.arg.w[0];
-            if (n == 0) {
-                if (dvd_request_find(kDvdCategoryLoads, 1) == nullptr) ++c.pc;
-                script_yield();
-                return true;
-            }
-            if (!script_waiting()) {
-                script_set_waiting(true);
-                c.wait = n;
-            }
-            if (c.wait > 0) {
-                --c.wait;
-            } else {
-                script_set_waiting(false);
-                ++c.pc;
-            }
-            script_yield();
             return true;
         }
         case 26:
@@ -593,7 +486,6 @@ bool map_script_run_op(int32_t op, ScriptCtx& c, MapState& m) {
             }
             c.pc = script_index_of(cmd.arg.w[0]);
             return true;
-        case 28: c.vars[a[0]] = a[1]; ++c.pc; return true;
         case 29: {
             MapBase& base = *map_base_get(a[0]);
             for (int32_t k = 0; k < 2; ++k) {
@@ -629,16 +521,10 @@ bool map_script_run_op(int32_t op, ScriptCtx& c, MapState& m) {
             if (!engagement_outcome(c, m, cmd.arg.w[2], cmd.arg.w[3])) engage_at_base(c, m);
             return true;
         case 35: give(c, m); return true;
-        case 36: take_away(c); return true;
         case 39: mission_end(c, m); return true;
         case 40: event_mode(c, m); return true;
         case 41: enemy_unit(c); return true;
         case 42: player_unit(c); return true;
-        case 43:
-            if (a[2] != 0) asset_host_load(1, cmd.arg.w[0], monster_card_number(cmd.arg.w[0]));
-            else asset_host_load(5, cmd.arg.w[0], cmd.arg.w[0]);
-            ++c.pc;
-            return true;
         case 44:
             units[map_unit_index(a[0], a[1])].flags |= kUnitOnMap;
             if (m.unit_count[a[0]] < kMapSlots) ++m.unit_count[a[0]];
@@ -658,20 +544,20 @@ bool map_script_run_op(int32_t op, ScriptCtx& c, MapState& m) {
         case 49:
             branch(c, m.clock[0] == m.end_time[0] && m.clock[1] == m.end_time[1] && m.clock[2] == m.end_time[2]);
             return true;
-        case 50: take(c, map_base_get(a[0])->owner == a[1] ? cmd.arg.w[1] : cmd.arg.w[2]); return true;
+        case 50: script_take(c, map_base_get(a[0])->owner == a[1] ? cmd.arg.w[1] : cmd.arg.w[2]); return true;
         case 51: {
             const bool hit = m.mode == kMapModeEngage && m.engage_base == a[4];
             if (hit) m.flags |= kMapWonBranch;
             branch(c, hit);
             return true;
         }
-        case 52: take(c, c.vars[a[0]] == a[1] ? cmd.arg.w[1] : cmd.arg.w[2]); return true;
+        case 52: script_take(c, c.vars[a[0]] == a[1] ? cmd.arg.w[1] : cmd.arg.w[2]); return true;
         case 53: {
             const int32_t marshal = m.engage_unit < kMapSlots ? marshal_of(0, m.engage_unit) : -1;
             const bool hit = m.mode == kMapModeEngage && marshal >= 0 && (a[1] == kMapNone || marshal == a[1]) &&
                              (a[3] == kMapNone || m.engage_target == a[3]);
             if (hit) m.flags |= kMapWonBranch;
-            take(c, hit ? cmd.arg.w[2] : cmd.arg.w[3]);
+            script_take(c, hit ? cmd.arg.w[2] : cmd.arg.w[3]);
             return true;
         }
         case 54: unit_near(c); return true;
@@ -679,23 +565,23 @@ bool map_script_run_op(int32_t op, ScriptCtx& c, MapState& m) {
             const MapBase& base = *map_base_get(a[2]);
             const bool hit = base.owner == a[0] &&
                              std::find(std::begin(base.garrison), std::end(base.garrison), a[1]) != std::end(base.garrison);
-            take(c, hit ? cmd.arg.w[2] : cmd.arg.w[3]);
+            script_take(c, hit ? cmd.arg.w[2] : cmd.arg.w[3]);
             return true;
         }
         case 56: {
             int32_t count = 0;
             for (int32_t b = 0; b < std::min<int32_t>(m.unit_count[2], kMapBases); ++b)
                 if (map_base_get(b)->owner == a[0]) ++count;
-            take(c, count == a[1] ? cmd.arg.w[1] : cmd.arg.w[2]);
+            script_take(c, count == a[1] ? cmd.arg.w[1] : cmd.arg.w[2]);
             return true;
         }
         case 57: {
             const bool hit = (a[0] == kDayAny || a[0] == m.clock[0]) && a[1] == m.clock[1] && a[2] == m.clock[2];
-            take(c, hit ? cmd.arg.w[2] : cmd.arg.w[3]);
+            script_take(c, hit ? cmd.arg.w[2] : cmd.arg.w[3]);
             return true;
         }
-        case 58: take(c, marshal_is_owned(0, a[0]) ? cmd.arg.w[1] : cmd.arg.w[2]); return true;
-        case 59: take(c, monster_is_owned(0, cmd.arg.w[0]) ? cmd.arg.w[1] : cmd.arg.w[2]); return true;
+        case 58: script_take(c, marshal_is_owned(0, a[0]) ? cmd.arg.w[1] : cmd.arg.w[2]); return true;
+        case 59: script_take(c, monster_is_owned(0, cmd.arg.w[0]) ? cmd.arg.w[1] : cmd.arg.w[2]); return true;
         case 60: {
             bool hit = false;
             if (a[0] == 1) {
@@ -708,7 +594,7 @@ bool map_script_run_op(int32_t op, ScriptCtx& c, MapState& m) {
                 for (int32_t i = 0; i < m.unit_count[0] && !hit; ++i)
                     hit = marshal_of(0, i) == a[1] && (units[i].flags & kUnitDefeated) != 0;
             }
-            take(c, hit ? cmd.arg.w[1] : cmd.arg.w[2]);
+            script_take(c, hit ? cmd.arg.w[1] : cmd.arg.w[2]);
             return true;
         }
         case 61: unit_has_monster(c, m); return true;
@@ -718,9 +604,8 @@ bool map_script_run_op(int32_t op, ScriptCtx& c, MapState& m) {
             branch(c, hit);
             return true;
         }
-        case 63: take(c, save_get_cleared() != 0 ? cmd.arg.w[1] : cmd.arg.w[0]); return true;
-        case 64: snd_play(cmd.arg.w[0]); ++c.pc; return true;
+        case 63: script_take(c, save_get_cleared() != 0 ? cmd.arg.w[1] : cmd.arg.w[0]); return true;
         case 65: copy_hp(c); return true;
-        default: return false;
+        default: return script_run_common_op(op, c);
     }
 }

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "platform/gx/gx.h"
+#include "port/core/src/game/hud/hud_sprites.h"
 
 struct BattleUnit;
 
@@ -151,10 +152,7 @@ struct MapState {
     uint8_t clock[4];  // day, hour, minute, second
     uint8_t end_time[3];
     uint32_t events;
-    int32_t overlay_flags;
-    uint8_t overlay_color[3];
-    uint8_t overlay_alpha;
-    uint8_t overlay_step;
+    HudFade overlay;  // its colour's alpha is the overlay's level
     uint32_t popup_flags;
     uint8_t popup_kind;
     uint16_t popup_gold;

@@ -193,21 +193,21 @@ TEST_F(MapScriptOps, PopupOpensHoldsThenLetsAClose) {
 TEST_F(MapScriptOps, FadesWaitForTheOverlayToArrive) {
     op(0, 13).b(2, 0).b(3, 16);
     map_script_run_frame();
-    EXPECT_EQ(state().overlay_step, 8);
-    EXPECT_EQ(state().overlay_flags, int32_t(kHudFadeIn | kHudShown));
-    EXPECT_EQ(state().overlay_color[0], 0);
+    EXPECT_EQ(state().overlay.step, 8);
+    EXPECT_EQ(state().overlay.flags, int32_t(kHudFadeIn | kHudShown));
+    EXPECT_EQ(state().overlay.color[0], 0);
     map_script_run_frame();
     EXPECT_EQ(ctx().pc, 0);
-    state().overlay_alpha = 128;
+    state().overlay.color[3] = 128;
     map_script_run_frame();
     EXPECT_EQ(ctx().pc, 1);
     // A white fade out with no frames ends at once rather than waiting forever.
     SetUp();
-    state().overlay_alpha = 128;
+    state().overlay.color[3] = 128;
     op(0, 14).b(2, 1).b(3, 0);
     EXPECT_EQ(frames_until_pc_moves(3), 2);
-    EXPECT_EQ(state().overlay_color[0], 128);
-    EXPECT_EQ(state().overlay_alpha, 0);
+    EXPECT_EQ(state().overlay.color[0], 128);
+    EXPECT_EQ(state().overlay.color[3], 0);
 }
 
 TEST_F(MapScriptOps, CameraMovesReachTheirPointInTheirFrames) {
