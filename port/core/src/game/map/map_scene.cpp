@@ -216,7 +216,14 @@ void map_camera_apply() {
     Vec offset;
     mtx_rotate_vec(rot, &up, &offset);
     if (m.pointer_flags & kPointerDragged) {
-        // The drag of 12.108's pointer; its fields are the camera Part's to fill.
+        float dx = m.ptr_drag.x, dz = m.ptr_drag.z;
+        const float length = std::sqrt(dx * dx + dz * dz);
+        if (length > kDragLimit) {
+            dx *= kDragLimit / length;
+            dz *= kDragLimit / length;
+        }
+        m.camera_focus.x += dx;
+        m.camera_focus.z += dz;
         m.pointer_flags &= ~kPointerDragged;
     }
     Vec interest{m.camera_focus.x, 0.0f, m.camera_focus.z};

@@ -163,6 +163,8 @@ struct MapState {
     uint8_t focus_index;
     uint32_t battle_timer;
     uint32_t pointer_flags;
+    // How far the pointer was pushed past the screen's edge this frame (the camera drags along).
+    Vec ptr_drag;
     // The notice popup that the HUD frame draws: flags as popup_flags.
     uint32_t notice_flags;
     uint8_t notice_kind;

@@ -139,3 +139,23 @@ TEST_F(MapSetup, AMissionOverWritesTheGoldBackAndMovesTheStoryOn) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(MapSetup, TheCameraFollowsTheFocusAndTheDragWithinTheMap) {
+    state().camera_distance = 500.0f;
+    state().camera_pitch = 0.0f;
+    state().camera_yaw = 0.0f;
+    state().camera_focus = Vec{1400.0f, 0.0f, 0.0f};
+    state().ptr_drag = Vec{300.0f, 0.0f, 400.0f};
+    state().pointer_flags = 1u << 20;
+    map_camera_apply();
+    EXPECT_FLOAT_EQ(state().camera_focus.x, 1415.0f) << "a drag is at most 25 long";
+    EXPECT_FLOAT_EQ(state().camera_focus.z, 20.0f);
+    EXPECT_EQ(state().pointer_flags, 0u);
+    EXPECT_FLOAT_EQ(state().camera_interest.x, 1415.0f);
+    EXPECT_LE(state().camera_eye.x, 1440.0f);
+    EXPECT_GE(state().camera_eye.y, 1.0f) << "the eye stays above the ground";
+}
+
+}  // namespace
