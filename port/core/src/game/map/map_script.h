@@ -6,8 +6,6 @@
 
 #include "port/core/src/game/mission/script_ctx.h"
 
-constexpr int32_t kScriptModeEngage = 9;
-
 void map_script_step();
 // Clears the yield flag and steps until a command yields; the steps run.
 int32_t map_script_run_frame();

@@ -49,7 +49,6 @@ constexpr uint32_t kUnitReaim = 1u << 2;
 constexpr uint32_t kUnitAtBase = 1u << 3;
 constexpr uint32_t kUnitDefeated = 1u << 4;
 constexpr uint32_t kUnitSortie = 1u << 5;
-constexpr uint32_t kUnitSelected = 1u << 9;
 constexpr uint32_t kUnitPushed = 1u << 18;
 
 constexpr uint8_t kTerrainImpassable = 99;

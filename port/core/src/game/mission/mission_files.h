@@ -76,7 +76,6 @@ static_assert(sizeof(HubCmd) == 16);
 constexpr int32_t kMissionScriptCommands = 1024;
 constexpr int32_t kMissionBases = 8;
 constexpr int32_t kMissionPlacements = 16;
-constexpr uint16_t kScriptEntryNone = 0xFFF0;
 
 struct MissionScript {
     uint8_t day_night;
