@@ -112,6 +112,8 @@ TEST_F(MapProgram, AnEngagementStartsTheBattle) {
         {"--disc", dir_.file("qz.iso"), "--debug-menu", "--input-script", script}, data_dir(), options);
     EXPECT_TRUE(r.ready) << r.err;
     EXPECT_NE(r.err.find("[map] engagement: player unit 0 against enemy unit 0, base 255"), std::string::npos) << r.err;
+    // The port's map trace reads the map's view: the placed unit stands at (0, 0).
+    EXPECT_NE(r.out.find("unit 0.0 flags 00000001 base -1 pos (0.0 0.0)"), std::string::npos) << r.out.substr(0, 4000);
 }
 
 TEST_F(MapProgram, AMissingScriptHoldsTheMapWithADiscError) {
