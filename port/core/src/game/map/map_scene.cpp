@@ -256,6 +256,11 @@ void map_enter(int32_t from_battle) {
     } else if (!story_mission()) {
         m.mode = kMapModeScript;
         request_files(true);
+    } else {
+        // The hub has loaded the story's files; warnings still name its script.
+        char name[48];
+        map_script_file_name(int32_t(m.story), int32_t(m.mission), name, sizeof name);
+        map_script_set_name(name);
     }
     if (from_battle) back_from_battle(m);
     else fresh_entry(m);
