@@ -115,7 +115,7 @@ void trace_script_frame(int32_t n) {
         g_script.scene = scene;
         return;
     }
-    const MapState& map = map_state();
+    const MapView& map = map_view();
     const ScriptMemory now{true, scene, map.script_pc, map.ctx_mode, map.map_mode, map.map_phase};
     if (g_script.any && g_script.scene == now.scene && g_script.pc == now.pc && g_script.ctx_mode == now.ctx_mode &&
         g_script.map_mode == now.map_mode && g_script.map_phase == now.map_phase)
@@ -124,7 +124,7 @@ void trace_script_frame(int32_t n) {
     std::printf("[script] frame %d scene %d  pc %u  ctx mode %d sp %d", n, scene, map.script_pc, map.ctx_mode,
                 map.ctx_sp);
     if (map.script_pc <= kLastScriptCommandPc) {
-        const MapScriptCmd cmd = map_script_cmd(map.script_pc);
+        const MapScriptCmd cmd = map_view_cmd(map.script_pc);
         std::printf("  kind %02X op %u args %04X %04X %04X", cmd.kind, cmd.opcode, cmd.args[0], cmd.args[1],
                     cmd.args[2]);
     }
@@ -135,7 +135,7 @@ void trace_script_frame(int32_t n) {
 void trace_map_frame(int32_t n) {
     const int32_t every = trace_level(kTraceMap);
     if (every < 1 || game_current_scene() != kSceneMap || n % every != 0) return;
-    const MapState& map = map_state();
+    const MapView& map = map_view();
     for (int32_t side = 0; side < kMapSides; ++side) {
         for (int32_t unit = 0; unit < kMapUnitsPerSide; ++unit) {
             const MapUnitState& u = map.units[side][unit];
@@ -155,7 +155,7 @@ void trace_ui_frame(int32_t n) {
         g_ui.valid = false;  // the next entry into the map prints at once
         return;
     }
-    const MapMenuState& now = map_state().menu;
+    const MapMenuState& now = map_view().menu;
     if (!changed(g_ui, now)) return;
     g_ui.valid = true;
     g_ui.state = now;

@@ -35,7 +35,7 @@ protected:
         evt_player() = EventPlayer{};
         evt_player().pc = kEvtNoPc;
         for (EventWindow& w : evt_player().windows) w.text = kEvtNoText;
-        map_state() = MapState{};
+        map_view() = MapView{};
         battle_state() = BattleState{};
     }
     void TearDown() override { SetUp(); }
@@ -117,7 +117,7 @@ TEST_F(Traces, ScriptLineOnTheHubAndMapOnly) {
     trace_set_level(kTraceEvt, 1);
     MapScriptCmd commands[kMapScriptCommands] = {};
     commands[5] = MapScriptCmd{0x1A, 200, {0x0001, 0xBEEF, 0x0300}};
-    MapState& map = map_state();
+    MapView& map = map_view();
     map.script = commands;
     map.script_pc = 5;
     map.ctx_mode = 2;
@@ -141,7 +141,7 @@ TEST_F(Traces, ScriptLineOnTheHubAndMapOnly) {
 TEST_F(Traces, MapUnitsEveryNFramesOnTheMap) {
     setenv("PORT_TRACE_MAP", "30", 1);
     game_state().scene_cur = 6;
-    MapUnitState& unit = map_state().units[1][3];
+    MapUnitState& unit = map_view().units[1][3];
     unit.flags = 0x80000001u;
     unit.base = 4;
     unit.position[0] = 12.25f;
@@ -150,7 +150,7 @@ TEST_F(Traces, MapUnitsEveryNFramesOnTheMap) {
     unit.target[1] = 50.5f;
     unit.velocity[0] = 0.125f;
     unit.velocity[1] = -0.5f;
-    map_state().units[0][0].state = 1;
+    map_view().units[0][0].state = 1;
     const std::string expected =
         "[map] frame 60  unit 0.0 flags 00000000 base 0 pos (0.0 0.0) target (0.0 0.0) vel (0.000 0.000)\n"
         "[map] frame 60  unit 1.3 flags 80000001 base 4 pos (12.2 -3.0) target (100.0 50.5) vel (0.125 -0.500)\n";
@@ -164,7 +164,7 @@ TEST_F(Traces, MenuAndBattleLinesOnChangeAndAgainAfterLeavingTheScene) {
     trace_set_level(kTraceUi, 1);
     trace_set_level(kTraceBattle, 1);
     game_state().scene_cur = 6;
-    MapMenuState& menu = map_state().menu;
+    MapMenuState& menu = map_view().menu;
     menu.mode = 1;
     menu.hover_side = 0;
     menu.hover_unit = 2;
@@ -215,7 +215,7 @@ TEST_F(Traces, SeedSetsTheRandomStateAndReportsTheDemo) {
     EXPECT_EQ(printed([] { port_seed_frame(1300); }), "[port] SBL_Rand state set to 4660 at frame 1300\n");
     EXPECT_EQ(SBL_RandState, 0x1234u);
     battle_state().arena = 12;
-    map_state().time_of_day = 2;
+    map_view().time_of_day = 2;
     game_state().scene_cur = 6;
     EXPECT_EQ(printed([] { port_seed_frame(1750); }), "[port] demo: mission 0, time of day 2, arena 12 (scene 6)\n");
     EXPECT_EQ(printed([] { port_seed_frame(1800); }), "");  // not a battle

@@ -171,7 +171,9 @@ int32_t file_convert_loaded(const char* name, uint8_t* bytes, size_t size, int32
     static constexpr const char* kWhat[4] = {"", "a mission script", "a terrain file", "a world map file"};
     if (size != kSizes[kind] || bytes == nullptr) {
         // Used unconverted, the game would read every number byte-swapped: the read is refused.
-        std::printf("[file] \"%s\": %zu bytes, %s has %u: refused\n", name, size, kWhat[kind], unsigned(kSizes[kind]));
+        // Standard output carries the autoplay protocol: warnings go to standard error.
+        std::fprintf(stderr, "[file] \"%s\": %zu bytes, %s has %u: refused\n", name, size, kWhat[kind],
+                     unsigned(kSizes[kind]));
         return -1;
     }
     int32_t swapped = 0;

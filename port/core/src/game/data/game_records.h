@@ -137,6 +137,17 @@ struct StageDef {
 };
 static_assert(sizeof(StageDef) == 1952);
 
+// One base of a stage: where it stands, its size and kind (255: no base).
+struct StageBaseDef {
+    float x, y, z;
+    uint8_t radius;  // tens of map units
+    uint8_t kind;
+    int16_t angle;   // degrees
+};
+static_assert(sizeof(StageBaseDef) == 16);
+constexpr int32_t kStageBases = 8;
+constexpr uint8_t kStageBaseNone = 0xFF;
+
 struct ArenaDef {
     ScenePlacement place[20];
     SceneEnv env[3];

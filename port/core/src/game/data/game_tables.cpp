@@ -17,6 +17,15 @@ MissionDef mission_defs[kMissionRows];
 uint8_t game_mission_counts[kStoryCount];
 StartUnitDef game_start_units[kStartUnitCount];
 DebugDuelDef game_debug_duels[kDebugDuelCount];
+StageBaseDef stage_base_rows[kStageCount][kStageBases];
+namespace {
+// Until the rows are read, every stage has no bases.
+[[maybe_unused]] const bool g_stage_bases_empty = [] {
+    for (auto& row : stage_base_rows)
+        for (StageBaseDef& b : row) b.kind = kStageBaseNone;
+    return true;
+}();
+}  // namespace
 uint8_t monster_basic_effects[kMonsterIdCount];
 
 int32_t model_monster_index(int32_t card) {

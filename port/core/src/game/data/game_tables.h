@@ -28,6 +28,8 @@ extern MissionDef mission_defs[kMissionRows];
 extern uint8_t game_mission_counts[kStoryCount];
 extern StartUnitDef game_start_units[kStartUnitCount];
 extern DebugDuelDef game_debug_duels[kDebugDuelCount];
+// The bases of each stage; a stage whose rows are not filled has none.
+extern StageBaseDef stage_base_rows[kStageCount][kStageBases];
 
 // The first row of each story's missions in mission_defs.
 constexpr int32_t kMissionRowStart[kStoryCount] = {0, 38, 75};

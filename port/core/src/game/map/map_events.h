@@ -1,8 +1,7 @@
 #pragma once
 // What the port shell reads of the world map and its mission scripts: the state
 // the map scene keeps, and its queries.
-// Nothing fills these records: no script is loaded and no unit is in use, so
-// every query answers "none".
+// The map scene refreshes its view once a frame (map_view_refresh).
 // Main thread only.
 #include <cstdint>
 
@@ -38,7 +37,7 @@ struct MapMenuState {
     uint32_t unit_flags[kMapUnitsPerSide];  // the player's side
 };
 
-struct MapState {
+struct MapView {
     uint32_t script_pc;      // the mission script's position
     int32_t ctx_mode;        // the script context's mode
     int32_t ctx_sp;          // and its stack pointer
@@ -50,7 +49,9 @@ struct MapState {
     MapMenuState menu;
 };
 
-MapState& map_state();
+MapView& map_view();
+// Copies the map scene's state into its view.
+void map_view_refresh();
 // The command record at position pc; all zero when no script is loaded or pc is past its end.
-MapScriptCmd map_script_cmd(uint32_t pc);
+MapScriptCmd map_view_cmd(uint32_t pc);
 int32_t map_time_of_day();

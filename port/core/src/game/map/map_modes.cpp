@@ -1,0 +1,127 @@
+#include "port/core/src/game/map/map_modes.h"
+
+#include "port/core/include/game/sbl/mtx.h"
+#include "port/core/src/game/host/game_pad.h"
+#include "port/core/src/game/hud/hud_values.h"
+#include "port/core/src/game/map/map_script.h"
+#include "port/core/src/game/map/map_state.h"
+#include "port/core/src/game/map/map_units.h"
+#include "port/core/src/game/model/model_objects.h"
+#include "port/core/src/game/state/game_rules.h"
+#include "port/core/src/game/state/save_ctx.h"
+#include "port/core/src/game/state/sound_if.h"
+
+namespace {
+
+constexpr int32_t kPadPressed = 1;
+constexpr int32_t kPadRepeat = 2;
+constexpr uint32_t kPadA = 0x0100, kPadB = 0x0200;
+constexpr uint32_t kAnyButton = 0x000F | 0x0100 | 0x0200 | 0x0400 | 0x0800 | 0x0010 | 0x0040 | 0x0020 | 0x1000;
+constexpr uint32_t kAnyDirection = 0x000F | 0xF0000;
+constexpr uint16_t kSoundCancel = 0x9001, kSoundConfirm = 0x9002, kSoundRefused = 0x900A;
+constexpr uint8_t kHoverPlayerUnit = 0, kHoverEnemyUnit = 1;
+constexpr uint32_t kPhaseFree = 0, kPhaseOrder = 1;
+constexpr int32_t kPopupCountDone = 81;
+constexpr int32_t kPopupCountShown = 80;
+constexpr uint32_t kPopupClosing = 1u << 15;
+constexpr int32_t kAnimIdle = 0, kAnimWalk = 4;
+constexpr int32_t kDebugTargetRange = 12800;
+constexpr float kDebugTargetScale = 0.1f;
+constexpr int32_t kSequenceGold = 573;
+constexpr uint16_t kSequenceSounds[3] = {36897, 36907, 36922};
+
+bool pressed(uint32_t mask) { return pad_button(0, kPadPressed, mask) != 0; }
+
+void stop_unit(MapUnit& u, int32_t row) {
+    u.flags &= ~kUnitMoving;
+    model_anim_play(row, kAnimIdle);
+}
+
+void debug_map(MapState& m) {
+    if (!pressed(kPadA) || m.hover_count != 1 || m.hover_kind != kHoverPlayerUnit) return;
+    MapUnit* u = map_unit(0, m.hover_index);
+    if (u == nullptr) return;
+    if (u->flags & kUnitMoving) {
+        stop_unit(*u, m.hover_index);
+        return;
+    }
+    u->flags |= kUnitMoving | kUnitReaim;
+    model_anim_play(m.hover_index, kAnimWalk);
+    const int32_t rx = int32_t(SBL_Rand() & 0x7FFFFFFF), rz = int32_t(SBL_Rand() & 0x7FFFFFFF);
+    u->target.x = float((rx % kDebugTargetRange) * 2 - kDebugTargetRange) * kDebugTargetScale;
+    u->target.z = float((rz % kDebugTargetRange) * 2 - kDebugTargetRange) * kDebugTargetScale;
+    if (u->unit != nullptr) u->speed_class = uint8_t(u->unit->monster[0].stats.move_speed >> 4);
+    if (u->speed_class >= kSpeedClasses) u->speed_class = 0;
+}
+
+// The ten-press sequence pays the player once per completion.
+void button_sequence(MapState& m) {
+    HudButtonSequence sequence{m.code_state};
+    const int done = hud_button_sequence(&sequence);
+    m.code_state = sequence.state;
+    if (!done) return;
+    m.gold += kSequenceGold;
+    if (m.story < 3) snd_play(kSequenceSounds[m.story]);
+    m.code_state = 0;
+}
+
+void free_cursor(MapState& m) {
+    if (m.phase == kPhaseFree) button_sequence(m);
+    if (m.phase == kPhaseOrder) {
+        if (pressed(kPadB)) {
+            snd_play(kSoundCancel);
+            m.phase = kPhaseFree;
+        } else if (pressed(kPadA)) {
+            snd_play(kSoundConfirm);
+            map_unit_order_point(m.pick_index);
+            m.phase = kPhaseFree;
+        }
+        return;
+    }
+    if (m.phase != kPhaseFree || !pressed(kPadA) || m.hover_count != 1) return;
+    if (m.hover_kind != kHoverPlayerUnit && m.hover_kind != kHoverEnemyUnit) return;
+    MapUnit* u = map_unit(m.hover_kind, m.hover_index);
+    if (u == nullptr) return;
+    if (u->flags & kUnitAtBase) {
+        snd_play(kSoundRefused);
+        return;
+    }
+    snd_play(kSoundConfirm);
+    m.pick_kind = m.hover_kind;
+    m.pick_index = m.hover_index;
+    if (m.hover_kind == kHoverPlayerUnit) {
+        m.phase = kPhaseOrder;
+        if (u->flags & kUnitMoving) stop_unit(*u, m.hover_index);
+    }
+}
+
+void script_popup(MapState& m) {
+    if ((save_get_flags() & kSavePopupClosable) == 0 || !pressed(kPadA) || (m.popup_flags & kHudShown) == 0) return;
+    m.popup_flags |= kPopupClosing;
+    save_set_flags(save_get_flags() & ~kSavePopupClosable);
+    ++map_get_script_ctx()->pc;
+}
+
+void mission_end(MapState& m) {
+    if ((save_get_flags() & kSavePopupClosable) == 0 || !pressed(kPadA)) return;
+    if (m.popup_count < kPopupCountDone) {
+        m.popup_count = kPopupCountShown;
+        return;
+    }
+    m.flags |= kMapMissionOver;
+}
+
+}  // namespace
+
+void map_mode_update() {
+    MapState& m = map_get_state();
+    if (m.mode == kMapModeDebug) debug_map(m);
+    if (m.hud_counter != 0) return;
+    if (pressed(kAnyButton) || pad_button(0, kPadRepeat, kAnyDirection)) m.guide_rebuild = 1;
+    switch (m.mode) {
+        case kMapModeIdle: free_cursor(m); break;
+        case kMapModeScript: script_popup(m); break;
+        case kMapModeEnding: mission_end(m); break;
+        default: break;
+    }
+}

@@ -1,0 +1,134 @@
+// The map scene in the real program: the debug menu pushes the local map on
+// stage 0, which reads its terrain, world file and a debug script from the test
+// disc; the script's start block hands over to its main loop, which calls a
+// block once a second.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/support/disc_fixture.h"
+#include "tests/support/run_program.h"
+
+namespace {
+
+class MapProgram : public test_support::ProgramTest {};
+
+constexpr int kScriptBytes = 16688;
+constexpr int kLoop = 10;
+constexpr int kBlock = 20;
+constexpr uint16_t offset_of(int index) { return uint16_t(304 + 16 * index); }
+
+void put16(std::vector<uint8_t>& s, size_t at, uint16_t v) {
+    s[at] = uint8_t(v >> 8);
+    s[at + 1] = uint8_t(v);
+}
+
+// One command in the disc's byte order: kind 0 with its opcode and the bytes given.
+void command(std::vector<uint8_t>& s, int index, uint8_t op, std::initializer_list<std::pair<int, uint16_t>> words,
+             std::initializer_list<std::pair<int, uint8_t>> bytes = {}) {
+    const size_t at = offset_of(index);
+    s[at] = 0;
+    s[at + 1] = op;
+    for (auto [offset, v] : words) put16(s, at + offset, v);
+    for (auto [offset, v] : bytes) s[at + offset] = v;
+}
+
+// The debug script: a start block (variable 0 = 1, a marker to the loop's mode),
+// a loop that waits 30 frames and calls block 20 while variable 0 is 1, and the
+// block, which plays a sound and returns.
+std::vector<uint8_t> debug_script() {
+    std::vector<uint8_t> s(kScriptBytes, 0);
+    s[3] = 12;  // starts at day 0, 12:00
+    s[6] = 1;   // ends at day 1
+    for (int i = 0; i < 1024; ++i) s[offset_of(i)] = 0xFF;  // every other record ends a block
+    put16(s, 298, offset_of(kLoop));
+    command(s, kLoop - 3, 28, {}, {{2, 0}, {3, 1}});
+    s[offset_of(kLoop - 2)] = 0x4C;
+    put16(s, offset_of(kLoop - 2) + 2, 4);
+    command(s, kLoop - 1, 16, {});
+    command(s, kLoop, 25, {{2, 30}});
+    command(s, kLoop + 1, 52, {{4, offset_of(kBlock)}, {6, 0}}, {{2, 0}, {3, 1}});
+    command(s, kBlock, 64, {{2, 0x9002}});
+    command(s, kBlock + 1, 30, {});
+    return s;
+}
+
+// Stage 0's files: flat ground of cell type 0 and a world file of zeros.
+std::vector<std::pair<std::string, std::vector<uint8_t>>> stage_files() {
+    return {{"map000_map_000.dat", std::vector<uint8_t>(41248, 0)}, {"map000W.dat", std::vector<uint8_t>(1236, 0)}};
+}
+
+TEST_F(MapProgram, TheDebugMapRunsItsScript) {
+    auto files = stage_files();
+    files.emplace_back("dbg.lsc", debug_script());
+    disc_test::write_disc(dir_.file("qz.iso"), {.title_files = true, .extra_files = files});
+    std::string script;
+    for (int i = 0; i < 6; ++i) script += std::to_string(120 + 8 * i) + ":DOWN/2,";
+    script += "180:A/2";
+    test_support::ProgramOptions options;
+    options.timeout_seconds = 120;
+    options.env_set["PORT_TRACE_MAP"] = "2";
+    const std::string block = "[map] script dbg.lsc: pc " + std::to_string(kBlock) + " kind 0 op 64 mode 4 sp 1";
+    options.ready = [&](const test_support::ProgramResult& so_far) {
+        size_t first = so_far.err.find(block);
+        return first != std::string::npos && so_far.err.find(block, first + 1) != std::string::npos;
+    };
+    const test_support::ProgramResult r = test_support::run_talvor(
+        {"--disc", dir_.file("qz.iso"), "--debug-menu", "--input-script", script}, data_dir(), options);
+    EXPECT_TRUE(r.ready) << r.err;
+    EXPECT_NE(r.err.find("[map] enter: stage 0, story mission 0, after a battle 0"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("[map] \"dbg.lsc\": loaded; the start block runs from command 7, the loop from 10"),
+              std::string::npos)
+        << r.err;
+    EXPECT_EQ(r.err.find("refused"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("the read failed"), std::string::npos) << r.err;
+}
+
+// A script whose loop starts an engagement where player unit 0 was placed.
+std::vector<uint8_t> engagement_script() {
+    std::vector<uint8_t> s = debug_script();
+    const size_t placements = 168;
+    for (int u = 0; u < 16; ++u) s[placements + 8 * u + 2] = 2;  // not deployed
+    s[placements + 2] = 1;                                         // unit 0 on the map at (0, 0)
+    command(s, kLoop, 33, {{2, 0}, {4, 0}, {6, 50}, {12, 0}, {14, 0}}, {{10, 0}, {11, 4}});
+    return s;
+}
+
+TEST_F(MapProgram, AnEngagementStartsTheBattle) {
+    auto files = stage_files();
+    files.emplace_back("dbg.lsc", engagement_script());
+    disc_test::write_disc(dir_.file("qz.iso"), {.title_files = true, .extra_files = files});
+    std::string script;
+    for (int i = 0; i < 6; ++i) script += std::to_string(120 + 8 * i) + ":DOWN/2,";
+    script += "180:A/2";
+    test_support::ProgramOptions options;
+    options.timeout_seconds = 120;
+    options.env_set["PORT_TRACE_MAP"] = "1";
+    options.ready = [](const test_support::ProgramResult& so_far) {
+        return so_far.err.find("[map] battle: arena 4") != std::string::npos;
+    };
+    const test_support::ProgramResult r = test_support::run_talvor(
+        {"--disc", dir_.file("qz.iso"), "--debug-menu", "--input-script", script}, data_dir(), options);
+    EXPECT_TRUE(r.ready) << r.err;
+    EXPECT_NE(r.err.find("[map] engagement: player unit 0 against enemy unit 0, base 255"), std::string::npos) << r.err;
+    // The port's map trace reads the map's view: the placed unit stands at (0, 0).
+    EXPECT_NE(r.out.find("unit 0.0 flags 00000001 base -1 pos (0.0 0.0)"), std::string::npos) << r.out.substr(0, 4000);
+}
+
+TEST_F(MapProgram, AMissingScriptHoldsTheMapWithADiscError) {
+    disc_test::write_disc(dir_.file("qz.iso"), {.title_files = true, .extra_files = stage_files()});
+    std::string script;
+    for (int i = 0; i < 6; ++i) script += std::to_string(120 + 8 * i) + ":DOWN/2,";
+    script += "180:A/2";
+    test_support::ProgramOptions options;
+    options.timeout_seconds = 120;
+    options.ready = [](const test_support::ProgramResult& so_far) {
+        return so_far.err.find("[map] \"dbg.lsc\": the read failed") != std::string::npos;
+    };
+    const test_support::ProgramResult r = test_support::run_talvor(
+        {"--disc", dir_.file("qz.iso"), "--debug-menu", "--input-script", script}, data_dir(), options);
+    EXPECT_TRUE(r.ready) << r.err;
+}
+
+}  // namespace

@@ -1,0 +1,409 @@
+// The map interpreter's opcodes: each one's effect, the waiting commands and the
+// flag protocol they keep with the rest of the game, and the engagements.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+
+#include "port/core/src/game/state/save_ctx.h"
+#include "tests/port/core/game/map/map_script_fixture.h"
+
+namespace {
+
+class MapScriptOps : public MapScript {
+public:
+    void SetUp() override {
+        std::memset(static_cast<void*>(&save_ctx()), 0, sizeof(SaveCtx));
+        MapScript::SetUp();
+    }
+    // A unit of the save with three monsters: (max HP, current HP) each, id 0xFFFF for none.
+    BattleUnit& unit(int32_t side, int32_t slot, std::initializer_list<std::array<int32_t, 3>> monsters) {
+        BattleUnit& u = *unit_get(side, slot);
+        int32_t k = 0;
+        for (const auto& m : monsters) {
+            u.monster[k].id = uint16_t(m[0]);
+            u.monster[k].stats.hp = uint16_t(m[1]);
+            u.monster[k].stats.hp_now = uint16_t(m[2]);
+            ++k;
+        }
+        for (; k < 3; ++k) u.monster[k].id = 0xFFFF;
+        return u;
+    }
+    // The unit's formation (team = slot) with its marshal.
+    void marshal(int32_t side, int32_t slot, uint8_t id) {
+        unit_get(side, slot)->side_team = uint8_t(side << 4 | slot);
+        formation_get(side, slot)->marshal = id;
+    }
+    int32_t frames_until_pc_moves(int32_t limit) {
+        const int32_t pc = ctx().pc;
+        for (int32_t f = 1; f <= limit; ++f) {
+            map_script_run_frame();
+            if (ctx().pc != pc) return f;
+        }
+        return -1;
+    }
+};
+
+TEST_F(MapScriptOps, EachCommandsEffect) {
+    struct Case {
+        const char* name;
+        std::function<void(MapScriptOps&)> set;
+        std::function<void(MapScriptOps&)> check;
+    };
+    const Case cases[] = {
+        {"18 draws a variable 0..n", [](MapScriptOps& t) { t.op(0, 18).b(2, 2).b(3, 3); },
+         [](MapScriptOps& t) { EXPECT_LE(t.ctx().vars[2], 3); }},
+        {"19 turns the clock back and sets the time left",
+         [](MapScriptOps& t) {
+             t.op(0, 19).b(2, 1).b(3, 2).b(4, 15);
+             std::memcpy(t.state().clock, "\x02\x0A\x1E\x11", 4);
+             std::memcpy(t.state().end_time, "\x03\x00\x00", 3);
+         },
+         [](MapScriptOps& t) {
+             EXPECT_EQ(t.state().clock[0], 1);
+             EXPECT_EQ(t.state().clock[1], 8);
+             EXPECT_EQ(t.state().clock[2], 15);
+             EXPECT_EQ(t.state().clock[3], 0);
+             EXPECT_EQ(t.state().time_limit, 2u * 43200 - 8 * 1800 - 15 * 30);
+             EXPECT_EQ(t.state().time_limit_start, t.state().time_limit);
+         }},
+        {"19 stops at day 0, 00:00",
+         [](MapScriptOps& t) {
+             t.op(0, 19).b(2, 5);
+             t.state().clock[0] = 1;
+         },
+         [](MapScriptOps& t) {
+             EXPECT_EQ(t.state().clock[0], 0);
+             EXPECT_EQ(t.state().clock[1], 0);
+         }},
+        {"20 damages a unit's monsters, never below 1",
+         [](MapScriptOps& t) {
+             t.op(0, 20).b(2, 0).b(3, 1).b(4, 50);
+             t.unit(0, 1, {{5, 100, 80}, {6, 100, 40}});
+         },
+         [](MapScriptOps&) {
+             EXPECT_EQ(unit_get(0, 1)->monster[0].stats.hp_now, 30);
+             EXPECT_EQ(unit_get(0, 1)->monster[1].stats.hp_now, 1);
+             EXPECT_EQ(unit_get(0, 1)->monster[2].stats.hp_now, 0);
+         }},
+        {"21 damages every unit of a base's garrison",
+         [](MapScriptOps& t) {
+             t.op(0, 21).b(2, 4).b(3, 10);
+             map_base_get(4)->owner = 1;
+             map_base_get(4)->garrison[0] = 2;
+             map_base_get(4)->garrison_count = 1;
+             t.unit(1, 2, {{7, 200, 200}});
+         },
+         [](MapScriptOps&) { EXPECT_EQ(unit_get(1, 2)->monster[0].stats.hp_now, 180); }},
+        {"28 sets a variable", [](MapScriptOps& t) { t.op(0, 28).b(2, 15).b(3, 77); },
+         [](MapScriptOps& t) { EXPECT_EQ(t.ctx().vars[15], 77); }},
+        {"29 builds facilities; a tower gets a reload time",
+         [](MapScriptOps& t) { t.op(0, 29).b(2, 5).b(3, 0).b(4, 7); },
+         [](MapScriptOps&) {
+             EXPECT_EQ(map_base_get(5)->facility[0], 1);
+             EXPECT_EQ(map_base_get(5)->facility[1], 0);
+             EXPECT_LT(map_base_get(5)->tower_reload[0], 3600);
+         }},
+        {"36 takes a monster named in big-endian bytes",
+         [](MapScriptOps& t) {
+             t.op(0, 36).b(2, 1).b(3, 0xBA).b(4, 0x01).b(5, 0x2C);
+             formation_get(0, 3)->monster[1] = 300;
+             monster_set_owned(0, 300, 1);
+         },
+         [](MapScriptOps&) {
+             EXPECT_EQ(formation_get(0, 3)->monster[1], 0xFFFF);
+             EXPECT_FALSE(monster_is_owned(0, 300));
+         }},
+        {"44 puts a unit on the map and counts it",
+         [](MapScriptOps& t) {
+             t.op(0, 44).b(2, 1).b(3, 4);
+             t.state().unit_count[1] = 2;
+         },
+         [](MapScriptOps& t) {
+             EXPECT_NE(map_units()[12].flags & kUnitOnMap, 0u);
+             EXPECT_EQ(t.state().unit_count[1], 3);
+         }},
+        {"46 removes a unit",
+         [](MapScriptOps& t) {
+             t.op(0, 46).b(2, 0).b(3, 3);
+             map_units()[3].flags = kUnitOnMap | kUnitMoving;
+             map_units()[3].pos = Vec{5, 6, 7};
+             t.state().unit_count[0] = 4;
+         },
+         [](MapScriptOps& t) {
+             EXPECT_EQ(map_units()[3].flags, 0u);
+             EXPECT_EQ(map_units()[3].pos.x, 0.0f);
+             EXPECT_EQ(t.state().unit_count[0], 3);
+         }},
+        {"47 gives an enemy its orders", [](MapScriptOps& t) { t.op(0, 47).b(2, 6).b(3, 2).b(4, 1).b(5, 3); },
+         [](MapScriptOps&) {
+             const MapUnit& u = map_units()[14];
+             EXPECT_EQ(u.ai_kind, 2);
+             EXPECT_EQ(u.ai_state, 1);
+             EXPECT_EQ(u.ai_target, 3);
+         }},
+        {"64 plays a sound and goes on", [](MapScriptOps& t) { t.op(0, 64).w(2, 0x1037); }, [](MapScriptOps&) {}},
+        {"65 copies HP, lowered to the destination's maximum",
+         [](MapScriptOps& t) {
+             t.op(0, 65).b(2, 0).b(3, 0).b(4, 1).b(5, 0);
+             t.unit(0, 0, {{1, 500, 450}, {2, 100, 90}});
+             t.unit(1, 0, {{3, 300, 1}, {4, 100, 5}});
+         },
+         [](MapScriptOps&) {
+             EXPECT_EQ(unit_get(1, 0)->monster[0].stats.hp_now, 300);
+             EXPECT_EQ(unit_get(1, 0)->monster[1].stats.hp_now, 90);
+         }},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        c.set(*this);
+        step();
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(ctx().pc, 1);
+        EXPECT_FALSE(yielded());
+        c.check(*this);
+    }
+}
+
+TEST_F(MapScriptOps, WaitsHoldTheScriptForTheirFrames) {
+    op(0, 25).w(2, 3);
+    EXPECT_EQ(frames_until_pc_moves(10), 4) << "a wait of 3 holds the script for 4 frames";
+    EXPECT_EQ(save_get_flags() & kSaveWaiting, 0u);
+    SetUp();
+    op(0, 25).w(2, 0);
+    EXPECT_EQ(frames_until_pc_moves(10), 1) << "a wait of 0 ends once no load is pending";
+    EXPECT_TRUE(yielded());
+}
+
+TEST_F(MapScriptOps, PopupOpensHoldsThenLetsAClose) {
+    op(0, 26).w(2, 0x0100);
+    map_script_run_frame();
+    EXPECT_EQ(state().popup_flags, kHudOpening);
+    EXPECT_EQ(state().popup_kind, 0);
+    EXPECT_NE(save_get_flags() & kSaveWaiting, 0u);
+    state().popup_flags = kHudShown;
+    for (int32_t f = 0; f < 9; ++f) map_script_run_frame();
+    EXPECT_EQ(save_get_flags() & kSavePopupClosable, 0u);
+    map_script_run_frame();
+    EXPECT_NE(save_get_flags() & kSavePopupClosable, 0u);
+    EXPECT_EQ(save_get_flags() & kSaveWaiting, 0u);
+    EXPECT_EQ(ctx().pc, 0) << "the map's mode handler moves the script on";
+}
+
+TEST_F(MapScriptOps, FadesWaitForTheOverlayToArrive) {
+    op(0, 13).b(2, 0).b(3, 16);
+    map_script_run_frame();
+    EXPECT_EQ(state().overlay.step, 8);
+    EXPECT_EQ(state().overlay.flags, int32_t(kHudFadeIn | kHudShown));
+    EXPECT_EQ(state().overlay.color[0], 0);
+    map_script_run_frame();
+    EXPECT_EQ(ctx().pc, 0);
+    state().overlay.color[3] = 128;
+    map_script_run_frame();
+    EXPECT_EQ(ctx().pc, 1);
+    // A white fade out with no frames ends at once rather than waiting forever.
+    SetUp();
+    state().overlay.color[3] = 128;
+    op(0, 14).b(2, 1).b(3, 0);
+    EXPECT_EQ(frames_until_pc_moves(3), 2);
+    EXPECT_EQ(state().overlay.color[0], 128);
+    EXPECT_EQ(state().overlay.color[3], 0);
+}
+
+TEST_F(MapScriptOps, CameraMovesReachTheirPointInTheirFrames) {
+    op(0, 24).w(2, 100).w(4, 0).w(6, uint16_t(-200)).b(14, 2);
+    state().pointer_flags = kPointerFollow;
+    map_script_run_frame();
+    EXPECT_NE(state().flags & kMapScriptCamera, 0u);
+    EXPECT_EQ(state().pointer_flags & kPointerFollow, 0u);
+    map_script_run_frame();
+    EXPECT_FLOAT_EQ(state().camera_focus.x, 50.0f);
+    map_script_run_frame();
+    EXPECT_EQ(ctx().pc, 1);
+    EXPECT_FLOAT_EQ(state().camera_focus.x, 100.0f);
+    EXPECT_FLOAT_EQ(state().camera_focus.z, -200.0f);
+    EXPECT_EQ(state().flags & kMapScriptCamera, 0u);
+}
+
+TEST_F(MapScriptOps, GivingAMonsterWithAWindowPausesTheMapAndYields) {
+    op(0, 35).w(2, 12).b(4, 0).b(5, 3).b(6, 1);
+    step();
+    EXPECT_EQ(ctx().pc, 1);
+    EXPECT_TRUE(yielded());
+    EXPECT_NE(state().flags & kMapPaused, 0u);
+    EXPECT_EQ(state().notice_flags, kHudOpening);
+    EXPECT_EQ(state().notice_value, 12);
+    EXPECT_TRUE(monster_is_owned(0, 12));
+}
+
+TEST_F(MapScriptOps, EngagementsStartThenBranchOnTheOutcome) {
+    map_base_get(3)->kind = 2;
+    map_base_get(3)->garrison[0] = 4;
+    map_base_get(3)->garrison_count = 1;
+    op(0, 34).b(2, 3).b(4, 6).w(6, off(kThen)).w(8, off(kElse));
+    state().camera_frames = 0;
+    map_script_run_frame();
+    EXPECT_EQ(state().mode, kMapModeEngage);
+    EXPECT_EQ(state().engage_unit, 4);
+    EXPECT_EQ(state().engage_target, 6);
+    EXPECT_EQ(state().engage_base, 3);
+    EXPECT_EQ(state().engage_terrain, 6);
+    EXPECT_EQ(state().camera_frames, 15);
+    EXPECT_EQ(ctx().pc, 0);
+    struct Case {
+        uint32_t timer;
+        int8_t outcome;
+        int32_t pc;
+        bool won;
+    };
+    for (const Case& c : {Case{99, 0, 0, false}, Case{101, 0, 0, false}, Case{100, 0, kThen, true},
+                          Case{100, 1, kElse, false}, Case{100, 2, kElse, false}}) {
+        ctx().pc = 0;
+        ctx().sp = 0;
+        state().flags = 0;
+        state().battle_timer = c.timer;
+        state().battle_outcome = c.outcome;
+        step();
+        EXPECT_EQ(ctx().pc, c.pc) << c.timer << " " << int(c.outcome);
+        EXPECT_EQ((state().flags & kMapWonBranch) != 0, c.won) << c.timer << " " << int(c.outcome);
+    }
+    // Returns wait while the engagement's end is near.
+    op(5, 30);
+    ctx().pc = 5;
+    ctx().stack[0] = off(9);
+    state().battle_timer = 95;
+    step();
+    EXPECT_EQ(ctx().pc, 5);
+    state().battle_timer = 80;
+    step();
+    EXPECT_EQ(ctx().pc, 9);
+}
+
+TEST_F(MapScriptOps, EngagementsFindTheirUnits) {
+    auto place_mine = [this] {
+        MapUnit& mine = map_units()[1];
+        mine.flags = kUnitOnMap;
+        mine.pos = Vec{100, 0, 100};
+        mine.radius = 10;
+        state().unit_count[0] = 2;
+    };
+    place_mine();
+    // 33: within radius + the unit's radius of the point, the arena given.
+    op(0, 33).w(2, 110).w(4, 100).w(6, 5).b(10, 3).b(11, 4).w(12, 0).w(14, 0);
+    map_script_run_frame();
+    EXPECT_EQ(state().mode, kMapModeEngage);
+    EXPECT_EQ(state().engage_unit, 1);
+    EXPECT_EQ(state().engage_target, 3);
+    EXPECT_EQ(state().engage_base, kMapNone);
+    EXPECT_EQ(state().engage_terrain, 4);
+    EXPECT_FLOAT_EQ(map_units()[11].pos.x, 110.0f);
+    // Out of reach the command goes on.
+    SetUp();
+    place_mine();
+    op(0, 33).w(2, 116).w(4, 100).w(6, 5).b(10, 3).b(11, 255);
+    step();
+    EXPECT_EQ(ctx().pc, 1);
+    EXPECT_EQ(state().mode, 0u);
+    // 32: the first player unit on the map with the marshal.
+    SetUp();
+    place_mine();
+    marshal(0, 0, 9);
+    marshal(0, 1, 9);
+    map_get_script()->placement[8 + 2] = MissionPlacement{{0, 0}, 1, 0, -300, 400};
+    op(0, 32).b(3, 9).b(5, 2).w(6, 0).w(8, 0);
+    step();
+    EXPECT_EQ(state().engage_unit, 1) << "unit 0 is not on the map";
+    EXPECT_FLOAT_EQ(map_units()[10].pos.x, -300.0f);
+    EXPECT_FLOAT_EQ(map_units()[10].pos.z, 400.0f);
+}
+
+TEST_F(MapScriptOps, EngagementTestsMatchTheUnitsInTheBattle) {
+    marshal(0, 2, 14);
+    state().mode = kMapModeEngage;
+    state().engage_unit = 2;
+    state().engage_target = 5;
+    struct Case {
+        uint8_t marshal, slot;
+        bool then;
+    };
+    for (const Case& c : {Case{14, 5, true}, Case{255, 255, true}, Case{13, 5, false}, Case{14, 4, false}}) {
+        SetUp();
+        marshal(0, 2, 14);
+        state().mode = kMapModeEngage;
+        state().engage_unit = 2;
+        state().engage_target = 5;
+        op(0, 53).b(3, c.marshal).b(5, c.slot).w(6, off(kThen)).w(8, off(kElse));
+        step();
+        EXPECT_EQ(ctx().pc, c.then ? kThen : kElse) << int(c.marshal) << " " << int(c.slot);
+        EXPECT_EQ((state().flags & kMapWonBranch) != 0, c.then);
+    }
+}
+
+TEST_F(MapScriptOps, UnitNearAndUnitWithMonsterCallOnce) {
+    for (int32_t i = 0; i < 3; ++i) {
+        marshal(1, i, 20);
+        map_units()[8 + i].flags = kUnitOnMap;
+        map_units()[8 + i].pos = Vec{float(i), 0, 0};
+    }
+    op(0, 54).w(2, 0).w(4, 0).w(6, 50).b(8, 1).b(9, 255).w(10, 0).w(12, off(kElse));
+    op(1, 28).b(2, 0).b(3, 1);
+    op(2, 28).b(2, 1).b(3, 1);
+    step();
+    EXPECT_EQ(ctx().pc, 1) << "three units in reach with no block advance once";
+    SetUp();
+    marshal(0, 0, 20);
+    state().unit_count[0] = 1;
+    formation_get(0, 0)->monster[2] = 77;
+    op(0, 61).w(2, 20).w(4, 77).w(6, off(kThen)).w(8, off(kElse));
+    step();
+    EXPECT_EQ(ctx().pc, kThen);
+    EXPECT_EQ(ctx().sp, 1);
+    SetUp();
+    op(0, 61).w(2, 20).w(4, 78).w(6, off(kThen)).w(8, off(kElse));
+    step();
+    EXPECT_EQ(ctx().pc, kElse);
+}
+
+TEST_F(MapScriptOps, MissionEnds) {
+    op(0, 39).b(2, 0);
+    map_script_run_frame();
+    EXPECT_NE(state().flags & kMapMissionOver, 0u);
+    EXPECT_EQ(state().mode, kMapModeEnding);
+    struct Case {
+        uint8_t reward_tens;
+        int32_t gold_after;
+    };
+    // The army's upkeep is its monsters' power / 10 = 100; the reward never goes below 0.
+    for (const Case& c : {Case{5, 1000}, Case{30, 1200}}) {
+        SetUp();
+        state().gold = 1000;
+        state().unit_count[0] = 1;
+        map_units()[0].unit = &unit(0, 0, {{1, 10, 10}});
+        unit_get(0, 0)->monster[0].stats.power = 1000;
+        map_get_script()->reward_gold = c.reward_tens;
+        map_get_script()->reward_cards[0] = map_get_script()->reward_cards[1] = map_get_script()->reward_cards[2] = 255;
+        op(0, 39).b(2, 1);
+        map_script_run_frame();
+        EXPECT_EQ(state().gold, c.gold_after);
+        EXPECT_EQ(state().popup_gold, c.gold_after - 1000);
+        EXPECT_EQ(state().popup_kind, 1);
+        EXPECT_EQ(state().popup_flags, kHudOpening);
+        EXPECT_NE(state().flags & kMapMissionWon, 0u);
+        EXPECT_NE(save_get_flags() & kSaveWaiting, 0u);
+        EXPECT_EQ(state().popup_cards[0], 255);
+    }
+}
+
+TEST_F(MapScriptOps, GotoInTheStartBlockTellsTheHub) {
+    ctx().mode = kScriptModeStart;
+    op(0, 27).w(2, off(6));
+    step();
+    EXPECT_NE(save_get_flags() & kSaveStartGoto, 0u);
+    SetUp();
+    ctx().mode = kScriptModeLoop;
+    op(0, 27).w(2, off(6));
+    step();
+    EXPECT_EQ(save_get_flags() & kSaveStartGoto, 0u);
+}
+
+}  // namespace

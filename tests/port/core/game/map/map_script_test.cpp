@@ -1,0 +1,263 @@
+// The mission-script interpreter: stepping and its exits, calls, every opcode's
+// effect, the flag protocol with the other scenes, and the refusals that keep a
+// mod's script inside its arrays.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <string>
+
+#include "tests/port/core/game/map/map_script_fixture.h"
+
+namespace {
+
+struct StepCase {
+    const char* name;
+    std::function<void(MapScript&)> set;
+    int32_t pc_after;
+    bool yields;
+};
+
+void run_step_cases(MapScript& t, const StepCase* cases, size_t n) {
+    for (size_t i = 0; i < n; ++i) {
+        const StepCase& c = cases[i];
+        t.SetUp();
+        c.set(t);
+        t.step();
+        EXPECT_EQ(t.ctx().pc, c.pc_after) << c.name;
+        EXPECT_EQ(t.yielded(), c.yields) << c.name;
+    }
+}
+
+TEST_F(MapScript, StepExitsOfMarkersBlockEndsAndUnknownCommands) {
+    const StepCase cases[] = {
+        {"a marker in the start block takes its mode and advances",
+         [](MapScript& t) {
+             t.ctx().mode = kScriptModeStart;
+             t.op(0, 0).w(2, kScriptModeLoop).c->kind = kCmdMarker;
+         },
+         1, false},
+        {"a block end in mode 3 only advances",
+         [](MapScript& t) {
+             t.ctx().mode = kScriptModeStart;
+             t.map_cmd(0)->kind = kCmdBlockEnd;
+         },
+         1, true},
+        {"a block end in mode 4 goes back to the loop",
+         [](MapScript& t) {
+             t.ctx().mode = kScriptModeLoop;
+             t.ctx().loop_pc = 40;
+             t.ctx().pc = 50;
+             t.map_cmd(50)->kind = kCmdBlockEnd;
+         },
+         40, true},
+        {"opcode 0 holds", [](MapScript&) {}, 0, true},
+        {"opcode 37 holds on the map", [](MapScript& t) { t.op(0, 37); }, 0, true},
+        {"opcode 66 holds", [](MapScript& t) { t.op(0, 66); }, 0, true},
+        {"an unknown kind holds", [](MapScript& t) { t.map_cmd(0)->kind = 7; }, 0, true},
+        {"a nop advances in the same frame", [](MapScript& t) { t.op(0, 16); }, 1, false},
+        {"a goto jumps without yielding", [](MapScript& t) { t.op(0, 27).w(2, off(9)); }, 9, false},
+    };
+    run_step_cases(*this, cases, std::size(cases));
+}
+
+TEST_F(MapScript, MarkerOutsideTheStartBlockKeepsTheMode) {
+    ctx().mode = kScriptModeLoop;
+    map_cmd(0)->kind = kCmdMarker;
+    map_cmd(0)->arg.w[0] = 2;
+    step();
+    EXPECT_EQ(ctx().mode, kScriptModeLoop);
+    state().flags = kMapWonBranch;
+    map_cmd(1)->kind = kCmdBlockEnd;
+    step();
+    EXPECT_EQ(state().flags & kMapWonBranch, 0u) << "a block end ends the victory branch";
+}
+
+// Each test opcode, true and false: "then" calls kThen, "else" calls kElse.
+TEST_F(MapScript, EveryTestTakesThenOrElse) {
+    struct Case {
+        const char* name;
+        std::function<void(MapScript&, bool)> set;
+    };
+    const Case cases[] = {
+        {"48 midnight",
+         [](MapScript& t, bool yes) {
+             t.op(0, 48).w(2, off(kThen)).w(4, off(kElse));
+             t.state().clock[3] = yes ? 0 : 2;
+         }},
+        {"49 end time",
+         [](MapScript& t, bool yes) {
+             t.op(0, 49).w(2, off(kThen)).w(4, off(kElse));
+             t.state().clock[0] = 2, t.state().clock[1] = 17, t.state().clock[2] = yes ? 30 : 31;
+             t.state().end_time[0] = 2, t.state().end_time[1] = 17, t.state().end_time[2] = 30;
+         }},
+        {"50 base owner",
+         [](MapScript& t, bool yes) {
+             t.op(0, 50).b(2, 3).b(3, 1).w(4, off(kThen)).w(6, off(kElse));
+             map_base_get(3)->owner = yes ? 1 : 0;
+         }},
+        {"51 battle at base",
+         [](MapScript& t, bool yes) {
+             t.op(0, 51).w(2, off(kThen)).w(4, off(kElse)).b(6, 2);
+             t.state().mode = kMapModeEngage;
+             t.state().engage_base = yes ? 2 : 255;
+         }},
+        {"52 variable",
+         [](MapScript& t, bool yes) {
+             t.op(0, 52).b(2, 4).b(3, 9).w(4, off(kThen)).w(6, off(kElse));
+             t.ctx().vars[4] = yes ? 9 : 8;
+         }},
+        {"55 garrisoned",
+         [](MapScript& t, bool yes) {
+             t.op(0, 55).b(2, 1).b(3, 5).b(4, 6).w(6, off(kThen)).w(8, off(kElse));
+             map_base_get(6)->owner = 1;
+             map_base_get(6)->garrison[2] = yes ? 5 : 4;
+         }},
+        {"56 base count",
+         [](MapScript& t, bool yes) {
+             t.op(0, 56).b(2, 0).b(3, 2).w(4, off(kThen)).w(6, off(kElse));
+             t.state().unit_count[2] = 3;
+             map_base_get(0)->owner = 0, map_base_get(1)->owner = yes ? 0 : 1, map_base_get(2)->owner = 2;
+             map_base_get(5)->owner = 0;  // past the base count: not counted
+         }},
+        {"57 time, day 15 matches any day",
+         [](MapScript& t, bool yes) {
+             t.op(0, 57).b(2, 15).b(3, 6).b(4, yes ? 10 : 11).w(6, off(kThen)).w(8, off(kElse));
+             t.state().clock[0] = 3, t.state().clock[1] = 6, t.state().clock[2] = 10;
+         }},
+        {"60 enemy unit defeated",
+         [](MapScript& t, bool yes) {
+             t.op(0, 60).b(2, 1).b(3, 2).w(4, off(kThen)).w(6, off(kElse));
+             map_units()[map_unit_index(1, 2)].flags = yes ? kUnitDefeated : 0;
+         }},
+        {"62 facility event, cleared when read",
+         [](MapScript& t, bool yes) {
+             t.op(0, 62).w(2, off(kThen)).w(4, off(kElse));
+             t.state().events = yes ? kMapFacilityEvent : 0;
+         }},
+        {"63 story cleared: else first, then second",
+         [](MapScript& t, bool yes) {
+             t.op(0, 63).w(2, off(kElse)).w(4, off(kThen));
+             save_set_cleared(yes ? 2 : 0);
+         }},
+    };
+    for (const Case& c : cases) {
+        for (bool yes : {true, false}) {
+            SetUp();
+            c.set(*this, yes);
+            step();
+            EXPECT_EQ(ctx().pc, yes ? kThen : kElse) << c.name << (yes ? " (then)" : " (else)");
+            EXPECT_FALSE(yielded()) << c.name << ": a called block starts in the same frame";
+            EXPECT_EQ(ctx().sp, 1) << c.name;
+            EXPECT_EQ(ctx().stack[0], off(1)) << c.name << ": returns to the next command";
+        }
+    }
+    save_set_cleared(0);
+    EXPECT_EQ(state().events & kMapFacilityEvent, 0u);
+}
+
+TEST_F(MapScript, ATakenTargetOfNoneGoesOnWithTheNextCommand) {
+    for (uint16_t none : {uint16_t(0), uint16_t(0xFFFF)}) {
+        SetUp();
+        op(0, 52).b(2, 0).b(3, 0).w(4, none).w(6, off(kElse));
+        op(1, 28).b(2, 1).b(3, 7);
+        op(2, 25).w(2, 1);
+        map_script_run_frame();
+        EXPECT_EQ(ctx().vars[1], 7) << none;
+        EXPECT_EQ(ctx().pc, 2) << none;
+        EXPECT_EQ(ctx().sp, 0) << none;
+    }
+}
+
+TEST_F(MapScript, CallsNestFourDeepAndReturnInOrder) {
+    // Blocks 10, 20, 30, 40 each call the next; block 50 would be the fifth.
+    for (int32_t b = 0; b < 5; ++b) op(10 * (b + 1), 52).b(2, 0).b(3, 0).w(4, off(10 * (b + 2))).w(6, 0);
+    op(0, 52).b(2, 0).b(3, 0).w(4, off(10)).w(6, 0);
+    for (int32_t k = 0; k < 4; ++k) step();
+    EXPECT_EQ(ctx().sp, 4);
+    EXPECT_EQ(ctx().pc, 40);
+    const std::string warning = frame_with_stderr();
+    EXPECT_EQ(ctx().pc, 40) << "the fifth call is refused and holds the script";
+    EXPECT_EQ(ctx().sp, 4);
+    EXPECT_NE(warning.find("[map] t01.lsc: command 40 (opcode 52): a call nested deeper than four: refused"),
+              std::string::npos)
+        << warning;
+    EXPECT_EQ(frame_with_stderr(), "") << "one warning for a command that holds";
+    // Returns unwind the stack in order.
+    op(40, 30);
+    step();
+    EXPECT_EQ(ctx().pc, 31);
+    EXPECT_EQ(ctx().sp, 3);
+    // A return with an empty stack goes back to its first entry.
+    ctx().sp = 0;
+    ctx().stack[0] = off(5);
+    op(31, 30);
+    step();
+    EXPECT_EQ(ctx().pc, 5);
+    EXPECT_EQ(ctx().sp, 0);
+}
+
+TEST_F(MapScript, OperandsOutsideTheirArraysAreRefused) {
+    struct Case {
+        const char* name;
+        std::function<void(MapScript&)> set;
+        const char* why;
+    };
+    const Case cases[] = {
+        {"a variable past sixteen", [](MapScript& t) { t.op(0, 28).b(2, 16).b(3, 1); }, "a variable past the sixteen"},
+        {"a side past 1", [](MapScript& t) { t.op(0, 44).b(2, 2).b(3, 0); }, "a side other than 0 or 1"},
+        {"a slot past 8", [](MapScript& t) { t.op(0, 47).b(2, 8); }, "a unit slot past the eight"},
+        {"a base past 8", [](MapScript& t) { t.op(0, 29).b(2, 8); }, "a base past the eight"},
+        {"a goto before the commands", [](MapScript& t) { t.op(0, 27).w(2, 200); }, "a target outside the script"},
+        {"a goto past the end", [](MapScript& t) { t.op(0, 27).w(2, off(1024)); }, "a target outside the script"},
+        {"a branch past the end",
+         [](MapScript& t) { t.op(0, 48).w(2, off(2000)).w(4, 0); }, "a target outside the script"},
+        {"opcode 41 in the last record",
+         [](MapScript& t) {
+             t.ctx().pc = 1023;
+             t.op(1023, 41).b(3, 0);
+         },
+         "its data record past the script's end"},
+        {"a slot past 8 in opcode 60",
+         [](MapScript& t) { t.op(0, 60).b(2, 1).b(3, 9).w(4, 0).w(6, 0); }, "a unit slot past the eight"},
+        {"a placement in base 9", [](MapScript& t) { t.op(0, 45).b(2, 0).b(3, 0).b(4, 0).b(5, 9); }, "a base past the eight"},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        c.set(*this);
+        const int32_t pc = ctx().pc;
+        const std::string warning = frame_with_stderr();
+        EXPECT_EQ(ctx().pc, pc) << c.name;
+        EXPECT_EQ(ctx().vars[0], 0) << c.name;
+        EXPECT_NE(warning.find(std::string(": ") + c.why + ": refused"), std::string::npos) << c.name << ": " << warning;
+        EXPECT_NE(warning.find("t01.lsc: command " + std::to_string(pc)), std::string::npos) << c.name;
+    }
+}
+
+TEST_F(MapScript, AScriptThatCirclesWithoutWaitingEndsTheFrame) {
+    op(0, 27).w(2, off(0));
+    const std::string warning = frame_with_stderr();
+    EXPECT_TRUE(yielded());
+    EXPECT_NE(warning.find("without a wait: refused"), std::string::npos) << warning;
+}
+
+TEST_F(MapScript, RunningPastTheLastCommandHolds) {
+    ctx().pc = 1023;
+    op(1023, 16);
+    const std::string warning = frame_with_stderr();
+    EXPECT_EQ(ctx().pc, 1024);
+    EXPECT_NE(warning.find("no command at this position"), std::string::npos) << warning;
+}
+
+TEST_F(MapScript, StartBeginsThreeCommandsBeforeTheLoop) {
+    map_get_script()->entry_b = off(20);
+    ctx().vars[3] = 9;
+    map_script_start();
+    EXPECT_EQ(ctx().loop_pc, 20);
+    EXPECT_EQ(ctx().pc, 17);
+    EXPECT_EQ(ctx().mode, kScriptModeStart);
+    EXPECT_EQ(ctx().vars[3], 0);
+    EXPECT_NE(save_get_flags() & kSaveScriptStarted, 0u);
+}
+
+}  // namespace

@@ -1,0 +1,251 @@
+// Units on the map: walking with blocks and side-steps, impassable ground,
+// sorties, the enemy's orders, arrival at bases, captures and meetings.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "port/core/src/game/data/game_tables.h"
+#include "port/core/src/game/state/game_rules.h"
+#include "tests/port/core/game/map/map_field_fixture.h"
+
+namespace {
+
+constexpr uint8_t kFast = 8;  // 5 map units a frame
+
+TEST_F(MapField, ABlockedUnitSideStepsByItsSidesRule) {
+    struct Case {
+        int32_t side;
+        float z_after;
+    };
+    for (const Case& c : {Case{0, 5.0f}, Case{1, -5.0f}}) {
+        SetUp();
+        unit(c.side, 0, Vec{0, 0, 0}, 10);
+        MapUnit& walker = unit(c.side, 1, Vec{28, 0, 0}, 10);
+        walker.flags |= kUnitMoving | kUnitReaim;
+        walker.speed_class = kFast;
+        walker.target = Vec{-100, 0, 0};
+        walker.target_kind = kMapNone;
+        walker.reach = 1.0f;
+        map_units_move();
+        EXPECT_FLOAT_EQ(walker.pos.x, 28.0f) << c.side;
+        EXPECT_FLOAT_EQ(walker.pos.z, c.z_after) << c.side;
+        EXPECT_NE(walker.flags & kUnitReaim, 0u) << c.side;
+    }
+}
+
+TEST_F(MapField, ImpassableGroundIsBackedOffAlongZThenX) {
+    struct Case {
+        const char* name;
+        Vec vel;
+        std::vector<std::pair<float, float>> walls;  // cells of type 99
+        float x, z;
+        bool moving;
+    };
+    // The unit starts on impassable ground (so it is blocked before and steps regardless).
+    const Case cases[] = {
+        {"z back first", Vec{8, 0, 8}, {{28, 28}, {36, 36}}, 36, 28, true},
+        {"then x back", Vec{8, 0, 8}, {{28, 28}, {36, 36}, {36, 28}}, 28, 36, true},
+        {"both fail: undone and stopped", Vec{8, 0, 8}, {{28, 28}, {36, 36}, {36, 28}, {28, 36}}, 28, 28, false},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        for (auto [x, z] : c.walls) terrain_cell(x, z, kTerrainImpassable);
+        MapUnit& u = unit(0, 0, Vec{28, 0, 28}, 1);
+        u.flags |= kUnitMoving;
+        u.vel = c.vel;
+        u.target = Vec{500, 0, 500};
+        u.target_kind = kMapNone;
+        map_units_move();
+        EXPECT_FLOAT_EQ(u.pos.x, c.x) << c.name;
+        EXPECT_FLOAT_EQ(u.pos.z, c.z) << c.name;
+        EXPECT_EQ((u.flags & kUnitMoving) != 0, c.moving) << c.name;
+    }
+}
+
+TEST_F(MapField, UnitsHoldWhileTheScriptRunsOrCoolsDown) {
+    struct Case {
+        const char* name;
+        uint32_t mode;
+        int32_t pc;
+        uint8_t cooldown;
+        bool steps;
+    };
+    for (const Case& c : {Case{"free", 0, 0, 0, true}, Case{"script mode", kMapModeScript, 0, 0, false},
+                          Case{"script busy", 0, 5, 0, false}, Case{"cooling down", 0, 0, 3, false}}) {
+        SetUp();
+        state().mode = c.mode;
+        map_get_script_ctx()->pc = c.pc;
+        MapUnit& u = unit(0, 0, Vec{0, 0, 0}, 5);
+        u.flags |= kUnitMoving;
+        u.vel = Vec{2, 0, 0};
+        u.target = Vec{100, 0, 0};
+        u.cooldown = c.cooldown;
+        map_units_move();
+        EXPECT_EQ(u.pos.x, c.steps ? 2.0f : 0.0f) << c.name;
+    }
+}
+
+TEST_F(MapField, SortiesLeaveThroughTheBaseEdgeUnlessCrowded) {
+    base(0, Vec{0, 0, 0}, 5, 0);
+    MapUnit& u = unit(0, 0, Vec{}, 10);
+    garrison(0, 0, 0);
+    u.target = Vec{300, 0, 0};
+    u.flags |= kUnitSortie;
+    u.sortie_kind = u.sortie_index = kMapNone;
+    MapUnit& other = unit(0, 1, Vec{61 + 30, 0, 0}, 10);
+    map_sorties_update();
+    EXPECT_NE(u.flags & kUnitSortie, 0u) << "a unit within 2r + r + 20 of the exit refuses the sortie";
+    EXPECT_EQ(map_base_get(0)->garrison_count, 1);
+    other.pos.x = 200;
+    map_sorties_update();
+    EXPECT_EQ(u.flags & kUnitSortie, 0u);
+    EXPECT_FLOAT_EQ(u.pos.x, 61.0f) << "base radius 50 + unit radius 10 + 1";
+    EXPECT_NE(u.flags & kUnitOnMap, 0u);
+    EXPECT_EQ(map_base_get(0)->garrison_count, 0);
+    EXPECT_EQ(map_base_get(0)->garrison[0], kMapNone);
+    EXPECT_EQ(u.base, kMapNone);
+}
+
+TEST_F(MapField, EnemyOrdersInABase) {
+    struct Case {
+        const char* name;
+        uint8_t ai_kind, ai_state, ai_target;
+        uint8_t target_owner;
+        int32_t garrisoned;
+        bool leaves;
+    };
+    const Case cases[] = {
+        {"kind 0 goes to its target base", 0, 0, 1, 0, 1, true},
+        {"kind 0 with a state stays", 0, 1, 1, 0, 1, false},
+        {"kind 1 alone in its base stays", 1, 0, 1, 0, 1, false},
+        {"kind 1 with company leaves", 1, 0, 1, 0, 2, true},
+        {"kind 2 toward a base of nobody stays", 2, 0, 1, kBaseOwnerNobody, 1, false},
+        {"kind 2 toward a player base leaves", 2, 0, 1, 0, 1, true},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        base(0, Vec{0, 0, 0}, 3, 1);
+        base(1, Vec{600, 0, 0}, 3, c.target_owner);
+        for (int32_t s = 0; s < c.garrisoned; ++s) {
+            unit(1, s, Vec{}, 5);
+            garrison(0, 1, s);
+        }
+        MapUnit& u = *map_unit(1, 0);
+        u.ai_kind = c.ai_kind;
+        u.ai_state = c.ai_state;
+        u.ai_target = c.ai_target;
+        map_enemy_orders();
+        EXPECT_EQ((u.flags & kUnitOnMap) != 0, c.leaves) << c.name;
+    }
+}
+
+TEST_F(MapField, ArrivalsEnterCaptureOrStartABaseBattle) {
+    base(2, Vec{100, 0, 0}, 3, 1);
+    map_base_get(2)->capture_gold = 300;
+    map_base_get(2)->capture_card = 200;  // past the card ids: not given
+    MapUnit& u = unit(0, 0, Vec{70, 0, 0}, 5);
+    u.base = 2;
+    state().gold = 50;
+    EXPECT_EQ(map_unit_arrive_base(0, 0), 1);
+    EXPECT_EQ(map_base_get(2)->owner, 0);
+    EXPECT_EQ(state().gold, 350) << "a first capture pays";
+    EXPECT_EQ(state().notice_kind, kNoticeBaseCaptured);
+    EXPECT_EQ(map_base_get(2)->garrison[0], 0);
+    EXPECT_EQ(u.flags & kUnitOnMap, 0u);
+    // Taken back by the enemy and retaken: no second reward.
+    map_base_get(2)->owner = 1;
+    map_base_get(2)->garrison_count = 0;
+    u.flags = kUnitOnMap;
+    EXPECT_EQ(map_unit_arrive_base(0, 0), 1);
+    EXPECT_EQ(state().gold, 350);
+    EXPECT_EQ(state().notice_kind, kNoticeBaseTaken);
+    // An enemy base with defenders starts a base battle against the last one in.
+    SetUp();
+    base(4, Vec{0, 0, 0}, 3, 1);
+    map_base_get(4)->kind = 3;
+    map_base_get(4)->facility[1] = kFacilityFortress;
+    unit(1, 2, Vec{}, 5);
+    unit(1, 5, Vec{}, 5);
+    garrison(4, 1, 2);
+    garrison(4, 1, 5);
+    MapUnit& attacker = unit(0, 1, Vec{40, 0, 0}, 5);
+    attacker.base = 4;
+    EXPECT_EQ(map_unit_arrive_base(0, 1), 1);
+    EXPECT_EQ(state().mode, kMapModeEngage);
+    EXPECT_EQ(state().engage_unit, 1);
+    EXPECT_EQ(state().engage_target, 5);
+    EXPECT_EQ(state().engage_base, 4);
+    EXPECT_EQ(state().engage_terrain, 11);
+    EXPECT_EQ(battle_get_terrain_owner(), 3 | 32 | 16);
+    // A unit still cooling down waits.
+    attacker.cooldown = 1;
+    EXPECT_EQ(map_unit_arrive_base(0, 1), 0);
+}
+
+TEST_F(MapField, MeetingsStartAnEngagementAtTheRightPoint) {
+    struct Case {
+        const char* name;
+        bool mine_moving, foe_moving;
+        float x;
+    };
+    for (const Case& c : {Case{"both moving: the midpoint", true, true, 9},
+                          Case{"only mine moving: the enemy's point", true, false, 18},
+                          Case{"mine standing: my point", false, true, 0}}) {
+        SetUp();
+        MapUnit& mine = unit(0, 0, Vec{0, 0, 0}, 10);
+        MapUnit& foe = unit(1, 0, Vec{18, 0, 0}, 10);
+        if (c.mine_moving) mine.flags |= kUnitMoving;
+        if (c.foe_moving) foe.flags |= kUnitMoving;
+        EXPECT_EQ(map_unit_meet_enemy(0), 1) << c.name;
+        EXPECT_FLOAT_EQ(state().engage_point.x, c.x) << c.name;
+        EXPECT_EQ(state().engage_base, kMapNone);
+    }
+    SetUp();
+    unit(0, 0, Vec{0, 0, 0}, 10);
+    MapUnit& far = unit(1, 0, Vec{20, 0, 0}, 10);
+    EXPECT_EQ(map_unit_meet_enemy(0), 0) << "circles that only meet do not touch";
+    far.pos.x = 5;
+    far.flags |= kUnitDefeated;
+    EXPECT_EQ(map_unit_meet_enemy(0), 0) << "a defeated enemy is not met";
+}
+
+TEST_F(MapField, AMonsterPastTheSpeedTableIsRefusedWhereItIsLoaded) {
+    MonsterDef& def = game_monster_defs[40];
+    def.move_speed = 0xC1;  // class 12
+    def.size_class = 0x30;
+    monster_flags[40] |= kMonsterHasDef;
+    MapUnit u{};
+    u.speed_class = 2;
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(map_unit_refresh_class(u, 40));
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("[map] monster 40: a speed class past the speed table"),
+              std::string::npos);
+    EXPECT_EQ(u.speed_class, 2);
+    def.move_speed = 0x51;
+    EXPECT_TRUE(map_unit_refresh_class(u, 40));
+    EXPECT_EQ(u.speed_class, 5);
+    EXPECT_EQ(u.move_class, 1);
+    EXPECT_FLOAT_EQ(u.radius, 30.0f);
+    monster_flags[40] = 0;
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MapField, EnemyOrdersPastTheRecordsAreNotFollowed) {
+    base(0, Vec{100, 0, 0}, 3, 0);
+    MapUnit& u = unit(1, 0, Vec{500, 0, 0}, 5);
+    u.flags |= kUnitMoving;
+    u.target = Vec{7, 0, 7};
+    u.ai_kind = 0;
+    u.ai_target = 255;  // a script's order naming no base
+    map_enemy_orders();
+    EXPECT_FLOAT_EQ(u.target.x, 7.0f);
+    u.ai_target = 0;
+    map_enemy_orders();
+    EXPECT_FLOAT_EQ(u.target.x, 100.0f);
+    EXPECT_FLOAT_EQ(u.reach, 30.0f);
+}
+
+}  // namespace
