@@ -9,6 +9,7 @@
 #include "port/core/src/game/map/map_units.h"
 #include "port/core/src/game/mission/mission_files.h"
 #include "port/core/src/game/model/model_objects.h"
+#include "port/core/src/game/state/battle_state.h"
 #include "port/core/src/game/state/save_ctx.h"
 #include "port/core/src/game/state/sound_if.h"
 
@@ -30,7 +31,7 @@ constexpr uint32_t kSeparateByPush = 1;
 bool all_fallen(const BattleUnit* u) {
     if (u == nullptr) return false;
     return std::all_of(std::begin(u->monster), std::end(u->monster),
-                       [](const BattleMonster& m) { return m.stats.hp_now == 0; });
+                       [](const BattleUnitMonster& m) { return m.stats.hp_now == 0; });
 }
 
 void defeat(MapState& m, int32_t side, int32_t slot) {
@@ -139,8 +140,8 @@ int map_engagement_step() {
     if (m.mode != kMapModeEngage) return 0;
     const bool by_push = save_get_option_b() == int32_t(kSeparateByPush);
     if (m.battle_timer == kSidesSetFrame) {
-        battle_set_map_unit(0, m.engage_unit);
-        battle_set_map_unit(1, m.engage_target);
+        battle_side_set_unit(0, m.engage_unit);
+        battle_side_set_unit(1, m.engage_target);
         snd_play(kSoundBattleIntro);
     }
     hud_vec3_step(&m.camera_focus, &m.engage_point, &m.camera_frames);

@@ -153,7 +153,7 @@ void fresh_entry(MapState& m) {
 
 void back_from_battle(MapState& m) {
     m.flags &= ~kMapBattleStart;
-    m.battle_outcome = int8_t(battle_record().outcome);
+    m.battle_outcome = int8_t(battle_get_outcome());
     MapUnit* units = map_units();
     if (m.battle_outcome != 0 && m.engage_unit < kMapSlots) units[m.engage_unit].flags &= ~kUnitMoving;
     if (m.battle_outcome != 1 && m.engage_target < kMapSlots)

@@ -53,7 +53,7 @@ int32_t marshal_of(int32_t side, int32_t slot) {
 void damage_unit(int32_t side, int32_t slot, uint8_t percent) {
     BattleUnit* u = unit_get(side, slot);
     if (u == nullptr) return;
-    for (BattleMonster& mon : u->monster) {
+    for (BattleUnitMonster& mon : u->monster) {
         if (mon.id == kMonsterNone) continue;
         const int32_t damage = int32_t(float(percent) / 100.0f * float(mon.stats.hp));
         mon.stats.hp_now = damage < mon.stats.hp_now ? uint16_t(mon.stats.hp_now - damage) : uint16_t(1);

@@ -43,7 +43,7 @@ void heal(MapUnit& u, const MapBase& base) {
     if (base.facility[0] == kFacilityHospital) amount += kHospitalHeal;
     if (base.facility[1] == kFacilityHospital) amount += kHospitalHeal;
     if (unit->marshal_def != nullptr && unit->marshal_def->ability == kAbilityHealing) amount += 1;
-    for (BattleMonster& mon : unit->monster) {
+    for (BattleUnitMonster& mon : unit->monster) {
         if (mon.id == kMonsterNone || mon.stats.hp_now == 0) continue;
         mon.stats.hp_now = uint16_t(std::min<int32_t>(mon.stats.hp_now + amount, mon.stats.hp));
     }
@@ -56,7 +56,7 @@ void respawn(MapState& m, int32_t side, int32_t slot, MapUnit& u) {
     u.base = home;
     map_unit_enter_base(side, slot);
     if (u.unit != nullptr) {
-        for (BattleMonster& mon : u.unit->monster)
+        for (BattleUnitMonster& mon : u.unit->monster)
             if (mon.id != kMonsterNone) mon.stats.hp_now = uint16_t(mon.stats.hp / 2);
     }
     u.flags &= ~kUnitDefeated;
@@ -111,13 +111,13 @@ void tower_damage(MapState& m) {
     MapUnit& target = *map_unit(m.tower_target_side, m.tower_target_slot);
     BattleUnit* u = unit_get(m.tower_target_side, m.tower_target_slot);
     if (u == nullptr) return;
-    for (BattleMonster& mon : u->monster) {
+    for (BattleUnitMonster& mon : u->monster) {
         if (mon.id == kMonsterNone) continue;
         const int32_t loss = int32_t(float(mon.stats.hp) * kTowerDamageShare);
         mon.stats.hp_now = loss >= mon.stats.hp_now ? 0 : uint16_t(mon.stats.hp_now - loss);
     }
     const bool fallen = std::all_of(std::begin(u->monster), std::end(u->monster),
-                                    [](const BattleMonster& mon) { return mon.stats.hp_now == 0; });
+                                    [](const BattleUnitMonster& mon) { return mon.stats.hp_now == 0; });
     if (!fallen) return;
     target.flags = (target.flags & ~(kUnitOnMap | kUnitMoving)) | kUnitDefeated;
     target.respawn = kRespawnFrames;

@@ -112,7 +112,7 @@ int32_t map_army_upkeep() {
     for (int32_t i = 0; i < m.unit_count[0]; ++i) {
         const BattleUnit* u = map_units()[i].unit;
         if (u == nullptr) continue;
-        for (const BattleMonster& mon : u->monster)
+        for (const BattleUnitMonster& mon : u->monster)
             if (mon.id != kMonsterNone) power += mon.stats.power;
     }
     return power / 10;
@@ -122,7 +122,7 @@ int unit_affinity_converge(int32_t side, int32_t slot, int32_t amount) {
     if (side > 1) return 0;
     BattleUnit* u = unit_get(side, slot);
     if (u == nullptr || u->marshal == nullptr) return 1;
-    for (BattleMonster& mon : u->monster) {
+    for (BattleUnitMonster& mon : u->monster) {
         if (mon.id == kMonsterNone || mon.roster == nullptr || mon.stats.hp_now == 0) continue;
         for (int32_t k = 0; k < 3; ++k) {
             int32_t a = u->marshal->aff[k], b = mon.roster->aff[k];
@@ -231,7 +231,7 @@ bool unit_usable(int32_t side, int32_t slot) {
 }
 
 uint16_t lead_monster(const BattleUnit& u) {
-    for (const BattleMonster& mon : u.monster)
+    for (const BattleUnitMonster& mon : u.monster)
         if (mon.id < kMonsterFlagEntries && (monster_flags[mon.id] & kMonsterHasRoster) != 0) return mon.id;
     return u.monster[0].id;
 }
