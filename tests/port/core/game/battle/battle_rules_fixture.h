@@ -7,7 +7,9 @@
 #include <initializer_list>
 
 #include "port/core/include/game/sbl/mtx.h"
+#include "port/core/src/game/battle/battle_monsters.h"
 #include "port/core/src/game/battle/battle_popups.h"
+#include "port/core/src/game/battle/battle_targets.h"
 #include "port/core/src/game/data/game_tables.h"
 #include "port/core/src/game/state/battle_state.h"
 #include "port/core/src/game/state/game_rules.h"
