@@ -4,9 +4,10 @@
 
 #include "port/core/src/game/battle/battle_ai.h"
 #include "port/core/src/game/battle/battle_damage.h"
+#include "port/core/src/game/host/dvd_layer.h"
 #include "port/core/src/game/state/game_state.h"
 #include "tests/port/core/game/battle/battle_rules_fixture.h"
-#include "tests/support/sbl_heap.h"
+#include "tests/support/model_fixture.h"
 
 namespace battle_test {
 namespace {
@@ -15,10 +16,12 @@ class SpecialsTest : public BattleRulesTest {
 protected:
     void SetUp() override {
         BattleRulesTest::SetUp();
-        sbl_test_reset_memory();  // a fusion loads the new monster's pictures
+        model_test_memory();  // a fusion loads the new monster's pictures and model
         put(0, 0, 1, Stats{.level = 10});
         put(1, 0, 2, Stats{.attack = 9000, .hp_now = 400});
     }
+    // A fusion queues the new monster's loads: none may be left to the next test.
+    void TearDown() override { dvd_shutdown(); }
     void special(uint8_t eff_up, uint16_t eff_val, uint16_t eff_val2) {
         def(0, 0).special = {1, 0, 3, eff_up, eff_val, eff_val2};
     }

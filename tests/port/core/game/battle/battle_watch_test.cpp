@@ -1,0 +1,72 @@
+// The attack movement's places: the monsters' home positions and front points.
+#include "port/core/src/game/battle/battle_watch.h"
+
+#include "port/core/src/game/model/model_slots.h"
+#include "tests/port/core/game/battle/battle_rules_fixture.h"
+#include "tests/support/model_fixture.h"
+
+namespace battle_test {
+namespace {
+
+class WatchTest : public BattleRulesTest {
+protected:
+    void SetUp() override {
+        BattleRulesTest::SetUp();
+        model_test_memory();
+        model_layer_forget();
+        for (int32_t row = 0; row < 6; ++row) ASSERT_EQ(model_slot_create(row), 1);
+    }
+    // The row of the side's slot shows monster id, `size` in tenths of map units.
+    static void show(int32_t side, int32_t slot, int32_t id, uint16_t width, uint16_t height, uint16_t depth) {
+        MonsterDef& d = game_monster_defs[id];
+        d = {};
+        d.size_x = width;
+        d.size_y = height;
+        d.size_z = depth;
+        monster_flags[id] |= kMonsterHasDef;
+        model_slot(side * 3 + slot)->monster = static_cast<int16_t>(id);
+    }
+};
+
+TEST_F(WatchTest, HomePositionsStandBesideTheLead) {
+    struct Case {
+        int32_t side;
+        int32_t slot;
+        Vec home;
+    };
+    // Side 0: only slot 0 shows a monster, 60 wide and 100 deep; side 1: slots 0 and 2 (40 wide, 20 deep).
+    show(0, 0, 1, 60, 0, 100);
+    show(1, 0, 2, 60, 0, 100);
+    show(1, 2, 3, 40, 0, 20);
+    const Case cases[] = {
+        {0, 0, {0.0f, 0.0f, 45.0f}},   {0, 1, {13.0f, 0.0f, 50.0f}},  {0, 2, {-13.0f, 0.0f, 50.0f}},
+        {1, 0, {-0.0f, 0.0f, -45.0f}}, {1, 1, {-13.0f, 0.0f, -50.0f}}, {1, 2, {5.0f, 0.0f, -41.0f}},
+    };
+    for (const Case& c : cases) {
+        Vec home;
+        ASSERT_EQ(battle_home_position(c.side, c.slot, &home), 1);
+        EXPECT_FLOAT_EQ(home.x, c.home.x) << c.side << "/" << c.slot;
+        EXPECT_FLOAT_EQ(home.y, c.home.y);
+        EXPECT_FLOAT_EQ(home.z, c.home.z) << c.side << "/" << c.slot;
+    }
+    Vec unused;
+    EXPECT_EQ(battle_home_position(2, 0, &unused), 0);
+    EXPECT_EQ(battle_home_position(0, 3, &unused), 0);
+}
+
+TEST_F(WatchTest, FrontPointLiesHalfTheMonsterAheadOfHome) {
+    show(0, 0, 1, 60, 80, 100);
+    const Vec none = {0.0f, 0.0f, 0.0f};
+    Vec front;
+    ASSERT_EQ(battle_front_point(0, 0, &none, &front), 1);
+    EXPECT_FLOAT_EQ(front.x, 0.0f);
+    EXPECT_FLOAT_EQ(front.y, 4.0f);
+    EXPECT_FLOAT_EQ(front.z, 45.0f + 5.0f);
+    const Vec half_turn = {0.0f, kPi, 0.0f};
+    ASSERT_EQ(battle_front_point(0, 0, &half_turn, &front), 1);
+    EXPECT_NEAR(front.z, 45.0f - 5.0f, 1e-4f);
+    EXPECT_EQ(battle_front_point(0, 1, &none, &front), 0);  // no monster shown there
+}
+
+}  // namespace
+}  // namespace battle_test
