@@ -98,8 +98,9 @@ void set_hp(int32_t side, int32_t slot, int32_t kind, int32_t hp) {
     m.unit_mon->stats.hp_now = static_cast<uint16_t>(cheat_battle_hp_hook(&m, kind, old, hp > 0 ? hp : 0));
 }
 
-void common_end(int32_t a, int32_t b, int32_t c, int32_t d, int32_t dmg, int32_t popup, uint32_t status_flags,
-                uint32_t steps) {
+// The damage as dealt.
+int32_t common_end(int32_t a, int32_t b, int32_t c, int32_t d, int32_t dmg, int32_t popup, uint32_t status_flags,
+                   uint32_t steps) {
     const bool guard = guarding(c, d);
     if ((steps & kEndGuardHalves) && guard) dmg /= 2;
     if (steps & kEndTargetStatuses) {
@@ -125,6 +126,7 @@ void common_end(int32_t a, int32_t b, int32_t c, int32_t d, int32_t dmg, int32_t
     }
     if ((steps & kEndDefeat) && stats(c, d).hp_now == 0) battle_defeat_rewards(a, b, c, d);
     if (steps & kEndStatusPopups) battle_status_popups(battle_unit_model(c, d), status_flags);
+    return dmg;
 }
 
 }  // namespace
@@ -211,8 +213,7 @@ void battle_damage_basic(int32_t a, int32_t b, int32_t c, int32_t d) {
     } else if (art_kind == kArtDraining && SBL_Randi(100) < stats(a, b).luck) {
         battle_set_energy(&mon(c, d), mon(c, d).energy - 1);
     }
-    common_end(a, b, c, d, dmg, popup, flags, kEndBasic);
-    if (dmg != 0) StanceGuard::set(mon(c, d).stance_bits, 0);
+    if (common_end(a, b, c, d, dmg, popup, flags, kEndBasic) != 0) StanceGuard::set(mon(c, d).stance_bits, 0);
 }
 
 void battle_damage_special(int32_t a, int32_t b, int32_t c, int32_t d) {

@@ -20,6 +20,10 @@ constexpr int32_t kHealthPerLevel = 10;
 constexpr int32_t kAlphaFull = 128;
 constexpr int32_t kAlphaStep = 8;
 constexpr int32_t kShadePlain = 4;
+constexpr uint8_t kCodeMask = 0x7F;
+// Sleep ends within 25 turns (its end chance grows by 4 % a turn), so someone acts
+// long before this many rounds; the bound only keeps a frame from spinning.
+constexpr int32_t kMaxRoundsPerSearch = 64;
 
 struct StatusTint {
     uint8_t mode;
@@ -46,6 +50,34 @@ int32_t tint_index(const BattleMonster& m) {
 }
 
 }  // namespace
+
+MonsterMask battle_next_actor() {
+    if (!battle_can_continue()) return 0;
+    BattleState& b = battle_state();
+    int32_t rounds = 0;
+    for (;;) {
+        if (b.pos >= kBattleMonsterSlots) {
+            ++b.order_head;
+            if (++rounds > kMaxRoundsPerSearch || !battle_can_continue() || !battle_round_order()) return 0;
+        }
+        const uint8_t entry = b.turn_queue[b.pos];
+        const int32_t code = entry & kCodeMask;
+        const int32_t side = code / 3;
+        const int32_t slot = code % 3;
+        if (code >= kBattleMonsterSlots || !battle_monster_alive(side, slot)) {
+            ++b.pos;
+            continue;
+        }
+        if (entry & kBattleQueueBegun) return battle_mask_bit(side, slot);
+        b.turn_queue[b.pos] = static_cast<uint8_t>(entry | kBattleQueueBegun);
+        battle_turn_start_status(side, slot);
+        battle_guard_clear(side, slot);
+        if (battle_monster_can_act(side, slot) && !(battle_status_summary(side, slot) & (1u << kStatusSleep))) {
+            return battle_mask_bit(side, slot);
+        }
+        ++b.pos;
+    }
+}
 
 int battle_round_order() {
     BattleState& b = battle_state();

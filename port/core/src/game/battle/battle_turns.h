@@ -5,8 +5,11 @@
 // Main thread only.
 #include <cstdint>
 
-struct BattleMonster;
+#include "port/core/src/game/state/battle_state.h"
 
+// The monster whose turn it is (its turn begun, its statuses ticked), starting a
+// new round when the queue is used up; 0 when the battle cannot go on.
+MonsterMask battle_next_actor();
 // Fills the round's queue by drawn initiative; 0 when nobody is alive.
 int battle_round_order();
 // Moves to the next place while places are left; the new position.

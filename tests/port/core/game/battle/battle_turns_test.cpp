@@ -80,6 +80,34 @@ TEST_F(TurnsTest, TheBattleGoesOnWhileBothStandAndSomeoneCanAct) {
     EXPECT_EQ(battle_can_continue(), 0);
 }
 
+TEST_F(TurnsTest, NextActorBeginsTheRoundAndItsTurns) {
+    put(0, 0, 1, Stats{.initiative = 50}, 0);  // no energy: its statuses still tick once
+    put(0, 1, 2, Stats{.initiative = 100});
+    put(1, 0, 3, Stats{.initiative = 200});
+    battle_status_inflict(&mon(0, 0), 1, 1);
+    BattleState& b = battle_state();
+    b.pos = 6;
+    // Drawn initiatives keep their order; status 1 holds its first tick (threshold 0).
+    set_rolls({roll(51, 25), roll(51, 25), roll(51, 25), {1000, 0, 999}});
+    EXPECT_EQ(battle_next_actor(), battle_mask_bit(0, 1));
+    EXPECT_EQ(b.order_head, 1);
+    EXPECT_EQ(queue(), (std::vector<uint8_t>{0 | kBattleQueueBegun, 1 | kBattleQueueBegun, 3, 6, 6, 6}));
+    EXPECT_EQ(b.pos, 1);
+    EXPECT_EQ(mon(0, 0).timer[1], 1u);
+    EXPECT_EQ(battle_next_actor(), battle_mask_bit(0, 1));  // its turn is under way
+    battle_turn_advance();
+    // Asleep (status 5 holds at threshold 0 with luck 0): the turn passes to the next round.
+    battle_status_inflict(&mon(1, 0), 5, 1);
+    set_rolls({{1000, 0, 999}, roll(51, 25), roll(51, 25), roll(51, 25), {1000, 0, 999}, {1000, 999, 999}});
+    EXPECT_EQ(battle_next_actor(), battle_mask_bit(0, 1));
+    EXPECT_EQ(b.order_head, 2);
+    EXPECT_EQ(mon(1, 0).timer[5], 1u);
+    // Nobody with energy left: the battle cannot go on.
+    mon(0, 1).energy = 0;
+    mon(1, 0).energy = 0;
+    EXPECT_EQ(battle_next_actor(), 0u);
+}
+
 struct TickCase {
     const char* name;
     int32_t status;
