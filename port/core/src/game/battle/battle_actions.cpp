@@ -396,7 +396,9 @@ bool battle_step_wait() {
     return false;
 }
 
-bool battle_step_load_wait() { return effect_module_find_entry(kEffectAny, kEffectAny, kEffectEntryLoading) == nullptr; }
+bool battle_step_load_wait() {
+    return effect_module_find_entry(kEffectAny, kEffectAny, kEffectEntryLoading) == nullptr;
+}
 
 void battle_step_spend(int32_t side, int32_t slot, int32_t energy) {
     BattleMonster* m = battle_monster(side, slot);

@@ -20,7 +20,7 @@ struct Fusion3 {
 };
 
 constexpr Fusion2 kFusion2[] = {
-    {12, 19, 15},   {82, 6, 7},   {6, 11, 9},   {53, 5, 14},  {65, 74, 69},
+    {12, 19, 15},    {82, 6, 7},   {6, 11, 9},   {53, 5, 14},   {65, 74, 69},
     {134, 110, 135}, {80, 79, 78}, {18, 30, 28}, {76, 176, 77},
 };
 constexpr Fusion3 kFusion3[] = {
@@ -93,13 +93,17 @@ bool rule_revive(int32_t side, int32_t slot, const MonsterSpecial& special) {
     if (down == 0) return false;
     MonsterMask bystanders = 0;
     if ((battle_special_ready(side, slot, &bystanders) & down) && special.target_kind == kSpecialKindRevive) {
-        commit(battle_cpu_pick(side, slot, special.target_mode, down), bystanders, kBannerSpecial, kPhaseSpecialFirst + 4);
+        commit(battle_cpu_pick(side, slot, special.target_mode, down), bystanders, kBannerSpecial,
+               kPhaseSpecialFirst + 4);
         return true;
     }
     for (int32_t i = 0; i < 3; ++i) {
         CardView card;
-        if (!card_view(side, slot, i, &card) || card.def->effect != kCardEffectRevive || !(card.targets & down)) continue;
-        commit_card(i, battle_cpu_pick(side, slot, card.mode, down), card.bystanders, kPhaseCardFirst + kCardEffectRevive);
+        if (!card_view(side, slot, i, &card) || card.def->effect != kCardEffectRevive || !(card.targets & down)) {
+            continue;
+        }
+        commit_card(i, battle_cpu_pick(side, slot, card.mode, down), card.bystanders,
+                    kPhaseCardFirst + kCardEffectRevive);
         return true;
     }
     return false;
@@ -120,7 +124,9 @@ bool rule_heal(int32_t side, int32_t slot, const MonsterSpecial& special) {
     }
     for (int32_t i = 0; i < 3; ++i) {
         CardView card;
-        if (!card_view(side, slot, i, &card) || card.def->effect != kCardEffectHeal || !(card.targets & alive)) continue;
+        if (!card_view(side, slot, i, &card) || card.def->effect != kCardEffectHeal || !(card.targets & alive)) {
+            continue;
+        }
         commit_card(i, target_in(card.mode), card.bystanders, kPhaseCardFirst + kCardEffectHeal);
         return true;
     }
@@ -156,7 +162,8 @@ bool rule_fusion(int32_t side, int32_t slot) {
 }
 
 bool rule_cure(int32_t side, int32_t slot, const MonsterSpecial& special) {
-    const MonsterMask ailing = battle_cpu_select(battle_side_mask(side), kSelectStatus, kCmpGreaterEqual, kStatusPoison);
+    const MonsterMask ailing =
+        battle_cpu_select(battle_side_mask(side), kSelectStatus, kCmpGreaterEqual, kStatusPoison);
     if (ailing == 0) return false;
     MonsterMask bystanders = 0;
     if ((battle_special_ready(side, slot, &bystanders) & ailing) && special.target_kind == kSpecialKindCure &&
@@ -171,7 +178,8 @@ bool rule_cure(int32_t side, int32_t slot, const MonsterSpecial& special) {
             !(card.targets & ailing)) {
             continue;
         }
-        commit_card(i, battle_cpu_pick(side, slot, card.mode, ailing), card.bystanders, kPhaseCardFirst + kCardEffectCure);
+        commit_card(i, battle_cpu_pick(side, slot, card.mode, ailing), card.bystanders,
+                    kPhaseCardFirst + kCardEffectCure);
         return true;
     }
     return false;
@@ -184,7 +192,8 @@ bool rule_special(int32_t side, int32_t slot, const MonsterSpecial& special) {
     const int32_t kind = special.target_kind == kSpecialKindNone ? 0 : special.target_kind;
     if (kind == kSpecialKindHeal || kind == kSpecialKindRevive) return false;
     if (kind == kSpecialKindCure && (targets & battle_side_mask(side)) && special.eff_val2 == 0) return false;
-    commit(battle_cpu_pick(side, slot, special.target_mode, targets), bystanders, kBannerSpecial, kPhaseSpecialFirst + kind);
+    commit(battle_cpu_pick(side, slot, special.target_mode, targets), bystanders, kBannerSpecial,
+           kPhaseSpecialFirst + kind);
     return true;
 }
 
@@ -205,7 +214,9 @@ bool rule_card(int32_t side, int32_t slot) {
 bool rule_basic_attack(int32_t side, int32_t slot) {
     const MonsterMask enemies = battle_side_mask(1 - side);
     MonsterMask target = battle_cpu_select(enemies, kSelectBest | kSelectHpPercent, kCmpLess, kCriticalPercent);
-    if (target == 0 && SBL_Randi(3) == 0) target = battle_cpu_select(enemies, kSelectBest | kSelectAttack, kCmpGreater, 0);
+    if (target == 0 && SBL_Randi(3) == 0) {
+        target = battle_cpu_select(enemies, kSelectBest | kSelectAttack, kCmpGreater, 0);
+    }
     if (target == 0) target = battle_cpu_pick(side, slot, kPickOther, battle_mask_filter(kFilterAlive, enemies));
     if (target == 0) return false;
     commit_action(target, kBannerBasic, kPhaseBasicFirst);
@@ -279,7 +290,9 @@ MonsterMask battle_cpu_select(MonsterMask mask, int32_t kind, int32_t cmp, int32
 MonsterMask battle_cpu_pick(int32_t side, int32_t slot, int32_t mode, MonsterMask mask) {
     if (mask == 0) return 0;
     if (mode != kPickActor && mode != kPickOther) return mask;
-    if (mode == kPickActor && SBL_Randi(2) == 0 && (mask & battle_mask_bit(side, slot))) return battle_mask_bit(side, slot);
+    if (mode == kPickActor && SBL_Randi(2) == 0 && (mask & battle_mask_bit(side, slot))) {
+        return battle_mask_bit(side, slot);
+    }
     const int32_t searched = mode == kPickActor ? side : 1 - side;
     const MonsterMask within = mask & battle_side_mask(searched);
     if (within == 0) return 0;
@@ -325,7 +338,10 @@ int battle_cpu_choose(int32_t side, int32_t slot) {
     const MonsterSpecial& special = m->unit_mon->def->special;
     if (!(battle_status_summary(side, slot) & (1u << kStatusSilence))) {
         if (rule_revive(side, slot, special) || rule_heal(side, slot, special)) return 1;
-        if (rule_fusion(side, slot) || rule_cure(side, slot, special) || rule_special(side, slot, special) || rule_card(side, slot)) return 1;
+        if (rule_fusion(side, slot) || rule_cure(side, slot, special) || rule_special(side, slot, special) ||
+            rule_card(side, slot)) {
+            return 1;
+        }
         if (SBL_Randi(6) == 0) {
             battle_state().phase = kPhaseDefend;
             return 1;

@@ -88,7 +88,8 @@ float turn_fraction() {
 }
 
 int32_t start_effect(int32_t kind, uint16_t fx, MonsterMask targets, MonsterMask owner) {
-    const int32_t slot = effect_module_start(kind, FxModule::get(fx), static_cast<int32_t>(FxArg::get(fx)), targets, owner);
+    const int32_t slot =
+        effect_module_start(kind, FxModule::get(fx), static_cast<int32_t>(FxArg::get(fx)), targets, owner);
     effect_module_set_delay(slot, 1);
     return slot;
 }
@@ -470,7 +471,9 @@ StepEnd battle_chain_step(const ActionCall& call) {
     const int32_t phase = st().phase;
     if (phase >= kPhaseBasicFirst && phase < kPhaseSpecialFirst) return basic_attack(call);
     if (phase >= kPhaseSpecialFirst && phase < kPhaseSpecialFirst + kSpecialKinds) return special_start(call);
-    if (phase >= kSpecialChainFirst && phase < kSpecialChainFirst + kChainLength * kSpecialKinds) return special_chain(call);
+    if (phase >= kSpecialChainFirst && phase < kSpecialChainFirst + kChainLength * kSpecialKinds) {
+        return special_chain(call);
+    }
     if (phase >= kPhaseCardFirst && phase <= kPhaseFusionAll) return card_start(call);
     if (phase >= kCardChainFirst && phase < kCardChainFirst + kChainLength * kCardEffects) return card_chain(call);
     if (phase >= kPhaseFusionLoad && phase <= kPhaseSummonEnd) return fusion_and_summon(call);

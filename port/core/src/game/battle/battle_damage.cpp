@@ -107,7 +107,8 @@ int32_t common_end(int32_t a, int32_t b, int32_t c, int32_t d, int32_t dmg, int3
         const uint8_t status = battle_monster_status_bits(mon(c, d));
         if (status & (1u << kStatusWeaken)) {
             MonsterStats& attacker = stats(a, b);
-            attacker.attack = static_cast<uint16_t>(attacker.attack > kWeakenAttack ? attacker.attack - kWeakenAttack : 0);
+            attacker.attack =
+                static_cast<uint16_t>(attacker.attack > kWeakenAttack ? attacker.attack - kWeakenAttack : 0);
         }
         if (status & (1u << kStatusCounter)) battle_counterattack(c, d, a, b);
         if (status & (1u << kStatusShield)) dmg /= 2;
@@ -209,7 +210,8 @@ void battle_damage_basic(int32_t a, int32_t b, int32_t c, int32_t d) {
     }
     if (art_kind == kArtSlowing) {
         const int32_t initiative = stats(c, d).initiative + art->value;
-        stats(c, d).initiative = static_cast<uint8_t>(initiative < kBattleInitiativeCap ? initiative : kBattleInitiativeCap);
+        stats(c, d).initiative =
+            static_cast<uint8_t>(initiative < kBattleInitiativeCap ? initiative : kBattleInitiativeCap);
     } else if (art_kind == kArtDraining && SBL_Randi(100) < stats(a, b).luck) {
         battle_set_energy(&mon(c, d), mon(c, d).energy - 1);
     }
@@ -234,7 +236,8 @@ void battle_damage_linked(int32_t a, int32_t b, int32_t c, int32_t d) {
     const BattleMonster& attacker = mon(a, b);
     int32_t power = stats(a, b).attack + attacker.unit_mon->def->special.eff_val;
     for (const uint32_t partner : {StanceLinkA::get(attacker.stance_bits), StanceLinkB::get(attacker.stance_bits)}) {
-        const BattleMonster* p = partner == kBattleLinkNone ? nullptr : battle_monster(a, static_cast<int32_t>(partner));
+        const BattleMonster* p =
+            partner == kBattleLinkNone ? nullptr : battle_monster(a, static_cast<int32_t>(partner));
         if (p != nullptr && p->unit_mon != nullptr) power += p->unit_mon->stats.attack;
     }
     int32_t base = capped(power);

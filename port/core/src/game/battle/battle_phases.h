@@ -24,10 +24,10 @@ enum ActionPhase : uint8_t {
     kPhaseTargetOther = 20,
     kPhaseTargetOwnPick = 21,
     kPhaseTargetOtherPick = 22,
-    kPhaseBasicFirst = 23,      // 23..27 the basic attack
-    kPhaseSpecialFirst = 28,    // 28 + the special's target kind
+    kPhaseBasicFirst = 23,    // 23..27 the basic attack
+    kPhaseSpecialFirst = 28,  // 28 + the special's target kind
     kPhaseLinked = 29,
-    kPhaseCardFirst = 69,       // 69 + the card's effect
+    kPhaseCardFirst = 69,  // 69 + the card's effect
     kPhaseFusionPair = 75,
     kPhaseSummon = 76,
     kPhaseFusionAll = 77,

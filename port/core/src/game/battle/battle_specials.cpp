@@ -21,12 +21,12 @@ constexpr int32_t kCardSubStatus = 0;
 constexpr int32_t kCardSubSacrifice = 5;
 constexpr int32_t kCardSubEnergy = 6;
 constexpr uint8_t kAlphaShown = 128;
-constexpr uint32_t kFusedReset = 10;      // keep the new entry, re-apply the abilities
+constexpr uint32_t kFusedReset = 10;  // keep the new entry, re-apply the abilities
 constexpr int32_t kLoadMonsterAssets = 4;
 constexpr int32_t kSummonArenaSide0 = 17;
 constexpr int32_t kSummonArenaSide1 = 14;
 constexpr int32_t kSummonArenaAnswered = 18;
-constexpr int32_t kAnswerIdStep = 19;     // 161..163 answer a summoning as 180..182
+constexpr int32_t kAnswerIdStep = 19;  // 161..163 answer a summoning as 180..182
 constexpr uint32_t kConfigArena = 3;
 constexpr uint8_t kFusedAll = 255;
 constexpr int32_t kEscapeRoll = 100;
@@ -91,7 +91,8 @@ void make_fused(int32_t side, int32_t slot, int32_t id, int32_t exp) {
         monster_apply_level(exp, u.def, u.roster);
         BattleUnit* unit = unit_get(side, battle_side_unit(side));
         if (unit != nullptr) {
-            monster_calc_stats(1, side, unit->marshal_def, unit->marshal, &unit->marshal_stats, u.def, u.roster, &u.stats);
+            monster_calc_stats(1, side, unit->marshal_def, unit->marshal, &unit->marshal_stats, u.def, u.roster,
+                               &u.stats);
         }
     }
     battle_monster_init(&mon(side, slot), &u);
@@ -194,8 +195,8 @@ void battle_raise_card(int32_t a, int32_t b, int32_t c, int32_t d) {
             const int32_t hp = stats(a, n).hp_now;
             const int32_t loss = hp * card->value2 / 100;
             battle_popup_number(kPopupDamage, row_of(a, n), loss);
-            stats(a, n).hp_now =
-                static_cast<uint16_t>(cheat_battle_hp_hook(&mon(a, n), kHpChangeSacrifice, hp, hp - loss > 0 ? hp - loss : 0));
+            stats(a, n).hp_now = static_cast<uint16_t>(
+                cheat_battle_hp_hook(&mon(a, n), kHpChangeSacrifice, hp, hp - loss > 0 ? hp - loss : 0));
             f += hp * card->value2 / 200;
         }
     } else if (card->sub_effect == kCardSubStatus) {

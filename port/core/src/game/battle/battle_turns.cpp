@@ -31,7 +31,7 @@ struct StatusTint {
 };
 
 constexpr StatusTint kStatusTints[kBattleStatusCount] = {
-    {1, {128, 128, 128}}, {1, {0, 0, 128}},   {1, {0, 0, 128}}, {1, {0, 0, 128}},
+    {1, {128, 128, 128}}, {1, {0, 0, 128}},   {1, {0, 0, 128}},     {1, {0, 0, 128}},
     {1, {0, 128, 0}},     {1, {128, 128, 0}}, {3, {255, 255, 255}}, {2, {128, 128, 128}},
 };
 
@@ -216,7 +216,9 @@ int battle_monster_fade_tint(int32_t side, int32_t slot, int may_fade) {
         } else {
             const int32_t pulse = battle_state().pulse;
             uint8_t colour[4] = {0, 0, 0, 0};
-            for (int32_t i = 0; i < 3; ++i) colour[i] = static_cast<uint8_t>(kStatusTints[tint].colour[i] * pulse / 128);
+            for (int32_t i = 0; i < 3; ++i) {
+                colour[i] = static_cast<uint8_t>(kStatusTints[tint].colour[i] * pulse / 128);
+            }
             model_set_shade(row, kStatusTints[tint].mode, colour);
         }
     } else if (fade) {

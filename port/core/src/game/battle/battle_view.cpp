@@ -33,7 +33,9 @@ bool monster_box(int32_t side, int32_t slot, Box* out) {
     const int32_t row = battle_unit_model(side, slot);
     Vec centre;
     float size[3];
-    if (!model_get_bound_center(row, &centre) || !monster_def_get_size(model_slot_get_card_pos(row), size)) return false;
+    if (!model_get_bound_center(row, &centre) || !monster_def_get_size(model_slot_get_card_pos(row), size)) {
+        return false;
+    }
     out->min = {centre.x - size[0] / 2.0f, centre.y - size[1] / 2.0f, centre.z - size[2] / 2.0f};
     out->max = {centre.x + size[0] / 2.0f, centre.y + size[1] / 2.0f, centre.z + size[2] / 2.0f};
     return true;
@@ -52,8 +54,10 @@ Box joined_box(MonsterMask mask) {
             any = true;
             continue;
         }
-        joined.min = {std::fmin(joined.min.x, box.min.x), std::fmin(joined.min.y, box.min.y), std::fmin(joined.min.z, box.min.z)};
-        joined.max = {std::fmax(joined.max.x, box.max.x), std::fmax(joined.max.y, box.max.y), std::fmax(joined.max.z, box.max.z)};
+        joined.min = {std::fmin(joined.min.x, box.min.x), std::fmin(joined.min.y, box.min.y),
+                      std::fmin(joined.min.z, box.min.z)};
+        joined.max = {std::fmax(joined.max.x, box.max.x), std::fmax(joined.max.y, box.max.y),
+                      std::fmax(joined.max.z, box.max.z)};
     }
     if (any) {
         joined.min.x -= kWidenX;
@@ -68,8 +72,10 @@ Box joined_box(MonsterMask mask) {
 bool crosses_footprint(const Vec& a, const Vec& b, const Box& box) {
     const Vec from = {a.x, a.z, 0.0f};
     const Vec to = {b.x, b.z, 0.0f};
-    const Vec corner[4] = {{box.min.x, box.min.z, 0.0f}, {box.max.x, box.min.z, 0.0f},
-                           {box.max.x, box.max.z, 0.0f}, {box.min.x, box.max.z, 0.0f}};
+    const Vec corner[4] = {{box.min.x, box.min.z, 0.0f},
+                           {box.max.x, box.min.z, 0.0f},
+                           {box.max.x, box.max.z, 0.0f},
+                           {box.min.x, box.max.z, 0.0f}};
     Vec hit;
     for (int32_t i = 0; i < 4; ++i) {
         if (segment_intersect_2d(&from, &to, &corner[i], &corner[(i + 1) % 4], &hit)) return true;
@@ -104,8 +110,10 @@ void battle_camera_fit(MonsterMask a, MonsterMask b, Vec* eye, const Vec* target
     Vec hi;
     mtx_mult_vec(view, &box.min, &lo);
     mtx_mult_vec(view, &box.max, &hi);
-    const Vec top[4] = {{box.min.x, box.max.y, box.min.z}, {box.max.x, box.max.y, box.min.z},
-                        {box.max.x, box.max.y, box.max.z}, {box.min.x, box.max.y, box.max.z}};
+    const Vec top[4] = {{box.min.x, box.max.y, box.min.z},
+                        {box.max.x, box.max.y, box.min.z},
+                        {box.max.x, box.max.y, box.max.z},
+                        {box.min.x, box.max.y, box.max.z}};
     float top_z = 0.0f;
     for (int32_t i = 0; i < 4; ++i) {
         Vec v;
@@ -138,10 +146,13 @@ void battle_camera_fit(MonsterMask a, MonsterMask b, Vec* eye, const Vec* target
     int32_t slot = 0;
     while (battle_mask_pop(&b, &side, &slot)) {
         Box other;
-        if (!battle_monster_alive(side, slot) || effect_position(model_slot_get_card_pos(battle_unit_model(side, slot))) ||
+        if (!battle_monster_alive(side, slot) ||
+            effect_position(model_slot_get_card_pos(battle_unit_model(side, slot))) ||
             !monster_box(side, slot, &other)) {
             continue;
         }
-        if (crosses_footprint(*eye, *target, other) && eye->y < other.max.y + kClearAbove) eye->y = other.max.y + kClearAbove;
+        if (crosses_footprint(*eye, *target, other) && eye->y < other.max.y + kClearAbove) {
+            eye->y = other.max.y + kClearAbove;
+        }
     }
 }

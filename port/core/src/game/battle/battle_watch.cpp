@@ -350,7 +350,8 @@ int battle_home_position(int32_t side, int32_t slot, Vec* out) {
     if (out == nullptr || side < 0 || side > 1 || slot < 0 || slot > 2) return 0;
     const MonsterDef* s0 = shown_def(side, 0);
     const MonsterDef* own = shown_def(side, slot);
-    const float depth = own != nullptr ? static_cast<float>(own->size_z) / 20.0f + kHomeDepth : kHomeDepth + kHalfSizeMissing;
+    const float depth =
+        own != nullptr ? static_cast<float>(own->size_z) / 20.0f + kHomeDepth : kHomeDepth + kHalfSizeMissing;
     const float lead = half_size(s0, s0 != nullptr ? s0->size_x : 0);
     const float width = half_size(own, own != nullptr ? own->size_x : 0);
     float x = 0.0f;

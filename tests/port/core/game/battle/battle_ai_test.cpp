@@ -25,9 +25,9 @@ TEST_F(CpuTest, CompareTable) {
         int32_t threshold;
         int passes;
     };
-    const Case cases[] = {{0, 4, 5, 1}, {0, 5, 5, 0}, {1, 5, 5, 1}, {1, 6, 5, 0}, {2, 5, 5, 1}, {2, 4, 5, 0},
-                          {3, 4, 5, 1}, {3, 5, 5, 0}, {4, 5, 5, 1}, {4, 4, 5, 0}, {5, 6, 5, 1}, {5, 5, 5, 0},
-                          {6, 0, 99, 1}, {7, 5, 5, 0}, {-1, 5, 5, 0}};
+    const Case cases[] = {{0, 4, 5, 1}, {0, 5, 5, 0}, {1, 5, 5, 1},  {1, 6, 5, 0}, {2, 5, 5, 1},
+                          {2, 4, 5, 0}, {3, 4, 5, 1}, {3, 5, 5, 0},  {4, 5, 5, 1}, {4, 4, 5, 0},
+                          {5, 6, 5, 1}, {5, 5, 5, 0}, {6, 0, 99, 1}, {7, 5, 5, 0}, {-1, 5, 5, 0}};
     for (const Case& c : cases) EXPECT_EQ(battle_cpu_compare(c.cmp, c.value, c.threshold), c.passes) << c.cmp;
 }
 
@@ -44,11 +44,10 @@ TEST_F(CpuTest, SelectReadsTheKindsOfTheAliveMonsters) {
         MonsterMask result;
     };
     const Case cases[] = {
-        {0, 0, 50, 0x03},         // 20 % and 10 %; the fallen one never counts
-        {0x80, 0, 50, 0x02},      // the single lowest
-        {1, 5, 400, 0x02},        {0x81, 5, 0, 0x02},  {2, 4, 40, 0x03},
-        {3, 1, 10, 0x02},         {4, 4, 4, 0x02},     {4, 2, 0, 0},
-        {5, 5, 2, 0x02},          {0x85, 6, 0, 0x02},  // energy 2 then 7
+        {0, 0, 50, 0x03},     // 20 % and 10 %; the fallen one never counts
+        {0x80, 0, 50, 0x02},  // the single lowest
+        {1, 5, 400, 0x02},   {0x81, 5, 0, 0x02}, {2, 4, 40, 0x03}, {3, 1, 10, 0x02},
+        {4, 4, 4, 0x02},     {4, 2, 0, 0},       {5, 5, 2, 0x02},  {0x85, 6, 0, 0x02},  // energy 2 then 7
     };
     for (const Case& c : cases) {
         EXPECT_EQ(battle_cpu_select(side0, c.kind, c.cmp, c.threshold), c.result) << c.kind << "/" << c.cmp;

@@ -172,11 +172,9 @@ TEST_F(DamageTest, CardDamage) {
     };
     // Value 1000: 1000 x 6554 >> 16 = 100; with the item bonus 100 (categories 5..9): 110.
     const Case cases[] = {
-        {1, 4, 0, 100, 5, 100, -1},
-        {5, 4, 0, 110, 5, 110, -1},
-        {1, 6, 2, 100, 3, 100, -1},
-        {1, 0, 0x0305, 100, 5, 100 + 250, -1},  // status 3 takes without a popup
-        {1, 0, 0x0403, 100, 5, 100 + 250, 0},   // poison level 3: popup 7
+        {1, 4, 0, 100, 5, 100, -1},           {5, 4, 0, 110, 5, 110, -1},
+        {1, 6, 2, 100, 3, 100, -1},           {1, 0, 0x0305, 100, 5, 100 + 250, -1},  // status 3 takes without a popup
+        {1, 0, 0x0403, 100, 5, 100 + 250, 0},                                         // poison level 3: popup 7
     };
     for (const Case& c : cases) {
         SetUp();
@@ -215,7 +213,7 @@ TEST_F(DamageTest, HitRollsAgainstLuck) {
     // Target luck 10: 50 to beat, 200 guarding, 750 more when the attacker has status 7.
     const Case cases[] = {
         {false, false, 49, 0}, {false, false, 50, 1}, {true, false, 199, 0},
-        {true, false, 200, 1}, {false, true, 799, 0},  {false, true, 800, 1},
+        {true, false, 200, 1}, {false, true, 799, 0}, {false, true, 800, 1},
     };
     for (const Case& c : cases) {
         SetUp();

@@ -70,10 +70,9 @@ TEST_F(MenusTest, CardTargetsByCategoryEffectAndMode) {
         MonsterMask targets;
     };
     const Case cases[] = {
-        {0, 0, 0, 0},          {3, 0, 0, 0},          {4, 3, 2, 0},          // never usable in battle
-        {1, 0, 0, 0x0003},     {2, 1, 1, 0x0004},     {5, 0, 6, 0x0002},     // revival: the fallen; fusion: not the user
-        {6, 2, 0, 0x0001},     {7, 3, 2, 0x0300},     {9, 5, 2, 0x0303},
-        {8, 14, 2, 0},
+        {0, 0, 0, 0},      {3, 0, 0, 0},      {4, 3, 2, 0},       // never usable in battle
+        {1, 0, 0, 0x0003}, {2, 1, 1, 0x0004}, {5, 0, 6, 0x0002},  // revival: the fallen; fusion: not the user
+        {6, 2, 0, 0x0001}, {7, 3, 2, 0x0300}, {9, 5, 2, 0x0303}, {8, 14, 2, 0},
     };
     for (const Case& c : cases) {
         skill(40, c.category, c.mode, c.effect, 0, 0, 0);
@@ -108,7 +107,7 @@ TEST_F(MenusTest, CardLabelsShowTheUsesLeft) {
     const int32_t n1 = text_printf(kBattleCardLabelGlyphs, expect, 0, "- ");
     EXPECT_EQ(std::memcmp(items[1].label, expect, n1 * sizeof(uint16_t)), 0);
     EXPECT_EQ(items[2].text, kMenuTextEmpty);
-    EXPECT_EQ(bits(kMenuCards), 0x0Bu);  // cards 0, 1 and back
+    EXPECT_EQ(bits(kMenuCards), 0x0Bu);                           // cards 0, 1 and back
     EXPECT_EQ(battle_menu_pressed(kMenuCards, kPadButtonX), -1);  // card 2 has no label
     EXPECT_EQ(battle_menu_pressed(kMenuCards, kPadButtonY), 1);
 }

@@ -79,7 +79,8 @@ protected:
             std::memset(unit, 0, sizeof(BattleUnit));
             for (int32_t slot = 0; slot < kBattleSlots; ++slot) {
                 battle_side(side).model_row[slot] = static_cast<uint8_t>(side * 3 + slot);
-                battle_side(side).mon[slot].stance_bits = static_cast<uint8_t>(kBattleLinkNone << 6 | kBattleLinkNone << 4);
+                battle_side(side).mon[slot].stance_bits =
+                    static_cast<uint8_t>(kBattleLinkNone << 6 | kBattleLinkNone << 4);
             }
         }
         battle_popups_free_all();

@@ -38,10 +38,10 @@ TEST_F(SpecialsTest, StatChangesOfSpecials) {
     };
     // Target: attack 9000, initiative 100, energy 5.
     const Case cases[] = {
-        {battle_attack_special, 1, 1500, 9999, 100, 5},      {battle_attack_special, 0, 9500, 0, 100, 5},
-        {battle_initiative_special, 1, 150, 9000, 1, 5},     {battle_initiative_special, 0, 200, 9000, 255, 5},
-        {battle_initiative_special, 1, 30, 9000, 70, 5},     {battle_energy_special, 1, 10, 9000, 100, 12},
-        {battle_energy_special, 0, 3, 9000, 100, 2},         {battle_energy_special, 0, 9, 9000, 100, 0},
+        {battle_attack_special, 1, 1500, 9999, 100, 5},  {battle_attack_special, 0, 9500, 0, 100, 5},
+        {battle_initiative_special, 1, 150, 9000, 1, 5}, {battle_initiative_special, 0, 200, 9000, 255, 5},
+        {battle_initiative_special, 1, 30, 9000, 70, 5}, {battle_energy_special, 1, 10, 9000, 100, 12},
+        {battle_energy_special, 0, 3, 9000, 100, 2},     {battle_energy_special, 0, 9, 9000, 100, 0},
     };
     for (const Case& c : cases) {
         SetUp();
@@ -149,8 +149,8 @@ TEST_F(SpecialsTest, EscapeChance) {
         int escapes;
     };
     const Case cases[] = {
-        {50, 100, 100, 49, 50, 1},  {50, 100, 100, 50, 50, 0},  {50, 100, 200, 99, 100, 1},
-        {50, 255, 0, 0, 0, 0},      {110, 100, 100, 99, 100, 1},
+        {50, 100, 100, 49, 50, 1}, {50, 100, 100, 50, 50, 0},   {50, 100, 200, 99, 100, 1},
+        {50, 255, 0, 0, 0, 0},     {110, 100, 100, 99, 100, 1},
     };
     for (const Case& c : cases) {
         SetUp();
@@ -172,9 +172,9 @@ TEST_F(SpecialsTest, FusionTables) {
         int32_t result;
     };
     const Case pairs[] = {
-        {12, 19, true, 15}, {19, 12, true, 15}, {6, 82, true, 7},    {6, 11, true, 9},   {5, 53, true, 14},
-        {65, 74, true, 69}, {110, 134, true, 135}, {80, 79, true, 78}, {30, 18, true, 28}, {176, 76, true, 77},
-        {12, 12, true, -1}, {12, 19, false, -1},
+        {12, 19, true, 15}, {19, 12, true, 15},  {6, 82, true, 7},      {6, 11, true, 9},
+        {5, 53, true, 14},  {65, 74, true, 69},  {110, 134, true, 135}, {80, 79, true, 78},
+        {30, 18, true, 28}, {176, 76, true, 77}, {12, 12, true, -1},    {12, 19, false, -1},
     };
     for (const Case& c : pairs) {
         SetUp();
@@ -188,8 +188,8 @@ TEST_F(SpecialsTest, FusionTables) {
         int32_t result;
     };
     const Three threes[] = {
-        {{172, 0, 173}, true, 2},      {{140, 133, 36}, true, 48}, {{156, 155, 154}, true, 160},
-        {{172, 0, 173}, false, -1},    {{172, 1, 173}, true, -1},
+        {{172, 0, 173}, true, 2},   {{140, 133, 36}, true, 48}, {{156, 155, 154}, true, 160},
+        {{172, 0, 173}, false, -1}, {{172, 1, 173}, true, -1},
     };
     for (const Three& c : threes) {
         SetUp();

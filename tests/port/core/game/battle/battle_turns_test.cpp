@@ -170,8 +170,11 @@ TEST_F(TurnsTest, EaseMovesByTheStepWithoutPassing) {
         int moved;
         uint16_t after;
     };
-    const Case cases[] = {{31, 1000, 900, 1, 931}, {31, 1000, 990, 1, 1000}, {31, 900, 1000, 1, 969},
-                          {31, 995, 1000, 1, 995},  {31, 500, 500, 0, 500}};
+    const Case cases[] = {{31, 1000, 900, 1, 931},
+                          {31, 1000, 990, 1, 1000},
+                          {31, 900, 1000, 1, 969},
+                          {31, 995, 1000, 1, 995},
+                          {31, 500, 500, 0, 500}};
     for (const Case& c : cases) {
         uint16_t v = c.value;
         EXPECT_EQ(battle_ease_u16(c.step, c.target, &v), c.moved);
