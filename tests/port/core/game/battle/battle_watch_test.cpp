@@ -1,6 +1,7 @@
 // The attack movement's places: the monsters' home positions and front points.
 #include "port/core/src/game/battle/battle_watch.h"
 
+#include "port/core/src/game/model/model_objects.h"
 #include "port/core/src/game/model/model_slots.h"
 #include "tests/port/core/game/battle/battle_rules_fixture.h"
 #include "tests/support/model_fixture.h"
@@ -66,6 +67,64 @@ TEST_F(WatchTest, FrontPointLiesHalfTheMonsterAheadOfHome) {
     ASSERT_EQ(battle_front_point(0, 0, &half_turn, &front), 1);
     EXPECT_NEAR(front.z, 45.0f - 5.0f, 1e-4f);
     EXPECT_EQ(battle_front_point(0, 1, &none, &front), 0);  // no monster shown there
+}
+
+class HitReactionTest : public WatchTest {
+protected:
+    static constexpr int32_t kRow = 3;  // side 1, slot 0
+    void SetUp() override {
+        WatchTest::SetUp();
+        put(1, 0, 2);
+        archive_ = model_scene_archive(10.0f, 3);
+        ModelSlot* s = model_slot(kRow);
+        s->model_id = 77;
+        s->monster = 0;
+        ASSERT_EQ(model_slot_setup(kRow, archive_.data(), static_cast<uint32_t>(archive_.size())), 1);
+        s->ready = kRow;
+    }
+    // The flinch (animation 2) playing forward at frame f.
+    static void flinching_at(float f) {
+        ASSERT_EQ(model_anim_set(kRow, 2), 1);
+        model_anim_set_dir(kRow, 1);
+        model_anim_seek(kRow, f);
+    }
+    std::vector<uint8_t> archive_;
+};
+
+TEST_F(HitReactionTest, AHitStartsTheFlinch) {
+    ASSERT_EQ(model_anim_set(kRow, 0), 1);
+    battle_apply_effect_hit(1, 0, 1);
+    EXPECT_EQ(model_anim_get(kRow, 0), 2);
+}
+
+TEST_F(HitReactionTest, AHeldHitSetsTheFlinchBack) {
+    struct Case {
+        float frame;
+        std::initializer_list<Roll> rolls;  // the draw of a roll of 5, when one is made
+        float after;
+    };
+    const Case cases[] = {
+        {15.0f, {roll(5, 0)}, 13.0f},
+        {15.0f, {{5, 1, 4}}, 15.0f},
+        {16.0f, {}, 14.0f},
+        {10.0f, {}, 10.0f},
+    };
+    for (const Case& c : cases) {
+        flinching_at(c.frame);
+        if (c.rolls.size() != 0) SBL_RandState = state_for_rolls(c.rolls);
+        const uint32_t before = SBL_RandState;
+        battle_apply_effect_hit(1, 0, 3);
+        EXPECT_FLOAT_EQ(model_anim_frame(kRow), c.after) << c.frame;
+        if (c.rolls.size() == 0) {
+            EXPECT_EQ(SBL_RandState, before) << "no roll at frame " << c.frame;
+        }
+    }
+}
+
+TEST_F(HitReactionTest, TheEndOfAHitOnlyActsOnAFlinch) {
+    ASSERT_EQ(model_anim_set(kRow, 1), 1);
+    battle_apply_effect_hit(1, 0, 4);
+    EXPECT_EQ(model_anim_get(kRow, 0), 1);
 }
 
 }  // namespace
