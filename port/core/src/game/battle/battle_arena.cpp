@@ -201,7 +201,7 @@ int32_t battle_camera_swing_frames(const Vec* from_dir, const Vec* to_dir) {
     return d < 0.0f ? kSwingFrames + sbl_trunc_int(-20.0 * d) : kSwingFrames;
 }
 
-void battle_camera_aim(int32_t view, MonsterMask mask, int32_t hold) {
+void battle_camera_aim(int32_t view, MonsterMask /*mask*/, int32_t hold) {
     BattleState& b = battle_state();
     const ArenaDef* def = battle_arena();
     if (def == nullptr) return;
@@ -221,8 +221,7 @@ void battle_camera_aim(int32_t view, MonsterMask mask, int32_t hold) {
     } else {
         return;
     }
-    // The swing over the camera moves comes with the effect cameras; until then the view is set at once.
-    (void)mask;
+    // The view is set at once: the swing over the effect cameras' timed moves is not here yet.
     effect_camera_set_view(0, &eye, &interest);
     b.flags = static_cast<uint8_t>((b.flags & ~kBattleFlagDim) | ((hold & 1) ? kBattleFlagDim : 0));
 }
@@ -232,6 +231,7 @@ void battle_camera_zoom(int32_t p, int32_t k, float delta) {
     const ArenaDef* def = battle_arena();
     if (def == nullptr || p < 0 || p >= kBattleCamPositions || k < 0 || k >= kBattleCamCursors) return;
     const float (*inverse)[4] = effect_camera_inv_view_mtx();
+    if (inverse == nullptr) return;
     const Vec corners[3] = {{-320.0f, 240.0f, delta}, {320.0f, 240.0f, delta}, {320.0f, -240.0f, delta}};
     Vec world[3];
     for (int32_t i = 0; i < 3; ++i) mtx_mult_vec(inverse, &corners[i], &world[i]);

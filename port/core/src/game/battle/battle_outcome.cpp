@@ -82,11 +82,11 @@ uint16_t add_exp(uint16_t exp, int32_t gain) {
     return static_cast<uint16_t>(std::clamp<int64_t>(int64_t{exp} + gain, 0, kExpMax));
 }
 
+// Equal bytes have no direction to move in, toward or away.
 uint8_t step_toward(uint8_t value, uint8_t target, int32_t steps) {
     int32_t v = value;
-    for (int32_t i = 0; i < std::abs(steps); ++i) {
+    for (int32_t i = 0; i < std::abs(steps) && v != target; ++i) {
         if (steps > 0) {
-            if (v == target) break;
             v += v < target ? 1 : -1;
         } else {
             // Away from the target, within a byte.

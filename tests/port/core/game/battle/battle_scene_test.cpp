@@ -1,0 +1,149 @@
+// The battle scene's enter, per-frame step and end: records set up from the units,
+// the first frame's state walk, the pulse, the refusal of a battle nothing can
+// hold, and a battle that nobody can act in running through its verdict, result
+// count-up and return, equal in its state hash across two runs.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "port/core/src/game/battle/battle_monsters.h"
+#include "port/core/src/game/battle/battle_scene.h"
+#include "port/core/src/game/state/game_random.h"
+#include "tests/port/core/game/battle/battle_fixture.h"
+
+namespace {
+
+using battle_test::BattleFixture;
+
+constexpr int32_t kMapBattleFlags = 0x0C;
+constexpr int32_t kFrameLimit = 2000;
+
+class BattleScene : public BattleFixture {};
+
+TEST_F(BattleScene, EnterSetsUpBothSidesFromTheirUnits) {
+    battle_side(1).flags |= 0xE0;  // gave up, ability 4 and computer: only the first is cleared
+    battle_side(0).score = 77;
+    battle_enter(kMapBattleFlags, 4, 2);
+    const BattleState& b = battle_state();
+    EXPECT_EQ(b.arena, 4);
+    EXPECT_EQ(b.time_of_day, 2);
+    EXPECT_EQ(b.phase, kPhaseEntered);
+    EXPECT_EQ(b.pos, kBattleQueueNone);
+    EXPECT_EQ(b.effect_slot, -1);
+    EXPECT_EQ(static_cast<uint8_t>(b.status_alpha), kBattleFadeShown);
+    EXPECT_EQ(b.pulse, 128);
+    EXPECT_EQ(b.outcome, kBattleOutcomeUndecided);
+    EXPECT_EQ(battle_side(0).score, 0u);
+    EXPECT_EQ(battle_side(1).flags, 0x80 | battle_test::kEnemyUnit);  // no marshal ability in these tables
+    const int32_t rows[2][3] = {{0, 16, 17}, {8 + battle_test::kEnemyUnit, 18, 19}};
+    for (int32_t side = 0; side < 2; ++side)
+        for (int32_t slot = 0; slot < 3; ++slot) EXPECT_EQ(battle_unit_model(side, slot), rows[side][slot]);
+    const BattleMonster& lead = battle_side(0).mon[0];
+    ASSERT_NE(lead.unit_mon, nullptr);
+    EXPECT_EQ(lead.unit_mon, &unit_get(0, 0)->monster[0]);
+    EXPECT_EQ(lead.shown_hp, lead.unit_mon->stats.hp_now);
+    EXPECT_EQ(lead.energy, lead.unit_mon->stats.energy >> 4);
+    EXPECT_EQ(battle_side(0).mon[2].unit_mon, nullptr);  // an empty slot
+    for (int32_t side = 0; side < 2; ++side)
+        for (const BattleMonster& m : battle_side(side).mon) {
+            EXPECT_EQ(StanceLinkA::get(m.stance_bits), kBattleLinkNone);
+            EXPECT_EQ(StanceLinkB::get(m.stance_bits), kBattleLinkNone);
+        }
+}
+
+TEST_F(BattleScene, DemonstrationRowsAndItsEndOnTheThirdRound) {
+    game_state().scene_prev = kSceneTitle;
+    battle_enter(0x11, 2, 0);
+    for (int32_t slot = 0; slot < 3; ++slot) {
+        EXPECT_EQ(battle_unit_model(0, slot), slot);
+        EXPECT_EQ(battle_unit_model(1, slot), 3 + slot);
+    }
+    battle_update();
+    EXPECT_FALSE(popped());
+    battle_state().order_head = 3;
+    battle_update();
+    EXPECT_TRUE(popped());
+}
+
+TEST_F(BattleScene, AFreshBattleReachesTheActionStatesInItsFirstFrame) {
+    battle_enter(kMapBattleFlags, 0, 0);
+    battle_update();
+    EXPECT_EQ(battle_state().phase, kPhaseFirstAction);
+}
+
+TEST_F(BattleScene, PulseFallsToSixtyFourAndRisesBack) {
+    battle_enter(kMapBattleFlags, 0, 0);
+    std::vector<int> seen;
+    for (int i = 0; i < 20; ++i) {
+        battle_update();
+        seen.push_back(battle_state().pulse);
+    }
+    const std::vector<int> expected = {124, 120, 116, 112, 108, 104, 100, 96, 92, 88,
+                                       84,  80,  76,  72,  68,  64,  68,  72, 76, 80};
+    EXPECT_EQ(seen, expected);
+}
+
+TEST_F(BattleScene, ABattleNothingCanHoldEndsUndecidedOnItsFirstFrame) {
+    for (ArenaDef& def : game_arena_defs) def.cursor_mask_c = 0;
+    testing::internal::CaptureStdout();
+    battle_enter(kMapBattleFlags, 4, 0);
+    EXPECT_NE(testing::internal::GetCapturedStdout().find("no arena can hold the battle"), std::string::npos);
+    EXPECT_EQ(battle_side(0).mon[0].unit_mon, nullptr);  // nothing was set up
+    battle_update();
+    EXPECT_TRUE(popped());
+    EXPECT_EQ(battle_get_outcome(), kBattleOutcomeUndecided);
+}
+
+struct RunResult {
+    std::vector<uint8_t> phases;  // each state as it was first seen
+    int frames = 0;
+    uint64_t hash_at_verdict = 0;
+    uint64_t final_hash = 0;
+};
+
+RunResult run_to_pop() {
+    RunResult r;
+    battle_enter(kMapBattleFlags, 3, 1);
+    for (; r.frames < kFrameLimit && !BattleFixture::popped(); ++r.frames) {
+        battle_update();
+        const uint8_t phase = battle_state().phase;
+        if (r.phases.empty() || r.phases.back() != phase) {
+            r.phases.push_back(phase);
+            if (phase == kPhaseVerdict) r.hash_at_verdict = vs_state_hash();
+        }
+    }
+    r.final_hash = vs_state_hash();
+    return r;
+}
+
+TEST_F(BattleScene, NobodyCanActSoTheBattleEndsInADrawAndCountsItsResultsUp) {
+    const uint16_t marshal_before = unit_get(0, 0)->marshal_stats.exp;
+    const RunResult run = run_to_pop();
+    ASSERT_TRUE(popped()) << "the battle never returned";
+    const std::vector<uint8_t> phases = {kPhaseFirstAction, kPhaseVerdict, kPhasePopups, kPhaseResults, kPhaseLeave};
+    EXPECT_EQ(run.phases, phases);
+    EXPECT_EQ(battle_get_outcome(), kBattleOutcomeUndecided);
+    EXPECT_EQ(battle_state().cmd_side, 1u);  // both sides stand: decided by the equal scores
+    // A draw: the marshal 5, each standing monster 2 plus the closest affinity bonus of 6.
+    EXPECT_EQ(unit_get(0, 0)->marshal_stats.exp, marshal_before + 5);
+    for (int32_t slot : {0, 1}) {
+        EXPECT_EQ(unit_get(0, 0)->monster[slot].stats.exp, 8);
+        EXPECT_EQ(monster_roster_get(0, 10 + slot)->exp, 8);  // counted up into the roster
+        EXPECT_EQ(battle_side(0).exp_step[slot], 1);
+    }
+    EXPECT_EQ(static_cast<uint8_t>(battle_state().result_alpha), kBattleFadeShown);
+}
+
+TEST_F(BattleScene, TwoRunsOfOneBattleHashAlike) {
+    const uint32_t seed = *SBL_RandStatePtr();
+    const RunResult first = run_to_pop();
+    SetUp();
+    *SBL_RandStatePtr() = seed;
+    const RunResult second = run_to_pop();
+    EXPECT_NE(first.hash_at_verdict, 0u);
+    EXPECT_EQ(first.hash_at_verdict, second.hash_at_verdict);
+    EXPECT_EQ(first.frames, second.frames);
+    EXPECT_EQ(first.final_hash, second.final_hash);
+}
+
+}  // namespace
