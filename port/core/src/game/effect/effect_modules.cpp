@@ -385,5 +385,3 @@ const EffectEntry* effect_module_entry(int32_t index) {
 const EffectModuleDef* effect_module_entry_module(int32_t index) {
     return index >= 0 && index < kEffectEntries ? g_runner.modules[index] : nullptr;
 }
-
-const EffectSlot* effect_module_slot(int32_t slot) { return valid_slot(slot) ? &g_runner.slots[slot] : nullptr; }

@@ -94,5 +94,3 @@ void* effect_module_work_area(int32_t slot);
 // The entry's record (0 to 15) and the module it runs, or null.
 const EffectEntry* effect_module_entry(int32_t index);
 const EffectModuleDef* effect_module_entry_module(int32_t index);
-// The slot's record (0 to 3), or null.
-const EffectSlot* effect_module_slot(int32_t slot);

@@ -103,10 +103,6 @@ int effect_camera_pop() {
 
 int32_t effect_camera_stack_depth() { return g_state.depth; }
 
-const EffectCameraStackRecord* effect_camera_stack_record(int32_t depth) {
-    return depth >= 0 && depth < g_state.depth ? &g_state.stack[depth] : nullptr;
-}
-
 int effect_model_camera_start(int32_t row, int32_t animation, float value1, float value2) {
     effect_model_camera_release();
     const int32_t n = animation <= kLastCameraAnimation ? animation : -1;

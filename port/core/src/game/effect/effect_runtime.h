@@ -33,7 +33,6 @@ int effect_camera_push(const Vec* eye, const Vec* interest, const uint16_t sciss
 // when there is no current camera or the stack is empty.
 int effect_camera_pop();
 int32_t effect_camera_stack_depth();
-const EffectCameraStackRecord* effect_camera_stack_record(int32_t depth);
 
 // The model row's camera becomes the effect camera, its camera animation 0 to 8
 // (another number: none) started at frame value1 with rate value2: 1, or 0 when

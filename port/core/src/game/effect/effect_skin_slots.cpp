@@ -2,12 +2,13 @@
 
 #include <cstdio>
 
+#include "port/core/src/game/draw/gxstate.h"
 #include "port/core/src/game/effect/effect_module_table.h"
+#include "port/core/src/game/effect/effect_textures.h"
 #include "port/core/src/game/host/port_services.h"
 
 namespace {
 
-constexpr int32_t kSlots = 4;
 constexpr int32_t kNameBytes = 8;
 
 struct SkinSlot {
@@ -17,11 +18,11 @@ struct SkinSlot {
     char name[kNameBytes] = {};
 };
 
-SkinSlot g_slots[kSlots];
+SkinSlot g_slots[kEffectSkinSlots];
 int32_t g_current_slot = -1;
 int32_t g_current_skin = kEffectSkinNone;
 
-bool valid(int32_t slot) { return slot >= 0 && slot < kSlots; }
+bool valid(int32_t slot) { return slot >= 0 && slot < kEffectSkinSlots; }
 
 }  // namespace
 
@@ -39,11 +40,14 @@ int32_t effect_skin_bind_slot(int32_t slot, int32_t kind, int32_t number, int32_
 void effect_skin_enter_slot(int32_t slot) {
     g_current_slot = valid(slot) ? slot : -1;
     g_current_skin = valid(slot) ? g_slots[slot].skin : kEffectSkinNone;
+    // The prim layer copies each prim for the tint: only while a skin recolours.
+    gxstate_set_tint_hook(effect_skin_recolours() ? effect_skin_tint_prim : nullptr);
 }
 
 void effect_skin_leave_slot() {
     g_current_slot = -1;
     g_current_skin = kEffectSkinNone;
+    gxstate_set_tint_hook(nullptr);
 }
 
 void effect_skin_clear_slot(int32_t slot) {

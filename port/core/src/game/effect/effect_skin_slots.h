@@ -8,15 +8,16 @@
 // Main thread only.
 #include <cstdint>
 
-#include "platform/gx/gx_types.h"
+struct TplDescriptorHost;
 
+inline constexpr int32_t kEffectSkinSlots = 4;  // one per effect slot
 inline constexpr int32_t kEffectSkinTextures = 66;
 inline constexpr int32_t kEffectSkinNone = -1;
 
 // One skin as the runtime reads it.
 struct EffectSkin {
     const char* name;
-    GXTexObj* textures[kEffectSkinTextures];  // replacements of the battle effect textures, or null
+    TplDescriptorHost* textures[kEffectSkinTextures];  // replacements of the battle effect textures, or null
     int32_t recolours;                         // a tint or a hue changes colours
     int32_t tint_screen;                       // recolour prims that show a copy of the screen
     int32_t tint_models;                       // recolour prims that show a model copy, and model colours
@@ -28,6 +29,8 @@ struct EffectSkin {
 // module plays; writes that monster (-1 none) and the other-model flag. -1 for a
 // slot above 3 (nothing changes) or when the module has no skin.
 int32_t effect_skin_bind_slot(int32_t slot, int32_t kind, int32_t number, int32_t* monster, int32_t* other_model);
+// Makes the slot and its skin current; while that skin recolours, the prim
+// layer hands every prim to effect_skin_tint_prim.
 void effect_skin_enter_slot(int32_t slot);
 void effect_skin_leave_slot();
 void effect_skin_clear_slot(int32_t slot);

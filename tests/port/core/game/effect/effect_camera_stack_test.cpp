@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 #include "game/sbl/cobj.h"
 #include "game/sbl/mtx.h"
 #include "port/core/src/game/effect/effect_camera_moves.h"
 #include "port/core/src/game/effect/effect_runtime.h"
+#include "port/core/src/game/model/model_objects.h"
 #include "port/core/src/game/model/model_slots.h"
 #include "port/core/src/game/state/game_state.h"
 #include "tests/support/model_fixture.h"
@@ -114,6 +116,75 @@ TEST_F(EffectCameraStack, WithoutAModelCameraSlotMinusOneIsTheSelectedSlot) {
     EXPECT_EQ(effect_model_camera_update(), 0);
     ASSERT_EQ(effect_camera_select(1), 1);
     EXPECT_EQ(effect_camera_get(-1), effect_camera_get(1));
+}
+
+// A model row with a camera of its own: it looks from (0, 0, 10) at the model's origin.
+struct ModelCameraFixture {
+    SBL_WObjDesc eye{nullptr, {0, 0, 10}, nullptr};
+    SBL_WObjDesc interest{nullptr, {0, 0, 0}, nullptr};
+    SBL_CObjDesc desc{};
+    SBL_CameraAnim* anims[1] = {nullptr};
+    SceneCamera camera{&desc, anims};
+    std::vector<uint8_t> archive = model_scene_archive();
+
+    bool load(int32_t row) {
+        desc.common.projection_type = SBL_PROJ_PERSPECTIVE;
+        desc.common.viewport = {0, 640, 0, 480};
+        desc.common.scissor = {0, 640, 0, 480};
+        desc.common.eyepos = &eye;
+        desc.common.interest = &interest;
+        desc.common.nnear = 0.1f;
+        desc.common.ffar = 1000.0f;
+        desc.frustum = {45.0f, 4.0f / 3.0f, 0, 0};
+        if (model_slot_create(row) != 1 ||
+            model_slot_setup(row, archive.data(), static_cast<uint32_t>(archive.size())) != 1)
+            return false;
+        model_slot(row)->ready = 2;
+        model_slot(row)->scene->camera = &camera;
+        return true;
+    }
+};
+
+TEST_F(EffectCameraStack, AModelCameraIsTheEffectCameraUntilItsAnimationEnds) {
+    constexpr int32_t kRow = 6;
+    ModelCameraFixture model;
+    ASSERT_TRUE(model.load(kRow));
+    ASSERT_EQ(effect_camera_select(0), 1);
+    ASSERT_EQ(effect_model_camera_start(kRow, 9, 0.0f, 1.0f), 1);
+    EXPECT_EQ(effect_model_camera_row(), kRow);
+    SBL_CObj* camera = model_camera_get(kRow);
+    ASSERT_NE(camera, nullptr);
+    EXPECT_EQ(effect_camera_get(-1), camera);
+
+    // Each frame the camera follows its model and becomes current.
+    const Vec position{100, 0, 0};
+    model_set_pos(kRow, &position);
+    ASSERT_EQ(effect_model_camera_update(), 1);
+    EXPECT_EQ(SBL_CObjGetCurrent(), camera);
+    Vec seen;
+    const Vec model_origin{100, 0, 0};
+    mtx_mult_vec(camera->view_mtx, &model_origin, &seen);
+    expect_vec(seen, {0, 0, -10}, "the model's origin, ten units in front of the camera");
+
+    // A push moves the current camera, the model's, and slot -1 is that camera.
+    const Vec eye{5, 5, 5};
+    ASSERT_EQ(effect_camera_push(&eye, nullptr, nullptr, nullptr), 1);
+    EXPECT_EQ(effect_camera_get(-1), camera);
+    Vec got;
+    SBL_CObjGetEyePosition(camera, &got);
+    expect_vec(got, eye, "pushed onto the model camera");
+    ASSERT_EQ(effect_camera_pop(), 1);
+
+    // An animation at its end frame releases the camera on the next update.
+    SBL_AObj* anim = SBL_AObjAlloc();
+    ASSERT_NE(anim, nullptr);
+    anim->frame = 20.0f;
+    anim->end_frame = 20.0f;
+    camera->aobj = anim;
+    EXPECT_EQ(effect_model_camera_update(), 1);
+    EXPECT_EQ(effect_model_camera_active(), 0);
+    EXPECT_EQ(effect_camera_get(-1), effect_camera_get(0));
+    EXPECT_EQ(effect_model_camera_release(), 0);
 }
 
 TEST_F(EffectCameraStack, TimedMovesEaseSlotZerosInterestAndEyeOffset) {
