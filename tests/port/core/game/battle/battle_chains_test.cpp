@@ -76,10 +76,9 @@ TEST_F(ChainsTest, LinkedSpecialOwnsTheModuleTwice) {
     EXPECT_EQ(b.phase, 41);
     frame();  // 41 loads nothing more, starts the module and runs on into the watcher
     EXPECT_EQ(b.phase, 43);
-    const EffectSlot* slot = effect_module_slot(b.effect_slot);
-    ASSERT_NE(slot, nullptr);
-    EXPECT_EQ(slot->owner_mask, 0x00010001u);
-    EXPECT_EQ(slot->target_mask, battle_mask_bit(1, 0));
+    ASSERT_NE(effect_module_slot_status(b.effect_slot), 0);
+    EXPECT_EQ(effect_module_get_owner_mask(), 0x00010001u);
+    EXPECT_EQ(effect_module_get_target_mask(), battle_mask_bit(1, 0));
 }
 
 }  // namespace
