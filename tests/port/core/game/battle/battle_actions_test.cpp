@@ -106,6 +106,37 @@ TEST_F(ActionsTest, SummoningWithoutTheMarshalsAbilityStillCosts) {
     EXPECT_EQ(battle_state().phase, kPhaseMenuEnter);
 }
 
+TEST_F(ActionsTest, AThreeMonsterFusionCardSkipsTheTargetChoice) {
+    put(0, 0, 0);
+    put(0, 1, 172);
+    put(0, 2, 173);
+    skill(51, 1, 0, 6, 0, 0, 0);
+    give_card(0, 0, 0, 51);
+    battle_state().skill = 0;
+    step_in(kPhaseChoseCard);
+    const BattleState& b = battle_state();
+    EXPECT_EQ(b.phase, kPhaseFusionAll);
+    EXPECT_EQ(b.target_mask, 0xFFu);
+    EXPECT_EQ(b.cmd_side, 0xFFu);
+    EXPECT_EQ(b.mon, 2u);
+}
+
+TEST_F(ActionsTest, AFusionCardWithoutAPairStillCosts) {
+    skill(51, 1, 0, 6, 0, 0, 0);
+    give_card(0, 0, 0, 51, 2);
+    BattleState& b = battle_state();
+    b.skill = 0;
+    b.target_mask = battle_mask_bit(0, 1);
+    step_in(kPhaseFusionPair);
+    EXPECT_EQ(mon(0, 0).energy, 2);
+    EXPECT_EQ(stats(0, 0).card[0].uses, 1);
+    EXPECT_EQ(battle_side(0).score, 250u);
+    EXPECT_EQ(popup(kPopupNoEffect, 1), 0);
+    EXPECT_EQ(b.phase, kPhaseFusionEnd);
+    battle_action_step(0, 0);
+    EXPECT_EQ(b.phase, kPhaseMenuEnter);
+}
+
 TEST_F(ActionsTest, BasicAttackTargetChoice) {
     put(1, 2, 5, Stats{.hp_now = 0});
     press(kPadButtonA);
