@@ -1,6 +1,9 @@
 // The attack movement's places: the monsters' home positions and front points.
 #include "port/core/src/game/battle/battle_watch.h"
 
+#include "port/core/src/game/battle/battle_targets.h"
+#include "port/core/src/game/battle/battle_turns.h"
+
 #include "port/core/src/game/model/model_objects.h"
 #include "port/core/src/game/model/model_slots.h"
 #include "tests/port/core/game/battle/battle_rules_fixture.h"
@@ -125,6 +128,79 @@ TEST_F(HitReactionTest, TheEndOfAHitOnlyActsOnAFlinch) {
     ASSERT_EQ(model_anim_set(kRow, 1), 1);
     battle_apply_effect_hit(1, 0, 4);
     EXPECT_EQ(model_anim_get(kRow, 0), 1);
+}
+
+// Two loaded monsters face each other: side 0's at z = 45 facing -z, side 1's at z = -45.
+class LungeTest : public WatchTest {
+protected:
+    void SetUp() override {
+        WatchTest::SetUp();
+        for (const int32_t side : {0, 1}) {
+            put(side, 0, side + 1);
+            archive_[side] = model_scene_archive(10.0f, 2);
+            const int32_t row = side * 3;
+            ASSERT_EQ(model_slot_setup(row, archive_[side].data(), static_cast<uint32_t>(archive_[side].size())), 1);
+            model_slot(row)->ready = static_cast<int16_t>(row);
+            show(side, 0, side + 1, 60, 80, 100);
+        }
+        const Vec facing = {0.0f, kPi, 0.0f};
+        model_set_rot(0, &facing);
+        battle_state().attack_dir = {0.0f, 0.0f, -1.0f};
+    }
+    std::vector<uint8_t> archive_[2];
+};
+
+TEST_F(LungeTest, TheLungeStopsFortyShortOfTheTargetsFront) {
+    // Fronts at z = 40 and z = -40: the attacker moves (80 - 40) x x toward the target.
+    struct Case {
+        float x;
+        float z;
+    };
+    for (const Case& c : {Case{0.0f, 45.0f}, Case{0.5f, 25.0f}, Case{1.0f, 5.0f}}) {
+        battle_lunge_move(0, 0, 1, 0, c.x);
+        Vec pos;
+        ASSERT_EQ(model_get_pos(0, &pos), 1);
+        EXPECT_NEAR(pos.x, 0.0f, 1e-4f);
+        EXPECT_NEAR(pos.z, c.z, 1e-3f) << c.x;
+    }
+}
+
+TEST_F(LungeTest, TurningTowardTheTargetRunsFromTheRestFacing) {
+    battle_state().attack_dir = {1.0f, 0.0f, 0.0f};
+    Vec rest;
+    const Vec rest_dir = {0.0f, 0.0f, -1.0f};
+    vec_to_euler(&rest_dir, &rest);
+    Vec facing;
+    const Vec dir = {1.0f, 0.0f, 0.0f};
+    vec_to_euler(&dir, &facing);
+    Vec rot;
+    battle_turn_toward(0, 0, 0.0f);
+    ASSERT_EQ(model_get_rot(0, &rot), 1);
+    EXPECT_EQ(rot.y, rest.y);
+    battle_turn_toward(0, 0, 1.0f);
+    ASSERT_EQ(model_get_rot(0, &rot), 1);
+    EXPECT_FLOAT_EQ(rot.y, facing.y);
+}
+
+TEST_F(LungeTest, OnlyOneMonsterFadesAFrame) {
+    for (const int32_t side : {0, 1}) {
+        stats(side, 0).hp_now = 0;
+        model_set_visible(side * 3, 1);
+        model_set_alpha(side * 3, 128);
+    }
+    std::vector<int32_t> first;
+    std::vector<int32_t> second;
+    for (int32_t f = 0; f < 34; ++f) {
+        battle_monsters_fade_step();
+        first.push_back(model_get_alpha(0));
+        second.push_back(model_get_alpha(3));
+    }
+    // 16 frames from 128 each, one after the other.
+    EXPECT_EQ(first[0], 120);
+    EXPECT_EQ(first[15], 0);
+    EXPECT_EQ(second[15], 128);
+    EXPECT_EQ(second[16], 120);
+    EXPECT_EQ(second[31], 0);
 }
 
 }  // namespace
