@@ -6,6 +6,7 @@
 
 #include "port/core/src/game/model/model_objects.h"
 #include "port/core/src/game/model/model_slots.h"
+#include "port/core/src/game/state/fade_layers.h"
 #include "tests/port/core/game/battle/battle_rules_fixture.h"
 #include "tests/support/model_fixture.h"
 
@@ -183,6 +184,7 @@ TEST_F(LungeTest, TurningTowardTheTargetRunsFromTheRestFacing) {
 }
 
 TEST_F(LungeTest, OnlyOneMonsterFadesAFrame) {
+    fade_init();  // a screen fade holds the monsters' fades
     for (const int32_t side : {0, 1}) {
         stats(side, 0).hp_now = 0;
         model_set_visible(side * 3, 1);
