@@ -444,7 +444,10 @@ void battle_action_step(int32_t side, int32_t slot) {
         call.pressed = kPadButtonB;
     }
     const BattleMonster* m = battle_monster(side, slot);
-    if (m == nullptr || m->unit_mon == nullptr || b.phase < kFirstPhase || b.phase > kLastPhase) return;
+    if (m == nullptr || m->unit_mon == nullptr || m->unit_mon->def == nullptr || b.phase < kFirstPhase ||
+        b.phase > kLastPhase) {
+        return;
+    }
     for (int32_t n = 0; n < kMaxStepsPerCall; ++n) {
         const bool menus = b.phase < kPhaseBasicFirst || b.phase >= kPhaseInfo;
         const StepEnd end = menus ? step_menu_phase(call) : battle_chain_step(call);

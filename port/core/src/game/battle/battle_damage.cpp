@@ -130,6 +130,7 @@ int32_t common_end(int32_t a, int32_t b, int32_t c, int32_t d, int32_t dmg, int3
     return dmg;
 }
 
+
 }  // namespace
 
 void battle_popup_number(int32_t kind, int32_t row, int32_t value) {
@@ -161,14 +162,18 @@ void battle_set_energy(BattleMonster* m, int32_t energy) {
     m->energy = static_cast<uint8_t>(cheat_battle_energy_hook(m, m->energy, energy < 0 ? 0 : energy));
 }
 
-int battle_special_attack_lands(int32_t a, int32_t b, int32_t c, int32_t d) { return hit_roll(a, b, c, d); }
+int battle_special_attack_lands(int32_t a, int32_t b, int32_t c, int32_t d) {
+    return battle_pair_present(a, b, c, d) ? hit_roll(a, b, c, d) : 0;
+}
 
 int battle_status_special_lands(int32_t a, int32_t b, int32_t c, int32_t d) {
+    if (!battle_pair_present(a, b, c, d)) return 0;
     if (c == a || mon(a, b).unit_mon->def == nullptr || mon(a, b).unit_mon->def->special.eff_up == 0) return 1;
     return hit_roll(a, b, c, d);
 }
 
 int battle_basic_attack_lands(int32_t a, int32_t b, int32_t c, int32_t d) {
+    if (!battle_pair_present(a, b, c, d)) return 0;
     for (int32_t i = 0; i < 3; ++i) {
         const SkillDef* card = battle_card_def(mon(a, b), i);
         if (passive_card(card) && card->sub_effect == kPassiveSureHit) return 1;
@@ -179,6 +184,7 @@ int battle_basic_attack_lands(int32_t a, int32_t b, int32_t c, int32_t d) {
 }
 
 void battle_damage_basic(int32_t a, int32_t b, int32_t c, int32_t d) {
+    if (!battle_pair_present(a, b, c, d)) return;
     int32_t atk = stats(a, b).attack;
     const MonsterAbility* art = reached_art(a, b);
     const int32_t art_kind = art != nullptr ? art->kind : -1;
@@ -219,6 +225,7 @@ void battle_damage_basic(int32_t a, int32_t b, int32_t c, int32_t d) {
 }
 
 void battle_damage_special(int32_t a, int32_t b, int32_t c, int32_t d) {
+    if (!battle_pair_present(a, b, c, d)) return;
     const MonsterSpecial& special = mon(a, b).unit_mon->def->special;
     int32_t power = stats(a, b).attack + (special.eff_up == 2 ? -special.eff_val : special.eff_val);
     if (power < 0) power = 0;
@@ -233,6 +240,7 @@ void battle_damage_special(int32_t a, int32_t b, int32_t c, int32_t d) {
 }
 
 void battle_damage_linked(int32_t a, int32_t b, int32_t c, int32_t d) {
+    if (!battle_pair_present(a, b, c, d)) return;
     const BattleMonster& attacker = mon(a, b);
     int32_t power = stats(a, b).attack + attacker.unit_mon->def->special.eff_val;
     for (const uint32_t partner : {StanceLinkA::get(attacker.stance_bits), StanceLinkB::get(attacker.stance_bits)}) {
@@ -246,6 +254,7 @@ void battle_damage_linked(int32_t a, int32_t b, int32_t c, int32_t d) {
 }
 
 void battle_damage_card(int32_t a, int32_t b, int32_t c, int32_t d) {
+    if (!battle_pair_present(a, b, c, d)) return;
     const SkillDef* card = battle_card_def(mon(a, b), battle_state().skill);
     if (card == nullptr) return;
     const int32_t category = static_cast<int32_t>(CardCategory::get(card->category_target));
@@ -265,6 +274,7 @@ void battle_damage_card(int32_t a, int32_t b, int32_t c, int32_t d) {
 }
 
 void battle_counterattack(int32_t c, int32_t d, int32_t a, int32_t b) {
+    if (!battle_pair_present(c, d, a, b)) return;
     const int32_t attack = stats(c, d).attack;
     int32_t dmg = attack / 20 + (SBL_Randi(kSpread) - 100) * (attack >> 1) / 10000;
     if (dmg < 0) dmg = 0;
@@ -276,6 +286,7 @@ void battle_counterattack(int32_t c, int32_t d, int32_t a, int32_t b) {
 }
 
 void battle_defeat_rewards(int32_t a, int32_t b, int32_t c, int32_t d) {
+    if (!battle_pair_present(a, b, c, d)) return;
     int32_t alive = 0;
     for (int32_t s = 0; s < kBattleSlots; ++s) alive += battle_monster_alive(a, s) > 0 ? 1 : 0;
     const MonsterStats& target = stats(c, d);

@@ -127,21 +127,25 @@ void after_fusion(int32_t side, int32_t slot) {
 }  // namespace
 
 void battle_heal_special(int32_t a, int32_t b, int32_t c, int32_t d) {
+    if (!battle_pair_present(a, b, c, d)) return;
     const uint32_t percent = mon(a, b).unit_mon->def->special.eff_val * 100u + stats(a, b).level * 50u;
     heal(c, d, static_cast<int32_t>(stats(c, d).hp * percent / 10000u));
 }
 
 void battle_status_special(int32_t a, int32_t b, int32_t c, int32_t d) {
+    if (!battle_pair_present(a, b, c, d)) return;
     const MonsterSpecial& special = mon(a, b).unit_mon->def->special;
     inflict_with_rewards(a, c, d, special.eff_val, special.eff_val2);
 }
 
 void battle_revive_special(int32_t a, int32_t c, int32_t d) {
+    if (!battle_monster_present(c, d)) return;
     if (!filled(c, d) || stats(c, d).hp_now != 0) return;
     revive(a, c, d, stats(c, d).hp / 2);
 }
 
 void battle_attack_special(int32_t a, int32_t b, int32_t c, int32_t d) {
+    if (!battle_pair_present(a, b, c, d)) return;
     const MonsterSpecial& special = mon(a, b).unit_mon->def->special;
     MonsterStats& s = stats(c, d);
     const int32_t change = special.eff_up != 0 ? special.eff_val : -special.eff_val;
@@ -149,6 +153,7 @@ void battle_attack_special(int32_t a, int32_t b, int32_t c, int32_t d) {
 }
 
 void battle_initiative_special(int32_t a, int32_t b, int32_t c, int32_t d) {
+    if (!battle_pair_present(a, b, c, d)) return;
     const MonsterSpecial& special = mon(a, b).unit_mon->def->special;
     MonsterStats& s = stats(c, d);
     const int32_t change = special.eff_up != 0 ? -special.eff_val : special.eff_val;
@@ -156,6 +161,7 @@ void battle_initiative_special(int32_t a, int32_t b, int32_t c, int32_t d) {
 }
 
 void battle_energy_special(int32_t a, int32_t b, int32_t c, int32_t d) {
+    if (!battle_pair_present(a, b, c, d)) return;
     const MonsterSpecial& special = mon(a, b).unit_mon->def->special;
     BattleMonster& target = mon(c, d);
     const int32_t change = special.eff_up != 0 ? special.eff_val : -special.eff_val;
@@ -164,6 +170,7 @@ void battle_energy_special(int32_t a, int32_t b, int32_t c, int32_t d) {
 }
 
 void battle_heal_card(int32_t a, int32_t b, int32_t c, int32_t d) {
+    if (!battle_pair_present(a, b, c, d)) return;
     const SkillDef* card = used_card(a, b);
     if (card == nullptr) return;
     heal(c, d, card->value * stats(c, d).hp / 100 + card_bonus(a, b, *card));
@@ -171,17 +178,20 @@ void battle_heal_card(int32_t a, int32_t b, int32_t c, int32_t d) {
 }
 
 void battle_revive_card(int32_t a, int32_t b, int32_t c, int32_t d) {
+    if (!battle_pair_present(a, b, c, d)) return;
     const SkillDef* card = used_card(a, b);
     if (card == nullptr || !filled(c, d) || stats(c, d).hp_now != 0) return;
     revive(a, c, d, stats(c, d).hp / 2 + card_bonus(a, b, *card));
 }
 
 void battle_status_card(int32_t a, int32_t b, int32_t c, int32_t d) {
+    if (!battle_pair_present(a, b, c, d)) return;
     const SkillDef* card = used_card(a, b);
     if (card != nullptr) inflict_with_rewards(a, c, d, card->value, card->value2);
 }
 
 void battle_raise_card(int32_t a, int32_t b, int32_t c, int32_t d) {
+    if (!battle_pair_present(a, b, c, d)) return;
     const SkillDef* card = used_card(a, b);
     if (card == nullptr) return;
     int32_t f = card->value + card_bonus(a, b, *card);
@@ -209,6 +219,7 @@ void battle_raise_card(int32_t a, int32_t b, int32_t c, int32_t d) {
 }
 
 void battle_lower_card(int32_t a, int32_t b, int32_t c, int32_t d) {
+    if (!battle_pair_present(a, b, c, d)) return;
     const SkillDef* card = used_card(a, b);
     if (card == nullptr) return;
     MonsterStats& s = stats(c, d);

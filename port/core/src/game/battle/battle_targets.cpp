@@ -102,6 +102,15 @@ const SkillDef* battle_card_def(const BattleMonster& m, int32_t card) {
     return id == kNoSkill ? nullptr : skill_def_get(id);
 }
 
+bool battle_monster_present(int32_t side, int32_t slot) {
+    const BattleMonster* m = battle_monster(side, slot);
+    return m != nullptr && m->unit_mon != nullptr && m->unit_mon->def != nullptr;
+}
+
+bool battle_pair_present(int32_t a, int32_t b, int32_t c, int32_t d) {
+    return battle_monster_present(a, b) && battle_monster_present(c, d);
+}
+
 uint8_t battle_status_summary(int32_t side, int32_t slot) {
     const BattleMonster* m = filled(side, slot);
     if (m == nullptr || m->unit_mon->stats.hp_now == 0) return 0;

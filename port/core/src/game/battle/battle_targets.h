@@ -43,6 +43,11 @@ int32_t battle_monster_status_level(const BattleMonster& m, int32_t status);
 void battle_monster_clear_status(BattleMonster& m, int32_t status);
 const SkillDef* battle_card_def(const BattleMonster& m, int32_t card);
 
+// A monster in the slot with its definition: the rules act only between such
+// monsters, as masks built from the data of mods may name others.
+bool battle_monster_present(int32_t side, int32_t slot);
+bool battle_pair_present(int32_t a, int32_t b, int32_t c, int32_t d);
+
 uint8_t battle_status_summary(int32_t side, int32_t slot);
 int battle_monster_can_act(int32_t side, int32_t slot);
 int battle_slot_filled(int32_t side, int32_t slot);

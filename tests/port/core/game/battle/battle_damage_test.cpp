@@ -227,6 +227,17 @@ TEST_F(DamageTest, HitRollsAgainstLuck) {
     }
 }
 
+TEST_F(DamageTest, AnEmptySlotTakesNoHit) {
+    const uint32_t before = SBL_RandState;
+    battle_damage_basic(0, 0, 1, 2);
+    battle_damage_card(0, 0, 1, 1);
+    battle_counterattack(1, 2, 0, 0);
+    EXPECT_EQ(battle_basic_attack_lands(0, 0, 1, 2), 0);
+    EXPECT_EQ(stats(0, 0).hp_now, 1000);
+    EXPECT_EQ(battle_side(0).score, 0u);
+    EXPECT_EQ(SBL_RandState, before);
+}
+
 TEST_F(DamageTest, SureHitsDrawNothing) {
     stats(1, 0).luck = 99;
     skill(9, 0, 0, 0, 3, 0, 0);
