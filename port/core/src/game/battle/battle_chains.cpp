@@ -14,6 +14,7 @@
 #include "port/core/src/game/battle/battle_watch.h"
 #include "port/core/src/game/data/game_tables.h"
 #include "port/core/src/game/effect/effect_modules.h"
+#include "port/core/src/game/event/event_player.h"
 #include "port/core/src/game/host/dvd_layer.h"
 #include "port/core/src/game/model/model_objects.h"
 #include "port/core/src/game/state/game_rules.h"
@@ -58,6 +59,7 @@ constexpr int32_t kChainCardRaise = 94;
 constexpr int32_t kSpecialKinds = 8;
 constexpr int32_t kCardEffects = 6;  // the card effects with a chain of their own
 constexpr int32_t kSummonFirstId = 161;
+constexpr uint32_t kSummonEventBase = 90000000;  // + the summoning's number: its event script
 
 BattleState& st() { return battle_state(); }
 void go(int32_t phase) { st().phase = static_cast<uint8_t>(phase); }
@@ -415,6 +417,7 @@ StepEnd fusion_and_summon(const ActionCall& c) {
         case 111:
             if (dvd_any_pending()) return StepEnd::stop;
             battle_reset_view();
+            evt_start_by_id(kSummonEventBase + b.mon);
             b.phase_timer = 0;
             go(kPhaseSummonEnd);
             return StepEnd::stop;

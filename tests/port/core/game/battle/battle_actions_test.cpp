@@ -4,8 +4,8 @@
 
 #include "port/core/src/game/battle/battle_damage.h"
 #include "port/core/src/game/battle/battle_phases.h"
-#include "port/core/src/game/host/game_pad.h"
 #include "tests/port/core/game/battle/battle_rules_fixture.h"
+#include "tests/support/game_pad_frames.h"
 
 namespace battle_test {
 namespace {
@@ -14,8 +14,6 @@ class ActionsTest : public BattleRulesTest {
 protected:
     void SetUp() override {
         BattleRulesTest::SetUp();
-        pad_queue_init(kPadQueueLength, queue_, 0, nullptr);
-        press(0);
         put(0, 0, 1, Stats{}, 3);
         put(0, 1, 2);
         put(0, 2, 3);
@@ -26,24 +24,15 @@ protected:
         battle_side(0).score = 100;
     }
 
-    // One pad frame in which pad 0 holds these buttons.
-    void press(uint16_t buttons) {
-        PadSettings& s = pad_settings();
-        PadQueueEntry& entry = s.queue[s.write_index];
-        entry = PadQueueEntry{};
-        entry.status[0].buttons = buttons;
-        s.write_index = static_cast<uint8_t>((s.write_index + 1) % s.queue_length);
-        ++s.count;
-        pad_take_queued();
-        pad_state_renew();
-    }
+    // One pad frame in which the pads hold these buttons.
+    void press(uint16_t buttons) { pads_.frame(buttons); }
 
     static void step_in(int32_t phase, int32_t slot = 0) {
         battle_state().phase = static_cast<uint8_t>(phase);
         battle_action_step(0, slot);
     }
 
-    PadQueueEntry queue_[kPadQueueLength];
+    test_support::GamePadFrames pads_;
 };
 
 TEST_F(ActionsTest, EscapeIsDecidedOnTheThirtiethCallAfterTheChoice) {
