@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "port/core/src/game/battle/battle_phases.h"
+#include "port/core/src/game/battle/battle_turns.h"
 #include "port/core/src/game/effect/effect_module_choice.h"
 #include "port/core/src/game/effect/effect_modules.h"
 #include "tests/port/core/game/battle/battle_rules_fixture.h"
@@ -79,6 +80,67 @@ TEST_F(ChainsTest, LinkedSpecialOwnsTheModuleTwice) {
     ASSERT_NE(effect_module_slot_status(b.effect_slot), 0);
     EXPECT_EQ(effect_module_get_owner_mask(), 0x00010001u);
     EXPECT_EQ(effect_module_get_target_mask(), battle_mask_bit(1, 0));
+}
+
+struct BattleEnd {
+    int32_t frames;
+    uint16_t hp[6];
+    uint32_t score[2];
+};
+
+class WholeBattleTest : public ChainsTest {
+protected:
+    // A whole battle between two computer sides, stepped the way the battle scene
+    // steps it, with every effect ending at once.
+    static BattleEnd fight(uint32_t seed) {
+        effect_module_set_force_stub(1);
+        for (int32_t side = 0; side < 2; ++side) SideCpu::set(battle_side(side).flags, 1);
+        BattleState& b = battle_state();
+        b.phase = kPhaseMenuEnter;
+        b.pos = kBattleQueueNone;
+        b.banner_alpha = static_cast<int8_t>(kBattleFadeShown);
+        SBL_RandState = seed;
+        BattleEnd end{};
+        for (end.frames = 0; end.frames < 20000; ++end.frames) {
+            b.acting = battle_next_actor();
+            if (b.phase >= kPhaseMenuEnter && b.phase <= kPhaseCommand) b.menu_actor = b.acting;
+            if (b.acting == 0) break;
+            MonsterMask actor = b.menu_actor != 0 ? b.menu_actor : b.acting;
+            int32_t side = 0;
+            int32_t slot = 0;
+            battle_mask_pop(&actor, &side, &slot);
+            battle_action_step(side, slot);
+            effect_module_tick(kEffectAny, kEffectAny);
+        }
+        for (int32_t code = 0; code < 6; ++code) end.hp[code] = stats(code / 3, code % 3).hp_now;
+        end.score[0] = battle_side(0).score;
+        end.score[1] = battle_side(1).score;
+        effect_module_set_force_stub(0);
+        return end;
+    }
+    void line_up() {
+        for (int32_t code = 0; code < 6; ++code) {
+            put(code / 3, code % 3, 10 + code,
+                Stats{.luck = static_cast<uint8_t>(5 * code), .initiative = static_cast<uint8_t>(60 + 13 * code),
+                      .hp = 600, .attack = static_cast<uint16_t>(900 + 50 * code), .defence = 300, .hp_now = 600},
+                6);
+        }
+    }
+};
+
+TEST_F(WholeBattleTest, TwoComputerSidesFightToTheEndTheSameWayTwice) {
+    line_up();
+    const BattleEnd first = fight(12345);
+    ASSERT_LT(first.frames, 20000) << "the battle ends";
+    EXPECT_GT(first.frames, 100) << "after many turns";
+    EXPECT_EQ(battle_can_continue(), 0);
+    SetUp();
+    line_up();
+    const BattleEnd second = fight(12345);
+    EXPECT_EQ(second.frames, first.frames);
+    EXPECT_EQ(std::memcmp(second.hp, first.hp, sizeof(first.hp)), 0);
+    EXPECT_EQ(second.score[0], first.score[0]);
+    EXPECT_EQ(second.score[1], first.score[1]);
 }
 
 }  // namespace
