@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/platform.h"
 #include "platform/dvd/disc_image/image_writer.h"
 #include "tests/support/run_program.h"
 #include "tests/support/xvfb.h"
@@ -24,9 +25,13 @@
 namespace {
 
 constexpr int kPacedFrames = 300;
+const std::string kNullBackendNumber = std::to_string(kPlatformBackendNull);
+const char* const kNullBackend = kNullBackendNumber.c_str();
 
+// Without a GPU the program draws on lavapipe by default; the Null device must be
+// asked for by its back-end number (refusing the CPU adapter falls back to lavapipe).
 struct Device {
-    const char* allow_cpu_adapter;  // "1": lavapipe; "0": the CPU adapter is refused and Null is left
+    const char* backend_raw;  // PORT_GPU_BACKEND_RAW, or null for the default choice
     std::string data_dir;
 };
 
@@ -36,8 +41,8 @@ struct Programs {
     test_support::TempDir dir;
     std::string disc;
     std::string error;
-    Device lavapipe{"1", dir.file("lavapipe")};
-    Device null_device{"0", dir.file("null")};
+    Device lavapipe{nullptr, dir.file("lavapipe")};
+    Device null_device{kNullBackend, dir.file("null")};
     double null_seconds = 0.0;
     long null_peak_kib = 0;
     long null_paced_peak_kib = 0;
@@ -64,7 +69,7 @@ struct Programs {
         test_support::ProgramOptions options;
         const std::string peak_file = dir.file("peak_kib");
         options.launcher = {"/usr/bin/time", "-o", peak_file, "-f", "%M"};
-        options.env_set.emplace("PORT_ALLOW_CPU_ADAPTER", device.allow_cpu_adapter);
+        if (device.backend_raw != nullptr) options.env_set.emplace("PORT_GPU_BACKEND_RAW", device.backend_raw);
         if (!paced) options.env_set.emplace("PORT_TURBO", "1");
         options.timeout_seconds = 120;
         test_support::ProgramResult result = test_support::run_talvor(

@@ -13,6 +13,7 @@
 #include "port/src/crash/crash_handler.h"
 #include "port/src/menu/debug_menu_boot.h"
 #include "port/src/display/display.h"
+#include "port/core/src/game/effect/effect_gallery.h"
 #include "port/core/src/game/effect/effect_runtime.h"
 #include "port/src/frame/fast_forward.h"
 #include "port/src/frame/game_services.h"
@@ -124,7 +125,7 @@ void scene_passes(RunState& run, int32_t n) {
     const PortRunOptions& options = *run.options;
     scene_render_pass();
     if (effect_camera_select(0)) {
-        effect_scene_camera_setup();
+        effect_model_camera_update();
         light_use(-1);
         gxstate_begin_pass(1);
         display_hud_pass(1);

@@ -1,5 +1,6 @@
 #include "port/src/frame/game_services.h"
 
+#include "platform/gfx/renderer.h"
 #include "port/core/src/game/host/port_services.h"
 #include "port/src/card/card_check.h"
 #include "port/src/card/card_folder.h"
@@ -9,12 +10,17 @@
 #include "port/src/input/input.h"
 #include "port/src/input/input_pad_clamp.h"
 #include "port/src/menu/debug_menu_boot.h"
+#include "port/src/settings/settings.h"
 
 namespace {
 
 int32_t msaa_samples() { return display_msaa_samples(); }
 
-// Mods bring no scenery, models or pictures of their own yet: those entries stay null.
+int32_t effects_mode() { return settings_get_int("effects.mode"); }
+
+uint32_t pipelines_queued() { return platform::gfx::frame_stats().pipelines_queued; }
+
+// Mods bring no scenery, models, pictures or effect skins of their own yet: those entries stay null.
 const PortServices kPortServices = {
     .pad_read = input_pad_read_hook,
     .pad_clamp = pad_clamp_one,
@@ -35,6 +41,10 @@ const PortServices kPortServices = {
     .read_own_picture = nullptr,
     .donor_picture = nullptr,
     .added_monster = nullptr,
+    .effects_mode = effects_mode,
+    .effect_skin_choose = nullptr,
+    .effect_skin = nullptr,
+    .pipelines_queued = pipelines_queued,
 };
 
 }  // namespace

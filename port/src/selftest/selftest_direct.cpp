@@ -3,8 +3,10 @@
 #include <cstdint>
 #include <cstring>
 
-#include "port/core/src/game/host/dvd_layer.h"
 #include "port/core/src/game/draw/gxstate.h"
+#include "port/core/src/game/effect/effect_module_choice.h"
+#include "port/core/src/game/effect/effect_modules.h"
+#include "port/core/src/game/host/dvd_layer.h"
 #include "port/core/src/game/host/os_layer.h"
 #include "port/src/selftest/selftest_dvd.h"
 #include "port/src/selftest/selftest_groups.h"
@@ -23,6 +25,16 @@ constexpr int32_t kRangeReadOffset = 32;
 constexpr uint8_t kUntouched = 0xEE;
 
 bool queue_empty() { return dvd_request_find(-1, 0) == nullptr; }
+
+constexpr int32_t kRunnerModule = 5;
+constexpr int32_t kNeverLoaded = 9;
+constexpr int32_t kRunnerPriority = 1;
+constexpr uint32_t kRunnerTargetMask = 1;
+constexpr uint32_t kRunnerOwnerMask = 2;
+
+int32_t g_on_end_count = 0;
+
+void count_on_end(uint64_t) { ++g_on_end_count; }
 
 }  // namespace
 
@@ -63,5 +75,29 @@ void selftest_dvd_queue() {
 }
 
 void selftest_effect_runner() {
-    selftest_not_run("the effect-module runner and its test module are not built into this program yet");
+    // Every load takes the stub, which finishes at once.
+    effect_module_set_force_stub(1);
+    effect_module_unload(kEffectKindBasic, kRunnerModule);
+    selftest_check(effect_module_load(kEffectKindBasic, kRunnerModule, kRunnerPriority, 0) == 1,
+                   "effect module load request is accepted");
+    selftest_check(effect_module_find_entry(kEffectKindBasic, kRunnerModule, kEffectEntryLoading) == nullptr,
+                   "module is never in the LOADING state");
+    selftest_check(effect_module_get_entry(kEffectKindBasic, kRunnerModule) != nullptr,
+                   "module (0, 5) is available at once");
+    g_on_end_count = 0;
+    selftest_check(effect_module_start_cb(kEffectKindBasic, kRunnerModule, 0, kRunnerTargetMask, kRunnerOwnerMask,
+                                          count_on_end, 1) == -1,
+                   "effect finishes inside the start call (slot -1)");
+    selftest_check(g_on_end_count == 1, "on_end callback ran once");
+    selftest_check(effect_module_status(kEffectAny, kEffectAny) == 0, "no slot is running afterwards");
+    selftest_check(effect_module_start_cb(kEffectKindSpecial, kNeverLoaded, 0, 0, 0, nullptr, 0) == -1,
+                   "starting a module that was never loaded returns -1");
+    selftest_check(effect_module_mark_idle(kEffectAny, kEffectAny) >= 0 &&
+                       effect_module_find_entry(kEffectKindBasic, kRunnerModule, kEffectEntryIdle) != nullptr,
+                   "unused module goes IDLE (effect_module_mark_idle)");
+    effect_module_tick(kEffectAny, kEffectAny);
+    selftest_check(effect_module_unload(kEffectKindBasic, kRunnerModule) == 1 &&
+                       effect_module_get_entry(kEffectKindBasic, kRunnerModule) == nullptr,
+                   "module can be unloaded");
+    effect_module_set_force_stub(0);
 }

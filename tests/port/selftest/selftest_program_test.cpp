@@ -60,6 +60,10 @@ TEST_F(SelftestProgram, EveryGroupPassesOrSaysWhyItDidNotRun) {
         EXPECT_EQ(group.failures, 0) << testing::PrintToString(group.failed_checks);
     }
     EXPECT_EQ(report.runs.size(), 1u);
+    // The runner's group runs its checks: the effect-module runner is built in.
+    EXPECT_EQ(report.groups.at("effect_runner").not_run_reason, "");
+    EXPECT_NE(report.runs.back().out.find("[selftest] PASS: effect finishes inside the start call (slot -1)"),
+              std::string::npos);
     EXPECT_EQ(report.total_line, "[selftest] 0 failure(s)") << describe(report);
     EXPECT_EQ(report.exit_code, 0) << describe(report);
     // The run writes no settings file at its end.

@@ -22,21 +22,10 @@ constexpr SlotDefaults kDefaults[2] = {
     {SBL_PROJ_ORTHO, 240, -240, -320, 320, {0, 0, 0.1f}, {0, 0, 16384}},
 };
 
-constexpr uint8_t kStackDepth = 4;
-
-// What an effect's push keeps: the camera that was current and its view.
-struct PushedView {
-    SBL_CObj* camera;
-    Vec eye, interest, up;
-    bool has_up;
-};
-
 struct CameraState {
     BattleCameraSlot slots[2];
     int32_t selected = -1;
-    int32_t model_row = -1;
-    uint8_t stack_depth = 0;
-    PushedView stack[kStackDepth];
+    EffectViewSource effect_view = nullptr;
 };
 
 CameraState g_cameras;
@@ -82,8 +71,6 @@ void effect_camera_init() {
         setup_slot(slot, &eye, &interest);
     }
     g_cameras.selected = -1;
-    g_cameras.model_row = -1;
-    g_cameras.stack_depth = 0;
 }
 
 int effect_camera_setup_3d(const SBL_WObjDesc* eye, const SBL_WObjDesc* interest) {
@@ -106,7 +93,8 @@ void effect_camera_end() { SBL_CObjEndCurrent(); }
 SBL_CObj* effect_camera_get(int32_t slot) {
     if (slot == 0 || slot == 1) return g_cameras.slots[slot].object;
     if (slot != -1) return nullptr;
-    if (g_cameras.stack_depth > 0) return SBL_CObjGetCurrent();
+    if (g_cameras.effect_view != nullptr)
+        if (SBL_CObj* camera = g_cameras.effect_view()) return camera;
     if (g_cameras.selected < 0) return nullptr;
     return g_cameras.slots[g_cameras.selected].object;
 }
@@ -228,27 +216,6 @@ void effect_camera_get_inv_view_mtx(Mtx out) {
     MtxCopy34(SBL_CObjGetInvViewingMtxPtr(camera), out);
 }
 
-int effect_camera_push_view(const Vec* eye, const Vec* interest, const Vec* up, const float (*projection)[4]) {
-    SBL_CObj* camera = SBL_CObjGetCurrent();
-    if (camera == nullptr || g_cameras.stack_depth >= kStackDepth) return 0;
-    PushedView& pushed = g_cameras.stack[g_cameras.stack_depth++];
-    pushed.camera = camera;
-    SBL_CObjGetEyePosition(camera, &pushed.eye);
-    SBL_CObjGetInterest(camera, &pushed.interest);
-    pushed.has_up = SBL_CObjGetUpVector(camera, &pushed.up);
-    if (eye != nullptr) SBL_CObjSetEyePosition(camera, eye);
-    if (interest != nullptr) SBL_CObjSetInterest(camera, interest);
-    if (up != nullptr) SBL_CObjSetUpVector(camera, up);
-    if (projection != nullptr) SBL_CObjSetProjectionMtx(projection, SBL_CObjGetProjectionType(camera));
-    return 1;
-}
+void effect_camera_set_effect_view_source(EffectViewSource source) { g_cameras.effect_view = source; }
 
-int effect_camera_pop_view() {
-    if (g_cameras.stack_depth == 0) return 0;
-    PushedView& pushed = g_cameras.stack[--g_cameras.stack_depth];
-    SBL_CObjSetEyePosition(pushed.camera, &pushed.eye);
-    SBL_CObjSetInterest(pushed.camera, &pushed.interest);
-    if (pushed.has_up) SBL_CObjSetUpVector(pushed.camera, &pushed.up);
-    SBL_CObjSetCurrent(pushed.camera);
-    return 1;
-}
+int32_t effect_camera_selected() { return g_cameras.selected; }

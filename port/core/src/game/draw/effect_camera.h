@@ -1,8 +1,8 @@
 #pragma once
 // The two battle camera slots that every frame draws through: slot 0 the 3D camera
 // (a 4:3 frustum), slot 1 the HUD camera (orthographic over 640 x 480). Slot -1 is
-// the effect camera: the selected slot while nothing is pushed and no model camera
-// plays. Operations give 0 (or none, 633, 4/3) for a slot without a camera.
+// the effect camera: the selected slot while the effect layer has no camera of its
+// own in front (effect_camera_set_effect_view_source). Operations give 0 (or none, 633, 4/3) for a slot without a camera.
 // Main thread only.
 #include <cstdint>
 
@@ -29,12 +29,12 @@ SBL_CObj* effect_camera_get(int32_t slot);
 // The slot's record (-1: the selected slot's), or null.
 const BattleCameraSlot* effect_camera_slot_desc(int32_t slot);
 
-// An effect's own view over the current camera: push keeps the camera and its view
-// (four deep) and sets what is given (null keeps it); pop gives them back. 0 when
-// the stack is full (push), empty (pop) or there is no camera. The effect runtime's
-// effect_camera_push and effect_camera_pop add the light slots.
-int effect_camera_push_view(const Vec* eye, const Vec* interest, const Vec* up, const float (*projection)[4]);
-int effect_camera_pop_view();
+// The effect layer's camera that slot -1 stands for ahead of the selected slot
+// (a pushed camera, a model camera), or null; the effect layer installs it.
+using EffectViewSource = SBL_CObj* (*)();
+void effect_camera_set_effect_view_source(EffectViewSource source);
+// The selected slot, -1 before the first selection.
+int32_t effect_camera_selected();
 
 // Positions: null sets the slot's default.
 int effect_camera_set_eye(int32_t slot, const Vec* eye);

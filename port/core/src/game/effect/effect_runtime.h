@@ -1,17 +1,47 @@
 #pragma once
-// The battle and effect runtime's calls in the frame loop: the effect cameras
-// (effect_camera.h) and the effect gallery, which asks for no screenshot.
-// Main thread only.
+// The effect camera beyond the two camera slots (draw/effect_camera.h): the
+// stack on which an effect pushes its own view of the current camera, saving the
+// eight light slots with it, and the model camera, the camera of a model row
+// with its own animation, which some effects and scenes look through.
+// Slot -1 stands for the current camera while the stack is not empty, else for
+// the model camera while one plays, else for the selected slot. Main thread only.
 #include <cstdint>
 
+#include "game/sbl/cobj.h"
 #include "port/core/src/game/draw/effect_camera.h"
+#include "port/core/src/game/model/light_slots.h"
 
-void effect_scene_camera_setup();
-// An effect's own view with the lights kept: the camera's push and pop, and the
-// eight light slots with them. Pop gives back the slots in use at the push and
-// removes lights added since; 0 when the camera's stack is full or empty.
-int effect_camera_push(const Vec* eye, const Vec* interest, const Vec* up, const float (*projection)[4]);
+inline constexpr int32_t kEffectCameraStackDepth = 4;
+
+struct EffectCameraStackRecord {
+    Vec eye;
+    Vec interest;
+    uint16_t scissor[4];  // left, right, top, bottom
+    float viewport[4];    // left, right, top, bottom
+    LightDesc lights[kLightSlots];  // kind kLightNone: the slot was empty
+};
+
+// Empties the stack, stops the model camera and the camera moves, and puts the
+// effect camera in front of the slots; once, from game_init, after effect_camera_init.
+void effect_runtime_init();
+
+// Pushes the current camera's view and the light slots, then applies what is
+// given (null keeps it) and makes the camera current again: 1, or 0 when there
+// is no current camera or the stack is full (nothing changes).
+int effect_camera_push(const Vec* eye, const Vec* interest, const uint16_t scissor[4], const int16_t viewport[4]);
+// Gives the top record back to the current camera and the light slots: 1, or 0
+// when there is no current camera or the stack is empty.
 int effect_camera_pop();
-void fxgallery_frame(int32_t n, int32_t scene);
-// A PNG path to save at tick n, or null.
-const char* fxgallery_screenshot(int32_t n);
+int32_t effect_camera_stack_depth();
+
+// The model row's camera becomes the effect camera, its camera animation 0 to 8
+// (another number: none) started at frame value1 with rate value2: 1, or 0 when
+// the row has no camera.
+int effect_model_camera_start(int32_t row, int32_t animation, float value1, float value2);
+int effect_model_camera_release();
+int effect_model_camera_active();
+// The model row whose camera plays, -1 none.
+int32_t effect_model_camera_row();
+// Once a frame before the 3D pass: steps the camera's animations, releases it at
+// their end, follows the model and makes the camera current.
+int effect_model_camera_update();

@@ -17,7 +17,7 @@ constexpr uint32_t kBadHandleMessages = 8;
 
 uint8_t* g_block = nullptr;
 
-void* g_textures[kEffectTexHandleCapacity];
+const void* g_textures[kEffectTexHandleCapacity];
 uint32_t g_texture_count = 0;
 uint32_t g_bad_handles = 0;
 bool g_full_reported = false;
@@ -66,7 +66,7 @@ void* effect_work_spare_area() {
     return g_block + kEffectSpareAreaOffset;
 }
 
-EffectTexHandle effect_texture_handle(void* texture) {
+EffectTexHandle effect_texture_handle(const void* texture) {
     if (texture == nullptr) return 0;
     for (uint32_t i = 0; i < g_texture_count; ++i)
         if (g_textures[i] == texture) return kEffectTexHandleBase + kEffectTexHandleStride * i;
@@ -82,7 +82,7 @@ EffectTexHandle effect_texture_handle(void* texture) {
     return 0;
 }
 
-void* effect_texture_from_handle(EffectTexHandle handle) {
+const void* effect_texture_from_handle(EffectTexHandle handle) {
     if (handle == 0) return nullptr;
     const bool well_formed = handle >= kEffectTexHandleBase && handle % kEffectTexHandleStride == 0;
     if (well_formed && (handle - kEffectTexHandleBase) / kEffectTexHandleStride < g_texture_count)

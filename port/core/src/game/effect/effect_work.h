@@ -34,10 +34,10 @@ void* effect_work_spare_area();
 
 // The handle of a texture, the same one for every call until the table is
 // cleared; 0 for null or when the table is full.
-EffectTexHandle effect_texture_handle(void* texture);
+EffectTexHandle effect_texture_handle(const void* texture);
 // The texture of an issued handle; null for 0 and for handles never issued
 // (those are counted).
-void* effect_texture_from_handle(EffectTexHandle handle);
+const void* effect_texture_from_handle(EffectTexHandle handle);
 uint32_t effect_texture_bad_handles();
 // Forgets every issued handle, so that a long session never runs out of them.
 // Only while no effect runs: a running module's handles would turn bad.

@@ -13,6 +13,7 @@
 #include "port/core/src/game/draw/text_draw.h"
 #include "port/core/src/game/flow/scene.h"
 #include "port/core/src/game/effect/effect_modules.h"
+#include "port/core/src/game/effect/effect_runtime.h"
 #include "port/core/src/game/host/dvd_layer.h"
 #include "port/core/src/game/host/game_pad.h"
 #include "port/core/src/game/host/os_layer.h"
@@ -60,7 +61,8 @@ void game_init() {
     fade_init();
     model_table_init();
     SBL_ParticleHookSetup(effect_camera_get(0));
-    effect_runner_reset();
+    effect_module_init();
+    effect_runtime_init();
     game_config_init();
     text_load_font();
     for (int32_t slot = 0; slot < kModelSlots; ++slot) model_slot_create(slot);

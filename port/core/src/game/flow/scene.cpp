@@ -29,6 +29,7 @@
 #include "port/core/src/game/state/save_ctx.h"
 #include "port/core/src/game/battle/battle_scene.h"
 #include "port/core/src/game/effect/effect_modules.h"
+#include "port/core/src/game/effect/effect_runtime.h"
 #include "port/core/src/game/event/event_runner.h"
 #include "port/core/src/game/hub/hub_scene.h"
 #include "port/core/src/game/map/map_scene.h"
@@ -64,7 +65,7 @@ int32_t title_entry_flag() {
 }
 
 void movie_enter() {
-    effect_modules_unload_all();
+    effect_module_unload(kEffectAny, kEffectAny);
     for (int32_t row = 0; row < kModelSlots; ++row) model_slot_assign(row, kModelIdNone);
     movie_init(snd_is_started() ? 1 : 0);
     movie_open(static_cast<int32_t>(game_state().config[kConfigMovie]), 0);
@@ -141,7 +142,7 @@ void scene_reset_objects() {
     shadow_set_soft_spread(0.5f);
     model_rows_reset();
     effect_model_camera_release();
-    effect_module_end_matching(-1, -1);
+    effect_module_end_matching(kEffectAny, kEffectAny);
     evt_stop();
 }
 
@@ -273,7 +274,7 @@ void scene_update() {
     } else {
         game.flags2 |= kGameFirstChangeDone;
     }
-    effect_modules_mark_idle();
+    effect_module_mark_idle(kEffectAny, kEffectAny);
     if (evt_is_running()) {
         if (evt_run_commands()) {
             evt_update();
@@ -334,7 +335,7 @@ void scene_draw_3d() {
         model_draw_shadow(row);
     }
     model_flush_afterimages(-1);
-    effect_modules_frame();
+    effect_module_tick(kEffectAny, kEffectAny);
     evt_scene_draw_3d();
 }
 

@@ -3,7 +3,8 @@
 // installs before game_init: the pads as the port's bindings, scripts and versus
 // play give them, the frame's sample count, stack capture for diagnostics, the
 // memory card's slot A, frame generation, the first scene, and what mods bring
-// (scene buffers, scenery offsets, new monsters' models and pictures).
+// (scene buffers, scenery offsets, new monsters' models and pictures), the
+// effects' setting and skins.
 // A null entry (or no table) leaves the game on its own: the SDK's pads, no
 // multisampling, no stack capture, no card check, the first scene as asked,
 // the game's own offset tables and pictures. Main thread only.
@@ -11,6 +12,8 @@
 #include <cstdint>
 
 #include "platform/input/pad_status.h"
+
+struct EffectSkin;
 
 struct PortServices {
     // Pads: one read of the four pads; the answer is PADRead's mask.
@@ -52,6 +55,16 @@ struct PortServices {
     int32_t (*read_own_picture)(int32_t monster, uint8_t* buffer, uint32_t size);
     int32_t (*donor_picture)(int32_t monster);
     bool (*added_monster)(int32_t monster);
+
+    // The battle effects' setting effects.mode: 0 the game's modules, 1 the stub.
+    int32_t (*effects_mode)();
+    // Effect skins brought by mods: the skin of a module that starts (-1 none),
+    // with the battle monster whose attack it plays (-1 none) and whether it plays
+    // on a model it was not made for; and a skin's record (null: none).
+    int32_t (*effect_skin_choose)(int32_t kind, int32_t number, int32_t* monster, int32_t* other_model);
+    const EffectSkin* (*effect_skin)(int32_t skin);
+    // The renderer's render pipelines queued for compilation (the effect gallery waits on them).
+    uint32_t (*pipelines_queued)();
 };
 
 // Installs the port's table (null: none). The table must outlive the game.

@@ -119,7 +119,7 @@ TEST(EffectTextureHandles, AFullTableRefusesNewTexturesUntilItIsCleared) {
 
     // The scene machine's unload of every module starts the table afresh, so a
     // long session's next effect gets its texture instead of finishing at once.
-    effect_modules_unload_all();
+    effect_module_unload(kEffectAny, kEffectAny);
     EXPECT_EQ(effect_texture_handle(texture(8192)), 0x100000u);
     EXPECT_EQ(effect_texture_from_handle(0x100000), texture(8192));
     const uint32_t bad = effect_texture_bad_handles();

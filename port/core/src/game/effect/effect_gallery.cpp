@@ -1,0 +1,219 @@
+#include "port/core/src/game/effect/effect_gallery.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/core/env_switches.h"
+#include "platform/os/os_time.h"
+#include "port/core/src/game/draw/effect_camera.h"
+#include "port/core/src/game/effect/effect_modules.h"
+#include "port/core/src/game/host/port_services.h"
+
+namespace {
+
+using platform::EnvSwitch;
+
+constexpr int32_t kBattleScene = 3;
+constexpr uint32_t kDefaultTargetMask = 0x100;  // side 1 slot 0
+constexpr uint32_t kDefaultOwnerMask = 1;       // side 0 slot 0
+constexpr int32_t kDefaultMaxFrames = 400;
+constexpr int32_t kDefaultAfterFrames = 240;
+constexpr int32_t kDefaultShots[] = {12, 30, 60};
+constexpr int64_t kPipelineWaitMs = 300'000;
+constexpr int32_t kPathBytes = 1024;
+// The folder, a module name and a screenshot number.
+constexpr int32_t kShotPathBytes = kPathBytes + 32;
+constexpr int32_t kGalleryPriority = 1;
+
+struct Gallery {
+    bool configured = false;
+    bool on = false;
+    char folder[kPathBytes] = {};
+    const EffectModuleDef* list[kFxGalleryListMax] = {};
+    int32_t count = 0;
+    int32_t next = 0;
+    uint32_t target_mask = kDefaultTargetMask;
+    uint32_t owner_mask = kDefaultOwnerMask;
+    int32_t argument = 0;
+    int32_t max_frames = kDefaultMaxFrames;
+    int32_t after_frames = kDefaultAfterFrames;
+    int32_t shots[kFxGalleryShotsMax] = {};
+    int32_t shot_count = 0;
+    bool hud_camera = false;
+    bool no_pipeline_wait = false;
+    int32_t battle_frame = -1;
+    int32_t slot = -1;
+    int32_t running = -1;  // list index of the running module
+    int32_t start_frame = 0;
+    uint32_t shots_taken = 0;
+    int32_t compiling_frames = 0;
+    bool waiting = false;
+    OSTime wait_start = 0;
+    char path[kShotPathBytes] = {};
+};
+
+Gallery g;
+
+int32_t number(EnvSwitch which, int32_t fallback) {
+    const char* value = platform::env_switch_nonempty(which);
+    return value != nullptr ? std::atoi(value) : fallback;
+}
+
+// A row is listed when its name stands at the start of the value or right after a comma.
+bool named(const char* list, const char* name) {
+    const size_t length = std::strlen(name);
+    for (const char* p = list; p != nullptr; p = std::strchr(p, ',')) {
+        if (*p == ',') ++p;
+        if (std::strncmp(p, name, length) == 0) return true;
+    }
+    return false;
+}
+
+void read_shots(const char* value) {
+    g.shot_count = 0;
+    const char* p = value;
+    while (g.shot_count < kFxGalleryShotsMax && *p >= '0' && *p <= '9') {
+        g.shots[g.shot_count++] = std::atoi(p);
+        p = std::strchr(p, ',');
+        if (p == nullptr) break;
+        ++p;
+    }
+}
+
+const char* running_name() { return g.list[g.running]->name; }
+
+void module_gone() {
+    g.slot = -1;
+    g.running = -1;
+}
+
+void start_next(int32_t frame) {
+    const int32_t index = g.next++;
+    const EffectModuleDef* module = g.list[index];
+    const int32_t selected = effect_camera_selected();
+    // The gallery runs before the game tick, while last frame's HUD camera is
+    // still selected: a module that shakes the camera would write the HUD
+    // camera's pose back onto the 3D camera at its end.
+    if (!g.hud_camera) effect_camera_select(0);
+    effect_module_load(static_cast<int32_t>(module->kind), static_cast<int32_t>(module->number), kGalleryPriority, 0);
+    const int32_t slot = effect_module_start(static_cast<int32_t>(module->kind), static_cast<int32_t>(module->number),
+                                             g.argument, g.target_mask, g.owner_mask);
+    if (selected >= 0) effect_camera_select(selected);
+    g.start_frame = frame;
+    g.shots_taken = 0;
+    g.compiling_frames = 0;
+    if (slot < 0) {
+        std::printf("[fxgallery] %s: finished inside the start call (the create call returned 5)\n", module->name);
+        return;
+    }
+    g.slot = slot;
+    g.running = index;
+    std::printf("[fxgallery] %s: started in slot %d at frame %d\n", module->name, slot, frame);
+}
+
+}  // namespace
+
+void fxgallery_config() {
+    if (g.configured) return;
+    g.configured = true;
+    const char* folder = platform::env_switch_nonempty(EnvSwitch::FxGallery);
+    if (folder == nullptr) return;
+    g.on = true;
+    std::snprintf(g.folder, sizeof g.folder, "%s", folder);
+    const char* mods = platform::env_switch_nonempty(EnvSwitch::FxGalleryMods);
+    const EffectModuleDef* table = effect_module_table();
+    for (uint32_t i = 0; i < kEffectModuleRows && g.count < kFxGalleryListMax; ++i)
+        if (mods == nullptr || named(mods, table[i].name)) g.list[g.count++] = &table[i];
+    g.next = number(EnvSwitch::FxGalleryFirst, 0);
+    if (const char* masks = platform::env_switch_nonempty(EnvSwitch::FxGalleryArgs))
+        std::sscanf(masks, "%x,%x", &g.target_mask, &g.owner_mask);
+    g.argument = number(EnvSwitch::FxGalleryArg, 0);
+    g.max_frames = number(EnvSwitch::FxGalleryMax, kDefaultMaxFrames);
+    g.after_frames = number(EnvSwitch::FxGalleryAfter, kDefaultAfterFrames);
+    std::memcpy(g.shots, kDefaultShots, sizeof kDefaultShots);
+    g.shot_count = static_cast<int32_t>(std::size(kDefaultShots));
+    if (const char* shots = platform::env_switch_nonempty(EnvSwitch::FxGalleryShots)) read_shots(shots);
+    g.hud_camera = platform::env_switch(EnvSwitch::FxGalleryHudcam) != nullptr;
+    const char* warm = platform::env_switch(EnvSwitch::FxGalleryWarm);
+    g.no_pipeline_wait = warm != nullptr && std::strcmp(warm, "0") == 0;
+    std::printf("[fxgallery] %d modules, first %d, masks b=%X c=%X, create argument %d, into %s\n", g.count, g.next,
+                g.target_mask, g.owner_mask, g.argument, g.folder);
+}
+
+uint32_t fxgallery_pipelines_queued() {
+    const auto queued = port_services().pipelines_queued;
+    return queued != nullptr ? queued() : 0;
+}
+
+int fxgallery_wait_pipelines() {
+    if (g.no_pipeline_wait) return 0;
+    if (!g.waiting) {
+        g.waiting = true;
+        g.wait_start = OSTimeNow();
+        std::printf("[fxgallery] waiting for Platform's pipeline queue to empty before the first module (%u queued)\n",
+                    fxgallery_pipelines_queued());
+    }
+    const int64_t waited_ms = (OSTimeNow() - g.wait_start) * 1000 / kOSTicksPerSecond;
+    if (waited_ms <= kPipelineWaitMs) return 1;
+    std::printf("[fxgallery] still %u pipelines queued after 300 s: starting anyway\n", fxgallery_pipelines_queued());
+    g.no_pipeline_wait = true;
+    return 0;
+}
+
+void fxgallery_report_compiling() {
+    if (g.compiling_frames > 0)
+        std::printf("[fxgallery] %s: pipelines were compiling in %d of its frames (draws skipped; rerun with a warm "
+                    "shader cache)\n",
+                    running_name(), g.compiling_frames);
+}
+
+void fxgallery_frame(int32_t frame, int32_t scene) {
+    fxgallery_config();
+    if (!g.on) return;
+    if (scene != kBattleScene) {
+        g.battle_frame = -1;
+        if (g.running >= 0) {
+            std::printf("[fxgallery] %s: the battle ended while it ran\n", running_name());
+            module_gone();
+        }
+        return;
+    }
+    if (g.battle_frame < 0) g.battle_frame = frame;
+    if (g.running < 0) {
+        if (g.next >= g.count || frame - g.battle_frame < g.after_frames || effect_module_status(kEffectAny, kEffectAny) != 0)
+            return;
+        if (g.next == 0 && fxgallery_pipelines_queued() > 0 && fxgallery_wait_pipelines()) return;
+        start_next(frame);
+        return;
+    }
+    const int32_t frames = frame - g.start_frame;
+    if (effect_module_slot_status(g.slot) == 0) {
+        std::printf("[fxgallery] %s: finished after %d frames\n", running_name(), frames);
+    } else if (frames < g.max_frames) {
+        if (fxgallery_pipelines_queued() > 0) ++g.compiling_frames;
+        return;
+    } else {
+        std::printf("[fxgallery] %s: still running after %d frames, stopped\n", running_name(), g.max_frames);
+    }
+    fxgallery_report_compiling();
+    if (effect_module_slot_status(g.slot) != 0) effect_module_end(g.slot);
+    module_gone();
+}
+
+const char* fxgallery_screenshot(int32_t frame) {
+    if (!g.on || g.running < 0 || g.shot_count == 0) return nullptr;
+    const int32_t frames = frame - g.start_frame;
+    for (int32_t i = 0; i < g.shot_count; ++i) {
+        if (g.shots[i] != frames || (g.shots_taken & (1u << i))) continue;
+        g.shots_taken |= 1u << i;
+        std::snprintf(g.path, sizeof g.path, "%s/%s_%d.png", g.folder, running_name(), i + 1);
+        if (const uint32_t queued = fxgallery_pipelines_queued(); queued > 0)
+            std::printf("[fxgallery] %s_%d: taken while %u pipelines were compiling (some draws missing)\n",
+                        running_name(), i + 1, queued);
+        return g.path;
+    }
+    return nullptr;
+}
+
+void fxgallery_reset_for_tests() { g = Gallery{}; }

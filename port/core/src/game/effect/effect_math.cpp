@@ -1,0 +1,36 @@
+#include "port/core/src/game/effect/effect_math.h"
+
+#include <cmath>
+
+#include "port/core/src/game/draw/gx_hooks.h"
+
+namespace {
+
+constexpr float kPi = 3.14159265358979323846f;
+constexpr float kHalfPi = kPi / 2.0f;
+constexpr float kBinaryHalfTurn = 32768.0f;
+
+int32_t binary_angle(float radians) { return static_cast<int32_t>(radians * kBinaryHalfTurn / kPi); }
+
+}  // namespace
+
+float fx_sqrtf(float x) {
+    if (!(x > 0.0f)) return x;
+    const double v = x;
+    double r = game_rsqrt(v);
+    r = (3.0 - r * r * v) * (r * 0.5);
+    r = (3.0 - r * r * v) * (r * 0.5);
+    return static_cast<float>((3.0 - r * r * v) * (r * 0.5) * v);
+}
+
+void fx_beam_aim(const Vec* from, const Vec* to, int32_t* pitch, int32_t* heading) {
+    const float dx = to->x - from->x;
+    const float dy = to->y - from->y;
+    const float dz = to->z - from->z;
+    const float level = dx * dx + dz * dz;
+    const float h = level > 0.0f ? fx_sqrtf(level) : 0.0f;
+    const float up = dy == 0.0f ? (h < 0.0f ? -kHalfPi : kHalfPi) : std::atan2(h, dy);
+    const float around = dz == 0.0f ? (dx < 0.0f ? -kHalfPi : kHalfPi) : std::atan2(dx, dz);
+    *pitch = binary_angle(up);
+    *heading = binary_angle(around);
+}

@@ -1,0 +1,97 @@
+#include "port/core/src/game/effect/effect_module_table.h"
+
+#include <array>
+#include <cstdio>
+
+namespace {
+
+// The special attacks' module numbers, ascending.
+constexpr uint32_t kSpecialNumbers[] = {
+    8,   9,   10,  20,  30,  34,  37,  39,  42,  47,  48,  61,  64,  68,  69,  71,  75,
+    88,  94,  97,  98,  110, 111, 121, 132, 149, 150, 151, 154, 162, 163, 164, 168, 171,
+    175, 180, 181, 182, 257, 261, 267, 269, 270, 271, 273, 276, 278, 298, 299, 310,
+};
+static_assert(kEffectBasicRows + std::size(kSpecialNumbers) == kEffectModuleRows);
+
+void no_step() {}
+
+// The stub's work size: it keeps nothing.
+constexpr uint32_t kStubWorkBytes = 1;
+
+struct TestWork {
+    int32_t frame;
+};
+constexpr uint32_t kTestWorkBytes = sizeof(TestWork);
+
+int32_t test_main(void* work, int32_t command) {
+    auto* w = static_cast<TestWork*>(work);
+    if (command >= 0) {
+        w->frame = 0;
+        return kEffectAnswerGoOn;
+    }
+    if (command == kEffectCmdAbortFrame) return kEffectAnswerFinished;
+    ++w->frame;
+    if (w->frame >= kEffectTestFrames) return kEffectAnswerFinished;
+    return w->frame == kEffectTestHitFrame ? kEffectAnswerHitFrame : kEffectAnswerGoOn;
+}
+
+constexpr char kLetters[kEffectKindCount] = {'b', 'z', 'e'};
+
+constexpr EffectModuleDef row(uint32_t kind, uint32_t number) {
+    EffectModuleDef d{};
+    d.name[0] = kLetters[kind];
+    d.name[1] = static_cast<char>('0' + number / 100);
+    d.name[2] = static_cast<char>('0' + number / 10 % 10);
+    d.name[3] = static_cast<char>('0' + number % 10);
+    d.kind = kind;
+    d.number = number;
+    // Until a module's own code is built its row runs the test module.
+    d.prolog = no_step;
+    d.epilog = no_step;
+    d.main = test_main;
+    d.work_size = &kTestWorkBytes;
+    return d;
+}
+
+constexpr std::array<EffectModuleDef, kEffectModuleRows> build_table() {
+    std::array<EffectModuleDef, kEffectModuleRows> t{};
+    uint32_t i = 0;
+    for (uint32_t n = 0; n < kEffectBasicRows; ++n) t[i++] = row(kEffectKindBasic, n);
+    for (uint32_t n : kSpecialNumbers) t[i++] = row(kEffectKindSpecial, n);
+    return t;
+}
+
+constexpr std::array<EffectModuleDef, kEffectModuleRows> kTable = build_table();
+
+constexpr EffectModuleDef kStub = {"stub", 0xFFFFFFFFu, 0xFFFFFFFFu, no_step, no_step, effect_stub_main,
+                                   &kStubWorkBytes};
+
+constexpr int32_t kNameBuffers = 4;
+constexpr int32_t kNameBytes = 12;
+char g_names[kNameBuffers][kNameBytes];
+int32_t g_next_name = 0;
+
+}  // namespace
+
+const EffectModuleDef* effect_module_table() { return kTable.data(); }
+
+const EffectModuleDef* effect_module_find(int32_t kind, int32_t number) {
+    for (const EffectModuleDef& d : kTable)
+        if (d.kind == static_cast<uint32_t>(kind) && d.number == static_cast<uint32_t>(number)) return &d;
+    return nullptr;
+}
+
+int32_t effect_stub_main(void*, int32_t) { return kEffectAnswerFinished; }
+
+const EffectModuleDef* effect_stub_module() { return &kStub; }
+
+const char* effect_module_name(int32_t kind, int32_t number) {
+    char* name = g_names[g_next_name];
+    g_next_name = (g_next_name + 1) % kNameBuffers;
+    const bool known = kind >= 0 && kind < static_cast<int32_t>(kEffectKindCount);
+    if (known)
+        std::snprintf(name, kNameBytes, "%c%03d", kLetters[kind], number);
+    else
+        std::snprintf(name, kNameBytes, "?%03d", number);
+    return name;
+}

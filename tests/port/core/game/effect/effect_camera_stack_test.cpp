@@ -1,0 +1,246 @@
+// The effect camera's stack with the light slots, the model camera's absence,
+// the battle's timed camera moves and the camera's facing rotation.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "game/sbl/cobj.h"
+#include "game/sbl/mtx.h"
+#include "port/core/src/game/effect/effect_camera_moves.h"
+#include "port/core/src/game/effect/effect_runtime.h"
+#include "port/core/src/game/model/model_objects.h"
+#include "port/core/src/game/model/model_slots.h"
+#include "port/core/src/game/state/game_state.h"
+#include "tests/support/model_fixture.h"
+
+namespace {
+
+constexpr GXColor kAmbient{0x40, 0x48, 0x50, 0xFF};
+constexpr GXColor kPointColour{0xFF, 0xF0, 0xE0, 0xFF};
+constexpr SblVec kPointPosition{672, 272, -934};
+constexpr SBL_LightPointDesc kPointDesc{0.01f, 0.01f, 2};
+
+void expect_vec(const Vec& got, const Vec& want, const char* what) {
+    EXPECT_NEAR(got.x, want.x, 1e-3f) << what;
+    EXPECT_NEAR(got.y, want.y, 1e-3f) << what;
+    EXPECT_NEAR(got.z, want.z, 1e-3f) << what;
+}
+
+class EffectCameraStack : public testing::Test {
+protected:
+    void SetUp() override {
+        model_test_memory();
+        model_layer_forget();
+        lights_init();
+        effect_camera_init();
+        effect_runtime_init();
+        game_set_frames_elapsed(2);
+    }
+    void TearDown() override {
+        while (effect_camera_pop() == 1) {
+        }
+        for (int32_t i = 0; i < kLightSlots; ++i) light_slot_clear(i);
+        SBL_CObjEndCurrent();
+    }
+};
+
+TEST_F(EffectCameraStack, PushThenPopRestoresTheViewAndEveryLightSlot) {
+    ASSERT_EQ(effect_camera_select(0), 1);
+    for (int32_t i = 0; i < kLightSlots; ++i) light_slot_clear(i);
+    light_set_ambient(0, 4, &kAmbient);
+    light_set_point(2, 12, &kPointColour, &kPointPosition, &kPointDesc);
+    Vec eye0, interest0;
+    effect_camera_get_eye(0, &eye0);
+    effect_camera_get_interest(0, &interest0);
+    EXPECT_EQ(effect_camera_get(-1), effect_camera_get(0));
+
+    const Vec eye{10, 20, 30}, interest{1, 2, 3};
+    const uint16_t scissor[4] = {10, 300, 20, 200};
+    const int16_t viewport[4] = {5, 305, 15, 215};
+    ASSERT_EQ(effect_camera_push(&eye, &interest, scissor, viewport), 1);
+    EXPECT_EQ(effect_camera_stack_depth(), 1);
+    EXPECT_EQ(effect_camera_get(-1), SBL_CObjGetCurrent());
+    Vec got;
+    effect_camera_get_eye(0, &got);
+    expect_vec(got, eye, "pushed eye");
+    float port[4];
+    SBL_CObjGetViewport(effect_camera_get(0), port);
+    EXPECT_EQ(port[1], 305.0f);
+
+    // The effect changes the lights: one gone, one added in a slot that was empty.
+    light_slot_clear(0);
+    light_set_ambient(5, 4, &kAmbient);
+    ASSERT_EQ(effect_camera_pop(), 1);
+    effect_camera_get_eye(0, &got);
+    expect_vec(got, eye0, "eye");
+    effect_camera_get_interest(0, &got);
+    expect_vec(got, interest0, "interest");
+    uint16_t sc[4];
+    SBL_CObjGetScissor(effect_camera_get(0), sc);
+    EXPECT_EQ(sc[1], 640);
+    EXPECT_EQ(sc[3], 480);
+    SBL_CObjGetViewport(effect_camera_get(0), port);
+    EXPECT_EQ(port[1], 640.0f);
+    ASSERT_NE(light_slot_get(0), nullptr);
+    EXPECT_EQ(light_slot_get(0)->kind, kLightAmbient);
+    ASSERT_NE(light_slot_get(2), nullptr);
+    EXPECT_EQ(light_slot_get(2)->kind, kLightPoint);
+    EXPECT_EQ(light_slot_get(2)->position_desc.pos.x, kPointPosition.x);
+    EXPECT_EQ(light_slot_get(5), nullptr) << "a slot empty at the push is empty again";
+}
+
+TEST_F(EffectCameraStack, TheStackHoldsFourAndRefusesTheRest) {
+    EXPECT_EQ(effect_camera_pop(), 0) << "no current camera";
+    ASSERT_EQ(effect_camera_select(0), 1);
+    EXPECT_EQ(effect_camera_pop(), 0) << "empty stack";
+    const Vec eyes[5] = {{1, 0, 0}, {2, 0, 0}, {3, 0, 0}, {4, 0, 0}, {5, 0, 0}};
+    for (int32_t i = 0; i < 4; ++i) ASSERT_EQ(effect_camera_push(&eyes[i], nullptr, nullptr, nullptr), 1) << i;
+    EXPECT_EQ(effect_camera_push(&eyes[4], nullptr, nullptr, nullptr), 0);
+    EXPECT_EQ(effect_camera_stack_depth(), 4);
+    Vec got;
+    effect_camera_get_eye(0, &got);
+    expect_vec(got, eyes[3], "a refused push changes nothing");
+    for (int32_t i = 3; i >= 1; --i) {
+        ASSERT_EQ(effect_camera_pop(), 1);
+        effect_camera_get_eye(0, &got);
+        expect_vec(got, eyes[i - 1], "popped");
+    }
+}
+
+TEST_F(EffectCameraStack, WithoutAModelCameraSlotMinusOneIsTheSelectedSlot) {
+    EXPECT_EQ(effect_camera_get(-1), nullptr) << "no slot selected yet";
+    EXPECT_EQ(effect_model_camera_start(3, 0, 0.0f, 1.0f), 0) << "an empty row has no camera";
+    EXPECT_EQ(effect_model_camera_active(), 0);
+    EXPECT_EQ(effect_model_camera_release(), 0);
+    EXPECT_EQ(effect_model_camera_update(), 0);
+    ASSERT_EQ(effect_camera_select(1), 1);
+    EXPECT_EQ(effect_camera_get(-1), effect_camera_get(1));
+}
+
+// A model row with a camera of its own: it looks from (0, 0, 10) at the model's origin.
+struct ModelCameraFixture {
+    SBL_WObjDesc eye{nullptr, {0, 0, 10}, nullptr};
+    SBL_WObjDesc interest{nullptr, {0, 0, 0}, nullptr};
+    SBL_CObjDesc desc{};
+    SBL_CameraAnim* anims[1] = {nullptr};
+    SceneCamera camera{&desc, anims};
+    std::vector<uint8_t> archive = model_scene_archive();
+
+    bool load(int32_t row) {
+        desc.common.projection_type = SBL_PROJ_PERSPECTIVE;
+        desc.common.viewport = {0, 640, 0, 480};
+        desc.common.scissor = {0, 640, 0, 480};
+        desc.common.eyepos = &eye;
+        desc.common.interest = &interest;
+        desc.common.nnear = 0.1f;
+        desc.common.ffar = 1000.0f;
+        desc.frustum = {45.0f, 4.0f / 3.0f, 0, 0};
+        if (model_slot_create(row) != 1 ||
+            model_slot_setup(row, archive.data(), static_cast<uint32_t>(archive.size())) != 1)
+            return false;
+        model_slot(row)->ready = 2;
+        model_slot(row)->scene->camera = &camera;
+        return true;
+    }
+};
+
+TEST_F(EffectCameraStack, AModelCameraIsTheEffectCameraUntilItsAnimationEnds) {
+    constexpr int32_t kRow = 6;
+    ModelCameraFixture model;
+    ASSERT_TRUE(model.load(kRow));
+    ASSERT_EQ(effect_camera_select(0), 1);
+    ASSERT_EQ(effect_model_camera_start(kRow, 9, 0.0f, 1.0f), 1);
+    EXPECT_EQ(effect_model_camera_row(), kRow);
+    SBL_CObj* camera = model_camera_get(kRow);
+    ASSERT_NE(camera, nullptr);
+    EXPECT_EQ(effect_camera_get(-1), camera);
+
+    // Each frame the camera follows its model and becomes current.
+    const Vec position{100, 0, 0};
+    model_set_pos(kRow, &position);
+    ASSERT_EQ(effect_model_camera_update(), 1);
+    EXPECT_EQ(SBL_CObjGetCurrent(), camera);
+    Vec seen;
+    const Vec model_origin{100, 0, 0};
+    mtx_mult_vec(camera->view_mtx, &model_origin, &seen);
+    expect_vec(seen, {0, 0, -10}, "the model's origin, ten units in front of the camera");
+
+    // A push moves the current camera, the model's, and slot -1 is that camera.
+    const Vec eye{5, 5, 5};
+    ASSERT_EQ(effect_camera_push(&eye, nullptr, nullptr, nullptr), 1);
+    EXPECT_EQ(effect_camera_get(-1), camera);
+    Vec got;
+    SBL_CObjGetEyePosition(camera, &got);
+    expect_vec(got, eye, "pushed onto the model camera");
+    ASSERT_EQ(effect_camera_pop(), 1);
+
+    // An animation at its end frame releases the camera on the next update.
+    SBL_AObj* anim = SBL_AObjAlloc();
+    ASSERT_NE(anim, nullptr);
+    anim->frame = 20.0f;
+    anim->end_frame = 20.0f;
+    camera->aobj = anim;
+    EXPECT_EQ(effect_model_camera_update(), 1);
+    EXPECT_EQ(effect_model_camera_active(), 0);
+    EXPECT_EQ(effect_camera_get(-1), effect_camera_get(0));
+    EXPECT_EQ(effect_model_camera_release(), 0);
+}
+
+TEST_F(EffectCameraStack, TimedMovesEaseSlotZerosInterestAndEyeOffset) {
+    const Vec eye{150, 15, 0}, interest{0, 15, 0};
+    ASSERT_EQ(effect_camera_set_view(0, &eye, &interest), 1);
+    const int32_t step = static_cast<int32_t>(game_frames_elapsed());
+    const Vec target{0, 15, 100};
+    ASSERT_EQ(effect_camera_move_start(0, 0, kCameraMoveInterest, 4 * step, &target), 1);
+    const Vec offset{-300, 0, 0};  // eye = interest - offset
+    ASSERT_EQ(effect_camera_move_start(0, 1, kCameraMoveEyeOffset, 4 * step, &offset), 1);
+    ASSERT_EQ(effect_camera_move_step(0, 0), 1);
+    Vec got;
+    effect_camera_get_interest(0, &got);
+    const float g = sin16(0x1000);  // a quarter of the way: the quarter sine's fast start
+    expect_vec(got, {0, 15, 100 * g}, "interest after one step");
+    EXPECT_EQ(effect_camera_move(1)->elapsed, 0) << "moves of another id wait";
+    for (int32_t i = 0; i < 3; ++i) effect_camera_move_step(kCameraMoveAny, kCameraMoveAny);
+    effect_camera_get_interest(0, &got);
+    expect_vec(got, target, "interest at the end");
+    Vec eye_now;
+    effect_camera_get_eye(0, &eye_now);
+    EXPECT_GT(eye_now.x, 150.0f) << "the eye offset is under way";
+    EXPECT_EQ(effect_camera_move_step(0, 0), 0) << "the finished move is removed, not applied";
+    EXPECT_EQ(effect_camera_move(0)->flags & kCameraMoveActive, 0);
+    EXPECT_EQ(effect_camera_move_stop(kCameraMoveAny, kCameraMoveAny), 1);
+    EXPECT_EQ(effect_camera_move_stop(kCameraMoveAny, kCameraMoveAny), 0);
+}
+
+TEST_F(EffectCameraStack, MovesRefuseBadArgumentsAndAFullTable) {
+    const Vec target{1, 2, 3};
+    EXPECT_EQ(effect_camera_move_start(0, 0, 4, 10, &target), 0);
+    EXPECT_EQ(effect_camera_move_start(2, 0, kCameraMoveEye, 10, &target), 0);
+    for (int32_t i = 0; i < kCameraMoves; ++i) EXPECT_EQ(effect_camera_move_start(1, i, kCameraMoveEye, 0, &target), 1);
+    EXPECT_EQ(effect_camera_move_start(0, 9, kCameraMoveEye, 10, &target), 0);
+    // A duration of 0 counts as 1: one step completes the move and the next removes it.
+    EXPECT_EQ(effect_camera_move(0)->duration, 1);
+    EXPECT_EQ(effect_camera_move_step(1, 3), 1);
+    Vec got;
+    effect_camera_get_eye(0, &got);
+    expect_vec(got, target, "the value always goes to slot 0");
+    EXPECT_EQ(effect_camera_move_step(1, 3), 0);
+    EXPECT_EQ(effect_camera_move(3)->flags & kCameraMoveActive, 0);
+    effect_camera_moves_stop();
+    for (int32_t i = 0; i < kCameraMoves; ++i) EXPECT_EQ(effect_camera_move(i)->flags, 0);
+}
+
+TEST_F(EffectCameraStack, TheFacingRotationTurnsTheForwardAxisOntoTheView) {
+    Mtx m;
+    EXPECT_EQ(effect_camera_rotation_mtx(m), 0) << "no current camera";
+    ASSERT_EQ(effect_camera_select(0), 1);  // looks from (150, 15, 0) at (0, 15, 0): along -x
+    EXPECT_EQ(effect_camera_rotation_mtx(nullptr), 0);
+    ASSERT_EQ(effect_camera_rotation_mtx(m), 1);
+    const Vec forward{0, 0, 1};
+    Vec turned;
+    mtx_mult_vec(m, &forward, &turned);
+    expect_vec(turned, {-1, 0, 0}, "forward");
+}
+
+}  // namespace

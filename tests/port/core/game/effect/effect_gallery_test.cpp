@@ -1,0 +1,121 @@
+// The effect gallery: its list, its waits, its reports and its screenshots,
+// driven frame by frame as the frame loop drives it, with the runner ticking
+// the modules (each runs the runner's test module).
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "port/core/src/game/draw/effect_camera.h"
+#include "port/core/src/game/effect/effect_gallery.h"
+#include "port/core/src/game/effect/effect_modules.h"
+#include "tests/support/sbl_heap.h"
+
+namespace {
+
+constexpr int32_t kBattle = 3;
+constexpr int32_t kMap = 6;
+const char* const kVariables[] = {
+    "PORT_FX_GALLERY",      "PORT_FX_GALLERY_MODS",   "PORT_FX_GALLERY_FIRST", "PORT_FX_GALLERY_ARGS",
+    "PORT_FX_GALLERY_ARG",  "PORT_FX_GALLERY_MAX",    "PORT_FX_GALLERY_AFTER", "PORT_FX_GALLERY_SHOTS",
+    "PORT_FX_GALLERY_HUDCAM", "PORT_FX_GALLERY_WARM",
+};
+
+class EffectGallery : public testing::Test {
+protected:
+    void SetUp() override {
+        for (const char* v : kVariables) unsetenv(v);
+        sbl_test_reset_memory();
+        effect_camera_init();
+        effect_module_init();
+        fxgallery_reset_for_tests();
+    }
+    void TearDown() override {
+        for (const char* v : kVariables) unsetenv(v);
+        effect_module_unload(kEffectAny, kEffectAny);
+        fxgallery_reset_for_tests();
+        SBL_CObjEndCurrent();
+    }
+
+    // Frames [first, last] as the frame loop runs them; the screenshots asked for.
+    std::vector<std::string> run(int32_t first, int32_t last, int32_t scene) {
+        std::vector<std::string> shots;
+        for (int32_t f = first; f <= last; ++f) {
+            fxgallery_frame(f, scene);
+            effect_module_tick(kEffectAny, kEffectAny);
+            if (const char* path = fxgallery_screenshot(f)) shots.push_back(path);
+        }
+        return shots;
+    }
+};
+
+TEST_F(EffectGallery, ShowsTheListedModulesInTableOrderWithTheirScreenshots) {
+    setenv("PORT_FX_GALLERY", "/shots", 1);
+    setenv("PORT_FX_GALLERY_MODS", "z310,b001", 1);
+    testing::internal::CaptureStdout();
+    const std::vector<std::string> shots = run(100, 420, kBattle);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "[fxgallery] 2 modules, first 0, masks b=100 c=1, create argument 0, into /shots\n"
+              "[fxgallery] b001: started in slot 3 at frame 340\n"
+              "[fxgallery] b001: finished after 30 frames\n"
+              "[fxgallery] z310: started in slot 3 at frame 371\n"
+              "[fxgallery] z310: finished after 30 frames\n");
+    EXPECT_EQ(shots, (std::vector<std::string>{"/shots/b001_1.png", "/shots/z310_1.png"}))
+        << "frame 30 is the test module's last: it has finished when the loop asks";
+    EXPECT_EQ(effect_camera_selected(), 0) << "modules start with the 3D camera selected";
+}
+
+TEST_F(EffectGallery, OptionsForMasksShotsAndTheFrameLimit) {
+    setenv("PORT_FX_GALLERY", "out", 1);
+    setenv("PORT_FX_GALLERY_MODS", "b007", 1);
+    setenv("PORT_FX_GALLERY_ARGS", "200,2", 1);
+    setenv("PORT_FX_GALLERY_ARG", "4", 1);
+    setenv("PORT_FX_GALLERY_AFTER", "0", 1);
+    setenv("PORT_FX_GALLERY_MAX", "10", 1);
+    setenv("PORT_FX_GALLERY_SHOTS", "7,5,7", 1);
+    testing::internal::CaptureStdout();
+    const std::vector<std::string> shots = run(0, 20, kBattle);
+    const std::string said = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(said,
+              "[fxgallery] 1 modules, first 0, masks b=200 c=2, create argument 4, into out\n"
+              "[fxgallery] b007: started in slot 3 at frame 0\n"
+              "[fxgallery] b007: still running after 10 frames, stopped\n");
+    EXPECT_EQ(shots, (std::vector<std::string>{"out/b007_2.png", "out/b007_1.png"}))
+        << "each listed frame once, numbered by its place in the list";
+    EXPECT_EQ(effect_module_status(kEffectAny, kEffectAny), 0);
+}
+
+TEST_F(EffectGallery, NothingStartsPastTheListOrWithoutTheFolder) {
+    testing::internal::CaptureStdout();
+    run(0, 300, kBattle);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "") << "no PORT_FX_GALLERY: off";
+
+    fxgallery_reset_for_tests();
+    setenv("PORT_FX_GALLERY", "out", 1);
+    setenv("PORT_FX_GALLERY_FIRST", "233", 1);
+    setenv("PORT_FX_GALLERY_AFTER", "0", 1);
+    setenv("PORT_FX_GALLERY_SHOTS", "x", 1);
+    testing::internal::CaptureStdout();
+    run(0, 50, kBattle);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "[fxgallery] 233 modules, first 233, masks b=100 c=1, create argument 0, into out\n");
+}
+
+TEST_F(EffectGallery, LeavingTheBattleForgetsTheRunningModuleOnce) {
+    setenv("PORT_FX_GALLERY", "out", 1);
+    setenv("PORT_FX_GALLERY_MODS", "b002,b003", 1);
+    setenv("PORT_FX_GALLERY_AFTER", "5", 1);
+    setenv("PORT_FX_GALLERY_SHOTS", "x", 1);
+    run(0, 10, kBattle);
+    testing::internal::CaptureStdout();
+    run(11, 13, kMap);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "[fxgallery] b002: the battle ended while it ran\n");
+    effect_module_end_matching(kEffectAny, kEffectAny);  // the scene change ends every slot
+    testing::internal::CaptureStdout();
+    run(14, 19, kBattle);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "[fxgallery] b003: started in slot 3 at frame 19\n")
+        << "a new battle continues with the next module after its own wait";
+}
+
+}  // namespace

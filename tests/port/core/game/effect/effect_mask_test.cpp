@@ -1,0 +1,83 @@
+// A monster mask turned into its first monster's model: place, rotation,
+// attachment points and timed copies.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "port/core/src/game/effect/effect_mask.h"
+#include "port/core/src/game/model/model_objects.h"
+#include "port/core/src/game/model/model_slots.h"
+#include "tests/support/model_fixture.h"
+
+namespace {
+
+constexpr int32_t kFirstRow = 4;   // side 0 slot 1
+constexpr int32_t kSecondRow = 5;  // side 1 slot 2
+// Side 1 slot 2 and side 0 slot 1: the second comes first.
+constexpr MonsterMask kMask = battle_mask_bit(1, 2) | battle_mask_bit(0, 1);
+
+class EffectMask : public testing::Test {
+protected:
+    void SetUp() override {
+        model_test_memory();
+        model_layer_forget();
+        archive_ = model_scene_archive();
+        for (int32_t row : {kFirstRow, kSecondRow}) {
+            ASSERT_EQ(model_slot_create(row), 1);
+            ASSERT_EQ(model_slot_setup(row, archive_.data(), static_cast<uint32_t>(archive_.size())), 1);
+            model_slot(row)->ready = 2;
+            model_set_visible(row, 1);
+        }
+        saved_[0] = battle_side(0).model_row[1];
+        saved_[1] = battle_side(1).model_row[2];
+        battle_side(0).model_row[1] = kFirstRow;
+        battle_side(1).model_row[2] = kSecondRow;
+    }
+    void TearDown() override {
+        battle_side(0).model_row[1] = saved_[0];
+        battle_side(1).model_row[2] = saved_[1];
+    }
+    std::vector<uint8_t> archive_;
+    uint8_t saved_[2] = {};
+};
+
+TEST_F(EffectMask, TheFirstMonsterOfTheMaskIsTheOneActedOn) {
+    const Vec rotation{0.5f, 1.0f, 1.5f};
+    ASSERT_EQ(battle_mask_set_rot(kMask, &rotation), 1);
+    Vec got{};
+    ASSERT_EQ(model_get_rot(kFirstRow, &got), 1);
+    EXPECT_EQ(got.y, 1.0f);
+    ASSERT_EQ(model_get_rot(kSecondRow, &got), 1);
+    EXPECT_EQ(got.y, 0.0f);
+    ASSERT_EQ(battle_mask_get_rot(kMask, &got), 1);
+    EXPECT_EQ(got.z, 1.5f);
+    ASSERT_EQ(battle_mask_set_rot(kMask, nullptr), 1);
+    battle_mask_get_rot(kMask, &got);
+    EXPECT_EQ(got.x, 0.0f) << "none sets no rotation";
+
+    ASSERT_EQ(battle_mask_bind_point(kMask, 3, 2), 1);
+    EXPECT_EQ(battle_mask_point_position(kMask, 3, &got), 0) << "not resolved before the model is posed";
+    model_animate(kFirstRow);
+    ASSERT_EQ(battle_mask_point_position(kMask, 3, &got), 1);
+    EXPECT_EQ(got.y, 2.0f) << "joint 2 stands at y = 2";
+    ASSERT_EQ(battle_mask_position(kMask, &got), 1);
+    EXPECT_EQ(got.x, 1.0f) << "the bounding sphere's centre is joint 1, at x = 1";
+    EXPECT_EQ(battle_mask_model_copy_add(kMask, 0, -1, nullptr, nullptr, nullptr, 0), 1);
+}
+
+TEST_F(EffectMask, EmptyMasksAndBadPointsAreRefused) {
+    Vec out{7, 7, 7};
+    EXPECT_EQ(battle_mask_position(0, &out), 0);
+    EXPECT_EQ(battle_mask_get_rot(0, &out), 0);
+    EXPECT_EQ(battle_mask_point_position(0, 0, &out), 0);
+    EXPECT_EQ(out.x, 7.0f) << "nothing written";
+    EXPECT_EQ(battle_mask_set_rot(0, &out), 0);
+    EXPECT_EQ(battle_mask_bind_point(0, 0, 1), 0);
+    EXPECT_EQ(battle_mask_model_copy_add(0, 10, -1, nullptr, nullptr, nullptr, 0), 0);
+    EXPECT_EQ(battle_mask_bind_point(kMask, 16, 3), 0);
+    EXPECT_EQ(battle_mask_bind_point(kMask, 0, 32767), 0);
+    EXPECT_EQ(battle_mask_bind_point(kMask, 0, kEffectJointMax), 1);
+    EXPECT_EQ(battle_mask_bind_point(battle_mask_bit(0, 0), 0, 1), 0) << "a monster without a model row";
+}
+
+}  // namespace
