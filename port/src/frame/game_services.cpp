@@ -20,7 +20,8 @@ int32_t effects_mode() { return settings_get_int("effects.mode"); }
 
 uint32_t pipelines_queued() { return platform::gfx::frame_stats().pipelines_queued; }
 
-// Mods bring no scenery, models, pictures or effect skins of their own yet: those entries stay null.
+// Mods bring no scenery, models, pictures or effect skins of their own yet, and the
+// battle has no cheats yet: those entries stay null.
 const PortServices kPortServices = {
     .pad_read = input_pad_read_hook,
     .pad_clamp = pad_clamp_one,
@@ -45,6 +46,8 @@ const PortServices kPortServices = {
     .effect_skin_choose = nullptr,
     .effect_skin = nullptr,
     .pipelines_queued = pipelines_queued,
+    .battle_hp_cheat = nullptr,
+    .battle_energy_cheat = nullptr,
 };
 
 }  // namespace

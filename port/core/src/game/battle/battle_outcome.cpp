@@ -5,6 +5,7 @@
 
 #include "port/core/src/game/battle/battle_monsters.h"
 #include "port/core/src/game/battle/battle_popups.h"
+#include "port/core/src/game/battle/battle_turns.h"
 #include "port/core/src/game/model/model_objects.h"
 #include "port/core/src/game/model/model_slots.h"
 #include "port/core/src/game/state/battle_state.h"
@@ -69,14 +70,6 @@ BattleUnitMonster* entry(int32_t side, int32_t slot) {
 }
 
 bool from_challenge() { return scene_get(-1) == kSceneChallenge; }
-
-// Moves value toward target by step without passing it; 1 when it moved.
-int ease_u16(int32_t step, uint16_t target, uint16_t* value) {
-    if (*value == target) return 0;
-    if (*value < target) *value = static_cast<uint16_t>(std::min<int32_t>(*value + step, target));
-    else *value = static_cast<uint16_t>(std::max<int32_t>(*value - step, target));
-    return 1;
-}
 
 uint16_t add_exp(uint16_t exp, int32_t gain) {
     return static_cast<uint16_t>(std::clamp<int64_t>(int64_t{exp} + gain, 0, kExpMax));
@@ -329,7 +322,7 @@ int battle_marshal_exp_count(int32_t side) {
     BattleSide& s = battle_side(side);
     const BattleUnit* unit = side_unit(side);
     if (unit == nullptr || unit->marshal == nullptr) return 0;
-    return ease_u16(s.marshal_exp_step, unit->marshal_stats.exp, &s.marshal_before.exp);
+    return battle_ease_u16(s.marshal_exp_step, unit->marshal_stats.exp, &s.marshal_before.exp);
 }
 
 int battle_marshal_level_up(int32_t side) {
@@ -344,7 +337,7 @@ int battle_monster_exp_count(int32_t side, int32_t slot) {
     const BattleUnit* unit = side_unit(side);
     if (unit == nullptr || slot < 0 || slot >= kBattleSlots || unit->monster[slot].roster == nullptr) return 0;
     BattleSide& s = battle_side(side);
-    return ease_u16(s.exp_step[slot], unit->monster[slot].stats.exp, &s.roster_before[slot].exp);
+    return battle_ease_u16(s.exp_step[slot], unit->monster[slot].stats.exp, &s.roster_before[slot].exp);
 }
 
 int battle_monster_level_up(int32_t side, int32_t slot) {

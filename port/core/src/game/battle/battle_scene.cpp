@@ -2,13 +2,18 @@
 
 #include <algorithm>
 
+#include "port/core/src/game/battle/battle_actions.h"
 #include "port/core/src/game/battle/battle_arena.h"
 #include "port/core/src/game/battle/battle_monsters.h"
 #include "port/core/src/game/battle/battle_outcome.h"
 #include "port/core/src/game/battle/battle_popups.h"
+#include "port/core/src/game/battle/battle_turns.h"
+#include "port/core/src/game/battle/battle_view.h"
 #include "port/core/src/game/battle/battle_windows.h"
 #include "port/core/src/game/draw/asset_path.h"
 #include "port/core/src/game/draw/draw2d.h"
+#include "port/core/src/game/effect/effect_camera_moves.h"
+#include "port/core/src/game/effect/effect_runtime.h"
 #include "port/core/src/game/engage/arena_choice.h"
 #include "port/core/src/game/host/dvd_layer.h"
 #include "port/core/src/game/host/game_pad.h"
@@ -50,6 +55,9 @@ constexpr uint32_t kPadFirst = 1;
 constexpr uint8_t kPhaseSubA1 = 0x08, kPhaseSubA2 = 0x0D;
 constexpr uint8_t kPhaseInfoList = 0x7D, kPhaseInfoItem = 0x7E;
 constexpr uint8_t kPhaseBannerFirst = 0x12, kPhaseBannerLast = 0x7C;
+constexpr uint8_t kPhaseCameraWaits = 0x17;  // from here the machine waits for the camera's moves
+constexpr int32_t kOverlayDimMax = 6;
+constexpr int32_t kMoveInterest = 0, kMoveEye = 1;
 
 struct Wishes {
     bool menu = false;
@@ -58,6 +66,24 @@ struct Wishes {
 };
 
 bool is_demo() { return scene_get(-1) == kSceneTitle; }
+
+// Between hidden and fully shown (0x80 reads as -128).
+bool half_faded(int8_t alpha) { return alpha > 0; }
+
+// Step 5: the camera's two moves run; while they do and the battle asks for it the screen dims.
+bool step_camera_moves(BattleState& b) {
+    const bool interest = effect_camera_move_step(0, kMoveInterest) != 0;
+    const bool eye = effect_camera_move_step(0, kMoveEye) != 0;
+    const bool moving = interest || eye;
+    const int32_t overlay = game_get_overlay_level();
+    if (moving && (b.flags & kBattleFlagDim)) {
+        if (overlay < kOverlayDimMax) game_set_overlay_level(overlay + 1);
+    } else if (!moving) {
+        if (overlay > 0) game_set_overlay_level(overlay - 1);
+        if (game_get_overlay_level() == 0) b.flags &= static_cast<uint8_t>(~kBattleFlagDim);
+    }
+    return moving;
+}
 
 bool banner_phase(uint8_t phase) {
     if (phase < kPhaseBannerFirst || phase > kPhaseBannerLast) return false;
@@ -89,10 +115,7 @@ void ease_shown_hp() {
     for (int32_t side = 0; side < kBattleSides; ++side)
         for (BattleMonster& m : battle_side(side).mon) {
             if (m.unit_mon == nullptr) continue;
-            const int32_t step = std::max(1, m.unit_mon->stats.hp / kHpEaseParts);
-            const int32_t target = m.unit_mon->stats.hp_now;
-            if (m.shown_hp < target) m.shown_hp = static_cast<uint16_t>(std::min(m.shown_hp + step, target));
-            else if (m.shown_hp > target) m.shown_hp = static_cast<uint16_t>(std::max(m.shown_hp - step, target));
+            battle_ease_u16(std::max(1, m.unit_mon->stats.hp / kHpEaseParts), m.unit_mon->stats.hp_now, &m.shown_hp);
         }
 }
 
@@ -192,6 +215,7 @@ void battle_enter(int32_t flags, int32_t arena, int32_t time_of_day) {
         window_set_palette(style, kStyleDefault, kStyleDefault, kStyleDefault, kStyleDefault);
     font_small_set_palette(0, kStyleDefault, kStyleDefault, kStyleDefault);
     cursor_box_clear_all();
+    effect_camera_moves_stop();
     battle_play_music();
 }
 
@@ -211,15 +235,13 @@ void battle_update() {
         }
         if (b.phase == kPhaseMenuLast) battle_camera_step(0, 1, 1);
     } else {
-        const bool shown = !(b.flags & kBattleFlagWaitLoads) && (b.phase < kPhaseOver || !battle_results_skipped());
+        const bool shown = !effect_model_camera_active() && !(b.flags & kBattleFlagWaitLoads) &&
+                           (b.phase < kPhaseOver || !battle_results_skipped());
         model_set_visible(kBattleMarkerRow, shown ? 1 : 0);
     }
     cursor_box_tick();
 
-    // The camera's moves dim the screen; once they are done it clears again.
-    const int32_t overlay = game_get_overlay_level();
-    if (overlay > 0) game_set_overlay_level(overlay - 1);
-    if (game_get_overlay_level() == 0) b.flags &= static_cast<uint8_t>(~kBattleFlagDim);
+    const bool camera_moving = step_camera_moves(b);
 
     if (b.status_alpha != 0 && (pressed & (kCStickUp | kCStickDown))) {
         b.status_scroll_step = (pressed & kCStickUp) ? kScrollStep : static_cast<int8_t>(-kScrollStep);
@@ -227,6 +249,7 @@ void battle_update() {
     }
     step_pulse(b);
 
+    b.acting = battle_next_actor();
     if (b.phase >= kPhaseMenuFirst && b.phase <= kPhaseMenuLast) {
         b.menu_actor = b.acting;
         if (b.menu_actor == 0) b.phase = kPhaseOver;
@@ -236,6 +259,7 @@ void battle_update() {
     int32_t side = 0, slot = 0;
     const bool has_actor = battle_mask_pop(&popped, &side, &slot) != 0;
     const bool player_actor = has_actor && battle_side_is_cpu(side) == 0;
+    const bool computer_actor = has_actor && battle_side_is_cpu(side) == 1;
     Wishes wish;
     if (has_actor) {
         place_marker(side, slot);
@@ -298,9 +322,16 @@ void battle_update() {
         if ((b.phase == kPhaseVerdict || b.phase == kPhaseLeave) && b.phase_timer != 0) --b.phase_timer;
         return;
     }
+    if (b.phase == kPhaseMenuLast && popups_ran) return;
+    if (b.phase >= kPhaseCameraWaits && (camera_moving || popups_ran)) return;
+    if (half_faded(b.window_alpha[kWindowSubB])) return;
+    if (computer_actor && (b.status_delay != 0 || half_faded(b.status_alpha) || half_faded(b.window_alpha[kWindowMenu]) ||
+                           half_faded(b.banner_alpha)))
+        return;
+    battle_action_step(has_actor ? side : 0, has_actor ? slot : 0);
 }
 
-void battle_draw_3d() {}
+void battle_draw_3d() { battle_draw_3d_hook(); }
 
 void battle_draw_marks() { battle_popups_draw(); }
 

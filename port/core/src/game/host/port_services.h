@@ -4,7 +4,7 @@
 // play give them, the frame's sample count, stack capture for diagnostics, the
 // memory card's slot A, frame generation, the first scene, and what mods bring
 // (scene buffers, scenery offsets, new monsters' models and pictures), the
-// effects' setting and skins.
+// effects' setting and skins, and the battle's cheats.
 // A null entry (or no table) leaves the game on its own: the SDK's pads, no
 // multisampling, no stack capture, no card check, the first scene as asked,
 // the game's own offset tables and pictures. Main thread only.
@@ -65,6 +65,11 @@ struct PortServices {
     const EffectSkin* (*effect_skin)(int32_t skin);
     // The renderer's render pipelines queued for compilation (the effect gallery waits on them).
     uint32_t (*pipelines_queued)();
+
+    // The battle's cheats: the HP (kind 0 hit, 1 poison, 2 sacrifice) and the
+    // energy to store when a battle monster's value changes from old to new.
+    int32_t (*battle_hp_cheat)(int32_t side, int32_t slot, int32_t kind, int32_t old_hp, int32_t new_hp);
+    int32_t (*battle_energy_cheat)(int32_t side, int32_t slot, int32_t old_energy, int32_t new_energy);
 };
 
 // Installs the port's table (null: none). The table must outlive the game.

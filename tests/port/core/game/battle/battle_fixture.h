@@ -32,11 +32,14 @@ inline void set_monster(int32_t side, int32_t id, uint16_t hp, uint8_t energy) {
 class BattleFixture : public ::testing::Test {
 protected:
     void SetUp() override {
+        saved_game_ = game_state();
         game_config_init();
         monster_flags_reset();
         sbl_test_reset_memory();
         effect_camera_init();
         fade_stop_all();
+        std::memcpy(saved_arenas_, game_arena_defs, sizeof game_arena_defs);
+        std::memcpy(saved_monsters_, game_monster_defs, sizeof game_monster_defs);
         std::memset(game_arena_defs, 0, sizeof game_arena_defs);
         std::memset(game_monster_defs, 0, sizeof game_monster_defs);
         for (ArenaDef& def : game_arena_defs) {
@@ -70,8 +73,15 @@ protected:
         battle_side(0) = {};
         battle_side(1) = {};
         battle_state() = {};
-        std::memset(game_arena_defs, 0, sizeof game_arena_defs);
+        std::memcpy(game_arena_defs, saved_arenas_, sizeof game_arena_defs);
+        std::memcpy(game_monster_defs, saved_monsters_, sizeof game_monster_defs);
+        game_state() = saved_game_;
     }
+    // The tables as the tests before found them.
+    ArenaDef saved_arenas_[kArenaCount];
+    MonsterDef saved_monsters_[kMonsterIdCount];
+    GameState saved_game_;
+
 public:
     static bool popped() { return game_state().scene_cur == kSceneChangePending && game_state().scene_step == -1; }
 };

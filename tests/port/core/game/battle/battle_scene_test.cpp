@@ -104,6 +104,9 @@ struct RunResult {
 RunResult run_to_pop() {
     RunResult r;
     battle_enter(kMapBattleFlags, 3, 1);
+    // Nobody has an action left: the battle cannot go on.
+    for (int32_t side = 0; side < 2; ++side)
+        for (BattleMonster& m : battle_side(side).mon) m.energy = 0;
     for (; r.frames < kFrameLimit && !BattleFixture::popped(); ++r.frames) {
         battle_update();
         const uint8_t phase = battle_state().phase;

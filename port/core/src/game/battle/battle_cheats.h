@@ -1,0 +1,11 @@
+#pragma once
+// The battle's HP and energy changes as the port's cheats allow them; without
+// cheats each answers the new value it was given. Main thread only.
+#include <cstdint>
+
+struct BattleMonster;
+
+enum HpChange : int32_t { kHpChangeHit = 0, kHpChangePoison = 1, kHpChangeSacrifice = 2 };
+
+int32_t cheat_battle_hp_hook(const BattleMonster* monster, int32_t kind, int32_t old_hp, int32_t new_hp);
+int32_t cheat_battle_energy_hook(const BattleMonster* monster, int32_t old_energy, int32_t new_energy);

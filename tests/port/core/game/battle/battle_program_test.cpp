@@ -1,0 +1,57 @@
+// A battle in the real program: the debug menu sets up the armies (row 4, A) and
+// pushes the battle (row 3, A) on the test disc; with nobody able to act it ends
+// at once, counts its results up on the result screen (checked on the screen at
+// its windows) and returns to the debug menu.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "tests/support/disc_fixture.h"
+#include "tests/support/run_program.h"
+
+namespace {
+
+class BattleProgram : public test_support::ProgramTest {};
+
+constexpr int kScale = 2;  // the 640 x 480 screen in a 1280 x 960 window at the X screen's corner
+
+// A separating line of a result window: a near-white pixel in a short column around its height.
+bool line_near(const test_support::Screen& screen, int x, int y) {
+    for (int dy = -8; dy <= 8; ++dy) {
+        const test_support::Rgb& c = screen.at(x * kScale, (y + dy) * kScale);
+        if (c.r > 200 && c.g > 200 && c.b > 200) return true;
+    }
+    return false;
+}
+
+TEST_F(BattleProgram, ABattleRunsToItsResultScreenAndReturns) {
+    disc_test::write_disc(dir_.file("qz.iso"), {.title_files = true});
+    const std::string script = "120:DOWN/2,128:DOWN/2,136:DOWN/2,144:DOWN/2,160:A/2,180:UP/2,200:A/2";
+    test_support::ProgramOptions options;
+    options.timeout_seconds = 180;
+    options.env_set["PORT_TRACE_BATTLE"] = "1";
+    bool result_screen = false;
+    bool returned = false;
+    options.ready = [&](const test_support::ProgramResult& so_far) {
+        if (so_far.out.find(" phase 0x82 ") == std::string::npos) return false;
+        test_support::Screen screen;
+        if (!read_screen(&screen) || screen.width < 640 * kScale || screen.height < 480 * kScale) return false;
+        // The first separating line of the marshal's and of a monster's result window, and the dark above them.
+        const test_support::Rgb above = screen.at(320 * kScale, 60 * kScale);
+        const bool shown = line_near(screen, 320, 84 + 36) && line_near(screen, 112, 256 + 36) &&
+                           above.r + above.g + above.b < 30;
+        result_screen = result_screen || shown;
+        // Then the battle leaves and its windows go with it.
+        returned = result_screen && !shown && so_far.out.find(" phase 0x83 ") != std::string::npos;
+        return returned;
+    };
+    const test_support::ProgramResult r = test_support::run_talvor(
+        {"--disc", dir_.file("qz.iso"), "--debug-menu", "--input-script", script, "--window", "1280x960",
+         "--window-pos", "0,0"},
+        data_dir(), options);
+    EXPECT_TRUE(result_screen) << r.out;
+    EXPECT_TRUE(returned) << r.out << r.err;
+    EXPECT_NE(r.out.find(" phase 0x80 "), std::string::npos) << r.out;
+}
+
+}  // namespace
