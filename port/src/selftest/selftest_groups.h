@@ -17,6 +17,8 @@ int selftest_lights();
 int selftest_game_div();
 int selftest_battle_bits();
 int selftest_layout();
+int selftest_framegen();
+int selftest_flight();
 int selftest_disc();
 int selftest_card();
 int selftest_depth_copy();

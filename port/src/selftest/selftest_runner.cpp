@@ -31,6 +31,8 @@ constexpr SelftestEntry kEntries[] = {
     {"game_div", nullptr, selftest_game_div},
     {"battle_bits", nullptr, selftest_battle_bits},
     {"layout", nullptr, selftest_layout},
+    {"framegen", nullptr, selftest_framegen},
+    {"flight", nullptr, selftest_flight},
     {"disc", nullptr, selftest_disc},
     {"card", nullptr, selftest_card},
     {"depth_copy", nullptr, selftest_depth_copy},
