@@ -188,9 +188,9 @@ TEST_F(Program, OfflineFrameToolTakesTheRestOfTheLine) {
     ProgramResult r = run({"--framegen-offline", "--help"});
     EXPECT_EQ(r.exit_code, 0) << "help is answered first";
     r = run({"--framegen-offline", "recording"});
-    EXPECT_EQ(r.exit_code, 1);
+    EXPECT_EQ(r.exit_code, 2);
     EXPECT_EQ(r.out, "");
-    EXPECT_NE(r.err.find("--framegen-offline: "), std::string::npos);
+    EXPECT_EQ(r.err, "usage: talvor_qz --framegen-offline <in pairs.bin> <out pairs.bin> [--no-inst] [--ticks]\n");
 }
 
 // Requests the program cannot act on are refused once the disc is read, before the
