@@ -256,8 +256,17 @@ int framegen_plan_presents() {
         return 0;
     }
     const uint64_t after = port_now_ns();
-    if (d.period_ns != 0 && d.vsync && !unpaced()) advance_slot(d, after);
-    else if (d.period_ns != 0) ++d.made;
+    if (unpaced()) {
+        // Without PORT_TURBO no retrace wait asks for the rest: a fixed count is made at once.
+        if (!framegen_switches().turbo) {
+            d.wait_allowed = true;
+            framegen_present_rest();
+        }
+    } else if (d.period_ns != 0 && d.vsync) {
+        advance_slot(d, after);
+    } else if (d.period_ns != 0) {
+        ++d.made;
+    }
     return 1;
 }
 
