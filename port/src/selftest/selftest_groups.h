@@ -19,6 +19,7 @@ int selftest_battle_bits();
 int selftest_layout();
 int selftest_framegen();
 int selftest_flight();
+int selftest_crash();
 int selftest_disc();
 int selftest_card();
 int selftest_depth_copy();

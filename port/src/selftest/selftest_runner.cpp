@@ -33,6 +33,7 @@ constexpr SelftestEntry kEntries[] = {
     {"layout", nullptr, selftest_layout},
     {"framegen", nullptr, selftest_framegen},
     {"flight", nullptr, selftest_flight},
+    {"crash", nullptr, selftest_crash},
     {"disc", nullptr, selftest_disc},
     {"card", nullptr, selftest_card},
     {"depth_copy", nullptr, selftest_depth_copy},
