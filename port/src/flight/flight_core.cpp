@@ -7,6 +7,7 @@
 #include <SDL3/SDL_keyboard.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <cstdio>
 #include <cstring>
 
@@ -353,6 +354,9 @@ void port_flight_init() {
     FlightRecorder& r = g_recorder;
     if (r.started) return;
     r.started = true;
+    // An exit that skips the shutdown must not destroy joinable threads (which aborts).
+    static const bool guard = std::atexit(port_flight_stop_threads) == 0;
+    (void)guard;
     port_gpu_report();
     if (!flight_gpu_register()) port_flight_set_unavailable("Platform refused the encoder task");
     flight_collector_start();
