@@ -7,6 +7,7 @@
 
 #include "platform/core/byte_order.h"
 #include "port/src/flight/flight_selftest.h"
+#include "port/src/selftest/selftest_flight.h"
 #include "port/src/selftest/selftest_groups.h"
 #include "port/src/selftest/selftest_report.h"
 #include "port/src/system/os_services.h"
@@ -75,6 +76,9 @@ void selftest_flight_ring(SelftestReporter& report) {
 int selftest_flight() {
     SelftestReporter report;
     selftest_flight_ring(report);
+    selftest_flight_capture(report);
+    selftest_flight_toggles(report);
+    selftest_flight_shutdown(report);
     report.check(port_flight_test_restart() == 1,
                  "the exit guard stops and joins the collector and saver threads (an exit path without "
                  "port_flight_shutdown no longer aborts in std::thread's destructor)");
