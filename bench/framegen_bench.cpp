@@ -92,9 +92,8 @@ void BM_FramegenInterpolatedPresent(benchmark::State& state) {
     }
     // The present's share of the preparation is measured by the benchmark above;
     // this figure is the patching alone.
-    state.counters["frac_of_60hz"] = benchmark::Counter(
-        static_cast<double>(state.iterations()) * kFrame60HzNs / 1e9,
-        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["frac_of_60hz"] = benchmark::Counter(static_cast<double>(state.iterations()) * kFrame60HzNs / 1e9,
+                                                        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_FramegenInterpolatedPresent)->Unit(benchmark::kMicrosecond);
 
@@ -108,9 +107,9 @@ void BM_FramegenPresentWithItsShareOfTheTick(benchmark::State& state) {
             benchmark::DoNotOptimize(framegen_write_blended(&t.current, true, 0.5f * p, &blended));
     }
     state.SetItemsProcessed(state.iterations() * kPresentsPerTick);
-    state.counters["frac_of_60hz"] = benchmark::Counter(
-        static_cast<double>(state.iterations() * kPresentsPerTick) * kFrame60HzNs / 1e9,
-        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["frac_of_60hz"] =
+        benchmark::Counter(static_cast<double>(state.iterations() * kPresentsPerTick) * kFrame60HzNs / 1e9,
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_FramegenPresentWithItsShareOfTheTick)->Unit(benchmark::kMicrosecond);
 

@@ -22,7 +22,7 @@ void set_free_camera_inverse_view(InverseViewSource source) { g_free_camera = so
 const float (*gx_texgen_camera_inv_view(const float (*camera_inv_view)[4]))[4] {
     g_armed = true;
     if (g_free_camera != nullptr) {
-        const float (*m)[4] = g_free_camera();
+        const float(*m)[4] = g_free_camera();
         if (m != nullptr) {
             // Kept here so the caller's pointer outlives the free camera's next step.
             std::memcpy(g_free_camera_inv_view, m, sizeof g_free_camera_inv_view);

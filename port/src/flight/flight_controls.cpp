@@ -9,7 +9,8 @@ namespace {
 const char* state_name(uint32_t state) {
     switch (state) {
     case kFlightRecording: return "recording";
-    case kFlightSaving: return "saving (the game keeps running; no new frames are recorded until the files are written)";
+    case kFlightSaving:
+        return "saving (the game keeps running; no new frames are recorded until the files are written)";
     case kFlightUnavailable: return "unavailable";
     default: return "off";
     }

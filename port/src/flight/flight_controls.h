@@ -27,14 +27,14 @@ inline constexpr const char* kFlightControlsFooter =
 inline constexpr size_t kFlightControlsLineBytes = 700;
 
 struct FlightControls {
-    FlightStatus status;           // one snapshot, taken first
-    char state_line[160];          // "State: ..."
-    bool show_reason;              // the unavailable reason on a line of its own
-    bool show_figures;             // the two figure lines below
+    FlightStatus status;   // one snapshot, taken first
+    char state_line[160];  // "State: ..."
+    bool show_reason;      // the unavailable reason on a line of its own
+    bool show_figures;     // the two figure lines below
     char held_line[kFlightControlsLineBytes];
     char captured_line[kFlightControlsLineBytes];
-    bool buttons_enabled;          // Save now and Clear
-    bool show_last_message;        // the last save's message on a line of its own
+    bool buttons_enabled;    // Save now and Clear
+    bool show_last_message;  // the last save's message on a line of its own
 };
 
 void flight_controls_read(FlightControls* out);

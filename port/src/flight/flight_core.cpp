@@ -34,19 +34,34 @@ const char* const kScaleNames[] = {"full", "half", "quarter", nullptr};
 const double kScaleFactors[] = {1.0, 0.5, 0.25};
 
 const SettingDesc kFlightSettings[] = {
-    {.key = "dev.flight_enabled", .type = SettingType::Bool, .section = "Developer", .label = "Flight recorder",
+    {.key = "dev.flight_enabled",
+     .type = SettingType::Bool,
+     .section = "Developer",
+     .label = "Flight recorder",
      .help = "Keeps every frame that is presented for the last few seconds (and how the frame generation paired the "
              "matrices) in memory, so that a key press saves exactly what was on the screen. Off by default: it "
              "needs hundreds of megabytes (docs/flight-recorder.md)."},
-    {.key = "dev.flight_seconds", .type = SettingType::Int, .section = "Developer", .label = "Seconds to keep",
-     .int_default = 3, .int_min = 1, .int_max = 20,
+    {.key = "dev.flight_seconds",
+     .type = SettingType::Int,
+     .section = "Developer",
+     .label = "Seconds to keep",
+     .int_default = 3,
+     .int_min = 1,
+     .int_max = 20,
      .help = "How many seconds of presented frames the ring holds. At 144 frames per second a second of half-size "
              "frames is about 220 MB."},
-    {.key = "dev.flight_scale", .type = SettingType::Choice, .section = "Developer",
-     .label = "Size of a recorded frame", .int_default = 1, .choices = kScaleNames,
+    {.key = "dev.flight_scale",
+     .type = SettingType::Choice,
+     .section = "Developer",
+     .label = "Size of a recorded frame",
+     .int_default = 1,
+     .choices = kScaleNames,
      .help = "full = the size of the picture in the window, half = half of that on each side (960x540 for a 1080p "
              "window), quarter = a quarter. The frames are shrunk on the GPU."},
-    {.key = "dev.flight_key", .type = SettingType::Text, .section = "Developer", .label = "Save key",
+    {.key = "dev.flight_key",
+     .type = SettingType::Text,
+     .section = "Developer",
+     .label = "Save key",
      .text_default = "F10",
      .help = "SDL key name that saves the recorded frames to a new folder under flight/ (in the game's folder, or "
              "below dev.screenshot_dir)."},
@@ -87,8 +102,10 @@ void port_flight_free_retired(FlightRecorder& r) {
 void port_flight_drop_frames(FlightRecorder& r, uint32_t w, uint32_t h) {
     r.queued_last.store(nullptr);
     auto drop = [&r](FlightFrame* f) {
-        if (f->busy.load() != 0) r.retired.push_back(f);
-        else port_flight_free_frame(r, f);
+        if (f->busy.load() != 0)
+            r.retired.push_back(f);
+        else
+            port_flight_free_frame(r, f);
     };
     for (FlightFrame* f : r.ring) drop(f);
     for (FlightFrame* f : r.free_list) drop(f);
@@ -366,8 +383,10 @@ void port_flight_init() {
 void port_flight_stop_threads() {
     FlightRecorder& r = g_recorder;
     if (r.save_thread.joinable()) {
-        if (r.save_thread.get_id() == std::this_thread::get_id()) r.save_thread.detach();
-        else r.save_thread.join();
+        if (r.save_thread.get_id() == std::this_thread::get_id())
+            r.save_thread.detach();
+        else
+            r.save_thread.join();
     }
     flight_collector_stop();
 }

@@ -41,7 +41,9 @@ bool write_whole(const std::string& path, const void* bytes, size_t size) {
     return platform::io::write_file_atomic(platform::io::utf8_to_path(path), std::vector<uint8_t>(p, p + size));
 }
 
-bool write_text(const std::string& path, const std::string& text) { return write_whole(path, text.data(), text.size()); }
+bool write_text(const std::string& path, const std::string& text) {
+    return write_whole(path, text.data(), text.size());
+}
 
 struct WriterShared {
     const flight::SaveJob* job;
@@ -70,8 +72,9 @@ void flight_png_worker(WriterShared* shared) {
 }
 
 std::string presents_csv(const flight::SaveJob& job, const std::vector<bool>& has_pixels, uint64_t t_base) {
-    std::string out = "n,file,seq,tick,index_in_tick,path,alpha,interpolated,t_ms,begin_wait_ms,total_ms,gap_ms,done_ms,"
-                      "width,height,note\n";
+    std::string out =
+        "n,file,seq,tick,index_in_tick,path,alpha,interpolated,t_ms,begin_wait_ms,total_ms,gap_ms,done_ms,"
+        "width,height,note\n";
     for (size_t i = 0; i < job.frames.size(); ++i) {
         const FlightFrame* f = job.frames[i];
         char file[32] = "";
@@ -91,8 +94,9 @@ std::string presents_csv(const flight::SaveJob& job, const std::vector<bool>& ha
 }
 
 std::string ticks_csv(const flight::SaveJob& job, uint64_t t_base) {
-    std::string out = "tick,scene,interp,cut,camera,walked,carried,stream_bytes,mats,pairs,moving,jumps,cam_rot_deg,"
-                      "cam_rel_trans,cam_inliers,cam_samples,t_ms,presents\n";
+    std::string out =
+        "tick,scene,interp,cut,camera,walked,carried,stream_bytes,mats,pairs,moving,jumps,cam_rot_deg,"
+        "cam_rel_trans,cam_inliers,cam_samples,t_ms,presents\n";
     for (const FlightTick& t : job.ticks) {
         const FramegenTickHeader& h = t.header;
         int presents = 0;
@@ -115,7 +119,8 @@ std::string summary(const flight::SaveJob& job, int32_t written) {
     append(out, "frames: %d (%d with pixels, %d without), %d from frame generation and %d from the live 30 Hz path\n",
            frames, written, frames - written, from_framegen, frames - from_framegen);
     if (frames > 0) append(out, "size of a frame: %ux%u\n", job.frames[0]->width, job.frames[0]->height);
-    const double span = frames >= 2 ? (static_cast<double>(job.frames.back()->start_ns) - job.frames[0]->start_ns) * 1e-9 : 0;
+    const double span =
+        frames >= 2 ? (static_cast<double>(job.frames.back()->start_ns) - job.frames[0]->start_ns) * 1e-9 : 0;
     append(out, "covers %.3f s, %.1f frames per second on average\n", span, span > 0 ? (frames - 1) / span : 0.0);
     append(out, "ticks with pairing data: %d\n", static_cast<int>(job.ticks.size()));
     out += job.summary_line;
@@ -123,8 +128,9 @@ std::string summary(const flight::SaveJob& job, int32_t written) {
            job.game_ms_per_present, job.render_ms_per_capture);
     out += "\nsettings of this run\n";
     for (const auto& [key, value] : job.settings) out += "  " + key + " = " + value + "\n";
-    out += "\nfiles\n  presents.csv  one row per frame; ticks.csv  one row per game tick; pairs.bin  the matrix pairing "
-           "(see docs/flight-recorder.md)\n";
+    out +=
+        "\nfiles\n  presents.csv  one row per frame; ticks.csv  one row per game tick; pairs.bin  the matrix pairing "
+        "(see docs/flight-recorder.md)\n";
     out += "  frames/       the frames as PNG, named like the n column of presents.csv\n";
     out += "\nview it\n  python tools/flight_view.py <this folder>\n";
     return out;
@@ -160,7 +166,8 @@ FlightExportResult flight_export(const flight::SaveJob& job) {
     result.ok = failed == 0 && texts_ok;
     char message[600];
     if (failed > 0)
-        std::snprintf(message, sizeof message, "Could not write all frames to %s (%d failed)", job.folder.c_str(), failed);
+        std::snprintf(message, sizeof message, "Could not write all frames to %s (%d failed)", job.folder.c_str(),
+                      failed);
     else if (!texts_ok)
         std::snprintf(message, sizeof message, "Could not write all files to %s", job.folder.c_str());
     else

@@ -184,8 +184,8 @@ bool flight_gpu_prepare() {
     cd.compute.entryPoint = string_view("main");
     if (g_gpu.module != nullptr && g_gpu.layout != nullptr && g_gpu.pipeline_layout != nullptr)
         g_gpu.pipeline = wgpuDeviceCreateComputePipeline(device, &cd);
-    g_gpu.params = make_buffer("Flight recorder params", WGPUBufferUsage_Uniform | WGPUBufferUsage_CopyDst,
-                               sizeof(Params));
+    g_gpu.params =
+        make_buffer("Flight recorder params", WGPUBufferUsage_Uniform | WGPUBufferUsage_CopyDst, sizeof(Params));
     g_gpu.prepared = g_gpu.pipeline != nullptr && g_gpu.params != nullptr;
     if (!g_gpu.prepared) port_flight_set_unavailable("the capture pipeline could not be created");
     return g_gpu.prepared;
@@ -410,8 +410,10 @@ void flight_collector_stop() {
     }
     g_gpu.collector_wake.notify_all();
     if (!g_gpu.collector.joinable()) return;
-    if (g_gpu.collector.get_id() == std::this_thread::get_id()) g_gpu.collector.detach();
-    else g_gpu.collector.join();
+    if (g_gpu.collector.get_id() == std::this_thread::get_id())
+        g_gpu.collector.detach();
+    else
+        g_gpu.collector.join();
 }
 
 bool flight_collector_running() { return g_gpu.collector.joinable(); }

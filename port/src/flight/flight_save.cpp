@@ -33,11 +33,15 @@ bool kept_setting(const char* key) {
 std::string setting_text(const SettingDesc* desc) {
     char text[64];
     const char* named = nullptr;
-    if (desc->type == SettingType::Choice) named = settings_get_choice_name(desc->key);
-    else if (desc->type == SettingType::Text) named = settings_get_string(desc->key);
+    if (desc->type == SettingType::Choice)
+        named = settings_get_choice_name(desc->key);
+    else if (desc->type == SettingType::Text)
+        named = settings_get_string(desc->key);
     if (named != nullptr) return named;
-    if (desc->type == SettingType::Float) std::snprintf(text, sizeof text, "%g", settings_get_float(desc->key));
-    else std::snprintf(text, sizeof text, "%d", settings_get_int(desc->key));
+    if (desc->type == SettingType::Float)
+        std::snprintf(text, sizeof text, "%g", settings_get_float(desc->key));
+    else
+        std::snprintf(text, sizeof text, "%d", settings_get_int(desc->key));
     return text;
 }
 

@@ -22,7 +22,8 @@ const char* gpu_report_backend_name(int backend) {
 }
 
 const char* gpu_report_compiler(int backend, bool use_dxc) {
-    if (backend == kPlatformBackendD3D12) return use_dxc ? "DXC (dxcompiler.dll, dxil.dll)" : "FXC (d3dcompiler_47.dll)";
+    if (backend == kPlatformBackendD3D12)
+        return use_dxc ? "DXC (dxcompiler.dll, dxil.dll)" : "FXC (d3dcompiler_47.dll)";
     if (backend == kPlatformBackendD3D11) return "FXC (d3dcompiler_47.dll)";
     return "none (SPIR-V)";
 }

@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <cstring>
 
-
 namespace {
 
 constexpr char kMagic[4] = {'F', 'L', 'T', 'P'};

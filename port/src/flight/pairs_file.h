@@ -35,7 +35,7 @@ std::vector<uint8_t> pairs_file_build(const std::vector<PairsTick>& ticks, uint3
 
 struct PairsFile {
     uint32_t version = 0;
-    uint32_t tick_count = 0;  // as the header gives it
+    uint32_t tick_count = 0;       // as the header gives it
     std::vector<PairsTick> ticks;  // every whole tick present
 };
 

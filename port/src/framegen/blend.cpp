@@ -272,9 +272,7 @@ void framegen_blend_matrix(const FramegenBlend& blend, const float* current_in, 
         for (int i = 0; i < count; ++i)
             out[i] = i < blend.linear_count ? blend.previous[i] + (current[i] - blend.previous[i]) * alpha : current[i];
         break;
-    case BlendMode::Camera:
-        std::memcpy(out, blend.previous, sizeof(float) * count);
-        break;
+    case BlendMode::Camera: std::memcpy(out, blend.previous, sizeof(float) * count); break;
     case BlendMode::Decomposed:
     case BlendMode::DecomposedNormal: {
         double q[4], r[9];
@@ -285,8 +283,9 @@ void framegen_blend_matrix(const FramegenBlend& blend, const float* current_in, 
             for (int col = 0; col < 3; ++col) {
                 double s = 0;
                 for (int k = 0; k < 3; ++k) {
-                    double st = blend.previous_stretch[k * 3 + col] +
-                                (double{blend.current_stretch[k * 3 + col]} - blend.previous_stretch[k * 3 + col]) * alpha;
+                    double st =
+                        blend.previous_stretch[k * 3 + col] +
+                        (double{blend.current_stretch[k * 3 + col]} - blend.previous_stretch[k * 3 + col]) * alpha;
                     s += r[row * 3 + k] * st;
                 }
                 out[row * stride + col] = static_cast<float>(s);
@@ -297,9 +296,7 @@ void framegen_blend_matrix(const FramegenBlend& blend, const float* current_in, 
         }
         break;
     }
-    case BlendMode::None:
-        std::memcpy(out, current, sizeof(float) * count);
-        return;
+    case BlendMode::None: std::memcpy(out, current, sizeof(float) * count); return;
     }
     if (camera != nullptr && blend.camera && camera->moved) {
         FramegenCameraAt at = framegen_camera_at(*camera, alpha);
@@ -328,7 +325,9 @@ uint32_t framegen_write_blended(FramegenTick* tick, bool interpolated, float alp
             if (!s.moving) continue;
             float v[12];
             for (int i = 0; i < 12; ++i)
-                v[i] = x <= 0 ? s.previous[i] : x >= 1 ? s.current[i] : s.previous[i] + (s.current[i] - s.previous[i]) * x;
+                v[i] = x <= 0   ? s.previous[i]
+                       : x >= 1 ? s.current[i]
+                                : s.previous[i] + (s.current[i] - s.previous[i]) * x;
             store(s.offset, v, 12);
         }
     };
@@ -386,5 +385,6 @@ void framegen_append_restores(FramegenTick* tick) {
     for (size_t i = 0; i < tick->shadows.size(); ++i)
         if (tick->shadows[i].id < kShadowIds) last_shadow[tick->shadows[i].id] = static_cast<int32_t>(i);
     for (int id = 0; id < kShadowIds; ++id)
-        if (last_shadow[id] >= 0 && tick->shadows[last_shadow[id]].moving) append(tick->shadows[last_shadow[id]].offset, 12);
+        if (last_shadow[id] >= 0 && tick->shadows[last_shadow[id]].moving)
+            append(tick->shadows[last_shadow[id]].offset, 12);
 }

@@ -110,10 +110,11 @@ void framegen_estimate_camera(FramegenTick* current, const FramegenTick& previou
             for (int j = 0; j < n; ++j)
                 if (!listed[j] && agree(samples[centre], samples[j])) distance += samples[j].distance;
             const Sample& s = samples[centre];
-            std::printf("[framegen]   cluster %d: %d samples, turn %.2f deg, translation %.2f, mean distance of its "
-                        "objects %.1f\n",
-                        cluster, most, turn_deg(s.q[3]), std::sqrt(s.t[0] * s.t[0] + s.t[1] * s.t[1] + s.t[2] * s.t[2]),
-                        distance / most);
+            std::printf(
+                "[framegen]   cluster %d: %d samples, turn %.2f deg, translation %.2f, mean distance of its "
+                "objects %.1f\n",
+                cluster, most, turn_deg(s.q[3]), std::sqrt(s.t[0] * s.t[0] + s.t[1] * s.t[1] + s.t[2] * s.t[2]),
+                distance / most);
             for (int j = 0; j < n; ++j)
                 if (!listed[j] && agree(samples[centre], samples[j])) listed[j] = true;
         }

@@ -38,9 +38,9 @@ FramegenDriver g_driver;
 // Flight recorder save at a planned game frame (PORT_FLIGHT_SAVE_AT).
 struct SaveAt {
     bool parsed = false;
-    int32_t frame = -1;       // the planned frame, -1 none
-    int32_t scene = -1;       // scene form: the scene waited for
-    int32_t after = 0;        // frames after its first tick
+    int32_t frame = -1;  // the planned frame, -1 none
+    int32_t scene = -1;  // scene form: the scene waited for
+    int32_t after = 0;   // frames after its first tick
     int32_t scene_first = -1;
 } g_save_at;
 
@@ -164,22 +164,24 @@ void record_pairs(FramegenDriver& d) {
 
 void trace_tick(const FramegenDriver& d) {
     const FramegenTick& t = *d.current;
-    std::printf("[framegen] tick %d scene %d: %u bytes, %d matrices (%d indexed loads), %d paired, %d moving, %d jumped, "
-                "motion avg %.5f max %.4f of the distance, turn up to %.1f deg, camera %s (%d of %d samples agree: turn "
-                "%.2f deg, move %.3f of the distance)%s%s%s\n",
-                d.tick, d.scene, static_cast<unsigned>(t.recorded_length), static_cast<int>(t.matrices.size()),
-                t.indexed_loads, static_cast<int>(t.paired), static_cast<int>(t.moving), static_cast<int>(t.jumped),
-                t.motion_avg, t.motion_max, t.turn_max, t.camera.moved ? "moved" : "still or not found", t.camera.agreeing,
-                t.camera.samples, t.camera.turn_deg, t.camera.move, t.cut ? ", CUT" : "",
-                d.interpolated ? "" : ", not interpolated", t.walked ? "" : ", WALK FAILED");
+    std::printf(
+        "[framegen] tick %d scene %d: %u bytes, %d matrices (%d indexed loads), %d paired, %d moving, %d jumped, "
+        "motion avg %.5f max %.4f of the distance, turn up to %.1f deg, camera %s (%d of %d samples agree: turn "
+        "%.2f deg, move %.3f of the distance)%s%s%s\n",
+        d.tick, d.scene, static_cast<unsigned>(t.recorded_length), static_cast<int>(t.matrices.size()), t.indexed_loads,
+        static_cast<int>(t.paired), static_cast<int>(t.moving), static_cast<int>(t.jumped), t.motion_avg, t.motion_max,
+        t.turn_max, t.camera.moved ? "moved" : "still or not found", t.camera.agreeing, t.camera.samples,
+        t.camera.turn_deg, t.camera.move, t.cut ? ", CUT" : "", d.interpolated ? "" : ", not interpolated",
+        t.walked ? "" : ", WALK FAILED");
     int paired = 0, moving = 0;
     for (const FramegenShadowMatrix& s : t.shadows) {
         paired += s.partner >= 0 ? 1 : 0;
         moving += s.moving;
     }
     if (!t.shadows.empty() || d.noted_count > 0)
-        std::printf("[framegen] tick %d shadow texture matrices: %d noted by the game, %d writes, %d paired, %d moving\n",
-                    d.tick, d.noted_count, static_cast<int>(t.shadows.size()), paired, moving);
+        std::printf(
+            "[framegen] tick %d shadow texture matrices: %d noted by the game, %d writes, %d paired, %d moving\n",
+            d.tick, d.noted_count, static_cast<int>(t.shadows.size()), paired, moving);
 }
 
 }  // namespace
@@ -272,13 +274,15 @@ void framegen_end_tick(int may_interpolate) {
 
     const uint64_t walk_start = port_now_ns();
     t->walked = framegen_walk_stream(t, t->stream.data(), t->recorded_length, d.noted, d.noted_count) != 0;
-    if (t->walked) framegen_scan_copy_images(t);
-    else ++d.sums.walk_failures;
+    if (t->walked)
+        framegen_scan_copy_images(t);
+    else
+        ++d.sums.walk_failures;
     const uint64_t walk_ns = port_now_ns() - walk_start;
 
     const FramegenSettings& settings = framegen_settings();
-    d.interpolated = may_interpolate && settings.interpolation && t->walked && !d.retry && d.scene == d.previous_scene &&
-                     d.previous->complete && d.previous->walked && sw.alpha < 1;
+    d.interpolated = may_interpolate && settings.interpolation && t->walked && !d.retry &&
+                     d.scene == d.previous_scene && d.previous->complete && d.previous->walked && sw.alpha < 1;
     const uint64_t pair_start = port_now_ns();
     t->camera = FramegenCamera{};
     t->camera.rotation[3] = 1;

@@ -72,13 +72,18 @@ int framegen_offline_main(int argc, char** argv) {
     const char* in = nullptr;
     const char* out = nullptr;
     for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--no-inst") == 0) platform::env_switch_set(platform::EnvSwitch::FramegenInst, "0");
-        else if (std::strcmp(argv[i], "--ticks") == 0) ticks = true;
-        else if (in == nullptr) in = argv[i];
-        else if (out == nullptr) out = argv[i];
+        if (std::strcmp(argv[i], "--no-inst") == 0)
+            platform::env_switch_set(platform::EnvSwitch::FramegenInst, "0");
+        else if (std::strcmp(argv[i], "--ticks") == 0)
+            ticks = true;
+        else if (in == nullptr)
+            in = argv[i];
+        else if (out == nullptr)
+            out = argv[i];
     }
     if (in == nullptr || out == nullptr) {
-        std::fprintf(stderr, "usage: talvor_qz --framegen-offline <in pairs.bin> <out pairs.bin> [--no-inst] [--ticks]\n");
+        std::fprintf(stderr,
+                     "usage: talvor_qz --framegen-offline <in pairs.bin> <out pairs.bin> [--no-inst] [--ticks]\n");
         return kExitError;
     }
     framegen_read_switches();
@@ -86,8 +91,8 @@ int framegen_offline_main(int argc, char** argv) {
     PairsFile file;
     PairsFileHeader header{};
     std::string error;
-    const PairsReadResult read = bytes ? pairs_file_read(bytes->data(), bytes->size(), &file, &header, &error)
-                                       : PairsReadResult::NotPairs;
+    const PairsReadResult read =
+        bytes ? pairs_file_read(bytes->data(), bytes->size(), &file, &header, &error) : PairsReadResult::NotPairs;
     if (read == PairsReadResult::NotPairs) {
         std::fprintf(stderr, "%s: not a flight recorder pairs.bin\n", in);
         return kExitError;
@@ -115,9 +120,9 @@ int framegen_offline_main(int argc, char** argv) {
         PairsTick result;
         result.records.resize(tick.records.size());
         const auto start = std::chrono::steady_clock::now();
-        const int ambiguous = framegen_offline_pair_tick(tick.records.data(), static_cast<uint32_t>(tick.records.size()),
-                                                         (tick.header.flags & kTickInterpolated) != 0,
-                                                         result.records.data(), &result.header);
+        const int ambiguous = framegen_offline_pair_tick(
+            tick.records.data(), static_cast<uint32_t>(tick.records.size()),
+            (tick.header.flags & kTickInterpolated) != 0, result.records.data(), &result.header);
         const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
         time_sum += ms;
         time_worst = std::max(time_worst, ms);
@@ -134,11 +139,12 @@ int framegen_offline_main(int argc, char** argv) {
         differing_writes += differ;
         differing_ticks += differ > 0 ? 1 : 0;
         if (ticks)
-            std::printf("tick %u: %d writes, %d pairs differ from the recording, %d pairs, %d moving, %d refused, "
-                        "ambiguous blocks %d, %.3f ms\n",
-                        static_cast<uint32_t>(tick.header.tick), static_cast<int>(result.records.size()), differ,
-                        static_cast<int>(result.header.paired), static_cast<int>(result.header.moving),
-                        static_cast<int>(result.header.jumped), ambiguous, ms);
+            std::printf(
+                "tick %u: %d writes, %d pairs differ from the recording, %d pairs, %d moving, %d refused, "
+                "ambiguous blocks %d, %.3f ms\n",
+                static_cast<uint32_t>(tick.header.tick), static_cast<int>(result.records.size()), differ,
+                static_cast<int>(result.header.paired), static_cast<int>(result.header.moving),
+                static_cast<int>(result.header.jumped), ambiguous, ms);
         rewritten.push_back(std::move(result));
     }
     if (!platform::io::write_file_atomic(platform::io::utf8_to_path(out),
@@ -147,12 +153,14 @@ int framegen_offline_main(int argc, char** argv) {
         return kExitError;
     }
     const long n = static_cast<long>(rewritten.size());
-    std::printf("offline pairing of %s (version %u): %ld ticks, %ld ticks whose pairing differs from the recording (%ld "
-                "matrix writes paired with another partner)\n",
-                in, file.version, n, differing_ticks, differing_writes);
-    std::printf("matrix writes by how they were matched: %ld by draw order and unchanged, %ld by draw order and best by "
-                "motion, %ld by motion (draw order was wrong), %ld ambiguous, %ld without a partner\n",
-                decisions[1], decisions[2], decisions[3], decisions[4], decisions[5]);
+    std::printf(
+        "offline pairing of %s (version %u): %ld ticks, %ld ticks whose pairing differs from the recording (%ld "
+        "matrix writes paired with another partner)\n",
+        in, file.version, n, differing_ticks, differing_writes);
+    std::printf(
+        "matrix writes by how they were matched: %ld by draw order and unchanged, %ld by draw order and best by "
+        "motion, %ld by motion (draw order was wrong), %ld ambiguous, %ld without a partner\n",
+        decisions[1], decisions[2], decisions[3], decisions[4], decisions[5]);
     std::printf("pairing time per tick: average %.3f ms, worst %.3f ms\n", n > 0 ? time_sum / n : 0.0, time_worst);
     std::printf("wrote %s (pairs.bin version %u)\n", out, kPairsVersion);
     return 0;

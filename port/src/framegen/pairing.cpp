@@ -293,8 +293,10 @@ void apply_decisions(FramegenTick* cur, const FramegenTick& prev, bool final_pas
     for (FramegenRun& run : cur->runs) {
         if (!run.matched || run.decision == kMatchNone) continue;
         int32_t partner_run = run.matched_run, matched_run = run.matched_run;
-        if (run.decision == kMatchNoPartner) partner_run = matched_run = -1;
-        else if (run.decision == kMatchAmbiguous) partner_run = final_pass ? -1 : run.order_partner;
+        if (run.decision == kMatchNoPartner)
+            partner_run = matched_run = -1;
+        else if (run.decision == kMatchAmbiguous)
+            partner_run = final_pass ? -1 : run.order_partner;
         for (int k = 0; k < run.count; ++k) {
             FramegenMatrix& m = cur->matrices[cur->run_entries[run.first + k]];
             auto kth = [&](int32_t r) -> int32_t {
@@ -333,8 +335,8 @@ void stray_check(const FramegenMatrix& m, const FramegenMatrix& p, const Framege
         worst = std::max(worst, std::fabs(mid[i] - mean));
     }
     if (worst <= 0.08 * ref + 1e-4) return;
-    std::printf("[framegen]   stray pair kind %d mode %d ctx %08X: worst %.4f ref %.4f\n    a:", static_cast<int>(m.kind),
-                static_cast<int>(b.mode), m.context_key, worst, ref);
+    std::printf("[framegen]   stray pair kind %d mode %d ctx %08X: worst %.4f ref %.4f\n    a:",
+                static_cast<int>(m.kind), static_cast<int>(b.mode), m.context_key, worst, ref);
     for (int i = 0; i < n; ++i) std::printf(" %.4f", p.values[i]);
     std::printf("\n    b:");
     for (int i = 0; i < n; ++i) std::printf(" %.4f", m.values[i]);
@@ -577,15 +579,17 @@ double framegen_min_cost_assignment(const double* cost, int rows, int cols, int*
     for (int j = 1; j <= m; ++j) {
         if (p[j] == 0) continue;
         int i = p[j] - 1, col = j - 1;
-        if (transposed) column_of_row[col] = i;
-        else column_of_row[i] = col;
+        if (transposed)
+            column_of_row[col] = i;
+        else
+            column_of_row[i] = col;
         total += transposed ? cost[col * cols + i] : cost[i * cols + col];
     }
     return total;
 }
 
-int framegen_match_instances(FramegenTick* cur, const float (*compensated)[kMatrixValuesMax],
-                             const FramegenTick& prev, FramegenInstanceStats* stats) {
+int framegen_match_instances(FramegenTick* cur, const float (*compensated)[kMatrixValuesMax], const FramegenTick& prev,
+                             FramegenInstanceStats* stats) {
     for (FramegenRun& run : cur->runs) {
         run.matched_run = run.order_partner = -1;
         run.decision = kMatchNone;
@@ -606,9 +610,9 @@ int framegen_match_instances(FramegenTick* cur, const float (*compensated)[kMatr
                 static_cast<uint16_t>(std::min(partner.count, 0xFFFF));
         if ((group.count == 1 && partner.count == 1) || group.count > kGroupRunsMax || partner.count > kGroupRunsMax)
             continue;
-        uint32_t h = fnv_word(fnv_word(fnv_word(fnv_word(kFnvBasis, group.pattern), partner.pattern),
-                                       static_cast<uint32_t>(group.count)),
-                              static_cast<uint32_t>(partner.count));
+        uint32_t h = fnv_word(
+            fnv_word(fnv_word(fnv_word(kFnvBasis, group.pattern), partner.pattern), static_cast<uint32_t>(group.count)),
+            static_cast<uint32_t>(partner.count));
         entries.push_back(SetEntry{h, static_cast<int32_t>(g), it->second});
     }
     std::sort(entries.begin(), entries.end(), [](const SetEntry& a, const SetEntry& b) {
@@ -618,7 +622,8 @@ int framegen_match_instances(FramegenTick* cur, const float (*compensated)[kMatr
     for (size_t s = 0; s < entries.size();) {
         size_t e = s;
         while (e < entries.size() && entries[e].hash == entries[s].hash) ++e;
-        std::vector<SetEntry> set(entries.begin() + static_cast<ptrdiff_t>(s), entries.begin() + static_cast<ptrdiff_t>(e));
+        std::vector<SetEntry> set(entries.begin() + static_cast<ptrdiff_t>(s),
+                                  entries.begin() + static_cast<ptrdiff_t>(e));
         ++stats->sets;
         match_set(cur, compensated, prev, set, stats);
         for (const SetEntry& entry : set) matched += cur->groups[entry.group].count;
@@ -668,8 +673,10 @@ void framegen_pair_ticks(FramegenTick* cur, FramegenTick* prev) {
             auto* rows = reinterpret_cast<float(*)[kMatrixValuesMax]>(comp.data());
             for (size_t i = 0; i < cur->matrices.size(); ++i) {
                 const FramegenMatrix& m = cur->matrices[i];
-                if (m.kind == FramegenKind::Projection) std::memcpy(rows[i], m.values, sizeof m.values);
-                else framegen_compensate(cur->camera, m.values, m.value_count, rows[i]);
+                if (m.kind == FramegenKind::Projection)
+                    std::memcpy(rows[i], m.values, sizeof m.values);
+                else
+                    framegen_compensate(cur->camera, m.values, m.value_count, rows[i]);
             }
             FramegenInstanceStats again{};
             framegen_match_instances(cur, rows, *prev, &again);
@@ -717,7 +724,8 @@ void framegen_pair_shadow_matrices(FramegenTick* cur, const FramegenTick& prev) 
         ++distinct;
         int32_t partner = -1;
         for (size_t j = i; j < cur->shadows.size(); ++j)
-            if (std::memcmp(cur->shadows[j].current, cur->shadows[i].current, 48) == 0 && cur->shadows[j].partner >= 0) {
+            if (std::memcmp(cur->shadows[j].current, cur->shadows[i].current, 48) == 0 &&
+                cur->shadows[j].partner >= 0) {
                 partner = cur->shadows[j].partner;
                 break;
             }

@@ -123,10 +123,11 @@ int framegen_present(float alpha) {
     const uint64_t wait = begun - start;
     ++d.present_serial;
     if (sw.trace >= 3)
-        std::printf("[framegen] present %llu tick %d plan %d/%d: begin_frame took %.3f ms, returned at %.3f ms, slot "
-                    "%.3f ms\n",
-                    static_cast<unsigned long long>(d.present_serial), d.tick, d.made, d.planned, wait * 1e-6,
-                    begun * 1e-6, d.period_ns * 1e-6);
+        std::printf(
+            "[framegen] present %llu tick %d plan %d/%d: begin_frame took %.3f ms, returned at %.3f ms, slot "
+            "%.3f ms\n",
+            static_cast<unsigned long long>(d.present_serial), d.tick, d.made, d.planned, wait * 1e-6, begun * 1e-6,
+            d.period_ns * 1e-6);
     d.smoothed_wait_ns = smooth(d.smoothed_wait_ns, static_cast<double>(wait));
     if (wait > kWaitedNs) ++s.waited;
     const uint64_t N = d.nominal_ns;

@@ -145,9 +145,7 @@ struct Walker {
         }
     }
 
-    bool vertex_size(uint32_t format, uint32_t* size) {
-        return platform::gx::measure_vertex(layout, format & 7, size);
-    }
+    bool vertex_size(uint32_t format, uint32_t* size) { return platform::gx::measure_vertex(layout, format & 7, size); }
 
     void draw(uint32_t hash) { assign_draw(hash); }
 
@@ -169,19 +167,29 @@ struct Walker {
         if (left < 3) return 0;
         uint16_t sub = load_be16(bytes + i + 1);
         size_t size = 0;
-        if (sub == 0x0001) size = 27;
-        else if (sub == 0x0002 || sub == 0x0035) size = 19;
-        else if (sub == 0x0003) size = 67;
-        else if (sub >= 0x0010 && sub <= 0x001F) size = 16;
+        if (sub == 0x0001)
+            size = 27;
+        else if (sub == 0x0002 || sub == 0x0035)
+            size = 19;
+        else if (sub == 0x0003)
+            size = 67;
+        else if (sub >= 0x0010 && sub <= 0x001F)
+            size = 16;
         else if (sub == 0x0020 || sub == 0x0022) {
             if (left < 5) return 0;
             size = 5 + load_be16(bytes + i + 3);
-        } else if (sub == 0x0021 || sub == 0x0038 || sub == 0x003A) size = 3;
-        else if (sub == kExtTexture) size = 37;
-        else if (sub == 0x0031) size = 26;
-        else if (sub == 0x0032 || sub == 0x0033) size = 7;
-        else if (sub == kExtRelease || sub == kExtCopyTarget || sub == 0x0039) size = 11;
-        else if (sub == kExtCopySize) size = 16;
+        } else if (sub == 0x0021 || sub == 0x0038 || sub == 0x003A)
+            size = 3;
+        else if (sub == kExtTexture)
+            size = 37;
+        else if (sub == 0x0031)
+            size = 26;
+        else if (sub == 0x0032 || sub == 0x0033)
+            size = 7;
+        else if (sub == kExtRelease || sub == kExtCopyTarget || sub == 0x0039)
+            size = 11;
+        else if (sub == kExtCopySize)
+            size = 16;
         else if (sub == kExtSizedDraw) {
             if (left < 8) return 0;
             size = 8 + static_cast<size_t>(load_be32(bytes + i + 4));
@@ -190,10 +198,13 @@ struct Walker {
             uint32_t vsize = 0;
             if (!vertex_size(bytes[i + 3], &vsize)) return 0;
             size = 10 + size_t{load_be32(bytes + i + 6)} * 2 + size_t{load_be16(bytes + i + 4)} * vsize;
-        } else if (sub == 0x1000) size = 23;
+        } else if (sub == 0x1000)
+            size = 23;
         if (size == 0 || size > left) return 0;
-        if (sub == kExtTexture) add_ref(TexRefKind::Read, i + 4, i + 33, 0);
-        else if (sub == kExtRelease) add_ref(TexRefKind::Release, i + 3, 0, 0);
+        if (sub == kExtTexture)
+            add_ref(TexRefKind::Read, i + 4, i + 33, 0);
+        else if (sub == kExtRelease)
+            add_ref(TexRefKind::Release, i + 3, 0, 0);
         else if (sub == kExtCopySize) {
             copy_width = load_be32(bytes + i + 3);
             copy_height = load_be32(bytes + i + 7);

@@ -15,8 +15,8 @@ struct FramegenSwitches {
     double alpha;               // -1 unset
     int32_t trace;
     int32_t stats_from;
-    int32_t drop_tick;     // 0 = none
-    int32_t stall_tick;    // -1 = none
+    int32_t drop_tick;   // 0 = none
+    int32_t stall_tick;  // -1 = none
     int32_t stall_ms;
     char shot_dir[kShotDirMax + 1];
     int32_t shot_from, shot_to;

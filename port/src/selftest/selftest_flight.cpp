@@ -50,8 +50,9 @@ void selftest_flight_ring(SelftestReporter& report) {
     const std::string folder = temp + "/qvx_flight_selftest";
     char error[kErrorBytes];
     const int failed = port_flight_selftest(folder.c_str(), error, sizeof error);
-    report.check(failed == 0, "the ring holds about one second of 200 fps frames, recycles them, trims the tick data, "
-                              "and the writer writes them all");
+    report.check(failed == 0,
+                 "the ring holds about one second of 200 fps frames, recycles them, trims the tick data, "
+                 "and the writer writes them all");
     if (failed != 0) report.detail("first failure: %s", error);
     const std::vector<uint8_t> png = head(folder + "/frames/f00001.png", 32);
     const uint8_t signature[8] = {137, 80, 78, 71, 13, 10, 26, 10};

@@ -143,17 +143,18 @@ void selftest_flight_capture(SelftestReporter& report) {
             if (shown++ < 2) {
                 const uint8_t* mid = pixels + 3 * (w * h / 2);
                 const uint8_t* end = pixels + 3 * (w * h - 1);
-                report.detail("frame %d (%ux%u): %d sampled pixels differ; first pixel %u %u %u, middle %u %u %u, last "
-                              "%u %u %u",
-                              j, w, h, differ, pixels[0], pixels[1], pixels[2], mid[0], mid[1], mid[2], end[0], end[1],
-                              end[2]);
+                report.detail(
+                    "frame %d (%ux%u): %d sampled pixels differ; first pixel %u %u %u, middle %u %u %u, last "
+                    "%u %u %u",
+                    j, w, h, differ, pixels[0], pixels[1], pixels[2], mid[0], mid[1], mid[2], end[0], end[1], end[2]);
             }
         }
         if (last_tick >= 0 && (tick <= last_tick || index != tick % 3)) ordered = false;
         last_tick = tick;
     }
-    report.check(bad == 0 && good > 4, "every pixel of a recorded frame is the clear colour (10, 200, 90): the channel "
-                                       "order and the read-back are right");
+    report.check(bad == 0 && good > 4,
+                 "every pixel of a recorded frame is the clear colour (10, 200, 90): the channel "
+                 "order and the read-back are right");
     report.check(ordered, "the frames are in present order with the tick and position given");
 
     set("dev.flight_enabled", 0);
@@ -227,8 +228,9 @@ void selftest_flight_toggles(SelftestReporter& report) {
     double mb;
     port_flight_test_counts(&ring, &free_frames, &retired, &busy, &mb);
     FlightStatus s = status();
-    report.check(idle && busy == 0 && retired == 0, "after 80 on/off toggles with read-backs in flight, every capture "
-                                                    "finished and no entry is left retired");
+    report.check(idle && busy == 0 && retired == 0,
+                 "after 80 on/off toggles with read-backs in flight, every capture "
+                 "finished and no entry is left retired");
     report.check(free_frames == 0 && ring == 0 && s.state == kFlightOff && mb == 0,
                  "and the recorder is off with its ring released (no frames, no memory held)");
 
@@ -272,8 +274,9 @@ void selftest_flight_shutdown(SelftestReporter& report) {
         set("dev.flight_enabled", 0);
         return;
     }
-    report.check(all, "12 shutdowns with captures in flight, each followed by a restart: no crash, always off and "
-                      "empty after the shutdown");
+    report.check(all,
+                 "12 shutdowns with captures in flight, each followed by a restart: no crash, always off and "
+                 "empty after the shutdown");
     for (int i = 0; i < 6; ++i) flight_test_present(n++, true);
     present_until(&n, [] { return flight_test_arrived() > 2; });
     const FlightStatus s = status();

@@ -47,18 +47,22 @@ void selftest_framegen_interpolation() {
         double e0 = 1e9, e1 = 1e9;
         if (framegen_test_blend(a, b, 12, 0, out)) e0 = fgtest_max_diff(out, a, 12) / (std::fabs(a[3]) + 1);
         if (framegen_test_blend(a, b, 12, 1, out)) e1 = fgtest_max_diff(out, b, 12) / (std::fabs(b[3]) + 1);
-        if (std::isnan(e0) || std::isnan(e1)) worst = NAN;
-        else if (!std::isnan(worst)) worst = std::max({worst, e0, e1});
+        if (std::isnan(e0) || std::isnan(e1))
+            worst = NAN;
+        else if (!std::isnan(worst))
+            worst = std::max({worst, e0, e1});
     }
-    fgtest_report(worst < 2e-5, "interpolation reproduces both end points (200 random matrices with scale, mirroring "
-                                "and shear)");
+    fgtest_report(worst < 2e-5,
+                  "interpolation reproduces both end points (200 random matrices with scale, mirroring "
+                  "and shear)");
 
     float a[12], b[12], out[12];
     identity_at(a, 0, 0, 100);
     identity_at(b, 10, 20, 110);
     const int ok = framegen_test_blend(a, b, 12, 0.25f, out);
-    fgtest_report(ok && std::fabs(out[3] - 2.5) < 1e-4 && std::fabs(out[7] - 5) < 1e-4 && std::fabs(out[11] - 102.5) < 1e-4,
-                  "translation is linear");
+    fgtest_report(
+        ok && std::fabs(out[3] - 2.5) < 1e-4 && std::fabs(out[7] - 5) < 1e-4 && std::fabs(out[11] - 102.5) < 1e-4,
+        "translation is linear");
     fgtest_report(ok && std::fabs(out[0] - 1) < 1e-5 && std::fabs(out[5] - 1) < 1e-5 && std::fabs(out[10] - 1) < 1e-5,
                   "...and the rotation stays the identity");
 
@@ -67,8 +71,9 @@ void selftest_framegen_interpolation() {
     fgtest_matrix(b, 0, 0, 1, 2, 2, 2, 0, 0, 50);
     fgtest_matrix(half, 0, 0, 0.5, 2, 2, 2, 0, 0, 50);
     const int turned = framegen_test_blend(a, b, 12, 0.5f, out);
-    fgtest_report(turned && fgtest_max_diff(out, half, 12) < 1e-4,
-                  "a rotation about y interpolates through the half angle (scale 2 kept, a plain lerp would shrink it)");
+    fgtest_report(
+        turned && fgtest_max_diff(out, half, 12) < 1e-4,
+        "a rotation about y interpolates through the half angle (scale 2 kept, a plain lerp would shrink it)");
     fgtest_report(turned && std::fabs(out[0] - 1.7551651) < 1e-4 && std::fabs(out[0] - (a[0] + b[0]) / 2) > 0.001,
                   "...unlike a componentwise lerp");
 
@@ -83,7 +88,8 @@ void selftest_framegen_interpolation() {
 
     identity_at(a, 0, 0, 100);
     identity_at(b, 400, 0, 100);
-    fgtest_report(!framegen_test_blend(a, b, 12, 0.5f, out), "a teleport (4 times the distance in one tick) is refused");
+    fgtest_report(!framegen_test_blend(a, b, 12, 0.5f, out),
+                  "a teleport (4 times the distance in one tick) is refused");
     fgtest_matrix(b, 0, 0, 3, 1, 1, 1, 0, 0, 100);
     fgtest_report(!framegen_test_blend(a, b, 12, 0.5f, out), "a turn of 170 degrees in one tick is refused");
     identity_at(b, 0, 0, 100);
@@ -92,9 +98,9 @@ void selftest_framegen_interpolation() {
 
     fgtest_matrix(a, 0, 0, 0, 0, 0, 0, 0, 0, 100);
     identity_at(b, 0, 0, 101);
-    fgtest_report(framegen_test_blend(a, b, 12, 0.5f, out) && std::fabs(out[0] - 0.5) < 1e-5 &&
-                      std::fabs(out[11] - 100.5) < 1e-4,
-                  "a matrix scaled to nothing falls back to a linear blend");
+    fgtest_report(
+        framegen_test_blend(a, b, 12, 0.5f, out) && std::fabs(out[0] - 0.5) < 1e-5 && std::fabs(out[11] - 100.5) < 1e-4,
+        "a matrix scaled to nothing falls back to a linear blend");
 
     fgtest_matrix(a, 0.2, 0.1, 0.7, 1.5, 1.5, 1.5, 3, 4, 5);
     std::memcpy(b, a, sizeof a);
@@ -138,7 +144,8 @@ void selftest_framegen_walk() {
     int walked = 0, refused = 0;
     for (uint32_t cut = 1; cut < s.count; ++cut)
         (framegen_test_walk(s.bytes, cut, &matrices, &draw_dones) ? walked : refused) += 1;
-    fgtest_report(walked < refused, "walk: a stream cut in the middle of a command is refused (most of the cut points)");
+    fgtest_report(walked < refused,
+                  "walk: a stream cut in the middle of a command is refused (most of the cut points)");
     fgtest_stream_u8(&s, 0x77);
     fgtest_report(!framegen_test_walk(s.bytes, s.count, &matrices, &draw_dones), "walk: an unknown opcode is refused");
 
@@ -248,8 +255,9 @@ void selftest_framegen_assignment() {
             std::fabs(total - fgtest_assignment_brute(cost, rows, cols)) > 1e-9)
             ++wrong;
     }
-    fgtest_report(wrong == 0, "instances: the assignment is the minimum-cost one (400 random matrices up to 5 x 5, "
-                              "rectangular too, against trying every way)");
+    fgtest_report(wrong == 0,
+                  "instances: the assignment is the minimum-cost one (400 random matrices up to 5 x 5, "
+                  "rectangular too, against trying every way)");
 }
 
 }  // namespace

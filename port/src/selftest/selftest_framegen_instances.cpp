@@ -26,7 +26,8 @@ void models_tick(fgtest_stream* s, uint16_t first, int meshes, const Place* plac
     for (int m : order)
         for (int j = 0; j < meshes; ++j) {
             float mtx[12];
-            if (j == bare) fgtest_matrix(mtx, 0, 0, 0.3, 1, 1, 1, 0, 0, 0);
+            if (j == bare)
+                fgtest_matrix(mtx, 0, 0, 0.3, 1, 1, 1, 0, 0, 0);
             else
                 fgtest_matrix(mtx, 0, 0, 0.2 * j + yaw, 1, 1, 1, places[m].x + 0.5 * j, places[m].y, places[m].z);
             fgtest_stream_position_matrix(s, static_cast<uint32_t>(j), mtx);
@@ -119,8 +120,9 @@ void selftest_framegen_instances(SelftestReporter& report) {
             Score s = run(4, 3000, prev, {0, 1, 2}, later, order, 0.02);
             all = all && s.total == 12 && s.right == 12;
         }
-        report.check(all, "instances: three models of four meshes, drawn in each of the 6 possible orders, every mesh "
-                          "is paired with its own model");
+        report.check(all,
+                     "instances: three models of four meshes, drawn in each of the 6 possible orders, every mesh "
+                     "is paired with its own model");
     }
     Place later5[5];
     {
@@ -138,8 +140,9 @@ void selftest_framegen_instances(SelftestReporter& report) {
             Score s = run(2, 5000, prev, po, later5, lo, 0.03);
             right_rounds += s.total == 10 && s.right == 10 ? 1 : 0;
         }
-        report.check(right_rounds == 40, "instances: five models of two meshes, 40 random orders (both ticks) and "
-                                         "random motions of up to a unit: all 400 meshes paired with their own model");
+        report.check(right_rounds == 40,
+                     "instances: five models of two meshes, 40 random orders (both ticks) and "
+                     "random motions of up to a unit: all 400 meshes paired with their own model");
     }
     {
         const Place prev[] = {{-3, 0, -100}, {3, 0, -100}}, later[] = {{-2.9, 0, -100}, {2.9, 0, -100}};
@@ -151,10 +154,10 @@ void selftest_framegen_instances(SelftestReporter& report) {
     {
         const Place prev[] = {{-1, 0, -100}, {1, 0, -100}}, later[] = {{0, 0, -100}, {0.0001, 0, -100}};
         Score s = run(2, 1000, prev, {0, 1}, later, {0, 1}, 0);
-        report.check(s.total == 4 && s.right == 0 && s.wrong == 0 && s.unpaired == 4 && s.ambiguous == 4 &&
-                         s.verdict8 == 4,
-                     "instances: two models that meet at one place (either match equally good) are ambiguous: not "
-                     "paired, drawn as the tick has them");
+        report.check(
+            s.total == 4 && s.right == 0 && s.wrong == 0 && s.unpaired == 4 && s.ambiguous == 4 && s.verdict8 == 4,
+            "instances: two models that meet at one place (either match equally good) are ambiguous: not "
+            "paired, drawn as the tick has them");
         report.check(s.wrong == 0, "instances: ...and never blended with the wrong partner");
     }
     {
@@ -168,16 +171,18 @@ void selftest_framegen_instances(SelftestReporter& report) {
         const Place prev[] = {{-30, 0, -100}, {0, 0, -100}, {30, 0, -100}};
         const Place later[] = {{-29.5, 0, -100}, {0.5, 0, -100}, {400, 0, -100}};
         Score s = run(2, 1000, prev, {0, 1, 2}, later, {1, 2, 0}, 0);
-        report.check(s.wrong == 0 && s.total == 6,
-                     "instances: a model that teleports (and a changed draw order) is never blended with another model");
+        report.check(
+            s.wrong == 0 && s.total == 6,
+            "instances: a model that teleports (and a changed draw order) is never blended with another model");
         report.check(s.right > 3, "instances: ...and the models that did not teleport keep their own partners");
     }
     {
         const Place prev[] = {{-20, 0, -100}, {0, 0, -100}, {20, 0, -100}};
         const Place later[] = {{-19.6, 0, -100}, {0.4, 0, -100}, {20.4, 0, -100}};
         Score s = run(2, 1000, prev, {0, 1}, later, {2, 0, 1}, 0);
-        report.check(s.total == 6 && s.right == 4 && s.wrong == 0 && s.unpaired == 2 && s.no_partner == 2,
-                     "instances: a model that appears (drawn first) has no partner; the two that were there keep theirs");
+        report.check(
+            s.total == 6 && s.right == 4 && s.wrong == 0 && s.unpaired == 2 && s.no_partner == 2,
+            "instances: a model that appears (drawn first) has no partner; the two that were there keep theirs");
         s = run(2, 1000, prev, {0, 1, 2}, later, {0, 2}, 0);
         report.check(s.total == 4 && s.right == 4,
                      "instances: a model that goes away (the middle one) does not shift the others' partners");
@@ -257,8 +262,9 @@ void selftest_framegen_copy_images(SelftestReporter& report) {
                      r.pointers[4] == kImageB && r.versions[4] == 600,
                  "copy images: replay 1 copies into its own version, draws it after the copy, destroys it, and leaves "
                  "other textures alone");
-    report.check(r.n == 5 && r.pointers[0] == copy && r.pointers[0] != kImageA,
-                 "copy images: replay 1 reads what replay 1 of the previous tick wrote (version 1), and then writes it");
+    report.check(
+        r.n == 5 && r.pointers[0] == copy && r.pointers[0] != kImageA,
+        "copy images: replay 1 reads what replay 1 of the previous tick wrote (version 1), and then writes it");
     report.check(r.n == 5 && r.versions[2] != 501 && r.versions[0] != 500,
                  "copy images: the texture's data version changes with the pointer, so that Platform rebinds");
     r = replay(s, 3, true);

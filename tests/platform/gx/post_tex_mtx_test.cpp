@@ -45,7 +45,9 @@ TEST_F(PostTexMtxTest, OnlyTheLoadRightAfterTheCameraIsNotedOnce) {
 TEST_F(PostTexMtxTest, TwoRowLoadsAndOrdinaryTextureMatricesAreNotNotedButDisarm) {
     const float camera[3][4] = {};
     const float m[12] = {};
-    struct Case { uint32_t id, type; } cases[] = {{64, 1}, {63, 0}, {30, 0}};
+    struct Case {
+        uint32_t id, type;
+    } cases[] = {{64, 1}, {63, 0}, {30, 0}};
     for (const Case& c : cases) {
         gx_texgen_camera_inv_view(camera);
         gx_record_post_tex_mtx(m, c.id, c.type);
@@ -57,7 +59,7 @@ TEST_F(PostTexMtxTest, TwoRowLoadsAndOrdinaryTextureMatricesAreNotNotedButDisarm
 TEST_F(PostTexMtxTest, TheFreeCameraReplacesTheCameraWhileItSuppliesAView) {
     const float camera[3][4] = {};
     platform::gx::set_free_camera_inverse_view(free_camera);
-    const float (*got)[4] = gx_texgen_camera_inv_view(camera);
+    const float(*got)[4] = gx_texgen_camera_inv_view(camera);
     EXPECT_NE(got, camera);
     EXPECT_EQ(got[1][3], 6.0f);
     platform::gx::set_free_camera_inverse_view(no_free_camera);

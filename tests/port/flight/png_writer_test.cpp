@@ -63,8 +63,7 @@ TEST(PngWriter, RowsHoldTheDifferenceToThePixelBeforeModulo256) {
     const uint8_t pixels[2 * 2 * 3] = {5, 6, 7, 1, 2, 250, 9, 9, 9, 9, 9, 9};
     std::vector<uint8_t> png;
     ASSERT_TRUE(png_encode_rgb8(pixels, 2, 2, png));
-    EXPECT_EQ(inflate(chunks(png)[1].data, 64),
-              (std::vector<uint8_t>{1, 5, 6, 7, 252, 252, 243, 1, 9, 9, 9, 0, 0, 0}));
+    EXPECT_EQ(inflate(chunks(png)[1].data, 64), (std::vector<uint8_t>{1, 5, 6, 7, 252, 252, 243, 1, 9, 9, 9, 0, 0, 0}));
 }
 
 }  // namespace

@@ -86,8 +86,8 @@ TEST_F(FramegenProgram, ARecordingSavedInTheProgramIsRePairedToTheSameRecords) {
         EXPECT_TRUE(std::filesystem::exists(folder + "/" + file)) << file;
 
     const std::string repaired = dir_.file("repaired.bin");
-    const ProgramResult offline =
-        test_support::run_program({test_support::talvor_qz_path(), "--framegen-offline", folder + "/pairs.bin", repaired});
+    const ProgramResult offline = test_support::run_program(
+        {test_support::talvor_qz_path(), "--framegen-offline", folder + "/pairs.bin", repaired});
     ASSERT_EQ(offline.exit_code, 0) << offline.err;
     EXPECT_NE(offline.out.find("wrote " + repaired + " (pairs.bin version 2)"), std::string::npos) << offline.out;
 

@@ -76,8 +76,10 @@ TEST(PairsFile, DamagedFilesAreRefusedWithoutReadingPastTheirEnd) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::vector<uint8_t> bytes = good;
-        if (c.offset >= 20) bytes[c.offset] = static_cast<uint8_t>(c.value);
-        else std::memcpy(bytes.data() + c.offset, &c.value, 4);
+        if (c.offset >= 20)
+            bytes[c.offset] = static_cast<uint8_t>(c.value);
+        else
+            std::memcpy(bytes.data() + c.offset, &c.value, 4);
         PairsReadResult result;
         read(bytes, &result);
         EXPECT_EQ(result, c.expected);

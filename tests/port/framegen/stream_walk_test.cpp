@@ -68,10 +68,26 @@ TEST(StreamWalk, RefusedStreamsLeaveNoMatrixWrites) {
         std::vector<uint8_t> bytes;
     } cases[] = {
         {"cut in the draw", std::vector<uint8_t>(good.begin(), good.end() - 1)},
-        {"unknown opcode", [&] { auto b = good; b.push_back(0x18); return b; }()},
-        {"unknown extension", [&] { auto b = good; b.insert(b.end(), {0x50, 0x77, 0x77}); return b; }()},
-        {"XF header cut", [&] { auto b = good; b.insert(b.end(), {0x10, 0x00, 0x0B}); return b; }()},
-        {"sized draw longer than the stream", [&] {
+        {"unknown opcode",
+         [&] {
+             auto b = good;
+             b.push_back(0x18);
+             return b;
+         }()},
+        {"unknown extension",
+         [&] {
+             auto b = good;
+             b.insert(b.end(), {0x50, 0x77, 0x77});
+             return b;
+         }()},
+        {"XF header cut",
+         [&] {
+             auto b = good;
+             b.insert(b.end(), {0x10, 0x00, 0x0B});
+             return b;
+         }()},
+        {"sized draw longer than the stream",
+         [&] {
              auto b = good;
              b.insert(b.end(), {0x50, 0x00, 0x40, 0x00, 0x7F, 0xFF, 0xFF, 0xFF});
              return b;
