@@ -126,3 +126,32 @@ TEST(Blend, ShadowMatricesBlendToTheMeanAndRestoreBytewise) {
 }
 
 }  // namespace
+
+namespace {
+
+// A model walking between two ticks, presented three times: each present lies
+// between the two ticks and further along than the one before.
+TEST(Blend, ThreePresentsOfAMovingModelMoveMonotonicallyBetweenTheTicks) {
+    static fgtest_stream a, b;
+    float m0[12], m1[12];
+    fgtest_matrix(m0, 0, 0, 0.1, 1, 1, 1, -3, 0, -40);
+    fgtest_matrix(m1, 0, 0, 0.15, 1, 1, 1, -1, 0.5, -40);
+    fgtest_stream_reset(&a);
+    fgtest_stream_position_matrix(&a, 0, m0);
+    fgtest_stream_draw(&a, 9, 3);
+    fgtest_stream_reset(&b);
+    fgtest_stream_position_matrix(&b, 0, m1);
+    fgtest_stream_draw(&b, 9, 3);
+    float previous_x = m0[3];
+    for (float alpha : {1.0f / 3, 0.5f, 2.0f / 3}) {
+        FramegenTestCamera r{};
+        ASSERT_EQ(framegen_test_camera(a.bytes, a.count, b.bytes, b.count, true, alpha, 0, &r), 1);
+        ASSERT_EQ(r.left_as_is, 0);
+        EXPECT_GT(r.values[3], previous_x) << alpha;
+        EXPECT_LT(r.values[3], m1[3]) << alpha;
+        EXPECT_NEAR(r.values[3], m0[3] + (m1[3] - m0[3]) * alpha, 1e-5);
+        previous_x = r.values[3];
+    }
+}
+
+}  // namespace
