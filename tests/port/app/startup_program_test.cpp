@@ -62,7 +62,12 @@ protected:
         EXPECT_TRUE(starts_with(r.out, started_lines() + sdk_first)) << r.out;
         size_t last_sdk_line = r.out.rfind("[INFO: ");
         ASSERT_NE(last_sdk_line, std::string::npos) << r.out;
-        EXPECT_EQ(r.out.substr(r.out.find('\n', last_sdk_line) + 1), after);
+        std::string rest = r.out.substr(r.out.find('\n', last_sdk_line) + 1);
+        // The port's layers start with the GPU backend line, whose names depend on the machine.
+        const std::string gpu = "[gpu] backend ";
+        ASSERT_TRUE(starts_with(rest, gpu)) << rest;
+        EXPECT_NE(rest.find("; Dawn toggles: "), std::string::npos) << rest;
+        EXPECT_EQ(rest.substr(rest.find('\n') + 1), after);
     }
 };
 
