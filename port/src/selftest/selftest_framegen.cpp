@@ -271,6 +271,8 @@ int selftest_framegen() {
     selftest_framegen_assignment();
     selftest_framegen_instances(report);
     selftest_framegen_copy_images(report);
+    selftest_framegen_camera(report);
+    selftest_framegen_shadow(report);
     g_report = nullptr;
     return report.failures();
 }

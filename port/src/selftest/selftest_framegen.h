@@ -4,3 +4,5 @@
 
 void selftest_framegen_instances(SelftestReporter& report);
 void selftest_framegen_copy_images(SelftestReporter& report);
+void selftest_framegen_camera(SelftestReporter& report);
+void selftest_framegen_shadow(SelftestReporter& report);
