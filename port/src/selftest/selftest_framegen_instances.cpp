@@ -145,6 +145,13 @@ void selftest_framegen_instances(SelftestReporter& report) {
                      "random motions of up to a unit: all 400 meshes paired with their own model");
     }
     {
+        const Place prev[] = {{-24, 0, -100}, {-12, 3, -102}, {0, -2, -98}};
+        Score s = run(3, 3000, prev, {0, 1, 2}, later5, {2, 0, 1}, 0.02, true, 1);
+        report.check(s.total == 9 && s.right == 9,
+                     "instances: a mesh with nothing to tell the models apart (no translation) is paired with the same "
+                     "model as the meshes that do (one decision per model)");
+    }
+    {
         const Place prev[] = {{-3, 0, -100}, {3, 0, -100}}, later[] = {{-2.9, 0, -100}, {2.9, 0, -100}};
         Score s = run(2, 1000, prev, {0, 1}, later, {1, 0}, 0);
         report.check(s.total == 4 && s.right == 4 && s.by_motion == 4,
@@ -186,6 +193,30 @@ void selftest_framegen_instances(SelftestReporter& report) {
         s = run(2, 1000, prev, {0, 1, 2}, later, {0, 2}, 0);
         report.check(s.total == 4 && s.right == 4,
                      "instances: a model that goes away (the middle one) does not shift the others' partners");
+    }
+    {
+        static fgtest_stream a, b;
+        const Place p1[] = {{-20, 0, -100}, {0, 0, -100}, {20, 0, -100}};
+        const Place l1[] = {{-19.5, 0, -100}, {0.5, 0, -100}, {20.5, 0, -100}};
+        const Place p2[] = {{-15, 20, -140}, {0, 20, -140}, {15, 20, -140}};
+        const Place l2[] = {{-15.5, 20, -140}, {-0.5, 20, -140}, {14.5, 20, -140}};
+        fgtest_stream_reset(&a);
+        models_tick(&a, 1000, 2, p1, {0, 1, 2}, -1, 0);
+        models_tick(&a, 7000, 2, p2, {0, 1, 2}, -1, 0);
+        fgtest_stream_draw_done(&a);
+        fgtest_stream_reset(&b);
+        models_tick(&b, 1000, 2, l1, {2, 0, 1}, -1, 0);
+        models_tick(&b, 7000, 2, l2, {1, 0, 2}, -1, 0);
+        fgtest_stream_draw_done(&b);
+        Match m;
+        m.n = framegen_test_match(a.bytes, a.count, b.bytes, b.count, true, m.partners.data(), m.verdicts.data(),
+                                  m.statuses.data(), kCapacity);
+        Score one, two;
+        score(m, 2, {0, 1, 2}, 0, 3, {2, 0, 1}, 0, &one);
+        score(m, 2, {0, 1, 2}, 6, 3, {1, 0, 2}, 6, &two);
+        report.check(m.n == 12 && one.right == 6 && two.right == 6,
+                     "instances: two sets of three models, each drawn in its own new order, are matched separately (12 "
+                     "of 12)");
     }
     {
         std::vector<Place> prev(80), later(80);
