@@ -9,6 +9,7 @@
 
 #include "platform/core/env_switches.h"
 #include "platform/gfx/renderer.h"
+#include "platform/gx/cp_registers.h"
 #include "platform/gx/fifo.h"
 #include "platform/gx/gx.h"
 #include "platform/gx/post_tex_mtx.h"
@@ -236,6 +237,15 @@ int framegen_begin_tick(int32_t tick, int32_t scene, int32_t retraces_per_tick) 
     } else {
         std::swap(d.current, d.previous);
         empty_tick(d.current);
+        const GXStateBlock& gx = platform::gx::state();
+        platform::gx::VertexLayout& layout = d.current->start_layout;
+        layout.descriptor_low = gx.vtx_desc_low;
+        layout.descriptor_high = gx.vtx_desc_high;
+        for (uint32_t f = 0; f < platform::gx::cp::kVertexFormats; ++f) {
+            layout.formats_a[f] = gx.vtx_attr_fmt_a[f];
+            layout.formats_b[f] = gx.vtx_attr_fmt_b[f];
+            layout.formats_c[f] = gx.vtx_attr_fmt_c[f];
+        }
         d.noted_count = 0;
         d.carried = false;
     }

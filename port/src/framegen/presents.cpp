@@ -163,7 +163,7 @@ int framegen_present(float alpha) {
     s.matrices_written += framegen_write_blended(t, d.interpolated, patched_alpha, &d.stream_blended);
     framegen_patch_copy_images(t, d.presents_this_tick, d.interpolated);
     const uint64_t patched = port_now_ns();
-    GXCallDisplayList(t->stream.data(), static_cast<uint32_t>(t->replay_length));
+    platform_gx_replay_stream(t->stream.data(), static_cast<uint32_t>(t->replay_length));
     const uint64_t replayed = port_now_ns();
 
     FlightPresent present{.tick = d.tick,

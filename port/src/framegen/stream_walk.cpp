@@ -306,7 +306,12 @@ int framegen_walk_stream(FramegenTick* tick, uint8_t* bytes, size_t length, cons
         g_generation = 1;
     }
     g_error = "";
-    Walker w{.tick = tick, .bytes = bytes, .length = length, .noted = noted_shadows, .noted_count = noted_count};
+    Walker w{.tick = tick,
+             .bytes = bytes,
+             .length = length,
+             .noted = noted_shadows,
+             .noted_count = noted_count,
+             .layout = tick->start_layout};
     if (w.run()) return 1;
     tick->matrices.clear();
     tick->shadows.clear();

@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/gx/command_walker.h"
+
 enum class FramegenKind : uint8_t { Position = 0, Normal = 1, Projection = 2, Shadow = 3 };
 
 enum class FramegenClass : uint8_t { Paired = 0, Jumped = 1, Cut = 2, NotInterpolated = 3, Ambiguous = 4 };
@@ -112,6 +114,9 @@ struct FramegenInstanceStats {
 };
 
 struct FramegenTick {
+    // The vertex descriptor and formats in force where the stream begins (the
+    // stream itself carries only the loads that changed them during the tick).
+    platform::gx::VertexLayout start_layout;
     FramegenCamera camera;
     std::vector<FramegenShadowMatrix> shadows;
     int32_t moving_shadows;
