@@ -73,6 +73,31 @@ TEST_F(FramegenProgram, AFixedCountGivesEveryTickThatManyPresentsEachWithItsScre
     EXPECT_FALSE(std::filesystem::exists(dir_.file("t00052_p1.png")));
 }
 
+// The trace line of a tick, empty when there is none.
+std::string tick_line(const std::string& out, int tick) {
+    const std::string head = "[framegen] tick " + std::to_string(tick) + " scene";
+    const size_t at = out.find(head);
+    return at == std::string::npos ? "" : out.substr(at, out.find('\n', at) - at);
+}
+
+TEST_F(FramegenProgram, ARefusedPresentCarriesItsStreamIntoTheNextTickWhichIsNotInterpolated) {
+    ProgramOptions options;
+    options.env_set["PORT_FRAMEGEN_TRACE"] = "1";
+    options.env_set["PORT_FRAMEGEN_DROP"] = "50";
+    const ProgramResult r = run({"--frames", "60"}, options);
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_NE(r.out.find("[framegen] test: the first present of tick 50 is refused\n"), std::string::npos) << r.out;
+    const std::string before = tick_line(r.out, 50), after = tick_line(r.out, 51), later = tick_line(r.out, 53);
+    ASSERT_FALSE(after.empty()) << r.out;
+    EXPECT_EQ(before.find("not interpolated"), std::string::npos) << before;
+    EXPECT_NE(after.find("not interpolated"), std::string::npos) << after;
+    EXPECT_EQ(later.find("not interpolated"), std::string::npos) << later;
+    unsigned bytes50 = 0, bytes51 = 0;
+    std::sscanf(before.c_str(), "[framegen] tick 50 scene %*d: %u bytes", &bytes50);
+    std::sscanf(after.c_str(), "[framegen] tick 51 scene %*d: %u bytes", &bytes51);
+    EXPECT_GT(bytes51, bytes50) << "tick 51's bytes follow the refused tick's";
+}
+
 TEST_F(FramegenProgram, ARecordingSavedInTheProgramIsRePairedToTheSameRecords) {
     ProgramOptions options;
     options.env_set["PORT_DEV_FLIGHT_ENABLED"] = "1";
