@@ -62,11 +62,14 @@ int selftest_crash() {
         const char* check;
     } searches[] = {
         {{"crash report", "Version:", "Time:"}, "it has the header: title, version, time"},
-        {{"writing address 0x0000000000000010"}, "it names the exception, its meaning and the address it touched"},
+        {{"access violation", "writing address 0x0000000000000010"},
+         "it names the exception, its meaning and the address it touched"},
         {{"Game frame:   123, scene 4"}, "it has the game frame and scene given by the frame loop"},
+        {{"Phase:        running the game"}, "it has the phase the start-up set (here: the game is running)"},
         {{"graphics.fps="}, "it has the settings snapshot"},
         {{"Command line:", "Process:"}, "it has the process and its command line"},
-        {{"Thread:"}, "it says which thread ran"},
+        {{"Thread:", "(the main thread)"}, "it says which thread ran (the main thread here)"},
+        {{"Stack (module+offset", "  #00 0x"}, "it has the stack as module+offset"},
         {{"Stack with symbols"}, "and the stack with symbols section"},
         {{"selftest log marker alpha", "selftest log marker 42"}, "it has the recent log lines, oldest first"},
     };
