@@ -220,6 +220,14 @@ uint32_t GXCloseDisplayListRecording() {
     return end.length;
 }
 
+void platform_gx_replay_stream(const void* bytes, uint32_t length) {
+    GXStateFlushIfDirty();
+    if (bytes == nullptr || length == 0) return;
+    write_bytes(bytes, length);
+    g_stream_layout_may_differ = true;
+    fifo::publish();
+}
+
 void GXCallDisplayList(const void* list, uint32_t length) {
     GXStateFlushIfDirty();
     if (list == nullptr || length == 0) return;

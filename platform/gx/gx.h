@@ -134,6 +134,10 @@ void platform_gx_fifo_clear();
 void GXOpenDisplayListRecording(void* buffer, uint32_t capacity);
 uint32_t GXCloseDisplayListRecording();
 void GXCallDisplayList(const void* list, uint32_t length);
+// Writes bytes that this program's own FIFO produced (frame generation's
+// recorded ticks) as they are: unlike a display list from outside, nothing is
+// taken out, and the bytes may have been patched since they were recorded.
+void platform_gx_replay_stream(const void* bytes, uint32_t length);
 
 // Extension commands.
 void GXPushDebugGroup(const char* text);

@@ -14,6 +14,7 @@
 #include "port/src/settings/display_settings.h"
 #include "port/src/settings/effects_settings.h"
 #include "port/src/frame/fast_forward.h"
+#include "port/src/flight/flight.h"
 #include "port/src/settings/framegen_settings.h"
 #include "port/src/settings/input_settings.h"
 #include "port/src/settings/menu_settings.h"
@@ -234,7 +235,7 @@ void port_register_settings() {
     mouse_register_settings();
     ff_register_settings();
     menu_register_settings();
-    flight_register_settings();
+    port_flight_register_settings();
     mods_register_settings();
     effects_register_settings();
     debug_menu_register_settings();

@@ -28,7 +28,9 @@
 #include "port/src/settings/display_settings.h"
 #include "port/src/app/folder_report.h"
 #include "port/src/frame/game_run.h"
-#include "port/src/settings/framegen_settings.h"
+#include "port/src/flight/flight.h"
+#include "port/src/framegen/framegen.h"
+#include "port/src/framegen/offline.h"
 #include "port/src/input/input_script.h"
 #include "port/src/settings/input_settings.h"
 #include "port/src/app/log_callback.h"
@@ -353,6 +355,8 @@ int port_main(int argc, char** argv) {
     crash_set_phase("starting the port's layers: display, input, mouse, settings menu, flight recorder");
     display_apply_at_start();
     input_init();
+    framegen_install_hooks();
+    port_flight_init();
 
     // A run that nobody watches never waits on a file dialog.
     crash_set_phase("opening the disc image and reading the game data from its main.dol");
@@ -363,11 +367,13 @@ int port_main(int argc, char** argv) {
         disc_choose_and_open(locals.disc_arg, locals.env_disc, !unattended, platform_info.window);
     if (disc == DiscStartResult::NoneChosen) {
         crash_set_phase("shutting down: no disc image was chosen");
+        port_flight_shutdown();
         platform_shutdown();
         return kExitOk;
     }
     if (disc != DiscStartResult::Opened) {
         crash_set_phase("shutting down after the disc image could not be used");
+        port_flight_shutdown();
         platform_shutdown();
         return kExitStartFailed;
     }
@@ -382,6 +388,7 @@ int port_main(int argc, char** argv) {
                                               .versus_file = locals.versus_file,
                                               .versus_local = locals.versus_local});
     if (refused != kExitOk) {
+        port_flight_shutdown();
         disc_verify_stop();
         platform_shutdown();
         return refused;
@@ -390,6 +397,7 @@ int port_main(int argc, char** argv) {
     int result = port_run_game(&options);
 
     crash_set_phase("shutting down after the game ended");
+    port_flight_shutdown();
     disc_verify_stop();
     if (!options.self_test) display_remember_window();
     platform_shutdown();

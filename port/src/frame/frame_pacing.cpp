@@ -58,13 +58,13 @@ bool VIRetraceUnpaced() {
 void pacing_wait_for_retrace() {
     audio_pace_step();
     if (VIRetraceUnpaced()) {
-        framegen_flush_unpaced();
+        framegen_present_rest();
         return;
     }
     RetraceStep step = retrace_schedule_step(pacing_now(), g_deadline, VIRetracePeriod());
     if (step.wait_until != 0) {
         if (g_sleep_until) g_sleep_until(step.wait_until);
-        else framegen_wait_until(step.wait_until);
+        else framegen_wait_presenting(step.wait_until);
     }
     g_deadline = step.next_deadline;
 }

@@ -18,6 +18,7 @@
 #include "port/src/frame/fast_forward.h"
 #include "port/src/frame/game_services.h"
 #include "port/src/frame/frame_pacing.h"
+#include "port/src/flight/flight.h"
 #include "port/src/framegen/framegen.h"
 #include "port/core/src/game/flow/game_core.h"
 #include "port/core/src/game/host/game_pad.h"
@@ -232,14 +233,20 @@ void end_frame(RunState& run, int32_t n, int32_t kind, bool recorded, uint64_t b
             framegen_drop_tick();
         } else {
             framegen_end_tick(0);
-            framegen_present_tick_once();
+            framegen_present_now();
         }
     } else if (recorded) {
         framegen_end_tick(run.normal_tick ? 1 : 0);
-        framegen_present_frames();
-        framegen_set_wait_presents(1);
+        framegen_plan_presents();
+        framegen_allow_wait_presents(1);
     } else {
-        port_flight_capture(n, -1, 1.0f, begin_ns);
+        port_flight_capture(FlightPresent{.tick = n,
+                                          .index_in_tick = -1,
+                                          .alpha = 1.0f,
+                                          .interpolated = 0,
+                                          .path = 0,
+                                          .start_ns = begin_ns,
+                                          .begin_wait_ns = 0});
         menu_frame(n);
         platform_end_frame();
         uint64_t present_ns = port_now_ns() - begin_ns;
@@ -256,7 +263,7 @@ double frames_per_second(double period_ms) {
 
 void print_framegen_status(RunState& run, uint64_t elapsed_ns) {
     FramegenStats fg{};
-    framegen_stats(&fg);
+    framegen_get_stats(&fg);
     if (fg.ticks == 0) return;
     using ull = unsigned long long;
     std::printf("[port]   frame generation: %llu presents for %llu ticks (%d in the last), stream %u bytes, %u matrices, "
@@ -276,7 +283,7 @@ void print_framegen_status(RunState& run, uint64_t elapsed_ns) {
 
 void print_framegen_report() {
     FramegenStats fg{};
-    framegen_stats(&fg);
+    framegen_get_stats(&fg);
     if (fg.ticks == 0) return;
     using ull = unsigned long long;
     std::printf("[port] frame generation: %llu frames presented for %llu ticks (%.2f per tick), %llu matrices "
@@ -442,7 +449,7 @@ bool run_pass(RunState& run) {
             bool presented = kind != kFrameKindSilent || !recorded || !run.shown;
             ff_end_frame(kind, presented ? 1 : 0);
             uint32_t elapsed = game_retrace_wait(run.retrace_start);
-            framegen_set_wait_presents(0);
+            framegen_allow_wait_presents(0);
             game_set_frames_elapsed(game_frame_lock() ? 0 : static_cast<int32_t>(elapsed));
             game_set_frame_lock(game_lock_requested());
             game_frame_tick();

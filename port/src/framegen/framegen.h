@@ -1,17 +1,22 @@
 #pragma once
-// Frame generation and the flight recorder as the frame loop and the retrace wait
-// call them. No frames are drawn between ticks: the only ticks recorded are the
-// silent fast-forward ticks, which are dropped or presented once, and the waits
-// are plain sleeps. The flight recorder keeps nothing. Main thread only.
+// Frame generation: each 30 Hz tick's GX stream is recorded instead of drawn,
+// walked, paired with the previous tick's and then replayed once per shown
+// frame, its matrices blended between the two ticks. The frame loop calls, per
+// pass: framegen_set_frame_kind, framegen_begin_tick (0: draw live), the game
+// tick with framegen_draw_done at its draw-done points, then framegen_end_tick
+// with framegen_plan_presents and framegen_allow_wait_presents(1), or for a
+// fast-forward tick not shown framegen_drop_tick or framegen_end_tick(0) with
+// framegen_present_now; the retrace wait calls framegen_wait_presenting or
+// framegen_present_rest; then framegen_allow_wait_presents(0).
+//
+// Threads: the main thread only.
 #include <cstdint>
-
-struct PlatformEvent;
 
 // What the frame loop's status lines and end-of-run report tell of frame generation;
 // times in milliseconds.
 struct FramegenStats {
-    uint64_t ticks;     // ticks recorded
-    uint64_t presents;  // frames presented for them
+    uint64_t ticks;     // ticks ended
+    uint64_t presents;  // presents made
     // The last tick and its stream.
     int32_t last_tick_presents;
     uint32_t stream_bytes;
@@ -24,6 +29,7 @@ struct FramegenStats {
     uint64_t matrices_written;
     uint64_t matrices_interpolated;
     uint64_t streams_not_walked;
+    int32_t fps_setting;
     // Pacing.
     double display_hz;
     double target_ms;
@@ -45,18 +51,21 @@ struct FramegenStats {
 };
 
 void framegen_set_frame_kind(int32_t kind);
-// Non-zero when frame generation records this tick instead of the live present.
-int framegen_begin_tick(int32_t n, int32_t scene, int32_t interval);
+// 1 when frame generation records this tick, 0 when the frame loop draws it live.
+int framegen_begin_tick(int32_t tick, int32_t scene, int32_t retraces_per_tick);
 int framegen_recording();
+void framegen_draw_done();
+// may_interpolate is 0 for the ticks of scene transitions.
+void framegen_end_tick(int may_interpolate);
 void framegen_drop_tick();
-void framegen_end_tick(int normal);
-void framegen_present_frames();
-void framegen_present_tick_once();
-void framegen_set_wait_presents(int on);
-void framegen_stats(FramegenStats* out);
-void framegen_wait_until(uint64_t deadline_ns);
-void framegen_flush_unpaced();
-
-void port_flight_capture(int32_t frame, int32_t sub_frame, float factor, uint64_t begin_ns);
-void port_flight_note_present_time(uint64_t ns);
-void port_flight_on_event(const PlatformEvent* event);
+int framegen_present_now();
+int framegen_plan_presents();
+void framegen_allow_wait_presents(int flag);
+void framegen_wait_presenting(uint64_t deadline_ns);
+void framegen_present_rest();
+int framegen_present(float alpha);
+void framegen_get_stats(FramegenStats* out);
+// The SDK layer's post-transform texture-matrix hook hands noted shadow matrices here.
+void framegen_note_shadow_matrix(const float m[12]);
+// Installs the hook above with the SDK layer.
+void framegen_install_hooks();

@@ -47,6 +47,26 @@ TEST_F(GxTest, ReplayingARecordedListAppendsItsBytesAndPublishes) {
     EXPECT_EQ(fifo::published_position(), fifo::base_position() + pending + 96);
 }
 
+// A recorded tick, patched after recording, replays whole: extension commands
+// (here a texture load) are kept, where a foreign display list loses them.
+TEST_F(GxTest, AReplayedStreamKeepsItsExtensionCommandsAndItsPatches) {
+    fifo::begin_frame();
+    const uint32_t start = fifo::pending_size();
+    int texels = 0;
+    GXTexObj tex;
+    GXSetupTexObj(&tex, &texels, 4, 4, 6, 0, 0, 0);
+    GXLoadTexObj(&tex, 2);
+    const uint32_t end = fifo::pending_size();
+    Bytes recorded(fifo::buffer_data() + start, fifo::buffer_data() + end);
+    recorded.back() ^= 0x5A;  // a patched byte: no longer what was written
+    auto tail = [&] { return Bytes(fifo::buffer_data() + fifo::pending_size() - recorded.size(),
+                                   fifo::buffer_data() + fifo::pending_size()); };
+    platform_gx_replay_stream(recorded.data(), static_cast<uint32_t>(recorded.size()));
+    EXPECT_EQ(tail(), recorded);
+    GXCallDisplayList(recorded.data(), static_cast<uint32_t>(recorded.size()));
+    EXPECT_NE(tail(), recorded) << "a foreign list loses its extension commands";
+}
+
 TEST_F(GxTest, OverflowingRecordingFailsAndNeverWritesPastTheBuffer) {
     alignas(32) uint8_t storage[64];
     std::memset(storage, 0xCD, sizeof storage);

@@ -62,7 +62,12 @@ protected:
         EXPECT_TRUE(starts_with(r.out, started_lines() + sdk_first)) << r.out;
         size_t last_sdk_line = r.out.rfind("[INFO: ");
         ASSERT_NE(last_sdk_line, std::string::npos) << r.out;
-        EXPECT_EQ(r.out.substr(r.out.find('\n', last_sdk_line) + 1), after);
+        std::string rest = r.out.substr(r.out.find('\n', last_sdk_line) + 1);
+        // The port's layers start with the GPU backend line, whose names depend on the machine.
+        const std::string gpu = "[gpu] backend ";
+        ASSERT_TRUE(starts_with(rest, gpu)) << rest;
+        EXPECT_NE(rest.find("; Dawn toggles: "), std::string::npos) << rest;
+        EXPECT_EQ(rest.substr(rest.find('\n') + 1), after);
     }
 };
 
@@ -188,9 +193,9 @@ TEST_F(Program, OfflineFrameToolTakesTheRestOfTheLine) {
     ProgramResult r = run({"--framegen-offline", "--help"});
     EXPECT_EQ(r.exit_code, 0) << "help is answered first";
     r = run({"--framegen-offline", "recording"});
-    EXPECT_EQ(r.exit_code, 1);
+    EXPECT_EQ(r.exit_code, 2);
     EXPECT_EQ(r.out, "");
-    EXPECT_NE(r.err.find("--framegen-offline: "), std::string::npos);
+    EXPECT_EQ(r.err, "usage: talvor_qz --framegen-offline <in pairs.bin> <out pairs.bin> [--no-inst] [--ticks]\n");
 }
 
 // Requests the program cannot act on are refused once the disc is read, before the

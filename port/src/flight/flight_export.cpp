@@ -1,0 +1,183 @@
+// Writing one flight recording: the frame pictures on a small pool of writer
+// threads, presents.csv, ticks.csv, pairs.bin and summary.txt on the caller's.
+//
+// Threads: the save thread (or the self-check's thread) and the writer threads
+// it starts; the job is read-only meanwhile.
+#include <SDL3/SDL_cpuinfo.h>
+#include <SDL3/SDL_timer.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/core/file_io.h"
+#include "port/src/flight/flight_internal.h"
+#include "port/src/flight/pairs_file.h"
+#include "port/src/flight/png_writer.h"
+#include "port/src/system/os_services.h"
+
+namespace {
+
+constexpr int kWritersMax = 8;
+constexpr size_t kRowBytes = 1024;
+
+void append(std::string& out, const char* format, ...) __attribute__((format(printf, 2, 3)));
+void append(std::string& out, const char* format, ...) {
+    char row[kRowBytes];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(row, sizeof row, format, args);
+    va_end(args);
+    out += row;
+}
+
+bool write_whole(const std::string& path, const void* bytes, size_t size) {
+    const uint8_t* p = static_cast<const uint8_t*>(bytes);
+    return platform::io::write_file_atomic(platform::io::utf8_to_path(path), std::vector<uint8_t>(p, p + size));
+}
+
+bool write_text(const std::string& path, const std::string& text) {
+    return write_whole(path, text.data(), text.size());
+}
+
+struct WriterShared {
+    const flight::SaveJob* job;
+    const std::vector<bool>* has_pixels;
+    std::atomic<size_t> next{0};
+    std::atomic<int32_t> written{0};
+    std::atomic<int32_t> failed{0};
+};
+
+void flight_png_worker(WriterShared* shared) {
+    const auto& frames = shared->job->frames;
+    std::vector<uint8_t> png;
+    for (;;) {
+        const size_t i = shared->next.fetch_add(1);
+        if (i >= frames.size()) return;
+        if (!(*shared->has_pixels)[i]) continue;
+        const FlightFrame* f = frames[i];
+        char name[32];
+        std::snprintf(name, sizeof name, "/f%05d.png", static_cast<int>(i + 1));
+        if (png_encode_rgb8(f->pixels.get(), f->width, f->height, png) &&
+            write_whole(shared->job->folder + "/frames" + name, png.data(), png.size()))
+            ++shared->written;
+        else
+            ++shared->failed;
+    }
+}
+
+std::string presents_csv(const flight::SaveJob& job, const std::vector<bool>& has_pixels, uint64_t t_base) {
+    std::string out =
+        "n,file,seq,tick,index_in_tick,path,alpha,interpolated,t_ms,begin_wait_ms,total_ms,gap_ms,done_ms,"
+        "width,height,note\n";
+    for (size_t i = 0; i < job.frames.size(); ++i) {
+        const FlightFrame* f = job.frames[i];
+        char file[32] = "";
+        if (has_pixels[i]) std::snprintf(file, sizeof file, "frames/f%05d.png", static_cast<int>(i + 1));
+        const uint64_t done = f->done_ns.load();
+        char done_ms[32] = "";
+        if (done != 0) std::snprintf(done_ms, sizeof done_ms, "%.3f", (static_cast<double>(done) - t_base) * 1e-6);
+        const double gap = i > 0 ? (static_cast<double>(f->start_ns) - job.frames[i - 1]->start_ns) * 1e-6 : 0.0;
+        const char* note = has_pixels[i] ? "" : f->failure != nullptr ? f->failure : "the pixels had not arrived";
+        append(out, "%d,%s,%llu,%u,%d,%s,%.4f,%d,%.3f,%.3f,%.3f,%.3f,%s,%u,%u,%s\n", static_cast<int>(i + 1), file,
+               static_cast<unsigned long long>(f->seq), static_cast<uint32_t>(f->tick), f->index_in_tick,
+               f->path == 1 ? "framegen" : "live", f->alpha, f->interpolated,
+               (static_cast<double>(f->start_ns) - t_base) * 1e-6, f->begin_wait_ns * 1e-6, f->total_ns * 1e-6, gap,
+               done_ms, f->width, f->height, note);
+    }
+    return out;
+}
+
+std::string ticks_csv(const flight::SaveJob& job, uint64_t t_base) {
+    std::string out =
+        "tick,scene,interp,cut,camera,walked,carried,stream_bytes,mats,pairs,moving,jumps,cam_rot_deg,"
+        "cam_rel_trans,cam_inliers,cam_samples,t_ms,presents\n";
+    for (const FlightTick& t : job.ticks) {
+        const FramegenTickHeader& h = t.header;
+        int presents = 0;
+        for (const FlightFrame* f : job.frames) presents += f->tick == h.tick ? 1 : 0;
+        auto bit = [&h](uint32_t flag) { return (h.flags & flag) != 0 ? 1 : 0; };
+        append(out, "%u,%d,%d,%d,%d,%d,%d,%u,%u,%d,%d,%d,%.3f,%.4f,%d,%d,%.3f,%d\n", static_cast<uint32_t>(h.tick),
+               h.scene, bit(kTickInterpolated), bit(kTickCut), bit(kTickCameraMoved), bit(kTickWalked),
+               bit(kTickCarried), h.stream_bytes, h.matrix_writes, static_cast<int>(h.paired),
+               static_cast<int>(h.moving), static_cast<int>(h.jumped), h.camera_turn_deg, h.camera_move,
+               h.camera_agreeing, h.camera_samples, (static_cast<double>(h.start_ns) - t_base) * 1e-6, presents);
+    }
+    return out;
+}
+
+std::string summary(const flight::SaveJob& job, int32_t written) {
+    const int frames = static_cast<int>(job.frames.size());
+    int from_framegen = 0;
+    for (const FlightFrame* f : job.frames) from_framegen += f->path == 1 ? 1 : 0;
+    std::string out = "Flight recorder\n===============\n";
+    append(out, "frames: %d (%d with pixels, %d without), %d from frame generation and %d from the live 30 Hz path\n",
+           frames, written, frames - written, from_framegen, frames - from_framegen);
+    if (frames > 0) append(out, "size of a frame: %ux%u\n", job.frames[0]->width, job.frames[0]->height);
+    const double span =
+        frames >= 2 ? (static_cast<double>(job.frames.back()->start_ns) - job.frames[0]->start_ns) * 1e-9 : 0;
+    append(out, "covers %.3f s, %.1f frames per second on average\n", span, span > 0 ? (frames - 1) / span : 0.0);
+    append(out, "ticks with pairing data: %d\n", static_cast<int>(job.ticks.size()));
+    out += job.summary_line;
+    append(out, "cost: %.3f ms per present on the game thread, %.3f ms to record the capture on the render thread\n",
+           job.game_ms_per_present, job.render_ms_per_capture);
+    out += "\nsettings of this run\n";
+    for (const auto& [key, value] : job.settings) out += "  " + key + " = " + value + "\n";
+    out +=
+        "\nfiles\n  presents.csv  one row per frame; ticks.csv  one row per game tick; pairs.bin  the matrix pairing "
+        "(see docs/flight-recorder.md)\n";
+    out += "  frames/       the frames as PNG, named like the n column of presents.csv\n";
+    out += "\nview it\n  python tools/flight_view.py <this folder>\n";
+    return out;
+}
+
+}  // namespace
+
+FlightExportResult flight_export(const flight::SaveJob& job) {
+    const uint64_t start = SDL_GetTicksNS();
+    FlightExportResult result;
+    const uint64_t t_base = job.frames.empty() ? 0 : job.frames[0]->start_ns;
+    if (!os_make_dirs(job.folder.c_str()) || !os_make_dirs((job.folder + "/frames").c_str())) {
+        result.message = "Could not create " + job.folder;
+        return result;
+    }
+    std::vector<bool> has_pixels(job.frames.size());
+    for (size_t i = 0; i < job.frames.size(); ++i)
+        has_pixels[i] = job.frames[i]->pixel_state.load() == kPixelsArrived && job.frames[i]->pixels != nullptr;
+    WriterShared shared{.job = &job, .has_pixels = &has_pixels};
+    const int writers = std::max(1, std::min(kWritersMax, SDL_GetNumLogicalCPUCores() / 2));
+    std::vector<std::thread> threads;
+    for (int i = 0; i < writers; ++i) threads.emplace_back(flight_png_worker, &shared);
+    // The text files do not decide the result: the pictures are what a recording is for.
+    bool texts_ok = write_text(job.folder + "/presents.csv", presents_csv(job, has_pixels, t_base));
+    texts_ok = write_text(job.folder + "/ticks.csv", ticks_csv(job, t_base)) && texts_ok;
+    const std::vector<uint8_t> pairs = pairs_file_build(job.ticks, static_cast<uint32_t>(job.ticks.size()));
+    texts_ok = write_whole(job.folder + "/pairs.bin", pairs.data(), pairs.size()) && texts_ok;
+    for (std::thread& t : threads) t.join();
+    result.written = shared.written.load();
+    texts_ok = write_text(job.folder + "/summary.txt", summary(job, result.written)) && texts_ok;
+    result.without = static_cast<int32_t>(job.frames.size()) - result.written;
+    const int32_t failed = shared.failed.load();
+    result.ok = failed == 0 && texts_ok;
+    char message[600];
+    if (failed > 0)
+        std::snprintf(message, sizeof message, "Could not write all frames to %s (%d failed)", job.folder.c_str(),
+                      failed);
+    else if (!texts_ok)
+        std::snprintf(message, sizeof message, "Could not write all files to %s", job.folder.c_str());
+    else
+        std::snprintf(message, sizeof message, "Saved %d frames to %s in %.1f s", result.written, job.folder.c_str(),
+                      (SDL_GetTicksNS() - start) * 1e-9);
+    result.message = message;
+    if (result.ok && result.without > 0) {
+        char suffix[64];
+        std::snprintf(suffix, sizeof suffix, " (%d without pixels)", result.without);
+        result.message += suffix;
+    }
+    return result;
+}

@@ -1,0 +1,167 @@
+#include "port/src/framegen/offline.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "platform/core/env_switches.h"
+#include "platform/core/file_io.h"
+#include "port/src/flight/pairs_file.h"
+#include "port/src/framegen/pairing.h"
+#include "port/src/framegen/switches.h"
+
+namespace {
+
+constexpr int kExitError = 2;
+
+FramegenTick g_contexts[2];
+int g_current = 0;
+bool g_have_previous = false;
+
+void load_tick(FramegenTick* t, const FramegenPairRecord* records, uint32_t count) {
+    *t = FramegenTick{};
+    t->camera.rotation[3] = 1;
+    t->matrices.resize(count);
+    for (uint32_t i = 0; i < count; ++i) {
+        const FramegenPairRecord& r = records[i];
+        FramegenMatrix& m = t->matrices[i];
+        m = FramegenMatrix{};
+        m.kind = static_cast<FramegenKind>(r.kind);
+        m.matrix_id = r.matrix_id;
+        m.context_key = r.context_key;
+        m.occurrence = r.occurrence;
+        m.value_count = r.value_count;
+        std::memcpy(m.values, r.values, sizeof m.values);
+        m.draw_ordinal = m.kind == FramegenKind::Projection ? -1 : r.draw_ordinal;
+        m.partner = m.matched_partner = m.run = -1;
+    }
+    t->walked = 1;
+    t->complete = 1;
+}
+
+}  // namespace
+
+void framegen_offline_forget_previous() { g_have_previous = false; }
+
+int framegen_offline_pair_tick(const FramegenPairRecord* records, uint32_t count, bool recorded_interpolated,
+                               FramegenPairRecord* out_records, FramegenTickHeader* out_header) {
+    FramegenTick* cur = &g_contexts[g_current];
+    FramegenTick* prev = &g_contexts[1 - g_current];
+    load_tick(cur, records, count);
+    const bool pair = recorded_interpolated && g_have_previous && prev->complete;
+    if (pair) {
+        framegen_pair_ticks(cur, prev);
+    } else {
+        framegen_build_runs(cur);
+        framegen_mark_not_interpolated(cur);
+    }
+    framegen_fill_pair_records(*cur, pair ? prev : nullptr, recorded_interpolated, out_records);
+    *out_header = FramegenTickHeader{};
+    framegen_fill_tick_header(*cur, recorded_interpolated, out_header);
+    out_header->flags |= kTickWalked;
+    g_have_previous = true;
+    g_current = 1 - g_current;
+    return cur->instances.ambiguous;
+}
+
+int framegen_offline_main(int argc, char** argv) {
+    bool ticks = false;
+    const char* in = nullptr;
+    const char* out = nullptr;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--no-inst") == 0)
+            platform::env_switch_set(platform::EnvSwitch::FramegenInst, "0");
+        else if (std::strcmp(argv[i], "--ticks") == 0)
+            ticks = true;
+        else if (in == nullptr)
+            in = argv[i];
+        else if (out == nullptr)
+            out = argv[i];
+    }
+    if (in == nullptr || out == nullptr) {
+        std::fprintf(stderr,
+                     "usage: talvor_qz --framegen-offline <in pairs.bin> <out pairs.bin> [--no-inst] [--ticks]\n");
+        return kExitError;
+    }
+    framegen_read_switches();
+    const auto bytes = platform::io::read_file(platform::io::utf8_to_path(in));
+    PairsFile file;
+    PairsFileHeader header{};
+    std::string error;
+    const PairsReadResult read =
+        bytes ? pairs_file_read(bytes->data(), bytes->size(), &file, &header, &error) : PairsReadResult::NotPairs;
+    if (read == PairsReadResult::NotPairs) {
+        std::fprintf(stderr, "%s: not a flight recorder pairs.bin\n", in);
+        return kExitError;
+    }
+    if (read == PairsReadResult::BadVersion) {
+        std::fprintf(stderr, "%s: version %u with %u-byte ticks and %u-byte records is not one this build reads\n", in,
+                     header.version, header.tick_header_bytes, header.record_bytes);
+        return kExitError;
+    }
+    if (read == PairsReadResult::BadRecord) {
+        std::fprintf(stderr, "%s: %s\n", in, error.c_str());
+        return kExitError;
+    }
+    std::vector<PairsTick> rewritten;
+    rewritten.reserve(file.ticks.size());
+    long differing_ticks = 0, differing_writes = 0;
+    long decisions[6] = {};
+    double time_sum = 0, time_worst = 0;
+    int32_t previous_tick = 0;
+    bool first = true;
+    for (const PairsTick& tick : file.ticks) {
+        if (first || tick.header.tick != previous_tick + 1) framegen_offline_forget_previous();
+        first = false;
+        previous_tick = tick.header.tick;
+        PairsTick result;
+        result.records.resize(tick.records.size());
+        const auto start = std::chrono::steady_clock::now();
+        const int ambiguous = framegen_offline_pair_tick(
+            tick.records.data(), static_cast<uint32_t>(tick.records.size()),
+            (tick.header.flags & kTickInterpolated) != 0, result.records.data(), &result.header);
+        const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        time_sum += ms;
+        time_worst = std::max(time_worst, ms);
+        result.header.tick = tick.header.tick;
+        result.header.scene = tick.header.scene;
+        result.header.stream_bytes = tick.header.stream_bytes;
+        result.header.start_ns = tick.header.start_ns;
+        int differ = 0;
+        for (size_t i = 0; i < result.records.size(); ++i) {
+            const uint8_t d = result.records[i].decision;
+            if (d >= 1 && d <= 5) ++decisions[d];
+            if (result.records[i].matched_partner != tick.records[i].matched_partner) ++differ;
+        }
+        differing_writes += differ;
+        differing_ticks += differ > 0 ? 1 : 0;
+        if (ticks)
+            std::printf(
+                "tick %u: %d writes, %d pairs differ from the recording, %d pairs, %d moving, %d refused, "
+                "ambiguous blocks %d, %.3f ms\n",
+                static_cast<uint32_t>(tick.header.tick), static_cast<int>(result.records.size()), differ,
+                static_cast<int>(result.header.paired), static_cast<int>(result.header.moving),
+                static_cast<int>(result.header.jumped), ambiguous, ms);
+        rewritten.push_back(std::move(result));
+    }
+    if (!platform::io::write_file_atomic(platform::io::utf8_to_path(out),
+                                         pairs_file_build(rewritten, file.tick_count))) {
+        std::fprintf(stderr, "cannot write %s\n", out);
+        return kExitError;
+    }
+    const long n = static_cast<long>(rewritten.size());
+    std::printf(
+        "offline pairing of %s (version %u): %ld ticks, %ld ticks whose pairing differs from the recording (%ld "
+        "matrix writes paired with another partner)\n",
+        in, file.version, n, differing_ticks, differing_writes);
+    std::printf(
+        "matrix writes by how they were matched: %ld by draw order and unchanged, %ld by draw order and best by "
+        "motion, %ld by motion (draw order was wrong), %ld ambiguous, %ld without a partner\n",
+        decisions[1], decisions[2], decisions[3], decisions[4], decisions[5]);
+    std::printf("pairing time per tick: average %.3f ms, worst %.3f ms\n", n > 0 ? time_sum / n : 0.0, time_worst);
+    std::printf("wrote %s (pairs.bin version %u)\n", out, kPairsVersion);
+    return 0;
+}

@@ -1,0 +1,128 @@
+#include "port/src/framegen/switches.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/core/env_switches.h"
+#include "port/src/settings/settings.h"
+
+using platform::EnvSwitch;
+
+namespace {
+
+constexpr int32_t kRates[] = {30, 60, 90, 120, 144, 165, 240};
+
+FramegenSwitches g_switches;
+bool g_read = false;
+FramegenSettings g_settings{.fps_index = 0, .interpolation = true};
+int64_t g_settings_generation = -1;
+
+const char* value(EnvSwitch which) { return platform::env_switch(which); }
+
+bool on_off(const char* text) { return text != nullptr && text[0] != '\0' && text[0] != '0'; }
+
+double number_or(EnvSwitch which, double fallback) {
+    const char* text = value(which);
+    return text != nullptr ? framegen_parse_number(text) : fallback;
+}
+
+bool flag_default_on(EnvSwitch which) {
+    const char* text = value(which);
+    return text == nullptr || std::atoi(text) != 0;
+}
+
+}  // namespace
+
+double framegen_parse_number(const char* text) {
+    char* end = nullptr;
+    double v = std::strtod(text, &end);
+    return end == text ? 0.0 : v;
+}
+
+void framegen_read_switches() {
+    FramegenSwitches s{};
+    s.force = on_off(value(EnvSwitch::FramegenForce));
+    s.turbo = on_off(value(EnvSwitch::Turbo));
+    s.presents_per_tick = static_cast<int32_t>(number_or(EnvSwitch::FramegenK, 0));
+    s.alpha = number_or(EnvSwitch::FramegenAlpha, -1);
+    s.trace = static_cast<int32_t>(number_or(EnvSwitch::FramegenTrace, 0));
+    s.stats_from = static_cast<int32_t>(number_or(EnvSwitch::FramegenStatsFrom, 0));
+    s.drop_tick = static_cast<int32_t>(number_or(EnvSwitch::FramegenDrop, 0));
+    s.stall_tick = -1;
+    if (const char* stall = value(EnvSwitch::FramegenStall)) {
+        const char* colon = std::strchr(stall, ':');
+        if (colon != nullptr) {
+            s.stall_tick = static_cast<int32_t>(framegen_parse_number(stall));
+            s.stall_ms = static_cast<int32_t>(framegen_parse_number(colon + 1));
+        }
+    }
+    if (const char* dir = value(EnvSwitch::FramegenShotDir)) {
+        std::strncpy(s.shot_dir, dir, kShotDirMax);
+        s.shot_from = static_cast<int32_t>(number_or(EnvSwitch::FramegenShotFrom, 0));
+        s.shot_to = static_cast<int32_t>(number_or(EnvSwitch::FramegenShotTo, s.shot_from));
+        if (const char* list = value(EnvSwitch::FramegenShotFrames)) {
+            s.shot_from = 1;
+            s.shot_to = 0;
+            for (const char* p = list; *p != '\0' && s.shot_frame_count < kShotFramesMax;) {
+                s.shot_frames[s.shot_frame_count++] = static_cast<int32_t>(framegen_parse_number(p));
+                const char* comma = std::strchr(p, ',');
+                if (comma == nullptr) break;
+                p = comma + 1;
+            }
+        }
+    }
+    s.jump_trans = number_or(EnvSwitch::FramegenJumpTrans, 0.35);
+    s.jump_rot_deg = number_or(EnvSwitch::FramegenJumpRot, 100);
+    s.jump_scale = number_or(EnvSwitch::FramegenJumpScale, 4);
+    s.camera = flag_default_on(EnvSwitch::FramegenCam);
+    s.camera_rot_deg = number_or(EnvSwitch::FramegenCamRot, 30);
+    s.camera_trans = number_or(EnvSwitch::FramegenCamTrans, 0.6);
+    s.instances = flag_default_on(EnvSwitch::FramegenInst);
+    s.inst_relative = 0.5;
+    s.inst_absolute = 0.002;
+    if (const char* amb = value(EnvSwitch::FramegenInstAmb)) {
+        double r = framegen_parse_number(amb);
+        if (r >= 0) s.inst_relative = r;
+        if (const char* comma = std::strchr(amb, ',')) {
+            double a = framegen_parse_number(comma + 1);
+            if (a >= 0) s.inst_absolute = a;
+        }
+    }
+    s.shadow = flag_default_on(EnvSwitch::FramegenShadow);
+    s.kill_vertex_size = value(EnvSwitch::FramegenKillVs) != nullptr
+                             ? static_cast<int32_t>(number_or(EnvSwitch::FramegenKillVs, -1))
+                             : -1;
+    g_switches = s;
+    g_read = true;
+}
+
+const FramegenSwitches& framegen_switches() {
+    if (!g_read) framegen_read_switches();
+    return g_switches;
+}
+
+bool framegen_tick_selected(int32_t tick) {
+    const FramegenSwitches& s = framegen_switches();
+    if (tick >= s.shot_from && tick <= s.shot_to) return true;
+    for (int i = 0; i < s.shot_frame_count; ++i)
+        if (s.shot_frames[i] == tick) return true;
+    return false;
+}
+
+const FramegenSettings& framegen_settings() {
+    uint32_t generation = settings_generation();
+    if (g_settings_generation != static_cast<int64_t>(generation)) {
+        g_settings_generation = generation;
+        if (settings_find_descriptor("graphics.fps") != nullptr) {
+            g_settings.fps_index = settings_get_int("graphics.fps");
+            g_settings.interpolation = settings_get_int("graphics.interpolation") != 0;
+        }
+    }
+    return g_settings;
+}
+
+int32_t framegen_fps_of_index(int32_t index) {
+    return index >= 0 && index < static_cast<int32_t>(std::size(kRates)) ? kRates[index] : 0;
+}
+
+bool framegen_fps_is_display(int32_t index) { return index == kFpsDisplayIndex; }

@@ -1,0 +1,148 @@
+// Frame generation and the flight recorder in the real program on the test disc:
+// 60 presents a second for the 30 Hz game, a recording saved at a planned game
+// frame, and the offline tool re-pairing that recording to the same records.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "port/src/flight/pairs_file.h"
+#include "tests/support/disc_fixture.h"
+#include "tests/support/run_program.h"
+
+namespace {
+
+using test_support::ProgramOptions;
+using test_support::ProgramResult;
+
+class FramegenProgram : public test_support::ProgramTest {
+protected:
+    ProgramResult run(std::vector<std::string> args, ProgramOptions options) {
+        disc_test::write_disc(dir_.file("qz.iso"));
+        args.insert(args.begin(), {"--disc", dir_.file("qz.iso")});
+        options.env_set["PORT_ALLOW_CPU_ADAPTER"] = "1";
+        options.env_set["PORT_GRAPHICS_FPS"] = "60";
+        return test_support::run_talvor(std::move(args), data_dir(), options);
+    }
+};
+
+// "... N frames presented for M ticks (R per tick) ..." of the end report.
+double presents_per_tick(const std::string& out) {
+    const size_t at = out.find("[port] frame generation: ");
+    if (at == std::string::npos) return 0;
+    unsigned long long presents = 0, ticks = 0;
+    double per_tick = 0;
+    if (std::sscanf(out.c_str() + at, "[port] frame generation: %llu frames presented for %llu ticks (%lf per tick)",
+                    &presents, &ticks, &per_tick) != 3)
+        return 0;
+    return per_tick;
+}
+
+TEST_F(FramegenProgram, AThirtyHertzGameIsPresentedAtSixtyWithEveryTickWalkedAndInterpolated) {
+    ProgramOptions options;
+    options.env_set["PORT_FRAMEGEN_TRACE"] = "1";
+    const ProgramResult r = run({"--frames", "120"}, options);
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    // Paced by the clock: on a software renderer a present can take longer than a
+    // 60 Hz period, and presents that would delay the game are left out, so how
+    // many a tick gets depends on the machine. The pacing aims at 60.
+    EXPECT_GT(presents_per_tick(r.out), 0.0) << r.out;
+    EXPECT_NE(r.out.find("target 16.67 ms (60.0 fps)"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("WALK FAILED"), std::string::npos);
+    EXPECT_NE(r.out.find("[framegen] tick 0 scene"), std::string::npos);
+    const size_t tick100 = r.out.find("[framegen] tick 100 scene");
+    ASSERT_NE(tick100, std::string::npos);
+    const std::string line = r.out.substr(tick100, r.out.find('\n', tick100) - tick100);
+    EXPECT_EQ(line.find("not interpolated"), std::string::npos) << line;
+}
+
+TEST_F(FramegenProgram, AFixedCountGivesEveryTickThatManyPresentsEachWithItsScreenshot) {
+    ProgramOptions options;
+    options.env_set["PORT_FRAMEGEN_K"] = "3";
+    options.env_set["PORT_FRAMEGEN_SHOT_DIR"] = dir_.path();
+    options.env_set["PORT_FRAMEGEN_SHOT_FROM"] = "50";
+    options.env_set["PORT_FRAMEGEN_SHOT_TO"] = "51";
+    const ProgramResult r = run({"--frames", "80"}, options);
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_EQ(presents_per_tick(r.out), 3.0) << r.out;
+    for (const char* shot : {"t00050_p1.png", "t00050_p2.png", "t00050_p3.png", "t00051_p3.png"})
+        EXPECT_TRUE(std::filesystem::exists(dir_.file(shot))) << shot;
+    EXPECT_FALSE(std::filesystem::exists(dir_.file("t00052_p1.png")));
+}
+
+// The trace line of a tick, empty when there is none.
+std::string tick_line(const std::string& out, int tick) {
+    const std::string head = "[framegen] tick " + std::to_string(tick) + " scene";
+    const size_t at = out.find(head);
+    return at == std::string::npos ? "" : out.substr(at, out.find('\n', at) - at);
+}
+
+TEST_F(FramegenProgram, ARefusedPresentCarriesItsStreamIntoTheNextTickWhichIsNotInterpolated) {
+    ProgramOptions options;
+    options.env_set["PORT_FRAMEGEN_TRACE"] = "1";
+    options.env_set["PORT_FRAMEGEN_DROP"] = "50";
+    const ProgramResult r = run({"--frames", "60"}, options);
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_NE(r.out.find("[framegen] test: the first present of tick 50 is refused\n"), std::string::npos) << r.out;
+    const std::string before = tick_line(r.out, 50), after = tick_line(r.out, 51), later = tick_line(r.out, 53);
+    ASSERT_FALSE(after.empty()) << r.out;
+    EXPECT_EQ(before.find("not interpolated"), std::string::npos) << before;
+    EXPECT_NE(after.find("not interpolated"), std::string::npos) << after;
+    EXPECT_EQ(later.find("not interpolated"), std::string::npos) << later;
+    unsigned bytes50 = 0, bytes51 = 0;
+    std::sscanf(before.c_str(), "[framegen] tick 50 scene %*d: %u bytes", &bytes50);
+    std::sscanf(after.c_str(), "[framegen] tick 51 scene %*d: %u bytes", &bytes51);
+    EXPECT_GT(bytes51, bytes50) << "tick 51's bytes follow the refused tick's";
+}
+
+TEST_F(FramegenProgram, ARecordingSavedInTheProgramIsRePairedToTheSameRecords) {
+    ProgramOptions options;
+    options.env_set["PORT_DEV_FLIGHT_ENABLED"] = "1";
+    options.env_set["PORT_FLIGHT_SAVE_AT"] = "60";
+    options.ready = [](const ProgramResult& so_far) { return so_far.out.find("[flight] Saved ") != std::string::npos; };
+    const ProgramResult r = run({"--frames", "600"}, options);
+    ASSERT_TRUE(r.ready) << r.out << r.err;
+    EXPECT_NE(r.out.find("[framegen] game frame 60: flight recorder save started\n"), std::string::npos);
+    std::string folder;
+    for (const auto& entry : std::filesystem::directory_iterator(data_dir() + "/flight")) folder = entry.path();
+    ASSERT_FALSE(folder.empty());
+    for (const char* file : {"presents.csv", "ticks.csv", "pairs.bin", "summary.txt"})
+        EXPECT_TRUE(std::filesystem::exists(folder + "/" + file)) << file;
+
+    const std::string repaired = dir_.file("repaired.bin");
+    const ProgramResult offline = test_support::run_program(
+        {test_support::talvor_qz_path(), "--framegen-offline", folder + "/pairs.bin", repaired});
+    ASSERT_EQ(offline.exit_code, 0) << offline.err;
+    EXPECT_NE(offline.out.find("wrote " + repaired + " (pairs.bin version 2)"), std::string::npos) << offline.out;
+
+    auto read = [](const std::string& path) {
+        std::vector<uint8_t> bytes;
+        if (FILE* f = std::fopen(path.c_str(), "rb")) {
+            int c;
+            while ((c = std::fgetc(f)) != EOF) bytes.push_back(static_cast<uint8_t>(c));
+            std::fclose(f);
+        }
+        PairsFile file;
+        PairsFileHeader header{};
+        std::string error;
+        EXPECT_EQ(pairs_file_read(bytes.data(), bytes.size(), &file, &header, &error), PairsReadResult::Ok) << path;
+        return file;
+    };
+    const PairsFile saved = read(folder + "/pairs.bin"), again = read(repaired);
+    ASSERT_GT(saved.ticks.size(), 10u);
+    ASSERT_EQ(saved.ticks.size(), again.ticks.size());
+    // The first tick's own previous tick is not in the file, so it alone is paired afresh.
+    for (size_t t = 1; t < saved.ticks.size(); ++t) {
+        SCOPED_TRACE(saved.ticks[t].header.tick);
+        ASSERT_EQ(saved.ticks[t].records.size(), again.ticks[t].records.size());
+        EXPECT_EQ(std::memcmp(saved.ticks[t].records.data(), again.ticks[t].records.data(),
+                              saved.ticks[t].records.size() * sizeof(FramegenPairRecord)),
+                  0);
+        EXPECT_EQ(saved.ticks[t].header.paired, again.ticks[t].header.paired);
+    }
+}
+
+}  // namespace

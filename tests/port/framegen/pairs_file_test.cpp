@@ -1,0 +1,173 @@
+// pairs.bin as the flight recorder writes it and --framegen-offline reads and
+// re-pairs it: round trips, version 1, damaged files and the re-pairing rules.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "port/src/flight/pairs_file.h"
+#include "port/src/framegen/offline.h"
+#include "tests/support/run_program.h"
+
+namespace {
+
+FramegenPairRecord position(uint32_t index, uint32_t key, float x, int32_t ordinal) {
+    FramegenPairRecord r{};
+    r.index = index;
+    r.context_key = key;
+    r.kind = 0;
+    r.value_count = 12;
+    r.values[0] = r.values[5] = r.values[10] = 1;
+    r.values[3] = x;
+    r.values[11] = -50;
+    r.draw_ordinal = ordinal;
+    r.matched_partner = -1;
+    return r;
+}
+
+PairsTick tick_of(int32_t number, float x, bool interpolated) {
+    PairsTick t{};
+    t.header.tick = number;
+    t.header.flags = interpolated ? kTickInterpolated | kTickWalked : kTickWalked;
+    t.records = {position(0, 0x1111, x, 0), position(1, 0x2222, x + 5, 1)};
+    t.header.matrix_writes = 2;
+    return t;
+}
+
+PairsFile read(const std::vector<uint8_t>& bytes, PairsReadResult* result) {
+    PairsFile f;
+    PairsFileHeader h{};
+    std::string error;
+    *result = pairs_file_read(bytes.data(), bytes.size(), &f, &h, &error);
+    return f;
+}
+
+TEST(PairsFile, RoundTripsAndATruncatedFileEndsAtItsLastWholeTick) {
+    const std::vector<PairsTick> ticks = {tick_of(5, 1, false), tick_of(6, 1.5f, true)};
+    std::vector<uint8_t> bytes = pairs_file_build(ticks, 2);
+    EXPECT_EQ(bytes.size(), 20u + 2 * (56 + 2 * 146));
+    PairsReadResult result;
+    PairsFile f = read(bytes, &result);
+    ASSERT_EQ(result, PairsReadResult::Ok);
+    ASSERT_EQ(f.ticks.size(), 2u);
+    EXPECT_EQ(std::memcmp(f.ticks[1].records.data(), ticks[1].records.data(), 2 * sizeof(FramegenPairRecord)), 0);
+    bytes.resize(bytes.size() - 1);
+    f = read(bytes, &result);
+    EXPECT_EQ(result, PairsReadResult::Ok);
+    EXPECT_EQ(f.ticks.size(), 1u);
+    EXPECT_EQ(f.tick_count, 2u);
+}
+
+TEST(PairsFile, DamagedFilesAreRefusedWithoutReadingPastTheirEnd) {
+    std::vector<uint8_t> good = pairs_file_build({tick_of(1, 0, false)}, 1);
+    struct Case {
+        const char* name;
+        size_t offset;
+        uint32_t value;
+        PairsReadResult expected;
+    } cases[] = {
+        {"magic", 0, 0x50544C47, PairsReadResult::NotPairs},
+        {"version 3", 4, 3, PairsReadResult::BadVersion},
+        {"version 1 with 146-byte records", 4, 1, PairsReadResult::BadVersion},
+        {"a record kind that is no matrix", 20 + 56 + 12, 9, PairsReadResult::BadRecord},
+        {"a value count above twelve", 20 + 56 + 13, 200, PairsReadResult::BadRecord},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<uint8_t> bytes = good;
+        if (c.offset >= 20)
+            bytes[c.offset] = static_cast<uint8_t>(c.value);
+        else
+            std::memcpy(bytes.data() + c.offset, &c.value, 4);
+        PairsReadResult result;
+        read(bytes, &result);
+        EXPECT_EQ(result, c.expected);
+    }
+    // A matrix count whose size would wrap a 32-bit sum ends the ticks instead.
+    std::vector<uint8_t> huge = good;
+    const uint32_t count = 0xFFFFFFFFu;
+    std::memcpy(huge.data() + 20 + 8, &count, 4);
+    PairsReadResult result;
+    PairsFile f = read(huge, &result);
+    EXPECT_EQ(result, PairsReadResult::Ok);
+    EXPECT_TRUE(f.ticks.empty());
+}
+
+TEST(PairsFile, AVersionOneFileGetsItsDrawOrdinalsRebuilt) {
+    std::vector<uint8_t> bytes(20);
+    const uint32_t header[4] = {1, 56, 124, 1};
+    std::memcpy(bytes.data(), "FLTP", 4);
+    std::memcpy(bytes.data() + 4, header, 16);
+    PairsTick t = tick_of(9, 2, true);
+    FramegenPairRecord projection = position(2, 0x3333, 0, -1);
+    projection.kind = 2;
+    projection.value_count = 7;
+    // Key A, key A again (same kind and id: a new draw), a projection, key B.
+    t.records = {position(0, 0xA, 1, 77), position(1, 0xA, 2, 77), projection, position(3, 0xB, 3, 77)};
+    t.header.matrix_writes = 4;
+    const uint8_t* h = reinterpret_cast<const uint8_t*>(&t.header);
+    bytes.insert(bytes.end(), h, h + 56);
+    for (const FramegenPairRecord& r : t.records) {
+        const uint8_t* p = reinterpret_cast<const uint8_t*>(&r);
+        bytes.insert(bytes.end(), p, p + 124);
+    }
+    PairsReadResult result;
+    PairsFile f = read(bytes, &result);
+    ASSERT_EQ(result, PairsReadResult::Ok);
+    ASSERT_EQ(f.ticks.size(), 1u);
+    std::vector<int32_t> ordinals;
+    for (const FramegenPairRecord& r : f.ticks[0].records) ordinals.push_back(r.draw_ordinal);
+    EXPECT_EQ(ordinals, (std::vector<int32_t>{0, 1, -1, 2}));
+    EXPECT_EQ(f.ticks[0].records[3].cost, 0.0f);
+}
+
+TEST(Offline, ATickAfterAGapAndATickNotInterpolatedStayUnpaired) {
+    FramegenPairRecord out[2];
+    FramegenTickHeader header{};
+    const PairsTick a = tick_of(1, 0, false), b = tick_of(2, 0.5f, true), c = tick_of(2, 0.5f, false);
+    framegen_offline_forget_previous();
+    framegen_offline_pair_tick(a.records.data(), 2, false, out, &header);
+    EXPECT_EQ(out[0].pairing_class, kPairNotInterpolated);
+    framegen_offline_pair_tick(b.records.data(), 2, true, out, &header);
+    EXPECT_EQ(out[0].matched_partner, 0);
+    EXPECT_EQ(out[1].matched_partner, 1);
+    EXPECT_EQ(header.paired, 2u);
+    framegen_offline_pair_tick(c.records.data(), 2, false, out, &header);
+    EXPECT_EQ(out[0].pairing_class, kPairNotInterpolated);
+    framegen_offline_forget_previous();
+    framegen_offline_pair_tick(b.records.data(), 2, true, out, &header);
+    EXPECT_EQ(out[0].pairing_class, kPairNotInterpolated) << "no previous tick after a gap";
+    EXPECT_EQ(out[0].matched_partner, -1);
+}
+
+TEST(Offline, TheToolRewritesAFileAndRefusesWhatItCannotRead) {
+    test_support::TempDir dir;
+    const std::string in = dir.file("pairs.bin"), out = dir.file("out.bin");
+    const std::vector<uint8_t> bytes = pairs_file_build({tick_of(1, 0, true), tick_of(2, 0.5f, true)}, 2);
+    FILE* f = std::fopen(in.c_str(), "wb");
+    std::fwrite(bytes.data(), 1, bytes.size(), f);
+    std::fclose(f);
+    std::string in_arg = in, out_arg = out;
+    char tool[] = "--framegen-offline", ticks[] = "--ticks";
+    char* argv[] = {tool, in_arg.data(), out_arg.data(), ticks};
+    int code = -1;
+    const std::string printed = test_support::capture_stdout([&] { code = framegen_offline_main(4, argv); });
+    EXPECT_EQ(code, 0);
+    // The fixture recorded no partners, so the re-pairing differs in both writes.
+    EXPECT_NE(printed.find("tick 2: 2 writes, 2 pairs differ from the recording, 2 pairs"), std::string::npos)
+        << printed;
+    EXPECT_NE(printed.find("wrote " + out + " (pairs.bin version 2)"), std::string::npos) << printed;
+
+    std::string missing = dir.file("none.bin");
+    char* bad[] = {tool, missing.data(), out_arg.data()};
+    std::string err = test_support::capture_stderr([&] { code = framegen_offline_main(3, bad); });
+    EXPECT_EQ(code, 2);
+    EXPECT_EQ(err, missing + ": not a flight recorder pairs.bin\n");
+    char* usage[] = {tool, in_arg.data()};
+    err = test_support::capture_stderr([&] { code = framegen_offline_main(2, usage); });
+    EXPECT_EQ(code, 2);
+    EXPECT_EQ(err, "usage: talvor_qz --framegen-offline <in pairs.bin> <out pairs.bin> [--no-inst] [--ticks]\n");
+}
+
+}  // namespace
