@@ -4,7 +4,9 @@
 #include <cstdio>
 
 #include "game/sbl/mtx.h"
+#include "port/core/src/game/battle/battle_menus.h"
 #include "port/core/src/game/battle/battle_monsters.h"
+#include "port/core/src/game/battle/battle_targets.h"
 #include "port/core/src/game/draw/asset_path.h"
 #include "port/core/src/game/draw/draw2d.h"
 #include "port/core/src/game/draw/effect_camera.h"
@@ -37,6 +39,12 @@ constexpr int32_t kStatusTopY = 24;
 constexpr int32_t kStatusX[kBattleSlots] = {224, 16, 432};
 constexpr int32_t kStatusW = 192, kStatusH = 80;
 constexpr int32_t kEnergyPerRow = 6;
+constexpr int32_t kStatusIcon = 36, kStatusIconPulsed = 44;
+constexpr int32_t kStatusIconSize = 20;
+
+// Command menu.
+constexpr float kMenuX = 464, kMenuY = 128;
+constexpr int32_t kMenuMain = 0, kMenuSubA = 1, kMenuSubB = 2, kMenuSubC = 3;
 
 // Banner.
 constexpr int32_t kBannerBottomEdge = 448;
@@ -142,14 +150,32 @@ void draw_target_cursors(const BattleState& b) {
     }
 }
 
-void status_window(int32_t x, int32_t y, int32_t side, int32_t slot, uint8_t alpha) {
+void status_window(int32_t x, int32_t y, int32_t side, int32_t slot, uint8_t alpha, bool bottom) {
     const BattleMonster* m = battle_monster(side, slot);
     if (m == nullptr || m->unit_mon == nullptr) return;
     const BattleState& b = battle_state();
     const MonsterStats& stats = m->unit_mon->stats;
-    if (b.menu_actor & battle_mask_bit(side, slot))
+    const uint8_t st = battle_status_summary(side, slot);
+    const int32_t n = __builtin_popcount(st);
+    const int32_t yr = bottom ? y - 28 : y + kStatusH;
+    const bool acting = (b.menu_actor & battle_mask_bit(side, slot)) != 0;
+    // The status row fades out while the actor's banner fades in.
+    const auto row_alpha = static_cast<uint8_t>(
+        acting ? (128 - battle_fade_level(b.banner_alpha)) * alpha / 128 : alpha);
+    if (acting) {
         battle_rect(1, x + 4, y + 4, 184, 72, kYellow, alpha, true);
+        if (n > 0) battle_rect(1, x + 4, yr + 4, 20 * n + 4, 20, kYellow, row_alpha, true);
+    }
     frame(kStyleFrame, x, y, kStatusW, kStatusH, alpha);
+    if (n > 0) {
+        frame(kStyleFrame, x, yr, 20 * n + 12, 28, row_alpha);
+        int32_t k = 0;
+        for (int32_t bit = 0; bit < kBattleStatusCount; ++bit) {
+            if (!((st >> bit) & 1)) continue;
+            const int32_t icon = (b.pulse_step < 0 ? kStatusIconPulsed : kStatusIcon) + bit;
+            icon_draw(icon, x + 16 + kStatusIconSize * k++, yr + 14, kStatusIconSize, kStatusIconSize, row_alpha);
+        }
+    }
     font_small_printf_color(0, rgba_of(kGreen, alpha).c, "%4d", x + 76, y + 6, 18, 22, 10, m->shown_hp);
     font_small_printf_color(0, rgba_of(kGrey, alpha).c, "/%4d", x + 120, y + 8, 16, 18, 10, stats.hp);
     battle_monster_picture(side, slot, x + 8, y + 8, 64, 64, alpha);
@@ -162,12 +188,32 @@ void status_window(int32_t x, int32_t y, int32_t side, int32_t slot, uint8_t alp
         icon_draw(56, x + 88 + 16 * (k % kEnergyPerRow), y + 52 + 16 * (k / kEnergyPerRow), 16, 16, alpha);
 }
 
+void draw_command_menu(const BattleState& b) {
+    static MenuList list;
+    MonsterMask owner = b.menu_owner;
+    int32_t side = 0, slot = 0;
+    if (!battle_mask_pop(&owner, &side, &slot) || battle_monster(side, slot)->unit_mon == nullptr) return;
+    menu_list_hide_all(&list);
+    const int8_t* fades = b.window_alpha;
+    if (fades[kWindowMenu] != 0) battle_menu_build(&list, side, slot, kMenuMain, 0, level_of(fades[kWindowMenu]));
+    if (fades[kWindowSubA] != 0) battle_menu_build(&list, side, slot, kMenuSubA, 1, level_of(fades[kWindowSubA]));
+    if (fades[kWindowSubC] != 0) {
+        // Menu 2 fades out as menu 3 fades in.
+        battle_menu_build(&list, side, slot, kMenuSubC, 0, level_of(fades[kWindowSubC]));
+        battle_menu_build(&list, side, slot, kMenuSubB, 1, static_cast<uint8_t>(-128 - fades[kWindowSubC]));
+    } else if (fades[kWindowSubB] != 0) {
+        battle_menu_build(&list, side, slot, kMenuSubB, 1, level_of(fades[kWindowSubB]));
+    }
+    if (battle_window_owner_shown(b.menu_owner)) menu_list_draw(&list, kMenuX, kMenuY, 0, 1);
+}
+
 void draw_status_windows(const BattleState& b) {
     const uint8_t alpha = level_of(b.status_alpha);
     const int32_t bottom = battle_window_mirror();
     for (int32_t side = 0; side < kBattleSides; ++side) {
         const int32_t y = side == bottom ? kStatusBottomY : kStatusTopY - b.status_scroll;
-        for (int32_t slot = 0; slot < kBattleSlots; ++slot) status_window(kStatusX[slot], y, side, slot, alpha);
+        for (int32_t slot = 0; slot < kBattleSlots; ++slot)
+            status_window(kStatusX[slot], y, side, slot, alpha, side == bottom);
     }
 }
 
@@ -330,6 +376,7 @@ void battle_windows_draw() {
         return;
     }
     draw_target_cursors(b);
+    draw_command_menu(b);
     if (b.banner_alpha != 0) draw_banner(b);
     if (b.status_alpha != 0) draw_status_windows(b);
     if (b.result_alpha != 0) draw_results(b);
