@@ -7,6 +7,7 @@
 #include "platform/core/env_switches.h"
 #include "port/core/src/game/state/battle_state.h"
 #include "port/core/src/game/flow/game_core.h"
+#include "port/core/src/game/event/event_player.h"
 #include "port/core/src/game/map/map_events.h"
 #include "game/sbl/sbl.h"
 #include "port/src/frame/traces.h"
@@ -17,8 +18,8 @@ constexpr uint32_t kLastScriptCommandPc = kMapScriptCommands - 1;
 
 struct EvtMemory {
     bool any = false;
-    const uint8_t* position = nullptr;
-    uint16_t window_text[kEventWindows] = {};
+    int32_t pc = kEvtNoPc;
+    int16_t window_text[kEvtWindows] = {};
 };
 
 struct ScriptMemory {
@@ -90,21 +91,20 @@ bool changed(const Printed<State>& printed, const State& now) {
 
 void trace_evt_frame(int32_t n) {
     if (!trace_evt_on()) return;
-    const EventState& evt = evt_state();
-    if (g_evt.any && g_evt.position == evt.position &&
-        std::memcmp(g_evt.window_text, evt.window_text, sizeof evt.window_text) == 0)
-        return;
+    const EventPlayer& evt = evt_player();
+    int16_t texts[kEvtWindows];
+    for (int32_t i = 0; i < kEvtWindows; ++i) texts[i] = evt.windows[i].text;
+    if (g_evt.any && g_evt.pc == evt.pc && std::memcmp(g_evt.window_text, texts, sizeof texts) == 0) return;
     g_evt.any = true;
-    g_evt.position = evt.position;
-    std::memcpy(g_evt.window_text, evt.window_text, sizeof evt.window_text);
+    g_evt.pc = evt.pc;
+    std::memcpy(g_evt.window_text, texts, sizeof texts);
 
-    const bool running = evt.position != nullptr;
-    const uint32_t offset =
-        running && evt.script_buffer != nullptr ? static_cast<uint32_t>(evt.position - evt.script_buffer) : 0;
-    std::printf("[evt] frame %d script %u pc %s0x%X opcode %02X  window texts:", n, evt.script_number,
-                running ? "+" : "", offset, running ? *evt.position : 0);
-    for (int32_t i = 0; i < kEventWindows; ++i)
-        if (evt.window_text[i] != kEventWindowNoText) std::printf(" [%d]=%04X", i, evt.window_text[i]);
+    const bool running = evt.pc != kEvtNoPc;
+    const uint32_t offset = running ? static_cast<uint32_t>(evt.pc) : 0;
+    std::printf("[evt] frame %d script %u pc %s0x%X opcode %02X  window texts:", n, running ? evt.script : 0u,
+                running ? "+" : "", offset, running ? evt_commands()[offset] : 0);
+    for (int32_t i = 0; i < kEvtWindows; ++i)
+        if (texts[i] != kEvtNoText) std::printf(" [%d]=%04X", i, static_cast<uint16_t>(texts[i]));
     std::printf("\n");
 }
 

@@ -6,7 +6,7 @@
 #include "platform/dvd/dvd_main_dol.h"
 #include "port/core/src/gamedata/dol_image.h"
 #include "port/core/src/game/flow/game_core.h"
-#include "port/core/src/game/map/map_events.h"
+#include "port/core/src/game/event/event_player.h"
 #include "port/src/menu/menu_frame.h"
 #include "port/src/settings/settings.h"
 #include "port/src/versus/versus_session.h"

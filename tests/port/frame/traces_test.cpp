@@ -13,7 +13,9 @@
 #include "port/src/frame/fast_forward.h"
 #include "port/src/framegen/framegen.h"
 #include "port/core/src/game/flow/game_core.h"
+#include "port/core/src/game/event/event_player.h"
 #include "port/core/src/game/map/map_events.h"
+#include "tests/support/event_block.h"
 #include "game/sbl/sbl.h"
 #include "port/src/frame/traces.h"
 #include "tests/support/run_program.h"
@@ -30,8 +32,9 @@ protected:
         for (const char* v : kVariables) unsetenv(v);
         trace_reset_for_tests();
         game_state().scene_cur = kSceneNone;
-        evt_state() = EventState{};
-        for (uint16_t& t : evt_state().window_text) t = kEventWindowNoText;
+        evt_player() = EventPlayer{};
+        evt_player().pc = kEvtNoPc;
+        for (EventWindow& w : evt_player().windows) w.text = kEvtNoText;
         map_state() = MapState{};
         battle_state() = BattleState{};
     }
@@ -92,22 +95,22 @@ TEST_F(Traces, ChannelAndSwitchTables) {
 TEST_F(Traces, EventLinePrintsOnlyWhenThePositionOrAWindowTextChanges) {
     EXPECT_EQ(printed([] { trace_evt_frame(1); }), "");  // channel off
     trace_set_level(kTraceEvt, 1);
-    uint8_t script[64] = {};
-    script[0x12] = 0x3C;
+    std::vector<uint8_t> script(0x20, 18);
+    script[0x12] = 0x14;
+    test_support::install_event_block(script, {0, 0});
     EXPECT_EQ(printed([] { trace_evt_frame(2); }), "[evt] frame 2 script 0 pc 0x0 opcode 00  window texts:\n");
     EXPECT_EQ(printed([] { trace_evt_frame(3); }), "");
-    EventState& evt = evt_state();
-    evt.script_buffer = script;
-    evt.position = script + 0x12;
-    evt.script_number = 7;
-    evt.window_text[0] = 0x0042;
-    evt.window_text[15] = 0xABCD;
+    EventPlayer& evt = evt_player();
+    evt.pc = 0x12;
+    evt.script = 7;
+    evt.windows[0].text = 0x0042;
+    evt.windows[15].text = static_cast<int16_t>(0xABCD);
     EXPECT_EQ(printed([] { trace_evt_frame(4); }),
-              "[evt] frame 4 script 7 pc +0x12 opcode 3C  window texts: [0]=0042 [15]=ABCD\n");
+              "[evt] frame 4 script 7 pc +0x12 opcode 14  window texts: [0]=0042 [15]=ABCD\n");
     EXPECT_EQ(printed([] { trace_evt_frame(5); }), "");
-    evt.window_text[15] = kEventWindowNoText;
+    evt.windows[15].text = kEvtNoText;
     EXPECT_EQ(printed([] { trace_evt_frame(6); }),
-              "[evt] frame 6 script 7 pc +0x12 opcode 3C  window texts: [0]=0042\n");
+              "[evt] frame 6 script 7 pc +0x12 opcode 14  window texts: [0]=0042\n");
 }
 
 TEST_F(Traces, ScriptLineOnTheHubAndMapOnly) {

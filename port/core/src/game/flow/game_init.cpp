@@ -14,6 +14,7 @@
 #include "port/core/src/game/flow/scene.h"
 #include "port/core/src/game/effect/effect_modules.h"
 #include "port/core/src/game/effect/effect_runtime.h"
+#include "port/core/src/game/event/event_player.h"
 #include "port/core/src/game/host/dvd_layer.h"
 #include "port/core/src/game/host/game_pad.h"
 #include "port/core/src/game/host/os_layer.h"
@@ -56,6 +57,7 @@ void game_init() {
     texmap_slots_reset();
     pad_init();
     effect_camera_init();
+    evt_set_scenery_placer(stage_place_scenery);
     lights_init();
     fog_clear();
     fade_init();

@@ -23,14 +23,14 @@
 #include "port/core/src/game/host/game_pad.h"
 #include "port/core/src/game/state/game_rules.h"
 #include "port/core/src/game/state/game_state.h"
-#include "port/core/src/game/map/map_events.h"
 #include "port/core/src/game/movie/thp_player.h"
 #include "port/core/src/game/save/save_card.h"
 #include "port/core/src/game/state/save_ctx.h"
 #include "port/core/src/game/battle/battle_scene.h"
 #include "port/core/src/game/effect/effect_modules.h"
 #include "port/core/src/game/effect/effect_runtime.h"
-#include "port/core/src/game/event/event_runner.h"
+#include "port/core/src/game/event/event_player.h"
+#include "port/core/src/game/event/event_scene.h"
 #include "port/core/src/game/hub/hub_scene.h"
 #include "port/core/src/game/map/map_scene.h"
 #include "port/core/src/game/team/team_scene.h"
@@ -276,7 +276,7 @@ void scene_update() {
     }
     effect_module_mark_idle(kEffectAny, kEffectAny);
     if (evt_is_running()) {
-        if (evt_run_commands()) {
+        if (evt_run()) {
             evt_update();
             if (evt_shadow_on()) return;
         } else {
@@ -310,7 +310,7 @@ void scene_update() {
 void scene_draw_3d() {
     const GameState& game = game_state();
     if (game.change_phase != 0) return;
-    if (evt_shadow_on() && evt_scene_draw_3d()) return;
+    if (evt_shadow_on() && evt_draw_3d()) return;
     switch (scene_get(1)) {
         case kSceneTeam:
         case kSceneChallenge: team_draw_3d(); break;
@@ -336,7 +336,7 @@ void scene_draw_3d() {
     }
     model_flush_afterimages(-1);
     effect_module_tick(kEffectAny, kEffectAny);
-    evt_scene_draw_3d();
+    evt_draw_3d();
 }
 
 void scene_draw_3d_hudcam() {}
@@ -344,7 +344,7 @@ void scene_draw_3d_hudcam() {}
 void scene_draw_hud() {
     const GameState& game = game_state();
     if (game.change_phase != 0) return;
-    if (evt_shadow_on() && evt_scene_draw_hud()) return;
+    if (evt_shadow_on() && evt_draw_hud()) return;
     switch (scene_get(1)) {
         case kScenePreview:
         case kSceneBattle: {
@@ -368,7 +368,7 @@ void scene_draw_hud() {
         case kSceneDebugMenu: debug_menu_draw(); break;
         default: break;
     }
-    evt_scene_draw_hud();
+    evt_draw_hud();
 }
 
 void scene_render_pass() {

@@ -2,20 +2,9 @@
 
 namespace {
 
-EventState initial_event_state() {
-    EventState state{};
-    for (uint16_t& text : state.window_text) text = kEventWindowNoText;
-    return state;
-}
-
-EventState g_event = initial_event_state();
 MapState g_map{};
 
 }  // namespace
-
-EventState& evt_state() { return g_event; }
-
-int evt_is_running() { return g_event.position != nullptr ? 1 : 0; }
 
 MapState& map_state() { return g_map; }
 

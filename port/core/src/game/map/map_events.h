@@ -1,23 +1,14 @@
 #pragma once
-// What the port shell reads of the world map, its mission scripts and the event
-// scripts: the state the map scene and the event player keep, and their queries.
+// What the port shell reads of the world map and its mission scripts: the state
+// the map scene keeps, and its queries.
 // Nothing fills these records: no script is loaded and no unit is in use, so
 // every query answers "none".
 // Main thread only.
 #include <cstdint>
 
-constexpr int32_t kEventWindows = 16;
-constexpr uint16_t kEventWindowNoText = 0xFFFF;
 constexpr int32_t kMapSides = 2;
 constexpr int32_t kMapUnitsPerSide = 8;
 constexpr uint32_t kMapScriptCommands = 1024;
-
-struct EventState {
-    const uint8_t* script_buffer;  // the loaded event script buffer, or null
-    const uint8_t* position;       // the running script's position in it, or null
-    uint32_t script_number;        // the running event script's number
-    uint16_t window_text[kEventWindows];  // text id per event window, 0xFFFF none
-};
 
 // One mission-script command record.
 struct MapScriptCmd {
@@ -59,8 +50,6 @@ struct MapState {
     MapMenuState menu;
 };
 
-EventState& evt_state();
-int evt_is_running();
 MapState& map_state();
 // The command record at position pc; all zero when no script is loaded or pc is past its end.
 MapScriptCmd map_script_cmd(uint32_t pc);

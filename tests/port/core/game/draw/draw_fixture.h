@@ -4,6 +4,7 @@
 // state, and small textures built in code. Main thread only.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -107,13 +108,21 @@ struct SystemTextures {
     }
 };
 // The prims drawn while it lives (through the prim layer's tint hook): their tag,
-// colour and, for rects, corners.
+// colour, for rects their corners, and every prim's bytes.
 class PrimRecorder {
 public:
     struct Prim {
         uint32_t tag = 0;
         uint8_t colour[4] = {};
         float x0 = 0, y0 = 0, z0 = 0, x1 = 0, y1 = 0, z1 = 0;
+        std::vector<uint8_t> bytes;
+        // The prim as a record of its own layout.
+        template <typename T>
+        T as() const {
+            T out{};
+            std::memcpy(&out, bytes.data(), std::min(sizeof out, bytes.size()));
+            return out;
+        }
     };
     PrimRecorder() {
         prims().clear();
@@ -141,6 +150,7 @@ private:
         std::memcpy(r.colour, p + offsetof(GfxRect, colour), 4);
         if ((r.tag & 0xFF) == sizeof(GfxRect)) corners<GfxRect>(p, &r);
         if ((r.tag & 0xFF) == sizeof(GfxRectTex)) corners<GfxRectTex>(p, &r);
+        r.bytes.assign(p, p + (r.tag & 0xFF));
         prims().push_back(r);
     }
 };

@@ -1,0 +1,14 @@
+#pragma once
+// The HUD's small-font labels, in the full-width Shift-JIS letters the small font
+// holds.
+inline constexpr char kLabelAbility[] = "\x82\x60\x82\x61\x82\x68\x82\x6B\x82\x68\x82\x73\x82\x78";
+inline constexpr char kLabelBattleArts[] =
+    "\x82\x61\x82\x60\x82\x73\x82\x73\x82\x6B\x82\x64\x82\x60\x82\x71\x82\x73\x82\x72";
+inline constexpr char kLabelItem[] = "\x82\x68\x82\x73\x82\x64\x82\x6C";
+inline constexpr char kLabelBattlePower[] = "\x82\x61\x82\x60\x82\x73\x82\x73\x82\x6B\x82\x64\x81\x7C\x82\x6F";
+inline constexpr char kLabelLifePower[] = "\x82\x6B\x82\x68\x82\x65\x82\x64\x81\x7C\x82\x6F";
+inline constexpr char kLabelActionPower[] = "\x82\x60\x82\x62\x82\x73\x82\x68\x82\x6E\x82\x6D\x81\x7C\x82\x6F";
+// A count that does not apply.
+inline constexpr char kLabelNoCount[] = "\x81\x7C";
+// Current and maximum HP.
+inline constexpr char kFormatHp[] = "%4d\x81\x5E%4d";

@@ -1,0 +1,206 @@
+// The event scene: fades of curtains, pictures and windows, and the drawing of
+// pictures, curtains and window texts.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "game/sbl/cobj.h"
+#include "port/core/src/game/effect/effect_module_choice.h"
+#include "port/core/src/game/effect/effect_modules.h"
+#include "port/core/src/game/effect/effect_runtime.h"
+#include "port/core/src/game/event/event_player.h"
+#include "port/core/src/game/model/light_slots.h"
+#include "port/core/src/game/model/model_slots.h"
+#include "port/core/src/game/event/event_scene.h"
+#include "port/core/src/gamedata/textbank.h"
+#include "tests/port/core/game/draw/draw_fixture.h"
+#include "tests/support/event_block.h"
+#include "tests/support/model_fixture.h"
+
+namespace {
+
+class EventSceneTest : public DrawTest {
+protected:
+    void SetUp() override {
+        DrawTest::SetUp();
+        textbank_install();
+        text_init();
+        draw_set_asset_source([](int32_t kind, int32_t sub, int32_t) -> const GfxTexture* {
+            static TestTexture page(240, 240, 6), picture(200, 100, 6);
+            if (kind == 8) return &page.texture;
+            return kind == 3 && sub == 7 ? &picture.texture : nullptr;
+        });
+        // A script that waits every frame until it is stopped.
+        test_support::install_event_block({2, 7, 0}, {0, 0});
+        ASSERT_EQ(evt_start(0), 1);
+    }
+    void TearDown() override {
+        evt_stop();
+        DrawTest::TearDown();
+    }
+    static EventPlayer& P() { return evt_player(); }
+    static int frames_until(const std::function<bool()>& done) {
+        int n = 0;
+        while (!done() && n < 1000) evt_update(), ++n;
+        return n;
+    }
+};
+
+TEST_F(EventSceneTest, FadesMoveEightAFrameAndStopAtTheirTarget) {
+    struct Case {
+        uint8_t from, to;
+        int frames;
+    } cases[] = {{0, 128, 16}, {3, 128, 16}, {128, 0, 16}, {130, 3, 16}, {5, 5, 0}};
+    for (const Case& c : cases) {
+        P().curtains[1] = EventCurtain{c.from, c.to};
+        EXPECT_EQ(frames_until([&] { return P().curtains[1].alpha == c.to; }), c.frames) << int(c.from);
+    }
+    P().pictures[4] = EventPicture{2, 7, 0, 0, 64};
+    P().pictures[5] = EventPicture{2, 255, 0, 0, 64};  // empty: not stepped
+    frames_until([] { return P().pictures[4].alpha == 64; });
+    EXPECT_EQ(P().pictures[5].alpha, 0);
+}
+
+TEST_F(EventSceneTest, ANewFaceCrossFadesAfterTheFrameHasArrived) {
+    EventWindow& w = P().windows[0];
+    w.face = 3;
+    w.alpha_target = 128;
+    EXPECT_EQ(frames_until([&] { return w.alpha == 128; }), 16);
+    evt_update();
+    EXPECT_EQ(w.face_prev, 3);  // no fade pending: the face is taken at once
+    w.face = 4;
+    w.face_fade = 128;
+    EXPECT_EQ(frames_until([&] { return w.face_fade == 0; }), 16);
+    EXPECT_EQ(w.face_prev, 4);
+}
+
+TEST_F(EventSceneTest, NothingHappensWithoutAScript) {
+    evt_stop();
+    P().curtains[0] = EventCurtain{0, 128};
+    EXPECT_EQ(evt_update(), 0);
+    EXPECT_EQ(P().curtains[0].alpha, 0);
+    EXPECT_EQ(evt_draw_hud(), 0);
+    EXPECT_EQ(evt_draw_3d(), 0);
+}
+
+TEST_F(EventSceneTest, PicturesAreCentredAtTheirOwnSize) {
+    PrimRecorder rec;
+    EXPECT_EQ(evt_draw_picture(3, 7, 0, 320, 240, -1, -1, 0, 0, -1, -1, 0x80808040), 1);
+    EXPECT_EQ(evt_draw_picture(3, 8, 0, 320, 240, -1, -1, 0, 0, -1, -1, 0x80808040), 0);  // not loaded
+    ASSERT_EQ(PrimRecorder::prims().size(), 1u);
+    const auto& p = PrimRecorder::prims()[0];
+    EXPECT_FLOAT_EQ(p.x0, -100);
+    EXPECT_FLOAT_EQ(p.y1, 50);
+    EXPECT_EQ(p.colour[3], 0x40);
+}
+
+TEST_F(EventSceneTest, TheHudDrawsPicturesThenCurtainZeroThenWindowsThenCurtainOne) {
+    P().pictures[0] = EventPicture{3, 7, 0, 90, 90};
+    P().curtain_colors[0] = 0x10203000;
+    P().curtains[0].alpha = 33;
+    P().curtains[1].alpha = 44;
+    PrimRecorder rec;
+    EXPECT_EQ(evt_draw_hud(), 1);
+    const auto& prims = PrimRecorder::prims();
+    ASSERT_EQ(prims.size(), 3u);
+    EXPECT_EQ(prims[0].colour[3], 90);
+    EXPECT_EQ(prims[1].colour[0], 0x10);
+    EXPECT_EQ(prims[1].colour[3], 33);
+    EXPECT_FLOAT_EQ(prims[1].x1 - prims[1].x0, 640);
+    EXPECT_EQ(prims[2].colour[3], 44);
+}
+
+TEST_F(EventSceneTest, AWindowWithoutPortraitDrawsOnlyItsTextCentred) {
+    const std::vector<uint16_t> glyphs(4, 40);
+    ASSERT_EQ(textbank_set(6000, nullptr, glyphs.data(), 4, 0), 1);
+    EventWindow& w = P().windows[2];
+    w.text = 6000;
+    w.text_alpha = 128;
+    w.flags = 0;  // plain text
+    PrimRecorder rec;
+    evt_draw_hud();
+    std::vector<float> xs;
+    for (const auto& p : PrimRecorder::prims())
+        if (p.colour[0] == 128 && p.z0 != 0 && p.x1 - p.x0 == 24) xs.push_back(p.x0);
+    ASSERT_EQ(xs.size(), 4u);
+    EXPECT_FLOAT_EQ(xs[0], -48);  // four 24-unit glyphs centred on x 320
+}
+
+TEST_F(EventSceneTest, AFramedLineWiderThanTheLimitIsSqueezed) {
+    const std::vector<uint16_t> glyphs(25, 40);  // 600 units
+    const uint8_t colour[4] = {128, 64, 32, 100};
+    PrimRecorder rec;
+    EXPECT_EQ(evt_text_draw_left(0, glyphs.data(), colour, 10, 10, 24, 24, 1), 0);
+    EXPECT_EQ(evt_text_draw_left(25, glyphs.data(), colour, 10, 10, 24, 24, 1), 1);
+    const auto& prims = PrimRecorder::prims();
+    ASSERT_EQ(prims.size(), 50u);
+    EXPECT_NEAR(prims[0].x1 - prims[0].x0, 24.0f * 440 / 600, 1e-3);
+    EXPECT_EQ(prims[0].colour[0], 128 / 16);  // the shadow: the colour divided by 16, 2 right and down
+    EXPECT_EQ(prims[0].colour[3], 100);
+    EXPECT_FLOAT_EQ(prims[0].x0, 12 - 320);
+    EXPECT_FLOAT_EQ(prims[25].x0, 10 - 320);
+}
+
+TEST_F(EventSceneTest, AWrappedWordLongerThanALineStandsAlone) {
+    // Without a disc's text bank the word break and the newline share one code.
+    const uint16_t space = text_glyph_space();
+    std::vector<uint16_t> text(5, 41);
+    text.push_back(space);
+    text.insert(text.end(), 45, 42);
+    text.push_back(space);
+    text.insert(text.end(), 3, 43);
+    ASSERT_EQ(textbank_set(6001, nullptr, text.data(), int32_t(text.size()), 0), 1);
+    const uint8_t colour[4] = {128, 128, 128, 128};
+    PrimRecorder rec;
+    evt_draw_text_wrapped(1, 6001, colour, 100, 100);
+    std::vector<float> rows;
+    for (const auto& p : PrimRecorder::prims())
+        if (p.colour[0] == 128 && (rows.empty() || rows.back() != p.y0)) rows.push_back(p.y0);
+    ASSERT_EQ(rows.size(), 3u);  // the short word, the long one whole on its own line, the last word
+    EXPECT_FLOAT_EQ(rows[1] - rows[0], 25);  // no empty line before the long word
+    EXPECT_FLOAT_EQ(rows[2] - rows[1], 25);
+}
+
+}  // namespace
+
+namespace {
+
+// The 3D pass with the effect runner and the cameras up.
+class EventScene3dTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        model_test_memory();
+        model_layer_forget();
+        lights_init();
+        effect_camera_init();
+        effect_runtime_init();
+        effect_module_choice_reset_for_tests();
+        effect_module_set_force_stub(0);
+        effect_module_init();
+        ASSERT_EQ(effect_camera_select(0), 1);
+    }
+    void TearDown() override {
+        evt_stop();
+        effect_module_unload(kEffectAny, kEffectAny);
+        for (int32_t i = 0; i < kLightSlots; ++i) light_slot_clear(i);
+        SBL_CObjEndCurrent();
+    }
+};
+
+TEST_F(EventScene3dTest, AnEventsEffectGetsItsOwnTickAndTheLightsComeBack) {
+    // Load basic module 12, start it in record 0, then wait until stopped.
+    test_support::install_event_block({0, 7, 12, 0, 0, 7, 0, 0, 12, 0, 0, 1, 0, 1, 2, 7, 0}, {0, 0});
+    ASSERT_EQ(evt_start(0), 1);
+    const int32_t slot = evt_player().effects[0].slot;
+    ASSERT_NE(slot, 255);
+    const GXColor red = {255, 0, 0, 255};
+    light_set_ambient(0, 4, &red);
+    effect_module_tick(kEffectAny, kEffectAny);  // the scene machine's tick of every slot
+    EXPECT_EQ(evt_draw_3d(), 1);                 // and the event's own
+    EXPECT_EQ(effect_module_get_calls(slot), 2);
+    EXPECT_EQ(effect_camera_stack_depth(), 0);
+    ASSERT_NE(light_slot_get(0), nullptr);  // the event's lighting is gone, the scene's is back
+    EXPECT_EQ(light_slot_get(3), nullptr);
+}
+
+}  // namespace
