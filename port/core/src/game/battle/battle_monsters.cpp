@@ -6,6 +6,7 @@
 #include "port/core/src/game/battle/battle_watch.h"
 #include "port/core/src/game/draw/asset_path.h"
 #include "port/core/src/game/effect/effect_modules.h"
+#include "port/core/src/game/hud/ranking_window.h"
 #include "port/core/src/game/model/model_objects.h"
 #include "port/core/src/game/model/model_slots.h"
 #include "port/core/src/game/state/game_rules.h"
@@ -288,7 +289,10 @@ void battle_load_effects(MonsterMask mask) {
 
 void battle_load_pictures(int32_t flags) {
     asset_load(kAssetEffect, 0, 0);
-    if (scene_get(-1) == kSceneTitle) asset_load(kAssetSystem, kDemoPictureSub, 0);
+    if (scene_get(-1) == kSceneTitle) {
+        asset_load(kAssetSystem, kDemoPictureSub, 0);
+        battle_preload_team_pictures();
+    }
     if (!(flags & kBattleEnterLoadAssets)) return;
     for (int32_t side = 0; side < kBattleSides; ++side) {
         const BattleUnit* unit = side_unit(side);

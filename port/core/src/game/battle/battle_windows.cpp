@@ -12,6 +12,10 @@
 #include "port/core/src/game/draw/effect_camera.h"
 #include "port/core/src/game/draw/text_draw.h"
 #include "port/core/src/game/engage/battle_draw.h"
+#include "port/core/src/game/hud/hud_sprites.h"
+#include "port/core/src/game/hud/item_windows.h"
+#include "port/core/src/game/hud/ranking_window.h"
+#include "port/core/src/game/hud/unit_panel.h"
 #include "port/core/src/game/model/model_objects.h"
 #include "port/core/src/game/state/game_rules.h"
 #include "port/core/src/game/state/scene_requests.h"
@@ -59,6 +63,14 @@ constexpr int32_t kResultMarshalX = 224, kResultMarshalY = 84;
 constexpr int32_t kResultMonsterY = 256;
 constexpr int32_t kMessageMarshalName = 370, kMessageMonsterName = 183;
 constexpr int32_t kNameMaxW = 172;
+
+// Information screen.
+constexpr uint8_t kPhaseInfoItem = 126;
+constexpr int32_t kColumnSlot[kBattleSlots] = {1, 0, 2};
+constexpr float kPanelX = 16, kPanelY = 16;
+constexpr uint8_t kPanelFull = 0x80;
+constexpr uint8_t kPanelStep = 16;
+constexpr int32_t kCursorGroup = 0;
 
 // Score window.
 constexpr int32_t kScoreX = 160, kScoreY = 156;
@@ -205,6 +217,49 @@ void draw_command_menu(const BattleState& b) {
         battle_menu_build(&list, side, slot, kMenuSubB, 1, level_of(fades[kWindowSubB]));
     }
     if (battle_window_owner_shown(b.menu_owner)) menu_list_draw(&list, kMenuX, kMenuY, 0, 1);
+}
+
+uint32_t box_colour(Rgb c, uint8_t alpha) {
+    return static_cast<uint32_t>(c.r) << 24 | static_cast<uint32_t>(c.g) << 16 | static_cast<uint32_t>(c.b) << 8 | alpha;
+}
+
+void draw_information(BattleState& b) {
+    const int32_t side = static_cast<int32_t>(b.cmd_side);
+    const BattleUnit* unit = unit_get(side, battle_side_unit(side));
+    if (unit == nullptr || b.mon >= static_cast<uint32_t>(kBattleSlots)) return;
+    const int32_t slot = kColumnSlot[b.mon];
+    const uint8_t alpha_b = level_of(b.window_alpha[kWindowSubB]);
+    const uint8_t alpha_c = level_of(b.window_alpha[kWindowSubC]);
+    const bool shown = battle_window_owner_shown(b.menu_owner) != 0;
+    // The unit as the battle has it: a fused monster shows as such.
+    BattleUnit copy = *unit;
+    for (int32_t k = 0; k < kBattleSlots; ++k) {
+        const BattleMonster* m = battle_monster(side, k);
+        copy.monster[k] = m->unit_mon != nullptr ? *m->unit_mon : BattleUnitMonster{};
+        if (m->unit_mon == nullptr) copy.monster[k].id = 0xFFFF;
+    }
+    if (shown) hud_draw_unit_panel(&copy, kPanelX, kPanelY, slot, b.pick, alpha_b);
+    int32_t name = -1, description = -1;
+    hud_item_text_ids(&copy.monster[slot], b.pick, b.info_row, &name, &description);
+    const bool item = b.phase == kPhaseInfoItem && name >= 0 && description >= 0;
+    if (item && b.item_panel_alpha < kPanelFull) b.item_panel_alpha = static_cast<uint8_t>(b.item_panel_alpha + kPanelStep);
+    if (!item && b.item_panel_alpha > 0) b.item_panel_alpha = static_cast<uint8_t>(b.item_panel_alpha - kPanelStep);
+    if (b.item_panel_alpha != 0 && shown)
+        hud_draw_item_panel(b.pick, b.info_row, name, description,
+                            static_cast<uint8_t>(alpha_c * b.item_panel_alpha / kPanelFull));
+    if (shown) {
+        if (b.phase == kPhaseInfoItem) hud_draw_marker_anchored(0, 24, 258, 24, 80, alpha_b);
+        else hud_draw_marker_anchored(1, 29, 346, 254, 80, alpha_b);
+    }
+    if (cursor_box_is_moving(kCursorGroup)) return;
+    const int32_t next[4] = {b.phase == kPhaseInfoItem ? 22 : 29 + 87 * static_cast<int32_t>(b.mon),
+                             b.phase == kPhaseInfoItem ? 254 + 28 * b.info_row : 346,
+                             b.phase == kPhaseInfoItem ? 268 : 80, b.phase == kPhaseInfoItem ? 32 : 80};
+    const int32_t* prev = b.info_rect;
+    const Rgb colour = side == 1 ? Rgb{0x80, 0x00, 0x80} : Rgb{0x00, 0x80, 0x80};
+    cursor_box_move(kCursorGroup, prev[0] + 2, prev[1] + 2, prev[2] - 4, prev[3] - 4, next[0] + 2, next[1] + 2,
+                    next[2] - 4, next[3] - 4, box_colour(colour, shown ? alpha_b : 0));
+    std::copy(next, next + 4, b.info_rect);
 }
 
 void draw_status_windows(const BattleState& b) {
@@ -369,14 +424,16 @@ int32_t battle_banner_top(int32_t side) {
 }
 
 void battle_windows_draw() {
-    const BattleState& b = battle_state();
+    BattleState& b = battle_state();
     if (scene_get(-1) == kSceneTitle) {
+        if (battle_open_marshal_window()) return;
         battle_picture(kAssetSystem, kDemoPictureSub, 0, 0x80, 16, 16, 192, 117, 0, 0, -1, -1);
         battle_picture(kAssetSystem, kDemoPictureSub, 0, 0x80, 432, 347, 192, 117, 0, 0, -1, -1);
         return;
     }
     draw_target_cursors(b);
     draw_command_menu(b);
+    if (b.window_alpha[kWindowSubB] != 0 || b.window_alpha[kWindowSubC] != 0) draw_information(b);
     if (b.banner_alpha != 0) draw_banner(b);
     if (b.status_alpha != 0) draw_status_windows(b);
     if (b.result_alpha != 0) draw_results(b);
