@@ -149,4 +149,33 @@ TEST_F(BattleScene, TwoRunsOfOneBattleHashAlike) {
     EXPECT_EQ(first.final_hash, second.final_hash);
 }
 
+// Both sides played by the computer: the same seed gives the same hash frame by frame.
+std::vector<uint64_t> computer_battle_hashes(uint32_t seed, int frames) {
+    *SBL_RandStatePtr() = seed;
+    battle_side_set_cpu(0, 1);
+    battle_side_set_cpu(1, 1);
+    battle_enter(kMapBattleFlags, 3, 0);
+    std::vector<uint64_t> hashes;
+    // No 3D pass: without sound or disc here its load gate would never open.
+    for (int i = 0; i < frames && !BattleFixture::popped(); ++i) {
+        battle_update();
+        hashes.push_back(vs_state_hash());
+    }
+    return hashes;
+}
+
+TEST_F(BattleScene, TwoComputerBattlesFromOneSeedHashAlikeEveryFrame) {
+    const std::vector<uint64_t> first = computer_battle_hashes(0x2468, 600);
+    const uint8_t phase = battle_state().phase;
+    SetUp();
+    const std::vector<uint64_t> second = computer_battle_hashes(0x2468, 600);
+    // The battle got under way: the computer chose and began an action.
+    EXPECT_GT(battle_state().order_head, 0);
+    EXPECT_GT(battle_state().phase, kPhaseMenuLast);
+    EXPECT_EQ(battle_state().phase, phase);
+    EXPECT_EQ(first, second);
+    SetUp();
+    EXPECT_NE(computer_battle_hashes(0x1357, 600), first);  // another seed, another battle
+}
+
 }  // namespace
