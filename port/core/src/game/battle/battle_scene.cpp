@@ -197,8 +197,11 @@ void battle_enter(int32_t flags, int32_t arena, int32_t time_of_day) {
     game_set_screen_capture(0);
     b.flags = static_cast<uint8_t>((b.flags & (kBattleFlagDim | kBattleFlagCapture)) | kBattleFlagStatusShown);
     if (fought == kArenaNone) {
-        // Nothing can hold the battle: it ends undecided on its first frame, nothing loaded.
+        // Nothing can hold the battle: it ends undecided on its first frame, nothing loaded
+        // and nobody on the field, so that no record of an earlier battle takes a turn.
         b.arena = static_cast<uint8_t>(arena);
+        for (int32_t side = 0; side < kBattleSides; ++side)
+            for (BattleMonster& m : battle_side(side).mon) battle_monster_init(&m, nullptr);
         b.flags &= static_cast<uint8_t>(~kBattleFlagStatusShown);
         b.status_alpha = 0;
         b.phase = kPhaseLeave;

@@ -84,12 +84,15 @@ TEST_F(BattleScene, PulseFallsToSixtyFourAndRisesBack) {
 }
 
 TEST_F(BattleScene, ABattleNothingCanHoldEndsUndecidedOnItsFirstFrame) {
+    battle_enter(kMapBattleFlags, 4, 0);  // an earlier battle's records
     for (ArenaDef& def : game_arena_defs) def.cursor_mask_c = 0;
     testing::internal::CaptureStdout();
     battle_enter(kMapBattleFlags, 4, 0);
     EXPECT_NE(testing::internal::GetCapturedStdout().find("no arena can hold the battle"), std::string::npos);
-    EXPECT_EQ(battle_side(0).mon[0].unit_mon, nullptr);  // nothing was set up
+    EXPECT_EQ(battle_side(0).mon[0].unit_mon, nullptr);  // nobody is on the field
+    const uint8_t order_head = battle_state().order_head;
     battle_update();
+    EXPECT_EQ(battle_state().order_head, order_head);  // no round began
     EXPECT_TRUE(popped());
     EXPECT_EQ(battle_get_outcome(), kBattleOutcomeUndecided);
 }
