@@ -88,6 +88,8 @@ std::vector<uint8_t> test_disc_group_pack() {
     long_one.frames = 2300;  // 32,200 samples
     std::map<int, PackBank> banks = {{188, PackBank{{long_one, PackSound{}}}}, {0, PackBank{{PackSound{}}}}};
     for (int id : kBattleBanks) banks[id] = PackBank{{PackSound{}}};
+    // Every monster's own bank (its id + 1), which a battle loads for each of its monsters.
+    for (int id = 1; id <= kMonsterBanks; ++id) banks.emplace(id, PackBank{{PackSound{}}});
     return group_pack(banks);
 }
 

@@ -37,6 +37,7 @@ std::vector<uint8_t> stream_pack(const std::map<int, PackStream>& streams);
 
 // The banks a battle puts into group slots 1 to 6.
 inline constexpr int kBattleBanks[6] = {55, 82, 85, 5, 104, 62};
+inline constexpr int kMonsterBanks = 187;
 
 // The test disc's packs: the common bank (188, group slot 0), whose sound 0 (id
 // 0x9000) is a one-shot of about a second, bank 0 (slot 7), the battle banks with

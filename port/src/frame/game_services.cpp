@@ -48,6 +48,7 @@ const PortServices kPortServices = {
     .pipelines_queued = pipelines_queued,
     .battle_hp_cheat = nullptr,
     .battle_energy_cheat = nullptr,
+    .battle_exp_cheat = nullptr,
 };
 
 }  // namespace

@@ -6,7 +6,10 @@
 #include "game/sbl/fog.h"
 #include "game/sbl/mtx.h"
 #include "port/core/src/game/battle/battle_monsters.h"
+#include "port/core/src/game/battle/battle_targets.h"
+#include "port/core/src/game/battle/battle_view.h"
 #include "port/core/src/game/draw/effect_camera.h"
+#include "port/core/src/game/effect/effect_camera_moves.h"
 #include "port/core/src/game/engage/arena_choice.h"
 #include "port/core/src/game/model/light_slots.h"
 #include "port/core/src/game/model/model_objects.h"
@@ -26,6 +29,8 @@ constexpr uint8_t kFirstCamSub = 1;
 constexpr float kZoomOut = -1000.0f;
 constexpr float kZoomIn = 20.0f;
 constexpr int32_t kSwingFrames = 20;
+constexpr int32_t kMoveInterestId = 0, kMoveEyeId = 1;
+constexpr uint32_t kFilterStanding = 1;
 constexpr Vec kMarkerAway = {0.0f, 100000.0f, 0.0f};
 constexpr uint8_t kShadeMarker = 1;
 
@@ -201,12 +206,14 @@ int32_t battle_camera_swing_frames(const Vec* from_dir, const Vec* to_dir) {
     return d < 0.0f ? kSwingFrames + sbl_trunc_int(-20.0 * d) : kSwingFrames;
 }
 
-void battle_camera_aim(int32_t view, MonsterMask /*mask*/, int32_t hold) {
+void battle_camera_aim(int32_t view, MonsterMask mask, int32_t hold) {
     BattleState& b = battle_state();
     const ArenaDef* def = battle_arena();
     if (def == nullptr) return;
-    const Vec interest = b.cam_center;
+    Vec interest = b.cam_center;
     Vec eye;
+    MonsterMask groups[2] = {battle_mask_filter(kFilterStanding, battle_mask_bit(0, 0) * 7),
+                             battle_mask_filter(kFilterStanding, battle_mask_bit(1, 0) * 7)};
     if (view == kViewBattle) {
         const Vec point = to_vec(def->cam_pos_a[b.cam_pos][b.cam_sub]);
         Vec dir;
@@ -218,11 +225,28 @@ void battle_camera_aim(int32_t view, MonsterMask /*mask*/, int32_t hold) {
         eye = to_vec(def->cam_pos_b[b.cam_b]);
     } else if (view == kViewOtherSide) {
         eye = to_vec(def->cam_pos_c[b.cam_c]);
+        std::swap(groups[0], groups[1]);
     } else {
         return;
     }
-    // The view is set at once: the swing over the effect cameras' timed moves is not here yet.
-    effect_camera_set_view(0, &eye, &interest);
+    if (mask == 0) {
+        effect_camera_set_view(0, &eye, &interest);
+    } else {
+        if (view != kViewBattle) {
+            battle_mask_average_point(mask, &interest);
+            battle_camera_fit(groups[0], groups[1], &eye, &interest, 0.0f);
+        }
+        Vec from, to, offset;
+        effect_camera_get_eye_vector(0, &from);
+        vec_normalize(&from, &from);
+        vec_sub(&interest, &eye, &offset);
+        vec_normalize(&offset, &to);
+        const int32_t frames = battle_camera_swing_frames(&from, &to);
+        effect_camera_move_stop(0, kMoveInterestId);
+        effect_camera_move_stop(0, kMoveEyeId);
+        effect_camera_move_start(0, kMoveInterestId, kCameraMoveInterest, frames, &interest);
+        effect_camera_move_start(0, kMoveEyeId, kCameraMoveEyeOffset, frames, &offset);
+    }
     b.flags = static_cast<uint8_t>((b.flags & ~kBattleFlagDim) | ((hold & 1) ? kBattleFlagDim : 0));
 }
 

@@ -36,3 +36,8 @@ int32_t cheat_battle_energy_hook(const BattleMonster* monster, int32_t old_energ
     if (hook == nullptr || !find_monster(monster, &side, &slot)) return new_energy;
     return hook(side, slot, old_energy, new_energy);
 }
+
+int32_t cheat_battle_exp_hook(int32_t side, int32_t kind, int32_t amount) {
+    const auto hook = port_services().battle_exp_cheat;
+    return hook != nullptr ? hook(side, kind, amount) : amount;
+}

@@ -3,7 +3,10 @@
 #include <algorithm>
 
 #include "game/sbl/mtx.h"
+#include "port/core/src/game/battle/battle_watch.h"
 #include "port/core/src/game/draw/asset_path.h"
+#include "port/core/src/game/effect/effect_modules.h"
+#include "port/core/src/game/hud/ranking_window.h"
 #include "port/core/src/game/model/model_objects.h"
 #include "port/core/src/game/model/model_slots.h"
 #include "port/core/src/game/state/game_rules.h"
@@ -47,6 +50,12 @@ constexpr uint16_t kMusicRivalB = 0x1032;
 constexpr uint16_t kMusicRivalC = 0x1033;
 constexpr uint16_t kMusicLastMarshals = 0x1018;
 constexpr uint32_t kChallengeRanked = 5;
+
+// Effect modules.
+constexpr uint16_t kFxModuleMask = 0x0FFF;
+constexpr int32_t kFxModuleNone = 0x0FFF;
+constexpr int32_t kBasicPriority = 2;
+constexpr int32_t kSpecialPriority = 1;
 
 
 int32_t side_unit_number(int32_t side) { return battle_side_unit(side); }
@@ -260,12 +269,30 @@ int battle_monster_load_sound(int32_t side, int32_t slot, int32_t load) {
 
 void battle_load_effects(MonsterMask mask) {
     int32_t side = 0, slot = 0;
-    while (battle_mask_pop(&mask, &side, &slot)) battle_monster_load_sound(side, slot, 0);
+    for (MonsterMask left = mask; battle_mask_pop(&left, &side, &slot);) battle_monster_load_sound(side, slot, 0);
+    // Every module is marked first, so that loading one never unloads another the battle needs.
+    for (int pass = 0; pass < 2; ++pass)
+        for (MonsterMask left = mask; battle_mask_pop(&left, &side, &slot);) {
+            if (!present(side, slot)) continue;
+            const BattleUnitMonster& e = *battle_monster(side, slot)->unit_mon;
+            const int32_t basic = MON_FX_B(e.id);
+            const int32_t special = e.def != nullptr ? (e.def->fx & kFxModuleMask) : kFxModuleNone;
+            if (pass == 0) {
+                effect_module_mark_linked(kEffectKindBasic, basic);
+                if (special != kFxModuleNone) effect_module_mark_linked(kEffectKindSpecial, special);
+            } else {
+                effect_module_load(kEffectKindBasic, basic, kBasicPriority, 0);
+                if (special != kFxModuleNone) effect_module_load(kEffectKindSpecial, special, kSpecialPriority, 0);
+            }
+        }
 }
 
 void battle_load_pictures(int32_t flags) {
     asset_load(kAssetEffect, 0, 0);
-    if (scene_get(-1) == kSceneTitle) asset_load(kAssetSystem, kDemoPictureSub, 0);
+    if (scene_get(-1) == kSceneTitle) {
+        asset_load(kAssetSystem, kDemoPictureSub, 0);
+        battle_preload_team_pictures();
+    }
     if (!(flags & kBattleEnterLoadAssets)) return;
     for (int32_t side = 0; side < kBattleSides; ++side) {
         const BattleUnit* unit = side_unit(side);
@@ -299,6 +326,11 @@ void battle_place_monster_models(int32_t flags) {
                                      sbl_trunc_int(static_cast<double>(SBL_Rand()) / 65536.0 * std::max(length, 0))));
         }
     }
+    for (int32_t side = 0; side < kBattleSides; ++side)
+        for (int32_t slot = 0; slot < kBattleSlots; ++slot) {
+            Vec home;
+            if (battle_home_position(side, slot, &home)) model_set_pos(battle_unit_model(side, slot), &home);
+        }
     if (flags & kBattleEnterLoadAssets) battle_load_effects(kMonsterMaskAll);
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "port/core/src/game/battle/battle_cheats.h"
 #include "port/core/src/game/battle/battle_monsters.h"
 #include "port/core/src/game/battle/battle_popups.h"
 #include "port/core/src/game/battle/battle_turns.h"
@@ -16,6 +17,7 @@
 namespace {
 
 constexpr int32_t kCountUpFrames = 90;
+constexpr int32_t kExpMonster = 0, kExpMarshal = 1;
 constexpr uint32_t kExpMax = 65535;
 constexpr uint8_t kFadeStep = 16;
 constexpr uint8_t kWaitShort = 30;
@@ -271,12 +273,13 @@ void battle_exp_add(int32_t side, int32_t slot, int32_t base) {
     int32_t distance = 0;
     for (int32_t k = 0; k < 3; ++k) distance += std::abs(e->stats.aff[k] - unit->marshal_stats.aff[k]);
     const int32_t bonus = distance <= kAffinityNear ? 6 : distance <= kAffinityMid ? 4 : distance < kAffinityFar ? 2 : 0;
-    e->stats.exp = add_exp(e->stats.exp, base + bonus);
+    e->stats.exp = add_exp(e->stats.exp, cheat_battle_exp_hook(side, kExpMonster, base + bonus));
 }
 
 void battle_marshal_add_exp(int32_t side, int32_t amount) {
     BattleUnit* unit = side_unit(side);
-    if (unit != nullptr) unit->marshal_stats.exp = add_exp(unit->marshal_stats.exp, amount);
+    if (unit != nullptr)
+        unit->marshal_stats.exp = add_exp(unit->marshal_stats.exp, cheat_battle_exp_hook(side, kExpMarshal, amount));
 }
 
 void battle_affinity_drift(int32_t side, int32_t slot, int32_t c, int32_t d) {

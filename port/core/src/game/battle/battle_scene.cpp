@@ -6,6 +6,7 @@
 #include "port/core/src/game/battle/battle_arena.h"
 #include "port/core/src/game/battle/battle_monsters.h"
 #include "port/core/src/game/battle/battle_outcome.h"
+#include "port/core/src/game/battle/battle_phases.h"
 #include "port/core/src/game/battle/battle_popups.h"
 #include "port/core/src/game/battle/battle_turns.h"
 #include "port/core/src/game/battle/battle_view.h"
@@ -51,11 +52,11 @@ constexpr int32_t kPadPressed = 1;
 constexpr int32_t kPadHeld = 0;
 constexpr uint32_t kPadFirst = 1;
 
-// The menu-like states in which a computer or player actor's windows show.
-constexpr uint8_t kPhaseSubA1 = 0x08, kPhaseSubA2 = 0x0D;
-constexpr uint8_t kPhaseInfoList = 0x7D, kPhaseInfoItem = 0x7E;
-constexpr uint8_t kPhaseBannerFirst = 0x12, kPhaseBannerLast = 0x7C;
-constexpr uint8_t kPhaseCameraWaits = 0x17;  // from here the machine waits for the camera's moves
+// The banner is wanted from the action's delay to the end of a wait, but not while a
+// fusion or a summoning loads and ends.
+constexpr uint8_t kPhaseBannerFirst = kPhaseActionDelay, kPhaseBannerLast = kPhaseWaitEnd;
+constexpr uint8_t kPhaseFusionQuietFirst = 0x68, kPhaseFusionQuietLast = kPhaseFusionEnd;
+constexpr uint8_t kPhaseSummonQuietFirst = 0x6D, kPhaseSummonQuietLast = kPhaseSummonEnd;
 constexpr int32_t kOverlayDimMax = 6;
 constexpr int32_t kMoveInterest = 0, kMoveEye = 1;
 
@@ -70,7 +71,7 @@ bool is_demo() { return scene_get(-1) == kSceneTitle; }
 // Between hidden and fully shown (0x80 reads as -128).
 bool half_faded(int8_t alpha) { return alpha > 0; }
 
-// Step 5: the camera's two moves run; while they do and the battle asks for it the screen dims.
+// The camera's two moves run; while they do and the battle asks for it the screen dims.
 bool step_camera_moves(BattleState& b) {
     const bool interest = effect_camera_move_step(0, kMoveInterest) != 0;
     const bool eye = effect_camera_move_step(0, kMoveEye) != 0;
@@ -87,7 +88,8 @@ bool step_camera_moves(BattleState& b) {
 
 bool banner_phase(uint8_t phase) {
     if (phase < kPhaseBannerFirst || phase > kPhaseBannerLast) return false;
-    return !(phase >= 0x68 && phase <= 0x6A) && !(phase >= 0x6D && phase <= 0x70);
+    return !(phase >= kPhaseFusionQuietFirst && phase <= kPhaseFusionQuietLast) &&
+           !(phase >= kPhaseSummonQuietFirst && phase <= kPhaseSummonQuietLast);
 }
 
 // A wanted fade rises by 16 while 0..112; an unwanted one falls by 16 while non-zero.
@@ -131,7 +133,7 @@ void place_marker(int32_t side, int32_t slot) {
     model_set_pos(kBattleMarkerRow, &centre);
 }
 
-// Step 15: the frame ends here while the battle waits for its loads.
+// The frame ends here while the battle waits for its loads.
 bool loads_pending(BattleState& b) {
     if (!(b.flags & kBattleFlagWaitLoads)) return false;
     if (dvd_request_find(kDvdAnyRequest, kDvdByCategory) != nullptr) return true;
@@ -195,8 +197,11 @@ void battle_enter(int32_t flags, int32_t arena, int32_t time_of_day) {
     game_set_screen_capture(0);
     b.flags = static_cast<uint8_t>((b.flags & (kBattleFlagDim | kBattleFlagCapture)) | kBattleFlagStatusShown);
     if (fought == kArenaNone) {
-        // Nothing can hold the battle: it ends undecided on its first frame, nothing loaded.
+        // Nothing can hold the battle: it ends undecided on its first frame, nothing loaded
+        // and nobody on the field, so that no record of an earlier battle takes a turn.
         b.arena = static_cast<uint8_t>(arena);
+        for (int32_t side = 0; side < kBattleSides; ++side)
+            for (BattleMonster& m : battle_side(side).mon) battle_monster_init(&m, nullptr);
         b.flags &= static_cast<uint8_t>(~kBattleFlagStatusShown);
         b.status_alpha = 0;
         b.phase = kPhaseLeave;
@@ -269,9 +274,9 @@ void battle_update() {
             if (player_actor) {
                 wish.menu = b.phase >= kPhaseMenuFirst && b.phase <= kPhaseMenuLast;
                 if (wish.menu && !popups_ran) b.menu_owner = b.acting;
-                wish.sub[0] = b.phase == kPhaseSubA1 || b.phase == kPhaseSubA2;
-                wish.sub[1] = b.phase == kPhaseInfoList || b.phase == kPhaseInfoItem;
-                wish.sub[2] = b.phase == kPhaseInfoItem;
+                wish.sub[0] = b.phase == kPhaseCards || b.phase == kPhaseCardsBack;
+                wish.sub[1] = b.phase == kPhaseInfo || b.phase == kPhaseInfoDetail;
+                wish.sub[2] = b.phase == kPhaseInfoDetail;
             }
             if (banner_phase(b.phase)) {
                 b.info_owner = b.menu_actor;
@@ -323,7 +328,8 @@ void battle_update() {
         return;
     }
     if (b.phase == kPhaseMenuLast && popups_ran) return;
-    if (b.phase >= kPhaseCameraWaits && (camera_moving || popups_ran)) return;
+    // From the first action chain on, the machine waits for the camera's moves.
+    if (b.phase >= kPhaseBasicFirst && (camera_moving || popups_ran)) return;
     if (half_faded(b.window_alpha[kWindowSubB])) return;
     if (computer_actor && (b.status_delay != 0 || half_faded(b.status_alpha) || half_faded(b.window_alpha[kWindowMenu]) ||
                            half_faded(b.banner_alpha)))

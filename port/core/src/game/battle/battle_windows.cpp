@@ -4,12 +4,18 @@
 #include <cstdio>
 
 #include "game/sbl/mtx.h"
+#include "port/core/src/game/battle/battle_menus.h"
 #include "port/core/src/game/battle/battle_monsters.h"
+#include "port/core/src/game/battle/battle_targets.h"
 #include "port/core/src/game/draw/asset_path.h"
 #include "port/core/src/game/draw/draw2d.h"
 #include "port/core/src/game/draw/effect_camera.h"
 #include "port/core/src/game/draw/text_draw.h"
 #include "port/core/src/game/engage/battle_draw.h"
+#include "port/core/src/game/hud/hud_sprites.h"
+#include "port/core/src/game/hud/item_windows.h"
+#include "port/core/src/game/hud/ranking_window.h"
+#include "port/core/src/game/hud/unit_panel.h"
 #include "port/core/src/game/model/model_objects.h"
 #include "port/core/src/game/state/game_rules.h"
 #include "port/core/src/game/state/scene_requests.h"
@@ -37,6 +43,12 @@ constexpr int32_t kStatusTopY = 24;
 constexpr int32_t kStatusX[kBattleSlots] = {224, 16, 432};
 constexpr int32_t kStatusW = 192, kStatusH = 80;
 constexpr int32_t kEnergyPerRow = 6;
+constexpr int32_t kStatusIcon = 36, kStatusIconPulsed = 44;
+constexpr int32_t kStatusIconSize = 20;
+
+// Command menu.
+constexpr float kMenuX = 464, kMenuY = 128;
+constexpr int32_t kMenuMain = 0, kMenuSubA = 1, kMenuSubB = 2, kMenuSubC = 3;
 
 // Banner.
 constexpr int32_t kBannerBottomEdge = 448;
@@ -51,6 +63,14 @@ constexpr int32_t kResultMarshalX = 224, kResultMarshalY = 84;
 constexpr int32_t kResultMonsterY = 256;
 constexpr int32_t kMessageMarshalName = 370, kMessageMonsterName = 183;
 constexpr int32_t kNameMaxW = 172;
+
+// Information screen.
+constexpr uint8_t kPhaseInfoItem = 126;
+constexpr int32_t kColumnSlot[kBattleSlots] = {1, 0, 2};
+constexpr float kPanelX = 16, kPanelY = 16;
+constexpr uint8_t kPanelFull = 0x80;
+constexpr uint8_t kPanelStep = 16;
+constexpr int32_t kCursorGroup = 0;
 
 // Score window.
 constexpr int32_t kScoreX = 160, kScoreY = 156;
@@ -142,14 +162,32 @@ void draw_target_cursors(const BattleState& b) {
     }
 }
 
-void status_window(int32_t x, int32_t y, int32_t side, int32_t slot, uint8_t alpha) {
+void status_window(int32_t x, int32_t y, int32_t side, int32_t slot, uint8_t alpha, bool bottom) {
     const BattleMonster* m = battle_monster(side, slot);
     if (m == nullptr || m->unit_mon == nullptr) return;
     const BattleState& b = battle_state();
     const MonsterStats& stats = m->unit_mon->stats;
-    if (b.menu_actor & battle_mask_bit(side, slot))
+    const uint8_t st = battle_status_summary(side, slot);
+    const int32_t n = __builtin_popcount(st);
+    const int32_t yr = bottom ? y - 28 : y + kStatusH;
+    const bool acting = (b.menu_actor & battle_mask_bit(side, slot)) != 0;
+    // The status row fades out while the actor's banner fades in.
+    const auto row_alpha = static_cast<uint8_t>(
+        acting ? (128 - battle_fade_level(b.banner_alpha)) * alpha / 128 : alpha);
+    if (acting) {
         battle_rect(1, x + 4, y + 4, 184, 72, kYellow, alpha, true);
+        if (n > 0) battle_rect(1, x + 4, yr + 4, 20 * n + 4, 20, kYellow, row_alpha, true);
+    }
     frame(kStyleFrame, x, y, kStatusW, kStatusH, alpha);
+    if (n > 0) {
+        frame(kStyleFrame, x, yr, 20 * n + 12, 28, row_alpha);
+        int32_t k = 0;
+        for (int32_t bit = 0; bit < kBattleStatusCount; ++bit) {
+            if (!((st >> bit) & 1)) continue;
+            const int32_t icon = (b.pulse_step < 0 ? kStatusIconPulsed : kStatusIcon) + bit;
+            icon_draw(icon, x + 16 + kStatusIconSize * k++, yr + 14, kStatusIconSize, kStatusIconSize, row_alpha);
+        }
+    }
     font_small_printf_color(0, rgba_of(kGreen, alpha).c, "%4d", x + 76, y + 6, 18, 22, 10, m->shown_hp);
     font_small_printf_color(0, rgba_of(kGrey, alpha).c, "/%4d", x + 120, y + 8, 16, 18, 10, stats.hp);
     battle_monster_picture(side, slot, x + 8, y + 8, 64, 64, alpha);
@@ -162,12 +200,75 @@ void status_window(int32_t x, int32_t y, int32_t side, int32_t slot, uint8_t alp
         icon_draw(56, x + 88 + 16 * (k % kEnergyPerRow), y + 52 + 16 * (k / kEnergyPerRow), 16, 16, alpha);
 }
 
+void draw_command_menu(const BattleState& b) {
+    static MenuList list;
+    MonsterMask owner = b.menu_owner;
+    int32_t side = 0, slot = 0;
+    if (!battle_mask_pop(&owner, &side, &slot) || battle_monster(side, slot)->unit_mon == nullptr) return;
+    menu_list_hide_all(&list);
+    const int8_t* fades = b.window_alpha;
+    if (fades[kWindowMenu] != 0) battle_menu_build(&list, side, slot, kMenuMain, 0, level_of(fades[kWindowMenu]));
+    if (fades[kWindowSubA] != 0) battle_menu_build(&list, side, slot, kMenuSubA, 1, level_of(fades[kWindowSubA]));
+    if (fades[kWindowSubC] != 0) {
+        // Menu 2 fades out as menu 3 fades in.
+        battle_menu_build(&list, side, slot, kMenuSubC, 0, level_of(fades[kWindowSubC]));
+        battle_menu_build(&list, side, slot, kMenuSubB, 1, static_cast<uint8_t>(-128 - fades[kWindowSubC]));
+    } else if (fades[kWindowSubB] != 0) {
+        battle_menu_build(&list, side, slot, kMenuSubB, 1, level_of(fades[kWindowSubB]));
+    }
+    if (battle_window_owner_shown(b.menu_owner)) menu_list_draw(&list, kMenuX, kMenuY, 0, 1);
+}
+
+uint32_t box_colour(Rgb c, uint8_t alpha) {
+    return static_cast<uint32_t>(c.r) << 24 | static_cast<uint32_t>(c.g) << 16 | static_cast<uint32_t>(c.b) << 8 | alpha;
+}
+
+void draw_information(BattleState& b) {
+    const int32_t side = static_cast<int32_t>(b.cmd_side);
+    const BattleUnit* unit = unit_get(side, battle_side_unit(side));
+    if (unit == nullptr || b.mon >= static_cast<uint32_t>(kBattleSlots)) return;
+    const int32_t slot = kColumnSlot[b.mon];
+    const uint8_t alpha_b = level_of(b.window_alpha[kWindowSubB]);
+    const uint8_t alpha_c = level_of(b.window_alpha[kWindowSubC]);
+    const bool shown = battle_window_owner_shown(b.menu_owner) != 0;
+    // The unit as the battle has it: a fused monster shows as such.
+    BattleUnit copy = *unit;
+    for (int32_t k = 0; k < kBattleSlots; ++k) {
+        const BattleMonster* m = battle_monster(side, k);
+        copy.monster[k] = m->unit_mon != nullptr ? *m->unit_mon : BattleUnitMonster{};
+        if (m->unit_mon == nullptr) copy.monster[k].id = 0xFFFF;
+    }
+    if (shown) hud_draw_unit_panel(&copy, kPanelX, kPanelY, slot, b.pick, alpha_b);
+    int32_t name = -1, description = -1;
+    hud_item_text_ids(&copy.monster[slot], b.pick, b.info_row, &name, &description);
+    const bool item = b.phase == kPhaseInfoItem && name >= 0 && description >= 0;
+    if (item && b.item_panel_alpha < kPanelFull) b.item_panel_alpha = static_cast<uint8_t>(b.item_panel_alpha + kPanelStep);
+    if (!item && b.item_panel_alpha > 0) b.item_panel_alpha = static_cast<uint8_t>(b.item_panel_alpha - kPanelStep);
+    if (b.item_panel_alpha != 0 && shown)
+        hud_draw_item_panel(b.pick, b.info_row, name, description,
+                            static_cast<uint8_t>(alpha_c * b.item_panel_alpha / kPanelFull));
+    if (shown) {
+        if (b.phase == kPhaseInfoItem) hud_draw_marker_anchored(0, 24, 258, 24, 80, alpha_b);
+        else hud_draw_marker_anchored(1, 29, 346, 254, 80, alpha_b);
+    }
+    if (cursor_box_is_moving(kCursorGroup)) return;
+    const int32_t next[4] = {b.phase == kPhaseInfoItem ? 22 : 29 + 87 * static_cast<int32_t>(b.mon),
+                             b.phase == kPhaseInfoItem ? 254 + 28 * b.info_row : 346,
+                             b.phase == kPhaseInfoItem ? 268 : 80, b.phase == kPhaseInfoItem ? 32 : 80};
+    const int32_t* prev = b.info_rect;
+    const Rgb colour = side == 1 ? Rgb{0x80, 0x00, 0x80} : Rgb{0x00, 0x80, 0x80};
+    cursor_box_move(kCursorGroup, prev[0] + 2, prev[1] + 2, prev[2] - 4, prev[3] - 4, next[0] + 2, next[1] + 2,
+                    next[2] - 4, next[3] - 4, box_colour(colour, shown ? alpha_b : 0));
+    std::copy(next, next + 4, b.info_rect);
+}
+
 void draw_status_windows(const BattleState& b) {
     const uint8_t alpha = level_of(b.status_alpha);
     const int32_t bottom = battle_window_mirror();
     for (int32_t side = 0; side < kBattleSides; ++side) {
         const int32_t y = side == bottom ? kStatusBottomY : kStatusTopY - b.status_scroll;
-        for (int32_t slot = 0; slot < kBattleSlots; ++slot) status_window(kStatusX[slot], y, side, slot, alpha);
+        for (int32_t slot = 0; slot < kBattleSlots; ++slot)
+            status_window(kStatusX[slot], y, side, slot, alpha, side == bottom);
     }
 }
 
@@ -323,13 +424,16 @@ int32_t battle_banner_top(int32_t side) {
 }
 
 void battle_windows_draw() {
-    const BattleState& b = battle_state();
+    BattleState& b = battle_state();
     if (scene_get(-1) == kSceneTitle) {
+        if (battle_open_marshal_window()) return;
         battle_picture(kAssetSystem, kDemoPictureSub, 0, 0x80, 16, 16, 192, 117, 0, 0, -1, -1);
         battle_picture(kAssetSystem, kDemoPictureSub, 0, 0x80, 432, 347, 192, 117, 0, 0, -1, -1);
         return;
     }
     draw_target_cursors(b);
+    draw_command_menu(b);
+    if (b.window_alpha[kWindowSubB] != 0 || b.window_alpha[kWindowSubC] != 0) draw_information(b);
     if (b.banner_alpha != 0) draw_banner(b);
     if (b.status_alpha != 0) draw_status_windows(b);
     if (b.result_alpha != 0) draw_results(b);

@@ -70,6 +70,8 @@ struct PortServices {
     // energy to store when a battle monster's value changes from old to new.
     int32_t (*battle_hp_cheat)(int32_t side, int32_t slot, int32_t kind, int32_t old_hp, int32_t new_hp);
     int32_t (*battle_energy_cheat)(int32_t side, int32_t slot, int32_t old_energy, int32_t new_energy);
+    // The experience a side's monster (kind 0) or marshal (kind 1) gains from a reward.
+    int32_t (*battle_exp_cheat)(int32_t side, int32_t kind, int32_t amount);
 };
 
 // Installs the port's table (null: none). The table must outlive the game.

@@ -89,6 +89,12 @@ int32_t monster_slot_bit(int32_t id, int32_t bit) {
     return (def->slot_energy >> bit) & 1;
 }
 
+int32_t MON_FX_B(int32_t id) {
+    constexpr uint8_t kNoBasicEffect = 255;
+    const uint8_t own = id >= 0 && id < kMonsterIdCount ? monster_basic_effects[id] : kNoBasicEffect;
+    return own != kNoBasicEffect ? own : id;
+}
+
 int32_t monster_card_number(int32_t id) {
     if (id < 0 || id > kMonsterIdMax) return kCardNumberMax;
     return cap(monster_card_numbers[id], kCardNumberMax);

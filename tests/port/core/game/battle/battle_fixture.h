@@ -9,6 +9,7 @@
 #include "game/sbl/mtx.h"
 #include "port/core/src/game/data/game_tables.h"
 #include "port/core/src/game/draw/effect_camera.h"
+#include "port/core/src/game/effect/effect_modules.h"
 #include "port/core/src/game/state/battle_state.h"
 #include "port/core/src/game/state/fade_layers.h"
 #include "port/core/src/game/state/game_rules.h"
@@ -37,6 +38,7 @@ protected:
         monster_flags_reset();
         sbl_test_reset_memory();
         effect_camera_init();
+        effect_module_init();  // a battle starts with no effect running
         fade_stop_all();
         std::memcpy(saved_arenas_, game_arena_defs, sizeof game_arena_defs);
         std::memcpy(saved_monsters_, game_monster_defs, sizeof game_monster_defs);

@@ -1,7 +1,8 @@
 // A battle in the real program: the debug menu sets up the armies (row 4, A) and
-// pushes the battle (row 3, A) on the test disc; with nobody able to act it ends
-// at once, counts its results up on the result screen (checked on the screen at
-// its windows) and returns to the debug menu.
+// pushes the battle (row 3, A) on the test disc; the side whose turn comes first
+// tries to escape (L) until a side gives up or nobody has energy left, and the
+// battle counts its results up on the result screen (checked on the screen at its
+// windows) and returns to the debug menu.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -26,9 +27,10 @@ bool line_near(const test_support::Screen& screen, int x, int y) {
 
 TEST_F(BattleProgram, ABattleRunsToItsResultScreenAndReturns) {
     disc_test::write_disc(dir_.file("qz.iso"), {.title_files = true});
-    const std::string script = "120:DOWN/2,128:DOWN/2,136:DOWN/2,144:DOWN/2,160:A/2,180:UP/2,200:A/2";
+    std::string script = "120:DOWN/2,128:DOWN/2,136:DOWN/2,144:DOWN/2,160:A/2,180:UP/2,200:A/2";
+    for (int frame = 360; frame <= 3000; frame += 10) script += "," + std::to_string(frame) + ":L/2";
     test_support::ProgramOptions options;
-    options.timeout_seconds = 180;
+    options.timeout_seconds = 240;
     options.env_set["PORT_TRACE_BATTLE"] = "1";
     bool result_screen = false;
     bool returned = false;
@@ -51,6 +53,7 @@ TEST_F(BattleProgram, ABattleRunsToItsResultScreenAndReturns) {
         data_dir(), options);
     EXPECT_TRUE(result_screen) << r.out;
     EXPECT_TRUE(returned) << r.out << r.err;
+    EXPECT_NE(r.out.find(" phase 0x0A "), std::string::npos) << r.out;  // an escape was chosen
     EXPECT_NE(r.out.find(" phase 0x80 "), std::string::npos) << r.out;
 }
 

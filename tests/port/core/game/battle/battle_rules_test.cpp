@@ -6,6 +6,7 @@
 #include "port/core/src/game/battle/battle_monsters.h"
 #include "port/core/src/game/battle/battle_outcome.h"
 #include "tests/port/core/game/battle/battle_fixture.h"
+#include "tests/support/fake_port_services.h"
 
 namespace {
 
@@ -139,6 +140,16 @@ TEST_F(BattleRules, ExperienceBonusFollowsTheAffinityDistance) {
     mon(0, 0).unit_mon->stats.exp = 65530;
     battle_exp_add(0, 0, 10);
     EXPECT_EQ(mon(0, 0).unit_mon->stats.exp, 65535);
+
+    // The cheats may scale a reward; the marshal's kind is told apart.
+    test_support::FakePortServices port;
+    port.services.battle_exp_cheat = [](int32_t, int32_t kind, int32_t amount) { return kind == 1 ? amount * 3 : 0; };
+    const uint16_t before = unit_get(0, 0)->marshal_stats.exp;
+    battle_marshal_add_exp(0, 7);
+    EXPECT_EQ(unit_get(0, 0)->marshal_stats.exp, before + 21);
+    mon(0, 0).unit_mon->stats.exp = 5;
+    battle_exp_add(0, 0, 10);
+    EXPECT_EQ(mon(0, 0).unit_mon->stats.exp, 5);
 }
 
 TEST_F(BattleRules, AffinityDriftStepsTowardAndAwayWithoutPassing) {

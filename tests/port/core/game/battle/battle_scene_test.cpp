@@ -84,12 +84,15 @@ TEST_F(BattleScene, PulseFallsToSixtyFourAndRisesBack) {
 }
 
 TEST_F(BattleScene, ABattleNothingCanHoldEndsUndecidedOnItsFirstFrame) {
+    battle_enter(kMapBattleFlags, 4, 0);  // an earlier battle's records
     for (ArenaDef& def : game_arena_defs) def.cursor_mask_c = 0;
     testing::internal::CaptureStdout();
     battle_enter(kMapBattleFlags, 4, 0);
     EXPECT_NE(testing::internal::GetCapturedStdout().find("no arena can hold the battle"), std::string::npos);
-    EXPECT_EQ(battle_side(0).mon[0].unit_mon, nullptr);  // nothing was set up
+    EXPECT_EQ(battle_side(0).mon[0].unit_mon, nullptr);  // nobody is on the field
+    const uint8_t order_head = battle_state().order_head;
     battle_update();
+    EXPECT_EQ(battle_state().order_head, order_head);  // no round began
     EXPECT_TRUE(popped());
     EXPECT_EQ(battle_get_outcome(), kBattleOutcomeUndecided);
 }
@@ -147,6 +150,35 @@ TEST_F(BattleScene, TwoRunsOfOneBattleHashAlike) {
     EXPECT_EQ(first.hash_at_verdict, second.hash_at_verdict);
     EXPECT_EQ(first.frames, second.frames);
     EXPECT_EQ(first.final_hash, second.final_hash);
+}
+
+// Both sides played by the computer: the same seed gives the same hash frame by frame.
+std::vector<uint64_t> computer_battle_hashes(uint32_t seed, int frames) {
+    *SBL_RandStatePtr() = seed;
+    battle_side_set_cpu(0, 1);
+    battle_side_set_cpu(1, 1);
+    battle_enter(kMapBattleFlags, 3, 0);
+    std::vector<uint64_t> hashes;
+    // No 3D pass: without sound or disc here its load gate would never open.
+    for (int i = 0; i < frames && !BattleFixture::popped(); ++i) {
+        battle_update();
+        hashes.push_back(vs_state_hash());
+    }
+    return hashes;
+}
+
+TEST_F(BattleScene, TwoComputerBattlesFromOneSeedHashAlikeEveryFrame) {
+    const std::vector<uint64_t> first = computer_battle_hashes(0x2468, 600);
+    const uint8_t phase = battle_state().phase;
+    SetUp();
+    const std::vector<uint64_t> second = computer_battle_hashes(0x2468, 600);
+    // The battle got under way: the computer chose and began an action.
+    EXPECT_GT(battle_state().order_head, 0);
+    EXPECT_GT(battle_state().phase, kPhaseMenuLast);
+    EXPECT_EQ(battle_state().phase, phase);
+    EXPECT_EQ(first, second);
+    SetUp();
+    EXPECT_NE(computer_battle_hashes(0x1357, 600), first);  // another seed, another battle
 }
 
 }  // namespace
