@@ -1,6 +1,8 @@
 // Linux implementations of the port layer's system services (see os_services.h).
 #include "port/src/system/os_services.h"
 
+#include "port/src/system/file_helpers.h"
+
 #include <dirent.h>
 #include <dlfcn.h>
 #include <fcntl.h>
@@ -60,6 +62,43 @@ bool os_real_path(const char* path, std::string& out) {
     out = resolved;
     std::free(resolved);
     return true;
+}
+
+std::FILE* os_open_read_inside(const char* folder, const char* path, int* error_number) {
+    int unused = 0;
+    int& error = error_number ? *error_number : unused;
+    if (!folder || !path || !path[0]) {
+        error = ENOENT;
+        return nullptr;
+    }
+    const int fd = open(path, O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0) {
+        error = errno;
+        return nullptr;
+    }
+    struct stat st{};
+    char link[64];
+    char opened[PATH_MAX];
+    std::snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
+    const ssize_t n = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) ? readlink(link, opened, sizeof opened - 1) : -1;
+    if (n <= 0) {
+        error = S_ISREG(st.st_mode) ? errno : EISDIR;
+        close(fd);
+        return nullptr;
+    }
+    opened[n] = '\0';
+    if (!path_is_inside(folder, opened)) {
+        error = EXDEV;
+        close(fd);
+        return nullptr;
+    }
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    std::FILE* file = fdopen(fd, "rb");
+    if (!file) {
+        error = errno;
+        close(fd);
+    }
+    return file;
 }
 
 bool os_is_regular_file(const char* path) {

@@ -5,6 +5,7 @@
 // therefore belongs to the main thread.
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,12 @@ std::string os_temp_folder();
 
 // The canonical path of an existing file or folder (links resolved).
 bool os_real_path(const char* path, std::string& out);
+
+// Opens a regular file for reading, and keeps it open only when the file actually
+// opened lies strictly inside folder (a final path). The check is made on the open
+// descriptor, so a link put in place after a scan cannot lead a read elsewhere.
+// Null with the error number (EXDEV: the file lies outside the folder).
+std::FILE* os_open_read_inside(const char* folder, const char* path, int* error_number);
 
 // Makes a folder and its missing parents; true when it exists as a folder afterwards.
 bool os_make_dirs(const char* path);
