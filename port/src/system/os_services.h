@@ -32,6 +32,13 @@ std::FILE* os_open_read_inside(const char* folder, const char* path, int* error_
 bool os_make_dirs(const char* path);
 
 bool os_is_regular_file(const char* path);
+// A regular file's size and a change stamp: a mix of its modification and status
+// change times (nanoseconds), inode and device, so that a file rewritten and given
+// its old modification time back, or another file moved into its place, reads as
+// changed. False for anything but an existing regular file.
+bool os_file_stamp(const char* path, uint64_t* size, int64_t* stamp);
+// Fills bytes from the system's random source; false when it cannot.
+bool os_random_bytes(void* bytes, size_t size);
 bool os_is_directory(const char* path);
 
 // A symbolic link at link_path naming target; true when the link exists afterwards.
