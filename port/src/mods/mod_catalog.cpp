@@ -95,12 +95,16 @@ void resolve_requires(ModCatalog& catalog, int32_t self) {
     }
 }
 
-void read_files_folder(ModRecord& mod) {
+void scan_sink(void* context, int32_t severity, const char* text) {
+    mod_scan_message(static_cast<ModRecord*>(context), severity, "%s", text);
+}
+
+void read_mod_folders(ModRecord& mod) {
+    mod.data.reset(moddata_load_folder(mod.folder_path.c_str(), scan_sink, &mod));
+    moddata_folder_counts(mod.data.get(), &mod.table_edits, &mod.text_edits);
     const std::string files = mod.folder_path + "/files";
-    const bool has_data = os_is_directory((mod.folder_path + "/data").c_str());
     if (!os_is_directory(files.c_str())) {
-        // Until the data reader lists what it read, a data folder counts as something to load.
-        if (!has_data)
+        if (!mod.data)
             mod_scan_message(&mod, kModWarning, "no files or data folder (%s): the mod has nothing to load",
                              mod.folder_path.c_str());
         return;
@@ -231,7 +235,7 @@ ModCatalog* mods_scan(const char* folder) {
     }
     // Every mod.ini is read before any requires is resolved: a mod may require one that sorts after it.
     for (size_t i = 0; i < catalog->mods.size(); ++i) resolve_requires(*catalog, static_cast<int32_t>(i));
-    for (ModRecord& mod : catalog->mods) read_files_folder(mod);
+    for (ModRecord& mod : catalog->mods) read_mod_folders(mod);
     return catalog;
 }
 

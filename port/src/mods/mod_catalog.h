@@ -5,9 +5,11 @@
 // only reads files: nothing in a mod is ever run. Main thread only.
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "port/src/mods/mod_data_folder.h"
 #include "port/src/mods/mod_files.h"
 
 constexpr int32_t kModsMax = 128;
@@ -43,6 +45,7 @@ struct ModRecord {
     int32_t records = 0;
     int32_t refused = 0;
     int32_t warnings = 0;
+    std::unique_ptr<ModDataFolder> data;    // its data folder read, or null
     int32_t table_edits = 0;
     int32_t text_edits = 0;
     std::vector<std::string> requires_list;

@@ -125,6 +125,8 @@ void add_record(ModSet& set, int32_t mod, const ModFileEntry& file) {
     ++owner.winning_changes;
 }
 
+void merge_conflict(void* context, const char* text) { mods_set_conflict(static_cast<ModSet*>(context), "%s", text); }
+
 void finish_archives(ModSet& set) {
     for (ArchiveOverrides& archive : set.archives) {
         std::sort(archive.records.begin(), archive.records.end(),
@@ -212,6 +214,13 @@ ModSet* mods_resolve(const ModCatalog* catalog, const char* order, const char* d
             else add_whole_file(*set, i, file);
         }
     }
+    set->data.reset(moddata_new());
+    for (int32_t i = 0; i < count; ++i) {
+        if (!set->mods[i].enabled) continue;
+        const ModRecord& record = catalog->mods[set->mods[i].catalog_index];
+        moddata_merge(set->data.get(), record.data.get(), record.folder_name.c_str(), i, 0, merge_conflict, set);
+    }
+    for (int32_t i = 0; i < count; ++i) set->mods[i].winning_changes += moddata_items_of_mod(set->data.get(), i);
     finish_archives(*set);
     return set;
 }
@@ -227,6 +236,7 @@ void mods_get_counts(const ModSet* set, ModCounts* out) {
     for (const ModSetMod& mod : set->mods) out->enabled += mod.enabled;
     out->whole_files = static_cast<int32_t>(set->files.size());
     for (const ArchiveOverrides& archive : set->archives) out->records += static_cast<int32_t>(archive.records.size());
+    moddata_counts(set->data.get(), &out->data_edits, &out->text_edits);
     out->conflicts = static_cast<int32_t>(set->conflicts.size());
     out->refused = set->refused;
 }

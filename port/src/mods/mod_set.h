@@ -6,10 +6,12 @@
 // never freed. Main thread only.
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "port/src/mods/mod_catalog.h"
+#include "port/src/mods/mod_data_merge.h"
 
 struct AssetCatalogEntry;
 
@@ -74,6 +76,7 @@ struct ModSet {
     int32_t mods_enabled = 0;
     int32_t installed = 0;
     int32_t scan_number = 0;
+    std::unique_ptr<ModData> data;           // the enabled mods' data, merged in load order
     std::vector<ModSetMessage> messages;
 };
 
