@@ -49,4 +49,25 @@ TEST_F(ModsProgram, InstallsTheModsOfTheFolderAndSaysWhatItRefused) {
     EXPECT_FALSE(contains(off.out, "[mods] grass")) << off.out;
 }
 
+TEST_F(ModsProgram, DumpDataWritesWhatTheInstalledModsAdd) {
+    disc_test::write_disc(dir_.file("qz.iso"));
+    mods_.put("story/data/lines.toml", "[text]\n0x4000 = 'Hello'\n0x4001 = 'There'\n[monster.5]\nbase_atk = 900\n");
+    mods_.put("story/data/bad.toml", "[monster.5]\nluck = 300\n");
+    test_support::ProgramOptions options;
+    options.timeout_seconds = 90;
+    const test_support::ProgramResult r = test_support::run_talvor(
+        {"--disc", dir_.file("qz.iso"), "--mods-dir", mods_.path(), "--dump-data", dir_.file("dump")}, data_dir(),
+        options);
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_TRUE(contains(r.out, "[mods] story: refused: data/bad.toml line 2: monster.5.luck = 300 is out of range (0 to "
+                                "255)\n"))
+        << r.out;
+    EXPECT_TRUE(contains(r.out, "1 enabled; 0 whole-file override(s), 0 record override(s), 1 data edit(s), 2 text "
+                                "edit(s), 0 conflict(s), 1 refused\n"))
+        << r.out;
+    const std::string content = test_support::read_text_file(dir_.file("dump/new_content.toml"));
+    EXPECT_TRUE(contains(content, "\n# text: the own lines 0x4000..0x4001 of \"story\" are messages 0x4000..0x4001\n"))
+        << content;
+}
+
 }  // namespace
