@@ -13,6 +13,7 @@
 #include "platform/core/file_io.h"
 #include "platform/core/sha.h"
 #include "port/src/disc/disc_verify.h"
+#include "port/src/mods/tab_fields.h"
 #include "port/src/system/os_services.h"
 
 namespace fs = std::filesystem;
@@ -28,42 +29,6 @@ using platform::sha256_update;
 
 constexpr char kHeader[] = "QZHASHCACHE\t1\n";
 constexpr size_t kReadBytes = 1 << 20;
-constexpr size_t kFieldsMax = 8;
-
-std::vector<std::string> split_fields(const std::string& line) {
-    std::vector<std::string> fields;
-    size_t start = 0;
-    while (fields.size() + 1 < kFieldsMax) {
-        const size_t tab = line.find('\t', start);
-        if (tab == std::string::npos) break;
-        fields.push_back(line.substr(start, tab - start));
-        start = tab + 1;
-    }
-    const size_t tab = line.find('\t', start);
-    fields.push_back(line.substr(start, tab == std::string::npos ? std::string::npos : tab - start));
-    return fields;
-}
-
-bool parse_u64(const std::string& text, uint64_t* out) {
-    if (text.empty() || text.size() > 20) return false;
-    uint64_t value = 0;
-    for (char c : text) {
-        if (c < '0' || c > '9') return false;
-        const uint64_t next = value * 10 + static_cast<uint64_t>(c - '0');
-        if (next / 10 != value) return false;
-        value = next;
-    }
-    *out = value;
-    return true;
-}
-
-bool parse_s64(const std::string& text, int64_t* out) {
-    uint64_t value = 0;
-    const bool negative = !text.empty() && text[0] == '-';
-    if (!parse_u64(negative ? text.substr(1) : text, &value) || value > 0x7FFFFFFFFFFFFFFFull) return false;
-    *out = negative ? -static_cast<int64_t>(value) : static_cast<int64_t>(value);
-    return true;
-}
 
 // A file or folder that could not be read gets a hash nobody else has: two broken
 // installs must never compare the same.
@@ -130,13 +95,6 @@ void walk_folder(FolderWalk& walk, const std::string& folder, const std::string&
 
 }  // namespace
 
-bool hash_hex_valid(const char* text) {
-    if (!text || std::strlen(text) != kHashHexBytes - 1) return false;
-    for (size_t i = 0; i < kHashHexBytes - 1; ++i)
-        if (!std::isxdigit(static_cast<unsigned char>(text[i]))) return false;
-    return true;
-}
-
 void hash_cache_load(HashCache* cache, const char* path) {
     cache->entries.clear();
     cache->dirty = false;
@@ -150,24 +108,24 @@ void hash_cache_load(HashCache* cache, const char* path) {
     while (start < text.size()) {
         size_t end = text.find('\n', start);
         if (end == std::string::npos) end = text.size();
-        const std::vector<std::string> f = split_fields(text.substr(start, end - start));
+        const std::vector<std::string> f = tab_fields_split(text.substr(start, end - start));
         start = end + 1;
         HashCacheEntry entry;
         bool ok = false;
         if (f[0] == "D" && f.size() == 8) {
             uint64_t retail = 0;
-            ok = parse_u64(f[2], &entry.size) && parse_s64(f[3], &entry.time) && parse_u64(f[4], &entry.disc_size) &&
-                 parse_u64(f[5], &retail) && f[6].size() <= 40;
+            ok = tab_field_u64(f[2], &entry.size) && tab_field_s64(f[3], &entry.time) && tab_field_u64(f[4], &entry.disc_size) &&
+                 tab_field_u64(f[5], &retail) && f[6].size() <= 40;
             entry.kind = kHashDisc;
             entry.retail = retail ? 1 : 0;
             entry.sha1 = f[6];
             entry.path = f[7];
         } else if (f[0] == "F" && f.size() == 5) {
-            ok = parse_u64(f[2], &entry.size) && parse_s64(f[3], &entry.time);
+            ok = tab_field_u64(f[2], &entry.size) && tab_field_s64(f[3], &entry.time);
             entry.kind = kHashFile;
             entry.path = f[4];
         }
-        if (!ok || !hash_hex_valid(f[1].c_str())) continue;
+        if (!ok || !tab_field_sha256(f[1])) continue;
         std::snprintf(entry.sha256, sizeof entry.sha256, "%s", f[1].c_str());
         cache->entries.push_back(std::move(entry));
     }
@@ -209,7 +167,7 @@ bool hash_cache_save(HashCache* cache) {
     std::string text = kHeader;
     char line[256];
     for (const HashCacheEntry& entry : cache->entries) {
-        if ((trim && entry.kind == kHashFile && !entry.used) || !hash_hex_valid(entry.sha256)) continue;
+        if ((trim && entry.kind == kHashFile && !entry.used) || !tab_field_sha256(entry.sha256)) continue;
         if (entry.kind == kHashDisc)
             std::snprintf(line, sizeof line, "D\t%s\t%llu\t%lld\t%llu\t%d\t%s\t", entry.sha256,
                           static_cast<unsigned long long>(entry.size), static_cast<long long>(entry.time),
@@ -290,7 +248,7 @@ void hash_cache_store_disc(const char* image_path, const char* cache_path, const
                            uint64_t disc_size, int32_t retail) {
     uint64_t size = 0;
     int64_t time = 0;
-    if (!cache_path || !cache_path[0] || !hash_hex_valid(sha256) || !file_info(image_path, &size, &time)) return;
+    if (!cache_path || !cache_path[0] || !sha256 || !tab_field_sha256(sha256) || !file_info(image_path, &size, &time)) return;
     HashCache cache;
     hash_cache_load(&cache, cache_path);
     HashCacheEntry* entry = hash_cache_put(&cache, kHashDisc, image_path, size, time);
@@ -357,10 +315,7 @@ int folder_hash(HashCache* cache, const char* folder, FolderHash* out, HashStats
         uint8_t size_be[8];
         platform::store_be64(size_be, file.size);
         uint8_t digest[kSha256DigestBytes];
-        for (size_t i = 0; i < kSha256DigestBytes; ++i) {
-            char pair[3] = {file.sha256[2 * i], file.sha256[2 * i + 1], 0};
-            digest[i] = static_cast<uint8_t>(std::strtoul(pair, nullptr, 16));
-        }
+        platform::sha256_from_hex(file.sha256, digest);
         sha256_update(&ctx, rel.c_str(), rel.size() + 1);
         sha256_update(&ctx, size_be, sizeof size_be);
         sha256_update(&ctx, digest, sizeof digest);

@@ -73,5 +73,3 @@ void hash_cache_store_disc(const char* image_path, const char* cache_path, const
 int disc_hash_cached(const char* image_path, const char* cache_path, char out[kHashHexBytes], uint64_t* disc_size,
                      int32_t* retail, int32_t* cached, char* error, size_t error_size);
 int folder_hash(HashCache* cache, const char* folder, FolderHash* out, HashStats* stats);
-
-bool hash_hex_valid(const char* text);

@@ -85,6 +85,8 @@ void manifest_build_start();
 int manifest_build_poll(const GameManifest** manifest, float* progress, char* text, size_t text_size);
 void manifest_build_wait();
 int manifest_build(const ManifestInputs& inputs, GameManifest* manifest, HashStats* stats, float* progress);
+// Copies a text into a field: bytes of 32 and below and 127 become spaces, cut to the field.
+void manifest_put_text(char* out, size_t size, const char* text);
 void manifest_add_setting(GameManifest* manifest, const char* key, const char* label, const char* value);
 void manifest_behaviour_settings(GameManifest* manifest);
 void manifest_copy(GameManifest* destination, const GameManifest& source);
