@@ -42,6 +42,8 @@ void unreadable_hash(char out[kHashHexBytes]) {
     sha256_digest_to_hex(random, out);
 }
 
+std::string lookup_key(char kind, const char* path) { return std::string(1, kind) + path; }
+
 bool skipped_name(const std::string& name) {
     auto equal = [](const std::string& a, const char* b) {
         if (a.size() != std::strlen(b)) return false;
@@ -97,6 +99,7 @@ void walk_folder(FolderWalk& walk, const std::string& folder, const std::string&
 
 void hash_cache_load(HashCache* cache, const char* path) {
     cache->entries.clear();
+    cache->lookup.clear();
     cache->dirty = false;
     cache->path = path ? path : "";
     if (cache->path.empty()) return;
@@ -127,31 +130,30 @@ void hash_cache_load(HashCache* cache, const char* path) {
         }
         if (!ok || !tab_field_sha256(f[1])) continue;
         std::snprintf(entry.sha256, sizeof entry.sha256, "%s", f[1].c_str());
+        cache->lookup[lookup_key(entry.kind, entry.path.c_str())] = cache->entries.size();
         cache->entries.push_back(std::move(entry));
     }
 }
 
 HashCacheEntry* hash_cache_find(HashCache* cache, char kind, const char* path, uint64_t size, int64_t time) {
     if (!cache || !path) return nullptr;
-    for (HashCacheEntry& entry : cache->entries)
-        if (entry.kind == kind && entry.size == size && entry.time == time && entry.path == path) {
-            entry.used = true;
-            return &entry;
-        }
-    return nullptr;
+    const auto it = cache->lookup.find(lookup_key(kind, path));
+    if (it == cache->lookup.end()) return nullptr;
+    HashCacheEntry& entry = cache->entries[it->second];
+    if (entry.size != size || entry.time != time) return nullptr;
+    entry.used = true;
+    return &entry;
 }
 
 HashCacheEntry* hash_cache_put(HashCache* cache, char kind, const char* path, uint64_t size, int64_t time) {
     if (!cache || !path) return nullptr;
-    HashCacheEntry* found = nullptr;
-    for (HashCacheEntry& entry : cache->entries)
-        if (entry.kind == kind && entry.path == path) found = &entry;
-    if (!found) {
+    const auto [it, added] = cache->lookup.try_emplace(lookup_key(kind, path), cache->entries.size());
+    if (added) {
         cache->entries.emplace_back();
-        found = &cache->entries.back();
-        found->kind = kind;
-        found->path = path;
+        cache->entries.back().kind = kind;
+        cache->entries.back().path = path;
     }
+    HashCacheEntry* found = &cache->entries[it->second];
     found->size = size;
     found->time = time;
     found->used = true;
@@ -189,6 +191,7 @@ bool hash_cache_save(HashCache* cache) {
 void hash_cache_free(HashCache* cache) {
     if (!cache) return;
     cache->entries.clear();
+    cache->lookup.clear();
     cache->dirty = false;
 }
 

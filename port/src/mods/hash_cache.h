@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 constexpr size_t kHashHexBytes = 65;
@@ -31,6 +32,7 @@ struct HashCacheEntry {
 
 struct HashCache {
     std::vector<HashCacheEntry> entries;
+    std::unordered_map<std::string, size_t> lookup;   // kind and path -> entry: a warm cache of many files stays fast
     bool dirty = false;
     std::string path;
 };

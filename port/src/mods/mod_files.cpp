@@ -231,8 +231,13 @@ void mod_file_check(ModFilesWalk* walk, const char* host_path, uint64_t size) {
                                 "files/%s: the path is not allowed (absolute, \"..\", a colon, a backslash or a "
                                 "special character)",
                                 rel);
+    // The walk enters only folders that lie inside files/, so a file that is no link lies inside too;
+    // a link is followed to its end. Opening a file checks again (mod_file_load).
+    std::error_code kind_error;
+    const bool link = fs::symlink_status(host_path, kind_error).type() == fs::file_type::symlink;
     std::string final_path;
-    if (!os_real_path(host_path, final_path) || !path_is_inside(walk->final_root.c_str(), final_path.c_str()))
+    if (kind_error || (link && (!os_real_path(host_path, final_path) ||
+                                !path_is_inside(walk->final_root.c_str(), final_path.c_str()))))
         return mod_scan_message(mod, kModRefused, "files/%s: a link that leaves the mod's files folder", rel);
     if (size >= kModFileSizeLimit) return mod_scan_message(mod, kModRefused, "files/%s: larger than 2 GiB", rel);
     char normalised[kModDiscPathMax + 1];
