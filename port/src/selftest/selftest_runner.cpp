@@ -30,6 +30,7 @@ constexpr SelftestEntry kEntries[] = {
     {"lights", nullptr, selftest_lights},
     {"game_div", nullptr, selftest_game_div},
     {"battle_bits", nullptr, selftest_battle_bits},
+    {"mods", nullptr, selftest_mods},
     {"layout", nullptr, selftest_layout},
     {"disc", nullptr, selftest_disc},
     {"card", nullptr, selftest_card},
