@@ -43,6 +43,7 @@ enum class EnvSwitch {
     Seed,
     SeedFrame,
     SelftestFatal,
+    SelftestManifestDisc,
     SelftestSkip,
     Settings,
     ShaderMsg,

@@ -36,6 +36,7 @@ constexpr SelftestEntry kEntries[] = {
     {"card", nullptr, selftest_card},
     {"depth_copy", nullptr, selftest_depth_copy},
     {"audio", nullptr, selftest_audio},
+    {"manifest", nullptr, selftest_manifest},
 };
 
 uint32_t g_total = 0;

@@ -1,4 +1,4 @@
-// The self test's mods groups on the synthetic test disc, run alone: every check
+// The self test's mods and manifest groups on the synthetic test disc, run alone: every check
 // passes, or the group says why it cannot run here.
 #include <gtest/gtest.h>
 
@@ -18,7 +18,7 @@ const char* const kOtherGroups =
 
 class ModsSelftest : public test_support::ProgramTest {};
 
-TEST_F(ModsSelftest, TheModsGroupPassesOnTheTestDisc) {
+TEST_F(ModsSelftest, TheModsAndManifestGroupsPassOnTheTestDisc) {
     namespace image = platform::dvd::disc_image;
     std::vector<uint8_t> bytes;
     std::string error;
@@ -26,9 +26,10 @@ TEST_F(ModsSelftest, TheModsGroupPassesOnTheTestDisc) {
     ASSERT_TRUE(image::write_image_file(dir_.file("qz.iso"), bytes, error)) << error;
     test_support::ProgramOptions options;
     options.env_set.emplace("PORT_SELFTEST_SKIP", kOtherGroups);
+    options.env_set.emplace("PORT_SELFTEST_MANIFEST_DISC", "1");
     const test_support::SelftestReport report = test_support::run_selftest(dir_.file("qz.iso"), data_dir(), options);
     ASSERT_FALSE(report.runs.empty());
-    for (const char* name : {"mods"}) {
+    for (const char* name : {"mods", "manifest"}) {
         SCOPED_TRACE(name);
         ASSERT_TRUE(report.groups.count(name)) << report.runs.back().out << report.runs.back().err;
         const test_support::SelftestGroupResult& group = report.groups.at(name);

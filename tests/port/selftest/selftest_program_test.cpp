@@ -26,6 +26,7 @@ using test_support::SelftestReport;
 const std::vector<std::string> kGroups = {
     "dvd_queue", "effect_runner", "gxstate_layout", "tpl_asset", "models", "joints", "files",      "thp",   "tables",
     "lights",    "game_div",      "battle_bits",    "mods",      "layout", "disc",   "card",       "depth_copy", "audio",
+    "manifest",
 };
 
 class SelftestProgram : public test_support::ProgramTest {
