@@ -261,7 +261,7 @@ void disc_line(SelftestReporter& r) {
 }  // namespace
 
 int selftest_manifest() {
-    SelftestReporter report("manifest: ");
+    SelftestReporter report("manifest");
     sha_vectors(report);
     manifests(report);
     disc_line(report);

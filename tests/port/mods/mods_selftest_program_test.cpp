@@ -37,6 +37,11 @@ TEST_F(ModsSelftest, TheModsAndManifestGroupsPassOnTheTestDisc) {
         EXPECT_TRUE(group.ended) << report.runs.back().out;
         EXPECT_EQ(group.failures, 0) << testing::PrintToString(group.failed_checks) << report.runs.back().out;
     }
+    const std::string& out = report.runs.back().out;
+    for (const char* line : {"[selftest] PASS: manifest: rebuild hashes only the changed file\n",
+                             "[selftest] PASS: manifest: disc line, second time: from the cache\n",
+                             "[selftest] PASS: patch: record 2 holds beta's bytes (the later mod)\n"})
+        EXPECT_NE(out.find(line), std::string::npos) << line << out;
 }
 
 }  // namespace
