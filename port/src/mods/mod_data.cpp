@@ -1,5 +1,7 @@
 #include "port/src/mods/mod_data.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cmath>
 #include <cstdarg>
@@ -222,6 +224,103 @@ int member_path(Context& c, const ModDataMemberList& list, uint8_t* record, cons
     return ok;
 }
 
+int skin_selection(Context& c, const std::string& path, int64_t monster, const TomlValue& value) {
+    if (value.kind != kTomlString)
+        return c.fail("%s.effect_skin needs the name of an [effect_skin.<name>] section, or \"\" for none",
+                      path.c_str());
+    char reason[160];
+    if (!value.text.empty() && !moddata_skin_name_check(value.text.c_str(), reason, sizeof reason))
+        return c.fail("%s.effect_skin: \"%s\" is not a skin name: %s", path.c_str(), value.text.c_str(), reason);
+    ModDataEdit edit;
+    edit.kind = kEditSkinSelection;
+    edit.value = monster;
+    edit.text = value.text;
+    edit.path = path + ".effect_skin";
+    c.edits->push_back(std::move(edit));
+    return 1;
+}
+
+int skin_flag(Context& c, ModDataEdit& edit, const std::string& name, const char* member, const TomlValue& value) {
+    if (value.kind != kTomlBoolean) return c.fail("effect_skin.%s.%s needs true or false", name.c_str(), member);
+    edit.value = value.integer;
+    return 1;
+}
+
+int effect_skin_entry(Context& c, const std::vector<std::string>& parts, const TomlValue& value) {
+    char reason[160];
+    if (parts.size() < 2 || parts[1].empty())
+        return c.fail("[effect_skin.<name>]: %s", "the name of the skin is missing (for example [effect_skin.blue_flame])");
+    const std::string& name = parts[1];
+    if (!moddata_skin_name_check(name.c_str(), reason, sizeof reason)) return c.fail("[effect_skin.<name>]: %s", reason);
+    if (parts.size() < 3)
+        return c.fail("effect_skin.%s: a member name is missing (texture.<n>, tint, hue, tint_screen, basic, special)",
+                      name.c_str());
+    const std::string& member = parts[2];
+    ModDataEdit edit;
+    edit.kind = kEditSkinMember;
+    edit.skin_name = name;
+    edit.path = "effect_skin." + name + "." + member;
+    if (member == "texture") {
+        long image = -1;
+        if (parts.size() != 4 || !moddata_parse_id(parts[3].c_str(), &image) || image > kSkinTextureMax)
+            return c.fail("effect_skin.%s.texture needs the number of the image it replaces, 0 to %d (texture.45 = "
+                          "\"beam.png\")",
+                          name.c_str(), kSkinTextureMax);
+        if (value.kind != kTomlString || value.text.empty())
+            return c.fail("effect_skin.%s.texture.%ld needs a file name (a PNG inside the mod's folder)", name.c_str(),
+                          image);
+        edit.skin_member = kSkinTexture;
+        edit.skin_texture = static_cast<int32_t>(image);
+        edit.text = value.text;
+        edit.path += "." + std::to_string(image);
+        c.edits->push_back(std::move(edit));
+        return 1;
+    }
+    static const struct {
+        const char* name;
+        int32_t member;
+    } kMembers[] = {{"tint", kSkinTint},         {"hue", kSkinHue},     {"tint_screen", kSkinTintScreen},
+                    {"basic", kSkinBasic},       {"special", kSkinSpecial}, {"tint_models", kSkinTintModels}};
+    const auto* found = std::find_if(std::begin(kMembers), std::end(kMembers),
+                                     [&](const auto& m) { return member == m.name; });
+    if (found == std::end(kMembers))
+        return c.fail("effect_skin.%s has no member \"%s\" (members: texture.<n>, tint, hue, tint_screen, "
+                      "tint_models, basic, special)",
+                      name.c_str(), member.c_str());
+    if (parts.size() != 3) return c.fail("effect_skin.%s.%s has no members", name.c_str(), member.c_str());
+    edit.skin_member = found->member;
+    if (found->member == kSkinTint) {
+        if (value.kind != kTomlArray || value.items.size() < 3 || value.items.size() > 4)
+            return c.fail("effect_skin.%s.tint needs [r, g, b] or [r, g, b, a] (0 to 255 each; 255 leaves a channel "
+                          "as it is)",
+                          name.c_str());
+        uint32_t packed = 0;
+        for (size_t i = 0; i < 4; ++i) {
+            int64_t channel = 255;
+            if (i < value.items.size()) {
+                const TomlValue& item = value.items[i];
+                if (item.kind != kTomlInteger || item.integer < 0 || item.integer > 255)
+                    return c.fail("effect_skin.%s.tint: value %d must be an integer from 0 to 255", name.c_str(),
+                                  static_cast<int32_t>(i + 1));
+                channel = item.integer;
+            }
+            packed = packed << 8 | static_cast<uint32_t>(channel);
+        }
+        edit.value = packed;
+    } else if (found->member == kSkinHue) {
+        const double degrees = value.kind == kTomlInteger ? static_cast<double>(value.integer)
+                               : value.kind == kTomlFloat ? value.number
+                                                          : kSkinHueMax + 1;
+        if (!(degrees >= -kSkinHueMax && degrees <= kSkinHueMax))
+            return c.fail("effect_skin.%s.hue needs a number of degrees from -180 to 180", name.c_str());
+        edit.number = degrees;
+    } else if (!skin_flag(c, edit, name, found->name, value)) {
+        return 0;
+    }
+    c.edits->push_back(std::move(edit));
+    return 1;
+}
+
 int section_id(Context& c, const ModDataTable& table, int32_t position, const std::string& text, uint32_t* out) {
     const bool story_table = std::strcmp(table.name, "mission") == 0 || std::strcmp(table.name, "start_unit") == 0;
     long id = -1;
@@ -258,6 +357,8 @@ int table_entry(Context& c, const ModDataTable& table, const std::vector<std::st
     }
     c.path = table.name;
     for (uint32_t k = 0; k < table.id_count; ++k) c.path += "." + std::to_string(c.ids[k]);
+    if (std::strcmp(table.name, "monster") == 0 && parts.size() == at + 1 && parts[at] == "effect_skin")
+        return skin_selection(c, c.path, c.ids[0], value);
     uint8_t* record = moddata_table_record(&table, c.ids[0], c.ids[1]);
     return member_path(c, table.members, record, parts, at, value);
 }
@@ -295,6 +396,22 @@ int32_t moddata_story_name(const char* text) {
     return -1;
 }
 
+int moddata_skin_name_check(const char* name, char* reason, size_t reason_size) {
+    const size_t length = name ? std::strlen(name) : 0;
+    if (length < 1 || length > kSkinNameMax) {
+        std::snprintf(reason, reason_size, "a skin name has 1 to %d characters", static_cast<int32_t>(kSkinNameMax));
+        return 0;
+    }
+    for (size_t i = 0; i < length; ++i) {
+        const char ch = name[i];
+        if (std::isalnum(static_cast<unsigned char>(ch)) || ch == '_' || ch == '-') continue;
+        std::snprintf(reason, reason_size, "a skin name is made of letters, digits, '_' and '-' (\"%s\" has '%c')",
+                      name, ch);
+        return 0;
+    }
+    return 1;
+}
+
 bool moddata_is_own_line_edit(const ModDataEdit& edit) {
     return edit.kind == kEditText && edit.value >= kOwnLineFirst && edit.value <= kOwnLineLast;
 }
@@ -316,6 +433,7 @@ int moddata_add_entry(const char* table, const char* key, const TomlValue& value
     if (parts[0].empty()) ok = c.fail("an entry outside any [table]");
     else if (t.empty()) ok = c.fail("\"%s\" is outside any [table] section", k.c_str());
     else if (parts[0] == "text") ok = text_entry(c, t, k.c_str(), value);
+    else if (parts[0] == "effect_skin") ok = effect_skin_entry(c, parts, value);
     else if (const ModDataTable* found = moddata_table_find(parts[0].c_str())) ok = table_entry(c, *found, parts, value);
     else ok = c.fail("unknown table \"%s\" (tables: %s, text)", parts[0].c_str(), table_names().c_str());
     if (!ok) edits->resize(before);

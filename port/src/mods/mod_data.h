@@ -26,7 +26,23 @@ enum ModDataEditKind : int32_t {
     kEditMember = 0,
     kEditText = 1,
     kEditEvents = 2,
+    kEditSkinMember = 4,
+    kEditSkinSelection = 5,
 };
+
+enum ModSkinMember : int32_t {
+    kSkinTexture = 0,
+    kSkinTint = 1,
+    kSkinHue = 2,
+    kSkinTintScreen = 3,
+    kSkinBasic = 4,
+    kSkinSpecial = 5,
+    kSkinTintModels = 6,
+};
+
+constexpr size_t kSkinNameMax = 47;
+constexpr int32_t kSkinTextureMax = 65;
+constexpr double kSkinHueMax = 180.0;
 
 struct ModDataEdit {
     int32_t kind = kEditMember;
@@ -39,6 +55,9 @@ struct ModDataEdit {
     int32_t wide = 0;
     std::vector<uint8_t> bytes;
     std::string path;
+    int32_t skin_member = 0;       // kind 4
+    int32_t skin_texture = 0;      // kind 4, texture: the image it replaces
+    std::string skin_name;         // kind 4
     uint64_t arena_mask = 0;
     int32_t line = 0;
     std::string file;
@@ -54,3 +73,5 @@ int32_t moddata_story_name(const char* text);
 // The current value of the element a full path names (monster.5.base_hp).
 bool moddata_read_path(const char* path, int64_t* integer, double* number);
 bool moddata_is_own_line_edit(const ModDataEdit& edit);
+// 1 when a name can name an effect skin, else 0 with the reason.
+int moddata_skin_name_check(const char* name, char* reason, size_t reason_size);

@@ -36,8 +36,11 @@ protected:
         std::string out = "ok:";
         for (const ModDataEdit& e : edits)
             out += " " + e.path + "=" +
-                   (e.kind == kEditText ? "'" + e.text + "'" :
-                    e.member->kind == kModF32 ? std::to_string(e.number) : std::to_string(e.value));
+                   (e.kind == kEditText || e.kind == kEditSkinSelection ? "'" + e.text + "'"
+                    : (e.member && e.member->kind == kModF32) || (e.kind == kEditSkinMember && e.skin_member == kSkinHue)
+                        ? std::to_string(e.number)
+                        : e.kind == kEditSkinMember && e.skin_member == kSkinTexture ? e.text
+                                                                                     : std::to_string(e.value));
         return out;
     }
 };
@@ -106,6 +109,28 @@ TEST_F(ModData, TableEntriesBecomeEditsOrOneSentence) {
         {"text", "200", "[]", "text 200: glyph codes: 1 to 255 values expected"},
         {"text", "200", "[16384]", "text 200: glyph codes are integers from 0 to 0x3FFF"},
         {"text", "200", "1", "text 200 needs a string (or an array of glyph codes)"},
+        {"effect_skin.glint", "tint", "[0, 128, 255]", "ok: effect_skin.glint.tint=8454143"},
+        {"effect_skin.glint", "tint", "[0, 128]",
+         "effect_skin.glint.tint needs [r, g, b] or [r, g, b, a] (0 to 255 each; 255 leaves a channel as it is)"},
+        {"effect_skin.glint", "tint", "[0, 128, 256]", "effect_skin.glint.tint: value 3 must be an integer from 0 to 255"},
+        {"effect_skin.glint", "hue", "-180", "ok: effect_skin.glint.hue=-180.000000"},
+        {"effect_skin.glint", "hue", "180.0", "ok: effect_skin.glint.hue=180.000000"},
+        {"effect_skin.glint", "hue", "181", "effect_skin.glint.hue needs a number of degrees from -180 to 180"},
+        {"effect_skin.glint", "texture.45", "'beam.png'", "ok: effect_skin.glint.texture.45=beam.png"},
+        {"effect_skin.glint", "texture.66", "'x.png'",
+         "effect_skin.glint.texture needs the number of the image it replaces, 0 to 65 (texture.45 = \"beam.png\")"},
+        {"effect_skin.glint", "basic", "1", "effect_skin.glint.basic needs true or false"},
+        {"effect_skin.glint", "glow", "1",
+         "effect_skin.glint has no member \"glow\" (members: texture.<n>, tint, hue, tint_screen, tint_models, basic, "
+         "special)"},
+        {"effect_skin.abcdefghijklmnopqrstuvwxyzabcdefghijklmnopqrstu", "basic", "true",
+         "ok: effect_skin.abcdefghijklmnopqrstuvwxyzabcdefghijklmnopqrstu.basic=1"},
+        {"effect_skin.abcdefghijklmnopqrstuvwxyzabcdefghijklmnopqrstuv", "basic", "true",
+         "[effect_skin.<name>]: a skin name has 1 to 47 characters"},
+        {"monster.5", "effect_skin", "'glint'", "ok: monster.5.effect_skin='glint'"},
+        {"monster.5", "effect_skin", "'a b'",
+         "monster.5.effect_skin: \"a b\" is not a skin name: a skin name is made of letters, digits, '_' and '-' "
+         "(\"a b\" has ' ')"},
     };
     for (const auto& c : cases) EXPECT_EQ(entry(c.table, c.key, c.value), c.expected) << c.table << " " << c.key;
 }
