@@ -28,8 +28,11 @@ std::atomic<int32_t> g_host_failures{0}, g_disc_failures{0};
 
 bool tracing() { return trace_level(kTraceMods) >= 1; }
 
+// A stream over the override's bytes in memory, or over its source file.
 struct OverlayHandle {
     std::FILE* file;
+    const std::vector<uint8_t>* bytes;
+    int64_t position;
 };
 
 // A source the mod's own folder must still contain when it is opened now.
@@ -46,6 +49,13 @@ const char* open_error_text(int error) {
 
 void* overlay_open(void* user, uint32_t) {
     const auto* file = static_cast<const FileOverride*>(user);
+    if (!file->bytes.empty()) {
+        g_opens.fetch_add(1, std::memory_order_relaxed);
+        if (tracing())
+            std::printf("[mods] opened %s (%llu bytes) <- %s\n", file->label.c_str(),
+                        static_cast<unsigned long long>(file->bytes.size()), file->source.c_str());
+        return new OverlayHandle{nullptr, &file->bytes, 0};
+    }
     int error = 0;
     std::FILE* stream = open_source(file->root, file->source, &error);
     if (!stream) {
@@ -56,19 +66,26 @@ void* overlay_open(void* user, uint32_t) {
     if (tracing())
         std::printf("[mods] opened %s (%llu bytes) <- %s\n", file->label.c_str(),
                     static_cast<unsigned long long>(file->size), file->source.c_str());
-    return new OverlayHandle{stream};
+    return new OverlayHandle{stream, nullptr, 0};
 }
 
 void overlay_close(void* handle) {
     auto* h = static_cast<OverlayHandle*>(handle);
     if (!h) return;
-    std::fclose(h->file);
+    if (h->file) std::fclose(h->file);
     delete h;
 }
 
 int64_t overlay_read(void* handle, void* buffer, int64_t length) {
     auto* h = static_cast<OverlayHandle*>(handle);
     if (!h || length <= 0) return 0;
+    if (h->bytes) {
+        const int64_t size = static_cast<int64_t>(h->bytes->size());
+        const int64_t n = h->position < size ? std::min(length, size - h->position) : 0;
+        if (n > 0) std::memcpy(buffer, h->bytes->data() + h->position, static_cast<size_t>(n));
+        h->position += n;
+        return n;
+    }
     const size_t got = std::fread(buffer, 1, static_cast<size_t>(length), h->file);
     if (got == 0 && std::ferror(h->file)) return -1;
     return static_cast<int64_t>(got);
@@ -76,7 +93,15 @@ int64_t overlay_read(void* handle, void* buffer, int64_t length) {
 
 int64_t overlay_seek(void* handle, int64_t offset, int32_t whence) {
     auto* h = static_cast<OverlayHandle*>(handle);
-    if (!h || fseeko(h->file, offset, whence) != 0) return -1;
+    if (!h) return -1;
+    if (h->bytes) {
+        const int64_t base = whence == SEEK_SET ? 0 : whence == SEEK_CUR ? h->position
+                                                                          : static_cast<int64_t>(h->bytes->size());
+        if (base + offset < 0) return -1;
+        h->position = base + offset;
+        return h->position;
+    }
+    if (fseeko(h->file, offset, whence) != 0) return -1;
     return ftello(h->file);
 }
 
@@ -223,6 +248,11 @@ int64_t mods_file_override_size(const char* path) {
 int64_t mods_read_file_override(const char* path, void* buffer, uint64_t capacity) {
     const FileOverride* file = find_file(g_installed.load(), path);
     if (!file) return -1;
+    if (!file->bytes.empty()) {
+        const size_t n = buffer ? std::min<uint64_t>(capacity, file->bytes.size()) : 0;
+        if (n) std::memcpy(buffer, file->bytes.data(), n);
+        return static_cast<int64_t>(n);
+    }
     int error = 0;
     std::FILE* stream = open_source(file->root, file->source, &error);
     if (!stream) return -1;

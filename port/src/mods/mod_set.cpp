@@ -6,11 +6,13 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/core/trace_channels.h"
 #include "port/src/gamedata/asset_catalog.h"
 
 namespace {
 
 constexpr size_t kCycleTextMax = 599;
+constexpr size_t kMissionScriptNameChars = 7;
 
 void copy_text(char* out, size_t size, const std::string& text) { std::snprintf(out, size, "%s", text.c_str()); }
 
@@ -85,7 +87,7 @@ void add_whole_file(ModSet& set, int32_t mod, const ModFileEntry& file) {
     } else {
         it = set.files.insert(set.files.end(), FileOverride{});
     }
-    *it = FileOverride{file.disc_path, file.relative_name, file.host_path, file.size, mod, file.root};
+    *it = FileOverride{file.disc_path, file.relative_name, file.host_path, file.size, mod, file.root, {}};
     ++owner.winning_changes;
     auto archive = std::find_if(set.archives.begin(), set.archives.end(),
                                 [&](const ArchiveOverrides& a) { return a.archive_path == file.disc_path; });
@@ -126,6 +128,33 @@ void add_record(ModSet& set, int32_t mod, const ModFileEntry& file) {
 }
 
 void merge_conflict(void* context, const char* text) { mods_set_conflict(static_cast<ModSet*>(context), "%s", text); }
+
+// "a01.lsc": a story's mission letter, two digits and the script's extension.
+bool mission_script_name(const std::string& disc_path) {
+    const size_t slash = disc_path.rfind('/');
+    const std::string name = disc_path.substr(slash == std::string::npos ? 0 : slash + 1);
+    if (name.size() != kMissionScriptNameChars) return false;
+    const char letter = static_cast<char>(std::tolower(static_cast<unsigned char>(name[0])));
+    return letter != '\0' && std::strchr("avl", letter) && std::isdigit(static_cast<unsigned char>(name[1])) &&
+           std::isdigit(static_cast<unsigned char>(name[2])) && mods_name_equal(name.substr(3), ".lsc");
+}
+
+// A mod's mission scripts name its own lines by the numbers it gave them; the
+// merge may have moved those lines, so the scripts are served renumbered.
+void renumber_mission_scripts(ModSet& set) {
+    for (FileOverride& file : set.files) {
+        if (file.size != kMissionScriptBytes || !file.bytes.empty() || !mission_script_name(file.disc_path)) continue;
+        std::string bytes;
+        if (!mod_file_load(file.root.c_str(), file.source.c_str(), file.size, bytes)) continue;
+        std::vector<uint8_t> script(bytes.begin(), bytes.end());
+        const int32_t changed = moddata_renumber_script(set.data.get(), file.mod, script.data(), script.size());
+        if (changed == 0) continue;
+        file.bytes = std::move(script);
+        if (trace_level(kTraceMods) >= 1)
+            std::printf("[mods] %s of \"%s\": %d text id(s) renumbered\n", file.label.c_str(),
+                        set.mods[file.mod].folder_name.c_str(), changed);
+    }
+}
 
 void finish_archives(ModSet& set) {
     for (ArchiveOverrides& archive : set.archives) {
@@ -221,6 +250,7 @@ ModSet* mods_resolve(const ModCatalog* catalog, const char* order, const char* d
         moddata_merge(set->data.get(), record.data.get(), record.folder_name.c_str(), i, 0, merge_conflict, set);
     }
     for (int32_t i = 0; i < count; ++i) set->mods[i].winning_changes += moddata_items_of_mod(set->data.get(), i);
+    renumber_mission_scripts(*set);
     finish_archives(*set);
     return set;
 }

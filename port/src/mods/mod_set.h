@@ -41,6 +41,7 @@ struct FileOverride {
     uint64_t size = 0;
     int32_t mod = -1;
     std::string root;            // the folder the source must still lie inside when opened
+    std::vector<uint8_t> bytes;  // content held in memory, served instead of the source when not empty
 };
 
 struct RecordOverride {

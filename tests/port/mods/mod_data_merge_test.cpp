@@ -183,4 +183,27 @@ TEST_F(ModDataFolders, AResolvedSetCountsTheMergedEditsAndTheirWinners) {
     mods_catalog_free(catalog);
 }
 
+TEST_F(ModDataFolders, AModsMissionScriptIsServedWithItsOwnLinesRenumbered) {
+    mods_.put("a/data/t.toml", "[text]\n0x4001 = 'first mod'\n");
+    mods_.put("b/data/t.toml", "[text]\n0x4000 = 'second mod'\n");
+    std::string script(kMissionScriptBytes, '\0');
+    script[156] = 0x40;   // the title: the mod's own line 0x4000
+    script[157] = 0x00;
+    mods_.put("b/files/V03.LSC", script);
+    mods_.put("b/files/v04.lsc", std::string(kMissionScriptBytes, '\0'));   // names no own line: stays a file
+    ModCatalog* catalog = nullptr;
+    ModSet* set = nullptr;
+    test_support::capture_stdout([&] {
+        catalog = mods_scan(mods_.path().c_str());
+        set = mods_resolve(catalog, "", "", 1);
+    });
+    ASSERT_EQ(set->files.size(), 2u);
+    EXPECT_EQ(set->files[0].disc_path, "v03.lsc");
+    ASSERT_EQ(set->files[0].bytes.size(), static_cast<size_t>(kMissionScriptBytes));
+    EXPECT_EQ(platform::load_be16(&set->files[0].bytes[156]), 0x4002);
+    EXPECT_TRUE(set->files[1].bytes.empty());
+    mods_set_free(set);
+    mods_catalog_free(catalog);
+}
+
 }  // namespace

@@ -192,6 +192,22 @@ TEST_F(ModInstall, AFileSwappedForALinkAfterTheScanIsNotServed) {
     EXPECT_NE(err.find("the file now lies outside the mod's files folder"), std::string::npos);
 }
 
+TEST_F(ModInstall, ContentHeldInMemoryIsServedInsteadOfItsSource) {
+    auto* set = new ModSet;   // an installed set lives to the end of the run
+    FileOverride file;
+    file.disc_path = "extra/made.bin";
+    file.label = "extra/made.bin";
+    file.source = "(made in memory)";
+    file.bytes = {'m', 'e', 'm', 'o', 'r', 'y'};
+    file.size = file.bytes.size();
+    set->files.push_back(file);
+    test_support::capture_stdout([&] { mods_install(set); });
+    EXPECT_EQ(read("/extra/made.bin", 2, 4), "mory");
+    char buffer[8] = {};
+    EXPECT_EQ(mods_read_file_override("extra/made.bin", buffer, 3), 3);
+    EXPECT_STREQ(buffer, "mem");
+}
+
 TEST(ModsServices, NamesAndUrls) {
     const char* names[] = {"alpha", "beta"};
     char value[16];
