@@ -31,6 +31,7 @@ constexpr SelftestEntry kEntries[] = {
     {"game_div", nullptr, selftest_game_div},
     {"battle_bits", nullptr, selftest_battle_bits},
     {"mods", nullptr, selftest_mods},
+    {"moddata", nullptr, selftest_moddata},
     {"layout", nullptr, selftest_layout},
     {"disc", nullptr, selftest_disc},
     {"card", nullptr, selftest_card},

@@ -18,7 +18,7 @@ const char* const kOtherGroups =
 
 class ModsSelftest : public test_support::ProgramTest {};
 
-TEST_F(ModsSelftest, TheModsAndManifestGroupsPassOnTheTestDisc) {
+TEST_F(ModsSelftest, TheModsModdataAndManifestGroupsPassOnTheTestDisc) {
     namespace image = platform::dvd::disc_image;
     std::vector<uint8_t> bytes;
     std::string error;
@@ -29,7 +29,7 @@ TEST_F(ModsSelftest, TheModsAndManifestGroupsPassOnTheTestDisc) {
     options.env_set.emplace("PORT_SELFTEST_MANIFEST_DISC", "1");
     const test_support::SelftestReport report = test_support::run_selftest(dir_.file("qz.iso"), data_dir(), options);
     ASSERT_FALSE(report.runs.empty());
-    for (const char* name : {"mods", "manifest"}) {
+    for (const char* name : {"mods", "moddata", "manifest"}) {
         SCOPED_TRACE(name);
         ASSERT_TRUE(report.groups.count(name)) << report.runs.back().out << report.runs.back().err;
         const test_support::SelftestGroupResult& group = report.groups.at(name);
@@ -40,7 +40,9 @@ TEST_F(ModsSelftest, TheModsAndManifestGroupsPassOnTheTestDisc) {
     const std::string& out = report.runs.back().out;
     for (const char* line : {"[selftest] PASS: manifest: rebuild hashes only the changed file\n",
                              "[selftest] PASS: manifest: disc line, second time: from the cache\n",
-                             "[selftest] PASS: patch: record 2 holds beta's bytes (the later mod)\n"})
+                             "[selftest] PASS: patch: record 2 holds beta's bytes (the later mod)\n",
+                             "[selftest] PASS: tables: marshals and skill cards\n",
+                             "[selftest] PASS: toml: a BOM and Windows line ends are fine\n"})
         EXPECT_NE(out.find(line), std::string::npos) << line << out;
 }
 

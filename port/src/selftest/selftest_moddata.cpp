@@ -1,0 +1,323 @@
+// The moddata group: the TOML subset reader on a document with every form it
+// takes and on the forms it refuses; then values written into the live game
+// tables by member path, read back by path and by their bytes, and the refusals
+// a modder sees for bad sections, members and values.
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <string>
+
+#include "port/core/src/gamedata/textbank.h"
+#include "port/src/gamedata/game_data.h"
+#include "port/src/mods/mod_data.h"
+#include "port/src/mods/toml_reader.h"
+#include "port/src/selftest/selftest_groups.h"
+#include "port/src/selftest/selftest_report.h"
+#include "port/src/system/file_helpers.h"
+#include "port/src/system/os_services.h"
+
+namespace {
+
+constexpr int64_t kNoValue = -123456789;
+constexpr int kNotParsed = 1000;
+constexpr size_t kMessageBytes = 300;
+
+const char kDocument[] =
+    "# a comment\ntop = 1\n\n[monster.42]   # trailing comment\nbase_hp = 1_200\nhex = 0x1F\nneg = -5\noct = 0o17\n"
+    "bin = 0b101\nf = 2.5\ne = 1e3\nnf = -0.25\nflag = true\ns = \"a\\tb\\n\\u0041\\\"\"\nlit = 'C:\\x'\narr = [1, 2,\n"
+    "   3, # inside\n   4,\n]\nability . 1 . kind = 3\n[0x2A]\n";
+
+bool toml_refuses(const char* text, const char* piece) {
+    TomlDoc doc;
+    char error[200];
+    if (toml_parse(text, std::strlen(text), &doc, error, sizeof error)) return false;
+    return !piece || std::strstr(error, piece);
+}
+
+void toml_reader(SelftestReporter& r) {
+    TomlDoc doc;
+    char error[200];
+    r.check(toml_parse(kDocument, sizeof kDocument - 1, &doc, error, sizeof error) == 1,
+            "toml: a document with every supported form parses");
+    if (doc.entries.size() != 16) {
+        r.check(false, "toml: the document yields its entries");
+    } else {
+        const TomlEntry& top = doc.entries[0];
+        r.check(top.table.empty() && top.key == "top" && top.value.kind == kTomlInteger && top.value.integer == 1 &&
+                    top.line == 2,
+                "toml: a key before any header is in the root table, with its line number");
+        r.check(doc.entries[1].table == "monster.42" && doc.entries[1].key.empty(),
+                "toml: a [dotted.header] is an entry with an empty key");
+        for (const TomlEntry& e : doc.entries) {
+            const TomlValue& v = e.value;
+            const auto integer = [&](int64_t want) { return v.kind == kTomlInteger && v.integer == want; };
+            const auto number = [&](double want) { return v.kind == kTomlFloat && v.number == want; };
+            if (e.key == "base_hp") r.check(integer(1200), "toml: 1_200 is the integer 1200");
+            else if (e.key == "hex") r.check(integer(31), "toml: 0x1F is 31");
+            else if (e.key == "neg") r.check(integer(-5), "toml: a negative integer");
+            else if (e.key == "oct") r.check(integer(15), "toml: 0o17 is 15");
+            else if (e.key == "bin") r.check(integer(5), "toml: 0b101 is 5");
+            else if (e.key == "f") r.check(number(2.5), "toml: 2.5 is a float");
+            else if (e.key == "e") r.check(number(1000.0), "toml: 1e3 is a float");
+            else if (e.key == "nf") r.check(number(-0.25), "toml: -0.25 is a float");
+            else if (e.key == "flag") r.check(v.kind == kTomlBoolean && v.integer == 1, "toml: true is a boolean");
+            else if (e.key == "s")
+                r.check(v.kind == kTomlString && v.text == "a\tb\nA\"",
+                        "toml: the escapes \\t \\n \\u0041 \\\" in a basic string");
+            else if (e.key == "lit")
+                r.check(v.kind == kTomlString && v.text == "C:\\x", "toml: a 'literal string' keeps its backslash");
+            else if (e.key == "arr")
+                r.check(v.kind == kTomlArray && v.items.size() == 4 && v.items[3].integer == 4 && e.line == 16,
+                        "toml: an array over several lines with a comment and a trailing comma");
+            else if (e.key == "ability.1.kind") r.check(integer(3), "toml: a dotted key with spaces around the dots");
+        }
+        r.check(doc.entries.back().table == "0x2A", "toml: a header made of a hex-looking bare key");
+    }
+    toml_free(&doc);
+
+    r.check(toml_refuses("a = 1\na = 2\n", "twice") && toml_refuses("a = 1\na = 2\n", "line 2"),
+            "toml: a key set twice is an error that names the line");
+    r.check(toml_refuses("[x]\n[x]\n", "defined twice"), "toml: a table defined twice is an error");
+    r.check(toml_refuses("[[x]]\n", "arrays of tables"), "toml: arrays of tables are refused");
+    r.check(toml_refuses("a = { b = 1 }\n", "inline tables"), "toml: inline tables are refused");
+    r.check(toml_refuses("a = \"\"\"x\"\"\"\n", "multi-line"), "toml: multi-line strings are refused");
+    r.check(toml_refuses("a = [[[1]], [2]]\n", "nested more than one level"),
+            "toml: arrays nested more than one level deep are refused");
+    r.check(toml_refuses("a = 1979-05-27\n", nullptr), "toml: dates are refused");
+    r.check(toml_refuses("a = nan\n", "nan and inf") && toml_refuses("a = inf\n", "nan and inf"),
+            "toml: nan and inf are refused");
+    r.check(toml_refuses("\"a\" = 1\n", "quoted keys"), "toml: quoted keys are refused");
+    r.check(toml_refuses("a = \"x\n", "unterminated"), "toml: an unterminated string is an error");
+    r.check(toml_refuses("a = [1, 2\n", "unterminated array"), "toml: an unterminated array is an error");
+    r.check(toml_refuses("a = 1 2\n", "unexpected text"), "toml: text after a value is an error");
+    r.check(toml_refuses("a 1\n", "expected '='"), "toml: a missing '=' is an error");
+    r.check(toml_refuses("a = 0x\n", nullptr) && toml_refuses("a = 1_\n", "'_'") &&
+                toml_refuses("a = 01\n", "leading zeros"),
+            "toml: bad numbers are refused");
+    r.check(toml_refuses("a = 99999999999999999999\n", "too large"), "toml: an integer past 64 bits is refused");
+    r.check(toml_refuses("a = \"\\q\"\n", "unknown escape"), "toml: an unknown escape is refused");
+    r.check(toml_refuses("a = \"\\u0000\"\n", "valid character"), "toml: \\u0000 is refused");
+    r.check(toml_refuses("a = 1\n\n\nb = ?\n", "line 4"), "toml: the error names the line of the problem, after blank lines");
+    const char bom[] = "\xEF\xBB\xBF" "a = 1\r\n[t]\r\nb = 2\r\n";
+    r.check(toml_parse(bom, sizeof bom - 1, &doc, error, sizeof error) == 1 && doc.entries.size() == 3,
+            "toml: a BOM and Windows line ends are fine");
+    toml_free(&doc);
+}
+
+// Applies a document's entries to the live tables; the number refused, the first refusal in `first`.
+int apply_data(const char* text, char* first, size_t first_size) {
+    first[0] = '\0';
+    TomlDoc doc;
+    char error[kMessageBytes];
+    if (!toml_parse(text, std::strlen(text), &doc, error, sizeof error)) {
+        std::snprintf(first, first_size, "%s", error);
+        return kNotParsed;
+    }
+    int refused = 0;
+    ModDataEditList edits;
+    for (const TomlEntry& e : doc.entries) {
+        if (e.key.empty()) continue;
+        if (!moddata_add_entry(e.table.c_str(), e.key.c_str(), e.value, &edits, error, sizeof error)) {
+            if (refused++ == 0) std::snprintf(first, first_size, "%s", error);
+        }
+    }
+    for (const ModDataEdit& edit : edits) {
+        if (edit.kind == kEditText)
+            textbank_set(static_cast<int32_t>(edit.value), edit.text.empty() ? nullptr : edit.text.c_str(),
+                         edit.codes.empty() ? nullptr : edit.codes.data(), static_cast<int32_t>(edit.codes.size()),
+                         edit.wide);
+        else if (edit.kind == kEditMember)
+            moddata_store_value(*edit.member, edit.target, edit.value, edit.number);
+    }
+    return refused;
+}
+
+bool data_refuses(const char* text, const char* piece, const char* piece2 = nullptr) {
+    char first[kMessageBytes];
+    const int refused = apply_data(text, first, sizeof first);
+    gamedata_install();
+    textbank_install();
+    return refused > 0 && std::strstr(first, piece) && (!piece2 || std::strstr(first, piece2));
+}
+
+bool applied(const char* text) {
+    char first[kMessageBytes];
+    return apply_data(text, first, sizeof first) == 0;
+}
+
+int64_t value_at(const char* path) {
+    int64_t integer = 0;
+    double number = 0.0;
+    return moddata_read_path(path, &integer, &number) ? integer : kNoValue;
+}
+
+uint8_t* record(const char* table, uint32_t first, uint32_t second = 0) {
+    return moddata_table_record(moddata_table_find(table), first, second);
+}
+
+uint16_t u16(const uint8_t* p) {
+    uint16_t v;
+    std::memcpy(&v, p, 2);
+    return v;
+}
+
+float f32(const uint8_t* p) {
+    float v;
+    std::memcpy(&v, p, 4);
+    return v;
+}
+
+void member_paths(SelftestReporter& r) {
+    gamedata_init_once();
+    gamedata_install();
+    const int64_t start = value_at("monster.5.base_hp");
+    r.check(start > 0, "tables: monster 5's base_hp can be read by its path");
+    r.check(applied("[monster.5]\nbase_hp = 1234\nbase_atk = 4321\nsize_x = 65535\n") &&
+                value_at("monster.5.base_hp") == 1234 && value_at("monster.5.base_atk") == 4321 &&
+                value_at("monster.5.size_x") == 65535,
+            "tables: u16 members are set by name");
+    gamedata_install();
+    r.check(value_at("monster.5.base_hp") == start, "tables: a reset puts the original value back");
+    applied("[monster.7]\ngrowth_class = 3\nslot_mask = 5\nenergy = 12\nspeed = 4\nfx_module = 298\nfx_arg = 9\n");
+    const uint8_t* m7 = record("monster", 7);
+    r.check((m7[0] >> 4) == 3 && m7[1] == 0xC5 && (m7[2] >> 4) == 4 && u16(m7 + 14) == 0x912A,
+            "tables: bit-fields are set through the compiler's own members (growth_class, slot_mask, energy, speed, "
+            "fx_module, fx_arg)");
+    r.check(u16(m7 + 14) == 0x912A, "tables: fx_module and fx_arg do not disturb each other");
+    gamedata_install();
+    const bool nine = applied("[monster.9]\naff = [11, 22, 33]\nability.1.kind = 3\nability.1.value = 1200\n"
+                              "ability.2.req_level = 50\nspecial.eff_val = 777\nbattle_art.value = 321\n"
+                              "anim_win = [1, 2, 3, 4]\n");
+    const uint8_t* m9 = record("monster", 9);
+    r.check(nine && m9[6] == 11 && m9[8] == 33 && m9[53] == 3 && u16(m9 + 54) == 1200 && m9[56] == 50 &&
+                u16(m9 + 44) == 777 && u16(m9 + 38) == 321 && u16(m9 + 28) == 1 && u16(m9 + 34) == 4,
+            "tables: arrays (aff), nested members (ability.1.kind, special.eff_val, battle_art.value) and a 2x2 array "
+            "(anim_win) are set by name");
+    applied("[monster.9]\naff.1 = 99\nanim_win.1 = [8, 9]\n");
+    r.check(m9[7] == 99 && u16(m9 + 32) == 8,
+            "tables: one element of an array by index (aff.1 = 99), a row of a 2-D array (anim_win.1 = [8, 9])");
+    applied("[monster.9.ability.0]\nkind = 7\n");
+    r.check(m9[49] == 7, "tables: the member path may continue in the section name ([monster.9.ability.0])");
+    gamedata_install();
+    applied("[monster.12]\ncard_number = 4242\n");
+    r.check(value_at("monster.12.card_number") == 4242,
+            "tables: a monster's card number lives in the card number table and is set as monster.N.card_number");
+    gamedata_install();
+    applied("[marshal.2]\ngrowth_class = 4\nbattle_power = 7\nability = 9\n[skill.3]\nprice = 321\nvalue = 77\n"
+            "max_uses = 5\n");
+    const uint8_t* marshal = record("marshal", 2);
+    const uint8_t* skill = record("skill", 3);
+    r.check((marshal[0] & 0xF) == 4 && (marshal[0] >> 4) == 7 && marshal[7] == 9 && (u16(skill + 8) & ~1u) == 642 &&
+                u16(skill + 4) == 77 && (u16(skill + 10) & 0xE000) == 0xA000,
+            "tables: marshals and skill cards");
+    const bool small = applied("[growth.3.5]\nmin = 9\nmax = 99\n[exp]\nlevel.5 = 777\n[marshal_growth.2]\n"
+                               "period = [4, 5, 6]\n[affinity.1.4]\nbonus = [1, 2, 3, 4, 5]\n[affinity_thresholds]\n"
+                               "value.2 = 33\n");
+    const uint8_t* growth = record("growth", 3, 5);
+    r.check(small && growth[0] == 9 && growth[1] == 99 && u16(record("exp", 0) + 8) == 777 &&
+                record("marshal_growth", 2)[1] == 5 && u16(record("affinity", 1, 4) + 4) == 3 &&
+                record("affinity_thresholds", 0)[2] == 33,
+            "tables: growth rows (two ids), experience by level (level.5 is element 4), marshal growth, affinity "
+            "bonuses, thresholds");
+    r.check(data_refuses("[exp]\nlevel = [1,2,3]\n", "needs 100 values"),
+            "tables: an array of the wrong length is refused with the expected count");
+    const uint8_t* arena = record("arena", 2);
+    const float fog = f32(arena + 560 + 464 + 8);
+    const bool arenas = applied("[arena.2]\nenv.1.fog_start = 123.5\nenv.1.fog_color = [1, 2, 3, 255]\n"
+                                "env.0.light.3.pos = [1.5, -2, 3.25]\nplace.4.model_id = 77\n"
+                                "place.4.rot_deg = [10, -20, 30]\ncam_pos_a.2.1 = [5.5, 6.5, 7.5]\n"
+                                "cursor_mask.1 = 0x155\ncam_max = 9.5\n");
+    r.check(arenas && f32(arena + 560 + 464 + 8) == 123.5f && arena[560 + 464 + 2] == 2 &&
+                f32(arena + 560 + 16 + 3 * 56 + 12) == -2.0f && f32(arena + 560 + 16 + 3 * 56 + 16) == 3.25f &&
+                u16(arena + 112) == 77 && u16(arena + 122) == 0xFFEC &&
+                f32(arena + 1952 + 2 * 36 + 12 + 4) == 6.5f && u16(arena + 2434) == 0x155 &&
+                f32(arena + 2444) == 9.5f,
+            "tables: arenas (floats, a colour, a light's vector, placements, the camera paths, masks)");
+    const bool stages = applied("[stage.26]\nplace.19.model_id = 5\nenv.2.fog_end = 55.0\nenv.2.light.7.flags = 0x21\n");
+    const uint8_t* stage = record("stage", 26);
+    r.check(stages && u16(stage + 19 * 28) == 5 && f32(stage + 560 + 2 * 464 + 12) == 55.0f &&
+                stage[560 + 2 * 464 + 16 + 7 * 56] == 0x21,
+            "tables: stages (the last placement and light of the last stage)");
+    gamedata_install();
+    r.check(f32(arena + 560 + 464 + 8) == fog, "tables: a reset puts a float back");
+
+    r.check(data_refuses("[monster.200]\nbase_hp = 1\n", "does not exist", "187 entries"),
+            "tables: a monster id past the table is refused with the table's size");
+    r.check(data_refuses("[monster.0xBB]\nbase_hp = 1\n", "does not exist"),
+            "tables: id 0xBB (the 'none' marker) is not a monster of the table");
+    r.check(data_refuses("[monster]\nbase_hp = 1\n", "not an id number", "1 id(s)"),
+            "tables: a section without the id is refused and says how many ids the table takes");
+    r.check(data_refuses("[monster.x]\nbase_hp = 1\n", "not an id number"),
+            "tables: a section with a non-number id is refused");
+    r.check(data_refuses("[monster.1]\nbase_hp = 70000\n", "out of range") &&
+                data_refuses("[monster.1]\nbase_hp = -1\n", "out of range"),
+            "tables: u16 range");
+    r.check(data_refuses("[monster.1]\ngrowth_class = 12\n", "0 to 11"),
+            "tables: growth_class beyond the 12 rows of the growth table is refused");
+    r.check(data_refuses("[monster.1]\nenergy = 13\n", "out of range") &&
+                data_refuses("[monster.1]\nspeed = 5\n", "out of range"),
+            "tables: energy and speed ranges");
+    r.check(data_refuses("[monster.1]\nfx_module = 4096\n", "out of range"),
+            "tables: a 12-bit bit-field takes at most 4095");
+    r.check(data_refuses("[monster.1]\nbase_hp = 1.5\n", "needs an integer") &&
+                data_refuses("[monster.1]\nbase_hp = \"x\"\n", "needs an integer"),
+            "tables: a float or a string for an integer member is refused");
+    r.check(data_refuses("[monster.1]\nhp = 5\n", "no member \"hp\"", "base_hp"),
+            "tables: an unknown member is refused and the real names are listed");
+    r.check(data_refuses("[monster.1]\nbase_hp.3 = 5\n", "no member \"3\""), "tables: an index on a plain member is refused");
+    r.check(data_refuses("[monster.1]\naff = 5\n", "array of 3") && data_refuses("[monster.1]\naff.3 = 5\n", "out of range") &&
+                data_refuses("[monster.1]\naff = [1, 2]\n", "needs 3 values"),
+            "tables: arrays need an index or the right number of values");
+    r.check(data_refuses("[monster.1]\nability = 5\n", "needs an index"), "tables: a struct array without an index is refused");
+    r.check(data_refuses("[monster.1]\nability.3.kind = 1\n", "out of range"),
+            "tables: a struct array index past the end is refused");
+    const bool byte_ok = applied("[monster.1]\nability.1.kind = 255\n");
+    gamedata_install();
+    r.check(byte_ok && data_refuses("[monster.1]\nability.1.kind = 256\n", "out of range"),
+            "tables: an ability kind is a byte");
+    r.check(data_refuses("[arena.20]\ncam_max = 1\n", "does not exist") &&
+                data_refuses("[stage.27]\nplace.0.model_id = 1\n", "does not exist"),
+            "tables: arena 20 and stage 27 do not exist");
+    r.check(data_refuses("[arena.1]\ncam_max = 1e39\n", "usable float") &&
+                data_refuses("[arena.1]\ncam_max = \"x\"\n", "needs a number"),
+            "tables: float checks");
+    r.check(data_refuses("[widgets.1]\nx = 1\n", "unknown table", "monster"),
+            "tables: an unknown table is refused and the real names are listed");
+    r.check(data_refuses("x = 1\n", "outside any [table]"), "tables: a key before any section is refused");
+    r.check(data_refuses("[growth.12.0]\nmin = 1\n", "does not exist") &&
+                data_refuses("[growth.1]\nmin = 1\n", "2 id(s)"),
+            "tables: two-level ids");
+    r.check(data_refuses("[exp]\nlevel.0 = 1\n", "out of range") && data_refuses("[exp]\nlevel.101 = 1\n", "out of range"),
+            "tables: experience levels run from 1 to 100");
+    const bool desc_ok = applied("[monster.0xB6]\nbattle_art_desc = \"x\"\n");
+    gamedata_install();
+    textbank_install();
+    r.check(desc_ok && data_refuses("[monster.0xB7]\nbattle_art_desc = \"x\"\n", "ids 0..182"),
+            "tables: description texts exist for ids up to 0xB6 only");
+    gamedata_install();
+    textbank_install();
+}
+
+}  // namespace
+
+int selftest_moddata() {
+    SelftestReporter report;
+    char temp[1024];
+    if (!path_temp_folder(temp, sizeof temp)) {
+        report.check(false, "moddata: no temp folder");
+        return report.failures();
+    }
+    char root[1200];
+    std::snprintf(root, sizeof root, "%stalvor_qz_datatest_%u", temp,
+                  static_cast<unsigned>(std::time(nullptr)) ^ static_cast<unsigned>(std::clock()));
+    path_remove_tree(root);
+    os_make_dirs(root);
+    toml_reader(report);
+    member_paths(report);
+    gamedata_install();
+    textbank_install();
+    path_remove_tree(root);
+    std::printf("[selftest] moddata: %d failure(s)\n", report.failures());
+    return report.failures();
+}
