@@ -18,6 +18,7 @@ int selftest_game_div();
 int selftest_battle_bits();
 int selftest_mods();
 int selftest_moddata();
+int selftest_doldata();
 int selftest_manifest();
 int selftest_layout();
 int selftest_disc();

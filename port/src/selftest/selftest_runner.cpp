@@ -32,6 +32,7 @@ constexpr SelftestEntry kEntries[] = {
     {"battle_bits", nullptr, selftest_battle_bits},
     {"mods", nullptr, selftest_mods},
     {"moddata", nullptr, selftest_moddata},
+    {"doldata", nullptr, selftest_doldata},
     {"layout", nullptr, selftest_layout},
     {"disc", nullptr, selftest_disc},
     {"card", nullptr, selftest_card},

@@ -18,7 +18,7 @@ const char* const kOtherGroups =
 
 class ModsSelftest : public test_support::ProgramTest {};
 
-TEST_F(ModsSelftest, TheModsModdataAndManifestGroupsPassOnTheTestDisc) {
+TEST_F(ModsSelftest, TheModGroupsAndTheManifestGroupPassOnTheTestDisc) {
     namespace image = platform::dvd::disc_image;
     std::vector<uint8_t> bytes;
     std::string error;
@@ -29,7 +29,7 @@ TEST_F(ModsSelftest, TheModsModdataAndManifestGroupsPassOnTheTestDisc) {
     options.env_set.emplace("PORT_SELFTEST_MANIFEST_DISC", "1");
     const test_support::SelftestReport report = test_support::run_selftest(dir_.file("qz.iso"), data_dir(), options);
     ASSERT_FALSE(report.runs.empty());
-    for (const char* name : {"mods", "moddata", "manifest"}) {
+    for (const char* name : {"mods", "moddata", "doldata", "manifest"}) {
         SCOPED_TRACE(name);
         ASSERT_TRUE(report.groups.count(name)) << report.runs.back().out << report.runs.back().err;
         const test_support::SelftestGroupResult& group = report.groups.at(name);
@@ -42,7 +42,8 @@ TEST_F(ModsSelftest, TheModsModdataAndManifestGroupsPassOnTheTestDisc) {
                              "[selftest] PASS: manifest: disc line, second time: from the cache\n",
                              "[selftest] PASS: patch: record 2 holds beta's bytes (the later mod)\n",
                              "[selftest] PASS: tables: marshals and skill cards\n",
-                             "[selftest] PASS: toml: a BOM and Windows line ends are fine\n"})
+                             "[selftest] PASS: toml: a BOM and Windows line ends are fine\n",
+                             "[selftest] PASS: doldata: SHA-1 of a million 'a'\n"})
         EXPECT_NE(out.find(line), std::string::npos) << line << out;
 }
 
