@@ -185,8 +185,17 @@ void mods_install(ModSet* set) {
                 files.push_back({paths.back().c_str(), &file, file.size});
             }
         }
-        platform_dvd_overlay_files(files.data(), static_cast<uint32_t>(files.size()), nullptr);
+        std::vector<int32_t> entries(files.size(), -1);
+        platform_dvd_overlay_files(files.data(), static_cast<uint32_t>(files.size()), entries.data());
         g_overlays_registered = !files.empty();
+        // A path the disc layer cannot take (a file where the disc has a folder) is said, never lost quietly.
+        for (size_t i = 0; i < entries.size(); ++i)
+            if (entries[i] < 0) {
+                const FileOverride& file = set->files[i];
+                const bool owned = file.mod >= 0 && file.mod < static_cast<int32_t>(set->mods.size());
+                std::printf("[mods] %s: warning: files/%s cannot be served: the disc layer refused its path\n",
+                            owned ? set->mods[file.mod].folder_name.c_str() : "?", file.label.c_str());
+            }
     }
     ModSet* previous = g_installed.load();
     if (previous && previous != set && static_cast<int32_t>(g_earlier.size()) < kModsEarlierSetsMax)

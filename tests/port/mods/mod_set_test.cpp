@@ -192,6 +192,18 @@ TEST_F(ModInstall, AFileSwappedForALinkAfterTheScanIsNotServed) {
     EXPECT_NE(err.find("the file now lies outside the mod's files folder"), std::string::npos);
 }
 
+TEST_F(ModInstall, AFileWhereTheDiscHasAFolderIsSaidNotServed) {
+    mods_.put("m/files/extra", "a file where the disc has a folder");
+    mods_.put("m/files/fine.txt", "fine");
+    Resolved resolved(mods_.path(), "", "");
+    const std::string out = test_support::capture_stdout([&] { mods_install(resolved.set); });
+    EXPECT_NE(out.find("[mods] m: warning: files/extra cannot be served: the disc layer refused its path\n"),
+              std::string::npos)
+        << out;
+    EXPECT_EQ(read("/fine.txt", 0, 4), "fine");
+    EXPECT_EQ(read("/extra/disc.txt", 0, 4), "disc");
+}
+
 TEST_F(ModInstall, ContentHeldInMemoryIsServedInsteadOfItsSource) {
     auto* set = new ModSet;   // an installed set lives to the end of the run
     FileOverride file;
