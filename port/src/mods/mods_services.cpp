@@ -10,6 +10,7 @@
 #include "platform/core/trace_channels.h"
 #include "port/src/gamedata/game_data.h"
 #include "port/src/mods/mod_install.h"
+#include "port/src/mods/mods_memory.h"
 #include "port/src/settings/mods_settings.h"
 #include "port/src/settings/settings.h"
 #include "port/src/system/os_services.h"
@@ -42,7 +43,7 @@ const char* setting_text(const char* key) { return settings_find_descriptor(key)
 bool mods_on() { return !settings_find_descriptor(kEnabledKey) || settings_get_int(kEnabledKey) != 0; }
 
 ModCatalog* catalog() {
-    if (!g_mods.catalog) g_mods.catalog = mods_scan(mods_dir());
+    if (!g_mods.catalog) g_mods.catalog = mods_or_out_of_memory([] { return mods_scan(mods_dir()); });
     return g_mods.catalog;
 }
 
@@ -52,7 +53,8 @@ ModSet* would_be() {
     if (g_mods.would_be && g_mods.would_be_generation == generation && g_mods.would_be_scan == current->scan_number)
         return g_mods.would_be;
     mods_set_free(g_mods.would_be);
-    g_mods.would_be = mods_resolve(current, setting_text(kOrderKey), setting_text(kDisabledKey), 1);
+    g_mods.would_be = mods_or_out_of_memory(
+        [&] { return mods_resolve(current, setting_text(kOrderKey), setting_text(kDisabledKey), 1); });
     g_mods.would_be_generation = generation;
     g_mods.would_be_scan = current->scan_number;
     return g_mods.would_be;
@@ -110,8 +112,11 @@ void mods_shutdown() {
 int mods_load(char* text, size_t text_size) {
     if (text && text_size) text[0] = '\0';
     ModCatalog* current = catalog();
-    ModSet* set = mods_resolve(current, setting_text(kOrderKey), setting_text(kDisabledKey), mods_on() ? 1 : 0);
-    mods_install(set);
+    ModSet* set = mods_or_out_of_memory([&] {
+        ModSet* resolved = mods_resolve(current, setting_text(kOrderKey), setting_text(kDisabledKey), mods_on() ? 1 : 0);
+        mods_install(resolved);
+        return resolved;
+    });
     g_mods.installed_summary = summary(set);
     mods_get_counts(set, &g_mods.installed_counts);
     g_mods.installed = true;
@@ -186,7 +191,9 @@ int mods_changed() {
         g_mods.changed_scan == current->scan_number)
         return g_mods.changed;
     if (g_mods.installed) {
-        ModSet* set = mods_resolve(current, setting_text(kOrderKey), setting_text(kDisabledKey), mods_on() ? 1 : 0);
+        ModSet* set = mods_or_out_of_memory([&] {
+            return mods_resolve(current, setting_text(kOrderKey), setting_text(kDisabledKey), mods_on() ? 1 : 0);
+        });
         g_mods.changed = summary(set) != g_mods.installed_summary ? 1 : 0;
         mods_set_free(set);
     } else {
