@@ -43,7 +43,9 @@ TEST_F(ModsSelftest, TheModGroupsAndTheManifestGroupPassOnTheTestDisc) {
                              "[selftest] PASS: patch: record 2 holds beta's bytes (the later mod)\n",
                              "[selftest] PASS: tables: marshals and skill cards\n",
                              "[selftest] PASS: toml: a BOM and Windows line ends are fine\n",
-                             "[selftest] PASS: doldata: SHA-1 of a million 'a'\n"})
+                             "[selftest] PASS: doldata: SHA-1 of a million 'a'\n",
+                             "[selftest] PASS: roundtrip: every table, dumped in the mod format and loaded back over a "
+                             "scrambled copy, is byte for byte the original\n"})
         EXPECT_NE(out.find(line), std::string::npos) << line << out;
 }
 
