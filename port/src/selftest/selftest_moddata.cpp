@@ -13,9 +13,12 @@
 #include "port/core/src/gamedata/textbank.h"
 #include "port/src/gamedata/game_data.h"
 #include "port/src/mods/data_dump.h"
+#include "port/src/mods/mod_catalog.h"
 #include "port/src/mods/mod_data.h"
+#include "port/src/mods/mod_set.h"
 #include "port/src/mods/toml_reader.h"
 #include "port/src/selftest/selftest_groups.h"
+#include "port/src/selftest/selftest_mods.h"
 #include "port/src/selftest/selftest_report.h"
 #include "port/src/system/file_helpers.h"
 #include "port/src/system/os_services.h"
@@ -442,6 +445,111 @@ void fuzz(SelftestReporter& r) {
     gamedata_install();
 }
 
+void write_text(const std::string& root, const std::string& relative, const char* text) {
+    const std::string path = root + "/" + relative;
+    os_make_dirs(path.substr(0, path.rfind('/')).c_str());
+    if (std::FILE* file = std::fopen(path.c_str(), "wb")) {
+        std::fputs(text, file);
+        std::fclose(file);
+    }
+}
+
+ModInfo info_of(const ModCatalog* catalog, const char* folder) {
+    ModInfo info{};
+    mods_catalog_get(catalog, selftest_mod_index(catalog, folder), &info);
+    return info;
+}
+
+bool conflict_with(const ModSet* set, const char* a, const char* b, const char* c) {
+    char text[kMessageBytes];
+    for (int32_t n = 0; mods_conflict_get(set, n, text, sizeof text); ++n)
+        if (std::strstr(text, a) && std::strstr(text, b) && (!c || std::strstr(text, c))) return true;
+    return false;
+}
+
+void data_mods(SelftestReporter& r, const std::string& root) {
+    gamedata_install();
+    textbank_install();
+    write_text(root, "dm/alpha/mod.ini", "name = Alpha\n");
+    write_text(root, "dm/alpha/data/monsters.toml",
+               "[monster.5]\nbase_hp = 111\nbase_atk = 222\nname = \"Alpha Name\"\n[monster.6]\nbase_hp = 66\n");
+    write_text(root, "dm/alpha/data/text.toml", "[text]\n300 = \"alpha 300\"\n");
+    write_text(root, "dm/beta/data/monsters.toml", "[monster.5]\nbase_hp = 333\n[monster.5]\nbase_atk = 5\n");
+    write_text(root, "dm/beta/data/ok.toml", "[monster.5]\nbase_hp = 333\n[text]\n188 = \"Beta Name\"\n");
+    write_text(root, "dm/gamma/data/bad.toml",
+               "[monster.5]\nbase_hp = 99999\nbogus = 1\n[monster.500]\nbase_hp = 1\n[marshal.1]\nbattle_power = 2\n");
+    write_text(root, "dm/gamma/data/readme.txt", "not data\n");
+    write_text(root, "dm/delta/files/a01.lsc.txt", "x");
+    write_text(root, "dm/epsilon/data/e.toml", "# only a comment\n");
+    ModCatalog* catalog = mods_scan((root + "/dm").c_str());
+    const int32_t alpha = selftest_mod_index(catalog, "alpha"), beta = selftest_mod_index(catalog, "beta");
+    const int32_t gamma = selftest_mod_index(catalog, "gamma"), epsilon = selftest_mod_index(catalog, "epsilon");
+    r.check(alpha >= 0 && beta >= 0 && gamma >= 0 && selftest_mod_index(catalog, "delta") >= 0 && epsilon >= 0,
+            "moddata scan: five synthetic mods found");
+    const ModInfo a = info_of(catalog, "alpha");
+    r.check(a.table_edits == 3 && a.text_edits == 2 && a.refused == 0 && a.warnings == 0,
+            "moddata scan: alpha has 3 table edits and 2 text edits (name and [text]) and no problems");
+    r.check(!selftest_mod_has_message(catalog, alpha, 1, "nothing to load"),
+            "moddata scan: a mod with only a data folder has no 'nothing to load' warning");
+    const ModInfo b = info_of(catalog, "beta");
+    r.check(b.table_edits == 1 && b.text_edits == 1 && b.refused == 1 &&
+                selftest_mod_has_message(catalog, beta, 2, "data/monsters.toml") &&
+                selftest_mod_has_message(catalog, beta, 2, "defined twice"),
+            "moddata scan: a file with a syntax error is refused as a whole with its name, the other file of the mod "
+            "still loads");
+    const ModInfo g = info_of(catalog, "gamma");
+    r.check(g.refused > 2 && g.table_edits == 1 && selftest_mod_has_message(catalog, gamma, 2, "data/bad.toml line 2") &&
+                selftest_mod_has_message(catalog, gamma, 2, "base_hp = 99999 is out of range") &&
+                selftest_mod_has_message(catalog, gamma, 2, "no member \"bogus\"") &&
+                selftest_mod_has_message(catalog, gamma, 2, "line 5") &&
+                selftest_mod_has_message(catalog, gamma, 2, "does not exist"),
+            "moddata scan: bad entries are refused one by one with file, line and reason; the good entry of the same "
+            "file loads");
+    r.check(selftest_mod_has_message(catalog, gamma, 0, "not .toml"),
+            "moddata scan: other files in the data folder are noted and ignored");
+    const ModInfo d = info_of(catalog, "delta");
+    r.check(d.table_edits == 0 && d.text_edits == 0, "moddata scan: a mod without a data folder has no data edits");
+    const ModInfo e = info_of(catalog, "epsilon");
+    r.check(e.table_edits == 0 && selftest_mod_has_message(catalog, epsilon, 1, "sets nothing"),
+            "moddata scan: a data file that sets nothing is a warning");
+    ModSet* set = mods_resolve(catalog, "alpha|beta|gamma|delta|epsilon", "", 1);
+    ModCounts counts{};
+    mods_get_counts(set, &counts);
+    r.check(counts.data_edits == 4 && counts.text_edits == 2,
+            "moddata merge: the counts of the winning edits are 4 table edits and 2 text edits");
+    r.check(counts.conflicts == 2,
+            "moddata merge: monster.5.base_hp and message 188 (alpha's monster.5.name against beta's [text] 188) are "
+            "conflicts");
+    r.check(conflict_with(set, "monster.5.base_hp", "\"beta\"", "replaces \"alpha\"") &&
+                conflict_with(set, "text.188", "\"beta\"", nullptr),
+            "moddata merge: the conflict lines name the member, the winner and the loser");
+    r.note("moddata install: installing the merged data into the game's tables is checked once the installer is "
+           "built");
+    mods_set_free(set);
+    mods_catalog_free(catalog);
+
+    write_text(root, "dr/renamed/data/r.toml",
+               "[monster.7]\nclass_id = 3\nluck = 40\ninitiative = 9\nbook_order = 12\nalpha_order = 13\nunkA = 1\n"
+               "unk4 = 2\n");
+    catalog = mods_scan((root + "/dr").c_str());
+    const int32_t renamed = selftest_mod_index(catalog, "renamed");
+    const ModInfo n = info_of(catalog, "renamed");
+    r.check(renamed >= 0 && n.table_edits == 5 && n.refused == 2 &&
+                selftest_mod_has_message(catalog, renamed, 2, "data/r.toml line 7") &&
+                selftest_mod_has_message(catalog, renamed, 2, "no member \"unkA\"") &&
+                selftest_mod_has_message(catalog, renamed, 2, "data/r.toml line 8") &&
+                selftest_mod_has_message(catalog, renamed, 2, "no member \"unk4\""),
+            "moddata scan: the renamed monster members (class_id, luck, initiative, book_order, alpha_order) load; the "
+            "old names are refused with file and line");
+    mods_catalog_free(catalog);
+    const bool taken = applied("[monster.7]\nluck = 41\ninitiative = 8\nbook_order = 99\n");
+    r.check(taken && value_at("monster.7.luck") == 41 && value_at("monster.7.initiative") == 8 &&
+                value_at("monster.7.book_order") == 99,
+            "tables: the renamed monster members write their fields");
+    gamedata_install();
+    textbank_install();
+}
+
 }  // namespace
 
 int selftest_moddata() {
@@ -460,6 +568,7 @@ int selftest_moddata() {
     member_paths(report);
     round_trip(report);
     fuzz(report);
+    data_mods(report, root);
     gamedata_install();
     textbank_install();
     path_remove_tree(root);

@@ -45,7 +45,9 @@ TEST_F(ModsSelftest, TheModGroupsAndTheManifestGroupPassOnTheTestDisc) {
                              "[selftest] PASS: toml: a BOM and Windows line ends are fine\n",
                              "[selftest] PASS: doldata: SHA-1 of a million 'a'\n",
                              "[selftest] PASS: roundtrip: every table, dumped in the mod format and loaded back over a "
-                             "scrambled copy, is byte for byte the original\n"})
+                             "scrambled copy, is byte for byte the original\n",
+                             "[selftest] PASS: moddata merge: the conflict lines name the member, the winner and the "
+                             "loser\n"})
         EXPECT_NE(out.find(line), std::string::npos) << line << out;
 }
 
