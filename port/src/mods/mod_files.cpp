@@ -233,11 +233,9 @@ void mod_file_check(ModFilesWalk* walk, const char* host_path, uint64_t size) {
                                 rel);
     // The walk enters only folders that lie inside files/, so a file that is no link lies inside too;
     // a link is followed to its end. Opening a file checks again (mod_file_load).
-    std::error_code kind_error;
-    const bool link = fs::symlink_status(host_path, kind_error).type() == fs::file_type::symlink;
     std::string final_path;
-    if (kind_error || (link && (!os_real_path(host_path, final_path) ||
-                                !path_is_inside(walk->final_root.c_str(), final_path.c_str()))))
+    if (walk->entry_is_link &&
+        (!os_real_path(host_path, final_path) || !path_is_inside(walk->final_root.c_str(), final_path.c_str())))
         return mod_scan_message(mod, kModRefused, "files/%s: a link that leaves the mod's files folder", rel);
     if (size >= kModFileSizeLimit) return mod_scan_message(mod, kModRefused, "files/%s: larger than 2 GiB", rel);
     char normalised[kModDiscPathMax + 1];
@@ -276,11 +274,15 @@ void mod_files_walk(ModFilesWalk* walk, const char* folder) {
             if (c == '\\') c = '/';
         if (path.size() <= walk->prefix.size() || path.size() > kModHostPathMax) continue;
         std::error_code kind_error;
-        const fs::file_status status = it->status(kind_error);
+        // The listing tells links apart without a call of its own; only links are followed to see what they are.
+        const bool link = it->symlink_status(kind_error).type() == fs::file_type::symlink;
+        const fs::file_status status = kind_error ? fs::file_status{} : it->status(kind_error);
         if (kind_error) continue;
         if (fs::is_regular_file(status)) {
             const uint64_t size = it->file_size(kind_error);
+            walk->entry_is_link = link;
             if (!kind_error) mod_file_check(walk, path.c_str(), size);
+            walk->entry_is_link = true;
             continue;
         }
         if (!fs::is_directory(status)) continue;

@@ -37,6 +37,7 @@ struct ModFilesWalk {
     int32_t seen = 0;
     bool limit_reported = false;
     int32_t depth = 0;
+    bool entry_is_link = true;   // the kind of the entry being checked, as the listing gave it
 };
 
 void mod_files_walk(ModFilesWalk* walk, const char* folder);
