@@ -7,6 +7,8 @@
 
 #include "platform/core/byte_order.h"
 #include "port/src/mods/mod_data_folder.h"
+#include "port/src/mods/mod_install.h"
+#include "port/src/mods/mod_set.h"
 
 namespace {
 
@@ -177,6 +179,18 @@ int moddata_find_value(const ModData* data, const char* path, int64_t* value) {
     if (edit.kind != kEditMember) return 0;
     if (value) *value = edit.value;
     return 1;
+}
+
+void moddata_items_of_kind(const ModData* data, int32_t kind, ModDataItemFn callback, void* context) {
+    for (int32_t i = 0; callback && i < moddata_count(data); ++i) {
+        const ModDataItem& item = data->items[static_cast<size_t>(i)];
+        if (item.edit.kind == kind) callback(context, item.edit, item.mod, item.mod_name.c_str());
+    }
+}
+
+int moddata_installed_has_path(const char* path) {
+    const ModSet* installed = mods_installed_set();
+    return installed && moddata_index_slot(installed->data.get(), path) >= 0 ? 1 : 0;
 }
 
 int32_t moddata_items_of_mod(const ModData* data, int32_t mod_index) {

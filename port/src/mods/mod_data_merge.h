@@ -45,7 +45,12 @@ int32_t moddata_count(const ModData* data);
 const ModDataEdit* moddata_item(const ModData* data, int32_t n, int32_t* mod_index, const char** mod_name);
 int32_t moddata_index_slot(const ModData* data, const char* path);
 int moddata_find_value(const ModData* data, const char* path, int64_t* value);
+using ModDataItemFn = void (*)(void* context, const ModDataEdit& item, int32_t mod_index, const char* mod_name);
+// Calls back for every item of one kind, in order.
+void moddata_items_of_kind(const ModData* data, int32_t kind, ModDataItemFn callback, void* context);
 int32_t moddata_items_of_mod(const ModData* data, int32_t mod_index);
+// Whether the installed mod set's merged data has an item of exactly that path.
+int moddata_installed_has_path(const char* path);
 void moddata_counts(const ModData* data, int32_t* data_count, int32_t* text_count);
 
 int moddata_own_lines_allot(ModData* data, const ModDataEditList& edits, const char* mod_name, int32_t mod_index,

@@ -12,6 +12,7 @@
 #include "port/src/gamedata/game_data.h"
 #include "port/src/mods/mod_data_folder.h"
 #include "port/src/mods/mod_data_merge.h"
+#include "port/src/mods/mod_install.h"
 #include "port/src/mods/mod_set.h"
 #include "tests/support/mod_folder.h"
 #include "tests/support/run_program.h"
@@ -179,6 +180,19 @@ TEST_F(ModDataFolders, AResolvedSetCountsTheMergedEditsAndTheirWinners) {
     EXPECT_EQ(set->mods[1].winning_changes, 2);
     EXPECT_EQ(catalog->mods[1].table_edits, 1);
     EXPECT_EQ(catalog->mods[1].text_edits, 1);
+    std::vector<std::string> texts;
+    moddata_items_of_kind(
+        set->data.get(), kEditText,
+        [](void* context, const ModDataEdit& item, int32_t mod, const char* name) {
+            static_cast<std::vector<std::string>*>(context)->push_back(item.path + " " + std::to_string(mod) + " " + name);
+        },
+        &texts);
+    EXPECT_EQ(texts, std::vector<std::string>{"text.200 1 b"});
+    EXPECT_FALSE(moddata_installed_has_path("text.200"));
+    test_support::capture_stdout([&] { mods_install(set); });
+    EXPECT_TRUE(moddata_installed_has_path("text.200"));
+    EXPECT_FALSE(moddata_installed_has_path("text.201"));
+    test_support::capture_stdout([] { mods_install(nullptr); });
     mods_set_free(set);
     mods_catalog_free(catalog);
 }
