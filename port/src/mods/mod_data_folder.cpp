@@ -21,6 +21,7 @@ namespace {
 constexpr char kEventsName[] = "events.bin";
 constexpr char kEventsPath[] = "events";
 constexpr size_t kTomlSuffix = 5;   // ".toml"
+constexpr uint64_t kSkinPictureMax = 8388608;
 
 struct Reader {
     ModMessageSink sink;
@@ -50,8 +51,49 @@ Placed place(const std::string& final_folder, const std::string& path) {
     return Placed::Inside;
 }
 
+// A skin picture an entry names: a usable path inside the mod's folder, a regular file that stays
+// inside it, of 1 byte to 8 MiB, that can be read. On success `text` becomes its final path.
+bool check_skin_picture(const Reader& reader, const std::string& mod_folder, const std::string& final_mod,
+                        const std::string& name, ModDataEdit& edit) {
+    const char* file = name.c_str();
+    const char* value = edit.text.c_str();
+    if (!mod_path_allowed(value)) {
+        reader.say(kModRefused, "data/%s line %d: %s: \"%s\" is not a usable path inside the mod's folder", file,
+                   edit.line, edit.path.c_str(), value);
+        return false;
+    }
+    const std::string path = mod_folder + "/" + edit.text;
+    std::string final_path;
+    if (!os_is_regular_file(path.c_str())) {
+        reader.say(kModRefused, "data/%s line %d: %s: the file %s does not exist", file, edit.line, edit.path.c_str(),
+                   value);
+        return false;
+    }
+    if (!os_real_path(path.c_str(), final_path) || !path_is_inside(final_mod.c_str(), final_path.c_str())) {
+        reader.say(kModRefused, "data/%s line %d: %s: %s is a link that leaves the mod's folder", file, edit.line,
+                   edit.path.c_str(), value);
+        return false;
+    }
+    uint64_t size = 0;
+    int64_t stamp = 0;
+    std::string bytes;
+    if (!os_file_stamp(path.c_str(), &size, &stamp) || (size >= 1 && size <= kSkinPictureMax &&
+                                                        !mod_file_load(final_mod.c_str(), path.c_str(), size, bytes))) {
+        reader.say(kModRefused, "data/%s line %d: %s: cannot read %s", file, edit.line, edit.path.c_str(), value);
+        return false;
+    }
+    if (size < 1 || size > kSkinPictureMax) {
+        reader.say(kModRefused, "data/%s line %d: %s: %s has %llu bytes; a skin picture may have 1 to %u", file,
+                   edit.line, edit.path.c_str(), value, static_cast<unsigned long long>(size),
+                   static_cast<unsigned>(kSkinPictureMax));
+        return false;
+    }
+    edit.text = final_path;
+    return true;
+}
+
 void read_toml(const Reader& reader, const std::string& final_data, const std::string& data, const std::string& name,
-               ModDataFolder& folder) {
+               const std::string& mod_folder, const std::string& final_mod, ModDataFolder& folder) {
     const std::string path = data + "/" + name;
     const Placed placed = place(final_data, path);
     if (placed == Placed::Missing) return;
@@ -75,6 +117,14 @@ void read_toml(const Reader& reader, const std::string& final_data, const std::s
         for (size_t i = before; i < folder.edits.size(); ++i) {
             folder.edits[i].line = entry.line;
             folder.edits[i].file = mods_cut(name, kModDataFileFieldMax);
+        }
+        ModDataEdit& last = folder.edits.back();
+        const bool names_file = folder.edits.size() == before + 1 && last.kind == kEditSkinMember &&
+                                last.skin_member == kSkinTexture;
+        if (names_file && !check_skin_picture(reader, mod_folder, final_mod, name, last)) {
+            folder.edits.pop_back();
+            ++problems;
+            continue;
         }
         ++accepted;
     }
@@ -160,7 +210,8 @@ ModDataFolder* moddata_load_folder(const char* mod_folder, ModMessageSink sink, 
         reader.say(kModNote, "data: %d file(s) in the data folder are not .toml files and are ignored (for example %s)",
                    listing.others, listing.example.c_str());
     auto* folder = new ModDataFolder;
-    for (const std::string& name : listing.toml) read_toml(reader, final_data, data, name, *folder);
+    for (const std::string& name : listing.toml)
+        read_toml(reader, final_data, data, name, mod_folder, final_mod, *folder);
     if (!listing.events.empty()) read_events(reader, final_data, data, listing.events, *folder);
     for (const ModDataEdit& edit : folder->edits) ++(edit.kind == kEditText ? folder->text_count : folder->data_count);
     return folder;

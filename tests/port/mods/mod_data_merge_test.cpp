@@ -220,4 +220,30 @@ TEST_F(ModDataFolders, AModsMissionScriptIsServedWithItsOwnLinesRenumbered) {
     mods_catalog_free(catalog);
 }
 
+TEST_F(ModDataFolders, ASkinPictureMustBeAReadableFileInsideTheMod) {
+    mods_.put("m/pictures/beam.png", "png bytes");
+    mods_.put("m/pictures/empty.png", "");
+    const std::string outside = mods_.put("_elsewhere/secret.png", "secret");
+    mods_.link("m/pictures/leak.png", outside);
+    mods_.put("m/data/skins.toml",
+              "[effect_skin.glint]\ntexture.1 = 'pictures/beam.png'\ntexture.2 = 'pictures/none.png'\n"
+              "texture.3 = 'pictures/leak.png'\ntexture.4 = 'pictures/empty.png'\ntexture.5 = '../x.png'\n");
+    std::vector<std::string> messages;
+    ModDataFolder* folder = load("m", &messages);
+    ASSERT_NE(folder, nullptr);
+    ASSERT_EQ(folder->edits.size(), 1u);
+    EXPECT_EQ(folder->edits[0].path, "effect_skin.glint.texture.1");
+    EXPECT_EQ(folder->edits[0].text.substr(folder->edits[0].text.size() - 18), "/pictures/beam.png");
+    EXPECT_EQ(messages, (std::vector<std::string>{
+                            "2 data/skins.toml line 3: effect_skin.glint.texture.2: the file pictures/none.png does "
+                            "not exist",
+                            "2 data/skins.toml line 4: effect_skin.glint.texture.3: pictures/leak.png is a link that "
+                            "leaves the mod's folder",
+                            "2 data/skins.toml line 5: effect_skin.glint.texture.4: pictures/empty.png has 0 bytes; a "
+                            "skin picture may have 1 to 8388608",
+                            "2 data/skins.toml line 6: effect_skin.glint.texture.5: \"../x.png\" is not a usable path "
+                            "inside the mod's folder"}));
+    moddata_folder_free(folder);
+}
+
 }  // namespace
