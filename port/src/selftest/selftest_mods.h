@@ -29,3 +29,5 @@ bool selftest_mod_has_message(const ModCatalog* catalog, int32_t mod, int32_t se
 
 // The sub-steps after the scan: load order, conflicts and patched reads; they free the catalogue.
 void selftest_mods_load_order(SelftestModsContext& c, ModCatalog* catalog);
+// The Mods page's services on the test mods, then the movie check.
+void selftest_mods_page_and_movies(SelftestModsContext& c);

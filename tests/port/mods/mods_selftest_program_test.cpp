@@ -44,6 +44,9 @@ TEST_F(ModsSelftest, TheModGroupsAndTheManifestGroupPassOnTheTestDisc) {
                              "[selftest] PASS: tables: marshals and skill cards\n",
                              "[selftest] PASS: toml: a BOM and Windows line ends are fine\n",
                              "[selftest] PASS: doldata: SHA-1 of a million 'a'\n",
+                             "[selftest] PASS: menu: Apply installs the saved state (five mods active, alpha's new "
+                             "file is there)\n",
+                             "[selftest] PASS: movie: the scan keeps a well-formed movie\n",
                              "[selftest] PASS: roundtrip: every table, dumped in the mod format and loaded back over a "
                              "scrambled copy, is byte for byte the original\n",
                              "[selftest] PASS: moddata merge: the conflict lines name the member, the winner and the "
