@@ -4,10 +4,14 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <chrono>
+#include <filesystem>
 #include <string>
+#include <thread>
 
 #include "platform/core/sha.h"
 #include "port/src/mods/manifest.h"
+#include "port/src/system/paths.h"
 #include "tests/support/mod_folder.h"
 #include "tests/support/run_program.h"
 
@@ -96,6 +100,31 @@ TEST_F(Manifest, ABuiltManifestSurvivesItsTextAndADamagedTextIsRefused) {
     EXPECT_NE(copy.mods[0].files, built_.mods[0].files);
     EXPECT_EQ(text_of(copy, true), text);
     manifest_free_files(&copy);
+}
+
+TEST(ManifestBuild, RunsOnItsOwnThreadAndIsPolledUntilDone) {
+    test_support::TempDir folder;   // the hash cache goes to its cache folder
+    paths_reset();
+    paths_decide(folder.path().c_str(), folder.path().c_str());
+    manifest_build_start();
+    manifest_build_start();   // a second start while one runs changes nothing
+    const GameManifest* manifest = nullptr;
+    char text[300];
+    int state = 0;
+    for (int i = 0; i < 3000 && state == 0; ++i) {
+        state = manifest_build_poll(&manifest, nullptr, text, sizeof text);
+        if (state == 0) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    manifest_build_wait();
+    ASSERT_EQ(state, 1) << text;
+    ASSERT_NE(manifest, nullptr);
+    EXPECT_STREQ(manifest->platform, "windows");
+    EXPECT_NE(manifest->program_sha256[0], '\0');
+    EXPECT_EQ(manifest->mod_count, 0);
+    ASSERT_GE(manifest->setting_count, 1);
+    EXPECT_STREQ(manifest->settings[0].key, "effects.mode");
+    EXPECT_TRUE(std::filesystem::exists(folder.path() + "/cache/hash_cache.txt"));
+    paths_reset();
 }
 
 TEST(ManifestParse, RefusesWhatAPeerMustNotSend) {
