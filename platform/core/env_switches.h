@@ -80,6 +80,7 @@ enum class EnvSwitch {
     Seed,
     SeedFrame,
     SelftestFatal,
+    SelftestManifestDisc,
     SelftestSkip,
     Settings,
     ShaderMsg,

@@ -11,6 +11,7 @@
 #include "port/src/input/input_pad_clamp.h"
 #include "port/src/menu/debug_menu_boot.h"
 #include "port/src/settings/settings.h"
+#include "port/src/mods/mod_install.h"
 
 namespace {
 
@@ -49,6 +50,8 @@ const PortServices kPortServices = {
     .battle_hp_cheat = nullptr,
     .battle_energy_cheat = nullptr,
     .battle_exp_cheat = nullptr,
+    .file_length = mods_file_length,
+    .patch_read = mods_patch_read,
 };
 
 }  // namespace

@@ -30,6 +30,9 @@ constexpr SelftestEntry kEntries[] = {
     {"lights", nullptr, selftest_lights},
     {"game_div", nullptr, selftest_game_div},
     {"battle_bits", nullptr, selftest_battle_bits},
+    {"mods", nullptr, selftest_mods},
+    {"moddata", nullptr, selftest_moddata},
+    {"doldata", nullptr, selftest_doldata},
     {"layout", nullptr, selftest_layout},
     {"framegen", nullptr, selftest_framegen},
     {"flight", nullptr, selftest_flight},
@@ -38,6 +41,7 @@ constexpr SelftestEntry kEntries[] = {
     {"card", nullptr, selftest_card},
     {"depth_copy", nullptr, selftest_depth_copy},
     {"audio", nullptr, selftest_audio},
+    {"manifest", nullptr, selftest_manifest},
 };
 
 uint32_t g_total = 0;

@@ -4,7 +4,8 @@
 // play give them, the frame's sample count, stack capture for diagnostics, the
 // memory card's slot A, frame generation, the first scene, and what mods bring
 // (scene buffers, scenery offsets, new monsters' models and pictures), the
-// effects' setting and skins, and the battle's cheats.
+// effects' setting and skins, and the battle's cheats, and records of the disc's
+// archives replaced by mods.
 // A null entry (or no table) leaves the game on its own: the SDK's pads, no
 // multisampling, no stack capture, no card check, the first scene as asked,
 // the game's own offset tables and pictures. Main thread only.
@@ -72,6 +73,12 @@ struct PortServices {
     int32_t (*battle_energy_cheat)(int32_t side, int32_t slot, int32_t old_energy, int32_t new_energy);
     // The experience a side's monster (kind 0) or marshal (kind 1) gains from a reward.
     int32_t (*battle_exp_cheat)(int32_t side, int32_t kind, int32_t amount);
+
+    // Records replaced by mods: the length the game sees of a disc file (records
+    // appended past its end grow it), and the replaced bytes copied over a read
+    // just made of [offset, offset + length) (the answer: records applied).
+    int64_t (*file_length)(const char* path, int64_t length);
+    int32_t (*patch_read)(const char* path, int64_t offset, void* buffer, int64_t length);
 };
 
 // Installs the port's table (null: none). The table must outlive the game.
