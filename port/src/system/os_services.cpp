@@ -218,20 +218,6 @@ void os_sleep_ms(uint32_t ms) {
     }
 }
 
-bool os_random_bytes(void* out, size_t size) {
-    auto* bytes = static_cast<unsigned char*>(out);
-    while (size > 0) {
-        const ssize_t got = getrandom(bytes, size, 0);
-        if (got < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        bytes += got;
-        size -= static_cast<size_t>(got);
-    }
-    return true;
-}
-
 std::vector<std::string> os_lan_ipv4_addresses() {
     std::vector<std::string> out;
     ifaddrs* list = nullptr;

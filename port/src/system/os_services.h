@@ -37,7 +37,8 @@ bool os_is_regular_file(const char* path);
 // its old modification time back, or another file moved into its place, reads as
 // changed. False for anything but an existing regular file.
 bool os_file_stamp(const char* path, uint64_t* size, int64_t* stamp);
-// Fills bytes from the system's random source; false when it cannot.
+// Fills bytes from the kernel's random source; false when it cannot give them
+// (never a weaker substitute: callers refuse what needs secrets instead).
 bool os_random_bytes(void* bytes, size_t size);
 bool os_is_directory(const char* path);
 
@@ -47,10 +48,6 @@ bool os_make_link(const char* link_path, const char* target);
 // Deletes a folder and everything in it. Links inside are removed as links: what
 // they point to is never entered. Failures are ignored; what cannot go stays.
 void os_remove_tree(const char* path);
-
-// Fills out with bytes from the kernel's random source; false when it cannot give
-// them (never a weaker substitute: callers refuse what needs secrets instead).
-bool os_random_bytes(void* out, size_t size);
 
 // The dotted IPv4 addresses of this machine's network interfaces that are up,
 // loopback left out, in the system's order.
