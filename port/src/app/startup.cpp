@@ -34,6 +34,7 @@
 #include "port/src/app/log_callback.h"
 #include "port/src/input/input.h"
 #include "port/src/menu/menu_script.h"
+#include "port/src/menu/menu_state.h"
 #include "port/src/settings/menu_settings.h"
 #include "port/src/system/paths.h"
 #include "port/src/system/relaunch.h"
@@ -334,6 +335,7 @@ int port_main(int argc, char** argv) {
     display_fill_platform_config(&config);
     card_fill_platform_config(&config);
     gpu_pipeline_seed_option(&config);
+    menu_fill_platform_config(&config);
 
     if (locals.input_script) {
         char error[kInputScriptErrorBytes];
@@ -353,6 +355,7 @@ int port_main(int argc, char** argv) {
     crash_set_phase("starting the port's layers: display, input, mouse, settings menu, flight recorder");
     display_apply_at_start();
     input_init();
+    menu_init();
 
     // A run that nobody watches never waits on a file dialog.
     crash_set_phase("opening the disc image and reading the game data from its main.dol");
@@ -390,6 +393,7 @@ int port_main(int argc, char** argv) {
     int result = port_run_game(&options);
 
     crash_set_phase("shutting down after the game ended");
+    menu_close();
     disc_verify_stop();
     if (!options.self_test) display_remember_window();
     platform_shutdown();

@@ -2,12 +2,6 @@
 
 #include <cstdio>
 
-void menu_begin_frame(int32_t) {}
-void menu_frame(int32_t) {}
-void menu_after_present() {}
-void menu_on_key_event(const PlatformEvent*) {}
-int menu_rebinding_active() { return 0; }
-int menu_ui_wants_text_input() { return 0; }
 void menu_sound_tick() {}
 
 int autoplay_ended() { return 0; }

@@ -1,7 +1,7 @@
 #pragma once
 // The in-game menu, mouse play, card jumps, mission select, cheats and the autoplay
-// controller as the frame loop and the event pump call them. Each call does nothing
-// and answers "not in use".
+// controller as the frame loop and the event pump call them. The settings menu's
+// calls are its own (menu_state.cpp); the others do nothing yet and answer "not in use".
 // Main thread only.
 #include <cstddef>
 #include <cstdint>
