@@ -79,6 +79,8 @@ void menu_toasts_expire(uint64_t now_ns) {
     }
 }
 
+void menu_toasts_clear() { g_toasts.count = 0; }
+
 int32_t menu_toast_count() { return g_toasts.count; }
 
 const MenuToast* menu_toast_at(int32_t index) {

@@ -21,6 +21,8 @@ void menu_toast(const char* format, ...) __attribute__((format(printf, 1, 2)));
 void menu_notice(const char* text, double seconds);
 // Removes the expired toasts at the time now_ns (the drawing's first step).
 void menu_toasts_expire(uint64_t now_ns);
+// Forgets every toast and notice (a fresh start for tests).
+void menu_toasts_clear();
 int32_t menu_toast_count();
 const MenuToast* menu_toast_at(int32_t index);
 void menu_draw_toasts();
