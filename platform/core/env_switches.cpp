@@ -13,6 +13,7 @@ constexpr EnvSwitchInfo kSwitches[] = {
     {Audio, "PORT_AUDIO", "0: no audio device (same as --mute)"},
     {AudioRateControl, "PORT_AUDIO_RATE_CONTROL", "0: leave the output's frequency ratio at 1 (diagnostic)"},
     {AudioWav, "PORT_AUDIO_WAV", "write the mixed sound to a WAV file (--audio-wav)"},
+    {AutoplayPrecise, "PORT_AUTOPLAY_PRECISE", "1: --autoplay's state lines add the map camera and cursor to four decimals"},
     {CacheDir, "PORT_CACHE_DIR", "the shader cache folder (--cache-dir)"},
     {CopyOffscreen, "PORT_COPY_OFFSCREEN", "0: no offscreen target for copies from beyond the 640 x 480 frame"},
     {CrashDir, "PORT_CRASH_DIR", "the folder of crash reports"},

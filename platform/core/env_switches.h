@@ -14,6 +14,7 @@ enum class EnvSwitch {
     Audio,
     AudioRateControl,
     AudioWav,
+    AutoplayPrecise,
     CacheDir,
     CopyOffscreen,
     CrashDir,

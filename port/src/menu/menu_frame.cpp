@@ -4,9 +4,6 @@
 
 void menu_sound_tick() {}
 
-int autoplay_ended() { return 0; }
-void autoplay_frame(int32_t) {}
-
 void mouse_frame(int32_t) {}
 void mouse_scene_update(int32_t) {}
 void mouse_on_window_event(const PlatformEvent*) {}
