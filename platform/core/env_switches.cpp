@@ -55,6 +55,7 @@ constexpr EnvSwitchInfo kSwitches[] = {
     {TraceFrame, "PORT_TRACE_FRAME", "announce the phases of the first frame"},
     {TraceGx3d, "PORT_TRACE_GX3D", "trace the 3D GX calls of game frames N or N-M"},
     {TraceHud, "PORT_TRACE_HUD", "trace the HUD anchors of game frames N or N-M"},
+    {TraceMenuSound, "PORT_TRACE_MENU_SOUND", "1: one line per menu sound played or dropped; 2: every request too"},
     {TraceTables, "PORT_TRACE_TABLES", "--selftest: print every arena and stage table row the tables group reads"},
     {Turbo, "PORT_TURBO", "run unpaced (no device audio): read when the sound and the clock start"},
     {UserDir, "PORT_USER_DIR", "the per-user folder, in place of the system's data folder"},

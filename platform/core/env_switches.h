@@ -55,6 +55,7 @@ enum class EnvSwitch {
     TraceFrame,
     TraceGx3d,
     TraceHud,
+    TraceMenuSound,
     TraceTables,
     Turbo,
     UserDir,

@@ -2,8 +2,6 @@
 
 #include <cstdio>
 
-void menu_sound_tick() {}
-
 void mouse_frame(int32_t) {}
 void mouse_scene_update(int32_t) {}
 void mouse_on_window_event(const PlatformEvent*) {}

@@ -24,6 +24,7 @@
 #include "port/src/menu/menu_pages.h"
 #include "port/src/menu/menu_script.h"
 #include "port/src/menu/menu_search.h"
+#include "port/src/menu/menu_sound.h"
 #include "port/src/menu/menu_window.h"
 #include "port/src/settings/settings.h"
 #include "port/src/system/paths.h"
@@ -220,6 +221,7 @@ void menu_set_open_ex(bool open, bool with_sound) {
     MenuState& s = g_core.state;
     if (!g_core.ready || (s.open != 0) == open) return;
     s.open = open ? 1 : 0;
+    if (with_sound) menu_sound_request(open ? kMenuSoundOpen : kMenuSoundClose);
     if (open) {
         if (with_sound) {
             start_fade(+1);

@@ -13,6 +13,7 @@
 #include "port/src/menu/menu_look.h"
 #include "port/src/menu/menu_pages.h"
 #include "port/src/menu/menu_search.h"
+#include "port/src/menu/menu_sound.h"
 #include "port/src/menu/menu_state.h"
 #include "port/src/settings/settings.h"
 
@@ -50,6 +51,7 @@ struct Window {
     bool appearing = false;
     ImGuiWindow* page_window = nullptr;
     ImGuiWindow* sidebar_window = nullptr;
+    ImGuiID previous_nav_id = 0;
 };
 
 Window g_window;
@@ -344,8 +346,7 @@ void track_focus_zone() {
     }
 }
 
-// The move and decide sounds themselves belong to the menu sounds; this keeps the
-// quiet frames that follow a decision.
+// The decide sound for an activation, the move sound when the navigation moved.
 void navigation_sounds() {
     ImGuiContext& g = *GImGui;
     bool widget = g_window.widget_sound;
@@ -357,7 +358,12 @@ void navigation_sounds() {
     if (widget || !menu_is_open() || g_window.appearing) return;
     bool activated = g.NavActivateId != 0 && g.NavActivateId != g.ActiveIdPreviousFrame;
     bool clicked = ImGui::IsMouseClicked(ImGuiMouseButton_Left) && g.ActiveId != 0 && g.ActiveIdIsJustActivated;
-    if (activated || clicked) g_window.quiet_frames = kDecideQuietFrames;
+    if (activated || clicked) {
+        menu_sound_request(kMenuSoundDecide);
+        g_window.quiet_frames = kDecideQuietFrames;
+    } else if (!g.NavDisableHighlight && g.NavId != g_window.previous_nav_id) {
+        menu_sound_request(kMenuSoundMove);
+    }
 }
 
 }  // namespace
@@ -389,6 +395,7 @@ void menu_select_tab(int32_t tab) {
 float menu_window_right_edge() { return g_window.right_edge; }
 
 void menu_widget_sound(int32_t kind) {
+    menu_sound_request(kind);
     g_window.widget_sound = true;
     if (kind > kMenuSoundChange) g_window.quiet_frames = std::max(g_window.quiet_frames, kDecideQuietFrames);
 }
@@ -483,6 +490,7 @@ void menu_window() {
     st.requested_tab = -1;
     navigation_sounds();
     track_focus_zone();
+    g_window.previous_nav_id = GImGui->NavId;
 }
 
 }  // namespace menu

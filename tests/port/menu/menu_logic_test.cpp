@@ -15,6 +15,7 @@
 #include "port/src/menu/menu_pages.h"
 #include "port/src/menu/menu_rows.h"
 #include "port/src/menu/menu_script.h"
+#include "port/src/menu/menu_sound.h"
 #include "port/src/menu/menu_state.h"
 #include "port/src/menu/menu_window.h"
 #include "port/src/settings/input_settings.h"
@@ -251,6 +252,55 @@ TEST(MenuCapture, InputsSuitTheirSlots) {
     capture_input_name(mouse, name, sizeof name);
     EXPECT_STREQ(name, "Mouse1");
     settings_clear();
+}
+
+}  // namespace
+
+namespace {
+
+constexpr uint64_t kMs = 1'000'000;
+
+TEST(MenuSoundRules, TheMostImportantRequestOfATickPlays) {
+    MenuSoundRules rules;
+    rules.request(0, 0);
+    rules.request(6, 1 * kMs);
+    rules.request(4, 2 * kMs);
+    int32_t kind = -1;
+    EXPECT_EQ(rules.take(10 * kMs, &kind), MenuSoundRules::Outcome::Play);
+    EXPECT_EQ(menu_sound_id(kind), 0x9001);
+    EXPECT_EQ(rules.take(20 * kMs, &kind), MenuSoundRules::Outcome::None);
+}
+
+TEST(MenuSoundRules, PacingAndStaleRequests) {
+    MenuSoundRules rules;
+    int played = 0, kind = 0;
+    for (int i = 0; i < 12; ++i) {
+        uint64_t now = 1000 * kMs + i * 33 * kMs;
+        rules.request(0, now);
+        if (rules.take(now, &kind) == MenuSoundRules::Outcome::Play) {
+            rules.played(kind, now);
+            ++played;
+        }
+    }
+    EXPECT_EQ(played, 4) << "twelve moves 33 ms apart play every 80 ms";
+
+    MenuSoundRules late;
+    late.request(4, 0);
+    EXPECT_EQ(late.take(200 * kMs, &kind), MenuSoundRules::Outcome::Stale);
+
+    MenuSoundRules pace;
+    pace.request(0, 0);
+    pace.take(0, &kind);
+    pace.played(0, 0);
+    pace.request(1, 50 * kMs);
+    EXPECT_EQ(pace.take(50 * kMs, &kind), MenuSoundRules::Outcome::Paced) << "a change 50 ms after a move";
+    pace.request(4, 100 * kMs);
+    pace.take(100 * kMs, &kind);
+    pace.played(4, 100 * kMs);
+    pace.request(4, 150 * kMs);
+    EXPECT_EQ(pace.take(150 * kMs, &kind), MenuSoundRules::Outcome::Paced) << "a decide 50 ms after a decide";
+    pace.request(4, 170 * kMs);
+    EXPECT_EQ(pace.take(170 * kMs, &kind), MenuSoundRules::Outcome::Play) << "a decide 70 ms after a decide";
 }
 
 }  // namespace
