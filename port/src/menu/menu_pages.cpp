@@ -18,6 +18,7 @@
 #include "port/src/disc/disc_verify.h"
 #include "port/src/frame/fast_forward.h"
 #include "port/src/frame/traces.h"
+#include "port/src/menu/menu_developer.h"
 #include "port/src/menu/menu_kit.h"
 #include "port/src/menu/menu_look.h"
 #include "port/src/menu/menu_notice.h"
@@ -294,8 +295,9 @@ void menu_page_enhancements() {
     ImGui::BeginDisabled(!above_30);
     menu_setting_toggle("graphics.interpolation");
     ImGui::EndDisabled();
-    const MenuFrameHistory& h = menu_frame_history();
-    menu_label_value("Showing now", "%.0f fps", h.last_interval_ms > 0 ? 1000.0 / h.last_interval_ms : 0.0);
+    MenuFrameStats stats{};
+    menu_frame_stats(&stats);
+    menu_label_value("Showing now", "%.0f fps", stats.fps);
 
     menu_section_heading("Battle effects");
     menu_setting_choice("effects.mode");
@@ -358,10 +360,10 @@ void menu_draw_page(int32_t tab) {
         case kTabCheats:
         case kTabMods:
         case kTabVersus:
-        case kTabDeveloper:
             menu_section_heading(menu_tab_info(tab).title);
             menu_text_muted("%s", "This page is not in this build yet.");
             break;
+        case kTabDeveloper: menu_developer_page(); break;
         default: menu_page_help(); break;
     }
 }

@@ -18,6 +18,7 @@
 #include "port/src/crash/crash_handler.h"
 #include "port/src/input/input.h"
 #include "port/src/menu/menu_capture.h"
+#include "port/src/menu/menu_developer.h"
 #include "port/src/menu/menu_frame.h"
 #include "port/src/menu/menu_look.h"
 #include "port/src/menu/menu_notice.h"
@@ -357,6 +358,7 @@ void menu_frame(int32_t n) {
         apply_tab_request(tab, -1);
     }
     if (!g_core.ui_hidden) menu_window();
+    menu_draw_fps_overlay();
     menu_draw_toasts();
 }
 

@@ -9,6 +9,7 @@
 
 #include "imgui_internal.h"
 #include "port/src/menu/menu_capture.h"
+#include "port/src/menu/menu_developer.h"
 #include "port/src/menu/menu_kit.h"
 #include "port/src/menu/menu_look.h"
 #include "port/src/menu/menu_pages.h"
@@ -293,9 +294,10 @@ void footer(const MenuLayout& layout, float top, float height) {
         list->AddText(small, small_size, ImVec2(x, y + 10 * s()), menu_colour_u32(p.muted_text), help.c_str(),
                       nullptr, layout.content, &clip);
     }
-    const MenuFrameHistory& h = menu_frame_history();
+    MenuFrameStats stats{};
+    menu_frame_stats(&stats);
     char fps[32];
-    std::snprintf(fps, sizeof fps, "%.0f fps", h.last_interval_ms > 0 ? 1000.0 / h.last_interval_ms : 0.0);
+    std::snprintf(fps, sizeof fps, "%.0f fps", stats.fps);
     ImFont* strong = menu_font(kFontSmallStrong);
     ImVec2 size = strong->CalcTextSizeA(menu_font_size(kFontSmallStrong), FLT_MAX, 0, fps);
     float bottom = origin.y + height - 12 * s();

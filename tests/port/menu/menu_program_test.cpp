@@ -2,6 +2,8 @@
 // menu script, driven with key presses like a player, and its change saved.
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -52,6 +54,38 @@ TEST_F(MenuProgram, TheToggleKeyOpensAndEscCloses) {
     ASSERT_TRUE(r.ready) << r.out << r.err;
     EXPECT_TRUE(has(r.out, "[menu] opened on Graphics\n")) << r.out;
     EXPECT_TRUE(has(r.out, "[menu] closed with Esc\n")) << r.out;
+}
+
+}  // namespace
+
+namespace {
+
+// The Developer tab draws with --developer; Take screenshot writes a PNG of the game
+// alone into the folder the settings name, and the toast names it.
+TEST_F(MenuProgram, TheDeveloperTabTakesAScreenshotIntoItsFolder) {
+    ProgramOptions options;
+    options.ready = [&](const ProgramResult& so_far) { return has(so_far.out, "[menu] closed\n"); };
+    std::string shots = dir_.file("shots");
+    ProgramResult r = run({"--developer", "--set", "dev.screenshot_dir=" + shots, "--set", "dev.overlay=true",
+                           "--menu-script", "20:tab=developer,40:shot,90:close"},
+                          options);
+    ASSERT_TRUE(r.ready) << r.out << r.err;
+    EXPECT_TRUE(has(r.out, "[menu] opened on Developer\n")) << r.out;
+    size_t at = r.out.find("[menu] Screenshot saved: " + shots + "/talvor_qz_");
+    ASSERT_NE(at, std::string::npos) << r.out;
+    std::string path = r.out.substr(at + std::strlen("[menu] Screenshot saved: "));
+    path = path.substr(0, path.find('\n'));
+    EXPECT_TRUE(std::filesystem::is_regular_file(path)) << path;
+}
+
+// Without --developer the script's tab item leaves the Developer tab hidden.
+TEST_F(MenuProgram, TheDeveloperTabNeedsDeveloperMode) {
+    ProgramOptions options;
+    options.ready = [&](const ProgramResult& so_far) { return has(so_far.out, "[menu] closed\n"); };
+    ProgramResult r = run({"--menu-script", "20:tab=developer,40:close"}, options);
+    ASSERT_TRUE(r.ready) << r.out << r.err;
+    EXPECT_TRUE(has(r.out, "[menu] the Developer tab needs --developer\n")) << r.out;
+    EXPECT_FALSE(has(r.out, "opened on Developer")) << r.out;
 }
 
 }  // namespace
