@@ -26,6 +26,8 @@
 #include "port/src/frame/fast_forward.h"
 #include "port/src/frame/game_run.h"
 #include "port/src/input/input.h"
+#include "port/src/menu/cheat_actions.h"
+#include "port/src/menu/cheat_state.h"
 #include "port/src/menu/menu_frame.h"
 #include "port/src/settings/menu_settings.h"
 #include "port/src/system/screenshot.h"
@@ -153,6 +155,14 @@ void autoplay_state_line(int32_t frame, char* out, size_t size) {
     autoplay_append(out, size, &at, " story=%d mission=%d gold=%u gd=%08x", save_get_story(), save_get_mission(),
                     save_get_gold(), autoplay_state_crc());
     autoplay_append(out, size, &at, " rng=%08x,%u", rand_get_seed(), VIRetraceCount());
+    CheatCounters counters{};
+    cheats_run_counters(&counters);
+    if (cheats_enabled() || counters.hit_point_losses_undone || counters.first_hit_defeats ||
+        counters.gold_level_actions)
+        autoplay_append(out, size, &at, " cheat=%d,%d,%d,%llu,%llu,%llu", cheats_enabled(), cheat_invincible(),
+                        cheat_one_hit(), static_cast<unsigned long long>(counters.hit_point_losses_undone),
+                        static_cast<unsigned long long>(counters.first_hit_defeats),
+                        static_cast<unsigned long long>(counters.gold_level_actions));
     if (ff_is_active()) autoplay_append(out, size, &at, " ff=%d", ff_speed());
     if (port_is_paused()) autoplay_append(out, size, &at, " paused=1");
     autoplay_append(out, size, &at, " snd=%u,%u,%u,%u", ax_voices_running(), ax_voices_acquired(), ax_voices_parked(),
@@ -207,6 +217,11 @@ int autoplay_command(const char* raw) {
         const char* text = line + 4;
         size_t n = std::strlen(text);
         print_flush("[autoplay] %s%s", text, n && text[n - 1] == '\n' ? "" : "\n");
+    } else if (keyword(line, "CHEAT ")) {
+        std::string command = argument(line + 6);
+        char error[kCheatMessageBytes];
+        if (cheat_command_run(command.c_str(), error, sizeof error) != 0) print_flush("[autoplay] %s\n", error);
+        else print_flush("[autoplay] cheat %s: %s\n", command.c_str(), cheats_last_message());
     } else if (keyword(line, "TERRAIN")) {
         print_flush("@T none\n");
     } else if (keyword(line, "FF ")) {

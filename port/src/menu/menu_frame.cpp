@@ -28,4 +28,3 @@ void card_jumps_frame(int32_t) {}
 void card_jumps_apply() {}
 void card_jumps_on_event(const PlatformEvent*) {}
 
-void cheats_run_counters(CheatCounters* out) { *out = CheatCounters{}; }

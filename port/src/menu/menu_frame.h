@@ -9,9 +9,9 @@
 struct PlatformEvent;
 
 struct CheatCounters {
-    uint64_t gold_level_actions;
     uint64_t hit_point_losses_undone;
     uint64_t first_hit_defeats;
+    uint64_t gold_level_actions;
 };
 
 void menu_begin_frame(int32_t n);

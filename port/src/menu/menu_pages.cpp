@@ -357,7 +357,7 @@ void menu_draw_page(int32_t tab) {
         case kTabAudio: menu_page_audio(); break;
         case kTabControls: menu_page_controls(); break;
         case kTabEnhancements: menu_page_enhancements(); break;
-        case kTabCheats:
+        case kTabCheats: menu_page_cheats(); break;
         case kTabMods:
         case kTabVersus:
             menu_section_heading(menu_tab_info(tab).title);

@@ -16,6 +16,8 @@
 #include "port/src/disc/disc_choice.h"
 #include "port/src/disc/disc_verify.h"
 #include "port/src/frame/traces.h"
+#include "port/src/menu/cheat_actions.h"
+#include "port/src/menu/cheat_state.h"
 #include "port/src/menu/debug_menu_boot.h"
 #include "port/src/menu/menu_capture.h"
 #include "port/src/menu/menu_notice.h"
@@ -140,8 +142,12 @@ void run_item(const MenuScriptItem& item) {
         case MenuScriptOp::Disc: disc(item.first_number); break;
         case MenuScriptOp::Search: menu_set_search(item.text); break;
         case MenuScriptOp::Mouse: push_mouse(item.first_number, item.second_number); break;
-        // Cheats, the online game check and versus sessions have no menu pages in this program yet.
-        case MenuScriptOp::Cheat:
+        // The online game check and versus sessions have no menu pages in this program yet.
+        case MenuScriptOp::Cheat: {
+            char error[kCheatMessageBytes];
+            if (cheat_command_run(item.text, error, sizeof error) != 0) std::printf("%s\n", error);
+            break;
+        }
         case MenuScriptOp::VsCheck:
         case MenuScriptOp::Versus:
             std::printf("[menu] the script's %s item needs a page this program does not have yet\n", item.text);
@@ -244,8 +250,10 @@ bool parse_item(const std::string& item, char* message, size_t size) {
             return false;
         }
         g_items.push_back(make_item(frame, MenuScriptOp::Vpad, 0, 0, arg));
-    } else if (op == "cheat") g_items.push_back(make_item(frame, MenuScriptOp::Cheat, 0, 0, arg));
-    else if (op == "vscheck") g_items.push_back(make_item(frame, MenuScriptOp::VsCheck, 0, 0, arg));
+    } else if (op == "cheat") {
+        if (cheat_command(arg.c_str(), 0, message, size) != 0) return false;
+        g_items.push_back(make_item(frame, MenuScriptOp::Cheat, 0, 0, arg));
+    } else if (op == "vscheck") g_items.push_back(make_item(frame, MenuScriptOp::VsCheck, 0, 0, arg));
     else if (op == "debugmenu") {
         static const char* const kModes[] = {"open", "leave", "raw", "rawleave"};
         int mode = index_of(kModes, 4, arg);

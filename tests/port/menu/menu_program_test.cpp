@@ -89,3 +89,20 @@ TEST_F(MenuProgram, TheDeveloperTabNeedsDeveloperMode) {
 }
 
 }  // namespace
+
+namespace {
+
+// Script cheats run at their frames with their refusals shown; a wrong one stops the start.
+TEST_F(MenuProgram, ScriptCheatsRunAndAWrongOneRefusesTheScript) {
+    ProgramOptions options;
+    options.ready = [&](const ProgramResult& so_far) { return has(so_far.out, "[menu] closed\n"); };
+    ProgramResult r = run({"--menu-script", "20:cheat=on,30:cheat=gold_set:1234,40:tab=cheats,60:close"}, options);
+    ASSERT_TRUE(r.ready) << r.out << r.err;
+    EXPECT_TRUE(has(r.out, "[menu] Start or load a game first.\n")) << r.out;
+
+    ProgramResult bad = run({"--menu-script", "20:cheat=nonsense"});
+    EXPECT_EQ(bad.exit_code, 2);
+    EXPECT_TRUE(has(bad.err, "menu script: unknown cheat 'nonsense'")) << bad.err;
+}
+
+}  // namespace
