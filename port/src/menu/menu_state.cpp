@@ -386,4 +386,10 @@ void menu_on_key_event(const PlatformEvent* event) {
     menu_set_open_ex(!g_core.state.open, true);
 }
 
+int32_t menu_test_toggle_scancode() { return toggle_scancode(); }
+
+void menu_test_set_text_input(bool on) {
+    if (has_context()) ImGui::GetIO().WantTextInput = on;
+}
+
 int menu_ui_wants_text_input() { return has_context() && ImGui::GetIO().WantTextInput ? 1 : 0; }

@@ -98,5 +98,9 @@ void menu_imgui_setup(const PlatformWindowSize* size);
 }  // namespace menu
 
 void menu_fill_platform_config(PlatformConfig* config);
+// Self-test hooks: the toggle key's scancode, and the menu library's flag that a
+// text field has the keyboard (set directly; only with a context).
+int32_t menu_test_toggle_scancode();
+void menu_test_set_text_input(bool on);
 void menu_init();
 void menu_close();

@@ -35,6 +35,7 @@ constexpr SelftestEntry kEntries[] = {
     {"card", nullptr, selftest_card},
     {"depth_copy", nullptr, selftest_depth_copy},
     {"audio", nullptr, selftest_audio},
+    {"settings_keys", nullptr, selftest_settings_keys},
 };
 
 uint32_t g_total = 0;
