@@ -33,6 +33,7 @@
 #include "port/src/settings/input_settings.h"
 #include "port/src/app/log_callback.h"
 #include "port/src/input/input.h"
+#include "port/src/input/mouse_play.h"
 #include "port/src/menu/menu_script.h"
 #include "port/src/menu/menu_state.h"
 #include "port/src/settings/menu_settings.h"
@@ -355,6 +356,8 @@ int port_main(int argc, char** argv) {
     crash_set_phase("starting the port's layers: display, input, mouse, settings menu, flight recorder");
     display_apply_at_start();
     input_init();
+    mouse_register_source();
+    mouse_set_injected_only(locals.input_script ? 1 : autoplay_active());
     menu_init();
 
     // A run that nobody watches never waits on a file dialog.
@@ -394,6 +397,7 @@ int port_main(int argc, char** argv) {
 
     crash_set_phase("shutting down after the game ended");
     menu_close();
+    mouse_unregister_source();
     disc_verify_stop();
     if (!options.self_test) display_remember_window();
     platform_shutdown();

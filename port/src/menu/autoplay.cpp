@@ -26,6 +26,7 @@
 #include "port/src/frame/fast_forward.h"
 #include "port/src/frame/game_run.h"
 #include "port/src/input/input.h"
+#include "port/src/input/mouse_play.h"
 #include "port/src/menu/cheat_actions.h"
 #include "port/src/menu/cheat_state.h"
 #include "port/src/menu/menu_frame.h"
@@ -37,7 +38,6 @@ namespace {
 constexpr int32_t kStickLimit = 127;
 constexpr int32_t kTriggerLimit = 255;
 constexpr int32_t kMapScene = 6;
-constexpr int32_t kMouseButtons = 5;
 
 struct ButtonWord {
     const char* name;
@@ -193,6 +193,7 @@ int autoplay_command(const char* raw) {
     } else if (keyword(line, "MOUSE ")) {
         float x = 0, y = 0;
         if (std::sscanf(line + 6, "%f %f", &x, &y) != 2) print_flush("[autoplay] bad MOUSE line: %s", line);
+        else mouse_inject_move_game(x, y);
     } else if (keyword(line, "MBTN ")) {
         int button = 0, down = 0;
         if (std::sscanf(line + 5, "%d %d", &button, &down) == 2 && button >= 1 && button <= kMouseButtons)

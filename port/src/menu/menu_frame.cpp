@@ -2,14 +2,7 @@
 
 #include <cstdio>
 
-void mouse_frame(int32_t) {}
 void mouse_scene_update(int32_t) {}
-void mouse_on_window_event(const PlatformEvent*) {}
-void mouse_merge_into_pad(uint16_t*, int8_t*, int8_t*, int8_t*, int8_t*, uint8_t*, uint8_t*) {}
-void mouse_set_blocked(bool) {}
-void mouse_inject_button(int32_t, int32_t) {}
-void mouse_inject_move_permille(int32_t, int32_t) {}
-void mouse_inject_wheel(float) {}
 
 int missionsel_parse_start_mission(const char*, char* error, size_t error_size) {
     std::snprintf(error, error_size, "--start-mission: starting at a chosen mission is not available in this build");

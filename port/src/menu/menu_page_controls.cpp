@@ -8,6 +8,7 @@
 
 #include "imgui.h"
 #include "port/src/input/input.h"
+#include "port/src/input/mouse_play.h"
 #include "port/src/menu/menu_capture.h"
 #include "port/src/menu/menu_kit.h"
 #include "port/src/menu/menu_look.h"
@@ -240,6 +241,7 @@ void menu_page_controls() {
         if (ImGui::Button("Reset")) {
             menu_capture_cancel();
             input_reset_settings();
+            mouse_reset_settings();
             menu_toast("%s", "Controls reset to their defaults");
             ImGui::CloseCurrentPopup();
         }
