@@ -43,9 +43,9 @@ void frame_rate_section() {
 
 void tools_section() {
     menu_section_heading("Tools");
-    if (ImGui::Button("Take screenshot")) menu_request_screenshot();
-    ImGui::SameLine();
-    if (ImGui::Button("Save settings now") && settings_save())
+    if (menu_button("Take screenshot")) menu_request_screenshot();
+    menu_same_line_if_fits("Save settings now");
+    if (menu_button("Save settings now") && settings_save())
         menu_toast("Settings saved to %s", settings_file_path());
     menu_text_muted("%s", "The menu steps aside for a moment, so the picture is the game alone.");
     menu_text_muted("Settings file: %s", settings_file_path());
@@ -57,7 +57,7 @@ void debug_menu_section() {
     menu_section_heading("The original debug menu (scene -1)");
     int32_t pending = debug_menu_pending_request();
     ImGui::BeginDisabled(pending != kDebugMenuNone || !debug_menu_can_open());
-    if (ImGui::Button("Open the debug menu")) {
+    if (menu_button("Open the debug menu")) {
         debug_menu_request(kDebugMenuOpen);
         menu_set_open(false);
     }
@@ -67,9 +67,9 @@ void debug_menu_section() {
                    "C-stick left/right the value, A runs the row. Not from a battle: the battle would start again "
                    "from the debug values when you come back.");
     int32_t shown = debug_menu_top_scene();
-    ImGui::SameLine();
+    menu_same_line_if_fits("Leave it");
     ImGui::BeginDisabled(pending != kDebugMenuNone || (shown != -1 && shown != 0));
-    if (ImGui::Button("Leave it")) {
+    if (menu_button("Leave it")) {
         debug_menu_request(kDebugMenuLeave);
         menu_set_open(false);
     }
@@ -77,8 +77,8 @@ void debug_menu_section() {
     menu_item_help("Back to the scene underneath (START does the same in the menu and in its PREVIEW scene). At the "
                    "bottom of the scene stack (started in the menu) it goes to the title.");
     if (pending != kDebugMenuNone) {
-        ImGui::SameLine();
-        if (ImGui::Button("Cancel the request")) debug_menu_request(kDebugMenuNone);
+        menu_same_line_if_fits("Cancel the request");
+        if (menu_button("Cancel the request")) debug_menu_request(kDebugMenuNone);
         menu_item_help("The request waits until no scene change, fade, cut-scene, memory card screen or pause is in "
                        "progress.");
     }

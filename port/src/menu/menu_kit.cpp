@@ -5,6 +5,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "imgui_internal.h"
 #include "port/src/menu/menu_look.h"
@@ -53,6 +54,7 @@ std::string shown(const char* label) {
 
 void close_card() {
     if (!g_kit.card_open) return;
+    menu_check_overflow(g_kit.headings.empty() ? "" : g_kit.headings.back().c_str());
     ImGui::PopTextWrapPos();
     ImGui::EndChild();
     g_kit.card_open = false;
@@ -85,6 +87,22 @@ void text_line(const ImVec4& colour, const char* format, va_list args) {
 }  // namespace
 
 MenuFrameFlags& menu_frame_flags() { return g_kit.flags; }
+
+bool menu_check_overflow(const char* where) {
+    // Items that end on the edge itself round to a pixel past it.
+    constexpr float kSlackPx = 1.5f;
+    ImGuiWindow* window = ImGui::GetCurrentWindow();
+    float edge = window->WorkRect.Max.x;
+    float reach = window->DC.CursorMaxPos.x;
+    if (reach <= edge + kSlackPx || menu_indexing()) return false;
+    static std::vector<std::string> reported;
+    std::string key = std::string(window->Name) + "|" + (where ? where : "");
+    if (std::find(reported.begin(), reported.end(), key) != reported.end()) return true;
+    reported.push_back(key);
+    std::printf("[menu] clipped: %s extends %.0f px past the right edge at scale %.2f\n",
+                where && *where ? where : window->Name, reach - edge, menu_scale());
+    return true;
+}
 
 void menu_page_begin(int32_t tab, float card_width) {
     g_kit.in_page = true;
@@ -365,6 +383,35 @@ int32_t menu_combo_step(int32_t index, int32_t count) {
     if (next != index) menu_widget_sound(kMenuSoundChange);
     else menu_widget_handled();
     return next;
+}
+
+bool menu_button(const char* text) {
+    const ImGuiStyle& style = ImGui::GetStyle();
+    float avail = ImGui::GetContentRegionAvail().x;
+    if (ImGui::CalcTextSize(text, nullptr, true).x + 2 * style.FramePadding.x <= avail) return ImGui::Button(text);
+    const char* end = ImGui::FindRenderedTextEnd(text);
+    float wrap = std::max(avail - 2 * style.FramePadding.x, 1.0f);
+    ImVec2 size = ImGui::CalcTextSize(text, end, false, wrap);
+    ImVec2 pos = ImGui::GetCursorScreenPos();
+    ImVec2 box(avail, size.y + 2 * style.FramePadding.y);
+    bool pressed = ImGui::InvisibleButton(text, box);
+    ImGuiCol colour = ImGui::IsItemActive() ? ImGuiCol_ButtonActive
+                      : ImGui::IsItemHovered() ? ImGuiCol_ButtonHovered
+                                               : ImGuiCol_Button;
+    ImDrawList* list = ImGui::GetWindowDrawList();
+    list->AddRectFilled(pos, ImVec2(pos.x + box.x, pos.y + box.y), ImGui::GetColorU32(colour), style.FrameRounding);
+    list->AddText(ImGui::GetFont(), ImGui::GetFontSize(),
+                  ImVec2(pos.x + style.FramePadding.x, pos.y + style.FramePadding.y), ImGui::GetColorU32(ImGuiCol_Text),
+                  text, end, wrap);
+    return pressed;
+}
+
+void menu_same_line_if_fits(const char* text) {
+    const ImGuiStyle& style = ImGui::GetStyle();
+    float right = ImGui::GetItemRectMax().x + style.ItemSpacing.x + ImGui::CalcTextSize(text, nullptr, true).x +
+                  2 * style.FramePadding.x;
+    float edge = ImGui::GetWindowPos().x + ImGui::GetWindowContentRegionMax().x;
+    if (right <= edge + 0.5f) ImGui::SameLine();
 }
 
 void menu_text_muted(const char* format, ...) {

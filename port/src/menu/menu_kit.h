@@ -34,6 +34,11 @@ void menu_combo_end();
 // Applies a pending left or right step of the focused drop-down list.
 int32_t menu_combo_step(int32_t index, int32_t count);
 
+// A button whose text wraps onto more lines when it is wider than the space left.
+bool menu_button(const char* text);
+// Stays on the line of the last item when a button with this text still fits there.
+void menu_same_line_if_fits(const char* text);
+
 void menu_text_muted(const char* format, ...) IM_FMTARGS(1);
 void menu_text_warning(const char* format, ...) IM_FMTARGS(1);
 void menu_text_plain(const char* format, ...) IM_FMTARGS(1);
@@ -53,6 +58,10 @@ const std::vector<std::string>& menu_help_collected();
 // Drops "docs/..." references, turns "(s)" plurals into "s" and "EXPERIMENTAL" into
 // a plain word, so help texts read as sentences.
 std::string menu_help_tidy(const char* text);
+
+// Reports (once per window and heading) a window whose items reach past its right
+// edge, which would clip their text; answers whether it did.
+bool menu_check_overflow(const char* where);
 
 struct MenuFrameFlags {
     bool widget_owns_left_right;

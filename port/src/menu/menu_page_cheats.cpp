@@ -87,17 +87,17 @@ void gold_and_levels(const CheatGameStatus& status) {
     menu_label("Amount", nullptr, menu_palette().muted_text);
     ImGui::InputInt("##goldamount", &g_page.gold, kGoldStep, kGoldFastStep);
     g_page.gold = std::clamp<int32_t>(g_page.gold, 0, static_cast<int32_t>(kCheatGoldMax));
-    if (ImGui::Button("Set gold to this")) {
+    if (menu_button("Set gold to this")) {
         cheats_gold_set(static_cast<uint32_t>(g_page.gold));
         after_action();
     }
-    ImGui::SameLine();
-    if (ImGui::Button("Add this")) {
+    menu_same_line_if_fits("Add this");
+    if (menu_button("Add this")) {
         cheats_gold_add(g_page.gold);
         after_action();
     }
-    ImGui::SameLine();
-    if (ImGui::Button("Max")) {
+    menu_same_line_if_fits("Max");
+    if (menu_button("Max")) {
         g_page.gold = static_cast<int32_t>(kCheatGoldMax);
         cheats_gold_set(kCheatGoldMax);
         after_action();
@@ -107,12 +107,12 @@ void gold_and_levels(const CheatGameStatus& status) {
 
     menu_section_heading("Monster levels");
     level_row("##monlevel", &g_page.monster_level);
-    if (ImGui::Button("Raise every monster I own")) {
+    if (menu_button("Raise every monster I own")) {
         cheats_raise_monsters(0, 0, g_page.monster_level);
         after_action();
     }
-    ImGui::SameLine();
-    if (ImGui::Button("Raise the monsters in my teams")) {
+    menu_same_line_if_fits("Raise the monsters in my teams");
+    if (menu_button("Raise the monsters in my teams")) {
         cheats_raise_monsters(1, 0, g_page.monster_level);
         after_action();
     }
@@ -120,7 +120,7 @@ void gold_and_levels(const CheatGameStatus& status) {
 
     menu_section_heading("Marshal levels");
     level_row("##marlevel", &g_page.marshal_level);
-    if (ImGui::Button("Raise every unlocked marshal")) {
+    if (menu_button("Raise every unlocked marshal")) {
         cheats_raise_marshals(0, 0, g_page.marshal_level);
         after_action();
     }
@@ -134,14 +134,14 @@ void gifts(const CheatGameStatus& status) {
     menu_section_heading("Give monsters");
     ImGui::BeginDisabled(refusal != nullptr);
     level_row("##givelevel", &g_page.gift_level);
-    if (ImGui::Button("Give every monster I don't have")) {
+    if (menu_button("Give every monster I don't have")) {
         cheats_give_all(g_page.gift_level);
         after_action();
     }
     menu_item_help("The roster holds one of each monster: a monster you have is never given again (that would reset "
                    "it). New monsters are in no team: put them into one in Diro Veza Du.");
     menu_section_heading("Unlock marshals");
-    if (ImGui::Button("Unlock every marshal of this story")) {
+    if (menu_button("Unlock every marshal of this story")) {
         cheats_unlock_marshals(0, 0);
         after_action();
     }
@@ -151,12 +151,12 @@ void gifts(const CheatGameStatus& status) {
     g_page.card = std::clamp(g_page.card, 0, kCheatCardItems - 1);
     menu_label("Copies", nullptr, menu_palette().muted_text);
     menu_slider_int("##cardcount", &g_page.card_copies, 1, 99, "%d", 1);
-    if (ImGui::Button("Give these cards")) {
+    if (menu_button("Give these cards")) {
         cheats_give_cards(static_cast<uint32_t>(g_page.card), g_page.card_copies);
         after_action();
     }
-    ImGui::SameLine();
-    if (ImGui::Button("Fill the stock with this card")) {
+    menu_same_line_if_fits("Fill the stock with this card");
+    if (menu_button("Fill the stock with this card")) {
         cheats_fill_cards(static_cast<uint32_t>(g_page.card));
         after_action();
     }

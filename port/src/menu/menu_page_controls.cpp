@@ -163,11 +163,15 @@ void bindings() {
     menu_text_muted("%s", "Click a binding, then press the new key or button.");
     float em = ImGui::GetFontSize();
     float spacing = ImGui::GetStyle().ItemSpacing.x;
-    float width = std::max((ImGui::GetContentRegionAvail().x - 8 * em - spacing) / 2, 7 * em);
+    float avail = ImGui::GetContentRegionAvail().x;
+    // The slot names take a column of their own only while two buttons of 7 ems fit beside it;
+    // on a narrow page each name stands above its buttons, so no text is cut off.
+    float label_column = (avail - 8 * em - spacing) / 2 >= 7 * em ? 8 * em : 0;
+    float width = std::max((avail - label_column - spacing) / 2, 1.0f);
     float x0 = ImGui::GetCursorPosX();
-    ImGui::SetCursorPosX(x0 + 8 * em);
+    ImGui::SetCursorPosX(x0 + label_column);
     ImGui::TextUnformatted("Keyboard / mouse");
-    ImGui::SameLine(x0 + 8 * em + width + spacing);
+    ImGui::SameLine(x0 + label_column + width + spacing);
     ImGui::TextUnformatted("Gamepad");
     for (const Group& group : kGroups) {
         menu_text_muted("%s", group.title);
@@ -175,7 +179,8 @@ void bindings() {
             ImGui::SetCursorPosX(x0 + 0.6f * em);
             ImGui::AlignTextToFramePadding();
             ImGui::TextUnformatted(input_slot_row(slot)->label);
-            ImGui::SameLine(x0 + 8 * em);
+            if (label_column > 0) ImGui::SameLine(x0 + label_column);
+            else ImGui::SetCursorPosX(x0);
             slot_button(slot, true, width);
             ImGui::SameLine();
             slot_button(slot, false, width);
@@ -233,20 +238,20 @@ void menu_page_controls() {
         }
     }
     menu_spacer();
-    if (ImGui::Button("Reset controls to defaults")) ImGui::OpenPopup("Reset controls?");
+    if (menu_button("Reset controls to defaults")) ImGui::OpenPopup("Reset controls?");
     if (ImGui::BeginPopupModal("Reset controls?", nullptr, ImGuiWindowFlags_AlwaysAutoResize)) {
         ImGui::TextUnformatted("Every keyboard and gamepad binding, the deadzones and the mouse settings go back to "
                                "their defaults.");
         ImGui::Spacing();
-        if (ImGui::Button("Reset")) {
+        if (menu_button("Reset")) {
             menu_capture_cancel();
             input_reset_settings();
             mouse_reset_settings();
             menu_toast("%s", "Controls reset to their defaults");
             ImGui::CloseCurrentPopup();
         }
-        ImGui::SameLine();
-        if (ImGui::Button("Cancel")) ImGui::CloseCurrentPopup();
+        menu_same_line_if_fits("Cancel");
+        if (menu_button("Cancel")) ImGui::CloseCurrentPopup();
         ImGui::EndPopup();
     }
 }

@@ -121,14 +121,14 @@ void game_disc_group() {
     menu_label_value("Chosen by", "%s", disc_source_name(disc_image_source()));
     menu_spacer();
     ImGui::BeginDisabled(disc_change_pending());
-    if (ImGui::Button("Change disc...")) disc_change_begin(platform_get_window());
+    if (menu_button("Change disc...")) disc_change_begin(platform_get_window());
     ImGui::EndDisabled();
     menu_item_help("Choose another disc image (the USA disc). The game uses it from the next start.");
     DiscVerifyResult verify{};
     disc_verify_status(&verify);
-    ImGui::SameLine();
+    menu_same_line_if_fits("Verify disc");
     ImGui::BeginDisabled(verify.status == kDiscVerifyRunning || !path || !*path);
-    if (ImGui::Button("Verify disc")) disc_verify_start(path);
+    if (menu_button("Verify disc")) disc_verify_start(path);
     ImGui::EndDisabled();
     menu_item_help("Reads the whole disc image (about 1.4 GB) in the background and compares it with the retail "
                    "disc. Only a warning: the game runs either way.");
@@ -266,7 +266,7 @@ void menu_page_graphics() {
     menu_label_value("Rendering", "%u %s %u", size.renderWidth, kTimes, size.renderHeight);
     menu_label_value("Graphics API", "%s", menu_backend_name());
     menu_spacer();
-    if (ImGui::Button("Reset graphics to defaults")) menu_reset_keys(kResetKeys, std::size(kResetKeys));
+    if (menu_button("Reset graphics to defaults")) menu_reset_keys(kResetKeys, std::size(kResetKeys));
 }
 
 void menu_page_audio() {
@@ -284,7 +284,7 @@ void menu_page_audio() {
     menu_section_heading("Menu");
     menu_setting_toggle("audio.menu_sounds");
     menu_spacer();
-    if (ImGui::Button("Reset audio to defaults")) menu_reset_keys(kResetKeys, std::size(kResetKeys));
+    if (menu_button("Reset audio to defaults")) menu_reset_keys(kResetKeys, std::size(kResetKeys));
 }
 
 void menu_page_enhancements() {

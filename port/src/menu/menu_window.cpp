@@ -275,6 +275,7 @@ void page(const MenuLayout& layout, float top, float height) {
     }
     menu_help_collect_end();
     ImGui::Dummy(ImVec2(0, 16 * s()));
+    menu_check_overflow(menu_search_active() ? "Search" : menu_tab_info(st.tab).title);
     ImGui::EndChild();
 }
 

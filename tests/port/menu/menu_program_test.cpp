@@ -106,3 +106,40 @@ TEST_F(MenuProgram, ScriptCheatsRunAndAWrongOneRefusesTheScript) {
 }
 
 }  // namespace
+
+namespace {
+
+// Every page at two menu sizes: each is shown and photographed, and no card or page
+// has items reaching past its right edge (where their text would be cut off).
+TEST_F(MenuProgram, EveryPageFitsItsWidthAtTwoScales) {
+    const char* const tabs[] = {"graphics", "audio", "controls", "enhancements", "cheats", "mods", "versus",
+                                "developer", "help"};
+    std::string script;
+    int frame = 20;
+    for (const char* tab : tabs) {
+        script += std::to_string(frame) + ":tab=" + tab + ",";
+        for (int scroll : {0, 600, 1200, 2400}) {
+            script += std::to_string(frame + 6) + ":scroll=" + std::to_string(scroll) + ",";
+            frame += 6;
+        }
+        script += std::to_string(frame + 4) + ":shot,";
+        frame += 14;
+    }
+    script += std::to_string(frame) + ":close";
+    for (const char* scale : {"1", "2"}) {
+        std::string shots = dir_.file(std::string("shots") + scale);
+        ProgramOptions options;
+        options.ready = [&](const ProgramResult& so_far) { return has(so_far.out, "[menu] closed\n"); };
+        ProgramResult r = run({"--developer", "--set", std::string("menu.scale=") + scale, "--set",
+                               "dev.screenshot_dir=" + shots, "--menu-script", script},
+                              options);
+        ASSERT_TRUE(r.ready) << r.out << r.err;
+        EXPECT_FALSE(has(r.out, "[menu] clipped:")) << "scale " << scale << "\n" << r.out;
+        size_t shots_taken = 0;
+        for (size_t at = 0; (at = r.out.find("[menu] Screenshot saved: ", at)) != std::string::npos; ++at)
+            ++shots_taken;
+        EXPECT_EQ(shots_taken, std::size(tabs)) << r.out;
+    }
+}
+
+}  // namespace
