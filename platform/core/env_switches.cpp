@@ -44,6 +44,7 @@ constexpr EnvSwitchInfo kSwitches[] = {
     {Seed, "PORT_SEED", "fixed random state for the battle demo (with PORT_SEED_FRAME)"},
     {SeedFrame, "PORT_SEED_FRAME", "the game frame at which PORT_SEED is applied"},
     {SelftestFatal, "PORT_SELFTEST_FATAL", "--selftest: end the run with a fatal inside the named groups (tests of the driver)"},
+    {SelftestManifestDisc, "PORT_SELFTEST_MANIFEST_DISC", "--selftest: 1 checks the manifest's disc line (reads the whole image)"},
     {SelftestSkip, "PORT_SELFTEST_SKIP", "--selftest: leave out the named groups (comma-separated)"},
     {Settings, "PORT_SETTINGS", "the settings file (--settings)"},
     {ShaderMsg, "PORT_SHADER_MSG", "0: no shader preparation message; demo: show it; else the setting decides"},

@@ -44,6 +44,7 @@ enum class EnvSwitch {
     Seed,
     SeedFrame,
     SelftestFatal,
+    SelftestManifestDisc,
     SelftestSkip,
     Settings,
     ShaderMsg,

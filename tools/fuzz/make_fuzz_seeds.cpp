@@ -123,6 +123,24 @@ void settings_seeds(const fs::path& folder) {
     save(folder, "file", Bytes(text.begin(), text.end()));
 }
 
+void mods_toml_seeds(const fs::path& folder) {
+    const std::string text =
+        "\xEF\xBB\xBF# a mod's data file\n[monster.5]\nbase_atk = 900\naff = [1, 2, 3]\nability.1.req_level = 9\n"
+        "[text]\n183 = 'Hello'\n0x4000 = \"own \\u00e9 line\"\n[exp]\nlevel.1 = 0x10\n[arena.3]\ncam_max = 1.5e3\n"
+        "[mission.vael.25]\nstage = 1\n[text.wide]\n200 = [1, 2, 0x3FFF]\n";
+    save(folder, "data", Bytes(text.begin(), text.end()));
+}
+
+void manifest_seeds(const fs::path& folder) {
+    const std::string hash(64, 'a');
+    // The first byte picks the sealed form: the fuzzer's body gets a correct closing hash.
+    const std::string text = "\x01QZMANIFEST\t1\nprogram\tv0.1.0\t" + hash + "\nplatform\twindows\ndisc\t\t0\tother\n"
+                             "table\tmonsters\t" + hash + "\tretail\nmods\ton\t1\nmod\tm\tMod\t1\t" + hash +
+                             "\t2\t3\nfile\t" + hash + "\t1\ta.bin\nfile\t" + hash + "\t2\tb c.bin\n"
+                             "setting\teffects.mode\tBattle effects\tc\n";
+    save(folder, "sealed", Bytes(text.begin(), text.end()));
+}
+
 void card_seeds(const fs::path& folder, const fs::path& work) {
     namespace card = platform::card;
     save(folder, "gci", with_prefix(1, card_test::make_gci("GQWE", "Z9", "save", 2)));
@@ -224,6 +242,8 @@ int main(int argc, char** argv) {
     binding_seeds(root / "binding_file", work);
     texture_seeds(root / "texture");
     image_file_seeds(root / "image_file");
+    mods_toml_seeds(root / "mods_toml");
+    manifest_seeds(root / "manifest");
     fs::remove_all(work);
     return 0;
 }

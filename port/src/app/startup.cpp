@@ -39,7 +39,7 @@
 #include "port/src/settings/menu_settings.h"
 #include "port/src/system/paths.h"
 #include "port/src/system/relaunch.h"
-#include "port/src/gamedata/game_data.h"
+#include "port/src/mods/mods_services.h"
 #include "port/src/app/phase.h"
 #include "port/src/settings/settings.h"
 #include "port/src/app/shader_message.h"
@@ -379,7 +379,7 @@ int port_main(int argc, char** argv) {
     }
 
     crash_set_phase("running the game: mods, OSInit, game_init, then the frame loop (the game frame says how far it got)");
-    gamedata_init_once();
+    mods_init(options.self_test);
     const int refused = start_requests_apply({.env_mission = locals.env_start_mission,
                                               .mission = locals.start_mission,
                                               .env_battle = locals.env_start_battle,
@@ -398,6 +398,7 @@ int port_main(int argc, char** argv) {
     crash_set_phase("shutting down after the game ended");
     menu_close();
     mouse_unregister_source();
+    mods_shutdown();
     disc_verify_stop();
     if (!options.self_test) display_remember_window();
     platform_shutdown();

@@ -9,6 +9,7 @@
 #include "port/src/input/input.h"
 #include "port/src/input/input_pad_clamp.h"
 #include "port/src/menu/debug_menu_boot.h"
+#include "port/src/mods/mod_install.h"
 
 namespace {
 
@@ -35,6 +36,8 @@ const PortServices kPortServices = {
     .read_own_picture = nullptr,
     .donor_picture = nullptr,
     .added_monster = nullptr,
+    .file_length = mods_file_length,
+    .patch_read = mods_patch_read,
 };
 
 }  // namespace

@@ -10,6 +10,9 @@
 #include "port/core/src/gamedata/events.h"
 #include "port/src/gamedata/game_data.h"
 #include "port/core/src/gamedata/textbank.h"
+#include "port/src/mods/mod_install.h"
+#include "port/src/mods/mod_set.h"
+#include "port/src/mods/mods_services.h"
 
 namespace {
 
@@ -231,6 +234,22 @@ int moddata_dump_new_content(const char* folder) {
         "disc's own tables are the other files.\n# Message ids here are after the per-mod renumbering of the mods' own "
         "lines (0x4000..0x7FFF).\n\n",
         out.file);
+    const ModSet* installed = mods_installed_set();
+    const ModData* data = installed ? installed->data.get() : nullptr;
+    for (size_t mod = 0; data && mod < data->own_first.size(); ++mod) {
+        const int32_t first = data->own_first[mod];
+        const int32_t count = data->own_count[mod];
+        if (first < 0 || count <= 0) continue;
+        const char* name = "?";
+        for (int32_t i = 0; i < moddata_count(data); ++i) {
+            int32_t index = -1;
+            const char* item_name = nullptr;
+            moddata_item(data, i, &index, &item_name);
+            if (index == static_cast<int32_t>(mod)) name = item_name;
+        }
+        std::fprintf(out.file, "# text: the own lines 0x4000..0x%X of \"%s\" are messages 0x%X..0x%X\n",
+                     kOwnLineFirst - 1 + count, name, first, first + count - 1);
+    }
     std::fputc('\n', out.file);
     std::fputs("# The installed mods add no new mission, no new stage and no new arena.\n", out.file);
     if (!out.save(path)) {
@@ -243,4 +262,10 @@ int moddata_dump_new_content(const char* folder) {
 
 int32_t dump_game_tables(const char* folder) { return moddata_dump_tables(folder); }
 
-int32_t dump_mod_tables(const char* folder) { return moddata_dump_new_content(folder) > 0 ? 1 : 0; }
+int32_t dump_mod_tables(const char* folder) {
+    mods_init(false);
+    const int written = moddata_dump_new_content(folder);
+    mods_install(nullptr);
+    mods_shutdown();
+    return written > 0 ? 1 : 0;
+}

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <unordered_map>
 
 #include "platform/core/error_text.h"
 
@@ -53,6 +54,35 @@ struct Parser {
         }
     }
 };
+
+std::string full_name(const TomlEntry& e) {
+    if (e.key.empty()) return e.table;
+    return e.table.empty() ? e.key : e.table + "." + e.key;
+}
+
+// TOML refuses a name that holds a value and is used as a table as well
+// (`a = 1` with `[a]`, or `aff = [1, 2, 3]` with `aff.1 = 4`): the entries
+// would read as two changes where the file means one.
+bool check_value_tables(Parser& ps, const TomlDoc& doc) {
+    std::unordered_map<std::string, int32_t> values;
+    for (const TomlEntry& e : doc.entries)
+        if (!e.key.empty()) values.emplace(full_name(e), e.line);
+    for (const TomlEntry& e : doc.entries) {
+        const std::string name = full_name(e);
+        // Every dotted prefix is a table; a table line's whole name is one too.
+        std::vector<size_t> ends;
+        for (size_t dot = name.find('.'); dot != std::string::npos; dot = name.find('.', dot + 1)) ends.push_back(dot);
+        if (e.key.empty() && !name.empty()) ends.push_back(name.size());
+        for (size_t end : ends) {
+            const auto it = values.find(name.substr(0, end));
+            if (it == values.end()) continue;
+            ps.line = std::max(it->second, e.line);
+            return ps.fail("\"%s\" holds a value (line %d) and is used as a table (line %d)", it->first.c_str(),
+                           it->second, e.line);
+        }
+    }
+    return true;
+}
 
 bool name_char(char c) { return std::isalnum(uint8_t(c)) || c == '_' || c == '-'; }
 
@@ -374,6 +404,7 @@ int toml_parse(const char* text, size_t length, TomlDoc* doc, char* error, size_
             break;
         }
     }
+    if (ok) ok = check_value_tables(ps, *doc);
     if (!ok) {
         doc->entries.clear();
         if (error != nullptr && error_size > 0) {

@@ -16,6 +16,8 @@ int selftest_tables();
 int selftest_lights();
 int selftest_game_div();
 int selftest_battle_bits();
+int selftest_mods();
+int selftest_manifest();
 int selftest_layout();
 int selftest_disc();
 int selftest_card();

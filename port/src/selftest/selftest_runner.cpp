@@ -30,12 +30,14 @@ constexpr SelftestEntry kEntries[] = {
     {"lights", nullptr, selftest_lights},
     {"game_div", nullptr, selftest_game_div},
     {"battle_bits", nullptr, selftest_battle_bits},
+    {"mods", nullptr, selftest_mods},
     {"layout", nullptr, selftest_layout},
     {"disc", nullptr, selftest_disc},
     {"card", nullptr, selftest_card},
     {"depth_copy", nullptr, selftest_depth_copy},
     {"audio", nullptr, selftest_audio},
     {"settings_keys", nullptr, selftest_settings_keys},
+    {"manifest", nullptr, selftest_manifest},
 };
 
 uint32_t g_total = 0;

@@ -1,6 +1,8 @@
 // Linux implementations of the port layer's system services (see os_services.h).
 #include "port/src/system/os_services.h"
 
+#include "port/src/system/file_helpers.h"
+
 #include <dirent.h>
 #include <dlfcn.h>
 #include <fcntl.h>
@@ -9,6 +11,7 @@
 #include <signal.h>
 #include <spawn.h>
 #include <stdio.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <unistd.h>
@@ -62,9 +65,72 @@ bool os_real_path(const char* path, std::string& out) {
     return true;
 }
 
+std::FILE* os_open_read_inside(const char* folder, const char* path, int* error_number) {
+    int unused = 0;
+    int& error = error_number ? *error_number : unused;
+    if (!folder || !path || !path[0]) {
+        error = ENOENT;
+        return nullptr;
+    }
+    const int fd = open(path, O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0) {
+        error = errno;
+        return nullptr;
+    }
+    struct stat st{};
+    char link[64];
+    char opened[PATH_MAX];
+    std::snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
+    const ssize_t n = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) ? readlink(link, opened, sizeof opened - 1) : -1;
+    if (n <= 0) {
+        error = S_ISREG(st.st_mode) ? errno : EISDIR;
+        close(fd);
+        return nullptr;
+    }
+    opened[n] = '\0';
+    if (!path_is_inside(folder, opened)) {
+        error = EXDEV;
+        close(fd);
+        return nullptr;
+    }
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    std::FILE* file = fdopen(fd, "rb");
+    if (!file) {
+        error = errno;
+        close(fd);
+    }
+    return file;
+}
+
 bool os_is_regular_file(const char* path) {
     struct stat st;
     return path && stat(path, &st) == 0 && S_ISREG(st.st_mode);
+}
+
+bool os_file_stamp(const char* path, uint64_t* size, int64_t* stamp) {
+    struct stat st;
+    if (!path || stat(path, &st) != 0 || !S_ISREG(st.st_mode)) return false;
+    const uint64_t parts[] = {static_cast<uint64_t>(st.st_mtim.tv_sec), static_cast<uint64_t>(st.st_mtim.tv_nsec),
+                              static_cast<uint64_t>(st.st_ctim.tv_sec), static_cast<uint64_t>(st.st_ctim.tv_nsec),
+                              static_cast<uint64_t>(st.st_ino), static_cast<uint64_t>(st.st_dev)};
+    uint64_t mix = 0xCBF29CE484222325ull;   // FNV-1a over the parts' bytes
+    for (uint64_t part : parts)
+        for (int i = 0; i < 8; ++i) mix = (mix ^ ((part >> (8 * i)) & 0xFF)) * 0x100000001B3ull;
+    *size = static_cast<uint64_t>(st.st_size);
+    *stamp = static_cast<int64_t>(mix & 0x7FFFFFFFFFFFFFFFull);
+    return true;
+}
+
+bool os_random_bytes(void* bytes, size_t size) {
+    auto* out = static_cast<uint8_t*>(bytes);
+    while (size > 0) {
+        const ssize_t n = getrandom(out, size, 0);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        out += n;
+        size -= static_cast<size_t>(n);
+    }
+    return true;
 }
 
 bool os_is_directory(const char* path) {

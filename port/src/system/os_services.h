@@ -5,6 +5,7 @@
 // therefore belongs to the main thread.
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -21,10 +22,23 @@ std::string os_temp_folder();
 // The canonical path of an existing file or folder (links resolved).
 bool os_real_path(const char* path, std::string& out);
 
+// Opens a regular file for reading, and keeps it open only when the file actually
+// opened lies strictly inside folder (a final path). The check is made on the open
+// descriptor, so a link put in place after a scan cannot lead a read elsewhere.
+// Null with the error number (EXDEV: the file lies outside the folder).
+std::FILE* os_open_read_inside(const char* folder, const char* path, int* error_number);
+
 // Makes a folder and its missing parents; true when it exists as a folder afterwards.
 bool os_make_dirs(const char* path);
 
 bool os_is_regular_file(const char* path);
+// A regular file's size and a change stamp: a mix of its modification and status
+// change times (nanoseconds), inode and device, so that a file rewritten and given
+// its old modification time back, or another file moved into its place, reads as
+// changed. False for anything but an existing regular file.
+bool os_file_stamp(const char* path, uint64_t* size, int64_t* stamp);
+// Fills bytes from the system's random source; false when it cannot.
+bool os_random_bytes(void* bytes, size_t size);
 bool os_is_directory(const char* path);
 
 // A symbolic link at link_path naming target; true when the link exists afterwards.

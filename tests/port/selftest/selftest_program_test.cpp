@@ -25,7 +25,8 @@ using test_support::SelftestReport;
 // Every group the run must list, in the run's order.
 const std::vector<std::string> kGroups = {
     "dvd_queue", "effect_runner", "gxstate_layout", "tpl_asset", "models", "joints", "files",      "thp",   "tables",
-    "lights",    "game_div",      "battle_bits",    "layout",    "disc",   "card",   "depth_copy", "audio",
+    "lights",    "game_div",      "battle_bits",    "mods",      "layout", "disc",   "card",       "depth_copy", "audio",
+    "manifest",
 };
 
 class SelftestProgram : public test_support::ProgramTest {

@@ -7,6 +7,7 @@
 #include "platform/dvd/dvd_file.h"
 #include "platform/dvd/dvd_tree.h"
 #include "port/core/src/game/host/os_layer.h"
+#include "port/core/src/game/host/port_services.h"
 #include "platform/core/trace_channels.h"
 #include "port/core/src/gamedata/file_convert.h"
 #include "port/core/src/gamedata/thp_swap.h"
@@ -125,6 +126,11 @@ void movie_hook(DvdRequest* request, uint32_t bytes) {
 
 // Mission scripts, terrain and world-map files read whole become host records.
 // A file of one of those kinds with the wrong size is refused: false.
+// Mods may append records past a disc file's end: the game sees the grown length.
+int64_t grown_length(const char* path, int64_t disc_length) {
+    return port_services().file_length ? port_services().file_length(path, disc_length) : disc_length;
+}
+
 bool map_file_hook(DvdRequest* request, uint32_t bytes, int64_t file_length) {
     if ((request->id & 0xF0000000u) != kDvdCategoryWholeFile || request->offset != 0 || bytes != file_length)
         return true;
@@ -159,8 +165,8 @@ void start_request(DvdRequest* request) {
         end_request(request, 0);
         return;
     }
-    const int64_t file_length = g_dvd.file.file_length;
     g_dvd.disc_length = g_dvd.file.file_length;
+    const int64_t file_length = grown_length(request->path, g_dvd.disc_length);
     const int64_t rest = file_length - request->offset;
     if (request->size < 0) request->size = static_cast<int32_t>(std::max<int64_t>(rest, 0));
     int64_t length = request->offset + int64_t{request->size} > file_length ? std::min<int64_t>(request->size, rest)
@@ -196,6 +202,7 @@ void start_request(DvdRequest* request) {
     bool ok = read >= 0;
     auto* dest = static_cast<uint8_t*>(request->dest);
     if (ok && limit > available) std::memset(dest + available, 0, static_cast<size_t>(limit - available));
+    if (ok && m > 0 && port_services().patch_read) port_services().patch_read(request->path, request->offset, dest, m);
     if (ok && available > 0) {
         cue_hook(dest, static_cast<uint32_t>(available));
         if ((request->id & 0xF0000000u) == kDvdCategoryMovie) movie_hook(request, static_cast<uint32_t>(available));
@@ -323,7 +330,7 @@ int64_t dvd_file_length(const char* path) {
     if (path == nullptr || !normalise_path(path, normalised)) return -1;
     DvdFileHandle handle{};
     if (DVDOpenPath(normalised, &handle) == 0) return -1;
-    const int64_t length = handle.file_length;
+    const int64_t length = grown_length(normalised, handle.file_length);
     DVDCloseFile(&handle);
     return length;
 }

@@ -3,7 +3,8 @@
 // installs before game_init: the pads as the port's bindings, scripts and versus
 // play give them, the frame's sample count, stack capture for diagnostics, the
 // memory card's slot A, frame generation, the first scene, and what mods bring
-// (scene buffers, scenery offsets, new monsters' models and pictures).
+// (scene buffers, scenery offsets, new monsters' models and pictures, replaced
+// records of the disc's archives).
 // A null entry (or no table) leaves the game on its own: the SDK's pads, no
 // multisampling, no stack capture, no card check, the first scene as asked,
 // the game's own offset tables and pictures. Main thread only.
@@ -52,6 +53,12 @@ struct PortServices {
     int32_t (*read_own_picture)(int32_t monster, uint8_t* buffer, uint32_t size);
     int32_t (*donor_picture)(int32_t monster);
     bool (*added_monster)(int32_t monster);
+
+    // Records replaced by mods: the length the game sees of a disc file (records
+    // appended past its end grow it), and the replaced bytes copied over a read
+    // just made of [offset, offset + length) (the answer: records applied).
+    int64_t (*file_length)(const char* path, int64_t length);
+    int32_t (*patch_read)(const char* path, int64_t offset, void* buffer, int64_t length);
 };
 
 // Installs the port's table (null: none). The table must outlive the game.

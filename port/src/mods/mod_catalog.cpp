@@ -1,0 +1,293 @@
+#include "port/src/mods/mod_catalog.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <system_error>
+
+#include "port/src/system/file_helpers.h"
+#include "port/src/system/os_services.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+int32_t g_scan_number = 0;
+
+constexpr size_t kModIniKeyMax = 31;
+constexpr size_t kJoinedPathMax = 1023;
+
+std::string trim(const std::string& text) {
+    size_t a = 0, b = text.size();
+    while (a < b && std::isspace(static_cast<unsigned char>(text[a]))) ++a;
+    while (b > a && std::isspace(static_cast<unsigned char>(text[b - 1]))) --b;
+    return text.substr(a, b - a);
+}
+
+std::string unquote(const std::string& text) {
+    if (text.size() >= 2 && text.front() == '"' && text.back() == '"') return text.substr(1, text.size() - 2);
+    return text;
+}
+
+std::string join_path(const std::string& folder, const std::string& name) {
+    const bool has_separator = !folder.empty() && (folder.back() == '/' || folder.back() == '\\');
+    std::string joined = folder + (has_separator ? "" : "/") + name;
+    for (char& c : joined)
+        if (c == '\\') c = '/';
+    return joined;
+}
+
+void add_requires(ModRecord* mod, const std::string& value) {
+    size_t start = 0;
+    while (start <= value.size()) {
+        size_t comma = value.find(',', start);
+        if (comma == std::string::npos) comma = value.size();
+        const std::string item = trim(unquote(trim(mods_cut(value.substr(start, comma - start), kModFolderNameMax))));
+        start = comma + 1;
+        if (item.empty()) continue;
+        bool listed = false;
+        for (const std::string& name : mod->requires_list) listed = listed || mods_name_equal(name, item);
+        if (listed) continue;
+        if (static_cast<int32_t>(mod->requires_list.size()) >= kModRequiresMax) {
+            mod_scan_message(mod, kModWarning, "mod.ini: requires names more than %d mods: \"%s\" and the rest are not used",
+                             kModRequiresMax, item.c_str());
+            continue;
+        }
+        mod->requires_list.push_back(item);
+        mod->requires_index.push_back(-1);
+    }
+}
+
+// The catalogue index that a requires entry names: a folder first, else the one
+// mod whose mod.ini title it is; -1 for none or more than one.
+int32_t find_required(const ModCatalog& catalog, const std::string& entry) {
+    for (size_t i = 0; i < catalog.mods.size(); ++i)
+        if (mods_name_equal(catalog.mods[i].folder_name, entry)) return static_cast<int32_t>(i);
+    int32_t found = -1;
+    for (size_t i = 0; i < catalog.mods.size(); ++i) {
+        if (catalog.mods[i].name != entry) continue;
+        if (found >= 0) return -1;
+        found = static_cast<int32_t>(i);
+    }
+    return found;
+}
+
+void resolve_requires(ModCatalog& catalog, int32_t self) {
+    ModRecord& mod = catalog.mods[self];
+    for (size_t r = 0; r < mod.requires_list.size(); ++r) {
+        const int32_t found = find_required(catalog, mod.requires_list[r]);
+        mod.requires_index[r] = -1;
+        if (found == self) {
+            mod_scan_message(&mod, kModWarning, "mod.ini: requires names the mod itself (\"%s\"); not used",
+                             mod.requires_list[r].c_str());
+        } else if (found < 0) {
+            mod_scan_message(&mod, kModWarning,
+                             "requires \"%s\", which is not installed: the mod's entries that name its arenas are "
+                             "refused",
+                             mod.requires_list[r].c_str());
+        } else {
+            mod.requires_list[r] = catalog.mods[found].folder_name;
+            mod.requires_index[r] = found;
+        }
+    }
+}
+
+void scan_sink(void* context, int32_t severity, const char* text) {
+    mod_scan_message(static_cast<ModRecord*>(context), severity, "%s", text);
+}
+
+void read_mod_folders(ModRecord& mod) {
+    mod.data.reset(moddata_load_folder(mod.folder_path.c_str(), scan_sink, &mod));
+    moddata_folder_counts(mod.data.get(), &mod.table_edits, &mod.text_edits);
+    const std::string files = mod.folder_path + "/files";
+    if (!os_is_directory(files.c_str())) {
+        if (!mod.data)
+            mod_scan_message(&mod, kModWarning, "no files or data folder (%s): the mod has nothing to load",
+                             mod.folder_path.c_str());
+        return;
+    }
+    std::string final_mod, final_files;
+    if (!os_real_path(mod.folder_path.c_str(), final_mod) || !os_real_path(files.c_str(), final_files)) {
+        mod_scan_message(&mod, kModRefused, "cannot resolve the files folder");
+        return;
+    }
+    if (!path_is_inside(final_mod.c_str(), final_files.c_str())) {
+        mod_scan_message(&mod, kModRefused, "the files folder is a link that leaves the mod's folder");
+        return;
+    }
+    ModFilesWalk walk;
+    walk.mod = &mod;
+    walk.prefix = files + "/";
+    walk.final_root = final_files;
+    mod_files_walk(&walk, files.c_str());
+    std::sort(mod.files.begin(), mod.files.end(), [](const ModFileEntry& a, const ModFileEntry& b) {
+        if (a.disc_path != b.disc_path) return a.disc_path < b.disc_path;
+        if (a.record != b.record) return a.record < b.record;
+        return a.relative_name < b.relative_name;
+    });
+}
+
+}  // namespace
+
+std::string mods_cut(std::string text, size_t max) {
+    if (text.size() > max) text.resize(max);
+    return text;
+}
+
+int mods_name_compare(const std::string& a, const std::string& b) {
+    const size_t n = std::min(a.size(), b.size());
+    for (size_t i = 0; i < n; ++i) {
+        const int ca = std::tolower(static_cast<unsigned char>(a[i]));
+        const int cb = std::tolower(static_cast<unsigned char>(b[i]));
+        if (ca != cb) return ca < cb ? -1 : 1;
+    }
+    return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
+}
+
+bool mods_name_equal(const std::string& a, const std::string& b) { return mods_name_compare(a, b) == 0; }
+
+void mod_scan_message(ModRecord* mod, int32_t severity, const char* format, ...) {
+    char text[kModMessageMax + 1];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(text, sizeof text, format, args);
+    va_end(args);
+    if (severity == kModRefused) ++mod->refused;
+    if (severity == kModWarning) ++mod->warnings;
+    if (static_cast<int32_t>(mod->messages.size()) < kModMessagesStored) mod->messages.push_back({severity, text});
+    if (severity == kModWarning || severity == kModRefused)
+        std::printf("[mods] %s: %s: %s\n", mod->folder_name.c_str(), severity == kModRefused ? "refused" : "warning",
+                    text);
+}
+
+void mod_ini_read(ModRecord* mod, const char* path) {
+    std::FILE* file = std::fopen(path, "rb");
+    if (!file) return;
+    std::string text(kModIniBytes, '\0');
+    text.resize(std::fread(text.data(), 1, text.size(), file));
+    std::fclose(file);
+    if (text.compare(0, 3, "\xEF\xBB\xBF") == 0) text.erase(0, 3);
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        const std::string line = trim(text.substr(start, end - start));
+        start = end + 1;
+        if (line.empty() || line[0] == '#' || line[0] == ';' || line[0] == '[') continue;
+        const size_t equals = line.find('=');
+        if (equals == std::string::npos) continue;
+        const std::string key = trim(mods_cut(line.substr(0, equals), kModIniKeyMax));
+        const std::string value = unquote(trim(line.substr(equals + 1)));
+        if (mods_name_equal(key, "name")) mod->name = mods_cut(value, kModNameMax);
+        else if (mods_name_equal(key, "author")) mod->author = mods_cut(value, kModAuthorMax);
+        else if (mods_name_equal(key, "version")) mod->version = mods_cut(value, kModVersionMax);
+        else if (mods_name_equal(key, "description")) mod->description = mods_cut(value, kModDescriptionMax);
+        else if (mods_name_equal(key, "requires")) add_requires(mod, value);
+    }
+}
+
+ModCatalog* mods_scan(const char* folder) {
+    auto* catalog = new ModCatalog;
+    catalog->scan_number = ++g_scan_number;
+    std::string path = folder ? folder : "";
+    for (char& c : path)
+        if (c == '\\') c = '/';
+    while (path.size() > 1 && path.back() == '/') path.pop_back();
+    catalog->folder = mods_cut(path, kModsFolderPathMax);
+    if (catalog->folder.empty()) return catalog;
+
+    std::vector<std::string> names;
+    bool overflow = false;
+    std::error_code error;
+    for (fs::directory_iterator it(catalog->folder, error), end; !error && it != end; it.increment(error)) {
+        const std::string name = it->path().filename().string();
+        if (name.empty() || name[0] == '.' || name[0] == '_') continue;
+        const std::string joined = join_path(catalog->folder, name);
+        if (joined.size() > kJoinedPathMax || !os_is_directory(joined.c_str())) continue;
+        if (name.size() > kModFolderNameMax) {
+            std::printf("[mods] ignored a folder with a name longer than %d characters: %s\n",
+                        static_cast<int>(kModFolderNameMax), name.c_str());
+        } else if (name.find('|') != std::string::npos) {
+            std::printf("[mods] ignored \"%s\": a mod folder name cannot contain '|' (the settings use it as a "
+                        "separator)\n",
+                        name.c_str());
+        } else if (static_cast<int32_t>(names.size()) < kModsMax) {
+            names.push_back(name);
+        } else {
+            overflow = true;
+        }
+    }
+    if (overflow) std::printf("[mods] more than %d mod folders: the rest are ignored\n", kModsMax);
+
+    std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
+        return mods_name_compare(a, b) < 0;
+    });
+    catalog->mods.resize(names.size());
+    for (size_t i = 0; i < names.size(); ++i) {
+        ModRecord& mod = catalog->mods[i];
+        mod.folder_name = names[i];
+        mod.folder_path = mods_cut(join_path(catalog->folder, names[i]), kModFolderPathMax);
+        mod_ini_read(&mod, (mod.folder_path + "/mod.ini").c_str());
+        if (mod.name.empty()) mod.name = mod.folder_name;
+    }
+    // Every mod.ini is read before any requires is resolved: a mod may require one that sorts after it.
+    for (size_t i = 0; i < catalog->mods.size(); ++i) resolve_requires(*catalog, static_cast<int32_t>(i));
+    for (ModRecord& mod : catalog->mods) read_mod_folders(mod);
+    return catalog;
+}
+
+void mods_catalog_free(ModCatalog* catalog) { delete catalog; }
+
+int32_t mods_catalog_count(const ModCatalog* catalog) {
+    return catalog ? static_cast<int32_t>(catalog->mods.size()) : 0;
+}
+
+namespace {
+
+void copy_text(char* out, size_t size, const std::string& text) { std::snprintf(out, size, "%s", text.c_str()); }
+
+}  // namespace
+
+void mod_info_fill(const ModRecord& mod, ModInfo* out) {
+    std::memset(out, 0, sizeof *out);
+    copy_text(out->folder, sizeof out->folder, mod.folder_name);
+    copy_text(out->name, sizeof out->name, mod.name);
+    copy_text(out->author, sizeof out->author, mod.author);
+    copy_text(out->version, sizeof out->version, mod.version);
+    copy_text(out->description, sizeof out->description, mod.description);
+    copy_text(out->folder_path, sizeof out->folder_path, mod.folder_path);
+    out->enabled = 1;
+    out->whole_files = mod.whole_files;
+    out->records = mod.records;
+    out->table_edits = mod.table_edits;
+    out->text_edits = mod.text_edits;
+    out->refused = mod.refused;
+    out->warnings = mod.warnings;
+    out->message_count = static_cast<int32_t>(mod.messages.size());
+    std::string text;
+    for (size_t r = 0; r < mod.requires_list.size() && text.size() < sizeof out->requires_text - 1; ++r) {
+        if (r) text += ", ";
+        text += mod.requires_list[r];
+        if (mod.requires_index[r] < 0) text += " (not installed)";
+    }
+    copy_text(out->requires_text, sizeof out->requires_text, text);
+}
+
+int mods_catalog_get(const ModCatalog* catalog, int32_t n, ModInfo* out) {
+    if (!catalog || !out || n < 0 || n >= mods_catalog_count(catalog)) return 0;
+    mod_info_fill(catalog->mods[n], out);
+    return 1;
+}
+
+int mods_catalog_message(const ModCatalog* catalog, int32_t n, int32_t m, int32_t* severity, char* text,
+                         size_t text_size) {
+    if (!catalog || n < 0 || n >= mods_catalog_count(catalog)) return 0;
+    const ModRecord& mod = catalog->mods[n];
+    if (m < 0 || m >= static_cast<int32_t>(mod.messages.size())) return 0;
+    if (severity) *severity = mod.messages[m].severity;
+    if (text && text_size) copy_text(text, text_size, mod.messages[m].text);
+    return 1;
+}

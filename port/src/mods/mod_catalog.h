@@ -1,0 +1,94 @@
+#pragma once
+// The mod catalogue: one scan of the mods folder, one record per mod folder with
+// what its mod.ini says, its requires list resolved against the other mods, its
+// accepted replacement files and every message the scan produced for it. A scan
+// only reads files: nothing in a mod is ever run. Main thread only.
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "port/src/mods/mod_data_folder.h"
+#include "port/src/mods/mod_files.h"
+
+constexpr int32_t kModsMax = 128;
+constexpr size_t kModFolderNameMax = 95;
+constexpr size_t kModsFolderPathMax = 519;
+constexpr size_t kModFolderPathMax = 319;
+constexpr size_t kModNameMax = 95;
+constexpr size_t kModAuthorMax = 63;
+constexpr size_t kModVersionMax = 31;
+constexpr size_t kModDescriptionMax = 255;
+constexpr int32_t kModMessagesStored = 64;
+constexpr size_t kModMessageMax = 479;
+constexpr int32_t kModRequiresMax = 16;
+constexpr size_t kModIniBytes = 65536;
+
+enum ModSeverity : int32_t { kModNote = 0, kModWarning = 1, kModRefused = 2 };
+
+struct ModScanMessage {
+    int32_t severity = kModNote;
+    std::string text;
+};
+
+struct ModRecord {
+    std::string folder_name;
+    std::string folder_path;
+    std::string name;
+    std::string author;
+    std::string version;
+    std::string description;
+    std::vector<ModFileEntry> files;
+    std::vector<ModScanMessage> messages;   // the first 64
+    int32_t whole_files = 0;
+    int32_t records = 0;
+    int32_t refused = 0;
+    int32_t warnings = 0;
+    std::unique_ptr<ModDataFolder> data;    // its data folder read, or null
+    int32_t table_edits = 0;
+    int32_t text_edits = 0;
+    std::vector<std::string> requires_list;
+    std::vector<int32_t> requires_index;    // catalogue index, -1 when the entry cannot be used
+};
+
+struct ModCatalog {
+    std::string folder;
+    std::vector<ModRecord> mods;            // sorted by folder name
+    int32_t scan_number = 0;
+};
+
+struct ModInfo {
+    char folder[96];
+    char name[96];
+    char author[64];
+    char version[32];
+    char description[256];
+    char folder_path[320];
+    int32_t enabled;
+    int32_t whole_files;
+    int32_t records;
+    int32_t table_edits;
+    int32_t text_edits;
+    int32_t refused;
+    int32_t warnings;
+    int32_t winning_changes;
+    int32_t message_count;
+    char requires_text[256];
+};
+
+ModCatalog* mods_scan(const char* folder);
+void mods_catalog_free(ModCatalog* catalog);
+int32_t mods_catalog_count(const ModCatalog* catalog);
+int mods_catalog_get(const ModCatalog* catalog, int32_t n, ModInfo* out);
+int mods_catalog_message(const ModCatalog* catalog, int32_t n, int32_t m, int32_t* severity, char* text,
+                         size_t text_size);
+[[gnu::format(printf, 3, 4)]] void mod_scan_message(ModRecord* mod, int32_t severity, const char* format, ...);
+void mod_ini_read(ModRecord* mod, const char* path);
+void mod_info_fill(const ModRecord& mod, ModInfo* out);
+
+// ASCII case-insensitive order and equality of folder names.
+int mods_name_compare(const std::string& a, const std::string& b);
+bool mods_name_equal(const std::string& a, const std::string& b);
+// Cuts a text to at most `max` bytes.
+std::string mods_cut(std::string text, size_t max);

@@ -1,0 +1,339 @@
+#include "port/src/mods/mod_data.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "port/core/src/gamedata/textbank.h"
+
+namespace {
+
+constexpr int32_t kTableCount = 13;
+constexpr int32_t kIndexesRemembered = 3;
+
+struct Context {
+    const ModDataTable* table = nullptr;
+    uint32_t ids[2] = {};
+    ModDataEditList* edits = nullptr;
+    std::string path;
+    uint32_t indexes[kIndexesRemembered] = {};
+    int32_t index_count = 0;
+    char* error = nullptr;
+    size_t error_size = 0;
+
+    [[gnu::format(printf, 2, 3)]] int fail(const char* format, ...) {
+        if (error && error_size && error[0]) return 0;
+        va_list args;
+        va_start(args, format);
+        if (error && error_size) std::vsnprintf(error, error_size, format, args);
+        va_end(args);
+        return 0;
+    }
+};
+
+std::string table_names() {
+    std::string names;
+    for (int32_t i = 0; i < kTableCount; ++i) names += std::string(i ? ", " : "") + moddata_table(i)->name;
+    return names;
+}
+
+int text_edit(Context& c, int32_t message, const TomlValue& value, const std::string& name,
+              const ModDataMember* member, int32_t wide) {
+    ModDataEdit edit;
+    edit.kind = kEditText;
+    edit.value = message;
+    edit.member = member;
+    edit.wide = wide;
+    if (value.kind == kTomlString) {
+        char reason[200] = {};
+        if (!textbank_check_text(value.text.c_str(), reason, sizeof reason))
+            return c.fail("%s: %s", name.c_str(), reason);
+        edit.text = value.text;
+    } else if (value.kind == kTomlArray) {
+        if (value.items.empty() || static_cast<int32_t>(value.items.size()) > kGlyphCodesMax)
+            return c.fail("%s: glyph codes: 1 to 255 values expected", name.c_str());
+        for (const TomlValue& item : value.items) {
+            if (item.kind != kTomlInteger || item.integer < 0 || item.integer > kGlyphCodeMax)
+                return c.fail("%s: glyph codes are integers from 0 to 0x3FFF", name.c_str());
+            edit.codes.push_back(static_cast<uint16_t>(item.integer));
+        }
+    } else {
+        return c.fail("%s needs a string (or an array of glyph codes)", name.c_str());
+    }
+    edit.path = "text." + std::to_string(message);
+    c.edits->push_back(std::move(edit));
+    return 1;
+}
+
+int text_entry(Context& c, const std::string& table, const char* key, const TomlValue& value) {
+    long message = 0;
+    const bool wide = table == "text.wide";
+    if ((table != "text" && !wide) || std::strchr(key, '.') || !moddata_parse_id(key, &message))
+        return c.fail("[text] and [text.wide] hold message ids as keys (183 = \"...\"), got \"%s.%s\"", table.c_str(),
+                      key);
+    const int32_t disc = textbank_disc_count();
+    if (message < kTextControlMessages || (message >= disc && (message < kOwnLineFirst || message > kOwnLineLast)))
+        return c.fail("text message %ld does not exist (4 to %d; 0 to 3 are the game's own control messages; %d to %d "
+                      "are free for a mod's own lines, such as a new mission's)",
+                      message, disc - 1, kOwnLineFirst, kOwnLineLast);
+    return text_edit(c, static_cast<int32_t>(message), value, "text " + std::to_string(message), nullptr, wide);
+}
+
+int convert_value(Context& c, const ModDataMember& member, const TomlValue& value, int64_t* integer,
+                  double* number) {
+    if (member.kind == kModF32) {
+        double d = 0.0;
+        if (value.kind == kTomlInteger) d = static_cast<double>(value.integer);
+        else if (value.kind == kTomlFloat) d = value.number;
+        else return c.fail("%s needs a number", c.path.c_str());
+        if (!std::isfinite(d) || std::fabs(d) > kModFloatMax)
+            return c.fail("%s: %g is not a usable float value", c.path.c_str(), d);
+        *number = d;
+        *integer = 0;
+        return 1;
+    }
+    if (value.kind != kTomlInteger) return c.fail("%s needs an integer", c.path.c_str());
+    int64_t min = member.kind == kModBits ? 0 : moddata_kind_min(member.kind);
+    int64_t max = member.kind == kModBits ? (int64_t{1} << member.bits) - 1 : moddata_kind_max(member.kind);
+    if (member.has_bounds) {
+        min = member.min;
+        max = member.max;
+    }
+    if (value.integer < min || value.integer > max)
+        return c.fail("%s = %lld is out of range (%lld to %lld)", c.path.c_str(),
+                      static_cast<long long>(value.integer), static_cast<long long>(min),
+                      static_cast<long long>(max));
+    if (member.checker && !member.checker(value.integer))
+        return c.fail("%s = %lld is not %s", c.path.c_str(), static_cast<long long>(value.integer),
+                      member.hint ? member.hint : "a usable value");
+    *integer = value.integer;
+    *number = 0.0;
+    return 1;
+}
+
+int member_text(Context& c, const ModDataMember& member, const TomlValue& value) {
+    const int64_t id = c.ids[0];
+    if (member.text_limit && id > member.text_limit)
+        return c.fail("%s exists for ids 0..%d only (the game's text blocks end there)", c.path.c_str(),
+                      member.text_limit);
+    const int32_t element = c.index_count > 0 ? static_cast<int32_t>(c.indexes[0]) : 0;
+    const int64_t message = member.text_base + int64_t{member.text_step} * id + element;
+    const int32_t disc = textbank_disc_count();
+    if (message < kTextControlMessages || message >= disc)
+        return c.fail("%s: message %lld is outside the text bank (4..%d)", c.path.c_str(),
+                      static_cast<long long>(message), disc - 1);
+    return text_edit(c, static_cast<int32_t>(message), value, c.path, &member, 0);
+}
+
+int member_path(Context& c, const ModDataMemberList& list, uint8_t* record, const std::vector<std::string>& parts,
+                size_t at, const TomlValue& value) {
+    if (at >= parts.size()) return c.fail("%s: a member name is missing", c.path.c_str());
+    const ModDataMember* member = moddata_member_find(list, parts[at].c_str());
+    if (!member) {
+        char names[400];
+        moddata_member_names(list, names);
+        return c.fail("%s has no member \"%s\" (members: %s)", c.path.c_str(), parts[at].c_str(), names);
+    }
+    const std::string saved_path = c.path;
+    const int32_t saved_count = c.index_count;
+    c.path += "." + std::string(member->name);
+    ++at;
+    uint32_t indexes[3] = {};
+    int32_t given = 0;
+    for (; given < member->index_count && at < parts.size(); ++given, ++at) {
+        long index = 0;
+        if (!moddata_parse_id(parts[at].c_str(), &index)) break;
+        const long first = static_cast<long>(member->first_index);
+        const long last = first + member->dims[given] - 1;
+        if (index < first || index > last)
+            return c.fail("%s: index %ld is out of range (%ld to %ld)", c.path.c_str(), index, first, last);
+        indexes[given] = static_cast<uint32_t>(index);
+        c.path += "." + std::to_string(index);
+        if (c.index_count < kIndexesRemembered) c.indexes[c.index_count++] = static_cast<uint32_t>(index);
+    }
+    int ok = 1;
+    auto restore = [&] {
+        c.path = saved_path;
+        c.index_count = saved_count;
+    };
+    if (member->kind == kModRecord) {
+        if (given < member->index_count) {
+            ok = c.fail("%s needs an index (0 to %d) before the member name", c.path.c_str(), member->dims[given] - 1);
+        } else {
+            uint8_t* element = moddata_element_address(*member, record, c.ids[0], indexes);
+            ok = member_path(c, member->sub, element, parts, at, value);
+        }
+        restore();
+        return ok;
+    }
+    if (at < parts.size()) {
+        ok = c.fail("%s has no member \"%s\"", c.path.c_str(), parts[at].c_str());
+    } else if (member->kind == kModText) {
+        ok = given < member->index_count ? c.fail("%s needs an index", c.path.c_str()) : member_text(c, *member, value);
+    } else if (given == member->index_count) {
+        if (value.kind == kTomlArray) {
+            ok = c.fail("%s is a single value, not an array", c.path.c_str());
+        } else {
+            ModDataEdit edit;
+            ok = convert_value(c, *member, value, &edit.value, &edit.number);
+            if (ok) {
+                edit.member = member;
+                edit.target = member->kind == kModBits ? record
+                                                       : moddata_element_address(*member, record, c.ids[0], indexes);
+                edit.path = c.path;
+                c.edits->push_back(std::move(edit));
+            }
+        }
+    } else {
+        int64_t span = 1;
+        for (int32_t k = given; k < member->index_count; ++k) span *= member->dims[k];
+        if (value.kind != kTomlArray) {
+            ok = c.fail("%s is an array of %lld values: set one element (%s.%u = ...) or give an array [...]",
+                        c.path.c_str(), static_cast<long long>(span), c.path.c_str(), member->first_index);
+        } else if (static_cast<int64_t>(value.items.size()) != span) {
+            ok = c.fail("%s needs %lld values, the array has %d", c.path.c_str(), static_cast<long long>(span),
+                        static_cast<int32_t>(value.items.size()));
+        } else {
+            const std::string base = c.path;
+            for (int64_t j = 0; j < span && ok; ++j) {
+                int64_t rest = j;
+                std::string suffix;
+                for (int32_t k = member->index_count - 1; k >= given; --k) {
+                    indexes[k] = member->first_index + static_cast<uint32_t>(rest % member->dims[k]);
+                    rest /= member->dims[k];
+                    suffix = "." + std::to_string(indexes[k]) + suffix;
+                }
+                c.path = base + suffix;
+                ModDataEdit edit;
+                ok = convert_value(c, *member, value.items[static_cast<size_t>(j)], &edit.value, &edit.number);
+                if (!ok) break;
+                edit.member = member;
+                edit.target = member->kind == kModBits ? record
+                                                       : moddata_element_address(*member, record, c.ids[0], indexes);
+                edit.path = c.path;
+                c.edits->push_back(std::move(edit));
+            }
+        }
+    }
+    restore();
+    return ok;
+}
+
+int section_id(Context& c, const ModDataTable& table, int32_t position, const std::string& text, uint32_t* out) {
+    const bool story_table = std::strcmp(table.name, "mission") == 0 || std::strcmp(table.name, "start_unit") == 0;
+    long id = -1;
+    if (position == 0 && story_table) id = moddata_story_name(text.c_str());
+    if (id < 0 && !moddata_parse_id(text.c_str(), &id))
+        return c.fail("[%s...]: \"%s\" is not an id number (decimal or 0x..); this table is selected by %u id(s) in "
+                      "the section name, for example [%s.%s]",
+                      table.name, text.c_str(), table.id_count, table.name, table.id_count == 2 ? "1.2" : "1");
+    const int32_t count = static_cast<int32_t>(table.id_counts[position]);
+    if (position == 1 && table.room && table.per_first_counts) {
+        const int32_t story = static_cast<int32_t>(c.ids[0]);
+        const int32_t retail = table.per_first_counts[story];
+        if (id >= retail + table.room)
+            return c.fail("%s %d.%ld does not exist: story %d has %d missions (0 to %d) and room for %d new ones after "
+                          "them (%d to %d)",
+                          table.name, story, id, story, retail, retail - 1, table.room, retail,
+                          retail + table.room - 1);
+    } else if (id >= count) {
+        return c.fail("%s %ld does not exist: the %s table has %d entries (0 to %d)", table.name, id, table.name, count,
+                      count - 1);
+    }
+    *out = static_cast<uint32_t>(id);
+    return 1;
+}
+
+int table_entry(Context& c, const ModDataTable& table, const std::vector<std::string>& parts, const TomlValue& value) {
+    c.table = &table;
+    size_t at = 1;
+    for (uint32_t k = 0; k < table.id_count; ++k, ++at) {
+        if (at >= parts.size())
+            return c.fail("[%s] needs %u id(s) in the section name, for example [%s.%d]", table.name, table.id_count,
+                          table.name, static_cast<int32_t>(parts.size() - 1));
+        if (!section_id(c, table, static_cast<int32_t>(k), parts[at], &c.ids[k])) return 0;
+    }
+    c.path = table.name;
+    for (uint32_t k = 0; k < table.id_count; ++k) c.path += "." + std::to_string(c.ids[k]);
+    uint8_t* record = moddata_table_record(&table, c.ids[0], c.ids[1]);
+    return member_path(c, table.members, record, parts, at, value);
+}
+
+}  // namespace
+
+std::vector<std::string> moddata_split_path(const char* path) {
+    std::vector<std::string> parts;
+    const std::string text = path ? path : "";
+    size_t start = 0;
+    while (static_cast<int32_t>(parts.size()) < kModDataPathParts) {
+        const size_t dot = text.find('.', start);
+        parts.push_back(text.substr(start, dot == std::string::npos ? std::string::npos : dot - start));
+        if (dot == std::string::npos) break;
+        start = dot + 1;
+    }
+    return parts;
+}
+
+bool moddata_parse_id(const char* text, long* out) {
+    if (!text || text[0] < '0' || text[0] > '9') return false;
+    char* end = nullptr;
+    errno = 0;
+    const long value = std::strtol(text, &end, 0);
+    if (errno != 0 || *end != '\0' || value < 0 || value >= kModDataIdLimit) return false;
+    *out = value;
+    return true;
+}
+
+int32_t moddata_story_name(const char* text) {
+    if (!text) return -1;
+    if (std::strcmp(text, "azmer") == 0) return 0;
+    if (std::strcmp(text, "vael") == 0 || std::strcmp(text, "torva") == 0) return 1;
+    if (std::strcmp(text, "lumo") == 0) return 2;
+    return -1;
+}
+
+bool moddata_is_own_line_edit(const ModDataEdit& edit) {
+    return edit.kind == kEditText && edit.value >= kOwnLineFirst && edit.value <= kOwnLineLast;
+}
+
+int moddata_add_entry(const char* table, const char* key, const TomlValue& value, ModDataEditList* edits,
+                      char* error, size_t error_size) {
+    if (error && error_size) error[0] = '\0';
+    const std::string t = table ? table : "";
+    const std::string k = key ? key : "";
+    std::string full = t + (!t.empty() && !k.empty() ? "." : "") + k;
+    if (full.size() > kModDataFullPathMax) full.resize(kModDataFullPathMax);
+    const std::vector<std::string> parts = moddata_split_path(full.c_str());
+    Context c;
+    c.edits = edits;
+    c.error = error;
+    c.error_size = error_size;
+    const size_t before = edits->size();
+    int ok = 0;
+    if (parts[0].empty()) ok = c.fail("an entry outside any [table]");
+    else if (t.empty()) ok = c.fail("\"%s\" is outside any [table] section", k.c_str());
+    else if (parts[0] == "text") ok = text_entry(c, t, k.c_str(), value);
+    else if (const ModDataTable* found = moddata_table_find(parts[0].c_str())) ok = table_entry(c, *found, parts, value);
+    else ok = c.fail("unknown table \"%s\" (tables: %s, text)", parts[0].c_str(), table_names().c_str());
+    if (!ok) edits->resize(before);
+    return ok;
+}
+
+bool moddata_read_path(const char* path, int64_t* integer, double* number) {
+    const char* dot = path ? std::strrchr(path, '.') : nullptr;
+    if (!dot) return false;
+    const std::string table(path, static_cast<size_t>(dot - path));
+    TomlValue zero;
+    zero.kind = kTomlInteger;
+    ModDataEditList edits;
+    char error[200];
+    if (!moddata_add_entry(table.c_str(), dot + 1, zero, &edits, error, sizeof error) || edits.size() != 1 ||
+        edits[0].kind != kEditMember)
+        return false;
+    const ModDataEdit& edit = edits[0];
+    const uint8_t* record = edit.member->kind == kModBits ? edit.target : nullptr;
+    return moddata_member_read(*edit.member, edit.target, record, integer, number);
+}

@@ -1,0 +1,56 @@
+#pragma once
+// Entry translation: one `key = value` entry of a mod's data file becomes checked
+// data edits (a member of a game record, a text message, event scripts), each
+// with the dotted path of the change, or one refusal sentence. Also the text
+// entries and a mod's own lines (messages 0x4000 to 0x7FFF). No shared state.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "port/src/mods/moddata_schema.h"
+#include "port/src/mods/toml_reader.h"
+
+constexpr size_t kModDataPathMax = 111;
+constexpr size_t kModDataFullPathMax = 399;
+constexpr int32_t kModDataPathParts = 20;
+constexpr int64_t kModDataIdLimit = 0x1000000;
+constexpr int32_t kOwnLineFirst = 0x4000;
+constexpr int32_t kOwnLineLast = 0x7FFF;
+constexpr int32_t kTextControlMessages = 4;
+constexpr int32_t kGlyphCodesMax = 255;
+constexpr int32_t kGlyphCodeMax = 0x3FFF;
+constexpr float kModFloatMax = 3e38f;
+
+enum ModDataEditKind : int32_t {
+    kEditMember = 0,
+    kEditText = 1,
+    kEditEvents = 2,
+};
+
+struct ModDataEdit {
+    int32_t kind = kEditMember;
+    const ModDataMember* member = nullptr;
+    uint8_t* target = nullptr;
+    int64_t value = 0;
+    double number = 0.0;
+    std::string text;
+    std::vector<uint16_t> codes;
+    int32_t wide = 0;
+    std::vector<uint8_t> bytes;
+    std::string path;
+    uint64_t arena_mask = 0;
+    int32_t line = 0;
+    std::string file;
+};
+
+using ModDataEditList = std::vector<ModDataEdit>;
+
+int moddata_add_entry(const char* table, const char* key, const TomlValue& value, ModDataEditList* edits,
+                      char* error, size_t error_size);
+std::vector<std::string> moddata_split_path(const char* path);
+bool moddata_parse_id(const char* text, long* out);
+int32_t moddata_story_name(const char* text);
+// The current value of the element a full path names (monster.5.base_hp).
+bool moddata_read_path(const char* path, int64_t* integer, double* number);
+bool moddata_is_own_line_edit(const ModDataEdit& edit);

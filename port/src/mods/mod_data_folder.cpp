@@ -1,0 +1,174 @@
+#include "port/src/mods/mod_data_folder.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <system_error>
+
+#include "port/core/src/gamedata/events.h"
+#include "port/src/mods/mod_catalog.h"
+#include "port/src/mods/mod_files.h"
+#include "port/src/system/file_helpers.h"
+#include "port/src/system/os_services.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr char kEventsName[] = "events.bin";
+constexpr char kEventsPath[] = "events";
+constexpr size_t kTomlSuffix = 5;   // ".toml"
+
+struct Reader {
+    ModMessageSink sink;
+    void* context;
+
+    [[gnu::format(printf, 3, 4)]] void say(int32_t severity, const char* format, ...) const {
+        char text[kModMessageMax + 1];
+        va_list args;
+        va_start(args, format);
+        std::vsnprintf(text, sizeof text, format, args);
+        va_end(args);
+        if (sink) sink(context, severity, text);
+    }
+};
+
+bool ends_with_toml(const std::string& name) {
+    return name.size() >= kTomlSuffix && mods_name_equal(name.substr(name.size() - kTomlSuffix), ".toml");
+}
+
+// The final path of a listed file, when it is a regular file that stays inside the folder.
+enum class Placed { Missing, Outside, Inside };
+Placed place(const std::string& final_folder, const std::string& path) {
+    if (!os_is_regular_file(path.c_str())) return Placed::Missing;
+    std::string final_path;
+    if (!os_real_path(path.c_str(), final_path) || !path_is_inside(final_folder.c_str(), final_path.c_str()))
+        return Placed::Outside;
+    return Placed::Inside;
+}
+
+void read_toml(const Reader& reader, const std::string& final_data, const std::string& data, const std::string& name,
+               ModDataFolder& folder) {
+    const std::string path = data + "/" + name;
+    const Placed placed = place(final_data, path);
+    if (placed == Placed::Missing) return;
+    if (placed == Placed::Outside)
+        return reader.say(kModRefused, "data/%s: a link that leaves the data folder", name.c_str());
+    TomlDoc doc;
+    char error[300];
+    if (!toml_load_file(path.c_str(), kModDataFileLimit, &doc, error, sizeof error))
+        return reader.say(kModRefused, "data/%s: %s", name.c_str(), error);
+    if (doc.entries.empty()) return reader.say(kModWarning, "data/%s: the file sets nothing", name.c_str());
+    int32_t problems = 0, accepted = 0;
+    for (const TomlEntry& entry : doc.entries) {
+        if (entry.key.empty()) continue;
+        const size_t before = folder.edits.size();
+        if (!moddata_add_entry(entry.table.c_str(), entry.key.c_str(), entry.value, &folder.edits, error,
+                               sizeof error)) {
+            if (problems++ < kModDataProblemsListed)
+                reader.say(kModRefused, "data/%s line %d: %s", name.c_str(), entry.line, error);
+            continue;
+        }
+        for (size_t i = before; i < folder.edits.size(); ++i) {
+            folder.edits[i].line = entry.line;
+            folder.edits[i].file = mods_cut(name, kModDataFileFieldMax);
+        }
+        ++accepted;
+    }
+    if (problems > kModDataProblemsListed)
+        reader.say(kModRefused, "data/%s: %d more problem(s) not listed", name.c_str(),
+                   problems - kModDataProblemsListed);
+    else if (problems == 0 && accepted == 0)
+        reader.say(kModWarning, "data/%s: the file sets nothing", name.c_str());
+}
+
+void read_events(const Reader& reader, const std::string& final_data, const std::string& data, const std::string& name,
+                 ModDataFolder& folder) {
+    const std::string path = data + "/" + name;
+    const Placed placed = place(final_data, path);
+    if (placed == Placed::Missing) return;
+    if (placed == Placed::Outside)
+        return reader.say(kModRefused, "data/%s: a link that leaves the data folder", name.c_str());
+    uint64_t size = 0;
+    int64_t stamp = 0;
+    if (!os_file_stamp(path.c_str(), &size, &stamp))
+        return reader.say(kModRefused, "data/%s: cannot read the file", name.c_str());
+    if (size > kEventsRawMax)
+        return reader.say(kModRefused, "data/%s: %llu bytes; the tables and the commands take at most %d", name.c_str(),
+                          static_cast<unsigned long long>(size), static_cast<int32_t>(kEventsRawMax));
+    std::string bytes;
+    if (!mod_file_load(final_data.c_str(), path.c_str(), size, bytes))
+        return reader.say(kModRefused, "data/%s: cannot read the file", name.c_str());
+    EventsStats stats{};
+    char message[300] = {};
+    if (!events_check_block(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), &stats, message,
+                            sizeof message))
+        return reader.say(kModRefused, "data/%s: refused event scripts: %s", name.c_str(), message);
+    ModDataEdit edit;
+    edit.kind = kEditEvents;
+    edit.path = kEventsPath;
+    edit.file = mods_cut(name, kModDataFileFieldMax);
+    edit.bytes.assign(bytes.begin(), bytes.end());
+    folder.edits.push_back(std::move(edit));
+    reader.say(kModNote, "data/%s: %u commands, %u bytes of commands, %u call(s)", name.c_str(),
+               static_cast<unsigned>(stats.commands), static_cast<unsigned>(stats.command_bytes),
+               static_cast<unsigned>(stats.calls));
+}
+
+}  // namespace
+
+bool moddata_list_folder(const char* data_folder, ModDataListing* out) {
+    *out = ModDataListing{};
+    std::error_code error;
+    fs::directory_iterator it(data_folder, error);
+    if (error) return false;
+    for (fs::directory_iterator end; !error && it != end; it.increment(error)) {
+        const std::string name = it->path().filename().string();
+        if (name.empty() || name[0] == '.' || name[0] == '_') continue;
+        if (mods_name_equal(name, kEventsName)) {
+            out->events = name;
+        } else if (ends_with_toml(name) && name.size() <= kModDataFileNameMax) {
+            if (static_cast<int32_t>(out->toml.size()) < kModDataFilesMax) out->toml.push_back(name);
+            else out->more = true;
+        } else {
+            if (out->others++ == 0) out->example = mods_cut(name, kModDataFileNameMax);
+        }
+    }
+    std::sort(out->toml.begin(), out->toml.end(),
+              [](const std::string& a, const std::string& b) { return mods_name_compare(a, b) < 0; });
+    return true;
+}
+
+ModDataFolder* moddata_load_folder(const char* mod_folder, ModMessageSink sink, void* context) {
+    const Reader reader{sink, context};
+    const std::string data = std::string(mod_folder) + "/data";
+    if (!os_is_directory(data.c_str())) return nullptr;
+    std::string final_mod, final_data;
+    if (!os_real_path(mod_folder, final_mod) || !os_real_path(data.c_str(), final_data) ||
+        !path_is_inside(final_mod.c_str(), final_data.c_str())) {
+        reader.say(kModRefused, "data: the data folder is a link that leaves the mod's folder");
+        return nullptr;
+    }
+    ModDataListing listing;
+    if (!moddata_list_folder(data.c_str(), &listing)) return nullptr;
+    if (listing.more)
+        reader.say(kModWarning, "data: more than %d .toml files: the rest are ignored", kModDataFilesMax);
+    if (listing.others)
+        reader.say(kModNote, "data: %d file(s) in the data folder are not .toml files and are ignored (for example %s)",
+                   listing.others, listing.example.c_str());
+    auto* folder = new ModDataFolder;
+    for (const std::string& name : listing.toml) read_toml(reader, final_data, data, name, *folder);
+    if (!listing.events.empty()) read_events(reader, final_data, data, listing.events, *folder);
+    for (const ModDataEdit& edit : folder->edits) ++(edit.kind == kEditText ? folder->text_count : folder->data_count);
+    return folder;
+}
+
+void moddata_folder_free(ModDataFolder* folder) { delete folder; }
+
+void moddata_folder_counts(const ModDataFolder* folder, int32_t* data_count, int32_t* text_count) {
+    if (data_count) *data_count = folder ? folder->data_count : 0;
+    if (text_count) *text_count = folder ? folder->text_count : 0;
+}

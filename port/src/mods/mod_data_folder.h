@@ -1,0 +1,39 @@
+#pragma once
+// A mod's data folder: its .toml files read into data edits (each stamped with
+// its file and line) and its events.bin, every problem a message of the mod.
+// A bad entry is refused alone; the rest of its file still counts. Main thread only.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "port/src/mods/mod_data.h"
+
+constexpr int32_t kModDataFilesMax = 64;
+constexpr size_t kModDataFileNameMax = 95;
+constexpr size_t kModDataFileLimit = 8388608;
+constexpr int32_t kModDataProblemsListed = 8;
+constexpr size_t kModDataFileFieldMax = 47;
+
+// (context, severity, text): the message sink of the mod being read.
+using ModMessageSink = void (*)(void* context, int32_t severity, const char* text);
+
+struct ModDataFolder {
+    ModDataEditList edits;
+    int32_t data_count = 0;
+    int32_t text_count = 0;
+};
+
+struct ModDataListing {
+    std::vector<std::string> toml;   // sorted without regard to case
+    bool more = false;
+    int32_t others = 0;
+    std::string example;
+    std::string events;              // the events.bin name as listed, or empty
+};
+
+// Null when the mod has no usable data folder.
+ModDataFolder* moddata_load_folder(const char* mod_folder, ModMessageSink sink, void* context);
+void moddata_folder_free(ModDataFolder* folder);
+void moddata_folder_counts(const ModDataFolder* folder, int32_t* data_count, int32_t* text_count);
+bool moddata_list_folder(const char* data_folder, ModDataListing* out);

@@ -1,0 +1,193 @@
+#include "port/src/mods/mod_data_merge.h"
+
+#include <algorithm>
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+
+#include "platform/core/byte_order.h"
+#include "port/src/mods/mod_data_folder.h"
+
+namespace {
+
+constexpr uint32_t kFnvBasis = 0x811C9DC5u;
+constexpr uint32_t kFnvPrime = 16777619u;
+constexpr int32_t kOwnLineArrayRoom = 16;
+constexpr size_t kScriptHeaderMessages = 156;
+constexpr int32_t kScriptHeaderMessageCount = 6;
+constexpr size_t kScriptCommands = 304;
+constexpr int32_t kScriptCommandCount = 1024;
+constexpr size_t kScriptCommandBytes = 16;
+constexpr uint8_t kTextCommand = 22;
+
+[[gnu::format(printf, 3, 4)]] void say(ModDataMessageFn message, void* context, const char* format, ...) {
+    if (!message) return;
+    char text[kModDataSentenceBytes];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(text, sizeof text, format, args);
+    va_end(args);
+    message(context, text);
+}
+
+size_t slot_of(const ModData& data, const std::string& path) {
+    const size_t mask = data.index.size() - 1;
+    size_t slot = moddata_key_hash(path.c_str()) & mask;
+    while (data.index[slot] >= 0 && data.items[static_cast<size_t>(data.index[slot])].edit.path != path)
+        slot = (slot + 1) & mask;
+    return slot;
+}
+
+void grow_index(ModData& data) {
+    if (2 * data.items.size() < data.index.size()) return;
+    data.index.assign(data.index.size() * 2, -1);
+    for (size_t i = 0; i < data.items.size(); ++i) data.index[slot_of(data, data.items[i].edit.path)] = static_cast<int32_t>(i);
+}
+
+}  // namespace
+
+uint32_t moddata_key_hash(const char* path) {
+    uint32_t hash = kFnvBasis;
+    for (const char* p = path; p && *p; ++p) hash = (hash ^ static_cast<uint8_t>(*p)) * kFnvPrime;
+    return hash;
+}
+
+ModData* moddata_new() {
+    auto* data = new ModData;
+    data->index.assign(kModDataIndexStart, -1);
+    return data;
+}
+
+int moddata_own_lines_allot(ModData* data, const ModDataEditList& edits, const char* mod_name, int32_t mod_index,
+                            ModDataMessageFn message, void* context) {
+    if (mod_index < 0) return 1;
+    if (static_cast<int32_t>(data->own_first.size()) <= mod_index) {
+        data->own_first.resize(static_cast<size_t>(mod_index + kOwnLineArrayRoom), -1);
+        data->own_count.resize(static_cast<size_t>(mod_index + kOwnLineArrayRoom), 0);
+    }
+    int32_t highest = -1;
+    for (const ModDataEdit& edit : edits)
+        if (moddata_is_own_line_edit(edit)) highest = std::max(highest, static_cast<int32_t>(edit.value));
+    if (highest < 0) return 1;
+    const int32_t needed = highest - (kOwnLineFirst - 1);
+    if (data->next_free + needed - 1 > kOwnLineLast) {
+        char text[kModDataSentenceBytes];
+        std::snprintf(text, sizeof text,
+                      "text: \"%s\" has its own lines up to 0x%X, which do not fit the room left for mods' lines (0x%X "
+                      "to 0x%X); they are not used",
+                      mod_name, highest, data->next_free, kOwnLineLast);
+        if (message) message(context, text);
+        std::printf("[mods] %s\n", text);
+        return 0;
+    }
+    const int32_t first = data->next_free;
+    data->own_first[static_cast<size_t>(mod_index)] = first;
+    data->own_count[static_cast<size_t>(mod_index)] = needed;
+    data->next_free += needed;
+    if (first != kOwnLineFirst)
+        std::printf("[mods] text: \"%s\"'s own lines 0x%X..0x%X are messages 0x%X..0x%X\n", mod_name, kOwnLineFirst,
+                    highest, first, first + highest - kOwnLineFirst);
+    return 1;
+}
+
+int32_t moddata_own_line_map(const ModData* data, int32_t mod_index, int32_t message) {
+    if (message < kOwnLineFirst || message > kOwnLineLast) return message;
+    if (!data || mod_index < 0 || mod_index >= static_cast<int32_t>(data->own_first.size())) return 1;
+    const int32_t first = data->own_first[static_cast<size_t>(mod_index)];
+    if (first < 0 || message - kOwnLineFirst >= data->own_count[static_cast<size_t>(mod_index)]) return 1;
+    return message - kOwnLineFirst + first;
+}
+
+int32_t moddata_renumber_script(const ModData* data, int32_t mod_index, uint8_t* script, size_t length) {
+    if (!script || length != static_cast<size_t>(kMissionScriptBytes)) return 0;
+    int32_t changed = 0;
+    auto map_at = [&](uint8_t* at) {
+        const int32_t old = platform::load_be16(at);
+        const int32_t now = moddata_own_line_map(data, mod_index, old);
+        if (now == old) return;
+        platform::store_be16(at, static_cast<uint16_t>(now));
+        ++changed;
+    };
+    for (int32_t i = 0; i < kScriptHeaderMessageCount; ++i) map_at(script + kScriptHeaderMessages + 2 * i);
+    for (int32_t c = 0; c < kScriptCommandCount; ++c) {
+        uint8_t* command = script + kScriptCommands + kScriptCommandBytes * c;
+        if (command[0] == 0 && command[1] == kTextCommand) map_at(command + 2);
+    }
+    return changed;
+}
+
+void moddata_merge(ModData* data, const ModDataFolder* folder, const char* mod_name, int32_t mod_index,
+                   uint64_t drop_mask, ModDataMessageFn message, void* context) {
+    if (!data || !folder) return;
+    const bool own_lines = moddata_own_lines_allot(data, folder->edits, mod_name, mod_index, message, context) != 0;
+    for (const ModDataEdit& source : folder->edits) {
+        if (source.arena_mask & drop_mask) continue;
+        ModDataEdit edit = source;
+        if (moddata_is_own_line_edit(source)) {
+            if (!own_lines) continue;
+            edit.value = moddata_own_line_map(data, mod_index, static_cast<int32_t>(source.value));
+            edit.path = "text." + std::to_string(edit.value);
+        }
+        grow_index(*data);
+        const size_t slot = slot_of(*data, edit.path);
+        const int32_t found = data->index[slot];
+        if (found < 0) {
+            data->index[slot] = static_cast<int32_t>(data->items.size());
+            data->items.push_back({std::move(edit), mod_index, mod_name});
+            continue;
+        }
+        ModDataItem& item = data->items[static_cast<size_t>(found)];
+        if (item.mod == mod_index)
+            say(message, context, "%s: \"%s\" sets it twice (%s line %d and %s line %d); the last is used",
+                edit.path.c_str(), mod_name, item.edit.file.c_str(), item.edit.line, edit.file.c_str(), edit.line);
+        else
+            say(message, context, "%s: \"%s\" (%s line %d) replaces \"%s\"", edit.path.c_str(), mod_name,
+                edit.file.c_str(), edit.line, item.mod_name.c_str());
+        item = {std::move(edit), mod_index, mod_name};
+    }
+}
+
+void moddata_merge_all(ModData* data, const ModDataFolder* folder, const char* mod_name, int32_t mod_index,
+                       ModDataMessageFn message, void* context) {
+    moddata_merge(data, folder, mod_name, mod_index, 0, message, context);
+}
+
+void moddata_free(ModData* data) { delete data; }
+
+int32_t moddata_count(const ModData* data) { return data ? static_cast<int32_t>(data->items.size()) : 0; }
+
+const ModDataEdit* moddata_item(const ModData* data, int32_t n, int32_t* mod_index, const char** mod_name) {
+    if (!data || n < 0 || n >= moddata_count(data)) return nullptr;
+    const ModDataItem& item = data->items[static_cast<size_t>(n)];
+    if (mod_index) *mod_index = item.mod;
+    if (mod_name) *mod_name = item.mod_name.c_str();
+    return &item.edit;
+}
+
+int32_t moddata_index_slot(const ModData* data, const char* path) {
+    if (!data || !path) return -1;
+    const size_t slot = slot_of(*data, path);
+    return data->index[slot] >= 0 ? static_cast<int32_t>(slot) : -1;
+}
+
+int moddata_find_value(const ModData* data, const char* path, int64_t* value) {
+    const int32_t slot = moddata_index_slot(data, path);
+    if (slot < 0) return 0;
+    const ModDataEdit& edit = data->items[static_cast<size_t>(data->index[static_cast<size_t>(slot)])].edit;
+    if (edit.kind != kEditMember) return 0;
+    if (value) *value = edit.value;
+    return 1;
+}
+
+int32_t moddata_items_of_mod(const ModData* data, int32_t mod_index) {
+    int32_t count = 0;
+    for (int32_t i = 0; i < moddata_count(data); ++i) count += data->items[static_cast<size_t>(i)].mod == mod_index;
+    return count;
+}
+
+void moddata_counts(const ModData* data, int32_t* data_count, int32_t* text_count) {
+    int32_t d = 0, t = 0;
+    for (int32_t i = 0; i < moddata_count(data); ++i) ++(data->items[static_cast<size_t>(i)].edit.kind == kEditText ? t : d);
+    if (data_count) *data_count = d;
+    if (text_count) *text_count = t;
+}

@@ -1,0 +1,54 @@
+#pragma once
+// Merged mod data: the data of every enabled mod merged in load order into one
+// list in which every path appears once, holding the last mod's value; a mod that
+// sets a path twice, and a later mod that replaces one, are told about in one
+// sentence each. The merge also gives each mod's own lines their range.
+// Main thread only.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "port/src/mods/mod_data.h"
+
+struct ModDataFolder;
+
+constexpr size_t kModDataIndexStart = 1024;
+constexpr size_t kModDataSentenceBytes = 300;
+constexpr int32_t kMissionScriptBytes = 16688;
+
+struct ModDataItem {
+    ModDataEdit edit;
+    int32_t mod = -1;
+    std::string mod_name;
+};
+
+struct ModData {
+    std::vector<ModDataItem> items;
+    std::vector<int32_t> index;          // item numbers by path hash, -1 free; a power of two, at most half full
+    std::vector<int32_t> own_first;      // per mod index: first message of its own lines, -1 none
+    std::vector<int32_t> own_count;
+    int32_t next_free = 0x4000;
+};
+
+// (context, text): where the merge's sentences go.
+using ModDataMessageFn = void (*)(void* context, const char* text);
+
+uint32_t moddata_key_hash(const char* path);
+ModData* moddata_new();
+void moddata_merge(ModData* data, const ModDataFolder* folder, const char* mod_name, int32_t mod_index,
+                   uint64_t drop_mask, ModDataMessageFn message, void* context);
+void moddata_merge_all(ModData* data, const ModDataFolder* folder, const char* mod_name, int32_t mod_index,
+                       ModDataMessageFn message, void* context);
+void moddata_free(ModData* data);
+int32_t moddata_count(const ModData* data);
+const ModDataEdit* moddata_item(const ModData* data, int32_t n, int32_t* mod_index, const char** mod_name);
+int32_t moddata_index_slot(const ModData* data, const char* path);
+int moddata_find_value(const ModData* data, const char* path, int64_t* value);
+int32_t moddata_items_of_mod(const ModData* data, int32_t mod_index);
+void moddata_counts(const ModData* data, int32_t* data_count, int32_t* text_count);
+
+int moddata_own_lines_allot(ModData* data, const ModDataEditList& edits, const char* mod_name, int32_t mod_index,
+                            ModDataMessageFn message, void* context);
+int32_t moddata_own_line_map(const ModData* data, int32_t mod_index, int32_t message);
+int32_t moddata_renumber_script(const ModData* data, int32_t mod_index, uint8_t* script, size_t length);

@@ -1,0 +1,266 @@
+#include "port/src/mods/mod_install.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "platform/core/trace_channels.h"
+#include "platform/dvd/dvd_file.h"
+#include "platform/dvd/dvd_tree.h"
+#include "port/src/gamedata/asset_catalog.h"
+#include "port/src/mods/mod_set.h"
+#include "port/src/system/os_services.h"
+
+namespace {
+
+constexpr char kDiscSource[] = "disc:";
+
+std::atomic<ModSet*> g_installed{nullptr};
+std::vector<ModSet*> g_earlier;     // kept alive: a reader on the disc worker may still hold one
+bool g_overlays_registered = false;
+bool g_callbacks_given = false;
+std::atomic<uint32_t> g_opens{0}, g_patches{0}, g_patched_bytes{0}, g_grown{0};
+std::atomic<int32_t> g_host_failures{0}, g_disc_failures{0};
+
+bool tracing() { return trace_level(kTraceMods) >= 1; }
+
+struct OverlayHandle {
+    std::FILE* file;
+};
+
+// A source the mod's own folder must still contain when it is opened now.
+std::FILE* open_source(const std::string& root, const std::string& source, int* error) {
+    if (!root.empty()) return os_open_read_inside(root.c_str(), source.c_str(), error);
+    std::FILE* file = std::fopen(source.c_str(), "rb");
+    *error = file ? 0 : errno;
+    return file;
+}
+
+const char* open_error_text(int error) {
+    return error == EXDEV ? "the file now lies outside the mod's files folder" : std::strerror(error);
+}
+
+void* overlay_open(void* user, uint32_t) {
+    const auto* file = static_cast<const FileOverride*>(user);
+    int error = 0;
+    std::FILE* stream = open_source(file->root, file->source, &error);
+    if (!stream) {
+        std::fprintf(stderr, "[mods] cannot open %s: %s\n", file->source.c_str(), open_error_text(error));
+        return nullptr;
+    }
+    g_opens.fetch_add(1, std::memory_order_relaxed);
+    if (tracing())
+        std::printf("[mods] opened %s (%llu bytes) <- %s\n", file->label.c_str(),
+                    static_cast<unsigned long long>(file->size), file->source.c_str());
+    return new OverlayHandle{stream};
+}
+
+void overlay_close(void* handle) {
+    auto* h = static_cast<OverlayHandle*>(handle);
+    if (!h) return;
+    std::fclose(h->file);
+    delete h;
+}
+
+int64_t overlay_read(void* handle, void* buffer, int64_t length) {
+    auto* h = static_cast<OverlayHandle*>(handle);
+    if (!h || length <= 0) return 0;
+    const size_t got = std::fread(buffer, 1, static_cast<size_t>(length), h->file);
+    if (got == 0 && std::ferror(h->file)) return -1;
+    return static_cast<int64_t>(got);
+}
+
+int64_t overlay_seek(void* handle, int64_t offset, int32_t whence) {
+    auto* h = static_cast<OverlayHandle*>(handle);
+    if (!h || fseeko(h->file, offset, whence) != 0) return -1;
+    return ftello(h->file);
+}
+
+const OverlayCallbacks kCallbacks = {overlay_open, overlay_close, overlay_read, overlay_seek};
+
+bool normalised(const char* path, char out[kModDiscPathMax + 1]) {
+    return path && asset_path_normalize(path, out, kModDiscPathMax + 1) != 0;
+}
+
+const ArchiveOverrides* find_archive(const ModSet* set, const char* path) {
+    char name[kModDiscPathMax + 1];
+    if (!set || !normalised(path, name)) return nullptr;
+    for (const ArchiveOverrides& archive : set->archives)
+        if (archive.archive_path == name) return &archive;
+    return nullptr;
+}
+
+const FileOverride* find_file(const ModSet* set, const char* path) {
+    char name[kModDiscPathMax + 1];
+    if (!set || !normalised(path, name)) return nullptr;
+    const FileOverride* found = nullptr;
+    for (const FileOverride& file : set->files)
+        if (file.disc_path == name) found = &file;
+    return found;
+}
+
+const char* archive_name(const ArchiveOverrides& archive) {
+    return archive.archive ? archive.archive->path : archive.archive_path.c_str();
+}
+
+// Copies n bytes of a record from position p; what the source does not give reads as zeros.
+void copy_record_part(const RecordOverride& record, uint64_t p, uint8_t* out, uint64_t n) {
+    const uint64_t given = p < record.size ? std::min(n, record.size - p) : 0;
+    uint64_t got = 0;
+    if (given && record.source.rfind(kDiscSource, 0) == 0) {
+        const std::string disc_path = record.source.substr(sizeof kDiscSource - 1);
+        DvdFileHandle handle{};
+        if (DVDOpenPath(disc_path.c_str(), &handle)) {
+            const uint64_t at = record.source_offset + p;
+            const uint64_t length = handle.file_length > 0 && at < static_cast<uint64_t>(handle.file_length)
+                                        ? std::min<uint64_t>(given, handle.file_length - at)
+                                        : 0;
+            const int32_t read = length ? DVDReadSync(&handle, out, static_cast<int32_t>(length), static_cast<int32_t>(at)) : 0;
+            got = read > 0 ? static_cast<uint64_t>(read) : 0;
+            DVDCloseFile(&handle);
+        }
+        if (got < given && g_disc_failures.fetch_add(1) < kModsReadFailuresReported)
+            std::fprintf(stderr, "[mods] cannot read %s (offset %llu) for a scenery reference\n", disc_path.c_str(),
+                         static_cast<unsigned long long>(record.source_offset + p));
+    } else if (given) {
+        int error = 0;
+        std::FILE* file = open_source(record.root, record.source, &error);
+        if (file && fseeko(file, static_cast<off_t>(p), SEEK_SET) == 0) got = std::fread(out, 1, given, file);
+        if (file && got < given) error = std::ferror(file) ? errno : 0;
+        if (file) std::fclose(file);
+        if (got < given && g_host_failures.fetch_add(1) < kModsReadFailuresReported)
+            std::fprintf(stderr, "[mods] cannot read %s (offset %llu): %s\n", record.source.c_str(),
+                         static_cast<unsigned long long>(p),
+                         error ? open_error_text(error) : "the file is shorter than when it was scanned");
+    }
+    std::memset(out + got, 0, n - got);
+}
+
+}  // namespace
+
+void mods_overlay_callbacks_install() {
+    if (g_callbacks_given) return;
+    platform_dvd_overlay_callbacks(&kCallbacks);
+    g_callbacks_given = true;
+}
+
+void mods_install(ModSet* set) {
+    mods_overlay_callbacks_install();
+    if ((set && !set->files.empty()) || g_overlays_registered) {
+        std::vector<std::string> paths;
+        std::vector<OverlayFileDesc> files;
+        if (set) {
+            paths.reserve(set->files.size());
+            for (FileOverride& file : set->files) {
+                paths.push_back("/" + file.disc_path);
+                files.push_back({paths.back().c_str(), &file, file.size});
+            }
+        }
+        platform_dvd_overlay_files(files.data(), static_cast<uint32_t>(files.size()), nullptr);
+        g_overlays_registered = !files.empty();
+    }
+    ModSet* previous = g_installed.load();
+    if (previous && previous != set && static_cast<int32_t>(g_earlier.size()) < kModsEarlierSetsMax)
+        g_earlier.push_back(previous);
+    if (set) set->installed = 1;
+    g_installed.store(set);
+}
+
+const ModSet* mods_installed_set() { return g_installed.load(); }
+
+int mods_have_file_overrides() {
+    const ModSet* set = g_installed.load();
+    return set && (!set->files.empty() || !set->archives.empty()) ? 1 : 0;
+}
+
+int64_t mods_file_length(const char* path, int64_t length) {
+    const ArchiveOverrides* archive = find_archive(g_installed.load(), path);
+    if (!archive || archive->records.empty() || archive->end <= length) return length;
+    g_grown.fetch_add(1, std::memory_order_relaxed);
+    if (tracing())
+        std::printf("[mods] %s: length %d -> %u (records past the end of the disc's file)\n", archive_name(*archive),
+                    static_cast<int32_t>(length), archive->end);
+    return archive->end;
+}
+
+int32_t mods_patch_read(const char* path, int64_t offset, void* buffer, int64_t length) {
+    const ModSet* set = g_installed.load();
+    if (!set || set->archives.empty() || !buffer || static_cast<int32_t>(offset) < 0 || offset != static_cast<int32_t>(offset) ||
+        length <= 0)
+        return 0;
+    const ArchiveOverrides* archive = find_archive(set, path);
+    if (!archive) return 0;
+    int32_t applied = 0;
+    const uint64_t read_start = static_cast<uint64_t>(offset);
+    const uint64_t read_end = read_start + static_cast<uint64_t>(length);
+    for (const RecordOverride& record : archive->records) {
+        const uint64_t record_end = uint64_t{record.offset} + record.room;
+        if (record_end <= read_start || record.offset >= read_end) continue;
+        const uint64_t start = std::max<uint64_t>(read_start, record.offset);
+        const uint64_t end = std::min(read_end, record_end);
+        copy_record_part(record, start - record.offset, static_cast<uint8_t*>(buffer) + (start - read_start),
+                         end - start);
+        ++applied;
+        g_patches.fetch_add(1, std::memory_order_relaxed);
+        g_patched_bytes.fetch_add(static_cast<uint32_t>(end - start), std::memory_order_relaxed);
+        if (tracing())
+            std::printf("[mods] %s record %u <- %s (%s): bytes 0x%llX..0x%llX of the file\n", archive_name(*archive),
+                        record.record, set->mods[record.mod].folder_name.c_str(), record.source.c_str(),
+                        static_cast<unsigned long long>(start), static_cast<unsigned long long>(end));
+    }
+    return applied;
+}
+
+int64_t mods_file_override_size(const char* path) {
+    const FileOverride* file = find_file(g_installed.load(), path);
+    return file ? static_cast<int64_t>(file->size) : -1;
+}
+
+int64_t mods_read_file_override(const char* path, void* buffer, uint64_t capacity) {
+    const FileOverride* file = find_file(g_installed.load(), path);
+    if (!file) return -1;
+    int error = 0;
+    std::FILE* stream = open_source(file->root, file->source, &error);
+    if (!stream) return -1;
+    const size_t got = buffer ? std::fread(buffer, 1, std::min<uint64_t>(capacity, file->size), stream) : 0;
+    std::fclose(stream);
+    return static_cast<int64_t>(got);
+}
+
+const char* mods_record_override_owner(const char* path, uint32_t record) {
+    const ModSet* set = g_installed.load();
+    const ArchiveOverrides* archive = find_archive(set, path);
+    if (!archive) return nullptr;
+    for (const RecordOverride& r : archive->records)
+        if (r.record == record) return set->mods[r.mod].folder_name.c_str();
+    return nullptr;
+}
+
+void mods_read_stats(uint32_t out[4]) {
+    out[0] = g_opens.load();
+    out[1] = g_patches.load();
+    out[2] = g_patched_bytes.load();
+    out[3] = g_grown.load();
+}
+
+void mods_install_summary(const ModSet* set, const ModCatalog* catalog) {
+    const char* folder = catalog ? catalog->folder.c_str() : "";
+    ModCounts counts;
+    mods_get_counts(set, &counts);
+    if (counts.mods == 0) {
+        std::printf("[mods] no mods in %s\n", folder);
+        return;
+    }
+    std::printf("[mods] %d mod(s) in %s: %d enabled; %d whole-file override(s), %d record override(s), %d data "
+                "edit(s), %d text edit(s), %d conflict(s), %d refused\n",
+                counts.mods, folder, counts.enabled, counts.whole_files, counts.records, counts.data_edits,
+                counts.text_edits, counts.conflicts, counts.refused);
+    for (const std::string& conflict : set->conflicts) std::printf("[mods] conflict: %s\n", conflict.c_str());
+    for (size_t i = 0; i < set->mods.size(); ++i)
+        std::printf("[mods]   %d. %s%s\n", static_cast<int32_t>(i + 1), set->mods[i].folder_name.c_str(),
+                    set->mods[i].enabled ? "" : " (disabled)");
+}

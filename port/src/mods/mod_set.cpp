@@ -1,0 +1,324 @@
+#include "port/src/mods/mod_set.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+
+#include "port/src/gamedata/asset_catalog.h"
+
+namespace {
+
+constexpr size_t kCycleTextMax = 599;
+
+void copy_text(char* out, size_t size, const std::string& text) { std::snprintf(out, size, "%s", text.c_str()); }
+
+std::string trim(const std::string& text) {
+    size_t a = 0, b = text.size();
+    while (a < b && std::isspace(static_cast<unsigned char>(text[a]))) ++a;
+    while (b > a && std::isspace(static_cast<unsigned char>(text[b - 1]))) --b;
+    return text.substr(a, b - a);
+}
+
+bool listed(const std::vector<std::string>& names, const std::string& name) {
+    for (const std::string& n : names)
+        if (mods_name_equal(n, name)) return true;
+    return false;
+}
+
+// Depth-first over the requires entries, so that every mod loads after what it
+// requires; a cycle is broken where it closes, by the preliminary order.
+struct OrderSearch {
+    const ModCatalog& catalog;
+    ModSet& set;
+    std::vector<uint8_t> state;        // 0 new, 1 open, 2 finished
+    std::vector<int32_t> open_path;
+    std::vector<int32_t> order;
+
+    void visit(int32_t mod) {
+        state[mod] = 1;
+        open_path.push_back(mod);
+        const ModRecord& record = catalog.mods[mod];
+        for (int32_t required : record.requires_index) {
+            if (required < 0 || state[required] == 2) continue;
+            if (state[required] == 1) {
+                std::string cycle;
+                const auto from = std::find(open_path.begin(), open_path.end(), required);
+                for (auto it = from; it != open_path.end(); ++it)
+                    cycle += "\"" + catalog.mods[*it].folder_name + "\" -> ";
+                cycle += "\"" + catalog.mods[required].folder_name + "\"";
+                cycle = mods_cut(cycle, kCycleTextMax);
+                mods_set_conflict(&set,
+                                  "requires: a cycle (%s): \"%s\" loads before \"%s\", which it requires (the cycle "
+                                  "is broken there, by the load order)",
+                                  cycle.c_str(), record.folder_name.c_str(), catalog.mods[required].folder_name.c_str());
+                continue;
+            }
+            visit(required);
+        }
+        open_path.pop_back();
+        state[mod] = 2;
+        order.push_back(mod);
+    }
+};
+
+void fill_row(const ModRecord& record, ModInfoRow* row) {
+    copy_text(row->folder, sizeof row->folder, record.folder_name);
+    copy_text(row->name, sizeof row->name, record.name);
+    copy_text(row->version, sizeof row->version, record.version);
+    copy_text(row->folder_path, sizeof row->folder_path, record.folder_path);
+}
+
+void add_whole_file(ModSet& set, int32_t mod, const ModFileEntry& file) {
+    ModSetMod& owner = set.mods[mod];
+    auto it = std::find_if(set.files.begin(), set.files.end(),
+                           [&](const FileOverride& o) { return o.disc_path == file.disc_path; });
+    if (it != set.files.end()) {
+        if (it->mod == mod)
+            mods_set_conflict(&set, "%s: \"%s\" has two files of that name; the last in alphabetical order is used",
+                              file.relative_name.c_str(), owner.folder_name.c_str());
+        else
+            mods_set_conflict(&set, "%s: \"%s\" replaces \"%s\"", file.relative_name.c_str(),
+                              owner.folder_name.c_str(), set.mods[it->mod].folder_name.c_str());
+        --set.mods[it->mod].winning_changes;
+    } else {
+        it = set.files.insert(set.files.end(), FileOverride{});
+    }
+    *it = FileOverride{file.disc_path, file.relative_name, file.host_path, file.size, mod, file.root};
+    ++owner.winning_changes;
+    auto archive = std::find_if(set.archives.begin(), set.archives.end(),
+                                [&](const ArchiveOverrides& a) { return a.archive_path == file.disc_path; });
+    if (archive != set.archives.end() && !archive->records.empty()) {
+        mods_set_conflict(&set, "%s: \"%s\" replaces the whole file, so %d record(s) of earlier mods in it are not used",
+                          file.relative_name.c_str(), owner.folder_name.c_str(),
+                          static_cast<int32_t>(archive->records.size()));
+        for (const RecordOverride& r : archive->records) --set.mods[r.mod].winning_changes;
+        archive->records.clear();
+    }
+}
+
+void add_record(ModSet& set, int32_t mod, const ModFileEntry& file) {
+    ModSetMod& owner = set.mods[mod];
+    auto archive = std::find_if(set.archives.begin(), set.archives.end(),
+                                [&](const ArchiveOverrides& a) { return a.archive_path == file.disc_path; });
+    if (archive == set.archives.end()) {
+        archive = set.archives.insert(set.archives.end(), ArchiveOverrides{});
+        archive->archive_path = file.disc_path;
+        archive->archive = file.archive;
+    }
+    auto it = std::find_if(archive->records.begin(), archive->records.end(),
+                           [&](const RecordOverride& r) { return r.record == file.record; });
+    if (it != archive->records.end()) {
+        const char* path = file.archive ? file.archive->path : file.disc_path.c_str();
+        if (it->mod == mod)
+            mods_set_conflict(&set, "%s record %u: \"%s\" has more than one file for it; the last in alphabetical order is used",
+                              path, file.record, owner.folder_name.c_str());
+        else
+            mods_set_conflict(&set, "%s record %u: \"%s\" replaces \"%s\"", path, file.record,
+                              owner.folder_name.c_str(), set.mods[it->mod].folder_name.c_str());
+        --set.mods[it->mod].winning_changes;
+    } else {
+        it = archive->records.insert(archive->records.end(), RecordOverride{});
+    }
+    *it = RecordOverride{file.record, file.record_offset, file.record_room, file.size, file.host_path, 0, mod, file.root};
+    ++owner.winning_changes;
+}
+
+void merge_conflict(void* context, const char* text) { mods_set_conflict(static_cast<ModSet*>(context), "%s", text); }
+
+void finish_archives(ModSet& set) {
+    for (ArchiveOverrides& archive : set.archives) {
+        std::sort(archive.records.begin(), archive.records.end(),
+                  [](const RecordOverride& a, const RecordOverride& b) { return a.offset < b.offset; });
+        archive.end = 0;
+        for (const RecordOverride& r : archive.records) archive.end = std::max(archive.end, r.offset + r.room);
+    }
+    set.archives.erase(std::remove_if(set.archives.begin(), set.archives.end(),
+                                      [](const ArchiveOverrides& a) { return a.records.empty(); }),
+                       set.archives.end());
+}
+
+}  // namespace
+
+std::vector<std::string> mods_split_names(const char* value) {
+    std::vector<std::string> names;
+    const std::string text = value ? mods_cut(value, kModsSettingValueMax) : "";
+    size_t start = 0;
+    while (start <= text.size() && static_cast<int32_t>(names.size()) < kModsMax) {
+        size_t bar = text.find('|', start);
+        if (bar == std::string::npos) bar = text.size();
+        const std::string name = trim(mods_cut(text.substr(start, bar - start), kModFolderNameMax));
+        if (!name.empty()) names.push_back(name);
+        start = bar + 1;
+    }
+    return names;
+}
+
+ModSet* mods_resolve(const ModCatalog* catalog, const char* order, const char* disabled, int32_t mods_enabled) {
+    auto* set = new ModSet;
+    set->mods_enabled = mods_enabled ? 1 : 0;
+    if (!catalog) return set;
+    set->scan_number = catalog->scan_number;
+    const int32_t count = mods_catalog_count(catalog);
+
+    std::vector<int32_t> preliminary;
+    std::vector<uint8_t> placed(count, 0);
+    for (const std::string& name : mods_split_names(order))
+        for (int32_t i = 0; i < count; ++i)
+            if (!placed[i] && mods_name_equal(catalog->mods[i].folder_name, name)) {
+                placed[i] = 1;
+                preliminary.push_back(i);
+                break;
+            }
+    for (int32_t i = 0; i < count; ++i)
+        if (!placed[i]) preliminary.push_back(i);
+
+    OrderSearch search{*catalog, *set, std::vector<uint8_t>(count, 0), {}, {}};
+    for (int32_t mod : preliminary)
+        if (search.state[mod] == 0) search.visit(mod);
+
+    const std::vector<std::string> disabled_names = mods_split_names(disabled);
+    std::vector<int32_t> position(count, -1);
+    for (int32_t i = 0; i < count; ++i) {
+        const int32_t c = search.order[i];
+        const ModRecord& record = catalog->mods[c];
+        ModSetMod mod;
+        mod.folder_name = record.folder_name;
+        fill_row(record, &mod.info);
+        mod.enabled = mods_enabled && !listed(disabled_names, record.folder_name);
+        mod.catalog_index = c;
+        set->refused += record.refused;
+        set->mods.push_back(std::move(mod));
+        position[c] = i;
+    }
+
+    for (int32_t i = 0; i < count; ++i) {
+        if (!set->mods[i].enabled) continue;
+        const ModRecord& record = catalog->mods[set->mods[i].catalog_index];
+        for (int32_t required : record.requires_index) {
+            if (required < 0) continue;
+            const int32_t at = position[required];
+            if (set->mods[at].enabled && at > i)
+                mods_set_message(set, i, kModNote,
+                                 "loads before \"%s\", which it requires: a cycle of requires lines (see the conflicts)",
+                                 set->mods[at].folder_name.c_str());
+        }
+    }
+
+    for (int32_t i = 0; i < count; ++i) {
+        if (!set->mods[i].enabled) continue;
+        const ModRecord& record = catalog->mods[set->mods[i].catalog_index];
+        for (const ModFileEntry& file : record.files) {
+            if (file.archive) add_record(*set, i, file);
+            else add_whole_file(*set, i, file);
+        }
+    }
+    set->data.reset(moddata_new());
+    for (int32_t i = 0; i < count; ++i) {
+        if (!set->mods[i].enabled) continue;
+        const ModRecord& record = catalog->mods[set->mods[i].catalog_index];
+        moddata_merge(set->data.get(), record.data.get(), record.folder_name.c_str(), i, 0, merge_conflict, set);
+    }
+    for (int32_t i = 0; i < count; ++i) set->mods[i].winning_changes += moddata_items_of_mod(set->data.get(), i);
+    finish_archives(*set);
+    return set;
+}
+
+void mods_set_free(ModSet* set) {
+    if (set && !set->installed) delete set;
+}
+
+void mods_get_counts(const ModSet* set, ModCounts* out) {
+    *out = ModCounts{};
+    if (!set) return;
+    out->mods = static_cast<int32_t>(set->mods.size());
+    for (const ModSetMod& mod : set->mods) out->enabled += mod.enabled;
+    out->whole_files = static_cast<int32_t>(set->files.size());
+    for (const ArchiveOverrides& archive : set->archives) out->records += static_cast<int32_t>(archive.records.size());
+    moddata_counts(set->data.get(), &out->data_edits, &out->text_edits);
+    out->conflicts = static_cast<int32_t>(set->conflicts.size());
+    out->refused = set->refused;
+}
+
+int32_t mods_find(const ModSet* set, const char* folder_name) {
+    if (!set || !folder_name) return -1;
+    for (size_t i = 0; i < set->mods.size(); ++i)
+        if (mods_name_equal(set->mods[i].folder_name, folder_name)) return static_cast<int32_t>(i);
+    return -1;
+}
+
+int32_t mods_message_count(const ModSet* set, int32_t mod) {
+    if (!set) return 0;
+    int32_t count = 0;
+    for (const ModSetMessage& m : set->messages) count += m.mod == mod;
+    return count;
+}
+
+int mods_message_get(const ModSet* set, int32_t mod, int32_t n, int32_t* severity, char* text, size_t text_size) {
+    if (!set || n < 0) return 0;
+    for (const ModSetMessage& m : set->messages) {
+        if (m.mod != mod || n-- > 0) continue;
+        if (severity) *severity = m.severity;
+        if (text && text_size) copy_text(text, text_size, m.text);
+        return 1;
+    }
+    return 0;
+}
+
+int mods_conflict_get(const ModSet* set, int32_t n, char* text, size_t text_size) {
+    if (!set || n < 0 || n >= static_cast<int32_t>(set->conflicts.size())) return 0;
+    if (text && text_size) copy_text(text, text_size, set->conflicts[n]);
+    return 1;
+}
+
+int32_t mods_enabled_rows(const ModSet* set, ModInfoRow* rows, int32_t capacity) {
+    if (!set) return 0;
+    int32_t count = 0;
+    for (const ModSetMod& mod : set->mods) {
+        if (!mod.enabled) continue;
+        if (rows && count < capacity) rows[count] = mod.info;
+        ++count;
+    }
+    return count;
+}
+
+void mods_summary_text(const ModSet* set, char* buffer, size_t size) {
+    if (!buffer || !size) return;
+    buffer[0] = '\0';
+    if (!set) return;
+    size_t used = static_cast<size_t>(
+        std::snprintf(buffer, size, "%d/%u:", set->mods_enabled, static_cast<uint32_t>(set->scan_number)));
+    for (const ModSetMod& mod : set->mods) {
+        if (used >= size - 1) break;
+        const int n = std::snprintf(buffer + used, size - used, "%s=%d;", mod.folder_name.c_str(), mod.enabled);
+        if (n < 0) break;
+        used = std::min(size - 1, used + static_cast<size_t>(n));
+    }
+}
+
+void mods_set_message(ModSet* set, int32_t mod, int32_t severity, const char* format, ...) {
+    char text[kModMessageMax + 1];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(text, sizeof text, format, args);
+    va_end(args);
+    set->messages.push_back({mod, severity, text});
+    if (severity >= kModWarning && mod >= 0 && mod < static_cast<int32_t>(set->mods.size()))
+        std::printf("[mods] %s: %s: %s\n", set->mods[mod].folder_name.c_str(),
+                    severity == kModRefused ? "refused" : "warning", text);
+}
+
+void mods_set_conflict(ModSet* set, const char* format, ...) {
+    char text[kModConflictMax + 1];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(text, sizeof text, format, args);
+    va_end(args);
+    set->conflicts.push_back(text);
+}
+
+void mods_set_report(ModSet* set, int32_t mod, int32_t severity, const char* text) {
+    if (mod < 0) mods_set_conflict(set, "%s", text);
+    else mods_set_message(set, mod, severity, "%s", text);
+}

@@ -1,0 +1,211 @@
+// The mod catalogue: which folders are mods, mod.ini, requires, and the files/
+// walk with its checks and its containment.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "port/src/gamedata/asset_catalog.h"
+#include "port/src/mods/mod_catalog.h"
+#include "tests/support/mod_folder.h"
+#include "tests/support/run_program.h"
+
+namespace {
+
+using test_support::ModsFolder;
+
+struct Scan {
+    explicit Scan(const std::string& folder) {
+        out = test_support::capture_stdout([&] { catalog = mods_scan(folder.c_str()); });
+    }
+    ~Scan() { mods_catalog_free(catalog); }
+    const ModRecord& mod(const std::string& folder) const {
+        for (const ModRecord& m : catalog->mods)
+            if (m.folder_name == folder) return m;
+        throw std::runtime_error("no mod " + folder);
+    }
+    std::vector<std::string> names() const {
+        std::vector<std::string> all;
+        for (const ModRecord& m : catalog->mods) all.push_back(m.folder_name);
+        return all;
+    }
+    ModCatalog* catalog = nullptr;
+    std::string out;
+};
+
+std::vector<std::string> texts(const ModRecord& mod) {
+    std::vector<std::string> all;
+    for (const ModScanMessage& m : mod.messages) all.push_back(std::to_string(m.severity) + " " + m.text);
+    return all;
+}
+
+TEST(ModCatalog, TakesFoldersInNameOrderAndSkipsHiddenOnesAndFiles) {
+    ModsFolder mods;
+    for (const char* name : {"beta", "Alpha", "gamma", "_off", ".hidden"}) mods.folder(std::string(name) + "/data");
+    mods.put("loose.txt", "x");
+    mods.folder("bad|name/data");
+    Scan scan(mods.path() + "/");
+    EXPECT_EQ(scan.names(), (std::vector<std::string>{"Alpha", "beta", "gamma"}));
+    EXPECT_EQ(scan.catalog->folder, mods.path());
+    EXPECT_NE(scan.out.find("a mod folder name cannot contain '|'"), std::string::npos);
+    EXPECT_EQ(scan.mod("beta").name, "beta");   // no mod.ini: named after its folder
+    EXPECT_EQ(scan.mod("beta").folder_path, mods.path() + "/beta");
+
+    ModCatalog* none = mods_scan((mods.path() + "/missing").c_str());
+    EXPECT_EQ(mods_catalog_count(none), 0);
+    EXPECT_GT(none->scan_number, scan.catalog->scan_number);
+    mods_catalog_free(none);
+}
+
+TEST(ModCatalog, ReadsModIniAndResolvesRequires) {
+    ModsFolder mods;
+    mods.put("a/mod.ini",
+             "\xEF\xBB\xBF[mod]\r\nname = \"Grass Pack\"\r\nauthor=\"\r\n; comment\r\nVERSION = 1.2\r\n"
+             "requires = b, B, 'c'\r\nrequires = a, Moon Tiles, ghost\r\n");
+    mods.folder("a/data");
+    mods.put("b/mod.ini", "name = Shared\n");
+    mods.folder("b/data");
+    mods.put("c/mod.ini", "name = Moon Tiles\n");
+    mods.folder("c/data");
+    mods.put("d/mod.ini", "name = Shared\nrequires = Shared\n");
+    mods.folder("d/data");
+    Scan scan(mods.path());
+    const ModRecord& a = scan.mod("a");
+    EXPECT_EQ(a.name, "Grass Pack");
+    EXPECT_EQ(a.author, "\"");
+    EXPECT_EQ(a.version, "1.2");
+    // 'c' is no folder and no title: single quotes are not taken off.
+    EXPECT_EQ(a.requires_list, (std::vector<std::string>{"b", "'c'", "a", "c", "ghost"}));
+    EXPECT_EQ(a.requires_index, (std::vector<int32_t>{1, -1, -1, 2, -1}));
+    EXPECT_EQ(texts(a), (std::vector<std::string>{
+                            "1 requires \"'c'\", which is not installed: the mod's entries that name its arenas are refused",
+                            "1 mod.ini: requires names the mod itself (\"a\"); not used",
+                            "1 requires \"ghost\", which is not installed: the mod's entries that name its arenas are "
+                            "refused"}));
+    EXPECT_EQ(scan.mod("d").requires_index, (std::vector<int32_t>{-1}));   // two mods have that title
+    EXPECT_NE(scan.out.find("[mods] a: warning: mod.ini: requires names the mod itself"), std::string::npos);
+
+    ModInfo info;
+    ASSERT_TRUE(mods_catalog_get(scan.catalog, 0, &info));
+    EXPECT_STREQ(info.requires_text, "b, 'c' (not installed), a (not installed), c, ghost (not installed)");
+    EXPECT_EQ(info.warnings, 3);
+    EXPECT_EQ(info.enabled, 1);
+    int32_t severity = -1;
+    char text[16];
+    EXPECT_TRUE(mods_catalog_message(scan.catalog, 0, 2, &severity, text, sizeof text));
+    EXPECT_EQ(severity, kModWarning);
+    EXPECT_STREQ(text, "requires \"ghost");
+    EXPECT_FALSE(mods_catalog_message(scan.catalog, 0, 3, &severity, text, sizeof text));
+    EXPECT_FALSE(mods_catalog_get(scan.catalog, 4, &info));
+}
+
+TEST(ModCatalog, WarnsAboutAnEmptyModAndCountsMessagesPastTheStoredOnes) {
+    ModsFolder mods;
+    mods.folder("empty");
+    std::string ini;
+    for (int i = 0; i < 70; ++i) ini += "requires = m" + std::to_string(i) + "\n";
+    mods.put("many/mod.ini", ini);
+    mods.folder("many/data");
+    Scan scan(mods.path());
+    EXPECT_EQ(texts(scan.mod("empty")),
+              (std::vector<std::string>{"1 no files or data folder (" + mods.path() +
+                                        "/empty): the mod has nothing to load"}));
+    const ModRecord& many = scan.mod("many");
+    EXPECT_EQ(many.messages.size(), 64u);
+    EXPECT_EQ(many.warnings, 54 + 16);   // 54 past the 16 kept, 16 not installed
+}
+
+TEST(ModFiles, PathRules) {
+    const struct {
+        const char* path;
+        int allowed;
+    } cases[] = {
+        {"Model/MONSTER.MRG/042.dat", 1}, {"movie/intro.thp", 1}, {"caf\xC3\xA9.bin", 1}, {"", 0}, {"/abs", 0},
+        {"\\abs", 0}, {"a/../b", 0}, {"./a", 0}, {"a//b", 0}, {"a/", 0}, {"a:b", 0}, {"a\\b", 0},
+        {"a?", 0}, {"a|b", 0}, {"a\"b", 0}, {"dot./x", 0}, {"space /x", 0}, {"tab\tx", 0},
+    };
+    for (const auto& c : cases) EXPECT_EQ(mod_path_allowed(c.path), c.allowed) << c.path;
+}
+
+TEST(ModFiles, ChecksRecordsAndWholeFiles) {
+    ModsFolder mods;
+    const std::string files = "m/files/";
+    mods.put(files + "sd_intr/SECTL.MRG/003.bin", std::string(256, 'a'));
+    mods.put(files + "sd_intr/SECTL.MRG/4.bin", std::string(257, 'a'));
+    mods.put(files + "sd_intr/SECTL.MRG/250", "x");
+    mods.put(files + "sd_intr/SECTL.MRG/256.bin", "x");
+    mods.put(files + "sd_intr/SECTL.MRG/abc.bin", "x");
+    mods.put(files + "sd_intr/SECTL.MRG/sub/001.bin", "x");
+    mods.put(files + "Texture/PICTURE.MRG/001.tpl", "");
+    mods.put(files + "effect/B_MODULE.MRG", "code");
+    mods.put(files + "a01.lsc", "short");
+    mods.put(files + "extra/readme.txt", "hello");
+    Scan scan(mods.path());
+    const ModRecord& m = scan.mod("m");
+    std::vector<std::string> accepted;
+    for (const ModFileEntry& f : m.files)
+        accepted.push_back(f.disc_path + (f.archive ? " #" + std::to_string(f.record) : ""));
+    EXPECT_EQ(accepted, (std::vector<std::string>{"extra/readme.txt", "sd_intr/sectl.mrg #3", "sd_intr/sectl.mrg #250"}));
+    EXPECT_EQ(m.records, 2);
+    EXPECT_EQ(m.whole_files, 1);
+    const std::vector<std::string> messages = texts(m);
+    auto has = [&](const std::string& text) {
+        return std::find(messages.begin(), messages.end(), text) != messages.end();
+    };
+    EXPECT_TRUE(has("2 files/sd_intr/SECTL.MRG/4.bin: 257 bytes do not fit record 4 of sd_intr/SECTL.MRG, which has "
+                    "room for 256 bytes (" + std::string(asset_catalog_find("sd_intr/SECTL.MRG")->description) + ")"));
+    EXPECT_TRUE(has("0 files/sd_intr/SECTL.MRG/250: appends record 250 past the 248 records of the disc's file; the "
+                    "game's own range checks may not reach it yet"));
+    EXPECT_TRUE(has("2 files/sd_intr/SECTL.MRG/abc.bin: a file inside sd_intr/SECTL.MRG is a record and must be named "
+                    "<index>.<ext> (decimal record index)"));
+    EXPECT_TRUE(has("2 files/sd_intr/SECTL.MRG/sub/001.bin: inside the folder sd_intr/sectl.mrg, which stands for the "
+                    "archive: its record files go directly in it"));
+    EXPECT_TRUE(has("2 files/Texture/PICTURE.MRG/001.tpl: the file is empty"));
+    EXPECT_TRUE(has("0 files/extra/readme.txt: not a file the game reads (yet); it is added to the disc under that name"));
+    bool past = false, code = false, script = false;
+    for (const std::string& text : messages) {
+        past = past || text.find("256.bin: record 256 is past the last record the game can address (255)") != std::string::npos;
+        code = code || text.rfind("2 files/effect/B_MODULE.MRG: REL code modules", 0) == 0;
+        script = script || text.rfind("2 files/a01.lsc: 5 bytes; the game's file is 16688 bytes", 0) == 0;
+    }
+    EXPECT_TRUE(past);
+    EXPECT_TRUE(code);
+    EXPECT_TRUE(script);
+}
+
+TEST(ModFiles, LinksThatLeaveTheFilesFolderAreRefusedAndDeepFoldersAreNotEntered) {
+    ModsFolder mods;
+    const std::string outside = mods.put("_outside/secret.bin", "secret");
+    mods.put("_outside/dir/x.bin", "x");
+    mods.link("m/files/leak.bin", outside);
+    mods.link("m/files/leakdir", mods.path() + "/_outside/dir");
+    const std::string inside = mods.put("m/files/real.bin", "ok");
+    mods.link("m/files/alias.bin", inside);
+    std::string deep = "m/files";
+    for (int i = 0; i < 13; ++i) deep += "/d" + std::to_string(i);
+    mods.put(deep + "/far.bin", "x");
+    mods.link("n/files", mods.path() + "/_outside");
+    Scan scan(mods.path());
+    std::vector<std::string> accepted;
+    for (const ModFileEntry& f : scan.mod("m").files) accepted.push_back(f.disc_path);
+    EXPECT_EQ(accepted, (std::vector<std::string>{"alias.bin", "real.bin"}));
+    const std::vector<std::string> messages = texts(scan.mod("m"));
+    auto has = [&](const std::string& text) {
+        return std::find(messages.begin(), messages.end(), text) != messages.end();
+    };
+    EXPECT_TRUE(has("2 files/leak.bin: a link that leaves the mod's files folder"));
+    EXPECT_TRUE(has("2 files/leakdir: a link to a folder outside the mod's files folder"));
+    EXPECT_TRUE(has("2 d0/d1/d2/d3/d4/d5/d6/d7/d8/d9/d10/d11/d12: folders nested more than 12 deep"));
+    EXPECT_EQ(texts(scan.mod("n")),
+              (std::vector<std::string>{"2 the files folder is a link that leaves the mod's folder"}));
+
+    // Containment holds again when a file is opened: a link swapped in after the scan is refused.
+    std::filesystem::remove(inside);
+    std::filesystem::create_symlink(outside, inside);
+    std::string bytes;
+    const ModFileEntry& real = scan.mod("m").files[1];
+    EXPECT_FALSE(mod_file_load(real.root.c_str(), real.host_path.c_str(), 6, bytes));
+}
+
+}  // namespace

@@ -1,0 +1,186 @@
+// A mod's data folder read into edits with its messages, and the data of several
+// mods merged by path with their sentences and their own lines.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/core/byte_order.h"
+#include "port/core/src/gamedata/dol_tables.h"
+#include "port/core/src/gamedata/events.h"
+#include "port/core/src/gamedata/textbank.h"
+#include "port/src/gamedata/game_data.h"
+#include "port/src/mods/mod_data_folder.h"
+#include "port/src/mods/mod_data_merge.h"
+#include "port/src/mods/mod_set.h"
+#include "tests/support/mod_folder.h"
+#include "tests/support/run_program.h"
+#include "tools/testdisc/test_disc.h"
+
+namespace {
+
+using test_support::ModsFolder;
+
+void collect(void* context, int32_t severity, const char* text) {
+    static_cast<std::vector<std::string>*>(context)->push_back(std::to_string(severity) + " " + text);
+}
+void collect_text(void* context, const char* text) { static_cast<std::vector<std::string>*>(context)->push_back(text); }
+
+class ModDataFolders : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        static const std::vector<uint8_t> dol = testdisc::build_main_dol();
+        doldata_read_all(dol.data(), dol.size());
+        events_read_image(dol.data(), dol.size());
+        gamedata_init_once();
+        gamedata_install();
+        textbank_install();
+    }
+    ModDataFolder* load(const std::string& mod, std::vector<std::string>* messages) {
+        return moddata_load_folder((mods_.path() + "/" + mod).c_str(), collect, messages);
+    }
+    ModsFolder mods_;
+};
+
+TEST_F(ModDataFolders, ReadsTheTomlFilesInNameOrderAndListsTheirProblems) {
+    std::string bad;
+    for (int i = 0; i < 10; ++i) bad += "[monster." + std::to_string(200 + i) + "]\nluck = 1\n";
+    mods_.put("m/data/B.toml", "[monster.5]\nbase_atk = 900\n[text]\n183 = 'Hello'\n");
+    mods_.put("m/data/a.toml", "[monster.6]\nluck = 2\n");
+    mods_.put("m/data/c.toml", bad);
+    mods_.put("m/data/d.toml", "[monster.7]\n");
+    mods_.put("m/data/e.toml", "x = = 1\n");
+    mods_.put("m/data/_draft.toml", "x = 1\n");
+    mods_.put("m/data/.hidden.toml", "x = 1\n");
+    mods_.put("m/data/readme.txt", "notes");
+    mods_.put("m/data/EVENTS.BIN", std::string(kEventsRawMax + 1, '\0'));
+    std::vector<std::string> messages;
+    ModDataFolder* folder = load("m", &messages);
+    ASSERT_NE(folder, nullptr);
+    std::vector<std::string> paths;
+    for (const ModDataEdit& e : folder->edits) paths.push_back(e.file + ":" + std::to_string(e.line) + " " + e.path);
+    EXPECT_EQ(paths, (std::vector<std::string>{"a.toml:2 monster.6.luck", "B.toml:2 monster.5.base_atk",
+                                               "B.toml:4 text.183"}));
+    EXPECT_EQ(folder->data_count, 2);
+    EXPECT_EQ(folder->text_count, 1);
+    ASSERT_EQ(messages.size(), 1u + 8u + 1u + 1u + 1u + 1u);
+    EXPECT_EQ(messages[0], "0 data: 1 file(s) in the data folder are not .toml files and are ignored (for example "
+                           "readme.txt)");
+    EXPECT_EQ(messages[1], "2 data/c.toml line 2: monster 200 does not exist: the monster table has 187 entries (0 to "
+                           "186)");
+    EXPECT_EQ(messages[9], "2 data/c.toml: 2 more problem(s) not listed");
+    EXPECT_EQ(messages[10], "1 data/d.toml: the file sets nothing");
+    EXPECT_EQ(messages[11].substr(0, 22), "2 data/e.toml: line 1:");
+    EXPECT_EQ(messages[12], "2 data/EVENTS.BIN: 67073 bytes; the tables and the commands take at most 67072");
+    moddata_folder_free(folder);
+
+    std::vector<std::string> none;
+    EXPECT_EQ(load("nothing", &none), nullptr);
+    mods_.put("file_only/data", "not a folder");
+    EXPECT_EQ(load("file_only", &none), nullptr);
+    EXPECT_TRUE(none.empty());
+}
+
+TEST_F(ModDataFolders, LaterModsReplacePathsAndOwnLinesMoveToFreeRanges) {
+    mods_.put("a/data/t.toml", "[monster.5]\nbase_atk = 900\n[text]\n188 = 'A'\n0x4002 = 'own a'\n");
+    mods_.put("b/data/t.toml", "[monster.5]\nbase_atk = 950\nname = 'B'\n[text]\n0x4000 = 'own b'\n");
+    mods_.put("b/data/u.toml", "[monster.5]\nbase_atk = 960\n");
+    std::vector<std::string> scan;
+    ModDataFolder* a = load("a", &scan);
+    ModDataFolder* b = load("b", &scan);
+    ModData* data = moddata_new();
+    std::vector<std::string> sentences;
+    const std::string printed = test_support::capture_stdout([&] {
+        moddata_merge_all(data, a, "a", 0, collect_text, &sentences);
+        moddata_merge_all(data, b, "b", 1, collect_text, &sentences);
+    });
+    EXPECT_EQ(sentences, (std::vector<std::string>{
+                             "monster.5.base_atk: \"b\" (t.toml line 2) replaces \"a\"",
+                             "text.188: \"b\" (t.toml line 3) replaces \"a\"",   // monster 5's name is message 188
+                             "monster.5.base_atk: \"b\" sets it twice (t.toml line 2 and u.toml line 2); the last is used"}));
+    EXPECT_EQ(printed, "[mods] text: \"b\"'s own lines 0x4000..0x4000 are messages 0x4003..0x4003\n");
+    int64_t value = 0;
+    ASSERT_TRUE(moddata_find_value(data, "monster.5.base_atk", &value));
+    EXPECT_EQ(value, 960);
+    int32_t mod = -1;
+    const char* name = nullptr;
+    const ModDataEdit* first = moddata_item(data, 0, &mod, &name);
+    EXPECT_EQ(first->path, "monster.5.base_atk");   // it keeps its place, with the later value
+    EXPECT_STREQ(name, "b");
+    EXPECT_EQ(moddata_index_slot(data, "text.16387") >= 0, true);
+    EXPECT_EQ(moddata_own_line_map(data, 0, 0x4002), 0x4002);
+    EXPECT_EQ(moddata_own_line_map(data, 1, 0x4000), 0x4003);
+    EXPECT_EQ(moddata_own_line_map(data, 1, 0x4005), 1);
+    EXPECT_EQ(moddata_own_line_map(data, 1, 183), 183);
+    int32_t data_count = 0, text_count = 0;
+    moddata_counts(data, &data_count, &text_count);
+    EXPECT_EQ(data_count, 1);
+    EXPECT_EQ(text_count, 3);   // 188, 0x4002, 0x4003
+
+    std::vector<uint8_t> script(kMissionScriptBytes, 0);
+    platform::store_be16(&script[156], 0x4000);
+    platform::store_be16(&script[160], 183);
+    script[304 + 16 * 7 + 1] = 22;
+    platform::store_be16(&script[304 + 16 * 7 + 2], 0x4000);
+    EXPECT_EQ(moddata_renumber_script(data, 1, script.data(), script.size()), 2);
+    EXPECT_EQ(platform::load_be16(&script[156]), 0x4003);
+    EXPECT_EQ(platform::load_be16(&script[304 + 16 * 7 + 2]), 0x4003);
+    EXPECT_EQ(moddata_renumber_script(data, 1, script.data(), script.size() - 1), 0);
+
+    moddata_free(data);
+    moddata_folder_free(a);
+    moddata_folder_free(b);
+}
+
+TEST_F(ModDataFolders, OwnLinesThatDoNotFitAreDroppedAndTheIndexGrows) {
+    ModData* data = moddata_new();
+    ModDataEditList ten(1), last(1);
+    ten[0].kind = kEditText;
+    ten[0].value = 0x4009;
+    last[0].kind = kEditText;
+    last[0].value = 0x7FFF;
+    std::vector<std::string> sentences;
+    test_support::capture_stdout([&] {
+        EXPECT_TRUE(moddata_own_lines_allot(data, ten, "first", 0, collect_text, &sentences));
+        EXPECT_FALSE(moddata_own_lines_allot(data, last, "second", 1, collect_text, &sentences));
+    });
+    ASSERT_EQ(sentences.size(), 1u);
+    EXPECT_EQ(sentences[0], "text: \"second\" has its own lines up to 0x7FFF, which do not fit the room left for mods' "
+                            "lines (0x400A to 0x7FFF); they are not used");
+
+    ModDataFolder many;
+    for (int i = 0; i < 513; ++i) {
+        ModDataEdit e;
+        e.path = "p." + std::to_string(i);
+        many.edits.push_back(e);
+    }
+    moddata_merge_all(data, &many, "many", 2, nullptr, nullptr);
+    EXPECT_EQ(data->index.size(), 2048u);
+    for (int i = 0; i < 513; ++i) ASSERT_GE(moddata_index_slot(data, ("p." + std::to_string(i)).c_str()), 0);
+    moddata_free(data);
+}
+
+TEST_F(ModDataFolders, AResolvedSetCountsTheMergedEditsAndTheirWinners) {
+    mods_.put("a/data/t.toml", "[monster.5]\nbase_atk = 900\nluck = 1\n");
+    mods_.put("b/data/t.toml", "[monster.5]\nbase_atk = 950\n[text]\n200 = 'x'\n");
+    ModCatalog* catalog = nullptr;
+    ModSet* set = nullptr;
+    test_support::capture_stdout([&] {
+        catalog = mods_scan(mods_.path().c_str());
+        set = mods_resolve(catalog, "", "", 1);
+    });
+    ModCounts counts;
+    mods_get_counts(set, &counts);
+    EXPECT_EQ(counts.data_edits, 2);
+    EXPECT_EQ(counts.text_edits, 1);
+    EXPECT_EQ(counts.conflicts, 1);
+    EXPECT_EQ(set->conflicts[0], "monster.5.base_atk: \"b\" (t.toml line 2) replaces \"a\"");
+    EXPECT_EQ(set->mods[0].winning_changes, 1);
+    EXPECT_EQ(set->mods[1].winning_changes, 2);
+    EXPECT_EQ(catalog->mods[1].table_edits, 1);
+    EXPECT_EQ(catalog->mods[1].text_edits, 1);
+    mods_set_free(set);
+    mods_catalog_free(catalog);
+}
+
+}  // namespace

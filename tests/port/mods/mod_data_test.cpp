@@ -1,0 +1,137 @@
+// Entry translation: table members, paths with indexes and arrays, value checks,
+// and text entries, against the game's tables read from the test disc's main.dol.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "port/core/src/gamedata/dol_tables.h"
+#include "port/core/src/gamedata/events.h"
+#include "port/core/src/gamedata/textbank.h"
+#include "port/src/gamedata/game_data.h"
+#include "port/src/mods/mod_data.h"
+#include "tools/testdisc/test_disc.h"
+
+namespace {
+
+class ModData : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        static const std::vector<uint8_t> dol = testdisc::build_main_dol();
+        doldata_read_all(dol.data(), dol.size());
+        events_read_image(dol.data(), dol.size());
+        gamedata_init_once();
+        gamedata_install();
+        textbank_install();
+    }
+    // "ok: path=value, ..." or the refusal.
+    static std::string entry(const std::string& table, const std::string& key, const std::string& toml_value) {
+        TomlDoc doc;
+        char error[300];
+        const std::string text = "v = " + toml_value;
+        if (!toml_parse(text.data(), text.size(), &doc, error, sizeof error)) return std::string("toml: ") + error;
+        ModDataEditList edits;
+        if (!moddata_add_entry(table.c_str(), key.c_str(), doc.entries[0].value, &edits, error, sizeof error))
+            return error;
+        std::string out = "ok:";
+        for (const ModDataEdit& e : edits)
+            out += " " + e.path + "=" +
+                   (e.kind == kEditText ? "'" + e.text + "'" :
+                    e.member->kind == kModF32 ? std::to_string(e.number) : std::to_string(e.value));
+        return out;
+    }
+};
+
+TEST_F(ModData, TableEntriesBecomeEditsOrOneSentence) {
+    const struct {
+        const char *table, *key, *value, *expected;
+    } cases[] = {
+        {"monster.5", "base_atk", "900", "ok: monster.5.base_atk=900"},
+        {"monster", "5.base_atk", "900", "ok: monster.5.base_atk=900"},
+        {"monster.0x10", "aff.2", "7", "ok: monster.16.aff.2=7"},
+        {"monster.010", "luck", "1", "ok: monster.8.luck=1"},
+        {"monster.08", "luck", "1",
+         "[monster...]: \"08\" is not an id number (decimal or 0x..); this table is selected by 1 id(s) in the section "
+         "name, for example [monster.1]"},
+        {"monster.187", "luck", "1", "monster 187 does not exist: the monster table has 187 entries (0 to 186)"},
+        {"monster.5", "aff", "[1, 2, 3]", "ok: monster.5.aff.0=1 monster.5.aff.1=2 monster.5.aff.2=3"},
+        {"monster.5", "aff", "[1, 2]", "monster.5.aff needs 3 values, the array has 2"},
+        {"monster.5", "aff", "1",
+         "monster.5.aff is an array of 3 values: set one element (monster.5.aff.0 = ...) or give an array [...]"},
+        {"monster.5", "aff.3", "1", "monster.5.aff: index 3 is out of range (0 to 2)"},
+        {"monster.5", "luck", "[1]", "monster.5.luck is a single value, not an array"},
+        {"monster.5", "luck", "256", "monster.5.luck = 256 is out of range (0 to 255)"},
+        {"monster.5", "luck", "1.5", "monster.5.luck needs an integer"},
+        {"monster.5", "speed", "5", "monster.5.speed = 5 is out of range (0 to 4)"},
+        {"monster.5", "ability.1.req_level", "9", "ok: monster.5.ability.1.req_level=9"},
+        {"monster.5", "ability.req_level", "9", "monster.5.ability needs an index (0 to 2) before the member name"},
+        {"monster.5", "luck.extra", "1", "monster.5.luck has no member \"extra\""},
+        {"monster.5", "fx_module", "4000",
+         "monster.5.fx_module = 4000 is not a special-attack module (one of the 50 slots of Z_MODULE.MRG that hold one: 8, "
+         "9, 10, 20, 30, ..., 299, 310; docs/mods.md) or 4095 (none)"},
+        {"monster.5", "", "1", "monster.5: a member name is missing"},
+        {"marshal.3", "battle_power", "11", "marshal.3.battle_power = 11 is out of range (0 to 10)"},
+        {"growth.3", "min", "1",
+         "[growth...]: \"min\" is not an id number (decimal or 0x..); this table is selected by 2 id(s) in the section "
+         "name, for example [growth.1.2]"},
+        {"growth.3.7", "min", "1", "ok: growth.3.7.min=1"},
+        {"exp", "level.0", "5", "exp.level: index 0 is out of range (1 to 100)"},
+        {"exp", "level.100", "5", "ok: exp.level.100=5"},
+        {"arena.3", "cam_max", "900", "ok: arena.3.cam_max=900.000000"},
+        {"arena.3", "cam_max", "1e39", "arena.3.cam_max: 1e+39 is not a usable float value"},
+        {"mission.vael.25", "stage", "1", "ok: mission.1.25.stage=1"},
+        {"mission.lumo.26", "stage", "1",
+         "mission 2.26 does not exist: story 2 has 10 missions (0 to 9) and room for 16 new ones after them (10 to 25)"},
+        {"start_unit.torva.2", "marshal", "1", "ok: start_unit.1.2.marshal=1"},
+        {"mission.0.0", "enemy.0.monster.1.id", "177",
+         "mission.0.0.enemy.0.monster.1.id = 177 is not a playable monster (0 to 176), 255 (none) or a new monster's id "
+         "(187 to 9999, not a reserved id)"},
+        {"bogus", "x", "1",
+         "unknown table \"bogus\" (tables: monster, marshal, skill, growth, exp, marshal_growth, affinity, "
+         "affinity_thresholds, arena, stage, mission, start_unit, debug_duel, text)"},
+        {"", "x", "1", "\"x\" is outside any [table] section"},
+        {"text", "183", "'Hello'", "ok: text.183='Hello'"},
+        {"monster.0", "name", "'Hello'", "ok: text.183='Hello'"},
+        {"monster.10", "ability.2.name", "'Zap'", "ok: text.833='Zap'"},
+        {"monster.183", "battle_art_desc", "'x'",
+         "monster.183.battle_art_desc exists for ids 0..182 only (the game's text blocks end there)"},
+        {"text", "3", "'x'",
+         "text message 3 does not exist (4 to 4790; 0 to 3 are the game's own control messages; 16384 to 32767 are free "
+         "for a mod's own lines, such as a new mission's)"},
+        {"text", "0x7FFF", "'x'", "ok: text.32767='x'"},
+        {"text", "0x8000", "'x'",
+         "text message 32768 does not exist (4 to 4790; 0 to 3 are the game's own control messages; 16384 to 32767 are "
+         "free for a mod's own lines, such as a new mission's)"},
+        {"text.foo", "200", "'x'", "[text] and [text.wide] hold message ids as keys (183 = \"...\"), got \"text.foo.200\""},
+        {"text", "200", "[]", "text 200: glyph codes: 1 to 255 values expected"},
+        {"text", "200", "[16384]", "text 200: glyph codes are integers from 0 to 0x3FFF"},
+        {"text", "200", "1", "text 200 needs a string (or an array of glyph codes)"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(entry(c.table, c.key, c.value), c.expected) << c.table << " " << c.key;
+}
+
+TEST_F(ModData, ArraysOfNestedIndexesFillInOrderAndPathsAreCut) {
+    const std::string nine = "[1.0, 2.0, 3.0, 4.0, 5.0, 6.0, 7.0, 8.0, 9.0]";
+    const std::string out = entry("arena.3", "cam_pos_a.2", nine);
+    EXPECT_EQ(out.substr(0, 60), "ok: arena.3.cam_pos_a.2.0.0=1.000000 arena.3.cam_pos_a.2.0.1");
+    EXPECT_NE(out.find("arena.3.cam_pos_a.2.2.2=9.000000"), std::string::npos);
+    EXPECT_EQ(moddata_split_path("a.b.c.d.e.f.g.h.i.j.k.l.m.n.o.p.q.r.s.t.u.v").size(), 20u);
+    EXPECT_EQ(moddata_split_path("a.b.c.d.e.f.g.h.i.j.k.l.m.n.o.p.q.r.s.t.u.v").back(), "t");
+
+    int64_t value = 0;
+    double number = 0;
+    ASSERT_TRUE(moddata_read_path("exp.level.1", &value, &number));
+    const int64_t before = value;
+    TomlValue v;
+    v.kind = kTomlInteger;
+    v.integer = before + 1;
+    ModDataEditList edits;
+    char error[100];
+    ASSERT_TRUE(moddata_add_entry("exp", "level.1", v, &edits, error, sizeof error));
+    moddata_store_value(*edits[0].member, edits[0].target, edits[0].value, edits[0].number);
+    ASSERT_TRUE(moddata_read_path("exp.level.1", &value, &number));
+    EXPECT_EQ(value, before + 1);
+    moddata_store_value(*edits[0].member, edits[0].target, before, 0.0);
+}
+
+}  // namespace

@@ -1,0 +1,255 @@
+// Resolution of the load order and the winning overrides, installing a set over a
+// disc (overlay files, record patches, grown lengths), and the Mods page services.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "platform/dvd/dvd_disc.h"
+#include "platform/dvd/dvd_file.h"
+#include "port/src/mods/mod_install.h"
+#include "port/src/mods/mod_set.h"
+#include "port/src/mods/mods_services.h"
+#include "port/src/settings/mods_settings.h"
+#include "port/src/settings/settings.h"
+#include "tests/support/disc_fixture.h"
+#include "tests/support/mod_folder.h"
+#include "tests/support/run_program.h"
+
+namespace {
+
+using test_support::ModsFolder;
+
+struct Resolved {
+    Resolved(const std::string& folder, const char* order, const char* disabled, int enabled = 1) {
+        test_support::capture_stdout([&] {
+            catalog = mods_scan(folder.c_str());
+            set = mods_resolve(catalog, order, disabled, enabled);
+        });
+    }
+    ~Resolved() {
+        mods_set_free(set);
+        mods_catalog_free(catalog);
+    }
+    std::vector<std::string> order() const {
+        std::vector<std::string> names;
+        for (const ModSetMod& m : set->mods) names.push_back(m.folder_name + (m.enabled ? "" : "-"));
+        return names;
+    }
+    ModCatalog* catalog = nullptr;
+    ModSet* set = nullptr;
+};
+
+TEST(ModSet, LoadOrderFollowsTheSettingThenNamesThenRequires) {
+    ModsFolder mods;
+    for (const char* name : {"a", "b", "c", "d", "e", "f"}) mods.folder(std::string(name) + "/data");
+    EXPECT_EQ(Resolved(mods.path(), " e | zz|c|E", "").order(),
+              (std::vector<std::string>{"e", "c", "a", "b", "d", "f"}));
+    EXPECT_EQ(Resolved(mods.path(), "", "", 0).order(), (std::vector<std::string>{"a-", "b-", "c-", "d-", "e-", "f-"}));
+    EXPECT_EQ(Resolved(mods.path(), "", "B|f").order(), (std::vector<std::string>{"a", "b-", "c", "d", "e", "f-"}));
+
+    mods.put("a/mod.ini", "requires = d\n");
+    EXPECT_EQ(Resolved(mods.path(), "", "").order(), (std::vector<std::string>{"d", "a", "b", "c", "e", "f"}));
+
+    mods.put("b/mod.ini", "requires = c\n");
+    mods.put("c/mod.ini", "requires = b\n");
+    Resolved cycle(mods.path(), "", "");
+    EXPECT_EQ(cycle.order(), (std::vector<std::string>{"d", "a", "c", "b", "e", "f"}));
+    ASSERT_EQ(cycle.set->conflicts.size(), 1u);
+    EXPECT_EQ(cycle.set->conflicts[0],
+              "requires: a cycle (\"b\" -> \"c\" -> \"b\"): \"c\" loads before \"b\", which it requires (the cycle is "
+              "broken there, by the load order)");
+    char text[200];
+    ASSERT_TRUE(mods_message_get(cycle.set, 2, 0, nullptr, text, sizeof text));
+    EXPECT_STREQ(text, "loads before \"b\", which it requires: a cycle of requires lines (see the conflicts)");
+
+    char summary[kModsSummaryBytes];
+    Resolved two(mods.path(), "", "b|c|d|e|f");
+    mods_summary_text(two.set, summary, sizeof summary);
+    EXPECT_EQ(std::string(summary), "1/" + std::to_string(two.catalog->scan_number) + ":d=0;a=1;c=0;b=0;e=0;f=0;");
+}
+
+TEST(ModSet, LaterModsWinFilesAndRecords) {
+    ModsFolder mods;
+    const std::string rec = "/files/sd_intr/SECTL.MRG/";
+    mods.put("a" + rec + "002.bin", "a2");
+    mods.put("b" + rec + "2.bin", "b2");
+    mods.put("b" + rec + "002.bin", "b2 first by name");
+    mods.put("a/files/extra/x.txt", "a");
+    mods.put("b/files/extra/x.txt", "b");
+    mods.put("c/files/sd_intr/SECTL.MRG", std::string(300, 'c'));
+
+    Resolved all(mods.path(), "", "");
+    EXPECT_EQ(all.set->conflicts,
+              (std::vector<std::string>{
+                  "extra/x.txt: \"b\" replaces \"a\"",
+                  "sd_intr/SECTL.MRG record 2: \"b\" replaces \"a\"",
+                  "sd_intr/SECTL.MRG record 2: \"b\" has more than one file for it; the last in alphabetical order is used",
+                  "sd_intr/SECTL.MRG: \"c\" replaces the whole file, so 1 record(s) of earlier mods in it are not used"}));
+    EXPECT_TRUE(all.set->archives.empty());
+    ASSERT_EQ(all.set->files.size(), 2u);
+    EXPECT_EQ(all.set->files[0].label, "extra/x.txt");
+    EXPECT_EQ(all.set->files[0].mod, 1);
+    EXPECT_EQ(all.set->mods[0].winning_changes, 0);
+    EXPECT_EQ(all.set->mods[1].winning_changes, 1);
+
+    // In the other order the whole file comes first and the record goes on top of it.
+    Resolved reversed(mods.path(), "c|b|a", "b");
+    EXPECT_EQ(reversed.set->conflicts, std::vector<std::string>{});
+    ASSERT_EQ(reversed.set->archives.size(), 1u);
+    const ArchiveOverrides& archive = reversed.set->archives[0];
+    ASSERT_EQ(archive.records.size(), 1u);
+    EXPECT_EQ(archive.records[0].record, 2u);
+    EXPECT_EQ(archive.records[0].offset, 512u);
+    EXPECT_EQ(archive.end, 768u);
+    EXPECT_EQ(reversed.set->mods[archive.records[0].mod].folder_name, "a");
+    ModCounts counts;
+    mods_get_counts(reversed.set, &counts);
+    EXPECT_EQ(counts.mods, 3);
+    EXPECT_EQ(counts.enabled, 2);
+    EXPECT_EQ(counts.whole_files, 2);
+    EXPECT_EQ(counts.records, 1);
+}
+
+class ModInstall : public ::testing::Test {
+protected:
+    void SetUp() override {
+        disc_test::DiscSpec spec;
+        spec.extra_files = {{"sd_intr/SECTL.MRG", std::vector<uint8_t>(248 * 256, 0x11)},
+                            {"extra/disc.txt", {'d', 'i', 's', 'c'}}};
+        disc_test::write_disc(dir_.file("disc.gcm"), spec);
+        ASSERT_TRUE(dvd_open_disc(dir_.file("disc.gcm").c_str()));
+    }
+    void TearDown() override {
+        test_support::capture_stdout([] { mods_install(nullptr); });
+        dvd_close_disc();
+    }
+    static std::string read(const char* path, int32_t offset, int32_t length) {
+        DvdFileHandle handle{};
+        if (!DVDOpenPath(path, &handle)) return "(none)";
+        const int64_t grown = mods_file_length(path, handle.file_length);
+        std::string bytes(length, '\0');
+        const int64_t available = std::max<int64_t>(0, std::min<int64_t>(length, handle.file_length - offset));
+        if (available > 0) DVDReadSync(&handle, bytes.data(), static_cast<int32_t>(available), offset);
+        DVDCloseFile(&handle);
+        mods_patch_read(path, offset, bytes.data(), std::min<int64_t>(length, grown - offset));
+        return bytes;
+    }
+    test_support::TempDir dir_;
+    ModsFolder mods_;
+};
+
+TEST_F(ModInstall, ServesWholeFilesAndPatchesRecordsUntilTheDiscIsPutBack) {
+    mods_.put("m/files/extra/new.txt", "added by a mod");
+    mods_.put("m/files/sd_intr/SECTL.MRG/2.bin", std::string(16, 'R'));
+    mods_.put("m/files/sd_intr/SECTL.MRG/3.bin", std::string(256, 'S'));
+    mods_.put("m/files/sd_intr/SECTL.MRG/250.bin", "tail");
+    Resolved resolved(mods_.path(), "", "");
+    test_support::capture_stdout([&] { mods_install(resolved.set); });
+    EXPECT_EQ(mods_installed_set(), resolved.set);
+    EXPECT_EQ(mods_have_file_overrides(), 1);
+
+    EXPECT_EQ(mods_file_override_size("/EXTRA/new.txt"), 14);
+    char buffer[32] = {};
+    EXPECT_EQ(mods_read_file_override("extra/new.txt", buffer, sizeof buffer), 14);
+    EXPECT_STREQ(buffer, "added by a mod");
+    EXPECT_EQ(read("/extra/new.txt", 0, 14), "added by a mod");
+    EXPECT_STREQ(mods_record_override_owner("SD_INTR/sectl.mrg", 3), "m");
+    EXPECT_EQ(mods_record_override_owner("sd_intr/SECTL.MRG", 4), nullptr);
+
+    // Bytes 0x1F0..0x30F: the disc's, then record 2 (16 bytes of the mod, zeros after), then record 3.
+    const std::string span = read("/sd_intr/SECTL.MRG", 0x1F0, 0x120);
+    EXPECT_EQ(span.substr(0, 0x10), std::string(0x10, '\x11'));
+    EXPECT_EQ(span.substr(0x10, 0x10), std::string(0x10, 'R'));
+    EXPECT_EQ(span.substr(0x20, 0xF0), std::string(0xF0, '\0'));
+    EXPECT_EQ(span.substr(0x110, 0x10), std::string(0x10, 'S'));
+    // An appended record past the disc's end reads as its bytes, then zeros to its room's end.
+    EXPECT_EQ(mods_file_length("sd_intr/SECTL.MRG", 248 * 256), 251 * 256);
+    EXPECT_EQ(read("/sd_intr/SECTL.MRG", 250 * 256, 256), "tail" + std::string(252, '\0'));
+
+    test_support::capture_stdout([] { mods_install(nullptr); });
+    EXPECT_EQ(mods_have_file_overrides(), 0);
+    EXPECT_EQ(read("/extra/new.txt", 0, 1), "(none)");
+    EXPECT_EQ(read("/extra/disc.txt", 0, 4), "disc");
+    EXPECT_EQ(read("/sd_intr/SECTL.MRG", 0x200, 4), std::string(4, '\x11'));
+    EXPECT_EQ(mods_file_length("sd_intr/SECTL.MRG", 248 * 256), 248 * 256);
+}
+
+TEST_F(ModInstall, AFileSwappedForALinkAfterTheScanIsNotServed) {
+    const std::string outside = mods_.put("_secret.txt", "secret");
+    const std::string file = mods_.put("m/files/extra/new.txt", "mod text");
+    const std::string record = mods_.put("m/files/sd_intr/SECTL.MRG/2.bin", "RRRR");
+    Resolved resolved(mods_.path(), "", "");
+    test_support::capture_stdout([&] { mods_install(resolved.set); });
+    for (const std::string& path : {file, record}) {
+        std::filesystem::remove(path);
+        std::filesystem::create_symlink(outside, path);
+    }
+    std::string err = test_support::capture_stderr([&] { EXPECT_EQ(read("/extra/new.txt", 0, 6), "(none)"); });
+    EXPECT_NE(err.find("the file now lies outside the mod's files folder"), std::string::npos);
+    err = test_support::capture_stderr([&] { EXPECT_EQ(read("/sd_intr/SECTL.MRG", 0x200, 4), std::string(4, '\0')); });
+    EXPECT_NE(err.find("the file now lies outside the mod's files folder"), std::string::npos);
+}
+
+TEST(ModsServices, NamesAndUrls) {
+    const char* names[] = {"alpha", "beta"};
+    char value[16];
+    EXPECT_TRUE(mods_join_names(names, 2, value, sizeof value));
+    EXPECT_STREQ(value, "alpha|beta");
+    std::vector<std::string> many(200, std::string(9, 'x'));
+    std::vector<const char*> pointers;
+    for (const std::string& n : many) pointers.push_back(n.c_str());
+    char big[2048];
+    EXPECT_FALSE(mods_join_names(pointers.data(), 200, big, sizeof big));
+    EXPECT_EQ(std::strlen(big), 102u * 10 - 1);   // whole names only
+    EXPECT_EQ(mods_split_names(big).size(), 102u);
+
+    char url[128];
+    mods_folder_url("/home/a b/mods", url, sizeof url);
+    EXPECT_STREQ(url, "file:///home/a%20b/mods");
+    mods_folder_url("C:/Games/mods", url, sizeof url);
+    EXPECT_STREQ(url, "file:///C:/Games/mods");
+}
+
+TEST(ModsServices, ThePageTurnsModsOnAndOffMovesThemAndKnowsWhenToApply) {
+    settings_clear();
+    mods_register_settings();
+    ModsFolder mods;
+    for (const char* name : {"a", "b", "c"}) mods.folder(std::string(name) + "/data");
+    settings_set_string("mods.dir", mods.path().c_str());
+    test_support::capture_stdout([&] {
+        mods_shutdown();
+        mods_rescan();
+        EXPECT_EQ(mods_count(), 3);
+        EXPECT_EQ(mods_changed(), 1);
+        mods_set_enabled(1, false);
+        EXPECT_STREQ(settings_get_string("mods.disabled"), "b");
+        mods_move(0, -1);
+        EXPECT_STREQ(settings_get_string("mods.order"), "");
+        mods_move(0, 1);
+        EXPECT_STREQ(settings_get_string("mods.order"), "b|a|c");
+        ModInfo info;
+        ASSERT_TRUE(mods_get_info(0, &info));
+        EXPECT_STREQ(info.folder, "b");
+        EXPECT_EQ(info.enabled, 0);
+        EXPECT_EQ(mods_apply(nullptr, 0), 1);
+        EXPECT_EQ(mods_changed(), 0);
+        ModCounts counts;
+        ASSERT_TRUE(mods_installed_counts(&counts));
+        EXPECT_EQ(counts.mods, 3);
+        EXPECT_EQ(counts.enabled, 2);
+        mods_set_enabled(0, true);
+        EXPECT_STREQ(settings_get_string("mods.disabled"), "");
+        EXPECT_EQ(mods_changed(), 1);
+        mods_reset_order();
+        EXPECT_STREQ(settings_get_string("mods.order"), "");
+        ASSERT_TRUE(mods_get_info(0, &info));
+        EXPECT_STREQ(info.folder, "a");
+        mods_install(nullptr);
+        mods_shutdown();
+    });
+    settings_clear();
+}
+
+}  // namespace

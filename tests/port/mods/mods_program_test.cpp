@@ -1,0 +1,73 @@
+// talvor_qz with a mods folder on the test disc: the scan's refusals, the install
+// summary, and mods switched off for one run.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/support/disc_fixture.h"
+#include "tests/support/mod_folder.h"
+#include "tests/support/run_program.h"
+
+namespace {
+
+class ModsProgram : public test_support::ProgramTest {
+protected:
+    test_support::ProgramResult run(std::vector<std::string> args, test_support::ProgramOptions options = {}) {
+        options.timeout_seconds = 90;
+        args.insert(args.begin(), {"--frames", "3", "--disc", dir_.file("qz.iso"), "--mods-dir", mods_.path()});
+        return test_support::run_talvor(std::move(args), data_dir(), options);
+    }
+    static bool contains(const std::string& text, const std::string& part) {
+        return text.find(part) != std::string::npos;
+    }
+    test_support::ModsFolder mods_;
+};
+
+TEST_F(ModsProgram, InstallsTheModsOfTheFolderAndSaysWhatItRefused) {
+    disc_test::write_disc(dir_.file("qz.iso"));
+    mods_.put("grass/mod.ini", "name = Grass\nrequires = ghost\n");
+    mods_.put("grass/files/extra/readme.txt", "hello");
+    mods_.put("grass/files/sd_intr/SECTL.MRG/7.bin", std::string(256, 'x'));
+    mods_.put("grass/files/sd_intr/SECTL.MRG/8.bin", std::string(257, 'x'));
+    mods_.folder("quiet/data");
+
+    test_support::ProgramResult r = run({});
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_TRUE(contains(r.out, "[mods] grass: warning: requires \"ghost\", which is not installed")) << r.out;
+    EXPECT_TRUE(contains(r.out, "[mods] grass: refused: files/sd_intr/SECTL.MRG/8.bin: 257 bytes do not fit record 8"))
+        << r.out;
+    EXPECT_TRUE(contains(r.out, "[mods] 2 mod(s) in " + mods_.path() +
+                                    ": 2 enabled; 1 whole-file override(s), 1 record override(s), 0 data edit(s), 0 "
+                                    "text edit(s), 0 conflict(s), 1 refused\n[mods]   1. grass\n[mods]   2. quiet\n"))
+        << r.out;
+
+    test_support::ProgramResult off = run({"--no-mods"});
+    EXPECT_EQ(off.exit_code, 0) << off.err;
+    EXPECT_TRUE(contains(off.out, "[mods] off (--no-mods, PORT_MODS=0 or mods.enabled): the game runs as on the disc\n"))
+        << off.out;
+    EXPECT_FALSE(contains(off.out, "[mods] grass")) << off.out;
+}
+
+TEST_F(ModsProgram, DumpDataWritesWhatTheInstalledModsAdd) {
+    disc_test::write_disc(dir_.file("qz.iso"));
+    mods_.put("story/data/lines.toml", "[text]\n0x4000 = 'Hello'\n0x4001 = 'There'\n[monster.5]\nbase_atk = 900\n");
+    mods_.put("story/data/bad.toml", "[monster.5]\nluck = 300\n");
+    test_support::ProgramOptions options;
+    options.timeout_seconds = 90;
+    const test_support::ProgramResult r = test_support::run_talvor(
+        {"--disc", dir_.file("qz.iso"), "--mods-dir", mods_.path(), "--dump-data", dir_.file("dump")}, data_dir(),
+        options);
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_TRUE(contains(r.out, "[mods] story: refused: data/bad.toml line 2: monster.5.luck = 300 is out of range (0 to "
+                                "255)\n"))
+        << r.out;
+    EXPECT_TRUE(contains(r.out, "1 enabled; 0 whole-file override(s), 0 record override(s), 1 data edit(s), 2 text "
+                                "edit(s), 0 conflict(s), 1 refused\n"))
+        << r.out;
+    const std::string content = test_support::read_text_file(dir_.file("dump/new_content.toml"));
+    EXPECT_TRUE(contains(content, "\n# text: the own lines 0x4000..0x4001 of \"story\" are messages 0x4000..0x4001\n"))
+        << content;
+}
+
+}  // namespace

@@ -1,0 +1,47 @@
+// The self test's mods and manifest groups on the synthetic test disc, run alone: every check
+// passes, or the group says why it cannot run here.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/dvd/disc_image/image_writer.h"
+#include "tests/support/run_program.h"
+#include "tests/support/selftest_run.h"
+#include "tools/testdisc/test_disc.h"
+
+namespace {
+
+const char* const kOtherGroups =
+    "dvd_queue,effect_runner,gxstate_layout,tpl_asset,models,joints,files,thp,tables,lights,game_div,battle_bits,"
+    "layout,disc,card,depth_copy,audio";
+
+class ModsSelftest : public test_support::ProgramTest {};
+
+TEST_F(ModsSelftest, TheModsAndManifestGroupsPassOnTheTestDisc) {
+    namespace image = platform::dvd::disc_image;
+    std::vector<uint8_t> bytes;
+    std::string error;
+    ASSERT_TRUE(image::write_gcm(testdisc::test_disc_content(testdisc::build_main_dol()), bytes, error)) << error;
+    ASSERT_TRUE(image::write_image_file(dir_.file("qz.iso"), bytes, error)) << error;
+    test_support::ProgramOptions options;
+    options.env_set.emplace("PORT_SELFTEST_SKIP", kOtherGroups);
+    options.env_set.emplace("PORT_SELFTEST_MANIFEST_DISC", "1");
+    const test_support::SelftestReport report = test_support::run_selftest(dir_.file("qz.iso"), data_dir(), options);
+    ASSERT_FALSE(report.runs.empty());
+    for (const char* name : {"mods", "manifest"}) {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(report.groups.count(name)) << report.runs.back().out << report.runs.back().err;
+        const test_support::SelftestGroupResult& group = report.groups.at(name);
+        EXPECT_FALSE(group.crashed);
+        EXPECT_TRUE(group.ended) << report.runs.back().out;
+        EXPECT_EQ(group.failures, 0) << testing::PrintToString(group.failed_checks) << report.runs.back().out;
+    }
+    const std::string& out = report.runs.back().out;
+    for (const char* line : {"[selftest] PASS: manifest: rebuild hashes only the changed file\n",
+                             "[selftest] PASS: manifest: disc line, second time: from the cache\n",
+                             "[selftest] PASS: patch: record 2 holds beta's bytes (the later mod)\n"})
+        EXPECT_NE(out.find(line), std::string::npos) << line << out;
+}
+
+}  // namespace
