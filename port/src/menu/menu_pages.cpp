@@ -358,7 +358,7 @@ void menu_draw_page(int32_t tab) {
         case kTabControls: menu_page_controls(); break;
         case kTabEnhancements: menu_page_enhancements(); break;
         case kTabCheats: menu_page_cheats(); break;
-        case kTabMods:
+        case kTabMods: menu_page_mods(); break;
         case kTabVersus:
             menu_section_heading(menu_tab_info(tab).title);
             menu_text_muted("%s", "This page is not in this build yet.");

@@ -14,6 +14,7 @@ void menu_page_enhancements();
 void menu_page_help();
 void menu_page_controls();
 void menu_page_cheats();
+void menu_page_mods();
 void menu_reset_keys(const char* const* keys, size_t count);
 const char* menu_backend_name();
 void menu_spacer();
