@@ -20,6 +20,7 @@
 #include "port/src/menu/menu_capture.h"
 #include "port/src/menu/menu_developer.h"
 #include "port/src/menu/menu_frame.h"
+#include "port/src/menu/menu_gamepad.h"
 #include "port/src/menu/menu_look.h"
 #include "port/src/menu/menu_notice.h"
 #include "port/src/menu/menu_pages.h"
@@ -344,6 +345,7 @@ void menu_frame(int32_t n) {
     uint64_t now = now_ns();
     s.frame = n;
     menu_style_apply_scale();
+    menu_gamepad_feed();
     menu_script_run(n);
     hold_back_frame(now);
     if (s.open) {

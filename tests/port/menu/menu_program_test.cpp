@@ -143,3 +143,22 @@ TEST_F(MenuProgram, EveryPageFitsItsWidthAtTwoScales) {
 }
 
 }  // namespace
+
+namespace {
+
+// The script's virtual gamepad: holding Back for a second opens the menu, RB moves to
+// the next category, and B from the sidebar closes it.
+TEST_F(MenuProgram, AGamepadOpensMovesThroughAndClosesTheMenu) {
+    ProgramOptions options;
+    options.ready = [&](const ProgramResult& so_far) { return has(so_far.out, "[menu] closed with B\n"); };
+    ProgramResult r = run({"--menu-script",
+                           "10:vpad=attach,20:vpad=down:back,70:vpad=up:back,90:vpad=down:rightshoulder,"
+                           "92:vpad=up:rightshoulder,110:vpad=down:b,112:vpad=up:b,150:toast=done"},
+                          options);
+    ASSERT_TRUE(r.ready) << r.out << r.err;
+    EXPECT_TRUE(has(r.out, "[menu] virtual gamepad attached\n")) << r.out;
+    EXPECT_TRUE(has(r.out, "[menu] Menu opened (hold Back to close)\n")) << r.out;
+    EXPECT_TRUE(has(r.out, "[menu] opened on Graphics\n")) << r.out;
+}
+
+}  // namespace
