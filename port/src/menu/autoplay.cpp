@@ -19,7 +19,9 @@
 #include "platform/core/vi.h"
 #include "port/core/src/game/host/game_pad.h"
 #include "port/core/src/game/movie/thp_player.h"
+#include "port/core/src/game/data/game_ids.h"
 #include "port/core/src/game/state/game_random.h"
+#include "port/core/src/game/state/game_rules.h"
 #include "port/core/src/game/state/game_state.h"
 #include "port/core/src/game/state/save_ctx.h"
 #include "port/core/src/sound/snd_driver.h"
@@ -80,6 +82,92 @@ void push_key(SDL_Scancode code, bool down) {
     e.key.key = SDL_GetKeyFromScancode(code, SDL_KMOD_NONE, false);
     e.key.down = down;
     SDL_PushEvent(&e);
+}
+
+constexpr int32_t kMarshalLast = 56;
+constexpr size_t kRosterLineBytes = 16384;
+
+// A player's team with a formation and a marshal roster record; null otherwise.
+const Formation* owned_team(int32_t side, int32_t team) {
+    const Formation* f = formation_get(side, team);
+    if (!f || !marshal_roster_get(side, team) || f->marshal > kMarshalLast) return nullptr;
+    return f;
+}
+
+int32_t monster_level(int32_t side, uint16_t id) {
+    const RosterEntry* r = id < kMonsterIdCount ? monster_roster_get(side, id) : nullptr;
+    return r ? level_from_exp(r->exp) : 0;
+}
+
+int32_t monster_exp(int32_t side, uint16_t id) {
+    const RosterEntry* r = id < kMonsterIdCount ? monster_roster_get(side, id) : nullptr;
+    return r ? r->exp : 0;
+}
+
+// The " lv=" and " xp=" groups: each owned team's marshal, then its three monsters.
+void team_group(char* out, size_t size, size_t* at, const char* key, bool levels) {
+    autoplay_append(out, size, at, " %s=", key);
+    bool first = true;
+    for (int32_t team = 0; team < kTeams; ++team) {
+        const Formation* f = marshal_is_owned(0, team) ? owned_team(0, team) : nullptr;
+        if (!f) continue;
+        const MarshalEntry* m = marshal_roster_get(0, team);
+        autoplay_append(out, size, at, "%s%d:%d", first ? "" : ",", team, levels ? level_from_exp(m->exp) : m->exp);
+        for (uint16_t id : f->monster)
+            autoplay_append(out, size, at, "/%d", levels ? monster_level(0, id) : monster_exp(0, id));
+        first = false;
+    }
+}
+
+void ownership(char* out, size_t size, size_t* at) {
+    int32_t monsters = 0, teams = 0;
+    for (int32_t id = 0; id < kRosterMonsterCount; ++id) monsters += monster_is_owned(0, id) ? 1 : 0;
+    for (int32_t team = 0; team < kTeams; ++team) teams += marshal_is_owned(0, team) ? 1 : 0;
+    autoplay_append(out, size, at, " own=%d,%d cards=%d ownbits=", monsters, teams, skill_card_count());
+    for (int32_t digit = 0; digit * 4 < kRosterMonsterCount; ++digit) {
+        int32_t bits = 0;
+        for (int32_t j = 0; j < 4 && digit * 4 + j < kRosterMonsterCount; ++j)
+            bits |= monster_is_owned(0, digit * 4 + j) ? 1 << j : 0;
+        autoplay_append(out, size, at, "%x", bits);
+    }
+    team_group(out, size, at, "lv", true);
+    team_group(out, size, at, "xp", false);
+}
+
+void roster_line() {
+    static char line[kRosterLineBytes];
+    size_t at = 0;
+    autoplay_append(line, sizeof line, &at, "@R");
+    for (int32_t side = 0; side < 2; ++side)
+        for (int32_t team = 0; team < kTeams; ++team) {
+            const Formation* f = owned_team(side, team);
+            if (!f) continue;
+            autoplay_append(line, sizeof line, &at, " %d.%d:%d:%d", side, team, f->marshal,
+                            level_from_exp(marshal_roster_get(side, team)->exp));
+            for (uint16_t id : f->monster) {
+                const RosterEntry* r = id < kMonsterIdCount && (monster_flags[id] & kMonsterHasRoster)
+                                           ? monster_roster_get(side, id)
+                                           : nullptr;
+                if (!r) {
+                    autoplay_append(line, sizeof line, &at, "/-");
+                    continue;
+                }
+                autoplay_append(line, sizeof line, &at, "/%d:%d:%d:%d:%d:%d:%d", id, level_from_exp(r->exp), r->hp,
+                                r->attack, r->defence, r->energy >> 4, r->initiative);
+            }
+        }
+    for (int32_t side = 0; side < 2; ++side) {
+        bool first = true;
+        for (int32_t id = 0; id < kMonsterIdCount; ++id) {
+            const RosterEntry* r = (monster_flags[id] & kMonsterHasRoster) ? monster_roster_get(side, id) : nullptr;
+            if (!r || level_from_exp(r->exp) <= 1) continue;
+            autoplay_append(line, sizeof line, &at, "%s%d:%d:%d:%d:%d", first ? (side ? " g1=" : " g0=") : ",", id,
+                            level_from_exp(r->exp), r->hp, r->attack, r->defence);
+            first = false;
+        }
+    }
+    std::printf("%s\n", line);
+    std::fflush(stdout);
 }
 
 void print_flush(const char* format, ...) __attribute__((format(printf, 1, 2)));
@@ -167,6 +255,7 @@ void autoplay_state_line(int32_t frame, char* out, size_t size) {
     if (port_is_paused()) autoplay_append(out, size, &at, " paused=1");
     autoplay_append(out, size, &at, " snd=%u,%u,%u,%u", ax_voices_running(), ax_voices_acquired(), ax_voices_parked(),
                     snd_driver_voice_entries());
+    ownership(out, size, &at);
     const PadState& pad = pad_state(0);
     autoplay_append(out, size, &at, " pad=%x,%x,e%d,c%d,q%d", pad.held, pad.pressed, pad.error,
                     pad.error != kPadErrNoController ? 1 : 0, pad_settings().count);
@@ -223,6 +312,8 @@ int autoplay_command(const char* raw) {
         char error[kCheatMessageBytes];
         if (cheat_command_run(command.c_str(), error, sizeof error) != 0) print_flush("[autoplay] %s\n", error);
         else print_flush("[autoplay] cheat %s: %s\n", command.c_str(), cheats_last_message());
+    } else if (keyword(line, "ROSTER")) {
+        roster_line();
     } else if (keyword(line, "TERRAIN")) {
         print_flush("@T none\n");
     } else if (keyword(line, "FF ")) {

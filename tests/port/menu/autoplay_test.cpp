@@ -65,7 +65,7 @@ protected:
 // Each tick writes its state line before its commands are read; PAD ends the tick.
 TEST_F(AutoplayProgram, ThePlayerDrivesTheRunLineByLine) {
     ProgramResult r = run("LOG hello\nKEY Nonsense\nTERRAIN\n  FOO bar\nPAD A LX=200\nMBTN 6 1\nMOUSE x\nPAD\n"
-                          "FF 1\nPAD\nFF x\nPAD\nQUIT\n");
+                          "FF 1\nPAD\nFF x\nROSTER\nPAD\nQUIT\n");
     EXPECT_EQ(r.exit_code, 0) << r.err;
     std::vector<std::string> expected = {
         "[autoplay] hello",
@@ -73,11 +73,13 @@ TEST_F(AutoplayProgram, ThePlayerDrivesTheRunLineByLine) {
         "@T none",
         "[autoplay] ignored line: FOO bar",
         "[autoplay] bad MOUSE line: MOUSE x",
+        "@R",
     };
     std::vector<std::string> seen;
     std::vector<int> frames;
     const std::regex state(R"(@S f=(\d+) scene=-?\d+ stack=\d+ fade=\d+/\d+ started=[01] mv=-?\d+ story=\d+ )"
                            R"(mission=\d+ gold=\d+ gd=[0-9a-f]{8} rng=[0-9a-f]{8},\d+( ff=\d+)? snd=\d+,\d+,\d+,\d+ )"
+                           R"(own=\d+,\d+ cards=\d+ ownbits=[0-9a-f]{45} lv=[0-9:/,]* xp=[0-9:/,]* )"
                            R"(pad=[0-9a-f]+,[0-9a-f]+,e-?\d+,c[01],q\d+ stk=-?\d+,-?\d+,-?\d+,-?\d+,\d+,\d+)");
     for (const std::string& line : test_support::lines_of(r.out)) {
         std::smatch m;
@@ -87,6 +89,7 @@ TEST_F(AutoplayProgram, ThePlayerDrivesTheRunLineByLine) {
             continue;
         }
         if (line.rfind("[autoplay]", 0) == 0 || line.rfind("@T", 0) == 0) seen.push_back(line);
+        if (line.rfind("@R", 0) == 0) seen.push_back(line.substr(0, 2));
     }
     EXPECT_EQ(seen, expected) << r.out;
     ASSERT_EQ(frames.size(), 5u) << r.out;
