@@ -87,13 +87,14 @@ const MenuToast* menu_toast_at(int32_t index) {
     return index >= 0 && index < g_toasts.count ? &g_toasts.items[index] : nullptr;
 }
 
-void menu_draw_toasts() {
+void menu_draw_toasts(float shader_top) {
     uint64_t now = SDL_GetTicksNS();
     menu_toasts_expire(now);
     if (menu::menu_ui_hidden()) return;
     float s = menu::menu_scale();
     ImVec2 display = ImGui::GetIO().DisplaySize;
     ImVec2 anchor(std::round(display.x - 8 * s), std::round(display.y - 8 * s));
+    if (shader_top > 0) anchor.y = std::min(anchor.y, std::round(shader_top - 8 * s));
     for (int32_t i = 0; i < g_toasts.count; ++i) {
         MenuToast& t = g_toasts.items[i];
         char name[32];

@@ -25,4 +25,9 @@ void menu_toasts_expire(uint64_t now_ns);
 void menu_toasts_clear();
 int32_t menu_toast_count();
 const MenuToast* menu_toast_at(int32_t index);
-void menu_draw_toasts();
+// Stacks the toasts from the bottom-right corner, above a shader box whose top is
+// shader_top (0: none shown).
+void menu_draw_toasts(float shader_top);
+void menu_draw_ff_indicator();
+// The shader preparation box; answers its top, 0 when it is not shown.
+float menu_draw_shader_progress();

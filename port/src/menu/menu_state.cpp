@@ -361,7 +361,8 @@ void menu_frame(int32_t n) {
     }
     if (!g_core.ui_hidden) menu_window();
     menu_draw_fps_overlay();
-    menu_draw_toasts();
+    menu_draw_ff_indicator();
+    menu_draw_toasts(menu_draw_shader_progress());
 }
 
 void menu_after_present() {
