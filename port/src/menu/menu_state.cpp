@@ -391,6 +391,13 @@ void menu_on_key_event(const PlatformEvent* event) {
 
 int32_t menu_test_toggle_scancode() { return toggle_scancode(); }
 
+int32_t menu_back_hold_replay(const bool* held, const double* seconds, int32_t count) {
+    HoldBackTimer timer;
+    int32_t fired = 0;
+    for (int32_t i = 0; i < count; ++i) fired += timer.step(held[i], seconds[i]) ? 1 : 0;
+    return fired;
+}
+
 void menu_test_set_text_input(bool on) {
     if (has_context()) ImGui::GetIO().WantTextInput = on;
 }

@@ -5,18 +5,22 @@
 #include <SDL3/SDL_keyboard.h>
 #include <SDL3/SDL_timer.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <string>
 
 #include "platform/core/platform.h"
+#include "platform/core/trace_channels.h"
 #include "platform/input/pad.h"
+#include "port/core/src/sound/snd_internal.h"
 #include "port/src/audio/audio_output.h"
 #include "port/src/input/input.h"
 #include "port/src/input/input_script.h"
 #include "port/src/menu/menu_capture.h"
 #include "port/src/menu/menu_frame.h"
+#include "port/src/menu/menu_script.h"
 #include "port/src/menu/menu_state.h"
 #include "port/src/selftest/selftest_groups.h"
 #include "port/src/selftest/selftest_report.h"
@@ -274,6 +278,49 @@ void menu_key(SelftestReporter& report) {
     settings_reset("menu.toggle_key");
 }
 
+void menu_script(SelftestReporter& report) {
+    char error[200];
+    report.check(menu_script_parse("10:open,20:tab=audio,40:key=F1,45:key=Down:up,50:capture=a:kb,55:cancel,70:close",
+                                   error, sizeof error) == 0,
+                 "a menu script with open, tab, key, capture and close parses");
+    const struct {
+        const char* text;
+        const char* check;
+    } refused[] = {
+        {"10:tab=nothing", "an unknown tab is refused"},
+        {"10:bogus", "an unknown op is refused"},
+        {"open", "an item without FRAME: is refused"},
+        {"10:capture=zz:kb", "an unknown binding slot is refused"},
+        {"10:key=NoSuchKey", "an unknown key name is refused"},
+    };
+    for (const auto& c : refused) report.check(menu_script_parse(c.text, error, sizeof error) == -1, c.check);
+    menu_script_parse("", error, sizeof error);
+
+    constexpr double kTick = 1.0 / 30;
+    bool held[80];
+    double steps[80];
+    for (int i = 0; i < 80; ++i) {
+        held[i] = i < 35 || i > 39;
+        steps[i] = kTick;
+    }
+    bool all_held[36];
+    std::fill(std::begin(all_held), std::end(all_held), true);
+    report.check(menu_back_hold_replay(all_held, steps, 36) == 1, "holding Back for 1.2 s fires the shortcut once");
+    report.check(menu_back_hold_replay(all_held, steps, 28) == 0, "holding it for 0.93 s does not");
+    report.check(menu_back_hold_replay(held, steps, 80) == 2, "release and hold again: it fires a second time");
+}
+
+void trace_switches(SelftestReporter& report) {
+    trace_set_level(kTraceUi, 1);
+    report.check(trace_level(kTraceUi) == 1, "a trace switch can be turned on while running");
+    trace_set_level(kTraceUi, 0);
+    trace_set_level(kTraceSnd, 2);
+    report.check(trace_level(kTraceSnd) == 2 && snd_trace_level() == 2,
+                 "an integer trace switch takes its level and the sound host sees it");
+    trace_set_level(kTraceSnd, 0);
+    report.check(snd_trace_level() == 0, "and turns off again");
+}
+
 }  // namespace
 
 int selftest_settings_keys() {
@@ -294,6 +341,9 @@ int selftest_settings_keys() {
     bindings(report, path);
     capture(report);
     menu_key(report);
+    report.note("the virtual gamepads and the GameCube deadzones are the input group's to check: not run here");
+    menu_script(report);
+    trace_switches(report);
     settings_set_file_path(previous);
     std::remove(path);
     return report.failures();
