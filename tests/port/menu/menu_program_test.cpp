@@ -162,3 +162,17 @@ TEST_F(MenuProgram, AGamepadOpensMovesThroughAndClosesTheMenu) {
 }
 
 }  // namespace
+
+namespace {
+
+// The script's capture takes the next key as the menu key, and the change is saved.
+TEST_F(MenuProgram, ACapturedKeyBecomesTheMenuKey) {
+    ProgramOptions options;
+    options.ready = [&](const ProgramResult& so_far) { return has(so_far.out, "[menu] closed\n"); };
+    ProgramResult r = run({"--menu-script", "10:open,20:capture=menu:pad,30:key=F5,60:close"}, options);
+    ASSERT_TRUE(r.ready) << r.out << r.err;
+    EXPECT_TRUE(has(r.out, "[menu] Menu key: F5\n")) << r.out;
+    EXPECT_TRUE(has(test_support::read_text_file(settings_file()), "menu.toggle_key = F5"));
+}
+
+}  // namespace
