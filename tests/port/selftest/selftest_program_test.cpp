@@ -26,7 +26,7 @@ using test_support::SelftestReport;
 const std::vector<std::string> kGroups = {
     "dvd_queue", "effect_runner", "gxstate_layout", "tpl_asset", "models", "joints", "files",      "thp",   "tables",
     "lights",    "game_div",      "battle_bits",    "mods",      "layout", "disc",   "card",       "depth_copy", "audio",
-    "manifest",
+    "mouse",     "settings_keys", "manifest",
 };
 
 class SelftestProgram : public test_support::ProgramTest {
