@@ -351,6 +351,14 @@ void menu_page_help() {
                           "Institute (SIL Open Font License 1.1) with icons from Lucide (ISC licence).");
 }
 
+void menu_page_versus_view() {
+    menu_spacer();
+    menu_section_heading("View");
+    menu_setting_toggle("versus.bottom_side");
+    menu_setting_choice("versus.mirror");
+    menu_setting_toggle("versus.free_camera");
+}
+
 void menu_draw_page(int32_t tab) {
     switch (tab) {
         case kTabGraphics: menu_page_graphics(); break;
@@ -359,10 +367,7 @@ void menu_draw_page(int32_t tab) {
         case kTabEnhancements: menu_page_enhancements(); break;
         case kTabCheats: menu_page_cheats(); break;
         case kTabMods: menu_page_mods(); break;
-        case kTabVersus:
-            menu_section_heading(menu_tab_info(tab).title);
-            menu_text_muted("%s", "This page is not in this build yet.");
-            break;
+        case kTabVersus: menu_page_versus_view(); break;
         case kTabDeveloper: menu_developer_page(); break;
         default: menu_page_help(); break;
     }

@@ -15,6 +15,8 @@ void menu_page_help();
 void menu_page_controls();
 void menu_page_cheats();
 void menu_page_mods();
+// The View card of the Versus page: how a guest sees the battle and the free camera.
+void menu_page_versus_view();
 void menu_reset_keys(const char* const* keys, size_t count);
 const char* menu_backend_name();
 void menu_spacer();

@@ -122,9 +122,13 @@ const char* const kExplanations[][2] = {
     {"versus.upnp", "Asks the router to open the versus port, so that others can reach this computer."},
     {"versus.port", "The network port on which this computer waits for a versus opponent."},
     {"versus.replays_kept", "How many versus replays are kept; the oldest go first."},
-    {"versus.bottom_side", "Shows your side at the bottom of the arena in versus games."},
-    {"versus.mirror", "Mirrors the arena so that your side is always on the same side of the screen."},
-    {"versus.free_camera", "Lets you move the camera freely in versus games and replays."},
+    {"versus.bottom_side", "As the guest, shows your own side at the bottom of the battle screen, as the host sees "
+                           "theirs. Only the view changes: the battle is the same for both players."},
+    {"versus.mirror", "As the guest, shows the battle from your own end of the arena, with left and right swapped to "
+                      "match. Only the view changes: the battle is the same for both players."},
+    {"versus.free_camera", "Hold Z (Tab) and move the C-stick (I J K L) to look around the battle, L and R (Q and E) "
+                           "to zoom. The view goes back to the game's when you let go of Z; in a replay it stays until "
+                           "you tap Z. Only your own screen moves."},
 };
 
 void format_number(const char* format, float value, bool integer, char* out, size_t size) {
