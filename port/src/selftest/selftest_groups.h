@@ -25,3 +25,4 @@ int selftest_depth_copy();
 int selftest_audio();
 int selftest_mouse();
 int selftest_settings_keys();
+int selftest_fast_forward();

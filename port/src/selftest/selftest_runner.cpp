@@ -38,6 +38,7 @@ constexpr SelftestEntry kEntries[] = {
     {"audio", nullptr, selftest_audio},
     {"mouse", nullptr, selftest_mouse},
     {"settings_keys", nullptr, selftest_settings_keys},
+    {"fast_forward", nullptr, selftest_fast_forward},
     {"manifest", nullptr, selftest_manifest},
 };
 

@@ -16,7 +16,7 @@ TEST_F(MouseSelftest, EveryCheckPasses) {
     test_support::ProgramOptions options;
     options.env_set["PORT_SELFTEST_SKIP"] =
         "dvd_queue,effect_runner,gxstate_layout,tpl_asset,models,joints,files,thp,tables,lights,game_div,"
-        "battle_bits,layout,disc,card,depth_copy,audio,settings_keys,manifest";
+        "battle_bits,layout,disc,card,depth_copy,audio,settings_keys,fast_forward,manifest";
     test_support::SelftestReport report = test_support::run_selftest(dir_.file("qz.iso"), data_dir(), options);
     const std::string& out = report.runs.back().out;
     ASSERT_TRUE(report.groups.count("mouse")) << out;
