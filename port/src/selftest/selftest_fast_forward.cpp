@@ -2,6 +2,8 @@
 // starts and stops it (the key, focus loss, a paused window, text fields, captures)
 // and rebinding its key.
 #include <SDL3/SDL_events.h>
+#include <SDL3/SDL_gamepad.h>
+#include <SDL3/SDL_joystick.h>
 #include <SDL3/SDL_keyboard.h>
 #include <SDL3/SDL_timer.h>
 
@@ -191,6 +193,62 @@ void rebind(SelftestReporter& r) {
     settings_reset("ff.key");
 }
 
+void poll_twice() {
+    platform_poll_events();
+    platform_poll_events();
+}
+
+void pad_button(SDL_Joystick* joystick, int button, bool down) {
+    SDL_SetJoystickVirtualButton(joystick, button, down);
+    platform_poll_events();
+}
+
+void gamepad(SelftestReporter& r) {
+    constexpr int kAxes = 6, kButtons = 26, kRightStick = SDL_GAMEPAD_BUTTON_RIGHT_STICK, kBack = SDL_GAMEPAD_BUTTON_BACK;
+    platform_set_background_input(true);
+    SDL_VirtualJoystickDesc desc;
+    SDL_INIT_INTERFACE(&desc);
+    desc.type = SDL_JOYSTICK_TYPE_GAMEPAD;
+    desc.naxes = kAxes;
+    desc.nbuttons = kButtons;
+    desc.name = "Port selftest gamepad (fast forward)";
+    SDL_JoystickID id = SDL_AttachVirtualJoystick(&desc);
+    SDL_Joystick* joystick = id ? SDL_OpenJoystick(id) : nullptr;
+    poll_twice();
+    if (!r.check(joystick != nullptr, "a virtual gamepad could be attached")) {
+        if (id) SDL_DetachVirtualJoystick(id);
+        platform_set_background_input(false);
+        return;
+    }
+    ff_reset();
+    menu_capture_start(menu::kCaptureFastForward, false);
+    pad_button(joystick, kRightStick, true);
+    pad_button(joystick, kRightStick, false);
+    menu_capture_poll();
+    r.check(!menu_capture_active() && std::strcmp(settings_get_string("ff.pad"), "rightstick") == 0,
+            "the rebind captures the gamepad button: ff.pad = rightstick");
+    settings_reset("ff.pad");
+    pad_button(joystick, kRightStick, true);
+    r.check(tick() == 0, "no gamepad button bound: holding the right stick click does nothing");
+    settings_set_string("ff.pad", "rightstick");
+    r.check(tick() == 1 && ff_is_active(), "ff.pad = rightstick: the held button starts fast forward");
+    pad_button(joystick, kRightStick, false);
+    r.check(tick() == 0 && !ff_is_active(), "released: off at the next tick");
+    pad_button(joystick, kBack, true);
+    r.check(tick() == 0, "another button does nothing");
+    pad_button(joystick, kBack, false);
+    settings_set_string("ff.pad", "nonsense");
+    pad_button(joystick, kRightStick, true);
+    r.check(tick() == 0, "an unknown button name binds nothing");
+    pad_button(joystick, kRightStick, false);
+    settings_reset("ff.pad");
+    SDL_CloseJoystick(joystick);
+    SDL_DetachVirtualJoystick(id);
+    poll_twice();
+    platform_set_background_input(false);
+    ff_reset();
+}
+
 }  // namespace
 
 int selftest_fast_forward() {
@@ -200,10 +258,11 @@ int selftest_fast_forward() {
     if (menu::menu_ready()) {
         keys(report);
         rebind(report);
+        gamepad(report);
     } else {
         report.note("the settings menu has not started (no window): the key and rebind checks need it");
     }
-    report.note("the virtual gamepad, pacing and frame generation sub-steps are not run here");
+    report.note("the pacing and frame generation sub-steps are not run here");
     ff_reset();
     return report.failures();
 }
