@@ -153,6 +153,20 @@ void trace_section() {
     }
 }
 
+void restart_section() {
+    menu_section_heading("Needs a restart");
+    menu_text_muted("%s", "Read once when the game starts; set them in the environment or on the command line.");
+    for (const platform::EnvSwitchInfo& row : platform::env_switch_table()) {
+        ImGui::Bullet();
+        ImGui::TextUnformatted(row.name);
+        menu_item_help(row.help);
+        const char* value = platform::env_switch(row.id);
+        std::string state = value ? std::string("(set: ") + value + ")" : std::string("(not set)");
+        menu_same_line_if_fits(state.c_str());
+        menu_text_muted("%s", state.c_str());
+    }
+}
+
 }  // namespace
 
 int32_t menu_frame_stats(MenuFrameStats* out) {
@@ -199,6 +213,7 @@ void menu_developer_page() {
     debug_menu_section();
     game_data_section();
     trace_section();
+    restart_section();
 }
 
 }  // namespace menu
