@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <unordered_map>
 
 #include "imgui_internal.h"
 #include "port/src/menu/menu_capture.h"
@@ -279,6 +280,40 @@ void page(const MenuLayout& layout, float top, float height) {
     ImGui::EndChild();
 }
 
+// A help text that wraps past four lines loses trailing sentences until it fits.
+std::string fit_help(const std::string& text, float width) {
+    ImFont* small = menu_font(kFontSmall);
+    float size = menu_font_size(kFontSmall), limit = kHelpLines * size + 1;
+    std::string fitted = text;
+    while (small->CalcTextSizeA(size, FLT_MAX, width, fitted.c_str()).y > limit) {
+        size_t cut = fitted.rfind(". ", fitted.size() - 2);
+        if (cut == std::string::npos) break;
+        fitted.resize(cut + 1);
+    }
+    return fitted;
+}
+
+// Line counts of help texts by text, for the footer's height; made again when the
+// width or the font size changes, and emptied when it grows large.
+int32_t help_line_count(const std::string& text, float width) {
+    static std::unordered_map<std::string, int32_t> cache;
+    static float cache_width = 0, cache_size = 0;
+    constexpr size_t kCacheLimit = 4096;
+    float size = menu_font_size(kFontSmall);
+    if (width != cache_width || size != cache_size || cache.size() > kCacheLimit) {
+        cache.clear();
+        cache_width = width;
+        cache_size = size;
+    }
+    auto found = cache.find(text);
+    if (found != cache.end()) return found->second;
+    std::string fitted = fit_help(menu_help_tidy(text.c_str()), width);
+    float height = menu_font(kFontSmall)->CalcTextSizeA(size, FLT_MAX, width, fitted.c_str()).y;
+    int32_t lines = std::clamp(static_cast<int32_t>(std::ceil(height / size - 0.01f)), 1, kHelpLines);
+    cache.emplace(text, lines);
+    return lines;
+}
+
 void footer(const MenuLayout& layout, float top, float height) {
     const MenuPalette& p = menu_palette();
     ImDrawList* list = ImGui::GetWindowDrawList();
@@ -287,7 +322,7 @@ void footer(const MenuLayout& layout, float top, float height) {
     float y = origin.y + top;
     list->AddLine(ImVec2(x, y), ImVec2(x + layout.content, y), menu_colour_u32(p.separator),
                   std::max(std::round(s()), 1.0f));
-    std::string help = menu_help_line_take();
+    std::string help = fit_help(menu_help_line_take(), layout.content);
     ImFont* small = menu_font(kFontSmall);
     float small_size = menu_font_size(kFontSmall);
     if (!help.empty()) {
@@ -454,10 +489,7 @@ void menu_window() {
     g_window.right_edge = x + layout.width;
     float small_line = menu_font(kFontSmall)->FontSize;
     int32_t help_lines = 1;
-    for (const std::string& text : menu_help_collected())
-        help_lines = std::max(help_lines, std::min(kHelpLines, static_cast<int32_t>(
-            std::ceil(menu_font(kFontSmall)->CalcTextSizeA(menu_font_size(kFontSmall), FLT_MAX, layout.content,
-                                                           text.c_str()).y / small_line))));
+    for (const std::string& text : menu_help_collected()) help_lines = std::max(help_lines, help_line_count(text, layout.content));
     float footer_height = small_line + help_lines * small_line + 12 * scale + 24 * scale;
     if (menu_search_index_due(SDL_GetTicksNS())) menu_search_index_rebuild(layout.content);
 

@@ -330,7 +330,7 @@ int selftest_settings_keys() {
         return 0;
     }
     char folder[kPathBytes];
-    char path[kPathBytes];
+    char path[kPathBytes + sizeof "/qvx_selftest_menu.ini"];
     std::snprintf(path, sizeof path, "%s/qvx_selftest_menu.ini", path_temp_folder(folder, sizeof folder) ? folder : ".");
     std::remove(path);
     char previous[kPathBytes];
