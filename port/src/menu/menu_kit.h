@@ -42,6 +42,9 @@ void menu_same_line_if_fits(const char* text);
 void menu_text_muted(const char* format, ...) IM_FMTARGS(1);
 void menu_text_warning(const char* format, ...) IM_FMTARGS(1);
 void menu_text_plain(const char* format, ...) IM_FMTARGS(1);
+// Typographic clean-up: doubled blanks go, "..." becomes an ellipsis and a hyphen
+// between two numbers an en dash ("3 - 2" gives "3–2").
+std::string menu_typeset(const char* text);
 // Display name of a stored key name ("," is Comma, "none" is None).
 void menu_key_display_name(const char* key, char* out, size_t size);
 std::string menu_path_display(const char* path);

@@ -6,6 +6,7 @@
 #include <SDL3/SDL_keyboard.h>
 #include <SDL3/SDL_timer.h>
 
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -253,8 +254,16 @@ bool parse_item(const std::string& item, char* message, size_t size) {
     } else if (op == "cheat") {
         if (cheat_command(arg.c_str(), 0, message, size) != 0) return false;
         g_items.push_back(make_item(frame, MenuScriptOp::Cheat, 0, 0, arg));
-    } else if (op == "vscheck") g_items.push_back(make_item(frame, MenuScriptOp::VsCheck, 0, 0, arg));
-    else if (op == "debugmenu") {
+    } else if (op == "vscheck") {
+        constexpr int kLastVariant = 10;
+        bool number = !arg.empty() && std::isdigit(static_cast<unsigned char>(arg[0])) &&
+                      arg.find_first_not_of("0123456789") == std::string::npos && std::atoi(arg.c_str()) <= kLastVariant;
+        if (!number) {
+            std::snprintf(message, size, "menu script: vscheck=<0..%d>, not '%s'", kLastVariant, arg.c_str());
+            return false;
+        }
+        g_items.push_back(make_item(frame, MenuScriptOp::VsCheck, 0, 0, arg));
+    } else if (op == "debugmenu") {
         static const char* const kModes[] = {"open", "leave", "raw", "rawleave"};
         int mode = index_of(kModes, 4, arg);
         if (mode < 0) {

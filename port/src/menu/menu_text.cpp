@@ -59,7 +59,35 @@ void resolve_plurals(std::string& t) {
     }
 }
 
+bool is_digit(char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; }
+
 }  // namespace
+
+std::string menu_typeset(const char* text) {
+    std::string in = text ? text : "", out;
+    for (size_t i = 0; i < in.size(); ++i) {
+        char c = in[i];
+        if (c == ' ' && !out.empty() && out.back() == ' ') continue;
+        if (in.compare(i, 3, "...") == 0) {
+            out += "\xE2\x80\xA6";
+            i += 2;
+            continue;
+        }
+        if (c == '-') {
+            size_t before = out.find_last_not_of(' ');
+            size_t after = in.find_first_not_of(' ', i + 1);
+            if (before != std::string::npos && is_digit(out[before]) && after != std::string::npos &&
+                is_digit(in[after])) {
+                out.resize(before + 1);
+                out += "\xE2\x80\x93";
+                i = after - 1;
+                continue;
+            }
+        }
+        out += c;
+    }
+    return out;
+}
 
 std::string menu_help_tidy(const char* text) {
     std::string t = text ? text : "";

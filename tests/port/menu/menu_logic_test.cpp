@@ -41,6 +41,12 @@ TEST(MenuHelpText, TidiesReferencesPluralsAndMarkers) {
     for (const auto& c : cases) EXPECT_EQ(menu_help_tidy(c.in), c.out) << c.in;
 }
 
+TEST(MenuTypeset, DashesEllipsesAndBlanks) {
+    EXPECT_EQ(menu_typeset("Wins 3 - 2..."), "Wins 3\xE2\x80\x93" "2\xE2\x80\xA6");
+    EXPECT_EQ(menu_typeset("1 - 3"), "1\xE2\x80\x93" "3");
+    EXPECT_EQ(menu_typeset("a  b - c"), "a b - c");
+}
+
 class MenuRows : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -224,6 +230,10 @@ TEST(MenuScript, CaptureSlotsIncludeTheMenuAndFastForwardKeys) {
     EXPECT_EQ(items[2].first_number, 12);
     EXPECT_EQ(menu_script_parse("1:capture=nowhere:kb", message, sizeof message), -1);
     EXPECT_STREQ(message, "menu script: unknown slot 'nowhere'");
+    for (const char* bad : {"1:vscheck=11", "1:vscheck=x", "1:vscheck="})
+        EXPECT_EQ(menu_script_parse(bad, message, sizeof message), -1) << bad;
+    EXPECT_EQ(std::string(message), "menu script: vscheck=<0..10>, not ''");
+    EXPECT_EQ(menu_script_parse("1:vscheck=10", message, sizeof message), 0) << message;
     menu_script_parse("", message, sizeof message);
 }
 
