@@ -1,6 +1,7 @@
 #include "port/src/input/mouse_play.h"
 
 #include <SDL3/SDL_events.h>
+#include <SDL3/SDL_stdinc.h>
 #include <SDL3/SDL_timer.h>
 #include <SDL3/SDL_video.h>
 
@@ -8,7 +9,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <strings.h>
 
 #include "platform/core/platform.h"
 #include "platform/core/trace_channels.h"
@@ -95,7 +95,7 @@ void read_settings() {
         for (int b = 0; b < kMouseButtons; ++b) {
             char name[8];
             std::snprintf(name, sizeof name, "Mouse%d", b + 1);
-            if (text && strcasecmp(text, name) == 0) g_mouse.bound[b] = 1;
+            if (text && SDL_strcasecmp(text, name) == 0) g_mouse.bound[b] = 1;
         }
     }
     MouseSettings& s = g_mouse.settings;
@@ -130,8 +130,8 @@ int on_event(const in::Event* event, void*) {
         return 0;
     }
     if (g_mouse.injected_only && !event->source.injected) return 0;
-    ++g_mouse.events;
     if (auto* w = std::get_if<in::WheelEvent>(&event->payload)) {
+        ++g_mouse.events;
         // The router's vertical amount is positive toward the user; notches here count away from them.
         float notches = -w->dy;
         g_mouse.wheel += notches;
@@ -141,6 +141,8 @@ int on_event(const in::Event* event, void*) {
     }
     const auto* p = std::get_if<in::PointerEvent>(&event->payload);
     if (!p) return 0;
+    // Only pointer and wheel input counts (a new source announces itself with a device event).
+    ++g_mouse.events;
     if (p->phase == in::Motion) {
         move_to(p->x, p->y);
         if (g_mouse.buttons[kMiddle].held) {

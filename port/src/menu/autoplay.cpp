@@ -2,6 +2,7 @@
 
 #include <SDL3/SDL_events.h>
 #include <SDL3/SDL_keyboard.h>
+#include <SDL3/SDL_stdinc.h>
 #include <SDL3/SDL_timer.h>
 #include <zlib.h>
 
@@ -59,7 +60,7 @@ struct Controller {
 
 Controller g_auto;
 
-bool keyword(const char* line, const char* word) { return strncasecmp(line, word, std::strlen(word)) == 0; }
+bool keyword(const char* line, const char* word) { return SDL_strncasecmp(line, word, std::strlen(word)) == 0; }
 
 // The argument with trailing blanks, CR and LF cut.
 std::string argument(const char* text) {
@@ -204,19 +205,19 @@ AutoplayPad autoplay_parse_pad(const char* text) {
         size_t eq = token.find('=');
         if (eq == std::string::npos) {
             for (const ButtonWord& b : kButtons)
-                if (strcasecmp(token.c_str(), b.name) == 0) pad.buttons |= b.bit;
+                if (SDL_strcasecmp(token.c_str(), b.name) == 0) pad.buttons |= b.bit;
             continue;
         }
         std::string name = token.substr(0, eq);
         int32_t value = static_cast<int32_t>(std::strtol(token.c_str() + eq + 1, nullptr, 10));
         int32_t stick = std::clamp(value, -kStickLimit, kStickLimit);
         int32_t trigger = std::clamp(value, 0, kTriggerLimit);
-        if (strcasecmp(name.c_str(), "LX") == 0) pad.stick_x = stick;
-        else if (strcasecmp(name.c_str(), "LY") == 0) pad.stick_y = stick;
-        else if (strcasecmp(name.c_str(), "CX") == 0) pad.cstick_x = stick;
-        else if (strcasecmp(name.c_str(), "CY") == 0) pad.cstick_y = stick;
-        else if (strcasecmp(name.c_str(), "TL") == 0) pad.trigger_l = trigger;
-        else if (strcasecmp(name.c_str(), "TR") == 0) pad.trigger_r = trigger;
+        if (SDL_strcasecmp(name.c_str(), "LX") == 0) pad.stick_x = stick;
+        else if (SDL_strcasecmp(name.c_str(), "LY") == 0) pad.stick_y = stick;
+        else if (SDL_strcasecmp(name.c_str(), "CX") == 0) pad.cstick_x = stick;
+        else if (SDL_strcasecmp(name.c_str(), "CY") == 0) pad.cstick_y = stick;
+        else if (SDL_strcasecmp(name.c_str(), "TL") == 0) pad.trigger_l = trigger;
+        else if (SDL_strcasecmp(name.c_str(), "TR") == 0) pad.trigger_r = trigger;
     }
     return pad;
 }
