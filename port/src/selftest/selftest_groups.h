@@ -28,3 +28,6 @@ int selftest_disc();
 int selftest_card();
 int selftest_depth_copy();
 int selftest_audio();
+int selftest_mouse();
+int selftest_settings_keys();
+int selftest_fast_forward();

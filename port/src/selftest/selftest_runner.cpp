@@ -41,6 +41,9 @@ constexpr SelftestEntry kEntries[] = {
     {"card", nullptr, selftest_card},
     {"depth_copy", nullptr, selftest_depth_copy},
     {"audio", nullptr, selftest_audio},
+    {"mouse", nullptr, selftest_mouse},
+    {"settings_keys", nullptr, selftest_settings_keys},
+    {"fast_forward", nullptr, selftest_fast_forward},
     {"manifest", nullptr, selftest_manifest},
 };
 

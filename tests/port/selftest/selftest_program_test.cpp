@@ -26,7 +26,8 @@ using test_support::SelftestReport;
 const std::vector<std::string> kGroups = {
     "dvd_queue", "effect_runner", "gxstate_layout", "tpl_asset", "models",     "joints", "files", "thp",
     "tables",    "lights",        "game_div",       "battle_bits", "mods",     "moddata", "doldata", "layout",
-    "framegen",  "flight",        "crash",          "disc",        "card",     "depth_copy", "audio", "manifest",
+    "framegen",  "flight",        "crash",          "disc",        "card",     "depth_copy", "audio", "mouse",
+    "settings_keys", "fast_forward", "manifest",
 };
 
 class SelftestProgram : public test_support::ProgramTest {
