@@ -3,6 +3,8 @@
 #include <array>
 #include <cstdio>
 
+#include "port/core/src/game/effect/effect_built_modules.h"
+
 namespace {
 
 // The special attacks' module numbers, ascending.
@@ -53,11 +55,33 @@ constexpr EffectModuleDef row(uint32_t kind, uint32_t number) {
     return d;
 }
 
+// The modules whose own code is built, by kind and number.
+struct BuiltModule {
+    uint32_t kind, number;
+    EffectProlog prolog;
+    EffectEpilog epilog;
+    EffectMain main;
+    const uint32_t* work_size;
+};
+constexpr BuiltModule kBuilt[] = {
+    {kEffectKindBasic, 0, b000_prolog, b000_epilog, b000_main, &b000_work_size},
+    {kEffectKindBasic, 2, b002_prolog, b002_epilog, b002_main, &b002_work_size},
+};
+
 constexpr std::array<EffectModuleDef, kEffectModuleRows> build_table() {
     std::array<EffectModuleDef, kEffectModuleRows> t{};
     uint32_t i = 0;
     for (uint32_t n = 0; n < kEffectBasicRows; ++n) t[i++] = row(kEffectKindBasic, n);
     for (uint32_t n : kSpecialNumbers) t[i++] = row(kEffectKindSpecial, n);
+    for (const BuiltModule& m : kBuilt) {
+        for (EffectModuleDef& d : t) {
+            if (d.kind != m.kind || d.number != m.number) continue;
+            d.prolog = m.prolog;
+            d.epilog = m.epilog;
+            d.main = m.main;
+            d.work_size = m.work_size;
+        }
+    }
     return t;
 }
 

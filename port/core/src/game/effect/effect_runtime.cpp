@@ -2,7 +2,6 @@
 
 #include "game/sbl/mtx.h"
 #include "port/core/src/game/effect/effect_camera_moves.h"
-#include "port/core/src/game/effect/effect_fx_host.h"
 #include "port/core/src/game/model/model_objects.h"
 #include "port/core/src/game/model/model_slots.h"
 #include "port/core/src/game/state/game_state.h"
@@ -59,7 +58,6 @@ void effect_runtime_init() {
     g_state = EffectCameraState{};
     effect_camera_moves_stop();
     effect_camera_set_effect_view_source(effect_view);
-    fx_host_install(&effect_fx_host());
 }
 
 int effect_camera_push(const Vec* eye, const Vec* interest, const uint16_t scissor[4], const int16_t viewport[4]) {

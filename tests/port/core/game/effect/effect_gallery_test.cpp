@@ -1,6 +1,6 @@
 // The effect gallery: its list, its waits, its reports and its screenshots,
 // driven frame by frame as the frame loop drives it, with the runner ticking
-// the modules (each runs the runner's test module).
+// the modules (rows without their own code run the runner's test module).
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -104,17 +104,17 @@ TEST_F(EffectGallery, NothingStartsPastTheListOrWithoutTheFolder) {
 
 TEST_F(EffectGallery, LeavingTheBattleForgetsTheRunningModuleOnce) {
     setenv("PORT_FX_GALLERY", "out", 1);
-    setenv("PORT_FX_GALLERY_MODS", "b002,b003", 1);
+    setenv("PORT_FX_GALLERY_MODS", "b102,b103", 1);
     setenv("PORT_FX_GALLERY_AFTER", "5", 1);
     setenv("PORT_FX_GALLERY_SHOTS", "x", 1);
     run(0, 10, kBattle);
     testing::internal::CaptureStdout();
     run(11, 13, kMap);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "[fxgallery] b002: the battle ended while it ran\n");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "[fxgallery] b102: the battle ended while it ran\n");
     effect_module_end_matching(kEffectAny, kEffectAny);  // the scene change ends every slot
     testing::internal::CaptureStdout();
     run(14, 19, kBattle);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "[fxgallery] b003: started in slot 3 at frame 19\n")
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "[fxgallery] b103: started in slot 3 at frame 19\n")
         << "a new battle continues with the next module after its own wait";
 }
 

@@ -1,0 +1,15 @@
+#pragma once
+// The battle effect modules whose own code is built: each one's entry points
+// and work-size word, which the module table puts in its row.
+#include <cstdint>
+
+#define EFFECT_MODULE_DECLARE(id)          \
+    void id##_prolog();                    \
+    void id##_epilog();                    \
+    int32_t id##_main(void* work, int32_t command); \
+    extern const uint32_t id##_work_size;
+
+EFFECT_MODULE_DECLARE(b000)
+EFFECT_MODULE_DECLARE(b002)
+
+#undef EFFECT_MODULE_DECLARE
