@@ -105,6 +105,10 @@ const EffectModuleDef* effect_module_find(int32_t kind, int32_t number) {
     return nullptr;
 }
 
+int effect_module_runs_own_code(const EffectModuleDef* module) {
+    return module != nullptr && module->main != test_main && module->main != effect_stub_main ? 1 : 0;
+}
+
 int32_t effect_stub_main(void*, int32_t) { return kEffectAnswerFinished; }
 
 const EffectModuleDef* effect_stub_module() { return &kStub; }
