@@ -249,9 +249,7 @@ void draw_square(const EffectWorkHeader* h, GfxQuadTex* q, const Vec& at, float 
                  int32_t blend, FxRgba colour) {
     float depth = 0.0f;
     const Vec c = to_camera(h->view, at, &depth);
-    const float s = fx_sin16(turn) * size, t = fx_cos16(turn) * size;
-    const float dx[4] = {s, -t, -s, t}, dy[4] = {t, s, -t, -s};
-    for (int i = 0; i < 4; ++i) q->corners[i].x = c.x + dx[i], q->corners[i].y = c.y + dy[i], q->corners[i].z = c.z;
+    fx_sprite_corners(q, c, size, turn);
     std::memcpy(&q->colour, &colour, sizeof colour);
     prim_set_blend(q, blend);
     queue(q, fx_bucket(depth, size));

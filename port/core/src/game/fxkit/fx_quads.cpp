@@ -118,6 +118,16 @@ void fx_ribbon_quads(Vec quads[16], const Vec& p, const Vec& q, float depth[2], 
     if (depth[1] > depth[0]) depth[0] = depth[1];
 }
 
+void fx_sprite_corners(GfxQuadTex* q, const Vec& c, float h, int64_t turn) {
+    const float s = fx_sin16(turn) * h, k = fx_cos16(turn) * h;
+    const float dx[4] = {s, -k, -s, k}, dy[4] = {k, s, -k, -s};
+    for (int i = 0; i < 4; ++i) {
+        q->corners[i].x = c.x + dx[i];
+        q->corners[i].y = c.y + dy[i];
+        q->corners[i].z = c.z;
+    }
+}
+
 void fx_copy_quad_preset(FxQuadTexColours* q, int32_t blend) {
     q->head.tag &= ~kPrimCopyFirst;
     prim_set_copy_tex(q, kFxScreenCopyTarget, 0);

@@ -65,6 +65,10 @@ void fx_beam_quad(Vec quad[4], const Vec& a, const Vec& b, float depth[2], float
 // depth[0] becomes the larger of the pair.
 void fx_ribbon_quads(Vec quads[16], const Vec& p, const Vec& q, float depth[2], float wp, float wq,
                      float fringe);
+// A camera-facing square about the camera-space point `centre`, turned by the
+// 16-bit angle `turn`, whose half-diagonal is `half_diagonal`: its corners.
+void fx_sprite_corners(GfxQuadTex* q, const Vec& centre, float half_diagonal, int64_t turn);
+
 // Makes a prepared textured colour quad show copy target 3, standard coordinates.
 void fx_copy_quad_preset(FxQuadTexColours* q, int32_t blend);
 // The quad's positions and the coordinates that look up the screen copy where

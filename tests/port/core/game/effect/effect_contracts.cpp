@@ -4,6 +4,11 @@ namespace test_support {
 namespace {
 
 const std::vector<std::string> kLight3Epilog = {"unuse 3", "clear 3"};
+const std::vector<std::string> kLights34Epilog = {"unuse 3", "clear 3", "unuse 4", "clear 4"};
+// Stream 46, 18, 40; impact 41, 7, 38.
+const std::vector<int32_t> kStreamTextures = {46, 18, 40, 41, 7, 38};
+// 128 blobs, 48 motes and 24 mote glows; 100 puffs, 40 puff glows, 144 ring and 96 streak quads.
+constexpr uint32_t kStreamQuads = 580;
 
 }  // namespace
 
@@ -38,6 +43,31 @@ const std::vector<FxContract>& effect_contracts() {
             // Three beams of 48 glow, 32 ribbon, 128 core, 64 near ray and 24 flash ring
             // quads, 64 far rays on beam 2; the burst as b000's.
             .max_quads = 1716,
+        },
+        {
+            .module = "b004",
+            .start_result = 0,
+            // Hits while a blob is in the last quarter of its run; both parts end by tick 120.
+            .results = {{0, 63}, {3, 35}, {0, 22}, {5, 1}},
+            .epilog = kLights34Epilog,
+            .textures = kStreamTextures,
+            .binds = {"owner 0 21", "target 0 1"},
+            .rand_per_start = 0,
+            .rand_per_tick = 0,
+            .light_ticks = 121,
+            .max_quads = kStreamQuads,
+        },
+        {
+            .module = "b005",
+            .start_result = 0,
+            .results = {{0, 59}, {3, 88}, {0, 12}, {5, 1}},
+            .epilog = kLights34Epilog,
+            .textures = kStreamTextures,
+            .binds = {"owner 0 67", "target 0 1"},
+            .rand_per_start = 0,
+            .rand_per_tick = 0,
+            .light_ticks = 145,  // its stream starts at tick 15
+            .max_quads = kStreamQuads,
         },
     };
     return rows;
