@@ -65,7 +65,9 @@ struct BuiltModule {
 };
 constexpr BuiltModule kBuilt[] = {
     {kEffectKindBasic, 0, b000_prolog, b000_epilog, b000_main, &b000_work_size},
+    {kEffectKindBasic, 1, b001_prolog, b001_epilog, b001_main, &b001_work_size},
     {kEffectKindBasic, 2, b002_prolog, b002_epilog, b002_main, &b002_work_size},
+    {kEffectKindBasic, 3, b003_prolog, b003_epilog, b003_main, &b003_work_size},
     {kEffectKindBasic, 4, b004_prolog, b004_epilog, b004_main, &b004_work_size},
     {kEffectKindBasic, 5, b005_prolog, b005_epilog, b005_main, &b005_work_size},
 };

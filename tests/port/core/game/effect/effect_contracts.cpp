@@ -30,6 +30,20 @@ const std::vector<FxContract>& effect_contracts() {
             .max_quads = 1124,
         },
         {
+            .module = "b001",
+            .start_result = 0,
+            // Hits in ticks 89 to 120; the burst's elements finish their cycles by tick 152.
+            .results = {{0, 89}, {3, 32}, {0, 31}, {5, 1}},
+            .epilog = kLight3Epilog,
+            .textures = {5, 41, 1, 22, 45, 18, 45, 40},
+            .binds = {"owner 0 76", "target 0 1"},
+            .rand_per_start = 0,
+            .rand_per_tick = 0,
+            .light_ticks = 103,  // the volley lights from tick 50
+            // 256 gathering, 2 x 16 x 24 disc, 384 spark, 128 streak and 192 glow quads.
+            .max_quads = 1728,
+        },
+        {
             .module = "b002",
             .start_result = 0,
             // Hits from the tick at frame 56 to the one at frame 174; the 201st tick passes the cap of 200.
@@ -43,6 +57,18 @@ const std::vector<FxContract>& effect_contracts() {
             // Three beams of 48 glow, 32 ribbon, 128 core, 64 near ray and 24 flash ring
             // quads, 64 far rays on beam 2; the burst as b000's.
             .max_quads = 1716,
+        },
+        {
+            .module = "b003",
+            .start_result = 0,
+            .results = {{0, 101}, {3, 100}, {0, 31}, {5, 1}},
+            .epilog = kLight3Epilog,
+            .textures = {5, 41, 1, 22, 45, 18, 45, 40},
+            .binds = {"owner 0 56", "owner 1 57", "owner 2 58", "target 0 1"},
+            .rand_per_start = 0,
+            .rand_per_tick = 0,
+            .light_ticks = 183,
+            .max_quads = 2112,  // three shots' discs
         },
         {
             .module = "b004",
