@@ -70,6 +70,7 @@ constexpr BuiltModule kBuilt[] = {
     {kEffectKindBasic, 3, b003_prolog, b003_epilog, b003_main, &b003_work_size},
     {kEffectKindBasic, 4, b004_prolog, b004_epilog, b004_main, &b004_work_size},
     {kEffectKindBasic, 5, b005_prolog, b005_epilog, b005_main, &b005_work_size},
+    {kEffectKindBasic, 8, b008_prolog, b008_epilog, b008_main, &b008_work_size},
 };
 
 constexpr std::array<EffectModuleDef, kEffectModuleRows> build_table() {

@@ -17,6 +17,11 @@
 // - Missing textures: a zero handle is kept in the part record; the modules
 //   whose start must fail say so through the answer of the taking. A quad whose
 //   texture resolves to none is not queued, and is counted.
+// - Beam quads: one copy for every module; the screen angle is taken in double
+//   precision, and an end on the camera plane projects to the screen's centre
+//   rather than to infinity.
+// - Frame caps: each module names its rule (past, from or exactly on its cap,
+//   or none) and its hit answer (3, or 1 for the modules that answer 1).
 #include <cstdint>
 
 #include "port/core/src/game/fxkit/fx_host.h"

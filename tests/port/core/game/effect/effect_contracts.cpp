@@ -95,6 +95,20 @@ const std::vector<FxContract>& effect_contracts() {
             .light_ticks = 145,  // its stream starts at tick 15
             .max_quads = kStreamQuads,
         },
+        {
+            .module = "b008",
+            .start_result = 0,
+            // Lands on the ticks with frame 81 to 140 and ends on the tick with frame 160.
+            .results = {{0, 81}, {3, 60}, {0, 19}, {5, 1}},
+            .epilog = kLight3Epilog,
+            .textures = {1, 37, 36, 23},
+            .binds = {"owner 0 95", "owner 1 95", "owner 2 1", "target 0 1"},
+            .rand_per_start = 0,
+            .rand_per_tick = 0,
+            .light_ticks = 161,
+            // 2 x 64 x 6 strand, 32 x 8 ribbon, 2 x 24 twin-ring, 16 x 24 disc, 64 burst and 32 ring quads.
+            .max_quads = 1552,
+        },
     };
     return rows;
 }
