@@ -71,6 +71,10 @@ constexpr BuiltModule kBuilt[] = {
     {kEffectKindBasic, 4, b004_prolog, b004_epilog, b004_main, &b004_work_size},
     {kEffectKindBasic, 5, b005_prolog, b005_epilog, b005_main, &b005_work_size},
     {kEffectKindBasic, 8, b008_prolog, b008_epilog, b008_main, &b008_work_size},
+    {kEffectKindBasic, 18, b018_prolog, b018_epilog, b018_main, &b018_work_size},
+    {kEffectKindBasic, 20, b020_prolog, b020_epilog, b020_main, &b020_work_size},
+    {kEffectKindBasic, 21, b021_prolog, b021_epilog, b021_main, &b021_work_size},
+    {kEffectKindBasic, 24, b024_prolog, b024_epilog, b024_main, &b024_work_size},
 };
 
 constexpr std::array<EffectModuleDef, kEffectModuleRows> build_table() {

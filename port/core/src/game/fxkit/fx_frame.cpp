@@ -20,10 +20,11 @@ void bind(MonsterMask mask, int32_t point, int32_t joint) {
     host.trace_point_bind(point, joint, bound != 0);
 }
 
-void read_point(MonsterMask mask, int32_t point, Vec* out) {
+int read_point(MonsterMask mask, int32_t point, Vec* out) {
     const FxHost& host = fx_host();
     const int found = host.point_position(mask, point, out);
     host.trace_point_miss(point, found != 0);
+    return found != 0 ? 1 : 0;
 }
 
 }  // namespace
@@ -41,16 +42,18 @@ void fx_frame_bind(const int32_t* owner_joints, int32_t count) {
     bind(targets, 0, kFxTargetJoint);
 }
 
-void fx_frame_owner_point(int32_t point, Vec* out) { read_point(fx_host().owner_mask(), point, out); }
+int fx_frame_owner_point(int32_t point, Vec* out) { return read_point(fx_host().owner_mask(), point, out); }
 
-void fx_frame_tick_begin(EffectWorkHeader* h, float actor_raise_y) {
+void fx_frame_tick_camera(EffectWorkHeader* h) {
     const FxHost& host = fx_host();
     h->hit = 0;
     host.camera_view_mtx(h->view);
     host.camera_rotation_mtx(h->facing);
-    read_point(host.owner_mask(), 0, &h->actor_point);
-    h->actor_point.y += actor_raise_y;
-    read_point(host.target_mask(), 0, &h->target_point);
+}
+
+void fx_frame_target_point(EffectWorkHeader* h) { read_point(fx_host().target_mask(), 0, &h->target_point); }
+
+void fx_frame_aim(EffectWorkHeader* h) {
     vec_sub(&h->target_point, &h->actor_point, &h->direction);
     if (h->frame == 0) {
         h->actor_point0 = h->actor_point;
@@ -59,6 +62,14 @@ void fx_frame_tick_begin(EffectWorkHeader* h, float actor_raise_y) {
     }
     const float share = static_cast<float>(h->progress) * kProgressScale;
     h->progress_offset = {h->direction.x * share, h->direction.y * share, h->direction.z * share};
+}
+
+void fx_frame_tick_begin(EffectWorkHeader* h, float actor_raise_y) {
+    fx_frame_tick_camera(h);
+    fx_frame_owner_point(0, &h->actor_point);
+    h->actor_point.y += actor_raise_y;
+    fx_frame_target_point(h);
+    fx_frame_aim(h);
 }
 
 int32_t fx_frame_tick_end(EffectWorkHeader* h, const FxEnding& ending) {

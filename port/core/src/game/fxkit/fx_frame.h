@@ -56,8 +56,14 @@ void fx_frame_bind(const int32_t* owner_joints, int32_t count);
 // (the actor's raised by `actor_raise_y`), the aim, its frame-0 copies and the
 // progress offset.
 void fx_frame_tick_begin(EffectWorkHeader* header, float actor_raise_y = 0.0f);
-// Reads an owner point into `out` (kept when not found), tracing a miss.
-void fx_frame_owner_point(int32_t point, Vec* out);
+// The same in three steps, for modules that place the actor their own way:
+// hit cleared and the camera's matrices; the target's point; the aim with its
+// frame-0 copies and the progress offset.
+void fx_frame_tick_camera(EffectWorkHeader* header);
+void fx_frame_target_point(EffectWorkHeader* header);
+void fx_frame_aim(EffectWorkHeader* header);
+// Reads an owner point into `out` (kept when not found), tracing a miss; 1 when found.
+int fx_frame_owner_point(int32_t point, Vec* out);
 // The tick's last steps: frame raised, then the answer.
 int32_t fx_frame_tick_end(EffectWorkHeader* header, const FxEnding& ending);
 

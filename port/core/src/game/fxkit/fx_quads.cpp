@@ -72,7 +72,10 @@ int fx_quad_tex_prepare(GfxQuadTex* q, uint32_t slot, const void* texture, int32
     return finish(q, texture, blend);
 }
 
-void fx_beam_quad(Vec quad[4], const Vec& a, const Vec& b, float depth[2], float wa, float wb) {
+namespace {
+
+// The unit perpendicular of the line a to b as it lies on the screen.
+void screen_normal(const Vec& a, const Vec& b, float* c, float* n) {
     float ax, ay, bx, by;
     screen_place(a, &ax, &ay);
     screen_place(b, &bx, &by);
@@ -85,13 +88,34 @@ void fx_beam_quad(Vec quad[4], const Vec& a, const Vec& b, float depth[2], float
         t = std::atan2(static_cast<double>(dx), static_cast<double>(dy));
     }
     const int32_t g = fx_trunc(static_cast<float>(t) * 32768.0f / kPiF);
-    const float c = fx_cos16(g);
-    const float n = fx_sin16(static_cast<int64_t>(g) + 0x8000);
+    *c = fx_cos16(g);
+    *n = fx_sin16(static_cast<int64_t>(g) + 0x8000);
+}
+
+}  // namespace
+
+void fx_beam_quad(Vec quad[4], const Vec& a, const Vec& b, float depth[2], float wa, float wb) {
+    float c, n;
+    screen_normal(a, b, &c, &n);
     quad[0] = {a.x + wa * c * 0.5f, a.y + wa * n * 0.5f, a.z};
     quad[1] = {a.x - wa * c * 0.5f, a.y - wa * n * 0.5f, a.z};
     quad[2] = {b.x - wb * c * 0.5f, b.y - wb * n * 0.5f, b.z};
     quad[3] = {b.x + wb * c * 0.5f, b.y + wb * n * 0.5f, b.z};
     if (depth[0] > depth[1]) depth[0] = depth[1];
+}
+
+void fx_glow_band_quads(Vec out[16], const Vec& a, const Vec& b, float depth[2], float wa, float wb, float k) {
+    float c, n;
+    screen_normal(a, b, &c, &n);
+    const auto at = [&](const Vec& p, float t) { return Vec{p.x + t * c, p.y + t * n, p.z}; };
+    const Vec corners[16] = {
+        at(a, wa),      a,          b,          at(b, wb),
+        at(a, -wa),     a,          b,          at(b, -wb),
+        at(a, k * wa),  at(a, wa),  at(b, wb),  at(b, k * wb),
+        at(a, -k * wa), at(a, -wa), at(b, -wb), at(b, -k * wb),
+    };
+    for (int i = 0; i < 16; ++i) out[i] = corners[i];
+    if (depth[1] > depth[0]) depth[0] = depth[1];
 }
 
 void fx_ribbon_quads(Vec quads[16], const Vec& p, const Vec& q, float depth[2], float wp, float wq,

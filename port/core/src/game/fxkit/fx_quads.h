@@ -69,6 +69,11 @@ void fx_ribbon_quads(Vec quads[16], const Vec& p, const Vec& q, float depth[2], 
 // 16-bit angle `turn`, whose half-diagonal is `half_diagonal`: its corners.
 void fx_sprite_corners(GfxQuadTex* q, const Vec& centre, float half_diagonal, int64_t turn);
 
+// The four quads of a glowing band along the camera-space line a to b: two
+// inner bands out to `wa` and `wb` on either side, two outer ones on to `k`
+// times those; depth[0] becomes the larger of the pair.
+void fx_glow_band_quads(Vec out[16], const Vec& a, const Vec& b, float depth[2], float wa, float wb, float k);
+
 // Makes a prepared textured colour quad show copy target 3, standard coordinates.
 void fx_copy_quad_preset(FxQuadTexColours* q, int32_t blend);
 // The quad's positions and the coordinates that look up the screen copy where

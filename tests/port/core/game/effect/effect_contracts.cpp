@@ -9,6 +9,10 @@ const std::vector<std::string> kLights34Epilog = {"unuse 3", "clear 3", "unuse 4
 const std::vector<int32_t> kStreamTextures = {46, 18, 40, 41, 7, 38};
 // 128 blobs, 48 motes and 24 mote glows; 100 puffs, 40 puff glows, 144 ring and 96 streak quads.
 constexpr uint32_t kStreamQuads = 580;
+// Storm 49, 37, 2; streaks 38.
+const std::vector<int32_t> kStormTextures = {49, 37, 2, 38};
+// 1024 bolt, 384 halo, 512 disc, 512 spark, 24 flare, 64 starburst and 32 ring quads, 512 streak quads.
+constexpr uint32_t kStormQuads = 3064;
 
 }  // namespace
 
@@ -108,6 +112,58 @@ const std::vector<FxContract>& effect_contracts() {
             .light_ticks = 161,
             // 2 x 64 x 6 strand, 32 x 8 ribbon, 2 x 24 twin-ring, 16 x 24 disc, 64 burst and 32 ring quads.
             .max_quads = 1552,
+        },
+        {
+            .module = "b018",
+            .start_result = 0,
+            // Hits from frame 78 to 122; ends on frame 164.
+            .results = {{0, 78}, {3, 45}, {0, 41}, {5, 1}},
+            .epilog = kLight3Epilog,
+            .textures = kStormTextures,
+            .binds = {"owner 0 80", "owner 1 38", "target 0 1"},
+            .rand_per_start = 0,
+            .rand_per_tick = 0,
+            .light_ticks = 150,
+            .max_quads = kStormQuads,
+        },
+        {
+            .module = "b020",
+            .start_result = 0,
+            // Hits from frame 52 to 80; ends on frame 118.
+            .results = {{0, 52}, {3, 29}, {0, 37}, {5, 1}},
+            .epilog = kLight3Epilog,
+            .textures = kStormTextures,
+            .binds = {"owner 0 18", "target 0 1"},
+            .rand_per_start = 0,
+            .rand_per_tick = 0,
+            .light_ticks = 119,
+            .max_quads = kStormQuads,
+        },
+        {
+            .module = "b021",
+            .start_result = 0,
+            // Hits from frame 92 to 122; ends on frame 158.
+            .results = {{0, 92}, {3, 31}, {0, 35}, {5, 1}},
+            .epilog = kLight3Epilog,
+            .textures = kStormTextures,
+            .binds = {"owner 0 111", "target 0 1"},
+            .rand_per_start = 0,
+            .rand_per_tick = 0,
+            .light_ticks = 149,
+            .max_quads = kStormQuads,
+        },
+        {
+            .module = "b024",
+            .start_result = 0,
+            // Hits from frame 78 to 85; ends on frame 123.
+            .results = {{0, 78}, {3, 8}, {0, 37}, {5, 1}},
+            .epilog = kLight3Epilog,
+            .textures = kStormTextures,
+            .binds = {"owner 0 89", "target 0 1"},
+            .rand_per_start = 0,
+            .rand_per_tick = 0,
+            .light_ticks = 109,
+            .max_quads = kStormQuads,
         },
     };
     return rows;
