@@ -55,6 +55,35 @@ TEST(FxBeamQuad, KeepsTheNearerDepthAndSurvivesAPointOnTheEyePlane) {
     for (const Vec& v : quad) EXPECT_TRUE(std::isfinite(v.x) && std::isfinite(v.y)) << "z = 0 divides by nothing";
 }
 
+TEST(FxGlowBandQuads, BandsWidenAcrossTheLineAndKeepTheFartherDepth) {
+    struct Case {
+        const char* name;
+        Vec a, b;
+        Vec normal;  // the unit offset of the plus side on the screen
+    };
+    const Case cases[] = {
+        {"upright", {0, 10, -100}, {0, 0, -100}, {1, 0, 0}},
+        {"end-on", {5, 5, -100}, {5, 5, -100}, {0, -1, 0}},
+    };
+    for (const Case& c : cases) {
+        Vec out[16];
+        float depth[2] = {3, 5};
+        fx_glow_band_quads(out, c.a, c.b, depth, 2.0f, 4.0f, 3.0f);
+        EXPECT_EQ(depth[0], 5.0f) << c.name;
+        const Vec n = c.normal;
+        expect_vec(out[0], {c.a.x + 2 * n.x, c.a.y + 2 * n.y, c.a.z}, c.name);   // inner band, plus side
+        expect_vec(out[1], c.a, c.name);
+        expect_vec(out[7], {c.b.x - 4 * n.x, c.b.y - 4 * n.y, c.b.z}, c.name);   // inner band, minus side
+        expect_vec(out[8], {c.a.x + 6 * n.x, c.a.y + 6 * n.y, c.a.z}, c.name);   // outer band reaches k times
+        expect_vec(out[15], {c.b.x - 12 * n.x, c.b.y - 12 * n.y, c.b.z}, c.name);
+    }
+    float kept[2] = {5, 3};
+    Vec out[16];
+    fx_glow_band_quads(out, {0, 0, -10}, {1, 1, -10}, kept, 1, 1, 1);
+    EXPECT_EQ(kept[0], 5.0f);
+    expect_vec(out[8], out[9], "k = 1 makes the outer band degenerate");
+}
+
 TEST(FxQuadScreenUv, LooksUpTheCopyWhereTheCornersAppear) {
     FxQuadTexColours q{};
     const Vec corners[4] = {{0, 0, -100}, {320, 240, -633}, {-320, -240, -633}, {1000, 0, -633}};
