@@ -51,9 +51,10 @@ void add(const void* prim, int32_t bucket) {
 void copy(int32_t target, int32_t bucket) { gxstate_queue_efb_copy(target, prim_get_main_table(), bucket); }
 int light_point(int32_t, uint16_t, const GXColor*, const SblVec*, const SBL_LightPointDesc*) { return 1; }
 int light_slot(int32_t) { return 1; }
+void overlay(int32_t) {}
 
 const FxHost kHost = {owner, target, bind, point, no_trace, no_miss, view, facing, eye, take, from_handle,
-                      add,   copy,   light_point, light_slot, light_slot, light_slot};
+                      add,   copy,   light_point, light_slot, light_slot, light_slot, overlay};
 
 }  // namespace
 

@@ -147,6 +147,8 @@ int light_slot_clear(int32_t slot) {
     return 1;
 }
 
+void set_overlay_level(int32_t level) { line("overlay %d", level); }
+
 const FxHost kRecordingHost = {
     .owner_mask = owner_mask,
     .target_mask = target_mask,
@@ -165,6 +167,7 @@ const FxHost kRecordingHost = {
     .light_use = light_use,
     .light_unuse = light_unuse,
     .light_slot_clear = light_slot_clear,
+    .set_overlay_level = set_overlay_level,
 };
 
 // The number of draws that took the generator from `before` to `after`.

@@ -9,6 +9,7 @@
 #include "port/core/src/game/effect/effect_textures.h"
 #include "port/core/src/game/effect/effect_work.h"
 #include "port/core/src/game/model/light_slots.h"
+#include "port/core/src/game/state/game_state.h"
 
 namespace {
 
@@ -46,6 +47,7 @@ const FxHost kGameHost = {
     .light_use = light_use,
     .light_unuse = light_unuse,
     .light_slot_clear = light_slot_clear,
+    .set_overlay_level = game_set_overlay_level,
 };
 
 }  // namespace

@@ -37,6 +37,9 @@ struct FxHost {
     int (*light_use)(int32_t slot);
     int (*light_unuse)(int32_t slot);
     int (*light_slot_clear)(int32_t slot);
+
+    // The game's overlay level, which some effects raise while they run.
+    void (*set_overlay_level)(int32_t level);
 };
 
 // Installs the table (null: none); it must outlive every module call.

@@ -13,6 +13,17 @@ constexpr uint32_t kStreamQuads = 580;
 const std::vector<int32_t> kStormTextures = {49, 37, 2, 38};
 // 1024 bolt, 384 halo, 512 disc, 512 spark, 24 flare, 64 starburst and 32 ring quads, 512 streak quads.
 constexpr uint32_t kStormQuads = 3064;
+const std::vector<std::string> kLights34OverlayEpilog = {"unuse 3", "clear 3", "unuse 4", "clear 4", "overlay 0"};
+// Barrage 46, 18, 1, 22; the blast's three; embers 0.
+std::vector<int32_t> barrage_textures(std::vector<int32_t> blast) {
+    std::vector<int32_t> all = {46, 18, 1, 22};
+    all.insert(all.end(), blast.begin(), blast.end());
+    all.push_back(0);
+    return all;
+}
+// Ten shots' 24 ring, 72 trail and 128 glow quads; five blasts' 350 sprite, 120 ring
+// and 40 spark quads; 256 embers.
+constexpr uint32_t kBarrageQuads = 3646;
 
 }  // namespace
 
@@ -164,6 +175,45 @@ const std::vector<FxContract>& effect_contracts() {
             .rand_per_tick = 0,
             .light_ticks = 109,
             .max_quads = kStormQuads,
+        },
+        {
+            .module = "b007",
+            .start_result = 0,
+            // Hits on frames 80, 90, 100 and 110; ends on frame 153.
+            .results = {{0, 80}, {1, 1}, {0, 9}, {1, 1}, {0, 9}, {1, 1}, {0, 9}, {1, 1}, {0, 42}, {5, 1}},
+            .epilog = kLights34OverlayEpilog,
+            .textures = barrage_textures({40, 7, 38}),
+            .binds = {"owner 0 49", "owner 1 50", "target 0 1"},
+            .rand_per_start = 0,
+            .rand_per_tick = 0,
+            .light_ticks = 154,
+            .max_quads = kBarrageQuads,
+        },
+        {
+            .module = "b010",
+            .start_result = 0,
+            // One hit on frame 83; ends on frame 140.
+            .results = {{0, 83}, {1, 1}, {0, 56}, {5, 1}},
+            .epilog = kLights34Epilog,
+            .textures = barrage_textures({41, 7, 38}),
+            .binds = {"owner 0 69", "owner 1 72", "owner 2 71", "target 0 1"},
+            .rand_per_start = 0,
+            .rand_per_tick = 0,
+            .light_ticks = 141,
+            .max_quads = kBarrageQuads,
+        },
+        {
+            .module = "b011",
+            .start_result = 0,
+            // Hits on frames 83, 105 and 148; ends on frame 180.
+            .results = {{0, 83}, {1, 1}, {0, 21}, {1, 1}, {0, 42}, {1, 1}, {0, 31}, {5, 1}},
+            .epilog = kLights34Epilog,
+            .textures = barrage_textures({41, 7, 38}),
+            .binds = {"owner 0 35", "owner 1 36", "target 0 1"},
+            .rand_per_start = 0,
+            .rand_per_tick = 0,
+            .light_ticks = 181,
+            .max_quads = kBarrageQuads,
         },
     };
     return rows;
