@@ -34,29 +34,19 @@ constexpr int32_t kStillHitting = 180;  // -1: none
 constexpr int32_t kFinish = 200;
 constexpr FxEnding kEnding = {.cap = 299, .rule = FxCap::above, .hit_answer = kFxHit};
 
-void gather_start(FxGatherPart* g) {
-    const int32_t textures[2] = {45, 40};
-    uint32_t handles[2];
-    fx_textures_take(handles, textures, 2);
-    g->tex_first = handles[0], g->tex_second = handles[1];
-    for (int32_t i = 0; i < kFxGatherSprites; ++i) g->first.phase[i] = g->second.phase[i] = -128 * i;
-    g->first.speed = g->second.speed = 512;
-    g->first.accel = g->second.accel = kGatherAccel;
-    g->first.spin = 512, g->second.spin = 0;
-    g->first.radius = 24.0f, g->second.radius = 12.0f;
-    g->first.size_wobble = 0.4f, g->second.size_wobble = 3.0f;
-    g->first.size_base = kGatherSizeBase, g->second.size_base = 8.0f;
-    g->first.colour = {128, 128, 128, 128};
-    g->second.colour = {96, 80, 64, 16};
-    g->first.atlas_w = 128.0f, g->first.atlas_h = 64.0f;
-    g->first.cell_u = 32, g->first.cell_v = 16, g->first.cell_w = 16, g->first.cell_h = 16;
-}
+const FxGatherLook kGather = {
+    .first = {.speed = 512, .accel = kGatherAccel, .spin = 512, .radius = 24.0f, .size_wobble = 0.4f,
+              .size_base = kGatherSizeBase, .colour = {128, 128, 128, 128}},
+    .second = {.speed = 512, .accel = kGatherAccel, .spin = 0, .radius = 12.0f, .size_wobble = 3.0f,
+               .size_base = 8.0f, .colour = {96, 80, 64, 16}},
+    .atlas_w = 128.0f, .atlas_h = 64.0f, .cell_u = 32, .cell_v = 16, .cell_w = 16, .cell_h = 16,
+};
 
 int32_t start(Work* w) {
     std::memset(&w->volley, 0, sizeof w->volley);
     std::memset(&w->gather, 0, sizeof w->gather);
     if (fx_volley_start(&w->volley, kShotCount, kShotSpeed)) {
-        gather_start(&w->gather);
+        fx_gather_start(&w->gather, kGather);
     } else {
         // Without the volley's textures the gathering cloud is not started: it stays hidden.
         w->gather.phase = kEffectPhaseEnded;

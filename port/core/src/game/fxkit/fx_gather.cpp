@@ -84,6 +84,28 @@ int32_t advance(FxGatherLayer& l, int32_t count, bool finishing) {
 
 }  // namespace
 
+void fx_gather_start(FxGatherPart* g, const FxGatherLook& look) {
+    const int32_t textures[2] = {45, 40};
+    uint32_t handles[2];
+    fx_textures_take(handles, textures, 2);
+    g->tex_first = handles[0], g->tex_second = handles[1];
+    g->phase = 0;
+    g->count = 0;
+    FxGatherLayer* layers[2] = {&g->first, &g->second};
+    const FxGatherLook::Layer* looks[2] = {&look.first, &look.second};
+    for (int l = 0; l < 2; ++l) {
+        FxGatherLayer& layer = *layers[l];
+        const FxGatherLook::Layer& v = *looks[l];
+        for (int32_t i = 0; i < kFxGatherSprites; ++i) layer.phase[i] = -128 * i;
+        layer.speed = v.speed, layer.accel = v.accel, layer.spin = v.spin;
+        layer.radius = v.radius, layer.size_wobble = v.size_wobble, layer.size_base = v.size_base;
+        layer.colour = v.colour;
+    }
+    g->first.atlas_w = look.atlas_w, g->first.atlas_h = look.atlas_h;
+    g->first.cell_u = look.cell_u, g->first.cell_v = look.cell_v;
+    g->first.cell_w = look.cell_w, g->first.cell_h = look.cell_h;
+}
+
 void fx_gather_tick(const EffectWorkHeader* h, FxGatherPart* g) {
     g->centre = h->actor_point;
     Sprite first[kFxGatherSprites], second[kFxGatherSprites];

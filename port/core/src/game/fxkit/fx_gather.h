@@ -27,4 +27,18 @@ struct FxGatherPart {
     FxGatherLayer first, second;
 };
 
+// A module's values for the part: per layer its speed, growth of the step,
+// spin, radius, size wave and base, and colour; the first layer's atlas cell.
+struct FxGatherLook {
+    struct Layer {
+        int32_t speed, accel, spin;
+        float radius, size_wobble, size_base;
+        FxRgba colour;
+    } first, second;
+    float atlas_w, atlas_h;
+    uint16_t cell_u, cell_v, cell_w, cell_h;
+};
+
+// Textures 45 and 40, the lives staggered by 128, the look's values.
+void fx_gather_start(FxGatherPart* part, const FxGatherLook& look);
 void fx_gather_tick(const EffectWorkHeader* h, FxGatherPart* part);
