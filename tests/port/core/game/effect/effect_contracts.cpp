@@ -24,6 +24,8 @@ std::vector<int32_t> barrage_textures(std::vector<int32_t> blast) {
 // Ten shots' 24 ring, 72 trail and 128 glow quads; five blasts' 350 sprite, 120 ring
 // and 40 spark quads; 256 embers.
 constexpr uint32_t kBarrageQuads = 3646;
+// 64 orbs of 24 quads, 256 sparks, 128 streaks, 256 puff quads, 256 gathering sprites.
+constexpr uint32_t kOrbQuads = 2432;
 
 }  // namespace
 
@@ -214,6 +216,32 @@ const std::vector<FxContract>& effect_contracts() {
             .rand_per_tick = 0,
             .light_ticks = 181,
             .max_quads = kBarrageQuads,
+        },
+        {
+            .module = "b006",
+            .start_result = 0,
+            // Hits from frame 91 to 220; the impact has run out by frame 252.
+            .results = {{0, 91}, {3, 130}, {0, 31}, {5, 1}},
+            .epilog = kLight3Epilog,
+            .textures = {5, 40, 1, 22, 45, 18, 45, 40},
+            .binds = {"owner 0 122", "target 0 1"},
+            .rand_per_start = 0,
+            .rand_per_tick = 0,
+            .light_ticks = 188,  // the volley's updates
+            .max_quads = kOrbQuads,
+        },
+        {
+            .module = "b013",
+            .start_result = 0,
+            // Hits from frame 61 to 120; the impact has run out by frame 152.
+            .results = {{0, 61}, {3, 60}, {0, 31}, {5, 1}},
+            .epilog = kLight3Epilog,
+            .textures = {5, 41, 1, 22, 45, 18, 45, 40},
+            .binds = {"owner 0 31", "owner 1 32", "owner 2 33", "target 0 1"},
+            .rand_per_start = 0,
+            .rand_per_tick = 0,
+            .light_ticks = 113,  // the volley's updates
+            .max_quads = kOrbQuads,
         },
     };
     return rows;
