@@ -1,4 +1,4 @@
-// The busiest part-based effect module's worst tick: b002 at the tick in which
+// The busiest part-based effect module's worst tick: b024 at the tick in which
 // it queues the most quads, run against the real prim layer, alone and as four
 // at once in the runner's four slots. Reported as "of_60hz_frame": the time of
 // one frame's ticks over a 60 Hz frame.
@@ -15,7 +15,7 @@
 namespace {
 
 constexpr double kFrameSeconds60Hz = 1.0 / 60.0;
-constexpr int32_t kBusiestModule = 2;
+constexpr int32_t kBusiestModule = 24;  // the most quads in one tick of the modules built
 constexpr int32_t kMaxTicks = 400;
 
 // The work area as it stands when the busiest tick begins.
