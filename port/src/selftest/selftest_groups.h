@@ -7,6 +7,7 @@ void selftest_dvd_queue();
 void selftest_effect_runner();
 void selftest_gxstate_layout();
 
+int selftest_effect_modules();
 int selftest_tpl_asset();
 int selftest_models();
 int selftest_joints();

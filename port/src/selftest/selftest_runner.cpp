@@ -21,6 +21,7 @@ constexpr SelftestEntry kEntries[] = {
     {"dvd_queue", selftest_dvd_queue, nullptr},
     {"effect_runner", selftest_effect_runner, nullptr},
     {"gxstate_layout", selftest_gxstate_layout, nullptr},
+    {"effect_modules", nullptr, selftest_effect_modules},
     {"tpl_asset", nullptr, selftest_tpl_asset},
     {"models", nullptr, selftest_models},
     {"joints", nullptr, selftest_joints},
