@@ -51,7 +51,7 @@ void refresh_units() {
         if (!unit || !unit->marshal_def || !unit->marshal || (unit->side_team & 0x0F) >= kTeamNone) continue;
         if (!unit_build_from_formation(kSide, slot, -1, 0)) continue;
         unit->marshal_stats.exp = unit->marshal->exp;
-        for (BattleMonster& m : unit->monster)
+        for (BattleUnitMonster& m : unit->monster)
             if (m.roster) m.stats.exp = m.roster->exp;
     }
 }

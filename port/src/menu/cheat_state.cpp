@@ -150,7 +150,7 @@ int32_t cheat_unit_side(const void* record) {
     const auto* p = static_cast<const uint8_t*>(record);
     for (int32_t side : {kSidePlayer, kSideEnemy}) {
         const auto* begin = reinterpret_cast<const uint8_t*>(&battle_side(side));
-        if (p >= begin && p < begin + sizeof(BattleSideRecord)) return side;
+        if (p >= begin && p < begin + sizeof(BattleSide)) return side;
     }
     return -1;
 }

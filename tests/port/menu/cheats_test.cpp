@@ -18,8 +18,8 @@ protected:
         while (cheats_locked()) cheats_unlock();
         cheats_set_enabled(0);
     }
-    static const void* player() { return &battle_side(0).monster[1]; }
-    static const void* enemy() { return &battle_side(1).monster[2]; }
+    static const void* player() { return &battle_side(0).mon[1]; }
+    static const void* enemy() { return &battle_side(1).mon[2]; }
 };
 
 TEST_F(Cheats, OffMeansNeutralEverywhere) {
