@@ -340,6 +340,11 @@ int selftest_effect_modules() {
     check_math(r);
     // The loader's checks follow the black fade's own work area: they wait for z310's own code.
     r.note("loader: z310 runs the runner's test module until its own code is built; its checks are left out");
+    // The modules draw into the game's prim arena: without it none can run.
+    if (game_arena_base() == nullptr) {
+        r.check(false, "the game's memory arena exists after game_init");
+        return r.failures();
+    }
     check_every_module(r);
     return r.failures();
 }
