@@ -1,0 +1,287 @@
+#include "port/core/src/game/map/map_hud.h"
+
+#include "port/core/src/game/draw/draw2d.h"
+#include "port/core/src/game/hud/hud_sprites.h"
+#include "port/core/src/game/hud/hud_values.h"
+#include "port/core/src/game/map/map_base_window.h"
+#include "port/core/src/game/map/map_state.h"
+#include "port/core/src/game/map/map_status_window.h"
+#include "port/core/src/game/map/map_windows.h"
+#include "port/core/src/game/state/game_state.h"
+#include "port/core/src/game/state/sound_if.h"
+
+namespace {
+
+constexpr uint32_t kPopupOpening = 1u << 14, kPopupClosing = 1u << 15;
+constexpr uint8_t kAlphaFull = 128;
+constexpr uint8_t kPopupStep = 16;
+constexpr float kMiniSlideStep = 30.1f, kMiniOut = -520.0f, kMiniIn = -219.0f, kMiniSlideY = 235.0f;
+constexpr float kMiniSizeStep = 18.0f, kMiniLarge = 270.0f, kMiniSmall = 90.0f;
+constexpr uint8_t kMiniFadeStep = 32;
+constexpr int32_t kListSpacing = 48, kListSpacingStep = 5;
+constexpr uint8_t kListFadeStep = 13;
+constexpr float kCardWStep = 9.6f, kCardHStep = 7.2f, kCardXStep = 28.6f;
+constexpr float kCardOnW = 80.0f, kCardOnH = 60.0f, kCardOnX = 205.0f;
+constexpr float kCardOffW = 128.0f, kCardOffH = 96.0f, kCardOffX = 62.0f;
+constexpr uint8_t kBlinkLow = 64, kBlinkStep = 5;
+constexpr uint8_t kInfoFadeStep = 32;
+constexpr int32_t kInfoUseFrames = 30;
+constexpr uint8_t kClockStep = 8, kHintStep = 16;
+constexpr uint32_t kPhaseInfo = 10, kPhaseInfoMonster = 11, kPhaseInfoCards = 12, kPhaseInfoTarget = 13,
+                   kPhaseInfoUsed = 14;
+constexpr uint16_t kSoundCancel = 0x9001;
+constexpr int32_t kStyleFrame = 1;
+
+MapHudFades g_fades;
+
+bool mode_holds_clock(uint32_t mode) {
+    return mode == kMapModeScript || mode == kMapModeEnding || mode == kMapModeEngage || mode == kMapModeDebug;
+}
+
+// The mini-map fades out while a window covers the map and in otherwise.
+void minimap_fade_choice(const MapState& m, Minimap& mini) {
+    bool out;
+    if (m.mode == kMapModeIdle) out = m.phase >= kPhaseInfo;
+    else if (m.mode == 2) out = m.phase != kPhaseInfoMonster;
+    else if (m.mode >= 3 && m.mode <= 9) out = m.mode == 3 || m.mode == 4 || m.mode == 9;
+    else out = false;
+    mini.flags &= ~(kMiniFadeIn | kMiniFadeOut);
+    mini.flags |= out ? kMiniFadeOut : kMiniFadeIn;
+}
+
+void blink_step(uint8_t& blink, uint32_t frame) {
+    if (frame % 30 < 16) hud_step_up_u8(&blink, kAlphaFull, kBlinkStep);
+    else hud_step_down_u8(&blink, kBlinkLow, kBlinkStep);
+}
+
+int32_t list_rows(const MapState& m, uint8_t side) { return m.unit_count[side < kListSides ? side : 0]; }
+
+}  // namespace
+
+MapHudFades& map_hud_fades() { return g_fades; }
+
+void map_hud_setup() {
+    map_windows_init();
+    map_minimap().flags = kWinShown;
+    g_fades = MapHudFades{};
+    MapState& m = map_get_state();
+    m.popup_flags = 0;
+    m.notice_flags = 0;
+}
+
+void map_minimap_draw() {
+    Minimap& mini = map_minimap();
+    if (mini.flags & kMiniSlideOut) {
+        if (!hud_step_down_f32(&mini.fx, kMiniOut, kMiniSlideStep)) {
+            mini.flags &= ~(kWinShown | kMiniSlideOut);
+            map_guard_end("mini-map slide out");
+        }
+        mini.y = int32_t(mini.fx + kMiniSlideY);
+    }
+    if (mini.flags & kMiniSlideIn) {
+        if (!hud_step_up_f32(&mini.fx, kMiniIn, kMiniSlideStep)) {
+            mini.flags &= ~kMiniSlideIn;
+            map_guard_end("mini-map slide in");
+        }
+        mini.y = int32_t(mini.fx + kMiniSlideY);
+    }
+    if (mini.flags & kMiniGrow) {
+        const int moving = hud_step_up_f32(&mini.w, kMiniLarge, kMiniSizeStep);
+        hud_step_up_f32(&mini.h, kMiniLarge, kMiniSizeStep);
+        if (!moving) {
+            mini.large_dots = true;
+            mini.flags &= ~kMiniGrow;
+            map_guard_end("mini-map grow");
+        }
+    }
+    if (mini.flags & kMiniShrink) {
+        mini.large_dots = false;
+        const int moving = hud_step_down_f32(&mini.w, kMiniSmall, kMiniSizeStep);
+        hud_step_down_f32(&mini.h, kMiniSmall, kMiniSizeStep);
+        if (!moving) {
+            mini.flags &= ~kMiniShrink;
+            map_guard_end("mini-map shrink");
+        }
+    }
+    if ((mini.flags & kMiniFadeIn) && !hud_step_up_u8(&mini.alpha, kAlphaFull, kMiniFadeStep))
+        mini.flags &= ~kMiniFadeIn;
+    if ((mini.flags & kMiniFadeOut) && !hud_step_down_u8(&mini.alpha, 0, kMiniFadeStep))
+        mini.flags &= ~kMiniFadeOut;
+    if (mini.flags & kWinShown) window_draw(kStyleFrame, float(mini.x), float(mini.y), mini.w + 10, mini.h + 10, mini.alpha);
+}
+
+void map_roster_draw() {
+    MapState& m = map_get_state();
+    UnitList& list = map_unit_list();
+    if ((list.flags & kListSpread) && !hud_step_up_s32(&list.spacing, kListSpacing, kListSpacingStep)) {
+        list.flags &= ~kListSpread;
+        map_guard_end("unit list rows spread");
+    }
+    if ((list.flags & kListClose) && !hud_step_down_s32(&list.spacing, 0, kListSpacingStep)) {
+        list.flags &= ~kListClose;
+        map_guard_end("unit list rows close");
+    }
+    if ((list.flags & kListFadeIn) && !hud_step_up_u8(&list.alpha, kAlphaFull, kListFadeStep)) {
+        list.flags &= ~kListFadeIn;
+        map_guard_end("unit list fade in");
+    }
+    if ((list.flags & kListFadeOut) && !hud_step_down_u8(&list.alpha, 0, kListFadeStep)) {
+        for (int32_t s = 0; s < kMapSlots; ++s) map_unit(0, s)->flags &= ~kUnitSelected;
+        list.flags &= ~(kWinShown | kListFadeOut);
+        m.phase = 0;
+        list.sel_side = list.sel_unit = 0;
+        list.sel_count = 0;
+        for (uint8_t& s : list.sel_list) s = kMapNone;
+        map_guard_end("unit list fade out");
+        return;
+    }
+    if (list.flags & kListCardOn) {
+        hud_step_down_f32(&list.card_w, kCardOnW, kCardWStep);
+        hud_step_down_f32(&list.card_h, kCardOnH, kCardHStep);
+        if (!hud_step_up_f32(&list.card_x, kCardOnX, kCardXStep)) {
+            list.flags &= ~kListCardOn;
+            if (list.sel_count < kSelectionMax) ++list.sel_count;
+            map_guard_end("selection card on");
+        }
+    }
+    blink_step(list.blink, game_frame_count());
+    list.list_last = list_rows(m, list.sel_side) - 1;
+    if (list.flags & kListCardOff) {
+        hud_step_up_f32(&list.card_w, kCardOffW, kCardWStep);
+        hud_step_up_f32(&list.card_h, kCardOffH, kCardHStep);
+        if (!hud_step_down_f32(&list.card_x, kCardOffX, kCardXStep)) {
+            if (list.sel_count > 0) {
+                if (MapUnit* u = map_unit(0, list.sel_list[0])) u->flags &= ~kUnitSelected;
+                for (int32_t i = 0; i + 1 < kSelectionMax; ++i) list.sel_list[i] = list.sel_list[i + 1];
+                list.sel_list[kSelectionMax - 1] = kMapNone;
+                --list.sel_count;
+            }
+            list.flags &= ~kListCardOff;
+            map_guard_end("selection card off");
+        }
+    }
+    window_draw(kStyleFrame, 302.0f, 80.0f, 64.0f, float(48 + list.spacing * (list.list_last > 0 ? list.list_last : 0)),
+                list.alpha);
+}
+
+void map_info_draw() {
+    MapState& m = map_get_state();
+    UnitInfo& info = map_unit_info();
+    if ((info.flags & kInfoOpening) && !hud_step_up_u8(&info.alpha, kAlphaFull, kInfoFadeStep)) {
+        info.flags = (info.flags & ~kInfoOpening) | kInfoCursorSetup;
+        map_guard_end("unit window opens");
+    }
+    if ((info.flags & kInfoClosing) && !hud_step_down_u8(&info.alpha, 0, kInfoFadeStep)) {
+        info.flags &= ~(kWinShown | kInfoClosing);
+        map_guard_end("unit window closes");
+        return;
+    }
+    if (info.flags & kInfoCursorSetup) {
+        hud_box_init(&info.cursor, info.x + 102, info.y + 334, 76, 76);
+        info.flags &= ~kInfoCursorSetup;
+    }
+    if (m.mode == kMapModeIdle && m.phase == kPhaseInfoUsed && --info.timer <= 0) {
+        snd_play(kSoundCancel);
+        map_box_move_start(info.cursor_flags, info.cursor, "unit window cursor");
+        m.guide_rebuild = 1;
+        info.used = 0;
+        m.phase = kPhaseInfoCards;
+    }
+    blink_step(info.blink, game_frame_count());
+    int32_t target[4] = {info.x + 15 + 87 * info.monster, info.y + 334, 76, 76};
+    if (m.phase == kPhaseInfoCards || m.phase == 21 || m.phase == 22) {
+        target[0] = info.x + 8, target[1] = info.y + 242 + 28 * info.row, target[2] = 264, target[3] = 24;
+    } else if (m.phase == kPhaseInfoTarget) {
+        target[0] = info.x + 15 + 87 * info.target;
+    }
+    if (info.cursor_flags & kBoxMoving) {
+        map_box_move_step(info.cursor_flags, info.cursor, target, "unit window cursor");
+    } else {
+        const uint32_t p = m.phase;
+        const bool lit = p == kPhaseInfoMonster || p == kPhaseInfoCards || p == kPhaseInfoTarget || p == 20 ||
+                         p == 21 || p == 22;
+        if (lit) hud_step_up_u8(&info.cursor_alpha, kAlphaFull, kPopupStep);
+        else hud_step_down_u8(&info.cursor_alpha, 0, kPopupStep);
+    }
+    if (info.cursor_alpha > info.alpha) info.cursor_alpha = info.alpha;
+    window_draw(kStyleFrame, float(info.x), float(info.y), 280.0f, 448.0f, info.alpha);
+    info.cursor.outline.color[3] = info.cursor_alpha;
+    hud_box_draw(&info.cursor);
+}
+
+void map_capture_popup_draw() {
+    MapState& m = map_get_state();
+    if ((m.notice_flags & kPopupOpening) && !hud_step_up_u8(&g_fades.notice_alpha, kAlphaFull, kPopupStep))
+        m.notice_flags &= ~kPopupOpening;
+    if ((m.notice_flags & kPopupClosing) && !hud_step_down_u8(&g_fades.notice_alpha, 0, kPopupStep)) {
+        m.notice_flags &= ~(kHudShown | kPopupClosing);
+        m.flags &= ~kMapPaused;
+        m.guide_rebuild = 1;
+        return;
+    }
+    window_draw(kStyleFrame, 160.0f, 155.0f, 320.0f, 128.0f, g_fades.notice_alpha);
+}
+
+void map_mission_popup_draw() {
+    MapState& m = map_get_state();
+    const bool opening = (m.popup_flags & kPopupOpening) != 0;
+    if (opening && !hud_step_up_u8(&g_fades.popup_alpha, kAlphaFull, kPopupStep)) {
+        m.popup_flags &= ~kPopupOpening;
+        m.popup_count = 0;
+    }
+    if ((m.popup_flags & kPopupClosing) && !hud_step_down_u8(&g_fades.popup_alpha, 0, kPopupStep)) {
+        m.popup_flags &= ~(kHudShown | kPopupClosing);
+        return;
+    }
+    window_draw(kStyleFrame, 110.0f, 120.0f, 420.0f, 270.0f, g_fades.popup_alpha);
+    if (!opening) ++m.popup_count;
+}
+
+void map_bottom_bar_draw() {
+    const MapState& m = map_get_state();
+    uint8_t* a = g_fades.hint_alpha;
+    if ((m.flags & kMapPaused) == 0) {
+        int32_t rise[3] = {0, 0, 0};  // +1 up, -1 down, 0 kept
+        const bool own_base = m.mode == 2 && map_base_get(map_base_window().base)->owner == 0;
+        if ((m.mode == kMapModeIdle && m.phase < kPhaseInfo) || (m.mode == 2 && m.phase == kPhaseInfoMonster)) {
+            rise[0] = rise[1] = 1, rise[2] = -1;
+        } else if ((m.mode == kMapModeIdle && m.phase > kPhaseInfo) || m.mode == 1) {
+            rise[0] = rise[1] = -1, rise[2] = 1;
+        } else if (m.mode == 2) {
+            rise[0] = rise[1] = -1, rise[2] = own_base ? 1 : -1;
+        } else if (m.mode == kMapModeIdle || mode_holds_clock(m.mode)) {
+            rise[0] = rise[1] = rise[2] = -1;
+        }
+        for (int32_t k = 0; k < 3; ++k) {
+            if (rise[k] > 0) hud_step_up_u8(&a[k], kAlphaFull, kHintStep);
+            else if (rise[k] < 0) hud_step_down_u8(&a[k], 0, kHintStep);
+        }
+    }
+    for (int32_t k = 0; k < 3; ++k) window_draw(kStyleFrame, float(86 + 160 * k), 416.0f, 144.0f, 48.0f, a[k]);
+}
+
+void map_clock_draw() {
+    const MapState& m = map_get_state();
+    if (m.mode == kMapModeScript || m.mode == kMapModeEngage) hud_step_down_u8(&g_fades.clock_alpha, 0, kClockStep);
+    else hud_step_up_u8(&g_fades.clock_alpha, kAlphaFull, kClockStep);
+}
+
+void map_draw_hud() {
+    MapState& m = map_get_state();
+    Minimap& mini = map_minimap();
+    if (mini.flags & kWinShown) {
+        minimap_fade_choice(m, mini);
+        map_minimap_draw();
+    }
+    if (map_unit_list().flags & kWinShown) map_roster_draw();
+    if (map_status_window().flags & kWinShown) map_hud_status_window();
+    if (map_unit_info().flags & kWinShown) map_info_draw();
+    if (map_base_window().flags & kWinShown) map_hud_base_window();
+    map_bottom_bar_draw();
+    map_clock_draw();
+    if (!mode_holds_clock(m.mode)) map_clock_tick();
+    if (m.notice_flags & kHudShown) map_capture_popup_draw();
+    if (m.overlay.flags & int32_t(kHudShown)) hud_draw_fade(&m.overlay);
+    if (m.popup_flags & kHudShown) map_mission_popup_draw();
+    ++m.hud_frame;
+}
