@@ -113,6 +113,8 @@ void follow_panel(BaseWindow& w) {
 void garrison_changed(MapState& m, BaseWindow& w) {
     const MapBase& b = open_base();
     if (m.phase == kSortieUnit || m.phase == kSortieTarget) {
+        // A garrison changed by other means (the script, a respawn) is checked too.
+        if (b.garrison_count == 0 || w.slot >= kMapSlots || b.garrison[w.slot] == kMapNone) w.flags |= kBaseSortieSeen;
         for (int32_t i = 0; i < b.garrison_count && i < kMapSlots; ++i) {
             const MapUnit* u = garrison_unit(i);
             if (u != nullptr && (u->flags & kUnitSortie)) w.flags |= kBaseSortieSeen;
