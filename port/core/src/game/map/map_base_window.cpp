@@ -263,6 +263,7 @@ void map_hud_base_window() {
             w.mmon = 1;
             map_minimap().flags |= kWinShown | kMiniFadeIn;
             map_guard_end("base window closes");
+            map_window_trace("base window", "closed", w.base);
         }
         follow_panel(w);
         if ((w.flags & kWinShown) == 0) return;

@@ -37,6 +37,7 @@ void open_base(MapState& m, uint8_t base) {
     m.pick_kind = kHoverBase;
     m.pick_index = base;
     m.mode = 2;
+    map_window_trace("base window", "opens", base);
 }
 
 void open_unit_window(MapState& m, uint8_t kind, uint8_t index) {
@@ -49,6 +50,7 @@ void open_unit_window(MapState& m, uint8_t kind, uint8_t index) {
     map_unit_info().flags |= kWinShown | kInfoOpening;
     map_guard_start("unit window opens");
     m.phase = kInfo;
+    map_window_trace("unit window", "opens", kind * kMapSlots + index);
 }
 
 void pick_under_pointer(MapState& m, bool from_y) {

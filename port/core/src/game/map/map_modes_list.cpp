@@ -203,6 +203,7 @@ bool map_mode_toggle_list(MapState& m) {
         map_guard_start("unit list rows spread");
         map_guard_start("unit list fade in");
         m.mode = kModeList;
+        map_window_trace("unit list", "opens", -1);
         return true;
     }
     if (m.mode != kModeList) return false;
@@ -220,6 +221,7 @@ bool map_mode_toggle_list(MapState& m) {
     map_guard_start("unit list rows close");
     map_guard_start("unit list fade out");
     m.mode = kMapModeIdle;
+    map_window_trace("unit list", "closes", -1);
     return true;
 }
 

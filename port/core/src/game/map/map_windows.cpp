@@ -61,6 +61,12 @@ void map_guard_end(const char* motion) {
     if (trace_level(kTraceMap) >= 2) std::fprintf(stderr, "[map] guard %d: %s arrives\n", m.hud_counter, motion);
 }
 
+void map_window_trace(const char* window, const char* event, int32_t index) {
+    if (trace_level(kTraceMap) < 1) return;
+    if (index >= 0) std::fprintf(stderr, "[map] %s %s: %d\n", window, event, index);
+    else std::fprintf(stderr, "[map] %s %s\n", window, event);
+}
+
 void map_box_move_start(uint32_t& cursor_flags, HudBox& box, const char* motion) {
     if (cursor_flags & kBoxMoving) return;  // one move at a time holds one count
     cursor_flags |= kBoxMoving;

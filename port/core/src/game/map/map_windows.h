@@ -120,5 +120,8 @@ int hud_rect_anim_step(HudBox* box);
 // A closed five-point rectangle for a line strip.
 void hud_rect_outline_set(Vec* points, float x0, float x1, float y0, float y1);
 
+// One tagged line on the map trace channel for a window that opens or closes.
+void map_window_trace(const char* window, const char* event, int32_t index);
+
 // The windows as map_enter and map_reset_windows leave them: all closed.
 void map_windows_init();
