@@ -4,6 +4,7 @@
 #include "port/core/src/game/hud/hud_sprites.h"
 #include "port/core/src/game/hud/hud_values.h"
 #include "port/core/src/game/map/map_base_window.h"
+#include "port/core/src/game/map/map_guide.h"
 #include "port/core/src/game/map/map_state.h"
 #include "port/core/src/game/map/map_status_window.h"
 #include "port/core/src/game/map/map_windows.h"
@@ -62,6 +63,7 @@ MapHudFades& map_hud_fades() { return g_fades; }
 
 void map_hud_setup() {
     map_windows_init();
+    map_guide_init();
     map_minimap().flags = kWinShown;
     g_fades = MapHudFades{};
     MapState& m = map_get_state();
@@ -277,6 +279,11 @@ void map_draw_hud() {
     if (map_status_window().flags & kWinShown) map_hud_status_window();
     if (map_unit_info().flags & kWinShown) map_info_draw();
     if (map_base_window().flags & kWinShown) map_hud_base_window();
+    if (m.guide_rebuild) {
+        map_guide_rebuild();
+        m.guide_rebuild = 0;
+    }
+    map_guide_draw();
     map_bottom_bar_draw();
     map_clock_draw();
     if (!mode_holds_clock(m.mode)) map_clock_tick();

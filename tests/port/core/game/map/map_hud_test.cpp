@@ -2,6 +2,9 @@
 // guard that each motion holds until it arrives.
 #include <gtest/gtest.h>
 
+#include <vector>
+
+#include "port/core/src/game/map/map_guide.h"
 #include "port/core/src/game/map/map_hud.h"
 #include "port/core/src/game/map/map_modes.h"
 #include "port/core/src/game/map/map_windows.h"
@@ -155,6 +158,69 @@ TEST_F(MapHud, AClosingMiniMapShrinksFromLargeToSmall) {
     press(kB);
     EXPECT_EQ(map_status_window().h, 162);
     EXPECT_NE(map_minimap().flags & kWinShown, 0u);
+}
+
+// The guide's entries by mode and phase: (row, icon, message) of the list in front.
+TEST_F(MapHud, TheButtonGuideShowsWhatTheButtonsDo) {
+    unit(0, 0, Vec{0, 0, 0}, 10);
+    base(0, Vec{-300, 0, 0}, 4, 0);
+    base(1, Vec{300, 0, 0}, 4, 1);
+    map_base_get(1)->kind = 5;
+    struct Entry {
+        int32_t row, icon;
+        uint16_t message;
+    };
+    struct Case {
+        uint32_t mode, phase;
+        uint8_t hover_count, hover_kind, hover_index;
+        std::vector<Entry> entries;
+    } cases[] = {
+        {0, 0, 0, 0, 0, {{4, 4, 108}}},
+        {0, 0, 1, 2, 0, {{2, 0, 119}, {4, 4, 108}}},
+        {0, 0, 1, 2, 1, {{2, 3, 120}, {4, 4, 108}}},
+        {0, 0, 1, 0, 0, {{1, 0, 112}, {2, 3, 124}, {4, 4, 108}}},
+        {0, 0, 2, 0, 0, {{4, 4, 108}}},
+        {0, 13, 0, 0, 0, {{1, 0, 123}, {3, 1, 116}}},
+        {1, 0, 0, 0, 0, {{1, 0, 112}, {2, 3, 128}, {3, 6, 132}, {4, 4, 107}}},
+        {1, 7, 0, 0, 0, {{4, 4, 107}}},
+        {2, 41, 0, 0, 0, {{2, 0, 114}, {4, 1, 116}}},
+        {2, 59, 0, 0, 0, {{2, 0, 113}}},
+        {3, 0, 0, 0, 0, {}},
+    };
+    for (const Case& c : cases) {
+        state().mode = c.mode, state().phase = c.phase;
+        state().hover_count = c.hover_count, state().hover_kind = c.hover_kind, state().hover_index = c.hover_index;
+        map_guide_rebuild();
+        const HudNoticeList& list = map_guide().list[map_guide().shown];
+        int32_t found = 0;
+        for (int32_t row = 0; row < kHudNoticeEntries; ++row) {
+            if (list.messages[row] == 0) continue;
+            ++found;
+            bool listed = false;
+            for (const Entry& e : c.entries)
+                listed |= e.row == row && e.icon == list.icons[row] && e.message == list.messages[row];
+            EXPECT_TRUE(listed) << "mode " << c.mode << " phase " << c.phase << " row " << row << " message "
+                                << list.messages[row];
+        }
+        EXPECT_EQ(found, int32_t(c.entries.size())) << "mode " << c.mode << " phase " << c.phase;
+    }
+    state().mode = 0, state().phase = 0, state().flags |= kMapPaused;
+    map_guide_rebuild();
+    EXPECT_EQ(map_guide().list[map_guide().shown].messages[4], 0) << "nothing while paused";
+}
+
+TEST_F(MapHud, AGuideEntryInBothListsStaysSteady) {
+    state().mode = 0, state().phase = 1;
+    map_guide_rebuild();
+    for (int32_t i = 0; i < 10; ++i) map_guide_draw();
+    state().phase = 10;  // (3, 1, 116) stays, row 1 goes, row 2 comes
+    map_guide_rebuild();
+    const uint32_t front = map_guide().flags[map_guide().shown];
+    EXPECT_NE(front & (1u << (20 + 3)), 0u);
+    EXPECT_EQ(front & (1u << (20 + 2)), 0u);
+    for (int32_t i = 0; i < 10; ++i) map_guide_draw();
+    EXPECT_EQ(map_guide().flags[map_guide().shown] & (0x3Fu << 20), 0u) << "cleared once the fade arrives";
+    EXPECT_EQ(map_guide().flags[map_guide().shown ^ 1] & 1u, 0u) << "the old list is hidden";
 }
 
 }  // namespace
