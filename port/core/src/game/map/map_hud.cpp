@@ -27,7 +27,9 @@ constexpr float kCardOffW = 128.0f, kCardOffH = 96.0f, kCardOffX = 62.0f;
 constexpr uint8_t kBlinkLow = 64, kBlinkStep = 5;
 constexpr uint8_t kInfoFadeStep = 32;
 constexpr int32_t kInfoUseFrames = 30;
-constexpr uint8_t kClockStep = 8, kHintStep = 16;
+constexpr uint8_t kHintStep = 16;
+constexpr float kNoticeX = 160.0f, kNoticeY = 155.0f, kNoticeW = 320.0f, kNoticeH = 128.0f;
+constexpr float kPopupX = 110.0f, kPopupY = 120.0f, kPopupW = 420.0f, kPopupH = 270.0f;
 constexpr uint32_t kPhaseInfo = 10, kPhaseInfoMonster = 11, kPhaseInfoCards = 12, kPhaseInfoTarget = 13,
                    kPhaseInfoUsed = 14;
 constexpr uint16_t kSoundCancel = 0x9001;
@@ -64,6 +66,7 @@ MapHudFades& map_hud_fades() { return g_fades; }
 void map_hud_setup() {
     map_windows_init();
     map_guide_init();
+    map_hud_widgets_setup();
     map_minimap().flags = kWinShown;
     g_fades = MapHudFades{};
     MapState& m = map_get_state();
@@ -221,7 +224,7 @@ void map_capture_popup_draw() {
         m.guide_rebuild = 1;
         return;
     }
-    window_draw(kStyleFrame, 160.0f, 155.0f, 320.0f, 128.0f, g_fades.notice_alpha);
+    map_capture_popup_contents(kNoticeX, kNoticeY, kNoticeW, kNoticeH, g_fades.notice_alpha);
 }
 
 void map_mission_popup_draw() {
@@ -235,7 +238,8 @@ void map_mission_popup_draw() {
         m.popup_flags &= ~(kHudShown | kPopupClosing);
         return;
     }
-    window_draw(kStyleFrame, 110.0f, 120.0f, 420.0f, 270.0f, g_fades.popup_alpha);
+    window_draw(kStyleFrame, kPopupX, kPopupY, kPopupW, kPopupH, g_fades.popup_alpha);
+    map_mission_popup_contents(kPopupX, kPopupY, g_fades.popup_alpha, (m.popup_flags & kPopupOpening) != 0);
     if (!opening) ++m.popup_count;
 }
 
@@ -262,14 +266,9 @@ void map_bottom_bar_draw() {
     for (int32_t k = 0; k < 3; ++k) window_draw(kStyleFrame, float(86 + 160 * k), 416.0f, 144.0f, 48.0f, a[k]);
 }
 
-void map_clock_draw() {
-    const MapState& m = map_get_state();
-    if (m.mode == kMapModeScript || m.mode == kMapModeEngage) hud_step_down_u8(&g_fades.clock_alpha, 0, kClockStep);
-    else hud_step_up_u8(&g_fades.clock_alpha, kAlphaFull, kClockStep);
-}
-
 void map_draw_hud() {
     MapState& m = map_get_state();
+    map_unit_labels_draw();
     Minimap& mini = map_minimap();
     if (mini.flags & kWinShown) {
         minimap_fade_choice(m, mini);
@@ -284,6 +283,7 @@ void map_draw_hud() {
         m.guide_rebuild = 0;
     }
     map_guide_draw();
+    map_battle_intro_draw();
     map_bottom_bar_draw();
     map_clock_draw();
     if (!mode_holds_clock(m.mode)) map_clock_tick();

@@ -24,5 +24,12 @@ void map_capture_popup_draw();
 void map_mission_popup_draw();
 void map_bottom_bar_draw();
 void map_clock_draw();
+void map_unit_label_draw(int32_t kind, int32_t side, int32_t slot, const char* text);
+// The tower shot's labels and the cooldowns over units.
+void map_unit_labels_draw();
+void map_battle_intro_draw();
+void map_mission_popup_contents(float x, float y, uint8_t alpha, bool opening);
+void map_capture_popup_contents(float x, float y, float w, float h, uint8_t alpha);
+void map_hud_widgets_setup();
 // The HUD set-ups of a map's entry: windows closed, the mini-map shown.
 void map_hud_setup();
