@@ -1,13 +1,21 @@
 #include "port/core/src/game/map/map_base_window.h"
 
+#include <cstring>
+
 #include <cstdio>
 
 #include "platform/core/trace_channels.h"
 #include "port/core/src/game/draw/draw2d.h"
+#include "port/core/src/game/hud/hud_labels.h"
+#include "port/core/src/game/hud/hud_sprites.h"
+#include "port/core/src/game/hud/hud_text.h"
 #include "port/core/src/game/hud/hud_values.h"
+#include "port/core/src/game/map/map_base_panel.h"
+#include "port/core/src/game/map/map_labels.h"
 #include "port/core/src/game/map/map_state.h"
 #include "port/core/src/game/map/map_windows.h"
 #include "port/core/src/game/state/game_rules.h"
+#include "port/core/src/game/state/game_state.h"
 #include "port/core/src/game/state/save_ctx.h"
 
 namespace {
@@ -161,11 +169,87 @@ void cursor_step(const MapState& m, BaseWindow& w) {
     hud_box_draw(&w.cursor);
 }
 
-void draw_panel(const BaseWindow& w) {
+bool monster_row_phase(uint32_t p) {
+    return p == kSortieUnit || p == kRefillUnit || p == kRefillMonster || p == kRefillCards || p == kRefillConfirm ||
+           p == kRefillDone || p == kHealUnit || p == kHealMonsters || p == kHealConfirm || p == kHealDone;
+}
+
+void monster_row(const MapState& m, BaseWindow& w) {
+    if (game_frame_count() % 30 < 16) hud_step_up_u8(&w.blink, kAlphaFull, 5);
+    else hud_step_down_u8(&w.blink, 64, 5);
+    const bool healing = m.phase == kHealMonsters || m.phase == kHealConfirm;
+    for (int32_t i = 0; i < 3; ++i) {
+        const BattleUnitMonster* mon = slot_monster(i);
+        uint8_t c[4] = {kAlphaFull, kAlphaFull, kAlphaFull, w.alpha};
+        const float left = float(w.x + 13 + 87 * i), top = float(w.y + w.h - 118);
+        if (mon != nullptr && mon->id != kNoMonster) {
+            const int32_t price = base_heal_price(i);
+            if (healing && (w.picks & (1u << i))) c[0] = c[2] = w.blink;
+            else if (healing && (price == 0 || w.gold_left < price)) c[0] = c[1] = c[2] = 64;
+            hud_draw_framed_picture(kStyleCell, 1, mon->id, left, top, 80.0f, 80.0f, c);
+            if (healing && price != 0) {
+                const bool affordable = w.gold_left >= price;
+                const uint8_t pc[4] = {128, uint8_t(affordable ? 128 : 16), 16, w.alpha};
+                font_small_printf_color(0, pc, kFormatPrice, left + 12, top + 60, 16.0f, 16.0f, 4.0f, price);
+            }
+            const float length = mon->stats.hp != 0 ? float(mon->stats.hp_now) / float(mon->stats.hp) * 72.0f : 0.0f;
+            if (length > 0.0f) {
+                HudQuad q{};
+                q.flags = kHudAtOnce;
+                const uint8_t dark[4] = {0, 32, 0, 128}, light[4] = {0, 128, 0, 128};
+                for (int32_t k = 0; k < 4; ++k) std::memcpy(q.colors[k], k < 2 ? dark : light, 4);
+                const float l = left + 4 - 320.0f, t = float(w.y + w.h - 26) - 240.0f;
+                q.corners[0] = Vec{l, t, 0}, q.corners[1] = Vec{l + length, t, 0};
+                q.corners[2] = Vec{l + length, t + 4, 0}, q.corners[3] = Vec{l, t + 4, 0};
+                hud_draw_quad(&q, nullptr);
+            }
+        } else {
+            window_draw_color(kStyleCell, c, left, top, 80.0f, 80.0f);
+        }
+        window_draw(kStyleCell, left, float(w.y + w.h - 30), 80.0f, 16.0f, kAlphaFull);
+    }
+}
+
+void draw_panel(const MapState& m, BaseWindow& w) {
     window_draw(kStyleFrame, float(w.x), float(w.y), float(w.w), float(w.h), w.alpha);
-    for (int32_t r = 0; r < 2; ++r)
-        for (int32_t c = 0; c < 4; ++c)
-            window_draw(kStyleCell, float(w.x + 13 + 64 * c), float(w.y + 96 + 48 * r), 64.0f, 48.0f, w.alpha);
+    const BasePanelPlace at{w.x, w.y, w.h, w.alpha, true};
+    map_base_panel_draw(open_base(), at);
+    if (monster_row_phase(m.phase)) monster_row(m, w);
+    else map_base_facility_row(open_base(), at);
+    const uint8_t text[4] = {96, 96, 96, w.alpha};
+    if (m.phase != kShopCards && m.phase != kRefillMonster && m.phase != kRefillCards && m.phase != kRefillConfirm)
+        return;
+    if (m.phase == kShopCards) {
+        font_small_printf(0, w.alpha, kLabelProperty, float(w.x + 82), float(w.y + 193), 18.0f, 18.0f, 4.0f);
+        const MapBase::ShopEntry& e = open_base().shop[w.sub < 3 ? w.sub : 0];
+        if (e.card == kNoSkill) return;
+        icon_draw(hud_card_icon(e.card), float(w.x + 20), float(w.y + 224), 24.0f, 24.0f, w.alpha);
+        hud_draw_text_fit(float(w.x + 36), float(w.y + 212), 9, 24.0f, text, 1362 + e.card);
+        hud_draw_text_box(float(w.x + 8), float(w.y + 236), 4, 12, 22, text, 2073 + e.card);
+        return;
+    }
+    font_small_printf(0, w.alpha, kLabelItem, float(w.x + 116), float(w.y + 193), 18.0f, 18.0f, 4.0f);
+    const BattleUnitMonster* mon = slot_monster(w.mmon);
+    if (mon == nullptr || mon->id == kNoMonster) return;
+    for (int32_t r = 0; r < 3; ++r) {
+        const CardSlot& card = mon->stats.card[r];
+        if (card.skill == kNoSkill) continue;
+        uint8_t g = base_refill_allowed(r) ? 96 : 48;
+        uint8_t c[4] = {g, g, g, w.alpha};
+        if (w.picks & (1u << r)) c[0] = 64, c[1] = 128, c[2] = 64;
+        const int32_t icon = hud_card_icon(card.skill);
+        icon_draw(icon, float(w.x + 20), float(w.y + 226 + 28 * r), 24.0f, 24.0f, w.alpha);
+        if (icon == 65 || icon == 67)
+            font_small_printf_color(0, c, "%d", float(w.x + 32), float(w.y + 220 + 28 * r), 18.0f, 18.0f, 4.0f, card.uses);
+        else
+            font_small_printf_color(0, c, kLabelNoCount, float(w.x + 32), float(w.y + 220 + 28 * r), 18.0f, 18.0f, 4.0f);
+        hud_draw_text_fit(float(w.x + 52), float(w.y + 214 + 28 * r), 9, 24.0f, c, 1362 + card.skill);
+    }
+    if (m.phase == kRefillCards && base_refill_allowed(w.sub)) {
+        const uint8_t gold[4] = {128, 128, 16, w.alpha};
+        font_small_printf_color(0, gold, kFormatPrice, float(w.x + 188), float(w.y + 298), 20.0f, 20.0f, 4.0f,
+                                base_refill_price(w.sub));
+    }
 }
 
 }  // namespace
@@ -283,7 +367,7 @@ void map_hud_base_window() {
     garrison_changed(m, w);
     if (m.phase == kSortieTarget) hud_step_down_u8(&w.alpha, 0, kFadeStep);
     else hud_step_up_u8(&w.alpha, kAlphaFull, kFadeStep);
-    draw_panel(w);
+    draw_panel(m, w);
     if (open_base().owner != 0) {
         // Another side's base shows the panel only; a cursor move that a captured
         // base left running still has to arrive, or the guard would hold the pad.

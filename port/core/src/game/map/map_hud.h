@@ -31,5 +31,8 @@ void map_battle_intro_draw();
 void map_mission_popup_contents(float x, float y, uint8_t alpha, bool opening);
 void map_capture_popup_contents(float x, float y, float w, float h, uint8_t alpha);
 void map_hud_widgets_setup();
+// The time-limit gauge as the last clock draw left it.
+struct HudQuad;
+const HudQuad& map_clock_gauge();
 // The HUD set-ups of a map's entry: windows closed, the mini-map shown.
 void map_hud_setup();

@@ -64,6 +64,8 @@ void map_hud_widgets_setup() {
     std::memcpy(q.colors, colours, sizeof colours);
 }
 
+const HudQuad& map_clock_gauge() { return g_clock.gauge; }
+
 void map_unit_label_draw(int32_t kind, int32_t side, int32_t slot, const char* text) {
     const MapUnit* u = map_unit(side, slot);
     if (u == nullptr || (u->flags & kUnitOnMap) == 0) return;

@@ -223,4 +223,23 @@ TEST_F(MapHud, AGuideEntryInBothListsStaysSteady) {
     EXPECT_EQ(map_guide().flags[map_guide().shown ^ 1] & 1u, 0u) << "the old list is hidden";
 }
 
+TEST_F(MapHud, TheTimeLimitGaugeShortensAndTurnsRed) {
+    struct Case {
+        uint32_t left, start;
+        float right;
+        uint8_t red, green;
+    } cases[] = {{1000, 1000, 236.0f, 32, 128}, {500, 1000, 155.0f, 80, 80}, {0, 1000, 74.0f, 128, 32}};
+    state().mode = kMapModeScript;  // the clock stands still
+    for (const Case& c : cases) {
+        state().time_limit = c.left, state().time_limit_start = c.start;
+        map_draw_hud();
+        const HudQuad& q = map_clock_gauge();
+        EXPECT_FLOAT_EQ(q.corners[1].x, c.right) << c.left;
+        EXPECT_FLOAT_EQ(q.corners[2].x, c.right) << c.left;
+        EXPECT_EQ(q.colors[1][0], c.red) << c.left;
+        EXPECT_EQ(q.colors[1][1], c.green) << c.left;
+        EXPECT_FLOAT_EQ(q.corners[0].x, 74.0f);
+    }
+}
+
 }  // namespace
