@@ -2,7 +2,12 @@
 
 #include "port/core/src/game/draw/draw2d.h"
 #include "port/core/src/game/engage/arena_choice.h"
+#include "port/core/src/game/hud/hud_labels.h"
+#include "port/core/src/game/hud/hud_sprites.h"
+#include "port/core/src/game/hud/hud_text.h"
 #include "port/core/src/game/hud/hud_values.h"
+#include "port/core/src/game/hud/unit_panel.h"
+#include "port/core/src/game/map/map_base_panel.h"
 #include "port/core/src/game/map/map_state.h"
 #include "port/core/src/game/map/map_windows.h"
 #include "port/core/src/game/state/save_ctx.h"
@@ -16,6 +21,10 @@ constexpr int32_t kFortressFlag = 32;
 constexpr uint8_t kPortraitFull = 16, kPortraitStep = 4;
 constexpr uint8_t kSwatchLow = 96, kSwatchHigh = 128, kSwatchStep = 2;
 constexpr int32_t kStyleFrame = 1, kStyleCell = 2;
+constexpr uint16_t kNoMonster = 0xFFFF;
+
+// The monster page's colour swatch.
+HudSprite g_swatch;
 
 void follow(StatusWindow& s) {
     s.x = int32_t(s.fx), s.y = int32_t(s.fy), s.w = int32_t(s.fw), s.h = int32_t(s.fh);
@@ -91,6 +100,68 @@ void motions(StatusWindow& s) {
     }
 }
 
+void pips(int32_t power, int32_t icon, int32_t x0, int32_t x1, int32_t y0, int32_t y1, uint8_t alpha) {
+    for (int32_t k = 1; k <= 10; ++k) {
+        const uint8_t g = power >= k ? 128 : 64;
+        const uint8_t c[4] = {g, g, g, alpha};
+        const int32_t x = k <= 5 ? x0 + 20 * (k - 1) : x1 + 20 * (k - 6);
+        icon_draw_color(icon, c, float(x), float(k <= 5 ? y0 : y1), 20.0f, 20.0f);
+    }
+}
+
+void status_page_unit(const StatusWindow& s, const MapUnit& u, uint8_t alpha) {
+    const int32_t x = s.x, y = s.y, h = s.h;
+    const uint8_t grey[4] = {128, 128, 128, alpha};
+    for (int32_t line : {44, 80, 226, 229, 232}) map_panel_rule(x, y + line, grey);
+    hud_draw_text_fit(float(x + 48), float(y + 12), 6, 24.0f, grey, 370 + u.marshal);
+    icon_draw(68 + u.move_class, float(x + 24), float(y + 24), 32.0f, 32.0f, alpha);
+    const BattleUnit* b = u.unit;
+    if (b == nullptr) return;
+    icon_draw(63, float(x + 220), float(y + 24), 40.0f, 24.0f, alpha);
+    font_small_printf(0, alpha, "%d", float(x + 240), float(y + 16), 20.0f, 20.0f, 6.0f, b->marshal_stats.level);
+    if (h > 185) {
+        icon_draw(64, float(x + 52), float(y + 60), 48.0f, 24.0f, alpha);
+        font_small_printf(0, alpha, "%d", float(x + 80), float(y + 52), 20.0f, 20.0f, 6.0f, b->marshal_stats.exp);
+    }
+    const MarshalEntry* e = b->marshal;
+    if (h > 263 && e != nullptr) {
+        font_small_printf(0, alpha, kLabelBattlePower, float(x + 20), float(y + 88), 18.0f, 18.0f, 4.0f);
+        pips(e->battle >> 4, 57, x + 32, x + 42, y + 116, y + 136, alpha);
+        font_small_printf(0, alpha, kLabelLifePower, float(x + 150), float(y + 88), 18.0f, 18.0f, 4.0f);
+        pips(e->life_action & 0x0F, 52, x + 162, x + 172, y + 116, y + 136, alpha);
+    }
+    if (h > 331 && e != nullptr) {
+        font_small_printf(0, alpha, kLabelActionPower, float(x + 60), float(y + 156), 18.0f, 18.0f, 4.0f);
+        pips(e->life_action >> 4, 56, x + 72, x + 82, y + 184, y + 204, alpha);
+    }
+    if (h > 356) font_small_printf(0, alpha, kLabelAbility, float(x + 89), float(y + 221), 18.0f, 18.0f, 4.0f);
+    const MarshalDef* d = b->marshal_def;
+    if (h > 385 && d != nullptr && d->ability_level != 0 && d->ability_level <= b->marshal_stats.level)
+        hud_draw_text_fit(float(x + 8), float(y + 242), 11, 24.0f, grey, 41 + d->ability);
+}
+
+void status_lower_row(const StatusWindow& s, const MapState& m, const UnitList& list, bool unit_row) {
+    if (list.sel_side == kSideBases) {
+        if (const MapBase* b = map_base_get(list.sel_unit)) map_base_facility_row(*b, {s.x, s.y, s.h, 128, false});
+    } else if (unit_row) {
+        const MapUnit* u = map_unit(list.sel_side, list.sel_unit);
+        for (int32_t i = 0; i < 3; ++i) {
+            const float left = float(s.x + 13 + 87 * i), top = float(s.y + s.h - 118);
+            const BattleUnitMonster* mon = u->unit != nullptr ? &u->unit->monster[hud_toggle01(i)] : nullptr;
+            const uint8_t grey[4] = {128, 128, 128, 128};
+            if (mon != nullptr && mon->id != kNoMonster) {
+                hud_draw_framed_picture(kStyleCell, 1, mon->id, left, top, 80.0f, 80.0f, grey);
+                font_small_printf(0, 128, "%2d", left + 50, top + 60, 16.0f, 16.0f, 6.0f, mon->stats.level);
+            } else {
+                window_draw(kStyleCell, left, top, 80.0f, 80.0f, 128);
+            }
+            window_draw(kStyleCell, left, float(s.y + s.h - 30), 80.0f, 16.0f, 128);
+        }
+    }
+    if (m.hud_counter != 0 || (m.phase != 11 && m.phase != 13)) return;
+    hud_draw_marker_anchored(1, float(s.x + 13), float(s.y + s.h - 118), 254.0f, 80.0f, 128);
+}
+
 }  // namespace
 
 void map_hud_status_window() {
@@ -106,8 +177,14 @@ void map_hud_status_window() {
     else hud_step_down_u8(&s.portrait_alpha, 0, kPortraitStep);
     if (m.hud_frame % 30 < 15) hud_step_down_u8(&s.swatch_alpha, kSwatchLow, kSwatchStep);
     else hud_step_up_u8(&s.swatch_alpha, kSwatchHigh, kSwatchStep);
-    for (int32_t i = 0; i < 3; ++i) {
-        window_draw(kStyleCell, float(s.x + 13 + 87 * i), float(s.y + s.h - 118), 80.0f, 80.0f, 128);
-        window_draw(kStyleCell, float(s.x + 13 + 87 * i), float(s.y + s.h - 30), 80.0f, 16.0f, 128);
+    if (m.phase == 11 && unit_row) {
+        const MapUnit* u = map_unit(list.sel_side, list.sel_unit);
+        if (u->unit != nullptr)
+            hud_draw_unit_panel_monster(u->unit, float(s.x), float(s.y), hud_toggle01(s.tile), s.page, 128, &g_swatch);
+    } else if (list.sel_side == kSideBases) {
+        if (const MapBase* b = map_base_get(list.sel_unit)) map_base_panel_draw(*b, {s.x, s.y, s.h, 128, false});
+    } else if (unit_row) {
+        status_page_unit(s, *map_unit(list.sel_side, list.sel_unit), 128);
     }
+    status_lower_row(s, m, list, unit_row);
 }
