@@ -8,6 +8,7 @@
 #include "port/core/src/game/map/map_base_window.h"
 #include "port/core/src/game/map/map_hud.h"
 #include "port/core/src/game/map/map_modes.h"
+#include "port/core/src/game/map/map_pad_input.h"
 #include "port/core/src/game/map/map_windows.h"
 #include "tests/port/core/game/map/map_field_fixture.h"
 #include "tests/support/game_pad_frames.h"
@@ -186,6 +187,50 @@ TEST_F(BaseWindowTest, RefillPricesFollowTheSkillsPriceWord) {
     EXPECT_FALSE(base_refill_allowed(1));
     base_card_refill(0);
     EXPECT_EQ(u.unit->monster[1].stats.card[0].uses, 3);
+}
+
+}  // namespace
+
+namespace {
+
+// The unit window's cards: heal one, heal all, revive, by the skill's bytes.
+TEST_F(BaseWindowTest, CardsUsedFromTheUnitWindow) {
+    MapUnit& u = *map_unit(0, 0);
+    for (auto& mon : u.unit->monster) mon = u.unit->monster[0];
+    u.unit->monster[0].stats.hp_now = 0;  // display position 1 is down
+    SkillDef& heal_one = game_skill_defs[20];
+    heal_one = SkillDef{};
+    heal_one.category_target = 1;
+    heal_one.value = uint16_t(30 << 8);  // 30 % of the maximum
+    SkillDef& heal_all = game_skill_defs[21];
+    heal_all = heal_one;
+    heal_all.category_target = 17;
+    SkillDef& revive = game_skill_defs[22];
+    revive = SkillDef{};
+    revive.category_target = 33;
+    revive.effect = 1;
+    CardSlot* cards = u.unit->monster[1].stats.card;  // display position 0
+    cards[0] = CardSlot{20, 2};
+    cards[1] = CardSlot{21, 1};
+    cards[2] = CardSlot{22, 1};
+    struct Case {
+        int32_t row, target, answer;
+        uint16_t hp[3];  // entries 0, 1, 2 afterwards
+    } cases[] = {
+        {0, 1, 0, {0, 50, 50}},     // the target is down
+        {0, 0, 1, {0, 110, 50}},    // 50 + 30 % of 200
+        {2, 0, 0, {0, 110, 50}},    // revive refused on a monster that stands
+        {2, 1, 1, {100, 110, 50}},  // revived at half
+        {1, 0, 2, {160, 170, 110}},
+        {1, 0, 0, {160, 170, 110}},  // no uses left
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(map_item_use(0, 0, c.row, c.target), c.answer) << c.row << " " << c.target;
+        for (int32_t e = 0; e < 3; ++e) EXPECT_EQ(u.unit->monster[e].stats.hp_now, c.hp[e]) << c.row << " " << e;
+    }
+    EXPECT_EQ(map_item_class(0, 0, 2), 3);
+    EXPECT_TRUE(map_item_usable(0, 0, 0));
+    EXPECT_FALSE(map_item_usable(0, 0, 2)) << "a revive card's category is not a map card";
 }
 
 }  // namespace
