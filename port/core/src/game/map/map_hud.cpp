@@ -1,14 +1,20 @@
 #include "port/core/src/game/map/map_hud.h"
 
 #include "port/core/src/game/draw/draw2d.h"
+#include "port/core/src/game/engage/arena_choice.h"
+#include "port/core/src/game/hud/hud_labels.h"
+#include "port/core/src/game/hud/hud_text.h"
+#include "port/core/src/game/hud/unit_panel.h"
 #include "port/core/src/game/hud/hud_sprites.h"
 #include "port/core/src/game/hud/hud_values.h"
 #include "port/core/src/game/map/map_base_window.h"
 #include "port/core/src/game/map/map_guide.h"
+#include "port/core/src/game/map/map_pad_input.h"
 #include "port/core/src/game/map/map_state.h"
 #include "port/core/src/game/map/map_status_window.h"
 #include "port/core/src/game/map/map_windows.h"
 #include "port/core/src/game/state/game_state.h"
+#include "port/core/src/game/state/save_ctx.h"
 #include "port/core/src/game/state/sound_if.h"
 
 namespace {
@@ -33,6 +39,8 @@ constexpr float kPopupX = 110.0f, kPopupY = 120.0f, kPopupW = 420.0f, kPopupH = 
 constexpr uint32_t kPhaseInfo = 10, kPhaseInfoMonster = 11, kPhaseInfoCards = 12, kPhaseInfoTarget = 13,
                    kPhaseInfoUsed = 14;
 constexpr uint16_t kSoundCancel = 0x9001;
+constexpr uint8_t kNoCard = 255, kLastCardId = 60;
+constexpr float kDescX = 304.0f, kDescY = 88.0f;
 constexpr int32_t kStyleFrame = 1;
 
 MapHudFades g_fades;
@@ -58,6 +66,58 @@ void blink_step(uint8_t& blink, uint32_t frame) {
 }
 
 int32_t list_rows(const MapState& m, uint8_t side) { return m.unit_count[side < kListSides ? side : 0]; }
+
+uint8_t monster_entry(uint8_t position) { return uint8_t(hud_toggle01(position)); }
+
+// The unit panel with the card rows of phases 12..14, the monster pictures and the description box.
+void map_info_panel_draw(const MapState& m, UnitInfo& info) {
+    const MapUnit* u = map_unit(m.pick_kind, m.pick_index);
+    if (u == nullptr || u->unit == nullptr) return;
+    const bool cards = m.phase >= kPhaseInfoCards && m.phase <= kPhaseInfoUsed;
+    const uint8_t shown = m.phase == kPhaseInfoTarget || m.phase == kPhaseInfoUsed ? info.target
+                          : m.phase >= kPhaseInfoMonster                           ? info.monster
+                                                                                   : 3;
+    const int32_t page = shown < 3 ? monster_entry(shown) : kUnitPanelMarshalPage;
+    hud_draw_unit_panel(u->unit, float(info.x), float(info.y), page, cards ? int32_t(kUnitPanelItems) : int32_t(info.page), info.alpha);
+    const float x = float(info.x), y = float(info.y);
+    if (cards && shown < 3) {
+        const BattleUnitMonster& mon = u->unit->monster[monster_entry(info.monster)];
+        for (int32_t r = 0; r < 3; ++r) {
+            const CardSlot& card = mon.stats.card[r];
+            if (card.skill == kNoCard) continue;
+            uint8_t c[4] = {64, 64, 64, info.alpha};
+            if (info.used & (1u << r)) c[0] = 0x40, c[1] = 0x80, c[2] = 0x40;
+            else if (map_item_usable(m.pick_index, info.monster, r)) c[0] = c[1] = c[2] = 128;
+            const int32_t icon = hud_card_icon(card.skill);
+            icon_draw(icon, x + 20, y + 254 + 28 * float(r), 24.0f, 24.0f, info.alpha);
+            if (icon == 65 || icon == 67)
+                font_small_printf_color(0, c, "%d", x + 32, y + 248 + 28 * float(r), 18.0f, 18.0f, 4.0f, card.uses);
+            else
+                font_small_printf_color(0, c, kLabelNoCount, x + 32, y + 248 + 28 * float(r), 18.0f, 18.0f, 4.0f);
+            hud_draw_text_fit(x + 56, y + 242 + 28 * float(r), 9, 24.0f, c, 1362 + card.skill);
+        }
+    }
+    // The description box: the card of the row in phase 12, the marshal's ability in phase 10.
+    const bool describe = m.phase == kPhaseInfo || m.phase == kPhaseInfoCards;
+    if (describe) hud_step_up_u8(&info.desc_alpha, kAlphaFull, kPopupStep);
+    else hud_step_down_u8(&info.desc_alpha, 0, kPopupStep);
+    if (info.desc_alpha == 0) return;
+    window_draw(kStyleFrame, kDescX, kDescY, 320.0f, 156.0f, info.desc_alpha);
+    const uint8_t grey[4] = {128, 128, 128, info.desc_alpha};
+    if (m.phase == kPhaseInfo) {
+        const MarshalDef* d = u->unit->marshal_def;
+        if (d == nullptr || d->ability_level == 0 || d->ability_level > u->unit->marshal_stats.level) return;
+        hud_draw_text_fit(kDescX + 24, kDescY + 12, 11, 24.0f, grey, 41 + d->ability);
+        hud_draw_text_box(kDescX + 12, kDescY + 44, 4, 12, 24, grey, 2068 + d->ability);
+    } else if (m.phase == kPhaseInfoCards) {
+        const BattleUnitMonster& mon = u->unit->monster[monster_entry(info.monster)];
+        const uint8_t skill = mon.stats.card[info.row < 3 ? info.row : 0].skill;
+        if (skill > kLastCardId) return;
+        icon_draw(hud_card_icon(skill), kDescX + 25, kDescY + 25, 26.0f, 26.0f, info.desc_alpha);
+        hud_draw_text_fit(kDescX + 38, kDescY + 12, 9, 26.0f, grey, 1362 + skill);
+        hud_draw_text_box(kDescX + 12, kDescY + 44, 5, 15, 20, grey, 2073 + skill);
+    }
+}
 
 }  // namespace
 
@@ -172,6 +232,11 @@ void map_roster_draw() {
 void map_info_draw() {
     MapState& m = map_get_state();
     UnitInfo& info = map_unit_info();
+    // The picked unit's figures as it would fight where it stands.
+    if (MapUnit* u = map_unit(m.pick_kind, m.pick_index); u != nullptr && m.pick_kind < kSideBases) {
+        battle_set_terrain(port_arena_like(u->terrain));
+        unit_build_from_formation(m.pick_kind, m.pick_index, -1, 0);
+    }
     if ((info.flags & kInfoOpening) && !hud_step_up_u8(&info.alpha, kAlphaFull, kInfoFadeStep)) {
         info.flags = (info.flags & ~kInfoOpening) | kInfoCursorSetup;
         map_guard_end("unit window opens");
@@ -209,7 +274,7 @@ void map_info_draw() {
         else hud_step_down_u8(&info.cursor_alpha, 0, kPopupStep);
     }
     if (info.cursor_alpha > info.alpha) info.cursor_alpha = info.alpha;
-    window_draw(kStyleFrame, float(info.x), float(info.y), 280.0f, 448.0f, info.alpha);
+    map_info_panel_draw(m, info);
     info.cursor.outline.color[3] = info.cursor_alpha;
     hud_box_draw(&info.cursor);
 }
