@@ -1,6 +1,10 @@
 #include "port/core/src/game/map/map_hud.h"
 
+#include <cmath>
+#include <cstring>
+
 #include "port/core/src/game/draw/draw2d.h"
+#include "port/core/src/game/draw/text_draw.h"
 #include "port/core/src/game/engage/arena_choice.h"
 #include "port/core/src/game/hud/hud_labels.h"
 #include "port/core/src/game/hud/hud_text.h"
@@ -41,6 +45,8 @@ constexpr uint32_t kPhaseInfo = 10, kPhaseInfoMonster = 11, kPhaseInfoCards = 12
 constexpr uint16_t kSoundCancel = 0x9001;
 constexpr uint8_t kNoCard = 255, kLastCardId = 60;
 constexpr float kDescX = 304.0f, kDescY = 88.0f;
+constexpr float kMapHalfExtentUnits = 1440.0f;
+constexpr int32_t kMiniDotPicture = 7;
 constexpr int32_t kStyleFrame = 1;
 
 MapHudFades g_fades;
@@ -119,6 +125,52 @@ void map_info_panel_draw(const MapState& m, UnitInfo& info) {
     }
 }
 
+// A dot of the mini-map at map point (px, pz): u map units per pixel about the centre c.
+void minimap_dot(const Minimap& mini, float px, float pz, float size, const uint8_t* colour) {
+    const float u = kMapHalfExtentUnits / (mini.w * 0.5f);
+    const float cx = float(mini.x) + 5.0f - kHudHalfWidth + mini.w * 0.5f;
+    const float cy = float(mini.y) + 5.0f - kHudHalfHeight + mini.h * 0.5f;
+    HudSprite s{};
+    s.flags = kHudAtOnce;
+    s.texture = draw_asset_image(0, 0, kMiniDotPicture);
+    s.uv1[0] = s.uv1[1] = 1.0f;
+    std::memcpy(s.color, colour, 4);
+    s.pos[0] = std::round(px / u + cx - size * 0.5f);
+    s.pos[1] = std::round(pz / u + cy - size * 0.5f);
+    s.size[0] = s.size[1] = size;
+    hud_draw_sprite(&s);
+}
+
+void minimap_contents(const Minimap& mini) {
+    window_draw(kStyleFrame, float(mini.x), float(mini.y), mini.w + 10, mini.h + 10, mini.alpha);
+    HudSprite stage{};
+    stage.flags = kHudAtOnce;
+    stage.texture = draw_asset_image(2, 0, 0);
+    stage.uv1[0] = stage.uv1[1] = 1.0f;
+    stage.color[0] = stage.color[1] = stage.color[2] = kAlphaFull;
+    stage.color[3] = uint8_t(mini.alpha * 3 / 4);
+    stage.pos[0] = float(mini.x) + 5.0f - kHudHalfWidth, stage.pos[1] = float(mini.y) + 5.0f - kHudHalfHeight;
+    stage.size[0] = mini.w, stage.size[1] = mini.h;
+    if (stage.texture != nullptr) hud_draw_sprite(&stage);
+    const MapState& m = map_get_state();
+    const float size = mini.large_dots ? 16.0f : 8.0f;
+    const uint8_t a = uint8_t(mini.alpha * 3 / 4);
+    const uint8_t base_colour[3][4] = {{16, 128, 16, a}, {128, 16, 16, a}, {128, 96, 16, a}};
+    for (int32_t b = 0; b < m.unit_count[2] && b < kMapBases; ++b) {
+        const MapBase* base = map_base_get(b);
+        minimap_dot(mini, base->pos.x, base->pos.z, size, base_colour[base->owner < 2 ? base->owner : 2]);
+    }
+    const uint8_t side_colour[2][4] = {{64, 128, 64, a}, {128, 48, 48, a}};
+    for (int32_t side = 0; side < 2; ++side) {
+        for (int32_t slot = 0; slot < m.unit_count[side] && slot < kMapSlots; ++slot) {
+            const MapUnit* u = map_unit(side, slot);
+            if (u == nullptr || (u->flags & kUnitDefeated) || (u->flags & kUnitOnMap) == 0) continue;
+            if ((u->flags & kUnitSelected) && game_frame_count() % 30 < 15) continue;  // a selected unit blinks
+            minimap_dot(mini, u->pos.x, u->pos.z, size, side_colour[side]);
+        }
+    }
+}
+
 }  // namespace
 
 MapHudFades& map_hud_fades() { return g_fades; }
@@ -172,7 +224,7 @@ void map_minimap_draw() {
         mini.flags &= ~kMiniFadeIn;
     if ((mini.flags & kMiniFadeOut) && !hud_step_down_u8(&mini.alpha, 0, kMiniFadeStep))
         mini.flags &= ~kMiniFadeOut;
-    if (mini.flags & kWinShown) window_draw(kStyleFrame, float(mini.x), float(mini.y), mini.w + 10, mini.h + 10, mini.alpha);
+    if (mini.flags & kWinShown) minimap_contents(mini);
 }
 
 void map_roster_draw() {
