@@ -14,6 +14,9 @@ int32_t base_refill_price(int32_t row);
 void base_card_refill(int32_t row);
 int32_t base_card_price(int32_t base, int32_t entry);
 
+// The glyph width of the gold panel's figure: 24 below 100,000, narrower above.
+int32_t base_gold_glyph_width(int32_t gold);
+
 // The checks the pad handler makes before it accepts a choice.
 bool base_build_allowed();
 bool base_refill_allowed(int32_t row);

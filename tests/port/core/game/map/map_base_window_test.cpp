@@ -234,3 +234,12 @@ TEST_F(BaseWindowTest, CardsUsedFromTheUnitWindow) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(BaseGoldPanel, LargeSumsNarrowTheirGlyphs) {
+    const int32_t cases[][2] = {{99999, 24}, {100000, 21}, {999999, 21}, {1000000, 18}};
+    for (const auto& c : cases) EXPECT_EQ(base_gold_glyph_width(c[0]), c[1]) << c[0];
+}
+
+}  // namespace
