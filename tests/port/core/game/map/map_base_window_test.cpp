@@ -189,6 +189,20 @@ TEST_F(BaseWindowTest, RefillPricesFollowTheSkillsPriceWord) {
     EXPECT_EQ(u.unit->monster[1].stats.card[0].uses, 3);
 }
 
+TEST_F(BaseWindowTest, TheCommandWindowRestsInTwoPlaces) {
+    press(kA);
+    EXPECT_EQ(w().cmd_x, 412) << "placed by the opening motion";
+    EXPECT_EQ(w().cmd_w, 136);
+    press(kA);
+    ASSERT_EQ(state().phase, 10u);
+    EXPECT_EQ(w().cmd_w, 320);
+    EXPECT_EQ(w().cmd_h, 40);
+    press(kB);
+    EXPECT_EQ(w().cmd_x, 396) << "centred on 464 on the way back";
+    EXPECT_EQ(w().cmd_w, 136);
+    EXPECT_EQ(w().cmd_h, 156);
+}
+
 }  // namespace
 
 namespace {
