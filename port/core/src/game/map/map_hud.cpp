@@ -13,6 +13,7 @@
 #include "port/core/src/game/hud/hud_values.h"
 #include "port/core/src/game/map/map_base_window.h"
 #include "port/core/src/game/map/map_guide.h"
+#include "port/core/src/game/map/map_labels.h"
 #include "port/core/src/game/map/map_pad_input.h"
 #include "port/core/src/game/map/map_state.h"
 #include "port/core/src/game/map/map_status_window.h"
@@ -171,6 +172,65 @@ void minimap_contents(const Minimap& mini) {
     }
 }
 
+// The picture of a list row: a base's kind, else the unit's marshal.
+void row_picture(uint8_t side, int32_t row, float x, float y, float w, float h, const uint8_t* colour) {
+    if (side == kSideBases) {
+        const MapBase* b = map_base_get(row);
+        hud_draw_framed_picture(kStyleFrame, 6, b != nullptr ? b->kind : 0, x, y, w, h, colour);
+    } else {
+        const MapUnit* u = map_unit(side, row);
+        hud_draw_framed_picture(kStyleFrame, 5, u != nullptr ? u->marshal : 0, x, y, w, h, colour);
+    }
+}
+
+void roster_contents(const MapState& m, const UnitList& list) {
+    const uint8_t a = list.alpha;
+    const int32_t n = list.sel_count;
+    const bool flying = (list.flags & (kListCardOn | kListCardOff)) != 0;
+    const uint8_t grey[4] = {128, 128, 128, a};
+    if (n != 0 && !(n == 1 && (list.flags & kListCardOff))) {
+        for (int32_t i = 0; i < n; ++i) window_draw(kStyleFrame, float(518 + 2 * n - 2 * i), float(134 - 3 * n + 3 * i), 90.0f, 70.0f, a);
+        const uint8_t top = flying ? list.sel_list[1] : list.sel_list[0];
+        if (const MapUnit* u = map_unit(0, top))
+            hud_draw_framed_picture(kStyleFrame, 5, u->marshal, float(518 + 2 * n - 2 * (n - 1)),
+                                    float(134 - 3 * n + 3 * (n - 1)), 90.0f, 70.0f, grey);
+    }
+    if (m.phase == 2) icon_draw(31, 560.0f, 218.0f, 48.0f, 32.0f, a);
+    if (flying) {
+        if (const MapUnit* u = map_unit(0, list.sel_list[0]))
+            hud_draw_framed_picture(kStyleFrame, 5, u->marshal, list.card_x + 315.0f, list.card_y + 235.0f,
+                                    list.card_w + 10.0f, list.card_h + 10.0f, grey);
+    }
+    if (list.sel_unit <= list.list_last) row_picture(list.sel_side, list.sel_unit, 91.0f, 75.0f, 138.0f, 106.0f, grey);
+    static constexpr uint8_t kTab[3][3] = {{16, 128, 16}, {128, 16, 16}, {128, 96, 16}};
+    for (int32_t t = 0; t < kListSides; ++t) {
+        const float x = 378.0f + float(t * list.spacing);
+        window_draw(kStyleFrame, x, 72.0f, 48.0f, 48.0f, a);
+        const uint8_t c[4] = {kTab[t][0], kTab[t][1], kTab[t][2], a};
+        icon_draw_color(28 + t, c, x + 24.0f, 96.0f, 32.0f, 32.0f);
+    }
+    for (int32_t i = 0; i <= list.list_last; ++i) {
+        const float y = 80.0f + float(list.spacing * i);
+        uint8_t c[4] = {128, 128, 128, a};
+        const MapUnit* u = list.sel_side < kSideBases ? map_unit(list.sel_side, i) : &map_units()[kMapFirstBaseRecord + i];
+        const uint32_t f = u != nullptr ? u->flags : 0;
+        if (f & kUnitSelected) c[0] = c[2] = list.blink;
+        else if (f & kUnitDefeated) c[1] = c[2] = list.blink;
+        else if ((f & kUnitOnMap) == 0) c[0] = c[1] = c[2] = 64;
+        row_picture(list.sel_side, i, 302.0f, y, 64.0f, 48.0f, c);
+        const uint8_t green[4] = {16, 128, 16, a}, red[4] = {128, 16, 16, a};
+        if (f & kUnitSelected) font_small_printf_color(0, green, kLabelSelected, 306.0f, y + 4, 18.0f, 18.0f, 4.0f);
+        else if (f & kUnitDefeated) font_small_printf_color(0, red, kLabelDefeated, 306.0f, y + 4, 56.0f, 40.0f, 4.0f);
+        if (list.sel_side == kSideBases && (i == m.hq_player || i == m.hq_enemy))
+            font_small_printf_color(0, i == m.hq_player ? green : red, kLabelHome, 306.0f, y + 4, 18.0f, 18.0f, 4.0f);
+    }
+    const bool still = (list.flags & (kListSpread | kListClose | kListFadeIn | kListFadeOut | kListCardOn | kListCardOff)) == 0;
+    if (still && (m.phase <= 2 || m.phase == 10)) {
+        hud_draw_marker_anchored(1, 378.0f, 72.0f, 144.0f, 48.0f, a);
+        hud_draw_marker_anchored(0, 302.0f, 80.0f, 64.0f, float(48 * list.list_last + 48), a);
+    }
+}
+
 }  // namespace
 
 MapHudFades& map_hud_fades() { return g_fades; }
@@ -277,8 +337,7 @@ void map_roster_draw() {
             map_guard_end("selection card off");
         }
     }
-    window_draw(kStyleFrame, 302.0f, 80.0f, 64.0f, float(48 + list.spacing * (list.list_last > 0 ? list.list_last : 0)),
-                list.alpha);
+    roster_contents(m, list);
 }
 
 void map_info_draw() {
