@@ -11,6 +11,7 @@
 #include "port/core/src/game/hud/unit_panel.h"
 #include "port/core/src/game/hud/hud_sprites.h"
 #include "port/core/src/game/hud/hud_values.h"
+#include "port/core/src/game/map/map_base_panel.h"
 #include "port/core/src/game/map/map_base_window.h"
 #include "port/core/src/game/map/map_guide.h"
 #include "port/core/src/game/map/map_labels.h"
@@ -229,6 +230,13 @@ void roster_contents(const MapState& m, const UnitList& list) {
         hud_draw_marker_anchored(1, 378.0f, 72.0f, 144.0f, 48.0f, a);
         hud_draw_marker_anchored(0, 302.0f, 80.0f, 64.0f, float(48 * list.list_last + 48), a);
     }
+    if (!still || m.phase == 11) return;
+    static constexpr uint8_t kSide[3][3] = {{16, 128, 16}, {128, 16, 16}, {128, 96, 16}};
+    const uint8_t* rgb = kSide[list.sel_side < 3 ? list.sel_side : 2];
+    const uint8_t c[4] = {rgb[0], rgb[1], rgb[2], a};
+    const float side = 48.0f * float(list.sel_side), row = 48.0f * float(list.sel_unit);
+    map_outline_draw(60.0f + side, 104.0f + side, -166.0f, -122.0f, c);
+    map_outline_draw(-16.0f, 44.0f, row - 158.0f, row - 114.0f, c);
 }
 
 }  // namespace

@@ -160,6 +160,11 @@ void status_lower_row(const StatusWindow& s, const MapState& m, const UnitList& 
     }
     if (m.hud_counter != 0 || (m.phase != 11 && m.phase != 13)) return;
     hud_draw_marker_anchored(1, float(s.x + 13), float(s.y + s.h - 118), 254.0f, 80.0f, 128);
+    if (m.phase != 11) return;
+    static constexpr uint8_t kSide[3][4] = {{16, 128, 16, 128}, {128, 16, 16, 128}, {128, 96, 16, 128}};
+    const float left = float(31 + 87 * s.tile) - kHudHalfWidth;
+    map_outline_draw(left, left + 76.0f, 348.0f - kHudHalfHeight, 424.0f - kHudHalfHeight,
+                     kSide[list.sel_side < 3 ? list.sel_side : 2]);
 }
 
 }  // namespace
