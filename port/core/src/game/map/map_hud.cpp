@@ -49,6 +49,8 @@ constexpr uint8_t kNoCard = 255, kLastCardId = 60;
 constexpr float kDescX = 304.0f, kDescY = 88.0f;
 constexpr float kMapHalfExtentUnits = 1440.0f;
 constexpr int32_t kMiniDotPicture = 7;
+constexpr float kMarkScale = 10.7f, kMarkLeft = 164.0f, kMarkTop = 84.0f, kMarkHalf = 8.0f;
+constexpr float kMarkDefeatedX = 54.0f, kMarkDefeatedY = -106.0f;
 constexpr int32_t kStyleFrame = 1;
 
 MapHudFades g_fades;
@@ -203,6 +205,7 @@ void roster_contents(const MapState& m, const UnitList& list) {
                                     list.card_w + 10.0f, list.card_h + 10.0f, grey);
     }
     if (list.sel_unit <= list.list_last) row_picture(list.sel_side, list.sel_unit, 91.0f, 75.0f, 138.0f, 106.0f, grey);
+    if ((map_minimap().flags & kWinShown) && m.phase != 10) map_minimap_mark_selected();
     static constexpr uint8_t kTab[3][3] = {{16, 128, 16}, {128, 16, 16}, {128, 96, 16}};
     for (int32_t t = 0; t < kListSides; ++t) {
         const float x = 378.0f + float(t * list.spacing);
@@ -293,6 +296,16 @@ void map_minimap_draw() {
     if ((mini.flags & kMiniFadeOut) && !hud_step_down_u8(&mini.alpha, 0, kMiniFadeStep))
         mini.flags &= ~kMiniFadeOut;
     if (mini.flags & kWinShown) minimap_contents(mini);
+}
+
+void map_minimap_mark_selected() {
+    const UnitList& list = map_unit_list();
+    const MapUnit* u = list.sel_side < kSideBases ? map_unit(list.sel_side, list.sel_unit) : nullptr;
+    if (u == nullptr) return;
+    float x = kMarkDefeatedX, y = kMarkDefeatedY;
+    if ((u->flags & kUnitDefeated) == 0) x = u->pos.x / kMarkScale - kMarkLeft, y = u->pos.z / kMarkScale - kMarkTop;
+    const uint8_t colour[4] = {128, 96, 16, 128};
+    map_outline_draw(x - kMarkHalf, x + kMarkHalf, y - kMarkHalf, y + kMarkHalf, colour);
 }
 
 void map_roster_draw() {

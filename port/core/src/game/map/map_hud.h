@@ -19,6 +19,8 @@ void map_draw_hud();
 void map_clock_tick();
 void map_minimap_draw();
 void map_roster_draw();
+// The unit list row's mark on the large mini-map.
+void map_minimap_mark_selected();
 void map_info_draw();
 void map_capture_popup_draw();
 void map_mission_popup_draw();
