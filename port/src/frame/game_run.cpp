@@ -32,6 +32,7 @@
 #include "port/core/src/game/flow/sound_status.h"
 #include "port/src/frame/traces.h"
 #include "port/src/versus/versus_session.h"
+#include "port/src/versus/versus_win_screen.h"
 
 namespace {
 
@@ -440,6 +441,8 @@ bool run_pass(RunState& run) {
                 std::printf("[port] the versus session ended the run after %d frames\n", n);
                 return false;
             }
+            // The win screen's record and timing follow the driver; the menu draws its sentences.
+            vsview_win_frame();
             run.trace_frame = n == 0 && platform::env_switch(platform::EnvSwitch::TraceFrame) != nullptr;
             trace_line(run, "[trace] frame begun");
             game_tick(run, n);

@@ -28,3 +28,4 @@ int selftest_disc();
 int selftest_card();
 int selftest_depth_copy();
 int selftest_audio();
+int selftest_versus();

@@ -2,11 +2,13 @@
 
 #include <cstdio>
 
+#include "port/src/selftest/selftest_versus.h"
 #include "port/src/versus/versus_options.h"
 #include "port/src/versus/versus_text.h"
 
 int versus_soak_prepare(char* error, size_t error_size) {
-    std::snprintf(error, error_size, "the versus soak is not available in this build");
+    if (selftest_versus_soak_start(error, error_size)) return 1;
+    std::snprintf(error, error_size, "the soak's session does not validate on this disc");
     return 0;
 }
 

@@ -1,6 +1,6 @@
 // A local versus series in the real program on the test disc: two computer sides
 // play a best of 3 from a session file to the series' end, and at_end = quit ends
-// the run by itself.
+// the run by itself. Each round's win screen shows over the battle's result phases.
 #include <gtest/gtest.h>
 
 #include <regex>
@@ -49,6 +49,12 @@ TEST_F(VersusProgram, TwoComputerSidesPlayASeriesToItsEnd) {
     for (std::sregex_iterator it(r.out.begin(), r.out.end(), round_over), end; it != end; ++it) ++rounds;
     EXPECT_GE(rounds, 2) << r.out;
     EXPECT_TRUE(std::regex_search(r.out, std::regex(R"(\[versus\] series over: (player [12] wins|drawn); \d-\d, )")))
+        << r.out;
+    // Each round's win screen appears over the battle's result phases.
+    EXPECT_TRUE(std::regex_search(
+        r.out, std::regex(R"(\[vsview\] win screen for round 1 \(over the result phases\): Left \d+ - \d+ Right, series [01]-[01]\n)")))
+        << r.out;
+    EXPECT_TRUE(std::regex_search(r.out, std::regex(R"(\[vsview\] win screen for round 1 gone after \d+\.\d s \()")))
         << r.out;
     EXPECT_NE(r.out.find("[versus] session ended\n"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("[port] the versus session ended the run after "), std::string::npos) << r.out;

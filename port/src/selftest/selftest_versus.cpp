@@ -1,0 +1,265 @@
+// Group "versus": the session file, the team checks, the series rules, the game's
+// random generator and state hash, the battle hooks and the win screen's
+// sentences, without playing a battle. It puts back every game state it touches.
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "port/core/include/game/sbl/mtx.h"
+#include "port/core/src/game/state/battle_state.h"
+#include "port/core/src/game/state/game_random.h"
+#include "port/src/selftest/selftest_groups.h"
+#include "port/src/selftest/selftest_report.h"
+#include "port/src/versus/versus_driver_state.h"
+#include "port/src/versus/versus_text.h"
+#include "port/src/versus/versus_win_screen.h"
+
+namespace {
+
+constexpr const char* kTestSession =
+    "# a test session\nversion = 1\nseed = 0xC0FFEE01\nformat = best_of 3\nlevels = cap 50\ngods = off\n"
+    "fusions = off\ncards = 2\ndraw_replays = 1\nchanges = loser\narena = 3, 5,7\narena_order = rotate\n"
+    "time = evening\nstalemate_cap = 40\nturn_time = 60\nat_end = title\n\n[player.1]\nname = Azmer\n"
+    "controller = human\nteam = 1@30; 1@30+5+7, 8@30, 3@30\n[player.2]\nname = Torva\ncontroller = remote\n"
+    "hide_menu = on\nteam = 2@25; 4@30, 5@20+9, 6@30\n";
+
+constexpr int kMsgBytes = 300;
+constexpr uint32_t kRandCheckSeed = 1;
+constexpr int32_t kRandFirst = 16838;
+constexpr int32_t kRandSecond = 5758;
+
+bool contains(const char* text, const char* piece) { return std::strstr(text, piece) != nullptr; }
+
+void session_file(SelftestReporter& report) {
+    VersusSession s;
+    char msg[kMsgBytes] = "";
+    const bool parsed = versus_session_parse(kTestSession, &s, msg, sizeof msg);
+    if (!report.check(parsed, "versus: the test session file parses")) {
+        report.detail("(%s)", msg);
+        return;
+    }
+    const VersusRules& r = s.rules;
+    report.check(s.seed == 0xC0FFEE01u && r.format == static_cast<uint8_t>(VersusFormat::BestOf) && r.rounds == 3 &&
+                     r.levels == static_cast<uint8_t>(VersusLevels::Cap) && r.level == 50 && r.cards == 2 &&
+                     r.changes == 1 && r.arena_count == 3 && r.arenas[1] == 5 && r.time == 1 &&
+                     r.stalemate_cap == 40 && r.turn_time == 60 && s.at_end == 1 && s.round_reset == 1,
+                 "versus: the rules read back");
+    const VersusPlayer& a = s.player[0];
+    const VersusPlayer& b = s.player[1];
+    report.check(std::strcmp(a.name, "Azmer") == 0 && a.controller == 0 && a.team.marshal == 1 &&
+                     a.team.marshal_level == 30 && a.team.monster[0].id == 1 && a.team.monster[0].cards[0] == 5 &&
+                     a.team.monster[0].cards[1] == 7 && a.team.monster[0].cards[2] == kVersusNoCard &&
+                     b.controller == 2 && b.hide_menu == 1 && b.team.monster[1].id == 5 &&
+                     b.team.monster[1].level == 20 && b.team.monster[1].cards[0] == 9,
+                 "versus: the players and teams read back");
+    char text[kVersusSessionFileMax];
+    VersusSession again;
+    report.check(versus_session_format(&s, text, sizeof text) > 0 &&
+                     versus_session_parse(text, &again, msg, sizeof msg) && again == s,
+                 "versus: the written session parses back to the same record");
+    if (!report.check(versus_session_check(&s, msg, sizeof msg), "versus: the test session validates"))
+        report.detail("(%s)", msg);
+    struct Refused {
+        const char* text;
+        const char* piece;
+        const char* check;
+    };
+    const Refused refused[] = {
+        {"seed = 1\nsize = 3\n", "line 2: unknown key 'size'", "versus: an unknown key is refused with its line"},
+        {"format = best_of\n", "format", "versus: best_of needs its count"},
+        {"[player.3]\n", "unknown section", "versus: only two players"},
+        {"[player.1]\nteam = 1@30; 1@30, 8@30\n", "three monsters", "versus: a team has three monsters"},
+        {"[player.1]\nteam = 1@30; 1@30+1+2+3+4, 8@30, 3@30\n", "monster 1", "versus: at most three cards in the text"},
+        {"arena = 1,2,3,4,5,6,7,8,9\n", "arena", "versus: at most eight arenas"},
+    };
+    for (const Refused& c : refused) {
+        VersusSession ignored;
+        msg[0] = '\0';
+        const bool failed = !versus_session_parse(c.text, &ignored, msg, sizeof msg);
+        if (!report.check(failed && contains(msg, c.piece), c.check)) report.detail("(%s)", msg);
+    }
+}
+
+bool team_passes(const VersusRules& rules, const char* team_text, char* msg) {
+    VersusTeam team;
+    return versus_team_parse(team_text, &team, msg, kMsgBytes) && versus_team_check(&rules, &team, msg, kMsgBytes);
+}
+
+void teams(SelftestReporter& report) {
+    VersusSession defaults;
+    versus_session_defaults(&defaults);
+    VersusRules rules = defaults.rules;
+    char msg[kMsgBytes] = "";
+    const char* good = "1@30; 1@30+5+7+9, 3@30, 4@30";
+    if (!report.check(team_passes(rules, good, msg),
+                      "versus: a team with a marshal, three monsters and three cards validates"))
+        report.detail("(team '%s': %s)", good, msg);
+    report.check(!team_passes(rules, "255@30; 1@30, 3@30, 4@30", msg) &&
+                     !team_passes(rules, "57@30; 1@30, 3@30, 4@30", msg),
+                 "versus: a team needs a marshal (0..0x38)");
+    report.check(!team_passes(rules, "1@30; 1@30, 1@30, 3@30", msg), "versus: a monster is in a team once");
+    report.check(!team_passes(rules, "1@30; 1@0, 3@30, 4@30", msg) && !team_passes(rules, "1@30; 1@100, 3@30, 4@30", msg),
+                 "versus: levels are 1..99");
+    report.check(!team_passes(rules, "1@30; 177@30, 3@30, 4@30", msg) &&
+                     !team_passes(rules, "1@30; 5000@30, 3@30, 4@30", msg),
+                 "versus: model-only ids (0xB1) and undefined new ids are refused");
+    report.check(!team_passes(rules, "1@30; 161@30, 3@30, 4@30", msg), "versus: the Gods are off by default (0xA1)");
+    rules.gods = 1;
+    if (!report.check(team_passes(rules, "1@30; 161@30, 162@30, 163@30", msg),
+                      "versus: the Gods toggle lets 0xA1-0xA3 in"))
+        report.detail("(team '1@30; 161@30, 162@30, 163@30': %s)", msg);
+    rules.gods = 0;
+    rules.arenas[0] = 60;
+    report.check(!versus_rules_check(&rules, msg, kMsgBytes), "versus: an arena that does not exist is refused");
+}
+
+VersusRules series_rules(VersusFormat format, int rounds, int draw_replays, int changes) {
+    VersusRules r{};
+    r.format = static_cast<uint8_t>(format);
+    r.rounds = static_cast<uint8_t>(rounds);
+    r.draw_replays = static_cast<uint8_t>(draw_replays);
+    r.changes = static_cast<uint8_t>(changes);
+    return r;
+}
+
+void add(const VersusRules& r, VersusSeries* s, uint8_t winner) {
+    VersusRoundResult result{};
+    result.winner = winner;
+    versus_series_add_round(&r, s, &result);
+}
+
+void series(SelftestReporter& report) {
+    static VersusSeries s;  // large: kept out of the stack
+    constexpr auto kWon = static_cast<uint8_t>(VersusSeriesState::Won);
+    constexpr auto kRunning = static_cast<uint8_t>(VersusSeriesState::Running);
+    VersusRules r = series_rules(VersusFormat::Single, 1, 1, 0);
+    versus_series_init(&s);
+    add(r, &s, 0);
+    report.check(s.state == kWon && s.winner == 0 && s.wins[0] == 1, "versus: a single round decides the series");
+    r = series_rules(VersusFormat::BestOf, 3, 1, 0);
+    versus_series_init(&s);
+    add(r, &s, 0);
+    report.check(s.state == kRunning && versus_may_change(&s, &r, 0) && versus_may_change(&s, &r, 1),
+                 "versus: best of 3 goes on after 1-0");
+    add(r, &s, 0);
+    report.check(s.state == kWon && s.winner == 0, "versus: best of 3 is won 2-0");
+    versus_series_init(&s);
+    add(r, &s, 0);
+    add(r, &s, kVersusDraw);
+    report.check(s.counted == 1 && s.results[1].counts == 0 && !versus_may_change(&s, &r, 0) &&
+                     !versus_may_change(&s, &r, 1),
+                 "versus: a draw is played again with the same teams (R4)");
+    add(r, &s, kVersusDraw);
+    report.check(s.draws_for_nobody == 1 && s.counted == 2, "versus: the second draw counts for nobody (R4)");
+    add(r, &s, 1);
+    report.check(s.state == static_cast<uint8_t>(VersusSeriesState::Drawn) && s.counted == 3,
+                 "versus: best of 3 at 1-1 after three counted rounds is drawn");
+    r = series_rules(VersusFormat::BestOf, 3, 0, 0);
+    versus_series_init(&s);
+    add(r, &s, kVersusDraw);
+    report.check(s.draws_for_nobody == 1 && s.counted == 1, "versus: draw_replays 0 counts a draw for nobody at once");
+    r = series_rules(VersusFormat::FirstTo, 2, 1, 1);
+    versus_series_init(&s);
+    add(r, &s, 0);
+    report.check(!versus_may_change(&s, &r, 0) && versus_may_change(&s, &r, 1),
+                 "versus: changes = loser lets only the loser change (R10)");
+    add(r, &s, 1);
+    add(r, &s, 0);
+    report.check(s.state == kWon && s.winner == 0 && s.wins[0] == 2 && s.wins[1] == 1, "versus: first to 2 is won 2-1");
+    versus_series_init(&s);
+    versus_series_forfeit(&s, 0);
+    report.check(s.state == static_cast<uint8_t>(VersusSeriesState::Forfeited) && s.forfeiter == 0 && s.winner == 1 &&
+                     !versus_may_change(&s, &r, 0) && !versus_may_change(&s, &r, 1),
+                 "versus: a forfeit ends the series for the other player");
+    VersusSession session;
+    versus_session_defaults(&session);
+    session.rules.arena_count = 3;
+    session.rules.arenas[0] = 3;
+    session.rules.arenas[1] = 5;
+    session.rules.arenas[2] = 7;
+    report.check(versus_arena_for_round(&session, 4) == 5, "versus: the arena rotation follows the counted rounds");
+    const uint32_t base = versus_mix(1, 2, 3, 4);
+    report.check(base != versus_mix(0, 2, 3, 4) && base != versus_mix(1, 0, 3, 4) && base != versus_mix(1, 2, 0, 4) &&
+                     base != versus_mix(1, 2, 3, 0) && base == versus_mix(1, 2, 3, 4),
+                 "versus: the seed derivation is a function of all four inputs");
+}
+
+void random_and_hash(SelftestReporter& report) {
+    const uint32_t kept = rand_get_seed();
+    game_srand(kRandCheckSeed);
+    const int32_t first = game_rand();
+    const int32_t second = game_rand();
+    rand_set_seed(kept);
+    report.check(first == kRandFirst && second == kRandSecond,
+                 "versus: rand() is MSL's generator (16838, 5758 from seed 1, as on the console)");
+    VsStateSnapshot snap{};
+    vs_state_snapshot(&snap);
+    const uint64_t a = vs_state_hash();
+    report.check(a == vs_state_hash() && a == snap.hash && snap.sbl_rand_state == *SBL_RandStatePtr() &&
+                     snap.rand_seed == rand_get_seed(),
+                 "versus: the state hash is stable and carries both random states");
+}
+
+void hooks(SelftestReporter& report) {
+    VersusDriver& d = versus_driver();
+    const VersusDriver kept_driver = d;
+    BattleState& b = battle_state();
+    const BattleMenuBackHook kept_slot = b.menu_back_hook;
+    d.state = VersusState::None;
+    versus_install_hooks(0);
+    const bool empty = b.menu_back_hook == nullptr;
+    versus_install_hooks(1);
+    const bool outside = b.menu_back_hook(1, 8) == 0;
+    d.state = VersusState::RoundRunning;
+    d.forfeit = 2;
+    d.back_lines = kMsgBytes;  // no log lines from the checks below
+    bool yes = true;
+    for (int phase : {8, 0x13, 0x14, 0x15, 0x16, 0x7D, 0x7E}) yes = yes && b.menu_back_hook(1, phase) == 1;
+    report.check(yes, "versus: the menu-back hook answers B in the sub-menus 8, 0x13-0x16, 0x7D and 0x7E");
+    bool no = true;
+    for (int phase : {2, 3, 4, 5, 6, 7, 9, 10, 11, 12, 13, 16, 17, 18, 0x17, 0x7F, 0x80})
+        no = no && b.menu_back_hook(1, phase) == 0;
+    report.check(no, "versus: never in the command menu (5: B is Wait), the computer's phases or the action and "
+                     "result phases");
+    d = kept_driver;
+    versus_install_hooks(0);
+    b.menu_back_hook = kept_slot;
+    report.check(empty && outside,
+                 "versus: outside a session the menu-back hook is not installed and answers 0");
+    report.check(std::strcmp(versus_forfeit_reason_text(0), "left") == 0 &&
+                     std::strcmp(versus_forfeit_reason_text(1), "was not responding") == 0 &&
+                     std::strcmp(versus_forfeit_reason_text(2), "lost the connection") == 0,
+                 "versus: the forfeit's wording: left, was not responding, lost the connection");
+}
+
+void win_screen(SelftestReporter& report) {
+    static VersusWinScreen w;  // large: kept out of the stack
+    std::memset(&w, 0, sizeof w);
+    w.round = 2;
+    std::snprintf(w.name[0], sizeof w.name[0], "Alice");
+    std::snprintf(w.name[1], sizeof w.name[1], "Bob");
+    versus_series_init(&w.series);
+    w.series.wins[0] = w.series.wins[1] = 1;
+    w.rules.format = static_cast<uint8_t>(VersusFormat::BestOf);
+    w.rules.rounds = 3;
+    w.result.winner = 1;
+    w.result.counts = 1;
+    char a[128], b[128], c[128];
+    vsview_win_texts(&w, a, sizeof a, b, sizeof b, c, sizeof c);
+    report.check(std::strcmp(a, "Round 2: Bob wins") == 0 && std::strcmp(b, "Alice's monsters are all down") == 0 &&
+                     std::strcmp(c, "Alice 1 - 1 Bob, best of 3") == 0,
+                 "versus view: the win screen names the winner, how the round ended and the series standing");
+}
+
+}  // namespace
+
+int selftest_versus() {
+    SelftestReporter report;
+    session_file(report);
+    teams(report);
+    series(report);
+    random_and_hash(report);
+    hooks(report);
+    win_screen(report);
+    return report.failures();
+}
