@@ -16,6 +16,7 @@
 #include "port/core/src/game/state/scene_requests.h"
 #include "port/src/input/input.h"
 #include "port/src/versus/versus_driver_state.h"
+#include "port/src/versus/versus_view.h"
 
 namespace {
 
@@ -229,6 +230,7 @@ int versus_queue_session(const VersusSession* session, int local, char* msg, siz
 int versus_frame(int32_t tick) {
     VersusDriver& d = g_driver;
     d.pass = tick;
+    vsview_frame();
     if (d.state == VersusState::None) return d.end_result;
     update_input_block(g_was_battle);
     switch (d.state) {

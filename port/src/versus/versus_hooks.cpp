@@ -10,6 +10,7 @@
 #include "port/src/online/net_cli.h"
 #include "port/src/versus/versus_driver_state.h"
 #include "port/src/versus/versus_session.h"
+#include "port/src/versus/versus_view.h"
 
 namespace {
 
@@ -102,6 +103,8 @@ int32_t menu_back(int32_t side, int32_t phase) {
 
 int32_t skip_results() { return versus_in_round() && vso_active() ? 1 : 0; }
 
+int32_t bottom_side() { return vsview_bottom_side(); }
+
 }  // namespace
 
 void versus_install_hooks(int on) {
@@ -113,6 +116,8 @@ void versus_install_hooks(int on) {
     b.battle_turn_time_hook = on ? turn_time : nullptr;
     b.menu_back_hook = on ? menu_back : nullptr;
     b.battle_skip_results_hook = on ? skip_results : nullptr;
+    b.battle_mirror_hook = on ? bottom_side : nullptr;
+    b.battle_view_matrix_hook = on ? vsview_drawn_matrix : nullptr;
 }
 
 void versus_track_turn_time() {
