@@ -13,6 +13,7 @@
 #include "port/core/src/game/state/scene_requests.h"
 #include "port/src/settings/settings.h"
 #include "port/src/versus/versus_driver_state.h"
+#include "port/src/versus/versus_free_camera.h"
 
 namespace {
 
@@ -48,6 +49,7 @@ struct Cache {
     bool valid = false;
     float view[3][4] = {};
     bool turned = false;
+    uint32_t generation = 0;
     float w[3][4] = {};
 };
 
@@ -88,15 +90,19 @@ const float (*view_turn())[4] {
     SBL_CObj* camera = effect_camera_get(0);
     if (camera == nullptr || SBL_CObjGetCurrent() != camera) return nullptr;
     const VsMtx& v = camera->view_mtx;
-    if (!g_cache.valid || g_cache.turned != g_tick.turned || std::memcmp(g_cache.view, v, sizeof g_cache.view) != 0) {
+    if (!g_cache.valid || g_cache.turned != g_tick.turned || g_cache.generation != vscam_generation() ||
+        std::memcmp(g_cache.view, v, sizeof g_cache.view) != 0) {
         std::memcpy(g_cache.view, v, sizeof g_cache.view);
         g_cache.turned = g_tick.turned;
-        if (g_tick.turned) {
-            vsview_half_turn(v, g_cache.w);
-        } else {
-            static const float kIdentity[3][4] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}};
-            std::memcpy(g_cache.w, kIdentity, sizeof kIdentity);
-        }
+        g_cache.generation = vscam_generation();
+        // W = O x T, the orbit made for the turned view.
+        static const float kIdentity[3][4] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}};
+        VsMtx t, turned_view, orbit;
+        if (g_tick.turned) vsview_half_turn(v, t);
+        else std::memcpy(t, kIdentity, sizeof kIdentity);
+        vsview_concat(t, v, turned_view);
+        vscam_orbit(turned_view, orbit);
+        vsview_concat(orbit, t, g_cache.w);
         g_cache.valid = true;
     }
     return g_cache.w;
@@ -155,6 +161,7 @@ void vsview_concat(const VsMtx a, const VsMtx b, VsMtx out) {
 
 void vsview_frame() {
     const bool in_battle = versus_active() && game_current_scene() == kSceneBattle;
+    vscam_frame(in_battle ? 1 : 0);
     if (!in_battle) {
         if (g_battle.in_battle) report_battle_end();
         g_battle = Battle{};
@@ -173,7 +180,7 @@ void vsview_frame() {
     ++g_battle.ticks;
     if (b.phase >= kPhaseResultsFirst && b.phase <= kPhaseResultsLast) ++g_battle.result_ticks;
     g_tick.turned = g_battle.turned;
-    g_tick.active = g_tick.turned;
+    g_tick.active = g_tick.turned || vscam_moved();
     g_tick.swap = g_tick.turned && swap_phase(b.phase);
     g_tick.bottom = online_guest() && settings_get_int("versus.bottom_side") != 0;
 }
@@ -221,6 +228,7 @@ float (*vsview_drawn_matrix(float (*m)[4]))[4] {
 }
 
 void vsview_pad_filter(PadStatus* pad) {
+    vscam_pad_filter(pad);
     if (!g_tick.swap || pad->error != 0) return;
     const uint16_t lr = pad->buttons & (kPadLeft | kPadRight);
     if (pad->stick_x != 0 || lr != 0) ++g_battle.swapped_ticks;
