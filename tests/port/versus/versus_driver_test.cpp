@@ -10,6 +10,7 @@
 #include "port/core/src/game/state/battle_state.h"
 #include "port/core/src/game/state/game_rules.h"
 #include "port/src/versus/versus_text.h"
+#include "tests/support/arena_fixture.h"
 #include "tests/support/run_program.h"
 
 namespace {
@@ -23,8 +24,10 @@ protected:
         monster_flags_reset();
         for (int id : {1, 2, 3, 4, 5, 6}) monster_flags[id] |= kMonsterHasRoster | kMonsterHasDef;
         g_series_ends = 0;
+        test_support::make_arenas_usable();
     }
     void TearDown() override {
+        test_support::clear_arenas();
         test_support::capture_stdout([] { versus_end_session(0); });
         versus_set_observer(nullptr);
     }
