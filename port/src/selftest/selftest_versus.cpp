@@ -1,6 +1,7 @@
 // Group "versus": the session file, the team checks, the series rules, the game's
 // random generator and state hash, the battle hooks and the win screen's
 // sentences, without playing a battle. It puts back every game state it touches.
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -11,6 +12,7 @@
 #include "port/src/selftest/selftest_groups.h"
 #include "port/src/selftest/selftest_report.h"
 #include "port/src/versus/versus_driver_state.h"
+#include "port/src/versus/versus_free_camera.h"
 #include "port/src/versus/versus_text.h"
 #include "port/src/versus/versus_win_screen.h"
 
@@ -27,6 +29,8 @@ constexpr int kMsgBytes = 300;
 constexpr uint32_t kRandCheckSeed = 1;
 constexpr int32_t kRandFirst = 16838;
 constexpr int32_t kRandSecond = 5758;
+constexpr float kMatrixTolerance = 1e-4f;
+constexpr float kPointTolerance = 1e-2f;
 
 bool contains(const char* text, const char* piece) { return std::strstr(text, piece) != nullptr; }
 
@@ -251,6 +255,77 @@ void win_screen(SelftestReporter& report) {
                  "versus view: the win screen names the winner, how the round ended and the series standing");
 }
 
+bool near_identity(const VsMtx m) {
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 4; ++c)
+            if (std::fabs(m[r][c] - (r == c ? 1.0f : 0.0f)) > kMatrixTolerance) return false;
+    return true;
+}
+
+// A camera at (0, 150, 400) looking at the arena's centre.
+void arena_camera(VsMtx v) {
+    const float len = std::sqrt(150.0f * 150.0f + 400.0f * 400.0f);
+    const float back[3] = {0, 150 / len, 400 / len};
+    const float up[3] = {0, back[2], -back[1]};
+    const float rows[3][3] = {{1, 0, 0}, {up[0], up[1], up[2]}, {back[0], back[1], back[2]}};
+    const float eye[3] = {0, 150, 400};
+    for (int r = 0; r < 3; ++r) {
+        for (int c = 0; c < 3; ++c) v[r][c] = rows[r][c];
+        v[r][3] = -(rows[r][0] * eye[0] + rows[r][1] * eye[1] + rows[r][2] * eye[2]);
+    }
+}
+
+void view(SelftestReporter& report) {
+    VsMtx v, t, tt, drawn;
+    arena_camera(v);
+    vsview_half_turn(v, t);
+    vsview_concat(t, t, tt);
+    report.check(near_identity(tt), "versus view: the half turn's view matrix is its own inverse");
+    vsview_concat(t, v, drawn);
+    const float monster[3] = {40, 5, -70}, opposite[3] = {-40, 5, 70};
+    bool mirrored = true;
+    for (int r = 0; r < 3; ++r) {
+        const float a = drawn[r][0] * monster[0] + drawn[r][1] * monster[1] + drawn[r][2] * monster[2] + drawn[r][3];
+        const float b = v[r][0] * opposite[0] + v[r][1] * opposite[1] + v[r][2] * opposite[2] + v[r][3];
+        mirrored = mirrored && std::fabs(a - b) < kPointTolerance;
+    }
+    report.check(mirrored, "versus view: the turned view shows each monster where its opposite number stands (the "
+                           "sides mirrored through the centre)");
+    VsMtx orbit;
+    vscam_build_orbit(v, {.d0 = 400, .centre = {}, .radius = 0, .yaw = 0, .tilt = 0, .zoom = 0}, orbit, nullptr,
+                      nullptr);
+    report.check(near_identity(orbit) && !vscam_moved(),
+                 "versus free camera: at rest the orbit is nothing (the game's own view)");
+    float distance = 0;
+    vscam_build_orbit(v, {.d0 = 400, .centre = {}, .radius = 0, .yaw = 1.1f, .tilt = 0.3f, .zoom = 0.4f}, orbit,
+                      nullptr, &distance);
+    VsMtx inverse, product;
+    for (int r = 0; r < 3; ++r) {
+        for (int c = 0; c < 3; ++c) inverse[r][c] = orbit[c][r];
+        inverse[r][3] = -(orbit[0][r] * orbit[0][3] + orbit[1][r] * orbit[1][3] + orbit[2][r] * orbit[2][3]);
+    }
+    vsview_concat(inverse, orbit, product);
+    const float pivot_x = orbit[0][2] * -400 + orbit[0][3], pivot_y = orbit[1][2] * -400 + orbit[1][3];
+    report.check(near_identity(product) && std::fabs(pivot_x) < kPointTolerance && std::fabs(pivot_y) < kPointTolerance,
+                 "versus free camera: the orbit is rigid (its inverse undoes it) and keeps the game's interest at the "
+                 "picture's centre");
+    float tilt_up = 0, tilt_down = 0;
+    vscam_build_orbit(v, {.d0 = 400, .centre = {}, .radius = 0, .yaw = 0, .tilt = 5, .zoom = 0}, orbit, &tilt_up,
+                      nullptr);
+    vscam_build_orbit(v, {.d0 = 400, .centre = {}, .radius = 0, .yaw = 0, .tilt = -5, .zoom = 0}, orbit, &tilt_down,
+                      nullptr);
+    const float elevation = std::asin(v[2][1]);
+    const float deg = 57.29578f;
+    report.check(std::fabs((elevation + tilt_up) * deg - 80) < 0.01f && std::fabs((elevation + tilt_down) * deg - 5) < 0.01f,
+                 "versus free camera: the camera stays 5 to 80 degrees above the interest whatever the tilt (never "
+                 "under the floor)");
+    vscam_build_orbit(v, {.d0 = 400, .centre = {0, 0, -400}, .radius = 450, .yaw = 0.5f, .tilt = 0, .zoom = 0.69f},
+                      orbit, nullptr, &distance);
+    report.check(distance <= 450 + kPointTolerance,
+                 "versus free camera: the camera stays inside the arena's camera region (or the game camera's own "
+                 "distance)");
+}
+
 }  // namespace
 
 int selftest_versus() {
@@ -261,5 +336,6 @@ int selftest_versus() {
     random_and_hash(report);
     hooks(report);
     win_screen(report);
+    view(report);
     return report.failures();
 }
