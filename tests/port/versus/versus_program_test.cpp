@@ -68,4 +68,22 @@ TEST_F(VersusProgram, ASessionThatDoesNotValidateEndsWithCode2) {
     EXPECT_EQ(r.out.find("[versus] session queued"), std::string::npos) << r.out;
 }
 
+// The soak's best of 3 is far too long for the test disc's battles; its start is checked.
+TEST_F(VersusProgram, TheSoakQueuesItsComputerSeries) {
+    test_support::ProgramOptions options;
+    options.timeout_seconds = 120;
+    options.ready = [](const test_support::ProgramResult& so_far) {
+        return so_far.out.find("[versus] round 1 starts: ") != std::string::npos;
+    };
+    const test_support::ProgramResult r =
+        test_support::run_talvor({"--disc", dir_.file("qz.iso"), "--selftest-versus"}, data_dir(), options);
+    ASSERT_TRUE(r.ready) << r.out << r.err;
+    EXPECT_NE(r.out.find("[versus] session queued (local): Side 0 against Side 1, seed 01234567\n"),
+              std::string::npos)
+        << r.out;
+    EXPECT_NE(r.out.find("[versus] round 1 starts: arena 3, day, Side 0 (computer) against Side 1 (computer)"),
+              std::string::npos)
+        << r.out;
+}
+
 }  // namespace
