@@ -5,10 +5,14 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
+#include <algorithm>
+#include <initializer_list>
 
 #include "port/core/include/game/sbl/mtx.h"
 #include "port/core/src/game/state/battle_state.h"
 #include "port/core/src/game/state/game_random.h"
+#include "port/core/src/game/state/save_ctx.h"
 #include "port/src/selftest/selftest_groups.h"
 #include "port/src/selftest/selftest_report.h"
 #include "port/src/versus/versus_driver_state.h"
@@ -188,6 +192,72 @@ void series(SelftestReporter& report) {
                  "versus: the seed derivation is a function of all four inputs");
 }
 
+constexpr const char* kBuildSession =
+    "seed = 0x5EED\n[player.1]\nteam = 1@30; 1@30+5, 2@40, 3@50\n[player.2]\nteam = 2@30; 1@30+5, 4@40, 3@50\n";
+// The part of the save context that building a side writes.
+constexpr size_t kBuildBytes = 482456;
+
+// The rolled roster records (the unit's stats add the marshal's bonuses, which differ by side).
+struct BuiltStats {
+    RosterEntry side0_first, side1_second, side1_first, side0_third, side1_third;
+};
+
+bool same_stats(const RosterEntry& a, const RosterEntry& b) {
+    return a.hp == b.hp && a.attack == b.attack && a.defence == b.defence && a.initiative == b.initiative &&
+           std::memcmp(a.aff, b.aff, sizeof a.aff) == 0;
+}
+
+bool build(const VersusSession& s, uint32_t seed, BuiltStats* out) {
+    versus_build_side(0, &s.player[0].team, 0, seed);
+    versus_build_side(1, &s.player[1].team, 1, seed);
+    const BattleUnit* a = unit_get(0, 0);
+    const BattleUnit* b = unit_get(1, 1);
+    if (a == nullptr || b == nullptr) return false;
+    for (const BattleUnit* unit : {a, b})
+        for (const BattleUnitMonster& m : unit->monster)
+            if (m.roster == nullptr) return false;
+    *out = {*a->monster[0].roster, *b->monster[1].roster, *b->monster[0].roster, *a->monster[2].roster,
+            *b->monster[2].roster};
+    return true;
+}
+
+void build_sides(SelftestReporter& report) {
+    VersusSession s;
+    char msg[kMsgBytes] = "";
+    if (!versus_session_parse(kBuildSession, &s, msg, sizeof msg)) {
+        report.check(false, "versus: the build gives the teams their ids, levels, cards with uses and full HP");
+        report.detail("(%s)", msg);
+        return;
+    }
+    const size_t size = std::min(sizeof(SaveCtx), kBuildBytes);
+    std::vector<uint8_t> kept(reinterpret_cast<const uint8_t*>(&save_ctx()),
+                              reinterpret_cast<const uint8_t*>(&save_ctx()) + size);
+    const uint32_t kept_random = *SBL_RandStatePtr();
+    const int32_t kept_units[2] = {battle_side_unit(0), battle_side_unit(1)};
+    BuiltStats first{}, again{}, other{};
+    const bool built = build(s, s.seed, &first);
+    const BattleUnit* a = unit_get(0, 0);
+    const BattleUnit* b = unit_get(1, 1);
+    const bool teams = built && a->monster[0].id == 1 && a->monster[0].stats.level == 30 &&
+                       a->monster[0].stats.card[0].skill == 5 && a->monster[0].stats.card[0].uses > 0 &&
+                       a->monster[0].stats.hp_now == a->monster[0].stats.hp && b->monster[1].id == 4 &&
+                       b->monster[1].stats.level == 40 && b->monster[1].stats.hp_now == b->monster[1].stats.hp;
+    report.check(teams, "versus: the build gives the teams their ids, levels, cards with uses and full HP");
+    report.check(built && same_stats(first.side0_first, first.side1_first) &&
+                     same_stats(first.side0_third, first.side1_third),
+                 "versus: a monster at a level rolls the same stats on both sides");
+    report.check(build(s, s.seed, &again) && same_stats(first.side0_first, again.side0_first) &&
+                     same_stats(first.side1_second, again.side1_second),
+                 "versus: building again from the seed gives the same stats");
+    report.check(build(s, s.seed ^ 1, &other) &&
+                     (!same_stats(first.side0_first, other.side0_first) ||
+                      !same_stats(first.side1_second, other.side1_second)),
+                 "versus: another seed rolls other stats");
+    std::memcpy(&save_ctx(), kept.data(), kept.size());
+    *SBL_RandStatePtr() = kept_random;
+    for (int side = 0; side < 2; ++side) battle_side_set_unit(side, kept_units[side]);
+}
+
 void random_and_hash(SelftestReporter& report) {
     const uint32_t kept = rand_get_seed();
     game_srand(kRandCheckSeed);
@@ -333,6 +403,7 @@ int selftest_versus() {
     session_file(report);
     teams(report);
     series(report);
+    build_sides(report);
     random_and_hash(report);
     hooks(report);
     win_screen(report);
