@@ -9,12 +9,14 @@
 #include <algorithm>
 #include <initializer_list>
 
+#include "platform/input/pad_status.h"
 #include "port/core/include/game/sbl/mtx.h"
 #include "port/core/src/game/state/battle_state.h"
 #include "port/core/src/game/state/game_random.h"
 #include "port/core/src/game/state/save_ctx.h"
 #include "port/src/selftest/selftest_groups.h"
 #include "port/src/selftest/selftest_report.h"
+#include "port/src/settings/settings.h"
 #include "port/src/versus/versus_driver_state.h"
 #include "port/src/versus/versus_free_camera.h"
 #include "port/src/versus/versus_text.h"
@@ -345,6 +347,23 @@ void arena_camera(VsMtx v) {
     }
 }
 
+void defaults(SelftestReporter& report) {
+    const bool outside = !versus_active();
+    report.check(settings_get_int("versus.bottom_side") == 1 && settings_get_int("versus.mirror") == 1 &&
+                     (!outside || (!vsview_bottom_side() && !vsview_turned() && !vsview_win_shown())),
+                 "versus view: my side at the bottom and the turned arena on by default (the guest's); nothing shown "
+                 "outside a session");
+    PadStatus pad{};
+    pad.buttons = 0x0010 | 0x0040;
+    pad.cstick_x = 90;
+    pad.trigger_l = 200;
+    if (outside) vscam_pad_filter(&pad);
+    report.check(settings_get_int("versus.free_camera") == 1 && pad.buttons == 0x0050 && pad.cstick_x == 90 &&
+                     pad.trigger_l == 200 && (!outside || !vscam_moved()),
+                 "versus free camera: on by default; outside a versus battle the pad goes to the game as it is and "
+                 "the view is the game's");
+}
+
 void view(SelftestReporter& report) {
     VsMtx v, t, tt, drawn;
     arena_camera(v);
@@ -361,6 +380,36 @@ void view(SelftestReporter& report) {
     }
     report.check(mirrored, "versus view: the turned view shows each monster where its opposite number stands (the "
                            "sides mirrored through the centre)");
+    const VsMtx screen = {{1, 0, 0, 0}, {0, -1, 0, 0}, {0, 0, -1, 0}};
+    const VsMtx identity = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}};
+    const VsMtx moved_screen = {{1, 0, 0, 3}, {0, -1, 0, 0}, {0, 0, -1, 0}};
+    report.check(vsview_is_screen_space(screen) && !vsview_is_screen_space(identity) && !vsview_is_screen_space(v) &&
+                     !vsview_is_screen_space(moved_screen),
+                 "versus view: the screen-space prims' matrix is not turned (a monster's entry draws the arena back "
+                 "with it), the camera's is");
+    struct Swap {
+        uint16_t buttons;
+        int8_t x;
+        uint16_t want_buttons;
+        int8_t want_x;
+        int counted;
+    };
+    const Swap swaps[] = {{0x0101, -128, 0x0102, 127, 1}, {0x000A, 50, 0x0009, -50, 1}, {0x0004, 0, 0x0004, 0, 0}};
+    bool swapped = true;
+    for (const Swap& c : swaps) {
+        PadStatus pad{};
+        pad.buttons = c.buttons;
+        pad.stick_x = c.x;
+        pad.cstick_x = 20;
+        const int counted = vsview_swap_pad(&pad);
+        swapped = swapped && pad.buttons == c.want_buttons && pad.stick_x == c.want_x && pad.cstick_x == 20 &&
+                  counted == c.counted;
+    }
+    report.check(swapped, "versus view: the swap exchanges the D-pad's left and right and the stick's x, nothing else");
+    report.check(vsview_swap_phase(5) && vsview_swap_phase(8) && vsview_swap_phase(0x16) && !vsview_swap_phase(9) &&
+                     !vsview_swap_phase(0x7D) && !vsview_swap_phase(0x7E) && !vsview_swap_phase(26),
+                 "versus view: left and right are swapped in the camera grid and the target choice, not in the "
+                 "information tiles");
     VsMtx orbit;
     vscam_build_orbit(v, {.d0 = 400, .centre = {}, .radius = 0, .yaw = 0, .tilt = 0, .zoom = 0}, orbit, nullptr,
                       nullptr);
@@ -408,5 +457,6 @@ int selftest_versus() {
     hooks(report);
     win_screen(report);
     view(report);
+    defaults(report);
     return report.failures();
 }

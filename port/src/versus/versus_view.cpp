@@ -70,12 +70,6 @@ bool is_identity(const VsMtx m) {
     return true;
 }
 
-// The game's 2D prims load diag(1, -1, -1) with no translation.
-bool is_screen_space(const VsMtx m) {
-    static const float kScreen[3][4] = {{1, 0, 0, 0}, {0, -1, 0, 0}, {0, 0, -1, 0}};
-    return std::memcmp(m, kScreen, sizeof kScreen) == 0;
-}
-
 // A matrix whose z axis faces the viewer.
 bool is_billboard(const VsMtx m) {
     if (is_identity(m)) return false;
@@ -121,13 +115,27 @@ void report_battle_end() {
                     static_cast<unsigned long long>(g_battle.screen_space), g_battle.swapped_ticks);
 }
 
-bool swap_phase(int phase) {
-    for (int p : {4, 5, 8, 0x13, 0x14, 0x15, 0x16})
-        if (p == phase) return true;
-    return false;
+}  // namespace
+
+int vsview_is_screen_space(const VsMtx m) {
+    static const float kScreen[3][4] = {{1, 0, 0, 0}, {0, -1, 0, 0}, {0, 0, -1, 0}};
+    return std::memcmp(m, kScreen, sizeof kScreen) == 0 ? 1 : 0;
 }
 
-}  // namespace
+int vsview_swap_phase(int phase) {
+    for (int p : {4, 5, 8, 0x13, 0x14, 0x15, 0x16})
+        if (p == phase) return 1;
+    return 0;
+}
+
+int vsview_swap_pad(PadStatus* pad) {
+    const uint16_t lr = pad->buttons & (kPadLeft | kPadRight);
+    const int counted = pad->stick_x != 0 || lr != 0 ? 1 : 0;
+    pad->buttons = static_cast<uint16_t>((pad->buttons & ~(kPadLeft | kPadRight)) | ((lr & kPadLeft) ? kPadRight : 0) |
+                                         ((lr & kPadRight) ? kPadLeft : 0));
+    pad->stick_x = pad->stick_x == kStickMin ? kStickMax : static_cast<int8_t>(-pad->stick_x);
+    return counted;
+}
 
 void vsview_half_turn(const VsMtx v, VsMtx out) {
     float u[3] = {v[0][1], v[1][1], v[2][1]};
@@ -181,7 +189,7 @@ void vsview_frame() {
     if (b.phase >= kPhaseResultsFirst && b.phase <= kPhaseResultsLast) ++g_battle.result_ticks;
     g_tick.turned = g_battle.turned;
     g_tick.active = g_tick.turned || vscam_moved();
-    g_tick.swap = g_tick.turned && swap_phase(b.phase);
+    g_tick.swap = g_tick.turned && vsview_swap_phase(b.phase);
     g_tick.bottom = online_guest() && settings_get_int("versus.bottom_side") != 0;
 }
 
@@ -190,7 +198,7 @@ int vsview_pos_mtx_hook(const VsMtx m, VsMtx out, int slot) {
     if (w == nullptr) return 0;
     ++g_battle.loads;
     const int mark = slot >= 0 && slot < kMarkedSlots ? slot / kSlotsPerMark : -1;
-    if (is_screen_space(m)) {
+    if (vsview_is_screen_space(m)) {
         ++g_battle.screen_space;
         if (mark >= 0) g_battle.marks[mark] = true;
         return 0;
@@ -230,11 +238,7 @@ float (*vsview_drawn_matrix(float (*m)[4]))[4] {
 void vsview_pad_filter(PadStatus* pad) {
     vscam_pad_filter(pad);
     if (!g_tick.swap || pad->error != 0) return;
-    const uint16_t lr = pad->buttons & (kPadLeft | kPadRight);
-    if (pad->stick_x != 0 || lr != 0) ++g_battle.swapped_ticks;
-    pad->buttons = static_cast<uint16_t>((pad->buttons & ~(kPadLeft | kPadRight)) | ((lr & kPadLeft) ? kPadRight : 0) |
-                                         ((lr & kPadRight) ? kPadLeft : 0));
-    pad->stick_x = pad->stick_x == kStickMin ? kStickMax : static_cast<int8_t>(-pad->stick_x);
+    g_battle.swapped_ticks += static_cast<uint32_t>(vsview_swap_pad(pad));
 }
 
 int vsview_turned() { return g_tick.turned ? 1 : 0; }

@@ -28,6 +28,12 @@ int vsview_nrm_mtx_hook(const VsMtx m, VsMtx out, int slot);
 float (*vsview_drawn_matrix(float (*m)[4]))[4];
 // The local pad's read: left and right exchanged while the swap is on.
 void vsview_pad_filter(PadStatus* pad);
+// The screen-space matrix of the game's 2D prims, diag(1, -1, -1): never turned.
+int vsview_is_screen_space(const VsMtx m);
+// Phases in which left and right act on the field (the camera grid and the target choice).
+int vsview_swap_phase(int phase);
+// Exchanges the D-pad's left and right and negates the stick's x; 1 when the read counts as swapped.
+int vsview_swap_pad(PadStatus* pad);
 int vsview_turned();
 int vsview_bottom_side();
 // The drawn view differs from the game's this tick.
