@@ -97,6 +97,8 @@ enum class EnvSwitch {
     UpnpIgdUrl,
     UserDir,
     ViewportSnap,
+    VsCamTest,
+    VsViewTest,
     WindowMinimized,
     WindowPos,
     Count,

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <initializer_list>
 
+#include "port/core/src/game/draw/gxstate.h"
 #include "port/core/src/game/state/battle_state.h"
 #include "port/core/src/game/state/game_state.h"
 #include "port/core/src/game/state/scene_requests.h"
@@ -105,6 +106,10 @@ int32_t skip_results() { return versus_in_round() && vso_active() ? 1 : 0; }
 
 int32_t bottom_side() { return vsview_bottom_side(); }
 
+int pos_mtx(const float (*m)[4], uint32_t id, float (*out)[4]) {
+    return vsview_active() ? vsview_pos_mtx_hook(m, out, static_cast<int>(id)) : 0;
+}
+
 }  // namespace
 
 void versus_install_hooks(int on) {
@@ -118,6 +123,7 @@ void versus_install_hooks(int on) {
     b.battle_skip_results_hook = on ? skip_results : nullptr;
     b.battle_mirror_hook = on ? bottom_side : nullptr;
     b.battle_view_matrix_hook = on ? vsview_drawn_matrix : nullptr;
+    gxstate_set_pos_mtx_hook(on ? pos_mtx : nullptr);
 }
 
 void versus_track_turn_time() {

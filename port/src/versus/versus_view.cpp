@@ -6,6 +6,7 @@
 #include <initializer_list>
 
 #include "game/sbl/cobj.h"
+#include "platform/core/env_switches.h"
 #include "platform/input/pad_status.h"
 #include "port/core/src/game/draw/effect_camera.h"
 #include "port/core/src/game/state/battle_state.h"
@@ -53,8 +54,25 @@ struct Cache {
     float w[3][4] = {};
 };
 
+enum class ViewTest { Off, Mirror, Alternate };
+constexpr int kAlternateTicks = 10;
+
 Tick g_tick;
 Battle g_battle;
+ViewTest g_test = ViewTest::Off;
+bool g_test_read = false;
+
+void read_test_switch() {
+    if (g_test_read) return;
+    g_test_read = true;
+    const char* text = platform::env_switch(platform::EnvSwitch::VsViewTest);
+    if (text == nullptr) return;
+    if (std::strcmp(text, "mirror") == 0) g_test = ViewTest::Mirror;
+    else if (std::strcmp(text, "alternate") == 0) g_test = ViewTest::Alternate;
+    if (g_test != ViewTest::Off)
+        std::printf("[vsview] test hooks: %s%s%s\n",
+                    g_test == ViewTest::Mirror ? "the mirror forced" : "the mirror every other 10 ticks", "", "");
+}
 Cache g_cache;
 float g_drawn[3][4];
 
@@ -168,6 +186,7 @@ void vsview_concat(const VsMtx a, const VsMtx b, VsMtx out) {
 }
 
 void vsview_frame() {
+    read_test_switch();
     const bool in_battle = versus_active() && game_current_scene() == kSceneBattle;
     vscam_frame(in_battle ? 1 : 0);
     if (!in_battle) {
@@ -181,15 +200,23 @@ void vsview_frame() {
     if (!g_battle.in_battle) {
         g_battle.in_battle = true;
         g_battle.arena = b.arena;
-        g_battle.turned = online_guest() && settings_get_int("versus.mirror") != 0;
+        g_battle.turned = g_test != ViewTest::Off || (online_guest() && settings_get_int("versus.mirror") != 0);
         if (g_battle.turned)
-            std::printf("[vsview] arena %d: the guest's view is turned (%s)\n", g_battle.arena, "versus.mirror");
+            std::printf("[vsview] arena %d: the guest's view is turned (%s)\n", g_battle.arena,
+                        g_test == ViewTest::Alternate ? "every other 10 ticks"
+                        : g_test == ViewTest::Mirror  ? "forced by the test"
+                                                      : "versus.mirror");
     }
     ++g_battle.ticks;
     if (b.phase >= kPhaseResultsFirst && b.phase <= kPhaseResultsLast) ++g_battle.result_ticks;
-    g_tick.turned = g_battle.turned;
+    if (g_test == ViewTest::Alternate) {
+        g_tick.turned = (g_battle.ticks / kAlternateTicks) % 2 == 1;
+        g_tick.swap = false;
+    } else {
+        g_tick.turned = g_battle.turned;
+        g_tick.swap = g_tick.turned && g_test == ViewTest::Off && vsview_swap_phase(b.phase);
+    }
     g_tick.active = g_tick.turned || vscam_moved();
-    g_tick.swap = g_tick.turned && vsview_swap_phase(b.phase);
     g_tick.bottom = online_guest() && settings_get_int("versus.bottom_side") != 0;
 }
 

@@ -17,9 +17,9 @@ protected:
         ProgramTest::SetUp();
         disc_test::write_disc(dir_.file("qz.iso"), {.title_files = true});
     }
-    test_support::ProgramResult run(const std::string& session_text, int timeout_seconds) {
+    test_support::ProgramResult run(const std::string& session_text, int timeout_seconds,
+                                    test_support::ProgramOptions options = {}) {
         test_support::write_text_file(dir_.file("series.txt"), session_text);
-        test_support::ProgramOptions options;
         options.timeout_seconds = timeout_seconds;
         options.env_set["PORT_TURBO"] = "1";
         return test_support::run_talvor({"--disc", dir_.file("qz.iso"), "--versus", dir_.file("series.txt")},
@@ -32,8 +32,11 @@ constexpr const char* kComputerSeries =
     "[player.1]\nname = Left\ncontroller = computer\nteam = 1@30; 1@30, 2@30, 3@30\n"
     "[player.2]\nname = Right\ncontroller = computer\nteam = 2@30; 4@30, 5@30, 6@30\n";
 
+// The view is turned by its test switch, which changes only what is drawn.
 TEST_F(VersusProgram, TwoComputerSidesPlayASeriesToItsEnd) {
-    const test_support::ProgramResult r = run(kComputerSeries, 280);
+    test_support::ProgramOptions options;
+    options.env_set["PORT_VS_VIEW_TEST"] = "mirror";
+    const test_support::ProgramResult r = run(kComputerSeries, 280, options);
     ASSERT_FALSE(r.timed_out) << r.out << r.err;
     EXPECT_EQ(r.exit_code, 0) << r.err;
     EXPECT_NE(r.out.find("[port] versus: starting in scene -1, the rounds are pushed from there"), std::string::npos)
@@ -56,6 +59,14 @@ TEST_F(VersusProgram, TwoComputerSidesPlayASeriesToItsEnd) {
         << r.out;
     EXPECT_TRUE(std::regex_search(r.out, std::regex(R"(\[vsview\] win screen for round 1 gone after \d+\.\d s \()")))
         << r.out;
+    EXPECT_NE(r.out.find("[vsview] test hooks: the mirror forced\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("[vsview] arena 3: the guest's view is turned (forced by the test)\n"), std::string::npos)
+        << r.out;
+    std::smatch loads;
+    ASSERT_TRUE(std::regex_search(
+        r.out, loads, std::regex(R"(\[vsview\] battle over: (\d+) model-view loads under the 3D camera, (\d+) turned, )")))
+        << r.out;
+    EXPECT_GT(std::stoull(loads[2]), 0u) << loads[0];
     EXPECT_NE(r.out.find("[versus] session ended\n"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("[port] the versus session ended the run after "), std::string::npos) << r.out;
 }
