@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "game/sbl/cobj.h"
+#include "platform/core/env_switches.h"
 #include "platform/input/pad_status.h"
 #include "port/core/src/game/draw/effect_camera.h"
 #include "port/core/src/game/data/game_records.h"
@@ -45,6 +46,20 @@ constexpr float kStickRange = 80.0f;
 constexpr int kTriggerDeadZone = 40;
 constexpr float kTriggerRange = 150.0f;
 
+// The test pattern: Z held with the C-stick moving for 90 of every 150 ticks, L then R pressed within it,
+// and a tap of Z every 300 ticks.
+constexpr int kSweepPeriod = 150;
+constexpr int kSweepHeld = 90;
+constexpr int kSweepLFirst = 30, kSweepLLast = 49;
+constexpr int kSweepRFirst = 60, kSweepRLast = 74;
+constexpr int kTapPeriod = 300;
+constexpr int kTapFirst = 120, kTapLast = 123;
+constexpr float kSweepXRate = 0.07f, kSweepYRate = 0.042f;
+constexpr float kSweepXSize = 90.0f, kSweepYSize = 70.0f;
+constexpr uint8_t kSweepTrigger = 200;
+
+enum class CamTest { Off, Sweep, Hold };
+
 struct Stats {
     uint32_t moved_ticks = 0, resets = 0, cuts = 0, model_camera_ticks = 0, pad_reads = 0;
     float max_yaw = 0, max_tilt = 0, min_zoom = 0, max_zoom = 0;
@@ -66,11 +81,46 @@ struct FreeCamera {
     bool easing = false;
     float last_pos[3] = {}, last_fwd[3] = {};
     bool last_known = false;
+    int ticks = 0;
     Stats stats;
 };
 
 FreeCamera g_cam;
 uint32_t g_generation = 0;
+CamTest g_test = CamTest::Off;
+bool g_test_read = false;
+
+void read_test_switch() {
+    if (g_test_read) return;
+    g_test_read = true;
+    const char* text = platform::env_switch(platform::EnvSwitch::VsCamTest);
+    if (text == nullptr) return;
+    if (std::strcmp(text, "sweep") == 0) g_test = CamTest::Sweep;
+    else if (std::strcmp(text, "hold") == 0) g_test = CamTest::Hold;
+    if (g_test != CamTest::Off)
+        std::printf("[vscam] test hooks: %s\n", g_test == CamTest::Sweep
+                                                    ? "Z held and the C-stick moved in a pattern in every versus battle"
+                                                    : "the same, the orbit kept when Z is let go");
+}
+
+void sweep(PadStatus* pad, int t) {
+    const int a = t % kSweepPeriod;
+    if (a < kSweepHeld) {
+        pad->buttons = static_cast<uint16_t>(pad->buttons | kPadZ);
+        pad->cstick_x = static_cast<int8_t>(std::cos(kSweepXRate * static_cast<float>(t)) * kSweepXSize);
+        pad->cstick_y = static_cast<int8_t>(std::sin(kSweepYRate * static_cast<float>(t)) * kSweepYSize);
+        if (a >= kSweepLFirst && a <= kSweepLLast) {
+            pad->buttons = static_cast<uint16_t>(pad->buttons | kPadL);
+            pad->trigger_l = kSweepTrigger;
+        }
+        if (a >= kSweepRFirst && a <= kSweepRLast) {
+            pad->buttons = static_cast<uint16_t>(pad->buttons | kPadR);
+            pad->trigger_r = kSweepTrigger;
+        }
+    } else if (t % kTapPeriod >= kTapFirst && t % kTapPeriod <= kTapLast) {
+        pad->buttons = static_cast<uint16_t>(pad->buttons | kPadZ);
+    }
+}
 
 bool at_rest() { return g_cam.yaw == 0 && g_cam.tilt == 0 && g_cam.zoom == 0; }
 
@@ -262,12 +312,13 @@ void vscam_frame(int in_versus_battle) {
         c.started = true;
         c.in_battle = true;
         c.enabled = settings_get_int("versus.free_camera") != 0;
-        c.stay = replay_requested() != 0;
+        c.stay = replay_requested() != 0 || g_test == CamTest::Hold;
         if (!c.enabled) return;
         std::printf("[vscam] arena %d: the free camera is on (%s)\n", battle_state().arena,
                     c.stay ? "the view stays where it is put" : "the view eases back when Z is let go");
     }
     if (!c.enabled) return;
+    ++c.ticks;
     const BattleState& b = battle_state();
     const ArenaDef* arena = arena_def_get(b.arena);
     c.radius = arena != nullptr ? arena->cam_max : 0;
@@ -293,12 +344,14 @@ void vscam_frame(int in_versus_battle) {
 }
 
 void vscam_pad_filter(PadStatus* pad) {
+    read_test_switch();
     FreeCamera& c = g_cam;
     if (pad == nullptr || pad->error != 0) {
         c.z_held = false;
         c.cx = c.cy = c.l = c.r = 0;
         return;
     }
+    if (g_test != CamTest::Off && c.enabled && c.in_battle) sweep(pad, c.ticks);
     c.z_held = (pad->buttons & kPadZ) != 0;
     c.cx = stick_axis(pad->cstick_x);
     c.cy = stick_axis(pad->cstick_y);
