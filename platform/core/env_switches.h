@@ -99,6 +99,8 @@ enum class EnvSwitch {
     UpnpIgdUrl,
     UserDir,
     ViewportSnap,
+    VsCamTest,
+    VsViewTest,
     WindowMinimized,
     WindowPos,
     Count,

@@ -32,6 +32,7 @@
 #include "port/core/src/game/flow/sound_status.h"
 #include "port/src/frame/traces.h"
 #include "port/src/versus/versus_session.h"
+#include "port/src/versus/versus_win_screen.h"
 
 namespace {
 
@@ -440,6 +441,8 @@ bool run_pass(RunState& run) {
                 std::printf("[port] the versus session ended the run after %d frames\n", n);
                 return false;
             }
+            // The win screen's record and timing follow the driver; the menu draws its sentences.
+            vsview_win_frame();
             run.trace_frame = n == 0 && platform::env_switch(platform::EnvSwitch::TraceFrame) != nullptr;
             trace_line(run, "[trace] frame begun");
             game_tick(run, n);
@@ -609,6 +612,7 @@ int port_run_game(const PortRunOptions* options) {
     print_run_report(run);
     audio_shutdown();
     net_report_end();
-    int vso = vso_exit_code();
-    return vso != 0 ? vso : net_exit_code();
+    if (int vso = vso_exit_code(); vso != 0) return vso;
+    if (int series = versus_end_value(); series != 0) return series;
+    return net_exit_code();
 }

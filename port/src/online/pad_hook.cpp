@@ -2,6 +2,7 @@
 
 #include "platform/input/pad_status.h"
 #include "port/src/online/net_session.h"
+#include "port/src/versus/versus_view.h"
 
 namespace {
 
@@ -47,6 +48,7 @@ void to_status(const online::LockstepPad& pad, PadStatus& s) {
 }  // namespace
 
 uint32_t versus_pad_hook(PadStatus status[4], uint32_t mask, int* scripted_clamp_flags) {
+    vsview_pad_filter(&status[0]);  // the free camera and the guest's mirror act on the local pad first
     online::Lockstep& lockstep = online::net_session().lockstep();
     // Without a lockstep the pads are the player's own (replays and the versus view
     // take their turn here once they exist).

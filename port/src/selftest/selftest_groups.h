@@ -32,3 +32,4 @@ int selftest_audio();
 int selftest_mouse();
 int selftest_settings_keys();
 int selftest_fast_forward();
+int selftest_versus();

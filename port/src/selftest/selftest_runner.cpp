@@ -46,6 +46,7 @@ constexpr SelftestEntry kEntries[] = {
     {"settings_keys", nullptr, selftest_settings_keys},
     {"fast_forward", nullptr, selftest_fast_forward},
     {"manifest", nullptr, selftest_manifest},
+    {"versus", nullptr, selftest_versus},
 };
 
 uint32_t g_total = 0;

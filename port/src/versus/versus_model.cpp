@@ -7,6 +7,8 @@
 #include "platform/dvd/dvd_main_dol.h"
 #include "port/core/include/game/sbl/mtx.h"
 #include "port/core/src/gamedata/dol_image.h"
+#include "port/core/src/game/engage/arena_choice.h"
+#include "port/core/src/game/state/battle_state.h"
 #include "port/core/src/game/state/game_rules.h"
 #include "port/core/src/game/state/save_ctx.h"
 
@@ -111,11 +113,12 @@ int versus_rules_check(const VersusRules* r, char* msg, int size) {
         return versus_refuse(msg, size, "turn_time: %d (0 = off, 1..600 seconds)", r->turn_time);
     if (r->arena_count == 0 || r->arena_count > kVersusMaxArenas)
         return versus_refuse(msg, size, "arena: %d entries (1..%d)", r->arena_count, kVersusMaxArenas);
-    // Whether each arena can hold a battle is the arena table's (and its mods') to say;
-    // until that check exists, an arena the game's own table does not know is refused.
-    for (int i = 0; i < r->arena_count; ++i)
-        if (arena_def_get(r->arenas[i]) == nullptr)
-            return versus_refuse(msg, size, "arena %d cannot hold a battle: %s", r->arenas[i], "no such arena");
+    // Whether each arena can hold a battle is the arena table's (and its mods') to say.
+    for (int i = 0; i < r->arena_count; ++i) {
+        char reason[kArenaReasonBytes] = "";
+        if (!arena_can_hold_battle(r->arenas[i], reason, sizeof reason))
+            return versus_refuse(msg, size, "arena %d cannot hold a battle: %s", r->arenas[i], reason);
+    }
     return 1;
 }
 
@@ -249,4 +252,5 @@ void versus_build_side(int side, const VersusTeam* team, int slot, uint32_t seed
         monster_set_team(side, m.id, 0);
     }
     unit_build_from_formation(side, slot, 0, 1);
+    battle_side_set_unit(side, slot);
 }

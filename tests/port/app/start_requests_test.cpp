@@ -7,6 +7,7 @@
 
 #include "port/core/src/game/data/game_tables.h"
 #include "port/src/app/start_requests.h"
+#include "port/src/versus/versus_driver.h"
 #include "port/src/versus/versus_options.h"
 #include "tests/support/run_program.h"
 
@@ -48,11 +49,11 @@ TEST(StartRequests, RefusalsAndForbiddenCombinationsEndWithCodeTwo) {
          "PORT_START_BATTLE: --start-battle: starting a battle on an arena is not available in this build\n"},
         {"a battle", {.battle = "3"}, {"--versus-lobby"},
          "--start-battle: starting a battle on an arena is not available in this build\n"},
-        {"the soak", {.selftest_versus = true}, {}, "--selftest-versus: the versus soak is not available in this build\n"},
+        {"the soak without the game's tables", {.selftest_versus = true}, {"--versus-lobby"},
+         "--selftest-versus: the soak's session does not validate on this disc\n"},
         {"a local series", {.versus_file = "s.txt", .versus_local = true}, {"--versus-lobby"},
-         "--versus: local versus series are not available in this build\n"},
-        {"an online session", {.versus_file = "s.txt"}, {},
-         "--versus: online versus sessions are not available in this build\n"},
+         "--versus: s.txt: cannot be opened\n"},
+        {"an online session", {.versus_file = "s.txt"}, {}, "--versus: s.txt: cannot be opened\n"},
         {"the lobby beside a network session", {}, {"--versus-lobby", "--net-host", "7777"}, lobby},
         {"the lobby", {}, {"--vs-auto", "auto.txt"},
          "--versus-lobby: the online versus lobby is not available in this build\n"},
@@ -66,6 +67,7 @@ TEST(StartRequests, RefusalsAndForbiddenCombinationsEndWithCodeTwo) {
         const std::string err = test_support::capture_stderr([&] { rc = start_requests_apply(c.requests); });
         EXPECT_EQ(rc, 2);
         EXPECT_EQ(err, c.err);
+        test_support::capture_stdout([] { versus_end_session(0); });
     }
     parse_versus_options({"--net-host", "7777", "--replay-quit"});
     int rc = -1;

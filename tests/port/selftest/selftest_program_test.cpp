@@ -28,6 +28,7 @@ const std::vector<std::string> kGroups = {
     "files",     "thp",           "tables",         "lights",         "game_div",  "battle_bits", "mods",
     "moddata",   "doldata",       "layout",         "framegen",       "flight",    "crash",  "disc",
     "card",      "depth_copy",    "audio",          "mouse",          "settings_keys", "fast_forward", "manifest",
+    "versus",
 };
 
 class SelftestProgram : public test_support::ProgramTest {

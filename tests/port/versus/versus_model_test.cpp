@@ -8,6 +8,7 @@
 #include "port/core/src/game/data/game_tables.h"
 #include "port/core/src/game/state/game_rules.h"
 #include "port/src/versus/versus_text.h"
+#include "tests/support/arena_fixture.h"
 
 namespace {
 
@@ -21,7 +22,9 @@ protected:
         for (int card : {5, 7, 9}) game_skill_defs[card] = SkillDef{1, 0, 0, 0, 0, 0, 0, 0, 0};
         game_skill_defs[9].category_target = 3;
         game_skill_defs[0] = SkillDef{};
+        test_support::make_arenas_usable();
     }
+    void TearDown() override { test_support::clear_arenas(); }
     std::string team_error(const char* rules_text, const char* team_text) {
         VersusSession s;
         char msg[300] = "";
@@ -87,7 +90,7 @@ TEST_F(VersusModel, RulesAreCheckedInOrder) {
         {[](VersusRules& r) { r.stalemate_cap = 256; }, "stalemate_cap: 256 (0 = off, 1..255 queue rounds)"},
         {[](VersusRules& r) { r.turn_time = 601; }, "turn_time: 601 (0 = off, 1..600 seconds)"},
         {[](VersusRules& r) { r.arena_count = 9; }, "arena: 9 entries (1..8)"},
-        {[](VersusRules& r) { r.arenas[0] = 200; }, "arena 200 cannot hold a battle: no such arena"},
+        {[](VersusRules& r) { r.arenas[0] = 200; }, "arena 200 cannot hold a battle: arena 200 is not defined"},
     };
     for (const Case& c : cases) {
         VersusSession s;

@@ -1,0 +1,273 @@
+#include "port/src/versus/versus_view.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <initializer_list>
+
+#include "game/sbl/cobj.h"
+#include "platform/core/env_switches.h"
+#include "platform/input/pad_status.h"
+#include "port/core/src/game/draw/effect_camera.h"
+#include "port/core/src/game/state/battle_state.h"
+#include "port/core/src/game/state/game_state.h"
+#include "port/core/src/game/state/scene_requests.h"
+#include "port/src/settings/settings.h"
+#include "port/src/versus/versus_driver_state.h"
+#include "port/src/versus/versus_free_camera.h"
+
+namespace {
+
+constexpr float kBillboardAxisShare = 0.001f;
+constexpr int kMarkedSlots = 30;
+constexpr int kSlotsPerMark = 3;
+constexpr int kMarks = kMarkedSlots / kSlotsPerMark;
+constexpr uint16_t kPadLeft = 1u << 0;
+constexpr uint16_t kPadRight = 1u << 1;
+constexpr int8_t kStickMin = -128;
+constexpr int8_t kStickMax = 127;
+constexpr uint8_t kPhaseResultsFirst = kPhasePopups;
+constexpr uint8_t kPhaseResultsLast = kPhaseLeave;
+
+struct Tick {
+    bool turned = false;
+    bool active = false;
+    bool swap = false;
+    bool bottom = false;
+};
+
+struct Battle {
+    bool in_battle = false;
+    int ticks = 0;
+    int arena = 0;
+    bool turned = false;
+    bool marks[kMarks] = {};
+    uint64_t loads = 0, turned_loads = 0, billboards = 0, screen_space = 0;
+    uint32_t swapped_ticks = 0, result_ticks = 0;
+};
+
+struct Cache {
+    bool valid = false;
+    float view[3][4] = {};
+    bool turned = false;
+    uint32_t generation = 0;
+    float w[3][4] = {};
+};
+
+enum class ViewTest { Off, Mirror, Alternate };
+constexpr int kAlternateTicks = 10;
+
+Tick g_tick;
+Battle g_battle;
+ViewTest g_test = ViewTest::Off;
+bool g_test_read = false;
+
+void read_test_switch() {
+    if (g_test_read) return;
+    g_test_read = true;
+    const char* text = platform::env_switch(platform::EnvSwitch::VsViewTest);
+    if (text == nullptr) return;
+    if (std::strcmp(text, "mirror") == 0) g_test = ViewTest::Mirror;
+    else if (std::strcmp(text, "alternate") == 0) g_test = ViewTest::Alternate;
+    if (g_test != ViewTest::Off)
+        std::printf("[vsview] test hooks: %s%s%s\n",
+                    g_test == ViewTest::Mirror ? "the mirror forced" : "the mirror every other 10 ticks", "", "");
+}
+Cache g_cache;
+float g_drawn[3][4];
+
+bool online_guest() {
+    const VersusDriver& d = versus_driver();
+    return d.state != VersusState::None && !d.local && d.guest == 1;
+}
+
+bool is_identity(const VsMtx m) {
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 4; ++c)
+            if (m[r][c] != (r == c ? 1.0f : 0.0f)) return false;
+    return true;
+}
+
+// A matrix whose z axis faces the viewer.
+bool is_billboard(const VsMtx m) {
+    if (is_identity(m)) return false;
+    const float cx = m[0][2], cy = m[1][2], cz = m[2][2];
+    const float length = std::sqrt(cx * cx + cy * cy + cz * cz);
+    return kBillboardAxisShare * length > std::fabs(cx) && kBillboardAxisShare * length > std::fabs(cy) && cz > 0;
+}
+
+// W for the battle's main camera, when it is the current one.
+const float (*view_turn())[4] {
+    if (!g_tick.active) return nullptr;
+    SBL_CObj* camera = effect_camera_get(0);
+    if (camera == nullptr || SBL_CObjGetCurrent() != camera) return nullptr;
+    const VsMtx& v = camera->view_mtx;
+    if (!g_cache.valid || g_cache.turned != g_tick.turned || g_cache.generation != vscam_generation() ||
+        std::memcmp(g_cache.view, v, sizeof g_cache.view) != 0) {
+        std::memcpy(g_cache.view, v, sizeof g_cache.view);
+        g_cache.turned = g_tick.turned;
+        g_cache.generation = vscam_generation();
+        // W = O x T, the orbit made for the turned view.
+        static const float kIdentity[3][4] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}};
+        VsMtx t, turned_view, orbit;
+        if (g_tick.turned) vsview_half_turn(v, t);
+        else std::memcpy(t, kIdentity, sizeof kIdentity);
+        vsview_concat(t, v, turned_view);
+        vscam_orbit(turned_view, orbit);
+        vsview_concat(orbit, t, g_cache.w);
+        g_cache.valid = true;
+    }
+    return g_cache.w;
+}
+
+void report_battle_end() {
+    if (g_battle.result_ticks > 0)
+        std::printf("[vsview] the battle's result phases (0x81-0x83) lasted %d ticks\n",
+                    static_cast<int>(g_battle.result_ticks));
+    if (g_battle.turned)
+        std::printf("[vsview] battle over: %llu model-view loads under the 3D camera, %llu turned, %llu billboards "
+                    "moved, %llu screen-space left as they are; left and right swapped on %u ticks' pad reads\n",
+                    static_cast<unsigned long long>(g_battle.loads),
+                    static_cast<unsigned long long>(g_battle.turned_loads),
+                    static_cast<unsigned long long>(g_battle.billboards),
+                    static_cast<unsigned long long>(g_battle.screen_space), g_battle.swapped_ticks);
+}
+
+}  // namespace
+
+int vsview_is_screen_space(const VsMtx m) {
+    static const float kScreen[3][4] = {{1, 0, 0, 0}, {0, -1, 0, 0}, {0, 0, -1, 0}};
+    return std::memcmp(m, kScreen, sizeof kScreen) == 0 ? 1 : 0;
+}
+
+int vsview_swap_phase(int phase) {
+    for (int p : {4, 5, 8, 0x13, 0x14, 0x15, 0x16})
+        if (p == phase) return 1;
+    return 0;
+}
+
+int vsview_swap_pad(PadStatus* pad) {
+    const uint16_t lr = pad->buttons & (kPadLeft | kPadRight);
+    const int counted = pad->stick_x != 0 || lr != 0 ? 1 : 0;
+    pad->buttons = static_cast<uint16_t>((pad->buttons & ~(kPadLeft | kPadRight)) | ((lr & kPadLeft) ? kPadRight : 0) |
+                                         ((lr & kPadRight) ? kPadLeft : 0));
+    pad->stick_x = pad->stick_x == kStickMin ? kStickMax : static_cast<int8_t>(-pad->stick_x);
+    return counted;
+}
+
+void vsview_half_turn(const VsMtx v, VsMtx out) {
+    float u[3] = {v[0][1], v[1][1], v[2][1]};
+    const float length = std::sqrt(u[0] * u[0] + u[1] * u[1] + u[2] * u[2]);
+    if (length == 0.0f) {
+        u[0] = 0, u[1] = 1, u[2] = 0;
+    } else {
+        for (float& x : u) x /= length;
+    }
+    const float p[3] = {v[0][3], v[1][3], v[2][3]};
+    for (int r = 0; r < 3; ++r) {
+        float rp = 0;
+        for (int c = 0; c < 3; ++c) {
+            out[r][c] = 2 * u[r] * u[c] - (r == c ? 1.0f : 0.0f);
+            rp += out[r][c] * p[c];
+        }
+        out[r][3] = p[r] - rp;
+    }
+}
+
+void vsview_concat(const VsMtx a, const VsMtx b, VsMtx out) {
+    float t[3][4];
+    for (int r = 0; r < 3; ++r) {
+        for (int c = 0; c < 4; ++c) {
+            t[r][c] = a[r][0] * b[0][c] + a[r][1] * b[1][c] + a[r][2] * b[2][c];
+            if (c == 3) t[r][c] += a[r][3];
+        }
+    }
+    std::memcpy(out, t, sizeof t);
+}
+
+void vsview_frame() {
+    read_test_switch();
+    const bool in_battle = versus_active() && game_current_scene() == kSceneBattle;
+    vscam_frame(in_battle ? 1 : 0);
+    if (!in_battle) {
+        if (g_battle.in_battle) report_battle_end();
+        g_battle = Battle{};
+        g_tick = Tick{};
+        g_cache.valid = false;
+        return;
+    }
+    const BattleState& b = battle_state();
+    if (!g_battle.in_battle) {
+        g_battle.in_battle = true;
+        g_battle.arena = b.arena;
+        g_battle.turned = g_test != ViewTest::Off || (online_guest() && settings_get_int("versus.mirror") != 0);
+        if (g_battle.turned)
+            std::printf("[vsview] arena %d: the guest's view is turned (%s)\n", g_battle.arena,
+                        g_test == ViewTest::Alternate ? "every other 10 ticks"
+                        : g_test == ViewTest::Mirror  ? "forced by the test"
+                                                      : "versus.mirror");
+    }
+    ++g_battle.ticks;
+    if (b.phase >= kPhaseResultsFirst && b.phase <= kPhaseResultsLast) ++g_battle.result_ticks;
+    if (g_test == ViewTest::Alternate) {
+        g_tick.turned = (g_battle.ticks / kAlternateTicks) % 2 == 1;
+        g_tick.swap = false;
+    } else {
+        g_tick.turned = g_battle.turned;
+        g_tick.swap = g_tick.turned && g_test == ViewTest::Off && vsview_swap_phase(b.phase);
+    }
+    g_tick.active = g_tick.turned || vscam_moved();
+    g_tick.bottom = online_guest() && settings_get_int("versus.bottom_side") != 0;
+}
+
+int vsview_pos_mtx_hook(const VsMtx m, VsMtx out, int slot) {
+    const float (*w)[4] = view_turn();
+    if (w == nullptr) return 0;
+    ++g_battle.loads;
+    const int mark = slot >= 0 && slot < kMarkedSlots ? slot / kSlotsPerMark : -1;
+    if (vsview_is_screen_space(m)) {
+        ++g_battle.screen_space;
+        if (mark >= 0) g_battle.marks[mark] = true;
+        return 0;
+    }
+    if (is_billboard(m)) {
+        std::memcpy(out, m, sizeof(float) * 12);
+        for (int r = 0; r < 3; ++r) out[r][3] = w[r][0] * m[0][3] + w[r][1] * m[1][3] + w[r][2] * m[2][3] + w[r][3];
+        ++g_battle.billboards;
+        if (mark >= 0) g_battle.marks[mark] = true;
+        return 1;
+    }
+    vsview_concat(w, m, out);
+    ++g_battle.turned_loads;
+    if (mark >= 0) g_battle.marks[mark] = false;
+    return 1;
+}
+
+int vsview_nrm_mtx_hook(const VsMtx m, VsMtx out, int slot) {
+    const float (*w)[4] = view_turn();
+    if (w == nullptr || slot < 0 || slot >= kMarkedSlots || g_battle.marks[slot / kSlotsPerMark]) return 0;
+    float t[3][4];
+    for (int r = 0; r < 3; ++r) {
+        for (int c = 0; c < 3; ++c) t[r][c] = w[r][0] * m[0][c] + w[r][1] * m[1][c] + w[r][2] * m[2][c];
+        t[r][3] = m[r][3];
+    }
+    std::memcpy(out, t, sizeof t);
+    return 1;
+}
+
+float (*vsview_drawn_matrix(float (*m)[4]))[4] {
+    const float (*w)[4] = view_turn();
+    if (w == nullptr || m == nullptr) return m;
+    vsview_concat(w, m, g_drawn);
+    return g_drawn;
+}
+
+void vsview_pad_filter(PadStatus* pad) {
+    vscam_pad_filter(pad);
+    if (!g_tick.swap || pad->error != 0) return;
+    g_battle.swapped_ticks += static_cast<uint32_t>(vsview_swap_pad(pad));
+}
+
+int vsview_turned() { return g_tick.turned ? 1 : 0; }
+int vsview_bottom_side() { return g_tick.bottom ? 1 : 0; }
+int vsview_active() { return g_tick.active ? 1 : 0; }

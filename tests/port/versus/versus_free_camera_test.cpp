@@ -1,0 +1,98 @@
+#include "port/src/versus/versus_free_camera.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "platform/input/pad_status.h"
+
+namespace {
+
+// A game camera 30 degrees above the point it looks at, 300 away: its view's up
+// axis (the world's y in view space) is (0, cos 30, sin 30).
+void camera_30_degrees_up(VsMtx v) {
+    const float e = 0.5235988f;
+    const float rows[3][4] = {{1, 0, 0, 0}, {0, std::cos(e), -std::sin(e), 0}, {0, std::sin(e), std::cos(e), -300}};
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 4; ++c) v[r][c] = rows[r][c];
+}
+
+// The inverse of a rigid matrix composed with it.
+void expect_rigid(const VsMtx o) {
+    VsMtx inv, product;
+    for (int r = 0; r < 3; ++r) {
+        for (int c = 0; c < 3; ++c) inv[r][c] = o[c][r];
+        inv[r][3] = -(o[0][r] * o[0][3] + o[1][r] * o[1][3] + o[2][r] * o[2][3]);
+    }
+    vsview_concat(inv, o, product);
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 4; ++c) EXPECT_NEAR(product[r][c], r == c ? 1.0f : 0.0f, 1e-4);
+}
+
+TEST(VersusFreeCamera, AtRestTheOrbitIsNothing) {
+    VsMtx v, o;
+    camera_30_degrees_up(v);
+    vscam_build_orbit(v, {.d0 = 300, .centre = {}, .radius = 0, .yaw = 0, .tilt = 0, .zoom = 0}, o, nullptr, nullptr);
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 4; ++c) EXPECT_NEAR(o[r][c], r == c ? 1.0f : 0.0f, 1e-4);
+    EXPECT_FALSE(vscam_moved());
+    EXPECT_EQ(vscam_orbit(v, o), 0);
+}
+
+TEST(VersusFreeCamera, TheOrbitIsRigidAndKeepsThePivotAtTheCentre) {
+    VsMtx v, o;
+    camera_30_degrees_up(v);
+    for (float yaw : {-3.0f, -0.5f, 1.2f})
+        for (float tilt : {-0.3f, 0.2f})
+            for (float zoom : {-1.0f, 0.0f, 0.6f}) {
+                float distance = 0;
+                vscam_build_orbit(v, {.d0 = 300, .centre = {}, .radius = 0, .yaw = yaw, .tilt = tilt, .zoom = zoom},
+                                  o, nullptr, &distance);
+                expect_rigid(o);
+                // The pivot (0, 0, -300) lands straight ahead of the moved camera.
+                const float px = o[0][2] * -300 + o[0][3], py = o[1][2] * -300 + o[1][3];
+                const float pz = o[2][2] * -300 + o[2][3];
+                EXPECT_NEAR(px, 0, 1e-2);
+                EXPECT_NEAR(py, 0, 1e-2);
+                EXPECT_NEAR(pz, -distance, 1e-2);
+                EXPECT_GE(distance, 0.35f * 300 - 1e-3);
+                EXPECT_LE(distance, 2.0f * 300 + 1e-3);
+            }
+}
+
+TEST(VersusFreeCamera, TheTiltKeepsTheCameraBetween5And80DegreesUp) {
+    VsMtx v, o;
+    camera_30_degrees_up(v);
+    float used = 0;
+    vscam_build_orbit(v, {.d0 = 300, .centre = {}, .radius = 0, .yaw = 0, .tilt = 3, .zoom = 0}, o, &used, nullptr);
+    EXPECT_NEAR(used, 1.3962634f - 0.5235988f, 1e-4);
+    vscam_build_orbit(v, {.d0 = 300, .centre = {}, .radius = 0, .yaw = 0, .tilt = -3, .zoom = 0}, o, &used, nullptr);
+    EXPECT_NEAR(used, 0.08726646f - 0.5235988f, 1e-4);
+}
+
+TEST(VersusFreeCamera, TheArenaRadiusBoundsTheCamera) {
+    VsMtx v, o;
+    camera_30_degrees_up(v);
+    // The centre at the pivot: a radius of 100 keeps the camera within 100 of it (no nearer than 10).
+    float distance = 0;
+    vscam_build_orbit(v, {.d0 = 300, .centre = {0, 0, -300}, .radius = 100, .yaw = 0.5f, .tilt = 0, .zoom = 0.6f},
+                      o, nullptr, &distance);
+    EXPECT_NEAR(distance, 300, 1e-2) << "the game camera's own distance bounds it";
+    vscam_build_orbit(v, {.d0 = 300, .centre = {0, 0, -300}, .radius = 400, .yaw = 0.5f, .tilt = 0, .zoom = 0.6f},
+                      o, nullptr, &distance);
+    EXPECT_NEAR(distance, 400, 1e-2);
+}
+
+TEST(VersusFreeCamera, OutsideAVersusBattleThePadReachesTheGameUnchanged) {
+    vscam_frame(0);
+    PadStatus pad{};
+    pad.buttons = 0x0010 | 0x0040;
+    pad.cstick_x = 100;
+    pad.trigger_l = 200;
+    vscam_pad_filter(&pad);
+    EXPECT_EQ(pad.buttons, 0x0050);
+    EXPECT_EQ(pad.cstick_x, 100);
+    EXPECT_EQ(pad.trigger_l, 200);
+}
+
+}  // namespace

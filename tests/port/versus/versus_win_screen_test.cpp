@@ -1,0 +1,94 @@
+#include "port/src/versus/versus_win_screen.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+// Round 2 of a best of 3 between Alice and Bob, at 1-1 after it.
+VersusWinScreen alice_and_bob() {
+    VersusWinScreen w{};
+    w.round = 2;
+    std::snprintf(w.name[0], sizeof w.name[0], "Alice");
+    std::snprintf(w.name[1], sizeof w.name[1], "Bob");
+    versus_series_init(&w.series);
+    w.series.wins[0] = w.series.wins[1] = 1;
+    w.rules.format = static_cast<uint8_t>(VersusFormat::BestOf);
+    w.rules.rounds = 3;
+    w.result.winner = 1;
+    w.result.counts = 1;
+    return w;
+}
+
+struct Lines {
+    std::string a, b, c;
+};
+
+Lines texts(const VersusWinScreen& w) {
+    char a[128], b[128], c[128];
+    vsview_win_texts(&w, a, sizeof a, b, sizeof b, c, sizeof c);
+    return {a, b, c};
+}
+
+TEST(VersusWinScreen, TheSentencesNameTheWinnerTheEndAndTheSeries) {
+    VersusWinScreen w = alice_and_bob();
+    Lines l = texts(w);
+    EXPECT_EQ(l.a, "Round 2: Bob wins");
+    EXPECT_EQ(l.b, "Alice's monsters are all down");
+    EXPECT_EQ(l.c, "Alice 1 - 1 Bob, best of 3");
+
+    w.result.winner = kVersusDraw;
+    w.result.counts = 0;
+    w.series.state = static_cast<uint8_t>(VersusSeriesState::Won);
+    w.series.winner = 1;
+    w.series.wins[1] = 2;
+    l = texts(w);
+    EXPECT_EQ(l.a, "Round 2: a draw, played again");
+    EXPECT_EQ(l.c, "Bob wins the series 2-1");
+    w.result.counts = 1;
+    EXPECT_EQ(texts(w).a, "Round 2: a draw (it counts for nobody)");
+
+    w.series.state = static_cast<uint8_t>(VersusSeriesState::Drawn);
+    EXPECT_EQ(texts(w).c, "The series is drawn 1-2");
+    w.series.state = static_cast<uint8_t>(VersusSeriesState::Running);
+    w.rules.format = static_cast<uint8_t>(VersusFormat::FirstTo);
+    EXPECT_EQ(texts(w).c, "Alice 1 - 2 Bob, first to 3");
+    w.rules.format = static_cast<uint8_t>(VersusFormat::Single);
+    EXPECT_EQ(texts(w).c, "Single round");
+}
+
+TEST(VersusWinScreen, EveryEndHasItsSentence) {
+    struct Case {
+        VersusEndReason reason;
+        uint8_t fled0;
+        const char* line;
+    };
+    const Case cases[] = {
+        {VersusEndReason::NoneCanAct, 0, "No monster can act any more, so the higher score wins"},
+        {VersusEndReason::AllDown, 0, "Every monster is down on both sides, so the higher score wins"},
+        {VersusEndReason::Fled, 1, "Alice fled"},
+        {VersusEndReason::Fled, 0, "Bob fled"},
+        {VersusEndReason::StalemateCap, 0, "Time: the limit of 6 rounds of turns was reached, so the higher score wins"},
+        {static_cast<VersusEndReason>(9), 0, "No monster can act any more, so the higher score wins"},
+    };
+    for (const Case& c : cases) {
+        VersusWinScreen w = alice_and_bob();
+        w.rules.stalemate_cap = 6;
+        w.result.reason = static_cast<uint8_t>(c.reason);
+        w.result.fled[0] = c.fled0;
+        w.result.fled[1] = c.fled0 ? 0 : 1;
+        EXPECT_EQ(texts(w).b, c.line);
+    }
+}
+
+TEST(VersusWinScreen, NothingIsShownOutsideASession) {
+    vsview_win_frame();
+    EXPECT_FALSE(vsview_win_shown());
+    VersusWinScreen w{};
+    EXPECT_FALSE(vsview_win_copy(&w));
+    vsview_win_skip();
+    EXPECT_FALSE(vsview_win_skipped_recently());
+}
+
+}  // namespace
