@@ -36,10 +36,5 @@ void vso_round_start_check() {}
 void vso_set_wait_background(const uint8_t*, int32_t, int32_t) {}
 int vso_exit_code() { return 0; }
 
-void replay_pump() {}
-int replay_ended() { return 0; }
-void replay_frame() {}
-void replay_record_tick() {}
-
 int versus_armed() { return 0; }
 int versus_frame(int32_t) { return 0; }

@@ -8,6 +8,7 @@
 
 #include "port/src/online/net_cli.h"
 #include "port/src/online/pad_hook.h"
+#include "port/src/replay/replay_hooks.h"
 
 // The start-up's versus set-up. Each answers 1 when its session stands (or was not
 // asked for), 0 with a sentence; none of them can be played in this build.
@@ -24,11 +25,6 @@ int vso_active();
 void vso_round_start_check();
 void vso_set_wait_background(const uint8_t* pixels, int32_t width, int32_t height);
 int vso_exit_code();
-
-void replay_pump();
-int replay_ended();
-void replay_frame();
-void replay_record_tick();
 
 // Whether a local versus series waits to push its first round.
 int versus_armed();

@@ -1,0 +1,23 @@
+#pragma once
+// The replay layer as the frame loop and the pad read call it: recording while an
+// online session is armed, playing while --replay runs. Main thread only.
+#include <cstdint>
+
+#include "port/src/online/lockstep.h"
+
+// At the start of every pass.
+void replay_pump();
+// Whether a replay ended the run.
+int replay_ended();
+// Before each game tick.
+void replay_frame();
+// After each game tick.
+void replay_record_tick();
+// Both players' pads of a lockstep tick, in player order.
+void replay_capture_pads(const online::LockstepPad pads[2]);
+// The local pads without a lockstep: 1 when the replay replaced them.
+int replay_pad_hook(online::LockstepPad pads[2]);
+// While a replay plays or records (the menu's card jumps are off then).
+int replay_active();
+// At program end.
+void replay_shutdown();
