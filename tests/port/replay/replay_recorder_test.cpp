@@ -50,6 +50,7 @@ protected:
             v->round = 1;
             v->has_series = versus_state_ == kReplayVersusOver;
             v->series = {kReplaySeriesWon, 1, 255, {0, 1}};
+            v->session = &session_;
         };
         l.game = [this](ReplayGameInfo* g) {
             g->state_hash = 0x1000 + recorder_.tick();
@@ -70,8 +71,7 @@ protected:
         recorder_.frame_end();
     }
     void session_stage(int32_t stage) {
-        VersusSession s;
-        versus_session_defaults(&s);
+        VersusSession& s = session_;
         std::snprintf(s.player[0].name, sizeof s.player[0].name, "Al/ice");
         std::snprintf(s.player[1].name, sizeof s.player[1].name, "Bob");
         s.player[1].controller = static_cast<uint8_t>(VersusController::Remote);
@@ -94,6 +94,11 @@ protected:
     test_support::TempDir dir_;
     std::string folder_;
     ReplayRecorder recorder_;
+    VersusSession session_ = [] {
+        VersusSession s;
+        versus_session_defaults(&s);
+        return s;
+    }();
     bool lockstep_ = false;
     uint8_t versus_state_ = kReplayVersusBetweenRounds;
     int32_t scene_ = 0;
@@ -151,6 +156,146 @@ TEST_F(Recording, StagesQueueUntilTheLockstepThenRunsAndHashChecksStream) {
     EXPECT_TRUE(d.has_end);
     EXPECT_EQ(d.recorded_ticks, 100u);
     EXPECT_EQ(d.end_reason, "the session ended");
+}
+
+TEST_F(Recording, AGuestsLocalPadsAreStoredSwappedAndEventsCarryTheirTicks) {
+    recorder_.arm(1);
+    session_stage(1);
+    lockstep_ = true;
+    tick();  // begins the file
+    lockstep_ = false;  // the last round plays on from the local pads
+    versus_state_ = kReplayVersusRoundRunning;
+    online::LockstepPad local[2] = {pad(1), pad(2)};
+    recorder_.tick_hook();
+    EXPECT_FALSE(recorder_.pad_hook(local)) << "recording leaves the pads as they are";
+    recorder_.forfeit(1, 2);  // inside the tick: applies before the next one
+    recorder_.frame_end();
+    const uint8_t result[12] = {1, 0, 1, 3, 0xB0, 0x11, 0, 0, 0x86, 0x17, 0, 0};
+    recorder_.round_result(1, result, 0xB8E47EB1EF390AEDull);
+    versus_state_ = kReplayVersusOver;
+    tick();
+    std::string out = test_support::capture_stdout([&] { recorder_.pump(); });
+    EXPECT_NE(out.find("[replay] the lockstep ended at tick 3 (the other side left)"), std::string::npos) << out;
+    EXPECT_TRUE(recorder_.stopped());
+    EXPECT_FALSE(recorder_.active());
+
+    const ReplayData d = read(recorder_.path());
+    EXPECT_EQ(d.role, 1u);
+    ASSERT_EQ(d.pad_runs.size(), 2u);
+    EXPECT_EQ(d.pad_runs[1].pads[0].buttons, 2) << "the guest's own pad is player 2's";
+    EXPECT_EQ(d.pad_runs[1].pads[1].buttons, 1);
+    EXPECT_EQ(d.pad_runs[1].count, 2u) << "a tick without pads repeats the last ones";
+    std::vector<ReplayRecordType> types;
+    for (const ReplayEvent& e : d.events) types.push_back(e.type);
+    EXPECT_EQ(types, (std::vector<ReplayRecordType>{ReplayRecordType::Stage, ReplayRecordType::Forfeit,
+                                                    ReplayRecordType::RoundResult, ReplayRecordType::SeriesOver,
+                                                    ReplayRecordType::LockstepEnd}));
+    EXPECT_EQ(d.events[1].tick, 2u);
+    EXPECT_EQ(d.events[2].score[1], 6022u);
+    EXPECT_EQ(d.events[2].hash_a, 0xB8E47EB1EF390AEDull);
+    EXPECT_EQ(d.series_text, "Bob wins 1-0");
+    EXPECT_EQ(d.end_reason, "the lockstep ended");
+}
+
+TEST_F(Recording, ASecondRecordingInTheSameSecondIsNumbered) {
+    std::vector<std::string> paths;
+    for (int i = 0; i < 2; ++i) {
+        ReplayRecorder r;
+        r.set_folder(folder_);
+        r.set_links(links());
+        r.arm(0);
+        lockstep_ = true;
+        r.tick_hook();
+        r.frame_end();
+        EXPECT_TRUE(r.stop("done"));
+        paths.push_back(r.path());
+    }
+    EXPECT_EQ(paths[1], paths[0].substr(0, paths[0].size() - 9) + " (2).qzreplay");
+}
+
+TEST_F(Recording, ADesyncWritesTheReportBesideTheReplay) {
+    recorder_.arm(0);
+    session_stage(1);
+    lockstep_ = true;
+    for (int t = 0; t < 60; ++t) tick();
+    recorder_.set_links([&] {
+        ReplayRecorderLinks l = links();
+        l.lockstep_report = [](const char* path) {
+            test_support::write_text_file(path, "lockstep report line\n");
+            return true;
+        };
+        return l;
+    }());
+    recorder_.desync(59, 0, 0x77);
+    EXPECT_TRUE(recorder_.stop(nullptr));
+    const std::string report = test_support::read_text_file(recorder_.desync_report_path());
+    EXPECT_EQ(recorder_.desync_report_path(), replay_desync_path(recorder_.path()));
+    EXPECT_NE(report.find("this side: Al/ice (host), the other: Bob\n\nThe games went out of step at tick 59.\n"
+                          "this side's state hash  000000000000103B\nthe other side's        0000000000000077\n"
+                          "this side's parts: hash 000000000000103B = logic 0000000000000055"),
+              std::string::npos)
+        << report;
+    EXPECT_NE(report.find("the check before it (tick 29) was equal on both\n"), std::string::npos);
+    EXPECT_NE(report.find("(--replay <its file>).\n\nlockstep report line\n"), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists(recorder_.desync_report_path() + ".net"));
+    const ReplayData d = read(recorder_.path());
+    EXPECT_EQ(d.events.back().type, ReplayRecordType::Desync);
+    EXPECT_EQ(d.events.back().text, std::filesystem::path(recorder_.desync_report_path()).filename().string());
+}
+
+TEST_F(Recording, AFailedWriteIsReportedAsAFailure) {
+    recorder_.arm(0);
+    lockstep_ = true;
+    tick();
+    ASSERT_TRUE(recorder_.is_open());
+    std::filesystem::remove_all(folder_);  // the file has nowhere to go any more
+    std::string out = test_support::capture_stdout([&] { EXPECT_FALSE(recorder_.stop(nullptr)); });
+    EXPECT_EQ(out.find("replay written"), std::string::npos) << out;
+    EXPECT_NE(out.find("could not be written"), std::string::npos) << out;
+
+    ReplayRecorder blocked;
+    test_support::write_text_file(dir_.file("file"), "x");
+    blocked.set_folder(dir_.file("file") + "/replays");
+    blocked.set_links(links());
+    blocked.arm(0);
+    out = test_support::capture_stdout([&] { blocked.tick_hook(); });
+    EXPECT_NE(out.find("could not be made: no replay of this session"), std::string::npos) << out;
+    EXPECT_FALSE(blocked.is_open());
+}
+
+TEST(ReplayNames, SafeNamesReportPathsAndSeriesTexts) {
+    char safe[64];
+    replay_safe_name(safe, sizeof safe, "Al/ice:*");
+    EXPECT_STREQ(safe, "Al_ice__");
+    replay_safe_name(safe, sizeof safe, "");
+    EXPECT_STREQ(safe, "Player");
+    replay_safe_name(safe, 4, "Zoë-x");
+    EXPECT_STREQ(safe, "Zo\xC3");
+    EXPECT_EQ(replay_desync_path("x/2026-11-03 10-00-00 A vs B.qzreplay"), "x/2026-11-03 10-00-00 A vs B.desync.txt");
+    EXPECT_EQ(replay_desync_path("x/a.bin"), "x/a.bin.desync.txt");
+    EXPECT_EQ(replay_desync_path(".qzreplay"), ".qzreplay.desync.txt");
+
+    VersusSession s;
+    versus_session_defaults(&s);
+    std::snprintf(s.player[0].name, sizeof s.player[0].name, "Alice");
+    std::snprintf(s.player[1].name, sizeof s.player[1].name, "Bob");
+    struct Case {
+        ReplaySeriesHeader series;
+        uint8_t reason;
+        const char* text;
+    } cases[] = {
+        {{kReplaySeriesWon, 1, 255, {0, 1}}, 0, "Bob wins 1-0"},
+        {{kReplaySeriesWon, 0, 255, {3, 2}}, 0, "Alice wins 3-2"},
+        {{kReplaySeriesDrawn, 255, 255, {1, 1}}, 0, "Drawn 1-1"},
+        {{kReplaySeriesForfeited, 1, 0, {0, 0}}, 1, "Bob wins: Alice was not responding"},
+        {{kReplaySeriesForfeited, 1, 200, {0, 0}}, 1, "not finished"},
+        {{kReplaySeriesWon, 255, 255, {0, 0}}, 0, "not finished"},
+        {{kReplaySeriesRunning, 255, 255, {0, 0}}, 0, "not finished"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(replay_series_text(&s, &c.series, c.reason), c.text);
+    const ReplaySeriesHeader won{kReplaySeriesWon, 0, 255, {1, 0}};
+    EXPECT_EQ(replay_series_text(nullptr, &won, 0), "player 1 wins 1-0");
+    EXPECT_EQ(replay_series_text(&s, nullptr, 0), "not finished");
 }
 
 }  // namespace
