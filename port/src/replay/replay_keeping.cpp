@@ -119,7 +119,8 @@ int replay_save(char* error, size_t size) { return replay_recorder().move_to(rep
 int replay_delete(const char* path) {
     const ReplayRecorder& r = replay_recorder();
     if (r.mode() == kReplayModeRecording && r.path() == path && !r.stopped()) return 0;
-    if (!SDL_RemovePath(path)) return 0;
+    // SDL counts a missing file as removed: only a file that is there can be deleted.
+    if (!is_file(path) || !SDL_RemovePath(path)) return 0;
     delete_report_of(path);
     std::printf("[replay] deleted %s\n", path);
     return 1;

@@ -2,6 +2,7 @@
 // runs cut at every hash check, events, the end), its name, the desync report,
 // and what a failed write reports.
 #include "port/src/replay/replay_recorder.h"
+#include "port/src/replay/replay_keeping.h"
 
 #include <gtest/gtest.h>
 
@@ -296,6 +297,112 @@ TEST(ReplayNames, SafeNamesReportPathsAndSeriesTexts) {
     const ReplaySeriesHeader won{kReplaySeriesWon, 0, 255, {1, 0}};
     EXPECT_EQ(replay_series_text(nullptr, &won, 0), "player 1 wins 1-0");
     EXPECT_EQ(replay_series_text(&s, nullptr, 0), "not finished");
+}
+
+}  // namespace
+
+namespace {
+
+// A finished replay file with the given description names and, when given, a series text.
+void write_replay(const std::string& path, const std::string& series, bool end) {
+    ReplayBuffer b;
+    b.put_header();
+    ReplayBuffer d;
+    d.put_u8(0);
+    d.put_u8(2);
+    d.put_u16(2);
+    d.put_u32(0);
+    d.put_u64(kStartTime);
+    d.put_text8("v0.1.0");
+    d.put_text8("Alice");
+    d.put_text8("Bob");
+    b.put_record(ReplayRecordType::Description, d.bytes().data(), d.bytes().size());
+    if (!series.empty()) {
+        ReplayBuffer s;
+        s.put_u32(0);
+        for (int i = 0; i < 5; ++i) s.put_u8(0);
+        s.put_u8(0);
+        s.put_text8(series);
+        b.put_record(ReplayRecordType::SeriesOver, s.bytes().data(), s.bytes().size());
+    }
+    if (end) {
+        ReplayBuffer e;
+        e.put_u32(0);
+        e.put_text8("the session ended");
+        b.put_record(ReplayRecordType::End, e.bytes().data(), e.bytes().size());
+    }
+    test_support::write_text_file(path, std::string(b.bytes().begin(), b.bytes().end()));
+}
+
+TEST_F(Recording, PruningKeepsTheNewestAndNeverTheSavedOnes) {
+    std::filesystem::create_directories(folder_ + "/saved");
+    for (const char* name : {"2020-01-01 a.qzreplay", "2020-01-02 b.qzreplay", "2020-01-03 c.qzreplay"})
+        write_replay(folder_ + "/" + name, "", true);
+    test_support::write_text_file(folder_ + "/2020-01-01 a.desync.txt", "report");
+    write_replay(folder_ + "/saved/2019-01-01 s.qzreplay", "", true);
+    recorder_.arm(0);
+    lockstep_ = true;
+    const std::string out = test_support::capture_stdout([&] {
+        replay_prune_keep(folder_, folder_ + "/2099-01-01 new.qzreplay", 1);  // the recording counts as kept
+    });
+    EXPECT_NE(out.find("[replay] deleted the old replay 2020-01-01 a.qzreplay (versus.replays_kept = 1)"),
+              std::string::npos);
+    EXPECT_EQ(replay_folder_names(folder_), std::vector<std::string>{});
+    EXPECT_FALSE(std::filesystem::exists(folder_ + "/2020-01-01 a.desync.txt"));
+    EXPECT_EQ(replay_folder_names(folder_ + "/saved"), std::vector<std::string>{"2019-01-01 s.qzreplay"});
+}
+
+TEST_F(Recording, SavingMovesTheRecordingWhichGoesOnInItsNewPlace) {
+    recorder_.arm(0);
+    session_stage(1);
+    lockstep_ = true;
+    for (int t = 0; t < 40; ++t) tick();
+    char error[300] = "";
+    const std::string saved = folder_ + "/saved";
+    ASSERT_EQ(recorder_.move_to(saved, error, sizeof error), 1) << error;
+    EXPECT_EQ(recorder_.move_to(saved, error, sizeof error), 1) << "a second save moves nothing";
+    EXPECT_EQ(recorder_.path().rfind(saved + "/", 0), 0u);
+    EXPECT_TRUE(recorder_.is_open());
+    for (int t = 0; t < 20; ++t) tick();
+    EXPECT_TRUE(recorder_.stop(nullptr));
+    EXPECT_TRUE(replay_folder_names(folder_).empty());
+    const ReplayData d = read(recorder_.path());
+    EXPECT_EQ(d.input_end_tick, 60u);
+    EXPECT_EQ(d.hash_checks.size(), 2u);
+    EXPECT_TRUE(d.has_end);
+
+    ReplayRecorder idle;
+    EXPECT_EQ(idle.move_to(saved, error, sizeof error), 0);
+    EXPECT_STREQ(error, "There is no replay of this session.");
+}
+
+TEST_F(Recording, TheListShowsSavedAndRecentReplaysNewestFirstWithTheirStatus) {
+    std::filesystem::create_directories(folder_ + "/saved");
+    write_replay(folder_ + "/saved/2020-01-01 won.qzreplay", "Bob wins 1-0", true);
+    write_replay(folder_ + "/2020-01-02 cut.qzreplay", "", false);
+    write_replay(folder_ + "/2020-01-03 ended.qzreplay", "", true);
+    test_support::write_text_file(folder_ + "/2020-01-04 bad.qzreplay", "not a replay at all");
+    test_support::write_text_file(folder_ + "/.qzreplay", "");  // the extension alone is no replay
+    const auto list = replay_list_folders(folder_ + "/saved", folder_, 200);
+    ASSERT_EQ(list.size(), 4u);
+    EXPECT_EQ(list[0].name, "2020-01-04 bad.qzreplay");
+    EXPECT_TRUE(list[0].unreadable);
+    EXPECT_NE(list[0].status.find("not a replay"), std::string::npos) << list[0].status;
+    EXPECT_EQ(list[1].status, "not finished (the session ended)");
+    EXPECT_EQ(list[2].status, "not finished (the recording stopped)");
+    EXPECT_EQ(list[3].status, "Bob wins 1-0");
+    EXPECT_TRUE(list[3].saved);
+    EXPECT_TRUE(list[3].same_build);
+    EXPECT_EQ(list[3].player2, "Bob");
+    // Capacity counts in listing order: the saved folder first, each folder oldest first.
+    const auto two = replay_list_folders(folder_ + "/saved", folder_, 2);
+    ASSERT_EQ(two.size(), 2u);
+    EXPECT_EQ(two[0].name, "2020-01-02 cut.qzreplay");
+    EXPECT_EQ(two[1].name, "2020-01-01 won.qzreplay");
+
+    EXPECT_EQ(replay_delete(list[1].path.c_str()), 1);
+    EXPECT_FALSE(std::filesystem::exists(list[1].path));
+    EXPECT_EQ(replay_delete(list[1].path.c_str()), 0);
 }
 
 }  // namespace
