@@ -42,6 +42,7 @@ constexpr SelftestEntry kEntries[] = {
     {"depth_copy", nullptr, selftest_depth_copy},
     {"audio", nullptr, selftest_audio},
     {"manifest", nullptr, selftest_manifest},
+    {"replay", nullptr, selftest_replay},
 };
 
 uint32_t g_total = 0;

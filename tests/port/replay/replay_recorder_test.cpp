@@ -3,6 +3,7 @@
 // and what a failed write reports.
 #include "port/src/replay/replay_recorder.h"
 #include "port/src/replay/replay_keeping.h"
+#include "port/src/selftest/selftest_groups.h"
 
 #include <gtest/gtest.h>
 
@@ -406,3 +407,18 @@ TEST_F(Recording, TheListShowsSavedAndRecentReplaysNewestFirstWithTheirStatus) {
 }
 
 }  // namespace
+
+TEST(ReplaySelftest, TheGroupPassesAndLeavesTheRecorderAsItWas) {
+    const int32_t records = replay_recorder().record_count();
+    std::string out;
+    const int failures = [&] {
+        int f = -1;
+        out = test_support::capture_stdout([&] { f = selftest_replay(); });
+        return f;
+    }();
+    EXPECT_EQ(failures, 0) << out;
+    EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 11) << out;
+    EXPECT_EQ(out.find("FAIL"), std::string::npos) << out;
+    EXPECT_FALSE(replay_recorder().is_open());
+    EXPECT_EQ(replay_recorder().record_count(), records);
+}

@@ -27,6 +27,7 @@ const std::vector<std::string> kGroups = {
     "dvd_queue", "effect_runner", "gxstate_layout", "tpl_asset", "models",     "joints", "files", "thp",
     "tables",    "lights",        "game_div",       "battle_bits", "mods",     "moddata", "doldata", "layout",
     "framegen",  "flight",        "crash",          "disc",        "card",     "depth_copy", "audio", "manifest",
+    "replay",
 };
 
 class SelftestProgram : public test_support::ProgramTest {
