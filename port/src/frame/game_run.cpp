@@ -609,6 +609,7 @@ int port_run_game(const PortRunOptions* options) {
     print_run_report(run);
     audio_shutdown();
     net_report_end();
-    int vso = vso_exit_code();
-    return vso != 0 ? vso : net_exit_code();
+    if (int vso = vso_exit_code(); vso != 0) return vso;
+    if (int series = versus_end_value(); series != 0) return series;
+    return net_exit_code();
 }

@@ -72,7 +72,7 @@ int dol_has_debug_boot_patch() {
 void debug_menu_first_scene(int32_t scene, int32_t depth_change) {
     if (depth_change == 0 && scene == kSceneTitle) {
         const char* line = nullptr;
-        if (versus_armed())
+        if (versus_queued())
             line = "[port] versus: starting in scene -1, the rounds are pushed from there";
         else if (missionsel_battle_pending())
             line = "[port] --start-battle: starting in scene -1, the battle is pushed from there";

@@ -7,6 +7,7 @@
 #include "platform/dvd/dvd_main_dol.h"
 #include "port/core/include/game/sbl/mtx.h"
 #include "port/core/src/gamedata/dol_image.h"
+#include "port/core/src/game/state/battle_state.h"
 #include "port/core/src/game/state/game_rules.h"
 #include "port/core/src/game/state/save_ctx.h"
 
@@ -249,4 +250,5 @@ void versus_build_side(int side, const VersusTeam* team, int slot, uint32_t seed
         monster_set_team(side, m.id, 0);
     }
     unit_build_from_formation(side, slot, 0, 1);
+    battle_side_set_unit(side, slot);
 }

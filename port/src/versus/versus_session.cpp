@@ -3,16 +3,18 @@
 #include <cstdio>
 
 #include "port/src/versus/versus_options.h"
+#include "port/src/versus/versus_text.h"
 
 int versus_soak_prepare(char* error, size_t error_size) {
     std::snprintf(error, error_size, "the versus soak is not available in this build");
     return 0;
 }
 
-int versus_session_open(const char*, int local, char* error, size_t error_size) {
-    std::snprintf(error, error_size, "%s are not available in this build",
-                  local ? "local versus series" : "online versus sessions");
-    return 0;
+int versus_session_open(const char* path, int local, char* error, size_t error_size) {
+    VersusSession session;
+    const int size = static_cast<int>(error_size);
+    if (!versus_session_load(path, &session, error, size)) return 0;
+    return versus_queue_session(&session, local, error, error_size);
 }
 
 int vso_lobby_start(char* error, size_t error_size) {
@@ -35,6 +37,3 @@ int vso_active() { return 0; }
 void vso_round_start_check() {}
 void vso_set_wait_background(const uint8_t*, int32_t, int32_t) {}
 int vso_exit_code() { return 0; }
-
-int versus_armed() { return 0; }
-int versus_frame(int32_t) { return 0; }

@@ -171,6 +171,7 @@ void battle_enter(int32_t flags, int32_t arena, int32_t time_of_day) {
     b.mon = 0;
     b.pick = 0;
     b.info_row = 0;
+    b.queue_rounds = 0;
     const int32_t fought = battle_arena_guard(arena);
     b.time_of_day = static_cast<uint8_t>(time_of_day);
     b.order_head = 0;

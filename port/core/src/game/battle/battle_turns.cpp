@@ -81,6 +81,7 @@ MonsterMask battle_next_actor() {
 
 int battle_round_order() {
     BattleState& b = battle_state();
+    ++b.queue_rounds;
     b.pos = 0;
     for (uint8_t& entry : b.turn_queue) entry = kBattleQueueNone;
     int32_t value[kBattleMonsterSlots];

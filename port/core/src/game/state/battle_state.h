@@ -203,6 +203,7 @@ struct BattleState {
     uint16_t card_labels[kBattleCardLabels][kBattleCardLabelGlyphs];
     BattleQueryHook battle_skip_results_hook;
     BattleQueryHook battle_mirror_hook;
+    uint16_t queue_rounds;  // rounds of turns ordered since the battle began
 };
 
 BattleState& battle_state();

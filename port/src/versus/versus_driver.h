@@ -1,0 +1,64 @@
+#pragma once
+// The versus session driver: plays a session as a series of battles from the
+// debug-menu root. Each round it writes both teams into the save context, sets
+// the arena, time of day and random states, installs the battle hooks and pushes
+// the battle scene; back at the quiet root it scores the round under the series
+// rules. Local sessions start their rounds by themselves; online sessions and
+// replays start each round and follow the driver through its observer.
+// Main thread only: every call comes from within the frame loop's pass.
+#include <cstddef>
+#include <cstdint>
+
+#include "port/src/versus/versus_series.h"
+
+enum class VersusState : uint8_t { None = 0, Queued = 1, BetweenRounds = 2, RoundStarting = 3, RoundRunning = 4, Over = 5 };
+
+enum class VersusForfeitReason : int32_t { Left = 0, NotResponding = 1, LostConnection = 2 };
+
+// What other parts read of the driver each frame.
+struct VersusStatus {
+    uint8_t state;
+    uint8_t local;
+    uint8_t ready;  // 1 between rounds while the root is quiet
+    int32_t round;  // the running round in round running, else the next round's number
+    const VersusSession* session;  // null without a session
+    const VersusSeries* series;
+};
+
+// Who drives or records a session follows it through these; each may be null.
+struct VersusObserver {
+    // tick 0 right after a round starts, then every frame of the round with the ticks since its start.
+    void (*tick)(int32_t round, int32_t tick);
+    // After a counted or replayed round's result was added to the series (not after a forfeit).
+    void (*round_end)(int32_t round, const VersusRoundResult* result);
+    // When the series is over; the value becomes the session's end value.
+    int (*series_end)();
+};
+
+// 1, or 0 with a sentence when a session exists or the session does not validate.
+int versus_queue_session(const VersusSession* session, int local, char* msg, size_t size);
+// The per-frame step; answers 1 when the session asks the frame loop to end the run.
+int versus_frame(int32_t tick);
+int versus_active();
+int versus_queued();
+void versus_get_status(VersusStatus* status);
+int versus_start_next_round();
+int versus_change_team(int player, const VersusTeam* team, char* msg, size_t size);
+int versus_new_series(const VersusSession* session, char* msg, size_t size);
+void versus_forfeit(int player, int reason);
+void versus_reseed_next_round(uint32_t value);
+void versus_end_session(int to_title);
+void versus_set_observer(const VersusObserver* observer);
+// 1: this machine plays side 1.
+void versus_set_guest(int guest);
+int versus_forfeit_reason();
+const char* versus_forfeit_reason_text(int reason);
+// The player whose forfeit is pending, -1 when none.
+int versus_pending_forfeit();
+int versus_end_value();
+int versus_outside_battle();
+void versus_scoreboard(char* line, size_t line_size, char* caption, size_t caption_size);
+void versus_forfeit_heading(char* text, size_t size);
+// For the win screen: the running round's result as it would be recorded and the
+// series with it added, while the battle shows its result phases; else 0.
+int versus_peek_round_result(VersusRoundResult* result, VersusSeries* series_copy);

@@ -1,0 +1,49 @@
+#pragma once
+// The driver's record, shared by the driver and its battle hooks only. Main thread only.
+#include <cstdint>
+#include <vector>
+
+#include "port/src/versus/versus_driver.h"
+
+constexpr int kVersusRoundModels = 6;
+
+struct VersusDriver {
+    VersusState state = VersusState::None;
+    VersusSession session{};
+    VersusSeries series{};
+    int local = 0;
+    int round = 0;
+    int quiet_frames = 0;
+    int32_t start_tick = 0;
+    bool battle_seen = false;
+    bool stalemate = false;
+    int32_t models[kVersusRoundModels] = {};
+    bool models_recorded = false;
+    // Turn-time tracking.
+    uint32_t acting_mask = 0;
+    int32_t acting_frames = 0;
+    bool acting_logged = false;
+    bool time_up_logged = false;
+    // A pending forfeit: 0 none, else player + 1; the menu-back hook's counters.
+    int forfeit = 0;
+    int forfeit_reason = 0;
+    int back_phase = -1;
+    int back_lines = 0;
+    int back_answers = 0;
+    bool reseed = false;
+    uint32_t reseed_value = 0;
+    int guest = 0;
+    VersusObserver observer{};
+    int end_result = 0;
+    int end_value = 0;
+    std::vector<uint8_t> snapshot;
+    int32_t pass = 0;  // the frame loop's pass counter of this step
+};
+
+VersusDriver& versus_driver();
+// A round is being set up or played.
+bool versus_in_round();
+// Fills or empties the battle's versus hook slots.
+void versus_install_hooks(int on);
+// The turn-time tracking of one frame of a running round.
+void versus_track_turn_time();

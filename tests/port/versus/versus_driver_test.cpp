@@ -1,0 +1,130 @@
+// The driver's calls that do not need a battle: queueing, team changes, forfeits
+// before a round, the scoreboard's texts and the end of a session.
+#include "port/src/versus/versus_driver.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "port/core/src/game/data/game_tables.h"
+#include "port/core/src/game/state/battle_state.h"
+#include "port/core/src/game/state/game_rules.h"
+#include "port/src/versus/versus_text.h"
+#include "tests/support/run_program.h"
+
+namespace {
+
+int g_series_ends = 0;
+int series_end() { return ++g_series_ends == 1 ? 7 : 0; }
+
+class VersusDriverTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        monster_flags_reset();
+        for (int id : {1, 2, 3, 4, 5, 6}) monster_flags[id] |= kMonsterHasRoster | kMonsterHasDef;
+        g_series_ends = 0;
+    }
+    void TearDown() override {
+        test_support::capture_stdout([] { versus_end_session(0); });
+        versus_set_observer(nullptr);
+    }
+    static VersusSession session(const char* extra = "") {
+        const std::string text = std::string("seed = 0x5EED\nformat = best_of 3\nat_end = stay\n") + extra +
+                                 "[player.1]\nname = Alice\nteam = 1@30; 1@30, 2@30, 3@30\n"
+                                 "[player.2]\nname = Bob\nteam = 2@30; 4@30, 5@30, 6@30\n";
+        VersusSession s;
+        char msg[300] = "";
+        EXPECT_TRUE(versus_session_parse(text.c_str(), &s, msg, sizeof msg)) << msg;
+        return s;
+    }
+    static std::string caption() {
+        char line[96], text[96];
+        versus_scoreboard(line, sizeof line, text, sizeof text);
+        return text;
+    }
+};
+
+TEST_F(VersusDriverTest, QueueingTakesOneValidSession) {
+    const VersusSession s = session();
+    char msg[300] = "";
+    std::string out = test_support::capture_stdout([&] { EXPECT_TRUE(versus_queue_session(&s, 1, msg, sizeof msg)); });
+    EXPECT_EQ(out, "[versus] session queued (local): Alice against Bob, seed 00005EED\n");
+    EXPECT_TRUE(versus_active());
+    EXPECT_TRUE(versus_queued());
+    EXPECT_EQ(caption(), "Getting ready...");
+    EXPECT_FALSE(versus_queue_session(&s, 1, msg, sizeof msg));
+    EXPECT_STREQ(msg, "a versus session is already running");
+    VersusStatus st;
+    versus_get_status(&st);
+    EXPECT_EQ(st.state, static_cast<uint8_t>(VersusState::Queued));
+    EXPECT_EQ(st.round, 1);
+    ASSERT_NE(st.session, nullptr);
+    EXPECT_STREQ(st.session->player[1].name, "Bob");
+    // Teams change only between rounds, and nothing starts before the root settles.
+    EXPECT_FALSE(versus_change_team(0, &s.player[0].team, msg, sizeof msg));
+    EXPECT_STREQ(msg, "teams change only between rounds");
+    EXPECT_FALSE(versus_start_next_round());
+}
+
+TEST_F(VersusDriverTest, AnInvalidSessionIsRefusedWithItsSentence) {
+    VersusSession s = session();
+    s.player[1].team.monster[2].id = 1000;
+    char msg[300] = "";
+    EXPECT_FALSE(versus_queue_session(&s, 1, msg, sizeof msg));
+    EXPECT_NE(std::string(msg).find("player 2"), std::string::npos) << msg;
+    EXPECT_FALSE(versus_active());
+}
+
+TEST_F(VersusDriverTest, AForfeitBeforeARoundEndsTheSeriesAndNamesIt) {
+    const VersusSession s = session();
+    char msg[300] = "";
+    const VersusObserver observer{.tick = nullptr, .round_end = nullptr, .series_end = series_end};
+    versus_set_observer(&observer);
+    std::string out = test_support::capture_stdout([&] {
+        ASSERT_TRUE(versus_queue_session(&s, 1, msg, sizeof msg));
+        versus_forfeit(1, static_cast<int>(VersusForfeitReason::LostConnection));
+    });
+    EXPECT_NE(out.find("[versus] series over: player 2 forfeits; 0-0, 0 for nobody, 0 rounds played\n"),
+              std::string::npos)
+        << out;
+    // Over a forfeit the scoreboard's line is the heading itself.
+    EXPECT_NE(out.find("[versus] forfeit wording: heading \"Alice wins: Bob lost the connection\", backdrop "
+                       "\"Alice wins: Bob lost the connection\"\n"),
+              std::string::npos)
+        << out;
+    EXPECT_EQ(versus_end_value(), 7);
+    char line[96], text[96];
+    versus_scoreboard(line, sizeof line, text, sizeof text);
+    EXPECT_STREQ(line, "Alice wins: Bob lost the connection");
+    EXPECT_STREQ(text, "");
+    EXPECT_FALSE(versus_start_next_round());
+    // A second forfeit of a decided series changes nothing.
+    out = test_support::capture_stdout([] { versus_forfeit(0, 0); });
+    EXPECT_EQ(out, "");
+    EXPECT_EQ(g_series_ends, 1);
+}
+
+TEST_F(VersusDriverTest, EndingARunningSeriesMarksItEnded) {
+    const VersusSession s = session();
+    char msg[300] = "";
+    VersusStatus st;
+    test_support::capture_stdout([&] { ASSERT_TRUE(versus_queue_session(&s, 1, msg, sizeof msg)); });
+    versus_get_status(&st);
+    const VersusSeries* series = st.series;
+    const std::string out = test_support::capture_stdout([] { versus_end_session(0); });
+    EXPECT_EQ(out, "[versus] session ended\n");
+    EXPECT_EQ(series->state, static_cast<uint8_t>(VersusSeriesState::Ended));
+    EXPECT_FALSE(versus_active());
+    EXPECT_EQ(battle_state().battle_stalemate_hook, nullptr);
+    versus_get_status(&st);
+    EXPECT_EQ(st.session, nullptr);
+}
+
+TEST_F(VersusDriverTest, ForfeitReasonsReadAsText) {
+    EXPECT_STREQ(versus_forfeit_reason_text(0), "left");
+    EXPECT_STREQ(versus_forfeit_reason_text(1), "was not responding");
+    EXPECT_STREQ(versus_forfeit_reason_text(2), "lost the connection");
+    EXPECT_STREQ(versus_forfeit_reason_text(9), "left");
+}
+
+}  // namespace

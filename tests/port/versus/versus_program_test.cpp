@@ -1,0 +1,65 @@
+// A local versus series in the real program on the test disc: two computer sides
+// play a best of 3 from a session file to the series' end, and at_end = quit ends
+// the run by itself.
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <string>
+
+#include "tests/support/disc_fixture.h"
+#include "tests/support/run_program.h"
+
+namespace {
+
+class VersusProgram : public test_support::ProgramTest {
+protected:
+    void SetUp() override {
+        ProgramTest::SetUp();
+        disc_test::write_disc(dir_.file("qz.iso"), {.title_files = true});
+    }
+    test_support::ProgramResult run(const std::string& session_text, int timeout_seconds) {
+        test_support::write_text_file(dir_.file("series.txt"), session_text);
+        test_support::ProgramOptions options;
+        options.timeout_seconds = timeout_seconds;
+        options.env_set["PORT_TURBO"] = "1";
+        return test_support::run_talvor({"--disc", dir_.file("qz.iso"), "--versus", dir_.file("series.txt")},
+                                        data_dir(), options);
+    }
+};
+
+constexpr const char* kComputerSeries =
+    "seed = 0x5EED\nformat = best_of 3\narena = 3\ntime = evening\nstalemate_cap = 1\nat_end = quit\n"
+    "[player.1]\nname = Left\ncontroller = computer\nteam = 1@30; 1@30, 2@30, 3@30\n"
+    "[player.2]\nname = Right\ncontroller = computer\nteam = 2@30; 4@30, 5@30, 6@30\n";
+
+TEST_F(VersusProgram, TwoComputerSidesPlayASeriesToItsEnd) {
+    const test_support::ProgramResult r = run(kComputerSeries, 280);
+    ASSERT_FALSE(r.timed_out) << r.out << r.err;
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_NE(r.out.find("[port] versus: starting in scene -1, the rounds are pushed from there"), std::string::npos)
+        << r.out;
+    EXPECT_NE(r.out.find("[versus] session queued (local): Left against Right, seed 00005EED\n"), std::string::npos);
+    EXPECT_TRUE(std::regex_search(r.out, std::regex(R"(\[versus\] frame \d+: the debug-menu root is quiet)"))) << r.out;
+    EXPECT_NE(r.out.find("[versus] round 1 starts: arena 3, evening, Left (computer) against Right (computer)"),
+              std::string::npos)
+        << r.out;
+    // Every round ends, and the series is decided by the best of 3 within three counted rounds.
+    const std::regex round_over(R"(\[versus\] round (\d+) over after \d+ ticks: )");
+    int rounds = 0;
+    for (std::sregex_iterator it(r.out.begin(), r.out.end(), round_over), end; it != end; ++it) ++rounds;
+    EXPECT_GE(rounds, 2) << r.out;
+    EXPECT_TRUE(std::regex_search(r.out, std::regex(R"(\[versus\] series over: (player [12] wins|drawn); \d-\d, )")))
+        << r.out;
+    EXPECT_NE(r.out.find("[versus] session ended\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("[port] the versus session ended the run after "), std::string::npos) << r.out;
+}
+
+TEST_F(VersusProgram, ASessionThatDoesNotValidateEndsWithCode2) {
+    const test_support::ProgramResult r = run("[player.1]\nteam = 1@30; 1@30, 1@30, 3@30\n", 60);
+    EXPECT_EQ(r.exit_code, 2) << r.out << r.err;
+    EXPECT_NE(r.err.find("--versus: player 1: monster 2 (id 1): a monster can be in a team once"), std::string::npos)
+        << r.err;
+    EXPECT_EQ(r.out.find("[versus] session queued"), std::string::npos) << r.out;
+}
+
+}  // namespace
