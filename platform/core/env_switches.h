@@ -77,6 +77,8 @@ enum class EnvSwitch {
     NoMessageBox,
     PipelineSeed,
     PipelineWaitMs,
+    ReplayFf,
+    ReplayStartFrame,
     Seed,
     SeedFrame,
     SelftestFatal,

@@ -1,6 +1,7 @@
 #pragma once
 // The replay layer as the frame loop and the pad read call it: recording while an
 // online session is armed, playing while --replay runs. Main thread only.
+#include <cstddef>
 #include <cstdint>
 
 #include "port/src/online/lockstep.h"
@@ -21,3 +22,8 @@ int replay_pad_hook(online::LockstepPad pads[2]);
 int replay_active();
 // At program end.
 void replay_shutdown();
+// Whether --replay was given and the playback has been set up (start-up step 12,
+// after the game data and mods): 1, or 0 with a sentence when it cannot be.
+int replay_start_playback(char* error, size_t error_size);
+// The playback's exit code once the run ends (0 while none is due).
+int replay_exit_code();

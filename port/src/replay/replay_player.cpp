@@ -92,6 +92,7 @@ void ReplayPlayer::pump() {
         tick_ = 0;
         std::printf("[replay] playing from boot frame %u (the recording's tick 0 was at its frame %u)\n", frame(),
                     data_.boot_frame);
+        if (links_.started) links_.started();
     }
     if (state_ == kReplayPlayPlaying) events_pump();
     if (finish_frame_ != 0 && frame() >= finish_frame_) {
@@ -234,6 +235,7 @@ void ReplayPlayer::verdict() {
         std::printf("[replay]   playback: logic %016" PRIX64 ", SBL_Rand %08X, rand %08X, scene %d\n", played_.logic_hash,
                     played_.sbl_rand_state, played_.rand_state, played_.scene);
     }
+    if (links_.verdict) links_.verdict();
     finish_after(kReplayVerdictFinishFrames);
     if (quit_at_end_ && !shots_) {
         quit_ = true;

@@ -42,6 +42,8 @@ struct ReplayPlayerLinks {
     std::function<void(const ReplayEvent&)> apply_stage;
     std::function<void(uint8_t player, uint8_t reason)> forfeit;
     std::function<void(const char* name)> screenshot;
+    std::function<void()> started;  // tick 0 is about to play
+    std::function<void()> verdict;  // the verdict was given
 };
 
 class ReplayPlayer {

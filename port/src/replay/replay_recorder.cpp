@@ -540,13 +540,4 @@ ReplayRecorder& replay_recorder() {
 
 void replay_record_arm(int32_t role) { replay_recorder().arm(role); }
 void replay_record_stop(const char* reason) { replay_recorder().stop(reason); }
-void replay_capture_pads(const online::LockstepPad pads[2]) { replay_recorder().capture_pads(pads); }
-int replay_active() { return replay_recorder().active() ? 1 : 0; }
 
-// The frame loop's calls; while a replay plays they belong to the playback.
-void replay_frame() { replay_recorder().tick_hook(); }
-void replay_pump() { replay_recorder().pump(); }
-void replay_record_tick() { replay_recorder().frame_end(); }
-int replay_ended() { return 0; }
-int replay_pad_hook(online::LockstepPad pads[2]) { return replay_recorder().pad_hook(pads) ? 1 : 0; }
-void replay_shutdown() { replay_recorder().stop("the program was closed"); }

@@ -23,12 +23,6 @@ int vso_lobby_start(char* error, size_t error_size) {
     return 0;
 }
 
-int replay_start_playback(char* error, size_t error_size) {
-    if (!replay_requested()) return 1;
-    std::snprintf(error, error_size, "versus replays are not available in this build");
-    return 0;
-}
-
 void vso_pump() {}
 int vso_ended() { return 0; }
 int vso_stall_hook() { return 0; }

@@ -17,7 +17,6 @@
 int versus_soak_prepare(char* error, size_t error_size);
 int versus_session_open(const char* path, int local, char* error, size_t error_size);
 int vso_lobby_start(char* error, size_t error_size);
-int replay_start_playback(char* error, size_t error_size);
 
 void vso_pump();
 int vso_ended();
