@@ -27,3 +27,6 @@ void replay_shutdown();
 int replay_start_playback(char* error, size_t error_size);
 // The playback's exit code once the run ends (0 while none is due).
 int replay_exit_code();
+// The program starts again playing that replay; or, from a playback, as the game.
+void replay_watch(const char* path);
+void replay_back_to_game();

@@ -1,5 +1,6 @@
 #include "port/src/replay/replay_player.h"
 
+#include <algorithm>
 #include <cinttypes>
 #include <cstdarg>
 #include <cstdio>
@@ -136,7 +137,58 @@ void ReplayPlayer::events_tick() {
 }
 
 void ReplayPlayer::tick_hook() {
-    if (state_ == kReplayPlayPlaying) events_tick();
+    if (state_ != kReplayPlayPlaying) return;
+    events_tick();
+    ReplayGameInfo game;
+    if (links_.game) links_.game(&game);
+    results_hook_step(game);
+}
+
+// In a versus session the slot holds the versus core's hook, which answers 1 only
+// while an online session is open; a playback has none, so it stands in the
+// recorded answer.
+void ReplayPlayer::results_hook_step(const ReplayGameInfo& game) {
+    if (!links_.results_hook || !links_.set_results_hook) return;
+    if (game.scene != kReplayBattleScene) {
+        hook_seen_ = false;
+        if (hook_replaced_ && (links_.results_hook() < 0 || replay_results_hook_is_ours())) {
+            links_.set_results_hook(kReplayHookRestore);
+            hook_replaced_ = false;
+        }
+        return;
+    }
+    if (hook_seen_) return;
+    hook_seen_ = true;
+    const ReplayEvent* recorded = nullptr;
+    for (; next_hook_ < data_.events.size(); ++next_hook_) {
+        if (data_.events[next_hook_].type == ReplayRecordType::ResultsHook) {
+            recorded = &data_.events[next_hook_++];
+            break;
+        }
+    }
+    if (!recorded) return;
+    const int32_t own = std::max<int32_t>(links_.results_hook(), 0);
+    const int32_t answer = recorded->reason;
+    if (own != answer) {
+        links_.set_results_hook(answer != 0 ? kReplayHookAlwaysOne : kReplayHookNone);
+        hook_replaced_ = true;
+        std::printf("[replay] round %d: battle_skip_results_hook answers %d as recorded (this playback's own answer "
+                    "was %d)\n",
+                    round_, answer, own);
+    } else {
+        std::printf("[replay] round %d: battle_skip_results_hook answers %d, as recorded\n", round_, answer);
+    }
+}
+
+void ReplayPlayer::battle_screenshot(const ReplayGameInfo& game) {
+    if (!shots_ || battle_shot_taken_ || round_ == 0 || game.scene != kReplayBattleScene) return;
+    if (!battle_seen_) {
+        battle_seen_ = true;
+        first_battle_tick_ = tick_;
+    }
+    if (tick_ - first_battle_tick_ != kReplayBattleShotTicks) return;
+    battle_shot_taken_ = true;
+    if (links_.screenshot) links_.screenshot("battle");
 }
 
 bool ReplayPlayer::pad_hook(online::LockstepPad pads[2]) {
@@ -155,10 +207,10 @@ bool ReplayPlayer::pad_hook(online::LockstepPad pads[2]) {
 void ReplayPlayer::tick_end() {
     if (state_ != kReplayPlayPlaying) return;
     while (next_hash_ < data_.hash_checks.size() && data_.hash_checks[next_hash_].tick < tick_) ++next_hash_;
+    ReplayGameInfo game;
+    if (links_.game) links_.game(&game);
     if (next_hash_ < data_.hash_checks.size() && data_.hash_checks[next_hash_].tick == tick_) {
         const ReplayHashCheck& h = data_.hash_checks[next_hash_++];
-        ReplayGameInfo game;
-        if (links_.game) links_.game(&game);
         if (game.state_hash == h.state_hash) {
             if (!hash_differs_) ++hashes_equal_;
         } else if (!hash_differs_) {
@@ -171,6 +223,7 @@ void ReplayPlayer::tick_end() {
             if (quit_at_end_) return verdict();
         }
     }
+    battle_screenshot(game);
     ++tick_;
     if (tick_ >= data_.input_end_tick) verdict();
 }

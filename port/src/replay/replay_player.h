@@ -25,6 +25,11 @@ enum ReplayPlayState : int32_t {
     kReplayPlayRefused = 7,
 };
 
+enum ReplayHookChange : int32_t { kReplayHookNone = 0, kReplayHookAlwaysOne = 1, kReplayHookRestore = 2 };
+// Whether the hook in the slot is the one playback installed (or none): only then is the saved one put back.
+bool replay_results_hook_is_ours();
+
+constexpr uint32_t kReplayBattleShotTicks = 600;
 constexpr int32_t kReplayExitOk = 0;
 constexpr int32_t kReplayExitRefused = 2;
 constexpr int32_t kReplayExitDiffers = 4;
@@ -42,6 +47,10 @@ struct ReplayPlayerLinks {
     std::function<void(const ReplayEvent&)> apply_stage;
     std::function<void(uint8_t player, uint8_t reason)> forfeit;
     std::function<void(const char* name)> screenshot;
+    // The battle's skip-results hook: its answer, or -1 without one; and replacing it
+    // (kReplayHookNone, kReplayHookAlwaysOne) or putting the saved one back (kReplayHookRestore).
+    std::function<int32_t()> results_hook;
+    std::function<void(int32_t)> set_results_hook;
     std::function<void()> started;  // tick 0 is about to play
     std::function<void()> verdict;  // the verdict was given
 };
@@ -72,6 +81,7 @@ public:
     const ReplayData& data() const { return data_; }
     const std::string& path() const { return path_; }
     bool quit_requested() const { return quit_; }
+    void request_quit() { quit_ = true; }
     int32_t exit_code() const { return exit_code_; }
 
 private:
@@ -80,6 +90,8 @@ private:
     void events_pump();
     void events_tick();
     void verdict();
+    void results_hook_step(const ReplayGameInfo& game);
+    void battle_screenshot(const ReplayGameInfo& game);
     void finish_after(uint32_t frames);
     uint32_t frame() const { return links_.frame_counter ? links_.frame_counter() : 0; }
 
@@ -99,6 +111,10 @@ private:
     ReplayGameInfo played_{};
     bool result_differs_ = false;
     std::string result_text_;
+    size_t next_hook_ = 0;
+    bool hook_seen_ = false, hook_replaced_ = false;
+    bool battle_shot_taken_ = false, battle_seen_ = false;
+    uint32_t first_battle_tick_ = 0;
     uint32_t finish_frame_ = 0;
     bool quit_ = false;
     int32_t exit_code_ = 0;

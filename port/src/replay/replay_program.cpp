@@ -11,6 +11,7 @@
 
 #include "platform/core/byte_order.h"
 #include "platform/core/env_switches.h"
+#include "port/core/src/game/state/battle_state.h"
 #include "port/core/src/game/state/game_random.h"
 #include "port/core/src/game/state/game_state.h"
 #include "port/src/frame/fast_forward.h"
@@ -20,6 +21,7 @@
 #include "port/src/online/net_session.h"
 #include "port/src/replay/replay_player.h"
 #include "port/src/replay/replay_recorder.h"
+#include "port/src/system/relaunch.h"
 #include "port/src/system/screenshot.h"
 #include "port/src/versus/versus_driver.h"
 #include "port/src/versus/versus_options.h"
@@ -31,6 +33,24 @@ constexpr const char* kPlaceholderTeams[2] = {"1@30; 1@30, 8@30, 3@30", "2@30; 4
 
 ReplayPlayer g_player;
 int32_t g_screenshots = 0;
+BattleQueryHook g_saved_results_hook = nullptr;
+
+int32_t answers_one() { return 1; }
+
+int32_t results_hook() {
+    const BattleQueryHook hook = battle_state().battle_skip_results_hook;
+    return hook ? hook() : -1;
+}
+
+void set_results_hook(int32_t change) {
+    BattleQueryHook& slot = battle_state().battle_skip_results_hook;
+    if (change == kReplayHookRestore) {
+        slot = g_saved_results_hook;
+        return;
+    }
+    g_saved_results_hook = slot;
+    slot = change == kReplayHookAlwaysOne ? answers_one : nullptr;
+}
 
 void game_info(ReplayGameInfo* g) {
     VsStateSnapshot snapshot{};
@@ -66,6 +86,9 @@ void versus_info(ReplayVersusInfo* v) {
         v->series = {status.series->state, status.series->winner, status.series->forfeiter,
                      {status.series->wins[0], status.series->wins[1]}};
     v->forfeit_reason = static_cast<uint8_t>(versus_forfeit_reason());
+    const int32_t answer = results_hook();
+    v->results_hook_set = answer >= 0;
+    v->results_hook_answer = static_cast<uint8_t>(answer >= 0 ? answer : 0);
 }
 
 char* manifest_text(size_t* length) {
@@ -172,6 +195,11 @@ void connect_recorder() {
 
 }  // namespace
 
+bool replay_results_hook_is_ours() {
+    const BattleQueryHook hook = battle_state().battle_skip_results_hook;
+    return hook == nullptr || hook == answers_one;
+}
+
 int replay_start_playback(char* error, size_t error_size) {
     if (!replay_requested()) return 1;
     replay_recorder().set_playing();
@@ -205,6 +233,8 @@ int replay_start_playback(char* error, size_t error_size) {
     links.apply_stage = apply_stage;
     links.forfeit = [](uint8_t player, uint8_t reason) { versus_forfeit(player, reason); };
     links.screenshot = screenshot;
+    links.results_hook = results_hook;
+    links.set_results_hook = set_results_hook;
     links.started = [fast] {
         if (fast) ff_force(1);
     };
@@ -250,4 +280,16 @@ int replay_exit_code() { return g_player.quit_requested() ? g_player.exit_code()
 void replay_shutdown() {
     replay_recorder().stop("the program was closed");
     if (playing()) ff_force(-1);
+}
+
+void replay_watch(const char* path) {
+    relaunch_set_replay_path(path);
+    relaunch_request(kRelaunchReplay);
+    g_player.request_quit();
+    std::printf("[replay] watching %s: the program starts again\n", path);
+}
+
+void replay_back_to_game() {
+    relaunch_request(kRelaunchGame);
+    g_player.request_quit();
 }

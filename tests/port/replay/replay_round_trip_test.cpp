@@ -7,6 +7,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "port/src/mods/manifest.h"
 #include "port/src/replay/replay_player.h"
@@ -23,6 +24,8 @@ constexpr uint32_t kRoundEndTick = 150;
 struct Game {
     uint64_t hash = 0xCBF29CE484222325ull;
     uint32_t ticks = 0;
+    // The battle scene from tick 10 to tick 99.
+    int32_t scene() const { return ticks >= 10 && ticks < 100 ? kReplayBattleScene : 0; }
     void step(const online::LockstepPad pads[2]) {
         uint8_t bytes[2 * online::kLockstepPadBytes];
         online::encode_pad(pads[0], bytes);
@@ -33,6 +36,7 @@ struct Game {
     void info(ReplayGameInfo* g) const {
         g->state_hash = hash;
         g->logic_hash = hash >> 3;
+        g->scene = scene();
     }
 };
 
@@ -75,6 +79,11 @@ protected:
             return true;
         };
         links.game = [&](ReplayGameInfo* g) { game.info(g); };
+        links.versus = [](ReplayVersusInfo* v) {
+            v->round = 1;
+            v->results_hook_set = true;  // the online session's hook skips the results
+            v->results_hook_answer = 1;
+        };
         links.manifest_text = [&](size_t* length) { return manifest_to_text(*mine_, true, length); };
         recorder.set_links(links);
         recorder.arm(0);
@@ -104,6 +113,8 @@ protected:
             return static_cast<int>(kManifestDone);
         };
         links.start_next_round = [this] { return ++rounds_started_ > 0; };
+        links.results_hook = [this] { return hook_; };
+        links.set_results_hook = [this](int32_t change) { hook_changes_.push_back(change); };
         p.set_links(links);
         p.set_quit_at_end(true);
         p.load(path);
@@ -130,6 +141,8 @@ protected:
     Game game_;
     uint32_t frame_ = 0;
     int32_t rounds_started_ = 0;
+    int32_t hook_ = 0;  // a playback's own hook answers 0
+    std::vector<int32_t> hook_changes_;
 };
 
 TEST_F(RoundTrip, ARecordedSessionPlaysBackToTheSameHashes) {
@@ -143,6 +156,12 @@ TEST_F(RoundTrip, ARecordedSessionPlaysBackToTheSameHashes) {
     EXPECT_EQ(rounds_started_, 1);
     EXPECT_NE(out.find("[replay] the game check: the same game as the recording"), std::string::npos);
     EXPECT_NE(out.find("[replay] round 1 starts at tick 0\n"), std::string::npos) << out;
+    // The recorded answer stands in for the playback's own hook in the battle, and the hook is put back after it.
+    EXPECT_NE(out.find("[replay] round 1: battle_skip_results_hook answers 1 as recorded (this playback's own answer "
+                       "was 0)\n"),
+              std::string::npos)
+        << out;
+    EXPECT_EQ(hook_changes_, (std::vector<int32_t>{kReplayHookAlwaysOne, kReplayHookRestore}));
 }
 
 TEST_F(RoundTrip, AGameThatPlaysDifferentlyIsCaughtAtItsFirstCheck) {
