@@ -38,13 +38,17 @@ void delete_report_of(const std::string& path) {
     if (is_file(report)) SDL_RemovePath(report.c_str());
 }
 
-std::string minute_text(uint64_t seconds) {
+}  // namespace
+
+std::string replay_minute_text(uint64_t seconds) {
     SDL_DateTime dt{};
     if (!SDL_TimeToDateTime(static_cast<SDL_Time>(seconds) * SDL_NS_PER_SECOND, &dt, true)) return "";
     char text[32];
     std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d", dt.year, dt.month, dt.day, dt.hour, dt.minute);
     return text;
 }
+
+namespace {
 
 std::string status_of(const ReplayData& d) {
     if (!d.series_text.empty()) return d.series_text;
@@ -70,7 +74,7 @@ ReplayListEntry entry_of(const std::string& folder, const std::string& name, boo
     }
     e.player1 = d.player1;
     e.player2 = d.player2;
-    e.date = minute_text(d.start_time);
+    e.date = replay_minute_text(d.start_time);
     e.build = d.build;
     e.same_build = d.build == kReplayBuild;
     e.status = status_of(d);

@@ -26,6 +26,8 @@ struct ReplayListEntry {
     int64_t modified = 0;
 };
 
+// "%Y-%m-%d %H:%M" in local time.
+std::string replay_minute_text(uint64_t seconds);
 // "<replays folder>/saved"; the replays folder is replay_dir() of the versus options.
 std::string replay_saved_dir();
 // The replay file names of a folder, oldest first.

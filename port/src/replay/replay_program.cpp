@@ -19,8 +19,10 @@
 #include "port/src/mods/manifest.h"
 #include "port/src/online/net_cli.h"
 #include "port/src/online/net_session.h"
+#include "port/src/replay/replay_keeping.h"
 #include "port/src/replay/replay_player.h"
 #include "port/src/replay/replay_recorder.h"
+#include "port/src/replay/replay_status.h"
 #include "port/src/system/relaunch.h"
 #include "port/src/system/screenshot.h"
 #include "port/src/versus/versus_driver.h"
@@ -292,4 +294,35 @@ void replay_watch(const char* path) {
 void replay_back_to_game() {
     relaunch_request(kRelaunchGame);
     g_player.request_quit();
+}
+
+void replay_status_get(ReplayStatus* out) {
+    *out = ReplayStatus{};
+    const ReplayRecorder& r = replay_recorder();
+    if (playing()) {
+        const ReplayData& d = g_player.data();
+        out->kind = g_player.state();
+        out->path = g_player.path();
+        out->player1 = d.player1;
+        out->player2 = d.player2;
+        if (!d.build.empty()) out->date = replay_minute_text(d.start_time);
+        out->message = g_player.message();
+        out->ok = g_player.ok();
+        out->tick = g_player.tick();
+        out->total_ticks = d.input_end_tick;
+        out->hash_checks_equal = g_player.hash_checks_equal();
+        out->rounds_equal = g_player.rounds_equal();
+        out->round_results = static_cast<int32_t>(d.round_results);
+        out->round = g_player.round();
+        return;
+    }
+    if (r.mode() != kReplayModeRecording || r.path().empty()) return;
+    out->kind = r.is_open() ? kReplayStatusRecording : kReplayStatusRecorded;
+    out->path = r.path();
+    out->desync_report_path = r.desync_report_path();
+    out->saved = r.saved();
+    out->player1 = r.name(0);
+    out->player2 = r.name(1);
+    out->date = replay_minute_text(r.start_time());
+    out->tick = r.tick();
 }
