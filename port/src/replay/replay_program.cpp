@@ -19,6 +19,7 @@
 #include "port/src/mods/manifest.h"
 #include "port/src/online/net_cli.h"
 #include "port/src/online/net_session.h"
+#include "port/src/online/vso_messages.h"
 #include "port/src/replay/replay_keeping.h"
 #include "port/src/replay/replay_player.h"
 #include "port/src/replay/replay_recorder.h"
@@ -57,7 +58,7 @@ void set_results_hook(int32_t change) {
 void game_info(ReplayGameInfo* g) {
     VsStateSnapshot snapshot{};
     vs_state_snapshot(&snapshot);
-    g->state_hash = net_cli_state_hash();
+    g->state_hash = vso_lockstep_hash();
     g->logic_hash = snapshot.hash;
     g->sbl_rand_state = snapshot.sbl_rand_state;
     g->rand_state = snapshot.rand_seed;
