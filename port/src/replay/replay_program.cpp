@@ -17,7 +17,6 @@
 #include "port/src/frame/fast_forward.h"
 #include "port/src/frame/game_run.h"
 #include "port/src/mods/manifest.h"
-#include "port/src/online/net_cli.h"
 #include "port/src/online/net_session.h"
 #include "port/src/online/vso_messages.h"
 #include "port/src/replay/replay_keeping.h"
