@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "port/src/versus/versus_driver.h"
+
 namespace {
 
 constexpr uint8_t kNoPlayer = 128;  // an index of 128 or more names nobody
@@ -29,14 +31,6 @@ std::string replay_desync_path(const std::string& replay_path) {
     return out + kReplayDesyncExtension;
 }
 
-const char* replay_forfeit_reason_text(uint8_t reason) {
-    switch (reason) {
-        case 1: return "was not responding";
-        case 2: return "lost the connection";
-        default: return "left";
-    }
-}
-
 std::string replay_series_text(const VersusSession* session, const ReplaySeriesHeader* series, uint8_t forfeit_reason) {
     static const char* const kDefaultNames[2] = {"player 1", "player 2"};
     auto name = [&](int p) { return session ? session->player[p].name : kDefaultNames[p]; };
@@ -45,7 +39,7 @@ std::string replay_series_text(const VersusSession* session, const ReplaySeriesH
         const ReplaySeriesHeader& s = *series;
         if (s.state == kReplaySeriesForfeited && s.winner < kNoPlayer && s.forfeiter < kNoPlayer)
             std::snprintf(text, sizeof text, "%s wins: %s %s", name(s.winner & 1), name(s.forfeiter & 1),
-                          replay_forfeit_reason_text(forfeit_reason));
+                          versus_forfeit_reason_text(forfeit_reason));
         else if (s.state == kReplaySeriesDrawn)
             std::snprintf(text, sizeof text, "Drawn %d-%d", s.wins[0], s.wins[1]);
         else if (s.state == kReplaySeriesWon && s.winner < kNoPlayer)

@@ -35,5 +35,3 @@ std::string replay_desync_path(const std::string& replay_path);
 // "not finished", "%s wins %d-%d", "Drawn %d-%d" or "%s wins: %s %s"; session and
 // series may be null.
 std::string replay_series_text(const VersusSession* session, const ReplaySeriesHeader* series, uint8_t forfeit_reason);
-// "left", "was not responding", "lost the connection".
-const char* replay_forfeit_reason_text(uint8_t reason);

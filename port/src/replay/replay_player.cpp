@@ -9,6 +9,7 @@
 
 #include "port/src/online/game_check.h"
 #include "port/src/replay/replay_names.h"
+#include "port/src/versus/versus_driver.h"
 
 namespace {
 
@@ -116,7 +117,7 @@ void ReplayPlayer::events_pump() {
             if (links_.apply_stage) links_.apply_stage(e);
         } else if (e.type == ReplayRecordType::Forfeit) {
             std::printf("[replay] tick %u: player %d forfeits (%s)\n", tick_, e.player + 1,
-                        replay_forfeit_reason_text(e.reason));
+                        versus_forfeit_reason_text(e.reason));
             if (links_.forfeit) links_.forfeit(e.player, e.reason);
         }
     }
