@@ -200,3 +200,38 @@ TEST_F(RoundTrip, AnotherGameOrBuildIsRefused) {
 }
 
 }  // namespace
+
+namespace {
+
+// Every prefix and many damaged copies of a recorded file are either read (cut
+// files as truncated) or refused with a sentence; none is read past its end.
+TEST_F(RoundTrip, EveryCutAndDamagedCopyIsReadOrRefusedWithASentence) {
+    const std::string text = test_support::read_text_file(record());
+    const std::vector<uint8_t> file(text.begin(), text.end());
+    for (size_t n = 0; n <= file.size(); ++n) {
+        const std::vector<uint8_t> cut(file.begin(), file.begin() + static_cast<std::ptrdiff_t>(n));
+        ReplayData d;
+        std::string error;
+        if (replay_parse(cut.data(), cut.size(), &d, error)) {
+            EXPECT_LE(d.input_end_tick, kTicks) << n;
+            EXPECT_EQ(d.has_end, n == file.size()) << n;  // the end record is the last one
+        } else {
+            EXPECT_FALSE(error.empty()) << n;
+        }
+    }
+    uint32_t x = 0x2545F491;
+    for (int i = 0; i < 2000; ++i) {
+        std::vector<uint8_t> damaged = file;
+        for (int k = 0; k < 3; ++k) {
+            x ^= x << 13, x ^= x >> 17, x ^= x << 5;
+            damaged[x % damaged.size()] ^= static_cast<uint8_t>(1u << (x >> 29));
+        }
+        ReplayData d;
+        std::string error;
+        if (!replay_parse(damaged.data(), damaged.size(), &d, error)) {
+            EXPECT_FALSE(error.empty()) << i;
+        }
+    }
+}
+
+}  // namespace
