@@ -1,11 +1,13 @@
 // The effect runner's part of a battle frame: four busy slots ticked once, each
-// restarted when its module finishes, with the module mains they call (the
-// runner's test module while the modules' own code is not built). Reported as
+// restarted when its module finishes, with the module mains they call against
+// the benchmarks' stand-in host (the runner's test module for rows whose own
+// code is not built). Reported as
 // "of_60hz_frame": the time of one frame's ticks over a 60 Hz frame.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 
+#include "bench/effect_bench_host.h"
 #include "port/core/src/game/effect/effect_modules.h"
 
 namespace {
@@ -15,9 +17,11 @@ constexpr int32_t kModules[kEffectSlots] = {3, 47, 120, 182};
 
 void BM_EffectRunnerFourSlots(benchmark::State& state) {
     effect_module_init();
+    effect_bench_host_install();
     for (int32_t n : kModules) effect_module_load(kEffectKindBasic, n, 2, 0);
     const auto begin = std::chrono::steady_clock::now();
     for (auto _ : state) {
+        effect_bench_fresh_frame();
         for (int32_t n : kModules)
             if (effect_module_status(kEffectKindBasic, n) == 0) effect_module_start(kEffectKindBasic, n, 0, 0x100, 1);
         effect_module_tick(kEffectAny, kEffectAny);

@@ -270,6 +270,15 @@ std::vector<uint8_t> build_picture_archive() {
     return archive;
 }
 
+std::vector<uint8_t> build_effect_archive() {
+    constexpr uint16_t kEdge = 16;
+    std::vector<TplImageSpec> images;
+    for (int i = 0; i < kEffectTextures; ++i) images.push_back({kEdge, kEdge, kFormatI4, 0});
+    std::vector<uint8_t> archive = build_tpl(images, 0x45);
+    archive.resize(kEffectArchiveBytes, 0);
+    return archive;
+}
+
 std::vector<uint8_t> build_cue_archive() {
     std::vector<uint8_t> bytes(kCueTables * kCueTableBytes, 0);
     uint32_t n = 0;
@@ -288,6 +297,7 @@ void add_selftest_files(std::vector<platform::dvd::disc_image::GcmFile>& files) 
     files.push_back({kCueArchivePath, build_cue_archive()});
     files.push_back({kSystemArchivePath, build_system_archive()});
     files.push_back({kPictureArchivePath, build_picture_archive()});
+    files.push_back({kEffectArchivePath, build_effect_archive()});
     char name[32];
     for (int story = 0; story < 3; ++story)
         for (int number = 1; number <= kMissionScriptCounts[story]; ++number) {

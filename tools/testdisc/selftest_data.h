@@ -27,6 +27,10 @@ std::vector<uint8_t> build_world_map(int k);
 
 inline constexpr const char* kSystemArchivePath = "Texture/SYSTEM.MRG";
 inline constexpr const char* kPictureArchivePath = "Texture/PICTURE.MRG";
+inline constexpr const char* kEffectArchivePath = "Texture/EFFECT.MRG";
+// The battle effect textures: one TPL of 66 images in the archive's 212864 bytes.
+inline constexpr uint32_t kEffectArchiveBytes = 212864;
+inline constexpr int kEffectTextures = 66;
 
 // One image of a test TPL; formats 0 (I4), 3 (IA8), 5 (RGB5A3), 8 (C4), 9 (C8) and 14
 // (CMPR), with a palette of RGB5A3 colours when palette_entries is not 0.
@@ -51,6 +55,9 @@ std::vector<uint8_t> build_tpl(const std::vector<TplImageSpec>& images, uint8_t 
 std::vector<uint8_t> build_system_archive();
 // 188 monster pictures of 4672 bytes: 96 x 96 CMPR, texels at 0x40.
 std::vector<uint8_t> build_picture_archive();
+
+// The battle effect textures, 16 x 16 I4 images.
+std::vector<uint8_t> build_effect_archive();
 
 // 248 cue tables of 256 bytes, each with three cues (types 0 to 3, group sounds
 // 0x9000 to 0x907F) and then the end (type 15).

@@ -35,7 +35,9 @@
 #include "port/src/settings/input_settings.h"
 #include "port/src/app/log_callback.h"
 #include "port/src/input/input.h"
+#include "port/src/input/mouse_play.h"
 #include "port/src/menu/menu_script.h"
+#include "port/src/menu/menu_state.h"
 #include "port/src/settings/menu_settings.h"
 #include "port/src/system/paths.h"
 #include "port/src/system/relaunch.h"
@@ -336,6 +338,7 @@ int port_main(int argc, char** argv) {
     display_fill_platform_config(&config);
     card_fill_platform_config(&config);
     gpu_pipeline_seed_option(&config);
+    menu_fill_platform_config(&config);
 
     if (locals.input_script) {
         char error[kInputScriptErrorBytes];
@@ -357,6 +360,9 @@ int port_main(int argc, char** argv) {
     input_init();
     framegen_install_hooks();
     port_flight_init();
+    mouse_register_source();
+    mouse_set_injected_only(locals.input_script ? 1 : autoplay_active());
+    menu_init();
 
     // A run that nobody watches never waits on a file dialog.
     crash_set_phase("opening the disc image and reading the game data from its main.dol");
@@ -398,6 +404,8 @@ int port_main(int argc, char** argv) {
 
     crash_set_phase("shutting down after the game ended");
     port_flight_shutdown();
+    menu_close();
+    mouse_unregister_source();
     mods_shutdown();
     disc_verify_stop();
     if (!options.self_test) display_remember_window();

@@ -11,7 +11,9 @@
 #include "port/src/input/input_pad_clamp.h"
 #include "port/src/menu/debug_menu_boot.h"
 #include "port/src/settings/settings.h"
+#include "port/src/menu/cheat_state.h"
 #include "port/src/mods/mod_install.h"
+#include "port/core/src/game/state/battle_state.h"
 
 namespace {
 
@@ -20,6 +22,16 @@ int32_t msaa_samples() { return display_msaa_samples(); }
 int32_t effects_mode() { return settings_get_int("effects.mode"); }
 
 uint32_t pipelines_queued() { return platform::gfx::frame_stats().pipelines_queued; }
+
+// The battle's HP, energy and experience changes pass the cheats (kind 0 is a hit;
+// poison and sacrifice are changes over time).
+int32_t battle_hp_cheat(int32_t side, int32_t slot, int32_t kind, int32_t old_hp, int32_t new_hp) {
+    return cheat_battle_hp_hook(&battle_side(side).mon[slot], kind != 0 ? 1 : 0, old_hp, new_hp);
+}
+int32_t battle_energy_cheat(int32_t side, int32_t slot, int32_t old_energy, int32_t new_energy) {
+    return cheat_battle_energy_hook(&battle_side(side).mon[slot], old_energy, new_energy);
+}
+int32_t battle_exp_cheat(int32_t side, int32_t kind, int32_t amount) { return cheat_battle_exp_hook(side, kind, amount); }
 
 // Mods bring no scenery, models, pictures or effect skins of their own yet, and the
 // battle has no cheats yet: those entries stay null.
@@ -47,9 +59,9 @@ const PortServices kPortServices = {
     .effect_skin_choose = nullptr,
     .effect_skin = nullptr,
     .pipelines_queued = pipelines_queued,
-    .battle_hp_cheat = nullptr,
-    .battle_energy_cheat = nullptr,
-    .battle_exp_cheat = nullptr,
+    .battle_hp_cheat = battle_hp_cheat,
+    .battle_energy_cheat = battle_energy_cheat,
+    .battle_exp_cheat = battle_exp_cheat,
     .file_length = mods_file_length,
     .patch_read = mods_patch_read,
 };

@@ -2,35 +2,7 @@
 
 #include <cstdio>
 
-void menu_begin_frame(int32_t) {}
-void menu_frame(int32_t) {}
-void menu_after_present() {}
-void menu_on_key_event(const PlatformEvent*) {}
-int menu_rebinding_active() { return 0; }
-int menu_ui_wants_text_input() { return 0; }
-void menu_sound_tick() {}
-
-int autoplay_ended() { return 0; }
-void autoplay_frame(int32_t) {}
-
-void mouse_frame(int32_t) {}
 void mouse_scene_update(int32_t) {}
-void mouse_on_window_event(const PlatformEvent*) {}
-void mouse_merge_into_pad(uint16_t*, int8_t*, int8_t*, int8_t*, int8_t*, uint8_t*, uint8_t*) {}
-void mouse_set_blocked(bool) {}
-void mouse_inject_button(int32_t, int32_t) {}
-void mouse_inject_move_permille(int32_t, int32_t) {}
-void mouse_inject_wheel(float) {}
-
-int missionsel_parse_start_mission(const char*, char* error, size_t error_size) {
-    std::snprintf(error, error_size, "--start-mission: starting at a chosen mission is not available in this build");
-    return 0;
-}
-
-int missionsel_parse_start_battle(const char*, char* error, size_t error_size) {
-    std::snprintf(error, error_size, "--start-battle: starting a battle on an arena is not available in this build");
-    return 0;
-}
 
 void missionsel_frame() {}
 int missionsel_battle_pending() { return 0; }
@@ -39,4 +11,3 @@ void card_jumps_frame(int32_t) {}
 void card_jumps_apply() {}
 void card_jumps_on_event(const PlatformEvent*) {}
 
-void cheats_run_counters(CheatCounters* out) { *out = CheatCounters{}; }

@@ -1,7 +1,7 @@
 #pragma once
 // The in-game menu, mouse play, card jumps, mission select, cheats and the autoplay
-// controller as the frame loop and the event pump call them. Each call does nothing
-// and answers "not in use".
+// controller as the frame loop and the event pump call them. The settings menu's
+// calls are its own (menu_state.cpp); the others do nothing yet and answer "not in use".
 // Main thread only.
 #include <cstddef>
 #include <cstdint>
@@ -9,9 +9,9 @@
 struct PlatformEvent;
 
 struct CheatCounters {
-    uint64_t gold_level_actions;
     uint64_t hit_point_losses_undone;
     uint64_t first_hit_defeats;
+    uint64_t gold_level_actions;
 };
 
 void menu_begin_frame(int32_t n);

@@ -1,25 +1,65 @@
 #include "port/src/menu/menu_notice.h"
 
+#include <SDL3/SDL_timer.h>
+
 #include <algorithm>
+#include <cmath>
+#include <cstdarg>
 #include <cstdio>
+
+#include "imgui.h"
+#include "port/src/menu/menu_look.h"
+#include "port/src/menu/menu_state.h"
 
 namespace {
 
-constexpr double kReplaceableSeconds = 3.5;
+constexpr uint64_t kNsPerSecond = 1'000'000'000;
+constexpr float kToastAlpha = 0.96f;
 
-struct NoticeState {
-    MenuNotice notices[kMenuNotices];
+struct Toasts {
+    MenuToast items[kMenuToasts + 1];
     int32_t count = 0;
 };
 
-NoticeState g_notices;
+Toasts g_toasts;
 
 void remove_at(int32_t index) {
-    for (int32_t i = index; i + 1 < g_notices.count; ++i) g_notices.notices[i] = g_notices.notices[i + 1];
-    --g_notices.count;
+    for (int32_t i = index; i + 1 < g_toasts.count; ++i) g_toasts.items[i] = g_toasts.items[i + 1];
+    --g_toasts.count;
+}
+
+// A burst of ordinary toasts never pushes out a long notice while an ordinary one is left.
+void trim() {
+    while (g_toasts.count > kMenuToasts) {
+        int32_t victim = 0;
+        for (int32_t i = 0; i < g_toasts.count; ++i)
+            if (g_toasts.items[i].duration_ns <= kMenuToastNs) {
+                victim = i;
+                break;
+            }
+        remove_at(victim);
+    }
+}
+
+void append(const char* text, size_t bytes, uint64_t duration_ns, uint64_t expires_ns) {
+    MenuToast& t = g_toasts.items[g_toasts.count++];
+    std::snprintf(t.text, std::min(sizeof t.text, bytes), "%s", text);
+    t.duration_ns = duration_ns;
+    t.expires_ns = expires_ns;
+    trim();
 }
 
 }  // namespace
+
+void menu_toast(const char* format, ...) {
+    char text[kMenuToastBytes];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(text, sizeof text, format, args);
+    va_end(args);
+    append(text, sizeof text, kMenuToastNs, SDL_GetTicksNS() + kMenuToastNs);
+    std::printf("[menu] %s\n", text);
+}
 
 void menu_notice(const char* text, double seconds) {
     if (text == nullptr) return;
@@ -28,33 +68,54 @@ void menu_notice(const char* text, double seconds) {
     for (char* c = line; *c != '\0'; ++c)
         if (*c == '\n') *c = ' ';
     std::printf("[menu] notice: %s\n", line);
-    if (g_notices.count == kMenuNotices) {
-        int32_t victim = 0;
-        for (int32_t i = 0; i < g_notices.count; ++i)
-            if (g_notices.notices[i].seconds_left <= kReplaceableSeconds) {
-                victim = i;
-                break;
-            }
-        remove_at(victim);
-    }
-    MenuNotice& n = g_notices.notices[g_notices.count++];
-    std::snprintf(n.text, sizeof n.text, "%s", text);
-    n.seconds_left = std::max(1.0, seconds);
+    append(text, kMenuNoticeBytes, static_cast<uint64_t>(std::max(seconds, 1.0) * kNsPerSecond), 0);
 }
 
-void menu_notice_tick(double seconds) {
-    for (int32_t i = 0; i < g_notices.count;) {
-        g_notices.notices[i].seconds_left -= seconds;
-        if (g_notices.notices[i].seconds_left <= 0.0) {
-            remove_at(i);
-        } else {
-            ++i;
-        }
+void menu_toasts_expire(uint64_t now_ns) {
+    for (int32_t i = 0; i < g_toasts.count;) {
+        const MenuToast& t = g_toasts.items[i];
+        if (t.expires_ns != 0 && t.expires_ns <= now_ns) remove_at(i);
+        else ++i;
     }
 }
 
-int32_t menu_notice_count() { return g_notices.count; }
+void menu_toasts_clear() { g_toasts.count = 0; }
 
-const MenuNotice* menu_notice_at(int32_t index) {
-    return index >= 0 && index < g_notices.count ? &g_notices.notices[index] : nullptr;
+int32_t menu_toast_count() { return g_toasts.count; }
+
+const MenuToast* menu_toast_at(int32_t index) {
+    return index >= 0 && index < g_toasts.count ? &g_toasts.items[index] : nullptr;
+}
+
+void menu_draw_toasts(float shader_top) {
+    uint64_t now = SDL_GetTicksNS();
+    menu_toasts_expire(now);
+    if (menu::menu_ui_hidden()) return;
+    float s = menu::menu_scale();
+    ImVec2 display = ImGui::GetIO().DisplaySize;
+    ImVec2 anchor(std::round(display.x - 8 * s), std::round(display.y - 8 * s));
+    if (shader_top > 0) anchor.y = std::min(anchor.y, std::round(shader_top - 8 * s));
+    for (int32_t i = 0; i < g_toasts.count; ++i) {
+        MenuToast& t = g_toasts.items[i];
+        char name[32];
+        std::snprintf(name, sizeof name, "##toast%d", i);
+        ImGui::SetNextWindowPos(anchor, ImGuiCond_Always, ImVec2(1, 1));
+        ImGui::SetNextWindowBgAlpha(kToastAlpha);
+        ImGui::PushStyleColor(ImGuiCol_WindowBg, menu::menu_palette().panel);
+        ImGui::PushStyleVar(ImGuiStyleVar_WindowRounding, 10 * s);
+        ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(16 * s, 10 * s));
+        ImGui::Begin(name, nullptr,
+                     ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_AlwaysAutoResize |
+                         ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoInputs |
+                         ImGuiWindowFlags_NoFocusOnAppearing | ImGuiWindowFlags_NoNav);
+        ImGui::PushTextWrapPos(0.4f * display.x);
+        ImGui::TextUnformatted(t.text);
+        ImGui::PopTextWrapPos();
+        float height = ImGui::GetWindowHeight();
+        ImGui::End();
+        ImGui::PopStyleVar(2);
+        ImGui::PopStyleColor();
+        if (t.expires_ns == 0) t.expires_ns = now + t.duration_ns;
+        anchor.y -= height + 8 * s;
+    }
 }

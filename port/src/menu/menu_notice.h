@@ -1,20 +1,33 @@
 #pragma once
-// On-screen notices: short texts the menu shows over the game for some seconds.
-// Each is also printed as "[menu] notice: ..." on one line. At most four are kept:
-// a fifth replaces the first one with 3.5 s or less left, else the oldest.
+// Toasts and notices: short texts the menu shows over the game in the bottom-right
+// corner. A toast's clock starts at once (3.5 s); a notice stays longer and its
+// clock starts when it is first drawn. Each is also printed on one line
+// ("[menu] ..." or "[menu] notice: ..."). At most four are kept.
 // Main thread only.
 #include <cstdint>
 
-inline constexpr int32_t kMenuNotices = 4;
+inline constexpr int32_t kMenuToasts = 4;
+inline constexpr int32_t kMenuToastBytes = 300;
 inline constexpr int32_t kMenuNoticeBytes = 512;
+inline constexpr uint64_t kMenuToastNs = 3'500'000'000;
 
-struct MenuNotice {
+struct MenuToast {
     char text[kMenuNoticeBytes];
-    double seconds_left;
+    uint64_t duration_ns;
+    uint64_t expires_ns;  // 0: the clock has not started
 };
 
+void menu_toast(const char* format, ...) __attribute__((format(printf, 1, 2)));
 void menu_notice(const char* text, double seconds);
-// Counts the notices' time down; expired ones go.
-void menu_notice_tick(double seconds);
-int32_t menu_notice_count();
-const MenuNotice* menu_notice_at(int32_t index);
+// Removes the expired toasts at the time now_ns (the drawing's first step).
+void menu_toasts_expire(uint64_t now_ns);
+// Forgets every toast and notice (a fresh start for tests).
+void menu_toasts_clear();
+int32_t menu_toast_count();
+const MenuToast* menu_toast_at(int32_t index);
+// Stacks the toasts from the bottom-right corner, above a shader box whose top is
+// shader_top (0: none shown).
+void menu_draw_toasts(float shader_top);
+void menu_draw_ff_indicator();
+// The shader preparation box; answers its top, 0 when it is not shown.
+float menu_draw_shader_progress();

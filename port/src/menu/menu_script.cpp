@@ -1,12 +1,29 @@
 #include "port/src/menu/menu_script.h"
 
+#include <SDL3/SDL_events.h>
 #include <SDL3/SDL_gamepad.h>
+#include <SDL3/SDL_joystick.h>
 #include <SDL3/SDL_keyboard.h>
+#include <SDL3/SDL_timer.h>
 
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+
+#include "platform/core/env_switches.h"
+#include "platform/core/platform.h"
+#include "port/src/disc/disc_choice.h"
+#include "port/src/disc/disc_verify.h"
+#include "port/src/frame/traces.h"
+#include "port/src/menu/cheat_actions.h"
+#include "port/src/menu/cheat_state.h"
+#include "port/src/menu/debug_menu_boot.h"
+#include "port/src/menu/menu_capture.h"
+#include "port/src/menu/menu_notice.h"
+#include "port/src/menu/menu_search.h"
+#include "port/src/menu/menu_state.h"
 
 namespace {
 
@@ -17,9 +34,127 @@ const char* const kTabs[] = {"graphics", "audio", "controls", "enhancements", "c
 const char* const kSlots[] = {"a",         "b",          "x",           "y",         "z",          "l",
                               "r",         "start",      "dpad_up",     "dpad_down", "dpad_left",  "dpad_right",
                               "lstick_up", "lstick_down", "lstick_left", "lstick_right", "cstick_up", "cstick_down",
-                              "cstick_left", "cstick_right", "menu"};
+                              "cstick_left", "cstick_right"};
+
+constexpr int kScriptPadAxes = 6;
+constexpr int kScriptPadButtons = 26;
 
 std::vector<MenuScriptItem> g_items;
+
+struct ScriptPad {
+    SDL_JoystickID id = 0;
+    SDL_Joystick* joystick = nullptr;
+};
+
+ScriptPad g_pad;
+
+uint32_t window_id() {
+    SDL_Window* window = platform_get_window();
+    return window ? SDL_GetWindowID(window) : 0;
+}
+
+void push_key(int32_t scancode, bool down) {
+    SDL_Event e{};
+    e.type = down ? SDL_EVENT_KEY_DOWN : SDL_EVENT_KEY_UP;
+    e.key.timestamp = SDL_GetTicksNS();
+    e.key.windowID = window_id();
+    e.key.scancode = static_cast<SDL_Scancode>(scancode);
+    e.key.key = SDL_GetKeyFromScancode(e.key.scancode, SDL_KMOD_NONE, false);
+    e.key.down = down;
+    SDL_PushEvent(&e);
+}
+
+void push_mouse(int32_t x, int32_t y) {
+    SDL_Event e{};
+    e.type = SDL_EVENT_MOUSE_MOTION;
+    e.motion.timestamp = SDL_GetTicksNS();
+    e.motion.windowID = window_id();
+    e.motion.x = static_cast<float>(x);
+    e.motion.y = static_cast<float>(y);
+    SDL_PushEvent(&e);
+}
+
+void vpad(const std::string& arg) {
+    if (arg == "attach") {
+        if (g_pad.joystick) return;
+        platform_set_background_input(true);
+        SDL_VirtualJoystickDesc desc;
+        SDL_INIT_INTERFACE(&desc);
+        desc.type = SDL_JOYSTICK_TYPE_GAMEPAD;
+        desc.naxes = kScriptPadAxes;
+        desc.nbuttons = kScriptPadButtons;
+        desc.name = "Script gamepad";
+        g_pad.id = SDL_AttachVirtualJoystick(&desc);
+        g_pad.joystick = g_pad.id ? SDL_OpenJoystick(g_pad.id) : nullptr;
+        std::printf("[menu] virtual gamepad %s\n", g_pad.joystick ? "attached" : "could not be attached");
+    } else if (arg == "detach") {
+        if (!g_pad.joystick) return;
+        SDL_CloseJoystick(g_pad.joystick);
+        SDL_DetachVirtualJoystick(g_pad.id);
+        g_pad = ScriptPad{};
+    } else if (g_pad.joystick) {
+        bool down = arg.rfind("down:", 0) == 0;
+        SDL_GamepadButton button = SDL_GetGamepadButtonFromString(arg.c_str() + (down ? 5 : 3));
+        if (button != SDL_GAMEPAD_BUTTON_INVALID) SDL_SetJoystickVirtualButton(g_pad.joystick, button, down);
+    }
+}
+
+void tab(int32_t tab_number) {
+    using namespace menu;
+    bool refused = tab_number == kTabDeveloper && !menu_tab_visible(kTabDeveloper);
+    MenuState& s = menu_state();
+    if (!refused) {
+        s.panel = 1;
+        s.tab = s.requested_tab = tab_number;
+        s.focus_tab = -1;
+        menu_search_clear();
+    }
+    menu_set_open(true);
+    if (refused) std::printf("[menu] the Developer tab needs --developer\n");
+}
+
+void disc(int32_t verify) {
+    if (verify) {
+        const char* path = disc_image_path();
+        if (path && *path) disc_verify_start(path);
+        return;
+    }
+    if (platform::env_switch(platform::EnvSwitch::DiscDialog)) disc_change_begin(platform_get_window());
+    else std::printf("[menu] disc=change needs PORT_DISC_DIALOG (a script never opens a real file dialog)\n");
+}
+
+void run_item(const MenuScriptItem& item) {
+    using namespace menu;
+    switch (item.op) {
+        case MenuScriptOp::Open: menu_set_open(true); break;
+        case MenuScriptOp::Close: menu_set_open(false); break;
+        case MenuScriptOp::Toggle: menu_set_open(!menu_is_open()); break;
+        case MenuScriptOp::Tab: tab(item.first_number); break;
+        case MenuScriptOp::Panel: menu_state().panel = item.first_number != 0 ? 1 : 0; break;
+        case MenuScriptOp::KeyDown: push_key(item.first_number, true); break;
+        case MenuScriptOp::KeyUp: push_key(item.first_number, false); break;
+        case MenuScriptOp::Capture: menu_capture_start(item.first_number, item.second_number == 1); break;
+        case MenuScriptOp::Cancel: menu_capture_cancel(); break;
+        case MenuScriptOp::Toast: menu_toast("%s", item.text); break;
+        case MenuScriptOp::Shot: menu_request_screenshot(); break;
+        case MenuScriptOp::Vpad: vpad(item.text); break;
+        case MenuScriptOp::Scroll: menu_state().scroll_request = static_cast<float>(item.first_number); break;
+        case MenuScriptOp::DebugMenu: debug_menu_request(item.first_number); break;
+        case MenuScriptOp::Disc: disc(item.first_number); break;
+        case MenuScriptOp::Search: menu_set_search(item.text); break;
+        case MenuScriptOp::Mouse: push_mouse(item.first_number, item.second_number); break;
+        // The online game check and versus sessions have no menu pages in this program yet.
+        case MenuScriptOp::Cheat: {
+            char error[kCheatMessageBytes];
+            if (cheat_command_run(item.text, error, sizeof error) != 0) std::printf("%s\n", error);
+            break;
+        }
+        case MenuScriptOp::VsCheck:
+        case MenuScriptOp::Versus:
+            std::printf("[menu] the script's %s item needs a page this program does not have yet\n", item.text);
+            break;
+    }
+}
 
 MenuScriptItem make_item(int frame, MenuScriptOp op, int first = 0, int second = 0, const std::string& text = {}) {
     MenuScriptItem item{};
@@ -94,7 +229,9 @@ bool parse_item(const std::string& item, char* message, size_t size) {
         }
         std::string slot_name = text.substr(0, at);
         int slot = index_of(kSlots, sizeof kSlots / sizeof kSlots[0], slot_name);
-        if (slot < 0) {
+        if (slot_name == "menu") slot = menu::kCaptureMenuKey;
+        else if (slot_name == "ff") slot = menu::kCaptureFastForward;
+        if (slot == -1) {
             std::snprintf(message, size, "menu script: unknown slot '%s'", slot_name.c_str());
             return false;
         }
@@ -114,9 +251,19 @@ bool parse_item(const std::string& item, char* message, size_t size) {
             return false;
         }
         g_items.push_back(make_item(frame, MenuScriptOp::Vpad, 0, 0, arg));
-    } else if (op == "cheat") g_items.push_back(make_item(frame, MenuScriptOp::Cheat, 0, 0, arg));
-    else if (op == "vscheck") g_items.push_back(make_item(frame, MenuScriptOp::VsCheck, 0, 0, arg));
-    else if (op == "debugmenu") {
+    } else if (op == "cheat") {
+        if (cheat_command(arg.c_str(), 0, message, size) != 0) return false;
+        g_items.push_back(make_item(frame, MenuScriptOp::Cheat, 0, 0, arg));
+    } else if (op == "vscheck") {
+        constexpr int kLastVariant = 10;
+        bool number = !arg.empty() && std::isdigit(static_cast<unsigned char>(arg[0])) &&
+                      arg.find_first_not_of("0123456789") == std::string::npos && std::atoi(arg.c_str()) <= kLastVariant;
+        if (!number) {
+            std::snprintf(message, size, "menu script: vscheck=<0..%d>, not '%s'", kLastVariant, arg.c_str());
+            return false;
+        }
+        g_items.push_back(make_item(frame, MenuScriptOp::VsCheck, 0, 0, arg));
+    } else if (op == "debugmenu") {
         static const char* const kModes[] = {"open", "leave", "raw", "rawleave"};
         int mode = index_of(kModes, 4, arg);
         if (mode < 0) {
@@ -174,4 +321,15 @@ int menu_script_parse(const char* text, char* message, size_t message_size) {
 
 const std::vector<MenuScriptItem>& menu_script_items() {
     return g_items;
+}
+
+void menu_script_push(const MenuScriptItem& item) { g_items.push_back(item); }
+
+void menu_script_run(int32_t frame) {
+    for (size_t i = 0; i < g_items.size(); ++i) {
+        if (g_items[i].done || g_items[i].frame > frame) continue;
+        g_items[i].done = true;
+        MenuScriptItem item = g_items[i];  // an item may queue more
+        run_item(item);
+    }
 }

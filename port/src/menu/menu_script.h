@@ -22,3 +22,6 @@ struct MenuScriptItem {
 // "FRAME:op[=arg],..."; 0 on success, -1 with a "menu script: ..." sentence.
 int menu_script_parse(const char* text, char* message, size_t message_size);
 const std::vector<MenuScriptItem>& menu_script_items();
+void menu_script_push(const MenuScriptItem& item);
+// Runs every item not yet done whose frame has come, in queue order.
+void menu_script_run(int32_t frame);

@@ -7,6 +7,7 @@ void selftest_dvd_queue();
 void selftest_effect_runner();
 void selftest_gxstate_layout();
 
+int selftest_effect_modules();
 int selftest_tpl_asset();
 int selftest_models();
 int selftest_joints();
@@ -29,3 +30,6 @@ int selftest_disc();
 int selftest_card();
 int selftest_depth_copy();
 int selftest_audio();
+int selftest_mouse();
+int selftest_settings_keys();
+int selftest_fast_forward();

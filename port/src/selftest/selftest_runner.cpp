@@ -21,6 +21,7 @@ constexpr SelftestEntry kEntries[] = {
     {"dvd_queue", selftest_dvd_queue, nullptr},
     {"effect_runner", selftest_effect_runner, nullptr},
     {"gxstate_layout", selftest_gxstate_layout, nullptr},
+    {"effect_modules", nullptr, selftest_effect_modules},
     {"tpl_asset", nullptr, selftest_tpl_asset},
     {"models", nullptr, selftest_models},
     {"joints", nullptr, selftest_joints},
@@ -41,6 +42,9 @@ constexpr SelftestEntry kEntries[] = {
     {"card", nullptr, selftest_card},
     {"depth_copy", nullptr, selftest_depth_copy},
     {"audio", nullptr, selftest_audio},
+    {"mouse", nullptr, selftest_mouse},
+    {"settings_keys", nullptr, selftest_settings_keys},
+    {"fast_forward", nullptr, selftest_fast_forward},
     {"manifest", nullptr, selftest_manifest},
     {"replay", nullptr, selftest_replay},
 };

@@ -123,6 +123,10 @@ void autoplay_enable() {
     g_autoplay = 1;
 }
 
+void autoplay_disable() {
+    g_autoplay = 0;
+}
+
 int autoplay_active() {
     return g_autoplay;
 }

@@ -7,4 +7,6 @@ void mouse_register_settings();
 void menu_register_settings();
 
 void autoplay_enable();
+// The controller's end of the input closed: the game runs on by itself.
+void autoplay_disable();
 int autoplay_active();

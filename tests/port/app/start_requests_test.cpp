@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "port/core/src/game/data/game_tables.h"
 #include "port/src/app/start_requests.h"
 #include "port/src/versus/versus_options.h"
 #include "tests/support/run_program.h"
@@ -26,6 +27,9 @@ void parse_versus_options(std::vector<std::string> args) {
 }
 
 TEST(StartRequests, RefusalsAndForbiddenCombinationsEndWithCodeTwo) {
+    // The retail disc's mission counts, which the mission codes are checked against.
+    const uint8_t kRetailCounts[] = {22, 21, 10};
+    for (int story = 0; story < 3; ++story) game_mission_counts[story] = kRetailCounts[story];
     const std::string lobby =
         "--versus-lobby cannot be combined with --versus, --versus-online, --selftest-versus or --net-*\n";
     const std::string replay =

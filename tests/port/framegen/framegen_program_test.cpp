@@ -84,6 +84,8 @@ TEST_F(FramegenProgram, ARefusedPresentCarriesItsStreamIntoTheNextTickWhichIsNot
     ProgramOptions options;
     options.env_set["PORT_FRAMEGEN_TRACE"] = "1";
     options.env_set["PORT_FRAMEGEN_DROP"] = "50";
+    // A fixed count gives tick 50 its presents however slowly this machine draws.
+    options.env_set["PORT_FRAMEGEN_K"] = "2";
     const ProgramResult r = run({"--frames", "60"}, options);
     ASSERT_EQ(r.exit_code, 0) << r.err;
     EXPECT_NE(r.out.find("[framegen] test: the first present of tick 50 is refused\n"), std::string::npos) << r.out;

@@ -24,9 +24,10 @@ using test_support::SelftestReport;
 
 // Every group the run must list, in the run's order.
 const std::vector<std::string> kGroups = {
-    "dvd_queue", "effect_runner", "gxstate_layout", "tpl_asset", "models",     "joints", "files", "thp",
-    "tables",    "lights",        "game_div",       "battle_bits", "mods",     "moddata", "doldata", "layout",
-    "framegen",  "flight",        "crash",          "disc",        "card",     "depth_copy", "audio", "manifest",
+    "dvd_queue", "effect_runner", "gxstate_layout", "effect_modules", "tpl_asset", "models", "joints",
+    "files",     "thp",           "tables",         "lights",         "game_div",  "battle_bits", "mods",
+    "moddata",   "doldata",       "layout",         "framegen",       "flight",    "crash",  "disc",
+    "card",      "depth_copy",    "audio",          "mouse",          "settings_keys", "fast_forward", "manifest",
     "replay",
 };
 
@@ -66,6 +67,12 @@ TEST_F(SelftestProgram, EveryGroupPassesOrSaysWhyItDidNotRun) {
     EXPECT_EQ(report.groups.at("effect_runner").not_run_reason, "");
     EXPECT_NE(report.runs.back().out.find("[selftest] PASS: effect finishes inside the start call (slot -1)"),
               std::string::npos);
+    // The effect modules' group runs every module with the disc's battle effect textures.
+    for (const char* line : {"[selftest] PASS: the battle effect textures are loaded for the test",
+                             "[selftest] PASS: no module wrote past its 0x8000-byte work area",
+                             "[selftest] PASS: every module stays inside its work area",
+                             "[selftest] 16 modules run their own code; the others run the runner's test module"})
+        EXPECT_NE(report.runs.back().out.find(line), std::string::npos) << line << "\n" << describe(report);
     EXPECT_EQ(report.total_line, "[selftest] 0 failure(s)") << describe(report);
     EXPECT_EQ(report.exit_code, 0) << describe(report);
     // The run writes no settings file at its end.

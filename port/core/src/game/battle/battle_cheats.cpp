@@ -21,7 +21,7 @@ bool find_monster(const BattleMonster* monster, int32_t* side, int32_t* slot) {
 
 }  // namespace
 
-int32_t cheat_battle_hp_hook(const BattleMonster* monster, int32_t kind, int32_t old_hp, int32_t new_hp) {
+int32_t battle_hp_through_cheats(const BattleMonster* monster, int32_t kind, int32_t old_hp, int32_t new_hp) {
     const auto hook = port_services().battle_hp_cheat;
     int32_t side = 0;
     int32_t slot = 0;
@@ -29,7 +29,7 @@ int32_t cheat_battle_hp_hook(const BattleMonster* monster, int32_t kind, int32_t
     return hook(side, slot, kind, old_hp, new_hp);
 }
 
-int32_t cheat_battle_energy_hook(const BattleMonster* monster, int32_t old_energy, int32_t new_energy) {
+int32_t battle_energy_through_cheats(const BattleMonster* monster, int32_t old_energy, int32_t new_energy) {
     const auto hook = port_services().battle_energy_cheat;
     int32_t side = 0;
     int32_t slot = 0;
@@ -37,7 +37,7 @@ int32_t cheat_battle_energy_hook(const BattleMonster* monster, int32_t old_energ
     return hook(side, slot, old_energy, new_energy);
 }
 
-int32_t cheat_battle_exp_hook(int32_t side, int32_t kind, int32_t amount) {
+int32_t battle_exp_through_cheats(int32_t side, int32_t kind, int32_t amount) {
     const auto hook = port_services().battle_exp_cheat;
     return hook != nullptr ? hook(side, kind, amount) : amount;
 }

@@ -95,7 +95,7 @@ int32_t capped(int32_t v) { return v < kBattleDamageCap ? v : kBattleDamageCap; 
 void set_hp(int32_t side, int32_t slot, int32_t kind, int32_t hp) {
     BattleMonster& m = mon(side, slot);
     const int32_t old = m.unit_mon->stats.hp_now;
-    m.unit_mon->stats.hp_now = static_cast<uint16_t>(cheat_battle_hp_hook(&m, kind, old, hp > 0 ? hp : 0));
+    m.unit_mon->stats.hp_now = static_cast<uint16_t>(battle_hp_through_cheats(&m, kind, old, hp > 0 ? hp : 0));
 }
 
 // The damage as dealt.
@@ -159,7 +159,7 @@ uint32_t battle_apply_status_word(int32_t a, int32_t c, int32_t d, uint32_t word
 }
 
 void battle_set_energy(BattleMonster* m, int32_t energy) {
-    m->energy = static_cast<uint8_t>(cheat_battle_energy_hook(m, m->energy, energy < 0 ? 0 : energy));
+    m->energy = static_cast<uint8_t>(battle_energy_through_cheats(m, m->energy, energy < 0 ? 0 : energy));
 }
 
 int battle_special_attack_lands(int32_t a, int32_t b, int32_t c, int32_t d) {

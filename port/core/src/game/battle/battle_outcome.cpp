@@ -273,13 +273,13 @@ void battle_exp_add(int32_t side, int32_t slot, int32_t base) {
     int32_t distance = 0;
     for (int32_t k = 0; k < 3; ++k) distance += std::abs(e->stats.aff[k] - unit->marshal_stats.aff[k]);
     const int32_t bonus = distance <= kAffinityNear ? 6 : distance <= kAffinityMid ? 4 : distance < kAffinityFar ? 2 : 0;
-    e->stats.exp = add_exp(e->stats.exp, cheat_battle_exp_hook(side, kExpMonster, base + bonus));
+    e->stats.exp = add_exp(e->stats.exp, battle_exp_through_cheats(side, kExpMonster, base + bonus));
 }
 
 void battle_marshal_add_exp(int32_t side, int32_t amount) {
     BattleUnit* unit = side_unit(side);
     if (unit != nullptr)
-        unit->marshal_stats.exp = add_exp(unit->marshal_stats.exp, cheat_battle_exp_hook(side, kExpMarshal, amount));
+        unit->marshal_stats.exp = add_exp(unit->marshal_stats.exp, battle_exp_through_cheats(side, kExpMarshal, amount));
 }
 
 void battle_affinity_drift(int32_t side, int32_t slot, int32_t c, int32_t d) {

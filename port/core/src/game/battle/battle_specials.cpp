@@ -206,7 +206,7 @@ void battle_raise_card(int32_t a, int32_t b, int32_t c, int32_t d) {
             const int32_t loss = hp * card->value2 / 100;
             battle_popup_number(kPopupDamage, row_of(a, n), loss);
             stats(a, n).hp_now = static_cast<uint16_t>(
-                cheat_battle_hp_hook(&mon(a, n), kHpChangeSacrifice, hp, hp - loss > 0 ? hp - loss : 0));
+                battle_hp_through_cheats(&mon(a, n), kHpChangeSacrifice, hp, hp - loss > 0 ? hp - loss : 0));
             f += hp * card->value2 / 200;
         }
     } else if (card->sub_effect == kCardSubStatus) {

@@ -186,7 +186,7 @@ int battle_status_tick(int32_t row, BattleMonster* monster, int32_t status) {
     } else {
         battle_popup_number(kPopupDamage, row, amount);
         const int32_t left = hp - amount > 0 ? hp - amount : 0;
-        stats.hp_now = static_cast<uint16_t>(cheat_battle_hp_hook(monster, kHpChangePoison, hp, left));
+        stats.hp_now = static_cast<uint16_t>(battle_hp_through_cheats(monster, kHpChangePoison, hp, left));
     }
     return 0;
 }

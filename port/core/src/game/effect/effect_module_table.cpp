@@ -3,6 +3,8 @@
 #include <array>
 #include <cstdio>
 
+#include "port/core/src/game/effect/effect_built_modules.h"
+
 namespace {
 
 // The special attacks' module numbers, ascending.
@@ -53,11 +55,47 @@ constexpr EffectModuleDef row(uint32_t kind, uint32_t number) {
     return d;
 }
 
+// The modules whose own code is built, by kind and number.
+struct BuiltModule {
+    uint32_t kind, number;
+    EffectProlog prolog;
+    EffectEpilog epilog;
+    EffectMain main;
+    const uint32_t* work_size;
+};
+constexpr BuiltModule kBuilt[] = {
+    {kEffectKindBasic, 0, b000_prolog, b000_epilog, b000_main, &b000_work_size},
+    {kEffectKindBasic, 1, b001_prolog, b001_epilog, b001_main, &b001_work_size},
+    {kEffectKindBasic, 2, b002_prolog, b002_epilog, b002_main, &b002_work_size},
+    {kEffectKindBasic, 3, b003_prolog, b003_epilog, b003_main, &b003_work_size},
+    {kEffectKindBasic, 4, b004_prolog, b004_epilog, b004_main, &b004_work_size},
+    {kEffectKindBasic, 5, b005_prolog, b005_epilog, b005_main, &b005_work_size},
+    {kEffectKindBasic, 6, b006_prolog, b006_epilog, b006_main, &b006_work_size},
+    {kEffectKindBasic, 7, b007_prolog, b007_epilog, b007_main, &b007_work_size},
+    {kEffectKindBasic, 8, b008_prolog, b008_epilog, b008_main, &b008_work_size},
+    {kEffectKindBasic, 10, b010_prolog, b010_epilog, b010_main, &b010_work_size},
+    {kEffectKindBasic, 11, b011_prolog, b011_epilog, b011_main, &b011_work_size},
+    {kEffectKindBasic, 13, b013_prolog, b013_epilog, b013_main, &b013_work_size},
+    {kEffectKindBasic, 18, b018_prolog, b018_epilog, b018_main, &b018_work_size},
+    {kEffectKindBasic, 20, b020_prolog, b020_epilog, b020_main, &b020_work_size},
+    {kEffectKindBasic, 21, b021_prolog, b021_epilog, b021_main, &b021_work_size},
+    {kEffectKindBasic, 24, b024_prolog, b024_epilog, b024_main, &b024_work_size},
+};
+
 constexpr std::array<EffectModuleDef, kEffectModuleRows> build_table() {
     std::array<EffectModuleDef, kEffectModuleRows> t{};
     uint32_t i = 0;
     for (uint32_t n = 0; n < kEffectBasicRows; ++n) t[i++] = row(kEffectKindBasic, n);
     for (uint32_t n : kSpecialNumbers) t[i++] = row(kEffectKindSpecial, n);
+    for (const BuiltModule& m : kBuilt) {
+        for (EffectModuleDef& d : t) {
+            if (d.kind != m.kind || d.number != m.number) continue;
+            d.prolog = m.prolog;
+            d.epilog = m.epilog;
+            d.main = m.main;
+            d.work_size = m.work_size;
+        }
+    }
     return t;
 }
 
@@ -79,6 +117,10 @@ const EffectModuleDef* effect_module_find(int32_t kind, int32_t number) {
     for (const EffectModuleDef& d : kTable)
         if (d.kind == static_cast<uint32_t>(kind) && d.number == static_cast<uint32_t>(number)) return &d;
     return nullptr;
+}
+
+int effect_module_runs_own_code(const EffectModuleDef* module) {
+    return module != nullptr && module->main != test_main && module->main != effect_stub_main ? 1 : 0;
 }
 
 int32_t effect_stub_main(void*, int32_t) { return kEffectAnswerFinished; }

@@ -63,6 +63,9 @@ int32_t effect_stub_main(void* work, int32_t command);
 inline constexpr int32_t kEffectTestFrames = 30;
 inline constexpr int32_t kEffectTestHitFrame = 15;
 
+// 1 when the row runs its module's own code, 0 while it runs the test module.
+int effect_module_runs_own_code(const EffectModuleDef* module);
+
 // "%c%03d" (b, z, e; ? for any other kind) in one of four buffers used in turn,
 // so that four names can stand in one message.
 const char* effect_module_name(int32_t kind, int32_t number);

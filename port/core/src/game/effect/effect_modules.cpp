@@ -5,6 +5,7 @@
 #include "platform/core/trace_channels.h"
 #include "port/core/src/game/draw/display_layer.h"
 #include "port/core/src/game/draw/effect_camera.h"
+#include "port/core/src/game/effect/effect_fx_host.h"
 #include "port/core/src/game/effect/effect_module_choice.h"
 #include "port/core/src/game/effect/effect_runtime.h"
 #include "port/core/src/game/effect/effect_skin_slots.h"
@@ -103,6 +104,7 @@ void effect_module_init() {
     }
     g_runner.target_mask = 0;
     g_runner.owner_mask = 0;
+    fx_host_install(&effect_fx_host());
 }
 
 EffectEntry* effect_module_find_entry(int32_t kind, int32_t number, int32_t state) {

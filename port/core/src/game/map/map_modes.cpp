@@ -3,6 +3,7 @@
 #include "port/core/include/game/sbl/mtx.h"
 #include "port/core/src/game/host/game_pad.h"
 #include "port/core/src/game/hud/hud_values.h"
+#include "port/core/src/game/map/map_pad_input.h"
 #include "port/core/src/game/map/map_script.h"
 #include "port/core/src/game/map/map_state.h"
 #include "port/core/src/game/map/map_units.h"
@@ -15,12 +16,10 @@ namespace {
 
 constexpr int32_t kPadPressed = 1;
 constexpr int32_t kPadRepeat = 2;
-constexpr uint32_t kPadA = 0x0100, kPadB = 0x0200;
+constexpr uint32_t kPadA = 0x0100;
 constexpr uint32_t kAnyButton = 0x000F | 0x0100 | 0x0200 | 0x0400 | 0x0800 | 0x0010 | 0x0040 | 0x0020 | 0x1000;
 constexpr uint32_t kAnyDirection = 0x000F | 0xF0000;
-constexpr uint16_t kSoundCancel = 0x9001, kSoundConfirm = 0x9002, kSoundRefused = 0x900A;
-constexpr uint8_t kHoverPlayerUnit = 0, kHoverEnemyUnit = 1;
-constexpr uint32_t kPhaseFree = 0, kPhaseOrder = 1;
+constexpr uint8_t kHoverPlayerUnit = 0;
 constexpr int32_t kPopupCountDone = 81;
 constexpr int32_t kPopupCountShown = 80;
 constexpr uint32_t kPopupClosing = 1u << 15;
@@ -65,36 +64,6 @@ void button_sequence(MapState& m) {
     m.code_state = 0;
 }
 
-void free_cursor(MapState& m) {
-    if (m.phase == kPhaseFree) button_sequence(m);
-    if (m.phase == kPhaseOrder) {
-        if (pressed(kPadB)) {
-            snd_play(kSoundCancel);
-            m.phase = kPhaseFree;
-        } else if (pressed(kPadA)) {
-            snd_play(kSoundConfirm);
-            map_unit_order_point(m.pick_index);
-            m.phase = kPhaseFree;
-        }
-        return;
-    }
-    if (m.phase != kPhaseFree || !pressed(kPadA) || m.hover_count != 1) return;
-    if (m.hover_kind != kHoverPlayerUnit && m.hover_kind != kHoverEnemyUnit) return;
-    MapUnit* u = map_unit(m.hover_kind, m.hover_index);
-    if (u == nullptr) return;
-    if (u->flags & kUnitAtBase) {
-        snd_play(kSoundRefused);
-        return;
-    }
-    snd_play(kSoundConfirm);
-    m.pick_kind = m.hover_kind;
-    m.pick_index = m.hover_index;
-    if (m.hover_kind == kHoverPlayerUnit) {
-        m.phase = kPhaseOrder;
-        if (u->flags & kUnitMoving) stop_unit(*u, m.hover_index);
-    }
-}
-
 void script_popup(MapState& m) {
     if ((save_get_flags() & kSavePopupClosable) == 0 || !pressed(kPadA) || (m.popup_flags & kHudShown) == 0) return;
     m.popup_flags |= kPopupClosing;
@@ -111,17 +80,28 @@ void mission_end(MapState& m) {
     m.flags |= kMapMissionOver;
 }
 
-}  // namespace
-
-void map_mode_update() {
-    MapState& m = map_get_state();
-    if (m.mode == kMapModeDebug) debug_map(m);
-    if (m.hud_counter != 0) return;
+void dispatch(MapState& m) {
     if (pressed(kAnyButton) || pad_button(0, kPadRepeat, kAnyDirection)) m.guide_rebuild = 1;
     switch (m.mode) {
-        case kMapModeIdle: free_cursor(m); break;
+        case kMapModeIdle:
+            if (m.phase == 0) button_sequence(m);
+            map_mode_free_cursor(m);
+            break;
+        case kMapModeList: map_mode_unit_list(m); break;
+        case kMapModeBase: map_mode_base_window(m); break;
         case kMapModeScript: script_popup(m); break;
         case kMapModeEnding: mission_end(m); break;
         default: break;
     }
+}
+
+}  // namespace
+
+
+void map_mode_update() {
+    MapState& m = map_get_state();
+    if (m.mode == kMapModeDebug) debug_map(m);
+    if (m.hud_counter == 0) dispatch(m);
+    map_mode_base_marks(m);
+    if (m.hud_counter == 0) map_mode_toggle_list(m);
 }

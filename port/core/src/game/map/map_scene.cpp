@@ -11,6 +11,8 @@
 #include "port/core/src/game/host/dvd_layer.h"
 #include "port/core/src/game/host/game_pad.h"
 #include "port/core/src/game/map/map_events.h"
+#include "port/core/src/game/map/map_hud.h"
+#include "port/core/src/game/map/map_windows.h"
 #include "port/core/src/game/map/map_modes.h"
 #include "port/core/src/game/map/map_script.h"
 #include "port/core/src/game/map/map_state.h"
@@ -149,10 +151,12 @@ void fresh_entry(MapState& m) {
     m.pointer_flags = 0;
     m.tower_step = kTowerIdle;
     map_camera_apply();
+    map_hud_setup();
 }
 
 void back_from_battle(MapState& m) {
     m.flags &= ~kMapBattleStart;
+    map_minimap().flags |= kWinShown;
     m.battle_outcome = int8_t(battle_get_outcome());
     MapUnit* units = map_units();
     if (m.battle_outcome != 0 && m.engage_unit < kMapSlots) units[m.engage_unit].flags &= ~kUnitMoving;
@@ -329,5 +333,4 @@ void map_update() {
 }
 
 void map_draw_3d() {}
-void map_draw_hud() {}
 void map_leave() {}

@@ -31,6 +31,8 @@ constexpr uint32_t kMapFacilityEvent = 1u << 11;
 
 // Map modes that hold the units' logic.
 constexpr uint32_t kMapModeIdle = 0;
+constexpr uint32_t kMapModeList = 1;
+constexpr uint32_t kMapModeBase = 2;
 constexpr uint32_t kMapModeScript = 3;
 constexpr uint32_t kMapModeEnding = 4;
 constexpr uint32_t kMapModeEngage = 9;

@@ -9,6 +9,7 @@
 #include "port/core/include/game/sbl/mtx.h"
 #include "port/core/src/game/data/game_tables.h"
 #include "port/core/src/game/map/map_state.h"
+#include "port/core/src/game/map/map_windows.h"
 #include "port/core/src/game/mission/mission_files.h"
 #include "port/core/src/game/model/model_objects.h"
 #include "port/core/src/game/state/game_rules.h"
@@ -145,6 +146,7 @@ void map_reset_windows() {
     m.pointer_flags &= ~kPointerFollow;
     m.focus_index = 0;
     m.camera_frames = kResetCameraFrames;
+    map_windows_init();
 }
 
 void map_engage_begin(int32_t unit, int32_t target, int32_t base) {

@@ -37,6 +37,8 @@ void map_engage_begin(int32_t unit, int32_t target, int32_t base);
 void map_unit_set_target(MapUnit& u, int32_t kind, int32_t index);
 int map_unit_deploy(int32_t side, int32_t slot, int32_t kind, int32_t index);
 void map_unit_order_point(int32_t slot);
+// Every unit chosen in the unit list walks to the record under the list cursor.
+void map_selection_order_unit();
 void map_enemy_orders();
 void map_units_move();
 void map_sorties_update();

@@ -7,6 +7,7 @@
 #include "port/core/src/game/battle/battle_phases.h"
 #include "port/core/src/game/battle/battle_turns.h"
 #include "port/core/src/game/effect/effect_module_choice.h"
+#include "port/core/src/game/data/game_tables.h"
 #include "port/core/src/game/effect/effect_modules.h"
 #include "tests/port/core/game/battle/battle_rules_fixture.h"
 
@@ -14,6 +15,8 @@ namespace battle_test {
 namespace {
 
 constexpr int32_t kSpecialModule = 8;  // z008, a special attack's module
+constexpr uint8_t kTestModuleBasic = 101;  // b101: its row still runs the runner's test module
+constexpr int32_t kAttacker = 1;
 
 class ChainsTest : public BattleRulesTest {
 protected:
@@ -24,7 +27,9 @@ protected:
         effect_module_choice_reset_for_tests();
         effect_module_set_force_stub(0);
         effect_module_init();
-        put(0, 0, 1, Stats{}, 3);
+        saved_basic_ = monster_basic_effects[kAttacker];
+        monster_basic_effects[kAttacker] = kTestModuleBasic;
+        put(0, 0, kAttacker, Stats{}, 3);
         put(1, 0, 2, Stats{.hp = 5000, .hp_now = 5000});
         BattleState& b = battle_state();
         b.acting = b.menu_actor = battle_mask_bit(0, 0);
@@ -33,7 +38,9 @@ protected:
     void TearDown() override {
         effect_module_unload(kEffectAny, kEffectAny);
         effect_module_choice_reset_for_tests();
+        monster_basic_effects[kAttacker] = saved_basic_;
     }
+    uint8_t saved_basic_ = 0;
     // One game frame: the action step, then every effect slot's tick.
     static void frame() {
         battle_action_step(0, 0);

@@ -1,6 +1,6 @@
 // The effect gallery: its list, its waits, its reports and its screenshots,
 // driven frame by frame as the frame loop drives it, with the runner ticking
-// the modules (each runs the runner's test module).
+// the modules (rows without their own code run the runner's test module).
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -52,16 +52,16 @@ protected:
 
 TEST_F(EffectGallery, ShowsTheListedModulesInTableOrderWithTheirScreenshots) {
     setenv("PORT_FX_GALLERY", "/shots", 1);
-    setenv("PORT_FX_GALLERY_MODS", "z310,b001", 1);
+    setenv("PORT_FX_GALLERY_MODS", "z310,b101", 1);
     testing::internal::CaptureStdout();
     const std::vector<std::string> shots = run(100, 420, kBattle);
     EXPECT_EQ(testing::internal::GetCapturedStdout(),
               "[fxgallery] 2 modules, first 0, masks b=100 c=1, create argument 0, into /shots\n"
-              "[fxgallery] b001: started in slot 3 at frame 340\n"
-              "[fxgallery] b001: finished after 30 frames\n"
+              "[fxgallery] b101: started in slot 3 at frame 340\n"
+              "[fxgallery] b101: finished after 30 frames\n"
               "[fxgallery] z310: started in slot 3 at frame 371\n"
               "[fxgallery] z310: finished after 30 frames\n");
-    EXPECT_EQ(shots, (std::vector<std::string>{"/shots/b001_1.png", "/shots/z310_1.png"}))
+    EXPECT_EQ(shots, (std::vector<std::string>{"/shots/b101_1.png", "/shots/z310_1.png"}))
         << "frame 30 is the test module's last: it has finished when the loop asks";
     EXPECT_EQ(effect_camera_selected(), 0) << "modules start with the 3D camera selected";
 }
@@ -104,17 +104,17 @@ TEST_F(EffectGallery, NothingStartsPastTheListOrWithoutTheFolder) {
 
 TEST_F(EffectGallery, LeavingTheBattleForgetsTheRunningModuleOnce) {
     setenv("PORT_FX_GALLERY", "out", 1);
-    setenv("PORT_FX_GALLERY_MODS", "b002,b003", 1);
+    setenv("PORT_FX_GALLERY_MODS", "b102,b103", 1);
     setenv("PORT_FX_GALLERY_AFTER", "5", 1);
     setenv("PORT_FX_GALLERY_SHOTS", "x", 1);
     run(0, 10, kBattle);
     testing::internal::CaptureStdout();
     run(11, 13, kMap);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "[fxgallery] b002: the battle ended while it ran\n");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "[fxgallery] b102: the battle ended while it ran\n");
     effect_module_end_matching(kEffectAny, kEffectAny);  // the scene change ends every slot
     testing::internal::CaptureStdout();
     run(14, 19, kBattle);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "[fxgallery] b003: started in slot 3 at frame 19\n")
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "[fxgallery] b103: started in slot 3 at frame 19\n")
         << "a new battle continues with the next module after its own wait";
 }
 

@@ -157,8 +157,8 @@ TEST_F(EffectRunner, AFullTableEvictsTheLowestIdleEntry) {
 }
 
 TEST_F(EffectRunner, DelaysAndPauses) {
-    ASSERT_EQ(effect_module_load(0, 20, 2, 0), 1);
-    const int32_t slot = effect_module_start(0, 20, 0, 0x100, 1);
+    ASSERT_EQ(effect_module_load(0, 120, 2, 0), 1);
+    const int32_t slot = effect_module_start(0, 120, 0, 0x100, 1);
     ASSERT_EQ(slot, 3);
     ASSERT_EQ(effect_module_set_delay(slot, 3), 1);
     for (int i = 0; i < 3; ++i) effect_module_tick(kEffectAny, kEffectAny);

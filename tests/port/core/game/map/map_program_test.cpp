@@ -131,4 +131,39 @@ TEST_F(MapProgram, AMissingScriptHoldsTheMapWithADiscError) {
     EXPECT_TRUE(r.ready) << r.err;
 }
 
+// A debug script whose start block leaves the script's mode: the map waits in its
+// free cursor with player unit 0 on the map.
+std::vector<uint8_t> free_cursor_script() {
+    std::vector<uint8_t> s = debug_script();
+    const size_t placements = 168;
+    for (int u = 0; u < 16; ++u) s[placements + 8 * u + 2] = 2;  // not deployed
+    s[placements + 2] = 1;                                         // unit 0 on the map
+    command(s, kLoop - 3, 40, {}, {{2, 0}});                       // event mode off: mode 0
+    return s;
+}
+
+TEST_F(MapProgram, ZOpensAndClosesTheUnitList) {
+    auto files = stage_files();
+    files.emplace_back("dbg.lsc", free_cursor_script());
+    disc_test::write_disc(dir_.file("qz.iso"), {.title_files = true, .extra_files = files});
+    std::string script;
+    for (int i = 0; i < 6; ++i) script += std::to_string(120 + 8 * i) + ":DOWN/2,";
+    script += "180:A/2";
+    // Z every second: each press either opens or closes the list, or waits for its motions.
+    for (int frame = 240; frame < 1800; frame += 30) script += "," + std::to_string(frame) + ":Z/2";
+    test_support::ProgramOptions options;
+    options.timeout_seconds = 120;
+    options.env_set["PORT_TRACE_MAP"] = "1";
+    options.ready = [](const test_support::ProgramResult& so_far) {
+        const size_t open = so_far.err.find("[map] unit list opens");
+        return open != std::string::npos && so_far.err.find("[map] unit list closes", open) != std::string::npos &&
+               so_far.err.find("[map] unit list opens", so_far.err.find("[map] unit list closes", open)) !=
+                   std::string::npos;
+    };
+    const test_support::ProgramResult r = test_support::run_talvor(
+        {"--disc", dir_.file("qz.iso"), "--debug-menu", "--input-script", script}, data_dir(), options);
+    EXPECT_TRUE(r.ready) << r.err;
+    EXPECT_EQ(r.err.find("without holding the guard"), std::string::npos) << r.err;
+}
+
 }  // namespace

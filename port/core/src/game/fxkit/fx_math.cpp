@@ -1,4 +1,4 @@
-#include "port/core/src/game/effect/effect_math.h"
+#include "port/core/src/game/fxkit/fx_math.h"
 
 #include <cmath>
 

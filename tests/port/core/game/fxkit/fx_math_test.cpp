@@ -4,7 +4,7 @@
 #include <cmath>
 #include <limits>
 
-#include "port/core/src/game/effect/effect_math.h"
+#include "port/core/src/game/fxkit/fx_math.h"
 
 namespace {
 

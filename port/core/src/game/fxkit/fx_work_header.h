@@ -16,7 +16,7 @@ inline constexpr int32_t kEffectProgressWhole = 0x10000;
 
 // A part's phase word: small numbers for its stages, then its fading stages,
 // then ended; a part above kFadeLast is no longer updated.
-enum EffectPartPhase : uint32_t {
+enum EffectPartPhase : int32_t {
     kEffectPhaseFadeFirst = 0xFFFD,
     kEffectPhaseFadeMiddle = 0xFFFE,
     kEffectPhaseFadeLast = 0xFFFF,
@@ -81,17 +81,3 @@ static_assert(offsetof(EffectWorkHeader, root_flags) == 708);
 static_assert(offsetof(EffectWorkHeader, end_state) == 712);
 static_assert(offsetof(EffectWorkHeader, hit) == 716);
 static_assert(offsetof(EffectWorkHeader, unused) == 720);
-
-// The steps of a part-based module's main that touch only the header.
-
-// The start: frame, progress, end state and hit 0, the root unscaled and unrotated.
-void effect_work_header_start(EffectWorkHeader* header);
-// A tick's points: `actor_point` and `target_point` (the mean of `targets`; the
-// actor's point itself when there is no target, so the direction is 0), the
-// direction, the frame-0 copies at frame 0 and `progress_offset`.
-void effect_work_header_set_points(EffectWorkHeader* header, const Vec& actor, const Vec* targets,
-                                   int32_t target_count);
-// The end of a tick: advances `frame` and gives the answer: finished past
-// `frame_cap`, else `hit_answer` while `hit` is set, else finished once every
-// part has ended, else go on.
-int32_t effect_work_header_finish_tick(EffectWorkHeader* header, int32_t frame_cap, int32_t hit_answer);

@@ -1,0 +1,69 @@
+#include "bench/effect_bench_host.h"
+
+#include <cstring>
+#include <new>
+
+#include "port/core/src/game/draw/gxstate.h"
+#include "port/core/src/game/fxkit/fx_host.h"
+
+namespace {
+
+constexpr int32_t kTextures = 128;
+constexpr uint32_t kHandleBase = 0x100000;
+constexpr uint32_t kHandleStride = 16;
+
+GfxTexture g_textures[kTextures];
+uint32_t g_quads = 0;
+
+uint8_t* arena() {
+    static uint8_t* block = new (std::align_val_t(32)) uint8_t[kPrimArenaBytes + kMainTableBytes];
+    return block;
+}
+
+MonsterMask owner() { return 1; }
+MonsterMask target() { return 1u << 8; }
+int bind(MonsterMask, int32_t, int32_t) { return 1; }
+int point(MonsterMask mask, int32_t p, Vec* out) {
+    *out = mask == 1 ? Vec{-60.0f + 6 * p, 20.0f + 4 * p, 10.0f} : Vec{70.0f, 15.0f, -20.0f};
+    return 1;
+}
+void no_trace(int32_t, int32_t, int) {}
+void no_miss(int32_t, int) {}
+void view(Mtx out) {
+    const Mtx m = {{1, 0, 0, 0}, {0, 1, 0, -40}, {0, 0, 1, -300}};
+    std::memcpy(out, m, sizeof m);
+}
+int facing(Mtx out) {
+    const Mtx m = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}};
+    std::memcpy(out, m, sizeof m);
+    return 1;
+}
+int eye(Vec* out) {
+    *out = {0, 40, 300};
+    return 1;
+}
+uint32_t take(int32_t index) { return kHandleBase + kHandleStride * static_cast<uint32_t>(index); }
+const void* from_handle(uint32_t h) { return &g_textures[((h - kHandleBase) / kHandleStride) % kTextures]; }
+void add(const void* prim, int32_t bucket) {
+    ++g_quads;
+    prim_add(prim, prim_get_main_table(), bucket);
+}
+void copy(int32_t target, int32_t bucket) { gxstate_queue_efb_copy(target, prim_get_main_table(), bucket); }
+int light_point(int32_t, uint16_t, const GXColor*, const SblVec*, const SBL_LightPointDesc*) { return 1; }
+int light_slot(int32_t) { return 1; }
+void overlay(int32_t) {}
+
+const FxHost kHost = {owner, target, bind, point, no_trace, no_miss, view, facing, eye, take, from_handle,
+                      add,   copy,   light_point, light_slot, light_slot, light_slot, overlay};
+
+}  // namespace
+
+void effect_bench_host_install() { fx_host_install(&kHost); }
+
+void effect_bench_fresh_frame() {
+    prim_layer_reset(arena());
+    gxstate_tex_ref_reset();
+    g_quads = 0;
+}
+
+uint32_t effect_bench_quads() { return g_quads; }

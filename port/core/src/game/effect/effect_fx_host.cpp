@@ -1,0 +1,55 @@
+#include "port/core/src/game/effect/effect_fx_host.h"
+
+#include "port/core/src/game/draw/asset_path.h"
+#include "port/core/src/game/draw/effect_camera.h"
+#include "port/core/src/game/draw/gxstate.h"
+#include "port/core/src/game/effect/effect_camera_moves.h"
+#include "port/core/src/game/effect/effect_mask.h"
+#include "port/core/src/game/effect/effect_modules.h"
+#include "port/core/src/game/effect/effect_textures.h"
+#include "port/core/src/game/effect/effect_work.h"
+#include "port/core/src/game/model/light_slots.h"
+#include "port/core/src/game/state/game_state.h"
+
+namespace {
+
+constexpr int32_t kEffectCameraSlot = -1;
+
+uint32_t texture_take(int32_t index) {
+    const void* texture = asset_get(kAssetBattleEffects, 0, index);
+    return effect_texture_handle(effect_skin_texture(kAssetBattleEffects, 0, index, texture));
+}
+
+int camera_eye(Vec* out) { return effect_camera_get_eye(kEffectCameraSlot, out); }
+
+void prim_add_main(const void* prim, int32_t bucket) { prim_add(prim, prim_get_main_table(), bucket); }
+
+void efb_copy_main(int32_t target, int32_t bucket) { gxstate_queue_efb_copy(target, prim_get_main_table(), bucket); }
+
+void trace_bind(int32_t point, int32_t joint, int bound) { effect_trace_point_bind(point, joint, bound); }
+void trace_miss(int32_t point, int found) { effect_trace_point_miss(point, found); }
+
+const FxHost kGameHost = {
+    .owner_mask = effect_module_get_owner_mask,
+    .target_mask = effect_module_get_target_mask,
+    .bind_point = battle_mask_bind_point,
+    .point_position = battle_mask_point_position,
+    .trace_point_bind = trace_bind,
+    .trace_point_miss = trace_miss,
+    .camera_view_mtx = effect_camera_view_mtx,
+    .camera_rotation_mtx = effect_camera_rotation_mtx,
+    .camera_eye = camera_eye,
+    .texture_take = texture_take,
+    .texture_from_handle = effect_texture_from_handle,
+    .prim_add = prim_add_main,
+    .efb_copy = efb_copy_main,
+    .light_set_point = light_set_point,
+    .light_use = light_use,
+    .light_unuse = light_unuse,
+    .light_slot_clear = light_slot_clear,
+    .set_overlay_level = game_set_overlay_level,
+};
+
+}  // namespace
+
+const FxHost& effect_fx_host() { return kGameHost; }

@@ -1,0 +1,176 @@
+#pragma once
+// The two parts of the energy-beam modules: the beam (glows at both ends, a
+// scrolling core, ribbons, fans of rays, a flash ring and the point light) and
+// the burst (sparks, motes, swirling streaks and rings that bend the picture
+// behind them). Modules that insert fields of their own into a part keep its
+// head and body apart, so the part functions take both. Main thread only.
+#include <cstddef>
+#include <cstdint>
+
+#include "port/core/src/game/fxkit/fx_quads.h"
+#include "port/core/src/game/fxkit/fx_work_header.h"
+
+// The first 96 bytes of a beam part.
+struct FxBeamHead {
+    uint32_t tex[3];  // core, rays, a third one taken but never drawn
+    uint8_t unused0[8];
+    Mtx mtx;  // the beam's model-view matrix
+    uint8_t unused1[12];
+    int32_t counter;  // updates; its lowest bit is the flicker bit
+    int32_t phase;
+    uint8_t unused2[4];
+    float flicker;  // the glows' scale on odd updates
+};
+static_assert(sizeof(FxBeamHead) == 96);
+static_assert(offsetof(FxBeamHead, mtx) == 20);
+static_assert(offsetof(FxBeamHead, counter) == 80);
+
+// The rest of a beam part, at its offset 96 in the first module that has it.
+struct FxBeamBody {
+    Vec from, to;
+    float glow_h;  // the far glow's growth
+    int32_t head, head_step, tail, tail_step;
+    int32_t near_glow, far_glow, near_glow_step;
+    float glow_radii[4];  // near disc, near halo, far disc, far halo
+    FxRgba glow_centre, glow_rim;
+    int32_t glow_fade, glow_fade_step;
+    int32_t glow_turn;
+    uint8_t unused0[8];
+    float core_radius;
+    uint16_t core_scroll[2];
+    uint16_t core_size[2];
+    uint16_t core_cell[2];
+    FxRgba core_near, core_far;
+    uint8_t unused1[4];
+    float ribbon_half_width, ribbon_fringe;
+    uint8_t unused2[12];
+    FxRgba ribbon_spine, ribbon_edge;
+    int32_t near_fan, far_fan, fan_step, near_fan_fade, far_fan_fade, fan_fade_step, fan_spin;
+    uint8_t unused3[12];
+    float near_fan_radius, far_fan_radius;
+    float ray_root[2];  // near, far
+    float ray_tip[2];
+    uint8_t ray_colours[12];  // near and far interleaved: root R, G, B, tip R, G, B
+    uint8_t ray_alpha;
+    uint8_t unused4[15];
+    float flash_radius, flash_width;
+    uint8_t flash_colours[7][5];  // outer R, G, B, inner R, G, B, outer alpha; a byte per ring
+    uint8_t unused5;
+    int32_t flash_turn;
+    int32_t flash_ramps[5];
+    int32_t flash_step;
+    int32_t light_ramp;
+    int32_t light_slot, light_flags;
+    uint8_t light_colour[4];
+    Vec light_position;
+};
+static_assert(sizeof(FxBeamBody) == 348);
+static_assert(offsetof(FxBeamBody, glow_radii) == 152 - 96);
+static_assert(offsetof(FxBeamBody, core_radius) == 196 - 96);
+static_assert(offsetof(FxBeamBody, ribbon_spine) == 244 - 96);
+static_assert(offsetof(FxBeamBody, near_fan_radius) == 292 - 96);
+static_assert(offsetof(FxBeamBody, flash_radius) == 344 - 96);
+static_assert(offsetof(FxBeamBody, flash_turn) == 388 - 96);
+static_assert(offsetof(FxBeamBody, light_ramp) == 416 - 96);
+static_assert(offsetof(FxBeamBody, light_position) == 432 - 96);
+
+// The first 20 bytes of a burst part: its textures.
+struct FxBurstHead {
+    uint32_t tex[5];  // two taken but never drawn, sparks, motes, swirls
+};
+static_assert(sizeof(FxBurstHead) == 20);
+
+inline constexpr int32_t kFxSwirls = 64;
+inline constexpr int32_t kFxRings = 8;
+inline constexpr int32_t kFxShapePoints = 25;
+inline constexpr int32_t kFxSparks = 40;
+inline constexpr int32_t kFxMotes = 128;
+
+// The rest of a burst part, at its offset 20 in the first module that has it.
+struct FxBurstBody {
+    Vec actor, target;
+    uint8_t unused0[16];
+    int32_t counter;
+    int32_t phase;
+    uint8_t unused1[128];
+    int32_t swirl_ramps[kFxSwirls];
+    int32_t swirl_turns[kFxSwirls];
+    int32_t swirl_step, swirl_spacing;
+    float swirl_radius, swirl_width;
+    FxRgba swirl_colour;
+    int32_t distortion_blend;
+    Mtx ring_mtx[kFxRings];
+    Vec ring_centres[kFxRings];
+    Vec shape1_inner[kFxShapePoints];
+    Vec shape2_inner[kFxShapePoints];
+    Vec shape1_outer[kFxShapePoints];
+    Vec shape2_outer[kFxShapePoints];
+    int32_t ring_ramps[kFxRings];
+    int32_t ring_step;
+    uint8_t ring_colours[6];  // inner and outer interleaved: R, G, B
+    uint8_t ring_alpha_inner, ring_alpha_outer;
+    Vec spark_bases[kFxSparks];
+    int32_t spark_ramps[kFxSparks];
+    float spark_flicker;
+    int32_t spark_step;
+    uint8_t unused2[4];
+    int32_t spark_spin;
+    float spark_shape[4];  // spread, base size, size add, size wobble
+    FxRgba spark_colour;
+    uint8_t spark_echo[4];
+    uint8_t unused3[44];
+    Vec mote_bases[kFxMotes];
+    int32_t mote_ramps[kFxMotes];
+    uint8_t unused4[256];
+    float mote_flicker;
+    int32_t mote_step;
+    uint8_t unused5[4];
+    int32_t mote_spin;
+    float mote_base_distance, mote_spread;
+    uint8_t unused6[4];
+    float mote_base_size, mote_size_add, mote_wobble;
+    FxRgba mote_colour;
+    int32_t mote_cells;
+    float mote_sheet[2];
+    uint16_t mote_cell_table[16];  // u of cells 0 to 3, v, widths, heights
+    uint8_t unused7[20];
+};
+static_assert(sizeof(FxBurstBody) == 5572);
+static_assert(offsetof(FxBurstBody, phase) == 64 - 20);
+static_assert(offsetof(FxBurstBody, swirl_ramps) == 196 - 20);
+static_assert(offsetof(FxBurstBody, ring_mtx) == 732 - 20);
+static_assert(offsetof(FxBurstBody, ring_ramps) == 2412 - 20);
+static_assert(offsetof(FxBurstBody, spark_bases) == 2456 - 20);
+static_assert(offsetof(FxBurstBody, spark_ramps) == 2936 - 20);
+static_assert(offsetof(FxBurstBody, spark_shape) == 3112 - 20);
+static_assert(offsetof(FxBurstBody, mote_bases) == 3180 - 20);
+static_assert(offsetof(FxBurstBody, mote_ramps) == 4716 - 20);
+static_assert(offsetof(FxBurstBody, mote_flicker) == 5484 - 20);
+static_assert(offsetof(FxBurstBody, mote_cell_table) == 5540 - 20);
+
+// How one beam of a module is drawn.
+struct FxBeamLook {
+    bool far_glow;           // the glow at the far end
+    float far_glow_offset;   // taken from the far glow's depth for its bucket
+    float core_offset;       // added to the core's depth for its bucket
+    bool far_fan;            // the fan of rays at the far end
+};
+
+// The beam's start: its textures (1 when all were had) and start values with
+// the fans' radii.
+int fx_beam_start(FxBeamHead* head, FxBeamBody* body, float near_fan_radius, float far_fan_radius);
+// One beam from body->from to body->to: its matrix, geometry and draws.
+void fx_beam_draw(EffectWorkHeader* h, FxBeamHead* head, FxBeamBody* body, const FxBeamLook& look);
+// The light and the ramps, once an update, after the beams.
+void fx_beam_step(EffectWorkHeader* h, FxBeamHead* head, FxBeamBody* body);
+
+// The burst's start values (a restart keeps the textures and takes the
+// restart's looks); 1 when every texture was had.
+int fx_burst_start(FxBurstHead* head, FxBurstBody* body, const uint8_t echo[3]);
+void fx_burst_restart(FxBurstBody* body);
+// The sparks and the motes about `spawn`.
+void fx_burst_draw_cloud(const EffectWorkHeader* h, const FxBurstHead* head, FxBurstBody* body, const Vec& spawn);
+// The swirls, the rings and the screen-bending bands about `spawn`.
+void fx_burst_draw_rings(EffectWorkHeader* h, const FxBurstHead* head, FxBurstBody* body, const Vec& spawn);
+// The ramps, once an update; wrapping elements restart at `spawn`.
+void fx_burst_step(EffectWorkHeader* h, FxBurstBody* body, const Vec& spawn);

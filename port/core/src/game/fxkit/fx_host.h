@@ -1,0 +1,48 @@
+#pragma once
+// Everything a part-based effect module asks of the world around it: the masks
+// of the call, the monsters' attachment points and their traces, the effect
+// camera, the battle effect textures, the light slots and the main ordering
+// table. The effect runtime installs the game's table at its start; the effect
+// test bench installs a recording one. Main thread only.
+#include <cstdint>
+
+#include "platform/gx/gx.h"
+#include "game/sbl/desc.h"
+#include "port/core/src/game/state/battle_state.h"
+
+struct FxHost {
+    MonsterMask (*owner_mask)();
+    MonsterMask (*target_mask)();
+    // Non-zero when bound; 1 and the position, or 0 with out untouched.
+    int (*bind_point)(MonsterMask mask, int32_t point, int32_t joint);
+    int (*point_position)(MonsterMask mask, int32_t point, Vec* out);
+    void (*trace_point_bind)(int32_t point, int32_t joint, int bound);
+    void (*trace_point_miss)(int32_t point, int found);
+
+    void (*camera_view_mtx)(Mtx out);
+    int (*camera_rotation_mtx)(Mtx out);
+    int (*camera_eye)(Vec* out);
+
+    // The handle of battle effect texture `index` as the current skin shows it; 0 none.
+    uint32_t (*texture_take)(int32_t index);
+    // The texture of a handle, null for none.
+    const void* (*texture_from_handle)(uint32_t handle);
+
+    // Queues a prim or an EFB copy into the main ordering table.
+    void (*prim_add)(const void* prim, int32_t bucket);
+    void (*efb_copy)(int32_t target, int32_t bucket);
+
+    int (*light_set_point)(int32_t slot, uint16_t flags, const GXColor* colour, const SblVec* position,
+                           const SBL_LightPointDesc* point);
+    int (*light_use)(int32_t slot);
+    int (*light_unuse)(int32_t slot);
+    int (*light_slot_clear)(int32_t slot);
+
+    // The game's overlay level, which some effects raise while they run.
+    void (*set_overlay_level)(int32_t level);
+};
+
+// Installs the table (null: none); it must outlive every module call.
+void fx_host_install(const FxHost* host);
+// The installed table; a module is called only while one is installed.
+const FxHost& fx_host();

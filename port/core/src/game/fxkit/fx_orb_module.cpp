@@ -1,0 +1,55 @@
+#include "port/core/src/game/fxkit/fx_orb_module.h"
+
+#include <cstring>
+
+namespace {
+
+constexpr int32_t kMeanPoints = 3;
+constexpr int32_t kHitting = 5;
+constexpr FxEnding kEnding = {.cap = 300, .rule = FxCap::at_least, .hit_answer = kFxHit};
+
+int32_t start(FxOrbWork* w, const FxOrbModule& m) {
+    std::memset(&w->volley, 0, sizeof w->volley);
+    std::memset(&w->gather, 0, sizeof w->gather);
+    if (fx_orb_volley_setup(&w->volley, m.volley)) {
+        fx_gather_start(&w->gather, m.gather);
+    } else {
+        // Without the volley's textures the gathering sprites are not started: they stay hidden.
+        w->gather.phase = kEffectPhaseEnded;
+    }
+    fx_frame_start(&w->header);
+    fx_frame_bind(m.joints, m.joint_count);
+    return kFxGoOn;
+}
+
+// The mean of owner points 0 to 2; a point not found counts as point 0.
+void actor_mean(EffectWorkHeader* h) {
+    Vec p[kMeanPoints];
+    for (int32_t i = 0; i < kMeanPoints; ++i) {
+        p[i] = h->actor_point;
+        fx_frame_owner_point(i, &p[i]);
+    }
+    h->actor_point = {((p[0].x + p[1].x) + p[2].x) / 3.0f, ((p[0].y + p[1].y) + p[2].y) / 3.0f,
+                      ((p[0].z + p[1].z) + p[2].z) / 3.0f};
+}
+
+}  // namespace
+
+int32_t fx_orb_module_main(void* work, int32_t command, const FxOrbModule& m) {
+    auto* w = static_cast<FxOrbWork*>(work);
+    if (command >= 0) return start(w, m);
+    EffectWorkHeader* h = &w->header;
+    const int32_t f = h->frame;
+    fx_frame_tick_begin(h);
+    if (m.joint_count == kMeanPoints) actor_mean(h);
+    if (w->gather.phase <= kEffectPhaseFadeLast) fx_gather_tick(h, &w->gather);
+    if (f >= m.volley_from && w->volley.phase <= kEffectPhaseFadeLast) fx_orb_volley_update(h, &w->volley);
+    if (f >= m.gather_stop) {
+        fx_phase_floor(&w->gather.phase, kEffectPhaseFadeLast);
+        if (f >= m.impact_from) fx_phase_floor(&w->volley.phase, kHitting);
+        if (f >= m.no_restart_from) fx_phase_floor(&w->volley.phase, kEffectPhaseFadeMiddle);
+        if (f >= m.finish_from) fx_phase_floor(&w->volley.phase, kEffectPhaseFadeLast);
+    }
+    if (w->volley.phase == kEffectPhaseEnded) h->end_state = kEffectEndStateEnded;
+    return fx_frame_tick_end(h, kEnding);
+}

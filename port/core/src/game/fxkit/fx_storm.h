@@ -1,0 +1,106 @@
+#pragma once
+// The bolt storm part: a flare and a light at the actor, a starburst and a
+// shock ring around it, then sixteen glowing bolts shot one after another to
+// the targets' start position, each arrival spreading a disc and a spark
+// burst, until the module stops the storm and everything runs out and fades.
+// Main thread only.
+#include <cstdint>
+
+#include "port/core/src/game/fxkit/fx_family_kinds.h"
+#include "port/core/src/game/fxkit/fx_work_header.h"
+
+inline constexpr int32_t kFxBolts = 16;
+inline constexpr int32_t kFxBoltPoints = 17;
+inline constexpr int32_t kFxSparksPerBurst = 32;
+inline constexpr int32_t kFxStarRays = 64;
+
+enum FxBoltState : int32_t { kFxBoltFlying = 0, kFxBoltHeadArrived = 1, kFxBoltArrived = 2, kFxBoltFinished = 10 };
+enum FxBurstState : int32_t { kFxBurstIdle = 0, kFxBurstRunning = 1, kFxBurstFinished = 2 };
+
+struct FxStormPart {
+    uint32_t tex_a, tex_b, tex_c;
+    Vec pos;
+    int32_t count;
+    int32_t phase;
+    int32_t clock;  // >= 0: the module raises the phase; < 0: the part raises it by the frame
+    int32_t fade;
+    uint32_t bolt_shape;
+    int32_t bolt_state[kFxBolts];
+    int32_t bolt_progress[kFxBolts];
+    int32_t bolt_speed, bolt_spacing;
+    float bolt_width, bolt_glow, bolt_jitter, bolt_bulge;
+    FxRgba bolt_core_rgba, bolt_edge_rgba;
+    Vec bolt_head[kFxBolts];
+    float halo_inner[kFxBolts], halo_outer[kFxBolts];
+    float halo_inner_base, halo_outer_base, halo_inner_grow, halo_outer_grow;
+    FxRgba halo_core_rgba;
+    uint8_t halo_edge_rgb[3], halo_edge_alpha;
+    int32_t halo_spin;
+    float halo_pulse;
+    int32_t halo_ramp[kFxBolts];
+    int32_t halo_step;
+    float disc_inner_size, disc_band_size;
+    Vec disc_centre[kFxBolts];
+    int32_t disc_state[kFxBolts];
+    uint8_t disc_edge_r[kFxBolts], disc_edge_g[kFxBolts], disc_edge_b[kFxBolts];
+    uint8_t disc_inner_r[kFxBolts], disc_inner_g[kFxBolts], disc_inner_b[kFxBolts], disc_alpha[kFxBolts];
+    int32_t disc_spin;
+    int32_t disc_ramp[kFxBolts];
+    int32_t disc_step;
+    Vec spark_centre[kFxBolts];
+    int32_t spark_ramp[kFxBolts];
+    int32_t spark_step;
+    uint16_t spark_state[kFxBolts];
+    int32_t spark_spin;
+    float spark_radius[kFxBolts], spark_base_width[kFxBolts], spark_tip_width[kFxBolts];
+    uint8_t spark_core_r[kFxBolts], spark_core_g[kFxBolts], spark_core_b[kFxBolts];
+    uint8_t spark_tip_r[kFxBolts], spark_tip_g[kFxBolts], spark_tip_b[kFxBolts];
+    uint8_t spark_alpha;
+    uint8_t unused0[3];
+    Vec flare_centre;
+    float flare_inner, flare_outer, flare_inner_size, flare_outer_size;
+    FxRgba flare_core_rgba;
+    uint8_t flare_core_alpha_max;
+    uint8_t flare_edge_rgb[3], flare_edge_alpha, flare_edge_alpha_max;
+    uint8_t unused1[2];
+    int32_t flare_spin;
+    float flare_pulse;
+    int32_t flare_ramp, flare_step;
+    int32_t star_ramp, star_step, star_spin;
+    float star_base_max, star_tip_max, star_length;
+    float star_base_width, star_tip_width;
+    uint8_t star_core_rgb[3], star_tip_rgb[3];
+    uint8_t star_alpha, star_alpha_max;
+    FxShockRingPart ring;
+    int32_t light_level;
+    uint32_t light_slot, light_flags;
+    uint8_t light_rgb[4];
+    Vec light_pos;
+};
+
+// A module's constants for the storm; every other field starts at b018's value or 0.
+struct FxStormLook {
+    int32_t bolt_stagger;
+    float bolt_width;
+    FxRgba bolt_core_rgba, bolt_edge_rgba, halo_core_rgba;
+    uint8_t halo_edge_rgb[3], halo_edge_alpha;
+    float halo_pulse;
+    int32_t halo_step;
+    float disc_inner_size;
+    uint8_t disc_edge_rgb[3], disc_inner_rgb[3];
+    int32_t disc_step, spark_step;
+    float spark_base_width[2], spark_tip_width[2];  // burst 0, the others
+    uint8_t spark_core_rgb[3], spark_tip_rgb[3];
+    uint8_t spark_alpha;
+    FxRgba flare_core_rgba;
+    uint8_t flare_edge_rgb[3];
+    float star_base_max, star_tip_max, star_length;
+    uint8_t star_core_rgb[3], star_tip_rgb[3];
+    uint8_t star_alpha;
+    uint8_t ring_outer_rgb[3], ring_inner_rgb[3];
+    uint8_t light_rgb[3];
+};
+
+// 1 when every texture was had.
+int fx_storm_init(EffectWorkHeader* h, FxStormPart* part, const FxStormLook& look);
+void fx_storm_update(EffectWorkHeader* h, FxStormPart* part);

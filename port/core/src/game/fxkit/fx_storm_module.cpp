@@ -1,0 +1,54 @@
+#include "port/core/src/game/fxkit/fx_storm_module.h"
+
+#include <cstring>
+
+namespace {
+
+constexpr int32_t kFadeFast = 0x600, kFadeSlow = 0x300, kFadeHalf = 0x4000, kFadeEnd = 0x8000;
+
+int32_t start(FxStormWork* w, const FxStormModule& m) {
+    std::memset(&w->storm, 0, sizeof w->storm);
+    std::memset(&w->converge, 0, sizeof w->converge);
+    fx_frame_start(&w->header);
+    // A missing texture leaves its prims out; the effect runs on.
+    fx_storm_init(&w->header, &w->storm, m.storm);
+    fx_converge_init(&w->converge, m.converge);
+    fx_frame_bind(m.joints, m.joint_count);
+    return kFxGoOn;
+}
+
+void place_actor_midpoint(EffectWorkHeader* h, const FxStormModule& m) {
+    Vec p0 = h->actor_point, p1 = h->actor_point;
+    const int found0 = fx_frame_owner_point(0, &p0);
+    const int found1 = fx_frame_owner_point(1, &p1);
+    // A point not found keeps the actor where it was.
+    if (h->frame < m.actor_until && found0 && found1)
+        h->actor_point = {(p0.x + p1.x) * 0.5f, (p0.y + p1.y) * 0.5f, (p0.z + p1.z) * 0.5f};
+}
+
+}  // namespace
+
+int32_t fx_storm_module_main(void* work, int32_t command, const FxStormModule& m) {
+    auto* w = static_cast<FxStormWork*>(work);
+    if (command >= 0) return start(w, m);
+    EffectWorkHeader* h = &w->header;
+    const int32_t f = h->frame;
+    fx_frame_tick_camera(h);
+    if (m.actor_midpoint) place_actor_midpoint(h, m);
+    fx_frame_target_point(h);
+    fx_frame_aim(h);
+    if (!m.actor_midpoint && f <= m.actor_until) fx_frame_owner_point(0, &h->actor_point);
+    if (f >= m.converge_from && w->converge.phase <= kEffectPhaseFadeLast) fx_converge_update(h, &w->converge);
+    if (f >= m.storm_from && w->storm.phase <= kEffectPhaseFadeLast) fx_storm_update(h, &w->storm);
+    if (f >= m.converge_stop) fx_phase_floor(&w->converge.phase, kEffectPhaseFadeLast);
+    for (int32_t i = 0; i < m.stage_count; ++i)
+        if (f >= m.stages[i].frame) fx_phase_floor(&w->storm.phase, m.stages[i].phase);
+    int32_t& fade = w->storm.fade;
+    if (w->storm.phase == kEffectPhaseEnded) {
+        h->end_state = kEffectEndStateEnded;
+    } else if (w->storm.phase == kEffectPhaseFadeLast) {
+        fade += fade < kFadeHalf ? kFadeFast : kFadeSlow;
+        if (fade > kFadeEnd) fade = kFadeEnd;
+    }
+    return fx_frame_tick_end(h, m.ending);
+}

@@ -1,0 +1,21 @@
+#pragma once
+// A base's status panel as the base window and the status window show it: the
+// owner mark, size marks, heal rule, garrison and facility row. Elements appear
+// only once the window's height has passed their threshold. Main thread only.
+#include <cstdint>
+
+struct MapBase;
+
+struct BasePanelPlace {
+    int32_t x, y, h;
+    uint8_t alpha;
+    bool dim_sorties;  // garrison pictures of units about to sortie in grey 64
+};
+
+void map_base_panel_draw(const MapBase& b, const BasePanelPlace& at);
+void map_base_facility_row(const MapBase& b, const BasePanelPlace& at);
+// A divider line 260 pixels long from x + 10, drawn only above screen y 340.
+void map_panel_rule(int32_t x, int32_t y, const uint8_t* colour);
+// A scrolling rectangle outline; corners relative to the screen centre.
+void map_outline_draw(float x0, float x1, float y0, float y1, const uint8_t* colour);
+void map_hud_reload_gauge(int32_t x, int32_t dx, int32_t y, uint16_t reload, uint8_t alpha);

@@ -1,0 +1,219 @@
+#include "port/src/menu/menu_developer.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+
+#include "imgui.h"
+#include "platform/core/env_switches.h"
+#include "platform/core/trace_channels.h"
+#include "platform/gfx/renderer.h"
+#include "port/core/src/gamedata/dol_tables.h"
+#include "port/core/src/gamedata/events.h"
+#include "port/src/menu/debug_menu_boot.h"
+#include "port/src/menu/menu_kit.h"
+#include "port/src/menu/menu_look.h"
+#include "port/src/menu/menu_notice.h"
+#include "port/src/menu/menu_pages.h"
+#include "port/src/menu/menu_rows.h"
+#include "port/src/menu/menu_state.h"
+#include "port/src/settings/settings.h"
+
+namespace menu {
+namespace {
+
+constexpr float kOverlayAlpha = 0.62f;
+constexpr float kGraphMaxMs = 33.3f;
+
+void frame_rate_section() {
+    menu_section_heading("Frame rate");
+    menu_setting_toggle("dev.overlay");
+    MenuFrameStats st{};
+    menu_frame_stats(&st);
+    menu_text_plain("%.1f fps   frame %.1f ms   work %.1f ms   worst of the last 120: %.1f ms", st.fps,
+                    st.last_interval_ms, st.last_work_ms, st.worst_work_ms);
+    menu_text_muted("%s", "The game logic runs at 30 Hz and the loop is paced to it; with a higher frame rate "
+                          "(Enhancements) the frames in between are presented while the game waits. \"work\" is the "
+                          "time one presented frame itself took.");
+    platform::gfx::FrameStats gfx = platform::gfx::frame_stats();
+    menu_text_muted("Platform: %u draw calls (%u merged), %u pipelines created, %u queued; %u draws skipped since start",
+                    gfx.draw_calls, gfx.merged_draws, gfx.pipelines_created, gfx.pipelines_queued,
+                    gfx.skipped_draws_since_start);
+}
+
+void tools_section() {
+    menu_section_heading("Tools");
+    if (menu_button("Take screenshot")) menu_request_screenshot();
+    menu_same_line_if_fits("Save settings now");
+    if (menu_button("Save settings now") && settings_save())
+        menu_toast("Settings saved to %s", settings_file_path());
+    menu_text_muted("%s", "The menu steps aside for a moment, so the picture is the game alone.");
+    menu_text_muted("Settings file: %s", settings_file_path());
+    const char* dir = settings_get_string("dev.screenshot_dir");
+    menu_text_muted("Screenshots: %s", dir && *dir ? dir : "the screenshots folder in the game's folder");
+}
+
+void debug_menu_section() {
+    menu_section_heading("The original debug menu (scene -1)");
+    int32_t pending = debug_menu_pending_request();
+    ImGui::BeginDisabled(pending != kDebugMenuNone || !debug_menu_can_open());
+    if (menu_button("Open the debug menu")) {
+        debug_menu_request(kDebugMenuOpen);
+        menu_set_open(false);
+    }
+    ImGui::EndDisabled();
+    menu_item_help("Starts the developers' menu left in the game, on top of the scene you are in (title, hub, map, "
+                   "card menus, movie). Up/Down choose a row, Left/Right a digit, C-stick up/down change the digit, "
+                   "C-stick left/right the value, A runs the row. Not from a battle: the battle would start again "
+                   "from the debug values when you come back.");
+    int32_t shown = debug_menu_top_scene();
+    menu_same_line_if_fits("Leave it");
+    ImGui::BeginDisabled(pending != kDebugMenuNone || (shown != -1 && shown != 0));
+    if (menu_button("Leave it")) {
+        debug_menu_request(kDebugMenuLeave);
+        menu_set_open(false);
+    }
+    ImGui::EndDisabled();
+    menu_item_help("Back to the scene underneath (START does the same in the menu and in its PREVIEW scene). At the "
+                   "bottom of the scene stack (started in the menu) it goes to the title.");
+    if (pending != kDebugMenuNone) {
+        menu_same_line_if_fits("Cancel the request");
+        if (menu_button("Cancel the request")) debug_menu_request(kDebugMenuNone);
+        menu_item_help("The request waits until no scene change, fade, cut-scene, memory card screen or pause is in "
+                       "progress.");
+    }
+    menu_text_muted("Shown scene: %d%s%s", shown, shown == -1 ? " (debug menu)" : shown == 0 ? " (PREVIEW, scene 0)" : "",
+                    pending != kDebugMenuNone ? "   (request waiting for a quiet moment)" : "");
+    menu_setting_toggle("dev.debug_menu_boot");
+    menu_text_muted("%s", "The scene underneath is entered again when you leave: that is how the game's own scene "
+                          "stack works. START leaves the menu and its PREVIEW scene.");
+}
+
+void game_data_section() {
+    menu_section_heading("Game data (the disc's main.dol)");
+    int32_t state = doldata_dol_state();
+    menu_text_plain("%s", state == 1   ? "the retail main.dol: its tables and text (the program has none of its own)"
+                          : state == 2 ? "an edited main.dol: its tables and text, each one checked"
+                                       : "no disc image open: no game data");
+    const char* sha1 = doldata_dol_sha1();
+    if (sha1 && *sha1) menu_text_muted("SHA-1 %s", sha1);
+    int32_t events = events_state();
+    menu_text_muted("Cut-scenes: %s", events == 1   ? "the disc's main.dol"
+                                      : events == 2 ? "the disc's main.dol (code patch \"More cut-scene numbers\")"
+                                                    : "not read");
+    if (state == 2) {
+        int32_t changed = 0;
+        int32_t read = doldata_summary(&changed);
+        menu_text_muted("%d of %d tables from the disc, %d of them changed from the retail game", read, kDolTableCount,
+                        changed);
+        if (ImGui::BeginTable("##doldata", 3, ImGuiTableFlags_SizingStretchProp)) {
+            for (int32_t i = 0; i < kDolTableCount; ++i) {
+                const DolTableStatus* t = doldata_table_status(i);
+                if (!t) continue;
+                ImGui::TableNextRow();
+                ImGui::TableNextColumn();
+                ImGui::TextUnformatted(t->name);
+                ImGui::TableNextColumn();
+                if (!t->read) menu_text_warning("%s", "not read");
+                else ImGui::TextUnformatted(t->changed ? "changed" : "as in the retail game");
+                ImGui::TableNextColumn();
+                if (t->read) menu_text_muted("0x%08X, %u bytes", t->address, t->size);
+                else menu_text_muted("%s", t->message);
+            }
+            ImGui::EndTable();
+        }
+    }
+    menu_text_muted("%s", "Data mods apply on top of these tables, cheats on top of the mods. Read once at start.");
+}
+
+void trace_section() {
+    menu_section_heading("Trace switches (this session only, never saved)");
+    menu_text_muted("%s", "Each switch is the PORT_* environment variable of the same name; a value set here lasts "
+                          "until the game exits.");
+    for (int32_t channel = 0; channel < kTraceChannels; ++channel) {
+        const TraceChannelInfo* info = trace_channel_info(channel);
+        if (!info) continue;
+        char label[160];
+        std::snprintf(label, sizeof label, "%s##dbg%d", info->label, channel);
+        int32_t level = trace_level(channel);
+        if (info->is_number) {
+            menu_label_set_widths(7 * ImGui::GetFontSize(), 7 * ImGui::GetFontSize());
+            bool hovered = menu_label(label, info->variable, menu_palette().muted_text);
+            if (menu_slider_int(label + std::string(label).find("##"), &level, 0, info->max, "%d", 1))
+                trace_set_level(channel, level);
+            menu_item_help_row(info->help, hovered);
+        } else {
+            menu_label_set_widths(42 * menu_scale(), 42 * menu_scale());
+            bool hovered = menu_label(label, info->variable, menu_palette().muted_text);
+            bool on = level != 0;
+            if (menu_toggle(label + std::string(label).find("##"), &on)) trace_set_level(channel, on ? 1 : 0);
+            menu_item_help_row(info->help, hovered);
+        }
+        menu_row_highlight();
+    }
+}
+
+void restart_section() {
+    menu_section_heading("Needs a restart");
+    menu_text_muted("%s", "Read once when the game starts; set them in the environment or on the command line.");
+    for (const platform::EnvSwitchInfo& row : platform::env_switch_table()) {
+        ImGui::Bullet();
+        ImGui::TextUnformatted(row.name);
+        menu_item_help(row.help);
+        const char* value = platform::env_switch(row.id);
+        std::string state = value ? std::string("(set: ") + value + ")" : std::string("(not set)");
+        menu_same_line_if_fits(state.c_str());
+        menu_text_muted("%s", state.c_str());
+    }
+}
+
+}  // namespace
+
+int32_t menu_frame_stats(MenuFrameStats* out) {
+    const MenuFrameHistory& h = menu_frame_history();
+    int32_t m = std::min(h.count, kFpsAveragedFrames);
+    double sum = 0, worst = 0;
+    for (int32_t i = 1; i <= h.count; ++i) {
+        int32_t at = (h.next - i + kFrameHistory) % kFrameHistory;
+        if (i <= m) sum += h.interval_ms[at];
+        worst = std::max(worst, static_cast<double>(h.work_ms[at]));
+    }
+    out->fps = sum > 0 && h.count > 0 ? m * 1000.0 / sum : 0.0;
+    out->last_interval_ms = h.last_interval_ms;
+    out->last_work_ms = h.last_work_ms;
+    out->worst_work_ms = worst;
+    return m;
+}
+
+void menu_draw_fps_overlay() {
+    if (!settings_get_int("dev.overlay") || menu_ui_hidden()) return;
+    float s = menu_scale();
+    ImVec2 display = ImGui::GetIO().DisplaySize;
+    float y = 8 * s + (menu_is_open() ? ImGui::GetFrameHeight() : 0.0f);
+    ImGui::SetNextWindowPos(ImVec2(display.x - 8 * s, y), ImGuiCond_Always, ImVec2(1, 0));
+    ImGui::SetNextWindowBgAlpha(kOverlayAlpha);
+    ImGui::Begin("##overlay", nullptr,
+                 ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoSavedSettings |
+                     ImGuiWindowFlags_NoInputs | ImGuiWindowFlags_NoFocusOnAppearing | ImGuiWindowFlags_NoNav |
+                     ImGuiWindowFlags_NoMove);
+    MenuFrameStats st{};
+    menu_frame_stats(&st);
+    ImGui::Text("%.1f fps", st.fps);
+    ImGui::Text("frame %.1f ms   work %.1f ms   worst %.1f ms", st.last_interval_ms, st.last_work_ms, st.worst_work_ms);
+    const MenuFrameHistory& h = menu_frame_history();
+    float oldest_first[kFrameHistory];
+    for (int32_t i = 0; i < h.count; ++i) oldest_first[i] = h.work_ms[(h.next - h.count + i + kFrameHistory) % kFrameHistory];
+    ImGui::PlotLines("##busy", oldest_first, h.count, 0, nullptr, 0.0f, kGraphMaxMs, ImVec2(220 * s, 38 * s));
+    ImGui::End();
+}
+
+void menu_developer_page() {
+    frame_rate_section();
+    tools_section();
+    debug_menu_section();
+    game_data_section();
+    trace_section();
+    restart_section();
+}
+
+}  // namespace menu

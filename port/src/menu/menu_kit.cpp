@@ -1,0 +1,491 @@
+#include "port/src/menu/menu_kit.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "imgui_internal.h"
+#include "port/src/menu/menu_look.h"
+#include "port/src/menu/menu_search.h"
+#include "port/src/menu/menu_window.h"
+
+namespace menu {
+namespace {
+
+constexpr size_t kTextLineBytes = 2048;
+constexpr int32_t kMarkerNone = -1;
+
+struct Row {
+    bool open = false;
+    ImGuiWindow* window = nullptr;
+    float left = 0, right = 0, top = 0, bottom = 0, control_y = 0;
+    float marker_x = 0, marker_y = 0;
+    bool marker = false;
+};
+
+struct Kit {
+    bool in_page = false;
+    float card_width = 0;
+    std::vector<std::string> headings;
+    bool card_open = false;
+    float last_row_bottom = -1;
+    float preferred = -1, minimum = -1;
+    int32_t marker_kind = kMarkerNone;
+    Row row;
+    int32_t step = 0;
+    MenuFrameFlags flags{};
+    std::string hovered_help, focused_help, help_line;
+    bool collecting = false;
+    std::vector<std::string> collected;
+};
+
+Kit g_kit;
+
+float s() { return menu_scale(); }
+
+// The label's shown part: the text before "##".
+std::string shown(const char* label) {
+    const char* end = std::strstr(label, "##");
+    return end ? std::string(label, end) : std::string(label);
+}
+
+void close_card() {
+    if (!g_kit.card_open) return;
+    menu_check_overflow(g_kit.headings.empty() ? "" : g_kit.headings.back().c_str());
+    ImGui::PopTextWrapPos();
+    ImGui::EndChild();
+    g_kit.card_open = false;
+    g_kit.row.open = false;
+}
+
+// Left and right presses this frame on keys, the d-pad and the left stick, with repeat.
+int32_t left_right_presses() {
+    int32_t sum = 0;
+    for (ImGuiKey k : {ImGuiKey_RightArrow, ImGuiKey_GamepadDpadRight, ImGuiKey_GamepadLStickRight})
+        sum += ImGui::IsKeyPressed(k, true) ? 1 : 0;
+    for (ImGuiKey k : {ImGuiKey_LeftArrow, ImGuiKey_GamepadDpadLeft, ImGuiKey_GamepadLStickLeft})
+        sum -= ImGui::IsKeyPressed(k, true) ? 1 : 0;
+    return sum;
+}
+
+bool focused_by_navigation(ImGuiID id) {
+    ImGuiContext& g = *GImGui;
+    return g.NavId == id && !g.NavDisableHighlight && g.ActiveId != id;
+}
+
+void text_line(const ImVec4& colour, const char* format, va_list args) {
+    char text[kTextLineBytes];
+    std::vsnprintf(text, sizeof text, format, args);
+    ImGui::PushStyleColor(ImGuiCol_Text, colour);
+    ImGui::TextWrapped("%s", text);
+    ImGui::PopStyleColor();
+}
+
+}  // namespace
+
+MenuFrameFlags& menu_frame_flags() { return g_kit.flags; }
+
+bool menu_check_overflow(const char* where) {
+    // Items that end on the edge itself round to a pixel past it.
+    constexpr float kSlackPx = 1.5f;
+    ImGuiWindow* window = ImGui::GetCurrentWindow();
+    float edge = window->WorkRect.Max.x;
+    float reach = window->DC.CursorMaxPos.x;
+    if (reach <= edge + kSlackPx || menu_indexing()) return false;
+    static std::vector<std::string> reported;
+    std::string key = std::string(window->Name) + "|" + (where ? where : "");
+    if (std::find(reported.begin(), reported.end(), key) != reported.end()) return true;
+    reported.push_back(key);
+    std::printf("[menu] clipped: %s extends %.0f px past the right edge at scale %.2f\n",
+                where && *where ? where : window->Name, reach - edge, menu_scale());
+    return true;
+}
+
+void menu_page_begin(int32_t tab, float card_width) {
+    g_kit.in_page = true;
+    g_kit.card_width = card_width;
+    g_kit.headings.clear();
+    g_kit.row.open = false;
+    menu_index_begin_tab(tab);
+}
+
+void menu_page_end() {
+    close_card();
+    g_kit.in_page = false;
+    g_kit.row = Row{};
+    menu_index_end_tab();
+}
+
+void menu_section_heading(const char* text) {
+    if (!g_kit.in_page) {
+        ImGui::Spacing();
+        ImGui::SeparatorText(text);
+        return;
+    }
+    if (g_kit.card_open) {
+        close_card();
+        ImGui::Dummy(ImVec2(0, std::max(14 * s() - 2 * ImGui::GetStyle().ItemSpacing.y, 0.0f)));
+    }
+    int32_t count = static_cast<int32_t>(std::count(g_kit.headings.begin(), g_kit.headings.end(), text));
+    g_kit.headings.emplace_back(text);
+    ImGuiID id = ImHashData(&count, sizeof count, ImGui::GetID(text));
+    float width = g_kit.card_width > 0 ? g_kit.card_width : ImGui::GetContentRegionAvail().x;
+    ImGui::PushStyleColor(ImGuiCol_ChildBg, menu_palette().panel);
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(14 * s(), 10 * s()));
+    ImGui::BeginChild(id, ImVec2(width, 0),
+                      ImGuiChildFlags_AlwaysUseWindowPadding | ImGuiChildFlags_AutoResizeY,
+                      ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse |
+                          ImGuiWindowFlags_NavFlattened);
+    ImGui::PopStyleVar();
+    ImGui::PopStyleColor();
+    g_kit.card_open = true;
+    g_kit.last_row_bottom = -1;
+    ImGui::PushTextWrapPos(0.0f);
+    std::string heading = shown(text);
+    if (!heading.empty()) {
+        ImGui::PushFont(menu_font(kFontSmallStrong));
+        ImGui::PushStyleColor(ImGuiCol_Text, menu_palette().muted_text);
+        ImGui::TextUnformatted(heading.c_str());
+        ImGui::PopStyleColor();
+        ImGui::PopFont();
+    }
+    menu_index_set_group(text);
+}
+
+void menu_label_set_widths(float preferred, float minimum) {
+    g_kit.preferred = preferred;
+    g_kit.minimum = minimum;
+}
+
+void menu_label_set_marker(int32_t kind) { g_kit.marker_kind = kind; }
+
+bool menu_label(const char* label, const char* hint, const ImVec4& hint_colour) {
+    std::string text = shown(label);
+    menu_search_index_add(text.c_str());
+    ImGuiWindow* window = ImGui::GetCurrentWindow();
+    const ImGuiStyle& style = ImGui::GetStyle();
+    ImVec2 cursor = ImGui::GetCursorScreenPos();
+    float a = ImGui::GetContentRegionAvail().x;
+    float x = cursor.x, y = cursor.y, r = x + a;
+    bool joined = g_kit.card_open && g_kit.last_row_bottom >= 0 && y <= g_kit.last_row_bottom + style.ItemSpacing.y + 1;
+    if (joined) y = g_kit.last_row_bottom;
+    float o = g_kit.preferred > 0 ? g_kit.preferred : std::min(0.5f * a, 9.5f * ImGui::GetFontSize());
+    float u = g_kit.minimum > 0 && g_kit.minimum <= o ? g_kit.minimum : o;
+    int32_t marker_kind = g_kit.marker_kind;
+    g_kit.preferred = g_kit.minimum = -1;
+    g_kit.marker_kind = kMarkerNone;
+
+    float label_width = ImGui::CalcTextSize(text.c_str()).x, longest_word = 0;
+    for (size_t start = 0; start < text.size();) {
+        size_t end = text.find(' ', start);
+        if (end == std::string::npos) end = text.size();
+        longest_word = std::max(longest_word, ImGui::CalcTextSize(text.c_str() + start, text.c_str() + end).x);
+        start = end + 1;
+    }
+    float m = marker_kind >= 0 ? 22 * s() : 0, g = 12 * s(), d = std::min(0.55f * a, o);
+    if (label_width + m + g + d > a && u + label_width + m + g <= a) d = a - g - label_width - m;
+    bool stacked = u > d + 0.5f || a < longest_word + g + d;
+    float w;
+    if (stacked) {
+        d = std::min(std::max(0.6f * a, o), a);
+        w = a;
+    } else {
+        w = std::max(a - d - g, 1.0f);
+    }
+    float wrap = std::max(w - m, 1.0f);
+    ImVec2 label_size = ImGui::CalcTextSize(text.c_str(), nullptr, false, wrap);
+    float hint_height = 0;
+    ImFont* small = menu_font(kFontSmall);
+    if (hint && *hint) hint_height = small->CalcTextSizeA(menu_font_size(kFontSmall), FLT_MAX, w, hint).y;
+    float block = label_size.y + (hint_height > 0 ? 2 * s() + hint_height : 0);
+    float frame = ImGui::GetFrameHeight();
+    float height = stacked ? 26 * s() + frame + block : std::max(20 * s() + block, 44 * s());
+    float label_top = stacked ? y + 10 * s() : y + (height - block) / 2;
+    if (joined)
+        window->DrawList->AddLine(ImVec2(x, y), ImVec2(r, y), menu_colour_u32(menu_palette().separator),
+                                  std::max(std::round(s()), 1.0f));
+    ImGui::SetCursorScreenPos(ImVec2(x, label_top));
+    ImGui::PushTextWrapPos(x + wrap - window->Pos.x + window->Scroll.x);
+    ImGui::TextUnformatted(text.c_str());
+    ImGui::PopTextWrapPos();
+    bool hovered = ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled);
+    g_kit.row.marker = marker_kind == 1;
+    g_kit.row.marker_x = x + std::min(label_width, wrap);
+    g_kit.row.marker_y = label_top + ImGui::GetTextLineHeight() / 2;
+    if (hint_height > 0) {
+        ImGui::SetCursorScreenPos(ImVec2(x, label_top + label_size.y + 2 * s()));
+        ImGui::PushFont(small);
+        ImGui::PushStyleColor(ImGuiCol_Text, hint_colour);
+        ImGui::PushTextWrapPos(x + w - window->Pos.x + window->Scroll.x);
+        ImGui::TextUnformatted(hint);
+        ImGui::PopTextWrapPos();
+        ImGui::PopStyleColor();
+        ImGui::PopFont();
+        hovered = hovered || ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled);
+    }
+    g_kit.row = Row{true, window, x, r, y, y + height,
+                    stacked ? label_top + block + 6 * s() : y + (height - frame) / 2, g_kit.row.marker_x,
+                    g_kit.row.marker_y, marker_kind == 1};
+    g_kit.last_row_bottom = y + height;
+    ImGui::SetCursorScreenPos(ImVec2(r - d, g_kit.row.control_y));
+    ImGui::SetNextItemWidth(d);
+    return hovered;
+}
+
+void menu_row_highlight() {
+    const Row& row = g_kit.row;
+    if (!row.open) return;
+    ImGuiContext& g = *GImGui;
+    ImVec2 a(row.left - 8 * s(), row.top + 2 * s()), b(row.right + 8 * s(), row.bottom - 2 * s());
+    ImDrawList* list = ImGui::GetWindowDrawList();
+    if (g.NavDisableHighlight && ImGui::IsWindowHovered(ImGuiHoveredFlags_AllowWhenBlockedByActiveItem) &&
+        ImGui::IsMouseHoveringRect(a, b, false))
+        list->AddRectFilled(a, b, IM_COL32(255, 255, 255, 9), 8 * s());
+    if (ImGui::IsItemFocused() && !g.NavDisableHighlight)
+        list->AddRect(a, b, menu_colour_u32(menu_palette().accent), 8 * s(), 0, std::max(2 * s(), 2.0f));
+    // The card grows to hold the row, also when the control ended above its bottom.
+    ImVec2 after = ImGui::GetCursorScreenPos();
+    if (after.y < row.bottom) {
+        ImGui::SetCursorScreenPos(ImVec2(row.left, row.bottom));
+        ImGui::Dummy(ImVec2(0, 0));
+    }
+}
+
+bool menu_row_marker(const char* id, bool focused) {
+    const Row& row = g_kit.row;
+    if (!row.open || !row.marker) return false;
+    ImGuiContext& g = *GImGui;
+    ImVec2 back = ImGui::GetCursorScreenPos();
+    float size = 22 * s();
+    ImVec2 pos(row.marker_x + 3 * s(), row.marker_y - size / 2);
+    bool in_row = ImGui::IsWindowHovered() && ImGui::IsMouseHoveringRect(ImVec2(row.left, row.top),
+                                                                         ImVec2(row.right, row.bottom), false);
+    bool pressed = false;
+    if (in_row || (focused && g.NavDisableHighlight)) {
+        ImGui::SetCursorScreenPos(pos);
+        ImGui::PushItemFlag(ImGuiItemFlags_NoNav, true);
+        pressed = ImGui::InvisibleButton(id, ImVec2(size, size));
+        ImGui::PopItemFlag();
+        bool hovered = ImGui::IsItemHovered();
+        ImDrawList* list = ImGui::GetWindowDrawList();
+        if (hovered)
+            list->AddRectFilled(pos, ImVec2(pos.x + size, pos.y + size),
+                                menu_colour_u32(ImGui::IsItemActive() ? menu_palette().frame_active
+                                                                     : menu_palette().frame_hovered),
+                                6 * s());
+        ImGui::PushFont(menu_font(kFontSmallIcons));
+        const char* icon = menu_icon_text(15);
+        ImVec2 glyph = ImGui::CalcTextSize(icon);
+        list->AddText(ImVec2(std::round(pos.x + (size - glyph.x) / 2), std::round(pos.y + (size - glyph.y) / 2)),
+                      menu_colour_u32(hovered ? menu_palette().text : menu_palette().muted_text), icon);
+        ImGui::PopFont();
+    } else {
+        ImGui::GetWindowDrawList()->AddCircleFilled(ImVec2(row.marker_x + 11 * s(), row.marker_y), 3 * s(),
+                                                    menu_colour_u32(menu_palette().muted_text));
+    }
+    ImGui::SetCursorScreenPos(back);
+    return pressed;
+}
+
+bool menu_toggle(const char* id, bool* value) {
+    const MenuPalette& p = menu_palette();
+    float width = 42 * s(), height = ImGui::GetFrameHeight();
+    if (g_kit.row.open) {
+        ImVec2 c = ImGui::GetCursorScreenPos();
+        ImGui::SetCursorScreenPos(ImVec2(g_kit.row.right - width, c.y));
+    }
+    ImVec2 pos = ImGui::GetCursorScreenPos();
+    bool pressed = ImGui::InvisibleButton(id, ImVec2(width, height));
+    if (pressed) {
+        *value = !*value;
+        ImGui::MarkItemEdited(ImGui::GetItemID());
+        menu_widget_sound(kMenuSoundToggle);
+    }
+    bool hovered = ImGui::IsItemHovered(), held = ImGui::IsItemActive();
+    ImDrawList* list = ImGui::GetWindowDrawList();
+    float track_h = 24 * s(), top = pos.y + (height - track_h) / 2;
+    ImVec4 track = *value ? (hovered ? p.accent_hovered : p.accent) : (hovered || held ? p.frame_active : p.frame_hovered);
+    list->AddRectFilled(ImVec2(pos.x, top), ImVec2(pos.x + width, top + track_h), menu_colour_u32(track),
+                        track_h / 2);
+    float knob_x = *value ? pos.x + width - 12 * s() : pos.x + 12 * s();
+    list->AddCircleFilled(ImVec2(knob_x, top + track_h / 2), (held ? 9.5f : 9.0f) * s(),
+                          *value ? IM_COL32_WHITE : menu_colour_u32(p.text));
+    return pressed;
+}
+
+namespace {
+
+template <typename T>
+bool slider(const char* id, ImGuiDataType type, T* value, T min, T max, const char* format, T step) {
+    bool changed = ImGui::SliderScalar(id, type, value, &min, &max, format, ImGuiSliderFlags_AlwaysClamp);
+    ImGuiID item = ImGui::GetItemID();
+    if (focused_by_navigation(item)) {
+        g_kit.flags.widget_owns_left_right = true;
+        g_kit.flags.item_can_change = true;
+        if (int32_t presses = left_right_presses()) {
+            T next = std::clamp(static_cast<T>(*value + presses * step), min, max);
+            if (next != *value) {
+                *value = next;
+                changed = true;
+                ImGui::MarkItemEdited(item);
+                menu_widget_sound(kMenuSoundChange);
+            } else {
+                menu_widget_handled();
+            }
+        }
+    }
+    return changed;
+}
+
+}  // namespace
+
+bool menu_slider_int(const char* id, int32_t* value, int32_t min, int32_t max, const char* format, int32_t step) {
+    if (step <= 0) step = max - min <= 200 ? 1 : (max - min) / 100;
+    return slider<int32_t>(id, ImGuiDataType_S32, value, min, max, format ? format : "%d", step);
+}
+
+bool menu_slider_float(const char* id, float* value, float min, float max, const char* format, float step) {
+    if (step <= 0) step = (max - min) / 50;
+    return slider<float>(id, ImGuiDataType_Float, value, min, max, format ? format : "%.2f", step);
+}
+
+bool menu_combo_begin(const char* id, const char* preview) {
+    bool open = ImGui::BeginCombo(id, preview, ImGuiComboFlags_HeightLarge);
+    if (!open && focused_by_navigation(ImGui::GetItemID())) {
+        g_kit.flags.widget_owns_left_right = true;
+        g_kit.flags.item_can_change = true;
+        int32_t presses = left_right_presses();
+        g_kit.step = presses > 0 ? 1 : presses < 0 ? -1 : 0;
+    }
+    return open;
+}
+
+bool menu_combo_item(const char* text, bool selected) {
+    if (selected) ImGui::PushStyleColor(ImGuiCol_Text, menu_palette().accent_hovered);
+    bool chosen = ImGui::Selectable(text, selected, 0, ImVec2(0, ImGui::GetFrameHeight()));
+    if (selected) {
+        ImGui::PopStyleColor();
+        ImGui::SetItemDefaultFocus();
+    }
+    return chosen;
+}
+
+void menu_combo_end() { ImGui::EndCombo(); }
+
+int32_t menu_combo_step(int32_t index, int32_t count) {
+    int32_t step = g_kit.step;
+    g_kit.step = 0;
+    if (step == 0 || count <= 0) return index;
+    int32_t next = std::clamp(index + step, 0, count - 1);
+    if (next != index) menu_widget_sound(kMenuSoundChange);
+    else menu_widget_handled();
+    return next;
+}
+
+bool menu_button(const char* text) {
+    const ImGuiStyle& style = ImGui::GetStyle();
+    float avail = ImGui::GetContentRegionAvail().x;
+    if (ImGui::CalcTextSize(text, nullptr, true).x + 2 * style.FramePadding.x <= avail) return ImGui::Button(text);
+    const char* end = ImGui::FindRenderedTextEnd(text);
+    float wrap = std::max(avail - 2 * style.FramePadding.x, 1.0f);
+    ImVec2 size = ImGui::CalcTextSize(text, end, false, wrap);
+    ImVec2 pos = ImGui::GetCursorScreenPos();
+    ImVec2 box(avail, size.y + 2 * style.FramePadding.y);
+    bool pressed = ImGui::InvisibleButton(text, box);
+    ImGuiCol colour = ImGui::IsItemActive() ? ImGuiCol_ButtonActive
+                      : ImGui::IsItemHovered() ? ImGuiCol_ButtonHovered
+                                               : ImGuiCol_Button;
+    ImDrawList* list = ImGui::GetWindowDrawList();
+    list->AddRectFilled(pos, ImVec2(pos.x + box.x, pos.y + box.y), ImGui::GetColorU32(colour), style.FrameRounding);
+    list->AddText(ImGui::GetFont(), ImGui::GetFontSize(),
+                  ImVec2(pos.x + style.FramePadding.x, pos.y + style.FramePadding.y), ImGui::GetColorU32(ImGuiCol_Text),
+                  text, end, wrap);
+    return pressed;
+}
+
+void menu_same_line_if_fits(const char* text) {
+    const ImGuiStyle& style = ImGui::GetStyle();
+    float right = ImGui::GetItemRectMax().x + style.ItemSpacing.x + ImGui::CalcTextSize(text, nullptr, true).x +
+                  2 * style.FramePadding.x;
+    float edge = ImGui::GetWindowPos().x + ImGui::GetWindowContentRegionMax().x;
+    if (right <= edge + 0.5f) ImGui::SameLine();
+}
+
+void menu_text_muted(const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    text_line(menu_palette().muted_text, format, args);
+    va_end(args);
+}
+
+void menu_text_warning(const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    text_line(menu_palette().warning, format, args);
+    va_end(args);
+}
+
+void menu_text_plain(const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    text_line(menu_palette().text, format, args);
+    va_end(args);
+}
+
+void menu_key_display_name(const char* key, char* out, size_t size) {
+    static const char* const kNames[][2] = {
+        {"`", "Backquote"}, {"-", "Minus"},      {"=", "Equals"},  {"[", "Left bracket"}, {"]", "Right bracket"},
+        {"\\", "Backslash"}, {";", "Semicolon"}, {"'", "Apostrophe"}, {",", "Comma"},     {".", "Period"},
+        {"/", "Slash"},     {"none", "None"},    {"(none)", "None"},
+    };
+    const char* name = key ? key : "";
+    for (const auto& row : kNames)
+        if (std::strcmp(row[0], name) == 0) name = row[1];
+    std::snprintf(out, size, "%s", name);
+}
+
+std::string menu_path_display(const char* path) {
+    std::string text = path ? path : "";
+    std::replace(text.begin(), text.end(), '/', '\\');
+    return text;
+}
+
+void menu_item_help(const char* text) {
+    if (!text || !*text) return;
+    if (g_kit.collecting && (g_kit.collected.empty() || g_kit.collected.back() != text))
+        g_kit.collected.emplace_back(text);
+    ImGuiContext& g = *GImGui;
+    if (ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled) && g.NavDisableHighlight) g_kit.hovered_help = text;
+    else if (ImGui::IsItemFocused() && !g.NavDisableHighlight) g_kit.focused_help = text;
+}
+
+void menu_item_help_row(const char* text, bool row_hovered) {
+    if (row_hovered && text && *text && GImGui->NavDisableHighlight) g_kit.hovered_help = text;
+    menu_item_help(text);
+}
+
+std::string menu_help_line_take() {
+    const std::string& source = !g_kit.hovered_help.empty() ? g_kit.hovered_help : g_kit.focused_help;
+    g_kit.help_line = source.empty() ? std::string() : menu_help_tidy(source.c_str());
+    g_kit.hovered_help.clear();
+    g_kit.focused_help.clear();
+    return g_kit.help_line;
+}
+
+void menu_help_collect_begin() {
+    g_kit.collected.clear();
+    g_kit.collecting = true;
+}
+
+void menu_help_collect_end() { g_kit.collecting = false; }
+
+void menu_help_collect_add(const std::string& text) {
+    if (g_kit.collecting) g_kit.collected.push_back(text);
+}
+
+const std::vector<std::string>& menu_help_collected() { return g_kit.collected; }
+
+}  // namespace menu

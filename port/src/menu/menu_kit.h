@@ -1,0 +1,76 @@
+#pragma once
+// The menu's widget kit over the menu library: pages of cards under headings, rows
+// with the label on the left and the control right-aligned, toggles, sliders and
+// drop-down lists that left and right step without opening them, coloured text,
+// and the help texts that the window's help line shows. Main thread only.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "imgui.h"
+
+namespace menu {
+
+void menu_page_begin(int32_t tab, float card_width);
+void menu_page_end();
+void menu_section_heading(const char* text);
+
+// Control widths (in pixels) for the next menu_label; -1 = the kit's default.
+void menu_label_set_widths(float preferred, float minimum);
+void menu_label_set_marker(int32_t kind);
+// Draws the label (text up to "##") with an optional hint under it and leaves the
+// cursor where the right-aligned control starts; answers whether it is hovered.
+bool menu_label(const char* label, const char* hint, const ImVec4& hint_colour);
+bool menu_row_marker(const char* id, bool focused);
+void menu_row_highlight();
+
+bool menu_toggle(const char* id, bool* value);
+bool menu_slider_int(const char* id, int32_t* value, int32_t min, int32_t max, const char* format, int32_t step);
+bool menu_slider_float(const char* id, float* value, float min, float max, const char* format, float step);
+bool menu_combo_begin(const char* id, const char* preview);
+bool menu_combo_item(const char* text, bool selected);
+void menu_combo_end();
+// Applies a pending left or right step of the focused drop-down list.
+int32_t menu_combo_step(int32_t index, int32_t count);
+
+// A button whose text wraps onto more lines when it is wider than the space left.
+bool menu_button(const char* text);
+// Stays on the line of the last item when a button with this text still fits there.
+void menu_same_line_if_fits(const char* text);
+
+void menu_text_muted(const char* format, ...) IM_FMTARGS(1);
+void menu_text_warning(const char* format, ...) IM_FMTARGS(1);
+void menu_text_plain(const char* format, ...) IM_FMTARGS(1);
+// Typographic clean-up: doubled blanks go, "..." becomes an ellipsis and a hyphen
+// between two numbers an en dash ("3 - 2" gives "3–2").
+std::string menu_typeset(const char* text);
+// Display name of a stored key name ("," is Comma, "none" is None).
+void menu_key_display_name(const char* key, char* out, size_t size);
+std::string menu_path_display(const char* path);
+
+// Help texts: attached to the last item (shown while it is focused), or to a row
+// that the mouse hovers.
+void menu_item_help(const char* text);
+void menu_item_help_row(const char* text, bool row_hovered);
+std::string menu_help_line_take();
+void menu_help_collect_begin();
+void menu_help_collect_end();
+void menu_help_collect_add(const std::string& text);
+const std::vector<std::string>& menu_help_collected();
+// Drops "docs/..." references, turns "(s)" plurals into "s" and "EXPERIMENTAL" into
+// a plain word, so help texts read as sentences.
+std::string menu_help_tidy(const char* text);
+
+// Reports (once per window and heading) a window whose items reach past its right
+// edge, which would clip their text; answers whether it did.
+bool menu_check_overflow(const char* where);
+
+struct MenuFrameFlags {
+    bool widget_owns_left_right;
+    bool row_can_reset;
+    bool item_can_change;
+};
+MenuFrameFlags& menu_frame_flags();
+
+}  // namespace menu

@@ -1,0 +1,241 @@
+#include "port/src/menu/menu_look.h"
+
+#include <SDL3/SDL_timer.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/core/platform.h"
+#include "platform/gfx/render_worker.h"
+#include "port/src/menu/menu_fonts_data.h"
+#include "port/src/settings/settings.h"
+
+namespace menu {
+namespace {
+
+constexpr float kMinFontPx = 6.0f;
+constexpr float kOverlayMarginUnits = 12.0f;
+// A new scale or density waits this long before the fonts are rebuilt, so a
+// dragged window edge or slider does not rebuild them every frame.
+constexpr uint64_t kFontRebuildDelayNs = 250'000'000;
+
+struct RoleDef {
+    float points;
+    int32_t face;  // 0 regular, 1 semibold, 2 icons
+    const ImWchar* ranges;
+};
+
+const ImWchar kTextSet[] = {0x0020, 0x00FF, 0x2013, 0x2014, 0x2018, 0x201E, 0x2022, 0x2022,
+                            0x2026, 0x2026, 0x20AC, 0x20AC, 0x2122, 0x2122, 0};
+const ImWchar kTitleSet[] = {0x0020, 0x007E, 0x00D7, 0x00D7, 0x2013, 0x2014, 0x2026, 0x2026, 0};
+const ImWchar kIconSet[] = {0xE000, 0xE2FF, 0};
+const ImWchar kNumeralSet[] = {0x0020, 0x0020, 0x0030, 0x0039, 0};
+
+const RoleDef kRoles[kFontRoleCount] = {
+    {20.8f, 0, kTextSet}, {20.8f, 1, kTextSet}, {16.9f, 0, kTextSet}, {16.9f, 1, kTextSet},
+    {33.8f, 1, kTitleSet}, {20.0f, 2, kIconSet}, {16.0f, 2, kIconSet}, {52.0f, 1, kNumeralSet},
+};
+
+const char* const kIcons[] = {
+    "\xEE\x84\x9D", "\xEE\x86\xAB", "\xEE\x83\x9F", "\xEE\x86\xBF", "\xEE\x89\x86", "\xEE\x8A\x9C",
+    "\xEE\x8A\xB4", "\xEE\x88\x8A", "\xEE\x82\x82", "\xEE\x85\x91", "\xEE\x81\xAD", "\xEE\x81\xB0",
+    "\xEE\x81\xAF", "\xEE\x86\xB2", "\xEE\x81\xAC", "\xEE\x85\x88",
+};
+
+struct Look {
+    ImGuiStyle base;
+    float styled_scale = 0.0f;
+    float font_scale = 0.0f, font_density = 0.0f;
+    float pending_scale = 0.0f, pending_density = 0.0f;
+    uint64_t pending_since_ns = 0;
+    ImFont* fonts[kFontRoleCount] = {};
+    float overlay_margin = 0.0f;
+};
+
+Look g_look;
+
+ImVec4 rgb(int r, int g, int b) { return ImVec4(r / 255.0f, g / 255.0f, b / 255.0f, 1.0f); }
+
+void style_setup() {
+    const MenuPalette& p = menu_palette();
+    ImGuiStyle style;
+    ImGui::StyleColorsDark(&style);
+    style.DisabledAlpha = 0.45f;
+    style.WindowPadding = ImVec2(14, 12);
+    style.WindowRounding = style.WindowBorderSize = 0;
+    style.WindowTitleAlign = ImVec2(0, 0.5f);
+    style.ChildRounding = 10;
+    style.ChildBorderSize = 0;
+    style.PopupRounding = 8;
+    style.PopupBorderSize = 1;
+    style.FramePadding = ImVec2(12, 7);
+    style.FrameRounding = 8;
+    style.FrameBorderSize = 0;
+    style.ItemSpacing = ImVec2(8, 8);
+    style.ItemInnerSpacing = ImVec2(8, 6);
+    style.CellPadding = ImVec2(8, 6);
+    style.IndentSpacing = 18;
+    style.ScrollbarSize = 10;
+    style.ScrollbarRounding = 6;
+    style.GrabMinSize = 18;
+    style.GrabRounding = 9;
+    style.TabRounding = 6;
+    style.SelectableTextAlign = ImVec2(0, 0.5f);
+    style.SeparatorTextBorderSize = 1;
+    style.SeparatorTextPadding = ImVec2(10, 3);
+    style.HoverFlagsForTooltipNav = ImGuiHoveredFlags_DelayNormal | ImGuiHoveredFlags_NoSharedDelay;
+    ImVec4* c = style.Colors;
+    const ImVec4 clear(0, 0, 0, 0);
+    c[ImGuiCol_Text] = c[ImGuiCol_SliderGrab] = p.text;
+    c[ImGuiCol_TextDisabled] = p.muted_text;
+    c[ImGuiCol_WindowBg] = p.window;
+    for (ImGuiCol i : {ImGuiCol_ChildBg, ImGuiCol_BorderShadow, ImGuiCol_ScrollbarBg, ImGuiCol_ResizeGrip,
+                       ImGuiCol_ResizeGripHovered, ImGuiCol_ResizeGripActive, ImGuiCol_TableHeaderBg,
+                       ImGuiCol_TableRowBg, ImGuiCol_NavWindowingHighlight, ImGuiCol_NavWindowingDimBg})
+        c[i] = clear;
+    for (ImGuiCol i : {ImGuiCol_PopupBg, ImGuiCol_FrameBg, ImGuiCol_Button, ImGuiCol_TabActive,
+                       ImGuiCol_TabUnfocusedActive})
+        c[i] = p.frame;
+    c[ImGuiCol_Border] = c[ImGuiCol_ScrollbarGrab] = p.border;
+    for (ImGuiCol i : {ImGuiCol_FrameBgHovered, ImGuiCol_ButtonHovered, ImGuiCol_Header, ImGuiCol_HeaderHovered,
+                       ImGuiCol_TabHovered})
+        c[i] = p.frame_hovered;
+    for (ImGuiCol i : {ImGuiCol_FrameBgActive, ImGuiCol_ButtonActive, ImGuiCol_HeaderActive,
+                       ImGuiCol_SeparatorHovered})
+        c[i] = p.frame_active;
+    for (ImGuiCol i : {ImGuiCol_TitleBg, ImGuiCol_TitleBgActive, ImGuiCol_TitleBgCollapsed, ImGuiCol_MenuBarBg})
+        c[i] = p.title_bar;
+    c[ImGuiCol_ScrollbarGrabHovered] = rgb(74, 78, 89);
+    c[ImGuiCol_ScrollbarGrabActive] = rgb(90, 95, 107);
+    for (ImGuiCol i : {ImGuiCol_CheckMark, ImGuiCol_SliderGrabActive, ImGuiCol_SeparatorActive, ImGuiCol_PlotLines,
+                       ImGuiCol_PlotHistogram, ImGuiCol_DragDropTarget, ImGuiCol_NavHighlight})
+        c[i] = p.accent;
+    c[ImGuiCol_PlotLinesHovered] = c[ImGuiCol_PlotHistogramHovered] = p.accent_hovered;
+    c[ImGuiCol_Separator] = c[ImGuiCol_TableBorderStrong] = c[ImGuiCol_TableBorderLight] = p.separator;
+    c[ImGuiCol_Tab] = c[ImGuiCol_TabUnfocused] = p.panel;
+    c[ImGuiCol_TableRowBgAlt] = ImVec4(1, 1, 1, 0.025f);
+    g_look.base = style;
+}
+
+const uint8_t* face_data(int32_t face, size_t* bytes) {
+    switch (face) {
+        case 0: *bytes = menu_font_bytes(menu_font_regular, menu_font_regular_end); return menu_font_regular;
+        case 1: *bytes = menu_font_bytes(menu_font_semibold, menu_font_semibold_end); return menu_font_semibold;
+        default: *bytes = menu_font_bytes(menu_font_icons, menu_font_icons_end); return menu_font_icons;
+    }
+}
+
+void build_atlas(float scale, float density) {
+    ImFontAtlas* atlas = ImGui::GetIO().Fonts;
+    atlas->Clear();
+    for (int32_t role = 0; role < kFontRoleCount; ++role) {
+        size_t bytes = 0;
+        const uint8_t* data = face_data(kRoles[role].face, &bytes);
+        ImFontConfig config;
+        config.FontDataOwnedByAtlas = false;  // the bytes live in the program image
+        config.RasterizerDensity = density;
+        float px = menu_font_px(kRoles[role].points, scale, density);
+        g_look.fonts[role] = atlas->AddFontFromMemoryTTF(const_cast<uint8_t*>(data), static_cast<int>(bytes),
+                                                         px / density, &config, kRoles[role].ranges);
+    }
+    if (!g_look.fonts[kFontBody]) atlas->AddFontDefault();
+    ImGui::GetIO().FontDefault = g_look.fonts[kFontBody];
+    // Left unbuilt: the renderer builds the atlas and its texture on its next frame.
+    g_look.font_scale = scale;
+    g_look.font_density = density;
+}
+
+}  // namespace
+
+const MenuPalette& menu_palette() {
+    static const MenuPalette palette{
+        rgb(23, 24, 28),   rgb(18, 19, 22),    rgb(35, 37, 43),   rgb(46, 48, 56),  rgb(56, 59, 68),
+        rgb(67, 70, 80),   rgb(46, 48, 56),    rgb(242, 242, 242), rgb(163, 166, 175), rgb(76, 141, 255),
+        rgb(110, 163, 255), rgb(227, 179, 65), rgb(60, 63, 73),   rgb(10, 18, 33),
+    };
+    return palette;
+}
+
+ImU32 menu_colour_u32(const ImVec4& colour) { return ImGui::GetColorU32(colour); }
+
+ImU32 menu_colour_faded(const ImVec4& colour, float factor) {
+    ImVec4 c = colour;
+    c.w *= factor;
+    return ImGui::GetColorU32(c);
+}
+
+float menu_window_scale_for(uint32_t height_points) {
+    if (height_points == 0) return kNoWindowScale;
+    return std::clamp(static_cast<float>(height_points) / kScaleReferenceHeight, kMinWindowScale, kMaxWindowScale);
+}
+
+float menu_window_scale() { return menu_window_scale_for(platform_get_window_size().height); }
+
+float menu_scale() {
+    float factor = settings_get_float("menu.scale");
+    if (!(factor > 0.1f)) factor = 1.0f;
+    return menu_window_scale() * factor;
+}
+
+float menu_pixel_density() {
+    PlatformWindowSize size = platform_get_window_size();
+    if (size.height == 0 || size.pixelHeight == 0) return 1.0f;
+    return static_cast<float>(size.pixelHeight) / static_cast<float>(size.height);
+}
+
+float menu_font_px(float points, float scale, float density) {
+    return std::max(std::round(points * scale * density), kMinFontPx);
+}
+
+ImFont* menu_font(int32_t role) {
+    if (role >= 0 && role < kFontRoleCount && g_look.fonts[role]) return g_look.fonts[role];
+    return ImGui::GetFont();
+}
+
+float menu_font_size(int32_t role) { return menu_font(role)->FontSize * ImGui::GetIO().FontGlobalScale; }
+
+const char* menu_icon_text(int32_t icon) { return icon >= 0 && icon < 16 ? kIcons[icon] : ""; }
+
+void menu_fonts_build(float height_points, float density) {
+    style_setup();
+    float factor = settings_get_float("menu.scale");
+    if (!(factor > 0.1f)) factor = 1.0f;
+    float scale = menu_window_scale_for(static_cast<uint32_t>(height_points)) * factor;
+    build_atlas(scale, density > 0.0f ? density : 1.0f);
+    g_look.styled_scale = 0.0f;
+    menu_style_apply_scale();
+}
+
+void menu_style_apply_scale() {
+    float s = menu_scale();
+    g_look.overlay_margin = std::round(kOverlayMarginUnits * s);
+    if (s == g_look.styled_scale) return;
+    ImGuiStyle style = g_look.base;
+    style.ScaleAllSizes(s);
+    ImGui::GetStyle() = style;
+    g_look.styled_scale = s;
+}
+
+void menu_fonts_check() {
+    float s = menu_scale(), d = menu_pixel_density();
+    uint64_t now = SDL_GetTicksNS();
+    if (s == g_look.font_scale && d == g_look.font_density) {
+        g_look.pending_since_ns = 0;
+        return;
+    }
+    if (s != g_look.pending_scale || d != g_look.pending_density || g_look.pending_since_ns == 0) {
+        g_look.pending_scale = s;
+        g_look.pending_density = d;
+        g_look.pending_since_ns = now;
+        return;
+    }
+    if (now - g_look.pending_since_ns < kFontRebuildDelayNs) return;
+    // The render worker may still be drawing with the old atlas.
+    platform::gfx::render_worker::drain();
+    build_atlas(s, d);
+    g_look.pending_since_ns = 0;
+}
+
+float menu_overlay_margin() { return g_look.overlay_margin; }
+
+}  // namespace menu

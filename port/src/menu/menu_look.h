@@ -1,0 +1,55 @@
+#pragma once
+// The look of everything drawn with the menu library: one palette, one base style
+// scaled by the window's height and menu.scale, and fonts by role built from the
+// fonts the program carries. Main thread only.
+#include <cstdint>
+
+#include "imgui.h"
+
+namespace menu {
+
+struct MenuPalette {
+    ImVec4 window, title_bar, panel, frame, frame_hovered, frame_active, separator, text, muted_text, accent,
+        accent_hovered, warning, border, deep_accent;
+};
+
+enum MenuFontRole : int32_t {
+    kFontBody = 0,
+    kFontBodyStrong,
+    kFontSmall,
+    kFontSmallStrong,
+    kFontTitle,
+    kFontIcons,
+    kFontSmallIcons,
+    kFontNumerals,
+    kFontRoleCount
+};
+
+inline constexpr float kScaleReferenceHeight = 900.0f;
+inline constexpr float kMinWindowScale = 0.85f;
+inline constexpr float kMaxWindowScale = 2.5f;
+inline constexpr float kNoWindowScale = 960.0f / 900.0f;
+
+const MenuPalette& menu_palette();
+ImU32 menu_colour_u32(const ImVec4& colour);
+ImU32 menu_colour_faded(const ImVec4& colour, float factor);
+
+// h / 900 clamped to 0.85..2.5, from the window's height in points (0: none yet).
+float menu_window_scale_for(uint32_t height_points);
+float menu_window_scale();
+float menu_scale();
+float menu_pixel_density();
+// Whole pixels, never fewer than 6, for a role of size points at scale and density.
+float menu_font_px(float points, float scale, float density);
+
+ImFont* menu_font(int32_t role);
+float menu_font_size(int32_t role);
+// The icon of a tab or a kit glyph (0..15) as UTF-8; empty past 15.
+const char* menu_icon_text(int32_t icon);
+
+void menu_fonts_build(float height_points, float density);
+void menu_style_apply_scale();
+void menu_fonts_check();
+float menu_overlay_margin();
+
+}  // namespace menu

@@ -1,0 +1,256 @@
+// The Cheats tab: the master switch, gold and levels, gifts, cards, the map and
+// battle switches, and the last action's sentence.
+#include <algorithm>
+#include <cstdio>
+
+#include "imgui.h"
+#include "port/src/menu/cheat_actions.h"
+#include "port/src/menu/cheat_state.h"
+#include "port/src/menu/menu_kit.h"
+#include "port/src/menu/menu_look.h"
+#include "port/src/menu/menu_notice.h"
+#include "port/src/menu/menu_pages.h"
+#include "port/src/menu/menu_state.h"
+
+namespace menu {
+namespace {
+
+constexpr int32_t kGoldStep = 1000;
+constexpr int32_t kGoldFastStep = 100000;
+constexpr int32_t kStockPlaces = 512;
+
+struct CheatsPage {
+    int32_t gold = 100000;
+    int32_t monster_level = 99;
+    int32_t marshal_level = 99;
+    int32_t gift_level = 1;
+    int32_t card_copies = 3;
+    int32_t card = 0;
+};
+
+CheatsPage g_page;
+
+struct Choice {
+    const char* label;
+    int32_t value;
+};
+
+const Choice kMultipliers[] = {{"x1 (normal)", 1}, {"x2", 2}, {"x4", 4}};
+const Choice kPercents[] = {{"x1 (normal)", 100}, {"x1/2", 50}, {"x0 (no damage)", 0}};
+
+void after_action() { menu_toast("%s", cheats_last_message()); }
+
+// A switch's combo row: the shown item follows its getter every frame.
+void switch_combo(const char* label, const char* id, const Choice* choices, int32_t count, int32_t value,
+                  void (*set)(int32_t), const char* help) {
+    int32_t index = 0;
+    for (int32_t i = 0; i < count; ++i)
+        if (choices[i].value == value) index = i;
+    bool hovered = menu_label(label, nullptr, menu_palette().muted_text);
+    int32_t chosen = index;
+    if (menu_combo_begin(id, choices[index].label)) {
+        for (int32_t i = 0; i < count; ++i) {
+            ImGui::PushID(i);
+            if (menu_combo_item(choices[i].label, i == index)) chosen = i;
+            ImGui::PopID();
+        }
+        menu_combo_end();
+    }
+    chosen = menu_combo_step(chosen, count);
+    if (chosen != index) set(choices[chosen].value);
+    menu_item_help_row(help, hovered);
+    menu_row_highlight();
+}
+
+void toggle_row(const char* label, int32_t value, void (*set)(int32_t), const char* help) {
+    menu_label_set_widths(42 * menu_scale(), 42 * menu_scale());
+    bool hovered = menu_label(label, nullptr, menu_palette().muted_text);
+    bool on = value != 0;
+    char id[96];
+    std::snprintf(id, sizeof id, "##%s", label);
+    if (menu_toggle(id, &on)) set(on ? 1 : 0);
+    menu_item_help_row(help, hovered);
+    menu_row_highlight();
+}
+
+void level_row(const char* id, int32_t* level) {
+    menu_label_set_widths(180 * menu_scale(), 110 * menu_scale());
+    menu_label("Level", nullptr, menu_palette().muted_text);
+    menu_slider_int(id, level, 1, 99, "%d", 1);
+    menu_row_highlight();
+}
+
+void gold_and_levels(const CheatGameStatus& status) {
+    menu_section_heading("Gold");
+    menu_text_plain("You have %u gold.", status.gold);
+    ImGui::BeginDisabled(!status.ok);
+    menu_label("Amount", nullptr, menu_palette().muted_text);
+    ImGui::InputInt("##goldamount", &g_page.gold, kGoldStep, kGoldFastStep);
+    g_page.gold = std::clamp<int32_t>(g_page.gold, 0, static_cast<int32_t>(kCheatGoldMax));
+    if (menu_button("Set gold to this")) {
+        cheats_gold_set(static_cast<uint32_t>(g_page.gold));
+        after_action();
+    }
+    menu_same_line_if_fits("Add this");
+    if (menu_button("Add this")) {
+        cheats_gold_add(g_page.gold);
+        after_action();
+    }
+    menu_same_line_if_fits("Max");
+    if (menu_button("Max")) {
+        g_page.gold = static_cast<int32_t>(kCheatGoldMax);
+        cheats_gold_set(kCheatGoldMax);
+        after_action();
+    }
+    menu_item_help("The most the game shows is 9,999,999. Do not change the gold while a shop window is open: the "
+                   "shop counts from the amount it saw when it opened.");
+
+    menu_section_heading("Monster levels");
+    level_row("##monlevel", &g_page.monster_level);
+    if (menu_button("Raise every monster I own")) {
+        cheats_raise_monsters(0, 0, g_page.monster_level);
+        after_action();
+    }
+    menu_same_line_if_fits("Raise the monsters in my teams");
+    if (menu_button("Raise the monsters in my teams")) {
+        cheats_raise_monsters(1, 0, g_page.monster_level);
+        after_action();
+    }
+    menu_text_muted("%d monsters owned, %d in teams.", status.monsters_owned, status.monsters_in_teams);
+
+    menu_section_heading("Marshal levels");
+    level_row("##marlevel", &g_page.marshal_level);
+    if (menu_button("Raise every unlocked marshal")) {
+        cheats_raise_marshals(0, 0, g_page.marshal_level);
+        after_action();
+    }
+    menu_text_muted("%d unlocked in this story.", status.marshals_unlocked);
+    ImGui::EndDisabled();
+    if (!status.ok && status.refusal) menu_text_warning("%s", status.refusal);
+}
+
+void gifts(const CheatGameStatus& status) {
+    const char* refusal = cheats_roster_refusal(status.scene);
+    menu_section_heading("Give monsters");
+    ImGui::BeginDisabled(refusal != nullptr);
+    level_row("##givelevel", &g_page.gift_level);
+    if (menu_button("Give every monster I don't have")) {
+        cheats_give_all(g_page.gift_level);
+        after_action();
+    }
+    menu_item_help("The roster holds one of each monster: a monster you have is never given again (that would reset "
+                   "it). New monsters are in no team: put them into one in Diro Veza Du.");
+    menu_section_heading("Unlock marshals");
+    if (menu_button("Unlock every marshal of this story")) {
+        cheats_unlock_marshals(0, 0);
+        after_action();
+    }
+    menu_section_heading("Items");
+    menu_label("Card", nullptr, menu_palette().muted_text);
+    ImGui::InputInt("##cardpick", &g_page.card, 1, 10);
+    g_page.card = std::clamp(g_page.card, 0, kCheatCardItems - 1);
+    menu_label("Copies", nullptr, menu_palette().muted_text);
+    menu_slider_int("##cardcount", &g_page.card_copies, 1, 99, "%d", 1);
+    if (menu_button("Give these cards")) {
+        cheats_give_cards(static_cast<uint32_t>(g_page.card), g_page.card_copies);
+        after_action();
+    }
+    menu_same_line_if_fits("Fill the stock with this card");
+    if (menu_button("Fill the stock with this card")) {
+        cheats_fill_cards(static_cast<uint32_t>(g_page.card));
+        after_action();
+    }
+    menu_item_help("The game carries at most 512 cards (the trader shows \"/512\"). Cards go into the stock as a "
+                   "mission reward does.");
+    ImGui::EndDisabled();
+    if (refusal) menu_text_warning("%s", refusal);
+
+    menu_section_heading("Map");
+    toggle_row("Freeze the mission clock", cheat_freeze_clock(), cheat_set_freeze_clock,
+               "The clock and the time limit stand still.");
+    switch_combo("Team speed", "##movespeed", kMultipliers, 3, cheat_team_speed_value(), cheat_set_team_speed,
+                 "Your teams walk faster on the map. They still take the game's own steps: walls, other units and "
+                 "bases stop them as usual. Enemy units keep their speed.");
+    CheatExtraCounters extra{};
+    cheats_extra_counters(&extra);
+    menu_text_muted("This run: clock held for %llu ticks (%llu ran on at an event minute), %llu win(s) started.",
+                    static_cast<unsigned long long>(extra.clock_held_ticks),
+                    static_cast<unsigned long long>(extra.clock_ran_on_ticks),
+                    static_cast<unsigned long long>(extra.wins_started));
+}
+
+void battle() {
+    menu_section_heading("Battle");
+    toggle_row("Invincible: my monsters never lose hit points", cheat_invincible(), cheat_set_invincible,
+               "Hits, damage over time and the hit points a skill takes from your other monsters leave your side's "
+               "hit points where they were. The game's own battle goes on as usual (hit animations, damage "
+               "numbers).");
+    toggle_row("One-hit wins: the first hit defeats an enemy monster", cheat_one_hit(), cheat_set_one_hit,
+               "Any hit that lands on an enemy monster leaves it with no hit points; the game's own defeat follows "
+               "(rewards, score, animation). Damage over time does not count as a hit.");
+    CheatCounters counters{};
+    cheats_run_counters(&counters);
+    menu_text_muted("This run: %llu hit point losses undone, %llu enemies defeated by a first hit.",
+                    static_cast<unsigned long long>(counters.hit_point_losses_undone),
+                    static_cast<unsigned long long>(counters.first_hit_defeats));
+    switch_combo("My damage", "##dmgmine", kMultipliers, 3, cheat_my_damage_multiplier(),
+                 cheat_set_my_damage_multiplier,
+                 "The hit points an enemy monster loses to a hit (attack, Special or item) are multiplied, down to 0. "
+                 "The game's own damage formula runs first; the damage number on the screen shows the game's value.");
+    switch_combo("Enemy damage", "##dmgenemy", kPercents, 3, cheat_enemy_damage_percent(),
+                 cheat_set_enemy_damage_percent,
+                 "The hit points one of your monsters loses to a hit are multiplied by 1/2 or 0. Damage over time of a "
+                 "status and what your own items cost are not hits.");
+    toggle_row("Infinite energy: my monsters' energy never runs out", cheat_infinite_energy(),
+               cheat_set_infinite_energy,
+               "Attacks (1), Specials (2), items, fleeing and the enemy's energy drain leave your monsters' energy "
+               "where it was.");
+    switch_combo("Experience", "##expmult", kMultipliers, 3, cheat_exp_multiplier(), cheat_set_exp_multiplier,
+                 "Every experience gain a battle hands out to your monsters and your marshal is multiplied before the "
+                 "result windows run the game's own level-ups.");
+    CheatExtraCounters extra{};
+    cheats_extra_counters(&extra);
+    menu_text_muted("This run: %llu hits scaled, %llu energy losses undone, %llu experience gains multiplied.",
+                    static_cast<unsigned long long>(extra.hits_scaled),
+                    static_cast<unsigned long long>(extra.energy_losses_undone),
+                    static_cast<unsigned long long>(extra.exp_gains_multiplied));
+}
+
+}  // namespace
+
+void menu_page_cheats() {
+    menu_section_heading("Cheats");
+    menu_text_muted("%s", "Cheats change your game's own data. Gold and levels are written into the game, so they are "
+                          "saved with it when you save (a save made after using them keeps them). The switches here "
+                          "are for this run only: nothing on this page is kept in the settings file, everything is "
+                          "off every time the game starts, and nothing happens until you press a button or turn a "
+                          "switch on.");
+    bool locked = cheats_locked() != 0;
+    if (locked) menu_text_muted("Cheats are off: %s.", cheats_lock_reason());
+    menu_label_set_widths(42 * menu_scale(), 42 * menu_scale());
+    ImGui::BeginDisabled(locked);
+    bool hovered = menu_label("Enable cheats", nullptr, menu_palette().muted_text);
+    bool on = cheats_enabled() != 0;
+    if (menu_toggle("##cheats_master", &on)) {
+        cheats_set_enabled(on ? 1 : 0);
+        menu_toast("%s", cheats_enabled() ? "Cheats are on for this run" : "Cheats are off");
+    }
+    menu_item_help_row("The master switch. While it is off every button and switch below does nothing; turning it "
+                       "off also turns the battle switches off.",
+                       hovered);
+    menu_row_highlight();
+    ImGui::EndDisabled();
+    CheatGameStatus status{};
+    cheats_game_status(&status);
+    ImGui::BeginDisabled(!cheats_enabled());
+    gold_and_levels(status);
+    gifts(status);
+    battle();
+    ImGui::EndDisabled();
+    if (*cheats_last_message()) {
+        ImGui::Separator();
+        menu_text_muted("Last action: %s", cheats_last_message());
+    }
+}
+
+}  // namespace menu

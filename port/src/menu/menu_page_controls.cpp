@@ -1,0 +1,259 @@
+// The Controls tab: the menu key, fast forward, mouse play, the card jumps, the 20
+// pad slots' keyboard and gamepad bindings with their capture, and the deadzones.
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+#include <SDL3/SDL_keyboard.h>
+
+#include "imgui.h"
+#include "port/src/input/input.h"
+#include "port/src/input/mouse_play.h"
+#include "port/src/menu/menu_capture.h"
+#include "port/src/menu/menu_kit.h"
+#include "port/src/menu/menu_look.h"
+#include "port/src/menu/menu_notice.h"
+#include "port/src/menu/menu_pages.h"
+#include "port/src/menu/menu_rows.h"
+#include "port/src/menu/menu_state.h"
+#include "port/src/settings/input_settings.h"
+#include "port/src/settings/settings.h"
+
+namespace menu {
+namespace {
+
+constexpr size_t kButtonText = 96;
+constexpr const char* kPressKey = "Press a key\xE2\x80\xA6";
+constexpr const char* kPressButton = "Press a button\xE2\x80\xA6";
+
+struct Group {
+    const char* title;
+    int first, last;
+};
+
+const Group kGroups[] = {{"Buttons", 0, 7}, {"D-pad", 8, 11}, {"Main stick", 12, 15}, {"C-stick", 16, 19}};
+
+const char* const kPadNames[][2] = {
+    {"a", "A (bottom)"},       {"b", "B (right)"},           {"x", "X (left)"},
+    {"y", "Y (top)"},          {"back", "Back"},             {"guide", "Guide"},
+    {"start", "Start"},        {"leftstick", "Left stick click"}, {"rightstick", "Right stick click"},
+    {"leftshoulder", "Left bumper"}, {"rightshoulder", "Right bumper"}, {"dpup", "D-pad up"},
+    {"dpdown", "D-pad down"},  {"dpleft", "D-pad left"},     {"dpright", "D-pad right"},
+    {"touchpad", "Touchpad"},  {"lefttrigger+", "Left trigger"}, {"righttrigger+", "Right trigger"},
+    {"leftx+", "Left stick right"}, {"leftx-", "Left stick left"}, {"lefty-", "Left stick up"},
+    {"lefty+", "Left stick down"},  {"rightx+", "Right stick right"}, {"rightx-", "Right stick left"},
+    {"righty-", "Right stick up"},  {"righty+", "Right stick down"},
+};
+
+bool capturing(int32_t slot, bool keyboard) {
+    return menu_capture_active() && menu_capture_slot() == slot && menu_capture_keyboard() == keyboard;
+}
+
+// A button that reads as a running capture: accent fill, deep-accent text.
+bool capture_button(const char* text, const char* id_suffix, bool running, float width) {
+    char id[kButtonText + 32];
+    std::snprintf(id, sizeof id, "%s##%s", text, id_suffix);
+    if (running) {
+        ImGui::PushStyleColor(ImGuiCol_Button, menu_palette().accent);
+        ImGui::PushStyleColor(ImGuiCol_Text, menu_palette().deep_accent);
+    }
+    bool clicked = ImGui::Button(id, ImVec2(width, 0));
+    if (running) ImGui::PopStyleColor(2);
+    return clicked;
+}
+
+void menu_key_row() {
+    menu_section_heading("Menu key");
+    menu_label_set_widths(9 * ImGui::GetFontSize(), 9 * ImGui::GetFontSize());
+    bool hovered = menu_label("Show or hide this menu", nullptr, menu_palette().muted_text);
+    bool running = capturing(kCaptureMenuKey, true);
+    const char* name = settings_get_string("menu.toggle_key");
+    SDL_Scancode code = name && *name ? SDL_GetScancodeFromName(name) : SDL_SCANCODE_UNKNOWN;
+    const char* shown = running ? kPressKey : code != SDL_SCANCODE_UNKNOWN ? SDL_GetScancodeName(code) : "None";
+    if (capture_button(shown, "menukey", running, 9 * ImGui::GetFontSize())) {
+        menu_capture_cancel();
+        if (!running) menu_capture_start(kCaptureMenuKey, true);
+    }
+    menu_item_help_row("Click, then press the key (Esc cancels). Holding the gamepad's Back button for a second also "
+                       "toggles the menu.",
+                       hovered);
+    menu_row_highlight();
+    menu_setting_toggle("menu.block_input");
+    menu_setting_toggle("menu.gamepad_open");
+}
+
+void fast_forward_button(bool keyboard) {
+    const char* key = keyboard ? "ff.key" : "ff.pad";
+    menu_label_set_widths(9 * ImGui::GetFontSize(), 9 * ImGui::GetFontSize());
+    bool hovered = menu_label(keyboard ? "Keyboard key" : "Gamepad button", nullptr, menu_palette().muted_text);
+    bool running = capturing(kCaptureFastForward, keyboard);
+    const char* value = settings_get_string(key);
+    char text[kButtonText];
+    if (running) std::snprintf(text, sizeof text, "%s", keyboard ? kPressKey : kPressButton);
+    else if (!value || !*value) std::snprintf(text, sizeof text, "None");
+    else if (keyboard) menu_key_display_name(value, text, sizeof text);
+    else std::snprintf(text, sizeof text, "%s", value);
+    bool run_only = settings_is_run_only(key);
+    ImGui::BeginDisabled(run_only);
+    if (capture_button(text, keyboard ? "ff_kb" : "ff_pad", running, 9 * ImGui::GetFontSize())) {
+        menu_capture_cancel();
+        if (!running) menu_capture_start(kCaptureFastForward, keyboard);
+    }
+    if (!run_only && ImGui::IsItemClicked(ImGuiMouseButton_Right)) {
+        menu_capture_cancel();
+        settings_set_string(key, "");
+    }
+    ImGui::EndDisabled();
+    menu_item_help_row(keyboard ? "Click, then press the key to hold for fast forward (Esc cancels). Right-click "
+                                  "clears it."
+                                : "Click, then press the gamepad button to hold for fast forward (Esc cancels). "
+                                  "Right-click clears it. A button that is also a game input does both.",
+                       hovered);
+    menu_row_highlight();
+}
+
+void pad_display_name(const char* stored, char* out, size_t size) {
+    for (const auto& row : kPadNames)
+        if (std::strcmp(row[0], stored) == 0) {
+            std::snprintf(out, size, "%s", row[1]);
+            return;
+        }
+    std::snprintf(out, size, "%.*s", static_cast<int>(size - 1), *stored ? stored : "none");
+}
+
+void slot_button(int slot, bool keyboard, float width) {
+    const InputSlot* row = input_slot_row(slot);
+    bool running = capturing(slot, keyboard);
+    char text[kButtonText];
+    if (running) {
+        std::snprintf(text, sizeof text, "%s", keyboard ? kPressKey : kPressButton);
+    } else if (keyboard) {
+        char label[kButtonText];
+        input_key_label(slot, label, sizeof label);
+        menu_key_display_name(label, text, sizeof text);
+    } else {
+        char label[kButtonText];
+        bool is_default = false;
+        if (input_pad_binding_label(slot, label, sizeof label, &is_default)) {
+            char name[kButtonText - sizeof "  (Default)"];
+            pad_display_name(label, name, sizeof name);
+            std::snprintf(text, sizeof text, "%s%s", name, is_default ? "  (Default)" : "");
+        } else {
+            std::snprintf(text, sizeof text, "None");
+        }
+    }
+    char suffix[48];
+    std::snprintf(suffix, sizeof suffix, "%s_%s", row->id, keyboard ? "kb" : "pad");
+    if (capture_button(text, suffix, running, width)) {
+        menu_capture_cancel();
+        if (!running) menu_capture_start(slot, keyboard);
+    }
+    if (ImGui::IsItemClicked(ImGuiMouseButton_Right)) {
+        menu_capture_cancel();
+        input_clear_slot(slot, !keyboard);
+    }
+    menu_item_help(keyboard ? "Click, then press the key or mouse button for this input (Esc cancels). Right-click "
+                              "clears it."
+                            : "Click, then press the gamepad button (or pull the stick) for this input (Esc "
+                              "cancels). Right-click goes back to the controller's default.");
+}
+
+void bindings() {
+    menu_section_heading("Bindings");
+    menu_text_muted("%s", "Click a binding, then press the new key or button.");
+    float em = ImGui::GetFontSize();
+    float spacing = ImGui::GetStyle().ItemSpacing.x;
+    float avail = ImGui::GetContentRegionAvail().x;
+    // The slot names take a column of their own only while two buttons of 7 ems fit beside it;
+    // on a narrow page each name stands above its buttons, so no text is cut off.
+    float label_column = (avail - 8 * em - spacing) / 2 >= 7 * em ? 8 * em : 0;
+    float width = std::max((avail - label_column - spacing) / 2, 1.0f);
+    float x0 = ImGui::GetCursorPosX();
+    ImGui::SetCursorPosX(x0 + label_column);
+    ImGui::TextUnformatted("Keyboard / mouse");
+    ImGui::SameLine(x0 + label_column + width + spacing);
+    ImGui::TextUnformatted("Gamepad");
+    for (const Group& group : kGroups) {
+        menu_text_muted("%s", group.title);
+        for (int slot = group.first; slot <= group.last; ++slot) {
+            ImGui::SetCursorPosX(x0 + 0.6f * em);
+            ImGui::AlignTextToFramePadding();
+            ImGui::TextUnformatted(input_slot_row(slot)->label);
+            if (label_column > 0) ImGui::SameLine(x0 + label_column);
+            else ImGui::SetCursorPosX(x0);
+            slot_button(slot, true, width);
+            ImGui::SameLine();
+            slot_button(slot, false, width);
+        }
+    }
+}
+
+}  // namespace
+
+void menu_page_controls() {
+    menu_key_row();
+    menu_section_heading("Fast forward (hold)");
+    menu_setting_slider_int("ff.speed", nullptr, "%dx");
+    fast_forward_button(true);
+    fast_forward_button(false);
+    menu_setting_toggle("ff.indicator");
+
+    menu_section_heading("Mouse");
+    menu_text_muted("%s", "Play with the mouse on the map and in the menus.");
+    menu_set_next_hint("Experimental");
+    menu_setting_toggle("mouse.enabled", "Use the mouse in the game");
+    for (const char* key : {"mouse.left", "mouse.right", "mouse.middle", "mouse.x1", "mouse.x2"})
+        menu_setting_choice(key);
+    menu_setting_toggle("mouse.hover_select");
+    menu_setting_toggle("mouse.edge_pan");
+    menu_setting_slider_float("mouse.edge_pan_speed", nullptr, "%.2f", 1.0f);
+    menu_setting_toggle("mouse.wheel_zoom");
+    menu_setting_slider_float("mouse.zoom_step", nullptr, "%.0f", 1.0f);
+    menu_setting_toggle("mouse.drag_rotate");
+    menu_setting_slider_float("mouse.rotate_speed", nullptr, "%.2f", 1.0f);
+    menu_setting_toggle("mouse.battle_camera");
+    menu_setting_choice("mouse.cursor");
+
+    menu_section_heading("Card menu jumps");
+    menu_setting_toggle("input.card_jumps");
+    menu_text_muted("%s", "Quick jumps in the monster grid of Diro Veza Du and the challenge.");
+
+    bindings();
+
+    menu_section_heading("Gamepad");
+    const char* pad = input_pad0_name();
+    bool connected = pad && *pad;
+    if (connected) menu_text_muted("%s", pad);
+    else menu_text_muted("%s", "No gamepad is connected. Its bindings are kept for when one is.");
+    for (const char* key : {"input.deadzone", "input.deadzone_c", "input.deadzone_gc", "input.deadzone_gc_c"})
+        menu_setting_slider_float(key, nullptr, "%.0f%%", 100.0f);
+    if (connected) {
+        switch (input_pad_is_gc_style(0)) {
+            case 1: menu_text_muted("%s", "This controller is a GameCube controller (through an adapter): it uses the "
+                                          "GameCube deadzones."); break;
+            case 2: menu_text_muted("%s", "This controller is the Nintendo Switch Online GameCube controller: it uses "
+                                          "the GameCube deadzones."); break;
+            default: menu_text_muted("%s", "This controller uses the first two deadzones; the GameCube ones are for "
+                                           "GameCube controllers (an adapter, or the Switch Online one)."); break;
+        }
+    }
+    menu_spacer();
+    if (menu_button("Reset controls to defaults")) ImGui::OpenPopup("Reset controls?");
+    if (ImGui::BeginPopupModal("Reset controls?", nullptr, ImGuiWindowFlags_AlwaysAutoResize)) {
+        ImGui::TextUnformatted("Every keyboard and gamepad binding, the deadzones and the mouse settings go back to "
+                               "their defaults.");
+        ImGui::Spacing();
+        if (menu_button("Reset")) {
+            menu_capture_cancel();
+            input_reset_settings();
+            mouse_reset_settings();
+            menu_toast("%s", "Controls reset to their defaults");
+            ImGui::CloseCurrentPopup();
+        }
+        menu_same_line_if_fits("Cancel");
+        if (menu_button("Cancel")) ImGui::CloseCurrentPopup();
+        ImGui::EndPopup();
+    }
+}
+
+}  // namespace menu

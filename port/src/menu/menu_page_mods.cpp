@@ -1,0 +1,226 @@
+// The Mods tab: the mods the settings would load, in load order, each switched on or
+// off and moved up or down; rescanning, opening the folder and applying the result to
+// the running game. Every change goes to the mods settings at once.
+#include <algorithm>
+#include <cmath>
+#include <cstdarg>
+#include <cstdio>
+#include <string>
+
+#include "imgui.h"
+#include "imgui_internal.h"
+#include "port/src/menu/menu_kit.h"
+#include "port/src/menu/menu_look.h"
+#include "port/src/menu/menu_notice.h"
+#include "port/src/menu/menu_pages.h"
+#include "port/src/menu/menu_rows.h"
+#include "port/src/mods/mods_services.h"
+#include "port/src/settings/mods_settings.h"
+
+namespace menu {
+namespace {
+
+constexpr size_t kMessageBytes = 512;
+constexpr int32_t kIconChevronUp = 11;
+constexpr int32_t kIconChevronDown = 10;
+
+std::string g_selected;
+
+std::string tidy(const char* format, ...) __attribute__((format(printf, 1, 2)));
+std::string tidy(const char* format, ...) {
+    char text[kMessageBytes];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(text, sizeof text, format, args);
+    va_end(args);
+    return menu_help_tidy(text);
+}
+
+void part(std::string& out, int32_t n, const char* word) {
+    if (n <= 0) return;
+    if (!out.empty()) out += "  \xC2\xB7  ";
+    out += std::to_string(n) + " " + word + (n == 1 ? "" : "s");
+}
+
+bool icon_button(const char* id, int32_t icon) {
+    float f = ImGui::GetFrameHeight();
+    ImVec2 pos = ImGui::GetCursorScreenPos();
+    bool pressed = ImGui::Button(id, ImVec2(f, f));
+    ImFont* font = menu_font(kFontSmallIcons);
+    float size = menu_font_size(kFontSmallIcons);
+    ImVec2 glyph = font->CalcTextSizeA(size, FLT_MAX, 0, menu_icon_text(icon));
+    ImGui::GetWindowDrawList()->AddText(font, size, ImVec2(pos.x + (f - glyph.x) / 2, pos.y + (f - glyph.y) / 2),
+                                        ImGui::GetColorU32(ImGuiCol_Text), menu_icon_text(icon));
+    return pressed;
+}
+
+void mod_row(int32_t i, const ModInfo& info, int32_t count) {
+    float s = menu_scale();
+    const MenuPalette& p = menu_palette();
+    ImGui::PushID(i);
+    ImVec2 at = ImGui::GetCursorScreenPos();
+    float w = ImGui::GetContentRegionAvail().x, f = ImGui::GetFrameHeight(), row = 62 * s;
+    ImDrawList* list = ImGui::GetWindowDrawList();
+    if (i > 0) list->AddLine(at, ImVec2(at.x + w, at.y), menu_colour_u32(p.separator), std::max(std::round(s), 1.0f));
+    ImGui::SetCursorScreenPos(ImVec2(at.x - 6 * s, at.y + 3 * s));
+    ImGui::PushStyleColor(ImGuiCol_Header, p.frame);
+    if (ImGui::Selectable("##row", g_selected == info.folder, ImGuiSelectableFlags_AllowOverlap,
+                          ImVec2(w + 12 * s, 56 * s)))
+        g_selected = info.folder;
+    ImGui::PopStyleColor();
+    float right = at.x + w - 2 * f - 6 * s - 12 * s;
+    char title[160];
+    std::snprintf(title, sizeof title, "%d.  %s", i + 1, info.name);
+    ImVec2 title_pos(at.x + 56 * s, at.y + 31 * s - ImGui::GetFontSize() - s);
+    ImU32 colour = menu_colour_u32(info.enabled ? p.text : p.muted_text);
+    ImVec4 clip(title_pos.x, at.y, right, at.y + row);
+    list->AddText(ImGui::GetFont(), ImGui::GetFontSize(), title_pos, colour, title, nullptr, 0, &clip);
+    std::string summary;
+    part(summary, info.whole_files, "file");
+    part(summary, info.records, "record");
+    part(summary, info.table_edits + info.text_edits, "edit");
+    if (summary.empty()) summary = "No changes found";
+    if (info.refused) summary += ",  " + std::to_string(info.refused) + " refused";
+    ImVec4 summary_clip(at.x + 56 * s, at.y, right, at.y + row);
+    list->AddText(menu_font(kFontSmall), menu_font_size(kFontSmall), ImVec2(at.x + 56 * s, at.y + 34 * s),
+                  menu_colour_u32(info.refused ? p.warning : p.muted_text), summary.c_str(), nullptr, 0,
+                  &summary_clip);
+    ImGui::SetCursorScreenPos(ImVec2(at.x, at.y + (row - f) / 2));
+    bool on = info.enabled != 0;
+    if (menu_toggle("##on", &on)) mods_set_enabled(i, on);
+    menu_item_help(on ? "Loaded (turn off to leave it out). Changes are saved at once."
+                      : "Not loaded. Changes are saved at once.");
+    ImGui::SetCursorScreenPos(ImVec2(at.x + w - 2 * f - 6 * s, at.y + (row - f) / 2));
+    ImGui::BeginDisabled(i == 0);
+    if (icon_button("##up", kIconChevronUp)) mods_move(i, -1);
+    ImGui::EndDisabled();
+    menu_item_help("Load earlier (loses against the mods below it). Mods load from the top down; the order is saved "
+                   "at once.");
+    ImGui::SetCursorScreenPos(ImVec2(at.x + w - f, at.y + (row - f) / 2));
+    ImGui::BeginDisabled(i == count - 1);
+    if (icon_button("##down", kIconChevronDown)) mods_move(i, +1);
+    ImGui::EndDisabled();
+    menu_item_help("Load later (wins against the mods above it). Mods load from the top down; the order is saved at "
+                   "once.");
+    ImGui::SetCursorScreenPos(ImVec2(at.x, at.y + row));
+    ImGui::Dummy(ImVec2(w, 0));
+    ImGui::PopID();
+}
+
+void mod_details(int32_t index) {
+    ModInfo info{};
+    if (!mods_get_info(index, &info)) return;
+    ImGui::PushFont(menu_font(kFontBodyStrong));
+    ImGui::TextUnformatted(info.name);
+    ImGui::PopFont();
+    if (*info.version) {
+        ImGui::SameLine();
+        menu_text_muted("Version %s", info.version);
+    }
+    if (*info.author) menu_text_muted("by %s", info.author);
+    if (*info.description) menu_text_plain("%s", info.description);
+    menu_text_muted("Folder: %s", menu_path_display(info.folder_path).c_str());
+    if (*info.requires_text) menu_text_muted("Requires: %s", info.requires_text);
+    menu_text_muted("%s", tidy("It replaces %d file(s) and %d record(s) and makes %d table edit(s) and %d text "
+                               "edit(s); %d of its changes win over other mods.",
+                               info.whole_files, info.records, info.table_edits, info.text_edits,
+                               info.winning_changes)
+                              .c_str());
+    if (info.message_count > 0) ImGui::Spacing();
+    for (int32_t m = 0; m < info.message_count; ++m) {
+        int32_t severity = 0;
+        char text[kMessageBytes];
+        if (!mods_get_message(index, m, &severity, text, sizeof text)) continue;
+        std::string line = menu_help_tidy(text);
+        if (severity >= 2) menu_text_warning("Refused: %s", line.c_str());
+        else if (severity == 1) menu_text_warning("Warning: %s", line.c_str());
+        else menu_text_muted("%s", line.c_str());
+    }
+}
+
+void apply_section() {
+    ModCounts counts{};
+    if (mods_installed_counts(&counts))
+        menu_text_muted("%s", tidy("Loaded now: %d of %d mod(s), %d file(s) and %d record(s) replaced, %d table "
+                                   "edit(s) and %d text edit(s), %d conflict(s).",
+                                   counts.enabled, counts.mods, counts.whole_files, counts.records, counts.data_edits,
+                                   counts.text_edits, counts.conflicts)
+                                  .c_str());
+    else menu_text_muted("%s", "No mods loaded this run.");
+    if (!mods_changed()) return;
+    ImGui::Spacing();
+    menu_text_warning("%s", "The list below differs from what is loaded.");
+    if (menu_button("Apply now")) {
+        char text[kModsApplyTextBytes];
+        if (mods_apply(text, sizeof text)) menu_toast("%s", "Mods applied: files the game loads from now on use them");
+        else menu_toast("%s", text);
+    }
+    menu_item_help("Changes the mods for every file the game opens from now on. Models, pictures and files that are "
+                   "already in memory keep their old contents until their scene is loaded again; a restart applies "
+                   "everything at once.");
+    ImGui::SameLine();
+    menu_text_muted("%s", "or restart the game");
+}
+
+}  // namespace
+
+void menu_page_mods() {
+    menu_section_heading("Mods");
+    if (mods_off_for_run())
+        menu_text_warning("%s", "Mods are off for this run, because of how the game was started: the game runs as on "
+                                "the disc.");
+    menu_setting_toggle("mods.enabled");
+    menu_text_muted("Folder: %s", menu_path_display(mods_dir()).c_str());
+    menu_item_help("The folder the game reads mods from when it starts.");
+    if (menu_button("Open mods folder") && !mods_open_folder())
+        menu_toast("%s", "Could not open the mods folder in the file manager");
+    menu_item_help("Shows the folder in your file manager (created if it does not exist). Put one folder per mod in "
+                   "it.");
+    menu_same_line_if_fits("Rescan");
+    if (menu_button("Rescan")) {
+        mods_rescan();
+        menu_toast("Found %d mod(s) in the mods folder", mods_count());
+    }
+    menu_item_help("Reads the folder again for new, removed or changed mods. Apply to use what it finds.");
+    apply_section();
+
+    menu_section_heading("Installed mods (load order)");
+    menu_text_muted("%s", "Where two mods change the same file or record, the lower one wins.");
+    ImGui::Spacing();
+    int32_t count = mods_count();
+    if (count == 0) {
+        menu_text_muted("%s", "No mods found. A mod is a folder in the mods folder with an optional mod.ini and a "
+                              "'files' folder that mirrors the disc.");
+    } else {
+        int32_t selected = -1, first_refused = -1;
+        ModInfo info{};
+        for (int32_t i = 0; mods_get_info(i, &info); ++i) {
+            mod_row(i, info, count);
+            if (g_selected == info.folder) selected = i;
+            if (first_refused < 0 && info.refused) first_refused = i;
+        }
+        if (selected < 0) {
+            selected = first_refused >= 0 ? first_refused : 0;
+            if (mods_get_info(selected, &info)) g_selected = info.folder;
+        }
+        ImGui::Dummy(ImVec2(0, 4 * menu_scale()));
+        if (menu_button("Reset load order")) mods_reset_order();
+        menu_item_help("Alphabetical order, as for mods that are not in the saved list");
+        menu_section_heading("Selected mod");
+        mod_details(selected);
+    }
+    char conflict[kMessageBytes];
+    if (mods_pending_conflict(0, conflict, sizeof conflict)) {
+        menu_section_heading("Conflicts");
+        for (int32_t n = 0; mods_pending_conflict(n, conflict, sizeof conflict); ++n) {
+            ImGui::Bullet();
+            menu_text_plain("%s", conflict);
+        }
+    }
+    menu_section_heading("About mods");
+    menu_text_muted("%s", "A mod only replaces data (models, pictures, textures, scripts, sounds); nothing in a mod is "
+                          "ever run. mods/<name>/files mirrors the disc, and a folder named like an archive "
+                          "(Model/MONSTER.MRG/042.dat) replaces one record of it.");
+}
+
+}  // namespace menu

@@ -1,0 +1,38 @@
+#pragma once
+// The pages of the menu's tabs, drawn every frame while shown and in the search's
+// off-screen pass, so a page changes nothing except through its widgets.
+// Main thread only.
+#include <cstddef>
+#include <cstdint>
+
+namespace menu {
+
+void menu_draw_page(int32_t tab);
+void menu_page_graphics();
+void menu_page_audio();
+void menu_page_enhancements();
+void menu_page_help();
+void menu_page_controls();
+void menu_page_cheats();
+void menu_page_mods();
+// The View card of the Versus page: how a guest sees the battle and the free camera.
+void menu_page_versus_view();
+void menu_reset_keys(const char* const* keys, size_t count);
+const char* menu_backend_name();
+void menu_spacer();
+void menu_disc_change_poll();
+
+struct WindowPreset {
+    int32_t width, height;
+};
+inline constexpr int32_t kWindowPresets = 8;
+// The preset index of a size, -1 for a custom size; a step from a custom size goes to the first.
+int32_t menu_window_preset_index(int32_t width, int32_t height);
+int32_t menu_window_preset_step(int32_t index, int32_t step);
+const WindowPreset& menu_window_preset(int32_t index);
+
+}  // namespace menu
+
+// The path of a screenshot taken now: dev.screenshot_dir, else "screenshots" in
+// the folder the program writes into (made when missing).
+void menu_screenshot_path(char* out, size_t size);

@@ -1,0 +1,102 @@
+// The kit's typographic clean-up of help texts.
+#include <cctype>
+#include <cstring>
+#include <string>
+
+#include "port/src/menu/menu_kit.h"
+
+namespace menu {
+namespace {
+
+constexpr size_t kMinTidyLength = 4;
+
+void drop_docs_references(std::string& t) {
+    size_t at;
+    while (t.size() > kMinTidyLength && (at = t.find("docs/")) != std::string::npos) {
+        size_t open = t.rfind('(', at);
+        size_t close = t.find(')', at);
+        if (open != std::string::npos && close != std::string::npos) {
+            size_t semicolon = t.find(';', open);
+            if (semicolon != std::string::npos && semicolon < at) {
+                t.erase(semicolon, close - semicolon);
+            } else {
+                size_t from = open > 0 && t[open - 1] == ' ' ? open - 1 : open;
+                t.erase(from, close + 1 - from);
+            }
+        } else {
+            size_t end = t.find_first_of(" ,;)", at);
+            t.erase(at, (end == std::string::npos ? t.size() : end) - at);
+        }
+    }
+}
+
+bool is_number(const std::string& word) {
+    if (word.empty()) return false;
+    for (char c : word)
+        if (!std::isdigit(static_cast<unsigned char>(c))) return false;
+    return true;
+}
+
+// The word that ends just before position end (after skipping blanks), and where it starts.
+std::string word_before(const std::string& t, size_t end, size_t* start) {
+    while (end > 0 && t[end - 1] == ' ') --end;
+    size_t b = end;
+    while (b > 0 && t[b - 1] != ' ' && t[b - 1] != '(') --b;
+    *start = b;
+    return t.substr(b, end - b);
+}
+
+void resolve_plurals(std::string& t) {
+    size_t at;
+    while ((at = t.find("(s)")) != std::string::npos) {
+        size_t word_start = 0;
+        word_before(t, at, &word_start);
+        size_t start = 0;
+        std::string previous = word_before(t, word_start, &start);
+        if (!is_number(previous)) previous = word_before(t, start, &start);
+        bool one = is_number(previous) && previous == "1";
+        t.replace(at, 3, one ? "" : "s");
+    }
+}
+
+bool is_digit(char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; }
+
+}  // namespace
+
+std::string menu_typeset(const char* text) {
+    std::string in = text ? text : "", out;
+    for (size_t i = 0; i < in.size(); ++i) {
+        char c = in[i];
+        if (c == ' ' && !out.empty() && out.back() == ' ') continue;
+        if (in.compare(i, 3, "...") == 0) {
+            out += "\xE2\x80\xA6";
+            i += 2;
+            continue;
+        }
+        if (c == '-') {
+            size_t before = out.find_last_not_of(' ');
+            size_t after = in.find_first_not_of(' ', i + 1);
+            if (before != std::string::npos && is_digit(out[before]) && after != std::string::npos &&
+                is_digit(in[after])) {
+                out.resize(before + 1);
+                out += "\xE2\x80\x93";
+                i = after - 1;
+                continue;
+            }
+        }
+        out += c;
+    }
+    return out;
+}
+
+std::string menu_help_tidy(const char* text) {
+    std::string t = text ? text : "";
+    drop_docs_references(t);
+    for (size_t at; (at = t.find("EXPERIMENTAL")) != std::string::npos;) t.replace(at, 12, "Experimental");
+    resolve_plurals(t);
+    if (!t.empty() && std::islower(static_cast<unsigned char>(t[0]))) t[0] = static_cast<char>(std::toupper(t[0]));
+    if (!t.empty() && std::strchr(".?!)", t.back()) == nullptr) t += '.';
+    return t;
+}
+
+}  // namespace menu

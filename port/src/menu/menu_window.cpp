@@ -1,0 +1,531 @@
+#include "port/src/menu/menu_window.h"
+
+#include <SDL3/SDL_timer.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <unordered_map>
+
+#include "imgui_internal.h"
+#include "port/src/menu/menu_capture.h"
+#include "port/src/menu/menu_developer.h"
+#include "port/src/menu/menu_kit.h"
+#include "port/src/menu/menu_look.h"
+#include "port/src/menu/menu_pages.h"
+#include "port/src/menu/menu_search.h"
+#include "port/src/menu/menu_sound.h"
+#include "port/src/menu/menu_state.h"
+#include "port/src/settings/settings.h"
+
+namespace menu {
+namespace {
+
+constexpr int32_t kZoneNone = 0;
+constexpr int32_t kZoneSidebar = 1;
+constexpr int32_t kZonePage = 2;
+constexpr int32_t kOpenQuietFrames = 3;
+constexpr int32_t kDecideQuietFrames = 2;
+constexpr int32_t kHelpLines = 4;
+
+struct Remembered {
+    ImGuiID id = 0;
+    ImGuiWindow* window = nullptr;
+};
+
+struct Window {
+    float right_edge = 0;
+    int32_t zone = kZoneNone;
+    bool busy = false;
+    Remembered remembered[kTabCount];
+    bool request_sidebar = false;
+    bool request_sidebar_cursor = false;
+    bool request_page = false;
+    bool request_search_focus = false;
+    bool request_search_end = false;
+    bool left_check = false;
+    ImGuiID left_check_id = 0;
+    int32_t restore_countdown = 0;
+    bool gamepad_in_use = false;
+    bool widget_sound = false;
+    int32_t quiet_frames = 0;
+    bool appearing = false;
+    ImGuiWindow* page_window = nullptr;
+    ImGuiWindow* sidebar_window = nullptr;
+    ImGuiID previous_nav_id = 0;
+};
+
+Window g_window;
+
+float s() { return menu_scale(); }
+
+bool pressed(ImGuiKey key, bool repeat = false) { return ImGui::IsKeyPressed(key, repeat); }
+
+bool ctrl_held() { return ImGui::GetIO().KeyCtrl; }
+
+void update_gamepad_in_use() {
+    for (int k = ImGuiKey_Gamepad_BEGIN; k < ImGuiKey_Gamepad_END; ++k)
+        if (ImGui::IsKeyPressed(static_cast<ImGuiKey>(k), false)) {
+            g_window.gamepad_in_use = true;
+            return;
+        }
+    const ImGuiIO& io = ImGui::GetIO();
+    bool mouse = io.MouseDelta.x != 0 || io.MouseDelta.y != 0 || io.MouseWheel != 0;
+    for (int b = 0; b < ImGuiMouseButton_COUNT && !mouse; ++b) mouse = ImGui::IsMouseClicked(b);
+    bool key = false;
+    for (int k = ImGuiKey_NamedKey_BEGIN; k < ImGuiKey_Gamepad_BEGIN && !key; ++k)
+        key = ImGui::IsKeyPressed(static_cast<ImGuiKey>(k), false);
+    if (mouse || key) g_window.gamepad_in_use = false;
+}
+
+void step_tab(int32_t direction) {
+    MenuState& st = menu_state();
+    int32_t tabs[kTabCount];
+    int32_t n = menu_visible_tabs(tabs);
+    int32_t at = 0;
+    for (int32_t i = 0; i < n; ++i)
+        if (tabs[i] == st.tab) at = i;
+    int32_t next = tabs[(at + direction + n) % n];
+    menu_widget_sound(kMenuSoundPage);
+    if (g_window.zone == kZonePage) {
+        g_window.remembered[next] = Remembered{};
+        g_window.request_page = true;
+    } else {
+        g_window.request_sidebar = true;
+        g_window.request_sidebar_cursor = true;
+    }
+    menu_select_tab(next);
+}
+
+// Back, categories, entering the page, search; false when the menu closed.
+bool window_keys() {
+    ImGuiContext& g = *GImGui;
+    bool back = pressed(ImGuiKey_Escape) || pressed(ImGuiKey_GamepadFaceRight);
+    if (g_window.left_check) {
+        g_window.left_check = false;
+        if (g_window.zone == kZonePage && g.NavId == g_window.left_check_id && g.ActiveId == 0) {
+            g_window.request_sidebar = true;
+            g_window.request_sidebar_cursor = true;
+        }
+    }
+    if (back) {
+        if (g_window.zone == kZoneNone) {
+            if (g_window.busy) menu_widget_sound(kMenuSoundBack);
+            return true;
+        }
+        menu_widget_sound(kMenuSoundBack);
+        if (!g_window.busy && !menu_capture_active()) {
+            if (g_window.zone == kZoneSidebar) {
+                std::printf("[menu] closed with %s\n", pressed(ImGuiKey_Escape) ? "Esc" : "B");
+                menu_set_open_ex(false, true);
+                return false;
+            }
+            menu_search_clear();
+            g_window.request_sidebar = true;
+            g_window.request_sidebar_cursor = true;
+        }
+        return true;
+    }
+    if (g_window.zone == kZoneNone || g_window.busy) return true;
+    bool shift = ImGui::GetIO().KeyShift;
+    if (pressed(ImGuiKey_GamepadL1) || (ctrl_held() && shift && pressed(ImGuiKey_Tab)) ||
+        (ctrl_held() && pressed(ImGuiKey_PageUp))) {
+        step_tab(-1);
+        return true;
+    }
+    if (pressed(ImGuiKey_GamepadR1) || (ctrl_held() && !shift && pressed(ImGuiKey_Tab)) ||
+        (ctrl_held() && pressed(ImGuiKey_PageDown))) {
+        step_tab(+1);
+        return true;
+    }
+    if (g_window.zone == kZoneSidebar && (pressed(ImGuiKey_RightArrow, true) || pressed(ImGuiKey_GamepadDpadRight, true)))
+        g_window.request_page = true;
+    if (ctrl_held() && pressed(ImGuiKey_F)) {
+        g_window.request_search_focus = true;
+        return true;
+    }
+    const ImGuiIO& io = ImGui::GetIO();
+    if (!io.KeyCtrl && !io.KeyAlt && !io.KeySuper && !io.WantTextInput) {
+        for (int k = ImGuiKey_A; k <= ImGuiKey_Z; ++k) {
+            if (!pressed(static_cast<ImGuiKey>(k))) continue;
+            char c = static_cast<char>((io.KeyShift ? 'A' : 'a') + (k - ImGuiKey_A));
+            if (menu_search_append(c)) {
+                g_window.request_search_focus = true;
+                g_window.request_search_end = true;
+                g_window.widget_sound = true;
+            }
+            break;
+        }
+    }
+    return true;
+}
+
+void sidebar_tab(int32_t tab, float width, bool compact) {
+    MenuState& st = menu_state();
+    const MenuPalette& p = menu_palette();
+    const MenuTabInfo& info = menu_tab_info(tab);
+    bool current = st.tab == tab && !menu_search_active();
+    ImVec2 pos = ImGui::GetCursorScreenPos();
+    float height = 44 * s();
+    bool clicked = ImGui::InvisibleButton(info.id, ImVec2(width, height));
+    ImGuiID id = ImGui::GetItemID();
+    bool hovered = ImGui::IsItemHovered(), held = ImGui::IsItemActive();
+    ImGuiContext& g = *GImGui;
+    if (g_window.request_sidebar && tab == st.tab) {
+        ImGui::SetFocusID(id, ImGui::GetCurrentWindow());
+        g.NavDisableHighlight = !g_window.request_sidebar_cursor;
+        g_window.request_sidebar = false;
+    }
+    ImDrawList* list = ImGui::GetWindowDrawList();
+    ImVec2 end(pos.x + width, pos.y + height);
+    if (current || held) list->AddRectFilled(pos, end, menu_colour_u32(p.panel), 8 * s());
+    else if (hovered) list->AddRectFilled(pos, end, IM_COL32(255, 255, 255, 12), 8 * s());
+    ImFont* icons = menu_font(kFontIcons);
+    float icon_size = menu_font_size(kFontIcons);
+    ImVec2 icon = icons->CalcTextSizeA(icon_size, FLT_MAX, 0, menu_icon_text(tab));
+    float icon_x = compact ? pos.x + (width - icon.x) / 2 : pos.x + 14 * s();
+    list->AddText(icons, icon_size, ImVec2(std::round(icon_x), std::round(pos.y + (height - icon.y) / 2)),
+                  menu_colour_u32(current ? p.accent : hovered ? p.text : p.muted_text), menu_icon_text(tab));
+    if (compact) {
+        if (hovered) ImGui::SetTooltip("%s", info.title);
+    } else {
+        ImVec2 title = ImGui::CalcTextSize(info.title);
+        list->AddText(ImVec2(pos.x + 26 * s() + icon.x, pos.y + (height - title.y) / 2),
+                      menu_colour_u32(current || hovered ? p.text : p.muted_text), info.title);
+    }
+    if (clicked) {
+        menu_select_tab(tab);
+        if (g.NavActivateId == id) g_window.request_page = true;
+    }
+    // The page follows the navigation cursor through the sidebar.
+    if (!g.NavDisableHighlight && g.NavId == id && !current && !clicked && !menu_search_active()) menu_select_tab(tab);
+}
+
+void sidebar(const MenuLayout& layout, float height) {
+    ImGui::PushStyleColor(ImGuiCol_ChildBg, menu_palette().title_bar);
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(10 * s(), 14 * s()));
+    ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(0, 2 * s()));
+    ImGui::BeginChild("##sidebar", ImVec2(layout.sidebar, height), ImGuiChildFlags_AlwaysUseWindowPadding,
+                      ImGuiWindowFlags_NoScrollbar);
+    g_window.sidebar_window = ImGui::GetCurrentWindow();
+    int32_t tabs[kTabCount];
+    int32_t n = menu_visible_tabs(tabs);
+    float button_width = layout.sidebar - 20 * s();
+    for (int32_t i = 0; i < n; ++i) {
+        if (tabs[i] == kTabHelp) {
+            float bottom = height - 14 * s() - 44 * s();
+            if (bottom > ImGui::GetCursorPosY()) ImGui::SetCursorPosY(bottom);
+        }
+        sidebar_tab(tabs[i], button_width, layout.compact);
+    }
+    ImGui::EndChild();
+    ImGui::PopStyleVar(2);
+    ImGui::PopStyleColor();
+}
+
+void page(const MenuLayout& layout, float top, float height) {
+    MenuState& st = menu_state();
+    ImGuiContext& g = *GImGui;
+    char id[48];
+    std::snprintf(id, sizeof id, "##content_%s", menu_search_active() ? "search" : menu_tab_info(st.tab).id);
+    ImGui::SetCursorPos(ImVec2(layout.sidebar + layout.margin, top));
+    ImGui::BeginChild(id, ImVec2(layout.content + 0.8f * layout.margin, height), ImGuiChildFlags_None,
+                      ImGuiWindowFlags_NavFlattened);
+    g_window.page_window = ImGui::GetCurrentWindow();
+    if (st.scroll_request >= 0) {
+        ImGui::SetScrollY(st.scroll_request);
+        st.scroll_request = -1;
+    }
+    if (g_window.request_page) {
+        g_window.request_page = false;
+        const Remembered& r = g_window.remembered[st.tab];
+        if (!menu_search_active() && r.id != 0) {
+            ImGui::FocusWindow(r.window);
+            ImGui::SetFocusID(r.id, r.window);
+            g_window.restore_countdown = 2;
+        } else {
+            ImGui::FocusWindow(g_window.page_window);
+            ImGui::SetKeyboardFocusHere();
+        }
+        g.NavDisableHighlight = false;
+    }
+    if (st.focus_first) {
+        st.focus_first = 0;
+        ImGui::FocusWindow(g_window.page_window);
+        ImGui::SetKeyboardFocusHere();
+        g.NavDisableHighlight = false;
+        std::printf("[menu] the %s tab opened by itself: the navigation is on its first item\n",
+                    menu_tab_info(st.tab).title);
+    }
+    menu_help_collect_begin();
+    if (menu_search_active()) {
+        menu_search_results(layout.content);
+    } else {
+        menu_page_begin(st.tab, layout.content);
+        menu_draw_page(st.tab);
+        menu_page_end();
+        menu_search_jump_tick();
+        if (st.focus_tab == st.tab && !g_window.appearing && st.requested_tab < 0 &&
+            ImGui::GetFrameCount() > st.focus_frame) {
+            st.focus_tab = -1;
+            st.focus_first = 1;
+        } else if (st.focus_tab >= 0 && st.focus_tab != st.tab && st.requested_tab < 0) {
+            st.focus_tab = -1;
+        }
+    }
+    menu_help_collect_end();
+    ImGui::Dummy(ImVec2(0, 16 * s()));
+    menu_check_overflow(menu_search_active() ? "Search" : menu_tab_info(st.tab).title);
+    ImGui::EndChild();
+}
+
+// A help text that wraps past four lines loses trailing sentences until it fits.
+std::string fit_help(const std::string& text, float width) {
+    ImFont* small = menu_font(kFontSmall);
+    float size = menu_font_size(kFontSmall), limit = kHelpLines * size + 1;
+    std::string fitted = text;
+    while (small->CalcTextSizeA(size, FLT_MAX, width, fitted.c_str()).y > limit) {
+        size_t cut = fitted.rfind(". ", fitted.size() - 2);
+        if (cut == std::string::npos) break;
+        fitted.resize(cut + 1);
+    }
+    return fitted;
+}
+
+// Line counts of help texts by text, for the footer's height; made again when the
+// width or the font size changes, and emptied when it grows large.
+int32_t help_line_count(const std::string& text, float width) {
+    static std::unordered_map<std::string, int32_t> cache;
+    static float cache_width = 0, cache_size = 0;
+    constexpr size_t kCacheLimit = 4096;
+    float size = menu_font_size(kFontSmall);
+    if (width != cache_width || size != cache_size || cache.size() > kCacheLimit) {
+        cache.clear();
+        cache_width = width;
+        cache_size = size;
+    }
+    auto found = cache.find(text);
+    if (found != cache.end()) return found->second;
+    std::string fitted = fit_help(menu_help_tidy(text.c_str()), width);
+    float height = menu_font(kFontSmall)->CalcTextSizeA(size, FLT_MAX, width, fitted.c_str()).y;
+    int32_t lines = std::clamp(static_cast<int32_t>(std::ceil(height / size - 0.01f)), 1, kHelpLines);
+    cache.emplace(text, lines);
+    return lines;
+}
+
+void footer(const MenuLayout& layout, float top, float height) {
+    const MenuPalette& p = menu_palette();
+    ImDrawList* list = ImGui::GetWindowDrawList();
+    ImVec2 origin = ImGui::GetWindowPos();
+    float x = origin.x + layout.sidebar + layout.margin;
+    float y = origin.y + top;
+    list->AddLine(ImVec2(x, y), ImVec2(x + layout.content, y), menu_colour_u32(p.separator),
+                  std::max(std::round(s()), 1.0f));
+    std::string help = fit_help(menu_help_line_take(), layout.content);
+    ImFont* small = menu_font(kFontSmall);
+    float small_size = menu_font_size(kFontSmall);
+    if (!help.empty()) {
+        ImVec4 clip(x, y, x + layout.content, y + 10 * s() + kHelpLines * small->FontSize + 1);
+        list->AddText(small, small_size, ImVec2(x, y + 10 * s()), menu_colour_u32(p.muted_text), help.c_str(),
+                      nullptr, layout.content, &clip);
+    }
+    MenuFrameStats stats{};
+    menu_frame_stats(&stats);
+    char fps[32];
+    std::snprintf(fps, sizeof fps, "%.0f fps", stats.fps);
+    ImFont* strong = menu_font(kFontSmallStrong);
+    ImVec2 size = strong->CalcTextSizeA(menu_font_size(kFontSmallStrong), FLT_MAX, 0, fps);
+    float bottom = origin.y + height - 12 * s();
+    list->AddText(strong, menu_font_size(kFontSmallStrong), ImVec2(x + layout.content - size.x, bottom - size.y),
+                  menu_colour_u32(p.text), fps);
+    // Key hints beside the frame rate.
+    bool sidebar_zone = g_window.zone == kZoneSidebar;
+    std::string hints;
+    MenuFrameFlags& flags = menu_frame_flags();
+    if (g_window.gamepad_in_use) {
+        hints = "A Select";
+        if (!sidebar_zone && flags.item_can_change) hints += "   \xE2\x97\x80\xE2\x96\xB6 Change";
+        if (!sidebar_zone && flags.row_can_reset) hints += "   Y Reset";
+        hints += sidebar_zone ? "   B Close" : "   B Back";
+        hints += "   LB RB Category";
+    } else {
+        const char* key = settings_get_string("menu.toggle_key");
+        if (key && *key) hints = std::string(key) + " Close   ";
+        if (!sidebar_zone && flags.item_can_change) hints += "\xE2\x97\x80\xE2\x96\xB6 Change   ";
+        if (!sidebar_zone && flags.row_can_reset) hints += "Del Reset   ";
+        hints += sidebar_zone ? "Esc Close" : "Esc Back";
+        hints += "   Ctrl+F Search";
+    }
+    ImVec2 hint_size = small->CalcTextSizeA(small_size, FLT_MAX, 0, hints.c_str());
+    if (hint_size.x <= layout.content - size.x - 16 * s())
+        list->AddText(small, small_size, ImVec2(x, bottom - hint_size.y), menu_colour_u32(p.muted_text),
+                      hints.c_str());
+}
+
+void track_focus_zone() {
+    ImGuiContext& g = *GImGui;
+    MenuState& st = menu_state();
+    ImGuiWindow* nav = g.NavWindow;
+    g_window.zone = kZoneNone;
+    if (nav && nav == g_window.sidebar_window) g_window.zone = kZoneSidebar;
+    else if (nav && g_window.page_window && (nav == g_window.page_window || nav->RootWindow == g_window.page_window->RootWindow))
+        g_window.zone = nav->RootWindowForNav == g_window.sidebar_window ? kZoneSidebar : kZonePage;
+    g_window.busy = g.ActiveId != 0 || ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId) || menu_capture_active() ||
+                    ImGui::GetIO().WantTextInput;
+    if (g_window.zone == kZonePage && !menu_search_active() && g.NavId != 0)
+        g_window.remembered[st.tab] = Remembered{g.NavId, g.NavWindow};
+    if (g_window.restore_countdown > 0 && --g_window.restore_countdown == 0 && g.NavId == 0)
+        g_window.request_page = true;
+    if (g_window.zone == kZonePage && !g_window.busy && !menu_frame_flags().widget_owns_left_right &&
+        (pressed(ImGuiKey_LeftArrow, true) || pressed(ImGuiKey_GamepadDpadLeft, true))) {
+        g_window.left_check = true;
+        g_window.left_check_id = g.NavId;
+    }
+}
+
+// The decide sound for an activation, the move sound when the navigation moved.
+void navigation_sounds() {
+    ImGuiContext& g = *GImGui;
+    bool widget = g_window.widget_sound;
+    g_window.widget_sound = false;
+    if (g_window.quiet_frames > 0) {
+        --g_window.quiet_frames;
+        return;
+    }
+    if (widget || !menu_is_open() || g_window.appearing) return;
+    bool activated = g.NavActivateId != 0 && g.NavActivateId != g.ActiveIdPreviousFrame;
+    bool clicked = ImGui::IsMouseClicked(ImGuiMouseButton_Left) && g.ActiveId != 0 && g.ActiveIdIsJustActivated;
+    if (activated || clicked) {
+        menu_sound_request(kMenuSoundDecide);
+        g_window.quiet_frames = kDecideQuietFrames;
+    } else if (!g.NavDisableHighlight && g.NavId != g_window.previous_nav_id) {
+        menu_sound_request(kMenuSoundMove);
+    }
+}
+
+}  // namespace
+
+MenuLayout menu_layout(float display_width, float scale) {
+    MenuLayout l{};
+    l.width = std::min(0.62f * display_width, 620 * scale);
+    l.compact = 0.62f * display_width < 620 * scale;
+    l.sidebar = (l.compact ? 64 : 178) * scale;
+    l.margin = 22 * scale;
+    l.content = std::max(l.width - l.sidebar - 2 * l.margin, 120 * scale);
+    return l;
+}
+
+void menu_window_on_open() {
+    g_window.left_check = false;
+    g_window.quiet_frames = kOpenQuietFrames;
+    g_window.request_page = false;
+}
+
+void menu_select_tab(int32_t tab) {
+    MenuState& st = menu_state();
+    if (st.tab == tab && !menu_search_active()) return;
+    st.tab = tab;
+    st.focus_tab = -1;
+    menu_search_clear();
+}
+
+float menu_window_right_edge() { return g_window.right_edge; }
+
+void menu_widget_sound(int32_t kind) {
+    menu_sound_request(kind);
+    g_window.widget_sound = true;
+    if (kind > kMenuSoundChange) g_window.quiet_frames = std::max(g_window.quiet_frames, kDecideQuietFrames);
+}
+
+void menu_widget_handled() { g_window.widget_sound = true; }
+
+bool menu_focus_requested_tab(const char* label) {
+    MenuState& st = menu_state();
+    ImGuiContext& g = *GImGui;
+    if (st.focus_tab != st.tab || st.focus_tab < 0 || menu_indexing() || g_window.appearing ||
+        g.LastItemData.ID == 0 || ImGui::GetFrameCount() <= st.focus_frame)
+        return false;
+    ImGui::FocusWindow(g_window.page_window);
+    ImGui::SetFocusID(g.LastItemData.ID, ImGui::GetCurrentWindow());
+    g.NavDisableHighlight = false;
+    st.focus_tab = -1;
+    st.focus_first = 0;
+    g_window.quiet_frames = kOpenQuietFrames;
+    std::printf("[menu] the %s tab opened by itself: the navigation is on %s\n", menu_tab_info(st.tab).title, label);
+    return true;
+}
+
+void menu_window() {
+    MenuState& st = menu_state();
+    float alpha = menu_fade_advance();
+    if (st.requested_tab >= 0 && st.requested_tab < kTabCount && menu_tab_visible(st.requested_tab))
+        st.tab = st.requested_tab;
+    if (alpha <= 0) {
+        g_window.right_edge = 0;
+        g_window.zone = kZoneNone;
+        g_window.widget_sound = false;
+        st.requested_tab = -1;
+        return;
+    }
+    bool cursor = false;
+    if (menu_take_open_request(&cursor)) {
+        g_window.request_sidebar = true;
+        g_window.request_sidebar_cursor = cursor;
+    }
+    menu_frame_flags() = MenuFrameFlags{};
+    update_gamepad_in_use();
+    // Back belongs to the window, not to the library's own cancel.
+    ImGuiID back_owner = ImGui::GetID("##menu_back");
+    ImGui::SetKeyOwner(ImGuiKey_Escape, back_owner);
+    ImGui::SetKeyOwner(ImGuiKey_GamepadFaceRight, back_owner);
+    bool shown = st.open && st.panel;
+    if (shown && !window_keys()) return;
+
+    ImVec2 display = ImGui::GetIO().DisplaySize;
+    float scale = s();
+    MenuLayout layout = menu_layout(display.x, scale);
+    float x = std::round(-(1 - alpha) * layout.width);
+    g_window.right_edge = x + layout.width;
+    float small_line = menu_font(kFontSmall)->FontSize;
+    int32_t help_lines = 1;
+    for (const std::string& text : menu_help_collected()) help_lines = std::max(help_lines, help_line_count(text, layout.content));
+    float footer_height = small_line + help_lines * small_line + 12 * scale + 24 * scale;
+    if (menu_search_index_due(SDL_GetTicksNS())) menu_search_index_rebuild(layout.content);
+
+    ImGui::SetNextWindowPos(ImVec2(x, 0));
+    ImGui::SetNextWindowSize(ImVec2(layout.width, display.y));
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(0, 0));
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowBorderSize, 0);
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowRounding, 0);
+    ImGui::PushStyleColor(ImGuiCol_WindowBg, menu_palette().window);
+    ImGuiWindowFlags flags = ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoMove |
+                             ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse |
+                             ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoSavedSettings;
+    if (!shown) flags |= ImGuiWindowFlags_NoNav;
+    ImGui::Begin("##settings_menu", nullptr, flags);
+    g_window.appearing = ImGui::IsWindowAppearing();
+    ImGui::PopStyleColor();
+    ImGui::PopStyleVar(3);
+
+    sidebar(layout, display.y);
+    float title_top = 78 * scale;
+    float page_top = title_top + menu_font_size(kFontTitle) + 16 * scale;
+    float page_height = std::max(display.y - page_top - footer_height, 1.0f);
+    page(layout, page_top, page_height);
+    bool focus_search = g_window.request_search_focus, to_end = g_window.request_search_end;
+    g_window.request_search_focus = g_window.request_search_end = false;
+    menu_search_box(ImVec2(layout.sidebar + layout.margin, 18 * scale), layout.content, focus_search, to_end);
+    ImGui::GetWindowDrawList()->AddText(
+        menu_font(kFontTitle), menu_font_size(kFontTitle),
+        ImVec2(ImGui::GetWindowPos().x + layout.sidebar + layout.margin, ImGui::GetWindowPos().y + title_top),
+        menu_colour_u32(menu_palette().text), menu_search_active() ? "Search" : menu_tab_info(st.tab).title);
+    footer(layout, page_top + page_height, display.y);
+    ImGui::End();
+    st.requested_tab = -1;
+    navigation_sounds();
+    track_focus_zone();
+    g_window.previous_nav_id = GImGui->NavId;
+}
+
+}  // namespace menu

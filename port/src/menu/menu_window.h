@@ -1,0 +1,37 @@
+#pragma once
+// The menu window: a full-height panel at the left edge with a sidebar of tabs,
+// the search field and page title, the scrolling page, the help line, the key
+// hints and the frame rate; its keyboard and gamepad navigation. Main thread only.
+#include <cstdint>
+
+namespace menu {
+
+// The widgets' sound kinds; the sounds themselves are the menu sounds' business.
+enum MenuSoundKind : int32_t {
+    kMenuSoundMove = 0,
+    kMenuSoundChange = 1,
+    kMenuSoundPage = 2,
+    kMenuSoundToggle = 3,
+    kMenuSoundDecide = 4,
+    kMenuSoundError = 5,
+    kMenuSoundBack = 6,
+    kMenuSoundOpen = 7,
+    kMenuSoundClose = 8,
+};
+
+void menu_window();
+void menu_window_on_open();
+void menu_select_tab(int32_t tab);
+float menu_window_right_edge();
+void menu_widget_sound(int32_t kind);
+void menu_widget_handled();
+bool menu_focus_requested_tab(const char* label);
+
+struct MenuLayout {
+    float width, sidebar, margin, content;
+    bool compact;
+};
+// The window's layout for a display width at scale s.
+MenuLayout menu_layout(float display_width, float s);
+
+}  // namespace menu

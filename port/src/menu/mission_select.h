@@ -1,0 +1,31 @@
+#pragma once
+// Mission select's requests: --start-mission and --start-battle (and their PORT_
+// variables) read into a request with its options. Main thread only.
+#include <cstddef>
+#include <cstdint>
+
+struct MissionRequest {
+    int32_t story;
+    int32_t mission;
+    int32_t cleared;  // -1 automatic
+    int32_t rewards;
+    int32_t levels;   // -1 match the enemy, 0 keep, else a fixed army level
+    int32_t side;
+};
+
+struct BattleRequest {
+    MissionRequest army;
+    int32_t arena;
+    int32_t time_of_day;  // 0 day, 1 evening, 2 night
+    int32_t enemy_unit;
+};
+
+inline constexpr int32_t kMissionSelectArenas = 50;
+inline constexpr size_t kMissionSelectTextBytes = 160;
+
+int32_t missionsel_mission_count(int32_t story);
+// "a05", "V12" or "STORY:N"; false when the text names no mission.
+bool missionsel_parse_code(const char* text, bool allow_story_number, int32_t* story, int32_t* mission);
+// 1 with the request filled, 0 with one sentence in error.
+int missionsel_read_start_mission(const char* text, MissionRequest* out, bool* map, char* error, size_t size);
+int missionsel_read_start_battle(const char* text, BattleRequest* out, char* error, size_t size);

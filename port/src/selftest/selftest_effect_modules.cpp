@@ -1,0 +1,350 @@
+// The battle effect modules and what they stand on: the module table, the
+// texture handles, the work areas below 4 GB, the effect math, a run of every
+// module on a fenced work area, and the camera-shake modules' camera.
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <iterator>
+
+#include "game/sbl/cobj.h"
+#include "platform/gx/gx.h"
+#include "port/core/src/game/draw/asset_path.h"
+#include "port/core/src/game/draw/effect_camera.h"
+#include "port/core/src/game/draw/gxstate.h"
+#include "port/core/src/game/effect/effect_fx_host.h"
+#include "port/core/src/game/effect/effect_module_table.h"
+#include "port/core/src/game/effect/effect_modules.h"
+#include "port/core/src/game/effect/effect_textures.h"
+#include "port/core/src/game/effect/effect_work.h"
+#include "port/core/src/game/fxkit/fx_math.h"
+#include "port/core/src/game/host/dvd_layer.h"
+#include "port/core/src/game/host/os_layer.h"
+#include "port/src/selftest/selftest_groups.h"
+#include "port/src/selftest/selftest_report.h"
+
+namespace {
+
+constexpr uint32_t kSlotBytes = 0x8000;
+constexpr uint32_t kGuardBytes = 4096;
+constexpr uint64_t kLowLimit = uint64_t{1} << 32;
+constexpr uint32_t kAreaAlign = 32;
+constexpr uint8_t kFill = 0xCD;
+constexpr int32_t kRunTicks = 12;
+constexpr int32_t kShakeTicks = 400;
+constexpr int32_t kFadeNumber = 310;
+constexpr int32_t kNotInTableNumber = 0xFFFE;
+constexpr uint32_t kHandleTop = 0xFFFFFFF;
+constexpr uint32_t kNeverIssued = 0x7FFFFFF0;
+constexpr int32_t kLoadedTextures[] = {5, 43};
+constexpr int32_t kAimTolerance = 2;
+constexpr double kPi = 3.14159265358979323846;
+constexpr const char* kShakeModules[] = {"b014", "b047", "b053", "b070", "b097", "b111", "b148", "b165", "b166"};
+
+struct AimCase {
+    Vec from, to;
+};
+constexpr AimCase kAimCases[] = {
+    {{0, 0, 0}, {0, 0, 100}},       {{0, 0, 0}, {0, -10, 100}}, {{5, 2, -3}, {-40, 30, -90}},
+    {{0, 0, 0}, {3, -60, 4}},       {{1, 1, 1}, {1, 50, 1}},    {{-12, 8, 20}, {33, -5, -41}},
+};
+constexpr int32_t kPitchedAimCases = 5;
+
+SBL_CObj* g_remembered_camera = nullptr;
+
+bool low(const void* area, uint32_t bytes) {
+    return area != nullptr && reinterpret_cast<uintptr_t>(area) + bytes <= kLowLimit;
+}
+
+// ---- the module table ----
+
+int32_t table_count() { return static_cast<int32_t>(kEffectModuleRows); }
+
+bool name_matches(const EffectModuleDef& d) {
+    const char letter = d.name[0];
+    if (letter == 'z' && d.kind != kEffectKindSpecial) return false;
+    if (letter == 'b' && d.kind != kEffectKindBasic) return false;
+    if (letter != 'z' && letter != 'b') return false;
+    char* end = nullptr;
+    const long number = std::strtol(d.name + 1, &end, 10);
+    return end != d.name + 1 && number == static_cast<long>(d.number);
+}
+
+void check_table(SelftestReporter& r) {
+    const EffectModuleDef* t = effect_module_table();
+    const int32_t n = table_count();
+    r.check(n > 0, "the module table is not empty");
+    r.check(effect_module_find(kEffectKindSpecial, kFadeNumber) != nullptr, "z310 (the black fade, matched) is in the table");
+    r.check(effect_module_find(kEffectKindBasic, kNotInTableNumber) == nullptr &&
+                effect_module_find(kEffectKindOther, 0) == nullptr,
+            "lookup of a module that is not in C finds nothing");
+    uint32_t mismatched = 0, missing = 0, duplicates = 0, unknown = 0, too_large = 0;
+    uint32_t largest = 0, own_code = 0;
+    const char* largest_name = "";
+    for (int32_t i = 0; i < n; ++i) {
+        const EffectModuleDef& d = t[i];
+        if (!name_matches(d)) ++mismatched;
+        if (effect_module_runs_own_code(&d)) ++own_code;
+        if (d.prolog == nullptr || d.epilog == nullptr || d.main == nullptr || d.work_size == nullptr) ++missing;
+        for (int32_t j = i + 1; j < n; ++j) {
+            const EffectModuleDef& e = t[j];
+            if (std::strcmp(d.name, e.name) == 0 || (d.kind == e.kind && d.number == e.number)) ++duplicates;
+            // Rows that still run the test module share its entry points.
+            const bool both_own = effect_module_runs_own_code(&d) && effect_module_runs_own_code(&e);
+            if (both_own && (d.main == e.main || d.prolog == e.prolog)) ++duplicates;
+        }
+        const uint32_t size = d.work_size != nullptr ? *d.work_size : 0;
+        if (size == 0) ++unknown;
+        if (size > kSlotBytes) {
+            ++too_large;
+            r.detail("%s: work struct %u bytes on this host", d.name, size);
+        }
+        if (size > largest) largest = size, largest_name = d.name;
+    }
+    r.note("%d modules in C; largest work struct %s %u bytes of %u", n, largest_name, largest, kSlotBytes);
+    r.note("%u modules run their own code; the others run the runner's test module", own_code);
+    r.check(mismatched == 0, "every entry's name matches its (kind, id) and archive letter");
+    r.check(missing == 0, "every entry has prolog, epilog, entry and a work size");
+    r.check(duplicates == 0, "names, (kind, id) pairs and entry points are unique");
+    r.check(unknown == 0, "every module's work struct type is known (its size is checked)");
+    r.check(too_large == 0, "every module's work struct fits the 0x8000-byte slot on this host");
+}
+
+// ---- texture handles, work areas, effect math ----
+
+void check_handles(SelftestReporter& r) {
+    static uint32_t addresses[2];
+    const void* p = &addresses[0];
+    const void* q = &addresses[1];
+    r.check(effect_texture_handle(nullptr) == 0 && effect_texture_from_handle(0) == nullptr,
+            "texture handles: NULL is 0 and 0 is NULL");
+    const EffectTexHandle hp = effect_texture_handle(p), hq = effect_texture_handle(q);
+    r.check(hp != hq && hq != 0 && hp >= 1 && hp <= kHandleTop, "texture handles: distinct, nonzero, 32-bit numbers");
+    r.check(effect_texture_handle(p) == hp && effect_texture_from_handle(hp) == p && effect_texture_from_handle(hq) == q,
+            "texture handles: the same pointer keeps its handle and translates back");
+    r.check(effect_texture_from_handle(hp + 1) == nullptr && effect_texture_from_handle(kNeverIssued) == nullptr,
+            "texture handles: a number that was never issued is NULL");
+}
+
+void check_work_areas(SelftestReporter& r) {
+    bool all_low = true, laid_out = true;
+    for (int32_t slot = 0; slot < kEffectWorkSlots; ++slot) {
+        const auto* area = static_cast<const uint8_t*>(effect_work_slot_area(slot));
+        if (!low(area, kSlotBytes)) {
+            all_low = false;
+            continue;
+        }
+        if (reinterpret_cast<uintptr_t>(area) % kAreaAlign != 0) laid_out = false;
+        const auto* before = slot > 0 ? static_cast<const uint8_t*>(effect_work_slot_area(slot - 1)) : nullptr;
+        if (slot > 0 && low(before, kSlotBytes) && area != before + kSlotBytes) laid_out = false;
+    }
+    r.check(all_low, "work areas: all four slots are in the low 4 GB (the pointers a module keeps in its work area are 32 bits)");
+    r.check(laid_out, "work areas: 32-byte aligned and 0x8000 bytes apart, as the console's arena + 0x148000 + slot * 0x8000");
+}
+
+int32_t expected_angle(double y, double x, double zero_answer) {
+    const double a = x == 0.0 ? zero_answer : std::atan2(y, x) * 32768.0 / kPi;
+    return static_cast<int32_t>(a);
+}
+
+void check_math(SelftestReporter& r) {
+    const float got[5] = {fx_sqrtf(25.0f), fx_sqrtf(2.0f), fx_sqrtf(1e6f), fx_sqrtf(0.0f), fx_sqrtf(-4.0f)};
+    const bool sqrt_ok = std::fabs(got[0] - 5.0) < 1e-4 && std::fabs(got[1] - 1.4142135623730951) < 1e-5 &&
+                         std::fabs(got[2] - 1000.0) < 0.01 && got[3] == 0.0f && got[4] == -4.0f;
+    if (!sqrt_ok)
+        r.detail("fx_sqrtf(25) = %g, (2) = %.7g, (1e6) = %g, (0) = %g, (-4) = %g", got[0], got[1], got[2], got[3],
+                 got[4]);
+    r.check(sqrt_ok, "effect library: fx_sqrtf is the square root (it returned infinity while __frsqrte had no prototype)");
+    bool all = true;
+    int32_t pitched = 0;
+    for (size_t i = 0; i < std::size(kAimCases); ++i) {
+        const AimCase& c = kAimCases[i];
+        int32_t rx = 0, ry = 0;
+        fx_beam_aim(&c.from, &c.to, &rx, &ry);
+        const double dx = double{c.to.x} - c.from.x, dy = double{c.to.y} - c.from.y, dz = double{c.to.z} - c.from.z;
+        const double h = std::sqrt(dx * dx + dz * dz);
+        const int32_t want_x = expected_angle(h, dy, 16384.0);
+        const int32_t want_y = expected_angle(dx, dz, dx < 0 ? -16384.0 : 16384.0);
+        if (std::abs(rx - want_x) > kAimTolerance || std::abs(ry - want_y) > kAimTolerance) {
+            all = false;
+            r.detail("aim case %zu: rx %d (expected %d), ry %d (expected %d)", i, rx, want_x, ry, want_y);
+        }
+        if (dy != 0.0 && want_x != 0x4000) ++pitched;
+    }
+    r.check(all && pitched == kPitchedAimCases,
+            "effect library: fx_beam_aim gives the pitch and heading of a line (a pitched line no longer comes out level)");
+}
+
+// ---- running modules ----
+
+void prepare() {
+    prim_layer_reset(game_arena_base());
+    gxstate_tex_ref_reset();
+    if (g_remembered_camera == nullptr) g_remembered_camera = SBL_CObjGetCurrent();
+    SBL_CObjSetCurrent(effect_camera_get(0));
+    effect_module_set_target_mask(0);
+    effect_module_set_owner_mask(0);
+}
+
+// Start, ticks until it finishes or `ticks` have run, then an abort and one
+// more tick when it has not; the epilog. `between` runs before every tick.
+void run_module(const EffectModuleDef& d, uint8_t* area, int32_t ticks, void (*between)()) {
+    d.prolog();
+    int32_t result = d.main(area, 0);
+    for (int32_t t = 0; result != kEffectAnswerFinished && t < ticks; ++t) {
+        if (between != nullptr) between();
+        result = d.main(area, kEffectCmdFrame);
+    }
+    if (result != kEffectAnswerFinished) {
+        d.main(area, kEffectCmdAbortFrame);
+        d.main(area, kEffectCmdFrame);
+    }
+    d.epilog();
+}
+
+int32_t last_changed(const uint8_t* bytes, uint32_t count) {
+    for (int32_t i = static_cast<int32_t>(count) - 1; i >= 0; --i)
+        if (bytes[i] != kFill) return i;
+    return -1;
+}
+
+bool textures_loaded() {
+    asset_host_load(kAssetEffect, 0, 0);
+    dvd_pump();
+    for (int32_t index : kLoadedTextures)
+        if (asset_get(kAssetEffect, 0, index) == nullptr) return false;
+    return true;
+}
+
+struct CameraPose {
+    Vec eye[2], interest[2];  // the 3D camera's and the HUD camera's
+};
+
+CameraPose camera_pose() {
+    CameraPose pose{};
+    for (int32_t slot = 0; slot < 2; ++slot) {
+        SBL_CObj* camera = effect_camera_get(slot);
+        if (camera == nullptr) continue;
+        SBL_CObjGetEyePosition(camera, &pose.eye[slot]);
+        SBL_CObjGetInterest(camera, &pose.interest[slot]);
+    }
+    return pose;
+}
+
+bool same(const Vec& a, const Vec& b) { return a.x == b.x && a.y == b.y && a.z == b.z; }
+bool same_camera(const CameraPose& a, const CameraPose& b, int32_t slot) {
+    return same(a.eye[slot], b.eye[slot]) && same(a.interest[slot], b.interest[slot]);
+}
+
+void reset_prims() {
+    prim_layer_reset(game_arena_base());
+    gxstate_tex_ref_reset();
+}
+
+const EffectModuleDef* module_named(const char* name) {
+    const EffectModuleDef* t = effect_module_table();
+    for (int32_t i = 0; i < table_count(); ++i)
+        if (std::strcmp(t[i].name, name) == 0) return &t[i];
+    return nullptr;
+}
+
+void check_camera_shakes(SelftestReporter& r, uint8_t* area) {
+    const int32_t selected = effect_camera_selected();
+    int32_t run = 0, missing = 0, moved = 0, hud_changed = 0;
+    for (const char* name : kShakeModules) {
+        const EffectModuleDef* d = module_named(name);
+        if (d == nullptr) {
+            ++missing;
+            continue;
+        }
+        std::memset(area, kFill, kSlotBytes + kGuardBytes);
+        reset_prims();
+        effect_camera_select(0);
+        const CameraPose before = camera_pose();
+        effect_module_set_target_mask(0);
+        effect_module_set_owner_mask(0);
+        run_module(*d, area, kShakeTicks, reset_prims);
+        const CameraPose after = camera_pose();
+        ++run;
+        if (!same_camera(before, after, 0)) {
+            ++moved;
+            r.detail("%s left the 3D camera moved (eye %.2f %.2f %.2f -> %.2f %.2f %.2f)", name, before.eye[0].x,
+                     before.eye[0].y, before.eye[0].z, after.eye[0].x, after.eye[0].y, after.eye[0].z);
+        }
+        if (!same_camera(before, after, 1)) {
+            ++hud_changed;
+            r.detail("%s changed the HUD camera", name);
+        }
+    }
+    r.note("camera: %d camera-shake modules run to their end with the 3D camera selected (%d of the list not in C)", run,
+           missing);
+    r.check(run > 0, "camera: the camera-shake modules are in the table");
+    r.check(hud_changed == 0, "camera: no module changes the HUD camera");
+    r.check(moved == 0, "camera: every module that shakes the camera puts the 3D camera's pose back");
+    // The check of a shake created with the HUD camera selected needs b111's own code.
+    r.note("camera: the check of b111 created with the HUD camera selected waits for b111's own code");
+    effect_camera_select(selected);
+}
+
+void check_every_module(SelftestReporter& r) {
+    auto* area = static_cast<uint8_t*>(effect_work_spare_area());
+    if (!r.check(low(area, kSlotBytes + kGuardBytes), "the private work area is in the low 4 GB")) return;
+    r.check(textures_loaded(), "the battle effect textures are loaded for the test");
+    fx_host_install(&effect_fx_host());
+    const EffectModuleDef* t = effect_module_table();
+    int32_t ran = 0, trailing = 0, highest = -1;
+    const char* highest_name = "";
+    bool guard_clean = true, handles_clean = true;
+    for (int32_t i = 0; i < table_count(); ++i) {
+        const EffectModuleDef& d = t[i];
+        const uint32_t unissued = effect_texture_bad_handles();
+        std::memset(area, kFill, kSlotBytes + kGuardBytes);
+        prepare();
+        run_module(d, area, kRunTicks, nullptr);
+        platform_gx_fifo_clear();
+        ++ran;
+        if (effect_texture_bad_handles() != unissued) {
+            handles_clean = false;
+            r.detail("%s passed a texture handle that was never issued to the game (uninitialised texture field)", d.name);
+        }
+        const int32_t inside = last_changed(area, kSlotBytes);
+        const int32_t past = last_changed(area + kSlotBytes, kGuardBytes);
+        if (past >= 0) {
+            guard_clean = false;
+            r.detail("%s wrote past the 0x8000-byte work area (guard byte +%d)", d.name, past);
+        }
+        const int32_t top = past >= 0 ? static_cast<int32_t>(kSlotBytes) + past : inside;
+        if (top > highest) highest = top, highest_name = d.name;
+        if (top >= 0 && d.work_size != nullptr && static_cast<uint32_t>(top) >= *d.work_size) ++trailing;
+    }
+    check_camera_shakes(r, area);
+    SBL_CObjSetCurrent(g_remembered_camera);
+    asset_release(kAssetEffect, 0);
+    r.note("%d modules use a trailing sub-area beyond their typed work struct; the highest byte any module touched is "
+           "0x%X (%s) of 0x8000",
+           trailing, static_cast<uint32_t>(highest < 0 ? 0 : highest), highest_name);
+    r.check(ran == table_count(), "every module in C was created, ticked 12 times and stopped without a crash");
+    r.check(guard_clean, "no module wrote past its 0x8000-byte work area");
+    r.check(highest < static_cast<int32_t>(kSlotBytes), "every module stays inside its work area");
+    r.check(handles_clean, "no module passes a texture handle it never got (a field the create call left uninitialised)");
+}
+
+}  // namespace
+
+int selftest_effect_modules() {
+    SelftestReporter r;
+    check_table(r);
+    check_handles(r);
+    check_work_areas(r);
+    check_math(r);
+    // The loader's checks follow the black fade's own work area: they wait for z310's own code.
+    r.note("loader: z310 runs the runner's test module until its own code is built; its checks are left out");
+    // The modules draw into the game's prim arena: without it none can run.
+    if (game_arena_base() == nullptr) {
+        r.check(false, "the game's memory arena exists after game_init");
+        return r.failures();
+    }
+    check_every_module(r);
+    return r.failures();
+}

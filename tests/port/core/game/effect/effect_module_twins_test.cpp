@@ -1,0 +1,27 @@
+// Modules that their descriptions build alike: b024 is b018 with other colours,
+// widths and spark timing, a single attachment point and an earlier stop, so
+// the two answer alike and queue as many prims on every tick until b024 stops.
+#include <gtest/gtest.h>
+
+#include "port/core/src/game/effect/effect_module_table.h"
+#include "tests/support/fx_bench.h"
+
+namespace {
+
+constexpr int32_t kStormStopB024 = 85;  // the first frame at which the two differ in their stages
+
+TEST(EffectModuleTwins, B018AndB024RunAlikeUntilB024Stops) {
+    const test_support::FxBenchRun b018 = test_support::fx_bench_run(*effect_module_find(kEffectKindBasic, 18));
+    const test_support::FxBenchRun b024 = test_support::fx_bench_run(*effect_module_find(kEffectKindBasic, 24));
+    ASSERT_GT(b018.ticks.size(), static_cast<size_t>(kStormStopB024));
+    ASSERT_GT(b024.ticks.size(), static_cast<size_t>(kStormStopB024));
+    for (int32_t t = 0; t <= kStormStopB024; ++t) {
+        EXPECT_EQ(b018.ticks[t].result, b024.ticks[t].result) << "tick " << t;
+        EXPECT_EQ(b018.ticks[t].prims, b024.ticks[t].prims) << "tick " << t;
+        EXPECT_EQ(b018.ticks[t].lights, b024.ticks[t].lights) << "tick " << t;
+    }
+    EXPECT_NE(b018.ticks[kStormStopB024 + 1].result, b024.ticks[kStormStopB024 + 1].result)
+        << "b024 has stopped hitting, b018 has not";
+}
+
+}  // namespace

@@ -1,0 +1,178 @@
+// Mouse play: button edges per tick, the axis curve, the picture mapping, the pad
+// synthesis from synthetic events through the router, and the merge into pad 0.
+#include "port/src/input/mouse_play.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "platform/input/router.h"
+#include "port/src/menu/menu_frame.h"
+#include "port/src/settings/input_settings.h"
+#include "port/src/settings/menu_settings.h"
+#include "port/src/settings/settings.h"
+
+namespace {
+
+TEST(MouseButtonEdge, OneTickPerClickAndHoldKeepsNewPressesBack) {
+    MouseButtonState b{};
+    b.held = 0;
+    b.pending = 1;  // a click that came and went between two ticks
+    EXPECT_TRUE(mouse_button_edge(&b, false));
+    EXPECT_FALSE(mouse_button_edge(&b, false));
+
+    MouseButtonState two{0, 2, 0};
+    EXPECT_TRUE(mouse_button_edge(&two, false));
+    EXPECT_FALSE(mouse_button_edge(&two, false)) << "a tick of release between two clicks";
+    EXPECT_TRUE(mouse_button_edge(&two, false));
+
+    MouseButtonState held{1, 1, 0};
+    EXPECT_FALSE(mouse_button_edge(&held, true)) << "hold keeps a new press back";
+    EXPECT_TRUE(mouse_button_edge(&held, false));
+    EXPECT_TRUE(mouse_button_edge(&held, true)) << "a press the game sees is never taken away";
+}
+
+TEST(MouseAxis, LeavesTheDeadZoneAtOnceAndReaches127) {
+    EXPECT_EQ(mouse_axis_from_delta(0, 59), 0);
+    EXPECT_EQ(mouse_axis_from_delta(59, 59), 127);
+    EXPECT_EQ(mouse_axis_from_delta(-1, 59), -17);
+    EXPECT_EQ(mouse_axis_from_delta(20, 59), 53);
+}
+
+TEST(MouseMapping, PictureRectanglesByAspect) {
+    const struct {
+        float x, y, w, h;
+        int aspect;
+        float gx, gy;
+        int on;
+    } cases[] = {
+        {0, 0, 1280, 960, 0, -320, 240, 1},
+        {200, 450, 1600, 900, 0, -320, 0, 1},
+        {100, 450, 1600, 900, 0, -320, 0, 0},  // on the bar
+        {0, 125, 1000, 1000, 0, -320, 240, 1},
+        {0, 0, 1600, 900, 1, -426.6667f, 240, 1},
+        {500, 500, 1000, 1000, 1, 0, 0, 1},    // wide in a tall window maps as 4:3
+        {0, 450, 1600, 900, 2, -320, 0, 1},
+    };
+    for (const auto& c : cases) {
+        float gx, gy, scale;
+        EXPECT_EQ(mouse_window_to_game(c.x, c.y, c.w, c.h, c.aspect, &gx, &gy, &scale), c.on) << c.x << "," << c.y;
+        EXPECT_NEAR(gx, c.gx, 0.01f) << c.w << "x" << c.h << " aspect " << c.aspect;
+        EXPECT_NEAR(gy, c.gy, 0.01f);
+        if (!c.on) continue;
+        float x, y;
+        EXPECT_EQ(mouse_game_to_window(gx, gy, c.w, c.h, c.aspect, &x, &y), 1);
+        EXPECT_NEAR(x, c.x, 0.01f);
+        EXPECT_NEAR(y, c.y, 0.01f);
+    }
+    float gx, gy, scale;
+    EXPECT_EQ(mouse_window_to_game(10, 10, 0, 0, 0, &gx, &gy, &scale), 0);
+}
+
+class MousePad : public ::testing::Test {
+protected:
+    void SetUp() override {
+        settings_clear();
+        input_register_settings();
+        mouse_register_settings();
+        settings_set_int("mouse.enabled", 1);
+        mouse_register_source();
+        mouse_set_injected_only(0);
+        mouse_set_blocked(false);
+        mouse_reset();
+        platform::input::flush_deferred();
+    }
+    void TearDown() override {
+        mouse_set_blocked(false);
+        for (int b = 1; b <= kMouseButtons; ++b) mouse_inject_button(b, 0);
+        mouse_unregister_source();
+        platform::input::flush_deferred();
+        settings_clear();
+    }
+    static MousePadState pad() {
+        MousePadState p{};
+        mouse_pad_state(&p.buttons, &p.cstick_x, &p.cstick_y, &p.trigger_l, &p.trigger_r);
+        mouse_pad_stick(&p.stick_x, &p.stick_y);
+        return p;
+    }
+};
+
+TEST_F(MousePad, ClicksBecomeTheChosenButtonsUnlessBoundInTheTable) {
+    mouse_inject_move_window(10, 20);
+    mouse_inject_button(1, 1);
+    mouse_inject_button(1, 0);
+    mouse_update_pad(1, nullptr);
+    EXPECT_EQ(pad().buttons, 0x0100) << "a click between two ticks is one tick of A";
+    mouse_update_pad(2, nullptr);
+    EXPECT_EQ(pad().buttons, 0);
+    EXPECT_GE(mouse_event_count(), 3u);
+
+    settings_set_string("input.key.b", "Mouse3");
+    settings_set_int("mouse.left", 3);  // x
+    mouse_inject_button(3, 1);
+    mouse_inject_button(1, 1);
+    mouse_update_pad(3, nullptr);
+    EXPECT_EQ(pad().buttons, 0x0400) << "left is X; the bound right button adds nothing here";
+
+    mouse_set_blocked(true);
+    mouse_update_pad(4, nullptr);
+    EXPECT_EQ(pad().buttons, 0) << "blocked: nothing reaches the game";
+}
+
+TEST_F(MousePad, TheWheelZoomsOverTicksAndTheMiddleDragTurns) {
+    MousePadContext map{};
+    map.wheel_zoom = 1;
+    map.drag_rotate = 1;
+    mouse_inject_wheel(1.0f);
+    int triggers[3];
+    for (int& t : triggers) {
+        mouse_update_pad(0, &map);
+        t = pad().trigger_l;
+    }
+    EXPECT_EQ(triggers[0], 180);
+    EXPECT_EQ(triggers[1], 180);
+    EXPECT_EQ(triggers[2], 130);
+
+    mouse_inject_move_window(100, 100);
+    mouse_inject_button(2, 1);
+    mouse_inject_move_window(110, 105);
+    mouse_update_pad(0, &map);
+    EXPECT_EQ(pad().cstick_x, 53);
+    EXPECT_EQ(pad().cstick_y, -31);
+    EXPECT_EQ(pad().buttons, 0) << "a middle press that may turn acts on release";
+    mouse_inject_button(2, 0);
+    mouse_update_pad(0, &map);
+    EXPECT_EQ(pad().buttons, 0) << "a release after a drag is not a press";
+
+    mouse_inject_button(2, 1);
+    mouse_inject_button(2, 0);
+    mouse_update_pad(0, &map);
+    EXPECT_EQ(pad().buttons, 0x0800) << "a middle click without a drag is Y on release";
+}
+
+TEST_F(MousePad, InjectedOnlyIgnoresRealEventsAndTheMergeKeepsTheLarger) {
+    mouse_set_injected_only(1);
+    uint32_t before = mouse_event_count();
+    platform::input::push_event({platform::input::mouse_source(), 0,
+                                 platform::input::PointerEvent{0, platform::input::Motion, 5, 5, 0, 0, 0, 0, 0}});
+    EXPECT_EQ(mouse_event_count(), before);
+    EXPECT_EQ(mouse_cursor_mode(), 1);
+    mouse_inject_move_window(5, 5);
+    EXPECT_EQ(mouse_event_count(), before + 1);
+
+    MousePadContext map{};
+    map.drag_rotate = 1;
+    mouse_inject_button(2, 1);
+    mouse_inject_move_window(35, 5);
+    mouse_update_pad(0, &map);
+    uint16_t buttons = 0x0001;
+    int8_t sx = 3, sy = 0, cx = -20, cy = 100;
+    uint8_t tl = 40, tr = 0;
+    mouse_merge_into_pad(&buttons, &sx, &sy, &cx, &cy, &tl, &tr);
+    EXPECT_EQ(cx, 127) << "the larger magnitude wins";
+    EXPECT_EQ(cy, 100) << "the pad's larger value stays";
+    EXPECT_EQ(sx, 3);
+    EXPECT_EQ(tl, 40);
+}
+
+}  // namespace

@@ -1,0 +1,116 @@
+// The --autoplay controller: its PAD lines and bounded state line, and the real
+// program played through its standard input line by line.
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "port/src/menu/autoplay.h"
+#include "tests/support/disc_fixture.h"
+#include "tests/support/run_program.h"
+
+namespace {
+
+using test_support::ProgramOptions;
+using test_support::ProgramResult;
+
+TEST(AutoplayPad, WordsAndAxesInAnyCase) {
+    const struct {
+        const char* text;
+        AutoplayPad pad;
+    } cases[] = {
+        {"", {}},
+        {" A LX=200", {0x0100, 127, 0, 0, 0, 0, 0}},
+        {" start b\tly=-300 cx=5 TL=999 tr=-4 LX=1 LX=2\r\n", {0x1200, 2, -127, 5, 0, 255, 0}},
+        {" UP DOWN LEFT RIGHT Z R L X Y nonsense Q=4 LX=", {0x0C7F, 0, 0, 0, 0, 0, 0}},
+        {" CY=12abc", {0, 0, 0, 0, 12, 0, 0}},
+    };
+    for (const auto& c : cases) {
+        AutoplayPad p = autoplay_parse_pad(c.text);
+        EXPECT_EQ(p.buttons, c.pad.buttons) << c.text;
+        EXPECT_EQ(p.stick_x, c.pad.stick_x) << c.text;
+        EXPECT_EQ(p.stick_y, c.pad.stick_y) << c.text;
+        EXPECT_EQ(p.cstick_x, c.pad.cstick_x) << c.text;
+        EXPECT_EQ(p.cstick_y, c.pad.cstick_y) << c.text;
+        EXPECT_EQ(p.trigger_l, c.pad.trigger_l) << c.text;
+        EXPECT_EQ(p.trigger_r, c.pad.trigger_r) << c.text;
+    }
+}
+
+TEST(AutoplayAppend, StopsAtTheBuffersLastByte) {
+    char buf[8];
+    size_t at = 0;
+    autoplay_append(buf, sizeof buf, &at, "%s", "abcd");
+    autoplay_append(buf, sizeof buf, &at, "%d", 12345);
+    EXPECT_STREQ(buf, "abcd123");
+    EXPECT_EQ(at, 7u);
+    autoplay_append(buf, sizeof buf, &at, "more");
+    EXPECT_STREQ(buf, "abcd123");
+}
+
+class AutoplayProgram : public test_support::ProgramTest {
+protected:
+    void SetUp() override {
+        ProgramTest::SetUp();
+        disc_test::write_disc(dir_.file("qz.iso"), {.title_files = true});
+    }
+    ProgramResult run(const std::string& input, ProgramOptions options = {}) {
+        options.stdin_text = input;
+        options.timeout_seconds = 120;
+        return test_support::run_talvor({"--disc", dir_.file("qz.iso"), "--autoplay"}, data_dir(), options);
+    }
+};
+
+// Each tick writes its state line before its commands are read; PAD ends the tick.
+TEST_F(AutoplayProgram, ThePlayerDrivesTheRunLineByLine) {
+    ProgramResult r = run("LOG hello\nKEY Nonsense\nTERRAIN\n  FOO bar\nPAD A LX=200\nMBTN 6 1\nMOUSE x\nPAD\n"
+                          "FF 1\nPAD\nFF x\nROSTER\nPAD\nQUIT\n");
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    std::vector<std::string> expected = {
+        "[autoplay] hello",
+        "[autoplay] KEY: unknown key name 'Nonsense'",
+        "@T none",
+        "[autoplay] ignored line: FOO bar",
+        "[autoplay] bad MOUSE line: MOUSE x",
+        "@R",
+    };
+    std::vector<std::string> seen;
+    std::vector<int> frames;
+    const std::regex state(R"(@S f=(\d+) scene=-?\d+ stack=\d+ fade=\d+/\d+ started=[01] mv=-?\d+ story=\d+ )"
+                           R"(mission=\d+ gold=\d+ gd=[0-9a-f]{8} rng=[0-9a-f]{8},\d+( ff=\d+)? snd=\d+,\d+,\d+,\d+ )"
+                           R"(own=\d+,\d+ cards=\d+ ownbits=[0-9a-f]{45} lv=[0-9:/,]* xp=[0-9:/,]* )"
+                           R"(pad=[0-9a-f]+,[0-9a-f]+,e-?\d+,c[01],q\d+ stk=-?\d+,-?\d+,-?\d+,-?\d+,\d+,\d+)");
+    for (const std::string& line : test_support::lines_of(r.out)) {
+        std::smatch m;
+        if (line.rfind("@S", 0) == 0) {
+            ASSERT_TRUE(std::regex_match(line, m, state)) << line;
+            frames.push_back(std::stoi(m[1]));
+            continue;
+        }
+        if (line.rfind("[autoplay]", 0) == 0 || line.rfind("@T", 0) == 0) seen.push_back(line);
+        if (line.rfind("@R", 0) == 0) seen.push_back(line.substr(0, 2));
+    }
+    EXPECT_EQ(seen, expected) << r.out;
+    ASSERT_EQ(frames.size(), 5u) << r.out;
+    for (size_t i = 1; i < frames.size(); ++i) EXPECT_EQ(frames[i], frames[i - 1] + 1) << r.out;
+    EXPECT_NE(r.out.find("[port] the autoplay controller ended the run after"), std::string::npos) << r.out;
+}
+
+// When the player's end closes the game runs on by itself with a neutral pad.
+TEST_F(AutoplayProgram, AClosedInputReleasesThePadOnce) {
+    ProgramOptions options;
+    options.ready = [](const ProgramResult& so_far) {
+        return so_far.out.find("[port] frame 120 ") != std::string::npos;
+    };
+    ProgramResult r = run("PAD A\n", options);
+    ASSERT_TRUE(r.ready) << r.out << r.err;
+    const std::string closing =
+        "[autoplay] the controller closed its end: the pad is released and the run goes on by itself\n";
+    size_t at = r.out.find(closing);
+    ASSERT_NE(at, std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find(closing, at + 1), std::string::npos);
+    EXPECT_EQ(r.out.find("@S f=", r.out.find(closing)), std::string::npos) << "no state lines after the close";
+}
+
+}  // namespace

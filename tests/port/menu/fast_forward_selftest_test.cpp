@@ -1,0 +1,27 @@
+// The fast forward group of the self test, run in the real program on the test disc.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "tests/support/disc_fixture.h"
+#include "tests/support/run_program.h"
+#include "tests/support/selftest_run.h"
+
+namespace {
+
+class FastForwardSelftest : public test_support::ProgramTest {};
+
+TEST_F(FastForwardSelftest, EveryCheckPasses) {
+    disc_test::write_disc(dir_.file("qz.iso"), {.title_files = true});
+    test_support::ProgramOptions options;
+    options.env_set["PORT_SELFTEST_SKIP"] =
+        "dvd_queue,effect_runner,gxstate_layout,tpl_asset,models,joints,files,thp,tables,lights,game_div,"
+        "battle_bits,mods,layout,disc,card,depth_copy,audio,mouse,settings_keys,manifest";
+    test_support::SelftestReport report = test_support::run_selftest(dir_.file("qz.iso"), data_dir(), options);
+    const std::string& out = report.runs.back().out;
+    ASSERT_TRUE(report.groups.count("fast_forward")) << out;
+    EXPECT_TRUE(report.groups["fast_forward"].ended) << out;
+    EXPECT_EQ(report.groups["fast_forward"].failures, 0) << out;
+}
+
+}  // namespace

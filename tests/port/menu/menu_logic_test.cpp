@@ -1,0 +1,316 @@
+// The menu's rules that need no window: help-text tidying, choice labels and
+// defaults as rows show them, slider steps, hold Back, the toast list, the
+// window's layout and presets, the script's capture slots, the capture's checks
+// and the search's matching.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "port/src/menu/menu_capture.h"
+#include "port/src/menu/menu_kit.h"
+#include "port/src/menu/menu_look.h"
+#include "port/src/menu/menu_notice.h"
+#include "port/src/menu/menu_pages.h"
+#include "port/src/menu/menu_rows.h"
+#include "port/src/menu/menu_script.h"
+#include "port/src/menu/menu_sound.h"
+#include "port/src/menu/menu_state.h"
+#include "port/src/menu/menu_window.h"
+#include "port/src/settings/input_settings.h"
+#include "port/src/settings/settings.h"
+#include "tests/support/run_program.h"
+
+namespace {
+
+using namespace menu;
+
+TEST(MenuHelpText, TidiesReferencesPluralsAndMarkers) {
+    const struct {
+        const char* in;
+        const char* out;
+    } cases[] = {
+        {"Shows 1 file(s) (docs/mods.md)", "Shows 1 file."},
+        {"EXPERIMENTAL: 3 mode(s)", "Experimental: 3 modes."},
+        {"(see the list; docs/mods.md) here", "(see the list) here."},
+        {"read docs/mouse.md first", "Read  first."},
+        {"several item(s)", "Several items."},
+        {"already done!", "Already done!"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(menu_help_tidy(c.in), c.out) << c.in;
+}
+
+TEST(MenuTypeset, DashesEllipsesAndBlanks) {
+    EXPECT_EQ(menu_typeset("Wins 3 - 2..."), "Wins 3\xE2\x80\x93" "2\xE2\x80\xA6");
+    EXPECT_EQ(menu_typeset("1 - 3"), "1\xE2\x80\x93" "3");
+    EXPECT_EQ(menu_typeset("a  b - c"), "a b - c");
+}
+
+class MenuRows : public ::testing::Test {
+protected:
+    void SetUp() override {
+        settings_clear();
+        for (const SettingDesc& d : kDescs) settings_register(&d);
+    }
+    void TearDown() override { settings_clear(); }
+    static inline const char* const kChoices[] = {"show", "4:3", "display", "very_wide", nullptr};
+    static inline const SettingDesc kDescs[] = {
+        {.key = "audio.master", .type = SettingType::Int, .label = "Volume", .int_default = 100, .int_min = 0,
+         .int_max = 100},
+        {.key = "menu.scale", .type = SettingType::Float, .label = "Menu size", .float_default = 1.0f,
+         .float_min = 0.6f, .float_max = 2.5f},
+        {.key = "x.choice", .type = SettingType::Choice, .label = "Choice", .int_default = 3, .choices = kChoices},
+        {.key = "x.flag", .type = SettingType::Bool, .label = "Flag", .int_default = 1},
+        {.key = "x.text", .type = SettingType::Text, .label = "Text"},
+        {.key = "x.restart", .type = SettingType::Int, .label = "Restart", .int_min = 0, .int_max = 9, .restart = 1},
+    };
+};
+
+TEST_F(MenuRows, ChoiceLabelsFollowTheTableOrTheName) {
+    char out[64];
+    const struct {
+        const char* key;
+        const char* name;
+        const char* label;
+    } cases[] = {
+        {"mouse.cursor", "show", "Show"},        {"display.aspect", "4:3", "4:3"},
+        {"graphics.fps", "display", "Match the display"}, {"x.choice", "very_wide", "Very wide"},
+        {"effects.mode", "stub", "Off"},          {"graphics.fps", "60", "60"},
+    };
+    for (const auto& c : cases) {
+        menu_choice_label(c.key, c.name, out, sizeof out);
+        EXPECT_STREQ(out, c.label) << c.key << " " << c.name;
+    }
+}
+
+TEST_F(MenuRows, DefaultsAndHelpSayWhatTheRowShows) {
+    char out[256];
+    menu_setting_default_text(settings_find_descriptor("audio.master"), "%d%%", 1.0f, out, sizeof out);
+    EXPECT_STREQ(out, "100%");
+    menu_setting_default_text(settings_find_descriptor("menu.scale"), "%.0f%%", 100.0f, out, sizeof out);
+    EXPECT_STREQ(out, "100%");
+    menu_setting_default_text(settings_find_descriptor("x.choice"), nullptr, 1.0f, out, sizeof out);
+    EXPECT_STREQ(out, "Very wide");
+    menu_setting_default_text(settings_find_descriptor("x.flag"), nullptr, 1.0f, out, sizeof out);
+    EXPECT_STREQ(out, "On");
+    menu_setting_default_text(settings_find_descriptor("x.text"), nullptr, 1.0f, out, sizeof out);
+    EXPECT_STREQ(out, "empty");
+
+    settings_set_int("audio.master", 80);
+    const SettingDesc* master = settings_find_descriptor("audio.master");
+    EXPECT_FALSE(menu_setting_is_default(master));
+    menu_setting_help_text(master, false, true, "%d%%", 1.0f, out, sizeof out);
+    std::string help = out;
+    EXPECT_EQ(help.substr(help.size() - std::strlen("Changed from the default, 100%.")),
+              "Changed from the default, 100%.")
+        << help;
+    menu_setting_help_text(master, true, false, "%d%%", 1.0f, out, sizeof out);
+    help = out;
+    EXPECT_NE(help.find("This run keeps the value the game was started with"), std::string::npos);
+    EXPECT_EQ(help.find("Changed from the default"), std::string::npos);
+    menu_setting_help_text(settings_find_descriptor("x.restart"), false, false, nullptr, 1.0f, out, sizeof out);
+    EXPECT_NE(std::string(out).find("A change applies the next time the game starts."), std::string::npos);
+}
+
+TEST(MenuSliders, IntegerStepsFollowTheRange) {
+    EXPECT_EQ(menu_int_step(1024, 65535), 645);
+    EXPECT_EQ(menu_int_step(1, 500), 4);
+    EXPECT_EQ(menu_int_step(0, 100), 1);
+    EXPECT_EQ(menu_int_step(0, 200), 1);
+    EXPECT_EQ(menu_int_step(0, 1000), 10);
+}
+
+TEST(MenuHoldBack, TriggersOnceAHoldAndAgainAfterARelease) {
+    HoldBackTimer timer;
+    int triggers = 0;
+    for (int i = 0; i < 30; ++i) triggers += timer.step(true, 0.1) ? 1 : 0;  // 3 s held
+    EXPECT_EQ(triggers, 1);
+    EXPECT_FALSE(timer.step(false, 0.1));
+    for (int i = 0; i < 10; ++i) triggers += timer.step(true, 0.1) ? 1 : 0;
+    EXPECT_EQ(triggers, 1) << "0.99 s of summed steps is not yet a second";
+    triggers += timer.step(true, 0.1) ? 1 : 0;
+    EXPECT_EQ(triggers, 2);
+}
+
+class MenuToasts : public ::testing::Test {
+protected:
+    void SetUp() override { menu_toasts_clear(); }
+    void TearDown() override { menu_toasts_clear(); }
+};
+
+TEST_F(MenuToasts, ABurstKeepsTheLastFourAndSparesALongNotice) {
+    std::string out = test_support::capture_stdout([] {
+        for (int i = 0; i < 5; ++i) menu_toast("toast %d", i);
+    });
+    ASSERT_EQ(menu_toast_count(), 4);
+    EXPECT_STREQ(menu_toast_at(0)->text, "toast 1");
+    EXPECT_NE(out.find("[menu] toast 4\n"), std::string::npos);
+
+    menu_toasts_clear();
+    test_support::capture_stdout([] {
+        menu_notice("two\nlines", 10.0);
+        for (int i = 0; i < 4; ++i) menu_toast("t%d", i);
+    });
+    ASSERT_EQ(menu_toast_count(), 4);
+    EXPECT_STREQ(menu_toast_at(0)->text, "two\nlines");
+    EXPECT_STREQ(menu_toast_at(1)->text, "t1");
+    EXPECT_EQ(menu_toast_at(0)->expires_ns, 0u) << "a notice's clock starts when it is drawn";
+}
+
+TEST_F(MenuToasts, FiveNoticesDropTheOldestAndLongTextsAreCut) {
+    std::string out = test_support::capture_stdout([] {
+        for (int i = 0; i < 5; ++i) menu_notice(("notice " + std::to_string(i)).c_str(), 10.0);
+    });
+    ASSERT_EQ(menu_toast_count(), 4);
+    EXPECT_STREQ(menu_toast_at(0)->text, "notice 1");
+
+    menu_toasts_clear();
+    out = test_support::capture_stdout([] { menu_notice("a\nb", 0.0); });
+    EXPECT_NE(out.find("[menu] notice: a b\n"), std::string::npos);
+    EXPECT_STREQ(menu_toast_at(0)->text, "a\nb");
+    EXPECT_EQ(menu_toast_at(0)->duration_ns, 1'000'000'000u) << "a notice stays at least a second";
+
+    menu_toasts_clear();
+    std::string long_text(400, 'x');
+    test_support::capture_stdout([&] { menu_toast("%s", long_text.c_str()); });
+    EXPECT_EQ(std::strlen(menu_toast_at(0)->text), 299u);
+}
+
+TEST(MenuLayout, TheSidebarIsCompactOnANarrowWindow) {
+    MenuLayout narrow = menu_layout(800, 1.0f);
+    EXPECT_TRUE(narrow.compact);
+    EXPECT_FLOAT_EQ(narrow.width, 496.0f);
+    EXPECT_FLOAT_EQ(narrow.sidebar, 64.0f);
+    MenuLayout wide = menu_layout(1280, 1.0f);
+    EXPECT_FALSE(wide.compact);
+    EXPECT_FLOAT_EQ(wide.width, 620.0f);
+    EXPECT_FLOAT_EQ(wide.content, 620.0f - 178.0f - 44.0f);
+}
+
+TEST(MenuLook, ScaleAndFontSizes) {
+    EXPECT_FLOAT_EQ(menu_window_scale_for(0), 960.0f / 900.0f);
+    EXPECT_FLOAT_EQ(menu_window_scale_for(450), 0.85f);
+    EXPECT_FLOAT_EQ(menu_window_scale_for(1800), 2.0f);
+    EXPECT_FLOAT_EQ(menu_window_scale_for(4000), 2.5f);
+    EXPECT_FLOAT_EQ(menu_font_px(20.8f, 1.0f, 1.0f), 21.0f);
+    EXPECT_FLOAT_EQ(menu_font_px(16.9f, 0.2f, 1.0f), 6.0f);
+    EXPECT_FLOAT_EQ(menu_font_px(20.8f, 1.0f, 2.0f), 42.0f);
+}
+
+TEST(MenuWindowPresets, SizesStepThroughTheEightPresets) {
+    EXPECT_EQ(menu_window_preset_index(1280, 960), 3);
+    EXPECT_EQ(menu_window_preset_index(1281, 960), -1);
+    EXPECT_EQ(menu_window_preset_step(-1, +1), 0) << "from a custom size any step goes to the first";
+    EXPECT_EQ(menu_window_preset_step(7, +1), 7);
+    EXPECT_EQ(menu_window_preset_step(0, -1), 0);
+    EXPECT_EQ(menu_window_preset_step(3, +1), 4);
+}
+
+TEST(MenuTabs, IdsTitlesAndTheHiddenDeveloperTab) {
+    EXPECT_EQ(menu_tab_from_id("versus"), kTabVersus);
+    EXPECT_EQ(menu_tab_from_id("nonsense"), -1);
+    EXPECT_STREQ(menu_tab_info(kTabEnhancements).title, "Enhancements");
+    int32_t tabs[kTabCount];
+    int32_t n = menu_visible_tabs(tabs);
+    EXPECT_EQ(tabs[n - 1], kTabHelp);
+}
+
+TEST(MenuScript, CaptureSlotsIncludeTheMenuAndFastForwardKeys) {
+    char message[256] = "";
+    ASSERT_EQ(menu_script_parse("3:capture=menu:pad,4:capture=ff:kb,5:capture=lstick_up:pad", message,
+                                sizeof message),
+              0)
+        << message;
+    const auto& items = menu_script_items();
+    ASSERT_EQ(items.size(), 3u);
+    EXPECT_EQ(items[0].first_number, kCaptureMenuKey);
+    EXPECT_EQ(items[1].first_number, kCaptureFastForward);
+    EXPECT_EQ(items[1].second_number, 1);
+    EXPECT_EQ(items[2].first_number, 12);
+    EXPECT_EQ(menu_script_parse("1:capture=nowhere:kb", message, sizeof message), -1);
+    EXPECT_STREQ(message, "menu script: unknown slot 'nowhere'");
+    for (const char* bad : {"1:vscheck=11", "1:vscheck=x", "1:vscheck="})
+        EXPECT_EQ(menu_script_parse(bad, message, sizeof message), -1) << bad;
+    EXPECT_EQ(std::string(message), "menu script: vscheck=<0..10>, not ''");
+    EXPECT_EQ(menu_script_parse("1:vscheck=10", message, sizeof message), 0) << message;
+    menu_script_parse("", message, sizeof message);
+}
+
+TEST(MenuCapture, InputsSuitTheirSlots) {
+    using platform::binding::AxisDirection;
+    using platform::binding::GamepadAxisInput;
+    using platform::binding::GamepadButtonInput;
+    using platform::binding::KeyInput;
+    using platform::binding::MouseButtonInput;
+    using platform::binding::PhysicalInput;
+    settings_clear();
+    input_register_settings();
+    PhysicalInput key{0, KeyInput{4}}, mouse{0, MouseButtonInput{1}}, button{0, GamepadButtonInput{0}};
+    PhysicalInput stick{0, GamepadAxisInput{1, AxisDirection::negative}};
+    EXPECT_TRUE(capture_suits(kCaptureMenuKey, false, key));
+    EXPECT_FALSE(capture_suits(kCaptureMenuKey, true, mouse));
+    EXPECT_TRUE(capture_suits(kCaptureFastForward, false, button));
+    EXPECT_FALSE(capture_suits(kCaptureFastForward, false, key));
+    EXPECT_TRUE(capture_suits(0, true, mouse));
+    EXPECT_FALSE(capture_suits(0, false, stick)) << "a stick does not suit slot a";
+    EXPECT_TRUE(capture_suits(12, false, stick));
+    EXPECT_TRUE(capture_suits(5, false, stick)) << "slot l takes the trigger axis";
+    char name[64];
+    capture_input_name(stick, name, sizeof name);
+    EXPECT_STREQ(name, "lefty-");
+    capture_input_name(mouse, name, sizeof name);
+    EXPECT_STREQ(name, "Mouse1");
+    settings_clear();
+}
+
+}  // namespace
+
+namespace {
+
+constexpr uint64_t kMs = 1'000'000;
+
+TEST(MenuSoundRules, TheMostImportantRequestOfATickPlays) {
+    MenuSoundRules rules;
+    rules.request(0, 0);
+    rules.request(6, 1 * kMs);
+    rules.request(4, 2 * kMs);
+    int32_t kind = -1;
+    EXPECT_EQ(rules.take(10 * kMs, &kind), MenuSoundRules::Outcome::Play);
+    EXPECT_EQ(menu_sound_id(kind), 0x9001);
+    EXPECT_EQ(rules.take(20 * kMs, &kind), MenuSoundRules::Outcome::None);
+}
+
+TEST(MenuSoundRules, PacingAndStaleRequests) {
+    MenuSoundRules rules;
+    int played = 0, kind = 0;
+    for (int i = 0; i < 12; ++i) {
+        uint64_t now = 1000 * kMs + i * 33 * kMs;
+        rules.request(0, now);
+        if (rules.take(now, &kind) == MenuSoundRules::Outcome::Play) {
+            rules.played(kind, now);
+            ++played;
+        }
+    }
+    EXPECT_EQ(played, 4) << "twelve moves 33 ms apart play every 80 ms";
+
+    MenuSoundRules late;
+    late.request(4, 0);
+    EXPECT_EQ(late.take(200 * kMs, &kind), MenuSoundRules::Outcome::Stale);
+
+    MenuSoundRules pace;
+    pace.request(0, 0);
+    pace.take(0, &kind);
+    pace.played(0, 0);
+    pace.request(1, 50 * kMs);
+    EXPECT_EQ(pace.take(50 * kMs, &kind), MenuSoundRules::Outcome::Paced) << "a change 50 ms after a move";
+    pace.request(4, 100 * kMs);
+    pace.take(100 * kMs, &kind);
+    pace.played(4, 100 * kMs);
+    pace.request(4, 150 * kMs);
+    EXPECT_EQ(pace.take(150 * kMs, &kind), MenuSoundRules::Outcome::Paced) << "a decide 50 ms after a decide";
+    pace.request(4, 170 * kMs);
+    EXPECT_EQ(pace.take(170 * kMs, &kind), MenuSoundRules::Outcome::Play) << "a decide 70 ms after a decide";
+}
+
+}  // namespace

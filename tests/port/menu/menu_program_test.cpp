@@ -1,0 +1,178 @@
+// The settings menu in the real program on the synthetic test disc: opened by the
+// menu script, driven with key presses like a player, and its change saved.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "tests/support/disc_fixture.h"
+#include "tests/support/run_program.h"
+
+namespace {
+
+using test_support::ProgramOptions;
+using test_support::ProgramResult;
+
+class MenuProgram : public test_support::ProgramTest {
+protected:
+    void SetUp() override {
+        ProgramTest::SetUp();
+        disc_test::write_disc(dir_.file("qz.iso"), {.title_files = true});
+    }
+    ProgramResult run(std::vector<std::string> args, ProgramOptions options = {}) {
+        args.insert(args.begin(), {"--disc", dir_.file("qz.iso")});
+        options.timeout_seconds = 120;
+        return test_support::run_talvor(std::move(args), data_dir(), options);
+    }
+    std::string settings_file() const { return data_dir() + "/talvor_qz.ini"; }
+};
+
+bool has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+// Audio's sidebar button, Right into its page (the master volume), Down to Mute,
+// Space switches it on; the autosave writes the file while the menu stays open.
+TEST_F(MenuProgram, AToggleChangedWithKeysIsAppliedAndSaved) {
+    ProgramOptions options;
+    options.ready = [&](const ProgramResult& so_far) { return has(so_far.out, "[menu] closed\n"); };
+    ProgramResult r = run({"--menu-script",
+                           "20:tab=audio,40:key=Right,60:key=Down,80:key=Space,130:toast=checked,160:close"},
+                          options);
+    ASSERT_TRUE(r.ready) << r.out << r.err;
+    EXPECT_TRUE(has(r.out, "[menu] opened on Audio\n")) << r.out;
+    EXPECT_TRUE(has(r.out, "[menu] checked\n")) << r.out;
+    std::string ini = test_support::read_text_file(settings_file());
+    EXPECT_TRUE(has(ini, "audio.mute = true")) << ini;
+}
+
+// The toggle key opens the menu and Esc from the sidebar closes it, saying so.
+TEST_F(MenuProgram, TheToggleKeyOpensAndEscCloses) {
+    ProgramOptions options;
+    options.ready = [&](const ProgramResult& so_far) { return has(so_far.out, "[menu] closed\n"); };
+    ProgramResult r = run({"--menu-script", "20:key=F1,60:key=Escape"}, options);
+    ASSERT_TRUE(r.ready) << r.out << r.err;
+    EXPECT_TRUE(has(r.out, "[menu] opened on Graphics\n")) << r.out;
+    EXPECT_TRUE(has(r.out, "[menu] closed with Esc\n")) << r.out;
+}
+
+}  // namespace
+
+namespace {
+
+// The Developer tab draws with --developer; Take screenshot writes a PNG of the game
+// alone into the folder the settings name, and the toast names it.
+TEST_F(MenuProgram, TheDeveloperTabTakesAScreenshotIntoItsFolder) {
+    ProgramOptions options;
+    options.ready = [&](const ProgramResult& so_far) { return has(so_far.out, "[menu] closed\n"); };
+    std::string shots = dir_.file("shots");
+    ProgramResult r = run({"--developer", "--set", "dev.screenshot_dir=" + shots, "--set", "dev.overlay=true",
+                           "--menu-script", "20:tab=developer,40:shot,90:close"},
+                          options);
+    ASSERT_TRUE(r.ready) << r.out << r.err;
+    EXPECT_TRUE(has(r.out, "[menu] opened on Developer\n")) << r.out;
+    size_t at = r.out.find("[menu] Screenshot saved: " + shots + "/talvor_qz_");
+    ASSERT_NE(at, std::string::npos) << r.out;
+    std::string path = r.out.substr(at + std::strlen("[menu] Screenshot saved: "));
+    path = path.substr(0, path.find('\n'));
+    EXPECT_TRUE(std::filesystem::is_regular_file(path)) << path;
+}
+
+// Without --developer the script's tab item leaves the Developer tab hidden.
+TEST_F(MenuProgram, TheDeveloperTabNeedsDeveloperMode) {
+    ProgramOptions options;
+    options.ready = [&](const ProgramResult& so_far) { return has(so_far.out, "[menu] closed\n"); };
+    ProgramResult r = run({"--menu-script", "20:tab=developer,40:close"}, options);
+    ASSERT_TRUE(r.ready) << r.out << r.err;
+    EXPECT_TRUE(has(r.out, "[menu] the Developer tab needs --developer\n")) << r.out;
+    EXPECT_FALSE(has(r.out, "opened on Developer")) << r.out;
+}
+
+}  // namespace
+
+namespace {
+
+// Script cheats run at their frames with their refusals shown; a wrong one stops the start.
+TEST_F(MenuProgram, ScriptCheatsRunAndAWrongOneRefusesTheScript) {
+    ProgramOptions options;
+    options.ready = [&](const ProgramResult& so_far) { return has(so_far.out, "[menu] closed\n"); };
+    ProgramResult r = run({"--menu-script", "20:cheat=on,30:cheat=gold_set:1234,40:tab=cheats,60:close"}, options);
+    ASSERT_TRUE(r.ready) << r.out << r.err;
+    EXPECT_TRUE(has(r.out, "[menu] Start or load a game first.\n")) << r.out;
+
+    ProgramResult bad = run({"--menu-script", "20:cheat=nonsense"});
+    EXPECT_EQ(bad.exit_code, 2);
+    EXPECT_TRUE(has(bad.err, "menu script: unknown cheat 'nonsense'")) << bad.err;
+}
+
+}  // namespace
+
+namespace {
+
+// Every page at two menu sizes: each is shown and photographed, and no card or page
+// has items reaching past its right edge (where their text would be cut off).
+TEST_F(MenuProgram, EveryPageFitsItsWidthAtTwoScales) {
+    const char* const tabs[] = {"graphics", "audio", "controls", "enhancements", "cheats", "mods", "versus",
+                                "developer", "help"};
+    std::string script;
+    int frame = 20;
+    for (const char* tab : tabs) {
+        script += std::to_string(frame) + ":tab=" + tab + ",";
+        for (int scroll : {0, 600, 1200, 2400}) {
+            script += std::to_string(frame + 6) + ":scroll=" + std::to_string(scroll) + ",";
+            frame += 6;
+        }
+        script += std::to_string(frame + 4) + ":shot,";
+        frame += 14;
+    }
+    script += std::to_string(frame) + ":close";
+    for (const char* scale : {"1", "2"}) {
+        std::string shots = dir_.file(std::string("shots") + scale);
+        ProgramOptions options;
+        options.ready = [&](const ProgramResult& so_far) { return has(so_far.out, "[menu] closed\n"); };
+        ProgramResult r = run({"--developer", "--set", std::string("menu.scale=") + scale, "--set",
+                               "dev.screenshot_dir=" + shots, "--menu-script", script},
+                              options);
+        ASSERT_TRUE(r.ready) << r.out << r.err;
+        EXPECT_FALSE(has(r.out, "[menu] clipped:")) << "scale " << scale << "\n" << r.out;
+        size_t shots_taken = 0;
+        for (size_t at = 0; (at = r.out.find("[menu] Screenshot saved: ", at)) != std::string::npos; ++at)
+            ++shots_taken;
+        EXPECT_EQ(shots_taken, std::size(tabs)) << r.out;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The script's virtual gamepad: holding Back for a second opens the menu, RB moves to
+// the next category, and B from the sidebar closes it.
+TEST_F(MenuProgram, AGamepadOpensMovesThroughAndClosesTheMenu) {
+    ProgramOptions options;
+    options.ready = [&](const ProgramResult& so_far) { return has(so_far.out, "[menu] closed with B\n"); };
+    ProgramResult r = run({"--menu-script",
+                           "10:vpad=attach,20:vpad=down:back,70:vpad=up:back,90:vpad=down:rightshoulder,"
+                           "92:vpad=up:rightshoulder,110:vpad=down:b,112:vpad=up:b,150:toast=done"},
+                          options);
+    ASSERT_TRUE(r.ready) << r.out << r.err;
+    EXPECT_TRUE(has(r.out, "[menu] virtual gamepad attached\n")) << r.out;
+    EXPECT_TRUE(has(r.out, "[menu] Menu opened (hold Back to close)\n")) << r.out;
+    EXPECT_TRUE(has(r.out, "[menu] opened on Graphics\n")) << r.out;
+}
+
+}  // namespace
+
+namespace {
+
+// The script's capture takes the next key as the menu key, and the change is saved.
+TEST_F(MenuProgram, ACapturedKeyBecomesTheMenuKey) {
+    ProgramOptions options;
+    options.ready = [&](const ProgramResult& so_far) { return has(so_far.out, "[menu] closed\n"); };
+    ProgramResult r = run({"--menu-script", "10:open,20:capture=menu:pad,30:key=F5,60:close"}, options);
+    ASSERT_TRUE(r.ready) << r.out << r.err;
+    EXPECT_TRUE(has(r.out, "[menu] Menu key: F5\n")) << r.out;
+    EXPECT_TRUE(has(test_support::read_text_file(settings_file()), "menu.toggle_key = F5"));
+}
+
+}  // namespace

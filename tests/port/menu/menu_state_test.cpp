@@ -1,0 +1,67 @@
+// The menu's core with a real menu library context: set-up, opening and closing with
+// the pad's blocking, a tab opened by request, and the settings saved on closing.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "imgui.h"
+#include "port/src/app/command_line.h"
+#include "port/src/input/input.h"
+#include "port/src/menu/menu_state.h"
+#include "port/src/settings/settings.h"
+#include "tests/support/run_program.h"
+
+namespace {
+
+class MenuCore : public ::testing::Test {
+protected:
+    void SetUp() override {
+        settings_clear();
+        port_register_settings();
+        settings_set_file_path(dir_.file("talvor_qz.ini").c_str());
+        ImGui::CreateContext();
+        menu::menu_imgui_setup(nullptr);
+    }
+    void TearDown() override {
+        test_support::capture_stdout([] { menu::menu_set_open(false); });
+        ImGui::DestroyContext();
+        settings_clear();
+    }
+    test_support::TempDir dir_;
+};
+
+TEST_F(MenuCore, SetUpTurnsTheLibrarysFilesOffAndTheMenuIsReady) {
+    EXPECT_TRUE(menu::menu_ready());
+    EXPECT_EQ(ImGui::GetIO().IniFilename, nullptr);
+    EXPECT_EQ(ImGui::GetIO().LogFilename, nullptr);
+    EXPECT_TRUE(ImGui::GetIO().ConfigFlags & ImGuiConfigFlags_NavEnableGamepad);
+}
+
+TEST_F(MenuCore, OpeningTwiceDoesNothingAndClosingSavesAndUnblocks) {
+    std::string out = test_support::capture_stdout([] {
+        menu::menu_set_open(true);
+        menu::menu_set_open(true);
+    });
+    EXPECT_EQ(out, "[menu] opened on Graphics\n");
+    EXPECT_TRUE(input_is_blocked());
+    settings_set_int("audio.master", 55);
+    out = test_support::capture_stdout([] { menu::menu_set_open(false); });
+    EXPECT_FALSE(input_is_blocked());
+    EXPECT_NE(test_support::read_text_file(dir_.file("talvor_qz.ini")).find("audio.master = 55"), std::string::npos);
+
+    settings_set_int("menu.block_input", 0);
+    test_support::capture_stdout([] { menu::menu_set_open(true); });
+    EXPECT_FALSE(input_is_blocked()) << "menu.block_input off leaves the pad with the game";
+}
+
+TEST_F(MenuCore, ATabOpenedByRequest) {
+    test_support::capture_stdout([] { menu::menu_open_tab("audio"); });
+    menu::MenuState& s = menu::menu_state();
+    EXPECT_TRUE(menu::menu_is_open());
+    EXPECT_EQ(s.requested_tab, menu::kTabAudio);
+    EXPECT_EQ(s.focus_tab, menu::kTabAudio);
+    test_support::capture_stdout([] { menu::menu_open_tab("nowhere"); });
+    EXPECT_EQ(s.requested_tab, menu::kTabAudio) << "an unknown id does nothing";
+}
+
+}  // namespace

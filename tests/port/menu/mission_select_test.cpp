@@ -1,0 +1,92 @@
+// Mission select's request texts: mission codes, their options and the battle form.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "port/core/src/game/data/game_tables.h"
+#include "port/src/menu/mission_select.h"
+
+namespace {
+
+class MissionSelect : public ::testing::Test {
+protected:
+    void SetUp() override {
+        for (int s = 0; s < 3; ++s) saved_[s] = game_mission_counts[s];
+        game_mission_counts[0] = 22;
+        game_mission_counts[1] = 21;
+        game_mission_counts[2] = 10;
+    }
+    void TearDown() override {
+        for (int s = 0; s < 3; ++s) game_mission_counts[s] = saved_[s];
+    }
+    uint8_t saved_[3] = {};
+};
+
+TEST_F(MissionSelect, MissionCodesAndOptions) {
+    MissionRequest r{};
+    bool map = false;
+    char error[300] = "";
+    ASSERT_EQ(missionsel_read_start_mission("a05", &r, &map, error, sizeof error), 1) << error;
+    EXPECT_EQ(r.story, 0);
+    EXPECT_EQ(r.mission, 4);
+    EXPECT_EQ(r.cleared, -1);
+    EXPECT_EQ(r.levels, -1);
+    ASSERT_EQ(missionsel_read_start_mission("2:21,levels=keep,rewards=0,cleared=9", &r, &map, error, sizeof error), 1)
+        << error;
+    EXPECT_EQ(r.story, 1);
+    EXPECT_EQ(r.mission, 20);
+    EXPECT_EQ(r.levels, 0);
+    EXPECT_EQ(r.rewards, 0);
+    EXPECT_EQ(r.cleared, 1);
+    ASSERT_EQ(missionsel_read_start_mission("A5,map=1", &r, &map, error, sizeof error), 1) << error;
+    EXPECT_EQ(r.mission, 4);
+    EXPECT_TRUE(map);
+
+    const struct {
+        const char* text;
+        const char* error;
+    } refused[] = {
+        {"v22", "--start-mission: 'v22' is not a mission (a01..a22, v01..v21, l01..l10, or STORY:N with STORY 1..3)"},
+        {"l11", "--start-mission: 'l11' is not a mission (a01..a22, v01..v21, l01..l10, or STORY:N with STORY 1..3)"},
+        {"a", "--start-mission: 'a' is not a mission (a01..a22, v01..v21, l01..l10, or STORY:N with STORY 1..3)"},
+        {"a05,bogus=1",
+         "--start-mission: unknown option 'bogus=1' (levels=auto|keep|N, rewards=0|1, cleared=0..7, side=0|1, map=0|1)"},
+        {"a05,map=2",
+         "--start-mission: unknown option 'map=2' (levels=auto|keep|N, rewards=0|1, cleared=0..7, side=0|1, map=0|1)"},
+    };
+    for (const auto& c : refused) {
+        EXPECT_EQ(missionsel_read_start_mission(c.text, &r, &map, error, sizeof error), 0) << c.text;
+        EXPECT_STREQ(error, c.error);
+    }
+}
+
+TEST_F(MissionSelect, Battles) {
+    BattleRequest b{};
+    char error[300] = "";
+    ASSERT_EQ(missionsel_read_start_battle("3,time=night,mission=v02,levels=keep,enemy=1", &b, error, sizeof error), 1)
+        << error;
+    EXPECT_EQ(b.arena, 3);
+    EXPECT_EQ(b.time_of_day, 2);
+    EXPECT_EQ(b.army.story, 1);
+    EXPECT_EQ(b.army.mission, 1);
+    EXPECT_EQ(b.army.levels, 0);
+    EXPECT_EQ(b.enemy_unit, 1);
+    const struct {
+        const char* text;
+        const char* error;
+    } refused[] = {
+        {"50", "--start-battle: '50' is not an arena number (0..49)"},
+        {"x", "--start-battle: 'x' is not an arena number (0..49)"},
+        {"3,time=noon", "--start-battle: time 'noon' is not day, evening, night or 0..2"},
+        {"3,mission=l11", "--start-battle: 'l11' is not a mission (a01..a22, v01..v21, l01..l10)"},
+        {"3,enemy=8",
+         "--start-battle: unknown option 'enemy=8' (time=day|evening|night, mission=<m>, levels=auto|keep|N, "
+         "enemy=0..7)"},
+    };
+    for (const auto& c : refused) {
+        EXPECT_EQ(missionsel_read_start_battle(c.text, &b, error, sizeof error), 0) << c.text;
+        EXPECT_STREQ(error, c.error);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,29 @@
+// The mouse group of the self test, run in the real program on the test disc.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "tests/support/disc_fixture.h"
+#include "tests/support/run_program.h"
+#include "tests/support/selftest_run.h"
+
+namespace {
+
+class MouseSelftest : public test_support::ProgramTest {};
+
+TEST_F(MouseSelftest, EveryCheckPasses) {
+    disc_test::write_disc(dir_.file("qz.iso"), {.title_files = true});
+    test_support::ProgramOptions options;
+    options.env_set["PORT_SELFTEST_SKIP"] =
+        "dvd_queue,effect_runner,gxstate_layout,tpl_asset,models,joints,files,thp,tables,lights,game_div,"
+        "battle_bits,layout,disc,card,depth_copy,audio,settings_keys,fast_forward,manifest";
+    test_support::SelftestReport report = test_support::run_selftest(dir_.file("qz.iso"), data_dir(), options);
+    const std::string& out = report.runs.back().out;
+    ASSERT_TRUE(report.groups.count("mouse")) << out;
+    const test_support::SelftestGroupResult& group = report.groups["mouse"];
+    EXPECT_TRUE(group.ended) << out;
+    EXPECT_EQ(group.failures, 0) << out;
+    EXPECT_NE(out.find("[selftest] PASS: a drag of (10, 5) pixels is C stick (53, -31)"), std::string::npos) << out;
+}
+
+}  // namespace

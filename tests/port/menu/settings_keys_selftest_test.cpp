@@ -1,0 +1,30 @@
+// The settings keys group of the self test, run in the real program on the test disc.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "tests/support/disc_fixture.h"
+#include "tests/support/run_program.h"
+#include "tests/support/selftest_run.h"
+
+namespace {
+
+class SettingsKeysSelftest : public test_support::ProgramTest {};
+
+TEST_F(SettingsKeysSelftest, EveryCheckPasses) {
+    disc_test::write_disc(dir_.file("qz.iso"), {.title_files = true});
+    test_support::ProgramOptions options;
+    options.env_set["PORT_SELFTEST_SKIP"] =
+        "dvd_queue,effect_runner,gxstate_layout,tpl_asset,models,joints,files,thp,tables,lights,game_div,"
+        "battle_bits,layout,disc,card,depth_copy,audio";
+    test_support::SelftestReport report = test_support::run_selftest(dir_.file("qz.iso"), data_dir(), options);
+    ASSERT_TRUE(report.groups.count("settings_keys")) << report.runs.back().out;
+    const test_support::SelftestGroupResult& group = report.groups["settings_keys"];
+    EXPECT_TRUE(group.ended) << report.runs.back().out;
+    EXPECT_EQ(group.failures, 0) << report.runs.back().out;
+    EXPECT_NE(report.runs.back().out.find("[selftest] PASS: the menu key can be rebound by pressing it"),
+              std::string::npos)
+        << report.runs.back().out;
+}
+
+}  // namespace

@@ -1,0 +1,256 @@
+#include "tests/support/fx_bench.h"
+
+#include <cinttypes>
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "game/sbl/mtx.h"
+#include "port/core/src/game/draw/gxstate.h"
+#include "port/core/src/game/effect/effect_work.h"
+#include "port/core/src/game/fxkit/fx_host.h"
+
+namespace test_support {
+namespace {
+
+constexpr MonsterMask kOwner = battle_mask_bit(0, 0);
+constexpr MonsterMask kTarget = battle_mask_bit(1, 0);
+constexpr int32_t kFakeTextures = 128;
+constexpr uint32_t kFakeHandleBase = 0x100000;
+constexpr uint32_t kFakeHandleStride = 16;
+constexpr int32_t kPoints = 16;
+constexpr uint32_t kRandSearch = 1u << 20;
+constexpr Vec kEye = {0.0f, 40.0f, 300.0f};
+
+struct Recorder {
+    const FxBenchOptions* options = nullptr;
+    FxBenchRun* run = nullptr;
+    std::vector<std::string>* lines = nullptr;
+    FxBenchTick* tick = nullptr;
+};
+Recorder g_rec;
+
+GfxTexture g_textures[kFakeTextures];
+
+void line(const char* format, ...) __attribute__((format(printf, 1, 2)));
+void line(const char* format, ...) {
+    char text[256];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(text, sizeof text, format, args);
+    va_end(args);
+    g_rec.lines->push_back(text);
+}
+
+uint64_t fnv(const void* data, size_t size, uint64_t h = 0xCBF29CE484222325ull) {
+    const auto* p = static_cast<const uint8_t*>(data);
+    for (size_t i = 0; i < size; ++i) h = (h ^ p[i]) * 0x100000001B3ull;
+    return h;
+}
+
+MonsterMask owner_mask() { return g_rec.options->empty_masks ? 0 : kOwner; }
+MonsterMask target_mask() { return g_rec.options->empty_masks ? 0 : kTarget; }
+
+int bind_point(MonsterMask mask, int32_t point, int32_t joint) {
+    const char* who = mask == kOwner ? "owner" : (mask == kTarget ? "target" : "none");
+    char text[64];
+    std::snprintf(text, sizeof text, "%s %d %d", who, point, joint);
+    g_rec.run->binds.push_back(text);
+    return mask != 0 && point >= 0 && point < kPoints ? 1 : 0;
+}
+
+int point_position(MonsterMask mask, int32_t point, Vec* out) {
+    if (mask == 0 || point < 0 || point >= kPoints) return 0;
+    *out = mask == kOwner ? fx_bench_owner_point(point) : fx_bench_target_point(point);
+    return 1;
+}
+
+void trace_bind(int32_t, int32_t, int) {}
+void trace_miss(int32_t point, int found) {
+    if (!found) line("miss %d", point);
+}
+
+void view_mtx(Mtx out) {
+    const Mtx view = {{1, 0, 0, -kEye.x}, {0, 1, 0, -kEye.y}, {0, 0, 1, -kEye.z}};
+    std::memcpy(out, view, sizeof(Mtx));
+}
+int rotation_mtx(Mtx out) {
+    const Mtx facing = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}};
+    std::memcpy(out, facing, sizeof(Mtx));
+    return 1;
+}
+int camera_eye(Vec* out) {
+    *out = kEye;
+    return 1;
+}
+
+uint32_t texture_take(int32_t index) {
+    g_rec.run->textures.push_back(index);
+    const FxBenchOptions& o = *g_rec.options;
+    if (index < 0 || index >= kFakeTextures || o.all_textures_missing || o.missing_textures.count(index)) return 0;
+    return kFakeHandleBase + kFakeHandleStride * static_cast<uint32_t>(index);
+}
+
+const void* texture_from_handle(uint32_t handle) {
+    if (handle < kFakeHandleBase || (handle - kFakeHandleBase) % kFakeHandleStride != 0) return nullptr;
+    const uint32_t index = (handle - kFakeHandleBase) / kFakeHandleStride;
+    return index < kFakeTextures ? &g_textures[index] : nullptr;
+}
+
+int32_t texture_index(const GfxTexture* texture) {
+    for (int32_t i = 0; i < kFakeTextures; ++i)
+        if (texture == &g_textures[i]) return i;
+    return -1;
+}
+
+void prim_add(const void* prim, int32_t bucket) {
+    uint8_t bytes[512];
+    GfxPrim head;
+    std::memcpy(&head, prim, sizeof head);
+    const uint32_t size = head.tag & 0xFF;
+    std::memcpy(bytes, prim, size);
+    if (!prim_program_check(head.tag, head.program)) ++g_rec.run->bad_prims;
+    int32_t texture = -1;
+    if (head.tag & kPrimTextured) {
+        // The prim layer's per-frame reference becomes the fake texture's index.
+        uint8_t* block = bytes + sizeof(GfxPrim) + prim_stream_bytes(head.tag);
+        uint32_t ref;
+        std::memcpy(&ref, block + 4, sizeof ref);
+        texture = ref == 0 ? -2 : texture_index(gxstate_tex_ref_deref(ref));
+        std::memset(block + 4, 0, sizeof ref);
+    }
+    line("prim %d %08x %d %016" PRIx64, bucket, head.tag, texture, fnv(bytes, size));
+    if (g_rec.tick == nullptr) return;
+    ++g_rec.tick->prims;
+    if (prim_kind(head.tag) == kPrimQuads) ++g_rec.tick->quads;
+}
+
+void efb_copy(int32_t target, int32_t bucket) { line("efb %d %d", target, bucket); }
+
+int light_set_point(int32_t slot, uint16_t flags, const GXColor* c, const SblVec* p, const SBL_LightPointDesc* d) {
+    line("light %d %u %02x%02x%02x%02x %.4f %.4f %.4f %.3f %.3f %u", slot, flags, c->r, c->g, c->b, c->a, p->x, p->y,
+         p->z, d->ref_br, d->ref_dist, d->dist_func);
+    if (g_rec.tick != nullptr) ++g_rec.tick->lights;
+    return 1;
+}
+int light_use(int32_t slot) {
+    line("use %d", slot);
+    return 1;
+}
+int light_unuse(int32_t slot) {
+    line("unuse %d", slot);
+    return 1;
+}
+int light_slot_clear(int32_t slot) {
+    line("clear %d", slot);
+    return 1;
+}
+
+void set_overlay_level(int32_t level) { line("overlay %d", level); }
+
+const FxHost kRecordingHost = {
+    .owner_mask = owner_mask,
+    .target_mask = target_mask,
+    .bind_point = bind_point,
+    .point_position = point_position,
+    .trace_point_bind = trace_bind,
+    .trace_point_miss = trace_miss,
+    .camera_view_mtx = view_mtx,
+    .camera_rotation_mtx = rotation_mtx,
+    .camera_eye = camera_eye,
+    .texture_take = texture_take,
+    .texture_from_handle = texture_from_handle,
+    .prim_add = prim_add,
+    .efb_copy = efb_copy,
+    .light_set_point = light_set_point,
+    .light_use = light_use,
+    .light_unuse = light_unuse,
+    .light_slot_clear = light_slot_clear,
+    .set_overlay_level = set_overlay_level,
+};
+
+// The number of draws that took the generator from `before` to `after`.
+uint32_t rand_draws(uint32_t before, uint32_t after) {
+    if (before == after) return 0;
+    uint32_t* saved = SBL_RandStatePtr();
+    uint32_t state = before;
+    SBL_RandSetStatePtr(&state);
+    uint32_t n = 0;
+    while (state != after && n < kRandSearch) SBL_Rand(), ++n;
+    SBL_RandSetStatePtr(saved);
+    return n;
+}
+
+int32_t call_main(const EffectModuleDef& module, void* work, int32_t command, uint32_t* draws) {
+    const uint32_t before = *SBL_RandStatePtr();
+    gxstate_tex_ref_reset();  // the prim layer's texture references last one frame
+    const int32_t result = module.main(work, command);
+    *draws = rand_draws(before, *SBL_RandStatePtr());
+    return result;
+}
+
+}  // namespace
+
+Vec fx_bench_owner_point(int32_t point) {
+    return {-60.0f + 6.0f * point, 20.0f + 4.0f * point, 10.0f - 2.0f * point};
+}
+
+Vec fx_bench_target_point(int32_t point) { return {70.0f - 3.0f * point, 15.0f + 2.0f * point, -20.0f}; }
+
+FxBenchRun fx_bench_run(const EffectModuleDef& module, const FxBenchOptions& options) {
+    FxBenchRun run;
+    g_rec = {};
+    g_rec.options = &options;
+    g_rec.run = &run;
+    fx_host_install(&kRecordingHost);
+
+    effect_work_memory_ensure();
+    auto* work = static_cast<uint8_t*>(effect_work_slot_area(0));
+    auto* beyond = static_cast<uint8_t*>(effect_work_slot_area(1));
+    std::memset(work, options.fill, kEffectSlotAreaBytes);
+    std::vector<uint8_t> guard(kEffectSlotAreaBytes);
+    for (uint32_t i = 0; i < kEffectSlotAreaBytes; ++i) guard[i] = static_cast<uint8_t>(i * 7 + 3);
+    std::memcpy(beyond, guard.data(), guard.size());
+
+    g_rec.lines = &run.start_lines;
+    module.prolog();
+    run.start_result = call_main(module, work, 0, &run.start_rand_draws);
+    if (run.start_result != kEffectAnswerFinished) {
+        for (int32_t t = 0; t < options.max_ticks; ++t) {
+            run.ticks.emplace_back();
+            FxBenchTick& tick = run.ticks.back();
+            g_rec.tick = &tick;
+            g_rec.lines = &tick.lines;
+            tick.result = call_main(module, work, options.command, &tick.rand_draws);
+            tick.hash = fx_bench_hash(tick.lines);
+            if (tick.result == kEffectAnswerFinished) break;
+        }
+    }
+    g_rec.tick = nullptr;
+    g_rec.lines = &run.epilog_lines;
+    module.epilog();
+    run.outside_untouched = std::memcmp(beyond, guard.data(), guard.size()) == 0;
+    fx_host_install(nullptr);
+    g_rec = {};
+    return run;
+}
+
+uint64_t fx_bench_hash(const std::vector<std::string>& lines) {
+    uint64_t h = 0xCBF29CE484222325ull;
+    for (const std::string& l : lines) h = fnv(l.data(), l.size() + 1, h);
+    return h;
+}
+
+std::string fx_bench_golden(const FxBenchRun& run) {
+    std::string out = "start " + std::to_string(run.start_result) + "\n";
+    char text[96];
+    for (size_t t = 0; t < run.ticks.size(); ++t) {
+        const FxBenchTick& k = run.ticks[t];
+        std::snprintf(text, sizeof text, "%zu %d %u %016" PRIx64 "\n", t, k.result, k.prims, k.hash);
+        out += text;
+    }
+    return out;
+}
+
+}  // namespace test_support

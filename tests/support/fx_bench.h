@@ -1,0 +1,62 @@
+#pragma once
+// The effect test bench: runs one part-based effect module on a slot's work
+// area below 4 GB with recording services in place of the battle. The
+// services keep the prim layer's rules (a prim's program must fit its tag; a
+// texture is referenced as the prim layer references it) and write each bind,
+// texture, prim, EFB copy, light and `rand` draw as a canonical line, tick by
+// tick. Masks have fixed points, the camera stands still, textures are fakes
+// (those asked for missing are refused). Main thread only.
+#include <cstdint>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/gx/gx.h"
+#include "port/core/src/game/effect/effect_module_table.h"
+
+namespace test_support {
+
+struct FxBenchOptions {
+    bool empty_masks = false;
+    std::set<int32_t> missing_textures;  // battle effect texture indices
+    bool all_textures_missing = false;
+    int32_t command = kEffectCmdFrame;   // the command of every tick
+    uint8_t fill = 0;                    // the work area's bytes before the start
+    int32_t max_ticks = 2000;
+};
+
+struct FxBenchTick {
+    int32_t result = 0;
+    uint32_t prims = 0;
+    uint32_t quads = 0;
+    uint32_t lights = 0;      // light_set_point calls
+    uint32_t rand_draws = 0;
+    uint64_t hash = 0;        // of the tick's lines
+    std::vector<std::string> lines;
+};
+
+struct FxBenchRun {
+    int32_t start_result = 0;
+    uint32_t start_rand_draws = 0;
+    std::vector<std::string> start_lines;
+    std::vector<int32_t> textures;          // indices taken at the start, in order
+    std::vector<std::string> binds;         // "owner 0 86", "target 0 1"
+    std::vector<FxBenchTick> ticks;
+    std::vector<std::string> epilog_lines;
+    uint32_t bad_prims = 0;                 // prims whose program does not fit their tag
+    bool outside_untouched = true;          // no byte past the work area changed
+};
+
+// The bench's fixed points: the owner's point p and the target's point p.
+Vec fx_bench_owner_point(int32_t point);
+Vec fx_bench_target_point(int32_t point);
+
+// Runs `module`: the start, ticks until it finishes (or max_ticks), then its epilog.
+FxBenchRun fx_bench_run(const EffectModuleDef& module, const FxBenchOptions& options = {});
+
+// The golden form of a run: "start <result>", then "<tick> <result> <prims> <hash>" per tick.
+std::string fx_bench_golden(const FxBenchRun& run);
+// The hash of a tick's lines.
+uint64_t fx_bench_hash(const std::vector<std::string>& lines);
+
+}  // namespace test_support
