@@ -88,6 +88,8 @@ constexpr EnvSwitchInfo kSwitches[] = {
     {NoMessageBox, "PORT_NO_MESSAGE_BOX", "not 0: errors go to stderr only, without a message box"},
     {PipelineSeed, "PORT_PIPELINE_SEED", "0: start without the bundled starter pipeline cache"},
     {PipelineWaitMs, "PORT_PIPELINE_WAIT_MS", "how long a frame waits for the pipelines its draws need (500 ms)"},
+    {ReplayFf, "PORT_REPLAY_FF", "--replay: not 0 plays the replay fast-forwarded"},
+    {ReplayStartFrame, "PORT_REPLAY_START_FRAME", "--replay: the frame loop's frame before which tick 0 is not played"},
     {Seed, "PORT_SEED", "fixed random state for the battle demo (with PORT_SEED_FRAME)"},
     {SeedFrame, "PORT_SEED_FRAME", "the game frame at which PORT_SEED is applied"},
     {SelftestFatal, "PORT_SELFTEST_FATAL", "--selftest: end the run with a fatal inside the named groups (tests of the driver)"},

@@ -78,6 +78,8 @@ enum class EnvSwitch {
     NoMessageBox,
     PipelineSeed,
     PipelineWaitMs,
+    ReplayFf,
+    ReplayStartFrame,
     Seed,
     SeedFrame,
     SelftestFatal,

@@ -612,7 +612,9 @@ int port_run_game(const PortRunOptions* options) {
     print_run_report(run);
     audio_shutdown();
     net_report_end();
+    replay_shutdown();
     if (int vso = vso_exit_code(); vso != 0) return vso;
     if (int series = versus_end_value(); series != 0) return series;
+    if (int replay = replay_exit_code(); replay != 0) return replay;
     return net_exit_code();
 }

@@ -2,6 +2,7 @@
 
 #include "platform/input/pad_status.h"
 #include "port/src/online/net_session.h"
+#include "port/src/replay/replay_hooks.h"
 #include "port/src/versus/versus_view.h"
 
 namespace {
@@ -50,12 +51,18 @@ void to_status(const online::LockstepPad& pad, PadStatus& s) {
 uint32_t versus_pad_hook(PadStatus status[4], uint32_t mask, int* scripted_clamp_flags) {
     vsview_pad_filter(&status[0]);  // the free camera and the guest's mirror act on the local pad first
     online::Lockstep& lockstep = online::net_session().lockstep();
-    // Without a lockstep the pads are the player's own (replays and the versus view
-    // take their turn here once they exist).
-    if (!lockstep.active()) return mask;
+    if (!lockstep.active()) {
+        // Without a lockstep a replay records the local pads, or plays its own in their place.
+        const int clamp = scripted_clamp_flags != nullptr ? *scripted_clamp_flags : 0;
+        online::LockstepPad local[2] = {from_status(status[0], clamp), from_status(status[1], 0)};
+        if (!replay_pad_hook(local)) return mask;
+        for (int port = 0; port < 2; ++port) to_status(local[port], status[port]);
+        return (local[0].error == 0 ? kPort0Connected : 0u) | (local[1].error == 0 ? kPort1Connected : 0u);
+    }
     const int clamp = scripted_clamp_flags != nullptr ? *scripted_clamp_flags : 0;
     online::LockstepPad both[2];
     lockstep.exchange(from_status(status[0], clamp), both);
+    replay_capture_pads(both);
     for (int port = 0; port < 2; ++port) {
         to_status(both[port], status[port]);
         g_last[port] = both[port];

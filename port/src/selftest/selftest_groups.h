@@ -21,6 +21,7 @@ int selftest_mods();
 int selftest_moddata();
 int selftest_doldata();
 int selftest_manifest();
+int selftest_replay();
 int selftest_layout();
 int selftest_framegen();
 int selftest_flight();

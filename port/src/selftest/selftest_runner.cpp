@@ -47,6 +47,7 @@ constexpr SelftestEntry kEntries[] = {
     {"fast_forward", nullptr, selftest_fast_forward},
     {"manifest", nullptr, selftest_manifest},
     {"versus", nullptr, selftest_versus},
+    {"replay", nullptr, selftest_replay},
 };
 
 uint32_t g_total = 0;

@@ -195,6 +195,10 @@ int replay_requested() {
     return g_replay ? 1 : 0;
 }
 
+const char* replay_file() { return g_replay_file.c_str(); }
+int replay_quit_at_end() { return g_replay_quit ? 1 : 0; }
+const char* replay_shots_dir() { return g_replay_shots.c_str(); }
+
 const char* replay_dir() {
     g_replay_dir = std::string(paths_writable_root()) + "replays";
     return g_replay_dir.c_str();

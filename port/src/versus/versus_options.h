@@ -32,6 +32,10 @@ int vso_lobby_requested();
 
 int replay_parse_option(int argc, char** argv, int* index);
 int replay_requested();
+// The --replay file, --replay-quit and the --replay-shots folder (empty for none).
+const char* replay_file();
+int replay_quit_at_end();
+const char* replay_shots_dir();
 // The replays folder: "replays" under the writable root.
 const char* replay_dir();
 

@@ -25,12 +25,6 @@ int vso_lobby_start(char* error, size_t error_size) {
     return 0;
 }
 
-int replay_start_playback(char* error, size_t error_size) {
-    if (!replay_requested()) return 1;
-    std::snprintf(error, error_size, "versus replays are not available in this build");
-    return 0;
-}
-
 void vso_pump() {}
 int vso_ended() { return 0; }
 int vso_stall_hook() { return 0; }
@@ -39,8 +33,3 @@ int vso_active() { return 0; }
 void vso_round_start_check() {}
 void vso_set_wait_background(const uint8_t*, int32_t, int32_t) {}
 int vso_exit_code() { return 0; }
-
-void replay_pump() {}
-int replay_ended() { return 0; }
-void replay_frame() {}
-void replay_record_tick() {}

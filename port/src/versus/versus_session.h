@@ -9,6 +9,7 @@
 
 #include "port/src/online/net_cli.h"
 #include "port/src/online/pad_hook.h"
+#include "port/src/replay/replay_hooks.h"
 #include "port/src/versus/versus_driver.h"
 
 // The start-up's versus set-up. Each answers 1 when its session stands (or was not
@@ -16,7 +17,6 @@
 int versus_soak_prepare(char* error, size_t error_size);
 int versus_session_open(const char* path, int local, char* error, size_t error_size);
 int vso_lobby_start(char* error, size_t error_size);
-int replay_start_playback(char* error, size_t error_size);
 
 void vso_pump();
 int vso_ended();
@@ -26,8 +26,3 @@ int vso_active();
 void vso_round_start_check();
 void vso_set_wait_background(const uint8_t* pixels, int32_t width, int32_t height);
 int vso_exit_code();
-
-void replay_pump();
-int replay_ended();
-void replay_frame();
-void replay_record_tick();

@@ -29,6 +29,7 @@ const std::vector<std::string> kGroups = {
     "moddata",   "doldata",       "layout",         "framegen",       "flight",    "crash",  "disc",
     "card",      "depth_copy",    "audio",          "mouse",          "settings_keys", "fast_forward", "manifest",
     "versus",
+    "replay",
 };
 
 class SelftestProgram : public test_support::ProgramTest {

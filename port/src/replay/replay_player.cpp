@@ -1,0 +1,298 @@
+#include "port/src/replay/replay_player.h"
+
+#include <algorithm>
+#include <cinttypes>
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+#include "port/src/online/game_check.h"
+#include "port/src/replay/replay_names.h"
+#include "port/src/versus/versus_driver.h"
+
+namespace {
+
+constexpr size_t kMessageMax = 399;
+
+std::string format_text(const char* format, ...) __attribute__((format(printf, 1, 2)));
+std::string format_text(const char* format, ...) {
+    char text[kMessageMax + 1];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(text, sizeof text, format, args);
+    va_end(args);
+    return text;
+}
+
+}  // namespace
+
+void ReplayPlayer::load(const std::string& path) {
+    path_ = path;
+    std::printf("[replay] playback of %s\n", path.c_str());
+    std::string error;
+    if (!replay_read_file(path.c_str(), &data_, error)) return refuse(error);
+    std::printf("[replay] %s vs %s, recorded by the %s, build %s; %u ticks, %u round results, %zu hash checks%s\n",
+                data_.player1.c_str(), data_.player2.c_str(), data_.role == 1 ? "guest" : "host", data_.build.c_str(),
+                data_.input_end_tick, data_.round_results, data_.hash_checks.size(),
+                data_.has_end ? "" : " (no end record: the recording stopped early)");
+    if (data_.build != kReplayBuild)
+        return refuse(format_text("This replay was recorded with another build of the game (%s); this is build %s. A "
+                                  "replay plays back only on the build that recorded it.",
+                                  data_.build.c_str(), kReplayBuild));
+    if (data_.game_check.empty())
+        return refuse("The replay file has no game check, so it cannot be checked against this game.");
+    state_ = kReplayPlayChecking;
+}
+
+void ReplayPlayer::refuse(const std::string& text) {
+    message_ = text.substr(0, kMessageMax);
+    state_ = kReplayPlayRefused;
+    std::printf("[replay] refused: %s\n", message_.c_str());
+    finish_after(kReplayRefusedFinishFrames);
+    if (quit_at_end_ && !shots_) {
+        quit_ = true;
+        exit_code_ = kReplayExitRefused;
+    }
+}
+
+void ReplayPlayer::finish_after(uint32_t frames) { finish_frame_ = frame() + frames; }
+
+void ReplayPlayer::check_game() {
+    if (!links_.manifest_poll) return;
+    const GameManifest* mine = nullptr;
+    std::string error;
+    const int built = links_.manifest_poll(&mine, &error);
+    if (built == kManifestFailed) return refuse(format_text("This game's check could not be made: %s", error.c_str()));
+    if (built != kManifestDone || !mine) return;
+    auto recorded = std::make_unique<GameManifest>();
+    char why[300];
+    if (!manifest_parse(data_.game_check.data(), data_.game_check.size(), recorded.get(), why, sizeof why)) {
+        manifest_free_files(recorded.get());
+        return refuse(format_text("The replay's game check is damaged: %s", why));
+    }
+    auto result = std::make_unique<GameCheckResult>();
+    gamecheck_compare(*mine, *recorded, "the replay", result.get());
+    manifest_free_files(recorded.get());
+    if (result->same) {
+        std::printf("[replay] the game check: the same game as the recording\n");
+        state_ = kReplayPlayStarting;
+        return;
+    }
+    for (int32_t i = 0; i < result->count; ++i)
+        std::printf("[replay]   %s: %s\n", gamecheck_section_name(result->differences[i].section),
+                    result->differences[i].text);
+    refuse(format_text("This replay was recorded with another game: %s A replay plays back only with the same "
+                       "program, disc, mods and settings.",
+                       result->differences[0].text));
+}
+
+void ReplayPlayer::pump() {
+    if (state_ == kReplayPlayChecking) check_game();
+    if (state_ == kReplayPlayStarting && (!links_.versus_ready || links_.versus_ready()) && frame() >= start_frame_) {
+        state_ = kReplayPlayPlaying;
+        tick_ = 0;
+        std::printf("[replay] playing from boot frame %u (the recording's tick 0 was at its frame %u)\n", frame(),
+                    data_.boot_frame);
+        if (links_.started) links_.started();
+    }
+    if (state_ == kReplayPlayPlaying) events_pump();
+    if (finish_frame_ != 0 && frame() >= finish_frame_) {
+        finish_frame_ = 0;
+        const bool refused = state_ == kReplayPlayRefused;
+        if (links_.screenshot) links_.screenshot(refused ? "refused" : "end");
+        if (quit_at_end_) {
+            quit_ = true;
+            exit_code_ = refused ? kReplayExitRefused : ok_ ? kReplayExitOk : kReplayExitDiffers;
+        }
+    }
+}
+
+// Stages and forfeits apply before the tick, in the pump; a round start waits for the tick hook.
+void ReplayPlayer::events_pump() {
+    for (; next_event_ < data_.events.size() && data_.events[next_event_].tick <= tick_; ++next_event_) {
+        const ReplayEvent& e = data_.events[next_event_];
+        if (e.type == ReplayRecordType::RoundStart) return;
+        if (e.type == ReplayRecordType::Stage) {
+            if (links_.apply_stage) links_.apply_stage(e);
+        } else if (e.type == ReplayRecordType::Forfeit) {
+            std::printf("[replay] tick %u: player %d forfeits (%s)\n", tick_, e.player + 1,
+                        versus_forfeit_reason_text(e.reason));
+            if (links_.forfeit) links_.forfeit(e.player, e.reason);
+        }
+    }
+}
+
+void ReplayPlayer::events_tick() {
+    for (; next_event_ < data_.events.size() && data_.events[next_event_].tick <= tick_; ++next_event_) {
+        const ReplayEvent& e = data_.events[next_event_];
+        if (e.type == ReplayRecordType::Stage || e.type == ReplayRecordType::Forfeit) return;
+        if (e.type != ReplayRecordType::RoundStart) continue;
+        if (links_.start_next_round && links_.start_next_round()) {
+            round_ = e.number;
+            std::printf("[replay] round %d starts at tick %u%s\n", round_, tick_, tick_ != e.tick ? " (late)" : "");
+        } else {
+            std::printf("[replay] tick %u: round %d could not start (the versus core is not ready)\n", tick_, e.number);
+        }
+    }
+}
+
+void ReplayPlayer::tick_hook() {
+    if (state_ != kReplayPlayPlaying) return;
+    events_tick();
+    ReplayGameInfo game;
+    if (links_.game) links_.game(&game);
+    results_hook_step(game);
+}
+
+// In a versus session the slot holds the versus core's hook, which answers 1 only
+// while an online session is open; a playback has none, so it stands in the
+// recorded answer.
+void ReplayPlayer::results_hook_step(const ReplayGameInfo& game) {
+    if (!links_.results_hook || !links_.set_results_hook) return;
+    if (game.scene != kReplayBattleScene) {
+        hook_seen_ = false;
+        if (hook_replaced_ && (links_.results_hook() < 0 || replay_results_hook_is_ours())) {
+            links_.set_results_hook(kReplayHookRestore);
+            hook_replaced_ = false;
+        }
+        return;
+    }
+    if (hook_seen_) return;
+    hook_seen_ = true;
+    const ReplayEvent* recorded = nullptr;
+    for (; next_hook_ < data_.events.size(); ++next_hook_) {
+        if (data_.events[next_hook_].type == ReplayRecordType::ResultsHook) {
+            recorded = &data_.events[next_hook_++];
+            break;
+        }
+    }
+    if (!recorded) return;
+    const int32_t own = std::max<int32_t>(links_.results_hook(), 0);
+    const int32_t answer = recorded->reason;
+    if (own != answer) {
+        links_.set_results_hook(answer != 0 ? kReplayHookAlwaysOne : kReplayHookNone);
+        hook_replaced_ = true;
+        std::printf("[replay] round %d: battle_skip_results_hook answers %d as recorded (this playback's own answer "
+                    "was %d)\n",
+                    round_, answer, own);
+    } else {
+        std::printf("[replay] round %d: battle_skip_results_hook answers %d, as recorded\n", round_, answer);
+    }
+}
+
+void ReplayPlayer::battle_screenshot(const ReplayGameInfo& game) {
+    if (!shots_ || battle_shot_taken_ || round_ == 0 || game.scene != kReplayBattleScene) return;
+    if (!battle_seen_) {
+        battle_seen_ = true;
+        first_battle_tick_ = tick_;
+    }
+    if (tick_ - first_battle_tick_ != kReplayBattleShotTicks) return;
+    battle_shot_taken_ = true;
+    if (links_.screenshot) links_.screenshot("battle");
+}
+
+bool ReplayPlayer::pad_hook(online::LockstepPad pads[2]) {
+    pads[0] = pads[1] = online::LockstepPad{};
+    if (state_ != kReplayPlayPlaying || tick_ >= data_.input_end_tick) return true;
+    while (next_run_ < data_.pad_runs.size() &&
+           data_.pad_runs[next_run_].first_tick + data_.pad_runs[next_run_].count <= tick_)
+        ++next_run_;
+    if (next_run_ < data_.pad_runs.size() && data_.pad_runs[next_run_].first_tick <= tick_) {
+        pads[0] = data_.pad_runs[next_run_].pads[0];
+        pads[1] = data_.pad_runs[next_run_].pads[1];
+    }
+    return true;
+}
+
+void ReplayPlayer::tick_end() {
+    if (state_ != kReplayPlayPlaying) return;
+    while (next_hash_ < data_.hash_checks.size() && data_.hash_checks[next_hash_].tick < tick_) ++next_hash_;
+    ReplayGameInfo game;
+    if (links_.game) links_.game(&game);
+    if (next_hash_ < data_.hash_checks.size() && data_.hash_checks[next_hash_].tick == tick_) {
+        const ReplayHashCheck& h = data_.hash_checks[next_hash_++];
+        if (game.state_hash == h.state_hash) {
+            if (!hash_differs_) ++hashes_equal_;
+        } else if (!hash_differs_) {
+            hash_differs_ = true;
+            recorded_ = h;
+            played_ = game;
+            std::printf("[replay] tick %u: the state hash differs: recorded %016" PRIX64 ", this playback %016" PRIX64
+                        "\n",
+                        tick_, h.state_hash, game.state_hash);
+            if (quit_at_end_) return verdict();
+        }
+    }
+    battle_screenshot(game);
+    ++tick_;
+    if (tick_ >= data_.input_end_tick) verdict();
+}
+
+void ReplayPlayer::check_round_result(int32_t round, const uint8_t result[12], uint64_t round_hash) {
+    const ReplayEvent* recorded = nullptr;
+    for (; next_result_ < data_.events.size(); ++next_result_) {
+        if (data_.events[next_result_].type == ReplayRecordType::RoundResult) {
+            recorded = &data_.events[next_result_++];
+            break;
+        }
+    }
+    const uint8_t winner = result[0], reason = result[1], counts = result[2];
+    uint32_t score[2];
+    for (int s = 0; s < 2; ++s)
+        score[s] = static_cast<uint32_t>(result[4 + 4 * s]) | static_cast<uint32_t>(result[5 + 4 * s]) << 8 |
+                   static_cast<uint32_t>(result[6 + 4 * s]) << 16 | static_cast<uint32_t>(result[7 + 4 * s]) << 24;
+    if (!recorded) {
+        if (!result_differs_) {
+            result_differs_ = true;
+            result_text_ = format_text("Round %d ended in this playback, but the replay has no result for it.", round);
+        }
+        return;
+    }
+    const ReplayEvent& r = *recorded;
+    if (r.round_winner == winner && r.round_reason == reason && r.counts == counts && r.score[0] == score[0] &&
+        r.score[1] == score[1] && r.hash_a == round_hash) {
+        ++rounds_equal_;
+        std::printf("[replay] round %d: the same result as recorded (winner %d, %u-%u) and state hash %016" PRIX64 "\n",
+                    round, winner, score[0], score[1], round_hash);
+    } else if (!result_differs_) {
+        result_differs_ = true;
+        result_text_ = format_text("Round %d's result differs: recorded winner %d, %u-%u, hash %016" PRIX64
+                                   "; this playback winner %d, %u-%u, hash %016" PRIX64 ".",
+                                   round, r.round_winner, r.score[0], r.score[1], r.hash_a, winner, score[0], score[1],
+                                   round_hash);
+        std::printf("[replay] %s\n", result_text_.c_str());
+    }
+}
+
+void ReplayPlayer::verdict() {
+    state_ = kReplayPlayVerdict;
+    ok_ = !hash_differs_ && !result_differs_ && rounds_equal_ == static_cast<int32_t>(data_.round_results);
+    std::string text;
+    if (hash_differs_)
+        text = format_text("The replay differs at tick %u: recorded %016" PRIX64 ", this playback %016" PRIX64 ".",
+                           recorded_.tick, recorded_.state_hash, played_.state_hash);
+    else if (result_differs_)
+        text = result_text_;
+    else if (rounds_equal_ != static_cast<int32_t>(data_.round_results))
+        text = format_text("The replay has %u round results; this playback reached %d.", data_.round_results,
+                           rounds_equal_);
+    else
+        text = format_text("replay OK: %d rounds, %d hash checks equal", rounds_equal_, hashes_equal_);
+    if (!data_.has_end || data_.truncated)
+        text = format_text("%s (the recording stops early, at tick %u)", text.c_str(), data_.input_end_tick);
+    message_ = text;
+    std::printf("[replay] %s\n", message_.c_str());
+    if (hash_differs_) {
+        std::printf("[replay]   recorded: logic %016" PRIX64 ", SBL_Rand %08X, rand %08X, scene %d\n",
+                    recorded_.logic_hash, recorded_.sbl_rand_state, recorded_.rand_state, recorded_.scene);
+        std::printf("[replay]   playback: logic %016" PRIX64 ", SBL_Rand %08X, rand %08X, scene %d\n", played_.logic_hash,
+                    played_.sbl_rand_state, played_.rand_state, played_.scene);
+    }
+    if (links_.verdict) links_.verdict();
+    finish_after(kReplayVerdictFinishFrames);
+    if (quit_at_end_ && !shots_) {
+        quit_ = true;
+        exit_code_ = ok_ ? kReplayExitOk : kReplayExitDiffers;
+    }
+}

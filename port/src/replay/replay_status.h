@@ -1,0 +1,26 @@
+#pragma once
+// What the menu pages read of the replay layer: the recording of this run, or the
+// replay it plays. Main thread only.
+#include <cstdint>
+#include <string>
+
+enum ReplayStatusKind : int32_t {
+    kReplayStatusNone = 0,
+    kReplayStatusRecording = 1,  // the file is open
+    kReplayStatusRecorded = 2,   // stopped with a file
+    // 3..7: the playback's state (checking, starting, playing, verdict, refused)
+};
+
+struct ReplayStatus {
+    int32_t kind = kReplayStatusNone;
+    std::string path, desync_report_path;
+    bool saved = false;
+    std::string player1, player2;
+    std::string date;     // "%Y-%m-%d %H:%M"
+    std::string message;  // the refusal or the verdict
+    bool ok = false;
+    uint32_t tick = 0, total_ticks = 0;
+    int32_t hash_checks_equal = 0, rounds_equal = 0, round_results = 0, round = 0;
+};
+
+void replay_status_get(ReplayStatus* out);

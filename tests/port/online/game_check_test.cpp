@@ -1,0 +1,187 @@
+// The game check: each difference becomes one sentence in its section, the
+// cap of 48 with the count of the rest, and the report that carries both.
+#include "port/src/online/game_check.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Manifest {
+    std::unique_ptr<GameManifest> m = std::make_unique<GameManifest>();
+    Manifest() {
+        *m = GameManifest{};
+        m->format = kManifestFormat;
+        std::snprintf(m->version, sizeof m->version, "v0.1.0");
+        std::snprintf(m->program_sha256, sizeof m->program_sha256, "%064d", 1);
+        std::snprintf(m->platform, sizeof m->platform, "linux");
+        std::snprintf(m->disc_sha256, sizeof m->disc_sha256, "%064d", 2);
+        m->disc_size = 1459978240;
+        m->mods_enabled = 1;
+    }
+    ~Manifest() { manifest_free_files(m.get()); }
+    ManifestMod& mod(const char* id, const char* name, const char* version = "1.0", const char* digest = "d") {
+        ManifestMod& mod = m->mods[m->mod_count++];
+        mod = ManifestMod{};
+        std::snprintf(mod.folder, sizeof mod.folder, "%s", id);
+        std::snprintf(mod.name, sizeof mod.name, "%s", name);
+        std::snprintf(mod.version, sizeof mod.version, "%s", version);
+        std::snprintf(mod.digest, sizeof mod.digest, "%s", digest);
+        return mod;
+    }
+    void setting(const char* key, const char* label, const char* value) {
+        manifest_add_setting(m.get(), key, label, value);
+    }
+};
+
+std::vector<std::string> texts(const GameCheckResult& r) {
+    std::vector<std::string> out;
+    for (int32_t i = 0; i < r.count; ++i)
+        out.push_back(std::string(gamecheck_section_name(r.differences[i].section)) + ": " + r.differences[i].text);
+    return out;
+}
+
+std::vector<std::string> compare(const Manifest& a, const Manifest& b, const char* name = "Bob") {
+    auto r = std::make_unique<GameCheckResult>();
+    gamecheck_compare(*a.m, *b.m, name, r.get());
+    EXPECT_EQ(r->same, r->count == 0 ? 1 : 0);
+    return texts(*r);
+}
+
+void add_file(ManifestMod& mod, const char* path, uint64_t size, const char* sha) {
+    if (!mod.files) mod.files = new std::vector<ManifestFile>();
+    ManifestFile f{};
+    std::snprintf(f.path, sizeof f.path, "%s", path);
+    f.size = size;
+    std::snprintf(f.sha256, sizeof f.sha256, "%s", sha);
+    mod.files->push_back(f);
+}
+
+TEST(GameCheck, TheSameGamesAreTheSame) {
+    Manifest a, b;
+    a.mod("m", "My mod");
+    b.mod("M", "My mod");  // ids compare without case
+    EXPECT_TRUE(compare(a, b).empty());
+}
+
+TEST(GameCheck, AnotherFormatIsTheOnlyDifference) {
+    Manifest a, b;
+    b.m->format = 2;
+    std::snprintf(b.m->platform, sizeof b.m->platform, "windows");
+    EXPECT_EQ(compare(a, b), (std::vector<std::string>{
+                                 "Release: The two games are different releases (game check format 1 on your side, 2 "
+                                 "on Bob's). Both players need the same release."}));
+}
+
+TEST(GameCheck, ProgramSystemAndDisc) {
+    Manifest a, b;
+    std::snprintf(b.m->program_sha256, sizeof b.m->program_sha256, "abcdef0123456789");
+    std::snprintf(b.m->platform, sizeof b.m->platform, "windows");
+    std::snprintf(b.m->disc_sha256, sizeof b.m->disc_sha256, "ffeeddccbbaa99");
+    a.m->disc_retail = 1;
+    EXPECT_EQ(compare(a, b, ""),
+              (std::vector<std::string>{
+                  "Program: The same release (v0.1.0) but a different build of the program (yours 000000000000, the "
+                  "other player's abcdef012345). Both players need the same download.",
+                  "System: You play on Linux, the other player on Windows: games between different systems are not "
+                  "supported yet.",
+                  "Disc: Different disc images: yours is the retail disc image (USA, GQWEZ9; as listed by the Redump "
+                  "disc-preservation project), the other player's is another image (SHA-256 ffeeddccbbaa)."}));
+    b.m->disc_sha256[0] = 0;
+    std::snprintf(b.m->version, sizeof b.m->version, "v0.2.0");
+    std::snprintf(b.m->platform, sizeof b.m->platform, "linux");
+    EXPECT_EQ(compare(a, b), (std::vector<std::string>{
+                                 "Program: Different releases: you run v0.1.0, Bob runs v0.2.0. Both players need the "
+                                 "same release.",
+                                 "Disc: The disc image could not be checked on the other side."}));
+}
+
+TEST(GameCheck, ModsVersionsOnlyOneSideAndOrder) {
+    Manifest a, b;
+    a.mod("alpha", "Alpha", "1.0");
+    a.mod("beta", "Beta");
+    a.mod("mine", "Mine only");
+    b.mod("Beta", "Beta");
+    b.mod("ALPHA", "Alpha", "");
+    b.mod("theirs", "Theirs only");
+    b.m->mods_enabled = 1;
+    EXPECT_EQ(compare(a, b, "bob"),
+              (std::vector<std::string>{
+                  "Mods: Bob's mod \"Alpha\" is version (no version), yours is 1.0.",
+                  "Mods: Mod \"Mine only\" is enabled only on your side.",
+                  "Mods: Mod \"Theirs only\" is enabled only on bob's side.",
+                  "Mods: The mods are in a different load order: yours \"Alpha\", \"Beta\"; bob's \"Beta\", \"Alpha\" "
+                  "(Settings > Mods)."}));
+}
+
+TEST(GameCheck, ChangedModFilesListSixThenCountTheRest) {
+    Manifest a, b;
+    ManifestMod& mine = a.mod("m", "M", "2", "one");
+    ManifestMod& theirs = b.mod("m", "M", "2", "two");
+    for (int i = 0; i < 8; ++i) {
+        char path[16];
+        std::snprintf(path, sizeof path, "f%d", i);
+        add_file(mine, path, 10, "x");
+        add_file(theirs, path, 11, "y");
+    }
+    add_file(mine, "g", 1, "x");   // only mine: the ninth difference
+    mine.file_count = 9;
+    theirs.file_count = 8;
+    const auto t = compare(a, b);
+    ASSERT_EQ(t.size(), 8u);
+    EXPECT_EQ(t[0], "Mods: Mod \"M\" (2 on both sides) has different files (9 file(s) on your side, 8 on Bob's).");
+    EXPECT_EQ(t[1], "Mods: Mod \"M\": f0 differs (10 bytes on your side, 11 on Bob's).");
+    EXPECT_EQ(t[7], "Mods: Mod \"M\": 3 more file(s) differ (Copy details lists every file).");
+}
+
+TEST(GameCheck, SettingsAndCheats) {
+    Manifest a, b;
+    a.setting("cheats", "Cheats", "on (2)");
+    b.setting("cheats", "Cheats", "off");
+    a.setting("effects.mode", "Battle effects", "c");
+    b.setting("effects.mode", "Battle effects", "stub");
+    a.setting("battle.speed", "Battle speed", "1");
+    b.setting("battle.speed", "Battle speed", "2");
+    a.setting("only.mine", "Mine", "x");
+    b.setting("only.theirs", "Theirs", "y");
+    EXPECT_EQ(compare(a, b),
+              (std::vector<std::string>{
+                  "Settings: Cheats are on on your side: both players need them off.",
+                  "Settings: Battle effects: you run the effect modules (c), Bob has them turned off (stub) "
+                  "(Settings > Enhancements > Battle effects).",
+                  "Settings: Battle speed: yours is 1, Bob's is 2.",
+                  "Settings: Mine: x on your side, not set on Bob's.",
+                  "Settings: Theirs: y on Bob's side, not set on yours."}));
+}
+
+TEST(GameCheck, FortyNineDifferencesStoreFortyEightAndTheReportCountsTheRest) {
+    Manifest a, b;
+    for (int i = 0; i < 49; ++i) {
+        char id[16];
+        std::snprintf(id, sizeof id, "m%d", i);
+        a.mod(id, id);
+    }
+    auto r = std::make_unique<GameCheckResult>();
+    gamecheck_compare(*a.m, *b.m, "Bob", r.get());
+    EXPECT_EQ(r->same, 0);
+    EXPECT_EQ(r->count, 48);
+    EXPECT_EQ(r->more, 1);
+    char* report = gamecheck_report_text(*a.m, b.m.get(), r.get());
+    ASSERT_NE(report, nullptr);
+    const std::string text = report;
+    std::free(report);
+    EXPECT_EQ(text.rfind("Talvor! The Marrowgate Kingdom: online versus game check\nThe two games are not the same:\n"
+                         "  Mods: Mod \"m0\" is enabled only on your side.\n",
+                         0),
+              0u);
+    EXPECT_NE(text.find("  Mods: Mod \"m47\" is enabled only on your side.\n  (1 more)\n\n--- this game ---\n"),
+              std::string::npos);
+    EXPECT_NE(text.find("\n--- the other game ---\n"), std::string::npos);
+}
+
+}  // namespace

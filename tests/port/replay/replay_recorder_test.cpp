@@ -1,0 +1,424 @@
+// The recorder: the file it streams (description, game check, queued stages, pad
+// runs cut at every hash check, events, the end), its name, the desync report,
+// and what a failed write reports.
+#include "port/src/replay/replay_recorder.h"
+#include "port/src/replay/replay_keeping.h"
+#include "port/src/selftest/selftest_groups.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "port/src/versus/versus_options.h"
+#include "port/src/versus/versus_text.h"
+#include "tests/support/run_program.h"
+
+namespace {
+
+constexpr uint64_t kStartTime = 1762000000;
+
+online::LockstepPad pad(uint16_t buttons) {
+    online::LockstepPad p{};
+    p.buttons = buttons;
+    return p;
+}
+
+class Recording : public ::testing::Test {
+protected:
+    void SetUp() override {
+        static const bool registered = (replay_register_settings(), true);
+        (void)registered;
+        folder_ = dir_.file("replays");
+        recorder_.set_folder(folder_);
+        recorder_.set_links(links());
+    }
+    ReplayRecorderLinks links() {
+        ReplayRecorderLinks l;
+        l.lockstep = [this](ReplayLockstepInfo* info) {
+            if (info) {
+                info->input_delay = 3;
+                info->next_tick = recorder_.tick();
+                info->end_text = "the other side left";
+                info->end_reason = 2;
+            }
+            return lockstep_;
+        };
+        l.versus = [this](ReplayVersusInfo* v) {
+            v->state = versus_state_;
+            v->round = 1;
+            v->has_series = versus_state_ == kReplayVersusOver;
+            v->series = {kReplaySeriesWon, 1, 255, {0, 1}};
+            v->session = &session_;
+        };
+        l.game = [this](ReplayGameInfo* g) {
+            g->state_hash = 0x1000 + recorder_.tick();
+            g->logic_hash = 0x55;
+            g->scene = scene_;
+        };
+        l.frame_counter = [] { return 1234u; };
+        l.manifest_text = [](size_t* length) {
+            *length = 8;
+            return static_cast<char*>(std::memcpy(std::malloc(8), "manifest", 8));
+        };
+        l.now_seconds = [] { return kStartTime; };
+        return l;
+    }
+    void tick(const online::LockstepPad* pads = nullptr) {
+        recorder_.tick_hook();
+        if (pads) recorder_.capture_pads(pads);
+        recorder_.frame_end();
+    }
+    void session_stage(int32_t stage) {
+        VersusSession& s = session_;
+        std::snprintf(s.player[0].name, sizeof s.player[0].name, "Al/ice");
+        std::snprintf(s.player[1].name, sizeof s.player[1].name, "Bob");
+        s.player[1].controller = static_cast<uint8_t>(VersusController::Remote);
+        recorder_.stage(stage, true, &s, nullptr, 0, 0x1234);
+    }
+    void team_stage(int32_t stage) {
+        VersusTeam teams[2];
+        char why[200];
+        ASSERT_TRUE(versus_team_parse("1@30; 1@30, 8@30, 3@30", &teams[0], why, sizeof why)) << why;
+        ASSERT_TRUE(versus_team_parse("2@30; 4@30, 5@30, 6@30", &teams[1], why, sizeof why)) << why;
+        recorder_.stage(stage, false, nullptr, teams, 2, 0xABCD);
+    }
+    ReplayData read(const std::string& path) {
+        ReplayData d;
+        std::string error;
+        EXPECT_TRUE(replay_read_file(path.c_str(), &d, error)) << error;
+        return d;
+    }
+
+    test_support::TempDir dir_;
+    std::string folder_;
+    ReplayRecorder recorder_;
+    VersusSession session_ = [] {
+        VersusSession s;
+        versus_session_defaults(&s);
+        return s;
+    }();
+    bool lockstep_ = false;
+    uint8_t versus_state_ = kReplayVersusBetweenRounds;
+    int32_t scene_ = 0;
+};
+
+TEST_F(Recording, StagesQueueUntilTheLockstepThenRunsAndHashChecksStream) {
+    recorder_.arm(0);
+    team_stage(1);
+    session_stage(2);  // a whole session replaces what was queued
+    for (int i = 0; i < 9; ++i) team_stage(3 + i);  // the ninth is dropped
+    tick();  // no lockstep yet: nothing begins
+    EXPECT_FALSE(recorder_.is_open());
+    lockstep_ = true;
+    const std::string out = test_support::capture_stdout([&] {
+        const online::LockstepPad pads[2] = {pad(0x100), pad(0)};
+        for (int t = 0; t < 100; ++t) tick(t < 3 ? pads : nullptr);  // later ticks repeat the last pads
+        EXPECT_TRUE(recorder_.stop(nullptr));
+    });
+    EXPECT_NE(out.find("[replay] replay written: "), std::string::npos) << out;
+    const std::vector<std::string> names = [&] {
+        std::vector<std::string> n;
+        for (const auto& e : std::filesystem::directory_iterator(folder_)) n.push_back(e.path().filename().string());
+        return n;
+    }();
+    ASSERT_EQ(names.size(), 1u);
+    EXPECT_NE(names[0].find(" Al_ice vs Bob.qzreplay"), std::string::npos);
+
+    const ReplayData d = read(folder_ + "/" + names[0]);
+    EXPECT_EQ(d.player1, "Al/ice");
+    EXPECT_EQ(d.player2, "Bob");
+    EXPECT_EQ(d.input_delay, 3u);
+    EXPECT_EQ(d.boot_frame, 1234u);
+    EXPECT_EQ(d.start_time, kStartTime);
+    EXPECT_EQ(d.game_check, "manifest");
+    ASSERT_EQ(d.events.size(), 8u);  // the session and seven team changes fill the queue
+    EXPECT_EQ(d.events[0].kind, 1);
+    EXPECT_NE(d.events[0].text.find("Bob"), std::string::npos);
+    EXPECT_EQ(d.events[0].text.find("remote"), std::string::npos);
+    EXPECT_EQ(d.events[1].number, 3);
+    EXPECT_EQ(d.events[7].number, 9);
+    EXPECT_EQ(d.events[1].team[1].monster[2].id, 6);
+
+    // Pads unchanged for 100 ticks: runs cut only by the hash checks, the last one written at the end.
+    const uint32_t runs[][2] = {{0, 30}, {30, 30}, {60, 30}, {90, 10}};
+    ASSERT_EQ(d.pad_runs.size(), 4u);
+    for (size_t i = 0; i < 4; ++i) {
+        EXPECT_EQ(d.pad_runs[i].first_tick, runs[i][0]) << i;
+        EXPECT_EQ(d.pad_runs[i].count, runs[i][1]) << i;
+        EXPECT_EQ(d.pad_runs[i].pads[0].buttons, 0x100) << i;
+    }
+    ASSERT_EQ(d.hash_checks.size(), 3u);
+    EXPECT_EQ(d.hash_checks[2].tick, 89u);
+    EXPECT_EQ(d.hash_checks[2].state_hash, 0x1000u + 89);
+    EXPECT_EQ(d.hash_checks[2].lockstep_running, 1);
+    EXPECT_TRUE(d.has_end);
+    EXPECT_EQ(d.recorded_ticks, 100u);
+    EXPECT_EQ(d.end_reason, "the session ended");
+}
+
+TEST_F(Recording, AGuestsLocalPadsAreStoredSwappedAndEventsCarryTheirTicks) {
+    recorder_.arm(1);
+    session_stage(1);
+    lockstep_ = true;
+    tick();  // begins the file
+    lockstep_ = false;  // the last round plays on from the local pads
+    versus_state_ = kReplayVersusRoundRunning;
+    online::LockstepPad local[2] = {pad(1), pad(2)};
+    recorder_.tick_hook();
+    EXPECT_FALSE(recorder_.pad_hook(local)) << "recording leaves the pads as they are";
+    recorder_.forfeit(1, 2);  // inside the tick: applies before the next one
+    recorder_.frame_end();
+    const uint8_t result[12] = {1, 0, 1, 3, 0xB0, 0x11, 0, 0, 0x86, 0x17, 0, 0};
+    recorder_.round_result(1, result, 0xB8E47EB1EF390AEDull);
+    versus_state_ = kReplayVersusOver;
+    tick();
+    std::string out = test_support::capture_stdout([&] { recorder_.pump(); });
+    EXPECT_NE(out.find("[replay] the lockstep ended at tick 3 (the other side left)"), std::string::npos) << out;
+    EXPECT_TRUE(recorder_.stopped());
+    EXPECT_FALSE(recorder_.active());
+
+    const ReplayData d = read(recorder_.path());
+    EXPECT_EQ(d.role, 1u);
+    ASSERT_EQ(d.pad_runs.size(), 2u);
+    EXPECT_EQ(d.pad_runs[1].pads[0].buttons, 2) << "the guest's own pad is player 2's";
+    EXPECT_EQ(d.pad_runs[1].pads[1].buttons, 1);
+    EXPECT_EQ(d.pad_runs[1].count, 2u) << "a tick without pads repeats the last ones";
+    std::vector<ReplayRecordType> types;
+    for (const ReplayEvent& e : d.events) types.push_back(e.type);
+    EXPECT_EQ(types, (std::vector<ReplayRecordType>{ReplayRecordType::Stage, ReplayRecordType::Forfeit,
+                                                    ReplayRecordType::RoundResult, ReplayRecordType::SeriesOver,
+                                                    ReplayRecordType::LockstepEnd}));
+    EXPECT_EQ(d.events[1].tick, 2u);
+    EXPECT_EQ(d.events[2].score[1], 6022u);
+    EXPECT_EQ(d.events[2].hash_a, 0xB8E47EB1EF390AEDull);
+    EXPECT_EQ(d.series_text, "Bob wins 1-0");
+    EXPECT_EQ(d.end_reason, "the lockstep ended");
+}
+
+TEST_F(Recording, ASecondRecordingInTheSameSecondIsNumbered) {
+    std::vector<std::string> paths;
+    for (int i = 0; i < 2; ++i) {
+        ReplayRecorder r;
+        r.set_folder(folder_);
+        r.set_links(links());
+        r.arm(0);
+        lockstep_ = true;
+        r.tick_hook();
+        r.frame_end();
+        EXPECT_TRUE(r.stop("done"));
+        paths.push_back(r.path());
+    }
+    EXPECT_EQ(paths[1], paths[0].substr(0, paths[0].size() - 9) + " (2).qzreplay");
+}
+
+TEST_F(Recording, ADesyncWritesTheReportBesideTheReplay) {
+    recorder_.arm(0);
+    session_stage(1);
+    lockstep_ = true;
+    for (int t = 0; t < 60; ++t) tick();
+    recorder_.set_links([&] {
+        ReplayRecorderLinks l = links();
+        l.lockstep_report = [](const char* path) {
+            test_support::write_text_file(path, "lockstep report line\n");
+            return true;
+        };
+        return l;
+    }());
+    recorder_.desync(59, 0, 0x77);
+    EXPECT_TRUE(recorder_.stop(nullptr));
+    const std::string report = test_support::read_text_file(recorder_.desync_report_path());
+    EXPECT_EQ(recorder_.desync_report_path(), replay_desync_path(recorder_.path()));
+    EXPECT_NE(report.find("this side: Al/ice (host), the other: Bob\n\nThe games went out of step at tick 59.\n"
+                          "this side's state hash  000000000000103B\nthe other side's        0000000000000077\n"
+                          "this side's parts: hash 000000000000103B = logic 0000000000000055"),
+              std::string::npos)
+        << report;
+    EXPECT_NE(report.find("the check before it (tick 29) was equal on both\n"), std::string::npos);
+    EXPECT_NE(report.find("(--replay <its file>).\n\nlockstep report line\n"), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists(recorder_.desync_report_path() + ".net"));
+    const ReplayData d = read(recorder_.path());
+    EXPECT_EQ(d.events.back().type, ReplayRecordType::Desync);
+    EXPECT_EQ(d.events.back().text, std::filesystem::path(recorder_.desync_report_path()).filename().string());
+}
+
+TEST_F(Recording, AFailedWriteIsReportedAsAFailure) {
+    recorder_.arm(0);
+    lockstep_ = true;
+    tick();
+    ASSERT_TRUE(recorder_.is_open());
+    std::filesystem::remove_all(folder_);  // the file has nowhere to go any more
+    std::string out = test_support::capture_stdout([&] { EXPECT_FALSE(recorder_.stop(nullptr)); });
+    EXPECT_EQ(out.find("replay written"), std::string::npos) << out;
+    EXPECT_NE(out.find("could not be written"), std::string::npos) << out;
+
+    ReplayRecorder blocked;
+    test_support::write_text_file(dir_.file("file"), "x");
+    blocked.set_folder(dir_.file("file") + "/replays");
+    blocked.set_links(links());
+    blocked.arm(0);
+    out = test_support::capture_stdout([&] { blocked.tick_hook(); });
+    EXPECT_NE(out.find("could not be made: no replay of this session"), std::string::npos) << out;
+    EXPECT_FALSE(blocked.is_open());
+}
+
+TEST(ReplayNames, SafeNamesReportPathsAndSeriesTexts) {
+    char safe[64];
+    replay_safe_name(safe, sizeof safe, "Al/ice:*");
+    EXPECT_STREQ(safe, "Al_ice__");
+    replay_safe_name(safe, sizeof safe, "");
+    EXPECT_STREQ(safe, "Player");
+    replay_safe_name(safe, 4, "Zoë-x");
+    EXPECT_STREQ(safe, "Zo\xC3");
+    EXPECT_EQ(replay_desync_path("x/2026-11-03 10-00-00 A vs B.qzreplay"), "x/2026-11-03 10-00-00 A vs B.desync.txt");
+    EXPECT_EQ(replay_desync_path("x/a.bin"), "x/a.bin.desync.txt");
+    EXPECT_EQ(replay_desync_path(".qzreplay"), ".qzreplay.desync.txt");
+
+    VersusSession s;
+    versus_session_defaults(&s);
+    std::snprintf(s.player[0].name, sizeof s.player[0].name, "Alice");
+    std::snprintf(s.player[1].name, sizeof s.player[1].name, "Bob");
+    struct Case {
+        ReplaySeriesHeader series;
+        uint8_t reason;
+        const char* text;
+    } cases[] = {
+        {{kReplaySeriesWon, 1, 255, {0, 1}}, 0, "Bob wins 1-0"},
+        {{kReplaySeriesWon, 0, 255, {3, 2}}, 0, "Alice wins 3-2"},
+        {{kReplaySeriesDrawn, 255, 255, {1, 1}}, 0, "Drawn 1-1"},
+        {{kReplaySeriesForfeited, 1, 0, {0, 0}}, 1, "Bob wins: Alice was not responding"},
+        {{kReplaySeriesForfeited, 1, 200, {0, 0}}, 1, "not finished"},
+        {{kReplaySeriesWon, 255, 255, {0, 0}}, 0, "not finished"},
+        {{kReplaySeriesRunning, 255, 255, {0, 0}}, 0, "not finished"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(replay_series_text(&s, &c.series, c.reason), c.text);
+    const ReplaySeriesHeader won{kReplaySeriesWon, 0, 255, {1, 0}};
+    EXPECT_EQ(replay_series_text(nullptr, &won, 0), "player 1 wins 1-0");
+    EXPECT_EQ(replay_series_text(&s, nullptr, 0), "not finished");
+}
+
+}  // namespace
+
+namespace {
+
+// A finished replay file with the given description names and, when given, a series text.
+void write_replay(const std::string& path, const std::string& series, bool end) {
+    ReplayBuffer b;
+    b.put_header();
+    ReplayBuffer d;
+    d.put_u8(0);
+    d.put_u8(2);
+    d.put_u16(2);
+    d.put_u32(0);
+    d.put_u64(kStartTime);
+    d.put_text8("v0.1.0");
+    d.put_text8("Alice");
+    d.put_text8("Bob");
+    b.put_record(ReplayRecordType::Description, d.bytes().data(), d.bytes().size());
+    if (!series.empty()) {
+        ReplayBuffer s;
+        s.put_u32(0);
+        for (int i = 0; i < 5; ++i) s.put_u8(0);
+        s.put_u8(0);
+        s.put_text8(series);
+        b.put_record(ReplayRecordType::SeriesOver, s.bytes().data(), s.bytes().size());
+    }
+    if (end) {
+        ReplayBuffer e;
+        e.put_u32(0);
+        e.put_text8("the session ended");
+        b.put_record(ReplayRecordType::End, e.bytes().data(), e.bytes().size());
+    }
+    test_support::write_text_file(path, std::string(b.bytes().begin(), b.bytes().end()));
+}
+
+TEST_F(Recording, PruningKeepsTheNewestAndNeverTheSavedOnes) {
+    std::filesystem::create_directories(folder_ + "/saved");
+    for (const char* name : {"2020-01-01 a.qzreplay", "2020-01-02 b.qzreplay", "2020-01-03 c.qzreplay"})
+        write_replay(folder_ + "/" + name, "", true);
+    test_support::write_text_file(folder_ + "/2020-01-01 a.desync.txt", "report");
+    write_replay(folder_ + "/saved/2019-01-01 s.qzreplay", "", true);
+    recorder_.arm(0);
+    lockstep_ = true;
+    const std::string out = test_support::capture_stdout([&] {
+        replay_prune_keep(folder_, folder_ + "/2099-01-01 new.qzreplay", 1);  // the recording counts as kept
+    });
+    EXPECT_NE(out.find("[replay] deleted the old replay 2020-01-01 a.qzreplay (versus.replays_kept = 1)"),
+              std::string::npos);
+    EXPECT_EQ(replay_folder_names(folder_), std::vector<std::string>{});
+    EXPECT_FALSE(std::filesystem::exists(folder_ + "/2020-01-01 a.desync.txt"));
+    EXPECT_EQ(replay_folder_names(folder_ + "/saved"), std::vector<std::string>{"2019-01-01 s.qzreplay"});
+}
+
+TEST_F(Recording, SavingMovesTheRecordingWhichGoesOnInItsNewPlace) {
+    recorder_.arm(0);
+    session_stage(1);
+    lockstep_ = true;
+    for (int t = 0; t < 40; ++t) tick();
+    char error[300] = "";
+    const std::string saved = folder_ + "/saved";
+    ASSERT_EQ(recorder_.move_to(saved, error, sizeof error), 1) << error;
+    EXPECT_EQ(recorder_.move_to(saved, error, sizeof error), 1) << "a second save moves nothing";
+    EXPECT_EQ(recorder_.path().rfind(saved + "/", 0), 0u);
+    EXPECT_TRUE(recorder_.is_open());
+    for (int t = 0; t < 20; ++t) tick();
+    EXPECT_TRUE(recorder_.stop(nullptr));
+    EXPECT_TRUE(replay_folder_names(folder_).empty());
+    const ReplayData d = read(recorder_.path());
+    EXPECT_EQ(d.input_end_tick, 60u);
+    EXPECT_EQ(d.hash_checks.size(), 2u);
+    EXPECT_TRUE(d.has_end);
+
+    ReplayRecorder idle;
+    EXPECT_EQ(idle.move_to(saved, error, sizeof error), 0);
+    EXPECT_STREQ(error, "There is no replay of this session.");
+}
+
+TEST_F(Recording, TheListShowsSavedAndRecentReplaysNewestFirstWithTheirStatus) {
+    std::filesystem::create_directories(folder_ + "/saved");
+    write_replay(folder_ + "/saved/2020-01-01 won.qzreplay", "Bob wins 1-0", true);
+    write_replay(folder_ + "/2020-01-02 cut.qzreplay", "", false);
+    write_replay(folder_ + "/2020-01-03 ended.qzreplay", "", true);
+    test_support::write_text_file(folder_ + "/2020-01-04 bad.qzreplay", "not a replay at all");
+    test_support::write_text_file(folder_ + "/.qzreplay", "");  // the extension alone is no replay
+    const auto list = replay_list_folders(folder_ + "/saved", folder_, 200);
+    ASSERT_EQ(list.size(), 4u);
+    EXPECT_EQ(list[0].name, "2020-01-04 bad.qzreplay");
+    EXPECT_TRUE(list[0].unreadable);
+    EXPECT_NE(list[0].status.find("not a replay"), std::string::npos) << list[0].status;
+    EXPECT_EQ(list[1].status, "not finished (the session ended)");
+    EXPECT_EQ(list[2].status, "not finished (the recording stopped)");
+    EXPECT_EQ(list[3].status, "Bob wins 1-0");
+    EXPECT_TRUE(list[3].saved);
+    EXPECT_TRUE(list[3].same_build);
+    EXPECT_EQ(list[3].player2, "Bob");
+    // Capacity counts in listing order: the saved folder first, each folder oldest first.
+    const auto two = replay_list_folders(folder_ + "/saved", folder_, 2);
+    ASSERT_EQ(two.size(), 2u);
+    EXPECT_EQ(two[0].name, "2020-01-02 cut.qzreplay");
+    EXPECT_EQ(two[1].name, "2020-01-01 won.qzreplay");
+
+    EXPECT_EQ(replay_delete(list[1].path.c_str()), 1);
+    EXPECT_FALSE(std::filesystem::exists(list[1].path));
+    EXPECT_EQ(replay_delete(list[1].path.c_str()), 0);
+}
+
+}  // namespace
+
+TEST(ReplaySelftest, TheGroupPassesAndLeavesTheRecorderAsItWas) {
+    const int32_t records = replay_recorder().record_count();
+    std::string out;
+    const int failures = [&] {
+        int f = -1;
+        out = test_support::capture_stdout([&] { f = selftest_replay(); });
+        return f;
+    }();
+    EXPECT_EQ(failures, 0) << out;
+    EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 11) << out;
+    EXPECT_EQ(out.find("FAIL"), std::string::npos) << out;
+    EXPECT_FALSE(replay_recorder().is_open());
+    EXPECT_EQ(replay_recorder().record_count(), records);
+}

@@ -1,0 +1,237 @@
+// A recorded session played back: the pads of both players, the hash checks and
+// the round results come back the same, and a game that plays differently is
+// caught at its first hash check.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "port/src/mods/manifest.h"
+#include "port/src/replay/replay_player.h"
+#include "port/src/replay/replay_recorder.h"
+#include "port/src/versus/versus_options.h"
+#include "tests/support/run_program.h"
+
+namespace {
+
+constexpr uint32_t kTicks = 300;
+constexpr uint32_t kRoundEndTick = 150;
+
+// A stand-in game whose state is everything its pads ever were.
+struct Game {
+    uint64_t hash = 0xCBF29CE484222325ull;
+    uint32_t ticks = 0;
+    // The battle scene from tick 10 to tick 99.
+    int32_t scene() const { return ticks >= 10 && ticks < 100 ? kReplayBattleScene : 0; }
+    void step(const online::LockstepPad pads[2]) {
+        uint8_t bytes[2 * online::kLockstepPadBytes];
+        online::encode_pad(pads[0], bytes);
+        online::encode_pad(pads[1], bytes + online::kLockstepPadBytes);
+        for (uint8_t b : bytes) hash = (hash ^ b) * 0x100000001B3ull;
+        ++ticks;
+    }
+    void info(ReplayGameInfo* g) const {
+        g->state_hash = hash;
+        g->logic_hash = hash >> 3;
+        g->scene = scene();
+    }
+};
+
+// Scripted play: player 1 walks right in bursts, player 2 taps A now and then.
+void scripted_pads(uint32_t tick, online::LockstepPad pads[2]) {
+    pads[0] = pads[1] = online::LockstepPad{};
+    pads[0].stick_x = static_cast<int8_t>((tick / 20) % 2 ? 90 : 0);
+    pads[1].buttons = tick % 45 < 3 ? 0x0100 : 0;
+}
+
+std::unique_ptr<GameManifest> manifest(const char* version) {
+    auto m = std::make_unique<GameManifest>();
+    *m = GameManifest{};
+    m->format = kManifestFormat;
+    std::snprintf(m->version, sizeof m->version, "%s", version);
+    std::snprintf(m->program_sha256, sizeof m->program_sha256, "%064d", 7);
+    std::snprintf(m->platform, sizeof m->platform, "linux");
+    std::snprintf(m->disc_sha256, sizeof m->disc_sha256, "%064d", 8);
+    return m;
+}
+
+const uint8_t kResult[12] = {1, 0, 1, 3, 0xB0, 0x11, 0, 0, 0x86, 0x17, 0, 0};
+
+class RoundTrip : public ::testing::Test {
+protected:
+    void SetUp() override {
+        static const bool registered = (replay_register_settings(), true);
+        (void)registered;
+        mine_ = manifest("v0.1.0");
+    }
+    void TearDown() override { manifest_free_files(mine_.get()); }
+
+    std::string record() {
+        Game game;
+        ReplayRecorder recorder;
+        recorder.set_folder(dir_.file("replays"));
+        ReplayRecorderLinks links;
+        links.lockstep = [&](ReplayLockstepInfo* info) {
+            if (info) info->next_tick = recorder.tick();
+            return true;
+        };
+        links.game = [&](ReplayGameInfo* g) { game.info(g); };
+        links.versus = [](ReplayVersusInfo* v) {
+            v->round = 1;
+            v->results_hook_set = true;  // the online session's hook skips the results
+            v->results_hook_answer = 1;
+        };
+        links.manifest_text = [&](size_t* length) { return manifest_to_text(*mine_, true, length); };
+        recorder.set_links(links);
+        recorder.arm(0);
+        for (uint32_t t = 0; t < kTicks; ++t) {
+            recorder.tick_hook();
+            if (t == 0) recorder.round_start(0, 1);
+            online::LockstepPad pads[2];
+            scripted_pads(t, pads);
+            recorder.capture_pads(pads);
+            game.step(pads);
+            if (t == kRoundEndTick) recorder.round_result(1, kResult, game.hash);
+            recorder.frame_end();
+        }
+        EXPECT_TRUE(recorder.stop(nullptr));
+        return recorder.path();
+    }
+
+    // Plays the file back; from diverge_at on the game reads player 2's pad one tick late.
+    ReplayPlayer& play(const std::string& path, const GameManifest* manifest, uint32_t diverge_at = UINT32_MAX) {
+        player_ = std::make_unique<ReplayPlayer>();
+        ReplayPlayer& p = *player_;
+        ReplayPlayerLinks links;
+        links.game = [this](ReplayGameInfo* g) { game_.info(g); };
+        links.frame_counter = [this] { return frame_; };
+        links.manifest_poll = [manifest](const GameManifest** m, std::string*) {
+            *m = manifest;
+            return static_cast<int>(kManifestDone);
+        };
+        links.start_next_round = [this] { return ++rounds_started_ > 0; };
+        links.results_hook = [this] { return hook_; };
+        links.set_results_hook = [this](int32_t change) { hook_changes_.push_back(change); };
+        p.set_links(links);
+        p.set_quit_at_end(true);
+        p.load(path);
+        online::LockstepPad late{};
+        for (frame_ = 0; frame_ < kTicks + 50 && !p.quit_requested(); ++frame_) {
+            p.pump();
+            if (p.state() != kReplayPlayPlaying) continue;
+            p.tick_hook();
+            online::LockstepPad pads[2];
+            p.pad_hook(pads);
+            const online::LockstepPad own = pads[1];
+            if (game_.ticks >= diverge_at) pads[1] = late;
+            late = own;
+            game_.step(pads);
+            if (game_.ticks - 1 == kRoundEndTick) p.check_round_result(1, kResult, game_.hash);
+            p.tick_end();
+        }
+        return p;
+    }
+
+    test_support::TempDir dir_;
+    std::unique_ptr<GameManifest> mine_;
+    std::unique_ptr<ReplayPlayer> player_;
+    Game game_;
+    uint32_t frame_ = 0;
+    int32_t rounds_started_ = 0;
+    int32_t hook_ = 0;  // a playback's own hook answers 0
+    std::vector<int32_t> hook_changes_;
+};
+
+TEST_F(RoundTrip, ARecordedSessionPlaysBackToTheSameHashes) {
+    const std::string path = record();
+    std::string out = test_support::capture_stdout([&] { play(path, mine_.get()); });
+    const ReplayPlayer& p = *player_;
+    EXPECT_TRUE(p.ok()) << out;
+    EXPECT_EQ(p.message(), "replay OK: 1 rounds, 10 hash checks equal");
+    EXPECT_EQ(p.exit_code(), kReplayExitOk);
+    EXPECT_EQ(game_.ticks, kTicks);
+    EXPECT_EQ(rounds_started_, 1);
+    EXPECT_NE(out.find("[replay] the game check: the same game as the recording"), std::string::npos);
+    EXPECT_NE(out.find("[replay] round 1 starts at tick 0\n"), std::string::npos) << out;
+    // The recorded answer stands in for the playback's own hook in the battle, and the hook is put back after it.
+    EXPECT_NE(out.find("[replay] round 1: battle_skip_results_hook answers 1 as recorded (this playback's own answer "
+                       "was 0)\n"),
+              std::string::npos)
+        << out;
+    EXPECT_EQ(hook_changes_, (std::vector<int32_t>{kReplayHookAlwaysOne, kReplayHookRestore}));
+}
+
+TEST_F(RoundTrip, AGameThatPlaysDifferentlyIsCaughtAtItsFirstCheck) {
+    const std::string path = record();
+    // Player 2's first tap after tick 100 comes at tick 135: the check of tick 149 sees it.
+    std::string out = test_support::capture_stdout([&] { play(path, mine_.get(), 100); });
+    const ReplayPlayer& p = *player_;
+    EXPECT_FALSE(p.ok());
+    EXPECT_EQ(p.exit_code(), kReplayExitDiffers);
+    EXPECT_EQ(p.hash_checks_equal(), 4);
+    EXPECT_EQ(p.message().rfind("The replay differs at tick 149: recorded ", 0), 0u) << p.message();
+    EXPECT_EQ(p.tick(), 149u) << "with --replay-quit the verdict comes at that tick";
+    EXPECT_NE(out.find("[replay]   recorded: logic "), std::string::npos);
+}
+
+TEST_F(RoundTrip, AnotherGameOrBuildIsRefused) {
+    const std::string path = record();
+    auto other = manifest("v0.2.0");
+    std::string out = test_support::capture_stdout([&] { play(path, other.get()); });
+    EXPECT_EQ(player_->state(), kReplayPlayRefused);
+    EXPECT_EQ(player_->exit_code(), kReplayExitRefused);
+    EXPECT_EQ(player_->message(),
+              "This replay was recorded with another game: Different releases: you run v0.2.0, the replay runs "
+              "v0.1.0. Both players need the same release. A replay plays back only with the same program, disc, "
+              "mods and settings.");
+    EXPECT_EQ(game_.ticks, 0u);
+    manifest_free_files(other.get());
+
+    // The same file cut inside its last record still plays, up to there.
+    std::string bytes = test_support::read_text_file(path);
+    test_support::write_text_file(path, bytes.substr(0, bytes.size() - 5));
+    game_ = Game{};
+    out = test_support::capture_stdout([&] { play(path, mine_.get()); });
+    EXPECT_TRUE(player_->ok()) << out;
+    EXPECT_EQ(player_->message(), "replay OK: 1 rounds, 10 hash checks equal (the recording stops early, at tick 300)");
+}
+
+}  // namespace
+
+namespace {
+
+// Every prefix and many damaged copies of a recorded file are either read (cut
+// files as truncated) or refused with a sentence; none is read past its end.
+TEST_F(RoundTrip, EveryCutAndDamagedCopyIsReadOrRefusedWithASentence) {
+    const std::string text = test_support::read_text_file(record());
+    const std::vector<uint8_t> file(text.begin(), text.end());
+    for (size_t n = 0; n <= file.size(); ++n) {
+        const std::vector<uint8_t> cut(file.begin(), file.begin() + static_cast<std::ptrdiff_t>(n));
+        ReplayData d;
+        std::string error;
+        if (replay_parse(cut.data(), cut.size(), &d, error)) {
+            EXPECT_LE(d.input_end_tick, kTicks) << n;
+            EXPECT_EQ(d.has_end, n == file.size()) << n;  // the end record is the last one
+        } else {
+            EXPECT_FALSE(error.empty()) << n;
+        }
+    }
+    uint32_t x = 0x2545F491;
+    for (int i = 0; i < 2000; ++i) {
+        std::vector<uint8_t> damaged = file;
+        for (int k = 0; k < 3; ++k) {
+            x ^= x << 13, x ^= x >> 17, x ^= x << 5;
+            damaged[x % damaged.size()] ^= static_cast<uint8_t>(1u << (x >> 29));
+        }
+        ReplayData d;
+        std::string error;
+        if (!replay_parse(damaged.data(), damaged.size(), &d, error)) {
+            EXPECT_FALSE(error.empty()) << i;
+        }
+    }
+}
+
+}  // namespace
