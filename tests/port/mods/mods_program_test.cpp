@@ -70,4 +70,23 @@ TEST_F(ModsProgram, DumpDataWritesWhatTheInstalledModsAdd) {
         << content;
 }
 
+TEST_F(ModsProgram, InstallsTheDataEditsWhileTheDumpKeepsTheDiscsTables) {
+    disc_test::write_disc(dir_.file("qz.iso"));
+    mods_.put("units/data/units.toml", "[start_unit.0.0]\nmonster.0.id = 200\n[monster.5]\nbase_atk = 900\n");
+    test_support::ProgramOptions options;
+    options.timeout_seconds = 90;
+    const test_support::ProgramResult r = test_support::run_talvor(
+        {"--disc", dir_.file("qz.iso"), "--mods-dir", mods_.path(), "--dump-data", dir_.file("dump")}, data_dir(),
+        options);
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_TRUE(contains(r.out, "[mods] start_unit.0.0.monster.0.id = 200 (units.toml line 2): no installed mod defines "
+                                "a new monster with id 200; not applied\n"))
+        << r.out;
+    // The table files are the disc's own data, the starting point of a mod.
+    const std::string monsters = test_support::read_text_file(dir_.file("dump/monster.toml"));
+    const size_t five = monsters.find("[monster.5]\n");
+    ASSERT_NE(five, std::string::npos);
+    EXPECT_EQ(monsters.substr(five, monsters.find("\n\n", five) - five).find("base_atk = 900\n"), std::string::npos);
+}
+
 }  // namespace
