@@ -7,6 +7,7 @@
 #include "port/core/src/gamedata/events.h"
 #include "port/core/src/gamedata/scene_archive.h"
 #include "port/core/src/gamedata/textbank.h"
+#include "port/src/mods/new_monsters.h"
 
 namespace {
 
@@ -84,6 +85,7 @@ void gamedata_install() {
 
     copy_table(game_start_units, sizeof game_start_units, kDolStartUnit);
     copy_table(game_debug_duels, sizeof game_debug_duels, kDolDebugDuel);
+    newmon_reset();
 }
 
 void gamedata_init_once() {

@@ -26,6 +26,7 @@ enum ModDataEditKind : int32_t {
     kEditMember = 0,
     kEditText = 1,
     kEditEvents = 2,
+    kEditNewMonster = 3,
     kEditSkinMember = 4,
     kEditSkinSelection = 5,
 };
@@ -58,6 +59,9 @@ struct ModDataEdit {
     int32_t skin_member = 0;       // kind 4
     int32_t skin_texture = 0;      // kind 4, texture: the image it replaces
     std::string skin_name;         // kind 4
+    std::string new_monster_key;   // edits of a [new_monster.<key>] section
+    int32_t new_monster_member = -1;  // kind 3: NewMonsterMember
+    int32_t monster_text_slot = -1;   // a new monster's text: which of its eight
     uint64_t arena_mask = 0;
     int32_t line = 0;
     std::string file;

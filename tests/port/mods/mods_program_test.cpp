@@ -70,9 +70,10 @@ TEST_F(ModsProgram, DumpDataWritesWhatTheInstalledModsAdd) {
         << content;
 }
 
-TEST_F(ModsProgram, InstallsTheDataEditsWhileTheDumpKeepsTheDiscsTables) {
+TEST_F(ModsProgram, InstallsTheDataEditsAndNewMonstersWhileTheDumpKeepsTheDiscsTables) {
     disc_test::write_disc(dir_.file("qz.iso"));
-    mods_.put("units/data/units.toml", "[start_unit.0.0]\nmonster.0.id = 200\n[monster.5]\nbase_atk = 900\n");
+    mods_.put("units/data/units.toml", "[start_unit.0.0]\nmonster.0.id = 200\n[monster.5]\nbase_atk = 900\n"
+                                       "[new_monster.drake]\ndonor = 6\nbase_atk = 1200\n");
     test_support::ProgramOptions options;
     options.timeout_seconds = 90;
     const test_support::ProgramResult r = test_support::run_talvor(
@@ -82,6 +83,8 @@ TEST_F(ModsProgram, InstallsTheDataEditsWhileTheDumpKeepsTheDiscsTables) {
     EXPECT_TRUE(contains(r.out, "[mods] start_unit.0.0.monster.0.id = 200 (units.toml line 2): no installed mod defines "
                                 "a new monster with id 200; not applied\n"))
         << r.out;
+    EXPECT_TRUE(contains(r.out, "[mods] new monster 187 (0xBB) \"drake\" from \"units\": donor 6, card number ")) << r.out;
+    EXPECT_TRUE(contains(r.out, " atk 1200 ")) << r.out;
     // The table files are the disc's own data, the starting point of a mod.
     const std::string monsters = test_support::read_text_file(dir_.file("dump/monster.toml"));
     const size_t five = monsters.find("[monster.5]\n");
