@@ -12,6 +12,7 @@
 #include "port/src/menu/debug_menu_boot.h"
 #include "port/src/settings/settings.h"
 #include "port/src/mods/mod_install.h"
+#include "port/src/mods/new_monsters.h"
 
 namespace {
 
@@ -21,7 +22,14 @@ int32_t effects_mode() { return settings_get_int("effects.mode"); }
 
 uint32_t pipelines_queued() { return platform::gfx::frame_stats().pipelines_queued; }
 
-// Mods bring no scenery, models, pictures or effect skins of their own yet, and the
+bool added_monster(int32_t monster) { return newmon_get(monster) != nullptr; }
+
+uint64_t new_monster_key(int32_t index) {
+    const NewMonster* monster = newmon_get(index + kNewMonsterFirstId);
+    return monster ? monster->key_hash : 0;
+}
+
+// Mods bring no scenery, models, own pictures or effect skins yet, and the
 // battle has no cheats yet: those entries stay null.
 const PortServices kPortServices = {
     .pad_read = input_pad_read_hook,
@@ -41,8 +49,10 @@ const PortServices kPortServices = {
     .minimap_replaced = nullptr,
     .own_picture = nullptr,
     .read_own_picture = nullptr,
-    .donor_picture = nullptr,
-    .added_monster = nullptr,
+    .donor_picture = newmon_picture_index,
+    .added_monster = added_monster,
+    .new_monster_index = newmon_index_find,
+    .new_monster_key = new_monster_key,
     .effects_mode = effects_mode,
     .effect_skin_choose = nullptr,
     .effect_skin = nullptr,

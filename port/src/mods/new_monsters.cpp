@@ -23,6 +23,9 @@ constexpr uint16_t kNoCardNumber = 9999;
 constexpr uint16_t kFormationNone = 0xFFFF;
 constexpr uint16_t kRankNone = 255;
 constexpr size_t kSentenceBytes = 300;
+constexpr int32_t kBlankMonsterId = 10000;
+constexpr int32_t kBlankMonsterWord = 0xFFFF;
+constexpr int32_t kBlankPictureRecord = 187;
 
 // Retail message formulas of a monster's eight texts: base + step x id + offset.
 struct TextFormula {
@@ -307,6 +310,13 @@ int32_t newmon_text_id(int32_t id, int32_t message) {
         if (message == f.base + f.step * id + f.offset) return newmon_text_message(id, slot);
     }
     return message;
+}
+
+int32_t newmon_picture_index(int32_t id) {
+    if (id >= 0 && id < kMonsterDiscCount) return id;
+    if (id == kBlankMonsterId || id == kBlankMonsterWord) return kBlankPictureRecord;
+    const NewMonster* monster = newmon_get(id);
+    return monster ? monster->donor : -1;
 }
 
 void newmon_report() {

@@ -71,6 +71,8 @@ int32_t newmon_donor(int32_t id);
 int32_t newmon_text_message(int32_t id, int32_t slot);
 int32_t monster_text_message(int32_t id, int32_t slot);
 int32_t newmon_text_id(int32_t id, int32_t message);
+// The record of Texture/PICTURE.MRG to show for a monster: a new monster shows its donor's.
+int32_t newmon_picture_index(int32_t id);
 
 void newmon_report();
 int32_t newmon_clear_stale_refs();

@@ -56,6 +56,10 @@ struct PortServices {
     int32_t (*read_own_picture)(int32_t monster, uint8_t* buffer, uint32_t size);
     int32_t (*donor_picture)(int32_t monster);
     bool (*added_monster)(int32_t monster);
+    // New monsters by their key hashes, for saves: the extra index (id - 187) of
+    // the installed monster with a key (-1: none), and the key at an index (0: none).
+    int32_t (*new_monster_index)(uint64_t key_hash);
+    uint64_t (*new_monster_key)(int32_t index);
 
     // The battle effects' setting effects.mode: 0 the game's modules, 1 the stub.
     int32_t (*effects_mode)();

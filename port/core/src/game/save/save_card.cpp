@@ -11,6 +11,7 @@
 #include "port/core/src/game/state/save_ctx.h"
 #include "port/core/src/game/state/sound_if.h"
 #include "port/core/src/game/host/port_services.h"
+#include "port/core/src/game/save/save_new_monsters.h"
 #include "port/core/src/gamedata/save_convert.h"
 
 using platform::card::CardFileInfo;
@@ -212,6 +213,7 @@ bool icon_ready() {
 }
 
 void prepare_write(uint8_t* data) {
+    save_write_new_monster_keys(data);
     std::memset(data + kSaveCtxSlotOffset, 0, kSaveCtxSavedBytes - kSaveCtxSlotOffset);
     uint8_t* layout = data - 16;
     std::memcpy(layout, "QZML", 4);
@@ -232,6 +234,7 @@ int convert_loaded() {
         if (save_checksum_data(data, layout.data) != stored) return 0;
         std::vector<uint8_t> old(data, data + layout.data);
         save_convert_data(old.data(), layout, data);
+        save_remap_new_monsters(data, version == 1);
         platform::store_le16(header + kSaveVersionAt, kSaveVersion);
         std::printf("[save] a version %d save (an earlier PC build) was converted to version %d\n",
                     static_cast<int>(version), kSaveVersion);
@@ -245,7 +248,9 @@ int convert_loaded() {
             return 0;
         }
     }
-    return save_checksum_data(data, g_work.data_size) == stored ? 1 : 0;
+    if (save_checksum_data(data, g_work.data_size) != stored) return 0;
+    if (version == kSaveVersion) save_remap_new_monsters(data, false);
+    return 1;
 }
 
 // The write of state 8: 1 written, 0 waiting, -1 failed (message set).
