@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "port/core/src/gamedata/textbank.h"
+#include "port/src/mods/new_missions.h"
 #include "port/src/mods/new_monsters.h"
 
 namespace {
@@ -385,6 +386,81 @@ int new_monster_entry(Context& c, const std::vector<std::string>& parts, const T
     return ok;
 }
 
+constexpr int32_t kRetailTitleFirst[3] = {0x658, 0x66F, 0x685};
+
+struct IconMember {
+    const char* name;
+    int32_t member;
+    int32_t low;
+    int32_t high;
+    const char* words;
+};
+constexpr IconMember kIconMembers[] = {
+    {"x", kMissionIconX, 0, kHubPictureWidth - 1, " (the 640 x 480 hub picture)"},
+    {"y", kMissionIconY, 0, kHubPictureHeight - 1, " (the 640 x 480 hub picture)"},
+    {"image", kMissionIconImage, 1, kMissionIconImageMax, " (the pictures of the hub's retail location icons)"},
+};
+
+// `script`, `key`, `title` and `icon.<n>.<member>` of a new mission's section.
+int mission_entry(Context& c, const std::vector<std::string>& parts, size_t at, const TomlValue& value) {
+    const int32_t story = static_cast<int32_t>(c.ids[0]);
+    const int32_t mission = static_cast<int32_t>(c.ids[1]);
+    const std::string& word = parts[at];
+    const bool icon = word == "icon";
+    if (icon && parts.size() != at + 3)
+        return c.fail("mission.%d.%d.icon needs an icon and a member (icon.%d.x = 300; members x, y, image)", story,
+                      mission, kMissionIconFirst);
+    const std::string path = "mission." + std::to_string(story) + "." + std::to_string(mission) + "." + word +
+                             (icon ? "." + parts[at + 1] + "." + parts[at + 2] : "");
+    const int32_t retail = mission_retail_count(story);
+    if (mission < retail)
+        return c.fail("%s: only a new mission (%d and up in story %d) has a %s; a retail mission's script is replaced as "
+                      "a whole file (files/%c%02d.lsc) and its title is message 0x%X ([text])",
+                      path.c_str(), retail, story, word.c_str(), mission_letter(story), mission + 1,
+                      kRetailTitleFirst[story] + mission);
+    ModDataEdit edit;
+    edit.kind = kEditMission;
+    edit.value = story * 256 + mission;
+    edit.path = path;
+    if (word == "title") {
+        if (!text_edit(c, new_mission_title_message(story, mission), value, path, nullptr, 0)) return 0;
+        c.edits->back().path = path;
+        return 1;
+    }
+    if (word == "key") {
+        char reason[160];
+        if (value.kind != kTomlString)
+            return c.fail("%s needs a string (1 to %d letters, digits, '_' and '-')", path.c_str(),
+                          static_cast<int32_t>(kMissionKeyMax));
+        if (!mission_key_check(value.text.c_str(), reason, sizeof reason))
+            return c.fail("%s: %s", path.c_str(), reason);
+        edit.mission_member = kMissionKey;
+        edit.text = value.text;
+    } else if (word == "script") {
+        if (value.kind != kTomlString || value.text.empty())
+            return c.fail("%s needs the path of the mission script inside the mod's folder (a string)", path.c_str());
+        edit.mission_member = kMissionScript;
+        edit.text = value.text;
+    } else {
+        long number = 0;
+        if (!moddata_parse_id(parts[at + 1].c_str(), &number) || number < kMissionIconFirst || number > kMissionIconLast)
+            return c.fail("mission.%d.%d.icon needs an icon %d to %d and a member (icon.%d.x = 300; members x, y, image; "
+                          "the retail icons are 0 to %d)",
+                          story, mission, kMissionIconFirst, kMissionIconLast, kMissionIconFirst, kMissionIconFirst - 1);
+        const IconMember* member = nullptr;
+        for (const IconMember& m : kIconMembers)
+            if (parts[at + 2] == m.name) member = &m;
+        if (!member) return c.fail("%s: an icon has the members x, y and image", path.c_str());
+        if (value.kind != kTomlInteger || value.integer < member->low || value.integer > member->high)
+            return c.fail("%s needs an integer from %d to %d%s", path.c_str(), member->low, member->high, member->words);
+        edit.mission_member = member->member;
+        edit.icon = static_cast<int32_t>(number);
+        edit.icon_value = static_cast<int32_t>(value.integer);
+    }
+    c.edits->push_back(std::move(edit));
+    return 1;
+}
+
 int section_id(Context& c, const ModDataTable& table, int32_t position, const std::string& text, uint32_t* out) {
     const bool story_table = std::strcmp(table.name, "mission") == 0 || std::strcmp(table.name, "start_unit") == 0;
     long id = -1;
@@ -423,6 +499,10 @@ int table_entry(Context& c, const ModDataTable& table, const std::vector<std::st
     for (uint32_t k = 0; k < table.id_count; ++k) c.path += "." + std::to_string(c.ids[k]);
     if (std::strcmp(table.name, "monster") == 0 && parts.size() == at + 1 && parts[at] == "effect_skin")
         return skin_selection(c, c.path, c.ids[0], value);
+    if (std::strcmp(table.name, "mission") == 0 && at < parts.size() &&
+        (parts[at] == "icon" ||
+         (parts.size() == at + 1 && (parts[at] == "script" || parts[at] == "title" || parts[at] == "key"))))
+        return mission_entry(c, parts, at, value);
     uint8_t* record = moddata_table_record(&table, c.ids[0], c.ids[1]);
     return member_path(c, table.members, record, parts, at, value);
 }

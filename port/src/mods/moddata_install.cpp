@@ -10,6 +10,7 @@
 #include "port/src/gamedata/game_data.h"
 #include "port/src/mods/mod_data_merge.h"
 #include "port/src/mods/moddata_schema.h"
+#include "port/src/mods/new_missions.h"
 #include "port/src/mods/new_monsters.h"
 
 namespace {
@@ -111,6 +112,7 @@ void moddata_install(const ModData* data) {
     if (g_installed && g_installed != data && static_cast<int32_t>(g_earlier.size()) < kModDataEarlierMax)
         g_earlier.push_back(g_installed);
     g_installed = data;
+    new_missions_install(data);
     newmon_report();
     newmon_clear_stale_refs();
 }
