@@ -12,6 +12,7 @@
 #include "port/src/menu/debug_menu_boot.h"
 #include "port/src/settings/settings.h"
 #include "port/src/mods/mod_install.h"
+#include "port/src/mods/new_missions.h"
 #include "port/src/mods/new_monsters.h"
 
 namespace {
@@ -53,6 +54,9 @@ const PortServices kPortServices = {
     .added_monster = added_monster,
     .new_monster_index = newmon_index_find,
     .new_monster_key = new_monster_key,
+    .mission_script_name = mission_script_name,
+    .save_marker_write = save_mission_marker_write,
+    .save_mission_check = save_mission_check,
     .effects_mode = effects_mode,
     .effect_skin_choose = nullptr,
     .effect_skin = nullptr,
