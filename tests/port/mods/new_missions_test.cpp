@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "port/core/src/game/data/game_tables.h"
+#include "port/core/src/game/state/game_state.h"
 #include "port/core/src/game/state/save_ctx.h"
 #include "port/core/src/gamedata/dol_tables.h"
 #include "port/core/src/gamedata/events.h"
@@ -169,6 +170,33 @@ TEST_F(NewMissions, ASaveBeyondTheInstalledMissionsIsClamped) {
     EXPECT_EQ(save.mission(), 10);
     save.at(2, 10, true);
     EXPECT_EQ(save_mission_check(save.data.data(), nullptr), 0);
+}
+
+TEST_F(NewMissions, ApplyingASetThatDropsTheMissionBeingPlayedIsRefused) {
+    mods_.put("tales/m1.lsc", kScript);
+    mods_.put("tales/data/missions.toml", "[mission.0.22]\nscript = 'm1.lsc'\nkey = 'one'\n");
+    install();
+    save_set_story(0);
+    save_set_mission(22);
+    const int32_t none[3] = {0, 0, 0};
+    const uint64_t no_hashes[3][kNewMissionsMax] = {};
+    int32_t same[3] = {1, 0, 0};
+    uint64_t same_hashes[3][kNewMissionsMax] = {};
+    same_hashes[0][0] = mission_key_hash("one");
+    char text[300] = {};
+    const int32_t saved_scene = game_state().scene_cur;
+    game_state().scene_cur = 6;  // the map
+    EXPECT_EQ(mods_apply_mission_check(none, no_hashes, text, sizeof text), 0);
+    EXPECT_STREQ(text, "Apply refused: the game is in mission 23 of Azmer's story, which this change turns into or out "
+                       "of the story's ending. Return to the title screen, or restart the game.");
+    EXPECT_EQ(mods_apply_mission_check(same, same_hashes, text, sizeof text), 1);
+    same_hashes[0][0] = mission_key_hash("two");
+    EXPECT_EQ(mods_apply_mission_check(same, same_hashes, text, sizeof text), 0);
+    EXPECT_NE(std::string(text).find("which this change removes or replaces."), std::string::npos) << text;
+    game_state().scene_cur = 2;  // the title screen
+    EXPECT_EQ(mods_apply_mission_check(none, no_hashes, text, sizeof text), 1);
+    game_state().scene_cur = saved_scene;
+    save_set_mission(0);
 }
 
 }  // namespace
