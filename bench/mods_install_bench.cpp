@@ -1,5 +1,7 @@
 // Installing mods' new content at start-up: a mods folder of 50 new monsters
-// (each with a changed member and a name) scanned, resolved and installed, against
+// (each with a changed member and a name) and 48 new missions (16 per story, the
+// most the stories take, each with its script, key and title) scanned, resolved
+// and installed, against
 // the start-up's data steps without mods (main.dol read, tables, texts and
 // cut-scenes installed), in the same run. The ratio is the mods' share.
 #include <benchmark/benchmark.h>
@@ -26,6 +28,10 @@
 namespace {
 
 constexpr int kNewMonsters = 50;
+constexpr int kStories = 3;
+constexpr int kMissionsPerStory = 16;
+constexpr int kRetailMissions[kStories] = {22, 21, 10};
+constexpr size_t kScriptBytes = 16688;
 
 const std::vector<uint8_t>& main_dol() {
     static const std::vector<uint8_t> dol = testdisc::build_main_dol();
@@ -41,6 +47,15 @@ const std::string& mods_folder() {
         for (int m = 0; m < kNewMonsters; ++m)
             out << "[new_monster.beast" << m << "]\ndonor = " << m % 177 << "\nbase_atk = " << 100 + m
                 << "\nname = 'Beast " << m << "'\n";
+        std::ofstream missions(data / "missions.toml");
+        const std::string script(kScriptBytes, '\0');
+        for (int s = 0; s < kStories; ++s)
+            for (int j = 0; j < kMissionsPerStory; ++j) {
+                const std::string name = "m" + std::to_string(s) + "_" + std::to_string(j) + ".lsc";
+                std::ofstream(std::filesystem::path(dir.path()) / "beasts" / name, std::ios::binary) << script;
+                missions << "[mission." << s << "." << kRetailMissions[s] + j << "]\nscript = '" << name
+                         << "'\nkey = 'k" << s << "_" << j << "'\ntitle = 'Mission " << j << "'\n";
+            }
         return true;
     }();
     (void)made;
@@ -59,7 +74,7 @@ void BM_StartDataWithoutMods(benchmark::State& state) {
 }
 BENCHMARK(BM_StartDataWithoutMods)->Unit(benchmark::kMillisecond);
 
-void BM_ModsInstall50NewMonsters(benchmark::State& state) {
+void BM_ModsInstall50MonstersAnd48Missions(benchmark::State& state) {
     doldata_read_all(main_dol().data(), main_dol().size());
     events_read_image(main_dol().data(), main_dol().size());
     gamedata_init_once();
@@ -85,8 +100,8 @@ void BM_ModsInstall50NewMonsters(benchmark::State& state) {
     dup2(saved, STDOUT_FILENO);
     close(saved);
     close(null);
-    state.SetItemsProcessed(int64_t(state.iterations()) * kNewMonsters);
+    state.SetItemsProcessed(int64_t(state.iterations()) * (kNewMonsters + kStories * kMissionsPerStory));
 }
-BENCHMARK(BM_ModsInstall50NewMonsters)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ModsInstall50MonstersAnd48Missions)->Unit(benchmark::kMillisecond);
 
 }  // namespace
