@@ -273,6 +273,7 @@ ModSet* mods_resolve(const ModCatalog* catalog, const char* order, const char* d
         moddata_merge(set->data.get(), record.data.get(), record.folder_name.c_str(), i, 0, merge_conflict, set);
     }
     for (int32_t i = 0; i < count; ++i) set->mods[i].winning_changes += moddata_items_of_mod(set->data.get(), i);
+    new_monsters_resolve(set->data.get(), merge_conflict, set);
     add_mission_scripts(*set, *catalog);
     renumber_mission_scripts(*set);
     finish_archives(*set);

@@ -8,6 +8,7 @@
 
 #include "platform/core/trace_channels.h"
 #include "port/core/src/game/data/game_tables.h"
+#include "port/core/src/game/state/game_rules.h"
 #include "port/core/src/game/state/save_ctx.h"
 #include "port/core/src/gamedata/textbank.h"
 #include "port/src/mods/mod_data_merge.h"
@@ -226,6 +227,7 @@ void newmon_reset() {
     for (int32_t id = kNewMonsterFirstId; id <= kNewMonsterLastId; ++id) {
         game_monster_defs[id] = MonsterDef{};
         monster_card_numbers[id] = kNoCardNumber;
+        monster_flags[id] = 0;
     }
     for (int32_t id = 0; id < kMonsterIdCount; ++id)
         monster_basic_effects[id] = id < kMonsterDiscCount ? static_cast<uint8_t>(id) : kNoBasicEffect;
@@ -266,6 +268,7 @@ int32_t newmon_register(const char* key, int32_t donor, int32_t id, const char* 
     r.index[e] = static_cast<int32_t>(slot_number);
     game_monster_defs[id] = game_monster_defs[donor];
     monster_card_numbers[id] = monster_card_numbers[donor];
+    monster_flags[id] = kMonsterHasRoster | kMonsterHasDef;
     for (int32_t t = 0; t < kNewMonsterTexts; ++t)
         textbank_alias(newmon_text_message(id, t), monster_text_message(donor, t));
     return id;

@@ -14,6 +14,7 @@
 #include "port/src/mods/mod_data_merge.h"
 #include "port/src/mods/moddata_install.h"
 #include "port/src/mods/new_monsters.h"
+#include "port/core/src/game/state/game_rules.h"
 #include "port/core/src/game/state/save_ctx.h"
 #include "tests/support/mod_folder.h"
 #include "tools/testdisc/test_disc.h"
@@ -147,6 +148,8 @@ TEST_F(ModDataInstall, NewMonstersGetIdsRecordsAndTextsOfTheirOwn) {
     EXPECT_EQ(newmon_find("giant"), 240);
     EXPECT_EQ(newmon_find("lost"), -1);
     EXPECT_EQ(game_monster_defs[187].base_atk, 1200);
+    EXPECT_EQ(monster_def_get(187), &game_monster_defs[187]);
+    EXPECT_EQ(monster_def_get(189), nullptr);
     EXPECT_EQ(game_monster_defs[187].base_hp, game_monster_defs[6].base_hp);
     EXPECT_EQ(monster_card_numbers[188], monster_card_numbers[2]);
     EXPECT_EQ(game_start_units[0].monster[0].id, 188);
@@ -170,6 +173,7 @@ TEST_F(ModDataInstall, NewMonstersGetIdsRecordsAndTextsOfTheirOwn) {
     EXPECT_EQ(newmon_count(), 0);
     EXPECT_EQ(game_monster_defs[187].base_atk, 0);
     EXPECT_EQ(monster_card_numbers[187], 9999);
+    EXPECT_EQ(monster_def_get(187), nullptr);
 }
 
 TEST(NewMonsterRegistry, RefusesBadKeysDonorsAndIdsWithTheirReasons) {
