@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/core/byte_order.h"
 #include "platform/core/trace_channels.h"
 #include "port/core/src/game/data/game_tables.h"
 #include "port/core/src/game/state/game_rules.h"
@@ -27,6 +28,14 @@ constexpr size_t kSentenceBytes = 300;
 constexpr int32_t kBlankMonsterId = 10000;
 constexpr int32_t kBlankMonsterWord = 0xFFFF;
 constexpr int32_t kBlankPictureRecord = 187;
+
+// Operand offsets of script commands that name a monster, and where their 16-bit id is kept.
+constexpr uint8_t kWideOperand = 0xBA;
+struct WideOperand {
+    int32_t offset;
+    size_t spare;
+};
+constexpr WideOperand kWideOperands[] = {{3, 4}, {7, 22}, {12, 24}, {17, 26}};
 
 // Retail message formulas of a monster's eight texts: base + step x id + offset.
 struct TextFormula {
@@ -314,6 +323,15 @@ int32_t newmon_text_id(int32_t id, int32_t message) {
     }
     return message;
 }
+
+int32_t newmon_script_operand(const uint8_t* command, int32_t offset, uint8_t operand) {
+    if (!command || operand != kWideOperand) return operand;
+    for (const WideOperand& w : kWideOperands)
+        if (w.offset == offset) return platform::load_be16(command + w.spare);
+    return operand;
+}
+
+int32_t newmon_free_id_count() { return kNewMonsterCapacity - registry().count; }
 
 int32_t newmon_picture_index(int32_t id) {
     if (id >= 0 && id < kMonsterDiscCount) return id;

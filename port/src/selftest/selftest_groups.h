@@ -19,6 +19,7 @@ int selftest_battle_bits();
 int selftest_mods();
 int selftest_moddata();
 int selftest_doldata();
+int selftest_monsters();
 int selftest_manifest();
 int selftest_layout();
 int selftest_framegen();

@@ -33,6 +33,7 @@ constexpr SelftestEntry kEntries[] = {
     {"mods", nullptr, selftest_mods},
     {"moddata", nullptr, selftest_moddata},
     {"doldata", nullptr, selftest_doldata},
+    {"monsters", nullptr, selftest_monsters},
     {"layout", nullptr, selftest_layout},
     {"framegen", nullptr, selftest_framegen},
     {"flight", nullptr, selftest_flight},
