@@ -54,6 +54,7 @@ const PortServices kPortServices = {
     .added_monster = added_monster,
     .new_monster_index = newmon_index_find,
     .new_monster_key = new_monster_key,
+    .monster_donor = newmon_donor,
     .mission_script_name = mission_script_name,
     .save_marker_write = save_mission_marker_write,
     .save_mission_check = save_mission_check,

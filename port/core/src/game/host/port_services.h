@@ -60,6 +60,8 @@ struct PortServices {
     // the installed monster with a key (-1: none), and the key at an index (0: none).
     int32_t (*new_monster_index)(uint64_t key_hash);
     uint64_t (*new_monster_key)(int32_t index);
+    // The roster monster a mod's new monster starts from (any other id: itself).
+    int32_t (*monster_donor)(int32_t monster);
     // New missions of mods: the script name of a story's mission slot (the buffer
     // holds the game's own name), and the save's mission marker, written into the
     // block before the save data and checked after a load (prefix null: none; the
