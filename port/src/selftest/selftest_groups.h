@@ -20,6 +20,7 @@ int selftest_mods();
 int selftest_moddata();
 int selftest_doldata();
 int selftest_monsters();
+int selftest_new_missions();
 int selftest_manifest();
 int selftest_layout();
 int selftest_framegen();
