@@ -25,8 +25,9 @@ using test_support::SelftestReport;
 // Every group the run must list, in the run's order.
 const std::vector<std::string> kGroups = {
     "dvd_queue", "effect_runner", "gxstate_layout", "tpl_asset", "models",     "joints", "files", "thp",
-    "tables",    "lights",        "game_div",       "battle_bits", "mods",     "moddata", "doldata", "layout",
-    "framegen",  "flight",        "crash",          "disc",        "card",     "depth_copy", "audio", "manifest",
+    "tables",    "lights",        "game_div",       "battle_bits", "mods",     "moddata", "doldata", "monsters",
+    "new_missions", "layout",     "framegen",       "flight",      "crash",    "disc",    "card",    "depth_copy",
+    "audio",     "manifest",
 };
 
 class SelftestProgram : public test_support::ProgramTest {
