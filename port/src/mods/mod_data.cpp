@@ -10,8 +10,7 @@
 #include <cstring>
 
 #include "port/core/src/gamedata/textbank.h"
-#include "port/src/mods/new_missions.h"
-#include "port/src/mods/new_monsters.h"
+#include "port/src/mods/content_ids.h"
 
 namespace {
 

@@ -42,6 +42,11 @@ enum ModSkinMember : int32_t {
     kSkinTintModels = 6,
 };
 
+enum NewMonsterMember : int32_t {
+    kNewMonsterDonor = 0,
+    kNewMonsterId = 1,
+};
+
 enum MissionMember : int32_t {
     kMissionScript = 0,
     kMissionKey = 1,

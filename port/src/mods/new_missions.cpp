@@ -1,7 +1,6 @@
 #include "port/src/mods/new_missions.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -16,7 +15,6 @@
 
 namespace {
 
-constexpr char kLetters[kStoryCount] = {'a', 'v', 'l'};
 constexpr const char* kPossessive[kStoryCount] = {"Azmer's", "Torva's", "Lumo's"};
 constexpr int32_t kIconCount = kMissionIconLast - kMissionIconFirst + 1;
 constexpr size_t kKeyTextMax = 111;
@@ -115,33 +113,6 @@ SlotKind slot_kind(int32_t story, int32_t slot, int32_t count, const uint64_t* h
 
 }  // namespace
 
-int32_t mission_retail_count(int32_t story) { return story_ok(story) ? kMissionRetailCount[story] : 0; }
-
-char mission_letter(int32_t story) { return story_ok(story) ? kLetters[story] : '?'; }
-
-int mission_key_check(const char* key, char* reason, size_t reason_size) {
-    const size_t length = key ? std::strlen(key) : 0;
-    if (length < 1 || length > kMissionKeyMax) {
-        std::snprintf(reason, reason_size, "a mission key has 1 to %d characters", static_cast<int32_t>(kMissionKeyMax));
-        return 0;
-    }
-    for (size_t i = 0; i < length; ++i) {
-        const char ch = key[i];
-        if (std::isalnum(static_cast<unsigned char>(ch)) || ch == '_' || ch == '-') continue;
-        std::snprintf(reason, reason_size, "a mission key is made of letters, digits, '_' and '-' (\"%s\" has '%c')",
-                      key, ch);
-        return 0;
-    }
-    return 1;
-}
-
-uint64_t mission_key_hash(const char* key) { return newmon_key_hash(key); }
-
-int32_t new_mission_title_message(int32_t story, int32_t slot) {
-    const int32_t retail = mission_retail_count(story);
-    if (!story_ok(story) || slot < retail || slot >= retail + kNewMissionsMax) return -1;
-    return kNewMissionTitleFirst + kNewMissionsMax * story + (slot - retail);
-}
 
 const ModDataEdit* new_mission_script_entry(const ModData* data, int32_t story, int32_t slot) {
     const ModDataEdit* edit = find_item(data, mission_path(story, slot, "script"), nullptr, nullptr);

@@ -8,27 +8,16 @@
 #include <cstdint>
 #include <string>
 
+#include "port/src/mods/content_ids.h"
+
 struct ModData;
 struct ModDataEdit;
 
-constexpr int32_t kNewMissionsMax = 16;
-constexpr size_t kMissionKeyMax = 47;
-constexpr int32_t kMissionIconFirst = 20;
-constexpr int32_t kMissionIconLast = 31;
-constexpr int32_t kMissionIconImageMax = 19;
-constexpr int32_t kHubPictureWidth = 640;
-constexpr int32_t kHubPictureHeight = 480;
-constexpr int32_t kNewMissionTitleFirst = 5335;
 constexpr size_t kMissionMarkerBlockBytes = 512;
 constexpr size_t kNewMissionPathBytes = 32;
 
 using NewMissionMessageFn = void (*)(void* context, const char* text);
 
-int32_t mission_retail_count(int32_t story);
-char mission_letter(int32_t story);
-int mission_key_check(const char* key, char* reason, size_t reason_size);
-uint64_t mission_key_hash(const char* key);
-int32_t new_mission_title_message(int32_t story, int32_t slot);
 
 // Over a merged data.
 int32_t new_missions_count(const ModData* data, int32_t story, NewMissionMessageFn message, void* context);

@@ -1,6 +1,5 @@
 #include "port/src/mods/new_monsters.h"
 
-#include <cctype>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -16,10 +15,7 @@
 
 namespace {
 
-constexpr uint64_t kKeyHashBasis = 0x14650FB0739D0383ull;
-constexpr uint64_t kKeyHashPrime = 0x100000001B3ull;
 constexpr int32_t kKeyIndexSize = 32768;
-constexpr int32_t kReservedIds[] = {255, 439, 530, 531};
 constexpr uint8_t kNoBasicEffect = 255;
 constexpr uint16_t kNoCardNumber = 9999;
 constexpr uint16_t kFormationNone = 0xFFFF;
@@ -37,15 +33,6 @@ struct WideOperand {
 };
 constexpr WideOperand kWideOperands[] = {{3, 4}, {7, 22}, {12, 24}, {17, 26}};
 
-// Retail message formulas of a monster's eight texts: base + step x id + offset.
-struct TextFormula {
-    int32_t base;
-    int32_t step;
-    int32_t offset;
-};
-constexpr TextFormula kTextFormulas[kNewMonsterTexts] = {
-    {183, 1, 0}, {801, 3, 0}, {801, 3, 1}, {801, 3, 2}, {427, 1, 0}, {614, 1, 0}, {1680, 1, 0}, {1863, 1, 0},
-};
 
 struct Registry {
     std::vector<NewMonster> slots = std::vector<NewMonster>(kNewMonsterSlots);
@@ -59,8 +46,6 @@ Registry& registry() {
     static Registry r;
     return r;
 }
-
-MonsterDef g_template{};
 
 size_t index_start(uint64_t hash) { return static_cast<size_t>((hash ^ (hash >> 32)) & (kKeyIndexSize - 1)); }
 
@@ -104,40 +89,7 @@ bool is_new_monster(int32_t id) { return newmon_get(id) != nullptr; }
 
 }  // namespace
 
-uint64_t newmon_key_hash(const char* key) {
-    uint64_t hash = kKeyHashBasis;
-    for (const char* p = key; p && *p; ++p) hash = (hash ^ static_cast<uint8_t>(*p)) * kKeyHashPrime;
-    return hash ? hash : 1;
-}
-
-int newmon_key_check(const char* key, char* reason, size_t reason_size) {
-    const size_t length = key ? std::strlen(key) : 0;
-    if (length < 1 || length > kNewMonsterKeyMax) {
-        std::snprintf(reason, reason_size, "a monster key has 1 to %d characters", static_cast<int32_t>(kNewMonsterKeyMax));
-        return 0;
-    }
-    for (size_t i = 0; i < length; ++i) {
-        const char ch = key[i];
-        if (std::isalnum(static_cast<unsigned char>(ch)) || ch == '_' || ch == '-') continue;
-        std::snprintf(reason, reason_size, "a monster key is made of letters, digits, '_' and '-' (\"%s\" has '%c')",
-                      key, ch);
-        return 0;
-    }
-    return 1;
-}
-
-bool newmon_id_in_range(int32_t id) { return id >= kNewMonsterFirstId && id <= kNewMonsterLastId; }
-
-bool newmon_id_usable(int32_t id) {
-    if (!newmon_id_in_range(id)) return false;
-    for (int32_t reserved : kReservedIds)
-        if (id == reserved) return false;
-    return true;
-}
-
 int32_t newmon_id_capacity() { return kNewMonsterCapacity; }
-
-uint8_t* newmon_template_record() { return reinterpret_cast<uint8_t*>(&g_template); }
 
 int32_t new_monsters_resolve(const ModData* data, NewMonsterMessageFn message, void* context) {
     if (!data) return 0;
@@ -145,7 +97,8 @@ int32_t new_monsters_resolve(const ModData* data, NewMonsterMessageFn message, v
     data->new_monsters_resolved = true;
     std::vector<NewMonsterDef> with_id, without_id;
     std::vector<bool> taken(kNewMonsterSlots, false);
-    for (int32_t reserved : kReservedIds) taken[static_cast<size_t>(reserved - kNewMonsterFirstId)] = true;
+    for (int32_t id = kNewMonsterFirstId; id <= kNewMonsterLastId; ++id)
+        if (!newmon_id_usable(id)) taken[static_cast<size_t>(id - kNewMonsterFirstId)] = true;
     std::vector<std::string> keys_seen;
     auto seen = [&](const std::string& key) {
         for (const std::string& k : keys_seen)
@@ -309,18 +262,10 @@ int32_t newmon_text_message(int32_t id, int32_t slot) {
     return kNewMonsterFirstMessage + kNewMonsterTexts * id + slot;
 }
 
-int32_t monster_text_message(int32_t id, int32_t slot) {
-    if (slot < 0 || slot >= kNewMonsterTexts || id < 0 || id >= kMonsterDiscCount) return -1;
-    const TextFormula& f = kTextFormulas[slot];
-    return f.base + f.step * id + f.offset;
-}
-
 int32_t newmon_text_id(int32_t id, int32_t message) {
     if (!is_new_monster(id)) return message;
-    for (int32_t slot = 0; slot < kNewMonsterTexts; ++slot) {
-        const TextFormula& f = kTextFormulas[slot];
-        if (message == f.base + f.step * id + f.offset) return newmon_text_message(id, slot);
-    }
+    for (int32_t slot = 0; slot < kNewMonsterTexts; ++slot)
+        if (message == monster_text_formula(id, slot)) return newmon_text_message(id, slot);
     return message;
 }
 

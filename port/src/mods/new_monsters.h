@@ -8,22 +8,12 @@
 #include <cstdint>
 #include <string>
 
+#include "port/src/mods/content_ids.h"
+
 struct ModData;
 
-constexpr int32_t kNewMonsterFirstId = 187;
-constexpr int32_t kNewMonsterLastId = 9999;
-constexpr int32_t kNewMonsterSlots = kNewMonsterLastId - kNewMonsterFirstId + 1;
-constexpr int32_t kNewMonsterCapacity = kNewMonsterSlots - 4;  // 255, 439, 530 and 531 are never given
-constexpr int32_t kNewMonsterDonorMax = 176;
-constexpr size_t kNewMonsterKeyMax = 47;
-constexpr int32_t kNewMonsterTexts = 8;
 constexpr int32_t kNewMonsterFirstMessage = 64040;
 constexpr int32_t kNewMonstersReported = 50;
-
-enum NewMonsterMember : int32_t {
-    kNewMonsterDonor = 0,
-    kNewMonsterId = 1,
-};
 
 // One resolved new monster of a merged data.
 struct NewMonsterDef {
@@ -45,14 +35,8 @@ struct NewMonster {
 
 using NewMonsterMessageFn = void (*)(void* context, const char* text);
 
-uint64_t newmon_key_hash(const char* key);
-int newmon_key_check(const char* key, char* reason, size_t reason_size);
-bool newmon_id_in_range(int32_t id);
-bool newmon_id_usable(int32_t id);
 int32_t newmon_id_capacity();
 
-// The record that `[new_monster.<key>]` members are resolved against before the monster has an id.
-uint8_t* newmon_template_record();
 
 int32_t new_monsters_resolve(const ModData* data, NewMonsterMessageFn message, void* context);
 int32_t new_monsters_count(const ModData* data);
@@ -69,7 +53,6 @@ const NewMonster* newmon_get(int32_t id);
 int32_t newmon_count();
 int32_t newmon_donor(int32_t id);
 int32_t newmon_text_message(int32_t id, int32_t slot);
-int32_t monster_text_message(int32_t id, int32_t slot);
 int32_t newmon_text_id(int32_t id, int32_t message);
 // The monster a mission-script command names at an operand: 0xBA there stands for a
 // 16-bit id held in the command's spare bytes, so a mod's script can name a new monster.
