@@ -43,6 +43,7 @@ constexpr uint32_t kSkills = 0x801788BE;
 constexpr uint32_t kSkillNames = 0x80178C14;
 constexpr uint32_t kSkillNameText = 0x80178D08;
 constexpr uint32_t kCardNumbers = 0x80179092;
+constexpr uint16_t kBlankCardNumber = 0x378;  // the blank card after the definitions, as the game has it
 constexpr uint32_t kEventOffsets = 0x8017AF80;
 constexpr uint32_t kEventCommands = 0x8017AFE8;
 constexpr uint32_t kEventIds = 0x801810B8;
@@ -256,7 +257,7 @@ TestDol::TestDol() : text_(kTextBytes, 0), data_(kDataBytes, 0) {
         }
     }
     for (uint32_t i = 0; i < 187; ++i) put16(kCardNumbers + 2 * i, uint16_t(i + 1));
-    put16(kCardNumbers + 2 * 187, 4242);
+    put16(kCardNumbers + 2 * 187, kBlankCardNumber);
 
     for (uint32_t i = 0; i < 57; ++i) {
         const uint32_t a = kMarshals + 10 * i;

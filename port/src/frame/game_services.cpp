@@ -14,6 +14,8 @@
 #include "port/src/menu/cheat_state.h"
 #include "port/src/mods/mod_install.h"
 #include "port/core/src/game/state/battle_state.h"
+#include "port/src/mods/new_missions.h"
+#include "port/src/mods/new_monsters.h"
 
 namespace {
 
@@ -33,7 +35,14 @@ int32_t battle_energy_cheat(int32_t side, int32_t slot, int32_t old_energy, int3
 }
 int32_t battle_exp_cheat(int32_t side, int32_t kind, int32_t amount) { return cheat_battle_exp_hook(side, kind, amount); }
 
-// Mods bring no scenery, models, pictures or effect skins of their own yet, and the
+bool added_monster(int32_t monster) { return newmon_get(monster) != nullptr; }
+
+uint64_t new_monster_key(int32_t index) {
+    const NewMonster* monster = newmon_get(index + kNewMonsterFirstId);
+    return monster ? monster->key_hash : 0;
+}
+
+// Mods bring no scenery, models, own pictures or effect skins yet, and the
 // battle has no cheats yet: those entries stay null.
 const PortServices kPortServices = {
     .pad_read = input_pad_read_hook,
@@ -53,8 +62,14 @@ const PortServices kPortServices = {
     .minimap_replaced = nullptr,
     .own_picture = nullptr,
     .read_own_picture = nullptr,
-    .donor_picture = nullptr,
-    .added_monster = nullptr,
+    .donor_picture = newmon_picture_index,
+    .added_monster = added_monster,
+    .new_monster_index = newmon_index_find,
+    .new_monster_key = new_monster_key,
+    .monster_donor = newmon_donor,
+    .mission_script_name = mission_script_name,
+    .save_marker_write = save_mission_marker_write,
+    .save_mission_check = save_mission_check,
     .effects_mode = effects_mode,
     .effect_skin_choose = nullptr,
     .effect_skin = nullptr,

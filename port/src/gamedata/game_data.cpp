@@ -7,6 +7,8 @@
 #include "port/core/src/gamedata/events.h"
 #include "port/core/src/gamedata/scene_archive.h"
 #include "port/core/src/gamedata/textbank.h"
+#include "port/src/mods/new_missions.h"
+#include "port/src/mods/new_monsters.h"
 
 namespace {
 
@@ -81,9 +83,11 @@ void gamedata_install() {
         for (int32_t k = 0; k < kMissionRoom; ++k) rows[retail + k] = blank;
         game_mission_counts[story] = missions != nullptr ? missions[sizeof(MissionDef) * 53 + story] : 0;
     }
+    new_missions_reset();
 
     copy_table(game_start_units, sizeof game_start_units, kDolStartUnit);
     copy_table(game_debug_duels, sizeof game_debug_duels, kDolDebugDuel);
+    newmon_reset();
 }
 
 void gamedata_init_once() {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/core/file_io.h"
+#include "port/core/src/game/data/game_tables.h"
 #include "port/core/src/gamedata/dol_tables.h"
 #include "port/core/src/gamedata/events.h"
 #include "port/src/gamedata/game_data.h"
@@ -13,6 +14,7 @@
 #include "port/src/mods/mod_install.h"
 #include "port/src/mods/mod_set.h"
 #include "port/src/mods/mods_services.h"
+#include "port/src/mods/new_missions.h"
 
 namespace {
 
@@ -225,6 +227,49 @@ int32_t moddata_dump_tables(const char* folder) {
     return failed ? -1 : files;
 }
 
+namespace {
+
+constexpr const char* kStoryNames[kStoryCount] = {"azmer", "vael", "lumo"};
+
+// The installed new missions as a mod's sections; the number written.
+int32_t write_new_missions(FILE* file, const ModData* data) {
+    const ModDataTable* missions = moddata_table_find("mission");
+    int32_t written = 0;
+    for (int32_t story = 0; story < kStoryCount; ++story) {
+        const int32_t retail = mission_retail_count(story);
+        for (int32_t j = 0; j < new_missions_installed_count(story); ++j) {
+            const int32_t slot = retail + j;
+            const std::string script_path = "mission." + std::to_string(story) + "." + std::to_string(slot) + ".script";
+            const int32_t index = moddata_index_slot(data, script_path.c_str());
+            const char* mod_name = "?";
+            const ModDataEdit* script =
+                index >= 0 ? moddata_item(data, data->index[static_cast<size_t>(index)], nullptr, &mod_name) : nullptr;
+            char served[kNewMissionPathBytes];
+            new_mission_script_path(story, slot, served, sizeof served);
+            std::fprintf(file, "[mission.%s.%d]\n# mission %c%02d, from the mod \"%s\", served as %s\n# script: %s\n",
+                         kStoryNames[story], slot, mission_letter(story), slot + 1, script ? mod_name : "?", served,
+                         script ? script->file.c_str() : "?");
+            std::fprintf(file, "key = \"%s\"\ntitle = ", new_mission_key_text(story, j));
+            moddata_write_message(file, new_mission_title_message(story, slot));
+            std::fputc('\n', file);
+            for (int32_t icon = kMissionIconFirst; icon <= kMissionIconLast; ++icon) {
+                int32_t x = 0, y = 0, image = 0;
+                if (mission_new_icon(story, slot, icon, &x, &y, &image))
+                    std::fprintf(file, "icon.%d.x = %d\nicon.%d.y = %d\nicon.%d.image = %d\n", icon, x, icon, y, icon,
+                                 image);
+            }
+            moddata_write_members(file, missions->members,
+                                  moddata_table_record(missions, static_cast<uint32_t>(story), static_cast<uint32_t>(slot)),
+                                  "", static_cast<uint32_t>(story));
+            std::fputc('\n', file);
+            ++written;
+        }
+    }
+    return written;
+}
+
+}  // namespace
+
 int moddata_dump_new_content(const char* folder) {
     const std::string path = std::string(folder) + "/new_content.toml";
     MemoryFile out;
@@ -251,12 +296,14 @@ int moddata_dump_new_content(const char* folder) {
                      kOwnLineFirst - 1 + count, name, first, first + count - 1);
     }
     std::fputc('\n', out.file);
-    std::fputs("# The installed mods add no new mission, no new stage and no new arena.\n", out.file);
+    const int32_t sections = write_new_missions(out.file, data);
+    if (sections == 0)
+        std::fputs("# The installed mods add no new mission, no new stage and no new arena.\n", out.file);
     if (!out.save(path)) {
         cannot_write(path);
         return -1;
     }
-    std::printf("[mods] wrote %s: %d new mission(s), stage(s) and arena(s)\n", path.c_str(), 0);
+    std::printf("[mods] wrote %s: %d new mission(s), stage(s) and arena(s)\n", path.c_str(), sections);
     return 1;
 }
 

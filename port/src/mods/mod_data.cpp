@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "port/core/src/gamedata/textbank.h"
+#include "port/src/mods/content_ids.h"
 
 namespace {
 
@@ -25,6 +26,7 @@ struct Context {
     int32_t index_count = 0;
     char* error = nullptr;
     size_t error_size = 0;
+    std::string new_monster_key;  // members of a new monster, resolved against its template record
 
     [[gnu::format(printf, 2, 3)]] int fail(const char* format, ...) {
         if (error && error_size && error[0]) return 0;
@@ -116,7 +118,21 @@ int convert_value(Context& c, const ModDataMember& member, const TomlValue& valu
     return 1;
 }
 
+// A new monster's text member selects one of its eight texts; its message comes when it has an id.
+int new_monster_text(Context& c, const ModDataMember& member, const TomlValue& value) {
+    const int32_t element = c.index_count > 0 ? static_cast<int32_t>(c.indexes[0]) : 0;
+    int32_t slot = -1;
+    for (int32_t s = 0; s < kNewMonsterTexts; ++s)
+        if (monster_text_message(0, s) == member.text_base + element) slot = s;
+    if (slot < 0) return c.fail("%s: not a text of a monster", c.path.c_str());
+    if (!text_edit(c, -1, value, c.path, &member, 0)) return 0;
+    c.edits->back().path = c.path;
+    c.edits->back().monster_text_slot = slot;
+    return 1;
+}
+
 int member_text(Context& c, const ModDataMember& member, const TomlValue& value) {
+    if (!c.new_monster_key.empty()) return new_monster_text(c, member, value);
     const int64_t id = c.ids[0];
     if (member.text_limit && id > member.text_limit)
         return c.fail("%s exists for ids 0..%d only (the game's text blocks end there)", c.path.c_str(),
@@ -321,6 +337,129 @@ int effect_skin_entry(Context& c, const std::vector<std::string>& parts, const T
     return 1;
 }
 
+int new_monster_value(Context& c, const std::string& key, const std::string& member, const TomlValue& value) {
+    const bool donor = member == "donor";
+    const int64_t low = donor ? 0 : kNewMonsterFirstId;
+    const int64_t high = donor ? kNewMonsterDonorMax : kNewMonsterLastId;
+    if (value.kind != kTomlInteger || value.integer < low || value.integer > high)
+        return c.fail("new_monster.%s.%s needs an integer from %lld to %lld%s", key.c_str(), member.c_str(),
+                      static_cast<long long>(low), static_cast<long long>(high),
+                      donor ? " (a roster monster whose definition, art and texts the new monster starts from)"
+                            : " (the ids of new monsters)");
+    if (!donor && value.integer != 255 && !newmon_id_usable(static_cast<int32_t>(value.integer)))
+        return c.fail("new_monster.%s.id = %lld is a reserved id (255, 439, 530 and 531 are never given: the game reads "
+                      "255 as \"none\" in bytes, and the text formulas of the other three collide)",
+                      key.c_str(), static_cast<long long>(value.integer));
+    ModDataEdit edit;
+    edit.kind = kEditNewMonster;
+    edit.new_monster_member = donor ? kNewMonsterDonor : kNewMonsterId;
+    edit.value = value.integer;
+    edit.path = "new_monster." + key + "." + member;
+    c.edits->push_back(std::move(edit));
+    return 1;
+}
+
+int new_monster_entry(Context& c, const std::vector<std::string>& parts, const TomlValue& value) {
+    char reason[160];
+    const std::string key = parts.size() > 1 ? parts[1] : "";
+    if (key.empty())
+        return c.fail("[new_monster.<key>]: %s", "the key of the monster is missing (for example [new_monster.my_dragon])");
+    if (!newmon_key_check(key.c_str(), reason, sizeof reason)) return c.fail("[new_monster.<key>]: %s", reason);
+    if (parts.size() < 3 || parts[2].empty())
+        return c.fail("new_monster.%s: a member name is missing (donor, id, model, picture, or a monster member)",
+                      key.c_str());
+    const size_t before = c.edits->size();
+    int ok = 0;
+    if (parts[2] == "donor" || parts[2] == "id") {
+        ok = parts.size() > 3 ? c.fail("new_monster.%s.%s has no members", key.c_str(), parts[2].c_str())
+                              : new_monster_value(c, key, parts[2], value);
+    } else {
+        const ModDataTable& monsters = *moddata_table_find("monster");
+        c.table = &monsters;
+        c.ids[0] = 0;
+        c.path = "new_monster." + key;
+        c.new_monster_key = key;
+        ok = member_path(c, monsters.members, newmon_template_record(), parts, 2, value);
+    }
+    for (size_t i = before; ok && i < c.edits->size(); ++i) (*c.edits)[i].new_monster_key = key;
+    return ok;
+}
+
+constexpr int32_t kRetailTitleFirst[3] = {0x658, 0x66F, 0x685};
+
+struct IconMember {
+    const char* name;
+    int32_t member;
+    int32_t low;
+    int32_t high;
+    const char* words;
+};
+constexpr IconMember kIconMembers[] = {
+    {"x", kMissionIconX, 0, kHubPictureWidth - 1, " (the 640 x 480 hub picture)"},
+    {"y", kMissionIconY, 0, kHubPictureHeight - 1, " (the 640 x 480 hub picture)"},
+    {"image", kMissionIconImage, 1, kMissionIconImageMax, " (the pictures of the hub's retail location icons)"},
+};
+
+// `script`, `key`, `title` and `icon.<n>.<member>` of a new mission's section.
+int mission_entry(Context& c, const std::vector<std::string>& parts, size_t at, const TomlValue& value) {
+    const int32_t story = static_cast<int32_t>(c.ids[0]);
+    const int32_t mission = static_cast<int32_t>(c.ids[1]);
+    const std::string& word = parts[at];
+    const bool icon = word == "icon";
+    if (icon && parts.size() != at + 3)
+        return c.fail("mission.%d.%d.icon needs an icon and a member (icon.%d.x = 300; members x, y, image)", story,
+                      mission, kMissionIconFirst);
+    const std::string path = "mission." + std::to_string(story) + "." + std::to_string(mission) + "." + word +
+                             (icon ? "." + parts[at + 1] + "." + parts[at + 2] : "");
+    const int32_t retail = mission_retail_count(story);
+    if (mission < retail)
+        return c.fail("%s: only a new mission (%d and up in story %d) has a %s; a retail mission's script is replaced as "
+                      "a whole file (files/%c%02d.lsc) and its title is message 0x%X ([text])",
+                      path.c_str(), retail, story, word.c_str(), mission_letter(story), mission + 1,
+                      kRetailTitleFirst[story] + mission);
+    ModDataEdit edit;
+    edit.kind = kEditMission;
+    edit.value = story * 256 + mission;
+    edit.path = path;
+    if (word == "title") {
+        if (!text_edit(c, new_mission_title_message(story, mission), value, path, nullptr, 0)) return 0;
+        c.edits->back().path = path;
+        return 1;
+    }
+    if (word == "key") {
+        char reason[160];
+        if (value.kind != kTomlString)
+            return c.fail("%s needs a string (1 to %d letters, digits, '_' and '-')", path.c_str(),
+                          static_cast<int32_t>(kMissionKeyMax));
+        if (!mission_key_check(value.text.c_str(), reason, sizeof reason))
+            return c.fail("%s: %s", path.c_str(), reason);
+        edit.mission_member = kMissionKey;
+        edit.text = value.text;
+    } else if (word == "script") {
+        if (value.kind != kTomlString || value.text.empty())
+            return c.fail("%s needs the path of the mission script inside the mod's folder (a string)", path.c_str());
+        edit.mission_member = kMissionScript;
+        edit.text = value.text;
+    } else {
+        long number = 0;
+        if (!moddata_parse_id(parts[at + 1].c_str(), &number) || number < kMissionIconFirst || number > kMissionIconLast)
+            return c.fail("mission.%d.%d.icon needs an icon %d to %d and a member (icon.%d.x = 300; members x, y, image; "
+                          "the retail icons are 0 to %d)",
+                          story, mission, kMissionIconFirst, kMissionIconLast, kMissionIconFirst, kMissionIconFirst - 1);
+        const IconMember* member = nullptr;
+        for (const IconMember& m : kIconMembers)
+            if (parts[at + 2] == m.name) member = &m;
+        if (!member) return c.fail("%s: an icon has the members x, y and image", path.c_str());
+        if (value.kind != kTomlInteger || value.integer < member->low || value.integer > member->high)
+            return c.fail("%s needs an integer from %d to %d%s", path.c_str(), member->low, member->high, member->words);
+        edit.mission_member = member->member;
+        edit.icon = static_cast<int32_t>(number);
+        edit.icon_value = static_cast<int32_t>(value.integer);
+    }
+    c.edits->push_back(std::move(edit));
+    return 1;
+}
+
 int section_id(Context& c, const ModDataTable& table, int32_t position, const std::string& text, uint32_t* out) {
     const bool story_table = std::strcmp(table.name, "mission") == 0 || std::strcmp(table.name, "start_unit") == 0;
     long id = -1;
@@ -359,6 +498,10 @@ int table_entry(Context& c, const ModDataTable& table, const std::vector<std::st
     for (uint32_t k = 0; k < table.id_count; ++k) c.path += "." + std::to_string(c.ids[k]);
     if (std::strcmp(table.name, "monster") == 0 && parts.size() == at + 1 && parts[at] == "effect_skin")
         return skin_selection(c, c.path, c.ids[0], value);
+    if (std::strcmp(table.name, "mission") == 0 && at < parts.size() &&
+        (parts[at] == "icon" ||
+         (parts.size() == at + 1 && (parts[at] == "script" || parts[at] == "title" || parts[at] == "key"))))
+        return mission_entry(c, parts, at, value);
     uint8_t* record = moddata_table_record(&table, c.ids[0], c.ids[1]);
     return member_path(c, table.members, record, parts, at, value);
 }
@@ -413,7 +556,8 @@ int moddata_skin_name_check(const char* name, char* reason, size_t reason_size) 
 }
 
 bool moddata_is_own_line_edit(const ModDataEdit& edit) {
-    return edit.kind == kEditText && edit.value >= kOwnLineFirst && edit.value <= kOwnLineLast;
+    return edit.kind == kEditText && edit.new_monster_key.empty() && edit.value >= kOwnLineFirst &&
+           edit.value <= kOwnLineLast;
 }
 
 int moddata_add_entry(const char* table, const char* key, const TomlValue& value, ModDataEditList* edits,
@@ -434,6 +578,7 @@ int moddata_add_entry(const char* table, const char* key, const TomlValue& value
     else if (t.empty()) ok = c.fail("\"%s\" is outside any [table] section", k.c_str());
     else if (parts[0] == "text") ok = text_entry(c, t, k.c_str(), value);
     else if (parts[0] == "effect_skin") ok = effect_skin_entry(c, parts, value);
+    else if (parts[0] == "new_monster") ok = new_monster_entry(c, parts, value);
     else if (const ModDataTable* found = moddata_table_find(parts[0].c_str())) ok = table_entry(c, *found, parts, value);
     else ok = c.fail("unknown table \"%s\" (tables: %s, text)", parts[0].c_str(), table_names().c_str());
     if (!ok) edits->resize(before);

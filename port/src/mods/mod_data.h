@@ -26,6 +26,8 @@ enum ModDataEditKind : int32_t {
     kEditMember = 0,
     kEditText = 1,
     kEditEvents = 2,
+    kEditNewMonster = 3,
+    kEditMission = 6,
     kEditSkinMember = 4,
     kEditSkinSelection = 5,
 };
@@ -38,6 +40,19 @@ enum ModSkinMember : int32_t {
     kSkinBasic = 4,
     kSkinSpecial = 5,
     kSkinTintModels = 6,
+};
+
+enum NewMonsterMember : int32_t {
+    kNewMonsterDonor = 0,
+    kNewMonsterId = 1,
+};
+
+enum MissionMember : int32_t {
+    kMissionScript = 0,
+    kMissionKey = 1,
+    kMissionIconX = 2,
+    kMissionIconY = 3,
+    kMissionIconImage = 4,
 };
 
 constexpr size_t kSkinNameMax = 47;
@@ -58,6 +73,13 @@ struct ModDataEdit {
     int32_t skin_member = 0;       // kind 4
     int32_t skin_texture = 0;      // kind 4, texture: the image it replaces
     std::string skin_name;         // kind 4
+    std::string new_monster_key;   // edits of a [new_monster.<key>] section
+    int32_t new_monster_member = -1;  // kind 3: NewMonsterMember
+    int32_t monster_text_slot = -1;   // a new monster's text: which of its eight
+    int32_t mission_member = -1;      // kind 6: MissionMember
+    int32_t icon = -1;                // kind 6 icon members: the icon, 20 to 31, and its value
+    int32_t icon_value = 0;
+    std::string script_name;          // kind 6 script: "<mod folder>/<path>" in lower case, the default key
     uint64_t arena_mask = 0;
     int32_t line = 0;
     std::string file;

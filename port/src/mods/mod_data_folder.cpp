@@ -10,6 +10,7 @@
 
 #include "port/core/src/gamedata/events.h"
 #include "port/src/mods/mod_catalog.h"
+#include "port/src/mods/mod_data_merge.h"
 #include "port/src/mods/mod_files.h"
 #include "port/src/system/file_helpers.h"
 #include "port/src/system/os_services.h"
@@ -22,6 +23,7 @@ constexpr char kEventsName[] = "events.bin";
 constexpr char kEventsPath[] = "events";
 constexpr size_t kTomlSuffix = 5;   // ".toml"
 constexpr uint64_t kSkinPictureMax = 8388608;
+constexpr size_t kMissionScriptNameMax = 111;
 
 struct Reader {
     ModMessageSink sink;
@@ -51,29 +53,38 @@ Placed place(const std::string& final_folder, const std::string& path) {
     return Placed::Inside;
 }
 
-// A skin picture an entry names: a usable path inside the mod's folder, a regular file that stays
-// inside it, of 1 byte to 8 MiB, that can be read. On success `text` becomes its final path.
-bool check_skin_picture(const Reader& reader, const std::string& mod_folder, const std::string& final_mod,
-                        const std::string& name, ModDataEdit& edit) {
-    const char* file = name.c_str();
+// The file an entry names: a usable path inside the mod's folder, a regular file that stays
+// inside it; `path` and `final_path` are then set.
+bool locate_file(const Reader& reader, const std::string& mod_folder, const std::string& final_mod, const char* file,
+                 const ModDataEdit& edit, std::string* path, std::string* final_path) {
     const char* value = edit.text.c_str();
     if (!mod_path_allowed(value)) {
         reader.say(kModRefused, "data/%s line %d: %s: \"%s\" is not a usable path inside the mod's folder", file,
                    edit.line, edit.path.c_str(), value);
         return false;
     }
-    const std::string path = mod_folder + "/" + edit.text;
-    std::string final_path;
-    if (!os_is_regular_file(path.c_str())) {
+    *path = mod_folder + "/" + edit.text;
+    if (!os_is_regular_file(path->c_str())) {
         reader.say(kModRefused, "data/%s line %d: %s: the file %s does not exist", file, edit.line, edit.path.c_str(),
                    value);
         return false;
     }
-    if (!os_real_path(path.c_str(), final_path) || !path_is_inside(final_mod.c_str(), final_path.c_str())) {
+    if (!os_real_path(path->c_str(), *final_path) || !path_is_inside(final_mod.c_str(), final_path->c_str())) {
         reader.say(kModRefused, "data/%s line %d: %s: %s is a link that leaves the mod's folder", file, edit.line,
                    edit.path.c_str(), value);
         return false;
     }
+    return true;
+}
+
+// A skin picture an entry names: of 1 byte to 8 MiB, that can be read. On success `text`
+// becomes its final path.
+bool check_skin_picture(const Reader& reader, const std::string& mod_folder, const std::string& final_mod,
+                        const std::string& name, ModDataEdit& edit) {
+    const char* file = name.c_str();
+    const char* value = edit.text.c_str();
+    std::string path, final_path;
+    if (!locate_file(reader, mod_folder, final_mod, file, edit, &path, &final_path)) return false;
     uint64_t size = 0;
     int64_t stamp = 0;
     std::string bytes;
@@ -88,6 +99,35 @@ bool check_skin_picture(const Reader& reader, const std::string& mod_folder, con
                    static_cast<unsigned>(kSkinPictureMax));
         return false;
     }
+    edit.text = final_path;
+    return true;
+}
+
+// A new mission's script: exactly one mission script's size. On success `text` becomes its final
+// path and `script_name` the mission's default key, "<mod folder>/<path>" in lower case.
+bool check_mission_script(const Reader& reader, const std::string& mod_folder, const std::string& final_mod,
+                          const std::string& name, ModDataEdit& edit) {
+    const char* file = name.c_str();
+    const char* value = edit.text.c_str();
+    std::string path, final_path;
+    if (!locate_file(reader, mod_folder, final_mod, file, edit, &path, &final_path)) return false;
+    uint64_t size = 0;
+    int64_t stamp = 0;
+    if (!os_file_stamp(path.c_str(), &size, &stamp)) {
+        reader.say(kModRefused, "data/%s line %d: %s: cannot read %s", file, edit.line, edit.path.c_str(), value);
+        return false;
+    }
+    if (size != static_cast<uint64_t>(kMissionScriptBytes)) {
+        reader.say(kModRefused, "data/%s line %d: %s: %s has %llu bytes; a mission script has exactly %u (0x%X)", file,
+                   edit.line, edit.path.c_str(), value, static_cast<unsigned long long>(size),
+                   static_cast<unsigned>(kMissionScriptBytes), static_cast<unsigned>(kMissionScriptBytes));
+        return false;
+    }
+    std::string key = fs::path(mod_folder).filename().string() + "/" + edit.text;
+    for (char& ch : key) ch = ch == '\\' ? '/' : static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+    while (!key.empty() && key.back() == '/') key.pop_back();
+    if (key.size() > kMissionScriptNameMax) key.resize(kMissionScriptNameMax);
+    edit.script_name = key;
     edit.text = final_path;
     return true;
 }
@@ -119,9 +159,11 @@ void read_toml(const Reader& reader, const std::string& final_data, const std::s
             folder.edits[i].file = mods_cut(name, kModDataFileFieldMax);
         }
         ModDataEdit& last = folder.edits.back();
-        const bool names_file = folder.edits.size() == before + 1 && last.kind == kEditSkinMember &&
-                                last.skin_member == kSkinTexture;
-        if (names_file && !check_skin_picture(reader, mod_folder, final_mod, name, last)) {
+        const bool one = folder.edits.size() == before + 1;
+        const bool names_picture = one && last.kind == kEditSkinMember && last.skin_member == kSkinTexture;
+        const bool names_script = one && last.kind == kEditMission && last.mission_member == kMissionScript;
+        if ((names_picture && !check_skin_picture(reader, mod_folder, final_mod, name, last)) ||
+            (names_script && !check_mission_script(reader, mod_folder, final_mod, name, last))) {
             folder.edits.pop_back();
             ++problems;
             continue;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "port/src/mods/mod_data.h"
+#include "port/src/mods/new_monsters.h"
 
 struct ModDataFolder;
 
@@ -29,6 +30,9 @@ struct ModData {
     std::vector<int32_t> own_first;      // per mod index: first message of its own lines, -1 none
     std::vector<int32_t> own_count;
     int32_t next_free = 0x4000;
+    // The new monsters these edits define: resolved once, on the first install of this data.
+    mutable bool new_monsters_resolved = false;
+    mutable std::vector<NewMonsterDef> new_monsters;
 };
 
 // (context, text): where the merge's sentences go.

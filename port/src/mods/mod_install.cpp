@@ -13,6 +13,7 @@
 #include "platform/dvd/dvd_tree.h"
 #include "port/src/gamedata/asset_catalog.h"
 #include "port/src/mods/mod_set.h"
+#include "port/src/mods/moddata_install.h"
 #include "port/src/system/os_services.h"
 
 namespace {
@@ -202,6 +203,7 @@ void mods_install(ModSet* set) {
         g_earlier.push_back(previous);
     if (set) set->installed = 1;
     g_installed.store(set);
+    moddata_install(set ? set->data.get() : nullptr);
 }
 
 const ModSet* mods_installed_set() { return g_installed.load(); }

@@ -7,7 +7,10 @@
 #include <cstring>
 
 #include "platform/core/trace_channels.h"
+#include "port/core/src/game/data/game_tables.h"
 #include "port/src/gamedata/asset_catalog.h"
+#include "port/src/mods/new_missions.h"
+#include "port/src/system/os_services.h"
 
 namespace {
 
@@ -130,7 +133,7 @@ void add_record(ModSet& set, int32_t mod, const ModFileEntry& file) {
 void merge_conflict(void* context, const char* text) { mods_set_conflict(static_cast<ModSet*>(context), "%s", text); }
 
 // "a01.lsc": a story's mission letter, two digits and the script's extension.
-bool mission_script_name(const std::string& disc_path) {
+bool is_mission_script_name(const std::string& disc_path) {
     const size_t slash = disc_path.rfind('/');
     const std::string name = disc_path.substr(slash == std::string::npos ? 0 : slash + 1);
     if (name.size() != kMissionScriptNameChars) return false;
@@ -143,7 +146,7 @@ bool mission_script_name(const std::string& disc_path) {
 // merge may have moved those lines, so the scripts are served renumbered.
 void renumber_mission_scripts(ModSet& set) {
     for (FileOverride& file : set.files) {
-        if (file.size != kMissionScriptBytes || !file.bytes.empty() || !mission_script_name(file.disc_path)) continue;
+        if (file.size != kMissionScriptBytes || !file.bytes.empty() || !is_mission_script_name(file.disc_path)) continue;
         std::string bytes;
         if (!mod_file_load(file.root.c_str(), file.source.c_str(), file.size, bytes)) continue;
         std::vector<uint8_t> script(bytes.begin(), bytes.end());
@@ -153,6 +156,26 @@ void renumber_mission_scripts(ModSet& set) {
         if (trace_level(kTraceMods) >= 1)
             std::printf("[mods] %s of \"%s\": %d text id(s) renumbered\n", file.label.c_str(),
                         set.mods[file.mod].folder_name.c_str(), changed);
+    }
+}
+
+// Each new mission's script is served at the name the game loads it by.
+void add_mission_scripts(ModSet& set, const ModCatalog& catalog) {
+    for (int32_t story = 0; story < kStoryCount; ++story) {
+        const int32_t retail = mission_retail_count(story);
+        const int32_t count = new_missions_count(set.data.get(), story, merge_conflict, &set);
+        for (int32_t j = 0; j < count; ++j) {
+            int32_t mod = -1;
+            const int32_t slot = moddata_index_slot(
+                set.data.get(), ("mission." + std::to_string(story) + "." + std::to_string(retail + j) + ".script").c_str());
+            const ModDataEdit* script = moddata_item(set.data.get(), set.data->index[static_cast<size_t>(slot)], &mod, nullptr);
+            char disc_path[kNewMissionPathBytes];
+            new_mission_script_path(story, retail + j, disc_path, sizeof disc_path);
+            std::string root;
+            if (!os_real_path(catalog.mods[set.mods[mod].catalog_index].folder_path.c_str(), root)) continue;
+            set.files.push_back(FileOverride{disc_path, script->path, script->text,
+                                             static_cast<uint64_t>(kMissionScriptBytes), mod, root, {}});
+        }
     }
 }
 
@@ -250,6 +273,8 @@ ModSet* mods_resolve(const ModCatalog* catalog, const char* order, const char* d
         moddata_merge(set->data.get(), record.data.get(), record.folder_name.c_str(), i, 0, merge_conflict, set);
     }
     for (int32_t i = 0; i < count; ++i) set->mods[i].winning_changes += moddata_items_of_mod(set->data.get(), i);
+    new_monsters_resolve(set->data.get(), merge_conflict, set);
+    add_mission_scripts(*set, *catalog);
     renumber_mission_scripts(*set);
     finish_archives(*set);
     return set;

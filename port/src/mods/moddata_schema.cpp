@@ -396,6 +396,8 @@ bool moddata_check_special_module(int64_t value) {
     return false;
 }
 
+bool moddata_member_is_unit_monster_id(const ModDataMember* member) { return member == &kUnitMonster[1]; }
+
 bool moddata_check_monster_id(int64_t value) {
     if ((value >= 0 && value < kRosterMonsterCount) || value == kMonsterByteNone) return true;
     return value >= kMonsterDiscCount && value <= kMonsterIdMax && value != 439 && value != 530 && value != 531;

@@ -80,6 +80,9 @@ int64_t moddata_kind_max(uint8_t kind);
 uint8_t* moddata_element_address(const ModDataMember& member, uint8_t* record, uint32_t first_id,
                                  const uint32_t* indexes);
 
+// The monster id of a unit's monster entry (mission enemies, start units, debug duels).
+bool moddata_member_is_unit_monster_id(const ModDataMember* member);
+
 bool moddata_check_special_module(int64_t value);
 bool moddata_check_monster_id(int64_t value);
 bool moddata_check_item(int64_t value);

@@ -11,6 +11,7 @@
 #include "port/src/gamedata/game_data.h"
 #include "port/src/mods/mod_install.h"
 #include "port/src/mods/mods_memory.h"
+#include "port/src/mods/new_missions.h"
 #include "port/src/settings/mods_settings.h"
 #include "port/src/settings/settings.h"
 #include "port/src/system/os_services.h"
@@ -74,6 +75,14 @@ void write_names(const char* key, const std::vector<const char*>& names) {
     settings_set_string(key, value);
 }
 
+bool mission_position_allows(const ModSet* set, char* text, size_t text_size) {
+    int32_t counts[3] = {};
+    uint64_t hashes[3][kNewMissionsMax] = {};
+    for (int32_t story = 0; story < 3; ++story)
+        counts[story] = new_mission_key_hashes(set ? set->data.get() : nullptr, story, hashes[story]);
+    return mods_apply_mission_check(counts, hashes, text, text_size) != 0;
+}
+
 }  // namespace
 
 bool mods_join_names(const char* const* names, int32_t count, char* out, size_t size) {
@@ -113,10 +122,14 @@ int mods_load(char* text, size_t text_size) {
     if (text && text_size) text[0] = '\0';
     ModCatalog* current = catalog();
     ModSet* set = mods_or_out_of_memory([&] {
-        ModSet* resolved = mods_resolve(current, setting_text(kOrderKey), setting_text(kDisabledKey), mods_on() ? 1 : 0);
-        mods_install(resolved);
-        return resolved;
+        return mods_resolve(current, setting_text(kOrderKey), setting_text(kDisabledKey), mods_on() ? 1 : 0);
     });
+    // While a game runs, a change must not take away the mission being played.
+    if (g_mods.installed && !mission_position_allows(set, text, text_size)) {
+        mods_set_free(set);
+        return 0;
+    }
+    mods_install(set);
     g_mods.installed_summary = summary(set);
     mods_get_counts(set, &g_mods.installed_counts);
     g_mods.installed = true;

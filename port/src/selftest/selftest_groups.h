@@ -20,6 +20,8 @@ int selftest_battle_bits();
 int selftest_mods();
 int selftest_moddata();
 int selftest_doldata();
+int selftest_monsters();
+int selftest_new_missions();
 int selftest_manifest();
 int selftest_replay();
 int selftest_layout();

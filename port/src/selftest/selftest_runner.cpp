@@ -34,6 +34,8 @@ constexpr SelftestEntry kEntries[] = {
     {"mods", nullptr, selftest_mods},
     {"moddata", nullptr, selftest_moddata},
     {"doldata", nullptr, selftest_doldata},
+    {"monsters", nullptr, selftest_monsters},
+    {"new_missions", nullptr, selftest_new_missions},
     {"layout", nullptr, selftest_layout},
     {"framegen", nullptr, selftest_framegen},
     {"flight", nullptr, selftest_flight},

@@ -131,6 +131,24 @@ TEST_F(ModData, TableEntriesBecomeEditsOrOneSentence) {
         {"monster.5", "effect_skin", "'a b'",
          "monster.5.effect_skin: \"a b\" is not a skin name: a skin name is made of letters, digits, '_' and '-' "
          "(\"a b\" has ' ')"},
+        {"new_monster.bog_imp", "donor", "6", "ok: new_monster.bog_imp.donor=6"},
+        {"new_monster.bog_imp", "donor", "177",
+         "new_monster.bog_imp.donor needs an integer from 0 to 176 (a roster monster whose definition, art and texts the "
+         "new monster starts from)"},
+        {"new_monster.bog_imp", "id", "186",
+         "new_monster.bog_imp.id needs an integer from 187 to 9999 (the ids of new monsters)"},
+        {"new_monster.bog_imp", "id", "439",
+         "new_monster.bog_imp.id = 439 is a reserved id (255, 439, 530 and 531 are never given: the game reads 255 as "
+         "\"none\" in bytes, and the text formulas of the other three collide)"},
+        {"new_monster.bog_imp", "id", "240", "ok: new_monster.bog_imp.id=240"},
+        {"new_monster.bog_imp", "id.x", "240", "new_monster.bog_imp.id has no members"},
+        {"new_monster.bog_imp", "base_atk", "1200", "ok: new_monster.bog_imp.base_atk=1200"},
+        {"new_monster.bog_imp", "name", "'Imp'", "ok: new_monster.bog_imp.name='Imp'"},
+        {"new_monster.bog_imp", "ability.2.name", "'Bite'", "ok: new_monster.bog_imp.ability.2.name='Bite'"},
+        {"new_monster.bog_imp", "", "1",
+         "new_monster.bog_imp: a member name is missing (donor, id, model, picture, or a monster member)"},
+        {"new_monster", "donor", "1",
+         "new_monster.donor: a member name is missing (donor, id, model, picture, or a monster member)"},
     };
     for (const auto& c : cases) EXPECT_EQ(entry(c.table, c.key, c.value), c.expected) << c.table << " " << c.key;
 }

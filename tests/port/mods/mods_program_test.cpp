@@ -70,4 +70,47 @@ TEST_F(ModsProgram, DumpDataWritesWhatTheInstalledModsAdd) {
         << content;
 }
 
+TEST_F(ModsProgram, InstallsTheDataEditsAndNewMonstersWhileTheDumpKeepsTheDiscsTables) {
+    disc_test::write_disc(dir_.file("qz.iso"));
+    mods_.put("units/data/units.toml", "[start_unit.0.0]\nmonster.0.id = 200\n[monster.5]\nbase_atk = 900\n"
+                                       "[new_monster.drake]\ndonor = 6\nbase_atk = 1200\n");
+    test_support::ProgramOptions options;
+    options.timeout_seconds = 90;
+    const test_support::ProgramResult r = test_support::run_talvor(
+        {"--disc", dir_.file("qz.iso"), "--mods-dir", mods_.path(), "--dump-data", dir_.file("dump")}, data_dir(),
+        options);
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_TRUE(contains(r.out, "[mods] start_unit.0.0.monster.0.id = 200 (units.toml line 2): no installed mod defines "
+                                "a new monster with id 200; not applied\n"))
+        << r.out;
+    EXPECT_TRUE(contains(r.out, "[mods] new monster 187 (0xBB) \"drake\" from \"units\": donor 6, card number ")) << r.out;
+    EXPECT_TRUE(contains(r.out, " atk 1200 ")) << r.out;
+    // The table files are the disc's own data, the starting point of a mod.
+    const std::string monsters = test_support::read_text_file(dir_.file("dump/monster.toml"));
+    const size_t five = monsters.find("[monster.5]\n");
+    ASSERT_NE(five, std::string::npos);
+    EXPECT_EQ(monsters.substr(five, monsters.find("\n\n", five) - five).find("base_atk = 900\n"), std::string::npos);
+}
+
+TEST_F(ModsProgram, DumpDataListsTheNewMissionsOfTheInstalledMods) {
+    disc_test::write_disc(dir_.file("qz.iso"));
+    mods_.put("tales/m1.lsc", std::string(16688, '\0'));
+    mods_.put("tales/data/missions.toml", "[mission.azmer.22]\nscript = 'm1.lsc'\nkey = 'bog'\ntitle = 'The Bog'\n"
+                                          "stage = 3\nicon.20.image = 3\n");
+    test_support::ProgramOptions options;
+    options.timeout_seconds = 90;
+    const test_support::ProgramResult r = test_support::run_talvor(
+        {"--disc", dir_.file("qz.iso"), "--mods-dir", mods_.path(), "--dump-data", dir_.file("dump")}, data_dir(),
+        options);
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_TRUE(contains(r.out, "[mods] mission a23 (new, from \"tales\"): key \"bog\"\n")) << r.out;
+    EXPECT_TRUE(contains(r.out, "new_content.toml: 1 new mission(s), stage(s) and arena(s)\n")) << r.out;
+    const std::string content = test_support::read_text_file(dir_.file("dump/new_content.toml"));
+    EXPECT_TRUE(contains(content, "[mission.azmer.22]\n# mission a23, from the mod \"tales\", served as "
+                                  "newmission/a23.lsc\n# script: missions.toml\nkey = \"bog\"\ntitle = \"The Bog\"\n"
+                                  "icon.20.x = 0\nicon.20.y = 0\nicon.20.image = 3\nstage = 3\n"))
+        << content;
+    EXPECT_FALSE(contains(content, "add no new mission")) << content;
+}
+
 }  // namespace

@@ -12,6 +12,7 @@
 
 #include "platform/core/sha.h"
 #include "port/src/versus/versus_text.h"
+#include "tests/support/arena_fixture.h"
 
 namespace {
 
@@ -71,6 +72,11 @@ TEST(VsoMessages, LeaveTextsAreCutAndOneByteIsAPlainLeave) {
 }
 
 TEST(VsoMessages, RulesAndTeamsCrossTheWire) {
+    // The rules read from the wire are checked, arenas included.
+    test_support::make_arenas_usable();
+    struct Clear {
+        ~Clear() { test_support::clear_arenas(); }
+    } clear;
     VersusSession s;
     versus_session_defaults(&s);
     s.rules.stalemate_cap = 200;

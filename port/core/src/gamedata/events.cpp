@@ -198,6 +198,16 @@ void events_reload() {
     events_load_once();
 }
 
+void events_install_disc() {
+    events_load_once();
+    EventsView view{};
+    char ignored[8] = {};
+    if (g_disc.raw_length > 0 && events_parse_block(g_disc.raw, g_disc.raw_length, &view, ignored, sizeof ignored))
+        install_view(view);
+    else
+        std::memset(&g_installed, 0, sizeof g_installed);
+}
+
 void events_read_image(const uint8_t* image, size_t size) { load_from(image, size); }
 
 int32_t events_state() { return g_disc.state; }

@@ -33,6 +33,8 @@ struct EventsStats {
 
 void events_load_once();
 void events_reload();
+// Puts the disc's block back as the installed one (after mods changed it).
+void events_install_disc();
 // Reads and installs the block from a main.dol image (the disc's, or a test's).
 void events_read_image(const uint8_t* image, size_t size);
 int32_t events_state();

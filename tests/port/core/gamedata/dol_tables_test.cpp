@@ -197,7 +197,7 @@ TEST(GameInstall, TheDiscsTablesFillTheGameWithBlankMissionsAndDefaultCards) {
     gamedata_install();
     EXPECT_EQ(monster_card_numbers[100], 101);
     EXPECT_EQ(monster_card_numbers[500], 9999);
-    EXPECT_EQ(monster_card_numbers[10000], 4242) << "the disc's 188th card number";
+    EXPECT_EQ(monster_card_numbers[10000], 0x378) << "the disc's 188th card number";
     EXPECT_EQ(game_monster_defs[186].base_hp, 100 + 10 * 186);
     EXPECT_EQ(game_monster_defs[187].base_hp, 0) << "ids for new monsters start zeroed";
     EXPECT_EQ(game_mission_counts[1], 21);

@@ -35,7 +35,6 @@ constexpr int32_t kAnimAttack = 1;
 constexpr int32_t kAnimSpecial = 3;
 constexpr uint8_t kTurnFrames = 6;
 constexpr float kTurnStep = 0.25f;
-constexpr uint8_t kNoBasicEffect = 255;
 
 constexpr int32_t kBasicCost = 1;
 constexpr int32_t kBasicExp = 4;
@@ -66,12 +65,7 @@ void go(int32_t phase) { st().phase = static_cast<uint8_t>(phase); }
 BattleMonster& actor(const ActionCall& c) { return *battle_monster(c.side, c.slot); }
 int32_t actor_row(const ActionCall& c) { return battle_unit_model(c.side, c.slot); }
 
-// The basic-attack module of a monster: its own table entry, else the monster's number.
-int32_t basic_module(const BattleMonster& m) {
-    const uint16_t id = m.unit_mon->id;
-    const uint8_t own = id < kMonsterIdCount ? monster_basic_effects[id] : kNoBasicEffect;
-    return own != kNoBasicEffect ? own : id;
-}
+int32_t basic_module(const BattleMonster& m) { return MON_FX_B(m.unit_mon->id); }
 
 uint16_t special_fx(const ActionCall& c) { return actor(c).unit_mon->def->fx; }
 const SkillDef* card_of(const ActionCall& c) { return battle_card_def(actor(c), st().skill); }

@@ -56,6 +56,19 @@ struct PortServices {
     int32_t (*read_own_picture)(int32_t monster, uint8_t* buffer, uint32_t size);
     int32_t (*donor_picture)(int32_t monster);
     bool (*added_monster)(int32_t monster);
+    // New monsters by their key hashes, for saves: the extra index (id - 187) of
+    // the installed monster with a key (-1: none), and the key at an index (0: none).
+    int32_t (*new_monster_index)(uint64_t key_hash);
+    uint64_t (*new_monster_key)(int32_t index);
+    // The roster monster a mod's new monster starts from (any other id: itself).
+    int32_t (*monster_donor)(int32_t monster);
+    // New missions of mods: the script name of a story's mission slot (the buffer
+    // holds the game's own name), and the save's mission marker, written into the
+    // block before the save data and checked after a load (prefix null: none; the
+    // answer 1 when the save's mission was moved).
+    void (*mission_script_name)(int32_t story, int32_t slot, char* buffer, size_t size);
+    void (*save_marker_write)(uint8_t* prefix, const uint8_t* data);
+    int (*save_mission_check)(uint8_t* data, const uint8_t* prefix);
 
     // The battle effects' setting effects.mode: 0 the game's modules, 1 the stub.
     int32_t (*effects_mode)();

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "port/core/src/game/host/port_services.h"
+
 namespace {
 
 constexpr const char kStoryLetters[] = {'a', 'v', 'l'};
@@ -62,4 +64,6 @@ void map_world_file_name(int32_t stage, char* out, size_t size) {
 void map_script_file_name(int32_t story, int32_t mission, char* out, size_t size) {
     const char letter = story >= 0 && story < kStoryCount ? kStoryLetters[story] : kStoryLetters[0];
     std::snprintf(out, size, "%c%02d.lsc", letter, mission + 1);
+    const PortServices& mods = port_services();
+    if (mods.mission_script_name) mods.mission_script_name(story, mission, out, size);
 }

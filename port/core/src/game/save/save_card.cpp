@@ -11,6 +11,7 @@
 #include "port/core/src/game/state/save_ctx.h"
 #include "port/core/src/game/state/sound_if.h"
 #include "port/core/src/game/host/port_services.h"
+#include "port/core/src/game/save/save_new_monsters.h"
 #include "port/core/src/gamedata/save_convert.h"
 
 using platform::card::CardFileInfo;
@@ -211,13 +212,25 @@ bool icon_ready() {
     return false;
 }
 
+// The block before the save data: the mods' mission marker, then the layout record in its last 16 bytes.
+constexpr uint32_t kSavePrefixBytes = 512;
+
 void prepare_write(uint8_t* data) {
+    save_write_new_monster_keys(data);
+    const PortServices& mods = port_services();
+    if (mods.save_marker_write) mods.save_marker_write(data - kSavePrefixBytes, data);
     std::memset(data + kSaveCtxSlotOffset, 0, kSaveCtxSavedBytes - kSaveCtxSlotOffset);
     uint8_t* layout = data - 16;
     std::memcpy(layout, "QZML", 4);
     platform::store_le16(layout + 4, static_cast<uint16_t>(kSaveCap));
     platform::store_le16(layout + 6, kSaveVersion);
     platform::store_le32(layout + 8, kSaveCtxSavedBytes);
+}
+
+// Mods may have changed the new missions since the save was written: its mission moves to one that exists.
+void check_mission(uint8_t* data, const uint8_t* prefix) {
+    const PortServices& mods = port_services();
+    if (mods.save_mission_check) mods.save_mission_check(data, prefix);
 }
 
 // 1 when the data part read from the card may be used; older versions are upgraded in place.
@@ -232,6 +245,8 @@ int convert_loaded() {
         if (save_checksum_data(data, layout.data) != stored) return 0;
         std::vector<uint8_t> old(data, data + layout.data);
         save_convert_data(old.data(), layout, data);
+        save_remap_new_monsters(data, version == 1);
+        check_mission(data, version == 1 ? nullptr : data - kSavePrefixBytes);
         platform::store_le16(header + kSaveVersionAt, kSaveVersion);
         std::printf("[save] a version %d save (an earlier PC build) was converted to version %d\n",
                     static_cast<int>(version), kSaveVersion);
@@ -245,7 +260,12 @@ int convert_loaded() {
             return 0;
         }
     }
-    return save_checksum_data(data, g_work.data_size) == stored ? 1 : 0;
+    if (save_checksum_data(data, g_work.data_size) != stored) return 0;
+    if (version == kSaveVersion) {
+        save_remap_new_monsters(data, false);
+        check_mission(data, data - kSavePrefixBytes);
+    }
+    return 1;
 }
 
 // The write of state 8: 1 written, 0 waiting, -1 failed (message set).

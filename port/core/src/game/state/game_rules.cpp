@@ -5,6 +5,7 @@
 
 #include "game/sbl/mtx.h"
 #include "port/core/src/game/data/game_tables.h"
+#include "port/core/src/game/host/port_services.h"
 #include "port/core/src/game/state/game_state.h"
 #include "port/core/src/game/state/save_ctx.h"
 
@@ -89,10 +90,15 @@ int32_t monster_slot_bit(int32_t id, int32_t bit) {
     return (def->slot_energy >> bit) & 1;
 }
 
+// A monster's own basic-attack entry when set; a mod's new monster plays its donor's (as mods left it).
 int32_t MON_FX_B(int32_t id) {
     constexpr uint8_t kNoBasicEffect = 255;
-    const uint8_t own = id >= 0 && id < kMonsterIdCount ? monster_basic_effects[id] : kNoBasicEffect;
-    return own != kNoBasicEffect ? own : id;
+    auto entry = [](int32_t m) { return m >= 0 && m < kMonsterIdCount ? monster_basic_effects[m] : kNoBasicEffect; };
+    if (entry(id) != kNoBasicEffect) return entry(id);
+    const PortServices& mods = port_services();
+    const int32_t donor = mods.monster_donor ? mods.monster_donor(id) : id;
+    if (donor == id || donor >= kMonsterIdCount) return donor;
+    return entry(donor) != kNoBasicEffect ? entry(donor) : donor;
 }
 
 int32_t monster_card_number(int32_t id) {

@@ -1,9 +1,11 @@
 // The map's files: terrain sampling over the height grid and the file names.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 
 #include "port/core/src/game/mission/mission_files.h"
+#include "tests/support/fake_port_services.h"
 
 namespace {
 
@@ -58,6 +60,18 @@ TEST(MapTerrain, NamesTheFilesOfAStageAndAMission) {
     EXPECT_STREQ(name, "a01.lsc");
     map_script_file_name(2, 9, name, sizeof name);
     EXPECT_STREQ(name, "l10.lsc");
+}
+
+TEST(MapTerrain, AModsNewMissionNamesItsOwnScript) {
+    test_support::FakePortServices port;
+    port.services.mission_script_name = [](int32_t story, int32_t slot, char* buffer, size_t size) {
+        if (story == 0 && slot == 22) std::snprintf(buffer, size, "newmission/a23.lsc");
+    };
+    char name[32];
+    map_script_file_name(0, 22, name, sizeof name);
+    EXPECT_STREQ(name, "newmission/a23.lsc");
+    map_script_file_name(0, 21, name, sizeof name);
+    EXPECT_STREQ(name, "a22.lsc");
 }
 
 }  // namespace

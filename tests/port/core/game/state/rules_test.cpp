@@ -9,6 +9,7 @@
 #include "port/core/src/game/state/game_rules.h"
 #include "port/core/src/game/state/game_state.h"
 #include "port/core/src/game/state/save_ctx.h"
+#include "tests/support/fake_port_services.h"
 
 namespace {
 
@@ -185,6 +186,21 @@ TEST_F(Rules, RecordLookups) {
     game_monster_defs[kMonster].size_z = 0;
     EXPECT_FLOAT_EQ(monster_half_extent(kMonster), 1.5f);
     EXPECT_FLOAT_EQ(monster_half_extent(200), -1.0f);
+}
+
+TEST(BasicAttackModule, ANewMonsterPlaysItsDonorsUnlessItHasItsOwn) {
+    test_support::FakePortServices port;
+    port.services.monster_donor = [](int32_t id) { return id == 5000 || id == 5001 ? 0 : id; };
+    uint8_t kept[kMonsterIdCount];
+    std::memcpy(kept, monster_basic_effects, sizeof kept);
+    for (int32_t id = 0; id < kMonsterIdCount; ++id) monster_basic_effects[id] = id < 187 ? uint8_t(id) : 255;
+    monster_basic_effects[0] = 172;  // a mod gave the donor another module
+    monster_basic_effects[5001] = 9;
+    const struct {
+        int32_t id, module;
+    } cases[] = {{0, 172}, {6, 6}, {5000, 172}, {5001, 9}, {300, 300}, {12000, 12000}};
+    for (const auto& c : cases) EXPECT_EQ(MON_FX_B(c.id), c.module) << c.id;
+    std::memcpy(monster_basic_effects, kept, sizeof kept);
 }
 
 }  // namespace

@@ -1,0 +1,123 @@
+// Monsters that mods add, in a loaded save: records follow their keys to the ids
+// the installed mods give them now, and what no installed mod defines is emptied.
+#include <gtest/gtest.h>
+
+#include <cstddef>
+#include <cstring>
+#include <vector>
+
+#include "platform/core/byte_order.h"
+#include "port/core/src/game/save/save_new_monsters.h"
+#include "port/core/src/game/state/save_ctx.h"
+#include "tests/support/fake_port_services.h"
+
+namespace {
+
+constexpr uint64_t kDrake = 0xD1;
+constexpr uint64_t kImp = 0x1A;
+constexpr uint64_t kGone = 0x60;
+
+// The installed mods of a test: keys by extra index.
+std::vector<uint64_t> g_keys;
+
+int32_t index_of(uint64_t key) {
+    for (size_t i = 0; i < g_keys.size(); ++i)
+        if (g_keys[i] == key) return static_cast<int32_t>(i);
+    return -1;
+}
+uint64_t key_of(int32_t index) { return index < static_cast<int32_t>(g_keys.size()) ? g_keys[index] : 0; }
+
+struct SaveData {
+    std::vector<uint8_t> bytes = std::vector<uint8_t>(kSaveCtxSavedBytes, 0);
+    uint8_t* roster(int32_t id) { return bytes.data() + offsetof(SaveCtx, roster) + sizeof(RosterEntry) * id; }
+    void key(int32_t index, uint64_t k) {
+        platform::store_le64(bytes.data() + offsetof(SaveCtx, new_monster_key) + 8 * index, k);
+    }
+    uint64_t key(int32_t index) {
+        return platform::load_le64(bytes.data() + offsetof(SaveCtx, new_monster_key) + 8 * index);
+    }
+    uint8_t* formation_monster(int32_t f, int32_t m) {
+        return bytes.data() + offsetof(SaveCtx, formation) + sizeof(Formation) * f + offsetof(Formation, monster) + 2 * m;
+    }
+    uint8_t* rank_monster(int32_t r, int32_t p) {
+        return bytes.data() + offsetof(SaveCtx, rank) + sizeof(RankEntry) * r + sizeof(RankEntry::Pair) * p +
+               offsetof(RankEntry::Pair, monster);
+    }
+};
+
+class SaveNewMonsters : public ::testing::Test {
+protected:
+    SaveNewMonsters() {
+        port_.services.new_monster_index = index_of;
+        port_.services.new_monster_key = key_of;
+    }
+    test_support::FakePortServices port_;
+};
+
+TEST_F(SaveNewMonsters, RecordsFollowTheirKeysAndUnknownOnesAreEmptied) {
+    SaveData save;
+    // Saved with drake at 187, imp at 188 and a monster of a mod since removed at 189.
+    save.key(0, kDrake);
+    save.key(1, kImp);
+    save.key(2, kGone);
+    save.roster(187)[offsetof(RosterEntry, hp)] = 11;
+    save.roster(188)[offsetof(RosterEntry, hp)] = 22;
+    save.roster(189)[0] = 1;
+    platform::store_le16(save.formation_monster(0, 0), 187);
+    platform::store_le16(save.formation_monster(0, 1), 189);
+    platform::store_le16(save.formation_monster(0, 2), 180);
+    platform::store_le16(save.formation_monster(1, 0), 5);
+    platform::store_le16(save.rank_monster(0, 0), 188);
+    platform::store_le16(save.rank_monster(0, 1), 189);
+    // Installed now: imp at 187, drake at 190.
+    g_keys = {kImp, 0, 0, kDrake};
+
+    testing::internal::CaptureStdout();
+    const NewMonsterRemap counts = save_remap_new_monsters(save.bytes.data(), false);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "[save] new monsters: 2 moved to their current ids, 1 removed (their mod is not installed), 0 given a new "
+              "record\n");
+    EXPECT_EQ(counts.moved, 2);
+    EXPECT_EQ(save.roster(187)[offsetof(RosterEntry, hp)], 22);
+    EXPECT_EQ(save.roster(190)[offsetof(RosterEntry, hp)], 11);
+    EXPECT_EQ(save.roster(189)[0], 0);
+    EXPECT_EQ(platform::load_le16(save.formation_monster(0, 0)), 190);
+    EXPECT_EQ(platform::load_le16(save.formation_monster(0, 1)), 0xFFFF);
+    EXPECT_EQ(platform::load_le16(save.formation_monster(0, 2)), 0xFFFF);
+    EXPECT_EQ(platform::load_le16(save.formation_monster(1, 0)), 5);
+    EXPECT_EQ(platform::load_le16(save.rank_monster(0, 0)), 187);
+    EXPECT_EQ(platform::load_le16(save.rank_monster(0, 1)), 255);
+    EXPECT_EQ(save.key(0), kImp);
+    EXPECT_EQ(save.key(3), kDrake);
+    EXPECT_EQ(save.key(2), 0u);
+}
+
+TEST_F(SaveNewMonsters, ASaveWithModsLoadsWithoutThemAndAnOldSaveHasNoKeys) {
+    SaveData save;
+    save.key(0, kDrake);
+    save.roster(187)[0] = 3;
+    platform::store_le16(save.formation_monster(4, 2), 187);
+    g_keys.clear();
+    testing::internal::CaptureStdout();
+    save_remap_new_monsters(save.bytes.data(), false);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "[save] new monsters: 0 moved to their current ids, 1 removed (their mod is not installed), 0 given a new "
+              "record\n");
+    EXPECT_EQ(save.roster(187)[0], 0);
+    EXPECT_EQ(platform::load_le16(save.formation_monster(4, 2)), 0xFFFF);
+
+    // A version 1 save never stored keys: whatever it holds there is not a key, and a monster of the installed
+    // mods that the save has no record of starts fresh.
+    SaveData old;
+    old.key(0, kDrake);
+    old.roster(187)[0] = 3;
+    g_keys = {kDrake};
+    testing::internal::CaptureStdout();
+    const NewMonsterRemap counts = save_remap_new_monsters(old.bytes.data(), true);
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(counts.moved, 0);
+    EXPECT_EQ(counts.given_new_record, 1);
+    EXPECT_EQ(old.key(0), kDrake);
+}
+
+}  // namespace

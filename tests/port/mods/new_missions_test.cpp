@@ -1,0 +1,202 @@
+// New missions of mods: their entries and scripts, the slots and names the game
+// asks about, and saves that stand on new missions loaded with other mods.
+#include <gtest/gtest.h>
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "port/core/src/game/data/game_tables.h"
+#include "port/core/src/game/state/game_state.h"
+#include "port/core/src/game/state/save_ctx.h"
+#include "port/core/src/gamedata/dol_tables.h"
+#include "port/core/src/gamedata/events.h"
+#include "port/core/src/gamedata/textbank.h"
+#include "port/src/gamedata/game_data.h"
+#include "port/src/mods/mod_catalog.h"
+#include "port/src/mods/mod_install.h"
+#include "port/src/mods/mod_set.h"
+#include "port/src/mods/new_missions.h"
+#include "tests/support/mod_folder.h"
+#include "tools/testdisc/test_disc.h"
+
+namespace {
+
+const std::string kScript(kMissionScriptBytes, '\0');
+
+class NewMissions : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        static const std::vector<uint8_t> dol = testdisc::build_main_dol();
+        doldata_read_all(dol.data(), dol.size());
+        events_read_image(dol.data(), dol.size());
+        gamedata_init_once();
+    }
+    void TearDown() override { mods_install(nullptr); }
+    // Scans the folder and installs every mod in it; the output printed meanwhile.
+    std::string install(ModSet** out = nullptr) {
+        testing::internal::CaptureStdout();
+        ModCatalog* catalog = mods_scan(mods_.path().c_str());
+        ModSet* set = mods_resolve(catalog, "", "", 1);
+        mods_install(set);
+        if (out) *out = set;
+        return testing::internal::GetCapturedStdout();
+    }
+    static std::string name_of(int32_t story, int32_t slot) {
+        char name[32];
+        std::snprintf(name, sizeof name, "%c%02d.lsc", mission_letter(story), slot + 1);
+        mission_script_name(story, slot, name, sizeof name);
+        return name;
+    }
+    test_support::ModsFolder mods_;
+};
+
+TEST_F(NewMissions, ScriptsBecomeMissionsAfterTheRetailOnesAndTheEndingMoves) {
+    mods_.put("tales/m1.lsc", kScript);
+    mods_.put("tales/M2.lsc", kScript);
+    mods_.put("tales/m4.lsc", kScript);
+    mods_.put("tales/short.lsc", std::string(100, '\0'));
+    mods_.put("tales/data/missions.toml", "[mission.0.22]\nscript = 'm1.lsc'\nkey = 'first'\ntitle = 'The Bog'\n"
+                                          "icon.20.image = 3\nicon.20.x = 300\nicon.20.y = 200\n"
+                                          "[mission.0.23]\nscript = 'M2.lsc'\n"
+                                          "[mission.0.25]\nscript = 'm4.lsc'\n"
+                                          "[mission.1.21]\nscript = 'short.lsc'\n"
+                                          "[mission.0.3]\nkey = 'x'\n");
+    ModSet* set = nullptr;
+    const std::string out = install(&set);
+    EXPECT_NE(out.find("[mods] mission a23 (new, from \"tales\"): key \"first\"\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("[mods] mission a24 (new, from \"tales\"): key \"tales/m2.lsc\"\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("[mods] story 0 has 2 new mission(s) after its 22 retail ones; its ending is now mission 25\n"),
+              std::string::npos)
+        << out;
+    bool gap = false;
+    for (const std::string& c : set->conflicts)
+        gap = gap || c.find("mission.0.25.script (\"tales\", missions.toml line 11): story 0's new missions end at "
+                            "mission 23 (no script for mission 24), so this one is not added") != std::string::npos;
+    EXPECT_TRUE(gap);
+    const auto has = [&](const std::string& part) { return out.find(part) != std::string::npos; };
+    EXPECT_TRUE(has("[mods] tales: refused: data/missions.toml line 13: mission.1.21.script: short.lsc has 100 bytes; a mission script has "
+                    "exactly 16688 (0x4130)"));
+    EXPECT_TRUE(has("mission.0.3.key: only a new mission (22 and up in story 0) has a key; a retail mission's script is "
+                    "replaced as a whole file (files/a04.lsc) and its title is message 0x65B ([text])"));
+
+    EXPECT_EQ(new_missions_installed_count(0), 2);
+    EXPECT_EQ(new_missions_installed_count(1), 0);
+    EXPECT_EQ(game_mission_counts[0], 24);
+    EXPECT_EQ(name_of(0, 22), "newmission/a23.lsc");
+    EXPECT_EQ(name_of(0, 23), "newmission/a24.lsc");
+    EXPECT_EQ(name_of(0, 24), "a23.lsc");
+    EXPECT_EQ(name_of(0, 21), "a22.lsc");
+    EXPECT_EQ(name_of(1, 21), "v22.lsc");
+    EXPECT_EQ(mods_file_override_size("newmission/a23.lsc"), kMissionScriptBytes);
+    EXPECT_EQ(mods_file_override_size("newmission/a25.lsc"), -1);
+    EXPECT_TRUE(mission_is_ending(0, 24));
+    EXPECT_TRUE(mission_is_ending(1, 21));
+    EXPECT_TRUE(mission_is_new(0, 23));
+    EXPECT_FALSE(mission_is_new(0, 24));
+    EXPECT_EQ(mission_title_id(0, 22, 1), 5335);
+    EXPECT_EQ(mission_title_id(0, 5, 1629), 1629);
+    char title[64];
+    ASSERT_GT(textbank_to_text(5335, title, sizeof title, nullptr), 0u);
+    EXPECT_STREQ(title, "The Bog");
+    int32_t x = 0, y = 0, image = 0;
+    EXPECT_EQ(mission_new_icon(0, 22, 20, &x, &y, &image), 1);
+    EXPECT_EQ(x * 10000 + y * 10 + image, 3002003);
+    EXPECT_EQ(mission_new_icon(0, 22, 21, &x, &y, &image), 0);
+
+    mods_install(nullptr);
+    EXPECT_EQ(new_missions_installed_count(0), 0);
+    EXPECT_EQ(game_mission_counts[0], 22);
+    EXPECT_EQ(name_of(0, 22), "a23.lsc");
+}
+
+struct SaveImage {
+    std::vector<uint8_t> prefix = std::vector<uint8_t>(kMissionMarkerBlockBytes, 0);
+    std::vector<uint8_t> data = std::vector<uint8_t>(kSaveCtxSavedBytes, 0);
+    void at(int32_t story, int32_t mission, bool cleared = false) {
+        data[offsetof(SaveCtx, story)] = static_cast<uint8_t>(story);
+        data[offsetof(SaveCtx, mission)] = static_cast<uint8_t>(mission);
+        data[offsetof(SaveCtx, cleared)] = static_cast<uint8_t>(cleared ? 1 << story : 0);
+    }
+    int32_t mission() const { return data[offsetof(SaveCtx, mission)]; }
+};
+
+TEST_F(NewMissions, ASaveOnANewMissionFollowsItsKeyOrFallsBack) {
+    mods_.put("tales/m1.lsc", kScript);
+    mods_.put("tales/m2.lsc", kScript);
+    mods_.put("tales/data/missions.toml", "[mission.0.22]\nscript = 'm1.lsc'\nkey = 'one'\n"
+                                          "[mission.0.23]\nscript = 'm2.lsc'\nkey = 'two'\n");
+    install();
+    SaveImage save;
+    save.at(0, 23);
+    save_mission_marker_write(save.prefix.data(), save.data.data());
+    EXPECT_EQ(save_mission_check(save.data.data(), save.prefix.data()), 0);
+    EXPECT_EQ(save.mission(), 23);
+
+    // The second mission's key changes: the save goes back to the first new mission.
+    mods_.put("tales/data/missions.toml", "[mission.0.22]\nscript = 'm1.lsc'\nkey = 'one'\n"
+                                          "[mission.0.23]\nscript = 'm2.lsc'\nkey = 'other'\n");
+    install();
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(save_mission_check(save.data.data(), save.prefix.data()), 1);
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_NE(out.find("[save] The save is at mission 24 of Azmer's story, a new mission that the installed mods do not "
+                       "have or have changed: it continues at mission 23\n"),
+              std::string::npos)
+        << out;
+    EXPECT_EQ(save.mission(), 22);
+
+    // A damaged marker counts as none: the position is kept while it lies inside the installed missions.
+    save.at(0, 23);
+    save_mission_marker_write(save.prefix.data(), save.data.data());
+    save.prefix[20] ^= 1;
+    EXPECT_EQ(save_mission_check(save.data.data(), save.prefix.data()), 0);
+    EXPECT_EQ(save.mission(), 23);
+}
+
+TEST_F(NewMissions, ASaveBeyondTheInstalledMissionsIsClamped) {
+    SaveImage save;
+    save.at(2, 30);
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(save_mission_check(save.data.data(), nullptr), 1);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "[save] the save is at mission 31 of story 2, which has 10 mission(s) with the installed mods: it "
+              "continues at the story's last mission\n");
+    EXPECT_EQ(save.mission(), 9);
+    save.at(2, 30, true);
+    testing::internal::CaptureStdout();
+    save_mission_check(save.data.data(), nullptr);
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(save.mission(), 10);
+    save.at(2, 10, true);
+    EXPECT_EQ(save_mission_check(save.data.data(), nullptr), 0);
+}
+
+TEST_F(NewMissions, ApplyingASetThatDropsTheMissionBeingPlayedIsRefused) {
+    mods_.put("tales/m1.lsc", kScript);
+    mods_.put("tales/data/missions.toml", "[mission.0.22]\nscript = 'm1.lsc'\nkey = 'one'\n");
+    install();
+    save_set_story(0);
+    save_set_mission(22);
+    const int32_t none[3] = {0, 0, 0};
+    const uint64_t no_hashes[3][kNewMissionsMax] = {};
+    int32_t same[3] = {1, 0, 0};
+    uint64_t same_hashes[3][kNewMissionsMax] = {};
+    same_hashes[0][0] = mission_key_hash("one");
+    char text[300] = {};
+    const int32_t saved_scene = game_state().scene_cur;
+    game_state().scene_cur = 6;  // the map
+    EXPECT_EQ(mods_apply_mission_check(none, no_hashes, text, sizeof text), 0);
+    EXPECT_STREQ(text, "Apply refused: the game is in mission 23 of Azmer's story, which this change turns into or out "
+                       "of the story's ending. Return to the title screen, or restart the game.");
+    EXPECT_EQ(mods_apply_mission_check(same, same_hashes, text, sizeof text), 1);
+    same_hashes[0][0] = mission_key_hash("two");
+    EXPECT_EQ(mods_apply_mission_check(same, same_hashes, text, sizeof text), 0);
+    EXPECT_NE(std::string(text).find("which this change removes or replaces."), std::string::npos) << text;
+    game_state().scene_cur = 2;  // the title screen
+    EXPECT_EQ(mods_apply_mission_check(none, no_hashes, text, sizeof text), 1);
+    game_state().scene_cur = saved_scene;
+    save_set_mission(0);
+}
+
+}  // namespace
