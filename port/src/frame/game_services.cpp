@@ -42,8 +42,8 @@ uint64_t new_monster_key(int32_t index) {
     return monster ? monster->key_hash : 0;
 }
 
-// Mods bring no scenery, models, own pictures or effect skins yet, and the
-// battle has no cheats yet: those entries stay null.
+// Mods bring no scenery, models, own pictures or effect skins yet: those entries
+// stay null.
 const PortServices kPortServices = {
     .pad_read = input_pad_read_hook,
     .pad_clamp = pad_clamp_one,
