@@ -61,7 +61,8 @@ struct Input {
 
 TitleStep step_of(const TitleState& t) { return static_cast<TitleStep>(t.state); }
 void go(TitleState& t, TitleStep s) {
-    if (trace_level(kTraceUi) >= 1) std::fprintf(stderr, "[title] state %d -> %d\n", t.state, static_cast<int>(s));
+    if (t.state != static_cast<uint8_t>(s) && trace_level(kTraceUi) >= 1)
+        std::fprintf(stderr, "[title] state %d -> %d\n", t.state, static_cast<int>(s));
     t.state = static_cast<uint8_t>(s);
 }
 
@@ -83,6 +84,12 @@ constexpr int32_t kClearedStory0 = 0x1, kClearedStory1 = 0x2, kClearedAll = 0x4;
 void new_game(TitleState& t) {
     save_new_game();
     if (t.story_choice >= 2) t.story_choice = 0;
+}
+
+void free_progress_copy(TitleState& t) {
+    if (t.progress_copy == nullptr) return;
+    os_heap_free(t.progress_copy);
+    t.progress_copy = nullptr;
 }
 
 void start_card_op(TitleState& t, int32_t op, TitleStep wait) {
@@ -157,8 +164,7 @@ void story_menu_back(TitleState& t) {
     }
     const bool all_cleared = (cleared() & kClearedAll) != 0;
     if (t.mode_choice == 1) {
-        os_heap_free(t.progress_copy);
-        t.progress_copy = nullptr;
+        free_progress_copy(t);
         if (all_cleared) go(t, title_has_ranking() ? TitleStep::save_start : TitleStep::mode_loaded);
         else go(t, TitleStep::main_menu);
     } else {
@@ -257,7 +263,7 @@ void start_story(TitleState& t) {
 void start_challenge(TitleState& t) {
     game_set_overlay_level(0);
     if (t.main_choice == 1) {
-        os_heap_free(t.progress_copy);
+        free_progress_copy(t);
         t.progress_copy = static_cast<uint8_t*>(os_heap_alloc(static_cast<int32_t>(kTitleProgressBytes)));
         if (t.progress_copy != nullptr) std::memcpy(t.progress_copy, title_progress_region(), kTitleProgressBytes);
         else if (trace_level(kTraceUi) >= 1)
@@ -536,10 +542,7 @@ void title_draw_3d() {}
 
 void title_leave() {
     TitleState& t = g_title;
-    if (scene_get(1) != kSceneChallenge && t.progress_copy != nullptr) {
-        os_heap_free(t.progress_copy);
-        t.progress_copy = nullptr;
-    }
+    if (scene_get(1) != kSceneChallenge) free_progress_copy(t);
     game_set_overlay_level(0);
     if (t.movie_ready == 1) {
         movie_shutdown();

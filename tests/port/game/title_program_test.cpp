@@ -1,0 +1,102 @@
+// The title in the real program on the synthetic test disc: the program starts
+// at the title, its intro answers Start, its menus answer A, and a new game's
+// story choice hands over to the hub; the mode menu's two options are on screen.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "tests/support/disc_fixture.h"
+#include "tests/support/run_program.h"
+#include "tests/support/screen.h"
+
+namespace {
+
+using test_support::ProgramOptions;
+using test_support::ProgramResult;
+
+// Presses of one button every `every` frames from `first` up to `last`.
+std::string presses(const char* button, int first, int last, int every) {
+    std::string script;
+    for (int f = first; f <= last; f += every) script += std::to_string(f) + ":" + button + ",";
+    return script;
+}
+
+std::vector<int> title_states(const std::string& err) {
+    std::vector<int> states;
+    const std::regex line(R"(\[title\] state \d+ -> (\d+))");
+    for (std::sregex_iterator it(err.begin(), err.end(), line), end; it != end; ++it)
+        states.push_back(std::stoi((*it)[1]));
+    return states;
+}
+
+bool reached_scene(const std::string& out, int scene) {
+    return out.find("  scene " + std::to_string(scene) + " (stack") != std::string::npos;
+}
+
+class TitleProgram : public test_support::ProgramTest {
+protected:
+    void SetUp() override {
+        ProgramTest::SetUp();
+        disc_test::write_disc(dir_.file("qz.iso"), {.title_files = true});
+    }
+    ProgramResult run(const std::string& script, ProgramOptions options, std::vector<std::string> more = {}) {
+        std::vector<std::string> args = {"--disc", dir_.file("qz.iso"), "--log-every", "30", "--input-script", script};
+        args.insert(args.end(), more.begin(), more.end());
+        options.env_set["PORT_TRACE_UI"] = "1";
+        options.timeout_seconds = 180;
+        return test_support::run_talvor(std::move(args), data_dir(), options);
+    }
+};
+
+// Start through the intro, then A through the main menu (new game), the mode
+// menu (story), the card's preparation and the story menu: the hub follows.
+TEST_F(TitleProgram, ANewGameReachesTheHub) {
+    const std::string script = presses("START", 100, 700, 30) + presses("A", 730, 3000, 30);
+    ProgramOptions options;
+    options.ready = [](const ProgramResult& so_far) { return reached_scene(so_far.out, 5); };
+    ProgramResult r = run(script.substr(0, script.size() - 1), options);
+    ASSERT_TRUE(r.ready) << "the hub was never reached:\n" << r.out << r.err;
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_NE(r.err.find("[title] enter "), std::string::npos) << r.err;
+    const std::vector<int> states = title_states(r.err);
+    // intro, main menu, mode menu, card preparation, story menu, the choice's three steps, the story's start
+    const std::vector<int> path = {3, 4, 5, 9, 10, 14, 15, 16, 17, 18};
+    std::vector<int> seen;
+    for (int s : states)
+        if (std::find(path.begin(), path.end(), s) != path.end()) seen.push_back(s);
+    EXPECT_EQ(seen, path) << r.err;
+}
+
+// The mode menu shows its two options' plates and texts at rows 160 and 320 of
+// the 640 x 480 screen, and nothing between them.
+TEST_F(TitleProgram, TheModeMenuShowsItsTwoOptions) {
+    const std::string script = presses("START", 100, 700, 30) + "730:A";
+    std::string why = "the mode menu was never on screen";
+    ProgramOptions options;
+    options.ready = [&](const ProgramResult& so_far) {
+        if (title_states(so_far.err).empty() || title_states(so_far.err).back() != 5) return false;
+        test_support::Screen screen;
+        if (!read_screen(&screen) || screen.width < 1280 || screen.height < 960) return false;
+        // Ink in a band of a row: a pixel brighter than the dark background.
+        const auto ink = [&](int y) {
+            int lit = 0;
+            for (int x = 2 * 200; x < 2 * 440; ++x)
+                for (int dy = -16; dy <= 16; dy += 4) {
+                    const test_support::Rgb& p = screen.at(x, 2 * y + dy);
+                    if (p.r + p.g + p.b > 120) ++lit;
+                }
+            return lit;
+        };
+        const int top = ink(160), bottom = ink(320), between = ink(240);
+        why = "ink at 160: " + std::to_string(top) + ", 320: " + std::to_string(bottom) +
+              ", 240: " + std::to_string(between);
+        return top > 20 && bottom > 20 && between == 0;
+    };
+    ProgramResult r = run(script, options, {"--window", "1280x960", "--window-pos", "0,0"});
+    EXPECT_TRUE(r.ready) << why << "\n" << r.out << r.err;
+}
+
+}  // namespace
