@@ -8,9 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/disc_fixture.h"
+#include "platform/dvd/disc_image/image_writer.h"
 #include "tests/support/run_program.h"
 #include "tests/support/screen.h"
+#include "tools/testdisc/test_disc.h"
 
 namespace {
 
@@ -40,7 +41,11 @@ class TitleProgram : public test_support::ProgramTest {
 protected:
     void SetUp() override {
         ProgramTest::SetUp();
-        disc_test::write_disc(dir_.file("qz.iso"), {.title_files = true});
+        // The whole test disc: the title's opening stream is buffered at once from its stream pack.
+        std::vector<uint8_t> image;
+        std::string error;
+        ASSERT_TRUE(testdisc::build_test_disc(image, error)) << error;
+        ASSERT_TRUE(platform::dvd::disc_image::write_image_file(dir_.file("qz.iso"), image, error)) << error;
     }
     ProgramResult run(const std::string& script, ProgramOptions options, std::vector<std::string> more = {}) {
         std::vector<std::string> args = {"--disc", dir_.file("qz.iso"), "--log-every", "30", "--input-script", script};
@@ -54,7 +59,7 @@ protected:
 // Start through the intro, then A through the main menu (new game), the mode
 // menu (story), the card's preparation and the story menu: the hub follows.
 TEST_F(TitleProgram, ANewGameReachesTheHub) {
-    const std::string script = presses("START", 100, 700, 30) + presses("A", 730, 3000, 30);
+    const std::string script = presses("START", 100, 1000, 30) + presses("A", 1030, 3000, 30);
     ProgramOptions options;
     options.ready = [](const ProgramResult& so_far) { return reached_scene(so_far.out, 5); };
     ProgramResult r = run(script.substr(0, script.size() - 1), options);
@@ -73,7 +78,7 @@ TEST_F(TitleProgram, ANewGameReachesTheHub) {
 // The mode menu shows its two options' plates and texts at rows 160 and 320 of
 // the 640 x 480 screen, and nothing between them.
 TEST_F(TitleProgram, TheModeMenuShowsItsTwoOptions) {
-    const std::string script = presses("START", 100, 700, 30) + "730:A";
+    const std::string script = presses("START", 100, 1000, 30) + "1030:A";
     std::string why = "the mode menu was never on screen";
     ProgramOptions options;
     options.ready = [&](const ProgramResult& so_far) {
