@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/dvd/disc_image/image_writer.h"
+#include "tests/support/disc_fixture.h"
 #include "tests/support/run_program.h"
 #include "tests/support/screen.h"
 #include "tools/testdisc/test_disc.h"
@@ -102,6 +103,21 @@ TEST_F(TitleProgram, TheModeMenuShowsItsTwoOptions) {
     };
     ProgramResult r = run(script, options, {"--window", "1280x960", "--window-pos", "0,0"});
     EXPECT_TRUE(r.ready) << why << "\n" << r.out << r.err;
+}
+
+// A disc whose stream pack lacks the opening's stream: the title waits a bounded
+// time for it, says so, and goes on to the intro and its prompt.
+TEST_F(TitleProgram, AnOpeningStreamThatNeverLoadsDoesNotHoldTheTitle) {
+    disc_test::write_disc(dir_.file("qz.iso"), {.title_files = true});
+    ProgramOptions options;
+    options.ready = [](const ProgramResult& so_far) {
+        const std::vector<int> states = title_states(so_far.err);
+        return std::find(states.begin(), states.end(), 4) != states.end();
+    };
+    ProgramResult r = run(presses("START", 100, 2000, 30), options);
+    ASSERT_TRUE(r.ready) << "the main menu was never reached:\n" << r.err;
+    EXPECT_NE(r.err.find("[title] the opening's stream did not load; the opening is skipped\n"), std::string::npos)
+        << r.err;
 }
 
 }  // namespace

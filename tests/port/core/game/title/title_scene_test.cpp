@@ -74,6 +74,16 @@ TEST_F(TitleTest, KeyRowsGiveTheTablesValues) {
     }
 }
 
+TEST_F(TitleTest, WithoutAMoviePlayerTheOpeningGoesStraightToTheIntro) {
+    t.state = st(TitleStep::opening_stream);
+    t.movie_ready = 0;
+    idle_update();
+    EXPECT_EQ(t.state, st(TitleStep::lift_black));
+    EXPECT_EQ(t.flags & (kTitleMovieTimed | kTitleMovieShown), 0);
+    idle_update();
+    EXPECT_EQ(t.state, st(TitleStep::intro));
+}
+
 TEST_F(TitleTest, StartJumpsToThePromptThenOpensTheMainMenuFromCounter260) {
     t.state = st(TitleStep::intro);
     t.counter = 100;
