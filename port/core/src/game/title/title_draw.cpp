@@ -1,6 +1,7 @@
 #include "port/core/src/game/title/title_draw.h"
 
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 
 #include "game/sbl/mtx.h"
@@ -30,6 +31,26 @@ constexpr uint16_t kStreamTitle = 0x1001;
 constexpr int32_t kMaxOverlayLevel = 5;
 
 const uint8_t kChosen[3] = {128, 96, 96}, kOther[3] = {64, 32, 32}, kHeading[3] = {96, 96, 32};
+
+// A textured rect with one more texture layer: its reference, its colour mode
+// and its coordinates at the two corners.
+struct ShineLayer {
+    uint32_t tex;
+    uint32_t colour_mode;
+    float s0, t0, s1, t1;
+};
+struct ShineRect {
+    GfxPrim head;
+    uint32_t colour;
+    float s0, t0, x0, y0, z0;
+    float s1, t1, x1, y1, z1;
+    GfxPrimTex tex;
+    ShineLayer shine;
+};
+static_assert(offsetof(ShineRect, shine) == offsetof(GfxRectTex, pad));
+// The prim's own size; the struct is padded past it to the head's alignment.
+constexpr uint32_t kShineRectBytes = offsetof(ShineRect, shine) + sizeof(ShineLayer);
+static_assert(kShineRectBytes == 0x5C);
 
 uint32_t colour_word(const uint8_t* c) {
     uint32_t w;
@@ -212,11 +233,32 @@ int title_draw_picture(int32_t picture, uint16_t blend_word, const uint8_t* colo
     return 1;
 }
 
-int title_draw_picture_shine(int32_t picture, int32_t shine, uint16_t blend_word, uint32_t, const uint8_t* colour,
-                             TitleRect where, float, float) {
-    // The prim layer has no second texture stage for the shine: the picture is drawn plain.
-    if (picture_of(shine) == nullptr) return 0;
-    return title_draw_picture(picture, blend_word, colour, where);
+int title_draw_picture_shine(int32_t picture, int32_t shine, uint16_t blend_word, uint32_t colour_mode,
+                             const uint8_t* colour, TitleRect where, float scroll_x, float scroll_y) {
+    const GfxTexture* texture = picture_of(picture);
+    const GfxTexture* shine_texture = picture_of(shine);
+    if (texture == nullptr || shine_texture == nullptr) return 0;
+    const float tw = texture->image->width, th = texture->image->height;
+    const float w = where.w < 0 ? tw : where.w, h = where.h < 0 ? th : where.h;
+    ShineRect r{};
+    r.head.tag = kPrimCompareAlways | kPrimLayers | (kRectTexTag & ~0xFFu) | kShineRectBytes;
+    r.head.program = kRectTexProgram;
+    r.colour = colour_word(colour);
+    r.s0 = 0, r.t0 = 0, r.s1 = 1, r.t1 = 1;
+    r.x0 = where.x - kHalfWidth, r.y0 = where.y - kHalfHeight;
+    r.x1 = where.x + w - kHalfWidth, r.y1 = where.y + h - kHalfHeight;
+    r.z0 = r.z1 = kScreenPlaneDepth;
+    prim_set_tex_keep_mode(&r, texture, 0);
+    prim_set_blend_word(&r, &blend_word);
+    prim_set_matrix(&r, kScreenMatrix);
+    prim_set_layers(&r, 1);
+    // The shine is laid over the screen, not the picture: its coordinates follow the corners' screen places.
+    r.shine.tex = gxstate_tex_ref_intern(shine_texture);
+    r.shine.colour_mode = colour_mode;
+    r.shine.s0 = where.x / kScreenWidth - scroll_x, r.shine.t0 = where.y / kScreenHeight - scroll_y;
+    r.shine.s1 = (where.x + w) / kScreenWidth - scroll_x, r.shine.t1 = (where.y + h) / kScreenHeight - scroll_y;
+    prim_draw(&r);
+    return 1;
 }
 
 void title_draw_message(int32_t message, const uint8_t* colour, float cx, float cy) {

@@ -2,6 +2,7 @@
 // placed by their own size or a source rectangle, and the HUD step's overlays.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <vector>
 
 #include "port/core/src/game/draw/text_draw.h"
@@ -24,6 +25,8 @@ protected:
         draw_set_asset_source([](int32_t kind, int32_t sub, int32_t index) -> const GfxTexture* {
             static TestTexture page(240, 240, 6), picture(64, 32, 6);
             if (kind == 8) return &page.texture;
+            static TestTexture shine(32, 32, 6);
+            if (kind == 0 && sub == 5 && index == 16) return &shine.texture;
             return kind == 0 && sub == 5 && index == 11 ? &picture.texture : nullptr;
         });
         title_state() = TitleState{};
@@ -74,6 +77,35 @@ TEST_F(TitleDrawTest, PicturesTakeTheirSizeOrTheSourceRectangleAndMissingOnesDra
     EXPECT_FLOAT_EQ(part.t1, 1.0f);
     EXPECT_FLOAT_EQ(part.x1 - part.x0, 40);  // sx1 - sx0 after the replacements
     EXPECT_FLOAT_EQ(part.y1 - part.y0, 100);
+}
+
+TEST_F(TitleDrawTest, TheShineIsASecondLayerPlacedByScreenPositionLessItsScroll) {
+    const uint8_t grey[4] = {128, 128, 128, 128};
+    PrimRecorder rec;
+    EXPECT_EQ(title_draw_picture_shine(11, 3, prim_blend_word(0), 0x1FF03FE0, grey, {64, 48, -1, -1}, 0.25f, 0), 0)
+        << "a missing shine draws nothing";
+    EXPECT_EQ(title_draw_picture_shine(11, 16, prim_blend_word(0), 0x1FF03FE0, grey, {64, 48, 320, -1}, 0.25f, 0.5f),
+              1);
+    ASSERT_EQ(prims_.size(), 1u);
+    const std::vector<uint8_t>& b = prims_[0].bytes;
+    ASSERT_EQ(b.size(), 0x5Cu);
+    const auto word = [&](size_t at) {
+        uint32_t v;
+        std::memcpy(&v, b.data() + at, 4);
+        return v;
+    };
+    const auto real = [&](size_t at) {
+        float v;
+        std::memcpy(&v, b.data() + at, 4);
+        return v;
+    };
+    EXPECT_EQ((word(0) >> 10) & 3, 1u) << "one extra layer";
+    EXPECT_NE(word(0x44), 0u) << "the shine's texture";
+    EXPECT_EQ(word(0x48), 0x1FF03FE0u);
+    EXPECT_FLOAT_EQ(real(0x4C), 64.0f / 640 - 0.25f);
+    EXPECT_FLOAT_EQ(real(0x50), 48.0f / 480 - 0.5f);
+    EXPECT_FLOAT_EQ(real(0x54), 384.0f / 640 - 0.25f);
+    EXPECT_FLOAT_EQ(real(0x58), 80.0f / 480 - 0.5f);
 }
 
 TEST_F(TitleDrawTest, TheCoverAndTheBlackQuadDrawFullScreenInTheirAlphas) {
