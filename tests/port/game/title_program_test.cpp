@@ -76,30 +76,35 @@ TEST_F(TitleProgram, ANewGameReachesTheHub) {
     EXPECT_EQ(seen, path) << r.err;
 }
 
-// The mode menu shows its two options' plates and texts at rows 160 and 320 of
-// the 640 x 480 screen, and nothing between them.
-TEST_F(TitleProgram, TheModeMenuShowsItsTwoOptions) {
+// The mode menu on screen: each option's plate (the test disc's picture 11, solid
+// red) 200 x 40 units behind its text, centred at rows 160 and 320 of the 640 x 480
+// screen once the menu has slid in; nothing of them between the rows.
+TEST_F(TitleProgram, TheModeMenuShowsItsTwoPlatesAtTheirRows) {
+    constexpr int kScale = 2;  // the 1280 x 960 window shows the game's units doubled
+    struct Point {
+        int x, y;
+        bool plate;
+    };
+    // Inside a plate but beside its text (x 220..420, y row - 19.5 .. row + 20.5), and between the rows.
+    static const Point kPoints[] = {{226, 146, true}, {414, 176, true}, {226, 306, true}, {414, 336, true},
+                                    {226, 240, false}, {320, 240, false}, {414, 120, false}};
     const std::string script = presses("START", 100, 1000, 30) + "1030:A";
     std::string why = "the mode menu was never on screen";
     ProgramOptions options;
     options.ready = [&](const ProgramResult& so_far) {
-        if (title_states(so_far.err).empty() || title_states(so_far.err).back() != 5) return false;
+        const std::vector<int> states = title_states(so_far.err);
+        if (states.empty() || states.back() != 5) return false;
         test_support::Screen screen;
         if (!read_screen(&screen) || screen.width < 1280 || screen.height < 960) return false;
-        // Ink in a band of a row: a pixel brighter than the dark background.
-        const auto ink = [&](int y) {
-            int lit = 0;
-            for (int x = 2 * 200; x < 2 * 440; ++x)
-                for (int dy = -16; dy <= 16; dy += 4) {
-                    const test_support::Rgb& p = screen.at(x, 2 * y + dy);
-                    if (p.r + p.g + p.b > 120) ++lit;
-                }
-            return lit;
-        };
-        const int top = ink(160), bottom = ink(320), between = ink(240);
-        why = "ink at 160: " + std::to_string(top) + ", 320: " + std::to_string(bottom) +
-              ", 240: " + std::to_string(between);
-        return top > 20 && bottom > 20 && between == 0;
+        why.clear();
+        for (const Point& p : kPoints) {
+            const test_support::Rgb& c = screen.at(p.x * kScale, p.y * kScale);
+            const bool red = c.r > 200 && c.g < 60 && c.b < 60;
+            if (red != p.plate)
+                why += std::to_string(p.x) + "," + std::to_string(p.y) + ": " + std::to_string(c.r) + " " +
+                       std::to_string(c.g) + " " + std::to_string(c.b) + "\n";
+        }
+        return why.empty();
     };
     ProgramResult r = run(script, options, {"--window", "1280x960", "--window-pos", "0,0"});
     EXPECT_TRUE(r.ready) << why << "\n" << r.out << r.err;
