@@ -1,7 +1,7 @@
 #pragma once
 // The game's debug menu (scene 255): its rows of configuration values edited
 // digit by digit, the army set-up of a debug duel, and the memory card
-// operations it and the title run. Main thread only.
+// operations it runs (save/card_op.h). Main thread only.
 #include <cstddef>
 #include <cstdint>
 
