@@ -56,6 +56,7 @@ constexpr uint32_t kFormatI4 = 0;
 constexpr uint32_t kFormatC4 = 8;
 constexpr size_t kLocEffectImages = 5;
 constexpr size_t kCursorEdgeImage = 4;
+constexpr size_t kTitleMember = 5;
 
 struct TexelBlock {
     uint16_t width, height, bits;
@@ -248,6 +249,8 @@ std::vector<uint8_t> build_system_archive() {
         } else if (member == 1) {
             for (size_t i = 0; i < kLocEffectImages; ++i)
                 images.push_back(i == kCursorEdgeImage ? cursor_edge_image() : TplImageSpec{32, 32, kFormatI4, 0});
+        } else if (member == kTitleMember) {
+            images = title_pictures();
         } else if (member == 2) {
             images.push_back({640, 480, kFormatI4, 0});
             for (int i = 1; i < 20; ++i) images.push_back({8, 8, kFormatI4, 0});

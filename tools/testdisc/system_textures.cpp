@@ -7,6 +7,7 @@ namespace testdisc {
 
 namespace {
 
+constexpr uint32_t kFormatI4 = 0;
 constexpr uint32_t kFormatIa8 = 3;
 constexpr uint32_t kFormatRgb5a3 = 5;
 constexpr uint32_t kFormatC4 = 8;
@@ -99,6 +100,22 @@ TplImageSpec cursor_edge_image() {
         }
     }
     return image;
+}
+
+std::vector<TplImageSpec> title_pictures() {
+    std::vector<TplImageSpec> images;
+    for (int i = 0; i < kTitlePictures; ++i) {
+        if (i == kTitlePlatePicture) {
+            TplImageSpec plate{kTitlePlateWidth, kTitlePlateHeight, kFormatRgb5a3, 0};
+            plate.texels.assign(size_t{kTitlePlateWidth} * kTitlePlateHeight, kTitlePlateColour);
+            images.push_back(plate);
+        } else {
+            TplImageSpec dark{16, 16, kFormatI4, 0};
+            dark.texels.assign(16 * 16, 0);
+            images.push_back(dark);
+        }
+    }
+    return images;
 }
 
 }  // namespace testdisc

@@ -31,6 +31,15 @@ inline constexpr uint16_t kCursorBandTexels = 8;
 // pivot lies when they are drawn.
 inline constexpr int kClockFaceImage = 10, kSlowHandImage = 4, kFastHandImage = 3;
 
+// The title's pictures (system member 5): picture 11, the plate behind every
+// menu option, a solid opaque colour; the other 17 small and fully dark, so that
+// only the plates and the texts show on the title's screens.
+inline constexpr int kTitlePictures = 18;
+inline constexpr int kTitlePlatePicture = 11;
+inline constexpr uint16_t kTitlePlateWidth = 200, kTitlePlateHeight = 40;
+inline constexpr uint16_t kTitlePlateColour = 0xFC00;  // RGB5A3: opaque red
+std::vector<TplImageSpec> title_pictures();
+
 // Window style 0 (48 x 40, its wide left part holds an icon) or 1 and 2 (24 x 24):
 // C4 with rounded corners.
 TplImageSpec window_frame_image(int style);

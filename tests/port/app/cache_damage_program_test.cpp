@@ -29,8 +29,9 @@ protected:
         disc_test::write_disc(dir_.file("qz.iso"), {.title_files = true});
     }
     ProgramResult run(std::vector<std::string> args) {
+        // The debug menu, not the title, whose black cover hides the clear colour while it waits for its opening.
         args.insert(args.begin(), {"--disc", dir_.file("qz.iso"), "--log-every", "0", "--debug-clear",
-                                   "--debug-prims"});
+                                   "--debug-prims", "--debug-menu"});
         ProgramOptions options;
         options.env_set.emplace("PORT_ALLOW_CPU_ADAPTER", "1");  // lavapipe, not the null device
         options.timeout_seconds = 120;

@@ -1,9 +1,11 @@
 #pragma once
 // The game's debug menu (scene 255): its rows of configuration values edited
 // digit by digit, the army set-up of a debug duel, and the memory card
-// operations it and the title run. Main thread only.
+// operations it runs (save/card_op.h). Main thread only.
 #include <cstddef>
 #include <cstdint>
+
+#include "port/core/src/game/save/card_op.h"
 
 void debug_menu_update();
 void debug_menu_draw();
@@ -13,7 +15,3 @@ uint32_t debug_menu_step_digit(uint32_t value, uint32_t max, uint32_t radix, uin
                                int32_t direction);
 void debug_army_setup(int r_held);
 
-void debug_card_op_start(int32_t op);
-int32_t debug_card_op_step();
-int32_t debug_card_op_get();
-int debug_card_op_draw();
