@@ -27,6 +27,8 @@ constexpr float kRippleLift = 1.05f;
 constexpr int32_t kRebirthFrames = 8;
 constexpr float kTrailSpin = 0.02f;
 constexpr uint32_t kTrailAngleRange = 62832;
+// One trail quad, lying flat beside the unit; the trail's scale spreads it outward.
+constexpr Vec kTrailCorners[4] = {{-3.0f, 0.0f, 8.0f}, {3.0f, 0.0f, 8.0f}, {3.0f, 0.0f, 14.0f}, {-3.0f, 0.0f, 14.0f}};
 constexpr float kTrailAngleUnit = 0.0001f;
 
 struct CloudSetup {
@@ -66,7 +68,8 @@ void rise(HudParticles& cloud, uint8_t fall) {
         HudParticle& p = cloud.particles[i];
         if (p.age <= 0) continue;
         p.y += kRiseStep;
-        if (!hud_step_down_u8(&p.alpha, 0, fall)) {
+        hud_step_down_u8(&p.alpha, 0, fall);
+        if (p.alpha == 0) {
             p.y = 0.0f;
             p.age = int16_t(rebirth_age());
             p.alpha = cloud.color[3];
@@ -110,6 +113,7 @@ void map_ambient_init() {
     g_fan.color[0] = g_fan.color[1] = g_fan.color[2] = 128;
     g_fan.color[3] = 32;
     g_fan.uv1[0] = g_fan.uv1[1] = 1.0f;
+    for (int32_t i = 0; i < 4; ++i) g_fan.corners[i] = kTrailCorners[i];
     for (Vec& angles : g_trail_angles) {
         angles.x = random_trail_angle();
         angles.y = random_trail_angle();
@@ -129,7 +133,8 @@ void map_ripples_update() {
         p.x *= kRippleSpread;
         p.y *= kRippleLift;
         p.z *= kRippleSpread;
-        if (!hud_step_down_u8(&p.alpha, 0, kRipplesFall)) {
+        hud_step_down_u8(&p.alpha, 0, kRipplesFall);
+        if (p.alpha == 0) {
             place_on_circle(p, float(ripple_radius(i)));
             p.y = kRippleHeight;
             p.age = int16_t(rebirth_age());

@@ -204,9 +204,11 @@ void map_hover_update(uint8_t high, uint8_t low, uint8_t fall, uint8_t pulse) {
             } else if (!(u.flags & kUnitHovered)) {
                 u.flags |= kUnitHovered;
             } else if (u.flags & kUnitGlowRising) {
-                if (!hud_step_up_u8(&u.glow, high, pulse)) u.flags &= ~kUnitGlowRising;
-            } else if (!hud_step_down_u8(&u.glow, low, pulse)) {
-                u.flags |= kUnitGlowRising;
+                hud_step_up_u8(&u.glow, high, pulse);
+                if (u.glow == high) u.flags &= ~kUnitGlowRising;
+            } else {
+                hud_step_down_u8(&u.glow, low, pulse);
+                if (u.glow == low) u.flags |= kUnitGlowRising;
             }
             if (u.flags & kUnitHovered) {
                 m.hover_kind = uint8_t(group);
