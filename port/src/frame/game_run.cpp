@@ -214,7 +214,7 @@ void game_tick(RunState& run, int32_t n) {
     bool paused = game_is_paused() != 0;
     run.retrace_start = VIRetraceCount();
     run.shown = 1;
-    if (pad_update() != 0 && !(debug_card_op_get() != 0 && save_reset_blocked())) {
+    if (pad_update() != 0 && !(card_op_get() != 0 && save_reset_blocked())) {
         game_reset_prepare();
         os_reset_exit(0, 0);
     }

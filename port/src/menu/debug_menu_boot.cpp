@@ -35,7 +35,7 @@ bool idle() {
     const GameState& game = game_state();
     const int32_t current = game_current_scene();
     return fade_remaining(0) <= 0 && game.scene_cur != kSceneChangePending && current >= -1 &&
-           current == debug_menu_top_scene() && !fade_busy(1) && debug_card_op_get() == 0 && !game_is_paused() &&
+           current == debug_menu_top_scene() && !fade_busy(1) && card_op_get() == 0 && !game_is_paused() &&
            !game_screen_capture_requested() && !evt_is_running();
 }
 

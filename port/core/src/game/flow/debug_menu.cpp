@@ -23,6 +23,7 @@
 #include "port/core/src/game/state/game_rules.h"
 #include "port/core/src/game/state/game_state.h"
 #include "port/core/src/game/movie/thp_player.h"
+#include "port/core/src/game/save/card_op.h"
 #include "port/core/src/game/save/save_card.h"
 #include "port/core/src/game/state/save_ctx.h"
 #include "port/core/src/game/battle/battle_scene.h"
@@ -41,8 +42,6 @@ constexpr int32_t kDebugMenuRowHeight = 24;
 constexpr int32_t kDebugMenuLabelFirstMessage = 5;
 constexpr int32_t kSoundGroupDebug = 188;
 constexpr uint16_t kSoundTest = 0x1000;
-constexpr int32_t kCardOpCheck = 1, kCardOpLoad = 2, kCardOpSaveFirst = 3, kCardOpSaveLast = 5;
-constexpr int32_t kCardResultDone = 256, kCardResultCancelled = 512, kCardResultSkipLoad = 768;
 
 }  // namespace
 
@@ -168,7 +167,7 @@ void debug_menu_row_action(int32_t row, uint32_t pressed, uint32_t held) {
         case 14:
         case 15:
             if (pressed & kPadButtonA) {
-                debug_card_op_start(row == 14 ? kCardOpLoad : kCardOpSaveFirst);
+                card_op_start(row == 14 ? kCardOpLoad : kCardOpSaveFirst);
                 snd_play(kSoundChoose);
             }
             break;
@@ -188,7 +187,7 @@ void debug_menu_update() {
     const uint32_t held = static_cast<uint32_t>(pad_button_any(5, 0, 0xFFFFFFFFu));
     const uint32_t pressed = static_cast<uint32_t>(pad_button_any(5, 1, 0xFFFFFFFFu));
     const uint32_t repeat = static_cast<uint32_t>(pad_button_any(5, 2, 0xFFFFFFFFu));
-    if (debug_card_op_step() != 0) return;
+    if (card_op_step() != 0) return;
     if (fade_remaining(0) == 0 && !dvd_any_pending()) {
         debug_menu_change_step();
         return;
@@ -244,46 +243,7 @@ void debug_menu_draw() {
         debug_menu_format_value(row, sizeof text, text);
         text_printf_draw(kLoadingAlphaFull, 0, "%s", 320.0f, static_cast<float>(y), text);
     }
-    debug_card_op_draw();
+    card_op_draw();
     cursor_box_draw(-1);
 }
 
-void debug_card_op_start(int32_t op) {
-    game_state().card_op = static_cast<uint8_t>(op);
-    for (int32_t style = 0; style < 3; ++style) window_set_palette(style, -1, -1, -1, -1);
-    font_small_set_palette(0, -1, -1, -1);
-    cursor_box_clear_all();
-    card_prepare();
-}
-
-int32_t debug_card_op_step() {
-    cursor_box_tick();
-    GameState& game = game_state();
-    const int32_t op = game.card_op;
-    int32_t result;
-    if (op == kCardOpCheck) result = card_check_step();
-    else if (op == kCardOpLoad) result = card_load_step();
-    else if (op >= kCardOpSaveFirst && op <= kCardOpSaveLast) result = card_save_step(op - kCardOpSaveFirst);
-    else return 0;
-    int32_t status = 1;
-    if (result == kCardResultDone) status = 2;
-    else if (result == kCardResultCancelled) status = 3;
-    else if (op == kCardOpLoad && result == kCardResultSkipLoad) status = 4;
-    if (status == 1) return 1;
-    game.card_op = 0;
-    if (status == 2 && op == kCardOpLoad) {
-        snd_set_music_volume(save_get_music_volume());
-        snd_set_se_volume(save_get_se_volume());
-        game.config[kConfigRoute] = static_cast<uint32_t>(save_get_story());
-        game.config[kConfigWorldMap] = static_cast<uint32_t>(save_get_mission());
-    }
-    return status;
-}
-
-int32_t debug_card_op_get() { return game_state().card_op; }
-
-int debug_card_op_draw() {
-    if (game_state().card_op == 0) return 0;
-    card_screen_draw();
-    return 1;
-}

@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "port/core/src/game/save/card_op.h"
+
 void debug_menu_update();
 void debug_menu_draw();
 int debug_menu_format_value(int32_t index, size_t size, char* buffer);
@@ -13,7 +15,3 @@ uint32_t debug_menu_step_digit(uint32_t value, uint32_t max, uint32_t radix, uin
                                int32_t direction);
 void debug_army_setup(int r_held);
 
-void debug_card_op_start(int32_t op);
-int32_t debug_card_op_step();
-int32_t debug_card_op_get();
-int debug_card_op_draw();
