@@ -251,10 +251,12 @@ void hub_script_loaded(DvdRequest* request, int32_t ok) {
 void hub_update() {
     HubState& h = g_hub;
     if (h.host.flags & kHubToTitle) {
+        if (trace_level(kTraceMap) >= 1) std::fprintf(stderr, "[hub] back to the title\n");
         game_config_set(kConfigTitle, 1);
         scene_replace(kSceneTitle, 0);
         h.host.flags &= ~kHubToTitle;
     } else if (h.host.flags & kHubWantsChallenge) {
+        if (trace_level(kTraceMap) >= 1) std::fprintf(stderr, "[hub] to Diro Veza Du\n");
         game_config_set(kConfigTeam, 0);
         scene_push(kSceneTeam, 0);
         h.host.flags &= ~kHubWantsChallenge;
