@@ -125,7 +125,12 @@ void map_camera_update() {
         }
         map_camera_move_to(&at);
     }
-    if (pad.substick_x != 0) m.camera_yaw += float(pad.substick_x) * kYawPerStick;
+    if (pad.substick_x != 0) {
+        m.camera_yaw += float(pad.substick_x) * kYawPerStick;
+        // The same orbit, kept near zero so that a long turn keeps its precision.
+        if (m.camera_yaw > kPi) m.camera_yaw -= kTwoPi;
+        else if (m.camera_yaw < -kPi) m.camera_yaw += kTwoPi;
+    }
     if (pad.substick_y != 0)
         m.camera_pitch = clamp_to(m.camera_pitch + float(pad.substick_y) * kPitchPerStick, kCameraPitchMin,
                                   kCameraPitchMax);

@@ -2,6 +2,7 @@
 // glow of what lies under the pointer, and the ambient clouds' steps.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 #include "port/core/src/game/map/map_pointer.h"
@@ -45,6 +46,9 @@ TEST_F(MapPointerTest, OrbitAndZoomStayInsideTheirLimits) {
     map_camera_update();
     EXPECT_FLOAT_EQ(state().camera_yaw, 1.0f + 50 * 0.002f);
     EXPECT_FLOAT_EQ(state().camera_distance, 500.0f + 20 * 0.1f);
+    pad() = MapPad{0, 0, 127, 0, 0, 0};
+    for (int32_t frame = 0; frame < 100000; ++frame) map_camera_update();
+    EXPECT_LE(std::fabs(state().camera_yaw), 3.1416f) << "a long turn stays one turn";
 }
 
 TEST_F(MapPointerTest, TheCameraFollowsAUnitOrABase) {
