@@ -46,6 +46,12 @@ constexpr uint32_t kDestChoosingMode2Phase = 11;
 constexpr int32_t kOrderLineImage = 6;
 constexpr int32_t kTicksSince5 = 9000;
 constexpr int32_t kTicksPerMinute = 30;
+constexpr float kMarkerSpin = 0.2f;
+constexpr float kMarkerHeight = 30.0f;
+constexpr float kMarkerHalfWidth = 10.0f;
+constexpr uint8_t kMarkerBlend = 1;
+constexpr uint8_t kMarkerTip[4] = {0x80, 0x80, 0x80, 0x80};
+constexpr uint8_t kMarkerTop[4] = {0x20, 0x80, 0x10, 0x80};
 
 enum RecordTransform : int32_t { kRingTransform = 0, kEffectTransform = 1, kTrailTransform = 2, kRecordTransforms };
 
@@ -173,6 +179,8 @@ void map_draw_tower_ring(const MapState& m) {
 void map_draw_pointer_ring(const MapState& m) {
     stand_ring(g_pointer_ring, m.dest.x, m.dest.z, map_get_pointer().ptr_radius, kRingLift, false);
     hud_draw_ring(&g_pointer_ring, g_pointer_ring_transform.matrix);
+    g_marker_transform.translation = Vec{m.dest.x, 0.0f, m.dest.z};
+    map_draw_ground_marker(&g_marker_transform);
 }
 
 HudParticles* cloud_for(MapUnitDraw& d, int32_t terrain) {
@@ -274,6 +282,28 @@ void map_draw_init() {
     g_order_points[0] = g_order_points[1] = Vec{};
     g_order_line.points = g_order_points;
     for (MapUnitDraw& d : g_unit_draw) d = MapUnitDraw{};
+}
+
+// Two crossed triangles over the pointer, turning; each is a quad whose tip is doubled.
+void map_draw_ground_marker(HudTransform* transform) {
+    transform->rotation.x = transform->rotation.z = 0.0f;
+    transform->rotation.y += kMarkerSpin;
+    hud_transform_update(transform);
+    const float g = map_get_pointer().ptr_ground, top = g + kMarkerHeight;
+    const Vec wings[2][2] = {{{-kMarkerHalfWidth, top, 0.0f}, {kMarkerHalfWidth, top, 0.0f}},
+                             {{0.0f, top, -kMarkerHalfWidth}, {0.0f, top, kMarkerHalfWidth}}};
+    for (const auto& wing : wings) {
+        HudQuad q{};
+        q.blend = kMarkerBlend;
+        q.corners[0] = q.corners[1] = Vec{0.0f, g, 0.0f};
+        q.corners[2] = wing[1];
+        q.corners[3] = wing[0];
+        for (int32_t i = 0; i < 4; ++i) {
+            const uint8_t* colour = i < 2 ? kMarkerTip : kMarkerTop;
+            std::copy(colour, colour + 4, q.colors[i]);
+        }
+        hud_draw_quad(&q, transform->matrix);
+    }
 }
 
 void map_order_line_set_end(const Vec* point) { g_order_points[1] = *point; }

@@ -70,4 +70,6 @@ void map_sparks_update();
 void map_smoke_update();
 void map_ripples_update();
 void map_scroll_update();
+// The turning marker over the pointer, drawn by the 3D pass through its transform.
+void map_draw_ground_marker(HudTransform* transform);
 void map_cell_center(Vec* out, int32_t i, int32_t j);

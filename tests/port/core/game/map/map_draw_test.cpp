@@ -108,3 +108,18 @@ TEST_F(MapDraw, TheSkyIsReseekedOnlyWhenAsked) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(MapDraw, TheGroundMarkerTurnsAboutTheUpAxisOnly) {
+    HudTransform t;
+    hud_transform_init(&t);
+    t.rotation = Vec{0.5f, 1.0f, -0.3f};
+    map_draw_ground_marker(&t);
+    map_draw_ground_marker(&t);
+    EXPECT_FLOAT_EQ(t.rotation.x, 0.0f);
+    EXPECT_FLOAT_EQ(t.rotation.z, 0.0f);
+    EXPECT_FLOAT_EQ(t.rotation.y, 1.4f);
+}
+
+}  // namespace
