@@ -5,6 +5,7 @@
 
 #include <cstring>
 
+#include "port/core/src/game/draw/effect_camera.h"
 #include "port/core/src/game/event/event_player.h"
 #include "port/core/src/game/map/map_script.h"
 #include "port/core/src/game/map/map_state.h"
@@ -22,6 +23,7 @@ public:
         model_test_memory();  // the day cycle and the pointer set lights
         model_layer_forget();
         lights_init();
+        effect_camera_init();  // cameras made in the memory just reset
         std::memset(static_cast<void*>(&save_ctx()), 0, sizeof(SaveCtx));
         save_set_flags(0);
         *map_get_terrain_file() = MapTerrain{};
