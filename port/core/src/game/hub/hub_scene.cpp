@@ -242,6 +242,7 @@ void hub_script_loaded(DvdRequest* request, int32_t ok) {
         return;
     }
     hub_script_start();
+    g_hub.script_ready = true;
     if (save_flag(kSaveStoryMission)) g_hub.menu_rebuild = true;
     if (trace_level(kTraceMap) >= 1)
         std::fprintf(stderr, "[hub] \"%s\": loaded; the script runs from command %d\n", request->path,
@@ -269,6 +270,8 @@ void hub_update() {
             case kHubEndingEvent: ending_step(h); break;
             case kHubOptions: hub_menu_update(); break;
             default:
+                // Until the script is read (or when its read failed) the hub holds.
+                if (!h.script_ready) break;
                 hub_script_run_frame(h.host);
                 hub_menu_update();
                 break;

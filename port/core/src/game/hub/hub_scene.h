@@ -56,6 +56,7 @@ struct HubState {
     uint32_t menu_front;
     bool menu_rebuild;  // the back menu's items are laid out again
     bool ending_started;
+    bool script_ready;  // the mission's script has been read: until then it does not run
     HubWindow warning;
     HubOptions options;
 };

@@ -176,3 +176,23 @@ TEST_F(HubScene, TheTitleCardLasts90FramesAfterABriefingAnd120Otherwise) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(HubScene, TheScriptWaitsForItsRead) {
+    map_get_script()->entry_a = uint16_t(script_offset_of(0));
+    map_get_script()->entry_b = uint16_t(script_offset_of(0));
+    HubCmd& first = map_get_script()->commands[0];
+    first = HubCmd{};
+    first.op = 37;  // shows mission icon 5
+    first.arg.b[0] = 5;
+    hub().host.state = kHubMenu;
+    hub_update();
+    EXPECT_EQ(hub().host.icon_mask, 0u) << "nothing runs before the script is read";
+    DvdRequest* none = nullptr;
+    hub_script_loaded(none, 1);
+    hub_update();
+    EXPECT_EQ(hub().host.icon_mask, 1u << 5);
+}
+
+}  // namespace
