@@ -26,6 +26,7 @@ constexpr int32_t kKindBits[3] = {4, 8, 16};
 constexpr int32_t kHourOfClock = 1;
 constexpr int32_t kMinuteOfClock = 2;
 
+
 DayKey g_keys[kDayKeys];
 DayChannel g_lights[kDayLightChannels];
 DayChannel g_fog;
@@ -82,7 +83,9 @@ MinuteRules minute_rules(DayChannel& c) {
     if (m.clock[kMinuteOfClock] != 0) return {false, false};
     if (h == c.end_hour) {
         take_hours(c, next_key(c.key));
-        if (trace_level(kTraceMap) >= 1) std::fprintf(stderr, "[map] day cycle: key %d from %02d:00\n", c.key, h);
+        // One line per key change: the first light channel speaks for the others.
+        if (&c == &g_lights[0] && trace_level(kTraceMap) >= 1)
+            std::fprintf(stderr, "[map] day cycle: key %d from %02d:00\n", c.key, h);
     }
     return {h == c.start_hour, h == c.end_hour - c.transition};
 }
