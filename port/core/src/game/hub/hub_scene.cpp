@@ -210,7 +210,10 @@ HubState& hub_get_state() { return g_hub; }
 
 void hub_enter(int32_t) {
     HubState& h = g_hub;
+    // The mission icons stay as the script left them, across visits to Diro Veza Du.
+    const uint32_t icons = h.host.icon_mask;
     h = HubState{};
+    h.host.icon_mask = icons;
     h.story = uint32_t(save_get_story());
     h.mission = uint32_t(save_get_mission());
     h.mission_stage = uint16_t(mission_get_stage());
