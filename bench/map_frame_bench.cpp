@@ -1,7 +1,8 @@
 // One frame of the world map's logic with 16 units walking and 8 bases holding
 // towers, the GPU out of the loop: the mission script's loop, the input modes,
 // the enemy's orders, movement with its blocking tests, sorties, the garrisons'
-// tick and the towers' search. Reported as "share_of_60hz_frame": the frame's
+// tick, the towers' search, the day cycle's lights and fog, the camera and the
+// pointer's hover, and the 3D pass's rings, trails and clouds. Reported as "share_of_60hz_frame": the frame's
 // time over a 60 Hz frame's.
 #include <benchmark/benchmark.h>
 
@@ -9,12 +10,17 @@
 #include <cmath>
 #include <cstring>
 
+#include "port/core/src/game/map/map_draw.h"
+#include "port/core/src/game/map/map_pointer.h"
 #include "port/core/src/game/map/map_scene.h"
 #include "port/core/src/game/map/map_script.h"
 #include "port/core/src/game/map/map_state.h"
 #include "port/core/src/game/map/map_units.h"
 #include "port/core/src/game/mission/mission_files.h"
+#include "port/core/src/game/model/light_slots.h"
+#include "port/core/src/game/model/model_slots.h"
 #include "port/core/src/game/state/save_ctx.h"
+#include "tests/support/model_fixture.h"
 
 namespace {
 
@@ -81,10 +87,16 @@ void put_units() {
 }
 
 void BM_MapFrame16Units8Bases(benchmark::State& state) {
+    model_test_memory();  // the lights' objects
+    model_layer_forget();
+    lights_init();
     *map_get_terrain_file() = MapTerrain{};
     save_set_flags(0);
     put_loop();
     put_units();
+    map_pointer_init();
+    map_ambient_init();
+    map_draw_init();
     int32_t frames = 0;
     double seconds = 0.0;
     for (auto _ : state) {
@@ -96,6 +108,7 @@ void BM_MapFrame16Units8Bases(benchmark::State& state) {
         }
         const auto begin = std::chrono::steady_clock::now();
         map_update();
+        map_draw_3d();
         seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
         benchmark::ClobberMemory();
     }

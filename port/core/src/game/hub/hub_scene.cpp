@@ -1,7 +1,310 @@
 #include "port/core/src/game/hub/hub_scene.h"
 
-void hub_enter(int32_t) {}
-void hub_update() {}
+#include <cstdio>
+#include <cstring>
+
+#include "platform/core/trace_channels.h"
+#include "port/core/src/game/draw/asset_path.h"
+#include "port/core/src/game/event/event_player.h"
+#include "port/core/src/game/host/dvd_layer.h"
+#include "port/core/src/game/host/game_pad.h"
+#include "port/core/src/game/mission/mission_files.h"
+#include "port/core/src/game/mission/script_ctx.h"
+#include "port/core/src/game/save/card_op.h"
+#include "port/core/src/game/state/battle_state.h"
+#include "port/core/src/game/state/game_rules.h"
+#include "port/core/src/game/state/game_state.h"
+#include "port/core/src/game/state/save_ctx.h"
+#include "port/core/src/game/state/scene_requests.h"
+#include "port/core/src/game/state/sound_if.h"
+
+namespace {
+
+constexpr int32_t kWorldMapKind = 0;
+constexpr int32_t kWorldMapSub = 2;
+constexpr int32_t kMenuX = 426;
+constexpr int32_t kMenuY = 228;
+constexpr uint8_t kMenuShown = 128;
+constexpr uint8_t kOverlayFull = 128;
+constexpr uint8_t kOverlayStep = 16;
+constexpr uint16_t kSoundReturn = 0x1003;
+constexpr uint16_t kSoundMissionStart = 0x1036;
+constexpr uint16_t kSoundCancel = 0x9001;
+constexpr uint16_t kSoundChoose = 0x9002;
+constexpr uint16_t kSoundClose = 0x9003;
+constexpr uint16_t kSoundCursor = 0x9006;
+constexpr uint16_t kSoundRefused = 0x900A;
+constexpr uint32_t kEndingEventBase = 80100000;
+constexpr int32_t kEndingStories = 3;
+constexpr uint8_t kMarshalLast = 56;
+constexpr uint16_t kNoMonster = 0xFFFF;
+constexpr int32_t kPlayerSlots = 8;
+constexpr int32_t kPadPressed = 1;
+constexpr int32_t kPadRepeat = 2;
+constexpr int32_t kWarningRect[4] = {110, 110, 420, 90};
+constexpr int32_t kOptionsRect[4] = {110, 78, 300, 325};
+
+enum OptionRow : uint8_t { kRowStereo = 0, kRowMusic = 1, kRowEffects = 2, kRowOption = 3 };
+
+HubState g_hub;
+
+bool save_flag(uint32_t bit) { return (save_get_flags() & bit) != 0; }
+void set_save_flag(uint32_t bit, bool on) {
+    save_set_flags(on ? save_get_flags() | bit : save_get_flags() & ~bit);
+}
+bool pressed(uint32_t mask) { return pad_button(0, kPadPressed, mask) != 0; }
+bool repeated(uint32_t mask) { return pad_button(0, kPadRepeat, mask) != 0; }
+
+void load_done(DvdRequest* request, int32_t ok) {
+    if (!ok) std::fprintf(stderr, "[hub] \"%s\": the read failed\n", request->path);
+}
+
+void request_files(const HubState& h) {
+    char name[48];
+    map_terrain_file_name(h.mission_stage, name, sizeof name);
+    dvd_request_file(kDvdCategoryWholeFile, name, map_get_terrain_file(), sizeof(MapTerrain), load_done, nullptr);
+    map_world_file_name(h.mission_stage, name, sizeof name);
+    dvd_request_file(kDvdCategoryWholeFile, name, map_get_world_file(), sizeof(MapWorld), load_done, nullptr);
+    map_script_file_name(int32_t(h.story), int32_t(h.mission), name, sizeof name);
+    map_script_set_name(name);
+    dvd_request_file(kDvdCategoryWholeFile, name, map_get_script(), sizeof(MissionScript), hub_script_loaded, nullptr);
+}
+
+void window_reset(HubWindow& w, const int32_t* rect) {
+    w.flags = 0;
+    w.alpha = 0;
+    std::memcpy(w.rect, rect, sizeof w.rect);
+}
+
+void window_open(HubWindow& w, uint32_t extra) {
+    w.flags &= ~(kHubWindowClosing | kHubWindowOpening);
+    w.flags |= kHubWindowShown | kHubWindowOpening | extra;
+}
+
+// A marshal without monsters cannot go to the map; an empty slot does not block.
+bool army_ready() {
+    for (int32_t slot = 0; slot < kPlayerSlots; ++slot) {
+        const BattleUnit* u = unit_get(0, slot);
+        if (u == nullptr) continue;
+        const Formation* f = formation_get(0, u->side_team & 0x0F);
+        if (f == nullptr || f->marshal > kMarshalLast) continue;
+        if (f->monster[0] == kNoMonster && f->monster[1] == kNoMonster && f->monster[2] == kNoMonster) return false;
+    }
+    return true;
+}
+
+void menu_input(HubState& h) {
+    const bool warning = (h.warning.flags & kHubWindowShown) != 0;
+    if (pressed(kPadButtonA)) {
+        if (warning) {
+            snd_play(kSoundClose);
+            h.warning.flags |= kHubWindowClosing;
+        } else {
+            snd_play(kSoundChoose);
+            h.host.flags |= kHubWantsChallenge;
+        }
+    } else if (pressed(kPadButtonY) && !warning) {
+        snd_play(kSoundChoose);
+        h.host.state = kHubOptions;
+        window_open(h.options, kHubWindowKeep);
+        h.menu_rebuild = true;
+    } else if (pressed(kPadTriggerZ) && !warning) {
+        snd_play(kSoundChoose);
+        h.host.state = kHubSaving;
+        h.host.flags |= kHubSaveBriefing;
+        h.menu_rebuild = true;
+    } else if (pressed(kPadButtonStart)) {
+        if (army_ready()) {
+            snd_play(kSoundChoose);
+            h.host.flags |= kHubStartMission;
+        } else {
+            snd_play(kSoundRefused);
+            window_open(h.warning, 0);
+        }
+    }
+}
+
+int32_t clamp_volume(int32_t v) { return v < 0 ? 0 : v > kHubVolumeMax ? kHubVolumeMax : v; }
+
+void options_input(HubState& h) {
+    HubOptions& o = h.options;
+    if (repeated(kPadButtonUp | kPadStickUp)) {
+        snd_play(kSoundCursor);
+        o.row = uint8_t((o.row + kHubOptionRows - 1) % kHubOptionRows);
+    } else if (repeated(kPadButtonDown | kPadStickDown)) {
+        snd_play(kSoundCursor);
+        o.row = uint8_t((o.row + 1) % kHubOptionRows);
+    } else if (repeated(kPadButtonLeft | kPadButtonRight | kPadStickLeft | kPadStickRight)) {
+        snd_play(kSoundCursor);
+        const int32_t by = repeated(kPadButtonLeft | kPadStickLeft) ? -1 : 1;
+        switch (o.row) {
+            case kRowStereo: snd_set_stereo(snd_is_stereo() ? 0 : 1); break;
+            case kRowMusic: snd_set_music_volume(clamp_volume(snd_get_music_volume() + by)); break;
+            case kRowEffects: snd_set_se_volume(clamp_volume(snd_get_se_volume() + by)); break;
+            default: save_set_option_b(save_get_option_b() != 0 ? 0 : 1); break;
+        }
+    } else if (pressed(kPadButtonA)) {
+        snd_play(kSoundChoose);
+        h.host.state = kHubMenu;
+        o.flags |= kHubWindowClosing;
+        h.menu_rebuild = true;
+    } else if (pressed(kPadButtonB)) {
+        snd_play(kSoundCancel);
+        h.host.state = kHubMenu;
+        o.flags |= kHubWindowClosing | kHubWindowRestore;
+        h.menu_rebuild = true;
+    }
+}
+
+void start_mission(HubState& h) {
+    snd_play(kSoundMissionStart);
+    game_config_set(kConfigLocalMap, h.mission_stage);
+    battle_build_player_units();
+    save_build_enemy_army();
+    if (trace_level(kTraceMap) >= 1)
+        std::fprintf(stderr, "[hub] mission %u of story %u starts on stage %u\n", h.mission, h.story,
+                     h.mission_stage);
+    scene_push(kSceneMap, 0);
+    h.host.flags &= ~kHubStartMission;
+    // Past the briefing's block end: the map goes on with the next command.
+    ++map_get_script_ctx()->pc;
+}
+
+constexpr int32_t kCardSaveBriefing = 3;
+constexpr int32_t kCardSaveEnding = 4;
+
+void hub_save_step(HubState& h) {
+    if (h.host.flags & kHubSaveBriefing) {
+        card_op_start(kCardSaveBriefing);
+        h.host.flags &= ~kHubSaveBriefing;
+    }
+    if (h.host.flags & kHubSave) {
+        card_op_start(kCardSaveEnding);
+        h.host.flags &= ~kHubSave;
+    }
+    const int32_t status = card_op_step();
+    if (status != kCardOpDone && status != kCardOpCancelled) return;
+    if (h.host.flags & kHubEnding) {
+        h.host.state = kHubEndingEvent;
+    } else {
+        h.host.state = kHubMenu;
+        h.menu_rebuild = true;
+    }
+}
+
+void ending_step(HubState& h) {
+    if (!h.ending_started) {
+        h.ending_started = true;
+        if (h.story < uint32_t(kEndingStories)) evt_start_by_id(kEndingEventBase + h.story * 10);
+        set_save_flag(kSaveWaiting, true);
+        return;
+    }
+    if (evt_is_running()) return;
+    h.host.flags |= kHubToTitle;
+    set_save_flag(kSaveWaiting, false);
+}
+
+}  // namespace
+
+HubState& hub_get_state() { return g_hub; }
+
+void hub_enter(int32_t) {
+    HubState& h = g_hub;
+    // The mission icons stay as the script left them, across visits to Diro Veza Du.
+    const uint32_t icons = h.host.icon_mask;
+    h = HubState{};
+    h.host.icon_mask = icons;
+    h.story = uint32_t(save_get_story());
+    h.mission = uint32_t(save_get_mission());
+    h.mission_stage = uint16_t(mission_get_stage());
+    h.host.story = int32_t(h.story);
+    h.host.state = h.host.mission_is_ending ? kHubMenu : kHubTitleCard;
+    asset_release(kWorldMapKind, kWorldMapSub);
+    asset_host_load(kWorldMapKind, kWorldMapSub, 0);
+    if (trace_level(kTraceMap) >= 1)
+        std::fprintf(stderr, "[hub] enter: story %u, mission %u, stage %u\n", h.story, h.mission, h.mission_stage);
+    request_files(h);
+    h.menu_front = 0;
+    hud_notice_list_init(&h.menus[0], kMenuX, kMenuY, kMenuShown);
+    hud_notice_list_init(&h.menus[1], kMenuX, kMenuY, 0);
+    if (save_flag(kSaveStoryMission)) {
+        snd_play(kSoundReturn);
+        h.host.overlay.color[3] = 0;
+    } else {
+        h.host.overlay.flags = kHubWindowShown;
+        h.host.overlay.color[3] = kOverlayFull;
+        h.host.overlay.step = kOverlayStep;
+    }
+    window_reset(h.warning, kWarningRect);
+    window_reset(h.options, kOptionsRect);
+}
+
+void hub_script_loaded(DvdRequest* request, int32_t ok) {
+    if (!ok) {
+        load_done(request, ok);
+        return;
+    }
+    hub_script_start();
+    g_hub.script_ready = true;
+    if (save_flag(kSaveStoryMission)) g_hub.menu_rebuild = true;
+    if (trace_level(kTraceMap) >= 1)
+        std::fprintf(stderr, "[hub] \"%s\": loaded; the script runs from command %d\n", request->path,
+                     map_get_script_ctx()->pc);
+}
+
+void hub_update() {
+    HubState& h = g_hub;
+    if (h.host.flags & kHubToTitle) {
+        if (trace_level(kTraceMap) >= 1) std::fprintf(stderr, "[hub] back to the title\n");
+        game_config_set(kConfigTitle, 1);
+        scene_replace(kSceneTitle, 0);
+        h.host.flags &= ~kHubToTitle;
+    } else if (h.host.flags & kHubWantsChallenge) {
+        if (trace_level(kTraceMap) >= 1) std::fprintf(stderr, "[hub] to Diro Veza Du\n");
+        game_config_set(kConfigTeam, 0);
+        scene_push(kSceneTeam, 0);
+        h.host.flags &= ~kHubWantsChallenge;
+    } else if (h.host.flags & kHubStartMission) {
+        start_mission(h);
+    } else {
+        switch (h.host.state) {
+            case kHubSaving: hub_save_step(h); break;
+            case kHubTitleCard: break;
+            case kHubEndingEvent: ending_step(h); break;
+            case kHubOptions: hub_menu_update(); break;
+            default:
+                // Until the script is read (or when its read failed) the hub holds.
+                if (!h.script_ready) break;
+                hub_script_run_frame(h.host);
+                hub_menu_update();
+                break;
+        }
+    }
+}
+
+void hub_menu_update() {
+    HubState& h = g_hub;
+    if (h.host.state == kHubOptions) options_input(h);
+    else if (h.host.state == kHubMenu && save_flag(kSaveStoryMission) && !save_flag(kSaveWaiting)) menu_input(h);
+}
+
+void hub_options_keep_restore(HubOptions& o) {
+    if (o.flags & kHubWindowKeep) {
+        o.kept_se = snd_get_se_volume();
+        o.kept_music = snd_get_music_volume();
+        o.kept_stereo = snd_is_stereo();
+        o.kept_option = save_get_option_b();
+        o.flags &= ~kHubWindowKeep;
+    }
+    if (o.flags & kHubWindowRestore) {
+        snd_set_se_volume(o.kept_se);
+        snd_set_music_volume(o.kept_music);
+        snd_set_stereo(o.kept_stereo);
+        save_set_option_b(o.kept_option);
+        o.flags &= ~kHubWindowRestore;
+    }
+}
+
 void hub_draw_3d() {}
-void hub_draw_hud() {}
-void hub_leave() {}
+
+void hub_leave() { asset_release(kWorldMapKind, kWorldMapSub); }

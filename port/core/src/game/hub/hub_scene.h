@@ -1,11 +1,75 @@
 #pragma once
-// The hub scene's entry points that the scene machine calls.
-// Until it is built these are the least the machine needs: they take their
-// arguments and draw nothing. Main thread only.
+// The hub (the world map menu between missions): its state record, the scene
+// machine's five steps, the script's load completion and the menu's input.
+// Main thread only.
 #include <cstdint>
+
+#include "port/core/src/game/hud/hud_sprites.h"
+#include "port/core/src/game/hud/hud_text.h"
+#include "port/core/src/game/mission/hub_script.h"
+
+struct DvdRequest;
+
+// HubState.flags requests.
+constexpr uint32_t kHubStartMission = 1u << 0;
+constexpr uint32_t kHubToTitle = 1u << 11;
+constexpr uint32_t kHubSaveBriefing = 1u << 18;
+
+enum HubStep : int32_t {
+    kHubMenu = 0,
+    kHubSaving = kHubStateSaving,
+    kHubOptions = 2,
+    kHubTitleCard = 4,
+    kHubEndingEvent = 9,
+};
+
+// Window flags of the warning and options windows.
+constexpr uint32_t kHubWindowShown = 1u << 0;
+constexpr uint32_t kHubWindowKeep = 1u << 1;
+constexpr uint32_t kHubWindowRestore = 1u << 2;
+constexpr uint32_t kHubWindowOpening = 1u << 14;
+constexpr uint32_t kHubWindowClosing = 1u << 15;
+
+constexpr int32_t kHubOptionRows = 4;
+constexpr int32_t kHubVolumeMax = 127;
+constexpr int32_t kHubWarningMessage = 1477;
+
+struct HubWindow {
+    uint32_t flags;
+    uint8_t alpha;
+    int32_t rect[4];  // x, y, width, height
+};
+
+struct HubOptions : HubWindow {
+    uint8_t row;  // hubopt
+    int32_t kept_se, kept_music, kept_stereo, kept_option;
+};
+
+struct HubState {
+    HubScriptHost host;  // flags, state, icon_mask and the overlay, shared with the script
+    int32_t title_timer;
+    uint32_t story, mission;
+    uint16_t mission_stage;
+    uint8_t hint_alpha, title_alpha, icon_alpha;
+    HudSprite world_map;
+    HudNoticeList menus[2];
+    uint32_t menu_front;
+    bool menu_rebuild;  // the back menu's items are laid out again
+    bool ending_started;
+    bool script_ready;  // the mission's script has been read: until then it does not run
+    HubWindow warning;
+    HubOptions options;
+};
+
+HubState& hub_get_state();
 
 void hub_enter(int32_t arg);
 void hub_update();
 void hub_draw_3d();
 void hub_draw_hud();
 void hub_leave();
+
+void hub_script_loaded(DvdRequest* request, int32_t ok);
+void hub_menu_update();
+// The options window's frame step: keeping or restoring the four values.
+void hub_options_keep_restore(HubOptions& options);

@@ -10,10 +10,13 @@
 #include "port/core/src/game/draw/effect_camera.h"
 #include "port/core/src/game/host/dvd_layer.h"
 #include "port/core/src/game/host/game_pad.h"
+#include "port/core/src/game/map/map_daycycle.h"
+#include "port/core/src/game/map/map_draw.h"
 #include "port/core/src/game/map/map_events.h"
 #include "port/core/src/game/map/map_hud.h"
 #include "port/core/src/game/map/map_windows.h"
 #include "port/core/src/game/map/map_modes.h"
+#include "port/core/src/game/map/map_pointer.h"
 #include "port/core/src/game/map/map_script.h"
 #include "port/core/src/game/map/map_state.h"
 #include "port/core/src/game/map/map_units.h"
@@ -50,6 +53,10 @@ constexpr int32_t kBattleScene = 3;
 constexpr int32_t kScenery[2] = {20, 38};
 constexpr int32_t kSkyRow = 29;
 constexpr uint32_t kNoticeClosing = 1u << 15;
+constexpr uint8_t kHoverHigh = 128;
+constexpr uint8_t kHoverLow = 32;
+constexpr uint8_t kHoverFall = 8;
+constexpr uint8_t kHoverPulse = 6;
 
 bool g_load_failed = false;
 
@@ -125,6 +132,7 @@ void fresh_entry(MapState& m) {
         m.time_limit = m.time_limit_start = kDebugTimeLimit;
         m.gold = kDebugGold;
     }
+    map_daycycle_load();
     m.overlay.flags = int32_t(kHudShown);
     m.overlay.color[0] = m.overlay.color[1] = m.overlay.color[2] = 0;
     m.overlay.color[3] = (save_get_flags() & kSaveScriptStarted) != 0 ? kOverlayFull : 0;
@@ -152,6 +160,7 @@ void fresh_entry(MapState& m) {
     m.tower_step = kTowerIdle;
     map_camera_apply();
     map_hud_setup();
+    map_ambient_init();
 }
 
 void back_from_battle(MapState& m) {
@@ -188,12 +197,7 @@ bool units_hold(uint32_t mode) {
 
 bool map_load_failed() { return g_load_failed; }
 
-int32_t map_time_key() {
-    const MapState& m = map_get_state();
-    if (m.clock[1] >= 7 && m.clock[1] < 17) return 0;
-    if (m.clock[1] >= 17 && m.clock[1] < 19) return 1;
-    return 2;
-}
+int32_t map_time_key() { return map_daycycle_channel(0).key; }
 
 void map_script_loaded(DvdRequest* request, int32_t ok) {
     if (!ok) {
@@ -209,6 +213,7 @@ void map_script_loaded(DvdRequest* request, int32_t ok) {
     map_bases_init();
     map_units_init();
     map_models_place();
+    map_rings_init();
 }
 
 void map_camera_apply() {
@@ -274,12 +279,20 @@ void map_enter(int32_t from_battle) {
     for (int32_t row = kScenery[0]; row <= kScenery[1]; ++row) model_set_scale(row, &scenery);
     model_set_scale(kSkyRow, &sky);
     if (from_battle) {
+        map_daycycle_step();
+        map_fog_step();
         for (int32_t i = 0; i < m.unit_count[0]; ++i) unit_build_from_formation(0, i, -1, 0);
+    } else {
+        map_daycycle_init();
+        map_daycycle_step();
+        map_fog_init();
+        map_fog_step();
     }
     effect_camera_set_eye(0, &m.camera_eye);
     effect_camera_set_interest(0, &m.camera_interest);
-    MapUnit* units = map_units();
-    for (int32_t i = 0; i < kMapRecords; ++i) map_unit_ring_init(units[i], i < kMapUnits ? i / kMapSlots : 2);
+    map_pointer_init();
+    map_rings_init();
+    map_draw_init();
     m.guide_rebuild = 1;
     if (m.map_kind & 1) {
         m.focus_index = 1;
@@ -320,17 +333,30 @@ void map_update() {
             m.notice_flags |= kNoticeClosing;
     } else {
         map_script_run_frame();
+        // The sticks and triggers of this frame; a mode may clear them before the camera reads them.
+        map_pad_read();
         map_mode_update();
         if (!units_hold(m.mode)) map_enemy_orders();
         map_units_move();
+        if (!units_hold(m.mode)) {
+            map_daycycle_step();
+            map_fog_step();
+        }
+        map_camera_update();
         map_camera_apply();
+        map_pointer_update();
+        model_set_pos(kMapPointerRow, &map_get_pointer().light_pos);
+        map_hover_update(kHoverHigh, kHoverLow, kHoverFall, kHoverPulse);
         if (!units_hold(m.mode)) {
             map_sorties_update();
             map_units_tick();
         }
     }
     if (!units_hold(m.mode)) map_towers_update();
+    map_sparks_update();
+    map_smoke_update();
+    map_ripples_update();
+    map_scroll_update();
 }
 
-void map_draw_3d() {}
 void map_leave() {}

@@ -5,17 +5,25 @@
 
 #include <cstring>
 
+#include "port/core/src/game/draw/effect_camera.h"
 #include "port/core/src/game/event/event_player.h"
 #include "port/core/src/game/map/map_script.h"
 #include "port/core/src/game/map/map_state.h"
 #include "port/core/src/game/map/map_units.h"
 #include "port/core/src/game/mission/mission_files.h"
+#include "port/core/src/game/model/light_slots.h"
+#include "port/core/src/game/model/model_slots.h"
 #include "port/core/src/game/state/save_ctx.h"
+#include "tests/support/model_fixture.h"
 
 class MapField : public ::testing::Test {
 public:
     void SetUp() override {
         evt_stop();  // an event left running by another test would hold the map
+        model_test_memory();  // the day cycle and the pointer set lights
+        model_layer_forget();
+        lights_init();
+        effect_camera_init();  // cameras made in the memory just reset
         std::memset(static_cast<void*>(&save_ctx()), 0, sizeof(SaveCtx));
         save_set_flags(0);
         *map_get_terrain_file() = MapTerrain{};

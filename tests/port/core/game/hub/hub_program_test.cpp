@@ -1,0 +1,67 @@
+// The hub in the real program: the debug menu opens it for story 0's first
+// mission; it reads the mission's terrain, world file and script from the test
+// disc, shows the title card, runs the script's opening block and, at the end of
+// the briefing, asks for Diro Veza Du.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/support/disc_fixture.h"
+#include "tests/support/run_program.h"
+
+namespace {
+
+class HubProgram : public test_support::ProgramTest {};
+
+constexpr int kScriptBytes = 16688;
+constexpr uint16_t offset_of(int index) { return uint16_t(304 + 16 * index); }
+
+void put16(std::vector<uint8_t>& s, size_t at, uint16_t v) {
+    s[at] = uint8_t(v >> 8);
+    s[at + 1] = uint8_t(v);
+}
+
+// The mission script: a sound, a marker to the briefing's mode 2 and the
+// briefing's block end; entry_a at the sound.
+std::vector<uint8_t> briefing_script() {
+    std::vector<uint8_t> s(kScriptBytes, 0);
+    s[3] = 12;
+    s[6] = 1;
+    for (int i = 0; i < 1024; ++i) s[offset_of(i)] = 0xFF;
+    put16(s, 296, offset_of(0));
+    put16(s, 298, offset_of(10));
+    s[offset_of(0)] = 0;
+    s[offset_of(0) + 1] = 64;
+    put16(s, offset_of(0) + 2, 0x9002);
+    s[offset_of(1)] = 0x4C;
+    put16(s, offset_of(1) + 2, 2);
+    return s;
+}
+
+TEST_F(HubProgram, TheHubLoadsTheMissionAndPlaysItsBriefing) {
+    std::vector<std::pair<std::string, std::vector<uint8_t>>> files = {
+        {"map000_map_000.dat", std::vector<uint8_t>(41248, 0)},
+        {"map000W.dat", std::vector<uint8_t>(1236, 0)},
+        {"a01.lsc", briefing_script()},
+    };
+    disc_test::write_disc(dir_.file("qz.iso"), {.title_files = true, .extra_files = files});
+    std::string script;
+    for (int i = 0; i < 5; ++i) script += std::to_string(120 + 8 * i) + ":DOWN/2,";
+    script += "180:A/2";
+    test_support::ProgramOptions options;
+    options.timeout_seconds = 120;
+    options.env_set["PORT_TRACE_MAP"] = "2";
+    options.ready = [](const test_support::ProgramResult& so_far) {
+        return so_far.err.find("[hub] to Diro Veza Du") != std::string::npos;
+    };
+    const test_support::ProgramResult r = test_support::run_talvor(
+        {"--disc", dir_.file("qz.iso"), "--debug-menu", "--input-script", script}, data_dir(), options);
+    EXPECT_TRUE(r.ready) << r.err;
+    EXPECT_NE(r.err.find("[hub] enter: story 0, mission 0, stage 0"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("[hub] \"a01.lsc\": loaded; the script runs from command 0"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("refused"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("the read failed"), std::string::npos) << r.err;
+}
+
+}  // namespace

@@ -1,0 +1,198 @@
+// The hub's menu and options input, its start of a mission, the briefing
+// script's start and the title card's length.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "port/core/src/game/event/event_player.h"
+#include "port/core/src/game/hub/hub_scene.h"
+#include "port/core/src/game/mission/mission_files.h"
+#include "port/core/src/game/mission/script_ctx.h"
+#include "port/core/src/game/state/game_state.h"
+#include "port/core/src/game/state/save_ctx.h"
+#include "port/core/src/game/state/scene_requests.h"
+#include "tests/support/game_pad_frames.h"
+
+namespace {
+
+constexpr uint16_t kA = 0x0100, kB = 0x0200, kY = 0x0800, kStart = 0x1000, kDown = 0x0004, kRight = 0x0002;
+
+class HubScene : public ::testing::Test {
+public:
+    void SetUp() override {
+        evt_stop();
+        std::memset(static_cast<void*>(&save_ctx()), 0, sizeof(SaveCtx));
+        *map_get_script() = MissionScript{};
+        *map_get_script_ctx() = ScriptCtx{};
+        hub_get_state() = HubState{};
+        hub().options.rect[2] = 300;
+        game_state().scene_next = 0;
+        // Every unit's formation: no marshal, no monsters.
+        Formation& f = *formation_get(0, 0);
+        f.marshal = 57;
+        f.monster[0] = f.monster[1] = f.monster[2] = 0xFFFF;
+    }
+    HubState& hub() { return hub_get_state(); }
+    // The briefing is over and the mission waits.
+    void waiting_menu() {
+        save_set_flags(kSaveStoryMission);
+        hub().host.state = kHubMenu;
+    }
+    void press(uint16_t buttons) {
+        pads.frame(buttons);
+        hub_menu_update();
+        pads.frame(0);
+    }
+    test_support::GamePadFrames pads;
+};
+
+TEST_F(HubScene, StartIsRefusedForAMarshalWithoutMonsters) {
+    waiting_menu();
+    formation_get(0, 0)->marshal = 3;
+    press(kStart);
+    EXPECT_FALSE(hub().host.flags & kHubStartMission);
+    EXPECT_TRUE(hub().warning.flags & kHubWindowShown);
+    press(kA);
+    EXPECT_TRUE(hub().warning.flags & kHubWindowClosing) << "A closes the warning, it does not go on";
+    EXPECT_FALSE(hub().host.flags & kHubWantsChallenge);
+
+    SetUp();
+    waiting_menu();
+    press(kStart);
+    EXPECT_TRUE(hub().host.flags & kHubStartMission) << "empty slots do not block";
+    EXPECT_FALSE(hub().warning.flags & kHubWindowShown);
+}
+
+TEST_F(HubScene, TheMenuWaitsForTheBriefing) {
+    save_set_flags(kSaveStoryMission | kSaveWaiting);
+    press(kStart);
+    press(kA);
+    EXPECT_EQ(hub().host.flags, 0u);
+    save_set_flags(0);
+    press(kStart);
+    EXPECT_EQ(hub().host.flags, 0u);
+}
+
+TEST_F(HubScene, MenuButtonsOpenTheirStates) {
+    struct Case {
+        const char* name;
+        uint16_t button;
+        uint32_t flags;
+        int32_t state;
+    };
+    const Case cases[] = {
+        {"A: Diro Veza Du", kA, kHubWantsChallenge, kHubMenu},
+        {"Y: the options", kY, 0, kHubOptions},
+        {"Z: the save", 0x0010, kHubSaveBriefing, kHubSaving},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        waiting_menu();
+        press(c.button);
+        EXPECT_EQ(hub().host.flags, c.flags) << c.name;
+        EXPECT_EQ(hub().host.state, c.state) << c.name;
+    }
+    EXPECT_TRUE(hub().menu_rebuild);
+}
+
+TEST_F(HubScene, OptionsBRestoresTheKeptValuesAndAKeepsTheChanges) {
+    waiting_menu();
+    save_set_option_b(0);
+    press(kY);
+    hub_options_keep_restore(hub().options);
+    for (int32_t i = 0; i < 3; ++i) press(kDown);
+    EXPECT_EQ(hub().options.row, 3);
+    press(kRight);
+    EXPECT_EQ(save_get_option_b(), 1);
+    press(kB);
+    EXPECT_EQ(hub().host.state, kHubMenu);
+    hub_options_keep_restore(hub().options);
+    EXPECT_EQ(save_get_option_b(), 0) << "B puts the option back";
+
+    press(kY);
+    hub_options_keep_restore(hub().options);
+    press(kRight);
+    press(kA);
+    hub_options_keep_restore(hub().options);
+    EXPECT_EQ(save_get_option_b(), 1) << "A keeps it";
+    press(kY);
+    press(kDown);
+    press(kDown);
+    press(kDown);
+    press(kDown);
+    EXPECT_EQ(hub().options.row, 3) << "rows wrap from 3 to 0 and on";
+}
+
+TEST_F(HubScene, StartingTheMissionPushesTheMapPastTheBriefingsEnd) {
+    waiting_menu();
+    hub().mission_stage = 12;
+    hub().host.flags = kHubStartMission;
+    map_get_script_ctx()->pc = 40;
+    hub_update();
+    EXPECT_EQ(game_state().scene_next, kSceneMap);
+    EXPECT_EQ(game_state().config[kConfigLocalMap], 12u);
+    EXPECT_EQ(map_get_script_ctx()->pc, 41);
+    EXPECT_FALSE(hub().host.flags & kHubStartMission);
+}
+
+TEST_F(HubScene, TheLoadedScriptPlaysTheBriefingOfAStoryMission) {
+    map_get_script()->entry_a = uint16_t(script_offset_of(20));
+    map_get_script()->entry_b = uint16_t(script_offset_of(30));
+    save_set_flags(kSaveStoryMission);
+    DvdRequest* none = nullptr;
+    hub_script_loaded(none, 1);
+    EXPECT_EQ(map_get_script_ctx()->mode, kScriptModeBriefing);
+    EXPECT_EQ(map_get_script_ctx()->pc, 20);
+    EXPECT_TRUE(hub().menu_rebuild);
+
+    SetUp();
+    hub_script_loaded(none, 1);
+    EXPECT_EQ(map_get_script_ctx()->mode, kScriptModeHub);
+    EXPECT_EQ(map_get_script_ctx()->pc, 0);
+    EXPECT_TRUE(save_get_flags() & kSaveScriptStarted);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(HubScene, TheTitleCardLasts90FramesAfterABriefingAnd120Otherwise) {
+    struct Case {
+        uint32_t save_flags;
+        int32_t frames;
+    };
+    for (const Case& c : {Case{kSaveStoryMission, 90}, Case{0, 120}}) {
+        SetUp();
+        save_set_flags(c.save_flags);
+        hub().host.state = kHubTitleCard;
+        int32_t frames = 0;
+        while (hub().host.state == kHubTitleCard && frames < 1000) {
+            hub_draw_hud();
+            ++frames;
+        }
+        EXPECT_EQ(frames, c.frames + 1) << "the frame at the limit turns to the menu";
+        EXPECT_TRUE(hub().menu_rebuild);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(HubScene, TheScriptWaitsForItsRead) {
+    map_get_script()->entry_a = uint16_t(script_offset_of(0));
+    map_get_script()->entry_b = uint16_t(script_offset_of(0));
+    HubCmd& first = map_get_script()->commands[0];
+    first = HubCmd{};
+    first.op = 37;  // shows mission icon 5
+    first.arg.b[0] = 5;
+    hub().host.state = kHubMenu;
+    hub_update();
+    EXPECT_EQ(hub().host.icon_mask, 0u) << "nothing runs before the script is read";
+    DvdRequest* none = nullptr;
+    hub_script_loaded(none, 1);
+    hub_update();
+    EXPECT_EQ(hub().host.icon_mask, 1u << 5);
+}
+
+}  // namespace
