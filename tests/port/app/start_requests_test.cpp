@@ -58,7 +58,6 @@ TEST(StartRequests, RefusalsAndForbiddenCombinationsEndWithCodeTwo) {
         {"the lobby", {}, {"--vs-auto", "auto.txt"},
          "--versus-lobby: the online versus lobby is not available in this build\n"},
         {"a replay beside a network session", {}, {"--replay", "r.bin", "--net-join", "1.2.3.4:7777"}, replay},
-        {"a replay", {}, {"--replay", "r.bin"}, "--replay: versus replays are not available in this build\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

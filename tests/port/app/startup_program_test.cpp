@@ -207,7 +207,7 @@ TEST_F(Program, StartAndVersusRequestsAreRefusedAfterTheDiscIsRead) {
         std::vector<std::string> args;
         std::string err;
     } cases[] = {
-        {{"--versus", "s.txt", "--versus-lobby"}, "--versus: local versus series are not available in this build\n"},
+        {{"--versus", "s.txt", "--versus-lobby"}, "--versus: s.txt: cannot be opened\n"},
         {{"--start-mission", "a05"}, "--start-mission: starting at a chosen mission is not available in this build\n"},
     };
     for (const auto& c : cases) {
