@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "port/core/src/game/data/game_ids.h"
 #include "port/core/src/game/engage/arena_choice.h"
 #include "port/core/src/game/event/event_player.h"
 #include "port/core/src/game/flow/debug_menu.h"
@@ -38,6 +39,12 @@ bool battle_may_change_scene() {
            !evt_is_running();
 }
 
+int32_t owned_monsters() {
+    int32_t owned = 0;
+    for (int32_t id = 0; id < kMonsterIdCount; ++id) owned += monster_is_owned(kPlayerSide, id);
+    return owned;
+}
+
 void start_battle() {
     g_state.queued = false;
     const BattleRequest& b = g_state.request;
@@ -63,8 +70,10 @@ void start_battle() {
     std::snprintf(g_state.message, sizeof g_state.message,
                   "Battle on arena %d (%s): the army of %c%02d against its enemy unit %d.", b.arena,
                   kTimeNames[b.time_of_day], story, b.army.mission + 1, b.enemy_unit);
-    std::printf("[missionsel] battle arena=%d time=%d mission=%c%02d enemy=%d\n", b.arena, b.time_of_day, story,
-                b.army.mission + 1, b.enemy_unit);
+    // The army is fought at the levels it was given: no raise is applied yet.
+    constexpr int32_t kArmyLevelKept = 0;
+    std::printf("[missionsel] battle arena=%d time=%d mission=%c%02d enemy=%d owned=%d level=%d\n", b.arena,
+                b.time_of_day, story, b.army.mission + 1, b.enemy_unit, owned_monsters(), kArmyLevelKept);
 }
 
 }  // namespace

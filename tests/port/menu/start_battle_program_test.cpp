@@ -43,7 +43,8 @@ TEST_F(StartBattleProgram, TheBattleRunsToItsResultScreenThenTheTitle) {
          "--window", "1280x960", "--window-pos", "0,0"},
         data_dir(), options);
     EXPECT_TRUE(has(r.out, "[port] --start-battle: starting in scene -1, the battle is pushed from there\n")) << r.out;
-    EXPECT_TRUE(has(r.out, "[missionsel] battle arena=0 time=2 mission=a01 enemy=1\n")) << r.out;
+    EXPECT_TRUE(has(r.out, "[missionsel] battle arena=0 time=2 mission=a01 enemy=1 owned=")) << r.out;
+    EXPECT_FALSE(has(r.out, " owned=0 ")) << "the mission's start army";
     EXPECT_TRUE(result_screen) << r.out;
     EXPECT_TRUE(has(r.out, "[missionsel] the battle is over: to the title\n")) << r.out << r.err;
 }
