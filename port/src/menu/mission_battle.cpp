@@ -2,12 +2,14 @@
 
 #include <cstdio>
 
+#include "platform/core/trace_channels.h"
 #include "port/core/src/game/data/game_ids.h"
 #include "port/core/src/game/engage/arena_choice.h"
 #include "port/core/src/game/event/event_player.h"
 #include "port/core/src/game/flow/debug_menu.h"
 #include "port/core/src/game/state/battle_state.h"
 #include "port/core/src/game/state/fade_layers.h"
+#include "port/core/src/game/state/game_random.h"
 #include "port/core/src/game/state/game_state.h"
 #include "port/core/src/game/state/save_ctx.h"
 #include "port/core/src/game/state/scene_requests.h"
@@ -107,6 +109,9 @@ void missionsel_frame() {
         return;
     }
     g_state.running = false;
+    // Two runs of one request must end in the same state: the battle trace shows it.
+    if (trace_level(kTraceBattle) != 0)
+        std::printf("[missionsel] state hash %016llx\n", static_cast<unsigned long long>(vs_state_hash()));
     std::printf("[missionsel] the battle is over: to the title\n");
     scene_replace(kSceneTitle, 0);
 }
