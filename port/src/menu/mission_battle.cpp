@@ -97,7 +97,10 @@ int missionsel_parse_start_battle(const char* text, char* error, size_t error_si
 
 int missionsel_battle_pending() { return g_state.queued ? 1 : 0; }
 
-void missionsel_battle_cancel() { g_state.queued = false; }
+void missionsel_cancel() {
+    g_state.queued = false;
+    std::snprintf(g_state.message, sizeof g_state.message, "Mission select cancelled.");
+}
 
 const char* missionsel_message() { return g_state.message; }
 

@@ -4,6 +4,7 @@
 // request's mission, and the title follows once the battle has returned. The
 // request, start and frame calls are declared in menu_frame.h. Main thread only.
 
-void missionsel_battle_cancel();
+// Drops a queued battle.
+void missionsel_cancel();
 // The last sentence about a queued or started battle.
 const char* missionsel_message();

@@ -106,7 +106,8 @@ TEST_F(MissionSelect, BattleRequestsQueueOnUsableArenas) {
     EXPECT_EQ(missionsel_parse_start_battle("3,time=night", error, sizeof error), 1) << error;
     EXPECT_EQ(missionsel_battle_pending(), 1);
     EXPECT_STREQ(missionsel_message(), "Battle on arena 3 queued: it starts as soon as the title is idle.");
-    missionsel_battle_cancel();
+    missionsel_cancel();
+    EXPECT_STREQ(missionsel_message(), "Mission select cancelled.");
     EXPECT_EQ(missionsel_battle_pending(), 0);
     test_support::clear_arenas();
 }
