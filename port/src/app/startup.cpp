@@ -47,6 +47,7 @@
 #include "port/src/app/shader_message.h"
 #include "port/src/app/start_requests.h"
 #include "port/src/frame/traces.h"
+#include "port/src/gamedata/game_data.h"
 #include "port/src/versus/versus_options.h"
 
 namespace {
@@ -386,6 +387,8 @@ int port_main(int argc, char** argv) {
 
     crash_set_phase("running the game: mods, OSInit, game_init, then the frame loop (the game frame says how far it got)");
     mods_init(options.self_test);
+    // The start requests check mission counts and arenas against the installed tables.
+    gamedata_init_once();
     const int refused = start_requests_apply({.env_mission = locals.env_start_mission,
                                               .mission = locals.start_mission,
                                               .env_battle = locals.env_start_battle,
@@ -395,6 +398,7 @@ int port_main(int argc, char** argv) {
                                               .versus_local = locals.versus_local});
     if (refused != kExitOk) {
         port_flight_shutdown();
+        mods_shutdown();
         disc_verify_stop();
         platform_shutdown();
         return refused;

@@ -4,9 +4,6 @@
 
 void mouse_scene_update(int32_t) {}
 
-void missionsel_frame() {}
-int missionsel_battle_pending() { return 0; }
-
 void card_jumps_frame(int32_t) {}
 void card_jumps_apply() {}
 void card_jumps_on_event(const PlatformEvent*) {}

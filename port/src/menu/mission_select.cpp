@@ -152,19 +152,12 @@ int missionsel_read_start_battle(const char* text, BattleRequest* out, char* err
     return 1;
 }
 
-// A well-formed request is still refused: building a mission's start state replays the
-// earlier missions' scripts, which this program cannot do yet.
+// A well-formed mission request is still refused: building a mission's start state
+// replays the earlier missions' scripts, which this program cannot do yet.
 int missionsel_parse_start_mission(const char* text, char* error, size_t error_size) {
     MissionRequest r{};
     bool map = false;
     if (!missionsel_read_start_mission(text, &r, &map, error, error_size)) return 0;
     std::snprintf(error, error_size, "--start-mission: starting at a chosen mission is not available in this build");
-    return 0;
-}
-
-int missionsel_parse_start_battle(const char* text, char* error, size_t error_size) {
-    BattleRequest b{};
-    if (!missionsel_read_start_battle(text, &b, error, error_size)) return 0;
-    std::snprintf(error, error_size, "--start-battle: starting a battle on an arena is not available in this build");
     return 0;
 }

@@ -31,6 +31,9 @@ TEST(StartRequests, RefusalsAndForbiddenCombinationsEndWithCodeTwo) {
     // The retail disc's mission counts, which the mission codes are checked against.
     const uint8_t kRetailCounts[] = {22, 21, 10};
     for (int story = 0; story < 3; ++story) game_mission_counts[story] = kRetailCounts[story];
+    // No arena of the empty tables can hold a battle.
+    const std::string no_cursor = "the camera cursor 1 of arena 3 allows none of its 10 positions\n";
+    const std::string no_arena = "--start-battle: arena 3 cannot hold a battle: " + no_cursor;
     const std::string lobby =
         "--versus-lobby cannot be combined with --versus, --versus-online, --selftest-versus or --net-*\n";
     const std::string replay =
@@ -45,10 +48,8 @@ TEST(StartRequests, RefusalsAndForbiddenCombinationsEndWithCodeTwo) {
          "PORT_START_MISSION: --start-mission: starting at a chosen mission is not available in this build\n"},
         {"a mission", {.mission = "a05", .battle = "3"}, {},
          "--start-mission: starting at a chosen mission is not available in this build\n"},
-        {"a battle from the environment", {.env_battle = "3"}, {},
-         "PORT_START_BATTLE: --start-battle: starting a battle on an arena is not available in this build\n"},
-        {"a battle", {.battle = "3"}, {"--versus-lobby"},
-         "--start-battle: starting a battle on an arena is not available in this build\n"},
+        {"a battle from the environment", {.env_battle = "3"}, {}, "PORT_START_BATTLE: " + no_arena},
+        {"a battle", {.battle = "3"}, {"--versus-lobby"}, no_arena},
         {"the soak without the game's tables", {.selftest_versus = true}, {"--versus-lobby"},
          "--selftest-versus: the soak's session does not validate on this disc\n"},
         {"a local series", {.versus_file = "s.txt", .versus_local = true}, {"--versus-lobby"},
@@ -58,6 +59,7 @@ TEST(StartRequests, RefusalsAndForbiddenCombinationsEndWithCodeTwo) {
         {"the lobby", {}, {"--vs-auto", "auto.txt"},
          "--versus-lobby: the online versus lobby is not available in this build\n"},
         {"a replay beside a network session", {}, {"--replay", "r.bin", "--net-join", "1.2.3.4:7777"}, replay},
+        {"a replay", {}, {"--replay", "r.bin"}, "--replay: arena 3 cannot hold a battle: " + no_cursor},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

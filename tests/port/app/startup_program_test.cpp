@@ -208,6 +208,7 @@ TEST_F(Program, StartAndVersusRequestsAreRefusedAfterTheDiscIsRead) {
         std::string err;
     } cases[] = {
         {{"--versus", "s.txt", "--versus-lobby"}, "--versus: s.txt: cannot be opened\n"},
+        {{"--start-battle", "49"}, "--start-battle: arena 49 cannot hold a battle: "},
         {{"--start-mission", "a05"}, "--start-mission: starting at a chosen mission is not available in this build\n"},
     };
     for (const auto& c : cases) {

@@ -4,7 +4,10 @@
 #include <string>
 
 #include "port/core/src/game/data/game_tables.h"
+#include "port/src/menu/menu_frame.h"
+#include "port/src/menu/mission_battle.h"
 #include "port/src/menu/mission_select.h"
+#include "tests/support/arena_fixture.h"
 
 namespace {
 
@@ -87,6 +90,26 @@ TEST_F(MissionSelect, Battles) {
         EXPECT_EQ(missionsel_read_start_battle(c.text, &b, error, sizeof error), 0) << c.text;
         EXPECT_STREQ(error, c.error);
     }
+}
+
+// A well-formed request is queued only on an arena that can hold a battle; a cancel
+// drops it again.
+TEST_F(MissionSelect, BattleRequestsQueueOnUsableArenas) {
+    char error[300] = "";
+    EXPECT_EQ(missionsel_parse_start_battle("3,time=night", error, sizeof error), 0);
+    EXPECT_STREQ(error,
+                 "--start-battle: arena 3 cannot hold a battle: the camera cursor 1 of arena 3 allows none of its 10 "
+                 "positions");
+    EXPECT_EQ(missionsel_battle_pending(), 0);
+
+    test_support::make_arenas_usable();
+    EXPECT_EQ(missionsel_parse_start_battle("3,time=night", error, sizeof error), 1) << error;
+    EXPECT_EQ(missionsel_battle_pending(), 1);
+    EXPECT_STREQ(missionsel_message(), "Battle on arena 3 queued: it starts as soon as the title is idle.");
+    missionsel_cancel();
+    EXPECT_STREQ(missionsel_message(), "Mission select cancelled.");
+    EXPECT_EQ(missionsel_battle_pending(), 0);
+    test_support::clear_arenas();
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "tests/support/battle_result_screen.h"
 #include "tests/support/disc_fixture.h"
 #include "tests/support/run_program.h"
 
@@ -15,15 +16,6 @@ namespace {
 class BattleProgram : public test_support::ProgramTest {};
 
 constexpr int kScale = 2;  // the 640 x 480 screen in a 1280 x 960 window at the X screen's corner
-
-// A separating line of a result window: a near-white pixel in a short column around its height.
-bool line_near(const test_support::Screen& screen, int x, int y) {
-    for (int dy = -8; dy <= 8; ++dy) {
-        const test_support::Rgb& c = screen.at(x * kScale, (y + dy) * kScale);
-        if (c.r > 200 && c.g > 200 && c.b > 200) return true;
-    }
-    return false;
-}
 
 TEST_F(BattleProgram, ABattleRunsToItsResultScreenAndReturns) {
     disc_test::write_disc(dir_.file("qz.iso"), {.title_files = true});
@@ -37,11 +29,8 @@ TEST_F(BattleProgram, ABattleRunsToItsResultScreenAndReturns) {
     options.ready = [&](const test_support::ProgramResult& so_far) {
         if (so_far.out.find(" phase 0x82 ") == std::string::npos) return false;
         test_support::Screen screen;
-        if (!read_screen(&screen) || screen.width < 640 * kScale || screen.height < 480 * kScale) return false;
-        // The first separating line of the marshal's and of a monster's result window, and the dark above them.
-        const test_support::Rgb above = screen.at(320 * kScale, 60 * kScale);
-        const bool shown = line_near(screen, 320, 84 + 36) && line_near(screen, 112, 256 + 36) &&
-                           above.r + above.g + above.b < 30;
+        if (!read_screen(&screen)) return false;
+        const bool shown = test_support::battle_result_screen_shown(screen, kScale);
         result_screen = result_screen || shown;
         // Then the battle leaves and its windows go with it.
         returned = result_screen && !shown && so_far.out.find(" phase 0x83 ") != std::string::npos;
