@@ -75,6 +75,7 @@ constexpr BuiltModule kBuilt[] = {
     {kEffectKindBasic, 8, b008_prolog, b008_epilog, b008_main, &b008_work_size},
     {kEffectKindBasic, 10, b010_prolog, b010_epilog, b010_main, &b010_work_size},
     {kEffectKindBasic, 11, b011_prolog, b011_epilog, b011_main, &b011_work_size},
+    {kEffectKindBasic, 12, b012_prolog, b012_epilog, b012_main, &b012_work_size},
     {kEffectKindBasic, 13, b013_prolog, b013_epilog, b013_main, &b013_work_size},
     {kEffectKindBasic, 18, b018_prolog, b018_epilog, b018_main, &b018_work_size},
     {kEffectKindBasic, 20, b020_prolog, b020_epilog, b020_main, &b020_work_size},

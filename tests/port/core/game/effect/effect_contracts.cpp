@@ -231,6 +231,21 @@ const std::vector<FxContract>& effect_contracts() {
             .max_quads = kOrbQuads,
         },
         {
+            .module = "b012",
+            .start_result = 0,
+            // The salvo's 20th update (frame 64) switches the spray on; hits to frame 140;
+            // the tick that makes the frame 177 passes the cap.
+            .results = {{0, 64}, {3, 77}, {0, 35}, {5, 1}},
+            .epilog = kLight3Epilog,
+            .textures = {40, 41, 1, 45, 40},
+            .binds = {"owner 0 80", "target 0 1"},
+            .rand_per_start = 0,
+            .rand_per_tick = 0,
+            .light_ticks = 0,
+            // 64 shots, 24 embers and 384 glints; 256 gathering sprites.
+            .max_quads = 728,
+        },
+        {
             .module = "b013",
             .start_result = 0,
             // Hits from frame 61 to 120; the impact has run out by frame 152.
