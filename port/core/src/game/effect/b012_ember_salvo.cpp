@@ -36,21 +36,18 @@ void salvo_setup(const EffectWorkHeader* h, FxSalvoPart* s) {
     fx_textures_take(handles, textures, 3);
     s->tex_shot = handles[0], s->tex_spray = handles[1], s->tex_spare = handles[2];
     s->count = 0, s->phase = 0, s->spray_on = 0;
-    s->shot_mode = 1;
-    s->shot_count = kFxSalvoDirectShots;
+    FxSalvoShots<kFxSalvoDirectShots>& shots = s->shots;
+    shots.mode = 1;
+    shots.count = kFxSalvoDirectShots;
     for (int32_t k = 0; k < kFxSalvoDirectShots; ++k) {
-        s->shot_from[k] = h->actor_point, s->shot_to[k] = h->target_point;
-        s->shot_life[k] = -256 * k;
+        shots.from[k] = h->actor_point, shots.to[k] = h->target_point;
+        shots.life[k] = -256 * k;
     }
-    s->shot_speed = 626;
-    s->shot_sway = 10.0f, s->shot_swell = 10.0f, s->shot_width = 2.0f;
-    s->shot_rgba = {0xFF, 0x40, 0x20, 0x20};
+    shots.speed = 626;
+    shots.sway = 10.0f, shots.swell = 10.0f, shots.width = 2.0f;
+    shots.rgba = {0xFF, 0x40, 0x20, 0x20};
     FxSalvoSpray& p = s->spray;
-    for (int32_t l = 0; l < kFxSalvoEmbers; ++l) {
-        const int32_t stagger = -(16384 * l / kFxSalvoEmbers);
-        p.life[l] = stagger;
-        for (int32_t m = 0; m < kFxSalvoGlints; ++m) p.glint_birth[l][m] = 0, p.glint_life[l][m] = -1024 * m + stagger;
-    }
+    fx_salvo_spray_stagger(&p);
     p.speed = 384;
     p.reach = 45.0f, p.rise = 32.0f, p.size = 12.0f, p.shrink = 12.0f;
     p.rgba = {0x80, 0x40, 0x20, 0x10};

@@ -22,8 +22,9 @@ struct Element {
     uint8_t alpha;
 };
 
+template <int32_t N>
 struct Scratch {
-    Element shots[kFxSalvoDirectShots];
+    Element shots[N];
     Element embers[kFxSalvoEmbers];
     Element glints[kFxSalvoEmbers][kFxSalvoGlints];
 };
@@ -42,22 +43,38 @@ uint8_t fade(int32_t remaining, uint8_t alpha, int shift) {
     return static_cast<uint8_t>((int64_t{remaining} * alpha) >> shift);
 }
 
-void build_shots(const EffectWorkHeader* h, FxSalvoPart* s, Element* out) {
-    for (int32_t k = 0; k < kFxSalvoDirectShots; ++k) {
-        const int32_t life = s->shot_life[k];
-        if (life < 1) s->shot_from[k] = h->actor_point, s->shot_to[k] = h->target_point;
-        const int64_t a = int64_t{0x3358} * k, b = 0x4000 + int64_t{0x865} * k, c = int64_t{0x7500} * k;
-        const float rho = sway_of(s->shot_mode, life) * s->shot_sway * fx_sin16(a);
-        const Vec& from = s->shot_from[k];
-        const Vec& to = s->shot_to[k];
-        const Vec d = {to.x + fx_sin16(b - 0x4000) * rho - from.x, to.y + fx_sin16(b) * rho - from.y, to.z - from.z};
-        const float l = static_cast<float>(life);
-        out[k].position = {from.x + l * d.x / 12288.0f, from.y + l * d.y / 12288.0f, from.z + l * d.z / 12288.0f};
-        out[k].size = s->shot_swell * swell_of(s->shot_mode, life) + s->shot_width +
-                      std::fabs(s->shot_width * 0.5f * fx_sin16(c));
-        out[k].alpha = life < kArrive ? s->shot_rgba.a : fade(kFull - clamp_life(life), s->shot_rgba.a, 12);
-    }
+// A shot's head, size and alpha at its life; `fan` picks the fan's size rule.
+template <int32_t N>
+void build_shot(const FxSalvoShots<N>& s, int32_t k, bool fan, Element* out) {
+    const int32_t life = s.life[k];
+    const int64_t a = int64_t{0x3358} * k, b = 0x4000 + int64_t{0x865} * k, c = int64_t{0x7500} * k;
+    const float rho = sway_of(s.mode, life) * s.sway * fx_sin16(a);
+    const Vec& from = s.from[k];
+    const Vec& to = s.to[k];
+    const Vec d = {to.x + fx_sin16(b - 0x4000) * rho - from.x, to.y + fx_sin16(b) * rho - from.y, to.z - from.z};
+    const float l = static_cast<float>(life);
+    out->position = {from.x + l * d.x / 12288.0f, from.y + l * d.y / 12288.0f, from.z + l * d.z / 12288.0f};
+    const float swell = s.swell * swell_of(s.mode, life);
+    out->size = fan ? s.width + swell + 0.4f * s.swell + 0.4f * s.swell * fx_sin16(c)
+                    : swell + s.width + std::fabs(s.width * 0.5f * fx_sin16(c));
+    out->alpha = life < kArrive ? s.rgba.a : fade(kFull - clamp_life(life), s.rgba.a, 12);
 }
+
+// Where a fan shot from source i lands: away from the centre point, as far as
+// the target is from the source, at the target's height. A source on the
+// centre point has no direction: the shot keeps its destination.
+void fan_destination(const FxFanSalvoPart* s, const Vec& target, int32_t i, Vec* to) {
+    const Vec& src = s->src_pos[i];
+    const Vec& centre = s->src_pos[kFxSalvoFanPoints - 1];
+    const Vec d1 = {src.x - centre.x, src.y - centre.y, src.z - centre.z};
+    const Vec d2 = {target.x - src.x, target.y - src.y, target.z - src.z};
+    const float away = vec_mag(&d1);
+    if (!(away > 0.0f)) return;
+    const float f = vec_mag(&d2) / away;
+    *to = {src.x + d1.x * f, src.y + d2.y, src.z + d1.z * f};
+}
+
+int32_t fan_source(const FxFanSalvoPart* s, int32_t k) { return k % s->src_count; }
 
 // An ember's offset from the spray's centre at life x: out to its reach while
 // it rises, sinking a little at the end.
@@ -128,10 +145,11 @@ bool in_flight(int32_t life) { return life >= 1 && life <= kFull - 1; }
 
 int64_t head_roll(int32_t k) { return 0xE000 + int64_t{0xCF03} * k - int64_t{0x20F8F} * (k / 5); }
 
-void draw_shots(const EffectWorkHeader* h, const FxSalvoPart* s, const Element* shots) {
-    Layer layer(h, s->tex_shot, s->shot_rgba);
-    for (int32_t k = 0; k < kFxSalvoDirectShots; ++k) {
-        if (in_flight(s->shot_life[k])) layer.square(shots[k], head_roll(k));
+template <int32_t N>
+void draw_shots(const EffectWorkHeader* h, uint32_t handle, const FxSalvoShots<N>& s, const Element* shots) {
+    Layer layer(h, handle, s.rgba);
+    for (int32_t k = 0; k < N; ++k) {
+        if (in_flight(s.life[k])) layer.square(shots[k], head_roll(k));
     }
 }
 
@@ -186,43 +204,116 @@ bool advance_spray(FxSalvoSpray* s, bool stopping, bool shots_done, int32_t* emb
 
 }  // namespace
 
-void fx_salvo_update(EffectWorkHeader* h, FxSalvoPart* s) {
-    if (s->count == 0) {
-        for (int32_t k = 0; k < kFxSalvoDirectShots; ++k) s->shot_from[k] = h->actor_point, s->shot_to[k] = h->target_point;
+void fx_salvo_spray_stagger(FxSalvoSpray* p) {
+    constexpr int32_t kGlintStagger = 1024;
+    for (int32_t l = 0; l < kFxSalvoEmbers; ++l) {
+        const int32_t stagger = -(kFull * l / kFxSalvoEmbers);
+        p->life[l] = stagger;
+        for (int32_t m = 0; m < kFxSalvoGlints; ++m) {
+            p->glint_birth[l][m] = 0;
+            p->glint_life[l][m] = -kGlintStagger * m + stagger;
+        }
     }
-    Scratch scratch;
-    build_shots(h, s, scratch.shots);
+}
+
+void fx_salvo_update(EffectWorkHeader* h, FxSalvoPart* s) {
+    constexpr int32_t n = kFxSalvoDirectShots;
+    FxSalvoShots<n>& shots = s->shots;
+    if (s->count == 0) {
+        for (int32_t k = 0; k < n; ++k) shots.from[k] = h->actor_point, shots.to[k] = h->target_point;
+    }
+    Scratch<n> scratch;
+    for (int32_t k = 0; k < n; ++k) {
+        // Waiting shots follow both points.
+        if (shots.life[k] < 1) shots.from[k] = h->actor_point, shots.to[k] = h->target_point;
+        build_shot(shots, k, false, &scratch.shots[k]);
+    }
     build_spray(h, &s->spray, scratch.embers, scratch.glints);
-    draw_shots(h, s, scratch.shots);
+    draw_shots(h, s->tex_shot, shots, scratch.shots);
     draw_spray(h, s->tex_spray, &s->spray, scratch.embers, scratch.glints);
 
     const bool stopping = s->phase >= kEffectPhaseFadeLast;
     int32_t shots_done = 0;
-    for (int32_t k = 0; k < kFxSalvoDirectShots; ++k) {
-        int32_t& life = s->shot_life[k];
+    for (int32_t k = 0; k < n; ++k) {
+        int32_t& life = shots.life[k];
         if (stopping && life < 0) {
             life = kFull;
         } else {
-            life += s->shot_speed;
+            life += shots.speed;
             if (life < kFull) continue;
             life = stopping ? kFull : life - kFull;
         }
         if (stopping) ++shots_done;
-        s->shot_from[k] = h->actor_point, s->shot_to[k] = h->target_point;
+        shots.from[k] = h->actor_point, shots.to[k] = h->target_point;
     }
     bool all_done = false;
-    if (s->spray_on == 0 && s->shot_life[0] > kArrive) s->spray_on = 1;
+    if (s->spray_on == 0 && shots.life[0] > kArrive) s->spray_on = 1;
     if (s->spray_on > 0) {
         int32_t embers_done = 0;
-        const bool glints_done = advance_spray(&s->spray, stopping, shots_done == kFxSalvoDirectShots, &embers_done);
+        const bool glints_done = advance_spray(&s->spray, stopping, shots_done == n, &embers_done);
         ++s->count;
-        if (shots_done < kFxSalvoDirectShots) h->hit = 1;
-        all_done = glints_done && embers_done == kFxSalvoEmbers && shots_done == kFxSalvoDirectShots;
+        if (shots_done < n) h->hit = 1;
+        all_done = glints_done && embers_done == kFxSalvoEmbers && shots_done == n;
     } else {
         ++s->count;
     }
     if (s->count >= kSelfStopUpdates) fx_phase_floor(&s->phase, kEffectPhaseFadeLast);
     if (all_done) {
+        s->phase = kEffectPhaseEnded;
+        h->hit = 0;
+    }
+}
+
+void fx_fan_salvo_update(EffectWorkHeader* h, FxFanSalvoPart* s) {
+    constexpr int32_t n = kFxSalvoFanShots;
+    FxSalvoShots<n>& shots = s->shots;
+    // The centre point is no source; leftover counts fall back to one source.
+    if (s->src_count < 1 || s->src_count >= kFxSalvoFanPoints) s->src_count = 1;
+    const Vec& target = h->target_point0;
+    Scratch<n> scratch;
+    for (int32_t k = 0; k < n; ++k) {
+        if (shots.life[k] < 1) {
+            const int32_t i = fan_source(s, k);
+            shots.from[k] = s->src_pos[i];
+            fan_destination(s, target, i, &shots.to[k]);
+        }
+        build_shot(shots, k, true, &scratch.shots[k]);
+    }
+    build_spray(h, &s->spray, scratch.embers, scratch.glints);
+    draw_shots(h, s->tex_shot, shots, scratch.shots);
+    draw_spray(h, s->tex_spray, &s->spray, scratch.embers, scratch.glints);
+
+    const bool stopping = s->phase >= kEffectPhaseFadeLast;
+    int32_t shots_done = 0;
+    for (int32_t k = 0; k < n; ++k) {
+        int32_t& life = shots.life[k];
+        if (stopping && life < 0) {
+            life = kFull;  // counted from the next update on
+            continue;
+        }
+        life += shots.speed;
+        if (life <= kFull) continue;
+        if (stopping) {
+            life = kFull;
+            ++shots_done;
+        } else {
+            life -= kFull;
+        }
+        const int32_t i = fan_source(s, k);
+        shots.from[k] = s->src_pos[i];
+        fan_destination(s, target, i, &shots.to[k]);
+    }
+    if (s->spray_on <= 0) {
+        ++s->count;
+        if (s->count >= kSelfStopUpdates) fx_phase_floor(&s->phase, kEffectPhaseFadeLast);
+        return;
+    }
+    int32_t embers_done = 0;
+    const bool glints_done = advance_spray(&s->spray, stopping, shots_done == n, &embers_done);
+    ++s->count;
+    h->hit = 1;
+    if (s->count >= kSelfStopUpdates) fx_phase_floor(&s->phase, kEffectPhaseFadeLast);
+    if (glints_done && embers_done == kFxSalvoEmbers && shots_done == n) {
         s->phase = kEffectPhaseEnded;
         h->hit = 0;
     }
