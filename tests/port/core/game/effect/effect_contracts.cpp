@@ -127,6 +127,21 @@ const std::vector<FxContract>& effect_contracts() {
             .max_quads = 1552,
         },
         {
+            .module = "b015",
+            .start_result = 0,
+            // The spray is switched on after the salvo's update at frame 122; hits from
+            // frame 123; the tick that makes the frame 194 ends it although it hits.
+            .results = {{0, 123}, {3, 70}, {5, 1}},
+            .epilog = kLight3Epilog,
+            .textures = {0, 41, 1, 0},
+            .binds = {"owner 0 19", "owner 1 20", "owner 2 15", "owner 3 17", "target 0 1"},
+            .rand_per_start = 0,
+            .rand_per_tick = 0,
+            .light_ticks = 0,
+            // 192 shots, 24 embers and 384 glints; 256 gyre sprites.
+            .max_quads = 856,
+        },
+        {
             .module = "b018",
             .start_result = 0,
             // Hits from frame 78 to 122; ends on frame 164.
