@@ -142,6 +142,20 @@ const std::vector<FxContract>& effect_contracts() {
             .max_quads = 856,
         },
         {
+            .module = "b017",
+            .start_result = 0,
+            // The beam lands at frame 79 and hits until its fade ends it at frame 238.
+            .results = {{0, 79}, {3, 159}, {5, 1}},
+            .epilog = kLight3Epilog,
+            .textures = {38, 49, 37, 2, 46, 46, 46},
+            .binds = {"owner 0 78", "target 0 1"},
+            .rand_per_start = 0,
+            .rand_per_tick = 0,
+            .light_ticks = 239,  // every tick until the beam has ended
+            // Band 64, discs 72, spikes 96, halo 32, streaks 128; dome 512, crowns 80, ground rings 160.
+            .max_quads = 1144,
+        },
+        {
             .module = "b018",
             .start_result = 0,
             // Hits from frame 78 to 122; ends on frame 164.
