@@ -142,6 +142,19 @@ const std::vector<FxContract>& effect_contracts() {
             .max_quads = 856,
         },
         {
+            .module = "b016",
+            .start_result = 0,
+            // Hits from frame 63 to 126; the stream's last sparks run out at frame 147.
+            .results = {{0, 63}, {3, 64}, {0, 20}, {5, 1}},
+            .epilog = {"overlay 0", "unuse 3", "clear 3", "unuse 4", "clear 4"},
+            .textures = {46, 18, 40, 40, 7, 38},
+            .binds = {"owner 0 66", "target 0 1"},
+            .rand_per_start = 0,
+            .rand_per_tick = 0,
+            .light_ticks = 143,  // the stream's updates, frames 5 to 147
+            .max_quads = kStreamQuads,
+        },
+        {
             .module = "b017",
             .start_result = 0,
             // The beam lands at frame 79 and hits until its fade ends it at frame 238.
