@@ -73,6 +73,7 @@ constexpr BuiltModule kBuilt[] = {
     {kEffectKindBasic, 6, b006_prolog, b006_epilog, b006_main, &b006_work_size},
     {kEffectKindBasic, 7, b007_prolog, b007_epilog, b007_main, &b007_work_size},
     {kEffectKindBasic, 8, b008_prolog, b008_epilog, b008_main, &b008_work_size},
+    {kEffectKindBasic, 9, b009_prolog, b009_epilog, b009_main, &b009_work_size},
     {kEffectKindBasic, 10, b010_prolog, b010_epilog, b010_main, &b010_work_size},
     {kEffectKindBasic, 11, b011_prolog, b011_epilog, b011_main, &b011_work_size},
     {kEffectKindBasic, 12, b012_prolog, b012_epilog, b012_main, &b012_work_size},

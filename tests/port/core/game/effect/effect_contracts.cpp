@@ -234,6 +234,21 @@ const std::vector<FxContract>& effect_contracts() {
             .max_quads = kBarrageQuads,
         },
         {
+            .module = "b009",
+            .start_result = 0,
+            // Sparks and hits from frame 93; the rings have all grown out by frame 155 and
+            // the last sparks are spent at frame 169.
+            .results = {{0, 93}, {3, 62}, {0, 14}, {5, 1}},
+            .epilog = kLight3Epilog,
+            .textures = {46, 42, 1, 18, 45},
+            .binds = {"owner 0 1", "owner 1 1", "target 0 1"},
+            .rand_per_start = 0,
+            .rand_per_tick = 0,
+            .light_ticks = 160,  // the black light of every update, frames 10 to 169
+            // 128 sparks; swirl 16 + 15 x 32; eight rings of 24; the wave's 64.
+            .max_quads = 880,
+        },
+        {
             .module = "b010",
             .start_result = 0,
             // One hit on frame 83; ends on frame 140.
