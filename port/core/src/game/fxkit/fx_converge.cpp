@@ -17,11 +17,11 @@ struct Scratch {
     uint8_t alpha[kFxConvergeStreaks][kFxConvergePoints];
 };
 
-void build(const FxConvergePart* p, Scratch* s) {
+void build(const FxConvergePart* p, int32_t points, Scratch* s) {
     const uint8_t top = p->head_rgba.a;
     for (int32_t i = 0; i < kFxConvergeStreaks; ++i) {
         const int64_t e = kElevationStep * i, h = kAzimuthStep * i;
-        for (int32_t k = 0; k < kFxConvergePoints; ++k) {
+        for (int32_t k = 0; k < points; ++k) {
             const int32_t d = p->progress[i] - k * p->spacing;
             int32_t q = 0;
             if (d < 0) {
@@ -49,7 +49,7 @@ Vec facing(const Vec& p, const Vec& eye, const Vec& along, float width) {
     return {n.x * width, n.y * width, n.z * width};
 }
 
-void draw(const EffectWorkHeader* h, const FxConvergePart* p, const Scratch& s) {
+void draw(const EffectWorkHeader* h, const FxConvergePart* p, const FxConvergeShape& shape, const Scratch& s) {
     FxQuadTexColours q;
     if (!fx_quad_tex_colours_prepare(&q, kFxWorldSpace, fx_texture(p->tex), kBlendAdd)) {
         fx_note_untextured_skip();
@@ -59,7 +59,7 @@ void draw(const EffectWorkHeader* h, const FxConvergePart* p, const Scratch& s) 
     fx_host().camera_eye(&eye);
     for (int32_t i = 0; i < kFxConvergeStreaks; ++i) {
         Vec last[4] = {};
-        for (int32_t k = 0; k < kFxConvergePoints - 1; ++k) {
+        for (int32_t k = 0; k < shape.points - 1; ++k) {
             if (!s.drawn[i][k + 1]) continue;
             const Vec& a = s.points[i][k];
             const Vec& b = s.points[i][k + 1];
@@ -75,7 +75,7 @@ void draw(const EffectWorkHeader* h, const FxConvergePart* p, const Scratch& s) 
             // A segment after a drawn one starts where that one ended: the ribbon has no seam.
             const bool joined = k > 0 && s.drawn[i][k - 1];
             const Vec v[4] = {joined ? last[3] : c[0], joined ? last[2] : c[1], c[2], c[3]};
-            const float v0 = static_cast<float>(k) / 4, v1 = static_cast<float>(k + 1) / 4;
+            const float v0 = static_cast<float>(k) * shape.tex_span, v1 = static_cast<float>(k + 1) * shape.tex_span;
             const float us[4] = {0, 1, 1, 0}, vs[4] = {v0, v0, v1, v1};
             for (int n = 0; n < 4; ++n) {
                 const FxRgba& rgb = n < 2 ? p->head_rgba : p->tail_rgba;
@@ -103,12 +103,12 @@ int fx_converge_init(FxConvergePart* p, const FxConvergeLook& look) {
     return all;
 }
 
-void fx_converge_update(const EffectWorkHeader* h, FxConvergePart* p) {
+void fx_converge_update(const EffectWorkHeader* h, FxConvergePart* p, const FxConvergeShape& shape) {
     p->centre = h->actor_point;
     Scratch s;
-    build(p, &s);
-    draw(h, p, s);
-    const int64_t limit = kFull + int64_t{4} * p->spacing;
+    build(p, shape.points, &s);
+    draw(h, p, shape, s);
+    const int64_t limit = kFull + int64_t{shape.limit_spacings} * p->spacing;
     const int64_t step = int64_t{p->accel} * p->count + p->speed;
     int32_t parked = 0;
     for (int32_t& progress : p->progress) {

@@ -32,6 +32,16 @@ struct FxConvergeLook {
     FxRgba head_rgba, tail_rgba;
 };
 
+// How many points a streak has, how many spacings past the centre its head
+// runs before it starts again, and how much of the texture one segment shows.
+struct FxConvergeShape {
+    int32_t points;
+    int32_t limit_spacings;
+    float tex_span;
+};
+inline constexpr FxConvergeShape kFxConvergeStreak = {kFxConvergePoints, kFxConvergePoints - 1, 0.25f};
+
 // 1 when its texture was had.
 int fx_converge_init(FxConvergePart* part, const FxConvergeLook& look);
-void fx_converge_update(const EffectWorkHeader* h, FxConvergePart* part);
+void fx_converge_update(const EffectWorkHeader* h, FxConvergePart* part,
+                        const FxConvergeShape& shape = kFxConvergeStreak);

@@ -170,3 +170,19 @@ void fx_quad_screen_uv(FxQuadTexColours* q, const Vec corners[4]) {
         q->v[i].v = clamp01(1.0f - (c.y * k / kScreenHeight + 0.5f));
     }
 }
+
+void fx_quad_screen_uv_scaled(FxQuadTexColours* q, const Vec corners[4], float factor) {
+    float u[4], v[4];
+    for (int i = 0; i < 4; ++i) {
+        const Vec& c = corners[i];
+        const float k = fx_div(-kFocal, c.z);
+        u[i] = c.x * k / kScreenWidth + 0.5f;
+        v[i] = 1.0f - (c.y * k / kScreenHeight + 0.5f);
+    }
+    const float mu = (((u[0] + u[1]) + u[2]) + u[3]) * 0.25f, mv = (((v[0] + v[1]) + v[2]) + v[3]) * 0.25f;
+    for (int i = 0; i < 4; ++i) {
+        q->v[i].x = corners[i].x, q->v[i].y = corners[i].y, q->v[i].z = corners[i].z;
+        q->v[i].u = clamp01((u[i] - mu) * factor + mu);
+        q->v[i].v = clamp01((v[i] - mv) * factor + mv);
+    }
+}

@@ -79,3 +79,6 @@ void fx_copy_quad_preset(FxQuadTexColours* q, int32_t blend);
 // The quad's positions and the coordinates that look up the screen copy where
 // the camera-space corners appear on the 640 x 480 screen.
 void fx_quad_screen_uv(FxQuadTexColours* q, const Vec corners[4]);
+// The same with the four coordinates pulled toward their mean by `factor`
+// before they are clamped: below 1 the quad shows the copy magnified.
+void fx_quad_screen_uv_scaled(FxQuadTexColours* q, const Vec corners[4], float factor);

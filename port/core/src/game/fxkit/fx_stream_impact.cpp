@@ -14,7 +14,6 @@ constexpr float kFullF = 16384.0f;
 constexpr int32_t kBlendAdd = 1;
 constexpr int32_t kBlendGlow = 2;
 constexpr int32_t kStreamTextures[3] = {46, 18, 40};
-constexpr int32_t kImpactTextures[3] = {41, 7, 38};
 enum StreamTex { kBlobTex = 0, kMoteGlowTex = 1, kMoteTex = 2 };
 enum ImpactTex { kPuffTex = 0, kRingTex = 1, kStreakTex = 2 };
 constexpr SBL_LightPointDesc kLight = {0.99f, 3.5f, 2};
@@ -378,7 +377,7 @@ int32_t step_group(int32_t* phases, int32_t* laps, int32_t count, int32_t step, 
 
 }  // namespace
 
-int fx_stream_start(FxStreamPart* s, const FxStreamLook& look) {
+int fx_stream_start(FxStreamPart* s, const FxStreamLook& look, const FxStreamValues& v) {
     const int all = fx_textures_take(s->tex, kStreamTextures, 3);
     s->count = 0;
     s->phase = 0;
@@ -387,14 +386,14 @@ int fx_stream_start(FxStreamPart* s, const FxStreamLook& look) {
     for (int32_t i = 0; i < kFxBlobs; ++i) s->flow_phase[i] = -128 * i;
     s->flow_speed = look.flow_speed;
     s->flow_wobble = 32;
-    s->spread = 10.0f, s->spread_base = 0.5f;
-    s->blob_growth = 16.0f, s->blob_size_base = 3.0f;
+    s->spread = v.spread, s->spread_base = v.spread_base;
+    s->blob_growth = 16.0f, s->blob_size_base = v.blob_size_base;
     s->atlas_w = 128, s->atlas_h = 64, s->frame_u = 0, s->frame_v = 0, s->frame_w = 32, s->frame_h = 64;
-    s->blob_colour = {128, 64, 128, 48};
+    s->blob_colour = v.blob_colour;
     for (int32_t k = 0; k < kFxStreamMotes; ++k) s->mote_phase[k] = -(1024 * k / 3), s->mote_burst[k] = 0;
     s->mote_speed = 336;
     s->rise_size = look.rise_size, s->burst_reach = look.burst_reach, s->mote_size_base = look.mote_size_base;
-    s->mote_colour = s->burst_colour = {128, 112, 96, 16};
+    s->mote_colour = s->burst_colour = v.mote_colour;
     s->mote_glow_colour = {176, 48, 0, 128};
     s->light_level = 0;
     s->light_slot = kFxLightSlot, s->light_flags = 4;
@@ -402,29 +401,27 @@ int fx_stream_start(FxStreamPart* s, const FxStreamLook& look) {
     return all;
 }
 
-int fx_impact_start(FxImpactPart* m, const FxStreamLook& look) {
-    const int all = fx_textures_take(m->tex, kImpactTextures, 3);
+int fx_impact_start(FxImpactPart* m, const FxStreamLook& look, const FxImpactValues& v) {
+    const int all = fx_textures_take(m->tex, v.textures, 3);
     m->count = 0;
     m->phase = 0;
     for (int32_t k = 0; k < kFxPuffs; ++k) m->puff_phase[k] = -(kFull * k / kFxPuffs), m->puff_laps[k] = 0;
-    m->puff_speed = 512, m->puff_spin = 80, m->puff_turn = 128;
-    m->puff_colour = {128, 56, 40, 96};
+    m->puff_speed = v.puff_speed, m->puff_spin = 80, m->puff_turn = 128;
+    m->puff_colour = v.puff_colour;
     m->puff_glow_colour = look.puff_glow_colour;
-    m->hub_reach = 20.0f, m->hub_base = 4.0f, m->cluster_ratio = 0.8f;
-    m->puff_size_range = 20.0f, m->puff_size_base = 4.0f;
+    m->hub_reach = v.hub_reach, m->hub_base = v.hub_base, m->cluster_ratio = 0.8f;
+    m->puff_size_range = v.puff_size_range, m->puff_size_base = v.puff_size_base;
     for (int32_t i = 0; i < kFxShockRings; ++i) m->ring_phase[i] = -(kFull * i / kFxShockRings);
-    m->ring_speed = 512;
-    m->ring_radius = 50.0f, m->ring_width = 12.0f;
-    const uint8_t ring[3] = {128, 80, 64};
-    std::memcpy(m->ring_colour_mid, ring, 3);
-    std::memcpy(m->ring_colour_edge, ring, 3);
+    m->ring_speed = v.ring_speed;
+    m->ring_radius = v.ring_radius, m->ring_width = v.ring_width;
+    std::memcpy(m->ring_colour_mid, v.ring_colour, 3);
+    std::memcpy(m->ring_colour_edge, v.ring_colour, 3);
     m->ring_alpha = 64;
     for (int32_t n = 0; n < kFxStreaks; ++n) m->streak_phase[n] = -(512 * n / 3);
-    m->streak_speed = 768;
-    m->streak_reach = 64.0f, m->streak_width = 2.0f;
-    const uint8_t in[3] = {128, 32, 0}, out[3] = {128, 64, 32};
-    std::memcpy(m->streak_colour_in, in, 3);
-    std::memcpy(m->streak_colour_out, out, 3);
+    m->streak_speed = v.streak_speed;
+    m->streak_reach = v.streak_reach, m->streak_width = v.streak_width;
+    std::memcpy(m->streak_colour_in, v.streak_colour_in, 3);
+    std::memcpy(m->streak_colour_out, v.streak_colour_out, 3);
     m->streak_alpha = 255;
     m->light_level = 0;
     m->light_slot = kFxSecondLightSlot, m->light_flags = 4;

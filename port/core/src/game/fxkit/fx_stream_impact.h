@@ -76,8 +76,30 @@ struct FxStreamLook {
     FxRgba puff_glow_colour;
 };
 
+// The rest of the parts' values; the defaults are the first stream modules'.
+struct FxStreamValues {
+    float spread = 10.0f, spread_base = 0.5f;
+    float blob_size_base = 3.0f;
+    FxRgba blob_colour = {128, 64, 128, 48};
+    FxRgba mote_colour = {128, 112, 96, 16};
+};
+
+struct FxImpactValues {
+    int32_t textures[3] = {41, 7, 38};
+    int32_t puff_speed = 512;
+    FxRgba puff_colour = {128, 56, 40, 96};
+    float hub_reach = 20.0f, hub_base = 4.0f;
+    float puff_size_range = 20.0f, puff_size_base = 4.0f;
+    int32_t ring_speed = 512;
+    float ring_radius = 50.0f, ring_width = 12.0f;
+    uint8_t ring_colour[3] = {128, 80, 64};
+    int32_t streak_speed = 768;
+    float streak_reach = 64.0f, streak_width = 2.0f;
+    uint8_t streak_colour_in[3] = {128, 32, 0}, streak_colour_out[3] = {128, 64, 32};
+};
+
 // The starts; 1 when every texture was had.
-int fx_stream_start(FxStreamPart* part, const FxStreamLook& look);
-int fx_impact_start(FxImpactPart* part, const FxStreamLook& look);
+int fx_stream_start(FxStreamPart* part, const FxStreamLook& look, const FxStreamValues& values = {});
+int fx_impact_start(FxImpactPart* part, const FxStreamLook& look, const FxImpactValues& values = {});
 void fx_stream_tick(EffectWorkHeader* h, FxStreamPart* part);
 void fx_impact_tick(EffectWorkHeader* h, FxImpactPart* part);

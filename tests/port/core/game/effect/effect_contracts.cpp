@@ -127,6 +127,48 @@ const std::vector<FxContract>& effect_contracts() {
             .max_quads = 1552,
         },
         {
+            .module = "b015",
+            .start_result = 0,
+            // The spray is switched on after the salvo's update at frame 122; hits from
+            // frame 123; the tick that makes the frame 194 ends it although it hits.
+            .results = {{0, 123}, {3, 70}, {5, 1}},
+            .epilog = kLight3Epilog,
+            .textures = {0, 41, 1, 0},
+            .binds = {"owner 0 19", "owner 1 20", "owner 2 15", "owner 3 17", "target 0 1"},
+            .rand_per_start = 0,
+            .rand_per_tick = 0,
+            .light_ticks = 0,
+            // 192 shots, 24 embers and 384 glints; 256 gyre sprites.
+            .max_quads = 856,
+        },
+        {
+            .module = "b016",
+            .start_result = 0,
+            // Hits from frame 63 to 126; the stream's last sparks run out at frame 147.
+            .results = {{0, 63}, {3, 64}, {0, 20}, {5, 1}},
+            .epilog = {"overlay 0", "unuse 3", "clear 3", "unuse 4", "clear 4"},
+            .textures = {46, 18, 40, 40, 7, 38},
+            .binds = {"owner 0 66", "target 0 1"},
+            .rand_per_start = 0,
+            .rand_per_tick = 0,
+            .light_ticks = 143,  // the stream's updates, frames 5 to 147
+            .max_quads = kStreamQuads,
+        },
+        {
+            .module = "b017",
+            .start_result = 0,
+            // The beam lands at frame 79 and hits until its fade ends it at frame 238.
+            .results = {{0, 79}, {3, 159}, {5, 1}},
+            .epilog = kLight3Epilog,
+            .textures = {38, 49, 37, 2, 46, 46, 46},
+            .binds = {"owner 0 78", "target 0 1"},
+            .rand_per_start = 0,
+            .rand_per_tick = 0,
+            .light_ticks = 239,  // every tick until the beam has ended
+            // Band 64, discs 72, spikes 96, halo 32, streaks 128; dome 512, crowns 80, ground rings 160.
+            .max_quads = 1144,
+        },
+        {
             .module = "b018",
             .start_result = 0,
             // Hits from frame 78 to 122; ends on frame 164.
@@ -192,6 +234,21 @@ const std::vector<FxContract>& effect_contracts() {
             .max_quads = kBarrageQuads,
         },
         {
+            .module = "b009",
+            .start_result = 0,
+            // Sparks and hits from frame 93; the rings have all grown out by frame 155 and
+            // the last sparks are spent at frame 169.
+            .results = {{0, 93}, {3, 62}, {0, 14}, {5, 1}},
+            .epilog = kLight3Epilog,
+            .textures = {46, 42, 1, 18, 45},
+            .binds = {"owner 0 1", "owner 1 1", "target 0 1"},
+            .rand_per_start = 0,
+            .rand_per_tick = 0,
+            .light_ticks = 160,  // the black light of every update, frames 10 to 169
+            // 128 sparks; swirl 16 + 15 x 32; eight rings of 24; the wave's 64.
+            .max_quads = 880,
+        },
+        {
             .module = "b010",
             .start_result = 0,
             // One hit on frame 83; ends on frame 140.
@@ -229,6 +286,21 @@ const std::vector<FxContract>& effect_contracts() {
             .rand_per_tick = 0,
             .light_ticks = 188,  // the volley's updates
             .max_quads = kOrbQuads,
+        },
+        {
+            .module = "b012",
+            .start_result = 0,
+            // The salvo's 20th update (frame 64) switches the spray on; hits to frame 140;
+            // the tick that makes the frame 177 passes the cap.
+            .results = {{0, 64}, {3, 77}, {0, 35}, {5, 1}},
+            .epilog = kLight3Epilog,
+            .textures = {40, 41, 1, 45, 40},
+            .binds = {"owner 0 80", "target 0 1"},
+            .rand_per_start = 0,
+            .rand_per_tick = 0,
+            .light_ticks = 0,
+            // 64 shots, 24 embers and 384 glints; 256 gathering sprites.
+            .max_quads = 728,
         },
         {
             .module = "b013",

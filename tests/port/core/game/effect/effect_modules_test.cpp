@@ -74,15 +74,17 @@ TEST_F(EffectRunner, NamesStandFourToAMessage) {
     EXPECT_STREQ(d, "?007");
 }
 
-// A row runs the test module: it lasts kEffectTestFrames ticks, lands its hit on
-// one of them, and the battle reads each tick's answer as the slot's result.
+// A row whose module is not built yet (the last basic one, built last) runs the
+// test module: it lasts kEffectTestFrames ticks, lands its hit on one of them,
+// and the battle reads each tick's answer as the slot's result.
 TEST_F(EffectRunner, ARowPlaysTheTestModuleFromStartToEnd) {
-    ASSERT_EQ(effect_module_load(0, 12, 2, 0), 1);
-    EXPECT_EQ(effect_module_start_cb(0, 12, 0, 0x100, 0x1, note_end, 77), 3) << "the first start takes slot 3";
+    constexpr uint32_t kUnbuilt = kEffectBasicRows - 1;
+    ASSERT_EQ(effect_module_load(0, kUnbuilt, 2, 0), 1);
+    EXPECT_EQ(effect_module_start_cb(0, kUnbuilt, 0, 0x100, 0x1, note_end, 77), 3) << "the first start takes slot 3";
     EXPECT_EQ(effect_module_get_target_mask(), 0x100u);
     EXPECT_EQ(effect_module_get_owner_mask(), 0x1u);
     EXPECT_EQ(effect_module_get_result(3), 0);
-    EXPECT_EQ(effect_module_start(0, 12, 0, 0x200, 0x2), 2) << "a second concurrent start takes slot 2";
+    EXPECT_EQ(effect_module_start(0, kUnbuilt, 0, 0x200, 0x2), 2) << "a second concurrent start takes slot 2";
     effect_module_end(2);
     std::string answers;
     for (int32_t tick = 1; tick <= kEffectTestFrames; ++tick) {
@@ -99,7 +101,7 @@ TEST_F(EffectRunner, ARowPlaysTheTestModuleFromStartToEnd) {
     EXPECT_EQ(effect_module_get_result(3), -1);
     EXPECT_EQ(g_ended, 1);
     EXPECT_EQ(g_ended_with, 77u);
-    EXPECT_NE(effect_module_find_entry(0, 12, kEffectEntryIdle), nullptr) << "its last slot ended: the entry is idle";
+    EXPECT_NE(effect_module_find_entry(0, kUnbuilt, kEffectEntryIdle), nullptr) << "its last slot ended: the entry is idle";
 }
 
 TEST_F(EffectRunner, AStubStartEndsInsideTheCall) {

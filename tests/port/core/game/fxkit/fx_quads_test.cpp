@@ -96,6 +96,27 @@ TEST(FxQuadScreenUv, LooksUpTheCopyWhereTheCornersAppear) {
     EXPECT_EQ(q.v[3].x, 1000.0f) << "the position is kept unclamped";
 }
 
+TEST(FxQuadScreenUv, APullBelowOneMagnifiesAroundTheMeanAndClampsAfter) {
+    FxQuadTexColours q{};
+    // The whole screen: any pull is symmetric about its centre.
+    const Vec screen[4] = {{-320, 240, -633}, {320, 240, -633}, {320, -240, -633}, {-320, -240, -633}};
+    fx_quad_screen_uv_scaled(&q, screen, 0.6f);
+    const float us[4] = {0, 1, 1, 0}, vs[4] = {0, 0, 1, 1};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_NEAR(q.v[i].u, 0.5f + (us[i] - 0.5f) * 0.6f, 1e-6f);
+        EXPECT_NEAR(q.v[i].v, 0.5f + (vs[i] - 0.5f) * 0.6f, 1e-6f);
+        EXPECT_EQ(q.v[i].z, -633.0f);  // positions are the corners themselves
+    }
+    // Twice the screen's size pulled by one half lands on the screen's edges; three
+    // times is clamped there.
+    const Vec wide[4] = {{-960, 720, -633}, {960, 720, -633}, {960, -720, -633}, {-960, -720, -633}};
+    fx_quad_screen_uv_scaled(&q, wide, 1.0f);
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(q.v[i].u, us[i]);
+        EXPECT_EQ(q.v[i].v, vs[i]);
+    }
+}
+
 TEST(FxCopyQuadPreset, ClearsTheCopyFirstFlagAndSetsTheStandardCoordinates) {
     FxQuadTexColours q{};
     fx_quad_tex_colours_prepare(&q, kFxCameraSpace, nullptr, 1);
