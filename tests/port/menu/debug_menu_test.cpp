@@ -15,6 +15,7 @@
 #include "port/core/src/game/flow/game_core.h"
 #include "port/src/settings/settings.h"
 #include "tests/support/run_program.h"
+#include "tests/support/sbl_heap.h"
 
 namespace {
 
@@ -35,6 +36,8 @@ std::vector<uint8_t> dol_image(uint32_t text_address, uint32_t text_bytes) {
 class DebugMenu : public ::testing::Test {
 protected:
     void SetUp() override {
+        // The first scene really enters: the title takes its memory from the base library.
+        sbl_test_reset_memory();
         settings_clear();
         debug_menu_register_settings();
         debug_menu_request(kDebugMenuNone);
