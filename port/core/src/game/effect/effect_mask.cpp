@@ -1,9 +1,13 @@
 #include "port/core/src/game/effect/effect_mask.h"
 
+#include "game/sbl/mtx.h"
 #include "port/core/src/game/effect/effect_textures.h"
 #include "port/core/src/game/model/model_objects.h"
 
 namespace {
+
+constexpr float kHalfTurn = 3.14159265358979f;
+BattleFrontPoint g_front_point = nullptr;
 
 // The model row of the mask's first monster, -1 for an empty mask.
 int32_t first_row(MonsterMask mask) {
@@ -12,6 +16,17 @@ int32_t first_row(MonsterMask mask) {
 }
 
 }  // namespace
+
+void effect_set_front_point_source(BattleFrontPoint source) { g_front_point = source; }
+
+int battle_mask_center(MonsterMask mask, Vec* out) {
+    Vec angles;
+    vec_to_euler(&battle_state().attack_dir, &angles);
+    angles.y += kHalfTurn;  // face back along the attack
+    int32_t side = 0, slot = 0;
+    if (out == nullptr || g_front_point == nullptr || !battle_mask_pop(&mask, &side, &slot)) return 0;
+    return g_front_point(side, slot, &angles, out);
+}
 
 int battle_mask_position(MonsterMask mask, Vec* out) {
     const int32_t row = first_row(mask);

@@ -11,6 +11,17 @@
 
 inline constexpr int32_t kEffectJointMax = 32766;
 
+// Where a battle monster's front lies for a facing: its formation home plus half
+// its height and depth, turned (the battle's own rule, installed by the game's
+// start-up, since the effects sit below the battle).
+using BattleFrontPoint = int (*)(int32_t side, int32_t slot, const Vec* rotation, Vec* out);
+void effect_set_front_point_source(BattleFrontPoint source);
+
+// The aim point of the mask's first monster: its front, facing back along the
+// battle's attack direction. Writes nothing for an empty mask; answers the front
+// point's answer (callers ignore it).
+int battle_mask_center(MonsterMask mask, Vec* out);
+
 // 1 and the centre of the model's bounding sphere; 0 without bounds.
 int battle_mask_position(MonsterMask mask, Vec* out);
 int battle_mask_get_rot(MonsterMask mask, Vec* out);

@@ -12,6 +12,8 @@
 #include "port/core/src/game/draw/gxstate.h"
 #include "port/core/src/game/draw/text_draw.h"
 #include "port/core/src/game/flow/scene.h"
+#include "port/core/src/game/battle/battle_watch.h"
+#include "port/core/src/game/effect/effect_mask.h"
 #include "port/core/src/game/effect/effect_modules.h"
 #include "port/core/src/game/effect/effect_runtime.h"
 #include "port/core/src/game/event/event_player.h"
@@ -58,6 +60,7 @@ void game_init() {
     pad_init();
     effect_camera_init();
     evt_set_scenery_placer(stage_place_scenery);
+    effect_set_front_point_source(battle_front_point);
     lights_init();
     fog_clear();
     fade_init();

@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "game/sbl/mtx.h"
 #include "port/core/src/game/effect/effect_mask.h"
 #include "port/core/src/game/model/model_objects.h"
 #include "port/core/src/game/model/model_slots.h"
@@ -78,6 +79,45 @@ TEST_F(EffectMask, EmptyMasksAndBadPointsAreRefused) {
     EXPECT_EQ(battle_mask_bind_point(kMask, 0, 32767), 0);
     EXPECT_EQ(battle_mask_bind_point(kMask, 0, kEffectJointMax), 1);
     EXPECT_EQ(battle_mask_bind_point(battle_mask_bit(0, 0), 0, 1), 0) << "a monster without a model row";
+}
+
+}  // namespace
+
+namespace {
+
+// The aim point asks the battle's front point of the mask's first monster, facing
+// back along the attack.
+struct FrontCall {
+    int32_t side = -1, slot = -1;
+    Vec rotation{};
+};
+FrontCall g_front_call;
+
+int recording_front_point(int32_t side, int32_t slot, const Vec* rotation, Vec* out) {
+    g_front_call = FrontCall{side, slot, *rotation};
+    *out = Vec{1.0f, 2.0f, 3.0f};
+    return 1;
+}
+
+TEST(EffectMaskCenter, FacesBackAlongTheAttackFromTheFirstMonster) {
+    effect_set_front_point_source(recording_front_point);
+    battle_state().attack_dir = Vec{0.0f, 0.0f, 1.0f};
+    Vec forward_angles;
+    vec_to_euler(&battle_state().attack_dir, &forward_angles);
+
+    Vec out{};
+    EXPECT_EQ(battle_mask_center(kMask, &out), 1);
+    EXPECT_EQ(g_front_call.side, 0);
+    EXPECT_EQ(g_front_call.slot, 1);
+    EXPECT_NEAR(g_front_call.rotation.y, forward_angles.y + 3.14159265f, 1e-5f);
+    EXPECT_EQ(out.z, 3.0f);
+
+    g_front_call = FrontCall{};
+    Vec untouched{9.0f, 9.0f, 9.0f};
+    battle_mask_center(0, &untouched);
+    EXPECT_EQ(g_front_call.side, -1) << "an empty mask asks nothing";
+    EXPECT_EQ(untouched.x, 9.0f) << "and writes nothing";
+    effect_set_front_point_source(nullptr);
 }
 
 }  // namespace
