@@ -1,10 +1,13 @@
-// The battle's three lights across an effect camera's push and pop.
+// The battle's three lights across an effect camera's push and pop, and the
+// battle record's packed fields at the console's bit positions.
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 
 #include "game/sbl/cobj.h"
 #include "port/core/src/game/effect/effect_runtime.h"
 #include "port/core/src/game/model/light_slots.h"
+#include "port/core/src/game/state/battle_state.h"
 #include "port/src/selftest/selftest_groups.h"
 #include "port/src/selftest/selftest_report.h"
 #include "port/src/selftest/selftest_runner.h"
@@ -84,7 +87,63 @@ int selftest_lights() {
     return report.failures();
 }
 
+namespace {
+
+// One field of a battle monster's packed bytes, a value stored into it, and the
+// byte the console's layout gives.
+struct BitRow {
+    const char* group;
+    const char* field;
+    uint32_t value;
+    uint8_t expected;
+    uint8_t BattleMonster::*byte;
+    void (*set)(uint8_t& byte, uint32_t value);
+};
+
+template <typename Field>
+void set_field(uint8_t& byte, uint32_t value) {
+    Field::set(byte, value);
+}
+
+constexpr BitRow kBitRows[] = {
+    {"stance_bits", "link_a", 3, 0xC0, &BattleMonster::stance_bits, set_field<StanceLinkA>},
+    {"stance_bits", "link_a", 1, 0x40, &BattleMonster::stance_bits, set_field<StanceLinkA>},
+    {"stance_bits", "link_b", 3, 0x30, &BattleMonster::stance_bits, set_field<StanceLinkB>},
+    {"stance_bits", "link_b", 2, 0x20, &BattleMonster::stance_bits, set_field<StanceLinkB>},
+    {"stance_bits", "guard", 1, 0x08, &BattleMonster::stance_bits, set_field<StanceGuard>},
+    {"sa", "timer0", 5, 0x50, &BattleMonster::sa, set_field<SaTimer0>},
+    {"sa", "s1", 1, 0x08, &BattleMonster::sa, set_field<SaS1>},
+    {"sa", "s2", 1, 0x04, &BattleMonster::sa, set_field<SaS2>},
+    {"sa", "s3", 1, 0x02, &BattleMonster::sa, set_field<SaS3>},
+    {"sb", "timer4", 9, 0x90, &BattleMonster::sb, set_field<SbTimer4>},
+    {"sb", "s5", 1, 0x08, &BattleMonster::sb, set_field<SbS5>},
+    {"sb", "s6", 1, 0x04, &BattleMonster::sb, set_field<SbS6>},
+    {"sb", "s7", 1, 0x02, &BattleMonster::sb, set_field<SbS7>},
+    {"sb", "active", 1, 0x01, &BattleMonster::sb, set_field<SbActive>},
+    {"protect_bits", "immune", 1, 0x80, &BattleMonster::protect_bits, set_field<ProtectImmune>},
+    {"protect_bits", "reduced", 1, 0x40, &BattleMonster::protect_bits, set_field<ProtectReduced>},
+};
+
+}  // namespace
+
 int selftest_battle_bits() {
-    selftest_not_run("the battle record and its bit fields are not built into this program yet");
-    return 0;
+    SelftestReporter report;
+    for (const BitRow& row : kBitRows) {
+        BattleMonster monster{};
+        row.set(monster.*row.byte, row.value);
+        const uint8_t got = monster.*row.byte;
+        report.checkf(got == row.expected, "battle bits: %s.%s = %u is byte 0x%02X as on the console (got 0x%02X)",
+                     row.group, row.field, row.value, row.expected, got);
+    }
+    BattleMonster lone{};
+    report.check(((lone.stance_bits >> 3) & 1) == 0,
+                 "battle bits: a monster with no linked allies is not guarding ((stance >> 3) & 1, "
+                 "battle_special_attack_lands)");
+    BattleMonster ready{};
+    SbActive::set(ready.sb, 1);
+    report.check((ready.sb & 1) == 1 && ((ready.sb >> 2) & 1) == 0,
+                 "battle bits: an active monster without status 6 passes battle_special_ready's two tests "
+                 "(status_b & 1, (status_b >> 2) & 1)");
+    std::printf("[selftest] battle bits: %d failure(s)\n", report.failures());
+    return report.failures();
 }

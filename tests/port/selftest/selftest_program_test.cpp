@@ -65,6 +65,9 @@ TEST_F(SelftestProgram, EveryGroupPassesOrSaysWhyItDidNotRun) {
     EXPECT_EQ(report.runs.size(), 1u);
     // The runner's group runs its checks: the effect-module runner is built in.
     EXPECT_EQ(report.groups.at("effect_runner").not_run_reason, "");
+    // The battle record's packed fields are checked at the console's bit positions.
+    EXPECT_EQ(report.groups.at("battle_bits").not_run_reason, "");
+    EXPECT_NE(report.runs.back().out.find("[selftest] battle bits: 0 failure(s)"), std::string::npos);
     EXPECT_NE(report.runs.back().out.find("[selftest] PASS: effect finishes inside the start call (slot -1)"),
               std::string::npos);
     // The effect modules' group runs every module with the disc's battle effect textures.
