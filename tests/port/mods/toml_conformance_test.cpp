@@ -1,8 +1,7 @@
-// The TOML subset reader held against documents transcribed from the TOML 1.0
-// specification's own examples: the valid ones inside the subset parse to the
-// values the specification gives them, the valid ones outside it are refused
-// with a line-numbered sentence (never read as something else), and the ones
-// the specification calls invalid are refused.
+// The TOML subset reader held against documents copied from TOML 1.0's own
+// examples: the valid ones inside the subset parse to the values TOML gives
+// them, the valid ones outside it are refused with a line-numbered sentence
+// (never read as something else), and the ones TOML calls invalid are refused.
 #include <gtest/gtest.h>
 
 #include <cmath>
