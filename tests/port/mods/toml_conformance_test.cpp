@@ -31,7 +31,7 @@ const TomlValue* value(const TomlDoc& doc, const std::string& table, const std::
     return nullptr;
 }
 
-TEST(TomlConformance, TheSpecificationsExamplesInsideTheSubsetReadAsItSays) {
+TEST(TomlConformance, TomlsExamplesInsideTheSubsetReadAsTomlSays) {
     const std::string text =
         "# This is a full-line comment\n"
         "key = \"value\"  # This is a comment at the end of a line\n"
@@ -125,7 +125,7 @@ TEST(TomlConformance, ValidTomlOutsideTheSubsetIsRefusedNeverMisread) {
     }
 }
 
-TEST(TomlConformance, DocumentsTheSpecificationCallsInvalidAreRefused) {
+TEST(TomlConformance, DocumentsTomlCallsInvalidAreRefused) {
     const struct {
         const char* text;
         const char* error;
