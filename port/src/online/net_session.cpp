@@ -271,20 +271,27 @@ void NetSession::free_transport() {
     fragment_fill_ = 0;
 }
 
-int NetSession::host(int port, const NetOptions& options, std::string& error) {
+bool NetSession::begin(const NetOptions& options, bool host, std::string& error) {
     if (state_ != NetState::Idle && state_ != NetState::Ended) {
         error = "a session is already running";
-        return -1;
+        return false;
     }
     free_transport();
     reset(true);
-    apply(options, true);
-    const auto fail = [&](std::string text) {
-        error = std::move(text);
-        free_transport();
-        reset(true);
-        return -1;
-    };
+    apply(options, host);
+    return true;
+}
+
+int NetSession::refuse_start(std::string text, std::string& error) {
+    error = std::move(text);
+    free_transport();
+    reset(true);
+    return -1;
+}
+
+int NetSession::host(int port, const NetOptions& options, std::string& error) {
+    if (!begin(options, true, error)) return -1;
+    const auto fail = [&](std::string text) { return refuse_start(std::move(text), error); };
     char code[kTypedCodeMax + 1];
     if (!options.join_code.empty()) {
         net_normalize_join_code(options.join_code.c_str(), code);
@@ -313,19 +320,8 @@ int NetSession::host(int port, const NetOptions& options, std::string& error) {
 }
 
 int NetSession::join(const std::string& address, const NetOptions& options, std::string& error) {
-    if (state_ != NetState::Idle && state_ != NetState::Ended) {
-        error = "a session is already running";
-        return -1;
-    }
-    free_transport();
-    reset(true);
-    apply(options, false);
-    const auto fail = [&](std::string text) {
-        error = std::move(text);
-        free_transport();
-        reset(true);
-        return -1;
-    };
+    if (!begin(options, false, error)) return -1;
+    const auto fail = [&](std::string text) { return refuse_start(std::move(text), error); };
     char code[kTypedCodeMax + 1];
     net_normalize_join_code(options.join_code.c_str(), code);
     join_code_ = code;

@@ -157,6 +157,10 @@ private:
     static constexpr size_t kPingRing = 32;
 
     void reset(bool keep_queues);
+    // A start's common steps: refused while a session runs, else a fresh session with these options.
+    bool begin(const NetOptions& options, bool host, std::string& error);
+    // A start that failed: the sentence, the transport freed, the session reset (idle).
+    int refuse_start(std::string text, std::string& error);
     void apply(const NetOptions& options, bool host);
     void set_state(NetState state);
     bool start_network(std::string& error);
