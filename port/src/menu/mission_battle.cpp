@@ -62,8 +62,8 @@ void start_battle() {
     game_set_time_of_day(b.time_of_day);
     game_config_set(kConfigTime, static_cast<uint32_t>(b.time_of_day));
     game_config_set(kConfigBattle, static_cast<uint32_t>(b.arena));
-    battle_set_map_unit(kPlayerSide, 0);
-    battle_set_map_unit(kComputerSide, b.enemy_unit);
+    battle_side_set_unit(kPlayerSide, 0);
+    battle_side_set_unit(kComputerSide, b.enemy_unit);
     battle_side_set_cpu(kPlayerSide, 0);
     battle_side_set_cpu(kComputerSide, 1);
     scene_push(kSceneBattle, 0);

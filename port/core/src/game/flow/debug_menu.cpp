@@ -20,6 +20,7 @@
 #include "port/core/src/game/draw/text_draw.h"
 #include "port/core/src/gamedata/textbank.h"
 #include "port/core/src/game/host/game_pad.h"
+#include "port/core/src/game/state/battle_state.h"
 #include "port/core/src/game/state/game_rules.h"
 #include "port/core/src/game/state/game_state.h"
 #include "port/core/src/game/movie/thp_player.h"
@@ -120,11 +121,11 @@ void debug_menu_row_action(int32_t row, uint32_t pressed, uint32_t held) {
                 snd_play(kSoundChoose);
             }
             if (pressed & kPadButtonY) {
-                battle_set_map_unit(0, static_cast<int32_t>(value));
+                battle_side_set_unit(0, static_cast<int32_t>(value));
                 snd_play(kSoundPlain);
             }
             if (pressed & kPadButtonX) {
-                battle_set_map_unit(1, static_cast<int32_t>(value));
+                battle_side_set_unit(1, static_cast<int32_t>(value));
                 snd_play(kSoundPlain);
             }
             break;

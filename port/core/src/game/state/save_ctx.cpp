@@ -142,7 +142,6 @@ int save_set_music_volume(int32_t volume) {
     return 1;
 }
 
-int battle_set_map_unit(int32_t side, int32_t value) { return battle_side_set_unit(side, value); }
 int32_t battle_get_map_unit(int32_t side) { return side == 0 || side == 1 ? battle_side_unit(side) : 0; }
 
 int32_t battle_get_terrain() { return g_ctx.terrain; }
@@ -471,7 +470,7 @@ int debug_duel_setup(int32_t set, int32_t entry) {
     game_config_set(kConfigBattle, duel.scene_arg);
     game_set_time_of_day(duel.variant);
     unit_build_from_formation(1, 0, 0, 1);
-    battle_set_map_unit(0, 0);
-    battle_set_map_unit(1, 0);
+    battle_side_set_unit(0, 0);
+    battle_side_set_unit(1, 0);
     return 1;
 }

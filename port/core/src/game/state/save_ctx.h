@@ -156,8 +156,7 @@ int32_t save_get_se_volume();
 int save_set_se_volume(int32_t volume);
 int32_t save_get_music_volume();
 int save_set_music_volume(int32_t volume);
-// The map unit (0..7) that fights for each side (0, 1).
-int battle_set_map_unit(int32_t side, int32_t value);
+// The map unit (0..7) that fights for each side (0, 1); battle_side_set_unit sets it.
 int32_t battle_get_map_unit(int32_t side);
 int32_t battle_get_terrain();
 int battle_set_terrain(int32_t kind);
