@@ -29,7 +29,7 @@ constexpr uint32_t kOrbQuads = 2432;
 
 }  // namespace
 
-const std::vector<FxContract>& effect_contracts() {
+const std::vector<FxContract>& effect_contracts_b000_b025() {
     static const std::vector<FxContract> rows = {
         {
             .module = "b000",

@@ -1,0 +1,16 @@
+#include "tests/port/core/game/effect/effect_contracts.h"
+
+namespace test_support {
+
+const std::vector<FxContract>& effect_contracts() {
+    static const std::vector<FxContract> rows = [] {
+        std::vector<FxContract> all;
+        for (const std::vector<FxContract>* group : {&effect_contracts_b000_b025()}) {
+            all.insert(all.end(), group->begin(), group->end());
+        }
+        return all;
+    }();
+    return rows;
+}
+
+}  // namespace test_support
