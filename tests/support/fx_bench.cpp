@@ -80,6 +80,11 @@ int rotation_mtx(Mtx out) {
     std::memcpy(out, facing, sizeof(Mtx));
     return 1;
 }
+// The angles of the identity facing above.
+int camera_angles(Vec* out) {
+    *out = {0.0f, 0.0f, 0.0f};
+    return 1;
+}
 int camera_eye(Vec* out) {
     *out = kEye;
     return 1;
@@ -158,6 +163,7 @@ const FxHost kRecordingHost = {
     .trace_point_miss = trace_miss,
     .camera_view_mtx = view_mtx,
     .camera_rotation_mtx = rotation_mtx,
+    .camera_angles = camera_angles,
     .camera_eye = camera_eye,
     .texture_take = texture_take,
     .texture_from_handle = texture_from_handle,

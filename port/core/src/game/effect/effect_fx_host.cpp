@@ -38,6 +38,7 @@ const FxHost kGameHost = {
     .trace_point_miss = trace_miss,
     .camera_view_mtx = effect_camera_view_mtx,
     .camera_rotation_mtx = effect_camera_rotation_mtx,
+    .camera_angles = effect_camera_angles,
     .camera_eye = camera_eye,
     .texture_take = texture_take,
     .texture_from_handle = effect_texture_from_handle,

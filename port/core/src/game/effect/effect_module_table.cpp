@@ -85,6 +85,8 @@ constexpr BuiltModule kBuilt[] = {
     {kEffectKindBasic, 20, b020_prolog, b020_epilog, b020_main, &b020_work_size},
     {kEffectKindBasic, 21, b021_prolog, b021_epilog, b021_main, &b021_work_size},
     {kEffectKindBasic, 24, b024_prolog, b024_epilog, b024_main, &b024_work_size},
+    {kEffectKindBasic, 26, b026_prolog, b026_epilog, b026_main, &b026_work_size},
+    {kEffectKindBasic, 40, b040_prolog, b040_epilog, b040_main, &b040_work_size},
 };
 
 constexpr std::array<EffectModuleDef, kEffectModuleRows> build_table() {

@@ -88,6 +88,17 @@ void draw_disc(const Mtx view, const Vec& centre, const FxDiscRows& rows, float 
 
 }  // namespace
 
+FxSpread fx_spread_angles(int32_t laps, int32_t index, int32_t life, const FxSeedMultipliers& m) {
+    const Seeds s = seeds(laps, index, m);
+    const int64_t sign = odd(index) ? -1 : 1;
+    const int64_t l = life;
+    const int64_t w0 = sign * fx_trunc(1792.0f * fx_sin16(s.c + 6 * l));
+    const int64_t w1 = sign * fx_trunc(336.0f * fx_sin16(s.c + 32 * l));
+    const int64_t w2 = sign * fx_trunc(1536.0f * fx_sin16(s.c + 0x4000 + 6 * l));
+    const int64_t w3 = sign * fx_trunc(336.0f * fx_sin16(s.c + 0x4000 + 32 * l));
+    return {s.d + w0 + w1, s.b + w2 + w3};
+}
+
 void fx_shock_ring_build(int32_t counter, const FxShockRingPart& p, const Vec& centre, FxShockRingGeom* g) {
     int64_t a = odd(counter) ? p.spin : 0;
     g->centre = centre;
@@ -175,21 +186,16 @@ void fx_burst_draw(const EffectWorkHeader* h, const FxBurstPart& p, uint32_t tex
     }
 }
 
-void fx_swarm_build(const FxSwarmPart& p, const Vec& to, FxSwarmGeom* g) {
-    for (int32_t k = 0; k < kFxSwarmStrands; ++k) {
-        const Seeds s = seeds(p.laps[k], k, kFxSwarmSeeds);
+template <int32_t N>
+void fx_swarm_build(const FxStrandBundlePart<N>& p, const Vec& to, FxStrandGeom<N>* g) {
+    for (int32_t k = 0; k < N; ++k) {
         g->alpha[k] = fading_alpha(p.progress[k], p.alpha_max);
-        const int32_t sign = odd(k) ? -1 : 1;
         for (int32_t i = 0; i < kFxStrandPoints; ++i) {
-            const int64_t pc = clamp_ramp(p.progress[k] - i * p.spacing);
+            const int32_t pc = clamp_ramp(p.progress[k] - i * p.spacing);
             const float r = p.radius * static_cast<float>(pc) / kFullF;
-            const int64_t w0 = sign * fx_trunc(1792.0f * fx_sin16(s.c + 6 * pc));
-            const int64_t w1 = sign * fx_trunc(336.0f * fx_sin16(s.c + 32 * pc));
-            const int64_t w2 = sign * fx_trunc(1536.0f * fx_sin16(s.c + 0x4000 + 6 * pc));
-            const int64_t w3 = sign * fx_trunc(336.0f * fx_sin16(s.c + 0x4000 + 32 * pc));
-            const int64_t big_p = s.d + w0 + w1, big_q = s.b + w2 + w3;
-            g->points[k][i] = plus(to, r * fx_sin16(big_p) * fx_sin16(big_q), r * fx_cos16(big_p),
-                                   r * fx_sin16(big_p) * fx_cos16(big_q));
+            const FxSpread a = fx_spread_angles(p.laps[k], k, pc, kFxSwarmSeeds);
+            g->points[k][i] = plus(to, r * fx_sin16(a.polar) * fx_sin16(a.azimuth), r * fx_cos16(a.polar),
+                                   r * fx_sin16(a.polar) * fx_cos16(a.azimuth));
         }
     }
 }
@@ -213,13 +219,15 @@ void fx_swarm_inner_build(const FxSwarmPart& p, const Vec& centre, FxSwarmGeom* 
     }
 }
 
-void fx_strands_draw(const EffectWorkHeader* h, const FxSwarmPart& p, uint32_t texture, const FxSwarmGeom& g) {
+template <int32_t N>
+void fx_strands_draw(const EffectWorkHeader* h, const FxStrandBundlePart<N>& p, uint32_t texture,
+                     const FxStrandGeom<N>& g) {
     GfxQuadTex q;
     if (!fx_quad_tex_prepare(&q, kFxCameraSpace, fx_texture(texture), kBlendAdd)) {
         fx_note_untextured_skip();
         return;
     }
-    for (int32_t s = 0; s < kFxSwarmStrands; ++s) {
+    for (int32_t s = 0; s < N; ++s) {
         const FxRgba colour = {p.rgb[0], p.rgb[1], p.rgb[2], g.alpha[s]};
         std::memcpy(&q.colour, &colour, sizeof colour);
         for (int32_t i = 0; i < kFxStrandPoints - 1; ++i) {
@@ -235,6 +243,12 @@ void fx_strands_draw(const EffectWorkHeader* h, const FxSwarmPart& p, uint32_t t
         }
     }
 }
+
+template void fx_swarm_build(const FxSwarmPart&, const Vec&, FxSwarmGeom*);
+template void fx_swarm_build(const FxStrandBundlePart<kFxBurstStrands>&, const Vec&, FxStrandGeom<kFxBurstStrands>*);
+template void fx_strands_draw(const EffectWorkHeader*, const FxSwarmPart&, uint32_t, const FxSwarmGeom&);
+template void fx_strands_draw(const EffectWorkHeader*, const FxStrandBundlePart<kFxBurstStrands>&, uint32_t,
+                              const FxStrandGeom<kFxBurstStrands>&);
 
 void fx_discs_build(int32_t counter, FxDiscClusterPart* p, const Vec& to, FxDiscRows rows[kFxClusterDiscs],
                     uint8_t core_alpha[kFxClusterDiscs], uint8_t edge_alpha[kFxClusterDiscs]) {

@@ -21,6 +21,8 @@ struct FxHost {
 
     void (*camera_view_mtx)(Mtx out);
     int (*camera_rotation_mtx)(Mtx out);
+    // The Euler angles (radians) of that rotation; 1, or 0 with out untouched.
+    int (*camera_angles)(Vec* out);
     int (*camera_eye)(Vec* out);
 
     // The handle of battle effect texture `index` as the current skin shows it; 0 none.

@@ -72,6 +72,13 @@ int fx_quad_tex_prepare(GfxQuadTex* q, uint32_t slot, const void* texture, int32
     return finish(q, texture, blend);
 }
 
+int fx_rect_tex_prepare(GfxRectTex* r, uint32_t slot, const void* texture, int32_t blend) {
+    std::memset(r, 0, sizeof(*r));
+    head(r, kRectTexTag, kRectTexProgram, slot);
+    r->s1 = 1.0f, r->t1 = 1.0f;
+    return finish(r, texture, blend);
+}
+
 namespace {
 
 // The unit perpendicular of the line a to b as it lies on the screen.

@@ -57,6 +57,8 @@ inline constexpr int32_t kFxScreenCopyTarget = 3;
 int fx_quad_colours_prepare(FxQuadColours* q, uint32_t matrix_slot, int32_t blend);
 int fx_quad_tex_colours_prepare(FxQuadTexColours* q, uint32_t matrix_slot, const void* texture, int32_t blend);
 int fx_quad_tex_prepare(GfxQuadTex* q, uint32_t matrix_slot, const void* texture, int32_t blend);
+// A textured rect: the whole texture from corner (x0, y0) to (x1, y1).
+int fx_rect_tex_prepare(GfxRectTex* r, uint32_t matrix_slot, const void* texture, int32_t blend);
 
 // A quad facing the viewer along the camera-space line a to b, `wa` wide at a
 // and `wb` at b; depth[0] becomes the smaller of the pair.

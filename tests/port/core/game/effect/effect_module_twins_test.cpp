@@ -1,6 +1,7 @@
 // Modules that their descriptions build alike: b024 is b018 with other colours,
 // widths and spark timing, a single attachment point and an earlier stop, so
-// the two answer alike and queue as many prims on every tick until b024 stops.
+// the two answer alike and queue as many prims on every tick until b024 stops;
+// b040 is b026 with other sizes, a later hit and an earlier cap.
 #include <gtest/gtest.h>
 
 #include "port/core/src/game/effect/effect_module_table.h"
@@ -22,6 +23,26 @@ TEST(EffectModuleTwins, B018AndB024RunAlikeUntilB024Stops) {
     }
     EXPECT_NE(b018.ticks[kStormStopB024 + 1].result, b024.ticks[kStormStopB024 + 1].result)
         << "b024 has stopped hitting, b018 has not";
+}
+
+constexpr int32_t kB026FirstHit = 76;  // b040 hits from frame 81
+constexpr int32_t kB040Cap = 175;
+
+TEST(EffectModuleTwins, B026AndB040DrawAlikeAndDifferInTheHitAndTheEnd) {
+    const test_support::FxBenchRun b026 = test_support::fx_bench_run(*effect_module_find(kEffectKindBasic, 26));
+    const test_support::FxBenchRun b040 = test_support::fx_bench_run(*effect_module_find(kEffectKindBasic, 40));
+    ASSERT_EQ(b040.ticks.size(), static_cast<size_t>(kB040Cap));
+    ASSERT_GT(b026.ticks.size(), b040.ticks.size());
+    // The sizes differ, the number of prims does not: every tick b040 runs queues as many as b026's.
+    for (size_t t = 0; t < b040.ticks.size(); ++t) EXPECT_EQ(b026.ticks[t].prims, b040.ticks[t].prims) << "tick " << t;
+    for (int32_t t = 0; t < kB026FirstHit; ++t) EXPECT_EQ(b026.ticks[t].result, b040.ticks[t].result) << "tick " << t;
+    // Frames 76 to 80 hit in b026 only.
+    EXPECT_EQ(b026.ticks[kB026FirstHit].result, 3);
+    EXPECT_EQ(b040.ticks[kB026FirstHit].result, 0);
+    EXPECT_NE(b026.ticks[20].hash, b040.ticks[20].hash) << "the sizes show from the first visible haze";
+    // b040 ends at its cap while it still hits; b026 answers 3 on that tick.
+    EXPECT_EQ(b040.ticks.back().result, 5);
+    EXPECT_EQ(b026.ticks[kB040Cap - 1].result, 3);
 }
 
 }  // namespace
