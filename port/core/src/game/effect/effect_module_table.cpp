@@ -86,7 +86,12 @@ constexpr BuiltModule kBuilt[] = {
     {kEffectKindBasic, 21, b021_prolog, b021_epilog, b021_main, &b021_work_size},
     {kEffectKindBasic, 24, b024_prolog, b024_epilog, b024_main, &b024_work_size},
     {kEffectKindBasic, 26, b026_prolog, b026_epilog, b026_main, &b026_work_size},
+    {kEffectKindBasic, 33, b033_prolog, b033_epilog, b033_main, &b033_work_size},
+    {kEffectKindBasic, 36, b036_prolog, b036_epilog, b036_main, &b036_work_size},
+    {kEffectKindBasic, 38, b038_prolog, b038_epilog, b038_main, &b038_work_size},
     {kEffectKindBasic, 40, b040_prolog, b040_epilog, b040_main, &b040_work_size},
+    {kEffectKindBasic, 42, b042_prolog, b042_epilog, b042_main, &b042_work_size},
+    {kEffectKindBasic, 43, b043_prolog, b043_epilog, b043_main, &b043_work_size},
 };
 
 constexpr std::array<EffectModuleDef, kEffectModuleRows> build_table() {

@@ -98,7 +98,7 @@ Vec fx_aux_pos(const EffectWorkHeader* h, uint32_t at) {
 
 void fx_set_aux_pos(EffectWorkHeader* h, uint32_t at, const Vec& p) { std::memcpy(h->module_values + at, &p, sizeof p); }
 
-void fx_gyre_setup(EffectWorkHeader* h, FxGyrePart* g) {
+void fx_gyre_setup(EffectWorkHeader* h, FxGyrePart* g, const FxGyreLook& look) {
     const int32_t texture = 0;
     fx_textures_take(&g->tex, &texture, 1);
     for (int32_t i = 0; i < kFxGyreSprites; ++i) g->life[i] = -kStagger * i, g->gen[i] = 0, g->alpha[i] = 0;
@@ -106,9 +106,9 @@ void fx_gyre_setup(EffectWorkHeader* h, FxGyrePart* g) {
     g->aim_mode = 0;
     g->count = 0;
     g->sprite_count = kFxGyreSprites;
-    g->step_base = 768, g->step_accel = 5;
-    g->roll_spin = 0x653, g->turn_spin = 0;
-    g->radius = 24.0f, g->size_base = 2.0f, g->size_wave = 10.0f, g->lean = 0.0f, g->bob = 15.0f;
+    g->step_base = look.step_base, g->step_accel = look.step_accel;
+    g->roll_spin = 0x653, g->turn_spin = look.turn_spin;
+    g->radius = 24.0f, g->size_base = 2.0f, g->size_wave = 10.0f, g->lean = 0.0f, g->bob = look.bob;
     g->rgba = {0x60, 0x80, 0xA0, 0x80};
     h->root_scale = {1.0f, 1.0f, 1.0f};
 }

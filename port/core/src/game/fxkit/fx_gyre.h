@@ -35,8 +35,16 @@ inline constexpr uint32_t kFxAuxPosB = 192;
 Vec fx_aux_pos(const EffectWorkHeader* h, uint32_t at);
 void fx_set_aux_pos(EffectWorkHeader* h, uint32_t at, const Vec& p);
 
+// The values in which the gyres differ: the flight's step and its growth per
+// update, the spin of the lines about the axis and the bob along it.
+struct FxGyreLook {
+    int32_t step_base = 768, step_accel = 5;
+    int32_t turn_spin = 0;
+    float bob = 15.0f;
+};
+
 // Texture 0, the lives staggered by 64, the root unscaled.
-void fx_gyre_setup(EffectWorkHeader* h, FxGyrePart* part);
+void fx_gyre_setup(EffectWorkHeader* h, FxGyrePart* part, const FxGyreLook& look = {});
 // One update: the root placed and aimed, the sprites drawn through it, then
 // their lives move on.
 void fx_gyre_update(EffectWorkHeader* h, FxGyrePart* part);

@@ -216,6 +216,28 @@ void fx_salvo_spray_stagger(FxSalvoSpray* p) {
     }
 }
 
+void fx_salvo_create(FxSalvoPart* s, const FxSalvoLook& look) {
+    uint32_t handles[3];
+    fx_textures_take(handles, look.textures, 3);
+    s->tex_shot = handles[0], s->tex_spray = handles[1], s->tex_spare = handles[2];
+    s->count = 0, s->phase = 0, s->spray_on = 0;
+    FxSalvoShots<kFxSalvoDirectShots>& shots = s->shots;
+    shots.mode = look.mode;
+    shots.count = kFxSalvoDirectShots;
+    for (int32_t k = 0; k < kFxSalvoDirectShots; ++k) shots.life[k] = -256 * k;
+    shots.speed = look.speed;
+    shots.sway = look.sway, shots.swell = look.swell, shots.width = look.width;
+    shots.rgba = look.rgba;
+    FxSalvoSpray& p = s->spray;
+    fx_salvo_spray_stagger(&p);
+    p.speed = look.spray_speed;
+    p.reach = look.reach, p.rise = look.rise, p.size = look.size, p.shrink = look.shrink;
+    p.rgba = look.spray_rgba;
+    p.glint_speed = look.glint_speed;
+    p.glint_drift = look.glint_drift, p.glint_size = look.glint_size;
+    p.glint_rgba = look.glint_rgba;
+}
+
 void fx_salvo_update(EffectWorkHeader* h, FxSalvoPart* s) {
     constexpr int32_t n = kFxSalvoDirectShots;
     FxSalvoShots<n>& shots = s->shots;

@@ -70,6 +70,23 @@ static_assert(sizeof(FxFanSalvoPart) == 8676);
 
 // The embers' and glints' start lives, staggered across one flight.
 void fx_salvo_spray_stagger(FxSalvoSpray* spray);
+
+// A direct salvo's values: its textures (shots, spray, and one taken and never
+// drawn), the shots' envelope, step and sizes, the spray's and the glints'.
+struct FxSalvoLook {
+    int32_t textures[3];
+    int32_t mode, speed;
+    float sway, swell, width;
+    FxRgba rgba;
+    int32_t spray_speed;
+    float reach, rise, size, shrink;
+    FxRgba spray_rgba;
+    int32_t glint_speed;
+    float glint_drift, glint_size;
+    FxRgba glint_rgba;
+};
+// Takes the textures (unchecked) and fills the part; the shots' points are set by the first update.
+void fx_salvo_create(FxSalvoPart* part, const FxSalvoLook& look);
 // One update: the build and draw of every element, then their lives move on.
 void fx_salvo_update(EffectWorkHeader* h, FxSalvoPart* part);
 void fx_fan_salvo_update(EffectWorkHeader* h, FxFanSalvoPart* part);

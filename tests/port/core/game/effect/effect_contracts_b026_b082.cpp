@@ -10,6 +10,10 @@ const std::vector<std::string> kChargeShotBinds = {"owner 0 1", "owner 1 1", "ta
 // 96 burst streaks of 6 quads, 32 shot streaks of 10, two halos of 8 + 16, 64 spikes and
 // the shock disc's 32 (the 128 haze rects and 2 core rects are rects, not quads).
 constexpr uint32_t kChargeShotQuads = 96 * 6 + 32 * 10 + 2 * 24 + 64 + 32;
+// A stream's 64 motes, 24 droplets and 24 x 16 trail puffs.
+constexpr uint32_t kStreamQuads = 64 + 24 + 24 * 16;
+// A sphere burst's two layers of 128 points.
+constexpr uint32_t kSphereBurstQuads = 2 * 128;
 
 }  // namespace
 
@@ -41,6 +45,71 @@ const std::vector<FxContract>& effect_contracts_b026_b082() {
             .rand_per_tick = 0,
             .light_ticks = 0,
             .max_quads = kChargeShotQuads,
+        },
+        {
+            .module = "b033",
+            .start_result = 0,
+            // The first mote arrives at frame 91; the last mote retires after frame 136; the cap of 193.
+            .results = {{0, 91}, {3, 46}, {0, 55}, {5, 1}},
+            .epilog = kLight3Epilog,
+            .textures = {41, 41, 1, 45, 40},
+            .binds = {"owner 0 69", "target 0 1"},
+            .rand_per_start = 0,
+            .rand_per_tick = 0,
+            .light_ticks = 0,
+            .max_quads = kStreamQuads + kSphereBurstQuads,
+        },
+        {
+            .module = "b036",
+            .start_result = 0,
+            // The stream starts at frame 36, arrives at 48, hits to 115 and ends at 173 (no cap).
+            .results = {{0, 48}, {3, 68}, {0, 57}, {5, 1}},
+            .epilog = kLight3Epilog,
+            .textures = {41, 41, 1, 0},
+            .binds = {"owner 0 4", "target 0 1"},
+            .rand_per_start = 0,
+            .rand_per_tick = 0,
+            .light_ticks = 0,
+            .max_quads = kStreamQuads,  // the 256 gathering points are over before the stream starts
+        },
+        {
+            .module = "b038",
+            .start_result = 0,
+            // The stream starts at frame 16, arrives at 52, hits to 108 and ends at 145 (no cap).
+            .results = {{0, 52}, {3, 57}, {0, 36}, {5, 1}},
+            .epilog = kLight3Epilog,
+            .textures = {41, 41, 1, 0},
+            .binds = {"owner 0 1", "target 0 1"},
+            .rand_per_start = 0,
+            .rand_per_tick = 0,
+            .light_ticks = 0,
+            .max_quads = kStreamQuads,
+        },
+        {
+            .module = "b042",
+            .start_result = 0,
+            // Arrives at frame 104, hits to 245; the cap of 280 ends it at 279.
+            .results = {{0, 104}, {3, 142}, {0, 33}, {5, 1}},
+            .epilog = kLight3Epilog,
+            .textures = {40, 41, 1, 45, 40},
+            .binds = {"owner 0 64", "owner 1 65", "target 0 1"},
+            .rand_per_start = 0,
+            .rand_per_tick = 0,
+            .light_ticks = 0,
+            .max_quads = kStreamQuads + kSphereBurstQuads,
+        },
+        {
+            .module = "b043",
+            .start_result = 0,
+            // Arrives at frame 49, hits to 190; the cap of 226 ends it at 225.
+            .results = {{0, 49}, {3, 142}, {0, 34}, {5, 1}},
+            .epilog = kLight3Epilog,
+            .textures = {40, 41, 1, 45, 40},
+            .binds = {"owner 0 86", "owner 1 85", "target 0 1"},
+            .rand_per_start = 0,
+            .rand_per_tick = 0,
+            .light_ticks = 0,
+            .max_quads = kStreamQuads,  // its sphere burst is filled and never drawn
         },
     };
     return rows;
