@@ -86,6 +86,8 @@ constexpr BuiltModule kBuilt[] = {
     {kEffectKindBasic, 21, b021_prolog, b021_epilog, b021_main, &b021_work_size},
     {kEffectKindBasic, 24, b024_prolog, b024_epilog, b024_main, &b024_work_size},
     {kEffectKindBasic, 26, b026_prolog, b026_epilog, b026_main, &b026_work_size},
+    {kEffectKindBasic, 29, b029_prolog, b029_epilog, b029_main, &b029_work_size},
+    {kEffectKindBasic, 30, b030_prolog, b030_epilog, b030_main, &b030_work_size},
     {kEffectKindBasic, 33, b033_prolog, b033_epilog, b033_main, &b033_work_size},
     {kEffectKindBasic, 36, b036_prolog, b036_epilog, b036_main, &b036_work_size},
     {kEffectKindBasic, 38, b038_prolog, b038_epilog, b038_main, &b038_work_size},

@@ -443,7 +443,7 @@ int fx_storm_init(EffectWorkHeader* h, FxStormPart* p, const FxStormLook& l) {
     p->flare_core_rgba = l.flare_core_rgba;
     p->flare_core_alpha_max = l.flare_core_rgba.a;
     copy3(p->flare_edge_rgb, l.flare_edge_rgb);
-    p->flare_edge_alpha = p->flare_edge_alpha_max = 0x80;
+    p->flare_edge_alpha = p->flare_edge_alpha_max = l.flare_edge_alpha;
     p->flare_spin = 2048, p->flare_pulse = 1.05f, p->flare_step = 512;
     p->star_step = 4096, p->star_spin = 512;
     p->star_base_max = p->star_base_width = l.star_base_max;

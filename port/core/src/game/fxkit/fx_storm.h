@@ -99,6 +99,7 @@ struct FxStormLook {
     uint8_t star_alpha;
     uint8_t ring_outer_rgb[3], ring_inner_rgb[3];
     uint8_t light_rgb[3];
+    uint8_t flare_edge_alpha = 0x80;
 };
 
 // 1 when every texture was had.

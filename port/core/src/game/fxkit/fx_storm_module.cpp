@@ -17,12 +17,12 @@ int32_t start(FxStormWork* w, const FxStormModule& m) {
     return kFxGoOn;
 }
 
-void place_actor_midpoint(EffectWorkHeader* h, const FxStormModule& m) {
+void place_actor_midpoint(EffectWorkHeader* h, bool in_time) {
     Vec p0 = h->actor_point, p1 = h->actor_point;
     const int found0 = fx_frame_owner_point(0, &p0);
     const int found1 = fx_frame_owner_point(1, &p1);
     // A point not found keeps the actor where it was.
-    if (h->frame < m.actor_until && found0 && found1)
+    if (in_time && found0 && found1)
         h->actor_point = {(p0.x + p1.x) * 0.5f, (p0.y + p1.y) * 0.5f, (p0.z + p1.z) * 0.5f};
 }
 
@@ -34,10 +34,11 @@ int32_t fx_storm_module_main(void* work, int32_t command, const FxStormModule& m
     EffectWorkHeader* h = &w->header;
     const int32_t f = h->frame;
     fx_frame_tick_camera(h);
-    if (m.actor_midpoint) place_actor_midpoint(h, m);
+    if (m.actor == FxStormActor::midpoint_before_aim) place_actor_midpoint(h, f < m.actor_until);
     fx_frame_target_point(h);
     fx_frame_aim(h);
-    if (!m.actor_midpoint && f <= m.actor_until) fx_frame_owner_point(0, &h->actor_point);
+    if (m.actor == FxStormActor::point_after_aim && f <= m.actor_until) fx_frame_owner_point(0, &h->actor_point);
+    if (m.actor == FxStormActor::midpoint_after_aim) place_actor_midpoint(h, f <= m.actor_until);
     if (f >= m.converge_from && w->converge.phase <= kEffectPhaseFadeLast) fx_converge_update(h, &w->converge);
     if (f >= m.storm_from && w->storm.phase <= kEffectPhaseFadeLast) fx_storm_update(h, &w->storm);
     if (f >= m.converge_stop) fx_phase_floor(&w->converge.phase, kEffectPhaseFadeLast);

@@ -10,14 +10,19 @@
 
 inline constexpr int32_t kFxStormStagesMax = 4;
 
+// Where the actor's point comes from: owner point 0 read after the aim while
+// the frame is at most `actor_until`; the midpoint of owner points 0 and 1
+// taken before the aim while the frame is below it; or that midpoint taken
+// after the aim while the frame is at most it. A midpoint with a point not
+// found keeps the actor where it was.
+enum class FxStormActor { point_after_aim, midpoint_before_aim, midpoint_after_aim };
+
 struct FxStormModule {
     FxStormLook storm;
     FxConvergeLook converge;
     int32_t joints[2];
     int32_t joint_count;
-    // The midpoint of owner points 0 and 1 before the aim while the frame is
-    // below `actor_until`, or (false) point 0 after the aim up to it.
-    bool actor_midpoint;
+    FxStormActor actor;
     int32_t actor_until;
     int32_t converge_from, storm_from, converge_stop;
     struct Stage {

@@ -14,6 +14,11 @@ constexpr uint32_t kChargeShotQuads = 96 * 6 + 32 * 10 + 2 * 24 + 64 + 32;
 constexpr uint32_t kStreamQuads = 64 + 24 + 24 * 16;
 // A sphere burst's two layers of 128 points.
 constexpr uint32_t kSphereBurstQuads = 2 * 128;
+// Barrage textures 49, 37, 2; streaks 38.
+const std::vector<int32_t> kBarrageTextures = {49, 37, 2, 38};
+// 16 bolts of 16 segments in 4 layers, 16 head flares of 24, 16 shock rings of 32, 16 spark
+// bursts of 32, the halo's 24, 64 rays, the shock disc's 32 and 128 streaks of 4 segments.
+constexpr uint32_t kBarrageQuads = 16 * 64 + 16 * 24 + 16 * 32 + 16 * 32 + 24 + 64 + 32 + 128 * 4;
 
 }  // namespace
 
@@ -45,6 +50,32 @@ const std::vector<FxContract>& effect_contracts_b026_b082() {
             .rand_per_tick = 0,
             .light_ticks = 0,
             .max_quads = kChargeShotQuads,
+        },
+        {
+            .module = "b029",
+            .start_result = 0,
+            // The first bolt lands at frame 113; the fade from 141; the barrage ends at frame 177.
+            .results = {{0, 113}, {3, 28}, {0, 36}, {5, 1}},
+            .epilog = kLight3Epilog,
+            .textures = kBarrageTextures,
+            .binds = {"owner 0 34", "target 0 1"},
+            .rand_per_start = 0,
+            .rand_per_tick = 0,
+            .light_ticks = 178,  // every barrage update
+            .max_quads = kBarrageQuads,
+        },
+        {
+            .module = "b030",
+            .start_result = 0,
+            // Nothing until frame 18; the first bolt lands at 74, hits to 100; ends at 138.
+            .results = {{0, 74}, {3, 27}, {0, 37}, {5, 1}},
+            .epilog = kLight3Epilog,
+            .textures = kBarrageTextures,
+            .binds = {"owner 0 54", "owner 1 80", "target 0 1"},
+            .rand_per_start = 0,
+            .rand_per_tick = 0,
+            .light_ticks = 121,  // the barrage's updates, frames 18 to 138
+            .max_quads = kBarrageQuads,
         },
         {
             .module = "b033",
