@@ -14,6 +14,10 @@ constexpr uint32_t kChargeShotQuads = 96 * 6 + 32 * 10 + 2 * 24 + 64 + 32;
 constexpr uint32_t kStreamQuads = 64 + 24 + 24 * 16;
 // A sphere burst's two layers of 128 points.
 constexpr uint32_t kSphereBurstQuads = 2 * 128;
+// Glow 24, spikes 64, two spark layers of 128, 8 ripples of 24 and the lens's 16 + 15 x 32; the tendrils.
+constexpr uint32_t kOrbQuads = 24 + 64 + 2 * 128 + 8 * 24 + 16 + 15 * 32;
+constexpr uint32_t kOrbShotQuads = kOrbQuads + 80 * 8;
+constexpr uint32_t kOrbBlastQuads = kOrbQuads + 64 * 6;
 // Barrage textures 49, 37, 2; streaks 38.
 const std::vector<int32_t> kBarrageTextures = {49, 37, 2, 38};
 // 16 bolts of 16 segments in 4 layers, 16 head flares of 24, 16 shock rings of 32, 16 spark
@@ -52,6 +56,33 @@ const std::vector<FxContract>& effect_contracts_b026_b082() {
             .max_quads = kChargeShotQuads,
         },
         {
+            .module = "b027",
+            .start_result = 0,
+            // The orb lands at frame 76 and hits to 120, but the tick at frame 106 that ends
+            // the motes clears the hit; the orb ends at frame 160.
+            .results = {{0, 76}, {3, 30}, {0, 1}, {3, 14}, {0, 39}, {5, 1}},
+            .epilog = {"overlay 0", "unuse 3", "clear 3"},
+            .textures = {45, 40, 1, 18, 36, 18, 46, 46, 18, 1},
+            .binds = {"owner 0 54", "owner 1 52", "target 0 1"},
+            .rand_per_start = 0,
+            .rand_per_tick = 0,
+            .light_ticks = 161,  // every orb update, black until the fade
+            .max_quads = kOrbShotQuads + 2 * 160,
+        },
+        {
+            .module = "b028",
+            .start_result = 0,
+            // Nothing until frame 10; the orb lands at frame 128, hits to 180, ends at 220.
+            .results = {{0, 128}, {3, 53}, {0, 39}, {5, 1}},
+            .epilog = kLight3Epilog,
+            .textures = {45, 40, 1, 45, 36, 18},
+            .binds = {"owner 0 80", "owner 1 50", "target 0 1"},
+            .rand_per_start = 0,
+            .rand_per_tick = 0,
+            .light_ticks = 211,  // the orb's updates, frames 10 to 220
+            .max_quads = kOrbShotQuads,
+        },
+        {
             .module = "b029",
             .start_result = 0,
             // The first bolt lands at frame 113; the fade from 141; the barrage ends at frame 177.
@@ -78,6 +109,19 @@ const std::vector<FxContract>& effect_contracts_b026_b082() {
             .max_quads = kBarrageQuads,
         },
         {
+            .module = "b032",
+            .start_result = 0,
+            // The orb lands at frame 107 and hits to 150; the fade ends the part at 190.
+            .results = {{0, 107}, {3, 44}, {0, 39}, {5, 1}},
+            .epilog = kLight3Epilog,
+            .textures = {45, 40, 1, 45, 36},
+            .binds = {"owner 0 50", "owner 1 70", "owner 2 100", "target 0 1"},
+            .rand_per_start = 0,
+            .rand_per_tick = 0,
+            .light_ticks = 0,
+            .max_quads = kOrbBlastQuads,
+        },
+        {
             .module = "b033",
             .start_result = 0,
             // The first mote arrives at frame 91; the last mote retires after frame 136; the cap of 193.
@@ -89,6 +133,19 @@ const std::vector<FxContract>& effect_contracts_b026_b082() {
             .rand_per_tick = 0,
             .light_ticks = 0,
             .max_quads = kStreamQuads + kSphereBurstQuads,
+        },
+        {
+            .module = "b034",
+            .start_result = 0,
+            // The orb lands at frame 60 and hits to 130; the fade ends the part at 170.
+            .results = {{0, 60}, {3, 71}, {0, 39}, {5, 1}},
+            .epilog = kLight3Epilog,
+            .textures = {45, 40, 1, 45, 36},
+            .binds = {"owner 0 100", "owner 1 100", "owner 2 100", "target 0 1"},
+            .rand_per_start = 0,
+            .rand_per_tick = 0,
+            .light_ticks = 0,
+            .max_quads = kOrbBlastQuads,
         },
         {
             .module = "b036",
