@@ -199,6 +199,22 @@ const std::vector<FxContract>& effect_contracts_b026_b082() {
             .light_ticks = 0,
             .max_quads = kStreamQuads,  // its sphere burst is filled and never drawn
         },
+        {
+            .module = "b046",
+            .start_result = 0,
+            // The tube reaches the target at frame 70; the hit lasts through the fade until
+            // the ray ends at frame 132 (no cap).
+            .results = {{0, 70}, {3, 62}, {5, 1}},
+            .epilog = kLight3Epilog,
+            .textures = kBarrageTextures,
+            .binds = {"owner 0 17", "target 0 1"},
+            .rand_per_start = 0,
+            .rand_per_tick = 0,
+            .light_ticks = 133,  // every ray update
+            // Tube 8 x 16 twice, core 8 x 4, two discs of 24, 8 rings of 4 x 16, two bursts of 64,
+            // the shock ring's 48 and 128 streaks of 4.
+            .max_quads = 8 * 16 * 2 + 8 * 4 + 2 * 24 + 8 * 64 + 2 * 64 + 48 + 128 * 4,
+        },
     };
     return rows;
 }
