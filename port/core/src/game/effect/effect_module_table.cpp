@@ -90,6 +90,7 @@ constexpr BuiltModule kBuilt[] = {
     {kEffectKindBasic, 28, b028_prolog, b028_epilog, b028_main, &b028_work_size},
     {kEffectKindBasic, 29, b029_prolog, b029_epilog, b029_main, &b029_work_size},
     {kEffectKindBasic, 30, b030_prolog, b030_epilog, b030_main, &b030_work_size},
+    {kEffectKindBasic, 31, b031_prolog, b031_epilog, b031_main, &b031_work_size},
     {kEffectKindBasic, 32, b032_prolog, b032_epilog, b032_main, &b032_work_size},
     {kEffectKindBasic, 33, b033_prolog, b033_epilog, b033_main, &b033_work_size},
     {kEffectKindBasic, 34, b034_prolog, b034_epilog, b034_main, &b034_work_size},

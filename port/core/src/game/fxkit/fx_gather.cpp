@@ -84,10 +84,10 @@ int32_t advance(FxGatherLayer& l, int32_t count, bool finishing) {
 
 }  // namespace
 
-void fx_gather_start(FxGatherPart* g, const FxGatherLook& look) {
+int fx_gather_start(FxGatherPart* g, const FxGatherLook& look) {
     const int32_t textures[2] = {45, 40};
     uint32_t handles[2];
-    fx_textures_take(handles, textures, 2);
+    const int all = fx_textures_take(handles, textures, 2);
     g->tex_first = handles[0], g->tex_second = handles[1];
     g->phase = 0;
     g->count = 0;
@@ -104,6 +104,7 @@ void fx_gather_start(FxGatherPart* g, const FxGatherLook& look) {
     g->first.atlas_w = look.atlas_w, g->first.atlas_h = look.atlas_h;
     g->first.cell_u = look.cell_u, g->first.cell_v = look.cell_v;
     g->first.cell_w = look.cell_w, g->first.cell_h = look.cell_h;
+    return all;
 }
 
 void fx_gather_tick(const EffectWorkHeader* h, FxGatherPart* g) {

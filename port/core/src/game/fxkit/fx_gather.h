@@ -39,6 +39,7 @@ struct FxGatherLook {
     uint16_t cell_u, cell_v, cell_w, cell_h;
 };
 
-// Textures 45 and 40, the lives staggered by 128, the look's values.
-void fx_gather_start(FxGatherPart* part, const FxGatherLook& look);
+// Textures 45 and 40, the lives staggered by 128, the look's values; 1 when
+// both textures were had.
+int fx_gather_start(FxGatherPart* part, const FxGatherLook& look);
 void fx_gather_tick(const EffectWorkHeader* h, FxGatherPart* part);

@@ -109,6 +109,20 @@ const std::vector<FxContract>& effect_contracts_b026_b082() {
             .max_quads = kBarrageQuads,
         },
         {
+            .module = "b031",
+            .start_result = 0,
+            // Bolt 0 passes 0x3000 at frame 79; the splash runs out at 162; the puffs end at 190.
+            .results = {{0, 79}, {3, 83}, {0, 28}, {5, 1}},
+            .epilog = kLight3Epilog,
+            .textures = {46, 46, 18, 1, 45, 40},
+            .binds = {"owner 0 51", "owner 1 123", "target 0 1"},
+            .rand_per_start = 0,
+            .rand_per_tick = 0,
+            .light_ticks = 0,
+            // 128 bolts, 20 splash points, 160 smoke puffs, 160 flames and the sphere burst's 256.
+            .max_quads = 128 + 20 + 160 + 160 + kSphereBurstQuads,
+        },
+        {
             .module = "b032",
             .start_result = 0,
             // The orb lands at frame 107 and hits to 150; the fade ends the part at 190.
