@@ -95,6 +95,7 @@ constexpr BuiltModule kBuilt[] = {
     {kEffectKindBasic, 33, b033_prolog, b033_epilog, b033_main, &b033_work_size},
     {kEffectKindBasic, 34, b034_prolog, b034_epilog, b034_main, &b034_work_size},
     {kEffectKindBasic, 36, b036_prolog, b036_epilog, b036_main, &b036_work_size},
+    {kEffectKindBasic, 37, b037_prolog, b037_epilog, b037_main, &b037_work_size},
     {kEffectKindBasic, 38, b038_prolog, b038_epilog, b038_main, &b038_work_size},
     {kEffectKindBasic, 40, b040_prolog, b040_epilog, b040_main, &b040_work_size},
     {kEffectKindBasic, 42, b042_prolog, b042_epilog, b042_main, &b042_work_size},

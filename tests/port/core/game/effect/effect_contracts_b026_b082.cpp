@@ -175,6 +175,21 @@ const std::vector<FxContract>& effect_contracts_b026_b082() {
             .max_quads = kStreamQuads,  // the 256 gathering points are over before the stream starts
         },
         {
+            .module = "b037",
+            .start_result = 0,
+            // The tube reaches the target at frame 83; the hit lasts until the last splash
+            // burst has ended for good at frame 143.
+            .results = {{0, 83}, {3, 60}, {5, 1}},
+            .epilog = kLight3Epilog,
+            .textures = {49, 44},
+            .binds = {"owner 0 73", "target 0 1"},
+            .rand_per_start = 0,
+            .rand_per_tick = 0,
+            .light_ticks = 114,  // the tube's updates, frames 30 to 143
+            // 384 skin and 384 refraction quads, 512 ring, 96 rim and 256 splash sprites.
+            .max_quads = 384 + 384 + 512 + 96 + 256,
+        },
+        {
             .module = "b038",
             .start_result = 0,
             // The stream starts at frame 16, arrives at 52, hits to 108 and ends at 145 (no cap).
