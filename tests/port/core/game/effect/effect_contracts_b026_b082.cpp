@@ -4,6 +4,7 @@ namespace test_support {
 namespace {
 
 const std::vector<std::string> kLight3Epilog = {"unuse 3", "clear 3"};
+const std::vector<std::string> kLights34Epilog = {"unuse 3", "clear 3", "unuse 4", "clear 4"};
 // Haze 1, sphere 37, streaks 36, core 57.
 const std::vector<int32_t> kChargeShotTextures = {1, 37, 36, 57};
 const std::vector<std::string> kChargeShotBinds = {"owner 0 1", "owner 1 1", "target 0 1"};
@@ -243,6 +244,21 @@ const std::vector<FxContract>& effect_contracts_b026_b082() {
             // Tube 8 x 16 twice, core 8 x 4, two discs of 24, 8 rings of 4 x 16, two bursts of 64,
             // the shock ring's 48 and 128 streaks of 4.
             .max_quads = 8 * 16 * 2 + 8 * 4 + 2 * 24 + 8 * 64 + 2 * 64 + 48 + 128 * 4,
+        },
+        {
+            .module = "b073",
+            .start_result = 0,
+            // Hits while the flecks run in phase 5, frames 65 to 80; ends at 144 when every wave
+            // has burst and every fleck has finished.
+            .results = {{0, 65}, {3, 16}, {0, 63}, {5, 1}},
+            .epilog = kLights34Epilog,
+            .textures = {45, 45, 40},
+            .binds = {"owner 0 60", "target 0 1"},
+            .rand_per_start = 0,
+            .rand_per_tick = 0,
+            .light_ticks = 0,
+            // 32 waves of 32 band quads (the outlines are line strips), 256 flecks, the sphere burst.
+            .max_quads = 32 * 32 + 256 + kSphereBurstQuads,
         },
     };
     return rows;
