@@ -100,6 +100,7 @@ constexpr BuiltModule kBuilt[] = {
     {kEffectKindBasic, 40, b040_prolog, b040_epilog, b040_main, &b040_work_size},
     {kEffectKindBasic, 42, b042_prolog, b042_epilog, b042_main, &b042_work_size},
     {kEffectKindBasic, 43, b043_prolog, b043_epilog, b043_main, &b043_work_size},
+    {kEffectKindBasic, 45, b045_prolog, b045_epilog, b045_main, &b045_work_size},
     {kEffectKindBasic, 46, b046_prolog, b046_epilog, b046_main, &b046_work_size},
     {kEffectKindBasic, 73, b073_prolog, b073_epilog, b073_main, &b073_work_size},
 };

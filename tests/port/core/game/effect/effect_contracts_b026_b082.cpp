@@ -230,6 +230,19 @@ const std::vector<FxContract>& effect_contracts_b026_b082() {
             .max_quads = kStreamQuads,  // its sphere burst is filled and never drawn
         },
         {
+            .module = "b045",
+            .start_result = 0,
+            // Ray 0 passes 0x3000 at frame 68; the cap of 175 ends it at frame 174 while it hits.
+            .results = {{0, 68}, {3, 106}, {5, 1}},
+            .epilog = kLight3Epilog,
+            .textures = {40, 41},
+            .binds = {"owner 0 14", "owner 1 17", "owner 2 20", "target 0 1"},
+            .rand_per_start = 0,
+            .rand_per_tick = 0,
+            .light_ticks = 0,
+            .max_quads = 384 + 24 + 24 * 16,  // rays, blasts and their puffs
+        },
+        {
             .module = "b046",
             .start_result = 0,
             // The tube reaches the target at frame 70; the hit lasts through the fade until
