@@ -273,6 +273,20 @@ const std::vector<FxContract>& effect_contracts_b026_b082() {
             // 32 waves of 32 band quads (the outlines are line strips), 256 flecks, the sphere burst.
             .max_quads = 32 * 32 + 256 + kSphereBurstQuads,
         },
+        {
+            .module = "b078",
+            .start_result = 0,
+            // The whirlwind arrives at frame 118 and hits until its fade ends it at 183.
+            .results = {{0, 118}, {3, 65}, {5, 1}},
+            .epilog = kLight3Epilog,
+            .textures = {59, 37, 1, 43, 18, 45, 40, 1, 45, 36},
+            .binds = {"owner 0 1", "target 0 1"},
+            .rand_per_start = 0,
+            .rand_per_tick = 0,
+            .light_ticks = 0,
+            // Funnel 32 x 16 in two layers, 16 x 16 sparks, 10 x 10 embers, 16 cones of 8, 160 + 80 motes.
+            .max_quads = 32 * 16 * 2 + 16 * 16 + 10 * 10 + 16 * 8 + 160 + 80,
+        },
     };
     return rows;
 }
