@@ -104,6 +104,7 @@ constexpr BuiltModule kBuilt[] = {
     {kEffectKindBasic, 46, b046_prolog, b046_epilog, b046_main, &b046_work_size},
     {kEffectKindBasic, 73, b073_prolog, b073_epilog, b073_main, &b073_work_size},
     {kEffectKindBasic, 78, b078_prolog, b078_epilog, b078_main, &b078_work_size},
+    {kEffectKindBasic, 79, b079_prolog, b079_epilog, b079_main, &b079_work_size},
 };
 
 constexpr std::array<EffectModuleDef, kEffectModuleRows> build_table() {

@@ -287,6 +287,20 @@ const std::vector<FxContract>& effect_contracts_b026_b082() {
             // Funnel 32 x 16 in two layers, 16 x 16 sparks, 10 x 10 embers, 16 cones of 8, 160 + 80 motes.
             .max_quads = 32 * 16 * 2 + 16 * 16 + 10 * 10 + 16 * 8 + 160 + 80,
         },
+        {
+            .module = "b079",
+            .start_result = 0,
+            // Sparks and the hit from frame 119; the last ripple and spark run out at frame 179.
+            .results = {{0, 119}, {3, 60}, {5, 1}},
+            .epilog = kLight3Epilog,
+            .textures = {46, 42, 1, 18, 45},
+            .binds = {"owner 0 90", "owner 1 1", "target 0 1"},
+            .rand_per_start = 0,
+            .rand_per_tick = 0,
+            .light_ticks = 122,  // a black light in every update, frames 58 to 179
+            // 128 sparks, the lens's 16 + 15 x 32, 8 ripples of 24 and the veil's 64.
+            .max_quads = 128 + 16 + 15 * 32 + 8 * 24 + 64,
+        },
     };
     return rows;
 }
