@@ -154,6 +154,15 @@ int light_slot_clear(int32_t slot) {
 
 void set_overlay_level(int32_t level) { line("overlay %d", level); }
 
+int mask_pop(MonsterMask* mask, int32_t* side, int32_t* slot) { return battle_mask_pop(mask, side, slot); }
+// The bench's monsters are shown by row 4 * side + slot.
+int32_t unit_model(int32_t side, int32_t slot) { return side >= 0 && side <= 1 && slot >= 0 && slot <= 2 ? 4 * side + slot : -1; }
+uint32_t model_render(int32_t row) {
+    line("render %d", row);
+    return row >= 0 ? kFakeHandleBase + kFakeHandleStride * kFakeTextures : 0;
+}
+void screen_copy_and_clear() { line("copy and clear"); }
+
 const FxHost kRecordingHost = {
     .owner_mask = owner_mask,
     .target_mask = target_mask,
@@ -174,6 +183,10 @@ const FxHost kRecordingHost = {
     .light_unuse = light_unuse,
     .light_slot_clear = light_slot_clear,
     .set_overlay_level = set_overlay_level,
+    .mask_pop = mask_pop,
+    .unit_model = unit_model,
+    .model_render = model_render,
+    .screen_copy_and_clear = screen_copy_and_clear,
 };
 
 // The number of draws that took the generator from `before` to `after`.

@@ -9,6 +9,7 @@
 #include "port/core/src/game/effect/effect_textures.h"
 #include "port/core/src/game/effect/effect_work.h"
 #include "port/core/src/game/model/light_slots.h"
+#include "port/core/src/game/model/model_objects.h"
 #include "port/core/src/game/state/game_state.h"
 
 namespace {
@@ -25,6 +26,27 @@ int camera_eye(Vec* out) { return effect_camera_get_eye(kEffectCameraSlot, out);
 void prim_add_main(const void* prim, int32_t bucket) { prim_add(prim, prim_get_main_table(), bucket); }
 
 void efb_copy_main(int32_t target, int32_t bucket) { gxstate_queue_efb_copy(target, prim_get_main_table(), bucket); }
+
+uint32_t model_render(int32_t row) {
+    void* target = model_render_to_texture_simple(row, 0);
+    const uint32_t handle = effect_texture_handle(target);
+    model_screen_copy_end();
+    return handle;
+}
+
+void screen_copy_and_clear() {
+    constexpr int32_t kCopyTarget = 3;
+    constexpr int32_t kCompareAlwaysWrite = 3;
+    constexpr int32_t kRestore = -1;
+    gxstate_copy_efb(static_cast<GfxCopyTarget*>(model_copy_target_get(kCopyTarget)), 0, 1);
+    gxstate_set_color_update(1);
+    gxstate_set_alpha_update(1);
+    gxstate_set_zmode(kCompareAlwaysWrite);
+    prim_draw_clear_quad();
+    gxstate_set_zmode(kRestore);
+    gxstate_set_alpha_update(kRestore);
+    gxstate_set_color_update(kRestore);
+}
 
 void trace_bind(int32_t point, int32_t joint, int bound) { effect_trace_point_bind(point, joint, bound); }
 void trace_miss(int32_t point, int found) { effect_trace_point_miss(point, found); }
@@ -49,6 +71,10 @@ const FxHost kGameHost = {
     .light_unuse = light_unuse,
     .light_slot_clear = light_slot_clear,
     .set_overlay_level = game_set_overlay_level,
+    .mask_pop = battle_mask_pop,
+    .unit_model = battle_unit_model,
+    .model_render = model_render,
+    .screen_copy_and_clear = screen_copy_and_clear,
 };
 
 }  // namespace

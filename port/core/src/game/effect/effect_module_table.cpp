@@ -94,6 +94,7 @@ constexpr BuiltModule kBuilt[] = {
     {kEffectKindBasic, 32, b032_prolog, b032_epilog, b032_main, &b032_work_size},
     {kEffectKindBasic, 33, b033_prolog, b033_epilog, b033_main, &b033_work_size},
     {kEffectKindBasic, 34, b034_prolog, b034_epilog, b034_main, &b034_work_size},
+    {kEffectKindBasic, 35, b035_prolog, b035_epilog, b035_main, &b035_work_size},
     {kEffectKindBasic, 36, b036_prolog, b036_epilog, b036_main, &b036_work_size},
     {kEffectKindBasic, 37, b037_prolog, b037_epilog, b037_main, &b037_work_size},
     {kEffectKindBasic, 38, b038_prolog, b038_epilog, b038_main, &b038_work_size},

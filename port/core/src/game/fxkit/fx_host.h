@@ -42,6 +42,16 @@ struct FxHost {
 
     // The game's overlay level, which some effects raise while they run.
     void (*set_overlay_level)(int32_t level);
+
+    // The battle monster a mask's lowest bit names, taken out of the mask (1),
+    // or 0 with nothing written; the model row that shows a monster (-1 none).
+    int (*mask_pop)(MonsterMask* mask, int32_t* side, int32_t* slot);
+    int32_t (*unit_model)(int32_t side, int32_t slot);
+    // Draws a model row alone into copy target 3 at once; the target's handle, 0 when nothing was drawn.
+    uint32_t (*model_render)(int32_t row);
+    // Copies the EFB into copy target 3 at once, then clears the screen's colour,
+    // alpha and depth, with the write and depth modes put back afterwards.
+    void (*screen_copy_and_clear)();
 };
 
 // Installs the table (null: none); it must outlive every module call.

@@ -163,6 +163,21 @@ const std::vector<FxContract>& effect_contracts_b026_b082() {
             .max_quads = kOrbBlastQuads,
         },
         {
+            .module = "b035",
+            .start_result = 0,
+            // The orb lands at frame 189; the sparks' brightness runs out at 260, which ends the
+            // hit; the effect ends at frame 300.
+            .results = {{0, 189}, {3, 71}, {0, 40}, {5, 1}},
+            .epilog = kLight3Epilog,
+            .textures = {45, 40, 1, 1, 36, 23, 58, 40},
+            .binds = {"owner 0 4", "owner 1 21", "owner 2 60", "target 0 1"},
+            .rand_per_start = 0,
+            .rand_per_tick = 0,
+            .light_ticks = 0,
+            // Ten echoes, the glow's 24, 64 tendrils of 6, 128 sparks and the lens's 16 + 15 x 32.
+            .max_quads = 10 + 24 + 64 * 6 + 128 + 16 + 15 * 32,
+        },
+        {
             .module = "b036",
             .start_result = 0,
             // The stream starts at frame 36, arrives at 48, hits to 115 and ends at 173 (no cap).
