@@ -99,6 +99,11 @@ FxSpread fx_spread_angles(int32_t laps, int32_t index, int32_t life, const FxSee
     return {s.d + w0 + w1, s.b + w2 + w3};
 }
 
+FxSpreadSeeds fx_spread_seeds(int32_t laps, int32_t index, const FxSeedMultipliers& m) {
+    const Seeds s = seeds(laps, index, m);
+    return {s.d, s.b, s.c};
+}
+
 void fx_shock_ring_build(int32_t counter, const FxShockRingPart& p, const Vec& centre, FxShockRingGeom* g) {
     int64_t a = odd(counter) ? p.spin : 0;
     g->centre = centre;
@@ -246,7 +251,11 @@ void fx_strands_draw(const EffectWorkHeader* h, const FxStrandBundlePart<N>& p, 
 
 template void fx_swarm_build(const FxSwarmPart&, const Vec&, FxSwarmGeom*);
 template void fx_swarm_build(const FxStrandBundlePart<kFxBurstStrands>&, const Vec&, FxStrandGeom<kFxBurstStrands>*);
+template void fx_swarm_build(const FxStrandBundlePart<kFxChargeBurstStrands>&, const Vec&,
+                             FxStrandGeom<kFxChargeBurstStrands>*);
 template void fx_strands_draw(const EffectWorkHeader*, const FxSwarmPart&, uint32_t, const FxSwarmGeom&);
+template void fx_strands_draw(const EffectWorkHeader*, const FxStrandBundlePart<kFxChargeBurstStrands>&, uint32_t,
+                              const FxStrandGeom<kFxChargeBurstStrands>&);
 template void fx_strands_draw(const EffectWorkHeader*, const FxStrandBundlePart<kFxBurstStrands>&, uint32_t,
                               const FxStrandGeom<kFxBurstStrands>&);
 

@@ -15,6 +15,7 @@ inline constexpr int32_t kFxDiscPoints = 17;
 inline constexpr int32_t kFxBurstRays = 64;
 inline constexpr int32_t kFxSwarmStrands = 64;
 inline constexpr int32_t kFxBurstStrands = 96;
+inline constexpr int32_t kFxChargeBurstStrands = 100;
 inline constexpr int32_t kFxClusterDiscs = 16;
 inline constexpr int32_t kFxRibbons = 32;
 inline constexpr int32_t kFxRibbonPoints = 9;
@@ -32,6 +33,12 @@ struct FxSpread {
     int64_t polar, azimuth;
 };
 FxSpread fx_spread_angles(int32_t laps, int32_t index, int32_t life, const FxSeedMultipliers& m);
+// The seeds those angles wobble about: the run's polar base (with its pole
+// shift) and the two angles the wobbles are taken from.
+struct FxSpreadSeeds {
+    int64_t base, around, wobble;
+};
+FxSpreadSeeds fx_spread_seeds(int32_t laps, int32_t index, const FxSeedMultipliers& m);
 
 struct FxShockRingPart {
     float inner_size, band_size;

@@ -274,6 +274,20 @@ const std::vector<FxContract>& effect_contracts_b026_b082() {
             .max_quads = 8 * 16 * 2 + 8 * 4 + 2 * 24 + 8 * 64 + 2 * 64 + 48 + 128 * 4,
         },
         {
+            .module = "b048",
+            .start_result = 0,
+            // Hits from frame 83 to 150; the part's end fade ends it at frame 166.
+            .results = {{0, 83}, {3, 68}, {0, 15}, {5, 1}},
+            .epilog = kLight3Epilog,
+            .textures = {23, 1, 37, 36, 23},
+            .binds = {"owner 0 1", "owner 1 56", "owner 2 63", "target 0 1"},
+            .rand_per_start = 0,
+            .rand_per_tick = 0,
+            .light_ticks = 147,  // the part's updates, frames 20 to 166
+            // Echoes 10; burst 600, gather 480, rain 320, shock 32, halos 48, pop halos 384, sphere 64.
+            .max_quads = 10 + 600 + 480 + 320 + 32 + 48 + 384 + 64,
+        },
+        {
             .module = "b073",
             .start_result = 0,
             // Hits while the flecks run in phase 5, frames 65 to 80; ends at 144 when every wave
