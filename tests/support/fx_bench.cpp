@@ -56,7 +56,12 @@ int bind_point(MonsterMask mask, int32_t point, int32_t joint) {
     const char* who = mask == kOwner ? "owner" : (mask == kTarget ? "target" : "none");
     char text[64];
     std::snprintf(text, sizeof text, "%s %d %d", who, point, joint);
-    g_rec.run->binds.push_back(text);
+    // The start's binds are the contract's; a module that binds anew while it runs traces them in its ticks.
+    if (g_rec.tick == nullptr) {
+        g_rec.run->binds.push_back(text);
+    } else {
+        line("bind %s", text);
+    }
     return mask != 0 && point >= 0 && point < kPoints ? 1 : 0;
 }
 

@@ -107,6 +107,7 @@ constexpr BuiltModule kBuilt[] = {
     {kEffectKindBasic, 73, b073_prolog, b073_epilog, b073_main, &b073_work_size},
     {kEffectKindBasic, 78, b078_prolog, b078_epilog, b078_main, &b078_work_size},
     {kEffectKindBasic, 79, b079_prolog, b079_epilog, b079_main, &b079_work_size},
+    {kEffectKindBasic, 82, b082_prolog, b082_epilog, b082_main, &b082_work_size},
 };
 
 constexpr std::array<EffectModuleDef, kEffectModuleRows> build_table() {

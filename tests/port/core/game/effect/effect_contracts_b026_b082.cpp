@@ -330,6 +330,22 @@ const std::vector<FxContract>& effect_contracts_b026_b082() {
             // 128 sparks, the lens's 16 + 15 x 32, 8 ripples of 24 and the veil's 64.
             .max_quads = 128 + 16 + 15 * 32 + 8 * 24 + 64,
         },
+        {
+            .module = "b082",
+            .start_result = 0,
+            // Hits from frame 91 to 135; the part's end fade ends it at frame 151.
+            .results = {{0, 91}, {3, 45}, {0, 15}, {5, 1}},
+            .epilog = kLights34Epilog,
+            .textures = {1, 37, 36, 23, 49, 37, 17},
+            // The arcs' twelve points on the bone segments 7, 20, 12, 4, 17 and 9, then the frame's two.
+            .binds = {"owner 1 45", "owner 2 46", "owner 3 17", "owner 4 22", "owner 5 54", "owner 6 55",
+                      "owner 7 68", "owner 8 38", "owner 9 1", "owner 10 7", "owner 11 48", "owner 12 51",
+                      "owner 0 1", "target 0 1"},
+            .rand_per_start = 0,
+            .rand_per_tick = 0,
+            .light_ticks = 152,  // both lights in every tick
+            .max_quads = 600 + 480 + 320 + 32 + 48 + 384 + 64 + 6 * 24,
+        },
     };
     return rows;
 }
