@@ -42,6 +42,10 @@ int eye(Vec* out) {
     *out = {0, 40, 300};
     return 1;
 }
+int angles(Vec* out) {
+    *out = {0, 0, 0};
+    return 1;
+}
 uint32_t take(int32_t index) { return kHandleBase + kHandleStride * static_cast<uint32_t>(index); }
 const void* from_handle(uint32_t h) { return &g_textures[((h - kHandleBase) / kHandleStride) % kTextures]; }
 void add(const void* prim, int32_t bucket) {
@@ -52,9 +56,37 @@ void copy(int32_t target, int32_t bucket) { gxstate_queue_efb_copy(target, prim_
 int light_point(int32_t, uint16_t, const GXColor*, const SblVec*, const SBL_LightPointDesc*) { return 1; }
 int light_slot(int32_t) { return 1; }
 void overlay(int32_t) {}
+int pop(MonsterMask* mask, int32_t* side, int32_t* slot) { return battle_mask_pop(mask, side, slot); }
+int32_t unit_model(int32_t, int32_t) { return 0; }
+// The model render and the immediate copy are the GPU's work, not the module's: they cost nothing here.
+uint32_t render(int32_t) { return kHandleBase; }
+void copy_and_clear() {}
 
-const FxHost kHost = {owner, target, bind, point, no_trace, no_miss, view, facing, eye, take, from_handle,
-                      add,   copy,   light_point, light_slot, light_slot, light_slot, overlay};
+const FxHost kHost = {
+    .owner_mask = owner,
+    .target_mask = target,
+    .bind_point = bind,
+    .point_position = point,
+    .trace_point_bind = no_trace,
+    .trace_point_miss = no_miss,
+    .camera_view_mtx = view,
+    .camera_rotation_mtx = facing,
+    .camera_angles = angles,
+    .camera_eye = eye,
+    .texture_take = take,
+    .texture_from_handle = from_handle,
+    .prim_add = add,
+    .efb_copy = copy,
+    .light_set_point = light_point,
+    .light_use = light_slot,
+    .light_unuse = light_slot,
+    .light_slot_clear = light_slot,
+    .set_overlay_level = overlay,
+    .mask_pop = pop,
+    .unit_model = unit_model,
+    .model_render = render,
+    .screen_copy_and_clear = copy_and_clear,
+};
 
 }  // namespace
 

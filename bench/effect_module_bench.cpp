@@ -1,7 +1,9 @@
-// The busiest part-based effect module's worst tick: b024 at the tick in which
-// it queues the most quads, run against the real prim layer, alone and as four
-// at once in the runner's four slots. Reported as "of_60hz_frame": the time of
-// one frame's ticks over a 60 Hz frame.
+// The busiest part-based effect modules' worst ticks: a module at the tick in
+// which it queues the most quads, run against the real prim layer, alone and
+// as four at once in the runner's four slots. b024 is the busiest of the bolt
+// storms and b029 its arcing twin; b082 (bone arcs on the charge burst) queues
+// the most prims of the charge, orb, stream and screen-bending modules. Reported as "of_60hz_frame": the time of one frame's ticks
+// over a 60 Hz frame.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -15,7 +17,9 @@
 namespace {
 
 constexpr double kFrameSeconds60Hz = 1.0 / 60.0;
-constexpr int32_t kBusiestModule = 24;  // the most quads in one tick of the modules built
+constexpr int32_t kStormModule = 24;
+constexpr int32_t kArcBarrageModule = 29;
+constexpr int32_t kChargeBurstModule = 82;
 constexpr int32_t kMaxTicks = 400;
 
 // The work area as it stands when the busiest tick begins.
@@ -33,10 +37,10 @@ std::vector<uint8_t> busiest_tick(const EffectModuleDef& d, uint8_t* work) {
     return best;
 }
 
-void run(benchmark::State& state, int32_t slots) {
+void run(benchmark::State& state, int32_t number, int32_t slots) {
     effect_bench_host_install();
     effect_work_memory_ensure();
-    const EffectModuleDef& d = *effect_module_find(kEffectKindBasic, kBusiestModule);
+    const EffectModuleDef& d = *effect_module_find(kEffectKindBasic, number);
     const std::vector<uint8_t> start = busiest_tick(d, static_cast<uint8_t*>(effect_work_slot_area(0)));
     uint32_t quads = 0;
     const auto begin = std::chrono::steady_clock::now();
@@ -56,10 +60,20 @@ void run(benchmark::State& state, int32_t slots) {
     state.counters["quads"] = quads;
 }
 
-void BM_EffectBusiestTick(benchmark::State& state) { run(state, 1); }
-void BM_EffectBusiestTickFourSlots(benchmark::State& state) { run(state, kEffectWorkSlots); }
+void BM_EffectBusiestTick(benchmark::State& state) { run(state, static_cast<int32_t>(state.range(0)), 1); }
+void BM_EffectBusiestTickFourSlots(benchmark::State& state) {
+    run(state, static_cast<int32_t>(state.range(0)), kEffectWorkSlots);
+}
 
 }  // namespace
 
-BENCHMARK(BM_EffectBusiestTick)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_EffectBusiestTickFourSlots)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_EffectBusiestTick)
+    ->Arg(kStormModule)
+    ->Arg(kArcBarrageModule)
+    ->Arg(kChargeBurstModule)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_EffectBusiestTickFourSlots)
+    ->Arg(kStormModule)
+    ->Arg(kArcBarrageModule)
+    ->Arg(kChargeBurstModule)
+    ->Unit(benchmark::kMicrosecond);
