@@ -53,8 +53,14 @@ int light_point(int32_t, uint16_t, const GXColor*, const SblVec*, const SBL_Ligh
 int light_slot(int32_t) { return 1; }
 void overlay(int32_t) {}
 
-const FxHost kHost = {owner, target, bind, point, no_trace, no_miss, view, facing, eye, take, from_handle,
-                      add,   copy,   light_point, light_slot, light_slot, light_slot, overlay};
+int angles(Vec* out) {
+    *out = {0, 0, 0};
+    return 1;
+}
+
+const FxHost kHost = {owner,       target,     bind,       point,      no_trace,   no_miss, view,
+                      facing,      eye,        angles,     take,       take,       from_handle,
+                      add,         copy,       light_point, light_slot, light_slot, light_slot, overlay};
 
 }  // namespace
 

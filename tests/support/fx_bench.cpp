@@ -17,6 +17,7 @@ namespace {
 constexpr MonsterMask kOwner = battle_mask_bit(0, 0);
 constexpr MonsterMask kTarget = battle_mask_bit(1, 0);
 constexpr int32_t kFakeTextures = 128;
+constexpr int32_t kFakeSystemTextures = 16;
 constexpr uint32_t kFakeHandleBase = 0x100000;
 constexpr uint32_t kFakeHandleStride = 16;
 constexpr int32_t kPoints = 16;
@@ -31,7 +32,7 @@ struct Recorder {
 };
 Recorder g_rec;
 
-GfxTexture g_textures[kFakeTextures];
+GfxTexture g_textures[kFakeTextures + kFakeSystemTextures];
 
 void line(const char* format, ...) __attribute__((format(printf, 1, 2)));
 void line(const char* format, ...) {
@@ -84,6 +85,11 @@ int camera_eye(Vec* out) {
     *out = kEye;
     return 1;
 }
+// The angles of the facing matrix above.
+int camera_angles(Vec* out) {
+    *out = {0.0f, 0.0f, 0.0f};
+    return 1;
+}
 
 uint32_t texture_take(int32_t index) {
     g_rec.run->textures.push_back(index);
@@ -92,14 +98,21 @@ uint32_t texture_take(int32_t index) {
     return kFakeHandleBase + kFakeHandleStride * static_cast<uint32_t>(index);
 }
 
+// System textures are fakes after the battle effect ones.
+uint32_t system_texture_take(int32_t index) {
+    g_rec.run->system_textures.push_back(index);
+    if (index < 0 || index >= kFakeSystemTextures || g_rec.options->all_textures_missing) return 0;
+    return kFakeHandleBase + kFakeHandleStride * static_cast<uint32_t>(kFakeTextures + index);
+}
+
 const void* texture_from_handle(uint32_t handle) {
     if (handle < kFakeHandleBase || (handle - kFakeHandleBase) % kFakeHandleStride != 0) return nullptr;
     const uint32_t index = (handle - kFakeHandleBase) / kFakeHandleStride;
-    return index < kFakeTextures ? &g_textures[index] : nullptr;
+    return index < kFakeTextures + kFakeSystemTextures ? &g_textures[index] : nullptr;
 }
 
 int32_t texture_index(const GfxTexture* texture) {
-    for (int32_t i = 0; i < kFakeTextures; ++i)
+    for (int32_t i = 0; i < kFakeTextures + kFakeSystemTextures; ++i)
         if (texture == &g_textures[i]) return i;
     return -1;
 }
@@ -159,7 +172,9 @@ const FxHost kRecordingHost = {
     .camera_view_mtx = view_mtx,
     .camera_rotation_mtx = rotation_mtx,
     .camera_eye = camera_eye,
+    .camera_angles = camera_angles,
     .texture_take = texture_take,
+    .system_texture_take = system_texture_take,
     .texture_from_handle = texture_from_handle,
     .prim_add = prim_add,
     .efb_copy = efb_copy,

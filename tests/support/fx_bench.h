@@ -40,6 +40,7 @@ struct FxBenchRun {
     uint32_t start_rand_draws = 0;
     std::vector<std::string> start_lines;
     std::vector<int32_t> textures;          // indices taken at the start, in order
+    std::vector<int32_t> system_textures;   // system texture indices taken, in order
     std::vector<std::string> binds;         // "owner 0 86", "target 0 1"
     std::vector<FxBenchTick> ticks;
     std::vector<std::string> epilog_lines;

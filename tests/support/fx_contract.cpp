@@ -10,6 +10,7 @@ std::vector<std::string> fx_contract_check(const FxContract& c, const FxBenchRun
     if (run.start_result != c.start_result)
         fault("the start answers " + std::to_string(run.start_result) + ", not " + std::to_string(c.start_result));
     if (run.textures != c.textures) fault("the textures taken differ");
+    if (run.system_textures != c.system_textures) fault("the system textures taken differ");
     if (run.binds != c.binds) fault("the attachment points bound differ");
     if (run.start_rand_draws != c.rand_per_start) fault("the start draws " + std::to_string(run.start_rand_draws));
 

@@ -82,9 +82,11 @@ constexpr BuiltModule kBuilt[] = {
     {kEffectKindBasic, 16, b016_prolog, b016_epilog, b016_main, &b016_work_size},
     {kEffectKindBasic, 17, b017_prolog, b017_epilog, b017_main, &b017_work_size},
     {kEffectKindBasic, 18, b018_prolog, b018_epilog, b018_main, &b018_work_size},
+    {kEffectKindBasic, 19, b019_prolog, b019_epilog, b019_main, &b019_work_size},
     {kEffectKindBasic, 20, b020_prolog, b020_epilog, b020_main, &b020_work_size},
     {kEffectKindBasic, 21, b021_prolog, b021_epilog, b021_main, &b021_work_size},
     {kEffectKindBasic, 24, b024_prolog, b024_epilog, b024_main, &b024_work_size},
+    {kEffectKindBasic, 25, b025_prolog, b025_epilog, b025_main, &b025_work_size},
 };
 
 constexpr std::array<EffectModuleDef, kEffectModuleRows> build_table() {

@@ -1,0 +1,47 @@
+#include "tests/port/core/game/effect/effect_contracts.h"
+
+namespace test_support {
+namespace {
+
+const std::vector<std::string> kLight3Epilog = {"unuse 3", "clear 3"};
+
+}  // namespace
+
+const std::vector<FxContract>& effect_contracts_b019_b025() {
+    static const std::vector<FxContract> rows = {
+        {
+            .module = "b019",
+            .start_result = 0,
+            // Lands while the clock shatters, frames 131 to 150; ends on frame 160.
+            .results = {{0, 131}, {3, 20}, {0, 9}, {5, 1}},
+            .epilog = kLight3Epilog,
+            .textures = {61, 37, 36, 60, 45},
+            .binds = {"owner 0 21", "owner 1 1", "target 0 1"},
+            .rand_per_start = 0,
+            .rand_per_tick = 0,
+            .light_ticks = 0,
+            // Digit and two hands, 144 face tiles, 96 x 6 strands, 32 ring, 2 x 24 disc,
+            // 64 burst and 128 spark quads.
+            .max_quads = 995,
+            .system_textures = {6},
+        },
+        {
+            .module = "b025",
+            .start_result = 0,
+            // Lands from frame 101; the frame cap ends it on frame 203 although it lands.
+            .results = {{0, 101}, {3, 102}, {5, 1}},
+            .epilog = kLight3Epilog,
+            .textures = {1, 37, 36, 57},
+            .binds = {"owner 0 1", "owner 1 1", "target 0 1"},
+            .rand_per_start = 0,
+            .rand_per_tick = 0,
+            .light_ticks = 0,
+            // 96 x 6 strand, 32 x 10 ribbon, 32 ring, 2 x 24 disc and 64 burst quads (the
+            // puffs and the flash card are rectangles).
+            .max_quads = 1040,
+        },
+    };
+    return rows;
+}
+
+}  // namespace test_support
