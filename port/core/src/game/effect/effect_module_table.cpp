@@ -85,6 +85,8 @@ constexpr BuiltModule kBuilt[] = {
     {kEffectKindBasic, 19, b019_prolog, b019_epilog, b019_main, &b019_work_size},
     {kEffectKindBasic, 20, b020_prolog, b020_epilog, b020_main, &b020_work_size},
     {kEffectKindBasic, 21, b021_prolog, b021_epilog, b021_main, &b021_work_size},
+    {kEffectKindBasic, 22, b022_prolog, b022_epilog, b022_main, &b022_work_size},
+    {kEffectKindBasic, 23, b023_prolog, b023_epilog, b023_main, &b023_work_size},
     {kEffectKindBasic, 24, b024_prolog, b024_epilog, b024_main, &b024_work_size},
     {kEffectKindBasic, 25, b025_prolog, b025_epilog, b025_main, &b025_work_size},
 };
