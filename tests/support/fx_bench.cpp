@@ -251,6 +251,16 @@ FxBenchRun fx_bench_run(const EffectModuleDef& module, const FxBenchOptions& opt
     return run;
 }
 
+uint32_t fx_bench_prims_showing(const FxBenchRun& run, size_t t, int32_t texture) {
+    uint32_t n = 0;
+    for (const std::string& l : run.ticks.at(t).lines) {
+        int32_t bucket = 0, shown = 0;
+        unsigned tag = 0;
+        if (std::sscanf(l.c_str(), "prim %d %x %d", &bucket, &tag, &shown) == 3 && shown == texture) ++n;
+    }
+    return n;
+}
+
 uint64_t fx_bench_hash(const std::vector<std::string>& lines) {
     uint64_t h = 0xCBF29CE484222325ull;
     for (const std::string& l : lines) h = fnv(l.data(), l.size() + 1, h);

@@ -57,6 +57,9 @@ FxBenchRun fx_bench_run(const EffectModuleDef& module, const FxBenchOptions& opt
 
 // The golden form of a run: "start <result>", then "<tick> <result> <prims> <hash>" per tick.
 std::string fx_bench_golden(const FxBenchRun& run);
+// The prims of tick `t` that show fake texture `texture`: a battle effect
+// texture by its index, a system texture as 128 + its index.
+uint32_t fx_bench_prims_showing(const FxBenchRun& run, size_t t, int32_t texture);
 // The hash of a tick's lines.
 uint64_t fx_bench_hash(const std::vector<std::string>& lines);
 
