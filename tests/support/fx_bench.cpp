@@ -23,6 +23,7 @@ constexpr uint32_t kFakeHandleStride = 16;
 constexpr int32_t kPoints = 16;
 constexpr uint32_t kRandSearch = 1u << 20;
 constexpr Vec kEye = {0.0f, 40.0f, 300.0f};
+constexpr uint32_t kQueuedCommandBytes = 0x20;  // a queued command's place in the arena
 
 struct Recorder {
     const FxBenchOptions* options = nullptr;
@@ -117,6 +118,16 @@ int32_t texture_index(const GfxTexture* texture) {
     return -1;
 }
 
+// The prim arena's rule: what no longer fits into the frame's arena is dropped.
+void take_arena(uint32_t bytes) {
+    if (g_rec.tick == nullptr) return;
+    if (kPrimArenaBytes - g_rec.tick->arena_bytes < bytes) {
+        ++g_rec.tick->prims_past_arena;
+        return;
+    }
+    g_rec.tick->arena_bytes += bytes;
+}
+
 void prim_add(const void* prim, int32_t bucket) {
     uint8_t bytes[512];
     GfxPrim head;
@@ -134,12 +145,16 @@ void prim_add(const void* prim, int32_t bucket) {
         std::memset(block + 4, 0, sizeof ref);
     }
     line("prim %d %08x %d %016" PRIx64, bucket, head.tag, texture, fnv(bytes, size));
+    take_arena(size & ~1u);
     if (g_rec.tick == nullptr) return;
     ++g_rec.tick->prims;
     if (prim_kind(head.tag) == kPrimQuads) ++g_rec.tick->quads;
 }
 
-void efb_copy(int32_t target, int32_t bucket) { line("efb %d %d", target, bucket); }
+void efb_copy(int32_t target, int32_t bucket) {
+    line("efb %d %d", target, bucket);
+    take_arena(kQueuedCommandBytes);
+}
 
 int light_set_point(int32_t slot, uint16_t flags, const GXColor* c, const SblVec* p, const SBL_LightPointDesc* d) {
     line("light %d %u %02x%02x%02x%02x %.4f %.4f %.4f %.3f %.3f %u", slot, flags, c->r, c->g, c->b, c->a, p->x, p->y,
@@ -200,8 +215,10 @@ uint32_t rand_draws(uint32_t before, uint32_t after) {
 int32_t call_main(const EffectModuleDef& module, void* work, int32_t command, uint32_t* draws) {
     const uint32_t before = *SBL_RandStatePtr();
     gxstate_tex_ref_reset();  // the prim layer's texture references last one frame
+    const uint32_t refused = prim_limit_counts().textures_refused;
     const int32_t result = module.main(work, command);
     *draws = rand_draws(before, *SBL_RandStatePtr());
+    if (g_rec.tick != nullptr) g_rec.tick->textures_refused = prim_limit_counts().textures_refused - refused;
     return result;
 }
 

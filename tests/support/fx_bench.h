@@ -31,6 +31,9 @@ struct FxBenchTick {
     uint32_t quads = 0;
     uint32_t lights = 0;      // light_set_point calls
     uint32_t rand_draws = 0;
+    uint32_t arena_bytes = 0;       // what the tick's prims and copies take of the frame's prim arena
+    uint32_t prims_past_arena = 0;  // those the arena would drop
+    uint32_t textures_refused = 0;  // textures past the frame's limit
     uint64_t hash = 0;        // of the tick's lines
     std::vector<std::string> lines;
 };
