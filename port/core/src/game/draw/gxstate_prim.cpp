@@ -367,6 +367,22 @@ void gxstate_tex_ref_reset() { g_tex_ref_count = 0; }
 
 PrimLimitCounts prim_limit_counts() { return g_limits; }
 
+int prim_program_check(uint32_t tag, uint64_t program) {
+    if (prim_kind(tag) >= 7) return 1;
+    if (program == 0) return 0;
+    uint32_t positions = 0;
+    int nibble = 0;
+    for (; nibble < 16; ++nibble) {
+        const uint32_t code = (program >> (4 * nibble)) & 0xF;
+        if (code == 0) break;
+        if (code != 9 && code != 11 && code != 13) return 0;
+        if (code == 9) ++positions;
+    }
+    if (nibble < 16 && (program >> (4 * nibble)) != 0) return 0;
+    return positions == prim_vertex_count(tag) ? 1 : 0;
+}
+
+
 GfxCopyTarget* gxstate_copy_target_get(int32_t index) {
     return (index >= 0 && index < kCopyTargets) ? g_copy_targets[index] : nullptr;
 }
