@@ -1,9 +1,11 @@
-// The busiest part-based effect modules' worst ticks: a module at the tick in
-// which it queues the most quads, run against the real prim layer, alone and
-// as four at once in the runner's four slots. b024 is the busiest of the bolt
-// storms and b029 its arcing twin; b082 (bone arcs on the charge burst) queues
-// the most prims of the charge, orb, stream and screen-bending modules. Reported as "of_60hz_frame": the time of one frame's ticks
-// over a 60 Hz frame.
+// The busiest part-based effect module's worst tick: b024 at the tick in which
+// it queues the most quads, run against the real prim layer, alone and as four
+// at once in the runner's four slots; likewise the worst ticks of b019, b022,
+// b023 and b025, and of b029 (b024's arcing twin) and b082 (bone arcs on the
+// charge burst: the most prims of the charge, orb, stream and screen-bending
+// modules). Reported as "of_60hz_frame": the time of one frame's ticks
+// over a 60 Hz frame, with the prims the frame's arena dropped and the
+// textures past its limit.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -11,15 +13,14 @@
 #include <vector>
 
 #include "bench/effect_bench_host.h"
+#include "port/core/src/game/draw/gxstate.h"
 #include "port/core/src/game/effect/effect_module_table.h"
 #include "port/core/src/game/effect/effect_work.h"
 
 namespace {
 
 constexpr double kFrameSeconds60Hz = 1.0 / 60.0;
-constexpr int32_t kStormModule = 24;
-constexpr int32_t kArcBarrageModule = 29;
-constexpr int32_t kChargeBurstModule = 82;
+constexpr int32_t kBusiestModule = 24;  // the most quads in one tick of the modules built
 constexpr int32_t kMaxTicks = 400;
 
 // The work area as it stands when the busiest tick begins.
@@ -37,12 +38,13 @@ std::vector<uint8_t> busiest_tick(const EffectModuleDef& d, uint8_t* work) {
     return best;
 }
 
-void run(benchmark::State& state, int32_t number, int32_t slots) {
+void run(benchmark::State& state, int32_t module, int32_t slots) {
     effect_bench_host_install();
     effect_work_memory_ensure();
-    const EffectModuleDef& d = *effect_module_find(kEffectKindBasic, number);
+    const EffectModuleDef& d = *effect_module_find(kEffectKindBasic, module);
     const std::vector<uint8_t> start = busiest_tick(d, static_cast<uint8_t*>(effect_work_slot_area(0)));
     uint32_t quads = 0;
+    const PrimLimitCounts limits = prim_limit_counts();
     const auto begin = std::chrono::steady_clock::now();
     for (auto _ : state) {
         effect_bench_fresh_frame();
@@ -58,22 +60,26 @@ void run(benchmark::State& state, int32_t number, int32_t slots) {
         std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count() / state.iterations();
     state.counters["of_60hz_frame"] = seconds / kFrameSeconds60Hz;
     state.counters["quads"] = quads;
+    const PrimLimitCounts after = prim_limit_counts();
+    const auto per_frame = [&](uint32_t n) { return static_cast<double>(n) / static_cast<double>(state.iterations()); };
+    state.counters["prims_dropped"] = per_frame(after.prims_dropped - limits.prims_dropped);
+    state.counters["textures_refused"] = per_frame(after.textures_refused - limits.textures_refused);
 }
 
-void BM_EffectBusiestTick(benchmark::State& state) { run(state, static_cast<int32_t>(state.range(0)), 1); }
-void BM_EffectBusiestTickFourSlots(benchmark::State& state) {
-    run(state, static_cast<int32_t>(state.range(0)), kEffectWorkSlots);
-}
+void BM_EffectBusiestTick(benchmark::State& state) { run(state, kBusiestModule, 1); }
+void BM_EffectBusiestTickFourSlots(benchmark::State& state) { run(state, kBusiestModule, kEffectWorkSlots); }
+void BM_EffectWorstTick(benchmark::State& state, int32_t module) { run(state, module, 1); }
+void BM_EffectWorstTickFourSlots(benchmark::State& state, int32_t module) { run(state, module, kEffectWorkSlots); }
 
 }  // namespace
 
-BENCHMARK(BM_EffectBusiestTick)
-    ->Arg(kStormModule)
-    ->Arg(kArcBarrageModule)
-    ->Arg(kChargeBurstModule)
-    ->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_EffectBusiestTickFourSlots)
-    ->Arg(kStormModule)
-    ->Arg(kArcBarrageModule)
-    ->Arg(kChargeBurstModule)
-    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_EffectBusiestTick)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_EffectBusiestTickFourSlots)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_EffectWorstTick, b019, 19)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_EffectWorstTick, b022, 22)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_EffectWorstTick, b023, 23)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_EffectWorstTick, b025, 25)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_EffectWorstTickFourSlots, b022, 22)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_EffectWorstTick, b029, 29)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_EffectWorstTick, b082, 82)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_EffectWorstTickFourSlots, b082, 82)->Unit(benchmark::kMicrosecond);

@@ -25,8 +25,8 @@ void queue(const void* prim, int32_t bucket) { fx_host().prim_add(prim, bucket);
 
 struct Scratch {
     Vec target;
-    FxStrandGeom<kFxChargeBurstStrands> burst;
-    FxStrandGeom<kFxGatherStreaks> gather;
+    FxStrandBundleGeom<kFxChargeBurstStrands> burst;
+    FxStrandBundleGeom<kFxGatherStreaks> gather;
     FxDiscRows halos[2];
     FxDiscRows pops[kFxClusterDiscs];
     uint8_t pop_core_alpha[kFxClusterDiscs], pop_edge_alpha[kFxClusterDiscs];
@@ -78,18 +78,18 @@ void rain_place(const FxChargeBurstPart& p, Scratch* s) {
     for (int32_t i = 0; i < kFxRainStreaks; ++i) {
         const int32_t half = r.progress[i] >= kFull ? 1 : 0;
         const int32_t l0 = r.progress[i] - kFull * half;
-        const FxSpreadSeeds seeds = fx_spread_seeds(r.laps[i], i, kFxRibbonSeeds);
+        const FxSeeds seeds = fx_seeds(r.laps[i], i, kFxRibbonSeeds);
         const int64_t sign = odd(i) ? -1 : 1;
         for (int32_t j = 0; j < kRainPoints; ++j) {
             const int64_t l = clamp_life(l0 - j * r.spacing);
-            const int64_t w0 = sign * fx_trunc(768.0f * fx_sin16(23 * l + seeds.wobble));
-            const int64_t w1 = sign * fx_trunc(2816.0f * fx_sin16(8 * l + seeds.wobble));
-            const int64_t w2 = sign * fx_trunc(768.0f * fx_cos16(23 * l + seeds.around));
-            const int64_t theta = seeds.base + w0 + w1;
+            const int64_t w0 = sign * fx_trunc(768.0f * fx_sin16(23 * l + seeds.c));
+            const int64_t w1 = sign * fx_trunc(2816.0f * fx_sin16(8 * l + seeds.c));
+            const int64_t w2 = sign * fx_trunc(768.0f * fx_cos16(23 * l + seeds.b));
+            const int64_t theta = seeds.d + w0 + w1;
             const float rho = half == 0 ? r.radius * fx_sin16(fx_trunc(kRainSwell * static_cast<float>(l))) : r.radius;
-            s->rain[i][j] = {fx_sin16(seeds.around + w0 + w1) * fx_sin16(theta) * rho,
+            s->rain[i][j] = {fx_sin16(seeds.b + w0 + w1) * fx_sin16(theta) * rho,
                              p.rain_len[half] * kRainReach * static_cast<float>(l) / kFullF,
-                             fx_cos16(seeds.around + w1 + w2) * fx_sin16(theta) * rho};
+                             fx_cos16(seeds.b + w1 + w2) * fx_sin16(theta) * rho};
         }
         s->rain_alpha[i] = l0 < 0x3000 ? r.alpha_max : static_cast<uint8_t>((kFull - l0) * r.alpha_max / 4096);
         s->rain_half[i] = half;

@@ -192,7 +192,7 @@ void advance(EffectWorkHeader* h, FxChargeShotPart* p) {
         if (phase >= kShooting) run_lives(p->shot_life, p->shot_cycle, kFxShotStreaks, p->shot_step, true);
         if (phase >= kHitting) {
             h->hit = 1;
-            run_lives(p->burst.progress, p->burst.laps, kFxBurstStrands, p->burst.speed, true);
+            run_lives(p->burst.progress, p->burst.laps, kFxWideSwarmStrands, p->burst.speed, true);
             p->halo.ramp[1] = raised(p->halo.ramp[1], p->halo.ramp_speed);
         }
         if (phase >= kCharged) {
@@ -206,7 +206,7 @@ void advance(EffectWorkHeader* h, FxChargeShotPart* p) {
     p->halo.ramp[0] = lowered(p->halo.ramp[0], p->halo.ramp_speed / 2);
     run_lives(p->shot_life, p->shot_cycle, kFxShotStreaks, p->shot_step, false);
     h->hit = 1;
-    run_lives(p->burst.progress, p->burst.laps, kFxBurstStrands, p->burst.speed, false);
+    run_lives(p->burst.progress, p->burst.laps, kFxWideSwarmStrands, p->burst.speed, false);
     p->halo.ramp[1] = lowered(p->halo.ramp[1], p->halo.ramp_speed);
     p->sphere.ramp = kFull;
     p->sphere.fade = raised(p->sphere.fade, p->sphere.ramp_speed / 2);
@@ -229,7 +229,7 @@ int32_t fx_charge_shot_create(EffectWorkHeader* h, FxChargeShotPart* p, const Fx
     p->core_half_w = z.core_half_w, p->core_half_h = z.core_half_h;
     p->core_color = {128, 128, 128, 128};
     p->core_add_color[0] = p->core_add_color[1] = p->core_add_color[2] = 128;
-    for (int32_t i = 0; i < kFxBurstStrands; ++i) p->burst.progress[i] = -(kFull * i / kFxBurstStrands), p->burst.laps[i] = 0;
+    for (int32_t i = 0; i < kFxWideSwarmStrands; ++i) p->burst.progress[i] = -(kFull * i / kFxWideSwarmStrands), p->burst.laps[i] = 0;
     p->burst.speed = 1152, p->burst.spacing = 768;
     p->burst.radius = z.burst_radius, p->burst.width = z.burst_width;
     p->burst.rgb[0] = 128, p->burst.rgb[1] = 128, p->burst.rgb[2] = 48, p->burst.alpha_max = 96;
@@ -268,7 +268,7 @@ void fx_charge_shot_update(EffectWorkHeader* h, FxChargeShotPart* p) {
     MtxCopy34(h->root_modelview, p->shot_mtx);
 
     Haze haze;
-    FxStrandGeom<kFxBurstStrands> burst;
+    FxStrandBundleGeom<kFxWideSwarmStrands> burst;
     FxDiscRows halos[2];
     Shots shots;
     FxBurstGeom sphere;

@@ -31,7 +31,7 @@ struct FxChargeShotPart {
     FxRgba core_color;
     uint8_t core_add_color[3];
     uint8_t unused0;
-    FxStrandBundlePart<kFxBurstStrands> burst;
+    FxStrandBundlePart<kFxWideSwarmStrands> burst;
     FxTwinRingsPart halo;  // [0] at the charge point, [1] at the target
     Mtx shot_mtx;
     Vec shot_origin, shot_dir;

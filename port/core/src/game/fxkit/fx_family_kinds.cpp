@@ -31,21 +31,6 @@ Vec to_view(const Mtx m, const Vec& p, float* depth) {
     return out;
 }
 
-struct Seeds {
-    int64_t a, b, c, d;
-};
-
-Seeds seeds(int32_t laps, int32_t k, const FxSeedMultipliers& m) {
-    const auto wrap = [](int64_t v) { return int64_t{fx_angle(v)}; };
-    Seeds s;
-    s.a = wrap(int64_t{laps} * m.ma + int64_t{k} * 22627);
-    s.b = wrap(int64_t{laps} * m.mb + int64_t{k} * 9046);
-    s.c = wrap(int64_t{laps} * m.mc + int64_t{k} * 21539);
-    const int64_t r = s.a % 65536;
-    const bool pole = r < kPoleLow || (r >= kPoleBandLow && r < kPoleBandHigh);
-    s.d = pole ? s.a + s.b % kPoleShift : s.a;
-    return s;
-}
 
 uint8_t fading_alpha(int32_t progress, uint8_t top) {
     return progress < 0x3000 ? top : static_cast<uint8_t>((kFull - progress) * top / 4096);
@@ -88,8 +73,20 @@ void draw_disc(const Mtx view, const Vec& centre, const FxDiscRows& rows, float 
 
 }  // namespace
 
+FxSeeds fx_seeds(int32_t laps, int32_t k, const FxSeedMultipliers& m) {
+    const auto wrap = [](int64_t v) { return int64_t{fx_angle(v)}; };
+    FxSeeds s;
+    s.a = wrap(int64_t{laps} * m.ma + int64_t{k} * 22627);
+    s.b = wrap(int64_t{laps} * m.mb + int64_t{k} * 9046);
+    s.c = wrap(int64_t{laps} * m.mc + int64_t{k} * 21539);
+    const int64_t r = s.a % 65536;
+    const bool pole = r < kPoleLow || (r >= kPoleBandLow && r < kPoleBandHigh);
+    s.d = pole ? s.a + s.b % kPoleShift : s.a;
+    return s;
+}
+
 FxSpread fx_spread_angles(int32_t laps, int32_t index, int32_t life, const FxSeedMultipliers& m) {
-    const Seeds s = seeds(laps, index, m);
+    const FxSeeds s = fx_seeds(laps, index, m);
     const int64_t sign = odd(index) ? -1 : 1;
     const int64_t l = life;
     const int64_t w0 = sign * fx_trunc(1792.0f * fx_sin16(s.c + 6 * l));
@@ -97,11 +94,6 @@ FxSpread fx_spread_angles(int32_t laps, int32_t index, int32_t life, const FxSee
     const int64_t w2 = sign * fx_trunc(1536.0f * fx_sin16(s.c + 0x4000 + 6 * l));
     const int64_t w3 = sign * fx_trunc(336.0f * fx_sin16(s.c + 0x4000 + 32 * l));
     return {s.d + w0 + w1, s.b + w2 + w3};
-}
-
-FxSpreadSeeds fx_spread_seeds(int32_t laps, int32_t index, const FxSeedMultipliers& m) {
-    const Seeds s = seeds(laps, index, m);
-    return {s.d, s.b, s.c};
 }
 
 void fx_shock_ring_build(int32_t counter, const FxShockRingPart& p, const Vec& centre, FxShockRingGeom* g) {
@@ -192,22 +184,28 @@ void fx_burst_draw(const EffectWorkHeader* h, const FxBurstPart& p, uint32_t tex
 }
 
 template <int32_t N>
-void fx_swarm_build(const FxStrandBundlePart<N>& p, const Vec& to, FxStrandGeom<N>* g) {
+void fx_swarm_build(const FxStrandBundlePart<N>& p, const Vec& to, FxStrandBundleGeom<N>* g) {
     for (int32_t k = 0; k < N; ++k) {
+        const FxSeeds s = fx_seeds(p.laps[k], k, kFxSwarmSeeds);
         g->alpha[k] = fading_alpha(p.progress[k], p.alpha_max);
+        const int32_t sign = odd(k) ? -1 : 1;
         for (int32_t i = 0; i < kFxStrandPoints; ++i) {
-            const int32_t pc = clamp_ramp(p.progress[k] - i * p.spacing);
+            const int64_t pc = clamp_ramp(p.progress[k] - i * p.spacing);
             const float r = p.radius * static_cast<float>(pc) / kFullF;
-            const FxSpread a = fx_spread_angles(p.laps[k], k, pc, kFxSwarmSeeds);
-            g->points[k][i] = plus(to, r * fx_sin16(a.polar) * fx_sin16(a.azimuth), r * fx_cos16(a.polar),
-                                   r * fx_sin16(a.polar) * fx_cos16(a.azimuth));
+            const int64_t w0 = sign * fx_trunc(1792.0f * fx_sin16(s.c + 6 * pc));
+            const int64_t w1 = sign * fx_trunc(336.0f * fx_sin16(s.c + 32 * pc));
+            const int64_t w2 = sign * fx_trunc(1536.0f * fx_sin16(s.c + 0x4000 + 6 * pc));
+            const int64_t w3 = sign * fx_trunc(336.0f * fx_sin16(s.c + 0x4000 + 32 * pc));
+            const int64_t big_p = s.d + w0 + w1, big_q = s.b + w2 + w3;
+            g->points[k][i] = plus(to, r * fx_sin16(big_p) * fx_sin16(big_q), r * fx_cos16(big_p),
+                                   r * fx_sin16(big_p) * fx_cos16(big_q));
         }
     }
 }
 
 void fx_swarm_inner_build(const FxSwarmPart& p, const Vec& centre, FxSwarmGeom* g) {
     for (int32_t k = 0; k < kFxSwarmStrands; ++k) {
-        const Seeds s = seeds(p.laps[k], k, kFxSwarmSeeds);
+        const FxSeeds s = fx_seeds(p.laps[k], k, kFxSwarmSeeds);
         g->alpha[k] = fading_alpha(p.progress[k], p.alpha_max);
         const int32_t sign = odd(k) ? -1 : 1;
         for (int32_t i = 0; i < kFxStrandPoints; ++i) {
@@ -226,7 +224,7 @@ void fx_swarm_inner_build(const FxSwarmPart& p, const Vec& centre, FxSwarmGeom* 
 
 template <int32_t N>
 void fx_strands_draw(const EffectWorkHeader* h, const FxStrandBundlePart<N>& p, uint32_t texture,
-                     const FxStrandGeom<N>& g) {
+                     const FxStrandBundleGeom<N>& g) {
     GfxQuadTex q;
     if (!fx_quad_tex_prepare(&q, kFxCameraSpace, fx_texture(texture), kBlendAdd)) {
         fx_note_untextured_skip();
@@ -250,21 +248,20 @@ void fx_strands_draw(const EffectWorkHeader* h, const FxStrandBundlePart<N>& p, 
 }
 
 template void fx_swarm_build(const FxSwarmPart&, const Vec&, FxSwarmGeom*);
-template void fx_swarm_build(const FxStrandBundlePart<kFxBurstStrands>&, const Vec&, FxStrandGeom<kFxBurstStrands>*);
-template void fx_swarm_build(const FxStrandBundlePart<kFxChargeBurstStrands>&, const Vec&,
-                             FxStrandGeom<kFxChargeBurstStrands>*);
+template void fx_swarm_build(const FxWideSwarmPart&, const Vec&, FxWideSwarmGeom*);
 template void fx_strands_draw(const EffectWorkHeader*, const FxSwarmPart&, uint32_t, const FxSwarmGeom&);
+template void fx_strands_draw(const EffectWorkHeader*, const FxWideSwarmPart&, uint32_t, const FxWideSwarmGeom&);
+template void fx_swarm_build(const FxStrandBundlePart<kFxChargeBurstStrands>&, const Vec&,
+                             FxStrandBundleGeom<kFxChargeBurstStrands>*);
 template void fx_strands_draw(const EffectWorkHeader*, const FxStrandBundlePart<kFxChargeBurstStrands>&, uint32_t,
-                              const FxStrandGeom<kFxChargeBurstStrands>&);
-template void fx_strands_draw(const EffectWorkHeader*, const FxStrandBundlePart<kFxBurstStrands>&, uint32_t,
-                              const FxStrandGeom<kFxBurstStrands>&);
+                              const FxStrandBundleGeom<kFxChargeBurstStrands>&);
 
 void fx_discs_build(int32_t counter, FxDiscClusterPart* p, const Vec& to, FxDiscRows rows[kFxClusterDiscs],
                     uint8_t core_alpha[kFxClusterDiscs], uint8_t edge_alpha[kFxClusterDiscs]) {
     const int32_t turn = odd(counter) ? p->flicker_angle : 0;
     const float k = odd(counter) ? p->flicker_scale : 1.0f;
     for (int32_t i = 0; i < kFxClusterDiscs; ++i) {
-        const Seeds s = seeds(p->laps[i], i, kFxSwarmSeeds);
+        const FxSeeds s = fx_seeds(p->laps[i], i, kFxSwarmSeeds);
         const int32_t pc = clamp_ramp(p->progress[i]);
         const float sa = fx_sin16(s.a);
         p->centre[i] = plus(to, kClusterReach * fx_sin16(s.b) * sa, kClusterReach * fx_cos16(s.a),
@@ -287,7 +284,7 @@ void fx_discs_draw(const EffectWorkHeader* h, const FxDiscClusterPart& p, const 
 
 void fx_ribbons_build(const FxRibbonBundlePart& p, float aim_length, FxRibbonGeom* g) {
     for (int32_t s = 0; s < kFxRibbons; ++s) {
-        const Seeds seed = seeds(p.laps[s], s, kFxRibbonSeeds);
+        const FxSeeds seed = fx_seeds(p.laps[s], s, kFxRibbonSeeds);
         g->alpha[s] = fading_alpha(p.progress[s], p.alpha_max);
         const int32_t sign = odd(s) ? -1 : 1;
         for (int32_t i = 0; i < kFxRibbonPoints; ++i) {

@@ -14,7 +14,7 @@ inline constexpr int32_t kFxRingSegments = 32;
 inline constexpr int32_t kFxDiscPoints = 17;
 inline constexpr int32_t kFxBurstRays = 64;
 inline constexpr int32_t kFxSwarmStrands = 64;
-inline constexpr int32_t kFxBurstStrands = 96;
+inline constexpr int32_t kFxWideSwarmStrands = 96;  // the swarm of the later modules of the family
 inline constexpr int32_t kFxChargeBurstStrands = 100;
 inline constexpr int32_t kFxClusterDiscs = 16;
 inline constexpr int32_t kFxRibbons = 32;
@@ -27,18 +27,18 @@ struct FxSeedMultipliers {
 inline constexpr FxSeedMultipliers kFxSwarmSeeds = {30819, 31062, 30243};
 inline constexpr FxSeedMultipliers kFxRibbonSeeds = {2147, 2390, 1571};
 
+// The seeds of element k on lap `laps`: a, b and c, and d, which is a moved off
+// the poles where a's path would sit on them.
+struct FxSeeds {
+    int64_t a, b, c, d;
+};
+FxSeeds fx_seeds(int32_t laps, int32_t k, const FxSeedMultipliers& m);
 // A strand's two direction angles at life `life` (0..0x4000) of its run `laps`,
 // wobbling about the run's own direction; the odd strands wobble the other way.
 struct FxSpread {
     int64_t polar, azimuth;
 };
 FxSpread fx_spread_angles(int32_t laps, int32_t index, int32_t life, const FxSeedMultipliers& m);
-// The seeds those angles wobble about: the run's polar base (with its pole
-// shift) and the two angles the wobbles are taken from.
-struct FxSpreadSeeds {
-    int64_t base, around, wobble;
-};
-FxSpreadSeeds fx_spread_seeds(int32_t laps, int32_t index, const FxSeedMultipliers& m);
 
 struct FxShockRingPart {
     float inner_size, band_size;
@@ -99,13 +99,15 @@ struct FxStrandBundlePart {
     uint8_t alpha_max;
 };
 using FxSwarmPart = FxStrandBundlePart<kFxSwarmStrands>;
+using FxWideSwarmPart = FxStrandBundlePart<kFxWideSwarmStrands>;
 
 template <int32_t N>
-struct FxStrandGeom {
+struct FxStrandBundleGeom {
     Vec points[N][kFxStrandPoints];
     uint8_t alpha[N];
 };
-using FxSwarmGeom = FxStrandGeom<kFxSwarmStrands>;
+using FxSwarmGeom = FxStrandBundleGeom<kFxSwarmStrands>;
+using FxWideSwarmGeom = FxStrandBundleGeom<kFxWideSwarmStrands>;
 
 struct FxDiscClusterPart {
     Vec centre[kFxClusterDiscs];
@@ -139,14 +141,15 @@ void fx_twin_rings_draw(const EffectWorkHeader* h, const FxTwinRingsPart& part, 
 void fx_burst_build(int32_t counter, const FxBurstPart& part, const Vec& centre, FxBurstGeom* geom);
 void fx_burst_draw(const EffectWorkHeader* h, const FxBurstPart& part, uint32_t texture, const FxBurstGeom& geom);
 
-// Comets leaving `to` on wobbling paths over a growing sphere (built for 64 and 96 strands).
+// Comets leaving `to` on wobbling paths over a growing sphere; built for 64
+// and 96 strands.
 template <int32_t N>
-void fx_swarm_build(const FxStrandBundlePart<N>& part, const Vec& to, FxStrandGeom<N>* geom);
+void fx_swarm_build(const FxStrandBundlePart<N>& part, const Vec& to, FxStrandBundleGeom<N>* geom);
 // Strands closing in on `centre` from a sphere of the part's radius.
 void fx_swarm_inner_build(const FxSwarmPart& part, const Vec& centre, FxSwarmGeom* geom);
 template <int32_t N>
 void fx_strands_draw(const EffectWorkHeader* h, const FxStrandBundlePart<N>& part, uint32_t texture,
-                     const FxStrandGeom<N>& geom);
+                     const FxStrandBundleGeom<N>& geom);
 
 void fx_discs_build(int32_t counter, FxDiscClusterPart* part, const Vec& to, FxDiscRows rows[kFxClusterDiscs],
                     uint8_t core_alpha[kFxClusterDiscs], uint8_t edge_alpha[kFxClusterDiscs]);
