@@ -182,7 +182,18 @@ int light_slot_clear(int32_t slot) {
 
 void set_overlay_level(int32_t level) { line("overlay %d", level); }
 
-int mask_pop(MonsterMask* mask, int32_t* side, int32_t* slot) { return battle_mask_pop(mask, side, slot); }
+// The lowest monster of the mask, side 0 first, as the battle takes them.
+int mask_pop(MonsterMask* mask, int32_t* side, int32_t* slot) {
+    for (int32_t s = 0; s < 2; ++s)
+        for (int32_t k = 0; k < 3; ++k) {
+            const MonsterMask bit = battle_mask_bit(s, k);
+            if ((*mask & bit) == 0) continue;
+            *mask &= ~bit;
+            *side = s, *slot = k;
+            return 1;
+        }
+    return 0;
+}
 // The bench's monsters are shown by row 4 * side + slot.
 int32_t unit_model(int32_t side, int32_t slot) { return side >= 0 && side <= 1 && slot >= 0 && slot <= 2 ? 4 * side + slot : -1; }
 uint32_t model_render(int32_t row) {

@@ -1,6 +1,6 @@
 // Battle effects in the real program on the whole test disc: with --effects c a
-// battle runs b008 (the effect gallery starts it in the battle that
-// --start-battle pushes) and its blue prims cover the middle of the screenshot
+// battle runs b008 or b026 (the effect gallery starts it in the battle that
+// --start-battle pushes) and its prims cover chosen points of the screenshot
 // taken while it lands; with --effects stub the same battle runs the stub in its
 // place, which ends at once and draws nothing, so those points stay black.
 #include <gtest/gtest.h>
@@ -15,8 +15,8 @@
 
 namespace {
 
-// b008 starts at game frame 515 (the gallery waits for the battle to settle);
-// its 100th frame lies in the part of its run that lands.
+// The module starts at game frame 515 (the gallery waits for the battle to
+// settle); the 100th frame of b008 and of b026 lies in the part of the run that lands.
 constexpr const char* kShotFrame = "615";
 constexpr const char* kShotFile = "frame_00615.png";
 
@@ -40,15 +40,16 @@ protected:
         ASSERT_TRUE(platform::dvd::disc_image::write_image_file(dir_.file("qz.iso"), image, error)) << error;
     }
 
-    // A battle in which the gallery starts b008, with a screenshot at kShotFrame.
-    test_support::ProgramResult run_b008(const std::string& effects, test_support::Screen* shot) {
+    // A battle in which the gallery starts `module`, with a screenshot at kShotFrame.
+    test_support::ProgramResult run_module(const std::string& module, const std::string& effects,
+                                           test_support::Screen* shot) {
         test_support::ProgramOptions options;
         options.timeout_seconds = 240;
         options.env_set["PORT_FX_GALLERY"] = dir_.path();
-        options.env_set["PORT_FX_GALLERY_MODS"] = "b008";
+        options.env_set["PORT_FX_GALLERY_MODS"] = module;
         options.env_set["PORT_FX_GALLERY_SHOTS"] = "100";  // the gallery's own shot, at kShotFrame too
         options.ready = [](const test_support::ProgramResult& so_far) { return has(so_far.out, "[port] screenshot "); };
-        const std::string folder = dir_.file(effects);
+        const std::string folder = dir_.file(module + "_" + effects);
         const test_support::ProgramResult r = test_support::run_talvor(
             {"--disc", dir_.file("qz.iso"), "--start-battle", "0,time=night,enemy=1", "--effects", effects,
              "--window", "640x480", "--shot", kShotFrame, "--shot-dir", folder},
@@ -60,9 +61,9 @@ protected:
 
 TEST_F(BattleEffectsProgram, B008DrawsInABattleAndTheStubDrawsNothing) {
     test_support::Screen with_c, with_stub;
-    const test_support::ProgramResult c = run_b008("c", &with_c);
+    const test_support::ProgramResult c = run_module("b008", "c", &with_c);
     EXPECT_TRUE(has(c.out, "[fxgallery] b008: started in slot ")) << c.out;
-    const test_support::ProgramResult stub = run_b008("stub", &with_stub);
+    const test_support::ProgramResult stub = run_module("b008", "stub", &with_stub);
     EXPECT_TRUE(has(stub.out, "[fxgallery] b008: finished inside the start call")) << stub.out;
     ASSERT_EQ(with_c.width, 640u);
     ASSERT_EQ(with_stub.width, 640u);
@@ -70,6 +71,26 @@ TEST_F(BattleEffectsProgram, B008DrawsInABattleAndTheStubDrawsNothing) {
         const test_support::Rgb lit = with_c.at(p.x, p.y), dark = with_stub.at(p.x, p.y);
         EXPECT_GE(lit.b, 240) << p.x << "," << p.y << ": b008's blue";
         EXPECT_GT(lit.b, lit.r) << p.x << "," << p.y;
+        EXPECT_TRUE(test_support::near(dark, {0, 0, 0}, 8)) << p.x << "," << p.y << ": nothing drawn there";
+    }
+}
+
+// b026's streaks, yellow where they overshoot the target, cover these points
+// of its 100th frame (a hit frame); the battle leaves them black without it.
+constexpr Point kB026Chosen[] = {{630, 460}, {620, 470}, {630, 470}, {590, 460}, {610, 460}};
+
+TEST_F(BattleEffectsProgram, B026DrawsItsStreaksInABattleAndTheStubDrawsNothing) {
+    test_support::Screen with_c, with_stub;
+    const test_support::ProgramResult c = run_module("b026", "c", &with_c);
+    EXPECT_TRUE(has(c.out, "[fxgallery] b026: started in slot ")) << c.out;
+    const test_support::ProgramResult stub = run_module("b026", "stub", &with_stub);
+    EXPECT_TRUE(has(stub.out, "[fxgallery] b026: finished inside the start call")) << stub.out;
+    ASSERT_EQ(with_c.width, 640u);
+    ASSERT_EQ(with_stub.width, 640u);
+    for (const Point& p : kB026Chosen) {
+        const test_support::Rgb lit = with_c.at(p.x, p.y), dark = with_stub.at(p.x, p.y);
+        EXPECT_GE(lit.r, 80) << p.x << "," << p.y << ": b026's yellow";
+        EXPECT_GT(lit.r, lit.b + 30) << p.x << "," << p.y;
         EXPECT_TRUE(test_support::near(dark, {0, 0, 0}, 8)) << p.x << "," << p.y << ": nothing drawn there";
     }
 }
