@@ -1,7 +1,8 @@
 // Modules that their descriptions build alike: b024 is b018 with other colours,
 // widths and spark timing, a single attachment point and an earlier stop, so
 // the two answer alike and queue as many prims on every tick until b024 stops;
-// b040 is b026 with other sizes, a later hit and an earlier cap.
+// b040 is b026 with other sizes, a later hit and an earlier cap; b034 is b032's
+// orb blast in red with four-cell sparks and a faster schedule.
 #include <gtest/gtest.h>
 
 #include "port/core/src/game/effect/effect_module_table.h"
@@ -43,6 +44,21 @@ TEST(EffectModuleTwins, B026AndB040DrawAlikeAndDifferInTheHitAndTheEnd) {
     // b040 ends at its cap while it still hits; b026 answers 3 on that tick.
     EXPECT_EQ(b040.ticks.back().result, 5);
     EXPECT_EQ(b026.ticks[kB040Cap - 1].result, 3);
+}
+
+constexpr int32_t kB034OrbForms = 21;  // the first update in which b034's orb grows; b032's at 36
+
+TEST(EffectModuleTwins, B032AndB034QueueAlikeUntilB034sOrbForms) {
+    const test_support::FxBenchRun b032 = test_support::fx_bench_run(*effect_module_find(kEffectKindBasic, 32));
+    const test_support::FxBenchRun b034 = test_support::fx_bench_run(*effect_module_find(kEffectKindBasic, 34));
+    ASSERT_GT(b034.ticks.size(), static_cast<size_t>(kB034OrbForms));
+    // Before either orb forms both run the same sparks and queue the orb at size 0.
+    for (int32_t t = 0; t < kB034OrbForms; ++t) {
+        EXPECT_EQ(b032.ticks[t].prims, b034.ticks[t].prims) << "tick " << t;
+        EXPECT_EQ(b032.ticks[t].result, b034.ticks[t].result) << "tick " << t;
+        EXPECT_NE(b032.ticks[t].hash, b034.ticks[t].hash) << "tick " << t << ": the colours and cells differ";
+    }
+    EXPECT_LT(b034.ticks.size(), b032.ticks.size()) << "b034's schedule is the shorter";
 }
 
 }  // namespace
