@@ -83,9 +83,10 @@ void number_ending_at(int32_t value, float end_x, float y, uint8_t alpha) {
                       kSmallSpacing, value);
 }
 
+// A box that has arrived is moved again onto its own rectangle, so that it stays drawn.
 void move_box(TeamBox which, const TeamRect& to, uint8_t alpha, int32_t inset = kBoxInset) {
     TeamRect& from = team_state().boxes[which];
-    if (std::memcmp(&from, &to, sizeof to) == 0 || cursor_box_is_moving(0)) return;
+    if (cursor_box_is_moving(0)) return;
     cursor_box_move(0, from.x + inset, from.y + inset, from.w - 2 * inset, from.h - 2 * inset, to.x + inset,
                     to.y + inset, to.w - 2 * inset, to.h - 2 * inset, kBoxColour | alpha);
     from = to;
