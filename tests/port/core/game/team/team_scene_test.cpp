@@ -16,6 +16,7 @@
 #include "port/core/src/game/team/team_scene.h"
 #include "port/core/src/game/team/team_state.h"
 #include "tests/support/game_pad_frames.h"
+#include "tests/support/sbl_heap.h"
 
 namespace {
 
@@ -248,6 +249,7 @@ TEST_F(TeamScene, TheMonsterListWrapsColumnsAndPagesByFourRows) {
 }
 
 TEST_F(TeamScene, AChallengeEndsAfterItsFirstLostBattle) {
+    sbl_test_reset_memory();  // the screen's pictures are loaded again when the challenge ends
     TeamState& st = team_state();
     st.flags = kTeamChallenge;
     st.mode = st.prev_mode = kTeamBattleResult;
