@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "port/core/src/game/data/game_tables.h"
+#include "port/core/src/game/model/light_slots.h"
 #include "port/core/src/game/state/battle_state.h"
 #include "port/core/src/game/state/game_rules.h"
 #include "port/core/src/game/state/game_state.h"
@@ -249,7 +250,9 @@ TEST_F(TeamScene, TheMonsterListWrapsColumnsAndPagesByFourRows) {
 }
 
 TEST_F(TeamScene, AChallengeEndsAfterItsFirstLostBattle) {
-    sbl_test_reset_memory();  // the screen's pictures are loaded again when the challenge ends
+    // The screen's pictures and lights are set again when the challenge ends: in this run's memory.
+    sbl_test_reset_memory();
+    lights_init();
     TeamState& st = team_state();
     st.flags = kTeamChallenge;
     st.mode = st.prev_mode = kTeamBattleResult;
