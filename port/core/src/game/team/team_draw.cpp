@@ -142,8 +142,8 @@ void draw_team_list(uint8_t a, uint8_t dim) {
     }
     const BattleUnit& unit = current_unit();
     const bool open = (st.flags & kTeamInfoOpen) != 0;
-    hud_draw_unit_panel(&unit, 16, 16, open ? kTeamSlotOrder[st.slot_cursor] : kUnitPanelMarshalPage,
-                        open ? int32_t(st.page) : int32_t(kUnitPanelBare), a);
+    // Without the information window no monster is highlighted (the marshal's page).
+    hud_draw_unit_panel(&unit, 16, 16, open ? kTeamSlotOrder[st.slot_cursor] : kUnitPanelMarshalPage, st.page, a);
     if (open) {
         item_panel(unit, kTeamSlotOrder[st.slot_cursor], st.mode == kTeamLook);
         if (st.mode == kTeamLook) hud_draw_marker_anchored(1, 24, 258, 24, 80, a);

@@ -586,7 +586,7 @@ void team_refresh_commands(MenuList* list, int32_t column, uint8_t alpha) {
     for (int32_t k = 0; k < kTeamCommandsPerMode; ++k) {
         if (!c[k].present) continue;
         menu_list_set_text_id(list, column, k, c[k].message, (c[k].flags >> kCommandIconShift) & 0x0F,
-                              (c[k].flags & kTeamCommandEnabled) ? 0 : 1, alpha);
+                              (c[k].flags & kTeamCommandEnabled) ? 1 : 0, alpha);
     }
 }
 
