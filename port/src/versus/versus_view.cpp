@@ -7,6 +7,7 @@
 
 #include "game/sbl/cobj.h"
 #include "platform/core/env_switches.h"
+#include "platform/gx/gx.h"
 #include "platform/input/pad_status.h"
 #include "port/core/src/game/draw/effect_camera.h"
 #include "port/core/src/game/state/battle_state.h"
@@ -75,6 +76,7 @@ void read_test_switch() {
 }
 Cache g_cache;
 float g_drawn[3][4];
+float g_texgen_inverse[3][4];
 
 bool online_guest() {
     const VersusDriver& d = versus_driver();
@@ -260,6 +262,16 @@ float (*vsview_drawn_matrix(float (*m)[4]))[4] {
     if (w == nullptr || m == nullptr) return m;
     vsview_concat(w, m, g_drawn);
     return g_drawn;
+}
+
+const float (*vsview_texgen_inverse_view())[4] {
+    const float (*w)[4] = view_turn();
+    if (w == nullptr) return nullptr;
+    VsMtx w_inverse;
+    if (!MtxInvert34(w, w_inverse)) return nullptr;
+    // The drawn view is W x V, so its inverse is V^-1 x W^-1.
+    MtxConcat34(SBL_CObjGetInvViewingMtxPtr(effect_camera_get(0)), w_inverse, g_texgen_inverse);
+    return g_texgen_inverse;
 }
 
 void vsview_pad_filter(PadStatus* pad) {
