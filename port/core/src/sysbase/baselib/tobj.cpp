@@ -472,7 +472,8 @@ void SBL_TObjSetupMtx(SBL_TObj* t) {
         Mtx identity;
         MtxSetIdentity(identity);
         // Built from the camera: the SDK layer may answer the free camera's view and notes the load.
-        const float (*inv)[4] = gx_texgen_camera_inv_view(cobj != nullptr ? SBL_CObjGetInvViewingMtxPtr(cobj) : identity);
+        const float (*inv)[4] =
+            gx_texgen_camera_inv_view(cobj != nullptr ? SBL_CObjGetInvViewingMtxPtr(cobj) : identity);
         MtxConcat34(m, inv, out);
         load_tex_mtx(&out[0][0], t->mtxid, false);
     } else if (kind == TOBJ_COORD_HILIGHT) {
