@@ -125,7 +125,7 @@ void versus_install_hooks(int on) {
     b.battle_mirror_hook = on ? bottom_side : nullptr;
     b.battle_view_matrix_hook = on ? vsview_drawn_matrix : nullptr;
     gxstate_set_pos_mtx_hook(on ? pos_mtx : nullptr);
-    platform::gx::set_free_camera_inverse_view(on ? vsview_texgen_inverse_view : nullptr);
+    platform::gx::set_free_camera_inverse_view(on ? versus_free_camera_inv_view : nullptr);
 }
 
 void versus_track_turn_time() {

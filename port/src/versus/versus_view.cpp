@@ -76,7 +76,6 @@ void read_test_switch() {
 }
 Cache g_cache;
 float g_drawn[3][4];
-float g_texgen_inverse[3][4];
 
 bool online_guest() {
     const VersusDriver& d = versus_driver();
@@ -264,14 +263,14 @@ float (*vsview_drawn_matrix(float (*m)[4]))[4] {
     return g_drawn;
 }
 
-const float (*vsview_texgen_inverse_view())[4] {
+int versus_free_camera_inv_view(float out[3][4]) {
     const float (*w)[4] = view_turn();
-    if (w == nullptr) return nullptr;
+    if (w == nullptr) return 0;
     VsMtx w_inverse;
-    if (!MtxInvert34(w, w_inverse)) return nullptr;
+    if (!MtxInvert34(w, w_inverse)) return 0;
     // The drawn view is W x V, so its inverse is V^-1 x W^-1.
-    MtxConcat34(SBL_CObjGetInvViewingMtxPtr(effect_camera_get(0)), w_inverse, g_texgen_inverse);
-    return g_texgen_inverse;
+    MtxConcat34(SBL_CObjGetInvViewingMtxPtr(effect_camera_get(0)), w_inverse, out);
+    return 1;
 }
 
 void vsview_pad_filter(PadStatus* pad) {

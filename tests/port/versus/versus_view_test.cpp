@@ -64,7 +64,8 @@ TEST(VersusView, NothingIsTurnedOutsideASession) {
     VsMtx out;
     EXPECT_EQ(vsview_pos_mtx_hook(m, out, 0), 0);
     EXPECT_EQ(vsview_drawn_matrix(m), m);
-    EXPECT_EQ(vsview_texgen_inverse_view(), nullptr) << "texture matrices keep the game's camera";
+    VsMtx inverse = {};
+    EXPECT_EQ(versus_free_camera_inv_view(inverse), 0) << "texture matrices keep the game's camera";
     PadStatus pad{};
     pad.buttons = 1;
     pad.stick_x = 50;
@@ -168,8 +169,8 @@ TEST_F(GuestBattle, TextureMatricesGetTheInverseOfTheTurnedView) {
     ASSERT_NE(drawn, view) << "the drawn view differs from the game's";
     VsMtx drawn_view;
     std::memcpy(drawn_view, drawn, sizeof drawn_view);
-    const float (*inverse)[4] = vsview_texgen_inverse_view();
-    ASSERT_NE(inverse, nullptr);
+    VsMtx inverse;
+    ASSERT_EQ(versus_free_camera_inv_view(inverse), 1);
     const float points[][3] = {{1, 2, 3}, {-50, 7, 0}};
     for (const auto& q : points) {
         float world[3], back[3];

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -264,7 +265,10 @@ TEST_F(SblTextureTest, MinificationFilterFollowsMipmapsAndPalettes) {
 std::vector<float> g_noted;
 void note(const float m[12]) { g_noted.assign(m, m + 12); }
 const float kFreeInverseView[3][4] = {{1, 0, 0, 5}, {0, 1, 0, 6}, {0, 0, 1, 7}};
-const float (*free_camera())[4] { return kFreeInverseView; }
+int free_camera(float out[3][4]) {
+    std::memcpy(out, kFreeInverseView, sizeof kFreeInverseView);
+    return 1;
+}
 
 TEST_F(SblTextureTest, AShadowLayerIsBuiltFromTheHookedCameraViewAndNoted) {
     platform::gx::set_post_tex_mtx_sink(note);
