@@ -1,6 +1,5 @@
 #include "platform/gx/post_tex_mtx.h"
 
-
 namespace {
 
 constexpr uint32_t kFirstPostTexMtxId = 64;
