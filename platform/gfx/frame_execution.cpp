@@ -18,6 +18,7 @@
 #include "platform/gfx/render_worker.h"
 #include "platform/gfx/renderer.h"
 #include "platform/gfx/present.h"
+#include "platform/gx/gx_pipeline.h"
 #include "platform/gx/texture_bindings.h"
 #include "platform/texture/palette_conversion.h"
 #include "platform/texture/depth_peek.h"
@@ -110,6 +111,7 @@ void execute_efb_copy(WGPUCommandEncoder encoder, const RenderPass& pass) {
 }
 
 void bind_pass_groups(WGPURenderPassEncoder encoder) {
+    platform::gx::forget_pass_bindings();
     const SharedResources& shared = shared_resources();
     if (shared.static_group != nullptr) wgpuRenderPassEncoderSetBindGroup(encoder, 0, shared.static_group, 0, nullptr);
     if (WGPUBindGroup empty = platform::gx::empty_texture_bind_group())

@@ -104,15 +104,23 @@ void release(Handle& handle, Release release_fn) {
 }
 
 bool request_adapter(WGPUBackendType backend, bool allow_cpu_adapter) {
-    AdapterRequest request;
-    request.backend = backend;
-    request.compatible_surface = g_state.surface;
-    request.allow_cpu_adapter = allow_cpu_adapter;
-    kLog.info("Requesting adapter\n  Feature level: {}\n  Power preference: {}\n  Backend: {}\n  Compatible surface: {}",
-              feature_level_name(request.feature_level), power_preference_name(request.power_preference),
-              backend_type_name(backend), request.compatible_surface != nullptr);
     char error[512] = {};
-    WGPUAdapter adapter = gpu::request_adapter(g_state.instance, request, error, sizeof error);
+    // The software adapter refused on an earlier attempt is the one the driver
+    // would give again: asking anew costs the driver's whole start once more.
+    WGPUAdapter adapter = allow_cpu_adapter ? take_refused_cpu_adapter(g_state.instance, backend) : nullptr;
+    if (adapter != nullptr) {
+        kLog.info("Taking the CPU adapter refused before for {}", backend_type_name(backend));
+    } else {
+        AdapterRequest request;
+        request.backend = backend;
+        request.compatible_surface = g_state.surface;
+        request.allow_cpu_adapter = allow_cpu_adapter;
+        kLog.info(
+            "Requesting adapter\n  Feature level: {}\n  Power preference: {}\n  Backend: {}\n  Compatible surface: {}",
+            feature_level_name(request.feature_level), power_preference_name(request.power_preference),
+            backend_type_name(backend), request.compatible_surface != nullptr);
+        adapter = gpu::request_adapter(g_state.instance, request, error, sizeof error);
+    }
     if (adapter == nullptr) {
         // A refused software adapter is a choice, not a failure of the driver; when
         // no hardware adapter is left, the SDK's start warns once that it draws in

@@ -17,10 +17,19 @@ namespace {
 
 // A refused software adapter is kept for the rest of the run: releasing it can
 // unload its Vulkan driver while the driver's own worker threads still run, which
-// ends the process from code that is gone.
-void keep_refused_adapter(WGPUAdapter adapter) {
-    static std::vector<WGPUAdapter> kept;
-    kept.push_back(adapter);
+// ends the process from code that is gone. It is also the one taken when no
+// hardware adapter turns up, without asking the driver a second time.
+struct RefusedAdapter {
+    WGPUInstance instance;  // an adapter serves only the instance it came from
+    WGPUBackendType backend;
+    WGPUAdapter adapter;
+};
+std::mutex g_refused_mutex;
+std::vector<RefusedAdapter> g_refused;
+
+void keep_refused_adapter(WGPUInstance instance, WGPUBackendType backend, WGPUAdapter adapter) {
+    std::lock_guard lock(g_refused_mutex);
+    g_refused.push_back({instance, backend, adapter});
 }
 
 std::string to_string(WGPUStringView view) {
@@ -211,10 +220,20 @@ WGPUAdapter request_adapter(WGPUInstance instance, const AdapterRequest& request
     }
     if (request.backend != WGPUBackendType_Null && !request.allow_cpu_adapter && is_software(type, device_name)) {
         write_error(error, error_size, "Ignoring CPU adapter: %s", device_name.c_str());
-        keep_refused_adapter(adapter);
+        keep_refused_adapter(instance, found, adapter);
         return nullptr;
     }
     return adapter;
+}
+
+WGPUAdapter take_refused_cpu_adapter(WGPUInstance instance, WGPUBackendType backend) {
+    std::lock_guard lock(g_refused_mutex);
+    for (const RefusedAdapter& refused : g_refused) {
+        if (refused.instance != instance || refused.backend != backend) continue;
+        wgpuAdapterAddRef(refused.adapter);
+        return refused.adapter;
+    }
+    return nullptr;
 }
 
 WGPUAdapter request_adapter_in_order(WGPUInstance instance, std::span<const WGPUBackendType> order,

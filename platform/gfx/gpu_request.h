@@ -39,6 +39,10 @@ struct AdapterRequest {
 WGPUAdapter request_adapter(WGPUInstance instance, const AdapterRequest& request, char* error,
                             size_t error_size);
 
+// A reference to the software adapter of this backend that an earlier request on
+// this instance refused (the request is not made again), or null when there is none.
+WGPUAdapter take_refused_cpu_adapter(WGPUInstance instance, WGPUBackendType backend);
+
 // Tries the backends of `order` in turn with `request`'s other fields and returns the
 // first adapter; when none is found, the sentence names every backend and its reason.
 WGPUAdapter request_adapter_in_order(WGPUInstance instance, std::span<const WGPUBackendType> order,

@@ -81,6 +81,16 @@ platform::gfx::CompiledPipeline build_clear(const std::vector<uint8_t>& bytes,
     return {create_clear_pipeline(config, layout), nullptr};
 }
 
+// What encode_draw last bound in the pass being encoded (render thread only):
+// consecutive draws mostly share their uniforms and textures, and a bind group
+// set again with the same offsets costs the library's validation for nothing.
+struct PassBindings {
+    bool uniforms_bound = false;
+    uint32_t uniform_offsets[2] = {};
+    uint64_t texture_group = 0;  // 0: none of the draws' groups
+};
+PassBindings g_bound;
+
 }  // namespace
 
 WGPUBlendFactor blend_factor(uint32_t factor, bool destination) {
@@ -327,21 +337,25 @@ WGPURenderPipeline create_clear_pipeline(const platform::gfx::clear::PipelineCon
     return pipeline;
 }
 
+void forget_pass_bindings() { g_bound = PassBindings{}; }
+
 void encode_draw(const DrawRecord& draw, uint32_t immediate_offset, WGPURenderPassEncoder encoder) {
     platform::gfx::CompiledPipeline compiled;
     if (!platform::gfx::get_pipeline(draw.pipeline_id, compiled)) return;
     const platform::gfx::SharedResources& shared = platform::gfx::shared_resources();
-    const uint32_t dynamic_offsets[2] = {draw.uniforms.offset, immediate_offset};
-    if (platform::gfx::immediate_data_available()) {
-        wgpuRenderPassEncoderSetImmediateData(encoder, 0, draw.draw_data, sizeof draw.draw_data);
-        wgpuRenderPassEncoderSetBindGroup(encoder, 1, shared.uniform_group, 1, dynamic_offsets);
-    } else {
-        wgpuRenderPassEncoderSetBindGroup(encoder, 1, shared.uniform_group, 2, dynamic_offsets);
+    const bool immediate = platform::gfx::immediate_data_available();
+    const uint32_t dynamic_offsets[2] = {draw.uniforms.offset, immediate ? 0 : immediate_offset};
+    if (immediate) wgpuRenderPassEncoderSetImmediateData(encoder, 0, draw.draw_data, sizeof draw.draw_data);
+    if (!g_bound.uniforms_bound || std::memcmp(g_bound.uniform_offsets, dynamic_offsets, sizeof dynamic_offsets) != 0) {
+        wgpuRenderPassEncoderSetBindGroup(encoder, 1, shared.uniform_group, immediate ? 1 : 2, dynamic_offsets);
+        std::memcpy(g_bound.uniform_offsets, dynamic_offsets, sizeof dynamic_offsets);
+        g_bound.uniforms_bound = true;
     }
-    if (draw.texture_bind_group != 0) {
+    if (draw.texture_bind_group != 0 && draw.texture_bind_group != g_bound.texture_group) {
         if (WGPUBindGroup group = platform::gfx::find_bind_group(draw.texture_bind_group)) {
             wgpuRenderPassEncoderSetBindGroup(encoder, 2, group, 0, nullptr);
             wgpuBindGroupRelease(group);
+            g_bound.texture_group = draw.texture_bind_group;
         }
     }
     if (!draw.indices.empty()) {

@@ -43,6 +43,9 @@ WGPURenderPipeline create_clear_pipeline(const platform::gfx::clear::PipelineCon
                                          const platform::gfx::RenderTargetLayout& layout);
 
 void encode_draw(const DrawRecord& draw, uint32_t immediate_offset, WGPURenderPassEncoder encoder);
+// Forgets the groups bound by encode_draw: a new pass starts with nothing bound,
+// and a command that binds its own groups leaves the draws' groups unknown.
+void forget_pass_bindings();
 
 // Installs both compile steps in the pipeline layer.
 void install_pipeline_builders();

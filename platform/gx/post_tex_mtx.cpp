@@ -1,7 +1,5 @@
 #include "platform/gx/post_tex_mtx.h"
 
-#include <cstring>
-
 namespace {
 
 constexpr uint32_t kFirstPostTexMtxId = 64;
@@ -21,14 +19,8 @@ void set_free_camera_inverse_view(InverseViewSource source) { g_free_camera = so
 
 const float (*gx_texgen_camera_inv_view(const float (*camera_inv_view)[4]))[4] {
     g_armed = true;
-    if (g_free_camera != nullptr) {
-        const float(*m)[4] = g_free_camera();
-        if (m != nullptr) {
-            // Kept here so the caller's pointer outlives the free camera's next step.
-            std::memcpy(g_free_camera_inv_view, m, sizeof g_free_camera_inv_view);
-            return g_free_camera_inv_view;
-        }
-    }
+    // Kept here so the caller's pointer outlives the free camera's next step.
+    if (g_free_camera != nullptr && g_free_camera(g_free_camera_inv_view) != 0) return g_free_camera_inv_view;
     return camera_inv_view;
 }
 

@@ -10,9 +10,9 @@
 namespace platform::gx {
 // Receives a noted 3x4 post-transform matrix (12 floats, row-major).
 using PostTexMtxSink = void (*)(const float m[12]);
-// Supplies the free camera's inverse view while it replaces the game's camera,
-// or nullptr when it does not.
-using InverseViewSource = const float (*(*)())[4];
+// Fills `out` with the free camera's inverse view and answers 1 while it replaces
+// the game's camera; answers 0 and leaves `out` when it does not.
+using InverseViewSource = int (*)(float out[3][4]);
 void set_post_tex_mtx_sink(PostTexMtxSink sink);
 void set_free_camera_inverse_view(InverseViewSource source);
 }  // namespace platform::gx

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/dvd/disc_image/image_writer.h"
+#include "tools/testdisc/arena_scenery.h"
 #include "tools/testdisc/scenery.h"
 #include "tools/testdisc/sound_packs.h"
 #include "tools/testdisc/test_disc.h"
@@ -24,6 +25,7 @@ void write_disc(const std::string& path, const DiscSpec& spec) {
     content.main_dol = spec.main_dol.empty() ? fixture_dol() : spec.main_dol;
     content.files = {{"data/a.bin", std::vector<uint8_t>(100, 1)}};
     testdisc::add_scenery_files(content.files);
+    if (spec.arena_scenery) testdisc::add_arena_scenery_files(content.files);
     if (spec.title_files) {
         content.files.push_back({testdisc::kGroupPackPath, testdisc::test_disc_group_pack()});
         content.files.push_back({testdisc::kStreamPackPath, testdisc::test_disc_stream_pack()});

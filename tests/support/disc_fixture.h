@@ -14,6 +14,7 @@ struct DiscSpec {
     uint64_t image_bytes = 0;   // 0: as small as the content allows
     std::vector<uint8_t> main_dol = {};   // empty: the synthetic test disc's
     bool title_files = false;             // the files the title scene loads (its sound packs)
+    bool arena_scenery = false;           // arena 0's moving scenery (Model/BATTLE00.MRG)
     std::vector<std::pair<std::string, std::vector<uint8_t>>> extra_files = {};  // path on the disc, bytes
 };
 

@@ -8,6 +8,7 @@
 #include <iterator>
 
 #include "platform/dvd/disc_image/image_writer.h"
+#include "tools/testdisc/arena_scenery.h"
 #include "tools/testdisc/font_pages.h"
 #include "tools/testdisc/scenery.h"
 #include "tools/testdisc/selftest_data.h"
@@ -399,6 +400,7 @@ GcmContent test_disc_content(const std::vector<uint8_t>& main_dol) {
                      {kGroupPackPath, test_disc_group_pack()},
                      {kStreamPackPath, test_disc_jingle_stream_pack()}};
     add_scenery_files(content.files);
+    add_arena_scenery_files(content.files);
     add_selftest_files(content.files);
     content.file_alignment = 0x800;
     return content;

@@ -55,6 +55,7 @@ const PortServices kPortServices = {
     .card_slot_a_ensure = card_slot_a_ensure,
     .card_slot_a_folder = card_slot_a_folder,
     .framegen_flush_unpaced = framegen_present_rest,
+    .framegen_draw_done = framegen_draw_done,
     .first_scene = debug_menu_first_scene,
     .scene_buffer = nullptr,
     .stage_offsets = nullptr,

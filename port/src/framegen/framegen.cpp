@@ -13,6 +13,7 @@
 #include "platform/gx/fifo.h"
 #include "platform/gx/gx.h"
 #include "platform/gx/post_tex_mtx.h"
+#include "port/core/src/game/draw/display_layer.h"
 #include "port/core/src/game/draw/gxstate.h"
 #include "port/src/crash/crash_handler.h"
 #include "port/src/flight/flight.h"
@@ -254,6 +255,8 @@ int framegen_begin_tick(int32_t tick, int32_t scene, int32_t retraces_per_tick) 
 
 void framegen_draw_done() {
     FramegenDriver& d = g_driver;
+    // An offscreen pass left open would take the rest of the frame's drawing.
+    display_end_frame_check();
     if (!d.recording) {
         GXSetDrawDoneAndWait();
         return;

@@ -27,6 +27,7 @@
 #include "port/core/src/game/state/save_ctx.h"
 #include "port/core/src/sound/snd_driver.h"
 #include "port/src/frame/fast_forward.h"
+#include "port/src/flight/flight.h"
 #include "port/src/frame/game_run.h"
 #include "port/src/input/input.h"
 #include "port/src/input/mouse_play.h"
@@ -303,7 +304,8 @@ int autoplay_command(const char* raw) {
         std::string path = argument(line + 5);
         print_flush("[autoplay] screenshot %s: %s\n", path.c_str(), screenshot_save_png(path.c_str()) ? "ok" : "failed");
     } else if (keyword(line, "FLIGHT")) {
-        print_flush("[autoplay] flight recorder save: %s\n", "refused (off, unavailable or busy)");
+        print_flush("[autoplay] flight recorder save: %s\n",
+                    port_flight_save() ? "started" : "refused (off, unavailable or busy)");
     } else if (keyword(line, "LOG ")) {
         const char* text = line + 4;
         size_t n = std::strlen(text);

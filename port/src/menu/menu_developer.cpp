@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "imgui.h"
@@ -10,6 +11,7 @@
 #include "platform/gfx/renderer.h"
 #include "port/core/src/gamedata/dol_tables.h"
 #include "port/core/src/gamedata/events.h"
+#include "port/src/flight/flight_controls.h"
 #include "port/src/menu/debug_menu_boot.h"
 #include "port/src/menu/menu_kit.h"
 #include "port/src/menu/menu_look.h"
@@ -39,6 +41,47 @@ void frame_rate_section() {
     menu_text_muted("Platform: %u draw calls (%u merged), %u pipelines created, %u queued; %u draws skipped since start",
                     gfx.draw_calls, gfx.merged_draws, gfx.pipelines_created, gfx.pipelines_queued,
                     gfx.skipped_draws_since_start);
+}
+
+constexpr size_t kFlightKeyBytes = 64;
+constexpr float kFlightKeyFieldFontHeights = 6.0f;
+
+void flight_section() {
+    FlightControls c;
+    flight_controls_read(&c);
+    menu_section_heading(kFlightControlsHeading);
+    menu_setting_toggle("dev.flight_enabled");
+    menu_text_muted("%s", kFlightControlsIntro);
+    menu_setting_slider_int("dev.flight_seconds", nullptr, kFlightControlsSecondsFormat);
+    menu_setting_choice("dev.flight_scale");
+    // The field holds what is typed until Enter; otherwise it shows the setting.
+    static char key[kFlightKeyBytes];
+    static bool editing = false;
+    if (!editing) {
+        const char* stored = settings_get_string("dev.flight_key");
+        std::snprintf(key, sizeof key, "%s", stored != nullptr ? stored : "");
+    }
+    menu_text_muted("%s", kFlightControlsKeyLabel);
+    ImGui::SameLine();
+    ImGui::SetNextItemWidth(kFlightKeyFieldFontHeights * ImGui::GetFontSize());
+    if (ImGui::InputText(kFlightControlsKeyField, key, sizeof key, ImGuiInputTextFlags_EnterReturnsTrue) &&
+        !flight_controls_apply_key(key))
+        menu_toast("The save key stays as it was: \"%s\" was refused", key);
+    editing = ImGui::IsItemActive();
+    menu_item_help(kFlightControlsKeyHelp);
+    menu_text_plain("%s", c.state_line);
+    if (c.show_reason) menu_text_plain("%s", c.status.unavailable_reason);
+    if (c.show_figures) {
+        menu_text_muted("%s", c.held_line);
+        menu_text_muted("%s", c.captured_line);
+    }
+    ImGui::BeginDisabled(!c.buttons_enabled);
+    if (menu_button(kFlightControlsSaveNow)) flight_controls_save_now();
+    menu_same_line_if_fits(kFlightControlsClear);
+    if (menu_button(kFlightControlsClear)) flight_controls_clear();
+    ImGui::EndDisabled();
+    menu_text_muted("%s", kFlightControlsFooter);
+    if (c.show_last_message) menu_text_plain("%s", c.status.last_message);
 }
 
 void tools_section() {
@@ -209,6 +252,7 @@ void menu_draw_fps_overlay() {
 
 void menu_developer_page() {
     frame_rate_section();
+    flight_section();
     tools_section();
     debug_menu_section();
     game_data_section();

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <initializer_list>
 
+#include "platform/gx/post_tex_mtx.h"
 #include "port/core/src/game/draw/gxstate.h"
 #include "port/core/src/game/state/battle_state.h"
 #include "port/core/src/game/state/game_state.h"
@@ -124,6 +125,7 @@ void versus_install_hooks(int on) {
     b.battle_mirror_hook = on ? bottom_side : nullptr;
     b.battle_view_matrix_hook = on ? vsview_drawn_matrix : nullptr;
     gxstate_set_pos_mtx_hook(on ? pos_mtx : nullptr);
+    platform::gx::set_free_camera_inverse_view(on ? versus_free_camera_inv_view : nullptr);
 }
 
 void versus_track_turn_time() {

@@ -7,6 +7,7 @@
 
 #include "game/sbl/cobj.h"
 #include "platform/core/env_switches.h"
+#include "platform/gx/gx.h"
 #include "platform/input/pad_status.h"
 #include "port/core/src/game/draw/effect_camera.h"
 #include "port/core/src/game/state/battle_state.h"
@@ -260,6 +261,16 @@ float (*vsview_drawn_matrix(float (*m)[4]))[4] {
     if (w == nullptr || m == nullptr) return m;
     vsview_concat(w, m, g_drawn);
     return g_drawn;
+}
+
+int versus_free_camera_inv_view(float out[3][4]) {
+    const float (*w)[4] = view_turn();
+    if (w == nullptr) return 0;
+    VsMtx w_inverse;
+    if (!MtxInvert34(w, w_inverse)) return 0;
+    // The drawn view is W x V, so its inverse is V^-1 x W^-1.
+    MtxConcat34(SBL_CObjGetInvViewingMtxPtr(effect_camera_get(0)), w_inverse, out);
+    return 1;
 }
 
 void vsview_pad_filter(PadStatus* pad) {

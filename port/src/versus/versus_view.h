@@ -26,6 +26,10 @@ int vsview_pos_mtx_hook(const VsMtx m, VsMtx out, int slot);
 int vsview_nrm_mtx_hook(const VsMtx m, VsMtx out, int slot);
 // W x m in a buffer of this module while the drawn view differs from the game's, else m.
 float (*vsview_drawn_matrix(float (*m)[4]))[4];
+// The inverse of the drawn view, for texture matrices built from the camera (the
+// SDK layer asks it through its post-transform hook): 1 with it in `out` while the
+// battle's main camera is drawn turned or moved, else 0 with `out` left as it was.
+int versus_free_camera_inv_view(float out[3][4]);
 // The local pad's read: left and right exchanged while the swap is on.
 void vsview_pad_filter(PadStatus* pad);
 // The screen-space matrix of the game's 2D prims, diag(1, -1, -1): never turned.

@@ -180,6 +180,22 @@ TEST_F(AdapterRequestTest, LavapipeIsRefusedAsACpuAdapterUnlessAllowed) {
     EXPECT_EQ(platform::gpu::request_adapter(instance_, request, error_, sizeof error_), nullptr);
     EXPECT_EQ(std::string(error_).rfind("Ignoring CPU adapter: llvmpipe", 0), 0u) << error_;
 
+    // The refused adapter is kept for this instance and backend alone: taken again
+    // when no hardware adapter turns up, without a second request.
+    WGPUAdapter kept = platform::gpu::take_refused_cpu_adapter(instance_, WGPUBackendType_Vulkan);
+    ASSERT_NE(kept, nullptr);
+    WGPUAdapterInfo info{};
+    ASSERT_EQ(wgpuAdapterGetInfo(kept, &info), WGPUStatus_Success);
+    EXPECT_EQ(info.adapterType, WGPUAdapterType_CPU);
+    wgpuAdapterInfoFreeMembers(info);
+    wgpuAdapterRelease(kept);
+    EXPECT_EQ(platform::gpu::take_refused_cpu_adapter(instance_, WGPUBackendType_D3D12), nullptr);
+    char other_error[256] = {};
+    WGPUInstance other = platform::gpu::create_instance(other_error, sizeof other_error);
+    ASSERT_NE(other, nullptr) << other_error;
+    EXPECT_EQ(platform::gpu::take_refused_cpu_adapter(other, WGPUBackendType_Vulkan), nullptr);
+    wgpuInstanceRelease(other);
+
     request.allow_cpu_adapter = true;
     WGPUAdapter adapter = platform::gpu::request_adapter(instance_, request, error_, sizeof error_);
     ASSERT_NE(adapter, nullptr) << error_;

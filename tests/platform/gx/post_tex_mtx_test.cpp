@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <vector>
 
 #include "platform/gx/post_tex_mtx.h"
@@ -15,8 +16,11 @@ void note(const float m[12]) {
 }
 
 const float kFree[3][4] = {{1, 0, 0, 5}, {0, 1, 0, 6}, {0, 0, 1, 7}};
-const float (*free_camera())[4] { return kFree; }
-const float (*no_free_camera())[4] { return nullptr; }
+int free_camera(float out[3][4]) {
+    std::memcpy(out, kFree, sizeof kFree);
+    return 1;
+}
+int no_free_camera(float[3][4]) { return 0; }
 
 struct PostTexMtxTest : ::testing::Test {
     void SetUp() override {

@@ -157,4 +157,22 @@ TEST_F(Display, WhatIsNotRememberedLeavesTheFileAsItWas) {
     EXPECT_NE(text.find("\nwindow.x = -1\n"), std::string::npos);
 }
 
+// VSync is on when asked for, in fullscreen, and when the frame rate is the display's.
+TEST_F(Display, VSyncIsForcedInFullscreenAndAtTheDisplaysRate) {
+    struct Case {
+        const char* fps;
+        int vsync, fullscreen, expected;
+    };
+    const Case cases[] = {{"60", 0, 0, 0}, {"display", 0, 0, 1}, {"unlimited", 0, 0, 0},
+                          {"144", 1, 0, 1}, {"30", 0, 1, 1}};
+    for (const Case& c : cases) {
+        char error[160] = {};
+        ASSERT_EQ(settings_set_from_text("graphics.fps", c.fps, SettingSource::Program, error, sizeof error), 1)
+            << error;
+        settings_set_int("graphics.vsync", c.vsync);
+        settings_set_int("display.fullscreen", c.fullscreen);
+        EXPECT_EQ(display_vsync_on(), c.expected) << c.fps << " vsync " << c.vsync << " fullscreen " << c.fullscreen;
+    }
+}
+
 }  // namespace

@@ -1,6 +1,7 @@
 // Frame generation and the flight recorder in the real program on the test disc:
-// 60 presents a second for the 30 Hz game, a recording saved at a planned game
-// frame, and the offline tool re-pairing that recording to the same records.
+// 60 presents a second for the 30 Hz game, a moving model drawn between ticks and
+// a camera cut that is not, a recording saved at a planned game frame, and the
+// offline tool re-pairing that recording to the same records.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -12,6 +13,8 @@
 #include "port/src/flight/pairs_file.h"
 #include "tests/support/disc_fixture.h"
 #include "tests/support/run_program.h"
+#include "tests/support/screen.h"
+#include "tools/testdisc/arena_scenery.h"
 
 namespace {
 
@@ -20,8 +23,8 @@ using test_support::ProgramResult;
 
 class FramegenProgram : public test_support::ProgramTest {
 protected:
-    ProgramResult run(std::vector<std::string> args, ProgramOptions options) {
-        disc_test::write_disc(dir_.file("qz.iso"));
+    ProgramResult run(std::vector<std::string> args, ProgramOptions options, disc_test::DiscSpec disc = {}) {
+        disc_test::write_disc(dir_.file("qz.iso"), disc);
         args.insert(args.begin(), {"--disc", dir_.file("qz.iso")});
         options.env_set["PORT_ALLOW_CPU_ADAPTER"] = "1";
         options.env_set["PORT_GRAPHICS_FPS"] = "60";
@@ -98,6 +101,74 @@ TEST_F(FramegenProgram, ARefusedPresentCarriesItsStreamIntoTheNextTickWhichIsNot
     std::sscanf(before.c_str(), "[framegen] tick 50 scene %*d: %u bytes", &bytes50);
     std::sscanf(after.c_str(), "[framegen] tick 51 scene %*d: %u bytes", &bytes51);
     EXPECT_GT(bytes51, bytes50) << "tick 51's bytes follow the refused tick's";
+}
+
+// The preview of arena 0 (the debug menu's first row) on a disc with the arena's
+// moving scenery: the slider's presents between ticks lie between the ticks'
+// pictures, and the tick at which the ring turns at once is found to be a cut,
+// whose presents all show the tick itself.
+constexpr int kFirstShot = 199, kCutFirst = 240, kCutLast = 262;
+
+// The mean row of the slider's pixels in a present's screenshot; -1 without any.
+double slider_row(const std::string& path) {
+    test_support::Screen screen;
+    if (!test_support::read_png(path, &screen)) return -1;
+    const test_support::Rgb colour{testdisc::kSliderColour[0], testdisc::kSliderColour[1], testdisc::kSliderColour[2]};
+    double rows = 0;
+    uint64_t count = 0;
+    for (uint32_t y = 0; y < screen.height; ++y)
+        for (uint32_t x = 0; x < screen.width; ++x)
+            if (test_support::near(screen.at(x, y), colour, 8)) {
+                rows += y;
+                ++count;
+            }
+    return count == 0 ? -1 : rows / static_cast<double>(count);
+}
+
+std::string shot(const std::string& dir, int tick, int present) {
+    char name[32];
+    std::snprintf(name, sizeof name, "/t%05d_p%d.png", tick, present);
+    return dir + name;
+}
+
+TEST_F(FramegenProgram, AMovingModelIsDrawnBetweenTicksAndACameraCutIsNot) {
+    ProgramOptions options;
+    options.timeout_seconds = 300;
+    options.env_set["PORT_FRAMEGEN_TRACE"] = "1";
+    options.env_set["PORT_FRAMEGEN_K"] = "3";
+    options.env_set["PORT_FRAMEGEN_SHOT_DIR"] = dir_.path();
+    std::string ticks = std::to_string(kFirstShot) + "," + std::to_string(kFirstShot + 1);
+    for (int t = kCutFirst; t <= kCutLast; ++t) ticks += "," + std::to_string(t);
+    options.env_set["PORT_FRAMEGEN_SHOT_FRAMES"] = ticks;
+    const ProgramResult r =
+        run({"--debug-menu", "--input-script", "120:A/2", "--frames", std::to_string(kCutLast + 2)}, options,
+            {.title_files = true, .arena_scenery = true});
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_EQ(r.out.find("WALK FAILED"), std::string::npos);
+    ASSERT_NE(tick_line(r.out, kFirstShot + 1).find(" scene 0: "), std::string::npos) << "the preview runs\n" << r.out;
+
+    // Three presents a tick at alphas 1/3, 2/3 and 1: from the last present of one
+    // tick through the next tick's three, the slider moves one way in steps.
+    const double rows[] = {slider_row(shot(dir_.path(), kFirstShot, 3)),
+                           slider_row(shot(dir_.path(), kFirstShot + 1, 1)),
+                           slider_row(shot(dir_.path(), kFirstShot + 1, 2)),
+                           slider_row(shot(dir_.path(), kFirstShot + 1, 3))};
+    for (double row : rows) ASSERT_GE(row, 0) << "the slider is on the screen";
+    const double step = (rows[3] - rows[0]) / 3;
+    EXPECT_GT(std::abs(step), 1.0) << "the slider moves from tick to tick";
+    for (int i = 1; i < 4; ++i) EXPECT_NEAR(rows[i] - rows[i - 1], step, std::abs(step) / 2) << i;
+
+    int cut = -1;
+    for (int t = kCutFirst; t <= kCutLast && cut < 0; ++t)
+        if (tick_line(r.out, t).find(", CUT") != std::string::npos) cut = t;
+    ASSERT_GE(cut, 0) << r.out;
+    const double cut_row = slider_row(shot(dir_.path(), cut, 3));
+    ASSERT_GE(cut_row, 0);
+    for (int p = 1; p <= 2; ++p)
+        EXPECT_EQ(slider_row(shot(dir_.path(), cut, p)), cut_row)
+            << "present " << p << " of the cut tick " << cut << " is the tick itself";
+    EXPECT_NE(slider_row(shot(dir_.path(), cut - 1, 1)), slider_row(shot(dir_.path(), cut - 1, 3)))
+        << "the tick before the cut is interpolated";
 }
 
 TEST_F(FramegenProgram, ARecordingSavedInTheProgramIsRePairedToTheSameRecords) {

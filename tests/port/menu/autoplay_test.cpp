@@ -113,4 +113,20 @@ TEST_F(AutoplayProgram, AClosedInputReleasesThePadOnce) {
     EXPECT_EQ(r.out.find("@S f=", r.out.find(closing)), std::string::npos) << "no state lines after the close";
 }
 
+// FLIGHT starts a flight recorder save, which needs the recorder on with frames in its ring.
+TEST_F(AutoplayProgram, FlightSavesWhenTheRecorderRunsAndIsRefusedOtherwise) {
+    struct Case {
+        const char* enabled;
+        const char* line;
+    };
+    for (const Case& c : {Case{"1", "[autoplay] flight recorder save: started"},
+                          Case{"0", "[autoplay] flight recorder save: refused (off, unavailable or busy)"}}) {
+        ProgramOptions options;
+        options.env_set["PORT_DEV_FLIGHT_ENABLED"] = c.enabled;
+        const ProgramResult r = run("PAD\nPAD\nPAD\nPAD\nFLIGHT\nPAD\nQUIT\n", options);
+        EXPECT_EQ(r.exit_code, 0) << r.err;
+        EXPECT_NE(r.out.find(std::string(c.line) + "\n"), std::string::npos) << r.out;
+    }
+}
+
 }  // namespace

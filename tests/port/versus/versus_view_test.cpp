@@ -3,13 +3,17 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 
+#include "game/sbl/cobj.h"
 #include "platform/input/pad_status.h"
+#include "port/core/src/game/draw/effect_camera.h"
 #include "port/core/src/game/state/battle_state.h"
 #include "port/core/src/game/state/game_state.h"
 #include "port/src/versus/versus_driver_state.h"
 #include "port/src/versus/versus_options.h"
 #include "tests/support/run_program.h"
+#include "tests/support/sbl_heap.h"
 
 namespace {
 
@@ -60,6 +64,8 @@ TEST(VersusView, NothingIsTurnedOutsideASession) {
     VsMtx out;
     EXPECT_EQ(vsview_pos_mtx_hook(m, out, 0), 0);
     EXPECT_EQ(vsview_drawn_matrix(m), m);
+    VsMtx inverse = {};
+    EXPECT_EQ(versus_free_camera_inv_view(inverse), 0) << "texture matrices keep the game's camera";
     PadStatus pad{};
     pad.buttons = 1;
     pad.stick_x = 50;
@@ -143,6 +149,36 @@ TEST_F(GuestBattle, TheHostNeverSeesATurnedView) {
     tick(5);
     EXPECT_FALSE(vsview_turned());
     EXPECT_FALSE(vsview_bottom_side());
+}
+
+// Texture matrices built from the camera (environment maps, shadows) follow the
+// drawn view: the inverse the SDK layer is handed undoes the turned view exactly.
+TEST_F(GuestBattle, TextureMatricesGetTheInverseOfTheTurnedView) {
+    sbl_test_reset_memory();
+    effect_camera_init();
+    const Vec eye = {30, 40, 120}, interest = {0, 0, 0};
+    ASSERT_EQ(effect_camera_set_view(0, &eye, &interest), 1);
+    ASSERT_EQ(effect_camera_select(0), 1);
+    tick(5);
+    ASSERT_TRUE(vsview_turned());
+    SBL_CObj* camera = effect_camera_get(0);
+    SBL_CObjGetInvViewingMtxPtr(camera);  // brings the view up to date
+    VsMtx view;
+    std::memcpy(view, camera->view_mtx, sizeof view);
+    float (*drawn)[4] = vsview_drawn_matrix(view);
+    ASSERT_NE(drawn, view) << "the drawn view differs from the game's";
+    VsMtx drawn_view;
+    std::memcpy(drawn_view, drawn, sizeof drawn_view);
+    VsMtx inverse;
+    ASSERT_EQ(versus_free_camera_inv_view(inverse), 1);
+    const float points[][3] = {{1, 2, 3}, {-50, 7, 0}};
+    for (const auto& q : points) {
+        float world[3], back[3];
+        apply(inverse, q, world);
+        apply(drawn_view, world, back);
+        for (int i = 0; i < 3; ++i) EXPECT_NEAR(back[i], q[i], 1e-3f) << i;
+    }
+    SBL_CObjEndCurrent();
 }
 
 }  // namespace

@@ -114,11 +114,9 @@ void SBL_TObjAnimAll(SBL_TObj* chain);
 
 uint32_t SBL_TObjTexMtxId(uint32_t index);
 uint32_t SBL_TObjTexMtxIndex(uint32_t id);
-// The SDK's note of every texture-matrix load (the frame generator records
-// post-transform matrices); none until the port installs it.
-using SBL_TexMtxNote = void (*)(const float* mtx, uint32_t id, uint32_t type);
-void SBL_TObjSetTexMtxNote(SBL_TexMtxNote note);
-// Hands a texture-matrix load to the note (shapes load texture matrices too).
+// Hands a texture-matrix load to the SDK's post-load hook, which passes the
+// post-transform matrices built from the camera to frame generation (shapes load
+// texture matrices too).
 void SBL_TObjNoteTexMtx(const float* mtx, uint32_t id, uint32_t type);
 void SBL_ImageDescCopyFromEFB(SBL_ImageDesc* idesc, uint16_t x, uint16_t y, bool clear, bool flush);
 

@@ -87,6 +87,10 @@ using SBL_DrawDoneCallback = void (*)(int32_t);
 SBL_RetraceCallback SBL_VideoSetPreRetraceCallback(SBL_RetraceCallback callback);
 SBL_RetraceCallback SBL_VideoSetPostRetraceCallback(SBL_RetraceCallback callback);
 SBL_DrawDoneCallback SBL_VideoSetDrawDoneCallback(SBL_DrawDoneCallback callback);
+// The port's draw-done point, which sends the draw-done token and runs the
+// library's handler when the token is done (null: the handler runs at once).
+// The handler becomes the GX draw-done callback while a point is set.
+void SBL_VideoSetDrawDonePoint(void (*point)());
 void SBL_VideoWaitPending();
 int32_t SBL_VideoLastDrawn();
 // The handlers the VI layer runs around each retrace.

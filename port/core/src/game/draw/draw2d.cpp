@@ -10,6 +10,7 @@
 #include "game/sbl/mtx.h"
 #include "platform/core/byte_order.h"
 #include "port/core/src/game/host/game_pad.h"
+#include "port/core/src/game/host/port_services.h"
 #include "port/core/src/game/draw/gxstate.h"
 #include "port/core/src/game/draw/text_draw.h"
 #include "port/core/src/gamedata/textbank.h"
@@ -185,8 +186,17 @@ void window_draw_color(int32_t style, const uint8_t* colour, float x, float y, f
     window_draw_ex(style, 0, colour, x, y, width, height);
 }
 
+namespace {
+// Draws already sent (or recorded for the frames between ticks) read the palette
+// when they run: they are finished before it changes.
+void palette_draw_done() {
+    if (port_services().framegen_draw_done != nullptr) port_services().framegen_draw_done();
+}
+}  // namespace
+
 int window_set_palette(int32_t style, int32_t entry3, int32_t entry0, int32_t entry1, int32_t entry2) {
     if (style < 0 || style >= kWindowStyles) return 0;
+    palette_draw_done();
     const GfxTexture* texture = system_texture(kSubIcons, style);
     uint8_t* words = palette_words(texture);
     if (words == nullptr || texture->clut->entries < 4) return 0;
@@ -354,6 +364,7 @@ int font_small_printf_color(int32_t style, const uint8_t* colour, const char* fo
 
 int font_small_set_palette(int32_t style, int32_t entry0, int32_t entry14, int32_t entry15) {
     if (style != 0 && style != kSmallFontSecondDigits) return 0;
+    palette_draw_done();
     const GfxTexture* texture = system_texture(kSubIcons, kSmallFontTexture);
     uint8_t* words = palette_words(texture);
     if (words == nullptr || texture->clut->entries < 16) return 0;

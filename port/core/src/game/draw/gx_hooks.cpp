@@ -8,6 +8,7 @@
 #include "game/sbl/gx_trace.h"
 #include "game/sbl/pobj.h"
 #include "game/sbl/shadow.h"
+#include "game/sbl/video.h"
 #include "platform/core/env_switches.h"
 #include "platform/gx/gx.h"
 #include "platform/os/os_memory.h"
@@ -118,6 +119,7 @@ void gx_hooks_install() {
                                                display_set_scissor};
     SBL_PObjSetGxHooks(&shapes);
     SBL_ShadowSetCopyHooks(&copies);
+    SBL_VideoSetDrawDonePoint(port_services().framegen_draw_done);
 }
 
 bool gx_copy_format_dropped(uint32_t format) {

@@ -18,7 +18,8 @@ struct GxHookDisplay {
     void (*hud_note)(const char* what);
 };
 void gx_hooks_set_display(const GxHookDisplay* display);
-// Puts these hooks in place of the base library's own GX calls for shapes and shadows.
+// Puts these hooks in place of the base library's own GX calls for shapes and
+// shadows, and the port's draw-done point under the video library.
 void gx_hooks_install();
 
 void gx_copy_src_hook(uint16_t x, uint16_t y, uint16_t width, uint16_t height);

@@ -38,6 +38,10 @@ struct PortServices {
 
     // Frame generation: draws the ticks recorded but not yet shown, before a reset.
     void (*framegen_flush_unpaced)();
+    // Frame generation's draw-done point: sends the draw-done token and, while a
+    // tick is recorded, collects its command bytes; the video library's handler
+    // runs inside it.
+    void (*framegen_draw_done)();
     // Start-up's first scene change; the port may start elsewhere (the debug menu).
     void (*first_scene)(int32_t scene, int32_t depth_change);
 

@@ -16,6 +16,7 @@
 #include "game/sbl/mtx.h"
 #include "game/sbl/tev.h"
 #include "game/sbl/video.h"
+#include "platform/gx/post_tex_mtx.h"
 #include "port/core/src/gamedata/sbl_archive.h"
 
 namespace {
@@ -26,7 +27,6 @@ constexpr uint32_t kMaxPalettesPerSetup = 8;
 
 SBL_TObjInfo* g_default_class = nullptr;
 SBL_TObj* g_current_chain = nullptr;
-SBL_TexMtxNote g_tex_mtx_note = nullptr;
 
 SBL_TObjInfo* info_of(SBL_TObj* t) { return reinterpret_cast<SBL_TObjInfo*>(t->obj.class_info); }
 uint32_t kind_of(const SBL_TObj* t) { return t->flags & TOBJ_COORD_MASK; }
@@ -295,7 +295,7 @@ void load_tex_mtx(const float* m, uint32_t id, bool two_rows) {
     }
     const uint32_t type = two_rows ? 1 : 0;
     GXLoadTexMtxImm(m, id, type);
-    if (g_tex_mtx_note != nullptr) g_tex_mtx_note(m, id, type);
+    gx_record_post_tex_mtx(m, id, type);
 }
 
 void tex_coord_gen(uint32_t coord, uint32_t func, uint32_t src, uint32_t mtx, uint8_t norm, uint32_t post) {
@@ -322,10 +322,7 @@ SBL_TObjInfo sblTObj = {{{register_tobj, 0, nullptr, nullptr, 0, 0, nullptr, nul
                          nullptr, nullptr, nullptr, nullptr, nullptr},
                         nullptr, nullptr, nullptr, nullptr};
 
-void SBL_TObjSetTexMtxNote(SBL_TexMtxNote note) { g_tex_mtx_note = note; }
-void SBL_TObjNoteTexMtx(const float* mtx, uint32_t id, uint32_t type) {
-    if (g_tex_mtx_note != nullptr) g_tex_mtx_note(mtx, id, type);
-}
+void SBL_TObjNoteTexMtx(const float* mtx, uint32_t id, uint32_t type) { gx_record_post_tex_mtx(mtx, id, type); }
 
 void SBL_TObjSetDefaultClass(SBL_TObjInfo* info) {
     if (info != nullptr) SBL_ASSERT(kFile, sblIsDescendantOf(&info->base, &sblTObj.base));
@@ -474,7 +471,9 @@ void SBL_TObjSetupMtx(SBL_TObj* t) {
         SBL_CObj* cobj = SBL_CObjGetCurrent();
         Mtx identity;
         MtxSetIdentity(identity);
-        const float (*inv)[4] = cobj != nullptr ? SBL_CObjGetInvViewingMtxPtr(cobj) : identity;
+        // Built from the camera: the SDK layer may answer the free camera's view and notes the load.
+        const float (*inv)[4] =
+            gx_texgen_camera_inv_view(cobj != nullptr ? SBL_CObjGetInvViewingMtxPtr(cobj) : identity);
         MtxConcat34(m, inv, out);
         load_tex_mtx(&out[0][0], t->mtxid, false);
     } else if (kind == TOBJ_COORD_HILIGHT) {

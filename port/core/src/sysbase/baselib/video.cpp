@@ -4,13 +4,14 @@
 #include "game/sbl/class.h"
 #include "game/sbl/video.h"
 #include "platform/core/vi.h"
-#include "platform/core/vi.h"
+#include "platform/gx/gx.h"
 
 namespace {
 
 constexpr const char* kFile = "port/core/src/sysbase/baselib/video.cpp";
 
 SBL_Video g_video;
+void (*g_draw_done_point)() = nullptr;
 
 int32_t find_slot(SBL_VIXfbStatus status) {
     for (int32_t i = 0; i < kSblXfbSlots; ++i) {
@@ -96,7 +97,13 @@ void SBL_VideoBeginPass(int32_t type) {
     while (g_video.draw_done_pending) VIRetraceWait();
     g_video.draw_done_pending = true;
     g_video.draw_done_index = idx;
-    library_draw_done();
+    if (g_draw_done_point != nullptr) g_draw_done_point();
+    else library_draw_done();
+}
+
+void SBL_VideoSetDrawDonePoint(void (*point)()) {
+    g_draw_done_point = point;
+    GXSwapDrawDoneCallback(point != nullptr ? library_draw_done : nullptr);
 }
 
 void SBL_VideoFrameDrawn() {

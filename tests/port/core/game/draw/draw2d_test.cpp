@@ -5,6 +5,7 @@
 
 #include "port/core/src/game/draw/draw2d.h"
 #include "tests/port/core/game/draw/draw_fixture.h"
+#include "tests/support/fake_port_services.h"
 
 namespace {
 
@@ -185,6 +186,28 @@ TEST_F(Draw2dTest, TheLoadingMarkTurnsItsHandsAboutOnePivot) {
     // The pivot: 64 right of and 54 below the ring's top-left corner (256, 186).
     EXPECT_NEAR((fast->x0 + fast->x1) / 2, 256 + 64 - 320, 1e-3);
     EXPECT_NEAR((fast->y0 + fast->y1) / 2, 186 + 54 - 240, 1e-3);
+}
+
+constexpr int kSmallFontTextureIndex = 6;  // the system texture of the small font
+
+// Draws already sent read the palette when they run: the writers call the port's
+// draw-done point before they change a word, never after.
+TEST_F(Draw2dTest, PaletteWritersFinishTheDrawsBeforeTheyWrite) {
+    static std::vector<std::vector<uint8_t>> seen;
+    seen.clear();
+    test_support::FakePortServices port;
+    port.services.framegen_draw_done = [] { seen.push_back(g_system->palette); };
+    system_->textures[kSmallFontTextureIndex]->texture.clut = &system_->clut;
+    const std::vector<uint8_t> before = system_->palette;
+    ASSERT_EQ(window_set_palette(0, 0x1234, 1, 2, 3), 1);
+    const std::vector<uint8_t> after_window = system_->palette;
+    ASSERT_EQ(font_small_set_palette(0, -1, -1, 0xF800), 1);
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[0], before);
+    EXPECT_EQ(seen[1], after_window);
+    EXPECT_NE(system_->palette, after_window);
+    EXPECT_EQ(window_set_palette(7, -1, -1, -1, -1), 0);
+    EXPECT_EQ(seen.size(), 2u) << "a refused style changes nothing and waits for nothing";
 }
 
 }  // namespace

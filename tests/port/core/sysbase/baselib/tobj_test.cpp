@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "game/sbl/tobj.h"
+#include "platform/gx/post_tex_mtx.h"
 #include "tests/support/sbl_gx_log.h"
 #include "tests/support/sbl_heap.h"
 
@@ -256,6 +258,37 @@ TEST_F(SblTextureTest, MinificationFilterFollowsMipmapsAndPalettes) {
             << "format " << c.format << " mipmap " << c.mipmap;
         SBL_TObjRemove(t);
     }
+}
+
+// A shadow layer's matrix is built from the camera's inverse view through the SDK
+// layer's hook: the free camera's view when one is given, and the load is noted.
+std::vector<float> g_noted;
+void note(const float m[12]) { g_noted.assign(m, m + 12); }
+const float kFreeInverseView[3][4] = {{1, 0, 0, 5}, {0, 1, 0, 6}, {0, 0, 1, 7}};
+int free_camera(float out[3][4]) {
+    std::memcpy(out, kFreeInverseView, sizeof kFreeInverseView);
+    return 1;
+}
+
+TEST_F(SblTextureTest, AShadowLayerIsBuiltFromTheHookedCameraViewAndNoted) {
+    platform::gx::set_post_tex_mtx_sink(note);
+    SBL_TObj* t = chain({TOBJ_COORD_SHADOW});
+    SBL_TObjAssignResources(t);
+    for (bool free : {false, true}) {
+        SCOPED_TRACE(free ? "free camera" : "no camera");
+        platform::gx::set_free_camera_inverse_view(free ? free_camera : nullptr);
+        g_noted.clear();
+        SblGxLog log;
+        SBL_TObjSetupMtx(t);
+        ASSERT_EQ(g_noted.size(), 12u);
+        // The layer's own matrix is the identity: the load is the inverse view itself.
+        const float translation[3] = {free ? 5.0f : 0.0f, free ? 6.0f : 0.0f, free ? 7.0f : 0.0f};
+        for (int r = 0; r < 3; ++r) EXPECT_FLOAT_EQ(g_noted[4 * r + 3], translation[r]) << r;
+        EXPECT_EQ(log.starting_with("GXLoadTexMtxImm id 64 3x4").size(), 1u);
+    }
+    platform::gx::set_free_camera_inverse_view(nullptr);
+    platform::gx::set_post_tex_mtx_sink(nullptr);
+    SBL_TObjRemove(t);
 }
 
 }  // namespace

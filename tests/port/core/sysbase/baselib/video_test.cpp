@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "game/sbl/video.h"
+#include "platform/gx/gx.h"
 #include "tests/support/sbl_gx_log.h"
 #include "tests/support/sbl_heap.h"
 
@@ -156,6 +157,36 @@ TEST_F(SblVideoTest, InvalidationHooksAndPerfCounters) {
     EXPECT_EQ(SBL_PerfCounter(31), before + 1);
     SBL_EXPECT_PANIC(SBL_PerfCount(32), "assertion \"n < 32\" failed");
     SBL_EXPECT_PANIC(SBL_SetEfbFormat(2, 0), "assertion \"pix_fmt != GX_PF_RGB565_Z16\" failed");
+}
+
+// The port's draw-done point replaces the direct call: the handler becomes the GX
+// draw-done callback, which the point runs (as frame generation does while it records).
+int g_points = 0;
+void draw_done_point() {
+    ++g_points;
+    platform::gx::fifo::DrawDoneCallback handler = GXSwapDrawDoneCallback(nullptr);
+    GXSwapDrawDoneCallback(handler);
+    if (handler != nullptr) handler();
+}
+
+TEST_F(SblVideoTest, APortDrawDonePointRunsTheHandlerAsTheGxCallback) {
+    static int drawn_index = -1;
+    SBL_VideoSetDrawDoneCallback([](int32_t index) { drawn_index = index; });
+    g_points = 0;
+    SBL_VideoSetDrawDonePoint(draw_done_point);
+    SBL_VideoBeginPass(0);
+    EXPECT_EQ(g_points, 1);
+    EXPECT_EQ(drawn_index, 0);
+    EXPECT_FALSE(SBL_VideoState().draw_done_pending);
+
+    SBL_VideoSetDrawDonePoint(nullptr);
+    EXPECT_EQ(GXSwapDrawDoneCallback(nullptr), nullptr) << "no point: the handler is not left with GX";
+    SBL_VideoFrameDrawn();
+    drawn_index = -1;
+    SBL_VideoBeginPass(0);
+    EXPECT_EQ(g_points, 1);
+    EXPECT_EQ(drawn_index, 1) << "without a point the handler runs at once";
+    SBL_VideoSetDrawDoneCallback(nullptr);
 }
 
 }  // namespace
