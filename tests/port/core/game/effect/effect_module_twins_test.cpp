@@ -25,3 +25,24 @@ TEST(EffectModuleTwins, B018AndB024RunAlikeUntilB024Stops) {
 }
 
 }  // namespace
+
+namespace {
+
+// b114 and b116 carry one beam: from their first updates until b114 starts to
+// grow, they draw as many sprites and set the same light.
+TEST(EffectModuleTwins, B114AndB116ChargeAlike) {
+    constexpr int32_t kB114First = 20, kB116First = 10, kChargingUpdates = 41;
+    const test_support::FxBenchRun b114 = test_support::fx_bench_run(*effect_module_find(kEffectKindBasic, 114));
+    const test_support::FxBenchRun b116 = test_support::fx_bench_run(*effect_module_find(kEffectKindBasic, 116));
+    ASSERT_GT(b114.ticks.size(), static_cast<size_t>(kB114First + kChargingUpdates));
+    for (int32_t n = 0; n < kChargingUpdates; ++n) {
+        const test_support::FxBenchTick& a = b114.ticks[kB114First + n];
+        const test_support::FxBenchTick& b = b116.ticks[kB116First + n];
+        EXPECT_EQ(a.prims, b.prims) << "update " << n;
+        EXPECT_EQ(a.lines.back(), b.lines.back()) << "update " << n;  // "use 3"
+        EXPECT_EQ(a.lines[a.lines.size() - 2].substr(0, 18), b.lines[b.lines.size() - 2].substr(0, 18))
+            << "update " << n;  // the light's slot, flags and colour
+    }
+}
+
+}  // namespace

@@ -1,0 +1,46 @@
+#include "tests/port/core/game/effect/effect_contracts.h"
+
+namespace test_support {
+namespace {
+
+const std::vector<std::string> kLight3Epilog = {"unuse 3", "clear 3"};
+// Tube 49, a spare 37, sprites 44.
+const std::vector<int32_t> kBeamTextures = {49, 37, 44};
+// 384 tube cells in two layers, 32 x 16 sparkles, 2 x 48 ring sprites, 16 x 16 burst sprites.
+constexpr uint32_t kBeamQuads = 768 + 512 + 96 + 256;
+
+}  // namespace
+
+const std::vector<FxContract>& effect_contracts_b084_b118() {
+    static const std::vector<FxContract> rows = {
+        {
+            .module = "b114",
+            .start_result = 0,
+            // Full length and hits from tick 73; the last burst finishes on tick 149.
+            .results = {{0, 73}, {3, 76}, {5, 1}},
+            .epilog = kLight3Epilog,
+            .textures = kBeamTextures,
+            .binds = {"owner 0 1", "target 0 1"},
+            .rand_per_start = 0,
+            .rand_per_tick = 0,
+            .light_ticks = 130,  // every update, ticks 20 to 149
+            .max_quads = kBeamQuads,
+        },
+        {
+            .module = "b116",
+            .start_result = 0,
+            // Full length and hits from tick 98; the last burst finishes on tick 218.
+            .results = {{0, 98}, {3, 120}, {5, 1}},
+            .epilog = kLight3Epilog,
+            .textures = kBeamTextures,
+            .binds = {"owner 0 10", "owner 1 8", "owner 2 11", "target 0 1"},
+            .rand_per_start = 0,
+            .rand_per_tick = 0,
+            .light_ticks = 209,  // every update, ticks 10 to 218
+            .max_quads = kBeamQuads,
+        },
+    };
+    return rows;
+}
+
+}  // namespace test_support
