@@ -87,6 +87,8 @@ constexpr BuiltModule kBuilt[] = {
     {kEffectKindBasic, 24, b024_prolog, b024_epilog, b024_main, &b024_work_size},
     {kEffectKindBasic, 114, b114_prolog, b114_epilog, b114_main, &b114_work_size},
     {kEffectKindBasic, 116, b116_prolog, b116_epilog, b116_main, &b116_work_size},
+    {kEffectKindBasic, 117, b117_prolog, b117_epilog, b117_main, &b117_work_size},
+    {kEffectKindBasic, 118, b118_prolog, b118_epilog, b118_main, &b118_work_size},
 };
 
 constexpr std::array<EffectModuleDef, kEffectModuleRows> build_table() {

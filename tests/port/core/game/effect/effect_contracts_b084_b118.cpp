@@ -8,6 +8,9 @@ const std::vector<std::string> kLight3Epilog = {"unuse 3", "clear 3"};
 const std::vector<int32_t> kBeamTextures = {49, 37, 44};
 // 384 tube cells in two layers, 32 x 16 sparkles, 2 x 48 ring sprites, 16 x 16 burst sprites.
 constexpr uint32_t kBeamQuads = 768 + 512 + 96 + 256;
+// The same with 192 tube cells.
+constexpr uint32_t kFlaredBeamQuads = 384 + 512 + 96 + 256;
+constexpr uint32_t kStreamQuads = 64;
 
 }  // namespace
 
@@ -38,6 +41,32 @@ const std::vector<FxContract>& effect_contracts_b084_b118() {
             .rand_per_tick = 0,
             .light_ticks = 209,  // every update, ticks 10 to 218
             .max_quads = kBeamQuads,
+        },
+        {
+            .module = "b117",
+            .start_result = 0,
+            // Hits from tick 81; the ended stream clears them from tick 152; the beam ends on tick 158.
+            .results = {{0, 81}, {3, 71}, {0, 6}, {5, 1}},
+            .epilog = kLight3Epilog,
+            .textures = {49, 37, 44, 44, 18, 1},
+            .binds = {"owner 0 62", "owner 1 63", "owner 2 64", "target 0 1"},
+            .rand_per_start = 0,
+            .rand_per_tick = 0,
+            .light_ticks = 86,  // the beam's updates, ticks 73 to 158
+            .max_quads = kFlaredBeamQuads + kStreamQuads,
+        },
+        {
+            .module = "b118",
+            .start_result = 0,
+            // Hits from tick 67 until the beam ends on tick 183; the stream ends on tick 187.
+            .results = {{0, 67}, {3, 116}, {0, 4}, {5, 1}},
+            .epilog = kLight3Epilog,
+            .textures = {49, 37, 44, 44, 18, 1},
+            .binds = {"owner 0 58", "target 0 1"},
+            .rand_per_start = 0,
+            .rand_per_tick = 0,
+            .light_ticks = 128,  // the beam's updates, ticks 56 to 183
+            .max_quads = kBeamQuads + kStreamQuads,
         },
     };
     return rows;
