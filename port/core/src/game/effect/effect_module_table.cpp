@@ -85,6 +85,8 @@ constexpr BuiltModule kBuilt[] = {
     {kEffectKindBasic, 20, b020_prolog, b020_epilog, b020_main, &b020_work_size},
     {kEffectKindBasic, 21, b021_prolog, b021_epilog, b021_main, &b021_work_size},
     {kEffectKindBasic, 24, b024_prolog, b024_epilog, b024_main, &b024_work_size},
+    {kEffectKindBasic, 98, b098_prolog, b098_epilog, b098_main, &b098_work_size},
+    {kEffectKindBasic, 101, b101_prolog, b101_epilog, b101_main, &b101_work_size},
     {kEffectKindBasic, 114, b114_prolog, b114_epilog, b114_main, &b114_work_size},
     {kEffectKindBasic, 116, b116_prolog, b116_epilog, b116_main, &b116_work_size},
     {kEffectKindBasic, 117, b117_prolog, b117_epilog, b117_main, &b117_work_size},

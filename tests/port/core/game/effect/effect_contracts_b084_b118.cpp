@@ -12,10 +12,42 @@ constexpr uint32_t kBeamQuads = 768 + 512 + 96 + 256;
 constexpr uint32_t kFlaredBeamQuads = 384 + 512 + 96 + 256;
 constexpr uint32_t kStreamQuads = 64;
 
+// Arc volley 49, 37, 2; gathering streaks 38.
+const std::vector<int32_t> kArcVolleyTextures = {49, 37, 2, 38};
+// 16 arcs of 4 x 16, 16 head discs of 24, 16 impact rings of 32, 16 x 32 sparks,
+// the glow disc's 24, 64 rays, the shock ring's 32; 128 streaks of four segments.
+constexpr uint32_t kArcVolleyQuads = 1024 + 384 + 512 + 512 + 24 + 64 + 32 + 512;
+
 }  // namespace
 
 const std::vector<FxContract>& effect_contracts_b084_b118() {
     static const std::vector<FxContract> rows = {
+        {
+            .module = "b098",
+            .start_result = 0,
+            // The first arc lands on tick 94; hits until the finish on tick 116; the part ends on tick 153.
+            .results = {{0, 94}, {3, 23}, {0, 36}, {5, 1}},
+            .epilog = kLight3Epilog,
+            .textures = kArcVolleyTextures,
+            .binds = {"owner 0 64", "target 0 1"},
+            .rand_per_start = 0,
+            .rand_per_tick = 0,
+            .light_ticks = 154,  // every update, ticks 0 to 153
+            .max_quads = kArcVolleyQuads,
+        },
+        {
+            .module = "b101",
+            .start_result = 0,
+            // The first arc lands on tick 96; hits until the finish on tick 110; the part ends on tick 146.
+            .results = {{0, 96}, {3, 15}, {0, 35}, {5, 1}},
+            .epilog = kLight3Epilog,
+            .textures = kArcVolleyTextures,
+            .binds = {"owner 0 92", "target 0 1"},
+            .rand_per_start = 0,
+            .rand_per_tick = 0,
+            .light_ticks = 129,  // every update, ticks 18 to 146
+            .max_quads = kArcVolleyQuads,
+        },
         {
             .module = "b114",
             .start_result = 0,

@@ -46,3 +46,24 @@ TEST(EffectModuleTwins, B114AndB116ChargeAlike) {
 }
 
 }  // namespace
+
+namespace {
+
+// b098 and b101 carry one arc volley: b101 waits 18 ticks, then its first
+// update draws what b098's first draws (streaks on their sphere, the 16 arcs
+// before they set off, the glow disc and the rays), with a light of its own colour.
+TEST(EffectModuleTwins, B098AndB101StartAlikeOnceB101Starts) {
+    constexpr int32_t kB101First = 18;
+    const test_support::FxBenchRun b098 = test_support::fx_bench_run(*effect_module_find(kEffectKindBasic, 98));
+    const test_support::FxBenchRun b101 = test_support::fx_bench_run(*effect_module_find(kEffectKindBasic, 101));
+    ASSERT_GT(b101.ticks.size(), static_cast<size_t>(kB101First));
+    for (int32_t t = 0; t < kB101First; ++t) {
+        EXPECT_EQ(b101.ticks[t].prims, 0u) << "tick " << t;
+        EXPECT_EQ(b101.ticks[t].lights, 0u) << "tick " << t;
+    }
+    EXPECT_EQ(b101.ticks[kB101First].prims, b098.ticks[0].prims);
+    EXPECT_EQ(b101.ticks[kB101First].lights, 1u);
+    EXPECT_EQ(b098.ticks[0].lights, 1u);
+}
+
+}  // namespace
