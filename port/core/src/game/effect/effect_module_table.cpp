@@ -86,6 +86,8 @@ constexpr BuiltModule kBuilt[] = {
     {kEffectKindBasic, 21, b021_prolog, b021_epilog, b021_main, &b021_work_size},
     {kEffectKindBasic, 24, b024_prolog, b024_epilog, b024_main, &b024_work_size},
     {kEffectKindBasic, 98, b098_prolog, b098_epilog, b098_main, &b098_work_size},
+    {kEffectKindBasic, 99, b099_prolog, b099_epilog, b099_main, &b099_work_size},
+    {kEffectKindBasic, 100, b100_prolog, b100_epilog, b100_main, &b100_work_size},
     {kEffectKindBasic, 101, b101_prolog, b101_epilog, b101_main, &b101_work_size},
     {kEffectKindBasic, 114, b114_prolog, b114_epilog, b114_main, &b114_work_size},
     {kEffectKindBasic, 116, b116_prolog, b116_epilog, b116_main, &b116_work_size},

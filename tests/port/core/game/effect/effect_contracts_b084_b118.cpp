@@ -17,6 +17,9 @@ const std::vector<int32_t> kArcVolleyTextures = {49, 37, 2, 38};
 // 16 arcs of 4 x 16, 16 head discs of 24, 16 impact rings of 32, 16 x 32 sparks,
 // the glow disc's 24, 64 rays, the shock ring's 32; 128 streaks of four segments.
 constexpr uint32_t kArcVolleyQuads = 1024 + 384 + 512 + 512 + 24 + 64 + 32 + 512;
+// 600 burst, 480 gather and 320 streak quads, 48 halo and 384 ripple quads, the
+// shock ring's 32 and 64 rays.
+constexpr uint32_t kSkyfallQuads = 600 + 480 + 320 + 48 + 384 + 32 + 64;
 
 }  // namespace
 
@@ -47,6 +50,32 @@ const std::vector<FxContract>& effect_contracts_b084_b118() {
             .rand_per_tick = 0,
             .light_ticks = 129,  // every update, ticks 18 to 146
             .max_quads = kArcVolleyQuads,
+        },
+        {
+            .module = "b099",
+            .start_result = 0,
+            // Hits from the impact at tick 76 to tick 155; the part ends on tick 171.
+            .results = {{0, 76}, {3, 80}, {0, 15}, {5, 1}},
+            .epilog = kLight3Epilog,
+            .textures = {1, 37, 65, 23},
+            .binds = {"owner 0 34", "owner 1 34", "owner 2 1", "target 0 1"},
+            .rand_per_start = 0,
+            .rand_per_tick = 0,
+            .light_ticks = 162,  // every update, ticks 10 to 171
+            .max_quads = kSkyfallQuads,
+        },
+        {
+            .module = "b100",
+            .start_result = 0,
+            // Hits from the impact at tick 66 to tick 135; the part ends on tick 151.
+            .results = {{0, 66}, {3, 70}, {0, 15}, {5, 1}},
+            .epilog = kLight3Epilog,
+            .textures = {1, 37, 36, 23},
+            .binds = {"owner 0 89", "owner 1 89", "owner 2 1", "target 0 1"},
+            .rand_per_start = 0,
+            .rand_per_tick = 0,
+            .light_ticks = 142,  // every update, ticks 10 to 151
+            .max_quads = kSkyfallQuads,
         },
         {
             .module = "b114",

@@ -67,3 +67,21 @@ TEST(EffectModuleTwins, B098AndB101StartAlikeOnceB101Starts) {
 }
 
 }  // namespace
+
+namespace {
+
+// b099 and b100 carry one skyfall: they draw alike from their first update at
+// tick 10 until b100 powers up ten ticks sooner, at 39.
+TEST(EffectModuleTwins, B099AndB100GatherAlike) {
+    constexpr int32_t kB100PowerUp = 39;
+    const test_support::FxBenchRun b099 = test_support::fx_bench_run(*effect_module_find(kEffectKindBasic, 99));
+    const test_support::FxBenchRun b100 = test_support::fx_bench_run(*effect_module_find(kEffectKindBasic, 100));
+    ASSERT_GT(b100.ticks.size(), static_cast<size_t>(kB100PowerUp));
+    for (int32_t t = 0; t < kB100PowerUp; ++t) {
+        EXPECT_EQ(b099.ticks[t].prims, b100.ticks[t].prims) << "tick " << t;
+        EXPECT_EQ(b099.ticks[t].lights, b100.ticks[t].lights) << "tick " << t;
+    }
+    EXPECT_NE(b099.ticks[kB100PowerUp + 1].prims, b100.ticks[kB100PowerUp + 1].prims) << "b100's shock ring shows";
+}
+
+}  // namespace
