@@ -12,6 +12,11 @@ constexpr uint32_t kBeamQuads = 768 + 512 + 96 + 256;
 constexpr uint32_t kFlaredBeamQuads = 384 + 512 + 96 + 256;
 constexpr uint32_t kStreamQuads = 64;
 
+// Blast beam 49, 37, 2; gathering streaks 38.
+const std::vector<int32_t> kBlastBeamTextures = {49, 37, 2, 38};
+// Tube 256, core 32, discs 48, eight bands of 64, two bursts of 64 rays, the shock
+// ring's 48; 128 streaks of four segments.
+constexpr uint32_t kBlastBeamQuads = 256 + 32 + 48 + 512 + 128 + 48 + 512;
 // Arc volley 49, 37, 2; gathering streaks 38.
 const std::vector<int32_t> kArcVolleyTextures = {49, 37, 2, 38};
 // 16 arcs of 4 x 16, 16 head discs of 24, 16 impact rings of 32, 16 x 32 sparks,
@@ -25,6 +30,32 @@ constexpr uint32_t kSkyfallQuads = 600 + 480 + 320 + 48 + 384 + 32 + 64;
 
 const std::vector<FxContract>& effect_contracts_b084_b118() {
     static const std::vector<FxContract> rows = {
+        {
+            .module = "b087",
+            .start_result = 0,
+            // Full length and hits from tick 84; the fade ends the part on tick 147.
+            .results = {{0, 84}, {3, 63}, {5, 1}},
+            .epilog = kLight3Epilog,
+            .textures = kBlastBeamTextures,
+            .binds = {"owner 0 36", "owner 1 27", "target 0 1"},
+            .rand_per_start = 0,
+            .rand_per_tick = 0,
+            .light_ticks = 123,  // the beam's updates, ticks 25 to 147
+            .max_quads = kBlastBeamQuads,
+        },
+        {
+            .module = "b089",
+            .start_result = 0,
+            // Full length and hits from tick 53; the fade ends the part on tick 117.
+            .results = {{0, 53}, {3, 64}, {5, 1}},
+            .epilog = kLight3Epilog,
+            .textures = kBlastBeamTextures,
+            .binds = {"owner 0 75", "target 0 1"},
+            .rand_per_start = 0,
+            .rand_per_tick = 0,
+            .light_ticks = 93,  // the beam's updates, ticks 25 to 117
+            .max_quads = kBlastBeamQuads,
+        },
         {
             .module = "b098",
             .start_result = 0,

@@ -85,3 +85,23 @@ TEST(EffectModuleTwins, B099AndB100GatherAlike) {
 }
 
 }  // namespace
+
+namespace {
+
+// b087 and b089 carry one blast beam: whatever their schedules, the beam
+// reaches the target on the ninth update after its extension is forced, and
+// the fade ends it 32 ticks after it is forced.
+TEST(EffectModuleTwins, B087AndB089ExtendAndFadeAlike) {
+    struct Twin {
+        int32_t number, extend_from, fade_from;
+    };
+    for (const Twin& t : {Twin{87, 75, 115}, Twin{89, 44, 85}}) {
+        const test_support::FxBenchRun run = test_support::fx_bench_run(*effect_module_find(kEffectKindBasic, t.number));
+        size_t first_hit = 0;
+        while (first_hit < run.ticks.size() && run.ticks[first_hit].result != 3) ++first_hit;
+        EXPECT_EQ(first_hit, static_cast<size_t>(t.extend_from + 9)) << t.number;
+        EXPECT_EQ(run.ticks.size(), static_cast<size_t>(t.fade_from + 33)) << t.number;
+    }
+}
+
+}  // namespace
