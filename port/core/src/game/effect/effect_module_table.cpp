@@ -87,6 +87,8 @@ constexpr BuiltModule kBuilt[] = {
     {kEffectKindBasic, 24, b024_prolog, b024_epilog, b024_main, &b024_work_size},
     {kEffectKindBasic, 87, b087_prolog, b087_epilog, b087_main, &b087_work_size},
     {kEffectKindBasic, 89, b089_prolog, b089_epilog, b089_main, &b089_work_size},
+    {kEffectKindBasic, 91, b091_prolog, b091_epilog, b091_main, &b091_work_size},
+    {kEffectKindBasic, 93, b093_prolog, b093_epilog, b093_main, &b093_work_size},
     {kEffectKindBasic, 98, b098_prolog, b098_epilog, b098_main, &b098_work_size},
     {kEffectKindBasic, 99, b099_prolog, b099_epilog, b099_main, &b099_work_size},
     {kEffectKindBasic, 100, b100_prolog, b100_epilog, b100_main, &b100_work_size},

@@ -17,6 +17,9 @@ const std::vector<int32_t> kBlastBeamTextures = {49, 37, 2, 38};
 // Tube 256, core 32, discs 48, eight bands of 64, two bursts of 64 rays, the shock
 // ring's 48; 128 streaks of four segments.
 constexpr uint32_t kBlastBeamQuads = 256 + 32 + 48 + 512 + 128 + 48 + 512;
+const std::vector<std::string> kLights34Epilog = {"unuse 3", "clear 3", "unuse 4", "clear 4"};
+// 192 streaks, 256 sparks and 256 haze sprites, 192 rays and 12 rings of 32 band quads.
+constexpr uint32_t kSprayBurstQuads = 192 + 512 + 192 + 384;
 // Arc volley 49, 37, 2; gathering streaks 38.
 const std::vector<int32_t> kArcVolleyTextures = {49, 37, 2, 38};
 // 16 arcs of 4 x 16, 16 head discs of 24, 16 impact rings of 32, 16 x 32 sparks,
@@ -55,6 +58,32 @@ const std::vector<FxContract>& effect_contracts_b084_b118() {
             .rand_per_tick = 0,
             .light_ticks = 93,  // the beam's updates, ticks 25 to 117
             .max_quads = kBlastBeamQuads,
+        },
+        {
+            .module = "b091",
+            .start_result = 0,
+            // The first square arrives on tick 80; hits until the spray ends on tick 157; the burst ends on tick 172.
+            .results = {{0, 80}, {3, 77}, {0, 15}, {5, 1}},
+            .epilog = kLights34Epilog,
+            .textures = {46, 18, 1, 41, 7, 38, 18, 40},
+            .binds = {"owner 0 19", "target 0 1"},
+            .rand_per_start = 0,
+            .rand_per_tick = 0,
+            .light_ticks = 173,  // the spray's light on ticks 0 to 157, the burst's on 80 to 172
+            .max_quads = kSprayBurstQuads,
+        },
+        {
+            .module = "b093",
+            .start_result = 0,
+            // The first square arrives on tick 71; hits until the spray ends on tick 179; the burst ends on tick 192.
+            .results = {{0, 71}, {3, 108}, {0, 13}, {5, 1}},
+            .epilog = kLights34Epilog,
+            .textures = {40, 18, 1, 41, 7, 38, 18, 40},
+            .binds = {"owner 0 85", "target 0 1"},
+            .rand_per_start = 0,
+            .rand_per_tick = 0,
+            .light_ticks = 193,  // the spray's light on ticks 0 to 179, the burst's on 71 to 192
+            .max_quads = kSprayBurstQuads,
         },
         {
             .module = "b098",

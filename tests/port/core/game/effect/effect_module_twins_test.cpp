@@ -105,3 +105,22 @@ TEST(EffectModuleTwins, B087AndB089ExtendAndFadeAlike) {
 }
 
 }  // namespace
+
+namespace {
+
+// b091 and b093 carry one spray and burst: the first square arrives 25 ticks
+// after the spray takes off, and the burst ends 32 ticks after it is told to fade.
+TEST(EffectModuleTwins, B091AndB093ArriveAndEndAlike) {
+    struct Twin {
+        int32_t number, flying_from, burst_fade_from;
+    };
+    for (const Twin& t : {Twin{91, 55, 140}, Twin{93, 46, 160}}) {
+        const test_support::FxBenchRun run = test_support::fx_bench_run(*effect_module_find(kEffectKindBasic, t.number));
+        size_t first_hit = 0;
+        while (first_hit < run.ticks.size() && run.ticks[first_hit].result != 3) ++first_hit;
+        EXPECT_EQ(first_hit, static_cast<size_t>(t.flying_from + 25)) << t.number;
+        EXPECT_EQ(run.ticks.size(), static_cast<size_t>(t.burst_fade_from + 33)) << t.number;
+    }
+}
+
+}  // namespace
