@@ -138,6 +138,21 @@ const std::vector<FxContract>& effect_contracts_b084_b118() {
             .max_quads = kSkyfallQuads,
         },
         {
+            .module = "b110",
+            .start_result = 0,
+            // The first square arrives on tick 75; hits until the streaks have run out on tick 187;
+            // the last ember has risen on tick 204.
+            .results = {{0, 75}, {3, 113}, {0, 16}, {5, 1}},
+            .epilog = kLights34Epilog,
+            .textures = {46, 18, 1, 41, 7, 38},
+            .binds = {"owner 0 63", "owner 1 73", "target 0 1"},
+            .rand_per_start = 0,
+            .rand_per_tick = 0,
+            .light_ticks = 205,  // the spray's light on every tick
+            // 2 x 128 streaks, 2 x 64 embers with 64 glows; 192 rays and 384 ring band quads.
+            .max_quads = 256 + 128 + 64 + 192 + 384,
+        },
+        {
             .module = "b114",
             .start_result = 0,
             // Full length and hits from tick 73; the last burst finishes on tick 149.
