@@ -47,6 +47,21 @@ const std::vector<FxContract>& effect_contracts_b084_b118() {
             .max_quads = kBlastBeamQuads,
         },
         {
+            .module = "b088",
+            .start_result = 0,
+            // Hits while a streak is past the target, ticks 46 to 195; the spray ends on tick 209,
+            // the burst on tick 217.
+            .results = {{0, 46}, {3, 150}, {0, 21}, {5, 1}},
+            .epilog = {"overlay 0", "unuse 3", "clear 3", "unuse 4", "clear 4"},
+            .textures = {46, 18, 40, 40, 7, 38},
+            .binds = {"owner 0 24", "owner 1 25", "owner 2 26", "target 0 1"},
+            .rand_per_start = 0,
+            .rand_per_tick = 0,
+            .light_ticks = 218,  // the spray's light on ticks 0 to 209, the burst's on 48 to 217
+            // 128 streaks, 48 embers and 24 glows; 100 cluster sprites and 40 glows, 6 rings of 24, 96 rays.
+            .max_quads = 128 + 48 + 24 + 140 + 144 + 96,
+        },
+        {
             .module = "b089",
             .start_result = 0,
             // Full length and hits from tick 53; the fade ends the part on tick 117.
