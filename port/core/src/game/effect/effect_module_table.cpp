@@ -94,6 +94,7 @@ constexpr BuiltModule kBuilt[] = {
     {kEffectKindBasic, 99, b099_prolog, b099_epilog, b099_main, &b099_work_size},
     {kEffectKindBasic, 100, b100_prolog, b100_epilog, b100_main, &b100_work_size},
     {kEffectKindBasic, 101, b101_prolog, b101_epilog, b101_main, &b101_work_size},
+    {kEffectKindBasic, 106, b106_prolog, b106_epilog, b106_main, &b106_work_size},
     {kEffectKindBasic, 110, b110_prolog, b110_epilog, b110_main, &b110_work_size},
     {kEffectKindBasic, 114, b114_prolog, b114_epilog, b114_main, &b114_work_size},
     {kEffectKindBasic, 116, b116_prolog, b116_epilog, b116_main, &b116_work_size},

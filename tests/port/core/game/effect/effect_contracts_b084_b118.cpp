@@ -153,6 +153,20 @@ const std::vector<FxContract>& effect_contracts_b084_b118() {
             .max_quads = kSkyfallQuads,
         },
         {
+            .module = "b106",
+            .start_result = 0,
+            // The whirl reaches the target on tick 240 and lands until its fade ends on tick 333.
+            .results = {{0, 240}, {3, 93}, {5, 1}},
+            .epilog = kLight3Epilog,
+            .textures = {42, 37, 1, 43, 18, 45, 40, 1, 45, 36},
+            .binds = {"owner 0 1", "target 0 1"},
+            .rand_per_start = 0,
+            .rand_per_tick = 0,
+            .light_ticks = 0,
+            // Tube 2 x 32 x 16, ring sprites 16 x 16, debris 10 x 10, fans 16 x 8, 160 sparks and 80 glows.
+            .max_quads = 1024 + 256 + 100 + 128 + 160 + 80,
+        },
+        {
             .module = "b110",
             .start_result = 0,
             // The first square arrives on tick 75; hits until the streaks have run out on tick 187;
