@@ -52,9 +52,15 @@ void copy(int32_t target, int32_t bucket) { gxstate_queue_efb_copy(target, prim_
 int light_point(int32_t, uint16_t, const GXColor*, const SblVec*, const SBL_LightPointDesc*) { return 1; }
 int light_slot(int32_t) { return 1; }
 void overlay(int32_t) {}
+int slot_point(int32_t, Vec* out) {
+    *out = {0, 40, 300};
+    return 1;
+}
+int set_point(int32_t, const Vec*) { return 1; }
 
 const FxHost kHost = {owner, target, bind, point, no_trace, no_miss, view, facing, eye, take, from_handle,
-                      add,   copy,   light_point, light_slot, light_slot, light_slot, overlay};
+                      add,   copy,   light_point, light_slot, light_slot, light_slot, overlay,
+                      slot_point, slot_point, set_point, set_point};
 
 }  // namespace
 

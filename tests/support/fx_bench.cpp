@@ -149,6 +149,28 @@ int light_slot_clear(int32_t slot) {
 
 void set_overlay_level(int32_t level) { line("overlay %d", level); }
 
+// Camera slot 0 stands still at the bench's eye, looking at the origin.
+int slot_eye(int32_t slot, Vec* out) {
+    if (slot != 0 || out == nullptr) return 0;
+    *out = kEye;
+    return 1;
+}
+int slot_interest(int32_t slot, Vec* out) {
+    if (slot != 0 || out == nullptr) return 0;
+    *out = {0.0f, 0.0f, 0.0f};
+    return 1;
+}
+int set_camera_point(const char* what, int32_t slot, const Vec* p) {
+    if (p == nullptr) {
+        line("%s %d default", what, slot);
+    } else {
+        line("%s %d %.4f %.4f %.4f", what, slot, p->x, p->y, p->z);
+    }
+    return slot == 0 ? 1 : 0;
+}
+int set_eye(int32_t slot, const Vec* p) { return set_camera_point("eye", slot, p); }
+int set_interest(int32_t slot, const Vec* p) { return set_camera_point("interest", slot, p); }
+
 const FxHost kRecordingHost = {
     .owner_mask = owner_mask,
     .target_mask = target_mask,
@@ -168,6 +190,10 @@ const FxHost kRecordingHost = {
     .light_unuse = light_unuse,
     .light_slot_clear = light_slot_clear,
     .set_overlay_level = set_overlay_level,
+    .camera_slot_eye = slot_eye,
+    .camera_slot_interest = slot_interest,
+    .camera_set_eye = set_eye,
+    .camera_set_interest = set_interest,
 };
 
 // The number of draws that took the generator from `before` to `after`.

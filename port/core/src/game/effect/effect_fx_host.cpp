@@ -48,6 +48,10 @@ const FxHost kGameHost = {
     .light_unuse = light_unuse,
     .light_slot_clear = light_slot_clear,
     .set_overlay_level = game_set_overlay_level,
+    .camera_slot_eye = effect_camera_get_eye,
+    .camera_slot_interest = effect_camera_get_interest,
+    .camera_set_eye = effect_camera_set_eye,
+    .camera_set_interest = effect_camera_set_interest,
 };
 
 }  // namespace

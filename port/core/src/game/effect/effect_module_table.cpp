@@ -97,6 +97,7 @@ constexpr BuiltModule kBuilt[] = {
     {kEffectKindBasic, 106, b106_prolog, b106_epilog, b106_main, &b106_work_size},
     {kEffectKindBasic, 110, b110_prolog, b110_epilog, b110_main, &b110_work_size},
     {kEffectKindBasic, 114, b114_prolog, b114_epilog, b114_main, &b114_work_size},
+    {kEffectKindBasic, 115, b115_prolog, b115_epilog, b115_main, &b115_work_size},
     {kEffectKindBasic, 116, b116_prolog, b116_epilog, b116_main, &b116_work_size},
     {kEffectKindBasic, 117, b117_prolog, b117_epilog, b117_main, &b117_work_size},
     {kEffectKindBasic, 118, b118_prolog, b118_epilog, b118_main, &b118_work_size},

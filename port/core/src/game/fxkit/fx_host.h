@@ -40,6 +40,13 @@ struct FxHost {
 
     // The game's overlay level, which some effects raise while they run.
     void (*set_overlay_level)(int32_t level);
+
+    // A battle camera slot's eye and interest point (-1: the effect camera);
+    // 0 when the slot has no camera. A null position restores the slot's default.
+    int (*camera_slot_eye)(int32_t slot, Vec* out);
+    int (*camera_slot_interest)(int32_t slot, Vec* out);
+    int (*camera_set_eye)(int32_t slot, const Vec* eye);
+    int (*camera_set_interest)(int32_t slot, const Vec* interest);
 };
 
 // Installs the table (null: none); it must outlive every module call.

@@ -195,6 +195,21 @@ const std::vector<FxContract>& effect_contracts_b084_b118() {
             .max_quads = kBeamQuads,
         },
         {
+            .module = "b115",
+            .start_result = 0,
+            // Hits from the orbs' landing on tick 100 to tick 120; the last puff is done on tick 153.
+            .results = {{0, 100}, {3, 21}, {0, 32}, {5, 1}},
+            .epilog = {"overlay 0", "unuse 3", "clear 3"},
+            .textures = {5, 41, 1, 22, 45},
+            .binds = {"owner 0 48", "owner 1 47", "owner 2 24", "owner 3 23", "owner 4 32", "owner 5 30",
+                      "target 0 1"},
+            .rand_per_start = 0,
+            .rand_per_tick = 0,
+            .light_ticks = 104,  // every update, ticks 50 to 153
+            // 3 flame sprites and 3 flames, 192 sparks, 3 orbs of 24, 128 rays, 96 puffs and 48 glows.
+            .max_quads = 6 + 192 + 72 + 128 + 144,
+        },
+        {
             .module = "b116",
             .start_result = 0,
             // Full length and hits from tick 98; the last burst finishes on tick 218.
