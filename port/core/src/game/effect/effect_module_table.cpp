@@ -89,6 +89,7 @@ constexpr BuiltModule kBuilt[] = {
     {kEffectKindBasic, 88, b088_prolog, b088_epilog, b088_main, &b088_work_size},
     {kEffectKindBasic, 89, b089_prolog, b089_epilog, b089_main, &b089_work_size},
     {kEffectKindBasic, 91, b091_prolog, b091_epilog, b091_main, &b091_work_size},
+    {kEffectKindBasic, 92, b092_prolog, b092_epilog, b092_main, &b092_work_size},
     {kEffectKindBasic, 93, b093_prolog, b093_epilog, b093_main, &b093_work_size},
     {kEffectKindBasic, 98, b098_prolog, b098_epilog, b098_main, &b098_work_size},
     {kEffectKindBasic, 99, b099_prolog, b099_epilog, b099_main, &b099_work_size},

@@ -20,6 +20,17 @@ void fx_disc_points(DiscShape* shape, int64_t offset, float inner, float outer, 
     }
 }
 
+float fx_glow_circles(DiscShape* shape, int64_t shift, float r0, float ratio, float flicker) {
+    const float outer = r0 * ratio;
+    const float r1 = outer * flicker;
+    for (int32_t i = 0; i <= kFxDiscSegments; ++i) {
+        const int64_t t = shift + int64_t{0x1000} * i;
+        shape->inner_x[i] = fx_sin16(t) * r0, shape->inner_y[i] = fx_cos16(t) * r0;
+        shape->outer_x[i] = fx_sin16(t) * r1, shape->outer_y[i] = fx_cos16(t) * r1;
+    }
+    return outer;
+}
+
 void fx_glow_disc_draw(const Vec& c, int32_t bucket, FxRgba centre_colour, FxRgba edge, FxRgba halo_edge,
                        const DiscShape& shape) {
     FxQuadColours q;

@@ -17,6 +17,10 @@ struct DiscShape {
 
 // The rings at `offset` with radii `inner` and `outer`, both times `scale`.
 void fx_disc_points(DiscShape* shape, int64_t offset, float inner, float outer, float scale);
+// Circles of a disc that flickers: the inner at r0, the outer at r0 x ratio
+// x flicker (the flicker counts twice for the outer one); the outer radius
+// before the flicker.
+float fx_glow_circles(DiscShape* shape, int64_t shift, float r0, float ratio, float flicker);
 // The disc and its halo about the camera-space `centre` into `bucket`; the
 // halo fades from `edge` to `halo_edge`.
 void fx_glow_disc_draw(const Vec& centre, int32_t bucket, FxRgba centre_colour, FxRgba edge, FxRgba halo_edge,

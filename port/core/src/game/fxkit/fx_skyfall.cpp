@@ -4,6 +4,7 @@
 
 #include "game/sbl/mtx.h"
 #include "port/core/src/game/fxkit/fx_checked.h"
+#include "port/core/src/game/fxkit/fx_element_hash.h"
 #include "port/core/src/game/fxkit/fx_glow_disc.h"
 #include "port/core/src/game/fxkit/fx_math.h"
 #include "port/core/src/game/fxkit/fx_ray_fan.h"
@@ -54,23 +55,6 @@ int32_t clamp(int32_t v, int32_t top) { return v < 0 ? 0 : (v > top ? top : v); 
 int32_t at_most(int32_t v, int32_t top) { return v > top ? top : v; }
 bool odd(int32_t count) { return (count & 1) != 0; }
 
-// An element's directions from its index and the run it is in.
-struct Hash {
-    int32_t m, l, r;
-};
-Hash hash(int64_t km, int64_t kl, int64_t kr, int64_t n, int64_t k, int64_t nm, int64_t nl, int64_t nr) {
-    return {fx_angle(nm * n + km * k), fx_angle(nl * n + kl * k), fx_angle(nr * n + kr * k)};
-}
-Hash trail_hash(int32_t n, int32_t k) { return hash(22627, 9046, 21539, n, k, 30819, 31062, 30243); }
-Hash streak_hash(int32_t n, int32_t k) { return hash(22627, 9046, 21539, n, k, 2147, 2390, 1571); }
-
-// Keeps the polar angle off the poles.
-int32_t off_poles(const Hash& h) {
-    const int32_t q = h.m % 65536;
-    if (q < 4097 || (q >= 0x7001 && q <= 0x8FFF)) return fx_angle(int64_t{h.m} + h.l % 12288);
-    return h.m;
-}
-
 uint8_t tail_fade(int32_t life, uint8_t alpha) {
     return static_cast<uint8_t>((kFull - at_most(life, kFull)) * alpha / 4096);
 }
@@ -83,8 +67,8 @@ Vec spark_point(const Vec& centre, float rho, int64_t phi, int64_t theta) {
 // The points of a spark trail: out from the centre (burst) or in onto it (gather).
 void trail_points(Vec out[kTrailPoints], const Vec& centre, int32_t life, int32_t cycle, int32_t k, int32_t step,
                   float reach, bool inward) {
-    const Hash h = trail_hash(cycle, k);
-    const int32_t m = off_poles(h);
+    const FxElementHash h = fx_trail_hash(cycle, k);
+    const int32_t m = fx_off_poles(h);
     for (int32_t j = 0; j < kTrailPoints; ++j) {
         const int32_t g = clamp(life - j * step, kFull);
         int32_t w0 = fx_trunc(1792.0f * fx_sin16(int64_t{h.r} + 6 * g));
@@ -121,18 +105,6 @@ void build_gather(const SkyfallPart* p, SkyfallGeometry* g) {
     }
 }
 
-// A disc's circles: the inner at r0, the outer at r0 x ratio x flicker.
-float circles(DiscShape* shape, int64_t shift, float r0, float ratio, float flicker) {
-    const float outer = r0 * ratio;
-    const float r1 = outer * flicker;
-    for (int32_t i = 0; i <= kFxDiscSegments; ++i) {
-        const int64_t t = shift + int64_t{0x1000} * i;
-        shape->inner_x[i] = fx_sin16(t) * r0, shape->inner_y[i] = fx_cos16(t) * r0;
-        shape->outer_x[i] = fx_sin16(t) * r1, shape->outer_y[i] = fx_cos16(t) * r1;
-    }
-    return outer;
-}
-
 void build_halos(SkyfallPart* p, SkyfallGeometry* g) {
     const int64_t s = odd(p->count) ? p->halo_shift : 0;
     const float f = odd(p->count) ? p->halo_flicker : 1.0f;
@@ -140,7 +112,7 @@ void build_halos(SkyfallPart* p, SkyfallGeometry* g) {
     p->halo_centre[1] = g->target;
     for (int32_t h = 0; h < 2; ++h) {
         const float r0 = static_cast<float>(p->halo_level[h]) * p->halo_radius[h] * kInvFull * f;
-        g->halo_outer_radius[h] = circles(&g->halos[h], s, r0, p->halo_outer_ratio, f);
+        g->halo_outer_radius[h] = fx_glow_circles(&g->halos[h], s, r0, p->halo_outer_ratio, f);
     }
 }
 
@@ -149,14 +121,14 @@ void build_ripples(SkyfallPart* p, SkyfallGeometry* g) {
     const float f = odd(p->count) ? p->ripple_flicker : 1.0f;
     for (int32_t k = 0; k < kSkyRipples; ++k) {
         const int32_t life = p->ripple_life[k];
-        const Hash h = trail_hash(p->ripple_cycle[k], k);
+        const FxElementHash h = fx_trail_hash(p->ripple_cycle[k], k);
         const Vec& t = g->target;
         p->ripple_centre[k] = {t.x + kRippleDistance * fx_sin16(h.m) * fx_sin16(h.l),
                                t.y + kRippleDistance * fx_cos16(h.m),
                                t.z + kRippleDistance * fx_sin16(h.m) * fx_cos16(h.l)};
         const int32_t grown = clamp(life, kFull);
         const float r0 = static_cast<float>(grown) * p->ripple_radius[k] * kInvFull * f;
-        g->ripple_outer_radius[k] = circles(&g->ripples[k], s, r0, p->ripple_outer_ratio, f);
+        g->ripple_outer_radius[k] = fx_glow_circles(&g->ripples[k], s, r0, p->ripple_outer_ratio, f);
         const uint8_t ac = p->ripple_centre_colour.a, ae = p->ripple_edge_colour.a;
         g->ripple_centre_alpha[k] = life > 0x2FFF ? static_cast<uint8_t>(ac * (kFull - grown) / 4096) : ac;
         g->ripple_edge_alpha[k] = life > 0x2FFF ? static_cast<uint8_t>(ae * (kFull - grown) / 4096) : ae;
@@ -170,8 +142,8 @@ void build_columns(const SkyfallPart* p, SkyfallGeometry* g) {
         const int32_t c = life >= kFull ? 1 : 0;
         g->streak_column[k] = c;
         const int32_t s0 = life - kFull * c;
-        const Hash h = streak_hash(p->streak_cycle[k], k);
-        const int32_t m = off_poles(h);
+        const FxElementHash h = fx_streak_hash(p->streak_cycle[k], k);
+        const int32_t m = fx_off_poles(h);
         for (int32_t j = 0; j < kStreakPoints; ++j) {
             const int32_t gl = clamp(s0 - j * p->streak_point_step, kFull);
             const float radius =

@@ -88,6 +88,20 @@ const std::vector<FxContract>& effect_contracts_b084_b118() {
             .max_quads = kSprayBurstQuads,
         },
         {
+            .module = "b092",
+            .start_result = 0,
+            // The orb reaches the target on tick 100 and lands until the fade on tick 170; ends on tick 210.
+            .results = {{0, 100}, {3, 71}, {0, 39}, {5, 1}},
+            .epilog = kLight3Epilog,
+            .textures = {45, 40, 1, 45, 36},
+            .binds = {"owner 0 42", "owner 1 35", "owner 2 1", "target 0 1"},
+            .rand_per_start = 0,
+            .rand_per_tick = 0,
+            .light_ticks = 0,
+            // Glow 24, rays 64, wisps 64 x 6, mist and sparks 128 each, warp rings 8 x 24, lens 16 + 15 x 32.
+            .max_quads = 24 + 64 + 384 + 256 + 192 + 496,
+        },
+        {
             .module = "b093",
             .start_result = 0,
             // The first square arrives on tick 71; hits until the spray ends on tick 179; the burst ends on tick 192.
