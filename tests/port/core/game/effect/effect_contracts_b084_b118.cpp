@@ -34,6 +34,21 @@ constexpr uint32_t kSkyfallQuads = 600 + 480 + 320 + 48 + 384 + 32 + 64;
 const std::vector<FxContract>& effect_contracts_b084_b118() {
     static const std::vector<FxContract> rows = {
         {
+            .module = "b084",
+            .start_result = 0,
+            // The first streaks arrive on tick 52; the last bursts finish on tick 130.
+            .results = {{0, 52}, {3, 78}, {5, 1}},
+            .epilog = kLight3Epilog,
+            .textures = {41, 45, 1},
+            .binds = {"owner 0 37", "owner 1 44", "owner 2 35", "owner 3 74", "owner 4 23", "owner 5 77",
+                      "owner 6 83", "owner 7 85", "target 0 1"},
+            .rand_per_start = 0,
+            .rand_per_tick = 0,
+            .light_ticks = 0,
+            // 48 x 8 burst sparks and 48 x 16 trail sparks (the lines are not quads).
+            .max_quads = 384 + 768,
+        },
+        {
             .module = "b087",
             .start_result = 0,
             // Full length and hits from tick 84; the fade ends the part on tick 147.
