@@ -86,6 +86,7 @@ constexpr BuiltModule kBuilt[] = {
     {kEffectKindBasic, 21, b021_prolog, b021_epilog, b021_main, &b021_work_size},
     {kEffectKindBasic, 24, b024_prolog, b024_epilog, b024_main, &b024_work_size},
     {kEffectKindBasic, 84, b084_prolog, b084_epilog, b084_main, &b084_work_size},
+    {kEffectKindBasic, 85, b085_prolog, b085_epilog, b085_main, &b085_work_size},
     {kEffectKindBasic, 87, b087_prolog, b087_epilog, b087_main, &b087_work_size},
     {kEffectKindBasic, 88, b088_prolog, b088_epilog, b088_main, &b088_work_size},
     {kEffectKindBasic, 89, b089_prolog, b089_epilog, b089_main, &b089_work_size},

@@ -49,6 +49,20 @@ const std::vector<FxContract>& effect_contracts_b084_b118() {
             .max_quads = 384 + 768,
         },
         {
+            .module = "b085",
+            .start_result = 0,
+            // The first orb arrives on tick 121; the last bursts finish on tick 219.
+            .results = {{0, 121}, {3, 98}, {5, 1}},
+            .epilog = kLight3Epilog,
+            .textures = {22, 23, 40},
+            .binds = {"owner 0 1", "target 0 1"},
+            .rand_per_start = 0,
+            .rand_per_tick = 0,
+            .light_ticks = 0,
+            // 64 orbs, 64 x 10 burst sparks, 64 x 10 rising sparks.
+            .max_quads = 64 + 640 + 640,
+        },
+        {
             .module = "b087",
             .start_result = 0,
             // Full length and hits from tick 84; the fade ends the part on tick 147.

@@ -124,3 +124,24 @@ TEST(EffectModuleTwins, B091AndB093ArriveAndEndAlike) {
 }
 
 }  // namespace
+
+namespace {
+
+// b117 and b118 carry one beam over one stream: whatever their frames and
+// steps, the beam reaches full length on its ninth growing update, and the
+// stream outlives the beam's hits.
+TEST(EffectModuleTwins, B117AndB118GrowAndEndAlike) {
+    struct Twin {
+        int32_t number, first_growing_update;
+    };
+    for (const Twin& t : {Twin{117, 73}, Twin{118, 59}}) {
+        const test_support::FxBenchRun run = test_support::fx_bench_run(*effect_module_find(kEffectKindBasic, t.number));
+        size_t first_hit = 0;
+        while (first_hit < run.ticks.size() && run.ticks[first_hit].result != 3) ++first_hit;
+        EXPECT_EQ(first_hit, static_cast<size_t>(t.first_growing_update + 8)) << t.number;
+        ASSERT_GE(run.ticks.size(), 2u);
+        EXPECT_EQ(run.ticks[run.ticks.size() - 2].result, 0) << t.number << " ends after a tick without a hit";
+    }
+}
+
+}  // namespace
