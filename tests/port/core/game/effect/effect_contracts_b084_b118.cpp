@@ -196,6 +196,21 @@ const std::vector<FxContract>& effect_contracts_b084_b118() {
             .max_quads = kSkyfallQuads,
         },
         {
+            .module = "b102",
+            .start_result = 0,
+            // The comet reaches the target on tick 123; the splash lands from 124 to 165; the last
+            // droplets finish on tick 238.
+            .results = {{0, 124}, {3, 42}, {0, 72}, {5, 1}},
+            .epilog = kLight3Epilog,
+            .textures = {46, 41, 1, 0, 45},
+            .binds = {"owner 0 38", "target 0 1"},
+            .rand_per_start = 0,
+            .rand_per_tick = 0,
+            .light_ticks = 0,
+            // 32 glitter sprites and 64 puffs, 24 drops and 384 droplets.
+            .max_quads = 32 + 64 + 24 + 384,
+        },
+        {
             .module = "b106",
             .start_result = 0,
             // The whirl reaches the target on tick 240 and lands until its fade ends on tick 333.
@@ -208,6 +223,20 @@ const std::vector<FxContract>& effect_contracts_b084_b118() {
             .light_ticks = 0,
             // Tube 2 x 32 x 16, ring sprites 16 x 16, debris 10 x 10, fans 16 x 8, 160 sparks and 80 glows.
             .max_quads = 1024 + 256 + 100 + 128 + 160 + 80,
+        },
+        {
+            .module = "b107",
+            .start_result = 0,
+            // The splash lands from tick 57 to 135; the frame cap ends it on tick 195.
+            .results = {{0, 57}, {3, 79}, {0, 59}, {5, 1}},
+            .epilog = kLight3Epilog,
+            .textures = {46, 40, 1, 40, 45},
+            .binds = {"owner 0 47", "owner 1 48", "target 0 1"},
+            .rand_per_start = 0,
+            .rand_per_tick = 0,
+            .light_ticks = 0,
+            // Two comets of 32 glitter sprites and 64 puffs, 24 drops, 384 droplets and 128 gathering sprites.
+            .max_quads = 2 * (32 + 64) + 24 + 384 + 128,
         },
         {
             .module = "b110",
