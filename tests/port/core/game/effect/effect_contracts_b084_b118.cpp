@@ -211,6 +211,20 @@ const std::vector<FxContract>& effect_contracts_b084_b118() {
             .max_quads = 32 + 64 + 24 + 384,
         },
         {
+            .module = "b105",
+            .start_result = 0,
+            // Hits while the swirl's sparks rise, ticks 121 to 170; the module ends on tick 230.
+            .results = {{0, 121}, {3, 50}, {0, 59}, {5, 1}},
+            .epilog = kLight3Epilog,
+            .textures = {41, 8, 8, 0},
+            .binds = {"owner 0 32", "owner 1 31", "target 0 1"},
+            .rand_per_start = 0,
+            .rand_per_tick = 0,
+            .light_ticks = 0,
+            // 256 motes while the inflow runs; 12 x 16 sparks later (the streaks are line strips).
+            .max_quads = 256,
+        },
+        {
             .module = "b106",
             .start_result = 0,
             // The whirl reaches the target on tick 240 and lands until its fade ends on tick 333.
