@@ -58,9 +58,15 @@ int slot_point(int32_t, Vec* out) {
 }
 int set_point(int32_t, const Vec*) { return 1; }
 
-const FxHost kHost = {owner, target, bind, point, no_trace, no_miss, view, facing, eye, take, from_handle,
-                      add,   copy,   light_point, light_slot, light_slot, light_slot, overlay,
-                      slot_point, slot_point, set_point, set_point};
+int angles(Vec* out) {
+    *out = {0, 0, 0};
+    return 1;
+}
+
+const FxHost kHost = {owner,       target,     bind,       point,      no_trace,   no_miss, view,
+                      facing,      eye,        angles,     take,       take,       from_handle,
+                      add,         copy,       light_point, light_slot, light_slot, light_slot, overlay,
+                      slot_point,  slot_point, set_point,  set_point};
 
 }  // namespace
 

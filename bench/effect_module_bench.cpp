@@ -1,7 +1,9 @@
 // The busiest part-based effect module's worst tick: b024 at the tick in which
 // it queues the most quads, run against the real prim layer, alone and as four
-// at once in the runner's four slots. Reported as "of_60hz_frame": the time of
-// one frame's ticks over a 60 Hz frame.
+// at once in the runner's four slots; likewise the worst ticks of b019, b022,
+// b023 and b025. Reported as "of_60hz_frame": the time of one frame's ticks
+// over a 60 Hz frame, with the prims the frame's arena dropped and the
+// textures past its limit.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -9,6 +11,7 @@
 #include <vector>
 
 #include "bench/effect_bench_host.h"
+#include "port/core/src/game/draw/gxstate.h"
 #include "port/core/src/game/effect/effect_module_table.h"
 #include "port/core/src/game/effect/effect_work.h"
 
@@ -33,12 +36,13 @@ std::vector<uint8_t> busiest_tick(const EffectModuleDef& d, uint8_t* work) {
     return best;
 }
 
-void run(benchmark::State& state, int32_t slots) {
+void run(benchmark::State& state, int32_t module, int32_t slots) {
     effect_bench_host_install();
     effect_work_memory_ensure();
-    const EffectModuleDef& d = *effect_module_find(kEffectKindBasic, kBusiestModule);
+    const EffectModuleDef& d = *effect_module_find(kEffectKindBasic, module);
     const std::vector<uint8_t> start = busiest_tick(d, static_cast<uint8_t*>(effect_work_slot_area(0)));
     uint32_t quads = 0;
+    const PrimLimitCounts limits = prim_limit_counts();
     const auto begin = std::chrono::steady_clock::now();
     for (auto _ : state) {
         effect_bench_fresh_frame();
@@ -54,12 +58,23 @@ void run(benchmark::State& state, int32_t slots) {
         std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count() / state.iterations();
     state.counters["of_60hz_frame"] = seconds / kFrameSeconds60Hz;
     state.counters["quads"] = quads;
+    const PrimLimitCounts after = prim_limit_counts();
+    const auto per_frame = [&](uint32_t n) { return static_cast<double>(n) / static_cast<double>(state.iterations()); };
+    state.counters["prims_dropped"] = per_frame(after.prims_dropped - limits.prims_dropped);
+    state.counters["textures_refused"] = per_frame(after.textures_refused - limits.textures_refused);
 }
 
-void BM_EffectBusiestTick(benchmark::State& state) { run(state, 1); }
-void BM_EffectBusiestTickFourSlots(benchmark::State& state) { run(state, kEffectWorkSlots); }
+void BM_EffectBusiestTick(benchmark::State& state) { run(state, kBusiestModule, 1); }
+void BM_EffectBusiestTickFourSlots(benchmark::State& state) { run(state, kBusiestModule, kEffectWorkSlots); }
+void BM_EffectWorstTick(benchmark::State& state, int32_t module) { run(state, module, 1); }
+void BM_EffectWorstTickFourSlots(benchmark::State& state, int32_t module) { run(state, module, kEffectWorkSlots); }
 
 }  // namespace
 
 BENCHMARK(BM_EffectBusiestTick)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_EffectBusiestTickFourSlots)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_EffectWorstTick, b019, 19)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_EffectWorstTick, b022, 22)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_EffectWorstTick, b023, 23)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_EffectWorstTick, b025, 25)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_EffectWorstTickFourSlots, b022, 22)->Unit(benchmark::kMicrosecond);

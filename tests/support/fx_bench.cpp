@@ -17,11 +17,13 @@ namespace {
 constexpr MonsterMask kOwner = battle_mask_bit(0, 0);
 constexpr MonsterMask kTarget = battle_mask_bit(1, 0);
 constexpr int32_t kFakeTextures = 128;
+constexpr int32_t kFakeSystemTextures = 16;
 constexpr uint32_t kFakeHandleBase = 0x100000;
 constexpr uint32_t kFakeHandleStride = 16;
 constexpr int32_t kPoints = 16;
 constexpr uint32_t kRandSearch = 1u << 20;
 constexpr Vec kEye = {0.0f, 40.0f, 300.0f};
+constexpr uint32_t kQueuedCommandBytes = 0x20;  // a queued command's place in the arena
 
 struct Recorder {
     const FxBenchOptions* options = nullptr;
@@ -31,7 +33,7 @@ struct Recorder {
 };
 Recorder g_rec;
 
-GfxTexture g_textures[kFakeTextures];
+GfxTexture g_textures[kFakeTextures + kFakeSystemTextures];
 
 void line(const char* format, ...) __attribute__((format(printf, 1, 2)));
 void line(const char* format, ...) {
@@ -84,6 +86,11 @@ int camera_eye(Vec* out) {
     *out = kEye;
     return 1;
 }
+// The angles of the facing matrix above.
+int camera_angles(Vec* out) {
+    *out = {0.0f, 0.0f, 0.0f};
+    return 1;
+}
 
 uint32_t texture_take(int32_t index) {
     g_rec.run->textures.push_back(index);
@@ -92,16 +99,33 @@ uint32_t texture_take(int32_t index) {
     return kFakeHandleBase + kFakeHandleStride * static_cast<uint32_t>(index);
 }
 
+// System textures are fakes after the battle effect ones.
+uint32_t system_texture_take(int32_t index) {
+    g_rec.run->system_textures.push_back(index);
+    if (index < 0 || index >= kFakeSystemTextures || g_rec.options->all_textures_missing) return 0;
+    return kFakeHandleBase + kFakeHandleStride * static_cast<uint32_t>(kFakeTextures + index);
+}
+
 const void* texture_from_handle(uint32_t handle) {
     if (handle < kFakeHandleBase || (handle - kFakeHandleBase) % kFakeHandleStride != 0) return nullptr;
     const uint32_t index = (handle - kFakeHandleBase) / kFakeHandleStride;
-    return index < kFakeTextures ? &g_textures[index] : nullptr;
+    return index < kFakeTextures + kFakeSystemTextures ? &g_textures[index] : nullptr;
 }
 
 int32_t texture_index(const GfxTexture* texture) {
-    for (int32_t i = 0; i < kFakeTextures; ++i)
+    for (int32_t i = 0; i < kFakeTextures + kFakeSystemTextures; ++i)
         if (texture == &g_textures[i]) return i;
     return -1;
+}
+
+// The prim arena's rule: what no longer fits into the frame's arena is dropped.
+void take_arena(uint32_t bytes) {
+    if (g_rec.tick == nullptr) return;
+    if (kPrimArenaBytes - g_rec.tick->arena_bytes < bytes) {
+        ++g_rec.tick->prims_past_arena;
+        return;
+    }
+    g_rec.tick->arena_bytes += bytes;
 }
 
 void prim_add(const void* prim, int32_t bucket) {
@@ -121,12 +145,16 @@ void prim_add(const void* prim, int32_t bucket) {
         std::memset(block + 4, 0, sizeof ref);
     }
     line("prim %d %08x %d %016" PRIx64, bucket, head.tag, texture, fnv(bytes, size));
+    take_arena(size & ~1u);
     if (g_rec.tick == nullptr) return;
     ++g_rec.tick->prims;
     if (prim_kind(head.tag) == kPrimQuads) ++g_rec.tick->quads;
 }
 
-void efb_copy(int32_t target, int32_t bucket) { line("efb %d %d", target, bucket); }
+void efb_copy(int32_t target, int32_t bucket) {
+    line("efb %d %d", target, bucket);
+    take_arena(kQueuedCommandBytes);
+}
 
 int light_set_point(int32_t slot, uint16_t flags, const GXColor* c, const SblVec* p, const SBL_LightPointDesc* d) {
     line("light %d %u %02x%02x%02x%02x %.4f %.4f %.4f %.3f %.3f %u", slot, flags, c->r, c->g, c->b, c->a, p->x, p->y,
@@ -181,7 +209,9 @@ const FxHost kRecordingHost = {
     .camera_view_mtx = view_mtx,
     .camera_rotation_mtx = rotation_mtx,
     .camera_eye = camera_eye,
+    .camera_angles = camera_angles,
     .texture_take = texture_take,
+    .system_texture_take = system_texture_take,
     .texture_from_handle = texture_from_handle,
     .prim_add = prim_add,
     .efb_copy = efb_copy,
@@ -211,8 +241,10 @@ uint32_t rand_draws(uint32_t before, uint32_t after) {
 int32_t call_main(const EffectModuleDef& module, void* work, int32_t command, uint32_t* draws) {
     const uint32_t before = *SBL_RandStatePtr();
     gxstate_tex_ref_reset();  // the prim layer's texture references last one frame
+    const uint32_t refused = prim_limit_counts().textures_refused;
     const int32_t result = module.main(work, command);
     *draws = rand_draws(before, *SBL_RandStatePtr());
+    if (g_rec.tick != nullptr) g_rec.tick->textures_refused = prim_limit_counts().textures_refused - refused;
     return result;
 }
 
@@ -260,6 +292,16 @@ FxBenchRun fx_bench_run(const EffectModuleDef& module, const FxBenchOptions& opt
     fx_host_install(nullptr);
     g_rec = {};
     return run;
+}
+
+uint32_t fx_bench_prims_showing(const FxBenchRun& run, size_t t, int32_t texture) {
+    uint32_t n = 0;
+    for (const std::string& l : run.ticks.at(t).lines) {
+        int32_t bucket = 0, shown = 0;
+        unsigned tag = 0;
+        if (std::sscanf(l.c_str(), "prim %d %x %d", &bucket, &tag, &shown) == 3 && shown == texture) ++n;
+    }
+    return n;
 }
 
 uint64_t fx_bench_hash(const std::vector<std::string>& lines) {

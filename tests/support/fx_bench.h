@@ -31,6 +31,9 @@ struct FxBenchTick {
     uint32_t quads = 0;
     uint32_t lights = 0;      // light_set_point calls
     uint32_t rand_draws = 0;
+    uint32_t arena_bytes = 0;       // what the tick's prims and copies take of the frame's prim arena
+    uint32_t prims_past_arena = 0;  // those the arena would drop
+    uint32_t textures_refused = 0;  // textures past the frame's limit
     uint64_t hash = 0;        // of the tick's lines
     std::vector<std::string> lines;
 };
@@ -40,6 +43,7 @@ struct FxBenchRun {
     uint32_t start_rand_draws = 0;
     std::vector<std::string> start_lines;
     std::vector<int32_t> textures;          // indices taken at the start, in order
+    std::vector<int32_t> system_textures;   // system texture indices taken, in order
     std::vector<std::string> binds;         // "owner 0 86", "target 0 1"
     std::vector<FxBenchTick> ticks;
     std::vector<std::string> epilog_lines;
@@ -56,6 +60,9 @@ FxBenchRun fx_bench_run(const EffectModuleDef& module, const FxBenchOptions& opt
 
 // The golden form of a run: "start <result>", then "<tick> <result> <prims> <hash>" per tick.
 std::string fx_bench_golden(const FxBenchRun& run);
+// The prims of tick `t` that show fake texture `texture`: a battle effect
+// texture by its index, a system texture as 128 + its index.
+uint32_t fx_bench_prims_showing(const FxBenchRun& run, size_t t, int32_t texture);
 // The hash of a tick's lines.
 uint64_t fx_bench_hash(const std::vector<std::string>& lines);
 

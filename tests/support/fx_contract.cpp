@@ -10,6 +10,7 @@ std::vector<std::string> fx_contract_check(const FxContract& c, const FxBenchRun
     if (run.start_result != c.start_result)
         fault("the start answers " + std::to_string(run.start_result) + ", not " + std::to_string(c.start_result));
     if (run.textures != c.textures) fault("the textures taken differ");
+    if (run.system_textures != c.system_textures) fault("the system textures taken differ");
     if (run.binds != c.binds) fault("the attachment points bound differ");
     if (run.start_rand_draws != c.rand_per_start) fault("the start draws " + std::to_string(run.start_rand_draws));
 
@@ -31,6 +32,10 @@ std::vector<std::string> fx_contract_check(const FxContract& c, const FxBenchRun
         if (k.lights > 0) ++light_ticks;
         most_quads = std::max(most_quads, k.quads);
         if (k.rand_draws != c.rand_per_tick) fault("tick " + std::to_string(t) + " draws " + std::to_string(k.rand_draws));
+        if (k.prims_past_arena != 0)
+            fault("tick " + std::to_string(t) + " queues " + std::to_string(k.prims_past_arena) + " prims past the arena");
+        if (k.textures_refused != 0)
+            fault("tick " + std::to_string(t) + " has " + std::to_string(k.textures_refused) + " textures refused");
     }
     if (light_ticks != c.light_ticks) fault(std::to_string(light_ticks) + " ticks set a light");
     if (most_quads > c.max_quads) fault("a tick queues " + std::to_string(most_quads) + " quads");

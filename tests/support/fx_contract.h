@@ -25,6 +25,7 @@ struct FxContract {
     uint32_t rand_per_tick;
     int32_t light_ticks;                    // ticks that set a light
     uint32_t max_quads;                     // the most quads one tick may queue
+    std::vector<int32_t> system_textures = {};  // system textures taken after the battle effect ones
 };
 
 // The faults of `run` against `contract`, one sentence each; empty when it meets it.

@@ -225,8 +225,6 @@ void gx_display_list_stats(uint32_t* calls, uint32_t* outside) {
     if (outside != nullptr) *outside = g_hooks.list_outside;
 }
 
-double game_rsqrt(double x) { return 1.0 / std::sqrt(x); }
-
 void gx_hooks_reset() {
     const GxHookDisplay* display = g_hooks.display;
     g_hooks = HookState{};

@@ -4,6 +4,7 @@
 // dropped, copies larger than the frame go through an off-screen pass, arrays
 // get a byte size, display lists are checked against the loaded archives.
 // Main thread only.
+#include <cmath>
 #include <cstdint>
 
 // What these hooks need of the display layer: its off-screen pass and the HUD
@@ -41,7 +42,7 @@ void gx_display_list_stats(uint32_t* calls, uint32_t* outside);
 // 0 for an address outside main memory.
 uint32_t gx_array_guess_size(const void* base);
 
-double game_rsqrt(double x);
+inline double game_rsqrt(double x) { return 1.0 / std::sqrt(x); }
 
 // Forgets the switches read once, the counters and the reported sites (tests).
 void gx_hooks_reset();

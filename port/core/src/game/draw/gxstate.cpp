@@ -384,21 +384,6 @@ void gxstate_walk_take_back() {
 
 void gxstate_release_state() { SBL_StateInvalidate(0xFFFFFFFFu); }
 
-int prim_program_check(uint32_t tag, uint64_t program) {
-    if (prim_kind(tag) >= 7) return 1;
-    if (program == 0) return 0;
-    uint32_t positions = 0;
-    int nibble = 0;
-    for (; nibble < 16; ++nibble) {
-        const uint32_t code = (program >> (4 * nibble)) & 0xF;
-        if (code == 0) break;
-        if (code != 9 && code != 11 && code != 13) return 0;
-        if (code == 9) ++positions;
-    }
-    if (nibble < 16 && (program >> (4 * nibble)) != 0) return 0;
-    return positions == prim_vertex_count(tag) ? 1 : 0;
-}
-
 void prim_program_note(uint32_t tag, uint64_t program) {
     ++g_prims_noted;
     if (prim_program_check(tag, program)) return;

@@ -187,6 +187,14 @@ void prim_draw_clear_quad();
 int screen_afterimage_draw(const uint8_t* colour, float dx, float dy);
 int screen_overlay_draw(int32_t blend_mode, const uint8_t* colour);
 void prim_stats(uint32_t* submitted, uint32_t* bad);
+// The frame's silent limits, counted since the start: prims and queued commands
+// that no longer fit into the arena (dropped), and textures past a frame's
+// kTexRefsMax (refused: their prims keep no texture and are not drawn).
+struct PrimLimitCounts {
+    uint32_t prims_dropped;
+    uint32_t textures_refused;
+};
+PrimLimitCounts prim_limit_counts();
 int prim_program_check(uint32_t tag, uint64_t program);
 
 // Hands the HUD flush, the display layer and the model queue to the layers that

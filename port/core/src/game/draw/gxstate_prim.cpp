@@ -27,6 +27,7 @@ GfxTable g_main_table{};
 const GfxTexture* g_tex_refs[kTexRefsMax];
 int32_t g_tex_ref_count = 0;
 GfxCopyTarget* g_copy_targets[kCopyTargets] = {};
+PrimLimitCounts g_limits = {};
 
 uint32_t bucket_for(uint32_t tag, uint32_t shift, int32_t bucket) {
     const uint32_t d = 1u << shift;
@@ -74,7 +75,10 @@ void run_efb_copy(uint64_t argument) { gxstate_copy_efb_target(static_cast<int32
 
 void queue_command(void (*function)(uint64_t), uint64_t argument, GfxTable* table, int32_t bucket) {
     uint8_t* cursor = prim_arena_get_cursor();
-    if (cursor == nullptr || prim_arena_end() - cursor < 24) return;
+    if (cursor == nullptr || prim_arena_end() - cursor < 24) {
+        ++g_limits.prims_dropped;
+        return;
+    }
     GfxCmd cmd{};
     cmd.tag = (kPrimCmdOwn << kPrimKindShift) | kCmdConsoleSize;
     cmd.function = function;
@@ -250,7 +254,10 @@ void prim_add(const void* prim, GfxTable* table, int32_t bucket) {
     const bool command = kind == kPrimCmdSbl || kind == kPrimCmdOwn;
     if (!command) prim_program_note(tag, load64(p + 8));
     uint8_t* stored = nullptr;
-    if (!arena_store(p, command ? kCmdHostSize : (tag & 0xFF), table, bucket, &stored)) return;
+    if (!arena_store(p, command ? kCmdHostSize : (tag & 0xFF), table, bucket, &stored)) {
+        ++g_limits.prims_dropped;
+        return;
+    }
     if (!command) gxstate_skin_tint(stored);
 }
 
@@ -344,7 +351,8 @@ uint32_t gxstate_tex_ref_intern(const GfxTexture* texture) {
         if (g_tex_refs[i] == texture) return static_cast<uint32_t>(i + 1);
     }
     if (g_tex_ref_count >= kTexRefsMax) {
-        OSPanicAbort("gxstate", 1772, "gxstate: more than %d textures in one frame", kTexRefsMax);
+        ++g_limits.textures_refused;
+        return 0;
     }
     g_tex_refs[g_tex_ref_count++] = texture;
     return static_cast<uint32_t>(g_tex_ref_count);
@@ -356,6 +364,24 @@ const GfxTexture* gxstate_tex_ref_deref(uint32_t reference) {
 }
 
 void gxstate_tex_ref_reset() { g_tex_ref_count = 0; }
+
+PrimLimitCounts prim_limit_counts() { return g_limits; }
+
+int prim_program_check(uint32_t tag, uint64_t program) {
+    if (prim_kind(tag) >= 7) return 1;
+    if (program == 0) return 0;
+    uint32_t positions = 0;
+    int nibble = 0;
+    for (; nibble < 16; ++nibble) {
+        const uint32_t code = (program >> (4 * nibble)) & 0xF;
+        if (code == 0) break;
+        if (code != 9 && code != 11 && code != 13) return 0;
+        if (code == 9) ++positions;
+    }
+    if (nibble < 16 && (program >> (4 * nibble)) != 0) return 0;
+    return positions == prim_vertex_count(tag) ? 1 : 0;
+}
+
 
 GfxCopyTarget* gxstate_copy_target_get(int32_t index) {
     return (index >= 0 && index < kCopyTargets) ? g_copy_targets[index] : nullptr;

@@ -20,6 +20,11 @@ uint32_t texture_take(int32_t index) {
     return effect_texture_handle(effect_skin_texture(kAssetBattleEffects, 0, index, texture));
 }
 
+uint32_t system_texture_take(int32_t index) {
+    const void* texture = asset_get(kAssetSystem, 0, index);
+    return effect_texture_handle(effect_skin_texture(kAssetSystem, 0, index, texture));
+}
+
 int camera_eye(Vec* out) { return effect_camera_get_eye(kEffectCameraSlot, out); }
 
 void prim_add_main(const void* prim, int32_t bucket) { prim_add(prim, prim_get_main_table(), bucket); }
@@ -39,7 +44,9 @@ const FxHost kGameHost = {
     .camera_view_mtx = effect_camera_view_mtx,
     .camera_rotation_mtx = effect_camera_rotation_mtx,
     .camera_eye = camera_eye,
+    .camera_angles = effect_camera_angles,
     .texture_take = texture_take,
+    .system_texture_take = system_texture_take,
     .texture_from_handle = effect_texture_from_handle,
     .prim_add = prim_add_main,
     .efb_copy = efb_copy_main,

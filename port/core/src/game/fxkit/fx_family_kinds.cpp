@@ -31,21 +31,6 @@ Vec to_view(const Mtx m, const Vec& p, float* depth) {
     return out;
 }
 
-struct Seeds {
-    int64_t a, b, c, d;
-};
-
-Seeds seeds(int32_t laps, int32_t k, const FxSeedMultipliers& m) {
-    const auto wrap = [](int64_t v) { return int64_t{fx_angle(v)}; };
-    Seeds s;
-    s.a = wrap(int64_t{laps} * m.ma + int64_t{k} * 22627);
-    s.b = wrap(int64_t{laps} * m.mb + int64_t{k} * 9046);
-    s.c = wrap(int64_t{laps} * m.mc + int64_t{k} * 21539);
-    const int64_t r = s.a % 65536;
-    const bool pole = r < kPoleLow || (r >= kPoleBandLow && r < kPoleBandHigh);
-    s.d = pole ? s.a + s.b % kPoleShift : s.a;
-    return s;
-}
 
 uint8_t fading_alpha(int32_t progress, uint8_t top) {
     return progress < 0x3000 ? top : static_cast<uint8_t>((kFull - progress) * top / 4096);
@@ -87,6 +72,18 @@ void draw_disc(const Mtx view, const Vec& centre, const FxDiscRows& rows, float 
 }
 
 }  // namespace
+
+FxSeeds fx_seeds(int32_t laps, int32_t k, const FxSeedMultipliers& m) {
+    const auto wrap = [](int64_t v) { return int64_t{fx_angle(v)}; };
+    FxSeeds s;
+    s.a = wrap(int64_t{laps} * m.ma + int64_t{k} * 22627);
+    s.b = wrap(int64_t{laps} * m.mb + int64_t{k} * 9046);
+    s.c = wrap(int64_t{laps} * m.mc + int64_t{k} * 21539);
+    const int64_t r = s.a % 65536;
+    const bool pole = r < kPoleLow || (r >= kPoleBandLow && r < kPoleBandHigh);
+    s.d = pole ? s.a + s.b % kPoleShift : s.a;
+    return s;
+}
 
 void fx_shock_ring_build(int32_t counter, const FxShockRingPart& p, const Vec& centre, FxShockRingGeom* g) {
     int64_t a = odd(counter) ? p.spin : 0;
@@ -175,9 +172,10 @@ void fx_burst_draw(const EffectWorkHeader* h, const FxBurstPart& p, uint32_t tex
     }
 }
 
-void fx_swarm_build(const FxSwarmPart& p, const Vec& to, FxSwarmGeom* g) {
-    for (int32_t k = 0; k < kFxSwarmStrands; ++k) {
-        const Seeds s = seeds(p.laps[k], k, kFxSwarmSeeds);
+template <int32_t N>
+void fx_swarm_build(const FxStrandBundlePart<N>& p, const Vec& to, FxStrandBundleGeom<N>* g) {
+    for (int32_t k = 0; k < N; ++k) {
+        const FxSeeds s = fx_seeds(p.laps[k], k, kFxSwarmSeeds);
         g->alpha[k] = fading_alpha(p.progress[k], p.alpha_max);
         const int32_t sign = odd(k) ? -1 : 1;
         for (int32_t i = 0; i < kFxStrandPoints; ++i) {
@@ -196,7 +194,7 @@ void fx_swarm_build(const FxSwarmPart& p, const Vec& to, FxSwarmGeom* g) {
 
 void fx_swarm_inner_build(const FxSwarmPart& p, const Vec& centre, FxSwarmGeom* g) {
     for (int32_t k = 0; k < kFxSwarmStrands; ++k) {
-        const Seeds s = seeds(p.laps[k], k, kFxSwarmSeeds);
+        const FxSeeds s = fx_seeds(p.laps[k], k, kFxSwarmSeeds);
         g->alpha[k] = fading_alpha(p.progress[k], p.alpha_max);
         const int32_t sign = odd(k) ? -1 : 1;
         for (int32_t i = 0; i < kFxStrandPoints; ++i) {
@@ -213,13 +211,15 @@ void fx_swarm_inner_build(const FxSwarmPart& p, const Vec& centre, FxSwarmGeom* 
     }
 }
 
-void fx_strands_draw(const EffectWorkHeader* h, const FxSwarmPart& p, uint32_t texture, const FxSwarmGeom& g) {
+template <int32_t N>
+void fx_strands_draw(const EffectWorkHeader* h, const FxStrandBundlePart<N>& p, uint32_t texture,
+                     const FxStrandBundleGeom<N>& g) {
     GfxQuadTex q;
     if (!fx_quad_tex_prepare(&q, kFxCameraSpace, fx_texture(texture), kBlendAdd)) {
         fx_note_untextured_skip();
         return;
     }
-    for (int32_t s = 0; s < kFxSwarmStrands; ++s) {
+    for (int32_t s = 0; s < N; ++s) {
         const FxRgba colour = {p.rgb[0], p.rgb[1], p.rgb[2], g.alpha[s]};
         std::memcpy(&q.colour, &colour, sizeof colour);
         for (int32_t i = 0; i < kFxStrandPoints - 1; ++i) {
@@ -236,12 +236,17 @@ void fx_strands_draw(const EffectWorkHeader* h, const FxSwarmPart& p, uint32_t t
     }
 }
 
+template void fx_swarm_build(const FxSwarmPart&, const Vec&, FxSwarmGeom*);
+template void fx_swarm_build(const FxWideSwarmPart&, const Vec&, FxWideSwarmGeom*);
+template void fx_strands_draw(const EffectWorkHeader*, const FxSwarmPart&, uint32_t, const FxSwarmGeom&);
+template void fx_strands_draw(const EffectWorkHeader*, const FxWideSwarmPart&, uint32_t, const FxWideSwarmGeom&);
+
 void fx_discs_build(int32_t counter, FxDiscClusterPart* p, const Vec& to, FxDiscRows rows[kFxClusterDiscs],
                     uint8_t core_alpha[kFxClusterDiscs], uint8_t edge_alpha[kFxClusterDiscs]) {
     const int32_t turn = odd(counter) ? p->flicker_angle : 0;
     const float k = odd(counter) ? p->flicker_scale : 1.0f;
     for (int32_t i = 0; i < kFxClusterDiscs; ++i) {
-        const Seeds s = seeds(p->laps[i], i, kFxSwarmSeeds);
+        const FxSeeds s = fx_seeds(p->laps[i], i, kFxSwarmSeeds);
         const int32_t pc = clamp_ramp(p->progress[i]);
         const float sa = fx_sin16(s.a);
         p->centre[i] = plus(to, kClusterReach * fx_sin16(s.b) * sa, kClusterReach * fx_cos16(s.a),
@@ -264,7 +269,7 @@ void fx_discs_draw(const EffectWorkHeader* h, const FxDiscClusterPart& p, const 
 
 void fx_ribbons_build(const FxRibbonBundlePart& p, float aim_length, FxRibbonGeom* g) {
     for (int32_t s = 0; s < kFxRibbons; ++s) {
-        const Seeds seed = seeds(p.laps[s], s, kFxRibbonSeeds);
+        const FxSeeds seed = fx_seeds(p.laps[s], s, kFxRibbonSeeds);
         g->alpha[s] = fading_alpha(p.progress[s], p.alpha_max);
         const int32_t sign = odd(s) ? -1 : 1;
         for (int32_t i = 0; i < kFxRibbonPoints; ++i) {

@@ -14,6 +14,7 @@ inline constexpr int32_t kFxRingSegments = 32;
 inline constexpr int32_t kFxDiscPoints = 17;
 inline constexpr int32_t kFxBurstRays = 64;
 inline constexpr int32_t kFxSwarmStrands = 64;
+inline constexpr int32_t kFxWideSwarmStrands = 96;  // the swarm of the later modules of the family
 inline constexpr int32_t kFxClusterDiscs = 16;
 inline constexpr int32_t kFxRibbons = 32;
 inline constexpr int32_t kFxRibbonPoints = 9;
@@ -24,6 +25,13 @@ struct FxSeedMultipliers {
 };
 inline constexpr FxSeedMultipliers kFxSwarmSeeds = {30819, 31062, 30243};
 inline constexpr FxSeedMultipliers kFxRibbonSeeds = {2147, 2390, 1571};
+
+// The seeds of element k on lap `laps`: a, b and c, and d, which is a moved off
+// the poles where a's path would sit on them.
+struct FxSeeds {
+    int64_t a, b, c, d;
+};
+FxSeeds fx_seeds(int32_t laps, int32_t k, const FxSeedMultipliers& m);
 
 struct FxShockRingPart {
     float inner_size, band_size;
@@ -84,11 +92,15 @@ struct FxStrandBundlePart {
     uint8_t alpha_max;
 };
 using FxSwarmPart = FxStrandBundlePart<kFxSwarmStrands>;
+using FxWideSwarmPart = FxStrandBundlePart<kFxWideSwarmStrands>;
 
-struct FxSwarmGeom {
-    Vec points[kFxSwarmStrands][kFxStrandPoints];
-    uint8_t alpha[kFxSwarmStrands];
+template <int32_t N>
+struct FxStrandBundleGeom {
+    Vec points[N][kFxStrandPoints];
+    uint8_t alpha[N];
 };
+using FxSwarmGeom = FxStrandBundleGeom<kFxSwarmStrands>;
+using FxWideSwarmGeom = FxStrandBundleGeom<kFxWideSwarmStrands>;
 
 struct FxDiscClusterPart {
     Vec centre[kFxClusterDiscs];
@@ -122,11 +134,15 @@ void fx_twin_rings_draw(const EffectWorkHeader* h, const FxTwinRingsPart& part, 
 void fx_burst_build(int32_t counter, const FxBurstPart& part, const Vec& centre, FxBurstGeom* geom);
 void fx_burst_draw(const EffectWorkHeader* h, const FxBurstPart& part, uint32_t texture, const FxBurstGeom& geom);
 
-// Comets leaving `to` on wobbling paths over a growing sphere.
-void fx_swarm_build(const FxSwarmPart& part, const Vec& to, FxSwarmGeom* geom);
+// Comets leaving `to` on wobbling paths over a growing sphere; built for 64
+// and 96 strands.
+template <int32_t N>
+void fx_swarm_build(const FxStrandBundlePart<N>& part, const Vec& to, FxStrandBundleGeom<N>* geom);
 // Strands closing in on `centre` from a sphere of the part's radius.
 void fx_swarm_inner_build(const FxSwarmPart& part, const Vec& centre, FxSwarmGeom* geom);
-void fx_strands_draw(const EffectWorkHeader* h, const FxSwarmPart& part, uint32_t texture, const FxSwarmGeom& geom);
+template <int32_t N>
+void fx_strands_draw(const EffectWorkHeader* h, const FxStrandBundlePart<N>& part, uint32_t texture,
+                     const FxStrandBundleGeom<N>& geom);
 
 void fx_discs_build(int32_t counter, FxDiscClusterPart* part, const Vec& to, FxDiscRows rows[kFxClusterDiscs],
                     uint8_t core_alpha[kFxClusterDiscs], uint8_t edge_alpha[kFxClusterDiscs]);

@@ -22,9 +22,13 @@ struct FxHost {
     void (*camera_view_mtx)(Mtx out);
     int (*camera_rotation_mtx)(Mtx out);
     int (*camera_eye)(Vec* out);
+    // Euler angles in radians of the camera's viewing direction (z 0).
+    int (*camera_angles)(Vec* out);
 
     // The handle of battle effect texture `index` as the current skin shows it; 0 none.
     uint32_t (*texture_take)(int32_t index);
+    // The handle of system texture `index`; 0 none.
+    uint32_t (*system_texture_take)(int32_t index);
     // The texture of a handle, null for none.
     const void* (*texture_from_handle)(uint32_t handle);
 

@@ -80,6 +80,22 @@ TEST_F(PrimLayerTest, BucketChoiceReservesTheTopBuckets) {
     EXPECT_EQ(bucket_target(4093), reinterpret_cast<uint8_t*>(header));
 }
 
+TEST_F(PrimLayerTest, PrimsAndCommandsPastTheArenaAreDroppedAndCounted) {
+    const GfxRect r = rect(0, 0, 0, 1, 1);
+    constexpr uint32_t kFits = kPrimArenaBytes / 0x30;
+    const uint32_t before = prim_limit_counts().prims_dropped;
+    for (uint32_t i = 0; i < kFits; ++i) prim_add(&r, prim_get_main_table(), 0);
+    EXPECT_EQ(prim_limit_counts().prims_dropped, before) << "a full arena drops nothing that fits";
+    EXPECT_EQ(prim_arena_get_cursor(), prim_arena_end());
+    prim_add(&r, prim_get_main_table(), 0);
+    prim_add(&r, nullptr, 0);
+    gxstate_queue_efb_copy(3, prim_get_main_table(), 0);
+    EXPECT_EQ(prim_limit_counts().prims_dropped, before + 3);
+    prim_layer_reset(arena_.get());
+    prim_add(&r, prim_get_main_table(), 0);
+    EXPECT_EQ(prim_limit_counts().prims_dropped, before + 3) << "a fresh frame has room again";
+}
+
 TEST_F(PrimLayerTest, AddingAdvancesTheCursorByTheStoredLength) {
     uint8_t* start = prim_arena_get_cursor();
     const GfxRect r = rect(0, 0, 0, 1, 1);
@@ -154,7 +170,17 @@ TEST_F(PrimLayerTest, TextureReferencesInternOncePerFrame) {
         many.push_back(std::make_unique<TestTexture>(4, 4, 6));
         gxstate_tex_ref_intern(&many.back()->texture);
     }
-    EXPECT_DEATH(gxstate_tex_ref_intern(&one.texture), "more than 256 textures in one frame");
+    // Past the frame's limit a new texture is refused and counted; those already in keep their references.
+    const uint32_t refused = prim_limit_counts().textures_refused;
+    EXPECT_EQ(gxstate_tex_ref_intern(&one.texture), 0u);
+    EXPECT_EQ(prim_limit_counts().textures_refused, refused + 1);
+    EXPECT_EQ(gxstate_tex_ref_intern(&many.front()->texture), 1u);
+    GfxQuadTex quad{};
+    quad.head.tag = kQuadTexTag;
+    quad.head.program = kQuadTexProgram;
+    ASSERT_TRUE(prim_set_tex_keep_mode(&quad, &two.texture, 0));
+    EXPECT_EQ(quad.tex.tex, 0u) << "a refused texture leaves the prim without one, so it is not drawn";
+    EXPECT_EQ(prim_limit_counts().textures_refused, refused + 2);
 }
 
 TEST_F(PrimLayerTest, SettersChangeOnlyTheirBitsAndRefuseEmptyPrims) {

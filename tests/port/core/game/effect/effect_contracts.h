@@ -8,6 +8,7 @@ namespace test_support {
 
 // Rows by group of modules, one file each, so that groups are written apart.
 const std::vector<FxContract>& effect_contracts_b000_b025();
+const std::vector<FxContract>& effect_contracts_b019_b025();
 const std::vector<FxContract>& effect_contracts_b084_b118();
 
 // Every group's rows.

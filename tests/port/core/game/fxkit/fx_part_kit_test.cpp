@@ -42,8 +42,26 @@ int light_point(int32_t, uint16_t, const GXColor*, const SblVec*, const SBL_Ligh
 int light_slot(int32_t) { return 1; }
 void overlay(int32_t) {}
 
-const FxHost kCountingHost = {no_mask, no_mask, no_bind, no_point, no_trace, no_miss, view, facing, eye,
-                              take, texture, add, copy, light_point, light_slot, light_slot, light_slot, overlay};
+const FxHost kCountingHost = {
+    .owner_mask = no_mask,
+    .target_mask = no_mask,
+    .bind_point = no_bind,
+    .point_position = no_point,
+    .trace_point_bind = no_trace,
+    .trace_point_miss = no_miss,
+    .camera_view_mtx = view,
+    .camera_rotation_mtx = facing,
+    .camera_eye = eye,
+    .texture_take = take,
+    .texture_from_handle = texture,
+    .prim_add = add,
+    .efb_copy = copy,
+    .light_set_point = light_point,
+    .light_use = light_slot,
+    .light_unuse = light_slot,
+    .light_slot_clear = light_slot,
+    .set_overlay_level = overlay,
+};
 
 class FxPartKit : public testing::Test {
 protected:

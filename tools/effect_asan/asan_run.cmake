@@ -1,0 +1,16 @@
+# Configures, builds and runs the effect modules' sanitizer build. Run by CTest
+# as: cmake -DSOURCE_DIR=... -DBINARY_DIR=... -DPROGRAM=<executable> -P asan_run.cmake
+function(run_step step)
+    execute_process(COMMAND ${ARGN} RESULT_VARIABLE result)
+    if(NOT result EQUAL 0)
+        message(FATAL_ERROR "Effect modules sanitizer job: ${step} step failed (${result}).")
+    endif()
+endfunction()
+
+run_step(configure ${CMAKE_COMMAND} -S ${SOURCE_DIR} -B ${BINARY_DIR} -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo)
+run_step(build ${CMAKE_COMMAND} --build ${BINARY_DIR} --parallel 2)
+
+# Any report fails the run: the build does not recover from undefined behaviour either.
+set(ENV{ASAN_OPTIONS} "halt_on_error=1 detect_leaks=1")
+set(ENV{UBSAN_OPTIONS} "halt_on_error=1 print_stacktrace=1")
+run_step(run ${BINARY_DIR}/${PROGRAM})
