@@ -57,6 +57,8 @@ int slot_point(int32_t, Vec* out) {
     return 1;
 }
 int set_point(int32_t, const Vec*) { return 1; }
+uint32_t picture(MonsterMask) { return 0; }
+void copy_now() {}
 
 int angles(Vec* out) {
     *out = {0, 0, 0};
@@ -66,7 +68,7 @@ int angles(Vec* out) {
 const FxHost kHost = {owner,       target,     bind,       point,      no_trace,   no_miss, view,
                       facing,      eye,        angles,     take,       take,       from_handle,
                       add,         copy,       light_point, light_slot, light_slot, light_slot, overlay,
-                      slot_point,  slot_point, set_point,  set_point};
+                      slot_point,  slot_point, set_point,  set_point,  picture,    copy_now};
 
 }  // namespace
 

@@ -197,6 +197,12 @@ int set_camera_point(const char* what, int32_t slot, const Vec* p) {
     return slot == 0 ? 1 : 0;
 }
 int set_eye(int32_t slot, const Vec* p) { return set_camera_point("eye", slot, p); }
+// The attacker's picture is never there: the modules go on with copy target 3 alone.
+uint32_t owner_picture(MonsterMask mask) {
+    line("picture %x", mask);
+    return 0;
+}
+void screen_copy_now() { line("copy now"); }
 int set_interest(int32_t slot, const Vec* p) { return set_camera_point("interest", slot, p); }
 
 const FxHost kRecordingHost = {
@@ -224,6 +230,8 @@ const FxHost kRecordingHost = {
     .camera_slot_interest = slot_interest,
     .camera_set_eye = set_eye,
     .camera_set_interest = set_interest,
+    .owner_picture = owner_picture,
+    .screen_copy_now = screen_copy_now,
 };
 
 // The number of draws that took the generator from `before` to `after`.

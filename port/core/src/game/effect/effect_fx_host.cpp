@@ -9,11 +9,14 @@
 #include "port/core/src/game/effect/effect_textures.h"
 #include "port/core/src/game/effect/effect_work.h"
 #include "port/core/src/game/model/light_slots.h"
+#include "port/core/src/game/model/model_objects.h"
 #include "port/core/src/game/state/game_state.h"
 
 namespace {
 
 constexpr int32_t kEffectCameraSlot = -1;
+constexpr int32_t kScreenCopyTarget = 3;
+constexpr int32_t kZModeCompareAlwaysAndWrite = 3;
 
 uint32_t texture_take(int32_t index) {
     const void* texture = asset_get(kAssetBattleEffects, 0, index);
@@ -30,6 +33,26 @@ int camera_eye(Vec* out) { return effect_camera_get_eye(kEffectCameraSlot, out);
 void prim_add_main(const void* prim, int32_t bucket) { prim_add(prim, prim_get_main_table(), bucket); }
 
 void efb_copy_main(int32_t target, int32_t bucket) { gxstate_queue_efb_copy(target, prim_get_main_table(), bucket); }
+
+uint32_t owner_picture(MonsterMask mask) {
+    int32_t side = 0, slot = 0;
+    MonsterMask rest = mask;
+    const int32_t row = battle_mask_pop(&rest, &side, &slot) ? battle_unit_model(side, slot) : -1;
+    const uint32_t handle = effect_texture_handle(model_render_to_texture_simple(row, 0));
+    model_screen_copy_end();
+    return handle;
+}
+
+void screen_copy_now() {
+    gxstate_copy_efb_target(kScreenCopyTarget, 0, 1);
+    gxstate_set_color_update(1);
+    gxstate_set_alpha_update(1);
+    gxstate_set_zmode(kZModeCompareAlwaysAndWrite);
+    prim_draw_clear_quad();
+    gxstate_set_zmode(-1);
+    gxstate_set_alpha_update(-1);
+    gxstate_set_color_update(-1);
+}
 
 void trace_bind(int32_t point, int32_t joint, int bound) { effect_trace_point_bind(point, joint, bound); }
 void trace_miss(int32_t point, int found) { effect_trace_point_miss(point, found); }
@@ -59,6 +82,8 @@ const FxHost kGameHost = {
     .camera_slot_interest = effect_camera_get_interest,
     .camera_set_eye = effect_camera_set_eye,
     .camera_set_interest = effect_camera_set_interest,
+    .owner_picture = owner_picture,
+    .screen_copy_now = screen_copy_now,
 };
 
 }  // namespace

@@ -51,6 +51,12 @@ struct FxHost {
     int (*camera_slot_interest)(int32_t slot, Vec* out);
     int (*camera_set_eye)(int32_t slot, const Vec* eye);
     int (*camera_set_interest)(int32_t slot, const Vec* interest);
+
+    // The first monster of `mask` rendered into copy target 3: the handle of
+    // that picture, 0 for none.
+    uint32_t (*owner_picture)(MonsterMask mask);
+    // Copies the screen into copy target 3 now and clears it for what follows.
+    void (*screen_copy_now)();
 };
 
 // Installs the table (null: none); it must outlive every module call.

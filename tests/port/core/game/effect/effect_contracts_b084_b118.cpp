@@ -144,6 +144,20 @@ const std::vector<FxContract>& effect_contracts_b084_b118() {
             .max_quads = kSprayBurstQuads,
         },
         {
+            .module = "b096",
+            .start_result = 0,
+            // Hits from tick 51 until the motes have faded on tick 134; ends on tick 160.
+            .results = {{0, 51}, {3, 84}, {0, 25}, {5, 1}},
+            .epilog = kLight3Epilog,
+            .textures = {45, 40, 1, 1, 36, 23, 58, 40},
+            .binds = {"owner 0 4", "owner 1 21", "owner 2 60", "target 0 1"},
+            .rand_per_start = 0,
+            .rand_per_tick = 0,
+            .light_ticks = 0,
+            // Ten echoes, the glow's 24, wisps 64 x 6, 128 motes, the lens's 16 + 15 x 32.
+            .max_quads = 10 + 24 + 384 + 128 + 496,
+        },
+        {
             .module = "b098",
             .start_result = 0,
             // The first arc lands on tick 94; hits until the finish on tick 116; the part ends on tick 153.
