@@ -269,6 +269,7 @@ FxBenchRun fx_bench_run(const EffectModuleDef& module, const FxBenchOptions& opt
     g_rec = {};
     g_rec.options = &options;
     g_rec.run = &run;
+    const FxHost* before = fx_host_installed();
     fx_host_install(&kRecordingHost);
 
     effect_work_memory_ensure();
@@ -297,7 +298,7 @@ FxBenchRun fx_bench_run(const EffectModuleDef& module, const FxBenchOptions& opt
     g_rec.lines = &run.epilog_lines;
     module.epilog();
     run.outside_untouched = std::memcmp(beyond, guard.data(), guard.size()) == 0;
-    fx_host_install(nullptr);
+    fx_host_install(before);  // the effect runtime's, when a battle left it running
     g_rec = {};
     return run;
 }

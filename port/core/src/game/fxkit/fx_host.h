@@ -63,3 +63,5 @@ struct FxHost {
 void fx_host_install(const FxHost* host);
 // The installed table; a module is called only while one is installed.
 const FxHost& fx_host();
+// The installed table or null, for one who installs another for a while.
+const FxHost* fx_host_installed();

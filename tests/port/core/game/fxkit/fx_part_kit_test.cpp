@@ -66,10 +66,14 @@ const FxHost kCountingHost = {
 class FxPartKit : public testing::Test {
 protected:
     void SetUp() override {
+        before_ = fx_host_installed();
         fx_host_install(&kCountingHost);
         g_prims = 0;
     }
-    void TearDown() override { fx_host_install(nullptr); }
+    void TearDown() override { fx_host_install(before_); }
+
+private:
+    const FxHost* before_ = nullptr;
 };
 
 TEST_F(FxPartKit, ShockRingShowsOnlyWhileItsProgressRuns) {
