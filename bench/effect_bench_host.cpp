@@ -62,6 +62,14 @@ int32_t unit_model(int32_t, int32_t) { return 0; }
 uint32_t render(int32_t) { return kHandleBase; }
 void copy_and_clear() {}
 
+int slot_point(int32_t, Vec* out) {
+    *out = {0, 40, 300};
+    return 1;
+}
+int set_point(int32_t, const Vec*) { return 1; }
+uint32_t picture(MonsterMask) { return 0; }
+void copy_now() {}
+
 const FxHost kHost = {
     .owner_mask = owner,
     .target_mask = target,
@@ -87,6 +95,12 @@ const FxHost kHost = {
     .unit_model = unit_model,
     .model_render = render,
     .screen_copy_and_clear = copy_and_clear,
+    .camera_slot_eye = slot_point,
+    .camera_slot_interest = slot_point,
+    .camera_set_eye = set_point,
+    .camera_set_interest = set_point,
+    .owner_picture = picture,
+    .screen_copy_now = copy_now,
 };
 
 }  // namespace

@@ -1,10 +1,12 @@
 // The busiest part-based effect module's worst tick: b024 at the tick in which
 // it queues the most quads, run against the real prim layer, alone and as four
 // at once in the runner's four slots; likewise the worst ticks of b019, b022,
-// b023 and b025, and of b029 (b024's arcing twin) and b082 (bone arcs on the
+// b023 and b025, of b029 (b024's arcing twin) and b082 (bone arcs on the
 // charge burst: the most prims of the charge, orb, stream and screen-bending
-// modules). Reported as "of_60hz_frame": the time of one frame's ticks
-// over a 60 Hz frame, with the prims the frame's arena dropped and the
+// modules), and of the busiest later modules: b099's skyfall (four slots too),
+// b106's whirl and the refraction beams of b114, b116 and b118. Reported as
+// "of_60hz_frame": the time of one frame's ticks over a 60 Hz frame, with the
+// prims the frame's arena dropped and the
 // textures past its limit.
 #include <benchmark/benchmark.h>
 
@@ -83,3 +85,10 @@ BENCHMARK_CAPTURE(BM_EffectWorstTickFourSlots, b022, 22)->Unit(benchmark::kMicro
 BENCHMARK_CAPTURE(BM_EffectWorstTick, b029, 29)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_EffectWorstTick, b082, 82)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_EffectWorstTickFourSlots, b082, 82)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_EffectWorstTick, b099, 99)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_EffectWorstTick, b106, 106)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_EffectWorstTick, b114, 114)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_EffectWorstTick, b116, 116)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_EffectWorstTick, b118, 118)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_EffectWorstTickFourSlots, b099, 99)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_EffectWorstTickFourSlots, b118, 118)->Unit(benchmark::kMicrosecond);

@@ -201,6 +201,33 @@ uint32_t model_render(int32_t row) {
     return row >= 0 ? kFakeHandleBase + kFakeHandleStride * kFakeTextures : 0;
 }
 void screen_copy_and_clear() { line("copy and clear"); }
+// Camera slot 0 stands still at the bench's eye, looking at the origin.
+int slot_eye(int32_t slot, Vec* out) {
+    if (slot != 0 || out == nullptr) return 0;
+    *out = kEye;
+    return 1;
+}
+int slot_interest(int32_t slot, Vec* out) {
+    if (slot != 0 || out == nullptr) return 0;
+    *out = {0.0f, 0.0f, 0.0f};
+    return 1;
+}
+int set_camera_point(const char* what, int32_t slot, const Vec* p) {
+    if (p == nullptr) {
+        line("%s %d default", what, slot);
+    } else {
+        line("%s %d %.4f %.4f %.4f", what, slot, p->x, p->y, p->z);
+    }
+    return slot == 0 ? 1 : 0;
+}
+int set_eye(int32_t slot, const Vec* p) { return set_camera_point("eye", slot, p); }
+// The attacker's picture is never there: the modules go on with copy target 3 alone.
+uint32_t owner_picture(MonsterMask mask) {
+    line("picture %x", mask);
+    return 0;
+}
+void screen_copy_now() { line("copy now"); }
+int set_interest(int32_t slot, const Vec* p) { return set_camera_point("interest", slot, p); }
 
 const FxHost kRecordingHost = {
     .owner_mask = owner_mask,
@@ -227,6 +254,12 @@ const FxHost kRecordingHost = {
     .unit_model = unit_model,
     .model_render = model_render,
     .screen_copy_and_clear = screen_copy_and_clear,
+    .camera_slot_eye = slot_eye,
+    .camera_slot_interest = slot_interest,
+    .camera_set_eye = set_eye,
+    .camera_set_interest = set_interest,
+    .owner_picture = owner_picture,
+    .screen_copy_now = screen_copy_now,
 };
 
 // The number of draws that took the generator from `before` to `after`.
@@ -264,6 +297,7 @@ FxBenchRun fx_bench_run(const EffectModuleDef& module, const FxBenchOptions& opt
     g_rec = {};
     g_rec.options = &options;
     g_rec.run = &run;
+    const FxHost* before = fx_host_installed();
     fx_host_install(&kRecordingHost);
 
     effect_work_memory_ensure();
@@ -292,7 +326,7 @@ FxBenchRun fx_bench_run(const EffectModuleDef& module, const FxBenchOptions& opt
     g_rec.lines = &run.epilog_lines;
     module.epilog();
     run.outside_untouched = std::memcmp(beyond, guard.data(), guard.size()) == 0;
-    fx_host_install(nullptr);
+    fx_host_install(before);  // the effect runtime's, when a battle left it running
     g_rec = {};
     return run;
 }

@@ -15,6 +15,8 @@
 namespace {
 
 constexpr int32_t kEffectCameraSlot = -1;
+constexpr int32_t kScreenCopyTarget = 3;
+constexpr int32_t kZModeCompareAlwaysAndWrite = 3;
 
 uint32_t texture_take(int32_t index) {
     const void* texture = asset_get(kAssetBattleEffects, 0, index);
@@ -35,6 +37,11 @@ void efb_copy_main(int32_t target, int32_t bucket) { gxstate_queue_efb_copy(targ
 uint32_t model_render(int32_t row) {
     void* target = model_render_to_texture_simple(row, 0);
     const uint32_t handle = effect_texture_handle(target);
+uint32_t owner_picture(MonsterMask mask) {
+    int32_t side = 0, slot = 0;
+    MonsterMask rest = mask;
+    const int32_t row = battle_mask_pop(&rest, &side, &slot) ? battle_unit_model(side, slot) : -1;
+    const uint32_t handle = effect_texture_handle(model_render_to_texture_simple(row, 0));
     model_screen_copy_end();
     return handle;
 }
@@ -51,6 +58,15 @@ void screen_copy_and_clear() {
     gxstate_set_zmode(kRestore);
     gxstate_set_alpha_update(kRestore);
     gxstate_set_color_update(kRestore);
+void screen_copy_now() {
+    gxstate_copy_efb_target(kScreenCopyTarget, 0, 1);
+    gxstate_set_color_update(1);
+    gxstate_set_alpha_update(1);
+    gxstate_set_zmode(kZModeCompareAlwaysAndWrite);
+    prim_draw_clear_quad();
+    gxstate_set_zmode(-1);
+    gxstate_set_alpha_update(-1);
+    gxstate_set_color_update(-1);
 }
 
 void trace_bind(int32_t point, int32_t joint, int bound) { effect_trace_point_bind(point, joint, bound); }
@@ -81,6 +97,12 @@ const FxHost kGameHost = {
     .unit_model = battle_unit_model,
     .model_render = model_render,
     .screen_copy_and_clear = screen_copy_and_clear,
+    .camera_slot_eye = effect_camera_get_eye,
+    .camera_slot_interest = effect_camera_get_interest,
+    .camera_set_eye = effect_camera_set_eye,
+    .camera_set_interest = effect_camera_set_interest,
+    .owner_picture = owner_picture,
+    .screen_copy_now = screen_copy_now,
 };
 
 }  // namespace

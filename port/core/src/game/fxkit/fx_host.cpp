@@ -12,3 +12,5 @@ const FxHost& fx_host() {
     if (g_host == nullptr) OSPanicAbort("fxkit", __LINE__, "an effect module runs before the effect runtime started");
     return *g_host;
 }
+
+const FxHost* fx_host_installed() { return g_host; }

@@ -54,9 +54,23 @@ struct FxHost {
     // Copies the EFB into copy target 3 at once, then clears the screen's colour,
     // alpha and depth, with the write and depth modes put back afterwards.
     void (*screen_copy_and_clear)();
+    // A battle camera slot's eye and interest point (-1: the effect camera);
+    // 0 when the slot has no camera. A null position restores the slot's default.
+    int (*camera_slot_eye)(int32_t slot, Vec* out);
+    int (*camera_slot_interest)(int32_t slot, Vec* out);
+    int (*camera_set_eye)(int32_t slot, const Vec* eye);
+    int (*camera_set_interest)(int32_t slot, const Vec* interest);
+
+    // The first monster of `mask` rendered into copy target 3: the handle of
+    // that picture, 0 for none.
+    uint32_t (*owner_picture)(MonsterMask mask);
+    // Copies the screen into copy target 3 now and clears it for what follows.
+    void (*screen_copy_now)();
 };
 
 // Installs the table (null: none); it must outlive every module call.
 void fx_host_install(const FxHost* host);
 // The installed table; a module is called only while one is installed.
 const FxHost& fx_host();
+// The installed table or null, for one who installs another for a while.
+const FxHost* fx_host_installed();

@@ -62,3 +62,123 @@ TEST(EffectModuleTwins, B032AndB034QueueAlikeUntilB034sOrbForms) {
 }
 
 }  // namespace
+
+namespace {
+
+// b114 and b116 carry one beam: from their first updates until b114 starts to
+// grow, they draw as many sprites and set the same light.
+TEST(EffectModuleTwins, B114AndB116ChargeAlike) {
+    constexpr int32_t kB114First = 20, kB116First = 10, kChargingUpdates = 41;
+    const test_support::FxBenchRun b114 = test_support::fx_bench_run(*effect_module_find(kEffectKindBasic, 114));
+    const test_support::FxBenchRun b116 = test_support::fx_bench_run(*effect_module_find(kEffectKindBasic, 116));
+    ASSERT_GT(b114.ticks.size(), static_cast<size_t>(kB114First + kChargingUpdates));
+    for (int32_t n = 0; n < kChargingUpdates; ++n) {
+        const test_support::FxBenchTick& a = b114.ticks[kB114First + n];
+        const test_support::FxBenchTick& b = b116.ticks[kB116First + n];
+        EXPECT_EQ(a.prims, b.prims) << "update " << n;
+        EXPECT_EQ(a.lines.back(), b.lines.back()) << "update " << n;  // "use 3"
+        EXPECT_EQ(a.lines[a.lines.size() - 2].substr(0, 18), b.lines[b.lines.size() - 2].substr(0, 18))
+            << "update " << n;  // the light's slot, flags and colour
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// b098 and b101 carry one arc volley: b101 waits 18 ticks, then its first
+// update draws what b098's first draws (streaks on their sphere, the 16 arcs
+// before they set off, the glow disc and the rays), with a light of its own colour.
+TEST(EffectModuleTwins, B098AndB101StartAlikeOnceB101Starts) {
+    constexpr int32_t kB101First = 18;
+    const test_support::FxBenchRun b098 = test_support::fx_bench_run(*effect_module_find(kEffectKindBasic, 98));
+    const test_support::FxBenchRun b101 = test_support::fx_bench_run(*effect_module_find(kEffectKindBasic, 101));
+    ASSERT_GT(b101.ticks.size(), static_cast<size_t>(kB101First));
+    for (int32_t t = 0; t < kB101First; ++t) {
+        EXPECT_EQ(b101.ticks[t].prims, 0u) << "tick " << t;
+        EXPECT_EQ(b101.ticks[t].lights, 0u) << "tick " << t;
+    }
+    EXPECT_EQ(b101.ticks[kB101First].prims, b098.ticks[0].prims);
+    EXPECT_EQ(b101.ticks[kB101First].lights, 1u);
+    EXPECT_EQ(b098.ticks[0].lights, 1u);
+}
+
+}  // namespace
+
+namespace {
+
+// b099 and b100 carry one skyfall: they draw alike from their first update at
+// tick 10 until b100 powers up ten ticks sooner, at 39.
+TEST(EffectModuleTwins, B099AndB100GatherAlike) {
+    constexpr int32_t kB100PowerUp = 39;
+    const test_support::FxBenchRun b099 = test_support::fx_bench_run(*effect_module_find(kEffectKindBasic, 99));
+    const test_support::FxBenchRun b100 = test_support::fx_bench_run(*effect_module_find(kEffectKindBasic, 100));
+    ASSERT_GT(b100.ticks.size(), static_cast<size_t>(kB100PowerUp));
+    for (int32_t t = 0; t < kB100PowerUp; ++t) {
+        EXPECT_EQ(b099.ticks[t].prims, b100.ticks[t].prims) << "tick " << t;
+        EXPECT_EQ(b099.ticks[t].lights, b100.ticks[t].lights) << "tick " << t;
+    }
+    EXPECT_NE(b099.ticks[kB100PowerUp + 1].prims, b100.ticks[kB100PowerUp + 1].prims) << "b100's shock ring shows";
+}
+
+}  // namespace
+
+namespace {
+
+// b087 and b089 carry one blast beam: whatever their schedules, the beam
+// reaches the target on the ninth update after its extension is forced, and
+// the fade ends it 32 ticks after it is forced.
+TEST(EffectModuleTwins, B087AndB089ExtendAndFadeAlike) {
+    struct Twin {
+        int32_t number, extend_from, fade_from;
+    };
+    for (const Twin& t : {Twin{87, 75, 115}, Twin{89, 44, 85}}) {
+        const test_support::FxBenchRun run = test_support::fx_bench_run(*effect_module_find(kEffectKindBasic, t.number));
+        size_t first_hit = 0;
+        while (first_hit < run.ticks.size() && run.ticks[first_hit].result != 3) ++first_hit;
+        EXPECT_EQ(first_hit, static_cast<size_t>(t.extend_from + 9)) << t.number;
+        EXPECT_EQ(run.ticks.size(), static_cast<size_t>(t.fade_from + 33)) << t.number;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// b091 and b093 carry one spray and burst: the first square arrives 25 ticks
+// after the spray takes off, and the burst ends 32 ticks after it is told to fade.
+TEST(EffectModuleTwins, B091AndB093ArriveAndEndAlike) {
+    struct Twin {
+        int32_t number, flying_from, burst_fade_from;
+    };
+    for (const Twin& t : {Twin{91, 55, 140}, Twin{93, 46, 160}}) {
+        const test_support::FxBenchRun run = test_support::fx_bench_run(*effect_module_find(kEffectKindBasic, t.number));
+        size_t first_hit = 0;
+        while (first_hit < run.ticks.size() && run.ticks[first_hit].result != 3) ++first_hit;
+        EXPECT_EQ(first_hit, static_cast<size_t>(t.flying_from + 25)) << t.number;
+        EXPECT_EQ(run.ticks.size(), static_cast<size_t>(t.burst_fade_from + 33)) << t.number;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// b117 and b118 carry one beam over one stream: whatever their frames and
+// steps, the beam reaches full length on its ninth growing update, and the
+// stream outlives the beam's hits.
+TEST(EffectModuleTwins, B117AndB118GrowAndEndAlike) {
+    struct Twin {
+        int32_t number, first_growing_update;
+    };
+    for (const Twin& t : {Twin{117, 73}, Twin{118, 59}}) {
+        const test_support::FxBenchRun run = test_support::fx_bench_run(*effect_module_find(kEffectKindBasic, t.number));
+        size_t first_hit = 0;
+        while (first_hit < run.ticks.size() && run.ticks[first_hit].result != 3) ++first_hit;
+        EXPECT_EQ(first_hit, static_cast<size_t>(t.first_growing_update + 8)) << t.number;
+        ASSERT_GE(run.ticks.size(), 2u);
+        EXPECT_EQ(run.ticks[run.ticks.size() - 2].result, 0) << t.number << " ends after a tick without a hit";
+    }
+}
+
+}  // namespace
