@@ -35,30 +35,18 @@ void prim_add_main(const void* prim, int32_t bucket) { prim_add(prim, prim_get_m
 void efb_copy_main(int32_t target, int32_t bucket) { gxstate_queue_efb_copy(target, prim_get_main_table(), bucket); }
 
 uint32_t model_render(int32_t row) {
-    void* target = model_render_to_texture_simple(row, 0);
-    const uint32_t handle = effect_texture_handle(target);
-uint32_t owner_picture(MonsterMask mask) {
-    int32_t side = 0, slot = 0;
-    MonsterMask rest = mask;
-    const int32_t row = battle_mask_pop(&rest, &side, &slot) ? battle_unit_model(side, slot) : -1;
     const uint32_t handle = effect_texture_handle(model_render_to_texture_simple(row, 0));
     model_screen_copy_end();
     return handle;
 }
 
+uint32_t owner_picture(MonsterMask mask) {
+    int32_t side = 0, slot = 0;
+    MonsterMask rest = mask;
+    return model_render(battle_mask_pop(&rest, &side, &slot) ? battle_unit_model(side, slot) : -1);
+}
+
 void screen_copy_and_clear() {
-    constexpr int32_t kCopyTarget = 3;
-    constexpr int32_t kCompareAlwaysWrite = 3;
-    constexpr int32_t kRestore = -1;
-    gxstate_copy_efb(static_cast<GfxCopyTarget*>(model_copy_target_get(kCopyTarget)), 0, 1);
-    gxstate_set_color_update(1);
-    gxstate_set_alpha_update(1);
-    gxstate_set_zmode(kCompareAlwaysWrite);
-    prim_draw_clear_quad();
-    gxstate_set_zmode(kRestore);
-    gxstate_set_alpha_update(kRestore);
-    gxstate_set_color_update(kRestore);
-void screen_copy_now() {
     gxstate_copy_efb_target(kScreenCopyTarget, 0, 1);
     gxstate_set_color_update(1);
     gxstate_set_alpha_update(1);
@@ -102,7 +90,7 @@ const FxHost kGameHost = {
     .camera_set_eye = effect_camera_set_eye,
     .camera_set_interest = effect_camera_set_interest,
     .owner_picture = owner_picture,
-    .screen_copy_now = screen_copy_now,
+    .screen_copy_now = screen_copy_and_clear,
 };
 
 }  // namespace

@@ -38,7 +38,8 @@ const std::vector<FxContract>& effect_contracts_b019_b025() {
             .rand_per_tick = 0,
             .light_ticks = 0,
             // 128 x 4 streak, 256 cylinder, 768 band, 432 disc, 144 ring, 144 halo and 384 spike quads.
-            .max_quads = 2640,
+            // The converging streaks end at frame 41, before the rings (frame 42) and halos (49).
+            .max_quads = 1456 + 384 + 512,
         },
         {
             .module = "b023",

@@ -1,5 +1,7 @@
 #include "tests/port/core/game/effect/effect_contracts.h"
 
+#include <algorithm>
+
 namespace test_support {
 namespace {
 
@@ -147,7 +149,8 @@ const std::vector<FxContract>& effect_contracts_b026_b082() {
             .rand_per_start = 0,
             .rand_per_tick = 0,
             .light_ticks = 0,
-            .max_quads = kStreamQuads + kSphereBurstQuads,
+            // The sphere burst ends at tick 51, before the stream starts at 72.
+            .max_quads = std::max(kStreamQuads, kSphereBurstQuads),
         },
         {
             .module = "b034",
@@ -229,7 +232,8 @@ const std::vector<FxContract>& effect_contracts_b026_b082() {
             .rand_per_start = 0,
             .rand_per_tick = 0,
             .light_ticks = 0,
-            .max_quads = kStreamQuads + kSphereBurstQuads,
+            // The sphere burst runs from 30 to 70, the stream from 85.
+            .max_quads = std::max(kStreamQuads, kSphereBurstQuads),
         },
         {
             .module = "b043",
@@ -271,7 +275,8 @@ const std::vector<FxContract>& effect_contracts_b026_b082() {
             .light_ticks = 133,  // every ray update
             // Tube 8 x 16 twice, core 8 x 4, two discs of 24, 8 rings of 4 x 16, two bursts of 64,
             // the shock ring's 48 and 128 streaks of 4.
-            .max_quads = 8 * 16 * 2 + 8 * 4 + 2 * 24 + 8 * 64 + 2 * 64 + 48 + 128 * 4,
+            // The streaks end at frame 37; the rings only grow from frame 62.
+            .max_quads = 1024,
         },
         {
             .module = "b048",
@@ -300,7 +305,8 @@ const std::vector<FxContract>& effect_contracts_b026_b082() {
             .rand_per_tick = 0,
             .light_ticks = 0,
             // 32 waves of 32 band quads (the outlines are line strips), 256 flecks, the sphere burst.
-            .max_quads = 32 * 32 + 256 + kSphereBurstQuads,
+            // The sphere burst ends at frame 27, before the waves start at 37.
+            .max_quads = 32 * 32 + 256,
         },
         {
             .module = "b078",
@@ -335,6 +341,7 @@ const std::vector<FxContract>& effect_contracts_b026_b082() {
             .start_result = 0,
             // Hits from frame 91 to 135; the part's end fade ends it at frame 151.
             .results = {{0, 91}, {3, 45}, {0, 15}, {5, 1}},
+            // Slot 3 as every module; slot 4, the arcs' light, is ours to release, so it does not outlive the effect.
             .epilog = kLights34Epilog,
             .textures = {1, 37, 36, 23, 49, 37, 17},
             // The arcs' twelve points on the bone segments 7, 20, 12, 4, 17 and 9, then the frame's two.

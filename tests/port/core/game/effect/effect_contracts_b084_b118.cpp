@@ -101,7 +101,9 @@ const std::vector<FxContract>& effect_contracts_b084_b118() {
             .rand_per_start = 0,
             .rand_per_tick = 0,
             .light_ticks = 93,  // the beam's updates, ticks 25 to 117
-            .max_quads = kBlastBeamQuads,
+            // No tube and no bands (their full widths are 0): core 32, discs 48, rays 128,
+            // shock 48 and the gathering's 512.
+            .max_quads = 32 + 48 + 128 + 48 + 512,
         },
         {
             .module = "b091",
@@ -168,7 +170,8 @@ const std::vector<FxContract>& effect_contracts_b084_b118() {
             .rand_per_start = 0,
             .rand_per_tick = 0,
             .light_ticks = 154,  // every update, ticks 0 to 153
-            .max_quads = kArcVolleyQuads,
+            // The gathering streaks end at tick 43, before the first landing brings impacts and sparks.
+            .max_quads = 2552,
         },
         {
             .module = "b101",
@@ -181,7 +184,8 @@ const std::vector<FxContract>& effect_contracts_b084_b118() {
             .rand_per_start = 0,
             .rand_per_tick = 0,
             .light_ticks = 129,  // every update, ticks 18 to 146
-            .max_quads = kArcVolleyQuads,
+            // The gathering streaks end at tick 47, before the first landing brings impacts and sparks.
+            .max_quads = 2552,
         },
         {
             .module = "b099",

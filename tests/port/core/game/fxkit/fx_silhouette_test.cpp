@@ -59,9 +59,13 @@ protected:
         g_queued.clear();
         g_copies = 0;
         g_rendered_row = -2;
+        before_ = fx_host_installed();
         fx_host_install(&kHost);
     }
-    void TearDown() override { fx_host_install(nullptr); }
+    // The effect runtime's own host stays for a battle that an earlier test left running.
+    void TearDown() override { fx_host_install(before_); }
+
+    const FxHost* before_ = nullptr;
 };
 
 TEST_F(FxSilhouette, TheCopyPrimTakesItsRoadByTheFirstFlagSet) {
