@@ -1,0 +1,280 @@
+#include "port/src/online/vso_auto.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "port/core/src/game/state/game_state.h"
+#include "port/core/src/game/state/scene_requests.h"
+#include "port/src/app/exit_codes.h"
+#include "port/src/frame/frame_pacing.h"
+#include "port/src/online/net_session.h"
+#include "port/src/online/vso_state.h"
+#include "port/src/settings/settings.h"
+#include "port/src/versus/versus_options.h"
+#include "port/src/versus/versus_text.h"
+
+namespace {
+
+constexpr size_t kLineMax = 511;
+constexpr int kDefaultPort = 47821;
+// Both sides of a test use this code when their files give none.
+constexpr const char* kTestJoinCode = "VERSUSQZ";
+constexpr int kReconnectTries = 20;
+constexpr uint64_t kNsPerMs = 1000000;
+constexpr uint64_t kReconnectWaitMs = 1000;
+constexpr uint64_t kMismatchLeaveMs = 2501;
+constexpr uint64_t kBattleLeaveMs = 6001;
+constexpr uint64_t kEndPageMs = 2500;
+constexpr uint64_t kClosedPageMs = 2000;
+constexpr size_t kMaxSeeds = 8;
+
+struct AutoRun {
+    bool on = false;
+    VsoAutoFile file;
+    int reconnects_left = kReconnectTries;
+    uint64_t next_join_ns = 0;
+    bool rematch_asked = false;
+};
+AutoRun g_auto;
+
+std::string trimmed(const std::string& text) {
+    const size_t first = text.find_first_not_of(" \t");
+    if (first == std::string::npos) return "";
+    const size_t last = text.find_last_not_of(" \t\r\n");
+    return text.substr(first, last - first + 1);
+}
+
+bool read_int(const std::string& value, int* out) {
+    char* end = nullptr;
+    const long n = std::strtol(value.c_str(), &end, 0);
+    if (end == value.c_str() || *end != '\0') return false;
+    *out = static_cast<int>(n);
+    return true;
+}
+
+int parse_seeds(const std::string& value, VsoAutoFile* out) {
+    const char* p = value.c_str();
+    while (*p) {
+        while (*p == ',' || *p == ' ' || *p == '\t') ++p;
+        if (!*p) break;
+        char* end = nullptr;
+        const unsigned long seed = std::strtoul(p, &end, 16);
+        if (end == p || out->seed_count >= static_cast<int>(kMaxSeeds)) return 0;
+        out->seeds[out->seed_count++] = static_cast<uint32_t>(seed);
+        p = end;
+    }
+    return 1;
+}
+
+uint64_t since_state_ms() {
+    return (port_now_ns() - vso_session().state_since_ns) / kNsPerMs;
+}
+
+void refused(const char* what, const char* why, int code) {
+    std::printf("[vso] test hooks: %s: %s\n", what, why);
+    vso_set_exit(code);
+}
+
+// The team this side locks in at a stage.
+VersusTeam team_for_stage() {
+    const VsoSession& s = vso_session();
+    const VsoAutoFile& f = g_auto.file;
+    if (s.new_series) return f.session.player[s.side].team;
+    VersusStatus core{};
+    versus_get_status(&core);
+    if (f.has_change_team && core.series && core.series->played == f.change_after) {
+        std::printf("[vso] test hooks: changing the team after round %d\n", f.change_after);
+        return f.change_team;
+    }
+    return s.sides[s.side].team;
+}
+
+void pump_start() {
+    const VsoAutoFile& f = g_auto.file;
+    char error[240] = "";
+    if (f.role == 1) {
+        if (vso_host(f.port, "127.0.0.1", f.code.c_str(), error, sizeof error) != 0)
+            refused("hosting failed", error, kExitSessionFailed);
+        return;
+    }
+    if (port_now_ns() < g_auto.next_join_ns) return;
+    if (vso_join(f.address.c_str(), f.code.c_str(), error, sizeof error) != 0)
+        refused("joining failed", error, kExitSessionFailed);
+}
+
+void pump_closed() {
+    VsoSession& s = vso_session();
+    if (g_auto.file.role == 2 && !s.lockstep_has_run && !g_auto.file.close_expected && g_auto.reconnects_left > 0 &&
+        s.closing_text.find("connect") != std::string::npos) {
+        --g_auto.reconnects_left;
+        g_auto.next_join_ns = port_now_ns() + kReconnectWaitMs * kNsPerMs;
+        vso_back_to_start();
+        return;
+    }
+    if (since_state_ms() >= kClosedPageMs) vso_back_to_game();
+}
+
+void pump_end() {
+    VsoSession& s = vso_session();
+    if (since_state_ms() < kEndPageMs) return;
+    if ((s.other_gone || g_auto.file.rematches <= 0) && (s.other_gone || !g_auto.rematch_asked)) {
+        std::printf("[vso] test hooks: the series is over; leaving\n");
+        vso_leave();
+    } else if (!g_auto.rematch_asked) {
+        --g_auto.file.rematches;
+        g_auto.rematch_asked = true;
+        vso_rematch();
+    }
+}
+
+}  // namespace
+
+int vso_auto_parse(const char* path, VsoAutoFile* out, char* error, size_t size) {
+    *out = VsoAutoFile{};
+    versus_session_defaults(&out->session);
+    FILE* file = std::fopen(path, "rb");
+    if (!file) {
+        std::snprintf(error, size, "--vs-auto: cannot read %s", path);
+        return 0;
+    }
+    char buffer[kLineMax + 2];
+    int line_number = 0;
+    int ok = 1;
+    const int esize = static_cast<int>(size);
+    while (ok && std::fgets(buffer, sizeof buffer, file)) {
+        ++line_number;
+        const std::string line = trimmed(buffer);
+        if (line.empty() || line[0] == '#' || line[0] == ';') continue;
+        const size_t eq = line.find('=');
+        if (eq == std::string::npos) {
+            std::snprintf(error, size, "--vs-auto %s line %d: key = value expected", path, line_number);
+            ok = 0;
+            break;
+        }
+        const std::string key = trimmed(line.substr(0, eq));
+        const std::string value = trimmed(line.substr(eq + 1));
+        int number = 0;
+        bool good = true;
+        if (key == "role") out->role = value == "host" ? 1 : value == "join" ? 2 : 0;
+        else if (key == "port") good = read_int(value, &out->port);
+        else if (key == "address") out->address = value;
+        else if (key == "code") out->code = value;
+        else if (key == "name") out->name = value;
+        else if (key == "session") {
+            if (!versus_session_load(value.c_str(), &out->session, error, esize)) ok = 0;
+        } else if (key == "computer") good = read_int(value, &number), out->computer = number != 0;
+        else if (key == "change_after") good = read_int(value, &out->change_after);
+        else if (key == "change_team") {
+            if (!versus_team_parse(value.c_str(), &out->change_team, error, esize)) ok = 0;
+            out->has_change_team = true;
+        } else if (key == "leave") out->leave = value, out->close_expected = true;
+        else if (key == "rematch") good = read_int(value, &out->rematches);
+        else if (key == "stall_timeout") good = read_int(value, &out->stall_period_ms);
+        else if (key == "timeout") good = read_int(value, &out->timeout_ms);
+        else if (key == "turbo") good = read_int(value, &number), out->turbo = number != 0;
+        else if (key == "expect_closed") good = read_int(value, &number), out->close_expected |= number != 0;
+        else if (key == "seeds") good = parse_seeds(value, out) != 0;
+        else {
+            std::snprintf(error, size, "--vs-auto %s line %d: unknown key '%s'", path, line_number, key.c_str());
+            ok = 0;
+        }
+        if (ok && !good) {
+            std::snprintf(error, size, "--vs-auto %s line %d: %s: '%s' is not a value it takes", path, line_number,
+                          key.c_str(), value.c_str());
+            ok = 0;
+        }
+    }
+    std::fclose(file);
+    if (!ok) return 0;
+    if (out->role == 0) {
+        std::snprintf(error, size, "--vs-auto %s: role = host or join is needed", path);
+        return 0;
+    }
+    if (out->code.empty()) out->code = kTestJoinCode;
+    if (out->role == 2 && out->address.empty()) out->address = "127.0.0.1:" + std::to_string(out->port);
+    if (out->port <= 0) out->port = kDefaultPort;
+    return 1;
+}
+
+int vso_auto_load(char* error, size_t size) {
+    const char* path = vso_auto_file();
+    if (!path[0]) return 1;
+    g_auto = AutoRun{};
+    if (!vso_auto_parse(path, &g_auto.file, error, size)) return 0;
+    const VsoAutoFile& f = g_auto.file;
+    g_auto.on = true;
+    if (!f.name.empty()) settings_set_string("versus.name", f.name.c_str());
+    VsoSession& s = vso_session();
+    if (f.timeout_ms > 0) s.transport_timeout_ms = f.timeout_ms;
+    if (f.stall_period_ms > 0) s.stall_period_ms = f.stall_period_ms;
+    // The join code stays out of the log, also a test's.
+    std::printf("[vso] test hooks: %s, port %d, %s code\n", f.role == 1 ? "host" : "join", f.port,
+                f.code == kTestJoinCode ? "the test" : "a given");
+    return 1;
+}
+
+bool vso_auto_on() { return g_auto.on; }
+bool vso_auto_turbo() { return g_auto.on && g_auto.file.turbo; }
+const char* vso_auto_name() { return g_auto.file.name.c_str(); }
+
+bool vso_auto_seed(uint32_t stage, uint32_t* seed) {
+    if (!g_auto.on || stage == 0 || stage > static_cast<uint32_t>(g_auto.file.seed_count)) return false;
+    *seed = g_auto.file.seeds[stage - 1];
+    return true;
+}
+
+void vso_auto_state_changed(VsoState state) {
+    if (state == VsoState::Pick) g_auto.rematch_asked = false;
+}
+
+int vso_auto_exit_code() {
+    const VsoSession& s = vso_session();
+    return s.state == VsoState::Closed && !g_auto.file.close_expected ? kExitVersusRefused : kExitOk;
+}
+
+void vso_auto_pump() {
+    VsoSession& s = vso_session();
+    const VsoAutoFile& f = g_auto.file;
+    if (s.quit_requested) return;
+    char error[240] = "";
+    switch (s.state) {
+        case VsoState::Start: pump_start(); break;
+        case VsoState::Mismatch:
+            if (since_state_ms() < kMismatchLeaveMs) break;
+            std::printf("[vso] test hooks: the games differ; leaving\n");
+            g_auto.file.close_expected = true;
+            vso_back_to_game();
+            break;
+        case VsoState::Rules:
+            if (s.host && !s.offered) {
+                vso_set_rules(f.session.rules);
+                if (vso_offer_rules(error, sizeof error) != 0)
+                    refused("the rules were refused", error, kExitVersusRefused);
+            } else if (!s.host && s.rules_here && !s.accepted) {
+                if (f.leave == "rules") vso_leave();
+                else vso_accept_rules();
+            }
+            break;
+        case VsoState::Pick:
+            if (!s.picks[s.side] || s.locked_in) break;
+            if (f.leave == "pick") {
+                vso_leave();
+                break;
+            }
+            vso_set_team(team_for_stage(), f.computer);
+            if (vso_lock_in(error, sizeof error) != 0) refused("lock in refused", error, kExitVersusRefused);
+            break;
+        case VsoState::Battle:
+            if (f.leave == "battle" && game_current_scene() == kSceneBattle &&
+                online::net_session().lockstep().active() && since_state_ms() >= kBattleLeaveMs) {
+                std::printf("[vso] test hooks: Leave during the battle\n");
+                vso_leave();
+            }
+            break;
+        case VsoState::End: pump_end(); break;
+        case VsoState::Closed: pump_closed(); break;
+        default: break;
+    }
+}

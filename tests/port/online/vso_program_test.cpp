@@ -1,0 +1,106 @@
+// Two session processes of build/talvor_qz play an online versus match on
+// loopback, each driven by its --vs-auto file: they compare their games, agree
+// the rules, lock in committed teams, agree the seed and the start tick, play the
+// rounds in lockstep with equal state hashes, agree every round's result and end
+// the series; the host's replay of the match plays back to the same hashes.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <regex>
+#include <string>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+#include "tests/support/disc_fixture.h"
+#include "tests/support/run_program.h"
+
+using test_support::ProgramOptions;
+using test_support::ProgramResult;
+
+namespace {
+
+constexpr const char* kRules =
+    "format = single\narena = 3\ntime = evening\nstalemate_cap = 1\n"
+    "[player.1]\nteam = 1@30; 1@30, 2@30, 3@30\n"
+    "[player.2]\nteam = 2@30; 4@30, 5@30, 6@30\n";
+
+class VsoProgram : public test_support::ProgramTest {
+protected:
+    void SetUp() override {
+        ProgramTest::SetUp();
+        iso_ = dir_.file("qz.iso");
+        disc_test::write_disc(iso_, {.title_files = true});
+        test_support::write_text_file(dir_.file("rules.txt"), kRules);
+    }
+    // Runs both sides at once, each with its automation file's own lines after the common ones.
+    void run_pair(const std::string& host_lines, const std::string& guest_lines, ProgramResult& host,
+                  ProgramResult& guest) {
+        const int port = 20000 + static_cast<int>((getpid() * 7) % 20000);
+        const std::string common = "port = " + std::to_string(port) + "\nsession = " + dir_.file("rules.txt") +
+                                   "\ncomputer = 1\nturbo = 1\n";
+        test_support::write_text_file(dir_.file("host.auto"), "role = host\nname = Anna\n" + common + host_lines);
+        test_support::write_text_file(dir_.file("guest.auto"), "role = join\nname = Bert\n" + common + guest_lines);
+        ProgramOptions options;
+        options.timeout_seconds = 300;
+        std::thread host_thread([&] {
+            host = test_support::run_talvor({"--disc", iso_, "--vs-auto", dir_.file("host.auto")}, dir_.file("host"),
+                                            options);
+        });
+        std::thread guest_thread([&] {
+            guest = test_support::run_talvor({"--disc", iso_, "--vs-auto", dir_.file("guest.auto")},
+                                             dir_.file("guest"), options);
+        });
+        host_thread.join();
+        guest_thread.join();
+    }
+    std::string iso_;
+};
+
+TEST_F(VsoProgram, TwoSessionProcessesPlayAMatchInLockstepToItsEnd) {
+    ProgramResult host, guest;
+    run_pair("", "", host, guest);
+    for (const ProgramResult* r : {&host, &guest}) {
+        ASSERT_FALSE(r->timed_out) << r->out << r->err;
+        EXPECT_EQ(r->exit_code, 0) << r->out << r->err;
+        EXPECT_NE(r->out.find("[vso] online versus session process: the lobby is up\n"), std::string::npos) << r->out;
+        EXPECT_NE(r->out.find("[vso] the game check: the same game (0 differences)\n"), std::string::npos) << r->out;
+        EXPECT_NE(r->out.find("[vso] stage 1: a new series; picks: Anna picks, Bert picks\n"), std::string::npos)
+            << r->out;
+        EXPECT_TRUE(std::regex_search(r->out, std::regex(R"(\[vso\] round 1: both games have the same result)")))
+            << r->out;
+        EXPECT_NE(r->out.find("[vso] battle -> end\n"), std::string::npos) << r->out;
+        EXPECT_EQ(r->out.find("hashes differ"), std::string::npos) << r->out;
+        EXPECT_EQ(r->out.find("[vso] closed: "), std::string::npos) << r->out;
+        EXPECT_EQ(r->out.find("VERSUSQZ"), std::string::npos) << "the join code stays out of the log";
+    }
+    EXPECT_NE(host.out.find("[vso] Bert accepts the rules\n"), std::string::npos) << host.out;
+    EXPECT_NE(host.out.find("[vso] stage 1: the lockstep starts; round 1 at tick 0\n"), std::string::npos)
+        << host.out;
+    EXPECT_NE(guest.out.find("[vso] the host's rules (revision 1) are here\n"), std::string::npos) << guest.out;
+    // Both sides derived the same seed from the two nonces.
+    std::smatch a, b;
+    const std::regex seed(R"(\[vso\] stage 1: the seed is ([0-9A-F]{8}))");
+    ASSERT_TRUE(std::regex_search(host.out, a, seed)) << host.out;
+    ASSERT_TRUE(std::regex_search(guest.out, b, seed)) << guest.out;
+    EXPECT_EQ(a[1], b[1]);
+
+    // The host's recording plays back to the same hashes and the same round result.
+    std::string replay;
+    for (const auto& entry : std::filesystem::directory_iterator(dir_.file("host") + "/replays"))
+        if (entry.path().extension() == ".qzreplay") replay = entry.path().string();
+    ASSERT_FALSE(replay.empty()) << host.out;
+    ProgramOptions options;
+    options.timeout_seconds = 300;
+    options.env_set["PORT_TURBO"] = "1";
+    const ProgramResult played =
+        test_support::run_talvor({"--disc", iso_, "--replay", replay, "--replay-quit"}, dir_.file("watch"), options);
+    ASSERT_FALSE(played.timed_out) << played.out << played.err;
+    EXPECT_EQ(played.exit_code, 0) << played.out << played.err;
+    EXPECT_NE(played.out.find("[replay] the game check: the same game as the recording\n"), std::string::npos)
+        << played.out;
+    EXPECT_TRUE(std::regex_search(played.out, std::regex(R"(\[replay\] replay OK: 1 rounds, \d+ hash checks equal)")))
+        << played.out;
+}
+
+}  // namespace
