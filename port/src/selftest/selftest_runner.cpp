@@ -50,6 +50,7 @@ constexpr SelftestEntry kEntries[] = {
     {"manifest", nullptr, selftest_manifest},
     {"versus", nullptr, selftest_versus},
     {"replay", nullptr, selftest_replay},
+    {"vs_online", nullptr, selftest_vs_online},
 };
 
 uint32_t g_total = 0;
