@@ -29,6 +29,7 @@ constexpr uint64_t kBattleLeaveMs = 6001;
 constexpr uint64_t kEndPageMs = 2500;
 constexpr uint64_t kClosedPageMs = 2000;
 constexpr size_t kMaxSeeds = 8;
+constexpr uint64_t kAnswerAfterMs = 500;
 
 struct AutoRun {
     bool on = false;
@@ -36,6 +37,9 @@ struct AutoRun {
     int reconnects_left = kReconnectTries;
     uint64_t next_join_ns = 0;
     bool rematch_asked = false;
+    bool stalled = false;
+    uint64_t not_responding_since_ns = 0;
+    int answers = 0;
 };
 AutoRun g_auto;
 
@@ -129,6 +133,41 @@ void pump_end() {
     }
 }
 
+// The test's stall: this side stops answering (the whole program sleeps) once, at the given tick.
+void stall() {
+    AutoRun& a = g_auto;
+    online::NetSession& net = online::net_session();
+    if (a.stalled || a.file.stall_ms <= 0 || a.file.stall_tick < 0 || !net.lockstep().active() ||
+        net.lockstep().next_tick() < static_cast<uint64_t>(a.file.stall_tick))
+        return;
+    a.stalled = true;
+    std::printf("[vso] test hooks: this side stops for %d ms at tick %u\n", a.file.stall_ms, net.lockstep().next_tick());
+    port_sleep_until(port_now_ns() + static_cast<uint64_t>(a.file.stall_ms) * kNsPerMs);
+    std::printf("[vso] test hooks: this side goes on\n");
+}
+
+// Keep waiting or Claim the win once the other side has not answered for 500 ms past the threshold.
+void answer_stall() {
+    AutoRun& a = g_auto;
+    if (!a.file.not_responding) return;
+    VsoView v;
+    vso_get_view(&v);
+    if (!v.not_responding) {
+        a.not_responding_since_ns = 0;
+        return;
+    }
+    const uint64_t now = port_now_ns();
+    if (a.not_responding_since_ns == 0) a.not_responding_since_ns = now;
+    if (now - a.not_responding_since_ns < kAnswerAfterMs * kNsPerMs) return;
+    a.not_responding_since_ns = 0;
+    const bool claim = a.file.not_responding == 2;
+    std::printf("[vso] test hooks: %s is not responding (%d s): pressing %s (direct, press %d)\n",
+                v.other_name.c_str(), static_cast<int>(v.wait_seconds), claim ? "Claim the win" : "Keep waiting",
+                ++a.answers);
+    if (claim) vso_claim_win();
+    else vso_keep_waiting();
+}
+
 }  // namespace
 
 int vso_auto_parse(const char* path, VsoAutoFile* out, char* error, size_t size) {
@@ -176,6 +215,15 @@ int vso_auto_parse(const char* path, VsoAutoFile* out, char* error, size_t size)
         else if (key == "turbo") good = read_int(value, &number), out->turbo = number != 0;
         else if (key == "expect_closed") good = read_int(value, &number), out->close_expected |= number != 0;
         else if (key == "seeds") good = parse_seeds(value, out) != 0;
+        else if (key == "stall_tick") good = read_int(value, &number) && number >= 0, out->stall_tick = number;
+        else if (key == "stall_ms") good = read_int(value, &out->stall_ms);
+        else if (key == "not_responding") {
+            out->not_responding = value == "wait" ? 1 : value == "claim" ? 2 : 0;
+            if (!out->not_responding) {
+                std::snprintf(error, size, "--vs-auto %s line %d: not_responding = wait or claim", path, line_number);
+                ok = 0;
+            }
+        }
         else {
             std::snprintf(error, size, "--vs-auto %s line %d: unknown key '%s'", path, line_number, key.c_str());
             ok = 0;
@@ -238,6 +286,8 @@ void vso_auto_pump() {
     VsoSession& s = vso_session();
     const VsoAutoFile& f = g_auto.file;
     if (s.quit_requested) return;
+    stall();
+    answer_stall();
     char error[240] = "";
     switch (s.state) {
         case VsoState::Start: pump_start(); break;

@@ -23,6 +23,9 @@ struct VsoAutoFile {
     bool close_expected = false;
     int rematches = 0;
     int32_t stall_period_ms = 0, timeout_ms = 0;
+    int64_t stall_tick = -1;  // the lockstep tick at which this side stops, -1 never
+    int32_t stall_ms = 0;
+    int not_responding = 0;  // 0 no answer, 1 Keep waiting, 2 Claim the win
     bool turbo = false;
     uint32_t seeds[8] = {};
     int seed_count = 0;

@@ -723,6 +723,7 @@ void vso_get_view(VsoView* view) {
     v.team_refusal = s.team_refusal;
     versus_get_status(&v.versus);
     v.my_side = s.side;
+    v.battle_shown_ns = s.battle_shown_ns;
     online::NetSession& net = online::net_session();
     const online::NetStatus status = net.status();
     v.round_trip_ms = status.round_trip_ms;

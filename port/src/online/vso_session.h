@@ -53,6 +53,7 @@ struct VsoView {
     std::string waiting_text;
     double wait_seconds = 0, stall_seconds = 0;
     bool not_responding = false, can_claim = false;
+    uint64_t battle_shown_ns = 0;  // when the battle scene first showed in the battle state, 0 outside
 };
 
 // Start-up: after the game data and mods are installed. 1 when no session

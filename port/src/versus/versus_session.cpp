@@ -19,4 +19,3 @@ int versus_session_open(const char* path, int local, char* error, size_t error_s
     return versus_queue_session(&session, local, error, error_size);
 }
 
-void vso_set_wait_background(const uint8_t*, int32_t, int32_t) {}

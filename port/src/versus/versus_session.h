@@ -22,4 +22,7 @@ void vso_pump();
 int vso_ended();
 int vso_blocks_fast_forward();
 void vso_round_start_check();
+// The still picture of the game shown while the lockstep waits (copied).
 void vso_set_wait_background(const uint8_t* pixels, int32_t width, int32_t height);
+// The online versus notes and the stall box, from the menu frame.
+void vso_overlay();

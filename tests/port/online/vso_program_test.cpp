@@ -103,4 +103,28 @@ TEST_F(VsoProgram, TwoSessionProcessesPlayAMatchInLockstepToItsEnd) {
         << played.out;
 }
 
+// A side that stops answering in the battle: the other side's stall period
+// passes, it claims the win, and the side that stood still closes with the
+// claimed-the-win text when it runs again.
+TEST_F(VsoProgram, ASideThatStopsAnsweringLosesTheSeriesToAClaim) {
+    ProgramResult host, guest;
+    run_pair("stall_timeout = 3000\nnot_responding = claim\n",
+             "stall_timeout = 3000\nstall_tick = 300\nstall_ms = 6000\nexpect_closed = 1\n", host, guest);
+    for (const ProgramResult* r : {&host, &guest}) {
+        ASSERT_FALSE(r->timed_out) << r->out << r->err;
+        EXPECT_EQ(r->exit_code, 0) << r->out << r->err;
+    }
+    EXPECT_NE(guest.out.find("[vso] test hooks: this side stops for 6000 ms at tick 300\n"), std::string::npos)
+        << guest.out;
+    EXPECT_TRUE(std::regex_search(host.out, std::regex(R"(\[vso\] test hooks: Bert is not responding \(3 s\): pressing Claim the win \(direct, press 1\))")))
+        << host.out;
+    EXPECT_TRUE(std::regex_search(host.out, std::regex(R"(\[vso\] Claim the win: Bert has not answered for \d+ ms \(lockstep tick \d+\))")))
+        << host.out;
+    EXPECT_NE(host.out.find("[vso] Bert was not responding: you win the series.\n"), std::string::npos) << host.out;
+    EXPECT_NE(host.out.find("[versus] series over: player 2 forfeits; "), std::string::npos) << host.out;
+    EXPECT_NE(guest.out.find("[vso] closed: Anna claimed the win: this game stopped responding for over 3 s.\n"),
+              std::string::npos)
+        << guest.out;
+}
+
 }  // namespace
