@@ -8,6 +8,7 @@
 #include "port/core/src/game/engage/arena_choice.h"
 #include "port/src/menu/menu_kit.h"
 #include "port/src/menu/menu_look.h"
+#include "port/src/menu/menu_page_replays.h"
 #include "port/src/menu/menu_pages.h"
 #include "port/src/menu/menu_rows.h"
 #include "port/src/menu/menu_state.h"
@@ -188,6 +189,7 @@ void introduction() {
                           "it goes back to the title screen. Save your game first.");
     name_and_delay();
     if (menu_button("Start online versus")) vso_start_request();
+    replay_page_draw();
 }
 
 void host_or_join() {
@@ -443,6 +445,7 @@ void series_end(const VsoView& v) {
         }
     }
     if (menu_button("Leave")) vso_leave();
+    replay_save_section(false);
 }
 
 void closed(const VsoView& v) {
@@ -453,6 +456,7 @@ void closed(const VsoView& v) {
         menu_same_line_if_fits("Back to the game");
     }
     if (menu_button("Back to the game")) vso_back_to_game();
+    replay_save_section(true);
 }
 
 }  // namespace
@@ -481,6 +485,7 @@ bool vso_menu_toggle_arena(VersusRules* rules, uint8_t arena, bool on) {
 }
 
 void vso_menu_page() {
+    if (replay_overlay_draw()) return;
     VsoView v;
     vso_get_view(&v);
     switch (v.state) {

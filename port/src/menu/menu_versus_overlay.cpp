@@ -14,6 +14,7 @@
 #include "port/src/frame/frame_pacing.h"
 #include "port/src/menu/menu_kit.h"
 #include "port/src/menu/menu_look.h"
+#include "port/src/menu/menu_page_replays.h"
 #include "port/src/menu/menu_state.h"
 #include "port/src/menu/menu_window.h"
 #include "port/src/online/vso_session.h"
@@ -127,6 +128,7 @@ void vso_set_wait_background(const uint8_t* pixels, int32_t width, int32_t heigh
 }
 
 void vso_overlay() {
+    menu::replay_banner_draw();
     if (!vso_active() || menu::menu_ui_hidden()) return;
     VsoView v;
     vso_get_view(&v);

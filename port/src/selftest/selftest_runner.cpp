@@ -50,6 +50,7 @@ constexpr SelftestEntry kEntries[] = {
     {"manifest", nullptr, selftest_manifest},
     {"versus", nullptr, selftest_versus},
     {"replay", nullptr, selftest_replay},
+    {"net", nullptr, selftest_net},
     {"vs_online", nullptr, selftest_vs_online},
 };
 

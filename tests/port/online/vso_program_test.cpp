@@ -21,7 +21,7 @@ using test_support::ProgramResult;
 namespace {
 
 constexpr const char* kRules =
-    "format = single\narena = 3\ntime = evening\nstalemate_cap = 1\n"
+    "arena = 3\ntime = evening\nstalemate_cap = 1\n"
     "[player.1]\nteam = 1@30; 1@30, 2@30, 3@30\n"
     "[player.2]\nteam = 2@30; 4@30, 5@30, 6@30\n";
 
@@ -31,7 +31,7 @@ protected:
         ProgramTest::SetUp();
         iso_ = dir_.file("qz.iso");
         disc_test::write_disc(iso_, {.title_files = true});
-        test_support::write_text_file(dir_.file("rules.txt"), kRules);
+        test_support::write_text_file(dir_.file("rules.txt"), std::string("format = single\n") + kRules);
     }
     // Runs both sides at once, each with its automation file's own lines after the common ones.
     void run_pair(const std::string& host_lines, const std::string& guest_lines, ProgramResult& host,
@@ -124,6 +124,35 @@ TEST_F(VsoProgram, ASideThatStopsAnsweringLosesTheSeriesToAClaim) {
     EXPECT_NE(host.out.find("[versus] series over: player 2 forfeits; "), std::string::npos) << host.out;
     EXPECT_NE(guest.out.find("[vso] closed: Anna claimed the win: this game stopped responding for over 3 s.\n"),
               std::string::npos)
+        << guest.out;
+}
+
+// A best of 3 between rounds: each round is a stage of its own, both sides keep
+// their teams (the loser may change), the seed is agreed again and the next round
+// starts on a lockstep tick the host proposes and the guest agrees to.
+TEST_F(VsoProgram, ASeriesGoesOnBetweenRoundsOnAnAgreedTick) {
+    test_support::write_text_file(dir_.file("rules.txt"),
+                                  std::string("format = best_of 3\nchanges = loser\n") + kRules);
+    ProgramResult host, guest;
+    run_pair("", "", host, guest);
+    for (const ProgramResult* r : {&host, &guest}) {
+        ASSERT_FALSE(r->timed_out) << r->out << r->err;
+        EXPECT_EQ(r->exit_code, 0) << r->out << r->err;
+        EXPECT_TRUE(std::regex_search(r->out, std::regex(R"(\[vso\] stage 2: between rounds; picks: Anna (picks|keeps the team), Bert (picks|keeps the team)\n)")))
+            << r->out;
+        EXPECT_TRUE(std::regex_search(r->out, std::regex(R"(\[vso\] round 2: both games have the same result)")))
+            << r->out;
+        EXPECT_NE(r->out.find("[vso] battle -> end\n"), std::string::npos) << r->out;
+        EXPECT_EQ(r->out.find("[vso] closed: "), std::string::npos) << r->out;
+    }
+    std::smatch proposal;
+    ASSERT_TRUE(std::regex_search(host.out, proposal, std::regex(R"(\[vso\] stage 2: round 2 proposed for tick (\d+) \(now \d+\))")))
+        << host.out;
+    EXPECT_NE(guest.out.find("[vso] stage 2: the host proposes tick " + proposal[1].str()), std::string::npos)
+        << guest.out;
+    EXPECT_NE(host.out.find("[vso] round starts at lockstep tick " + proposal[1].str() + "\n"), std::string::npos)
+        << host.out;
+    EXPECT_NE(guest.out.find("[vso] round starts at lockstep tick " + proposal[1].str() + "\n"), std::string::npos)
         << guest.out;
 }
 
