@@ -38,3 +38,4 @@ int selftest_fast_forward();
 int selftest_versus();
 int selftest_net();
 int selftest_vs_online();
+int selftest_upnp();

@@ -52,6 +52,7 @@ constexpr SelftestEntry kEntries[] = {
     {"replay", nullptr, selftest_replay},
     {"net", nullptr, selftest_net},
     {"vs_online", nullptr, selftest_vs_online},
+    {"upnp", nullptr, selftest_upnp},
 };
 
 uint32_t g_total = 0;
