@@ -16,6 +16,7 @@
 #include "port/src/online/vso_session.h"
 #include "port/src/settings/settings.h"
 #include "port/src/versus/versus_text.h"
+#include "port/src/versus/versus_win_screen.h"
 
 namespace menu {
 namespace {
@@ -131,6 +132,14 @@ bool toggle(const char* label, const char* id, uint8_t* value) {
     const bool changed = menu_toggle(id, &on);
     *value = on ? 1 : 0;
     return changed;
+}
+
+// A button of the end and closed panels: a press right after the win screen's skip was meant for the skip.
+bool guarded_button(const char* label) {
+    if (!menu_button(label)) return false;
+    if (!vsview_win_skipped_recently()) return true;
+    std::printf("[menu] versus: %s ignored (pressed right after the win screen's skip)\n", label);
+    return false;
 }
 
 void show_error() {
@@ -434,17 +443,17 @@ void series_end(const VsoView& v) {
     const int me = v.my_side & 1;
     if (v.end_text.empty() && !v.other_name.empty()) {
         if (v.rematch[me]) menu_text_plain("Rematch asked%s", v.rematch[me ^ 1] ? "" : "; waiting for the other player…");
-        else if (menu_button("Rematch")) vso_rematch();
+        else if (guarded_button("Rematch")) vso_rematch();
         if (v.rematch[me ^ 1] && !v.rematch[me]) {
             ImGui::SameLine();
             menu_text_plain("%s wants a rematch", v.other_name.c_str());
         }
         if (v.host) {
             menu_same_line_if_fits("Change rules");
-            if (menu_button("Change rules")) vso_change_rules();
+            if (guarded_button("Change rules")) vso_change_rules();
         }
     }
-    if (menu_button("Leave")) vso_leave();
+    if (guarded_button("Leave")) vso_leave();
     replay_save_section(false);
 }
 
@@ -452,10 +461,10 @@ void closed(const VsoView& v) {
     menu_section_heading("The session ended");
     menu_text_plain("%s", v.closing_text.c_str());
     if (!v.lockstep_has_run) {
-        if (menu_button("Back to Host / Join")) vso_back_to_start();
+        if (guarded_button("Back to Host / Join")) vso_back_to_start();
         menu_same_line_if_fits("Back to the game");
     }
-    if (menu_button("Back to the game")) vso_back_to_game();
+    if (guarded_button("Back to the game")) vso_back_to_game();
     replay_save_section(true);
 }
 

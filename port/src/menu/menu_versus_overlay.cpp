@@ -25,7 +25,7 @@ namespace {
 
 constexpr float kPanelAlpha = 0.96f;
 constexpr int kMaxPictures = 24;
-constexpr float kWaitNoteAt = 0.45f, kBannerAt = 0.12f, kEndNoteAt = 0.20f;
+constexpr float kWaitNoteAt = 0.45f, kBannerAt = 0.12f, kChoosingAt = 0.30f, kEndNoteAt = 0.20f;
 constexpr float kButtonWidth = 170;
 constexpr uint64_t kBannerNs = 5000000000ull;
 
@@ -145,6 +145,7 @@ void vso_overlay() {
     stall_box(v, text);
     if (!v.host && v.battle_shown_ns != 0 && port_now_ns() - v.battle_shown_ns < kBannerNs)
         note(vsview_bottom_side() ? "Your side is at the bottom" : "You are the top side", kBannerAt);
+    if (!v.choosing.empty()) note(v.choosing.c_str(), kChoosingAt);
     if (v.state == VsoState::Battle && !v.end_text.empty()) {
         char end[240];
         std::snprintf(end, sizeof end, "%s The battle ends after this turn.", v.end_text.c_str());

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "port/core/src/game/state/battle_state.h"
 #include "port/core/src/game/state/scene_requests.h"
 #include "port/core/src/game/state/game_state.h"
 #include "port/src/frame/frame_pacing.h"
@@ -38,6 +39,9 @@ constexpr const char* kUpnpDescription = "talvor_qz versus";
 constexpr const char* kVersusTab = "versus";
 constexpr size_t kNameMax = 23;
 constexpr size_t kErrorBytes = 240;
+constexpr uint8_t kMenuPhases[2][2] = {{5, 8}, {19, 22}};
+constexpr uint8_t kMenuPhaseTargets = 126;
+constexpr MonsterMask kSideZeroBits = 0x07;
 
 VsoSession g_session;
 
@@ -652,6 +656,23 @@ bool vso_can_claim() {
 
 namespace {
 
+// The other side choosing in a command menu that this PC does not show.
+std::string choosing_text() {
+    const VsoSession& s = g_session;
+    VersusStatus core{};
+    versus_get_status(&core);
+    if (s.state != VsoState::Battle || game_current_scene() != kSceneBattle || core.session == nullptr) return "";
+    const BattleState& b = battle_state();
+    const int other = s.side ^ 1;
+    const auto names_other = [other](MonsterMask mask) {
+        return mask != 0 && ((mask & kSideZeroBits) != 0) == (other == 0);
+    };
+    if (!names_other(b.acting) || !names_other(b.menu_actor) || !vso_phase_is_menu(b.phase) ||
+        !core.session->player[other].hide_menu)
+        return "";
+    return std::string(vso_other_name()) + " is choosing...";
+}
+
 bool not_responding(uint64_t wait_ms) {
     const VsoSession& s = g_session;
     const uint64_t threshold = s.keep_waiting_ms ? s.keep_waiting_ms : static_cast<uint64_t>(s.stall_period_ms);
@@ -735,7 +756,13 @@ void vso_get_view(VsoView* view) {
         v.not_responding = not_responding(status.current_wait_ms);
         v.can_claim = v.not_responding && vso_can_claim();
     }
+    v.choosing = choosing_text();
     *view = std::move(v);
+}
+
+bool vso_phase_is_menu(uint8_t phase) {
+    return (phase >= kMenuPhases[0][0] && phase <= kMenuPhases[0][1]) ||
+           (phase >= kMenuPhases[1][0] && phase <= kMenuPhases[1][1]) || phase == kMenuPhaseTargets;
 }
 
 // The frame loop's names for these calls.

@@ -54,7 +54,11 @@ struct VsoView {
     double wait_seconds = 0, stall_seconds = 0;
     bool not_responding = false, can_claim = false;
     uint64_t battle_shown_ns = 0;  // when the battle scene first showed in the battle state, 0 outside
+    std::string choosing;          // "%s is choosing..." while the other side picks in a menu hidden here
 };
+
+// The battle's command-menu phases.
+bool vso_phase_is_menu(uint8_t phase);
 
 // Start-up: after the game data and mods are installed. 1 when no session
 // process was asked for or its lobby is up, 0 with a sentence.
