@@ -11,6 +11,12 @@
 #include "port/src/frame/frame_pacing.h"
 #include "port/src/online/net_session.h"
 #include "port/src/online/vso_state.h"
+#include "port/core/src/game/state/battle_state.h"
+#include "port/src/frame/game_run.h"
+#include "port/src/input/input.h"
+#include "port/src/replay/replay_keeping.h"
+#include "port/src/system/os_services.h"
+#include "port/src/system/screenshot.h"
 #include "port/src/settings/settings.h"
 #include "port/src/versus/versus_options.h"
 #include "port/src/versus/versus_text.h"
@@ -30,6 +36,24 @@ constexpr uint64_t kEndPageMs = 2500;
 constexpr uint64_t kClosedPageMs = 2000;
 constexpr size_t kMaxSeeds = 8;
 constexpr uint64_t kAnswerAfterMs = 500;
+constexpr size_t kShotFolderMax = 399;
+constexpr size_t kPressTextMax = 31;
+constexpr int kPressHoldTicks = 3;
+constexpr int kPressAfterTicks = 20;
+constexpr int kPhaseLogMax = 199;
+constexpr MonsterMask kSideBits = 0x07;
+constexpr int kSideShift = 8;
+
+struct ButtonName {
+    const char* name;
+    uint16_t bits;
+};
+constexpr ButtonName kButtons[] = {{"A", 0x100},  {"B", 0x200},      {"X", 0x400},   {"Y", 0x800},
+                                   {"Z", 0x10},   {"R", 0x20},       {"L", 0x40},    {"START", 0x1000},
+                                   {"UP", 0x8},   {"DOWN", 0x4},     {"LEFT", 0x1},  {"RIGHT", 0x2}};
+constexpr uint64_t kStateShotMs = 900;
+constexpr uint64_t kLobbyShotMs = 8000;
+constexpr uint64_t kSaveReplayMs = 1500, kSavedShotMs = 2200;
 
 struct AutoRun {
     bool on = false;
@@ -40,6 +64,22 @@ struct AutoRun {
     bool stalled = false;
     uint64_t not_responding_since_ns = 0;
     int answers = 0;
+    // The pending screenshot: taken when its time comes while the state is still the one it was made for.
+    bool shot_pending = false;
+    VsoState shot_state = VsoState::Off;
+    uint64_t shot_at_ns = 0;
+    std::string shot_name;
+    int shots_taken = 0;
+    enum class Save { Off, ToDo, Saved, Done } save = Save::Off;
+    // The battle's (phase, acting) pair and the ticks it has lasted.
+    bool pair_known = false;
+    uint8_t phase = 0;
+    MonsterMask acting = 0;
+    int pair_ticks = 0;
+    int phase_logs = 0;
+    bool gone_logged = false;
+    int next_press = 0, hold_ticks = 0;
+    uint16_t held = 0;
 };
 AutoRun g_auto;
 
@@ -122,6 +162,17 @@ void pump_closed() {
 
 void pump_end() {
     VsoSession& s = vso_session();
+    AutoRun& a = g_auto;
+    if (a.save == AutoRun::Save::ToDo && since_state_ms() >= kSaveReplayMs) {
+        char error[300] = "";
+        const bool saved = replay_save(error, sizeof error) != 0;
+        if (!saved) std::printf("[vso] test hooks: the replay could not be saved: %s\n", error);
+        a.save = saved ? AutoRun::Save::Saved : AutoRun::Save::Done;
+    }
+    if (a.save == AutoRun::Save::Saved && since_state_ms() >= kSavedShotMs) {
+        a.save = AutoRun::Save::Done;
+        vso_test_screenshot("replay_saved");
+    }
     if (since_state_ms() < kEndPageMs) return;
     if ((s.other_gone || g_auto.file.rematches <= 0) && (s.other_gone || !g_auto.rematch_asked)) {
         std::printf("[vso] test hooks: the series is over; leaving\n");
@@ -131,6 +182,29 @@ void pump_end() {
         g_auto.rematch_asked = true;
         vso_rematch();
     }
+}
+
+void schedule_shot(const char* name, VsoState state, uint64_t after_ms) {
+    AutoRun& a = g_auto;
+    if (a.file.shots.empty()) return;
+    a.shot_pending = true;
+    a.shot_state = state;
+    a.shot_at_ns = port_now_ns() + after_ms * kNsPerMs;
+    a.shot_name = name;
+}
+
+// Answers whether a screenshot is still pending (nothing else happens until it is taken).
+bool pending_shot() {
+    AutoRun& a = g_auto;
+    if (!a.shot_pending) return false;
+    if (vso_session().state != a.shot_state) {
+        a.shot_pending = false;
+        return false;
+    }
+    if (port_now_ns() < a.shot_at_ns) return true;
+    a.shot_pending = false;
+    vso_test_screenshot(a.shot_name.c_str());
+    return false;
 }
 
 // The test's stall: this side stops answering (the whole program sleeps) once, at the given tick.
@@ -169,6 +243,37 @@ void answer_stall() {
 }
 
 }  // namespace
+
+int vso_auto_parse_presses(const char* text, VsoAutoPress* out) {
+    int count = 0;
+    const std::string all = text;
+    if (all.empty()) return -1;
+    size_t at = 0;
+    while (at <= all.size()) {
+        const size_t comma = all.find(',', at);
+        std::string entry = trimmed(all.substr(at, comma == std::string::npos ? std::string::npos : comma - at));
+        if (entry.empty() || entry.size() > kPressTextMax || count >= kVsoAutoPressesMax) return -1;
+        VsoAutoPress p;
+        if (entry[0] == '!') {
+            p.after_gone = true;
+            entry.erase(0, 1);
+        }
+        const size_t colon = entry.find(':');
+        if (colon == std::string::npos || colon == 0) return -1;
+        char* end = nullptr;
+        const unsigned long phase = std::strtoul(entry.substr(0, colon).c_str(), &end, 16);
+        if (*end != '\0' || phase > 0xFF) return -1;
+        p.phase = static_cast<uint8_t>(phase);
+        const std::string name = entry.substr(colon + 1);
+        for (const ButtonName& b : kButtons)
+            if (name == b.name) p.buttons = b.bits;
+        if (p.buttons == 0) return -1;
+        out[count++] = p;
+        if (comma == std::string::npos) break;
+        at = comma + 1;
+    }
+    return count;
+}
 
 int vso_auto_parse(const char* path, VsoAutoFile* out, char* error, size_t size) {
     *out = VsoAutoFile{};
@@ -217,6 +322,18 @@ int vso_auto_parse(const char* path, VsoAutoFile* out, char* error, size_t size)
         else if (key == "seeds") good = parse_seeds(value, out) != 0;
         else if (key == "stall_tick") good = read_int(value, &number) && number >= 0, out->stall_tick = number;
         else if (key == "stall_ms") good = read_int(value, &out->stall_ms);
+        else if (key == "shots") out->shots = value.substr(0, kShotFolderMax);
+        else if (key == "presses") {
+            out->press_count = vso_auto_parse_presses(value.c_str(), out->presses);
+            if (out->press_count < 0) {
+                std::snprintf(error, size,
+                              "--vs-auto %s line %d: presses = [!]PHASE:BUTTON,... (hex phase; A B X Y Z L R START UP "
+                              "DOWN LEFT RIGHT)",
+                              path, line_number);
+                ok = 0;
+            }
+        }
+        else if (key == "save_replay") good = read_int(value, &number), out->save_replay = number != 0;
         else if (key == "not_responding") {
             out->not_responding = value == "wait" ? 1 : value == "claim" ? 2 : 0;
             if (!out->not_responding) {
@@ -274,7 +391,76 @@ bool vso_auto_seed(uint32_t stage, uint32_t* seed) {
 }
 
 void vso_auto_state_changed(VsoState state) {
+    if (!g_auto.on) return;
     if (state == VsoState::Pick) g_auto.rematch_asked = false;
+    if (state == VsoState::End && g_auto.file.save_replay) g_auto.save = AutoRun::Save::ToDo;
+    schedule_shot(vso_state_name(state), state, kStateShotMs);
+}
+
+void vso_auto_tick() {
+    AutoRun& a = g_auto;
+    if (!a.on) return;
+    VsoSession& s = vso_session();
+    online::Lockstep& lockstep = online::net_session().lockstep();
+    const bool in_battle = s.state == VsoState::Battle && game_current_scene() == kSceneBattle;
+    char label[32];
+    if (lockstep.active()) std::snprintf(label, sizeof label, "tick %u", lockstep.next_tick());
+    else std::snprintf(label, sizeof label, "frame %d", port_frame_number());
+    if (!in_battle) {
+        a.pair_known = false;
+        a.hold_ticks = 0;
+        return;
+    }
+    const BattleState& b = battle_state();
+    if (!a.pair_known || b.phase != a.phase || b.acting != a.acting) {
+        if (a.pair_known && a.phase_logs < kPhaseLogMax) {
+            ++a.phase_logs;
+            std::printf("[vso] test hooks: phase %02X -> %02X, acting %X (%s%s)\n", a.phase, b.phase, b.acting, label,
+                        lockstep.active() ? "" : ", after the lockstep");
+        }
+        a.pair_known = true;
+        a.phase = b.phase;
+        a.acting = b.acting;
+        a.pair_ticks = 0;
+    }
+    ++a.pair_ticks;
+    if (a.phase_logs == 0 && s.other_gone && !a.gone_logged) {
+        a.gone_logged = true;
+        std::printf("[vso] test hooks: the other player has gone: phase %02X, acting %X (%s)\n", b.phase, b.acting,
+                    label);
+    }
+    if (a.file.press_count == 0) return;
+    if (a.hold_ticks > 0) {
+        input_set_pad_override(a.held, 0, 0, 0, 0, 0, 0);
+        --a.hold_ticks;
+        return;
+    }
+    input_set_pad_override(0, 0, 0, 0, 0, 0, 0);
+    if (a.next_press >= a.file.press_count) return;
+    const VsoAutoPress& p = a.file.presses[a.next_press];
+    const bool acting = ((b.acting >> (kSideShift * s.side)) & kSideBits) != 0;
+    if (p.phase != b.phase || !acting || a.pair_ticks < kPressAfterTicks || (p.after_gone && !s.other_gone)) return;
+    a.held = p.buttons;
+    a.hold_ticks = kPressHoldTicks - 1;
+    input_set_pad_override(a.held, 0, 0, 0, 0, 0, 0);
+    ++a.next_press;
+    std::printf("[vso] test hooks: side %d presses %X in phase %02X (acting %X, %s%s; press %d of %d)\n", s.side,
+                p.buttons, b.phase, b.acting, label, lockstep.active() ? "" : ", its own pad after the lockstep",
+                a.next_press, a.file.press_count);
+    a.pair_ticks = 0;
+}
+
+void vso_auto_lobby_up() { schedule_shot("start", VsoState::Start, kLobbyShotMs); }
+
+void vso_test_screenshot(const char* name) {
+    AutoRun& a = g_auto;
+    if (a.file.shots.empty()) return;
+    os_make_dirs(a.file.shots.c_str());
+    char path[600];
+    std::snprintf(path, sizeof path, "%s/%s_%02d_%s.png", a.file.shots.c_str(), a.file.role == 1 ? "host" : "guest",
+                  ++a.shots_taken, name);
+    if (screenshot_save_png(path)) std::printf("[vso] screenshot %s\n", path);
+    else std::printf("[vso] the screenshot %s could not be taken\n", path);
 }
 
 int vso_auto_exit_code() {
@@ -288,6 +474,7 @@ void vso_auto_pump() {
     if (s.quit_requested) return;
     stall();
     answer_stall();
+    if (pending_shot()) return;
     char error[240] = "";
     switch (s.state) {
         case VsoState::Start: pump_start(); break;

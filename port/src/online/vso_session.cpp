@@ -403,6 +403,7 @@ int vso_lobby_start(char* error, size_t error_size) {
     s.state_since_ns = port_now_ns();
     menu::menu_open_tab(kVersusTab);
     std::printf("[vso] online versus session process: the lobby is up\n");
+    if (vso_auto_on()) vso_auto_lobby_up();
     return 1;
 }
 
@@ -457,6 +458,7 @@ void vso_pump() {
 
 void vso_tick_hook() {
     VsoSession& s = g_session;
+    vso_auto_tick();
     online::NetSession& net = online::net_session();
     if (s.state == VsoState::Off || !s.start_agreed || !net.lockstep().active()) return;
     const uint32_t tick = net.lockstep().next_tick();

@@ -156,4 +156,39 @@ TEST_F(VsoProgram, ASeriesGoesOnBetweenRoundsOnAnAgreedTick) {
         << guest.out;
 }
 
+// A rematch after the series: both ask, a new series is agreed as a stage of its
+// own and played; the host saves the match's replay on the end page, and both
+// sides take a screenshot of each state they reach.
+TEST_F(VsoProgram, ARematchPlaysANewSeriesAndTheReplayIsSaved) {
+    const std::string shots = dir_.file("shots");
+    ProgramResult host, guest;
+    run_pair("rematch = 1\nsave_replay = 1\nshots = " + shots + "\n", "rematch = 1\nshots = " + shots + "\n", host,
+             guest);
+    const std::regex same(R"(\[vso\] round 1: both games have the same result)");
+    for (const ProgramResult* r : {&host, &guest}) {
+        ASSERT_FALSE(r->timed_out) << r->out << r->err;
+        EXPECT_EQ(r->exit_code, 0) << r->out << r->err;
+        EXPECT_NE(r->out.find("[vso] both want a rematch\n"), std::string::npos) << r->out;
+        EXPECT_NE(r->out.find("[vso] stage 2: a new series; picks: Anna picks, Bert picks\n"), std::string::npos)
+            << r->out;
+        EXPECT_EQ(std::distance(std::sregex_iterator(r->out.begin(), r->out.end(), same), std::sregex_iterator()), 2)
+            << r->out;
+    }
+    EXPECT_NE(host.out.find("[replay] replay saved: "), std::string::npos) << host.out;
+    for (const char* file : {"host_01_start.png", "guest_01_start.png"})
+        EXPECT_TRUE(std::filesystem::exists(shots + "/" + file)) << file << "\n" << host.out;
+    bool end_shot = false, saved_shot = false;
+    for (const auto& entry : std::filesystem::directory_iterator(shots)) {
+        const std::string name = entry.path().filename().string();
+        end_shot = end_shot || name.find("host_") == 0 && name.find("_end.png") != std::string::npos;
+        saved_shot = saved_shot || name.find("_replay_saved.png") != std::string::npos;
+    }
+    EXPECT_TRUE(end_shot) << host.out;
+    EXPECT_TRUE(saved_shot) << host.out;
+    size_t saved = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(dir_.file("host") + "/replays/saved"))
+        saved += entry.path().extension() == ".qzreplay" ? 1 : 0;
+    EXPECT_EQ(saved, 1u);
+}
+
 }  // namespace

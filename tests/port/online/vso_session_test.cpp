@@ -285,4 +285,20 @@ TEST(VsoAuto, TheFileIsReadWithItsDefaultsAndItsErrorsNameTheLine) {
     EXPECT_EQ(std::string(error), "--vs-auto: cannot read " + dir.file("none"));
 }
 
+TEST(VsoAuto, PressListsNameAPhaseAndAButton) {
+    VsoAutoPress p[kVsoAutoPressesMax];
+    ASSERT_EQ(vso_auto_parse_presses("1E:A, !14:B", p), 2);
+    EXPECT_EQ(p[0].phase, 0x1E);
+    EXPECT_EQ(p[0].buttons, 0x100);
+    EXPECT_FALSE(p[0].after_gone);
+    EXPECT_EQ(p[1].phase, 0x14);
+    EXPECT_EQ(p[1].buttons, 0x200);
+    EXPECT_TRUE(p[1].after_gone);
+    EXPECT_EQ(vso_auto_parse_presses("5:START,6:LEFT", p), 2);
+    EXPECT_EQ(p[1].buttons, 0x1);
+    for (const char* bad : {"", "1E", "1E:C", ":A", "XX:A", "1E:A,,2:B", "1:A,2:A,3:A,4:A,5:A,6:A,7:A,8:A,9:A",
+                            "1:AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA"})
+        EXPECT_EQ(vso_auto_parse_presses(bad, p), -1) << bad;
+}
+
 }  // namespace
