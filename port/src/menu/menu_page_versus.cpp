@@ -274,18 +274,28 @@ void rules_editor(const VsoView& v) {
     choice("Arena order", "##ord", kOrders, 2, &r.arena_order);
     char hint[48];
     std::snprintf(hint, sizeof hint, "%d chosen (at most %d)", r.arena_count, kVersusMaxArenas);
-    menu_label("Arenas", hint, muted());
+    menu_text_plain("Arenas");
+    menu_text_muted("%s", hint);
+    // The toggles wrap onto as many lines as they need.
+    const ImGuiStyle& style = ImGui::GetStyle();
+    const float right = ImGui::GetCursorScreenPos().x + ImGui::GetContentRegionAvail().x;
+    bool first = true;
     for (int arena = 0; arena < kArenaIds; ++arena) {
         if (!arena_can_hold_battle(arena, nullptr, 0)) continue;
         bool on = false;
         for (int i = 0; i < r.arena_count && i < kVersusMaxArenas; ++i) on = on || r.arenas[i] == arena;
         char label[16];
         std::snprintf(label, sizeof label, "%d##ar%d", arena, arena);
+        const float width = ImGui::GetFrameHeight() + style.ItemInnerSpacing.x +
+                            ImGui::CalcTextSize(label, nullptr, true).x;
+        if (!first) {
+            ImGui::SameLine();
+            if (ImGui::GetCursorScreenPos().x + width > right) ImGui::NewLine();
+        }
+        first = false;
         const bool was = on;
         if (ImGui::Checkbox(label, &on) && on != was) vso_menu_toggle_arena(&r, static_cast<uint8_t>(arena), on);
-        ImGui::SameLine();
     }
-    ImGui::NewLine();
     if (std::memcmp(&r, &v.rules, sizeof r) != 0) vso_set_rules(r);
     if (v.offered) {
         menu_text_muted("Waiting for %s to accept…", v.other_name.c_str());

@@ -10,6 +10,7 @@
 #include "port/src/app/exit_codes.h"
 #include "port/src/frame/frame_pacing.h"
 #include "port/src/online/net_session.h"
+#include "port/src/online/upnp.h"
 #include "port/src/online/vso_state.h"
 #include "port/core/src/game/state/battle_state.h"
 #include "port/src/frame/game_run.h"
@@ -54,6 +55,7 @@ constexpr ButtonName kButtons[] = {{"A", 0x100},  {"B", 0x200},      {"X", 0x400
 constexpr uint64_t kStateShotMs = 900;
 constexpr uint64_t kLobbyShotMs = 8000;
 constexpr uint64_t kSaveReplayMs = 1500, kSavedShotMs = 2200;
+constexpr uint64_t kLeaveHostingMs = 15001;
 
 struct AutoRun {
     bool on = false;
@@ -334,6 +336,8 @@ int vso_auto_parse(const char* path, VsoAutoFile* out, char* error, size_t size)
             }
         }
         else if (key == "save_replay") good = read_int(value, &number), out->save_replay = number != 0;
+        else if (key == "upnp") good = read_int(value, &number), out->upnp = number != 0 ? 1 : 0;
+        else if (key == "leave_hosting") good = read_int(value, &number), out->leave_hosting = number != 0;
         else if (key == "not_responding") {
             out->not_responding = value == "wait" ? 1 : value == "claim" ? 2 : 0;
             if (!out->not_responding) {
@@ -371,6 +375,7 @@ int vso_auto_load(char* error, size_t size) {
     const VsoAutoFile& f = g_auto.file;
     g_auto.on = true;
     if (!f.name.empty()) settings_set_string("versus.name", f.name.c_str());
+    if (f.upnp >= 0) settings_set_int("versus.upnp", f.upnp);
     VsoSession& s = vso_session();
     if (f.timeout_ms > 0) s.transport_timeout_ms = f.timeout_ms;
     if (f.stall_period_ms > 0) s.stall_period_ms = f.stall_period_ms;
@@ -478,6 +483,17 @@ void vso_auto_pump() {
     char error[240] = "";
     switch (s.state) {
         case VsoState::Start: pump_start(); break;
+        case VsoState::Hosting: {
+            if (!f.leave_hosting) break;
+            const UpnpState upnp = upnp_get_status().state;
+            const bool answered = !s.upnp_in_use || upnp == UpnpState::Mapped || upnp == UpnpState::Failed;
+            if (!answered && since_state_ms() < kLeaveHostingMs) break;
+            std::printf("[vso] test hooks: no guest; hosting stops (Cancel), then Back to the game\n");
+            g_auto.file.close_expected = true;
+            vso_back_to_start();
+            vso_back_to_game();
+            break;
+        }
         case VsoState::Mismatch:
             if (since_state_ms() < kMismatchLeaveMs) break;
             std::printf("[vso] test hooks: the games differ; leaving\n");

@@ -41,6 +41,8 @@ struct VsoAutoFile {
     VsoAutoPress presses[kVsoAutoPressesMax];
     int press_count = 0;
     bool save_replay = false;
+    int upnp = -1;  // written to versus.upnp when given
+    bool leave_hosting = false;
     bool turbo = false;
     uint32_t seeds[8] = {};
     int seed_count = 0;
