@@ -191,13 +191,13 @@ TEST_F(VsoProgram, ARematchPlaysANewSeriesAndTheReplayIsSaved) {
     EXPECT_EQ(saved, 1u);
 }
 
-// The host plays by hand: its scripted presses in the command menu travel
-// through the lockstep to both games, and the turn time limit moves a turn on
-// where no press comes, so the battle reaches its end with the same result on both.
+// The host plays by hand: its scripted presses in the command menu and the target
+// choice travel through the lockstep to both games, and the turn time limit moves
+// a turn on where no press comes, so the battle ends with the same result on both.
 TEST_F(VsoProgram, AHumanSidesScriptedPressesPlayTheBattleInBothGames) {
     test_support::write_text_file(dir_.file("rules.txt"), std::string("format = single\nturn_time = 5\n") + kRules);
     ProgramResult host, guest;
-    run_pair("computer = 0\npresses = 05:A, 05:A, 05:A\n", "", host, guest);
+    run_pair("computer = 0\npresses = 05:A, 16:A, 05:A, 16:A, 05:A, 16:A\n", "", host, guest);
     for (const ProgramResult* r : {&host, &guest}) {
         ASSERT_FALSE(r->timed_out) << r->out << r->err;
         EXPECT_EQ(r->exit_code, 0) << r->out << r->err;
@@ -209,8 +209,26 @@ TEST_F(VsoProgram, AHumanSidesScriptedPressesPlayTheBattleInBothGames) {
     EXPECT_NE(guest.out.find("[vso] stage 1: Anna's team revealed and valid: 1@30; 1@30, 2@30, 3@30\n"),
               std::string::npos)
         << guest.out;
-    EXPECT_TRUE(std::regex_search(host.out, std::regex(R"(\[vso\] test hooks: side 0 presses 100 in phase 05 \(acting 1, tick \d+; press 1 of 3\))")))
+    EXPECT_TRUE(std::regex_search(host.out, std::regex(R"(\[vso\] test hooks: side 0 presses 100 in phase 05 \(acting [1-7], tick \d+; press 1 of 6\))")))
         << host.out;
+}
+
+// Keep waiting instead: the stall period starts again, the silent side comes back
+// and the series goes on to its end in step.
+TEST_F(VsoProgram, KeepWaitingLetsASideThatStoodStillComeBack) {
+    ProgramResult host, guest;
+    run_pair("stall_timeout = 3000\nnot_responding = wait\n", "stall_timeout = 3000\nstall_tick = 300\nstall_ms = 5000\n",
+             host, guest);
+    for (const ProgramResult* r : {&host, &guest}) {
+        ASSERT_FALSE(r->timed_out) << r->out << r->err;
+        EXPECT_EQ(r->exit_code, 0) << r->out << r->err;
+        EXPECT_TRUE(std::regex_search(r->out, std::regex(R"(\[vso\] round 1: both games have the same result)")))
+            << r->out;
+        EXPECT_EQ(r->out.find("[vso] closed: "), std::string::npos) << r->out;
+    }
+    EXPECT_TRUE(std::regex_search(host.out, std::regex(R"(\[vso\] Keep waiting: Bert has not answered for \d+ ms; asked again after another 3 s\n)")))
+        << host.out;
+    EXPECT_EQ(host.out.find("[vso] Claim the win"), std::string::npos) << host.out;
 }
 
 }  // namespace
