@@ -231,4 +231,19 @@ TEST_F(VsoProgram, KeepWaitingLetsASideThatStoodStillComeBack) {
     EXPECT_EQ(host.out.find("[vso] Claim the win"), std::string::npos) << host.out;
 }
 
+// A guest that leaves while the teams are picked: it tells the host, goes back and
+// ends as it expected; the host's session closes with the network's text, a
+// close it did not expect (exit code 3).
+TEST_F(VsoProgram, AGuestThatLeavesAtThePicksClosesTheHostsSession) {
+    ProgramResult host, guest;
+    run_pair("", "leave = pick\n", host, guest);
+    ASSERT_FALSE(host.timed_out || guest.timed_out) << host.out << guest.out;
+    EXPECT_EQ(guest.exit_code, 0) << guest.out << guest.err;
+    EXPECT_EQ(host.exit_code, 3) << host.out << host.err;
+    EXPECT_NE(guest.out.find("[vso] leaving the session\n"), std::string::npos) << guest.out;
+    EXPECT_NE(host.out.find("[vso] Bert leaves (0: left)\n"), std::string::npos) << host.out;
+    EXPECT_NE(host.out.find("[vso] closed: "), std::string::npos) << host.out;
+    EXPECT_EQ(host.out.find("[vso] round starts"), std::string::npos) << host.out;
+}
+
 }  // namespace
