@@ -13,6 +13,7 @@
 #include "port/src/menu/menu_rows.h"
 #include "port/src/menu/menu_state.h"
 #include "port/src/menu/menu_versus_lists.h"
+#include "port/src/online/upnp.h"
 #include "port/src/online/vso_session.h"
 #include "port/src/settings/settings.h"
 #include "port/src/versus/versus_text.h"
@@ -239,7 +240,20 @@ void host_or_join() {
 void connecting(const VsoView& v) {
     menu_section_heading(v.host ? "Hosting" : "Joining");
     if (v.host) {
-        menu_text_plain("Your address: %s", v.address_line.c_str());
+        if (!v.internet_address.empty()) {
+            menu_text_plain("Your address: %s (internet)", v.internet_address.c_str());
+            menu_text_plain("On your network: %s", v.address_line.c_str());
+        } else {
+            menu_text_plain("Your address: %s", v.address_line.c_str());
+        }
+        if (!v.upnp_line.empty()) {
+            ImGui::PushTextWrapPos(0);
+            if (v.upnp_state == static_cast<uint32_t>(UpnpState::Failed)) menu_text_warning("%s", v.upnp_line.c_str());
+            else if (v.upnp_state == static_cast<uint32_t>(UpnpState::Searching))
+                menu_text_muted("%s", v.upnp_line.c_str());
+            else menu_text_plain("%s", v.upnp_line.c_str());
+            ImGui::PopTextWrapPos();
+        }
         menu_text_plain("Join code: %s", v.join_code.c_str());
         menu_text_muted("%s", "Give both to the other player.");
     }

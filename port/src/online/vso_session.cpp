@@ -658,6 +658,33 @@ bool vso_can_claim() {
 
 namespace {
 
+// The hosting page's UPnP line; the internet address as "address:port" when the router gave one.
+std::string upnp_text(const UpnpStatus& u, int port, std::string* internet) {
+    char line[400] = "";
+    switch (u.state) {
+        case UpnpState::Failed:
+            std::snprintf(line, sizeof line,
+                          "UPnP did not work: %s Hosting goes on; online-connect.md has the other ways (forwarding "
+                          "the port by hand, a VPN).",
+                          u.message.c_str());
+            break;
+        case UpnpState::Mapped:
+            if (!u.external_address.empty()) *internet = u.external_address + ":" + std::to_string(port);
+            std::snprintf(line, sizeof line, "UPnP: the router forwards UDP port %d to this PC%s%s", port,
+                          u.lease > 0 ? " until you stop hosting."
+                                      : " (a permanent forwarding: it is removed when you stop hosting).",
+                          u.external_address.empty()
+                              ? " The router did not say its internet address: search \"what is my IP\"."
+                              : "");
+            break;
+        case UpnpState::Searching:
+            std::snprintf(line, sizeof line, "UPnP: asking the router to forward UDP port %d...", port);
+            break;
+        default: break;
+    }
+    return line;
+}
+
 // The other side choosing in a command menu that this PC does not show.
 std::string choosing_text() {
     const VsoSession& s = g_session;
@@ -759,6 +786,12 @@ void vso_get_view(VsoView* view) {
         v.can_claim = v.not_responding && vso_can_claim();
     }
     v.choosing = choosing_text();
+    if (s.upnp_in_use) {
+        const UpnpStatus u = upnp_get_status();
+        v.upnp_in_use = true;
+        v.upnp_state = static_cast<uint32_t>(u.state);
+        v.upnp_line = upnp_text(u, s.upnp_port, &v.internet_address);
+    }
     *view = std::move(v);
 }
 

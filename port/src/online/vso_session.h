@@ -55,6 +55,10 @@ struct VsoView {
     bool not_responding = false, can_claim = false;
     uint64_t battle_shown_ns = 0;  // when the battle scene first showed in the battle state, 0 outside
     std::string choosing;          // "%s is choosing..." while the other side picks in a menu hidden here
+    // UPnP while hosting: in use, the mapping's state, "address:port" when the router gave one, the line shown.
+    bool upnp_in_use = false;
+    uint32_t upnp_state = 0;
+    std::string internet_address, upnp_line;
 };
 
 // The battle's command-menu phases.
