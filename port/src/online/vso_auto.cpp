@@ -42,6 +42,7 @@ constexpr size_t kPressTextMax = 31;
 constexpr int kPressHoldTicks = 3;
 constexpr int kPressAfterTicks = 20;
 constexpr int kPhaseLogMax = 199;
+constexpr uint32_t kBattleLineTicks = 600;
 constexpr MonsterMask kSideBits = 0x07;
 constexpr int kSideShift = 8;
 
@@ -213,9 +214,12 @@ bool pending_shot() {
 void stall() {
     AutoRun& a = g_auto;
     online::NetSession& net = online::net_session();
-    if (a.stalled || a.file.stall_ms <= 0 || a.file.stall_tick < 0 || !net.lockstep().active() ||
-        net.lockstep().next_tick() < static_cast<uint64_t>(a.file.stall_tick))
-        return;
+    if (a.stalled || a.file.stall_ms <= 0 || !net.lockstep().active()) return;
+    const VsoSession& s = vso_session();
+    const bool at_pick = a.file.stall_at_pick && s.state == VsoState::Pick && s.stage >= 2;
+    const bool at_tick =
+        a.file.stall_tick >= 0 && net.lockstep().next_tick() >= static_cast<uint64_t>(a.file.stall_tick);
+    if (!at_pick && !at_tick) return;
     a.stalled = true;
     std::printf("[vso] test hooks: this side stops for %d ms at tick %u\n", a.file.stall_ms, net.lockstep().next_tick());
     port_sleep_until(port_now_ns() + static_cast<uint64_t>(a.file.stall_ms) * kNsPerMs);
@@ -322,6 +326,7 @@ int vso_auto_parse(const char* path, VsoAutoFile* out, char* error, size_t size)
         else if (key == "turbo") good = read_int(value, &number), out->turbo = number != 0;
         else if (key == "expect_closed") good = read_int(value, &number), out->close_expected |= number != 0;
         else if (key == "seeds") good = parse_seeds(value, out) != 0;
+        else if (key == "stall_tick" && value == "pick") out->stall_at_pick = true;
         else if (key == "stall_tick") good = read_int(value, &number) && number >= 0, out->stall_tick = number;
         else if (key == "stall_ms") good = read_int(value, &out->stall_ms);
         else if (key == "shots") out->shots = value.substr(0, kShotFolderMax);
@@ -429,6 +434,9 @@ void vso_auto_tick() {
         a.pair_ticks = 0;
     }
     ++a.pair_ticks;
+    if (lockstep.active() && lockstep.next_tick() % kBattleLineTicks == 0)
+        std::printf("[vso] battle at tick %u: phase %02X, acting %X, menu actor %X, queue rounds %d, timer %d\n",
+                    lockstep.next_tick(), b.phase, b.acting, b.menu_actor, b.queue_rounds, b.phase_timer);
     if (a.phase_logs == 0 && s.other_gone && !a.gone_logged) {
         a.gone_logged = true;
         std::printf("[vso] test hooks: the other player has gone: phase %02X, acting %X (%s)\n", b.phase, b.acting,

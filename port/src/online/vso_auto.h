@@ -35,6 +35,7 @@ struct VsoAutoFile {
     int rematches = 0;
     int32_t stall_period_ms = 0, timeout_ms = 0;
     int64_t stall_tick = -1;  // the lockstep tick at which this side stops, -1 never
+    bool stall_at_pick = false;  // or in the pick state from stage 2 on
     int32_t stall_ms = 0;
     int not_responding = 0;  // 0 no answer, 1 Keep waiting, 2 Claim the win
     std::string shots;       // the folder of the state screenshots, empty for none
