@@ -254,7 +254,7 @@ TEST(VsoAuto, TheFileIsReadWithItsDefaultsAndItsErrorsNameTheLine) {
 
     test_support::write_text_file(dir.file("all.auto"),
                                   "role = host\nport = 0x5000\nrematch = 2\nleave = pick\nseeds = 1A, 2b 3\n"
-                                  "turbo = 1\ntimeout = 4000\nstall_timeout = 3000\n");
+                                  "turbo = 1\ntimeout = 4000\nstall_timeout = 3000\nstall_tick = pick\nstall_ms = 700\n");
     ASSERT_TRUE(vso_auto_parse(dir.file("all.auto").c_str(), &f, error, sizeof error)) << error;
     EXPECT_EQ(f.port, 0x5000);
     EXPECT_EQ(f.rematches, 2);
@@ -264,6 +264,9 @@ TEST(VsoAuto, TheFileIsReadWithItsDefaultsAndItsErrorsNameTheLine) {
     EXPECT_TRUE(f.turbo);
     EXPECT_EQ(f.timeout_ms, 4000);
     EXPECT_EQ(f.stall_period_ms, 3000);
+    EXPECT_TRUE(f.stall_at_pick);
+    EXPECT_EQ(f.stall_tick, -1);
+    EXPECT_EQ(f.stall_ms, 700);
 
     const std::string path = dir.file("bad.auto");
     const struct {
@@ -274,6 +277,9 @@ TEST(VsoAuto, TheFileIsReadWithItsDefaultsAndItsErrorsNameTheLine) {
         {"colour = red\n", "--vs-auto " + path + " line 1: unknown key 'colour'"},
         {"port = 12a\n", "--vs-auto " + path + " line 1: port: '12a' is not a value it takes"},
         {"port = 1\n", "--vs-auto " + path + ": role = host or join is needed"},
+        {"role = host\nnot_responding = maybe\n", "--vs-auto " + path + " line 2: not_responding = wait or claim"},
+        {"role = host\npresses = 1E\n",
+         "--vs-auto " + path + " line 2: presses = [!]PHASE:BUTTON,... (hex phase; A B X Y Z L R START UP DOWN LEFT RIGHT)"},
         {"seeds = 1,2,3,4,5,6,7,8,9\n", "--vs-auto " + path + " line 1: seeds: '1,2,3,4,5,6,7,8,9' is not a value it takes"},
     };
     for (const auto& c : cases) {
