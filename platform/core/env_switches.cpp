@@ -113,6 +113,8 @@ constexpr EnvSwitchInfo kSwitches[] = {
     {ViewportSnap, "PORT_VIEWPORT_SNAP", "0: the widescreen viewport is not snapped to whole pixels"},
     {VsCamTest, "PORT_VS_CAM_TEST",
      "test: sweep moves the versus free camera in a pattern in every versus battle; hold also keeps it"},
+    {VsViewShotAt, "PORT_VS_VIEW_SHOT_AT", "test: a versus battle tick at which one more view screenshot is taken"},
+    {VsViewShots, "PORT_VS_VIEW_SHOTS", "test: the folder of the versus view's screenshots"},
     {VsViewTest, "PORT_VS_VIEW_TEST",
      "test: mirror turns every versus battle's view; alternate turns every other block of ten battle ticks"},
     {WindowMinimized, "PORT_WINDOW_MINIMIZED",

@@ -102,6 +102,8 @@ enum class EnvSwitch {
     UserDir,
     ViewportSnap,
     VsCamTest,
+    VsViewShotAt,
+    VsViewShots,
     VsViewTest,
     WindowMinimized,
     WindowPos,

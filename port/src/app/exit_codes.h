@@ -4,5 +4,6 @@
 constexpr int kExitOk = 0;
 constexpr int kExitStartFailed = 1;
 constexpr int kExitBadCommandLine = 2;
+constexpr int kExitVersusRefused = 3;   // an automated online versus session was refused or closed
 constexpr int kExitOutOfStep = 4;       // a lockstep session's games went out of step
 constexpr int kExitSessionFailed = 5;   // an online session could not start or broke off

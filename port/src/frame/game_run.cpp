@@ -400,8 +400,6 @@ bool run_pass(RunState& run) {
     if (port_is_paused()) {
         port_sleep_until(port_now_ns() + kPausedSleepNs);
         VIRetraceResync();
-    } else if (vso_stall_hook()) {
-        VIRetraceResync();
     } else if (net_wait_for_peer()) {
         port_frame_without_tick(n);
     } else {
@@ -611,6 +609,7 @@ int port_run_game(const PortRunOptions* options) {
 
     print_run_report(run);
     audio_shutdown();
+    vso_shutdown();
     net_report_end();
     replay_shutdown();
     if (int vso = vso_exit_code(); vso != 0) return vso;

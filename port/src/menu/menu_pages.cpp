@@ -28,6 +28,7 @@
 #include "port/src/settings/settings.h"
 #include "port/src/system/os_services.h"
 #include "port/src/system/paths.h"
+#include "port/src/menu/menu_page_versus.h"
 #include "port/src/versus/versus_options.h"
 
 namespace menu {
@@ -367,7 +368,7 @@ void menu_draw_page(int32_t tab) {
         case kTabEnhancements: menu_page_enhancements(); break;
         case kTabCheats: menu_page_cheats(); break;
         case kTabMods: menu_page_mods(); break;
-        case kTabVersus: menu_page_versus_view(); break;
+        case kTabVersus: vso_menu_page(); break;
         case kTabDeveloper: menu_developer_page(); break;
         default: menu_page_help(); break;
     }

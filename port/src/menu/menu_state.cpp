@@ -31,6 +31,7 @@
 #include "port/src/settings/settings.h"
 #include "port/src/system/paths.h"
 #include "port/src/system/screenshot.h"
+#include "port/src/versus/versus_session.h"
 #include "port/src/frame/traces.h"
 
 namespace menu {
@@ -362,6 +363,7 @@ void menu_frame(int32_t n) {
     if (!g_core.ui_hidden) menu_window();
     menu_draw_fps_overlay();
     menu_draw_ff_indicator();
+    vso_overlay();
     menu_draw_toasts(menu_draw_shader_progress());
 }
 

@@ -5,8 +5,6 @@
 
 #include "platform/core/byte_order.h"
 #include "platform/core/sha.h"
-#include "port/core/src/game/state/game_random.h"
-#include "port/core/src/game/state/game_state.h"
 
 namespace {
 
@@ -204,11 +202,4 @@ uint64_t vso_state_hash_of(uint64_t state_hash, uint32_t sbl_rand_state, uint32_
     const uint64_t randoms = (static_cast<uint64_t>(sbl_rand_state) << 32) | rand_state;
     const uint64_t s = static_cast<uint32_t>(static_cast<int32_t>(scene));
     return (kRandomMix * randoms) ^ state_hash ^ (kSceneMix * s);
-}
-
-uint64_t vso_lockstep_hash() {
-    VsStateSnapshot snapshot{};
-    vs_state_snapshot(&snapshot);
-    return vso_state_hash_of(snapshot.hash, snapshot.sbl_rand_state, snapshot.rand_seed,
-                             static_cast<int8_t>(game_current_scene()));
 }

@@ -101,5 +101,3 @@ void vso_commitment(const uint8_t* data, size_t length, const uint8_t nonce[kVso
 uint32_t vso_seed_from_nonces(const uint8_t host_nonce[kVsoNonceBytes], const uint8_t guest_nonce[kVsoNonceBytes]);
 // (0x9E3779B97F4A7C15 x ((SBL_Rand << 32) | rand)) ^ state hash ^ (0xC2B2AE3D27D4EB4F x scene).
 uint64_t vso_state_hash_of(uint64_t state_hash, uint32_t sbl_rand_state, uint32_t rand_state, int8_t scene);
-// The hash the lockstep compares every tick and the replays check.
-uint64_t vso_lockstep_hash();

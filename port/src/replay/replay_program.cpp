@@ -18,7 +18,7 @@
 #include "port/src/frame/game_run.h"
 #include "port/src/mods/manifest.h"
 #include "port/src/online/net_session.h"
-#include "port/src/online/vso_messages.h"
+#include "port/src/online/vso_session.h"
 #include "port/src/replay/replay_keeping.h"
 #include "port/src/replay/replay_player.h"
 #include "port/src/replay/replay_recorder.h"
@@ -152,16 +152,10 @@ void result_bytes(const VersusRoundResult& r, uint8_t out[12]) {
     platform::store_le32(out + 8, r.score[1]);
 }
 
-uint64_t round_hash() {
-    VsStateSnapshot snapshot{};
-    vs_state_snapshot(&snapshot);
-    return ((static_cast<uint64_t>(snapshot.sbl_rand_state) << 32) | snapshot.rand_seed) ^ snapshot.hash;
-}
-
 void on_round_end(int32_t round, const VersusRoundResult* result) {
     uint8_t bytes[12];
     result_bytes(*result, bytes);
-    g_player.check_round_result(round, bytes, round_hash());
+    g_player.check_round_result(round, bytes, vso_round_hash());
 }
 
 int on_series_end() { return 0; }

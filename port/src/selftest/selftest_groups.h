@@ -36,3 +36,6 @@ int selftest_mouse();
 int selftest_settings_keys();
 int selftest_fast_forward();
 int selftest_versus();
+int selftest_net();
+int selftest_vs_online();
+int selftest_upnp();

@@ -50,6 +50,9 @@ constexpr SelftestEntry kEntries[] = {
     {"manifest", nullptr, selftest_manifest},
     {"versus", nullptr, selftest_versus},
     {"replay", nullptr, selftest_replay},
+    {"net", nullptr, selftest_net},
+    {"vs_online", nullptr, selftest_vs_online},
+    {"upnp", nullptr, selftest_upnp},
 };
 
 uint32_t g_total = 0;

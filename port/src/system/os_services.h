@@ -93,3 +93,14 @@ bool os_guard_call(void (*fn)(void*), void* arg);
 // Keeps the sound library's own error lines (libasound prints several when no
 // sound card exists) off the console: the audio output reports the outcome itself.
 void os_quiet_sound_library_errors();
+
+// Plain TCP on the loopback interface, for the self test's stand-in servers. Any
+// thread; each socket is used by one thread at a time.
+// A socket listening on 127.0.0.1 (backlog 8) and the port the system gave it, or -1.
+int os_tcp_listen_loopback(uint16_t* port);
+// A connection accepted within ms, or -1 when none came.
+int os_tcp_accept_within(int listener, int ms);
+// Bytes received (0 at the connection's end, -1 on an error).
+long os_tcp_receive(int socket, void* buffer, size_t size);
+bool os_tcp_send_all(int socket, const void* data, size_t size);
+void os_tcp_close(int socket);

@@ -152,8 +152,7 @@ int versus_team_check(const VersusRules* r, const VersusTeam* t, char* msg, int 
         int filled = 0;
         for (uint8_t card : m.cards) {
             if (card == kVersusNoCard) continue;
-            const SkillDef* skill = skill_def_get(card);
-            if (skill == nullptr || skill->unk0 == 0 || (skill->category_target & 0x0F) == kMapUseCategory)
+            if (!versus_card_can_battle(card))
                 return versus_refuse(msg, size, "%s: card %d cannot be carried into a battle", label, card);
             ++filled;
         }
@@ -172,6 +171,11 @@ int versus_session_check(const VersusSession* s, char* msg, int size) {
     }
     if (s->at_end > 2) return versus_refuse(msg, size, "at_end out of range");
     return 1;
+}
+
+int versus_card_can_battle(int id) {
+    const SkillDef* skill = skill_def_get(id);
+    return skill != nullptr && skill->unk0 != 0 && (skill->category_target & 0x0F) != kMapUseCategory ? 1 : 0;
 }
 
 int versus_is_god(int id) { return id >= kGodFirst && id <= kGodLast ? 1 : 0; }

@@ -89,6 +89,8 @@ int versus_team_check(const VersusRules* rules, const VersusTeam* team, char* ms
 int versus_session_check(const VersusSession* session, char* msg, int size);
 
 int versus_is_god(int id);
+// Whether a card can be carried into a battle (it exists and is not used on the map).
+int versus_card_can_battle(int id);
 // The monster ids that the game's combination tables produce (at most 12), read from main.dol.
 int versus_combination_results(uint16_t* out, int max);
 int versus_is_combination_result(int id);

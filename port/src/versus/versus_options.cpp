@@ -165,6 +165,8 @@ int vso_lobby_requested() {
     return g_lobby ? 1 : 0;
 }
 
+const char* vso_auto_file() { return g_vs_auto_file.c_str(); }
+
 int replay_parse_option(int argc, char** argv, int* index) {
     const char* option = argv[*index];
     if (std::strcmp(option, "--replay") == 0) {

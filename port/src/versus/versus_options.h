@@ -29,6 +29,8 @@ std::string net_join_code();
 
 int vso_parse_option(int argc, char** argv, int* index);
 int vso_lobby_requested();
+// The --vs-auto file, empty when none was given.
+const char* vso_auto_file();
 
 int replay_parse_option(int argc, char** argv, int* index);
 int replay_requested();

@@ -19,17 +19,3 @@ int versus_session_open(const char* path, int local, char* error, size_t error_s
     return versus_queue_session(&session, local, error, error_size);
 }
 
-int vso_lobby_start(char* error, size_t error_size) {
-    if (!vso_lobby_requested()) return 1;
-    std::snprintf(error, error_size, "the online versus lobby is not available in this build");
-    return 0;
-}
-
-void vso_pump() {}
-int vso_ended() { return 0; }
-int vso_stall_hook() { return 0; }
-int vso_blocks_fast_forward() { return 0; }
-int vso_active() { return 0; }
-void vso_round_start_check() {}
-void vso_set_wait_background(const uint8_t*, int32_t, int32_t) {}
-int vso_exit_code() { return 0; }

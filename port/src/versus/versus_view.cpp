@@ -2,18 +2,23 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <initializer_list>
+#include <string>
 
 #include "game/sbl/cobj.h"
 #include "platform/core/env_switches.h"
 #include "platform/gx/gx.h"
 #include "platform/input/pad_status.h"
 #include "port/core/src/game/draw/effect_camera.h"
+#include "port/core/src/game/model/model_objects.h"
 #include "port/core/src/game/state/battle_state.h"
 #include "port/core/src/game/state/game_state.h"
 #include "port/core/src/game/state/scene_requests.h"
+#include "port/src/online/vso_session.h"
 #include "port/src/settings/settings.h"
+#include "port/src/system/screenshot.h"
 #include "port/src/versus/versus_driver_state.h"
 #include "port/src/versus/versus_free_camera.h"
 
@@ -45,6 +50,9 @@ struct Battle {
     bool marks[kMarks] = {};
     uint64_t loads = 0, turned_loads = 0, billboards = 0, screen_space = 0;
     uint32_t swapped_ticks = 0, result_ticks = 0;
+    uint32_t culling_ticks = 0, culled_inside = 0, drawn_outside = 0;
+    int target_run = 0, target_shots = 0;
+    bool culled_shot = false;
 };
 
 struct Cache {
@@ -57,22 +65,61 @@ struct Cache {
 
 enum class ViewTest { Off, Mirror, Alternate };
 constexpr int kAlternateTicks = 10;
+constexpr int kModelSlots = 40;
+constexpr size_t kShotFolderMax = 399;
+constexpr int kTargetRunTicks = 12;
+constexpr int kTargetShotsMax = 2;
+constexpr uint8_t kPhaseTargetFirst = 0x15, kPhaseTargetLast = 0x16;
+// The battle ticks of the intro, fight and later pictures.
+constexpr int kStageShotTicks[3] = {25, 185, 405};
+constexpr const char* kStageShotNames[3] = {"intro", "fight", "later"};
 
 Tick g_tick;
 Battle g_battle;
 ViewTest g_test = ViewTest::Off;
 bool g_test_read = false;
+std::string g_shot_folder;
+int g_shot_at = -1;
+int g_shots = 0;
 
 void read_test_switch() {
     if (g_test_read) return;
     g_test_read = true;
     const char* text = platform::env_switch(platform::EnvSwitch::VsViewTest);
-    if (text == nullptr) return;
-    if (std::strcmp(text, "mirror") == 0) g_test = ViewTest::Mirror;
-    else if (std::strcmp(text, "alternate") == 0) g_test = ViewTest::Alternate;
-    if (g_test != ViewTest::Off)
+    if (text != nullptr) {
+        if (std::strcmp(text, "mirror") == 0) g_test = ViewTest::Mirror;
+        else if (std::strcmp(text, "alternate") == 0) g_test = ViewTest::Alternate;
+    }
+    if (const char* folder = platform::env_switch(platform::EnvSwitch::VsViewShots))
+        if (folder[0] && std::strlen(folder) <= kShotFolderMax) g_shot_folder = folder;
+    if (const char* at = platform::env_switch(platform::EnvSwitch::VsViewShotAt)) g_shot_at = std::atoi(at);
+    if (g_test != ViewTest::Off || !g_shot_folder.empty())
         std::printf("[vsview] test hooks: %s%s%s\n",
-                    g_test == ViewTest::Mirror ? "the mirror forced" : "the mirror every other 10 ticks", "", "");
+                    g_test == ViewTest::Mirror      ? "the mirror forced"
+                    : g_test == ViewTest::Alternate ? "the mirror every other 10 ticks"
+                                                    : "",
+                    g_shot_folder.empty() ? "" : ", screenshots in ", g_shot_folder.c_str());
+}
+
+// "turned", "plain", "turned_free" or "plain_free".
+std::string view_word() {
+    return std::string(g_tick.turned ? "turned" : "plain") + (vscam_moved() ? "_free" : "");
+}
+
+void screenshot(const std::string& name) {
+    if (g_shot_folder.empty()) return;
+    const int side = vso_my_side();
+    char path[600];
+    std::snprintf(path, sizeof path, "%s/%s_view_%02d_%s.png", g_shot_folder.c_str(),
+                  side == 0 ? "host" : side == 1 ? "guest" : "local", ++g_shots, name.c_str());
+    const bool ok = screenshot_save_png(path) != 0;
+    std::printf("[vsview] screenshot %s: %s\n", path, ok ? "ok" : "failed");
+}
+
+std::string arena_name(const char* what) {
+    char text[32];
+    std::snprintf(text, sizeof text, "arena%02d_%s", g_battle.arena, what);
+    return text;
 }
 Cache g_cache;
 float g_drawn[3][4];
@@ -97,12 +144,8 @@ bool is_billboard(const VsMtx m) {
     return kBillboardAxisShare * length > std::fabs(cx) && kBillboardAxisShare * length > std::fabs(cy) && cz > 0;
 }
 
-// W for the battle's main camera, when it is the current one.
-const float (*view_turn())[4] {
-    if (!g_tick.active) return nullptr;
-    SBL_CObj* camera = effect_camera_get(0);
-    if (camera == nullptr || SBL_CObjGetCurrent() != camera) return nullptr;
-    const VsMtx& v = camera->view_mtx;
+// W for a viewing matrix of the battle's main camera, kept while the view stays.
+const float (*turn_for(const VsMtx& v))[4] {
     if (!g_cache.valid || g_cache.turned != g_tick.turned || g_cache.generation != vscam_generation() ||
         std::memcmp(g_cache.view, v, sizeof g_cache.view) != 0) {
         std::memcpy(g_cache.view, v, sizeof g_cache.view);
@@ -121,6 +164,58 @@ const float (*view_turn())[4] {
     return g_cache.w;
 }
 
+// W for the battle's main camera, when it is the current one.
+const float (*view_turn())[4] {
+    if (!g_tick.active) return nullptr;
+    SBL_CObj* camera = effect_camera_get(0);
+    if (camera == nullptr || SBL_CObjGetCurrent() != camera) return nullptr;
+    return turn_for(camera->view_mtx);
+}
+
+// The game culls its models by its own view V; the drawn view is D = W x V. Only reported.
+void culling_check() {
+    SBL_CObj* camera = effect_camera_get(0);
+    if (camera == nullptr) return;
+    const VsMtx& v = camera->view_mtx;
+    VsMtx d;
+    vsview_concat(turn_for(v), v, d);
+    ++g_battle.culling_ticks;
+    for (int slot = 0; slot < kModelSlots; ++slot) {
+        const bool in_game = model_project_bounds(slot, nullptr, v, 0) != 0;
+        const bool in_drawn = model_project_bounds(slot, nullptr, d, 0) != 0;
+        if (!in_game && in_drawn) {
+            if (g_battle.culled_inside++ == 0) {
+                std::printf("[vsview] culling: battle tick %d, model slot %d is inside the drawn view but culled by "
+                            "the game's\n",
+                            g_battle.ticks, slot);
+                if (!g_battle.culled_shot) {
+                    g_battle.culled_shot = true;
+                    screenshot(arena_name("culled_t") + std::to_string(g_battle.ticks) + "_" + view_word());
+                }
+            }
+        } else if (in_game && !in_drawn) {
+            ++g_battle.drawn_outside;
+        }
+    }
+}
+
+void battle_screenshots(uint8_t phase) {
+    if (g_shot_folder.empty()) return;
+    const int tick = g_battle.ticks;
+    if (tick == g_shot_at) screenshot(arena_name("at_t") + std::to_string(tick) + "_" + view_word());
+    for (int i = 0; i < 3; ++i) {
+        const bool alternate_extra = g_test == ViewTest::Alternate && tick == kStageShotTicks[i] + kAlternateTicks;
+        if (tick != kStageShotTicks[i] && !alternate_extra) continue;
+        const bool turned = alternate_extra || (g_battle.turned && g_test != ViewTest::Alternate);
+        screenshot(arena_name(kStageShotNames[i]) + (turned ? "_turned" : "_plain") + (vscam_moved() ? "_free" : ""));
+    }
+    g_battle.target_run = phase >= kPhaseTargetFirst && phase <= kPhaseTargetLast ? g_battle.target_run + 1 : 0;
+    if (g_battle.target_run == kTargetRunTicks && g_battle.target_shots < kTargetShotsMax) {
+        ++g_battle.target_shots;
+        screenshot(arena_name("target_") + view_word());
+    }
+}
+
 void report_battle_end() {
     if (g_battle.result_ticks > 0)
         std::printf("[vsview] the battle's result phases (0x81-0x83) lasted %d ticks\n",
@@ -132,6 +227,10 @@ void report_battle_end() {
                     static_cast<unsigned long long>(g_battle.turned_loads),
                     static_cast<unsigned long long>(g_battle.billboards),
                     static_cast<unsigned long long>(g_battle.screen_space), g_battle.swapped_ticks);
+    if (g_battle.culling_ticks > 0)
+        std::printf("[vsview] culling: on %u ticks drawn turned or moved, %u model-slot ticks culled by the game's "
+                    "view though inside the drawn one, %u drawn though outside it\n",
+                    g_battle.culling_ticks, g_battle.culled_inside, g_battle.drawn_outside);
 }
 
 }  // namespace
@@ -219,6 +318,8 @@ void vsview_frame() {
     }
     g_tick.active = g_tick.turned || vscam_moved();
     g_tick.bottom = online_guest() && settings_get_int("versus.bottom_side") != 0;
+    if (g_tick.active) culling_check();
+    battle_screenshots(b.phase);
 }
 
 int vsview_pos_mtx_hook(const VsMtx m, VsMtx out, int slot) {

@@ -56,8 +56,8 @@ TEST(StartRequests, RefusalsAndForbiddenCombinationsEndWithCodeTwo) {
          "--versus: s.txt: cannot be opened\n"},
         {"an online session", {.versus_file = "s.txt"}, {}, "--versus: s.txt: cannot be opened\n"},
         {"the lobby beside a network session", {}, {"--versus-lobby", "--net-host", "7777"}, lobby},
-        {"the lobby", {}, {"--vs-auto", "auto.txt"},
-         "--versus-lobby: the online versus lobby is not available in this build\n"},
+        {"an automation file that cannot be read", {}, {"--vs-auto", "auto.txt"},
+         "--versus-lobby: --vs-auto: cannot read auto.txt\n"},
         {"a replay beside a network session", {}, {"--replay", "r.bin", "--net-join", "1.2.3.4:7777"}, replay},
         {"a replay", {}, {"--replay", "r.bin"}, "--replay: arena 3 cannot hold a battle: " + no_cursor},
     };

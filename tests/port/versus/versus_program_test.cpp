@@ -3,6 +3,7 @@
 // the run by itself. Each round's win screen shows over the battle's result phases.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <regex>
 #include <string>
 
@@ -36,6 +37,8 @@ constexpr const char* kComputerSeries =
 TEST_F(VersusProgram, TwoComputerSidesPlayASeriesToItsEnd) {
     test_support::ProgramOptions options;
     options.env_set["PORT_VS_VIEW_TEST"] = "mirror";
+    options.env_set["PORT_VS_VIEW_SHOTS"] = dir_.file("shots");
+    std::filesystem::create_directories(dir_.file("shots"));
     const test_support::ProgramResult r = run(kComputerSeries, 280, options);
     ASSERT_FALSE(r.timed_out) << r.out << r.err;
     EXPECT_EQ(r.exit_code, 0) << r.err;
@@ -59,7 +62,16 @@ TEST_F(VersusProgram, TwoComputerSidesPlayASeriesToItsEnd) {
         << r.out;
     EXPECT_TRUE(std::regex_search(r.out, std::regex(R"(\[vsview\] win screen for round 1 gone after \d+\.\d s \()")))
         << r.out;
-    EXPECT_NE(r.out.find("[vsview] test hooks: the mirror forced\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("[vsview] test hooks: the mirror forced, screenshots in " + dir_.file("shots") + "\n"),
+              std::string::npos)
+        << r.out;
+    // The turned view's pictures of each battle, and the culling check of every turned tick.
+    EXPECT_NE(r.out.find("[vsview] screenshot " + dir_.file("shots") + "/local_view_01_arena03_intro_turned.png: ok\n"),
+              std::string::npos)
+        << r.out;
+    EXPECT_TRUE(std::filesystem::exists(dir_.file("shots") + "/local_view_01_arena03_intro_turned.png"));
+    EXPECT_TRUE(std::regex_search(r.out, std::regex(R"(\[vsview\] culling: on [1-9]\d* ticks drawn turned or moved, \d+ model-slot ticks culled by the game's view though inside the drawn one, \d+ drawn though outside it\n)")))
+        << r.out;
     EXPECT_NE(r.out.find("[vsview] arena 3: the guest's view is turned (forced by the test)\n"), std::string::npos)
         << r.out;
     std::smatch loads;

@@ -1,0 +1,197 @@
+// The replay pages of the versus tab: the list of kept replays with Watch and
+// Delete, the save section of a match just played, the page shown while a replay
+// plays, and the banner over a replay that plays. Main thread only, inside the
+// menu frame.
+#include "port/src/menu/menu_page_replays.h"
+
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "imgui.h"
+#include "port/src/frame/frame_pacing.h"
+#include "port/src/menu/menu_kit.h"
+#include "port/src/menu/menu_look.h"
+#include "port/src/menu/menu_rows.h"
+#include "port/src/menu/menu_state.h"
+#include "port/src/menu/menu_window.h"
+#include "port/src/replay/replay_hooks.h"
+#include "port/src/replay/replay_keeping.h"
+#include "port/src/replay/replay_status.h"
+#include "port/src/settings/settings.h"
+#include "port/src/versus/versus_options.h"
+
+namespace menu {
+namespace {
+
+constexpr uint64_t kRefreshNs = 5000000000ull;
+constexpr float kPanelAlpha = 0.96f;
+// Two no-break spaces, a middle dot and two spaces.
+constexpr const char* kSeparator = "\xC2\xA0\xC2\xA0\xC2\xB7  ";
+enum PlaybackKind : int32_t { kChecking = 3, kStarting = 4, kPlaying = 5, kVerdict = 6, kRefused = 7 };
+
+struct ListState {
+    std::vector<ReplayListEntry> entries;
+    bool filled = false, changed = false;
+    uint64_t refreshed_ns = 0;
+    std::string confirm;  // the path that waits for its delete to be confirmed
+    std::string save_error;
+};
+ListState g_list;
+
+void refresh() {
+    const uint64_t now = port_now_ns();
+    if (g_list.filled && !g_list.changed && now - g_list.refreshed_ns <= kRefreshNs) return;
+    g_list.entries = replay_list(kReplayListMax);
+    g_list.filled = true;
+    g_list.changed = false;
+    g_list.refreshed_ns = now;
+}
+
+void entry_row(const ReplayListEntry& e) {
+    const std::string title = e.unreadable ? e.name : e.player1 + " vs " + e.player2;
+    const bool other_build = !e.unreadable && !e.same_build;
+    char help[600];
+    std::snprintf(help, sizeof help, "%s, %s. %s.%s%s", title.c_str(), e.date.c_str(), e.status.c_str(),
+                  e.saved ? " Saved: never deleted by itself." : "",
+                  other_build ? " Recorded with another build of the game: it plays back only on that build." : "");
+    ImGui::PushID(e.path.c_str());
+    const ImVec2 top = ImGui::GetCursorScreenPos();
+    const float thickness = std::max(1.0f, std::round(menu_scale()));
+    ImGui::GetWindowDrawList()->AddRectFilled(top, ImVec2(top.x + ImGui::GetContentRegionAvail().x, top.y + thickness),
+                                              menu_colour_u32(menu_palette().separator));
+    ImGui::Dummy(ImVec2(0, thickness));
+    menu_text_plain("%s", title.c_str());
+    ImGui::PushFont(menu_font(kFontSmall));
+    menu_text_muted("%s%s%s%s%s%s", e.date.c_str(), kSeparator, e.status.c_str(), e.saved ? kSeparator : "",
+                    e.saved ? "Saved" : "", other_build ? (std::string(kSeparator) + "Other build").c_str() : "");
+    ImGui::PopFont();
+    if (g_list.confirm == e.path) {
+        if (menu_button("Yes, delete")) {
+            replay_delete(e.path.c_str());
+            g_list.confirm.clear();
+            g_list.changed = true;
+        }
+        menu_item_help(help);
+        ImGui::SameLine();
+        if (menu_button("No")) g_list.confirm.clear();
+        menu_item_help(help);
+    } else {
+        if (e.unreadable) ImGui::BeginDisabled();
+        if (menu_button("Watch")) replay_watch(e.path.c_str());
+        menu_item_help(help);
+        if (e.unreadable) ImGui::EndDisabled();
+        ImGui::SameLine();
+        if (menu_button("Delete")) g_list.confirm = e.path;
+        menu_item_help(help);
+    }
+    ImGui::PopID();
+}
+
+}  // namespace
+
+void replay_page_draw() {
+    menu_section_heading("Replays");
+    refresh();
+    menu_text_muted("Every online match is recorded. The last %d are kept; a saved replay is never deleted by itself.",
+                    settings_get_int("versus.replays_kept"));
+    menu_setting_slider_int("versus.replays_kept", "Replays kept", "%d");
+    if (g_list.entries.empty()) {
+        menu_text_muted("No replays yet. They are kept in %s", menu_path_display(replay_dir()).c_str());
+        return;
+    }
+    for (const ReplayListEntry& e : g_list.entries) entry_row(e);
+    menu_text_muted("Kept in %s", menu_path_display(replay_dir()).c_str());
+    menu_text_muted("%s", "Watch restarts the game for the playback.");
+}
+
+void replay_save_section(bool session_ended) {
+    ReplayStatus status;
+    replay_status_get(&status);
+    if (status.kind != kReplayStatusRecording && status.kind != kReplayStatusRecorded) return;
+    if (session_ended || status.saved) ImGui::Spacing();
+    if (status.saved) {
+        menu_text_plain("Replay saved: %s", status.path.c_str());
+        if (!g_list.save_error.empty()) menu_text_warning("%s", g_list.save_error.c_str());
+    } else {
+        if (!session_ended) menu_same_line_if_fits("Save replay");
+        if (menu_button("Save replay")) {
+            char error[300] = "";
+            if (replay_save(error, sizeof error)) {
+                g_list.save_error.clear();
+                g_list.changed = true;
+            } else {
+                g_list.save_error = error;
+            }
+        }
+        menu_item_help("Keeps this match's replay out of the rotation (it is moved to replays/saved/).");
+        if (session_ended || !g_list.save_error.empty()) {
+            menu_text_plain("Replay: %s", status.path.c_str());
+            if (!g_list.save_error.empty()) menu_text_warning("%s", g_list.save_error.c_str());
+        }
+    }
+    if (!status.desync_report_path.empty()) menu_text_warning("Desync report: %s", status.desync_report_path.c_str());
+}
+
+bool replay_overlay_draw() {
+    ReplayStatus s;
+    replay_status_get(&s);
+    if (s.kind < kChecking) return false;
+    menu_section_heading("Replay");
+    if (!s.player1.empty()) menu_text_plain("%s vs %s, %s", s.player1.c_str(), s.player2.c_str(), s.date.c_str());
+    menu_text_muted("%s", s.path.c_str());
+    ImGui::Spacing();
+    switch (s.kind) {
+        case kChecking: menu_text_plain("%s", "Checking that this is the same game as the recording…"); break;
+        case kStarting: menu_text_plain("%s", "Starting…"); break;
+        case kPlaying:
+            menu_text_plain("Round %d. Tick %u of %u; %d hash checks equal.", s.round, s.tick, s.total_ticks,
+                            s.hash_checks_equal);
+            menu_text_muted("Close this menu to watch. Hold the fast-forward key (%s) to speed it up.",
+                            settings_get_string("ff.key"));
+            break;
+        case kVerdict:
+            if (s.ok) menu_text_plain("%s", s.message.c_str());
+            else menu_text_warning("%s", s.message.c_str());
+            break;
+        default:
+            menu_text_warning("%s", "This replay cannot be played here.");
+            menu_text_warning("%s", s.message.c_str());
+            break;
+    }
+    ImGui::Spacing();
+    if (s.kind == kPlaying || s.kind == kVerdict) {
+        if (menu_button("Watch again")) replay_watch(s.path.c_str());
+        menu_same_line_if_fits("Back to the game");
+    }
+    if (menu_button("Back to the game")) replay_back_to_game();
+    return true;
+}
+
+void replay_banner_draw() {
+    ReplayStatus s;
+    replay_status_get(&s);
+    if (s.kind != kPlaying || menu_ui_hidden()) return;
+    const float scale = menu_scale();
+    char line[160];
+    std::snprintf(line, sizeof line, "%s vs %s, round %d, in step, checked %d time%s", s.player1.c_str(),
+                  s.player2.c_str(), s.round, s.hash_checks_equal, s.hash_checks_equal == 1 ? "" : "s");
+    ImFont* strong = menu_font(kFontBodyStrong);
+    ImFont* body = menu_font(kFontBody);
+    const float strong_size = menu_font_size(kFontBodyStrong), body_size = menu_font_size(kFontBody);
+    const ImVec2 word = strong->CalcTextSizeA(strong_size, FLT_MAX, 0, "Replay");
+    const ImVec2 text = body->CalcTextSizeA(body_size, FLT_MAX, 0, line);
+    const ImVec2 pad(std::round(14 * scale), std::round(8 * scale));
+    const float gap = std::round(8 * scale);
+    const ImVec2 at(std::round(menu_window_right_edge() + 12 * scale), menu_overlay_margin());
+    const ImVec2 end(at.x + word.x + gap + text.x + 2 * pad.x, at.y + std::max(word.y, text.y) + 2 * pad.y);
+    ImDrawList* list = ImGui::GetForegroundDrawList();
+    const MenuPalette& p = menu_palette();
+    list->AddRectFilled(at, end, menu_colour_faded(p.panel, kPanelAlpha), std::round(10 * scale));
+    list->AddText(strong, strong_size, ImVec2(at.x + pad.x, at.y + pad.y), menu_colour_u32(p.text), "Replay");
+    list->AddText(body, body_size, ImVec2(at.x + pad.x + word.x + gap, at.y + pad.y), menu_colour_u32(p.muted_text),
+                  line);
+}
+
+}  // namespace menu

@@ -1,0 +1,541 @@
+#include "port/src/menu/menu_page_versus.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "imgui.h"
+#include "port/core/src/game/engage/arena_choice.h"
+#include "port/src/menu/menu_kit.h"
+#include "port/src/menu/menu_look.h"
+#include "port/src/menu/menu_page_replays.h"
+#include "port/src/menu/menu_pages.h"
+#include "port/src/menu/menu_rows.h"
+#include "port/src/menu/menu_state.h"
+#include "port/src/menu/menu_versus_lists.h"
+#include "port/src/online/upnp.h"
+#include "port/src/online/vso_session.h"
+#include "port/src/settings/settings.h"
+#include "port/src/versus/versus_text.h"
+#include "port/src/versus/versus_win_screen.h"
+
+namespace menu {
+namespace {
+
+constexpr int32_t kPortMin = 1024, kPortMax = 65535;
+constexpr int kArenaIds = 50;
+constexpr double kTickMs = 33.3;
+constexpr const char* kPlaceholderTeams[2] = {"1@30; 1@30, 8@30, 3@30", "2@30; 4@30, 5@30, 6@30"};
+constexpr const char* kFormats[] = {"Single round", "Best of", "First to"};
+constexpr const char* kLevelModes[] = {"Any", "Fixed", "Cap"};
+constexpr const char* kChanges[] = {"Both players", "The loser only", "Nobody"};
+constexpr const char* kTimes[] = {"Day", "Evening", "Night"};
+constexpr const char* kOrders[] = {"In turn", "Random"};
+
+// What the page keeps between frames (one process, one menu).
+struct PageState {
+    int join = 0;
+    char address[96] = "";
+    char code[16] = "";
+    int32_t port = 0;
+    char name[24] = "";
+    std::string error;
+    VersusTeam team{};
+    uint32_t team_stage = 0;
+    VsoPickEntry monsters[kVsoPickMonstersMax];
+    VsoPickEntry marshals[kVsoPickMarshalsMax];
+    VsoPickEntry cards[kVsoPickCardsMax];
+    int monster_count = 0, marshal_count = 0, card_count = 0;
+    uint8_t lists_gods = 0xFF, lists_fusions = 0xFF;
+};
+PageState g_page;
+
+const ImVec4& muted() { return menu_palette().muted_text; }
+
+void refresh_lists(const VersusRules& rules) {
+    PageState& p = g_page;
+    if (p.lists_gods == rules.gods && p.lists_fusions == rules.fusions && p.marshal_count > 0) return;
+    p.monster_count = vso_list_monsters(rules, p.monsters, kVsoPickMonstersMax);
+    p.marshal_count = vso_list_marshals(p.marshals, kVsoPickMarshalsMax);
+    p.card_count = vso_list_cards(p.cards, kVsoPickCardsMax);
+    p.lists_gods = rules.gods;
+    p.lists_fusions = rules.fusions;
+}
+
+// A pick list; answers whether the value changed.
+template <typename T>
+bool pick_combo(const char* id, const VsoPickEntry* list, int count, T* value, bool allow_none) {
+    const uint32_t current = *value;
+    char preview[48];
+    std::snprintf(preview, sizeof preview, "#%u", current);
+    if (allow_none && current == kVersusNoCard) std::snprintf(preview, sizeof preview, "None");
+    int index = -1;
+    for (int i = 0; i < count; ++i)
+        if (list[i].id == current) {
+            std::snprintf(preview, sizeof preview, "%s", list[i].name);
+            index = i;
+        }
+    const int none = allow_none ? 1 : 0;
+    bool changed = false;
+    const int32_t stepped = menu_combo_step(index + none, count + none);
+    if (stepped != index + none && stepped >= 0) {
+        *value = static_cast<T>(stepped < none ? kVersusNoCard : list[stepped - none].id);
+        changed = true;
+    }
+    if (menu_combo_begin(id, preview)) {
+        if (allow_none && menu_combo_item("None", current == kVersusNoCard)) {
+            *value = static_cast<T>(kVersusNoCard);
+            changed = true;
+        }
+        for (int i = 0; i < count; ++i) {
+            char item[64];
+            std::snprintf(item, sizeof item, "%s##%u", list[i].name, list[i].id);
+            if (menu_combo_item(item, list[i].id == current)) {
+                *value = static_cast<T>(list[i].id);
+                changed = true;
+            }
+        }
+        menu_combo_end();
+    }
+    return changed;
+}
+
+bool choice(const char* label, const char* id, const char* const* names, int count, uint8_t* value) {
+    menu_label(label, nullptr, muted());
+    int32_t index = *value < count ? *value : 0;
+    const int32_t stepped = menu_combo_step(index, count);
+    bool changed = stepped != index;
+    index = stepped;
+    if (menu_combo_begin(id, names[index])) {
+        for (int i = 0; i < count; ++i)
+            if (menu_combo_item(names[i], i == index)) {
+                changed = changed || i != index;
+                index = i;
+            }
+        menu_combo_end();
+    }
+    *value = static_cast<uint8_t>(index);
+    return changed;
+}
+
+template <typename T>
+bool slider(const char* label, const char* id, T* value, int32_t min, int32_t max, const char* format) {
+    menu_label(label, nullptr, muted());
+    int32_t v = *value;
+    const bool changed = menu_slider_int(id, &v, min, max, format, menu_int_step(min, max));
+    *value = static_cast<T>(v);
+    return changed;
+}
+
+bool toggle(const char* label, const char* id, uint8_t* value) {
+    menu_label(label, nullptr, muted());
+    bool on = *value != 0;
+    const bool changed = menu_toggle(id, &on);
+    *value = on ? 1 : 0;
+    return changed;
+}
+
+// A button of the end and closed panels: a press right after the win screen's skip was meant for the skip.
+bool guarded_button(const char* label) {
+    if (!menu_button(label)) return false;
+    if (!vsview_win_skipped_recently()) return true;
+    std::printf("[menu] versus: %s ignored (pressed right after the win screen's skip)\n", label);
+    return false;
+}
+
+void show_error() {
+    if (!g_page.error.empty()) menu_text_warning("%s", g_page.error.c_str());
+}
+
+void act(int result, const char* error) {
+    g_page.error = result == 0 ? "" : error;
+}
+
+void name_and_delay() {
+    PageState& p = g_page;
+    if (!p.name[0]) std::snprintf(p.name, sizeof p.name, "%s", settings_get_string("versus.name"));
+    menu_label("Your name", "shown to the other player (up to 23 bytes)", muted());
+    if (ImGui::InputText("##vsname", p.name, sizeof p.name)) settings_set_string("versus.name", p.name);
+    menu_label("Input delay", nullptr, muted());
+    int32_t delay = settings_get_int("versus.delay");
+    if (menu_slider_int("##vsdelay", &delay, 0, 8, delay == 0 ? "Auto" : "%d ticks", 1))
+        settings_set_int("versus.delay", delay);
+    menu_item_help("ticks between a press and the tick it acts in, on both PCs (33 ms each). Auto measures the "
+                   "connection first.");
+}
+
+void connection_line(const VsoView& v) {
+    if (!v.status_line.empty()) menu_text_plain("%s", v.status_line.c_str());
+    const bool known = !v.other_name.empty() && v.state >= VsoState::Check && v.state != VsoState::Closed;
+    if (!known) return;
+    if (v.input_delay == 0)
+        menu_text_muted("Playing against %s. Measuring the connection…", v.other_name.c_str());
+    else
+        menu_text_muted("Playing against %s.  Round trip %.0f ms, input delay %d ticks (%.0f ms)",
+                        v.other_name.c_str(), v.round_trip_ms, v.input_delay, v.input_delay * kTickMs);
+}
+
+void series_line(const VsoView& v) {
+    const VersusSeries* series = v.versus.series;
+    const VersusSession* session = v.versus.session;
+    if (!series || !session || series->played == 0) return;
+    const VersusRules& r = session->rules;
+    char format[32];
+    if (r.format == static_cast<uint8_t>(VersusFormat::Single)) std::snprintf(format, sizeof format, "a single round");
+    else std::snprintf(format, sizeof format, "%s %d", r.format == 1 ? "best of" : "first to", r.rounds);
+    menu_text_plain("%s", menu_typeset(("Round " + std::to_string(v.versus.round) + ", " + format + ". " +
+                                        session->player[0].name + " " + std::to_string(series->wins[0]) + " - " +
+                                        std::to_string(series->wins[1]) + " " + session->player[1].name)
+                                           .c_str())
+                              .c_str());
+}
+
+void introduction() {
+    menu_section_heading("Online versus");
+    menu_text_muted("%s", "Play a series of battles against another player over the network. One player hosts, the "
+                          "other joins with the host's address and join code. Both games must be the same: the same "
+                          "program, disc and mods.");
+    menu_text_muted("%s", "The game restarts into a versus session. Nothing in it is saved to the memory card; leaving "
+                          "it goes back to the title screen. Save your game first.");
+    name_and_delay();
+    if (menu_button("Start online versus")) vso_start_request();
+    replay_page_draw();
+}
+
+void host_or_join() {
+    PageState& p = g_page;
+    menu_section_heading("Online versus");
+    name_and_delay();
+    ImGui::RadioButton("Host a match", &p.join, 0);
+    ImGui::SameLine();
+    ImGui::RadioButton("Join a match", &p.join, 1);
+    char error[240] = "";
+    if (p.join) {
+        if (!p.address[0]) std::snprintf(p.address, sizeof p.address, "%s", settings_get_string("versus.address"));
+        menu_label("Address", nullptr, muted());
+        ImGui::InputTextWithHint("##vsaddr", "host:port, for example 203.0.113.7:7777", p.address, sizeof p.address);
+        menu_label("Join code", nullptr, muted());
+        ImGui::SetNextItemWidth(140 * menu_scale());
+        ImGui::InputTextWithHint("##vscode", "XXXX-XXXX", p.code, sizeof p.code, ImGuiInputTextFlags_CharsUppercase);
+        if (menu_button("Connect")) act(vso_join(p.address, p.code, error, sizeof error), error);
+    } else {
+        if (p.port == 0) p.port = settings_get_int("versus.port");
+        menu_label("Port", nullptr, muted());
+        ImGui::SetNextItemWidth(120 * menu_scale());
+        int32_t typed = p.port;
+        if (ImGui::InputInt("##vsport", &typed, 0, 0)) {
+            p.port = vso_menu_port_value(typed);
+            settings_set_int("versus.port", p.port);
+        }
+        menu_item_help("The network port the host waits on. Open it on your router, or play over a VPN such as "
+                       "Tailscale, ZeroTier or Radmin.");
+        menu_setting_toggle("versus.upnp");
+        if (menu_button("Start hosting")) act(vso_host(p.port, nullptr, nullptr, error, sizeof error), error);
+    }
+    show_error();
+    ImGui::Separator();
+    if (menu_button("Back to the game")) vso_back_to_game();
+}
+
+void connecting(const VsoView& v) {
+    menu_section_heading(v.host ? "Hosting" : "Joining");
+    if (v.host) {
+        if (!v.internet_address.empty()) {
+            menu_text_plain("Your address: %s (internet)", v.internet_address.c_str());
+            menu_text_plain("On your network: %s", v.address_line.c_str());
+        } else {
+            menu_text_plain("Your address: %s", v.address_line.c_str());
+        }
+        if (!v.upnp_line.empty()) {
+            ImGui::PushTextWrapPos(0);
+            if (v.upnp_state == static_cast<uint32_t>(UpnpState::Failed)) menu_text_warning("%s", v.upnp_line.c_str());
+            else if (v.upnp_state == static_cast<uint32_t>(UpnpState::Searching))
+                menu_text_muted("%s", v.upnp_line.c_str());
+            else menu_text_plain("%s", v.upnp_line.c_str());
+            ImGui::PopTextWrapPos();
+        }
+        menu_text_plain("Join code: %s", v.join_code.c_str());
+        menu_text_muted("%s", "Give both to the other player.");
+    }
+    connection_line(v);
+    if (menu_button("Cancel")) vso_back_to_start();
+}
+
+void mismatch(const VsoView& v) {
+    menu_section_heading("The games differ");
+    for (int i = 0; i < v.check.count; ++i)
+        menu_text_plain("%s: %s", gamecheck_section_name(v.check.differences[i].section),
+                        v.check.differences[i].text);
+    if (menu_button("Back")) vso_back_to_start();
+}
+
+void rules_editor(const VsoView& v) {
+    VersusRules r = v.rules;
+    menu_section_heading("Rules");
+    choice("Series", "##fmt", kFormats, 3, &r.format);
+    if (r.format != 0) slider(r.format == 1 ? "Rounds" : "Wins", "##count", &r.rounds, 1, 15, "%d");
+    choice("Levels", "##lv", kLevelModes, 3, &r.levels);
+    if (r.levels != 0) slider(r.levels == 1 ? "Level" : "Highest level", "##level", &r.level, 1, 99, "%d");
+    toggle("Ashen Gods", "##gods", &r.gods);
+    toggle("Fusion monsters", "##fus", &r.fusions);
+    menu_item_help("the twelve monsters the game makes by combining others");
+    slider("Cards per monster", "##cards", &r.cards, 0, 3, "%d");
+    choice("Changes between rounds", "##chg", kChanges, 3, &r.changes);
+    slider("Replays of a draw", "##drw", &r.draw_replays, 0, 3, "%d");
+    choice("Time of day", "##time", kTimes, 3, &r.time);
+    slider("Stalemate cap", "##cap", &r.stalemate_cap, 0, 255, r.stalemate_cap ? "%d" : "Off");
+    slider("Turn time limit", "##tt", &r.turn_time, 0, 600, r.turn_time ? "%d s" : "Off");
+    choice("Arena order", "##ord", kOrders, 2, &r.arena_order);
+    char hint[48];
+    std::snprintf(hint, sizeof hint, "%d chosen (at most %d)", r.arena_count, kVersusMaxArenas);
+    menu_text_plain("Arenas");
+    menu_text_muted("%s", hint);
+    // The toggles wrap onto as many lines as they need.
+    const ImGuiStyle& style = ImGui::GetStyle();
+    const float right = ImGui::GetCursorScreenPos().x + ImGui::GetContentRegionAvail().x;
+    bool first = true;
+    for (int arena = 0; arena < kArenaIds; ++arena) {
+        if (!arena_can_hold_battle(arena, nullptr, 0)) continue;
+        bool on = false;
+        for (int i = 0; i < r.arena_count && i < kVersusMaxArenas; ++i) on = on || r.arenas[i] == arena;
+        char label[16];
+        std::snprintf(label, sizeof label, "%d##ar%d", arena, arena);
+        const float width = ImGui::GetFrameHeight() + style.ItemInnerSpacing.x +
+                            ImGui::CalcTextSize(label, nullptr, true).x;
+        if (!first) {
+            ImGui::SameLine();
+            if (ImGui::GetCursorScreenPos().x + width > right) ImGui::NewLine();
+        }
+        first = false;
+        const bool was = on;
+        if (ImGui::Checkbox(label, &on) && on != was) vso_menu_toggle_arena(&r, static_cast<uint8_t>(arena), on);
+    }
+    if (std::memcmp(&r, &v.rules, sizeof r) != 0) vso_set_rules(r);
+    if (v.offered) {
+        menu_text_muted("Waiting for %s to accept…", v.other_name.c_str());
+    } else {
+        char error[240] = "";
+        if (menu_button("Offer these rules")) act(vso_offer_rules(error, sizeof error), error);
+        show_error();
+    }
+}
+
+void rules_view(const VersusRules& r) {
+    menu_label_value("Series", "%s %d", r.format == 0 ? "a single round" : r.format == 1 ? "best of" : "first to",
+                     r.format == 0 ? 1 : r.rounds);
+    if (r.levels == 0) menu_label_value("Levels", "%s", "Any (each player picks)");
+    else menu_label_value("Levels", "%s %d", r.levels == 1 ? "All at" : "At most", r.level);
+    menu_label_value("Ashen Gods", "%s", r.gods ? "Allowed" : "Off");
+    menu_label_value("Fusion monsters", "%s", r.fusions ? "Allowed" : "Off");
+    if (r.cards) menu_label_value("Cards", "Up to %d per monster", r.cards);
+    else menu_label_value("Cards", "%s", "None");
+    std::string arenas = r.arena_order == 1 ? "Random from " : r.arena_count >= 2 ? "In turn: " : "";
+    for (int i = 0; i < r.arena_count && i < kVersusMaxArenas; ++i)
+        arenas += (i ? ", " : "") + std::to_string(r.arenas[i]);
+    menu_label_value("Arena", "%s", arenas.substr(0, 95).c_str());
+    menu_label_value("Time of day", "%s", kTimes[r.time % 3]);
+    menu_label_value("Changes between rounds", "%s", kChanges[r.changes % 3]);
+    if (r.draw_replays == 0) menu_label_value("A drawn round", "%s", "Nobody wins it");
+    else if (r.draw_replays == 1) menu_label_value("A drawn round", "%s", "Played once more, then nobody wins it");
+    else menu_label_value("A drawn round", "Played up to %d more times, then nobody wins it", r.draw_replays);
+    if (r.stalemate_cap) menu_label_value("Stalemate cap", "After %d rounds of turns, by score", r.stalemate_cap);
+    else menu_label_value("Stalemate cap", "%s", "Off");
+    if (r.turn_time) menu_label_value("Turn time limit", "%d s, then the monster waits", r.turn_time);
+    else menu_label_value("Turn time limit", "%s", "Off");
+}
+
+void rules(const VsoView& v) {
+    if (v.host) {
+        rules_editor(v);
+    } else if (v.rules_here) {
+        menu_section_heading("The host's rules");
+        rules_view(v.rules);
+        if (menu_button("Accept")) vso_accept_rules();
+        menu_same_line_if_fits("Leave");
+        if (menu_button("Leave")) vso_leave();
+    } else {
+        menu_section_heading("Rules");
+        menu_text_muted("%s is setting the rules…", v.other_name.empty() ? "The host" : v.other_name.c_str());
+    }
+    connection_line(v);
+}
+
+void set_up_team(const VsoView& v) {
+    PageState& p = g_page;
+    if (p.team_stage == v.stage) return;
+    p.team_stage = v.stage;
+    const bool between = v.versus.series && v.versus.series->played > 0 && v.versus.session;
+    if (between) {
+        p.team = v.versus.session->player[v.my_side & 1].team;
+    } else if (p.team.marshal == kVersusNoMarshal || p.team.monster[0].id == kVersusNoMonster ||
+               (p.team.marshal == 0 && p.team.monster[0].id == 0)) {
+        if (!versus_team_parse(kPlaceholderTeams[v.my_side & 1], &p.team, nullptr, 0)) versus_team_clear(&p.team);
+    }
+    vso_set_team(p.team, false);
+}
+
+void team(const VsoView& v) {
+    PageState& p = g_page;
+    refresh_lists(v.rules);
+    const bool between = v.stage > 1 && v.versus.series && v.versus.series->played > 0;
+    menu_section_heading(between ? "Between rounds" : "Your team");
+    series_line(v);
+    set_up_team(v);
+    const int me = v.my_side & 1;
+    if (!v.picks[me]) {
+        menu_text_plain("Your team stays as it is for the next round (the rules let %s change).",
+                        v.rules.changes == 1 ? "only the loser" : "nobody");
+    } else if (v.locked_in[me]) {
+        menu_text_plain("%s", "Locked in.");
+    } else {
+        bool changed = false;
+        menu_label("Marshal", nullptr, muted());
+        changed |= pick_combo("##marshal", p.marshals, p.marshal_count, &p.team.marshal, false);
+        changed |= slider("Marshal level", "##mlv", &p.team.marshal_level, 1, 99, "%d");
+        for (int m = 0; m < 3; ++m) {
+            ImGui::PushID(m);
+            char label[16];
+            std::snprintf(label, sizeof label, "Monster %d", m + 1);
+            menu_label(label, nullptr, muted());
+            VersusMonster& monster = p.team.monster[m];
+            changed |= pick_combo("##mon", p.monsters, p.monster_count, &monster.id, false);
+            changed |= slider("   Level", "##lv", &monster.level, 1, 99, "%d");
+            for (int c = 0; c < 3; ++c) {
+                if (c >= v.rules.cards) {
+                    changed |= monster.cards[c] != kVersusNoCard;
+                    monster.cards[c] = kVersusNoCard;
+                    continue;
+                }
+                ImGui::PushID(c);
+                std::snprintf(label, sizeof label, "   Card %d", c + 1);
+                menu_label(label, nullptr, muted());
+                changed |= pick_combo("##card", p.cards, p.card_count, &monster.cards[c], true);
+                ImGui::PopID();
+            }
+            ImGui::PopID();
+        }
+        if (changed) vso_set_team(p.team, false);
+        if (!v.team_refusal.empty()) {
+            menu_text_warning("%s", v.team_refusal.c_str());
+        } else if (menu_button("Lock in")) {
+            char error[240] = "";
+            vso_set_team(p.team, false);
+            act(vso_lock_in(error, sizeof error), error);
+        }
+        show_error();
+    }
+    const int other = me ^ 1;
+    menu_text_plain("%s: %s", v.other_name.c_str(),
+                    !v.picks[other] ? "keeps the team" : v.locked_in[other] ? "locked in" : "choosing…");
+    connection_line(v);
+    if (menu_button("Leave the session")) vso_leave();
+}
+
+void battle(const VsoView& v) {
+    menu_section_heading("Battle");
+    series_line(v);
+    menu_text_muted("%s", "Close this menu to play.");
+    connection_line(v);
+}
+
+void series_end(const VsoView& v) {
+    const VersusSeries* series = v.versus.series;
+    const VersusSession* session = v.versus.session;
+    menu_section_heading("");
+    if (series && session) {
+        char headline[160];
+        if (series->state == static_cast<uint8_t>(VersusSeriesState::Forfeited)) {
+            versus_forfeit_heading(headline, sizeof headline);
+        } else if (series->state == static_cast<uint8_t>(VersusSeriesState::Won)) {
+            const int w = series->winner & 1;
+            std::snprintf(headline, sizeof headline, "%s wins %d - %d", session->player[w].name, series->wins[w],
+                          series->wins[w ^ 1]);
+        } else {
+            std::snprintf(headline, sizeof headline, "Drawn %d - %d", series->wins[0], series->wins[1]);
+        }
+        menu_text_plain("%s", menu_typeset(headline).c_str());
+        for (int i = 0; i < series->stored && i < kVersusStoredRounds; ++i) {
+            const VersusRoundResult& r = series->results[i];
+            char label[16], value[96];
+            std::snprintf(label, sizeof label, "Round %d", i + 1);
+            std::snprintf(value, sizeof value, "%s %u - %u", r.winner < 2 ? session->player[r.winner].name : "Draw",
+                          r.score[0], r.score[1]);
+            menu_label_value(label, "%s", menu_typeset(value).c_str());
+        }
+    }
+    if (!v.end_text.empty()) menu_text_muted("%s", v.end_text.c_str());
+    const int me = v.my_side & 1;
+    if (v.end_text.empty() && !v.other_name.empty()) {
+        if (v.rematch[me]) menu_text_plain("Rematch asked%s", v.rematch[me ^ 1] ? "" : "; waiting for the other player…");
+        else if (guarded_button("Rematch")) vso_rematch();
+        if (v.rematch[me ^ 1] && !v.rematch[me]) {
+            ImGui::SameLine();
+            menu_text_plain("%s wants a rematch", v.other_name.c_str());
+        }
+        if (v.host) {
+            menu_same_line_if_fits("Change rules");
+            if (guarded_button("Change rules")) vso_change_rules();
+        }
+    }
+    if (guarded_button("Leave")) vso_leave();
+    replay_save_section(false);
+}
+
+void closed(const VsoView& v) {
+    menu_section_heading("The session ended");
+    menu_text_plain("%s", v.closing_text.c_str());
+    if (!v.lockstep_has_run) {
+        if (guarded_button("Back to Host / Join")) vso_back_to_start();
+        menu_same_line_if_fits("Back to the game");
+    }
+    if (guarded_button("Back to the game")) vso_back_to_game();
+    replay_save_section(true);
+}
+
+}  // namespace
+
+int32_t vso_menu_port_value(int32_t typed) {
+    if (typed > kPortMax) return kPortMax;
+    return typed <= kPortMin ? kPortMin : typed;
+}
+
+bool vso_menu_toggle_arena(VersusRules* rules, uint8_t arena, bool on) {
+    const int count = rules->arena_count < kVersusMaxArenas ? rules->arena_count : kVersusMaxArenas;
+    int at = -1;
+    for (int i = 0; i < count; ++i)
+        if (rules->arenas[i] == arena) at = i;
+    if (on) {
+        if (at >= 0 || count >= kVersusMaxArenas) return false;
+        rules->arenas[count] = arena;
+        rules->arena_count = static_cast<uint8_t>(count + 1);
+        return true;
+    }
+    if (at < 0 || count <= 1) return false;
+    for (int i = at; i + 1 < count; ++i) rules->arenas[i] = rules->arenas[i + 1];
+    rules->arenas[count - 1] = 0;
+    rules->arena_count = static_cast<uint8_t>(count - 1);
+    return true;
+}
+
+void vso_menu_page() {
+    if (replay_overlay_draw()) return;
+    VsoView v;
+    vso_get_view(&v);
+    switch (v.state) {
+        case VsoState::Off: introduction(); break;
+        case VsoState::Start: host_or_join(); break;
+        case VsoState::Hosting:
+        case VsoState::Joining:
+        case VsoState::Check: connecting(v); break;
+        case VsoState::Mismatch: mismatch(v); break;
+        case VsoState::Rules: rules(v); break;
+        case VsoState::Pick:
+        case VsoState::Starting: team(v); break;
+        case VsoState::Battle: battle(v); break;
+        case VsoState::End: series_end(v); break;
+        default: closed(v); break;
+    }
+    menu_page_versus_view();
+}
+
+}  // namespace menu

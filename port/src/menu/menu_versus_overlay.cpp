@@ -1,0 +1,154 @@
+// The online versus session's notes over the game, drawn whether the menu is open
+// or not: the waiting note over a still picture while the lockstep waits, the
+// box with Keep waiting and Claim the win once the wait is long enough, the
+// banner that tells the guest its side, and the note that the battle ends after
+// this turn once the other side has gone. Main thread only, inside the menu frame.
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "imgui.h"
+#include "platform/core/imgui/imgui_glue.h"
+#include "port/src/frame/frame_pacing.h"
+#include "port/src/menu/menu_kit.h"
+#include "port/src/menu/menu_look.h"
+#include "port/src/menu/menu_page_replays.h"
+#include "port/src/menu/menu_state.h"
+#include "port/src/menu/menu_window.h"
+#include "port/src/online/vso_session.h"
+#include "port/src/versus/versus_session.h"
+#include "port/src/versus/versus_view.h"
+
+namespace {
+
+constexpr float kPanelAlpha = 0.96f;
+constexpr int kMaxPictures = 24;
+constexpr float kWaitNoteAt = 0.45f, kBannerAt = 0.12f, kChoosingAt = 0.30f, kEndNoteAt = 0.20f;
+constexpr float kButtonWidth = 170;
+constexpr uint64_t kBannerNs = 5000000000ull;
+
+struct Overlay {
+    std::vector<uint8_t> pixels;
+    int32_t width = 0, height = 0;
+    ImTextureID texture = nullptr;
+    int textures_made = 0;
+    bool box_shown = false;
+};
+Overlay g_overlay;
+
+// The game area's centre: from the menu panel's right edge to the display's.
+float game_centre_x() {
+    const float left = menu::menu_is_open() ? menu::menu_window_right_edge() : 0.0f;
+    return std::round((left + ImGui::GetIO().DisplaySize.x) / 2);
+}
+
+void note(const char* text, float fraction) {
+    const float s = menu::menu_scale();
+    const ImVec2 display = ImGui::GetIO().DisplaySize;
+    const float pad_x = std::round(16 * s), pad_y = std::round(10 * s);
+    const float left = menu::menu_is_open() ? menu::menu_window_right_edge() : 0.0f;
+    const float wrap = std::min(0.9f * (display.x - left) - 2 * pad_x, 520 * s);
+    ImFont* font = menu::menu_font(menu::kFontBody);
+    const float size = menu::menu_font_size(menu::kFontBody);
+    const ImVec2 t = font->CalcTextSizeA(size, FLT_MAX, wrap, text);
+    const float cx = game_centre_x();
+    const ImVec2 tl(std::round(cx - t.x / 2 - pad_x), std::round(fraction * display.y - pad_y));
+    const ImVec2 br(std::round(tl.x + t.x + 2 * pad_x), std::round(tl.y + t.y + 2 * pad_y));
+    ImDrawList* list = ImGui::GetForegroundDrawList();
+    const menu::MenuPalette& p = menu::menu_palette();
+    list->AddRectFilled(tl, br, menu::menu_colour_faded(p.panel, kPanelAlpha), std::round(10 * s));
+    list->AddText(font, size, ImVec2(tl.x + pad_x, tl.y + pad_y), menu::menu_colour_u32(p.text), text, nullptr, wrap);
+}
+
+void still_picture() {
+    Overlay& o = g_overlay;
+    if (!o.pixels.empty() && (o.textures_made < kMaxPictures || o.texture == nullptr)) {
+        if (ImTextureID t = platform_imgui_add_texture(static_cast<uint32_t>(o.width), static_cast<uint32_t>(o.height),
+                                                       o.pixels.data())) {
+            o.texture = t;
+            ++o.textures_made;
+        }
+    }
+    o.pixels.clear();
+    if (o.texture && !(versus_active() && versus_outside_battle()))
+        ImGui::GetBackgroundDrawList()->AddImage(o.texture, ImVec2(0, 0), ImGui::GetIO().DisplaySize);
+}
+
+void stall_box(const VsoView& v, const char* text) {
+    Overlay& o = g_overlay;
+    if (!v.can_claim || v.waiting_text.empty()) {
+        o.box_shown = false;
+        return;
+    }
+    const float s = menu::menu_scale();
+    const ImVec2 display = ImGui::GetIO().DisplaySize;
+    ImGui::SetNextWindowPos(ImVec2(game_centre_x(), std::round(kWaitNoteAt * display.y)), ImGuiCond_Always,
+                            ImVec2(0.5f, 0));
+    if (!o.box_shown) ImGui::SetNextWindowFocus();
+    const menu::MenuPalette& p = menu::menu_palette();
+    ImGui::PushStyleColor(ImGuiCol_WindowBg, ImGui::ColorConvertU32ToFloat4(menu::menu_colour_faded(p.panel, kPanelAlpha)));
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowRounding, std::round(10 * s));
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(std::round(22 * s), std::round(18 * s)));
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowBorderSize, 0);
+    const ImGuiWindowFlags flags = ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoMove |
+                                   ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoCollapse |
+                                   ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoSavedSettings;
+    if (ImGui::Begin("##vsstall", nullptr, flags)) {
+        const float wrap = 2 * kButtonWidth * s + ImGui::GetStyle().ItemSpacing.x;
+        ImGui::PushFont(menu::menu_font(menu::kFontBodyStrong));
+        ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + wrap);
+        ImGui::TextUnformatted(text);
+        ImGui::PopFont();
+        ImGui::Dummy(ImVec2(0, 2 * s));
+        const char* other = v.other_name.c_str();
+        menu::menu_text_muted("Keep waiting gives %s another %d s. Claim the win ends the series: %s forfeits it.",
+                              other, static_cast<int>(v.stall_seconds), other);
+        ImGui::PopTextWrapPos();
+        ImGui::Dummy(ImVec2(0, 4 * s));
+        if (!o.box_shown) ImGui::SetKeyboardFocusHere();
+        if (ImGui::Button("Keep waiting", ImVec2(kButtonWidth * s, 0))) vso_keep_waiting();
+        ImGui::SameLine();
+        if (ImGui::Button("Claim the win", ImVec2(kButtonWidth * s, 0))) vso_claim_win();
+    }
+    ImGui::End();
+    ImGui::PopStyleVar(3);
+    ImGui::PopStyleColor();
+    o.box_shown = true;
+}
+
+}  // namespace
+
+void vso_set_wait_background(const uint8_t* pixels, int32_t width, int32_t height) {
+    if (pixels == nullptr || width <= 0 || height <= 0) return;
+    g_overlay.pixels.assign(pixels, pixels + static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
+    g_overlay.width = width;
+    g_overlay.height = height;
+}
+
+void vso_overlay() {
+    menu::replay_banner_draw();
+    if (!vso_active() || menu::menu_ui_hidden()) return;
+    VsoView v;
+    vso_get_view(&v);
+    char text[160] = "";
+    if (!v.waiting_text.empty()) {
+        still_picture();
+        if (v.not_responding)
+            std::snprintf(text, sizeof text, "%s is not responding (%d s)", v.other_name.c_str(),
+                          static_cast<int>(v.wait_seconds));
+        else
+            std::snprintf(text, sizeof text, "%s", v.waiting_text.c_str());
+        if (!v.can_claim) note(text, kWaitNoteAt);
+    }
+    stall_box(v, text);
+    if (!v.host && v.battle_shown_ns != 0 && port_now_ns() - v.battle_shown_ns < kBannerNs)
+        note(vsview_bottom_side() ? "Your side is at the bottom" : "You are the top side", kBannerAt);
+    if (!v.choosing.empty()) note(v.choosing.c_str(), kChoosingAt);
+    if (v.state == VsoState::Battle && !v.end_text.empty()) {
+        char end[240];
+        std::snprintf(end, sizeof end, "%s The battle ends after this turn.", v.end_text.c_str());
+        note(end, kEndNoteAt);
+    }
+}

@@ -1,0 +1,249 @@
+// Two session processes of build/talvor_qz play an online versus match on
+// loopback, each driven by its --vs-auto file: they compare their games, agree
+// the rules, lock in committed teams, agree the seed and the start tick, play the
+// rounds in lockstep with equal state hashes, agree every round's result and end
+// the series; the host's replay of the match plays back to the same hashes.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <regex>
+#include <string>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+#include "tests/support/disc_fixture.h"
+#include "tests/support/run_program.h"
+
+using test_support::ProgramOptions;
+using test_support::ProgramResult;
+
+namespace {
+
+constexpr const char* kRules =
+    "arena = 3\ntime = evening\nstalemate_cap = 1\n"
+    "[player.1]\nteam = 1@30; 1@30, 2@30, 3@30\n"
+    "[player.2]\nteam = 2@30; 4@30, 5@30, 6@30\n";
+
+class VsoProgram : public test_support::ProgramTest {
+protected:
+    void SetUp() override {
+        ProgramTest::SetUp();
+        iso_ = dir_.file("qz.iso");
+        disc_test::write_disc(iso_, {.title_files = true});
+        test_support::write_text_file(dir_.file("rules.txt"), std::string("format = single\n") + kRules);
+    }
+    // Runs both sides at once, each with its automation file's own lines after the common ones.
+    void run_pair(const std::string& host_lines, const std::string& guest_lines, ProgramResult& host,
+                  ProgramResult& guest) {
+        const int port = 20000 + static_cast<int>((getpid() * 7) % 20000);
+        const std::string common = "port = " + std::to_string(port) + "\nsession = " + dir_.file("rules.txt") +
+                                   "\ncomputer = 1\nturbo = 1\n";
+        test_support::write_text_file(dir_.file("host.auto"), "role = host\nname = Anna\n" + common + host_lines);
+        test_support::write_text_file(dir_.file("guest.auto"), "role = join\nname = Bert\n" + common + guest_lines);
+        ProgramOptions options;
+        options.timeout_seconds = 300;
+        std::thread host_thread([&] {
+            host = test_support::run_talvor({"--disc", iso_, "--vs-auto", dir_.file("host.auto")}, dir_.file("host"),
+                                            options);
+        });
+        std::thread guest_thread([&] {
+            guest = test_support::run_talvor({"--disc", iso_, "--vs-auto", dir_.file("guest.auto")},
+                                             dir_.file("guest"), options);
+        });
+        host_thread.join();
+        guest_thread.join();
+    }
+    std::string iso_;
+};
+
+TEST_F(VsoProgram, TwoSessionProcessesPlayAMatchInLockstepToItsEnd) {
+    ProgramResult host, guest;
+    run_pair("", "", host, guest);
+    for (const ProgramResult* r : {&host, &guest}) {
+        ASSERT_FALSE(r->timed_out) << r->out << r->err;
+        EXPECT_EQ(r->exit_code, 0) << r->out << r->err;
+        EXPECT_NE(r->out.find("[vso] online versus session process: the lobby is up\n"), std::string::npos) << r->out;
+        EXPECT_NE(r->out.find("[vso] the game check: the same game (0 differences)\n"), std::string::npos) << r->out;
+        EXPECT_NE(r->out.find("[vso] stage 1: a new series; picks: Anna picks, Bert picks\n"), std::string::npos)
+            << r->out;
+        EXPECT_TRUE(std::regex_search(r->out, std::regex(R"(\[vso\] round 1: both games have the same result)")))
+            << r->out;
+        EXPECT_NE(r->out.find("[vso] battle -> end\n"), std::string::npos) << r->out;
+        EXPECT_EQ(r->out.find("hashes differ"), std::string::npos) << r->out;
+        EXPECT_EQ(r->out.find("[vso] closed: "), std::string::npos) << r->out;
+        EXPECT_EQ(r->out.find("VERSUSQZ"), std::string::npos) << "the join code stays out of the log";
+    }
+    EXPECT_NE(host.out.find("[vso] Bert accepts the rules\n"), std::string::npos) << host.out;
+    EXPECT_NE(host.out.find("[vso] stage 1: the lockstep starts; round 1 at tick 0\n"), std::string::npos)
+        << host.out;
+    EXPECT_NE(guest.out.find("[vso] the host's rules (revision 1) are here\n"), std::string::npos) << guest.out;
+    // Both sides derived the same seed from the two nonces.
+    std::smatch a, b;
+    const std::regex seed(R"(\[vso\] stage 1: the seed is ([0-9A-F]{8}))");
+    ASSERT_TRUE(std::regex_search(host.out, a, seed)) << host.out;
+    ASSERT_TRUE(std::regex_search(guest.out, b, seed)) << guest.out;
+    EXPECT_EQ(a[1], b[1]);
+
+    // The host's recording plays back to the same hashes and the same round result.
+    std::string replay;
+    for (const auto& entry : std::filesystem::directory_iterator(dir_.file("host") + "/replays"))
+        if (entry.path().extension() == ".qzreplay") replay = entry.path().string();
+    ASSERT_FALSE(replay.empty()) << host.out;
+    ProgramOptions options;
+    options.timeout_seconds = 300;
+    options.env_set["PORT_TURBO"] = "1";
+    const ProgramResult played =
+        test_support::run_talvor({"--disc", iso_, "--replay", replay, "--replay-quit"}, dir_.file("watch"), options);
+    ASSERT_FALSE(played.timed_out) << played.out << played.err;
+    EXPECT_EQ(played.exit_code, 0) << played.out << played.err;
+    EXPECT_NE(played.out.find("[replay] the game check: the same game as the recording\n"), std::string::npos)
+        << played.out;
+    EXPECT_TRUE(std::regex_search(played.out, std::regex(R"(\[replay\] replay OK: 1 rounds, \d+ hash checks equal)")))
+        << played.out;
+}
+
+// A side that stops answering in the battle: the other side's stall period
+// passes, it claims the win, and the side that stood still closes with the
+// claimed-the-win text when it runs again.
+TEST_F(VsoProgram, ASideThatStopsAnsweringLosesTheSeriesToAClaim) {
+    ProgramResult host, guest;
+    run_pair("stall_timeout = 3000\nnot_responding = claim\n",
+             "stall_timeout = 3000\nstall_tick = 300\nstall_ms = 6000\nexpect_closed = 1\n", host, guest);
+    for (const ProgramResult* r : {&host, &guest}) {
+        ASSERT_FALSE(r->timed_out) << r->out << r->err;
+        EXPECT_EQ(r->exit_code, 0) << r->out << r->err;
+    }
+    EXPECT_NE(guest.out.find("[vso] test hooks: this side stops for 6000 ms at tick 300\n"), std::string::npos)
+        << guest.out;
+    EXPECT_TRUE(std::regex_search(host.out, std::regex(R"(\[vso\] test hooks: Bert is not responding \(3 s\): pressing Claim the win \(direct, press 1\))")))
+        << host.out;
+    EXPECT_TRUE(std::regex_search(host.out, std::regex(R"(\[vso\] Claim the win: Bert has not answered for \d+ ms \(lockstep tick \d+\))")))
+        << host.out;
+    EXPECT_NE(host.out.find("[vso] Bert was not responding: you win the series.\n"), std::string::npos) << host.out;
+    EXPECT_NE(host.out.find("[versus] series over: player 2 forfeits; "), std::string::npos) << host.out;
+    EXPECT_NE(guest.out.find("[vso] closed: Anna claimed the win: this game stopped responding for over 3 s.\n"),
+              std::string::npos)
+        << guest.out;
+}
+
+// A best of 3 between rounds: each round is a stage of its own, both sides keep
+// their teams (the loser may change), the seed is agreed again and the next round
+// starts on a lockstep tick the host proposes and the guest agrees to.
+TEST_F(VsoProgram, ASeriesGoesOnBetweenRoundsOnAnAgreedTick) {
+    test_support::write_text_file(dir_.file("rules.txt"),
+                                  std::string("format = best_of 3\nchanges = loser\n") + kRules);
+    ProgramResult host, guest;
+    run_pair("", "", host, guest);
+    for (const ProgramResult* r : {&host, &guest}) {
+        ASSERT_FALSE(r->timed_out) << r->out << r->err;
+        EXPECT_EQ(r->exit_code, 0) << r->out << r->err;
+        EXPECT_TRUE(std::regex_search(r->out, std::regex(R"(\[vso\] stage 2: between rounds; picks: Anna (picks|keeps the team), Bert (picks|keeps the team)\n)")))
+            << r->out;
+        EXPECT_TRUE(std::regex_search(r->out, std::regex(R"(\[vso\] round 2: both games have the same result)")))
+            << r->out;
+        EXPECT_NE(r->out.find("[vso] battle -> end\n"), std::string::npos) << r->out;
+        EXPECT_EQ(r->out.find("[vso] closed: "), std::string::npos) << r->out;
+    }
+    std::smatch proposal;
+    ASSERT_TRUE(std::regex_search(host.out, proposal, std::regex(R"(\[vso\] stage 2: round 2 proposed for tick (\d+) \(now \d+\))")))
+        << host.out;
+    EXPECT_NE(guest.out.find("[vso] stage 2: the host proposes tick " + proposal[1].str()), std::string::npos)
+        << guest.out;
+    EXPECT_NE(host.out.find("[vso] round starts at lockstep tick " + proposal[1].str() + "\n"), std::string::npos)
+        << host.out;
+    EXPECT_NE(guest.out.find("[vso] round starts at lockstep tick " + proposal[1].str() + "\n"), std::string::npos)
+        << guest.out;
+}
+
+// A rematch after the series: both ask, a new series is agreed as a stage of its
+// own and played; the host saves the match's replay on the end page, and both
+// sides take a screenshot of each state they reach.
+TEST_F(VsoProgram, ARematchPlaysANewSeriesAndTheReplayIsSaved) {
+    const std::string shots = dir_.file("shots");
+    ProgramResult host, guest;
+    run_pair("rematch = 1\nsave_replay = 1\nshots = " + shots + "\n", "rematch = 1\nshots = " + shots + "\n", host,
+             guest);
+    const std::regex same(R"(\[vso\] round 1: both games have the same result)");
+    for (const ProgramResult* r : {&host, &guest}) {
+        ASSERT_FALSE(r->timed_out) << r->out << r->err;
+        EXPECT_EQ(r->exit_code, 0) << r->out << r->err;
+        EXPECT_NE(r->out.find("[vso] both want a rematch\n"), std::string::npos) << r->out;
+        EXPECT_NE(r->out.find("[vso] stage 2: a new series; picks: Anna picks, Bert picks\n"), std::string::npos)
+            << r->out;
+        EXPECT_EQ(std::distance(std::sregex_iterator(r->out.begin(), r->out.end(), same), std::sregex_iterator()), 2)
+            << r->out;
+    }
+    EXPECT_NE(host.out.find("[replay] replay saved: "), std::string::npos) << host.out;
+    for (const char* file : {"host_01_start.png", "guest_01_start.png"})
+        EXPECT_TRUE(std::filesystem::exists(shots + "/" + file)) << file << "\n" << host.out;
+    bool end_shot = false, saved_shot = false;
+    for (const auto& entry : std::filesystem::directory_iterator(shots)) {
+        const std::string name = entry.path().filename().string();
+        end_shot = end_shot || name.find("host_") == 0 && name.find("_end.png") != std::string::npos;
+        saved_shot = saved_shot || name.find("_replay_saved.png") != std::string::npos;
+    }
+    EXPECT_TRUE(end_shot) << host.out;
+    EXPECT_TRUE(saved_shot) << host.out;
+    size_t saved = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(dir_.file("host") + "/replays/saved"))
+        saved += entry.path().extension() == ".qzreplay" ? 1 : 0;
+    EXPECT_EQ(saved, 1u);
+}
+
+// The host plays by hand: its scripted presses in the command menu and the target
+// choice travel through the lockstep to both games, and the turn time limit moves
+// a turn on where no press comes, so the battle ends with the same result on both.
+TEST_F(VsoProgram, AHumanSidesScriptedPressesPlayTheBattleInBothGames) {
+    test_support::write_text_file(dir_.file("rules.txt"), std::string("format = single\nturn_time = 5\n") + kRules);
+    ProgramResult host, guest;
+    run_pair("computer = 0\npresses = 05:A, 16:A, 05:A, 16:A, 05:A, 16:A\n", "", host, guest);
+    for (const ProgramResult* r : {&host, &guest}) {
+        ASSERT_FALSE(r->timed_out) << r->out << r->err;
+        EXPECT_EQ(r->exit_code, 0) << r->out << r->err;
+        EXPECT_TRUE(std::regex_search(r->out, std::regex(R"(\[vso\] round 1: both games have the same result)")))
+            << r->out;
+        EXPECT_EQ(r->out.find("hashes differ"), std::string::npos) << r->out;
+    }
+    EXPECT_NE(host.out.find("[vso] stage 1: locked in: 1@30; 1@30, 2@30, 3@30\n"), std::string::npos) << host.out;
+    EXPECT_NE(guest.out.find("[vso] stage 1: Anna's team revealed and valid: 1@30; 1@30, 2@30, 3@30\n"),
+              std::string::npos)
+        << guest.out;
+    EXPECT_TRUE(std::regex_search(host.out, std::regex(R"(\[vso\] test hooks: side 0 presses 100 in phase 05 \(acting [1-7], tick \d+; press 1 of 6\))")))
+        << host.out;
+}
+
+// Keep waiting instead: the stall period starts again, the silent side comes back
+// and the series goes on to its end in step.
+TEST_F(VsoProgram, KeepWaitingLetsASideThatStoodStillComeBack) {
+    ProgramResult host, guest;
+    run_pair("stall_timeout = 3000\nnot_responding = wait\n", "stall_timeout = 3000\nstall_tick = 300\nstall_ms = 5000\n",
+             host, guest);
+    for (const ProgramResult* r : {&host, &guest}) {
+        ASSERT_FALSE(r->timed_out) << r->out << r->err;
+        EXPECT_EQ(r->exit_code, 0) << r->out << r->err;
+        EXPECT_TRUE(std::regex_search(r->out, std::regex(R"(\[vso\] round 1: both games have the same result)")))
+            << r->out;
+        EXPECT_EQ(r->out.find("[vso] closed: "), std::string::npos) << r->out;
+    }
+    EXPECT_TRUE(std::regex_search(host.out, std::regex(R"(\[vso\] Keep waiting: Bert has not answered for \d+ ms; asked again after another 3 s\n)")))
+        << host.out;
+    EXPECT_EQ(host.out.find("[vso] Claim the win"), std::string::npos) << host.out;
+}
+
+// A guest that leaves while the teams are picked: it tells the host, goes back and
+// ends as it expected; the host's session closes with the network's text, a
+// close it did not expect (exit code 3).
+TEST_F(VsoProgram, AGuestThatLeavesAtThePicksClosesTheHostsSession) {
+    ProgramResult host, guest;
+    run_pair("", "leave = pick\n", host, guest);
+    ASSERT_FALSE(host.timed_out || guest.timed_out) << host.out << guest.out;
+    EXPECT_EQ(guest.exit_code, 0) << guest.out << guest.err;
+    EXPECT_EQ(host.exit_code, 3) << host.out << host.err;
+    EXPECT_NE(guest.out.find("[vso] leaving the session\n"), std::string::npos) << guest.out;
+    EXPECT_NE(host.out.find("[vso] Bert leaves (0: left)\n"), std::string::npos) << host.out;
+    EXPECT_NE(host.out.find("[vso] closed: "), std::string::npos) << host.out;
+    EXPECT_EQ(host.out.find("[vso] round starts"), std::string::npos) << host.out;
+}
+
+}  // namespace

@@ -1,0 +1,310 @@
+// The online versus session without a network: what each received message does
+// in each state, the refusals that close the session with their texts, the round
+// results kept until both sides reported them, the ends of a connection during
+// and after a series, and the automation file's reading.
+#include "port/src/online/vso_session.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "platform/core/byte_order.h"
+#include "port/core/src/game/data/game_tables.h"
+#include "port/core/src/game/state/game_rules.h"
+#include "port/src/frame/frame_pacing.h"
+#include "port/src/online/vso_auto.h"
+#include "port/src/online/vso_state.h"
+#include "port/src/versus/versus_text.h"
+#include "tests/support/arena_fixture.h"
+#include "tests/support/run_program.h"
+
+namespace {
+
+constexpr uint64_t kNsPerSecond = 1000000000ull;
+
+class VsoSessionTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        vso_session() = VsoSession{};
+        VsoSession& s = vso_session();
+        s.state = VsoState::Pick;
+        s.side = 1;
+        s.other_name = "Anna";
+        s.my_name = "Bert";
+    }
+    void TearDown() override {
+        test_support::capture_stdout([] { versus_end_session(0); });
+        test_support::clear_arenas();
+        vso_session() = VsoSession{};
+    }
+    static std::string receive(std::vector<uint8_t> bytes) {
+        return test_support::capture_stdout([&] { vso_receive(bytes.data(), bytes.size()); });
+    }
+    static std::vector<uint8_t> staged(VsoMessageType type, uint16_t stage, size_t payload) {
+        std::vector<uint8_t> bytes(3 + payload, 0);
+        bytes[0] = static_cast<uint8_t>(type);
+        platform::store_le16(bytes.data() + 1, stage);
+        return bytes;
+    }
+    // A running online series of the versus core, Anna (host) against Bert.
+    static void queue_series() {
+        monster_flags_reset();
+        for (int id : {1, 2, 3, 4, 5, 6}) monster_flags[id] |= kMonsterHasRoster | kMonsterHasDef;
+        test_support::make_arenas_usable();
+        VersusSession session;
+        char msg[300] = "";
+        ASSERT_TRUE(versus_session_parse("[player.1]\nname = Anna\nteam = 1@30; 1@30, 2@30, 3@30\n"
+                                         "[player.2]\nname = Bert\nteam = 2@30; 4@30, 5@30, 6@30\n",
+                                         &session, msg, sizeof msg))
+            << msg;
+        test_support::capture_stdout([&] { ASSERT_TRUE(versus_queue_session(&session, 0, msg, sizeof msg)) << msg; });
+    }
+};
+
+TEST_F(VsoSessionTest, MessagesThatDoNotFitTheirSenderOrSizeChangeNothingOrCloseWithTheirText) {
+    VsoSession& s = vso_session();
+    // Rules offers of the wrong size, and any offer at the host, are dropped without a word.
+    for (size_t size : {28u, 30u}) {
+        std::vector<uint8_t> offer(size, 0);
+        offer[0] = static_cast<uint8_t>(VsoMessageType::RulesOffer);
+        EXPECT_EQ(receive(offer), "") << size;
+    }
+    s.host = true;
+    uint8_t offer[kVsoRulesOfferBytes];
+    VersusSession defaults;
+    versus_session_defaults(&defaults);
+    vso_write_rules_offer(1, defaults.rules, offer);
+    EXPECT_EQ(receive({offer, offer + sizeof offer}), "");
+    EXPECT_FALSE(s.rules_here);
+    EXPECT_EQ(s.state, VsoState::Pick);
+
+    // A one-byte leave is reason 0 with an empty text; reason 5 is a claimed win.
+    EXPECT_EQ(receive({static_cast<uint8_t>(VsoMessageType::Leave)}), "[vso] Anna leaves (0: )\n");
+    EXPECT_TRUE(s.other_gone);
+    EXPECT_FALSE(s.they_claimed);
+    uint8_t leave[2 + kVsoLeaveTextMax];
+    const size_t n = vso_write_leave(VsoLeaveReason::ClaimedWin, "claimed the win", leave);
+    receive({leave, leave + n});
+    EXPECT_TRUE(s.they_claimed);
+
+    // New rules at the host are unexpected, and close the session naming the sender.
+    const std::string out = receive({static_cast<uint8_t>(VsoMessageType::NewRules)});
+    EXPECT_NE(out.find("[vso] an unexpected session message (type 14, 1 bytes) in pick\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("[vso] closed: Anna's game sent something this one does not expect.\n"), std::string::npos)
+        << out;
+    EXPECT_EQ(s.state, VsoState::Closed);
+}
+
+TEST_F(VsoSessionTest, StagedMessagesAreTakenForThisStageOrTheNextOnly) {
+    VsoSession& s = vso_session();
+    s.stage = 3;
+    for (uint16_t stage : {3, 4}) {
+        receive(staged(VsoMessageType::LockIn, stage, kVsoCommitmentBytes));
+        EXPECT_EQ(s.other_lock_stage, stage);
+        EXPECT_EQ(s.state, VsoState::Pick);
+    }
+    // A lock-in of another size has no valid stage.
+    std::vector<uint8_t> short_lock = staged(VsoMessageType::LockIn, 3, kVsoCommitmentBytes - 1);
+    EXPECT_NE(receive(short_lock).find("in pick\n"), std::string::npos);
+    EXPECT_EQ(s.state, VsoState::Closed);
+
+    s.state = VsoState::Pick;
+    receive(staged(VsoMessageType::SeedCommit, 5, kVsoCommitmentBytes));
+    EXPECT_EQ(s.state, VsoState::Closed) << "two stages ahead";
+}
+
+TEST_F(VsoSessionTest, ARevealOfTheNextStageIsStoredAndRefusedWhenThisSidePicksInIt) {
+    VsoSession& s = vso_session();
+    s.stage = 1;
+    s.picks[1] = true;  // still picking, not locked in
+    receive(staged(VsoMessageType::LockIn, 2, kVsoCommitmentBytes));
+    receive(staged(VsoMessageType::Reveal, 2, kVsoTeamWireBytes + kVsoNonceBytes));
+    EXPECT_EQ(s.state, VsoState::Pick);
+    EXPECT_TRUE(s.other_reveal_early);
+    EXPECT_EQ(s.other_reveal_stage, 2u);
+    const std::string out = test_support::capture_stdout([] { vso_new_stage(true); });
+    EXPECT_NE(out.find("[vso] closed: Anna's game showed its team before this one had locked in.\n"),
+              std::string::npos)
+        << out;
+
+    // A reveal of the current stage while this side still picks is unexpected.
+    vso_session() = VsoSession{};
+    VsoSession& t = vso_session();
+    t.state = VsoState::Pick;
+    t.side = 1;
+    t.stage = 1;
+    t.picks[1] = true;
+    receive(staged(VsoMessageType::LockIn, 1, kVsoCommitmentBytes));
+    receive(staged(VsoMessageType::Reveal, 1, kVsoTeamWireBytes + kVsoNonceBytes));
+    EXPECT_EQ(t.state, VsoState::Closed);
+}
+
+TEST_F(VsoSessionTest, ARoundResultIsKeptUntilThisSideReportedThatRoundAndThenCompared) {
+    VsoSession& s = vso_session();
+    s.state = VsoState::Battle;
+    s.pending_result = VersusRoundResult{.winner = 1, .reason = 4, .counts = 1, .arena = 3, .score = {419, 660}};
+    s.pending_hash = 0x654371B2F5BFA291ull;
+    s.last_reported_round = 1;
+    uint8_t result[kVsoRoundResultMessageBytes];
+    vso_write_round_result(2, 1, 4, 419, 660, s.pending_hash, result);
+    receive({result, result + sizeof result});
+    test_support::capture_stdout([] { vso_compare_round_results(); });
+    EXPECT_EQ(s.other_round, 2) << "kept for round 2";
+    EXPECT_EQ(s.agreed_rounds, 0);
+
+    s.last_reported_round = 2;
+    std::string out = test_support::capture_stdout([] { vso_compare_round_results(); });
+    EXPECT_EQ(out, "[vso] round 2: both games have the same result (winner 1, counted, 419-660) and state hash "
+                   "654371B2F5BFA291\n");
+    EXPECT_EQ(s.agreed_rounds, 1);
+    EXPECT_EQ(s.other_round, 0);
+
+    // Another hash is another result: the games are out of step.
+    vso_write_round_result(2, 1, 4, 419, 660, s.pending_hash ^ 1, result);
+    receive({result, result + sizeof result});
+    out = test_support::capture_stdout([] { vso_compare_round_results(); });
+    EXPECT_NE(out.find("[vso] closed: The two games disagree on the result of round 2 (out of step).\n"),
+              std::string::npos)
+        << out;
+}
+
+TEST_F(VsoSessionTest, AConnectionLostDuringTheSeriesWinsItUnlessThisSideStoodStill) {
+    VsoSession& s = vso_session();
+    struct Case {
+        const char* what;
+        uint64_t stood_still_s;  // since the last pump
+        online::NetEndReason reason;
+        VsoState state;
+        VsoState after;
+        const char* text;  // the end text, or the closing text when closed
+    } cases[] = {
+        {"lost, running", 0, online::NetEndReason::ConnectionLost, VsoState::Pick, VsoState::End,
+         "Anna lost the connection: you win the series."},
+        {"left, running", 0, online::NetEndReason::OtherLeft, VsoState::Starting, VsoState::End,
+         "Anna left: you win the series."},
+        {"lost after standing still", 12, online::NetEndReason::ConnectionLost, VsoState::Pick, VsoState::Closed,
+         "This game stopped responding for 12 s and lost the connection to Anna: Anna wins the series."},
+        // Outside a round the forfeit ends the series at once, and its end brings the end state.
+        {"lost in the battle state", 0, online::NetEndReason::ConnectionLost, VsoState::Battle, VsoState::End,
+         "Anna lost the connection: you win the series."},
+        {"out of step", 0, online::NetEndReason::OutOfStep, VsoState::Battle, VsoState::Closed,
+         "The games went out of step."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        queue_series();
+        vso_session() = VsoSession{};
+        s.state = c.state;
+        s.side = 1;
+        s.other_name = "Anna";
+        s.session_process = true;
+        s.lockstep_has_run = true;
+        if (c.stood_still_s) s.last_pump_ns = port_now_ns() - c.stood_still_s * kNsPerSecond;
+        s.connection_ended = true;
+        s.end_reason = c.reason;
+        const std::string out = test_support::capture_stdout([] { vso_pump(); });
+        EXPECT_EQ(s.state, c.after) << out;
+        EXPECT_EQ(c.after == VsoState::Closed ? s.closing_text : s.end_text, c.text) << out;
+        VersusStatus core{};
+        versus_get_status(&core);
+        if (c.after != VsoState::Closed) {
+            ASSERT_NE(core.series, nullptr);
+            EXPECT_EQ(core.series->state, static_cast<uint8_t>(VersusSeriesState::Forfeited)) << out;
+            EXPECT_EQ(core.series->forfeiter, 0) << "the host forfeits";
+        }
+        test_support::capture_stdout([] { versus_end_session(0); });
+    }
+
+    // After the series, the other side leaving only changes the end text.
+    vso_session() = VsoSession{};
+    s.state = VsoState::End;
+    s.other_name = "Anna";
+    s.connection_ended = true;
+    s.end_reason = online::NetEndReason::OtherLeft;
+    test_support::capture_stdout([] { vso_pump(); });
+    EXPECT_EQ(s.state, VsoState::End);
+    EXPECT_EQ(s.end_text, "Anna has left.");
+}
+
+TEST_F(VsoSessionTest, BackToTheStartIsRefusedOnceTheRulesAreBeingAgreed) {
+    VsoSession& s = vso_session();
+    s.state = VsoState::Rules;
+    vso_back_to_start();
+    EXPECT_EQ(s.state, VsoState::Rules);
+    s.state = VsoState::Closed;
+    s.lockstep_has_run = true;
+    vso_back_to_start();
+    EXPECT_EQ(s.state, VsoState::Closed);
+    s.lockstep_has_run = false;
+    test_support::capture_stdout([] { vso_back_to_start(); });
+    EXPECT_EQ(s.state, VsoState::Start);
+}
+
+TEST(VsoAuto, TheFileIsReadWithItsDefaultsAndItsErrorsNameTheLine) {
+    test_support::TempDir dir;
+    VsoAutoFile f;
+    char error[300] = "";
+    test_support::write_text_file(dir.file("join.auto"), "  # a comment\n\nrole = join\r\n");
+    ASSERT_TRUE(vso_auto_parse(dir.file("join.auto").c_str(), &f, error, sizeof error)) << error;
+    EXPECT_EQ(f.role, 2);
+    EXPECT_EQ(f.address, "127.0.0.1:47821");
+    EXPECT_EQ(f.code.size(), 8u);
+
+    test_support::write_text_file(dir.file("all.auto"),
+                                  "role = host\nport = 0x5000\nrematch = 2\nleave = pick\nseeds = 1A, 2b 3\n"
+                                  "turbo = 1\ntimeout = 4000\nstall_timeout = 3000\nstall_tick = pick\nstall_ms = 700\n");
+    ASSERT_TRUE(vso_auto_parse(dir.file("all.auto").c_str(), &f, error, sizeof error)) << error;
+    EXPECT_EQ(f.port, 0x5000);
+    EXPECT_EQ(f.rematches, 2);
+    EXPECT_TRUE(f.close_expected) << "leaving expects the close";
+    ASSERT_EQ(f.seed_count, 3);
+    EXPECT_EQ(f.seeds[1], 0x2Bu);
+    EXPECT_TRUE(f.turbo);
+    EXPECT_EQ(f.timeout_ms, 4000);
+    EXPECT_EQ(f.stall_period_ms, 3000);
+    EXPECT_TRUE(f.stall_at_pick);
+    EXPECT_EQ(f.stall_tick, -1);
+    EXPECT_EQ(f.stall_ms, 700);
+
+    const std::string path = dir.file("bad.auto");
+    const struct {
+        const char* text;
+        std::string error;
+    } cases[] = {
+        {"role = host\nfast\n", "--vs-auto " + path + " line 2: key = value expected"},
+        {"colour = red\n", "--vs-auto " + path + " line 1: unknown key 'colour'"},
+        {"port = 12a\n", "--vs-auto " + path + " line 1: port: '12a' is not a value it takes"},
+        {"port = 1\n", "--vs-auto " + path + ": role = host or join is needed"},
+        {"role = host\nnot_responding = maybe\n", "--vs-auto " + path + " line 2: not_responding = wait or claim"},
+        {"role = host\npresses = 1E\n",
+         "--vs-auto " + path + " line 2: presses = [!]PHASE:BUTTON,... (hex phase; A B X Y Z L R START UP DOWN LEFT RIGHT)"},
+        {"seeds = 1,2,3,4,5,6,7,8,9\n", "--vs-auto " + path + " line 1: seeds: '1,2,3,4,5,6,7,8,9' is not a value it takes"},
+    };
+    for (const auto& c : cases) {
+        test_support::write_text_file(path, c.text);
+        EXPECT_FALSE(vso_auto_parse(path.c_str(), &f, error, sizeof error)) << c.text;
+        EXPECT_EQ(std::string(error), c.error);
+    }
+    EXPECT_FALSE(vso_auto_parse(dir.file("none").c_str(), &f, error, sizeof error));
+    EXPECT_EQ(std::string(error), "--vs-auto: cannot read " + dir.file("none"));
+}
+
+TEST(VsoAuto, PressListsNameAPhaseAndAButton) {
+    VsoAutoPress p[kVsoAutoPressesMax];
+    ASSERT_EQ(vso_auto_parse_presses("1E:A, !14:B", p), 2);
+    EXPECT_EQ(p[0].phase, 0x1E);
+    EXPECT_EQ(p[0].buttons, 0x100);
+    EXPECT_FALSE(p[0].after_gone);
+    EXPECT_EQ(p[1].phase, 0x14);
+    EXPECT_EQ(p[1].buttons, 0x200);
+    EXPECT_TRUE(p[1].after_gone);
+    EXPECT_EQ(vso_auto_parse_presses("5:START,6:LEFT", p), 2);
+    EXPECT_EQ(p[1].buttons, 0x1);
+    for (const char* bad : {"", "1E", "1E:C", ":A", "XX:A", "1E:A,,2:B", "1:A,2:A,3:A,4:A,5:A,6:A,7:A,8:A,9:A",
+                            "1:AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA"})
+        EXPECT_EQ(vso_auto_parse_presses(bad, p), -1) << bad;
+}
+
+}  // namespace
