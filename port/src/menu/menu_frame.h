@@ -40,8 +40,7 @@ void mouse_inject_move_permille(int32_t x, int32_t y);
 void mouse_inject_wheel(float amount);
 
 // Start requests of the command line and the environment (--start-mission,
-// --start-battle): 1 queued, 0 refused with a sentence. A mission request is still
-// refused with a sentence that says so; a battle on an arena is queued.
+// --start-battle): 1 queued, 0 refused with a sentence.
 int missionsel_parse_start_mission(const char* text, char* error, size_t error_size);
 int missionsel_parse_start_battle(const char* text, char* error, size_t error_size);
 void missionsel_frame();

@@ -1,6 +1,7 @@
 #pragma once
-// Mission select's requests: --start-mission and --start-battle (and their PORT_
-// variables) read into a request with its options. Main thread only.
+// Mission select: --start-mission and --start-battle (and their PORT_ variables)
+// read into a request with its options, queued, and started by the frame driver
+// (menu_frame.h) once the title or the world map menu is idle. Main thread only.
 #include <cstddef>
 #include <cstdint>
 
@@ -29,3 +30,19 @@ bool missionsel_parse_code(const char* text, bool allow_story_number, int32_t* s
 // 1 with the request filled, 0 with one sentence in error.
 int missionsel_read_start_mission(const char* text, MissionRequest* out, bool* map, char* error, size_t size);
 int missionsel_read_start_battle(const char* text, BattleRequest* out, char* error, size_t size);
+
+// Queues a request: 1 queued; 0 refused with the sentence in the message. A request
+// from the menu needs the cheats on.
+int missionsel_queue(const MissionRequest& request, int from_command_line);
+int missionsel_pending();
+// Drops a queued mission and a queued battle.
+void missionsel_cancel();
+// Why a queued mission cannot start now; null when it can.
+const char* missionsel_refusal();
+// The last sentence about a queued or started mission or battle.
+const char* missionsel_message();
+int missionsel_offer_all_heroes();
+void missionsel_set_offer_all_heroes(int on);
+int32_t missionsel_cleared();
+// 1 set; 0 refused outside the title, the world map menu and Diro Veza Du.
+int missionsel_set_cleared(int32_t bits);

@@ -5,7 +5,7 @@
 
 #include "port/core/src/game/data/game_tables.h"
 #include "port/src/menu/menu_frame.h"
-#include "port/src/menu/mission_battle.h"
+#include "port/src/menu/mission_select.h"
 #include "port/src/menu/mission_select.h"
 #include "tests/support/arena_fixture.h"
 
