@@ -1,11 +1,12 @@
-// Mission select's request texts: mission codes, their options and the battle form.
+// Mission select's request texts (mission codes, their options and the battle form)
+// and its queue.
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "port/core/src/game/data/game_tables.h"
 #include "port/src/menu/menu_frame.h"
-#include "port/src/menu/mission_select.h"
+#include "port/src/menu/cheat_state.h"
 #include "port/src/menu/mission_select.h"
 #include "tests/support/arena_fixture.h"
 
@@ -110,6 +111,28 @@ TEST_F(MissionSelect, BattleRequestsQueueOnUsableArenas) {
     EXPECT_STREQ(missionsel_message(), "Mission select cancelled.");
     EXPECT_EQ(missionsel_battle_pending(), 0);
     test_support::clear_arenas();
+}
+
+// A menu request needs the cheats, a command-line one does not; a cancel drops the
+// queued mission with the battle.
+TEST_F(MissionSelect, MissionRequestsQueue) {
+    cheats_set_enabled(0);
+    EXPECT_EQ(missionsel_queue(MissionRequest{1, 4, -1, 1, -1, 1}, 0), 0);
+    EXPECT_STREQ(missionsel_message(), "Cheats are off: turn on \"Enable cheats\" first.");
+    EXPECT_EQ(missionsel_queue(MissionRequest{2, 10, -1, 1, -1, 1}, 1), 0);
+    EXPECT_STREQ(missionsel_message(), "No such mission.");
+    EXPECT_EQ(missionsel_pending(), 0);
+
+    char error[300] = "";
+    ASSERT_EQ(missionsel_parse_start_mission("v05,map=1", error, sizeof error), 1) << error;
+    EXPECT_EQ(missionsel_pending(), 1);
+    EXPECT_STREQ(missionsel_message(),
+                 "Mission v05 queued: it starts as soon as the title or the world map menu is idle.");
+    cheats_set_enabled(1);
+    EXPECT_EQ(missionsel_queue(MissionRequest{0, 0, -1, 1, -1, 1}, 0), 1);
+    cheats_set_enabled(0);
+    missionsel_cancel();
+    EXPECT_EQ(missionsel_pending(), 0);
 }
 
 }  // namespace
