@@ -13,6 +13,7 @@
 #include "port/core/src/game/state/game_state.h"
 #include "port/core/src/game/state/save_ctx.h"
 #include "port/src/menu/cheat_state.h"
+#include "port/src/menu/cheat_win.h"
 #include "port/src/menu/menu_notice.h"
 
 namespace {
@@ -404,6 +405,9 @@ int32_t cheat_command(const char* text, int32_t run, char* error, size_t size) {
     } else if (word == "fill_cards" && n == 2) {
         kind = Kind::Toast;
         act([&] { cheats_fill_cards(static_cast<uint32_t>(std::atoi(f[1]))); });
+    } else if (word == "win_now" && n == 1) {
+        kind = Kind::Toast;
+        act([&] { cheat_win_now(); });
     } else if (n == 2) {
         for (int32_t i = 0; i < kCheatSwitches; ++i) {
             const CheatSwitch& s = cheat_switch_at(i);
