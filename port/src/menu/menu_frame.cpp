@@ -2,8 +2,6 @@
 
 #include <cstdio>
 
-void mouse_scene_update(int32_t) {}
-
 void card_jumps_frame(int32_t) {}
 void card_jumps_apply() {}
 void card_jumps_on_event(const PlatformEvent*) {}
