@@ -1,7 +1,7 @@
 // The mouse group: the mapping between window pixels and the game's screen, the
 // per-tick stepping of a button, how clicks, the wheel and drags become port 0's
-// pad, how events reach the layer through the router, and a mouse button captured
-// as a binding.
+// pad, how events reach the layer through the router, a mouse button captured as a
+// binding, and the hit tests of the game's screens.
 #include <SDL3/SDL_events.h>
 #include <SDL3/SDL_mouse.h>
 #include <SDL3/SDL_timer.h>
@@ -22,6 +22,7 @@
 #include "port/src/menu/menu_frame.h"
 #include "port/src/menu/menu_state.h"
 #include "port/src/selftest/selftest_groups.h"
+#include "port/src/selftest/selftest_mouse.h"
 #include "port/src/selftest/selftest_report.h"
 #include "port/src/settings/settings.h"
 
@@ -424,8 +425,9 @@ int selftest_mouse() {
     pad(g);
     router(g);
     rebind(g);
-    g.report.note("the hit tests of the game's screens, the map pointer, side buttons, lists and the script items "
-                  "need mouse play's screen layouts, which this program does not have yet: not checked");
+    selftest_mouse_hits(g.report);
+    g.report.note("the Diro Veza Du screens, the map's base menus, the map pointer's edge scrolling, side buttons, "
+                  "lists and the script items: not checked here");
     restore(g);
     return g.report.failures();
 }
