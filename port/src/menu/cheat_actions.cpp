@@ -14,6 +14,7 @@
 #include "port/core/src/game/state/save_ctx.h"
 #include "port/src/menu/cheat_state.h"
 #include "port/src/menu/cheat_win.h"
+#include "port/src/menu/menu_story.h"
 #include "port/src/menu/menu_notice.h"
 
 namespace {
@@ -356,6 +357,8 @@ int32_t cheat_command_split(const char* text, char fields[3][64]) {
 }
 
 int32_t cheat_command(const char* text, int32_t run, char* error, size_t size) {
+    const int story = menu_story_command(text ? text : "", run, error, size);
+    if (story != 1) return story;
     char f[3][64];
     int32_t n = cheat_command_split(text, f);
     const std::string word = f[0];

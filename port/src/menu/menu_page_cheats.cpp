@@ -12,6 +12,7 @@
 #include "port/src/menu/menu_notice.h"
 #include "port/src/menu/menu_pages.h"
 #include "port/src/menu/menu_state.h"
+#include "port/src/menu/menu_story.h"
 
 namespace menu {
 namespace {
@@ -257,6 +258,7 @@ void menu_page_cheats() {
     gold_and_levels(status);
     gifts(status);
     battle();
+    menu_story_section();
     ImGui::EndDisabled();
     if (*cheats_last_message()) {
         ImGui::Separator();

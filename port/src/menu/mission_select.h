@@ -25,6 +25,8 @@ inline constexpr int32_t kMissionSelectArenas = 50;
 inline constexpr size_t kMissionSelectTextBytes = 160;
 
 int32_t missionsel_mission_count(int32_t story);
+// "a05: <the mission's name>", " (mod)" after the code of a mod's mission; empty for none.
+void missionsel_mission_label(int32_t story, int32_t mission, char* text, int32_t size);
 // "a05", "V12" or "STORY:N"; false when the text names no mission.
 bool missionsel_parse_code(const char* text, bool allow_story_number, int32_t* story, int32_t* mission);
 // 1 with the request filled, 0 with one sentence in error.
