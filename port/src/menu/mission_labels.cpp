@@ -33,6 +33,8 @@ void build(int32_t story, int32_t count) {
         char name[kNameBytes] = "";
         if (const auto script = missionsel_read_script(story, m))
             if (script->win_msg[0] != kNoName) textbank_to_text(script->win_msg[0], name, sizeof name, nullptr);
+        // A message of blanks names nothing.
+        for (size_t n = std::strlen(name); n > 0 && name[n - 1] == ' ';) name[--n] = '\0';
         std::snprintf(cache.labels[m], kLabelBytes, "%c%02d%s%s%s", kStoryCodes[story], m + 1,
                       m >= mission_retail_count(story) ? " (mod)" : "", name[0] ? ": " : "", name);
     }

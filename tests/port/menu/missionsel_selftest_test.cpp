@@ -1,0 +1,46 @@
+// The mission-select group of the self test, run in the real program on the test
+// disc with a script for every mission.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "tests/support/disc_fixture.h"
+#include "tests/support/run_program.h"
+#include "tests/support/selftest_run.h"
+#include "tools/testdisc/selftest_data.h"
+
+namespace {
+
+class MissionselSelftest : public test_support::ProgramTest {};
+
+TEST_F(MissionselSelftest, EveryCheckPasses) {
+    std::vector<std::pair<std::string, std::vector<uint8_t>>> files;
+    for (int story = 0; story < 3; ++story)
+        for (int number = 1; number <= testdisc::kMissionScriptCounts[story]; ++number) {
+            char name[16];
+            std::snprintf(name, sizeof name, "%c%02d.lsc", testdisc::kMissionStoryLetters[story], number);
+            files.push_back({name, testdisc::build_mission_script(story, number)});
+        }
+    disc_test::write_disc(dir_.file("qz.iso"), {.title_files = true, .extra_files = files});
+    test_support::ProgramOptions options;
+    options.env_set["PORT_SELFTEST_SKIP"] =
+        "dvd_queue,effect_runner,gxstate_layout,effect_modules,tpl_asset,models,joints,files,thp,tables,lights,"
+        "game_div,battle_bits,mods,moddata,doldata,monsters,new_missions,layout,framegen,flight,crash,disc,card,"
+        "depth_copy,audio,mouse,settings_keys,fast_forward,manifest,versus,replay";
+    test_support::SelftestReport report = test_support::run_selftest(dir_.file("qz.iso"), data_dir(), options);
+    const std::string& out = report.runs.back().out;
+    ASSERT_TRUE(report.groups.count("missionsel")) << out;
+    const test_support::SelftestGroupResult& group = report.groups["missionsel"];
+    EXPECT_TRUE(group.ended) << out;
+    EXPECT_EQ(group.failures, 0) << out;
+    for (const char* check : {"missionsel: all 53 missions build, with their unlocked required units deployed",
+                              "missionsel: a11: every owned monster raised to the auto level",
+                              "missionsel: switch turned off on the hero select: a saved value (Lumo cleared) is put "
+                              "back"})
+        EXPECT_NE(out.find(std::string("[selftest] PASS: ") + check), std::string::npos) << check << "\n" << out;
+}
+
+}  // namespace
