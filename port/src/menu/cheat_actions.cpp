@@ -9,8 +9,10 @@
 #include "port/core/src/game/data/game_ids.h"
 #include "port/core/src/game/data/game_records.h"
 #include "port/core/src/game/data/game_tables.h"
+#include "port/core/src/game/map/map_state.h"
 #include "port/core/src/game/state/game_rules.h"
 #include "port/core/src/game/state/game_state.h"
+#include "port/core/src/game/state/scene_requests.h"
 #include "port/core/src/game/state/save_ctx.h"
 #include "port/src/menu/cheat_state.h"
 #include "port/src/menu/cheat_win.h"
@@ -120,7 +122,11 @@ const char* cheats_roster_guard() { return cheats_enabled() ? cheats_roster_refu
 
 int32_t cheats_clamp_level(int32_t level) { return level >= 100 ? kLevelMax : level < 2 ? 1 : level; }
 
-uint32_t cheats_current_gold() { return save_get_gold(); }
+// On the world map the map keeps its own counter of the gold in force.
+uint32_t cheats_current_gold() {
+    if (game_current_scene() != kSceneMap) return save_get_gold();
+    return static_cast<uint32_t>(std::max(map_get_state().gold, 0));
+}
 
 int32_t cheats_gold_set(uint32_t amount) {
     if (const char* refusal = cheats_edit_guard()) {
@@ -129,6 +135,7 @@ int32_t cheats_gold_set(uint32_t amount) {
     }
     uint32_t gold = std::min(amount, kCheatGoldMax);
     save_set_gold(gold);
+    if (game_current_scene() == kSceneMap) map_get_state().gold = static_cast<int32_t>(gold);
     cheats_count_gold_level_action();
     cheats_set_message("Gold set to %u.", gold);
     return 1;

@@ -35,5 +35,6 @@ int selftest_audio();
 int selftest_mouse();
 int selftest_settings_keys();
 int selftest_fast_forward();
+int selftest_cheats();
 int selftest_missionsel();
 int selftest_versus();

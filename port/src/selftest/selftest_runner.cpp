@@ -47,6 +47,7 @@ constexpr SelftestEntry kEntries[] = {
     {"mouse", nullptr, selftest_mouse},
     {"settings_keys", nullptr, selftest_settings_keys},
     {"fast_forward", nullptr, selftest_fast_forward},
+    {"cheats", nullptr, selftest_cheats},
     {"missionsel", nullptr, selftest_missionsel},
     {"manifest", nullptr, selftest_manifest},
     {"versus", nullptr, selftest_versus},

@@ -28,7 +28,7 @@ const std::vector<std::string> kGroups = {
     "files",     "thp",           "tables",         "lights",         "game_div",  "battle_bits", "mods",
     "moddata",   "doldata",       "monsters",       "new_missions",   "layout",    "framegen", "flight",
     "crash",     "disc",          "card",           "depth_copy",     "audio",     "mouse",   "settings_keys",
-    "fast_forward", "missionsel", "manifest",   "versus",         "replay",
+    "fast_forward", "cheats", "missionsel", "manifest",   "versus",         "replay",
 };
 
 class SelftestProgram : public test_support::ProgramTest {

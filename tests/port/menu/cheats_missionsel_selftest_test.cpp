@@ -1,5 +1,5 @@
-// The mission-select group of the self test, run in the real program on the test
-// disc with a script for every mission.
+// The cheats and mission-select groups of the self test, run in the real program
+// on the test disc with a script for every mission.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -14,9 +14,9 @@
 
 namespace {
 
-class MissionselSelftest : public test_support::ProgramTest {};
+class CheatsMissionselSelftest : public test_support::ProgramTest {};
 
-TEST_F(MissionselSelftest, EveryCheckPasses) {
+TEST_F(CheatsMissionselSelftest, TheCheatsAndMissionSelectGroupsPass) {
     std::vector<std::pair<std::string, std::vector<uint8_t>>> files;
     for (int story = 0; story < 3; ++story)
         for (int number = 1; number <= testdisc::kMissionScriptCounts[story]; ++number) {
@@ -30,13 +30,20 @@ TEST_F(MissionselSelftest, EveryCheckPasses) {
         "dvd_queue,effect_runner,gxstate_layout,effect_modules,tpl_asset,models,joints,files,thp,tables,lights,"
         "game_div,battle_bits,mods,moddata,doldata,monsters,new_missions,layout,framegen,flight,crash,disc,card,"
         "depth_copy,audio,mouse,settings_keys,fast_forward,manifest,versus,replay";
+    // The cheats group needs no mission scripts: it runs here too.
     test_support::SelftestReport report = test_support::run_selftest(dir_.file("qz.iso"), data_dir(), options);
     const std::string& out = report.runs.back().out;
     ASSERT_TRUE(report.groups.count("missionsel")) << out;
     const test_support::SelftestGroupResult& group = report.groups["missionsel"];
     EXPECT_TRUE(group.ended) << out;
     EXPECT_EQ(group.failures, 0) << out;
-    for (const char* check : {"missionsel: all 53 missions build, with their unlocked required units deployed",
+    ASSERT_TRUE(report.groups.count("cheats")) << out;
+    EXPECT_TRUE(report.groups["cheats"].ended) << out;
+    EXPECT_EQ(report.groups["cheats"].failures, 0) << out;
+    for (const char* check : {"gold_set in the map scene sets GameData and the map's counter",
+                              "the counters: 5 losses undone, 3 enemies defeated by a first hit (5, 3)",
+                              "script: monsters:teams:50 raises the team's monsters and not the others",
+                              "missionsel: all 53 missions build, with their unlocked required units deployed",
                               "missionsel: a11: every owned monster raised to the auto level",
                               "missionsel: switch turned off on the hero select: a saved value (Lumo cleared) is put "
                               "back"})
