@@ -18,6 +18,7 @@
 #include "port/core/src/game/state/battle_state.h"
 #include "port/src/mods/new_missions.h"
 #include "port/src/mods/new_monsters.h"
+#include "port/src/mods/stage_names.h"
 
 namespace {
 
@@ -69,6 +70,8 @@ const PortServices kPortServices = {
     .new_monster_index = newmon_index_find,
     .new_monster_key = new_monster_key,
     .monster_donor = newmon_donor,
+    .newmon_text_id = newmon_text_id,
+    .stage_base_name_id = stage_base_name_id,
     .mission_script_name = mission_script_name,
     .save_marker_write = save_mission_marker_write,
     .save_mission_check = save_mission_check,

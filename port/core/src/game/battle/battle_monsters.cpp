@@ -35,9 +35,6 @@ constexpr uint8_t kSpecialCardSubEffect = 2;
 constexpr uint8_t kSkillNone = 255;
 
 // Model rows.
-constexpr int32_t kDemoRowsPerSide = 3;
-constexpr int32_t kEnemyLeadRowBase = 8;
-constexpr uint8_t kSupportRows[kBattleSides][2] = {{16, 17}, {18, 19}};
 constexpr int32_t kMarshalPictureLast = 56;
 constexpr int32_t kDemoPictureSub = 6;
 
@@ -223,20 +220,6 @@ void battle_side_update_marshal_flag(int32_t side) {
     const bool on = def != nullptr && def->ability_level != 0 && unit->marshal_stats.level >= def->ability_level &&
                     def->ability == kMarshalAbilityBattle;
     SideMarshalAbility4::set(s.flags, on ? 1u : 0u);
-}
-
-void battle_assign_model_rows(int32_t flags) {
-    for (int32_t side = 0; side < kBattleSides; ++side) {
-        BattleSide& s = battle_side(side);
-        if (flags & kBattleEnterDemo) {
-            for (int32_t slot = 0; slot < kBattleSlots; ++slot)
-                s.model_row[slot] = static_cast<uint8_t>(side * kDemoRowsPerSide + slot);
-            continue;
-        }
-        s.model_row[0] = static_cast<uint8_t>(side * kEnemyLeadRowBase + side_unit_number(side));
-        s.model_row[1] = kSupportRows[side][0];
-        s.model_row[2] = kSupportRows[side][1];
-    }
 }
 
 void battle_init_monsters(int32_t flags) {

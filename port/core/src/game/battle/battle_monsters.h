@@ -9,7 +9,6 @@
 // battle_enter's flags.
 constexpr int32_t kBattleEnterLoadAssets = 0x04;
 constexpr int32_t kBattleEnterHideMismatch = 0x08;
-constexpr int32_t kBattleEnterDemo = 0x10;
 // battle_monsters_reset's flags.
 constexpr int32_t kResetKeepEntry = 0x02;
 constexpr int32_t kResetLoadEffects = 0x04;
@@ -31,7 +30,6 @@ void battle_monster_apply_abilities(int32_t what, int32_t side, int32_t slot);
 int32_t battle_status_inflict(BattleMonster* record, int32_t status, int32_t value);
 int battle_monster_has_special_card(int32_t side, int32_t slot);
 void battle_side_update_marshal_flag(int32_t side);
-void battle_assign_model_rows(int32_t flags);
 void battle_init_monsters(int32_t flags);
 void battle_load_effects(MonsterMask mask);
 int battle_monster_load_sound(int32_t side, int32_t slot, int32_t load);

@@ -62,6 +62,12 @@ struct PortServices {
     uint64_t (*new_monster_key)(int32_t index);
     // The roster monster a mod's new monster starts from (any other id: itself).
     int32_t (*monster_donor)(int32_t monster);
+    // A monster's text id (its name, arts and abilities) for a mod's new monster;
+    // any other text id unchanged.
+    int32_t (*newmon_text_id)(int32_t monster, int32_t message);
+    // The text id of a stage's base name (kind 0) or comment (kind 1), the mods'
+    // new stages included.
+    int32_t (*stage_base_name_id)(int32_t stage, int32_t base, int32_t kind);
     // New missions of mods: the script name of a story's mission slot (the buffer
     // holds the game's own name), and the save's mission marker, written into the
     // block before the save data and checked after a load (prefix null: none; the
@@ -105,3 +111,8 @@ struct PortServices {
 void port_services_install(const PortServices* services);
 // The installed table; every entry null when none is installed.
 const PortServices& port_services();
+
+// The two text lookups through the table, with the game's own ids when the port
+// gives none: the message unchanged, and the retail stages' base names and comments.
+int32_t monster_text_id(int32_t monster, int32_t message);
+int32_t base_text_id(int32_t stage, int32_t base, int32_t kind);

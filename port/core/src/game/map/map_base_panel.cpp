@@ -4,6 +4,7 @@
 
 #include "port/core/src/game/draw/draw2d.h"
 #include "port/core/src/game/draw/text_draw.h"
+#include "port/core/src/game/host/port_services.h"
 #include "port/core/src/game/hud/hud_sprites.h"
 #include "port/core/src/game/hud/hud_text.h"
 #include "port/core/src/game/hud/hud_values.h"
@@ -98,6 +99,8 @@ void map_base_panel_draw(const MapBase& b, const BasePanelPlace& at) {
     for (int32_t line : {44, 82, 85, 88, 198, 201, 204}) map_panel_rule(x, y + line, grey);
     const uint8_t owner[3][4] = {{16, 128, 16, a}, {128, 16, 16, a}, {128, 96, 16, a}};
     icon_draw_color(30, owner[b.owner < 2 ? b.owner : 2], float(x + 24), float(y + 24), 32.0f, 32.0f);
+    const int32_t stage = map_get_state().stage, base = int32_t(&b - map_base_get(0));
+    hud_draw_text_fit(float(x + 48), float(y + 12), 9, 24.0f, grey, base_text_id(stage, base, kBaseName));
     if (h > 205) {
         if (b.kind < 7) {
             const int32_t n = b.kind <= 3 ? 4 - b.kind : 7 - b.kind;
@@ -125,7 +128,11 @@ void map_base_panel_draw(const MapBase& b, const BasePanelPlace& at) {
             for (int32_t c = 0; c < 4; ++c)
                 window_draw(kStyleCell, float(x + 13 + 64 * c), float(y + 96 + 48 * r), 64.0f, 48.0f, a);
     }
-    if (h > 332) font_small_printf(0, a, kLabelComment, float(x + 89), float(y + 193), 18.0f, 18.0f, 4.0f);
+    if (h > 332 && at.comment) {
+        font_small_printf(0, a, kLabelComment, float(x + 89), float(y + 193), 18.0f, 18.0f, 4.0f);
+        const uint8_t text[4] = {96, 96, 96, a};
+        hud_draw_text_box(float(x + 9), float(y + 212), 4, 11, 24, text, base_text_id(stage, base, kBaseComment));
+    }
 }
 
 void map_base_facility_row(const MapBase& b, const BasePanelPlace& at) {

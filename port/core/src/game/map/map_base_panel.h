@@ -10,6 +10,7 @@ struct BasePanelPlace {
     int32_t x, y, h;
     uint8_t alpha;
     bool dim_sorties;  // garrison pictures of units about to sortie in grey 64
+    bool comment;      // the base's comment below the garrison (the base window's card phases show cards)
 };
 
 void map_base_panel_draw(const MapBase& b, const BasePanelPlace& at);

@@ -212,13 +212,14 @@ void monster_row(const MapState& m, BaseWindow& w) {
 
 void draw_panel(const MapState& m, BaseWindow& w) {
     window_draw(kStyleFrame, float(w.x), float(w.y), float(w.w), float(w.h), w.alpha);
-    const BasePanelPlace at{w.x, w.y, w.h, w.alpha, true};
+    const bool cards = m.phase == kShopCards || m.phase == kRefillMonster || m.phase == kRefillCards ||
+                       m.phase == kRefillConfirm;
+    const BasePanelPlace at{w.x, w.y, w.h, w.alpha, true, !cards};
     map_base_panel_draw(open_base(), at);
     if (monster_row_phase(m.phase)) monster_row(m, w);
     else map_base_facility_row(open_base(), at);
     const uint8_t text[4] = {96, 96, 96, w.alpha};
-    if (m.phase != kShopCards && m.phase != kRefillMonster && m.phase != kRefillCards && m.phase != kRefillConfirm)
-        return;
+    if (!cards) return;
     if (m.phase == kShopCards) {
         font_small_printf(0, w.alpha, kLabelProperty, float(w.x + 82), float(w.y + 193), 18.0f, 18.0f, 4.0f);
         const MapBase::ShopEntry& e = open_base().shop[w.sub < 3 ? w.sub : 0];

@@ -5,6 +5,7 @@
 
 #include "port/core/src/game/draw/draw2d.h"
 #include "port/core/src/game/draw/text_draw.h"
+#include "port/core/src/game/host/port_services.h"
 #include "port/core/src/game/engage/versus_intro.h"
 #include "port/core/src/game/hud/hud_sprites.h"
 #include "port/core/src/game/hud/hud_text.h"
@@ -164,9 +165,12 @@ void map_capture_popup_contents(float x, float y, float w, float h, uint8_t alph
         window_draw(kStyleInner, x + 6, y + 6, w - 12, h - 12, alpha);
     }
     if (m.notice_kind == kNoticeNewMonster) {
+        const uint8_t name[4] = {128, 128, 16, alpha};
+        hud_draw_text_fit(x + 16, y + 25, 12, 24.0f, name, monster_text_id(m.notice_value, kMonsterNameText + m.notice_value));
         hud_draw_text_box(x + 16, y + 64, 1, 12, 24, grey, 1467);
     } else if (m.notice_kind == kNoticeBaseCaptured) {
         window_draw(kStyleFrame, x, y - 66, w, 66.0f, alpha);
+        hud_draw_text_box2(x + 16, y - 58, 2, 12, 24, grey, base_text_id(m.stage, m.notice_value, kBaseName), 1473);
         icon_draw(kIconCoin, x + 28, y + 28, 24.0f, 24.0f, alpha);
         font_small_printf(0, alpha, kFormatGold, x + 44, y + 16, 24.0f, 24.0f, 4.0f, m.notice_gold);
         if (m.notice_card != kNoCard) draw_card_line(m.notice_card, x + 28, y + 60, x + 44, y + 48, grey);

@@ -142,7 +142,7 @@ void status_page_unit(const StatusWindow& s, const MapUnit& u, uint8_t alpha) {
 
 void status_lower_row(const StatusWindow& s, const MapState& m, const UnitList& list, bool unit_row) {
     if (list.sel_side == kSideBases) {
-        if (const MapBase* b = map_base_get(list.sel_unit)) map_base_facility_row(*b, {s.x, s.y, s.h, 128, false});
+        if (const MapBase* b = map_base_get(list.sel_unit)) map_base_facility_row(*b, {s.x, s.y, s.h, 128, false, true});
     } else if (unit_row) {
         const MapUnit* u = map_unit(list.sel_side, list.sel_unit);
         for (int32_t i = 0; i < 3; ++i) {
@@ -187,7 +187,7 @@ void map_hud_status_window() {
         if (u->unit != nullptr)
             hud_draw_unit_panel_monster(u->unit, float(s.x), float(s.y), hud_toggle01(s.tile), s.page, 128, &g_swatch);
     } else if (list.sel_side == kSideBases) {
-        if (const MapBase* b = map_base_get(list.sel_unit)) map_base_panel_draw(*b, {s.x, s.y, s.h, 128, false});
+        if (const MapBase* b = map_base_get(list.sel_unit)) map_base_panel_draw(*b, {s.x, s.y, s.h, 128, false, true});
     } else if (unit_row) {
         status_page_unit(s, *map_unit(list.sel_side, list.sel_unit), 128);
     }

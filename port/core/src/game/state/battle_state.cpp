@@ -58,6 +58,26 @@ int32_t battle_unit_model(int32_t side, int32_t slot) {
     return g_sides[side].model_row[slot];
 }
 
+namespace {
+constexpr int32_t kDemoRowsPerSide = 3;
+constexpr int32_t kEnemyLeadRowBase = 8;
+constexpr uint8_t kSupportRows[kBattleSides][2] = {{16, 17}, {18, 19}};
+}  // namespace
+
+void battle_assign_model_rows(int32_t flags) {
+    for (int32_t side = 0; side < kBattleSides; ++side) {
+        BattleSide& s = g_sides[side];
+        if (flags & kBattleEnterDemo) {
+            for (int32_t slot = 0; slot < kBattleSlots; ++slot)
+                s.model_row[slot] = static_cast<uint8_t>(side * kDemoRowsPerSide + slot);
+            continue;
+        }
+        s.model_row[0] = static_cast<uint8_t>(side * kEnemyLeadRowBase + battle_side_unit(side));
+        s.model_row[1] = kSupportRows[side][0];
+        s.model_row[2] = kSupportRows[side][1];
+    }
+}
+
 int battle_monster_alive(int32_t side, int32_t slot) {
     const BattleMonster* m = battle_monster(side, slot);
     return m != nullptr && m->unit_mon != nullptr && m->unit_mon->stats.hp_now > 0 ? 1 : 0;

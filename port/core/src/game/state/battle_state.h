@@ -225,5 +225,10 @@ int32_t battle_get_outcome();
 uint32_t battle_side_score(int32_t side);
 // The model row of a side's slot, -1 for a bad side or slot.
 int32_t battle_unit_model(int32_t side, int32_t slot);
+// battle_enter's demonstration flag: rows 0..5 in side order instead of the units' rows.
+constexpr int32_t kBattleEnterDemo = 0x10;
+// Gives each side's three slots their model rows: the lead the side's map unit's
+// row, the two supports rows of their own (the army screen uses side 0's too).
+void battle_assign_model_rows(int32_t flags);
 // Present with current HP above 0.
 int battle_monster_alive(int32_t side, int32_t slot);

@@ -1,0 +1,272 @@
+// The army screen: which skill cards a monster may take, equipping, taking back
+// and using cards (evolution), the modes' commands and their refusals, the
+// monster and card lists' cursors, and the challenge's count of battles.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "port/core/src/game/data/game_tables.h"
+#include "port/core/src/game/state/battle_state.h"
+#include "port/core/src/game/state/game_rules.h"
+#include "port/core/src/game/state/game_state.h"
+#include "port/core/src/game/state/save_ctx.h"
+#include "port/core/src/game/state/scene_requests.h"
+#include "port/core/src/game/team/team_edit.h"
+#include "port/core/src/game/team/team_scene.h"
+#include "port/core/src/game/team/team_state.h"
+#include "tests/support/game_pad_frames.h"
+
+namespace {
+
+constexpr uint16_t kA = 0x0100, kB = 0x0200, kX = 0x0400, kY = 0x0800, kL = 0x0040, kLeft = 0x0001,
+                   kDown = 0x0004, kUp = 0x0008;
+constexpr int kTeam = 2;
+constexpr uint8_t kNone = 255;
+
+// A skill card record: first byte the level it needs, category and target mode.
+SkillDef skill(uint8_t level, uint8_t category, uint8_t target_mode, uint8_t max_uses = 3) {
+    SkillDef s{};
+    s.unk0 = level;
+    s.category_target = static_cast<uint8_t>(category | target_mode << 4);
+    s.refill_uses = static_cast<uint16_t>(max_uses << 13);
+    return s;
+}
+
+class TeamScene : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::memset(static_cast<void*>(&save_ctx()), 0xFF, offsetof(SaveCtx, gold));
+        std::memset(static_cast<void*>(&save_ctx().gold), 0, sizeof(SaveCtx) - offsetof(SaveCtx, gold));
+        monster_flags_reset();
+        std::memset(game_skill_defs, 0, sizeof game_skill_defs);
+        std::memset(game_monster_defs, 0, sizeof game_monster_defs);
+        std::memset(game_marshal_defs, 0, sizeof game_marshal_defs);
+        for (int l = 1; l <= 100 && l <= kLevelMax; ++l) game_exp_table[l - 1] = static_cast<uint16_t>((l - 1) * 100);
+        for (int t = 0; t < kTeams; ++t) formation_set(0, t, kMarshalNone, 0xFFFF, 0xFFFF, 0xFFFF);
+        formation_set(0, kTeam, 4, 24, 10, 0xFFFF);
+        marshal_set_owned(0, kTeam, 1);
+        for (int id : {24, 10, 29, 42, 41, 56}) monster_roster_get(0, id)->exp = 0;
+        monster_roster_get(0, 24)->exp = 1000;  // level 11
+        for (int id : {24, 10}) {
+            monster_set_owned(0, id, 1);
+            monster_set_team(0, id, kTeam);
+            for (CardSlot& c : monster_roster_get(0, id)->card) c = {kNone, 0};
+        }
+        TeamState& st = team_state();
+        st = TeamState{};
+        st.team_cursor = kTeam;
+        st.slot_cursor = 1;  // formation slot 0, monster 24
+        st.readiness = kTeamReady;
+        st.prev_mode = kTeamMonsterList;
+        game_state().scene_next = 0;
+    }
+    static void press(test_support::GamePadFrames& pads, uint32_t buttons) {
+        pads.frame(static_cast<uint16_t>(buttons));
+        team_update();
+        pads.frame(0);
+    }
+    static bool allowed(int skill_id) { return team_state().skill_bits[skill_id / 8] & (1u << (skill_id % 8)); }
+};
+
+TEST_F(TeamScene, SkillBitsFollowLevelCategoryTargetAndEvolutions) {
+    MonsterDef& m24 = game_monster_defs[24];
+    m24.class_growth = 2;                          // class 2
+    m24.ability[0] = {5, 18, 0};                   // ability kind 18 from level 5: A = 2
+    m24.ability[1] = {50, 20, 0};                  // kind 20 not reached yet
+    struct Case {
+        const char* what;
+        SkillDef def;
+        bool expected;
+    } cases[] = {
+        {"a plain card for any monster", skill(1, 0, 0), true},
+        {"a plain card for the monster's class (class + 1)", skill(1, 0, 3), true},
+        {"a plain card for another class", skill(1, 0, 4), false},
+        {"a plain card with mode 12 never", skill(1, 0, 12), false},
+        {"a plain card for monster 84 only", skill(1, 0, 11), false},
+        {"a card above the monster's level", skill(12, 1, 0), false},
+        {"a card with level byte 0", skill(0, 1, 0), false},
+        {"categories 1 to 3 always", skill(1, 3, 0), true},
+        {"ability category within A", skill(1, 7, 0), true},
+        {"ability category above A", skill(1, 8, 0), false},
+        {"a category past 9", skill(1, 10, 0), false},
+    };
+    for (const Case& c : cases) {
+        game_skill_defs[1] = c.def;
+        ASSERT_EQ(team_compute_skill_bits(kTeam, 0), 1);
+        EXPECT_EQ(allowed(1), c.expected) << c.what;
+    }
+    // Evolution cards: only the pairs of the table, only while the result is not owned.
+    game_skill_defs[26] = skill(1, 4, 0);
+    game_skill_defs[25] = skill(1, 4, 0);
+    ASSERT_EQ(team_compute_skill_bits(kTeam, 0), 1);
+    EXPECT_TRUE(allowed(26)) << "monster 24 with card 26 becomes 29";
+    EXPECT_FALSE(allowed(25)) << "card 25 is not for monster 24";
+    monster_set_owned(0, 29, 1);
+    ASSERT_EQ(team_compute_skill_bits(kTeam, 0), 1);
+    EXPECT_FALSE(allowed(26)) << "monster 29 is owned already";
+    EXPECT_EQ(team_compute_skill_bits(kTeam, 2), 0) << "an empty slot takes no card";
+}
+
+TEST_F(TeamScene, EvolutionReplacesTheMonsterAndReturnsItsItems) {
+    game_skill_defs[26] = skill(1, 4, 0);
+    game_skill_defs[3] = skill(1, 1, 0);
+    game_monster_defs[29].class_growth = 1;
+    monster_roster_get(0, 24)->card[1] = {3, 2};
+    skill_card_set(0, 26);
+    skill_card_set(1, 7);
+    ASSERT_EQ(team_use_item(kTeam, 0, 0), 1);
+    EXPECT_EQ(formation_get(0, kTeam)->monster[0], 29);
+    EXPECT_TRUE(monster_is_owned(0, 29));
+    EXPECT_EQ(monster_get_team(0, 29), kTeam);
+    EXPECT_FALSE(monster_is_owned(0, 24));
+    EXPECT_EQ(monster_get_team(0, 24), kTeamNoTeam);
+    EXPECT_EQ(level_from_exp(monster_roster_get(0, 29)->exp), 11) << "the new monster takes the old one's experience";
+    EXPECT_EQ(monster_roster_get(0, 24)->card[1].skill, kNone);
+    std::vector<int> stock;
+    for (int p = 0; p < skill_card_count(); ++p) stock.push_back(skill_card_get(p));
+    EXPECT_EQ(stock, (std::vector<int>{7, 3})) << "the card is used up, the item is back, the stock sorted";
+
+    skill_card_set(0, 26);
+    EXPECT_EQ(team_use_item(kTeam, 1, 0), 0) << "monster 10 does not evolve with card 26";
+    EXPECT_EQ(formation_get(0, kTeam)->monster[1], 10);
+    EXPECT_EQ(skill_card_get(0), 26);
+}
+
+TEST_F(TeamScene, EquippingSwapsWithTheStockAndTakingBackNeedsRoom) {
+    game_skill_defs[3] = skill(1, 1, 0, 5);
+    game_skill_defs[4] = skill(1, 1, 0, 2);
+    game_skill_defs[5] = skill(50, 1, 0);  // not allowed at level 11
+    skill_card_set(0, 3);
+    skill_card_set(1, 5);
+    ASSERT_EQ(team_compute_skill_bits(kTeam, 0), 1);
+    const int32_t stock_before = skill_card_count();
+    ASSERT_EQ(team_set_item(kTeam, 0, 2, 0), 1);
+    const RosterEntry& r = *monster_roster_get(0, 24);
+    EXPECT_EQ(r.card[2].skill, 3);
+    EXPECT_EQ(r.card[2].uses, 5) << "a card starts with its full uses";
+    EXPECT_EQ(skill_card_count(), stock_before - 1);
+    EXPECT_EQ(team_set_item(kTeam, 0, 1, 0), 0) << "card 5 is not allowed";
+    EXPECT_EQ(r.card[1].skill, kNone);
+
+    // The stock full: taking the card back keeps it on the monster.
+    for (int p = 0; p < kSkillStockPlaces; ++p) skill_card_set(p, 4);
+    ASSERT_EQ(team_set_item(kTeam, 0, 2, kSkillStockPlaces), 1);
+    EXPECT_EQ(r.card[2].skill, 3);
+    skill_card_set(kSkillStockPlaces - 1, kNone);
+    ASSERT_EQ(team_set_item(kTeam, 0, 2, kSkillStockPlaces), 1);
+    EXPECT_EQ(r.card[2].skill, kNone);
+    EXPECT_EQ(skill_card_count(), kSkillStockPlaces);
+    EXPECT_EQ(team_slot_has_item(kTeam, 0, 2), 0);
+}
+
+TEST_F(TeamScene, DeployingIsRefusedWhenFullOrRequiredAndBPopsTheScene) {
+    test_support::GamePadFrames pads;
+    TeamState& st = team_state();
+    st.mode = st.prev_mode = kTeamSelect;
+    st.deploy = {0x3FF, 1u << 5, 1u << 5, 1};
+    press(pads, kX);
+    EXPECT_EQ(st.deploy.selected_teams, 1u << 5) << "one team may deploy and one is selected";
+    st.team_cursor = 5;
+    press(pads, kX);
+    EXPECT_EQ(st.deploy.selected_teams, 1u << 5) << "a required team stays selected";
+    st.deploy.required_teams = 0;
+    press(pads, kX);
+    EXPECT_EQ(st.deploy.selected_teams, 0) << "deselecting works at the maximum";
+    st.team_cursor = kTeam;
+    press(pads, kX);
+    EXPECT_EQ(st.deploy.selected_teams, 1u << kTeam);
+    EXPECT_EQ(st.mode, kTeamSelect);
+    game_state().scene_depth = 1;
+    game_state().scene_stack[0] = kSceneHub;
+    press(pads, kB);
+    EXPECT_EQ(game_state().scene_next, kSceneHub) << "B goes back to the scene below";
+    EXPECT_EQ(game_state().scene_step, -1);
+}
+
+TEST_F(TeamScene, ModesStepThroughTheirCommandsAndWaitForReadiness) {
+    test_support::GamePadFrames pads;
+    TeamState& st = team_state();
+    st.mode = st.prev_mode = kTeamSelect;
+    press(pads, kY);
+    EXPECT_EQ(st.mode, kTeamInfo);
+    EXPECT_EQ(st.readiness, 0) << "a change of mode waits for the drawing";
+    press(pads, kB);
+    EXPECT_EQ(st.mode, kTeamInfo) << "no input before readiness";
+    st.readiness = kTeamReady;
+    press(pads, kL);
+    EXPECT_EQ(st.page, 2) << "L turns the page back (0 - 1 mod 3)";
+    press(pads, kB);
+    EXPECT_EQ(st.mode, kTeamSelect);
+    EXPECT_FALSE(st.flags & kTeamInfoOpen);
+
+    // The formation: X takes the slot's monster out; then X is disabled.
+    st.mode = st.prev_mode = kTeamFormation;
+    st.readiness = kTeamReady;
+    press(pads, kX);
+    EXPECT_EQ(formation_get(0, kTeam)->monster[0], 0xFFFF);
+    EXPECT_EQ(monster_get_team(0, 24), kTeamNoTeam);
+    team_refresh_commands(nullptr, 0, 0);
+    EXPECT_FALSE(team_commands(kTeamFormation)[1].flags & kTeamCommandEnabled);
+    EXPECT_FALSE(team_commands(kTeamFormation)[2].flags & kTeamCommandEnabled);
+    press(pads, 0x0010);  // Z: items of an empty slot are refused
+    EXPECT_EQ(st.mode, kTeamFormation);
+}
+
+TEST_F(TeamScene, TheMonsterListWrapsColumnsAndPagesByFourRows) {
+    test_support::GamePadFrames pads;
+    TeamState& st = team_state();
+    st.mode = st.prev_mode = kTeamMonsterList;
+    st.list_count = 3 * 5;  // five rows: the last top row is 1
+    for (int i = 0; i < st.list_count; ++i) team_monster_list()[i] = static_cast<uint16_t>(i);
+    struct Step {
+        uint32_t buttons;
+        int top, col, row;
+    } steps[] = {
+        {kDown, 0, 0, 1}, {kDown, 0, 0, 2}, {kDown, 0, 0, 3},
+        {kDown, 1, 0, 3},       // below row 3 the list scrolls by one
+        {kLeft, 1, 2, 2},       // column 0 to the left: column 2 of the row above
+        {kUp, 1, 2, 1},
+    };
+    for (const Step& s : steps) {
+        st.readiness = kTeamReady;
+        press(pads, s.buttons);
+        EXPECT_EQ(st.list_top, s.top) << s.buttons;
+        EXPECT_EQ(st.list_col, s.col) << s.buttons;
+        EXPECT_EQ(st.list_row, s.row) << s.buttons;
+    }
+    // A places the monster under the cursor when owned and in no team.
+    const uint16_t m = team_monster_list()[(1 + 1) * 3 + 2];
+    monster_set_owned(0, m, 1);
+    monster_set_team(0, m, kTeamNoTeam);
+    st.readiness = kTeamReady;
+    press(pads, kA);
+    EXPECT_EQ(formation_get(0, kTeam)->monster[0], m);
+    EXPECT_EQ(monster_get_team(0, m), kTeam);
+    EXPECT_EQ(monster_get_team(0, 24), kTeamNoTeam);
+    EXPECT_EQ(st.mode, kTeamFormation);
+}
+
+TEST_F(TeamScene, AChallengeEndsAfterItsFirstLostBattle) {
+    TeamState& st = team_state();
+    st.flags = kTeamChallenge;
+    st.mode = st.prev_mode = kTeamBattleResult;
+    team_score_total() = 0;
+    game_config_set(kConfigChallenge, 2);
+    battle_side(0).score = 300;
+    battle_state().outcome = 0;  // side 0 won
+    team_update();
+    EXPECT_EQ(st.mode, kTeamOpponent);
+    EXPECT_EQ(st.battle_index, 1);
+    st.mode = kTeamBattleResult;
+    st.readiness = kTeamReady;
+    battle_state().outcome = 1;
+    team_update();
+    EXPECT_EQ(st.mode, kTeamResultWindow);
+    EXPECT_EQ(st.battle_index, 2);
+    EXPECT_EQ(team_score_total(), 600);
+    EXPECT_EQ(team_battle_scores()[1], 300);
+    EXPECT_FALSE(st.flags & kTeamChallengeWon);
+}
+
+}  // namespace
