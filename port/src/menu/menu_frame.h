@@ -1,7 +1,7 @@
 #pragma once
 // The in-game menu, mouse play, card jumps, mission select, cheats and the autoplay
 // controller as the frame loop and the event pump call them. The settings menu's
-// calls are its own (menu_state.cpp); the others do nothing yet and answer "not in use".
+// calls are its own (menu_state.cpp).
 // Main thread only.
 #include <cstddef>
 #include <cstdint>
@@ -48,6 +48,7 @@ void missionsel_frame();
 int missionsel_battle_pending();
 
 void card_jumps_frame(int32_t n);
+// After the scene update.
 void card_jumps_apply();
 void card_jumps_on_event(const PlatformEvent* event);
 

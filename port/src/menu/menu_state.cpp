@@ -362,7 +362,9 @@ void menu_frame(int32_t n) {
     if (!g_core.ui_hidden) menu_window();
     menu_draw_fps_overlay();
     menu_draw_ff_indicator();
-    menu_draw_toasts(menu_draw_shader_progress());
+    const float shader_top = menu_draw_shader_progress();
+    menu_draw_card_jump_overlay();
+    menu_draw_toasts(shader_top);
 }
 
 void menu_after_present() {
