@@ -9,6 +9,7 @@
 #include "port/core/src/game/state/battle_state.h"
 #include "port/core/src/game/state/game_state.h"
 #include "port/core/src/game/state/scene_requests.h"
+#include "port/core/src/game/team/team_state.h"
 #include "port/core/src/game/title/title_state.h"
 #include "port/src/input/mouse_hit.h"
 #include "port/src/menu/menu_frame.h"
@@ -87,8 +88,11 @@ void mouse_frame(int32_t n) {
     MousePadContext ctx{};
     ctx.hold = hold;
     ctx.wheel_zoom = map_free_cursor_or_debug() ? 1 : 0;
-    ctx.drag_rotate = ctx.wheel_zoom;
     const int32_t scene = game_current_scene();
+    const TeamState& team = team_state();
+    const bool preview = (scene == kSceneTeam || scene == kSceneChallenge) && team.mode >= kTeamFormation &&
+                         team.mode <= kTeamCardList && team.readiness >= kTeamReady;
+    ctx.drag_rotate = ctx.wheel_zoom || preview ? 1 : 0;
     if (scene == kSceneTitle) {
         const TitleState& t = title_state();
         ctx.left_adds_start = t.state < kTitlePushStartState || (t.flags & kTitlePromptFlags) ? 1 : 0;

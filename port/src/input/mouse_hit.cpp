@@ -6,6 +6,7 @@
 
 #include "platform/core/trace_channels.h"
 #include "port/core/src/game/battle/battle_phases.h"
+#include "port/core/src/game/draw/draw2d.h"
 #include "port/core/src/game/draw/hud_anchor.h"
 #include "port/core/src/game/hub/hub_scene.h"
 #include "port/core/src/game/map/map_guide.h"
@@ -17,6 +18,7 @@
 #include "port/core/src/game/state/save_ctx.h"
 #include "port/core/src/game/state/scene_requests.h"
 #include "port/core/src/game/state/sound_if.h"
+#include "port/core/src/game/team/team_state.h"
 #include "port/core/src/game/title/title_state.h"
 
 namespace {
@@ -56,6 +58,7 @@ struct Memory {
     int32_t settle = 0;
     int32_t screen_key = -1;
     int32_t hub_drag = 0;  // 0 none, else slider + 1
+    bool bar_drag = false;  // the army screen's scroll bar
     int32_t title_moves = 0;
     uint32_t frame = 0;
     MouseHitRow rows[kMouseHitRows], last_rows[kMouseHitRows];
@@ -102,6 +105,8 @@ void select_item(const Probe& probe, T& variable, int32_t item, const char* name
 
 int32_t screen_key() {
     switch (game_current_scene()) {
+        case kSceneTeam:
+        case kSceneChallenge: return team_state().mode | 0x100;
         case kSceneBattle: return battle_state().phase << 12 | 0x300;
         case kSceneHub: return hub_get_state().host.state | 0x400;
         case kSceneMap: {
@@ -131,6 +136,126 @@ bool prompt_row(const Probe& probe, MouseHitResult* r) {
 void press(MouseHitResult* r, int32_t buttons) {
     r->buttons = buttons;
     r->has_buttons = 1;
+}
+
+constexpr int32_t kTeamMarshalTiles = 10;
+constexpr int32_t kTeamSortKeys = 9;
+constexpr int32_t kTeamListCells = 12;
+constexpr int32_t kCardRowsShown = 15;
+constexpr float kBarLeft = 45.0f;
+constexpr float kBarSpan = 222.0f;
+constexpr int32_t kCursorBoxesAll = -1;
+
+// The wheel scrolls a list's first row within 0..last; a notch toward the user is one row on.
+template <typename T>
+void wheel_scroll(const Probe& probe, T& first, int32_t last) {
+    if (!probe.select || probe.steps == 0) return;
+    const int32_t moved = std::clamp(static_cast<int32_t>(first) - probe.steps, 0, last);
+    if (moved == static_cast<int32_t>(first)) return;
+    first = static_cast<T>(moved);
+    snd_play(kSoundHitCursor);
+}
+
+// The scroll bar under the list: a press on it starts a drag that sets the first row
+// from the pointer while the button is held. True when the pointer is taken by it.
+template <typename T>
+bool scroll_bar(const Probe& probe, T& first, int32_t last) {
+    const Rect bar{25, 432, 262, 28};
+    const bool on = probe.in(bar);
+    if (!probe.p.left_held) g_hit.bar_drag = false;
+    else if (on && (probe.left_changed || probe.p.left_held)) g_hit.bar_drag = true;
+    if (g_hit.bar_drag) {
+        if (last > 0) {
+            const float share = std::clamp((probe.px(bar) - kBarLeft) / kBarSpan, 0.0f, 1.0f);
+            first = static_cast<T>(static_cast<int32_t>(last * share + 0.5f));
+        }
+        return true;
+    }
+    return on;
+}
+
+void team_test(const Probe& probe, MouseHitResult* r) {
+    TeamState& st = team_state();
+    constexpr uint8_t kNoLayout = kTeamChallenge | kTeamBackFromBattle;
+    if ((st.flags & kNoLayout) == kNoLayout || st.mode >= kTeamOpponent) return;
+    r->known = 1;
+    r->busy = st.readiness < kTeamReady || cursor_box_is_moving(kCursorBoxesAll) ? 1 : 0;
+    if (prompt_row(probe, r)) return;
+    r->no_item = 1;
+    if (!probe.on_picture) return;
+    auto found = [&](int32_t buttons) {
+        r->no_item = 0;
+        if (buttons) press(r, buttons);
+    };
+    switch (st.mode) {
+        case kTeamSelect:
+            for (int32_t i = 0; i < kTeamMarshalTiles; ++i) {
+                const Formation* f = formation_get(st.side, i);
+                if (!marshal_is_owned(st.side, i) || f == nullptr || f->marshal >= kTeamMarshalLast + 1) continue;
+                if (!probe.in(Rect{304.0f + 72 * (i / 5), 184.0f + 56 * (i % 5), 72, 56})) continue;
+                select_item(probe, st.team_cursor, i, "marshal");
+                return found(0);
+            }
+            return;
+        case kTeamInfo: case kTeamLook: case kTeamFormation: case kTeamMonsterInfo:
+            if (probe.in(Rect{4, 370, 26, 28})) return found(kPadL);
+            if (probe.in(Rect{282, 370, 26, 28})) return found(kPadR);
+            for (int32_t i = 0; i < kTeamSlots; ++i) {
+                if (st.mode == kTeamInfo || st.mode == kTeamFormation) {
+                    if (!probe.in(Rect{29.0f + 87 * i, 346, 80, 80})) continue;
+                    select_item(probe, st.slot_cursor, i, "formation slot");
+                } else {
+                    if (!probe.in(Rect{22, 254.0f + 28 * i, 268, 32})) continue;
+                    select_item(probe, st.item_cursor, i, "ability row");
+                }
+                return found(0);
+            }
+            return;
+        case kTeamMonsterList: {
+            const int32_t rows = (st.list_count + kTeamListColumns - 1) / kTeamListColumns;
+            const int32_t last = std::max(rows - kTeamListRowsShown, 0);
+            wheel_scroll(probe, st.list_top, last);
+            if (probe.in(Rect{26, 52, 32, 32})) return found(kPadL);
+            if (probe.in(Rect{254, 52, 32, 32})) return found(kPadR);
+            for (int32_t i = 0; i < kTeamSortKeys; ++i) {
+                if (!probe.in(Rect{61.5f + 21 * i, 57.5f, 21, 21})) continue;
+                if (probe.left_changed && !r->busy && st.sort_keys[0] != i) {
+                    st.sort_keys[0] = static_cast<uint8_t>(i);
+                    team_sort_list();
+                    snd_play(kSoundHitCursor);
+                    if (tracing()) std::printf("[mouse] frame %u: monster list sorted by key %d\n", g_hit.frame, i);
+                }
+                return;
+            }
+            if (scroll_bar(probe, st.list_top, last)) return;
+            for (int32_t i = 0; i < kTeamListCells; ++i) {
+                if (!probe.in(Rect{29.0f + 87 * (i % 3), 120.0f + 80 * (i / 3), 80, 80})) continue;
+                select_item(probe, st.list_col, i % 3, "grid column");
+                select_item(probe, st.list_row, i / 3, "grid row");
+                return found(0);
+            }
+            return;
+        }
+        case kTeamItemSlots:
+            for (int32_t i = 0; i < kTeamSlots; ++i) {
+                if (!probe.in(Rect{317, 141.0f + 27 * i, 254, 27})) continue;
+                select_item(probe, st.item_cursor, i, "skill slot");
+                return found(0);
+            }
+            return;
+        case kTeamCardList: {
+            const int32_t last = std::max(skill_card_count() - kCardRowsShown, 0);
+            wheel_scroll(probe, st.card_top, last);
+            if (scroll_bar(probe, st.card_top, last)) return;
+            for (int32_t i = 0; i < kCardRowsShown; ++i) {
+                if (!probe.in(Rect{29, 29.0f + 27 * i, 254, 27})) continue;
+                select_item(probe, st.card_row, i, "skill list row");
+                return found(0);
+            }
+            return;
+        }
+        default: return;
+    }
 }
 
 void battle_test(const Probe& probe, MouseHitResult* r) {
@@ -412,6 +537,8 @@ void mouse_hit_test(const MousePointer* p, MouseHitResult* out) {
     }
     const Probe probe{*p, p->game_x, p->game_y, p->on_picture != 0, select, left_changed, steps};
     switch (game_current_scene()) {
+        case kSceneTeam:
+        case kSceneChallenge: team_test(probe, out); break;
         case kSceneBattle: battle_test(probe, out); break;
         case kSceneHub: hub_test(probe, out); break;
         case kSceneMap: map_test(probe, out); break;

@@ -13,6 +13,9 @@
 #include "port/core/src/game/state/game_state.h"
 #include "port/core/src/game/state/save_ctx.h"
 #include "port/core/src/game/state/scene_requests.h"
+#include "port/core/src/game/team/team_state.h"
+#include "platform/input/router.h"
+#include "port/src/menu/menu_frame.h"
 #include "port/src/settings/input_settings.h"
 #include "port/src/settings/menu_settings.h"
 #include "port/src/settings/settings.h"
@@ -27,12 +30,17 @@ protected:
         settings_clear();
         input_register_settings();
         mouse_register_settings();
+        settings_set_int("mouse.enabled", 1);
+        mouse_register_source();
+        mouse_reset();
         mouse_hit_reset();
         game_set_paused(0);
         moves_ = 0;
     }
     void TearDown() override {
         game_state().scene_cur = 255;
+        mouse_unregister_source();
+        platform::input::flush_deferred();
         settings_clear();
     }
     // A pointer at screen point (x, y) of the 4:3 picture; each call is a move.
@@ -170,6 +178,44 @@ TEST_F(MouseHit, MapUnitListRowsStopAtTheTabsUnits) {
     list.spacing = 40;
     r = test(at(310, 90));
     EXPECT_EQ(r.busy, 1) << "rows still spreading hold the click";
+}
+
+TEST_F(MouseHit, ArmyScreenFormationSlotsAndTheMonsterGrid) {
+    game_state().scene_cur = kSceneTeam;
+    TeamState& st = team_state();
+    st = TeamState{};
+    st.mode = kTeamFormation;
+    st.readiness = kTeamReady;
+    st.slot_cursor = 1;
+    test(at(29, 346));
+    EXPECT_EQ(st.slot_cursor, 0) << "slot 0 from its top-left corner";
+    MouseHitResult r = test(at(109, 346, 1, 1));
+    EXPECT_EQ(r.no_item, 1) << "just past its right edge";
+    EXPECT_EQ(st.slot_cursor, 0);
+    r = test(at(240, 380, 2, 1));
+    EXPECT_EQ(r.no_item, 0) << "over slot 2 a click is A";
+    EXPECT_EQ(st.slot_cursor, 2);
+    st.readiness = 64;
+    EXPECT_EQ(test(at(240, 380)).busy, 1) << "while the page slides in a click waits";
+
+    st.readiness = kTeamReady;
+    st.mode = kTeamMonsterList;
+    st.list_count = 30;  // ten rows: the first row runs 0..6
+    st.list_top = 5;
+    mouse_inject_wheel(-2.0f);
+    platform::input::flush_deferred();
+    MousePointer p = at(200, 200);
+    p.moved = 0;
+    p.moves = moves_;
+    r = test(p);
+    EXPECT_EQ(st.list_top, 6) << "a wheel turned toward the user scrolls on, and stops at the last row";
+    r = test(at(156, 446, 3, 1));
+    EXPECT_EQ(r.no_item, 1) << "a press on the scroll bar is not A";
+    EXPECT_EQ(st.list_top, 3) << "the middle of the bar";
+    r = test(at(156, 160, 4, 0));
+    EXPECT_EQ(r.no_item, 0);
+    EXPECT_EQ(st.list_col, 1);
+    EXPECT_EQ(st.list_row, 0);
 }
 
 }  // namespace
