@@ -44,6 +44,7 @@ constexpr SelftestEntry kEntries[] = {
     {"card", nullptr, selftest_card},
     {"depth_copy", nullptr, selftest_depth_copy},
     {"audio", nullptr, selftest_audio},
+    {"card_jumps", nullptr, selftest_card_jumps},
     {"mouse", nullptr, selftest_mouse},
     {"settings_keys", nullptr, selftest_settings_keys},
     {"fast_forward", nullptr, selftest_fast_forward},
