@@ -67,12 +67,12 @@ void mouse_frame(int32_t n) {
         g_click.busy_count = g_click.busy_tail = 0;
     }
     if (p.left_presses != g_click.last_left || g_click.left_pending) {
-        const bool fresh = !g_click.left_pending;
         g_click.last_left = p.left_presses;
         g_click.left_buttons = r.buttons;
         g_click.left_nothing = r.known && r.no_item && !r.buttons ? 1 : 0;
         g_click.left_pending = hold != 0;
-        if (fresh && !g_click.left_pending && trace_level(kTraceMouse) != 0) {
+        // Traced once the press is decided (a held press is traced on the tick it lands).
+        if (!g_click.left_pending && trace_level(kTraceMouse) != 0) {
             std::printf("[mouse] frame %d: a click on %s (screen %.0f, %.0f) ", n,
                         r.known ? "a screen with a layout" : "a screen without one", p.game_x + 320.0f,
                         240.0f - p.game_y);
