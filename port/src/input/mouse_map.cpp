@@ -25,10 +25,6 @@ constexpr float kHorizonSetAbove = -1.0e8f;
 constexpr float kSlopeMin = 0.0001f;
 constexpr float kProbeHeight = 100.0f;
 
-struct Box {
-    float x_max, top, y_min;
-};
-
 struct MapHookState {
     int owner = 0;
     float test_horizon = kHorizonUnset;
@@ -47,12 +43,14 @@ float horizon() {
     return (map_get_pointer().ptr_ground - a.y) / slope;
 }
 
-Box pad_box() { return Box{kPadBoxX / display_get_43_share(), kPadBoxTop, kPadBoxBottom}; }
+MouseMapBox pad_box() { return MouseMapBox{kPadBoxX / display_get_43_share(), kPadBoxTop, kPadBoxBottom}; }
 
-Box mouse_box(float scale, bool edge, float horizon_y) {
+}  // namespace
+
+MouseMapBox mouse_map_mouse_box(float scale, bool edge, float horizon_y) {
     const float band = edge ? kEdgeBand : 0.0f;
     const float half = kHalfWidth / (scale > 0 ? scale : 1.0f);
-    Box box{half * (1 - band), 0, -kHalfHeight * (1 - band)};
+    MouseMapBox box{half * (1 - band), 0, -kHalfHeight * (1 - band)};
     const float limit = kHalfHeight * (1 - band);
     box.top = std::isnan(horizon_y) ? limit : std::min(horizon_y - kHorizonMargin, limit);
     if (!edge) {
@@ -62,6 +60,8 @@ Box mouse_box(float scale, bool edge, float horizon_y) {
     }
     return box;
 }
+
+namespace {
 
 bool ready() { return test_horizon_set() || mouse_map_cursor_active(); }
 
@@ -86,11 +86,11 @@ void mouse_map_cursor_bounds() {
         g_map.owner = 1;
     }
     if (g_map.owner == 1 && p.on && p.inside && ready()) {
-        const Box box = mouse_box(p.scale, s.edge_pan != 0, horizon());
+        const MouseMapBox box = mouse_map_mouse_box(p.scale, s.edge_pan != 0, horizon());
         set_bounds(box.x_max, -box.x_max, box.top, box.y_min);
         return;
     }
-    const Box box = pad_box();
+    const MouseMapBox box = pad_box();
     float x_max = box.x_max, x_min = -box.x_max, top = box.top, y_min = box.y_min;
     if (pushed) {
         x_max = std::max(x_max, mp.ptr_screen[0]);
@@ -108,7 +108,7 @@ int mouse_map_pointer_to_view(float* cursor_x, float* cursor_y, float* target_x,
     MouseSettings s{};
     mouse_get_settings(&s);
     const bool edge_pan = s.edge_pan != 0;
-    const Box box = mouse_box(p.scale, edge_pan, horizon());
+    const MouseMapBox box = mouse_map_mouse_box(p.scale, edge_pan, horizon());
     const float gx = p.game_x, gy = p.game_y;
     bool at_edge = edge_pan && (std::fabs(gx) > box.x_max || gy < box.y_min);
     const bool moved_now = p.moved != 0;
