@@ -30,7 +30,7 @@ constexpr int32_t kRowOpacityMin = 96;
 constexpr int32_t kSettleTicks = 3;
 constexpr uint16_t kSoundHitCursor = 0x9006;
 constexpr int32_t kPadA = 0x0100, kPadB = 0x0200, kPadX = 0x0400, kPadY = 0x0800, kPadZ = 0x0010;
-constexpr int32_t kPadL = 0x0040, kPadR = 0x0020, kPadStart = 0x1000;
+constexpr int32_t kPadL = 0x0040, kPadR = 0x0020, kPadStart = 0x1000, kPadDUp = 0x0008, kPadDDown = 0x0004;
 constexpr float kMarkerReach = 56.0f;
 constexpr int32_t kMapListPitch = 48;
 constexpr int32_t kMapListRowsMax = 8;
@@ -438,31 +438,74 @@ void map_test(const Probe& probe, MouseHitResult* r) {
     if (m.mode == kMapModeList && m.phase < 2) r->right_buttons = kPadZ;
     if (map_panels(probe, free_cursor, r)) return;
     if (m.mode == kMapModeList) return map_unit_list_test(probe, r);
-    if (m.mode != kMapModeIdle) return;
+    if (m.mode != kMapModeIdle && m.mode != kMapModeBase) return;
     UnitInfo& info = map_unit_info();
-    MapItem items[3];
+    BaseWindow& base = map_base_window();
+    const bool base_menu = m.mode == kMapModeBase;
+    uint32_t& cursor_flags = base_menu ? base.cursor_flags : info.cursor_flags;
+    HudBox& cursor = base_menu ? base.cursor : info.cursor;
+    MapItem items[kMapSlots];
     int32_t count = 0;
     const char* name = nullptr;
-    if (m.phase == 12 || m.phase == 21 || m.phase == 22) {
+    const Rect w1{static_cast<float>(base.cmd_x), static_cast<float>(base.cmd_y), static_cast<float>(base.cmd_w),
+                  static_cast<float>(base.cmd_h)};
+    const Rect w2{static_cast<float>(base.x), static_cast<float>(base.y), static_cast<float>(base.w),
+                  static_cast<float>(base.h)};
+    const MapBase* record = base_menu ? map_base_get(base.base) : nullptr;
+    if (base_menu && (record == nullptr || record->kind == kMapNone)) return;
+    if (!base_menu && (m.phase == 12 || m.phase == 21 || m.phase == 22)) {
         name = "unit info skill";
         for (int32_t i = 0; i < 3; ++i) items[count++] = {{info.x + 8.0f, info.y + 242.0f + 28 * i, 264, 28}, &info.row, i};
-    } else if (m.phase == 11 || m.phase == 13) {
+    } else if (!base_menu && (m.phase == 11 || m.phase == 13)) {
         name = "unit info monster";
         for (int32_t i = 0; i < 3; ++i)
             items[count++] = {{info.x + 15.0f + 87 * i, info.y + 334.0f, 76, 76}, &info.monster, i};
+    } else if (base_menu && m.phase == 0) {
+        name = "base command";
+        for (int32_t i = 0; i < 5; ++i) items[count++] = {{w1.x + 8, w1.y + 8 + 28.0f * i, 120, 28}, &base.kind, i};
+    } else if (base_menu && (m.phase == 10 || m.phase == 30 || m.phase == 50)) {
+        name = "garrison unit";
+        const int32_t units = std::min<int32_t>(record->garrison_count, kMapSlots);
+        for (int32_t i = 0; i < units; ++i)
+            items[count++] = {{w2.x + 15 + 64.0f * (i % 4), w2.y + 98 + 48.0f * (i / 4), 60, 44}, &base.slot, i};
+    } else if (base_menu && (m.phase == 20 || m.phase == 31 || m.phase == 51)) {
+        name = "list tile";
+        uint8_t* variable = m.phase == 20 ? &base.sub : &base.mmon;
+        for (int32_t i = 0; i < (m.phase == 20 ? 2 : 3); ++i)
+            items[count++] = {{w2.x + 15 + 87.0f * i, w2.y + w2.h - 116, 76, 76}, variable, i};
+    } else if (base_menu && m.phase == 32) {
+        name = "list row";
+        for (int32_t i = 0; i < 3; ++i) items[count++] = {{w2.x + 8, w2.y + 214 + 28.0f * i, 264, 28}, &base.sub, i};
+    } else if (base_menu && m.phase == 40) {
+        name = "shop row";
+        constexpr uint8_t kNoItem = 255;
+        for (int32_t i = 0; i < 3; ++i)
+            items[count++] = {{w1.x + 8, w1.y + 69 + 28.0f * i, record->shop[i].card != kNoItem ? 304.0f : 0.0f, 28},
+                              &base.sub, i};
     } else {
         return;
     }
     r->known = 1;
     const bool guard = m.hud_counter != 0;
     r->busy = guard ? 1 : 0;
+    if (base_menu && m.phase == 20 && probe.on_picture) {
+        if (probe.in(Rect{w1.x + 40, w1.y + 33, 32, 16})) return press(r, kPadDUp);
+        if (probe.in(Rect{w1.x + 40, w1.y + 143, 32, 16})) return press(r, kPadDDown);
+        if (probe.select && probe.steps != 0 && !guard) {
+            constexpr int32_t kFacilities = 7;
+            base.slot = static_cast<uint8_t>(((base.slot - probe.steps) % kFacilities + kFacilities) % kFacilities);
+            snd_play(kSoundHitCursor);
+            map_box_move_start(cursor_flags, cursor, "a mouse wheel");
+            if (tracing()) std::printf("[mouse] frame %u: facility %d under the wheel\n", g_hit.frame, base.slot);
+        }
+    }
     if (probe.on_picture)
         for (int32_t i = 0; i < count; ++i) {
             const MapItem& item = items[i];
             if (item.rect.w <= 0 || !probe.in(item.rect)) continue;
             if (probe.select && !guard && *item.variable != item.value) {
                 snd_play(kSoundHitCursor);
-                map_box_move_start(info.cursor_flags, info.cursor, "a mouse selection");
+                map_box_move_start(cursor_flags, cursor, "a mouse selection");
                 *item.variable = static_cast<uint8_t>(item.value);
                 if (tracing())
                     std::printf("[mouse] frame %u: map %s item %d under the pointer\n", g_hit.frame, name, item.value);

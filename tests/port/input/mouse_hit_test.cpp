@@ -218,4 +218,46 @@ TEST_F(MouseHit, ArmyScreenFormationSlotsAndTheMonsterGrid) {
     EXPECT_EQ(st.list_row, 0);
 }
 
+TEST_F(MouseHit, MapBaseMenuCommandsAndGarrison) {
+    game_state().scene_cur = kSceneMap;
+    MapState& m = map_get_state();
+    BaseWindow& w = map_base_window();
+    MapBase& base = *map_base_get(0);
+    base.kind = 0;
+    base.garrison_count = 3;
+    w = BaseWindow{};
+    w.base = 0;
+    w.cmd_x = 304, w.cmd_y = 100;
+    m.mode = kMapModeBase;
+    m.phase = 0;
+    m.hud_counter = 0;
+    MouseHitResult r = test(at(372, 206));
+    EXPECT_EQ(w.kind, 3) << "the pointer over command 3 selects it";
+    EXPECT_EQ(m.hud_counter, 1) << "and raises the input guard";
+    EXPECT_NE(w.cursor_flags & kBoxMoving, 0u) << "and starts the cursor's move";
+    EXPECT_EQ(r.no_item, 0);
+    r = test(at(372, 150, 1, 1));
+    EXPECT_EQ(r.busy, 1) << "while the cursor travels a click waits";
+    EXPECT_EQ(w.kind, 3);
+    m.hud_counter = 0;
+    test(at(372, 150));
+    EXPECT_EQ(w.kind, 1);
+    m.hud_counter = 0;
+    EXPECT_EQ(test(at(100, 400, 2, 1)).no_item, 1) << "a click on no command does nothing";
+
+    m.phase = 10;
+    w.x = w.y = 16;
+    m.hud_counter = 0;
+    test(at(115, 124));
+    EXPECT_EQ(w.slot, 1);
+    m.hud_counter = 0;
+    test(at(179, 172));
+    EXPECT_EQ(w.slot, 1) << "a unit the garrison does not have";
+    m.hud_counter = 0;
+    test(at(179, 124));
+    EXPECT_EQ(w.slot, 2);
+    m.hud_counter = 0;
+    m.mode = kMapModeIdle;
+}
+
 }  // namespace

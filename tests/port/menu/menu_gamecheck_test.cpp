@@ -7,8 +7,7 @@
 
 #include <cstring>
 #include <memory>
-
-#include "port/src/menu/menu_script.h"
+#include <string>
 
 namespace {
 
