@@ -136,6 +136,8 @@ void trace_map_frame(int32_t n) {
     const int32_t every = trace_level(kTraceMap);
     if (every < 1 || game_current_scene() != kSceneMap || n % every != 0) return;
     const MapView& map = map_view();
+    std::printf("[map] frame %d  clock day %u %02u:%02u:%02u  flags %08X  mode %d phase %d  pc %u\n", n, map.clock[0],
+                map.clock[1], map.clock[2], map.clock[3], map.flags, map.map_mode, map.map_phase, map.script_pc);
     for (int32_t side = 0; side < kMapSides; ++side) {
         for (int32_t unit = 0; unit < kMapUnitsPerSide; ++unit) {
             const MapUnitState& u = map.units[side][unit];

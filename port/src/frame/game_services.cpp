@@ -73,6 +73,7 @@ const PortServices kPortServices = {
     .newmon_text_id = newmon_text_id,
     .stage_base_name_id = stage_base_name_id,
     .mission_script_name = mission_script_name,
+    .mission_new_icon = mission_new_icon,
     .save_marker_write = save_mission_marker_write,
     .save_mission_check = save_mission_check,
     .effects_mode = effects_mode,

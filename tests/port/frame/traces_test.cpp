@@ -1,6 +1,8 @@
 // Trace channels read from the environment, and the frame loop's diagnostics fed
 // with synthetic game state: what they print, and when they stay quiet.
 #include <gtest/gtest.h>
+
+#include <cstring>
 #include <unistd.h>
 
 #include <cstdio>
@@ -138,7 +140,7 @@ TEST_F(Traces, ScriptLineOnTheHubAndMapOnly) {
     EXPECT_EQ(printed([] { trace_script_frame(4); }), "[script] frame 4 scene 5  pc 1024  ctx mode 2 sp 3\n");
 }
 
-TEST_F(Traces, MapUnitsEveryNFramesOnTheMap) {
+TEST_F(Traces, MapStateAndUnitsEveryNFramesOnTheMap) {
     setenv("PORT_TRACE_MAP", "30", 1);
     game_state().scene_cur = 6;
     MapUnitState& unit = map_view().units[1][3];
@@ -151,7 +153,14 @@ TEST_F(Traces, MapUnitsEveryNFramesOnTheMap) {
     unit.velocity[0] = 0.125f;
     unit.velocity[1] = -0.5f;
     map_view().units[0][0].state = 1;
+    const uint8_t clock[4] = {2, 6, 15, 40};
+    std::memcpy(map_view().clock, clock, sizeof clock);
+    map_view().flags = 0x00000A00u;
+    map_view().map_mode = 9;
+    map_view().map_phase = 1;
+    map_view().script_pc = 5;
     const std::string expected =
+        "[map] frame 60  clock day 2 06:15:40  flags 00000A00  mode 9 phase 1  pc 5\n"
         "[map] frame 60  unit 0.0 flags 00000000 base 0 pos (0.0 0.0) target (0.0 0.0) vel (0.000 0.000)\n"
         "[map] frame 60  unit 1.3 flags 80000001 base 4 pos (12.2 -3.0) target (100.0 50.5) vel (0.125 -0.500)\n";
     EXPECT_EQ(printed([] { trace_map_frame(60); }), expected);

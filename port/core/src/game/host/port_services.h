@@ -73,6 +73,9 @@ struct PortServices {
     // block before the save data and checked after a load (prefix null: none; the
     // answer 1 when the save's mission was moved).
     void (*mission_script_name)(int32_t story, int32_t slot, char* buffer, size_t size);
+    // A new mission's map icon (20..31) on the hub: its place and picture; 0 when
+    // the mission's mod gives that icon none.
+    int (*mission_new_icon)(int32_t story, int32_t slot, int32_t icon, int32_t* x, int32_t* y, int32_t* picture);
     void (*save_marker_write)(uint8_t* prefix, const uint8_t* data);
     int (*save_mission_check)(uint8_t* data, const uint8_t* prefix);
 

@@ -2,10 +2,12 @@
 
 #include "port/core/src/game/draw/draw2d.h"
 #include "port/core/src/game/draw/text_draw.h"
+#include "port/core/src/game/host/port_services.h"
 #include "port/core/src/game/hub/hub_scene.h"
 #include "port/core/src/game/hud/hud_values.h"
 #include "port/core/src/game/mission/script_ctx.h"
 #include "port/core/src/game/save/card_op.h"
+#include "port/core/src/game/state/game_state.h"
 #include "port/core/src/game/state/save_ctx.h"
 #include "port/core/src/game/state/sound_if.h"
 #include "port/core/src/gamedata/textbank.h"
@@ -41,6 +43,11 @@ constexpr float kHintTextAt[2] = {502, 424};
 constexpr float kHintIconAt[2] = {434, 440};
 constexpr int32_t kHintIcon = 8;
 constexpr float kHintIconSize = 32.0f;
+
+// Mission icons blink on the game's frame count; the mods' new missions bring icons 20..31.
+constexpr uint32_t kIconBlinkFrames = 30, kIconRiseFrom = 15;
+constexpr uint8_t kIconAlphaMax = 64, kIconAlphaStep = 8;
+constexpr int32_t kFirstModIcon = 20;
 
 constexpr int32_t kWarningLines = 3;
 constexpr int32_t kWarningWidth = 17;
@@ -212,6 +219,30 @@ void draw_title(HubState& h) {
     ++h.title_timer;
 }
 
+void draw_icons(HubState& h) {
+    const bool rising = game_frame_count() % kIconBlinkFrames >= kIconRiseFrom;
+    h.icon_alpha = static_cast<uint8_t>(rising ? std::min<int32_t>(h.icon_alpha + kIconAlphaStep, kIconAlphaMax)
+                                               : std::max<int32_t>(h.icon_alpha - kIconAlphaStep, 0));
+    const PortServices& port = port_services();
+    if (port.mission_new_icon == nullptr) return;
+    for (int32_t icon = kFirstModIcon; icon < kHubIconBits; ++icon) {
+        int32_t x = 0, y = 0, picture = 0;
+        if (!(h.host.icon_mask & (1u << icon)) ||
+            !port.mission_new_icon(int32_t(h.story), int32_t(h.mission), icon, &x, &y, &picture))
+            continue;
+        HudSprite sprite{};
+        sprite.texture = draw_asset_image(0, 2, picture);
+        if (sprite.texture == nullptr || sprite.texture->image == nullptr) continue;
+        sprite.pos[0] = float(x) + kScreenLeft;
+        sprite.pos[1] = float(y) + kScreenTop;
+        sprite.size[0] = sprite.texture->image->width;
+        sprite.size[1] = sprite.texture->image->height;
+        sprite.uv1[0] = sprite.uv1[1] = 1.0f;
+        std::copy(grey(h.icon_alpha), grey(h.icon_alpha) + 4, sprite.color);
+        hud_draw_sprite(&sprite);
+    }
+}
+
 }  // namespace
 
 void hub_draw_hud() {
@@ -224,6 +255,7 @@ void hub_draw_hud() {
     h.world_map.uv1[0] = h.world_map.uv1[1] = 1.0f;
     std::copy(grey(kFull), grey(kFull) + 4, h.world_map.color);
     if (h.world_map.texture != nullptr) hud_draw_sprite(&h.world_map);
+    draw_icons(h);
     draw_menu(h);
     draw_hint(h);
     draw_warning(h);

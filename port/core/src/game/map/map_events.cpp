@@ -1,5 +1,7 @@
 #include "port/core/src/game/map/map_events.h"
 
+#include <cstring>
+
 #include "port/core/src/game/map/map_scene.h"
 #include "port/core/src/game/map/map_script.h"
 #include "port/core/src/game/map/map_state.h"
@@ -31,6 +33,8 @@ void map_view_refresh() {
     g_map.map_mode = int32_t(m.mode);
     g_map.map_phase = int32_t(m.phase);
     g_map.time_of_day = map_time_key();
+    std::memcpy(g_map.clock, m.clock, sizeof g_map.clock);
+    g_map.flags = m.flags;
     if (c.pc >= 0 && c.pc < int32_t(kMapScriptCommands)) {
         const HubCmd& cmd = *map_script_cmd(c.pc);
         g_current_cmd[c.pc] = MapScriptCmd{cmd.kind, cmd.op, {cmd.arg.w[0], cmd.arg.w[1], cmd.arg.w[2]}};

@@ -44,6 +44,8 @@ struct MapView {
     int32_t map_mode;
     int32_t map_phase;
     int32_t time_of_day;
+    uint8_t clock[4];        // day, hour, minute, second
+    uint32_t flags;          // the map's state flags
     const MapScriptCmd* script;  // the loaded mission script's commands, or null
     MapUnitState units[kMapSides][kMapUnitsPerSide];
     MapMenuState menu;

@@ -50,6 +50,8 @@ constexpr int32_t kSortIcons[8] = {61, 62, 11, 63, 52, 54, 55, 56};
 constexpr float kSortIconX[8] = {72, 93, 114, 135, 156, 177, 198, 219};
 constexpr float kGlyph = 24, kSmallGlyph = 16, kSmallSpacing = 6;
 constexpr int32_t kRuleWidth = 6;
+// "GO" in the full-width Shift-JIS letters the small font holds.
+constexpr char kGoLabel[] = "\x82\x66\x82\x6E";
 
 const Vec kSlotPositions[kTeamSlots] = {{0, 0, 0}, {-20, 0, -20}, {20, 0, -20}};
 
@@ -83,9 +85,10 @@ void number_ending_at(int32_t value, float end_x, float y, uint8_t alpha) {
                       kSmallSpacing, value);
 }
 
+// A box that has arrived is moved again onto its own rectangle, so that it stays drawn.
 void move_box(TeamBox which, const TeamRect& to, uint8_t alpha, int32_t inset = kBoxInset) {
     TeamRect& from = team_state().boxes[which];
-    if (std::memcmp(&from, &to, sizeof to) == 0 || cursor_box_is_moving(0)) return;
+    if (cursor_box_is_moving(0)) return;
     cursor_box_move(0, from.x + inset, from.y + inset, from.w - 2 * inset, from.h - 2 * inset, to.x + inset,
                     to.y + inset, to.w - 2 * inset, to.h - 2 * inset, kBoxColour | alpha);
     from = to;
@@ -135,12 +138,12 @@ void draw_team_list(uint8_t a, uint8_t dim) {
         uint8_t go[4];
         if (st.deploy.required_teams & bit) rgba(go, c[0], 0, 0, a);
         else rgba(go, c[0], c[1], c[1], a);
-        font_small_printf_color(0, go, "GO", x + 20, y + 36, kSmallGlyph, kSmallGlyph, kSmallSpacing);
+        font_small_printf_color(0, go, kGoLabel, x + 20, y + 36, kSmallGlyph, kSmallGlyph, kSmallSpacing);
     }
     const BattleUnit& unit = current_unit();
     const bool open = (st.flags & kTeamInfoOpen) != 0;
     hud_draw_unit_panel(&unit, 16, 16, open ? kTeamSlotOrder[st.slot_cursor] : kUnitPanelMarshalPage,
-                        open ? st.page : kUnitPanelBare, a);
+                        open ? int32_t(st.page) : int32_t(kUnitPanelBare), a);
     if (open) {
         item_panel(unit, kTeamSlotOrder[st.slot_cursor], st.mode == kTeamLook);
         if (st.mode == kTeamLook) hud_draw_marker_anchored(1, 24, 258, 24, 80, a);

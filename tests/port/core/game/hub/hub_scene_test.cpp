@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <vector>
 
 #include "port/core/src/game/event/event_player.h"
 #include "port/core/src/game/hub/hub_scene.h"
@@ -11,7 +12,9 @@
 #include "port/core/src/game/state/game_state.h"
 #include "port/core/src/game/state/save_ctx.h"
 #include "port/core/src/game/state/scene_requests.h"
+#include "tests/support/fake_port_services.h"
 #include "tests/support/game_pad_frames.h"
+#include "tests/support/sbl_heap.h"
 
 namespace {
 
@@ -193,6 +196,35 @@ TEST_F(HubScene, TheScriptWaitsForItsRead) {
     hub_script_loaded(none, 1);
     hub_update();
     EXPECT_EQ(hub().host.icon_mask, 1u << 5);
+}
+
+// The icons blink toward 64 in the second half of every 30 frames; the mods are
+// asked for the new missions' icons (20..31) whose bits are set, and no others.
+TEST_F(HubScene, MissionIconsBlinkAndTheModsGiveTheNewMissionsIcons) {
+    sbl_test_reset_memory();
+    static std::vector<int32_t> asked;
+    asked.clear();
+    test_support::FakePortServices port;
+    port.services.mission_new_icon = [](int32_t, int32_t, int32_t icon, int32_t* x, int32_t* y, int32_t* picture) {
+        asked.push_back(icon);
+        *x = 100, *y = 80, *picture = 3;
+        return 1;
+    };
+    hub().host.icon_mask = (1u << 3) | (1u << 21) | (1u << 31);
+    while (game_frame_count() % 30 != 15) game_frame_tick();
+    std::vector<int> alpha;
+    for (int f = 0; f < 12; ++f) {
+        hub_draw_hud();
+        alpha.push_back(hub().icon_alpha);
+        game_frame_tick();
+    }
+    EXPECT_EQ(alpha, (std::vector<int>{8, 16, 24, 32, 40, 48, 56, 64, 64, 64, 64, 64}));
+    for (int f = 0; f < 4; ++f) game_frame_tick();  // into the falling half
+    hub_draw_hud();
+    EXPECT_EQ(hub().icon_alpha, 56);
+    ASSERT_FALSE(asked.empty());
+    EXPECT_EQ(asked.size() % 2, 0u);
+    for (size_t k = 0; k < asked.size(); k += 2) EXPECT_EQ(asked[k] * 100 + asked[k + 1], 21 * 100 + 31);
 }
 
 }  // namespace

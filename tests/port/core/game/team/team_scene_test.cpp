@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "port/core/src/game/data/game_tables.h"
+#include "port/core/src/game/model/light_slots.h"
 #include "port/core/src/game/state/battle_state.h"
 #include "port/core/src/game/state/game_rules.h"
 #include "port/core/src/game/state/game_state.h"
@@ -16,6 +17,7 @@
 #include "port/core/src/game/team/team_scene.h"
 #include "port/core/src/game/team/team_state.h"
 #include "tests/support/game_pad_frames.h"
+#include "tests/support/sbl_heap.h"
 
 namespace {
 
@@ -248,6 +250,9 @@ TEST_F(TeamScene, TheMonsterListWrapsColumnsAndPagesByFourRows) {
 }
 
 TEST_F(TeamScene, AChallengeEndsAfterItsFirstLostBattle) {
+    // The screen's pictures and lights are set again when the challenge ends: in this run's memory.
+    sbl_test_reset_memory();
+    lights_init();
     TeamState& st = team_state();
     st.flags = kTeamChallenge;
     st.mode = st.prev_mode = kTeamBattleResult;

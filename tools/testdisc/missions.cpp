@@ -1,0 +1,72 @@
+#include "tools/testdisc/missions.h"
+
+#include <algorithm>
+
+namespace testdisc {
+
+namespace {
+
+constexpr size_t kScriptBytes = 16688;
+constexpr size_t kPlacementsAt = 168;
+constexpr size_t kPlacementBytes = 8;
+constexpr int kPlacements = 16;
+constexpr int kCommands = 1024;
+constexpr size_t kEntryA = 296, kEntryB = 298;
+constexpr uint8_t kBlockEnd = 0xFF;
+constexpr uint8_t kNotDeployed = 2;
+constexpr size_t kTerrainBytes = 41248;
+constexpr size_t kTerrainCellsAt = 33124;
+constexpr size_t kTerrainCells = 90 * 90;
+
+void put16(uint8_t* at, uint16_t v) {
+    at[0] = static_cast<uint8_t>(v >> 8);
+    at[1] = static_cast<uint8_t>(v);
+}
+
+}  // namespace
+
+std::vector<uint8_t> build_mission_script(const MissionSpec& spec) {
+    std::vector<uint8_t> s(kScriptBytes, 0);
+    s[2] = spec.start_day;
+    s[3] = spec.start_hour;
+    s[5] = spec.end_day;
+    for (int u = 0; u < kPlacements; ++u) s[kPlacementsAt + kPlacementBytes * u + 2] = kNotDeployed;
+    for (const MissionPlacementSpec& p : spec.placements) {
+        uint8_t* at = &s[kPlacementsAt + kPlacementBytes * static_cast<size_t>(p.unit)];
+        at[2] = p.mode;
+        at[3] = p.base;
+        put16(at + 4, static_cast<uint16_t>(p.x));
+        put16(at + 6, static_cast<uint16_t>(p.z));
+    }
+    put16(&s[kEntryA], mission_command_offset(spec.entry_a));
+    put16(&s[kEntryB], mission_command_offset(spec.entry_b));
+    for (int i = 0; i < kCommands; ++i) s[mission_command_offset(i)] = kBlockEnd;
+    for (const MissionCommand& c : spec.commands) {
+        uint8_t* at = &s[mission_command_offset(c.index)];
+        std::fill(at, at + 16, 0);
+        at[0] = c.kind;
+        at[1] = c.op;
+        for (auto [offset, v] : c.words) put16(at + offset, v);
+        for (auto [offset, v] : c.bytes) at[offset] = v;
+    }
+    return s;
+}
+
+std::vector<uint8_t> build_flat_terrain(uint8_t cell) {
+    std::vector<uint8_t> t(kTerrainBytes, 0);
+    std::fill(t.begin() + kTerrainCellsAt, t.begin() + kTerrainCellsAt + kTerrainCells, cell);
+    return t;
+}
+
+void put_disc_file(platform::dvd::disc_image::GcmContent& content, const std::string& name,
+                   std::vector<uint8_t> bytes) {
+    for (auto& file : content.files) {
+        if (file.path == name) {
+            file.data = std::move(bytes);
+            return;
+        }
+    }
+    content.files.push_back({name, std::move(bytes)});
+}
+
+}  // namespace testdisc
