@@ -91,7 +91,7 @@ void cleared_rows() {
     menu_text_plain("Cleared stories in this game:");
     for (int32_t s = 0; s < kStories; ++s) {
         bool on = (cleared >> s) & 1;
-        if (s > 0) ImGui::SameLine();
+        // One row each: three toggle rows side by side do not fit the card's width.
         if (toggle(kStoryNames[s], &on,
                    "The game's own record of finished stories (what a story's ending writes, saved with the game). "
                    "Each cleared story adds 30 levels to every enemy army, makes the missions use their "
@@ -135,7 +135,7 @@ void mission_rows() {
         "cheats do). Levels are never lowered.";
     c.army = choice_row("Army level", "##mslevel", kArmyLevelNames, 3, c.army, level_help);
     if (c.army == kMatch) {
-        ImGui::SameLine();
+        // Under the row: the drop-down list already reaches the card's right edge.
         const MissionRequest r = request_of(c);
         menu_text_muted("(level %d)", missionsel_auto_level(c.story, c.mission, missionsel_cleared_bits(r)));
     } else if (c.army == kFixed) {
