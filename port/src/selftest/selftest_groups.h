@@ -37,5 +37,6 @@ int selftest_mouse();
 int selftest_settings_keys();
 int selftest_fast_forward();
 int selftest_cheats();
+int selftest_cheats_v2();
 int selftest_missionsel();
 int selftest_versus();

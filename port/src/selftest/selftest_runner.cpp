@@ -49,6 +49,7 @@ constexpr SelftestEntry kEntries[] = {
     {"settings_keys", nullptr, selftest_settings_keys},
     {"fast_forward", nullptr, selftest_fast_forward},
     {"cheats", nullptr, selftest_cheats},
+    {"cheats_v2", nullptr, selftest_cheats_v2},
     {"missionsel", nullptr, selftest_missionsel},
     {"manifest", nullptr, selftest_manifest},
     {"versus", nullptr, selftest_versus},

@@ -28,7 +28,7 @@ const std::vector<std::string> kGroups = {
     "files",     "thp",           "tables",         "lights",         "game_div",  "battle_bits", "mods",
     "moddata",   "doldata",       "monsters",       "new_missions",   "layout",    "framegen", "flight",
     "crash",     "disc",          "card",           "depth_copy",     "audio",     "card_jumps", "mouse",   "settings_keys",
-    "fast_forward", "cheats", "missionsel", "manifest",   "versus",         "replay",
+    "fast_forward", "cheats", "cheats_v2", "missionsel", "manifest",   "versus",         "replay",
 };
 
 class SelftestProgram : public test_support::ProgramTest {
