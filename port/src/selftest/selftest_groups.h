@@ -33,6 +33,7 @@ int selftest_card();
 int selftest_depth_copy();
 int selftest_audio();
 int selftest_card_jumps();
+int selftest_input();
 int selftest_mouse();
 int selftest_settings_keys();
 int selftest_fast_forward();

@@ -45,6 +45,7 @@ constexpr SelftestEntry kEntries[] = {
     {"depth_copy", nullptr, selftest_depth_copy},
     {"audio", nullptr, selftest_audio},
     {"card_jumps", nullptr, selftest_card_jumps},
+    {"input", nullptr, selftest_input},
     {"mouse", nullptr, selftest_mouse},
     {"settings_keys", nullptr, selftest_settings_keys},
     {"fast_forward", nullptr, selftest_fast_forward},
