@@ -106,6 +106,7 @@ constexpr EnvSwitchInfo kSwitches[] = {
     {TraceGx3d, "PORT_TRACE_GX3D", "trace the 3D GX calls of game frames N or N-M"},
     {TraceHud, "PORT_TRACE_HUD", "trace the HUD anchors of game frames N or N-M"},
     {TraceMenuSound, "PORT_TRACE_MENU_SOUND", "1: one line per menu sound played or dropped; 2: every request too"},
+    {TraceMissionsel, "PORT_TRACE_MISSIONSEL", "1: print each block that mission select walks when it rebuilds a mission's start"},
     {TraceTables, "PORT_TRACE_TABLES", "--selftest: print every arena and stage table row the tables group reads"},
     {Turbo, "PORT_TURBO", "run unpaced (no device audio): read when the sound and the clock start"},
     {UpnpIgdUrl, "PORT_UPNP_IGD_URL", "a router description URL used instead of UPnP discovery"},

@@ -96,6 +96,7 @@ enum class EnvSwitch {
     TraceGx3d,
     TraceHud,
     TraceMenuSound,
+    TraceMissionsel,
     TraceTables,
     Turbo,
     UpnpIgdUrl,

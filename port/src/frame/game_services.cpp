@@ -9,6 +9,8 @@
 #include "port/src/framegen/framegen.h"
 #include "port/src/input/input.h"
 #include "port/src/input/input_pad_clamp.h"
+#include "port/src/input/mouse_hit.h"
+#include "port/src/input/mouse_map.h"
 #include "port/src/menu/debug_menu_boot.h"
 #include "port/src/settings/settings.h"
 #include "port/src/menu/cheat_state.h"
@@ -84,6 +86,9 @@ const PortServices kPortServices = {
     .battle_exp_cheat = battle_exp_cheat,
     .file_length = mods_file_length,
     .patch_read = mods_patch_read,
+    .mouse_hit_add_battle_unit = mouse_hit_add_battle_unit,
+    .mouse_map_cursor_bounds = mouse_map_cursor_bounds,
+    .mouse_map_pointer_to_view = mouse_map_pointer_to_view,
 };
 
 }  // namespace

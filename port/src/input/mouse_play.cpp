@@ -544,6 +544,3 @@ int mouse_refresh_cursor_mode() {
     g_mouse.settings_mark = -1;
     return mouse_cursor_mode();
 }
-
-// Until the screens' hit tests decide per tick, a click is the plain button mapping.
-void mouse_frame(int32_t n) { mouse_update_pad(n, nullptr); }

@@ -9,10 +9,14 @@
 #include "port/core/src/game/data/game_ids.h"
 #include "port/core/src/game/data/game_records.h"
 #include "port/core/src/game/data/game_tables.h"
+#include "port/core/src/game/map/map_state.h"
 #include "port/core/src/game/state/game_rules.h"
 #include "port/core/src/game/state/game_state.h"
+#include "port/core/src/game/state/scene_requests.h"
 #include "port/core/src/game/state/save_ctx.h"
 #include "port/src/menu/cheat_state.h"
+#include "port/src/menu/cheat_win.h"
+#include "port/src/menu/menu_story.h"
 #include "port/src/menu/menu_notice.h"
 
 namespace {
@@ -118,7 +122,11 @@ const char* cheats_roster_guard() { return cheats_enabled() ? cheats_roster_refu
 
 int32_t cheats_clamp_level(int32_t level) { return level >= 100 ? kLevelMax : level < 2 ? 1 : level; }
 
-uint32_t cheats_current_gold() { return save_get_gold(); }
+// On the world map the map keeps its own counter of the gold in force.
+uint32_t cheats_current_gold() {
+    if (game_current_scene() != kSceneMap) return save_get_gold();
+    return static_cast<uint32_t>(std::max(map_get_state().gold, 0));
+}
 
 int32_t cheats_gold_set(uint32_t amount) {
     if (const char* refusal = cheats_edit_guard()) {
@@ -127,6 +135,7 @@ int32_t cheats_gold_set(uint32_t amount) {
     }
     uint32_t gold = std::min(amount, kCheatGoldMax);
     save_set_gold(gold);
+    if (game_current_scene() == kSceneMap) map_get_state().gold = static_cast<int32_t>(gold);
     cheats_count_gold_level_action();
     cheats_set_message("Gold set to %u.", gold);
     return 1;
@@ -355,6 +364,8 @@ int32_t cheat_command_split(const char* text, char fields[3][64]) {
 }
 
 int32_t cheat_command(const char* text, int32_t run, char* error, size_t size) {
+    const int story = menu_story_command(text ? text : "", run, error, size);
+    if (story != 1) return story;
     char f[3][64];
     int32_t n = cheat_command_split(text, f);
     const std::string word = f[0];
@@ -404,6 +415,9 @@ int32_t cheat_command(const char* text, int32_t run, char* error, size_t size) {
     } else if (word == "fill_cards" && n == 2) {
         kind = Kind::Toast;
         act([&] { cheats_fill_cards(static_cast<uint32_t>(std::atoi(f[1]))); });
+    } else if (word == "win_now" && n == 1) {
+        kind = Kind::Toast;
+        act([&] { cheat_win_now(); });
     } else if (n == 2) {
         for (int32_t i = 0; i < kCheatSwitches; ++i) {
             const CheatSwitch& s = cheat_switch_at(i);

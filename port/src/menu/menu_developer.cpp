@@ -6,6 +6,7 @@
 #include <string>
 
 #include "imgui.h"
+#include "port/src/menu/menu_gamecheck.h"
 #include "platform/core/env_switches.h"
 #include "platform/core/trace_channels.h"
 #include "platform/gfx/renderer.h"
@@ -258,6 +259,7 @@ void menu_developer_page() {
     game_data_section();
     trace_section();
     restart_section();
+    menu_gamecheck_test_page();
 }
 
 }  // namespace menu

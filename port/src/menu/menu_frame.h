@@ -1,7 +1,7 @@
 #pragma once
 // The in-game menu, mouse play, card jumps, mission select, cheats and the autoplay
 // controller as the frame loop and the event pump call them. The settings menu's
-// calls are its own (menu_state.cpp); the others do nothing yet and answer "not in use".
+// calls are its own (menu_state.cpp).
 // Main thread only.
 #include <cstddef>
 #include <cstdint>
@@ -40,8 +40,7 @@ void mouse_inject_move_permille(int32_t x, int32_t y);
 void mouse_inject_wheel(float amount);
 
 // Start requests of the command line and the environment (--start-mission,
-// --start-battle): 1 queued, 0 refused with a sentence. A mission request is still
-// refused with a sentence that says so; a battle on an arena is queued.
+// --start-battle): 1 queued, 0 refused with a sentence.
 int missionsel_parse_start_mission(const char* text, char* error, size_t error_size);
 int missionsel_parse_start_battle(const char* text, char* error, size_t error_size);
 void missionsel_frame();
@@ -49,6 +48,7 @@ void missionsel_frame();
 int missionsel_battle_pending();
 
 void card_jumps_frame(int32_t n);
+// After the scene update.
 void card_jumps_apply();
 void card_jumps_on_event(const PlatformEvent* event);
 

@@ -31,3 +31,4 @@ void menu_draw_toasts(float shader_top);
 void menu_draw_ff_indicator();
 // The shader preparation box; answers its top, 0 when it is not shown.
 float menu_draw_shader_progress();
+void menu_draw_card_jump_overlay();

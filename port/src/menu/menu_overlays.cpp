@@ -1,12 +1,16 @@
 // The small boxes the menu draws over the game whether it is open or not: the
-// fast-forward indicator and the shader preparation box.
+// fast-forward indicator, the shader preparation box and the card-jump boxes.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 
 #include "imgui.h"
 #include "port/src/app/shader_message.h"
+#include "port/src/display/display.h"
 #include "port/src/frame/fast_forward.h"
+#include "port/src/input/mouse_play.h"
+#include "port/src/menu/card_jumps.h"
 #include "port/src/menu/menu_look.h"
 #include "port/src/menu/menu_notice.h"
 #include "port/src/menu/menu_state.h"
@@ -16,8 +20,70 @@
 namespace {
 
 constexpr float kPanelAlpha = 0.96f;
+constexpr float kPromptX = -164.0f, kPromptY = -40.0f;
+constexpr float kPositionX = -37.0f, kPositionY = -225.0f;
+
+// 1234 is "1,234".
+void grouped(int32_t n, char* out, size_t size) {
+    char digits[16];
+    std::snprintf(digits, sizeof digits, "%d", n < 0 ? -n : n);
+    const size_t len = std::strlen(digits);
+    size_t at = 0;
+    if (n < 0 && at + 1 < size) out[at++] = '-';
+    for (size_t i = 0; i < len && at + 1 < size; ++i) {
+        if (i > 0 && (len - i) % 3 == 0 && at + 1 < size) out[at++] = ',';
+        if (at + 1 < size) out[at++] = digits[i];
+    }
+    out[at] = '\0';
+}
+
+// A game point in the menu library's display pixels.
+bool game_point(float gx, float gy, ImVec2* out) {
+    float w = 0, h = 0, x = 0, y = 0;
+    mouse_get_window_size(&w, &h);
+    if (w <= 0 || h <= 0) return false;
+    mouse_game_to_window(gx, gy, w, h, display_aspect_mode(), &x, &y);
+    const ImVec2 display = ImGui::GetIO().DisplaySize;
+    *out = ImVec2(x * display.x / w, y * display.y / h);
+    return true;
+}
 
 }  // namespace
+
+void menu_draw_card_jump_overlay() {
+    CardJumpsOverlay o{};
+    card_jumps_overlay(&o);
+    if ((!o.show_prompt && !o.show_position) || menu::menu_ui_hidden()) return;
+    const float s = menu::menu_scale();
+    const menu::MenuPalette& p = menu::menu_palette();
+    ImDrawList* list = ImGui::GetForegroundDrawList();
+    ImVec2 at;
+    if (o.show_prompt && game_point(kPromptX, kPromptY, &at)) {
+        ImFont* font = menu::menu_font(menu::kFontTitle);
+        const float size = menu::menu_font_size(menu::kFontTitle);
+        const ImVec2 t = font->CalcTextSizeA(size, FLT_MAX, 0, o.text);
+        const ImVec2 pad(std::round(16 * s), std::round(8 * s));
+        const ImVec2 tl(std::round(at.x - t.x / 2 - pad.x), std::round(at.y - t.y / 2 - pad.y));
+        const ImVec2 br(tl.x + t.x + 2 * pad.x, tl.y + t.y + 2 * pad.y);
+        list->AddRectFilled(tl, br, menu::menu_colour_faded(p.panel, kPanelAlpha), std::round(8 * s));
+        list->AddRect(tl, br, menu::menu_colour_u32(p.accent), std::round(8 * s), 0, std::max(1.5f * s, 1.0f));
+        list->AddText(font, size, ImVec2(tl.x + pad.x, tl.y + pad.y), menu::menu_colour_u32(p.text), o.text);
+    }
+    if (o.show_position && game_point(kPositionX, kPositionY, &at)) {
+        char position[16], total[16], text[40];
+        grouped(o.position, position, sizeof position);
+        grouped(o.total, total, sizeof total);
+        std::snprintf(text, sizeof text, "%s / %s", position, total);
+        ImFont* font = menu::menu_font(menu::kFontSmall);
+        const float size = menu::menu_font_size(menu::kFontSmall);
+        const ImVec2 t = font->CalcTextSizeA(size, FLT_MAX, 0, text);
+        const ImVec2 pad(std::round(8 * s), std::round(2 * s));
+        const ImVec2 br(std::round(at.x), std::round(at.y) + t.y + 2 * pad.y);
+        const ImVec2 tl(br.x - t.x - 2 * pad.x, std::round(at.y));
+        list->AddRectFilled(tl, br, menu::menu_colour_faded(p.panel, kPanelAlpha), std::round(6 * s));
+        list->AddText(font, size, ImVec2(tl.x + pad.x, tl.y + pad.y), menu::menu_colour_u32(p.text), text);
+    }
+}
 
 void menu_draw_ff_indicator() {
     if (!ff_is_active() || !settings_get_int("ff.indicator") || menu::menu_ui_hidden()) return;

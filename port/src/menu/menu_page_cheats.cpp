@@ -6,11 +6,13 @@
 #include "imgui.h"
 #include "port/src/menu/cheat_actions.h"
 #include "port/src/menu/cheat_state.h"
+#include "port/src/menu/cheat_win.h"
 #include "port/src/menu/menu_kit.h"
 #include "port/src/menu/menu_look.h"
 #include "port/src/menu/menu_notice.h"
 #include "port/src/menu/menu_pages.h"
 #include "port/src/menu/menu_state.h"
+#include "port/src/menu/menu_story.h"
 
 namespace menu {
 namespace {
@@ -171,6 +173,16 @@ void gifts(const CheatGameStatus& status) {
     switch_combo("Team speed", "##movespeed", kMultipliers, 3, cheat_team_speed_value(), cheat_set_team_speed,
                  "Your teams walk faster on the map. They still take the game's own steps: walls, other units and "
                  "bases stop them as usual. Enemy units keep their speed.");
+    const char* win_refusal = cheat_win_refusal();
+    ImGui::BeginDisabled(win_refusal != nullptr);
+    if (menu_button("Win the current mission now")) {
+        cheat_win_now();
+        after_action();
+    }
+    ImGui::EndDisabled();
+    menu_item_help("Runs the mission script's own victory: its closing dialogue, the reward gold and cards, the "
+                   "results and the step to the next mission. Only while the map is in play and no window is open.");
+    if (win_refusal != nullptr && cheats_enabled()) menu_text_muted("%s", win_refusal);
     CheatExtraCounters extra{};
     cheats_extra_counters(&extra);
     menu_text_muted("This run: clock held for %llu ticks (%llu ran on at an event minute), %llu win(s) started.",
@@ -246,6 +258,7 @@ void menu_page_cheats() {
     gold_and_levels(status);
     gifts(status);
     battle();
+    menu_story_section();
     ImGui::EndDisabled();
     if (*cheats_last_message()) {
         ImGui::Separator();

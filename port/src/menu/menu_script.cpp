@@ -19,6 +19,7 @@
 #include "port/src/frame/traces.h"
 #include "port/src/menu/cheat_actions.h"
 #include "port/src/menu/cheat_state.h"
+#include "port/src/menu/menu_gamecheck.h"
 #include "port/src/menu/debug_menu_boot.h"
 #include "port/src/menu/menu_capture.h"
 #include "port/src/menu/menu_notice.h"
@@ -143,13 +144,17 @@ void run_item(const MenuScriptItem& item) {
         case MenuScriptOp::Disc: disc(item.first_number); break;
         case MenuScriptOp::Search: menu_set_search(item.text); break;
         case MenuScriptOp::Mouse: push_mouse(item.first_number, item.second_number); break;
-        // The online game check and versus sessions have no menu pages in this program yet.
         case MenuScriptOp::Cheat: {
             char error[kCheatMessageBytes];
             if (cheat_command_run(item.text, error, sizeof error) != 0) std::printf("%s\n", error);
             break;
         }
-        case MenuScriptOp::VsCheck:
+        case MenuScriptOp::VsCheck: {
+            char error[kCheatMessageBytes];
+            menu_script_vscheck(item.text, 1, error, sizeof error);
+            break;
+        }
+        // The versus sessions have no menu pages in this program yet.
         case MenuScriptOp::Versus:
             std::printf("[menu] the script's %s item needs a page this program does not have yet\n", item.text);
             break;
@@ -255,13 +260,7 @@ bool parse_item(const std::string& item, char* message, size_t size) {
         if (cheat_command(arg.c_str(), 0, message, size) != 0) return false;
         g_items.push_back(make_item(frame, MenuScriptOp::Cheat, 0, 0, arg));
     } else if (op == "vscheck") {
-        constexpr int kLastVariant = 10;
-        bool number = !arg.empty() && std::isdigit(static_cast<unsigned char>(arg[0])) &&
-                      arg.find_first_not_of("0123456789") == std::string::npos && std::atoi(arg.c_str()) <= kLastVariant;
-        if (!number) {
-            std::snprintf(message, size, "menu script: vscheck=<0..%d>, not '%s'", kLastVariant, arg.c_str());
-            return false;
-        }
+        if (menu_script_vscheck(arg.c_str(), 0, message, size) != 0) return false;
         g_items.push_back(make_item(frame, MenuScriptOp::VsCheck, 0, 0, arg));
     } else if (op == "debugmenu") {
         static const char* const kModes[] = {"open", "leave", "raw", "rawleave"};

@@ -364,7 +364,9 @@ void menu_frame(int32_t n) {
     menu_draw_fps_overlay();
     menu_draw_ff_indicator();
     vso_overlay();
-    menu_draw_toasts(menu_draw_shader_progress());
+    const float shader_top = menu_draw_shader_progress();
+    menu_draw_card_jump_overlay();
+    menu_draw_toasts(shader_top);
 }
 
 void menu_after_present() {

@@ -1,12 +1,10 @@
-#include "port/src/menu/mission_battle.h"
+#include "port/src/menu/mission_select.h"
 
 #include <cstdio>
 
 #include "platform/core/trace_channels.h"
-#include "port/core/src/game/data/game_ids.h"
 #include "port/core/src/game/engage/arena_choice.h"
 #include "port/core/src/game/event/event_player.h"
-#include "port/core/src/game/flow/debug_menu.h"
 #include "port/core/src/game/state/battle_state.h"
 #include "port/core/src/game/state/fade_layers.h"
 #include "port/core/src/game/state/game_random.h"
@@ -14,25 +12,15 @@
 #include "port/core/src/game/state/save_ctx.h"
 #include "port/core/src/game/state/scene_requests.h"
 #include "port/src/menu/menu_frame.h"
-#include "port/src/menu/mission_select.h"
+#include "port/src/menu/mission_select_state.h"
 
 namespace {
 
-constexpr size_t kMessageBytes = 240;
 constexpr int32_t kTerrainNone = 7;
 constexpr int32_t kPlayerSide = 0;
 constexpr int32_t kComputerSide = 1;
 constexpr const char kStoryCodes[] = "avl";
 constexpr const char* kTimeNames[] = {"day", "evening", "night"};
-
-struct MissionBattleState {
-    BattleRequest request;
-    bool queued;
-    bool running;
-    char message[kMessageBytes];
-};
-
-MissionBattleState g_state{};
 
 // The game may change scene only while nothing else holds the debug menu's root.
 bool battle_may_change_scene() {
@@ -41,20 +29,16 @@ bool battle_may_change_scene() {
            !evt_is_running();
 }
 
-int32_t owned_monsters() {
-    int32_t owned = 0;
-    for (int32_t id = 0; id < kMonsterIdCount; ++id) owned += monster_is_owned(kPlayerSide, id);
-    return owned;
-}
-
 void start_battle() {
-    g_state.queued = false;
-    const BattleRequest& b = g_state.request;
-    save_set_story(b.army.story);
-    save_set_mission(b.army.mission);
-    // The mission's own start army: its required units from the story's start units,
-    // the enemy army from the mission's enemy units.
-    debug_army_setup(0);
+    MissionSelectState& s = missionsel_state();
+    s.battle_queued = false;
+    missionsel_end_hero_override();
+    const BattleRequest& b = s.battle;
+    char sentence[kMissionSelectMessageBytes] = {};
+    if (!missionsel_build(b.army, &s.last_result, sentence, sizeof sentence)) {
+        missionsel_set_message("%s", sentence);
+        return;
+    }
     battle_build_player_units();
     save_build_enemy_army();
     battle_set_terrain(kTerrainNone);
@@ -67,15 +51,12 @@ void start_battle() {
     battle_side_set_cpu(kPlayerSide, 0);
     battle_side_set_cpu(kComputerSide, 1);
     scene_push(kSceneBattle, 0);
-    g_state.running = true;
+    s.battle_running = true;
     const char story = kStoryCodes[b.army.story];
-    std::snprintf(g_state.message, sizeof g_state.message,
-                  "Battle on arena %d (%s): the army of %c%02d against its enemy unit %d.", b.arena,
-                  kTimeNames[b.time_of_day], story, b.army.mission + 1, b.enemy_unit);
-    // The army is fought at the levels it was given: no raise is applied yet.
-    constexpr int32_t kArmyLevelKept = 0;
+    missionsel_set_message("Battle on arena %d (%s): the army of %c%02d against its enemy unit %d.", b.arena,
+                           kTimeNames[b.time_of_day], story, b.army.mission + 1, b.enemy_unit);
     std::printf("[missionsel] battle arena=%d time=%d mission=%c%02d enemy=%d owned=%d level=%d\n", b.arena,
-                b.time_of_day, story, b.army.mission + 1, b.enemy_unit, owned_monsters(), kArmyLevelKept);
+                b.time_of_day, story, b.army.mission + 1, b.enemy_unit, s.last_result.owned, s.last_result.level);
 }
 
 }  // namespace
@@ -88,30 +69,26 @@ int missionsel_parse_start_battle(const char* text, char* error, size_t error_si
         std::snprintf(error, error_size, "--start-battle: arena %d cannot hold a battle: %s", b.arena, reason);
         return 0;
     }
-    g_state.request = b;
-    g_state.queued = true;
-    std::snprintf(g_state.message, sizeof g_state.message,
-                  "Battle on arena %d queued: it starts as soon as the title is idle.", b.arena);
+    MissionSelectState& s = missionsel_state();
+    s.battle = b;
+    s.request = b.army;
+    s.from_command_line = true;
+    s.battle_queued = true;
+    missionsel_set_message("Battle on arena %d queued: it starts as soon as the title is idle.", b.arena);
     return 1;
 }
 
-int missionsel_battle_pending() { return g_state.queued ? 1 : 0; }
+int missionsel_battle_pending() { return missionsel_state().battle_queued ? 1 : 0; }
 
-void missionsel_cancel() {
-    g_state.queued = false;
-    std::snprintf(g_state.message, sizeof g_state.message, "Mission select cancelled.");
-}
-
-const char* missionsel_message() { return g_state.message; }
-
-void missionsel_frame() {
-    if (!g_state.queued && !g_state.running) return;
+void missionsel_battle_frame() {
+    MissionSelectState& s = missionsel_state();
+    if (!s.battle_queued && !s.battle_running) return;
     if (!battle_may_change_scene()) return;
-    if (g_state.queued) {
+    if (s.battle_queued) {
         start_battle();
         return;
     }
-    g_state.running = false;
+    s.battle_running = false;
     // Two runs of one request must end in the same state: the battle trace shows it.
     if (trace_level(kTraceBattle) != 0)
         std::printf("[missionsel] state hash %016llx\n", static_cast<unsigned long long>(vs_state_hash()));

@@ -151,13 +151,3 @@ int missionsel_read_start_battle(const char* text, BattleRequest* out, char* err
     *out = b;
     return 1;
 }
-
-// A well-formed mission request is still refused: building a mission's start state
-// replays the earlier missions' scripts, which this program cannot do yet.
-int missionsel_parse_start_mission(const char* text, char* error, size_t error_size) {
-    MissionRequest r{};
-    bool map = false;
-    if (!missionsel_read_start_mission(text, &r, &map, error, error_size)) return 0;
-    std::snprintf(error, error_size, "--start-mission: starting at a chosen mission is not available in this build");
-    return 0;
-}

@@ -1,7 +1,7 @@
 // The mouse group: the mapping between window pixels and the game's screen, the
 // per-tick stepping of a button, how clicks, the wheel and drags become port 0's
-// pad, how events reach the layer through the router, and a mouse button captured
-// as a binding.
+// pad, how events reach the layer through the router, a mouse button captured as a
+// binding, and the hit tests of the game's screens.
 #include <SDL3/SDL_events.h>
 #include <SDL3/SDL_mouse.h>
 #include <SDL3/SDL_timer.h>
@@ -17,11 +17,13 @@
 #include "port/src/display/display.h"
 #include "port/src/input/input.h"
 #include "port/src/input/input_script.h"
+#include "port/src/input/mouse_map.h"
 #include "port/src/input/mouse_play.h"
 #include "port/src/menu/menu_capture.h"
 #include "port/src/menu/menu_frame.h"
 #include "port/src/menu/menu_state.h"
 #include "port/src/selftest/selftest_groups.h"
+#include "port/src/selftest/selftest_mouse.h"
 #include "port/src/selftest/selftest_report.h"
 #include "port/src/settings/settings.h"
 
@@ -179,7 +181,12 @@ void coords(Group& g) {
                             c.mode, c.w, c.h, 70.0f * i, 55.0f * j, x, y, bx, by);
             }
     r.check(mapped > 400 && failed == 0, "view -> window -> view round trips on a grid, 11 modes and window sizes");
-    r.note("the map cursor's boxes belong to the map pointer, which this program does not have yet: not checked");
+    const MouseMapBox wide = mouse_map_mouse_box(0.75f, true, 1000.0f);
+    const MouseMapBox plain = mouse_map_mouse_box(1.0f, false, 100.0f);
+    r.check(near(wide.x_max, 401.07f, 0.01f) && near(wide.y_min, -225.6f, 0.01f) && near(plain.top, 81.0f, 0.01f) &&
+                near(plain.x_max, 321.0f, 0.01f),
+            "the map cursor's box: the edge band, wider on a 16:9 picture, under the horizon, a unit larger without "
+            "edge panning");
 }
 
 void button_steps(Group& g) {
@@ -424,8 +431,8 @@ int selftest_mouse() {
     pad(g);
     router(g);
     rebind(g);
-    g.report.note("the hit tests of the game's screens, the map pointer, side buttons, lists and the script items "
-                  "need mouse play's screen layouts, which this program does not have yet: not checked");
+    selftest_mouse_hits(g.report);
+    g.report.note("the map pointer's edge scrolling, side buttons, lists and the script items: not checked here");
     restore(g);
     return g.report.failures();
 }

@@ -34,6 +34,9 @@ TEST(StartRequests, RefusalsAndForbiddenCombinationsEndWithCodeTwo) {
     // No arena of the empty tables can hold a battle.
     const std::string no_cursor = "the camera cursor 1 of arena 3 allows none of its 10 positions\n";
     const std::string no_arena = "--start-battle: arena 3 cannot hold a battle: " + no_cursor;
+    const std::string bogus =
+        "--start-mission: unknown option 'bogus=1' (levels=auto|keep|N, rewards=0|1, cleared=0..7, side=0|1, "
+        "map=0|1)\n";
     const std::string lobby =
         "--versus-lobby cannot be combined with --versus, --versus-online, --selftest-versus or --net-*\n";
     const std::string replay =
@@ -44,10 +47,9 @@ TEST(StartRequests, RefusalsAndForbiddenCombinationsEndWithCodeTwo) {
         std::vector<std::string> versus_options;
         std::string err;
     } cases[] = {
-        {"a mission from the environment", {.env_mission = "a05", .mission = "v12"}, {},
-         "PORT_START_MISSION: --start-mission: starting at a chosen mission is not available in this build\n"},
-        {"a mission", {.mission = "a05", .battle = "3"}, {},
-         "--start-mission: starting at a chosen mission is not available in this build\n"},
+        {"a mission from the environment", {.env_mission = "a05,bogus=1", .mission = "v12"}, {},
+         "PORT_START_MISSION: " + bogus},
+        {"a mission", {.mission = "a05,bogus=1", .battle = "3"}, {}, bogus},
         {"a battle from the environment", {.env_battle = "3"}, {}, "PORT_START_BATTLE: " + no_arena},
         {"a battle", {.battle = "3"}, {"--versus-lobby"}, no_arena},
         {"the soak without the game's tables", {.selftest_versus = true}, {"--versus-lobby"},

@@ -209,7 +209,7 @@ TEST_F(Program, StartAndVersusRequestsAreRefusedAfterTheDiscIsRead) {
     } cases[] = {
         {{"--versus", "s.txt", "--versus-lobby"}, "--versus: s.txt: cannot be opened\n"},
         {{"--start-battle", "49"}, "--start-battle: arena 49 cannot hold a battle: "},
-        {{"--start-mission", "a05"}, "--start-mission: starting at a chosen mission is not available in this build\n"},
+        {{"--start-mission", "a05,map=2"}, "--start-mission: unknown option 'map=2' "},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.args[0]);

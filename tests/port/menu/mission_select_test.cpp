@@ -1,11 +1,15 @@
-// Mission select's request texts: mission codes, their options and the battle form.
+// Mission select's request texts (mission codes, their options and the battle form)
+// and its queue.
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "port/core/src/game/data/game_tables.h"
 #include "port/src/menu/menu_frame.h"
-#include "port/src/menu/mission_battle.h"
+#include "port/core/src/game/state/game_state.h"
+#include "port/core/src/game/state/scene_requests.h"
+#include "port/src/menu/cheat_actions.h"
+#include "port/src/menu/cheat_state.h"
 #include "port/src/menu/mission_select.h"
 #include "tests/support/arena_fixture.h"
 
@@ -110,6 +114,54 @@ TEST_F(MissionSelect, BattleRequestsQueueOnUsableArenas) {
     EXPECT_STREQ(missionsel_message(), "Mission select cancelled.");
     EXPECT_EQ(missionsel_battle_pending(), 0);
     test_support::clear_arenas();
+}
+
+// A menu request needs the cheats, a command-line one does not; a cancel drops the
+// queued mission with the battle.
+TEST_F(MissionSelect, MissionRequestsQueue) {
+    cheats_set_enabled(0);
+    EXPECT_EQ(missionsel_queue(MissionRequest{1, 4, -1, 1, -1, 1}, 0), 0);
+    EXPECT_STREQ(missionsel_message(), "Cheats are off: turn on \"Enable cheats\" first.");
+    EXPECT_EQ(missionsel_queue(MissionRequest{2, 10, -1, 1, -1, 1}, 1), 0);
+    EXPECT_STREQ(missionsel_message(), "No such mission.");
+    EXPECT_EQ(missionsel_pending(), 0);
+
+    char error[300] = "";
+    ASSERT_EQ(missionsel_parse_start_mission("v05,map=1", error, sizeof error), 1) << error;
+    EXPECT_EQ(missionsel_pending(), 1);
+    EXPECT_STREQ(missionsel_message(),
+                 "Mission v05 queued: it starts as soon as the title or the world map menu is idle.");
+    cheats_set_enabled(1);
+    EXPECT_EQ(missionsel_queue(MissionRequest{0, 0, -1, 1, -1, 1}, 0), 1);
+    cheats_set_enabled(0);
+    missionsel_cancel();
+    EXPECT_EQ(missionsel_pending(), 0);
+}
+
+// The story card's text commands go to mission select; a mission needs the cheats.
+TEST_F(MissionSelect, StoryCommands) {
+    char error[300] = "";
+    cheats_set_enabled(0);
+    EXPECT_EQ(cheat_command("mission:a05", 0, error, sizeof error), 0) << "only checked";
+    EXPECT_EQ(cheat_command("mission:a05", 1, error, sizeof error), -1);
+    EXPECT_STREQ(error, "cheat mission: cheats are off");
+    cheats_set_enabled(1);
+    EXPECT_EQ(cheat_command("mission:a05,levels=keep", 1, error, sizeof error), 0) << error;
+    EXPECT_EQ(missionsel_pending(), 1);
+    EXPECT_EQ(cheat_command("mission:a99", 1, error, sizeof error), -1);
+    EXPECT_EQ(cheat_command("story_offer:1", 1, error, sizeof error), 0);
+    EXPECT_EQ(missionsel_offer_all_heroes(), 1);
+    missionsel_set_offer_all_heroes(0);
+    game_state().scene_cur = kSceneBattle;
+    EXPECT_EQ(cheat_command("story_cleared:7", 1, error, sizeof error), 0);
+    EXPECT_STREQ(missionsel_message(), "Only on the title, the world map or Diro Veza Du.");
+    game_state().scene_cur = kSceneTitle;
+    EXPECT_EQ(missionsel_set_cleared(5), 1);
+    EXPECT_STREQ(missionsel_message(), "Cleared stories set to Azmer Lumo.");
+    EXPECT_EQ(missionsel_cleared(), 5);
+    game_state().scene_cur = 255;
+    missionsel_cancel();
+    cheats_set_enabled(0);
 }
 
 }  // namespace

@@ -23,7 +23,12 @@ TEST_F(MouseSelftest, EveryCheckPasses) {
     const test_support::SelftestGroupResult& group = report.groups["mouse"];
     EXPECT_TRUE(group.ended) << out;
     EXPECT_EQ(group.failures, 0) << out;
-    EXPECT_NE(out.find("[selftest] PASS: a drag of (10, 5) pixels is C stick (53, -31)"), std::string::npos) << out;
+    for (const char* check : {"a drag of (10, 5) pixels is C stick (53, -31)",
+                              "battle, target selection: a click on monster 1's marker presses Y",
+                              "hub world map: the CONFIG plate is Y",
+                              "map plates: a row flagged solid is clickable although its panel fades",
+                              "latch: the held button is still the same press (it does not turn into another button)"})
+        EXPECT_NE(out.find(std::string("[selftest] PASS: ") + check), std::string::npos) << check << "\n" << out;
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "port/core/src/game/draw/effect_camera.h"
 #include "port/core/src/game/draw/text_draw.h"
 #include "port/core/src/game/engage/battle_draw.h"
+#include "port/core/src/game/host/port_services.h"
 #include "port/core/src/game/hud/hud_sprites.h"
 #include "port/core/src/game/hud/item_windows.h"
 #include "port/core/src/game/hud/ranking_window.h"
@@ -157,8 +158,9 @@ void draw_target_cursors(const BattleState& b) {
     int32_t side = 0, slot = 0;
     while (battle_mask_pop(&mask, &side, &slot)) {
         Projected at;
-        if (project(battle_unit_model(side, slot), view, &at))
-            target_cursor(slot, at, static_cast<uint8_t>(b.pulse * 3 / 4));
+        if (!project(battle_unit_model(side, slot), view, &at)) continue;
+        target_cursor(slot, at, static_cast<uint8_t>(b.pulse * 3 / 4));
+        if (const auto add = port_services().mouse_hit_add_battle_unit) add(side, slot, at.dx, at.dy);
     }
 }
 

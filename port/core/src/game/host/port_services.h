@@ -105,6 +105,13 @@ struct PortServices {
     // just made of [offset, offset + length) (the answer: records applied).
     int64_t (*file_length)(const char* path, int64_t length);
     int32_t (*patch_read)(const char* path, int64_t offset, void* buffer, int64_t length);
+
+    // Mouse play: a battle monster's target cursor as a click target (offsets from
+    // the screen's centre); the map pointer's box, set before the pointer moves, and
+    // the pointer and its scroll point while the mouse drives it (1 when written).
+    void (*mouse_hit_add_battle_unit)(int32_t side, int32_t slot, int32_t dx, int32_t dy);
+    void (*mouse_map_cursor_bounds)();
+    int (*mouse_map_pointer_to_view)(float* x, float* y, float* to_x, float* to_y);
 };
 
 // Installs the port's table (null: none). The table must outlive the game.

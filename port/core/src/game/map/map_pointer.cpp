@@ -8,6 +8,7 @@
 #include "port/core/include/game/sbl/mtx.h"
 #include "port/core/src/game/draw/effect_camera.h"
 #include "port/core/src/game/host/game_pad.h"
+#include "port/core/src/game/host/port_services.h"
 #include "port/core/src/game/map/map_state.h"
 #include "port/core/src/game/map/map_units.h"
 #include "port/core/src/game/mission/mission_files.h"
@@ -149,6 +150,8 @@ void map_pointer_update() {
                             {kMapHalfExtent, 0, kMapHalfExtent}};
     SblPlane ground;
     plane_from_points(&corners[0], &corners[1], &corners[2], &ground);
+    const PortServices& port = port_services();
+    if (port.mouse_map_cursor_bounds) port.mouse_map_cursor_bounds();
     if (p.pad.stick_x != 0 || p.pad.stick_y != 0) {
         p.ptr_screen[0] += float(p.pad.stick_x) * kPointerPerStick;
         p.ptr_screen[1] += float(p.pad.stick_y) * kPointerPerStick;
@@ -156,6 +159,9 @@ void map_pointer_update() {
     }
     p.ptr_screen_to[0] = p.ptr_screen[0];
     p.ptr_screen_to[1] = p.ptr_screen[1];
+    if (port.mouse_map_pointer_to_view &&
+        port.mouse_map_pointer_to_view(&p.ptr_screen[0], &p.ptr_screen[1], &p.ptr_screen_to[0], &p.ptr_screen_to[1]))
+        stop_following(m);
     if (clamp_screen(p.ptr_screen)) m.pointer_flags |= kPointerPushed;
     bool moved = false;
     if ((m.pointer_flags & kPointerFollow) && m.focus_index >= 1 && m.focus_index <= kMapRecords) {

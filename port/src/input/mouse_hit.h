@@ -1,0 +1,53 @@
+#pragma once
+// Hit testing of the game's screens: which item of the current screen lies under
+// the pointer, selecting it on hover, and which pad buttons a click on it stands
+// for. The game's drawing registers its button prompt rows and battle markers
+// while a frame is drawn; the fixed layouts are known here. Screen units are
+// 640 x 480 with y downward. Main thread only.
+#include <cstdint>
+
+#include "port/src/input/mouse_play.h"
+
+struct MouseHitRow {
+    float x, y, width, height;
+    int32_t button;
+    int32_t solid;
+    int32_t opacity;
+};
+
+struct MouseHitMarker {
+    int32_t side, slot;
+    float x, y;
+};
+
+struct MouseHitResult {
+    int32_t known;         // the screen has a layout known here
+    int32_t no_item;       // the pointer is on no item of it: a left click presses nothing
+    int32_t buttons;       // what a left click presses instead of mouse.left
+    int32_t has_buttons;
+    int32_t busy;          // the screen moves: new presses wait
+    int32_t right_buttons; // what a right click presses instead of mouse.right (0 none)
+};
+
+inline constexpr int32_t kMouseHitRows = 32;
+inline constexpr int32_t kMouseHitMarkers = 8;
+
+// The pad mask of a prompt row's button code; 0 for none.
+int32_t mouse_hit_button_mask(int32_t code);
+
+void mouse_hit_add_row(int32_t list, int32_t column, int32_t row, int32_t x, int32_t y, int32_t width,
+                       int32_t button, int32_t solid, int32_t opacity);
+// x and y from the screen's centre.
+void mouse_hit_add_battle_unit(int32_t side, int32_t slot, int32_t x, int32_t y);
+void mouse_hit_begin_frame(uint32_t frame);
+void mouse_hit_test(const MousePointer* pointer, MouseHitResult* out);
+// The map's free cursor, where a click is A at the pointer (mode 999 not counted).
+int mouse_map_cursor_active();
+// The title's menus select the item under a moving pointer (before the scene update).
+void mouse_title_hover(uint32_t frame);
+// The frame of the tick being tested, for the traces.
+uint32_t mouse_hit_frame();
+// The click decision's count of presses held back while the map pointer is placed starts again.
+void mouse_frame_reset_map_hold();
+// Forgets the registered items and the hover memory (tests).
+void mouse_hit_reset();

@@ -1,0 +1,20 @@
+#pragma once
+// The game check in the menu: the view of a comparison of two games' manifests,
+// the Developer tab's test page with a simulated other player, and the menu
+// script's item that picks the simulated change. Main thread only.
+#include <cstddef>
+#include <cstdint>
+
+#include "port/src/mods/manifest.h"
+#include "port/src/online/game_check.h"
+
+// True when Back was pressed. other may be null (only the differences are shown).
+bool menu_gamecheck_view(const GameManifest* mine, const GameManifest* other, const GameCheckResult& result);
+void menu_gamecheck_test_page();
+// Picks the simulated change (0..10) and starts a build of this game's manifest.
+void menu_gamecheck_select(int32_t variant);
+const char* menu_gamecheck_variant_name(int32_t variant);
+// Applies the simulated change of a variant to a copy of this game's manifest.
+void menu_gamecheck_simulate(int32_t variant, GameManifest* manifest);
+// The menu script's vscheck=N: 0, or -1 with the sentence in error.
+int menu_script_vscheck(const char* text, int run, char* error, size_t size);

@@ -1,0 +1,52 @@
+// The menu labels of the missions ("a05: <its name>"), read once per story from the
+// scripts' headers and kept until the story's mission count changes. Main thread only.
+#include <cstdio>
+#include <cstring>
+
+#include "port/core/src/game/data/game_records.h"
+#include "port/core/src/game/mission/mission_files.h"
+#include "port/core/src/gamedata/textbank.h"
+#include "port/src/menu/mission_build.h"
+#include "port/src/menu/mission_select.h"
+#include "port/src/mods/content_ids.h"
+
+namespace {
+
+constexpr int32_t kLabelsPerStory = 38;
+constexpr size_t kLabelBytes = 80;
+constexpr size_t kNameBytes = 64;
+constexpr uint16_t kNoName = 0xFFFF;
+constexpr const char kStoryCodes[] = "avl";
+
+struct LabelCache {
+    int32_t built_for = -1;
+    char labels[kLabelsPerStory][kLabelBytes];
+};
+
+LabelCache g_cache[kStoryCount];
+
+void build(int32_t story, int32_t count) {
+    LabelCache& cache = g_cache[story];
+    std::memset(cache.labels, 0, sizeof cache.labels);
+    cache.built_for = count;
+    for (int32_t m = 0; m < count && m < kLabelsPerStory; ++m) {
+        char name[kNameBytes] = "";
+        if (const auto script = missionsel_read_script(story, m))
+            if (script->win_msg[0] != kNoName) textbank_to_text(script->win_msg[0], name, sizeof name, nullptr);
+        // A message of blanks names nothing.
+        for (size_t n = std::strlen(name); n > 0 && name[n - 1] == ' ';) name[--n] = '\0';
+        std::snprintf(cache.labels[m], kLabelBytes, "%c%02d%s%s%s", kStoryCodes[story], m + 1,
+                      m >= mission_retail_count(story) ? " (mod)" : "", name[0] ? ": " : "", name);
+    }
+}
+
+}  // namespace
+
+void missionsel_mission_label(int32_t story, int32_t mission, char* text, int32_t size) {
+    if (size <= 0) return;
+    text[0] = '\0';
+    const int32_t count = missionsel_mission_count(story);
+    if (mission < 0 || mission >= count) return;
+    if (g_cache[story].built_for != count) build(story, count);
+    if (mission < kLabelsPerStory) std::snprintf(text, static_cast<size_t>(size), "%s", g_cache[story].labels[mission]);
+}

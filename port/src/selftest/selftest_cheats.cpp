@@ -1,0 +1,280 @@
+// The cheats group: on a fresh game in memory, the master switch, the gold with the
+// map's own counter, a monster's level through the game's level-up, the two battle
+// switches with the hit-point hook, and the text commands of the menu script. The
+// save context, the battle sides, the scene, the map's gold and the random state
+// are put back, and cheats are left off.
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+#include "game/sbl/mtx.h"
+#include "port/core/src/game/map/map_state.h"
+#include "port/core/src/game/state/battle_state.h"
+#include "port/core/src/game/state/game_rules.h"
+#include "port/core/src/game/state/game_state.h"
+#include "port/core/src/game/state/save_ctx.h"
+#include "port/core/src/game/state/scene_requests.h"
+#include "port/src/menu/cheat_actions.h"
+#include "port/src/menu/cheat_state.h"
+#include "port/src/menu/menu_frame.h"
+#include "port/src/menu/menu_script.h"
+#include "port/src/selftest/selftest_groups.h"
+#include "port/src/selftest/selftest_report.h"
+
+namespace {
+
+constexpr int32_t kRosterMonsters = 177;
+constexpr int32_t kStartLevel = 5;
+constexpr int32_t kSceneChanging = 254;
+constexpr size_t kMessageBytes = 200;
+constexpr int32_t kModeAll = 0, kModeTeams = 1, kModeOne = 2;
+
+struct Snapshot {
+    std::unique_ptr<SaveCtx> save = std::make_unique<SaveCtx>();
+    std::unique_ptr<BattleSide[]> sides = std::make_unique<BattleSide[]>(2);
+    uint8_t scene;
+    int32_t map_gold;
+    uint32_t rand;
+};
+
+void take(Snapshot& s) {
+    std::memcpy(s.save.get(), &save_ctx(), sizeof(SaveCtx));
+    for (int32_t side = 0; side < 2; ++side) std::memcpy(&s.sides[side], &battle_side(side), sizeof(BattleSide));
+    s.scene = game_state().scene_cur;
+    s.map_gold = map_get_state().gold;
+    s.rand = *SBL_RandStatePtr();
+}
+
+void put_back(const Snapshot& s) {
+    std::memcpy(&save_ctx(), s.save.get(), sizeof(SaveCtx));
+    for (int32_t side = 0; side < 2; ++side) std::memcpy(&battle_side(side), &s.sides[side], sizeof(BattleSide));
+    game_state().scene_cur = s.scene;
+    map_get_state().gold = s.map_gold;
+    *SBL_RandStatePtr() = s.rand;
+    cheats_set_enabled(0);
+}
+
+void scene(int32_t type) { game_state().scene_cur = static_cast<uint8_t>(type); }
+
+struct Team {
+    int32_t m[3];
+    int32_t outside;  // an owned monster in no team
+};
+
+// A new game at level 5 with team 0 made of the first three owned monsters.
+bool new_game(Team* team) {
+    save_new_game();
+    save_rebuild_army(kStartLevel);
+    int32_t found = 0;
+    team->outside = -1;
+    for (int32_t id = 0; id < kRosterMonsters; ++id) {
+        if (!monster_is_owned(0, id)) continue;
+        if (found < 3) team->m[found++] = id;
+        else if (team->outside < 0) team->outside = id;
+    }
+    if (found < 3) return false;
+    const Formation* f = formation_get(0, 0);
+    formation_set(0, 0, f->marshal, team->m[0], team->m[1], team->m[2]);
+    return unit_build_from_formation(0, 0, 0, 1) != nullptr;
+}
+
+int32_t level_of(int32_t id) { return level_from_exp(monster_roster_get(0, id)->exp); }
+int32_t marshal_level(int32_t team) { return level_from_exp(marshal_roster_get(0, team)->exp); }
+
+const void* player_entry() { return &battle_side(0).mon[0]; }
+const void* enemy_entry() { return &battle_side(1).mon[0]; }
+
+void master_off(SelftestReporter& r) {
+    scene(kSceneHub);
+    cheats_set_enabled(0);
+    r.check(cheats_enabled() == 0, "cheats are off at the start");
+    r.check(cheats_gold_set(5000) <= 0 && save_get_gold() == 1000, "off: gold_set does nothing");
+    r.check(std::strstr(cheats_last_message(), "off") != nullptr, "... and says that cheats are off");
+    r.check(cheats_gold_add(500) <= 0 && save_get_gold() == 1000, "off: gold_add does nothing");
+    r.check(cheats_raise_monsters(kModeAll, 0, 99) == -1, "off: the monster level action is refused");
+    r.check(cheats_raise_marshals(kModeAll, 0, 99) == -1, "off: the marshal level action is refused");
+    cheat_set_invincible(1);
+    cheat_set_one_hit(1);
+    r.check(cheat_invincible() == 0 && cheat_one_hit() == 0, "off: the battle switches report off even when set");
+    r.check(cheat_battle_hp_hook(player_entry(), 0, 100, 40) == 40, "off: the hook leaves a loss on the player's side alone");
+    r.check(cheat_battle_hp_hook(enemy_entry(), 0, 100, 40) == 40, "off: the hook leaves a hit on an enemy alone");
+    cheat_set_invincible(0);
+    cheat_set_one_hit(0);
+}
+
+void gold(SelftestReporter& r) {
+    cheats_set_enabled(1);
+    MapState& m = map_get_state();
+    m.gold = 1234;
+    scene(kSceneHub);
+    r.check(cheats_gold_set(5000) == 1 && save_get_gold() == 5000, "gold_set: the game's gold is 5000");
+    r.check(m.gold == 1234, "... outside the map scene the map's own counter is left alone");
+    cheats_gold_add(1000);
+    r.check(save_get_gold() == 6000, "gold_add 1000: 6000");
+    r.check(cheats_gold_add(-100000) == 1 && save_get_gold() == 0, "gold_add below zero stops at 0");
+    r.check(cheats_gold_set(99999999) == 1 && save_get_gold() == 9999999,
+            "gold_set beyond the maximum stops at 9,999,999");
+    CheatGameStatus status{};
+    cheats_game_status(&status);
+    r.check(!status.in_battle && status.ok && status.refusal == nullptr && status.gold == 9999999,
+            "status: gold, data_ok in the hub");
+    scene(kSceneMap);
+    m.gold = 777;
+    cheats_game_status(&status);
+    r.check(status.gold == 777, "status in the map scene: the map's counter is the player's gold");
+    r.check(cheats_gold_set(4000) == 1 && save_get_gold() == 4000 && m.gold == 4000,
+            "gold_set in the map scene sets GameData and the map's counter");
+    r.check(cheats_gold_add(250) == 1 && save_get_gold() == 4250 && m.gold == 4250, "gold_add in the map scene: both");
+    scene(kSceneBattle);
+    r.check(cheats_gold_set(1) <= 0 && save_get_gold() == 4250 && std::strstr(cheats_last_message(), "battle"),
+            "in a battle: refused, with the reason");
+    cheats_game_status(&status);
+    r.check(status.refusal != nullptr && status.in_battle && !status.ok, "status in a battle: not ok");
+    scene(kSceneTitle);
+    r.check(cheats_gold_set(1) <= 0 && save_get_gold() == 4250, "on the title screen: refused");
+    scene(kSceneChanging);
+    r.check(cheats_gold_set(1) <= 0 && save_get_gold() == 4250, "during a scene change: refused");
+    scene(kSceneHub);
+}
+
+void levels(SelftestReporter& r, const Team& t) {
+    cheats_set_enabled(1);
+    scene(kSceneHub);
+    r.check(level_of(t.m[0]) == kStartLevel && level_of(t.m[1]) == kStartLevel, "setup: the team's monsters are level 5");
+    r.check(cheats_raise_monsters(kModeOne, static_cast<uint32_t>(t.m[0]), 30) == 1 && level_of(t.m[0]) == 30,
+            "one monster to level 30: 1 raised");
+    r.check(level_of(t.m[1]) == kStartLevel, "the other monsters of the team are untouched");
+    r.check(cheats_raise_monsters(kModeOne, static_cast<uint32_t>(t.m[0]), 10) == 0 && level_of(t.m[0]) == 30,
+            "a level is never lowered (10 asked, still 30)");
+    r.check(cheats_raise_monsters(kModeOne, kRosterMonsters, 50) == -1, "an id past the roster is refused");
+    r.check(cheats_raise_monsters(kModeTeams, 0, 20) == 2 && level_of(t.m[1]) == 20 && level_of(t.m[2]) == 20 &&
+                level_of(t.m[0]) == 30,
+            "the teams' monsters to level 20: the two below it are raised, the one above stays");
+    if (t.outside >= 0) r.check(level_of(t.outside) == kStartLevel, "... a monster outside every team is untouched");
+    r.check(cheats_raise_marshals(kModeOne, 0, 60) == 1 && marshal_level(0) == 60, "one marshal to level 60");
+    r.check(cheats_raise_marshals(kModeOne, 0, 20) == 0 && marshal_level(0) == 60, "a marshal's level is never lowered");
+    scene(kSceneBattle);
+    r.check(cheats_raise_monsters(kModeAll, 0, 99) == -1 && std::strstr(cheats_last_message(), "battle"),
+            "in a battle: refused");
+    scene(kSceneHub);
+}
+
+void battle_switches(SelftestReporter& r) {
+    cheats_set_enabled(1);
+    CheatCounters before{};
+    cheats_run_counters(&before);
+    r.check(cheat_invincible() == 0 && cheat_one_hit() == 0, "the battle switches are off until they are turned on");
+    r.check(cheat_battle_hp_hook(player_entry(), 0, 100, 40) == 40 && cheat_battle_hp_hook(enemy_entry(), 0, 100, 40) == 40,
+            "master on, switches off: the hook changes nothing");
+    cheat_set_invincible(1);
+    r.check(cheat_invincible() == 1, "invincible on");
+    const struct {
+        const void* entry;
+        int32_t over_time, from, to, expected;
+        const char* text;
+    } invincible[] = {
+        {player_entry(), 0, 100, 40, 100, "invincible: a hit on my monster leaves its 100 points"},
+        {player_entry(), 0, 100, 0, 100, "invincible: a hit that would defeat it leaves its points too"},
+        {player_entry(), 1, 100, 90, 100, "invincible: damage over time as well"},
+        {player_entry(), 1, 100, 50, 100, "invincible: points a skill takes from my own monsters as well"},
+        {player_entry(), 0, 100, 150, 150, "invincible: no loss and gains pass through"},
+        {enemy_entry(), 0, 100, 40, 40, "invincible: a hit on an enemy monster is not touched"},
+    };
+    for (const auto& c : invincible)
+        r.check(cheat_battle_hp_hook(c.entry, c.over_time, c.from, c.to) == c.expected, c.text);
+    BattleMonster stray{};
+    r.check(cheat_battle_hp_hook(&stray, 0, 100, 40) == 40, "a BattleMonster that is no side's is left alone");
+    cheat_set_invincible(0);
+    cheat_set_one_hit(1);
+    const struct {
+        const void* entry;
+        int32_t over_time, from, to, expected;
+        const char* text;
+    } one_hit[] = {
+        {enemy_entry(), 0, 100, 40, 0, "one-hit: a hit on an enemy monster leaves it with 0"},
+        {enemy_entry(), 0, 100, 100, 0, "one-hit: even a hit that did no damage defeats it"},
+        {enemy_entry(), 1, 100, 90, 90, "one-hit: damage over time is not a hit"},
+        {enemy_entry(), 0, 0, 0, 0, "one-hit: an enemy monster that is already defeated stays 0"},
+        {player_entry(), 0, 100, 40, 40, "one-hit alone: my monsters lose points as usual"},
+    };
+    for (const auto& c : one_hit) r.check(cheat_battle_hp_hook(c.entry, c.over_time, c.from, c.to) == c.expected, c.text);
+    cheat_set_invincible(1);
+    r.check(cheat_battle_hp_hook(player_entry(), 0, 100, 40) == 100 && cheat_battle_hp_hook(enemy_entry(), 0, 100, 40) == 0,
+            "both on: my side is safe and the enemy falls to one hit");
+    CheatCounters after{};
+    cheats_run_counters(&after);
+    r.checkf(after.hit_point_losses_undone - before.hit_point_losses_undone == 5 &&
+                 after.first_hit_defeats - before.first_hit_defeats == 3,
+             "the counters: 5 losses undone, 3 enemies defeated by a first hit (%llu, %llu)",
+             static_cast<unsigned long long>(after.hit_point_losses_undone - before.hit_point_losses_undone),
+             static_cast<unsigned long long>(after.first_hit_defeats - before.first_hit_defeats));
+    cheats_set_enabled(0);
+    r.check(cheat_invincible() == 0 && cheat_one_hit() == 0 && cheat_battle_hp_hook(enemy_entry(), 0, 100, 40) == 40,
+            "the master switch off turns both off for good");
+    cheats_set_enabled(1);
+    r.check(cheat_invincible() == 0 && cheat_one_hit() == 0, "... a switch is not remembered across the master switch");
+    cheats_set_enabled(0);
+}
+
+void text_commands(SelftestReporter& r) {
+    Team t{};
+    if (!r.check(new_game(&t), "script ops: a new game could be set up")) return;
+    scene(kSceneHub);
+    cheats_set_enabled(0);
+    char message[kMessageBytes];
+    auto run = [&](const char* text) { return cheat_command_run(text, message, sizeof message); };
+    r.check(run("gold_set:1234") == 0 && save_get_gold() == 1000, "script: gold_set with the master switch off changes nothing");
+    r.check(run("on") == 0 && cheats_enabled() == 1, "script: on");
+    r.check(run("gold_set:1234") == 0 && save_get_gold() == 1234, "script: gold_set:1234");
+    r.check(run("gold_add:66") == 0 && save_get_gold() == 1300, "script: gold_add:66");
+    char command[40];
+    std::snprintf(command, sizeof command, "monster:%d:40", t.m[0]);
+    r.check(run(command) == 0 && level_of(t.m[0]) == 40 && level_of(t.m[1]) == kStartLevel,
+            "script: monster:ID:40 raises that monster only");
+    run("monsters:teams:50");
+    r.check(level_of(t.m[0]) == 50 && level_of(t.m[1]) == 50 && level_of(t.m[2]) == 50 &&
+                (t.outside < 0 || level_of(t.outside) == kStartLevel),
+            "script: monsters:teams:50 raises the team's monsters and not the others");
+    run("monsters:all:60");
+    r.check((t.outside < 0 || level_of(t.outside) == 60) && marshal_level(0) == kStartLevel,
+            "script: monsters:all:60 raises every monster and leaves the marshals alone");
+    run("marshal:0:45");
+    r.check(marshal_level(0) == 45, "script: marshal:0:45 raises team 0's marshal only");
+    r.check(run("invincible:1") == 0 && cheat_invincible() == 1 && cheat_one_hit() == 0, "script: invincible:1");
+    r.check(run("onehit:1") == 0 && cheat_one_hit() == 1, "script: onehit:1");
+    r.check(run("onehit:0") == 0 && cheat_one_hit() == 0 && cheat_invincible() == 1, "script: onehit:0");
+    r.check(run("off") == 0 && cheats_enabled() == 0 && cheat_invincible() == 0, "script: off");
+    r.check(run("frobnicate:1") == -1 && std::strstr(message, "unknown cheat"),
+            "script: an unknown op is refused with a message");
+    r.check(menu_script_parse("3:cheat=gold_set:5,9:cheat=on,12:cheat=monsters:all:99", message, sizeof message) == 0,
+            "--menu-script accepts cheat=... items");
+    r.check(menu_script_parse("3:cheat=nonsense", message, sizeof message) == -1 && std::strstr(message, "unknown cheat"),
+            "--menu-script refuses an unknown cheat op when it is read");
+    menu_script_parse("", message, sizeof message);
+}
+
+}  // namespace
+
+int selftest_cheats() {
+    SelftestReporter r;
+    Snapshot snapshot;
+    take(snapshot);
+    cheats_set_enabled(0);
+    Team team{};
+    if (!new_game(&team)) {
+        r.check(false, "setup: a new game with three owned monsters");
+        put_back(snapshot);
+        return r.failures();
+    }
+    master_off(r);
+    gold(r);
+    new_game(&team);
+    levels(r, team);
+    battle_switches(r);
+    text_commands(r);
+    r.note("cheats: the unit records' derived stats, the roster and marshal lists are not checked here");
+    put_back(snapshot);
+    r.check(cheats_enabled() == 0, "the cheats are off again after the test, and the game's data is put back");
+    std::printf("[selftest] cheats: %d failure(s)\n", r.failures());
+    return r.failures();
+}

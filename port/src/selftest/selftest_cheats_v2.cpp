@@ -1,0 +1,219 @@
+// The second cheats group: with the master switch off everything is refused or
+// neutral; then gifts of monsters through the scripts' own gift, the story's
+// marshals unlocked through the start-unit routine, cards into the stock up to its
+// cap, the team speed, the battle multipliers with their hooks, and the search for
+// each mission's win block over the disc's scripts. Everything is put back.
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+#include "game/sbl/mtx.h"
+#include "port/core/src/game/mission/mission_files.h"
+#include "port/core/src/game/state/battle_state.h"
+#include "port/core/src/game/state/game_rules.h"
+#include "port/core/src/game/state/game_state.h"
+#include "port/core/src/game/state/save_ctx.h"
+#include "port/core/src/game/state/scene_requests.h"
+#include "port/src/menu/cheat_actions.h"
+#include "port/src/menu/cheat_state.h"
+#include "port/src/menu/cheat_win.h"
+#include "port/src/menu/mission_build.h"
+#include "port/src/menu/mission_select.h"
+#include "port/src/selftest/selftest_groups.h"
+#include "port/src/selftest/selftest_report.h"
+
+namespace {
+
+constexpr int32_t kRosterMonsters = 177;
+constexpr int32_t kStock = 512;
+constexpr int32_t kTeamSlots = 10;
+constexpr int32_t kModeAll = 0, kModeOne = 2;
+constexpr int32_t kStories = 3;
+
+struct Snapshot {
+    std::unique_ptr<SaveCtx> save = std::make_unique<SaveCtx>();
+    std::unique_ptr<BattleSide[]> sides = std::make_unique<BattleSide[]>(2);
+    uint8_t scene;
+    uint32_t rand;
+};
+
+void take(Snapshot& s) {
+    std::memcpy(s.save.get(), &save_ctx(), sizeof(SaveCtx));
+    for (int32_t side = 0; side < 2; ++side) std::memcpy(&s.sides[side], &battle_side(side), sizeof(BattleSide));
+    s.scene = game_state().scene_cur;
+    s.rand = *SBL_RandStatePtr();
+}
+
+void put_back(const Snapshot& s) {
+    std::memcpy(&save_ctx(), s.save.get(), sizeof(SaveCtx));
+    for (int32_t side = 0; side < 2; ++side) std::memcpy(&battle_side(side), &s.sides[side], sizeof(BattleSide));
+    game_state().scene_cur = s.scene;
+    *SBL_RandStatePtr() = s.rand;
+    cheat_set_team_speed(1);
+    cheats_set_enabled(0);
+}
+
+void fresh_game() {
+    save_new_game();
+    save_set_story(0);
+    start_unit_give(0);
+    game_state().scene_cur = kSceneHub;
+}
+
+const void* player_entry() { return &battle_side(0).mon[0]; }
+const void* enemy_entry() { return &battle_side(1).mon[0]; }
+
+int32_t count_in_stock(int32_t item) {
+    int32_t n = 0;
+    for (int32_t place = 0; place < kStock; ++place) n += skill_card_get(place) == item ? 1 : 0;
+    return n;
+}
+
+void master_off(SelftestReporter& r) {
+    fresh_game();
+    cheats_set_enabled(0);
+    const int32_t cards = skill_card_count();
+    r.check(cheats_give_monster(64, 10) == -1, "v2 off: give a monster is refused");
+    r.check(cheats_give_all(10) == -1, "v2 off: give every monster is refused");
+    r.check(cheats_unlock_marshals(kModeAll, 0) == -1, "v2 off: unlock is refused");
+    r.check(cheats_give_cards(27, 3) == -1 && skill_card_count() == cards,
+            "v2 off: give cards is refused, the stock unchanged");
+    cheat_set_freeze_clock(1);
+    r.check(cheat_freeze_clock() == 0 && cheat_clock_held() == 0, "v2 off: the clock is not held");
+    cheat_set_team_speed(4);
+    r.check(cheat_team_speed(0) == 1.0f, "v2 off: the teams' speed is the game's");
+    cheat_set_my_damage_multiplier(4);
+    cheat_set_enemy_damage_percent(0);
+    cheat_set_infinite_energy(1);
+    cheat_set_exp_multiplier(4);
+    r.check(cheat_my_damage_multiplier() == 1 && cheat_enemy_damage_percent() == 100 && cheat_infinite_energy() == 0 &&
+                cheat_exp_multiplier() == 1,
+            "v2 off: the battle switches read neutral even when set");
+    r.check(cheat_battle_energy_hook(player_entry(), 5, 4) == 4 && cheat_battle_exp_hook(0, 0, 6) == 6 &&
+                cheat_battle_hp_hook(player_entry(), 0, 100, 40) == 40,
+            "v2 off: the energy, experience and hit point hooks are the identity");
+    r.check(cheat_win_now() == 0 && cheat_win_refusal() != nullptr, "v2 off: win now is refused");
+    cheats_reset_map_switches();
+}
+
+void gifts(SelftestReporter& r) {
+    fresh_game();
+    cheats_set_enabled(1);
+    int32_t g = -1;
+    for (int32_t id = 1; id < kRosterMonsters && g < 0; ++id)
+        if (!cheats_monster_owned(static_cast<uint32_t>(id)) && monster_def_get(id) != nullptr) g = id;
+    if (!r.check(g >= 0, "give: a monster the player does not have")) return;
+    // The gift's level-up draws from SBL_Rand: the expected record is built from the same state.
+    RosterEntry expected = *monster_roster_get(0, g);
+    const uint32_t rand = *SBL_RandStatePtr();
+    roster_init_from_def(12, monster_def_get(g), &expected);
+    *SBL_RandStatePtr() = rand;
+    r.check(cheats_give_monster(static_cast<uint32_t>(g), 12) == 1, "give: a monster the player does not have is given");
+    const RosterEntry& given = *monster_roster_get(0, g);
+    r.check(monster_is_owned(0, g) && monster_is_seen(0, g), "give: owned and seen (monster_set_owned)");
+    r.check(level_from_exp(given.exp) == 12, "give: at the level asked for");
+    expected.flags = static_cast<uint8_t>((expected.flags & ~3) | (given.flags & 3));
+    r.check(std::memcmp(&expected, &given, sizeof expected) == 0,
+            "give: the roster record is exactly what the script's gift (roster_init_from_def) builds");
+    const RosterEntry before = given;
+    r.check(cheats_give_monster(static_cast<uint32_t>(g), 50) == 0 &&
+                std::memcmp(&before, &given, sizeof before) == 0 && std::strstr(cheats_last_message(), "already"),
+            "give: a monster the player has is refused and left as it was (the game's gift would reset it)");
+    r.check(cheats_give_monster(kRosterMonsters, 5) <= 0 && cheats_give_monster(static_cast<uint32_t>(-1), 5) <= 0,
+            "give: ids outside the roster are refused");
+
+    // The first locked slot that has a start unit in this story.
+    int32_t unlocked = -1;
+    for (int32_t slot = 1; slot < kTeamSlots && unlocked < 0; ++slot)
+        if (!marshal_is_owned(0, slot) && cheats_unlock_marshals(kModeOne, static_cast<uint32_t>(slot)) == 1)
+            unlocked = slot;
+    if (unlocked >= 0) {
+        r.check(marshal_is_owned(0, unlocked), "unlock: one marshal");
+        r.check(cheats_unlock_marshals(kModeOne, static_cast<uint32_t>(unlocked)) == 0 &&
+                    std::strstr(cheats_last_message(), "already"),
+                "unlock: twice is refused");
+    } else {
+        r.note("unlock: this disc's story 0 has no second start unit: the single unlock is not checked");
+    }
+    r.check(cheats_unlock_marshals(kModeOne, 99) <= 0, "unlock: a slot outside 0..9 is refused");
+}
+
+void cards(SelftestReporter& r) {
+    fresh_game();
+    cheats_set_enabled(1);
+    for (int32_t place = 0; place < kStock; ++place) skill_card_set(place, -1);
+    r.check(cheats_give_cards(27, 5) == 5 && skill_card_count() == 5, "cards: five copies of Grave Recall");
+    r.check(count_in_stock(27) == 5, "cards: the stock holds them (skill_card_add, the first free places)");
+    r.check(cheats_give_cards(61, 1) <= 0 && cheats_give_cards(static_cast<uint32_t>(-1), 1) <= 0 &&
+                skill_card_count() == 5,
+            "cards: an id outside the skill table is refused");
+    const int32_t filled = cheats_fill_cards(17);
+    const int32_t held = skill_card_count();
+    r.checkf(filled == 507 && held == kStock, "cards: fill up to the cap of 512 (%d)", held);
+    r.check(cheats_give_cards(18, 1) <= 0 && std::strstr(cheats_last_message(), "full") &&
+                skill_card_count() == kStock,
+            "cards: a full stock takes nothing more and says so");
+}
+
+void speed_and_battle(SelftestReporter& r) {
+    cheats_set_enabled(1);
+    r.check(cheat_team_speed(0) == 1.0f, "speed: x1 by default");
+    char message[200];
+    r.check(cheat_command_run("move_speed:4", message, sizeof message) == 0 && cheat_team_speed(0) == 4.0f &&
+                cheat_team_speed(1) == 1.0f,
+            "speed: x4 for the player's teams, the enemy's unchanged");
+    cheat_set_team_speed(1);
+    r.check(cheat_battle_hp_hook(enemy_entry(), 0, 100, 80) == 80 && cheat_battle_hp_hook(player_entry(), 0, 100, 80) == 80,
+            "battle v2: neutral hooks");
+    cheat_set_my_damage_multiplier(2);
+    r.check(cheat_battle_hp_hook(enemy_entry(), 0, 100, 80) == 60, "battle v2: my damage x2 takes twice the points");
+    r.check(cheat_battle_hp_hook(enemy_entry(), 1, 100, 80) == 80, "battle v2: damage over time is not scaled");
+    cheat_set_my_damage_multiplier(1);
+    cheat_set_enemy_damage_percent(0);
+    r.check(cheat_battle_hp_hook(player_entry(), 0, 100, 80) == 100, "battle v2: enemy damage 0 leaves my monster whole");
+    cheat_set_enemy_damage_percent(100);
+    cheat_set_infinite_energy(1);
+    r.check(cheat_battle_energy_hook(player_entry(), 5, 3) == 5 && cheat_battle_energy_hook(enemy_entry(), 5, 3) == 3,
+            "battle v2: infinite energy keeps my monster's energy only");
+    cheat_set_infinite_energy(0);
+    cheat_set_exp_multiplier(4);
+    r.check(cheat_battle_exp_hook(0, 0, 6) == 24 && cheat_battle_exp_hook(1, 0, 6) == 6,
+            "battle v2: experience x4 for my side only");
+    cheat_set_exp_multiplier(1);
+    cheats_set_enabled(0);
+}
+
+// Every mission script on the disc that has a map part: how many have a win block
+// that the main loop reaches directly.
+void win_survey(SelftestReporter& r) {
+    int32_t scripts = 0, with_map = 0, callable = 0;
+    for (int32_t story = 0; story < kStories; ++story)
+        for (int32_t m = 0; m < missionsel_mission_count(story); ++m) {
+            const auto script = missionsel_read_script(story, m);
+            if (!script) continue;
+            ++scripts;
+            if (script->entry_b < 304) continue;
+            ++with_map;
+            callable += cheat_win_entry_block(script.get()) != 0 ? 1 : 0;
+        }
+    r.note("win now: %d scripts read, %d with a map part, %d with a win block the main loop calls", scripts, with_map,
+           callable);
+    r.check(callable <= with_map && with_map <= scripts, "win now: the survey of the disc's scripts runs to its end");
+}
+
+}  // namespace
+
+int selftest_cheats_v2() {
+    SelftestReporter r;
+    Snapshot snapshot;
+    take(snapshot);
+    master_off(r);
+    gifts(r);
+    cards(r);
+    speed_and_battle(r);
+    win_survey(r);
+    r.note("cheats v2: the clock's hold at event minutes and the card names of the text bank are not checked here");
+    put_back(snapshot);
+    r.check(cheats_enabled() == 0, "cheats v2: the cheats are off again and the game's data is put back");
+    return r.failures();
+}

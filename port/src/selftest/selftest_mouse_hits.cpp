@@ -1,0 +1,246 @@
+// The mouse group's hit tests: layouts put in place by writing the game's own
+// state (button prompt rows, battle markers and the command menu, the hub's
+// options window and world-map plates, the map's unit window and button plates),
+// then what the pointer selects there and what a click presses, and the latch of
+// the per-tick click decision. Every record written is put back.
+#include <cstring>
+
+#include "port/core/src/game/hub/hub_scene.h"
+#include "port/core/src/game/map/map_guide.h"
+#include "port/core/src/game/map/map_state.h"
+#include "port/core/src/game/map/map_windows.h"
+#include "port/core/src/game/mission/script_ctx.h"
+#include "port/core/src/game/state/battle_state.h"
+#include "port/core/src/game/state/game_state.h"
+#include "port/core/src/game/state/save_ctx.h"
+#include "port/core/src/game/state/scene_requests.h"
+#include "port/src/input/input.h"
+#include "port/src/input/mouse_hit.h"
+#include "port/src/input/mouse_map.h"
+#include "port/src/input/mouse_play.h"
+#include "port/src/menu/menu_frame.h"
+#include "port/src/selftest/selftest_mouse.h"
+
+namespace {
+
+constexpr int32_t kA = 0x0100, kB = 0x0200, kX = 0x0400, kY = 0x0800, kZ = 0x0010, kStart = 0x1000;
+constexpr int32_t kCodeA = 0, kCodeB = 1, kCodeZ = 4, kCodeStart = 10;
+constexpr float kHorizonUnset = -1.0e9f;
+
+int32_t g_moves = 1000;
+
+// A pointer record at a pixel of a 640 x 480 picture; click adds a new press.
+MousePointer pointer_at(float x, float y, bool click = false) {
+    static int32_t presses = 0;
+    MousePointer p{};
+    p.on = p.inside = p.on_picture = 1;
+    p.game_x = x - 320.0f;
+    p.game_y = 240.0f - y;
+    p.scale = 1.0f;
+    p.moved = 1;
+    p.moves = ++g_moves;
+    p.left_presses = click ? ++presses : presses;
+    p.left_held = click ? 1 : 0;
+    return p;
+}
+
+MouseHitResult hit(float x, float y, bool click = false) {
+    const MousePointer p = pointer_at(x, y, click);
+    MouseHitResult r{};
+    mouse_hit_test(&p, &r);
+    return r;
+}
+
+void menus(SelftestReporter& r) {
+    mouse_hit_add_row(0, 0, 0, 464, 368, 100, kCodeStart, 1, 128);
+    mouse_hit_add_row(0, 0, 1, 464, 336, 100, kCodeA, 1, 128);
+    mouse_hit_add_row(0, 0, 2, 464, 432, 100, kCodeB, 1, 32);
+    mouse_hit_begin_frame(2);
+    game_state().scene_cur = kSceneBattle;
+    battle_state().phase = 5;
+    MouseHitResult h = hit(500, 380);
+    r.check(h.buttons == kStart && h.has_buttons, "button prompts: a click on the row with the START icon presses START");
+    h = hit(500, 350);
+    r.check(h.buttons == kA && h.has_buttons, "button prompts: the row with the A icon presses A");
+    h = hit(500, 444);
+    r.check(h.buttons == 0 && !h.has_buttons, "button prompts: a row that is fading (alpha 0x20) is not clickable");
+    mouse_hit_begin_frame(3);
+    h = hit(500, 380);
+    r.check(!h.has_buttons, "button prompts: only the last drawn frame's rows count");
+
+    battle_state().phase = 21;
+    mouse_hit_add_battle_unit(0, 1, 100, -20);
+    mouse_hit_add_battle_unit(0, 2, -150, 40);
+    mouse_hit_begin_frame(4);
+    h = hit(425, 230);
+    r.check(h.buttons == kY && h.has_buttons && h.known,
+            "battle, target selection: a click on monster 1's marker presses Y");
+    h = hit(190, 290);
+    r.check(h.buttons == kX && h.has_buttons, "battle, target selection: monster 2's marker presses X");
+    h = hit(320, 60);
+    r.check(h.buttons == 0 && h.no_item && h.known,
+            "battle, target selection: a click away from every marker does nothing (it would pick slot 0)");
+
+    battle_state().phase = 5;
+    mouse_hit_add_row(0, 0, 0, 464, 128, 100, kCodeZ, 1, 128);
+    mouse_hit_begin_frame(5);
+    h = hit(500, 140);
+    r.check(h.buttons == kZ && h.known, "battle, command menu: the row with the Z icon presses Z");
+    h = hit(100, 100, true);
+    r.check(h.no_item && h.known, "battle, command menu: a click elsewhere does nothing (it would be Attack)");
+    battle_state().phase = 48;
+    h = hit(100, 100, true);
+    r.check(!h.no_item && !h.known, "battle, while an attack plays: a click is A as before");
+    mouse_hit_begin_frame(6);
+}
+
+void hub(SelftestReporter& r) {
+    game_state().scene_cur = kSceneHub;
+    HubState& hub = hub_get_state();
+    hub.host.state = kHubOptions;
+    hub.options.rect[0] = 110, hub.options.rect[1] = 78, hub.options.rect[2] = 300;
+    hub.options.row = 0;
+    mouse_hit_begin_frame(10);
+    MouseHitResult h = hit(300, 254);
+    r.check(h.buttons == 0 && hub.options.row == 2 && h.no_item && h.known,
+            "hub options: the pointer over the SE VOLUME row selects it and a click there is not A");
+    hit(300, 384);
+    r.check(hub.options.row == 3, "hub options: and the last row is SWAP MODE");
+    h = hit(470, 275);
+    r.check(h.buttons == kA && h.has_buttons, "hub options: the plate on the right at 275 is A (ENTER)");
+    h = hit(470, 340);
+    r.check(h.buttons == kB && h.has_buttons, "hub options: the plate at 340 is B (CANCEL)");
+
+    hub.host.state = kHubMenu;
+    save_set_flags(kSaveStoryMission);
+    h = hit(484, 273);
+    r.check(h.buttons == kY && h.has_buttons && h.known, "hub world map: the CONFIG plate is Y");
+    h = hit(500, 372);
+    r.check(h.buttons == kStart, "hub world map: the START BATTLE plate is START");
+    h = hit(480, 245);
+    r.check(h.buttons == kA, "hub world map: ASSEMBLE TEAM is A");
+    h = hit(100, 100, true);
+    r.check(h.no_item && h.known, "hub world map: a click on the map does nothing");
+    save_set_flags(0);
+    h = hit(100, 100, true);
+    r.check(!h.no_item && !h.known, "hub: while the script runs (no menu) a click is A");
+}
+
+void map(SelftestReporter& r) {
+    game_state().scene_cur = kSceneMap;
+    MapState& m = map_get_state();
+    UnitInfo& info = map_unit_info();
+    m.hud_counter = 0;
+    m.mode = kMapModeIdle;
+    m.phase = 11;
+    info.x = info.y = 16;
+    info.monster = 0;
+    info.cursor_flags = 0;
+    mouse_hit_begin_frame(11);
+    hit(243, 388);
+    r.check(info.monster == 2, "unit info: the pointer over monster tile 2 selects it");
+    r.check(m.hud_counter == 1 && (info.cursor_flags & kBoxMoving),
+            "unit info: the choice raises the input guard and starts the cursor's move");
+    const MouseHitResult waiting = hit(74, 296, true);
+    r.check(waiting.busy, "unit info: while the cursor travels a click waits");
+    m.hud_counter = 0;
+    m.phase = 12;
+    hit(74, 296);
+    r.check(info.row == 1, "unit info: the pointer over skill row 1 selects it");
+
+    MapGuide& guide = map_guide();
+    guide.shown = 0;
+    guide.flags[0] = 1;
+    HudNoticeList& plate = guide.list[0];
+    plate = HudNoticeList{};
+    plate.x = 426, plate.y = 244;
+    plate.color[3] = 128;
+    for (int32_t row = 2; row <= 4; ++row) plate.lengths[row] = 6;
+    plate.icons[2] = kCodeA, plate.icons[3] = kCodeZ, plate.icons[4] = kCodeB;
+    m.hud_counter = 0;
+    m.phase = 10;
+    MouseHitResult h = hit(470, 318);
+    r.check(h.buttons == kA && h.has_buttons, "map plates: a click on the A plate (row 2) is A");
+    h = hit(470, 382);
+    r.check(h.buttons == kB, "map plates: the B plate (row 4) is B");
+    m.phase = 0;
+    h = hit(470, 318);
+    r.check(!h.known && !h.has_buttons,
+            "map plates: the A plate is not a click in the free cursor, where the mouse places the pointer (a click "
+            "is A at the pointer)");
+    h = hit(470, 350);
+    r.check(h.buttons == kZ && h.has_buttons, "map plates: but the Z plate (ICON MODE) is, there as well");
+    plate.color[3] = 64;
+    h = hit(470, 350);
+    r.check(h.busy && h.no_item, "map plates: a plate still fading in holds the click");
+    guide.flags[0] |= 1u << (20 + 3);
+    h = hit(470, 350);
+    r.check(h.buttons == kZ, "map plates: a row flagged solid is clickable although its panel fades");
+}
+
+void latch(SelftestReporter& r) {
+    game_state().scene_cur = kSceneBattle;
+    battle_state().phase = 5;
+    mouse_reset();
+    mouse_map_test_reset(kHorizonUnset);
+    mouse_set_blocked(false);
+    auto pad = [](int32_t frame) {
+        mouse_frame(frame);
+        PadStatus status[kPadPortCount]{};
+        input_pad_read_hook(status);
+        return status[0].buttons;
+    };
+    mouse_hit_add_row(0, 0, 0, 464, 368, 100, kCodeStart, 1, 128);
+    mouse_inject_move_game(180, -140);
+    mouse_inject_button(1, 1);
+    mouse_flush_input();
+    uint16_t buttons = pad(200);
+    r.check((buttons & kStart) && !(buttons & kA), "latch: a click on the START prompt presses START and not A");
+    buttons = pad(201);
+    r.check((buttons & kStart) && !(buttons & kA),
+            "latch: the held button is still the same press (it does not turn into another button)");
+    mouse_inject_button(1, 0);
+    mouse_flush_input();
+    pad(202);
+    mouse_inject_move_game(0, 0);
+    mouse_inject_button(1, 1);
+    mouse_flush_input();
+    buttons = pad(203);
+    r.check(!(buttons & (kA | kStart)),
+            "latch: a new click on no item presses nothing (the battle is waiting for a command)");
+    mouse_inject_button(1, 0);
+    mouse_flush_input();
+    pad(204);
+    mouse_reset();
+    mouse_map_test_reset(kHorizonUnset);
+}
+
+}  // namespace
+
+void selftest_mouse_hits(SelftestReporter& r) {
+    const uint8_t scene = game_state().scene_cur;
+    const uint8_t phase = battle_state().phase;
+    const uint32_t flags = save_get_flags();
+    HubState& hub_record = hub_get_state();
+    static HubState hub_copy;
+    static MapState map_copy;
+    static UnitInfo info_copy;
+    static MapGuide guide_copy;
+    std::memcpy(&hub_copy, &hub_record, sizeof hub_copy);
+    std::memcpy(&map_copy, &map_get_state(), sizeof map_copy);
+    std::memcpy(&info_copy, &map_unit_info(), sizeof info_copy);
+    std::memcpy(&guide_copy, &map_guide(), sizeof guide_copy);
+    mouse_hit_reset();
+    menus(r);
+    hub(r);
+    map(r);
+    latch(r);
+    std::memcpy(&hub_record, &hub_copy, sizeof hub_copy);
+    std::memcpy(&map_get_state(), &map_copy, sizeof map_copy);
+    std::memcpy(&map_unit_info(), &info_copy, sizeof info_copy);
+    std::memcpy(&map_guide(), &guide_copy, sizeof guide_copy);
+    save_set_flags(flags);
+    battle_state().phase = phase;
+    game_state().scene_cur = scene;
+    mouse_hit_begin_frame(12);
+}

@@ -1,0 +1,263 @@
+// Hit testing of the game's screens: the items under the pointer on the battle's
+// targets and prompt rows, the hub's plates and options, the map's unit list, the
+// pause screen and screens without a layout.
+#include "port/src/input/mouse_hit.h"
+
+#include <gtest/gtest.h>
+
+#include "port/core/src/game/hub/hub_scene.h"
+#include "port/core/src/game/map/map_state.h"
+#include "port/core/src/game/map/map_windows.h"
+#include "port/core/src/game/mission/script_ctx.h"
+#include "port/core/src/game/state/battle_state.h"
+#include "port/core/src/game/state/game_state.h"
+#include "port/core/src/game/state/save_ctx.h"
+#include "port/core/src/game/state/scene_requests.h"
+#include "port/core/src/game/team/team_state.h"
+#include "platform/input/router.h"
+#include "port/src/menu/menu_frame.h"
+#include "port/src/settings/input_settings.h"
+#include "port/src/settings/menu_settings.h"
+#include "port/src/settings/settings.h"
+
+namespace {
+
+constexpr int32_t kA = 0x0100, kY = 0x0800, kL = 0x0040, kZ = 0x0010, kStart = 0x1000;
+
+class MouseHit : public ::testing::Test {
+protected:
+    void SetUp() override {
+        settings_clear();
+        input_register_settings();
+        mouse_register_settings();
+        settings_set_int("mouse.enabled", 1);
+        mouse_register_source();
+        mouse_reset();
+        mouse_hit_reset();
+        game_set_paused(0);
+        moves_ = 0;
+    }
+    void TearDown() override {
+        game_state().scene_cur = 255;
+        mouse_unregister_source();
+        platform::input::flush_deferred();
+        settings_clear();
+    }
+    // A pointer at screen point (x, y) of the 4:3 picture; each call is a move.
+    MousePointer at(float x, float y, int32_t left_presses = 0, int32_t left_held = 0) {
+        MousePointer p{};
+        p.on = p.inside = p.on_picture = 1;
+        p.game_x = x - 320.0f;
+        p.game_y = 240.0f - y;
+        p.scale = 1.0f;
+        p.moved = 1;
+        p.moves = ++moves_;
+        p.left_presses = left_presses;
+        p.left_held = left_held;
+        return p;
+    }
+    MouseHitResult test(const MousePointer& p) {
+        MouseHitResult r{};
+        mouse_hit_test(&p, &r);
+        return r;
+    }
+    int32_t moves_ = 0;
+};
+
+TEST_F(MouseHit, BattleTargetsAreTheLastDrawnFramesMarkers) {
+    game_state().scene_cur = kSceneBattle;
+    battle_state().phase = 20;
+    mouse_hit_add_battle_unit(1, 0, -100, 0);  // screen (220, 240)
+    mouse_hit_add_battle_unit(1, 1, 100, 0);   // screen (420, 240)
+    MouseHitResult r = test(at(420, 250));
+    EXPECT_EQ(r.known, 1);
+    EXPECT_EQ(r.no_item, 1) << "markers drawn in this frame are tested in the next tick";
+    mouse_hit_begin_frame(1);
+    r = test(at(460, 280));
+    EXPECT_EQ(r.buttons, kY) << "slot 1 within 56 units";
+    EXPECT_EQ(r.no_item, 0);
+    r = test(at(320, 240));
+    EXPECT_EQ(r.buttons, 0);
+    EXPECT_EQ(r.no_item, 1) << "away from every marker a click does nothing";
+    mouse_hit_begin_frame(2);
+    r = test(at(220, 240));
+    EXPECT_EQ(r.buttons, 0) << "the markers lived one tick";
+}
+
+TEST_F(MouseHit, PromptRowsNeedOpacityAndTheMostOpaqueWins) {
+    game_state().scene_cur = kSceneBattle;
+    battle_state().phase = 5;
+    mouse_hit_add_row(0, 0, 0, 100, 100, 200, 5, 0, 60);   // L, fading in
+    mouse_hit_add_row(0, 0, 1, 100, 300, 200, 0, 0, 128);  // A
+    mouse_hit_add_row(0, 0, 2, 100, 300, 200, 3, 0, 100);  // Y under the same point, less opaque
+    mouse_hit_add_row(0, 0, 3, 100, 200, 200, 8, 0, 128);  // no button
+    mouse_hit_begin_frame(1);
+    const struct {
+        float x, y;
+        int32_t buttons, no_item;
+    } cases[] = {
+        {150, 110, 0, 1},   // too faint: the command menu takes it as no item
+        {150, 310, kA, 0},  // the most opaque of two
+        {150, 210, 0, 1},   // a code without a button
+        {10, 10, 0, 1},
+    };
+    for (const auto& c : cases) {
+        const MouseHitResult r = test(at(c.x, c.y));
+        EXPECT_EQ(r.buttons, c.buttons) << c.x << "," << c.y;
+        EXPECT_EQ(r.no_item, c.no_item) << c.x << "," << c.y;
+        EXPECT_EQ(r.known, 1);
+    }
+}
+
+TEST_F(MouseHit, PauseIsStartAndScreensWithoutALayoutAreLeftToTheButton) {
+    game_state().scene_cur = kSceneTitle;
+    MouseHitResult r = test(at(100, 100));
+    EXPECT_EQ(r.known, 0);
+    EXPECT_EQ(r.buttons, 0);
+    game_set_paused(1);
+    r = test(at(100, 100));
+    EXPECT_EQ(r.buttons, kStart);
+    game_set_paused(0);
+
+    game_state().scene_cur = kSceneBattle;
+    battle_state().phase = 40;  // an attack plays
+    EXPECT_EQ(test(at(100, 100)).known, 0);
+    battle_state().phase = 126;
+    r = test(at(10, 380));
+    EXPECT_EQ(r.buttons, kL) << "the information screen's left arrow";
+}
+
+TEST_F(MouseHit, HubPlatesAndTheOptionsRowsAndSliders) {
+    game_state().scene_cur = kSceneHub;
+    HubState& h = hub_get_state();
+    h.host.state = kHubMenu;
+    save_set_flags(kSaveStoryMission);
+    EXPECT_EQ(test(at(430, 360)).buttons, kStart);
+    EXPECT_EQ(test(at(430, 300)).buttons, kZ);
+    EXPECT_EQ(test(at(100, 100)).no_item, 1) << "the map itself does nothing";
+    save_set_flags(kSaveStoryMission | kSaveWaiting);
+    EXPECT_EQ(test(at(430, 360)).known, 0) << "while the script waits a click is A";
+
+    h.host.state = kHubOptions;
+    h.options.rect[0] = 100, h.options.rect[1] = 50, h.options.rect[2] = 300, h.options.rect[3] = 320;
+    h.options.row = 0;
+    MouseHitResult r = test(at(150, 50 + 170));
+    EXPECT_EQ(h.options.row, 2) << "hover selects the effects row";
+    EXPECT_EQ(r.no_item, 1) << "a row is not A";
+    test(at(360, 50 + 280, 1, 1));
+    EXPECT_EQ(save_get_option_b(), 1) << "a press on the right half of the swap row";
+    test(at(360, 50 + 280, 1, 1));
+    test(at(150, 50 + 280, 1, 1));
+    EXPECT_EQ(save_get_option_b(), 1) << "only a new press sets it";
+    test(at(150, 50 + 280, 2, 1));
+    EXPECT_EQ(save_get_option_b(), 0);
+}
+
+TEST_F(MouseHit, MapUnitListRowsStopAtTheTabsUnits) {
+    game_state().scene_cur = kSceneMap;
+    MapState& m = map_get_state();
+    m.mode = kMapModeList;
+    m.phase = 0;
+    m.hud_counter = 0;
+    m.unit_count[0] = 2;
+    UnitList& list = map_unit_list();
+    list.spacing = 48;
+    list.sel_side = 0;
+    list.sel_unit = 0;
+    MouseHitResult r = test(at(310, 80 + 48 + 10));
+    EXPECT_EQ(list.sel_unit, 1);
+    EXPECT_EQ(r.no_item, 0) << "a row is a press";
+    EXPECT_EQ(r.right_buttons, kZ);
+    r = test(at(310, 80 + 2 * 48 + 10));
+    EXPECT_EQ(list.sel_unit, 1) << "no row past the last unit";
+    EXPECT_EQ(r.no_item, 1);
+    r = test(at(378 + 48 + 10, 80));
+    EXPECT_EQ(list.sel_side, 1);
+    EXPECT_EQ(list.sel_unit, 0);
+    EXPECT_EQ(r.no_item, 1) << "a tab is never a press";
+    list.spacing = 40;
+    r = test(at(310, 90));
+    EXPECT_EQ(r.busy, 1) << "rows still spreading hold the click";
+}
+
+TEST_F(MouseHit, ArmyScreenFormationSlotsAndTheMonsterGrid) {
+    game_state().scene_cur = kSceneTeam;
+    TeamState& st = team_state();
+    st = TeamState{};
+    st.mode = kTeamFormation;
+    st.readiness = kTeamReady;
+    st.slot_cursor = 1;
+    test(at(29, 346));
+    EXPECT_EQ(st.slot_cursor, 0) << "slot 0 from its top-left corner";
+    MouseHitResult r = test(at(109, 346, 1, 1));
+    EXPECT_EQ(r.no_item, 1) << "just past its right edge";
+    EXPECT_EQ(st.slot_cursor, 0);
+    r = test(at(240, 380, 2, 1));
+    EXPECT_EQ(r.no_item, 0) << "over slot 2 a click is A";
+    EXPECT_EQ(st.slot_cursor, 2);
+    st.readiness = 64;
+    EXPECT_EQ(test(at(240, 380)).busy, 1) << "while the page slides in a click waits";
+
+    st.readiness = kTeamReady;
+    st.mode = kTeamMonsterList;
+    st.list_count = 30;  // ten rows: the first row runs 0..6
+    st.list_top = 5;
+    mouse_inject_wheel(-2.0f);
+    platform::input::flush_deferred();
+    MousePointer p = at(200, 200);
+    p.moved = 0;
+    p.moves = moves_;
+    r = test(p);
+    EXPECT_EQ(st.list_top, 6) << "a wheel turned toward the user scrolls on, and stops at the last row";
+    r = test(at(156, 446, 3, 1));
+    EXPECT_EQ(r.no_item, 1) << "a press on the scroll bar is not A";
+    EXPECT_EQ(st.list_top, 3) << "the middle of the bar";
+    r = test(at(156, 160, 4, 0));
+    EXPECT_EQ(r.no_item, 0);
+    EXPECT_EQ(st.list_col, 1);
+    EXPECT_EQ(st.list_row, 0);
+}
+
+TEST_F(MouseHit, MapBaseMenuCommandsAndGarrison) {
+    game_state().scene_cur = kSceneMap;
+    MapState& m = map_get_state();
+    BaseWindow& w = map_base_window();
+    MapBase& base = *map_base_get(0);
+    base.kind = 0;
+    base.garrison_count = 3;
+    w = BaseWindow{};
+    w.base = 0;
+    w.cmd_x = 304, w.cmd_y = 100;
+    m.mode = kMapModeBase;
+    m.phase = 0;
+    m.hud_counter = 0;
+    MouseHitResult r = test(at(372, 206));
+    EXPECT_EQ(w.kind, 3) << "the pointer over command 3 selects it";
+    EXPECT_EQ(m.hud_counter, 1) << "and raises the input guard";
+    EXPECT_NE(w.cursor_flags & kBoxMoving, 0u) << "and starts the cursor's move";
+    EXPECT_EQ(r.no_item, 0);
+    r = test(at(372, 150, 1, 1));
+    EXPECT_EQ(r.busy, 1) << "while the cursor travels a click waits";
+    EXPECT_EQ(w.kind, 3);
+    m.hud_counter = 0;
+    test(at(372, 150));
+    EXPECT_EQ(w.kind, 1);
+    m.hud_counter = 0;
+    EXPECT_EQ(test(at(100, 400, 2, 1)).no_item, 1) << "a click on no command does nothing";
+
+    m.phase = 10;
+    w.x = w.y = 16;
+    m.hud_counter = 0;
+    test(at(115, 124));
+    EXPECT_EQ(w.slot, 1);
+    m.hud_counter = 0;
+    test(at(179, 172));
+    EXPECT_EQ(w.slot, 1) << "a unit the garrison does not have";
+    m.hud_counter = 0;
+    test(at(179, 124));
+    EXPECT_EQ(w.slot, 2);
+    m.hud_counter = 0;
+    m.mode = kMapModeIdle;
+}
+
+}  // namespace

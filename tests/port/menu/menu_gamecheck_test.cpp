@@ -1,0 +1,73 @@
+// The game check test page's simulated other player: each change of this game's
+// manifest shows up in its own section of the comparison, and a change that has
+// nothing to act on leaves the games the same.
+#include "port/src/menu/menu_gamecheck.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+
+namespace {
+
+std::unique_ptr<GameManifest> this_game() {
+    auto m = std::make_unique<GameManifest>();
+    std::memset(static_cast<void*>(m.get()), 0, sizeof *m);
+    m->format = 1;
+    std::strcpy(m->version, "v0.1.0");
+    std::memset(m->program_sha256, '1', 64);
+    std::strcpy(m->platform, "linux");
+    std::memset(m->disc_sha256, '2', 64);
+    m->table_count = 1;
+    std::strcpy(m->tables[0].name, "monsters");
+    std::memset(m->tables[0].sha256, '3', 64);
+    manifest_add_setting(m.get(), "effects.mode", "Battle effects", "c");
+    return m;
+}
+
+// The sections in which the compared games differ, as a bit mask.
+int32_t differing_sections(int32_t variant, const GameManifest& mine) {
+    auto other = std::make_unique<GameManifest>();
+    std::memset(static_cast<void*>(other.get()), 0, sizeof *other);
+    manifest_copy(other.get(), mine);
+    menu_gamecheck_simulate(variant, other.get());
+    auto result = std::make_unique<GameCheckResult>();
+    gamecheck_compare(mine, *other, nullptr, result.get());
+    int32_t sections = 0;
+    for (int32_t i = 0; i < result->count; ++i) sections |= 1 << result->differences[i].section;
+    manifest_free_files(other.get());
+    return result->same ? 0 : (sections ? sections : -1);
+}
+
+TEST(GameCheckTestPage, EachSimulatedChangeShowsInItsSection) {
+    const auto mine = this_game();
+    const struct {
+        int32_t variant;
+        int32_t sections;
+    } cases[] = {
+        {0, 0},
+        {1, 1 << kGameCheckSettings},
+        {2, 0},  // no mod to take away
+        {3, 1 << kGameCheckMods},
+        {4, 0},  // no mod to move a version up
+        {6, 1 << kGameCheckDisc},
+        {7, 1 << kGameCheckProgram},
+        {8, 1 << kGameCheckSystem},
+        {9, 1 << kGameCheckSettings},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(differing_sections(c.variant, *mine), c.sections) << menu_gamecheck_variant_name(c.variant);
+    EXPECT_TRUE(differing_sections(10, *mine) & (1 << kGameCheckRelease)) << "another release";
+}
+
+TEST(GameCheckTestPage, TheScriptItemTakesAVariantNumber) {
+    char error[200] = "";
+    EXPECT_EQ(menu_script_vscheck("10", 0, error, sizeof error), 0);
+    for (const char* bad : {"11", "x1", "", "-1"}) {
+        EXPECT_EQ(menu_script_vscheck(bad, 0, error, sizeof error), -1) << bad;
+        EXPECT_EQ(std::string(error), std::string("menu script: vscheck=<0..10>, not '") + bad + "'");
+    }
+}
+
+}  // namespace

@@ -1,0 +1,61 @@
+// The card jumps, input, cheats, cheats v2 and mission-select groups of the self test, run in the real program
+// on the test disc with a script for every mission.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "tests/support/disc_fixture.h"
+#include "tests/support/run_program.h"
+#include "tests/support/selftest_run.h"
+#include "tools/testdisc/selftest_data.h"
+
+namespace {
+
+class MenuGroupsSelftest : public test_support::ProgramTest {};
+
+TEST_F(MenuGroupsSelftest, TheCardJumpsCheatsAndMissionSelectGroupsPass) {
+    std::vector<std::pair<std::string, std::vector<uint8_t>>> files;
+    for (int story = 0; story < 3; ++story)
+        for (int number = 1; number <= testdisc::kMissionScriptCounts[story]; ++number) {
+            char name[16];
+            std::snprintf(name, sizeof name, "%c%02d.lsc", testdisc::kMissionStoryLetters[story], number);
+            files.push_back({name, testdisc::build_mission_script(story, number)});
+        }
+    disc_test::write_disc(dir_.file("qz.iso"), {.title_files = true, .extra_files = files});
+    test_support::ProgramOptions options;
+    options.env_set["PORT_SELFTEST_SKIP"] =
+        "dvd_queue,effect_runner,gxstate_layout,effect_modules,tpl_asset,models,joints,files,thp,tables,lights,"
+        "game_div,battle_bits,mods,moddata,doldata,monsters,new_missions,layout,framegen,flight,crash,disc,card,"
+        "depth_copy,audio,mouse,settings_keys,fast_forward,manifest,versus,replay";
+    // The card jumps, input and cheats groups run here too.
+    test_support::SelftestReport report = test_support::run_selftest(dir_.file("qz.iso"), data_dir(), options);
+    const std::string& out = report.runs.back().out;
+    ASSERT_TRUE(report.groups.count("missionsel")) << out;
+    const test_support::SelftestGroupResult& group = report.groups["missionsel"];
+    EXPECT_TRUE(group.ended) << out;
+    EXPECT_EQ(group.failures, 0) << out;
+    for (const char* name : {"card_jumps", "input", "cheats", "cheats_v2"}) {
+        ASSERT_TRUE(report.groups.count(name)) << out;
+        EXPECT_TRUE(report.groups[name].ended) << name << "\n" << out;
+        EXPECT_EQ(report.groups[name].failures, 0) << name << "\n" << out;
+    }
+    for (const char* check : {"End goes to the last entry (599, first row 196)",
+                              "a typed 42 goes to the first entry at level 42 or more, 1.5 s after the last key (42)",
+                              "give: the roster record is exactly what the script's gift (roster_init_from_def) builds",
+                              "cards: fill up to the cap of 512 (512)",
+                              "frame 5: A and UP together", "Enter = START",
+                              "the note is taken once: the next entry clamped gets Platform's",
+                              "gold_set in the map scene sets GameData and the map's counter",
+                              "the counters: 5 losses undone, 3 enemies defeated by a first hit (5, 3)",
+                              "script: monsters:teams:50 raises the team's monsters and not the others",
+                              "missionsel: all 53 missions build, with their unlocked required units deployed",
+                              "missionsel: a11: every owned monster raised to the auto level",
+                              "missionsel: switch turned off on the hero select: a saved value (Lumo cleared) is put "
+                              "back"})
+        EXPECT_NE(out.find(std::string("[selftest] PASS: ") + check), std::string::npos) << check << "\n" << out;
+}
+
+}  // namespace

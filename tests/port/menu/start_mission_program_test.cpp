@@ -1,0 +1,85 @@
+// --start-mission in the real program on the test disc: once the title is idle the
+// earlier missions' scripts are replayed into a new game, the world map menu of the
+// chosen mission opens, and with map=1 the mission's map starts at once.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "tests/support/disc_fixture.h"
+#include "tests/support/run_program.h"
+
+namespace {
+
+constexpr int kScriptBytes = 16688;
+constexpr uint16_t offset_of(int index) { return uint16_t(304 + 16 * index); }
+
+void put16(std::vector<uint8_t>& s, size_t at, uint16_t v) {
+    s[at] = uint8_t(v >> 8);
+    s[at + 1] = uint8_t(v);
+}
+
+// A mission whose hub part gives start unit 1 and whose map loop has one block,
+// reached by a clock test, that gives monster 5 and wins.
+std::vector<uint8_t> mission_script() {
+    std::vector<uint8_t> s(kScriptBytes, 0);
+    for (int i = 0; i < 1024; ++i) s[offset_of(i)] = 0xFF;
+    put16(s, 296, offset_of(0));
+    put16(s, 298, offset_of(10));
+    auto command = [&](int index, uint8_t op) {
+        const size_t at = offset_of(index);
+        s[at] = 0;
+        s[at + 1] = op;
+        return at;
+    };
+    size_t at = command(0, 35);  // a start unit
+    put16(s, at + 2, 1);
+    s[at + 4] = 2;
+    s[offset_of(1)] = 0x4C;  // the world map menu's section
+    put16(s, offset_of(1) + 2, 2);
+    command(10, 15);  // the map loop
+    at = command(11, 48);
+    put16(s, at + 2, offset_of(20));
+    at = command(20, 35);  // monster 5 at level 3
+    put16(s, at + 2, 5);
+    s[at + 4] = 0;
+    s[at + 5] = 3;
+    at = command(21, 39);
+    s[at + 2] = 1;
+    return s;
+}
+
+class StartMissionProgram : public test_support::ProgramTest {
+protected:
+    void SetUp() override {
+        ProgramTest::SetUp();
+        std::vector<std::pair<std::string, std::vector<uint8_t>>> files = {
+            {"map002_map_002.dat", std::vector<uint8_t>(41248, 0)},
+            {"map002W.dat", std::vector<uint8_t>(1236, 0)},
+        };
+        for (const char* name : {"a01.lsc", "a02.lsc", "a03.lsc"}) files.push_back({name, mission_script()});
+        disc_test::write_disc(dir_.file("qz.iso"), {.title_files = true, .extra_files = files});
+    }
+};
+
+bool has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+TEST_F(StartMissionProgram, TheEarlierMissionsAreReplayedAndTheMissionsMapStarts) {
+    test_support::ProgramOptions options;
+    options.timeout_seconds = 180;
+    options.ready = [](const test_support::ProgramResult& so_far) {
+        return has(so_far.out, "[missionsel] map=1: ");
+    };
+    const test_support::ProgramResult r = test_support::run_talvor(
+        {"--disc", dir_.file("qz.iso"), "--start-mission", "a03,levels=12,map=1"}, data_dir(), options);
+    // Each earlier mission gives its start unit and its win block's monster.
+    EXPECT_TRUE(has(r.out, "[missionsel] a03 replayed=2 gifts=4 removals=0 loss_blocks=0 no_win=0 ")) << r.out;
+    EXPECT_TRUE(has(r.out, " level=12 cleared=0\n")) << r.out;
+    EXPECT_TRUE(has(r.out, "[missionsel] the mission's hub part is done: its gifts raised to the army level\n"))
+        << r.out << r.err;
+    EXPECT_TRUE(has(r.out, "[missionsel] map=1: the mission's map starts (stage 2)\n")) << r.out << r.err;
+    EXPECT_FALSE(has(r.err, "the read failed")) << r.err;
+}
+
+}  // namespace
