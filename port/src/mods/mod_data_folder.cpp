@@ -8,7 +8,9 @@
 #include <filesystem>
 #include <system_error>
 
+#include "port/core/src/game/data/scene_offsets.h"
 #include "port/core/src/gamedata/events.h"
+#include "port/core/src/gamedata/scenery_refs.h"
 #include "port/src/mods/mod_catalog.h"
 #include "port/src/mods/mod_data_merge.h"
 #include "port/src/mods/mod_files.h"
@@ -132,6 +134,39 @@ bool check_mission_script(const Reader& reader, const std::string& mod_folder, c
     return true;
 }
 
+// A scenery piece an entry names: a disc piece that the reference finds, or a file of the mod
+// that fits the game's scene buffer. On success a file's `text` becomes its final path and
+// `value` its size.
+bool check_scenery(const Reader& reader, const std::string& mod_folder, const std::string& final_mod,
+                   const std::string& name, ModDataEdit& edit) {
+    const char* file = name.c_str();
+    if (moddata_scenery_is_reference(edit.text)) {
+        char message[300];
+        if (stage_asset_ref_resolve(edit.text.c_str(), nullptr, 0, nullptr, nullptr, message, sizeof message))
+            return true;
+        reader.say(kModRefused, "data/%s line %d: %s: %s", file, edit.line, edit.path.c_str(), message);
+        return false;
+    }
+    std::string path, final_path;
+    if (!locate_file(reader, mod_folder, final_mod, file, edit, &path, &final_path)) return false;
+    uint64_t size = 0;
+    int64_t stamp = 0;
+    if (!os_file_stamp(path.c_str(), &size, &stamp)) {
+        reader.say(kModRefused, "data/%s line %d: %s: cannot read %s", file, edit.line, edit.path.c_str(),
+                   edit.text.c_str());
+        return false;
+    }
+    if (size < 1 || size > kSceneBufferBytes) {
+        reader.say(kModRefused, "data/%s line %d: %s: %s has %llu bytes; a scenery file may have 1 to %u", file,
+                   edit.line, edit.path.c_str(), edit.text.c_str(), static_cast<unsigned long long>(size),
+                   static_cast<unsigned>(kSceneBufferBytes));
+        return false;
+    }
+    edit.value = static_cast<int64_t>(size);
+    edit.text = final_path;
+    return true;
+}
+
 void read_toml(const Reader& reader, const std::string& final_data, const std::string& data, const std::string& name,
                const std::string& mod_folder, const std::string& final_mod, ModDataFolder& folder) {
     const std::string path = data + "/" + name;
@@ -162,7 +197,9 @@ void read_toml(const Reader& reader, const std::string& final_data, const std::s
         const bool one = folder.edits.size() == before + 1;
         const bool names_picture = one && last.kind == kEditSkinMember && last.skin_member == kSkinTexture;
         const bool names_script = one && last.kind == kEditMission && last.mission_member == kMissionScript;
+        const bool names_scenery = one && last.kind == kEditNewArena && last.arena_member == kArenaScenery;
         if ((names_picture && !check_skin_picture(reader, mod_folder, final_mod, name, last)) ||
+            (names_scenery && !check_scenery(reader, mod_folder, final_mod, name, last)) ||
             (names_script && !check_mission_script(reader, mod_folder, final_mod, name, last))) {
             folder.edits.pop_back();
             ++problems;

@@ -11,6 +11,7 @@
 
 #include "port/src/mods/mod_data.h"
 #include "port/src/mods/new_monsters.h"
+#include "port/src/mods/scenery_piece.h"
 
 struct ModDataFolder;
 
@@ -33,6 +34,9 @@ struct ModData {
     // The new monsters these edits define: resolved once, on the first install of this data.
     mutable bool new_monsters_resolved = false;
     mutable std::vector<NewMonsterDef> new_monsters;
+    // The new arenas these edits define: collected once.
+    mutable bool new_arenas_collected = false;
+    mutable std::vector<NewArena> new_arenas;
 };
 
 // (context, text): where the merge's sentences go.

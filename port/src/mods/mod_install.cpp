@@ -182,7 +182,13 @@ void mods_install(ModSet* set) {
         if (set) {
             paths.reserve(set->files.size());
             for (FileOverride& file : set->files) {
-                paths.push_back("/" + file.disc_path);
+                // The disc's tree matches names as spelt: the label keeps the spelling the
+                // mod gave (the disc's own, "Model/BATTLE30.MRG"), the path only its lower case.
+                char normal[kAssetPathChars];
+                const bool spelt = asset_path_normalize(file.label.c_str(), normal, sizeof normal) != 0 &&
+                                   file.disc_path == normal && file.label.size() == file.disc_path.size() &&
+                                   file.label.find('\\') == std::string::npos;
+                paths.push_back("/" + (spelt ? file.label : file.disc_path));
                 files.push_back({paths.back().c_str(), &file, file.size});
             }
         }

@@ -10,12 +10,15 @@
 #include "port/core/src/game/data/game_tables.h"
 #include "port/src/gamedata/asset_catalog.h"
 #include "port/src/mods/new_missions.h"
+#include "port/core/src/game/data/new_arenas.h"
+#include "port/src/mods/port_arenas.h"
 #include "port/src/system/os_services.h"
 
 namespace {
 
 constexpr size_t kCycleTextMax = 599;
 constexpr size_t kMissionScriptNameChars = 7;
+constexpr size_t kNewArenaArchiveBytes = 32;
 
 void copy_text(char* out, size_t size, const std::string& text) { std::snprintf(out, size, "%s", text.c_str()); }
 
@@ -179,6 +182,72 @@ void add_mission_scripts(ModSet& set, const ModCatalog& catalog) {
     }
 }
 
+// The folder a mod's files must still lie inside when they are opened.
+std::string mod_root(const ModSet& set, const ModCatalog& catalog, int32_t mod) {
+    std::string root;
+    if (mod < 0 || !os_real_path(catalog.mods[set.mods[mod].catalog_index].folder_path.c_str(), root)) return "";
+    return root;
+}
+
+// A new arena's or stage's scenery takes the place's whole scene archive: records that
+// files/ folders gave it before are dropped, and each placement with a source becomes one.
+void add_scenery(ModSet& set, const ModCatalog& catalog, const char* archive_path, const std::string& owner,
+                 const SceneryPiece pieces[kSceneryPieces], const int32_t piece_mods[kSceneryPieces],
+                 const uint32_t offsets[kSceneOffsetCount]) {
+    const AssetCatalogEntry* entry = asset_catalog_find(archive_path);
+    if (entry == nullptr) return;
+    char normal[kAssetPathChars];
+    asset_path_normalize(archive_path, normal, sizeof normal);
+    auto archive = std::find_if(set.archives.begin(), set.archives.end(),
+                                [&](const ArchiveOverrides& a) { return a.archive_path == normal; });
+    if (archive == set.archives.end()) {
+        archive = set.archives.insert(set.archives.end(), ArchiveOverrides{});
+        archive->archive_path = normal;
+        archive->archive = entry;
+    }
+    for (const RecordOverride& r : archive->records) {
+        mods_set_conflict(&set, "%s record %u (\"%s\"): %s gives it its own scenery, so this record is not used",
+                          entry->path, r.record, set.mods[r.mod].folder_name.c_str(), owner.c_str());
+        --set.mods[r.mod].winning_changes;
+    }
+    archive->records.clear();
+    for (int32_t i = 0; i < kSceneryPieces; ++i) {
+        const SceneryPiece& piece = pieces[i];
+        if (piece.kind == kPieceNone) continue;
+        RecordOverride record;
+        record.record = static_cast<uint32_t>(i);
+        record.offset = offsets[i];
+        record.room = offsets[i + 1] - offsets[i];
+        record.size = piece.size;
+        record.mod = piece_mods[i];
+        if (piece.kind == kPieceDisc) {
+            record.source = std::string("disc:") + piece.archive;
+            record.source_offset = piece.offset;
+        } else {
+            record.source = piece.file;
+            record.root = mod_root(set, catalog, record.mod);
+        }
+        archive->records.push_back(std::move(record));
+        if (piece_mods[i] >= 0) ++set.mods[piece_mods[i]].winning_changes;
+    }
+}
+
+// New arenas: their scenery, and for arenas past the disc's an archive of their own
+// (32 zero bytes) that the scenery records grow.
+void add_new_arena_files(ModSet& set, const ModCatalog& catalog) {
+    const int32_t count = new_arenas_collect(set.data.get(), merge_conflict, &set);
+    for (int32_t n = 0; n < count; ++n) {
+        const NewArena& arena = *new_arena_get(set.data.get(), n);
+        char path[kSceneArchivePathBytes];
+        std::snprintf(path, sizeof path, "Model/BATTLE%02d.MRG", arena.id);
+        add_scenery(set, catalog, path, "new_arena." + std::to_string(arena.id), arena.pieces, arena.piece_mods,
+                    arena.offsets);
+        if (arena.id >= kNewArenaFirst && mods_file_override_find(&set, path) == nullptr)
+            mods_add_memory_file(&set, path, "(the new arena's archive)", std::vector<uint8_t>(kNewArenaArchiveBytes, 0),
+                                 arena.mod);
+    }
+}
+
 void finish_archives(ModSet& set) {
     for (ArchiveOverrides& archive : set.archives) {
         std::sort(archive.records.begin(), archive.records.end(),
@@ -276,6 +345,7 @@ ModSet* mods_resolve(const ModCatalog* catalog, const char* order, const char* d
     new_monsters_resolve(set->data.get(), merge_conflict, set);
     add_mission_scripts(*set, *catalog);
     renumber_mission_scripts(*set);
+    add_new_arena_files(*set, *catalog);
     finish_archives(*set);
     return set;
 }
@@ -294,6 +364,29 @@ void mods_get_counts(const ModSet* set, ModCounts* out) {
     moddata_counts(set->data.get(), &out->data_edits, &out->text_edits);
     out->conflicts = static_cast<int32_t>(set->conflicts.size());
     out->refused = set->refused;
+}
+
+const FileOverride* mods_file_override_find(const ModSet* set, const char* disc_path) {
+    if (!set || !disc_path) return nullptr;
+    char normal[kAssetPathChars];
+    asset_path_normalize(disc_path, normal, sizeof normal);
+    for (auto it = set->files.rbegin(); it != set->files.rend(); ++it)
+        if (it->disc_path == normal) return &*it;
+    return nullptr;
+}
+
+void mods_add_memory_file(ModSet* set, const char* disc_path, const char* description, std::vector<uint8_t> bytes,
+                          int32_t mod) {
+    char normal[kAssetPathChars];
+    asset_path_normalize(disc_path, normal, sizeof normal);
+    FileOverride file;
+    file.disc_path = normal;
+    file.label = disc_path;
+    file.source = description;
+    file.size = bytes.size();
+    file.mod = mod;
+    file.bytes = std::move(bytes);
+    set->files.push_back(std::move(file));
 }
 
 int32_t mods_find(const ModSet* set, const char* folder_name) {

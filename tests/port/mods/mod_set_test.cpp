@@ -8,6 +8,7 @@
 
 #include "platform/dvd/dvd_disc.h"
 #include "platform/dvd/dvd_file.h"
+#include "port/core/src/game/data/scene_offsets.h"
 #include "port/src/mods/mod_install.h"
 #include "port/src/mods/mod_set.h"
 #include "port/src/mods/mods_services.h"
@@ -117,7 +118,8 @@ protected:
     void SetUp() override {
         disc_test::DiscSpec spec;
         spec.extra_files = {{"sd_intr/SECTL.MRG", std::vector<uint8_t>(248 * 256, 0x11)},
-                            {"extra/disc.txt", {'d', 'i', 's', 'c'}}};
+                            {"extra/disc.txt", {'d', 'i', 's', 'c'}},
+                            {"Model/BATTLE03.MRG", std::vector<uint8_t>(128, 0x33)}};
         disc_test::write_disc(dir_.file("disc.gcm"), spec);
         ASSERT_TRUE(dvd_open_disc(dir_.file("disc.gcm").c_str()));
     }
@@ -218,6 +220,42 @@ TEST_F(ModInstall, ContentHeldInMemoryIsServedInsteadOfItsSource) {
     char buffer[8] = {};
     EXPECT_EQ(mods_read_file_override("extra/made.bin", buffer, 3), 3);
     EXPECT_STREQ(buffer, "mem");
+}
+
+// The disc's tree matches names as spelt: a file replaced under its disc spelling is the one the game opens.
+TEST_F(ModInstall, AWholeFileTakesTheDiscsSpellingOfItsName) {
+    mods_.put("m/files/Model/BATTLE03.MRG", std::string(64, 'W'));
+    Resolved resolved(mods_.path(), "", "");
+    test_support::capture_stdout([&] { mods_install(resolved.set); });
+    EXPECT_EQ(read("/Model/BATTLE03.MRG", 0, 4), "WWWW");
+}
+
+// A new arena past the disc's is an archive of 32 bytes in memory, grown by its scenery
+// records: a file of the mod and a piece of a disc arena's archive.
+TEST_F(ModInstall, ANewArenasSceneryIsServedAsItsOwnArchive) {
+    uint32_t* battle3 = g_arena_scene_offsets[3];
+    const std::vector<uint32_t> saved(battle3, battle3 + kSceneOffsetCount);
+    for (int32_t i = 0; i < kSceneOffsetCount; ++i) battle3[i] = i == 0 ? 0 : i == 1 ? 64 : 128;
+    mods_.put("m/ground.dat", std::string(40, 'G'));
+    mods_.put("m/data/arena.toml", "[new_arena.30]\ndonor = 3\nscenery.0 = 'ground.dat'\nscenery.2 = 'battle:3:1'\n");
+    Resolved resolved(mods_.path(), "", "");
+    std::copy(saved.begin(), saved.end(), battle3);
+    const FileOverride* archive = mods_file_override_find(resolved.set, "MODEL/battle30.mrg");
+    ASSERT_NE(archive, nullptr);
+    EXPECT_EQ(archive->bytes, std::vector<uint8_t>(32, 0));
+    EXPECT_EQ(archive->source, "(the new arena's archive)");
+    ASSERT_EQ(resolved.set->archives.size(), 1u);
+    const ArchiveOverrides& records = resolved.set->archives[0];
+    ASSERT_EQ(records.records.size(), 2u);
+    EXPECT_EQ(records.records[1].source, "disc:Model/BATTLE03.MRG");
+    EXPECT_EQ(records.records[1].source_offset, 64u);
+    EXPECT_EQ(records.end, 128u);
+    EXPECT_EQ(resolved.set->mods[0].winning_changes, 2 + 3);  // two records, three data entries
+
+    test_support::capture_stdout([&] { mods_install(resolved.set); });
+    EXPECT_EQ(mods_file_length("model/battle30.mrg", 32), 128);
+    EXPECT_EQ(read("/Model/BATTLE30.MRG", 0, 128),
+              std::string(40, 'G') + std::string(24, '\0') + std::string(64, '\x33'));
 }
 
 TEST(ModsServices, NamesAndUrls) {

@@ -90,7 +90,8 @@ TEST_F(VersusModel, RulesAreCheckedInOrder) {
         {[](VersusRules& r) { r.stalemate_cap = 256; }, "stalemate_cap: 256 (0 = off, 1..255 queue rounds)"},
         {[](VersusRules& r) { r.turn_time = 601; }, "turn_time: 601 (0 = off, 1..600 seconds)"},
         {[](VersusRules& r) { r.arena_count = 9; }, "arena: 9 entries (1..8)"},
-        {[](VersusRules& r) { r.arenas[0] = 200; }, "arena 200 cannot hold a battle: arena 200 is not defined"},
+        {[](VersusRules& r) { r.arenas[0] = 200; }, "arena 200 cannot hold a battle: the game has arenas 0 to 19 and the mods' new arenas 20 to 49 "
+                                                          "only, so a battle in arena 200 would crash"},
     };
     for (const Case& c : cases) {
         VersusSession s;

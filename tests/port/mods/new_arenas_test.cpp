@@ -1,0 +1,187 @@
+// Mods' new arenas: their entries, the layout of their scenery, their install
+// into the game's arena records and what a reinstall without them leaves; and
+// cursor masks that the installed data would make hang a battle.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "port/core/src/game/data/game_tables.h"
+#include "port/core/src/game/engage/arena_choice.h"
+#include "port/core/src/game/state/game_rules.h"
+#include "port/core/src/gamedata/dol_tables.h"
+#include "port/core/src/gamedata/events.h"
+#include "port/core/src/gamedata/scenery_refs.h"
+#include "port/src/gamedata/game_data.h"
+#include "port/src/mods/mod_data.h"
+#include "port/src/mods/mod_data_folder.h"
+#include "port/src/mods/mod_data_merge.h"
+#include "port/src/mods/moddata_install.h"
+#include "port/src/mods/port_arenas.h"
+#include "tests/support/mod_folder.h"
+#include "tools/testdisc/test_disc.h"
+
+namespace {
+
+class NewArenas : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        static const std::vector<uint8_t> dol = testdisc::build_main_dol();
+        doldata_read_all(dol.data(), dol.size());
+        events_read_image(dol.data(), dol.size());
+        gamedata_init_once();
+    }
+    void TearDown() override {
+        moddata_install(nullptr);
+        for (ModData* data : merged_) moddata_free(data);
+    }
+    ModData* merge(const std::string& name, const std::string& toml) {
+        ModData* data = moddata_new();
+        mods_.put(name + "/data/arenas.toml", toml);
+        ModDataFolder* folder = moddata_load_folder((mods_.path() + "/" + name).c_str(), nullptr, nullptr);
+        EXPECT_NE(folder, nullptr);
+        moddata_merge_all(data, folder, name.c_str(), 0, nullptr, nullptr);
+        moddata_folder_free(folder);
+        merged_.push_back(data);
+        return data;
+    }
+    test_support::ModsFolder mods_;
+    std::vector<ModData*> merged_;
+};
+
+TomlValue integer(int64_t v) {
+    TomlValue value;
+    value.kind = kTomlInteger;
+    value.integer = v;
+    return value;
+}
+
+TomlValue text(const char* t) {
+    TomlValue value;
+    value.kind = kTomlString;
+    value.text = t;
+    return value;
+}
+
+TEST_F(NewArenas, EntriesAreCheckedWithOneSentenceEach) {
+    struct Case {
+        const char* table;
+        const char* key;
+        TomlValue value;
+        const char* error;  // empty: accepted
+    };
+    const Case cases[] = {
+        {"new_arena.30", "donor", integer(18), ""},
+        {"new_arena.30", "donor", integer(19),
+         "new_arena.30.donor needs a retail arena, 0 to 18 (its scenery placements, lights, fog and camera are "
+         "copied)"},
+        {"new_arena.30", "like", integer(19), ""},
+        {"new_arena.30", "like", integer(20),
+         "new_arena.30.like needs a retail arena, 0 to 19: the arena behaves like it wherever the game tests an arena "
+         "number (the terrain bonus, the God-summon camera, the sea-shore sounds; on the map the sparks, the water and "
+         "the status window); 19 = none of them"},
+        {"new_arena.18", "donor", integer(1),
+         "[new_arena.<id>]: the id is 19 to 49 (19 is the retail game's empty arena, 20 to 49 are free)"},
+        {"new_arena.50", "donor", integer(1),
+         "[new_arena.<id>]: the id is 19 to 49 (19 is the retail game's empty arena, 20 to 49 are free)"},
+        {"new_arena", "x", integer(1),
+         "[new_arena.<id>]: the id is 19 to 49 (19 is the retail game's empty arena, 20 to 49 are free)"},
+        {"new_arena.30", "scenery.20", text("a.dat"),
+         "new_arena.30.scenery needs the placement it fills, 0 to 19 (scenery.0 = \"ground.dat\")"},
+        {"new_arena.30", "scenery.3", integer(1),
+         "new_arena.30.scenery.3 needs a file of the mod (an SBL archive) or a reference \"battle:<arena>:<piece>\""},
+        {"new_arena.30", "scenery.3", text("ground.dat"), ""},
+        {"new_arena.19", "cam_max", integer(900), ""},
+    };
+    for (const Case& c : cases) {
+        ModDataEditList edits;
+        char error[400] = "";
+        const int ok = moddata_add_entry(c.table, c.key, c.value, &edits, error, sizeof error);
+        EXPECT_EQ(ok, c.error[0] == '\0' ? 1 : 0) << c.table << "." << c.key;
+        EXPECT_STREQ(error, c.error);
+        if (ok) EXPECT_EQ(edits.size(), 1u);
+        else EXPECT_TRUE(edits.empty());
+    }
+    // A record member of arena 19 is the disc table's own record; of arena 30, the mods' record.
+    ModDataEditList edits;
+    char error[400] = "";
+    ASSERT_TRUE(moddata_add_entry("new_arena.19", "cam_max", integer(900), &edits, error, sizeof error));
+    ASSERT_TRUE(moddata_add_entry("new_arena.30", "cursor_mask_b", integer(1), &edits, error, sizeof error));
+    EXPECT_EQ(edits[0].target, reinterpret_cast<uint8_t*>(&game_arena_defs[19].cam_max));
+    EXPECT_EQ(edits[0].arena_id, 19);
+    EXPECT_EQ(edits[0].path, "new_arena.19.cam_max");
+    EXPECT_EQ(edits[1].target, reinterpret_cast<uint8_t*>(&new_arena_def_slot(30)->cursor_mask_b));
+}
+
+TEST_F(NewArenas, LayoutDropsAPieceThatWouldNotFitTheSceneBuffer) {
+    SceneryPiece pieces[kSceneryPieces];
+    pieces[0].kind = kPieceFile;
+    pieces[0].size = 33;
+    pieces[2].kind = kPieceFile;
+    pieces[2].size = kSceneBufferBytes - 64;
+    pieces[3].kind = kPieceFile;
+    pieces[3].size = 1;
+    uint32_t offsets[kSceneOffsetCount];
+    std::vector<std::string> said;
+    scenery_layout(
+        pieces, offsets, "new_arena", "arena", 30, "big",
+        [](void* context, const char* t) { static_cast<std::vector<std::string>*>(context)->push_back(t); }, &said);
+    EXPECT_EQ(offsets[0], 0u);
+    EXPECT_EQ(offsets[1], 64u);
+    EXPECT_EQ(offsets[2], 64u);
+    EXPECT_EQ(offsets[3], kSceneBufferBytes);
+    EXPECT_EQ(offsets[20], kSceneBufferBytes);
+    EXPECT_EQ(pieces[3].kind, kPieceNone);
+    ASSERT_EQ(said.size(), 1u);
+    EXPECT_EQ(said[0], "new_arena.30.scenery.3 (\"big\"): the arena's scenery would not fit the game's scene buffer "
+                       "(0x2000000 bytes); this piece is left out");
+}
+
+TEST_F(NewArenas, InstallMakesABattleArenaAndAReinstallWithoutItTakesItAway) {
+    mods_.put("arenas/ground.dat", std::string(100, 'g'));
+    ModData* data = merge("arenas", "[new_arena.30]\ndonor = 2\nscenery.1 = 'ground.dat'\ncam_max = 640.0\n"
+                                    "[new_arena.31]\ncursor_mask_b = 1\n");
+    testing::internal::CaptureStdout();
+    moddata_install(data);
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_NE(out.find("[mods] new arena 30 (\"arenas\"): starts as a copy of a retail arena, behaves like arena 2, 1 "
+                       "scenery piece(s), Model/BATTLE30.MRG 0x80 bytes\n"),
+              std::string::npos)
+        << out;
+    const ArenaDef* arena = arena_def_get(30);
+    ASSERT_NE(arena, nullptr);
+    EXPECT_EQ(port_arena_like(30), 2);
+    EXPECT_EQ(arena->cam_max, 640.0f);
+    EXPECT_EQ(arena->place[0].model_id, kPlacementEmpty);
+    EXPECT_EQ(arena->place[1].model_id, 3001);
+    EXPECT_EQ(std::memcmp(arena->env, game_arena_defs[2].env, sizeof arena->env), 0);
+    EXPECT_EQ(port_arena_scene_offsets(30)[1], 0u);
+    EXPECT_EQ(port_arena_scene_offsets(30)[2], 128u);
+    char reason[kArenaReasonBytes];
+    EXPECT_EQ(arena_can_hold_battle(30, reason, sizeof reason), 1) << reason;
+
+    // Arena 31 has no donor and no camera: defined, behaving like 19, and refused for battles.
+    EXPECT_EQ(port_arena_like(31), kArenaEmpty);
+    EXPECT_EQ(arena_can_hold_battle(31, reason, sizeof reason), 0);
+    EXPECT_STREQ(reason, "arena 31 would hang the battle: cursor_mask.1 allows no position 0 to 9, so the camera's "
+                         "cursor search never ends");
+
+    moddata_install(nullptr);
+    EXPECT_EQ(arena_def_get(30), nullptr);
+    EXPECT_EQ(port_arena_like(30), 30);
+    for (int32_t i = 0; i < kSceneOffsetCount; ++i) EXPECT_EQ(port_arena_scene_offsets(30)[i], 0u);
+}
+
+TEST_F(NewArenas, MasksThatWouldHangEveryBattleGoBackToTheDiscs) {
+    const uint16_t disc_row1 = game_arena_defs[5].cursor_mask[1];
+    ModData* data = merge("hang", "[arena.5]\ncursor_mask.1 = 0\n");
+    testing::internal::CaptureStdout();
+    moddata_install(data);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "[mods] arena 5: the cursor masks the installed mods give it together are refused: cursor_mask.1 allows "
+              "no position 0 to 9, so the camera's cursor search never ends; the arena keeps the disc's masks\n");
+    EXPECT_EQ(game_arena_defs[5].cursor_mask[1], disc_row1);
+}
+
+}  // namespace
