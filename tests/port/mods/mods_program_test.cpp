@@ -113,4 +113,24 @@ TEST_F(ModsProgram, DumpDataListsTheNewMissionsOfTheInstalledMods) {
     EXPECT_FALSE(contains(content, "add no new mission")) << content;
 }
 
+TEST_F(ModsProgram, DumpDataWritesTheNewArenasWithTheirRecords) {
+    disc_test::write_disc(dir_.file("qz.iso"));
+    mods_.put("ring/ground.dat", std::string(96, 'g'));
+    mods_.put("ring/data/arenas.toml", "[new_arena.30]\ndonor = 2\nlike = 14\nscenery.0 = 'ground.dat'\ncam_max = 640.0\n");
+    test_support::ProgramOptions options;
+    options.timeout_seconds = 90;
+    const test_support::ProgramResult r = test_support::run_talvor(
+        {"--disc", dir_.file("qz.iso"), "--mods-dir", mods_.path(), "--dump-data", dir_.file("dump")}, data_dir(),
+        options);
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_TRUE(contains(r.out, "[mods] new arena 30 (\"ring\"): starts as a copy of a retail arena, behaves like arena "
+                                "14, 1 scenery piece(s), Model/BATTLE30.MRG 0x60 bytes\n"))
+        << r.out;
+    EXPECT_TRUE(contains(r.out, "new_content.toml: 1 new mission(s), stage(s) and arena(s)\n")) << r.out;
+    const std::string content = test_support::read_text_file(dir_.file("dump/new_content.toml"));
+    const size_t arena = content.find("[new_arena.30]\nplace.0.model_id = 3000\n");
+    ASSERT_NE(arena, std::string::npos) << content;
+    EXPECT_NE(content.find("cam_max = 640.0\n", arena), std::string::npos) << content;
+}
+
 }  // namespace
