@@ -133,4 +133,35 @@ TEST_F(ModsProgram, DumpDataWritesTheNewArenasWithTheirRecords) {
     EXPECT_NE(content.find("cam_max = 640.0\n", arena), std::string::npos) << content;
 }
 
+// A battle can be started in an arena that only a mod defines; without the mod it is refused.
+TEST_F(ModsProgram, ABattleStartsInAnArenaOfAMod) {
+    disc_test::write_disc(dir_.file("qz.iso"), {.title_files = true});
+    mods_.put("ring/ground.dat", std::string(64, 'g'));
+    mods_.put("ring/data/arenas.toml", "[new_arena.30]\ndonor = 0\nscenery.0 = 'ground.dat'\n");
+    test_support::ProgramOptions options;
+    options.timeout_seconds = 120;
+    options.env_set["PORT_TRACE_MODS"] = "1";
+    // The battle reads the arena's scene archive, grown by the mod's piece.
+    options.ready = [](const test_support::ProgramResult& so_far) {
+        return contains(so_far.out, "Model/BATTLE30.MRG record 0 <- ");
+    };
+    const test_support::ProgramResult r = test_support::run_talvor(
+        {"--disc", dir_.file("qz.iso"), "--mods-dir", mods_.path(), "--start-battle", "30"}, data_dir(), options);
+    EXPECT_TRUE(contains(r.out, "[mods] new arena 30 (\"ring\"): starts as a copy of a retail arena")) << r.out;
+    EXPECT_TRUE(contains(r.out, "[missionsel] battle arena=30 ")) << r.out << r.err;
+    EXPECT_TRUE(contains(r.out, "Model/BATTLE30.MRG record 0 <- ")) << r.out;
+    EXPECT_TRUE(contains(r.out, "[mods] Model/BATTLE30.MRG: length 32 -> 64 (records past the end of the disc's file)\n"))
+        << r.out;
+    EXPECT_TRUE(contains(r.out, "/ring/ground.dat): bytes 0x0..0x40 of the file\n")) << r.out;
+
+    test_support::ProgramOptions plain;
+    plain.timeout_seconds = 120;
+    const test_support::ProgramResult off = test_support::run_talvor(
+        {"--disc", dir_.file("qz.iso"), "--no-mods", "--start-battle", "30"}, data_dir(), plain);
+    EXPECT_EQ(off.exit_code, 2) << off.out;
+    EXPECT_TRUE(contains(off.err, "--start-battle: arena 30 cannot hold a battle: arena 30 is not defined (no installed "
+                                  "mod has a [new_arena] entry for it), so a battle in it would crash\n"))
+        << off.err;
+}
+
 }  // namespace
