@@ -292,6 +292,7 @@ ModDataFolder* moddata_load_folder(const char* mod_folder, ModMessageSink sink, 
     for (const std::string& name : listing.toml)
         read_toml(reader, final_data, data, name, mod_folder, final_mod, *folder);
     if (!listing.events.empty()) read_events(reader, final_data, data, listing.events, *folder);
+    arena_view_build(&folder->edits, &folder->arenas, &folder->arena_flags, 1, sink, context);
     for (const ModDataEdit& edit : folder->edits) ++(edit.kind == kEditText ? folder->text_count : folder->data_count);
     return folder;
 }

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "port/src/mods/arena_views.h"
 #include "port/src/mods/mod_data.h"
 
 constexpr int32_t kModDataFilesMax = 64;
@@ -20,6 +21,8 @@ using ModMessageSink = void (*)(void* context, int32_t severity, const char* tex
 
 struct ModDataFolder {
     ModDataEditList edits;
+    ArenaView arenas{};       // what the mod gives arenas 0..49, its refused cursor masks left out
+    ArenaFlags arena_flags{};
     int32_t data_count = 0;
     int32_t text_count = 0;
 };

@@ -12,6 +12,7 @@
 #include "port/src/mods/mod_data.h"
 #include "port/src/mods/new_monsters.h"
 #include "port/src/mods/scenery_piece.h"
+#include "port/core/src/game/engage/arena_masks.h"
 
 struct ModDataFolder;
 
@@ -37,6 +38,9 @@ struct ModData {
     // The new arenas these edits define: collected once.
     mutable bool new_arenas_collected = false;
     mutable std::vector<NewArena> new_arenas;
+    // Per arena, the masks of the last mod that gives it masks of its own, with a flag each.
+    uint16_t last_masks[kArenaIdCount][kArenaMaskWords] = {};
+    uint8_t last_mask_flags[kArenaIdCount] = {};
 };
 
 // (context, text): where the merge's sentences go.

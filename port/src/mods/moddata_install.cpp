@@ -112,7 +112,8 @@ void moddata_install(const ModData* data) {
         default: break;  // content entries: their own installers read them
         }
     }
-    arena_masks_install(nullptr, nullptr);
+    if (data) arena_masks_install(data->last_masks, data->last_mask_flags);
+    else arena_masks_install(nullptr, nullptr);
     if (g_installed && g_installed != data && static_cast<int32_t>(g_earlier.size()) < kModDataEarlierMax)
         g_earlier.push_back(g_installed);
     g_installed = data;

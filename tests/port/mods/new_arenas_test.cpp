@@ -36,15 +36,25 @@ protected:
         moddata_install(nullptr);
         for (ModData* data : merged_) moddata_free(data);
     }
-    ModData* merge(const std::string& name, const std::string& toml) {
+    // Merges the mods (folder name, data file) in the order given; said gets the readers' sentences.
+    ModData* merge(const std::vector<std::pair<std::string, std::string>>& mods, std::string* said = nullptr) {
         ModData* data = moddata_new();
-        mods_.put(name + "/data/arenas.toml", toml);
-        ModDataFolder* folder = moddata_load_folder((mods_.path() + "/" + name).c_str(), nullptr, nullptr);
-        EXPECT_NE(folder, nullptr);
-        moddata_merge_all(data, folder, name.c_str(), 0, nullptr, nullptr);
-        moddata_folder_free(folder);
+        int32_t index = 0;
+        for (const auto& [name, toml] : mods) {
+            mods_.put(name + "/data/arenas.toml", toml);
+            ModDataFolder* folder = moddata_load_folder((mods_.path() + "/" + name).c_str(), collect, said);
+            EXPECT_NE(folder, nullptr);
+            moddata_merge_all(data, folder, name.c_str(), index++, nullptr, nullptr);
+            moddata_folder_free(folder);
+        }
         merged_.push_back(data);
         return data;
+    }
+    ModData* merge(const std::string& name, const std::string& toml, std::string* said = nullptr) {
+        return merge({{name, toml}}, said);
+    }
+    static void collect(void* context, int32_t, const char* text) {
+        if (context != nullptr) *static_cast<std::string*>(context) += std::string(text) + "\n";
     }
     test_support::ModsFolder mods_;
     std::vector<ModData*> merged_;
@@ -141,7 +151,7 @@ TEST_F(NewArenas, LayoutDropsAPieceThatWouldNotFitTheSceneBuffer) {
 TEST_F(NewArenas, InstallMakesABattleArenaAndAReinstallWithoutItTakesItAway) {
     mods_.put("arenas/ground.dat", std::string(100, 'g'));
     ModData* data = merge("arenas", "[new_arena.30]\ndonor = 2\nscenery.1 = 'ground.dat'\ncam_max = 640.0\n"
-                                    "[new_arena.31]\ncursor_mask_b = 1\n");
+                                    "[new_arena.31]\nlike = 3\n");
     testing::internal::CaptureStdout();
     moddata_install(data);
     const std::string out = testing::internal::GetCapturedStdout();
@@ -161,8 +171,8 @@ TEST_F(NewArenas, InstallMakesABattleArenaAndAReinstallWithoutItTakesItAway) {
     char reason[kArenaReasonBytes];
     EXPECT_EQ(arena_can_hold_battle(30, reason, sizeof reason), 1) << reason;
 
-    // Arena 31 has no donor and no camera: defined, behaving like 19, and refused for battles.
-    EXPECT_EQ(port_arena_like(31), kArenaEmpty);
+    // Arena 31 has no donor and no camera: defined, and refused for battles.
+    EXPECT_EQ(port_arena_like(31), 3);
     EXPECT_EQ(arena_can_hold_battle(31, reason, sizeof reason), 0);
     EXPECT_STREQ(reason, "arena 31 would hang the battle: cursor_mask.1 allows no position 0 to 9, so the camera's "
                          "cursor search never ends");
@@ -173,15 +183,63 @@ TEST_F(NewArenas, InstallMakesABattleArenaAndAReinstallWithoutItTakesItAway) {
     for (int32_t i = 0; i < kSceneOffsetCount; ++i) EXPECT_EQ(port_arena_scene_offsets(30)[i], 0u);
 }
 
-TEST_F(NewArenas, MasksThatWouldHangEveryBattleGoBackToTheDiscs) {
+// Masks that would hang every battle are refused when the mod is read; the arena keeps its
+// donor's or the disc's, and the mod's other entries stay.
+TEST_F(NewArenas, CursorMasksThatHangAreRefusedWithTheirFileAndLine) {
+    std::string said;
+    ModData* data = merge("hang",
+                          "[arena.5]\ncursor_mask.1 = 0\ncam_max = 3.0\n[arena.8]\ncursor_mask = [0, 1023, 0]\n"
+                          "[new_arena.21]\ndonor = 1\nlike = 14\ncursor_mask = [0, 8, 0]\n[new_arena.25]\nlike = 0\n",
+                          &said);
+    EXPECT_EQ(said,
+              "data/arenas.toml line 2: arena.5: refused cursor masks (cursor_mask = [0xF0F, 0x0, 0x3C3C], "
+              "cursor_mask_b = 0x7878, cursor_mask_c = 0xF0F): cursor_mask.1 allows no position 0 to 9, so the "
+              "camera's cursor search never ends: every battle in arena 5 would hang; the arena keeps the disc's "
+              "masks\n"
+              "data/arenas.toml line 9: new_arena.21: refused cursor masks (cursor_mask = [0x0, 0x8, 0x0], cursor_mask_b "
+              "= 0x7878, cursor_mask_c = 0xF0F): no row of cursor_mask allows the start position 2, so the camera's "
+              "cursor search can never end: every battle in arena 21 would hang; the arena keeps the masks of its "
+              "donor, arena 1\n");
     const uint16_t disc_row1 = game_arena_defs[5].cursor_mask[1];
-    ModData* data = merge("hang", "[arena.5]\ncursor_mask.1 = 0\n");
+    moddata_install(data);
+    EXPECT_EQ(game_arena_defs[5].cursor_mask[1], disc_row1);
+    EXPECT_EQ(game_arena_defs[5].cam_max, 3.0f);
+    EXPECT_EQ(game_arena_defs[8].cursor_mask[0], 0);
+    EXPECT_EQ(game_arena_defs[8].cursor_mask[1], 1023);
+    EXPECT_EQ(arena_def_get(21)->cursor_mask[1], game_arena_defs[1].cursor_mask[1]);
+}
+
+// Two mods whose masks pass alone can hang an arena together: the install puts back the
+// masks of the last mod that gave the arena a camera, or the disc's.
+TEST_F(NewArenas, MasksThatHangTogetherGoBackAtTheInstall) {
+    ModData* data = merge({{"a", "[arena.9]\ncursor_mask = [1023, 1, 1023]\n[new_arena.20]\ndonor = 2\n"
+                                 "cursor_mask = [0x10, 0x8, 0x10]\n"},
+                           {"b", "[arena.9]\ncursor_mask.0 = 0\ncursor_mask.2 = 0\n[new_arena.20]\ndonor = 2\n"
+                                 "cursor_mask.1 = 0x10\n"}});
+    uint16_t disc[kArenaMaskWords];
+    ASSERT_TRUE(arena_masks_disc(9, disc));
     testing::internal::CaptureStdout();
     moddata_install(data);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(),
-              "[mods] arena 5: the cursor masks the installed mods give it together are refused: cursor_mask.1 allows "
-              "no position 0 to 9, so the camera's cursor search never ends; the arena keeps the disc's masks\n");
-    EXPECT_EQ(game_arena_defs[5].cursor_mask[1], disc_row1);
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_NE(out.find("[mods] arena 9: the cursor masks the installed mods give it together are refused: no row of "
+                       "cursor_mask allows the start position 3, so the camera's cursor search can never end; the "
+                       "arena keeps the disc's masks\n"),
+              std::string::npos)
+        << out;
+    uint16_t live[kArenaMaskWords];
+    arena_masks_live(9, live);
+    EXPECT_EQ(std::memcmp(live, disc, sizeof live), 0);
+    // Arena 20 merges to rows 0x10 in all three; b gave it its camera last: its donor's rows with its own row 1.
+    EXPECT_NE(out.find("[mods] arena 20: the cursor masks the installed mods give it together are refused: no row of "
+                       "cursor_mask allows the start position 3, so the camera's cursor search can never end; the "
+                       "arena keeps the masks of the last mod that gives it its camera\n"),
+              std::string::npos)
+        << out;
+    uint16_t donor[kArenaMaskWords];
+    arena_masks_disc(2, donor);
+    donor[1] = 0x10;
+    arena_masks_live(20, live);
+    EXPECT_EQ(std::memcmp(live, donor, sizeof live), 0);
 }
 
 }  // namespace
