@@ -271,6 +271,21 @@ bool moddata_list_folder(const char* data_folder, ModDataListing* out) {
     return true;
 }
 
+// Entries that name the arena of a battle are checked once the mod's own arenas are known.
+void check_named_arenas(const Reader& reader, ModDataFolder& folder) {
+    arena_view_set(&folder.arenas);
+    auto refused = [&](const ModDataEdit& edit) {
+        if (edit.kind != kEditMember || !moddata_member_names_arena(edit.member)) return false;
+        char reason[300];
+        if (arena_can_hold_battle(static_cast<int32_t>(edit.value), reason, sizeof reason)) return false;
+        reader.say(kModRefused, "data/%s line %d: %s = %lld: %s", edit.file.c_str(), edit.line, edit.path.c_str(),
+                   static_cast<long long>(edit.value), reason);
+        return true;
+    };
+    folder.edits.erase(std::remove_if(folder.edits.begin(), folder.edits.end(), refused), folder.edits.end());
+    arena_view_clear();
+}
+
 ModDataFolder* moddata_load_folder(const char* mod_folder, ModMessageSink sink, void* context) {
     const Reader reader{sink, context};
     const std::string data = std::string(mod_folder) + "/data";
@@ -293,6 +308,7 @@ ModDataFolder* moddata_load_folder(const char* mod_folder, ModMessageSink sink, 
         read_toml(reader, final_data, data, name, mod_folder, final_mod, *folder);
     if (!listing.events.empty()) read_events(reader, final_data, data, listing.events, *folder);
     arena_view_build(&folder->edits, &folder->arenas, &folder->arena_flags, 1, sink, context);
+    check_named_arenas(reader, *folder);
     for (const ModDataEdit& edit : folder->edits) ++(edit.kind == kEditText ? folder->text_count : folder->data_count);
     return folder;
 }

@@ -209,6 +209,18 @@ TEST_F(NewArenas, CursorMasksThatHangAreRefusedWithTheirFileAndLine) {
     EXPECT_EQ(arena_def_get(21)->cursor_mask[1], game_arena_defs[1].cursor_mask[1]);
 }
 
+// A debug duel may name an arena that its own mod defines; another arena that cannot hold a
+// battle is refused with the reason.
+TEST_F(NewArenas, ADuelNamesOnlyArenasThatItsModMakesUsable) {
+    std::string said;
+    merge("own", "[new_arena.20]\ndonor = 2\n[debug_duel.1.4]\nscene_arg = 20\n[debug_duel.1.3]\nscene_arg = 12\n",
+          &said);
+    EXPECT_EQ(said, "");
+    merge("other", "[debug_duel.1.4]\nscene_arg = 20\n[debug_duel.0.3]\nscene_arg = 19\n", &said);
+    EXPECT_EQ(said, "data/arenas.toml line 2: debug_duel.1.4.scene_arg = 20: arena 20 is not defined (the mod has no "
+                    "[new_arena] entry for it), so a battle in it would crash\n");
+}
+
 // Two mods whose masks pass alone can hang an arena together: the install puts back the
 // masks of the last mod that gave the arena a camera, or the disc's.
 TEST_F(NewArenas, MasksThatHangTogetherGoBackAtTheInstall) {
