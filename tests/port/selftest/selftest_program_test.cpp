@@ -26,9 +26,9 @@ using test_support::SelftestReport;
 const std::vector<std::string> kGroups = {
     "dvd_queue", "effect_runner", "gxstate_layout", "effect_modules", "tpl_asset", "models", "joints",
     "files",     "thp",           "tables",         "lights",         "game_div",  "battle_bits", "mods",
-    "moddata",   "doldata",       "monsters",       "new_missions",   "layout",    "framegen", "flight",
-    "crash",     "disc",          "card",           "depth_copy",     "audio",     "mouse",   "settings_keys",
-    "fast_forward", "manifest",   "versus",         "replay",
+    "moddata",   "doldata",       "monsters",       "new_missions",   "new_arenas", "layout",   "framegen",
+    "flight",    "crash",         "disc",           "card",           "depth_copy", "audio",    "mouse",
+    "settings_keys", "fast_forward", "manifest",    "versus",         "replay",
 };
 
 class SelftestProgram : public test_support::ProgramTest {
