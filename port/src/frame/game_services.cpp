@@ -15,6 +15,7 @@
 #include "port/src/mods/mod_install.h"
 #include "port/core/src/game/state/battle_state.h"
 #include "port/src/mods/new_missions.h"
+#include "port/src/mods/effect_skins.h"
 #include "port/src/mods/new_monsters.h"
 
 namespace {
@@ -71,8 +72,8 @@ const PortServices kPortServices = {
     .save_marker_write = save_mission_marker_write,
     .save_mission_check = save_mission_check,
     .effects_mode = effects_mode,
-    .effect_skin_choose = nullptr,
-    .effect_skin = nullptr,
+    .effect_skin_choose = effect_skin_choose,
+    .effect_skin = effect_skin_get,
     .pipelines_queued = pipelines_queued,
     .battle_hp_cheat = battle_hp_cheat,
     .battle_energy_cheat = battle_energy_cheat,

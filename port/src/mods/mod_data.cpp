@@ -372,7 +372,9 @@ int new_monster_entry(Context& c, const std::vector<std::string>& parts, const T
                       key.c_str());
     const size_t before = c.edits->size();
     int ok = 0;
-    if (parts[2] == "donor" || parts[2] == "id") {
+    if (parts[2] == "effect_skin" && parts.size() == 3) {
+        ok = skin_selection(c, "new_monster." + key, -1, value);
+    } else if (parts[2] == "donor" || parts[2] == "id") {
         ok = parts.size() > 3 ? c.fail("new_monster.%s.%s has no members", key.c_str(), parts[2].c_str())
                               : new_monster_value(c, key, parts[2], value);
     } else {

@@ -11,6 +11,7 @@
 #include "port/core/src/game/data/scene_offsets.h"
 #include "port/core/src/gamedata/events.h"
 #include "port/core/src/gamedata/scenery_refs.h"
+#include "port/src/mods/effect_skins.h"
 #include "port/src/mods/mod_catalog.h"
 #include "port/src/mods/mod_data_merge.h"
 #include "port/src/mods/mod_files.h"
@@ -101,6 +102,15 @@ bool check_skin_picture(const Reader& reader, const std::string& mod_folder, con
                    static_cast<unsigned>(kSkinPictureMax));
         return false;
     }
+    // The picture is kept decoded in the edit, as the texture the effect runtime binds.
+    char reason[300];
+    int32_t width = 0, height = 0;
+    if (!effect_skin_png_load(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), &edit.bytes, &width,
+                              &height, reason, sizeof reason)) {
+        reader.say(kModRefused, "data/%s line %d: %s: %s: %s", file, edit.line, edit.path.c_str(), value, reason);
+        return false;
+    }
+    edit.value = static_cast<int64_t>(width) * 65536 + height;
     edit.text = final_path;
     return true;
 }

@@ -11,6 +11,7 @@
 #include "port/src/mods/mod_data_merge.h"
 #include "port/src/mods/moddata_schema.h"
 #include "port/src/mods/new_missions.h"
+#include "port/src/mods/effect_skins.h"
 #include "port/src/mods/new_monsters.h"
 #include "port/src/mods/port_arenas.h"
 
@@ -112,6 +113,7 @@ void moddata_install(const ModData* data) {
         default: break;  // content entries: their own installers read them
         }
     }
+    effect_skins_install(data);
     if (data) arena_masks_install(data->last_masks, data->last_mask_flags);
     else arena_masks_install(nullptr, nullptr);
     if (g_installed && g_installed != data && static_cast<int32_t>(g_earlier.size()) < kModDataEarlierMax)
