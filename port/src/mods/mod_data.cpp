@@ -361,6 +361,19 @@ int new_monster_value(Context& c, const std::string& key, const std::string& mem
     return 1;
 }
 
+int new_monster_file(Context& c, const std::string& key, const std::string& member, const TomlValue& value) {
+    if (value.kind != kTomlString || value.text.empty())
+        return c.fail("new_monster.%s.%s needs a file name (a path inside the mod's folder)", key.c_str(),
+                      member.c_str());
+    ModDataEdit edit;
+    edit.kind = kEditNewMonster;
+    edit.new_monster_member = member == "model" ? kNewMonsterModel : kNewMonsterPicture;
+    edit.text = value.text;
+    edit.path = "new_monster." + key + "." + member;
+    c.edits->push_back(std::move(edit));
+    return 1;
+}
+
 int new_monster_entry(Context& c, const std::vector<std::string>& parts, const TomlValue& value) {
     char reason[160];
     const std::string key = parts.size() > 1 ? parts[1] : "";
@@ -377,6 +390,9 @@ int new_monster_entry(Context& c, const std::vector<std::string>& parts, const T
     } else if (parts[2] == "donor" || parts[2] == "id") {
         ok = parts.size() > 3 ? c.fail("new_monster.%s.%s has no members", key.c_str(), parts[2].c_str())
                               : new_monster_value(c, key, parts[2], value);
+    } else if (parts[2] == "model" || parts[2] == "picture") {
+        ok = parts.size() > 3 ? c.fail("new_monster.%s.%s has no members", key.c_str(), parts[2].c_str())
+                              : new_monster_file(c, key, parts[2], value);
     } else {
         const ModDataTable& monsters = *moddata_table_find("monster");
         c.table = &monsters;

@@ -52,6 +52,8 @@ enum ModSkinMember : int32_t {
 enum NewMonsterMember : int32_t {
     kNewMonsterDonor = 0,
     kNewMonsterId = 1,
+    kNewMonsterModel = 2,
+    kNewMonsterPicture = 3,
 };
 
 enum MissionMember : int32_t {

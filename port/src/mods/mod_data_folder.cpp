@@ -11,6 +11,7 @@
 #include "port/core/src/game/data/scene_offsets.h"
 #include "port/core/src/gamedata/events.h"
 #include "port/core/src/gamedata/scenery_refs.h"
+#include "port/src/gamedata/asset_catalog.h"
 #include "port/src/mods/effect_skins.h"
 #include "port/src/mods/mod_catalog.h"
 #include "port/src/mods/mod_data_merge.h"
@@ -26,6 +27,8 @@ constexpr char kEventsName[] = "events.bin";
 constexpr char kEventsPath[] = "events";
 constexpr size_t kTomlSuffix = 5;   // ".toml"
 constexpr uint64_t kSkinPictureMax = 8388608;
+constexpr uint64_t kMonsterModelMax = 0x80000;
+constexpr uint64_t kMonsterPictureMax = 4672;
 constexpr size_t kMissionScriptNameMax = 111;
 
 struct Reader {
@@ -144,6 +147,48 @@ bool check_mission_script(const Reader& reader, const std::string& mod_folder, c
     return true;
 }
 
+// A new monster's model or picture: one record of the disc's archive that the game would
+// otherwise read it from, checked as such. On success `text` becomes its final path and
+// `value` its size.
+bool check_monster_asset(const Reader& reader, const std::string& mod_folder, const std::string& final_mod,
+                         const std::string& name, ModDataEdit& edit) {
+    const bool model = edit.new_monster_member == kNewMonsterModel;
+    const uint64_t limit = model ? kMonsterModelMax : kMonsterPictureMax;
+    const char* label = model ? "Model/MONSTER.MRG" : "Texture/PICTURE.MRG";
+    const char* file = name.c_str();
+    const char* value = edit.text.c_str();
+    std::string path, final_path;
+    if (!locate_file(reader, mod_folder, final_mod, file, edit, &path, &final_path)) return false;
+    uint64_t size = 0;
+    int64_t stamp = 0;
+    std::string bytes;
+    if (!os_file_stamp(path.c_str(), &size, &stamp) ||
+        (size >= 1 && size <= limit && !mod_file_load(final_mod.c_str(), path.c_str(), size, bytes))) {
+        reader.say(kModRefused, "data/%s line %d: %s: cannot read %s", file, edit.line, edit.path.c_str(), value);
+        return false;
+    }
+    if (size < 1 || size > limit) {
+        reader.say(kModRefused, "data/%s line %d: %s: %s has %llu bytes; a %s record holds 1 to %u", file, edit.line,
+                   edit.path.c_str(), value, static_cast<unsigned long long>(size), label,
+                   static_cast<unsigned>(limit));
+        return false;
+    }
+    AssetCheckVerdict verdict{};
+    const auto* data = reinterpret_cast<const uint8_t*>(bytes.data());
+    if (model) asset_check_model_archive(data, bytes.size(), limit, &verdict);
+    else asset_check_tpl(data, bytes.size(), limit, &verdict);
+    if (!verdict.ok) {
+        reader.say(kModRefused, "data/%s line %d: %s: refused %s: %s", file, edit.line, edit.path.c_str(), value,
+                   verdict.text);
+        return false;
+    }
+    if (verdict.warned)
+        reader.say(kModWarning, "data/%s line %d: %s: %s: %s", file, edit.line, edit.path.c_str(), value, verdict.text);
+    edit.text = final_path;
+    edit.value = static_cast<int64_t>(size);
+    return true;
+}
+
 // A scenery piece an entry names: a disc piece that the reference finds, or a file of the mod
 // that fits the game's scene buffer. On success a file's `text` becomes its final path and
 // `value` its size.
@@ -208,8 +253,11 @@ void read_toml(const Reader& reader, const std::string& final_data, const std::s
         const bool names_picture = one && last.kind == kEditSkinMember && last.skin_member == kSkinTexture;
         const bool names_script = one && last.kind == kEditMission && last.mission_member == kMissionScript;
         const bool names_scenery = one && last.kind == kEditNewArena && last.arena_member == kArenaScenery;
+        const bool names_asset = one && last.kind == kEditNewMonster && (last.new_monster_member == kNewMonsterModel ||
+                                                                         last.new_monster_member == kNewMonsterPicture);
         if ((names_picture && !check_skin_picture(reader, mod_folder, final_mod, name, last)) ||
             (names_scenery && !check_scenery(reader, mod_folder, final_mod, name, last)) ||
+            (names_asset && !check_monster_asset(reader, mod_folder, final_mod, name, last)) ||
             (names_script && !check_mission_script(reader, mod_folder, final_mod, name, last))) {
             folder.edits.pop_back();
             ++problems;

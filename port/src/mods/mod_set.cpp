@@ -133,7 +133,45 @@ void add_record(ModSet& set, int32_t mod, const ModFileEntry& file) {
     ++owner.winning_changes;
 }
 
+// The folder a mod's files must still lie inside when they are opened.
+std::string mod_root(const ModSet& set, const ModCatalog& catalog, int32_t mod) {
+    std::string root;
+    if (mod < 0 || !os_real_path(catalog.mods[set.mods[mod].catalog_index].folder_path.c_str(), root)) return "";
+    return root;
+}
+
 void merge_conflict(void* context, const char* text) { mods_set_conflict(static_cast<ModSet*>(context), "%s", text); }
+
+// A new monster's own model or picture is served where the game looks for it; a files/
+// file at that path gives way, with one conflict naming both mods.
+void add_new_monster_file(ModSet& set, const ModCatalog& catalog, const NewMonsterDef& monster, int picture) {
+    const std::string& source = picture ? monster.picture_path : monster.model_path;
+    const uint64_t size = picture ? monster.picture_size : monster.model_size;
+    char asset[kNewMonsterAssetPathBytes];
+    char normal[kAssetPathChars];
+    if (source.empty() || size == 0 || !newmon_asset_path(monster.id, picture, asset, sizeof asset) ||
+        asset_path_normalize(asset, normal, sizeof normal) == 0)
+        return;
+    for (FileOverride& file : set.files) {
+        if (file.disc_path != normal) continue;
+        mods_set_conflict(&set, "%s: new_monster.%s of \"%s\" replaces the file \"%s\" put there", asset,
+                          monster.key.c_str(), monster.mod_name.c_str(),
+                          file.mod >= 0 ? set.mods[file.mod].folder_name.c_str() : "?");
+        if (file.mod >= 0) --set.mods[file.mod].winning_changes;
+        file.disc_path.clear();
+    }
+    set.files.push_back(FileOverride{normal, asset, source, size, monster.mod, mod_root(set, catalog, monster.mod), {}});
+    ++set.mods[monster.mod].winning_changes;
+}
+
+void add_new_monster_files(ModSet& set, const ModCatalog& catalog) {
+    for (int32_t n = 0; n < new_monsters_count(set.data.get()); ++n) {
+        const NewMonsterDef& monster = *new_monster_get(set.data.get(), n);
+        if (monster.mod < 0) continue;
+        add_new_monster_file(set, catalog, monster, 0);
+        add_new_monster_file(set, catalog, monster, 1);
+    }
+}
 
 // "a01.lsc": a story's mission letter, two digits and the script's extension.
 bool is_mission_script_name(const std::string& disc_path) {
@@ -182,12 +220,6 @@ void add_mission_scripts(ModSet& set, const ModCatalog& catalog) {
     }
 }
 
-// The folder a mod's files must still lie inside when they are opened.
-std::string mod_root(const ModSet& set, const ModCatalog& catalog, int32_t mod) {
-    std::string root;
-    if (mod < 0 || !os_real_path(catalog.mods[set.mods[mod].catalog_index].folder_path.c_str(), root)) return "";
-    return root;
-}
 
 // A new arena's or stage's scenery takes the place's whole scene archive: records that
 // files/ folders gave it before are dropped, and each placement with a source becomes one.
@@ -343,6 +375,7 @@ ModSet* mods_resolve(const ModCatalog* catalog, const char* order, const char* d
     }
     for (int32_t i = 0; i < count; ++i) set->mods[i].winning_changes += moddata_items_of_mod(set->data.get(), i);
     new_monsters_resolve(set->data.get(), merge_conflict, set);
+    add_new_monster_files(*set, *catalog);
     add_mission_scripts(*set, *catalog);
     renumber_mission_scripts(*set);
     add_new_arena_files(*set, *catalog);

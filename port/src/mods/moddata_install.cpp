@@ -113,6 +113,7 @@ void moddata_install(const ModData* data) {
         default: break;  // content entries: their own installers read them
         }
     }
+    newmon_assign_card_numbers();
     effect_skins_install(data);
     if (data) arena_masks_install(data->last_masks, data->last_mask_flags);
     else arena_masks_install(nullptr, nullptr);

@@ -236,6 +236,26 @@ std::string png(uint32_t width, uint32_t height) {
     return bytes;
 }
 
+// A new monster's model and picture must be records the game could read in their archives.
+TEST_F(ModDataFolders, ANewMonstersModelAndPictureAreCheckedAsTheirArchivesRecords) {
+    mods_.put("m/art/junk.dat", std::string(64, 'j'));
+    mods_.put("m/art/huge.tpl", std::string(4673, 't'));
+    mods_.put("m/data/monsters.toml", "[new_monster.drake]\ndonor = 6\nmodel = 'art/junk.dat'\npicture = 'art/huge.tpl'\n"
+                                      "[new_monster.wyrm]\nmodel = ''\n");
+    std::vector<std::string> messages;
+    ModDataFolder* folder = load("m", &messages);
+    ASSERT_NE(folder, nullptr);
+    ASSERT_EQ(messages.size(), 3u);
+    EXPECT_EQ(messages[0].rfind("2 data/monsters.toml line 3: new_monster.drake.model: refused art/junk.dat: ", 0), 0u)
+        << messages[0];
+    EXPECT_EQ(messages[1], "2 data/monsters.toml line 4: new_monster.drake.picture: art/huge.tpl has 4673 bytes; a "
+                           "Texture/PICTURE.MRG record holds 1 to 4672");
+    EXPECT_EQ(messages[2], "2 data/monsters.toml line 6: new_monster.wyrm.model needs a file name (a path inside the "
+                           "mod's folder)");
+    ASSERT_EQ(folder->edits.size(), 1u);  // the donor
+    moddata_folder_free(folder);
+}
+
 TEST_F(ModDataFolders, ASkinPictureMustBeAReadableFileInsideTheMod) {
     mods_.put("m/pictures/beam.png", png(4, 8));
     mods_.put("m/pictures/wide.png", png(6, 4));

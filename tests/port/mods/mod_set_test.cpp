@@ -9,7 +9,10 @@
 #include "platform/dvd/dvd_disc.h"
 #include "platform/dvd/dvd_file.h"
 #include "port/core/src/game/data/scene_offsets.h"
+#include "port/core/src/game/data/game_tables.h"
 #include "port/src/mods/mod_install.h"
+#include "port/src/mods/new_monsters.h"
+#include "port/src/selftest/selftest_images.h"
 #include "port/src/mods/mod_set.h"
 #include "port/src/mods/mods_services.h"
 #include "port/src/settings/mods_settings.h"
@@ -228,6 +231,38 @@ TEST_F(ModInstall, AWholeFileTakesTheDiscsSpellingOfItsName) {
     Resolved resolved(mods_.path(), "", "");
     test_support::capture_stdout([&] { mods_install(resolved.set); });
     EXPECT_EQ(read("/Model/BATTLE03.MRG", 0, 4), "WWWW");
+}
+
+// A new monster's own model and picture are served where the game looks for them; a files/
+// file at that path gives way with one conflict naming both mods; its model gets a card
+// number of its own.
+TEST_F(ModInstall, ANewMonstersOwnArtIsServedAtItsAssetPaths) {
+    uint8_t sbl[kSelftestSblMinCapacity];
+    uint8_t tpl[kSelftestTplBuildBytes];
+    const size_t sbl_size = selftest_make_sbl(sbl, sizeof sbl);
+    const size_t tpl_size = selftest_make_tpl(tpl, sizeof tpl);
+    mods_.put("art/drake.dat", std::string(reinterpret_cast<char*>(sbl), sbl_size));
+    mods_.put("art/drake.tpl", std::string(reinterpret_cast<char*>(tpl), tpl_size));
+    mods_.put("art/data/monsters.toml", "[new_monster.drake]\ndonor = 6\nmodel = 'drake.dat'\npicture = 'drake.tpl'\n"
+                                        "[new_monster.plain]\ndonor = 7\n");
+    mods_.put("early/files/Model/NEWMON/01/187.dat", "early bytes");
+    Resolved resolved(mods_.path(), "early|art", "");
+    EXPECT_EQ(resolved.set->conflicts, (std::vector<std::string>{"Model/NEWMON/01/187.dat: new_monster.drake of "
+                                                                 "\"art\" replaces the file \"early\" put there"}));
+    EXPECT_EQ(resolved.set->mods[0].winning_changes, 0);
+    const std::string out = test_support::capture_stdout([&] { mods_install(resolved.set); });
+    EXPECT_NE(out.find("\"drake\" from \"art\": donor 6, card number 1000, "), std::string::npos) << out;
+    EXPECT_NE(out.find(", own model, own picture\n"), std::string::npos) << out;
+    EXPECT_STREQ(newmon_model_file(187), "Model/NEWMON/01/187.dat");
+    EXPECT_EQ(newmon_model_file(188), nullptr);  // plain keeps its donor's model
+    EXPECT_EQ(monster_card_numbers[188], monster_card_numbers[7]);
+    EXPECT_EQ(newmon_picture_index(187), -1);
+    EXPECT_EQ(newmon_picture_index(188), 7);
+    EXPECT_EQ(read("/Model/NEWMON/01/187.dat", 0, static_cast<int32_t>(sbl_size)),
+              std::string(reinterpret_cast<char*>(sbl), sbl_size));
+    uint8_t picture[kSelftestTplBuildBytes] = {};
+    EXPECT_EQ(newmon_read_picture(187, picture, sizeof picture), static_cast<int32_t>(tpl_size));
+    EXPECT_EQ(std::memcmp(picture, tpl, tpl_size), 0);
 }
 
 // A new arena past the disc's is an archive of 32 bytes in memory, grown by its scenery
