@@ -214,8 +214,19 @@ void add_mission_scripts(ModSet& set, const ModCatalog& catalog) {
             new_mission_script_path(story, retail + j, disc_path, sizeof disc_path);
             std::string root;
             if (!os_real_path(catalog.mods[set.mods[mod].catalog_index].folder_path.c_str(), root)) continue;
-            set.files.push_back(FileOverride{disc_path, script->path, script->text,
-                                             static_cast<uint64_t>(kMissionScriptBytes), mod, root, {}});
+            FileOverride served{disc_path, script->path, script->text, static_cast<uint64_t>(kMissionScriptBytes),
+                                mod, root, {}};
+            auto it = std::find_if(set.files.begin(), set.files.end(),
+                                   [&](const FileOverride& o) { return o.disc_path == disc_path; });
+            if (it == set.files.end()) {
+                set.files.push_back(std::move(served));
+                continue;
+            }
+            mods_set_conflict(&set, "%s: the new mission of \"%s\" replaces the file \"%s\" put there", disc_path,
+                              set.mods[mod].folder_name.c_str(),
+                              it->mod >= 0 ? set.mods[it->mod].folder_name.c_str() : "?");
+            if (it->mod >= 0) --set.mods[it->mod].winning_changes;
+            *it = std::move(served);
         }
     }
 }

@@ -116,6 +116,20 @@ TEST(ModSet, LaterModsWinFilesAndRecords) {
     EXPECT_EQ(counts.records, 1);
 }
 
+// A new mission's script takes over a file that an earlier mod put at its path.
+TEST(ModSet, ANewMissionsScriptTakesOverAFileAtItsPath) {
+    ModsFolder mods;
+    mods.put("early/files/newmission/a23.lsc", std::string(16688, 'e'));
+    mods.put("tales/m1.lsc", std::string(16688, '\0'));
+    mods.put("tales/data/missions.toml", "[mission.azmer.22]\nscript = 'm1.lsc'\nkey = 'bog'\n");
+    Resolved resolved(mods.path(), "early|tales", "");
+    EXPECT_EQ(resolved.set->conflicts, (std::vector<std::string>{"newmission/a23.lsc: the new mission of \"tales\" "
+                                                                 "replaces the file \"early\" put there"}));
+    ASSERT_EQ(resolved.set->files.size(), 1u);
+    EXPECT_EQ(resolved.set->mods[resolved.set->files[0].mod].folder_name, "tales");
+    EXPECT_EQ(resolved.set->mods[0].winning_changes, 0);
+}
+
 class ModInstall : public ::testing::Test {
 protected:
     void SetUp() override {
