@@ -6,6 +6,7 @@
 #include <string>
 
 #include "port/core/src/game/data/game_tables.h"
+#include "port/core/src/game/data/new_arenas.h"
 #include "port/core/src/game/state/game_rules.h"
 #include "port/src/versus/versus_text.h"
 #include "tests/support/arena_fixture.h"
@@ -101,6 +102,20 @@ TEST_F(VersusModel, RulesAreCheckedInOrder) {
         EXPECT_FALSE(versus_rules_check(&s.rules, msg, sizeof msg));
         EXPECT_STREQ(msg, c.error);
     }
+}
+
+// A mod's arena is a versus arena while the mod that defines it is installed.
+TEST_F(VersusModel, AModsArenaCanBeChosenWhileItIsDefined) {
+    VersusSession s;
+    versus_session_defaults(&s);
+    s.rules.arenas[0] = 30;
+    char msg[300] = "";
+    *new_arena_def_slot(30) = game_arena_defs[2];
+    arena_define(30, 2);
+    EXPECT_TRUE(versus_rules_check(&s.rules, msg, sizeof msg)) << msg;
+    new_arena_tables_reset();
+    EXPECT_FALSE(versus_rules_check(&s.rules, msg, sizeof msg));
+    EXPECT_NE(std::string(msg).find("arena 30 is not defined"), std::string::npos) << msg;
 }
 
 TEST_F(VersusModel, SeedMixerAndArenaRotation) {
