@@ -5,12 +5,20 @@
 #include <cstring>
 
 #include "port/core/src/game/data/game_tables.h"
+#include "port/core/src/gamedata/file_convert.h"
 #include "port/src/mods/mod_catalog.h"
 
 namespace {
 
 constexpr size_t kMaskOffset = offsetof(ArenaDef, cursor_mask);
 constexpr size_t kMaskBytes = sizeof(uint16_t) * kArenaMaskWords;
+constexpr size_t kScriptBytes = 16688;
+constexpr size_t kScriptCommands = 304;
+constexpr size_t kScriptSlotBytes = 16;
+constexpr int32_t kScriptSlots = 1024;
+constexpr uint8_t kEngageAtPoint = 33;
+constexpr size_t kEngageArenaByte = 11;
+constexpr uint8_t kTerrainArena = 0xFF;
 
 bool is_mask_edit(const ModDataEdit& edit, int32_t arena, int32_t* word) {
     return edit.kind == kEditMember && edit.new_monster_key.empty() && arena_mask_member(edit.target, word) == arena;
@@ -100,6 +108,33 @@ void arena_view_build(ModDataEditList* edits, ArenaView* view, ArenaFlags* flags
         }
         std::memcpy(view->masks[a], final_masks, sizeof final_masks);
     }
+}
+
+int32_t script_engagements_check(const uint8_t* script, size_t size, char* text, size_t text_size) {
+    if (text != nullptr && text_size > 0) text[0] = '\0';
+    if (script == nullptr || size < kScriptBytes) return 0;
+    int32_t bad = 0;
+    for (int32_t slot = 0; slot < kScriptSlots;) {
+        const uint8_t* command = script + kScriptCommands + kScriptSlotBytes * static_cast<size_t>(slot);
+        if (command[0] != 0) {
+            ++slot;
+            continue;
+        }
+        const uint8_t opcode = command[1];
+        const MissionOpInfo* info = mission_script_op_info(opcode);
+        if (opcode == kEngageAtPoint && command[kEngageArenaByte] != kTerrainArena) {
+            const int32_t arena = command[kEngageArenaByte];
+            char reason[300];
+            if (!arena_can_hold_battle(arena, reason, sizeof reason) && bad++ == 0 && text != nullptr)
+                std::snprintf(text, text_size,
+                              "command %d (offset 0x%X), an engagement at a point (opcode 33), names arena %d: %s (byte "
+                              "11 takes 0xFF for the terrain's arena, or an arena that can hold a battle)",
+                              slot, static_cast<unsigned>(kScriptCommands + kScriptSlotBytes * slot), arena, reason);
+        }
+        // A command's data records follow it and are no commands.
+        slot += 1 + (info != nullptr ? info->extra_records : 0);
+    }
+    return bad;
 }
 
 void arena_view_merge(ArenaView* target, const ArenaFlags* flags, const ArenaView& source) {

@@ -8,6 +8,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include "port/core/src/game/engage/arena_masks.h"
+#include "port/src/mods/mod_data_folder.h"
 #include "port/src/system/file_helpers.h"
 #include "port/src/system/os_services.h"
 
@@ -118,11 +120,16 @@ void read_mod_folders(ModRecord& mod) {
         mod_scan_message(&mod, kModRefused, "the files folder is a link that leaves the mod's folder");
         return;
     }
+    // The files' checks see the arenas the mod itself gives, or the disc's.
+    ArenaView disc;
+    arena_view_init(&disc);
+    arena_view_set(mod.data ? &mod.data->arenas : &disc);
     ModFilesWalk walk;
     walk.mod = &mod;
     walk.prefix = files + "/";
     walk.final_root = final_files;
     mod_files_walk(&walk, files.c_str());
+    arena_view_clear();
     std::sort(mod.files.begin(), mod.files.end(), [](const ModFileEntry& a, const ModFileEntry& b) {
         if (a.disc_path != b.disc_path) return a.disc_path < b.disc_path;
         if (a.record != b.record) return a.record < b.record;

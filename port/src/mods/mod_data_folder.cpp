@@ -329,8 +329,9 @@ bool moddata_list_folder(const char* data_folder, ModDataListing* out) {
     return true;
 }
 
-// Entries that name the arena of a battle are checked once the mod's own arenas are known.
-void check_named_arenas(const Reader& reader, ModDataFolder& folder) {
+// Entries that name the arena of a battle, and the engagements of its new missions' scripts,
+// are checked once the mod's own arenas are known.
+void check_named_arenas(const Reader& reader, const std::string& final_mod, ModDataFolder& folder) {
     arena_view_set(&folder.arenas);
     auto refused = [&](const ModDataEdit& edit) {
         if (edit.kind != kEditMember || !moddata_member_names_arena(edit.member)) return false;
@@ -341,6 +342,19 @@ void check_named_arenas(const Reader& reader, ModDataFolder& folder) {
         return true;
     };
     folder.edits.erase(std::remove_if(folder.edits.begin(), folder.edits.end(), refused), folder.edits.end());
+    auto bad_script = [&](const ModDataEdit& edit) {
+        if (edit.kind != kEditMission || edit.mission_member != kMissionScript) return false;
+        std::string bytes;
+        if (!mod_file_load(final_mod.c_str(), edit.text.c_str(), kMissionScriptBytes, bytes)) return false;
+        char first[600];
+        const int32_t bad = script_engagements_check(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(),
+                                                     first, sizeof first);
+        if (bad == 0) return false;
+        reader.say(kModRefused, "data/%s line %d: %s: %s: %d engagement command%s cannot start a battle; the first is %s",
+                   edit.file.c_str(), edit.line, edit.path.c_str(), edit.text.c_str(), bad, bad > 1 ? "s" : "", first);
+        return true;
+    };
+    folder.edits.erase(std::remove_if(folder.edits.begin(), folder.edits.end(), bad_script), folder.edits.end());
     arena_view_clear();
 }
 
@@ -366,7 +380,7 @@ ModDataFolder* moddata_load_folder(const char* mod_folder, ModMessageSink sink, 
         read_toml(reader, final_data, data, name, mod_folder, final_mod, *folder);
     if (!listing.events.empty()) read_events(reader, final_data, data, listing.events, *folder);
     arena_view_build(&folder->edits, &folder->arenas, &folder->arena_flags, 1, sink, context);
-    check_named_arenas(reader, *folder);
+    check_named_arenas(reader, final_mod, *folder);
     for (const ModDataEdit& edit : folder->edits) ++(edit.kind == kEditText ? folder->text_count : folder->data_count);
     return folder;
 }

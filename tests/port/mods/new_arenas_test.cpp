@@ -14,6 +14,8 @@
 #include "port/core/src/gamedata/events.h"
 #include "port/core/src/gamedata/scenery_refs.h"
 #include "port/src/gamedata/game_data.h"
+#include "port/src/mods/arena_views.h"
+#include "port/src/mods/mod_catalog.h"
 #include "port/src/mods/mod_data.h"
 #include "port/src/mods/mod_data_folder.h"
 #include "port/src/mods/mod_data_merge.h"
@@ -219,6 +221,61 @@ TEST_F(NewArenas, ADuelNamesOnlyArenasThatItsModMakesUsable) {
     merge("other", "[debug_duel.1.4]\nscene_arg = 20\n[debug_duel.0.3]\nscene_arg = 19\n", &said);
     EXPECT_EQ(said, "data/arenas.toml line 2: debug_duel.1.4.scene_arg = 20: arena 20 is not defined (the mod has no "
                     "[new_arena] entry for it), so a battle in it would crash\n");
+}
+
+// A zeroed mission script with engagements (opcode 33) at the given slots and arenas.
+std::string script_with(std::vector<std::pair<int, int>> engagements, int data_after_slot = -1) {
+    std::string script(16688, '\0');
+    for (const auto& [slot, arena] : engagements) {
+        script[304 + 16 * slot + 1] = 33;
+        script[304 + 16 * slot + 11] = static_cast<char>(arena);
+    }
+    if (data_after_slot >= 0) script[304 + 16 * data_after_slot + 1] = 41;
+    return script;
+}
+
+TEST_F(NewArenas, EngagementsOfScriptsMustNameArenasThatHoldABattle) {
+    char text[600];
+    const std::string fine = script_with({{5, 0xFF}, {6, 10}});
+    EXPECT_EQ(script_engagements_check(reinterpret_cast<const uint8_t*>(fine.data()), fine.size(), text, sizeof text),
+              0);
+    const std::string two = script_with({{6, 40}, {7, 25}});
+    EXPECT_EQ(script_engagements_check(reinterpret_cast<const uint8_t*>(two.data()), two.size(), text, sizeof text), 2);
+    EXPECT_STREQ(text, "command 6 (offset 0x190), an engagement at a point (opcode 33), names arena 40: arena 40 is not "
+                       "defined (no installed mod has a [new_arena] entry for it), so a battle in it would crash (byte "
+                       "11 takes 0xFF for the terrain's arena, or an arena that can hold a battle)");
+    // The record after an opcode-41 command is its data; a slot whose byte 0 is set is no command.
+    std::string data = script_with({{10, 40}}, 9);
+    std::string flagged = script_with({{3, 40}});
+    flagged[304 + 16 * 3] = 1;
+    EXPECT_EQ(script_engagements_check(reinterpret_cast<const uint8_t*>(data.data()), data.size(), text, sizeof text), 0);
+    EXPECT_EQ(script_engagements_check(reinterpret_cast<const uint8_t*>(flagged.data()), flagged.size(), text,
+                                       sizeof text),
+              0);
+    EXPECT_EQ(script_engagements_check(reinterpret_cast<const uint8_t*>(two.data()), 100, text, sizeof text), 0);
+
+    // At the scan: a whole-file script and a new mission's script, against the mod's own arenas.
+    mods_.put("s/files/a02.lsc", script_with({{3, 40}}));
+    mods_.put("n/missions/bad.lsc", script_with({{2, 25}}));
+    mods_.put("n/data/missions.toml", "[mission.azmer.22]\nscript = 'missions/bad.lsc'\n");
+    mods_.put("own/missions/ok.lsc", script_with({{2, 25}}));
+    mods_.put("own/data/missions.toml", "[mission.azmer.22]\nscript = 'missions/ok.lsc'\n[new_arena.25]\ndonor = 3\n");
+    ModCatalog* catalog = nullptr;
+    testing::internal::CaptureStdout();
+    catalog = mods_scan(mods_.path().c_str());
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_NE(out.find("[mods] s: refused: files/a02.lsc: 1 engagement command cannot start a battle; the first is "
+                       "command 3 (offset 0x160), an engagement at a point (opcode 33), names arena 40: "),
+              std::string::npos)
+        << out;
+    EXPECT_NE(out.find("[mods] n: refused: data/missions.toml line 2: mission.0.22.script: "), std::string::npos) << out;
+    EXPECT_NE(out.find("bad.lsc: 1 engagement command cannot start a battle; the first is command 2 (offset 0x150), an "
+                       "engagement at a point (opcode 33), names arena 25: arena 25 is not defined (the mod has no "
+                       "[new_arena] entry for it)"),
+              std::string::npos)
+        << out;
+    EXPECT_EQ(out.find("[mods] own: refused"), std::string::npos) << out;
+    mods_catalog_free(catalog);
 }
 
 // Two mods whose masks pass alone can hang an arena together: the install puts back the
