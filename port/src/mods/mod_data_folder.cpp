@@ -333,22 +333,29 @@ bool moddata_list_folder(const char* data_folder, ModDataListing* out) {
 // are checked once the mod's own arenas are known.
 void check_named_arenas(const Reader& reader, const std::string& final_mod, ModDataFolder& folder) {
     arena_view_set(&folder.arenas);
-    auto refused = [&](const ModDataEdit& edit) {
+    // Each accepted edit remembers the arenas that required mods provide it: it is left out
+    // when the mod that provides one is not enabled.
+    auto refused = [&](ModDataEdit& edit) {
         if (edit.kind != kEditMember || !moddata_member_names_arena(edit.member)) return false;
         char reason[300];
-        if (arena_can_hold_battle(static_cast<int32_t>(edit.value), reason, sizeof reason)) return false;
+        arena_used_clear();
+        const bool holds = arena_can_hold_battle(static_cast<int32_t>(edit.value), reason, sizeof reason);
+        edit.arena_mask = arena_used_take();
+        if (holds) return false;
         reader.say(kModRefused, "data/%s line %d: %s = %lld: %s", edit.file.c_str(), edit.line, edit.path.c_str(),
                    static_cast<long long>(edit.value), reason);
         return true;
     };
     folder.edits.erase(std::remove_if(folder.edits.begin(), folder.edits.end(), refused), folder.edits.end());
-    auto bad_script = [&](const ModDataEdit& edit) {
+    auto bad_script = [&](ModDataEdit& edit) {
         if (edit.kind != kEditMission || edit.mission_member != kMissionScript) return false;
         std::string bytes;
         if (!mod_file_load(final_mod.c_str(), edit.text.c_str(), kMissionScriptBytes, bytes)) return false;
         char first[600];
+        arena_used_clear();
         const int32_t bad = script_engagements_check(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(),
                                                      first, sizeof first);
+        edit.arena_mask = arena_used_take();
         if (bad == 0) return false;
         reader.say(kModRefused, "data/%s line %d: %s: %s: %d engagement command%s cannot start a battle; the first is %s",
                    edit.file.c_str(), edit.line, edit.path.c_str(), edit.text.c_str(), bad, bad > 1 ? "s" : "", first);
@@ -358,7 +365,8 @@ void check_named_arenas(const Reader& reader, const std::string& final_mod, ModD
     arena_view_clear();
 }
 
-ModDataFolder* moddata_load_folder(const char* mod_folder, ModMessageSink sink, void* context) {
+ModDataFolder* moddata_load_folder(const char* mod_folder, ModMessageSink sink, void* context,
+                                   const ArenaView* provided) {
     const Reader reader{sink, context};
     const std::string data = std::string(mod_folder) + "/data";
     if (!os_is_directory(data.c_str())) return nullptr;
@@ -380,6 +388,7 @@ ModDataFolder* moddata_load_folder(const char* mod_folder, ModMessageSink sink, 
         read_toml(reader, final_data, data, name, mod_folder, final_mod, *folder);
     if (!listing.events.empty()) read_events(reader, final_data, data, listing.events, *folder);
     arena_view_build(&folder->edits, &folder->arenas, &folder->arena_flags, 1, sink, context);
+    if (provided != nullptr) arena_view_merge(&folder->arenas, &folder->arena_flags, *provided);
     check_named_arenas(reader, final_mod, *folder);
     for (const ModDataEdit& edit : folder->edits) ++(edit.kind == kEditText ? folder->text_count : folder->data_count);
     return folder;

@@ -150,9 +150,11 @@ void check_whole_file(ModFilesWalk* walk, ModFileEntry entry, const char* rel) {
     if (asset_glob_match(kMoviePattern, name.c_str()) &&
         !thp_movie_check(entry.host_path.c_str(), entry.size, reason, sizeof reason))
         return mod_scan_message(mod, kModRefused, "files/%s: refused movie: %s", rel, reason);
-    if (!mod_file_content_check(walk->final_root.c_str(), name.c_str(), entry.host_path.c_str(), entry.size, reason,
-                                sizeof reason))
-        return mod_scan_message(mod, kModRefused, "files/%s: %s", rel, reason);
+    arena_used_clear();
+    const int checked = mod_file_content_check(walk->final_root.c_str(), name.c_str(), entry.host_path.c_str(),
+                                               entry.size, reason, sizeof reason);
+    entry.arena_mask = arena_used_take();
+    if (!checked) return mod_scan_message(mod, kModRefused, "files/%s: %s", rel, reason);
     accept(walk, std::move(entry));
 }
 

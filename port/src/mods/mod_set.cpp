@@ -370,10 +370,23 @@ ModSet* mods_resolve(const ModCatalog* catalog, const char* order, const char* d
         }
     }
 
+    // What a mod has that names an arena of a required mod is left out when that mod is not enabled.
+    std::vector<uint64_t> dropped(count, 0);
+    for (int32_t i = 0; i < count; ++i) {
+        const ModRecord& record = catalog->mods[set->mods[i].catalog_index];
+        if (!set->mods[i].enabled || !record.data) continue;
+        for (int32_t a = 0; a < kArenaIdCount; ++a) {
+            const uint8_t k = record.data->arenas.provider[a];
+            if (k == 0 || k > record.requires_index.size()) continue;
+            const int32_t required = record.requires_index[k - 1];
+            if (required < 0 || !set->mods[position[required]].enabled) dropped[i] |= uint64_t{1} << a;
+        }
+    }
     for (int32_t i = 0; i < count; ++i) {
         if (!set->mods[i].enabled) continue;
         const ModRecord& record = catalog->mods[set->mods[i].catalog_index];
         for (const ModFileEntry& file : record.files) {
+            if (file.arena_mask & dropped[i]) continue;
             if (file.archive) add_record(*set, i, file);
             else add_whole_file(*set, i, file);
         }
@@ -382,7 +395,8 @@ ModSet* mods_resolve(const ModCatalog* catalog, const char* order, const char* d
     for (int32_t i = 0; i < count; ++i) {
         if (!set->mods[i].enabled) continue;
         const ModRecord& record = catalog->mods[set->mods[i].catalog_index];
-        moddata_merge(set->data.get(), record.data.get(), record.folder_name.c_str(), i, 0, merge_conflict, set);
+        moddata_merge(set->data.get(), record.data.get(), record.folder_name.c_str(), i, dropped[i], merge_conflict,
+                      set);
     }
     for (int32_t i = 0; i < count; ++i) set->mods[i].winning_changes += moddata_items_of_mod(set->data.get(), i);
     new_monsters_resolve(set->data.get(), merge_conflict, set);

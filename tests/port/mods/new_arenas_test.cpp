@@ -19,6 +19,7 @@
 #include "port/src/mods/mod_data.h"
 #include "port/src/mods/mod_data_folder.h"
 #include "port/src/mods/mod_data_merge.h"
+#include "port/src/mods/mod_set.h"
 #include "port/src/mods/moddata_install.h"
 #include "port/src/mods/port_arenas.h"
 #include "tests/support/mod_folder.h"
@@ -275,6 +276,35 @@ TEST_F(NewArenas, EngagementsOfScriptsMustNameArenasThatHoldABattle) {
               std::string::npos)
         << out;
     EXPECT_EQ(out.find("[mods] own: refused"), std::string::npos) << out;
+    mods_catalog_free(catalog);
+}
+
+// A mod may name an arena that a mod it requires defines; what names it is left out of a set
+// in which that mod is not enabled.
+TEST_F(NewArenas, ARequiredModsArenaMayBeNamedWhileThatModIsEnabled) {
+    mods_.put("base/data/arenas.toml", "[new_arena.20]\ndonor = 2\n");
+    mods_.put("user/mod.ini", "requires = base\n");
+    mods_.put("user/data/duels.toml", "[debug_duel.1.4]\nscene_arg = 20\n[debug_duel.1.3]\nscene_arg = 12\n");
+    mods_.put("user/files/a02.lsc", script_with({{3, 20}}));
+    mods_.put("alone/data/duels.toml", "[debug_duel.1.4]\nscene_arg = 20\n");
+    testing::internal::CaptureStdout();
+    ModCatalog* catalog = mods_scan(mods_.path().c_str());
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(out.find("[mods] user: refused"), std::string::npos) << out;
+    EXPECT_NE(out.find("[mods] alone: refused: data/duels.toml line 2: debug_duel.1.4.scene_arg = 20: arena 20 is not "
+                       "defined"),
+              std::string::npos)
+        << out;
+    auto has_path = [](const ModSet* set, const char* path) { return moddata_index_slot(set->data.get(), path) >= 0; };
+    ModSet* both = mods_resolve(catalog, "", "alone", 1);
+    EXPECT_TRUE(has_path(both, "debug_duel.1.4.scene_arg"));
+    EXPECT_NE(mods_file_override_find(both, "a02.lsc"), nullptr);
+    ModSet* without = mods_resolve(catalog, "", "alone|base", 1);
+    EXPECT_FALSE(has_path(without, "debug_duel.1.4.scene_arg"));
+    EXPECT_TRUE(has_path(without, "debug_duel.1.3.scene_arg"));
+    EXPECT_EQ(mods_file_override_find(without, "a02.lsc"), nullptr);
+    mods_set_free(both);
+    mods_set_free(without);
     mods_catalog_free(catalog);
 }
 
