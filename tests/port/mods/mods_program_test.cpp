@@ -164,4 +164,35 @@ TEST_F(ModsProgram, ABattleStartsInAnArenaOfAMod) {
         << off.err;
 }
 
+// One mod adds a monster, a mission, an arena with scenery and an effect skin: the start-up
+// installs each and the dump lists what is new.
+TEST_F(ModsProgram, OneModAddsAMonsterAMissionAnArenaAndASkin) {
+    disc_test::write_disc(dir_.file("qz.iso"));
+    mods_.put("pack/m1.lsc", std::string(16688, '\0'));
+    mods_.put("pack/ground.dat", std::string(40, 'g'));
+    mods_.put("pack/data/content.toml",
+              "[new_monster.drake]\ndonor = 6\neffect_skin = 'glint'\n"
+              "[mission.azmer.22]\nscript = 'm1.lsc'\nkey = 'pack_bog'\ntitle = 'The Bog'\n"
+              "[new_arena.30]\ndonor = 2\nscenery.0 = 'ground.dat'\n"
+              "[effect_skin.glint]\ntint = [0, 128, 255]\n[monster.5]\neffect_skin = 'glint'\n");
+    test_support::ProgramOptions options;
+    options.timeout_seconds = 90;
+    const test_support::ProgramResult r = test_support::run_talvor(
+        {"--disc", dir_.file("qz.iso"), "--mods-dir", mods_.path(), "--dump-data", dir_.file("dump")}, data_dir(),
+        options);
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    for (const char* line : {"[mods] new monster 187 (0xBB) \"drake\" from \"pack\": donor 6",
+                             "[mods] mission a23 (new, from \"pack\"): key \"pack_bog\"\n",
+                             "[mods] new arena 30 (\"pack\"): starts as a copy of a retail arena, behaves like arena 2, 1 "
+                             "scenery piece(s), Model/BATTLE30.MRG 0x40 bytes\n",
+                             "[mods] effect skin \"glint\" (\"pack\"): 0 texture(s), tint 0 128 255 255, hue 0; used by 2 "
+                             "monster(s): 5, 187\n",
+                             "new_content.toml: 2 new mission(s), stage(s) and arena(s)\n"})
+        EXPECT_TRUE(contains(r.out, line)) << line << "\n" << r.out;
+    EXPECT_TRUE(contains(r.out, "0 conflict(s), 0 refused\n")) << r.out;
+    const std::string content = test_support::read_text_file(dir_.file("dump/new_content.toml"));
+    EXPECT_TRUE(contains(content, "[mission.azmer.22]\n")) << content;
+    EXPECT_TRUE(contains(content, "[new_arena.30]\nplace.0.model_id = 3000\n")) << content;
+}
+
 }  // namespace
