@@ -95,12 +95,14 @@ TextureObject* texture_for(const uint8_t* pixels, size_t size, int32_t width, in
     return g_textures.back().get();
 }
 
-// The first battle monster whose attack a starting module plays; -1 when none.
+// The first acting battle monster whose attack a starting module plays; -1 when none.
 int32_t battle_monster_of_module(int32_t kind, int32_t number) {
     const int32_t scene = game_current_scene();
     if (scene != kSceneBattle && scene != kSceneVersusBattle) return -1;
+    const MonsterMask acting = battle_state().acting;
     for (int32_t side = 0; side < 2; ++side)
         for (int32_t slot = 0; slot < kBattleSlots; ++slot) {
+            if ((acting & battle_mask_bit(side, slot)) == 0) continue;
             const BattleMonster* m = battle_monster(side, slot);
             if (m == nullptr || m->unit_mon == nullptr || m->unit_mon->id == kNoMonster) continue;
             const int32_t id = m->unit_mon->id;

@@ -39,6 +39,7 @@ protected:
         for (int32_t side = 0; side < 2; ++side)
             for (int32_t slot = 0; slot < kBattleSlots; ++slot) battle_monster(side, slot)->unit_mon = nullptr;
         game_state().scene_cur = kSceneNone;
+        battle_state().acting = 0;
     }
     ModData* merge(const std::vector<std::pair<std::string, std::string>>& mods) {
         ModData* data = moddata_new();
@@ -144,6 +145,7 @@ TEST_F(EffectSkins, AStartingModuleTakesItsMonstersSkin) {
     added.def = monster_def_get(bog);
     battle_monster(0, 1)->unit_mon = &five;
     battle_monster(1, 0)->unit_mon = &added;
+    battle_state().acting = battle_mask_bit(0, 1) | battle_mask_bit(1, 0);
     const int32_t special = monster_def_get(5)->fx & 0x0FFF;
     int32_t monster = -2, other = -2;
     EXPECT_EQ(effect_skin_choose(1, special, &monster, &other), -1);  // not in a battle scene
@@ -157,6 +159,9 @@ TEST_F(EffectSkins, AStartingModuleTakesItsMonstersSkin) {
     EXPECT_EQ(effect_skin_choose(0, MON_FX_B(bog), &monster, &other), effect_skin_find("ember"));
     EXPECT_EQ(monster, MON_FX_B(bog) == MON_FX_B(5) ? 5 : bog);
     EXPECT_EQ(other, 1);
+    battle_state().acting = 0;  // nobody acts: no module is anybody's
+    EXPECT_EQ(effect_skin_choose(1, special, &monster, &other), -1);
+    EXPECT_EQ(monster, -1);
 }
 
 }  // namespace
