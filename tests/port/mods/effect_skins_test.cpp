@@ -148,6 +148,7 @@ TEST_F(EffectSkins, AStartingModuleTakesItsMonstersSkin) {
     battle_state().acting = battle_mask_bit(0, 1) | battle_mask_bit(1, 0);
     const int32_t special = monster_def_get(5)->fx & 0x0FFF;
     int32_t monster = -2, other = -2;
+    game_state().scene_cur = kSceneNone;
     EXPECT_EQ(effect_skin_choose(1, special, &monster, &other), -1);  // not in a battle scene
     EXPECT_EQ(monster, -1);
     game_state().scene_cur = 0;

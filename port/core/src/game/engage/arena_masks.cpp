@@ -83,7 +83,8 @@ void arena_view_init(ArenaView* view) {
     for (int32_t a = 0; a < kArenaCount; ++a) {
         view->defined[a] = 1;
         view->like[a] = static_cast<uint8_t>(a);
-        arena_masks_disc(a, view->masks[a]);
+        // Without the disc's table the game's own records stand for it.
+        if (!arena_masks_disc(a, view->masks[a])) arena_masks_live(a, view->masks[a]);
     }
 }
 

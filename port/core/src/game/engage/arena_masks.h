@@ -30,7 +30,8 @@ int arena_masks_live(int32_t arena, uint16_t out[kArenaMaskWords]);
 void arena_masks_read(const ArenaDef& def, uint16_t out[kArenaMaskWords]);
 void arena_masks_write(ArenaDef& def, const uint16_t masks[kArenaMaskWords]);
 
-// The disc's view: arenas 0..19 defined, each like itself, with the disc's masks.
+// The disc's view: arenas 0..19 defined, each like itself, with the disc's masks (the
+// game's records when the disc's table is not read).
 void arena_view_init(ArenaView* view);
 void arena_view_set(const ArenaView* view);
 void arena_view_clear();
