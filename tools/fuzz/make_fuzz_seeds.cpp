@@ -131,6 +131,21 @@ void mods_toml_seeds(const fs::path& folder) {
     save(folder, "data", Bytes(text.begin(), text.end()));
 }
 
+// The first byte picks the section the rest is placed in: 0 a new monster, 3 a skin, 6 arena 30.
+void mods_content_seeds(const fs::path& folder) {
+    const std::string monster = std::string(1, '\0') +
+                                "donor = 12\nid = 300\nmodel = 'bog.mrg'\nbase_atk = 1200\nname = 'Bog Imp'\n"
+                                "effect_skin = 'glint'\n";
+    save(folder, "monster", Bytes(monster.begin(), monster.end()));
+    const std::string skin = std::string(1, '\3') +
+                             "texture.45 = 'beam.png'\ntint = [0, 128, 255]\nhue = -180\ntint_screen = true\n";
+    save(folder, "skin", Bytes(skin.begin(), skin.end()));
+    const std::string arena = std::string(1, '\6') +
+                              "donor = 2\nlike = 14\nscenery.0 = 'ground.dat'\nscenery.1 = 'battle:3:1'\n"
+                              "cursor_mask = [0, 8, 0]\ncam_max = 900.0\n[new_arena.49]\nplace.2.pos = [1, 2, 3]\n";
+    save(folder, "arena", Bytes(arena.begin(), arena.end()));
+}
+
 void manifest_seeds(const fs::path& folder) {
     const std::string hash(64, 'a');
     // The first byte picks the sealed form: the fuzzer's body gets a correct closing hash.
@@ -243,6 +258,7 @@ int main(int argc, char** argv) {
     texture_seeds(root / "texture");
     image_file_seeds(root / "image_file");
     mods_toml_seeds(root / "mods_toml");
+    mods_content_seeds(root / "mods_content");
     manifest_seeds(root / "manifest");
     fs::remove_all(work);
     return 0;

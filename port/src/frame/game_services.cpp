@@ -17,6 +17,7 @@
 #include "port/src/mods/mod_install.h"
 #include "port/core/src/game/state/battle_state.h"
 #include "port/src/mods/new_missions.h"
+#include "port/src/mods/effect_skins.h"
 #include "port/src/mods/new_monsters.h"
 #include "port/src/mods/stage_names.h"
 
@@ -62,10 +63,10 @@ const PortServices kPortServices = {
     .scene_buffer = nullptr,
     .stage_offsets = nullptr,
     .arena_offsets = nullptr,
-    .monster_model_path = nullptr,
+    .monster_model_path = newmon_model_file,
     .minimap_replaced = nullptr,
-    .own_picture = nullptr,
-    .read_own_picture = nullptr,
+    .own_picture = newmon_picture_file,
+    .read_own_picture = newmon_read_picture,
     .donor_picture = newmon_picture_index,
     .added_monster = added_monster,
     .new_monster_index = newmon_index_find,
@@ -78,8 +79,8 @@ const PortServices kPortServices = {
     .save_marker_write = save_mission_marker_write,
     .save_mission_check = save_mission_check,
     .effects_mode = effects_mode,
-    .effect_skin_choose = nullptr,
-    .effect_skin = nullptr,
+    .effect_skin_choose = effect_skin_choose,
+    .effect_skin = effect_skin_get,
     .pipelines_queued = pipelines_queued,
     .battle_hp_cheat = battle_hp_cheat,
     .battle_energy_cheat = battle_energy_cheat,

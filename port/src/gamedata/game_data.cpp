@@ -9,6 +9,7 @@
 #include "port/core/src/gamedata/textbank.h"
 #include "port/src/mods/new_missions.h"
 #include "port/src/mods/new_monsters.h"
+#include "port/src/mods/port_arenas.h"
 
 namespace {
 
@@ -88,6 +89,7 @@ void gamedata_install() {
     copy_table(game_start_units, sizeof game_start_units, kDolStartUnit);
     copy_table(game_debug_duels, sizeof game_debug_duels, kDolDebugDuel);
     newmon_reset();
+    new_arenas_reset();
 }
 
 void gamedata_init_once() {

@@ -15,6 +15,7 @@
 #include "port/src/mods/mod_set.h"
 #include "port/src/mods/mods_services.h"
 #include "port/src/mods/new_missions.h"
+#include "port/core/src/game/data/new_arenas.h"
 
 namespace {
 
@@ -268,6 +269,21 @@ int32_t write_new_missions(FILE* file, const ModData* data) {
     return written;
 }
 
+// The arenas that the installed mods define, each with its whole record; the number written.
+int32_t write_new_arenas(FILE* file) {
+    const ModDataTable* arenas = moddata_table_find("arena");
+    int32_t written = 0;
+    for (int32_t id = kArenaEmpty; id < kArenaIdCount; ++id) {
+        if (!arena_is_new(id)) continue;
+        std::fprintf(file, "[new_arena.%d]\n", id);
+        moddata_write_members(file, arenas->members, reinterpret_cast<uint8_t*>(new_arena_def_slot(id)), "",
+                              static_cast<uint32_t>(id));
+        std::fputc('\n', file);
+        ++written;
+    }
+    return written;
+}
+
 }  // namespace
 
 int moddata_dump_new_content(const char* folder) {
@@ -296,7 +312,8 @@ int moddata_dump_new_content(const char* folder) {
                      kOwnLineFirst - 1 + count, name, first, first + count - 1);
     }
     std::fputc('\n', out.file);
-    const int32_t sections = write_new_missions(out.file, data);
+    int32_t sections = write_new_missions(out.file, data);
+    sections += write_new_arenas(out.file);
     if (sections == 0)
         std::fputs("# The installed mods add no new mission, no new stage and no new arena.\n", out.file);
     if (!out.save(path)) {

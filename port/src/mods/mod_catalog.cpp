@@ -8,6 +8,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include "port/core/src/game/engage/arena_masks.h"
+#include "port/src/mods/mod_data_folder.h"
 #include "port/src/system/file_helpers.h"
 #include "port/src/system/os_services.h"
 
@@ -99,8 +101,33 @@ void scan_sink(void* context, int32_t severity, const char* text) {
     mod_scan_message(static_cast<ModRecord*>(context), severity, "%s", text);
 }
 
-void read_mod_folders(ModRecord& mod) {
-    mod.data.reset(moddata_load_folder(mod.folder_path.c_str(), scan_sink, &mod));
+// The arenas a mod's required mods define with masks that hold a battle, each marked with
+// the requires entry (from 1) that provides it.
+ArenaView provided_arenas(const ModCatalog& catalog, const ModRecord& mod) {
+    ArenaView provided{};
+    for (size_t k = 0; k < mod.requires_index.size(); ++k) {
+        const int32_t required = mod.requires_index[k];
+        if (required < 0 || !catalog.mods[static_cast<size_t>(required)].data) continue;
+        const ModDataFolder& source = *catalog.mods[static_cast<size_t>(required)].data;
+        for (int32_t a = kArenaEmpty; a < kArenaIdCount; ++a) {
+            const bool own = source.arenas.provider[a] == 0 &&
+                             (a >= kNewArenaFirst ? source.arenas.defined[a] != 0 : source.arena_flags.own_say[a] != 0);
+            char reason[200];
+            if (!own || provided.provider[a] != 0 ||
+                !arena_masks_check(source.arenas.like[a], source.arenas.masks[a], reason, sizeof reason))
+                continue;
+            provided.defined[a] = 1;
+            provided.like[a] = source.arenas.like[a];
+            std::memcpy(provided.masks[a], source.arenas.masks[a], sizeof provided.masks[a]);
+            provided.provider[a] = static_cast<uint8_t>(k + 1);
+        }
+    }
+    return provided;
+}
+
+void read_mod_folders(const ModCatalog& catalog, ModRecord& mod) {
+    const ArenaView provided = provided_arenas(catalog, mod);
+    mod.data.reset(moddata_load_folder(mod.folder_path.c_str(), scan_sink, &mod, &provided));
     moddata_folder_counts(mod.data.get(), &mod.table_edits, &mod.text_edits);
     const std::string files = mod.folder_path + "/files";
     if (!os_is_directory(files.c_str())) {
@@ -118,11 +145,16 @@ void read_mod_folders(ModRecord& mod) {
         mod_scan_message(&mod, kModRefused, "the files folder is a link that leaves the mod's folder");
         return;
     }
+    // The files' checks see the arenas the mod itself gives, or the disc's.
+    ArenaView disc;
+    arena_view_init(&disc);
+    arena_view_set(mod.data ? &mod.data->arenas : &disc);
     ModFilesWalk walk;
     walk.mod = &mod;
     walk.prefix = files + "/";
     walk.final_root = final_files;
     mod_files_walk(&walk, files.c_str());
+    arena_view_clear();
     std::sort(mod.files.begin(), mod.files.end(), [](const ModFileEntry& a, const ModFileEntry& b) {
         if (a.disc_path != b.disc_path) return a.disc_path < b.disc_path;
         if (a.record != b.record) return a.record < b.record;
@@ -235,7 +267,31 @@ ModCatalog* mods_scan(const char* folder) {
     }
     // Every mod.ini is read before any requires is resolved: a mod may require one that sorts after it.
     for (size_t i = 0; i < catalog->mods.size(); ++i) resolve_requires(*catalog, static_cast<int32_t>(i));
-    for (ModRecord& mod : catalog->mods) read_mod_folders(mod);
+    // A mod's data is read after the mods it requires, whose arenas it may name; a cycle of
+    // requires is read in name order where it closes.
+    std::vector<uint8_t> read(catalog->mods.size(), 0);
+    for (size_t done = 0; done < catalog->mods.size();) {
+        bool progress = false;
+        for (size_t i = 0; i < catalog->mods.size(); ++i) {
+            if (read[i]) continue;
+            bool ready = true;
+            for (int32_t required : catalog->mods[i].requires_index)
+                if (required >= 0 && !read[static_cast<size_t>(required)]) ready = false;
+            if (!ready) continue;
+            read_mod_folders(*catalog, catalog->mods[i]);
+            read[i] = 1;
+            ++done;
+            progress = true;
+        }
+        if (progress) continue;
+        for (size_t i = 0; i < catalog->mods.size(); ++i)
+            if (!read[i]) {
+                read_mod_folders(*catalog, catalog->mods[i]);
+                read[i] = 1;
+                ++done;
+                break;
+            }
+    }
     return catalog;
 }
 

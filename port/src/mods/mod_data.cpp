@@ -9,6 +9,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "port/core/src/game/data/new_arenas.h"
+#include "port/core/src/game/data/scene_offsets.h"
 #include "port/core/src/gamedata/textbank.h"
 #include "port/src/mods/content_ids.h"
 
@@ -359,6 +361,19 @@ int new_monster_value(Context& c, const std::string& key, const std::string& mem
     return 1;
 }
 
+int new_monster_file(Context& c, const std::string& key, const std::string& member, const TomlValue& value) {
+    if (value.kind != kTomlString || value.text.empty())
+        return c.fail("new_monster.%s.%s needs a file name (a path inside the mod's folder)", key.c_str(),
+                      member.c_str());
+    ModDataEdit edit;
+    edit.kind = kEditNewMonster;
+    edit.new_monster_member = member == "model" ? kNewMonsterModel : kNewMonsterPicture;
+    edit.text = value.text;
+    edit.path = "new_monster." + key + "." + member;
+    c.edits->push_back(std::move(edit));
+    return 1;
+}
+
 int new_monster_entry(Context& c, const std::vector<std::string>& parts, const TomlValue& value) {
     char reason[160];
     const std::string key = parts.size() > 1 ? parts[1] : "";
@@ -370,9 +385,14 @@ int new_monster_entry(Context& c, const std::vector<std::string>& parts, const T
                       key.c_str());
     const size_t before = c.edits->size();
     int ok = 0;
-    if (parts[2] == "donor" || parts[2] == "id") {
+    if (parts[2] == "effect_skin" && parts.size() == 3) {
+        ok = skin_selection(c, "new_monster." + key, -1, value);
+    } else if (parts[2] == "donor" || parts[2] == "id") {
         ok = parts.size() > 3 ? c.fail("new_monster.%s.%s has no members", key.c_str(), parts[2].c_str())
                               : new_monster_value(c, key, parts[2], value);
+    } else if (parts[2] == "model" || parts[2] == "picture") {
+        ok = parts.size() > 3 ? c.fail("new_monster.%s.%s has no members", key.c_str(), parts[2].c_str())
+                              : new_monster_file(c, key, parts[2], value);
     } else {
         const ModDataTable& monsters = *moddata_table_find("monster");
         c.table = &monsters;
@@ -382,6 +402,71 @@ int new_monster_entry(Context& c, const std::vector<std::string>& parts, const T
         ok = member_path(c, monsters.members, newmon_template_record(), parts, 2, value);
     }
     for (size_t i = before; ok && i < c.edits->size(); ++i) (*c.edits)[i].new_monster_key = key;
+    return ok;
+}
+
+int new_arena_scenery(Context& c, long id, const std::vector<std::string>& parts, const TomlValue& value) {
+    long piece = -1;
+    if (parts.size() != 4 || !moddata_parse_id(parts[3].c_str(), &piece) || piece >= kSceneryPieces)
+        return c.fail("new_arena.%ld.scenery needs the placement it fills, 0 to %d (scenery.0 = \"ground.dat\")", id,
+                      kSceneryPieces - 1);
+    if (value.kind != kTomlString || value.text.empty())
+        return c.fail("new_arena.%ld.scenery.%ld needs a file of the mod (an SBL archive) or a reference "
+                      "\"battle:<arena>:<piece>\"",
+                      id, piece);
+    ModDataEdit edit;
+    edit.kind = kEditNewArena;
+    edit.arena_member = kArenaScenery;
+    edit.piece = static_cast<int32_t>(piece);
+    edit.text = value.text;
+    edit.path = "new_arena." + std::to_string(id) + ".scenery." + std::to_string(piece);
+    c.edits->push_back(std::move(edit));
+    return 1;
+}
+
+int new_arena_entry(Context& c, const std::vector<std::string>& parts, const TomlValue& value) {
+    long id = -1;
+    if (parts.size() < 2 || !moddata_parse_id(parts[1].c_str(), &id) || id < kNewArenaIdFirst || id > kNewArenaIdLast)
+        return c.fail("[new_arena.<id>]: the id is %d to %d (19 is the retail game's empty arena, 20 to %d are free)",
+                      kNewArenaIdFirst, kNewArenaIdLast, kNewArenaIdLast);
+    if (parts.size() < 3 || parts[2].empty())
+        return c.fail("new_arena.%ld: a member name is missing (donor, like, scenery.<piece>, place.*, env.*, "
+                      "cam_pos_a.*, cursor_mask ...)",
+                      id);
+    const std::string& member = parts[2];
+    const size_t before = c.edits->size();
+    int ok = 0;
+    if (member == "donor" || member == "like") {
+        const bool donor = member == "donor";
+        const int64_t last = donor ? kArenaDonorLast : kArenaLikeLast;
+        if (parts.size() != 3 || value.kind != kTomlInteger || value.integer < 0 || value.integer > last) {
+            return donor ? c.fail("new_arena.%ld.donor needs a retail arena, 0 to %d (its scenery placements, lights, "
+                                  "fog and camera are copied)",
+                                  id, kArenaDonorLast)
+                         : c.fail("new_arena.%ld.like needs a retail arena, 0 to 19: the arena behaves like it "
+                                  "wherever the game tests an arena number (the terrain bonus, the God-summon camera, "
+                                  "the sea-shore sounds; on the map the sparks, the water and the status window); 19 "
+                                  "= none of them",
+                                  id);
+        }
+        ModDataEdit edit;
+        edit.kind = kEditNewArena;
+        edit.arena_member = donor ? kArenaDonor : kArenaLike;
+        edit.value = value.integer;
+        edit.path = "new_arena." + std::to_string(id) + "." + member;
+        c.edits->push_back(std::move(edit));
+        ok = 1;
+    } else if (member == "scenery") {
+        ok = new_arena_scenery(c, id, parts, value);
+    } else {
+        const ModDataTable& arenas = *moddata_table_find("arena");
+        c.table = &arenas;
+        c.ids[0] = static_cast<uint32_t>(id);
+        c.path = "new_arena." + std::to_string(id);
+        ok = member_path(c, arenas.members, reinterpret_cast<uint8_t*>(new_arena_def_slot(static_cast<int32_t>(id))),
+                         parts, 2, value);
+    }
+    for (size_t i = before; ok && i < c.edits->size(); ++i) (*c.edits)[i].arena_id = static_cast<int32_t>(id);
     return ok;
 }
 
@@ -539,6 +624,10 @@ int32_t moddata_story_name(const char* text) {
     return -1;
 }
 
+bool moddata_scenery_is_reference(const std::string& text) {
+    return text.rfind("local:", 0) == 0 || text.rfind("battle:", 0) == 0;
+}
+
 int moddata_skin_name_check(const char* name, char* reason, size_t reason_size) {
     const size_t length = name ? std::strlen(name) : 0;
     if (length < 1 || length > kSkinNameMax) {
@@ -579,6 +668,7 @@ int moddata_add_entry(const char* table, const char* key, const TomlValue& value
     else if (parts[0] == "text") ok = text_entry(c, t, k.c_str(), value);
     else if (parts[0] == "effect_skin") ok = effect_skin_entry(c, parts, value);
     else if (parts[0] == "new_monster") ok = new_monster_entry(c, parts, value);
+    else if (parts[0] == "new_arena") ok = new_arena_entry(c, parts, value);
     else if (const ModDataTable* found = moddata_table_find(parts[0].c_str())) ok = table_entry(c, *found, parts, value);
     else ok = c.fail("unknown table \"%s\" (tables: %s, text)", parts[0].c_str(), table_names().c_str());
     if (!ok) edits->resize(before);

@@ -30,6 +30,13 @@ enum ModDataEditKind : int32_t {
     kEditMission = 6,
     kEditSkinMember = 4,
     kEditSkinSelection = 5,
+    kEditNewArena = 8,
+};
+
+enum NewArenaMember : int32_t {
+    kArenaDonor = 0,
+    kArenaScenery = 1,
+    kArenaLike = 2,
 };
 
 enum ModSkinMember : int32_t {
@@ -45,6 +52,8 @@ enum ModSkinMember : int32_t {
 enum NewMonsterMember : int32_t {
     kNewMonsterDonor = 0,
     kNewMonsterId = 1,
+    kNewMonsterModel = 2,
+    kNewMonsterPicture = 3,
 };
 
 enum MissionMember : int32_t {
@@ -58,6 +67,10 @@ enum MissionMember : int32_t {
 constexpr size_t kSkinNameMax = 47;
 constexpr int32_t kSkinTextureMax = 65;
 constexpr double kSkinHueMax = 180.0;
+constexpr int32_t kNewArenaIdFirst = 19;
+constexpr int32_t kNewArenaIdLast = 49;
+constexpr int32_t kArenaDonorLast = 18;
+constexpr int32_t kArenaLikeLast = 19;
 
 struct ModDataEdit {
     int32_t kind = kEditMember;
@@ -81,6 +94,9 @@ struct ModDataEdit {
     int32_t icon_value = 0;
     std::string script_name;          // kind 6 script: "<mod folder>/<path>" in lower case, the default key
     uint64_t arena_mask = 0;
+    int32_t arena_id = -1;            // edits of a [new_arena.<id>] section
+    int32_t arena_member = -1;        // kind 8: NewArenaMember
+    int32_t piece = -1;               // kind 8 scenery: the placement it fills
     int32_t line = 0;
     std::string file;
 };
@@ -95,5 +111,7 @@ int32_t moddata_story_name(const char* text);
 // The current value of the element a full path names (monster.5.base_hp).
 bool moddata_read_path(const char* path, int64_t* integer, double* number);
 bool moddata_is_own_line_edit(const ModDataEdit& edit);
+// 1 when a scenery edit names a disc piece ("local:..." or "battle:...") rather than a file.
+bool moddata_scenery_is_reference(const std::string& text);
 // 1 when a name can name an effect skin, else 0 with the reason.
 int moddata_skin_name_check(const char* name, char* reason, size_t reason_size);

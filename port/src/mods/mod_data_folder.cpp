@@ -8,7 +8,11 @@
 #include <filesystem>
 #include <system_error>
 
+#include "port/core/src/game/data/scene_offsets.h"
 #include "port/core/src/gamedata/events.h"
+#include "port/core/src/gamedata/scenery_refs.h"
+#include "port/src/gamedata/asset_catalog.h"
+#include "port/src/mods/effect_skins.h"
 #include "port/src/mods/mod_catalog.h"
 #include "port/src/mods/mod_data_merge.h"
 #include "port/src/mods/mod_files.h"
@@ -23,6 +27,8 @@ constexpr char kEventsName[] = "events.bin";
 constexpr char kEventsPath[] = "events";
 constexpr size_t kTomlSuffix = 5;   // ".toml"
 constexpr uint64_t kSkinPictureMax = 8388608;
+constexpr uint64_t kMonsterModelMax = 0x80000;
+constexpr uint64_t kMonsterPictureMax = 4672;
 constexpr size_t kMissionScriptNameMax = 111;
 
 struct Reader {
@@ -99,6 +105,15 @@ bool check_skin_picture(const Reader& reader, const std::string& mod_folder, con
                    static_cast<unsigned>(kSkinPictureMax));
         return false;
     }
+    // The picture is kept decoded in the edit, as the texture the effect runtime binds.
+    char reason[300];
+    int32_t width = 0, height = 0;
+    if (!effect_skin_png_load(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), &edit.bytes, &width,
+                              &height, reason, sizeof reason)) {
+        reader.say(kModRefused, "data/%s line %d: %s: %s: %s", file, edit.line, edit.path.c_str(), value, reason);
+        return false;
+    }
+    edit.value = static_cast<int64_t>(width) * 65536 + height;
     edit.text = final_path;
     return true;
 }
@@ -128,6 +143,81 @@ bool check_mission_script(const Reader& reader, const std::string& mod_folder, c
     while (!key.empty() && key.back() == '/') key.pop_back();
     if (key.size() > kMissionScriptNameMax) key.resize(kMissionScriptNameMax);
     edit.script_name = key;
+    edit.text = final_path;
+    return true;
+}
+
+// A new monster's model or picture: one record of the disc's archive that the game would
+// otherwise read it from, checked as such. On success `text` becomes its final path and
+// `value` its size.
+bool check_monster_asset(const Reader& reader, const std::string& mod_folder, const std::string& final_mod,
+                         const std::string& name, ModDataEdit& edit) {
+    const bool model = edit.new_monster_member == kNewMonsterModel;
+    const uint64_t limit = model ? kMonsterModelMax : kMonsterPictureMax;
+    const char* label = model ? "Model/MONSTER.MRG" : "Texture/PICTURE.MRG";
+    const char* file = name.c_str();
+    const char* value = edit.text.c_str();
+    std::string path, final_path;
+    if (!locate_file(reader, mod_folder, final_mod, file, edit, &path, &final_path)) return false;
+    uint64_t size = 0;
+    int64_t stamp = 0;
+    std::string bytes;
+    if (!os_file_stamp(path.c_str(), &size, &stamp) ||
+        (size >= 1 && size <= limit && !mod_file_load(final_mod.c_str(), path.c_str(), size, bytes))) {
+        reader.say(kModRefused, "data/%s line %d: %s: cannot read %s", file, edit.line, edit.path.c_str(), value);
+        return false;
+    }
+    if (size < 1 || size > limit) {
+        reader.say(kModRefused, "data/%s line %d: %s: %s has %llu bytes; a %s record holds 1 to %u", file, edit.line,
+                   edit.path.c_str(), value, static_cast<unsigned long long>(size), label,
+                   static_cast<unsigned>(limit));
+        return false;
+    }
+    AssetCheckVerdict verdict{};
+    const auto* data = reinterpret_cast<const uint8_t*>(bytes.data());
+    if (model) asset_check_model_archive(data, bytes.size(), limit, &verdict);
+    else asset_check_tpl(data, bytes.size(), limit, &verdict);
+    if (!verdict.ok) {
+        reader.say(kModRefused, "data/%s line %d: %s: refused %s: %s", file, edit.line, edit.path.c_str(), value,
+                   verdict.text);
+        return false;
+    }
+    if (verdict.warned)
+        reader.say(kModWarning, "data/%s line %d: %s: %s: %s", file, edit.line, edit.path.c_str(), value, verdict.text);
+    edit.text = final_path;
+    edit.value = static_cast<int64_t>(size);
+    return true;
+}
+
+// A scenery piece an entry names: a disc piece that the reference finds, or a file of the mod
+// that fits the game's scene buffer. On success a file's `text` becomes its final path and
+// `value` its size.
+bool check_scenery(const Reader& reader, const std::string& mod_folder, const std::string& final_mod,
+                   const std::string& name, ModDataEdit& edit) {
+    const char* file = name.c_str();
+    if (moddata_scenery_is_reference(edit.text)) {
+        char message[300];
+        if (stage_asset_ref_resolve(edit.text.c_str(), nullptr, 0, nullptr, nullptr, message, sizeof message))
+            return true;
+        reader.say(kModRefused, "data/%s line %d: %s: %s", file, edit.line, edit.path.c_str(), message);
+        return false;
+    }
+    std::string path, final_path;
+    if (!locate_file(reader, mod_folder, final_mod, file, edit, &path, &final_path)) return false;
+    uint64_t size = 0;
+    int64_t stamp = 0;
+    if (!os_file_stamp(path.c_str(), &size, &stamp)) {
+        reader.say(kModRefused, "data/%s line %d: %s: cannot read %s", file, edit.line, edit.path.c_str(),
+                   edit.text.c_str());
+        return false;
+    }
+    if (size < 1 || size > kSceneBufferBytes) {
+        reader.say(kModRefused, "data/%s line %d: %s: %s has %llu bytes; a scenery file may have 1 to %u", file,
+                   edit.line, edit.path.c_str(), edit.text.c_str(), static_cast<unsigned long long>(size),
+                   static_cast<unsigned>(kSceneBufferBytes));
+        return false;
+    }
+    edit.value = static_cast<int64_t>(size);
     edit.text = final_path;
     return true;
 }
@@ -162,7 +252,12 @@ void read_toml(const Reader& reader, const std::string& final_data, const std::s
         const bool one = folder.edits.size() == before + 1;
         const bool names_picture = one && last.kind == kEditSkinMember && last.skin_member == kSkinTexture;
         const bool names_script = one && last.kind == kEditMission && last.mission_member == kMissionScript;
+        const bool names_scenery = one && last.kind == kEditNewArena && last.arena_member == kArenaScenery;
+        const bool names_asset = one && last.kind == kEditNewMonster && (last.new_monster_member == kNewMonsterModel ||
+                                                                         last.new_monster_member == kNewMonsterPicture);
         if ((names_picture && !check_skin_picture(reader, mod_folder, final_mod, name, last)) ||
+            (names_scenery && !check_scenery(reader, mod_folder, final_mod, name, last)) ||
+            (names_asset && !check_monster_asset(reader, mod_folder, final_mod, name, last)) ||
             (names_script && !check_mission_script(reader, mod_folder, final_mod, name, last))) {
             folder.edits.pop_back();
             ++problems;
@@ -234,7 +329,44 @@ bool moddata_list_folder(const char* data_folder, ModDataListing* out) {
     return true;
 }
 
-ModDataFolder* moddata_load_folder(const char* mod_folder, ModMessageSink sink, void* context) {
+// Entries that name the arena of a battle, and the engagements of its new missions' scripts,
+// are checked once the mod's own arenas are known.
+void check_named_arenas(const Reader& reader, const std::string& final_mod, ModDataFolder& folder) {
+    arena_view_set(&folder.arenas);
+    // Each accepted edit remembers the arenas that required mods provide it: it is left out
+    // when the mod that provides one is not enabled.
+    auto refused = [&](ModDataEdit& edit) {
+        if (edit.kind != kEditMember || !moddata_member_names_arena(edit.member)) return false;
+        char reason[300];
+        arena_used_clear();
+        const bool holds = arena_can_hold_battle(static_cast<int32_t>(edit.value), reason, sizeof reason);
+        edit.arena_mask = arena_used_take();
+        if (holds) return false;
+        reader.say(kModRefused, "data/%s line %d: %s = %lld: %s", edit.file.c_str(), edit.line, edit.path.c_str(),
+                   static_cast<long long>(edit.value), reason);
+        return true;
+    };
+    folder.edits.erase(std::remove_if(folder.edits.begin(), folder.edits.end(), refused), folder.edits.end());
+    auto bad_script = [&](ModDataEdit& edit) {
+        if (edit.kind != kEditMission || edit.mission_member != kMissionScript) return false;
+        std::string bytes;
+        if (!mod_file_load(final_mod.c_str(), edit.text.c_str(), kMissionScriptBytes, bytes)) return false;
+        char first[600];
+        arena_used_clear();
+        const int32_t bad = script_engagements_check(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(),
+                                                     first, sizeof first);
+        edit.arena_mask = arena_used_take();
+        if (bad == 0) return false;
+        reader.say(kModRefused, "data/%s line %d: %s: %s: %d engagement command%s cannot start a battle; the first is %s",
+                   edit.file.c_str(), edit.line, edit.path.c_str(), edit.text.c_str(), bad, bad > 1 ? "s" : "", first);
+        return true;
+    };
+    folder.edits.erase(std::remove_if(folder.edits.begin(), folder.edits.end(), bad_script), folder.edits.end());
+    arena_view_clear();
+}
+
+ModDataFolder* moddata_load_folder(const char* mod_folder, ModMessageSink sink, void* context,
+                                   const ArenaView* provided) {
     const Reader reader{sink, context};
     const std::string data = std::string(mod_folder) + "/data";
     if (!os_is_directory(data.c_str())) return nullptr;
@@ -255,6 +387,9 @@ ModDataFolder* moddata_load_folder(const char* mod_folder, ModMessageSink sink, 
     for (const std::string& name : listing.toml)
         read_toml(reader, final_data, data, name, mod_folder, final_mod, *folder);
     if (!listing.events.empty()) read_events(reader, final_data, data, listing.events, *folder);
+    arena_view_build(&folder->edits, &folder->arenas, &folder->arena_flags, 1, sink, context);
+    if (provided != nullptr) arena_view_merge(&folder->arenas, &folder->arena_flags, *provided);
+    check_named_arenas(reader, final_mod, *folder);
     for (const ModDataEdit& edit : folder->edits) ++(edit.kind == kEditText ? folder->text_count : folder->data_count);
     return folder;
 }

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "port/src/mods/arena_views.h"
 #include "port/src/mods/mod_data.h"
 
 constexpr int32_t kModDataFilesMax = 64;
@@ -20,6 +21,8 @@ using ModMessageSink = void (*)(void* context, int32_t severity, const char* tex
 
 struct ModDataFolder {
     ModDataEditList edits;
+    ArenaView arenas{};       // what the mod gives arenas 0..49, its refused cursor masks left out
+    ArenaFlags arena_flags{};
     int32_t data_count = 0;
     int32_t text_count = 0;
 };
@@ -32,8 +35,10 @@ struct ModDataListing {
     std::string events;              // the events.bin name as listed, or empty
 };
 
-// Null when the mod has no usable data folder.
-ModDataFolder* moddata_load_folder(const char* mod_folder, ModMessageSink sink, void* context);
+// Null when the mod has no usable data folder. provided: the arenas its required mods give
+// it (none: only its own); entries that name arenas are checked against both.
+ModDataFolder* moddata_load_folder(const char* mod_folder, ModMessageSink sink, void* context,
+                                   const ArenaView* provided = nullptr);
 void moddata_folder_free(ModDataFolder* folder);
 void moddata_folder_counts(const ModDataFolder* folder, int32_t* data_count, int32_t* text_count);
 bool moddata_list_folder(const char* data_folder, ModDataListing* out);

@@ -122,6 +122,11 @@ void moddata_merge(ModData* data, const ModDataFolder* folder, const char* mod_n
                    uint64_t drop_mask, ModDataMessageFn message, void* context) {
     if (!data || !folder) return;
     const bool own_lines = moddata_own_lines_allot(data, folder->edits, mod_name, mod_index, message, context) != 0;
+    for (int32_t a = 0; a < kArenaIdCount; ++a) {
+        if (!folder->arena_flags.mask_giver[a]) continue;
+        std::memcpy(data->last_masks[a], folder->arenas.masks[a], sizeof data->last_masks[a]);
+        data->last_mask_flags[a] = 1;
+    }
     for (const ModDataEdit& source : folder->edits) {
         if (source.arena_mask & drop_mask) continue;
         ModDataEdit edit = source;

@@ -11,6 +11,8 @@
 
 #include "port/src/mods/mod_data.h"
 #include "port/src/mods/new_monsters.h"
+#include "port/src/mods/scenery_piece.h"
+#include "port/core/src/game/engage/arena_masks.h"
 
 struct ModDataFolder;
 
@@ -33,6 +35,12 @@ struct ModData {
     // The new monsters these edits define: resolved once, on the first install of this data.
     mutable bool new_monsters_resolved = false;
     mutable std::vector<NewMonsterDef> new_monsters;
+    // The new arenas these edits define: collected once.
+    mutable bool new_arenas_collected = false;
+    mutable std::vector<NewArena> new_arenas;
+    // Per arena, the masks of the last mod that gives it masks of its own, with a flag each.
+    uint16_t last_masks[kArenaIdCount][kArenaMaskWords] = {};
+    uint8_t last_mask_flags[kArenaIdCount] = {};
 };
 
 // (context, text): where the merge's sentences go.

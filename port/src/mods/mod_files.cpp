@@ -8,6 +8,7 @@
 #include "platform/core/byte_order.h"
 #include "platform/core/error_text.h"
 #include "port/src/gamedata/asset_catalog.h"
+#include "port/src/mods/arena_views.h"
 #include "port/src/mods/mod_catalog.h"
 #include "port/src/mods/thp_check.h"
 #include "port/src/system/file_helpers.h"
@@ -149,9 +150,11 @@ void check_whole_file(ModFilesWalk* walk, ModFileEntry entry, const char* rel) {
     if (asset_glob_match(kMoviePattern, name.c_str()) &&
         !thp_movie_check(entry.host_path.c_str(), entry.size, reason, sizeof reason))
         return mod_scan_message(mod, kModRefused, "files/%s: refused movie: %s", rel, reason);
-    if (!mod_file_content_check(walk->final_root.c_str(), name.c_str(), entry.host_path.c_str(), entry.size, reason,
-                                sizeof reason))
-        return mod_scan_message(mod, kModRefused, "files/%s: %s", rel, reason);
+    arena_used_clear();
+    const int checked = mod_file_content_check(walk->final_root.c_str(), name.c_str(), entry.host_path.c_str(),
+                                               entry.size, reason, sizeof reason);
+    entry.arena_mask = arena_used_take();
+    if (!checked) return mod_scan_message(mod, kModRefused, "files/%s: %s", rel, reason);
     accept(walk, std::move(entry));
 }
 
@@ -213,6 +216,14 @@ int mod_file_content_check(const char* root, const char* disc_path, const char* 
     std::string bytes;
     if (!mod_file_load(root, host_path, size, bytes))
         return platform::write_error(text, text_size, "cannot read the file (or it changed while scanning)");
+    if (size == kMissionScriptBytes) {
+        char first[600];
+        const int32_t bad = script_engagements_check(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(),
+                                                     first, sizeof first);
+        if (bad > 0)
+            return platform::write_error(text, text_size, "%d engagement command%s cannot start a battle; the first is %s",
+                                         bad, bad > 1 ? "s" : "", first);
+    }
     return 1;
 }
 

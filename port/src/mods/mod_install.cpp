@@ -179,10 +179,19 @@ void mods_install(ModSet* set) {
     if ((set && !set->files.empty()) || g_overlays_registered) {
         std::vector<std::string> paths;
         std::vector<OverlayFileDesc> files;
+        std::vector<size_t> served;  // the override of each overlay file; one switched off has no path
         if (set) {
             paths.reserve(set->files.size());
             for (FileOverride& file : set->files) {
-                paths.push_back("/" + file.disc_path);
+                if (file.disc_path.empty()) continue;
+                served.push_back(static_cast<size_t>(&file - set->files.data()));
+                // The disc's tree matches names as spelt: the label keeps the spelling the
+                // mod gave (the disc's own, "Model/BATTLE30.MRG"), the path only its lower case.
+                char normal[kAssetPathChars];
+                const bool spelt = asset_path_normalize(file.label.c_str(), normal, sizeof normal) != 0 &&
+                                   file.disc_path == normal && file.label.size() == file.disc_path.size() &&
+                                   file.label.find('\\') == std::string::npos;
+                paths.push_back("/" + (spelt ? file.label : file.disc_path));
                 files.push_back({paths.back().c_str(), &file, file.size});
             }
         }
@@ -192,7 +201,7 @@ void mods_install(ModSet* set) {
         // A path the disc layer cannot take (a file where the disc has a folder) is said, never lost quietly.
         for (size_t i = 0; i < entries.size(); ++i)
             if (entries[i] < 0) {
-                const FileOverride& file = set->files[i];
+                const FileOverride& file = set->files[served[i]];
                 const bool owned = file.mod >= 0 && file.mod < static_cast<int32_t>(set->mods.size());
                 std::printf("[mods] %s: warning: files/%s cannot be served: the disc layer refused its path\n",
                             owned ? set->mods[file.mod].folder_name.c_str() : "?", file.label.c_str());

@@ -10,12 +10,15 @@
 #include "port/core/src/game/data/game_tables.h"
 #include "port/src/gamedata/asset_catalog.h"
 #include "port/src/mods/new_missions.h"
+#include "port/core/src/game/data/new_arenas.h"
+#include "port/src/mods/port_arenas.h"
 #include "port/src/system/os_services.h"
 
 namespace {
 
 constexpr size_t kCycleTextMax = 599;
 constexpr size_t kMissionScriptNameChars = 7;
+constexpr size_t kNewArenaArchiveBytes = 32;
 
 void copy_text(char* out, size_t size, const std::string& text) { std::snprintf(out, size, "%s", text.c_str()); }
 
@@ -130,7 +133,45 @@ void add_record(ModSet& set, int32_t mod, const ModFileEntry& file) {
     ++owner.winning_changes;
 }
 
+// The folder a mod's files must still lie inside when they are opened.
+std::string mod_root(const ModSet& set, const ModCatalog& catalog, int32_t mod) {
+    std::string root;
+    if (mod < 0 || !os_real_path(catalog.mods[set.mods[mod].catalog_index].folder_path.c_str(), root)) return "";
+    return root;
+}
+
 void merge_conflict(void* context, const char* text) { mods_set_conflict(static_cast<ModSet*>(context), "%s", text); }
+
+// A new monster's own model or picture is served where the game looks for it; a files/
+// file at that path gives way, with one conflict naming both mods.
+void add_new_monster_file(ModSet& set, const ModCatalog& catalog, const NewMonsterDef& monster, int picture) {
+    const std::string& source = picture ? monster.picture_path : monster.model_path;
+    const uint64_t size = picture ? monster.picture_size : monster.model_size;
+    char asset[kNewMonsterAssetPathBytes];
+    char normal[kAssetPathChars];
+    if (source.empty() || size == 0 || !newmon_asset_path(monster.id, picture, asset, sizeof asset) ||
+        asset_path_normalize(asset, normal, sizeof normal) == 0)
+        return;
+    for (FileOverride& file : set.files) {
+        if (file.disc_path != normal) continue;
+        mods_set_conflict(&set, "%s: new_monster.%s of \"%s\" replaces the file \"%s\" put there", asset,
+                          monster.key.c_str(), monster.mod_name.c_str(),
+                          file.mod >= 0 ? set.mods[file.mod].folder_name.c_str() : "?");
+        if (file.mod >= 0) --set.mods[file.mod].winning_changes;
+        file.disc_path.clear();
+    }
+    set.files.push_back(FileOverride{normal, asset, source, size, monster.mod, mod_root(set, catalog, monster.mod), {}});
+    ++set.mods[monster.mod].winning_changes;
+}
+
+void add_new_monster_files(ModSet& set, const ModCatalog& catalog) {
+    for (int32_t n = 0; n < new_monsters_count(set.data.get()); ++n) {
+        const NewMonsterDef& monster = *new_monster_get(set.data.get(), n);
+        if (monster.mod < 0) continue;
+        add_new_monster_file(set, catalog, monster, 0);
+        add_new_monster_file(set, catalog, monster, 1);
+    }
+}
 
 // "a01.lsc": a story's mission letter, two digits and the script's extension.
 bool is_mission_script_name(const std::string& disc_path) {
@@ -173,9 +214,80 @@ void add_mission_scripts(ModSet& set, const ModCatalog& catalog) {
             new_mission_script_path(story, retail + j, disc_path, sizeof disc_path);
             std::string root;
             if (!os_real_path(catalog.mods[set.mods[mod].catalog_index].folder_path.c_str(), root)) continue;
-            set.files.push_back(FileOverride{disc_path, script->path, script->text,
-                                             static_cast<uint64_t>(kMissionScriptBytes), mod, root, {}});
+            FileOverride served{disc_path, script->path, script->text, static_cast<uint64_t>(kMissionScriptBytes),
+                                mod, root, {}};
+            auto it = std::find_if(set.files.begin(), set.files.end(),
+                                   [&](const FileOverride& o) { return o.disc_path == disc_path; });
+            if (it == set.files.end()) {
+                set.files.push_back(std::move(served));
+                continue;
+            }
+            mods_set_conflict(&set, "%s: the new mission of \"%s\" replaces the file \"%s\" put there", disc_path,
+                              set.mods[mod].folder_name.c_str(),
+                              it->mod >= 0 ? set.mods[it->mod].folder_name.c_str() : "?");
+            if (it->mod >= 0) --set.mods[it->mod].winning_changes;
+            *it = std::move(served);
         }
+    }
+}
+
+
+// A new arena's or stage's scenery takes the place's whole scene archive: records that
+// files/ folders gave it before are dropped, and each placement with a source becomes one.
+void add_scenery(ModSet& set, const ModCatalog& catalog, const char* archive_path, const std::string& owner,
+                 const SceneryPiece pieces[kSceneryPieces], const int32_t piece_mods[kSceneryPieces],
+                 const uint32_t offsets[kSceneOffsetCount]) {
+    const AssetCatalogEntry* entry = asset_catalog_find(archive_path);
+    if (entry == nullptr) return;
+    char normal[kAssetPathChars];
+    asset_path_normalize(archive_path, normal, sizeof normal);
+    auto archive = std::find_if(set.archives.begin(), set.archives.end(),
+                                [&](const ArchiveOverrides& a) { return a.archive_path == normal; });
+    if (archive == set.archives.end()) {
+        archive = set.archives.insert(set.archives.end(), ArchiveOverrides{});
+        archive->archive_path = normal;
+        archive->archive = entry;
+    }
+    for (const RecordOverride& r : archive->records) {
+        mods_set_conflict(&set, "%s record %u (\"%s\"): %s gives it its own scenery, so this record is not used",
+                          entry->path, r.record, set.mods[r.mod].folder_name.c_str(), owner.c_str());
+        --set.mods[r.mod].winning_changes;
+    }
+    archive->records.clear();
+    for (int32_t i = 0; i < kSceneryPieces; ++i) {
+        const SceneryPiece& piece = pieces[i];
+        if (piece.kind == kPieceNone) continue;
+        RecordOverride record;
+        record.record = static_cast<uint32_t>(i);
+        record.offset = offsets[i];
+        record.room = offsets[i + 1] - offsets[i];
+        record.size = piece.size;
+        record.mod = piece_mods[i];
+        if (piece.kind == kPieceDisc) {
+            record.source = std::string("disc:") + piece.archive;
+            record.source_offset = piece.offset;
+        } else {
+            record.source = piece.file;
+            record.root = mod_root(set, catalog, record.mod);
+        }
+        archive->records.push_back(std::move(record));
+        if (piece_mods[i] >= 0) ++set.mods[piece_mods[i]].winning_changes;
+    }
+}
+
+// New arenas: their scenery, and for arenas past the disc's an archive of their own
+// (32 zero bytes) that the scenery records grow.
+void add_new_arena_files(ModSet& set, const ModCatalog& catalog) {
+    const int32_t count = new_arenas_collect(set.data.get(), merge_conflict, &set);
+    for (int32_t n = 0; n < count; ++n) {
+        const NewArena& arena = *new_arena_get(set.data.get(), n);
+        char path[kSceneArchivePathBytes];
+        std::snprintf(path, sizeof path, "Model/BATTLE%02d.MRG", arena.id);
+        add_scenery(set, catalog, path, "new_arena." + std::to_string(arena.id), arena.pieces, arena.piece_mods,
+                    arena.offsets);
+        if (arena.id >= kNewArenaFirst && mods_file_override_find(&set, path) == nullptr)
+            mods_add_memory_file(&set, path, "(the new arena's archive)", std::vector<uint8_t>(kNewArenaArchiveBytes, 0),
+                                 arena.mod);
     }
 }
 
@@ -258,10 +370,23 @@ ModSet* mods_resolve(const ModCatalog* catalog, const char* order, const char* d
         }
     }
 
+    // What a mod has that names an arena of a required mod is left out when that mod is not enabled.
+    std::vector<uint64_t> dropped(count, 0);
+    for (int32_t i = 0; i < count; ++i) {
+        const ModRecord& record = catalog->mods[set->mods[i].catalog_index];
+        if (!set->mods[i].enabled || !record.data) continue;
+        for (int32_t a = 0; a < kArenaIdCount; ++a) {
+            const uint8_t k = record.data->arenas.provider[a];
+            if (k == 0 || k > record.requires_index.size()) continue;
+            const int32_t required = record.requires_index[k - 1];
+            if (required < 0 || !set->mods[position[required]].enabled) dropped[i] |= uint64_t{1} << a;
+        }
+    }
     for (int32_t i = 0; i < count; ++i) {
         if (!set->mods[i].enabled) continue;
         const ModRecord& record = catalog->mods[set->mods[i].catalog_index];
         for (const ModFileEntry& file : record.files) {
+            if (file.arena_mask & dropped[i]) continue;
             if (file.archive) add_record(*set, i, file);
             else add_whole_file(*set, i, file);
         }
@@ -270,12 +395,15 @@ ModSet* mods_resolve(const ModCatalog* catalog, const char* order, const char* d
     for (int32_t i = 0; i < count; ++i) {
         if (!set->mods[i].enabled) continue;
         const ModRecord& record = catalog->mods[set->mods[i].catalog_index];
-        moddata_merge(set->data.get(), record.data.get(), record.folder_name.c_str(), i, 0, merge_conflict, set);
+        moddata_merge(set->data.get(), record.data.get(), record.folder_name.c_str(), i, dropped[i], merge_conflict,
+                      set);
     }
     for (int32_t i = 0; i < count; ++i) set->mods[i].winning_changes += moddata_items_of_mod(set->data.get(), i);
     new_monsters_resolve(set->data.get(), merge_conflict, set);
+    add_new_monster_files(*set, *catalog);
     add_mission_scripts(*set, *catalog);
     renumber_mission_scripts(*set);
+    add_new_arena_files(*set, *catalog);
     finish_archives(*set);
     return set;
 }
@@ -294,6 +422,29 @@ void mods_get_counts(const ModSet* set, ModCounts* out) {
     moddata_counts(set->data.get(), &out->data_edits, &out->text_edits);
     out->conflicts = static_cast<int32_t>(set->conflicts.size());
     out->refused = set->refused;
+}
+
+const FileOverride* mods_file_override_find(const ModSet* set, const char* disc_path) {
+    if (!set || !disc_path) return nullptr;
+    char normal[kAssetPathChars];
+    asset_path_normalize(disc_path, normal, sizeof normal);
+    for (auto it = set->files.rbegin(); it != set->files.rend(); ++it)
+        if (it->disc_path == normal) return &*it;
+    return nullptr;
+}
+
+void mods_add_memory_file(ModSet* set, const char* disc_path, const char* description, std::vector<uint8_t> bytes,
+                          int32_t mod) {
+    char normal[kAssetPathChars];
+    asset_path_normalize(disc_path, normal, sizeof normal);
+    FileOverride file;
+    file.disc_path = normal;
+    file.label = disc_path;
+    file.source = description;
+    file.size = bytes.size();
+    file.mod = mod;
+    file.bytes = std::move(bytes);
+    set->files.push_back(std::move(file));
 }
 
 int32_t mods_find(const ModSet* set, const char* folder_name) {

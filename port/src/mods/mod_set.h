@@ -106,5 +106,11 @@ void mods_summary_text(const ModSet* set, char* buffer, size_t size);
 [[gnu::format(printf, 2, 3)]] void mods_set_conflict(ModSet* set, const char* format, ...);
 void mods_set_report(ModSet* set, int32_t mod, int32_t severity, const char* text);
 
+// The last whole-file override of a disc path (any spelling), or null.
+const FileOverride* mods_file_override_find(const ModSet* set, const char* disc_path);
+// Appends a whole-file override whose bytes are held in memory.
+void mods_add_memory_file(ModSet* set, const char* disc_path, const char* description, std::vector<uint8_t> bytes,
+                          int32_t mod);
+
 // A setting value split at '|': at most 128 names, each cut to 95 characters and trimmed.
 std::vector<std::string> mods_split_names(const char* value);

@@ -11,7 +11,9 @@
 #include "port/src/mods/mod_data_merge.h"
 #include "port/src/mods/moddata_schema.h"
 #include "port/src/mods/new_missions.h"
+#include "port/src/mods/effect_skins.h"
 #include "port/src/mods/new_monsters.h"
+#include "port/src/mods/port_arenas.h"
 
 namespace {
 
@@ -96,6 +98,8 @@ void moddata_install(const ModData* data) {
     events_install_disc();
     new_monsters_resolve(data, mods_print_message, nullptr);
     new_monsters_install(data);
+    const int32_t arenas = new_arenas_collect(data, mods_print_message, nullptr);
+    for (int32_t n = 0; n < arenas; ++n) new_arena_install(*new_arena_get(data, n));
     for (int32_t i = 0; i < moddata_count(data); ++i) {
         const ModDataEdit& edit = *moddata_item(data, i, nullptr, nullptr);
         if (!edit.new_monster_key.empty()) {
@@ -109,6 +113,10 @@ void moddata_install(const ModData* data) {
         default: break;  // content entries: their own installers read them
         }
     }
+    newmon_assign_card_numbers();
+    effect_skins_install(data);
+    if (data) arena_masks_install(data->last_masks, data->last_mask_flags);
+    else arena_masks_install(nullptr, nullptr);
     if (g_installed && g_installed != data && static_cast<int32_t>(g_earlier.size()) < kModDataEarlierMax)
         g_earlier.push_back(g_installed);
     g_installed = data;

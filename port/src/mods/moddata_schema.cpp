@@ -94,7 +94,9 @@ constexpr const char* kArenaHint =
     "an arena that can hold a battle (0 to 18 on the retail disc: 19 has no camera position and hangs the battle, 20 "
     "and more crash it; arena 19 or a new arena 20 to 49 that the mod defines with [new_arena.<id>])";
 
-bool check_battle_arena(int64_t value) { return value >= 0 && value <= 18; }
+// Whether the arena can hold a battle depends on the mod's arenas: the data reader asks once they are known.
+constexpr int64_t kLastModArena = 49;
+bool check_battle_arena(int64_t value) { return value >= 0 && value <= kLastModArena; }
 
 const ModDataMember kAbility[] = {
     bounded(value("req_level", kModU8, 0), 0, 99), value("kind", kModU8, 1), value("value", kModU16, 2),
@@ -397,6 +399,10 @@ bool moddata_check_special_module(int64_t value) {
 }
 
 bool moddata_member_is_unit_monster_id(const ModDataMember* member) { return member == &kUnitMonster[1]; }
+
+bool moddata_member_names_arena(const ModDataMember* member) {
+    return member != nullptr && member->checker == check_battle_arena;
+}
 
 bool moddata_check_monster_id(int64_t value) {
     if ((value >= 0 && value < kRosterMonsterCount) || value == kMonsterByteNone) return true;

@@ -82,6 +82,8 @@ uint8_t* moddata_element_address(const ModDataMember& member, uint8_t* record, u
 
 // The monster id of a unit's monster entry (mission enemies, start units, debug duels).
 bool moddata_member_is_unit_monster_id(const ModDataMember* member);
+// A member that names the arena a battle is fought in.
+bool moddata_member_names_arena(const ModDataMember* member);
 
 bool moddata_check_special_module(int64_t value);
 bool moddata_check_monster_id(int64_t value);

@@ -12,6 +12,7 @@
 #include "port/core/src/game/state/save_ctx.h"
 #include "port/core/src/gamedata/textbank.h"
 #include "port/src/mods/mod_data_merge.h"
+#include "port/src/mods/mod_install.h"
 
 namespace {
 
@@ -24,6 +25,8 @@ constexpr size_t kSentenceBytes = 300;
 constexpr int32_t kBlankMonsterId = 10000;
 constexpr int32_t kBlankMonsterWord = 0xFFFF;
 constexpr int32_t kBlankPictureRecord = 187;
+constexpr int32_t kAssetsPerFolder = 100;
+constexpr int32_t kFirstFreeCardNumber = 1000;
 
 // Operand offsets of script commands that name a monster, and where their 16-bit id is kept.
 constexpr uint8_t kWideOperand = 0xBA;
@@ -129,6 +132,14 @@ int32_t new_monsters_resolve(const ModData* data, NewMonsterMessageFn message, v
         def.mod_name = mod_name;
         const ModDataEdit* id = find_edit(data, key_path(key, "id"), nullptr, nullptr);
         if (id) def.id = static_cast<int32_t>(id->value);
+        if (const ModDataEdit* model = find_edit(data, key_path(key, "model"), nullptr, nullptr)) {
+            def.model_path = model->text;
+            def.model_size = static_cast<uint64_t>(model->value);
+        }
+        if (const ModDataEdit* picture = find_edit(data, key_path(key, "picture"), nullptr, nullptr)) {
+            def.picture_path = picture->text;
+            def.picture_size = static_cast<uint64_t>(picture->value);
+        }
         (id ? with_id : without_id).push_back(std::move(def));
     }
     for (NewMonsterDef& def : with_id) {
@@ -173,9 +184,19 @@ void new_monsters_install(const ModData* data) {
     char reason[kSentenceBytes];
     for (int32_t i = 0; i < new_monsters_count(data); ++i) {
         const NewMonsterDef& def = data->new_monsters[static_cast<size_t>(i)];
-        if (newmon_register(def.key.c_str(), def.donor, def.id, def.mod_name.c_str(), reason, sizeof reason) < 0)
+        const int32_t id =
+            newmon_register(def.key.c_str(), def.donor, def.id, def.mod_name.c_str(), reason, sizeof reason);
+        if (id < 0) {
             std::printf("[mods] new_monster.%s (\"%s\"): %s; the monster is not added\n", def.key.c_str(),
                         def.mod_name.c_str(), reason);
+            continue;
+        }
+        NewMonster& slot = registry().slots[static_cast<size_t>(id - kNewMonsterFirstId)];
+        slot.own_model = !def.model_path.empty() && def.model_size > 0;
+        slot.own_picture = !def.picture_path.empty() && def.picture_size > 0;
+        int64_t asked = 0;
+        if (moddata_find_value(data, key_path(def.key, "card_number").c_str(), &asked))
+            slot.requested_card = static_cast<int32_t>(asked);
     }
 }
 
@@ -282,25 +303,94 @@ int32_t newmon_picture_index(int32_t id) {
     if (id >= 0 && id < kMonsterDiscCount) return id;
     if (id == kBlankMonsterId || id == kBlankMonsterWord) return kBlankPictureRecord;
     const NewMonster* monster = newmon_get(id);
-    return monster ? monster->donor : -1;
+    return monster && !monster->own_picture ? monster->donor : -1;
+}
+
+int newmon_asset_path(int32_t id, int picture, char* buffer, size_t size) {
+    if (!newmon_id_in_range(id) || buffer == nullptr || size == 0) return 0;
+    const int written = std::snprintf(buffer, size, picture ? "Texture/NEWMON/%02d/%d.tpl" : "Model/NEWMON/%02d/%d.dat",
+                                      id / kAssetsPerFolder, id);
+    return written > 0 && static_cast<size_t>(written) < size ? 1 : 0;
+}
+
+const char* newmon_model_file(int32_t id) {
+    static char path[kNewMonsterAssetPathBytes];
+    const NewMonster* monster = newmon_get(id);
+    return monster && monster->own_model && newmon_asset_path(id, 0, path, sizeof path) ? path : nullptr;
+}
+
+const char* newmon_picture_file(int32_t id) {
+    static char path[kNewMonsterAssetPathBytes];
+    const NewMonster* monster = newmon_get(id);
+    return monster && monster->own_picture && newmon_asset_path(id, 1, path, sizeof path) ? path : nullptr;
+}
+
+int32_t newmon_read_picture(int32_t id, uint8_t* buffer, uint32_t size) {
+    const char* path = newmon_picture_file(id);
+    if (path == nullptr) return 0;
+    const int64_t read = mods_read_file_override(path, buffer, size);
+    return read > 0 ? static_cast<int32_t>(read) : 0;
+}
+
+void newmon_assign_card_numbers() {
+    std::vector<uint8_t> used(kNoCardNumber, 0);
+    for (int32_t id = 0; id < kCardNumberEntries; ++id) {
+        const NewMonster* monster = newmon_get(id);
+        if (monster && monster->own_model) continue;
+        if (monster_card_numbers[id] < kNoCardNumber) used[monster_card_numbers[id]] = 1;
+    }
+    int32_t candidate = kFirstFreeCardNumber;
+    bool wrapped = false, none_left = false;
+    for (int32_t id = kNewMonsterFirstId; id <= kNewMonsterLastId; ++id) {
+        const NewMonster* monster = newmon_get(id);
+        if (!monster || !monster->own_model) continue;
+        const int32_t asked = monster->requested_card;
+        int32_t number = -1;
+        if (asked >= 0 && asked < kNoCardNumber && !used[static_cast<size_t>(asked)]) {
+            number = asked;
+        } else {
+            if (asked >= 0)
+                std::printf("[mods] new_monster.%s: card number %d is %s; the monster gets a free one (it has a model "
+                            "of its own, so its number must be its own)\n",
+                            monster->key.c_str(), asked, asked < kNoCardNumber ? "taken by another monster" : "\"none\"");
+            while (!none_left && number < 0) {
+                while (candidate < kNoCardNumber && used[static_cast<size_t>(candidate)]) ++candidate;
+                if (candidate < kNoCardNumber) number = candidate;
+                else if (!wrapped) wrapped = true, candidate = 0;
+                else none_left = true;
+            }
+        }
+        NewMonster& slot = registry().slots[static_cast<size_t>(id - kNewMonsterFirstId)];
+        if (number < 0) {
+            std::printf("[mods] new_monster.%s: no free card number is left; it shows its donor's model\n",
+                        monster->key.c_str());
+            slot.own_model = 0;
+            monster_card_numbers[id] = monster_card_numbers[slot.donor];
+            continue;
+        }
+        monster_card_numbers[id] = static_cast<uint16_t>(number);
+        used[static_cast<size_t>(number)] = 1;
+    }
 }
 
 void newmon_report() {
     const Registry& r = registry();
     const bool all = trace_level(kTraceMods) >= 1;
     int32_t listed = 0, lowest = -1, highest = -1;
-    const int32_t own_art = 0;  // no new monster brings a model or picture of its own yet
+    int32_t own_art = 0;
     for (int32_t id = kNewMonsterFirstId; id <= kNewMonsterLastId; ++id) {
         const NewMonster* m = newmon_get(id);
         if (!m) continue;
+        if (m->own_model || m->own_picture) ++own_art;
         if (lowest < 0) lowest = id;
         highest = id;
         if (!all && listed >= kNewMonstersReported) continue;
         ++listed;
         const MonsterDef& def = game_monster_defs[id];
-        std::printf("[mods] new monster %d (0x%02X) \"%s\" from \"%s\": donor %d, card number %u, hp %u atk %u def %u\n",
+        std::printf("[mods] new monster %d (0x%02X) \"%s\" from \"%s\": donor %d, card number %u, hp %u atk %u def "
+                    "%u%s%s\n",
                     id, id, m->key.c_str(), m->mod_name.c_str(), m->donor, monster_card_numbers[id], def.base_hp,
-                    def.base_atk, def.base_def);
+                    def.base_atk, def.base_def, m->own_model ? ", own model" : "", m->own_picture ? ", own picture" : "");
     }
     if (r.count > listed)
         std::printf("[mods] ... and %d more new monsters (%d in all, ids %d..%d, %d with an own model or picture; "

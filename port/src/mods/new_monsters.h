@@ -22,6 +22,10 @@ struct NewMonsterDef {
     int32_t donor = -1;
     int32_t mod = -1;
     std::string mod_name;
+    std::string model_path;      // its own model file (final path), empty when none
+    uint64_t model_size = 0;
+    std::string picture_path;    // its own picture file (final path), empty when none
+    uint64_t picture_size = 0;
 };
 
 // One registered new monster, the slot of id - 187.
@@ -31,7 +35,12 @@ struct NewMonster {
     std::string mod_name;
     uint64_t key_hash = 0;
     int32_t donor = -1;
+    int32_t own_model = 0;
+    int32_t own_picture = 0;
+    int32_t requested_card = -1;  // the card number a mod asked for, -1 none
 };
+
+constexpr size_t kNewMonsterAssetPathBytes = 40;
 
 using NewMonsterMessageFn = void (*)(void* context, const char* text);
 
@@ -59,8 +68,18 @@ int32_t newmon_text_id(int32_t id, int32_t message);
 int32_t newmon_script_operand(const uint8_t* command, int32_t offset, uint8_t operand);
 // Ids still free for new monsters.
 int32_t newmon_free_id_count();
-// The record of Texture/PICTURE.MRG to show for a monster: a new monster shows its donor's.
+// The record of Texture/PICTURE.MRG to show for a monster: a new monster shows its
+// donor's, -1 when it brings its own picture.
 int32_t newmon_picture_index(int32_t id);
+// Where the game finds a new monster's own model or picture: "Model/NEWMON/%02d/%d.dat"
+// and "Texture/NEWMON/%02d/%d.tpl" by id / 100 and id. 1 when it fits.
+int newmon_asset_path(int32_t id, int picture, char* buffer, size_t size);
+// The game's questions about a new monster's own art (null or 0: none).
+const char* newmon_model_file(int32_t id);
+const char* newmon_picture_file(int32_t id);
+int32_t newmon_read_picture(int32_t id, uint8_t* buffer, uint32_t size);
+// Gives each new monster with its own model a card number of its own, after the edits.
+void newmon_assign_card_numbers();
 
 void newmon_report();
 int32_t newmon_clear_stale_refs();

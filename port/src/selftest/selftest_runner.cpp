@@ -36,6 +36,7 @@ constexpr SelftestEntry kEntries[] = {
     {"doldata", nullptr, selftest_doldata},
     {"monsters", nullptr, selftest_monsters},
     {"new_missions", nullptr, selftest_new_missions},
+    {"new_arenas", nullptr, selftest_new_arenas},
     {"layout", nullptr, selftest_layout},
     {"framegen", nullptr, selftest_framegen},
     {"flight", nullptr, selftest_flight},

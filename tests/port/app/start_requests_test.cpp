@@ -32,7 +32,9 @@ TEST(StartRequests, RefusalsAndForbiddenCombinationsEndWithCodeTwo) {
     const uint8_t kRetailCounts[] = {22, 21, 10};
     for (int story = 0; story < 3; ++story) game_mission_counts[story] = kRetailCounts[story];
     // No arena of the empty tables can hold a battle.
-    const std::string no_cursor = "the camera cursor 1 of arena 3 allows none of its 10 positions\n";
+    const std::string no_cursor =
+        "arena 3 would hang the battle: cursor_mask.1 allows no position 0 to 9, so the camera's cursor search never "
+        "ends\n";
     const std::string no_arena = "--start-battle: arena 3 cannot hold a battle: " + no_cursor;
     const std::string bogus =
         "--start-mission: unknown option 'bogus=1' (levels=auto|keep|N, rewards=0|1, cleared=0..7, side=0|1, "

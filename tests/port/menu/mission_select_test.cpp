@@ -102,8 +102,8 @@ TEST_F(MissionSelect, BattleRequestsQueueOnUsableArenas) {
     char error[300] = "";
     EXPECT_EQ(missionsel_parse_start_battle("3,time=night", error, sizeof error), 0);
     EXPECT_STREQ(error,
-                 "--start-battle: arena 3 cannot hold a battle: the camera cursor 1 of arena 3 allows none of its 10 "
-                 "positions");
+                 "--start-battle: arena 3 cannot hold a battle: arena 3 would hang the battle: cursor_mask.1 allows no "
+                 "position 0 to 9, so the camera's cursor search never ends");
     EXPECT_EQ(missionsel_battle_pending(), 0);
 
     test_support::make_arenas_usable();

@@ -2,6 +2,8 @@
 // mods merged by path with their sentences and their own lines.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include <string>
 #include <vector>
 
@@ -10,6 +12,7 @@
 #include "port/core/src/gamedata/events.h"
 #include "port/core/src/gamedata/textbank.h"
 #include "port/src/gamedata/game_data.h"
+#include "port/src/gamedata/png_codec.h"
 #include "port/src/mods/mod_data_folder.h"
 #include "port/src/mods/mod_data_merge.h"
 #include "port/src/mods/mod_install.h"
@@ -220,20 +223,62 @@ TEST_F(ModDataFolders, AModsMissionScriptIsServedWithItsOwnLinesRenumbered) {
     mods_catalog_free(catalog);
 }
 
+// A PNG of the given size: red x, green y, blue 9, alpha 200.
+std::string png(uint32_t width, uint32_t height) {
+    std::vector<uint8_t> pixels;
+    for (uint32_t y = 0; y < height; ++y)
+        for (uint32_t x = 0; x < width; ++x) pixels.insert(pixels.end(), {uint8_t(x), uint8_t(y), 9, 200});
+    uint8_t* out = nullptr;
+    size_t size = 0;
+    if (!png_encode_rgba(pixels.data(), width, height, &out, &size)) return "";
+    std::string bytes(reinterpret_cast<char*>(out), size);
+    std::free(out);
+    return bytes;
+}
+
+// A new monster's model and picture must be records the game could read in their archives.
+TEST_F(ModDataFolders, ANewMonstersModelAndPictureAreCheckedAsTheirArchivesRecords) {
+    mods_.put("m/art/junk.dat", std::string(64, 'j'));
+    mods_.put("m/art/huge.tpl", std::string(4673, 't'));
+    mods_.put("m/data/monsters.toml", "[new_monster.drake]\ndonor = 6\nmodel = 'art/junk.dat'\npicture = 'art/huge.tpl'\n"
+                                      "[new_monster.wyrm]\nmodel = ''\n");
+    std::vector<std::string> messages;
+    ModDataFolder* folder = load("m", &messages);
+    ASSERT_NE(folder, nullptr);
+    ASSERT_EQ(messages.size(), 3u);
+    EXPECT_EQ(messages[0].rfind("2 data/monsters.toml line 3: new_monster.drake.model: refused art/junk.dat: ", 0), 0u)
+        << messages[0];
+    EXPECT_EQ(messages[1], "2 data/monsters.toml line 4: new_monster.drake.picture: art/huge.tpl has 4673 bytes; a "
+                           "Texture/PICTURE.MRG record holds 1 to 4672");
+    EXPECT_EQ(messages[2], "2 data/monsters.toml line 6: new_monster.wyrm.model needs a file name (a path inside the "
+                           "mod's folder)");
+    ASSERT_EQ(folder->edits.size(), 1u);  // the donor
+    moddata_folder_free(folder);
+}
+
 TEST_F(ModDataFolders, ASkinPictureMustBeAReadableFileInsideTheMod) {
-    mods_.put("m/pictures/beam.png", "png bytes");
+    mods_.put("m/pictures/beam.png", png(4, 8));
+    mods_.put("m/pictures/wide.png", png(6, 4));
     mods_.put("m/pictures/empty.png", "");
     const std::string outside = mods_.put("_elsewhere/secret.png", "secret");
     mods_.link("m/pictures/leak.png", outside);
     mods_.put("m/data/skins.toml",
               "[effect_skin.glint]\ntexture.1 = 'pictures/beam.png'\ntexture.2 = 'pictures/none.png'\n"
-              "texture.3 = 'pictures/leak.png'\ntexture.4 = 'pictures/empty.png'\ntexture.5 = '../x.png'\n");
+              "texture.3 = 'pictures/leak.png'\ntexture.4 = 'pictures/empty.png'\ntexture.5 = '../x.png'\n"
+              "texture.6 = 'pictures/wide.png'\n");
     std::vector<std::string> messages;
     ModDataFolder* folder = load("m", &messages);
     ASSERT_NE(folder, nullptr);
     ASSERT_EQ(folder->edits.size(), 1u);
     EXPECT_EQ(folder->edits[0].path, "effect_skin.glint.texture.1");
     EXPECT_EQ(folder->edits[0].text.substr(folder->edits[0].text.size() - 18), "/pictures/beam.png");
+    // Kept as 4 x 4 tiles of (A, R) then (G, B) pairs: pixel (x, y) has red x, green y, blue 9 and alpha 200.
+    EXPECT_EQ(folder->edits[0].value, 4 * 65536 + 8);
+    ASSERT_EQ(folder->edits[0].bytes.size(), 4u * 8u * 4u);
+    const std::vector<uint8_t>& tiles = folder->edits[0].bytes;
+    EXPECT_EQ(std::vector<uint8_t>(tiles.begin(), tiles.begin() + 4), (std::vector<uint8_t>{200, 0, 200, 1}));
+    EXPECT_EQ(std::vector<uint8_t>(tiles.begin() + 32, tiles.begin() + 36), (std::vector<uint8_t>{0, 9, 0, 9}));
+    EXPECT_EQ(tiles[64 + 2 * 5 + 32], 5);  // the second tile's pixel (1, 5): green 5
     EXPECT_EQ(messages, (std::vector<std::string>{
                             "2 data/skins.toml line 3: effect_skin.glint.texture.2: the file pictures/none.png does "
                             "not exist",
@@ -242,7 +287,9 @@ TEST_F(ModDataFolders, ASkinPictureMustBeAReadableFileInsideTheMod) {
                             "2 data/skins.toml line 5: effect_skin.glint.texture.4: pictures/empty.png has 0 bytes; a "
                             "skin picture may have 1 to 8388608",
                             "2 data/skins.toml line 6: effect_skin.glint.texture.5: \"../x.png\" is not a usable path "
-                            "inside the mod's folder"}));
+                            "inside the mod's folder",
+                            "2 data/skins.toml line 7: effect_skin.glint.texture.6: pictures/wide.png: the picture is "
+                            "6x4; width and height must each be a power of two from 4 to 1024 (4, 8, 16, ... 1024)"}));
     moddata_folder_free(folder);
 }
 

@@ -8,7 +8,11 @@
 
 #include "platform/dvd/dvd_disc.h"
 #include "platform/dvd/dvd_file.h"
+#include "port/core/src/game/data/scene_offsets.h"
+#include "port/core/src/game/data/game_tables.h"
 #include "port/src/mods/mod_install.h"
+#include "port/src/mods/new_monsters.h"
+#include "port/src/selftest/selftest_images.h"
 #include "port/src/mods/mod_set.h"
 #include "port/src/mods/mods_services.h"
 #include "port/src/settings/mods_settings.h"
@@ -112,12 +116,27 @@ TEST(ModSet, LaterModsWinFilesAndRecords) {
     EXPECT_EQ(counts.records, 1);
 }
 
+// A new mission's script takes over a file that an earlier mod put at its path.
+TEST(ModSet, ANewMissionsScriptTakesOverAFileAtItsPath) {
+    ModsFolder mods;
+    mods.put("early/files/newmission/a23.lsc", std::string(16688, 'e'));
+    mods.put("tales/m1.lsc", std::string(16688, '\0'));
+    mods.put("tales/data/missions.toml", "[mission.azmer.22]\nscript = 'm1.lsc'\nkey = 'bog'\n");
+    Resolved resolved(mods.path(), "early|tales", "");
+    EXPECT_EQ(resolved.set->conflicts, (std::vector<std::string>{"newmission/a23.lsc: the new mission of \"tales\" "
+                                                                 "replaces the file \"early\" put there"}));
+    ASSERT_EQ(resolved.set->files.size(), 1u);
+    EXPECT_EQ(resolved.set->mods[resolved.set->files[0].mod].folder_name, "tales");
+    EXPECT_EQ(resolved.set->mods[0].winning_changes, 0);
+}
+
 class ModInstall : public ::testing::Test {
 protected:
     void SetUp() override {
         disc_test::DiscSpec spec;
         spec.extra_files = {{"sd_intr/SECTL.MRG", std::vector<uint8_t>(248 * 256, 0x11)},
-                            {"extra/disc.txt", {'d', 'i', 's', 'c'}}};
+                            {"extra/disc.txt", {'d', 'i', 's', 'c'}},
+                            {"Model/BATTLE03.MRG", std::vector<uint8_t>(128, 0x33)}};
         disc_test::write_disc(dir_.file("disc.gcm"), spec);
         ASSERT_TRUE(dvd_open_disc(dir_.file("disc.gcm").c_str()));
     }
@@ -218,6 +237,74 @@ TEST_F(ModInstall, ContentHeldInMemoryIsServedInsteadOfItsSource) {
     char buffer[8] = {};
     EXPECT_EQ(mods_read_file_override("extra/made.bin", buffer, 3), 3);
     EXPECT_STREQ(buffer, "mem");
+}
+
+// The disc's tree matches names as spelt: a file replaced under its disc spelling is the one the game opens.
+TEST_F(ModInstall, AWholeFileTakesTheDiscsSpellingOfItsName) {
+    mods_.put("m/files/Model/BATTLE03.MRG", std::string(64, 'W'));
+    Resolved resolved(mods_.path(), "", "");
+    test_support::capture_stdout([&] { mods_install(resolved.set); });
+    EXPECT_EQ(read("/Model/BATTLE03.MRG", 0, 4), "WWWW");
+}
+
+// A new monster's own model and picture are served where the game looks for them; a files/
+// file at that path gives way with one conflict naming both mods; its model gets a card
+// number of its own.
+TEST_F(ModInstall, ANewMonstersOwnArtIsServedAtItsAssetPaths) {
+    uint8_t sbl[kSelftestSblMinCapacity];
+    uint8_t tpl[kSelftestTplBuildBytes];
+    const size_t sbl_size = selftest_make_sbl(sbl, sizeof sbl);
+    const size_t tpl_size = selftest_make_tpl(tpl, sizeof tpl);
+    mods_.put("art/drake.dat", std::string(reinterpret_cast<char*>(sbl), sbl_size));
+    mods_.put("art/drake.tpl", std::string(reinterpret_cast<char*>(tpl), tpl_size));
+    mods_.put("art/data/monsters.toml", "[new_monster.drake]\ndonor = 6\nmodel = 'drake.dat'\npicture = 'drake.tpl'\n"
+                                        "[new_monster.plain]\ndonor = 7\n");
+    mods_.put("early/files/Model/NEWMON/01/187.dat", "early bytes");
+    Resolved resolved(mods_.path(), "early|art", "");
+    EXPECT_EQ(resolved.set->conflicts, (std::vector<std::string>{"Model/NEWMON/01/187.dat: new_monster.drake of "
+                                                                 "\"art\" replaces the file \"early\" put there"}));
+    EXPECT_EQ(resolved.set->mods[0].winning_changes, 0);
+    const std::string out = test_support::capture_stdout([&] { mods_install(resolved.set); });
+    EXPECT_NE(out.find("\"drake\" from \"art\": donor 6, card number 1000, "), std::string::npos) << out;
+    EXPECT_NE(out.find(", own model, own picture\n"), std::string::npos) << out;
+    EXPECT_STREQ(newmon_model_file(187), "Model/NEWMON/01/187.dat");
+    EXPECT_EQ(newmon_model_file(188), nullptr);  // plain keeps its donor's model
+    EXPECT_EQ(monster_card_numbers[188], monster_card_numbers[7]);
+    EXPECT_EQ(newmon_picture_index(187), -1);
+    EXPECT_EQ(newmon_picture_index(188), 7);
+    EXPECT_EQ(read("/Model/NEWMON/01/187.dat", 0, static_cast<int32_t>(sbl_size)),
+              std::string(reinterpret_cast<char*>(sbl), sbl_size));
+    uint8_t picture[kSelftestTplBuildBytes] = {};
+    EXPECT_EQ(newmon_read_picture(187, picture, sizeof picture), static_cast<int32_t>(tpl_size));
+    EXPECT_EQ(std::memcmp(picture, tpl, tpl_size), 0);
+}
+
+// A new arena past the disc's is an archive of 32 bytes in memory, grown by its scenery
+// records: a file of the mod and a piece of a disc arena's archive.
+TEST_F(ModInstall, ANewArenasSceneryIsServedAsItsOwnArchive) {
+    uint32_t* battle3 = g_arena_scene_offsets[3];
+    const std::vector<uint32_t> saved(battle3, battle3 + kSceneOffsetCount);
+    for (int32_t i = 0; i < kSceneOffsetCount; ++i) battle3[i] = i == 0 ? 0 : i == 1 ? 64 : 128;
+    mods_.put("m/ground.dat", std::string(40, 'G'));
+    mods_.put("m/data/arena.toml", "[new_arena.30]\ndonor = 3\nscenery.0 = 'ground.dat'\nscenery.2 = 'battle:3:1'\n");
+    Resolved resolved(mods_.path(), "", "");
+    std::copy(saved.begin(), saved.end(), battle3);
+    const FileOverride* archive = mods_file_override_find(resolved.set, "MODEL/battle30.mrg");
+    ASSERT_NE(archive, nullptr);
+    EXPECT_EQ(archive->bytes, std::vector<uint8_t>(32, 0));
+    EXPECT_EQ(archive->source, "(the new arena's archive)");
+    ASSERT_EQ(resolved.set->archives.size(), 1u);
+    const ArchiveOverrides& records = resolved.set->archives[0];
+    ASSERT_EQ(records.records.size(), 2u);
+    EXPECT_EQ(records.records[1].source, "disc:Model/BATTLE03.MRG");
+    EXPECT_EQ(records.records[1].source_offset, 64u);
+    EXPECT_EQ(records.end, 128u);
+    EXPECT_EQ(resolved.set->mods[0].winning_changes, 2 + 3);  // two records, three data entries
+
+    test_support::capture_stdout([&] { mods_install(resolved.set); });
+    EXPECT_EQ(mods_file_length("model/battle30.mrg", 32), 128);
+    EXPECT_EQ(read("/Model/BATTLE30.MRG", 0, 128),
+              std::string(40, 'G') + std::string(24, '\0') + std::string(64, '\x33'));
 }
 
 TEST(ModsServices, NamesAndUrls) {

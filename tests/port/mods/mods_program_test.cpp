@@ -113,4 +113,86 @@ TEST_F(ModsProgram, DumpDataListsTheNewMissionsOfTheInstalledMods) {
     EXPECT_FALSE(contains(content, "add no new mission")) << content;
 }
 
+TEST_F(ModsProgram, DumpDataWritesTheNewArenasWithTheirRecords) {
+    disc_test::write_disc(dir_.file("qz.iso"));
+    mods_.put("ring/ground.dat", std::string(96, 'g'));
+    mods_.put("ring/data/arenas.toml", "[new_arena.30]\ndonor = 2\nlike = 14\nscenery.0 = 'ground.dat'\ncam_max = 640.0\n");
+    test_support::ProgramOptions options;
+    options.timeout_seconds = 90;
+    const test_support::ProgramResult r = test_support::run_talvor(
+        {"--disc", dir_.file("qz.iso"), "--mods-dir", mods_.path(), "--dump-data", dir_.file("dump")}, data_dir(),
+        options);
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_TRUE(contains(r.out, "[mods] new arena 30 (\"ring\"): starts as a copy of a retail arena, behaves like arena "
+                                "14, 1 scenery piece(s), Model/BATTLE30.MRG 0x60 bytes\n"))
+        << r.out;
+    EXPECT_TRUE(contains(r.out, "new_content.toml: 1 new mission(s), stage(s) and arena(s)\n")) << r.out;
+    const std::string content = test_support::read_text_file(dir_.file("dump/new_content.toml"));
+    const size_t arena = content.find("[new_arena.30]\nplace.0.model_id = 3000\n");
+    ASSERT_NE(arena, std::string::npos) << content;
+    EXPECT_NE(content.find("cam_max = 640.0\n", arena), std::string::npos) << content;
+}
+
+// A battle can be started in an arena that only a mod defines; without the mod it is refused.
+TEST_F(ModsProgram, ABattleStartsInAnArenaOfAMod) {
+    disc_test::write_disc(dir_.file("qz.iso"), {.title_files = true});
+    mods_.put("ring/ground.dat", std::string(64, 'g'));
+    mods_.put("ring/data/arenas.toml", "[new_arena.30]\ndonor = 0\nscenery.0 = 'ground.dat'\n");
+    test_support::ProgramOptions options;
+    options.timeout_seconds = 120;
+    options.env_set["PORT_TRACE_MODS"] = "1";
+    // The battle reads the arena's scene archive, grown by the mod's piece.
+    options.ready = [](const test_support::ProgramResult& so_far) {
+        return contains(so_far.out, "Model/BATTLE30.MRG record 0 <- ");
+    };
+    const test_support::ProgramResult r = test_support::run_talvor(
+        {"--disc", dir_.file("qz.iso"), "--mods-dir", mods_.path(), "--start-battle", "30"}, data_dir(), options);
+    EXPECT_TRUE(contains(r.out, "[mods] new arena 30 (\"ring\"): starts as a copy of a retail arena")) << r.out;
+    EXPECT_TRUE(contains(r.out, "[missionsel] battle arena=30 ")) << r.out << r.err;
+    EXPECT_TRUE(contains(r.out, "Model/BATTLE30.MRG record 0 <- ")) << r.out;
+    EXPECT_TRUE(contains(r.out, "[mods] Model/BATTLE30.MRG: length 32 -> 64 (records past the end of the disc's file)\n"))
+        << r.out;
+    EXPECT_TRUE(contains(r.out, "/ring/ground.dat): bytes 0x0..0x40 of the file\n")) << r.out;
+
+    test_support::ProgramOptions plain;
+    plain.timeout_seconds = 120;
+    const test_support::ProgramResult off = test_support::run_talvor(
+        {"--disc", dir_.file("qz.iso"), "--no-mods", "--start-battle", "30"}, data_dir(), plain);
+    EXPECT_EQ(off.exit_code, 2) << off.out;
+    EXPECT_TRUE(contains(off.err, "--start-battle: arena 30 cannot hold a battle: arena 30 is not defined (no installed "
+                                  "mod has a [new_arena] entry for it), so a battle in it would crash\n"))
+        << off.err;
+}
+
+// One mod adds a monster, a mission, an arena with scenery and an effect skin: the start-up
+// installs each and the dump lists what is new.
+TEST_F(ModsProgram, OneModAddsAMonsterAMissionAnArenaAndASkin) {
+    disc_test::write_disc(dir_.file("qz.iso"));
+    mods_.put("pack/m1.lsc", std::string(16688, '\0'));
+    mods_.put("pack/ground.dat", std::string(40, 'g'));
+    mods_.put("pack/data/content.toml",
+              "[new_monster.drake]\ndonor = 6\neffect_skin = 'glint'\n"
+              "[mission.azmer.22]\nscript = 'm1.lsc'\nkey = 'pack_bog'\ntitle = 'The Bog'\n"
+              "[new_arena.30]\ndonor = 2\nscenery.0 = 'ground.dat'\n"
+              "[effect_skin.glint]\ntint = [0, 128, 255]\n[monster.5]\neffect_skin = 'glint'\n");
+    test_support::ProgramOptions options;
+    options.timeout_seconds = 90;
+    const test_support::ProgramResult r = test_support::run_talvor(
+        {"--disc", dir_.file("qz.iso"), "--mods-dir", mods_.path(), "--dump-data", dir_.file("dump")}, data_dir(),
+        options);
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    for (const char* line : {"[mods] new monster 187 (0xBB) \"drake\" from \"pack\": donor 6",
+                             "[mods] mission a23 (new, from \"pack\"): key \"pack_bog\"\n",
+                             "[mods] new arena 30 (\"pack\"): starts as a copy of a retail arena, behaves like arena 2, 1 "
+                             "scenery piece(s), Model/BATTLE30.MRG 0x40 bytes\n",
+                             "[mods] effect skin \"glint\" (\"pack\"): 0 texture(s), tint 0 128 255 255, hue 0; used by 2 "
+                             "monster(s): 5, 187\n",
+                             "new_content.toml: 2 new mission(s), stage(s) and arena(s)\n"})
+        EXPECT_TRUE(contains(r.out, line)) << line << "\n" << r.out;
+    EXPECT_TRUE(contains(r.out, "0 conflict(s), 0 refused\n")) << r.out;
+    const std::string content = test_support::read_text_file(dir_.file("dump/new_content.toml"));
+    EXPECT_TRUE(contains(content, "[mission.azmer.22]\n")) << content;
+    EXPECT_TRUE(contains(content, "[new_arena.30]\nplace.0.model_id = 3000\n")) << content;
+}
+
 }  // namespace

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "port/core/src/game/data/game_tables.h"
+#include "port/core/src/game/data/new_arenas.h"
 #include "port/core/src/game/state/game_rules.h"
 #include "port/src/versus/versus_text.h"
 #include "tests/support/arena_fixture.h"
@@ -90,7 +91,8 @@ TEST_F(VersusModel, RulesAreCheckedInOrder) {
         {[](VersusRules& r) { r.stalemate_cap = 256; }, "stalemate_cap: 256 (0 = off, 1..255 queue rounds)"},
         {[](VersusRules& r) { r.turn_time = 601; }, "turn_time: 601 (0 = off, 1..600 seconds)"},
         {[](VersusRules& r) { r.arena_count = 9; }, "arena: 9 entries (1..8)"},
-        {[](VersusRules& r) { r.arenas[0] = 200; }, "arena 200 cannot hold a battle: arena 200 is not defined"},
+        {[](VersusRules& r) { r.arenas[0] = 200; }, "arena 200 cannot hold a battle: the game has arenas 0 to 19 and the mods' new arenas 20 to 49 "
+                                                          "only, so a battle in arena 200 would crash"},
     };
     for (const Case& c : cases) {
         VersusSession s;
@@ -100,6 +102,20 @@ TEST_F(VersusModel, RulesAreCheckedInOrder) {
         EXPECT_FALSE(versus_rules_check(&s.rules, msg, sizeof msg));
         EXPECT_STREQ(msg, c.error);
     }
+}
+
+// A mod's arena is a versus arena while the mod that defines it is installed.
+TEST_F(VersusModel, AModsArenaCanBeChosenWhileItIsDefined) {
+    VersusSession s;
+    versus_session_defaults(&s);
+    s.rules.arenas[0] = 30;
+    char msg[300] = "";
+    *new_arena_def_slot(30) = game_arena_defs[2];
+    arena_define(30, 2);
+    EXPECT_TRUE(versus_rules_check(&s.rules, msg, sizeof msg)) << msg;
+    new_arena_tables_reset();
+    EXPECT_FALSE(versus_rules_check(&s.rules, msg, sizeof msg));
+    EXPECT_NE(std::string(msg).find("arena 30 is not defined"), std::string::npos) << msg;
 }
 
 TEST_F(VersusModel, SeedMixerAndArenaRotation) {

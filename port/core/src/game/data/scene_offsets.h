@@ -10,6 +10,9 @@ constexpr int32_t kSceneOffsetCount = kSceneryPieces + 1;
 constexpr int32_t kRetailArenaTables = 20;
 constexpr int32_t kStageTables = 30;
 constexpr int32_t kEventSceneModels = 24;
+// The buffer a whole scene archive is read into: every laid-out scene ends within it.
+constexpr uint32_t kSceneBufferBytes = 0x2000000;
+constexpr uint32_t kScenePieceAlign = 32;
 
 extern uint32_t g_arena_scene_offsets[kRetailArenaTables][kSceneOffsetCount];
 extern uint32_t g_stage_scene_offsets[kStageTables][kSceneOffsetCount];

@@ -8,40 +8,9 @@
 
 namespace {
 
-constexpr uint32_t kCameraPositionBits = (1u << 10) - 1;  // positions 0..9
-constexpr uint32_t kChoicePositionBits = (1u << 5) - 1;   // positions 0..4
-constexpr int32_t kFirstCameraCursor = 1;                 // the cursor a battle's view starts on
-
 const char* cell_word(int32_t id) { return id == kArenaWallCell ? "the wall" : "no arena"; }
 
 }  // namespace
-
-int arena_can_hold_battle(int32_t arena, char* text, size_t size) {
-    const ArenaDef* def = arena_def_get(arena);
-    char none[1];
-    if (text == nullptr || size == 0) {
-        text = none;
-        size = sizeof none;
-    }
-    if (def == nullptr) {
-        std::snprintf(text, size, "arena %d is not defined", arena);
-        return 0;
-    }
-    // The camera cursor only stops on an allowed position: a view with none would never settle.
-    if ((def->cursor_mask[kFirstCameraCursor] & kCameraPositionBits) == 0) {
-        std::snprintf(text, size, "the camera cursor %d of arena %d allows none of its 10 positions",
-                      kFirstCameraCursor, arena);
-        return 0;
-    }
-    if ((def->cursor_mask_b & kChoicePositionBits) == 0 || (def->cursor_mask_c & kChoicePositionBits) == 0) {
-        std::snprintf(text, size, "a choice view of arena %d allows none of its 5 positions", arena);
-        return 0;
-    }
-    text[0] = '\0';
-    return 1;
-}
-
-int32_t port_arena_like(int32_t arena) { return arena; }
 
 int arena_usable(int32_t id) {
     char text[kArenaReasonBytes];

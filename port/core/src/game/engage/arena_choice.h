@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "platform/gx/gx.h"
+#include "port/core/src/game/engage/arena_masks.h"
 
 constexpr int32_t kArenaWallCell = 99;
 constexpr int32_t kArenaReasonBytes = 300;
@@ -16,11 +17,6 @@ constexpr int32_t kArenaNone = -1;
 // A map cell's id at map point (x, z); user is the caller's.
 using ArenaCellFn = int32_t (*)(float x, float z, void* user);
 
-// 1 when the arena is defined and its camera cursor can walk every view; otherwise
-// 0 with a sentence in text.
-int arena_can_hold_battle(int32_t arena, char* text, size_t size);
-// The retail arena whose behaviour an arena borrows (itself for the game's arenas).
-int32_t port_arena_like(int32_t arena);
 int arena_usable(int32_t id);
 // The first usable cell id on the segment, from its midpoint outwards, alternating
 // toward the first and the second end; its point written out. -1 (out unchanged): none.

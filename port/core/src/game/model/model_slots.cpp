@@ -15,6 +15,7 @@
 #include "game/sbl/pobj.h"
 #include "platform/core/byte_order.h"
 #include "port/core/src/game/data/game_tables.h"
+#include "port/core/src/game/data/new_arenas.h"
 #include "port/core/src/game/data/scene_offsets.h"
 #include "port/core/src/game/host/dvd_layer.h"
 #include "port/core/src/game/draw/gx_hooks.h"
@@ -65,8 +66,6 @@ struct ModelState {
     ModelSlot* building;
 };
 ModelState g_models{};
-
-constexpr size_t kSceneBufferBytes = 0x2000000;
 
 uint8_t* own_scene_buffer() {
     static uint8_t* buffer = static_cast<uint8_t*>(std::calloc(kSceneBufferBytes, 1));
@@ -455,6 +454,8 @@ int model_load_scene(int32_t kind, int32_t id, int32_t force) {
         place = game_stage_table.stage[id].place;
     } else if (kind == kSceneKindArena && id >= 0 && id < kArenaCount) {
         place = game_arena_defs[id].place;
+    } else if (const ArenaDef* def = kind == kSceneKindArena ? new_arena_def(id) : nullptr) {
+        place = def->place;
     }
     if (place == nullptr) return 0;
     if (!force) {

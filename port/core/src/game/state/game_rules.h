@@ -32,7 +32,8 @@ int32_t MON_FX_B(int32_t id);
 int32_t monster_from_card_number(int32_t number);
 const MarshalDef* marshal_def_get(int32_t id);
 const SkillDef* skill_def_get(int32_t id);
-// Arenas 0 to 19 of the table read from main.dol; nothing for other ids.
+// Arenas 0 to 19 of the table read from main.dol, and 20 to 49 when a mod
+// defines them; nothing for other ids.
 const ArenaDef* arena_def_get(int32_t id);
 const StageDef* stage_def_get(int32_t id);
 const MissionDef* mission_def_get(int32_t story, int32_t mission);

@@ -1,0 +1,344 @@
+// Mods' new arenas: their entries, the layout of their scenery, their install
+// into the game's arena records and what a reinstall without them leaves; and
+// cursor masks that the installed data would make hang a battle.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "port/core/src/game/data/game_tables.h"
+#include "port/core/src/game/engage/arena_choice.h"
+#include "port/core/src/game/state/game_rules.h"
+#include "port/core/src/gamedata/dol_tables.h"
+#include "port/core/src/gamedata/events.h"
+#include "port/core/src/gamedata/scenery_refs.h"
+#include "port/src/gamedata/game_data.h"
+#include "port/src/mods/arena_views.h"
+#include "port/src/mods/mod_catalog.h"
+#include "port/src/mods/mod_data.h"
+#include "port/src/mods/mod_data_folder.h"
+#include "port/src/mods/mod_data_merge.h"
+#include "port/src/mods/mod_set.h"
+#include "port/src/mods/moddata_install.h"
+#include "port/src/mods/port_arenas.h"
+#include "tests/support/mod_folder.h"
+#include "tools/testdisc/test_disc.h"
+
+namespace {
+
+class NewArenas : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        static const std::vector<uint8_t> dol = testdisc::build_main_dol();
+        doldata_read_all(dol.data(), dol.size());
+        events_read_image(dol.data(), dol.size());
+        gamedata_init_once();
+    }
+    void TearDown() override {
+        moddata_install(nullptr);
+        for (ModData* data : merged_) moddata_free(data);
+    }
+    // Merges the mods (folder name, data file) in the order given; said gets the readers' sentences.
+    ModData* merge(const std::vector<std::pair<std::string, std::string>>& mods, std::string* said = nullptr) {
+        ModData* data = moddata_new();
+        int32_t index = 0;
+        for (const auto& [name, toml] : mods) {
+            mods_.put(name + "/data/arenas.toml", toml);
+            ModDataFolder* folder = moddata_load_folder((mods_.path() + "/" + name).c_str(), collect, said);
+            EXPECT_NE(folder, nullptr);
+            moddata_merge_all(data, folder, name.c_str(), index++, nullptr, nullptr);
+            moddata_folder_free(folder);
+        }
+        merged_.push_back(data);
+        return data;
+    }
+    ModData* merge(const std::string& name, const std::string& toml, std::string* said = nullptr) {
+        return merge({{name, toml}}, said);
+    }
+    static void collect(void* context, int32_t, const char* text) {
+        if (context != nullptr) *static_cast<std::string*>(context) += std::string(text) + "\n";
+    }
+    test_support::ModsFolder mods_;
+    std::vector<ModData*> merged_;
+};
+
+TomlValue integer(int64_t v) {
+    TomlValue value;
+    value.kind = kTomlInteger;
+    value.integer = v;
+    return value;
+}
+
+TomlValue text(const char* t) {
+    TomlValue value;
+    value.kind = kTomlString;
+    value.text = t;
+    return value;
+}
+
+TEST_F(NewArenas, EntriesAreCheckedWithOneSentenceEach) {
+    struct Case {
+        const char* table;
+        const char* key;
+        TomlValue value;
+        const char* error;  // empty: accepted
+    };
+    const Case cases[] = {
+        {"new_arena.30", "donor", integer(18), ""},
+        {"new_arena.30", "donor", integer(19),
+         "new_arena.30.donor needs a retail arena, 0 to 18 (its scenery placements, lights, fog and camera are "
+         "copied)"},
+        {"new_arena.30", "like", integer(19), ""},
+        {"new_arena.30", "like", integer(20),
+         "new_arena.30.like needs a retail arena, 0 to 19: the arena behaves like it wherever the game tests an arena "
+         "number (the terrain bonus, the God-summon camera, the sea-shore sounds; on the map the sparks, the water and "
+         "the status window); 19 = none of them"},
+        {"new_arena.18", "donor", integer(1),
+         "[new_arena.<id>]: the id is 19 to 49 (19 is the retail game's empty arena, 20 to 49 are free)"},
+        {"new_arena.50", "donor", integer(1),
+         "[new_arena.<id>]: the id is 19 to 49 (19 is the retail game's empty arena, 20 to 49 are free)"},
+        {"new_arena", "x", integer(1),
+         "[new_arena.<id>]: the id is 19 to 49 (19 is the retail game's empty arena, 20 to 49 are free)"},
+        {"new_arena.30", "scenery.20", text("a.dat"),
+         "new_arena.30.scenery needs the placement it fills, 0 to 19 (scenery.0 = \"ground.dat\")"},
+        {"new_arena.30", "scenery.3", integer(1),
+         "new_arena.30.scenery.3 needs a file of the mod (an SBL archive) or a reference \"battle:<arena>:<piece>\""},
+        {"new_arena.30", "scenery.3", text("ground.dat"), ""},
+        {"new_arena.19", "cam_max", integer(900), ""},
+    };
+    for (const Case& c : cases) {
+        ModDataEditList edits;
+        char error[400] = "";
+        const int ok = moddata_add_entry(c.table, c.key, c.value, &edits, error, sizeof error);
+        EXPECT_EQ(ok, c.error[0] == '\0' ? 1 : 0) << c.table << "." << c.key;
+        EXPECT_STREQ(error, c.error);
+        if (ok) EXPECT_EQ(edits.size(), 1u);
+        else EXPECT_TRUE(edits.empty());
+    }
+    // A record member of arena 19 is the disc table's own record; of arena 30, the mods' record.
+    ModDataEditList edits;
+    char error[400] = "";
+    ASSERT_TRUE(moddata_add_entry("new_arena.19", "cam_max", integer(900), &edits, error, sizeof error));
+    ASSERT_TRUE(moddata_add_entry("new_arena.30", "cursor_mask_b", integer(1), &edits, error, sizeof error));
+    EXPECT_EQ(edits[0].target, reinterpret_cast<uint8_t*>(&game_arena_defs[19].cam_max));
+    EXPECT_EQ(edits[0].arena_id, 19);
+    EXPECT_EQ(edits[0].path, "new_arena.19.cam_max");
+    EXPECT_EQ(edits[1].target, reinterpret_cast<uint8_t*>(&new_arena_def_slot(30)->cursor_mask_b));
+}
+
+TEST_F(NewArenas, LayoutDropsAPieceThatWouldNotFitTheSceneBuffer) {
+    SceneryPiece pieces[kSceneryPieces];
+    pieces[0].kind = kPieceFile;
+    pieces[0].size = 33;
+    pieces[2].kind = kPieceFile;
+    pieces[2].size = kSceneBufferBytes - 64;
+    pieces[3].kind = kPieceFile;
+    pieces[3].size = 1;
+    uint32_t offsets[kSceneOffsetCount];
+    std::vector<std::string> said;
+    scenery_layout(
+        pieces, offsets, "new_arena", "arena", 30, "big",
+        [](void* context, const char* t) { static_cast<std::vector<std::string>*>(context)->push_back(t); }, &said);
+    EXPECT_EQ(offsets[0], 0u);
+    EXPECT_EQ(offsets[1], 64u);
+    EXPECT_EQ(offsets[2], 64u);
+    EXPECT_EQ(offsets[3], kSceneBufferBytes);
+    EXPECT_EQ(offsets[20], kSceneBufferBytes);
+    EXPECT_EQ(pieces[3].kind, kPieceNone);
+    ASSERT_EQ(said.size(), 1u);
+    EXPECT_EQ(said[0], "new_arena.30.scenery.3 (\"big\"): the arena's scenery would not fit the game's scene buffer "
+                       "(0x2000000 bytes); this piece is left out");
+}
+
+TEST_F(NewArenas, InstallMakesABattleArenaAndAReinstallWithoutItTakesItAway) {
+    mods_.put("arenas/ground.dat", std::string(100, 'g'));
+    ModData* data = merge("arenas", "[new_arena.30]\ndonor = 2\nscenery.1 = 'ground.dat'\ncam_max = 640.0\n"
+                                    "[new_arena.31]\nlike = 3\n");
+    testing::internal::CaptureStdout();
+    moddata_install(data);
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_NE(out.find("[mods] new arena 30 (\"arenas\"): starts as a copy of a retail arena, behaves like arena 2, 1 "
+                       "scenery piece(s), Model/BATTLE30.MRG 0x80 bytes\n"),
+              std::string::npos)
+        << out;
+    const ArenaDef* arena = arena_def_get(30);
+    ASSERT_NE(arena, nullptr);
+    EXPECT_EQ(port_arena_like(30), 2);
+    EXPECT_EQ(arena->cam_max, 640.0f);
+    EXPECT_EQ(arena->place[0].model_id, kPlacementEmpty);
+    EXPECT_EQ(arena->place[1].model_id, 3001);
+    EXPECT_EQ(std::memcmp(arena->env, game_arena_defs[2].env, sizeof arena->env), 0);
+    EXPECT_EQ(port_arena_scene_offsets(30)[1], 0u);
+    EXPECT_EQ(port_arena_scene_offsets(30)[2], 128u);
+    char reason[kArenaReasonBytes];
+    EXPECT_EQ(arena_can_hold_battle(30, reason, sizeof reason), 1) << reason;
+
+    // Arena 31 has no donor and no camera: defined, and refused for battles.
+    EXPECT_EQ(port_arena_like(31), 3);
+    EXPECT_EQ(arena_can_hold_battle(31, reason, sizeof reason), 0);
+    EXPECT_STREQ(reason, "arena 31 would hang the battle: cursor_mask.1 allows no position 0 to 9, so the camera's "
+                         "cursor search never ends");
+
+    moddata_install(nullptr);
+    EXPECT_EQ(arena_def_get(30), nullptr);
+    EXPECT_EQ(port_arena_like(30), 30);
+    for (int32_t i = 0; i < kSceneOffsetCount; ++i) EXPECT_EQ(port_arena_scene_offsets(30)[i], 0u);
+}
+
+// Masks that would hang every battle are refused when the mod is read; the arena keeps its
+// donor's or the disc's, and the mod's other entries stay.
+TEST_F(NewArenas, CursorMasksThatHangAreRefusedWithTheirFileAndLine) {
+    std::string said;
+    ModData* data = merge("hang",
+                          "[arena.5]\ncursor_mask.1 = 0\ncam_max = 3.0\n[arena.8]\ncursor_mask = [0, 1023, 0]\n"
+                          "[new_arena.21]\ndonor = 1\nlike = 14\ncursor_mask = [0, 8, 0]\n[new_arena.25]\nlike = 0\n",
+                          &said);
+    EXPECT_EQ(said,
+              "data/arenas.toml line 2: arena.5: refused cursor masks (cursor_mask = [0xF0F, 0x0, 0x3C3C], "
+              "cursor_mask_b = 0x7878, cursor_mask_c = 0xF0F): cursor_mask.1 allows no position 0 to 9, so the "
+              "camera's cursor search never ends: every battle in arena 5 would hang; the arena keeps the disc's "
+              "masks\n"
+              "data/arenas.toml line 9: new_arena.21: refused cursor masks (cursor_mask = [0x0, 0x8, 0x0], cursor_mask_b "
+              "= 0x7878, cursor_mask_c = 0xF0F): no row of cursor_mask allows the start position 2, so the camera's "
+              "cursor search can never end: every battle in arena 21 would hang; the arena keeps the masks of its "
+              "donor, arena 1\n");
+    const uint16_t disc_row1 = game_arena_defs[5].cursor_mask[1];
+    moddata_install(data);
+    EXPECT_EQ(game_arena_defs[5].cursor_mask[1], disc_row1);
+    EXPECT_EQ(game_arena_defs[5].cam_max, 3.0f);
+    EXPECT_EQ(game_arena_defs[8].cursor_mask[0], 0);
+    EXPECT_EQ(game_arena_defs[8].cursor_mask[1], 1023);
+    EXPECT_EQ(arena_def_get(21)->cursor_mask[1], game_arena_defs[1].cursor_mask[1]);
+}
+
+// A debug duel may name an arena that its own mod defines; another arena that cannot hold a
+// battle is refused with the reason.
+TEST_F(NewArenas, ADuelNamesOnlyArenasThatItsModMakesUsable) {
+    std::string said;
+    merge("own", "[new_arena.20]\ndonor = 2\n[debug_duel.1.4]\nscene_arg = 20\n[debug_duel.1.3]\nscene_arg = 12\n",
+          &said);
+    EXPECT_EQ(said, "");
+    merge("other", "[debug_duel.1.4]\nscene_arg = 20\n[debug_duel.0.3]\nscene_arg = 19\n", &said);
+    EXPECT_EQ(said, "data/arenas.toml line 2: debug_duel.1.4.scene_arg = 20: arena 20 is not defined (the mod has no "
+                    "[new_arena] entry for it), so a battle in it would crash\n");
+}
+
+// A zeroed mission script with engagements (opcode 33) at the given slots and arenas.
+std::string script_with(std::vector<std::pair<int, int>> engagements, int data_after_slot = -1) {
+    std::string script(16688, '\0');
+    for (const auto& [slot, arena] : engagements) {
+        script[304 + 16 * slot + 1] = 33;
+        script[304 + 16 * slot + 11] = static_cast<char>(arena);
+    }
+    if (data_after_slot >= 0) script[304 + 16 * data_after_slot + 1] = 41;
+    return script;
+}
+
+TEST_F(NewArenas, EngagementsOfScriptsMustNameArenasThatHoldABattle) {
+    char text[600];
+    const std::string fine = script_with({{5, 0xFF}, {6, 10}});
+    EXPECT_EQ(script_engagements_check(reinterpret_cast<const uint8_t*>(fine.data()), fine.size(), text, sizeof text),
+              0);
+    const std::string two = script_with({{6, 40}, {7, 25}});
+    EXPECT_EQ(script_engagements_check(reinterpret_cast<const uint8_t*>(two.data()), two.size(), text, sizeof text), 2);
+    EXPECT_STREQ(text, "command 6 (offset 0x190), an engagement at a point (opcode 33), names arena 40: arena 40 is not "
+                       "defined (no installed mod has a [new_arena] entry for it), so a battle in it would crash (byte "
+                       "11 takes 0xFF for the terrain's arena, or an arena that can hold a battle)");
+    // The record after an opcode-41 command is its data; a slot whose byte 0 is set is no command.
+    std::string data = script_with({{10, 40}}, 9);
+    std::string flagged = script_with({{3, 40}});
+    flagged[304 + 16 * 3] = 1;
+    EXPECT_EQ(script_engagements_check(reinterpret_cast<const uint8_t*>(data.data()), data.size(), text, sizeof text), 0);
+    EXPECT_EQ(script_engagements_check(reinterpret_cast<const uint8_t*>(flagged.data()), flagged.size(), text,
+                                       sizeof text),
+              0);
+    EXPECT_EQ(script_engagements_check(reinterpret_cast<const uint8_t*>(two.data()), 100, text, sizeof text), 0);
+
+    // At the scan: a whole-file script and a new mission's script, against the mod's own arenas.
+    mods_.put("s/files/a02.lsc", script_with({{3, 40}}));
+    mods_.put("n/missions/bad.lsc", script_with({{2, 25}}));
+    mods_.put("n/data/missions.toml", "[mission.azmer.22]\nscript = 'missions/bad.lsc'\n");
+    mods_.put("own/missions/ok.lsc", script_with({{2, 25}}));
+    mods_.put("own/data/missions.toml", "[mission.azmer.22]\nscript = 'missions/ok.lsc'\n[new_arena.25]\ndonor = 3\n");
+    ModCatalog* catalog = nullptr;
+    testing::internal::CaptureStdout();
+    catalog = mods_scan(mods_.path().c_str());
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_NE(out.find("[mods] s: refused: files/a02.lsc: 1 engagement command cannot start a battle; the first is "
+                       "command 3 (offset 0x160), an engagement at a point (opcode 33), names arena 40: "),
+              std::string::npos)
+        << out;
+    EXPECT_NE(out.find("[mods] n: refused: data/missions.toml line 2: mission.0.22.script: "), std::string::npos) << out;
+    EXPECT_NE(out.find("bad.lsc: 1 engagement command cannot start a battle; the first is command 2 (offset 0x150), an "
+                       "engagement at a point (opcode 33), names arena 25: arena 25 is not defined (the mod has no "
+                       "[new_arena] entry for it)"),
+              std::string::npos)
+        << out;
+    EXPECT_EQ(out.find("[mods] own: refused"), std::string::npos) << out;
+    mods_catalog_free(catalog);
+}
+
+// A mod may name an arena that a mod it requires defines; what names it is left out of a set
+// in which that mod is not enabled.
+TEST_F(NewArenas, ARequiredModsArenaMayBeNamedWhileThatModIsEnabled) {
+    mods_.put("base/data/arenas.toml", "[new_arena.20]\ndonor = 2\n");
+    mods_.put("user/mod.ini", "requires = base\n");
+    mods_.put("user/data/duels.toml", "[debug_duel.1.4]\nscene_arg = 20\n[debug_duel.1.3]\nscene_arg = 12\n");
+    mods_.put("user/files/a02.lsc", script_with({{3, 20}}));
+    mods_.put("alone/data/duels.toml", "[debug_duel.1.4]\nscene_arg = 20\n");
+    testing::internal::CaptureStdout();
+    ModCatalog* catalog = mods_scan(mods_.path().c_str());
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(out.find("[mods] user: refused"), std::string::npos) << out;
+    EXPECT_NE(out.find("[mods] alone: refused: data/duels.toml line 2: debug_duel.1.4.scene_arg = 20: arena 20 is not "
+                       "defined"),
+              std::string::npos)
+        << out;
+    auto has_path = [](const ModSet* set, const char* path) { return moddata_index_slot(set->data.get(), path) >= 0; };
+    ModSet* both = mods_resolve(catalog, "", "alone", 1);
+    EXPECT_TRUE(has_path(both, "debug_duel.1.4.scene_arg"));
+    EXPECT_NE(mods_file_override_find(both, "a02.lsc"), nullptr);
+    ModSet* without = mods_resolve(catalog, "", "alone|base", 1);
+    EXPECT_FALSE(has_path(without, "debug_duel.1.4.scene_arg"));
+    EXPECT_TRUE(has_path(without, "debug_duel.1.3.scene_arg"));
+    EXPECT_EQ(mods_file_override_find(without, "a02.lsc"), nullptr);
+    mods_set_free(both);
+    mods_set_free(without);
+    mods_catalog_free(catalog);
+}
+
+// Two mods whose masks pass alone can hang an arena together: the install puts back the
+// masks of the last mod that gave the arena a camera, or the disc's.
+TEST_F(NewArenas, MasksThatHangTogetherGoBackAtTheInstall) {
+    ModData* data = merge({{"a", "[arena.9]\ncursor_mask = [1023, 1, 1023]\n[new_arena.20]\ndonor = 2\n"
+                                 "cursor_mask = [0x10, 0x8, 0x10]\n"},
+                           {"b", "[arena.9]\ncursor_mask.0 = 0\ncursor_mask.2 = 0\n[new_arena.20]\ndonor = 2\n"
+                                 "cursor_mask.1 = 0x10\n"}});
+    uint16_t disc[kArenaMaskWords];
+    ASSERT_TRUE(arena_masks_disc(9, disc));
+    testing::internal::CaptureStdout();
+    moddata_install(data);
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_NE(out.find("[mods] arena 9: the cursor masks the installed mods give it together are refused: no row of "
+                       "cursor_mask allows the start position 3, so the camera's cursor search can never end; the "
+                       "arena keeps the disc's masks\n"),
+              std::string::npos)
+        << out;
+    uint16_t live[kArenaMaskWords];
+    arena_masks_live(9, live);
+    EXPECT_EQ(std::memcmp(live, disc, sizeof live), 0);
+    // Arena 20 merges to rows 0x10 in all three; b gave it its camera last: its donor's rows with its own row 1.
+    EXPECT_NE(out.find("[mods] arena 20: the cursor masks the installed mods give it together are refused: no row of "
+                       "cursor_mask allows the start position 3, so the camera's cursor search can never end; the "
+                       "arena keeps the masks of the last mod that gives it its camera\n"),
+              std::string::npos)
+        << out;
+    uint16_t donor[kArenaMaskWords];
+    arena_masks_disc(2, donor);
+    donor[1] = 0x10;
+    arena_masks_live(20, live);
+    EXPECT_EQ(std::memcmp(live, donor, sizeof live), 0);
+}
+
+}  // namespace
