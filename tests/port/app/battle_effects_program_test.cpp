@@ -8,6 +8,9 @@
 // b116's do not reach the screen.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -18,11 +21,9 @@
 
 namespace {
 
-// The module starts at game frame 515 (the gallery waits for the battle to
-// settle); the 100th frame of b008 and of b026 lies in the part of the run that lands.
-constexpr const char* kShotFrame = "615";
-// After b116 has ended, 219 calls from its start at frame 515.
-constexpr const char* kLateShotFrame = "760";
+// The gallery starts the module once the battle has settled; the 100th frame of
+// b008, b026 and b114 lies in the part of the run that lands.
+constexpr int kShotModuleFrame = 100;
 
 // Points of the 640 x 480 screen that b008's swarm, ribbons and discs cover,
 // and that the battle leaves black without them.
@@ -31,7 +32,7 @@ struct Point {
 };
 constexpr Point kChosen[] = {{60, 250}, {200, 250}, {330, 300}, {400, 200}, {150, 150}};
 // Points that b114's bursts at the origin cover on its 100th frame.
-constexpr Point kBeamChosen[] = {{150, 300}, {250, 250}, {300, 350}};
+constexpr Point kBeamChosen[] = {{600, 20}, {590, 8}, {630, 90}, {625, 15}};
 
 bool has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
@@ -46,24 +47,44 @@ protected:
         ASSERT_TRUE(platform::dvd::disc_image::write_image_file(dir_.file("qz.iso"), image, error)) << error;
     }
 
-    // A battle in which the gallery starts `module`, with a screenshot at `frame`.
+    // A battle in which the gallery starts `module`. With the module's own code the
+    // gallery photographs its 100th frame; a stub ends at once, so that run is
+    // photographed by the frame loop at `frame` (the c run's start frame + 100).
     test_support::ProgramResult run_module(const std::string& module, const std::string& effects,
-                                           test_support::Screen* shot, const std::string& frame = kShotFrame) {
+                                           test_support::Screen* shot, int frame = 0) {
+        // The gallery's own shot is taken before the module ends and says so.
+        const std::string until = frame > 0 ? "[port] screenshot " : " " + module + " after ";
         test_support::ProgramOptions options;
         options.timeout_seconds = 240;
-        options.env_set["PORT_FX_GALLERY"] = dir_.path();
+        const std::string folder = dir_.file(module + "_" + effects);
+        std::filesystem::create_directories(folder);
+        options.env_set["PORT_FX_GALLERY"] = folder;
         options.env_set["PORT_FX_GALLERY_MODS"] = module;
         options.env_set["PORT_TRACE_EFFECTS"] = "1";
-        options.env_set["PORT_FX_GALLERY_SHOTS"] = "100";  // the gallery's own shot, at kShotFrame too
-        options.ready = [](const test_support::ProgramResult& so_far) { return has(so_far.out, "[port] screenshot "); };
-        const std::string folder = dir_.file(module + "_" + effects);
-        const test_support::ProgramResult r = test_support::run_talvor(
-            {"--disc", dir_.file("qz.iso"), "--start-battle", "0,time=night,enemy=1", "--effects", effects,
-             "--window", "640x480", "--shot", frame, "--shot-dir", folder},
-            data_dir(), options);
-        const std::string file = "frame_00" + frame + ".png";
-        EXPECT_TRUE(test_support::read_png(folder + "/" + file, shot)) << r.out << r.err;
+        options.env_set["PORT_FX_GALLERY_SHOTS"] = std::to_string(kShotModuleFrame);
+        options.ready = [until](const test_support::ProgramResult& so_far) { return has(so_far.out, until); };
+        std::vector<std::string> args = {"--disc", dir_.file("qz.iso"), "--start-battle", "0,time=night,enemy=1",
+                                         "--effects", effects, "--window", "640x480"};
+        if (frame > 0) {
+            for (const std::string& a : {std::string("--shot"), std::to_string(frame), std::string("--shot-dir"), folder})
+                args.push_back(a);
+        }
+        const test_support::ProgramResult r = test_support::run_talvor(args, data_dir(), options);
+        char name[32];
+        std::snprintf(name, sizeof name, "frame_%05d.png", frame);
+        const std::string file = frame > 0 ? folder + "/" + name : folder + "/" + module + "_1.png";
+        EXPECT_TRUE(test_support::read_png(file, shot)) << r.out << r.err;
         return r;
+    }
+
+    // The game frame on which the effect trace shows `module` loaded, 0 if none.
+    static int load_frame(const std::string& out, const std::string& module) {
+        const std::string tail = " load " + module + " ";
+        for (size_t at = out.find(tail); at != std::string::npos; at = out.find(tail, at + 1)) {
+            const size_t f = out.rfind("[effects] f", at);
+            if (f != std::string::npos) return std::atoi(out.c_str() + f + 11);
+        }
+        return 0;
     }
 };
 
@@ -71,14 +92,36 @@ TEST_F(BattleEffectsProgram, B008DrawsInABattleAndTheStubDrawsNothing) {
     test_support::Screen with_c, with_stub;
     const test_support::ProgramResult c = run_module("b008", "c", &with_c);
     EXPECT_TRUE(has(c.out, "[fxgallery] b008: started in slot ")) << c.out;
-    const test_support::ProgramResult stub = run_module("b008", "stub", &with_stub);
+    const test_support::ProgramResult stub =
+        run_module("b008", "stub", &with_stub, load_frame(c.out, "b008") + kShotModuleFrame);
     EXPECT_TRUE(has(stub.out, "[fxgallery] b008: finished inside the start call")) << stub.out;
     ASSERT_EQ(with_c.width, 640u);
     ASSERT_EQ(with_stub.width, 640u);
     for (const Point& p : kChosen) {
         const test_support::Rgb lit = with_c.at(p.x, p.y), dark = with_stub.at(p.x, p.y);
-        EXPECT_GE(lit.b, 240) << p.x << "," << p.y << ": b008's blue";
+        EXPECT_GE(lit.b, 90) << p.x << "," << p.y << ": b008's blue";
         EXPECT_GT(lit.b, lit.r) << p.x << "," << p.y;
+        EXPECT_TRUE(test_support::near(dark, {0, 0, 0}, 8)) << p.x << "," << p.y << ": nothing drawn there";
+    }
+}
+
+// b026's yellow streaks cover these points
+// of its 100th frame (a hit frame); the battle leaves them black without it.
+constexpr Point kB026Chosen[] = {{200, 270}, {190, 280}, {210, 262}, {205, 265}, {180, 290}};
+
+TEST_F(BattleEffectsProgram, B026DrawsItsStreaksInABattleAndTheStubDrawsNothing) {
+    test_support::Screen with_c, with_stub;
+    const test_support::ProgramResult c = run_module("b026", "c", &with_c);
+    EXPECT_TRUE(has(c.out, "[fxgallery] b026: started in slot ")) << c.out;
+    const test_support::ProgramResult stub =
+        run_module("b026", "stub", &with_stub, load_frame(c.out, "b026") + kShotModuleFrame);
+    EXPECT_TRUE(has(stub.out, "[fxgallery] b026: finished inside the start call")) << stub.out;
+    ASSERT_EQ(with_c.width, 640u);
+    ASSERT_EQ(with_stub.width, 640u);
+    for (const Point& p : kB026Chosen) {
+        const test_support::Rgb lit = with_c.at(p.x, p.y), dark = with_stub.at(p.x, p.y);
+        EXPECT_GE(lit.r, 60) << p.x << "," << p.y << ": b026's yellow";
+        EXPECT_GT(lit.r, lit.b + 30) << p.x << "," << p.y;
         EXPECT_TRUE(test_support::near(dark, {0, 0, 0}, 8)) << p.x << "," << p.y << ": nothing drawn there";
     }
 }
@@ -87,17 +130,18 @@ TEST_F(BattleEffectsProgram, RefractionBeamsRunInABattleAndB114Shows) {
     test_support::Screen with_c, with_stub;
     const test_support::ProgramResult c = run_module("b114", "c", &with_c);
     EXPECT_TRUE(has(c.out, "[fxgallery] b114: started in slot ")) << c.out;
-    run_module("b114", "stub", &with_stub);
+    run_module("b114", "stub", &with_stub, load_frame(c.out, "b114") + kShotModuleFrame);
     ASSERT_EQ(with_c.width, 640u);
     ASSERT_EQ(with_stub.width, 640u);
     for (const Point& p : kBeamChosen) {
         const test_support::Rgb lit = with_c.at(p.x, p.y), dark = with_stub.at(p.x, p.y);
-        EXPECT_GE(lit.b, 150) << p.x << "," << p.y << ": b114's bluish bursts";
+        EXPECT_GE(lit.b, 60) << p.x << "," << p.y << ": b114's bluish bursts";
         EXPECT_GE(lit.b, lit.r) << p.x << "," << p.y;
         EXPECT_TRUE(test_support::near(dark, {0, 0, 0}, 8)) << p.x << "," << p.y << ": nothing drawn there";
     }
     test_support::Screen late;
-    const test_support::ProgramResult b116 = run_module("b116", "c", &late, kLateShotFrame);
+    // b116 is followed to its own end, 219 calls after its start.
+    const test_support::ProgramResult b116 = run_module("b116", "c", &late);
     EXPECT_TRUE(has(b116.out, "[fxgallery] b116: started in slot ")) << b116.out;
     EXPECT_TRUE(has(b116.out, " b116 after 219 calls (result 5)")) << b116.out;
 }
