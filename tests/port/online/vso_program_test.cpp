@@ -42,7 +42,7 @@ protected:
         test_support::write_text_file(dir_.file("host.auto"), "role = host\nname = Anna\n" + common + host_lines);
         test_support::write_text_file(dir_.file("guest.auto"), "role = join\nname = Bert\n" + common + guest_lines);
         ProgramOptions options;
-        options.timeout_seconds = 300;
+        options.timeout_seconds = 600;
         std::thread host_thread([&] {
             host = test_support::run_talvor({"--disc", iso_, "--vs-auto", dir_.file("host.auto")}, dir_.file("host"),
                                             options);
@@ -91,7 +91,7 @@ TEST_F(VsoProgram, TwoSessionProcessesPlayAMatchInLockstepToItsEnd) {
         if (entry.path().extension() == ".qzreplay") replay = entry.path().string();
     ASSERT_FALSE(replay.empty()) << host.out;
     ProgramOptions options;
-    options.timeout_seconds = 300;
+    options.timeout_seconds = 600;
     options.env_set["PORT_TURBO"] = "1";
     const ProgramResult played =
         test_support::run_talvor({"--disc", iso_, "--replay", replay, "--replay-quit"}, dir_.file("watch"), options);

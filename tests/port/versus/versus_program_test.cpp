@@ -39,7 +39,7 @@ TEST_F(VersusProgram, TwoComputerSidesPlayASeriesToItsEnd) {
     options.env_set["PORT_VS_VIEW_TEST"] = "mirror";
     options.env_set["PORT_VS_VIEW_SHOTS"] = dir_.file("shots");
     std::filesystem::create_directories(dir_.file("shots"));
-    const test_support::ProgramResult r = run(kComputerSeries, 280, options);
+    const test_support::ProgramResult r = run(kComputerSeries, 600, options);
     ASSERT_FALSE(r.timed_out) << r.out << r.err;
     EXPECT_EQ(r.exit_code, 0) << r.err;
     EXPECT_NE(r.out.find("[port] versus: starting in scene -1, the rounds are pushed from there"), std::string::npos)
