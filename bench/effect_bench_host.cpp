@@ -27,6 +27,8 @@ int point(MonsterMask mask, int32_t p, Vec* out) {
     *out = mask == 1 ? Vec{-60.0f + 6 * p, 20.0f + 4 * p, 10.0f} : Vec{70.0f, 15.0f, -20.0f};
     return 1;
 }
+int centre(MonsterMask mask, Vec* out) { return point(mask, 0, out); }
+int32_t arena_number() { return 2; }
 void no_trace(int32_t, int32_t, int) {}
 void no_miss(int32_t, int) {}
 void view(Mtx out) {
@@ -69,6 +71,9 @@ const FxHost kHost = {
     .point_position = point,
     .trace_point_bind = no_trace,
     .trace_point_miss = no_miss,
+    .mask_position = centre,
+    .mask_center = centre,
+    .arena = arena_number,
     .camera_view_mtx = view,
     .camera_rotation_mtx = facing,
     .camera_eye = eye,

@@ -21,6 +21,7 @@ constexpr int32_t kFakeSystemTextures = 16;
 constexpr uint32_t kFakeHandleBase = 0x100000;
 constexpr uint32_t kFakeHandleStride = 16;
 constexpr int32_t kPoints = 16;
+constexpr int32_t kArena = 2;
 constexpr uint32_t kRandSearch = 1u << 20;
 constexpr Vec kEye = {0.0f, 40.0f, 300.0f};
 constexpr uint32_t kQueuedCommandBytes = 0x20;  // a queued command's place in the arena
@@ -72,6 +73,15 @@ int point_position(MonsterMask mask, int32_t point, Vec* out) {
     *out = mask == kOwner ? fx_bench_owner_point(point) : fx_bench_target_point(point);
     return 1;
 }
+
+// A monster stands on the ground under its point 0; its centre is that point.
+int mask_center(MonsterMask mask, Vec* out) { return point_position(mask, 0, out); }
+int mask_position(MonsterMask mask, Vec* out) {
+    if (point_position(mask, 0, out) == 0) return 0;
+    out->y = 0.0f;
+    return 1;
+}
+int32_t arena() { return kArena; }
 
 void trace_bind(int32_t, int32_t, int) {}
 void trace_miss(int32_t point, int found) {
@@ -209,6 +219,9 @@ const FxHost kRecordingHost = {
     .point_position = point_position,
     .trace_point_bind = trace_bind,
     .trace_point_miss = trace_miss,
+    .mask_position = mask_position,
+    .mask_center = mask_center,
+    .arena = arena,
     .camera_view_mtx = view_mtx,
     .camera_rotation_mtx = rotation_mtx,
     .camera_eye = camera_eye,

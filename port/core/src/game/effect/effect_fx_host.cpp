@@ -26,6 +26,9 @@ uint32_t system_texture_take(int32_t index) {
     return effect_texture_handle(effect_skin_texture(kAssetSystem, 0, index, texture));
 }
 
+constexpr uint32_t kConfigArena = 3;
+int32_t arena() { return static_cast<int32_t>(game_config_get(kConfigArena)); }
+
 int camera_eye(Vec* out) { return effect_camera_get_eye(kEffectCameraSlot, out); }
 
 void prim_add_main(const void* prim, int32_t bucket) { prim_add(prim, prim_get_main_table(), bucket); }
@@ -63,6 +66,9 @@ const FxHost kGameHost = {
     .point_position = battle_mask_point_position,
     .trace_point_bind = trace_bind,
     .trace_point_miss = trace_miss,
+    .mask_position = battle_mask_position,
+    .mask_center = battle_mask_center,
+    .arena = arena,
     .camera_view_mtx = effect_camera_view_mtx,
     .camera_rotation_mtx = effect_camera_rotation_mtx,
     .camera_eye = camera_eye,

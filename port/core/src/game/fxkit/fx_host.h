@@ -18,6 +18,11 @@ struct FxHost {
     int (*point_position)(MonsterMask mask, int32_t point, Vec* out);
     void (*trace_point_bind)(int32_t point, int32_t joint, int bound);
     void (*trace_point_miss)(int32_t point, int found);
+    // The position and the centre of a mask's monsters; 1, or 0 with out untouched.
+    int (*mask_position)(MonsterMask mask, Vec* out);
+    int (*mask_center)(MonsterMask mask, Vec* out);
+    // The battle arena's number (game config value 3).
+    int32_t (*arena)();
 
     void (*camera_view_mtx)(Mtx out);
     int (*camera_rotation_mtx)(Mtx out);

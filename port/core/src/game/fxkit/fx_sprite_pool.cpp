@@ -1,0 +1,98 @@
+#include "port/core/src/game/fxkit/fx_sprite_pool.h"
+
+#include <cstring>
+
+#include "port/core/src/game/fxkit/fx_checked.h"
+#include "port/core/src/game/fxkit/fx_timeline_draw.h"
+
+namespace {
+
+constexpr float kBounce = -0.7f;
+constexpr uint8_t kFadeLife = 15;
+constexpr uint8_t kCells = 14;
+
+struct Cell {
+    float u0, u1, v0, v1;
+};
+constexpr Cell kCellTable[kCells + 1] = {
+    {0.0f, 1.0f, 0.0f, 1.0f},
+    {0.0f, 0.125f, 0.0f, 0.25f},   {0.125f, 0.25f, 0.0f, 0.25f}, {0.25f, 0.375f, 0.0f, 0.25f},
+    {0.375f, 0.5f, 0.0f, 0.25f},   {0.0f, 0.125f, 0.25f, 0.5f},  {0.125f, 0.25f, 0.25f, 0.5f},
+    {0.25f, 0.375f, 0.25f, 0.5f},  {0.375f, 0.5f, 0.25f, 0.5f},  {0.5f, 0.75f, 0.0f, 0.5f},
+    {0.75f, 1.0f, 0.0f, 0.5f},     {0.0f, 0.25f, 0.5f, 1.0f},    {0.25f, 0.5f, 0.5f, 1.0f},
+    {0.5f, 0.75f, 0.5f, 1.0f},     {0.75f, 1.0f, 0.5f, 1.0f},
+};
+constexpr Cell kMirrored = {0.0f, 2.0f, 0.0f, 2.0f};
+
+bool step(FxSprite& s) {
+    if (s.life == 0) return false;
+    if (s.delay > 0) {
+        --s.delay;
+        return false;
+    }
+    --s.life;
+    s.velocity.y += s.gravity;
+    s.position.x += s.velocity.x;
+    s.position.y += s.velocity.y;
+    s.position.z += s.velocity.z;
+    if (s.position.y < 0.0f) {
+        s.position.y = 0.0f;
+        if (s.flags & kFxSpriteDieOnGround) {
+            s.life = 0;
+        } else if (s.flags & kFxSpriteBounce) {
+            s.velocity.y *= kBounce;
+        }
+    }
+    s.size += s.growth;
+    return true;
+}
+
+uint8_t alpha_of(const FxSprite& s, uint8_t life) {
+    uint8_t a = s.colour.a;
+    if (!(s.flags & kFxSpriteNoFade) && life <= kFadeLife) a = static_cast<uint8_t>((a >> 4) * life);
+    if ((s.flags & kFxSpriteBlink) && (life & 1)) a = static_cast<uint8_t>(s.colour.a >> 1);
+    return a;
+}
+
+void draw(const FxTimelineView& view, const FxSprite& s) {
+    Mtx mv;
+    fx_tl_billboard(view, s.position, mv);
+    GfxQuadTex q;
+    fx_tl_prim_begin(&q, sizeof q, kQuadTexTag, kQuadTexProgram, s.blend, true);
+    const bool mirrored = (s.flags & kFxSpriteMirror) && s.cell == 0;
+    const uint32_t wrap = mirrored ? kFxWrapMirror : kFxWrapClamp;
+    fx_tl_prim_texture(&q, s.texture, wrap, wrap);
+    const Cell& c = mirrored ? kMirrored : kCellTable[s.cell <= kCells ? s.cell : 0];
+    const float u[4] = {c.u0, c.u1, c.u1, c.u0};
+    const float v[4] = {c.v0, c.v0, c.v1, c.v1};
+    for (int i = 0; i < 4; ++i) q.corners[i].s = u[i], q.corners[i].t = v[i];
+    FxRgba colour = s.colour;
+    colour.a = alpha_of(s, s.life);
+    static_assert(sizeof colour == sizeof q.colour);
+    std::memcpy(&q.colour, &colour, sizeof colour);
+    const Vec corners[4] = {{-s.size, s.size, 0.0f}, {s.size, s.size, 0.0f}, {s.size, -s.size, 0.0f},
+                            {-s.size, -s.size, 0.0f}};
+    float depth = 0.0f;
+    if (!fx_tl_prim_place(&q, corners, mv, &depth)) return;
+    const int turns = (s.flags >> kFxSpriteTurnShift) & 3;
+    if (turns != 0) {
+        // The image turns while the texture coordinates stay with their slots.
+        GfxQuadTex::Corner old[4];
+        for (int i = 0; i < 4; ++i) old[i] = q.corners[i];
+        for (int i = 0; i < 4; ++i) {
+            const GfxQuadTex::Corner& from = old[(i - turns + 4) & 3];
+            q.corners[i].x = from.x, q.corners[i].y = from.y, q.corners[i].z = from.z;
+        }
+    }
+    fx_tl_prim_queue(&q, fx_bucket(depth));
+}
+
+}  // namespace
+
+void fx_sprite_pool_tick(FxSprite* pool, int32_t count) {
+    FxTimelineView view;
+    fx_tl_view_begin(&view);
+    for (int32_t i = 0; i < count; ++i) {
+        if (step(pool[i])) draw(view, pool[i]);
+    }
+}
