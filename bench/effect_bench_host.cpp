@@ -79,6 +79,7 @@ const FxHost kHost = {
     .camera_eye = eye,
     .camera_angles = angles,
     .texture_take = take,
+    .texture_lookup = take,
     .system_texture_take = take,
     .texture_from_handle = from_handle,
     .prim_add = add,

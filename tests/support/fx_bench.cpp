@@ -114,6 +114,14 @@ uint32_t texture_take(int32_t index) {
     return kFakeHandleBase + kFakeHandleStride * static_cast<uint32_t>(index);
 }
 
+// A look-up while the module runs is a line of its tick, not a take of the start.
+uint32_t texture_lookup(int32_t index) {
+    line("tex %d", index);
+    const FxBenchOptions& o = *g_rec.options;
+    if (index < 0 || index >= kFakeTextures || o.all_textures_missing || o.missing_textures.count(index)) return 0;
+    return kFakeHandleBase + kFakeHandleStride * static_cast<uint32_t>(index);
+}
+
 // System textures are fakes after the battle effect ones.
 uint32_t system_texture_take(int32_t index) {
     g_rec.run->system_textures.push_back(index);
@@ -227,6 +235,7 @@ const FxHost kRecordingHost = {
     .camera_eye = camera_eye,
     .camera_angles = camera_angles,
     .texture_take = texture_take,
+    .texture_lookup = texture_lookup,
     .system_texture_take = system_texture_take,
     .texture_from_handle = texture_from_handle,
     .prim_add = prim_add,

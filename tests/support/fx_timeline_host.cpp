@@ -85,6 +85,7 @@ FxHost make_host() {
     host.camera_view_mtx = view;
     host.camera_rotation_mtx = facing;
     host.texture_take = take;
+    host.texture_lookup = take;
     host.texture_from_handle = from_handle;
     host.prim_add = add;
     host.light_set_point = light_point;

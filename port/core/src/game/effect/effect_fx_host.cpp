@@ -74,6 +74,7 @@ const FxHost kGameHost = {
     .camera_eye = camera_eye,
     .camera_angles = effect_camera_angles,
     .texture_take = texture_take,
+    .texture_lookup = texture_take,
     .system_texture_take = system_texture_take,
     .texture_from_handle = effect_texture_from_handle,
     .prim_add = prim_add_main,

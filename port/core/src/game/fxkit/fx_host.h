@@ -32,6 +32,8 @@ struct FxHost {
 
     // The handle of battle effect texture `index` as the current skin shows it; 0 none.
     uint32_t (*texture_take)(int32_t index);
+    // The same, looked up anew while the effect runs so that a skin's change shows.
+    uint32_t (*texture_lookup)(int32_t index);
     // The handle of system texture `index`; 0 none.
     uint32_t (*system_texture_take)(int32_t index);
     // The texture of a handle, null for none.
