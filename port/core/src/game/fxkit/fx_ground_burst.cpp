@@ -1,6 +1,5 @@
 #include "port/core/src/game/fxkit/fx_ground_burst.h"
 
-#include <cmath>
 #include <cstring>
 
 #include "game/sbl/mtx.h"
@@ -44,9 +43,6 @@ struct Style {
 constexpr int32_t kStyles = 4;
 constexpr Style kStyleTable[kStyles] = {{30, 1.0f, 1.0f}, {30, -1.0f, 1.0f}, {60, 1.0f, 1.0f}, {60, 1.0f, 1.4f}};
 
-float dsin(float a) { return static_cast<float>(std::sin(static_cast<double>(a))); }
-float dcos(float a) { return static_cast<float>(std::cos(static_cast<double>(a))); }
-float radians(float degrees) { return degrees * kPi / 180.0f; }
 uint32_t rnd() { return SBL_Rand(); }
 // A random spread: ((r >> 4) mod m - m / 2) / 100.
 float spread(uint32_t r, uint32_t m) {
@@ -91,10 +87,10 @@ void drops(FxGroundBurst* b, const Vec& centre, const Style& s, float zs) {
         p->growth = 0.4f * s.scale;
         p->position = {centre.x, centre.y + 0.1f, centre.z};
         const float t = (spread(rnd(), 30) + 1.0f) * s.scale;
-        const float phi = radians(static_cast<float>(6 * j - 90));
-        p->velocity.x = dsin(phi) * t;
+        const float phi = fx_radians(static_cast<float>(6 * j - 90));
+        p->velocity.x = fx_dsin(phi) * t;
         p->velocity.y = spread(rnd(), 150) + 1.4f;
-        p->velocity.z = dcos(phi) * t * zs;
+        p->velocity.z = fx_dcos(phi) * t * zs;
     }
 }
 
@@ -114,8 +110,8 @@ void puffs(FxGroundBurst* b, const Vec& centre, const Style& s, float zs) {
         p->growth = 0.3f * s.scale;
         p->position = centre;
         const float t = (spread(rnd(), 30) + 1.3f) * s.scale;
-        const float phi = radians(static_cast<float>(6 * j - 90));
-        p->velocity = {dsin(phi) * t, 0.02f, dcos(phi) * t * zs};
+        const float phi = fx_radians(static_cast<float>(6 * j - 90));
+        p->velocity = {fx_dsin(phi) * t, 0.02f, fx_dcos(phi) * t * zs};
     }
 }
 
@@ -155,11 +151,11 @@ bool puff_step(FxGroundPuff& p) {
         return true;
     }
     const float a = fx_div(kPi * static_cast<float>(p.total - p.life), static_cast<float>(p.total));
-    const float ease = (dcos(a) + 1.0f) / 2.0f;
+    const float ease = (fx_dcos(a) + 1.0f) / 2.0f;
     p.position.x += p.velocity.x * ease;
     p.position.z += p.velocity.z * ease;
     p.position.y += p.velocity.y;
-    p.size += p.growth * (dsin(a) + 1.0f) / 2.0f;
+    p.size += p.growth * (fx_dsin(a) + 1.0f) / 2.0f;
     if (p.position.y < 0.0f) p.position.y = 0.0f;
     return true;
 }
@@ -171,8 +167,7 @@ void puff_draw(const FxTimelineView& view, const FxGroundPuff& p) {
     GfxQuadTex q;
     fx_tl_prim_begin(&q, sizeof q, kQuadTexTag, kQuadTexProgram, look.blend, true);
     fx_tl_prim_texture(&q, fx_host().texture_lookup(look.texture), kFxWrapClamp, kFxWrapClamp);
-    constexpr float kU[4] = {0.0f, 1.0f, 1.0f, 0.0f}, kV[4] = {0.0f, 0.0f, 1.0f, 1.0f};
-    for (int i = 0; i < 4; ++i) q.corners[i].s = kU[i], q.corners[i].t = kV[i];
+    fx_tl_quad_cell(&q, fx_atlas_cell(0));
     FxRgba c = {static_cast<uint8_t>(look.colour.r + p.shade), static_cast<uint8_t>(look.colour.g + p.shade),
                 static_cast<uint8_t>(look.colour.b + p.shade), static_cast<uint8_t>(look.colour.a + p.alpha_add)};
     if (!(p.flags & kFxGroundNoFade) && p.life <= kPuffFadeLife) c.a = static_cast<uint8_t>(p.life * (c.a >> 4));
@@ -181,15 +176,7 @@ void puff_draw(const FxTimelineView& view, const FxGroundPuff& p) {
     const Vec corners[4] = {{-s, s, 0.0f}, {s, s, 0.0f}, {s, -s, 0.0f}, {-s, -s, 0.0f}};
     float depth = 0.0f;
     if (!fx_tl_prim_place(&q, corners, mv, &depth)) return;
-    const int turns = (p.flags >> kFxGroundTurnShift) & 3;
-    if (turns != 0) {
-        GfxQuadTex::Corner old[4];
-        for (int i = 0; i < 4; ++i) old[i] = q.corners[i];
-        for (int i = 0; i < 4; ++i) {
-            const GfxQuadTex::Corner& from = old[(i - turns + 4) & 3];
-            q.corners[i].x = from.x, q.corners[i].y = from.y, q.corners[i].z = from.z;
-        }
-    }
+    fx_tl_quarter_turns(&q, p.flags >> kFxGroundTurnShift);
     fx_tl_prim_queue(&q, fx_bucket(depth));
 }
 
@@ -214,8 +201,8 @@ void ring_draw(const FxTimelineView& view, const FxGroundRing& r) {
     const int32_t n = r.segments < kMaxSegments ? r.segments : kMaxSegments;
     const float step = kQuarterDegrees / static_cast<float>(n);
     for (int32_t j = 0; j < 4 * n; ++j) {
-        const float t0 = radians(static_cast<float>(j) * step), t1 = radians(static_cast<float>(j + 1) * step);
-        const float c0 = dcos(t0), s0 = dsin(t0), c1 = dcos(t1), s1 = dsin(t1);
+        const float t0 = fx_radians(static_cast<float>(j) * step), t1 = fx_radians(static_cast<float>(j + 1) * step);
+        const float c0 = fx_dcos(t0), s0 = fx_dsin(t0), c1 = fx_dcos(t1), s1 = fx_dsin(t1);
         const Vec corners[4] = {{r.radius_a * c0, 0.0f, r.radius_a * s0},
                                 {r.radius_a * c1, 0.0f, r.radius_a * s1},
                                 {r.radius_b * c1, 0.0f, r.radius_b * s1},

@@ -1,7 +1,5 @@
 #include "port/core/src/game/fxkit/fx_rings.h"
 
-#include <cmath>
-
 #include "game/sbl/mtx.h"
 #include "port/core/src/game/fxkit/fx_checked.h"
 #include "port/core/src/game/fxkit/fx_timeline.h"
@@ -53,8 +51,8 @@ struct Circle {
 };
 
 Circle at(int32_t j, float step) {
-    const float a = static_cast<float>(j) * step * kPi / 180.0f;
-    return {static_cast<float>(std::cos(static_cast<double>(a))), static_cast<float>(std::sin(static_cast<double>(a)))};
+    const float a = fx_radians(static_cast<float>(j) * step);
+    return {fx_dcos(a), fx_dsin(a)};
 }
 
 int32_t bucket_of(const FxRing& r, float depth) { return (r.flags & kFxRingOnTop) ? kOnTopBucket : fx_bucket(depth); }

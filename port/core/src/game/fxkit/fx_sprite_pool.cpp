@@ -9,20 +9,7 @@ namespace {
 
 constexpr float kBounce = -0.7f;
 constexpr uint8_t kFadeLife = 15;
-constexpr uint8_t kCells = 14;
-
-struct Cell {
-    float u0, u1, v0, v1;
-};
-constexpr Cell kCellTable[kCells + 1] = {
-    {0.0f, 1.0f, 0.0f, 1.0f},
-    {0.0f, 0.125f, 0.0f, 0.25f},   {0.125f, 0.25f, 0.0f, 0.25f}, {0.25f, 0.375f, 0.0f, 0.25f},
-    {0.375f, 0.5f, 0.0f, 0.25f},   {0.0f, 0.125f, 0.25f, 0.5f},  {0.125f, 0.25f, 0.25f, 0.5f},
-    {0.25f, 0.375f, 0.25f, 0.5f},  {0.375f, 0.5f, 0.25f, 0.5f},  {0.5f, 0.75f, 0.0f, 0.5f},
-    {0.75f, 1.0f, 0.0f, 0.5f},     {0.0f, 0.25f, 0.5f, 1.0f},    {0.25f, 0.5f, 0.5f, 1.0f},
-    {0.5f, 0.75f, 0.5f, 1.0f},     {0.75f, 1.0f, 0.5f, 1.0f},
-};
-constexpr Cell kMirrored = {0.0f, 2.0f, 0.0f, 2.0f};
+constexpr FxAtlasCell kMirrored = {0.0f, 2.0f, 0.0f, 2.0f};
 
 bool step(FxSprite& s) {
     if (s.life == 0) return false;
@@ -62,10 +49,7 @@ void draw(const FxTimelineView& view, const FxSprite& s) {
     const bool mirrored = (s.flags & kFxSpriteMirror) && s.cell == 0;
     const uint32_t wrap = mirrored ? kFxWrapMirror : kFxWrapClamp;
     fx_tl_prim_texture(&q, s.texture, wrap, wrap);
-    const Cell& c = mirrored ? kMirrored : kCellTable[s.cell <= kCells ? s.cell : 0];
-    const float u[4] = {c.u0, c.u1, c.u1, c.u0};
-    const float v[4] = {c.v0, c.v0, c.v1, c.v1};
-    for (int i = 0; i < 4; ++i) q.corners[i].s = u[i], q.corners[i].t = v[i];
+    fx_tl_quad_cell(&q, mirrored ? kMirrored : fx_atlas_cell(s.cell));
     FxRgba colour = s.colour;
     colour.a = alpha_of(s, s.life);
     static_assert(sizeof colour == sizeof q.colour);
@@ -74,16 +58,7 @@ void draw(const FxTimelineView& view, const FxSprite& s) {
                             {-s.size, -s.size, 0.0f}};
     float depth = 0.0f;
     if (!fx_tl_prim_place(&q, corners, mv, &depth)) return;
-    const int turns = (s.flags >> kFxSpriteTurnShift) & 3;
-    if (turns != 0) {
-        // The image turns while the texture coordinates stay with their slots.
-        GfxQuadTex::Corner old[4];
-        for (int i = 0; i < 4; ++i) old[i] = q.corners[i];
-        for (int i = 0; i < 4; ++i) {
-            const GfxQuadTex::Corner& from = old[(i - turns + 4) & 3];
-            q.corners[i].x = from.x, q.corners[i].y = from.y, q.corners[i].z = from.z;
-        }
-    }
+    fx_tl_quarter_turns(&q, s.flags >> kFxSpriteTurnShift);
     fx_tl_prim_queue(&q, fx_bucket(depth));
 }
 

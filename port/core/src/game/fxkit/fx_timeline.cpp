@@ -1,5 +1,6 @@
 #include "port/core/src/game/fxkit/fx_timeline.h"
 
+#include <cmath>
 #include <cstring>
 
 #include "game/sbl/mtx.h"
@@ -73,6 +74,9 @@ void fx_point_query(MonsterMask mask, int32_t point, Vec* out) {
 void fx_mask_center(MonsterMask mask, Vec* out) { fx_host().mask_center(mask, out); }
 void fx_mask_position(MonsterMask mask, Vec* out) { fx_host().mask_position(mask, out); }
 int32_t fx_arena() { return fx_host().arena(); }
+
+float fx_dsin(float radians) { return static_cast<float>(std::sin(static_cast<double>(radians))); }
+float fx_dcos(float radians) { return static_cast<float>(std::cos(static_cast<double>(radians))); }
 
 uint8_t fx_rnd_byte() { return static_cast<uint8_t>(SBL_Rand() >> 4); }
 

@@ -87,8 +87,11 @@ int32_t fx_arena();
 // A random byte and a ranged integer 0..n-1 from the game's sequence.
 uint8_t fx_rnd_byte();
 int32_t fx_rnd(int32_t n);
-// Degrees to radians as the effects turn them.
-inline constexpr float kFxDegToRad = 3.1415927f / 180.0f;
+// Degrees to radians in single precision, and the sine and cosine taken in
+// double precision and rounded, as the effects work their angles.
+inline float fx_radians(float degrees) { return degrees * 3.1415927f / 180.0f; }
+float fx_dsin(float radians);
+float fx_dcos(float radians);
 
 // The first free record of a pool (life, its first byte, 0), or null when
 // every one is busy and the spawn is skipped.

@@ -11,7 +11,15 @@ namespace {
 constexpr uint32_t kCameraSlot = 1;
 constexpr uint32_t kCompareAlwaysBit = 0x40000000u;
 constexpr uint32_t kTexSlot = 0;
-constexpr uint32_t kLinear = 1;
+constexpr uint8_t kCellCount = 15;
+constexpr FxAtlasCell kCells[kCellCount] = {
+    {0.0f, 1.0f, 0.0f, 1.0f},
+    {0.0f, 0.125f, 0.0f, 0.25f},   {0.125f, 0.25f, 0.0f, 0.25f}, {0.25f, 0.375f, 0.0f, 0.25f},
+    {0.375f, 0.5f, 0.0f, 0.25f},   {0.0f, 0.125f, 0.25f, 0.5f},  {0.125f, 0.25f, 0.25f, 0.5f},
+    {0.25f, 0.375f, 0.25f, 0.5f},  {0.375f, 0.5f, 0.25f, 0.5f},  {0.5f, 0.75f, 0.0f, 0.5f},
+    {0.75f, 1.0f, 0.0f, 0.5f},     {0.0f, 0.25f, 0.5f, 1.0f},    {0.25f, 0.5f, 0.5f, 1.0f},
+    {0.5f, 0.75f, 0.5f, 1.0f},     {0.75f, 1.0f, 0.5f, 1.0f},
+};
 
 }  // namespace
 
@@ -40,10 +48,29 @@ void fx_tl_prim_begin(void* prim, size_t size, uint32_t tag, uint64_t program, i
     prim_set_matrix(prim, kCameraSlot);
 }
 
-void fx_tl_prim_texture(void* prim, uint32_t handle, uint32_t wrap_s, uint32_t wrap_t) {
+void fx_tl_prim_texture(void* prim, uint32_t handle, uint32_t wrap_s, uint32_t wrap_t, uint32_t filter) {
     const void* texture = fx_host().texture_from_handle(handle);
     if (texture == nullptr) return;
-    prim_set_tex(prim, static_cast<const GfxTexture*>(texture), kTexSlot, wrap_s, wrap_t, kLinear, kLinear);
+    prim_set_tex(prim, static_cast<const GfxTexture*>(texture), kTexSlot, wrap_s, wrap_t, filter, filter);
+}
+
+const FxAtlasCell& fx_atlas_cell(uint8_t cell) { return kCells[cell < kCellCount ? cell : 0]; }
+
+void fx_tl_quad_cell(GfxQuadTex* q, const FxAtlasCell& c) {
+    const float u[4] = {c.u0, c.u1, c.u1, c.u0};
+    const float v[4] = {c.v0, c.v0, c.v1, c.v1};
+    for (int i = 0; i < 4; ++i) q->corners[i].s = u[i], q->corners[i].t = v[i];
+}
+
+void fx_tl_quarter_turns(GfxQuadTex* q, int turns) {
+    turns &= 3;
+    if (turns == 0) return;
+    GfxQuadTex::Corner old[4];
+    for (int i = 0; i < 4; ++i) old[i] = q->corners[i];
+    for (int i = 0; i < 4; ++i) {
+        const GfxQuadTex::Corner& from = old[(i - turns + 4) & 3];
+        q->corners[i].x = from.x, q->corners[i].y = from.y, q->corners[i].z = from.z;
+    }
 }
 
 int fx_tl_prim_place(void* prim, const Vec* positions, const Mtx model_view, float* depth) {
