@@ -1,0 +1,35 @@
+#include "tests/port/core/game/effect/effect_contracts.h"
+
+namespace test_support {
+namespace {
+
+const std::vector<std::string> kLight3Epilog = {"unuse 3", "clear 3"};
+
+}  // namespace
+
+const std::vector<FxContract>& effect_contracts_b014_b182() {
+    static const std::vector<FxContract> rows = {
+        {
+            .module = "b055",
+            .start_result = 0,
+            // Hits on frame 27 alone; frame 79 ends it.
+            .results = {{0, 27}, {1, 1}, {0, 51}, {5, 1}},
+            .epilog = kLight3Epilog,
+            .textures = {43, 38, 45},
+            .binds = {"owner 0 38", "owner 1 39", "owner 2 40"},
+            .rand_per_start = 256,
+            .rand_per_tick = 0,
+            // Armed on frame 27 with life 30: set from that tick through frame 54.
+            .light_ticks = 28,
+            // 100 sprites, 41 x 2 trail, 2 x 72 ring, 100 puffs, 9 x 36 ripples and 40 x 2 column quads.
+            .max_quads = 830,
+            // Six draws a puff of the 30 of each ground burst (frames 14 and 28); at the
+            // impact the burst's and the columns' first bytes and four draws a sprite.
+            .rand_ticks = {{14, 180}, {27, 402}, {28, 180}},
+            .finishes_on_request = true,
+        },
+    };
+    return rows;
+}
+
+}  // namespace test_support
