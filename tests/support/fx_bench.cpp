@@ -21,8 +21,9 @@ constexpr int32_t kFakeSystemTextures = 16;
 constexpr uint32_t kFakeHandleBase = 0x100000;
 constexpr uint32_t kFakeHandleStride = 16;
 constexpr int32_t kPoints = 16;
-constexpr int32_t kArena = 2;
+constexpr int32_t kArena = 0;  // a plain ground: puffs, not drops
 constexpr uint32_t kRandSearch = 1u << 20;
+constexpr uint32_t kRandSeed = 1;
 constexpr Vec kEye = {0.0f, 40.0f, 300.0f};
 constexpr uint32_t kQueuedCommandBytes = 0x20;  // a queued command's place in the arena
 
@@ -296,6 +297,11 @@ FxBenchRun fx_bench_run(const EffectModuleDef& module, const FxBenchOptions& opt
     for (uint32_t i = 0; i < kEffectSlotAreaBytes; ++i) guard[i] = static_cast<uint8_t>(i * 7 + 3);
     std::memcpy(beyond, guard.data(), guard.size());
 
+    // Every run draws the same random sequence, whatever ran before it.
+    uint32_t* game_rand = SBL_RandStatePtr();
+    uint32_t rand_state = kRandSeed;
+    SBL_RandSetStatePtr(&rand_state);
+
     g_rec.lines = &run.start_lines;
     module.prolog();
     run.start_result = call_main(module, work, 0, &run.start_rand_draws);
@@ -313,6 +319,7 @@ FxBenchRun fx_bench_run(const EffectModuleDef& module, const FxBenchOptions& opt
     g_rec.tick = nullptr;
     g_rec.lines = &run.epilog_lines;
     module.epilog();
+    SBL_RandSetStatePtr(game_rand);
     run.outside_untouched = std::memcmp(beyond, guard.data(), guard.size()) == 0;
     fx_host_install(nullptr);
     g_rec = {};

@@ -18,6 +18,12 @@
 #include "port/core/src/game/state/battle_state.h"
 
 inline constexpr int32_t kFxTimelineLightSlot = 3;
+// A timeline module's answers: running, a hit (3 in the one module that
+// answers so), finished.
+inline constexpr int32_t kFxTimelineGoOn = 0;
+inline constexpr int32_t kFxTimelineHit = 1;
+inline constexpr int32_t kFxTimelineHitThree = 3;
+inline constexpr int32_t kFxTimelineFinished = 5;
 inline constexpr uint32_t kFxRandomBytes = 256;
 
 // The head of every timeline work record; the module's texture handles follow it.
