@@ -28,6 +28,40 @@ const std::vector<FxContract>& effect_contracts_b014_b182() {
             .rand_ticks = {{14, 180}, {27, 402}, {28, 180}},
             .finishes_on_request = true,
         },
+        {
+            .module = "b056",
+            .start_result = 0,
+            // Hits on frame 30 alone; frame 77 ends it.
+            .results = {{0, 30}, {1, 1}, {0, 46}, {5, 1}},
+            .epilog = kLight3Epilog,
+            .textures = {43, 38, 45},
+            .binds = {"owner 0 35", "owner 1 38"},
+            .rand_per_start = 256,
+            .rand_per_tick = 0,
+            // Armed on frame 30 with life 30: set from that tick through frame 57.
+            .light_ticks = 28,
+            // 100 sprites, 2 x 72 ring, 100 puffs, 9 x 36 ripples and 30 x 2 column quads.
+            .max_quads = 728,
+            // Six draws a puff of the 30 of each ground burst (frames 15 and 32); at the
+            // impact the burst's and the columns' first bytes and five draws a sprite.
+            .rand_ticks = {{15, 180}, {30, 502}, {32, 180}},
+            .finishes_on_request = true,
+        },
+        {
+            .module = "b061",
+            .start_result = 0,
+            .results = {{0, 30}, {1, 1}, {0, 46}, {5, 1}},
+            .epilog = kLight3Epilog,
+            .textures = {43, 38, 45},
+            .binds = {"owner 0 35", "owner 1 38"},
+            .rand_per_start = 256,
+            .rand_per_tick = 0,
+            .light_ticks = 28,
+            .max_quads = 728,
+            // The first dust on frame 14; the second comes on the impact's tick, after it.
+            .rand_ticks = {{14, 180}, {30, 682}},
+            .finishes_on_request = true,
+        },
     };
     return rows;
 }
