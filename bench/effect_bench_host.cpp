@@ -62,6 +62,7 @@ int pop(MonsterMask* mask, int32_t* side, int32_t* slot) { return battle_mask_po
 int32_t unit_model(int32_t, int32_t) { return 0; }
 // The model render and the immediate copy are the GPU's work, not the module's: they cost nothing here.
 uint32_t render(int32_t) { return kHandleBase; }
+int ghost(MonsterMask, int32_t, int32_t, const uint8_t*, const uint8_t*, int32_t) { return 1; }
 void copy_and_clear() {}
 
 const FxHost kHost = {
@@ -91,6 +92,7 @@ const FxHost kHost = {
     .set_overlay_level = overlay,
     .mask_pop = pop,
     .unit_model = unit_model,
+    .model_ghost = ghost,
     .model_render = render,
     .screen_copy_and_clear = copy_and_clear,
 };

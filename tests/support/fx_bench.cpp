@@ -215,6 +215,12 @@ int mask_pop(MonsterMask* mask, int32_t* side, int32_t* slot) {
 }
 // The bench's monsters are shown by row 4 * side + slot.
 int32_t unit_model(int32_t side, int32_t slot) { return side >= 0 && side <= 1 && slot >= 0 && slot <= 2 ? 4 * side + slot : -1; }
+int model_ghost(MonsterMask mask, int32_t life, int32_t mode, const uint8_t from[4], const uint8_t to[4],
+                int32_t flag) {
+    line("ghost %u %d %d %02x%02x%02x%02x %02x%02x%02x%02x %d", mask, life, mode, from[0], from[1], from[2], from[3],
+         to[0], to[1], to[2], to[3], flag);
+    return mask != 0 ? 1 : 0;
+}
 uint32_t model_render(int32_t row) {
     line("render %d", row);
     return row >= 0 ? kFakeHandleBase + kFakeHandleStride * kFakeTextures : 0;
@@ -248,6 +254,7 @@ const FxHost kRecordingHost = {
     .set_overlay_level = set_overlay_level,
     .mask_pop = mask_pop,
     .unit_model = unit_model,
+    .model_ghost = model_ghost,
     .model_render = model_render,
     .screen_copy_and_clear = screen_copy_and_clear,
 };

@@ -35,6 +35,19 @@ void prim_add_main(const void* prim, int32_t bucket) { prim_add(prim, prim_get_m
 
 void efb_copy_main(int32_t target, int32_t bucket) { gxstate_queue_efb_copy(target, prim_get_main_table(), bucket); }
 
+int model_ghost(MonsterMask mask, int32_t life, int32_t mode, const uint8_t from[4], const uint8_t to[4],
+                int32_t flag) {
+    int32_t side = 0, slot = 0;
+    if (!battle_mask_pop(&mask, &side, &slot)) return 0;
+    const int32_t row = battle_unit_model(side, slot);
+    if (row < 0) return 0;
+    uint8_t start[4] = {from[0], from[1], from[2], from[3]};
+    uint8_t end[4] = {to[0], to[1], to[2], to[3]};
+    effect_skin_tint_model_color(start);
+    effect_skin_tint_model_color(end);
+    return model_add_afterimage(row, life, mode, start, end, nullptr, flag);
+}
+
 uint32_t model_render(int32_t row) {
     void* target = model_render_to_texture_simple(row, 0);
     const uint32_t handle = effect_texture_handle(target);
@@ -86,6 +99,7 @@ const FxHost kGameHost = {
     .set_overlay_level = game_set_overlay_level,
     .mask_pop = battle_mask_pop,
     .unit_model = battle_unit_model,
+    .model_ghost = model_ghost,
     .model_render = model_render,
     .screen_copy_and_clear = screen_copy_and_clear,
 };

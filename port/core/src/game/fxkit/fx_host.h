@@ -56,6 +56,10 @@ struct FxHost {
     // or 0 with nothing written; the model row that shows a monster (-1 none).
     int (*mask_pop)(MonsterMask* mask, int32_t* side, int32_t* slot);
     int32_t (*unit_model)(int32_t side, int32_t slot);
+    // Adds a fading afterimage of the mask's first monster in its current pose
+    // for `life` ticks, its colours tinted by the running effect's skin; 1 when added.
+    int (*model_ghost)(MonsterMask mask, int32_t life, int32_t mode, const uint8_t from[4], const uint8_t to[4],
+                       int32_t flag);
     // Draws a model row alone into copy target 3 at once; the target's handle, 0 when nothing was drawn.
     uint32_t (*model_render)(int32_t row);
     // Copies the EFB into copy target 3 at once, then clears the screen's colour,

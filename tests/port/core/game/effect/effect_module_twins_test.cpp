@@ -5,6 +5,10 @@
 // orb blast in red with four-cell sparks and a faster schedule.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include "port/core/src/game/effect/effect_module_table.h"
 #include "tests/support/fx_bench.h"
 
@@ -59,6 +63,41 @@ TEST(EffectModuleTwins, B032AndB034QueueAlikeUntilB034sOrbForms) {
         EXPECT_NE(b032.ticks[t].hash, b034.ticks[t].hash) << "tick " << t << ": the colours and cells differ";
     }
     EXPECT_LT(b034.ticks.size(), b032.ticks.size()) << "b034's schedule is the shorter";
+}
+
+}  // namespace
+
+namespace {
+
+constexpr int32_t kSpriteTexture = 38;
+constexpr size_t kGhostFrames[] = {15, 19, 23, 27};
+
+size_t ghosts(const test_support::FxBenchTick& tick) {
+    size_t n = 0;
+    for (const std::string& l : tick.lines) n += l.rfind("ghost ", 0) == 0;
+    return n;
+}
+
+// b061 is b056 with afterimages before the blow, earlier dust and other colours:
+// both answer alike, and since each has drawn as many random numbers when the
+// blow comes, their sprites fly alike.
+TEST(EffectModuleTwins, B056AndB061StrikeAlikeAndOnlyB061LeavesAfterimages) {
+    const test_support::FxBenchRun b056 = test_support::fx_bench_run(*effect_module_find(kEffectKindBasic, 56));
+    const test_support::FxBenchRun b061 = test_support::fx_bench_run(*effect_module_find(kEffectKindBasic, 61));
+    ASSERT_EQ(b056.ticks.size(), b061.ticks.size());
+    size_t b061_ghosts = 0;
+    for (size_t t = 0; t < b056.ticks.size(); ++t) {
+        EXPECT_EQ(b056.ticks[t].result, b061.ticks[t].result) << "tick " << t;
+        EXPECT_EQ(test_support::fx_bench_prims_showing(b056, t, kSpriteTexture),
+                  test_support::fx_bench_prims_showing(b061, t, kSpriteTexture))
+            << "tick " << t;
+        EXPECT_EQ(ghosts(b056.ticks[t]), 0u);
+        b061_ghosts += ghosts(b061.ticks[t]);
+    }
+    EXPECT_EQ(b061_ghosts, std::size(kGhostFrames));
+    for (size_t f : kGhostFrames) EXPECT_EQ(ghosts(b061.ticks[f]), 1u) << "frame " << f;
+    const std::vector<std::string>& lines = b061.ticks[15].lines;
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "ghost 1 9 0 80808060 80808000 0"), lines.end());
 }
 
 }  // namespace
