@@ -46,8 +46,9 @@ void fx_timeline_start(void* work, const FxTimelineDesc& desc) {
     auto* head = static_cast<FxTimelineHead*>(work);
     head->owner = host.owner_mask();
     head->target = host.target_mask();
+    // The facing takes the battle's answer as it is: a z that is not a number faces +1.
     Vec p = {0.0f, 0.0f, 0.0f};
-    fx_mask_position(head->owner, &p);
+    host.mask_position(head->owner, &p);
     head->facing = p.z < 0.0f || p.z != p.z ? 1.0f : -1.0f;
     uint8_t* random = fx_timeline_random(work, desc.work_size);
     for (uint32_t i = 0; i < kFxRandomBytes; ++i) random[i] = fx_rnd_byte();
@@ -71,8 +72,20 @@ void fx_point_query(MonsterMask mask, int32_t point, Vec* out) {
     fx_host().trace_point_miss(point, found != 0);
 }
 
-void fx_mask_center(MonsterMask mask, Vec* out) { fx_host().mask_center(mask, out); }
-void fx_mask_position(MonsterMask mask, Vec* out) { fx_host().mask_position(mask, out); }
+namespace {
+
+// A position the battle gives with a coordinate that is not finite (a battle
+// without an attack direction, say) counts as none.
+void keep_finite(int (*query)(MonsterMask, Vec*), MonsterMask mask, Vec* out) {
+    Vec p = *out;
+    if (query(mask, &p) && std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z)) *out = p;
+}
+
+}  // namespace
+
+void fx_mask_center(MonsterMask mask, Vec* out) { keep_finite(fx_host().mask_center, mask, out); }
+void fx_mask_position(MonsterMask mask, Vec* out) { keep_finite(fx_host().mask_position, mask, out); }
+
 int32_t fx_arena() { return fx_host().arena(); }
 
 float fx_dsin(float radians) { return static_cast<float>(std::sin(static_cast<double>(radians))); }

@@ -84,7 +84,7 @@ int32_t fx_timeline_frame(FxTimelineHead* head);
 // The world position of attachment point `point` of the mask's first monster,
 // `out` kept when none comes back; a miss is traced.
 void fx_point_query(MonsterMask mask, int32_t point, Vec* out);
-// The battle's own positions of a mask; `out` kept when none comes back.
+// The battle's own positions of a mask; `out` kept when none, or none finite, comes back.
 void fx_mask_center(MonsterMask mask, Vec* out);
 void fx_mask_position(MonsterMask mask, Vec* out);
 // The battle arena, for the ground bursts.

@@ -178,3 +178,20 @@ TEST_F(FxTimeline, AFullPoolSkipsTheSpawnUntilARecordIsFree) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(FxTimeline, APositionThatIsNotFiniteCountsAsNone) {
+    Vec p = {1.0f, 2.0f, 3.0f};
+    state->owner_position = {NAN, 0.0f, 5.0f};
+    fx_mask_center(test_support::kTimelineHostOwner, &p);
+    EXPECT_EQ(p.x, 1.0f);
+    state->owner_position = {4.0f, INFINITY, 5.0f};
+    fx_mask_position(test_support::kTimelineHostOwner, &p);
+    EXPECT_EQ(p.y, 2.0f);
+    state->owner_position = {4.0f, 6.0f, 5.0f};
+    fx_mask_center(test_support::kTimelineHostOwner, &p);
+    EXPECT_EQ(p.z, 5.0f);
+}
+
+}  // namespace
