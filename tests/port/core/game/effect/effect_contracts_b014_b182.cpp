@@ -62,6 +62,26 @@ const std::vector<FxContract>& effect_contracts_b014_b182() {
             .rand_ticks = {{14, 180}, {30, 682}},
             .finishes_on_request = true,
         },
+        {
+            .module = "b057",
+            .start_result = 0,
+            // Hits on frame 51 alone; frame 93 ends it.
+            .results = {{0, 51}, {1, 1}, {0, 41}, {5, 1}},
+            .epilog = kLight3Epilog,
+            .textures = {43, 7, 45, 56},
+            .binds = {"owner 0 61", "owner 1 64"},
+            .rand_per_start = 256,
+            .rand_per_tick = 0,
+            // Armed on frame 51 with life 30: set from that tick through frame 78.
+            .light_ticks = 28,
+            // 140 sprites, 41 x 2 trail, 2 x 72 ring, 100 puffs, 9 x 36 ripples and 40 x 2 column quads.
+            .max_quads = 870,
+            // Six draws a puff of the 60 of each ground burst (frames 15 and 52); six a
+            // sprite of the spray (frame 31); at the impact the burst's and the columns'
+            // first bytes and five draws a sprite.
+            .rand_ticks = {{15, 360}, {31, 300}, {51, 502}, {52, 360}},
+            .finishes_on_request = true,
+        },
     };
     return rows;
 }
