@@ -82,6 +82,40 @@ const std::vector<FxContract>& effect_contracts_b014_b182() {
             .rand_ticks = {{15, 360}, {31, 300}, {51, 502}, {52, 360}},
             .finishes_on_request = true,
         },
+        {
+            .module = "b039",
+            .start_result = 0,
+            // Hits on frame 28 alone; frame 72 ends it.
+            .results = {{0, 28}, {1, 1}, {0, 43}, {5, 1}},
+            .epilog = kLight3Epilog,
+            .textures = {43, 38, 45},
+            .binds = {"owner 0 31", "owner 1 32"},
+            .rand_per_start = 256,
+            .rand_per_tick = 0,
+            // Armed on frame 28 with life 30: set from that tick through frame 55.
+            .light_ticks = 28,
+            // 140 sparks, 41 x 2 trail, 2 x 72 ring, 100 puffs, 9 x 36 ripples and 40 x 2 column quads.
+            .max_quads = 870,
+            // Six draws a puff of the 30 of each ground burst (frames 14 and 30); at the
+            // burst the rays' and the columns' first bytes and five draws a spark.
+            .rand_ticks = {{14, 180}, {28, 602}, {30, 180}},
+            .finishes_on_request = true,
+        },
+        {
+            .module = "b058",
+            .start_result = 0,
+            // Hits on frame 30 alone; frame 74 ends it.
+            .results = {{0, 30}, {1, 1}, {0, 43}, {5, 1}},
+            .epilog = kLight3Epilog,
+            .textures = {43, 38, 45},
+            .binds = {"owner 0 61", "owner 1 60"},
+            .rand_per_start = 256,
+            .rand_per_tick = 0,
+            .light_ticks = 28,
+            .max_quads = 870,
+            .rand_ticks = {{14, 180}, {30, 602}, {31, 180}},
+            .finishes_on_request = true,
+        },
     };
     return rows;
 }
