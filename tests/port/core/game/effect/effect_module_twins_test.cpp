@@ -101,3 +101,26 @@ TEST(EffectModuleTwins, B056AndB061StrikeAlikeAndOnlyB061LeavesAfterimages) {
 }
 
 }  // namespace
+
+namespace {
+
+constexpr int32_t kB039Blow = 28;  // b058's at 30
+
+// b058 is b039 with other joints, colours, tilt and a later blow: until b039's
+// blow both queue as many prims on every tick, their ribbons in other colours.
+TEST(EffectModuleTwins, B039AndB058SwingAlikeUntilB039Strikes) {
+    const test_support::FxBenchRun b039 = test_support::fx_bench_run(*effect_module_find(kEffectKindBasic, 39));
+    const test_support::FxBenchRun b058 = test_support::fx_bench_run(*effect_module_find(kEffectKindBasic, 58));
+    ASSERT_EQ(b039.ticks.size(), 73u);
+    ASSERT_EQ(b058.ticks.size(), 75u);
+    for (int32_t t = 0; t < kB039Blow; ++t) {
+        EXPECT_EQ(b039.ticks[t].prims, b058.ticks[t].prims) << "tick " << t;
+        EXPECT_EQ(b039.ticks[t].result, b058.ticks[t].result) << "tick " << t;
+    }
+    EXPECT_NE(b039.ticks[21].hash, b058.ticks[21].hash) << "the ribbons differ in colour";
+    EXPECT_EQ(b039.ticks[kB039Blow].result, 1);
+    EXPECT_EQ(b058.ticks[kB039Blow].result, 0);
+    EXPECT_EQ(b058.ticks[kB039Blow + 2].result, 1);
+}
+
+}  // namespace
