@@ -116,6 +116,26 @@ const std::vector<FxContract>& effect_contracts_b014_b182() {
             .rand_ticks = {{14, 180}, {30, 602}, {31, 180}},
             .finishes_on_request = true,
         },
+        {
+            .module = "b054",
+            .start_result = 0,
+            // Hits on frame 32 alone; frame 81 ends it.
+            .results = {{0, 32}, {1, 1}, {0, 48}, {5, 1}},
+            .epilog = kLight3Epilog,
+            .textures = {43, 7, 45},
+            .binds = {"owner 0 34", "owner 1 33"},
+            .rand_per_start = 256,
+            .rand_per_tick = 0,
+            // Armed on frame 32 with life 30: set from that tick through frame 59.
+            .light_ticks = 28,
+            // 100 sprites, 41 x 2 trail, 72 ring, 100 puffs, 9 x 36 ripples, 60 x 2 fan,
+            // 50 x 2 column and 4 x 36 tilted ring quads.
+            .max_quads = 1042,
+            // Six draws a puff of the 30 of each ground burst (frames 15 and 31); at the
+            // impact the fan's and the columns' first bytes and five draws a sprite.
+            .rand_ticks = {{15, 180}, {31, 180}, {32, 502}},
+            .finishes_on_request = true,
+        },
     };
     return rows;
 }
