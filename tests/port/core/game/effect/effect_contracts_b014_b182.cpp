@@ -136,6 +136,25 @@ const std::vector<FxContract>& effect_contracts_b014_b182() {
             .rand_ticks = {{15, 180}, {31, 180}, {32, 502}},
             .finishes_on_request = true,
         },
+        {
+            .module = "b052",
+            .start_result = 0,
+            // Hits on its two blows, frames 31 and 45; frame 97 ends it.
+            .results = {{0, 31}, {1, 1}, {0, 13}, {1, 1}, {0, 51}, {5, 1}},
+            .epilog = kLight3Epilog,
+            .textures = {43, 7, 45, 1, 38},
+            .binds = {"owner 0 34", "owner 1 33"},
+            .rand_per_start = 256,
+            .rand_per_tick = 0,
+            // Armed on frame 31 and again on 45 with life 30: set through frame 72.
+            .light_ticks = 42,
+            // 100 sparks, 40 sprites, 8 x 50 x 2 streak, 100 puff and 9 x 36 ripple quads.
+            .max_quads = 1364,
+            // Six draws a puff of the 30 of each ground burst (frames 15 and 32); at each
+            // blow nine draws a sprite, one a streak burst and four a spark.
+            .rand_ticks = {{15, 180}, {31, 384}, {32, 180}, {45, 384}},
+            .finishes_on_request = true,
+        },
     };
     return rows;
 }
