@@ -109,6 +109,7 @@ constexpr BuiltModule kBuilt[] = {
     {kEffectKindBasic, 45, b045_prolog, b045_epilog, b045_main, &b045_work_size},
     {kEffectKindBasic, 46, b046_prolog, b046_epilog, b046_main, &b046_work_size},
     {kEffectKindBasic, 48, b048_prolog, b048_epilog, b048_main, &b048_work_size},
+    {kEffectKindBasic, 52, b052_prolog, b052_epilog, b052_main, &b052_work_size},
     {kEffectKindBasic, 54, b054_prolog, b054_epilog, b054_main, &b054_work_size},
     {kEffectKindBasic, 55, b055_prolog, b055_epilog, b055_main, &b055_work_size},
     {kEffectKindBasic, 56, b056_prolog, b056_epilog, b056_main, &b056_work_size},
