@@ -155,6 +155,25 @@ const std::vector<FxContract>& effect_contracts_b014_b182() {
             .rand_ticks = {{15, 180}, {31, 384}, {32, 180}, {45, 384}},
             .finishes_on_request = true,
         },
+        {
+            .module = "b060",
+            .start_result = 0,
+            // Hits on its two blows, frames 57 and 74; frame 127 ends it.
+            .results = {{0, 57}, {1, 1}, {0, 16}, {1, 1}, {0, 52}, {5, 1}},
+            .epilog = kLight3Epilog,
+            .textures = {43, 7, 45, 1, 38},
+            .binds = {},
+            .rand_per_start = 256,
+            .rand_per_tick = 0,
+            // Life 16 from each blow: set on frames 57 to 70 and 74 to 87.
+            .light_ticks = 28,
+            // 100 sparks, 40 sprites, 2 x 72 flash, 8 x 25 x 2 streak, 100 puff and 9 x 36 ripple quads.
+            .max_quads = 1108,
+            // Six draws a puff of the 30 of each ground burst (frames 14 and 31); at each
+            // blow four draws a streak burst, nine a sprite and four a spark.
+            .rand_ticks = {{14, 180}, {31, 180}, {57, 376}, {74, 376}},
+            .finishes_on_request = true,
+        },
     };
     return rows;
 }
