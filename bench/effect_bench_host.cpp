@@ -27,6 +27,8 @@ int point(MonsterMask mask, int32_t p, Vec* out) {
     *out = mask == 1 ? Vec{-60.0f + 6 * p, 20.0f + 4 * p, 10.0f} : Vec{70.0f, 15.0f, -20.0f};
     return 1;
 }
+int centre(MonsterMask mask, Vec* out) { return point(mask, 0, out); }
+int32_t arena_number() { return 2; }
 void no_trace(int32_t, int32_t, int) {}
 void no_miss(int32_t, int) {}
 void view(Mtx out) {
@@ -60,6 +62,7 @@ int pop(MonsterMask* mask, int32_t* side, int32_t* slot) { return battle_mask_po
 int32_t unit_model(int32_t, int32_t) { return 0; }
 // The model render and the immediate copy are the GPU's work, not the module's: they cost nothing here.
 uint32_t render(int32_t) { return kHandleBase; }
+int ghost(MonsterMask, int32_t, int32_t, const uint8_t*, const uint8_t*, int32_t) { return 1; }
 void copy_and_clear() {}
 
 int slot_point(int32_t, Vec* out) {
@@ -77,11 +80,15 @@ const FxHost kHost = {
     .point_position = point,
     .trace_point_bind = no_trace,
     .trace_point_miss = no_miss,
+    .mask_position = centre,
+    .mask_center = centre,
+    .arena = arena_number,
     .camera_view_mtx = view,
     .camera_rotation_mtx = facing,
     .camera_eye = eye,
     .camera_angles = angles,
     .texture_take = take,
+    .texture_lookup = take,
     .system_texture_take = take,
     .texture_from_handle = from_handle,
     .prim_add = add,
@@ -93,6 +100,7 @@ const FxHost kHost = {
     .set_overlay_level = overlay,
     .mask_pop = pop,
     .unit_model = unit_model,
+    .model_ghost = ghost,
     .model_render = render,
     .screen_copy_and_clear = copy_and_clear,
     .camera_slot_eye = slot_point,

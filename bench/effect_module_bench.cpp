@@ -3,10 +3,13 @@
 // at once in the runner's four slots; likewise the worst ticks of b019, b022,
 // b023 and b025, of b029 (b024's arcing twin) and b082 (bone arcs on the
 // charge burst: the most prims of the charge, orb, stream and screen-bending
-// modules), and of the busiest later modules: b099's skyfall (four slots too),
-// b106's whirl and the refraction beams of b114, b116 and b118. Reported as
-// "of_60hz_frame": the time of one frame's ticks over a 60 Hz frame, with the
-// prims the frame's arena dropped and the
+// modules), of the busiest later modules: b099's skyfall (four slots too),
+// b106's whirl and the refraction beams of b114, b116 and b118, and of the
+// timeline modules b052 (two blows' streak sprays: the most prims of them),
+// b054 (its ray fan and tilted rings) and b055 (its trail, rings, rays, sprites,
+// dust and ripples on water all at once). Reported as "of_60hz_frame": the time
+// of one frame's ticks over a 60 Hz frame, with the prims the frame's arena
+// dropped and the
 // textures past its limit.
 #include <benchmark/benchmark.h>
 
@@ -92,3 +95,8 @@ BENCHMARK_CAPTURE(BM_EffectWorstTick, b116, 116)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_EffectWorstTick, b118, 118)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_EffectWorstTickFourSlots, b099, 99)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_EffectWorstTickFourSlots, b118, 118)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_EffectWorstTick, b052, 52)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_EffectWorstTickFourSlots, b052, 52)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_EffectWorstTick, b054, 54)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_EffectWorstTick, b055, 55)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_EffectWorstTickFourSlots, b055, 55)->Unit(benchmark::kMicrosecond);

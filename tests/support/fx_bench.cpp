@@ -21,7 +21,9 @@ constexpr int32_t kFakeSystemTextures = 16;
 constexpr uint32_t kFakeHandleBase = 0x100000;
 constexpr uint32_t kFakeHandleStride = 16;
 constexpr int32_t kPoints = 16;
+constexpr int32_t kArena = 0;  // a plain ground: puffs, not drops
 constexpr uint32_t kRandSearch = 1u << 20;
+constexpr uint32_t kRandSeed = 1;
 constexpr Vec kEye = {0.0f, 40.0f, 300.0f};
 constexpr uint32_t kQueuedCommandBytes = 0x20;  // a queued command's place in the arena
 
@@ -73,6 +75,15 @@ int point_position(MonsterMask mask, int32_t point, Vec* out) {
     return 1;
 }
 
+// A monster stands on the ground under its point 0; its centre is that point.
+int mask_center(MonsterMask mask, Vec* out) { return point_position(mask, 0, out); }
+int mask_position(MonsterMask mask, Vec* out) {
+    if (point_position(mask, 0, out) == 0) return 0;
+    out->y = 0.0f;
+    return 1;
+}
+int32_t arena() { return kArena; }
+
 void trace_bind(int32_t, int32_t, int) {}
 void trace_miss(int32_t point, int found) {
     if (!found) line("miss %d", point);
@@ -99,6 +110,14 @@ int camera_angles(Vec* out) {
 
 uint32_t texture_take(int32_t index) {
     g_rec.run->textures.push_back(index);
+    const FxBenchOptions& o = *g_rec.options;
+    if (index < 0 || index >= kFakeTextures || o.all_textures_missing || o.missing_textures.count(index)) return 0;
+    return kFakeHandleBase + kFakeHandleStride * static_cast<uint32_t>(index);
+}
+
+// A look-up while the module runs is a line of its tick, not a take of the start.
+uint32_t texture_lookup(int32_t index) {
+    line("tex %d", index);
     const FxBenchOptions& o = *g_rec.options;
     if (index < 0 || index >= kFakeTextures || o.all_textures_missing || o.missing_textures.count(index)) return 0;
     return kFakeHandleBase + kFakeHandleStride * static_cast<uint32_t>(index);
@@ -196,6 +215,12 @@ int mask_pop(MonsterMask* mask, int32_t* side, int32_t* slot) {
 }
 // The bench's monsters are shown by row 4 * side + slot.
 int32_t unit_model(int32_t side, int32_t slot) { return side >= 0 && side <= 1 && slot >= 0 && slot <= 2 ? 4 * side + slot : -1; }
+int model_ghost(MonsterMask mask, int32_t life, int32_t mode, const uint8_t from[4], const uint8_t to[4],
+                int32_t flag) {
+    line("ghost %u %d %d %02x%02x%02x%02x %02x%02x%02x%02x %d", mask, life, mode, from[0], from[1], from[2], from[3],
+         to[0], to[1], to[2], to[3], flag);
+    return mask != 0 ? 1 : 0;
+}
 uint32_t model_render(int32_t row) {
     line("render %d", row);
     return row >= 0 ? kFakeHandleBase + kFakeHandleStride * kFakeTextures : 0;
@@ -236,11 +261,15 @@ const FxHost kRecordingHost = {
     .point_position = point_position,
     .trace_point_bind = trace_bind,
     .trace_point_miss = trace_miss,
+    .mask_position = mask_position,
+    .mask_center = mask_center,
+    .arena = arena,
     .camera_view_mtx = view_mtx,
     .camera_rotation_mtx = rotation_mtx,
     .camera_eye = camera_eye,
     .camera_angles = camera_angles,
     .texture_take = texture_take,
+    .texture_lookup = texture_lookup,
     .system_texture_take = system_texture_take,
     .texture_from_handle = texture_from_handle,
     .prim_add = prim_add,
@@ -252,6 +281,7 @@ const FxHost kRecordingHost = {
     .set_overlay_level = set_overlay_level,
     .mask_pop = mask_pop,
     .unit_model = unit_model,
+    .model_ghost = model_ghost,
     .model_render = model_render,
     .screen_copy_and_clear = screen_copy_and_clear,
     .camera_slot_eye = slot_eye,
@@ -308,6 +338,11 @@ FxBenchRun fx_bench_run(const EffectModuleDef& module, const FxBenchOptions& opt
     for (uint32_t i = 0; i < kEffectSlotAreaBytes; ++i) guard[i] = static_cast<uint8_t>(i * 7 + 3);
     std::memcpy(beyond, guard.data(), guard.size());
 
+    // Every run draws the same random sequence, whatever ran before it.
+    uint32_t* game_rand = SBL_RandStatePtr();
+    uint32_t rand_state = kRandSeed;
+    SBL_RandSetStatePtr(&rand_state);
+
     g_rec.lines = &run.start_lines;
     module.prolog();
     run.start_result = call_main(module, work, 0, &run.start_rand_draws);
@@ -325,6 +360,7 @@ FxBenchRun fx_bench_run(const EffectModuleDef& module, const FxBenchOptions& opt
     g_rec.tick = nullptr;
     g_rec.lines = &run.epilog_lines;
     module.epilog();
+    SBL_RandSetStatePtr(game_rand);
     run.outside_untouched = std::memcmp(beyond, guard.data(), guard.size()) == 0;
     fx_host_install(before);  // the effect runtime's, when a battle left it running
     g_rec = {};

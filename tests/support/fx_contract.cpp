@@ -31,7 +31,10 @@ std::vector<std::string> fx_contract_check(const FxContract& c, const FxBenchRun
         const FxBenchTick& k = run.ticks[t];
         if (k.lights > 0) ++light_ticks;
         most_quads = std::max(most_quads, k.quads);
-        if (k.rand_draws != c.rand_per_tick) fault("tick " + std::to_string(t) + " draws " + std::to_string(k.rand_draws));
+        uint32_t draws = c.rand_per_tick;
+        for (const FxRandTick& r : c.rand_ticks)
+            if (r.tick == static_cast<int32_t>(t)) draws = r.draws;
+        if (k.rand_draws != draws) fault("tick " + std::to_string(t) + " draws " + std::to_string(k.rand_draws));
         if (k.prims_past_arena != 0)
             fault("tick " + std::to_string(t) + " queues " + std::to_string(k.prims_past_arena) + " prims past the arena");
         if (k.textures_refused != 0)

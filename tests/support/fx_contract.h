@@ -9,6 +9,11 @@
 
 namespace test_support {
 
+struct FxRandTick {
+    int32_t tick;
+    uint32_t draws;
+};
+
 struct FxResultRun {
     int32_t result;
     int32_t ticks;
@@ -26,6 +31,8 @@ struct FxContract {
     int32_t light_ticks;                    // ticks that set a light
     uint32_t max_quads;                     // the most quads one tick may queue
     std::vector<int32_t> system_textures = {};  // system textures taken after the battle effect ones
+    std::vector<FxRandTick> rand_ticks = {};    // ticks whose draws differ from rand_per_tick
+    bool finishes_on_request = false;           // a finish request or an abort ends it at once
 };
 
 // The faults of `run` against `contract`, one sentence each; empty when it meets it.

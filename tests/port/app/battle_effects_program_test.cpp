@@ -24,6 +24,10 @@ namespace {
 // The gallery starts the module once the battle has settled; the 100th frame of
 // b008, b026 and b114 lies in the part of the run that lands.
 constexpr int kShotModuleFrame = 100;
+// b055 ticks every other frame; the test disc's monsters have no models, so of
+// its pieces only the faint wash over the whole screen shows, at its brightest
+// near the 30th frame.
+constexpr int kB055WashFrame = 30;
 
 // Points of the 640 x 480 screen that b008's swarm, ribbons and discs cover,
 // and that the battle leaves black without them.
@@ -48,10 +52,11 @@ protected:
     }
 
     // A battle in which the gallery starts `module`. With the module's own code the
-    // gallery photographs its 100th frame; a stub ends at once, so that run is
-    // photographed by the frame loop at `frame` (the c run's start frame + 100).
+    // gallery photographs its frame `module_frame`; a stub ends at once, so that run
+    // is photographed by the frame loop at `frame` (the c run's start frame + module_frame).
     test_support::ProgramResult run_module(const std::string& module, const std::string& effects,
-                                           test_support::Screen* shot, int frame = 0) {
+                                           test_support::Screen* shot, int frame = 0,
+                                           int module_frame = kShotModuleFrame) {
         // The gallery's own shot is taken before the module ends and says so.
         const std::string until = frame > 0 ? "[port] screenshot " : " " + module + " after ";
         test_support::ProgramOptions options;
@@ -61,7 +66,7 @@ protected:
         options.env_set["PORT_FX_GALLERY"] = folder;
         options.env_set["PORT_FX_GALLERY_MODS"] = module;
         options.env_set["PORT_TRACE_EFFECTS"] = "1";
-        options.env_set["PORT_FX_GALLERY_SHOTS"] = std::to_string(kShotModuleFrame);
+        options.env_set["PORT_FX_GALLERY_SHOTS"] = std::to_string(module_frame);
         options.ready = [until](const test_support::ProgramResult& so_far) { return has(so_far.out, until); };
         std::vector<std::string> args = {"--disc", dir_.file("qz.iso"), "--start-battle", "0,time=night,enemy=1",
                                          "--effects", effects, "--window", "640x480"};
@@ -144,6 +149,25 @@ TEST_F(BattleEffectsProgram, RefractionBeamsRunInABattleAndB114Shows) {
     const test_support::ProgramResult b116 = run_module("b116", "c", &late);
     EXPECT_TRUE(has(b116.out, "[fxgallery] b116: started in slot ")) << b116.out;
     EXPECT_TRUE(has(b116.out, " b116 after 219 calls (result 5)")) << b116.out;
+}
+
+// Points of the empty middle of the screen, black without b055.
+constexpr Point kB055Chosen[] = {{200, 240}, {300, 330}, {40, 300}};
+
+TEST_F(BattleEffectsProgram, B055WashesTheScreenInABattleAndTheStubDrawsNothing) {
+    test_support::Screen with_c, with_stub;
+    const test_support::ProgramResult c = run_module("b055", "c", &with_c, 0, kB055WashFrame);
+    EXPECT_TRUE(has(c.out, "[fxgallery] b055: started in slot ")) << c.out;
+    EXPECT_TRUE(has(c.out, " b055 after 80 calls (result 5)")) << c.out;
+    run_module("b055", "stub", &with_stub, load_frame(c.out, "b055") + kB055WashFrame);
+    ASSERT_EQ(with_c.width, 640u);
+    ASSERT_EQ(with_stub.width, 640u);
+    for (const Point& p : kB055Chosen) {
+        const test_support::Rgb lit = with_c.at(p.x, p.y), dark = with_stub.at(p.x, p.y);
+        EXPECT_GE(lit.r, 3) << p.x << "," << p.y << ": b055's grey wash";
+        EXPECT_TRUE(lit.r == lit.g && lit.g == lit.b) << p.x << "," << p.y;
+        EXPECT_TRUE(test_support::near(dark, {0, 0, 0}, 1)) << p.x << "," << p.y << ": nothing drawn there";
+    }
 }
 
 }  // namespace

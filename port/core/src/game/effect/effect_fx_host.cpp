@@ -28,11 +28,27 @@ uint32_t system_texture_take(int32_t index) {
     return effect_texture_handle(effect_skin_texture(kAssetSystem, 0, index, texture));
 }
 
+constexpr uint32_t kConfigArena = 3;
+int32_t arena() { return static_cast<int32_t>(game_config_get(kConfigArena)); }
+
 int camera_eye(Vec* out) { return effect_camera_get_eye(kEffectCameraSlot, out); }
 
 void prim_add_main(const void* prim, int32_t bucket) { prim_add(prim, prim_get_main_table(), bucket); }
 
 void efb_copy_main(int32_t target, int32_t bucket) { gxstate_queue_efb_copy(target, prim_get_main_table(), bucket); }
+
+int model_ghost(MonsterMask mask, int32_t life, int32_t mode, const uint8_t from[4], const uint8_t to[4],
+                int32_t flag) {
+    int32_t side = 0, slot = 0;
+    if (!battle_mask_pop(&mask, &side, &slot)) return 0;
+    const int32_t row = battle_unit_model(side, slot);
+    if (row < 0) return 0;
+    uint8_t start[4] = {from[0], from[1], from[2], from[3]};
+    uint8_t end[4] = {to[0], to[1], to[2], to[3]};
+    effect_skin_tint_model_color(start);
+    effect_skin_tint_model_color(end);
+    return model_add_afterimage(row, life, mode, start, end, nullptr, flag);
+}
 
 uint32_t model_render(int32_t row) {
     const uint32_t handle = effect_texture_handle(model_render_to_texture_simple(row, 0));
@@ -67,11 +83,15 @@ const FxHost kGameHost = {
     .point_position = battle_mask_point_position,
     .trace_point_bind = trace_bind,
     .trace_point_miss = trace_miss,
+    .mask_position = battle_mask_position,
+    .mask_center = battle_mask_center,
+    .arena = arena,
     .camera_view_mtx = effect_camera_view_mtx,
     .camera_rotation_mtx = effect_camera_rotation_mtx,
     .camera_eye = camera_eye,
     .camera_angles = effect_camera_angles,
     .texture_take = texture_take,
+    .texture_lookup = texture_take,
     .system_texture_take = system_texture_take,
     .texture_from_handle = effect_texture_from_handle,
     .prim_add = prim_add_main,
@@ -83,6 +103,7 @@ const FxHost kGameHost = {
     .set_overlay_level = game_set_overlay_level,
     .mask_pop = battle_mask_pop,
     .unit_model = battle_unit_model,
+    .model_ghost = model_ghost,
     .model_render = model_render,
     .screen_copy_and_clear = screen_copy_and_clear,
     .camera_slot_eye = effect_camera_get_eye,

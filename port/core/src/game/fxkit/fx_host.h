@@ -18,6 +18,11 @@ struct FxHost {
     int (*point_position)(MonsterMask mask, int32_t point, Vec* out);
     void (*trace_point_bind)(int32_t point, int32_t joint, int bound);
     void (*trace_point_miss)(int32_t point, int found);
+    // The position and the centre of a mask's monsters; 1, or 0 with out untouched.
+    int (*mask_position)(MonsterMask mask, Vec* out);
+    int (*mask_center)(MonsterMask mask, Vec* out);
+    // The battle arena's number (game config value 3).
+    int32_t (*arena)();
 
     void (*camera_view_mtx)(Mtx out);
     int (*camera_rotation_mtx)(Mtx out);
@@ -27,6 +32,8 @@ struct FxHost {
 
     // The handle of battle effect texture `index` as the current skin shows it; 0 none.
     uint32_t (*texture_take)(int32_t index);
+    // The same, looked up anew while the effect runs so that a skin's change shows.
+    uint32_t (*texture_lookup)(int32_t index);
     // The handle of system texture `index`; 0 none.
     uint32_t (*system_texture_take)(int32_t index);
     // The texture of a handle, null for none.
@@ -49,6 +56,10 @@ struct FxHost {
     // or 0 with nothing written; the model row that shows a monster (-1 none).
     int (*mask_pop)(MonsterMask* mask, int32_t* side, int32_t* slot);
     int32_t (*unit_model)(int32_t side, int32_t slot);
+    // Adds a fading afterimage of the mask's first monster in its current pose
+    // for `life` ticks, its colours tinted by the running effect's skin; 1 when added.
+    int (*model_ghost)(MonsterMask mask, int32_t life, int32_t mode, const uint8_t from[4], const uint8_t to[4],
+                       int32_t flag);
     // Draws a model row alone into copy target 3 at once; the target's handle, 0 when nothing was drawn.
     uint32_t (*model_render)(int32_t row);
     // Copies the EFB into copy target 3 at once, then clears the screen's colour,

@@ -75,8 +75,15 @@ TEST_P(EffectModuleContract, RunsAlikeOnLeftoverBytesAndUnderEveryCommand) {
             options.command = command;
             options.fill = fill;
             const FxBenchRun run = test_support::fx_bench_run(module_of(c), options);
-            EXPECT_EQ(hashes(run), hashes(plain)) << c.module << " command " << command << " fill " << int(fill);
             EXPECT_TRUE(run.outside_untouched);
+            if (c.finishes_on_request && command != kEffectCmdFrame) {
+                // Finished at once, touching nothing.
+                ASSERT_EQ(run.ticks.size(), 1u) << c.module << " command " << command;
+                EXPECT_EQ(run.ticks[0].result, kEffectAnswerFinished);
+                EXPECT_TRUE(run.ticks[0].lines.empty());
+                continue;
+            }
+            EXPECT_EQ(hashes(run), hashes(plain)) << c.module << " command " << command << " fill " << int(fill);
         }
     }
 }
@@ -87,7 +94,7 @@ TEST_P(EffectModuleContract, SurvivesEmptyMasksAndMissingTextures) {
         FxBenchOptions options;
         options.fill = fill;
         options.empty_masks = true;
-        options.command = kEffectCmdAbortFrame;
+        options.command = c.finishes_on_request ? kEffectCmdFrame : kEffectCmdAbortFrame;
         FxBenchRun run = test_support::fx_bench_run(module_of(c), options);
         EXPECT_TRUE(run.outside_untouched);
         EXPECT_EQ(run.bad_prims, 0u);

@@ -5,6 +5,10 @@
 // orb blast in red with four-cell sparks and a faster schedule.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include "port/core/src/game/effect/effect_module_table.h"
 #include "tests/support/fx_bench.h"
 
@@ -179,6 +183,64 @@ TEST(EffectModuleTwins, B117AndB118GrowAndEndAlike) {
         ASSERT_GE(run.ticks.size(), 2u);
         EXPECT_EQ(run.ticks[run.ticks.size() - 2].result, 0) << t.number << " ends after a tick without a hit";
     }
+}
+
+}  // namespace
+
+namespace {
+
+constexpr int32_t kSpriteTexture = 38;
+constexpr size_t kGhostFrames[] = {15, 19, 23, 27};
+
+size_t ghosts(const test_support::FxBenchTick& tick) {
+    size_t n = 0;
+    for (const std::string& l : tick.lines) n += l.rfind("ghost ", 0) == 0;
+    return n;
+}
+
+// b061 is b056 with afterimages before the blow, earlier dust and other colours:
+// both answer alike, and since each has drawn as many random numbers when the
+// blow comes, their sprites fly alike.
+TEST(EffectModuleTwins, B056AndB061StrikeAlikeAndOnlyB061LeavesAfterimages) {
+    const test_support::FxBenchRun b056 = test_support::fx_bench_run(*effect_module_find(kEffectKindBasic, 56));
+    const test_support::FxBenchRun b061 = test_support::fx_bench_run(*effect_module_find(kEffectKindBasic, 61));
+    ASSERT_EQ(b056.ticks.size(), b061.ticks.size());
+    size_t b061_ghosts = 0;
+    for (size_t t = 0; t < b056.ticks.size(); ++t) {
+        EXPECT_EQ(b056.ticks[t].result, b061.ticks[t].result) << "tick " << t;
+        EXPECT_EQ(test_support::fx_bench_prims_showing(b056, t, kSpriteTexture),
+                  test_support::fx_bench_prims_showing(b061, t, kSpriteTexture))
+            << "tick " << t;
+        EXPECT_EQ(ghosts(b056.ticks[t]), 0u);
+        b061_ghosts += ghosts(b061.ticks[t]);
+    }
+    EXPECT_EQ(b061_ghosts, std::size(kGhostFrames));
+    for (size_t f : kGhostFrames) EXPECT_EQ(ghosts(b061.ticks[f]), 1u) << "frame " << f;
+    const std::vector<std::string>& lines = b061.ticks[15].lines;
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "ghost 1 9 0 80808060 80808000 0"), lines.end());
+}
+
+}  // namespace
+
+namespace {
+
+constexpr int32_t kB039Blow = 28;  // b058's at 30
+
+// b058 is b039 with other joints, colours, tilt and a later blow: until b039's
+// blow both queue as many prims on every tick, their ribbons in other colours.
+TEST(EffectModuleTwins, B039AndB058SwingAlikeUntilB039Strikes) {
+    const test_support::FxBenchRun b039 = test_support::fx_bench_run(*effect_module_find(kEffectKindBasic, 39));
+    const test_support::FxBenchRun b058 = test_support::fx_bench_run(*effect_module_find(kEffectKindBasic, 58));
+    ASSERT_EQ(b039.ticks.size(), 73u);
+    ASSERT_EQ(b058.ticks.size(), 75u);
+    for (int32_t t = 0; t < kB039Blow; ++t) {
+        EXPECT_EQ(b039.ticks[t].prims, b058.ticks[t].prims) << "tick " << t;
+        EXPECT_EQ(b039.ticks[t].result, b058.ticks[t].result) << "tick " << t;
+    }
+    EXPECT_NE(b039.ticks[21].hash, b058.ticks[21].hash) << "the ribbons differ in colour";
+    EXPECT_EQ(b039.ticks[kB039Blow].result, 1);
+    EXPECT_EQ(b058.ticks[kB039Blow].result, 0);
+    EXPECT_EQ(b058.ticks[kB039Blow + 2].result, 1);
 }
 
 }  // namespace

@@ -1,0 +1,206 @@
+// b054: a short ribbon trails two joints of the attacker while dust rises
+// twice; at the blow a fan of glowing rays opens at the target over a growing
+// disc, three soft rings tilted in different planes open one after the other,
+// sprites are thrown up and down, crossed streaks stand up and a warm light shines.
+#include <cstring>
+
+#include "game/sbl/mtx.h"
+#include "port/core/src/game/effect/effect_built_modules.h"
+#include "port/core/src/game/fxkit/fx_cross_columns.h"
+#include "port/core/src/game/fxkit/fx_ground_burst.h"
+#include "port/core/src/game/fxkit/fx_crossed_ray_fan.h"
+#include "port/core/src/game/fxkit/fx_rings.h"
+#include "port/core/src/game/fxkit/fx_spin_sprites.h"
+#include "port/core/src/game/fxkit/fx_tilt_rings.h"
+#include "port/core/src/game/fxkit/fx_timeline.h"
+#include "port/core/src/game/fxkit/fx_trail.h"
+
+namespace {
+
+constexpr uint32_t kWorkSize = 11472;
+constexpr int32_t kTextureCount = 3;
+constexpr int32_t kTextures[kTextureCount] = {43, 7, 45};
+constexpr FxPointBind kPoints[2] = {{0, 34}, {1, 33}};
+constexpr FxTimelineDesc kDesc = {kWorkSize, kTextures, kTextureCount, kPoints, 2};
+constexpr int32_t kSprites = 100;
+constexpr int32_t kTrailPoints = 20;
+constexpr int32_t kRings = 3;
+constexpr int32_t kTiltRings = 4;
+
+constexpr int32_t kTrailFrame = 27;
+constexpr int32_t kImpactFrame = 32;
+constexpr int32_t kEndFrame = 81;
+constexpr int32_t kFirstDust = 16, kSecondDust = 32;  // compared with the counter after its raise
+constexpr float kImpactHeight = 15.0f;
+
+struct Work {
+    FxTimelineHead head;
+    uint32_t tex[kTextureCount];
+    FxSpinSprite sprites[kSprites];
+    FxTrailPoint trail_points[kTrailPoints];
+    FxTrail trails[2];
+    FxRing rings[kRings];
+    FxCrossedRayFan fan;
+    FxCrossColumns columns;
+    FxTiltRing tilt_rings[kTiltRings];
+    FxGroundBurst ground;
+};
+struct Layout {
+    Work w;
+    uint8_t spare[kWorkSize - sizeof(Work) - sizeof(FxPointLight) - kFxRandomBytes];
+    FxPointLight light;
+    uint8_t random[kFxRandomBytes];
+};
+static_assert(sizeof(Layout) == kWorkSize);
+
+void start(Layout* l) {
+    fx_timeline_start(l, kDesc);
+    FxGroundBurst& g = l->w.ground;
+    g.kind = static_cast<uint32_t>(fx_arena());
+    g.mask = l->w.head.owner;
+    g.facing = l->w.head.facing;
+    g.trigger_frame[0] = kFirstDust;
+    g.style[0] = 1;
+    g.trigger_frame[1] = kSecondDust;
+    g.style[1] = 0;
+}
+
+void arm_trail(Work& w) {
+    FxTrail& t = w.trails[0];
+    std::memset(&t, 0, sizeof t);
+    t.life = t.life_total = 16;
+    t.flags = kFxTrailTwice;
+    t.texture = w.tex[0];
+    fx_trail_link(&t, w.trail_points, kTrailPoints);
+    t.history = 8;
+    t.point_1 = 1, t.point_2 = 0;
+    t.mask = w.head.owner;
+    t.width = 1.0f;
+    t.colour_a = {80, 80, 128, 96};
+    t.colour_b = {16, 128, 48, 64};
+}
+
+float spread(int32_t range, float bias) { return static_cast<float>(fx_rnd(range) - range / 2) / 100.0f + bias; }
+
+void impact(Layout* l) {
+    Work& w = l->w;
+    Vec p = {0.0f, 0.0f, 0.0f};
+    fx_mask_center(w.head.target, &p);
+    p.y = kImpactHeight;
+
+    FxCrossedRayFan& f = w.fan;
+    std::memset(&f, 0, sizeof f);
+    f.life = f.total = 24;
+    f.flags = kFxFanFullHeight;
+    f.texture = w.tex[1];
+    f.tip_colour = {128, 128, 128, 192};
+    f.blend = 1;
+    f.ray_count = 60;
+    f.first_index = fx_rnd_byte();
+    fx_crossed_ray_fan_link(&f, l->random);
+    f.length = 1.5f;
+    f.tip_size = 0.3f;
+    f.position = p;
+
+    FxRing& disc = w.rings[0];
+    std::memset(&disc, 0, sizeof disc);
+    disc.life = disc.life0 = 28;
+    disc.flags = kFxRingOnTop;
+    disc.band = {64, 0, 64, 64};
+    disc.centre = {192, 192, 192, 192};
+    disc.segments = 9;
+    disc.radius = 2.0f;
+    disc.growth = 1.0f;
+    disc.position = p;
+
+    constexpr uint8_t kDelays[3] = {0, 4, 8};
+    constexpr Vec kTurns[3] = {{0.7853982f, 0.7853982f, 0.0f}, {0.7853982f, -0.7853982f, 0.0f}, {-0.5235988f, 0.0f, 0.0f}};
+    for (int i = 0; i < 3; ++i) {
+        FxTiltRing* r = fx_pool_take(w.tilt_rings, kTiltRings);
+        if (r == nullptr) continue;
+        std::memset(r, 0, sizeof(*r));
+        r->life = r->total = 24;
+        r->delay = kDelays[i];
+        r->flags = kFxTiltCompareAlways;
+        r->colour_b = {0, 64, 96, 0};
+        r->colour_a = {128, 128, 128, 128};
+        r->segments = 9;
+        r->growth_a = 1.2f;
+        r->growth_b = 1.0f;
+        r->position = p;
+        r->rotation = kTurns[i];
+    }
+
+    for (int32_t i = 0; i < kSprites; ++i) {
+        FxSpinSprite* s = fx_pool_take(w.sprites, kSprites);
+        if (s == nullptr) continue;
+        std::memset(s, 0, sizeof(*s));
+        s->life = s->total = 28;
+        s->delay = static_cast<uint8_t>(12 + ((SBL_Rand() & 0xFF) >> 4));
+        s->flags = static_cast<uint8_t>(SBL_Rand() & 0x30);
+        s->texture = w.tex[2];
+        s->colour = {128, 128, 128, 128};
+        s->blend = 1;
+        s->cell = 10;
+        s->size = 0.6f;
+        const float dx = spread(210, 0.0f);
+        const float dz = spread(210, 0.0f);
+        s->position = {p.x + dx, p.y, p.z + dz};
+        s->velocity.y = spread(220, i < kSprites / 2 ? 1.2f : -1.2f);
+    }
+
+    FxCrossColumns& c = w.columns;
+    std::memset(&c, 0, sizeof c);
+    c.life = c.total = 28;
+    c.texture = w.tex[2];
+    c.count = 50;
+    c.first = fx_rnd_byte();
+    c.cell = 10;
+    fx_cross_columns_link(&c, l->random);
+    c.rise = 2.2f;
+    c.spread = 3.0f;
+    c.half_width = 0.4f;
+    c.colour = {128, 128, 128, 128};
+    c.position = p;
+
+    fx_point_light_arm(&l->light, 30, 0, 0, {255, 128, 96, 255}, 3.0f, p);
+}
+
+int32_t tick(Layout* l) {
+    Work& w = l->w;
+    const int32_t frame = fx_timeline_frame(&w.head);
+    if (frame == kEndFrame) return kFxTimelineFinished;
+    if (frame == kTrailFrame) arm_trail(w);
+    if (frame == kImpactFrame) impact(l);
+    fx_point_light_update(&l->light);
+    fx_ground_burst_tick(&w.ground, frame + 1);
+    fx_spin_sprites_tick(w.sprites, kSprites);
+    fx_trail_tick(w.trails, 1);
+    fx_ring_pool_tick(w.rings, kRings);
+    fx_crossed_ray_fan_tick(&w.fan);
+    fx_cross_columns_tick(&w.columns, 1);
+    fx_tilt_rings_tick(w.tilt_rings, kTiltRings);
+    return frame == kImpactFrame ? kFxTimelineHit : kFxTimelineGoOn;
+}
+
+}  // namespace
+
+extern const uint32_t b054_work_size = kWorkSize;
+
+void b054_prolog() {}
+
+void b054_epilog() { fx_timeline_light_epilog(); }
+
+int32_t b054_main(void* work, int32_t command) {
+    auto* l = static_cast<Layout*>(work);
+    switch (fx_timeline_command(command)) {
+        case FxTimelineCmd::finish:
+            return kFxTimelineFinished;
+        case FxTimelineCmd::tick:
+            return tick(l);
+        case FxTimelineCmd::start:
+            start(l);
+            return kFxTimelineGoOn;
+    }
+    return kFxTimelineFinished;
+}

@@ -1,0 +1,197 @@
+// b055: the attacker trails a ribbon from one joint past the middle of two
+// others while the ground raises dust twice round its feet; at the blow a star
+// of rays turns at the target under a growing disc and a brief flash, sprites
+// bounce away, crossed streaks stand up and a warm light shines.
+#include <cstring>
+
+#include "game/sbl/mtx.h"
+#include "port/core/src/game/effect/effect_built_modules.h"
+#include "port/core/src/game/fxkit/fx_cross_columns.h"
+#include "port/core/src/game/fxkit/fx_ground_burst.h"
+#include "port/core/src/game/fxkit/fx_ray_burst.h"
+#include "port/core/src/game/fxkit/fx_rings.h"
+#include "port/core/src/game/fxkit/fx_sprite_pool.h"
+#include "port/core/src/game/fxkit/fx_timeline.h"
+#include "port/core/src/game/fxkit/fx_trail.h"
+
+namespace {
+
+constexpr uint32_t kWorkSize = 11508;
+constexpr int32_t kTextureCount = 3;
+constexpr int32_t kTextures[kTextureCount] = {43, 38, 45};
+constexpr FxPointBind kPoints[3] = {{0, 38}, {1, 39}, {2, 40}};
+constexpr FxTimelineDesc kDesc = {kWorkSize, kTextures, kTextureCount, kPoints, 3};
+constexpr int32_t kSprites = 100;
+constexpr int32_t kTrailPoints = 20;
+constexpr int32_t kRings = 3;
+
+constexpr int32_t kTrailFrame = 18;
+constexpr int32_t kImpactFrame = 27;
+constexpr int32_t kEndFrame = 79;
+constexpr int32_t kFirstDust = 15, kSecondDust = 29;  // compared with the counter after its raise
+constexpr float kImpactHeight = 15.0f;
+
+struct Work {
+    FxTimelineHead head;
+    uint32_t tex[kTextureCount];
+    FxSprite sprites[kSprites];
+    FxTrailPoint trail_points[kTrailPoints];
+    FxTrail trails[2];
+    FxRing rings[kRings];
+    FxRayBurst rays;
+    FxCrossColumns columns;
+    FxGroundBurst ground;
+};
+struct Layout {
+    Work w;
+    uint8_t spare[kWorkSize - sizeof(Work) - sizeof(FxPointLight) - kFxRandomBytes];
+    FxPointLight light;
+    uint8_t random[kFxRandomBytes];
+};
+static_assert(sizeof(Layout) == kWorkSize);
+
+void start(Layout* l) {
+    fx_timeline_start(l, kDesc);
+    FxGroundBurst& g = l->w.ground;
+    g.kind = static_cast<uint32_t>(fx_arena());
+    g.mask = l->w.head.owner;
+    g.facing = l->w.head.facing;
+    g.trigger_frame[0] = kFirstDust;
+    g.style[0] = 1;
+    g.trigger_frame[1] = kSecondDust;
+    g.style[1] = 0;
+}
+
+void arm_trail(Layout* l) {
+    FxTrail& t = l->w.trails[0];
+    std::memset(&t, 0, sizeof t);
+    t.life = t.life_total = 24;
+    t.flags = kFxTrailTwice;
+    t.texture = l->w.tex[0];
+    fx_trail_link(&t, l->w.trail_points, kTrailPoints);
+    t.history = 8;
+    t.mode = kFxTrailThreePoints;
+    t.point_1 = 1, t.point_2 = 2, t.point_3 = 0;
+    t.mask = l->w.head.owner;
+    t.width = 1.6f;
+    t.colour_a = {80, 80, 128, 96};
+    t.colour_b = {128, 0, 32, 64};
+}
+
+void arm_ring(FxRing* r, uint8_t life, uint8_t delay, FxRgba band, float radius, float width, float growth,
+              const Vec& p) {
+    std::memset(r, 0, sizeof(*r));
+    r->life = r->life0 = life;
+    r->delay = delay;
+    r->flags = kFxRingOnTop;
+    r->band = band;
+    r->centre = {192, 192, 192, 192};
+    r->segments = 9;
+    r->radius = radius;
+    r->width = width;
+    r->growth = growth;
+    r->position = p;
+}
+
+float spread(int32_t range, float bias) {
+    return static_cast<float>(fx_rnd(range) - range / 2) / 100.0f + bias;
+}
+
+void impact(Layout* l) {
+    Work& w = l->w;
+    Vec p = {0.0f, 0.0f, 0.0f};
+    fx_mask_center(w.head.target, &p);
+    p.y = kImpactHeight;
+
+    FxRayBurst& b = w.rays;
+    std::memset(&b, 0, sizeof b);
+    b.life = b.life0 = 24;
+    b.tip = {32, 0, 192, 0};
+    b.centre = {192, 192, 192, 192};
+    b.rays = 60;
+    b.first_byte = fx_rnd_byte();
+    fx_ray_burst_link(&b, l->random);
+    b.rise = 0.7f;
+    b.reach = 2.2f;
+    b.half_width = 0.5f;
+    b.position = p;
+    b.spin = {0.0f, 0.031415924f, 0.0f};
+
+    arm_ring(&w.rings[0], 24, 0, {32, 0, 128, 64}, 2.0f, 2.0f, 1.2f, p);
+    FxRing* flash = w.rings[1].life == 0 ? &w.rings[1] : (w.rings[2].life == 0 ? &w.rings[2] : nullptr);
+    if (flash != nullptr) arm_ring(flash, 9, 1, {0, 0, 0, 0}, 45.0f, 0.0f, 0.0f, p);
+
+    for (int32_t i = 0; i < kSprites; ++i) {
+        FxSprite* s = fx_pool_take(w.sprites, kSprites);
+        if (s == nullptr) continue;
+        std::memset(s, 0, sizeof(*s));
+        s->life = s->life0 = 36;
+        s->delay = static_cast<uint8_t>((SBL_Rand() & 0xFF) >> 4);
+        s->flags = kFxSpriteBounce | kFxSpriteNoFade;
+        s->texture = w.tex[1];
+        s->colour = {192, 64, 64, 128};
+        s->blend = 1;
+        s->size = 1.5f;
+        s->growth = -0.03f;
+        s->gravity = -0.04f;
+        s->position = p;
+        s->velocity.x = spread(190, 0.0f);
+        s->velocity.y = spread(220, 0.3f);
+        s->velocity.z = spread(190, 0.0f);
+    }
+
+    FxCrossColumns& c = w.columns;
+    std::memset(&c, 0, sizeof c);
+    c.life = c.total = 28;
+    c.texture = w.tex[2];
+    c.count = 40;
+    c.first = fx_rnd_byte();
+    c.cell = 11;
+    fx_cross_columns_link(&c, l->random);
+    c.rise = 3.0f;
+    c.spread = 3.0f;
+    c.half_width = 0.3f;
+    c.colour = {128, 96, 64, 128};
+    c.position = p;
+    c.turn = {0.0f, 0.0f, w.head.facing * 0.6981317f};
+
+    fx_point_light_arm(&l->light, 30, 0, 0, {255, 128, 96, 255}, 3.5f, p);
+}
+
+int32_t tick(Layout* l) {
+    Work& w = l->w;
+    const int32_t frame = fx_timeline_frame(&w.head);
+    if (frame == kEndFrame) return kFxTimelineFinished;
+    if (frame == kTrailFrame) arm_trail(l);
+    if (frame == kImpactFrame) impact(l);
+    fx_point_light_update(&l->light);
+    fx_ground_burst_tick(&w.ground, frame + 1);
+    fx_sprite_pool_tick(w.sprites, kSprites);
+    fx_trail_tick(w.trails, 1);
+    fx_ring_pool_tick(w.rings, kRings);
+    fx_ray_burst_tick(&w.rays, 1);
+    fx_cross_columns_tick(&w.columns, 1);
+    return frame == kImpactFrame ? kFxTimelineHit : kFxTimelineGoOn;
+}
+
+}  // namespace
+
+extern const uint32_t b055_work_size = kWorkSize;
+
+void b055_prolog() {}
+
+void b055_epilog() { fx_timeline_light_epilog(); }
+
+int32_t b055_main(void* work, int32_t command) {
+    auto* l = static_cast<Layout*>(work);
+    switch (fx_timeline_command(command)) {
+        case FxTimelineCmd::finish:
+            return kFxTimelineFinished;
+        case FxTimelineCmd::tick:
+            return tick(l);
+        case FxTimelineCmd::start:
+            start(l);
+            return kFxTimelineGoOn;
+    }
+    return kFxTimelineFinished;
+}

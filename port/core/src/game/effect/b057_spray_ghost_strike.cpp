@@ -1,0 +1,241 @@
+// b057: dust rings the attacker, grey motes spray from it, a ribbon trails its
+// joints while it leaves fading afterimages, and at the blow a star of rays
+// turns at the target under a disc and a flash, sprites fly both ways along a
+// tilted line, crossed streaks stand up and a warm light shines; the dust rings
+// the attacker again after the blow.
+#include <cstring>
+
+#include "game/sbl/mtx.h"
+#include "port/core/src/game/effect/effect_built_modules.h"
+#include "port/core/src/game/fxkit/fx_afterimage.h"
+#include "port/core/src/game/fxkit/fx_cross_columns.h"
+#include "port/core/src/game/fxkit/fx_ground_burst.h"
+#include "port/core/src/game/fxkit/fx_ray_burst.h"
+#include "port/core/src/game/fxkit/fx_rings.h"
+#include "port/core/src/game/fxkit/fx_spin_sprites.h"
+#include "port/core/src/game/fxkit/fx_timeline.h"
+#include "port/core/src/game/fxkit/fx_trail.h"
+
+namespace {
+
+constexpr uint32_t kWorkSize = 13272;
+constexpr int32_t kTextureCount = 4;
+constexpr int32_t kTextures[kTextureCount] = {43, 7, 45, 56};
+constexpr FxPointBind kPoints[2] = {{0, 61}, {1, 64}};
+constexpr FxTimelineDesc kDesc = {kWorkSize, kTextures, kTextureCount, kPoints, 2};
+constexpr int32_t kSprites = 140;
+constexpr int32_t kSpray = 50;
+constexpr int32_t kBlowSprites = 100;
+constexpr int32_t kTrailPoints = 20;
+constexpr int32_t kRings = 3;
+
+constexpr int32_t kSprayFrame = 31;
+constexpr int32_t kTrailFrame = 39;
+constexpr int32_t kImpactFrame = 51;
+constexpr int32_t kEndFrame = 93;
+constexpr int32_t kFirstDust = 16, kSecondDust = 53;  // compared with the counter after its raise
+constexpr uint8_t kFullRing = 2;
+constexpr float kImpactHeight = 15.0f;
+constexpr float kTilt = 0.5235988f;  // 30 degrees about z, times the facing
+
+struct Layout {
+    FxTimelineHead head;
+    uint32_t tex[kTextureCount];
+    FxSpinSprite sprites[kSprites];
+    FxTrailPoint trail_points[kTrailPoints];
+    FxTrail trails[2];
+    FxRing rings[kRings];
+    FxRayBurst rays;
+    FxCrossColumns columns;
+    FxAfterimage afterimage;
+    FxGroundBurst ground;
+    FxPointLight light;
+    uint8_t random[kFxRandomBytes];
+};
+static_assert(sizeof(Layout) == kWorkSize);
+
+void start(Layout* l) {
+    fx_timeline_start(l, kDesc);
+    FxGroundBurst& g = l->ground;
+    g.kind = static_cast<uint32_t>(fx_arena());
+    g.mask = l->head.owner;
+    g.facing = l->head.facing;
+    g.trigger_frame[0] = kFirstDust;
+    g.style[0] = kFullRing;
+    g.trigger_frame[1] = kSecondDust;
+    g.style[1] = kFullRing;
+}
+
+float spread(int32_t range, float bias) { return static_cast<float>(fx_rnd(range) - range / 2) / 100.0f + bias; }
+
+// A sprite record cleared but for its position, which a monster that gives none leaves as it was.
+FxSpinSprite* take_sprite(Layout* l) {
+    FxSpinSprite* s = fx_pool_take(l->sprites, kSprites);
+    if (s == nullptr) return nullptr;
+    const Vec kept = s->position;
+    std::memset(s, 0, sizeof(*s));
+    s->position = kept;
+    return s;
+}
+
+void spray(Layout* l) {
+    for (int32_t i = 0; i < kSpray; ++i) {
+        FxSpinSprite* s = take_sprite(l);
+        if (s == nullptr) continue;
+        const uint32_t r1 = SBL_Rand(), r2 = SBL_Rand(), r3 = SBL_Rand();
+        s->delay = static_cast<uint8_t>(((r1 & 0xFF) >> 4) & 7);
+        s->life = s->total = static_cast<uint8_t>((((r2 & 0xFF) >> 4) & 7) | 16);
+        s->flags = static_cast<uint8_t>(r3 & 0x30);
+        s->texture = l->tex[3];
+        s->colour = {144, 144, 144, 128};
+        s->size = 0.2f;
+        s->growth = 0.4f;
+        fx_mask_position(l->head.owner, &s->position);
+        s->velocity.x = spread(120, 0.0f);
+        s->velocity.y = spread(210, 0.0f);
+        s->velocity.z = spread(120, 0.0f);
+    }
+}
+
+void arm_trail_and_afterimages(Layout* l) {
+    FxTrail& t = l->trails[0];
+    std::memset(&t, 0, sizeof t);
+    t.life = t.life_total = 28;
+    t.flags = kFxTrailTwice;
+    t.texture = l->tex[0];
+    fx_trail_link(&t, l->trail_points, kTrailPoints);
+    t.history = 8;
+    t.point_1 = 1, t.point_2 = 0;
+    t.mask = l->head.owner;
+    t.width = 1.0f;
+    t.colour_a = {128, 128, 128, 96};
+    t.colour_b = {16, 16, 192, 64};
+
+    FxAfterimage& a = l->afterimage;
+    std::memset(&a, 0, sizeof a);
+    a.first_frame = 40;
+    a.last_frame = 52;
+    a.mask = l->head.owner;
+    a.life = 9;
+    a.step_mask = 3;
+    a.colour_from = {128, 128, 128, 128};
+    a.colour_to = {128, 128, 128, 0};
+}
+
+void arm_ring(FxRing* r, uint8_t life, uint8_t delay, FxRgba band, float radius, float width, float growth,
+              const Vec& p) {
+    std::memset(r, 0, sizeof(*r));
+    r->life = r->life0 = life;
+    r->delay = delay;
+    r->flags = kFxRingOnTop;
+    r->band = band;
+    r->centre = {192, 192, 192, 192};
+    r->segments = 9;
+    r->radius = radius;
+    r->width = width;
+    r->growth = growth;
+    r->position = p;
+}
+
+void impact(Layout* l) {
+    Vec p = {0.0f, 0.0f, 0.0f};
+    fx_mask_center(l->head.target, &p);
+    p.y = kImpactHeight;
+    const float tilt = l->head.facing * kTilt;
+
+    FxRayBurst& b = l->rays;
+    std::memset(&b, 0, sizeof b);
+    b.life = b.life0 = 23;
+    b.tip = {128, 0, 96, 0};
+    b.centre = {128, 128, 128, 128};
+    b.rays = 55;
+    b.first_byte = fx_rnd_byte();
+    fx_ray_burst_link(&b, l->random);
+    b.rise = 0.8f;
+    b.reach = 1.5f;
+    b.half_width = 0.7f;
+    b.position = p;
+    b.spin = {0.0f, 0.031415924f, 0.0f};
+
+    arm_ring(&l->rings[0], 23, 0, {128, 64, 0, 64}, 0.0f, 1.5f, 1.0f, p);
+    FxRing* flash = l->rings[1].life == 0 ? &l->rings[1] : (l->rings[2].life == 0 ? &l->rings[2] : nullptr);
+    if (flash != nullptr) arm_ring(flash, 9, 1, {0, 0, 0, 0}, 45.0f, 0.0f, 0.0f, p);
+
+    Mtx turn;
+    const Vec angles = {0.0f, 0.0f, tilt};
+    mtx_euler_rotation(turn, &angles);
+    for (int32_t i = 0; i < kBlowSprites; ++i) {
+        FxSpinSprite* s = take_sprite(l);
+        if (s == nullptr) continue;
+        s->life = s->total = 24;
+        s->delay = static_cast<uint8_t>(((SBL_Rand() & 0xFF) >> 4) + 8);
+        s->flags = static_cast<uint8_t>(SBL_Rand() & 0x30);
+        s->texture = l->tex[2];
+        s->blend = 1;
+        s->cell = 11;
+        s->colour = {128, 64, 0, 128};
+        s->size = 1.2f;
+        s->growth = -0.04f;
+        const float dx = spread(220, 0.0f);
+        const float dz = spread(220, 0.0f);
+        s->position = {p.x + dx, p.y, p.z + dz};
+        const Vec up = {0.0f, spread(220, i < kBlowSprites / 2 ? 1.3f : -1.3f), 0.0f};
+        mtx_mult_vec(turn, &up, &s->velocity);
+    }
+
+    FxCrossColumns& c = l->columns;
+    std::memset(&c, 0, sizeof c);
+    c.life = c.total = 24;
+    c.texture = l->tex[2];
+    c.count = 40;
+    c.first = fx_rnd_byte();
+    c.cell = 12;
+    fx_cross_columns_link(&c, l->random);
+    c.rise = 2.8f;
+    c.spread = 2.0f;
+    c.half_width = 0.3f;
+    c.colour = {96, 96, 192, 96};
+    c.position = p;
+    c.turn = {0.0f, 0.0f, tilt};
+
+    fx_point_light_arm(&l->light, 30, 0, 0, {255, 128, 96, 255}, 3.5f, p);
+}
+
+int32_t tick(Layout* l) {
+    const int32_t frame = fx_timeline_frame(&l->head);
+    if (frame == kEndFrame) return kFxTimelineFinished;
+    if (frame == kSprayFrame) spray(l);
+    if (frame == kTrailFrame) arm_trail_and_afterimages(l);
+    if (frame == kImpactFrame) impact(l);
+    fx_point_light_update(&l->light);
+    fx_ground_burst_tick(&l->ground, frame + 1);
+    fx_afterimage_step(l->afterimage, frame + 1);
+    fx_spin_sprites_tick(l->sprites, kSprites);
+    fx_trail_tick(l->trails, 1);
+    fx_ring_pool_tick(l->rings, kRings);
+    fx_ray_burst_tick(&l->rays, 1);
+    fx_cross_columns_tick(&l->columns, 1);
+    return frame == kImpactFrame ? kFxTimelineHit : kFxTimelineGoOn;
+}
+
+}  // namespace
+
+extern const uint32_t b057_work_size = kWorkSize;
+
+void b057_prolog() {}
+
+void b057_epilog() { fx_timeline_light_epilog(); }
+
+int32_t b057_main(void* work, int32_t command) {
+    auto* l = static_cast<Layout*>(work);
+    switch (fx_timeline_command(command)) {
+        case FxTimelineCmd::finish:
+            return kFxTimelineFinished;
+        case FxTimelineCmd::tick:
+            return tick(l);
+        case FxTimelineCmd::start:
+            start(l);
+            return kFxTimelineGoOn;
+    }
+    return kFxTimelineFinished;
+}

@@ -1,0 +1,176 @@
+// b060: a double blow at the target. Dust rises twice round the attacker; on
+// each blow a flash disc lights the target after a short wait, four sprays of
+// orange streaks, a shower of pale spinning sprites and bouncing sparks burst
+// from it under a yellow light.
+#include <cstring>
+
+#include "game/sbl/mtx.h"
+#include "port/core/src/game/effect/effect_built_modules.h"
+#include "port/core/src/game/fxkit/fx_ground_burst.h"
+#include "port/core/src/game/fxkit/fx_rings.h"
+#include "port/core/src/game/fxkit/fx_spin_sprites.h"
+#include "port/core/src/game/fxkit/fx_sprite_pool.h"
+#include "port/core/src/game/fxkit/fx_streak_bursts.h"
+#include "port/core/src/game/fxkit/fx_timeline.h"
+
+namespace {
+
+constexpr uint32_t kWorkSize = 13568;
+constexpr int32_t kTextureCount = 5;
+constexpr int32_t kTextures[kTextureCount] = {43, 7, 45, 1, 38};
+constexpr FxTimelineDesc kDesc = {kWorkSize, kTextures, kTextureCount, nullptr, 0};
+constexpr int32_t kRingPair = 2;
+constexpr uint32_t kUnused = 528;
+constexpr int32_t kSpinSprites = 40;
+constexpr int32_t kSparks = 100;
+constexpr int32_t kStreakBursts = 8;
+constexpr int32_t kSprays = 4, kShower = 20, kBlowSparks = 45;
+
+constexpr int32_t kFirstBlow = 57, kSecondBlow = 74;
+constexpr int32_t kEndFrame = 127;
+constexpr int32_t kFirstDust = 15, kSecondDust = 32;  // compared with the counter after its raise
+constexpr float kBlowHeight = 15.0f;
+
+struct Layout {
+    FxTimelineHead head;
+    uint32_t tex[kTextureCount];
+    FxRing rings[kRingPair];
+    uint8_t unused[kUnused];
+    FxSpinSprite spin_sprites[kSpinSprites];
+    FxSprite sparks[kSparks];
+    FxStreakBurst streaks[kStreakBursts];
+    FxGroundBurst ground;
+    FxPointLight light;
+    uint8_t random[kFxRandomBytes];
+};
+static_assert(sizeof(Layout) == kWorkSize);
+
+void start(Layout* l) {
+    fx_timeline_start(l, kDesc);
+    FxGroundBurst& g = l->ground;
+    g.kind = static_cast<uint32_t>(fx_arena());
+    g.mask = l->head.owner;
+    g.facing = l->head.facing;
+    g.trigger_frame[0] = kFirstDust;
+    g.style[0] = 1;
+    g.trigger_frame[1] = kSecondDust;
+    g.style[1] = 0;
+}
+
+float spread(int32_t range, float bias) { return static_cast<float>(fx_rnd(range) - range / 2) / 100.0f + bias; }
+uint8_t pale(uint32_t r) { return static_cast<uint8_t>(((r & 0xFF) >> 4) | 128); }
+
+void blow(Layout* l) {
+    Vec p = {0.0f, 0.0f, 0.0f};
+    fx_mask_center(l->head.target, &p);
+    p.y = kBlowHeight;
+
+    FxRing* flash = l->rings[0].life == 0 ? &l->rings[0] : (l->rings[1].life == 0 ? &l->rings[1] : nullptr);
+    if (flash != nullptr) {
+        std::memset(flash, 0, sizeof(*flash));
+        flash->life = flash->life0 = 9;
+        flash->delay = 2;
+        flash->flags = kFxRingOnTop;
+        flash->band = {64, 64, 0, 64};
+        flash->centre = {192, 192, 192, 192};
+        flash->segments = 9;
+        flash->radius = 25.0f;
+        flash->position = p;
+    }
+
+    for (int32_t i = 0; i < kSprays; ++i) {
+        FxStreakBurst* b = fx_pool_take(l->streaks, kStreakBursts);
+        if (b == nullptr) continue;
+        std::memset(b, 0, sizeof(*b));
+        b->life = b->life_total = static_cast<uint8_t>((((SBL_Rand() & 0xFF) >> 4) & 7) + 18);
+        b->random_first = fx_rnd_byte();
+        const uint8_t red = static_cast<uint8_t>(128 + ((SBL_Rand() >> 4) & 63));
+        const uint8_t green = static_cast<uint8_t>(64 + ((SBL_Rand() >> 4) & 63));
+        b->colour_head = {red, green, 48, 128};
+        b->flags = kFxStreakCompareAlways;
+        b->texture = l->tex[1];
+        fx_streak_burst_link(b, l->random);
+        b->colour_tail = {160, 96, 48, 96};
+        b->ray_count = 25;
+        b->length_cap = 9;
+        b->spread = 2.0f;
+        b->half_width = 0.3f;
+        b->position = p;
+    }
+
+    for (int32_t i = 0; i < kShower; ++i) {
+        FxSpinSprite* s = fx_pool_take(l->spin_sprites, kSpinSprites);
+        if (s == nullptr) continue;
+        std::memset(s, 0, sizeof(*s));
+        s->delay = static_cast<uint8_t>((SBL_Rand() >> 4) & 7);
+        s->life = s->total = static_cast<uint8_t>(((SBL_Rand() & 0xFF) >> 4) | 24);
+        s->flags = static_cast<uint8_t>(SBL_Rand() & 0x30);
+        s->texture = l->tex[3];
+        const uint8_t r = pale(SBL_Rand());
+        const uint8_t g = pale(SBL_Rand());
+        s->colour = {r, g, pale(SBL_Rand()), 96};
+        s->size = 0.3f;
+        s->growth = 0.4f;
+        s->position = p;
+        s->velocity.x = spread(180, 0.0f);
+        s->velocity.y = spread(180, 0.0f);
+        s->velocity.z = spread(180, 0.0f);
+    }
+
+    for (int32_t i = 0; i < kBlowSparks; ++i) {
+        FxSprite* s = fx_pool_take(l->sparks, kSparks);
+        if (s == nullptr) continue;
+        std::memset(s, 0, sizeof(*s));
+        s->life = s->life0 = 36;
+        s->delay = static_cast<uint8_t>((SBL_Rand() & 0xFF) >> 4);
+        s->flags = kFxSpriteBounce | kFxSpriteNoFade;
+        s->texture = l->tex[4];
+        s->colour = {192, 96, 64, 128};
+        s->blend = 1;
+        s->size = 1.5f;
+        s->growth = -0.03f;
+        s->gravity = -0.04f;
+        s->position = p;
+        s->velocity.x = spread(190, 0.0f);
+        s->velocity.y = spread(220, 0.3f);
+        s->velocity.z = spread(190, 0.0f);
+    }
+
+    fx_point_light_arm(&l->light, 16, 0, 0, {255, 192, 64, 255}, 3.0f, p);
+}
+
+int32_t tick(Layout* l) {
+    const int32_t frame = fx_timeline_frame(&l->head);
+    if (frame == kEndFrame) return kFxTimelineFinished;
+    const bool blows = frame == kFirstBlow || frame == kSecondBlow;
+    if (blows) blow(l);
+    fx_point_light_update(&l->light);
+    fx_ground_burst_tick(&l->ground, frame + 1);
+    fx_sprite_pool_tick(l->sparks, kSparks);
+    fx_spin_sprites_tick(l->spin_sprites, kSpinSprites);
+    fx_ring_pool_tick(l->rings, kRingPair);
+    fx_streak_burst_tick(l->streaks, kStreakBursts);
+    return blows ? kFxTimelineHit : kFxTimelineGoOn;
+}
+
+}  // namespace
+
+extern const uint32_t b060_work_size = kWorkSize;
+
+void b060_prolog() {}
+
+void b060_epilog() { fx_timeline_light_epilog(); }
+
+int32_t b060_main(void* work, int32_t command) {
+    auto* l = static_cast<Layout*>(work);
+    switch (fx_timeline_command(command)) {
+        case FxTimelineCmd::finish:
+            return kFxTimelineFinished;
+        case FxTimelineCmd::tick:
+            return tick(l);
+        case FxTimelineCmd::start:
+            start(l);
+            return kFxTimelineGoOn;
+    }
+    return kFxTimelineFinished;
+}

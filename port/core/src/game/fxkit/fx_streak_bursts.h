@@ -1,0 +1,40 @@
+#pragma once
+// Bursts of kite-shaped streaks flying out of a point along directions read
+// from the work record's random bytes: a young ray is a spike growing out of
+// the centre, an old one a streak whose tail follows its head a few ticks of
+// travel behind. Main thread only.
+#include <cstdint>
+
+#include "platform/gx/gx.h"
+#include "port/core/src/game/fxkit/fx_quads.h"
+
+inline constexpr uint8_t kFxStreakUpward = 0x01;  // five bytes a ray, the vertical one alone
+inline constexpr uint8_t kFxStreakCompareAlways = 0x02;
+inline constexpr uint8_t kFxStreakMirror = 0x04;
+inline constexpr uint8_t kFxStreakNoFade = 0x40;
+
+struct FxStreakBurst {
+    uint8_t life;  // 0 free
+    uint8_t delay;
+    uint8_t life_total;
+    uint8_t flags;
+    uint32_t texture;
+    // The 256 random bytes, as a distance in bytes from this record.
+    int32_t random;
+    FxRgba colour_head;
+    FxRgba colour_tail;
+    uint8_t ray_count;
+    uint8_t random_first;
+    uint8_t cell;
+    uint8_t pad;
+    int32_t length_cap;  // the most ticks of travel a ray's length covers
+    float rise;          // 0 counts as 1
+    float spread;
+    float half_width;
+    float half_width_step;
+    Vec position;
+};
+static_assert(sizeof(FxStreakBurst) == 56);
+
+void fx_streak_burst_link(FxStreakBurst* burst, const uint8_t* random_bytes);
+void fx_streak_burst_tick(FxStreakBurst* bursts, int32_t count);

@@ -1,0 +1,181 @@
+#include "tests/port/core/game/effect/effect_contracts.h"
+
+namespace test_support {
+namespace {
+
+const std::vector<std::string> kLight3Epilog = {"unuse 3", "clear 3"};
+
+}  // namespace
+
+const std::vector<FxContract>& effect_contracts_b014_b182() {
+    static const std::vector<FxContract> rows = {
+        {
+            .module = "b055",
+            .start_result = 0,
+            // Hits on frame 27 alone; frame 79 ends it.
+            .results = {{0, 27}, {1, 1}, {0, 51}, {5, 1}},
+            .epilog = kLight3Epilog,
+            .textures = {43, 38, 45},
+            .binds = {"owner 0 38", "owner 1 39", "owner 2 40"},
+            .rand_per_start = 256,
+            .rand_per_tick = 0,
+            // Armed on frame 27 with life 30: set from that tick through frame 54.
+            .light_ticks = 28,
+            // 100 sprites, 41 x 2 trail, 2 x 72 ring, 100 puffs, 9 x 36 ripples and 40 x 2 column quads.
+            .max_quads = 830,
+            // Six draws a puff of the 30 of each ground burst (frames 14 and 28); at the
+            // impact the burst's and the columns' first bytes and four draws a sprite.
+            .rand_ticks = {{14, 180}, {27, 402}, {28, 180}},
+            .finishes_on_request = true,
+        },
+        {
+            .module = "b056",
+            .start_result = 0,
+            // Hits on frame 30 alone; frame 77 ends it.
+            .results = {{0, 30}, {1, 1}, {0, 46}, {5, 1}},
+            .epilog = kLight3Epilog,
+            .textures = {43, 38, 45},
+            .binds = {"owner 0 35", "owner 1 38"},
+            .rand_per_start = 256,
+            .rand_per_tick = 0,
+            // Armed on frame 30 with life 30: set from that tick through frame 57.
+            .light_ticks = 28,
+            // 100 sprites, 2 x 72 ring, 100 puffs, 9 x 36 ripples and 30 x 2 column quads.
+            .max_quads = 728,
+            // Six draws a puff of the 30 of each ground burst (frames 15 and 32); at the
+            // impact the burst's and the columns' first bytes and five draws a sprite.
+            .rand_ticks = {{15, 180}, {30, 502}, {32, 180}},
+            .finishes_on_request = true,
+        },
+        {
+            .module = "b061",
+            .start_result = 0,
+            .results = {{0, 30}, {1, 1}, {0, 46}, {5, 1}},
+            .epilog = kLight3Epilog,
+            .textures = {43, 38, 45},
+            .binds = {"owner 0 35", "owner 1 38"},
+            .rand_per_start = 256,
+            .rand_per_tick = 0,
+            .light_ticks = 28,
+            .max_quads = 728,
+            // The first dust on frame 14; the second comes on the impact's tick, after it.
+            .rand_ticks = {{14, 180}, {30, 682}},
+            .finishes_on_request = true,
+        },
+        {
+            .module = "b057",
+            .start_result = 0,
+            // Hits on frame 51 alone; frame 93 ends it.
+            .results = {{0, 51}, {1, 1}, {0, 41}, {5, 1}},
+            .epilog = kLight3Epilog,
+            .textures = {43, 7, 45, 56},
+            .binds = {"owner 0 61", "owner 1 64"},
+            .rand_per_start = 256,
+            .rand_per_tick = 0,
+            // Armed on frame 51 with life 30: set from that tick through frame 78.
+            .light_ticks = 28,
+            // 140 sprites, 41 x 2 trail, 2 x 72 ring, 100 puffs, 9 x 36 ripples and 40 x 2 column quads.
+            .max_quads = 870,
+            // Six draws a puff of the 60 of each ground burst (frames 15 and 52); six a
+            // sprite of the spray (frame 31); at the impact the burst's and the columns'
+            // first bytes and five draws a sprite.
+            .rand_ticks = {{15, 360}, {31, 300}, {51, 502}, {52, 360}},
+            .finishes_on_request = true,
+        },
+        {
+            .module = "b039",
+            .start_result = 0,
+            // Hits on frame 28 alone; frame 72 ends it.
+            .results = {{0, 28}, {1, 1}, {0, 43}, {5, 1}},
+            .epilog = kLight3Epilog,
+            .textures = {43, 38, 45},
+            .binds = {"owner 0 31", "owner 1 32"},
+            .rand_per_start = 256,
+            .rand_per_tick = 0,
+            // Armed on frame 28 with life 30: set from that tick through frame 55.
+            .light_ticks = 28,
+            // 140 sparks, 41 x 2 trail, 2 x 72 ring, 100 puffs, 9 x 36 ripples and 40 x 2 column quads.
+            .max_quads = 870,
+            // Six draws a puff of the 30 of each ground burst (frames 14 and 30); at the
+            // burst the rays' and the columns' first bytes and five draws a spark.
+            .rand_ticks = {{14, 180}, {28, 602}, {30, 180}},
+            .finishes_on_request = true,
+        },
+        {
+            .module = "b058",
+            .start_result = 0,
+            // Hits on frame 30 alone; frame 74 ends it.
+            .results = {{0, 30}, {1, 1}, {0, 43}, {5, 1}},
+            .epilog = kLight3Epilog,
+            .textures = {43, 38, 45},
+            .binds = {"owner 0 61", "owner 1 60"},
+            .rand_per_start = 256,
+            .rand_per_tick = 0,
+            .light_ticks = 28,
+            .max_quads = 870,
+            .rand_ticks = {{14, 180}, {30, 602}, {31, 180}},
+            .finishes_on_request = true,
+        },
+        {
+            .module = "b054",
+            .start_result = 0,
+            // Hits on frame 32 alone; frame 81 ends it.
+            .results = {{0, 32}, {1, 1}, {0, 48}, {5, 1}},
+            .epilog = kLight3Epilog,
+            .textures = {43, 7, 45},
+            .binds = {"owner 0 34", "owner 1 33"},
+            .rand_per_start = 256,
+            .rand_per_tick = 0,
+            // Armed on frame 32 with life 30: set from that tick through frame 59.
+            .light_ticks = 28,
+            // 100 sprites, 41 x 2 trail, 72 ring, 100 puffs, 9 x 36 ripples, 60 x 2 fan,
+            // 50 x 2 column and 4 x 36 tilted ring quads.
+            .max_quads = 1042,
+            // Six draws a puff of the 30 of each ground burst (frames 15 and 31); at the
+            // impact the fan's and the columns' first bytes and five draws a sprite.
+            .rand_ticks = {{15, 180}, {31, 180}, {32, 502}},
+            .finishes_on_request = true,
+        },
+        {
+            .module = "b052",
+            .start_result = 0,
+            // Hits on its two blows, frames 31 and 45; frame 97 ends it.
+            .results = {{0, 31}, {1, 1}, {0, 13}, {1, 1}, {0, 51}, {5, 1}},
+            .epilog = kLight3Epilog,
+            .textures = {43, 7, 45, 1, 38},
+            .binds = {"owner 0 34", "owner 1 33"},
+            .rand_per_start = 256,
+            .rand_per_tick = 0,
+            // Armed on frame 31 and again on 45 with life 30: set through frame 72.
+            .light_ticks = 42,
+            // 100 sparks, 40 sprites, 8 x 50 x 2 streak, 100 puff and 9 x 36 ripple quads.
+            .max_quads = 1364,
+            // Six draws a puff of the 30 of each ground burst (frames 15 and 32); at each
+            // blow nine draws a sprite, one a streak burst and four a spark.
+            .rand_ticks = {{15, 180}, {31, 384}, {32, 180}, {45, 384}},
+            .finishes_on_request = true,
+        },
+        {
+            .module = "b060",
+            .start_result = 0,
+            // Hits on its two blows, frames 57 and 74; frame 127 ends it.
+            .results = {{0, 57}, {1, 1}, {0, 16}, {1, 1}, {0, 52}, {5, 1}},
+            .epilog = kLight3Epilog,
+            .textures = {43, 7, 45, 1, 38},
+            .binds = {},
+            .rand_per_start = 256,
+            .rand_per_tick = 0,
+            // Life 16 from each blow: set on frames 57 to 70 and 74 to 87.
+            .light_ticks = 28,
+            // 100 sparks, 40 sprites, 2 x 72 flash, 8 x 25 x 2 streak, 100 puff and 9 x 36 ripple quads.
+            .max_quads = 1108,
+            // Six draws a puff of the 30 of each ground burst (frames 14 and 31); at each
+            // blow four draws a streak burst, nine a sprite and four a spark.
+            .rand_ticks = {{14, 180}, {31, 180}, {57, 376}, {74, 376}},
+            .finishes_on_request = true,
+        },
+    };
+    return rows;
+}
+
+}  // namespace test_support

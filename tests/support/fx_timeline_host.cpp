@@ -1,0 +1,109 @@
+#include "tests/support/fx_timeline_host.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "port/core/src/game/draw/gxstate.h"
+
+namespace test_support {
+namespace {
+
+TimelineHostState g_state;
+GfxTexture g_texture;
+
+MonsterMask owner() { return g_state.empty_masks ? 0 : kTimelineHostOwner; }
+MonsterMask target() { return g_state.empty_masks ? 0 : kTimelineHostTarget; }
+int bind(MonsterMask mask, int32_t point, int32_t joint) {
+    g_state.lines.push_back("bind " + std::to_string(point) + " " + std::to_string(joint));
+    return mask != 0 && point < g_state.known_points ? 1 : 0;
+}
+int point_position(MonsterMask mask, int32_t point, Vec* out) {
+    if (mask == 0 || point < 0 || point >= g_state.known_points) return 0;
+    *out = {static_cast<float>(point), 10.0f, -100.0f};
+    return 1;
+}
+int mask_position(MonsterMask mask, Vec* out) {
+    if (mask == 0) return 0;
+    *out = g_state.owner_position;
+    return 1;
+}
+void trace_bind(int32_t, int32_t, int) {}
+void trace_miss(int32_t point, int found) {
+    if (!found) g_state.lines.push_back("miss " + std::to_string(point));
+}
+void view(Mtx out) {
+    const Mtx m = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}};
+    std::memcpy(out, m, sizeof m);
+}
+int facing(Mtx out) {
+    view(out);
+    return 1;
+}
+uint32_t take(int32_t index) { return 0x1000 + static_cast<uint32_t>(index); }
+const void* from_handle(uint32_t handle) { return handle == kTimelineHostTexture ? &g_texture : nullptr; }
+void add(const void* prim, int32_t bucket) {
+    TimelineQueued q{};
+    GfxPrim head;
+    std::memcpy(&head, prim, sizeof head);
+    std::memcpy(q.bytes, prim, head.tag & 0xFF);
+    q.bucket = bucket;
+    g_state.prims.push_back(q);
+}
+int light_point(int32_t slot, uint16_t flags, const GXColor* c, const SblVec* p, const SBL_LightPointDesc* d) {
+    char text[160];
+    std::snprintf(text, sizeof text, "light %d %u %02x%02x%02x%02x %.1f %.1f %.1f %.2f %.1f %u", slot, flags, c->r,
+                  c->g, c->b, c->a, p->x, p->y, p->z, d->ref_br, d->ref_dist, d->dist_func);
+    g_state.lines.push_back(text);
+    return 1;
+}
+int use(int32_t slot) {
+    g_state.lines.push_back("use " + std::to_string(slot));
+    return 1;
+}
+int unuse(int32_t slot) {
+    g_state.lines.push_back("unuse " + std::to_string(slot));
+    return 1;
+}
+int clear(int32_t slot) {
+    g_state.lines.push_back("clear " + std::to_string(slot));
+    return 1;
+}
+int32_t arena() { return 2; }
+
+// Only the calls the timeline kits make.
+FxHost make_host() {
+    FxHost host{};
+    host.owner_mask = owner;
+    host.target_mask = target;
+    host.bind_point = bind;
+    host.point_position = point_position;
+    host.trace_point_bind = trace_bind;
+    host.trace_point_miss = trace_miss;
+    host.mask_position = mask_position;
+    host.mask_center = mask_position;
+    host.arena = arena;
+    host.camera_view_mtx = view;
+    host.camera_rotation_mtx = facing;
+    host.texture_take = take;
+    host.texture_lookup = take;
+    host.texture_from_handle = from_handle;
+    host.prim_add = add;
+    host.light_set_point = light_point;
+    host.light_use = use;
+    host.light_unuse = unuse;
+    host.light_slot_clear = clear;
+    return host;
+}
+const FxHost kHost = make_host();
+
+}  // namespace
+
+TimelineHostState& timeline_host_install() {
+    g_state = TimelineHostState{};
+    fx_host_install(&kHost);
+    return g_state;
+}
+
+void timeline_host_remove() { fx_host_install(nullptr); }
+
+}  // namespace test_support
