@@ -26,6 +26,9 @@ constexpr uint32_t kAssetCategory = 0x30000000;
 constexpr uint32_t kPicturesCategory = 0x30008000;
 constexpr int32_t kMaxSub = 9999;
 constexpr int32_t kBlankPicture = 187;
+constexpr const char* kPicturesFile = "Texture/PICTURE.MRG";
+// The preload reads the pictures up to the blank one, which ends the table.
+constexpr int64_t kPictureTableBytes = (kBlankPicture + 1) * int64_t{kPictureBytes};
 constexpr uint32_t kBaseSecondRow = 62080;
 constexpr uint32_t kSystemOffsets[] = {0, 134048, 155552, 403968, 418368, 527584, 996640, 1008224};
 constexpr uint32_t kEventOffsets[] = {0, 153664, 307328, 460992, 614656, 768320, 921984, 1075648, 1229312, 1921344};
@@ -233,7 +236,7 @@ int asset_load(int32_t kind, int32_t sub, int32_t id) {
                 if (m >= 0 && mods.donor_picture != nullptr) p = mods.donor_picture(m);
             }
             if (p < 0) return 0;
-            path = "Texture/PICTURE.MRG";
+            path = kPicturesFile;
             offset = static_cast<uint32_t>(p) * kPictureBytes;
             size = kPictureBytes;
             break;
@@ -365,9 +368,14 @@ int asset_release(int32_t kind, int32_t sub) {
 
 int asset_preload_pictures(int32_t flag, void* buffer) {
     if (flag != 0 || buffer == nullptr) return 0;
+    // Only the table's pictures are ever read back, and the caller's room holds
+    // just those: a longer file (from a mod) must not write past it.
+    const int64_t length = dvd_file_length(kPicturesFile);
+    if (length <= 0) return 0;
+    const int32_t size = static_cast<int32_t>(std::min<int64_t>(length, kPictureTableBytes));
     const int32_t hold = dvd_set_hold(1);
-    const bool queued = dvd_request_read(kPicturesCategory, 0, "Texture/PICTURE.MRG", buffer, -1, 0,
-                                         asset_pictures_done, nullptr) != nullptr;
+    const bool queued = dvd_request_read(kPicturesCategory, 0, kPicturesFile, buffer, size, 0, asset_pictures_done,
+                                         nullptr) != nullptr;
     dvd_set_hold(hold);
     return queued ? 1 : 0;
 }

@@ -153,6 +153,19 @@ TEST_F(AssetBankTest, PreloadedPicturesRegisterOnlyWhatTheFileHolds) {
     EXPECT_EQ(asset_find(1, 177), nullptr);  // the blank picture lies past the end
 }
 
+TEST_F(AssetBankTest, APreloadOfALongerPictureFileStopsAtTheTablesEnd) {
+    // A mod's PICTURE.MRG longer than the table of 188 pictures: the caller's room
+    // holds the table only, and the bytes past it stay as they were.
+    constexpr size_t kTableBytes = 188 * size_t{kPictureBytes}, kGuard = 4096;
+    std::vector<uint8_t> pictures(kTableBytes + 3 * kPictureBytes, 0x11);
+    ASSERT_TRUE(model_test_disc(dir_.file("long.gcm"), {{"Texture/PICTURE.MRG", pictures}}));
+    std::vector<uint8_t> buffer(kTableBytes + kGuard, 0xCD);
+    ASSERT_EQ(asset_preload_pictures(0, buffer.data()), 1);
+    dvd_pump();
+    EXPECT_EQ(buffer[kTableBytes - 1], 0x11);
+    EXPECT_TRUE(std::all_of(buffer.begin() + kTableBytes, buffer.end(), [](uint8_t b) { return b == 0xCD; }));
+}
+
 TEST_F(AssetBankTest, AnAddedMonsterWithItsOwnPictureIsConvertedFromItsFile) {
     port_.services.own_picture = [](int32_t m) -> const char* {
         return m == 400 ? "Texture/NEWMON/00/400.tpl" : nullptr;
