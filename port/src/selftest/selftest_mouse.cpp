@@ -1,7 +1,7 @@
 // The mouse group: the mapping between window pixels and the game's screen, the
 // per-tick stepping of a button, how clicks, the wheel and drags become port 0's
 // pad, how events reach the layer through the router, a mouse button captured as a
-// binding, and the hit tests of the game's screens.
+// binding, the hit tests of the game's screens, script items and the settings file.
 #include <SDL3/SDL_events.h>
 #include <SDL3/SDL_mouse.h>
 #include <SDL3/SDL_timer.h>
@@ -432,7 +432,9 @@ int selftest_mouse() {
     router(g);
     rebind(g);
     selftest_mouse_hits(g.report);
-    g.report.note("the map pointer's edge scrolling, side buttons, lists and the script items: not checked here");
+    g.report.note("the map pointer's edge scrolling, side buttons, the battle camera and lists: not checked here");
+    selftest_mouse_script(g.report);
+    selftest_mouse_settings_file(g.report);
     restore(g);
     return g.report.failures();
 }

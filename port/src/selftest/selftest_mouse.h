@@ -4,3 +4,7 @@
 
 // The hit tests of the game's screens and the click latch.
 void selftest_mouse_hits(SelftestReporter& r);
+// The mouse items of input scripts.
+void selftest_mouse_script(SelftestReporter& r);
+// The mouse settings in the settings file; the file in force is never written.
+void selftest_mouse_settings_file(SelftestReporter& r);

@@ -22,6 +22,7 @@
 #include "port/src/menu/menu_frame.h"
 #include "port/src/menu/menu_script.h"
 #include "port/src/menu/menu_state.h"
+#include "port/src/selftest/selftest_file_lines.h"
 #include "port/src/selftest/selftest_groups.h"
 #include "port/src/selftest/selftest_report.h"
 #include "port/src/settings/input_settings.h"
@@ -35,21 +36,6 @@ constexpr uint16_t kButtonB = 0x0200;
 constexpr int kSlotA = 0;
 constexpr int kSlotB = 1;
 constexpr size_t kPathBytes = 600;
-constexpr size_t kLineBytes = 512;
-
-bool file_has_line(const char* path, const char* text) {
-    FILE* f = port_fopen_utf8(path, "rb");
-    if (!f) return false;
-    char line[kLineBytes + 2];
-    bool found = false;
-    while (!found && std::fgets(line, sizeof line, f)) {
-        size_t n = std::strlen(line);
-        while (n && (line[n - 1] == '\n' || line[n - 1] == '\r')) line[--n] = '\0';
-        found = std::strcmp(line, text) == 0;
-    }
-    std::fclose(f);
-    return found;
-}
 
 void key(SDL_Scancode code, bool down) {
     SDL_Event e{};
@@ -124,7 +110,7 @@ void file_round_trip(SelftestReporter& report, const char* path) {
     for (const char* line : {"audio.music = 35", "audio.sfx = 20", "audio.mute = true", "graphics.resolution = 2x",
                              "graphics.msaa = 4x", "menu.toggle_key = F2", "input.key.a = G", "input.pad.a = x",
                              "input.deadzone = 0.3"}) {
-        if (file_has_line(path, line)) continue;
+        if (selftest_file_has_line(path, line)) continue;
         report.detail("missing line: %s", line);
         lines = false;
     }
@@ -144,7 +130,7 @@ void file_round_trip(SelftestReporter& report, const char* path) {
     report.check(taken && settings_is_run_only("display.aspect") && settings_get_int("display.aspect") == 1,
                  "a command-line value is in force and reported as an override");
     saved = settings_save() == 1;
-    report.check(saved && !file_has_line(path, "display.aspect = wide") && file_has_line(path, "display.aspect = 4:3"),
+    report.check(saved && !selftest_file_has_line(path, "display.aspect = wide") && selftest_file_has_line(path, "display.aspect = 4:3"),
                  "the file keeps the saved value, not the command-line one");
     settings_set_int("display.aspect", 0);
     report.check(!settings_is_run_only("display.aspect"), "the user changing it takes the override away");
@@ -196,7 +182,7 @@ void bindings(SelftestReporter& report, const char* path) {
     report.check(press(SDL_SCANCODE_LSHIFT) == 0, "an unbound input does nothing");
     input_bind_slot(kSlotB, false, "H");
     settings_save();
-    report.check(file_has_line(path, "input.key.b = H") && file_has_line(path, "input.key.a = "),
+    report.check(selftest_file_has_line(path, "input.key.b = H") && selftest_file_has_line(path, "input.key.a = "),
                  "bindings (and an empty one) are saved in the settings file");
     input_reset_settings();
     frame_step();
