@@ -432,7 +432,8 @@ int selftest_mouse() {
     router(g);
     rebind(g);
     selftest_mouse_hits(g.report);
-    g.report.note("the map pointer's edge scrolling, side buttons, the battle camera and lists: not checked here");
+    selftest_mouse_side_battle(g.report);
+    g.report.note("the map pointer's edge scrolling and the lists and windows: not checked here");
     selftest_mouse_script(g.report);
     selftest_mouse_settings_file(g.report);
     restore(g);
