@@ -539,6 +539,10 @@ void mouse_hit_add_row(int32_t, int32_t, int32_t, int32_t x, int32_t y, int32_t 
 }
 
 void mouse_hit_add_battle_unit(int32_t side, int32_t slot, int32_t x, int32_t y) {
+    // The marker just drawn follows its unit over the 3-D view, not the panels' anchors.
+    constexpr float kMarkerHalf = 32.0f;
+    const float fx = static_cast<float>(x), fy = static_cast<float>(y);
+    hud_mark_last_over_3d(fx - kMarkerHalf, fy - kMarkerHalf, fx + kMarkerHalf, fy + kMarkerHalf);
     if (g_hit.marker_count >= kMouseHitMarkers) return;
     g_hit.markers[g_hit.marker_count++] =
         MouseHitMarker{side, slot, static_cast<float>(x) + kHalfWidth, static_cast<float>(y) + kHalfHeight};
