@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <iterator>
 
 #include "platform/core/trace_channels.h"
 #include "port/core/src/game/battle/battle_phases.h"
@@ -45,6 +46,8 @@ constexpr uint8_t kTitleMenuUp = 128;
 constexpr int32_t kVolumeMax = 127;
 constexpr float kSliderInset = 4.0f;
 constexpr float kSliderSpan = 242.0f;
+constexpr int32_t kAnchorLeft = 1, kAnchorRight = 2;
+constexpr float kShareMin = 0.01f;
 
 enum BattleInfo : uint8_t { kBattleInfoTiles = 125, kBattleInfoRows = 126 };
 
@@ -81,11 +84,10 @@ struct Probe {
     int32_t steps;
 
     float shift(const Rect& r) const {
-        const float a = p.scale > 0.01f ? kHalfWidth / p.scale - kHalfWidth : 0.0f;
-        if (a == 0.0f) return 0.0f;
+        if (mouse_layout_anchor_shift(kAnchorRight, p.scale) == 0.0f) return 0.0f;
         const int32_t anchor = display_hud_anchor_at(r.x - kHalfWidth, r.y - kHalfHeight, r.x + r.w - kHalfWidth,
                                                      r.y + r.h - kHalfHeight);
-        return anchor == 1 ? -a : anchor == 2 ? a : 0.0f;
+        return mouse_layout_anchor_shift(anchor, p.scale);
     }
     float px(const Rect& r) const { return gx + kHalfWidth - shift(r); }
     float py() const { return kHalfHeight - gy; }
@@ -174,6 +176,12 @@ bool scroll_bar(const Probe& probe, T& first, int32_t last) {
     return on;
 }
 
+Rect card_rect(MouseCardMenuKind kind, int32_t index) {
+    Rect r{};
+    mouse_card_menu_rect(kind, index, &r.x, &r.y, &r.w, &r.h);
+    return r;
+}
+
 void team_test(const Probe& probe, MouseHitResult* r) {
     TeamState& st = team_state();
     constexpr uint8_t kNoLayout = kTeamChallenge | kTeamBackFromBattle;
@@ -192,20 +200,20 @@ void team_test(const Probe& probe, MouseHitResult* r) {
             for (int32_t i = 0; i < kTeamMarshalTiles; ++i) {
                 const Formation* f = formation_get(st.side, i);
                 if (!marshal_is_owned(st.side, i) || f == nullptr || f->marshal >= kTeamMarshalLast + 1) continue;
-                if (!probe.in(Rect{304.0f + 72 * (i / 5), 184.0f + 56 * (i % 5), 72, 56})) continue;
+                if (!probe.in(card_rect(kCardMenuMarshalTile, i))) continue;
                 select_item(probe, st.team_cursor, i, "marshal");
                 return found(0);
             }
             return;
         case kTeamInfo: case kTeamLook: case kTeamFormation: case kTeamMonsterInfo:
-            if (probe.in(Rect{4, 370, 26, 28})) return found(kPadL);
-            if (probe.in(Rect{282, 370, 26, 28})) return found(kPadR);
+            if (probe.in(card_rect(kCardMenuArrowLeft, 0))) return found(kPadL);
+            if (probe.in(card_rect(kCardMenuArrowRight, 0))) return found(kPadR);
             for (int32_t i = 0; i < kTeamSlots; ++i) {
                 if (st.mode == kTeamInfo || st.mode == kTeamFormation) {
-                    if (!probe.in(Rect{29.0f + 87 * i, 346, 80, 80})) continue;
+                    if (!probe.in(card_rect(kCardMenuSlotTile, i))) continue;
                     select_item(probe, st.slot_cursor, i, "formation slot");
                 } else {
-                    if (!probe.in(Rect{22, 254.0f + 28 * i, 268, 32})) continue;
+                    if (!probe.in(card_rect(kCardMenuAbilityRow, i))) continue;
                     select_item(probe, st.item_cursor, i, "ability row");
                 }
                 return found(0);
@@ -215,10 +223,10 @@ void team_test(const Probe& probe, MouseHitResult* r) {
             const int32_t rows = (st.list_count + kTeamListColumns - 1) / kTeamListColumns;
             const int32_t last = std::max(rows - kTeamListRowsShown, 0);
             wheel_scroll(probe, st.list_top, last);
-            if (probe.in(Rect{26, 52, 32, 32})) return found(kPadL);
-            if (probe.in(Rect{254, 52, 32, 32})) return found(kPadR);
+            if (probe.in(card_rect(kCardMenuHeaderL, 0))) return found(kPadL);
+            if (probe.in(card_rect(kCardMenuHeaderR, 0))) return found(kPadR);
             for (int32_t i = 0; i < kTeamSortKeys; ++i) {
-                if (!probe.in(Rect{61.5f + 21 * i, 57.5f, 21, 21})) continue;
+                if (!probe.in(card_rect(kCardMenuSortKey, i))) continue;
                 if (probe.left_changed && !r->busy && st.sort_keys[0] != i) {
                     st.sort_keys[0] = static_cast<uint8_t>(i);
                     team_sort_list();
@@ -229,7 +237,7 @@ void team_test(const Probe& probe, MouseHitResult* r) {
             }
             if (scroll_bar(probe, st.list_top, last)) return;
             for (int32_t i = 0; i < kTeamListCells; ++i) {
-                if (!probe.in(Rect{29.0f + 87 * (i % 3), 120.0f + 80 * (i / 3), 80, 80})) continue;
+                if (!probe.in(card_rect(kCardMenuGridCell, i))) continue;
                 select_item(probe, st.list_col, i % 3, "grid column");
                 select_item(probe, st.list_row, i / 3, "grid row");
                 return found(0);
@@ -238,7 +246,7 @@ void team_test(const Probe& probe, MouseHitResult* r) {
         }
         case kTeamItemSlots:
             for (int32_t i = 0; i < kTeamSlots; ++i) {
-                if (!probe.in(Rect{317, 141.0f + 27 * i, 254, 27})) continue;
+                if (!probe.in(card_rect(kCardMenuSkillSlot, i))) continue;
                 select_item(probe, st.item_cursor, i, "skill slot");
                 return found(0);
             }
@@ -248,7 +256,7 @@ void team_test(const Probe& probe, MouseHitResult* r) {
             wheel_scroll(probe, st.card_top, last);
             if (scroll_bar(probe, st.card_top, last)) return;
             for (int32_t i = 0; i < kCardRowsShown; ++i) {
-                if (!probe.in(Rect{29, 29.0f + 27 * i, 254, 27})) continue;
+                if (!probe.in(card_rect(kCardMenuSkillListRow, i))) continue;
                 select_item(probe, st.card_row, i, "skill list row");
                 return found(0);
             }
@@ -525,6 +533,37 @@ void map_test(const Probe& probe, MouseHitResult* r) {
 }
 
 }  // namespace
+
+float mouse_layout_anchor_shift(int32_t anchor, float share) {
+    if (share <= kShareMin) return 0.0f;
+    const float a = kHalfWidth / share - kHalfWidth;
+    return anchor == kAnchorLeft ? -a : anchor == kAnchorRight ? a : 0.0f;
+}
+
+int mouse_card_menu_rect(int32_t kind, int32_t index, float* x, float* y, float* width, float* height) {
+    struct Layout {
+        float x, y, w, h;
+        float step_x, step_y;  // between neighbours
+        int32_t column_length;  // elements down a column; 0: one row or one column
+    };
+    // Marshal tiles run down two columns of five; grid cells across rows of three.
+    static constexpr Layout kLayouts[] = {
+        {304, 184, 72, 56, 72, 56, 5},  {29, 346, 80, 80, 87, 0, 0},   {22, 254, 268, 32, 0, 28, 0},
+        {317, 141, 254, 27, 0, 27, 0},  {29, 29, 254, 27, 0, 27, 0},   {29, 120, 80, 80, 87, 80, -3},
+        {26, 52, 32, 32, 0, 0, 0},      {254, 52, 32, 32, 0, 0, 0},    {61.5f, 57.5f, 21, 21, 21, 0, 0},
+        {4, 370, 26, 28, 0, 0, 0},      {282, 370, 26, 28, 0, 0, 0},
+    };
+    if (kind < 0 || kind >= static_cast<int32_t>(std::size(kLayouts))) return 0;
+    const Layout& l = kLayouts[kind];
+    int32_t column = index, row = index;
+    if (l.column_length > 0) column = index / l.column_length, row = index % l.column_length;
+    if (l.column_length < 0) column = index % -l.column_length, row = index / -l.column_length;
+    *x = l.x + l.step_x * column;
+    *y = l.y + l.step_y * row;
+    *width = l.w;
+    *height = l.h;
+    return 1;
+}
 
 int32_t mouse_hit_button_mask(int32_t code) {
     constexpr int32_t kMasks[] = {kPadA, kPadB, kPadX, kPadY, kPadZ, kPadL, kPadR, 0, 0, 0, kPadStart};

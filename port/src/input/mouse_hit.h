@@ -29,8 +29,30 @@ struct MouseHitResult {
     int32_t right_buttons; // what a right click presses instead of mouse.right (0 none)
 };
 
+// The army screen's elements, by kind, for mouse_card_menu_rect.
+enum MouseCardMenuKind : int32_t {
+    kCardMenuMarshalTile = 0,
+    kCardMenuSlotTile,
+    kCardMenuAbilityRow,
+    kCardMenuSkillSlot,
+    kCardMenuSkillListRow,
+    kCardMenuGridCell,
+    kCardMenuHeaderL,
+    kCardMenuHeaderR,
+    kCardMenuSortKey,
+    kCardMenuArrowLeft,
+    kCardMenuArrowRight,
+};
+
 inline constexpr int32_t kMouseHitRows = 32;
 inline constexpr int32_t kMouseHitMarkers = 8;
+
+// How far a window anchored to the left (1) or right (2) edge moves on a picture whose
+// 4:3 share of the width is `share`; 0 for the middle (0) or a share of 0.01 or less.
+float mouse_layout_anchor_shift(int32_t anchor, float share);
+// The rectangle of element `index` of a kind of the army screen, in picture pixels;
+// 0 for an unknown kind.
+int mouse_card_menu_rect(int32_t kind, int32_t index, float* x, float* y, float* width, float* height);
 
 // The pad mask of a prompt row's button code; 0 for none.
 int32_t mouse_hit_button_mask(int32_t code);

@@ -1,6 +1,16 @@
 #pragma once
 // The mouse group's sub-steps that live in files of their own. Main thread only.
+#include "port/src/input/mouse_hit.h"
+#include "port/src/input/mouse_play.h"
 #include "port/src/selftest/selftest_report.h"
+
+// A pointer record at a pixel of a 640 x 480 picture, a move each call; click adds a
+// new press and holds the button.
+MousePointer selftest_mouse_pointer_at(float x, float y, bool click = false);
+MouseHitResult selftest_mouse_hit_with(const MousePointer& p);
+MouseHitResult selftest_mouse_hit(float x, float y, bool click = false);
+// A click `inset` pixels inside the top left corner of an element of the army screen.
+MouseHitResult selftest_mouse_click_card(MouseCardMenuKind kind, int32_t index, float inset);
 
 // The hit tests of the game's screens and the click latch.
 void selftest_mouse_hits(SelftestReporter& r);

@@ -14,6 +14,8 @@
 #include "port/core/src/game/state/game_state.h"
 #include "port/core/src/game/state/save_ctx.h"
 #include "port/core/src/game/state/scene_requests.h"
+#include "port/core/src/game/team/team_state.h"
+#include "port/core/src/game/draw/hud_anchor.h"
 #include "port/src/input/input.h"
 #include "port/src/input/mouse_hit.h"
 #include "port/src/input/mouse_map.h"
@@ -23,15 +25,12 @@
 
 namespace {
 
-constexpr int32_t kA = 0x0100, kB = 0x0200, kX = 0x0400, kY = 0x0800, kZ = 0x0010, kStart = 0x1000;
-constexpr int32_t kCodeA = 0, kCodeB = 1, kCodeZ = 4, kCodeStart = 10;
-constexpr float kHorizonUnset = -1.0e9f;
-
 int32_t g_moves = 1000;
+int32_t g_presses = 0;
 
-// A pointer record at a pixel of a 640 x 480 picture; click adds a new press.
-MousePointer pointer_at(float x, float y, bool click = false) {
-    static int32_t presses = 0;
+}  // namespace
+
+MousePointer selftest_mouse_pointer_at(float x, float y, bool click) {
     MousePointer p{};
     p.on = p.inside = p.on_picture = 1;
     p.game_x = x - 320.0f;
@@ -39,19 +38,114 @@ MousePointer pointer_at(float x, float y, bool click = false) {
     p.scale = 1.0f;
     p.moved = 1;
     p.moves = ++g_moves;
-    p.left_presses = click ? ++presses : presses;
+    p.left_presses = click ? ++g_presses : g_presses;
     p.left_held = click ? 1 : 0;
     return p;
 }
 
-MouseHitResult hit(float x, float y, bool click = false) {
-    const MousePointer p = pointer_at(x, y, click);
+MouseHitResult selftest_mouse_hit_with(const MousePointer& p) {
     MouseHitResult r{};
     mouse_hit_test(&p, &r);
     return r;
 }
 
+MouseHitResult selftest_mouse_hit(float x, float y, bool click) {
+    return selftest_mouse_hit_with(selftest_mouse_pointer_at(x, y, click));
+}
+
+MouseHitResult selftest_mouse_click_card(MouseCardMenuKind kind, int32_t index, float inset) {
+    float x = 0, y = 0, w = 0, h = 0;
+    mouse_card_menu_rect(kind, index, &x, &y, &w, &h);
+    return selftest_mouse_hit(x + inset, y + inset, true);
+}
+
+namespace {
+
+MouseHitResult hit(float x, float y, bool click = false) { return selftest_mouse_hit(x, y, click); }
+
+constexpr int32_t kA = 0x0100, kB = 0x0200, kX = 0x0400, kY = 0x0800, kZ = 0x0010, kStart = 0x1000;
+constexpr int32_t kCodeA = 0, kCodeB = 1, kCodeZ = 4, kCodeStart = 10;
+constexpr int32_t kL = 0x0040, kR = 0x0020;
+constexpr float kHorizonUnset = -1.0e9f;
+constexpr float kWideShare = 0.75f;
+constexpr uint8_t kGridSliding = 0x40;
+constexpr int32_t kMonsterCount = 177;
+
+bool near(float a, float b, float tolerance) { return a >= b - tolerance && a <= b + tolerance; }
+
+bool rect_is(MouseCardMenuKind kind, int32_t index, float x, float y, float w, float h) {
+    float rx = 0, ry = 0, rw = 0, rh = 0;
+    return mouse_card_menu_rect(kind, index, &rx, &ry, &rw, &rh) && rx == x && ry == y && rw == w && rh == h;
+}
+
+void card_menu(SelftestReporter& r) {
+    r.check(near(mouse_layout_anchor_shift(1, kWideShare), -106.66666f, 0.001f) &&
+                near(mouse_layout_anchor_shift(2, kWideShare), 106.66666f, 0.001f) &&
+                mouse_layout_anchor_shift(0, kWideShare) == 0.0f && mouse_layout_anchor_shift(1, 1.0f) == 0.0f,
+            "menu layouts: a left or right anchored window moves 106.7 units at 16:9 and none in the middle or at 4:3");
+    r.check(display_hud_anchor_at(-300, -200, -200, -100) == 0, "with nothing anchored every window is in the middle");
+    r.check(rect_is(kCardMenuMarshalTile, 0, 304, 184, 72, 56), "card menu: marshal tile 0 is (304, 184) 72 by 56");
+    r.check(rect_is(kCardMenuMarshalTile, 9, 376, 408, 72, 56),
+            "card menu: marshal tile 9 is the second column's fifth row (376, 408)");
+    r.check(rect_is(kCardMenuSlotTile, 2, 203, 346, 80, 80), "card menu: slot tile 2 is (203, 346) 80 by 80");
+    r.check(rect_is(kCardMenuGridCell, 4, 116, 200, 80, 80), "card menu: grid cell 4 (column 1, row 1) is (116, 200)");
+    r.check(rect_is(kCardMenuAbilityRow, 2, 22, 310, 268, 32), "card menu: ability row 2 is (22, 310) 268 by 32");
+    float x = 0, y = 0, w = 0, h = 0;
+    mouse_card_menu_rect(kCardMenuSkillSlot, 1, &x, &y, &w, &h);
+    r.check(x == 317 && y == 168 && w == 254, "card menu: skill slot 1 of the right panel is (317, 168)");
+    mouse_card_menu_rect(kCardMenuSkillListRow, 14, &x, &y, &w, &h);
+    r.check(x == 29 && y == 407 && w == 254, "card menu: skill list row 14 is (29, 407)");
+
+    TeamState& st = team_state();
+    st = TeamState{};
+    st.mode = kTeamFormation;
+    st.readiness = kTeamReady;
+    game_state().scene_cur = kSceneChallenge;
+    mouse_hit_begin_frame(1);
+    MouseHitResult h1 = hit(243, 386);
+    r.check(!h1.busy && !h1.has_buttons && h1.known && !h1.no_item && st.slot_cursor == 2,
+            "card menu, formation: the pointer over slot 2 selects it and a click is A");
+    h1 = hit(320, 200, true);
+    r.check(h1.no_item && h1.known && st.slot_cursor == 2,
+            "card menu, formation: a click on no item does nothing and keeps the selection");
+    hit(34, 350);
+    r.check(st.slot_cursor == 0, "card menu, formation: and slot 0 is selected from its corner");
+    st.readiness = kGridSliding;
+    r.check(hit(100, 400, true).busy, "card menu: while a page is sliding in a click waits");
+    st.readiness = kTeamReady;
+    MousePointer off = selftest_mouse_pointer_at(100, 400, true);
+    off.on_picture = 0;
+    h1 = selftest_mouse_hit_with(off);
+    r.check(h1.no_item && h1.known, "card menu: a pointer on the bars of a 4:3 picture is on nothing");
+
+    st.mode = kTeamMonsterList;
+    st.list_count = kMonsterCount;
+    st.list_top = 5;
+    h1 = hit(243, 400);
+    r.check(st.list_col == 2 && st.list_row == 3 && h1.known && !h1.no_item, "card menu, grid: column 2, row 3 is selected");
+    mouse_inject_wheel(-2);
+    hit(243, 400);
+    r.check(st.list_top == 7, "card menu, grid: the wheel turned down two notches scrolls two rows (first row 7)");
+    mouse_inject_wheel(100);
+    hit(243, 400);
+    r.check(st.list_top == 0, "card menu, grid: and stops at the first row");
+    mouse_inject_wheel(-64);
+    hit(243, 400);
+    mouse_inject_wheel(-64);
+    hit(243, 400);
+    r.check(st.list_top == 55, "card menu, grid: and at the last (0x37)");
+    h1 = hit(152, 446, true);
+    r.check(h1.known && h1.no_item && st.list_top >= 26 && st.list_top <= 29,
+            "card menu, grid: a press in the middle of the scroll bar scrolls to the middle and is not A");
+    hit(41, 446, true);
+    r.check(st.list_top == 0, "card menu, grid: and at its left end to the first row");
+    hit(100, 446);
+    h1 = hit(156, 160, true);
+    r.check(!h1.no_item && st.list_row == 0 && st.list_col == 1, "card menu, grid: a click on a cell selects it and is A");
+}
+
 void menus(SelftestReporter& r) {
+    card_menu(r);
     mouse_hit_add_row(0, 0, 0, 464, 368, 100, kCodeStart, 1, 128);
     mouse_hit_add_row(0, 0, 1, 464, 336, 100, kCodeA, 1, 128);
     mouse_hit_add_row(0, 0, 2, 464, 432, 100, kCodeB, 1, 32);
@@ -91,7 +185,14 @@ void menus(SelftestReporter& r) {
     battle_state().phase = 48;
     h = hit(100, 100, true);
     r.check(!h.no_item && !h.known, "battle, while an attack plays: a click is A as before");
+    game_state().scene_cur = kSceneHub;
+    const uint32_t flags = save_get_flags();
+    save_set_flags(0);  // the hub's menu is not up
+    h = hit(100, 100, true);
+    r.check(!h.no_item && !h.known && !h.buttons && !h.has_buttons, "a scene without a layout takes a click as A");
+    save_set_flags(flags);
     mouse_hit_begin_frame(6);
+    team_state() = TeamState{};
 }
 
 void hub(SelftestReporter& r) {
@@ -126,8 +227,48 @@ void hub(SelftestReporter& r) {
     r.check(!h.no_item && !h.known, "hub: while the script runs (no menu) a click is A");
 }
 
-void map(SelftestReporter& r) {
+void base_menu(SelftestReporter& r) {
     game_state().scene_cur = kSceneMap;
+    MapState& m = map_get_state();
+    BaseWindow& base = map_base_window();
+    MapBase& record = *map_base_get(0);
+    record = MapBase{};
+    record.garrison_count = 3;
+    m.mode = kMapModeBase;
+    m.phase = 0;
+    m.hud_counter = 0;
+    base.base = 0;
+    base.kind = 0;
+    base.cmd_x = 304, base.cmd_y = 100;
+    base.cursor_flags = 0;
+    mouse_hit_begin_frame(11);
+    MouseHitResult h = hit(372, 206);
+    r.check(base.kind == 3 && m.hud_counter == 1 && (base.cursor_flags & kBoxMoving) && h.known && !h.no_item,
+            "map base menu: the pointer over command 3 selects it, raises the input guard and starts the cursor's move");
+    h = hit(372, 150, true);
+    r.check(h.busy && base.kind == 3, "map base menu: while the cursor travels the choice waits (and a click is held)");
+    m.hud_counter = 0;
+    hit(372, 150);
+    r.check(base.kind == 1, "map base menu: and then the pointer over command 1 selects it");
+    h = hit(100, 400, true);
+    r.check(h.no_item && h.known, "map base menu: a click on no command does nothing");
+
+    m.hud_counter = 0;
+    m.phase = 10;
+    base.x = base.y = 16;
+    base.slot = 0;
+    hit(115, 124);
+    r.check(base.slot == 1, "map team list: the pointer over unit 1 selects it");
+    m.hud_counter = 0;
+    hit(179, 172);
+    r.check(base.slot == 1, "map team list: a unit that is not there (the garrison has three) is not selectable");
+    m.hud_counter = 0;
+    hit(179, 124);
+    r.check(base.slot == 2, "map team list: unit 2 is");
+}
+
+void map(SelftestReporter& r) {
+    base_menu(r);
     MapState& m = map_get_state();
     UnitInfo& info = map_unit_info();
     m.hud_counter = 0;
@@ -176,6 +317,11 @@ void map(SelftestReporter& r) {
     guide.flags[0] |= 1u << (20 + 3);
     h = hit(470, 350);
     r.check(h.buttons == kZ, "map plates: a row flagged solid is clickable although its panel fades");
+    plate.color[3] = 128;
+    m.mode = kMapModeBase;
+    m.phase = 11;
+    h = hit(470, 318);
+    r.check(!h.has_buttons, "map plates: nor is it while a destination is chosen");
 }
 
 void latch(SelftestReporter& r) {
@@ -219,13 +365,16 @@ void latch(SelftestReporter& r) {
 
 void selftest_mouse_hits(SelftestReporter& r) {
     const uint8_t scene = game_state().scene_cur;
-    const uint8_t phase = battle_state().phase;
     const uint32_t flags = save_get_flags();
     HubState& hub_record = hub_get_state();
     static HubState hub_copy;
     static MapState map_copy;
     static UnitInfo info_copy;
     static MapGuide guide_copy;
+    static BaseWindow base_window_copy;
+    static MapBase base_copy;
+    std::memcpy(&base_window_copy, &map_base_window(), sizeof base_window_copy);
+    std::memcpy(&base_copy, map_base_get(0), sizeof base_copy);
     std::memcpy(&hub_copy, &hub_record, sizeof hub_copy);
     std::memcpy(&map_copy, &map_get_state(), sizeof map_copy);
     std::memcpy(&info_copy, &map_unit_info(), sizeof info_copy);
@@ -239,8 +388,10 @@ void selftest_mouse_hits(SelftestReporter& r) {
     std::memcpy(&map_get_state(), &map_copy, sizeof map_copy);
     std::memcpy(&map_unit_info(), &info_copy, sizeof info_copy);
     std::memcpy(&map_guide(), &guide_copy, sizeof guide_copy);
+    std::memcpy(&map_base_window(), &base_window_copy, sizeof base_window_copy);
+    std::memcpy(map_base_get(0), &base_copy, sizeof base_copy);
     save_set_flags(flags);
-    battle_state().phase = phase;
+    battle_state().phase = 0;
     game_state().scene_cur = scene;
     mouse_hit_begin_frame(12);
 }
