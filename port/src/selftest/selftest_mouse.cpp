@@ -433,7 +433,7 @@ int selftest_mouse() {
     rebind(g);
     selftest_mouse_hits(g.report);
     selftest_mouse_side_battle(g.report);
-    g.report.note("the map pointer's edge scrolling and the lists and windows: not checked here");
+    selftest_mouse_hits_lists(g.report);
     selftest_mouse_script(g.report);
     selftest_mouse_settings_file(g.report);
     restore(g);

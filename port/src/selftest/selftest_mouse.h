@@ -14,6 +14,9 @@ MouseHitResult selftest_mouse_click_card(MouseCardMenuKind kind, int32_t index, 
 
 // The hit tests of the game's screens and the click latch.
 void selftest_mouse_hits(SelftestReporter& r);
+// The map's unit list, the pause screen, fading plates, the build window and the
+// army screen's header icons, arrows and 3-D preview.
+void selftest_mouse_hits_lists(SelftestReporter& r);
 // The side buttons and their settings, a right click's override, and the battle
 // camera driven by the wheel and by middle drags.
 void selftest_mouse_side_battle(SelftestReporter& r);
