@@ -64,9 +64,16 @@ int menu_layer_event(const input::Event* event, void*) {
     return imgui::layer_handle_event(device, 0, input::current_platform_event()) ? 1 : 0;
 }
 
+// While the menu wants the mouse, the layers below lose it at once (their held
+// buttons are cancelled), not only at the next mouse event.
+bool menu_layer_claims(const input::Source* source, void*) {
+    return input::source_handle(source).kind == input::Mouse && imgui::layer_wants_capture(imgui::kDeviceMouse);
+}
+
 void start_menu() {
     imgui::initialize();
-    g_menu_layer = input::add_layer({"platform.imgui", 200, menu_layer_event, nullptr, nullptr, nullptr, true});
+    g_menu_layer =
+        input::add_layer({"platform.imgui", 200, menu_layer_event, menu_layer_claims, nullptr, nullptr, true});
 }
 
 void stop_menu() {

@@ -44,6 +44,8 @@ DrawDataRef g_pending;
 
 bool has_context() { return ImGui::GetCurrentContext() != nullptr; }
 
+bool g_mouse_capture_forced = false;
+
 bool keyboard_wanted(const ImGuiIO& io) { return io.WantCaptureKeyboard || io.WantTextInput; }
 
 void rebuild_device_objects() {
@@ -204,6 +206,7 @@ uint32_t device_class_of(const SDL_Event& event) {
 }
 
 bool layer_handle_event(uint32_t device_class, uint32_t kind, const SDL_Event* event) {
+    if (device_class == kDeviceMouse && g_mouse_capture_forced && kind != kEventDeviceReleased) return true;
     if (device_class >= 2 || !has_context()) return false;
     ImGuiIO& io = ImGui::GetIO();
     if (kind == kEventDeviceReleased) {
@@ -221,12 +224,15 @@ bool layer_handle_event(uint32_t device_class, uint32_t kind, const SDL_Event* e
 }
 
 bool layer_wants_capture(uint32_t device_class) {
+    if (device_class == kDeviceMouse && g_mouse_capture_forced) return true;
     if (!has_context()) return false;
     const ImGuiIO& io = ImGui::GetIO();
     if (device_class == kDeviceMouse) return io.WantCaptureMouse;
     if (device_class == kDeviceKeyboard) return keyboard_wanted(io);
     return false;
 }
+
+void set_mouse_capture_forced(bool on) { g_mouse_capture_forced = on; }
 
 void render_sdl(const DrawDataRef& snapshot) {
     SDL_Renderer* renderer = window::get_sdl_renderer();

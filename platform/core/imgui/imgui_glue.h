@@ -48,6 +48,9 @@ void suppress_cursor_changes(bool on);
 // returns true when the menu consumed the event, and the capture query.
 bool layer_handle_event(uint32_t device_class, uint32_t kind, const SDL_Event* event);
 bool layer_wants_capture(uint32_t device_class);
+// The menu wants the mouse as if the pointer were over it, whatever ImGui says
+// (the self test): the layers below release their buttons and see no mouse event.
+void set_mouse_capture_forced(bool on);
 // The device class of an SDL input event: 0 keyboard, 1 mouse, 2 anything else.
 uint32_t device_class_of(const SDL_Event& event);
 

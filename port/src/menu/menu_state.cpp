@@ -1,5 +1,7 @@
 #include "port/src/menu/menu_state.h"
 
+#include "platform/core/imgui/imgui_glue.h"
+
 #include <SDL3/SDL_events.h>
 #include <SDL3/SDL_gamepad.h>
 #include <SDL3/SDL_keyboard.h>
@@ -401,6 +403,8 @@ int32_t menu_back_hold_replay(const bool* held, const double* seconds, int32_t c
     for (int32_t i = 0; i < count; ++i) fired += timer.step(held[i], seconds[i]) ? 1 : 0;
     return fired;
 }
+
+void menu::menu_set_wants_mouse(bool on) { platform::imgui::set_mouse_capture_forced(on); }
 
 void menu_test_set_text_input(bool on) {
     if (has_context()) ImGui::GetIO().WantTextInput = on;

@@ -76,6 +76,9 @@ bool menu_take_open_request(bool* cursor_visible);
 
 bool menu_is_open();
 void menu_set_open(bool open);
+// As when the pointer is over the menu: the mouse layer releases its held buttons
+// and takes no events until it is set off again.
+void menu_set_wants_mouse(bool on);
 void menu_set_open_ex(bool open, bool with_sound);
 void menu_open_tab(const char* id);
 void menu_request_screenshot();

@@ -1,7 +1,8 @@
 // The mouse group: the mapping between window pixels and the game's screen, the
 // per-tick stepping of a button, how clicks, the wheel and drags become port 0's
-// pad, how events reach the layer through the router, a mouse button captured as a
-// binding, the hit tests of the game's screens, script items and the settings file.
+// pad, how events reach the layer through the router and when the menu takes it, a
+// mouse button captured as a binding, the map pointer, the hit tests of the game's
+// screens, script items and the settings file.
 #include <SDL3/SDL_events.h>
 #include <SDL3/SDL_mouse.h>
 #include <SDL3/SDL_timer.h>
@@ -15,6 +16,7 @@
 #include "platform/core/platform.h"
 #include "platform/input/router.h"
 #include "port/src/display/display.h"
+#include "port/core/src/game/map/map_pointer.h"
 #include "port/src/input/input.h"
 #include "port/src/input/input_script.h"
 #include "port/src/input/mouse_map.h"
@@ -348,6 +350,21 @@ void router(Group& g) {
     uint32_t n = mouse_event_count();
     mouse_inject_button(1, 1);
     r.check((pad_read(g).buttons & kA) && mouse_event_count() == n + 1, "an injected click reaches the layer through the router");
+    menu::menu_set_wants_mouse(true);
+    platform::input::flush_deferred();
+    r.check(!(pad_read(g).buttons & kA), "when ImGui captures the mouse the held click is cancelled (nothing stays pressed)");
+    uint32_t m = mouse_event_count();
+    mouse_inject_button(1, 0);
+    mouse_inject_button(1, 1);
+    r.check(!(pad_read(g).buttons & kA) && mouse_event_count() == m, "and a click on the menu never reaches the game");
+    mouse_inject_wheel(1);
+    mouse_inject_move_window(100, 100);
+    r.check(mouse_event_count() == m, "nor does the wheel or a move over the menu");
+    mouse_inject_button(1, 0);
+    menu::menu_set_wants_mouse(false);
+    platform::input::flush_deferred();
+    mouse_inject_button(1, 1);
+    r.check(pad_read(g).buttons & kA, "when the pointer leaves the menu the game has the mouse again");
     mouse_inject_button(1, 0);
     pad_read(g);
     mouse_set_blocked(true);
@@ -386,6 +403,84 @@ void router(Group& g) {
     settings_set_int("mouse.enabled", 1);
     settings_reset("mouse.cursor");
     mouse_reset();
+}
+
+void map_pointer(Group& g) {
+    SelftestReporter& r = g.report;
+    MapPointer& mp = map_get_pointer();
+    const MapPointer saved = mp;
+    auto bounds_are = [&](float top, float right, float left, float bottom) {
+        return near(mp.bounds[2], top, 0.01f) && near(mp.bounds[0], right, 0.01f) && near(mp.bounds[1], left, 0.01f) &&
+               near(mp.bounds[3], bottom, 0.01f);
+    };
+    float vx = 0, vy = 0, px = 0, py = 0;
+    int owner = 0;
+    float horizon = 0;
+    mouse_reset();
+    mouse_map_test_reset(1000000.0f);
+    mp.pad.stick_x = mp.pad.stick_y = 0;
+    mouse_set_blocked(false);
+    mouse_map_cursor_bounds();
+    r.check(bounds_are(50, 230, -230, -150), "before the mouse moves the pointer's box is the game's own");
+    r.check(!mouse_map_pointer_to_view(&vx, &vy, &px, &py), "and the mouse does not place the pointer");
+    mouse_inject_move_game(100, -50);
+    MousePointer p{};
+    mouse_get_pointer(&p);
+    r.check(p.inside && p.moved && near(p.game_x, 100, 0.05f) && near(p.game_y, -50, 0.05f),
+            "an injected move to the view point (100, -50) reads back as that point");
+    mouse_map_cursor_bounds();
+    mouse_map_test_state(&owner, &horizon);
+    r.check(owner == 1, "the mouse owns the pointer after it moved");
+    r.check(near(mp.bounds[0], 300.8f, 0.01f) && near(mp.bounds[1], -300.8f, 0.01f) && near(mp.bounds[3], -225.6f, 0.01f),
+            "and the box is the screen less the edge band");
+    int placed = mouse_map_pointer_to_view(&vx, &vy, &px, &py);
+    r.check(placed && near(vx, 100, 0.05f) && near(vy, -50, 0.05f) && near(px, vx, 0.001f) && near(py, vy, 0.001f),
+            "the pointer is put at the mouse; prev is the same point (no scroll)");
+    r.check(!mouse_map_pointer_to_view(&vx, &vy, &px, &py), "an idle mouse inside the box does not move the pointer again");
+    mouse_inject_move_game(319, 0);
+    mouse_map_cursor_bounds();
+    placed = mouse_map_pointer_to_view(&vx, &vy, &px, &py);
+    r.check(placed && near(vx, 319, 0.05f) && near(px, 337.2f, 0.1f),
+            "at the screen's right edge prev lies beyond the box by twice the overshoot: the camera scrolls");
+    mouse_map_cursor_bounds();
+    r.check(mouse_map_pointer_to_view(&vx, &vy, &px, &py), "and it keeps scrolling while the mouse rests there");
+    set("mouse.edge_pan_speed", "2");
+    mouse_map_cursor_bounds();
+    mouse_map_pointer_to_view(&vx, &vy, &px, &py);
+    r.check(near(px, 373.6f, 0.1f), "mouse.edge_pan_speed = 2 doubles it");
+    settings_reset("mouse.edge_pan_speed");
+    set("mouse.edge_pan", "false");
+    mouse_map_cursor_bounds();
+    placed = mouse_map_pointer_to_view(&vx, &vy, &px, &py);
+    r.check(mp.bounds[0] > 320 && !placed, "mouse.edge_pan = false: resting at the edge scrolls nothing");
+    settings_reset("mouse.edge_pan");
+
+    mouse_map_test_reset(100);
+    mouse_inject_move_game(0, 10);
+    mouse_map_cursor_bounds();
+    r.check(near(mp.bounds[2], 81, 0.001f), "with the horizon at y = 100 the pointer's top is 81");
+    mouse_map_pointer_to_view(&vx, &vy, &px, &py);
+    mouse_inject_move_game(0, 200);
+    mouse_map_cursor_bounds();
+    placed = mouse_map_pointer_to_view(&vx, &vy, &px, &py);
+    r.check(placed && near(vy, 200, 0.05f) && near(py, 319, 0.1f), "a mouse above it asks to scroll forward");
+
+    mp.ptr_screen[0] = 280, mp.ptr_screen[1] = 0;
+    mp.pad.stick_x = 40;
+    mouse_map_cursor_bounds();
+    mouse_map_test_state(&owner, &horizon);
+    r.check(owner == 0 && near(mp.bounds[1], -230, 0.01f) && near(mp.bounds[0], 280, 0.01f),
+            "a stick push takes the pointer back; a pointer the mouse left outside the pad's box stays where it is");
+    r.check(!mouse_map_pointer_to_view(&vx, &vy, &px, &py), "and the mouse does not move it until the mouse moves");
+    mp.pad.stick_x = 0;
+    mp.ptr_screen[0] = mp.ptr_screen[1] = 0;
+    mouse_inject_move_game(-50, -50);
+    mouse_map_cursor_bounds();
+    mouse_map_test_state(&owner, &horizon);
+    r.check(owner == 1 && mouse_map_pointer_to_view(&vx, &vy, &px, &py), "a mouse move gives it to the mouse again");
+    mouse_map_test_reset(-1000000000.0f);
+    mouse_reset();
+    mp = saved;
 }
 
 void rebind(Group& g) {
@@ -431,6 +526,7 @@ int selftest_mouse() {
     pad(g);
     router(g);
     rebind(g);
+    map_pointer(g);
     selftest_mouse_hits(g.report);
     selftest_mouse_side_battle(g.report);
     selftest_mouse_hits_lists(g.report);
