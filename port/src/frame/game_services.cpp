@@ -87,6 +87,7 @@ const PortServices kPortServices = {
     .battle_exp_cheat = battle_exp_cheat,
     .file_length = mods_file_length,
     .patch_read = mods_patch_read,
+    .mouse_hit_add_row = mouse_hit_add_row,
     .mouse_hit_add_battle_unit = mouse_hit_add_battle_unit,
     .mouse_map_cursor_bounds = mouse_map_cursor_bounds,
     .mouse_map_pointer_to_view = mouse_map_pointer_to_view,

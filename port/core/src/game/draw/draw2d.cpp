@@ -500,6 +500,11 @@ void menu_list_draw(const MenuList* list, float x, float y, int32_t column_a, in
             if (!(item.flags & 0x80)) continue;
             const float bx = x - shift[c], by = y + 32.0f * static_cast<float>(r);
             const int32_t count = counts[c][r];
+            // The mouse clicks a row by its icon's button.
+            if (const auto add_row = port_services().mouse_hit_add_row)
+                add_row(0, c, r, static_cast<int32_t>(bx), static_cast<int32_t>(by),
+                        static_cast<int32_t>(item_width(count)) + 56, item.flags & 0x3F, (item.flags & 0x40) ? 1 : 0,
+                        item.alpha);
             window_draw(0, bx, by, item_width(count) + 56, 0, item.alpha);
             icon_draw(item.flags & 0x3F, bx + 16, by + 16, -1, -1, item.alpha);
             black[3] = item.alpha;

@@ -106,9 +106,12 @@ struct PortServices {
     int64_t (*file_length)(const char* path, int64_t length);
     int32_t (*patch_read)(const char* path, int64_t offset, void* buffer, int64_t length);
 
-    // Mouse play: a battle monster's target cursor as a click target (offsets from
-    // the screen's centre); the map pointer's box, set before the pointer moves, and
-    // the pointer and its scroll point while the mouse drives it (1 when written).
+    // Mouse play: a text row that begins with a button icon as a click target (picture
+    // pixels, height 32); a battle monster's target cursor as a click target (offsets
+    // from the screen's centre); the map pointer's box, set before the pointer moves,
+    // and the pointer and its scroll point while the mouse drives it (1 when written).
+    void (*mouse_hit_add_row)(int32_t list, int32_t column, int32_t row, int32_t x, int32_t y, int32_t width,
+                              int32_t button, int32_t solid, int32_t opacity);
     void (*mouse_hit_add_battle_unit)(int32_t side, int32_t slot, int32_t dx, int32_t dy);
     void (*mouse_map_cursor_bounds)();
     int (*mouse_map_pointer_to_view)(float* x, float* y, float* to_x, float* to_y);

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 #include "port/core/src/game/draw/draw2d.h"
 #include "tests/port/core/game/draw/draw_fixture.h"
@@ -162,6 +163,42 @@ TEST_F(Draw2dTest, MenuListRowsDrawABarAnIconAndTheirText) {
     log.clear();
     menu_list_draw(&list, 100, 100, 0, 1);
     EXPECT_TRUE(log.starting_with("GXBegin").empty());
+}
+
+// Each shown row is a click target for the mouse: its bar's corner, width, icon
+// button, highlight and opacity, once per column that is drawn.
+struct RegisteredRow {
+    int32_t column, row, x, y, width, button, solid, opacity;
+};
+std::vector<RegisteredRow> g_rows;
+
+TEST_F(Draw2dTest, MenuListRowsRegisterForTheMouse) {
+    test_support::FakePortServices port;
+    port.services.mouse_hit_add_row = [](int32_t, int32_t column, int32_t row, int32_t x, int32_t y, int32_t width,
+                                         int32_t button, int32_t solid, int32_t opacity) {
+        g_rows.push_back({column, row, x, y, width, button, solid, opacity});
+    };
+    g_rows.clear();
+    MenuList list{};
+    const uint16_t glyphs[3] = {40, 41, 42};
+    menu_list_set_text(&list, 0, 2 | (3u << 8), glyphs, 5, 1, 0x60);
+    menu_list_draw(&list, 100, 100, 0, 0);
+    ASSERT_EQ(g_rows.size(), 1u) << "both columns the same: one row";
+    const RegisteredRow& r = g_rows[0];
+    EXPECT_EQ(r.row, 2);
+    EXPECT_EQ(r.x, 100);
+    EXPECT_EQ(r.y, 164);
+    EXPECT_EQ(r.width, 3 * 12 + 56);
+    EXPECT_EQ(r.button, 5);
+    EXPECT_EQ(r.solid, 1);
+    EXPECT_EQ(r.opacity, 0x60);
+    g_rows.clear();
+    menu_list_set_text(&list, 1, 2, "AB", 6, 0, 0x80);
+    menu_list_draw(&list, 100, 100, 0, 1);
+    ASSERT_EQ(g_rows.size(), 2u);
+    EXPECT_EQ(g_rows[1].column, 1);
+    EXPECT_EQ(g_rows[1].button, 6);
+    EXPECT_EQ(g_rows[1].solid, 0);
 }
 
 }  // namespace
