@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "imgui.h"
+#include "platform/core/env_switches.h"
 #include "port/src/frame/frame_pacing.h"
 #include "port/src/menu/menu_kit.h"
 #include "port/src/menu/menu_look.h"
@@ -20,12 +21,14 @@
 #include "port/src/replay/replay_keeping.h"
 #include "port/src/replay/replay_status.h"
 #include "port/src/settings/settings.h"
+#include "port/src/system/screenshot.h"
 #include "port/src/versus/versus_options.h"
 
 namespace menu {
 namespace {
 
 constexpr uint64_t kRefreshNs = 5000000000ull;
+constexpr int32_t kListShotDraw = 90;
 constexpr float kPanelAlpha = 0.96f;
 // Two no-break spaces, a middle dot and two spaces.
 constexpr const char* kSeparator = "\xC2\xA0\xC2\xA0\xC2\xB7  ";
@@ -37,8 +40,18 @@ struct ListState {
     uint64_t refreshed_ns = 0;
     std::string confirm;  // the path that waits for its delete to be confirmed
     std::string save_error;
+    int32_t draws_with_entries = 0;  // for the test screenshot
 };
 ListState g_list;
+
+// The test hook: one screenshot of the list at its 90th drawing with entries.
+void list_shot() {
+    if (++g_list.draws_with_entries != kListShotDraw) return;
+    const char* path = platform::env_switch(platform::EnvSwitch::ReplayListShot);
+    if (path == nullptr || path[0] == '\0') return;
+    std::printf("[replay] list screenshot %s: %s\n", path, screenshot_save_png(path) ? "taken" : "failed");
+    std::fflush(stdout);
+}
 
 void refresh() {
     const uint64_t now = port_now_ns();
@@ -104,6 +117,7 @@ void replay_page_draw() {
     for (const ReplayListEntry& e : g_list.entries) entry_row(e);
     menu_text_muted("Kept in %s", menu_path_display(replay_dir()).c_str());
     menu_text_muted("%s", "Watch restarts the game for the playback.");
+    list_shot();
 }
 
 void replay_save_section(bool session_ended) {

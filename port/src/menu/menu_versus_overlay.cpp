@@ -7,9 +7,11 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "imgui.h"
+#include "platform/core/env_switches.h"
 #include "platform/core/imgui/imgui_glue.h"
 #include "port/src/frame/frame_pacing.h"
 #include "port/src/menu/menu_kit.h"
@@ -18,6 +20,7 @@
 #include "port/src/menu/menu_state.h"
 #include "port/src/menu/menu_window.h"
 #include "port/src/online/vso_session.h"
+#include "port/src/system/screenshot.h"
 #include "port/src/versus/versus_session.h"
 #include "port/src/versus/versus_view.h"
 
@@ -35,6 +38,7 @@ struct Overlay {
     ImTextureID texture = nullptr;
     int textures_made = 0;
     bool box_shown = false;
+    int32_t end_note_frames = 0;  // for the test screenshot
 };
 Overlay g_overlay;
 
@@ -118,6 +122,17 @@ void stall_box(const VsoView& v, const char* text) {
     o.box_shown = true;
 }
 
+// The test hook: a screenshot of the 30th frame that draws the end note.
+void end_note_shot() {
+    constexpr int32_t kShotFrame = 30;
+    if (++g_overlay.end_note_frames != kShotFrame) return;
+    const char* folder = platform::env_switch(platform::EnvSwitch::VsNoteShot);
+    if (folder == nullptr || folder[0] == '\0') return;
+    const std::string path = std::string(folder) + "/forfeit_note.png";
+    std::printf("[menu] versus: screenshot %s: %s\n", path.c_str(), screenshot_save_png(path.c_str()) ? "ok" : "failed");
+    std::fflush(stdout);
+}
+
 }  // namespace
 
 void vso_set_wait_background(const uint8_t* pixels, int32_t width, int32_t height) {
@@ -150,5 +165,6 @@ void vso_overlay() {
         char end[240];
         std::snprintf(end, sizeof end, "%s The battle ends after this turn.", v.end_text.c_str());
         note(end, kEndNoteAt);
+        end_note_shot();
     }
 }
