@@ -136,6 +136,7 @@ constexpr BuiltModule kBuilt[] = {
     {kEffectKindBasic, 117, b117_prolog, b117_epilog, b117_main, &b117_work_size},
     {kEffectKindBasic, 118, b118_prolog, b118_epilog, b118_main, &b118_work_size},
     {kEffectKindBasic, 142, b142_prolog, b142_epilog, b142_main, &b142_work_size},
+    {kEffectKindBasic, 146, b146_prolog, b146_epilog, b146_main, &b146_work_size},
 };
 
 constexpr std::array<EffectModuleDef, kEffectModuleRows> build_table() {

@@ -4,6 +4,7 @@ namespace test_support {
 namespace {
 
 const std::vector<std::string> kLight3Epilog = {"unuse 3", "clear 3"};
+const std::vector<std::string> kLights34Epilog = {"unuse 3", "clear 3", "unuse 4", "clear 4"};
 
 }  // namespace
 
@@ -22,6 +23,22 @@ const std::vector<FxContract>& effect_contracts_b142_b173() {
             .light_ticks = 144,  // the tube's ticks, frames 10 to 153
             // 384 wall and 384 lens quads, 512 ring, 96 disc and 256 burst sprites.
             .max_quads = 384 + 384 + 512 + 96 + 256,
+        },
+        {
+            .module = "b146",
+            .start_result = 0,
+            // The ripple hits from frame 73 to 120; every ring has burst and every spark
+            // has finished on frame 174.
+            .results = {{0, 73}, {3, 48}, {0, 53}, {5, 1}},
+            .epilog = kLights34Epilog,
+            .textures = {46, 41, 1, 22, 45, 45, 40},
+            .binds = {"owner 0 39", "target 0 1"},
+            .rand_per_start = 0,
+            .rand_per_tick = 0,
+            .light_ticks = 0,
+            // 32 rings of 32 lens quads (the rims are line strips) and 256 sparks; the
+            // gathering sprites have arrived before the first ring starts.
+            .max_quads = 32 * 32 + 256,
         },
     };
     return rows;
