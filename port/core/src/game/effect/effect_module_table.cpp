@@ -137,6 +137,7 @@ constexpr BuiltModule kBuilt[] = {
     {kEffectKindBasic, 118, b118_prolog, b118_epilog, b118_main, &b118_work_size},
     {kEffectKindBasic, 142, b142_prolog, b142_epilog, b142_main, &b142_work_size},
     {kEffectKindBasic, 146, b146_prolog, b146_epilog, b146_main, &b146_work_size},
+    {kEffectKindBasic, 147, b147_prolog, b147_epilog, b147_main, &b147_work_size},
 };
 
 constexpr std::array<EffectModuleDef, kEffectModuleRows> build_table() {

@@ -40,6 +40,22 @@ const std::vector<FxContract>& effect_contracts_b142_b173() {
             // gathering sprites have arrived before the first ring starts.
             .max_quads = 32 * 32 + 256,
         },
+        {
+            .module = "b147",
+            .start_result = 0,
+            // The first particle arrives on frame 75; the particles hit as they arrive until
+            // the last one has finished on frame 187, after the fade from frame 155.
+            .results = {{0, 75}, {3, 112}, {5, 1}},
+            .epilog = kLights34Epilog,
+            .textures = {46, 18, 1, 41, 7, 38, 18, 40},
+            .binds = {"owner 0 20", "owner 1 30", "owner 2 40", "target 0 1"},
+            .rand_per_start = 0,
+            .rand_per_tick = 0,
+            .light_ticks = 188,  // the stream's light, every tick
+            // 3 x 192 stream particles, 2 x 256 spreading sprites, 12 rings of 32 band
+            // quads and 192 streaks.
+            .max_quads = 3 * 192 + 2 * 256 + 12 * 32 + 192,
+        },
     };
     return rows;
 }
