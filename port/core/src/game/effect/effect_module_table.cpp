@@ -138,6 +138,12 @@ constexpr BuiltModule kBuilt[] = {
     {kEffectKindBasic, 142, b142_prolog, b142_epilog, b142_main, &b142_work_size},
     {kEffectKindBasic, 146, b146_prolog, b146_epilog, b146_main, &b146_work_size},
     {kEffectKindBasic, 147, b147_prolog, b147_epilog, b147_main, &b147_work_size},
+    {kEffectKindBasic, 149, b149_prolog, b149_epilog, b149_main, &b149_work_size},
+    {kEffectKindBasic, 157, b157_prolog, b157_epilog, b157_main, &b157_work_size},
+    {kEffectKindBasic, 162, b162_prolog, b162_epilog, b162_main, &b162_work_size},
+    {kEffectKindBasic, 163, b163_prolog, b163_epilog, b163_main, &b163_work_size},
+    {kEffectKindBasic, 172, b172_prolog, b172_epilog, b172_main, &b172_work_size},
+    {kEffectKindBasic, 173, b173_prolog, b173_epilog, b173_main, &b173_work_size},
 };
 
 constexpr std::array<EffectModuleDef, kEffectModuleRows> build_table() {

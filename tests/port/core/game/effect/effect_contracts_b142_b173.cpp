@@ -5,6 +5,15 @@ namespace {
 
 const std::vector<std::string> kLight3Epilog = {"unuse 3", "clear 3"};
 const std::vector<std::string> kLights34Epilog = {"unuse 3", "clear 3", "unuse 4", "clear 4"};
+// The warp's 23, then the beam's tube, bursts and spare.
+const std::vector<int32_t> kWarpBeamTextures = {23, 18, 37, 2};
+// Discs 2 x 24, body 32, tube 2 x 64, bursts 2 x 64, flare 24, warp 10.
+constexpr uint32_t kWarpBeamQuads = 48 + 32 + 128 + 128 + 24 + 10;
+// The beam's tube, rays and spare; the burst's two spares, motes, sparks and strands.
+std::vector<int32_t> charged_beam_textures(int32_t tube) { return {tube, 37, 2, 45, 40, 1, 45, 36}; }
+// Beam: flares 2 x 24, body 32, tube 2 x 64, rays 2 x 64, shock ring 24; burst: 40 motes
+// with 20 second squares, 128 sparks, 64 strands of 6, 8 lenses of 24.
+constexpr uint32_t kChargedBeamQuads = 48 + 32 + 128 + 128 + 24 + 60 + 128 + 384 + 192;
 
 }  // namespace
 
@@ -55,6 +64,85 @@ const std::vector<FxContract>& effect_contracts_b142_b173() {
             // 3 x 192 stream particles, 2 x 256 spreading sprites, 12 rings of 32 band
             // quads and 192 streaks.
             .max_quads = 3 * 192 + 2 * 256 + 12 * 32 + 192,
+        },
+        {
+            .module = "b149",
+            .start_result = 0,
+            // The head arrives on frame 84; hits to 164; the cap ends it at 185.
+            .results = {{0, 84}, {3, 81}, {0, 20}, {5, 1}},
+            .epilog = kLight3Epilog,
+            .textures = kWarpBeamTextures,
+            .binds = {"owner 0 37", "owner 1 37", "target 0 1"},
+            .rand_per_start = 0,
+            .rand_per_tick = 0,
+            .light_ticks = 176,  // every beam tick, frames 10 to 185
+            .max_quads = kWarpBeamQuads,
+        },
+        {
+            .module = "b157",
+            .start_result = 0,
+            // The head arrives on frame 66; hits to 144; the cap ends it at 175.
+            .results = {{0, 66}, {3, 79}, {0, 30}, {5, 1}},
+            .epilog = kLight3Epilog,
+            .textures = kWarpBeamTextures,
+            .binds = {"owner 0 1", "owner 1 25", "target 0 1"},
+            .rand_per_start = 0,
+            .rand_per_tick = 0,
+            .light_ticks = 166,  // frames 10 to 175
+            .max_quads = kWarpBeamQuads,
+        },
+        {
+            .module = "b162",
+            .start_result = 0,
+            // The burst restarts and hits from frame 106; the schedule clears the hit from 220;
+            // the cap ends it at 240.
+            .results = {{0, 106}, {3, 114}, {0, 20}, {5, 1}},
+            .epilog = kLight3Epilog,
+            .textures = charged_beam_textures(18),
+            .binds = {"owner 0 14", "target 0 1"},
+            .rand_per_start = 0,
+            .rand_per_tick = 0,
+            .light_ticks = 241,
+            .max_quads = kChargedBeamQuads,
+        },
+        {
+            .module = "b163",
+            .start_result = 0,
+            // The head hits from frame 62; cleared from 170; the cap ends it at 180.
+            .results = {{0, 62}, {3, 108}, {0, 10}, {5, 1}},
+            .epilog = kLight3Epilog,
+            .textures = charged_beam_textures(18),
+            .binds = {"owner 0 35", "target 0 1"},
+            .rand_per_start = 0,
+            .rand_per_tick = 0,
+            .light_ticks = 181,
+            .max_quads = kChargedBeamQuads,
+        },
+        {
+            .module = "b172",
+            .start_result = 0,
+            // The burst restarts and hits from frame 56; cleared from 145; the cap ends it at 180.
+            .results = {{0, 56}, {3, 89}, {0, 35}, {5, 1}},
+            .epilog = kLight3Epilog,
+            .textures = charged_beam_textures(49),
+            .binds = {"owner 0 86", "target 0 1"},
+            .rand_per_start = 0,
+            .rand_per_tick = 0,
+            .light_ticks = 181,
+            .max_quads = kChargedBeamQuads,
+        },
+        {
+            .module = "b173",
+            .start_result = 0,
+            // The burst restarts and hits from frame 56; cleared from 145; the cap ends it at 180.
+            .results = {{0, 56}, {3, 89}, {0, 35}, {5, 1}},
+            .epilog = kLight3Epilog,
+            .textures = charged_beam_textures(49),
+            .binds = {"owner 0 86", "target 0 1"},
+            .rand_per_start = 0,
+            .rand_per_tick = 0,
+            .light_ticks = 181,
+            .max_quads = kChargedBeamQuads,
         },
     };
     return rows;

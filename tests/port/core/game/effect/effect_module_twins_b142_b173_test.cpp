@@ -2,6 +2,8 @@
 // the values do not show.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "port/core/src/game/effect/effect_module_table.h"
 #include "tests/support/fx_bench.h"
 
@@ -28,6 +30,55 @@ TEST(EffectModuleTwins, B073AndB146RunTheirRingsAlike) {
     }
     EXPECT_EQ(b146.ticks[kB146Rings + kFirstHitUpdate].result, 3);
     EXPECT_EQ(b146.ticks[kB146Rings + kFirstHitUpdate - 1].result, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// b172 and b173 are one module; b000 is the same charged beam whose echo squares
+// after the burst's restart on frame 55 are shaded by a fixed 0x10 instead of
+// the squares' alpha: the two queue alike throughout and draw alike before it.
+TEST(EffectModuleTwins, B172IsB173AndB000UntilTheRestart) {
+    constexpr size_t kRestartFrame = 55;
+    const test_support::FxBenchRun b000 = run_of(0), b172 = run_of(172), b173 = run_of(173);
+    ASSERT_EQ(b172.ticks.size(), b173.ticks.size());
+    for (size_t t = 0; t < b172.ticks.size(); ++t) EXPECT_EQ(b172.ticks[t].hash, b173.ticks[t].hash) << "tick " << t;
+    ASSERT_EQ(b000.ticks.size(), b172.ticks.size());
+    bool differ_after = false;
+    for (size_t t = 0; t < b000.ticks.size(); ++t) {
+        EXPECT_EQ(b000.ticks[t].prims, b172.ticks[t].prims) << "tick " << t;
+        EXPECT_EQ(b000.ticks[t].result, b172.ticks[t].result) << "tick " << t;
+        if (t <= kRestartFrame) EXPECT_EQ(b000.ticks[t].hash, b172.ticks[t].hash) << "tick " << t;
+        if (t > kRestartFrame && b000.ticks[t].hash != b172.ticks[t].hash) differ_after = true;
+    }
+    EXPECT_TRUE(differ_after) << "the echo squares after the restart are shaded by their alpha";
+}
+
+}  // namespace
+
+namespace {
+
+std::string light_of(const test_support::FxBenchTick& tick) {
+    for (const std::string& l : tick.lines)
+        if (l.rfind("light 3 ", 0) == 0) return l;
+    return {};
+}
+
+// b157 is b149 with a wider purple shimmer and a sooner schedule: until its head
+// leaves on frame 59 it queues as many prims and sets the same light, while the
+// shimmer's colours differ from the first tick that draws it.
+TEST(EffectModuleTwins, B149AndB157ChargeAlike) {
+    constexpr size_t kFirstTick = 10, kB157Shoots = 59;
+    const test_support::FxBenchRun b149 = run_of(149), b157 = run_of(157);
+    ASSERT_GT(b157.ticks.size(), kB157Shoots);
+    for (size_t t = 0; t < kB157Shoots; ++t) {
+        EXPECT_EQ(b149.ticks[t].prims, b157.ticks[t].prims) << "tick " << t;
+        EXPECT_EQ(light_of(b149.ticks[t]), light_of(b157.ticks[t])) << "tick " << t;
+    }
+    EXPECT_NE(b149.ticks[kFirstTick].hash, b157.ticks[kFirstTick].hash);
+    EXPECT_EQ(b157.ticks[66].result, 3);
+    EXPECT_EQ(b149.ticks[66].result, 0);
 }
 
 }  // namespace
