@@ -119,6 +119,20 @@ const std::vector<FxContract>& effect_contracts_b142_b173() {
             .max_quads = kChargedBeamQuads,
         },
         {
+            .module = "b164",
+            .start_result = 0,
+            // The whirl hits from frame 71 to 162; the cap ends it at 179.
+            .results = {{0, 71}, {3, 92}, {0, 16}, {5, 1}},
+            .epilog = kLight3Epilog,
+            .textures = {23, 59, 37, 1, 43, 18},
+            .binds = {"owner 0 1", "target 0 1"},
+            .rand_per_start = 0,
+            .rand_per_tick = 0,
+            .light_ticks = 0,
+            // Tube 1024, sprite rings 256 and 100, arcs 128, motes 160 + 80; the warp's 10.
+            .max_quads = 1748 + 10,
+        },
+        {
             .module = "b172",
             .start_result = 0,
             // The burst restarts and hits from frame 56; cleared from 145; the cap ends it at 180.

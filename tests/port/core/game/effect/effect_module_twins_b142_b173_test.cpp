@@ -26,7 +26,9 @@ TEST(EffectModuleTwins, B073AndB146RunTheirRingsAlike) {
         const test_support::FxBenchTick& b = b146.ticks[kB146Rings + n];
         EXPECT_EQ(a.prims, b.prims) << "update " << n;
         EXPECT_EQ(a.result, b.result) << "update " << n;
-        if (a.prims > 0) EXPECT_NE(a.hash, b.hash) << "update " << n << ": the colours differ";
+        if (a.prims > 0) {
+            EXPECT_NE(a.hash, b.hash) << "update " << n << ": the colours differ";
+        }
     }
     EXPECT_EQ(b146.ticks[kB146Rings + kFirstHitUpdate].result, 3);
     EXPECT_EQ(b146.ticks[kB146Rings + kFirstHitUpdate - 1].result, 0);
@@ -49,7 +51,9 @@ TEST(EffectModuleTwins, B172IsB173AndB000UntilTheRestart) {
     for (size_t t = 0; t < b000.ticks.size(); ++t) {
         EXPECT_EQ(b000.ticks[t].prims, b172.ticks[t].prims) << "tick " << t;
         EXPECT_EQ(b000.ticks[t].result, b172.ticks[t].result) << "tick " << t;
-        if (t <= kRestartFrame) EXPECT_EQ(b000.ticks[t].hash, b172.ticks[t].hash) << "tick " << t;
+        if (t <= kRestartFrame) {
+            EXPECT_EQ(b000.ticks[t].hash, b172.ticks[t].hash) << "tick " << t;
+        }
         if (t > kRestartFrame && b000.ticks[t].hash != b172.ticks[t].hash) differ_after = true;
     }
     EXPECT_TRUE(differ_after) << "the echo squares after the restart are shaded by their alpha";
