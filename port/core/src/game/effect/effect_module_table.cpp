@@ -143,6 +143,8 @@ constexpr BuiltModule kBuilt[] = {
     {kEffectKindBasic, 162, b162_prolog, b162_epilog, b162_main, &b162_work_size},
     {kEffectKindBasic, 163, b163_prolog, b163_epilog, b163_main, &b163_work_size},
     {kEffectKindBasic, 164, b164_prolog, b164_epilog, b164_main, &b164_work_size},
+    {kEffectKindBasic, 170, b170_prolog, b170_epilog, b170_main, &b170_work_size},
+    {kEffectKindBasic, 171, b171_prolog, b171_epilog, b171_main, &b171_work_size},
     {kEffectKindBasic, 172, b172_prolog, b172_epilog, b172_main, &b172_work_size},
     {kEffectKindBasic, 173, b173_prolog, b173_epilog, b173_main, &b173_work_size},
 };

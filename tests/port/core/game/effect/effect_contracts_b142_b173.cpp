@@ -14,6 +14,8 @@ std::vector<int32_t> charged_beam_textures(int32_t tube) { return {tube, 37, 2, 
 // Beam: flares 2 x 24, body 32, tube 2 x 64, rays 2 x 64, shock ring 24; burst: 40 motes
 // with 20 second squares, 128 sparks, 64 strands of 6, 8 lenses of 24.
 constexpr uint32_t kChargedBeamQuads = 48 + 32 + 128 + 128 + 24 + 60 + 128 + 384 + 192;
+// Disc 8 + 16, rays 64, strands 64 x 6, sparks 2 x 128, lens rings 8 x 24, vortex 16 + 15 x 32.
+constexpr uint32_t kVortexBeamQuads = 24 + 64 + 384 + 256 + 192 + 16 + 15 * 32;
 
 }  // namespace
 
@@ -131,6 +133,32 @@ const std::vector<FxContract>& effect_contracts_b142_b173() {
             .light_ticks = 0,
             // Tube 1024, sprite rings 256 and 100, arcs 128, motes 160 + 80; the warp's 10.
             .max_quads = 1748 + 10,
+        },
+        {
+            .module = "b170",
+            .start_result = 0,
+            // The head arrives on frame 78 and hits to 120; the schedule ends it on 160.
+            .results = {{0, 78}, {3, 43}, {0, 39}, {5, 1}},
+            .epilog = kLight3Epilog,
+            .textures = {45, 40, 1, 45, 36},
+            .binds = {"owner 0 34", "owner 1 23", "owner 2 25", "target 0 1"},
+            .rand_per_start = 0,
+            .rand_per_tick = 0,
+            .light_ticks = 0,
+            .max_quads = kVortexBeamQuads,
+        },
+        {
+            .module = "b171",
+            .start_result = 0,
+            // The head arrives on frame 78 and hits to 120; the schedule ends it on 160.
+            .results = {{0, 78}, {3, 43}, {0, 39}, {5, 1}},
+            .epilog = kLight3Epilog,
+            .textures = {45, 40, 1, 45, 36},
+            .binds = {"owner 0 61", "owner 1 33", "owner 2 62", "target 0 1"},
+            .rand_per_start = 0,
+            .rand_per_tick = 0,
+            .light_ticks = 0,
+            .max_quads = kVortexBeamQuads,
         },
         {
             .module = "b172",

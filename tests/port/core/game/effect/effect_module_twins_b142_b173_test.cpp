@@ -86,3 +86,20 @@ TEST(EffectModuleTwins, B149AndB157ChargeAlike) {
 }
 
 }  // namespace
+
+namespace {
+
+// b171 is b170 in cool colours from other joints: the same prims on every tick
+// and the same answers, in other colours once the part draws.
+TEST(EffectModuleTwins, B170AndB171RunAlikeInOtherColours) {
+    constexpr size_t kFirstPartTick = 10;
+    const test_support::FxBenchRun b170 = run_of(170), b171 = run_of(171);
+    ASSERT_EQ(b170.ticks.size(), b171.ticks.size());
+    for (size_t t = 0; t < b170.ticks.size(); ++t) {
+        EXPECT_EQ(b170.ticks[t].prims, b171.ticks[t].prims) << "tick " << t;
+        EXPECT_EQ(b170.ticks[t].result, b171.ticks[t].result) << "tick " << t;
+    }
+    EXPECT_NE(b170.ticks[kFirstPartTick].hash, b171.ticks[kFirstPartTick].hash);
+}
+
+}  // namespace
