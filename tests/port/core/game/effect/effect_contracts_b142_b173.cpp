@@ -14,6 +14,11 @@ std::vector<int32_t> charged_beam_textures(int32_t tube) { return {tube, 37, 2, 
 // Beam: flares 2 x 24, body 32, tube 2 x 64, rays 2 x 64, shock ring 24; burst: 40 motes
 // with 20 second squares, 128 sparks, 64 strands of 6, 8 lenses of 24.
 constexpr uint32_t kChargedBeamQuads = 48 + 32 + 128 + 128 + 24 + 60 + 128 + 384 + 192;
+// The volley's 49, 37, 2; the streaks' 38.
+const std::vector<int32_t> kVolleyTextures = {49, 37, 2, 38};
+// Bolts 16 x 16 x 4, heads 16 x 24, shock rings 16 x 32, bursts 16 x 32, core 24, rays 64,
+// halo 32; streaks 128 x 4.
+constexpr uint32_t kVolleyQuads = 1024 + 384 + 512 + 512 + 24 + 64 + 32 + 512;
 // Disc 8 + 16, rays 64, strands 64 x 6, sparks 2 x 128, lens rings 8 x 24, vortex 16 + 15 x 32.
 constexpr uint32_t kVortexBeamQuads = 24 + 64 + 384 + 256 + 192 + 16 + 15 * 32;
 
@@ -92,6 +97,32 @@ const std::vector<FxContract>& effect_contracts_b142_b173() {
             .rand_per_tick = 0,
             .light_ticks = 166,  // frames 10 to 175
             .max_quads = kWarpBeamQuads,
+        },
+        {
+            .module = "b153",
+            .start_result = 0,
+            // Bolt 0 arrives on frame 78; hits to 122; every part has finished on 170.
+            .results = {{0, 78}, {3, 45}, {0, 47}, {5, 1}},
+            .epilog = kLight3Epilog,
+            .textures = kVolleyTextures,
+            .binds = {"owner 0 15", "owner 1 37", "target 0 1"},
+            .rand_per_start = 0,
+            .rand_per_tick = 0,
+            .light_ticks = 156,  // every volley update, frames 15 to 170
+            .max_quads = kVolleyQuads,
+        },
+        {
+            .module = "b158",
+            .start_result = 0,
+            // Hits from frame 64 to 98; the fade ends on 135.
+            .results = {{0, 64}, {3, 35}, {0, 36}, {5, 1}},
+            .epilog = kLight3Epilog,
+            .textures = kVolleyTextures,
+            .binds = {"owner 0 54", "owner 1 69", "target 0 1"},
+            .rand_per_start = 0,
+            .rand_per_tick = 0,
+            .light_ticks = 116,  // frames 20 to 135
+            .max_quads = kVolleyQuads,
         },
         {
             .module = "b162",

@@ -103,3 +103,17 @@ TEST(EffectModuleTwins, B170AndB171RunAlikeInOtherColours) {
 }
 
 }  // namespace
+
+namespace {
+
+// b153 is b018's storm on b018's frames with larger sizes and slower bolts: the
+// two hit alike; b153's longer bolts finish later.
+TEST(EffectModuleTwins, B018AndB153HitAlike) {
+    constexpr size_t kLastHit = 122;
+    const test_support::FxBenchRun b018 = run_of(18), b153 = run_of(153);
+    ASSERT_GT(b018.ticks.size(), kLastHit + 1);
+    for (size_t t = 0; t <= kLastHit + 1; ++t) EXPECT_EQ(b018.ticks[t].result, b153.ticks[t].result) << "tick " << t;
+    EXPECT_GT(b153.ticks.size(), b018.ticks.size());
+}
+
+}  // namespace
