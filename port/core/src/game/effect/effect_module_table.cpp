@@ -140,6 +140,7 @@ constexpr BuiltModule kBuilt[] = {
     {kEffectKindBasic, 147, b147_prolog, b147_epilog, b147_main, &b147_work_size},
     {kEffectKindBasic, 149, b149_prolog, b149_epilog, b149_main, &b149_work_size},
     {kEffectKindBasic, 153, b153_prolog, b153_epilog, b153_main, &b153_work_size},
+    {kEffectKindBasic, 156, b156_prolog, b156_epilog, b156_main, &b156_work_size},
     {kEffectKindBasic, 157, b157_prolog, b157_epilog, b157_main, &b157_work_size},
     {kEffectKindBasic, 158, b158_prolog, b158_epilog, b158_main, &b158_work_size},
     {kEffectKindBasic, 162, b162_prolog, b162_epilog, b162_main, &b162_work_size},

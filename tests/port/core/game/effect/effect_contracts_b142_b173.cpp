@@ -86,6 +86,21 @@ const std::vector<FxContract>& effect_contracts_b142_b173() {
             .max_quads = kWarpBeamQuads,
         },
         {
+            .module = "b156",
+            .start_result = 0,
+            // Hits from frame 63 to 120; the schedule ends it on 140.
+            .results = {{0, 63}, {3, 58}, {0, 19}, {5, 1}},
+            .epilog = kLight3Epilog,
+            .textures = {1, 37, 65, 23},
+            .binds = {"owner 0 1", "owner 1 1", "owner 2 1", "target 0 1"},
+            .rand_per_start = 0,
+            .rand_per_tick = 0,
+            .light_ticks = 131,  // every update, frames 10 to 140
+            // Burst and charge strands 384 each, sweep 256, shock ring 32, glow discs 48,
+            // spark discs 384, spikes 64.
+            .max_quads = 1552,
+        },
+        {
             .module = "b157",
             .start_result = 0,
             // The head arrives on frame 66; hits to 144; the cap ends it at 175.
