@@ -114,6 +114,21 @@ const std::vector<FxContract>& effect_contracts_b142_b173() {
             .max_quads = kWarpBeamQuads,
         },
         {
+            .module = "b150",
+            .start_result = 0,
+            // Hits from frame 94 to 155, while a shot has not finished; the cap ends it on 199.
+            .results = {{0, 94}, {3, 62}, {0, 43}, {5, 1}},
+            .epilog = kLight3Epilog,
+            .textures = {18, 18, 41, 18, 40},
+            .binds = {"owner 0 42", "owner 1 32", "owner 2 49", "target 0 1"},
+            .rand_per_start = 0,
+            .rand_per_tick = 0,
+            .light_ticks = 0,
+            // Two shells of 128 gathering sprites, 64 shots of two squares, 24 sparks
+            // with 16 puffs each.
+            .max_quads = 256 + 128 + 24 + 384,
+        },
+        {
             .module = "b153",
             .start_result = 0,
             // Bolt 0 arrives on frame 78; hits to 122; every part has finished on 170.
