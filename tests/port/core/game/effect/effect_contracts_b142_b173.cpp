@@ -129,6 +129,20 @@ const std::vector<FxContract>& effect_contracts_b142_b173() {
             .max_quads = 256 + 128 + 24 + 384,
         },
         {
+            .module = "b151",
+            .start_result = 0,
+            // Hits from frame 81 until the motes have faded on 150; ends on frame 200.
+            .results = {{0, 81}, {3, 69}, {0, 50}, {5, 1}},
+            .epilog = kLight3Epilog,
+            .textures = {45, 40, 1, 1, 36, 23, 58, 40},  // the vortex's five, the warp's, the reserve's two
+            .binds = {"owner 0 4", "owner 1 21", "owner 2 60", "target 0 1"},
+            .rand_per_start = 0,
+            .rand_per_tick = 0,
+            .light_ticks = 0,
+            // Warp 10, disc 24, streaks 64 x 6, motes 128, swirl 16 + 15 x 32.
+            .max_quads = 10 + 24 + 384 + 128 + 16 + 15 * 32,
+        },
+        {
             .module = "b153",
             .start_result = 0,
             // Bolt 0 arrives on frame 78; hits to 122; every part has finished on 170.
