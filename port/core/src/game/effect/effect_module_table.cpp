@@ -141,6 +141,7 @@ constexpr BuiltModule kBuilt[] = {
     {kEffectKindBasic, 149, b149_prolog, b149_epilog, b149_main, &b149_work_size},
     {kEffectKindBasic, 150, b150_prolog, b150_epilog, b150_main, &b150_work_size},
     {kEffectKindBasic, 151, b151_prolog, b151_epilog, b151_main, &b151_work_size},
+    {kEffectKindBasic, 152, b152_prolog, b152_epilog, b152_main, &b152_work_size},
     {kEffectKindBasic, 153, b153_prolog, b153_epilog, b153_main, &b153_work_size},
     {kEffectKindBasic, 156, b156_prolog, b156_epilog, b156_main, &b156_work_size},
     {kEffectKindBasic, 157, b157_prolog, b157_epilog, b157_main, &b157_work_size},

@@ -143,6 +143,21 @@ const std::vector<FxContract>& effect_contracts_b142_b173() {
             .max_quads = 10 + 24 + 384 + 128 + 16 + 15 * 32,
         },
         {
+            .module = "b152",
+            .start_result = 0,
+            // The head arrives on frame 52; hits to 120; the fade completes on frame 142.
+            .results = {{0, 52}, {3, 69}, {0, 21}, {5, 1}},
+            .epilog = kLight3Epilog,
+            .textures = {42, 37, 2, 38},
+            .binds = {"owner 0 113", "target 0 1"},
+            .rand_per_start = 0,
+            .rand_per_tick = 0,
+            .light_ticks = 0,
+            // Tube 2 x 64, discs 2 x 24, at most eight hoops of 64, rays 2 x 64, shock ring 24,
+            // streaks 128 x 4.
+            .max_quads = 128 + 48 + 8 * 64 + 128 + 24 + 512,
+        },
+        {
             .module = "b153",
             .start_result = 0,
             // Bolt 0 arrives on frame 78; hits to 122; every part has finished on 170.
