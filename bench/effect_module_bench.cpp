@@ -1,16 +1,11 @@
-// The busiest part-based effect module's worst tick: b024 at the tick in which
-// it queues the most quads, run against the real prim layer, alone and as four
-// at once in the runner's four slots; likewise the worst ticks of b019, b022,
-// b023 and b025, of b029 (b024's arcing twin) and b082 (bone arcs on the
-// charge burst: the most prims of the charge, orb, stream and screen-bending
-// modules), of the busiest later modules: b099's skyfall (four slots too),
-// b106's whirl and the refraction beams of b114, b116 and b118, and of the
-// timeline modules b052 (two blows' streak sprays: the most prims of them),
-// b054 (its ray fan and tilted rings) and b055 (its trail, rings, rays, sprites,
-// dust and ripples on water all at once). Reported as "of_60hz_frame": the time
-// of one frame's ticks over a 60 Hz frame, with the prims the frame's arena
-// dropped and the
-// textures past its limit.
+// The effect modules' worst ticks: each measured module runs to the tick in which
+// it queues the most quads, against the real prim layer, alone and, for the
+// busiest of a family, as four at once in the runner's four slots. The captures
+// below name the busiest module of each family (b024 among the part-based ones;
+// b052 and b055 among the timeline ones; b099, b106, b114-b118 and b153 among
+// the later ones). Reported as "of_60hz_frame": the time of one frame's ticks
+// over a 60 Hz frame, with the prims the frame's arena dropped and the textures
+// past its limit.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -100,3 +95,5 @@ BENCHMARK_CAPTURE(BM_EffectWorstTickFourSlots, b052, 52)->Unit(benchmark::kMicro
 BENCHMARK_CAPTURE(BM_EffectWorstTick, b054, 54)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_EffectWorstTick, b055, 55)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_EffectWorstTickFourSlots, b055, 55)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_EffectWorstTick, b153, 153)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_EffectWorstTickFourSlots, b153, 153)->Unit(benchmark::kMicrosecond);

@@ -16,7 +16,6 @@ constexpr float kFullF = 16384.0f;
 constexpr int32_t kBlendAdd = 1;
 constexpr int32_t kBlendEcho = 2;
 
-constexpr int32_t kBeamTextures[3] = {49, 37, 2};
 constexpr int32_t kBurstTextures[5] = {45, 40, 1, 45, 36};
 enum BeamTex { kCoreTex = 0, kRayTex = 1 };
 enum BurstTex { kSparkTex = 1, kMoteTex = 3, kSwirlTex = 4 };
@@ -37,7 +36,7 @@ constexpr int32_t kEchoTurn = 18515;
 constexpr float kMoteFlickerSize = 1.2f;
 constexpr float kMoteFlickerAlpha = 0.7f;
 constexpr int32_t kEchoDivisor = 0x10;
-constexpr float kShape1Radius = 64.0f, kShape1Outer = 1.3f, kShape2Radius = 84.0f, kShape2Outer = 0.7f;
+constexpr float kShape1Outer = 1.3f, kShape2Outer = 0.7f;
 
 int32_t clamp_ramp(int32_t v, int32_t top = kFull) { return v < 0 ? 0 : (v > top ? top : v); }
 int32_t min_i(int32_t a, int32_t b) { return a < b ? a : b; }
@@ -307,10 +306,11 @@ void draw_sparks(const EffectWorkHeader* h, const FxBurstHead* head, FxBurstBody
         draw_square(h, &q, el.position, size, turn, kBlendAdd,
                     rgba(b->spark_colour.r, b->spark_colour.g, b->spark_colour.b, alpha));
         if (odd(k)) {
+            const int32_t divisor = b->echo_by_alpha != 0 ? top : kEchoDivisor;
             draw_square(h, &q, el.echo, size, turn, kBlendEcho,
-                        rgba(static_cast<uint8_t>(b->spark_echo[0] * alpha / kEchoDivisor),
-                             static_cast<uint8_t>(b->spark_echo[1] * alpha / kEchoDivisor),
-                             static_cast<uint8_t>(b->spark_echo[2] * alpha / kEchoDivisor), alpha));
+                        rgba(static_cast<uint8_t>(fx_div(b->spark_echo[0] * alpha, divisor)),
+                             static_cast<uint8_t>(fx_div(b->spark_echo[1] * alpha, divisor)),
+                             static_cast<uint8_t>(fx_div(b->spark_echo[2] * alpha, divisor)), alpha));
         }
     }
 }
@@ -440,41 +440,39 @@ void draw_rings(EffectWorkHeader* h, FxBurstBody* b) {
     }
 }
 
-void burst_values(FxBurstBody* b, bool restart, const uint8_t echo[3]) {
+void burst_values(FxBurstBody* b, const FxBurstLook& look, const FxBurstValues& values) {
     b->counter = 0;
     b->phase = 0;
     for (int32_t k = 0; k < kFxSwirls; ++k) b->swirl_ramps[k] = -0x100 * k, b->swirl_turns[k] = 0;
     b->swirl_step = 0x480;
     b->swirl_spacing = 768;
-    b->swirl_radius = restart ? 80.0f : 60.0f;
-    b->swirl_width = restart ? 0.8f : 0.5f;
-    b->swirl_colour = rgba(0x80, 0x80, 0x80, 0x60);
+    b->swirl_radius = look.swirl_radius;
+    b->swirl_width = look.swirl_width;
+    b->swirl_colour = look.swirl_colour;
     b->distortion_blend = 0;
-    shape_ring(b->shape1_inner, kShape1Radius);
-    shape_ring(b->shape1_outer, kShape1Radius * kShape1Outer);
-    shape_ring(b->shape2_inner, kShape2Radius);
-    shape_ring(b->shape2_outer, kShape2Radius * kShape2Outer);
+    shape_ring(b->shape1_inner, look.ring_radii[0]);
+    shape_ring(b->shape1_outer, look.ring_radii[0] * kShape1Outer);
+    shape_ring(b->shape2_inner, look.ring_radii[1]);
+    shape_ring(b->shape2_outer, look.ring_radii[1] * kShape2Outer);
     for (int32_t k = 0; k < kFxRings; ++k) b->ring_ramps[k] = -0x800 * k;
     b->ring_step = 0x300;
-    const uint8_t rings[6] = {0x00, 0xC0, 0x80, 0xD0, 0x80, 0xFF};
-    std::memcpy(b->ring_colours, rings, sizeof rings);
-    b->ring_alpha_inner = 0x00;
-    b->ring_alpha_outer = 0x80;
+    std::memcpy(b->ring_colours, look.ring_colours, sizeof b->ring_colours);
+    b->ring_alpha_inner = look.ring_colours[6];
+    b->ring_alpha_outer = look.ring_colours[7];
     for (int32_t k = 0; k < kFxSparks; ++k) b->spark_ramps[k] = -(kFull * k / kFxSparks);
     b->spark_flicker = 0.0f;
-    b->spark_step = restart ? 0x280 : 0x580;
+    b->spark_step = look.spark_step;
     b->spark_spin = 80;
-    const float spark_shape[2][4] = {{20, 8, 8, 3}, {32, 8, 10, 3}};
-    std::memcpy(b->spark_shape, spark_shape[restart ? 1 : 0], sizeof b->spark_shape);
-    b->spark_colour = rgba(0x50, 0x68, 0x80, restart ? 0x28 : 0x10);
-    const uint8_t restart_echo[3] = {0x20, 0x18, 0x10};
-    std::memcpy(b->spark_echo, restart ? restart_echo : echo, 3);
+    std::memcpy(b->spark_shape, look.spark_shape, sizeof b->spark_shape);
+    b->spark_colour = look.spark_colour;
+    std::memcpy(b->spark_echo, look.echo, 3);
+    b->echo_by_alpha = values.echo_by_alpha ? 1 : 0;
     for (int32_t k = 0; k < kFxMotes; ++k) b->mote_ramps[k] = -0x80 * k;
     b->mote_flicker = 1.0f;
-    b->mote_step = restart ? 0x487 : 0x587;
+    b->mote_step = look.mote_step;
     b->mote_spin = 256;
-    b->mote_base_distance = restart ? 8.0f : 1.0f;
-    b->mote_spread = restart ? 48.0f : 30.0f;
+    b->mote_base_distance = look.mote_base_distance;
+    b->mote_spread = look.mote_spread;
     b->mote_base_size = 1.0f;
     b->mote_size_add = 0.5f;
     b->mote_wobble = 1.0f;
@@ -482,8 +480,7 @@ void burst_values(FxBurstBody* b, bool restart, const uint8_t echo[3]) {
     b->mote_cells = 1;
     b->mote_sheet[0] = 128.0f;
     b->mote_sheet[1] = 64.0f;
-    const uint16_t cells[16] = {32, 32, 64, 0, 32, 32, 0, 32, 32, 32, 32, 32, 32, 32, 32, 32};
-    std::memcpy(b->mote_cell_table, cells, sizeof cells);
+    std::memcpy(b->mote_cell_table, values.mote_cell_table, sizeof b->mote_cell_table);
 }
 
 void step_elements(int32_t* ramps, Vec* bases, int32_t count, int32_t step, int32_t phase, const Vec& spawn) {
@@ -502,45 +499,50 @@ void step_elements(int32_t* ramps, Vec* bases, int32_t count, int32_t step, int3
 
 }  // namespace
 
-int fx_beam_start(FxBeamHead* head, FxBeamBody* b, float near_fan_radius, float far_fan_radius) {
-    const int all = fx_textures_take(head->tex, kBeamTextures, 3);
+int fx_beam_start(FxBeamHead* head, FxBeamBody* b, float near_fan_radius, float far_fan_radius,
+                  const FxBeamValues& v) {
+    const int all = fx_textures_take(head->tex, v.textures, 3);
     head->counter = 0;
     head->phase = 0;
     head->flicker = 1.1f;
     b->glow_h = 1.5f;
     b->head = 0, b->head_step = 0x800, b->tail = 0, b->tail_step = 0x800;
     b->near_glow = 0, b->far_glow = 0, b->near_glow_step = 768;
-    const float radii[4] = {5, 10, 10, 20};
-    std::memcpy(b->glow_radii, radii, sizeof radii);
-    b->glow_centre = rgba(0xA0, 0xC0, 0xFF, 0xFF);
-    b->glow_rim = rgba(0x00, 0x20, 0xFF, 0x80);
+    std::memcpy(b->glow_radii, v.glow_radii, sizeof b->glow_radii);
+    b->glow_centre = v.glow_centre;
+    b->glow_rim = v.glow_rim;
     b->glow_fade = kFull, b->glow_fade_step = 0x400;
     b->glow_turn = 128;
-    b->core_radius = 4.0f;
+    b->core_radius = v.core_radius;
     b->core_scroll[0] = 1, b->core_scroll[1] = 16;
-    b->core_size[0] = 128, b->core_size[1] = 128;
-    b->core_cell[0] = 32, b->core_cell[1] = 32;
-    b->core_near = b->core_far = rgba(0x30, 0x30, 0x80, 0x80);
-    b->ribbon_half_width = 2.0f, b->ribbon_fringe = 3.0f;
-    b->ribbon_spine = rgba(0x50, 0x50, 0x60, 0x80);
-    b->ribbon_edge = rgba(0x00, 0x00, 0xFF, 0x80);
+    b->core_size[0] = v.core_size[0], b->core_size[1] = v.core_size[1];
+    b->core_cell[0] = v.core_cell[0], b->core_cell[1] = v.core_cell[1];
+    b->core_near = b->core_far = v.core_colour;
+    b->ribbon_half_width = v.ribbon_half_width, b->ribbon_fringe = 3.0f;
+    b->ribbon_spine = v.ribbon_spine;
+    b->ribbon_edge = v.ribbon_edge;
     b->near_fan = 0, b->far_fan = 0, b->fan_step = 0x1000;
     b->near_fan_fade = kFull, b->far_fan_fade = kFull, b->fan_fade_step = 0x400;
     b->fan_spin = 0x200;
     b->near_fan_radius = near_fan_radius, b->far_fan_radius = far_fan_radius;
-    b->ray_root[0] = 1.0f, b->ray_root[1] = 1.5f, b->ray_tip[0] = 2.0f, b->ray_tip[1] = 3.0f;
-    const uint8_t rays[12] = {0x70, 0x70, 0x70, 0x70, 0x80, 0x80, 0x00, 0x00, 0x40, 0x40, 0xFF, 0xFF};
-    std::memcpy(b->ray_colours, rays, sizeof rays);
+    std::memcpy(b->ray_root, v.ray_root, sizeof b->ray_root);
+    std::memcpy(b->ray_tip, v.ray_tip, sizeof b->ray_tip);
+    // Channel by channel, the near fan's byte before the far fan's.
+    for (int c = 0; c < 3; ++c) {
+        b->ray_colours[2 * c] = b->ray_colours[2 * c + 1] = v.ray_root_rgb[c];
+        b->ray_colours[6 + 2 * c] = b->ray_colours[6 + 2 * c + 1] = v.ray_tip_rgb[c];
+    }
     b->ray_alpha = 0x80;
-    b->flash_radius = 64.0f, b->flash_width = 10.0f;
-    const uint8_t flash[7] = {0x40, 0x60, 0x80, 0x00, 0x10, 0xFF, 0x80};
+    b->flash_radius = v.flash_radius, b->flash_width = v.flash_width;
+    const uint8_t flash[7] = {v.flash_outer_rgb[0], v.flash_outer_rgb[1], v.flash_outer_rgb[2], v.flash_inner_rgb[0],
+                              v.flash_inner_rgb[1], v.flash_inner_rgb[2], 0x80};
     for (int c = 0; c < 7; ++c) std::memset(b->flash_colours[c], flash[c], 5);
     b->flash_turn = 0x555;
     for (int32_t& r : b->flash_ramps) r = 0;
     b->flash_step = 0x300;
     b->light_ramp = 0;
     b->light_slot = kFxLightSlot, b->light_flags = 4;
-    b->light_colour[0] = 0x00, b->light_colour[1] = 0x40, b->light_colour[2] = 0xFF;
+    std::memcpy(b->light_colour, v.light_rgb, 3);
     return all;
 }
 
@@ -630,17 +632,19 @@ void fx_beam_step(EffectWorkHeader* h, FxBeamHead* head, FxBeamBody* b) {
     ++head->counter;
 }
 
-int fx_burst_start(FxBurstHead* head, FxBurstBody* b, const uint8_t echo[3]) {
+int fx_burst_start(FxBurstHead* head, FxBurstBody* b, const uint8_t echo[3], const FxBurstValues& values) {
     const int all = fx_textures_take(head->tex, kBurstTextures, 5);
-    burst_values(b, false, echo);
+    FxBurstLook look = values.start;
+    std::memcpy(look.echo, echo, sizeof look.echo);
+    burst_values(b, look, values);
     return all;
 }
 
-void fx_burst_restart(FxBurstBody* b) {
+void fx_burst_restart(FxBurstBody* b, const FxBurstValues& values) {
     const Vec actor = b->actor, target = b->target;
     std::memset(b, 0, sizeof(*b));
     b->actor = actor, b->target = target;
-    burst_values(b, true, nullptr);
+    burst_values(b, values.restart, values);
 }
 
 void fx_burst_draw_cloud(const EffectWorkHeader* h, const FxBurstHead* head, FxBurstBody* b, const Vec& spawn) {

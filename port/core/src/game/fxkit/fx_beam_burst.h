@@ -118,7 +118,8 @@ struct FxBurstBody {
     float spark_shape[4];  // spread, base size, size add, size wobble
     FxRgba spark_colour;
     uint8_t spark_echo[4];
-    uint8_t unused3[44];
+    uint8_t echo_by_alpha;  // the echo's colour is scaled by the spark colour's alpha, not by 0x10
+    uint8_t unused3[43];
     Vec mote_bases[kFxMotes];
     int32_t mote_ramps[kFxMotes];
     uint8_t unused4[256];
@@ -156,18 +157,64 @@ struct FxBeamLook {
     bool far_fan;            // the fan of rays at the far end
 };
 
+// The start values in which the beams of the modules differ; the defaults are
+// b000's.
+struct FxBeamValues {
+    int32_t textures[3] = {49, 37, 2};
+    float glow_radii[4] = {5, 10, 10, 20};
+    FxRgba glow_centre = {0xA0, 0xC0, 0xFF, 0xFF}, glow_rim = {0x00, 0x20, 0xFF, 0x80};
+    float core_radius = 4.0f;
+    uint16_t core_size[2] = {128, 128}, core_cell[2] = {32, 32};
+    FxRgba core_colour = {0x30, 0x30, 0x80, 0x80};
+    float ribbon_half_width = 2.0f;
+    FxRgba ribbon_spine = {0x50, 0x50, 0x60, 0x80}, ribbon_edge = {0x00, 0x00, 0xFF, 0x80};
+    float ray_root[2] = {1.0f, 1.5f}, ray_tip[2] = {2.0f, 3.0f};
+    uint8_t ray_root_rgb[3] = {0x70, 0x70, 0x80}, ray_tip_rgb[3] = {0x00, 0x40, 0xFF};
+    float flash_radius = 64.0f, flash_width = 10.0f;
+    uint8_t flash_outer_rgb[3] = {0x40, 0x60, 0x80}, flash_inner_rgb[3] = {0x00, 0x10, 0xFF};
+    uint8_t light_rgb[3] = {0x00, 0x40, 0xFF};
+};
+
 // The beam's start: its textures (1 when all were had) and start values with
 // the fans' radii.
-int fx_beam_start(FxBeamHead* head, FxBeamBody* body, float near_fan_radius, float far_fan_radius);
+int fx_beam_start(FxBeamHead* head, FxBeamBody* body, float near_fan_radius, float far_fan_radius,
+                  const FxBeamValues& values = {});
 // One beam from body->from to body->to: its matrix, geometry and draws.
 void fx_beam_draw(EffectWorkHeader* h, FxBeamHead* head, FxBeamBody* body, const FxBeamLook& look);
 // The light and the ramps, once an update, after the beams.
 void fx_beam_step(EffectWorkHeader* h, FxBeamHead* head, FxBeamBody* body);
 
+// The burst's looks at its start or after its restart.
+struct FxBurstLook {
+    float swirl_radius, swirl_width;
+    FxRgba swirl_colour;
+    float ring_radii[2];      // inner and outer; the screen is looked up at 1.3 and 0.7 times them
+    uint8_t ring_colours[8];  // inner and outer interleaved: R, G, B, then the alphas
+    int32_t spark_step;
+    float spark_shape[4];
+    FxRgba spark_colour;
+    uint8_t echo[3];
+    int32_t mote_step;
+    float mote_base_distance, mote_spread;
+};
+
+// The burst's values in which the modules differ; the defaults are b000's.
+struct FxBurstValues {
+    FxBurstLook start = {60.0f, 0.5f, {0x80, 0x80, 0x80, 0x60}, {64.0f, 84.0f},
+                         {0x00, 0xC0, 0x80, 0xD0, 0x80, 0xFF, 0x00, 0x80}, 0x580, {20, 8, 8, 3},
+                         {0x50, 0x68, 0x80, 0x10}, {0x04, 0x04, 0x04}, 0x587, 1.0f, 30.0f};
+    FxBurstLook restart = {80.0f, 0.8f, {0x80, 0x80, 0x80, 0x60}, {64.0f, 84.0f},
+                           {0x00, 0xC0, 0x80, 0xD0, 0x80, 0xFF, 0x00, 0x80}, 0x280, {32, 8, 10, 3},
+                           {0x50, 0x68, 0x80, 0x28}, {0x20, 0x18, 0x10}, 0x487, 8.0f, 48.0f};
+    uint16_t mote_cell_table[16] = {32, 32, 64, 0, 32, 32, 0, 32, 32, 32, 32, 32, 32, 32, 32, 32};
+    bool echo_by_alpha = false;
+};
+
 // The burst's start values (a restart keeps the textures and takes the
-// restart's looks); 1 when every texture was had.
-int fx_burst_start(FxBurstHead* head, FxBurstBody* body, const uint8_t echo[3]);
-void fx_burst_restart(FxBurstBody* body);
+// restart's looks); 1 when every texture was had. `echo` stands for the start
+// look's echo colour.
+int fx_burst_start(FxBurstHead* head, FxBurstBody* body, const uint8_t echo[3], const FxBurstValues& values = {});
+void fx_burst_restart(FxBurstBody* body, const FxBurstValues& values = {});
 // The sparks and the motes about `spawn`.
 void fx_burst_draw_cloud(const EffectWorkHeader* h, const FxBurstHead* head, FxBurstBody* body, const Vec& spawn);
 // The swirls, the rings and the screen-bending bands about `spawn`.

@@ -46,7 +46,7 @@ void light(SprayPart* s, const EffectWorkHeader* h) {
     fx_light_point(s->light_slot, static_cast<uint16_t>(s->light_flags), s->light_color, level, s->light_pos, kLight);
 }
 
-void streaks_place(const EffectWorkHeader* h, SprayPart* s, SprayScratch* out) {
+void streaks_place(const EffectWorkHeader* h, SprayPart* s, bool jitter_across, SprayScratch* out) {
     const uint8_t a = s->streak_color.a;
     for (int32_t e = 0; e < s->emitter_count; ++e) {
         for (int32_t j = 0; j < kSprayStreaks; ++j) {
@@ -62,7 +62,7 @@ void streaks_place(const EffectWorkHeader* h, SprayPart* s, SprayScratch* out) {
             Vec d;
             vec_sub(&h->target_point0, &from, &d);
             const float spread = s->spread_grow * t / kFullF + s->spread_base;
-            const int64_t g = int64_t{kSprayStreaks} * e + j;
+            const int64_t g = (jitter_across ? int64_t{kSprayStreaks} * e : 0) + j;
             const float ox = fx_sin16(22627 + 9048 * g) * spread;
             const float oy = fx_sin16(0x4000 + 9046 + 21336 * g) * spread;
             out->at[e][j] = {from.x + d.x * t / kFlightShare + ox,
@@ -104,9 +104,9 @@ void streaks_draw(const EffectWorkHeader* h, const SprayPart* s, const SprayScra
     }
 }
 
-void spray_update(EffectWorkHeader* h, SprayPart* s) {
+void spray_update(EffectWorkHeader* h, SprayPart* s, bool jitter_across) {
     SprayScratch scratch;
-    streaks_place(h, s, &scratch);
+    streaks_place(h, s, jitter_across, &scratch);
     streaks_draw(h, s, scratch);
     light(s, h);
     if (s->phase <= 1) {
@@ -259,11 +259,11 @@ void spray_init(SprayPart* s, const SprayAuraModule& m) {
     uint32_t handles[3];
     fx_textures_take(handles, textures, 3);
     s->tex_streak = handles[0], s->tex_glow = handles[1], s->tex_ember = handles[2];
-    s->emitter_count = 1;
+    s->emitter_count = m.emitter_count;
     for (int32_t j = 0; j < kSprayStreaks; ++j) s->streak_t[j] = -(j * kFull / kSprayStreaks);
     s->streak_rate = 512;
-    s->spread_grow = 6.0f, s->spread_base = 0.2f;
-    s->size_grow = 8.0f, s->size_base = 3.0f, s->size_var = 2.0f;
+    s->spread_grow = m.spread_grow, s->spread_base = 0.2f;
+    s->size_grow = m.size_grow, s->size_base = 3.0f, s->size_var = 2.0f;
     s->tex_w = m.tex_w, s->tex_h = m.tex_h, s->u_step = m.u_step, s->v_span = m.v_span;
     s->streak_color = m.streak_color;
     s->light_slot = kFxLightSlot, s->light_flags = 4;
@@ -276,7 +276,7 @@ void aura_init(AuraPart* a, const SprayAuraModule& m) {
     uint32_t handles[2];
     fx_textures_take(handles, textures, 2);
     a->tex_spark = handles[0], a->tex_haze = handles[1];
-    a->emitter_count = 1;
+    a->emitter_count = m.emitter_count;
     for (int32_t i = 0; i < kAuraSparks; ++i) a->spark_t[i] = a->haze_t[i] = -64 * i;
     a->spark_rate = 768, a->spark_spin = 16;
     a->spark_radius = 12.0f, a->spark_size_var = 4.0f, a->spark_size_base = 4.0f;
@@ -313,31 +313,35 @@ void fx_spin_sprites_draw(const Mtx view, const FxSpinSprites& set) {
 int32_t spray_aura_module_main(void* work, int32_t command, const SprayAuraModule& m) {
     auto* w = static_cast<SprayAuraWork*>(work);
     EffectWorkHeader* h = &w->header;
+    const int32_t emitters =
+        m.emitter_count < 1 ? 1 : (m.emitter_count > kSprayEmitters ? kSprayEmitters : m.emitter_count);
     if (command >= 0) {
         spray_init(&w->spray, m);
-        fx_burst_init(&w->burst, kBurstLarge, m.burst);
+        fx_burst_init(&w->burst, *m.burst_shape, m.burst);
         aura_init(&w->aura, m);
         fx_frame_start(h);
-        fx_frame_bind(&m.joint, 1);
+        const int32_t joints[kSprayEmitters] = {m.joint, m.more_joints[0], m.more_joints[1]};
+        fx_frame_bind(joints, emitters);
         return kFxGoOn;
     }
     fx_frame_tick_begin(h);
     if (w->aura.phase <= kEffectPhaseFadeLast) {
-        fx_frame_owner_point(0, &w->aura.emitters[0]);
+        for (int32_t e = 0; e < emitters; ++e) fx_frame_owner_point(e, &w->aura.emitters[e]);
         aura_update(h, &w->aura);
     }
     if (w->spray.phase <= kEffectPhaseFadeLast) {
-        fx_frame_owner_point(0, &w->spray.emitters[0]);
-        spray_update(h, &w->spray);
+        for (int32_t e = 0; e < emitters; ++e) fx_frame_owner_point(e, &w->spray.emitters[e]);
+        spray_update(h, &w->spray, m.jitter_across_emitters);
     }
     if (w->spray.phase >= kSprayArrived && w->burst.phase <= kEffectPhaseFadeLast)
-        fx_burst_update(h, &w->burst, kBurstLarge);
+        fx_burst_update(h, &w->burst, *m.burst_shape);
     const int32_t f = h->frame;
     if (f >= m.aura_fade_from) fx_phase_floor(&w->aura.phase, kEffectPhaseFadeLast);
     if (f >= m.spray_flying_from && w->spray.phase <= 1) w->spray.phase = kSprayFlying;
     if (f > m.spray_fade_after) fx_phase_floor(&w->spray.phase, kSprayFading);
     if (f >= m.burst_fade_from) fx_phase_floor(&w->burst.phase, kEffectPhaseFadeLast);
-    if (w->burst.phase == kEffectPhaseEnded) h->end_state = kEffectEndStateEnded;
+    const int32_t ending_phase = m.ends_with_spray ? w->spray.phase : w->burst.phase;
+    if (ending_phase == kEffectPhaseEnded) h->end_state = kEffectEndStateEnded;
     if (f >= kEndFrame) {
         h->end_state = kEffectEndStateEnded;
         h->hit = 0;

@@ -90,6 +90,15 @@ struct SprayAuraModule {
     uint8_t spray_light[3];
     BurstColours burst;
     FxRgba spark_color, haze_color;
+    // Owner points 1 and 2, when the spray and the sparks leave from more than one.
+    int32_t more_joints[kSprayEmitters - 1] = {};
+    int32_t emitter_count = 1;
+    float spread_grow = 6.0f, size_grow = 8.0f;
+    // The streaks' jitter angles count on across emitters, or repeat for each.
+    bool jitter_across_emitters = true;
+    const BurstShape* burst_shape = &kBurstLarge;
+    // The effect ends with the spray rather than with the burst.
+    bool ends_with_spray = false;
 };
 
 struct SprayAuraWork {

@@ -416,22 +416,22 @@ int fx_storm_init(EffectWorkHeader* h, FxStormPart* p, const FxStormLook& l) {
     h->root_scale = {1.0f, 1.0f, 1.0f};
     p->bolt_shape = kBoltShapeArc;
     for (int32_t i = 0; i < kFxBolts; ++i) p->bolt_progress[i] = -l.bolt_stagger * i;
-    p->bolt_speed = 1024, p->bolt_spacing = 512;
-    p->bolt_width = l.bolt_width, p->bolt_glow = 10.0f, p->bolt_jitter = 10.0f, p->bolt_bulge = 40.0f;
+    p->bolt_speed = 1024, p->bolt_spacing = l.bolt_spacing;
+    p->bolt_width = l.bolt_width, p->bolt_glow = l.bolt_glow, p->bolt_jitter = l.bolt_jitter, p->bolt_bulge = 40.0f;
     p->bolt_core_rgba = l.bolt_core_rgba, p->bolt_edge_rgba = l.bolt_edge_rgba;
     p->halo_inner_base = 3.0f, p->halo_outer_base = 6.0f, p->halo_inner_grow = 6.0f, p->halo_outer_grow = 12.0f;
     p->halo_core_rgba = l.halo_core_rgba;
     copy3(p->halo_edge_rgb, l.halo_edge_rgb);
     p->halo_edge_alpha = l.halo_edge_alpha;
     p->halo_spin = 2048, p->halo_pulse = l.halo_pulse, p->halo_step = l.halo_step;
-    p->disc_inner_size = l.disc_inner_size, p->disc_band_size = 6.0f;
+    p->disc_inner_size = l.disc_inner_size, p->disc_band_size = l.disc_band_size;
     for (int32_t i = 0; i < kFxBolts; ++i) {
         p->disc_edge_r[i] = l.disc_edge_rgb[0], p->disc_edge_g[i] = l.disc_edge_rgb[1], p->disc_edge_b[i] = l.disc_edge_rgb[2];
         p->disc_inner_r[i] = l.disc_inner_rgb[0], p->disc_inner_g[i] = l.disc_inner_rgb[1];
         p->disc_inner_b[i] = l.disc_inner_rgb[2];
         p->disc_alpha[i] = 0x80;
         const int burst = i == 0 ? 0 : 1;
-        p->spark_radius[i] = i == 0 ? 30.0f : 75.0f;
+        p->spark_radius[i] = l.spark_radius[burst];
         p->spark_base_width[i] = l.spark_base_width[burst], p->spark_tip_width[i] = l.spark_tip_width[burst];
         p->spark_core_r[i] = l.spark_core_rgb[0], p->spark_core_g[i] = l.spark_core_rgb[1];
         p->spark_core_b[i] = l.spark_core_rgb[2];
@@ -439,7 +439,7 @@ int fx_storm_init(EffectWorkHeader* h, FxStormPart* p, const FxStormLook& l) {
     }
     p->disc_spin = 1024, p->disc_step = l.disc_step;
     p->spark_step = l.spark_step, p->spark_spin = 768, p->spark_alpha = l.spark_alpha;
-    p->flare_inner_size = 5.0f, p->flare_outer_size = 12.0f;
+    p->flare_inner_size = l.flare_sizes[0], p->flare_outer_size = l.flare_sizes[1];
     p->flare_core_rgba = l.flare_core_rgba;
     p->flare_core_alpha_max = l.flare_core_rgba.a;
     copy3(p->flare_edge_rgb, l.flare_edge_rgb);
@@ -452,7 +452,7 @@ int fx_storm_init(EffectWorkHeader* h, FxStormPart* p, const FxStormLook& l) {
     copy3(p->star_core_rgb, l.star_core_rgb);
     copy3(p->star_tip_rgb, l.star_tip_rgb);
     p->star_alpha = p->star_alpha_max = l.star_alpha;
-    p->ring = {.inner_size = 50.0f, .band_size = 8.0f, .outer_rgb = {l.ring_outer_rgb[0], l.ring_outer_rgb[1], l.ring_outer_rgb[2]},
+    p->ring = {.inner_size = l.ring_sizes[0], .band_size = l.ring_sizes[1], .outer_rgb = {l.ring_outer_rgb[0], l.ring_outer_rgb[1], l.ring_outer_rgb[2]},
                .inner_rgb = {l.ring_inner_rgb[0], l.ring_inner_rgb[1], l.ring_inner_rgb[2]}, .alpha_max = 0x80,
                .unused0 = 0, .spin = 1024, .ramp = 0, .ramp_speed = 512};
     p->light_slot = kFxLightSlot, p->light_flags = 4;

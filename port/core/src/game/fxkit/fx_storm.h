@@ -100,6 +100,13 @@ struct FxStormLook {
     uint8_t ring_outer_rgb[3], ring_inner_rgb[3];
     uint8_t light_rgb[3];
     uint8_t flare_edge_alpha = 0x80;
+    // Sizes in which the later volleys differ; the defaults are b018's.
+    int32_t bolt_spacing = 512;
+    float bolt_glow = 10.0f, bolt_jitter = 10.0f;
+    float disc_band_size = 6.0f;
+    float spark_radius[2] = {30.0f, 75.0f};  // burst 0, the others
+    float flare_sizes[2] = {5.0f, 12.0f};    // inner, outer
+    float ring_sizes[2] = {50.0f, 8.0f};     // inner, band
 };
 
 // 1 when every texture was had.

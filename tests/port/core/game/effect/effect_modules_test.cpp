@@ -214,26 +214,27 @@ TEST_F(EffectRunner, AllFourSlotsBusyRefuseAStart) {
     EXPECT_EQ(effect_module_status(kEffectAny, kEffectAny), 0);
 }
 
-// b150 runs the runner's test module, whose one tick answers 0.
+// z299, a special attack whose code is not built, runs the runner's test
+// module, whose one tick answers 0.
 TEST_F(EffectRunner, TracesOfALoadStartTickAndEnd) {
     trace_set_level(kTraceEffects, 2);
     testing::internal::CaptureStdout();
-    ASSERT_EQ(effect_module_load(0, 150, 2, 0), 1);
-    ASSERT_EQ(effect_module_start(0, 150, 0, 0x100, 0x1), 3);
+    ASSERT_EQ(effect_module_load(kEffectKindSpecial, 299, 2, 0), 1);
+    ASSERT_EQ(effect_module_start(kEffectKindSpecial, 299, 0, 0x100, 0x1), 3);
     effect_module_tick(kEffectAny, kEffectAny);
     effect_module_end(3);
     effect_module_set_force_stub(1);
-    ASSERT_EQ(effect_module_load(0, 150, 2, 1), 1);
+    ASSERT_EQ(effect_module_load(kEffectKindSpecial, 299, 2, 1), 1);
     const std::string said = testing::internal::GetCapturedStdout();
     const std::string camera = std::to_string(effect_camera_selected());
     EXPECT_EQ(said,
-              "[effects] f0 load b150 into entry 0, priority 2: C\n"
-              "[effects] f0 start slot 3 b150 (b150) arg 0 b 0x100 c 0x1 -> 0 (camera slot " +
+              "[effects] f0 load z299 into entry 0, priority 2: C\n"
+              "[effects] f0 start slot 3 z299 (z299) arg 0 b 0x100 c 0x1 -> 0 (camera slot " +
                   camera + ", stack 0, model camera -1)\n"
-              "[effects] f0 tick slot 3 b150 cmd -1 -> 0 (call 1)\n"
-              "[effects] f0 end slot 3 b150 after 1 calls (result 0)\n"
-              "[effects] f0 unload b150 from entry 0\n"
-              "[effects] f0 load b150 into entry 0, priority 2 (forced): stub\n");
+              "[effects] f0 tick slot 3 z299 cmd -1 -> 0 (call 1)\n"
+              "[effects] f0 end slot 3 z299 after 1 calls (result 0)\n"
+              "[effects] f0 unload z299 from entry 0\n"
+              "[effects] f0 load z299 into entry 0, priority 2 (forced): stub\n");
 }
 
 TEST_F(EffectRunner, TheStubListFromTheEnvironment) {

@@ -1,0 +1,28 @@
+// b151's after-images follow the attacker from the first tick until their fade
+// ends on frame 172, while the vortex at the target runs to the effect's end.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "port/core/src/game/effect/effect_module_table.h"
+#include "tests/support/fx_bench.h"
+
+namespace {
+
+bool renders(const test_support::FxBenchTick& tick) {
+    for (const std::string& l : tick.lines)
+        if (l.rfind("render ", 0) == 0) return true;
+    return false;
+}
+
+TEST(PurpleVortexModule, AfterImagesLastUntilTheirFadeEnds) {
+    constexpr size_t kLastWarp = 172, kEnd = 200;
+    const test_support::FxBenchRun run = test_support::fx_bench_run(*effect_module_find(kEffectKindBasic, 151));
+    ASSERT_EQ(run.ticks.size(), kEnd + 1);
+    for (size_t t = 0; t < run.ticks.size(); ++t) {
+        EXPECT_EQ(renders(run.ticks[t]), t <= kLastWarp) << "tick " << t;
+        EXPECT_GT(run.ticks[t].prims, 0u) << "tick " << t << ": the vortex draws on every tick";
+    }
+}
+
+}  // namespace
