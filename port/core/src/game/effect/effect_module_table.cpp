@@ -135,6 +135,7 @@ constexpr BuiltModule kBuilt[] = {
     {kEffectKindBasic, 116, b116_prolog, b116_epilog, b116_main, &b116_work_size},
     {kEffectKindBasic, 117, b117_prolog, b117_epilog, b117_main, &b117_work_size},
     {kEffectKindBasic, 118, b118_prolog, b118_epilog, b118_main, &b118_work_size},
+    {kEffectKindBasic, 119, b119_prolog, b119_epilog, b119_main, &b119_work_size},
 };
 
 constexpr std::array<EffectModuleDef, kEffectModuleRows> build_table() {

@@ -11,6 +11,7 @@ const std::vector<FxContract>& effect_contracts_b000_b025();
 const std::vector<FxContract>& effect_contracts_b019_b025();
 const std::vector<FxContract>& effect_contracts_b026_b082();
 const std::vector<FxContract>& effect_contracts_b084_b118();
+const std::vector<FxContract>& effect_contracts_b119_b141();
 
 // Every group's rows.
 const std::vector<FxContract>& effect_contracts();

@@ -182,3 +182,24 @@ TEST(EffectModuleTwins, B117AndB118GrowAndEndAlike) {
 }
 
 }  // namespace
+
+namespace {
+
+// b084 and b119 carry one body bolt part: b119's bolts start 37 ticks later
+// and are told to end 54 ticks later, in other colours. Until b084's ending,
+// b119 queues on every tick as many prims as b084 did 37 ticks before, and
+// answers alike; the colours make the ticks differ.
+TEST(EffectModuleTwins, B084AndB119StreamAlikeUntilB084Ends) {
+    constexpr int32_t kB084From = 34, kB084Fade = 96, kLater = 37;
+    const test_support::FxBenchRun b084 = test_support::fx_bench_run(*effect_module_find(kEffectKindBasic, 84));
+    const test_support::FxBenchRun b119 = test_support::fx_bench_run(*effect_module_find(kEffectKindBasic, 119));
+    ASSERT_GT(b119.ticks.size(), static_cast<size_t>(kB084Fade + kLater));
+    for (int32_t t = kB084From; t <= kB084Fade; ++t) {
+        EXPECT_EQ(b084.ticks[t].prims, b119.ticks[t + kLater].prims) << "tick " << t;
+        EXPECT_EQ(b084.ticks[t].result, b119.ticks[t + kLater].result) << "tick " << t;
+        if (b084.ticks[t].prims > 0) EXPECT_NE(b084.ticks[t].hash, b119.ticks[t + kLater].hash) << "tick " << t;
+    }
+    EXPECT_GT(b119.ticks.size(), b084.ticks.size() + kLater) << "b119 streams longer before it ends";
+}
+
+}  // namespace
