@@ -4,6 +4,12 @@ namespace test_support {
 namespace {
 
 const std::vector<std::string> kLight3Epilog = {"unuse 3", "clear 3"};
+const std::vector<std::string> kOverlayLights34Epilog = {"overlay 0", "unuse 3", "clear 3", "unuse 4", "clear 4"};
+// Flash, embers, bolts and sparkle clusters: textures 5, 40, 45.
+const std::vector<int32_t> kBoltTextures = {5, 40, 45};
+// A flash square and cone, 128 embers, 2 x 4 bolt segments, 192 spark cores, 120 glows
+// (sparks 0, 3, ... 15 of a cluster have none) and 192 shards.
+constexpr uint32_t kBoltQuads = 2 + 128 + 8 + 192 + 120 + 192;
 
 }  // namespace
 
@@ -25,6 +31,37 @@ const std::vector<FxContract>& effect_contracts_b119_b141() {
             .light_ticks = 0,
             // 48 x 8 burst sprites and 48 x 16 spark sprites (their lines are not quads).
             .max_quads = 384 + 768,
+        },
+        {
+            .module = "b129",
+            .start_result = 0,
+            // The bolt part runs from frame 72 and sets its light on every tick it runs;
+            // bolt 0 starts the clusters and the hits at frame 76; from frame 116 the
+            // clusters are not respawned and their last lives are spent at frame 130;
+            // the embers, dying out from frame 146, are spent at frame 167.
+            .results = {{0, 76}, {3, 55}, {0, 36}, {5, 1}},
+            .epilog = kOverlayLights34Epilog,
+            .textures = kBoltTextures,
+            .binds = {"owner 0 36", "owner 1 35", "target 0 1"},
+            .rand_per_start = 0,
+            .rand_per_tick = 0,
+            .light_ticks = 96,
+            .max_quads = kBoltQuads,
+        },
+        {
+            .module = "b132",
+            .start_result = 0,
+            // The bolt part runs from frame 47; hits from frame 51 until the clusters'
+            // last lives are spent at frame 150 (respawns stop from frame 136); the
+            // embers, dying out from frame 161, are spent at frame 182.
+            .results = {{0, 51}, {3, 100}, {0, 31}, {5, 1}},
+            .epilog = kOverlayLights34Epilog,
+            .textures = kBoltTextures,
+            .binds = {"owner 0 35", "owner 1 36", "target 0 1"},
+            .rand_per_start = 0,
+            .rand_per_tick = 0,
+            .light_ticks = 136,
+            .max_quads = kBoltQuads,
         },
     };
     return rows;
