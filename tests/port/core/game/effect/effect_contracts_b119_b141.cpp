@@ -10,6 +10,12 @@ const std::vector<int32_t> kBoltTextures = {5, 40, 45};
 // A flash square and cone, 128 embers, 2 x 4 bolt segments, 192 spark cores, 120 glows
 // (sparks 0, 3, ... 15 of a cluster have none) and 192 shards.
 constexpr uint32_t kBoltQuads = 2 + 128 + 8 + 192 + 120 + 192;
+const std::vector<std::string> kLights34Epilog = {"unuse 3", "clear 3", "unuse 4", "clear 4"};
+// Orbs, puffs, streaks and sprites: textures 46, 41, 1, 22, 45.
+const std::vector<int32_t> kOrbTextures = {46, 41, 1, 22, 45};
+// Per emitter an orb of 8 fan and 16 halo quads and 32 puffs; 128 streaks; 96 sprite
+// cores and 48 glows (odd sprites only).
+constexpr uint32_t orb_quads(uint32_t emitters) { return emitters * (24 + 32) + 128 + 96 + 48; }
 
 }  // namespace
 
@@ -31,6 +37,40 @@ const std::vector<FxContract>& effect_contracts_b119_b141() {
             .light_ticks = 0,
             // 48 x 8 burst sprites and 48 x 16 spark sprites (their lines are not quads).
             .max_quads = 384 + 768,
+        },
+        {
+            .module = "b123",
+            .start_result = 0,
+            // The bolt part's clusters hit from frame 34 until their lives are spent at
+            // frame 75 (late from frame 61); the orb part hits from frame 125 to 160 and
+            // ends, ending the effect, when its last streak and sprite are spent at frame 192.
+            .results = {{0, 34}, {3, 42}, {0, 49}, {3, 36}, {0, 31}, {5, 1}},
+            .epilog = kOverlayLights34Epilog,
+            .textures = {5, 40, 45, 46, 41, 1, 22, 45},
+            .binds = {"owner 0 22", "owner 1 21", "owner 2 35", "owner 3 36", "owner 4 37", "owner 5 38",
+                      "target 0 1"},
+            .rand_per_start = 0,
+            .rand_per_tick = 0,
+            // The bolt part lights from frame 30 and runs past frame 73, where the orb part
+            // starts lighting on every tick it runs.
+            .light_ticks = 163,
+            .max_quads = kBoltQuads + orb_quads(4),
+        },
+        {
+            .module = "b128",
+            .start_result = 0,
+            // Hits on frames 89 to 170; the burst dies out from frame 171 and its last
+            // streak and sprite are spent at frame 202.
+            .results = {{0, 89}, {3, 82}, {0, 31}, {5, 1}},
+            .epilog = kLights34Epilog,
+            .textures = kOrbTextures,
+            .binds = {"owner 0 59", "owner 1 68", "owner 2 60", "owner 3 69", "owner 4 61", "owner 5 70",
+                      "owner 6 63", "owner 7 71", "owner 8 64", "owner 9 57", "owner 10 65", "owner 11 58",
+                      "target 0 1"},
+            .rand_per_start = 0,
+            .rand_per_tick = 0,
+            .light_ticks = 163,  // from frame 40, a black light until the burst
+            .max_quads = orb_quads(12),
         },
         {
             .module = "b129",
