@@ -15,6 +15,10 @@ const std::vector<std::string> kLights34Epilog = {"unuse 3", "clear 3", "unuse 4
 const std::vector<int32_t> kOrbTextures = {46, 41, 1, 22, 45};
 // Per emitter an orb of 8 fan and 16 halo quads and 32 puffs; 128 streaks; 96 sprite
 // cores and 48 glows (odd sprites only).
+// Per emitter a flash blob and spike, 64 embers and an orb of 24 quads; 128 streaks;
+// 96 sprite cores and 48 glows.
+constexpr uint32_t volley_quads(uint32_t emitters) { return emitters * (2 + 64 + 24) + 128 + 96 + 48; }
+const std::vector<int32_t> kVolleyTextures = {5, 41, 1, 22, 45};
 constexpr uint32_t orb_quads(uint32_t emitters) { return emitters * (24 + 32) + 128 + 96 + 48; }
 
 }  // namespace
@@ -55,6 +59,34 @@ const std::vector<FxContract>& effect_contracts_b119_b141() {
             // starts lighting on every tick it runs.
             .light_ticks = 163,
             .max_quads = kBoltQuads + orb_quads(4),
+        },
+        {
+            .module = "b124",
+            .start_result = 0,
+            // Hits on frames 72 to 100; from frame 101 the burst is spent and the part ends
+            // at frame 133, when the streaks and sprites are both complete.
+            .results = {{0, 72}, {3, 29}, {0, 32}, {5, 1}},
+            .epilog = {"overlay 0", "unuse 3", "clear 3"},
+            .textures = kVolleyTextures,
+            .binds = {"owner 0 27", "owner 1 26", "owner 2 22", "owner 3 21", "target 0 1"},
+            .rand_per_start = 0,
+            .rand_per_tick = 0,
+            .light_ticks = 84,  // every update, from frame 50
+            .max_quads = volley_quads(2),
+        },
+        {
+            .module = "b126",
+            .start_result = 0,
+            // Hits on frames 83 to 120; the part ends at frame 152.
+            .results = {{0, 83}, {3, 38}, {0, 31}, {5, 1}},
+            .epilog = kLight3Epilog,
+            .textures = kVolleyTextures,
+            .binds = {"owner 0 40", "owner 1 41", "owner 2 45", "owner 3 46", "owner 4 34", "owner 5 35",
+                      "target 0 1"},
+            .rand_per_start = 0,
+            .rand_per_tick = 0,
+            .light_ticks = 103,
+            .max_quads = volley_quads(3),
         },
         {
             .module = "b128",
