@@ -17,8 +17,6 @@ constexpr int32_t kLightSlot = 3;
 constexpr int32_t kLightFlags = 4;
 constexpr SBL_LightPointDesc kLight = {0.99f, 3.5f, 2};
 constexpr int32_t kStreakLag = 3328;
-constexpr int32_t kDiscSegments = 16;
-constexpr int32_t kFanQuads = 8;
 constexpr int32_t kCoreFadeFrom = 0x2200, kCoreFadeTo = 0x3200, kCoreFadeSpan = 3584;
 constexpr int32_t kLightRise = 0x1000, kLightFall = 0x300;
 constexpr int32_t kTextures[5] = {46, 41, 1, 22, 45};
@@ -153,45 +151,14 @@ void sprite_update(FxOrbPart* p, Scratch* s) {
     }
 }
 
-void put(FxQuadColours* q, int n, const Vec& at, FxRgba colour) {
-    q->v[n].colour = colour;
-    q->v[n].x = at.x, q->v[n].y = at.y, q->v[n].z = at.z;
-}
-
 void orb_discs_draw(const FxOrbPart* p, const Scratch& s) {
     FxQuadColours q;
     fx_quad_colours_prepare(&q, kFxCameraSpace, kBlendAdd);
-    const int32_t base = odd(p->age) ? 0x800 : 0;
     for (int32_t j = 0; j < emitters(p); ++j) {
         if (p->orb_life[j] < 1 || p->orb_life[j] > kOrbEnd - 1) continue;
-        const float r1 = s.orb_radius[j][0], r2 = s.orb_radius[j][1];
-        Vec c;
-        float depth = 0.0f;
-        point_view_transform(&s.orb_pos[j], p->emitter_mtx[j], &c, &depth);
-        Vec ring[kDiscSegments + 1], edge[kDiscSegments + 1];
-        for (int32_t m = 0; m <= kDiscSegments; ++m) {
-            const int32_t angle = base + 0x1000 * m;
-            const float sn = fx_sin16(angle), cs = fx_cos16(angle);
-            ring[m] = {c.x + r1 * sn, c.y + r1 * cs, c.z};
-            edge[m] = {c.x + r2 * sn, c.y + r2 * cs, c.z};
-        }
-        const int32_t bucket = fx_bucket(depth, static_cast<float>(fx_trunc(r2)));
         const FxRgba core = {p->orb_core_rgba.r, p->orb_core_rgba.g, p->orb_core_rgba.b, s.orb_alpha[j][0]};
         const FxRgba rim = {p->orb_rim_rgba.r, p->orb_rim_rgba.g, p->orb_rim_rgba.b, s.orb_alpha[j][1]};
-        for (int32_t f = 0; f < kFanQuads; ++f) {
-            put(&q, 0, c, core);
-            put(&q, 1, ring[2 * f], rim);
-            put(&q, 2, ring[2 * f + 1], rim);
-            put(&q, 3, ring[2 * f + 2], rim);
-            fx_host().prim_add(&q, bucket);
-        }
-        for (int32_t m = 0; m < kDiscSegments; ++m) {
-            put(&q, 0, ring[m], rim);
-            put(&q, 1, ring[m + 1], rim);
-            put(&q, 2, edge[m + 1], p->orb_edge_rgba);
-            put(&q, 3, edge[m], p->orb_edge_rgba);
-            fx_host().prim_add(&q, bucket);
-        }
+        fx_orb_disc_draw(&q, p->emitter_mtx[j], s.orb_pos[j], s.orb_radius[j], core, rim, p->orb_edge_rgba, odd(p->age));
     }
 }
 
@@ -390,5 +357,48 @@ void fx_orb_part_tick(EffectWorkHeader* h, FxOrbPart* p) {
     if (spent) {
         p->phase = kEffectPhaseEnded;
         h->hit = 0;
+    }
+}
+
+namespace {
+
+constexpr int32_t kDiscSegments = 16;
+constexpr int32_t kFanQuads = 8;
+
+void put(FxQuadColours* q, int n, const Vec& at, FxRgba colour) {
+    q->v[n].colour = colour;
+    q->v[n].x = at.x, q->v[n].y = at.y, q->v[n].z = at.z;
+}
+
+}  // namespace
+
+void fx_orb_disc_draw(FxQuadColours* q, const Mtx m, const Vec& local, const float radius[2], FxRgba core, FxRgba rim,
+                      FxRgba edge, bool turned) {
+    const float r1 = radius[0], r2 = radius[1];
+    Vec c;
+    float depth = 0.0f;
+    point_view_transform(&local, m, &c, &depth);
+    const int32_t base = turned ? 0x800 : 0;
+    Vec ring[kDiscSegments + 1], outer[kDiscSegments + 1];
+    for (int32_t k = 0; k <= kDiscSegments; ++k) {
+        const int32_t angle = base + 0x1000 * k;
+        const float sn = fx_sin16(angle), cs = fx_cos16(angle);
+        ring[k] = {c.x + r1 * sn, c.y + r1 * cs, c.z};
+        outer[k] = {c.x + r2 * sn, c.y + r2 * cs, c.z};
+    }
+    const int32_t bucket = fx_bucket(depth, static_cast<float>(fx_trunc(r2)));
+    for (int32_t f = 0; f < kFanQuads; ++f) {
+        put(q, 0, c, core);
+        put(q, 1, ring[2 * f], rim);
+        put(q, 2, ring[2 * f + 1], rim);
+        put(q, 3, ring[2 * f + 2], rim);
+        fx_host().prim_add(q, bucket);
+    }
+    for (int32_t k = 0; k < kDiscSegments; ++k) {
+        put(q, 0, ring[k], rim);
+        put(q, 1, ring[k + 1], rim);
+        put(q, 2, outer[k + 1], edge);
+        put(q, 3, outer[k], edge);
+        fx_host().prim_add(q, bucket);
     }
 }

@@ -67,5 +67,10 @@ struct FxOrbPart {
 void fx_orb_part_init(FxOrbPart* part, const FxOrbLook& look);
 // Owner point p + j into each emitter whose orb has not left yet.
 void fx_orb_emitters_follow(FxOrbPart* part, int32_t first_point);
+// A camera-facing orb at the point `local` through `m`: a fan from its centre
+// to a rim ring of radius[0] and a halo band out to an edge of radius[1], 16
+// segments round, turned by half a segment when `turned`; prepared colour quad `q`.
+void fx_orb_disc_draw(FxQuadColours* q, const Mtx m, const Vec& local, const float radius[2], FxRgba core, FxRgba rim,
+                      FxRgba edge, bool turned);
 // One tick: moves and draws the part, lights it, raises the hit flag and ends it.
 void fx_orb_part_tick(EffectWorkHeader* header, FxOrbPart* part);
