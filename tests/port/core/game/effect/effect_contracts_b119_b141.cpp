@@ -19,6 +19,12 @@ const std::vector<int32_t> kOrbTextures = {46, 41, 1, 22, 45};
 // 96 sprite cores and 48 glows.
 constexpr uint32_t volley_quads(uint32_t emitters) { return emitters * (2 + 64 + 24) + 128 + 96 + 48; }
 const std::vector<int32_t> kVolleyTextures = {5, 41, 1, 22, 45};
+// Comet textures 5, 41, 1, 22, 45, 18; per stream 16 node discs of 24 quads and 96 trail
+// sparks; 128 burst streaks, 128 swarm cores and 64 glows.
+const std::vector<int32_t> kCometTextures = {5, 41, 1, 22, 45, 18};
+constexpr uint32_t comet_quads(uint32_t streams) { return streams * (16 * 24 + 96) + 128 + 128 + 64; }
+// The gathering ring's 128 sparks and 128 glows.
+constexpr uint32_t kRingQuads = 256;
 constexpr uint32_t orb_quads(uint32_t emitters) { return emitters * (24 + 32) + 128 + 96 + 48; }
 
 }  // namespace
@@ -87,6 +93,20 @@ const std::vector<FxContract>& effect_contracts_b119_b141() {
             .rand_per_tick = 0,
             .light_ticks = 103,
             .max_quads = volley_quads(3),
+        },
+        {
+            .module = "b127",
+            .start_result = 0,
+            // Comet phase 5 from frame 116: hits on frames 117 to 150; from frame 151 the
+            // burst and swarm run out and the comet part ends at frame 182.
+            .results = {{0, 117}, {3, 34}, {0, 31}, {5, 1}},
+            .epilog = {"overlay 0", "unuse 3", "clear 3"},
+            .textures = {5, 41, 1, 22, 45, 18, 45, 40},
+            .binds = {"owner 0 25", "target 0 1"},
+            .rand_per_start = 0,
+            .rand_per_tick = 0,
+            .light_ticks = 133,  // the comet part lights from frame 50
+            .max_quads = comet_quads(1) + kRingQuads,
         },
         {
             .module = "b128",
