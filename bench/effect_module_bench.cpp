@@ -4,7 +4,10 @@
 // b023 and b025, of b029 (b024's arcing twin) and b082 (bone arcs on the
 // charge burst: the most prims of the charge, orb, stream and screen-bending
 // modules), and of the busiest later modules: b099's skyfall (four slots too),
-// b106's whirl and the refraction beams of b114, b116 and b118. Reported as
+// b106's whirl and the refraction beams of b114, b116 and b118; and of the
+// body bolts, bolt clusters, orb swarm, limb volley and comet streams of b119,
+// b123, b124, b127 and b128 (b119, the busiest of them, in four slots
+// too). Reported as
 // "of_60hz_frame": the time of one frame's ticks over a 60 Hz frame, with the
 // prims the frame's arena dropped and the
 // textures past its limit.
@@ -92,3 +95,9 @@ BENCHMARK_CAPTURE(BM_EffectWorstTick, b116, 116)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_EffectWorstTick, b118, 118)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_EffectWorstTickFourSlots, b099, 99)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_EffectWorstTickFourSlots, b118, 118)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_EffectWorstTick, b119, 119)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_EffectWorstTick, b123, 123)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_EffectWorstTick, b124, 124)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_EffectWorstTick, b127, 127)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_EffectWorstTick, b128, 128)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_EffectWorstTickFourSlots, b119, 119)->Unit(benchmark::kMicrosecond);
