@@ -25,6 +25,10 @@ const std::vector<int32_t> kCometTextures = {5, 41, 1, 22, 45, 18};
 constexpr uint32_t comet_quads(uint32_t streams) { return streams * (16 * 24 + 96) + 128 + 128 + 64; }
 // The gathering ring's 128 sparks and 128 glows.
 constexpr uint32_t kRingQuads = 256;
+// Surge: textures 1, 37, 36, 23; 384 burst and 384 gather strand quads, 256 bolt quads,
+// 32 shock ring, 2 x 24 glow ring, 16 x 24 flash ring and 64 ray quads.
+const std::vector<int32_t> kSurgeTextures = {1, 37, 36, 23};
+constexpr uint32_t kSurgeQuads = 384 + 384 + 256 + 32 + 48 + 384 + 64;
 constexpr uint32_t orb_quads(uint32_t emitters) { return emitters * (24 + 32) + 128 + 96 + 48; }
 
 }  // namespace
@@ -154,6 +158,45 @@ const std::vector<FxContract>& effect_contracts_b119_b141() {
             .rand_per_tick = 0,
             .light_ticks = 136,
             .max_quads = kBoltQuads,
+        },
+        {
+            .module = "b133",
+            .start_result = 0,
+            // Hits on frames 69 to 90; the step to the end at frame 110.
+            .results = {{0, 69}, {3, 22}, {0, 19}, {5, 1}},
+            .epilog = kLight3Epilog,
+            .textures = kSurgeTextures,
+            .binds = {"owner 0 43", "owner 1 39", "owner 2 45", "owner 3 42", "target 0 1"},
+            .rand_per_start = 0,
+            .rand_per_tick = 0,
+            .light_ticks = 101,  // every update, frames 10 to 110
+            .max_quads = kSurgeQuads,
+        },
+        {
+            .module = "b134",
+            .start_result = 0,
+            // Hits on frames 39 to 80; the end at frame 100.
+            .results = {{0, 39}, {3, 42}, {0, 19}, {5, 1}},
+            .epilog = kLight3Epilog,
+            .textures = kSurgeTextures,
+            .binds = {"owner 0 65", "owner 1 66", "owner 2 1", "target 0 1"},
+            .rand_per_start = 0,
+            .rand_per_tick = 0,
+            .light_ticks = 91,
+            .max_quads = kSurgeQuads,
+        },
+        {
+            .module = "b135",
+            .start_result = 0,
+            // Hits on frames 103 to 150; the end at frame 170.
+            .results = {{0, 103}, {3, 48}, {0, 19}, {5, 1}},
+            .epilog = kLight3Epilog,
+            .textures = kSurgeTextures,
+            .binds = {"owner 0 74", "owner 1 75", "owner 2 1", "target 0 1"},
+            .rand_per_start = 0,
+            .rand_per_tick = 0,
+            .light_ticks = 161,
+            .max_quads = kSurgeQuads,
         },
     };
     return rows;
