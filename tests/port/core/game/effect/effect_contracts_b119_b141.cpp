@@ -198,6 +198,22 @@ const std::vector<FxContract>& effect_contracts_b119_b141() {
             .light_ticks = 161,
             .max_quads = kSurgeQuads,
         },
+        {
+            .module = "b140",
+            .start_result = 0,
+            // The charge fills at frame 73, where the flares start and the hits begin;
+            // the beam has slid into the target by frame 128 and the last flare ends its
+            // cycle at frame 149, which ends the part.
+            .results = {{0, 73}, {3, 76}, {5, 1}},
+            .epilog = kLight3Epilog,
+            .textures = {49, 37, 44},
+            .binds = {"owner 0 1", "target 0 1"},
+            .rand_per_start = 0,
+            .rand_per_tick = 0,
+            .light_ticks = 130,  // every update, frames 20 to 149
+            // 32 x 12 tube and as many refraction quads, 512 coil, 96 halo and 256 flare sprites.
+            .max_quads = 768 + 512 + 96 + 256,
+        },
     };
     return rows;
 }
