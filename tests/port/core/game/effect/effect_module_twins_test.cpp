@@ -203,3 +203,17 @@ TEST(EffectModuleTwins, B084AndB119StreamAlikeUntilB084Ends) {
 }
 
 }  // namespace
+
+namespace {
+
+// b140's description builds b114's plain refraction beam with the same values,
+// joints and frames: the two run tick for tick alike.
+TEST(EffectModuleTwins, B114AndB140RunAlike) {
+    const test_support::FxBenchRun b114 = test_support::fx_bench_run(*effect_module_find(kEffectKindBasic, 114));
+    const test_support::FxBenchRun b140 = test_support::fx_bench_run(*effect_module_find(kEffectKindBasic, 140));
+    EXPECT_EQ(test_support::fx_bench_golden(b114), test_support::fx_bench_golden(b140));
+    EXPECT_EQ(b114.textures, b140.textures);
+    EXPECT_EQ(b114.binds, b140.binds);
+}
+
+}  // namespace
