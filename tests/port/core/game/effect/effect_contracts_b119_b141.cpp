@@ -53,6 +53,23 @@ const std::vector<FxContract>& effect_contracts_b119_b141() {
             .max_quads = 384 + 768,
         },
         {
+            .module = "b122",
+            .start_result = 0,
+            // Motes stream from frame 41 and the first reaches its last quarter at frame 61;
+            // the last hit is at frame 141; the impact, told to end at frame 130, and the
+            // stream have both ended at frame 163.
+            .results = {{0, 61}, {3, 81}, {0, 21}, {5, 1}},
+            .epilog = {"overlay 1", "unuse 3", "clear 3", "unuse 4", "clear 4"},
+            .textures = {46, 18, 40, 40, 7, 38},
+            .binds = {"owner 0 18", "target 0 1"},
+            .rand_per_start = 0,
+            .rand_per_tick = 0,
+            .light_ticks = 164,  // the stream lights from the first tick, the impact until the end
+            // 128 motes, 48 ember cores and 24 glows; 100 cluster points and 40 glows, 144 ring
+            // and 96 ray quads.
+            .max_quads = 580,
+        },
+        {
             .module = "b123",
             .start_result = 0,
             // The bolt part's clusters hit from frame 34 until their lives are spent at
