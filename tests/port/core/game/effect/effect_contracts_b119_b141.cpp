@@ -53,6 +53,22 @@ const std::vector<FxContract>& effect_contracts_b119_b141() {
             .max_quads = 384 + 768,
         },
         {
+            .module = "b121",
+            .start_result = 0,
+            // The tube is full and hits from frame 54; the fade from frame 85 ends the part
+            // on frame 117. No frame cap.
+            .results = {{0, 54}, {3, 63}, {5, 1}},
+            .epilog = kLight3Epilog,
+            .textures = {49, 37, 38},  // tube and spray; the converging rays
+            .binds = {"owner 0 57", "target 0 1"},
+            .rand_per_start = 0,
+            .rand_per_tick = 0,
+            .light_ticks = 118,  // the beam burst part lights on every tick
+            // Tube 256, core 32, discs 48, eight rings of 64, two sprays of 64 streaks, the
+            // shock rings' 48; 128 rays of four segments.
+            .max_quads = 256 + 32 + 48 + 512 + 128 + 48 + 512,
+        },
+        {
             .module = "b122",
             .start_result = 0,
             // Motes stream from frame 41 and the first reaches its last quarter at frame 61;
