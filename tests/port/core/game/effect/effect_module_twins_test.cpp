@@ -217,3 +217,23 @@ TEST(EffectModuleTwins, B114AndB140RunAlike) {
 }
 
 }  // namespace
+
+namespace {
+
+// b121 runs b087's blast beam on its own frames: in both the tube is full and
+// hits 9 ticks after it starts to extend, and the fade ends the part 32 ticks
+// after it starts.
+TEST(EffectModuleTwins, B087AndB121HitAndFadeAlike) {
+    struct Twin {
+        int32_t number, extend_from, fade_from;
+    };
+    for (const Twin& t : {Twin{87, 75, 115}, Twin{121, 45, 85}}) {
+        const test_support::FxBenchRun run = test_support::fx_bench_run(*effect_module_find(kEffectKindBasic, t.number));
+        size_t first_hit = 0;
+        while (first_hit < run.ticks.size() && run.ticks[first_hit].result != 3) ++first_hit;
+        EXPECT_EQ(first_hit, static_cast<size_t>(t.extend_from + 9)) << t.number;
+        EXPECT_EQ(run.ticks.size(), static_cast<size_t>(t.fade_from + 33)) << t.number;
+    }
+}
+
+}  // namespace
