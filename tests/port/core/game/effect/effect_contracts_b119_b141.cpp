@@ -232,6 +232,22 @@ const std::vector<FxContract>& effect_contracts_b119_b141() {
             .max_quads = kSurgeQuads,
         },
         {
+            .module = "b139",
+            .start_result = 0,
+            // The first streamer arrives at frame 67 and hits until the last streamer stops at
+            // frame 161 (the spray fades from frame 136); the sparks, stopped only after every
+            // arm, are still flying when the cap of 199 ends the effect.
+            .results = {{0, 67}, {3, 95}, {0, 37}, {5, 1}},
+            .epilog = kLight3Epilog,
+            .textures = {40, 41, 1, 45, 40},
+            .binds = {"owner 0 63", "owner 1 61", "owner 2 62", "target 0 1"},
+            .rand_per_start = 0,
+            .rand_per_tick = 0,
+            .light_ticks = 0,
+            // 64 streamers, 24 arm tips and 384 sparks; the gathering ring's 256.
+            .max_quads = 64 + 24 + 384 + kRingQuads,
+        },
+        {
             .module = "b140",
             .start_result = 0,
             // The charge fills at frame 73, where the flares start and the hits begin;
