@@ -232,6 +232,21 @@ const std::vector<FxContract>& effect_contracts_b119_b141() {
             .max_quads = kSurgeQuads,
         },
         {
+            .module = "b136",
+            .start_result = 0,
+            // Streamer 0 arrives on the 14th spray update, frame 78, and hits last at frame
+            // 128 (the spray fades from frame 111); the last spark stops at frame 192. No cap.
+            .results = {{0, 78}, {3, 51}, {0, 63}, {5, 1}},
+            .epilog = kLight3Epilog,
+            .textures = {41, 41, 1, 0},
+            .binds = {"owner 0 4", "target 0 1"},
+            .rand_per_start = 0,
+            .rand_per_tick = 0,
+            .light_ticks = 0,
+            // 256 vortex sprites; 128 streamers, 24 arm tips and 384 sparks.
+            .max_quads = 256 + 128 + 24 + 384,
+        },
+        {
             .module = "b139",
             .start_result = 0,
             // The first streamer arrives at frame 67 and hits until the last streamer stops at
