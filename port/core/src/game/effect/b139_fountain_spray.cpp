@@ -25,6 +25,24 @@ const FxGatherLook kRing = {
     .cell_h = 32,
 };
 
+const FxFountainSprayLook kSpray = {
+    .textures = {40, 41, 1},
+    .streamer_count = 64,
+    .streamer_stagger = 256,
+    .streamer_step = 626,
+    .profile = 1,
+    .streamer_wave = 12.0f,
+    .streamer_growth = 12.0f,
+    .streamer_size_base = 5.0f,
+    .streamer_color = {0x40, 0x80, 0x30, 0x20},
+    .arm_spread = 45.0f,
+    .tip_size_loss = 16.0f,
+    .tip_color = {0x40, 0x80, 0x30, 0x10},
+    .spark_travel = 10.0f,
+    .spark_color = {0x40, 0x80, 0x30, 0x20},
+    .dimmed = false,
+};
+
 struct Work {
     EffectWorkHeader header;
     FxFountainSprayPart spray;
@@ -57,7 +75,7 @@ int32_t b139_main(void* work, int32_t command) {
     EffectWorkHeader* h = &w->header;
     if (command >= 0) {
         fx_frame_start(h);
-        fx_fountain_spray_start(h, &w->spray);
+        fx_fountain_spray_start(h, &w->spray, kSpray);
         fx_gather_start(&w->ring, kRing);
         fx_frame_bind(kJoints, 3);
         return kFxGoOn;

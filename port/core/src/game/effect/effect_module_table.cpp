@@ -148,6 +148,7 @@ constexpr BuiltModule kBuilt[] = {
     {kEffectKindBasic, 133, b133_prolog, b133_epilog, b133_main, &b133_work_size},
     {kEffectKindBasic, 134, b134_prolog, b134_epilog, b134_main, &b134_work_size},
     {kEffectKindBasic, 135, b135_prolog, b135_epilog, b135_main, &b135_work_size},
+    {kEffectKindBasic, 136, b136_prolog, b136_epilog, b136_main, &b136_work_size},
     {kEffectKindBasic, 139, b139_prolog, b139_epilog, b139_main, &b139_work_size},
     {kEffectKindBasic, 140, b140_prolog, b140_epilog, b140_main, &b140_work_size},
 };

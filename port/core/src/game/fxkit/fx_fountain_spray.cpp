@@ -12,7 +12,7 @@ constexpr int32_t kFull = 0x4000;
 constexpr float kInvFull = 1.0f / 16384.0f;
 constexpr float kStreamerReach = 12288.0f;  // a streamer reaches the target three quarters into its flight
 constexpr int32_t kBlendAdd = 1;
-constexpr int32_t kTextures[3] = {40, 41, 1};
+constexpr int32_t kBlendSubtract = 2;
 constexpr int32_t kAutoFadeTicks = 200;
 constexpr int32_t kArrival = 0x3001;
 
@@ -23,12 +23,23 @@ struct Scratch {
     FxFountainArmsOut fountain;
 };
 
+int32_t streamers(const FxFountainSprayPart* p) {
+    return p->streamer_count < 1 ? 1 : (p->streamer_count > kFxSprayStreamers ? kFxSprayStreamers : p->streamer_count);
+}
+int32_t blend(const FxFountainSprayPart* p) { return p->dimmed ? kBlendSubtract : kBlendAdd; }
+// A sprite's colour at opacity `a`: as it stands, or dimmed by a over its full opacity.
+FxRgba shade(const FxFountainSprayPart* p, FxRgba c, uint8_t a) {
+    if (!p->dimmed) return {c.r, c.g, c.b, a};
+    if (c.a == 0) return {0, 0, 0, a};
+    return {static_cast<uint8_t>(uint32_t{c.r} * a / c.a), static_cast<uint8_t>(uint32_t{c.g} * a / c.a),
+            static_cast<uint8_t>(uint32_t{c.b} * a / c.a), a};
+}
 int32_t clamp_full(int32_t v) { return v < 0 ? 0 : (v > kFull ? kFull : v); }
 float sn(int64_t a) { return fx_sin16(a); }
 float cs(int64_t a) { return fx_cos16(a); }
 
 void streamers_geometry(const EffectWorkHeader* h, FxFountainSprayPart* p, Scratch* s) {
-    for (int32_t j = 0; j < kFxSprayStreamers; ++j) {
+    for (int32_t j = 0; j < streamers(p); ++j) {
         const int32_t e = p->streamer_progress[j];
         const int64_t a = int64_t{j} * 13144, f = int64_t{j} * 2149, c = int64_t{j} * 29952;
         float m, g;
@@ -50,7 +61,12 @@ void streamers_geometry(const EffectWorkHeader* h, FxFountainSprayPart* p, Scrat
         const float k = static_cast<float>(e) / kStreamerReach;
         s->streamer_pos[j] = {from.x + (to.x + offset.x - from.x) * k, from.y + (to.y + offset.y - from.y) * k,
                               from.z + (to.z + offset.z - from.z) * k};
-        s->streamer_size[j] = g + p->streamer_size_base + std::fabs(p->streamer_size_base * 0.5f * sn(c));
+        if (p->dimmed) {
+            s->streamer_size[j] = (g + std::fabs(p->streamer_growth * 0.4f * sn(c))) * static_cast<float>(e) / kStreamerReach +
+                                  p->streamer_size_base;
+        } else {
+            s->streamer_size[j] = g + p->streamer_size_base + std::fabs(p->streamer_size_base * 0.5f * sn(c));
+        }
         const uint8_t full = p->streamer_color.a;
         s->streamer_alpha[j] = e <= 0x2FFF ? full : static_cast<uint8_t>(full * (kFull - e) / 4096);
     }
@@ -70,22 +86,22 @@ int64_t turn_of(int32_t n) { return 0xE000 - int64_t{12541} * n - int64_t{3983} 
 
 void streamers_draw(const EffectWorkHeader* h, const FxFountainSprayPart* p, const Scratch& s) {
     GfxQuadTex q;
-    const bool ready = fx_quad_tex_prepare(&q, kFxCameraSpace, fx_texture(p->streamer_tex), kBlendAdd) != 0;
-    const FxRgba c = p->streamer_color;
-    for (int32_t j = 0; j < kFxSprayStreamers; ++j) {
+    const bool ready = fx_quad_tex_prepare(&q, kFxCameraSpace, fx_texture(p->streamer_tex), blend(p)) != 0;
+    for (int32_t j = 0; j < streamers(p); ++j) {
         const int32_t e = p->streamer_progress[j];
         if (e < 1 || e > kFull - 1) continue;
         if (!ready) {
             fx_note_untextured_skip();
             continue;
         }
-        sprite(&q, h->view, s.streamer_pos[j], s.streamer_size[j], {c.r, c.g, c.b, s.streamer_alpha[j]}, turn_of(j));
+        sprite(&q, h->view, s.streamer_pos[j], s.streamer_size[j], shade(p, p->streamer_color, s.streamer_alpha[j]),
+               turn_of(j));
     }
 }
 
 void fountain_draw(const EffectWorkHeader* h, const FxFountainSprayPart* p, const Scratch& s) {
     GfxQuadTex q;
-    const bool ready = fx_quad_tex_prepare(&q, kFxCameraSpace, fx_texture(p->fountain_tex), kBlendAdd) != 0;
+    const bool ready = fx_quad_tex_prepare(&q, kFxCameraSpace, fx_texture(p->fountain_tex), blend(p)) != 0;
     const FxFountainArms& f = p->fountain;
     const FxFountainArmsOut& o = s.fountain;
     for (int32_t i = 0; i < kFxFountainArms; ++i) {
@@ -94,8 +110,7 @@ void fountain_draw(const EffectWorkHeader* h, const FxFountainSprayPart* p, cons
             fx_note_untextured_skip();
             continue;
         }
-        sprite(&q, h->view, o.tip_pos[i], o.tip_size[i], {f.tip_color.r, f.tip_color.g, f.tip_color.b, o.tip_alpha[i]},
-               turn_of(i));
+        sprite(&q, h->view, o.tip_pos[i], o.tip_size[i], shade(p, f.tip_color, o.tip_alpha[i]), turn_of(i));
     }
     for (int32_t i = 0; i < kFxFountainArms; ++i) {
         const int64_t turn = int64_t{25984} * i + int64_t{27011} * (i % 5) - 0x2000;
@@ -106,8 +121,7 @@ void fountain_draw(const EffectWorkHeader* h, const FxFountainSprayPart* p, cons
                 fx_note_untextured_skip();
                 continue;
             }
-            sprite(&q, h->view, o.spark_pos[i][k], o.spark_size[i][k],
-                   {f.spark_color.r, f.spark_color.g, f.spark_color.b, o.spark_alpha[i][k]}, turn);
+            sprite(&q, h->view, o.spark_pos[i][k], o.spark_size[i][k], shade(p, f.spark_color, o.spark_alpha[i][k]), turn);
         }
     }
 }
@@ -144,20 +158,23 @@ void fx_fountain_arms_geometry(const Vec& centre, FxFountainArms* f, FxFountainA
     }
 }
 
-void fx_fountain_spray_start(const EffectWorkHeader* h, FxFountainSprayPart* p) {
+void fx_fountain_spray_start(const EffectWorkHeader* h, FxFountainSprayPart* p, const FxFountainSprayLook& look) {
     std::memset(p, 0, sizeof(*p));
     uint32_t handles[3];
-    fx_textures_take(handles, kTextures, 3);
+    fx_textures_take(handles, look.textures, 3);
     p->streamer_tex = handles[0], p->fountain_tex = handles[1], p->spare_tex = handles[2];
-    p->profile = 1;
-    for (int32_t j = 0; j < kFxSprayStreamers; ++j) {
+    p->streamer_count = look.streamer_count;
+    p->dimmed = look.dimmed;
+    p->profile = look.profile;
+    for (int32_t j = 0; j < streamers(p); ++j) {
         p->streamer_from[j] = h->actor_point;
         p->streamer_to[j] = h->target_point;
-        p->streamer_progress[j] = -256 * j;
+        p->streamer_progress[j] = -look.streamer_stagger * j;
     }
-    p->streamer_step = 626;
-    p->streamer_wave = 12.0f, p->streamer_growth = 12.0f, p->streamer_size_base = 5.0f;
-    p->streamer_color = {0x40, 0x80, 0x30, 0x20};
+    p->streamer_step = look.streamer_step;
+    p->streamer_wave = look.streamer_wave, p->streamer_growth = look.streamer_growth;
+    p->streamer_size_base = look.streamer_size_base;
+    p->streamer_color = look.streamer_color;
     FxFountainArms& f = p->fountain;
     for (int32_t i = 0; i < kFxFountainArms; ++i) {
         const int32_t wait = -(i * kFull / kFxFountainArms);
@@ -165,16 +182,16 @@ void fx_fountain_spray_start(const EffectWorkHeader* h, FxFountainSprayPart* p) 
         for (int32_t k = 0; k < kFxFountainSparks; ++k) f.spark_progress[i][k] = -(1024 * k) + wait;
     }
     f.arm_step = 384;
-    f.arm_spread = 45.0f, f.arm_rise = 32.0f, f.tip_size_start = 16.0f, f.tip_size_loss = 16.0f;
-    f.tip_color = {0x40, 0x80, 0x30, 0x10};
+    f.arm_spread = look.arm_spread, f.arm_rise = 32.0f, f.tip_size_start = 16.0f, f.tip_size_loss = look.tip_size_loss;
+    f.tip_color = look.tip_color;
     f.spark_step = 512;
-    f.spark_travel = 10.0f, f.spark_size_start = 4.0f;
-    f.spark_color = {0x40, 0x80, 0x30, 0x20};
+    f.spark_travel = look.spark_travel, f.spark_size_start = 4.0f;
+    f.spark_color = look.spark_color;
 }
 
 void fx_fountain_spray_update(EffectWorkHeader* h, FxFountainSprayPart* p) {
     if (p->tick_count == 0) {
-        for (int32_t j = 0; j < kFxSprayStreamers; ++j) p->streamer_from[j] = h->actor_point, p->streamer_to[j] = h->target_point;
+        for (int32_t j = 0; j < streamers(p); ++j) p->streamer_from[j] = h->actor_point, p->streamer_to[j] = h->target_point;
     }
     Scratch s;
     streamers_geometry(h, p, &s);
@@ -183,7 +200,7 @@ void fx_fountain_spray_update(EffectWorkHeader* h, FxFountainSprayPart* p) {
     fountain_draw(h, p, s);
     const bool fading = p->phase >= kEffectPhaseFadeLast;
     int32_t streamers_stopped = 0;
-    for (int32_t j = 0; j < kFxSprayStreamers; ++j) {
+    for (int32_t j = 0; j < streamers(p); ++j) {
         int32_t& e = p->streamer_progress[j];
         if (fading && e < 0) {
             e = kFull;
@@ -215,7 +232,7 @@ void fx_fountain_spray_update(EffectWorkHeader* h, FxFountainSprayPart* p) {
                 a -= kFull;
             }
         }
-        const bool all_stopped = arms_stopped == kFxFountainArms && streamers_stopped == kFxSprayStreamers;
+        const bool all_stopped = arms_stopped == kFxFountainArms && streamers_stopped == streamers(p);
         for (int32_t i = 0; i < kFxFountainArms; ++i) {
             for (int32_t k = 0; k < kFxFountainSparks; ++k) {
                 int32_t& d = f.spark_progress[i][k];
@@ -230,11 +247,11 @@ void fx_fountain_spray_update(EffectWorkHeader* h, FxFountainSprayPart* p) {
                 }
             }
         }
-        if (streamers_stopped < kFxSprayStreamers) h->hit = 1;
+        if (streamers_stopped < streamers(p)) h->hit = 1;
     }
     ++p->tick_count;
     if (p->tick_count >= kAutoFadeTicks) fx_phase_floor(&p->phase, kEffectPhaseFadeLast);
-    if (streamers_stopped == kFxSprayStreamers && arms_stopped == kFxFountainArms &&
+    if (streamers_stopped == streamers(p) && arms_stopped == kFxFountainArms &&
         sparks_stopped == kFxFountainArms * kFxFountainSparks) {
         p->phase = kEffectPhaseEnded;
     }

@@ -12,7 +12,7 @@
 
 inline constexpr int32_t kFxFountainArms = 24;
 inline constexpr int32_t kFxFountainSparks = 16;
-inline constexpr int32_t kFxSprayStreamers = 64;
+inline constexpr int32_t kFxSprayStreamers = 128;  // the most a spray has
 
 // A fountain of arms that leave the target's first position, climb, spread
 // and fall, each shedding sparks.
@@ -42,8 +42,28 @@ struct FxFountainArmsOut {
 // as their release point.
 void fx_fountain_arms_geometry(const Vec& centre, FxFountainArms* arms, FxFountainArmsOut* out);
 
+// What sets one module's spray apart.
+struct FxFountainSprayLook {
+    int32_t textures[3];  // streamers, fountain, a spare one that is taken and never drawn
+    int32_t streamer_count;
+    int32_t streamer_stagger;  // streamer j waits j times this
+    int32_t streamer_step;
+    int32_t profile;
+    float streamer_wave, streamer_growth, streamer_size_base;
+    FxRgba streamer_color;
+    float arm_spread, tip_size_loss;
+    FxRgba tip_color;
+    float spark_travel;
+    FxRgba spark_color;
+    // The dimmed look: blend mode 2, colours scaled by opacity, and streamers
+    // that grow with their whole flight.
+    bool dimmed;
+};
+
 struct FxFountainSprayPart {
     uint32_t streamer_tex, fountain_tex, spare_tex;
+    int32_t streamer_count;
+    bool dimmed;
     int32_t tick_count;
     int32_t phase;
     int32_t arrived;
@@ -56,6 +76,6 @@ struct FxFountainSprayPart {
     FxFountainArms fountain;
 };
 
-void fx_fountain_spray_start(const EffectWorkHeader* header, FxFountainSprayPart* part);
+void fx_fountain_spray_start(const EffectWorkHeader* header, FxFountainSprayPart* part, const FxFountainSprayLook& look);
 // One tick: moves and draws the part, raises the hit flag and ends it.
 void fx_fountain_spray_update(EffectWorkHeader* header, FxFountainSprayPart* part);
