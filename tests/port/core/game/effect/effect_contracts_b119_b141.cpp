@@ -278,6 +278,22 @@ const std::vector<FxContract>& effect_contracts_b119_b141() {
             // 32 x 12 tube and as many refraction quads, 512 coil, 96 halo and 256 flare sprites.
             .max_quads = 768 + 512 + 96 + 256,
         },
+        {
+            .module = "b141",
+            .start_result = 0,
+            // The strike's bursts start at frame 149 and it hits while motes fly, to frame
+            // 192 (they finish from frame 153); the bursts then finish and the strike part
+            // ends at frame 218.
+            .results = {{0, 149}, {3, 44}, {0, 25}, {5, 1}},
+            .epilog = kLight3Epilog,
+            .textures = {19, 44, 19, 19, 19},
+            .binds = {"owner 0 67", "owner 1 32", "owner 2 49", "target 0 1"},
+            .rand_per_start = 0,
+            .rand_per_tick = 0,
+            .light_ticks = 0,
+            // 256 motes and 128 + 256 burst sparks; the aura's 2 x 128 sparks.
+            .max_quads = 256 + 128 + 256 + 256,
+        },
     };
     return rows;
 }
