@@ -151,6 +151,7 @@ constexpr BuiltModule kBuilt[] = {
     {kEffectKindBasic, 136, b136_prolog, b136_epilog, b136_main, &b136_work_size},
     {kEffectKindBasic, 139, b139_prolog, b139_epilog, b139_main, &b139_work_size},
     {kEffectKindBasic, 140, b140_prolog, b140_epilog, b140_main, &b140_work_size},
+    {kEffectKindBasic, 141, b141_prolog, b141_epilog, b141_main, &b141_work_size},
 };
 
 constexpr std::array<EffectModuleDef, kEffectModuleRows> build_table() {
