@@ -118,6 +118,22 @@ const std::vector<FxContract>& effect_contracts_b119_b141() {
             .max_quads = volley_quads(2),
         },
         {
+            .module = "b125",
+            .start_result = 0,
+            // Comet phase 5 from frame 116: hits on frames 117 to 140; the burst and swarm
+            // run out from frame 141 and the comet part ends at frame 173.
+            .results = {{0, 117}, {3, 24}, {0, 32}, {5, 1}},
+            .epilog = kLights34Epilog,
+            .textures = {5, 41, 1, 22, 45, 18, 37, 18, 40},
+            .binds = {"owner 0 102", "target 0 1"},
+            .rand_per_start = 0,
+            .rand_per_tick = 0,
+            .light_ticks = 94,  // the comet part lights from frame 80
+            // The comet's two streams; the haze's 100 motes and 50 glows, 32 rays, the vortex's
+            // 496 and the rings' 192 quads.
+            .max_quads = comet_quads(2) + 150 + 32 + 496 + 192,
+        },
+        {
             .module = "b126",
             .start_result = 0,
             // Hits on frames 83 to 120; the part ends at frame 152.
