@@ -140,6 +140,7 @@ constexpr BuiltModule kBuilt[] = {
     {kEffectKindBasic, 122, b122_prolog, b122_epilog, b122_main, &b122_work_size},
     {kEffectKindBasic, 123, b123_prolog, b123_epilog, b123_main, &b123_work_size},
     {kEffectKindBasic, 124, b124_prolog, b124_epilog, b124_main, &b124_work_size},
+    {kEffectKindBasic, 125, b125_prolog, b125_epilog, b125_main, &b125_work_size},
     {kEffectKindBasic, 126, b126_prolog, b126_epilog, b126_main, &b126_work_size},
     {kEffectKindBasic, 127, b127_prolog, b127_epilog, b127_main, &b127_work_size},
     {kEffectKindBasic, 128, b128_prolog, b128_epilog, b128_main, &b128_work_size},
