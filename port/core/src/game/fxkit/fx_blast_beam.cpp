@@ -405,8 +405,8 @@ void update(EffectWorkHeader* h, BlastBeamPart* p) {
 
 void init(BlastBeamPart* p, const BlastBeamLook& look) {
     std::memset(p, 0, sizeof(*p));
-    uint32_t handles[3];
-    fx_textures_take(handles, kTextures, 3);
+    uint32_t handles[3] = {0, 0, 0};
+    fx_textures_take(handles, kTextures, look.takes_spare_texture ? 3 : 2);
     p->tex_tube = handles[0], p->tex_ray = handles[1], p->tex_spare = handles[2];
     p->hit_scale = 2.5f;
     p->tube_extend_step = 0x800;

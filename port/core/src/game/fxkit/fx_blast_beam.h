@@ -95,6 +95,7 @@ struct BlastBeamLook {
     float shock_radius, shock_width;
     uint8_t shock_colour_mid[3], shock_colour_side[3];
     uint8_t light_rgb[3];
+    bool takes_spare_texture = true;  // a third texture that nothing draws with
 };
 
 struct BlastBeamModule {

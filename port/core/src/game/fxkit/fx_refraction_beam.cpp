@@ -1,5 +1,6 @@
 #include "port/core/src/game/fxkit/fx_refraction_beam.h"
 
+#include <cstddef>
 #include <cstring>
 
 #include "game/sbl/mtx.h"
@@ -393,4 +394,47 @@ void beam_part_update(EffectWorkHeader* h, BeamPart* p, const BeamShape& shape) 
 
 void beam_fade_step(BeamPart* p, int32_t step) {
     p->fade = (p->fade < kFull - step ? p->fade : kFull - step) + step;
+}
+
+namespace {
+
+struct PlainBeamWork {
+    EffectWorkHeader header;
+    BeamPart beam;
+};
+static_assert(offsetof(PlainBeamWork, beam) == kEffectWorkHeaderBytes);
+static_assert(sizeof(PlainBeamWork) <= 0x8000);
+
+constexpr int32_t kPlainOwnerJoints[] = {1};
+constexpr int32_t kPlainUpdateFrom = 20;
+constexpr int32_t kPlainGrowFrom = 60;
+constexpr int32_t kPlainCloseFrom = 116;
+constexpr int32_t kPlainFadeStep = 0x500;
+constexpr FxEnding kPlainEnding = {.cap = 300, .rule = FxCap::above, .hit_answer = kFxHit};
+
+}  // namespace
+
+int32_t beam_plain_module_main(void* work, int32_t command) {
+    auto* w = static_cast<PlainBeamWork*>(work);
+    EffectWorkHeader* h = &w->header;
+    BeamPart* beam = &w->beam;
+    if (command >= 0) {
+        beam_part_start(beam, {});
+        fx_frame_start(h);
+        fx_frame_bind(kPlainOwnerJoints, 1);
+        return kFxGoOn;
+    }
+    fx_frame_tick_begin(h);
+    const int32_t f = h->frame;
+    if (f >= kPlainUpdateFrom && beam->phase <= kBeamClosing) beam_part_update(h, beam, kBeamPlain);
+    if (f >= kPlainGrowFrom) {
+        fx_phase_floor(&beam->phase, kBeamGrowing);
+        if (f >= kPlainCloseFrom) fx_phase_floor(&beam->phase, kBeamClosing);
+    }
+    if (beam->phase == kBeamEnded) {
+        h->end_state = kEffectEndStateEnded;
+    } else if (beam->phase == kBeamClosing) {
+        beam_fade_step(beam, kPlainFadeStep);
+    }
+    return fx_frame_tick_end(h, kPlainEnding);
 }

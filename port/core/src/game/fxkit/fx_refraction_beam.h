@@ -124,3 +124,8 @@ void beam_part_start(BeamPart* p, const BeamStart& start);
 void beam_part_update(EffectWorkHeader* h, BeamPart* p, const BeamShape& shape);
 // The main's closing step: `fade` raised by `step`, never past 0x4000.
 void beam_fade_step(BeamPart* p, int32_t step);
+
+// The main of the modules that run the plain beam alone from owner point 0
+// (joint 1): updates from frame 20, growing from frame 60, closing from frame
+// 116 with the base sliding in by 0x500 a tick, capped past frame 300.
+int32_t beam_plain_module_main(void* work, int32_t command);

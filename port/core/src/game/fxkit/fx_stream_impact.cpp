@@ -254,7 +254,8 @@ void draw_puffs(const EffectWorkHeader* h, const FxImpactPart* m) {
             const Vec at = plus(hub, {fx_sin16(g) * fx_cos16(e) * c, fx_sin16(e) * c, fx_cos16(g) * fx_cos16(e) * c});
             const float size = std::fabs(fx_sin16(e) * 0.3f * m->puff_size_range) +
                                static_cast<float>(u) * m->puff_size_range / kFullF + m->puff_size_base;
-            const int64_t turn = int64_t{m->count} * m->puff_turn + 0x54232 + int64_t{0xBBBE} * k + int64_t{0x6856} * n;
+            const int64_t turn = int64_t{m->count} * m->puff_turn + 0x54232 + int64_t{0xBBBE} * k + int64_t{0x6856} * n +
+                                 m->puff_corner_turn;
             float depth = 0.0f;
             if (puff == nullptr) {
                 fx_note_untextured_skip();
@@ -385,7 +386,7 @@ int fx_stream_start(FxStreamPart* s, const FxStreamLook& look, const FxStreamVal
     s->near_limit = 20.0f;
     for (int32_t i = 0; i < kFxBlobs; ++i) s->flow_phase[i] = -128 * i;
     s->flow_speed = look.flow_speed;
-    s->flow_wobble = 32;
+    s->flow_wobble = v.flow_wobble;
     s->spread = v.spread, s->spread_base = v.spread_base;
     s->blob_growth = 16.0f, s->blob_size_base = v.blob_size_base;
     s->atlas_w = 128, s->atlas_h = 64, s->frame_u = 0, s->frame_v = 0, s->frame_w = 32, s->frame_h = 64;
@@ -406,7 +407,7 @@ int fx_impact_start(FxImpactPart* m, const FxStreamLook& look, const FxImpactVal
     m->count = 0;
     m->phase = 0;
     for (int32_t k = 0; k < kFxPuffs; ++k) m->puff_phase[k] = -(kFull * k / kFxPuffs), m->puff_laps[k] = 0;
-    m->puff_speed = v.puff_speed, m->puff_spin = 80, m->puff_turn = 128;
+    m->puff_speed = v.puff_speed, m->puff_spin = 80, m->puff_turn = 128, m->puff_corner_turn = v.puff_corner_turn;
     m->puff_colour = v.puff_colour;
     m->puff_glow_colour = look.puff_glow_colour;
     m->hub_reach = v.hub_reach, m->hub_base = v.hub_base, m->cluster_ratio = 0.8f;

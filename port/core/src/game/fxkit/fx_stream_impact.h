@@ -47,7 +47,7 @@ struct FxImpactPart {
     int32_t phase;
     int32_t puff_phase[kFxPuffs];
     int32_t puff_laps[kFxPuffs];
-    int32_t puff_speed, puff_spin, puff_turn;
+    int32_t puff_speed, puff_spin, puff_turn, puff_corner_turn;
     FxRgba puff_colour, puff_glow_colour;
     float hub_reach, hub_base, cluster_ratio, puff_size_range, puff_size_base;
     int32_t ring_phase[kFxShockRings];
@@ -80,6 +80,7 @@ struct FxStreamLook {
 struct FxStreamValues {
     float spread = 10.0f, spread_base = 0.5f;
     float blob_size_base = 3.0f;
+    int32_t flow_wobble = 32;  // each blob's own deviation from the flow speed
     FxRgba blob_colour = {128, 64, 128, 48};
     FxRgba mote_colour = {128, 112, 96, 16};
 };
@@ -87,6 +88,7 @@ struct FxStreamValues {
 struct FxImpactValues {
     int32_t textures[3] = {41, 7, 38};
     int32_t puff_speed = 512;
+    int32_t puff_corner_turn = 0;  // added to every puff sprite's turn
     FxRgba puff_colour = {128, 56, 40, 96};
     float hub_reach = 20.0f, hub_base = 4.0f;
     float puff_size_range = 20.0f, puff_size_base = 4.0f;

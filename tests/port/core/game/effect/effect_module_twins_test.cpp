@@ -244,3 +244,58 @@ TEST(EffectModuleTwins, B039AndB058SwingAlikeUntilB039Strikes) {
 }
 
 }  // namespace
+
+namespace {
+
+// b084 and b119 carry one body bolt part: b119's bolts start 37 ticks later
+// and are told to end 54 ticks later, in other colours. Until b084's ending,
+// b119 queues on every tick as many prims as b084 did 37 ticks before, and
+// answers alike; the colours make the ticks differ.
+TEST(EffectModuleTwins, B084AndB119StreamAlikeUntilB084Ends) {
+    constexpr int32_t kB084From = 34, kB084Fade = 96, kLater = 37;
+    const test_support::FxBenchRun b084 = test_support::fx_bench_run(*effect_module_find(kEffectKindBasic, 84));
+    const test_support::FxBenchRun b119 = test_support::fx_bench_run(*effect_module_find(kEffectKindBasic, 119));
+    ASSERT_GT(b119.ticks.size(), static_cast<size_t>(kB084Fade + kLater));
+    for (int32_t t = kB084From; t <= kB084Fade; ++t) {
+        EXPECT_EQ(b084.ticks[t].prims, b119.ticks[t + kLater].prims) << "tick " << t;
+        EXPECT_EQ(b084.ticks[t].result, b119.ticks[t + kLater].result) << "tick " << t;
+        if (b084.ticks[t].prims > 0) EXPECT_NE(b084.ticks[t].hash, b119.ticks[t + kLater].hash) << "tick " << t;
+    }
+    EXPECT_GT(b119.ticks.size(), b084.ticks.size() + kLater) << "b119 streams longer before it ends";
+}
+
+}  // namespace
+
+namespace {
+
+// b140's description builds b114's plain refraction beam with the same values,
+// joints and frames: the two run tick for tick alike.
+TEST(EffectModuleTwins, B114AndB140RunAlike) {
+    const test_support::FxBenchRun b114 = test_support::fx_bench_run(*effect_module_find(kEffectKindBasic, 114));
+    const test_support::FxBenchRun b140 = test_support::fx_bench_run(*effect_module_find(kEffectKindBasic, 140));
+    EXPECT_EQ(test_support::fx_bench_golden(b114), test_support::fx_bench_golden(b140));
+    EXPECT_EQ(b114.textures, b140.textures);
+    EXPECT_EQ(b114.binds, b140.binds);
+}
+
+}  // namespace
+
+namespace {
+
+// b121 runs b087's blast beam on its own frames: in both the tube is full and
+// hits 9 ticks after it starts to extend, and the fade ends the part 32 ticks
+// after it starts.
+TEST(EffectModuleTwins, B087AndB121HitAndFadeAlike) {
+    struct Twin {
+        int32_t number, extend_from, fade_from;
+    };
+    for (const Twin& t : {Twin{87, 75, 115}, Twin{121, 45, 85}}) {
+        const test_support::FxBenchRun run = test_support::fx_bench_run(*effect_module_find(kEffectKindBasic, t.number));
+        size_t first_hit = 0;
+        while (first_hit < run.ticks.size() && run.ticks[first_hit].result != 3) ++first_hit;
+        EXPECT_EQ(first_hit, static_cast<size_t>(t.extend_from + 9)) << t.number;
+        EXPECT_EQ(run.ticks.size(), static_cast<size_t>(t.fade_from + 33)) << t.number;
+    }
+}
+
+}  // namespace

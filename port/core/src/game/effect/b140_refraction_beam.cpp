@@ -1,0 +1,14 @@
+// b140: b114's beam: it charges at the attacker, grows into a twisting tube
+// that bends the screen behind it, and bursts at the target until its base
+// slides in.
+#include "port/core/src/game/effect/effect_built_modules.h"
+#include "port/core/src/game/fxkit/fx_frame.h"
+#include "port/core/src/game/fxkit/fx_refraction_beam.h"
+
+extern const uint32_t b140_work_size = 1500;
+
+void b140_prolog() {}
+
+void b140_epilog() { fx_release_lights(1); }
+
+int32_t b140_main(void* work, int32_t command) { return beam_plain_module_main(work, command); }
