@@ -86,8 +86,13 @@ PlatformBackend choose_backend(PlatformBackend configured) {
     for (PlatformBackend backend : kDefaultBackends)
         if (backend != kPlatformBackendNull && backend != configured) order.push_back(backend);
     const bool allow_cpu = platform::config().allowCpuAdapter != 0;
-    for (PlatformBackend backend : order)
+    // Once a backend offered only the software rasteriser on a machine without a
+    // GPU device node, the next backends would offer the same one: asking them for
+    // a hardware adapter only costs their drivers' start.
+    for (PlatformBackend backend : order) {
         if (bring_up(backend, allow_cpu)) return backend;
+        if (!allow_cpu && platform::sdk_services().gpu_software_only()) break;
+    }
     if (!allow_cpu) {
         for (PlatformBackend backend : order) {
             if (backend == kPlatformBackendNull || !bring_up(backend, true)) continue;

@@ -20,10 +20,14 @@
 #include "platform/input/gamepad.h"
 #include "platform/input/router.h"
 #include "platform/input/sdl_input.h"
+#include "platform/os/system_info.h"
 
 namespace platform {
 
 namespace {
+
+// Where the machine shows its device nodes.
+constexpr const char* kDeviceFolder = "/dev";
 
 const LogModule kGamepadLog{"platform::gamepad"};
 
@@ -103,6 +107,7 @@ SdkServices default_sdk_services() {
     s.gpu_initialize = [](PlatformBackend backend, bool allow_cpu) { return gpu::initialize(backend, allow_cpu); };
     s.gpu_shutdown = gpu::shutdown;
     s.gpu_is_null_adapter = [] { return gpu::backend_type() == WGPUBackendType_Null; };
+    s.gpu_software_only = [] { return gpu::refused_software_adapter() && !gpu_device_nodes_present(kDeviceFolder); };
     s.gpu_has_surface = [] { return gpu::surface_handle() != nullptr; };
     s.gpu_release_surface = gpu::release_surface;
     s.gpu_refresh_surface = [](bool recreate) { gpu::refresh_surface(recreate); };

@@ -23,6 +23,9 @@ struct SdkServices {
     bool (*gpu_initialize)(PlatformBackend backend, bool allow_cpu_adapter);
     void (*gpu_shutdown)();
     bool (*gpu_is_null_adapter)();  // the adapter obtained is WebGPU's null backend
+    // An attempt was offered only a software adapter, and the machine has no GPU
+    // device node through which another backend could find a hardware one.
+    bool (*gpu_software_only)();
     bool (*gpu_has_surface)();
     void (*gpu_release_surface)();  // drains the render worker first
     void (*gpu_refresh_surface)(bool recreate);

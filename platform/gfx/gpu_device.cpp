@@ -442,6 +442,7 @@ WGPUQueue queue() {
 }
 
 WGPUInstance instance_handle() { return g_state.instance; }
+bool refused_software_adapter() { return g_state.instance != nullptr && refused_cpu_adapter(g_state.instance); }
 WGPUDevice device_handle() { return g_state.device; }
 WGPUQueue queue_handle() { return g_state.queue; }
 WGPUSurface surface_handle() { return g_state.surface; }

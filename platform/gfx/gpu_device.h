@@ -38,6 +38,8 @@ WGPUBackendType to_backend_type(uint32_t backend);
 // after logging why; the instance stays for the next backend's attempt.
 bool initialize(uint32_t backend, bool allow_cpu_adapter);
 void shutdown();
+// Whether an attempt so far was offered only a software adapter and refused it.
+bool refused_software_adapter();
 
 bool create_surface();
 void release_surface();   // drains the render worker first

@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -234,6 +235,12 @@ WGPUAdapter take_refused_cpu_adapter(WGPUInstance instance, WGPUBackendType back
         return refused.adapter;
     }
     return nullptr;
+}
+
+bool refused_cpu_adapter(WGPUInstance instance) {
+    std::lock_guard lock(g_refused_mutex);
+    return std::any_of(g_refused.begin(), g_refused.end(),
+                       [instance](const RefusedAdapter& refused) { return refused.instance == instance; });
 }
 
 WGPUAdapter request_adapter_in_order(WGPUInstance instance, std::span<const WGPUBackendType> order,

@@ -43,6 +43,9 @@ WGPUAdapter request_adapter(WGPUInstance instance, const AdapterRequest& request
 // this instance refused (the request is not made again), or null when there is none.
 WGPUAdapter take_refused_cpu_adapter(WGPUInstance instance, WGPUBackendType backend);
 
+// Whether a request on this instance refused a software adapter.
+bool refused_cpu_adapter(WGPUInstance instance);
+
 // Tries the backends of `order` in turn with `request`'s other fields and returns the
 // first adapter; when none is found, the sentence names every backend and its reason.
 WGPUAdapter request_adapter_in_order(WGPUInstance instance, std::span<const WGPUBackendType> order,

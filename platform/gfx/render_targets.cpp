@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "platform/core/log.h"
 #include "platform/gfx/gpu_device.h"
@@ -195,6 +196,62 @@ uint32_t round_to_pixels(float value) {
     return static_cast<uint32_t>(v);
 }
 
+// Clears new render targets to zero at once, as the device would at their first
+// use: done there, on a CPU adapter, that clear lands inside the first frame.
+void clear_targets(std::vector<WGPUTexture> colour, WGPUTexture depth) {
+    WGPUCommandEncoder encoder = wgpuDeviceCreateCommandEncoder(device_handle(), nullptr);
+    auto clear = [encoder](WGPUTexture texture, bool is_depth) {
+        WGPUTextureView view = wgpuTextureCreateView(texture, nullptr);
+        WGPURenderPassColorAttachment colour_attachment{};
+        colour_attachment.view = view;
+        colour_attachment.depthSlice = WGPU_DEPTH_SLICE_UNDEFINED;
+        colour_attachment.loadOp = WGPULoadOp_Clear;
+        colour_attachment.storeOp = WGPUStoreOp_Store;
+        colour_attachment.clearValue = {0, 0, 0, 0};
+        WGPURenderPassDepthStencilAttachment depth_attachment{};
+        depth_attachment.view = view;
+        depth_attachment.depthLoadOp = WGPULoadOp_Clear;
+        depth_attachment.depthStoreOp = WGPUStoreOp_Store;
+        depth_attachment.depthClearValue = 0.0f;
+        WGPURenderPassDescriptor pass{};
+        pass.label = string_view("Render target first clear");
+        if (is_depth) {
+            pass.depthStencilAttachment = &depth_attachment;
+        } else {
+            pass.colorAttachmentCount = 1;
+            pass.colorAttachments = &colour_attachment;
+        }
+        WGPURenderPassEncoder encoded = wgpuCommandEncoderBeginRenderPass(encoder, &pass);
+        wgpuRenderPassEncoderEnd(encoded);
+        wgpuRenderPassEncoderRelease(encoded);
+        wgpuTextureViewRelease(view);
+        wgpuTextureRelease(texture);
+    };
+    for (WGPUTexture texture : colour) clear(texture, false);
+    if (depth != nullptr) clear(depth, true);
+    WGPUCommandBuffer commands = wgpuCommandEncoderFinish(encoder, nullptr);
+    wgpuQueueSubmit(queue_handle(), 1, &commands);
+    wgpuCommandBufferRelease(commands);
+    wgpuCommandEncoderRelease(encoder);
+}
+
+// Queues the first clear of the frame targets: on the render worker when it runs,
+// since every queue submission goes there, else at once.
+void queue_first_clear() {
+    std::vector<WGPUTexture> colour;
+    for (const TextureWithSampler* target : {&g_targets.frame_buffer, &g_targets.frame_resolve, &g_targets.normals}) {
+        if (target->texture == nullptr) continue;
+        wgpuTextureAddRef(target->texture);
+        colour.push_back(target->texture);
+    }
+    WGPUTexture depth = g_targets.depth.texture;
+    if (depth != nullptr) wgpuTextureAddRef(depth);
+    if (gfx::render_worker::is_running() && !gfx::render_worker::is_worker_thread())
+        gfx::render_worker::submit([colour = std::move(colour), depth] { clear_targets(colour, depth); });
+    else
+        clear_targets(std::move(colour), depth);
+}
+
 }  // namespace
 
 void reset(TextureWithSampler& target) {
@@ -242,6 +299,7 @@ bool ensure_scene_normals() {
         frame.size.height == 0 || device_handle() == nullptr)
         return false;
     g_targets.normals = create_normals_texture(frame.size.width, frame.size.height);
+    queue_first_clear();
     graphics_config().scene_normals = true;
     return true;
 }
@@ -257,6 +315,7 @@ void recreate_targets(uint32_t width, uint32_t height) {
         reset(g_targets.normals);
         g_targets.normals = create_normals_texture(width, height);
     }
+    queue_first_clear();
     release(g_targets.xfb_bind_group, wgpuBindGroupRelease);
     if (g_targets.xfb_layout != nullptr) g_targets.xfb_bind_group = create_xfb_copy_bind_group(frame_buffer_texture());
 }

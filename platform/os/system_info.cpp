@@ -67,6 +67,14 @@ std::vector<std::string> display_adapters(const std::string& pci_devices_dir) {
     return adapters;
 }
 
+bool gpu_device_nodes_present(const std::string& dev_dir) {
+    const std::filesystem::path dev(dev_dir);
+    std::error_code error;
+    if (std::filesystem::exists(dev / "nvidiactl", error)) return true;
+    std::filesystem::directory_iterator dri(dev / "dri", error);
+    return !error && dri != std::filesystem::directory_iterator();
+}
+
 void log_system_info() {
     std::string model;
     {

@@ -18,4 +18,9 @@ std::string cpu_model_from_cpuinfo(const std::string& cpuinfo);
 // each as "PCI vvvv:dddd" with the kernel driver's name when one is bound.
 std::vector<std::string> display_adapters(const std::string& pci_devices_dir);
 
+// Whether a device folder (/dev) holds a node through which a GPU driver draws: a
+// DRM node under dri/ or NVIDIA's control node. Without one, every graphics API
+// of the machine can offer only a software rasteriser.
+bool gpu_device_nodes_present(const std::string& dev_dir);
+
 }  // namespace platform

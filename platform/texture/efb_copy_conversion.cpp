@@ -7,6 +7,7 @@
 
 #include <absl/container/flat_hash_map.h>
 
+#include <mutex>
 #include <string>
 
 #include "platform/core/log.h"
@@ -161,9 +162,13 @@ std::string snapshot_shader(const char* texture_type) {
     return code;
 }
 
+// The pipelines are made on first use: most runs copy few formats or none, and on
+// a CPU adapter each pipeline costs milliseconds of shader compilation at start.
 struct Module {
+    std::mutex mutex;  // the pipelines below are made by whichever thread encodes first
     WGPUBindGroupLayout color_layout = nullptr;
     WGPUBindGroupLayout depth_layout = nullptr;
+    bool depth_copies = false;  // the device can sample depth in a conversion
     WGPURenderPipeline blit = nullptr;
     absl::flat_hash_map<uint32_t, WGPURenderPipeline> pipelines;
     WGPUSampler nearest = nullptr;
@@ -221,6 +226,51 @@ WGPUSampler create_sampler(const char* label, WGPUFilterMode filter) {
     d.lodMaxClamp = 32;
     d.maxAnisotropy = 1;
     return wgpuDeviceCreateSampler(platform::gpu::device_handle(), &d);
+}
+
+const ConversionRow* find_row(uint32_t gx_format, bool depth_copies) {
+    for (const ConversionRow& row : kColorRows)
+        if (row.format == gx_format) return &row;
+    if (depth_copies)
+        for (const ConversionRow& row : kDepthRows)
+            if (row.format == gx_format) return &row;
+    return nullptr;
+}
+
+// The conversion pipeline of a copy format, made on first use; null for a format without one.
+WGPURenderPipeline conversion_pipeline(uint32_t gx_format) {
+    std::lock_guard lock(g_module.mutex);
+    const auto it = g_module.pipelines.find(gx_format);
+    if (it != g_module.pipelines.end()) return it->second;
+    const ConversionRow* row = find_row(gx_format, g_module.depth_copies);
+    if (row == nullptr) return nullptr;
+    const bool depth = is_z_copy_format(gx_format);
+    WGPURenderPipeline pipeline =
+        create_pipeline(depth ? depth_header() + row->output : color_header() + color_body(row->output), row->label,
+                        depth ? g_module.depth_layout : g_module.color_layout, WGPUTextureFormat_RGBA8Unorm);
+    g_module.pipelines.emplace(gx_format, pipeline);
+    return pipeline;
+}
+
+WGPURenderPipeline blit_pipeline() {
+    std::lock_guard lock(g_module.mutex);
+    if (g_module.blit == nullptr)
+        g_module.blit = create_pipeline(color_header() + kBlitBody, "TexCopyConv Blit", g_module.color_layout,
+                                        platform::gpu::surface_format());
+    return g_module.blit;
+}
+
+WGPURenderPipeline snapshot_pipeline(bool multisampled) {
+    std::lock_guard lock(g_module.mutex);
+    if (!g_module.depth_copies) return nullptr;
+    WGPURenderPipeline& pipeline = multisampled ? g_module.snapshot_ms : g_module.snapshot;
+    if (pipeline == nullptr)
+        pipeline = multisampled ? create_pipeline(snapshot_shader("texture_depth_multisampled_2d"),
+                                                  "Depth Snapshot MS", g_module.snapshot_ms_layout,
+                                                  WGPUTextureFormat_R32Float)
+                                : create_pipeline(snapshot_shader("texture_depth_2d"), "Depth Snapshot",
+                                                  g_module.snapshot_layout, WGPUTextureFormat_R32Float);
+    return pipeline;
 }
 
 template <typename T>
@@ -350,36 +400,22 @@ void tex_copy_conv_init() {
     depth[1].buffer.type = WGPUBufferBindingType_Uniform;
     g_module.depth_layout = create_layout("TexCopyConv Depth Bind Group Layout", depth, 2);
 
-    g_module.blit = create_pipeline(color_header() + kBlitBody, "TexCopyConv Blit", g_module.color_layout,
-                                    platform::gpu::surface_format());
-    for (const ConversionRow& row : kColorRows) {
-        WGPURenderPipeline pipeline = create_pipeline(color_header() + color_body(row.output), row.label,
-                                                      g_module.color_layout, WGPUTextureFormat_RGBA8Unorm);
-        WGPURenderPipeline& slot = g_module.pipelines[row.format];
-        if (slot != nullptr) wgpuRenderPipelineRelease(slot);
-        slot = pipeline;
+    for (const ConversionRow& row : kColorRows)
         if (render_texture_format(row.format) != WGPUTextureFormat_RGBA8Unorm)
             kLog.fatal("Output format mismatch for {}", gx_tex_fmt_name(row.format));
-    }
-    if (platform::gpu::features().core_features_and_limits) {
-        for (const ConversionRow& row : kDepthRows) {
-            WGPURenderPipeline& slot = g_module.pipelines[row.format];
-            if (slot != nullptr) wgpuRenderPipelineRelease(slot);
-            slot = create_pipeline(depth_header() + row.output, row.label, g_module.depth_layout,
-                                   WGPUTextureFormat_RGBA8Unorm);
-        }
+    std::lock_guard lock(g_module.mutex);
+    g_module.depth_copies = platform::gpu::features().core_features_and_limits;
+    if (g_module.depth_copies) {
         g_module.snapshot_layout = create_depth_texture_layout("Depth Snapshot Bind Group Layout", false);
         g_module.snapshot_ms_layout = create_depth_texture_layout("Depth Snapshot MS Bind Group Layout", true);
-        g_module.snapshot = create_pipeline(snapshot_shader("texture_depth_2d"), "Depth Snapshot",
-                                            g_module.snapshot_layout, WGPUTextureFormat_R32Float);
-        g_module.snapshot_ms = create_pipeline(snapshot_shader("texture_depth_multisampled_2d"), "Depth Snapshot MS",
-                                               g_module.snapshot_ms_layout, WGPUTextureFormat_R32Float);
     }
     g_module.nearest = create_sampler("TexCopyConv Nearest Sampler", WGPUFilterMode_Nearest);
     g_module.linear = create_sampler("TexCopyConv Linear Sampler", WGPUFilterMode_Linear);
 }
 
 void tex_copy_conv_shutdown() {
+    std::lock_guard lock(g_module.mutex);
+    g_module.depth_copies = false;
     for (auto& [format, pipeline] : g_module.pipelines)
         if (pipeline != nullptr) wgpuRenderPipelineRelease(pipeline);
     g_module.pipelines.clear();
@@ -394,24 +430,30 @@ void tex_copy_conv_shutdown() {
     drop(g_module.snapshot_ms_layout, wgpuBindGroupLayoutRelease);
 }
 
-bool has_copy_conversion(uint32_t gx_format) { return g_module.pipelines.contains(gx_format); }
+bool has_copy_conversion(uint32_t gx_format) {
+    std::lock_guard lock(g_module.mutex);
+    return g_module.color_layout != nullptr && find_row(gx_format, g_module.depth_copies) != nullptr;
+}
 
 void encode_copy_conversion(WGPUCommandEncoder encoder, const EfbCopyRequest& request) {
-    const auto it = g_module.pipelines.find(request.gx_format);
-    if (it == g_module.pipelines.end()) kLog.fatal("No copy conversion pipeline for format {}", request.gx_format);
-    encode_copy_pass(encoder, request, it->second);
+    WGPURenderPipeline pipeline = conversion_pipeline(request.gx_format);
+    if (pipeline == nullptr) kLog.fatal("No copy conversion pipeline for format {}", request.gx_format);
+    encode_copy_pass(encoder, request, pipeline);
 }
 
 void encode_copy_blit(WGPUCommandEncoder encoder, const EfbCopyRequest& request) {
-    encode_copy_pass(encoder, request, g_module.blit);
+    encode_copy_pass(encoder, request, blit_pipeline());
 }
 
-bool depth_snapshot_available() { return g_module.snapshot != nullptr; }
+bool depth_snapshot_available() {
+    std::lock_guard lock(g_module.mutex);
+    return g_module.depth_copies;
+}
 
 void encode_depth_snapshot(WGPUCommandEncoder encoder, WGPUTextureView depth_view, uint32_t sample_count,
                            WGPUTextureView target_view) {
     const bool ms = sample_count > 1;
-    WGPURenderPipeline pipeline = ms ? g_module.snapshot_ms : g_module.snapshot;
+    WGPURenderPipeline pipeline = snapshot_pipeline(ms);
     if (pipeline == nullptr) return;
     WGPUBindGroupEntry entry{};
     entry.binding = 0;

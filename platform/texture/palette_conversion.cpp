@@ -3,6 +3,7 @@
 // Threads: see palette_conversion.h.
 #include "platform/texture/palette_conversion.h"
 
+#include <mutex>
 #include <string>
 
 #include "platform/gfx/gpu_profiler.h"
@@ -42,7 +43,10 @@ constexpr VariantText kVariants[3] = {
     {"TexPaletteConv FromFloat4", "texture_2d<f32>", "i32(texel.r * 15.0)", WGPUTextureSampleType_UnfilterableFloat},
 };
 
+// A variant's pipeline is made on first use: on a CPU adapter each costs
+// milliseconds of shader compilation, and most frames convert no palette.
 struct State {
+    std::mutex mutex;  // the variants and their texts are made by whichever thread asks first
     PaletteConvVariantRecord variants[3];
     WGPUSampler sampler = nullptr;
     std::string wgsl[3];
@@ -105,11 +109,8 @@ PaletteConvVariantRecord create_variant(const VariantText& v, const std::string&
 }  // namespace
 
 void tex_palette_conv_init() {
-    for (uint8_t i = 0; i < 3; ++i) {
-        release_variant(g_state.variants[i]);
-        g_state.wgsl[i] = variant_wgsl(kVariants[i]);
-        g_state.variants[i] = create_variant(kVariants[i], g_state.wgsl[i]);
-    }
+    std::lock_guard lock(g_state.mutex);
+    for (PaletteConvVariantRecord& record : g_state.variants) release_variant(record);
     if (g_state.sampler != nullptr) wgpuSamplerRelease(g_state.sampler);
     WGPUSamplerDescriptor sampler{};
     sampler.label = platform::gpu::string_view("TexPaletteConv Sampler");
@@ -122,6 +123,7 @@ void tex_palette_conv_init() {
 }
 
 void tex_palette_conv_shutdown() {
+    std::lock_guard lock(g_state.mutex);
     for (PaletteConvVariantRecord& record : g_state.variants) release_variant(record);
     if (g_state.sampler != nullptr) wgpuSamplerRelease(g_state.sampler);
     g_state.sampler = nullptr;
@@ -129,11 +131,18 @@ void tex_palette_conv_shutdown() {
 
 const PaletteConvVariantRecord& palette_conv_variant(uint8_t index) {
     if (index >= 3) kLog.fatal("invalid palette conv variant {}", index);
-    return g_state.variants[index];
+    std::lock_guard lock(g_state.mutex);
+    PaletteConvVariantRecord& record = g_state.variants[index];
+    if (record.layout == nullptr) {  // not made yet; a pipeline that failed is not tried again
+        if (g_state.wgsl[index].empty()) g_state.wgsl[index] = variant_wgsl(kVariants[index]);
+        record = create_variant(kVariants[index], g_state.wgsl[index]);
+    }
+    return record;
 }
 
 const char* palette_conv_wgsl(uint8_t index) {
     if (index >= 3) kLog.fatal("invalid palette conv variant {}", index);
+    std::lock_guard lock(g_state.mutex);
     if (g_state.wgsl[index].empty()) g_state.wgsl[index] = variant_wgsl(kVariants[index]);
     return g_state.wgsl[index].c_str();
 }

@@ -1,5 +1,6 @@
 #include "tests/support/run_program.h"
 
+#include "platform/core/platform.h"
 #include "tests/support/xvfb.h"
 
 #include <fcntl.h>
@@ -215,6 +216,10 @@ bool ProgramTest::read_screen(Screen* screen) {
     *screen = {};
     const std::string path = dir_.file("screen.png");
     return g_program_xvfb->screenshot(path) && read_png(path, screen);
+}
+
+void on_null_device(ProgramOptions& options) {
+    options.env_set["PORT_GPU_BACKEND_RAW"] = std::to_string(kPlatformBackendNull);
 }
 
 ProgramResult run_talvor(std::vector<std::string> args, const std::string& data_dir, ProgramOptions options) {

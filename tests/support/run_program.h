@@ -86,4 +86,8 @@ protected:
 // cleared variables sets it in options.
 ProgramResult run_talvor(std::vector<std::string> args, const std::string& data_dir, ProgramOptions options = {});
 
+// Runs the program on WebGPU's Null device, which draws nothing: for a test that
+// checks no pixels, a frame costs a small part of one on the CPU rasteriser.
+void on_null_device(ProgramOptions& options);
+
 }  // namespace test_support

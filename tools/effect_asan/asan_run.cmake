@@ -7,10 +7,12 @@ function(run_step step)
     endif()
 endfunction()
 
+# The job's share of the machine: two build jobs, then two test shards at once.
+set(jobs 2)
 run_step(configure ${CMAKE_COMMAND} -S ${SOURCE_DIR} -B ${BINARY_DIR} -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo)
-run_step(build ${CMAKE_COMMAND} --build ${BINARY_DIR} --parallel 2)
+run_step(build ${CMAKE_COMMAND} --build ${BINARY_DIR} --parallel ${jobs})
 
 # Any report fails the run: the build does not recover from undefined behaviour either.
 set(ENV{ASAN_OPTIONS} "halt_on_error=1 detect_leaks=1")
 set(ENV{UBSAN_OPTIONS} "halt_on_error=1 print_stacktrace=1")
-run_step(run ${BINARY_DIR}/${PROGRAM})
+run_step(run bash ${SOURCE_DIR}/run_shards.sh ${jobs} ${BINARY_DIR} ${BINARY_DIR}/${PROGRAM})

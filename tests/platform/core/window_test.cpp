@@ -445,10 +445,13 @@ TEST(SdkStart, RefusedVideoDriverEndsThroughTheFatalPath) {
 
 // The adapter walk on a machine whose only adapters are software ones: every
 // backend is tried for a hardware adapter first, then the first that has a CPU
-// adapter is taken with one warning; with none, the Null device, said once.
+// adapter is taken with one warning; with none, the Null device, said once. On a
+// machine without a GPU device node, the first software adapter ends the hardware
+// walk.
 struct WalkCase {
     const char* what;
     bool cpu_adapters;
+    bool software_only;
     std::vector<std::string> attempts;
     PlatformBackend backend;
     std::string warning;
@@ -456,6 +459,7 @@ struct WalkCase {
 
 std::vector<std::string> g_attempts;
 bool g_cpu_adapters = true;
+bool g_software_only = false;
 PlatformBackend g_taken = kPlatformBackendAuto;
 
 // An adapter offered stands on WebGPU's Null device, which needs no driver; the
@@ -470,9 +474,11 @@ bool walk_initialize(PlatformBackend backend, bool allow_cpu) {
 
 TEST_F(SdkTest, WithoutAHardwareAdapterTheWalkDrawsInSoftwareOrSaysItCannot) {
     const WalkCase cases[] = {
-        {"software adapters", true, {"4", "6", "4 cpu"}, kPlatformBackendVulkan,
+        {"software adapters", true, false, {"4", "6", "4 cpu"}, kPlatformBackendVulkan,
          "No GPU adapter was found: drawing in software on the CPU adapter, which is slow"},
-        {"no adapter", false, {"4", "6", "4 cpu", "6 cpu", "8"}, kPlatformBackendNull,
+        {"software adapters, no GPU device node", true, true, {"4", "4 cpu"}, kPlatformBackendVulkan,
+         "No GPU adapter was found: drawing in software on the CPU adapter, which is slow"},
+        {"no adapter", false, false, {"4", "6", "4 cpu", "6 cpu", "8"}, kPlatformBackendNull,
          "No adapter that draws was found: the window stays black (WebGPU's Null device)"},
     };
     for (const WalkCase& c : cases) {
@@ -480,7 +486,9 @@ TEST_F(SdkTest, WithoutAHardwareAdapterTheWalkDrawsInSoftwareOrSaysItCannot) {
         g_lines.clear();
         g_attempts.clear();
         g_cpu_adapters = c.cpu_adapters;
+        g_software_only = c.software_only;
         platform::sdk_services().gpu_initialize = walk_initialize;
+        platform::sdk_services().gpu_software_only = [] { return g_software_only; };
         platform::sdk_services().gpu_is_null_adapter = [] { return g_taken == kPlatformBackendNull; };
         config_.backend = kPlatformBackendAuto;
         const PlatformInfo info = start();

@@ -33,3 +33,28 @@ TEST(SystemInfo, DisplayAdaptersFromPciClass) {
               (std::vector<std::string>{"PCI 10de:2204 (nvidia)", "PCI 1002:73bf"}));
     EXPECT_TRUE(platform::display_adapters(root.path() + "/missing").empty());
 }
+
+// A DRM node or NVIDIA's control node says a GPU driver may draw; an empty dri/
+// folder or none at all does not.
+TEST(SystemInfo, GpuDeviceNodesFromTheDeviceFolder) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> files;
+        std::vector<std::string> folders;
+        bool present;
+    };
+    const Case cases[] = {
+        {"nothing", {}, {}, false},
+        {"empty dri folder", {}, {"dri"}, false},
+        {"render node", {"dri/renderD128"}, {"dri"}, true},
+        {"NVIDIA control node", {"nvidiactl"}, {}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        test_support::TempDir dev;
+        for (const std::string& folder : c.folders) std::filesystem::create_directories(dev.path() + "/" + folder);
+        for (const std::string& file : c.files) test_support::write_text_file(dev.path() + "/" + file, "");
+        EXPECT_EQ(platform::gpu_device_nodes_present(dev.path()), c.present);
+    }
+    EXPECT_FALSE(platform::gpu_device_nodes_present("/no/such/folder"));
+}

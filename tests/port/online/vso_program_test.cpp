@@ -3,6 +3,10 @@
 // the rules, lock in committed teams, agree the seed and the start tick, play the
 // rounds in lockstep with equal state hashes, agree every round's result and end
 // the series; the host's replay of the match plays back to the same hashes.
+// The sides draw nothing and play their effects as the stub, which ends at once,
+// unless a test looks at their pictures or at the effects in lockstep: each drawn
+// frame and each effect's frames cost much on the CPU rasteriser, and the session
+// and its lockstep are the same without them.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -25,6 +29,21 @@ constexpr const char* kRules =
     "[player.1]\nteam = 1@30; 1@30, 2@30, 3@30\n"
     "[player.2]\nteam = 2@30; 4@30, 5@30, 6@30\n";
 
+// What the two sides run besides the session.
+struct Sides {
+    bool draw = false;     // on the CPU rasteriser, for screenshots; else on the Null device
+    bool effects = false;  // the game's effect modules; else the stub
+};
+
+// The program options of a side, or of the replay of its match.
+ProgramOptions side_options(Sides sides) {
+    ProgramOptions options;
+    options.timeout_seconds = 600;
+    if (!sides.draw) test_support::on_null_device(options);
+    if (!sides.effects) options.env_set["PORT_EFFECTS"] = "stub";
+    return options;
+}
+
 class VsoProgram : public test_support::ProgramTest {
 protected:
     void SetUp() override {
@@ -35,14 +54,13 @@ protected:
     }
     // Runs both sides at once, each with its automation file's own lines after the common ones.
     void run_pair(const std::string& host_lines, const std::string& guest_lines, ProgramResult& host,
-                  ProgramResult& guest) {
+                  ProgramResult& guest, Sides sides = {}) {
         const int port = 20000 + static_cast<int>((getpid() * 7) % 20000);
         const std::string common = "port = " + std::to_string(port) + "\nsession = " + dir_.file("rules.txt") +
                                    "\ncomputer = 1\nturbo = 1\n";
         test_support::write_text_file(dir_.file("host.auto"), "role = host\nname = Anna\n" + common + host_lines);
         test_support::write_text_file(dir_.file("guest.auto"), "role = join\nname = Bert\n" + common + guest_lines);
-        ProgramOptions options;
-        options.timeout_seconds = 600;
+        const ProgramOptions options = side_options(sides);
         std::thread host_thread([&] {
             host = test_support::run_talvor({"--disc", iso_, "--vs-auto", dir_.file("host.auto")}, dir_.file("host"),
                                             options);
@@ -58,8 +76,9 @@ protected:
 };
 
 TEST_F(VsoProgram, TwoSessionProcessesPlayAMatchInLockstepToItsEnd) {
+    const Sides sides{.effects = true};
     ProgramResult host, guest;
-    run_pair("", "", host, guest);
+    run_pair("", "", host, guest, sides);
     for (const ProgramResult* r : {&host, &guest}) {
         ASSERT_FALSE(r->timed_out) << r->out << r->err;
         EXPECT_EQ(r->exit_code, 0) << r->out << r->err;
@@ -90,8 +109,7 @@ TEST_F(VsoProgram, TwoSessionProcessesPlayAMatchInLockstepToItsEnd) {
     for (const auto& entry : std::filesystem::directory_iterator(dir_.file("host") + "/replays"))
         if (entry.path().extension() == ".qzreplay") replay = entry.path().string();
     ASSERT_FALSE(replay.empty()) << host.out;
-    ProgramOptions options;
-    options.timeout_seconds = 600;
+    ProgramOptions options = side_options(sides);
     options.env_set["PORT_TURBO"] = "1";
     const ProgramResult played =
         test_support::run_talvor({"--disc", iso_, "--replay", replay, "--replay-quit"}, dir_.file("watch"), options);
@@ -163,7 +181,7 @@ TEST_F(VsoProgram, ARematchPlaysANewSeriesAndTheReplayIsSaved) {
     const std::string shots = dir_.file("shots");
     ProgramResult host, guest;
     run_pair("rematch = 1\nsave_replay = 1\nshots = " + shots + "\n", "rematch = 1\nshots = " + shots + "\n", host,
-             guest);
+             guest, {.draw = true});
     const std::regex same(R"(\[vso\] round 1: both games have the same result)");
     for (const ProgramResult* r : {&host, &guest}) {
         ASSERT_FALSE(r->timed_out) << r->out << r->err;

@@ -33,9 +33,13 @@ constexpr const char* kComputerSeries =
     "[player.1]\nname = Left\ncontroller = computer\nteam = 1@30; 1@30, 2@30, 3@30\n"
     "[player.2]\nname = Right\ncontroller = computer\nteam = 2@30; 4@30, 5@30, 6@30\n";
 
-// The view is turned by its test switch, which changes only what is drawn.
+// The view is turned by its test switch, which changes only what is drawn. The
+// series is drawn on the CPU rasteriser for its screenshots, with the effects as
+// the stub, which ends at once: the game's effects make each round over twice as
+// long, which under load took the run past its deadline.
 TEST_F(VersusProgram, TwoComputerSidesPlayASeriesToItsEnd) {
     test_support::ProgramOptions options;
+    options.env_set["PORT_EFFECTS"] = "stub";
     options.env_set["PORT_VS_VIEW_TEST"] = "mirror";
     options.env_set["PORT_VS_VIEW_SHOTS"] = dir_.file("shots");
     std::filesystem::create_directories(dir_.file("shots"));
