@@ -174,6 +174,25 @@ const std::vector<FxContract>& effect_contracts_b014_b182() {
             .rand_ticks = {{14, 180}, {31, 180}, {57, 376}, {74, 376}},
             .finishes_on_request = true,
         },
+        {
+            .module = "b059",
+            .start_result = 0,
+            // Hits on frame 39 alone; frame 99 ends it.
+            .results = {{0, 39}, {1, 1}, {0, 59}, {5, 1}},
+            .epilog = kLight3Epilog,
+            .textures = {43, 38, 45, 20, 18},
+            .binds = {"owner 0 87", "owner 1 96", "owner 2 69", "owner 3 83"},
+            .rand_per_start = 256,
+            .rand_per_tick = 0,
+            // Armed on frame 39 with life 28 after a wait of three: set on frames 42 to 67.
+            .light_ticks = 26,
+            // 88 sprites, 2 x 72 ring and 12 x 35 x 2 streak quads.
+            .max_quads = 1072,
+            // At the impact a byte for each of 12 streak bursts, four draws a blob,
+            // six a drop and one byte for the ray burst.
+            .rand_ticks = {{39, 525}},
+            .finishes_on_request = true,
+        },
     };
     return rows;
 }
