@@ -115,6 +115,7 @@ constexpr BuiltModule kBuilt[] = {
     {kEffectKindBasic, 56, b056_prolog, b056_epilog, b056_main, &b056_work_size},
     {kEffectKindBasic, 57, b057_prolog, b057_epilog, b057_main, &b057_work_size},
     {kEffectKindBasic, 58, b058_prolog, b058_epilog, b058_main, &b058_work_size},
+    {kEffectKindBasic, 59, b059_prolog, b059_epilog, b059_main, &b059_work_size},
     {kEffectKindBasic, 60, b060_prolog, b060_epilog, b060_main, &b060_work_size},
     {kEffectKindBasic, 61, b061_prolog, b061_epilog, b061_main, &b061_work_size},
     {kEffectKindBasic, 73, b073_prolog, b073_epilog, b073_main, &b073_work_size},
