@@ -193,6 +193,46 @@ const std::vector<FxContract>& effect_contracts_b014_b182() {
             .rand_ticks = {{39, 525}},
             .finishes_on_request = true,
         },
+        {
+            .module = "b051",
+            .start_result = 0,
+            // Hits on frame 28 alone; frame 79 ends it.
+            .results = {{0, 28}, {1, 1}, {0, 50}, {5, 1}},
+            .epilog = kLight3Epilog,
+            // Texture 24 is taken once and its handle kept twice.
+            .textures = {43, 37, 45, 1, 22, 23, 24},
+            .binds = {"owner 0 26", "owner 1 27"},
+            .rand_per_start = 256,
+            .rand_per_tick = 0,
+            // Armed on frame 28 with life 16: set on frames 28 to 41.
+            .light_ticks = 14,
+            // 80 chips, 30 sprites, 41 trail, 72 flash, 4 x 25 x 2 streak, 100 puff and 9 x 36 ripple quads.
+            .max_quads = 847,
+            // Six draws a puff of the 30 of each ground burst (frames 15 and 29); at the
+            // hit four draws a streak burst, nine a spinning sprite and seven a chip.
+            .rand_ticks = {{15, 180}, {28, 846}, {29, 180}},
+            .finishes_on_request = true,
+        },
+        {
+            .module = "b062",
+            .start_result = 0,
+            // The same module entered under a second name.
+            .results = {{0, 28}, {1, 1}, {0, 50}, {5, 1}},
+            .epilog = kLight3Epilog,
+            // Texture 24 is taken once and its handle kept twice.
+            .textures = {43, 37, 45, 1, 22, 23, 24},
+            .binds = {"owner 0 26", "owner 1 27"},
+            .rand_per_start = 256,
+            .rand_per_tick = 0,
+            // Armed on frame 28 with life 16: set on frames 28 to 41.
+            .light_ticks = 14,
+            // 80 chips, 30 sprites, 41 trail, 72 flash, 4 x 25 x 2 streak, 100 puff and 9 x 36 ripple quads.
+            .max_quads = 847,
+            // Six draws a puff of the 30 of each ground burst (frames 15 and 29); at the
+            // hit four draws a streak burst, nine a spinning sprite and seven a chip.
+            .rand_ticks = {{15, 180}, {28, 846}, {29, 180}},
+            .finishes_on_request = true,
+        },
     };
     return rows;
 }
