@@ -233,6 +233,25 @@ const std::vector<FxContract>& effect_contracts_b014_b182() {
             .rand_ticks = {{15, 180}, {28, 846}, {29, 180}},
             .finishes_on_request = true,
         },
+        {
+            .module = "b014",
+            .start_result = 0,
+            // Hits on frame 74 alone; frame 119 ends it.
+            .results = {{0, 74}, {1, 1}, {0, 44}, {5, 1}},
+            .epilog = kLight3Epilog,
+            .textures = {43, 38, 45, 59, 18},
+            .binds = {"owner 0 29", "owner 1 32", "owner 2 34", "owner 3 52", "owner 4 58", "owner 5 60"},
+            .rand_per_start = 256,
+            .rand_per_tick = 0,
+            // Armed on frame 74 with life 38: set from that tick through frame 109.
+            .light_ticks = 36,
+            // 126 sprites, 2 x 72 ring, 40 x 16 cylinder, 4 x 41 trail and 8 x 4 zoom quads.
+            .max_quads = 1106,
+            // At the impact five draws a cylinder, five a large sprite, four a spark and
+            // one byte for the ray burst.
+            .rand_ticks = {{74, 711}},
+            .finishes_on_request = true,
+        },
     };
     return rows;
 }
