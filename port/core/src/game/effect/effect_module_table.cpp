@@ -78,6 +78,7 @@ constexpr BuiltModule kBuilt[] = {
     {kEffectKindBasic, 11, b011_prolog, b011_epilog, b011_main, &b011_work_size},
     {kEffectKindBasic, 12, b012_prolog, b012_epilog, b012_main, &b012_work_size},
     {kEffectKindBasic, 13, b013_prolog, b013_epilog, b013_main, &b013_work_size},
+    {kEffectKindBasic, 14, b014_prolog, b014_epilog, b014_main, &b014_work_size},
     {kEffectKindBasic, 15, b015_prolog, b015_epilog, b015_main, &b015_work_size},
     {kEffectKindBasic, 16, b016_prolog, b016_epilog, b016_main, &b016_work_size},
     {kEffectKindBasic, 17, b017_prolog, b017_epilog, b017_main, &b017_work_size},
