@@ -5,6 +5,12 @@ namespace {
 
 const std::vector<std::string> kLight3Epilog = {"unuse 3", "clear 3"};
 
+// Ticks `from` to `to` each drawing `draws`, after the ticks of `before`.
+std::vector<FxRandTick> with_run(std::vector<FxRandTick> before, int32_t from, int32_t to, uint32_t draws) {
+    for (int32_t t = from; t <= to; ++t) before.push_back({t, draws});
+    return before;
+}
+
 }  // namespace
 
 const std::vector<FxContract>& effect_contracts_b014_b182() {
@@ -250,6 +256,28 @@ const std::vector<FxContract>& effect_contracts_b014_b182() {
             // At the impact five draws a cylinder, five a large sprite, four a spark and
             // one byte for the ray burst.
             .rand_ticks = {{74, 711}},
+            .finishes_on_request = true,
+        },
+        {
+            .module = "b047",
+            .start_result = 0,
+            // Hits on frame 30 alone; frame 79 ends it.
+            .results = {{0, 30}, {1, 1}, {0, 48}, {5, 1}},
+            // The light is released however the effect ends, as in every timeline module.
+            .epilog = kLight3Epilog,
+            .textures = {43, 58, 38, 50, 0, 58, 47, 18},
+            .binds = {"owner 0 74", "owner 1 75"},
+            .rand_per_start = 256,
+            .rand_per_tick = 0,
+            // Armed on frame 30 with life 38: set from that tick through frame 65.
+            .light_ticks = 36,
+            // 40 x 16 cylinder, 2 x 72 ring, 86 sprite, 41 trail, 40 flare, 100 puff and 9 x 36 ripple quads.
+            .max_quads = 1375,
+            // Six draws a puff of the 30 of each ground burst (frames 14 and 31); at the
+            // impact four draws a cylinder, one byte for the ray burst, five draws a
+            // large sprite and four a spark; four draws a flare, two flares a tick on
+            // frames 30 to 52.
+            .rand_ticks = with_run({{14, 180}, {30, 519}, {31, 188}}, 32, 52, 8),
             .finishes_on_request = true,
         },
     };
