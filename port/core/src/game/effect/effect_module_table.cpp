@@ -109,6 +109,7 @@ constexpr BuiltModule kBuilt[] = {
     {kEffectKindBasic, 43, b043_prolog, b043_epilog, b043_main, &b043_work_size},
     {kEffectKindBasic, 45, b045_prolog, b045_epilog, b045_main, &b045_work_size},
     {kEffectKindBasic, 46, b046_prolog, b046_epilog, b046_main, &b046_work_size},
+    {kEffectKindBasic, 47, b047_prolog, b047_epilog, b047_main, &b047_work_size},
     {kEffectKindBasic, 48, b048_prolog, b048_epilog, b048_main, &b048_work_size},
     {kEffectKindBasic, 51, b051_prolog, b051_epilog, b051_main, &b051_work_size},
     {kEffectKindBasic, 52, b052_prolog, b052_epilog, b052_main, &b052_work_size},
