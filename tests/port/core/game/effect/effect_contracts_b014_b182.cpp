@@ -280,6 +280,32 @@ const std::vector<FxContract>& effect_contracts_b014_b182() {
             .rand_ticks = with_run({{14, 180}, {30, 519}, {31, 188}}, 32, 52, 8),
             .finishes_on_request = true,
         },
+        {
+            .module = "b049",
+            .start_result = 0,
+            // Hits on frame 31 alone; frame 79 ends it.
+            .results = {{0, 31}, {1, 1}, {0, 47}, {5, 1}},
+            // The light is released however the effect ends, as in every timeline module.
+            .epilog = kLight3Epilog,
+            .textures = {43, 58, 38, 7, 0, 58, 6},
+            .binds = {"owner 0 27", "owner 1 28"},
+            .rand_per_start = 256,
+            .rand_per_tick = 0,
+            // Armed on frame 1 with life 78: set from that tick through frame 76.
+            .light_ticks = 76,
+            // 64 mote, 30 x 9 x 4 bolt, 60 flare, 41 trail, 2 x 72 ring, 100 puff and 9 x 36 ripple quads.
+            .max_quads = 1813,
+            // After the last spawns only the bolts draw: a kink scale and twelve kinks
+            // each, for the three bolts of each frame 48 to 56 still running.
+            .rand_ticks = [] {
+                std::vector<FxRandTick> ticks;
+                for (int32_t t = 59; t <= 67; ++t) ticks.push_back({t, 13u * 3u * static_cast<uint32_t>(68 - t)});
+                return ticks;
+            }(),
+            .finishes_on_request = true,
+            // Until the beam's last motes the spawns depend on the motes' random delays.
+            .rand_free = {0, 58},
+        },
     };
     return rows;
 }
