@@ -17,6 +17,7 @@ constexpr int32_t kFadeTicks = 7;
 constexpr uint8_t kDarkGrey = 48, kDarkAlpha = 128, kDarkStep = 6;
 constexpr uint8_t kBrightAlphaStep = 8, kGreenStart = 128;
 constexpr float kQuarterDegrees = 90.0f;
+constexpr FxAtlasCell kMirroredTiles = {0.0f, 2.0f, 0.0f, 2.0f};
 
 FxRgba colour_of(const FxFlare& f, int32_t age) {
     if (f.flags & kFxFlareDark) {
@@ -38,26 +39,46 @@ FxRgba colour_of(const FxFlare& f, int32_t age) {
     return c;
 }
 
-void draw(const FxTimelineView& view, const FxFlare& f, uint32_t texture, int32_t age) {
+// A square standing turned by `degrees` in the camera's plane.
+struct Turning {
+    Vec position;
+    float radius;
+    float degrees;
+    uint32_t texture;
+    bool mirrored;
+    int32_t blend;
+    FxRgba colour;
+    int turns;
+};
+
+void draw(const FxTimelineView& view, const Turning& t) {
     Mtx mv;
-    fx_tl_billboard(view, f.position, mv);
-    const bool dark = (f.flags & kFxFlareDark) != 0;
+    fx_tl_billboard(view, t.position, mv);
     GfxQuadTex q;
-    fx_tl_prim_begin(&q, sizeof q, kQuadTexTag, kQuadTexProgram, dark ? kBlendSubtract : kFxBlendAdd, true);
-    fx_tl_prim_texture(&q, texture, kFxWrapClamp, kFxWrapClamp);
-    fx_tl_quad_cell(&q, fx_atlas_cell(0));
-    const FxRgba colour = colour_of(f, age);
-    static_assert(sizeof colour == sizeof q.colour);
-    std::memcpy(&q.colour, &colour, sizeof colour);
+    fx_tl_prim_begin(&q, sizeof q, kQuadTexTag, kQuadTexProgram, t.blend, true);
+    const uint32_t wrap = t.mirrored ? kFxWrapMirror : kFxWrapClamp;
+    fx_tl_prim_texture(&q, t.texture, wrap, wrap);
+    fx_tl_quad_cell(&q, t.mirrored ? kMirroredTiles : fx_atlas_cell(0));
+    static_assert(sizeof t.colour == sizeof q.colour);
+    std::memcpy(&q.colour, &t.colour, sizeof t.colour);
     Vec corners[4];
     for (int k = 0; k < 4; ++k) {
-        const float a = fx_radians(f.angle + kQuarterDegrees * static_cast<float>(k));
-        corners[k] = {f.radius * fx_dcos(a), f.radius * fx_dsin(a), 0.0f};
+        const float a = fx_radians(t.degrees + kQuarterDegrees * static_cast<float>(k));
+        corners[k] = {t.radius * fx_dcos(a), t.radius * fx_dsin(a), 0.0f};
     }
     float depth = 0.0f;
     if (!fx_tl_prim_place(&q, corners, mv, &depth)) return;
-    fx_tl_quarter_turns(&q, f.flags >> kFxFlareTurnShift);
+    fx_tl_quarter_turns(&q, t.turns);
     fx_tl_prim_queue(&q, fx_bucket(depth));
+}
+
+FxRgba mote_colour(const FxMote& m, int32_t age) {
+    FxRgba c = m.colour;
+    if (m.flags & kFxMoteNoFade) return c;
+    const uint8_t step = static_cast<uint8_t>(m.colour.a >> 3);
+    if (age <= kFadeTicks) c.a = static_cast<uint8_t>(step * age);
+    if (m.life <= kFadeTicks) c.a = static_cast<uint8_t>(step * m.life);
+    return c;
 }
 
 }  // namespace
@@ -78,6 +99,26 @@ void fx_flare_pool_tick(FxFlare* pool, int32_t count) {
         const int32_t age = static_cast<int32_t>(f.total) - f.life;
         f.radius += f.growth;
         f.angle += f.spin;
-        draw(view, f, texture, age);
+        const bool dark = (f.flags & kFxFlareDark) != 0;
+        draw(view, {f.position, f.radius, f.angle, texture, false, dark ? kBlendSubtract : kFxBlendAdd,
+                    colour_of(f, age), f.flags >> kFxFlareTurnShift});
+    }
+}
+
+void fx_mote_pool_tick(FxMote* pool, int32_t count) {
+    FxTimelineView view;
+    fx_tl_view_begin(&view);
+    for (int32_t i = 0; i < count; ++i) {
+        FxMote& m = pool[i];
+        if (m.life == 0) continue;
+        if (m.delay > 0) {
+            --m.delay;
+            continue;
+        }
+        --m.life;
+        m.radius += m.growth;
+        const int32_t age = static_cast<int32_t>(m.total) - m.life;
+        draw(view, {m.position, m.radius, static_cast<float>(age) * m.spin, m.texture, (m.flags & kFxMoteMirror) != 0,
+                    kFxBlendAdd, mote_colour(m, age), m.flags >> kFxMoteTurnShift});
     }
 }

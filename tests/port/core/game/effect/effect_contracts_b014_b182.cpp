@@ -296,10 +296,18 @@ const std::vector<FxContract>& effect_contracts_b014_b182() {
             // 64 mote, 30 x 9 x 4 bolt, 60 flare, 41 trail, 2 x 72 ring, 100 puff and 9 x 36 ripple quads.
             .max_quads = 1813,
             // After the last spawns only the bolts draw: a kink scale and twelve kinks
-            // each, for the three bolts of each frame 48 to 56 still running.
+            // each, three bolts for each spawning frame whose twelve ticks are still
+            // running. The pool of 30 is full on frames 41 and 42, and the gap comes
+            // round again: frames 53 and 54 find no bolt run out either, so the bolts
+            // come on frames 31 to 40, 43 to 52, 55 and 56.
             .rand_ticks = [] {
                 std::vector<FxRandTick> ticks;
-                for (int32_t t = 59; t <= 67; ++t) ticks.push_back({t, 13u * 3u * static_cast<uint32_t>(68 - t)});
+                for (int32_t t = 59; t <= 67; ++t) {
+                    uint32_t spawns = 0;
+                    for (int32_t s = t - 11; s <= t; ++s)
+                        if ((s >= 31 && s <= 40) || (s >= 43 && s <= 52) || s == 55 || s == 56) ++spawns;
+                    ticks.push_back({t, 13u * 3u * spawns});
+                }
                 return ticks;
             }(),
             .finishes_on_request = true,
