@@ -314,6 +314,26 @@ const std::vector<FxContract>& effect_contracts_b014_b182() {
             // Until the beam's last motes the spawns depend on the motes' random delays.
             .rand_free = {0, 58},
         },
+        {
+            .module = "b050",
+            .start_result = 0,
+            // Hits on frame 26 alone; frame 79 ends it.
+            .results = {{0, 26}, {1, 1}, {0, 52}, {5, 1}},
+            // The light is released however the effect ends, as in every timeline module.
+            .epilog = kLight3Epilog,
+            .textures = {59, 58, 38, 7, 0, 58, 18},
+            .binds = {"owner 0 66", "owner 1 68"},
+            .rand_per_start = 256,
+            .rand_per_tick = 0,
+            // Armed on frame 1 with life 78: set from that tick through frame 76.
+            .light_ticks = 76,
+            // 64 mote, 3 x 72 ring, 20 sprite, 80 flare, 41 trail, 100 puff and 9 x 36 ripple quads.
+            .max_quads = 845,
+            .finishes_on_request = true,
+            // Every spawn falls within the beam's frames, whose spawns depend on the
+            // motes' random delays; after them nothing draws.
+            .rand_free = {0, 58},
+        },
     };
     return rows;
 }
