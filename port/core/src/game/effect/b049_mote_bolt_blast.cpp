@@ -9,6 +9,7 @@
 #include "port/core/src/game/fxkit/fx_bolts.h"
 #include "port/core/src/game/fxkit/fx_flares.h"
 #include "port/core/src/game/fxkit/fx_ground_burst.h"
+#include "port/core/src/game/fxkit/fx_mote_beam.h"
 #include "port/core/src/game/fxkit/fx_ray_burst.h"
 #include "port/core/src/game/fxkit/fx_rings.h"
 #include "port/core/src/game/fxkit/fx_timeline.h"
@@ -21,8 +22,7 @@ constexpr int32_t kTextureCount = 7;
 constexpr int32_t kTextures[kTextureCount] = {43, 58, 38, 7, 0, 58, 6};
 constexpr FxPointBind kPoints[2] = {{0, 27}, {1, 28}};
 constexpr FxTimelineDesc kDesc = {kWorkSize, kTextures, kTextureCount, kPoints, 2};
-constexpr int32_t kMoteGroups = 8, kGroupSize = 8;
-constexpr int32_t kMotes = kMoteGroups * kGroupSize;
+constexpr int32_t kMotes = kFxMoteBeamMotes;
 constexpr int32_t kBolts = 30;
 constexpr uint8_t kTrailPoints = 20;
 constexpr int32_t kRings = 3;
@@ -152,40 +152,6 @@ void flares(Layout* l) {
     }
 }
 
-// One mote into each group with room, then every mote placed along the line
-// between the two joints.
-void mote_beam(Layout* l) {
-    Vec p0 = {0.0f, 0.0f, 0.0f}, p1 = {0.0f, 0.0f, 0.0f};
-    fx_point_query(l->head.owner, 0, &p0);
-    fx_point_query(l->head.owner, 1, &p1);
-    for (int32_t g = 0; g < kMoteGroups; ++g) {
-        FxMote* group = &l->motes[g * kGroupSize];
-        FxMote* m = fx_pool_take(group, kGroupSize);
-        if (m == nullptr) continue;
-        std::memset(m, 0, sizeof(*m));
-        m->delay = static_cast<uint8_t>((SBL_Rand() >> 4) & 3);
-        m->flags = static_cast<uint8_t>(SBL_Rand() & 0x30);
-        m->life = m->total = 16;
-        m->texture = l->tex[5];
-        const uint8_t blue = static_cast<uint8_t>(112 + ((SBL_Rand() >> 4) & 63));
-        const uint8_t alpha = static_cast<uint8_t>(64 | ((SBL_Rand() >> 4) & 63));
-        m->colour = {64, 16, blue, alpha};
-        m->radius = 1.5f + 0.3f * static_cast<float>(g);
-        m->growth = spread(50) + 0.015f;
-        Vec& offset = l->mote_offsets[m - l->motes];
-        offset.x = spread(50);
-        offset.y = spread(50);
-        offset.z = spread(50);
-        m->spin = spread(300);
-    }
-    for (int32_t k = 0; k < kMotes; ++k) {
-        const float share = static_cast<float>(k / kGroupSize + 1);
-        const Vec& o = l->mote_offsets[k];
-        l->motes[k].position = {p0.x + (p1.x - p0.x) * share / 9.0f + o.x, p0.y + (p1.y - p0.y) * share / 9.0f + o.y,
-                                p0.z + (p1.z - p0.z) * share / 9.0f + o.z};
-    }
-}
-
 void bolts(Layout* l) {
     const Vec p = aim(l);
     for (int32_t i = 0; i < kBoltsATick; ++i) {
@@ -215,7 +181,8 @@ int32_t tick(Layout* l) {
     const bool hit = frame == kImpactFrame;
     if (hit) impact(l);
     if (frame >= kImpactFrame && frame <= kLastFlareFrame) flares(l);
-    if (frame <= kLastMoteFrame) mote_beam(l);
+    if (frame <= kLastMoteFrame)
+        fx_mote_beam(l->motes, l->mote_offsets, l->head.owner, {l->tex[5], {64, 16, 0, 0}, true, false}, 0);
     if (frame >= kImpactFrame && frame <= kLastBoltFrame) bolts(l);
     fx_point_light_update(&l->light);
     fx_ground_burst_tick(&l->ground, frame + 1);

@@ -112,6 +112,7 @@ constexpr BuiltModule kBuilt[] = {
     {kEffectKindBasic, 47, b047_prolog, b047_epilog, b047_main, &b047_work_size},
     {kEffectKindBasic, 48, b048_prolog, b048_epilog, b048_main, &b048_work_size},
     {kEffectKindBasic, 49, b049_prolog, b049_epilog, b049_main, &b049_work_size},
+    {kEffectKindBasic, 50, b050_prolog, b050_epilog, b050_main, &b050_work_size},
     {kEffectKindBasic, 51, b051_prolog, b051_epilog, b051_main, &b051_work_size},
     {kEffectKindBasic, 52, b052_prolog, b052_epilog, b052_main, &b052_work_size},
     {kEffectKindBasic, 54, b054_prolog, b054_epilog, b054_main, &b054_work_size},
