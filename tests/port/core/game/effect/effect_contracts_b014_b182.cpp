@@ -334,6 +334,27 @@ const std::vector<FxContract>& effect_contracts_b014_b182() {
             // motes' random delays; after them nothing draws.
             .rand_free = {0, 58},
         },
+        {
+            .module = "b053",
+            .start_result = 0,
+            // Hits (3) on its two blows, frames 39 and 59; frame 116 ends it.
+            .results = {{0, 39}, {3, 1}, {0, 19}, {3, 1}, {0, 56}, {5, 1}},
+            .epilog = kLight3Epilog,
+            .textures = {43, 38, 45, 54},
+            .binds = {"owner 0 30", "owner 1 29", "owner 2 42", "owner 3 41"},
+            .rand_per_start = 256,
+            .rand_per_tick = 0,
+            // Life 22 from each blow: set on frames 39 to 58 and 59 to 78.
+            .light_ticks = 40,
+            // 80 sprite, 3 x 72 ring, 10 x 37 x 4 cross-ring, 10 x 50 x 2 streak, 48 x 16
+            // cylinder, 100 puff and 9 x 36 ripple quads.
+            .max_quads = 3968,
+            // Six draws a puff of the 30 of each ground burst (frames 19 and 36); at each
+            // blow four draws a cylinder, a byte for each of five sprays, one for the ray
+            // burst and four draws a spark.
+            .rand_ticks = {{19, 180}, {36, 180}, {39, 262}, {59, 262}},
+            .finishes_on_request = true,
+        },
     };
     return rows;
 }
