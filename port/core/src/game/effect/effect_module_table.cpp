@@ -115,6 +115,7 @@ constexpr BuiltModule kBuilt[] = {
     {kEffectKindBasic, 50, b050_prolog, b050_epilog, b050_main, &b050_work_size},
     {kEffectKindBasic, 51, b051_prolog, b051_epilog, b051_main, &b051_work_size},
     {kEffectKindBasic, 52, b052_prolog, b052_epilog, b052_main, &b052_work_size},
+    {kEffectKindBasic, 53, b053_prolog, b053_epilog, b053_main, &b053_work_size},
     {kEffectKindBasic, 54, b054_prolog, b054_epilog, b054_main, &b054_work_size},
     {kEffectKindBasic, 55, b055_prolog, b055_epilog, b055_main, &b055_work_size},
     {kEffectKindBasic, 56, b056_prolog, b056_epilog, b056_main, &b056_work_size},
