@@ -355,6 +355,26 @@ const std::vector<FxContract>& effect_contracts_b014_b182() {
             .rand_ticks = {{19, 180}, {36, 180}, {39, 262}, {59, 262}},
             .finishes_on_request = true,
         },
+        {
+            .module = "b041",
+            .start_result = 0,
+            // Hits on frame 101 alone; frame 149 ends it.
+            .results = {{0, 101}, {1, 1}, {0, 47}, {5, 1}},
+            .epilog = kLight3Epilog,
+            .textures = {43, 38, 45},
+            .binds = {"owner 0 90", "owner 1 92"},
+            .rand_per_start = 256,
+            .rand_per_tick = 0,
+            // Armed on frame 101 with life 30: set from that tick through frame 128.
+            .light_ticks = 28,
+            // 100 sprite, 72 ring, 4 x 30 x 2 streak, 41 x 2 trail (queued twice) and
+            // 8 x 36 half-ring band quads.
+            .max_quads = 782,
+            // At the impact one byte for the ray burst, one for each of four streak bursts
+            // and four draws a sprite.
+            .rand_ticks = {{101, 405}},
+            .finishes_on_request = true,
+        },
     };
     return rows;
 }
