@@ -105,6 +105,7 @@ constexpr BuiltModule kBuilt[] = {
     {kEffectKindBasic, 38, b038_prolog, b038_epilog, b038_main, &b038_work_size},
     {kEffectKindBasic, 39, b039_prolog, b039_epilog, b039_main, &b039_work_size},
     {kEffectKindBasic, 40, b040_prolog, b040_epilog, b040_main, &b040_work_size},
+    {kEffectKindBasic, 41, b041_prolog, b041_epilog, b041_main, &b041_work_size},
     {kEffectKindBasic, 42, b042_prolog, b042_epilog, b042_main, &b042_work_size},
     {kEffectKindBasic, 43, b043_prolog, b043_epilog, b043_main, &b043_work_size},
     {kEffectKindBasic, 45, b045_prolog, b045_epilog, b045_main, &b045_work_size},
