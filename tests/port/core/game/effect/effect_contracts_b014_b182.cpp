@@ -375,6 +375,27 @@ const std::vector<FxContract>& effect_contracts_b014_b182() {
             .rand_ticks = {{101, 405}},
             .finishes_on_request = true,
         },
+        {
+            .module = "b044",
+            .start_result = 0,
+            // Hits on its two impacts, frames 29 and 48; frame 97 ends it.
+            .results = {{0, 29}, {1, 1}, {0, 18}, {1, 1}, {0, 48}, {5, 1}},
+            .epilog = kLight3Epilog,
+            .textures = {43, 38, 45, 54},
+            .binds = {"owner 0 46", "owner 1 49", "owner 2 65", "owner 3 68"},
+            .rand_per_start = 256,
+            .rand_per_tick = 0,
+            // Life 16 after a wait of three from each impact: set on frames 32 to 45 and 51 to 64.
+            .light_ticks = 28,
+            // 160 sprite, 2 x 41 x 2 trail, 3 x 72 ring, 8 x 25 x 2 streak, 2 x 20 x 2 column,
+            // 100 puff and 9 x 36 ripple quads.
+            .max_quads = 1444,
+            // Six draws a puff: 30 of the first fan (frame 13), 60 of the second (frame 32);
+            // at each impact one byte for the ray burst, two draws a streak burst, five a
+            // spark and one byte for the columns.
+            .rand_ticks = {{13, 180}, {29, 410}, {32, 360}, {48, 410}},
+            .finishes_on_request = true,
+        },
     };
     return rows;
 }
