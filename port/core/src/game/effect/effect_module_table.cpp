@@ -108,6 +108,7 @@ constexpr BuiltModule kBuilt[] = {
     {kEffectKindBasic, 41, b041_prolog, b041_epilog, b041_main, &b041_work_size},
     {kEffectKindBasic, 42, b042_prolog, b042_epilog, b042_main, &b042_work_size},
     {kEffectKindBasic, 43, b043_prolog, b043_epilog, b043_main, &b043_work_size},
+    {kEffectKindBasic, 44, b044_prolog, b044_epilog, b044_main, &b044_work_size},
     {kEffectKindBasic, 45, b045_prolog, b045_epilog, b045_main, &b045_work_size},
     {kEffectKindBasic, 46, b046_prolog, b046_epilog, b046_main, &b046_work_size},
     {kEffectKindBasic, 47, b047_prolog, b047_epilog, b047_main, &b047_work_size},
