@@ -7,7 +7,9 @@
 // b106's whirl and the refraction beams of b114, b116 and b118, and of the
 // timeline modules b052 (two blows' streak sprays: the most prims of them),
 // b054 (its ray fan and tilted rings) and b055 (its trail, rings, rays, sprites,
-// dust and ripples on water all at once). Reported as "of_60hz_frame": the time
+// dust and ripples on water all at once), b053 (cross rings, aimed streak sprays
+// and cylinders of two blows: the most quads of the timeline modules) and b049
+// (its lightning bolts and mote beam). Reported as "of_60hz_frame": the time
 // of one frame's ticks over a 60 Hz frame, with the prims the frame's arena
 // dropped and the
 // textures past its limit.
@@ -100,3 +102,6 @@ BENCHMARK_CAPTURE(BM_EffectWorstTickFourSlots, b052, 52)->Unit(benchmark::kMicro
 BENCHMARK_CAPTURE(BM_EffectWorstTick, b054, 54)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_EffectWorstTick, b055, 55)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_EffectWorstTickFourSlots, b055, 55)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_EffectWorstTick, b053, 53)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_EffectWorstTickFourSlots, b053, 53)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_EffectWorstTick, b049, 49)->Unit(benchmark::kMicrosecond);
