@@ -80,6 +80,13 @@ TEST_F(FxGroundBursts, NoGroundShowsNoBurstAndTicksNoPool) {
 }
 
 TEST_F(FxGroundBursts, ATriggerFiresItsFanOnItsFrameOnly) {
+    // The first puff must wait at least a tick, whatever earlier tests drew.
+    uint32_t seed = 1;
+    for (;; ++seed) {
+        *SBL_RandStatePtr() = seed;
+        if ((SBL_Rand() >> 4) & 7) break;
+    }
+    *SBL_RandStatePtr() = seed;
     burst->kind = 3;
     trigger(0, 5, 0);
     trigger(1, 5, 1);
