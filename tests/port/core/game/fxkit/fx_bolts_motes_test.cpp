@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "game/sbl/mtx.h"
 #include "port/core/src/game/draw/gxstate.h"
 #include "port/core/src/game/fxkit/fx_bolts.h"
 #include "port/core/src/game/fxkit/fx_flares.h"
@@ -16,7 +17,13 @@ namespace {
 class FxBolts : public testing::Test {
 protected:
     void SetUp() override {
+        // The kinks draw from a sequence of the test's own.
+        game_rand = SBL_RandStatePtr();
+        SBL_RandSetStatePtr(&own_rand);
         state = &test_support::timeline_host_install();
+        reset();
+    }
+    void reset() {
         b = FxBolt{};
         b.life = b.total = 12;
         b.flags = kFxBoltGrowing;
@@ -27,7 +34,10 @@ protected:
         b.start = {0.0f, 0.0f, -100.0f};
         b.end = {12.0f, 0.0f, -100.0f};
     }
-    void TearDown() override { test_support::timeline_host_remove(); }
+    void TearDown() override {
+        test_support::timeline_host_remove();
+        SBL_RandSetStatePtr(game_rand);
+    }
 
     std::vector<FxQuadColours> tick() {
         state->prims.clear();
@@ -43,6 +53,8 @@ protected:
 
     test_support::TimelineHostState* state = nullptr;
     FxBolt b;
+    uint32_t* game_rand = nullptr;
+    uint32_t own_rand = 1;
 };
 
 TEST_F(FxBolts, AGrowingBoltReachesItsEndOnItsLastTick) {
@@ -73,7 +85,7 @@ TEST_F(FxBolts, ABoltTheSplineRefusesAgesUndrawn) {
         size_t quads;
     } cases[] = {{6, 2, 36}, {2, 1, 0}, {6, 7, 0}, {9, 2, 0}, {1, 0, 0}, {6, 0, 20}};
     for (const auto& c : cases) {
-        SetUp();
+        reset();
         b.points = c.points;
         b.steps = c.steps;
         EXPECT_EQ(tick().size(), c.quads) << int{c.points} << " " << int{c.steps};
