@@ -69,6 +69,20 @@ int clear(int32_t slot) {
     return 1;
 }
 int32_t arena() { return 2; }
+// The monsters of a mask, lowest bit first; row 7 shows the owner.
+int mask_pop(MonsterMask* mask, int32_t* side, int32_t* slot) {
+    if (*mask == 0) return 0;
+    const int32_t bit = __builtin_ctz(*mask);
+    *mask &= *mask - 1;
+    *side = bit / 8, *slot = bit % 8;
+    return 1;
+}
+int32_t unit_model(int32_t side, int32_t slot) { return side == 0 && slot == 0 ? 7 : -1; }
+uint32_t model_render(int32_t row) {
+    g_state.lines.push_back("render " + std::to_string(row));
+    return row >= 0 ? kTimelineHostTexture : 0;
+}
+void screen_copy_and_clear() { g_state.lines.push_back("copy and clear"); }
 
 // Only the calls the timeline kits make.
 FxHost make_host() {
@@ -92,6 +106,10 @@ FxHost make_host() {
     host.light_use = use;
     host.light_unuse = unuse;
     host.light_slot_clear = clear;
+    host.mask_pop = mask_pop;
+    host.unit_model = unit_model;
+    host.model_render = model_render;
+    host.screen_copy_and_clear = screen_copy_and_clear;
     return host;
 }
 const FxHost kHost = make_host();

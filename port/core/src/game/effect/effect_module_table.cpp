@@ -120,6 +120,8 @@ constexpr BuiltModule kBuilt[] = {
     {kEffectKindBasic, 73, b073_prolog, b073_epilog, b073_main, &b073_work_size},
     {kEffectKindBasic, 78, b078_prolog, b078_epilog, b078_main, &b078_work_size},
     {kEffectKindBasic, 79, b079_prolog, b079_epilog, b079_main, &b079_work_size},
+    {kEffectKindBasic, 80, b080_prolog, b080_epilog, b080_main, &b080_work_size},
+    {kEffectKindBasic, 81, b081_prolog, b081_epilog, b081_main, &b081_work_size},
     {kEffectKindBasic, 82, b082_prolog, b082_epilog, b082_main, &b082_work_size},
     {kEffectKindBasic, 84, b084_prolog, b084_epilog, b084_main, &b084_work_size},
     {kEffectKindBasic, 85, b085_prolog, b085_epilog, b085_main, &b085_work_size},

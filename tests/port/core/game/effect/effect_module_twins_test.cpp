@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -241,6 +242,43 @@ TEST(EffectModuleTwins, B039AndB058SwingAlikeUntilB039Strikes) {
     EXPECT_EQ(b039.ticks[kB039Blow].result, 1);
     EXPECT_EQ(b058.ticks[kB039Blow].result, 0);
     EXPECT_EQ(b058.ticks[kB039Blow + 2].result, 1);
+}
+
+}  // namespace
+
+namespace {
+
+// The screen-space layers a tick queues: prims in matrix slot 2.
+size_t echo_layers(const test_support::FxBenchTick& tick) {
+    size_t n = 0;
+    for (const std::string& l : tick.lines) {
+        unsigned bucket = 0, tag = 0;
+        if (std::sscanf(l.c_str(), "prim %u %x", &bucket, &tag) == 2 && ((tag >> 16) & 7) == 2) ++n;
+    }
+    return n;
+}
+
+// b080 and b081 share one main: both thicken the echo by a layer on the odd
+// frames up to 15 and thin it out on the odd frames of their own closing
+// window, back to none on its last frame; the picture is retaken on every tick.
+TEST(EffectModuleTwins, B080AndB081SwellAndThinTheirEchoAlikeOverTheirOwnWindows) {
+    struct Twin {
+        int32_t number;
+        int32_t fade_first, end_frame;
+    };
+    for (const Twin twin : {Twin{80, 125, 140}, Twin{81, 95, 110}}) {
+        const test_support::FxBenchRun run =
+            test_support::fx_bench_run(*effect_module_find(kEffectKindBasic, twin.number));
+        ASSERT_EQ(run.ticks.size(), static_cast<size_t>(twin.end_frame));
+        for (int32_t frame = 1; frame < twin.end_frame; ++frame) {
+            int32_t layers = frame < 15 ? (frame + 1) / 2 : 8;
+            if (frame >= twin.fade_first) layers = 8 - (frame - twin.fade_first) / 2 - 1;
+            const test_support::FxBenchTick& tick = run.ticks[frame - 1];
+            EXPECT_EQ(echo_layers(tick), 4u * layers) << "b0" << twin.number << " frame " << frame;
+            EXPECT_NE(std::find(tick.lines.begin(), tick.lines.end(), "copy and clear"), tick.lines.end());
+        }
+        EXPECT_TRUE(run.ticks.back().lines.empty());
+    }
 }
 
 }  // namespace

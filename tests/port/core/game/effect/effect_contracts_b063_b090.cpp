@@ -1,0 +1,66 @@
+#include "tests/port/core/game/effect/effect_contracts.h"
+
+namespace test_support {
+namespace {
+
+const std::vector<std::string> kLight3Epilog = {"unuse 3", "clear 3"};
+
+}  // namespace
+
+const std::vector<FxContract>& effect_contracts_b063_b090() {
+    static const std::vector<FxContract> rows = {
+        {
+            .module = "b080",
+            .start_result = 0,
+            // Hits on frame 89 (tick 88) alone; frame 140 ends it.
+            .results = {{0, 88}, {1, 1}, {0, 50}, {5, 1}},
+            .epilog = kLight3Epilog,
+            .textures = {43, 38, 45},
+            .binds = {"owner 0 30", "owner 1 18", "owner 2 24"},
+            .rand_per_start = 256,
+            // Two sparks from each of two points, five draws a spark.
+            .rand_per_tick = 20,
+            // Life 183 from frame 1: lit on every tick up to the end frame.
+            .light_ticks = 139,
+            // 180 sparks, 3 x 72 halo band quads, 4 x 30 x 2 streak quads, 8 x 4 echo quads.
+            .max_quads = 668,
+            // Four sparks a point on frames 70 to 92; at frame 89 the rays' and the
+            // four streak bursts' first bytes and four draws for each of the 54
+            // burst sparks the 180-spark pool still holds; no gathering after frame 119
+            // (counted by placing the sparks of the bench's sequence in their pool).
+            .rand_ticks = {{69, 40},  {70, 40},  {71, 40},  {72, 40},  {73, 40},  {74, 40},  {75, 40},  {76, 40},
+                           {77, 40},  {78, 40},  {79, 40},  {80, 40},  {81, 40},  {82, 40},  {83, 40},  {84, 40},
+                           {85, 40},  {86, 40},  {87, 40},  {88, 261}, {89, 40},  {90, 40},  {91, 40},  {119, 0},
+                           {120, 0},  {121, 0},  {122, 0},  {123, 0},  {124, 0},  {125, 0},  {126, 0},  {127, 0},
+                           {128, 0},  {129, 0},  {130, 0},  {131, 0},  {132, 0},  {133, 0},  {134, 0},  {135, 0},
+                           {136, 0},  {137, 0},  {138, 0},  {139, 0}},
+            .finishes_on_request = true,
+        },
+        {
+            .module = "b081",
+            .start_result = 0,
+            // Hits on frame 55 (tick 54) alone; frame 110 ends it.
+            .results = {{0, 54}, {1, 1}, {0, 54}, {5, 1}},
+            .epilog = kLight3Epilog,
+            .textures = {43, 38, 45},
+            .binds = {"owner 0 87", "owner 1 96", "owner 2 69", "owner 3 83"},
+            .rand_per_start = 256,
+            // Three sparks from each of two points, five draws a spark.
+            .rand_per_tick = 30,
+            // Life 111 from frame 1: L is 2 on frame 109, the last before the end.
+            .light_ticks = 109,
+            .max_quads = 668,
+            // The burst at frame 55 places 91 sparks before the pool is full, its
+            // gathering none; the full pool drops sparks on a few later ticks; no
+            // gathering after frame 89.
+            .rand_ticks = {{54, 369}, {64, 25}, {71, 5},  {72, 10},  {86, 25},  {87, 25},  {88, 25},
+                           {89, 0},   {90, 0},  {91, 0},  {92, 0},   {93, 0},   {94, 0},   {95, 0},
+                           {96, 0},   {97, 0},  {98, 0},  {99, 0},   {100, 0},  {101, 0},  {102, 0},
+                           {103, 0},  {104, 0}, {105, 0}, {106, 0},  {107, 0},  {108, 0},  {109, 0}},
+            .finishes_on_request = true,
+        },
+    };
+    return rows;
+}
+
+}  // namespace test_support
