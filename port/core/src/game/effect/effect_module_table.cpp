@@ -118,6 +118,7 @@ constexpr BuiltModule kBuilt[] = {
     {kEffectKindBasic, 60, b060_prolog, b060_epilog, b060_main, &b060_work_size},
     {kEffectKindBasic, 61, b061_prolog, b061_epilog, b061_main, &b061_work_size},
     {kEffectKindBasic, 73, b073_prolog, b073_epilog, b073_main, &b073_work_size},
+    {kEffectKindBasic, 75, b075_prolog, b075_epilog, b075_main, &b075_work_size},
     {kEffectKindBasic, 78, b078_prolog, b078_epilog, b078_main, &b078_work_size},
     {kEffectKindBasic, 79, b079_prolog, b079_epilog, b079_main, &b079_work_size},
     {kEffectKindBasic, 80, b080_prolog, b080_epilog, b080_main, &b080_work_size},

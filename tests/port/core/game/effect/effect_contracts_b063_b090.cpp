@@ -10,6 +10,24 @@ const std::vector<std::string> kLight3Epilog = {"unuse 3", "clear 3"};
 const std::vector<FxContract>& effect_contracts_b063_b090() {
     static const std::vector<FxContract> rows = {
         {
+            .module = "b075",
+            .start_result = 0,
+            // Hits on frame 33 (tick 32) alone; frame 85 ends it.
+            .results = {{0, 32}, {1, 1}, {0, 51}, {5, 1}},
+            .epilog = kLight3Epilog,
+            .textures = {43, 38, 45},
+            .binds = {"owner 0 72", "owner 1 73"},
+            .rand_per_start = 256,
+            .rand_per_tick = 0,
+            // Armed on frame 33 with life 30: lit through frame 60, off on 61, set black on 62.
+            .light_ticks = 29,
+            // 100 sparks, 41 x 2 trail, 2 x 72 halo and 40 x 2 blade quads.
+            .max_quads = 406,
+            // The impact: the rays' first byte, four draws a spark, the cluster's first byte.
+            .rand_ticks = {{32, 402}},
+            .finishes_on_request = true,
+        },
+        {
             .module = "b080",
             .start_result = 0,
             // Hits on frame 89 (tick 88) alone; frame 140 ends it.
