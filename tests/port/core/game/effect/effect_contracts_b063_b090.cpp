@@ -10,6 +10,98 @@ const std::vector<std::string> kLight3Epilog = {"unuse 3", "clear 3"};
 const std::vector<FxContract>& effect_contracts_b063_b090() {
     static const std::vector<FxContract> rows = {
         {
+            .module = "b063",
+            .start_result = 0,
+            // Hits on frame 27 (tick 26) alone; frame 80 ends it.
+            .results = {{0, 26}, {1, 1}, {0, 52}, {5, 1}},
+            .epilog = kLight3Epilog,
+            .textures = {43, 38, 45},
+            .binds = {"owner 0 12", "owner 1 14", "owner 2 15"},
+            .rand_per_start = 256,
+            .rand_per_tick = 0,
+            // Armed at the hit with life 30: lit 28 ticks, off, then set black once.
+            .light_ticks = 29,
+            // 100 sparks, 41 x 2 trail, 2 x 72 halo, 40 x 2 blade, 100 debris and 9 x 36 ring quads.
+            .max_quads = 830,
+            // Six draws for each of the 30 debris of a dust burst; at the hit the rays' first byte,
+            // four a spark and the blades' first byte.
+            .rand_ticks = {{14, 180}, {26, 402}, {27, 180}},
+            .finishes_on_request = true,
+        },
+        {
+            .module = "b065",
+            .start_result = 0,
+            // Hits on frame 29 (tick 28) alone; frame 77 ends it.
+            .results = {{0, 28}, {1, 1}, {0, 47}, {5, 1}},
+            .epilog = kLight3Epilog,
+            .textures = {43, 38, 45},
+            .binds = {"owner 0 38", "owner 1 39"},
+            .rand_per_start = 256,
+            .rand_per_tick = 0,
+            // Armed at the hit with life 30: lit 28 ticks, off, then set black once.
+            .light_ticks = 29,
+            // 100 sparks, 41 x 2 trail, 2 x 72 halo, 40 x 2 blade, 100 debris and 9 x 36 ring quads.
+            .max_quads = 830,
+            // Dust bursts on frames 15 and 30, the hit's 402 on frame 29.
+            .rand_ticks = {{14, 180}, {28, 402}, {29, 180}},
+            .finishes_on_request = true,
+        },
+        {
+            .module = "b066",
+            .start_result = 0,
+            // Hits on frame 33 (tick 32) alone; frame 76 ends it.
+            .results = {{0, 32}, {1, 1}, {0, 42}, {5, 1}},
+            .epilog = {},
+            .textures = {43, 0, 38, 7},
+            .binds = {"owner 0 67", "owner 1 68"},
+            .rand_per_start = 256,
+            .rand_per_tick = 0,
+            // Armed at the hit with life 30: lit 28 ticks, off, then set black once.
+            .light_ticks = 29,
+            // No blades: 100 sparks, 41 x 2 trail, 2 x 72 halo, 100 debris and 9 x 36 ring quads.
+            .max_quads = 750,
+            // Frame 33 holds the hit (the rays' first byte, five draws a spark) and the
+            // second dust burst's 180.
+            .rand_ticks = {{14, 180}, {32, 681}},
+            .finishes_on_request = true,
+        },
+        {
+            .module = "b068",
+            .start_result = 0,
+            // Hits on frame 33 (tick 32) alone; frame 80 ends it.
+            .results = {{0, 32}, {1, 1}, {0, 46}, {5, 1}},
+            .epilog = kLight3Epilog,
+            .textures = {43, 38, 45},
+            .binds = {"owner 0 42", "owner 1 43"},
+            .rand_per_start = 256,
+            .rand_per_tick = 0,
+            // Armed at the hit with life 30: lit 28 ticks, off, then set black once.
+            .light_ticks = 29,
+            // 100 sparks, 41 x 2 trail, 2 x 72 halo, 40 x 2 blade, 100 debris and 9 x 36 ring quads.
+            .max_quads = 830,
+            // Dust bursts on frames 19 and 37, the hit's 402 on frame 33.
+            .rand_ticks = {{18, 180}, {32, 402}, {36, 180}},
+            .finishes_on_request = true,
+        },
+        {
+            .module = "b071",
+            .start_result = 0,
+            // Hits on frame 31 (tick 30) alone; frame 82 ends it.
+            .results = {{0, 30}, {1, 1}, {0, 50}, {5, 1}},
+            .epilog = kLight3Epilog,
+            .textures = {43, 38, 45},
+            .binds = {"owner 0 35", "owner 1 38"},
+            .rand_per_start = 256,
+            .rand_per_tick = 0,
+            // Armed at the hit with life 30: lit 28 ticks, off, then set black once.
+            .light_ticks = 29,
+            // 100 sparks, 41 x 2 trail, 2 x 72 halo, 40 x 2 blade, 100 debris and 9 x 36 ring quads.
+            .max_quads = 830,
+            // Dust bursts on frames 16 and 33, the hit's 402 on frame 31.
+            .rand_ticks = {{15, 180}, {30, 402}, {32, 180}},
+            .finishes_on_request = true,
+        },
+        {
             .module = "b075",
             .start_result = 0,
             // Hits on frame 33 (tick 32) alone; frame 85 ends it.

@@ -282,3 +282,34 @@ TEST(EffectModuleTwins, B080AndB081SwellAndThinTheirEchoAlikeOverTheirOwnWindows
 }
 
 }  // namespace
+
+namespace {
+
+constexpr int32_t kTrailTexture = 43;
+constexpr int32_t kBladeTexture = 45;
+
+// The five one-blow modules share one main: each one's ribbon shows from its
+// third live tick to the one before its last, and its blades (none in b066)
+// from the hit for their 28 ticks.
+TEST(EffectModuleTwins, TheFiveLimbBlowsSwingAndStrikeOnTheirOwnFrames) {
+    struct Twin {
+        int32_t number;
+        int32_t trail_frame, trail_life, hit_frame;
+        bool blades;
+    };
+    for (const Twin m : {Twin{63, 17, 22, 27, true}, Twin{65, 20, 20, 29, true}, Twin{66, 20, 24, 33, false},
+                         Twin{68, 32, 16, 33, true}, Twin{71, 20, 22, 31, true}}) {
+        const test_support::FxBenchRun run = test_support::fx_bench_run(*effect_module_find(kEffectKindBasic, m.number));
+        for (int32_t frame = 1; frame <= static_cast<int32_t>(run.ticks.size()); ++frame) {
+            const size_t t = static_cast<size_t>(frame - 1);
+            const bool trail = frame >= m.trail_frame + 2 && frame <= m.trail_frame + m.trail_life - 2;
+            EXPECT_EQ(test_support::fx_bench_prims_showing(run, t, kTrailTexture) > 0, trail)
+                << "b0" << m.number << " frame " << frame;
+            const bool blades = m.blades && frame >= m.hit_frame && frame < m.hit_frame + 28;
+            EXPECT_EQ(test_support::fx_bench_prims_showing(run, t, kBladeTexture) > 0, blades)
+                << "b0" << m.number << " frame " << frame;
+        }
+    }
+}
+
+}  // namespace
