@@ -131,6 +131,7 @@ constexpr BuiltModule kBuilt[] = {
     {kEffectKindBasic, 82, b082_prolog, b082_epilog, b082_main, &b082_work_size},
     {kEffectKindBasic, 84, b084_prolog, b084_epilog, b084_main, &b084_work_size},
     {kEffectKindBasic, 85, b085_prolog, b085_epilog, b085_main, &b085_work_size},
+    {kEffectKindBasic, 86, b086_prolog, b086_epilog, b086_main, &b086_work_size},
     {kEffectKindBasic, 87, b087_prolog, b087_epilog, b087_main, &b087_work_size},
     {kEffectKindBasic, 88, b088_prolog, b088_epilog, b088_main, &b088_work_size},
     {kEffectKindBasic, 89, b089_prolog, b089_epilog, b089_main, &b089_work_size},

@@ -169,6 +169,25 @@ const std::vector<FxContract>& effect_contracts_b063_b090() {
                            {103, 0},  {104, 0}, {105, 0}, {106, 0},  {107, 0},  {108, 0},  {109, 0}},
             .finishes_on_request = true,
         },
+        {
+            .module = "b086",
+            .start_result = 0,
+            // Hits on frame 41 (tick 40) alone; frame 92 ends it.
+            .results = {{0, 40}, {1, 1}, {0, 50}, {5, 1}},
+            .epilog = kLight3Epilog,
+            .textures = {43, 38, 45},
+            .binds = {"owner 0 23", "owner 1 25", "owner 2 26"},
+            .rand_per_start = 256,
+            .rand_per_tick = 0,
+            // Armed on frame 41 with life 30: lit through frame 68, off on 69, set black on 70.
+            .light_ticks = 29,
+            // 75 sparks, 4 x 60 x 2 streak quads, 20 x 20 x 2 spray quads and 2 x 72 halo quads.
+            .max_quads = 1499,
+            // The impact: the rays' first byte, one a streak burst and four a spark; then
+            // the spawner's five sprays a tick on frames 41 to 44, one draw each.
+            .rand_ticks = {{40, 310}, {41, 5}, {42, 5}, {43, 5}},
+            .finishes_on_request = true,
+        },
     };
     return rows;
 }
