@@ -123,6 +123,7 @@ constexpr BuiltModule kBuilt[] = {
     {kEffectKindBasic, 68, b068_prolog, b068_epilog, b068_main, &b068_work_size},
     {kEffectKindBasic, 71, b071_prolog, b071_epilog, b071_main, &b071_work_size},
     {kEffectKindBasic, 73, b073_prolog, b073_epilog, b073_main, &b073_work_size},
+    {kEffectKindBasic, 74, b074_prolog, b074_epilog, b074_main, &b074_work_size},
     {kEffectKindBasic, 75, b075_prolog, b075_epilog, b075_main, &b075_work_size},
     {kEffectKindBasic, 78, b078_prolog, b078_epilog, b078_main, &b078_work_size},
     {kEffectKindBasic, 79, b079_prolog, b079_epilog, b079_main, &b079_work_size},

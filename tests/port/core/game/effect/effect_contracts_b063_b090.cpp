@@ -102,6 +102,26 @@ const std::vector<FxContract>& effect_contracts_b063_b090() {
             .finishes_on_request = true,
         },
         {
+            .module = "b074",
+            .start_result = 0,
+            // Hits on frame 42 (tick 41) alone; frame 130 ends it.
+            .results = {{0, 41}, {1, 1}, {0, 87}, {5, 1}},
+            .epilog = kLight3Epilog,
+            .textures = {43, 38, 45},
+            .binds = {"owner 0 23", "owner 1 67", "owner 2 69"},
+            .rand_per_start = 256,
+            .rand_per_tick = 0,
+            // Armed on frame 42 with life 30 after a delay of 2: lit on frames 44 to 71,
+            // off on 72, set black on 73.
+            .light_ticks = 29,
+            // 100 sparks, 25 x 20 x 2 spray quads, 2 x 72 halo, 100 debris and 9 x 36 ring quads.
+            .max_quads = 1668,
+            // Dust bursts on frames 20, 38 and 92; the blow's rays' first byte and five
+            // draws a spark; five sprays a tick on frames 44 to 48.
+            .rand_ticks = {{19, 180}, {37, 180}, {41, 501}, {43, 5}, {44, 5}, {45, 5}, {46, 5}, {47, 5}, {91, 180}},
+            .finishes_on_request = true,
+        },
+        {
             .module = "b075",
             .start_result = 0,
             // Hits on frame 33 (tick 32) alone; frame 85 ends it.
