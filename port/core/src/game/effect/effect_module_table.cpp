@@ -125,6 +125,8 @@ constexpr BuiltModule kBuilt[] = {
     {kEffectKindBasic, 73, b073_prolog, b073_epilog, b073_main, &b073_work_size},
     {kEffectKindBasic, 74, b074_prolog, b074_epilog, b074_main, &b074_work_size},
     {kEffectKindBasic, 75, b075_prolog, b075_epilog, b075_main, &b075_work_size},
+    {kEffectKindBasic, 76, b076_prolog, b076_epilog, b076_main, &b076_work_size},
+    {kEffectKindBasic, 77, b077_prolog, b077_epilog, b077_main, &b077_work_size},
     {kEffectKindBasic, 78, b078_prolog, b078_epilog, b078_main, &b078_work_size},
     {kEffectKindBasic, 79, b079_prolog, b079_epilog, b079_main, &b079_work_size},
     {kEffectKindBasic, 80, b080_prolog, b080_epilog, b080_main, &b080_work_size},

@@ -140,6 +140,45 @@ const std::vector<FxContract>& effect_contracts_b063_b090() {
             .finishes_on_request = true,
         },
         {
+            .module = "b076",
+            .start_result = 0,
+            // Hits on frames 24 and 37 (ticks 23 and 36); frame 90 ends it.
+            .results = {{0, 23}, {1, 1}, {0, 12}, {1, 1}, {0, 52}, {5, 1}},
+            .epilog = kLight3Epilog,
+            .textures = {43, 38, 45, 54},
+            .binds = {"owner 0 15", "owner 1 19", "owner 2 25", "owner 3 30"},
+            .rand_per_start = 256,
+            .rand_per_tick = 0,
+            // Life 18 after a delay of 3: lit on frames 27 to 36; armed again on 37, lit
+            // on 40 to 55, off on 56 and set black on 57.
+            .light_ticks = 27,
+            // 150 sparks, 16 x 35 x 2 spray quads, 4 x 72 halo, 100 debris and 9 x 36 ring quads.
+            .max_quads = 1982,
+            // Dust bursts on frames 13 and 28; each blow one draw a spray, the rays'
+            // first byte and four a spark.
+            .rand_ticks = {{12, 180}, {23, 309}, {27, 180}, {36, 309}},
+            .finishes_on_request = true,
+        },
+        {
+            .module = "b077",
+            .start_result = 0,
+            // Hits on frames 30 and 57 (ticks 29 and 56); frame 103 ends it.
+            .results = {{0, 29}, {1, 1}, {0, 26}, {1, 1}, {0, 45}, {5, 1}},
+            .epilog = kLight3Epilog,
+            .textures = {43, 38, 45, 54},
+            .binds = {"owner 0 53", "owner 1 43"},
+            .rand_per_start = 256,
+            .rand_per_tick = 0,
+            // Each impact's light (life 18, delay 3): lit 16 ticks, off, then set black once.
+            .light_ticks = 34,
+            // 150 sparks, 30 x 20 x 2 spray quads, 4 x 72 halo, 100 debris and 9 x 36 ring quads.
+            .max_quads = 2062,
+            // Dust bursts on frames 14 and 32; each impact the rays' first byte and four
+            // a spark; five sprays a tick on frames 31 to 33 and 57 to 59.
+            .rand_ticks = {{13, 180}, {29, 301}, {30, 5}, {31, 185}, {32, 5}, {56, 306}, {57, 5}, {58, 5}},
+            .finishes_on_request = true,
+        },
+        {
             .module = "b080",
             .start_result = 0,
             // Hits on frame 89 (tick 88) alone; frame 140 ends it.
