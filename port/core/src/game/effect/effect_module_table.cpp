@@ -118,6 +118,7 @@ constexpr BuiltModule kBuilt[] = {
     {kEffectKindBasic, 60, b060_prolog, b060_epilog, b060_main, &b060_work_size},
     {kEffectKindBasic, 61, b061_prolog, b061_epilog, b061_main, &b061_work_size},
     {kEffectKindBasic, 63, b063_prolog, b063_epilog, b063_main, &b063_work_size},
+    {kEffectKindBasic, 64, b064_prolog, b064_epilog, b064_main, &b064_work_size},
     {kEffectKindBasic, 65, b065_prolog, b065_epilog, b065_main, &b065_work_size},
     {kEffectKindBasic, 66, b066_prolog, b066_epilog, b066_main, &b066_work_size},
     {kEffectKindBasic, 68, b068_prolog, b068_epilog, b068_main, &b068_work_size},

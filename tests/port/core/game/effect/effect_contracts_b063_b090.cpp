@@ -29,6 +29,25 @@ const std::vector<FxContract>& effect_contracts_b063_b090() {
             .finishes_on_request = true,
         },
         {
+            .module = "b064",
+            .start_result = 0,
+            // Hits on frame 33 (tick 32) alone; frame 90 ends it.
+            .results = {{0, 32}, {1, 1}, {0, 56}, {5, 1}},
+            .epilog = kLight3Epilog,
+            .textures = {43, 7, 45, 1, 38},
+            .binds = {},
+            .rand_per_start = 256,
+            .rand_per_tick = 0,
+            // Life 16 from frame 33: lit through frame 46, off on 47, set black on 48.
+            .light_ticks = 15,
+            // 120 sparks, 30 puffs, 4 x 25 x 2 streak quads, 2 x 72 halo, 100 debris and 9 x 36 ring quads.
+            .max_quads = 918,
+            // Dust bursts on frames 15 and 34; the impact's four draws a streak burst,
+            // nine a puff and five a spark.
+            .rand_ticks = {{14, 180}, {32, 886}, {33, 180}},
+            .finishes_on_request = true,
+        },
+        {
             .module = "b065",
             .start_result = 0,
             // Hits on frame 29 (tick 28) alone; frame 77 ends it.
