@@ -133,6 +133,7 @@ constexpr BuiltModule kBuilt[] = {
     {kEffectKindBasic, 80, b080_prolog, b080_epilog, b080_main, &b080_work_size},
     {kEffectKindBasic, 81, b081_prolog, b081_epilog, b081_main, &b081_work_size},
     {kEffectKindBasic, 82, b082_prolog, b082_epilog, b082_main, &b082_work_size},
+    {kEffectKindBasic, 83, b083_prolog, b083_epilog, b083_main, &b083_work_size},
     {kEffectKindBasic, 84, b084_prolog, b084_epilog, b084_main, &b084_work_size},
     {kEffectKindBasic, 85, b085_prolog, b085_epilog, b085_main, &b085_work_size},
     {kEffectKindBasic, 86, b086_prolog, b086_epilog, b086_main, &b086_work_size},

@@ -248,6 +248,26 @@ const std::vector<FxContract>& effect_contracts_b063_b090() {
             .finishes_on_request = true,
         },
         {
+            .module = "b083",
+            .start_result = 0,
+            // Hits on frame 30 (tick 29) alone; frame 78 ends it.
+            .results = {{0, 29}, {1, 1}, {0, 47}, {5, 1}},
+            .epilog = kLight3Epilog,
+            .textures = {43, 38, 45, 54},
+            .binds = {"owner 0 24", "owner 1 27"},
+            .rand_per_start = 256,
+            .rand_per_tick = 0,
+            // Life 30 from frame 30: lit through frame 57, off on 58, set black on 59.
+            .light_ticks = 29,
+            // 140 sparks, 41 x 2 trail, 2 x 72 halo, 45 x 2 blade, 4 x 25 x 2 streak,
+            // 100 debris and 9 x 36 ring quads.
+            .max_quads = 1080,
+            // Dust bursts on frames 14 and 32; the impact's rays' first byte, four draws a
+            // streak burst, five a spark and the cluster's first byte.
+            .rand_ticks = {{13, 180}, {29, 618}, {31, 180}},
+            .finishes_on_request = true,
+        },
+        {
             .module = "b086",
             .start_result = 0,
             // Hits on frame 41 (tick 40) alone; frame 92 ends it.
