@@ -140,6 +140,7 @@ constexpr BuiltModule kBuilt[] = {
     {kEffectKindBasic, 87, b087_prolog, b087_epilog, b087_main, &b087_work_size},
     {kEffectKindBasic, 88, b088_prolog, b088_epilog, b088_main, &b088_work_size},
     {kEffectKindBasic, 89, b089_prolog, b089_epilog, b089_main, &b089_work_size},
+    {kEffectKindBasic, 90, b090_prolog, b090_epilog, b090_main, &b090_work_size},
     {kEffectKindBasic, 91, b091_prolog, b091_epilog, b091_main, &b091_work_size},
     {kEffectKindBasic, 92, b092_prolog, b092_epilog, b092_main, &b092_work_size},
     {kEffectKindBasic, 93, b093_prolog, b093_epilog, b093_main, &b093_work_size},

@@ -286,6 +286,27 @@ const std::vector<FxContract>& effect_contracts_b063_b090() {
             .rand_ticks = {{40, 310}, {41, 5}, {42, 5}, {43, 5}},
             .finishes_on_request = true,
         },
+        {
+            .module = "b090",
+            .start_result = 0,
+            // Hits on frame 94 (tick 93) alone; frame 140 ends it.
+            .results = {{0, 93}, {1, 1}, {0, 45}, {5, 1}},
+            .epilog = kLight3Epilog,
+            .textures = {43, 7, 45, 25},
+            .binds = {"owner 0 28", "owner 1 31", "owner 2 75", "owner 3 78"},
+            .rand_per_start = 256,
+            .rand_per_tick = 0,
+            // Life 30 from frame 94: lit through frame 121, off on 122, set black on 123.
+            .light_ticks = 29,
+            // 2 x 41 x 2 trail, 3 x 72 halo, 2 x 45 x 2 blade, 16 x 35 x 2 spray,
+            // 100 debris and 9 x 36 ring quads.
+            .max_quads = 2104,
+            // Dust bursts of 30 on frames 60, 62 and 65; the full ring of frame 91 finds
+            // 59 free debris (counted by placing the bench sequence's debris in their pool);
+            // the double impact's ray, cluster and eight sprays a side.
+            .rand_ticks = {{59, 180}, {61, 180}, {64, 180}, {90, 354}, {93, 20}},
+            .finishes_on_request = true,
+        },
     };
     return rows;
 }
