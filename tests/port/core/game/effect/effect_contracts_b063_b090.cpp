@@ -103,6 +103,27 @@ const std::vector<FxContract>& effect_contracts_b063_b090() {
             .finishes_on_request = true,
         },
         {
+            .module = "b069",
+            .start_result = 0,
+            // Hits on frame 41 (tick 40) alone; frame 95 ends it.
+            .results = {{0, 40}, {1, 1}, {0, 53}, {5, 1}},
+            .epilog = kLight3Epilog,
+            .textures = {43, 38, 45},
+            .binds = {"owner 0 48", "owner 1 49"},
+            .rand_per_start = 256,
+            .rand_per_tick = 0,
+            // Life 30 from frame 41: lit through frame 68, off on 69, set black on 70.
+            .light_ticks = 29,
+            // 100 sparks, 41 x 2 trail, 2 x 72 halo, 40 x 2 blade, 3 x 148 cross ring,
+            // 4 x 50 x 2 streak, 100 debris and 9 x 36 ring quads.
+            .max_quads = 1674,
+            // Dust bursts on frames 20 and 41; the impact's 406 (the rays' first byte,
+            // four a spark, one a streak burst, the blades' first byte) before frame
+            // 41's dust.
+            .rand_ticks = {{19, 180}, {40, 586}},
+            .finishes_on_request = true,
+        },
+        {
             .module = "b071",
             .start_result = 0,
             // Hits on frame 31 (tick 30) alone; frame 82 ends it.
