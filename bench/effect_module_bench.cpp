@@ -7,7 +7,10 @@
 // b106's whirl and the refraction beams of b114, b116 and b118, and of the
 // timeline modules b052 (two blows' streak sprays: the most prims of them),
 // b054 (its ray fan and tilted rings) and b055 (its trail, rings, rays, sprites,
-// dust and ripples on water all at once). Reported as "of_60hz_frame": the time
+// dust and ripples on water all at once), and of the later timeline modules
+// b090 (two impacts' spray columns, blades and rays), b077 and b076 (streak
+// sprays by the row) and b080 (its zoom echo's layers over the gathering
+// sparks). Reported as "of_60hz_frame": the time
 // of one frame's ticks over a 60 Hz frame, with the prims the frame's arena
 // dropped and the
 // textures past its limit.
@@ -100,3 +103,8 @@ BENCHMARK_CAPTURE(BM_EffectWorstTickFourSlots, b052, 52)->Unit(benchmark::kMicro
 BENCHMARK_CAPTURE(BM_EffectWorstTick, b054, 54)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_EffectWorstTick, b055, 55)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_EffectWorstTickFourSlots, b055, 55)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_EffectWorstTick, b090, 90)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_EffectWorstTickFourSlots, b090, 90)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_EffectWorstTick, b077, 77)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_EffectWorstTick, b076, 76)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_EffectWorstTick, b080, 80)->Unit(benchmark::kMicrosecond);
