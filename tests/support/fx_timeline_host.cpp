@@ -114,14 +114,19 @@ FxHost make_host() {
 }
 const FxHost kHost = make_host();
 
+// The table that was installed before, put back on removal: an effect the game
+// started in an earlier test may still be ticked by a later one.
+const FxHost* g_previous = nullptr;
+
 }  // namespace
 
 TimelineHostState& timeline_host_install() {
     g_state = TimelineHostState{};
+    g_previous = fx_host_installed();
     fx_host_install(&kHost);
     return g_state;
 }
 
-void timeline_host_remove() { fx_host_install(nullptr); }
+void timeline_host_remove() { fx_host_install(g_previous); }
 
 }  // namespace test_support
