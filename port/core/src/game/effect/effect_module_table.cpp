@@ -121,6 +121,7 @@ constexpr BuiltModule kBuilt[] = {
     {kEffectKindBasic, 64, b064_prolog, b064_epilog, b064_main, &b064_work_size},
     {kEffectKindBasic, 65, b065_prolog, b065_epilog, b065_main, &b065_work_size},
     {kEffectKindBasic, 66, b066_prolog, b066_epilog, b066_main, &b066_work_size},
+    {kEffectKindBasic, 67, b067_prolog, b067_epilog, b067_main, &b067_work_size},
     {kEffectKindBasic, 68, b068_prolog, b068_epilog, b068_main, &b068_work_size},
     {kEffectKindBasic, 69, b069_prolog, b069_epilog, b069_main, &b069_work_size},
     {kEffectKindBasic, 71, b071_prolog, b071_epilog, b071_main, &b071_work_size},

@@ -85,6 +85,27 @@ const std::vector<FxContract>& effect_contracts_b063_b090() {
             .finishes_on_request = true,
         },
         {
+            .module = "b067",
+            .start_result = 0,
+            // Hits on frame 29 (tick 28) alone; frame 82 ends it.
+            .results = {{0, 28}, {1, 1}, {0, 52}, {5, 1}},
+            .epilog = kLight3Epilog,
+            // The last texture's handle is kept twice; it is fetched once.
+            .textures = {43, 37, 45, 1, 22, 23, 24},
+            .binds = {"owner 0 23", "owner 1 24"},
+            .rand_per_start = 256,
+            .rand_per_tick = 0,
+            // Life 16 from frame 29: lit through frame 42, off on 43, set black on 44.
+            .light_ticks = 15,
+            // 41 trail, 120 chips, 30 puffs, 72 halo, 4 x 25 x 2 streak, 100 debris and
+            // 9 x 36 ring quads.
+            .max_quads = 887,
+            // Dust bursts on frames 16 and 30; the impact's four draws a streak burst,
+            // nine a puff and seven a chip.
+            .rand_ticks = {{15, 180}, {28, 846}, {29, 180}},
+            .finishes_on_request = true,
+        },
+        {
             .module = "b068",
             .start_result = 0,
             // Hits on frame 33 (tick 32) alone; frame 80 ends it.
