@@ -163,6 +163,27 @@ const std::vector<FxContract>& effect_contracts_b063_b090() {
             .finishes_on_request = true,
         },
         {
+            .module = "b072",
+            .start_result = 0,
+            // Hits on frame 29 (tick 28) alone; frame 78 ends it.
+            .results = {{0, 28}, {1, 1}, {0, 48}, {5, 1}},
+            .epilog = kLight3Epilog,
+            // The last texture's handle is kept twice; it is fetched once.
+            .textures = {43, 37, 45, 56, 22, 23, 24},
+            .binds = {"owner 0 47"},
+            .rand_per_start = 256,
+            .rand_per_tick = 0,
+            // Life 18 after a delay of 3 from frame 29: lit on frames 32 to 47, off on 48,
+            // set black on 49.
+            .light_ticks = 17,
+            // 80 glints, 30 puffs, 72 halo, 4 x 30 x 2 streak, 100 debris and 9 x 36 ring quads.
+            .max_quads = 846,
+            // Dust bursts on frames 16 and 33; the impact's four draws a streak burst,
+            // six a puff and five a glint.
+            .rand_ticks = {{15, 180}, {28, 496}, {32, 180}},
+            .finishes_on_request = true,
+        },
+        {
             .module = "b074",
             .start_result = 0,
             // Hits on frame 42 (tick 41) alone; frame 130 ends it.
