@@ -138,6 +138,7 @@ constexpr BuiltModule kBuilt[] = {
     {kEffectKindBasic, 105, b105_prolog, b105_epilog, b105_main, &b105_work_size},
     {kEffectKindBasic, 106, b106_prolog, b106_epilog, b106_main, &b106_work_size},
     {kEffectKindBasic, 107, b107_prolog, b107_epilog, b107_main, &b107_work_size},
+    {kEffectKindBasic, 108, b108_prolog, b108_epilog, b108_main, &b108_work_size},
     {kEffectKindBasic, 110, b110_prolog, b110_epilog, b110_main, &b110_work_size},
     {kEffectKindBasic, 114, b114_prolog, b114_epilog, b114_main, &b114_work_size},
     {kEffectKindBasic, 115, b115_prolog, b115_epilog, b115_main, &b115_work_size},

@@ -111,7 +111,12 @@ Record* fx_pool_take(Record* pool, int32_t count) {
 // Arms the light: the whole record written, `life` also as its initial life.
 void fx_point_light_arm(FxPointLight* light, uint8_t life, uint8_t delay, uint8_t flags, FxRgba colour,
                         float ref_dist, const Vec& position);
+// How a light ends. `rest`: the tick that leaves life 1 switches it off and
+// frees the record. `dark_once`: that tick switches it off, and the next one
+// (life 0) sets it once more, faded to black, and leaves it in use until the
+// epilog removes it.
+enum class FxLightEnd { rest, dark_once };
 // One tick of the light.
-void fx_point_light_update(FxPointLight* light);
+void fx_point_light_update(FxPointLight* light, FxLightEnd end = FxLightEnd::rest);
 // The epilog of the modules that release the light.
 void fx_timeline_light_epilog();
