@@ -129,6 +129,7 @@ constexpr BuiltModule kBuilt[] = {
     {kEffectKindBasic, 91, b091_prolog, b091_epilog, b091_main, &b091_work_size},
     {kEffectKindBasic, 92, b092_prolog, b092_epilog, b092_main, &b092_work_size},
     {kEffectKindBasic, 93, b093_prolog, b093_epilog, b093_main, &b093_work_size},
+    {kEffectKindBasic, 95, b095_prolog, b095_epilog, b095_main, &b095_work_size},
     {kEffectKindBasic, 96, b096_prolog, b096_epilog, b096_main, &b096_work_size},
     {kEffectKindBasic, 98, b098_prolog, b098_epilog, b098_main, &b098_work_size},
     {kEffectKindBasic, 99, b099_prolog, b099_epilog, b099_main, &b099_work_size},
@@ -139,12 +140,15 @@ constexpr BuiltModule kBuilt[] = {
     {kEffectKindBasic, 106, b106_prolog, b106_epilog, b106_main, &b106_work_size},
     {kEffectKindBasic, 107, b107_prolog, b107_epilog, b107_main, &b107_work_size},
     {kEffectKindBasic, 108, b108_prolog, b108_epilog, b108_main, &b108_work_size},
+    {kEffectKindBasic, 109, b109_prolog, b109_epilog, b109_main, &b109_work_size},
     {kEffectKindBasic, 110, b110_prolog, b110_epilog, b110_main, &b110_work_size},
+    {kEffectKindBasic, 112, b112_prolog, b112_epilog, b112_main, &b112_work_size},
     {kEffectKindBasic, 114, b114_prolog, b114_epilog, b114_main, &b114_work_size},
     {kEffectKindBasic, 115, b115_prolog, b115_epilog, b115_main, &b115_work_size},
     {kEffectKindBasic, 116, b116_prolog, b116_epilog, b116_main, &b116_work_size},
     {kEffectKindBasic, 117, b117_prolog, b117_epilog, b117_main, &b117_work_size},
     {kEffectKindBasic, 118, b118_prolog, b118_epilog, b118_main, &b118_work_size},
+    {kEffectKindBasic, 144, b144_prolog, b144_epilog, b144_main, &b144_work_size},
 };
 
 constexpr std::array<EffectModuleDef, kEffectModuleRows> build_table() {

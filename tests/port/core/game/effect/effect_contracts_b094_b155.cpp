@@ -10,6 +10,26 @@ const std::vector<std::string> kLight3Epilog = {"unuse 3", "clear 3"};
 const std::vector<FxContract>& effect_contracts_b094_b155() {
     static const std::vector<FxContract> rows = {
         {
+            .module = "b095",
+            .start_result = 0,
+            // Hits on its one blow, tick 30; tick 90 ends it.
+            .results = {{0, 29}, {1, 1}, {0, 59}, {5, 1}},
+            .epilog = kLight3Epilog,
+            .textures = {43, 38, 45, 54},
+            .binds = {"owner 0 46", "owner 1 49", "owner 2 65", "owner 3 68"},
+            .rand_per_start = 256,
+            .rand_per_tick = 0,
+            // Life 24 after a delay of 3 from tick 30: set on ticks 33 to 54, off in 55, set
+            // once more with colour 0 in 56.
+            .light_ticks = 23,
+            // 75 sparks, 2 x 72 disc halo, 16 x 35 x 2 spray, 100 puff and 9 x 36 ripple quads.
+            .max_quads = 1763,
+            // Six draws a puff of the 30 of each ground burst (ticks 14 and 30); at the blow
+            // (tick 30, before the second burst) one a spray, one for the rays and four a spark.
+            .rand_ticks = {{13, 180}, {29, 317 + 180}},
+            .finishes_on_request = true,
+        },
+        {
             .module = "b108",
             .start_result = 0,
             // Hits on its two blows, ticks 44 and 56; tick 102 ends it.
@@ -29,6 +49,66 @@ const std::vector<FxContract>& effect_contracts_b094_b155() {
             // one a spray, four a spark and one for the ray burst. The bench counts its ticks
             // from 0: tick c is its tick c - 1.
             .rand_ticks = {{12, 180}, {29, 180}, {43, 209}, {55, 209}},
+            .finishes_on_request = true,
+        },
+        {
+            .module = "b109",
+            .start_result = 0,
+            // Hits on its one blow, tick 30; tick 76 ends it.
+            .results = {{0, 29}, {1, 1}, {0, 45}, {5, 1}},
+            .epilog = kLight3Epilog,
+            .textures = {43, 38, 45, 54},
+            .binds = {},
+            .rand_per_start = 256,
+            .rand_per_tick = 0,
+            // Life 18 after a delay of 3 from tick 30: set on ticks 33 to 48, off in 49, set
+            // once more with colour 0 in 50.
+            .light_ticks = 17,
+            // 80 sparks, 4 x 72 disc halo, 18 x 35 x 2 spray, 100 puff and 9 x 36 ripple quads.
+            .max_quads = 2052,
+            // Six draws a puff of the 30 of each ground burst (ticks 13 and 30); at the blow
+            // (tick 30, before the second burst) one a spray, four a spark and one for the rays.
+            .rand_ticks = {{12, 180}, {29, 339 + 180}},
+            .finishes_on_request = true,
+        },
+        {
+            .module = "b112",
+            .start_result = 0,
+            // Hits on its one blow, tick 28; tick 72 ends it.
+            .results = {{0, 27}, {1, 1}, {0, 43}, {5, 1}},
+            .epilog = kLight3Epilog,
+            .textures = {43, 38, 45, 54},
+            .binds = {},
+            .rand_per_start = 256,
+            .rand_per_tick = 0,
+            // Life 18 after a delay of 3 from tick 28: set on ticks 31 to 46, off in 47, set
+            // once more with colour 0 in 48.
+            .light_ticks = 17,
+            // 80 sparks, 4 x 72 disc halo, 12 x 35 x 2 spray, 100 puff and 9 x 36 ripple quads.
+            .max_quads = 1632,
+            // Six draws a puff of the 30 of each ground burst (ticks 15 and 29); at the blow
+            // (tick 28) twelve for the sprays, four a spark and one for the rays.
+            .rand_ticks = {{14, 180}, {27, 333}, {28, 180}},
+            .finishes_on_request = true,
+        },
+        {
+            .module = "b144",
+            .start_result = 0,
+            // Hits on its two blows, ticks 32 and 55; tick 100 ends it.
+            .results = {{0, 31}, {1, 1}, {0, 22}, {1, 1}, {0, 44}, {5, 1}},
+            .epilog = kLight3Epilog,
+            .textures = {43, 38, 45, 54},
+            .binds = {"owner 0 46", "owner 1 49", "owner 2 65", "owner 3 68"},
+            .rand_per_start = 256,
+            .rand_per_tick = 0,
+            // Life 18 after a delay of 3 from each blow: set on ticks 35 to 50 and 52 (colour
+            // 0), then on 58 to 73 and 75.
+            .light_ticks = 34,
+            // 100 sparks, 4 x 72 disc halo, 16 x 35 x 2 spray, 100 puff and 9 x 36 ripple quads.
+            .max_quads = 1932,
+            // Six draws a puff of the 30 of each ground burst (ticks 14 and 32); at each blow
+            // eight for the sprays, four a spark and one for the rays.
+            .rand_ticks = {{13, 180}, {31, 209 + 180}, {54, 209}},
             .finishes_on_request = true,
         },
     };
