@@ -4,7 +4,7 @@
 // flash, a growing glow, a spinning star of rays and a pink light.
 #include "game/sbl/mtx.h"
 #include "port/core/src/game/effect/effect_built_modules.h"
-#include "port/core/src/game/fxkit/fx_flash_discs.h"
+#include "port/core/src/game/fxkit/fx_rings.h"
 #include "port/core/src/game/fxkit/fx_ground_burst.h"
 #include "port/core/src/game/fxkit/fx_ray_burst.h"
 #include "port/core/src/game/fxkit/fx_sprite_pool.h"
@@ -27,7 +27,7 @@ constexpr float kBlowHeight = 10.0f;
 struct Layout {
     FxTimelineHead head;
     uint32_t tex[kTextureCount];
-    FxFlashDisc discs[kDiscs];
+    FxRing discs[kDiscs];
     FxRayBurst rays[kRays];
     FxStreakSpray sprays[kSprays];
     FxSprite sparks[kSparks];
@@ -76,29 +76,29 @@ void sprays(Layout* l, const Vec& ground) {
 }
 
 void discs(Layout* l, const Vec& c) {
-    if (FxFlashDisc* d = fx_pool_take(l->discs, kDiscs)) {
-        d->life = d->full_life = 7;
+    if (FxRing* d = fx_pool_take(l->discs, kDiscs)) {
+        d->life = d->life0 = 7;
         d->delay = 0;
-        d->flags = kFxFlashFixedBucket;
-        d->halo_color = {0, 0, 0, 0};
-        d->center_color = {192, 192, 192, 192};
+        d->flags = kFxRingOnTop;
+        d->band = {0, 0, 0, 0};
+        d->centre = {192, 192, 192, 192};
         d->segments = 9;
         d->radius = 40.0f;
-        d->halo_width = 0.0f;
+        d->width = 0.0f;
         d->growth = 0.0f;
-        d->pos = c;
+        d->position = c;
     }
-    if (FxFlashDisc* d = fx_pool_take(l->discs, kDiscs)) {
-        d->life = d->full_life = 26;
+    if (FxRing* d = fx_pool_take(l->discs, kDiscs)) {
+        d->life = d->life0 = 26;
         d->delay = 0;
         d->flags = 0;
-        d->halo_color = {64, 0, 128, 0};
-        d->center_color = {192, 192, 192, 192};
+        d->band = {64, 0, 128, 0};
+        d->centre = {192, 192, 192, 192};
         d->segments = 9;
         d->radius = 2.0f;
-        d->halo_width = 2.0f;
+        d->width = 2.0f;
         d->growth = 1.2f;
-        d->pos = c;
+        d->position = c;
     }
 }
 
@@ -159,7 +159,7 @@ int32_t tick(Layout* l) {
     if (c == kBlow) blow(l);
     fx_point_light_update(&l->light, FxLightEnd::dark_once);
     fx_ground_burst_tick(&l->burst, c);
-    fx_flash_discs_tick(l->discs, kDiscs);
+    fx_ring_pool_tick(l->discs, kDiscs);
     fx_ray_burst_tick(l->rays, kRays);
     fx_streak_sprays_tick(l->sprays, kSprays);
     fx_sprite_pool_tick(l->sparks, kSparks);

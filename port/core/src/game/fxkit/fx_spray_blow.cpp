@@ -21,7 +21,7 @@ struct Parts {
     FxTimelineHead* head;
     uint32_t* tex;
     FxSprite* sparks;
-    FxFlashDisc* discs;
+    FxRing* discs;
     FxRayBurst* rays;
     FxStreakSpray* sprays;
     FxGroundBurst* burst;
@@ -35,7 +35,7 @@ Parts parts_of(void* work, const FxSprayBlowModule& m) {
     out.head = reinterpret_cast<FxTimelineHead*>(p);
     out.tex = fx_timeline_textures(work);
     out.sparks = reinterpret_cast<FxSprite*>(out.tex + kFxSprayBlowTextures);
-    out.discs = reinterpret_cast<FxFlashDisc*>(out.sparks + m.sparks);
+    out.discs = reinterpret_cast<FxRing*>(out.sparks + m.sparks);
     out.rays = reinterpret_cast<FxRayBurst*>(out.discs + kFxSprayBlowDiscs);
     out.sprays = reinterpret_cast<FxStreakSpray*>(out.rays + kFxSprayBlowRays);
     out.burst = reinterpret_cast<FxGroundBurst*>(out.sprays + m.sprays);
@@ -91,29 +91,29 @@ void sprays(const Parts& w, const FxSprayBlowModule& m, const Vec& c, float turn
 }
 
 void discs(const Parts& w, const FxSprayBlowModule& m, const Vec& c) {
-    if (FxFlashDisc* d = fx_pool_take(w.discs, kFxSprayBlowDiscs)) {
-        d->life = d->full_life = m.flash_life;
+    if (FxRing* d = fx_pool_take(w.discs, kFxSprayBlowDiscs)) {
+        d->life = d->life0 = m.flash_life;
         d->delay = 0;
-        d->flags = kFxFlashFixedBucket;
-        d->halo_color = {0, 0, 0, 0};
-        d->center_color = kDiscWhite;
+        d->flags = kFxRingOnTop;
+        d->band = {0, 0, 0, 0};
+        d->centre = kDiscWhite;
         d->segments = 9;
         d->radius = 40.0f;
-        d->halo_width = 0.0f;
+        d->width = 0.0f;
         d->growth = 0.0f;
-        d->pos = c;
+        d->position = c;
     }
-    if (FxFlashDisc* d = fx_pool_take(w.discs, kFxSprayBlowDiscs)) {
-        d->life = d->full_life = 26;
+    if (FxRing* d = fx_pool_take(w.discs, kFxSprayBlowDiscs)) {
+        d->life = d->life0 = 26;
         d->delay = 0;
         d->flags = 0;
-        d->halo_color = {64, 0, 128, 0};
-        d->center_color = kDiscWhite;
+        d->band = {64, 0, 128, 0};
+        d->centre = kDiscWhite;
         d->segments = 9;
         d->radius = 2.0f;
-        d->halo_width = 2.0f;
+        d->width = 2.0f;
         d->growth = 1.2f;
-        d->pos = c;
+        d->position = c;
     }
 }
 
@@ -178,7 +178,7 @@ int32_t tick(const Parts& w, const FxSprayBlowModule& m) {
     }
     fx_point_light_update(w.light, FxLightEnd::dark_once);
     fx_ground_burst_tick(w.burst, c);
-    fx_flash_discs_tick(w.discs, kFxSprayBlowDiscs);
+    fx_ring_pool_tick(w.discs, kFxSprayBlowDiscs);
     fx_ray_burst_tick(w.rays, kFxSprayBlowRays);
     fx_streak_sprays_tick(w.sprays, m.sprays);
     fx_sprite_pool_tick(w.sparks, m.sparks);

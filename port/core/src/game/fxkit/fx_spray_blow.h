@@ -5,7 +5,7 @@
 // The modules differ in numbers alone. Main thread only.
 #include <cstdint>
 
-#include "port/core/src/game/fxkit/fx_flash_discs.h"
+#include "port/core/src/game/fxkit/fx_rings.h"
 #include "port/core/src/game/fxkit/fx_ground_burst.h"
 #include "port/core/src/game/fxkit/fx_ray_burst.h"
 #include "port/core/src/game/fxkit/fx_sprite_pool.h"
@@ -19,7 +19,7 @@ inline constexpr int32_t kFxSprayBlowRays = 2;
 // The work record's size for pools of `sparks` and `sprays` records.
 constexpr uint32_t fx_spray_blow_size(int32_t sparks, int32_t sprays) {
     return static_cast<uint32_t>(sizeof(FxTimelineHead) + kFxSprayBlowTextures * sizeof(uint32_t) +
-                                 sparks * sizeof(FxSprite) + kFxSprayBlowDiscs * sizeof(FxFlashDisc) +
+                                 sparks * sizeof(FxSprite) + kFxSprayBlowDiscs * sizeof(FxRing) +
                                  kFxSprayBlowRays * sizeof(FxRayBurst) + sprays * sizeof(FxStreakSpray) +
                                  sizeof(FxGroundBurst) + sizeof(FxPointLight) + kFxRandomBytes);
 }
