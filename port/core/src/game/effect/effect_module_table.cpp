@@ -129,6 +129,7 @@ constexpr BuiltModule kBuilt[] = {
     {kEffectKindBasic, 91, b091_prolog, b091_epilog, b091_main, &b091_work_size},
     {kEffectKindBasic, 92, b092_prolog, b092_epilog, b092_main, &b092_work_size},
     {kEffectKindBasic, 93, b093_prolog, b093_epilog, b093_main, &b093_work_size},
+    {kEffectKindBasic, 94, b094_prolog, b094_epilog, b094_main, &b094_work_size},
     {kEffectKindBasic, 95, b095_prolog, b095_epilog, b095_main, &b095_work_size},
     {kEffectKindBasic, 96, b096_prolog, b096_epilog, b096_main, &b096_work_size},
     {kEffectKindBasic, 98, b098_prolog, b098_epilog, b098_main, &b098_work_size},

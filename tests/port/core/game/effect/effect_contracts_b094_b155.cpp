@@ -10,6 +10,27 @@ const std::vector<std::string> kLight3Epilog = {"unuse 3", "clear 3"};
 const std::vector<FxContract>& effect_contracts_b094_b155() {
     static const std::vector<FxContract> rows = {
         {
+            .module = "b094",
+            .start_result = 0,
+            // Hits on its blow, tick 61; tick 110 ends it.
+            .results = {{0, 60}, {1, 1}, {0, 48}, {5, 1}},
+            .epilog = kLight3Epilog,
+            .textures = {43, 38, 45, 54},
+            .binds = {"owner 0 67", "owner 1 71"},
+            .rand_per_start = 256,
+            .rand_per_tick = 0,
+            // Life 30 from tick 61: set on ticks 61 to 88, off in 89, set black in 90.
+            .light_ticks = 29,
+            // 140 sparks, 41 x 2 ribbon, 3 x 72 disc halo, 4 x 36 ring, 20 x 2 crossed,
+            // 4 x 45 x 2 streak, 100 puff and 9 x 36 ripple quads.
+            .max_quads = 1406,
+            // Six draws a puff of the 30 of the half fan (tick 60) and of the 60 of the ring
+            // (tick 66); at the blow (tick 61) one for the rays, four a streak burst, five a
+            // spark and one for the crossed quads. The bench counts ticks from 0.
+            .rand_ticks = {{59, 180}, {60, 618}, {65, 360}},
+            .finishes_on_request = true,
+        },
+        {
             .module = "b095",
             .start_result = 0,
             // Hits on its one blow, tick 30; tick 90 ends it.
