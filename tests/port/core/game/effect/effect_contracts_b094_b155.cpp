@@ -113,6 +113,26 @@ const std::vector<FxContract>& effect_contracts_b094_b155() {
             .finishes_on_request = true,
         },
         {
+            .module = "b113",
+            .start_result = 0,
+            // Hits on its blow, tick 30; tick 75 ends it.
+            .results = {{0, 29}, {1, 1}, {0, 44}, {5, 1}},
+            .epilog = kLight3Epilog,
+            .textures = {43, 38, 45, 54},
+            .binds = {"owner 0 22", "owner 1 26"},
+            .rand_per_start = 256,
+            .rand_per_tick = 0,
+            // Life 30 from tick 30: set on ticks 30 to 57, off in 58, set black in 59.
+            .light_ticks = 29,
+            // 140 sparks, 41 x 2 ribbon, 3 x 72 disc halo, 20 x 2 crossed, 4 x 25 x 2 streak,
+            // 100 puff and 9 x 36 ripple quads.
+            .max_quads = 1102,
+            // Six draws a puff of the 30 of each half fan (ticks 14 and 32); at the blow (tick
+            // 30) one for the rays, four a streak burst, five a spark and one for the quads.
+            .rand_ticks = {{13, 180}, {29, 618}, {31, 180}},
+            .finishes_on_request = true,
+        },
+        {
             .module = "b144",
             .start_result = 0,
             // Hits on its two blows, ticks 32 and 55; tick 100 ends it.
