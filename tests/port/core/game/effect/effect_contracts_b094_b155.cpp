@@ -51,6 +51,26 @@ const std::vector<FxContract>& effect_contracts_b094_b155() {
             .finishes_on_request = true,
         },
         {
+            .module = "b103",
+            .start_result = 0,
+            // Hits on its impact, tick 32; tick 81 ends it.
+            .results = {{0, 31}, {1, 1}, {0, 48}, {5, 1}},
+            .epilog = kLight3Epilog,
+            .textures = {43, 7, 45, 1, 38},
+            .binds = {"owner 0 15", "owner 1 19", "owner 2 60", "owner 3 64"},
+            .rand_per_start = 256,
+            .rand_per_tick = 0,
+            // Life 30 from tick 32: set on ticks 32 to 59, off in 60, set black in 61.
+            .light_ticks = 29,
+            // 160 sparks, 2 x 41 x 2 ribbon, 3 x 72 disc halo, 2 x 45 x 2 crossed,
+            // 8 x 25 x 2 streak, 100 puff and 9 x 36 ripple quads.
+            .max_quads = 1544,
+            // Six draws a puff of the 30 of the half fan (tick 15) and of the 60 of the ring
+            // (tick 33); at the impact (tick 32) 418 for each of its two points.
+            .rand_ticks = {{14, 180}, {31, 836}, {32, 360}},
+            .finishes_on_request = true,
+        },
+        {
             .module = "b108",
             .start_result = 0,
             // Hits on its two blows, ticks 44 and 56; tick 102 ends it.
