@@ -172,6 +172,26 @@ const std::vector<FxContract>& effect_contracts_b094_b155() {
             .rand_ticks = {{13, 180}, {31, 209 + 180}, {54, 209}},
             .finishes_on_request = true,
         },
+        {
+            .module = "b148",
+            .start_result = 0,
+            // Hits on its impact, tick 36; tick 88 ends it.
+            .results = {{0, 35}, {1, 1}, {0, 51}, {5, 1}},
+            .epilog = kLight3Epilog,
+            .textures = {43, 7, 45, 1, 38},
+            .binds = {"owner 0 40", "owner 1 41", "owner 2 62", "owner 3 63"},
+            .rand_per_start = 256,
+            .rand_per_tick = 0,
+            // Life 30 from tick 36: set on ticks 36 to 63, off in 64, set black in 65.
+            .light_ticks = 29,
+            // 160 sparks, 2 x 41 x 2 ribbon, 3 x 72 disc halo, 2 x 45 x 2 crossed,
+            // 8 x 25 x 2 streak, 100 puff and 9 x 36 ripple quads.
+            .max_quads = 1544,
+            // Six draws a puff of the 30 of the half fan (tick 19); at the impact (tick 36)
+            // 418 for each of its two points, then six a puff of the 60 of the ring.
+            .rand_ticks = {{18, 180}, {35, 836 + 360}},
+            .finishes_on_request = true,
+        },
     };
     return rows;
 }
