@@ -132,6 +132,7 @@ constexpr BuiltModule kBuilt[] = {
     {kEffectKindBasic, 94, b094_prolog, b094_epilog, b094_main, &b094_work_size},
     {kEffectKindBasic, 95, b095_prolog, b095_epilog, b095_main, &b095_work_size},
     {kEffectKindBasic, 96, b096_prolog, b096_epilog, b096_main, &b096_work_size},
+    {kEffectKindBasic, 97, b097_prolog, b097_epilog, b097_main, &b097_work_size},
     {kEffectKindBasic, 98, b098_prolog, b098_epilog, b098_main, &b098_work_size},
     {kEffectKindBasic, 99, b099_prolog, b099_epilog, b099_main, &b099_work_size},
     {kEffectKindBasic, 100, b100_prolog, b100_epilog, b100_main, &b100_work_size},

@@ -51,6 +51,26 @@ const std::vector<FxContract>& effect_contracts_b094_b155() {
             .finishes_on_request = true,
         },
         {
+            .module = "b097",
+            .start_result = 0,
+            // Hits on its impact, tick 96; tick 160 ends it.
+            .results = {{0, 95}, {1, 1}, {0, 63}, {5, 1}},
+            .epilog = kLight3Epilog,
+            .textures = {43, 38, 45},
+            .binds = {"owner 0 73", "owner 1 74"},
+            .rand_per_start = 256,
+            .rand_per_tick = 0,
+            // Armed with life 8 in every tick 1 to 158 and set at once; set once more in 159.
+            .light_ticks = 159,
+            // 100 sparks, 23 ribbon, 3 x 72 disc halo, 4 x 36 ring, 4 x 30 x 2 streak,
+            // 2 x 4 fin, 100 puff and 9 x 36 ripple quads.
+            .max_quads = 1155,
+            // Six draws a puff of the 60 of the ring (tick 94); at the impact (tick 96) one
+            // for the rays, four a spark and one a streak burst.
+            .rand_ticks = {{93, 360}, {95, 405}},
+            .finishes_on_request = true,
+        },
+        {
             .module = "b103",
             .start_result = 0,
             // Hits on its impact, tick 32; tick 81 ends it.
