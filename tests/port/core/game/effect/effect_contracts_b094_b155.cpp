@@ -5,6 +5,14 @@ namespace {
 
 const std::vector<std::string> kLight3Epilog = {"unuse 3", "clear 3"};
 
+// `draws` in every tick from `first` to `last` (the bench's tick numbers), but
+// `other` in tick `odd`.
+std::vector<FxRandTick> draws_in(int32_t first, int32_t last, uint32_t draws, int32_t odd, uint32_t other) {
+    std::vector<FxRandTick> out;
+    for (int32_t t = first; t <= last; ++t) out.push_back({t, t == odd ? other : draws});
+    return out;
+}
+
 }  // namespace
 
 const std::vector<FxContract>& effect_contracts_b094_b155() {
@@ -170,6 +178,27 @@ const std::vector<FxContract>& effect_contracts_b094_b155() {
             // Six draws a puff of the 30 of each half fan (ticks 14 and 32); at the blow (tick
             // 30) one for the rays, four a streak burst, five a spark and one for the quads.
             .rand_ticks = {{13, 180}, {29, 618}, {31, 180}},
+            .finishes_on_request = true,
+        },
+        {
+            .module = "b138",
+            .start_result = 0,
+            // Hits on its impact, tick 34; tick 92 ends it.
+            .results = {{0, 33}, {1, 1}, {0, 57}, {5, 1}},
+            .epilog = kLight3Epilog,
+            .textures = {43, 38, 45},
+            .binds = {"owner 0 49", "owner 1 51", "owner 2 47"},
+            .rand_per_start = 256,
+            .rand_per_tick = 0,
+            // Re-armed with life 8 in ticks 1 to 40 and set each; then set at life 6 to 2 in
+            // ticks 41 to 45, off in 46, set black in 47.
+            .light_ticks = 46,
+            // 150 sparks, 3 x 72 disc halo, 4 x 30 x 2 streak and 3 x 4 fin quads.
+            .max_quads = 618,
+            // Four trail sparks of four draws in ticks 1 to 40; in tick 34 the rays' one,
+            // the streaks' four and four for each of the 90 impact sparks that find room,
+            // and no trail spark. The bench counts ticks from 0.
+            .rand_ticks = draws_in(0, 39, 16, 33, 365),
             .finishes_on_request = true,
         },
         {
