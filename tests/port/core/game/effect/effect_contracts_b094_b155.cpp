@@ -241,6 +241,26 @@ const std::vector<FxContract>& effect_contracts_b094_b155() {
             .rand_ticks = {{18, 180}, {35, 836 + 360}},
             .finishes_on_request = true,
         },
+        {
+            .module = "b154",
+            .start_result = 0,
+            // Hits on its blow, tick 31; tick 78 ends it.
+            .results = {{0, 30}, {1, 1}, {0, 46}, {5, 1}},
+            .epilog = kLight3Epilog,
+            .textures = {43, 38, 45},
+            .binds = {"owner 0 49", "owner 1 50"},
+            .rand_per_start = 256,
+            .rand_per_tick = 0,
+            // Life 30 from tick 31: set on ticks 31 to 58, off in 59, set black in 60.
+            .light_ticks = 29,
+            // 100 sparks, 41 ribbon, 3 x 72 disc halo, 9 x 30 x 2 crossed, 100 puff and
+            // 9 x 36 ripple quads.
+            .max_quads = 1321,
+            // Six draws a puff of the 30 of each half fan (ticks 16 and 33); at the blow
+            // (tick 31) one for the rays, four a spark and four a crossed quad set.
+            .rand_ticks = {{15, 180}, {30, 437}, {32, 180}},
+            .finishes_on_request = true,
+        },
     };
     return rows;
 }
