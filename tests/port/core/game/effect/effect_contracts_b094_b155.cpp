@@ -222,6 +222,33 @@ const std::vector<FxContract>& effect_contracts_b094_b155() {
             .finishes_on_request = true,
         },
         {
+            .module = "b145",
+            .start_result = 0,
+            // Hits on its three blows, ticks 61, 65 and 69; tick 150 ends it.
+            .results = {{0, 60}, {1, 1}, {0, 3}, {1, 1}, {0, 3}, {1, 1}, {0, 80}, {5, 1}},
+            .epilog = kLight3Epilog,
+            .textures = {43, 38, 45, 52},
+            .binds = {"owner 0 36", "owner 1 37"},
+            .rand_per_start = 256,
+            .rand_per_tick = 0,
+            // Life 16 from each blow: set on ticks 61 to 64, 65 to 68 and 69 to 82, off in
+            // 83, set black in 84.
+            .light_ticks = 23,
+            // 150 sparks, 60 puff, 12 x 36 ripple, 41 x 2 ribbon, 3 x 72 disc halo and
+            // 6 x 30 x 2 crossed quads.
+            .max_quads = 1300,
+            // On the bench's plain ground three puffs of four draws in every even tick 18 to
+            // 118; at each blow four a spark and one a streak set. The bench counts from 0.
+            .rand_ticks =
+                [] {
+                    std::vector<FxRandTick> out;
+                    for (int32_t c = 18; c <= 118; c += 2) out.push_back({c - 1, 12});
+                    for (int32_t c : {61, 65, 69}) out.push_back({c - 1, 202});
+                    return out;
+                }(),
+            .finishes_on_request = true,
+        },
+        {
             .module = "b148",
             .start_result = 0,
             // Hits on its impact, tick 36; tick 88 ends it.
