@@ -181,6 +181,24 @@ const std::vector<FxContract>& effect_contracts_b094_b155() {
             .finishes_on_request = true,
         },
         {
+            .module = "b131",
+            .start_result = 0,
+            // Hits on its impact, tick 38; tick 90 ends it.
+            .results = {{0, 37}, {1, 1}, {0, 51}, {5, 1}},
+            .epilog = kLight3Epilog,
+            .textures = {43, 38, 45},
+            .binds = {"owner 0 35"},
+            .rand_per_start = 256,
+            .rand_per_tick = 0,
+            // Life 30 from tick 38: set on ticks 38 to 65, off in 66, set black in 67.
+            .light_ticks = 29,
+            // 100 sparks, 3 x 72 disc halo, 4 x 30 x 2 streak and 8 live rings of 72 quads.
+            .max_quads = 1132,
+            // At the impact (tick 38) one for the rays, one a streak burst and four a spark.
+            .rand_ticks = {{37, 405}},
+            .finishes_on_request = true,
+        },
+        {
             .module = "b138",
             .start_result = 0,
             // Hits on its impact, tick 34; tick 92 ends it.
