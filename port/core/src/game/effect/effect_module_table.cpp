@@ -139,6 +139,7 @@ constexpr BuiltModule kBuilt[] = {
     {kEffectKindBasic, 101, b101_prolog, b101_epilog, b101_main, &b101_work_size},
     {kEffectKindBasic, 102, b102_prolog, b102_epilog, b102_main, &b102_work_size},
     {kEffectKindBasic, 103, b103_prolog, b103_epilog, b103_main, &b103_work_size},
+    {kEffectKindBasic, 104, b104_prolog, b104_epilog, b104_main, &b104_work_size},
     {kEffectKindBasic, 105, b105_prolog, b105_epilog, b105_main, &b105_work_size},
     {kEffectKindBasic, 106, b106_prolog, b106_epilog, b106_main, &b106_work_size},
     {kEffectKindBasic, 107, b107_prolog, b107_epilog, b107_main, &b107_work_size},

@@ -99,6 +99,31 @@ const std::vector<FxContract>& effect_contracts_b094_b155() {
             .finishes_on_request = true,
         },
         {
+            .module = "b104",
+            .start_result = 0,
+            // Answers 3 on each of its seven blows, ticks 84, 86, 88, 90, 94, 96 and 99; tick
+            // 140 ends it.
+            .results = {{0, 83}, {3, 1}, {0, 1}, {3, 1}, {0, 1}, {3, 1}, {0, 1}, {3, 1}, {0, 3}, {3, 1},
+                        {0, 1}, {3, 1}, {0, 2}, {3, 1}, {0, 40}, {5, 1}},
+            .epilog = kLight3Epilog,
+            .textures = {43, 38, 45},
+            .binds = {},
+            .rand_per_start = 256,
+            .rand_per_tick = 0,
+            // Light 1, life 28 from tick 40: set on ticks 40 to 65 and black in 67. Light 2,
+            // life 36 after a delay of 2 from tick 86, blinking: set on even lives 34 to 2
+            // and black at life 0.
+            .light_ticks = 27 + 18,
+            // 9 x 72 disc halo, 42 x 36 ring, (150 + 7 x 35) x 2 streak, 25 x 25 x 2 crossed,
+            // 100 puff and 9 x 36 ripple quads.
+            .max_quads = 4624,
+            // Six draws a puff of the 60 of the ring (tick 20); one for the ray star (36) and
+            // the attacker's streak burst (70); sixteen at each blow. The bench counts from 0.
+            .rand_ticks = {{19, 360}, {35, 1}, {69, 1}, {83, 16}, {85, 16}, {87, 16}, {89, 16},
+                           {93, 16}, {95, 16}, {98, 16}},
+            .finishes_on_request = true,
+        },
+        {
             .module = "b108",
             .start_result = 0,
             // Hits on its two blows, ticks 44 and 56; tick 102 ends it.
