@@ -7,7 +7,10 @@
 // b106's whirl and the refraction beams of b114, b116 and b118, and of the
 // timeline modules b052 (two blows' streak sprays: the most prims of them),
 // b054 (its ray fan and tilted rings) and b055 (its trail, rings, rays, sprites,
-// dust and ripples on water all at once). Reported as "of_60hz_frame": the time
+// dust and ripples on water all at once), and of b103 (the twin impact's 160
+// sparks, streaks and crossed quads), b104 (seven trains of rings and their
+// blows) and b109 (its fan of eighteen streak sprays), the busiest of the
+// spray, ribbon and ring blows. Reported as "of_60hz_frame": the time
 // of one frame's ticks over a 60 Hz frame, with the prims the frame's arena
 // dropped and the
 // textures past its limit.
@@ -100,3 +103,7 @@ BENCHMARK_CAPTURE(BM_EffectWorstTickFourSlots, b052, 52)->Unit(benchmark::kMicro
 BENCHMARK_CAPTURE(BM_EffectWorstTick, b054, 54)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_EffectWorstTick, b055, 55)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_EffectWorstTickFourSlots, b055, 55)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_EffectWorstTick, b103, 103)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_EffectWorstTick, b104, 104)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_EffectWorstTick, b109, 109)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_EffectWorstTickFourSlots, b104, 104)->Unit(benchmark::kMicrosecond);
