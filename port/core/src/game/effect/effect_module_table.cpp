@@ -146,6 +146,7 @@ constexpr BuiltModule kBuilt[] = {
     {kEffectKindBasic, 108, b108_prolog, b108_epilog, b108_main, &b108_work_size},
     {kEffectKindBasic, 109, b109_prolog, b109_epilog, b109_main, &b109_work_size},
     {kEffectKindBasic, 110, b110_prolog, b110_epilog, b110_main, &b110_work_size},
+    {kEffectKindBasic, 111, b111_prolog, b111_epilog, b111_main, &b111_work_size},
     {kEffectKindBasic, 112, b112_prolog, b112_epilog, b112_main, &b112_work_size},
     {kEffectKindBasic, 113, b113_prolog, b113_epilog, b113_main, &b113_work_size},
     {kEffectKindBasic, 114, b114_prolog, b114_epilog, b114_main, &b114_work_size},

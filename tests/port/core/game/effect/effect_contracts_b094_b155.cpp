@@ -166,6 +166,28 @@ const std::vector<FxContract>& effect_contracts_b094_b155() {
             .finishes_on_request = true,
         },
         {
+            .module = "b111",
+            .start_result = 0,
+            // Hits on its impact, tick 23; tick 78 ends it.
+            .results = {{0, 22}, {1, 1}, {0, 54}, {5, 1}},
+            .epilog = kLight3Epilog,
+            .textures = {43, 38, 45, 56},
+            .binds = {"owner 0 30", "owner 1 18", "owner 2 24"},
+            .rand_per_start = 256,
+            .rand_per_tick = 0,
+            // Life 20 after a delay of 3 from tick 23: set on ticks 26 to 43, off in 44, set
+            // black in 45.
+            .light_ticks = 19,
+            // 100 sparks, 30 motes, 3 x 72 disc halo, 4 x 35 x 2 streak, 8 x 4 zoom layer,
+            // 100 puff and 9 x 36 ripple quads.
+            .max_quads = 1082,
+            // Six draws a puff of the 30 of the half fan (tick 15) and of the 60 of the wide
+            // ring (tick 36); at the impact (tick 23) one for the rays, one a streak burst,
+            // four a spark and eight a mote. The bench counts from 0.
+            .rand_ticks = {{14, 180}, {22, 645}, {35, 360}},
+            .finishes_on_request = true,
+        },
+        {
             .module = "b112",
             .start_result = 0,
             // Hits on its one blow, tick 28; tick 72 ends it.
