@@ -156,6 +156,7 @@ constexpr BuiltModule kBuilt[] = {
     {kEffectKindBasic, 118, b118_prolog, b118_epilog, b118_main, &b118_work_size},
     {kEffectKindBasic, 131, b131_prolog, b131_epilog, b131_main, &b131_work_size},
     {kEffectKindBasic, 138, b138_prolog, b138_epilog, b138_main, &b138_work_size},
+    {kEffectKindBasic, 143, b143_prolog, b143_epilog, b143_main, &b143_work_size},
     {kEffectKindBasic, 144, b144_prolog, b144_epilog, b144_main, &b144_work_size},
     {kEffectKindBasic, 145, b145_prolog, b145_epilog, b145_main, &b145_work_size},
     {kEffectKindBasic, 148, b148_prolog, b148_epilog, b148_main, &b148_work_size},

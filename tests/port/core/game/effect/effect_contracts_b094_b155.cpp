@@ -267,6 +267,30 @@ const std::vector<FxContract>& effect_contracts_b094_b155() {
             .finishes_on_request = true,
         },
         {
+            .module = "b143",
+            .start_result = 0,
+            // Answers 3 in every tick 110 to 143; tick 160 ends it.
+            .results = {{0, 109}, {3, 34}, {0, 16}, {5, 1}},
+            .epilog = kLight3Epilog,
+            .textures = {43, 38, 45, 59, 18, 52},
+            .binds = {"owner 0 61", "owner 1 70"},
+            .rand_per_start = 256,
+            .rand_per_tick = 0,
+            // Life 42 from tick 110, blinking: set on even lives 40 to 2 and black at life 0.
+            .light_ticks = 21,
+            // 80 puffs, 32 x 2 bubble, 6 x 4 zoom layer, 34 x 72 disc halo and 32 x 36 ring quads.
+            .max_quads = 3768,
+            // One for each point burst's rays (ticks 23 and 41), four a bubble (tick 42) and
+            // ten a pop (bubble i pops in tick 106 + i). The bench counts from 0.
+            .rand_ticks =
+                [] {
+                    std::vector<FxRandTick> out = {{22, 1}, {40, 1}, {41, 128}};
+                    for (int32_t c = 106; c <= 137; ++c) out.push_back({c - 1, 10});
+                    return out;
+                }(),
+            .finishes_on_request = true,
+        },
+        {
             .module = "b144",
             .start_result = 0,
             // Hits on its two blows, ticks 32 and 55; tick 100 ends it.
