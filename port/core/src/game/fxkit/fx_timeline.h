@@ -65,6 +65,9 @@ struct FxTimelineDesc {
     int32_t texture_count;
     const FxPointBind* points;
     int32_t point_count;
+    // The head keeps the battle's arena number before the texture words, read
+    // after the bindings.
+    bool arena_in_head = false;
 };
 
 // What main does with a command: -2 and -3 finish at once, other negatives tick.
@@ -75,6 +78,8 @@ FxTimelineCmd fx_timeline_command(int32_t cmd);
 // random bytes, the texture handles (right after the head) and the bindings.
 void fx_timeline_start(void* work, const FxTimelineDesc& desc);
 uint32_t* fx_timeline_textures(void* work);
+// The arena word of a head that keeps one.
+uint32_t* fx_timeline_arena(void* work);
 uint8_t* fx_timeline_random(void* work, uint32_t work_size);
 FxPointLight* fx_timeline_light(void* work, uint32_t work_size);
 

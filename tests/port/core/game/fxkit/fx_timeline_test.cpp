@@ -94,6 +94,17 @@ TEST_F(FxTimeline, TheStartClearsTheRecordAndFillsItInOrder) {
     EXPECT_NE(std::vector<uint8_t>(random, random + kFxRandomBytes), first);
 }
 
+TEST_F(FxTimeline, AHeadWithAnArenaWordKeepsItBeforeTheTextures) {
+    FxTimelineDesc desc = kDesc;
+    desc.arena_in_head = true;
+    fx_timeline_start(work, desc);
+    EXPECT_EQ(*fx_timeline_arena(work), 2u);  // the host's arena
+    const uint32_t* handles = fx_timeline_textures(work) + 1;
+    EXPECT_EQ(handles[0], 0x1000u + 43);
+    EXPECT_EQ(handles[2], 0x1000u + 45);
+    EXPECT_EQ(handles[3], 0u);
+}
+
 TEST_F(FxTimeline, TheFacingSignFollowsTheOwnersSide) {
     struct Case {
         float z;
