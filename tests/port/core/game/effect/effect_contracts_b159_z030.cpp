@@ -1,0 +1,43 @@
+#include "tests/port/core/game/effect/effect_contracts.h"
+
+namespace test_support {
+namespace {
+
+const std::vector<std::string> kLight3Epilog = {"unuse 3", "clear 3"};
+
+// b167, b168 and b169 differ only in their colours: one row serves the three.
+FxContract double_strike(const char* module) {
+    return {
+        .module = module,
+        .start_result = 0,
+        // Hits on its two strikes, frames 58 and 69; frame 130 ends it.
+        .results = {{0, 58}, {1, 1}, {0, 10}, {1, 1}, {0, 60}, {5, 1}},
+        .epilog = kLight3Epilog,
+        .textures = {43, 38, 45, 54},
+        .binds = {},
+        .rand_per_start = 256,
+        .rand_per_tick = 0,
+        // The first strike's light, delayed three frames, burns on frames 61 to 68
+        // before the second strike re-arms it; that one burns on 72 to 85, is
+        // cleared on 86 and set black on 87.
+        .light_ticks = 23,
+        // 150 sparks, three halos of 36 x 2 band quads and 16 x 35 x 2 streak quads.
+        .max_quads = 1486,
+        // At each strike one draw a streak burst (8), one the ray burst and five a spark (75).
+        .rand_ticks = {{58, 384}, {69, 384}},
+        .finishes_on_request = true,
+    };
+}
+
+}  // namespace
+
+const std::vector<FxContract>& effect_contracts_b159_z030() {
+    static const std::vector<FxContract> rows = {
+        double_strike("b167"),
+        double_strike("b168"),
+        double_strike("b169"),
+    };
+    return rows;
+}
+
+}  // namespace test_support
