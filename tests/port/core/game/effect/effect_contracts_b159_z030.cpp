@@ -36,6 +36,20 @@ const std::vector<FxContract>& effect_contracts_b159_z030() {
         double_strike("b167"),
         double_strike("b168"),
         double_strike("b169"),
+        {
+            .module = "z009",
+            .start_result = 0,
+            // The hit flag holds from frame 55 to 90; the part reports its end on frame 116.
+            .results = {{0, 55}, {3, 36}, {0, 25}, {5, 1}},
+            .epilog = kLight3Epilog,
+            .textures = {46, 46, 18, 1},
+            .binds = {"owner 0 71", "owner 1 70", "target 0 1"},
+            .rand_per_start = 0,
+            .rand_per_tick = 0,
+            .light_ticks = 0,
+            // With one target: 160 aura, 160 second-layer aura, 240 fan, 80 shell and 80 core sprites.
+            .max_quads = 720,
+        },
     };
     return rows;
 }
