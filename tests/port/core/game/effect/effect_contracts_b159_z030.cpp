@@ -49,6 +49,9 @@ const std::vector<FxContract>& effect_contracts_b159_z030() {
             .light_ticks = 0,
             // With one target: 160 aura, 160 second-layer aura, 240 fan, 80 shell and 80 core sprites.
             .max_quads = 720,
+            // Without targets the shells and cores count as done: the end waits only
+            // for the aura, whose last sprites run out on frame 106.
+            .ticks_without_monsters = 107,
         },
     };
     return rows;
