@@ -37,6 +37,26 @@ const std::vector<FxContract>& effect_contracts_b159_z030() {
         double_strike("b168"),
         double_strike("b169"),
         {
+            .module = "b174",
+            .start_result = 0,
+            // Hits on frame 32 alone; frame 79 ends it.
+            .results = {{0, 32}, {1, 1}, {0, 46}, {5, 1}},
+            // Its epilog does nothing: the black light stays in slot 3.
+            .epilog = {},
+            .textures = {43, 0, 38, 7},
+            .binds = {"owner 0 21", "owner 1 22"},
+            .rand_per_start = 256,
+            .rand_per_tick = 0,
+            // Life 30 from frame 32: set through frame 59, cleared on 60, set black on 61.
+            .light_ticks = 29,
+            // 100 sparks, 41 x 2 trail, 2 x 72 halo, 100 puffs and 9 x 36 ground ring quads.
+            .max_quads = 750,
+            // Six draws a puff of the 30 of each dust spawn (frames 14 and 32); at the
+            // impact first the burst's seed and five draws a spark.
+            .rand_ticks = {{14, 180}, {32, 681}},
+            .finishes_on_request = true,
+        },
+        {
             .module = "z009",
             .start_result = 0,
             // The hit flag holds from frame 55 to 90; the part reports its end on frame 116.
