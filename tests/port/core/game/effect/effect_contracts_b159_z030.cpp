@@ -57,6 +57,27 @@ const std::vector<FxContract>& effect_contracts_b159_z030() {
             .finishes_on_request = true,
         },
         {
+            .module = "b176",
+            .start_result = 0,
+            // Hits on its four blows, frames 81, 89, 96 and 103; frame 151 ends it.
+            .results = {{0, 81}, {1, 1}, {0, 7}, {1, 1}, {0, 6}, {1, 1}, {0, 6}, {1, 1}, {0, 47}, {5, 1}},
+            .epilog = kLight3Epilog,
+            .textures = {43, 38, 45, 54},
+            .binds = {"owner 0 46", "owner 1 49", "owner 2 65", "owner 3 68"},
+            .rand_per_start = 256,
+            .rand_per_tick = 0,
+            // Each blow's light waits three ticks and comes on at life 7; the next blow
+            // re-arms it: on 84 to 88, 92 to 95, 99 to 102, 106 to 111, black on 113.
+            .light_ticks = 20,
+            // 120 sparks, a flash and the glow disc of 36 x 2 band quads, 19 streak bursts
+            // of 35 x 2, 100 puffs and 9 x 36 ground ring quads.
+            .max_quads = 2018,
+            // Each blow: five streak seeds, five draws a spark (30) and the burst's seed;
+            // the dust's ring of 60 puffs, six draws each, on frame 82.
+            .rand_ticks = {{81, 156}, {82, 360}, {89, 156}, {96, 156}, {103, 156}},
+            .finishes_on_request = true,
+        },
+        {
             .module = "z009",
             .start_result = 0,
             // The hit flag holds from frame 55 to 90; the part reports its end on frame 116.
