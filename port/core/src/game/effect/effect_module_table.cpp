@@ -148,6 +148,7 @@ constexpr BuiltModule kBuilt[] = {
     {kEffectKindBasic, 168, b168_prolog, b168_epilog, b168_main, &b168_work_size},
     {kEffectKindBasic, 169, b169_prolog, b169_epilog, b169_main, &b169_work_size},
     {kEffectKindBasic, 174, b174_prolog, b174_epilog, b174_main, &b174_work_size},
+    {kEffectKindBasic, 176, b176_prolog, b176_epilog, b176_main, &b176_work_size},
     {kEffectKindSpecial, 9, z009_prolog, z009_epilog, z009_main, &z009_work_size},
 };
 
