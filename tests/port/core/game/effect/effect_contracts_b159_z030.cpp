@@ -33,6 +33,28 @@ FxContract double_strike(const char* module) {
 
 const std::vector<FxContract>& effect_contracts_b159_z030() {
     static const std::vector<FxContract> rows = {
+        {
+            .module = "b159",
+            .start_result = 0,
+            // Hits on frame 37 alone; frame 94 ends it.
+            .results = {{0, 37}, {1, 1}, {0, 56}, {5, 1}},
+            .epilog = kLight3Epilog,
+            .textures = {43, 38, 45, 5, 52, 8},
+            .binds = {"owner 0 30", "owner 1 31"},
+            .rand_per_start = 256,
+            .rand_per_tick = 0,
+            // Life 32 from frame 37: set through frame 66, cleared on 67, set black on 68.
+            .light_ticks = 31,
+            // 100 sprites, 2 x 72 halo, 100 puffs, 9 x 36 dust rings, 4 x 36 target rings,
+            // 20 x 25 x 2 pillar blades, 19 x 4 beam, 36 + 19 x 16 ring and 41 x 2 trail quads.
+            .max_quads = 2310,
+            // Six draws a puff of the 30 of each dust spawn (frames 20 and 35); on frame 37
+            // twenty for the line, twenty pillar seeds and two a ray burst; from frame 42
+            // six a spray sprite, ten a tick until the hundred sprites are all busy (frame 51).
+            .rand_ticks = {{20, 180}, {35, 180}, {37, 52}, {42, 60}, {43, 60}, {44, 60}, {45, 60}, {46, 60},
+                           {47, 60}, {48, 60}, {49, 60}, {50, 60}, {51, 60}},
+            .finishes_on_request = true,
+        },
         double_strike("b167"),
         double_strike("b168"),
         double_strike("b169"),
