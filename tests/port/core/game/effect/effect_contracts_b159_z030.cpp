@@ -55,6 +55,26 @@ const std::vector<FxContract>& effect_contracts_b159_z030() {
                            {47, 60}, {48, 60}, {49, 60}, {50, 60}, {51, 60}},
             .finishes_on_request = true,
         },
+        {
+            .module = "b165",
+            .start_result = 0,
+            // Hits on frame 43 alone; frame 110 ends it.
+            .results = {{0, 43}, {1, 1}, {0, 66}, {5, 1}},
+            .epilog = kLight3Epilog,
+            .textures = {43, 38, 45, 52},
+            .binds = {"owner 0 50", "owner 1 51"},
+            .rand_per_start = 256,
+            .rand_per_tick = 0,
+            // Life 30 from frame 43: set through frame 70, cleared on 71, set black on 72.
+            .light_ticks = 29,
+            // 100 sparks, 60 puffs, 12 x 36 ground rings, 41 x 2 trail, 2 x 72 halo and 30 x 2 pillar quads.
+            .max_quads = 878,
+            // Off the water arena three puffs of four draws each odd frame from 17 to 47; the
+            // impact of frame 43 draws the burst's seed, five a spark and the pillars' seed first.
+            .rand_ticks = {{17, 12}, {19, 12}, {21, 12}, {23, 12}, {25, 12}, {27, 12}, {29, 12}, {31, 12},
+                           {33, 12}, {35, 12}, {37, 12}, {39, 12}, {41, 12}, {43, 514}, {45, 12}, {47, 12}},
+            .finishes_on_request = true,
+        },
         double_strike("b167"),
         double_strike("b168"),
         double_strike("b169"),
