@@ -145,6 +145,7 @@ constexpr BuiltModule kBuilt[] = {
     {kEffectKindBasic, 117, b117_prolog, b117_epilog, b117_main, &b117_work_size},
     {kEffectKindBasic, 118, b118_prolog, b118_epilog, b118_main, &b118_work_size},
     {kEffectKindBasic, 159, b159_prolog, b159_epilog, b159_main, &b159_work_size},
+    {kEffectKindBasic, 165, b165_prolog, b165_epilog, b165_main, &b165_work_size},
     {kEffectKindBasic, 167, b167_prolog, b167_epilog, b167_main, &b167_work_size},
     {kEffectKindBasic, 168, b168_prolog, b168_epilog, b168_main, &b168_work_size},
     {kEffectKindBasic, 169, b169_prolog, b169_epilog, b169_main, &b169_work_size},
