@@ -56,6 +56,28 @@ const std::vector<FxContract>& effect_contracts_b159_z030() {
             .finishes_on_request = true,
         },
         {
+            .module = "b160",
+            .start_result = 0,
+            // Hits on every frame from 93 to 132; frame 179 ends it.
+            .results = {{0, 93}, {3, 40}, {0, 46}, {5, 1}},
+            .epilog = kLight3Epilog,
+            .textures = {43, 38, 45, 52, 8, 49},
+            .binds = {"owner 0 13", "owner 1 15"},
+            .rand_per_start = 256,
+            .rand_per_tick = 0,
+            // Life 140 from frame 39, blinking: set on the even lives 138 to 2, then black on 0.
+            .light_ticks = 70,
+            // 6 zigzags of 13 x 4 fins, 8 rising records of 2 x 13 x 4, 10 lines of 14 x 4,
+            // 3 columns of 24, 120 sprites, 2 x 72 halo, 3 x 36 rings, 100 puffs and 9 x 36 dust rings.
+            .max_quads = 2572,
+            // The dust's ring of 60 puffs, six draws each, on frame 13; from frame 39 the zigzags'
+            // random gate decides how many more each tick draws.
+            .rand_ticks = {{13, 360}},
+            .finishes_on_request = true,
+            .rand_free_first = 39,
+            .rand_free_last = 178,
+        },
+        {
             .module = "b165",
             .start_result = 0,
             // Hits on frame 43 alone; frame 110 ends it.
