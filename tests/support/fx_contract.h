@@ -33,6 +33,10 @@ struct FxContract {
     std::vector<int32_t> system_textures = {};  // system textures taken after the battle effect ones
     std::vector<FxRandTick> rand_ticks = {};    // ticks whose draws differ from rand_per_tick
     bool finishes_on_request = false;           // a finish request or an abort ends it at once
+    int32_t ticks_without_monsters = 0;         // ticks it runs with empty masks; 0: as many as with monsters
+    // Ticks whose draws hang on the random numbers themselves (a random gate), not checked.
+    int32_t rand_free_first = -1;
+    int32_t rand_free_last = -1;
 };
 
 // The faults of `run` against `contract`, one sentence each; empty when it meets it.

@@ -144,6 +144,14 @@ constexpr BuiltModule kBuilt[] = {
     {kEffectKindBasic, 116, b116_prolog, b116_epilog, b116_main, &b116_work_size},
     {kEffectKindBasic, 117, b117_prolog, b117_epilog, b117_main, &b117_work_size},
     {kEffectKindBasic, 118, b118_prolog, b118_epilog, b118_main, &b118_work_size},
+    {kEffectKindBasic, 159, b159_prolog, b159_epilog, b159_main, &b159_work_size},
+    {kEffectKindBasic, 165, b165_prolog, b165_epilog, b165_main, &b165_work_size},
+    {kEffectKindBasic, 167, b167_prolog, b167_epilog, b167_main, &b167_work_size},
+    {kEffectKindBasic, 168, b168_prolog, b168_epilog, b168_main, &b168_work_size},
+    {kEffectKindBasic, 169, b169_prolog, b169_epilog, b169_main, &b169_work_size},
+    {kEffectKindBasic, 174, b174_prolog, b174_epilog, b174_main, &b174_work_size},
+    {kEffectKindBasic, 176, b176_prolog, b176_epilog, b176_main, &b176_work_size},
+    {kEffectKindSpecial, 9, z009_prolog, z009_epilog, z009_main, &z009_work_size},
 };
 
 constexpr std::array<EffectModuleDef, kEffectModuleRows> build_table() {

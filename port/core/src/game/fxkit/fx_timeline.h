@@ -111,7 +111,11 @@ Record* fx_pool_take(Record* pool, int32_t count) {
 // Arms the light: the whole record written, `life` also as its initial life.
 void fx_point_light_arm(FxPointLight* light, uint8_t life, uint8_t delay, uint8_t flags, FxRgba colour,
                         float ref_dist, const Vec& position);
+// How a light's ramp ends: put out on the step whose life comes to 1; or put
+// out there and set black on the step after, the black light staying in its
+// slot until the epilog releases it.
+enum class FxLightEnd { out, black };
 // One tick of the light.
-void fx_point_light_update(FxPointLight* light);
+void fx_point_light_update(FxPointLight* light, FxLightEnd end = FxLightEnd::out);
 // The epilog of the modules that release the light.
 void fx_timeline_light_epilog();

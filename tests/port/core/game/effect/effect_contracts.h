@@ -12,6 +12,7 @@ const std::vector<FxContract>& effect_contracts_b019_b025();
 const std::vector<FxContract>& effect_contracts_b026_b082();
 const std::vector<FxContract>& effect_contracts_b084_b118();
 const std::vector<FxContract>& effect_contracts_b014_b182();
+const std::vector<FxContract>& effect_contracts_b159_z030();
 
 // Every group's rows.
 const std::vector<FxContract>& effect_contracts();

@@ -31,11 +31,11 @@ protected:
     void TearDown() override { test_support::timeline_host_remove(); }
 
     // The light's lines of each tick, one string per tick.
-    std::vector<std::string> run_light(FxPointLight* light, int ticks) {
+    std::vector<std::string> run_light(FxPointLight* light, int ticks, FxLightEnd end = FxLightEnd::out) {
         std::vector<std::string> out;
         for (int t = 0; t < ticks; ++t) {
             state->lines.clear();
-            fx_point_light_update(light);
+            fx_point_light_update(light, end);
             std::string joined;
             for (const std::string& l : state->lines) joined += (joined.empty() ? "" : "; ") + l;
             out.push_back(joined);
@@ -138,6 +138,23 @@ TEST_F(FxTimeline, ALightWaitsShinesFadesAndGoesOut) {
         ""};
     EXPECT_EQ(ticks, expected);
     EXPECT_EQ(light.life, 0);
+}
+
+TEST_F(FxTimeline, ALightThatEndsBlackIsPutOutThenSetBlackAndStaysSo) {
+    for (uint8_t flags : {uint8_t{0}, kFxLightBlink}) {
+        FxPointLight light;
+        fx_point_light_arm(&light, 4, 0, flags, kWhite, 4.0f, {1.0f, 2.0f, 3.0f});
+        const std::vector<std::string> ticks = run_light(&light, 5, FxLightEnd::black);
+        const std::string place = " 1.0 2.0 3.0 0.99 4.0 2; use 3";
+        const std::vector<std::string> expected = {
+            flags ? "clear 3; unuse 3" : "light 3 4 5d5d5d80" + place,  // life 3
+            "light 3 4 3e3e3e80" + place,                               // 2
+            "clear 3; unuse 3",                                         // 1
+            "light 3 4 00000080" + place,                               // 0: black, blinking or not
+            ""};
+        EXPECT_EQ(ticks, expected) << int{flags};
+        EXPECT_EQ(light.life, 0);
+    }
 }
 
 TEST_F(FxTimeline, ABlinkingLightIsOffOnOddLives) {
