@@ -32,6 +32,11 @@ int32_t fx_mask_split(MonsterMask mask, MonsterMask out[kEffectWorkRows]) {
 }
 
 void fx_header_start_rows(EffectWorkHeader* h, int32_t joint0, int32_t joint1) {
+    const int32_t joints[2] = {joint0, joint1};
+    fx_header_start_joints(h, joints, 2);
+}
+
+void fx_header_start_joints(EffectWorkHeader* h, const int32_t* joints, int32_t count) {
     fx_frame_start(h);
     const FxHost& host = fx_host();
     const MonsterMask owner = host.owner_mask();
@@ -40,25 +45,29 @@ void fx_header_start_rows(EffectWorkHeader* h, int32_t joint0, int32_t joint1) {
     h->target_count = rows_of(targets, h->target_rows);
     MonsterMask actors[kEffectWorkRows];
     if (fx_mask_split(owner, actors) > 0) {
-        bind(actors[0], 0, joint0);
-        bind(actors[0], 1, joint1);
+        for (int32_t p = 0; p < count; ++p) bind(actors[0], p, joints[p]);
     }
     MonsterMask each[kEffectWorkRows];
     const int32_t n = fx_mask_split(targets, each);
     for (int32_t i = 0; i < n; ++i) bind(each[i], 0, kFxTargetJoint);
 }
 
-void fx_header_target_points(EffectWorkHeader* h, Vec points[kEffectWorkRows]) {
-    if (h->frame != 0) return;
+int32_t fx_header_read_target_points(Vec points[kEffectWorkRows]) {
     const FxHost& host = fx_host();
     MonsterMask each[kEffectWorkRows];
     const int32_t n = fx_mask_split(host.target_mask(), each);
-    Vec sum = {0.0f, 0.0f, 0.0f};
     for (int32_t i = 0; i < n; ++i) {
         const int found = host.point_position(each[i], 0, &points[i]);
         host.trace_point_miss(0, found != 0);
-        vec_add(&sum, &points[i], &sum);
     }
+    return n;
+}
+
+void fx_header_target_points(EffectWorkHeader* h, Vec points[kEffectWorkRows]) {
+    if (h->frame != 0) return;
+    const int32_t n = fx_header_read_target_points(points);
+    Vec sum = {0.0f, 0.0f, 0.0f};
+    for (int32_t i = 0; i < n; ++i) vec_add(&sum, &points[i], &sum);
     // Without targets the centre would be 0 / 0: the actor's own point stands in.
     if (n == 0) {
         h->target_point = h->actor_point;

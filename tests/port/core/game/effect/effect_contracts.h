@@ -13,6 +13,7 @@ const std::vector<FxContract>& effect_contracts_b026_b082();
 const std::vector<FxContract>& effect_contracts_b084_b118();
 const std::vector<FxContract>& effect_contracts_b014_b182();
 const std::vector<FxContract>& effect_contracts_b159_z030();
+const std::vector<FxContract>& effect_contracts_z034_z154();
 
 // Every group's rows.
 const std::vector<FxContract>& effect_contracts();

@@ -8,7 +8,7 @@ const std::vector<FxContract>& effect_contracts() {
         for (const std::vector<FxContract>* group :
              {&effect_contracts_b000_b025(), &effect_contracts_b019_b025(), &effect_contracts_b026_b082(),
               &effect_contracts_b084_b118(), &effect_contracts_b014_b182(),
-              &effect_contracts_b159_z030()}) {
+              &effect_contracts_b159_z030(), &effect_contracts_z034_z154()}) {
             all.insert(all.end(), group->begin(), group->end());
         }
         return all;
