@@ -153,7 +153,9 @@ constexpr BuiltModule kBuilt[] = {
     {kEffectKindBasic, 176, b176_prolog, b176_epilog, b176_main, &b176_work_size},
     {kEffectKindSpecial, 9, z009_prolog, z009_epilog, z009_main, &z009_work_size},
     {kEffectKindSpecial, 37, z037_prolog, z037_epilog, z037_main, &z037_work_size},
+    {kEffectKindSpecial, 47, z047_prolog, z047_epilog, z047_main, &z047_work_size},
     {kEffectKindSpecial, 48, z048_prolog, z048_epilog, z048_main, &z048_work_size},
+    {kEffectKindSpecial, 71, z071_prolog, z071_epilog, z071_main, &z071_work_size},
 };
 
 constexpr std::array<EffectModuleDef, kEffectModuleRows> build_table() {

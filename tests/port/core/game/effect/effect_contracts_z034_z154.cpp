@@ -45,6 +45,38 @@ const std::vector<FxContract>& effect_contracts_z034_z154() {
             // The stream stops on frame 180 and has run out on frame 206.
             .ticks_without_monsters = 207,
         },
+        {
+            .module = "z047",
+            .start_result = 0,
+            // Hit from the first arrival on frame 86 to frame 230; the last spark
+            // fades on frame 247.
+            .results = {{0, 86}, {3, 145}, {0, 16}, {5, 1}},
+            .epilog = kLight3Epilog,
+            .textures = {46, 46, 18, 1, 45, 40},
+            .binds = {"owner 0 119", "owner 1 120", "target 0 1"},
+            .rand_per_start = 0,
+            .rand_per_tick = 0,
+            .light_ticks = 0,
+            .max_quads = kStreamRingQuads,
+            // The stream, stopped on frame 180, runs out on frame 206.
+            .ticks_without_monsters = 207,
+        },
+        {
+            .module = "z071",
+            .start_result = 0,
+            // Nothing before frame 35; hit from frame 113 to 205; the end with one
+            // target comes on frame 228.
+            .results = {{0, 113}, {3, 93}, {0, 22}, {5, 1}},
+            .epilog = kLight3Epilog,
+            .textures = {46, 46, 18, 1, 45, 40},
+            .binds = {"owner 0 92", "target 0 1"},
+            .rand_per_start = 0,
+            .rand_per_tick = 0,
+            .light_ticks = 0,
+            .max_quads = kStreamRingQuads,
+            // The stream, stopped on frame 170, runs out on frame 196.
+            .ticks_without_monsters = 197,
+        },
     };
     return rows;
 }
