@@ -10,8 +10,8 @@ struct Layout {
     FxStreamBurstPart stream;
     FxGatherPart ring;
 };
-// The slot's records end where the console's did.
-static_assert(sizeof(Layout) <= 12636);
+// The records end within what the largest of these modules used.
+static_assert(sizeof(Layout) <= 19804);
 
 int32_t start(Layout* l, const FxStreamRingModule& m) {
     fx_header_start_joints(&l->header, m.joints, m.joint_count);

@@ -14,11 +14,14 @@ struct FxStreamRingTimes {
     int32_t ring_fade;
     int32_t stream_first;  // the stream part's first update
     int32_t sweep;         // the head point starts to sweep
-    int32_t reach;         // the bursts spread to the targets swept
+    int32_t reach;         // the bursts spread to the targets swept (kFxStreamNever: with the sweep)
     int32_t stream_fade;   // no stream sprite starts again
     int32_t burst_fade;    // no burst starts again
     int32_t cap;           // past this frame the module ends
 };
+
+// A step the module never takes.
+inline constexpr int32_t kFxStreamNever = 0x7FFFFFFF;
 
 struct FxStreamRingModule {
     const int32_t* joints;  // the actor's points 0, 1, ... bound to these

@@ -8,6 +8,8 @@ const std::vector<std::string> kLight3Epilog = {"unuse 3", "clear 3"};
 // A gathering ring (two layers of 128), 128 stream sprites, and at the one
 // target 18 bursts with six sparks each, drawn as a body and a flare.
 constexpr uint32_t kStreamRingQuads = 256 + 128 + 18 + 2 * 108;
+// The same with the many-spark stream: 24 bursts of 10 sparks, each drawn once.
+constexpr uint32_t kManySparkRingQuads = 256 + 128 + 24 + 240;
 
 }  // namespace
 
@@ -76,6 +78,35 @@ const std::vector<FxContract>& effect_contracts_z034_z154() {
             .max_quads = kStreamRingQuads,
             // The stream, stopped on frame 170, runs out on frame 196.
             .ticks_without_monsters = 197,
+        },
+        {
+            .module = "z097",
+            .start_result = 0,
+            // Hit from the first arrival on frame 91 to frame 149; the part ends on frame 175.
+            .results = {{0, 91}, {3, 59}, {0, 25}, {5, 1}},
+            .epilog = kLight3Epilog,
+            .textures = {1, 1, 1, 45, 40},
+            .binds = {"owner 0 92", "target 0 1"},
+            .rand_per_start = 0,
+            .rand_per_tick = 0,
+            .light_ticks = 0,
+            .max_quads = kManySparkRingQuads,
+            // The stream, stopped on frame 110, runs out on frame 132.
+            .ticks_without_monsters = 133,
+        },
+        {
+            .module = "z149",
+            .start_result = 0,
+            // Hit from frame 83 to 150; the part ends on frame 175.
+            .results = {{0, 83}, {3, 68}, {0, 24}, {5, 1}},
+            .epilog = kLight3Epilog,
+            .textures = {40, 40, 1, 45, 40},
+            .binds = {"owner 0 69", "target 0 1"},
+            .rand_per_start = 0,
+            .rand_per_tick = 0,
+            .light_ticks = 0,
+            .max_quads = kManySparkRingQuads,
+            .ticks_without_monsters = 133,
         },
     };
     return rows;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <cmath>
 #include <memory>
 
 #include "game/sbl/mtx.h"
@@ -16,7 +17,10 @@ namespace {
 constexpr FxStrip kStrip = {64, 64, 0, 0, 64, 64};
 constexpr FxRgba kColour = {112, 128, 32, 64};
 constexpr FxStreamBurstLook kLook = {
+    .form = FxStreamForm::strips,
     .textures = {5, 5, 5, 5},
+    .stream_blend = 1,
+    .burst_blend = 1,
     .sweep_speed = 1280,
     .stream_speed = 643,
     .radius_v = 0.5f,
@@ -149,6 +153,43 @@ TEST_F(FxStreamBurst, MoreTargetsThanItsArraysHoldStillEnd) {
     EXPECT_EQ(part->phase, kEffectPhaseEnded) << "after " << n << " updates";
     EXPECT_EQ(header.hit, 0);
     EXPECT_LE(part->reach_count, kFxStreamBurstTargets);
+}
+
+}  // namespace
+
+namespace {
+
+// The many-spark form: a finished flight restarts at once, bursts shrink and
+// their alpha doubles past half their run, and one prim per spark.
+TEST_F(FxStreamBurst, TheManySparkFormRestartsAtOnceAndShrinksItsBursts) {
+    FxStreamBurstLook many = kLook;
+    many.form = FxStreamForm::many_sparks;
+    many.burst_size_base = 4.0f, many.burst_size_growth = 6.0f;
+    many.burst_colour.a = 8;
+    header.target_count = 1;
+    ASSERT_TRUE(fx_stream_burst_start(&header, part.get(), many));
+    for (uint32_t& t : part->tex) t = test_support::kTimelineHostTexture;
+    EXPECT_EQ(part->stream_counter[1], -128);
+    EXPECT_EQ(part->spark_counter[0][0][9], -(9 * 0x4000 / 10));
+    part->stream_counter[0] = 0x4000 - kLook.stream_speed;
+    part->stream_captured[0] = 1;
+    part->stage = 1;
+    // One burst sprite at a quarter of its run and one just past half; nothing else shows.
+    for (auto& row : part->burst_counter) for (int32_t& c : row) c = -1;
+    for (auto& a : part->spark_counter) for (auto& b : a) for (int32_t& c : b) c = -0x4000;
+    part->burst_counter[0][0] = 0x1000;
+    part->burst_counter[0][1] = 0x2001;
+    const size_t drawn = update();
+    EXPECT_EQ(part->stream_counter[0], 0);
+    ASSERT_GE(drawn, 2u);
+    GfxQuadTex q0, q1;
+    std::memcpy(&q0, state->prims[drawn - 2].bytes, sizeof q0);
+    std::memcpy(&q1, state->prims[drawn - 1].bytes, sizeof q1);
+    EXPECT_EQ(q0.colour >> 24, 8u);
+    EXPECT_EQ(q1.colour >> 24, static_cast<uint32_t>(((0x4000 - 0x2001) * 8) >> 12));
+    // At a quarter of its run the burst is 4 + 6 x 3/4 across its half diagonal.
+    const float half = std::hypot(q0.corners[0].x - q0.corners[2].x, q0.corners[0].y - q0.corners[2].y) / 2.0f;
+    EXPECT_NEAR(half, 8.5f, 1e-3f);
 }
 
 }  // namespace
