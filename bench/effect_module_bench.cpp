@@ -7,7 +7,9 @@
 // b106's whirl and the refraction beams of b114, b116 and b118, and of the
 // timeline modules b052 (two blows' streak sprays: the most prims of them),
 // b054 (its ray fan and tilted rings) and b055 (its trail, rings, rays, sprites,
-// dust and ripples on water all at once). Reported as "of_60hz_frame": the time
+// dust and ripples on water all at once), and of the ring and stream special
+// attacks z037 and z097 (the most quads of the special attacks built, at the
+// tick where their ring, stream, bursts and sparks all run). Reported as "of_60hz_frame": the time
 // of one frame's ticks over a 60 Hz frame, with the prims the frame's arena
 // dropped and the
 // textures past its limit.
@@ -43,10 +45,10 @@ std::vector<uint8_t> busiest_tick(const EffectModuleDef& d, uint8_t* work) {
     return best;
 }
 
-void run(benchmark::State& state, int32_t module, int32_t slots) {
+void run(benchmark::State& state, EffectModuleKind kind, int32_t module, int32_t slots) {
     effect_bench_host_install();
     effect_work_memory_ensure();
-    const EffectModuleDef& d = *effect_module_find(kEffectKindBasic, module);
+    const EffectModuleDef& d = *effect_module_find(kind, module);
     const std::vector<uint8_t> start = busiest_tick(d, static_cast<uint8_t*>(effect_work_slot_area(0)));
     uint32_t quads = 0;
     const PrimLimitCounts limits = prim_limit_counts();
@@ -71,10 +73,20 @@ void run(benchmark::State& state, int32_t module, int32_t slots) {
     state.counters["textures_refused"] = per_frame(after.textures_refused - limits.textures_refused);
 }
 
-void BM_EffectBusiestTick(benchmark::State& state) { run(state, kBusiestModule, 1); }
-void BM_EffectBusiestTickFourSlots(benchmark::State& state) { run(state, kBusiestModule, kEffectWorkSlots); }
-void BM_EffectWorstTick(benchmark::State& state, int32_t module) { run(state, module, 1); }
-void BM_EffectWorstTickFourSlots(benchmark::State& state, int32_t module) { run(state, module, kEffectWorkSlots); }
+void BM_EffectBusiestTick(benchmark::State& state) { run(state, kEffectKindBasic, kBusiestModule, 1); }
+void BM_EffectBusiestTickFourSlots(benchmark::State& state) {
+    run(state, kEffectKindBasic, kBusiestModule, kEffectWorkSlots);
+}
+void BM_EffectWorstTick(benchmark::State& state, int32_t module) { run(state, kEffectKindBasic, module, 1); }
+void BM_EffectWorstTickFourSlots(benchmark::State& state, int32_t module) {
+    run(state, kEffectKindBasic, module, kEffectWorkSlots);
+}
+void BM_EffectSpecialWorstTick(benchmark::State& state, int32_t module) {
+    run(state, kEffectKindSpecial, module, 1);
+}
+void BM_EffectSpecialWorstTickFourSlots(benchmark::State& state, int32_t module) {
+    run(state, kEffectKindSpecial, module, kEffectWorkSlots);
+}
 
 }  // namespace
 
@@ -100,3 +112,6 @@ BENCHMARK_CAPTURE(BM_EffectWorstTickFourSlots, b052, 52)->Unit(benchmark::kMicro
 BENCHMARK_CAPTURE(BM_EffectWorstTick, b054, 54)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_EffectWorstTick, b055, 55)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_EffectWorstTickFourSlots, b055, 55)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_EffectSpecialWorstTick, z037, 37)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_EffectSpecialWorstTick, z097, 97)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_EffectSpecialWorstTickFourSlots, z097, 97)->Unit(benchmark::kMicrosecond);
