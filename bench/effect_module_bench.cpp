@@ -8,8 +8,8 @@
 // timeline modules b052 (two blows' streak sprays: the most prims of them),
 // b054 (its ray fan and tilted rings) and b055 (its trail, rings, rays, sprites,
 // dust and ripples on water all at once), and of the ring and stream special
-// attacks z037 and z097 (the most quads of the special attacks built, at the
-// tick where their ring, stream, bursts and sparks all run). Reported as "of_60hz_frame": the time
+// attacks z037 (the most quads of them, four slots too) and z097, at the tick
+// where their ring, stream, bursts and sparks all run. Reported as "of_60hz_frame": the time
 // of one frame's ticks over a 60 Hz frame, with the prims the frame's arena
 // dropped and the
 // textures past its limit.
@@ -114,4 +114,4 @@ BENCHMARK_CAPTURE(BM_EffectWorstTick, b055, 55)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_EffectWorstTickFourSlots, b055, 55)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_EffectSpecialWorstTick, z037, 37)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_EffectSpecialWorstTick, z097, 97)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_EffectSpecialWorstTickFourSlots, z097, 97)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_EffectSpecialWorstTickFourSlots, z037, 37)->Unit(benchmark::kMicrosecond);
