@@ -38,10 +38,10 @@ std::vector<uint8_t> busiest_tick(const EffectModuleDef& d, uint8_t* work) {
     return best;
 }
 
-void run(benchmark::State& state, int32_t module, int32_t slots) {
+void run(benchmark::State& state, EffectModuleKind kind, int32_t module, int32_t slots) {
     effect_bench_host_install();
     effect_work_memory_ensure();
-    const EffectModuleDef& d = *effect_module_find(kEffectKindBasic, module);
+    const EffectModuleDef& d = *effect_module_find(kind, module);
     const std::vector<uint8_t> start = busiest_tick(d, static_cast<uint8_t*>(effect_work_slot_area(0)));
     uint32_t quads = 0;
     const PrimLimitCounts limits = prim_limit_counts();
@@ -66,10 +66,20 @@ void run(benchmark::State& state, int32_t module, int32_t slots) {
     state.counters["textures_refused"] = per_frame(after.textures_refused - limits.textures_refused);
 }
 
-void BM_EffectBusiestTick(benchmark::State& state) { run(state, kBusiestModule, 1); }
-void BM_EffectBusiestTickFourSlots(benchmark::State& state) { run(state, kBusiestModule, kEffectWorkSlots); }
-void BM_EffectWorstTick(benchmark::State& state, int32_t module) { run(state, module, 1); }
-void BM_EffectWorstTickFourSlots(benchmark::State& state, int32_t module) { run(state, module, kEffectWorkSlots); }
+void BM_EffectBusiestTick(benchmark::State& state) { run(state, kEffectKindBasic, kBusiestModule, 1); }
+void BM_EffectBusiestTickFourSlots(benchmark::State& state) {
+    run(state, kEffectKindBasic, kBusiestModule, kEffectWorkSlots);
+}
+void BM_EffectWorstTick(benchmark::State& state, int32_t module) { run(state, kEffectKindBasic, module, 1); }
+void BM_EffectWorstTickFourSlots(benchmark::State& state, int32_t module) {
+    run(state, kEffectKindBasic, module, kEffectWorkSlots);
+}
+void BM_EffectSpecialWorstTick(benchmark::State& state, int32_t module) {
+    run(state, kEffectKindSpecial, module, 1);
+}
+void BM_EffectSpecialWorstTickFourSlots(benchmark::State& state, int32_t module) {
+    run(state, kEffectKindSpecial, module, kEffectWorkSlots);
+}
 
 }  // namespace
 
@@ -119,3 +129,9 @@ BENCHMARK_CAPTURE(BM_EffectWorstTick, b103, 103)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_EffectWorstTick, b104, 104)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_EffectWorstTick, b109, 109)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_EffectWorstTickFourSlots, b104, 104)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_EffectSpecialWorstTick, z037, 37)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_EffectSpecialWorstTick, z097, 97)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_EffectSpecialWorstTickFourSlots, z037, 37)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_EffectWorstTick, b160, 160)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_EffectWorstTickFourSlots, b160, 160)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_EffectWorstTick, b176, 176)->Unit(benchmark::kMicrosecond);

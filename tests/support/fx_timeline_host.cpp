@@ -140,6 +140,11 @@ const FxHost* g_previous = nullptr;
 
 }  // namespace
 
+// The host in place before, put back on removal: a test after these finds the
+// effect runtime's host where an earlier test left it.
+namespace {
+}  // namespace
+
 TimelineHostState& timeline_host_install() {
     g_state = TimelineHostState{};
     g_previous = fx_host_installed();

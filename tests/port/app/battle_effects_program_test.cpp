@@ -5,12 +5,14 @@
 // place, which ends at once and draws nothing, so those points stay black. The
 // refraction beams run the same way; the test disc's monsters have no models, so
 // their points all stand at the origin, where b114's bursts still show and
-// b116's do not reach the screen.
+// b116's do not reach the screen. The special attacks z037 and z048 gather and
+// stream there too, and light the screen round it.
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -167,6 +169,39 @@ TEST_F(BattleEffectsProgram, B055WashesTheScreenInABattleAndTheStubDrawsNothing)
         EXPECT_GE(lit.r, 3) << p.x << "," << p.y << ": b055's grey wash";
         EXPECT_TRUE(lit.r == lit.g && lit.g == lit.b) << p.x << "," << p.y;
         EXPECT_TRUE(test_support::near(dark, {0, 0, 0}, 1)) << p.x << "," << p.y << ": nothing drawn there";
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// Points that z037's green-gold ring and stream cover on its 100th frame, and
+// that z048's warm ring, gathered at the origin the test disc's monsters stand
+// on, washes out to white.
+constexpr Point kZ037Chosen[] = {{60, 300}, {460, 220}, {100, 260}, {420, 180}, {60, 140}};
+constexpr Point kZ048Chosen[] = {{140, 180}, {300, 260}, {220, 220}};
+
+TEST_F(BattleEffectsProgram, Z037AndZ048DrawInABattleAndTheStubDrawsNothing) {
+    for (const char* module : {"z037", "z048"}) {
+        test_support::Screen with_c, with_stub;
+        const test_support::ProgramResult c = run_module(module, "c", &with_c);
+        EXPECT_TRUE(has(c.out, std::string("[fxgallery] ") + module + ": started in slot ")) << c.out;
+        run_module(module, "stub", &with_stub, load_frame(c.out, module) + kShotModuleFrame);
+        ASSERT_EQ(with_c.width, 640u);
+        ASSERT_EQ(with_stub.width, 640u);
+        const bool green = std::string(module) == "z037";
+        for (const Point& p : green ? std::vector<Point>(std::begin(kZ037Chosen), std::end(kZ037Chosen))
+                                    : std::vector<Point>(std::begin(kZ048Chosen), std::end(kZ048Chosen))) {
+            const test_support::Rgb lit = with_c.at(p.x, p.y), dark = with_stub.at(p.x, p.y);
+            if (green) {
+                EXPECT_GE(lit.g, 100) << module << " " << p.x << "," << p.y << ": green-gold";
+                EXPECT_GT(lit.g, lit.b) << module << " " << p.x << "," << p.y;
+            } else {
+                EXPECT_TRUE(test_support::near(lit, {255, 255, 255}, 40)) << module << " " << p.x << "," << p.y;
+            }
+            EXPECT_TRUE(test_support::near(dark, {0, 0, 0}, 8)) << module << " " << p.x << "," << p.y;
+        }
     }
 }
 

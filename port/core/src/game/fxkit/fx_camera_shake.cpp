@@ -4,20 +4,19 @@
 
 namespace {
 
-constexpr int32_t kEffectCamera = -1;
 
 void place(const FxCameraShake& s, float lift) {
     const Vec eye = {s.eye.x, s.eye.y + lift, s.eye.z};
     const Vec interest = {s.interest.x, s.interest.y + lift, s.interest.z};
-    fx_host().camera_set_eye(kEffectCamera, &eye);
-    fx_host().camera_set_interest(kEffectCamera, &interest);
+    fx_host().camera_set_eye(kFxEffectCamera, &eye);
+    fx_host().camera_set_interest(kFxEffectCamera, &interest);
 }
 
 }  // namespace
 
 void fx_camera_shake_save(FxCameraShake* shake) {
-    fx_host().camera_slot_eye(kEffectCamera, &shake->eye);
-    fx_host().camera_slot_interest(kEffectCamera, &shake->interest);
+    fx_host().camera_slot_eye(kFxEffectCamera, &shake->eye);
+    fx_host().camera_slot_interest(kFxEffectCamera, &shake->interest);
 }
 
 void fx_camera_shake_arm(FxCameraShake* shake, uint8_t life, uint8_t delay, float amplitude, float decay) {

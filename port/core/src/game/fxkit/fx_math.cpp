@@ -23,6 +23,11 @@ float fx_sqrtf(float x) {
     return static_cast<float>((3.0 - r * r * v) * (r * 0.5) * v);
 }
 
+float fx_atan2(float y, float x) {
+    if (x == 0.0f) return y >= 0.0f ? kHalfPi : -kHalfPi;
+    return static_cast<float>(std::atan2(static_cast<double>(y), static_cast<double>(x)));
+}
+
 void fx_beam_aim(const Vec* from, const Vec* to, int32_t* pitch, int32_t* heading) {
     const float dx = to->x - from->x;
     const float dy = to->y - from->y;

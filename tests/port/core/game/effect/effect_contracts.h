@@ -16,6 +16,8 @@ const std::vector<FxContract>& effect_contracts_b142_b173();
 const std::vector<FxContract>& effect_contracts_b119_b141();
 const std::vector<FxContract>& effect_contracts_b063_b090();
 const std::vector<FxContract>& effect_contracts_b094_b155();
+const std::vector<FxContract>& effect_contracts_b159_z030();
+const std::vector<FxContract>& effect_contracts_z034_z154();
 
 // Every group's rows.
 const std::vector<FxContract>& effect_contracts();

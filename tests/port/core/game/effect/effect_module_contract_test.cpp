@@ -18,7 +18,8 @@ using test_support::FxBenchRun;
 using test_support::FxContract;
 
 const EffectModuleDef& module_of(const FxContract& c) {
-    const EffectModuleDef* def = effect_module_find(kEffectKindBasic, std::stoi(c.module + 1));
+    const int32_t kind = c.module[0] == 'z' ? kEffectKindSpecial : kEffectKindBasic;
+    const EffectModuleDef* def = effect_module_find(kind, std::stoi(c.module + 1));
     EXPECT_NE(def, nullptr);
     return *def;
 }
@@ -99,7 +100,9 @@ TEST_P(EffectModuleContract, SurvivesEmptyMasksAndMissingTextures) {
         EXPECT_TRUE(run.outside_untouched);
         EXPECT_EQ(run.bad_prims, 0u);
         EXPECT_FALSE(run.ticks.empty()) << c.module << " runs without monsters";
-        EXPECT_EQ(run.ticks.size(), test_support::fx_bench_run(module_of(c)).ticks.size());
+        const size_t ticks = c.ticks_without_monsters != 0 ? static_cast<size_t>(c.ticks_without_monsters)
+                                                            : test_support::fx_bench_run(module_of(c)).ticks.size();
+        EXPECT_EQ(run.ticks.size(), ticks);
 
         options.empty_masks = false;
         options.all_textures_missing = true;

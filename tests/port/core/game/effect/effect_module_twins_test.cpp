@@ -244,6 +244,28 @@ TEST(EffectModuleTwins, B039AndB058SwingAlikeUntilB039Strikes) {
     EXPECT_EQ(b058.ticks[kB039Blow + 2].result, 1);
 }
 
+// b167, b168 and b169 are one effect in three colour sets: every tick answers,
+// draws and queues alike, and the strikes show their own colours.
+TEST(EffectModuleTwins, B167B168AndB169DifferOnlyInColour) {
+    std::vector<test_support::FxBenchRun> runs;
+    for (uint32_t n : {167u, 168u, 169u}) runs.push_back(test_support::fx_bench_run(*effect_module_find(kEffectKindBasic, n)));
+    const test_support::FxBenchRun& b167 = runs[0];
+    ASSERT_EQ(b167.ticks.size(), 131u);
+    for (size_t m = 1; m < runs.size(); ++m) {
+        ASSERT_EQ(runs[m].ticks.size(), b167.ticks.size());
+        for (size_t t = 0; t < b167.ticks.size(); ++t) {
+            const test_support::FxBenchTick& a = b167.ticks[t];
+            const test_support::FxBenchTick& b = runs[m].ticks[t];
+            EXPECT_EQ(a.result, b.result) << m << " tick " << t;
+            EXPECT_EQ(a.prims, b.prims) << m << " tick " << t;
+            EXPECT_EQ(a.quads, b.quads) << m << " tick " << t;
+            EXPECT_EQ(a.lights, b.lights) << m << " tick " << t;
+            EXPECT_EQ(a.rand_draws, b.rand_draws) << m << " tick " << t;
+            EXPECT_EQ(a.hash == b.hash, a.prims == 0 && a.lights == 0) << m << " tick " << t;
+        }
+    }
+}
+
 }  // namespace
 
 namespace {

@@ -189,18 +189,22 @@ TEST_F(EffectRunner, DelaysAndPauses) {
     EXPECT_EQ(effect_module_status(kEffectAny, kEffectAny), 0) << "stale kinds and numbers do not count";
 }
 
+// A special attack whose own code is not built yet: its row runs the runner's
+// test module, which keeps running where a built module would need textures.
+constexpr int32_t kTestModuleSpecial = 299;
+
 TEST_F(EffectRunner, UnloadingEndsTheModulesSlotsFirst) {
-    ASSERT_EQ(effect_module_load(1, 9, 1, 0), 1);
-    ASSERT_EQ(effect_module_start_cb(1, 9, 2, 0x100, 1, note_end, 5), 3);
-    ASSERT_EQ(effect_module_start_cb(1, 9, 2, 0x100, 1, note_end, 6), 2);
+    ASSERT_EQ(effect_module_load(1, kTestModuleSpecial, 1, 0), 1);
+    ASSERT_EQ(effect_module_start_cb(1, kTestModuleSpecial, 2, 0x100, 1, note_end, 5), 3);
+    ASSERT_EQ(effect_module_start_cb(1, kTestModuleSpecial, 2, 0x100, 1, note_end, 6), 2);
     ASSERT_EQ(effect_module_start(0, 1, 0, 0, 0), -1) << "(0, 1) is not loaded";
-    EXPECT_EQ(effect_module_status(1, 9), kEffectStatusRunning);
+    EXPECT_EQ(effect_module_status(1, kTestModuleSpecial), kEffectStatusRunning);
     EXPECT_EQ(effect_module_mark_idle(kEffectAny, kEffectAny), 0) << "a running module stays linked";
-    EXPECT_EQ(effect_module_unload(1, 9), 1);
+    EXPECT_EQ(effect_module_unload(1, kTestModuleSpecial), 1);
     EXPECT_EQ(g_ended, 2);
     EXPECT_EQ(effect_module_status(kEffectAny, kEffectAny), 0);
-    EXPECT_EQ(effect_module_get_entry(1, 9), nullptr);
-    EXPECT_EQ(effect_module_unload(1, 9), 0);
+    EXPECT_EQ(effect_module_get_entry(1, kTestModuleSpecial), nullptr);
+    EXPECT_EQ(effect_module_unload(1, kTestModuleSpecial), 0);
 }
 
 TEST_F(EffectRunner, AllFourSlotsBusyRefuseAStart) {

@@ -19,6 +19,17 @@ TEST(EffectMath, SquareRoot) {
     }
 }
 
+TEST(EffectMath, TheArcTangentSettlesAZeroXByTheSignOfY) {
+    struct Case {
+        float y, x, want;
+    };
+    const Case cases[] = {
+        {0.0f, 0.0f, 1.5707964f}, {2.0f, 0.0f, 1.5707964f}, {-1.0f, 0.0f, -1.5707964f},
+        {1.0f, 1.0f, 0.78539819f}, {0.0f, -1.0f, 3.1415927f}, {-3.0f, -4.0f, -2.4980915f},
+    };
+    for (const Case& c : cases) EXPECT_FLOAT_EQ(fx_atan2(c.y, c.x), c.want) << c.y << " " << c.x;
+}
+
 TEST(EffectMath, TheAimOfALine) {
     struct Case {
         Vec from, to;

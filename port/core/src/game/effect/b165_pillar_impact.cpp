@@ -1,0 +1,310 @@
+// b165: dust rises at the attacker's feet in the arena's look while a glowing
+// ribbon follows its swing; the impact above the targets throws bouncing
+// sparks, a turning star of rays, a growing halo under a short flash and a
+// burst of textured light pillars, shakes the camera and lights a point light.
+#include <cstring>
+
+#include "game/sbl/mtx.h"
+#include "port/core/src/game/effect/effect_built_modules.h"
+#include "port/core/src/game/fxkit/fx_camera_shake.h"
+#include "port/core/src/game/fxkit/fx_ground_burst.h"
+#include "port/core/src/game/fxkit/fx_ray_burst.h"
+#include "port/core/src/game/fxkit/fx_rings.h"
+#include "port/core/src/game/fxkit/fx_sprite_pool.h"
+#include "port/core/src/game/fxkit/fx_timeline.h"
+#include "port/core/src/game/fxkit/fx_timeline_draw.h"
+#include "port/core/src/game/fxkit/fx_trail.h"
+
+namespace {
+
+constexpr uint32_t kWorkSize = 9800;
+constexpr int32_t kTextureCount = 4;
+constexpr int32_t kTextures[kTextureCount] = {43, 38, 45, 52};
+constexpr int32_t kTexTrail = 0, kTexSpark = 1, kTexPillar = 2, kTexRing = 3;
+constexpr FxPointBind kPoints[2] = {{0, 50}, {1, 51}};
+constexpr FxTimelineDesc kDesc = {kWorkSize, kTextures, kTextureCount, kPoints, 2};
+constexpr int32_t kSparks = 100, kTrailPoints = 20, kHalos = 3, kPuffs = 60, kRings = 12;
+constexpr int32_t kWaterArena = 2;
+
+constexpr int32_t kTrailFrame = 17, kImpactFrame = 43, kEndFrame = 110;
+constexpr int32_t kDustFirst = 16, kDustLast = 48;
+constexpr float kImpactHeight = 16.0f;
+constexpr float kPillarLean = 1.0471976f;  // 60 degrees about z, towards the facing
+// The three water puffs' directions, a third of a turn apart.
+constexpr float kWaterDir[3][2] = {{0.0f, 1.0f}, {0.8660254f, -0.50000006f}, {-0.86602545f, -0.4999999f}};
+
+constexpr uint8_t kPillarDepthTested = 0x01;
+constexpr uint8_t kPillarNoFade = 0x40;
+
+// Upright crossed bands scattered round a centre, stretching as they age.
+struct PillarBurst {
+    uint8_t life, delay, life0, flags;
+    uint32_t texture;
+    uint8_t blades, seed, cell, pad;
+    int32_t random;  // the random bytes, as a distance in bytes from this record
+    float height, spread, half_width;
+    FxRgba colour;
+    Vec position;
+    Vec rotation;
+};
+static_assert(sizeof(PillarBurst) == 56);
+
+struct Work {
+    FxTimelineHead head;
+    uint32_t tex[kTextureCount];  // the frame's start writes them right after the head
+    uint32_t arena;
+    FxSprite sparks[kSparks];
+    FxTrailPoint trail_points[kTrailPoints];
+    FxTrail trail;
+    FxRing halos[kHalos];
+    FxRayBurst burst;
+    FxGroundPuff dust[kPuffs];
+    FxGroundRing rings[kRings];
+    PillarBurst pillars;
+    FxCameraShake shake;
+};
+struct Layout {
+    Work w;
+    uint8_t spare[kWorkSize - sizeof(Work) - sizeof(FxPointLight) - kFxRandomBytes];
+    FxPointLight light;
+    uint8_t random[kFxRandomBytes];
+};
+static_assert(sizeof(Layout) == kWorkSize);
+
+void start(Layout* l) {
+    fx_timeline_start(l, kDesc);
+    l->w.arena = static_cast<uint32_t>(fx_arena());
+    fx_camera_shake_save(&l->w.shake);
+}
+
+void arm_trail(Work& w) {
+    FxTrail& t = w.trail;
+    std::memset(&t, 0, sizeof t);
+    t.life = t.life_total = 38;
+    t.flags = kFxTrailTwice;
+    t.texture = w.tex[kTexTrail];
+    fx_trail_link(&t, w.trail_points, kTrailPoints);
+    t.history = 8;
+    t.point_1 = 1, t.point_2 = 0;
+    t.mask = w.head.owner;
+    t.width = 1.0f;
+    t.colour_a = {0x50, 0x50, 0x80, 0x60};
+    t.colour_b = {0x80, 0x20, 0x00, 0x40};
+}
+
+void arm_halo(FxRing* r, uint8_t life, uint8_t flags, FxRgba band, float radius, float width, float growth,
+              const Vec& p) {
+    std::memset(r, 0, sizeof(*r));
+    r->life = r->life0 = life;
+    r->flags = flags;
+    r->band = band;
+    r->centre = {0xC0, 0xC0, 0xC0, 0xC0};
+    r->segments = 9;
+    r->radius = radius;
+    r->width = width;
+    r->growth = growth;
+    r->position = p;
+}
+
+float spread(int32_t range, float bias) { return static_cast<float>(fx_rnd(range) - range / 2) / 100.0f + bias; }
+
+void impact(Layout* l) {
+    Work& w = l->w;
+    Vec c = {0.0f, 0.0f, 0.0f};
+    fx_mask_center(w.head.target, &c);
+    c.y = kImpactHeight;
+
+    FxRayBurst& b = w.burst;
+    std::memset(&b, 0, sizeof b);
+    b.life = b.life0 = 24;
+    b.flags = kFxRaysCompareAlways;
+    b.tip = {0x00, 0x00, 0xC0, 0x00};
+    b.centre = {0x80, 0x80, 0x80, 0x80};
+    b.rays = 45;
+    b.first_byte = fx_rnd_byte();
+    fx_ray_burst_link(&b, l->random);
+    b.rise = 1.0f;
+    b.reach = 3.5f;
+    b.half_width = 0.8f;
+    b.position = c;
+    b.spin = {0.0f, 0.034906585f, 0.0f};
+
+    arm_halo(&w.halos[0], 26, kFxRingTintedRim | kFxRingOnTop, {0x80, 0x00, 0x00, 0x30}, 2.0f, 2.0f, 1.3f, c);
+    FxRing* flash = w.halos[1].life == 0 ? &w.halos[1] : (w.halos[2].life == 0 ? &w.halos[2] : nullptr);
+    if (flash != nullptr) arm_halo(flash, 6, kFxRingNoFade | kFxRingOnTop, {0, 0, 0, 0}, 70.0f, 0.0f, 0.0f, c);
+
+    for (int32_t i = 0; i < kSparks; ++i) {
+        FxSprite* s = fx_pool_take(w.sparks, kSparks);
+        if (s == nullptr) continue;
+        std::memset(s, 0, sizeof(*s));
+        s->delay = static_cast<uint8_t>(fx_rnd_byte() & 7);
+        s->life = s->life0 = static_cast<uint8_t>((fx_rnd_byte() & 7) + 28);
+        s->flags = kFxSpriteBounce | kFxSpriteNoFade;
+        s->texture = w.tex[kTexSpark];
+        s->colour = {0xC0, 0x30, 0x10, 0x80};
+        s->blend = 1;
+        s->size = 1.6f;
+        s->growth = -0.03f;
+        s->gravity = -0.05f;
+        s->position = c;
+        s->velocity.x = spread(190, 0.0f);
+        s->velocity.y = spread(220, 0.3f);
+        s->velocity.z = spread(190, 0.0f);
+    }
+
+    PillarBurst& p = w.pillars;
+    std::memset(&p, 0, sizeof p);
+    p.life = p.life0 = 22;
+    p.texture = w.tex[kTexPillar];
+    p.blades = 30;
+    p.seed = fx_rnd_byte();
+    p.cell = 10;
+    p.random = static_cast<int32_t>(l->random - reinterpret_cast<const uint8_t*>(&p));
+    p.height = 4.0f;
+    p.spread = 2.5f;
+    p.half_width = 0.3f;
+    p.colour = {0x80, 0x60, 0x30, 0x80};
+    p.position = c;
+    p.rotation = {0.0f, 0.0f, w.head.facing * kPillarLean};
+
+    fx_camera_shake_arm(&w.shake, 10, 0, 14.0f, 0.6f);
+    fx_point_light_arm(&l->light, 30, 0, 0, {0xFF, 0xA0, 0x70, 0xFF}, 3.5f, c);
+}
+
+void water_dust(Work& w, const Vec& p, int32_t frame) {
+    for (const auto& dir : kWaterDir) {
+        FxGroundPuff* d = fx_pool_take(w.dust, kPuffs);
+        if (d == nullptr) continue;
+        std::memset(d, 0, sizeof(*d));
+        d->life = d->total = 24;
+        d->delay = static_cast<uint8_t>(fx_rnd_byte() & 7);
+        d->flags = static_cast<uint8_t>(SBL_Rand() & 0x30);
+        d->kind = kWaterArena;
+        d->gravity = 15;
+        d->alpha_add = static_cast<uint8_t>(fx_rnd_byte() & 15);
+        d->size = 2.0f;
+        d->growth = 0.4f;
+        d->position = {p.x, 0.1f, p.z};
+        const float s = spread(30, 0.5f);
+        d->velocity = {dir[0] * s, spread(120, 1.2f), dir[1] * s};
+    }
+    if ((frame & 3) != 3) return;
+    FxGroundRing* r = fx_pool_take(w.rings, kRings);
+    if (r == nullptr) return;
+    std::memset(r, 0, sizeof(*r));
+    r->life = r->total = 24;
+    r->texture = w.tex[kTexRing];
+    r->colour_b = {0x20, 0x20, 0x20, 0x00};
+    r->colour_a = {0x60, 0x60, 0x60, 0x40};
+    r->segments = 9;
+    r->radius_a = 2.0f;
+    r->growth_a = 0.6f;
+    r->growth_b = 0.2f;
+    r->u_step = 0.5f;
+    r->position = {p.x, 0.5f, p.z};
+}
+
+void plain_dust(Work& w, const Vec& p) {
+    for (int32_t i = 0; i < 3; ++i) {
+        FxGroundPuff* d = fx_pool_take(w.dust, kPuffs);
+        if (d == nullptr) continue;
+        std::memset(d, 0, sizeof(*d));
+        d->kind = static_cast<uint8_t>(w.arena);
+        d->position = {p.x, 0.0f, p.z};
+        d->life = d->total = static_cast<uint8_t>((fx_rnd_byte() & 7) + 26);
+        d->flags = static_cast<uint8_t>(SBL_Rand() & 0x30);
+        d->size = 2.0f;
+        d->growth = 0.22f;
+        d->velocity.x = spread(120, 0.0f);
+        d->velocity.y = 0.04f;
+        d->velocity.z = spread(120, 0.0f);
+    }
+}
+
+void dust(Work& w, int32_t frame) {
+    if ((frame & 1) == 0) return;
+    Vec p = {0.0f, 0.0f, 0.0f};
+    fx_mask_position(w.head.owner, &p);
+    p.y = 0.0f;
+    if (w.arena == kWaterArena) {
+        water_dust(w, p, frame);
+    } else {
+        plain_dust(w, p);
+    }
+}
+
+void pillars_tick(PillarBurst& p) {
+    FxTimelineView view;
+    fx_tl_view_begin(&view);
+    if (p.life == 0) return;
+    if (p.delay > 0) {
+        --p.delay;
+        return;
+    }
+    --p.life;
+    Mtx m;
+    fx_tl_euler(view, p.rotation, p.position, m);
+    GfxQuadTex q;
+    fx_tl_prim_begin(&q, sizeof q, kQuadTexTag, kQuadTexProgram, kFxBlendAdd, !(p.flags & kPillarDepthTested));
+    fx_tl_prim_texture(&q, p.texture, kFxWrapClamp, kFxWrapClamp, 0);
+    fx_tl_quad_cell(&q, fx_atlas_cell(p.cell));
+    FxRgba colour = p.colour;
+    if (p.life <= 15 && !(p.flags & kPillarNoFade)) colour.a = static_cast<uint8_t>(p.life * (colour.a >> 4));
+    std::memcpy(&q.colour, &colour, sizeof colour);
+    if (p.blades == 0) return;
+    const float grown = static_cast<float>(p.life0 - p.life + 1);
+    const uint8_t* bytes = reinterpret_cast<const uint8_t*>(&p) + p.random;
+    const float w = p.half_width;
+    uint32_t k = p.seed;
+    for (int32_t i = 0; i < p.blades; ++i, k += 6) {
+        auto at = [&](uint32_t n) { return static_cast<float>(bytes[(k + n) & 0xFF]); };
+        const float x = p.spread * (at(2) - at(3)) / 255.0f;
+        const float y = (p.height * grown) * (at(0) - at(1)) / 255.0f;
+        const float z = p.spread * (at(4) - at(5)) / 255.0f;
+        const Vec across[4] = {{x - w, y, z}, {x + w, y, z}, {x + w, -y, z}, {x - w, -y, z}};
+        const Vec along[4] = {{x, y, z - w}, {x, y, z + w}, {x, -y, z + w}, {x, -y, z - w}};
+        fx_tl_prim_draw(&q, across, m);
+        fx_tl_prim_draw(&q, along, m);
+    }
+}
+
+int32_t tick(Layout* l) {
+    Work& w = l->w;
+    const int32_t frame = fx_timeline_frame(&w.head);
+    if (frame == kEndFrame) return kFxTimelineFinished;
+    if (frame == kTrailFrame) arm_trail(w);
+    if (frame == kImpactFrame) impact(l);
+    if (frame >= kDustFirst && frame <= kDustLast) dust(w, frame);
+    fx_point_light_update(&l->light, FxLightEnd::black_at_zero);
+    fx_camera_shake_update(&w.shake);
+    fx_sprite_pool_tick(w.sparks, kSparks);
+    fx_ground_puffs_tick(w.dust, kPuffs);
+    fx_ground_rings_tick(w.rings, kRings);
+    fx_trail_tick(&w.trail, 1);
+    fx_ring_pool_tick(w.halos, kHalos);
+    fx_ray_burst_tick(&w.burst, 1);
+    pillars_tick(w.pillars);
+    return frame == kImpactFrame ? kFxTimelineHit : kFxTimelineGoOn;
+}
+
+}  // namespace
+
+extern const uint32_t b165_work_size = kWorkSize;
+
+void b165_prolog() {}
+
+void b165_epilog() { fx_timeline_light_epilog(); }
+
+int32_t b165_main(void* work, int32_t command) {
+    auto* l = static_cast<Layout*>(work);
+    switch (fx_timeline_command(command)) {
+        case FxTimelineCmd::finish:
+            return kFxTimelineFinished;
+        case FxTimelineCmd::tick:
+            return tick(l);
+        case FxTimelineCmd::start:
+            start(l);
+            return kFxTimelineGoOn;
+    }
+    return kFxTimelineFinished;
+}

@@ -1,0 +1,164 @@
+#include "tests/port/core/game/effect/effect_contracts.h"
+
+namespace test_support {
+namespace {
+
+const std::vector<std::string> kLight3Epilog = {"unuse 3", "clear 3"};
+
+// b167, b168 and b169 differ only in their colours: one row serves the three.
+FxContract double_strike(const char* module) {
+    return {
+        .module = module,
+        .start_result = 0,
+        // Hits on its two strikes, frames 58 and 69; frame 130 ends it.
+        .results = {{0, 58}, {1, 1}, {0, 10}, {1, 1}, {0, 60}, {5, 1}},
+        .epilog = kLight3Epilog,
+        .textures = {43, 38, 45, 54},
+        .binds = {},
+        .rand_per_start = 256,
+        .rand_per_tick = 0,
+        // The first strike's light, delayed three frames, burns on frames 61 to 68
+        // before the second strike re-arms it; that one burns on 72 to 85, is
+        // cleared on 86 and set black on 87.
+        .light_ticks = 23,
+        // 150 sparks, three halos of 36 x 2 band quads and 16 x 35 x 2 streak quads.
+        .max_quads = 1486,
+        // At each strike one draw a streak burst (8), one the ray burst and five a spark (75).
+        .rand_ticks = {{58, 384}, {69, 384}},
+        .finishes_on_request = true,
+    };
+}
+
+}  // namespace
+
+const std::vector<FxContract>& effect_contracts_b159_z030() {
+    static const std::vector<FxContract> rows = {
+        {
+            .module = "b159",
+            .start_result = 0,
+            // Hits on frame 37 alone; frame 94 ends it.
+            .results = {{0, 37}, {1, 1}, {0, 56}, {5, 1}},
+            .epilog = kLight3Epilog,
+            .textures = {43, 38, 45, 5, 52, 8},
+            .binds = {"owner 0 30", "owner 1 31"},
+            .rand_per_start = 256,
+            .rand_per_tick = 0,
+            // Life 32 from frame 37: set through frame 66, cleared on 67, set black on 68.
+            .light_ticks = 31,
+            // 100 sprites, 2 x 72 halo, 100 puffs, 9 x 36 dust rings, 4 x 36 target rings,
+            // 20 x 25 x 2 pillar blades, 19 x 4 beam, 36 + 19 x 16 ring and 41 x 2 trail quads.
+            .max_quads = 2310,
+            // Six draws a puff of the 30 of each dust spawn (frames 20 and 35); on frame 37
+            // twenty for the line, twenty pillar seeds and two a ray burst; from frame 42
+            // six a spray sprite, ten a tick until the hundred sprites are all busy (frame 51).
+            .rand_ticks = {{20, 180}, {35, 180}, {37, 52}, {42, 60}, {43, 60}, {44, 60}, {45, 60}, {46, 60},
+                           {47, 60}, {48, 60}, {49, 60}, {50, 60}, {51, 60}},
+            .finishes_on_request = true,
+        },
+        {
+            .module = "b160",
+            .start_result = 0,
+            // Hits on every frame from 93 to 132; frame 179 ends it.
+            .results = {{0, 93}, {3, 40}, {0, 46}, {5, 1}},
+            .epilog = kLight3Epilog,
+            .textures = {43, 38, 45, 52, 8, 49},
+            .binds = {"owner 0 13", "owner 1 15"},
+            .rand_per_start = 256,
+            .rand_per_tick = 0,
+            // Life 140 from frame 39, blinking: set on the even lives 138 to 2, then black on 0.
+            .light_ticks = 70,
+            // 6 zigzags of 13 x 4 fins, 8 rising records of 2 x 13 x 4, 10 lines of 14 x 4,
+            // 3 columns of 24, 120 sprites, 2 x 72 halo, 3 x 36 rings, 100 puffs and 9 x 36 dust rings.
+            .max_quads = 2572,
+            // The dust's ring of 60 puffs, six draws each, on frame 13; from frame 39 the zigzags'
+            // random gate decides how many more each tick draws.
+            .rand_ticks = {{13, 360}},
+            .finishes_on_request = true,
+            .rand_free = {39, 178},
+        },
+        {
+            .module = "b165",
+            .start_result = 0,
+            // Hits on frame 43 alone; frame 110 ends it.
+            .results = {{0, 43}, {1, 1}, {0, 66}, {5, 1}},
+            .epilog = kLight3Epilog,
+            .textures = {43, 38, 45, 52},
+            .binds = {"owner 0 50", "owner 1 51"},
+            .rand_per_start = 256,
+            .rand_per_tick = 0,
+            // Life 30 from frame 43: set through frame 70, cleared on 71, set black on 72.
+            .light_ticks = 29,
+            // 100 sparks, 60 puffs, 12 x 36 ground rings, 41 x 2 trail, 2 x 72 halo and 30 x 2 pillar quads.
+            .max_quads = 878,
+            // Off the water arena three puffs of four draws each odd frame from 17 to 47; the
+            // impact of frame 43 draws the burst's seed, five a spark and the pillars' seed first.
+            .rand_ticks = {{17, 12}, {19, 12}, {21, 12}, {23, 12}, {25, 12}, {27, 12}, {29, 12}, {31, 12},
+                           {33, 12}, {35, 12}, {37, 12}, {39, 12}, {41, 12}, {43, 514}, {45, 12}, {47, 12}},
+            .finishes_on_request = true,
+        },
+        double_strike("b167"),
+        double_strike("b168"),
+        double_strike("b169"),
+        {
+            .module = "b174",
+            .start_result = 0,
+            // Hits on frame 32 alone; frame 79 ends it.
+            .results = {{0, 32}, {1, 1}, {0, 46}, {5, 1}},
+            // Its epilog does nothing: the black light stays in slot 3.
+            .epilog = {},
+            .textures = {43, 0, 38, 7},
+            .binds = {"owner 0 21", "owner 1 22"},
+            .rand_per_start = 256,
+            .rand_per_tick = 0,
+            // Life 30 from frame 32: set through frame 59, cleared on 60, set black on 61.
+            .light_ticks = 29,
+            // 100 sparks, 41 x 2 trail, 2 x 72 halo, 100 puffs and 9 x 36 ground ring quads.
+            .max_quads = 750,
+            // Six draws a puff of the 30 of each dust spawn (frames 14 and 32); at the
+            // impact first the burst's seed and five draws a spark.
+            .rand_ticks = {{14, 180}, {32, 681}},
+            .finishes_on_request = true,
+        },
+        {
+            .module = "b176",
+            .start_result = 0,
+            // Hits on its four blows, frames 81, 89, 96 and 103; frame 151 ends it.
+            .results = {{0, 81}, {1, 1}, {0, 7}, {1, 1}, {0, 6}, {1, 1}, {0, 6}, {1, 1}, {0, 47}, {5, 1}},
+            .epilog = kLight3Epilog,
+            .textures = {43, 38, 45, 54},
+            .binds = {"owner 0 46", "owner 1 49", "owner 2 65", "owner 3 68"},
+            .rand_per_start = 256,
+            .rand_per_tick = 0,
+            // Each blow's light waits three ticks and comes on at life 7; the next blow
+            // re-arms it: on 84 to 88, 92 to 95, 99 to 102, 106 to 111, black on 113.
+            .light_ticks = 20,
+            // 120 sparks, a flash and the glow disc of 36 x 2 band quads, 19 streak bursts
+            // of 35 x 2, 100 puffs and 9 x 36 ground ring quads.
+            .max_quads = 2018,
+            // Each blow: five streak seeds, five draws a spark (30) and the burst's seed;
+            // the dust's ring of 60 puffs, six draws each, on frame 82.
+            .rand_ticks = {{81, 156}, {82, 360}, {89, 156}, {96, 156}, {103, 156}},
+            .finishes_on_request = true,
+        },
+        {
+            .module = "z009",
+            .start_result = 0,
+            // The hit flag holds from frame 55 to 90; the part reports its end on frame 116.
+            .results = {{0, 55}, {3, 36}, {0, 25}, {5, 1}},
+            .epilog = kLight3Epilog,
+            .textures = {46, 46, 18, 1},
+            .binds = {"owner 0 71", "owner 1 70", "target 0 1"},
+            .rand_per_start = 0,
+            .rand_per_tick = 0,
+            .light_ticks = 0,
+            // With one target: 160 aura, 160 second-layer aura, 240 fan, 80 shell and 80 core sprites.
+            .max_quads = 720,
+            // Without targets the shells and cores count as done: the end waits only
+            // for the aura, whose last sprites run out on frame 106.
+            .ticks_without_monsters = 107,
+        },
+    };
+    return rows;
+}
+
+}  // namespace test_support

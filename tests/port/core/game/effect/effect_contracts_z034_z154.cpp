@@ -1,0 +1,115 @@
+#include "tests/port/core/game/effect/effect_contracts.h"
+
+namespace test_support {
+namespace {
+
+const std::vector<std::string> kLight3Epilog = {"unuse 3", "clear 3"};
+
+// A gathering ring (two layers of 128), 128 stream sprites, and at the one
+// target 18 bursts with six sparks each, drawn as a body and a flare.
+constexpr uint32_t kStreamRingQuads = 256 + 128 + 18 + 2 * 108;
+// The same with the many-spark stream: 24 bursts of 10 sparks, each drawn once.
+constexpr uint32_t kManySparkRingQuads = 256 + 128 + 24 + 240;
+
+}  // namespace
+
+const std::vector<FxContract>& effect_contracts_z034_z154() {
+    static const std::vector<FxContract> rows = {
+        {
+            .module = "z037",
+            .start_result = 0,
+            // The first stream sprite arrives on frame 89; the last burst finishes
+            // after frame 175; with one target the stream part ends on frame 199.
+            .results = {{0, 89}, {3, 87}, {0, 23}, {5, 1}},
+            .epilog = kLight3Epilog,
+            .textures = {18, 18, 18, 1, 45, 40},
+            .binds = {"owner 0 1", "target 0 1"},
+            .rand_per_start = 0,
+            .rand_per_tick = 0,
+            .light_ticks = 0,
+            .max_quads = kStreamRingQuads,
+            // Without targets the bursts count as done: the part ends once the
+            // stream, stopped on frame 130, has run out on frame 156.
+            .ticks_without_monsters = 157,
+        },
+        {
+            .module = "z048",
+            .start_result = 0,
+            // Hit from frame 89 to 215; with one target the end comes on frame 238.
+            .results = {{0, 89}, {3, 127}, {0, 22}, {5, 1}},
+            .epilog = kLight3Epilog,
+            .textures = {40, 40, 40, 40, 45, 40},
+            .binds = {"owner 0 1", "target 0 1"},
+            .rand_per_start = 0,
+            .rand_per_tick = 0,
+            .light_ticks = 0,
+            .max_quads = kStreamRingQuads,
+            // The stream stops on frame 180 and has run out on frame 206.
+            .ticks_without_monsters = 207,
+        },
+        {
+            .module = "z047",
+            .start_result = 0,
+            // Hit from the first arrival on frame 86 to frame 230; the last spark
+            // fades on frame 247.
+            .results = {{0, 86}, {3, 145}, {0, 16}, {5, 1}},
+            .epilog = kLight3Epilog,
+            .textures = {46, 46, 18, 1, 45, 40},
+            .binds = {"owner 0 119", "owner 1 120", "target 0 1"},
+            .rand_per_start = 0,
+            .rand_per_tick = 0,
+            .light_ticks = 0,
+            .max_quads = kStreamRingQuads,
+            // The stream, stopped on frame 180, runs out on frame 206.
+            .ticks_without_monsters = 207,
+        },
+        {
+            .module = "z071",
+            .start_result = 0,
+            // Nothing before frame 35; hit from frame 113 to 205; the end with one
+            // target comes on frame 228.
+            .results = {{0, 113}, {3, 93}, {0, 22}, {5, 1}},
+            .epilog = kLight3Epilog,
+            .textures = {46, 46, 18, 1, 45, 40},
+            .binds = {"owner 0 92", "target 0 1"},
+            .rand_per_start = 0,
+            .rand_per_tick = 0,
+            .light_ticks = 0,
+            .max_quads = kStreamRingQuads,
+            // The stream, stopped on frame 170, runs out on frame 196.
+            .ticks_without_monsters = 197,
+        },
+        {
+            .module = "z097",
+            .start_result = 0,
+            // Hit from the first arrival on frame 91 to frame 149; the part ends on frame 175.
+            .results = {{0, 91}, {3, 59}, {0, 25}, {5, 1}},
+            .epilog = kLight3Epilog,
+            .textures = {1, 1, 1, 45, 40},
+            .binds = {"owner 0 92", "target 0 1"},
+            .rand_per_start = 0,
+            .rand_per_tick = 0,
+            .light_ticks = 0,
+            .max_quads = kManySparkRingQuads,
+            // The stream, stopped on frame 110, runs out on frame 132.
+            .ticks_without_monsters = 133,
+        },
+        {
+            .module = "z149",
+            .start_result = 0,
+            // Hit from frame 83 to 150; the part ends on frame 175.
+            .results = {{0, 83}, {3, 68}, {0, 24}, {5, 1}},
+            .epilog = kLight3Epilog,
+            .textures = {40, 40, 1, 45, 40},
+            .binds = {"owner 0 69", "target 0 1"},
+            .rand_per_start = 0,
+            .rand_per_tick = 0,
+            .light_ticks = 0,
+            .max_quads = kManySparkRingQuads,
+            .ticks_without_monsters = 133,
+        },
+    };
+    return rows;
+}
+
+}  // namespace test_support
