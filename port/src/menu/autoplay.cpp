@@ -31,6 +31,7 @@
 #include "port/src/frame/game_run.h"
 #include "port/src/input/input.h"
 #include "port/src/input/mouse_play.h"
+#include "port/src/menu/autoplay_groups.h"
 #include "port/src/menu/cheat_actions.h"
 #include "port/src/menu/cheat_state.h"
 #include "port/src/menu/menu_frame.h"
@@ -253,6 +254,7 @@ void autoplay_state_line(int32_t frame, char* out, size_t size) {
                         cheat_one_hit(), static_cast<unsigned long long>(counters.hit_point_losses_undone),
                         static_cast<unsigned long long>(counters.first_hit_defeats),
                         static_cast<unsigned long long>(counters.gold_level_actions));
+    autoplay_cheat2_group(out, size, &at);
     if (ff_is_active()) autoplay_append(out, size, &at, " ff=%d", ff_speed());
     if (port_is_paused()) autoplay_append(out, size, &at, " paused=1");
     autoplay_append(out, size, &at, " snd=%u,%u,%u,%u", ax_voices_running(), ax_voices_acquired(), ax_voices_parked(),
@@ -263,6 +265,7 @@ void autoplay_state_line(int32_t frame, char* out, size_t size) {
                     pad.error != kPadErrNoController ? 1 : 0, pad_settings().count);
     autoplay_append(out, size, &at, " stk=%d,%d,%d,%d,%d,%d", pad.stick_x, pad.stick_y, pad.substick_x,
                     pad.substick_y, pad.trigger_l, pad.trigger_r);
+    autoplay_scene_groups(out, size, &at);
     autoplay_append(out, size, &at, "\n");
 }
 

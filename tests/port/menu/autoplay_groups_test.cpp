@@ -1,0 +1,139 @@
+// The state line's scene groups: each appears only in its scenes and prints the
+// game's state in the order and format the bot reads, here with state set by hand.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+#include "port/core/src/game/hub/hub_scene.h"
+#include "port/core/src/game/mission/script_ctx.h"
+#include "port/core/src/game/state/game_state.h"
+#include "port/core/src/game/state/save_ctx.h"
+#include "port/core/src/game/state/scene_requests.h"
+#include "port/core/src/game/team/team_state.h"
+#include "port/core/src/game/title/title_state.h"
+#include "port/src/menu/autoplay.h"
+#include "port/src/menu/cheat_state.h"
+
+namespace {
+
+std::string state_line_in(int32_t scene) {
+    game_state().scene_cur = static_cast<uint8_t>(scene);
+    static char line[kAutoplayStateBytes];
+    autoplay_state_line(7, line, sizeof line);
+    return line;
+}
+
+// The value of group `key` (its text up to the next blank), or "absent".
+std::string group(const std::string& line, const std::string& key) {
+    size_t at = line.find(" " + key + "=");
+    if (at == std::string::npos) return "absent";
+    at += key.size() + 2;
+    return line.substr(at, line.find_first_of(" \n", at) - at);
+}
+
+class AutoplayGroups : public ::testing::Test {
+protected:
+    void SetUp() override {
+        game_config_init();
+        title_state() = TitleState{};
+        team_state() = TeamState{};
+    }
+    void TearDown() override { game_config_init(); }
+};
+
+TEST_F(AutoplayGroups, EachSceneShowsItsOwnGroups) {
+    const struct {
+        int32_t scene;
+        const char* present;
+        const char* absent[3];
+    } cases[] = {
+        {kSceneTitle, "save", {"hub", "cardmenu", "bat"}},
+        {kSceneTitle, "title", {"dbg", "grid", "map"}},
+        {kSceneHub, "save", {"title", "cardmenu", "bat"}},
+        {kSceneHub, "hub", {"title", "dbg", "map"}},
+        {kSceneHub, "hubopt", {"grid", "fmon", "jump"}},
+        {kSceneTeam, "cardmenu", {"save", "hub", "title"}},
+        {kSceneChallenge, "grid", {"save", "hub", "dbg"}},
+        {kSceneDebugMenu, "dbg", {"save", "title", "cardmenu"}},
+        {kSceneBattle, "stk", {"save", "cardmenu", "dbg"}},
+    };
+    for (const auto& c : cases) {
+        const std::string line = state_line_in(c.scene == kSceneDebugMenu ? kSceneNone : c.scene);
+        EXPECT_NE(group(line, c.present), "absent") << c.scene << ": " << line;
+        for (const char* key : c.absent) EXPECT_EQ(group(line, key), "absent") << c.scene << " " << key << ": " << line;
+        EXPECT_EQ(line.back(), '\n');
+    }
+}
+
+TEST_F(AutoplayGroups, TitleHubAndDebugValues) {
+    TitleState& t = title_state();
+    t.state = static_cast<uint8_t>(TitleStep::main_menu);
+    t.main_alpha = 128;
+    t.level_alpha = 5;
+    EXPECT_EQ(group(state_line_in(kSceneTitle), "title"), "4,128,0,0,5");
+
+    HubState& h = hub_get_state();
+    h.host.state = kHubOptions;
+    h.host.flags = kHubStartMission;
+    h.options.row = 3;
+    ScriptCtx* script = map_get_script_ctx();
+    script->wait = 9;
+    script->mode = 2;
+    script->pc = 40;
+    const std::string hub = state_line_in(kSceneHub);
+    EXPECT_EQ(group(hub, "hub"), "2,1,2,40,9");
+    EXPECT_EQ(group(hub, "hubopt").substr(0, 2), "3,");
+
+    game_config_set(kConfigTitle, 1);
+    game_state().scene_step = 3;
+    const std::string dbg = group(state_line_in(kSceneNone), "dbg");
+    EXPECT_EQ(dbg.substr(0, 4), "3,0,");
+    EXPECT_EQ(std::count(dbg.begin(), dbg.end(), ','), 17) << dbg;
+}
+
+TEST_F(AutoplayGroups, ArmyScreenCursorGridAndFormation) {
+    TeamState& t = team_state();
+    t.page = 1;
+    t.mode = kTeamMonsterList;
+    t.slot_cursor = 2;
+    t.team_cursor = 0;
+    t.side = 0;
+    t.list_col = 1;
+    t.list_row = 1;
+    t.list_top = 0;
+    t.flags = kTeamChallenge;
+    t.list_count = 6;
+    uint16_t* list = team_monster_list();
+    const uint16_t ids[] = {3, 9, 12, 40, 190, 200};
+    for (int i = 0; i < 6; ++i) list[i] = ids[i];
+    Formation* f = formation_get(0, 0);
+    ASSERT_NE(f, nullptr);
+    const Formation kept = *f;
+    f->monster[0] = 3;
+    f->monster[1] = 9;
+    f->monster[2] = 0xFFFF;
+    const std::string line = state_line_in(kSceneTeam);
+    EXPECT_EQ(group(line, "cardmenu").substr(0, 26), "1,4,2,0,1,1,0,0,0,0,1," + std::to_string(t.sort_keys[0]) + ",0,")
+        << line;
+    EXPECT_EQ(group(line, "grid"), "6,190,4");
+    EXPECT_EQ(group(line, "fmon"), "3,9,65535");
+    EXPECT_EQ(group(line, "jump"), "absent");
+
+    t.list_row = 5;  // off the list
+    list[4] = list[5] = 1;
+    EXPECT_EQ(group(state_line_in(kSceneTeam), "grid"), "6,-1,-1");
+    *f = kept;
+}
+
+TEST_F(AutoplayGroups, CheatTwoFollowsTheMasterSwitchAndItsCounters) {
+    cheats_set_enabled(1);
+    const std::string on = group(state_line_in(kSceneBattle), "cheat2");
+    cheats_set_enabled(0);
+    EXPECT_EQ(std::count(on.begin(), on.end(), ','), 13) << on;
+    EXPECT_EQ(on.substr(0, 6), "0,1,1,") << on;  // clock free, speed and my damage x1
+    cheats_count(kCheatCountClockHeld, 2);
+    EXPECT_NE(group(state_line_in(kSceneBattle), "cheat2"), "absent");
+}
+
+}  // namespace
