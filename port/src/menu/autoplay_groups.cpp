@@ -1,16 +1,22 @@
 #include "port/src/menu/autoplay_groups.h"
 
+#include "port/core/src/game/battle/battle_menus.h"
+#include "port/core/src/game/battle/battle_phases.h"
+#include "port/core/src/game/battle/battle_targets.h"
 #include "port/core/src/game/data/game_ids.h"
+#include "port/core/src/game/data/game_records.h"
 #include "port/core/src/game/event/event_player.h"
 #include "port/core/src/game/hub/hub_scene.h"
 #include "port/core/src/game/mission/script_ctx.h"
 #include "port/core/src/game/save/save_card.h"
+#include "port/core/src/game/state/battle_state.h"
 #include "port/core/src/game/state/game_state.h"
 #include "port/core/src/game/state/save_ctx.h"
 #include "port/core/src/game/state/scene_requests.h"
 #include "port/core/src/game/state/sound_if.h"
 #include "port/core/src/game/team/team_state.h"
 #include "port/core/src/game/title/title_state.h"
+#include "port/src/input/mouse_hit.h"
 #include "port/src/menu/autoplay.h"
 #include "port/src/menu/card_jumps.h"
 #include "port/src/menu/cheat_state.h"
@@ -22,6 +28,8 @@ using ull = unsigned long long;
 
 constexpr int32_t kEventCommandBytes = 3;
 constexpr uint8_t kTeamFlagsSecondBit = 1u << 1;
+constexpr uint32_t kSlotBits = (1u << kBattleSlots) - 1;
+constexpr int32_t kActionAttack = 1 << 0, kActionSpecial = 1 << 1, kActionSkill = 1 << 2;
 
 struct Line {
     char* out;
@@ -88,6 +96,63 @@ void card_menu_groups(const Line& l) {
     if (typing) autoplay_append(l.out, l.size, l.at, " jump=1,%d", number);
 }
 
+// The six battle monsters, the player's three first, as "key=" and one item each.
+template <typename Item>
+void battle_six(const Line& l, const char* key, Item item) {
+    autoplay_append(l.out, l.size, l.at, " %s=", key);
+    for (int32_t i = 0; i < kBattleMonsterSlots; ++i) {
+        const BattleMonster* m = battle_monster(i / kBattleSlots, i % kBattleSlots);
+        if (i) autoplay_append(l.out, l.size, l.at, ",");
+        if (!m || !m->unit_mon) autoplay_append(l.out, l.size, l.at, "-");
+        else item(*m);
+    }
+}
+
+void acting_groups(const Line& l, const BattleState& b) {
+    const uint32_t player = b.acting & kSlotBits;
+    if (!player) return;
+    const int32_t slot = __builtin_ctz(player);
+    const BattleMonster* m = battle_monster(0, slot);
+    const int32_t flags = (battle_menu_item_enabled(kMenuCommand, kItemAttack) ? kActionAttack : 0) |
+                          (battle_menu_item_enabled(kMenuCommand, kItemSpecial) ? kActionSpecial : 0) |
+                          (b.phase == kPhaseCards ? kActionSkill : 0);
+    autoplay_append(l.out, l.size, l.at, " bact=%d,%d,%x,%x,%d,%d", slot, flags, b.cmd_side, b.mon, m->sa, m->sb);
+    autoplay_append(l.out, l.size, l.at, " bsk=");
+    for (int32_t card = 0; card < kBattleSlots; ++card) {
+        if (card) autoplay_append(l.out, l.size, l.at, ",");
+        const SkillDef* def = m->unit_mon ? battle_card_def(*m, card) : nullptr;
+        if (!def) {
+            autoplay_append(l.out, l.size, l.at, "-1");
+            continue;
+        }
+        const CardSlot& c = m->unit_mon->stats.card[card];
+        autoplay_append(l.out, l.size, l.at, "%d:%d:%d:%d:%d", def->category_target >> 4, def->effect,
+                        def->category_target & 0xF, c.skill, c.uses);
+    }
+}
+
+void battle_groups(const Line& l) {
+    const BattleState& b = battle_state();
+    autoplay_append(l.out, l.size, l.at, " bat=%d,%d,%d,%d,%d,%u,%d,%u,%d,%d", b.phase, b.confirm_phase,
+                    b.cancel_phase, b.skill, b.effect_slot, b.info_owner, b.pick, b.cmd_side, b.pos, b.info_row);
+    autoplay_append(l.out, l.size, l.at, " barena=%d,%d", b.arena, save_ctx().terrain);
+    const float cam = b.cam_pos < kBattleCamPositions && b.cam_sub < kBattleCamCursors
+                          ? b.cam_dist[b.cam_pos][b.cam_sub]
+                          : 0.0f;
+    autoplay_append(l.out, l.size, l.at, " bcam=%d,%d,%d,%d,%.2f", b.cam_pos, b.cam_sub, b.cam_b, b.cam_c, cam);
+    int32_t anchors[4];
+    mouse_hit_team_anchors(anchors);
+    autoplay_append(l.out, l.size, l.at, " binfo=%d,%d,%d,%d", anchors[0], anchors[1], anchors[2], anchors[3]);
+    battle_six(l, "bid", [&](const BattleMonster& m) {
+        autoplay_append(l.out, l.size, l.at, "%d:%d", m.unit_mon->id, m.unit_mon->stats.hp);
+    });
+    battle_six(l, "bhp", [&](const BattleMonster& m) {
+        autoplay_append(l.out, l.size, l.at, "%d", m.unit_mon->stats.hp_now);
+    });
+    battle_six(l, "ben", [&](const BattleMonster& m) { autoplay_append(l.out, l.size, l.at, "%d", m.energy); });
+    acting_groups(l, b);
+}
+
 }  // namespace
 
 void autoplay_cheat2_group(char* out, size_t size, size_t* at) {
@@ -113,4 +178,5 @@ void autoplay_scene_groups(char* out, size_t size, size_t* at) {
     if (scene == kSceneTitle) title_group(l);
     if (scene == kSceneDebugMenu) debug_group(l);
     if (scene == kSceneTeam || scene == kSceneChallenge) card_menu_groups(l);
+    if (scene == kSceneBattle) battle_groups(l);
 }

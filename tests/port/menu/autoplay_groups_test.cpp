@@ -7,6 +7,7 @@
 
 #include "port/core/src/game/hub/hub_scene.h"
 #include "port/core/src/game/mission/script_ctx.h"
+#include "port/core/src/game/state/battle_state.h"
 #include "port/core/src/game/state/game_state.h"
 #include "port/core/src/game/state/save_ctx.h"
 #include "port/core/src/game/state/scene_requests.h"
@@ -56,7 +57,8 @@ TEST_F(AutoplayGroups, EachSceneShowsItsOwnGroups) {
         {kSceneTeam, "cardmenu", {"save", "hub", "title"}},
         {kSceneChallenge, "grid", {"save", "hub", "dbg"}},
         {kSceneDebugMenu, "dbg", {"save", "title", "cardmenu"}},
-        {kSceneBattle, "stk", {"save", "cardmenu", "dbg"}},
+        {kSceneBattle, "bat", {"save", "cardmenu", "dbg"}},
+        {kSceneTitle, "stk", {"bat", "bid", "binfo"}},
     };
     for (const auto& c : cases) {
         const std::string line = state_line_in(c.scene == kSceneDebugMenu ? kSceneNone : c.scene);
@@ -124,6 +126,49 @@ TEST_F(AutoplayGroups, ArmyScreenCursorGridAndFormation) {
     list[4] = list[5] = 1;
     EXPECT_EQ(group(state_line_in(kSceneTeam), "grid"), "6,-1,-1");
     *f = kept;
+}
+
+TEST_F(AutoplayGroups, BattleMonstersCameraAndTheActingMonster) {
+    BattleState& b = battle_state();
+    const BattleState kept_state = b;
+    BattleSide& player = battle_side(0);
+    const BattleSide kept_side = player, kept_enemy = battle_side(1);
+    for (int side = 0; side < 2; ++side)
+        for (BattleMonster& m : battle_side(side).mon) m.unit_mon = nullptr;
+    BattleUnitMonster unit{};
+    unit.id = 5;
+    unit.stats.hp = 100;
+    unit.stats.hp_now = 40;
+    for (CardSlot& c : unit.stats.card) c.skill = 255;
+    player.mon[1].unit_mon = &unit;
+    player.mon[1].energy = 3;
+    b.cam_pos = 1;
+    b.cam_sub = 2;
+    b.cam_dist[1][2] = 12.5f;
+    b.acting = 0;
+    std::string line = state_line_in(kSceneBattle);
+    EXPECT_EQ(group(line, "bid"), "-,5:100,-,-,-,-");
+    EXPECT_EQ(group(line, "bhp"), "-,40,-,-,-,-");
+    EXPECT_EQ(group(line, "ben"), "-,3,-,-,-,-");
+    EXPECT_EQ(group(line, "bcam"), "1,2,0,0,12.50");
+    const std::string binfo = group(line, "binfo");
+    EXPECT_EQ(std::count(binfo.begin(), binfo.end(), ','), 3) << line;
+    EXPECT_EQ(group(line, "bact"), "absent");
+    EXPECT_EQ(group(line, "bsk"), "absent");
+
+    b.acting = battle_mask_bit(1, 0);  // the enemy acts: not the player's monster
+    EXPECT_EQ(group(state_line_in(kSceneBattle), "bact"), "absent");
+    b.acting = battle_mask_bit(0, 1);
+    player.mon[1].sa = 7;
+    line = state_line_in(kSceneBattle);
+    const std::string act = group(line, "bact");
+    EXPECT_EQ(act.substr(0, 2), "1,") << act;
+    EXPECT_EQ(act.substr(act.size() - 4), ",7,0") << act;
+    EXPECT_EQ(group(line, "bsk"), "-1,-1,-1");
+    EXPECT_EQ(group(state_line_in(kSceneMap), "bat"), "absent");
+    b = kept_state;
+    player = kept_side;
+    battle_side(1) = kept_enemy;
 }
 
 TEST_F(AutoplayGroups, CheatTwoFollowsTheMasterSwitchAndItsCounters) {
