@@ -25,6 +25,7 @@
 #include "port/core/src/game/state/game_rules.h"
 #include "port/core/src/game/state/game_state.h"
 #include "port/core/src/game/state/save_ctx.h"
+#include "port/core/src/game/state/scene_requests.h"
 #include "port/core/src/sound/snd_driver.h"
 #include "port/src/frame/fast_forward.h"
 #include "port/src/flight/flight.h"
@@ -42,7 +43,6 @@ namespace {
 
 constexpr int32_t kStickLimit = 127;
 constexpr int32_t kTriggerLimit = 255;
-constexpr int32_t kMapScene = 6;
 
 struct ButtonWord {
     const char* name;
@@ -266,6 +266,7 @@ void autoplay_state_line(int32_t frame, char* out, size_t size) {
     autoplay_append(out, size, &at, " stk=%d,%d,%d,%d,%d,%d", pad.stick_x, pad.stick_y, pad.substick_x,
                     pad.substick_y, pad.trigger_l, pad.trigger_r);
     autoplay_scene_groups(out, size, &at);
+    autoplay_mouse_groups(out, size, &at);
     autoplay_append(out, size, &at, "\n");
 }
 
@@ -321,7 +322,13 @@ int autoplay_command(const char* raw) {
     } else if (keyword(line, "ROSTER")) {
         roster_line();
     } else if (keyword(line, "TERRAIN")) {
-        print_flush("@T none\n");
+        if (game_current_scene() == kSceneMap) {
+            static char digits[kAutoplayTerrainBytes];
+            autoplay_terrain_digits(digits, sizeof digits);
+            print_flush("@T %s\n", digits);
+        } else {
+            print_flush("@T none\n");
+        }
     } else if (keyword(line, "FF ")) {
         char c = line[3];
         ff_force(c == '1' ? 1 : c == '0' ? 0 : -1);

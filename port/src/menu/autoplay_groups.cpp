@@ -179,4 +179,16 @@ void autoplay_scene_groups(char* out, size_t size, size_t* at) {
     if (scene == kSceneDebugMenu) debug_group(l);
     if (scene == kSceneTeam || scene == kSceneChallenge) card_menu_groups(l);
     if (scene == kSceneBattle) battle_groups(l);
+    if (scene == kSceneMap) autoplay_map_groups(out, size, at);
+}
+
+void autoplay_mouse_groups(char* out, size_t size, size_t* at) {
+    autoplay_append(out, size, at, " prompts=");
+    int32_t r[6];
+    for (int32_t n = 0; mouse_hit_row_info(n, r); ++n)
+        autoplay_append(out, size, at, "%s%d:%d:%d:%d:%d:%d", n ? "," : "", r[0], r[1], r[2], r[3], r[4], r[5]);
+    autoplay_append(out, size, at, " marks=");
+    int32_t m[5];
+    for (int32_t n = 0; mouse_hit_marker_info(n, m); ++n)
+        autoplay_append(out, size, at, "%s%d:%d:%d:%d:%d", n ? "," : "", m[0], m[1], m[2], m[3], m[4]);
 }

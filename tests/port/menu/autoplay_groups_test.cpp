@@ -6,6 +6,8 @@
 #include <string>
 
 #include "port/core/src/game/hub/hub_scene.h"
+#include "port/core/src/game/map/map_state.h"
+#include "port/core/src/game/mission/mission_files.h"
 #include "port/core/src/game/mission/script_ctx.h"
 #include "port/core/src/game/state/battle_state.h"
 #include "port/core/src/game/state/game_state.h"
@@ -13,7 +15,9 @@
 #include "port/core/src/game/state/scene_requests.h"
 #include "port/core/src/game/team/team_state.h"
 #include "port/core/src/game/title/title_state.h"
+#include "port/src/input/mouse_hit.h"
 #include "port/src/menu/autoplay.h"
+#include "port/src/menu/autoplay_groups.h"
 #include "port/src/menu/cheat_state.h"
 
 namespace {
@@ -169,6 +173,129 @@ TEST_F(AutoplayGroups, BattleMonstersCameraAndTheActingMonster) {
     b = kept_state;
     player = kept_side;
     battle_side(1) = kept_enemy;
+}
+
+// Saves the map's units, bases and state and clears them for a test.
+class AutoplayMapGroups : public AutoplayGroups {
+protected:
+    void SetUp() override {
+        AutoplayGroups::SetUp();
+        std::copy(map_units(), map_units() + kMapRecords, kept_units_);
+        for (int32_t b = 0; b < kMapBases; ++b) kept_bases_[b] = *map_base_get(b), *map_base_get(b) = MapBase{};
+        kept_state_ = map_get_state();
+        std::fill(map_units(), map_units() + kMapRecords, MapUnit{});
+        map_get_state() = MapState{};
+    }
+    void TearDown() override {
+        std::copy(kept_units_, kept_units_ + kMapRecords, map_units());
+        for (int32_t b = 0; b < kMapBases; ++b) *map_base_get(b) = kept_bases_[b];
+        map_get_state() = kept_state_;
+        AutoplayGroups::TearDown();
+    }
+    MapUnit kept_units_[kMapRecords];
+    MapBase kept_bases_[kMapBases];
+    MapState kept_state_;
+};
+
+TEST_F(AutoplayMapGroups, GroupsComeInTheirOrder) {
+    const std::string line = state_line_in(kSceneMap);
+    const char* keys[] = {"stk", "map", "day", "left", "mflags", "mgold", "hover", "sel", "ptr", "dest", "menu",
+                          "selq", "popup", "mwin", "minfo", "mlist", "manch", "mpanel", "nodes", "units", "mask",
+                          "script", "stage", "arena", "uy0", "uy1", "u0", "u1", "um0", "um1", "mmon", "nfac",
+                          "urad0", "urad1", "usp0", "gar", "ut0", "hp0", "hp1", "hpm0", "pscr", "cam", "us0", "us1",
+                          "ns", "nodeown", "nodepos", "prompts", "marks"};
+    size_t last = 0;
+    for (const char* key : keys) {
+        const size_t at = line.find(std::string(" ") + key + "=");
+        ASSERT_NE(at, std::string::npos) << key << ": " << line;
+        EXPECT_GT(at, last) << key;
+        last = at;
+    }
+    EXPECT_EQ(group(line, "uwall"), "absent");
+    EXPECT_EQ(group(line, "camf"), "absent");
+    EXPECT_EQ(group(line, "hp0"), "-,-,-,-,-,-,-,-");
+}
+
+TEST_F(AutoplayMapGroups, UnitsAndBases) {
+    MapUnit& u = *map_unit(0, 2);
+    u.flags = kUnitOnMap | kUnitMoving;
+    u.pos = {10.5f, 3.0f, -20.0f};
+    u.ai_state = 4;
+    u.ai_kind = 7;
+    u.terrain = kTerrainImpassable;
+    u.radius = 12.4f;
+    BattleUnit unit{};
+    unit.monster[0].stats.hp_now = 30;
+    unit.monster[0].stats.hp = 50;
+    unit.monster[2].stats.hp_now = 8;
+    map_unit(1, 0)->unit = &unit;
+    map_unit(1, 0)->terrain = kTerrainImpassable;  // not on the map: no wall
+    map_get_state().unit_count[2] = 2;
+    MapBase& base = *map_base_get(0);
+    base.kind = 1;
+    base.owner = 1;
+    base.garrison_count = 2;
+    base.garrison[0] = 3;
+    base.garrison[1] = 5;
+    base.facility[0] = 1;
+    base.facility[1] = 6;
+    base.pos = {-100.0f, 0, 64.25f};
+    map_base_get(1)->kind = kMapNone;
+    const std::string line = state_line_in(kSceneMap);
+    EXPECT_EQ(group(line, "u0"), "0:0.0:0.0:0,0:0.0:0.0:0,3:10.5:-20.0:4,0:0.0:0.0:0,0:0.0:0.0:0,0:0.0:0.0:0,"
+                                 "0:0.0:0.0:0,0:0.0:0.0:0");
+    EXPECT_EQ(group(line, "uy0").substr(0, 12), "0.0,0.0,3.0,");
+    EXPECT_EQ(group(line, "uwall"), "0.2");
+    EXPECT_EQ(group(line, "um0"), "0,0,7,0,0,0,0,0");
+    EXPECT_EQ(group(line, "urad0"), "0,0,12,0,0,0,0,0");
+    EXPECT_EQ(group(line, "hp1"), "30:0:8,-,-,-,-,-,-,-");
+    EXPECT_EQ(group(line, "gar"), "3.5,");
+    EXPECT_EQ(group(line, "nfac"), "1.6,0.0");
+    EXPECT_EQ(group(line, "nodeown"), "1,-1");
+    EXPECT_EQ(group(line, "nodepos"), "-100.0:64.2,0.0:0.0");
+    EXPECT_EQ(group(line, "nodes"), "2");
+}
+
+TEST_F(AutoplayMapGroups, TerrainDigitsRowByRowInZ) {
+    MapTerrain& terrain = *map_get_terrain_file();
+    const MapTerrain kept = terrain;
+    terrain = MapTerrain{};
+    terrain.cells[1 * kMapGridCells + 2] = 0xAB;  // row 1 in z, column 2 in x
+    terrain.cells[kMapGridCells * kMapGridCells - 1] = 99;
+    static char digits[kAutoplayTerrainBytes];
+    autoplay_terrain_digits(digits, sizeof digits);
+    const std::string d = digits;
+    ASSERT_EQ(d.size(), 16200u);
+    EXPECT_EQ(d.substr((1 * kMapGridCells + 2) * 2, 2), "ab");
+    EXPECT_EQ(d.substr(d.size() - 2), "63");
+    EXPECT_EQ(std::count(d.begin(), d.end(), '0'), 16200 - 4);
+
+    game_state().scene_cur = kSceneMap;
+    testing::internal::CaptureStdout();
+    autoplay_command("TERRAIN\n");
+    const std::string map_reply = testing::internal::GetCapturedStdout();
+    game_state().scene_cur = kSceneHub;
+    testing::internal::CaptureStdout();
+    autoplay_command("terrain\n");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "@T none\n");
+    EXPECT_EQ(map_reply, "@T " + d + "\n");
+    terrain = kept;
+}
+
+TEST_F(AutoplayGroups, PromptsAndMarksOfTheFrameBeingDrawn) {
+    mouse_hit_reset();
+    std::string line = state_line_in(kSceneBattle);
+    EXPECT_EQ(group(line, "prompts"), "");
+    EXPECT_EQ(group(line, "marks"), "");
+    mouse_hit_add_row(0, 0, 0, 40, 400, 120, 1, 1, 128);
+    mouse_hit_add_row(0, 0, 1, 40, 432, 80, 10, 0, 64);
+    mouse_hit_add_battle_unit(0, 1, 10, -20);
+    line = state_line_in(kSceneBattle);
+    const std::string prompts = group(line, "prompts");
+    EXPECT_EQ(prompts.substr(0, 15), "1:40:400:120:12") << prompts;
+    EXPECT_EQ(std::count(prompts.begin(), prompts.end(), ','), 1) << prompts;
+    EXPECT_EQ(group(line, "marks"), "0:1:330:220:4");
+    mouse_hit_reset();
 }
 
 TEST_F(AutoplayGroups, CheatTwoFollowsTheMasterSwitchAndItsCounters) {
