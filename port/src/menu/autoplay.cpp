@@ -184,13 +184,17 @@ void print_flush(const char* format, ...) {
 
 }  // namespace
 
-void autoplay_append(char* buf, size_t size, size_t* cursor, const char* format, ...) {
+void autoplay_vappend(char* buf, size_t size, size_t* cursor, const char* format, va_list args) {
     if (*cursor + 1 >= size) return;
+    int n = std::vsnprintf(buf + *cursor, size - *cursor, format, args);
+    if (n > 0) *cursor = std::min(*cursor + static_cast<size_t>(n), size - 1);
+}
+
+void autoplay_append(char* buf, size_t size, size_t* cursor, const char* format, ...) {
     va_list args;
     va_start(args, format);
-    int n = std::vsnprintf(buf + *cursor, size - *cursor, format, args);
+    autoplay_vappend(buf, size, cursor, format, args);
     va_end(args);
-    if (n > 0) *cursor = std::min(*cursor + static_cast<size_t>(n), size - 1);
 }
 
 AutoplayPad autoplay_parse_pad(const char* text) {

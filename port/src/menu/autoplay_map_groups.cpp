@@ -2,6 +2,7 @@
 // selections, windows and their anchors, the button panel, the script, and every
 // unit and base.
 #include <algorithm>
+#include <cstdarg>
 
 #include "port/core/src/game/hud/hud_values.h"
 #include "port/core/src/game/map/map_pointer.h"
@@ -24,9 +25,11 @@ struct Out {
     char* out;
     size_t size;
     size_t* at;
-    template <typename... Args>
-    void operator()(const char* format, Args... args) const {
-        autoplay_append(out, size, at, format, args...);
+    void operator()(const char* format, ...) const __attribute__((format(printf, 2, 3))) {
+        va_list args;
+        va_start(args, format);
+        autoplay_vappend(out, size, at, format, args);
+        va_end(args);
     }
 };
 
