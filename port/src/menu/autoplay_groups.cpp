@@ -58,8 +58,9 @@ void hub_groups(const Line& l) {
 void event_group(const Line& l) {
     const EventPlayer& e = evt_player();
     int32_t cmd[kEventCommandBytes] = {-1, -1, -1};
-    if (e.pc != kEvtNoPc)
-        for (int32_t i = 0; i < kEventCommandBytes; ++i) cmd[i] = evt_commands()[e.pc + i];
+    const uint8_t* commands = evt_commands();
+    if (e.pc != kEvtNoPc && commands)
+        for (int32_t i = 0; i < kEventCommandBytes; ++i) cmd[i] = commands[e.pc + i];
     autoplay_append(l.out, l.size, l.at, " evt=%d,sel%d,wait%d,cmd%d.%d.%d", e.script, e.talk_window, e.timer,
                     cmd[0], cmd[1], cmd[2]);
 }

@@ -72,7 +72,7 @@ void mode_and_pointer(const Out& o) {
     o(" popup=%x,%x", m.popup_flags, m.notice_flags);
     o(" mwin=%d,%d,%d,%d,%d,%d,%d,%d,%d,%d", base.cmd_x, base.cmd_y, base.x, base.y, base.h, info.x, info.y,
       m.hud_counter, base.sub, base.mmon);
-    o(" minfo=%d,%d,%d", status.tile, info.row, info.monster);
+    o(" minfo=%d,%d,%d", info.monster, info.row, info.target);
     int32_t li[5];
     mouse_hit_list_info(li);
     o(" mlist=%d,%d,%d,%d,%d,%d,%d,%d,%d,%d,%d,%d,%d", li[0], li[1], m.unit_count[0], m.unit_count[1],

@@ -6,7 +6,9 @@
 #include <string>
 
 #include "port/core/src/game/hub/hub_scene.h"
+#include "port/core/src/game/map/map_pointer.h"
 #include "port/core/src/game/map/map_state.h"
+#include "port/core/src/game/map/map_windows.h"
 #include "port/core/src/game/mission/mission_files.h"
 #include "port/core/src/game/mission/script_ctx.h"
 #include "port/core/src/game/state/battle_state.h"
@@ -214,6 +216,54 @@ TEST_F(AutoplayMapGroups, GroupsComeInTheirOrder) {
     EXPECT_EQ(group(line, "uwall"), "absent");
     EXPECT_EQ(group(line, "camf"), "absent");
     EXPECT_EQ(group(line, "hp0"), "-,-,-,-,-,-,-,-");
+}
+
+TEST_F(AutoplayMapGroups, ModeClockPointerAndWindows) {
+    MapState& m = map_get_state();
+    m.mode = kMapModeList;
+    m.phase = 13;
+    m.clock[0] = 2;
+    m.clock[1] = 14;
+    m.time_limit = 900;
+    m.flags = kMapNight;
+    m.gold = -5;
+    m.hover_kind = 1;
+    m.hover_index = 6;
+    m.hover_count = 2;
+    m.engage_unit = 3;
+    m.engage_target = 4;
+    m.engage_base = kMapNone;
+    m.dest = {12.25f, 0, -7.5f};
+    m.unit_count[0] = 3;
+    m.unit_count[1] = 5;
+    MapPointer& p = map_get_pointer();
+    const MapPointer kept_pointer = p;
+    p.ptr = {100.0f, 0, 200.0f};
+    UnitInfo& info = map_unit_info();
+    const UnitInfo kept_info = info;
+    info.monster = 1;
+    info.row = 2;
+    info.target = 0;
+    const std::string line = state_line_in(kSceneMap);
+    const struct {
+        const char* key;
+        const char* value;
+    } cases[] = {
+        {"map", "1,13"},
+        {"day", "2,14,0,0"},
+        {"left", "900"},
+        {"mgold", "-5"},
+        {"hover", "1.6.2"},
+        {"sel", "3,4,255"},
+        {"ptr", "100.0,200.0"},
+        {"dest", "12.2,-7.5"},
+        {"minfo", "1,2,0"},
+        {"units", "3,5"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(group(line, c.key), c.value) << c.key;
+    EXPECT_EQ(group(line, "mflags").substr(0, 7), "100000,");
+    p = kept_pointer;
+    info = kept_info;
 }
 
 TEST_F(AutoplayMapGroups, UnitsAndBases) {
