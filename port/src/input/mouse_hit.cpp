@@ -55,6 +55,11 @@ struct Rect {
     float x, y, w, h;
 };
 
+// The HUD anchor of a rectangle in screen units.
+int32_t anchor_of(const Rect& r) {
+    return display_hud_anchor_at(r.x - kHalfWidth, r.y - kHalfHeight, r.x + r.w - kHalfWidth, r.y + r.h - kHalfHeight);
+}
+
 struct Memory {
     int32_t last_left = 0;
     int32_t last_moves = 0;
@@ -85,9 +90,7 @@ struct Probe {
 
     float shift(const Rect& r) const {
         if (mouse_layout_anchor_shift(kAnchorRight, p.scale) == 0.0f) return 0.0f;
-        const int32_t anchor = display_hud_anchor_at(r.x - kHalfWidth, r.y - kHalfHeight, r.x + r.w - kHalfWidth,
-                                                     r.y + r.h - kHalfHeight);
-        return mouse_layout_anchor_shift(anchor, p.scale);
+        return mouse_layout_anchor_shift(anchor_of(r), p.scale);
     }
     float px(const Rect& r) const { return gx + kHalfWidth - shift(r); }
     float py() const { return kHalfHeight - gy; }
@@ -376,6 +379,15 @@ struct MapItem {
     int32_t value;
 };
 
+Rect panel_row_rect(const HudNoticeList& panel, int32_t n) {
+    return Rect{static_cast<float>(panel.x), static_cast<float>(panel.y) + kRowHeight * n,
+                12.0f * panel.lengths[n] + 56, kRowHeight};
+}
+
+int32_t panel_row_opacity(const MapGuide& guide, int32_t shown, int32_t n) {
+    return (guide.flags[shown] & (1u << (kPanelSolidBit + n))) ? kPanelOpacitySolid : guide.list[shown].color[3];
+}
+
 bool map_panels(const Probe& probe, bool free_cursor, MouseHitResult* r) {
     const MapGuide& guide = map_guide();
     const int32_t shown = guide.shown & 1;
@@ -386,11 +398,8 @@ bool map_panels(const Probe& probe, bool free_cursor, MouseHitResult* r) {
         const int32_t mask = mouse_hit_button_mask(panel.icons[n]);
         if (length == 0 || mask == 0) continue;
         if (free_cursor && (mask == kPadA || mask == kPadY)) continue;
-        const Rect rect{static_cast<float>(panel.x), static_cast<float>(panel.y) + kRowHeight * n,
-                        12.0f * length + 56, kRowHeight};
-        if (!probe.in(rect)) continue;
-        const int32_t opacity =
-            (guide.flags[shown] & (1u << (kPanelSolidBit + n))) ? kPanelOpacitySolid : panel.color[3];
+        if (!probe.in(panel_row_rect(panel, n))) continue;
+        const int32_t opacity = panel_row_opacity(guide, shown, n);
         r->known = 1;
         if (opacity > kPanelOpacityMin) {
             press(r, mask);
@@ -678,6 +687,82 @@ void mouse_title_hover(uint32_t frame) {
         }
         return;
     }
+}
+
+void mouse_hit_team_anchors(int32_t out[4]) {
+    out[0] = anchor_of(card_rect(kCardMenuSlotTile, 0));
+    out[1] = anchor_of(card_rect(kCardMenuAbilityRow, 0));
+    out[2] = anchor_of(card_rect(kCardMenuArrowLeft, 0));
+    out[3] = anchor_of(card_rect(kCardMenuArrowRight, 0));
+}
+
+void mouse_hit_map_anchors(int32_t out[6]) {
+    // The unit info window's extent: its tiles and skill rows lie inside it.
+    constexpr float kUnitInfoWidth = 280, kUnitInfoHeight = 420;
+    const BaseWindow& base = map_base_window();
+    const UnitInfo& info = map_unit_info();
+    const Rect menu{static_cast<float>(base.cmd_x), static_cast<float>(base.cmd_y), static_cast<float>(base.cmd_w),
+                    static_cast<float>(base.cmd_h)};
+    const Rect list{static_cast<float>(base.x), static_cast<float>(base.y), static_cast<float>(base.w),
+                    static_cast<float>(base.h)};
+    out[0] = anchor_of(menu);
+    out[1] = anchor_of(list);
+    out[2] = anchor_of(Rect{static_cast<float>(info.x), static_cast<float>(info.y), kUnitInfoWidth, kUnitInfoHeight});
+    out[3] = anchor_of(Rect{menu.x + 40, menu.y + 33, 32, 16});
+    out[4] = anchor_of(Rect{menu.x + 40, menu.y + 143, 32, 16});
+    out[5] = anchor_of(Rect{list.x + 15, list.y + 98, 60, 44});
+}
+
+int mouse_hit_panel_row(int32_t n, int32_t out[6]) {
+    const MapGuide& guide = map_guide();
+    const int32_t shown = guide.shown & 1;
+    const HudNoticeList& panel = guide.list[shown];
+    if (n < 0 || n >= kPanelRows || !(guide.flags[shown] & kPanelShown) || panel.lengths[n] == 0) return 0;
+    const Rect rect = panel_row_rect(panel, n);
+    out[0] = panel.icons[n];
+    out[1] = static_cast<int32_t>(rect.x);
+    out[2] = static_cast<int32_t>(rect.y);
+    out[3] = static_cast<int32_t>(rect.w);
+    out[4] = anchor_of(rect);
+    out[5] = panel_row_opacity(guide, shown, n);
+    return 1;
+}
+
+void mouse_hit_list_info(int32_t out[5]) {
+    const UnitList& list = map_unit_list();
+    const StatusWindow& s = map_status_window();
+    const int32_t pitch = list.spacing;
+    const int32_t tab = list.sel_side < kListSides ? list.sel_side : 0;
+    out[0] = pitch;
+    out[1] = map_get_state().unit_count[tab];
+    out[2] = anchor_of(Rect{378, 72, static_cast<float>(pitch * (kListSides - 1) + 48), 48});
+    out[3] = anchor_of(Rect{302, 80, 64, 48});
+    out[4] = anchor_of(Rect{static_cast<float>(s.x), static_cast<float>(s.y), static_cast<float>(s.w),
+                            static_cast<float>(s.h)});
+}
+
+int mouse_hit_row_info(int32_t n, int32_t out[6]) {
+    if (n < 0 || n >= g_hit.row_count) return 0;
+    const MouseHitRow& row = g_hit.rows[n];
+    out[0] = row.button;
+    out[1] = static_cast<int32_t>(row.x);
+    out[2] = static_cast<int32_t>(row.y);
+    out[3] = static_cast<int32_t>(row.width);
+    out[4] = row.opacity;
+    out[5] = anchor_of(Rect{row.x, row.y, row.width, row.height});
+    return 1;
+}
+
+int mouse_hit_marker_info(int32_t n, int32_t out[5]) {
+    constexpr int32_t kAnchorOver3d = 4;
+    if (n < 0 || n >= g_hit.marker_count) return 0;
+    const MouseHitMarker& m = g_hit.markers[n];
+    out[0] = m.side;
+    out[1] = m.slot;
+    out[2] = static_cast<int32_t>(m.x);
+    out[3] = static_cast<int32_t>(m.y);
+    out[4] = kAnchorOver3d;
+    return 1;
 }
 
 void mouse_hit_reset() { g_hit = Memory{}; }

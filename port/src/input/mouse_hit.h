@@ -71,5 +71,24 @@ void mouse_title_hover(uint32_t frame);
 uint32_t mouse_hit_frame();
 // The click decision's count of presses held back while the map pointer is placed starts again.
 void mouse_frame_reset_map_hold();
+// Read-outs of what the hit tests see, for the --autoplay state line. Anchors are the
+// HUD's: 0 centre, 1 left, 2 right.
+// Formation slot 0, ability row 0, the left and the right arrow of the army screen.
+void mouse_hit_team_anchors(int32_t out[4]);
+// The map's menu, list and unit info windows, the build window's upper and lower
+// arrows and the first garrison tile.
+void mouse_hit_map_anchors(int32_t out[6]);
+// Row n of the map's shown button panel: code, x, y, width, anchor, opacity; 0 when
+// n > 5, the panel is hidden or the row is empty.
+int mouse_hit_panel_row(int32_t n, int32_t out[6]);
+// The unit list's row pitch, the current tab's unit count, and the anchors of the tab
+// strip, the first row and the monster window.
+void mouse_hit_list_info(int32_t out[5]);
+// Row n of the prompt rows registered in the frame being drawn: code, x, y, width,
+// opacity, anchor; 0 past the last.
+int mouse_hit_row_info(int32_t n, int32_t out[6]);
+// Marker n registered in the frame being drawn: side, slot, x, y and anchor 4 (the
+// markers follow the 3-D view); 0 past the last.
+int mouse_hit_marker_info(int32_t n, int32_t out[5]);
 // Forgets the registered items and the hover memory (tests).
 void mouse_hit_reset();

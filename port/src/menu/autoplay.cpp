@@ -25,12 +25,14 @@
 #include "port/core/src/game/state/game_rules.h"
 #include "port/core/src/game/state/game_state.h"
 #include "port/core/src/game/state/save_ctx.h"
+#include "port/core/src/game/state/scene_requests.h"
 #include "port/core/src/sound/snd_driver.h"
 #include "port/src/frame/fast_forward.h"
 #include "port/src/flight/flight.h"
 #include "port/src/frame/game_run.h"
 #include "port/src/input/input.h"
 #include "port/src/input/mouse_play.h"
+#include "port/src/menu/autoplay_groups.h"
 #include "port/src/menu/cheat_actions.h"
 #include "port/src/menu/cheat_state.h"
 #include "port/src/menu/menu_frame.h"
@@ -41,7 +43,6 @@ namespace {
 
 constexpr int32_t kStickLimit = 127;
 constexpr int32_t kTriggerLimit = 255;
-constexpr int32_t kMapScene = 6;
 
 struct ButtonWord {
     const char* name;
@@ -183,13 +184,17 @@ void print_flush(const char* format, ...) {
 
 }  // namespace
 
-void autoplay_append(char* buf, size_t size, size_t* cursor, const char* format, ...) {
+void autoplay_vappend(char* buf, size_t size, size_t* cursor, const char* format, va_list args) {
     if (*cursor + 1 >= size) return;
+    int n = std::vsnprintf(buf + *cursor, size - *cursor, format, args);
+    if (n > 0) *cursor = std::min(*cursor + static_cast<size_t>(n), size - 1);
+}
+
+void autoplay_append(char* buf, size_t size, size_t* cursor, const char* format, ...) {
     va_list args;
     va_start(args, format);
-    int n = std::vsnprintf(buf + *cursor, size - *cursor, format, args);
+    autoplay_vappend(buf, size, cursor, format, args);
     va_end(args);
-    if (n > 0) *cursor = std::min(*cursor + static_cast<size_t>(n), size - 1);
 }
 
 AutoplayPad autoplay_parse_pad(const char* text) {
@@ -253,6 +258,7 @@ void autoplay_state_line(int32_t frame, char* out, size_t size) {
                         cheat_one_hit(), static_cast<unsigned long long>(counters.hit_point_losses_undone),
                         static_cast<unsigned long long>(counters.first_hit_defeats),
                         static_cast<unsigned long long>(counters.gold_level_actions));
+    autoplay_cheat2_group(out, size, &at);
     if (ff_is_active()) autoplay_append(out, size, &at, " ff=%d", ff_speed());
     if (port_is_paused()) autoplay_append(out, size, &at, " paused=1");
     autoplay_append(out, size, &at, " snd=%u,%u,%u,%u", ax_voices_running(), ax_voices_acquired(), ax_voices_parked(),
@@ -263,6 +269,8 @@ void autoplay_state_line(int32_t frame, char* out, size_t size) {
                     pad.error != kPadErrNoController ? 1 : 0, pad_settings().count);
     autoplay_append(out, size, &at, " stk=%d,%d,%d,%d,%d,%d", pad.stick_x, pad.stick_y, pad.substick_x,
                     pad.substick_y, pad.trigger_l, pad.trigger_r);
+    autoplay_scene_groups(out, size, &at);
+    autoplay_mouse_groups(out, size, &at);
     autoplay_append(out, size, &at, "\n");
 }
 
@@ -318,7 +326,13 @@ int autoplay_command(const char* raw) {
     } else if (keyword(line, "ROSTER")) {
         roster_line();
     } else if (keyword(line, "TERRAIN")) {
-        print_flush("@T none\n");
+        if (game_current_scene() == kSceneMap) {
+            static char digits[kAutoplayTerrainBytes];
+            autoplay_terrain_digits(digits, sizeof digits);
+            print_flush("@T %s\n", digits);
+        } else {
+            print_flush("@T none\n");
+        }
     } else if (keyword(line, "FF ")) {
         char c = line[3];
         ff_force(c == '1' ? 1 : c == '0' ? 0 : -1);

@@ -2,6 +2,7 @@
 // The --autoplay controller: once per game tick it writes one "@S" state line to
 // standard output and reads command lines from standard input until a PAD line
 // gives pad 0 for this tick, QUIT ends the run or the input ends. Main thread only.
+#include <cstdarg>
 #include <cstddef>
 #include <cstdint>
 
@@ -21,6 +22,8 @@ AutoplayPad autoplay_parse_pad(const char* text);
 void autoplay_append(char* buf, size_t size, size_t* cursor, const char* format, ...)
     __attribute__((format(printf, 4, 5)));
 // One command line; answers 1 when the tick's reading stops (PAD or QUIT).
+void autoplay_vappend(char* buf, size_t size, size_t* cursor, const char* format, va_list args)
+    __attribute__((format(printf, 4, 0)));
 int autoplay_command(const char* line);
 void autoplay_state_line(int32_t frame, char* out, size_t size);
 uint32_t autoplay_state_crc();

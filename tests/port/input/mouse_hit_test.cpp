@@ -5,7 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "port/core/src/game/hub/hub_scene.h"
+#include "port/core/src/game/map/map_guide.h"
 #include "port/core/src/game/map/map_state.h"
 #include "port/core/src/game/map/map_windows.h"
 #include "port/core/src/game/mission/script_ctx.h"
@@ -258,6 +261,47 @@ TEST_F(MouseHit, MapBaseMenuCommandsAndGarrison) {
     EXPECT_EQ(w.slot, 2);
     m.hud_counter = 0;
     m.mode = kMapModeIdle;
+}
+
+}  // namespace
+
+namespace {
+
+// The autoplay read-outs report the frame being drawn, not the one the tests use.
+TEST_F(MouseHit, ReadOutsListTheFrameBeingDrawn) {
+    mouse_hit_add_row(0, 0, 0, 40, 400, 120, 0, 1, 128);
+    mouse_hit_add_battle_unit(1, 2, -100, 20);
+    int32_t row[6], marker[5];
+    ASSERT_EQ(mouse_hit_row_info(0, row), 1);
+    EXPECT_EQ(std::vector<int32_t>(row, row + 5), (std::vector<int32_t>{0, 40, 400, 120, 128}));
+    EXPECT_EQ(mouse_hit_row_info(1, row), 0);
+    EXPECT_EQ(mouse_hit_row_info(-1, row), 0);
+    ASSERT_EQ(mouse_hit_marker_info(0, marker), 1);
+    EXPECT_EQ(std::vector<int32_t>(marker, marker + 5), (std::vector<int32_t>{1, 2, 220, 260, 4}));
+    EXPECT_EQ(mouse_hit_marker_info(1, marker), 0);
+    mouse_hit_begin_frame(2);  // a new frame starts with no items of its own
+    EXPECT_EQ(mouse_hit_row_info(0, row), 0);
+    EXPECT_EQ(mouse_hit_marker_info(0, marker), 0);
+
+    int32_t panel[6];
+    map_guide_init();
+    EXPECT_EQ(mouse_hit_panel_row(0, panel), 0) << "hidden panel";
+    MapGuide& guide = map_guide();
+    guide.shown = 0;
+    guide.flags[0] = 1u | 1u << 21;
+    guide.list[0].x = 20;
+    guide.list[0].y = 100;
+    guide.list[0].lengths[1] = 4;
+    guide.list[0].icons[1] = 3;
+    guide.list[0].color[3] = 90;
+    EXPECT_EQ(mouse_hit_panel_row(0, panel), 0) << "empty row";
+    ASSERT_EQ(mouse_hit_panel_row(1, panel), 1);
+    EXPECT_EQ(panel[0], 3);
+    EXPECT_EQ(panel[2], 132);
+    EXPECT_EQ(panel[3], 12 * 4 + 56);
+    EXPECT_EQ(panel[5], 128) << "a row steady in both lists is solid";
+    EXPECT_EQ(mouse_hit_panel_row(6, panel), 0);
+    map_guide_init();
 }
 
 }  // namespace

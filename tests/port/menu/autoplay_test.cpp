@@ -80,7 +80,8 @@ TEST_F(AutoplayProgram, ThePlayerDrivesTheRunLineByLine) {
     const std::regex state(R"(@S f=(\d+) scene=-?\d+ stack=\d+ fade=\d+/\d+ started=[01] mv=-?\d+ story=\d+ )"
                            R"(mission=\d+ gold=\d+ gd=[0-9a-f]{8} rng=[0-9a-f]{8},\d+( ff=\d+)? snd=\d+,\d+,\d+,\d+ )"
                            R"(own=\d+,\d+ cards=\d+ ownbits=[0-9a-f]{45} lv=[0-9:/,]* xp=[0-9:/,]* )"
-                           R"(pad=[0-9a-f]+,[0-9a-f]+,e-?\d+,c[01],q\d+ stk=-?\d+,-?\d+,-?\d+,-?\d+,\d+,\d+)");
+                           R"(pad=[0-9a-f]+,[0-9a-f]+,e-?\d+,c[01],q\d+ stk=-?\d+,-?\d+,-?\d+,-?\d+,\d+,\d+( .*)? )"
+                           R"(prompts=[-0-9:,]* marks=[-0-9:,]*)");
     for (const std::string& line : test_support::lines_of(r.out)) {
         std::smatch m;
         if (line.rfind("@S", 0) == 0) {
