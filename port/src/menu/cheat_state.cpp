@@ -17,10 +17,11 @@ struct CheatState {
     int32_t master;
     int32_t invincible;
     int32_t one_hit;
-    int32_t dmg_mine;
-    int32_t dmg_enemy;
+    // Neutral from the start: turning the master switch on changes nothing by itself.
+    int32_t dmg_mine = kNeutralMultiplier;
+    int32_t dmg_enemy = kNeutralPercent;
     int32_t energy;
-    int32_t exp_mult;
+    int32_t exp_mult = kNeutralMultiplier;
     int32_t freeze_clock;
     int32_t move_speed;
     CheatCounters counters;

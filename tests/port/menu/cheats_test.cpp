@@ -22,6 +22,16 @@ protected:
     static const void* enemy() { return &battle_side(1).mon[2]; }
 };
 
+// Run in a process of its own (as ctest does), this sees the switches as the
+// program starts: turning the cheats on changes no damage by itself.
+TEST(CheatsAtStart, TurningTheCheatsOnLeavesTheDamageNeutral) {
+    cheats_set_enabled(1);
+    EXPECT_EQ(cheat_enemy_damage_percent(), 100);
+    EXPECT_EQ(cheat_my_damage_multiplier(), 1);
+    EXPECT_EQ(cheat_exp_multiplier(), 1);
+    cheats_set_enabled(0);
+}
+
 TEST_F(Cheats, OffMeansNeutralEverywhere) {
     cheat_set_invincible(1);
     cheat_set_one_hit(1);
