@@ -1,25 +1,17 @@
 // The effect modules' worst ticks: each measured module runs to the tick in which
 // it queues the most quads, against the real prim layer, alone and, for the
-// busiest of a family, as four at once in the runner's four slots. The captures
-// below name the busiest module of each family (b024 among the part-based ones;
-// b052 and b055 among the timeline ones; b099, b106, b114-b118 and b153 among
-// the later ones). Reported as "of_60hz_frame": the time of one frame's ticks
-// over a 60 Hz frame, with the prims the frame's arena dropped and the textures
-// past its limit.
-// -- merge: also --
-// The busiest part-based effect module's worst tick: b024 at the tick in which
-// it queues the most quads, run against the real prim layer, alone and as four
-// at once in the runner's four slots; likewise the worst ticks of b019, b022,
-// b023 and b025, of b029 (b024's arcing twin) and b082 (bone arcs on the
-// charge burst: the most prims of the charge, orb, stream and screen-bending
-// modules), and of the busiest later modules: b099's skyfall (four slots too),
-// b106's whirl and the refraction beams of b114, b116 and b118; and of the
-// body bolts, bolt clusters, orb swarm, limb volley, comet streams, haze,
-// surge, fountain spray and strike of b119, b123, b124, b125, b127, b128,
-// b133, b136 and b141 (b133, the busiest of them, in four slots too). Reported as
-// "of_60hz_frame": the time of one frame's ticks over a 60 Hz frame, with the
-// prims the frame's arena dropped and the
-// textures past its limit.
+// busiest of a family, as four at once in the runner's four slots. Measured:
+// b019, b022-b025 and b029 (b024's arcing twin) among the part-based ones; b082
+// (bone arcs on the charge burst); b099's skyfall, b106's whirl and the
+// refraction beams of b114, b116 and b118; the body bolts, bolt clusters, orb
+// swarm, limb volley, comet streams, haze, surge, fountain spray and strike of
+// b119, b123-b125, b127, b128, b133, b136 and b141; b153; and the timeline
+// modules b052 (two blows' streak sprays), b054 (its ray fan and tilted rings),
+// b055 (trail, rings, rays, sprites, dust and ripples on water at once), b053
+// (the most quads of the timeline modules) and b049 (lightning bolts and a mote
+// beam). Reported as "of_60hz_frame": the time of one frame's ticks over a 60 Hz
+// frame, with the prims the frame's arena dropped and the textures past its
+// limit.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -121,3 +113,6 @@ BENCHMARK_CAPTURE(BM_EffectWorstTick, b133, 133)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_EffectWorstTick, b136, 136)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_EffectWorstTick, b141, 141)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_EffectWorstTickFourSlots, b133, 133)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_EffectWorstTick, b053, 53)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_EffectWorstTickFourSlots, b053, 53)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_EffectWorstTick, b049, 49)->Unit(benchmark::kMicrosecond);

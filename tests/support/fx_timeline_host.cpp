@@ -69,6 +69,22 @@ int clear(int32_t slot) {
     return 1;
 }
 int32_t arena() { return 2; }
+// The effect camera (slot -1) stands at eye (0, 50, 100) looking at (0, 10, 0).
+int camera_point(int32_t slot, Vec* out, Vec at) {
+    if (slot != -1 || out == nullptr) return 0;
+    *out = at;
+    return 1;
+}
+int eye_of(int32_t slot, Vec* out) { return camera_point(slot, out, {0.0f, 50.0f, 100.0f}); }
+int interest_of(int32_t slot, Vec* out) { return camera_point(slot, out, {0.0f, 10.0f, 0.0f}); }
+int set_camera(const char* what, int32_t slot, const Vec* p) {
+    char text[96];
+    std::snprintf(text, sizeof text, "%s %d %.4f %.4f %.4f", what, slot, p->x, p->y, p->z);
+    g_state.lines.push_back(text);
+    return 1;
+}
+int set_eye(int32_t slot, const Vec* p) { return set_camera("eye", slot, p); }
+int set_interest(int32_t slot, const Vec* p) { return set_camera("interest", slot, p); }
 
 // Only the calls the timeline kits make.
 FxHost make_host() {
@@ -92,6 +108,10 @@ FxHost make_host() {
     host.light_use = use;
     host.light_unuse = unuse;
     host.light_slot_clear = clear;
+    host.camera_slot_eye = eye_of;
+    host.camera_slot_interest = interest_of;
+    host.camera_set_eye = set_eye;
+    host.camera_set_interest = set_interest;
     return host;
 }
 const FxHost kHost = make_host();
