@@ -85,6 +85,20 @@ int set_camera(const char* what, int32_t slot, const Vec* p) {
 }
 int set_eye(int32_t slot, const Vec* p) { return set_camera("eye", slot, p); }
 int set_interest(int32_t slot, const Vec* p) { return set_camera("interest", slot, p); }
+// The monsters of a mask, lowest bit first; row 7 shows the owner.
+int mask_pop(MonsterMask* mask, int32_t* side, int32_t* slot) {
+    if (*mask == 0) return 0;
+    const int32_t bit = __builtin_ctz(*mask);
+    *mask &= *mask - 1;
+    *side = bit / 8, *slot = bit % 8;
+    return 1;
+}
+int32_t unit_model(int32_t side, int32_t slot) { return side == 0 && slot == 0 ? 7 : -1; }
+uint32_t model_render(int32_t row) {
+    g_state.lines.push_back("render " + std::to_string(row));
+    return row >= 0 ? kTimelineHostTexture : 0;
+}
+void screen_copy_and_clear() { g_state.lines.push_back("copy and clear"); }
 
 // Only the calls the timeline kits make.
 FxHost make_host() {
@@ -112,18 +126,27 @@ FxHost make_host() {
     host.camera_slot_interest = interest_of;
     host.camera_set_eye = set_eye;
     host.camera_set_interest = set_interest;
+    host.mask_pop = mask_pop;
+    host.unit_model = unit_model;
+    host.model_render = model_render;
+    host.screen_copy_and_clear = screen_copy_and_clear;
     return host;
 }
 const FxHost kHost = make_host();
+
+// The table that was installed before, put back on removal: an effect the game
+// started in an earlier test may still be ticked by a later one.
+const FxHost* g_previous = nullptr;
 
 }  // namespace
 
 TimelineHostState& timeline_host_install() {
     g_state = TimelineHostState{};
+    g_previous = fx_host_installed();
     fx_host_install(&kHost);
     return g_state;
 }
 
-void timeline_host_remove() { fx_host_install(nullptr); }
+void timeline_host_remove() { fx_host_install(g_previous); }
 
 }  // namespace test_support

@@ -2,8 +2,8 @@
 // A small recording host for the timeline frame's kits: the camera stands at
 // the origin looking down -z, billboards face it unturned, handle 5 resolves
 // to a texture, owner point p lies at (p, 10, -100) when the point is known.
-// It keeps the lines of lights, binds and effect camera moves and a copy of
-// each queued prim.
+// It keeps the lines of lights, binds, effect camera moves, model renders and
+// screen copies and a copy of each queued prim.
 #include <cstdint>
 #include <string>
 #include <vector>

@@ -12,14 +12,22 @@ constexpr uint8_t kFadeBelow = 16;
 constexpr FxAtlasCell kMirrored = {0.0f, 2.0f, 0.0f, 2.0f};
 constexpr float kPiF = 3.1415927f;
 
-bool step(FxSpinSprite& s) {
+constexpr float kHalfTurnDegrees = 180.0f;
+
+float ease_angle(const FxSpinSprite& s, FxEaseAngle form) {
+    const float age = static_cast<float>(s.total - s.life), life = static_cast<float>(s.total);
+    if (form == FxEaseAngle::degrees_of_life) return age * fx_div(kHalfTurnDegrees, life) * kPiF / kHalfTurnDegrees;
+    return fx_div(kPiF * age, life);
+}
+
+bool step(FxSpinSprite& s, FxEaseAngle form) {
     if (s.life == 0) return false;
     if (s.delay > 0) {
         --s.delay;
         return false;
     }
     --s.life;
-    const float a = fx_div(kPiF * static_cast<float>(s.total - s.life), static_cast<float>(s.total));
+    const float a = ease_angle(s, form);
     const float ease = (fx_dcos(a) + 1.0f) / 2.0f;
     s.position.x += s.velocity.x * ease;
     s.position.y += s.velocity.y * ease;
@@ -63,9 +71,9 @@ void draw(const FxTimelineView& view, const FxSpinSprite& s) {
 
 }  // namespace
 
-void fx_spin_sprites_tick(FxSpinSprite* sprites, int32_t count) {
+void fx_spin_sprites_tick(FxSpinSprite* sprites, int32_t count, FxEaseAngle angle) {
     FxTimelineView view;
     fx_tl_view_begin(&view);
     for (int32_t i = 0; i < count; ++i)
-        if (step(sprites[i])) draw(view, sprites[i]);
+        if (step(sprites[i], angle)) draw(view, sprites[i]);
 }

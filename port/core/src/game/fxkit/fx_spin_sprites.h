@@ -29,4 +29,7 @@ struct FxSpinSprite {
 };
 static_assert(sizeof(FxSpinSprite) == 52);
 
-void fx_spin_sprites_tick(FxSpinSprite* sprites, int32_t count);
+// How the ease angle is worked out in single precision: pi x age / life, or
+// (later modules) age x (180 / life) x pi / 180; the last bits differ.
+enum class FxEaseAngle { pi_age_over_life, degrees_of_life };
+void fx_spin_sprites_tick(FxSpinSprite* sprites, int32_t count, FxEaseAngle angle = FxEaseAngle::pi_age_over_life);

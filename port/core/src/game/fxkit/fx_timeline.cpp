@@ -111,16 +111,20 @@ void fx_point_light_arm(FxPointLight* light, uint8_t life, uint8_t delay, uint8_
     light->ref_dist = ref_dist;
 }
 
-void fx_point_light_update(FxPointLight* light) {
+void fx_point_light_update(FxPointLight* light, FxLightEnd end) {
     if (light->life == 0) return;
     if (light->delay > 0) {
         --light->delay;
         return;
     }
     const uint8_t life = --light->life;
-    if (life <= kOutLife) {
+    if (end == FxLightEnd::rest_at_one && life <= kOutLife) {
         // Out for good: the record rests until an event arms it again.
         light->life = 0;
+        light_off();
+        return;
+    }
+    if (end == FxLightEnd::black_at_zero && life == kOutLife) {
         light_off();
         return;
     }

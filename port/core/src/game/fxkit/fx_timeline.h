@@ -111,7 +111,10 @@ Record* fx_pool_take(Record* pool, int32_t count) {
 // Arms the light: the whole record written, `life` also as its initial life.
 void fx_point_light_arm(FxPointLight* light, uint8_t life, uint8_t delay, uint8_t flags, FxRgba colour,
                         float ref_dist, const Vec& position);
+// How a light's life ends: it goes out at a remaining life of 1 and rests at
+// once, or it goes out at 1 and is set once more, black, at 0 (later modules).
+enum class FxLightEnd { rest_at_one, black_at_zero };
 // One tick of the light.
-void fx_point_light_update(FxPointLight* light);
+void fx_point_light_update(FxPointLight* light, FxLightEnd end = FxLightEnd::rest_at_one);
 // The epilog of the modules that release the light.
 void fx_timeline_light_epilog();

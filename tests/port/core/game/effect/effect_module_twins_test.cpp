@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -310,6 +311,74 @@ TEST(EffectModuleTwins, B051AndB062RunIdentically) {
     EXPECT_EQ(test_support::fx_bench_golden(b051), test_support::fx_bench_golden(b062));
     EXPECT_EQ(b051.start_lines, b062.start_lines);
     EXPECT_EQ(b051.epilog_lines, b062.epilog_lines);
+}
+
+}  // namespace
+
+namespace {
+
+// The screen-space layers a tick queues: prims in matrix slot 2.
+size_t echo_layers(const test_support::FxBenchTick& tick) {
+    size_t n = 0;
+    for (const std::string& l : tick.lines) {
+        unsigned bucket = 0, tag = 0;
+        if (std::sscanf(l.c_str(), "prim %u %x", &bucket, &tag) == 2 && ((tag >> 16) & 7) == 2) ++n;
+    }
+    return n;
+}
+
+// b080 and b081 share one main: both thicken the echo by a layer on the odd
+// frames up to 15 and thin it out on the odd frames of their own closing
+// window, back to none on its last frame; the picture is retaken on every tick.
+TEST(EffectModuleTwins, B080AndB081SwellAndThinTheirEchoAlikeOverTheirOwnWindows) {
+    struct Twin {
+        int32_t number;
+        int32_t fade_first, end_frame;
+    };
+    for (const Twin twin : {Twin{80, 125, 140}, Twin{81, 95, 110}}) {
+        const test_support::FxBenchRun run =
+            test_support::fx_bench_run(*effect_module_find(kEffectKindBasic, twin.number));
+        ASSERT_EQ(run.ticks.size(), static_cast<size_t>(twin.end_frame));
+        for (int32_t frame = 1; frame < twin.end_frame; ++frame) {
+            int32_t layers = frame < 15 ? (frame + 1) / 2 : 8;
+            if (frame >= twin.fade_first) layers = 8 - (frame - twin.fade_first) / 2 - 1;
+            const test_support::FxBenchTick& tick = run.ticks[frame - 1];
+            EXPECT_EQ(echo_layers(tick), 4u * layers) << "b0" << twin.number << " frame " << frame;
+            EXPECT_NE(std::find(tick.lines.begin(), tick.lines.end(), "copy and clear"), tick.lines.end());
+        }
+        EXPECT_TRUE(run.ticks.back().lines.empty());
+    }
+}
+
+}  // namespace
+
+namespace {
+
+constexpr int32_t kTrailTexture = 43;
+constexpr int32_t kBladeTexture = 45;
+
+// The five one-blow modules share one main: each one's ribbon shows from its
+// third live tick to the one before its last, and its blades (none in b066)
+// from the hit for their 28 ticks.
+TEST(EffectModuleTwins, TheFiveLimbBlowsSwingAndStrikeOnTheirOwnFrames) {
+    struct Twin {
+        int32_t number;
+        int32_t trail_frame, trail_life, hit_frame;
+        bool blades;
+    };
+    for (const Twin m : {Twin{63, 17, 22, 27, true}, Twin{65, 20, 20, 29, true}, Twin{66, 20, 24, 33, false},
+                         Twin{68, 32, 16, 33, true}, Twin{71, 20, 22, 31, true}}) {
+        const test_support::FxBenchRun run = test_support::fx_bench_run(*effect_module_find(kEffectKindBasic, m.number));
+        for (int32_t frame = 1; frame <= static_cast<int32_t>(run.ticks.size()); ++frame) {
+            const size_t t = static_cast<size_t>(frame - 1);
+            const bool trail = frame >= m.trail_frame + 2 && frame <= m.trail_frame + m.trail_life - 2;
+            EXPECT_EQ(test_support::fx_bench_prims_showing(run, t, kTrailTexture) > 0, trail)
+                << "b0" << m.number << " frame " << frame;
+            const bool blades = m.blades && frame >= m.hit_frame && frame < m.hit_frame + 28;
+            EXPECT_EQ(test_support::fx_bench_prims_showing(run, t, kBladeTexture) > 0, blades)
+                << "b0" << m.number << " frame " << frame;
+        }
+    }
 }
 
 }  // namespace

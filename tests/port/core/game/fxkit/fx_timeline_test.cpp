@@ -31,11 +31,11 @@ protected:
     void TearDown() override { test_support::timeline_host_remove(); }
 
     // The light's lines of each tick, one string per tick.
-    std::vector<std::string> run_light(FxPointLight* light, int ticks) {
+    std::vector<std::string> run_light(FxPointLight* light, int ticks, FxLightEnd end = FxLightEnd::rest_at_one) {
         std::vector<std::string> out;
         for (int t = 0; t < ticks; ++t) {
             state->lines.clear();
-            fx_point_light_update(light);
+            fx_point_light_update(light, end);
             std::string joined;
             for (const std::string& l : state->lines) joined += (joined.empty() ? "" : "; ") + l;
             out.push_back(joined);
@@ -138,6 +138,30 @@ TEST_F(FxTimeline, ALightWaitsShinesFadesAndGoesOut) {
         ""};
     EXPECT_EQ(ticks, expected);
     EXPECT_EQ(light.life, 0);
+}
+
+TEST_F(FxTimeline, ALightThatEndsBlackGoesOutAtOneAndIsSetBlackOnceAtZero) {
+    FxPointLight light;
+    fx_point_light_arm(&light, 10, 0, 0, kWhite, 3.5f, {1.0f, 2.0f, 3.0f});
+    const std::vector<std::string> ticks = run_light(&light, 12, FxLightEnd::black_at_zero);
+    const char* place = " 1.0 2.0 3.0 0.99 3.5 2; use 3";
+    for (int t = 0; t < 8; ++t) EXPECT_EQ(ticks[t].rfind("light 3 4 ", 0), 0u) << "life " << 9 - t;
+    EXPECT_EQ(ticks[7], std::string("light 3 4 3e3e3e80") + place);  // life 2: (0xFF >> 3) * 2
+    EXPECT_EQ(ticks[8], "clear 3; unuse 3");                          // life 1
+    EXPECT_EQ(ticks[9], std::string("light 3 4 00000080") + place);   // life 0: black, used once more
+    EXPECT_EQ(ticks[10], "");
+    EXPECT_EQ(ticks[11], "");
+}
+
+TEST_F(FxTimeline, ABlinkingLightThatEndsBlackIsLitOnlyOnEvenLivesAboveOne) {
+    FxPointLight light;
+    fx_point_light_arm(&light, 10, 0, kFxLightBlink, kWhite, 3.5f, {});
+    const std::vector<std::string> ticks = run_light(&light, 10, FxLightEnd::black_at_zero);
+    for (size_t t = 0; t < ticks.size(); ++t) {
+        const int life = 9 - static_cast<int>(t);
+        const char* expected = life == 0 ? "light 3 4 00000080" : (life == 1 || (life & 1) ? "clear 3" : "light 3 4");
+        EXPECT_EQ(ticks[t].rfind(expected, 0), 0u) << life << ": " << ticks[t];
+    }
 }
 
 TEST_F(FxTimeline, ABlinkingLightIsOffOnOddLives) {

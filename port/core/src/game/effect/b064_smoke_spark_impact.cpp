@@ -1,0 +1,182 @@
+// b064: dust twice at the attacker's feet; at the blow a flash, four warm
+// streak bursts, grey smoke puffs that swell and drift, sparks flung up that
+// fall and bounce, and a short warm light at the target.
+#include <cstring>
+
+#include "game/sbl/mtx.h"
+#include "port/core/src/game/effect/effect_built_modules.h"
+#include "port/core/src/game/fxkit/fx_ground_burst.h"
+#include "port/core/src/game/fxkit/fx_rings.h"
+#include "port/core/src/game/fxkit/fx_spin_sprites.h"
+#include "port/core/src/game/fxkit/fx_sprite_pool.h"
+#include "port/core/src/game/fxkit/fx_streak_bursts.h"
+#include "port/core/src/game/fxkit/fx_timeline.h"
+
+namespace {
+
+constexpr uint32_t kWorkSize = 14088;
+constexpr int32_t kTextureCount = 5;
+constexpr int32_t kTextures[kTextureCount] = {43, 7, 45, 1, 38};
+constexpr FxTimelineDesc kDesc = {kWorkSize, kTextures, kTextureCount, nullptr, 0};
+constexpr int32_t kHalos = 2;
+constexpr uint32_t kSpare = 528;
+constexpr int32_t kPuffs = 30;
+constexpr int32_t kSparks = 120;
+constexpr int32_t kStreaks = 8;
+
+constexpr int32_t kFirstDust = 15, kSecondDust = 34;
+constexpr int32_t kImpactFrame = 33;
+constexpr int32_t kEndFrame = 90;
+constexpr int32_t kImpactStreaks = 4;
+constexpr float kImpactHeight = 15.0f;
+constexpr uint8_t kBlendAlpha = 0, kBlendAdd = 1;
+constexpr uint32_t kTurnBits = 0x30;
+
+struct Work {
+    FxTimelineHead head;
+    uint32_t tex[kTextureCount];
+    FxRing halos[kHalos];
+    uint8_t spare[kSpare];
+    FxSpinSprite puffs[kPuffs];
+    FxSprite sparks[kSparks];
+    FxStreakBurst streaks[kStreaks];
+    FxGroundBurst ground;
+    FxPointLight light;
+    uint8_t random[kFxRandomBytes];
+};
+static_assert(sizeof(Work) == kWorkSize);
+
+void start(Work* w) {
+    fx_timeline_start(w, kDesc);
+    FxGroundBurst& g = w->ground;
+    g.kind = static_cast<uint32_t>(fx_arena());
+    g.mask = w->head.owner;
+    g.facing = w->head.facing;
+    g.trigger_frame[0] = kFirstDust;
+    g.style[0] = 1;
+    g.trigger_frame[1] = kSecondDust;
+    g.style[1] = 0;
+}
+
+float spread(int32_t range, float bias) { return static_cast<float>(fx_rnd(range) - range / 2) / 100.0f + bias; }
+
+void impact(Work* w) {
+    Vec c = {0.0f, 0.0f, 0.0f};
+    fx_mask_center(w->head.target, &c);
+    c.y = kImpactHeight;
+
+    FxRing* flash = fx_pool_take(w->halos, kHalos);
+    if (flash != nullptr) {
+        flash->life = flash->life0 = 9;
+        flash->delay = 2;
+        flash->flags = kFxRingOnTop;
+        flash->band = {0x40, 0x40, 0x00, 0x40};
+        flash->centre = {0xC0, 0xC0, 0xC0, 0xC0};
+        flash->segments = 9;
+        flash->radius = 28.0f;
+        flash->width = 0.0f;
+        flash->growth = 0.0f;
+        flash->position = c;
+    }
+
+    for (int32_t k = 0; k < kImpactStreaks; ++k) {
+        FxStreakBurst* s = fx_pool_take(w->streaks, kStreaks);
+        if (s == nullptr) continue;
+        s->life = s->life_total = static_cast<uint8_t>((fx_rnd_byte() & 7) + 18);
+        s->delay = 0;
+        s->flags = kFxStreakCompareAlways;
+        s->texture = w->tex[1];
+        s->cell = 0;
+        s->ray_count = 25;
+        s->random_first = fx_rnd_byte();
+        fx_streak_burst_link(s, w->random);
+        s->spread = 2.0f;
+        s->half_width = 0.5f;
+        s->half_width_step = 0.0f;
+        s->length_cap = 9;
+        s->colour_head = {0x80, 0x40, 0x30, 0x80};
+        s->colour_head.r = static_cast<uint8_t>(s->colour_head.r + (fx_rnd_byte() & 63));
+        s->colour_head.g = static_cast<uint8_t>(s->colour_head.g + (fx_rnd_byte() & 63));
+        s->colour_tail = {0xA0, 0x60, 0x30, 0x60};
+        s->position = c;
+    }
+
+    for (int32_t i = 0; i < kPuffs; ++i) {
+        FxSpinSprite* p = fx_pool_take(w->puffs, kPuffs);
+        if (p == nullptr) continue;
+        const uint8_t wait = fx_rnd_byte() & 7;
+        p->life = p->total = static_cast<uint8_t>((fx_rnd_byte() & 7) + 28);
+        p->delay = wait;
+        p->flags = static_cast<uint8_t>(SBL_Rand() & kTurnBits);
+        p->texture = w->tex[3];
+        p->blend = kBlendAlpha;
+        p->cell = 0;
+        p->colour.r = static_cast<uint8_t>((fx_rnd_byte() & 15) | 0x80);
+        p->colour.g = static_cast<uint8_t>((fx_rnd_byte() & 15) | 0x80);
+        p->colour.b = static_cast<uint8_t>((fx_rnd_byte() & 15) | 0x80);
+        p->colour.a = 0x50;
+        p->size = 0.3f;
+        p->growth = 0.4f;
+        p->position = c;
+        p->velocity.x = spread(180, 0.0f);
+        p->velocity.y = spread(180, 0.0f);
+        p->velocity.z = spread(180, 0.0f);
+    }
+
+    for (int32_t i = 0; i < kSparks; ++i) {
+        FxSprite* s = fx_pool_take(w->sparks, kSparks);
+        if (s == nullptr) continue;
+        std::memset(s, 0, sizeof(*s));
+        const uint8_t wait = fx_rnd_byte() & 15;
+        s->life = s->life0 = static_cast<uint8_t>((fx_rnd_byte() & 15) + 28);
+        s->delay = wait;
+        s->flags = kFxSpriteBounce | kFxSpriteNoFade;
+        s->texture = w->tex[4];
+        s->blend = kBlendAdd;
+        s->colour = {0xC0, 0x60, 0x40, 0x80};
+        s->size = 1.8f;
+        s->growth = -0.03f;
+        s->gravity = -0.05f;
+        s->position = c;
+        s->velocity.x = spread(190, 0.0f);
+        s->velocity.y = spread(220, 0.3f);
+        s->velocity.z = spread(190, 0.0f);
+    }
+
+    fx_point_light_arm(&w->light, 16, 0, 0, {0xFF, 0xC0, 0x40, 0xFF}, 3.5f, c);
+}
+
+int32_t tick(Work* w) {
+    const int32_t frame = fx_timeline_frame(&w->head) + 1;
+    if (frame == kEndFrame) return kFxTimelineFinished;
+    if (frame == kImpactFrame) impact(w);
+    fx_point_light_update(&w->light, FxLightEnd::black_at_zero);
+    fx_ground_burst_tick(&w->ground, frame);
+    fx_sprite_pool_tick(w->sparks, kSparks);
+    fx_spin_sprites_tick(w->puffs, kPuffs, FxEaseAngle::degrees_of_life);
+    fx_ring_pool_tick(w->halos, kHalos);
+    fx_streak_burst_tick(w->streaks, kStreaks);
+    return frame == kImpactFrame ? kFxTimelineHit : kFxTimelineGoOn;
+}
+
+}  // namespace
+
+extern const uint32_t b064_work_size = kWorkSize;
+
+void b064_prolog() {}
+
+void b064_epilog() { fx_timeline_light_epilog(); }
+
+int32_t b064_main(void* work, int32_t command) {
+    auto* w = static_cast<Work*>(work);
+    switch (fx_timeline_command(command)) {
+        case FxTimelineCmd::finish:
+            return kFxTimelineFinished;
+        case FxTimelineCmd::tick:
+            return tick(w);
+        case FxTimelineCmd::start:
+            start(w);
+            return kFxTimelineGoOn;
+    }
+    return kFxTimelineFinished;
+}

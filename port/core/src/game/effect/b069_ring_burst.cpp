@@ -1,0 +1,250 @@
+// b069: dust twice at the attacker's feet and a ribbon after its limb; at the
+// blow a large burst at the target: a widening glow and a brief flash, a slowly
+// turning star of rays, three crossed rings of light spreading at different
+// tilts, orange sparks and streaks, tilted blades and an orange light.
+#include <cstring>
+
+#include "port/core/src/game/effect/effect_built_modules.h"
+#include "port/core/src/game/fxkit/fx_cross_columns.h"
+#include "port/core/src/game/fxkit/fx_cross_rings.h"
+#include "port/core/src/game/fxkit/fx_ground_burst.h"
+#include "port/core/src/game/fxkit/fx_ray_burst.h"
+#include "port/core/src/game/fxkit/fx_rings.h"
+#include "port/core/src/game/fxkit/fx_sprite_pool.h"
+#include "port/core/src/game/fxkit/fx_streak_bursts.h"
+#include "port/core/src/game/fxkit/fx_timeline.h"
+#include "port/core/src/game/fxkit/fx_trail.h"
+
+namespace {
+
+constexpr uint32_t kWorkSize = 12212;
+constexpr int32_t kTextureCount = 3;
+constexpr int32_t kTextures[kTextureCount] = {43, 38, 45};
+constexpr FxPointBind kPoints[2] = {{0, 48}, {1, 49}};
+constexpr FxTimelineDesc kDesc = {kWorkSize, kTextures, kTextureCount, kPoints, 2};
+constexpr int32_t kSparks = 100;
+constexpr int32_t kNodes = 20;
+constexpr int32_t kHalos = 3;
+constexpr int32_t kRings = 6;
+constexpr int32_t kStreaks = 4;
+
+constexpr int32_t kFirstDust = 20, kSecondDust = 41;
+constexpr int32_t kTrailFrame = 27;
+constexpr int32_t kImpactFrame = 41;
+constexpr int32_t kEndFrame = 95;
+constexpr float kImpactHeight = 17.0f;
+constexpr float kBladeTilt = 1.0471976f;  // about z, times the facing
+constexpr uint8_t kBlendAdd = 1;
+constexpr FxRgba kGrey = {192, 192, 192, 192};
+constexpr FxRgba kOrange = {160, 96, 48, 128};
+
+struct RingTilt {
+    uint8_t delay;
+    Vec rotation;
+};
+constexpr RingTilt kRingTilts[3] = {{0, {-0.785398185f, -0.785398185f, 0.0f}},
+                                    {3, {-0.785398185f, 0.785398185f, 0.0f}},
+                                    {6, {0.523598790f, 0.0f, 0.0f}}};
+
+struct Members {
+    FxTimelineHead head;
+    uint32_t tex[kTextureCount];
+    FxSprite sparks[kSparks];
+    FxTrailPoint nodes[kNodes];
+    FxTrail trail;
+    FxRing halos[kHalos];
+    FxRayBurst rays;
+    FxCrossColumns blades;
+    FxCrossRing rings[kRings];
+    FxStreakBurst streaks[kStreaks];
+    FxGroundBurst ground;
+};
+// The declared size leaves room that nothing touches before the light.
+struct Work {
+    Members m;
+    uint8_t spare[kWorkSize - sizeof(Members) - sizeof(FxPointLight) - kFxRandomBytes];
+    FxPointLight light;
+    uint8_t random[kFxRandomBytes];
+};
+static_assert(sizeof(Work) == kWorkSize);
+
+void start(Work* w) {
+    fx_timeline_start(w, kDesc);
+    FxGroundBurst& g = w->m.ground;
+    g.kind = static_cast<uint32_t>(fx_arena());
+    g.mask = w->m.head.owner;
+    g.facing = w->m.head.facing;
+    g.trigger_frame[0] = kFirstDust;
+    g.style[0] = 1;
+    g.trigger_frame[1] = kSecondDust;
+    g.style[1] = 0;
+}
+
+void arm_trail(Work* w) {
+    FxTrail& t = w->m.trail;
+    std::memset(&t, 0, sizeof t);
+    t.life = t.life_total = 24;
+    t.flags = kFxTrailTwice;
+    t.texture = w->m.tex[0];
+    fx_trail_link(&t, w->m.nodes, kNodes);
+    t.history = 8;
+    t.point_1 = 1, t.point_2 = 0, t.point_3 = 0;
+    t.mask = w->m.head.owner;
+    t.width = 1.0f;
+    t.colour_a = {128, 128, 128, 64};
+    t.colour_b = {128, 32, 0, 64};
+}
+
+void arm_disc(FxRing* r, uint8_t life, uint8_t delay, FxRgba band, float radius, float width, float growth,
+              const Vec& p) {
+    r->life = r->life0 = life;
+    r->delay = delay;
+    r->flags = kFxRingOnTop;
+    r->band = band;
+    r->centre = kGrey;
+    r->segments = 9;
+    r->radius = radius;
+    r->width = width;
+    r->growth = growth;
+    r->position = p;
+}
+
+float spread(int32_t range, float bias) { return static_cast<float>(fx_rnd(range) - range / 2) / 100.0f + bias; }
+
+void impact(Work* w) {
+    Members& m = w->m;
+    Vec p = {0.0f, 0.0f, 0.0f};
+    fx_mask_center(m.head.target, &p);
+    p.y = kImpactHeight;
+
+    arm_disc(&m.halos[0], 29, 0, {0, 0, 128, 0}, 2.0f, 2.0f, 1.2f, p);
+    FxRing* flash = fx_pool_take(m.halos, kHalos);
+    if (flash != nullptr) arm_disc(flash, 9, 1, {0, 0, 0, 0}, 45.0f, 0.0f, 0.0f, p);
+
+    FxRayBurst& b = m.rays;
+    b.life = b.life0 = 28;
+    b.delay = 0;
+    b.flags = kFxRaysCompareAlways;
+    b.tip = {128, 128, 0, 0};
+    b.centre = {128, 128, 128, 48};
+    b.rays = 120;
+    b.first_byte = fx_rnd_byte();
+    fx_ray_burst_link(&b, w->random);
+    b.reach = 2.5f;
+    b.half_width = 1.0f;
+    b.position = p;
+    b.spin = {0.0f, 0.0174533f, 0.0f};
+
+    for (const RingTilt& tilt : kRingTilts) {
+        FxCrossRing* r = fx_pool_take(m.rings, kRings);
+        if (r == nullptr) continue;
+        r->life = r->life_total = 22;
+        r->delay = tilt.delay;
+        r->flags = kFxCrossRingCompareAlways;
+        r->colour_centre = {96, 96, 128, 128};
+        r->colour_edge = {0, 0, 192, 0};
+        r->segments = 9;
+        r->radius = 0.0f;
+        r->radius_step = 1.5f;
+        r->half_width = 1.7f;
+        r->position = p;
+        r->rotation = tilt.rotation;
+    }
+
+    for (int32_t i = 0; i < kSparks; ++i) {
+        FxSprite* s = fx_pool_take(m.sparks, kSparks);
+        if (s == nullptr) continue;
+        std::memset(s, 0, sizeof(*s));
+        s->delay = static_cast<uint8_t>(fx_rnd_byte() & 0x0F);
+        s->life = s->life0 = 36;
+        s->flags = kFxSpriteBounce | kFxSpriteNoFade;
+        s->texture = m.tex[1];
+        s->colour = kOrange;
+        s->blend = kBlendAdd;
+        s->size = 1.5f;
+        s->growth = -0.03f;
+        s->gravity = -0.04f;
+        s->position = p;
+        s->velocity.x = spread(190, 0.0f);
+        s->velocity.y = spread(220, 0.3f);
+        s->velocity.z = spread(190, 0.0f);
+    }
+
+    for (int32_t k = 0; k < kStreaks; ++k) {
+        FxStreakBurst* s = fx_pool_take(m.streaks, kStreaks);
+        if (s == nullptr) continue;
+        s->life = s->life_total = 24;
+        s->delay = static_cast<uint8_t>(k);
+        s->flags = kFxStreakCompareAlways;
+        s->texture = m.tex[1];
+        fx_streak_burst_link(s, w->random);
+        s->colour_head = kOrange;
+        s->colour_tail = {160, 96, 48, 96};
+        s->ray_count = 50;
+        s->random_first = fx_rnd_byte();
+        s->cell = 0;
+        s->length_cap = 12;
+        s->spread = 2.0f;
+        s->half_width = 0.8f;
+        s->half_width_step = 0.0f;
+        s->position = p;
+    }
+
+    FxCrossColumns& k = m.blades;
+    k.life = k.total = 28;
+    k.delay = 0;
+    k.flags = 0;
+    k.texture = m.tex[2];
+    k.count = 40;
+    k.first = fx_rnd_byte();
+    k.cell = 10;
+    fx_cross_columns_link(&k, w->random);
+    k.rise = 2.8f;
+    k.spread = 3.0f;
+    k.half_width = 0.3f;
+    k.colour = kOrange;
+    k.position = p;
+    k.turn = {0.0f, 0.0f, m.head.facing * kBladeTilt};
+
+    fx_point_light_arm(&w->light, 30, 0, 0, {255, 128, 96, 255}, 3.5f, p);
+}
+
+int32_t tick(Work* w) {
+    Members& m = w->m;
+    const int32_t frame = fx_timeline_frame(&m.head) + 1;
+    if (frame == kEndFrame) return kFxTimelineFinished;
+    if (frame == kTrailFrame) arm_trail(w);
+    if (frame == kImpactFrame) impact(w);
+    fx_point_light_update(&w->light, FxLightEnd::black_at_zero);
+    fx_ground_burst_tick(&m.ground, frame);
+    fx_sprite_pool_tick(m.sparks, kSparks);
+    fx_trail_tick(&m.trail, 1);
+    fx_ring_pool_tick(m.halos, kHalos);
+    fx_ray_burst_tick(&m.rays, 1);
+    fx_cross_columns_tick(&m.blades, 1);
+    fx_cross_ring_tick(m.rings, kRings);
+    fx_streak_burst_tick(m.streaks, kStreaks);
+    return frame == kImpactFrame ? kFxTimelineHit : kFxTimelineGoOn;
+}
+
+}  // namespace
+
+extern const uint32_t b069_work_size = kWorkSize;
+
+void b069_prolog() {}
+
+void b069_epilog() { fx_timeline_light_epilog(); }
+
+int32_t b069_main(void* work, int32_t command) {
+    auto* w = static_cast<Work*>(work);
+    switch (fx_timeline_command(command)) {
+        case FxTimelineCmd::finish:
+            return kFxTimelineFinished;
+        case FxTimelineCmd::tick:
+            return tick(w);
+        case FxTimelineCmd::start:
+            start(w);
+            return kFxTimelineGoOn;
+    }
+    return kFxTimelineFinished;
+}

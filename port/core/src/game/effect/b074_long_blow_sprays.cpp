@@ -1,0 +1,191 @@
+// b074: dust rises twice at the attacker's feet; at the long blow a flash, a
+// halo, a slowly turning star of rays, red bouncing sparks and a red light open
+// at the target while rows of streak sprays are laid along the limb's path; a
+// last dust burst rises later.
+#include <cstring>
+
+#include "port/core/src/game/effect/effect_built_modules.h"
+#include "port/core/src/game/fxkit/fx_ground_burst.h"
+#include "port/core/src/game/fxkit/fx_path_spawner.h"
+#include "port/core/src/game/fxkit/fx_ray_burst.h"
+#include "port/core/src/game/fxkit/fx_rings.h"
+#include "port/core/src/game/fxkit/fx_sprite_pool.h"
+#include "port/core/src/game/fxkit/fx_streak_bursts.h"
+#include "port/core/src/game/fxkit/fx_streak_sprays.h"
+#include "port/core/src/game/fxkit/fx_timeline.h"
+
+namespace {
+
+constexpr uint32_t kWorkSize = 13924;
+constexpr int32_t kTextureCount = 3;
+constexpr int32_t kTextures[kTextureCount] = {43, 38, 45};
+constexpr FxPointBind kPoints[3] = {{0, 23}, {1, 67}, {2, 69}};
+constexpr FxTimelineDesc kDesc = {kWorkSize, kTextures, kTextureCount, kPoints, 3};
+constexpr int32_t kSparks = 100;
+constexpr int32_t kNodes = 20;
+constexpr uint32_t kNodeSpare = 144;
+constexpr int32_t kHalos = 3;
+constexpr uint32_t kHaloSpare = 352;
+constexpr int32_t kStreaks = 8;
+constexpr int32_t kSprays = 30;
+
+constexpr int32_t kDust[3] = {20, 38, 92};
+constexpr uint8_t kDustKind[3] = {1, 0, 0};
+constexpr int32_t kBlowFrame = 42;
+constexpr int32_t kEndFrame = 130;
+constexpr int32_t kPathPoint = 2;
+constexpr float kImpactHeight = 17.0f;
+constexpr uint8_t kBlendAdd = 1;
+constexpr FxRgba kGrey = {192, 192, 192, 192};
+
+struct Work {
+    FxTimelineHead head;
+    uint32_t tex[kTextureCount];
+    FxSprite sparks[kSparks];
+    FxTrailPoint nodes[kNodes];
+    uint8_t node_spare[kNodeSpare];
+    FxRing halos[kHalos];
+    uint8_t halo_spare[kHaloSpare];
+    FxRayBurst rays;
+    FxStreakBurst bursts[kStreaks];
+    FxStreakSpray sprays[kSprays];
+    FxPathSpawner spawner;
+    FxGroundBurst ground;
+    FxPointLight light;
+    uint8_t random[kFxRandomBytes];
+};
+static_assert(sizeof(Work) == kWorkSize);
+
+void start(Work* w) {
+    fx_timeline_start(w, kDesc);
+    FxGroundBurst& g = w->ground;
+    g.kind = static_cast<uint32_t>(fx_arena());
+    g.mask = w->head.owner;
+    g.facing = w->head.facing;
+    for (int i = 0; i < 3; ++i) g.trigger_frame[i] = kDust[i], g.style[i] = kDustKind[i];
+}
+
+void arm_spawner(Work* w) {
+    FxPathSpawner& s = w->spawner;
+    std::memset(&s, 0, sizeof s);
+    s.life = s.life_total = 8;
+    FxStreakSpray& t = s.pattern;
+    t.life = t.life_total = 24;
+    t.flags = kFxSprayCompareAlways;
+    t.texture = w->tex[2];
+    fx_streak_spray_link(&t, w->random);
+    t.colour_head = {128, 32, 48, 128};
+    t.colour_tail = {128, 32, 48, 16};
+    t.ray_count = 20;
+    t.cell = 11;
+    t.lag = 8;
+    t.length = 0.35f;
+    t.rise = 7.0f;
+    t.half_width = 1.5f;
+    t.half_width_step = -0.02f;
+    fx_path_spawner_link(&s, w->sprays, kSprays, w->nodes, kNodes);
+    s.history_length = 3;
+    s.point = kPathPoint;
+    s.copies = 5;
+    s.mask = w->head.owner;
+}
+
+void arm_disc(FxRing* r, uint8_t life, uint8_t delay, uint8_t flags, FxRgba band, float radius, float width,
+              float growth, const Vec& c) {
+    r->life = r->life0 = life;
+    r->delay = delay;
+    r->flags = flags;
+    r->band = band;
+    r->centre = kGrey;
+    r->segments = 9;
+    r->radius = radius;
+    r->width = width;
+    r->growth = growth;
+    r->position = c;
+}
+
+float spread(int32_t range, float bias) { return static_cast<float>(fx_rnd(range) - range / 2) / 100.0f + bias; }
+
+void blow(Work* w) {
+    arm_spawner(w);
+    Vec c = {0.0f, 0.0f, 0.0f};
+    fx_mask_center(w->head.target, &c);
+    c.y = kImpactHeight;
+
+    FxRayBurst& b = w->rays;
+    b.life = b.life0 = 25;
+    b.delay = 0;
+    b.flags = 0;
+    b.tip = {0, 0, 192, 0};
+    b.centre = {128, 128, 128, 192};
+    b.rays = 80;
+    b.first_byte = fx_rnd_byte();
+    fx_ray_burst_link(&b, w->random);
+    b.reach = 2.8f;
+    b.half_width = 1.0f;
+    b.position = c;
+    b.spin.y = 0.031415924f;
+
+    FxRing* flash = fx_pool_take(w->halos, kHalos);
+    if (flash != nullptr) arm_disc(flash, 7, 2, kFxRingOnTop, {0, 0, 0, 0}, 40.0f, 0.0f, 0.0f, c);
+    FxRing* halo = fx_pool_take(w->halos, kHalos);
+    if (halo != nullptr) arm_disc(halo, 28, 0, 0, {64, 0, 128, 0}, 2.0f, 2.0f, 1.0f, c);
+
+    for (int32_t i = 0; i < kSparks; ++i) {
+        FxSprite* s = fx_pool_take(w->sparks, kSparks);
+        if (s == nullptr) continue;
+        std::memset(s, 0, sizeof(*s));
+        s->delay = static_cast<uint8_t>(fx_rnd_byte() & 0x0F);
+        s->life = s->life0 = static_cast<uint8_t>((fx_rnd_byte() & 0x07) + 28);
+        s->flags = kFxSpriteBounce;
+        s->texture = w->tex[1];
+        s->colour = {192, 32, 64, 128};
+        s->blend = kBlendAdd;
+        s->size = 1.6f;
+        s->growth = -0.03f;
+        s->gravity = -0.06f;
+        s->position = c;
+        s->velocity.x = spread(210, 0.0f);
+        s->velocity.y = spread(220, 0.8f);
+        s->velocity.z = spread(210, 0.0f);
+    }
+
+    fx_point_light_arm(&w->light, 30, 2, 0, {255, 48, 96, 255}, 3.5f, c);
+}
+
+int32_t tick(Work* w) {
+    const int32_t frame = fx_timeline_frame(&w->head) + 1;
+    if (frame == kEndFrame) return kFxTimelineFinished;
+    if (frame == kBlowFrame) blow(w);
+    fx_point_light_update(&w->light, FxLightEnd::black_at_zero);
+    fx_ground_burst_tick(&w->ground, frame);
+    fx_sprite_pool_tick(w->sparks, kSparks);
+    fx_path_spawner_tick(&w->spawner);
+    fx_streak_burst_tick(w->bursts, kStreaks);
+    fx_streak_spray_tick(w->sprays, kSprays);
+    fx_ring_pool_tick(w->halos, kHalos);
+    fx_ray_burst_tick(&w->rays, 1);
+    return frame == kBlowFrame ? kFxTimelineHit : kFxTimelineGoOn;
+}
+
+}  // namespace
+
+extern const uint32_t b074_work_size = kWorkSize;
+
+void b074_prolog() {}
+
+void b074_epilog() { fx_timeline_light_epilog(); }
+
+int32_t b074_main(void* work, int32_t command) {
+    auto* w = static_cast<Work*>(work);
+    switch (fx_timeline_command(command)) {
+        case FxTimelineCmd::finish:
+            return kFxTimelineFinished;
+        case FxTimelineCmd::tick:
+            return tick(w);
+        case FxTimelineCmd::start:
+            start(w);
+            return kFxTimelineGoOn;
+    }
+    return kFxTimelineFinished;
+}

@@ -1,0 +1,177 @@
+// b075: one blow with no dust: a ribbon follows the swing of the attacker's
+// limb, then at the target a star of rays opens under a growing halo and a wide
+// flash, sparks bounce away, a clump of tilted blades grows and an orange light
+// shines.
+#include <cstring>
+
+#include "port/core/src/game/effect/effect_built_modules.h"
+#include "port/core/src/game/fxkit/fx_cross_columns.h"
+#include "port/core/src/game/fxkit/fx_ray_burst.h"
+#include "port/core/src/game/fxkit/fx_rings.h"
+#include "port/core/src/game/fxkit/fx_sprite_pool.h"
+#include "port/core/src/game/fxkit/fx_timeline.h"
+#include "port/core/src/game/fxkit/fx_trail.h"
+
+namespace {
+
+constexpr uint32_t kWorkSize = 6652;
+constexpr int32_t kTextureCount = 3;
+constexpr int32_t kTextures[kTextureCount] = {43, 38, 45};
+constexpr FxPointBind kPoints[2] = {{0, 72}, {1, 73}};
+constexpr FxTimelineDesc kDesc = {kWorkSize, kTextures, kTextureCount, kPoints, 2};
+constexpr int32_t kSparks = 100;
+constexpr int32_t kTrailNodes = 20;
+constexpr int32_t kHalos = 3;
+constexpr uint32_t kTrailSpare = 72;
+constexpr uint32_t kHaloSpare = 352;
+
+constexpr int32_t kTrailFrame = 25;
+constexpr int32_t kImpactFrame = 33;
+constexpr int32_t kEndFrame = 85;
+constexpr float kImpactHeight = 17.0f;
+constexpr float kBladeTilt = 1.0471976f;  // 60 degrees about z, times the facing
+constexpr uint8_t kBlendAdd = 1;
+constexpr FxRgba kGrey = {192, 192, 192, 192};
+
+struct Work {
+    FxTimelineHead head;
+    uint32_t tex[kTextureCount];
+    FxSprite sparks[kSparks];
+    FxTrailPoint nodes[kTrailNodes];
+    FxTrail trail;
+    uint8_t trail_spare[kTrailSpare];
+    FxRing halos[kHalos];
+    uint8_t halo_spare[kHaloSpare];
+    FxRayBurst rays;
+    FxCrossColumns cluster;
+    FxPointLight light;
+    uint8_t random[kFxRandomBytes];
+};
+static_assert(sizeof(Work) == kWorkSize);
+
+void arm_trail(Work* w) {
+    FxTrail& t = w->trail;
+    std::memset(&t, 0, sizeof t);
+    t.life = t.life_total = 24;
+    t.flags = kFxTrailTwice;
+    t.texture = w->tex[0];
+    fx_trail_link(&t, w->nodes, kTrailNodes);
+    t.history = 8;
+    t.mode = 0;
+    t.point_1 = 1, t.point_2 = 0, t.point_3 = 0;
+    t.mask = w->head.owner;
+    t.width = 1.4f;
+    t.colour_a = {80, 80, 128, 96};
+    t.colour_b = {96, 0, 64, 64};
+}
+
+void arm_halo(FxRing* r, uint8_t life, uint8_t delay, float radius, float width, float growth, const Vec& c) {
+    r->life = r->life0 = life;
+    r->delay = delay;
+    r->flags = kFxRingOnTop;
+    r->band = {0, 0, 0, 0};
+    r->centre = kGrey;
+    r->segments = 9;
+    r->radius = radius;
+    r->width = width;
+    r->growth = growth;
+    r->position = c;
+}
+
+float spread(int32_t range, float bias) { return static_cast<float>(fx_rnd(range) - range / 2) / 100.0f + bias; }
+
+void impact(Work* w) {
+    Vec c = {0.0f, 0.0f, 0.0f};
+    fx_mask_center(w->head.target, &c);
+    c.y = kImpactHeight;
+
+    FxRayBurst& b = w->rays;
+    b.life = b.life0 = 24;
+    b.delay = 0;
+    b.flags = 0;
+    b.tip = {0, 0, 192, 0};
+    b.centre = {128, 128, 128, 192};
+    b.rays = 60;
+    b.first_byte = fx_rnd_byte();
+    fx_ray_burst_link(&b, w->random);
+    b.reach = 2.5f;
+    b.half_width = 0.5f;
+    b.position = c;
+
+    arm_halo(&w->halos[0], 24, 0, 2.0f, 2.0f, 1.2f, c);
+    FxRing* flash = fx_pool_take(&w->halos[1], kHalos - 1);
+    if (flash != nullptr) arm_halo(flash, 9, 1, 45.0f, 0.0f, 0.0f, c);
+
+    for (int32_t i = 0; i < kSparks; ++i) {
+        FxSprite* s = fx_pool_take(w->sparks, kSparks);
+        if (s == nullptr) continue;
+        std::memset(s, 0, sizeof(*s));
+        s->delay = static_cast<uint8_t>(fx_rnd_byte() & 0x0F);
+        s->life = s->life0 = 36;
+        s->flags = kFxSpriteBounce | kFxSpriteNoFade;
+        s->texture = w->tex[1];
+        s->colour = {192, 96, 64, 128};
+        s->blend = kBlendAdd;
+        s->size = 1.5f;
+        s->growth = -0.03f;
+        s->gravity = -0.03f;
+        s->position = c;
+        s->velocity.x = spread(190, 0.0f);
+        s->velocity.y = spread(220, 0.3f);
+        s->velocity.z = spread(190, 0.0f);
+    }
+
+    FxCrossColumns& k = w->cluster;
+    k.life = k.total = 28;
+    k.delay = 0;
+    k.flags = 0;
+    k.texture = w->tex[2];
+    k.count = 40;
+    k.first = fx_rnd_byte();
+    k.cell = 10;
+    fx_cross_columns_link(&k, w->random);
+    k.rise = 3.0f;
+    k.spread = 3.0f;
+    k.half_width = 0.3f;
+    k.colour = {128, 96, 64, 128};
+    k.position = c;
+    k.turn = {0.0f, 0.0f, w->head.facing * kBladeTilt};
+
+    fx_point_light_arm(&w->light, 30, 0, 0, {255, 128, 96, 255}, 3.5f, c);
+}
+
+int32_t tick(Work* w) {
+    const int32_t frame = fx_timeline_frame(&w->head) + 1;
+    if (frame == kEndFrame) return kFxTimelineFinished;
+    if (frame == kTrailFrame) arm_trail(w);
+    if (frame == kImpactFrame) impact(w);
+    fx_point_light_update(&w->light, FxLightEnd::black_at_zero);
+    fx_sprite_pool_tick(w->sparks, kSparks);
+    fx_trail_tick(&w->trail, 1);
+    fx_ring_pool_tick(w->halos, kHalos);
+    fx_ray_burst_tick(&w->rays, 1);
+    fx_cross_columns_tick(&w->cluster, 1);
+    return frame == kImpactFrame ? kFxTimelineHit : kFxTimelineGoOn;
+}
+
+}  // namespace
+
+extern const uint32_t b075_work_size = kWorkSize;
+
+void b075_prolog() {}
+
+void b075_epilog() { fx_timeline_light_epilog(); }
+
+int32_t b075_main(void* work, int32_t command) {
+    auto* w = static_cast<Work*>(work);
+    switch (fx_timeline_command(command)) {
+        case FxTimelineCmd::finish:
+            return kFxTimelineFinished;
+        case FxTimelineCmd::tick:
+            return tick(w);
+        case FxTimelineCmd::start:
+            fx_timeline_start(work, kDesc);
+            return kFxTimelineGoOn;
+    }
+    return kFxTimelineFinished;
+}

@@ -1,0 +1,226 @@
+// b083: dust twice at the attacker's feet and a ribbon after its slashing limb;
+// at the blow a turning star of rays, a halo and a wide flash, four streak
+// bursts, two opposite jets of orange sparks along a 45-degree diagonal, a clump
+// of blades tilted the same way and an orange light at the target.
+#include "game/sbl/mtx.h"
+#include "port/core/src/game/effect/effect_built_modules.h"
+#include "port/core/src/game/fxkit/fx_cross_columns.h"
+#include "port/core/src/game/fxkit/fx_ground_burst.h"
+#include "port/core/src/game/fxkit/fx_ray_burst.h"
+#include "port/core/src/game/fxkit/fx_rings.h"
+#include "port/core/src/game/fxkit/fx_spin_sprites.h"
+#include "port/core/src/game/fxkit/fx_streak_bursts.h"
+#include "port/core/src/game/fxkit/fx_timeline.h"
+#include "port/core/src/game/fxkit/fx_trail.h"
+
+namespace {
+
+constexpr uint32_t kWorkSize = 13816;
+constexpr int32_t kTextureCount = 4;
+constexpr int32_t kTextures[kTextureCount] = {43, 38, 45, 54};
+constexpr FxPointBind kPoints[2] = {{0, 24}, {1, 27}};
+constexpr FxTimelineDesc kDesc = {kWorkSize, kTextures, kTextureCount, kPoints, 2};
+constexpr int32_t kSparks = 140;
+constexpr int32_t kNodes = 20;
+constexpr uint32_t kTrailSpare = 72;
+constexpr int32_t kHalos = 3;
+constexpr uint32_t kHaloSpare = 352;
+constexpr int32_t kStreaks = 4;
+
+constexpr int32_t kFirstDust = 14, kSecondDust = 32;
+constexpr int32_t kTrailFrame = 20;
+constexpr int32_t kImpactFrame = 30;
+constexpr int32_t kEndFrame = 78;
+constexpr int32_t kJetSparks = 120;
+constexpr int32_t kUpwardSparks = 60;
+constexpr float kImpactHeight = 15.0f;
+constexpr float kDiagonal = 0.7853982f;  // 45 degrees about z, times the facing
+constexpr float kJetSpeed = 1.4f;
+constexpr uint8_t kBlendAdd = 1;
+constexpr uint32_t kTurnBits = 0x30;
+constexpr FxRgba kGrey = {192, 192, 192, 192};
+
+struct Work {
+    FxTimelineHead head;
+    uint32_t tex[kTextureCount];
+    FxSpinSprite sparks[kSparks];
+    FxTrailPoint nodes[kNodes];
+    FxTrail trail;
+    uint8_t trail_spare[kTrailSpare];
+    FxRing halos[kHalos];
+    uint8_t halo_spare[kHaloSpare];
+    FxRayBurst rays;
+    FxCrossColumns cluster;
+    FxStreakBurst streaks[kStreaks];
+    FxGroundBurst ground;
+    FxPointLight light;
+    uint8_t random[kFxRandomBytes];
+};
+static_assert(sizeof(Work) == kWorkSize);
+
+void start(Work* w) {
+    fx_timeline_start(w, kDesc);
+    FxGroundBurst& g = w->ground;
+    g.kind = static_cast<uint32_t>(fx_arena());
+    g.mask = w->head.owner;
+    g.facing = w->head.facing;
+    g.trigger_frame[0] = kFirstDust;
+    g.style[0] = 1;
+    g.trigger_frame[1] = kSecondDust;
+    g.style[1] = 0;
+}
+
+void arm_trail(Work* w) {
+    FxTrail& t = w->trail;
+    t.life = t.life_total = 22;
+    t.delay = 0;
+    t.flags = kFxTrailTwice;
+    t.texture = w->tex[0];
+    fx_trail_link(&t, w->nodes, kNodes);
+    t.history = 8;
+    t.point_1 = 1, t.point_2 = 0;
+    t.mask = w->head.owner;
+    t.width = 1.3f;
+    t.colour_a = {80, 80, 128, 96};
+    t.colour_b = {128, 0, 64, 64};
+}
+
+void arm_disc(FxRing* r, uint8_t life, FxRgba band, float radius, float width, float growth, const Vec& c) {
+    r->life = r->life0 = life;
+    r->delay = 0;
+    r->flags = kFxRingOnTop;
+    r->band = band;
+    r->centre = kGrey;
+    r->segments = 9;
+    r->radius = radius;
+    r->width = width;
+    r->growth = growth;
+    r->position = c;
+}
+
+float spread(int32_t range, float bias) { return static_cast<float>(fx_rnd(range) - range / 2) / 100.0f + bias; }
+
+void impact(Work* w) {
+    Vec c = {0.0f, 0.0f, 0.0f};
+    fx_mask_center(w->head.target, &c);
+    c.y = kImpactHeight;
+
+    FxRayBurst& b = w->rays;
+    b.life = b.life0 = 24;
+    b.delay = 0;
+    b.flags = 0;
+    b.tip = {64, 0, 128, 0};
+    b.centre = {128, 128, 128, 192};
+    b.rays = 50;
+    b.first_byte = fx_rnd_byte();
+    fx_ray_burst_link(&b, w->random);
+    b.rise = 1.4f;
+    b.reach = 1.5f;
+    b.half_width = 0.5f;
+    b.position = c;
+    b.spin.y = 0.033161256f;
+
+    arm_disc(&w->halos[0], 24, {64, 0, 128, 0}, 1.5f, 2.0f, 1.2f, c);
+    FxRing* flash = fx_pool_take(&w->halos[1], kHalos - 1);
+    if (flash != nullptr) arm_disc(flash, 8, {0, 0, 0, 0}, 60.0f, 0.0f, 0.0f, c);
+
+    for (int32_t k = 0; k < kStreaks; ++k) {
+        FxStreakBurst* s = fx_pool_take(w->streaks, kStreaks);
+        if (s == nullptr) continue;
+        s->life = s->life_total = static_cast<uint8_t>(16 + (fx_rnd_byte() & 7));
+        s->delay = 0;
+        s->flags = kFxStreakCompareAlways;
+        s->texture = w->tex[2];
+        s->cell = 2;
+        s->ray_count = 25;
+        s->random_first = fx_rnd_byte();
+        fx_streak_burst_link(s, w->random);
+        s->spread = 1.8f;
+        s->half_width = 0.6f;
+        s->half_width_step = 0.02f;
+        s->length_cap = 12;
+        s->colour_head = {128, 128, 128, 128};
+        s->colour_head.r = static_cast<uint8_t>(s->colour_head.r + (fx_rnd_byte() & 31));
+        s->colour_head.g = static_cast<uint8_t>(s->colour_head.g + (fx_rnd_byte() & 31));
+        s->colour_tail = {128, 0, 0, 96};
+        s->position = c;
+    }
+
+    Mtx jet;
+    const Vec diagonal = {0.0f, 0.0f, w->head.facing * kDiagonal};
+    mtx_euler_rotation(jet, &diagonal);
+    for (int32_t i = 0; i < kJetSparks; ++i) {
+        FxSpinSprite* s = fx_pool_take(w->sparks, kSparks);
+        if (s == nullptr) continue;
+        s->delay = static_cast<uint8_t>((fx_rnd_byte() & 15) + 8);
+        s->life = s->total = 24;
+        s->flags = static_cast<uint8_t>(SBL_Rand() & kTurnBits);
+        s->texture = w->tex[1];
+        s->colour = {192, 64, 32, 128};
+        s->blend = kBlendAdd;
+        s->cell = 0;
+        s->size = 1.2f;
+        s->growth = -0.05f;
+        s->position = c;
+        s->position.x += spread(210, 0.0f);
+        s->position.z += spread(210, 0.0f);
+        const Vec up = {0.0f, spread(240, i < kUpwardSparks ? kJetSpeed : -kJetSpeed), 0.0f};
+        mtx_mult_vec(jet, &up, &s->velocity);
+    }
+
+    FxCrossColumns& k = w->cluster;
+    k.life = k.total = 28;
+    k.delay = 0;
+    k.flags = 0;
+    k.texture = w->tex[2];
+    k.count = 45;
+    k.first = fx_rnd_byte();
+    k.cell = 12;
+    fx_cross_columns_link(&k, w->random);
+    k.rise = 2.2f;
+    k.spread = 2.7f;
+    k.half_width = 0.4f;
+    k.colour = {128, 128, 128, 128};
+    k.position = c;
+    k.turn = diagonal;
+
+    fx_point_light_arm(&w->light, 30, 0, 0, {255, 128, 96, 255}, 3.5f, c);
+}
+
+int32_t tick(Work* w) {
+    const int32_t frame = fx_timeline_frame(&w->head) + 1;
+    if (frame == kEndFrame) return kFxTimelineFinished;
+    if (frame == kTrailFrame) arm_trail(w);
+    if (frame == kImpactFrame) impact(w);
+    fx_point_light_update(&w->light, FxLightEnd::black_at_zero);
+    fx_ground_burst_tick(&w->ground, frame);
+    fx_streak_burst_tick(w->streaks, kStreaks);
+    fx_spin_sprites_tick(w->sparks, kSparks, FxEaseAngle::degrees_of_life);
+    fx_trail_tick(&w->trail, 1);
+    fx_ring_pool_tick(w->halos, kHalos);
+    fx_ray_burst_tick(&w->rays, 1);
+    fx_cross_columns_tick(&w->cluster, 1);
+    return frame == kImpactFrame ? kFxTimelineHit : kFxTimelineGoOn;
+}
+
+}  // namespace
+
+extern const uint32_t b083_work_size = kWorkSize;
+
+void b083_prolog() {}
+
+void b083_epilog() { fx_timeline_light_epilog(); }
+
+int32_t b083_main(void* work, int32_t command) {
+    auto* w = static_cast<Work*>(work);
+    switch (fx_timeline_command(command)) {
+        case FxTimelineCmd::finish:
+            return kFxTimelineFinished;
+        case FxTimelineCmd::tick:
+            return tick(w);
+        case FxTimelineCmd::start:
+            start(w);
+            return kFxTimelineGoOn;
+    }
+    return kFxTimelineFinished;
+}

@@ -1,0 +1,198 @@
+// b086: as the attacker strikes, rows of red streak sprays are laid along the
+// path of its limb; at the target a slowly turning star of rays, a flash and a
+// halo, four red streak bursts one after another, red sparks and a warm light.
+#include <cstring>
+
+#include "port/core/src/game/effect/effect_built_modules.h"
+#include "port/core/src/game/fxkit/fx_path_spawner.h"
+#include "port/core/src/game/fxkit/fx_ray_burst.h"
+#include "port/core/src/game/fxkit/fx_rings.h"
+#include "port/core/src/game/fxkit/fx_sprite_pool.h"
+#include "port/core/src/game/fxkit/fx_streak_bursts.h"
+#include "port/core/src/game/fxkit/fx_streak_sprays.h"
+#include "port/core/src/game/fxkit/fx_timeline.h"
+
+namespace {
+
+constexpr uint32_t kWorkSize = 7560;
+constexpr int32_t kTextureCount = 3;
+constexpr int32_t kTextures[kTextureCount] = {43, 38, 45};
+constexpr FxPointBind kPoints[3] = {{0, 23}, {1, 25}, {2, 26}};
+constexpr FxTimelineDesc kDesc = {kWorkSize, kTextures, kTextureCount, kPoints, 3};
+constexpr int32_t kSparks = 75;
+constexpr int32_t kNodes = 20;
+constexpr int32_t kHalos = 2;
+constexpr uint32_t kSpare = 352;
+constexpr int32_t kStreaks = 8;
+constexpr int32_t kSprays = 30;
+
+constexpr int32_t kSpawnFrame = 39;
+constexpr int32_t kImpactFrame = 41;
+constexpr int32_t kEndFrame = 92;
+constexpr int32_t kPathPoint = 2;
+constexpr float kImpactHeight = 17.0f;
+constexpr uint8_t kBlendAdd = 1;
+constexpr FxRgba kRedHead = {0x80, 0x20, 0x30, 0x80};
+constexpr FxRgba kRedTail = {0x80, 0x20, 0x30, 0x10};
+constexpr FxRgba kGrey = {0xC0, 0xC0, 0xC0, 0xC0};
+
+struct Work {
+    FxTimelineHead head;
+    uint32_t tex[kTextureCount];
+    FxSprite sparks[kSparks];
+    FxTrailPoint nodes[kNodes];
+    FxRing halos[kHalos];
+    uint8_t spare[kSpare];
+    FxRayBurst rays;
+    FxStreakBurst streaks[kStreaks];
+    FxStreakSpray sprays[kSprays];
+    FxPathSpawner spawner;
+    FxPointLight light;
+    uint8_t random[kFxRandomBytes];
+};
+static_assert(sizeof(Work) == kWorkSize);
+
+void arm_spawner(Work* w) {
+    FxPathSpawner& s = w->spawner;
+    std::memset(&s, 0, sizeof s);
+    s.life = s.life_total = 7;
+    FxStreakSpray& t = s.pattern;
+    t.life = t.life_total = 28;
+    t.delay = 4;
+    t.flags = kFxSprayCompareAlways;
+    t.texture = w->tex[2];
+    fx_streak_spray_link(&t, w->random);
+    t.colour_head = kRedHead;
+    t.colour_tail = kRedTail;
+    t.ray_count = 20;
+    t.cell = 11;
+    t.lag = 6;
+    t.length = 0.35f;
+    t.rise = 7.0f;
+    t.half_width = 1.8f;
+    t.half_width_step = -0.02f;
+    fx_path_spawner_link(&s, w->sprays, kSprays, w->nodes, kNodes);
+    s.history_length = 3;
+    s.point = kPathPoint;
+    s.copies = 5;
+    s.mask = w->head.owner;
+}
+
+void arm_disc(FxRing* r, uint8_t life, uint8_t delay, FxRgba band, float radius, float width, float growth,
+              const Vec& c) {
+    r->life = r->life0 = life;
+    r->delay = delay;
+    r->flags = kFxRingOnTop;
+    r->band = band;
+    r->centre = kGrey;
+    r->segments = 9;
+    r->radius = radius;
+    r->width = width;
+    r->growth = growth;
+    r->position = c;
+}
+
+float spread(int32_t range, float bias) { return static_cast<float>(fx_rnd(range) - range / 2) / 100.0f + bias; }
+
+void impact(Work* w) {
+    Vec c = {0.0f, 0.0f, 0.0f};
+    fx_mask_center(w->head.target, &c);
+    c.y = kImpactHeight;
+
+    FxRayBurst& b = w->rays;
+    b.life = b.life0 = 25;
+    b.delay = 0;
+    b.flags = 0;
+    b.tip = {0x00, 0x00, 0xC0, 0x00};
+    b.centre = {0x80, 0x80, 0x80, 0xC0};
+    b.rays = 80;
+    b.first_byte = fx_rnd_byte();
+    fx_ray_burst_link(&b, w->random);
+    b.reach = 2.8f;
+    b.half_width = 1.0f;
+    b.position = c;
+    b.spin = {0.0f, 0.0314159244f, 0.0f};
+
+    FxRing* flash = fx_pool_take(w->halos, kHalos);
+    if (flash != nullptr) arm_disc(flash, 7, 2, {0, 0, 0, 0}, 40.0f, 0.0f, 0.0f, c);
+    FxRing* halo = fx_pool_take(w->halos, kHalos);
+    if (halo != nullptr) arm_disc(halo, 27, 0, {0x40, 0x80, 0x00, 0x40}, 2.0f, 2.0f, 1.2f, c);
+
+    for (int32_t k = 0; k < 4; ++k) {
+        FxStreakBurst* s = fx_pool_take(w->streaks, kStreaks);
+        if (s == nullptr) continue;
+        s->life = s->life_total = 22;
+        s->delay = static_cast<uint8_t>(2 * k);
+        s->flags = kFxStreakCompareAlways;
+        s->texture = w->tex[2];
+        s->cell = 11;
+        s->ray_count = 60;
+        s->random_first = fx_rnd_byte();
+        fx_streak_burst_link(s, w->random);
+        s->spread = 1.8f;
+        s->half_width = 1.5f;
+        s->half_width_step = 0.02f;
+        s->length_cap = 12;
+        s->colour_head = kRedHead;
+        s->colour_tail = kRedTail;
+        s->position = c;
+    }
+
+    for (int32_t i = 0; i < kSparks; ++i) {
+        FxSprite* s = fx_pool_take(w->sparks, kSparks);
+        if (s == nullptr) continue;
+        std::memset(s, 0, sizeof(*s));
+        s->delay = static_cast<uint8_t>(fx_rnd_byte() & 0x0F);
+        s->life = s->life0 = 32;
+        s->flags = kFxSpriteBounce;
+        s->texture = w->tex[1];
+        s->blend = kBlendAdd;
+        s->colour = {0xC0, 0x20, 0x40, 0x80};
+        s->size = 1.8f;
+        s->growth = -0.02f;
+        s->gravity = -0.06f;
+        s->position = c;
+        s->velocity.x = spread(190, 0.0f);
+        s->velocity.y = spread(220, 0.5f);
+        s->velocity.z = spread(190, 0.0f);
+    }
+
+    fx_point_light_arm(&w->light, 30, 0, 0, {0xFF, 0x80, 0x60, 0xFF}, 3.5f, c);
+}
+
+int32_t tick(Work* w) {
+    const int32_t frame = fx_timeline_frame(&w->head) + 1;
+    if (frame == kEndFrame) return kFxTimelineFinished;
+    if (frame == kSpawnFrame) arm_spawner(w);
+    if (frame == kImpactFrame) impact(w);
+    fx_point_light_update(&w->light, FxLightEnd::black_at_zero);
+    fx_sprite_pool_tick(w->sparks, kSparks);
+    fx_path_spawner_tick(&w->spawner);
+    fx_streak_burst_tick(w->streaks, kStreaks);
+    fx_streak_spray_tick(w->sprays, kSprays);
+    fx_ring_pool_tick(w->halos, kHalos);
+    fx_ray_burst_tick(&w->rays, 1);
+    return frame == kImpactFrame ? kFxTimelineHit : kFxTimelineGoOn;
+}
+
+}  // namespace
+
+extern const uint32_t b086_work_size = kWorkSize;
+
+void b086_prolog() {}
+
+void b086_epilog() { fx_timeline_light_epilog(); }
+
+int32_t b086_main(void* work, int32_t command) {
+    auto* w = static_cast<Work*>(work);
+    switch (fx_timeline_command(command)) {
+        case FxTimelineCmd::finish:
+            return kFxTimelineFinished;
+        case FxTimelineCmd::tick:
+            return tick(w);
+        case FxTimelineCmd::start:
+            fx_timeline_start(work, kDesc);
+            return kFxTimelineGoOn;
+    }
+    return kFxTimelineFinished;
+}

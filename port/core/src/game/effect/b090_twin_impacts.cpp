@@ -1,0 +1,230 @@
+// b090: one heavy two-handed blow: dust three times at the attacker's feet and
+// a ring of debris before the blow, ribbons after both limbs, then two impacts
+// side by side at the target, each with counter-turning rays, a halo, a clump
+// of blades and a column of streak sprays, under a flash and a pink light.
+#include <cmath>
+
+#include "game/sbl/mtx.h"
+#include "port/core/src/game/effect/effect_built_modules.h"
+#include "port/core/src/game/fxkit/fx_cross_columns.h"
+#include "port/core/src/game/fxkit/fx_ground_burst.h"
+#include "port/core/src/game/fxkit/fx_math.h"
+#include "port/core/src/game/fxkit/fx_ray_burst.h"
+#include "port/core/src/game/fxkit/fx_rings.h"
+#include "port/core/src/game/fxkit/fx_spin_sprites.h"
+#include "port/core/src/game/fxkit/fx_streak_sprays.h"
+#include "port/core/src/game/fxkit/fx_timeline.h"
+#include "port/core/src/game/fxkit/fx_trail.h"
+
+namespace {
+
+constexpr uint32_t kWorkSize = 12980;
+constexpr int32_t kTextureCount = 4;
+constexpr int32_t kTextures[kTextureCount] = {43, 7, 45, 25};
+constexpr FxPointBind kPoints[4] = {{0, 28}, {1, 31}, {2, 75}, {3, 78}};
+constexpr FxTimelineDesc kDesc = {kWorkSize, kTextures, kTextureCount, kPoints, 4};
+constexpr int32_t kNodes = 40;
+constexpr int32_t kTrails = 2;
+constexpr int32_t kHalos = 3;
+constexpr uint32_t kHaloSpare = 352;
+constexpr int32_t kRays = 2;
+constexpr int32_t kClusters = 2;
+constexpr int32_t kSparks = 100;
+constexpr int32_t kSprays = 16;
+
+constexpr int32_t kDust[4] = {91, 60, 62, 65};
+constexpr uint8_t kDustKind[4] = {2, 1, 1, 1};
+constexpr int32_t kTrailFrame = 83;
+constexpr int32_t kImpactFrame = 94;
+constexpr int32_t kEndFrame = 140;
+constexpr float kImpactHeight = 12.0f;
+constexpr float kSideOffset = 6.0f;
+constexpr float kDegree = 0.017453292f;
+constexpr int32_t kColumnSprays = 8;
+constexpr float kColumnTop = 6.0f, kColumnStep = 3.0f;
+constexpr FxRgba kGrey = {192, 192, 192, 192};
+
+struct Work {
+    FxTimelineHead head;
+    uint32_t tex[kTextureCount];
+    FxTrailPoint nodes[kNodes];
+    FxTrail trails[kTrails];
+    FxRing halos[kHalos];
+    uint8_t halo_spare[kHaloSpare];
+    FxRayBurst rays[kRays];
+    FxCrossColumns clusters[kClusters];
+    FxSpinSprite sparks[kSparks];
+    FxStreakSpray sprays[kSprays];
+    FxGroundBurst ground;
+    FxPointLight light;
+    uint8_t random[kFxRandomBytes];
+};
+static_assert(sizeof(Work) == kWorkSize);
+
+void start(Work* w) {
+    fx_timeline_start(w, kDesc);
+    FxGroundBurst& g = w->ground;
+    g.kind = static_cast<uint32_t>(fx_arena());
+    g.mask = w->head.owner;
+    g.facing = w->head.facing;
+    for (int i = 0; i < 4; ++i) g.trigger_frame[i] = kDust[i], g.style[i] = kDustKind[i];
+}
+
+void arm_trail(Work* w, uint8_t tip, uint8_t base) {
+    FxTrail* t = fx_pool_take(w->trails, kTrails);
+    if (t == nullptr) return;
+    t->life = t->life_total = 24;
+    t->delay = 0;
+    t->flags = kFxTrailTwice;
+    t->texture = w->tex[0];
+    fx_trail_link(t, w->nodes, kNodes);
+    t->history = 8;
+    t->point_1 = tip, t->point_2 = base;
+    t->mask = w->head.owner;
+    t->width = 1.0f;
+    t->colour_a = {80, 80, 128, 96};
+    t->colour_b = {128, 0, 0, 0};
+}
+
+float aim_atan2(float y, float x) {
+    if (x == 0.0f) return y < 0.0f ? -kHalfPi : kHalfPi;
+    return static_cast<float>(std::atan2(static_cast<double>(y), static_cast<double>(x)));
+}
+
+void arm_disc(FxRing* r, uint8_t life, FxRgba band, FxRgba centre, float radius, float width, float growth,
+              const Vec& p) {
+    r->life = r->life0 = life;
+    r->delay = 0;
+    r->flags = kFxRingOnTop;
+    r->band = band;
+    r->centre = centre;
+    r->segments = 9;
+    r->radius = radius;
+    r->width = width;
+    r->growth = growth;
+    r->position = p;
+}
+
+void side(Work* w, const Vec& q, float spin) {
+    FxRayBurst* b = fx_pool_take(w->rays, kRays);
+    if (b != nullptr) {
+        b->life = b->life0 = 24;
+        b->delay = 0;
+        b->flags = 0x04;
+        b->tip = {176, 0, 64, 0};
+        b->centre = {192, 192, 192, 64};
+        b->rays = 80;
+        b->first_byte = fx_rnd_byte();
+        fx_ray_burst_link(b, w->random);
+        b->rise = 0.5f;
+        b->reach = 1.9f;
+        b->half_width = 0.5f;
+        b->position = q;
+        b->spin.y = spin;
+    }
+    FxRing* halo = fx_pool_take(w->halos, kHalos);
+    if (halo != nullptr) arm_disc(halo, 26, {128, 16, 64, 32}, kGrey, 3.0f, 2.0f, 0.5f, q);
+    FxCrossColumns* k = fx_pool_take(w->clusters, kClusters);
+    if (k != nullptr) {
+        k->life = k->total = 26;
+        k->delay = 0;
+        k->flags = 0;
+        k->texture = w->tex[2];
+        k->count = 45;
+        k->first = fx_rnd_byte();
+        k->cell = 11;
+        fx_cross_columns_link(k, w->random);
+        k->rise = 2.2f;
+        k->spread = 3.0f;
+        k->half_width = 0.3f;
+        k->colour = {128, 32, 96, 128};
+        k->position = q;
+    }
+    for (int32_t i = 0; i < kColumnSprays; ++i) {
+        FxStreakSpray* s = fx_pool_take(w->sprays, kSprays);
+        if (s == nullptr) continue;
+        s->life = s->life_total = 22;
+        s->delay = static_cast<uint8_t>(i);
+        s->flags = kFxSprayCompareAlways;
+        s->texture = w->tex[2];
+        s->cell = 3;
+        s->ray_count = 35;
+        s->random_first = fx_rnd_byte();
+        fx_streak_spray_link(s, w->random);
+        s->lag = 8;
+        s->length = 0.9f;
+        s->rise = 3.5f;
+        s->half_width = 1.0f;
+        s->half_width_step = 0.0f;
+        s->colour_head = {144, 64, 64, 128};
+        s->colour_tail = {144, 64, 64, 96};
+        s->position = {q.x, q.y + kColumnTop - kColumnStep * static_cast<float>(i), q.z};
+    }
+}
+
+void impact(Work* w) {
+    Vec c = {0.0f, 0.0f, 0.0f}, o = {0.0f, 0.0f, 0.0f};
+    fx_mask_center(w->head.target, &c);
+    fx_mask_position(w->head.owner, &o);
+    const float dx = c.x - o.x, dz = c.z - o.z;
+    const float s = fx_sqrtf(dx * dx + dz * dz);
+    const Vec aim = {aim_atan2(s, 0.0f), aim_atan2(dx, dz), 0.0f};
+    Mtx across;
+    mtx_euler_rotation(across, &aim);
+    const Vec base = {c.x, kImpactHeight, c.z};
+    for (const float sense : {1.0f, -1.0f}) {
+        const Vec offset = {sense * kSideOffset, 0.0f, 0.0f};
+        Vec q;
+        mtx_mult_vec(across, &offset, &q);
+        q = {base.x + q.x, base.y + q.y, base.z + q.z};
+        side(w, q, -sense * kDegree);
+    }
+
+    Vec c2 = {0.0f, 0.0f, 0.0f};
+    fx_mask_center(w->head.target, &c2);
+    c2.y = kImpactHeight;
+    FxRing* flash = fx_pool_take(w->halos, kHalos);
+    if (flash != nullptr) arm_disc(flash, 8, {0, 0, 0, 0}, {192, 192, 192, 255}, 45.0f, 0.0f, 0.0f, c2);
+    fx_point_light_arm(&w->light, 30, 0, 0, {255, 96, 128, 255}, 3.5f, c2);
+}
+
+int32_t tick(Work* w) {
+    const int32_t frame = fx_timeline_frame(&w->head) + 1;
+    if (frame == kEndFrame) return kFxTimelineFinished;
+    if (frame == kTrailFrame) {
+        arm_trail(w, 1, 0);
+        arm_trail(w, 3, 2);
+    }
+    if (frame == kImpactFrame) impact(w);
+    fx_point_light_update(&w->light, FxLightEnd::black_at_zero);
+    fx_ground_burst_tick(&w->ground, frame);
+    fx_trail_tick(w->trails, kTrails);
+    fx_ring_pool_tick(w->halos, kHalos);
+    fx_ray_burst_tick(w->rays, kRays);
+    fx_cross_columns_tick(w->clusters, kClusters);
+    fx_spin_sprites_tick(w->sparks, kSparks, FxEaseAngle::degrees_of_life);
+    fx_streak_spray_tick(w->sprays, kSprays);
+    return frame == kImpactFrame ? kFxTimelineHit : kFxTimelineGoOn;
+}
+
+}  // namespace
+
+extern const uint32_t b090_work_size = kWorkSize;
+
+void b090_prolog() {}
+
+void b090_epilog() { fx_timeline_light_epilog(); }
+
+int32_t b090_main(void* work, int32_t command) {
+    auto* w = static_cast<Work*>(work);
+    switch (fx_timeline_command(command)) {
+        case FxTimelineCmd::finish:
+            return kFxTimelineFinished;
+        case FxTimelineCmd::tick:
+            return tick(w);
+        case FxTimelineCmd::start:
+            start(w);
+            return kFxTimelineGoOn;
+    }
+    return kFxTimelineFinished;
+}

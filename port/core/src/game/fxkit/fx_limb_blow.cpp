@@ -1,0 +1,219 @@
+#include "port/core/src/game/fxkit/fx_limb_blow.h"
+
+#include <cstring>
+
+#include "port/core/src/game/fxkit/fx_cross_columns.h"
+#include "port/core/src/game/fxkit/fx_ground_burst.h"
+#include "port/core/src/game/fxkit/fx_ray_burst.h"
+#include "port/core/src/game/fxkit/fx_rings.h"
+#include "port/core/src/game/fxkit/fx_sprite_pool.h"
+#include "port/core/src/game/fxkit/fx_trail.h"
+
+namespace {
+
+constexpr int32_t kSparks = 100;
+constexpr int32_t kTrailNodes = 20;
+constexpr int32_t kHalos = 3;
+constexpr uint32_t kTrailSpare = 72;
+constexpr uint32_t kHaloSpare = 352;
+constexpr uint8_t kBlendAdd = 1;
+constexpr FxRgba kGrey = {192, 192, 192, 192};
+
+// The members between the texture handles and the blades, alike in every module.
+struct Body {
+    FxSprite sparks[kSparks];
+    FxTrailPoint nodes[kTrailNodes];
+    FxTrail trail;
+    uint8_t trail_spare[kTrailSpare];
+    FxRing halos[kHalos];
+    uint8_t halo_spare[kHaloSpare];
+    FxRayBurst rays;
+};
+
+// The two layouts: three textures with blades, and four without, where eight
+// bytes nothing uses lie before the light.
+constexpr size_t kTail = sizeof(FxPointLight) + kFxRandomBytes;
+static_assert(sizeof(FxTimelineHead) + 3 * sizeof(uint32_t) + sizeof(Body) + sizeof(FxCrossColumns) +
+                  sizeof(FxGroundBurst) + kTail == 11508);
+static_assert(sizeof(FxTimelineHead) + 4 * sizeof(uint32_t) + sizeof(Body) + sizeof(FxGroundBurst) + 8 + kTail ==
+              11464);
+
+// The record's members: the body right after the texture handles, the blades
+// (when the module has them) and the ground burst after it.
+struct Parts {
+    FxTimelineHead* head;
+    uint32_t* tex;
+    Body* body;
+    FxCrossColumns* blades;  // null without
+    FxGroundBurst* ground;
+    FxPointLight* light;
+    uint8_t* random;
+};
+
+Parts parts_of(void* work, const FxLimbBlowModule& m) {
+    auto* bytes = static_cast<uint8_t*>(work);
+    Parts p;
+    p.head = static_cast<FxTimelineHead*>(work);
+    p.tex = fx_timeline_textures(work);
+    p.body = reinterpret_cast<Body*>(bytes + sizeof(FxTimelineHead) + sizeof(uint32_t) * m.texture_count);
+    uint8_t* after = reinterpret_cast<uint8_t*>(p.body + 1);
+    p.blades = m.blades ? reinterpret_cast<FxCrossColumns*>(after) : nullptr;
+    p.ground = reinterpret_cast<FxGroundBurst*>(after + (m.blades ? sizeof(FxCrossColumns) : 0));
+    p.light = fx_timeline_light(work, m.work_size);
+    p.random = fx_timeline_random(work, m.work_size);
+    return p;
+}
+
+void start(const Parts& p, const FxLimbBlowModule& m) {
+    FxGroundBurst& g = *p.ground;
+    g.kind = static_cast<uint32_t>(fx_arena());
+    g.mask = p.head->owner;
+    g.facing = p.head->facing;
+    g.trigger_frame[0] = m.first_dust;
+    g.style[0] = 1;
+    g.trigger_frame[1] = m.second_dust;
+    g.style[1] = 0;
+}
+
+void arm_trail(const Parts& p, const FxLimbBlowModule& m) {
+    FxTrail& t = p.body->trail;
+    std::memset(&t, 0, sizeof t);
+    t.life = t.life_total = m.trail_life;
+    t.flags = kFxTrailTwice;
+    t.texture = p.tex[0];
+    fx_trail_link(&t, p.body->nodes, kTrailNodes);
+    t.history = 8;
+    t.mode = m.trail_mode;
+    t.point_1 = m.point_a, t.point_2 = m.point_b, t.point_3 = m.point_c;
+    t.mask = p.head->owner;
+    t.width = m.trail_reach;
+    t.colour_a = m.trail_tip;
+    t.colour_b = m.trail_base;
+}
+
+void arm_disc(FxRing* r, uint8_t life, uint8_t delay, uint8_t flags, FxRgba band, float radius, float width,
+              float growth, const Vec& c) {
+    r->life = r->life0 = life;
+    r->delay = delay;
+    r->flags = flags;
+    r->band = band;
+    r->centre = kGrey;
+    r->segments = 9;
+    r->radius = radius;
+    r->width = width;
+    r->growth = growth;
+    r->position = c;
+}
+
+float spread(int32_t range, float bias) { return static_cast<float>(fx_rnd(range) - range / 2) / 100.0f + bias; }
+
+void hit(const Parts& p, const FxLimbBlowModule& m) {
+    Body& b = *p.body;
+    Vec c = {0.0f, 0.0f, 0.0f};
+    fx_mask_center(p.head->target, &c);
+    c.y = m.height;
+
+    FxRayBurst& r = b.rays;
+    r.life = r.life0 = 24;
+    r.delay = 0;
+    r.flags = m.ray_flags;
+    r.tip = m.ray_tip;
+    r.centre = m.ray_centre;
+    r.rays = m.ray_count;
+    r.first_byte = fx_rnd_byte();
+    r.hold = 0;
+    fx_ray_burst_link(&r, p.random);
+    r.rise = m.ray_rise;
+    r.reach = m.ray_length;
+    r.half_width = m.ray_half_width;
+    r.position = c;
+    r.rotation = {0.0f, 0.0f, 0.0f};
+    r.spin = {0.0f, m.ray_spin, 0.0f};
+
+    arm_disc(&b.halos[0], m.disc_life, 0, m.disc_flags, m.disc_band, m.disc_radius, m.disc_width, m.disc_growth, c);
+    b.halos[0].velocity = {0.0f, 0.0f, 0.0f};
+    b.halos[0].offset = {0.0f, 0.0f, 0.0f};
+    FxRing* flash = fx_pool_take(&b.halos[1], kHalos - 1);
+    if (flash != nullptr) {
+        arm_disc(flash, m.flash_life, m.flash_delay, kFxRingOnTop, {0, 0, 0, 0}, m.flash_radius, 0.0f, 0.0f, c);
+    }
+
+    for (int32_t i = 0; i < kSparks; ++i) {
+        FxSprite* s = fx_pool_take(b.sparks, kSparks);
+        if (s == nullptr) continue;
+        std::memset(s, 0, sizeof(*s));
+        if (m.short_sparks) {
+            s->delay = static_cast<uint8_t>(fx_rnd_byte() & 0x07);
+            s->life = s->life0 = static_cast<uint8_t>((fx_rnd_byte() & 0x07) + 28);
+        } else {
+            s->delay = static_cast<uint8_t>(fx_rnd_byte() & 0x0F);
+            s->life = s->life0 = 36;
+        }
+        s->flags = kFxSpriteBounce | kFxSpriteNoFade;
+        s->texture = p.tex[m.spark_texture];
+        s->colour = m.spark_colour;
+        s->blend = kBlendAdd;
+        s->size = m.spark_size;
+        s->growth = -0.03f;
+        s->gravity = m.spark_gravity;
+        s->position = c;
+        s->velocity.x = spread(190, 0.0f);
+        s->velocity.y = spread(220, 0.3f);
+        s->velocity.z = spread(190, 0.0f);
+    }
+
+    if (p.blades != nullptr) {
+        FxCrossColumns& k = *p.blades;
+        k.life = k.total = 28;
+        k.delay = 0;
+        k.flags = 0;
+        k.texture = p.tex[2];
+        k.count = 40;
+        k.first = fx_rnd_byte();
+        k.cell = m.blade_cell;
+        fx_cross_columns_link(&k, p.random);
+        k.rise = 3.0f;
+        k.spread = 3.0f;
+        k.half_width = 0.3f;
+        k.colour = m.blade_colour;
+        k.position = c;
+        k.turn = {0.0f, 0.0f, m.blade_turn * p.head->facing};
+    }
+
+    fx_point_light_arm(p.light, 30, 0, 0, m.light_colour, 3.5f, c);
+}
+
+int32_t tick(const Parts& p, const FxLimbBlowModule& m) {
+    const int32_t frame = fx_timeline_frame(p.head) + 1;
+    if (frame == m.end_frame) return kFxTimelineFinished;
+    if (frame == m.trail_frame) arm_trail(p, m);
+    if (frame == m.hit_frame) hit(p, m);
+    fx_point_light_update(p.light, FxLightEnd::black_at_zero);
+    fx_ground_burst_tick(p.ground, frame);
+    Body& b = *p.body;
+    fx_sprite_pool_tick(b.sparks, kSparks);
+    fx_trail_tick(&b.trail, 1);
+    fx_ring_pool_tick(b.halos, kHalos);
+    fx_ray_burst_tick(&b.rays, 1);
+    if (p.blades != nullptr) fx_cross_columns_tick(p.blades, 1);
+    return frame == m.hit_frame ? kFxTimelineHit : kFxTimelineGoOn;
+}
+
+}  // namespace
+
+int32_t fx_limb_blow_main(void* work, int32_t command, const FxLimbBlowModule& m) {
+    const Parts p = parts_of(work, m);
+    switch (fx_timeline_command(command)) {
+        case FxTimelineCmd::finish:
+            return kFxTimelineFinished;
+        case FxTimelineCmd::tick:
+            return tick(p, m);
+        case FxTimelineCmd::start: {
+            const FxTimelineDesc desc = {m.work_size, m.textures, m.texture_count, m.points, m.point_count};
+            fx_timeline_start(work, desc);
+            start(p, m);
+            return kFxTimelineGoOn;
+        }
+    }
+    return kFxTimelineFinished;
+}
