@@ -396,6 +396,37 @@ const std::vector<FxContract>& effect_contracts_b014_b182() {
             .rand_ticks = {{13, 180}, {29, 410}, {32, 360}, {48, 410}},
             .finishes_on_request = true,
         },
+        {
+            .module = "b181",
+            .start_result = 0,
+            // The re-armed impact hits from frame 106, the beam from 108; the schedule
+            // clears the hit from frame 220 and the cap ends it on frame 240.
+            .results = {{0, 106}, {3, 114}, {0, 20}, {5, 1}},
+            .epilog = kLight3Epilog,
+            // The beam's tube, twinkles and spare; the impact's five.
+            .textures = {18, 37, 2, 45, 40, 1, 45, 36},
+            .binds = {"owner 0 14", "target 0 1"},
+            .rand_per_start = 0,
+            .rand_per_tick = 0,
+            // The beam's phase never passes 0xFFFF: the light is set on every tick.
+            .light_ticks = 241,
+            // Orbs 2 x 24, ribbon 32, tube 128, twinkles 128, burst ring 24, sparks 40
+            // with 20 glow squares, motes 128, streaks 64 x 6, rings 8 x 24.
+            .max_quads = 48 + 32 + 128 + 128 + 24 + 60 + 128 + 384 + 192,
+        },
+        {
+            .module = "b182",
+            .start_result = 0,
+            // The head hits from frame 62; cleared from 170; the cap ends it on frame 180.
+            .results = {{0, 62}, {3, 108}, {0, 10}, {5, 1}},
+            .epilog = kLight3Epilog,
+            .textures = {18, 37, 2, 45, 40, 1, 45, 36},
+            .binds = {"owner 0 35", "target 0 1"},
+            .rand_per_start = 0,
+            .rand_per_tick = 0,
+            .light_ticks = 181,
+            .max_quads = 48 + 32 + 128 + 128 + 24 + 60 + 128 + 384 + 192,
+        },
     };
     return rows;
 }
