@@ -208,6 +208,7 @@ constexpr BuiltModule kBuilt[] = {
     {kEffectKindBasic, 171, b171_prolog, b171_epilog, b171_main, &b171_work_size},
     {kEffectKindBasic, 172, b172_prolog, b172_epilog, b172_main, &b172_work_size},
     {kEffectKindBasic, 173, b173_prolog, b173_epilog, b173_main, &b173_work_size},
+    {kEffectKindBasic, 175, b175_prolog, b175_epilog, b175_main, &b175_work_size},
     {kEffectKindBasic, 181, b181_prolog, b181_epilog, b181_main, &b181_work_size},
     {kEffectKindBasic, 182, b182_prolog, b182_epilog, b182_main, &b182_work_size},
 };

@@ -397,6 +397,24 @@ const std::vector<FxContract>& effect_contracts_b014_b182() {
             .finishes_on_request = true,
         },
         {
+            .module = "b175",
+            .start_result = 0,
+            // The head lands on frame 69 and hits until the tail has run into the
+            // target; frame 120 ends it. No cap.
+            .results = {{0, 69}, {3, 51}, {5, 1}},
+            .epilog = kLight3Epilog,
+            // The beam's tube, twinkles and spare; the trails' 38.
+            .textures = {49, 37, 2, 38},
+            .binds = {"owner 0 89", "target 0 1"},
+            .rand_per_start = 0,
+            .rand_per_tick = 0,
+            // The beam part runs, and sets its light, from frame 35 to its end on frame 120.
+            .light_ticks = 86,
+            // Trails 128 x 4, tube 16 x 8 x 2, ribbon 32, orbs 2 x 24, pulses 8 x 5 x 16,
+            // twinkles 128, burst ring 2 x 24.
+            .max_quads = 512 + 256 + 32 + 48 + 640 + 128 + 48,
+        },
+        {
             .module = "b181",
             .start_result = 0,
             // The re-armed impact hits from frame 106, the beam from 108; the schedule
