@@ -5,28 +5,15 @@
 // (bone arcs on the charge burst); b099's skyfall, b106's whirl and the
 // refraction beams of b114, b116 and b118; the body bolts, bolt clusters, orb
 // swarm, limb volley, comet streams, haze, surge, fountain spray and strike of
-// b119, b123-b125, b127, b128, b133, b136 and b141; b153; and the timeline
+// b119, b123-b125, b127, b128, b133, b136 and b141; b153; b175 (its trails and
+// ray) and b181 (the red charged beam, four slots too); and the timeline
 // modules b052 (two blows' streak sprays), b054 (its ray fan and tilted rings),
 // b055 (trail, rings, rays, sprites, dust and ripples on water at once), b053
-// (the most quads of the timeline modules) and b049 (lightning bolts and a mote
-// beam). Reported as "of_60hz_frame": the time of one frame's ticks over a 60 Hz
-// frame, with the prims the frame's arena dropped and the textures past its
-// limit.
-// The busiest part-based effect module's worst tick: b024 at the tick in which
-// it queues the most quads, run against the real prim layer, alone and as four
-// at once in the runner's four slots; likewise the worst ticks of b019, b022,
-// b023 and b025, of b029 (b024's arcing twin) and b082 (bone arcs on the
-// charge burst: the most prims of the charge, orb, stream and screen-bending
-// modules), of the busiest later modules: b099's skyfall (four slots too),
-// b106's whirl and the refraction beams of b114, b116 and b118, and of the
-// timeline modules b052 (two blows' streak sprays: the most prims of them),
-// b054 (its ray fan and tilted rings) and b055 (its trail, rings, rays, sprites,
-// dust and ripples on water all at once), and of the later timeline modules
-// b090 (two impacts' spray columns, blades and rays), b077 and b076 (streak
-// sprays by the row) and b080 (its zoom echo's layers over the gathering
-// sparks). Reported as "of_60hz_frame": the time
-// of one frame's ticks over a 60 Hz frame, with the prims the frame's arena
-// dropped and the
+// (the most quads of the timeline modules), b049 (lightning bolts and a mote
+// beam), b090 (two impacts' spray columns, blades and rays), b077 and b076
+// (streak sprays by the row) and b080 (its zoom echo's layers over the
+// gathering sparks). Reported as "of_60hz_frame": the time of one frame's
+// ticks over a 60 Hz frame, with the prims the frame's arena dropped and the
 // textures past its limit.
 #include <benchmark/benchmark.h>
 
@@ -137,3 +124,6 @@ BENCHMARK_CAPTURE(BM_EffectWorstTickFourSlots, b090, 90)->Unit(benchmark::kMicro
 BENCHMARK_CAPTURE(BM_EffectWorstTick, b077, 77)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_EffectWorstTick, b076, 76)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_EffectWorstTick, b080, 80)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_EffectWorstTick, b175, 175)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_EffectWorstTick, b181, 181)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_EffectWorstTickFourSlots, b181, 181)->Unit(benchmark::kMicrosecond);
