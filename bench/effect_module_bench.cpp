@@ -135,3 +135,6 @@ BENCHMARK_CAPTURE(BM_EffectSpecialWorstTickFourSlots, z037, 37)->Unit(benchmark:
 BENCHMARK_CAPTURE(BM_EffectWorstTick, b160, 160)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_EffectWorstTickFourSlots, b160, 160)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_EffectWorstTick, b176, 176)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_EffectWorstTick, b175, 175)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_EffectWorstTick, b181, 181)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_EffectWorstTickFourSlots, b181, 181)->Unit(benchmark::kMicrosecond);

@@ -172,6 +172,38 @@ TEST_F(BattleEffectsProgram, B055WashesTheScreenInABattleAndTheStubDrawsNothing)
     }
 }
 
+
+// b080 and b081 share one main; the test disc's monsters have no models, so
+// their gathering sparks and the zoom echo of the attacker's picture do not
+// show, but a few frames after the blow (frame 89 of b080, 55 of b081) a faint
+// grey wash lies over the whole screen. The points lie in the empty middle of
+// the screen, black without them.
+constexpr Point kEchoChosen[] = {{200, 240}, {300, 300}, {389, 296}};
+
+TEST_F(BattleEffectsProgram, B080AndB081WashTheScreenAfterTheBlowInABattleAndTheStubDrawsNothing) {
+    struct Module {
+        const char* name;
+        const char* ending;
+        int frame;
+    };
+    for (const Module m : {Module{"b080", " b080 after 140 calls (result 5)", 95},
+                           Module{"b081", " b081 after 110 calls (result 5)", 60}}) {
+        test_support::Screen with_c, with_stub;
+        const test_support::ProgramResult c = run_module(m.name, "c", &with_c, 0, m.frame);
+        EXPECT_TRUE(has(c.out, std::string("[fxgallery] ") + m.name + ": started in slot ")) << c.out;
+        EXPECT_TRUE(has(c.out, m.ending)) << c.out;
+        run_module(m.name, "stub", &with_stub, load_frame(c.out, m.name) + m.frame);
+        ASSERT_EQ(with_c.width, 640u);
+        ASSERT_EQ(with_stub.width, 640u);
+        for (const Point& p : kEchoChosen) {
+            const test_support::Rgb lit = with_c.at(p.x, p.y), dark = with_stub.at(p.x, p.y);
+            EXPECT_GE(lit.r, 2) << m.name << " " << p.x << "," << p.y << ": the grey wash after the blow";
+            EXPECT_TRUE(lit.r == lit.g && lit.g == lit.b) << m.name << " " << p.x << "," << p.y;
+            EXPECT_TRUE(test_support::near(dark, {0, 0, 0}, 0)) << m.name << " " << p.x << "," << p.y;
+        }
+    }
+}
+
 }  // namespace
 
 namespace {

@@ -473,9 +473,9 @@ void burst_values(FxBurstBody* b, const FxBurstLook& look, const FxBurstValues& 
     b->mote_spin = 256;
     b->mote_base_distance = look.mote_base_distance;
     b->mote_spread = look.mote_spread;
-    b->mote_base_size = 1.0f;
-    b->mote_size_add = 0.5f;
-    b->mote_wobble = 1.0f;
+    b->mote_base_size = look.mote_shape[0];
+    b->mote_size_add = look.mote_shape[1];
+    b->mote_wobble = look.mote_shape[2];
     b->mote_colour = rgba(0x80, 0x80, 0x80, 0x80);
     b->mote_cells = 1;
     b->mote_sheet[0] = 128.0f;

@@ -196,6 +196,7 @@ struct FxBurstLook {
     uint8_t echo[3];
     int32_t mote_step;
     float mote_base_distance, mote_spread;
+    float mote_shape[3] = {1.0f, 0.5f, 1.0f};  // base size, size add, size wobble
 };
 
 // The burst's values in which the modules differ; the defaults are b000's.

@@ -15,7 +15,7 @@ namespace battle_test {
 namespace {
 
 constexpr int32_t kSpecialModule = 8;  // z008, a special attack's module
-constexpr uint8_t kTestModuleBasic = 182;  // b182: its row still runs the runner's test module
+constexpr uint8_t kTestModuleBasic = 180;  // b180: its row still runs the runner's test module
 constexpr int32_t kAttacker = 1;
 
 class ChainsTest : public BattleRulesTest {

@@ -396,6 +396,55 @@ const std::vector<FxContract>& effect_contracts_b014_b182() {
             .rand_ticks = {{13, 180}, {29, 410}, {32, 360}, {48, 410}},
             .finishes_on_request = true,
         },
+        {
+            .module = "b175",
+            .start_result = 0,
+            // The head lands on frame 69 and hits until the tail has run into the
+            // target; frame 120 ends it. No cap.
+            .results = {{0, 69}, {3, 51}, {5, 1}},
+            .epilog = kLight3Epilog,
+            // The beam's tube, twinkles and spare; the trails' 38.
+            .textures = {49, 37, 2, 38},
+            .binds = {"owner 0 89", "target 0 1"},
+            .rand_per_start = 0,
+            .rand_per_tick = 0,
+            // The beam part runs, and sets its light, from frame 35 to its end on frame 120.
+            .light_ticks = 86,
+            // Trails 128 x 4, tube 16 x 8 x 2, ribbon 32, orbs 2 x 24, pulses 8 x 5 x 16,
+            // twinkles 128, burst ring 2 x 24.
+            .max_quads = 512 + 256 + 32 + 48 + 640 + 128 + 48,
+        },
+        {
+            .module = "b181",
+            .start_result = 0,
+            // The re-armed impact hits from frame 106, the beam from 108; the schedule
+            // clears the hit from frame 220 and the cap ends it on frame 240.
+            .results = {{0, 106}, {3, 114}, {0, 20}, {5, 1}},
+            .epilog = kLight3Epilog,
+            // The beam's tube, twinkles and spare; the impact's five.
+            .textures = {18, 37, 2, 45, 40, 1, 45, 36},
+            .binds = {"owner 0 14", "target 0 1"},
+            .rand_per_start = 0,
+            .rand_per_tick = 0,
+            // The beam's phase never passes 0xFFFF: the light is set on every tick.
+            .light_ticks = 241,
+            // Orbs 2 x 24, ribbon 32, tube 128, twinkles 128, burst ring 24, sparks 40
+            // with 20 glow squares, motes 128, streaks 64 x 6, rings 8 x 24.
+            .max_quads = 48 + 32 + 128 + 128 + 24 + 60 + 128 + 384 + 192,
+        },
+        {
+            .module = "b182",
+            .start_result = 0,
+            // The head hits from frame 62; cleared from 170; the cap ends it on frame 180.
+            .results = {{0, 62}, {3, 108}, {0, 10}, {5, 1}},
+            .epilog = kLight3Epilog,
+            .textures = {18, 37, 2, 45, 40, 1, 45, 36},
+            .binds = {"owner 0 35", "target 0 1"},
+            .rand_per_start = 0,
+            .rand_per_tick = 0,
+            .light_ticks = 181,
+            .max_quads = 48 + 32 + 128 + 128 + 24 + 60 + 128 + 384 + 192,
+        },
     };
     return rows;
 }

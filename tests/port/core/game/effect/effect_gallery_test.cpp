@@ -52,16 +52,16 @@ protected:
 
 TEST_F(EffectGallery, ShowsTheListedModulesInTableOrderWithTheirScreenshots) {
     setenv("PORT_FX_GALLERY", "/shots", 1);
-    setenv("PORT_FX_GALLERY_MODS", "z310,b182", 1);
+    setenv("PORT_FX_GALLERY_MODS", "z310,b180", 1);
     testing::internal::CaptureStdout();
     const std::vector<std::string> shots = run(100, 420, kBattle);
     EXPECT_EQ(testing::internal::GetCapturedStdout(),
               "[fxgallery] 2 modules, first 0, masks b=100 c=1, create argument 0, into /shots\n"
-              "[fxgallery] b182: started in slot 3 at frame 340\n"
-              "[fxgallery] b182: finished after 30 frames\n"
+              "[fxgallery] b180: started in slot 3 at frame 340\n"
+              "[fxgallery] b180: finished after 30 frames\n"
               "[fxgallery] z310: started in slot 3 at frame 371\n"
               "[fxgallery] z310: finished after 30 frames\n");
-    EXPECT_EQ(shots, (std::vector<std::string>{"/shots/b182_1.png", "/shots/z310_1.png"}))
+    EXPECT_EQ(shots, (std::vector<std::string>{"/shots/b180_1.png", "/shots/z310_1.png"}))
         << "frame 30 is the test module's last: it has finished when the loop asks";
     EXPECT_EQ(effect_camera_selected(), 0) << "modules start with the 3D camera selected";
 }

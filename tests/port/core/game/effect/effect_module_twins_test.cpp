@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "port/core/src/game/effect/effect_module_table.h"
@@ -396,6 +397,28 @@ TEST(EffectModuleTwins, TheFiveLimbBlowsSwingAndStrikeOnTheirOwnFrames) {
             EXPECT_EQ(test_support::fx_bench_prims_showing(run, t, kBladeTexture) > 0, blades)
                 << "b0" << m.number << " frame " << frame;
         }
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// b181 and b182 run the charged beam of b162 and b163 on the same joints and
+// schedules with their own values: tick for tick they answer alike and draw as
+// many prims, in other sizes and colours.
+TEST(EffectModuleTwins, B181AndB182ChargeOnTheSchedulesOfB162AndB163) {
+    for (const auto& [ours, theirs] : {std::pair{181, 162}, std::pair{182, 163}}) {
+        const test_support::FxBenchRun a = test_support::fx_bench_run(*effect_module_find(kEffectKindBasic, ours));
+        const test_support::FxBenchRun b = test_support::fx_bench_run(*effect_module_find(kEffectKindBasic, theirs));
+        ASSERT_EQ(a.ticks.size(), b.ticks.size()) << ours;
+        size_t differing = 0;
+        for (size_t t = 0; t < a.ticks.size(); ++t) {
+            EXPECT_EQ(a.ticks[t].result, b.ticks[t].result) << ours << " tick " << t;
+            EXPECT_EQ(a.ticks[t].prims, b.ticks[t].prims) << ours << " tick " << t;
+            if (a.ticks[t].hash != b.ticks[t].hash) ++differing;
+        }
+        EXPECT_EQ(differing, a.ticks.size()) << ours << " draws in its own sizes and colours on every tick";
     }
 }
 

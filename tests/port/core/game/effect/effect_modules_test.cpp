@@ -74,11 +74,11 @@ TEST_F(EffectRunner, NamesStandFourToAMessage) {
     EXPECT_STREQ(d, "?007");
 }
 
-// A row whose module is not built yet (the last basic one, built last) runs the
+// A row whose module is not built yet (b180, one of the last) runs the
 // test module: it lasts kEffectTestFrames ticks, lands its hit on one of them,
 // and the battle reads each tick's answer as the slot's result.
 TEST_F(EffectRunner, ARowPlaysTheTestModuleFromStartToEnd) {
-    constexpr uint32_t kUnbuilt = kEffectBasicRows - 1;
+    constexpr uint32_t kUnbuilt = 180;
     ASSERT_EQ(effect_module_load(0, kUnbuilt, 2, 0), 1);
     EXPECT_EQ(effect_module_start_cb(0, kUnbuilt, 0, 0x100, 0x1, note_end, 77), 3) << "the first start takes slot 3";
     EXPECT_EQ(effect_module_get_target_mask(), 0x100u);

@@ -82,4 +82,18 @@ TEST_F(FxCrossRings, SegmentsAreCappedAndTheBandFades) {
     EXPECT_EQ(q[0].v[2].colour.a, 15 * (128 >> 4));
 }
 
+
+TEST_F(FxCrossRings, ARingWithoutSegmentsStillAgesWidensMovesAndTurns) {
+    r.segments = -1;
+    r.radius = 0.0f;
+    r.radius_step = 1.5f;
+    r.velocity = {1.0f, 0.0f, 0.0f};
+    r.turn = {0.0f, 0.1f, 0.0f};
+    EXPECT_TRUE(tick().empty());
+    EXPECT_EQ(r.life, 19);
+    EXPECT_FLOAT_EQ(r.radius, 1.5f);
+    EXPECT_FLOAT_EQ(r.position.x, 1.0f);
+    EXPECT_FLOAT_EQ(r.rotation.y, 0.3f);
+}
+
 }  // namespace

@@ -1,0 +1,123 @@
+// b181 and b182: a red charge gathers at the attacker's joint under a growing
+// orb and a burst ring, a wide beam runs to where the target stood, and sparks,
+// motes, streaks and picture-bending rings burst there. They differ in the
+// joint, the schedule and their values: b182 shoots sooner with bigger orbs,
+// a slimmer tube and a paler beam.
+#include "port/core/src/game/effect/effect_built_modules.h"
+#include "port/core/src/game/fxkit/fx_charged_beam_module.h"
+
+namespace {
+
+constexpr uint16_t kMoteCells[16] = {96, 32, 64, 0, 0, 32, 0, 32, 32, 32, 32, 32, 32, 32, 32, 32};
+constexpr FxRgba kStreakColour = {255, 192, 128, 96};
+constexpr uint8_t kPaleRingColours[8] = {128, 255, 112, 192, 96, 160, 0, 128};
+
+FxBurstValues burst_values(const FxBurstLook& start, const FxBurstLook& restart) {
+    FxBurstValues v;
+    v.start = start;
+    v.restart = restart;
+    for (int i = 0; i < 16; ++i) v.mote_cell_table[i] = kMoteCells[i];
+    v.echo_by_alpha = true;
+    return v;
+}
+
+FxBurstLook look(float streak_length, float streak_width, float inner_radius, float outer_radius,
+                 const uint8_t (&rings)[8], int32_t spark_step, const float (&spark)[4], FxRgba spark_colour,
+                 const uint8_t (&glow)[3], float mote_base, float mote_spread, const float (&mote)[3]) {
+    FxBurstLook l{streak_length, streak_width, kStreakColour, {inner_radius, outer_radius}, {}, spark_step,
+                  {spark[0], spark[1], spark[2], spark[3]}, spark_colour, {glow[0], glow[1], glow[2]},
+                  1159, mote_base, mote_spread};
+    for (int i = 0; i < 8; ++i) l.ring_colours[i] = rings[i];
+    for (int i = 0; i < 3; ++i) l.mote_shape[i] = mote[i];
+    return l;
+}
+
+const FxChargedBeamModule kB181 = {
+    .joint = 14,
+    .cap = 240,
+    .schedule = {.burst_gathers = 70, .beam_charges = 80, .beam_shoots = 100, .burst_restarts = 105,
+                 .beam_fade_first = 170, .beam_fade_middle = 180, .beam_fade_last = 190, .burst_fades = 200,
+                 .hit_cleared = 220},
+    .near_fan_radius = 512.0f,
+    .far_fan_radius = 768.0f,
+    .look = {.far_glow = true, .far_glow_offset = 40.0f * 3, .core_offset = 10.0f, .far_fan = true},
+    .beam = {.textures = {18, 37, 2},
+             .glow_radii = {20, 40, 20, 40},
+             .glow_centre = {255, 160, 160, 255},
+             .glow_rim = {255, 32, 0, 128},
+             .core_radius = 15.0f,
+             .core_size = {64, 64},
+             .core_cell = {16, 16},
+             .core_colour = {255, 64, 0, 128},
+             .ribbon_half_width = 8.0f,
+             .ribbon_spine = {96, 80, 80, 128},
+             .ribbon_edge = {255, 48, 16, 128},
+             .ray_root = {20.0f, 30.0f},
+             .ray_tip = {20.0f, 30.0f},
+             .ray_root_rgb = {128, 96, 96},
+             .ray_tip_rgb = {255, 48, 16},
+             .flash_radius = 300.0f,
+             .flash_width = 40.0f,
+             .flash_outer_rgb = {128, 64, 64},
+             .flash_inner_rgb = {255, 48, 16},
+             .light_rgb = {255, 48, 16}},
+    .burst = burst_values(
+        look(400.0f, 10.0f, 400.0f, 600.0f, kPaleRingColours, 1152, {150.0f, 40.0f, 80.0f, 40.0f},
+             {128, 64, 32, 24}, {8, 16, 20}, 10.0f, 200.0f, {2.0f, 4.0f, 2.0f}),
+        look(1280.0f, 8.0f, 500.0f, 700.0f, {255, 255, 96, 160, 64, 160, 0, 128}, 640,
+             {300.0f, 80.0f, 150.0f, 80.0f}, {128, 64, 32, 64}, {16, 20, 24}, 80.0f, 500.0f, {4.0f, 8.0f, 4.0f})),
+};
+
+const FxChargedBeamModule kB182 = {
+    .joint = 35,
+    .cap = 180,
+    .schedule = {.burst_gathers = 30, .beam_charges = 40, .beam_shoots = 54, .burst_restarts = 63,
+                 .beam_fade_first = 130, .beam_fade_middle = 140, .beam_fade_last = 150, .burst_fades = 160,
+                 .hit_cleared = 170},
+    .near_fan_radius = 400.0f,
+    .far_fan_radius = 600.0f,
+    .look = {.far_glow = true, .far_glow_offset = 120.0f * 3, .core_offset = 10.0f, .far_fan = true},
+    .beam = {.textures = {18, 37, 2},
+             .glow_radii = {60, 120, 60, 120},
+             .glow_centre = {255, 160, 160, 255},
+             .glow_rim = {255, 64, 0, 128},
+             .core_radius = 12.0f,
+             .core_size = {64, 64},
+             .core_cell = {16, 16},
+             .core_colour = {128, 64, 0, 128},
+             .ribbon_half_width = 5.0f,
+             .ribbon_spine = {96, 80, 80, 128},
+             .ribbon_edge = {255, 64, 0, 128},
+             .ray_root = {20.0f, 30.0f},
+             .ray_tip = {20.0f, 30.0f},
+             .ray_root_rgb = {128, 112, 112},
+             .ray_tip_rgb = {255, 96, 16},
+             .flash_radius = 500.0f,
+             .flash_width = 30.0f,
+             .flash_outer_rgb = {128, 64, 48},
+             .flash_inner_rgb = {255, 96, 16},
+             .light_rgb = {255, 128, 16}},
+    .burst = burst_values(
+        look(400.0f, 10.0f, 500.0f, 700.0f, kPaleRingColours, 1152, {150.0f, 30.0f, 60.0f, 30.0f},
+             {128, 96, 48, 24}, {8, 16, 16}, 10.0f, 200.0f, {2.0f, 4.0f, 2.0f}),
+        look(1280.0f, 8.0f, 500.0f, 700.0f, kPaleRingColours, 640, {300.0f, 60.0f, 100.0f, 60.0f},
+             {128, 80, 48, 32}, {16, 20, 24}, 40.0f, 480.0f, {5.0f, 2.5f, 5.0f})),
+};
+
+}  // namespace
+
+extern const uint32_t b181_work_size = 1224;
+
+void b181_prolog() {}
+
+void b181_epilog() { fx_release_lights(1); }
+
+int32_t b181_main(void* work, int32_t command) { return fx_charged_beam_main(work, command, kB181); }
+
+extern const uint32_t b182_work_size = 1224;
+
+void b182_prolog() {}
+
+void b182_epilog() { fx_release_lights(1); }
+
+int32_t b182_main(void* work, int32_t command) { return fx_charged_beam_main(work, command, kB182); }
