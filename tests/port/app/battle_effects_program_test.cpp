@@ -6,7 +6,8 @@
 // refraction beams run the same way; the test disc's monsters have no models, so
 // their points all stand at the origin, where b114's bursts still show and
 // b116's do not reach the screen. The special attacks z037 and z048 gather and
-// stream there too, and light the screen round it.
+// stream there too, and light the screen round it. b119 and b142, the first
+// playable basic attacks of their set, run the same way.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -233,6 +234,39 @@ TEST_F(BattleEffectsProgram, Z037AndZ048DrawInABattleAndTheStubDrawsNothing) {
                 EXPECT_TRUE(test_support::near(lit, {255, 255, 255}, 40)) << module << " " << p.x << "," << p.y;
             }
             EXPECT_TRUE(test_support::near(dark, {0, 0, 0}, 8)) << module << " " << p.x << "," << p.y;
+        }
+    }
+}
+
+// The body bolts and the glass tube both ride on the monsters' joints, which the
+// test disc's models lack, so their bolts and tubes gather at the origin; what
+// shows on their 100th frame is b119's bluish smoke over the left of the screen
+// and b142's grey shards in the top right corner, around the battle's boxes.
+constexpr Point kB119Chosen[] = {{100, 300}, {50, 140}, {150, 250}, {300, 300}};
+constexpr Point kB142Chosen[] = {{635, 95}, {570, 5}, {605, 5}, {630, 115}, {515, 110}};
+
+TEST_F(BattleEffectsProgram, FirstPlayableBasicAttacksDrawInABattleAndTheStubDrawsNothing) {
+    struct Case {
+        const char* module;
+        const Point* points;
+        size_t count;
+    };
+    const Case cases[] = {{"b119", kB119Chosen, std::size(kB119Chosen)},
+                          {"b142", kB142Chosen, std::size(kB142Chosen)}};
+    for (const Case& m : cases) {
+        SCOPED_TRACE(m.module);
+        test_support::Screen with_c, with_stub;
+        const test_support::ProgramResult c = run_module(m.module, "c", &with_c);
+        EXPECT_TRUE(has(c.out, std::string("[fxgallery] ") + m.module + ": started in slot ")) << c.out;
+        run_module(m.module, "stub", &with_stub, load_frame(c.out, m.module) + kShotModuleFrame);
+        ASSERT_EQ(with_c.width, 640u);
+        ASSERT_EQ(with_stub.width, 640u);
+        for (size_t i = 0; i < m.count; ++i) {
+            const Point& p = m.points[i];
+            const test_support::Rgb lit = with_c.at(p.x, p.y), dark = with_stub.at(p.x, p.y);
+            EXPECT_GE(lit.b, 40) << p.x << "," << p.y << ": grey-blue smoke or shards";
+            EXPECT_GT(lit.b, lit.r) << p.x << "," << p.y;
+            EXPECT_TRUE(test_support::near(dark, {0, 0, 0}, 8)) << p.x << "," << p.y << ": nothing drawn there";
         }
     }
 }

@@ -12,7 +12,7 @@ constexpr FxWarpBeamModule kModule = {
                  .cap = 185},
     .warp_colour = {255, 192, 128},
     .warp_half_size = {25.0f, 35.0f},
-    .warp_grow = 6.0f,
+    .warp_grow = {6.0f, 6.0f},
 };
 
 }  // namespace

@@ -11,7 +11,7 @@ constexpr FxWarpBeamModule kModule = {
                  .cap = 175},
     .warp_colour = {255, 64, 255},
     .warp_half_size = {40.0f, 35.0f},
-    .warp_grow = 4.0f,
+    .warp_grow = {4.0f, 4.0f},
 };
 
 }  // namespace

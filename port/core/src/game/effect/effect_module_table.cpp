@@ -192,6 +192,7 @@ constexpr BuiltModule kBuilt[] = {
     {kEffectKindBasic, 127, b127_prolog, b127_epilog, b127_main, &b127_work_size},
     {kEffectKindBasic, 128, b128_prolog, b128_epilog, b128_main, &b128_work_size},
     {kEffectKindBasic, 129, b129_prolog, b129_epilog, b129_main, &b129_work_size},
+    {kEffectKindBasic, 130, b130_prolog, b130_epilog, b130_main, &b130_work_size},
     {kEffectKindBasic, 131, b131_prolog, b131_epilog, b131_main, &b131_work_size},
     {kEffectKindBasic, 132, b132_prolog, b132_epilog, b132_main, &b132_work_size},
     {kEffectKindBasic, 133, b133_prolog, b133_epilog, b133_main, &b133_work_size},

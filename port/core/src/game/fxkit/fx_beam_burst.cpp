@@ -172,10 +172,11 @@ Vec ray_point(const Vec& centre, float r, int64_t a, int64_t b) {
     return {centre.x + r * fx_sin16(b) * ca, centre.y + r * fx_sin16(a), centre.z + r * fx_cos16(b) * ca};
 }
 
-void draw_fan(const EffectWorkHeader* h, const FxBeamHead* head, const FxBeamBody* b, int fan) {
+void draw_fan(const EffectWorkHeader* h, const FxBeamHead* head, const FxBeamBody* b, int fan, const FxBeamLook& look) {
     const int32_t ramp = fan == 0 ? b->near_fan : b->far_fan;
     const int32_t fade = fan == 0 ? b->near_fan_fade : b->far_fan_fade;
-    if (ramp <= 0 || fade <= 0) return;
+    const bool near_gates = look.near_fan_gates_both;
+    if ((near_gates ? b->near_fan : ramp) <= 0 || (near_gates ? b->near_fan_fade : fade) <= 0) return;
     FxQuadTexColours q;
     if (!fx_quad_tex_colours_prepare(&q, kFxCameraSpace, fx_texture(head->tex[kRayTex]), kBlendAdd)) {
         fx_note_untextured_skip();
@@ -570,8 +571,8 @@ void fx_beam_draw(EffectWorkHeader* h, FxBeamHead* head, FxBeamBody* b, const Fx
                   glow_size(b->far_glow, b->glow_radii[3]) * flicker, look.far_glow_offset);
     draw_ribbons(h, head, b, d, g);
     draw_core(head, b, length, g, look);
-    draw_fan(h, head, b, 0);
-    if (look.far_fan) draw_fan(h, head, b, 1);
+    draw_fan(h, head, b, 0, look);
+    if (look.far_fan) draw_fan(h, head, b, 1, look);
     draw_flash(h, head, b);
 }
 

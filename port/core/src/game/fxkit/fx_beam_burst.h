@@ -155,6 +155,9 @@ struct FxBeamLook {
     float far_glow_offset;   // taken from the far glow's depth for its bucket
     float core_offset;       // added to the core's depth for its bucket
     bool far_fan;            // the fan of rays at the far end
+    // Both fans show only while the near fan has grown and not faded, whatever
+    // the far fan's own growth and fade.
+    bool near_fan_gates_both = false;
 };
 
 // The start values in which the beams of the modules differ; the defaults are

@@ -194,6 +194,22 @@ const std::vector<FxContract>& effect_contracts_b119_b141() {
             .max_quads = kBoltQuads,
         },
         {
+            .module = "b130",
+            .start_result = 0,
+            // The heads reach the target on the tick at frame 88 and hit until frame 174;
+            // frame 175 clears the hit on every tick and the cap of 195 ends the effect.
+            .results = {{0, 88}, {3, 87}, {0, 20}, {5, 1}},
+            .epilog = kLight3Epilog,
+            .textures = {23, 49, 37, 2},  // the ghost copies; tube, sprays and a checked one
+            .binds = {"owner 0 48", "owner 1 31", "owner 2 36", "target 0 1"},
+            .rand_per_start = 0,
+            .rand_per_tick = 0,
+            .light_ticks = 186,  // every beam update, frames 10 to 195
+            // Per beam two discs of 24, a core of 32, a tube of 128 and a shock ring of 24;
+            // the near spray's 64 on each beam and the far spray's 64 on the last; ten copies.
+            .max_quads = 2 * (48 + 32 + 128 + 24) + 3 * 64 + 10,
+        },
+        {
             .module = "b132",
             .start_result = 0,
             // The bolt part runs from frame 47; hits from frame 51 until the clusters'
