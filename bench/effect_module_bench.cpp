@@ -12,13 +12,19 @@
 // at once in the runner's four slots; likewise the worst ticks of b019, b022,
 // b023 and b025, of b029 (b024's arcing twin) and b082 (bone arcs on the
 // charge burst: the most prims of the charge, orb, stream and screen-bending
-// modules), and of the busiest later modules: b099's skyfall (four slots too),
-// b106's whirl and the refraction beams of b114, b116 and b118; and of the
-// body bolts, bolt clusters, orb swarm, limb volley, comet streams, haze,
-// surge, fountain spray and strike of b119, b123, b124, b125, b127, b128,
-// b133, b136 and b141 (b133, the busiest of them, in four slots too). Reported as
-// "of_60hz_frame": the time of one frame's ticks over a 60 Hz frame, with the
-// prims the frame's arena dropped and the
+// modules), of the busiest later modules: b099's skyfall (four slots too),
+// b106's whirl and the refraction beams of b114, b116 and b118, of the
+// timeline modules b052 (two blows' streak sprays: the most prims of them),
+// b054 (its ray fan and tilted rings) and b055 (its trail, rings, rays, sprites,
+// dust and ripples on water all at once), and of b103 (the twin impact's 160
+// sparks, streaks and crossed quads), b104 (seven trains of rings and their
+// blows) and b109 (its fan of eighteen streak sprays), the busiest of the
+// spray, ribbon and ring blows; and of the body bolts, bolt clusters, orb
+// swarm, limb volley, comet streams, haze, surge, fountain spray and strike of
+// b119, b123, b124, b125, b127, b128, b133, b136 and b141 (b133, the busiest
+// of them, in four slots too). Reported as "of_60hz_frame": the time of one
+// frame's ticks over a 60 Hz frame, with the prims the frame's arena dropped
+// and the
 // textures past its limit.
 #include <benchmark/benchmark.h>
 
@@ -121,3 +127,7 @@ BENCHMARK_CAPTURE(BM_EffectWorstTick, b133, 133)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_EffectWorstTick, b136, 136)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_EffectWorstTick, b141, 141)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_EffectWorstTickFourSlots, b133, 133)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_EffectWorstTick, b103, 103)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_EffectWorstTick, b104, 104)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_EffectWorstTick, b109, 109)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_EffectWorstTickFourSlots, b104, 104)->Unit(benchmark::kMicrosecond);

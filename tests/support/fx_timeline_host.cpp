@@ -70,6 +70,25 @@ int clear(int32_t slot) {
 }
 int32_t arena() { return 2; }
 
+// The effect camera's slot: its eye at (0, 5, 10) and interest at (0, 4, 0) when read;
+// what is set is written as a line.
+int slot_eye(int32_t, Vec* out) {
+    *out = {0.0f, 5.0f, 10.0f};
+    return 1;
+}
+int slot_interest(int32_t, Vec* out) {
+    *out = {0.0f, 4.0f, 0.0f};
+    return 1;
+}
+int set_camera(const char* what, int32_t slot, const Vec* v) {
+    char text[96];
+    std::snprintf(text, sizeof text, "%s %d %.6g %.6g %.6g", what, slot, v->x, v->y, v->z);
+    g_state.lines.push_back(text);
+    return 1;
+}
+int set_eye(int32_t slot, const Vec* v) { return set_camera("eye", slot, v); }
+int set_interest(int32_t slot, const Vec* v) { return set_camera("interest", slot, v); }
+
 // Only the calls the timeline kits make.
 FxHost make_host() {
     FxHost host{};
@@ -92,6 +111,10 @@ FxHost make_host() {
     host.light_use = use;
     host.light_unuse = unuse;
     host.light_slot_clear = clear;
+    host.camera_slot_eye = slot_eye;
+    host.camera_slot_interest = slot_interest;
+    host.camera_set_eye = set_eye;
+    host.camera_set_interest = set_interest;
     return host;
 }
 const FxHost kHost = make_host();

@@ -1,7 +1,8 @@
 #pragma once
 // A small recording host for the timeline frame's kits: the camera stands at
 // the origin looking down -z, billboards face it unturned, handle 5 resolves
-// to a texture, owner point p lies at (p, 10, -100) when the point is known.
+// to a texture, owner point p lies at (p, 10, -100) when the point is known;
+// the effect camera's eye is (0, 5, 10) and its interest (0, 4, 0).
 // It keeps the lines of lights and binds and a copy of each queued prim.
 #include <cstdint>
 #include <string>

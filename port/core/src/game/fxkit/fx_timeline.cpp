@@ -32,6 +32,8 @@ uint32_t* fx_timeline_textures(void* work) {
     return reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(work) + sizeof(FxTimelineHead));
 }
 
+uint32_t* fx_timeline_arena(void* work) { return fx_timeline_textures(work); }
+
 uint8_t* fx_timeline_random(void* work, uint32_t work_size) {
     return static_cast<uint8_t*>(work) + work_size - kFxRandomBytes;
 }
@@ -52,13 +54,14 @@ void fx_timeline_start(void* work, const FxTimelineDesc& desc) {
     head->facing = p.z < 0.0f || p.z != p.z ? 1.0f : -1.0f;
     uint8_t* random = fx_timeline_random(work, desc.work_size);
     for (uint32_t i = 0; i < kFxRandomBytes; ++i) random[i] = fx_rnd_byte();
-    uint32_t* textures = fx_timeline_textures(work);
+    uint32_t* textures = fx_timeline_textures(work) + (desc.arena_in_head ? 1 : 0);
     for (int32_t i = 0; i < desc.texture_count; ++i) textures[i] = host.texture_take(desc.textures[i]);
     for (int32_t i = 0; i < desc.point_count; ++i) {
         const FxPointBind& b = desc.points[i];
         const int ok = host.bind_point(head->owner, b.point, b.joint);
         host.trace_point_bind(b.point, b.joint, ok != 0);
     }
+    if (desc.arena_in_head) *fx_timeline_arena(work) = static_cast<uint32_t>(host.arena());
 }
 
 int32_t fx_timeline_frame(FxTimelineHead* head) {
@@ -111,16 +114,16 @@ void fx_point_light_arm(FxPointLight* light, uint8_t life, uint8_t delay, uint8_
     light->ref_dist = ref_dist;
 }
 
-void fx_point_light_update(FxPointLight* light) {
+void fx_point_light_update(FxPointLight* light, FxLightEnd end) {
     if (light->life == 0) return;
     if (light->delay > 0) {
         --light->delay;
         return;
     }
     const uint8_t life = --light->life;
-    if (life <= kOutLife) {
-        // Out for good: the record rests until an event arms it again.
-        light->life = 0;
+    if (life == kOutLife || (life == 0 && end == FxLightEnd::rest)) {
+        // Out for good with `rest`: the record rests until an event arms it again.
+        if (end == FxLightEnd::rest) light->life = 0;
         light_off();
         return;
     }

@@ -65,6 +65,9 @@ struct FxTimelineDesc {
     int32_t texture_count;
     const FxPointBind* points;
     int32_t point_count;
+    // The head keeps the battle's arena number before the texture words, read
+    // after the bindings.
+    bool arena_in_head = false;
 };
 
 // What main does with a command: -2 and -3 finish at once, other negatives tick.
@@ -75,6 +78,8 @@ FxTimelineCmd fx_timeline_command(int32_t cmd);
 // random bytes, the texture handles (right after the head) and the bindings.
 void fx_timeline_start(void* work, const FxTimelineDesc& desc);
 uint32_t* fx_timeline_textures(void* work);
+// The arena word of a head that keeps one.
+uint32_t* fx_timeline_arena(void* work);
 uint8_t* fx_timeline_random(void* work, uint32_t work_size);
 FxPointLight* fx_timeline_light(void* work, uint32_t work_size);
 
@@ -111,7 +116,12 @@ Record* fx_pool_take(Record* pool, int32_t count) {
 // Arms the light: the whole record written, `life` also as its initial life.
 void fx_point_light_arm(FxPointLight* light, uint8_t life, uint8_t delay, uint8_t flags, FxRgba colour,
                         float ref_dist, const Vec& position);
+// How a light ends. `rest`: the tick that leaves life 1 switches it off and
+// frees the record. `dark_once`: that tick switches it off, and the next one
+// (life 0) sets it once more, faded to black, and leaves it in use until the
+// epilog removes it.
+enum class FxLightEnd { rest, dark_once };
 // One tick of the light.
-void fx_point_light_update(FxPointLight* light);
+void fx_point_light_update(FxPointLight* light, FxLightEnd end = FxLightEnd::rest);
 // The epilog of the modules that release the light.
 void fx_timeline_light_epilog();

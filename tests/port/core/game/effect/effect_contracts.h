@@ -14,6 +14,7 @@ const std::vector<FxContract>& effect_contracts_b084_b118();
 const std::vector<FxContract>& effect_contracts_b014_b182();
 const std::vector<FxContract>& effect_contracts_b142_b173();
 const std::vector<FxContract>& effect_contracts_b119_b141();
+const std::vector<FxContract>& effect_contracts_b094_b155();
 
 // Every group's rows.
 const std::vector<FxContract>& effect_contracts();

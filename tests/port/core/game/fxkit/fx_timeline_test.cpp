@@ -31,11 +31,11 @@ protected:
     void TearDown() override { test_support::timeline_host_remove(); }
 
     // The light's lines of each tick, one string per tick.
-    std::vector<std::string> run_light(FxPointLight* light, int ticks) {
+    std::vector<std::string> run_light(FxPointLight* light, int ticks, FxLightEnd end = FxLightEnd::rest) {
         std::vector<std::string> out;
         for (int t = 0; t < ticks; ++t) {
             state->lines.clear();
-            fx_point_light_update(light);
+            fx_point_light_update(light, end);
             std::string joined;
             for (const std::string& l : state->lines) joined += (joined.empty() ? "" : "; ") + l;
             out.push_back(joined);
@@ -94,6 +94,17 @@ TEST_F(FxTimeline, TheStartClearsTheRecordAndFillsItInOrder) {
     EXPECT_NE(std::vector<uint8_t>(random, random + kFxRandomBytes), first);
 }
 
+TEST_F(FxTimeline, AHeadWithAnArenaWordKeepsItBeforeTheTextures) {
+    FxTimelineDesc desc = kDesc;
+    desc.arena_in_head = true;
+    fx_timeline_start(work, desc);
+    EXPECT_EQ(*fx_timeline_arena(work), 2u);  // the host's arena
+    const uint32_t* handles = fx_timeline_textures(work) + 1;
+    EXPECT_EQ(handles[0], 0x1000u + 43);
+    EXPECT_EQ(handles[2], 0x1000u + 45);
+    EXPECT_EQ(handles[3], 0u);
+}
+
 TEST_F(FxTimeline, TheFacingSignFollowsTheOwnersSide) {
     struct Case {
         float z;
@@ -138,6 +149,24 @@ TEST_F(FxTimeline, ALightWaitsShinesFadesAndGoesOut) {
         ""};
     EXPECT_EQ(ticks, expected);
     EXPECT_EQ(light.life, 0);
+}
+
+TEST_F(FxTimeline, ALightThatEndsDarkIsSetOnceMoreAtLifeZeroAndStaysInUse) {
+    struct Case {
+        uint8_t flags;
+        uint8_t life;
+    };
+    // Off at life 1 as with `rest`; then set black at life 0, blinking or not, and silent after.
+    for (const Case c : {Case{0, 10}, Case{kFxLightBlink, 10}, Case{0, 1}}) {
+        FxPointLight light;
+        fx_point_light_arm(&light, c.life, 0, c.flags, kWhite, 3.5f, {1.0f, 2.0f, 3.0f});
+        const std::vector<std::string> ticks = run_light(&light, c.life + 1, FxLightEnd::dark_once);
+        const size_t n = ticks.size();
+        if (c.life > 1) EXPECT_EQ(ticks[n - 3], "clear 3; unuse 3") << int{c.flags};
+        EXPECT_EQ(ticks[n - 2], "light 3 4 00000080 1.0 2.0 3.0 0.99 3.5 2; use 3") << int{c.flags};
+        EXPECT_EQ(ticks[n - 1], "") << int{c.flags};
+        EXPECT_EQ(light.life, 0);
+    }
 }
 
 TEST_F(FxTimeline, ABlinkingLightIsOffOnOddLives) {

@@ -1,0 +1,189 @@
+// b095: dust rises at the attacker's feet away from the target and then towards
+// it; at the second, sixteen deep red streak sprays shoot up one a tick from
+// the ground under the target while crimson sparks jump from it, under a white
+// flash, a growing glow, a spinning star of rays and a pink light.
+#include "game/sbl/mtx.h"
+#include "port/core/src/game/effect/effect_built_modules.h"
+#include "port/core/src/game/fxkit/fx_rings.h"
+#include "port/core/src/game/fxkit/fx_ground_burst.h"
+#include "port/core/src/game/fxkit/fx_ray_burst.h"
+#include "port/core/src/game/fxkit/fx_sprite_pool.h"
+#include "port/core/src/game/fxkit/fx_streak_sprays.h"
+#include "port/core/src/game/fxkit/fx_timeline.h"
+#include "port/core/src/game/fxkit/fx_timeline_draw.h"
+
+namespace {
+
+constexpr uint32_t kWorkSize = 10368;
+constexpr int32_t kTextureCount = 4;
+constexpr int32_t kTextures[kTextureCount] = {43, 38, 45, 54};
+constexpr int32_t kSparkTexture = 1, kSprayTexture = 2;  // the words of 38 and 45
+constexpr FxPointBind kPoints[4] = {{0, 46}, {1, 49}, {2, 65}, {3, 68}};
+constexpr FxTimelineDesc kDesc = {kWorkSize, kTextures, kTextureCount, kPoints, 4};
+constexpr int32_t kDiscs = 2, kRays = 2, kSprays = 16, kSparks = 75;
+constexpr int32_t kFirstDust = 14, kBlow = 30, kEnd = 90;
+constexpr float kBlowHeight = 10.0f;
+
+struct Layout {
+    FxTimelineHead head;
+    uint32_t tex[kTextureCount];
+    FxRing discs[kDiscs];
+    FxRayBurst rays[kRays];
+    FxStreakSpray sprays[kSprays];
+    FxSprite sparks[kSparks];
+    FxGroundBurst burst;
+    FxPointLight light;
+    uint8_t random[kFxRandomBytes];
+};
+static_assert(sizeof(Layout) == kWorkSize);
+
+void start(Layout* l) {
+    fx_timeline_start(l, kDesc);
+    FxGroundBurst& g = l->burst;
+    g.kind = static_cast<uint32_t>(fx_arena());
+    g.mask = l->head.owner;
+    g.facing = l->head.facing;
+    g.trigger_frame[0] = kFirstDust;
+    g.style[0] = 1;
+    g.trigger_frame[1] = kBlow;
+    g.style[1] = 0;
+}
+
+float spread(int32_t range, float lift) { return static_cast<float>(fx_rnd(range) - range / 2) / 100.0f + lift; }
+
+void sprays(Layout* l, const Vec& ground) {
+    for (uint8_t d = 0; d < kSprays; ++d) {
+        FxStreakSpray* s = fx_pool_take(l->sprays, kSprays);
+        if (s == nullptr) continue;
+        s->life = s->full_life = 24;
+        s->delay = d;
+        s->flags = kFxSprayCompareAlways;
+        s->texture = l->tex[kSprayTexture];
+        fx_streak_spray_link(s, l->random);
+        s->head_color = {128, 48, 48, 128};
+        s->tail_color = {128, 48, 48, 64};
+        s->count = 35;
+        s->first_byte = fx_rnd_byte();
+        s->atlas_cell = 11;
+        s->tail_frames = 10;
+        s->reach = 1.0f;
+        s->v_scale = 2.5f;
+        s->half_width = 1.6f;
+        s->width_step = -0.02f;
+        // The turn is left as the start cleared it: every spray stands upright.
+        s->pos = ground;
+    }
+}
+
+void discs(Layout* l, const Vec& c) {
+    if (FxRing* d = fx_pool_take(l->discs, kDiscs)) {
+        d->life = d->life0 = 7;
+        d->delay = 0;
+        d->flags = kFxRingOnTop;
+        d->band = {0, 0, 0, 0};
+        d->centre = {192, 192, 192, 192};
+        d->segments = 9;
+        d->radius = 40.0f;
+        d->width = 0.0f;
+        d->growth = 0.0f;
+        d->position = c;
+    }
+    if (FxRing* d = fx_pool_take(l->discs, kDiscs)) {
+        d->life = d->life0 = 26;
+        d->delay = 0;
+        d->flags = 0;
+        d->band = {64, 0, 128, 0};
+        d->centre = {192, 192, 192, 192};
+        d->segments = 9;
+        d->radius = 2.0f;
+        d->width = 2.0f;
+        d->growth = 1.2f;
+        d->position = c;
+    }
+}
+
+void rays(Layout* l, const Vec& c) {
+    FxRayBurst* r = fx_pool_take(l->rays, kRays);
+    if (r == nullptr) return;
+    r->life = r->life0 = 24;
+    r->delay = 0;
+    r->flags = 0;
+    r->tip = {0, 0, 192, 0};
+    r->centre = {128, 128, 128, 192};
+    r->rays = 80;
+    r->first_byte = fx_rnd_byte();
+    fx_ray_burst_link(r, l->random);
+    r->rise = 0.7f;
+    r->reach = 3.5f;
+    r->half_width = 0.7f;
+    r->position = c;
+    r->spin = {0.0f, 0.031415924f, 0.0f};
+}
+
+void sparks(Layout* l, const Vec& ground) {
+    for (int32_t i = 0; i < kSparks; ++i) {
+        FxSprite* s = fx_pool_take(l->sparks, kSparks);
+        if (s == nullptr) continue;
+        s->life = s->life0 = 32;
+        s->delay = static_cast<uint8_t>((SBL_Rand() >> 4) & 31);
+        s->flags = kFxSpriteBounce;
+        s->texture = l->tex[kSparkTexture];
+        s->colour = {192, 32, 64, 128};
+        s->blend = kFxBlendAdd;
+        s->cell = 0;
+        s->size = 1.8f;
+        s->growth = -0.02f;
+        s->gravity = -0.06f;
+        s->position = ground;
+        s->velocity.x = spread(190, 0.0f);
+        s->velocity.y = spread(220, 1.5f);
+        s->velocity.z = spread(190, 0.0f);
+    }
+}
+
+void blow(Layout* l) {
+    Vec c = {0.0f, 0.0f, 0.0f};
+    fx_mask_center(l->head.target, &c);
+    c.y = kBlowHeight;
+    const Vec ground = {c.x, 0.0f, c.z};
+    sprays(l, ground);
+    discs(l, c);
+    rays(l, c);
+    sparks(l, ground);
+    fx_point_light_arm(&l->light, 24, 3, 0, {255, 128, 144, 255}, 4.0f, c);
+}
+
+int32_t tick(Layout* l) {
+    const int32_t c = fx_timeline_frame(&l->head) + 1;
+    if (c == kEnd) return kFxTimelineFinished;
+    if (c == kBlow) blow(l);
+    fx_point_light_update(&l->light, FxLightEnd::dark_once);
+    fx_ground_burst_tick(&l->burst, c);
+    fx_ring_pool_tick(l->discs, kDiscs);
+    fx_ray_burst_tick(l->rays, kRays);
+    fx_streak_sprays_tick(l->sprays, kSprays);
+    fx_sprite_pool_tick(l->sparks, kSparks);
+    return c == kBlow ? kFxTimelineHit : kFxTimelineGoOn;
+}
+
+}  // namespace
+
+extern const uint32_t b095_work_size = kWorkSize;
+
+void b095_prolog() {}
+
+void b095_epilog() { fx_timeline_light_epilog(); }
+
+int32_t b095_main(void* work, int32_t command) {
+    auto* l = static_cast<Layout*>(work);
+    switch (fx_timeline_command(command)) {
+    case FxTimelineCmd::finish:
+        return kFxTimelineFinished;
+    case FxTimelineCmd::start:
+        start(l);
+        return kFxTimelineGoOn;
+    case FxTimelineCmd::tick:
+        break;
+    }
+    return tick(l);
+}

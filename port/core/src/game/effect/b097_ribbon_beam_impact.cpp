@@ -1,0 +1,255 @@
+// b097: the attacker holds a cold glowing ribbon between two joints with a fin
+// beam laid along it and a light at its far end, both stretching out at first;
+// dust rises in a ring, then the impact bursts at the target with a star of
+// rays, two flashes, three spreading rings, bouncing sparks and streak bursts
+// while the camera shakes; the ribbon and the beam pull back before the end.
+#include "game/sbl/mtx.h"
+#include "port/core/src/game/effect/effect_built_modules.h"
+#include "port/core/src/game/fxkit/fx_camera_shake.h"
+#include "port/core/src/game/fxkit/fx_fin_beams.h"
+#include "port/core/src/game/fxkit/fx_ground_burst.h"
+#include "port/core/src/game/fxkit/fx_ray_burst.h"
+#include "port/core/src/game/fxkit/fx_rings.h"
+#include "port/core/src/game/fxkit/fx_sprite_pool.h"
+#include "port/core/src/game/fxkit/fx_streak_bursts.h"
+#include "port/core/src/game/fxkit/fx_tilt_rings.h"
+#include "port/core/src/game/fxkit/fx_timeline.h"
+#include "port/core/src/game/fxkit/fx_timeline_draw.h"
+#include "port/core/src/game/fxkit/fx_trail.h"
+
+namespace {
+
+constexpr uint32_t kWorkSize = 11864;
+constexpr int32_t kTextureCount = 3;
+constexpr int32_t kTextures[kTextureCount] = {43, 38, 45};
+constexpr int32_t kRibbonTexture = 0, kSparkTexture = 1;
+constexpr FxPointBind kPoints[2] = {{0, 73}, {1, 74}};
+constexpr FxTimelineDesc kDesc = {kWorkSize, kTextures, kTextureCount, kPoints, 2};
+constexpr int32_t kSparks = 100, kNodes = 20, kDiscs = 3, kRays = 2, kRings = 4, kStreaks = 4, kBeams = 2;
+// The record's declared size leaves this much past its pools, before the light.
+constexpr uint32_t kUnused = 76;
+constexpr int32_t kFill = 1, kDust = 94, kImpact = 96, kEnd = 160;
+constexpr int32_t kStretchUntil = 23, kPullFrom = 150, kPullUntil = 158, kLightUntil = 158;
+constexpr float kImpactHeight = 15.0f;
+constexpr float kBeamFrom = 0.6f;
+constexpr float kEighthTurn = 0.7853982f;
+
+struct Layout {
+    FxTimelineHead head;
+    uint32_t tex[kTextureCount];
+    FxSprite sparks[kSparks];
+    FxTrailPoint nodes[kNodes];
+    FxTrail ribbon;
+    FxRing discs[kDiscs];
+    FxRayBurst rays[kRays];
+    FxTiltRing rings[kRings];
+    FxStreakBurst streaks[kStreaks];
+    Vec beam_from;
+    Vec beam_to;
+    FxFinBeam beams[kBeams];
+    FxCameraShake shake;
+    FxGroundBurst burst;
+    uint8_t unused[kUnused];
+    FxPointLight light;
+    uint8_t random[kFxRandomBytes];
+};
+static_assert(sizeof(Layout) == kWorkSize);
+
+void start(Layout* l) {
+    fx_timeline_start(l, kDesc);
+    FxGroundBurst& g = l->burst;
+    g.kind = static_cast<uint32_t>(fx_arena());
+    g.mask = l->head.owner;
+    g.facing = l->head.facing;
+    g.trigger_frame[0] = kDust;
+    g.style[0] = 2;
+    fx_camera_shake_save(&l->shake);
+}
+
+void fill(Layout* l) {
+    FxTrail& t = l->ribbon;
+    t.life = t.life_total = 159;
+    t.delay = 0;
+    t.flags = 0;
+    t.texture = l->tex[kRibbonTexture];
+    fx_trail_link(&t, l->nodes, kNodes);
+    t.history = 5;
+    t.mode = 0;
+    t.point_1 = 1;
+    t.point_2 = 0;
+    t.mask = l->head.owner;
+    t.colour_a = {80, 80, 192, 128};
+    t.colour_b = {80, 80, 128, 16};
+    t.width = 0.6f;
+    FxFinBeam& b = l->beams[0];
+    b.life = b.full_life = 169;
+    b.delay = 0;
+    b.flags = 0;
+    b.rim_color = {32, 32, 128, 64};
+    b.axis_color = {80, 80, 128, 128};
+}
+
+float spread(int32_t range, float lift) { return static_cast<float>(fx_rnd(range) - range / 2) / 100.0f + lift; }
+
+void disc(Layout* l, const Vec& c, uint8_t life, FxRgba band, float radius, float width, float growth,
+          uint8_t flags) {
+    FxRing* d = fx_pool_take(l->discs, kDiscs);
+    if (d == nullptr) return;
+    d->life = d->life0 = life;
+    d->delay = 0;
+    d->flags = flags;
+    d->band = band;
+    d->centre = {192, 192, 192, 192};
+    d->segments = 9;
+    d->radius = radius;
+    d->width = width;
+    d->growth = growth;
+    d->position = c;
+}
+
+void impact(Layout* l) {
+    Vec c = {0.0f, 0.0f, 0.0f};
+    fx_mask_center(l->head.target, &c);
+    c.y = kImpactHeight;
+
+    FxRayBurst& r = l->rays[0];
+    r.life = r.life0 = 26;
+    r.delay = 0;
+    r.flags = kFxRaysCompareAlways;
+    r.tip = {0, 0, 192, 0};
+    r.centre = {128, 128, 128, 192};
+    r.rays = 60;
+    r.first_byte = fx_rnd_byte();
+    fx_ray_burst_link(&r, l->random);
+    r.reach = 2.8f;
+    r.half_width = 1.0f;
+    r.position = c;
+    r.spin = {0.0f, 0.034906585f, 0.0f};
+
+    disc(l, c, 9, {0, 0, 0, 0}, 50.0f, 0.0f, 0.0f, kFxRingOnTop);
+    disc(l, c, 28, {64, 0, 128, 0}, 2.0f, 2.0f, 1.2f, 0);
+
+    struct Ring {
+        uint8_t delay;
+        Vec rotation;
+    };
+    constexpr Ring kRingSet[3] = {{0, {kEighthTurn, kEighthTurn, 0.0f}},
+                                  {4, {kEighthTurn, -kEighthTurn, 0.0f}},
+                                  {8, {-0.5235988f, 0.0f, 0.0f}}};
+    for (const Ring& ring : kRingSet) {
+        FxTiltRing* t = fx_pool_take(l->rings, kRings);
+        if (t == nullptr) continue;
+        t->life = t->total = 24;
+        t->delay = ring.delay;
+        t->flags = kFxTiltCompareAlways;
+        t->colour_b = {0, 0, 144, 0};
+        t->colour_a = {128, 128, 144, 128};
+        t->segments = 9;
+        t->radius_a = 0.0f;
+        t->radius_b = 0.0f;
+        t->growth_a = 1.6f;
+        t->growth_b = 1.2f;
+        t->position = c;
+        t->velocity = {0.0f, 0.0f, 0.0f};
+        t->rotation = ring.rotation;
+        t->spin = {0.0f, 0.0f, 0.0f};
+    }
+
+    for (int32_t i = 0; i < kSparks; ++i) {
+        FxSprite* s = fx_pool_take(l->sparks, kSparks);
+        if (s == nullptr) continue;
+        s->life = s->life0 = 36;
+        s->delay = static_cast<uint8_t>((SBL_Rand() & 0xFF) >> 4);
+        s->flags = kFxSpriteBounce | kFxSpriteNoFade;
+        s->texture = l->tex[kSparkTexture];
+        s->colour = {48, 48, 192, 144};
+        s->blend = kFxBlendAdd;
+        s->cell = 0;
+        s->size = 1.5f;
+        s->growth = -0.03f;
+        s->gravity = -0.03f;
+        s->position = c;
+        s->velocity.x = spread(190, 0.0f);
+        s->velocity.y = spread(220, 0.3f);
+        s->velocity.z = spread(190, 0.0f);
+    }
+
+    for (uint8_t i = 0; i < kStreaks; ++i) {
+        FxStreakBurst* b = fx_pool_take(l->streaks, kStreaks);
+        if (b == nullptr) continue;
+        b->life = b->life_total = 28;
+        b->delay = i;
+        b->flags = kFxStreakCompareAlways;
+        b->texture = l->tex[kSparkTexture];
+        b->cell = 0;
+        b->ray_count = 30;
+        b->random_first = fx_rnd_byte();
+        fx_streak_burst_link(b, l->random);
+        b->length_cap = 14;
+        b->spread = 1.5f;
+        b->half_width = 1.0f;
+        b->half_width_step = 0.0f;
+        b->colour_head = {160, 16, 64, 128};
+        b->colour_tail = {160, 16, 64, 96};
+        b->position = c;
+    }
+
+    fx_camera_shake_arm(&l->shake, 10, 0, 14.0f, 0.6f);
+}
+
+Vec along(const Vec& a, const Vec& b, float t) {
+    return {a.x + t * (b.x - a.x), a.y + t * (b.y - a.y), a.z + t * (b.z - a.z)};
+}
+
+int32_t tick(Layout* l) {
+    const int32_t c = fx_timeline_frame(&l->head) + 1;
+    if (c == kEnd) return kFxTimelineFinished;
+    if (c == kFill) fill(l);
+    if (c == kImpact) impact(l);
+    if (c <= kStretchUntil) l->ribbon.width += 0.05f;
+    if (c >= kPullFrom && c <= kPullUntil) l->ribbon.width -= 0.1f;
+    // A point that gives no position this tick counts as the origin.
+    Vec p0 = {0.0f, 0.0f, 0.0f}, p1 = {0.0f, 0.0f, 0.0f};
+    fx_point_query(l->head.owner, 0, &p0);
+    fx_point_query(l->head.owner, 1, &p1);
+    l->beam_from = along(p0, p1, kBeamFrom);
+    l->beam_to = along(p0, p1, l->ribbon.width);
+    l->beams[0].half_width = 1.5f;
+    if (c <= kLightUntil) fx_point_light_arm(&l->light, 8, 0, 0, {111, 128, 255, 255}, 3.5f, p1);
+    l->beams[0].start = l->beam_from;
+    l->beams[0].end = l->beam_to;
+
+    fx_point_light_update(&l->light, FxLightEnd::dark_once);
+    fx_ground_burst_tick(&l->burst, c);
+    fx_camera_shake_step(&l->shake);
+    fx_sprite_pool_tick(l->sparks, kSparks);
+    fx_trail_tick(&l->ribbon, 1);
+    fx_ring_pool_tick(l->discs, kDiscs);
+    fx_ray_burst_tick(l->rays, kRays);
+    fx_tilt_rings_tick(l->rings, kRings);
+    fx_streak_burst_tick(l->streaks, kStreaks);
+    fx_fin_beams_tick(l->beams, kBeams);
+    return c == kImpact ? kFxTimelineHit : kFxTimelineGoOn;
+}
+
+}  // namespace
+
+extern const uint32_t b097_work_size = kWorkSize;
+
+void b097_prolog() {}
+
+void b097_epilog() { fx_timeline_light_epilog(); }
+
+int32_t b097_main(void* work, int32_t command) {
+    auto* l = static_cast<Layout*>(work);
+    switch (fx_timeline_command(command)) {
+    case FxTimelineCmd::finish:
+        return kFxTimelineFinished;
+    case FxTimelineCmd::start:
+        start(l);
+        return kFxTimelineGoOn;
+    case FxTimelineCmd::tick:
+        break;
+    }
+    return tick(l);
+}

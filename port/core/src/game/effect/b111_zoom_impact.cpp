@@ -1,0 +1,214 @@
+// b111: a radial zoom blur of the screen builds up about the attacker while
+// dust is thrown back; a warm impact bursts at the target with a spinning star
+// of rays, two flashes, streak bursts, bouncing sparks and drifting motes, the
+// camera shakes and a warm light follows; dust rises again in a wide ring.
+#include "game/sbl/mtx.h"
+#include "port/core/src/game/effect/effect_built_modules.h"
+#include "port/core/src/game/fxkit/fx_camera_shake.h"
+#include "port/core/src/game/fxkit/fx_ground_burst.h"
+#include "port/core/src/game/fxkit/fx_ray_burst.h"
+#include "port/core/src/game/fxkit/fx_rings.h"
+#include "port/core/src/game/fxkit/fx_screen_zoom.h"
+#include "port/core/src/game/fxkit/fx_spin_sprites.h"
+#include "port/core/src/game/fxkit/fx_sprite_pool.h"
+#include "port/core/src/game/fxkit/fx_streak_bursts.h"
+#include "port/core/src/game/fxkit/fx_timeline.h"
+#include "port/core/src/game/fxkit/fx_timeline_draw.h"
+
+namespace {
+
+constexpr uint32_t kWorkSize = 12524;
+constexpr int32_t kTextureCount = 4;
+constexpr int32_t kTextures[kTextureCount] = {43, 38, 45, 56};
+constexpr int32_t kSparkTexture = 1, kMoteTexture = 3;
+constexpr FxPointBind kPoints[3] = {{0, 30}, {1, 18}, {2, 24}};
+constexpr FxTimelineDesc kDesc = {kWorkSize, kTextures, kTextureCount, kPoints, 3};
+constexpr int32_t kSparks = 100, kDiscs = 3, kStreaks = 4, kMotes = 30, kZooms = 2;
+// The record's declared size leaves this much past its pools, before the light.
+constexpr uint32_t kUnused = 24;
+constexpr int32_t kZoomFill = 1, kZoomGrowUntil = 15, kImpact = 23, kEnd = 78;
+constexpr float kImpactHeight = 18.0f;
+
+struct Layout {
+    FxTimelineHead head;
+    uint32_t tex[kTextureCount];
+    FxSprite sparks[kSparks];
+    FxRing discs[kDiscs];
+    FxRayBurst rays;
+    FxStreakBurst streaks[kStreaks];
+    FxSpinSprite motes[kMotes];
+    FxScreenZoom zooms[kZooms];
+    FxCameraShake shake;
+    FxGroundBurst burst;
+    uint8_t unused[kUnused];
+    FxPointLight light;
+    uint8_t random[kFxRandomBytes];
+};
+static_assert(sizeof(Layout) == kWorkSize);
+
+void start(Layout* l) {
+    fx_timeline_start(l, kDesc);
+    FxGroundBurst& g = l->burst;
+    g.kind = static_cast<uint32_t>(fx_arena());
+    g.mask = l->head.owner;
+    g.facing = l->head.facing;
+    g.trigger_frame[0] = 15;
+    g.style[0] = 1;
+    g.trigger_frame[1] = 36;
+    g.style[1] = 3;
+    fx_camera_shake_save(&l->shake);
+}
+
+void fill_zoom(Layout* l) {
+    FxScreenZoom& z = l->zooms[0];
+    z.life = z.full_life = 24;
+    z.delay = 0;
+    z.flags = 0;
+    z.layer_count = 0;
+    z.blend_mode = kFxBlendAdd;
+    z.mask = l->head.owner;
+    z.inset = 0.01f;
+    z.colour = {128, 128, 128, 32};
+}
+
+float spread(int32_t range, float lift) { return static_cast<float>(fx_rnd(range) - range / 2) / 100.0f + lift; }
+
+void disc(FxRing* d, const Vec& c, uint8_t life, uint8_t delay, FxRgba band, float radius, float width,
+          float growth) {
+    d->life = d->life0 = life;
+    d->delay = delay;
+    d->flags = kFxRingOnTop;
+    d->band = band;
+    d->centre = {192, 192, 192, 192};
+    d->segments = 9;
+    d->radius = radius;
+    d->width = width;
+    d->growth = growth;
+    d->position = c;
+}
+
+void impact(Layout* l) {
+    l->zooms[0].flags |= kFxZoomBucketZero;
+    Vec c = {0.0f, 0.0f, 0.0f};
+    fx_mask_center(l->head.target, &c);
+    c.y = kImpactHeight;
+
+    FxRayBurst& r = l->rays;
+    r.life = r.life0 = 28;
+    r.delay = 0;
+    r.flags = kFxRaysCompareAlways;
+    r.tip = {0, 0, 192, 0};
+    r.centre = {128, 128, 128, 192};
+    r.rays = 60;
+    r.first_byte = fx_rnd_byte();
+    fx_ray_burst_link(&r, l->random);
+    r.reach = 3.0f;
+    r.half_width = 1.2f;
+    r.position = c;
+    r.spin = {0.0f, 0.034906585f, 0.0f};
+
+    disc(&l->discs[0], c, 28, 0, {16, 48, 128, 0}, 5.0f, 2.0f, 0.8f);
+    // The short wide flash takes disc 1, or 2 when 1 is busy.
+    if (FxRing* d = fx_pool_take(l->discs + 1, kDiscs - 1)) disc(d, c, 9, 1, {0, 0, 0, 0}, 45.0f, 0.0f, 0.0f);
+
+    for (uint8_t i = 0; i < kStreaks; ++i) {
+        FxStreakBurst* b = fx_pool_take(l->streaks, kStreaks);
+        if (b == nullptr) continue;
+        b->life = b->life_total = 29;
+        b->delay = i;
+        b->flags = kFxStreakCompareAlways;
+        b->texture = l->tex[kSparkTexture];
+        fx_streak_burst_link(b, l->random);
+        b->colour_head = {192, 112, 64, 160};
+        b->colour_tail = {192, 112, 64, 96};
+        b->ray_count = 35;
+        b->random_first = fx_rnd_byte();
+        b->cell = 0;
+        b->length_cap = 16;
+        b->spread = 1.7f;
+        b->half_width = 1.2f;
+        b->half_width_step = 0.0f;
+        b->position = c;
+    }
+
+    for (int32_t i = 0; i < kSparks; ++i) {
+        FxSprite* s = fx_pool_take(l->sparks, kSparks);
+        if (s == nullptr) continue;
+        s->life = s->life0 = 36;
+        s->delay = static_cast<uint8_t>((SBL_Rand() & 0xFF) >> 4);
+        s->flags = kFxSpriteBounce | kFxSpriteNoFade;
+        s->texture = l->tex[kSparkTexture];
+        s->colour = {192, 112, 64, 128};
+        s->blend = kFxBlendAdd;
+        s->cell = 0;
+        s->size = 1.5f;
+        s->growth = -0.03f;
+        s->gravity = -0.03f;
+        s->position = c;
+        s->velocity.x = spread(190, 0.0f);
+        s->velocity.y = spread(220, 0.3f);
+        s->velocity.z = spread(190, 0.0f);
+    }
+
+    for (int32_t i = 0; i < kMotes; ++i) {
+        FxSpinSprite* m = fx_pool_take(l->motes, kMotes);
+        if (m == nullptr) continue;
+        const uint32_t r1 = SBL_Rand(), r2 = SBL_Rand();
+        m->delay = static_cast<uint8_t>((r1 >> 4) & 7);
+        m->life = m->total = static_cast<uint8_t>(28 + ((r2 >> 4) & 7));
+        m->flags = static_cast<uint8_t>(SBL_Rand() & 0x30);
+        m->texture = l->tex[kMoteTexture];
+        m->colour = {128, 128, 128, static_cast<uint8_t>(((SBL_Rand() >> 4) & 0x3F) + 80)};
+        m->blend = 0;
+        m->cell = 0;
+        m->size = 0.2f;
+        m->growth = spread(50, 0.5f);
+        m->position = c;
+        m->velocity.x = spread(240, 0.0f);
+        m->velocity.y = spread(240, 0.0f);
+        m->velocity.z = spread(240, 0.0f);
+    }
+
+    fx_camera_shake_arm(&l->shake, 10, 0, 14.0f, 0.6f);
+    fx_point_light_arm(&l->light, 20, 3, 0, {255, 192, 112, 255}, 4.0f, c);
+}
+
+int32_t tick(Layout* l) {
+    const int32_t c = fx_timeline_frame(&l->head) + 1;
+    if (c == kEnd) return kFxTimelineFinished;
+    if (c == kZoomFill) fill_zoom(l);
+    if (c == kImpact) impact(l);
+    if ((c & 1) && c <= kZoomGrowUntil) ++l->zooms[0].layer_count;
+    fx_ground_burst_tick(&l->burst, c);
+    fx_camera_shake_step(&l->shake);
+    fx_point_light_update(&l->light, FxLightEnd::dark_once);
+    fx_sprite_pool_tick(l->sparks, kSparks);
+    fx_screen_zooms_tick(l->zooms, kZooms);
+    fx_ring_pool_tick(l->discs, kDiscs);
+    fx_ray_burst_tick(&l->rays, 1);
+    fx_streak_burst_tick(l->streaks, kStreaks);
+    fx_spin_sprites_tick(l->motes, kMotes);
+    return c == kImpact ? kFxTimelineHit : kFxTimelineGoOn;
+}
+
+}  // namespace
+
+extern const uint32_t b111_work_size = kWorkSize;
+
+void b111_prolog() {}
+
+void b111_epilog() { fx_timeline_light_epilog(); }
+
+int32_t b111_main(void* work, int32_t command) {
+    auto* l = static_cast<Layout*>(work);
+    switch (fx_timeline_command(command)) {
+    case FxTimelineCmd::finish:
+        return kFxTimelineFinished;
+    case FxTimelineCmd::start:
+        start(l);
+        return kFxTimelineGoOn;
+    case FxTimelineCmd::tick:
+        break;
+    }
+    return tick(l);
+}

@@ -1,0 +1,61 @@
+// b112: dust rises at the attacker's feet away from the target and then towards
+// it; a tick before the second, one blow strikes high on the target with twelve
+// orange-red streak sprays raised to both sides, bouncing sparks, a white flash,
+// a growing glow, a spinning star of rays and a pink light.
+#include "port/core/src/game/effect/effect_built_modules.h"
+#include "port/core/src/game/fxkit/fx_spray_blow.h"
+
+namespace {
+
+constexpr uint32_t kWorkSize = 10884;
+constexpr int32_t kSparks = 80, kSprays = 18;
+static_assert(fx_spray_blow_size(kSparks, kSprays) == kWorkSize);
+constexpr float kSide = 0.87266463f;    // 50 degrees
+constexpr float kHigh = -1.0471976f;    // 60 degrees up from level
+constexpr float kRaised = -0.5235988f;  // 30 degrees
+constexpr FxSprayAim kAims[12] = {
+    {0, kRaised, kSide},  {2, kRaised, kSide},  {4, kRaised, kSide},  {0, kHigh, kSide},
+    {2, kHigh, kSide},    {4, kHigh, kSide},    {0, kRaised, -kSide}, {2, kRaised, -kSide},
+    {4, kRaised, -kSide}, {0, kHigh, -kSide},   {2, kHigh, -kSide},   {4, kHigh, -kSide}};
+
+const FxSprayBlowModule kModule = {
+    .work_size = kWorkSize,
+    .points = nullptr,
+    .point_count = 0,
+    .sparks = kSparks,
+    .sprays = kSprays,
+    .dust_ticks = {15, 29},
+    .dust_kinds = {1, 0},
+    .blow_ticks = {28, 0},
+    .blow_turns = {0.0f, 0.0f},
+    .blows = 1,
+    .end_tick = 72,
+    .height = 17.0f,
+    .aims = kAims,
+    .aim_count = 12,
+    .axis = FxSprayAxis::level,
+    .spray_life = 24,
+    .spray_texture = 1,
+    .spray_head = {192, 64, 32, 128},
+    .spray_tail = {192, 64, 32, 64},
+    .spray_cell = 0,
+    .spray_rise = 3.5f,
+    .flash_life = 8,
+    .blow_sparks = 80,
+    .spark_colour = {192, 64, 32, 128},
+    .spark_size = 1.6f,
+    .spark_size_step = -0.03f,
+    .spark_lift = 0.7f,
+    .ray_flags = kFxRaysCompareAlways,
+    .ray_tip = {128, 96, 32, 0},
+};
+
+}  // namespace
+
+extern const uint32_t b112_work_size = kWorkSize;
+
+void b112_prolog() {}
+
+void b112_epilog() { fx_timeline_light_epilog(); }
+
+int32_t b112_main(void* work, int32_t command) { return fx_spray_blow_main(work, command, kModule); }

@@ -1,0 +1,206 @@
+// b154: a red and blue ribbon trails behind two of the attacker's joints as it
+// swings while dust rises behind it; the blow lands with a slowly turning star
+// of rays, a white flash ringed in purple with a growing glow, bouncing blue
+// sparks, nine sets of crossed red and blue quads and an orange light; dust
+// rises again towards the target.
+#include "game/sbl/mtx.h"
+#include "port/core/src/game/effect/effect_built_modules.h"
+#include "port/core/src/game/fxkit/fx_cross_columns.h"
+#include "port/core/src/game/fxkit/fx_ground_burst.h"
+#include "port/core/src/game/fxkit/fx_ray_burst.h"
+#include "port/core/src/game/fxkit/fx_rings.h"
+#include "port/core/src/game/fxkit/fx_sprite_pool.h"
+#include "port/core/src/game/fxkit/fx_timeline.h"
+#include "port/core/src/game/fxkit/fx_timeline_draw.h"
+#include "port/core/src/game/fxkit/fx_trail.h"
+
+namespace {
+
+constexpr uint32_t kWorkSize = 11956;
+constexpr int32_t kTextureCount = 3;
+constexpr int32_t kTextures[kTextureCount] = {43, 38, 45};
+constexpr int32_t kRibbonTexture = 0, kSparkTexture = 1, kQuadTexture = 2;
+constexpr FxPointBind kPoints[2] = {{0, 49}, {1, 50}};
+constexpr FxTimelineDesc kDesc = {kWorkSize, kTextures, kTextureCount, kPoints, 2};
+constexpr int32_t kSparks = 100, kNodes = 20, kDiscs = 3, kSets = 9;
+// The record's declared size leaves this much past its pools, before the light.
+constexpr uint32_t kUnused = 424;
+constexpr int32_t kRibbonTick = 16, kBlow = 31, kSecondDust = 33, kEnd = 78;
+constexpr float kBlowHeight = 15.0f;
+
+struct Layout {
+    FxTimelineHead head;
+    uint32_t tex[kTextureCount];
+    FxSprite sparks[kSparks];
+    FxTrailPoint nodes[kNodes];
+    FxTrail ribbon;
+    FxRing discs[kDiscs];
+    FxRayBurst rays;
+    FxCrossColumns sets[kSets];
+    FxGroundBurst burst;
+    uint8_t unused[kUnused];
+    FxPointLight light;
+    uint8_t random[kFxRandomBytes];
+};
+static_assert(sizeof(Layout) == kWorkSize);
+
+void start(Layout* l) {
+    fx_timeline_start(l, kDesc);
+    FxGroundBurst& g = l->burst;
+    g.kind = static_cast<uint32_t>(fx_arena());
+    g.mask = l->head.owner;
+    g.facing = l->head.facing;
+    g.trigger_frame[0] = kRibbonTick;
+    g.style[0] = 1;
+    g.trigger_frame[1] = kSecondDust;
+    g.style[1] = 0;
+}
+
+void arm_ribbon(Layout* l) {
+    FxTrail& t = l->ribbon;
+    t.life = t.life_total = 30;
+    t.delay = 0;
+    t.flags = 0;
+    t.texture = l->tex[kRibbonTexture];
+    fx_trail_link(&t, l->nodes, kNodes);
+    t.history = 8;
+    t.mode = 0;
+    t.point_1 = 1;
+    t.point_2 = 0;
+    t.mask = l->head.owner;
+    t.width = 1.0f;
+    t.colour_a = {0, 0, 128, 96};
+    t.colour_b = {128, 0, 0, 128};
+}
+
+float spread(int32_t range, float lift) { return static_cast<float>(fx_rnd(range) - range / 2) / 100.0f + lift; }
+
+void disc(Layout* l, const Vec& c, uint8_t life, uint8_t delay, uint8_t flags, float radius, float width,
+          float growth) {
+    FxRing* d = fx_pool_take(l->discs, kDiscs);
+    if (d == nullptr) return;
+    d->life = d->life0 = life;
+    d->delay = delay;
+    d->flags = flags;
+    d->band = {64, 0, 128, 0};
+    d->centre = {192, 192, 192, 192};
+    d->segments = 9;
+    d->radius = radius;
+    d->width = width;
+    d->growth = growth;
+    d->position = c;
+}
+
+void sets(Layout* l, const Vec& c) {
+    constexpr FxRgba kRed = {128, 64, 64, 128}, kBlue = {64, 64, 128, 128};
+    for (int32_t j = 0; j < 3; ++j) {
+        const bool odd = (j & 1) != 0;
+        for (int32_t k = 0; k < 3; ++k) {
+            const int32_t a1 = fx_rnd(90), a2 = fx_rnd(90), a3 = fx_rnd(90);
+            FxCrossColumns* q = fx_pool_take(l->sets, kSets);
+            if (q == nullptr) continue;
+            q->life = q->total = 28;
+            q->delay = 0;
+            q->flags = 0;
+            q->texture = l->tex[kQuadTexture];
+            q->count = 30;
+            q->first = fx_rnd_byte();
+            fx_cross_columns_link(q, l->random);
+            q->rise = 3.2f;
+            q->spread = 2.0f;
+            q->half_width = 0.3f;
+            q->position = c;
+            // The second set of each three swaps the first's cell and colour and turns
+            // a quarter more about z; the third turns a quarter more about x.
+            const bool second = k == 1;
+            q->cell = static_cast<uint8_t>(second ? 12 - odd : 11 + odd);
+            q->colour = (second != odd) ? kBlue : kRed;
+            const int32_t x = a1 + (k == 2 ? 90 : 0), z = a3 + (second ? 90 : 0);
+            q->turn = {fx_radians(static_cast<float>(x)), fx_radians(static_cast<float>(a2)),
+                       fx_radians(static_cast<float>(z))};
+        }
+    }
+}
+
+void blow(Layout* l) {
+    Vec c = {0.0f, 0.0f, 0.0f};
+    fx_mask_center(l->head.target, &c);
+    c.y = kBlowHeight;
+
+    FxRayBurst& r = l->rays;
+    r.life = r.life0 = 25;
+    r.delay = 0;
+    r.flags = 0;
+    r.tip = {0, 64, 128, 0};
+    r.centre = {128, 128, 128, 192};
+    r.rays = 50;
+    r.first_byte = fx_rnd_byte();
+    fx_ray_burst_link(&r, l->random);
+    r.rise = 1.5f;
+    r.reach = 1.8f;
+    r.half_width = 0.6f;
+    r.position = c;
+    r.spin.y = 0.031415924f;
+
+    disc(l, c, 7, 2, kFxRingOnTop, 40.0f, 2.5f, 0.0f);
+    disc(l, c, 29, 0, 0, 3.0f, 2.0f, 1.0f);
+
+    for (int32_t i = 0; i < kSparks; ++i) {
+        FxSprite* s = fx_pool_take(l->sparks, kSparks);
+        if (s == nullptr) continue;
+        s->life = s->life0 = 36;
+        s->delay = static_cast<uint8_t>((SBL_Rand() >> 4) & 15);
+        s->flags = kFxSpriteBounce | kFxSpriteNoFade;
+        s->texture = l->tex[kSparkTexture];
+        s->colour = {64, 96, 192, 128};
+        s->blend = kFxBlendAdd;
+        s->cell = 0;
+        s->size = 1.5f;
+        s->growth = -0.03f;
+        s->gravity = -0.03f;
+        s->position = c;
+        s->velocity.x = spread(190, 0.0f);
+        s->velocity.y = spread(220, 0.3f);
+        s->velocity.z = spread(190, 0.0f);
+    }
+
+    sets(l, c);
+    fx_point_light_arm(&l->light, 30, 0, 0, {255, 128, 96, 255}, 3.5f, c);
+}
+
+int32_t tick(Layout* l) {
+    const int32_t c = fx_timeline_frame(&l->head) + 1;
+    if (c == kEnd) return kFxTimelineFinished;
+    if (c == kRibbonTick) arm_ribbon(l);
+    if (c == kBlow) blow(l);
+    fx_point_light_update(&l->light, FxLightEnd::dark_once);
+    fx_ground_burst_tick(&l->burst, c);
+    fx_sprite_pool_tick(l->sparks, kSparks);
+    fx_trail_tick(&l->ribbon, 1);
+    fx_ring_pool_tick(l->discs, kDiscs);
+    fx_ray_burst_tick(&l->rays, 1);
+    fx_cross_columns_tick(l->sets, kSets);
+    return c == kBlow ? kFxTimelineHit : kFxTimelineGoOn;
+}
+
+}  // namespace
+
+extern const uint32_t b154_work_size = kWorkSize;
+
+void b154_prolog() {}
+
+void b154_epilog() { fx_timeline_light_epilog(); }
+
+int32_t b154_main(void* work, int32_t command) {
+    auto* l = static_cast<Layout*>(work);
+    switch (fx_timeline_command(command)) {
+    case FxTimelineCmd::finish:
+        return kFxTimelineFinished;
+    case FxTimelineCmd::start:
+        start(l);
+        return kFxTimelineGoOn;
+    case FxTimelineCmd::tick:
+        break;
+    }
+    return tick(l);
+}

@@ -1,0 +1,31 @@
+#pragma once
+// The screen zoom of the timeline modules: at each step a monster's model is
+// drawn to copy target 3, the screen is copied there and cleared, and the copy
+// is laid back as layers magnified about the monster's screen point, a radial
+// zoom blur. Main thread only.
+#include <cstdint>
+
+#include "platform/gx/gx.h"
+#include "port/core/src/game/fxkit/fx_quads.h"
+#include "port/core/src/game/state/battle_state.h"
+
+inline constexpr uint8_t kFxZoomNearer = 0x01;  // ten buckets behind the monster, else ten in front
+inline constexpr uint8_t kFxZoomBucketTwo = 0x02;
+inline constexpr uint8_t kFxZoomBucketZero = 0x80;
+
+struct FxScreenZoom {
+    uint8_t life;  // 0 free
+    uint8_t delay;
+    uint8_t full_life;
+    uint8_t flags;
+    uint8_t layer_count;
+    uint8_t blend_mode;
+    uint8_t pad[2];
+    MonsterMask mask;  // its first monster is the centre
+    float inset;       // texture inset a layer
+    FxRgba colour;
+};
+static_assert(sizeof(FxScreenZoom) == 20);
+
+// One tick over `count` consecutive zooms.
+void fx_screen_zooms_tick(FxScreenZoom* zooms, int32_t count);
