@@ -16,7 +16,9 @@
 // b106's whirl and the refraction beams of b114, b116 and b118, of the
 // timeline modules b052 (two blows' streak sprays: the most prims of them),
 // b054 (its ray fan and tilted rings) and b055 (its trail, rings, rays, sprites,
-// dust and ripples on water all at once), and of b103 (the twin impact's 160
+// dust and ripples on water all at once), b053 (cross rings, aimed streak sprays
+// and cylinders of two blows: the most quads of the timeline modules) and b049
+// (its lightning bolts and mote beam), and of b103 (the twin impact's 160
 // sparks, streaks and crossed quads), b104 (seven trains of rings and their
 // blows) and b109 (its fan of eighteen streak sprays), the busiest of the
 // spray, ribbon and ring blows; and of the body bolts, bolt clusters, orb
@@ -131,3 +133,6 @@ BENCHMARK_CAPTURE(BM_EffectWorstTick, b103, 103)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_EffectWorstTick, b104, 104)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_EffectWorstTick, b109, 109)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_EffectWorstTickFourSlots, b104, 104)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_EffectWorstTick, b053, 53)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_EffectWorstTickFourSlots, b053, 53)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_EffectWorstTick, b049, 49)->Unit(benchmark::kMicrosecond);

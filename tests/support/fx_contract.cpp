@@ -34,7 +34,8 @@ std::vector<std::string> fx_contract_check(const FxContract& c, const FxBenchRun
         uint32_t draws = c.rand_per_tick;
         for (const FxRandTick& r : c.rand_ticks)
             if (r.tick == static_cast<int32_t>(t)) draws = r.draws;
-        if (k.rand_draws != draws) fault("tick " + std::to_string(t) + " draws " + std::to_string(k.rand_draws));
+        const bool free = static_cast<int32_t>(t) >= c.rand_free.first && static_cast<int32_t>(t) <= c.rand_free.last;
+        if (!free && k.rand_draws != draws) fault("tick " + std::to_string(t) + " draws " + std::to_string(k.rand_draws));
         if (k.prims_past_arena != 0)
             fault("tick " + std::to_string(t) + " queues " + std::to_string(k.prims_past_arena) + " prims past the arena");
         if (k.textures_refused != 0)

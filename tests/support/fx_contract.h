@@ -19,6 +19,11 @@ struct FxResultRun {
     int32_t ticks;
 };
 
+struct FxTickSpan {
+    int32_t first;
+    int32_t last;  // below first: none
+};
+
 struct FxContract {
     const char* module;                     // "b000"
     int32_t start_result;
@@ -33,6 +38,9 @@ struct FxContract {
     std::vector<int32_t> system_textures = {};  // system textures taken after the battle effect ones
     std::vector<FxRandTick> rand_ticks = {};    // ticks whose draws differ from rand_per_tick
     bool finishes_on_request = false;           // a finish request or an abort ends it at once
+    // Ticks whose draws follow earlier draws (pools whose room depends on random
+    // lives), so that no count is stated for them.
+    FxTickSpan rand_free = {0, -1};
 };
 
 // The faults of `run` against `contract`, one sentence each; empty when it meets it.

@@ -42,27 +42,31 @@ uint8_t alpha_of(const FxSprite& s, uint8_t life) {
 }
 
 void draw(const FxTimelineView& view, const FxSprite& s) {
-    Mtx mv;
-    fx_tl_billboard(view, s.position, mv);
-    GfxQuadTex q;
-    fx_tl_prim_begin(&q, sizeof q, kQuadTexTag, kQuadTexProgram, s.blend, true);
     const bool mirrored = (s.flags & kFxSpriteMirror) && s.cell == 0;
-    const uint32_t wrap = mirrored ? kFxWrapMirror : kFxWrapClamp;
-    fx_tl_prim_texture(&q, s.texture, wrap, wrap);
-    fx_tl_quad_cell(&q, mirrored ? kMirrored : fx_atlas_cell(s.cell));
     FxRgba colour = s.colour;
     colour.a = alpha_of(s, s.life);
-    static_assert(sizeof colour == sizeof q.colour);
-    std::memcpy(&q.colour, &colour, sizeof colour);
-    const Vec corners[4] = {{-s.size, s.size, 0.0f}, {s.size, s.size, 0.0f}, {s.size, -s.size, 0.0f},
-                            {-s.size, -s.size, 0.0f}};
-    float depth = 0.0f;
-    if (!fx_tl_prim_place(&q, corners, mv, &depth)) return;
-    fx_tl_quarter_turns(&q, s.flags >> kFxSpriteTurnShift);
-    fx_tl_prim_queue(&q, fx_bucket(depth));
+    fx_square_draw(view, {s.position, s.size, s.texture, colour, s.blend, s.cell, mirrored, s.flags >> kFxSpriteTurnShift});
 }
 
 }  // namespace
+
+void fx_square_draw(const FxTimelineView& view, const FxSquare& sq) {
+    Mtx mv;
+    fx_tl_billboard(view, sq.position, mv);
+    GfxQuadTex q;
+    fx_tl_prim_begin(&q, sizeof q, kQuadTexTag, kQuadTexProgram, sq.blend, true);
+    const uint32_t wrap = sq.mirrored ? kFxWrapMirror : kFxWrapClamp;
+    fx_tl_prim_texture(&q, sq.texture, wrap, wrap);
+    fx_tl_quad_cell(&q, sq.mirrored ? kMirrored : fx_atlas_cell(sq.cell));
+    static_assert(sizeof sq.colour == sizeof q.colour);
+    std::memcpy(&q.colour, &sq.colour, sizeof sq.colour);
+    const float e = sq.size;
+    const Vec corners[4] = {{-e, e, 0.0f}, {e, e, 0.0f}, {e, -e, 0.0f}, {-e, -e, 0.0f}};
+    float depth = 0.0f;
+    if (!fx_tl_prim_place(&q, corners, mv, &depth)) return;
+    fx_tl_quarter_turns(&q, sq.turns);
+    fx_tl_prim_queue(&q, fx_bucket(depth));
+}
 
 void fx_sprite_pool_tick(FxSprite* pool, int32_t count) {
     FxTimelineView view;

@@ -33,5 +33,20 @@ struct FxSprite {
 };
 static_assert(sizeof(FxSprite) == 52);
 
+// A camera-facing square of half edge `size` at `position`, drawn whatever the
+// depth buffer holds, its image turned by `turns` quarter turns.
+struct FxSquare {
+    Vec position;
+    float size;
+    uint32_t texture;
+    FxRgba colour;
+    uint8_t blend;
+    uint8_t cell;
+    bool mirrored;
+    int turns;
+};
+struct FxTimelineView;
+void fx_square_draw(const FxTimelineView& view, const FxSquare& square);
+
 // One tick over the whole pool: move, age and draw every live record.
 void fx_sprite_pool_tick(FxSprite* pool, int32_t count);

@@ -10,13 +10,28 @@ namespace {
 
 constexpr uint8_t kFadeLife = 15;
 constexpr float kByteMax = 255.0f;
+constexpr uint32_t kAimedRayBytes = 5;
+constexpr float kLiftBelow = 0.5f;
 
 float aim_atan2(float y, float x) {
     if (x == 0.0f) return y < 0.0f ? -kHalfPi : kHalfPi;
     return static_cast<float>(std::atan2(static_cast<double>(y), static_cast<double>(x)));
 }
 
-void draw(const FxTimelineView& view, const FxStreakBurst& b, const uint8_t* bytes) {
+// What both forms draw with: the record's look and age, its frame, and each
+// ray's step per tick of age.
+struct Burst {
+    uint8_t life, flags, cell;
+    uint32_t texture;
+    FxRgba head, tail;
+    int32_t age, t;
+    float half_width;
+    Vec position, rotation;
+    int32_t rays;
+};
+
+template <typename StepOf>
+void draw(const FxTimelineView& view, const Burst& b, StepOf step_of) {
     FxQuadTexColours q;
     fx_tl_prim_begin(&q, sizeof q, kFxQuadTexColoursTag, kFxQuadTexColoursProgram, kFxBlendAdd,
                      (b.flags & kFxStreakCompareAlways) != 0);
@@ -26,7 +41,7 @@ void draw(const FxTimelineView& view, const FxStreakBurst& b, const uint8_t* byt
     const FxAtlasCell c = mirrored ? FxAtlasCell{0.0f, 2.0f, 0.0f, 2.0f} : fx_atlas_cell(b.cell);
     const float us[4] = {c.u0, c.u1, c.u1, c.u0}, vs[4] = {c.v0, c.v0, c.v1, c.v1};
     for (int i = 0; i < 4; ++i) q.v[i].u = us[i], q.v[i].v = vs[i];
-    FxRgba head = b.colour_head, tail = b.colour_tail;
+    FxRgba head = b.head, tail = b.tail;
     if (b.life <= kFadeLife && !(b.flags & kFxStreakNoFade)) {
         head.a = static_cast<uint8_t>(b.life * (head.a >> 4));
         tail.a = static_cast<uint8_t>(b.life * (tail.a >> 4));
@@ -35,21 +50,11 @@ void draw(const FxTimelineView& view, const FxStreakBurst& b, const uint8_t* byt
     q.v[3].colour = tail;
 
     Mtx base;
-    const Vec none = {0.0f, 0.0f, 0.0f};
-    fx_tl_euler(view, none, b.position, base);
-    const int32_t age = static_cast<int32_t>(b.life_total) - b.life;
-    const int32_t t = age < b.length_cap ? age : b.length_cap;
+    fx_tl_euler(view, b.rotation, b.position, base);
     const float w = b.half_width;
-    const bool upward = (b.flags & kFxStreakUpward) != 0;
-    uint32_t k = b.random_first;
-    for (int32_t i = 0; i < b.ray_count; ++i) {
-        auto at = [&](uint32_t n) { return static_cast<float>(bytes[(k + n) & 0xFF]); };
-        const float cy = upward ? at(4) : at(4) - at(5);
-        const Vec s = {(at(0) - at(1)) * b.spread / kByteMax,
-                       cy * b.spread / kByteMax * (b.rise != 0.0f ? b.rise : 1.0f),
-                       (at(2) - at(3)) * b.spread / kByteMax};
-        k += upward ? 5 : 6;
-        const float fa = static_cast<float>(age), ft = static_cast<float>(t);
+    const float fa = static_cast<float>(b.age), ft = static_cast<float>(b.t);
+    for (int32_t i = 0; i < b.rays; ++i) {
+        const Vec s = step_of(i);
         const Vec d = {s.x * fa, s.y * fa, s.z * fa};
         const Vec aim = {aim_atan2(fx_sqrtf(d.x * d.x + d.z * d.z), d.y), aim_atan2(d.x, d.z), 0.0f};
         Mtx turn, m;
@@ -64,6 +69,31 @@ void draw(const FxTimelineView& view, const FxStreakBurst& b, const uint8_t* byt
     }
 }
 
+// Counts a record down; true when it is to be drawn this tick.
+template <typename Record>
+bool age_one(Record& r) {
+    if (r.life == 0) return false;
+    if (r.delay > 0) {
+        --r.delay;
+        return false;
+    }
+    --r.life;
+    r.half_width += r.half_width_step;
+    return true;
+}
+
+template <typename Record>
+Burst burst_of(const Record& r, int32_t cap, const Vec& rotation) {
+    const int32_t age = static_cast<int32_t>(r.life_total) - r.life;
+    return {r.life,        r.flags,     r.cell, r.texture, r.colour_head, r.colour_tail, age, age < cap ? age : cap,
+            r.half_width,  r.position,  rotation, r.ray_count};
+}
+
+template <typename Record>
+const uint8_t* bytes_of(const Record& r) {
+    return reinterpret_cast<const uint8_t*>(&r) + r.random;
+}
+
 }  // namespace
 
 void fx_streak_burst_link(FxStreakBurst* burst, const uint8_t* random_bytes) {
@@ -73,15 +103,44 @@ void fx_streak_burst_link(FxStreakBurst* burst, const uint8_t* random_bytes) {
 void fx_streak_burst_tick(FxStreakBurst* bursts, int32_t count) {
     FxTimelineView view;
     fx_tl_view_begin(&view);
+    const Vec unturned = {0.0f, 0.0f, 0.0f};
     for (int32_t i = 0; i < count; ++i) {
         FxStreakBurst& b = bursts[i];
-        if (b.life == 0) continue;
-        if (b.delay > 0) {
-            --b.delay;
-            continue;
-        }
-        --b.life;
-        b.half_width += b.half_width_step;
-        draw(view, b, reinterpret_cast<const uint8_t*>(&b) + b.random);
+        if (!age_one(b)) continue;
+        const uint8_t* bytes = bytes_of(b);
+        const bool upward = (b.flags & kFxStreakUpward) != 0;
+        const float rise = b.rise != 0.0f ? b.rise : 1.0f;
+        uint32_t k = b.random_first;
+        draw(view, burst_of(b, b.length_cap, unturned), [&](int32_t) {
+            auto at = [&](uint32_t n) { return static_cast<float>(bytes[(k + n) & 0xFF]); };
+            const float cy = upward ? at(4) : at(4) - at(5);
+            const Vec s = {(at(0) - at(1)) * b.spread / kByteMax, cy * b.spread / kByteMax * rise,
+                           (at(2) - at(3)) * b.spread / kByteMax};
+            k += upward ? 5 : 6;
+            return s;
+        });
+    }
+}
+
+void fx_aimed_streak_burst_link(FxAimedStreakBurst* burst, const uint8_t* random_bytes) {
+    burst->random = static_cast<int32_t>(random_bytes - reinterpret_cast<const uint8_t*>(burst));
+}
+
+void fx_aimed_streak_burst_tick(FxAimedStreakBurst* bursts, int32_t count) {
+    FxTimelineView view;
+    fx_tl_view_begin(&view);
+    for (int32_t i = 0; i < count; ++i) {
+        FxAimedStreakBurst& b = bursts[i];
+        if (!age_one(b)) continue;
+        const uint8_t* bytes = bytes_of(b);
+        const bool lift = (b.flags & kFxStreakLift) != 0;
+        draw(view, burst_of(b, b.length_cap, b.rotation), [&](int32_t ray) {
+            const uint32_t k = b.random_first + kAimedRayBytes * static_cast<uint32_t>(ray);
+            auto at = [&](uint32_t n) { return static_cast<float>(bytes[(k + n) & 0xFF]); };
+            float up = at(4) / kByteMax;
+            if (lift && up < kLiftBelow) up += kLiftBelow;
+            return Vec{(at(0) - at(1)) * b.spread / kByteMax, b.spread * b.rise * up,
+                       (at(2) - at(3)) * b.spread / kByteMax};
+        });
     }
 }

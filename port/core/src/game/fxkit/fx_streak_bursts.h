@@ -2,13 +2,15 @@
 // Bursts of kite-shaped streaks flying out of a point along directions read
 // from the work record's random bytes: a young ray is a spike growing out of
 // the centre, an old one a streak whose tail follows its head a few ticks of
-// travel behind. Main thread only.
+// travel behind. The aimed form turns the whole burst by Euler angles and reads
+// five bytes a ray whose vertical one is never negative. Main thread only.
 #include <cstdint>
 
 #include "platform/gx/gx.h"
 #include "port/core/src/game/fxkit/fx_quads.h"
 
 inline constexpr uint8_t kFxStreakUpward = 0x01;  // five bytes a ray, the vertical one alone
+inline constexpr uint8_t kFxStreakLift = 0x01;    // aimed form: a vertical part below half is raised by half
 inline constexpr uint8_t kFxStreakCompareAlways = 0x02;
 inline constexpr uint8_t kFxStreakMirror = 0x04;
 inline constexpr uint8_t kFxStreakNoFade = 0x40;
@@ -38,3 +40,29 @@ static_assert(sizeof(FxStreakBurst) == 56);
 
 void fx_streak_burst_link(FxStreakBurst* burst, const uint8_t* random_bytes);
 void fx_streak_burst_tick(FxStreakBurst* bursts, int32_t count);
+
+// A burst whose frame `rotation` turns; its rays never point down in that frame.
+struct FxAimedStreakBurst {
+    uint8_t life;  // 0 free
+    uint8_t delay;
+    uint8_t life_total;
+    uint8_t flags;
+    uint32_t texture;
+    int32_t random;  // as in FxStreakBurst
+    FxRgba colour_head;
+    FxRgba colour_tail;
+    uint8_t ray_count;
+    uint8_t random_first;
+    uint8_t cell;
+    uint8_t length_cap;
+    float spread;
+    float rise;  // on the vertical part; 0 makes every ray flat
+    float half_width;
+    float half_width_step;
+    Vec position;
+    Vec rotation;
+};
+static_assert(sizeof(FxAimedStreakBurst) == 64);
+
+void fx_aimed_streak_burst_link(FxAimedStreakBurst* burst, const uint8_t* random_bytes);
+void fx_aimed_streak_burst_tick(FxAimedStreakBurst* bursts, int32_t count);

@@ -299,3 +299,12 @@ TEST(EffectModuleTwins, B087AndB121HitAndFadeAlike) {
 }
 
 }  // namespace
+// b051 and b062 are one module entered under two names: the same random state
+// gives the same pictures, lights and draws, tick by tick.
+TEST(EffectModuleTwins, B051AndB062RunIdentically) {
+    const test_support::FxBenchRun b051 = test_support::fx_bench_run(*effect_module_find(kEffectKindBasic, 51));
+    const test_support::FxBenchRun b062 = test_support::fx_bench_run(*effect_module_find(kEffectKindBasic, 62));
+    EXPECT_EQ(test_support::fx_bench_golden(b051), test_support::fx_bench_golden(b062));
+    EXPECT_EQ(b051.start_lines, b062.start_lines);
+    EXPECT_EQ(b051.epilog_lines, b062.epilog_lines);
+}

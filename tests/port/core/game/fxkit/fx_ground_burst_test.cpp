@@ -80,6 +80,19 @@ TEST_F(FxGroundBursts, NoGroundShowsNoBurstAndTicksNoPool) {
 }
 
 TEST_F(FxGroundBursts, ATriggerFiresItsFanOnItsFrameOnly) {
+    // The first puff must wait at least a tick, whatever earlier tests drew; the
+    // sequence is the test's own and the game's is left as it was.
+    uint32_t* const game_state = SBL_RandStatePtr();
+    uint32_t seed = 1;
+    for (;; ++seed) {
+        uint32_t probe = seed;
+        SBL_RandSetStatePtr(&probe);
+        const bool waits = ((SBL_Rand() >> 4) & 7) != 0;
+        SBL_RandSetStatePtr(game_state);
+        if (waits) break;
+    }
+    uint32_t own = seed;
+    SBL_RandSetStatePtr(&own);
     burst->kind = 3;
     trigger(0, 5, 0);
     trigger(1, 5, 1);
@@ -101,6 +114,7 @@ TEST_F(FxGroundBursts, ATriggerFiresItsFanOnItsFrameOnly) {
     }
     fx_ground_burst_tick(burst.get(), 6);
     EXPECT_EQ(live_puffs(*burst), 60);
+    SBL_RandSetStatePtr(game_state);
 }
 
 TEST_F(FxGroundBursts, AFullPoolKeepsWhatFitsInFanOrder) {

@@ -83,3 +83,93 @@ TEST_F(FxStreaks, AStillRayIsADiamondAndARaylessBurstStillAges) {
 }
 
 }  // namespace
+
+// The aimed form: its rotation turns the whole spray, its vertical part is a
+// byte alone (lifted when small), and its five bytes a ray wrap round the table.
+struct AimedWork {
+    FxAimedStreakBurst burst;
+    uint8_t bytes[256];
+};
+
+class FxAimedStreaks : public testing::Test {
+protected:
+    void SetUp() override {
+        state = &test_support::timeline_host_install();
+        reset();
+    }
+    void reset() {
+        w = AimedWork{};
+        FxAimedStreakBurst& b = w.burst;
+        b.life = b.life_total = 20;
+        b.ray_count = 1;
+        b.length_cap = 4;
+        b.spread = 1.0f;
+        b.rise = 1.0f;
+        b.colour_head = {255, 255, 255, 255};
+        b.position = {0.0f, 0.0f, -100.0f};
+        fx_aimed_streak_burst_link(&b, w.bytes);
+    }
+    void TearDown() override { test_support::timeline_host_remove(); }
+
+    // The first kite's tip (P1) after one tick, relative to the centre.
+    Vec tip() {
+        state->prims.clear();
+        fx_aimed_streak_burst_tick(&w.burst, 1);
+        EXPECT_EQ(state->prims.size(), 2u);
+        FxQuadTexColours q;
+        std::memcpy(&q, state->prims.at(0).bytes, sizeof q);
+        return {q.v[1].x, q.v[1].y, q.v[1].z + 100.0f};
+    }
+
+    test_support::TimelineHostState* state = nullptr;
+    AimedWork w;
+};
+
+TEST_F(FxAimedStreaks, TheRotationTurnsTheSprayAndTheFiveBytesWrap) {
+    struct Case {
+        const char* what;
+        uint8_t first;
+        uint8_t b0, b2, b4;  // at first, first + 2, first + 4 (mod 256)
+        uint8_t flags;
+        Vec rotation;
+        Vec tip;  // half width 0 and age 1: the tip is the head, d itself
+    };
+    const float kQuarter = 1.5707964f;
+    const Case cases[] = {
+        {"straight up", 0, 0, 0, 255, 0, {0.0f, 0.0f, 0.0f}, {0.0f, 1.0f, 0.0f}},
+        {"a small rise lifted by half", 0, 0, 0, 51, kFxStreakLift, {0.0f, 0.0f, 0.0f}, {0.0f, 0.7f, 0.0f}},
+        {"a small rise kept", 0, 0, 0, 51, 0, {0.0f, 0.0f, 0.0f}, {0.0f, 0.2f, 0.0f}},
+        {"up tilted a quarter about x", 0, 0, 0, 255, 0, {kQuarter, 0.0f, 0.0f}, {0.0f, 0.0f, 1.0f}},
+        {"+z turned a quarter about y", 0, 0, 255, 0, 0, {0.0f, kQuarter, 0.0f}, {1.0f, 0.0f, 0.0f}},
+        {"bytes wrapping past 255", 254, 255, 0, 255, 0, {0.0f, 0.0f, 0.0f}, {1.0f, 1.0f, 0.0f}},
+    };
+    for (const Case& c : cases) {
+        reset();
+        w.burst.random_first = c.first;
+        w.burst.flags = c.flags;
+        w.burst.rotation = c.rotation;
+        w.bytes[c.first] = c.b0;
+        w.bytes[(c.first + 2) & 0xFF] = c.b2;
+        w.bytes[(c.first + 4) & 0xFF] = c.b4;
+        const Vec t = tip();
+        EXPECT_NEAR(t.x, c.tip.x, 1e-4f) << c.what;
+        EXPECT_NEAR(t.y, c.tip.y, 1e-4f) << c.what;
+        EXPECT_NEAR(t.z, c.tip.z, 1e-4f) << c.what;
+    }
+}
+
+TEST_F(FxAimedStreaks, ItFadesOverItsLastTicksAndIsDrawnAtLifeZero) {
+    w.burst.life = w.burst.life_total = 2;
+    w.bytes[4] = 255;
+    tip();
+    FxQuadTexColours q;
+    std::memcpy(&q, state->prims.at(0).bytes, sizeof q);
+    EXPECT_EQ(q.v[0].colour.a, 15);  // life 1 x (255 >> 4)
+    tip();
+    std::memcpy(&q, state->prims.at(0).bytes, sizeof q);
+    EXPECT_EQ(q.v[0].colour.a, 0);
+    EXPECT_EQ(w.burst.life, 0);
+    state->prims.clear();
+    fx_aimed_streak_burst_tick(&w.burst, 1);
+    EXPECT_TRUE(state->prims.empty());
+}

@@ -1,0 +1,230 @@
+// b044: two strokes, each a ribbon trailing a pair of the attacker's joints
+// and an impact above the target: a turning star of rays, a ring and a wide
+// flash, a spray of streaks, a slanting line of tumbling sparks and a cluster
+// of crossed columns under a light, the second slash slanting the other way.
+// The ground under the attacker throws up debris twice.
+#include <cstring>
+
+#include "game/sbl/mtx.h"
+#include "port/core/src/game/effect/effect_built_modules.h"
+#include "port/core/src/game/fxkit/fx_cross_columns.h"
+#include "port/core/src/game/fxkit/fx_ground_burst.h"
+#include "port/core/src/game/fxkit/fx_ray_burst.h"
+#include "port/core/src/game/fxkit/fx_rings.h"
+#include "port/core/src/game/fxkit/fx_spin_sprites.h"
+#include "port/core/src/game/fxkit/fx_streak_bursts.h"
+#include "port/core/src/game/fxkit/fx_timeline.h"
+#include "port/core/src/game/fxkit/fx_trail.h"
+
+namespace {
+
+constexpr uint32_t kWorkSize = 15396;
+constexpr int32_t kTextureCount = 4;
+constexpr int32_t kTextures[kTextureCount] = {43, 38, 45, 54};
+constexpr FxPointBind kPoints[4] = {{0, 46}, {1, 49}, {2, 65}, {3, 68}};
+constexpr FxTimelineDesc kDesc = {kWorkSize, kTextures, kTextureCount, kPoints, 4};
+constexpr int32_t kSpinSprites = 160;
+constexpr uint8_t kTrailPoints = 32;
+constexpr int32_t kTrails = 2;
+constexpr int32_t kRings = 3;
+constexpr uint32_t kUnused = 352;
+constexpr int32_t kPair = 2;
+constexpr int32_t kStreakBursts = 8;
+constexpr int32_t kSprays = 4, kSparks = 80;
+
+constexpr int32_t kFirstStroke = 19, kSecondStroke = 35;
+constexpr int32_t kFirstImpact = 29, kSecondImpact = 48;
+constexpr int32_t kEndFrame = 97;
+constexpr int32_t kFirstDust = 14, kSecondDust = 33;  // compared with the counter after its raise
+constexpr float kImpactHeight = 15.0f;
+constexpr float kSlash = 0.785398f;
+
+struct Layout {
+    FxTimelineHead head;
+    uint32_t tex[kTextureCount];
+    FxSpinSprite spin_sprites[kSpinSprites];
+    FxTrailPoint trail_points[kTrailPoints];
+    FxTrail trails[kTrails];
+    FxRing rings[kRings];
+    uint8_t unused[kUnused];
+    FxRayBurst rays[kPair];
+    FxCrossColumns columns[kPair];
+    FxStreakBurst streaks[kStreakBursts];
+    FxGroundBurst ground;
+    FxPointLight light;
+    uint8_t random[kFxRandomBytes];
+};
+static_assert(sizeof(Layout) == kWorkSize);
+
+void start(Layout* l) {
+    fx_timeline_start(l, kDesc);
+    FxGroundBurst& g = l->ground;
+    g.kind = static_cast<uint32_t>(fx_arena());
+    g.mask = l->head.owner;
+    g.facing = l->head.facing;
+    g.trigger_frame[0] = kFirstDust;
+    g.style[0] = 1;
+    g.trigger_frame[1] = kSecondDust;
+    g.style[1] = 2;
+}
+
+void stroke(Layout* l, uint8_t rail_a, uint8_t rail_b) {
+    FxTrail* t = fx_pool_take(l->trails, kTrails);
+    if (t == nullptr) return;
+    std::memset(t, 0, sizeof(*t));
+    t->life = t->life_total = 26;
+    t->flags = kFxTrailTwice;
+    t->texture = l->tex[0];
+    fx_trail_link(t, l->trail_points, kTrailPoints);
+    t->history = 8;
+    t->point_1 = rail_a;
+    t->point_2 = rail_b;
+    t->mask = l->head.owner;
+    t->width = 1.0f;
+    t->colour_a = {0x50, 0x50, 0x80, 0x60};
+    t->colour_b = {0x00, 0x80, 0x00, 0x40};
+}
+
+void arm_ring(Layout* l, uint8_t life, FxRgba band, float radius, float width, float growth, const Vec& c) {
+    FxRing* r = fx_pool_take(l->rings, kRings);
+    if (r == nullptr) return;
+    std::memset(r, 0, sizeof(*r));
+    r->life = r->life0 = life;
+    r->flags = kFxRingOnTop;
+    r->band = band;
+    r->centre = {0xC0, 0xC0, 0xC0, 0xC0};
+    r->segments = 9;
+    r->radius = radius;
+    r->width = width;
+    r->growth = growth;
+    r->position = c;
+}
+
+float spread(int32_t range) { return static_cast<float>(fx_rnd(range) - range / 2) / 100.0f; }
+
+void sprays(Layout* l, const Vec& c) {
+    for (int32_t i = 0; i < kSprays; ++i) {
+        FxStreakBurst* b = fx_pool_take(l->streaks, kStreakBursts);
+        if (b == nullptr) continue;
+        std::memset(b, 0, sizeof(*b));
+        b->life = b->life_total = static_cast<uint8_t>(16 + ((SBL_Rand() >> 4) & 7));
+        b->flags = kFxStreakCompareAlways;
+        b->texture = l->tex[2];
+        b->cell = 3;
+        b->ray_count = 25;
+        b->random_first = fx_rnd_byte();
+        fx_streak_burst_link(b, l->random);
+        b->spread = 1.8f;
+        b->half_width = 0.6f;
+        b->half_width_step = 0.02f;
+        b->length_cap = 12;
+        b->colour_head = {0xC0, 0x80, 0x60, 0x80};
+        b->colour_tail = {0xC0, 0x40, 0x40, 0x60};
+        b->position = c;
+    }
+}
+
+// Half the sparks fly one way along the slash line, half the other.
+void slash_sparks(Layout* l, const Vec& c, float slash) {
+    Mtx s;
+    const Vec turn = {0.0f, 0.0f, slash};
+    mtx_euler_rotation(s, &turn);
+    for (int32_t a = 0; a < kSparks; ++a) {
+        FxSpinSprite* p = fx_pool_take(l->spin_sprites, kSpinSprites);
+        if (p == nullptr) continue;
+        std::memset(p, 0, sizeof(*p));
+        p->life = p->total = 24;
+        p->delay = static_cast<uint8_t>(((SBL_Rand() & 0xFF) >> 4) + 8);
+        p->flags = static_cast<uint8_t>(SBL_Rand() & 0x30);
+        p->texture = l->tex[1];
+        p->colour = {0xC0, 0x40, 0x20, 0x80};
+        p->blend = 1;
+        p->size = 1.4f;
+        p->growth = -0.05f;
+        const float x = spread(280);
+        const float z = spread(280);
+        p->position = {c.x + x, c.y, c.z + z};
+        const Vec up = {0.0f, spread(240) + (a < kSparks / 2 ? 1.4f : -1.4f), 0.0f};
+        mtx_mult_vec(s, &up, &p->velocity);
+    }
+}
+
+void impact(Layout* l, float slash) {
+    Vec c = {0.0f, 0.0f, 0.0f};
+    fx_mask_center(l->head.target, &c);
+    c.y = kImpactHeight;
+
+    if (FxRayBurst* b = fx_pool_take(l->rays, kPair)) {
+        std::memset(b, 0, sizeof(*b));
+        b->life = b->life0 = 24;
+        b->tip = {0x40, 0x00, 0x80, 0x00};
+        b->centre = {0x80, 0x80, 0x80, 0xC0};
+        b->rays = 60;
+        b->first_byte = fx_rnd_byte();
+        fx_ray_burst_link(b, l->random);
+        b->rise = 1.5f;
+        b->reach = 1.5f;
+        b->half_width = 0.5f;
+        b->position = c;
+        b->spin = {0.0f, 0.031415924f, 0.0f};
+    }
+    arm_ring(l, 24, {0x40, 0x00, 0x80, 0x00}, 2.0f, 2.0f, 1.2f, c);
+    arm_ring(l, 8, {0, 0, 0, 0}, 60.0f, 0.0f, 0.0f, c);
+    sprays(l, c);
+    slash_sparks(l, c, slash);
+    if (FxCrossColumns* k = fx_pool_take(l->columns, kPair)) {
+        std::memset(k, 0, sizeof(*k));
+        k->life = k->total = 28;
+        k->texture = l->tex[3];
+        k->count = 20;
+        k->first = fx_rnd_byte();
+        fx_cross_columns_link(k, l->random);
+        k->rise = 2.2f;
+        k->spread = 1.0f;
+        k->half_width = 3.0f;
+        k->colour = {0x80, 0x80, 0x80, 0x80};
+        k->position = c;
+        k->turn = {0.0f, 0.0f, slash};
+    }
+    fx_point_light_arm(&l->light, 16, 3, 0, {0xFF, 0x60, 0x80, 0xFF}, 3.5f, c);
+}
+
+int32_t tick(Layout* l) {
+    const int32_t frame = fx_timeline_frame(&l->head);
+    if (frame == kEndFrame) return kFxTimelineFinished;
+    if (frame == kFirstStroke) stroke(l, 3, 2);
+    if (frame == kSecondStroke) stroke(l, 1, 0);
+    if (frame == kFirstImpact) impact(l, l->head.facing * kSlash);
+    if (frame == kSecondImpact) impact(l, l->head.facing * -kSlash);
+    fx_point_light_update(&l->light);
+    fx_ground_burst_tick(&l->ground, frame + 1);
+    fx_streak_burst_tick(l->streaks, kStreakBursts);
+    fx_spin_sprites_tick(l->spin_sprites, kSpinSprites);
+    fx_trail_tick(l->trails, kTrails);
+    fx_ring_pool_tick(l->rings, kRings);
+    fx_ray_burst_tick(l->rays, kPair);
+    fx_cross_columns_tick(l->columns, kPair);
+    return frame == kFirstImpact || frame == kSecondImpact ? kFxTimelineHit : kFxTimelineGoOn;
+}
+
+}  // namespace
+
+extern const uint32_t b044_work_size = kWorkSize;
+
+void b044_prolog() {}
+
+void b044_epilog() { fx_timeline_light_epilog(); }
+
+int32_t b044_main(void* work, int32_t command) {
+    auto* l = static_cast<Layout*>(work);
+    switch (fx_timeline_command(command)) {
+        case FxTimelineCmd::finish:
+            return kFxTimelineFinished;
+        case FxTimelineCmd::tick:
+            return tick(l);
+        case FxTimelineCmd::start:
+            start(l);
+            return kFxTimelineGoOn;
+    }
+    return kFxTimelineFinished;
+}

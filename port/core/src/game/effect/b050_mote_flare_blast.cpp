@@ -1,0 +1,220 @@
+// b050: a beam of orange motes hangs between two of the attacker's joints with
+// a faint disc at its middle, under an orange-red light that follows it; a grey
+// ribbon trails its limb and dust rises twice. At the blow a flash and a
+// growing disc light the target, a star of rays opens, sparks drift out, and
+// orange and dark flares gather round it.
+#include <cstring>
+
+#include "game/sbl/mtx.h"
+#include "port/core/src/game/effect/effect_built_modules.h"
+#include "port/core/src/game/fxkit/fx_flares.h"
+#include "port/core/src/game/fxkit/fx_ground_burst.h"
+#include "port/core/src/game/fxkit/fx_mote_beam.h"
+#include "port/core/src/game/fxkit/fx_ray_burst.h"
+#include "port/core/src/game/fxkit/fx_rings.h"
+#include "port/core/src/game/fxkit/fx_sprite_pool.h"
+#include "port/core/src/game/fxkit/fx_timeline.h"
+#include "port/core/src/game/fxkit/fx_trail.h"
+
+namespace {
+
+constexpr uint32_t kWorkSize = 12944;
+constexpr int32_t kTextureCount = 7;
+constexpr int32_t kTextures[kTextureCount] = {59, 58, 38, 7, 0, 58, 18};
+constexpr FxPointBind kPoints[2] = {{0, 66}, {1, 68}};
+constexpr FxTimelineDesc kDesc = {kWorkSize, kTextures, kTextureCount, kPoints, 2};
+constexpr int32_t kMotes = kFxMoteBeamMotes;
+constexpr uint8_t kTrailPoints = 20;
+constexpr int32_t kRings = 3;
+constexpr uint32_t kUnused = 352;
+constexpr int32_t kSprites = 20;
+constexpr int32_t kFlares = 80;
+constexpr int32_t kBeamDiscNinths = 5;
+
+constexpr int32_t kLightFrame = 1;
+constexpr int32_t kTrailFrame = 23;
+constexpr int32_t kImpactFrame = 26;
+constexpr int32_t kLastFlareFrame = 53, kLastMoteFrame = 58;
+constexpr int32_t kEndFrame = 79;
+constexpr int32_t kFirstDust = 15, kSecondDust = 33;  // compared with the counter after its raise
+constexpr float kImpactHeight = 17.0f;
+
+struct Layout {
+    FxTimelineHead head;
+    uint32_t tex[kTextureCount];
+    FxMote motes[kMotes];
+    Vec mote_offsets[kMotes];
+    FxTrailPoint trail_points[kTrailPoints];
+    FxTrail trails[2];
+    FxRing rings[kRings];
+    uint8_t unused[kUnused];
+    FxSprite sprites[kSprites];
+    FxFlare flares[kFlares];
+    FxRayBurst rays;
+    FxGroundBurst ground;
+    uint8_t spare[4];
+    FxPointLight light;
+    uint8_t random[kFxRandomBytes];
+};
+static_assert(sizeof(Layout) == kWorkSize);
+
+void start(Layout* l) {
+    fx_timeline_start(l, kDesc);
+    FxGroundBurst& g = l->ground;
+    g.kind = static_cast<uint32_t>(fx_arena());
+    g.mask = l->head.owner;
+    g.facing = l->head.facing;
+    g.trigger_frame[0] = kFirstDust;
+    g.style[0] = 1;
+    g.trigger_frame[1] = kSecondDust;
+    g.style[1] = 0;
+}
+
+Vec aim(const Layout* l) {
+    Vec p = {0.0f, 0.0f, 0.0f};
+    fx_mask_center(l->head.target, &p);
+    p.y = kImpactHeight;
+    return p;
+}
+
+float spread(int32_t range) { return static_cast<float>(fx_rnd(range) - range / 2) / 100.0f; }
+float even_offset(int32_t steps) { return static_cast<float>(fx_rnd(steps) * 200 - steps * 100) / 100.0f; }
+
+void arm_ring(FxRing* r, uint8_t life, uint8_t flags, FxRgba band, FxRgba centre, float radius, float growth,
+              const Vec& p) {
+    std::memset(r, 0, sizeof(*r));
+    r->life = r->life0 = life;
+    r->flags = flags;
+    r->band = band;
+    r->centre = centre;
+    r->segments = 9;
+    r->radius = radius;
+    r->growth = growth;
+    r->position = p;
+}
+
+// The beam's disc, placed by the beam on every tick, and the following light.
+void arm_beam_light(Layout* l) {
+    const Vec here = l->rings[2].position;
+    arm_ring(&l->rings[2], 78, kFxRingOnTop | kFxRingTintedRim, {128, 64, 0, 0}, {192, 192, 192, 48}, 9.0f, 0.0f,
+             here);
+    FxPointLight& light = l->light;
+    fx_point_light_arm(&light, 78, 0, kFxLightFollow, {255, 128, 96, 255}, 3.5f, {0.0f, 0.0f, 0.0f});
+    light.point = 1;
+    light.mask = l->head.owner;
+}
+
+void arm_trail(Layout* l) {
+    FxTrail& t = l->trails[0];
+    std::memset(&t, 0, sizeof t);
+    t.life = t.life_total = 48;
+    t.texture = l->tex[0];
+    fx_trail_link(&t, l->trail_points, kTrailPoints);
+    t.history = 8;
+    t.point_1 = 1;
+    t.mask = l->head.owner;
+    t.width = 1.0f;
+    t.colour_a = {128, 128, 128, 112};
+    t.colour_b = {128, 128, 128, 48};
+}
+
+void impact(Layout* l) {
+    const Vec p = aim(l);
+    for (int32_t i = 0; i < kSprites; ++i) {
+        FxSprite* s = fx_pool_take(l->sprites, kSprites);
+        if (s == nullptr) continue;
+        std::memset(s, 0, sizeof(*s));
+        s->delay = static_cast<uint8_t>((SBL_Rand() >> 4) & 15);
+        s->flags = static_cast<uint8_t>(SBL_Rand() & 0x30);
+        s->velocity.x = spread(110);
+        s->velocity.y = spread(150) + 0.2f;
+        s->velocity.z = spread(110);
+        s->life = s->life0 = 32;
+        s->texture = l->tex[6];
+        s->colour = {192, 96, 16, 192};
+        s->blend = 1;
+        s->size = 2.0f;
+        s->growth = 0.4f;
+        s->gravity = -0.01f;
+        s->position = p;
+    }
+    arm_ring(&l->rings[0], 44, kFxRingOnTop | kFxRingTintedRim, {192, 96, 0, 0}, {192, 192, 192, 192}, 4.0f, 0.4f, p);
+    arm_ring(&l->rings[1], 6, kFxRingOnTop, {0, 0, 0, 0}, {192, 192, 192, 255}, 60.0f, 0.0f, p);
+    FxRayBurst& b = l->rays;
+    std::memset(&b, 0, sizeof b);
+    b.life = b.life0 = 40;
+    b.tip = {128, 128, 0, 0};
+    b.centre = {128, 128, 128, 32};
+    b.rays = 120;
+    b.first_byte = fx_rnd_byte();
+    fx_ray_burst_link(&b, l->random);
+    b.reach = 2.5f;
+    b.half_width = 1.0f;
+    b.position = p;
+    b.spin = {0.0f, 0.01745329f, 0.0f};
+}
+
+void flares(Layout* l) {
+    const Vec p = aim(l);
+    for (uint8_t flags : {uint8_t{0}, uint8_t{0}, kFxFlareDark}) {
+        FxFlare* f = fx_pool_take(l->flares, kFlares);
+        if (f == nullptr) continue;
+        std::memset(f, 0, sizeof(*f));
+        f->life = f->total = 24;
+        f->flags = flags;
+        f->radius = 4.5f;
+        f->growth = 1.0f;
+        f->spin = spread(300);
+        f->position = p;
+        f->position.x += even_offset(12);
+        f->position.y += even_offset(12);
+        f->position.z += even_offset(12);
+    }
+}
+
+int32_t tick(Layout* l) {
+    const int32_t frame = fx_timeline_frame(&l->head);
+    if (frame == kEndFrame) return kFxTimelineFinished;
+    if (frame == kLightFrame) arm_beam_light(l);
+    if (frame == kTrailFrame) arm_trail(l);
+    const bool hit = frame == kImpactFrame;
+    if (hit) impact(l);
+    if (frame >= kImpactFrame && frame <= kLastFlareFrame) flares(l);
+    if (frame <= kLastMoteFrame) {
+        const FxMoteBeamLook look = {l->tex[5], {192, 64, 16, 96}, false, true};
+        l->rings[2].position = fx_mote_beam(l->motes, l->mote_offsets, l->head.owner, look, kBeamDiscNinths);
+    }
+    fx_point_light_update(&l->light);
+    fx_ground_burst_tick(&l->ground, frame + 1);
+    fx_trail_tick(l->trails, 1);
+    fx_ring_pool_tick(l->rings, kRings);
+    fx_ray_burst_tick(&l->rays, 1);
+    fx_mote_pool_tick(l->motes, kMotes);
+    fx_sprite_pool_tick(l->sprites, kSprites);
+    fx_flare_pool_tick(l->flares, kFlares);
+    return hit ? kFxTimelineHit : kFxTimelineGoOn;
+}
+
+}  // namespace
+
+extern const uint32_t b050_work_size = kWorkSize;
+
+void b050_prolog() {}
+
+// The light is released however the effect ends: an effect finished or
+// aborted while it shines would otherwise leave it lit.
+void b050_epilog() { fx_timeline_light_epilog(); }
+
+int32_t b050_main(void* work, int32_t command) {
+    auto* l = static_cast<Layout*>(work);
+    switch (fx_timeline_command(command)) {
+        case FxTimelineCmd::finish:
+            return kFxTimelineFinished;
+        case FxTimelineCmd::tick:
+            return tick(l);
+        case FxTimelineCmd::start:
+            start(l);
+            return kFxTimelineGoOn;
+    }
+    return kFxTimelineFinished;
+}

@@ -1,0 +1,218 @@
+// b051 and b062, one module entered under two names: dust rises twice round
+// the attacker and a ribbon trails two of its joints; at the blow a white
+// flash lights the target, four sprays of streaks, pale spinning puffs and
+// eighty grey chips that fly up, bounce once and vanish burst from it under a
+// warm light.
+#include <cstring>
+
+#include "game/sbl/mtx.h"
+#include "port/core/src/game/effect/effect_built_modules.h"
+#include "port/core/src/game/fxkit/fx_debris.h"
+#include "port/core/src/game/fxkit/fx_ground_burst.h"
+#include "port/core/src/game/fxkit/fx_rings.h"
+#include "port/core/src/game/fxkit/fx_spin_sprites.h"
+#include "port/core/src/game/fxkit/fx_streak_bursts.h"
+#include "port/core/src/game/fxkit/fx_timeline.h"
+#include "port/core/src/game/fxkit/fx_trail.h"
+
+namespace {
+
+constexpr uint32_t kWorkSize = 15044;
+constexpr int32_t kTextureCount = 8;
+// Texture 24 is taken once; the last handle is a copy of it.
+constexpr int32_t kTexturesTaken = 7;
+constexpr int32_t kTextures[kTexturesTaken] = {43, 37, 45, 1, 22, 23, 24};
+constexpr FxPointBind kPoints[2] = {{0, 26}, {1, 27}};
+constexpr FxTimelineDesc kDesc = {kWorkSize, kTextures, kTexturesTaken, kPoints, 2};
+constexpr uint8_t kTrailPoints = 20;
+constexpr int32_t kRingPair = 2;
+constexpr uint32_t kUnused = 528;
+constexpr int32_t kSpinSprites = 30;
+constexpr int32_t kChips = 120;
+constexpr int32_t kStreakBursts = 8;
+constexpr int32_t kSprays = 4, kPuffs = 30, kBlowChips = 80;
+constexpr int32_t kFirstChipTexture = 4;
+
+constexpr int32_t kTrailFrame = 19;
+constexpr int32_t kBlowFrame = 28;
+constexpr int32_t kEndFrame = 79;
+constexpr int32_t kFirstDust = 16, kSecondDust = 30;  // compared with the counter after its raise
+constexpr float kBlowHeight = 15.0f;
+
+struct Layout {
+    FxTimelineHead head;
+    uint32_t tex[kTextureCount];
+    FxTrailPoint trail_points[kTrailPoints];
+    FxTrail trails[2];
+    FxRing rings[kRingPair];
+    uint8_t unused[kUnused];
+    FxSpinSprite spin_sprites[kSpinSprites];
+    FxDebris chips[kChips];
+    FxStreakBurst streaks[kStreakBursts];
+    FxGroundBurst ground;
+    FxPointLight light;
+    uint8_t random[kFxRandomBytes];
+};
+static_assert(sizeof(Layout) == kWorkSize);
+
+void start(Layout* l) {
+    fx_timeline_start(l, kDesc);
+    l->tex[kTextureCount - 1] = l->tex[kTexturesTaken - 1];
+    FxGroundBurst& g = l->ground;
+    g.kind = static_cast<uint32_t>(fx_arena());
+    g.mask = l->head.owner;
+    g.facing = l->head.facing;
+    g.trigger_frame[0] = kFirstDust;
+    g.style[0] = 1;
+    g.trigger_frame[1] = kSecondDust;
+    g.style[1] = 0;
+}
+
+void arm_trail(Layout* l) {
+    FxTrail& t = l->trails[0];
+    std::memset(&t, 0, sizeof t);
+    t.life = t.life_total = 20;
+    t.texture = l->tex[0];
+    fx_trail_link(&t, l->trail_points, kTrailPoints);
+    t.history = 8;
+    t.point_1 = 1;
+    t.mask = l->head.owner;
+    t.width = 1.0f;
+    t.colour_a = {40, 30, 10, 128};
+    t.colour_b = {40, 30, 10, 64};
+}
+
+uint8_t nibble_bits(uint32_t r, uint32_t mask) { return static_cast<uint8_t>((r >> 4) & mask); }
+float spread(int32_t range) { return static_cast<float>(fx_rnd(range) - range / 2) / 100.0f; }
+
+void sprays(Layout* l, const Vec& p) {
+    for (int32_t i = 0; i < kSprays; ++i) {
+        FxStreakBurst* b = fx_pool_take(l->streaks, kStreakBursts);
+        if (b == nullptr) continue;
+        std::memset(b, 0, sizeof(*b));
+        b->life = b->life_total = static_cast<uint8_t>(18 + nibble_bits(SBL_Rand(), 7));
+        b->flags = kFxStreakCompareAlways;
+        b->texture = l->tex[1];
+        b->ray_count = 25;
+        b->random_first = fx_rnd_byte();
+        fx_streak_burst_link(b, l->random);
+        b->spread = 2.0f;
+        b->half_width = 0.5f;
+        b->length_cap = 12;
+        const uint8_t red = static_cast<uint8_t>(96 + nibble_bits(SBL_Rand(), 63));
+        const uint8_t green = static_cast<uint8_t>(96 + nibble_bits(SBL_Rand(), 63));
+        b->colour_head = {red, green, 32, 192};
+        b->colour_tail = {160, 0, 0, 96};
+        b->position = p;
+    }
+}
+
+void puffs(Layout* l, const Vec& p) {
+    for (int32_t i = 0; i < kPuffs; ++i) {
+        FxSpinSprite* s = fx_pool_take(l->spin_sprites, kSpinSprites);
+        if (s == nullptr) continue;
+        std::memset(s, 0, sizeof(*s));
+        s->delay = nibble_bits(SBL_Rand(), 7);
+        s->life = s->total = static_cast<uint8_t>(28 + nibble_bits(SBL_Rand(), 7));
+        s->flags = static_cast<uint8_t>(SBL_Rand() & 0x30);
+        s->texture = l->tex[3];
+        const uint8_t r = static_cast<uint8_t>(128 + nibble_bits(SBL_Rand(), 15));
+        const uint8_t g = static_cast<uint8_t>(128 + nibble_bits(SBL_Rand(), 15));
+        const uint8_t b = static_cast<uint8_t>(128 + nibble_bits(SBL_Rand(), 15));
+        s->colour = {r, g, b, 80};
+        s->size = 0.3f;
+        s->growth = 0.4f;
+        s->position = p;
+        s->velocity.x = spread(180);
+        s->velocity.y = spread(180);
+        s->velocity.z = spread(180);
+    }
+}
+
+void chips(Layout* l, const Vec& p) {
+    for (int32_t i = 0; i < kBlowChips; ++i) {
+        FxDebris* d = fx_pool_take(l->chips, kChips);
+        if (d == nullptr) continue;
+        std::memset(d, 0, sizeof(*d));
+        d->delay = nibble_bits(SBL_Rand(), 15);
+        d->life = d->life0 = static_cast<uint8_t>(28 + nibble_bits(SBL_Rand(), 15));
+        d->flags = static_cast<uint8_t>((SBL_Rand() & 0x30) | kFxDebrisDamped | kFxDebrisEased | kFxDebrisNoFade);
+        d->bounces = 1;
+        d->texture = l->tex[kFirstChipTexture + nibble_bits(SBL_Rand(), 3)];
+        d->colour = {112, 112, 128, 128};
+        d->size = 1.6f;
+        d->growth = -0.01f;
+        d->gravity = -0.1f;
+        d->ease = 1.3f;
+        d->position = p;
+        d->velocity.x = spread(150);
+        d->velocity.y = spread(180) + 0.25f;
+        d->velocity.z = spread(150);
+    }
+}
+
+void blow(Layout* l) {
+    Vec p = {0.0f, 0.0f, 0.0f};
+    fx_mask_center(l->head.target, &p);
+    p.y = kBlowHeight;
+
+    FxRing* flash = fx_pool_take(l->rings, kRingPair);
+    if (flash != nullptr) {
+        std::memset(flash, 0, sizeof(*flash));
+        flash->life = flash->life0 = 9;
+        flash->delay = 2;
+        flash->flags = kFxRingOnTop;
+        flash->band = {64, 0, 64, 64};
+        flash->centre = {192, 192, 192, 192};
+        flash->segments = 9;
+        flash->radius = 28.0f;
+        flash->position = p;
+    }
+    sprays(l, p);
+    puffs(l, p);
+    chips(l, p);
+    fx_point_light_arm(&l->light, 16, 0, 0, {255, 192, 64, 255}, 3.5f, p);
+}
+
+int32_t tick(Layout* l) {
+    const int32_t frame = fx_timeline_frame(&l->head);
+    if (frame == kEndFrame) return kFxTimelineFinished;
+    if (frame == kTrailFrame) arm_trail(l);
+    const bool hit = frame == kBlowFrame;
+    if (hit) blow(l);
+    fx_point_light_update(&l->light);
+    fx_ground_burst_tick(&l->ground, frame + 1);
+    fx_trail_tick(l->trails, 1);
+    fx_debris_pool_tick(l->chips, kChips);
+    fx_spin_sprites_tick(l->spin_sprites, kSpinSprites);
+    fx_ring_pool_tick(l->rings, kRingPair);
+    fx_streak_burst_tick(l->streaks, kStreakBursts);
+    return hit ? kFxTimelineHit : kFxTimelineGoOn;
+}
+
+int32_t chip_blow_main(void* work, int32_t command) {
+    auto* l = static_cast<Layout*>(work);
+    switch (fx_timeline_command(command)) {
+        case FxTimelineCmd::finish:
+            return kFxTimelineFinished;
+        case FxTimelineCmd::tick:
+            return tick(l);
+        case FxTimelineCmd::start:
+            start(l);
+            return kFxTimelineGoOn;
+    }
+    return kFxTimelineFinished;
+}
+
+}  // namespace
+
+extern const uint32_t b051_work_size = kWorkSize;
+extern const uint32_t b062_work_size = kWorkSize;
+
+void b051_prolog() {}
+void b051_epilog() { fx_timeline_light_epilog(); }
+int32_t b051_main(void* work, int32_t command) { return chip_blow_main(work, command); }
+
+void b062_prolog() {}
+void b062_epilog() { fx_timeline_light_epilog(); }
+int32_t b062_main(void* work, int32_t command) { return chip_blow_main(work, command); }
