@@ -165,6 +165,7 @@ constexpr BuiltModule kBuilt[] = {
     {kEffectKindBasic, 117, b117_prolog, b117_epilog, b117_main, &b117_work_size},
     {kEffectKindBasic, 118, b118_prolog, b118_epilog, b118_main, &b118_work_size},
     {kEffectKindBasic, 119, b119_prolog, b119_epilog, b119_main, &b119_work_size},
+    {kEffectKindBasic, 120, b120_prolog, b120_epilog, b120_main, &b120_work_size},
     {kEffectKindBasic, 121, b121_prolog, b121_epilog, b121_main, &b121_work_size},
     {kEffectKindBasic, 122, b122_prolog, b122_epilog, b122_main, &b122_work_size},
     {kEffectKindBasic, 123, b123_prolog, b123_epilog, b123_main, &b123_work_size},

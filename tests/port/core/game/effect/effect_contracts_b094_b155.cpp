@@ -228,6 +228,34 @@ const std::vector<FxContract>& effect_contracts_b094_b155() {
             .finishes_on_request = true,
         },
         {
+            .module = "b120",
+            .start_result = 0,
+            // Answers 3 in ticks 36 to 73; tick 140 ends it.
+            .results = {{0, 35}, {3, 38}, {0, 66}, {5, 1}},
+            .epilog = kLight3Epilog,
+            .textures = {0, 38, 45, 52, 7},
+            .binds = {"owner 0 9", "owner 1 10", "owner 2 5", "owner 3 7", "owner 4 27", "owner 5 29", "owner 6 21",
+                      "owner 7 22"},
+            .rand_per_start = 256,
+            .rand_per_tick = 0,
+            // Life 51 from tick 35, blinking: set on even lives 50 to 2 and black at life 0.
+            .light_ticks = 26,
+            // 50 glow squares, 72 disc halo, 100 puff and 8 x 12 cone quads (no ripples on dust).
+            .max_quads = 318,
+            // Two points' two puffs, five draws each, in ticks 18 to 61 and 96 to 113: the
+            // puffs' 22 to 25 ticks leave the pool room. From tick 35 one ray star, twelve
+            // sparks of four and two glow squares of three; from tick 51 the sparks' random
+            // lives decide which find room, so no count is stated until the fountain ends.
+            .rand_ticks = [] {
+                std::vector<FxRandTick> t = draws_in(17, 33, 20, -1, 0);
+                for (const FxRandTick& r : draws_in(34, 49, 20 + 1 + 48 + 6, -1, 0)) t.push_back(r);
+                for (const FxRandTick& r : draws_in(95, 112, 20, -1, 0)) t.push_back(r);
+                return t;
+            }(),
+            .finishes_on_request = true,
+            .rand_free = {50, 74},
+        },
+        {
             .module = "b131",
             .start_result = 0,
             // Hits on its impact, tick 38; tick 90 ends it.
