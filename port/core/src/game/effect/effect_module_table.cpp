@@ -198,6 +198,7 @@ constexpr BuiltModule kBuilt[] = {
     {kEffectKindBasic, 152, b152_prolog, b152_epilog, b152_main, &b152_work_size},
     {kEffectKindBasic, 153, b153_prolog, b153_epilog, b153_main, &b153_work_size},
     {kEffectKindBasic, 154, b154_prolog, b154_epilog, b154_main, &b154_work_size},
+    {kEffectKindBasic, 155, b155_prolog, b155_epilog, b155_main, &b155_work_size},
     {kEffectKindBasic, 156, b156_prolog, b156_epilog, b156_main, &b156_work_size},
     {kEffectKindBasic, 157, b157_prolog, b157_epilog, b157_main, &b157_work_size},
     {kEffectKindBasic, 158, b158_prolog, b158_epilog, b158_main, &b158_work_size},

@@ -405,6 +405,43 @@ const std::vector<FxContract>& effect_contracts_b094_b155() {
             .rand_ticks = {{15, 180}, {30, 437}, {32, 180}},
             .finishes_on_request = true,
         },
+        {
+            .module = "b155",
+            .start_result = 0,
+            // Answers 3 in ticks 42 to 65; tick 100 ends it.
+            .results = {{0, 41}, {3, 24}, {0, 34}, {5, 1}},
+            .epilog = kLight3Epilog,
+            .textures = {43, 38, 45},
+            .binds = {"owner 0 44"},
+            .rand_per_start = 256,
+            .rand_per_tick = 0,
+            // Life 76 from tick 12, blinking: set on even lives 74 to 2, switched off in tick 86.
+            .light_ticks = 37,
+            // 14 crackle bolts of 44 quads, 24 target bolts of 52, two 72-quad flashes, 80 sparks
+            // and 100 puffs.
+            .max_quads = 616 + 1248 + 144 + 80 + 100,
+            // Crackle (12 to 87): 28 a tick, and 7 bolts of 5 points drawn in their two ticks
+            // with 10 draws each. Target bolts (42 to 65): 24 a tick, and 6 bolts of 8 points
+            // drawn in their four ticks with 19 each. The strike: 320 in tick 42. The closing
+            // bolts: 56 in tick 66, and 8 of 6 points with 13 each while all live (66 to 73);
+            // then their random lives decide until the last is gone (tick 88). The ground
+            // burst's half fans: 30 puffs of six draws in ticks 25 and 41.
+            .rand_ticks = [] {
+                std::vector<FxRandTick> t;
+                auto in = [](int32_t c, int32_t from, int32_t to) { return c >= from && c <= to ? 1u : 0u; };
+                for (int32_t c = 1; c <= 99; ++c) {
+                    uint32_t d = 28 * in(c, 12, 87) + 70 * (in(c, 12, 87) + in(c - 1, 12, 87));
+                    d += 24 * in(c, 42, 65);
+                    for (int32_t g = c - 3; g <= c; ++g) d += 114 * in(g, 42, 65);
+                    d += 320 * in(c, 42, 42) + 56 * in(c, 66, 66) + 104 * in(c, 66, 73);
+                    d += 180 * (in(c, 25, 25) + in(c, 41, 41));
+                    if (d != 0) t.push_back({c - 1, d});
+                }
+                return t;
+            }(),
+            .finishes_on_request = true,
+            .rand_free = {73, 87},
+        },
     };
     return rows;
 }
