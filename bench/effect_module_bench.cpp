@@ -24,7 +24,8 @@
 // spray, ribbon and ring blows; and of the body bolts, bolt clusters, orb
 // swarm, limb volley, comet streams, haze, surge, fountain spray and strike of
 // b119, b123, b124, b125, b127, b128, b133, b136 and b141 (b133, the busiest
-// of them, in four slots too). Reported as "of_60hz_frame": the time of one
+// of them, in four slots too), and of b120's fountain (line sparks, cone bands
+// and glows) and b155's bolts. Reported as "of_60hz_frame": the time of one
 // frame's ticks over a 60 Hz frame, with the prims the frame's arena dropped
 // and the
 // textures past its limit.
@@ -133,6 +134,8 @@ BENCHMARK_CAPTURE(BM_EffectWorstTick, b103, 103)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_EffectWorstTick, b104, 104)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_EffectWorstTick, b109, 109)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_EffectWorstTickFourSlots, b104, 104)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_EffectWorstTick, b120, 120)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_EffectWorstTick, b155, 155)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_EffectWorstTick, b053, 53)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_EffectWorstTickFourSlots, b053, 53)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_EffectWorstTick, b049, 49)->Unit(benchmark::kMicrosecond);
