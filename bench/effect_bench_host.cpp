@@ -55,6 +55,12 @@ void add(const void* prim, int32_t bucket) {
     prim_add(prim, prim_get_main_table(), bucket);
 }
 void copy(int32_t target, int32_t bucket) { gxstate_queue_efb_copy(target, prim_get_main_table(), bucket); }
+void run_width(int32_t width, int32_t offset) { gxstate_queue_line_width(width, offset, nullptr, 0); }
+void run_add(const void* prim) {
+    ++g_quads;
+    prim_add(prim, nullptr, 0);
+}
+void run_link(void* run, int32_t bucket) { prim_link_table(run, prim_get_main_table(), bucket); }
 int light_point(int32_t, uint16_t, const GXColor*, const SblVec*, const SBL_LightPointDesc*) { return 1; }
 int light_slot(int32_t) { return 1; }
 void overlay(int32_t) {}
@@ -93,6 +99,10 @@ const FxHost kHost = {
     .texture_from_handle = from_handle,
     .prim_add = add,
     .efb_copy = copy,
+    .run_begin = prim_queue_break,
+    .run_line_width = run_width,
+    .run_prim_add = run_add,
+    .run_link = run_link,
     .light_set_point = light_point,
     .light_use = light_slot,
     .light_unuse = light_slot,

@@ -6,6 +6,29 @@
 // the later ones). Reported as "of_60hz_frame": the time of one frame's ticks
 // over a 60 Hz frame, with the prims the frame's arena dropped and the textures
 // past its limit.
+// -- merge: also --
+// The busiest part-based effect module's worst tick: b024 at the tick in which
+// it queues the most quads, run against the real prim layer, alone and as four
+// at once in the runner's four slots; likewise the worst ticks of b019, b022,
+// b023 and b025, of b029 (b024's arcing twin) and b082 (bone arcs on the
+// charge burst: the most prims of the charge, orb, stream and screen-bending
+// modules), of the busiest later modules: b099's skyfall (four slots too),
+// b106's whirl and the refraction beams of b114, b116 and b118, of the
+// timeline modules b052 (two blows' streak sprays: the most prims of them),
+// b054 (its ray fan and tilted rings) and b055 (its trail, rings, rays, sprites,
+// dust and ripples on water all at once), b053 (cross rings, aimed streak sprays
+// and cylinders of two blows: the most quads of the timeline modules) and b049
+// (its lightning bolts and mote beam), and of b103 (the twin impact's 160
+// sparks, streaks and crossed quads), b104 (seven trains of rings and their
+// blows) and b109 (its fan of eighteen streak sprays), the busiest of the
+// spray, ribbon and ring blows; and of the body bolts, bolt clusters, orb
+// swarm, limb volley, comet streams, haze, surge, fountain spray and strike of
+// b119, b123, b124, b125, b127, b128, b133, b136 and b141 (b133, the busiest
+// of them, in four slots too), and of b120's fountain (line sparks, cone bands
+// and glows) and b155's bolts. Reported as "of_60hz_frame": the time of one
+// frame's ticks over a 60 Hz frame, with the prims the frame's arena dropped
+// and the
+// textures past its limit.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -138,3 +161,8 @@ BENCHMARK_CAPTURE(BM_EffectWorstTick, b176, 176)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_EffectWorstTick, b175, 175)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_EffectWorstTick, b181, 181)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_EffectWorstTickFourSlots, b181, 181)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_EffectWorstTick, b120, 120)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_EffectWorstTick, b155, 155)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_EffectWorstTick, b053, 53)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_EffectWorstTickFourSlots, b053, 53)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_EffectWorstTick, b049, 49)->Unit(benchmark::kMicrosecond);

@@ -4,6 +4,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "game/sbl/mtx.h"
@@ -152,7 +153,8 @@ void take_arena(uint32_t bytes) {
     g_rec.tick->arena_bytes += bytes;
 }
 
-void prim_add(const void* prim, int32_t bucket) {
+// A queued prim's line, its place named by `where` ("3" for bucket 3, "run").
+void record_prim(const void* prim, const char* where) {
     uint8_t bytes[512];
     GfxPrim head;
     std::memcpy(&head, prim, sizeof head);
@@ -168,12 +170,28 @@ void prim_add(const void* prim, int32_t bucket) {
         texture = ref == 0 ? -2 : texture_index(gxstate_tex_ref_deref(ref));
         std::memset(block + 4, 0, sizeof ref);
     }
-    line("prim %d %08x %d %016" PRIx64, bucket, head.tag, texture, fnv(bytes, size));
+    line("prim %s %08x %d %016" PRIx64, where, head.tag, texture, fnv(bytes, size));
     take_arena(size & ~1u);
     if (g_rec.tick == nullptr) return;
     ++g_rec.tick->prims;
     if (prim_kind(head.tag) == kPrimQuads) ++g_rec.tick->quads;
 }
+
+void prim_add(const void* prim, int32_t bucket) { record_prim(prim, std::to_string(bucket).c_str()); }
+
+// A run's lines; its token is only ever handed back to run_link.
+int g_run_token;
+void* run_begin() {
+    line("run");
+    take_arena(sizeof(GfxPrim));
+    return &g_run_token;
+}
+void run_line_width(int32_t width, int32_t offset) {
+    line("width %d %d", width, offset);
+    take_arena(kQueuedCommandBytes);
+}
+void run_prim_add(const void* prim) { record_prim(prim, "run"); }
+void run_link(void*, int32_t bucket) { line("link %d", bucket); }
 
 void efb_copy(int32_t target, int32_t bucket) {
     line("efb %d %d", target, bucket);
@@ -274,6 +292,10 @@ const FxHost kRecordingHost = {
     .texture_from_handle = texture_from_handle,
     .prim_add = prim_add,
     .efb_copy = efb_copy,
+    .run_begin = run_begin,
+    .run_line_width = run_line_width,
+    .run_prim_add = run_prim_add,
+    .run_link = run_link,
     .light_set_point = light_set_point,
     .light_use = light_use,
     .light_unuse = light_unuse,

@@ -49,6 +49,20 @@ void add(const void* prim, int32_t bucket) {
     q.bucket = bucket;
     g_state.prims.push_back(q);
 }
+// Runs are written as lines: "run", "width <width> <offset>", "link <bucket>".
+int g_run;
+void* run_begin() {
+    g_state.lines.push_back("run");
+    return &g_run;
+}
+void run_width(int32_t width, int32_t offset) {
+    g_state.lines.push_back("width " + std::to_string(width) + " " + std::to_string(offset));
+}
+void run_add(const void* prim) {
+    add(prim, 0);
+    g_state.prims.back().in_run = true;
+}
+void run_link(void*, int32_t bucket) { g_state.lines.push_back("link " + std::to_string(bucket)); }
 int light_point(int32_t slot, uint16_t flags, const GXColor* c, const SblVec* p, const SBL_LightPointDesc* d) {
     char text[160];
     std::snprintf(text, sizeof text, "light %d %u %02x%02x%02x%02x %.1f %.1f %.1f %.2f %.1f %u", slot, flags, c->r,
@@ -118,6 +132,10 @@ FxHost make_host() {
     host.texture_lookup = take;
     host.texture_from_handle = from_handle;
     host.prim_add = add;
+    host.run_begin = run_begin;
+    host.run_line_width = run_width;
+    host.run_prim_add = run_add;
+    host.run_link = run_link;
     host.light_set_point = light_point;
     host.light_use = use;
     host.light_unuse = unuse;

@@ -19,6 +19,7 @@ inline constexpr MonsterMask kTimelineHostTarget = 1u << 8;
 struct TimelineQueued {
     uint8_t bytes[128];
     int32_t bucket;
+    bool in_run;  // added to a run rather than a bucket
 };
 
 struct TimelineHostState {

@@ -36,6 +36,9 @@ int camera_eye(Vec* out) { return effect_camera_get_eye(kEffectCameraSlot, out);
 void prim_add_main(const void* prim, int32_t bucket) { prim_add(prim, prim_get_main_table(), bucket); }
 
 void efb_copy_main(int32_t target, int32_t bucket) { gxstate_queue_efb_copy(target, prim_get_main_table(), bucket); }
+void run_line_width(int32_t width, int32_t offset) { gxstate_queue_line_width(width, offset, nullptr, 0); }
+void run_prim_add(const void* prim) { prim_add(prim, nullptr, 0); }
+void run_link(void* run, int32_t bucket) { prim_link_table(run, prim_get_main_table(), bucket); }
 
 int model_ghost(MonsterMask mask, int32_t life, int32_t mode, const uint8_t from[4], const uint8_t to[4],
                 int32_t flag) {
@@ -96,6 +99,10 @@ const FxHost kGameHost = {
     .texture_from_handle = effect_texture_from_handle,
     .prim_add = prim_add_main,
     .efb_copy = efb_copy_main,
+    .run_begin = prim_queue_break,
+    .run_line_width = run_line_width,
+    .run_prim_add = run_prim_add,
+    .run_link = run_link,
     .light_set_point = light_set_point,
     .light_use = light_use,
     .light_unuse = light_unuse,

@@ -42,6 +42,13 @@ struct FxHost {
     // Queues a prim or an EFB copy into the main ordering table.
     void (*prim_add)(const void* prim, int32_t bucket);
     void (*efb_copy)(int32_t target, int32_t bucket);
+    // A run: prims and queued line widths kept in order and linked into one
+    // bucket of the main ordering table together, so that the widths hold for
+    // the run's lines alone.
+    void* (*run_begin)();
+    void (*run_line_width)(int32_t width, int32_t offset);
+    void (*run_prim_add)(const void* prim);
+    void (*run_link)(void* run, int32_t bucket);
 
     int (*light_set_point)(int32_t slot, uint16_t flags, const GXColor* colour, const SblVec* position,
                            const SBL_LightPointDesc* point);

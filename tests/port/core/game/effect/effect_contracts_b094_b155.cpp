@@ -228,6 +228,34 @@ const std::vector<FxContract>& effect_contracts_b094_b155() {
             .finishes_on_request = true,
         },
         {
+            .module = "b120",
+            .start_result = 0,
+            // Answers 3 in ticks 36 to 73; tick 140 ends it.
+            .results = {{0, 35}, {3, 38}, {0, 66}, {5, 1}},
+            .epilog = kLight3Epilog,
+            .textures = {0, 38, 45, 52, 7},
+            .binds = {"owner 0 9", "owner 1 10", "owner 2 5", "owner 3 7", "owner 4 27", "owner 5 29", "owner 6 21",
+                      "owner 7 22"},
+            .rand_per_start = 256,
+            .rand_per_tick = 0,
+            // Life 51 from tick 35, blinking: set on even lives 50 to 2 and black at life 0.
+            .light_ticks = 26,
+            // 50 glow squares, 72 disc halo, 100 puff and 8 x 12 cone quads (no ripples on dust).
+            .max_quads = 318,
+            // Two points' two puffs, five draws each, in ticks 18 to 61 and 96 to 113: the
+            // puffs' 22 to 25 ticks leave the pool room. From tick 35 one ray star, twelve
+            // sparks of four and two glow squares of three; from tick 51 the sparks' random
+            // lives decide which find room, so no count is stated until the fountain ends.
+            .rand_ticks = [] {
+                std::vector<FxRandTick> t = draws_in(17, 33, 20, -1, 0);
+                for (const FxRandTick& r : draws_in(34, 49, 20 + 1 + 48 + 6, -1, 0)) t.push_back(r);
+                for (const FxRandTick& r : draws_in(95, 112, 20, -1, 0)) t.push_back(r);
+                return t;
+            }(),
+            .finishes_on_request = true,
+            .rand_free = {50, 74},
+        },
+        {
             .module = "b131",
             .start_result = 0,
             // Hits on its impact, tick 38; tick 90 ends it.
@@ -376,6 +404,43 @@ const std::vector<FxContract>& effect_contracts_b094_b155() {
             // (tick 31) one for the rays, four a spark and four a crossed quad set.
             .rand_ticks = {{15, 180}, {30, 437}, {32, 180}},
             .finishes_on_request = true,
+        },
+        {
+            .module = "b155",
+            .start_result = 0,
+            // Answers 3 in ticks 42 to 65; tick 100 ends it.
+            .results = {{0, 41}, {3, 24}, {0, 34}, {5, 1}},
+            .epilog = kLight3Epilog,
+            .textures = {43, 38, 45},
+            .binds = {"owner 0 44"},
+            .rand_per_start = 256,
+            .rand_per_tick = 0,
+            // Life 76 from tick 12, blinking: set on even lives 74 to 2, switched off in tick 86.
+            .light_ticks = 37,
+            // 14 crackle bolts of 44 quads, 24 target bolts of 52, two 72-quad flashes, 80 sparks
+            // and 100 puffs.
+            .max_quads = 616 + 1248 + 144 + 80 + 100,
+            // Crackle (12 to 87): 28 a tick, and 7 bolts of 5 points drawn in their two ticks
+            // with 10 draws each. Target bolts (42 to 65): 24 a tick, and 6 bolts of 8 points
+            // drawn in their four ticks with 19 each. The strike: 320 in tick 42. The closing
+            // bolts: 56 in tick 66, and 8 of 6 points with 13 each while all live (66 to 73);
+            // then their random lives decide until the last is gone (tick 88). The ground
+            // burst's half fans: 30 puffs of six draws in ticks 25 and 41.
+            .rand_ticks = [] {
+                std::vector<FxRandTick> t;
+                auto in = [](int32_t c, int32_t from, int32_t to) { return c >= from && c <= to ? 1u : 0u; };
+                for (int32_t c = 1; c <= 99; ++c) {
+                    uint32_t d = 28 * in(c, 12, 87) + 70 * (in(c, 12, 87) + in(c - 1, 12, 87));
+                    d += 24 * in(c, 42, 65);
+                    for (int32_t g = c - 3; g <= c; ++g) d += 114 * in(g, 42, 65);
+                    d += 320 * in(c, 42, 42) + 56 * in(c, 66, 66) + 104 * in(c, 66, 73);
+                    d += 180 * (in(c, 25, 25) + in(c, 41, 41));
+                    if (d != 0) t.push_back({c - 1, d});
+                }
+                return t;
+            }(),
+            .finishes_on_request = true,
+            .rand_free = {73, 87},
         },
     };
     return rows;

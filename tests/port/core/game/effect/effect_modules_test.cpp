@@ -9,6 +9,7 @@
 #include "platform/core/trace_channels.h"
 #include "port/core/src/game/draw/effect_camera.h"
 #include "port/core/src/game/effect/effect_module_choice.h"
+#include "port/core/src/game/effect/effect_module_table.h"
 #include "port/core/src/game/effect/effect_modules.h"
 #include "tests/support/fake_port_services.h"
 
@@ -159,8 +160,14 @@ TEST_F(EffectRunner, AFullTableEvictsTheLowestIdleEntry) {
 }
 
 TEST_F(EffectRunner, DelaysAndPauses) {
-    ASSERT_EQ(effect_module_load(0, 120, 2, 0), 1);
-    const int32_t slot = effect_module_start(0, 120, 0, 0x100, 1);
+    // A basic row whose module is not built yet runs the runner's test module,
+    // whose work is its one frame counter.
+    int32_t number = -1;
+    for (int32_t n = 0; n < static_cast<int32_t>(kEffectBasicRows) && number < 0; ++n)
+        if (*effect_module_find(kEffectKindBasic, n)->work_size == sizeof(int32_t)) number = n;
+    if (number < 0) GTEST_SKIP() << "every basic module is built";
+    ASSERT_EQ(effect_module_load(0, number, 2, 0), 1);
+    const int32_t slot = effect_module_start(0, number, 0, 0x100, 1);
     ASSERT_EQ(slot, 3);
     ASSERT_EQ(effect_module_set_delay(slot, 3), 1);
     for (int i = 0; i < 3; ++i) effect_module_tick(kEffectAny, kEffectAny);

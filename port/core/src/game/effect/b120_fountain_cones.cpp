@@ -1,0 +1,279 @@
+// b120: while the attacker winds up, puffs rise from the floor under two of
+// its joints (drops and ripples on the shore); eight flared cones of light
+// open at two joints; then a flash, a blinking orange light and a short
+// vertical camera shake mark the release, and a fountain of line sparks,
+// growing glows and spinning ray stars pours from one joint for forty ticks.
+// A second run of floor puffs follows before the end.
+#include "game/sbl/mtx.h"
+#include "port/core/src/game/effect/effect_built_modules.h"
+#include "port/core/src/game/fxkit/fx_camera_shake.h"
+#include "port/core/src/game/fxkit/fx_cone_bands.h"
+#include "port/core/src/game/fxkit/fx_ground_burst.h"
+#include "port/core/src/game/fxkit/fx_ray_burst.h"
+#include "port/core/src/game/fxkit/fx_rings.h"
+#include "port/core/src/game/fxkit/fx_spark_lines.h"
+#include "port/core/src/game/fxkit/fx_sprite_pool.h"
+#include "port/core/src/game/fxkit/fx_rising_sprays.h"
+#include "port/core/src/game/fxkit/fx_timeline.h"
+#include "port/core/src/game/fxkit/fx_timeline_draw.h"
+
+namespace {
+
+constexpr uint32_t kWorkSize = 16132;
+constexpr int32_t kTextureCount = 5;
+constexpr int32_t kTextures[kTextureCount] = {0, 38, 45, 52, 7};
+constexpr int32_t kGlowTexture = 0, kRippleTexture = 3, kConeTexture = 4;
+constexpr FxPointBind kPoints[8] = {{0, 9}, {1, 10}, {2, 5}, {3, 7}, {4, 27}, {5, 29}, {6, 21}, {7, 22}};
+constexpr FxTimelineDesc kDesc = {kWorkSize, kTextures, kTextureCount, kPoints, 8, true};
+constexpr int32_t kGlows = 50, kDiscs = 3, kStars = 16, kPuffs = 100, kRipples = 12, kCones = 8, kSparks = 200;
+constexpr int32_t kCone = 22, kRelease = 35, kFountainUntil = 75, kStarsUntil = 69, kEnd = 140;
+constexpr int32_t kHitFrom = 36, kHitUntil = 73;
+constexpr int32_t kPuffsFrom = 18, kPuffsUntil = 61, kLatePuffsFrom = 96, kLatePuffsUntil = 113;
+constexpr int32_t kRipplesFrom = 29, kRipplesUntil = 34;
+constexpr int32_t kSparksPerTick = 12, kGlowsPerTick = 2;
+constexpr uint32_t kShore = 2;
+constexpr float kHalfTurn = 3.1415927f;
+
+struct Layout {
+    FxTimelineHead head;
+    uint32_t arena;
+    uint32_t tex[kTextureCount];
+    FxSprite glows[kGlows];
+    FxRing discs[kDiscs];
+    FxRayBurst stars[kStars];
+    FxGroundPuff puffs[kPuffs];
+    FxGroundRing ripples[kRipples];
+    FxConeBand cones[kCones];
+    FxSparkLine sparks[kSparks];
+    FxCameraShake shake;
+    FxPointLight light;
+    uint8_t random[kFxRandomBytes];
+    Vec source;
+};
+static_assert(sizeof(Layout) == kWorkSize);
+
+// ((rand >> 4) % range - range / 2) / 100 + lift.
+float spread(int32_t range, float lift) { return static_cast<float>(fx_rnd(range) - range / 2) / 100.0f + lift; }
+
+Vec point(const Layout* l, int32_t p) {
+    Vec v = {0.0f, 0.0f, 0.0f};
+    fx_point_query(l->head.owner, p, &v);
+    return v;
+}
+
+void cones(Layout* l) {
+    const Vec a0 = point(l, 0), a1 = point(l, 1);
+    const Vec d = {a0.x - a1.x, a0.y - a1.y, a0.z - a1.z};
+    struct Shape {
+        float radius_a, radius_b, height, scroll;
+    };
+    constexpr Shape kShapes[4] = {{1.0f, 0.5f, 20.0f, 0.2f}, {1.0f, 3.0f, 15.0f, 0.2f},
+                                  {1.0f, 4.5f, 10.0f, 0.1f}, {1.0f, 5.0f, 7.0f, 0.1f}};
+    for (uint8_t anchor : {uint8_t{6}, uint8_t{7}}) {
+        for (const Shape& s : kShapes) {
+            FxConeBand* c = fx_pool_take(l->cones, kCones);
+            if (c == nullptr) continue;
+            c->life = c->life0 = 58;
+            c->delay = 0;
+            c->flags = kFxConeStoredAxis | kFxConeEnvelope;
+            c->texture = l->tex[kConeTexture];
+            c->segments = 3;
+            c->point_a = anchor;
+            c->point_b = 0;
+            c->mask = l->head.owner;
+            c->radius_a = s.radius_a;
+            c->radius_b = s.radius_b;
+            c->height = s.height;
+            c->scroll = s.scroll;
+            c->colour_b = {128, 128, 128, 0};
+            c->colour_a = {128, 128, 128, 128};
+            c->axis = d;
+        }
+    }
+}
+
+void release(Layout* l) {
+    l->source = point(l, 1);
+    if (FxRing* d = fx_pool_take(l->discs, kDiscs)) {
+        d->life = d->life0 = 47;
+        d->delay = 0;
+        d->flags = kFxRingBlink | kFxRingNoFade | kFxRingOnTop;
+        d->band = {0, 0, 0, 0};
+        d->centre = {192, 192, 192, 192};
+        d->segments = 9;
+        d->radius = 18.0f;
+        d->width = 0.0f;
+        d->growth = 0.0f;
+        d->position = l->source;
+    }
+    fx_point_light_arm(&l->light, 51, 0, kFxLightBlink, {255, 128, 96, 255}, 3.5f, l->source);
+    fx_camera_shake_arm(&l->shake, 8, 0, 12.0f, 0.6f);
+}
+
+void fountain(Layout* l, int32_t c) {
+    if (c <= kStarsUntil) {
+        if (FxRayBurst* r = fx_pool_take(l->stars, kStars)) {
+            r->life = r->life0 = 16;
+            r->delay = 0;
+            r->flags = 0;
+            r->tip = {128, 112, 0, 0};
+            r->centre = {128, 128, 128, 96};
+            r->rays = 30;
+            r->first_byte = fx_rnd_byte();
+            fx_ray_burst_link(r, l->random);
+            r->rise = 1.0f;
+            r->reach = 5.0f;
+            r->half_width = 1.0f;
+            r->position = l->source;
+            r->spin = {0.0f, 0.013962635f, 0.0f};
+        }
+    }
+    for (int32_t i = 0; i < kSparksPerTick; ++i) {
+        FxSparkLine* s = fx_pool_take(l->sparks, kSparks);
+        if (s == nullptr) continue;
+        s->life = s->life0 = static_cast<uint8_t>(16 + ((SBL_Rand() >> 4) & 15));
+        s->delay = 0;
+        s->flags = kFxSparkBounce;
+        s->line_width = 20;
+        s->gravity = 10;
+        s->position = l->source;
+        s->velocity.x = spread(300, 0.0f);
+        s->velocity.y = spread(280, 1.4f);
+        s->velocity.z = spread(300, 0.0f);
+    }
+    for (int32_t i = 0; i < kGlowsPerTick; ++i) {
+        FxSprite* g = fx_pool_take(l->glows, kGlows);
+        if (g == nullptr) continue;
+        g->life = g->life0 = 38;
+        g->delay = 0;
+        g->flags = 0x80;  // none of the pool's behaviours
+        g->texture = l->tex[kGlowTexture];
+        g->colour = {192, 192, 192, 192};
+        g->blend = kFxBlendAdd;
+        g->cell = 0;
+        g->size = 0.1f;
+        g->growth = 0.4f;
+        g->gravity = 0.0f;
+        g->position = l->source;
+        g->velocity.x = spread(100, 0.0f);
+        g->velocity.y = spread(120, 0.75f);
+        g->velocity.z = spread(100, 0.0f);
+    }
+}
+
+void ripple(Layout* l, const Vec& f) {
+    FxGroundRing* r = fx_pool_take(l->ripples, kRipples);
+    if (r == nullptr) return;
+    r->life = r->total = 18;
+    r->delay = 0;
+    r->flags = 0;
+    r->texture = l->tex[kRippleTexture];
+    r->colour_b = {32, 32, 32, 0};
+    r->colour_a = {96, 96, 96, 64};
+    r->segments = 9;
+    r->radius_a = 3.0f;
+    r->radius_b = 0.0f;
+    r->growth_a = 0.9f;
+    r->growth_b = 0.4f;
+    r->u_step = 0.5f;
+    r->position = {f.x, 0.5f, f.z};
+}
+
+void drops(Layout* l, const Mtx m, const Vec& f, int32_t t, int32_t c) {
+    const float s = (t == 1 ? spread(300, 1.5f) : spread(100, 0.5f)) * l->head.facing;
+    for (int i = 0; i < 3; ++i) {
+        FxGroundPuff* p = fx_pool_take(l->puffs, kPuffs);
+        if (p == nullptr) continue;
+        p->life = p->total = 24;
+        p->delay = static_cast<uint8_t>((SBL_Rand() >> 4) & 7);
+        p->flags = static_cast<uint8_t>(SBL_Rand() & 0x30);
+        p->kind = static_cast<uint8_t>(l->arena);
+        p->gravity = 10;
+        p->shade = 0;
+        p->alpha_add = static_cast<uint8_t>((SBL_Rand() >> 4) & 15);
+        p->size = 2.5f;
+        p->growth = 0.6f;
+        p->position = {f.x, 0.1f, f.z};
+        const Vec local = {spread(150, 0.0f), s, 0.0f};
+        mtx_mult_vec(m, &local, &p->velocity);
+        p->velocity.y = spread(150, 1.0f);
+    }
+    if ((c >= kRipplesFrom && c <= kRipplesUntil) || (c >= kLatePuffsFrom && (c & 1))) ripple(l, f);
+}
+
+void dust(Layout* l, const Mtx m, const Vec& f, float k) {
+    for (int i = 0; i < 2; ++i) {
+        FxGroundPuff* p = fx_pool_take(l->puffs, kPuffs);
+        if (p == nullptr) continue;
+        p->life = p->total = 22;
+        p->delay = static_cast<uint8_t>((SBL_Rand() >> 4) & 3);
+        p->flags = static_cast<uint8_t>(SBL_Rand() & 0x30);
+        p->kind = static_cast<uint8_t>(l->arena);
+        p->gravity = 0;
+        p->size = 3.0f;
+        p->growth = 0.7f;
+        p->position = f;
+        const float x = spread(100, 0.0f);
+        const float y = spread(210, l->head.facing * k);
+        const Vec local = {x, y, spread(100, 0.0f)};
+        mtx_mult_vec(m, &local, &p->velocity);
+    }
+}
+
+void floor_puffs(Layout* l, int32_t t, int32_t c) {
+    Vec feet[2] = {point(l, t + 1), point(l, t + 3)};
+    const Vec a0 = point(l, 0), a1 = point(l, 1);
+    Vec angles = fx_aim_up_axis({a1.x - a0.x, 0.0f, a1.z - a0.z});
+    angles.x = kHalfTurn / 2.0f;
+    Mtx m;
+    mtx_euler_rotation(m, &angles);
+    const float k = t == 1 ? 3.7f : 0.7f;
+    for (Vec& f : feet) {
+        f.y = 0.0f;
+        if (l->arena == kShore) drops(l, m, f, t, c);
+        else dust(l, m, f, k);
+    }
+}
+
+int32_t tick(Layout* l) {
+    const int32_t c = fx_timeline_frame(&l->head) + 1;
+    if (c == kEnd) return kFxTimelineFinished;
+    if (c == kCone) cones(l);
+    if (c == kRelease) release(l);
+    if (c >= kRelease && c <= kFountainUntil) fountain(l, c);
+    if (c >= kPuffsFrom && c <= kPuffsUntil) floor_puffs(l, 1, c);
+    if (c >= kLatePuffsFrom && c <= kLatePuffsUntil) floor_puffs(l, 2, c);
+    fx_point_light_update(&l->light, FxLightEnd::black_at_zero);
+    fx_sprite_pool_tick(l->glows, kGlows);
+    fx_spark_lines_tick(l->sparks, kSparks);
+    fx_ground_puffs_tick(l->puffs, kPuffs);
+    fx_ground_rings_tick(l->ripples, kRipples);
+    fx_ring_pool_tick(l->discs, kDiscs);
+    fx_ray_burst_tick(l->stars, kStars);
+    fx_cone_bands_tick(l->cones, kCones);
+    fx_camera_shake_update(&l->shake);
+    return c >= kHitFrom && c <= kHitUntil ? kFxTimelineHitThree : kFxTimelineGoOn;
+}
+
+}  // namespace
+
+extern const uint32_t b120_work_size = kWorkSize;
+
+void b120_prolog() {}
+
+void b120_epilog() { fx_timeline_light_epilog(); }
+
+int32_t b120_main(void* work, int32_t command) {
+    auto* l = static_cast<Layout*>(work);
+    switch (fx_timeline_command(command)) {
+    case FxTimelineCmd::finish:
+        return kFxTimelineFinished;
+    case FxTimelineCmd::start:
+        fx_timeline_start(l, kDesc);
+        fx_camera_shake_save(&l->shake);
+        return kFxTimelineGoOn;
+    case FxTimelineCmd::tick:
+        break;
+    }
+    return tick(l);
+}
