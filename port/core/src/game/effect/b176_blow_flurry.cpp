@@ -11,7 +11,7 @@
 #include "port/core/src/game/fxkit/fx_ray_burst.h"
 #include "port/core/src/game/fxkit/fx_rings.h"
 #include "port/core/src/game/fxkit/fx_sprite_pool.h"
-#include "port/core/src/game/fxkit/fx_streak_turned.h"
+#include "port/core/src/game/fxkit/fx_streak_bursts.h"
 #include "port/core/src/game/fxkit/fx_timeline.h"
 
 namespace {
@@ -42,7 +42,7 @@ struct Work {
     FxSprite sparks[kSparks];
     FxRing halos[kHalos];
     FxRayBurst bursts[kRayBursts];
-    FxStreakTurned streaks[kStreakBursts];
+    FxAimedStreakBurst streaks[kStreakBursts];
     FxGroundBurst dust;
 };
 struct Layout {
@@ -86,14 +86,14 @@ void blow(Layout* l, int32_t n) {
 
     Vec owner = {0.0f, 0.0f, 0.0f}, target = {0.0f, 0.0f, 0.0f};
     for (int32_t j = 0; j < kBurstsPerBlow; ++j) {
-        FxStreakTurned* b = fx_pool_take(w.streaks, kStreakBursts);
+        FxAimedStreakBurst* b = fx_pool_take(w.streaks, kStreakBursts);
         if (b == nullptr) continue;
         std::memset(b, 0, sizeof(*b));
         b->life = b->life_total = 22;
         b->delay = static_cast<uint8_t>(2 * j);
-        b->flags = kFxStreakRaisedRise | kFxStreakCompareAlways;
+        b->flags = kFxStreakLift | kFxStreakCompareAlways;
         b->texture = w.tex[kTexSpark];
-        fx_streak_turned_link(b, l->random);
+        fx_aimed_streak_burst_link(b, l->random);
         b->colour_head = kRed;
         b->colour_tail = {kRed.r, kRed.g, kRed.b, 0x40};
         b->ray_count = 35;
@@ -172,7 +172,7 @@ int32_t tick(Layout* l) {
     fx_ground_burst_tick(&w.dust, frame + 1);
     fx_ring_pool_tick(w.halos, kHalos);
     fx_ray_burst_tick(w.bursts, kRayBursts);
-    fx_streak_turned_tick(w.streaks, kStreakBursts);
+    fx_aimed_streak_burst_tick(w.streaks, kStreakBursts);
     fx_sprite_pool_tick(w.sparks, kSparks);
     return n >= 0 ? kFxTimelineHit : kFxTimelineGoOn;
 }

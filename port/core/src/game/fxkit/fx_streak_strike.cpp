@@ -7,7 +7,7 @@
 #include "port/core/src/game/fxkit/fx_ray_burst.h"
 #include "port/core/src/game/fxkit/fx_rings.h"
 #include "port/core/src/game/fxkit/fx_sprite_pool.h"
-#include "port/core/src/game/fxkit/fx_streak_turned.h"
+#include "port/core/src/game/fxkit/fx_streak_bursts.h"
 #include "port/core/src/game/fxkit/fx_timeline.h"
 
 namespace {
@@ -41,7 +41,7 @@ struct Layout {
     FxRing halos[kHalos];
     FxRayBurst bursts[kRayBursts];
     FxSprite sparks[kSparks];
-    FxStreakTurned streaks[kStreakBursts];
+    FxAimedStreakBurst streaks[kStreakBursts];
     uint8_t unused[320];
     FxPointLight light;
     uint8_t random[kFxRandomBytes];
@@ -71,7 +71,7 @@ void strike(Layout* l, const FxStreakStrikeColours& c, bool first) {
 
     Vec target = {0.0f, 0.0f, 0.0f}, owner = {0.0f, 0.0f, 0.0f};
     for (int32_t j = 0; j < kBurstsPerStrike; ++j) {
-        FxStreakTurned* b = fx_pool_take(l->streaks, kStreakBursts);
+        FxAimedStreakBurst* b = fx_pool_take(l->streaks, kStreakBursts);
         if (b == nullptr) continue;
         std::memset(b, 0, sizeof(*b));
         b->life = b->life_total = 22;
@@ -81,7 +81,7 @@ void strike(Layout* l, const FxStreakStrikeColours& c, bool first) {
         b->cell = c.streak_cell;
         b->ray_count = 35;
         b->random_first = fx_rnd_byte();
-        fx_streak_turned_link(b, l->random);
+        fx_aimed_streak_burst_link(b, l->random);
         b->spread = 0.9f;
         b->rise = 3.5f;
         b->half_width = 1.3f;
@@ -160,7 +160,7 @@ int32_t tick(Layout* l, const FxStreakStrikeColours& c) {
     fx_sprite_pool_tick(l->sparks, kSparks);
     fx_ring_pool_tick(l->halos, kHalos);
     fx_ray_burst_tick(l->bursts, kRayBursts);
-    fx_streak_turned_tick(l->streaks, kStreakBursts);
+    fx_aimed_streak_burst_tick(l->streaks, kStreakBursts);
     return strikes ? kFxTimelineHit : kFxTimelineGoOn;
 }
 

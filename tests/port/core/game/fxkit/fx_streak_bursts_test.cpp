@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "port/core/src/game/fxkit/fx_streak_bursts.h"
-#include "port/core/src/game/fxkit/fx_streak_turned.h"
 #include "tests/support/fx_timeline_host.h"
 
 namespace {
@@ -19,7 +18,7 @@ struct Work {
 };
 
 struct TurnedWork {
-    FxStreakTurned burst;
+    FxAimedStreakBurst burst;
     uint8_t bytes[256];
 };
 
@@ -98,7 +97,7 @@ protected:
     }
     void reset() {
         w = TurnedWork{};
-        FxStreakTurned& b = w.burst;
+        FxAimedStreakBurst& b = w.burst;
         b.life = b.life_total = 20;
         b.ray_count = 1;
         b.length_cap = 4;
@@ -106,14 +105,14 @@ protected:
         b.rise = 2.0f;
         b.colour_head = {255, 255, 255, 255};
         b.position = {0.0f, 0.0f, -100.0f};
-        fx_streak_turned_link(&b, w.bytes);
+        fx_aimed_streak_burst_link(&b, w.bytes);
     }
     void TearDown() override { test_support::timeline_host_remove(); }
 
     // The tip of the ray's first kite after one tick.
     Vec tip() {
         state->prims.clear();
-        fx_streak_turned_tick(&w.burst, 1);
+        fx_aimed_streak_burst_tick(&w.burst, 1);
         EXPECT_EQ(state->prims.size(), 2u);
         FxQuadTexColours p;
         std::memcpy(&p, state->prims.at(0).bytes, sizeof p);
@@ -133,9 +132,9 @@ TEST_F(FxStreaksTurned, ARaysHeightIsItsBytesShareRaisedWhenAsked) {
     const Case cases[] = {
         {255, 0, 2.0f},
         {51, 0, 0.4f},
-        {51, kFxStreakRaisedRise, 1.4f},  // 0.2 raised to 0.7
-        {153, kFxStreakRaisedRise, 1.2f},  // 0.6 is kept
-        {0, kFxStreakRaisedRise, 1.0f},
+        {51, kFxStreakLift, 1.4f},  // 0.2 raised to 0.7
+        {153, kFxStreakLift, 1.2f},  // 0.6 is kept
+        {0, kFxStreakLift, 1.0f},
     };
     for (const Case& c : cases) {
         reset();
@@ -153,7 +152,7 @@ TEST_F(FxStreaksTurned, TheBurstTurnsAsAWholeAndFiveBytesMakeARay) {
     w.burst.ray_count = 2;
     w.burst.rotation = {0.0f, 0.0f, -1.5707964f};  // a quarter turn about z lays up along +x
     state->prims.clear();
-    fx_streak_turned_tick(&w.burst, 1);
+    fx_aimed_streak_burst_tick(&w.burst, 1);
     ASSERT_EQ(state->prims.size(), 4u);
     FxQuadTexColours up, side;
     std::memcpy(&up, state->prims[0].bytes, sizeof up);
