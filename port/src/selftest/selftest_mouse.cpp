@@ -51,18 +51,9 @@ struct Group {
 
 bool near(float value, float expected, float tolerance) { return std::fabs(value - expected) <= tolerance; }
 
-void set(const char* key, const char* text) {
-    char error[160];
-    if (!settings_set_from_text(key, text, SettingSource::Program, error, sizeof error))
-        std::printf("[selftest]   setting %s=%s refused: %s\n", key, text, error);
-}
+void set(const char* key, const char* text) { selftest_mouse_set(key, text); }
 
-PadStatus pad_with(Group& g, const MousePadContext& ctx) {
-    mouse_update_pad(g.frame++, &ctx);
-    PadStatus status[kPadPortCount]{};
-    input_pad_read_hook(status);
-    return status[0];
-}
+PadStatus pad_with(Group& g, const MousePadContext& ctx) { return selftest_mouse_pad_with(g.frame++, ctx); }
 
 PadStatus pad_read(Group& g, int hold = 0, int zoom = 0, int drag = 0) {
     MousePadContext ctx{};
@@ -516,6 +507,26 @@ void rebind(Group& g) {
 }
 
 }  // namespace
+
+void selftest_mouse_set(const char* key, const char* text) {
+    char error[160];
+    if (!settings_set_from_text(key, text, SettingSource::Program, error, sizeof error))
+        std::printf("[selftest]   setting %s=%s refused: %s\n", key, text, error);
+}
+
+PadStatus selftest_mouse_pad_with(int32_t frame, const MousePadContext& ctx) {
+    mouse_update_pad(frame, &ctx);
+    PadStatus status[kPadPortCount]{};
+    input_pad_read_hook(status);
+    return status[0];
+}
+
+PadStatus selftest_mouse_frame_read(int32_t frame) {
+    mouse_frame(frame);
+    PadStatus status[kPadPortCount]{};
+    input_pad_read_hook(status);
+    return status[0];
+}
 
 int selftest_mouse() {
     Group g;

@@ -1,8 +1,16 @@
 #pragma once
 // The mouse group's sub-steps that live in files of their own. Main thread only.
+#include "platform/input/pad.h"
 #include "port/src/input/mouse_hit.h"
 #include "port/src/input/mouse_play.h"
 #include "port/src/selftest/selftest_report.h"
+
+// The group's shared operations: a setting set as the program would (a refusal is
+// printed); one tick of the mouse layer at `frame` in a screen's context, read back
+// as port 0's pad; and one tick of the whole mouse frame (hit tests included).
+void selftest_mouse_set(const char* key, const char* text);
+PadStatus selftest_mouse_pad_with(int32_t frame, const MousePadContext& ctx);
+PadStatus selftest_mouse_frame_read(int32_t frame);
 
 // A pointer record at a pixel of a 640 x 480 picture, a move each call; click adds a
 // new press and holds the button.

@@ -330,12 +330,7 @@ void latch(SelftestReporter& r) {
     mouse_reset();
     mouse_map_test_reset(kHorizonUnset);
     mouse_set_blocked(false);
-    auto pad = [](int32_t frame) {
-        mouse_frame(frame);
-        PadStatus status[kPadPortCount]{};
-        input_pad_read_hook(status);
-        return status[0].buttons;
-    };
+    auto pad = [](int32_t frame) { return selftest_mouse_frame_read(frame).buttons; };
     mouse_hit_add_row(0, 0, 0, 464, 368, 100, kCodeStart, 1, 128);
     mouse_inject_move_game(180, -140);
     mouse_inject_button(1, 1);

@@ -156,12 +156,7 @@ void pause_and_plates(SelftestReporter& r) {
     mouse_reset();
     mouse_map_test_reset(kHorizonUnset);
     mouse_set_blocked(false);
-    auto pad = [](int32_t frame) {
-        mouse_frame(frame);
-        PadStatus status[kPadPortCount]{};
-        input_pad_read_hook(status);
-        return status[0].buttons;
-    };
+    auto pad = [](int32_t frame) { return selftest_mouse_frame_read(frame).buttons; };
     mouse_inject_move_game(150, -110);
     mouse_inject_button(kLeftButton, 1);
     uint16_t buttons = pad(400);
@@ -264,12 +259,7 @@ void card_menu(SelftestReporter& r) {
     mouse_map_test_reset(kHorizonUnset);
     mouse_set_blocked(false);
     st.mode = kTeamFormation;
-    auto pad = [](int32_t frame) {
-        mouse_frame(frame);
-        PadStatus status[kPadPortCount]{};
-        input_pad_read_hook(status);
-        return status[0];
-    };
+    auto pad = [](int32_t frame) { return selftest_mouse_frame_read(frame); };
     mouse_inject_move_window(300, 300);
     mouse_inject_button(kMiddleButton, 1);
     pad(500);

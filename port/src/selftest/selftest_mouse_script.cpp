@@ -31,18 +31,10 @@ constexpr size_t kPathBytes = 600;
 constexpr uint8_t kWheelZoomTrigger = 180;
 constexpr int32_t kScriptFrames = 10;
 
-// One tick of the mouse layer at `frame` in a screen's context, read back as port 0's pad.
-PadStatus pad_with(int32_t frame, const MousePadContext& ctx) {
-    mouse_update_pad(frame, &ctx);
-    PadStatus status[kPadPortCount]{};
-    input_pad_read_hook(status);
-    return status[0];
-}
-
 PadStatus pad_read(int32_t frame, int32_t wheel_zoom = 0) {
     MousePadContext ctx{};
     ctx.wheel_zoom = wheel_zoom;
-    return pad_with(frame, ctx);
+    return selftest_mouse_pad_with(frame, ctx);
 }
 
 // The contexts of the battle screens.
@@ -61,11 +53,7 @@ int parse(const char* text) {
     return input_script_parse(text, error, sizeof error);
 }
 
-void set(const char* key, const char* text) {
-    char error[kErrorBytes];
-    if (!settings_set_from_text(key, text, SettingSource::Program, error, sizeof error))
-        std::printf("[selftest]   setting %s=%s refused: %s\n", key, text, error);
-}
+void set(const char* key, const char* text) { selftest_mouse_set(key, text); }
 
 bool is(const char* key, const char* choice) {
     const char* name = settings_get_choice_name(key);
@@ -77,7 +65,7 @@ bool is(const char* key, const char* choice) {
 void selftest_mouse_side_battle(SelftestReporter& r) {
     const BattleContexts c;
     int32_t frame = 1000;
-    auto read = [&](const MousePadContext& ctx) { return pad_with(frame++, ctx); };
+    auto read = [&](const MousePadContext& ctx) { return selftest_mouse_pad_with(frame++, ctx); };
     auto press = [&](int32_t button, const MousePadContext& ctx) {
         mouse_inject_button(button, 1);
         return read(ctx);
