@@ -271,6 +271,18 @@ uint32_t owner_picture(MonsterMask mask) {
 }
 void screen_copy_now() { line("copy now"); }
 int set_interest(int32_t slot, const Vec* p) { return set_camera_point("interest", slot, p); }
+void screen_copy_keep() { line("copy keep"); }
+void run_colour_update(int32_t on) {
+    line("colour %d", on);
+    take_arena(kQueuedCommandBytes);
+}
+void run_alpha_update(int32_t on) {
+    line("alpha %d", on);
+    take_arena(kQueuedCommandBytes);
+}
+// The 640 x 480 screen seen from the screen plane's depth.
+float camera_aspect() { return 640.0f / 480.0f; }
+float camera_focal() { return 633.0f; }
 
 const FxHost kRecordingHost = {
     .owner_mask = owner_mask,
@@ -312,6 +324,11 @@ const FxHost kRecordingHost = {
     .camera_set_interest = set_interest,
     .owner_picture = owner_picture,
     .screen_copy_now = screen_copy_now,
+    .screen_copy_keep = screen_copy_keep,
+    .run_colour_update = run_colour_update,
+    .run_alpha_update = run_alpha_update,
+    .camera_aspect = camera_aspect,
+    .camera_focal = camera_focal,
 };
 
 // The number of draws that took the generator from `before` to `after`.

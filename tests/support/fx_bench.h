@@ -22,7 +22,7 @@ struct FxBenchOptions {
     bool all_textures_missing = false;
     int32_t command = kEffectCmdFrame;   // the command of every tick
     uint8_t fill = 0;                    // the work area's bytes before the start
-    int32_t max_ticks = 2000;
+    int32_t max_ticks = 2400;
 };
 
 struct FxBenchTick {

@@ -76,6 +76,12 @@ void screen_copy_and_clear() {
     gxstate_set_color_update(-1);
 }
 
+void screen_copy_keep() { gxstate_copy_efb_target(kScreenCopyTarget, 0, 1); }
+void run_colour_update(int32_t on) { gxstate_queue_color_update(on, nullptr, 0); }
+void run_alpha_update(int32_t on) { gxstate_queue_alpha_update(on, nullptr, 0); }
+float camera_aspect() { return effect_camera_aspect(kEffectCameraSlot); }
+float camera_focal() { return effect_camera_focal(kEffectCameraSlot); }
+
 void trace_bind(int32_t point, int32_t joint, int bound) { effect_trace_point_bind(point, joint, bound); }
 void trace_miss(int32_t point, int found) { effect_trace_point_miss(point, found); }
 
@@ -119,6 +125,11 @@ const FxHost kGameHost = {
     .camera_set_interest = effect_camera_set_interest,
     .owner_picture = owner_picture,
     .screen_copy_now = screen_copy_and_clear,
+    .screen_copy_keep = screen_copy_keep,
+    .run_colour_update = run_colour_update,
+    .run_alpha_update = run_alpha_update,
+    .camera_aspect = camera_aspect,
+    .camera_focal = camera_focal,
 };
 
 }  // namespace

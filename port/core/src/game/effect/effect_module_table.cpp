@@ -237,6 +237,8 @@ constexpr BuiltModule kBuilt[] = {
     {kEffectKindBasic, 174, b174_prolog, b174_epilog, b174_main, &b174_work_size},
     {kEffectKindBasic, 175, b175_prolog, b175_epilog, b175_main, &b175_work_size},
     {kEffectKindBasic, 176, b176_prolog, b176_epilog, b176_main, &b176_work_size},
+    {kEffectKindBasic, 178, b178_prolog, b178_epilog, b178_main, &b178_work_size},
+    {kEffectKindBasic, 179, b179_prolog, b179_epilog, b179_main, &b179_work_size},
     {kEffectKindBasic, 181, b181_prolog, b181_epilog, b181_main, &b181_work_size},
     {kEffectKindBasic, 182, b182_prolog, b182_epilog, b182_main, &b182_work_size},
     {kEffectKindSpecial, 9, z009_prolog, z009_epilog, z009_main, &z009_work_size},

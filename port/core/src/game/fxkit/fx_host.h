@@ -84,6 +84,14 @@ struct FxHost {
     uint32_t (*owner_picture)(MonsterMask mask);
     // Copies the screen into copy target 3 now and clears it for what follows.
     void (*screen_copy_now)();
+    // Copies the screen into copy target 3 now, leaving the screen as it is.
+    void (*screen_copy_keep)();
+    // A run's switches of the colour and alpha writes: 1 on, 0 off, -1 back to the default.
+    void (*run_colour_update)(int32_t on);
+    void (*run_alpha_update)(int32_t on);
+    // The effect camera's aspect and focal length, for prims laid on the screen plane.
+    float (*camera_aspect)();
+    float (*camera_focal)();
 };
 
 // Installs the table (null: none); it must outlive every module call.

@@ -415,6 +415,34 @@ const std::vector<FxContract>& effect_contracts_b014_b182() {
             .max_quads = 512 + 256 + 32 + 48 + 640 + 128 + 48,
         },
         {
+            .module = "b178",
+            .start_result = 0,
+            // No hit ever; the tick of frame 2000 ends it.
+            .results = {{0, 2000}, {5, 1}},
+            .epilog = {"overlay 0"},
+            .textures = {37, 18, 58, 45, 36, 1},
+            .binds = {"owner 0 1", "target 0 1"},
+            .rand_per_start = 0,
+            .rand_per_tick = 0,
+            .light_ticks = 0,
+            // 900 grid squares, 192 motes and 40 x 6 streak segments.
+            .max_quads = 900 + 192 + 240,
+        },
+        {
+            .module = "b179",
+            .start_result = 0,
+            .results = {{0, 2000}, {5, 1}},
+            .epilog = {"overlay 0"},
+            // The aux record's 23, then the part's five.
+            .textures = {23, 37, 18, 58, 45, 36},
+            .binds = {"owner 0 1", "target 0 1"},
+            .rand_per_start = 0,
+            .rand_per_tick = 0,
+            .light_ticks = 0,
+            // 32 rays, 192 motes, 8 lens layers and 16 + 15 x 32 whirlpool quads.
+            .max_quads = 32 + 192 + 8 + 496,
+        },
+        {
             .module = "b181",
             .start_result = 0,
             // The re-armed impact hits from frame 106, the beam from 108; the schedule

@@ -1,0 +1,117 @@
+// b178's and b179's schedules as the bench sees them: what each tick queues
+// and when each layer starts, stops and ends.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "port/core/src/game/effect/effect_module_table.h"
+#include "tests/support/fx_bench.h"
+
+namespace {
+
+using test_support::fx_bench_prims_showing;
+using test_support::FxBenchRun;
+
+constexpr size_t kTicks = 2001;  // the tick of frame 2000 ends both
+
+uint32_t lines_starting(const test_support::FxBenchTick& tick, const std::string& head) {
+    uint32_t n = 0;
+    for (const std::string& l : tick.lines)
+        if (l.rfind(head, 0) == 0) ++n;
+    return n;
+}
+
+// The prims of a tick queued into `bucket` that show battle effect texture `texture`.
+uint32_t prims_in(const test_support::FxBenchTick& tick, int32_t bucket, int32_t texture) {
+    uint32_t n = 0;
+    for (const std::string& l : tick.lines) {
+        int32_t b = 0, shown = 0;
+        unsigned tag = 0;
+        if (std::sscanf(l.c_str(), "prim %d %x %d", &b, &tag, &shown) == 3 && b == bucket && shown == texture) ++n;
+    }
+    return n;
+}
+
+TEST(B178VortexGrid, GridAndStreaksDrawEveryTickAndTheMotesStopAfterFrame63) {
+    constexpr int32_t kGridTexture = 1, kStreakTexture = 36, kMoteTexture = 58;
+    const FxBenchRun run = test_support::fx_bench_run(*effect_module_find(kEffectKindBasic, 178));
+    ASSERT_EQ(run.ticks.size(), kTicks);
+    EXPECT_EQ(run.start_lines.front(), "overlay 4");
+    for (size_t t = 0; t < run.ticks.size(); ++t) {
+        EXPECT_EQ(fx_bench_prims_showing(run, t, kGridTexture), 900u) << "tick " << t;
+        EXPECT_EQ(prims_in(run.ticks[t], -1, kGridTexture), 900u) << "tick " << t << ": the grid is the backdrop";
+        EXPECT_EQ(fx_bench_prims_showing(run, t, kStreakTexture), 240u) << "tick " << t;
+        EXPECT_EQ(lines_starting(run.ticks[t], "efb 3 "), 2u) << "tick " << t;
+    }
+    // Mote 0 starts at level 0 and so waits a tick; eleven motes have turned
+    // positive after the first step.
+    EXPECT_EQ(fx_bench_prims_showing(run, 0, kMoteTexture), 0u);
+    EXPECT_EQ(fx_bench_prims_showing(run, 1, kMoteTexture), 11u);
+    // The last step is taken on the tick of frame 63; every later tick draws the same motes.
+    const uint32_t resting = fx_bench_prims_showing(run, 64, kMoteTexture);
+    EXPECT_GT(resting, 0u);
+    EXPECT_NE(fx_bench_prims_showing(run, 63, kMoteTexture), 0u);
+    for (size_t t = 64; t < run.ticks.size(); t += 97)
+        EXPECT_EQ(fx_bench_prims_showing(run, t, kMoteTexture), resting) << "tick " << t;
+    EXPECT_EQ(run.ticks.back().result, kEffectAnswerFinished);
+}
+
+TEST(B178VortexGrid, MissingTextureEndsTheStartAndTheEpilogClearsTheOverlay) {
+    test_support::FxBenchOptions options;
+    options.missing_textures = {1};
+    const FxBenchRun run = test_support::fx_bench_run(*effect_module_find(kEffectKindBasic, 178), options);
+    EXPECT_EQ(run.start_result, kEffectAnswerFinished);
+    EXPECT_TRUE(run.ticks.empty());
+    EXPECT_EQ(run.epilog_lines, std::vector<std::string>{"overlay 0"});
+}
+
+TEST(B179WarpMirage, WhirlpoolUnwindsAndFadesThenRaysOpen) {
+    constexpr int32_t kRayTexture = 37, kMoteTexture = 58;
+    constexpr int32_t kScreenCopy = -2;  // copy target 3 rather than a battle effect texture
+    // Twist falls from the tick of frame 50 for 171 ticks, then the mesh fades in 16.
+    constexpr size_t kLastMesh = 235;
+    // The phase that opens the rays is set after the tick of frame 470; the rays
+    // grow from the next tick and show from the one after.
+    constexpr size_t kFirstRays = 472;
+    const FxBenchRun run = test_support::fx_bench_run(*effect_module_find(kEffectKindBasic, 179));
+    ASSERT_EQ(run.ticks.size(), kTicks);
+    EXPECT_EQ(run.textures, (std::vector<int32_t>{23, 37, 18, 58, 45, 36}));
+    for (size_t t = 0; t < run.ticks.size(); ++t) {
+        const auto& tick = run.ticks[t];
+        // Eight lens layers, and the 496 whirlpool quads while it lasts.
+        const uint32_t copies = 8 + (t <= kLastMesh ? 496 : 0);
+        EXPECT_EQ(fx_bench_prims_showing(run, t, kScreenCopy), copies) << "tick " << t;
+        EXPECT_EQ(fx_bench_prims_showing(run, t, kRayTexture), t >= kFirstRays ? 32u : 0u) << "tick " << t;
+        EXPECT_EQ(lines_starting(tick, "render 4"), 1u) << "tick " << t << ": the target's row";
+        EXPECT_EQ(lines_starting(tick, "copy keep"), 1u) << "tick " << t;
+    }
+    EXPECT_EQ(fx_bench_prims_showing(run, 0, kMoteTexture), 0u);
+    EXPECT_GT(fx_bench_prims_showing(run, 1, kMoteTexture), 0u);
+}
+
+TEST(B179WarpMirage, AlphaResetRunsAsOneLinkedRunBeforeThePrims) {
+    const FxBenchRun run = test_support::fx_bench_run(*effect_module_find(kEffectKindBasic, 179));
+    ASSERT_FALSE(run.ticks.empty());
+    const std::vector<std::string>& lines = run.ticks[0].lines;
+    size_t at = 0;
+    while (at < lines.size() && lines[at] != "run") ++at;
+    ASSERT_LT(at + 6, lines.size());
+    EXPECT_EQ(lines[at + 1], "colour 0");
+    EXPECT_EQ(lines[at + 2], "alpha 1");
+    EXPECT_EQ(lines[at + 3].rfind("prim run 00027130 -1 ", 0), 0u) << lines[at + 3];
+    EXPECT_EQ(lines[at + 4], "alpha -1");
+    EXPECT_EQ(lines[at + 5], "colour -1");
+    EXPECT_EQ(lines[at + 6], "link -1");
+}
+
+TEST(B179WarpMirage, StartEndsWhenTheAuxTextureIsMissing) {
+    test_support::FxBenchOptions options;
+    options.missing_textures = {23};
+    const FxBenchRun run = test_support::fx_bench_run(*effect_module_find(kEffectKindBasic, 179), options);
+    EXPECT_EQ(run.start_result, kEffectAnswerFinished);
+    EXPECT_EQ(run.textures, std::vector<int32_t>{23});
+}
+
+}  // namespace
