@@ -134,6 +134,7 @@ constexpr BuiltModule kBuilt[] = {
     {kEffectKindBasic, 67, b067_prolog, b067_epilog, b067_main, &b067_work_size},
     {kEffectKindBasic, 68, b068_prolog, b068_epilog, b068_main, &b068_work_size},
     {kEffectKindBasic, 69, b069_prolog, b069_epilog, b069_main, &b069_work_size},
+    {kEffectKindBasic, 70, b070_prolog, b070_epilog, b070_main, &b070_work_size},
     {kEffectKindBasic, 71, b071_prolog, b071_epilog, b071_main, &b071_work_size},
     {kEffectKindBasic, 72, b072_prolog, b072_epilog, b072_main, &b072_work_size},
     {kEffectKindBasic, 73, b073_prolog, b073_epilog, b073_main, &b073_work_size},

@@ -145,6 +145,26 @@ const std::vector<FxContract>& effect_contracts_b063_b090() {
             .finishes_on_request = true,
         },
         {
+            .module = "b070",
+            .start_result = 0,
+            // Hits on frame 39 (tick 38) alone; frame 99 ends it.
+            .results = {{0, 38}, {1, 1}, {0, 59}, {5, 1}},
+            .epilog = kLight3Epilog,
+            .textures = {43, 38, 45, 52, 8, 6, 22, 23, 24},
+            .binds = {"owner 0 27"},
+            .rand_per_start = 256,
+            .rand_per_tick = 0,
+            // Life 36 from frame 39: lit through frame 72, off on 73, set black on 74.
+            .light_ticks = 35,
+            // 100 debris and 9 x 36 ring quads of the ground burst, 60 debris, 3 x 36 ripple,
+            // 80 ember, 4 x 24 wall and 2 x 72 halo quads.
+            .max_quads = 100 + 324 + 60 + 108 + 80 + 96 + 144,
+            // Dust bursts on frames 15 and 38; the impact's 656: two a ray burst, four a
+            // debris element, five an ember and one a wall.
+            .rand_ticks = {{14, 180}, {37, 180}, {38, 656}},
+            .finishes_on_request = true,
+        },
+        {
             .module = "b071",
             .start_result = 0,
             // Hits on frame 31 (tick 30) alone; frame 82 ends it.
