@@ -201,6 +201,7 @@ constexpr BuiltModule kBuilt[] = {
     {kEffectKindBasic, 134, b134_prolog, b134_epilog, b134_main, &b134_work_size},
     {kEffectKindBasic, 135, b135_prolog, b135_epilog, b135_main, &b135_work_size},
     {kEffectKindBasic, 136, b136_prolog, b136_epilog, b136_main, &b136_work_size},
+    {kEffectKindBasic, 137, b137_prolog, b137_epilog, b137_main, &b137_work_size},
     {kEffectKindBasic, 138, b138_prolog, b138_epilog, b138_main, &b138_work_size},
     {kEffectKindBasic, 139, b139_prolog, b139_epilog, b139_main, &b139_work_size},
     {kEffectKindBasic, 140, b140_prolog, b140_epilog, b140_main, &b140_work_size},

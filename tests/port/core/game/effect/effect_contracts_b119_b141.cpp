@@ -279,6 +279,27 @@ const std::vector<FxContract>& effect_contracts_b119_b141() {
             .max_quads = 256 + 128 + 24 + 384,
         },
         {
+            .module = "b137",
+            .start_result = 0,
+            // Tendril 0's head passes the target on frame 73; the fade from frame 120 ends
+            // once every tendril and ring is done and the fade timer is full, on frame 169.
+            .results = {{0, 73}, {3, 96}, {5, 1}},
+            .epilog = kLight3Epilog,
+            // The tendril part's 49, 37, 36, then the arc part's 49, 37, 17.
+            .textures = {49, 37, 36, 49, 37, 17},
+            // The bolts' ends on joint pairs 7, 20, 12, 4, 17 and 9, then the aim's points.
+            .binds = {"owner 1 41", "owner 2 44", "owner 3 62", "owner 4 41", "owner 5 1", "owner 6 7",
+                      "owner 7 26", "owner 8 29", "owner 9 62", "owner 10 26", "owner 11 55", "owner 12 56",
+                      "owner 0 1", "target 0 1"},
+            .rand_per_start = 0,
+            .rand_per_tick = 0,
+            // The arc part lights slot 3 on every tick.
+            .light_ticks = 170,
+            // Bolts 6 x 24, tendrils 12 x 16 x 3, discs 12 x 24, rings 12 x 32, bursts 12 x 32,
+            // the aura's 24, the flare's 64 and the wave's 32.
+            .max_quads = 144 + 576 + 288 + 384 + 384 + 24 + 64 + 32,
+        },
+        {
             .module = "b139",
             .start_result = 0,
             // The first streamer arrives at frame 67 and hits until the last streamer stops at
