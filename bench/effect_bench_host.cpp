@@ -78,6 +78,12 @@ int slot_point(int32_t, Vec* out) {
 int set_point(int32_t, const Vec*) { return 1; }
 uint32_t picture(MonsterMask) { return 0; }
 void copy_now() {}
+// Queued into the run like the game's, so that their cost is counted.
+void run_colour(int32_t on) { gxstate_queue_color_update(on, nullptr, 0); }
+void run_alpha(int32_t on) { gxstate_queue_alpha_update(on, nullptr, 0); }
+// The 640 x 480 screen seen from the screen plane's depth.
+float aspect() { return 640.0f / 480.0f; }
+float focal() { return 633.0f; }
 
 const FxHost kHost = {
     .owner_mask = owner,
@@ -119,6 +125,11 @@ const FxHost kHost = {
     .camera_set_interest = set_point,
     .owner_picture = picture,
     .screen_copy_now = copy_now,
+    .screen_copy_keep = copy_now,
+    .run_colour_update = run_colour,
+    .run_alpha_update = run_alpha,
+    .camera_aspect = aspect,
+    .camera_focal = focal,
 };
 
 }  // namespace

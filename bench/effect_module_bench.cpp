@@ -25,10 +25,11 @@
 // swarm, limb volley, comet streams, haze, surge, fountain spray and strike of
 // b119, b123, b124, b125, b127, b128, b133, b136 and b141 (b133, the busiest
 // of them, in four slots too), and of b120's fountain (line sparks, cone bands
-// and glows) and b155's bolts. Reported as "of_60hz_frame": the time of one
-// frame's ticks over a 60 Hz frame, with the prims the frame's arena dropped
-// and the
-// textures past its limit.
+// and glows) and b155's bolts; of b178's vortex (900 backdrop squares, the
+// most quads of these later modules; four slots too), b179's whirlpool and mirage,
+// b070's walls and debris and b137's bolts and tendrils. Reported as
+// "of_60hz_frame": the time of one frame's ticks over a 60 Hz frame, with the
+// prims the frame's arena dropped and the textures past its limit.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -143,6 +144,11 @@ BENCHMARK_CAPTURE(BM_EffectWorstTickFourSlots, b133, 133)->Unit(benchmark::kMicr
 BENCHMARK_CAPTURE(BM_EffectWorstTick, b053, 53)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_EffectWorstTickFourSlots, b053, 53)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_EffectWorstTick, b049, 49)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_EffectWorstTick, b178, 178)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_EffectWorstTickFourSlots, b178, 178)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_EffectWorstTick, b179, 179)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_EffectWorstTick, b070, 70)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_EffectWorstTick, b137, 137)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_EffectWorstTick, b090, 90)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_EffectWorstTickFourSlots, b090, 90)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_EffectWorstTick, b077, 77)->Unit(benchmark::kMicrosecond);
