@@ -204,10 +204,13 @@ bool request_device() {
                                            "use_user_defined_labels_in_backend",
                                            "disable_symbol_renaming",
                                            "enable_immediate_error_handling",
-                                           "gl_allow_context_on_multi_threads",
-                                           // The staging buffers are written by the recorder before any copy reads them.
-                                           "disable_lazy_clear_for_mapped_at_creation_buffer"};
-    static const char* const kDisabled[] = {"timestamp_quantization", "use_spirv_reconvergence_mode"};
+                                           "gl_allow_context_on_multi_threads"};
+    // New textures and buffers are not zeroed at their first use: a CPU adapter
+    // would pay for it inside the first frame. Everything that can be read is
+    // written first (an upload, a pass that clears, a copy over all of it), and
+    // what may not be is cleared where it is made.
+    static const char* const kDisabled[] = {"timestamp_quantization", "use_spirv_reconvergence_mode",
+                                            "lazy_clear_resource_on_first_use"};
     WGPUDawnTogglesDescriptor toggles{};
     toggles.chain.sType = WGPUSType_DawnTogglesDescriptor;
     toggles.enabledToggleCount = std::size(kEnabled);

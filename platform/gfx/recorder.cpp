@@ -139,14 +139,15 @@ void begin_recording_frame(detail::FramePacket& packet, uint32_t slot) {
     append_viewport_and_scissor();
 }
 
-void append_palette_conversion(const PaletteConversion& conversion) {
+bool append_palette_conversion(const PaletteConversion& conversion) {
     RenderPass* pass = current_pass();
     if (pass == nullptr) {
         kLog.warn("Dropping palette conversion outside a render pass");
-        return;
+        return false;
     }
     if (pass->sealed) kLog.fatal("Attempted to append palette conversion to sealed render pass {}", g_rec.pass);
     pass->palette_conversions.push_back(conversion);
+    return true;
 }
 
 void append_command(CommandType type, const void* payload, size_t size) {

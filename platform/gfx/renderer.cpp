@@ -204,8 +204,8 @@ void create_staging_buffer(size_t index) {
     d.label = platform::gpu::string_view(label.c_str());
     d.usage = WGPUBufferUsage_MapWrite | WGPUBufferUsage_CopySrc;
     d.size = s.size();
-    // Mapped at creation, so that its memory is not cleared first: the frame
-    // writes every byte that a copy later reads out of it.
+    // Mapped at creation, so that the first frame writes into it at once; it is
+    // not cleared: the frame writes every byte that a copy later reads out of it.
     d.mappedAtCreation = 1;
     if (s.buffer != nullptr) wgpuBufferRelease(s.buffer);
     s.buffer = wgpuDeviceCreateBuffer(platform::gpu::device_handle(), &d);
