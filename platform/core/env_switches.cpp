@@ -77,6 +77,9 @@ constexpr EnvSwitchInfo kSwitches[] = {
     {FxGalleryShots, "PORT_FX_GALLERY_SHOTS", "effect gallery: module frames of the screenshots, N,M (12,30,60)"},
     {FxGalleryWarm, "PORT_FX_GALLERY_WARM", "effect gallery: 0: no wait for the pipeline queue before the first"},
     {GpuBackendRaw, "PORT_GPU_BACKEND_RAW", "a graphics back end by its number, in place of graphics.backend"},
+    {GpuDirtyMemory, "PORT_GPU_DIRTY_MEMORY",
+     "test: not 0: new textures and buffers start full of one bits, so what is read before it is written shows "
+     "(single-threaded tests: the fill is GPU work at creation, which races with the render worker)"},
     {Gx3dNoFog, "PORT_GX3D_NOFOG", "1: no fog (every GXSetFog becomes GX_FOG_NONE; see lighting.md, night fog)"},
     {Gx3dNoLight, "PORT_GX3D_NOLIGHT", "light experiments (see lighting.md)"},
     {Mods, "PORT_MODS", "0: run without mods (--no-mods)"},

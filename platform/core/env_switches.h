@@ -67,6 +67,7 @@ enum class EnvSwitch {
     FxGalleryShots,
     FxGalleryWarm,
     GpuBackendRaw,
+    GpuDirtyMemory,
     Gx3dNoFog,
     Gx3dNoLight,
     Mods,

@@ -208,7 +208,7 @@ DepthRange viewport_depth_range(float znear, float zfar) { return {1.0f - zfar, 
 void enqueue_frame_op(detail::FramePacket& packet, const FrameOp& op) {
     detail::FramePacket* p = &packet;
     render_worker::submit([p, op] {
-        if (op.pass == nullptr && op.copy == nullptr && op.custom == nullptr) return;
+        if (op.kind != OpKind::Uploads && op.pass == nullptr && op.copy == nullptr && op.custom == nullptr) return;
         execute_op(platform::gpu::frame_encoder(), *p, op);
     });
 }
@@ -225,6 +225,7 @@ void execute_op(WGPUCommandEncoder encoder, detail::FramePacket& packet, const F
     case OpKind::EncoderTask:
         if (op.custom) execute_encoder_task(encoder, packet, *static_cast<const detail::EncoderTask*>(op.custom));
         break;
+    case OpKind::Uploads: break;
     }
 }
 

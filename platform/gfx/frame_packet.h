@@ -172,7 +172,8 @@ struct TextureCopy {
     WGPUExtent3D extent{};
 };
 
-enum class OpKind : uint8_t { RenderPass = 0, TextureCopy = 1, EncoderTask = 2 };
+// Uploads: only the staging copies, for texture uploads pushed after the frame's last pass.
+enum class OpKind : uint8_t { RenderPass = 0, TextureCopy = 1, EncoderTask = 2, Uploads = 3 };
 
 struct FrameOp {
     OpKind kind = OpKind::RenderPass;

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/env_switches.h"
 #include "platform/core/log.h"
 #include "platform/core/platform.h"
 #include "platform/core/window.h"
@@ -147,6 +148,12 @@ WGPULimits undefined_limits() {
 
 uint32_t adapter_value(uint32_t value) { return value == 0 ? WGPU_LIMIT_U32_UNDEFINED : value; }
 
+// Tests ask for new resources full of one bits, so that a read before any write shows.
+bool dirty_memory_asked() {
+    const char* value = platform::env_switch_nonempty(platform::EnvSwitch::GpuDirtyMemory);
+    return value != nullptr && std::strcmp(value, "0") != 0;
+}
+
 bool request_device() {
     WGPULimits supported = undefined_limits();
     wgpuAdapterGetLimits(g_state.adapter, &supported);
@@ -198,20 +205,24 @@ bool request_device() {
     kLog.info("Enabling features: {}", names);
     wgpuSupportedFeaturesFreeMembers(offered);
 
-    static const char* const kEnabled[] = {"use_dxc",
-                                           "skip_validation",
-                                           "disable_robustness",
-                                           "use_user_defined_labels_in_backend",
-                                           "disable_symbol_renaming",
-                                           "enable_immediate_error_handling",
-                                           "gl_allow_context_on_multi_threads",
-                                           // The staging buffers are written by the recorder before any copy reads them.
-                                           "disable_lazy_clear_for_mapped_at_creation_buffer"};
-    static const char* const kDisabled[] = {"timestamp_quantization", "use_spirv_reconvergence_mode"};
+    std::vector<const char*> enabled = {"use_dxc",
+                                        "skip_validation",
+                                        "disable_robustness",
+                                        "use_user_defined_labels_in_backend",
+                                        "disable_symbol_renaming",
+                                        "enable_immediate_error_handling",
+                                        "gl_allow_context_on_multi_threads"};
+    if (dirty_memory_asked()) enabled.push_back("nonzero_clear_resources_on_creation_for_testing");
+    // New textures and buffers are not zeroed at their first use: a CPU adapter
+    // would pay for it inside the first frame. Everything that can be read is
+    // written first (an upload, a pass that clears, a copy over all of it), and
+    // what may not be is cleared where it is made.
+    static const char* const kDisabled[] = {"timestamp_quantization", "use_spirv_reconvergence_mode",
+                                            "lazy_clear_resource_on_first_use"};
     WGPUDawnTogglesDescriptor toggles{};
     toggles.chain.sType = WGPUSType_DawnTogglesDescriptor;
-    toggles.enabledToggleCount = std::size(kEnabled);
-    toggles.enabledToggles = kEnabled;
+    toggles.enabledToggleCount = enabled.size();
+    toggles.enabledToggles = enabled.data();
     toggles.disabledToggleCount = std::size(kDisabled);
     toggles.disabledToggles = kDisabled;
 

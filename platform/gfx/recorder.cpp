@@ -58,6 +58,7 @@ FrameOp make_frame_op(OpKind kind, uint32_t index) {
     case OpKind::EncoderTask:
         if (index < p.encoder_tasks.size()) op.custom = &p.encoder_tasks[index];
         break;
+    case OpKind::Uploads: break;
     }
     for (uint32_t k = 0; k < kFrameBufferKinds; ++k) op.buffer_marks[k] = static_cast<uint32_t>(p.buffers[k].length);
     op.buffer_marks[4] = static_cast<uint32_t>(p.upload_buffer.length);
@@ -139,14 +140,15 @@ void begin_recording_frame(detail::FramePacket& packet, uint32_t slot) {
     append_viewport_and_scissor();
 }
 
-void append_palette_conversion(const PaletteConversion& conversion) {
+bool append_palette_conversion(const PaletteConversion& conversion) {
     RenderPass* pass = current_pass();
     if (pass == nullptr) {
         kLog.warn("Dropping palette conversion outside a render pass");
-        return;
+        return false;
     }
     if (pass->sealed) kLog.fatal("Attempted to append palette conversion to sealed render pass {}", g_rec.pass);
     pass->palette_conversions.push_back(conversion);
+    return true;
 }
 
 void append_command(CommandType type, const void* payload, size_t size) {
@@ -197,6 +199,13 @@ std::pair<detail::FramePacket*, uint32_t> end_frame_recording() {
         for (uint32_t k = 0; k < kFrameBufferKinds; ++k) c.bytes[k] = static_cast<uint32_t>(packet->buffers[k].length);
         c.bytes[4] = static_cast<uint32_t>(packet->upload_buffer.length);
         review_buffer_growth(*packet);
+        // A texture made after the last pass (a dropped draw still resolves its
+        // textures) is kept by the cache: its upload must run, or it stays unwritten.
+        const uint64_t covered = packet->ops.empty() ? 0 : packet->ops.back().upload_count;
+        if (packet->texture_uploads.size() > covered) {
+            packet->ops.push_back(make_frame_op(OpKind::Uploads, 0));
+            enqueue_op(*packet, packet->ops.size() - 1);
+        }
     }
     // Every indexed array is pushed again, once, in the next frame.
     for (platform::gx::VertexArray& array : platform::gx::decoded_state().arrays) array.cached = {};

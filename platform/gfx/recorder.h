@@ -65,8 +65,9 @@ detail::FramePacket* current_packet();
 uint32_t current_pass_index();  // 0xFFFFFFFF: none
 
 void append_command(CommandType type, const void* payload, size_t size);
-// Runs before the current pass, also when the pass is skipped.
-void append_palette_conversion(const PaletteConversion& conversion);
+// Runs before the current pass, also when the pass is skipped; false when no
+// pass is open and the conversion is dropped.
+bool append_palette_conversion(const PaletteConversion& conversion);
 void seal_pass(uint32_t index);
 
 void set_viewport(float x, float y, float width, float height, float znear, float zfar);

@@ -196,8 +196,8 @@ uint32_t round_to_pixels(float value) {
     return static_cast<uint32_t>(v);
 }
 
-// Clears new render targets to zero at once, as the device would at their first
-// use: done there, on a CPU adapter, that clear lands inside the first frame.
+// Clears new render targets to zero when they are made: the device does not clear
+// new textures, and a frame's first pass loads what the EFB held before.
 void clear_targets(std::vector<WGPUTexture> colour, WGPUTexture depth) {
     WGPUCommandEncoder encoder = wgpuDeviceCreateCommandEncoder(device_handle(), nullptr);
     auto clear = [encoder](WGPUTexture texture, bool is_depth) {

@@ -166,22 +166,6 @@ int64_t steady_ns() {
         .count();
 }
 
-// The device zeroes a buffer before its first use; a frame writes only part of a
-// shared buffer, so that first use would zero all of it inside the first frame
-// (tens of MiB on a CPU adapter). Zeroed now, the work runs while the start goes on.
-void clear_at_once(WGPUBuffer buffer) {
-    wgpuBufferAddRef(buffer);
-    render_worker::submit([buffer] {
-        WGPUCommandEncoder encoder = wgpuDeviceCreateCommandEncoder(platform::gpu::device_handle(), nullptr);
-        wgpuCommandEncoderClearBuffer(encoder, buffer, 0, WGPU_WHOLE_SIZE);
-        WGPUCommandBuffer commands = wgpuCommandEncoderFinish(encoder, nullptr);
-        wgpuQueueSubmit(platform::gpu::queue_handle(), 1, &commands);
-        wgpuCommandBufferRelease(commands);
-        wgpuCommandEncoderRelease(encoder);
-        wgpuBufferRelease(buffer);
-    });
-}
-
 void create_shared_buffer(FrameBufferKind kind) {
     Core& c = core();
     if (c.capacity[kind] == 0) return;
@@ -191,8 +175,9 @@ void create_shared_buffer(FrameBufferKind kind) {
     d.size = c.capacity[kind];
     WGPUBuffer buffer = wgpuDeviceCreateBuffer(platform::gpu::device_handle(), &d);
     if (c.shared.buffers[kind] != nullptr) wgpuBufferRelease(c.shared.buffers[kind]);
+    // Not cleared: a draw reads only what its frame copied in from staging before
+    // its pass (every indexed array is pushed again each frame).
     c.shared.buffers[kind] = buffer;
-    if (buffer != nullptr) clear_at_once(buffer);
 }
 
 void create_staging_buffer(size_t index) {
@@ -204,8 +189,8 @@ void create_staging_buffer(size_t index) {
     d.label = platform::gpu::string_view(label.c_str());
     d.usage = WGPUBufferUsage_MapWrite | WGPUBufferUsage_CopySrc;
     d.size = s.size();
-    // Mapped at creation, so that its memory is not cleared first: the frame
-    // writes every byte that a copy later reads out of it.
+    // Mapped at creation, so that the first frame writes into it at once; it is
+    // not cleared: the frame writes every byte that a copy later reads out of it.
     d.mappedAtCreation = 1;
     if (s.buffer != nullptr) wgpuBufferRelease(s.buffer);
     s.buffer = wgpuDeviceCreateBuffer(platform::gpu::device_handle(), &d);

@@ -39,7 +39,7 @@ CacheState& cache() {
 std::atomic<uint64_t> g_texture_epoch{0};
 std::atomic<uint64_t> g_replacement_epoch{0};
 
-void default_append(const PaletteConversion& conversion) { append_palette_conversion(conversion); }
+bool default_append(const PaletteConversion& conversion) { return append_palette_conversion(conversion); }
 
 TextureCacheHooks& hooks() {
     static TextureCacheHooks h{new_static_texture_2d, new_render_texture, default_append};
@@ -446,8 +446,10 @@ TextureHandle get_dynamic_palette_texture(const TextureMapRecord& r, const platf
     };
     if (t.id == 0) {
         // A palette without an id is never cached: convert into a texture of its own.
+        // A target whose conversion was dropped holds nothing yet and is not handed out.
         TextureHandle target = make_target();
-        hooks().append_palette_conversion(PaletteConversion{variant, copy.texture, target, palette_texture});
+        if (!hooks().append_palette_conversion(PaletteConversion{variant, copy.texture, target, palette_texture}))
+            return nullptr;
         return target;
     }
     PaletteEntry& palette = c.palettes[t.id];
@@ -456,10 +458,13 @@ TextureHandle get_dynamic_palette_texture(const TextureMapRecord& r, const platf
     conversion.last_used = c.frame;
     if (!conversion.texture) conversion.texture = make_target();
     if (conversion.source_version != copy.copy_count || conversion.tlut_version != t.version) {
-        hooks().append_palette_conversion(
-            PaletteConversion{variant, copy.texture, conversion.texture, palette_texture});
+        // A dropped conversion leaves the versions as they were, so the next use converts.
+        if (!hooks().append_palette_conversion(
+                PaletteConversion{variant, copy.texture, conversion.texture, palette_texture}))
+            return conversion.converted ? conversion.texture : nullptr;
         conversion.source_version = copy.copy_count;
         conversion.tlut_version = t.version;
+        conversion.converted = true;
     }
     return conversion.texture;
 }

@@ -60,6 +60,7 @@ struct DynamicPaletteEntry {
     uint32_t source_version = 0;  // the copy count it was converted from
     uint32_t tlut_version = 0;
     uint64_t last_used = 0;
+    bool converted = false;  // a conversion into it has been recorded
 };
 
 struct PaletteEntry {
@@ -113,7 +114,7 @@ struct TextureCacheHooks {
     TextureHandle (*new_static)(uint32_t width, uint32_t height, uint32_t mip_count, uint32_t gx_format, ByteSpan data,
                              bool is_palette, const char* label) = nullptr;
     TextureHandle (*new_render)(uint32_t width, uint32_t height, uint32_t gx_format, const char* label) = nullptr;
-    void (*append_palette_conversion)(const PaletteConversion& conversion) = nullptr;
+    bool (*append_palette_conversion)(const PaletteConversion& conversion) = nullptr;
 };
 TextureCacheHooks& texture_cache_hooks();
 void reset_texture_cache_hooks();

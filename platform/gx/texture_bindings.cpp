@@ -8,6 +8,7 @@
 
 #include "platform/gfx/gpu_device.h"
 #include "platform/gfx/gpu_request.h"
+#include "platform/gfx/render_worker.h"
 #include "platform/gfx/renderer.h"
 #include "platform/gfx/sampler_cache.h"
 #include "platform/gfx/texture_cache.h"
@@ -28,6 +29,25 @@ struct Bindings {
 };
 
 Bindings g_bindings;
+
+// A map that a shader samples with nothing bound reads transparent black; the
+// device does not clear new textures, so the one texel is written here.
+void write_empty_texel(WGPUTexture texture) {
+    if (texture == nullptr) return;
+    wgpuTextureAddRef(texture);
+    platform::gfx::render_worker::submit([texture] {
+        const uint8_t texel[4] = {};
+        WGPUTexelCopyTextureInfo destination{};
+        destination.texture = texture;
+        destination.aspect = WGPUTextureAspect_All;
+        WGPUTexelCopyBufferLayout layout{};
+        layout.bytesPerRow = sizeof texel;
+        layout.rowsPerImage = 1;
+        const WGPUExtent3D extent{1, 1, 1};
+        wgpuQueueWriteTexture(platform::gpu::queue_handle(), &destination, texel, sizeof texel, &layout, &extent);
+        wgpuTextureRelease(texture);
+    });
+}
 
 template <typename Handle, typename Release>
 void release(Handle& handle, Release release_fn) {
@@ -67,7 +87,7 @@ void initialize_texture_bindings() {
 
     WGPUTextureDescriptor texture{};
     texture.label = platform::gpu::string_view("Empty texture");
-    texture.usage = WGPUTextureUsage_TextureBinding;
+    texture.usage = WGPUTextureUsage_TextureBinding | WGPUTextureUsage_CopyDst;
     texture.dimension = WGPUTextureDimension_2D;
     texture.size = {1, 1, 1};
     texture.format = WGPUTextureFormat_RGBA8Unorm;
@@ -75,6 +95,7 @@ void initialize_texture_bindings() {
     texture.sampleCount = 1;
     g_bindings.empty_texture = wgpuDeviceCreateTexture(device, &texture);
     g_bindings.empty_view = wgpuTextureCreateView(g_bindings.empty_texture, nullptr);
+    write_empty_texel(g_bindings.empty_texture);
 
     WGPUBindGroupEntry group_entries[16];
     const WGPUTextureView views[8] = {};

@@ -279,14 +279,38 @@ void drop(T& handle, void (*release_fn)(T)) {
     handle = nullptr;
 }
 
-void encode_copy_pass(WGPUCommandEncoder encoder, const EfbCopyRequest& r, WGPURenderPipeline pipeline) {
-    if (pipeline == nullptr || r.target == nullptr) return;
-    WGPUDevice device = platform::gpu::device_handle();
+// One pass over the whole target: cleared, then drawn when the pipeline and its
+// group exist. The clear stays when nothing can be drawn, since the target is
+// sampled either way and the device does not clear new textures.
+void encode_target_pass(WGPUCommandEncoder encoder, WGPUTextureView target, const char* label,
+                        WGPURenderPipeline pipeline, WGPUBindGroup group) {
+    WGPURenderPassColorAttachment color{};
+    color.view = target;
+    color.depthSlice = WGPU_DEPTH_SLICE_UNDEFINED;
+    color.loadOp = WGPULoadOp_Clear;
+    color.storeOp = WGPUStoreOp_Store;
+    color.clearValue = {0, 0, 0, 0};
+    WGPURenderPassDescriptor pd{};
+    pd.label = platform::gpu::string_view(label);
+    pd.colorAttachmentCount = 1;
+    pd.colorAttachments = &color;
+    WGPURenderPassEncoder pass = wgpuCommandEncoderBeginRenderPass(encoder, &pd);
+    if (pipeline != nullptr && group != nullptr) {
+        wgpuRenderPassEncoderSetPipeline(pass, pipeline);
+        wgpuRenderPassEncoderSetBindGroup(pass, 0, group, 0, nullptr);
+        wgpuRenderPassEncoderDraw(pass, 3, 1, 0, 0);
+    }
+    wgpuRenderPassEncoderEnd(pass);
+    wgpuRenderPassEncoderRelease(pass);
+    if (group != nullptr) wgpuBindGroupRelease(group);
+}
+
+WGPUBindGroup copy_bind_group(const EfbCopyRequest& r) {
     const SharedResources& shared = shared_resources();
     WGPUBindGroupEntry entries[3]{};
     WGPUBindGroupDescriptor d{};
     if (is_z_copy_format(r.gx_format)) {
-        if (!platform::gpu::features().core_features_and_limits) return;
+        if (!platform::gpu::features().core_features_and_limits) return nullptr;
         entries[0].binding = 0;
         entries[0].textureView = r.source_view;
         entries[1].binding = 1;
@@ -308,24 +332,13 @@ void encode_copy_pass(WGPUCommandEncoder encoder, const EfbCopyRequest& r, WGPUR
         d.entryCount = 3;
     }
     d.entries = entries;
-    WGPUBindGroup group = wgpuDeviceCreateBindGroup(device, &d);
-    WGPURenderPassColorAttachment color{};
-    color.view = r.target->attachment_view;
-    color.depthSlice = WGPU_DEPTH_SLICE_UNDEFINED;
-    color.loadOp = WGPULoadOp_Clear;
-    color.storeOp = WGPUStoreOp_Store;
-    color.clearValue = {0, 0, 0, 0};
-    WGPURenderPassDescriptor pd{};
-    pd.label = platform::gpu::string_view("TexCopyConv Pass");
-    pd.colorAttachmentCount = 1;
-    pd.colorAttachments = &color;
-    WGPURenderPassEncoder pass = wgpuCommandEncoderBeginRenderPass(encoder, &pd);
-    wgpuRenderPassEncoderSetPipeline(pass, pipeline);
-    wgpuRenderPassEncoderSetBindGroup(pass, 0, group, 0, nullptr);
-    wgpuRenderPassEncoderDraw(pass, 3, 1, 0, 0);
-    wgpuRenderPassEncoderEnd(pass);
-    wgpuRenderPassEncoderRelease(pass);
-    if (group != nullptr) wgpuBindGroupRelease(group);
+    return wgpuDeviceCreateBindGroup(platform::gpu::device_handle(), &d);
+}
+
+void encode_copy_pass(WGPUCommandEncoder encoder, const EfbCopyRequest& r, WGPURenderPipeline pipeline) {
+    if (r.target == nullptr) return;
+    WGPUBindGroup group = pipeline != nullptr ? copy_bind_group(r) : nullptr;
+    encode_target_pass(encoder, r.target->attachment_view, "TexCopyConv Pass", pipeline, group);
 }
 
 }  // namespace
@@ -454,31 +467,18 @@ void encode_depth_snapshot(WGPUCommandEncoder encoder, WGPUTextureView depth_vie
                            WGPUTextureView target_view) {
     const bool ms = sample_count > 1;
     WGPURenderPipeline pipeline = snapshot_pipeline(ms);
-    if (pipeline == nullptr) return;
-    WGPUBindGroupEntry entry{};
-    entry.binding = 0;
-    entry.textureView = depth_view;
-    WGPUBindGroupDescriptor d{};
-    d.layout = ms ? g_module.snapshot_ms_layout : g_module.snapshot_layout;
-    d.entryCount = 1;
-    d.entries = &entry;
-    WGPUBindGroup group = wgpuDeviceCreateBindGroup(platform::gpu::device_handle(), &d);
-    WGPURenderPassColorAttachment color{};
-    color.view = target_view;
-    color.depthSlice = WGPU_DEPTH_SLICE_UNDEFINED;
-    color.loadOp = WGPULoadOp_Clear;
-    color.storeOp = WGPUStoreOp_Store;
-    WGPURenderPassDescriptor pd{};
-    pd.label = platform::gpu::string_view("Depth Snapshot Pass");
-    pd.colorAttachmentCount = 1;
-    pd.colorAttachments = &color;
-    WGPURenderPassEncoder pass = wgpuCommandEncoderBeginRenderPass(encoder, &pd);
-    wgpuRenderPassEncoderSetPipeline(pass, pipeline);
-    wgpuRenderPassEncoderSetBindGroup(pass, 0, group, 0, nullptr);
-    wgpuRenderPassEncoderDraw(pass, 3, 1, 0, 0);
-    wgpuRenderPassEncoderEnd(pass);
-    wgpuRenderPassEncoderRelease(pass);
-    if (group != nullptr) wgpuBindGroupRelease(group);
+    WGPUBindGroup group = nullptr;
+    if (pipeline != nullptr) {
+        WGPUBindGroupEntry entry{};
+        entry.binding = 0;
+        entry.textureView = depth_view;
+        WGPUBindGroupDescriptor d{};
+        d.layout = ms ? g_module.snapshot_ms_layout : g_module.snapshot_layout;
+        d.entryCount = 1;
+        d.entries = &entry;
+        group = wgpuDeviceCreateBindGroup(platform::gpu::device_handle(), &d);
+    }
+    encode_target_pass(encoder, target_view, "Depth Snapshot Pass", pipeline, group);
 }
 
 }  // namespace platform::gfx

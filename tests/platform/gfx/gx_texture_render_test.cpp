@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/env_switches.h"
 #include "platform/core/platform.h"
 #include "platform/gfx/render_worker.h"
 #include "platform/gfx/gpu_device.h"
@@ -472,3 +473,59 @@ TEST_F(GxTextureRenderTest, UploadsWarnAboutSurplusDataAndPadShortData) {
 }
 
 }  // namespace
+
+// New textures and buffers start full of one bits here, as leftover memory on a
+// GPU may: whatever is read before it is written shows.
+class DirtyMemoryRenderTest : public test_support::GxScreenTest {
+protected:
+    DirtyMemoryRenderTest() : GxScreenTest({.app_name = "dirty memory render test"}) {}
+    void SetUp() override {
+        GxScreenTest::SetUp();
+        platform::env_switch_set(platform::EnvSwitch::GpuDirtyMemory, "1");
+        start();
+    }
+    void TearDown() override {
+        GxScreenTest::TearDown();
+        platform::env_switch_set(platform::EnvSwitch::GpuDirtyMemory, "0");
+    }
+};
+
+TEST_F(DirtyMemoryRenderTest, AMapWithNothingBoundSamplesTransparentBlackAndUploadsCoverTheirTexture) {
+    // Map 7 is never loaded: it samples the empty texture. The alpha test keeps
+    // texels whose alpha is above 0, so transparent black leaves the clear colour
+    // where leftover bits (an alpha of 1/255 here) would draw. Beside it a loaded
+    // texture and the cleared EFB, written in full.
+    static const Bytes texture = halves(4, 4, be16(0xF800), be16(0x001F));
+    GXTexObj object;
+    GXSetupTexObj(&object, texture.data(), kSide, kSide, 4, kClamp, kClamp, 0);
+    GXSetupTexObjFilter(&object, kNear, kNear);
+    constexpr uint32_t kCompareGreater = 4;
+    const Rgb grey{90, 90, 90}, red{255, 0, 0}, blue{0, 0, 255};
+    const auto scene = [&] {
+        setup_textured();
+        GXSetEfbClearValues(GXColor{90, 90, 90, 255}, 0xFFFFFF);
+        GXSetAlphaCompare(kCompareGreater, 0, kAlphaOpAnd, kCompareAlways, 0);
+        GXSetTevOrder(0, 0, 7, kNull);
+        textured_quad(20, 20, 64);
+        GXSetTevOrder(0, 0, 0, kNull);
+        GXLoadTexObj(&object, 0);
+        textured_quad(120, 20, 64);
+    };
+    const auto points = [&](const Screen& s) {
+        return std::vector<Rgb>{s.at(52, 52), s.at(136, 52), s.at(168, 52), s.at(300, 300)};
+    };
+    const std::vector<Rgb> expected = {grey, red, blue, grey};
+    const auto matches = [&](const Screen& s) {
+        const std::vector<Rgb> got = points(s);
+        for (size_t i = 0; i < got.size(); ++i)
+            if (!test_support::near(got[i], expected[i], 6)) return false;
+        return true;
+    };
+    const Screen s = show(scene, matches);
+    const std::vector<Rgb> got = points(s);
+    const char* names[] = {"nothing bound", "texture left", "texture right", "cleared EFB"};
+    for (size_t i = 0; i < got.size(); ++i)
+        EXPECT_TRUE(test_support::near(got[i], expected[i], 6))
+            << names[i] << ": " << got[i].r << "," << got[i].g << "," << got[i].b;
+    for (const std::string& e : errors_) ADD_FAILURE() << e;
+}

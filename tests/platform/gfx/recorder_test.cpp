@@ -171,6 +171,24 @@ TEST_F(RecorderTest, UploadRowsAreStoredAtA256BytePitchAndOpsListThem) {
     ASSERT_EQ(g_ops.size(), 1u);
     EXPECT_EQ(g_ops[0].uploads.size(), 1u);
     EXPECT_EQ(g_ops[0].buffer_marks[4], 1024u);
+
+    // An upload after the last pass gets an op of its own at the frame's end.
+    push_texture_upload(rows.data(), 300, 1, WGPUTexelCopyTextureInfo{}, WGPUExtent3D{75, 1, 1});
+    end_frame_recording();
+    ASSERT_EQ(g_ops.size(), 2u);
+    EXPECT_EQ(g_ops[1].kind, OpKind::Uploads);
+    EXPECT_EQ(g_ops[1].uploads.size(), 2u);
+    EXPECT_EQ(g_ops[1].buffer_marks[4], 1024u + 512u);
+
+    // A frame whose uploads all ran before its last pass gets none.
+    packet_.reset();
+    g_ops.clear();
+    begin_recording_frame(packet_, 0);
+    push_texture_upload(rows.data(), 300, 1, WGPUTexelCopyTextureInfo{}, WGPUExtent3D{75, 1, 1});
+    finish();
+    end_frame_recording();
+    ASSERT_EQ(g_ops.size(), 1u);
+    EXPECT_EQ(g_ops[0].kind, OpKind::RenderPass);
 }
 
 TEST_F(RecorderTest, PushesAlignAndABorrowedBufferRefusesWhatLeavesNoReserve) {

@@ -53,7 +53,12 @@ TextureHandle fake_render(uint32_t width, uint32_t height, uint32_t gx_format, c
     return t;
 }
 
-void fake_append(const PaletteConversion& conversion) { g_conversions.push_back(conversion); }
+bool g_append_refused = false;
+bool fake_append(const PaletteConversion& conversion) {
+    if (g_append_refused) return false;
+    g_conversions.push_back(conversion);
+    return true;
+}
 
 TextureHandle copy_texture(uint32_t width, uint32_t height) {
     auto t = std::make_shared<TextureRef>();
@@ -75,6 +80,7 @@ protected:
         texture_cache_hooks() = TextureCacheHooks{fake_static, fake_render, fake_append};
         g_made.clear();
         g_conversions.clear();
+        g_append_refused = false;
     }
     void TearDown() override {
         gx::reset_bound_textures();
@@ -454,6 +460,35 @@ TEST_F(TextureCacheTest, DynamicPaletteTexturesConvertTheCopyOnTheGpuWithTheVari
     bump_texture_epoch();
     gx::resolve_textures(1);
     EXPECT_EQ(g_conversions.size(), 4u);
+}
+
+// A conversion dropped for want of an open pass leaves its target unwritten: it
+// is not handed out, and the next use converts again.
+TEST_F(TextureCacheTest, ADroppedPaletteConversionBindsNoUnwrittenTargetAndConvertsAtTheNextUse) {
+    Bytes palette(16 * 2, 0x33);
+    Bytes memory(32);
+    load_tlut(0, palette, 71, 1);
+    load(0, memory, 0, 0, 9, 64, 64);
+    const TextureHandle copy = copy_texture(32, 16);
+    gx::set_copy_at_address(address_of(memory), gx::CopyTexture{copy, 1});
+    g_append_refused = true;
+    gx::resolve_textures(1);
+    EXPECT_FALSE(bound(0));
+
+    g_append_refused = false;
+    bump_texture_epoch();
+    gx::resolve_textures(1);
+    ASSERT_EQ(g_conversions.size(), 1u);
+    ASSERT_TRUE(bound(0));
+    EXPECT_EQ(g_conversions[0].destination, bound(0));
+
+    // A refresh that is dropped keeps the texture converted before.
+    const TextureHandle converted = bound(0);
+    gx::set_copy_at_address(address_of(memory), gx::CopyTexture{copy, 2});
+    g_append_refused = true;
+    bump_texture_epoch();
+    gx::resolve_textures(1);
+    EXPECT_EQ(bound(0), converted);
 }
 
 TEST_F(TextureCacheTest, ReleasingATlutDropsEveryTextureMadeWithItAndBumpsTheEpoch) {
