@@ -166,6 +166,22 @@ int64_t steady_ns() {
         .count();
 }
 
+// The device zeroes a buffer before its first use; a frame writes only part of a
+// shared buffer, so that first use would zero all of it inside the first frame
+// (tens of MiB on a CPU adapter). Zeroed now, the work runs while the start goes on.
+void clear_at_once(WGPUBuffer buffer) {
+    wgpuBufferAddRef(buffer);
+    render_worker::submit([buffer] {
+        WGPUCommandEncoder encoder = wgpuDeviceCreateCommandEncoder(platform::gpu::device_handle(), nullptr);
+        wgpuCommandEncoderClearBuffer(encoder, buffer, 0, WGPU_WHOLE_SIZE);
+        WGPUCommandBuffer commands = wgpuCommandEncoderFinish(encoder, nullptr);
+        wgpuQueueSubmit(platform::gpu::queue_handle(), 1, &commands);
+        wgpuCommandBufferRelease(commands);
+        wgpuCommandEncoderRelease(encoder);
+        wgpuBufferRelease(buffer);
+    });
+}
+
 void create_shared_buffer(FrameBufferKind kind) {
     Core& c = core();
     if (c.capacity[kind] == 0) return;
@@ -175,9 +191,8 @@ void create_shared_buffer(FrameBufferKind kind) {
     d.size = c.capacity[kind];
     WGPUBuffer buffer = wgpuDeviceCreateBuffer(platform::gpu::device_handle(), &d);
     if (c.shared.buffers[kind] != nullptr) wgpuBufferRelease(c.shared.buffers[kind]);
-    // Not cleared: a draw reads only what its frame copied in from staging before
-    // its pass (every indexed array is pushed again each frame).
     c.shared.buffers[kind] = buffer;
+    if (buffer != nullptr) clear_at_once(buffer);
 }
 
 void create_staging_buffer(size_t index) {
