@@ -1,0 +1,55 @@
+#include "tests/port/core/game/effect/effect_contracts.h"
+
+namespace test_support {
+namespace {
+
+const std::vector<std::string> kOverlayLight3Epilog = {"overlay 0", "unuse 3", "clear 3"};
+
+// Under each target 64 flames (with a glow square for the 48 whose index is not
+// a multiple of 4) and 64 embers; the bench has one target.
+constexpr uint32_t kFlameQuads = 64 + 48 + 64;
+
+FxContract flames_under_targets(const char* module) {
+    return {
+        .module = module,
+        .start_result = 0,
+        // Hit on frames 0 to 30, nothing from 31 to 55, the cap of 57 on frame 56.
+        .results = {{3, 31}, {0, 25}, {5, 1}},
+        .epilog = kOverlayLight3Epilog,
+        // The blur record's texture first, then the part's five.
+        .textures = {23, 45, 40, 1, 18, 36},
+        .binds = {"owner 0 17", "target 0 1"},
+        .rand_per_start = 0,
+        .rand_per_tick = 0,
+        // The part never ends, so its light is set on every tick.
+        .light_ticks = 57,
+        .max_quads = kFlameQuads,
+    };
+}
+
+}  // namespace
+
+const std::vector<FxContract>& effect_contracts_z163_z310() {
+    static const std::vector<FxContract> rows = {
+        flames_under_targets("z276"),
+        flames_under_targets("z278"),
+        {
+            .module = "z310",
+            .start_result = 0,
+            // Sixteen rising ticks, the hit on the 17th, then held for as long
+            // as the bench runs (2,000 ticks): it never finishes by itself.
+            .results = {{0, 16}, {1, 1}, {0, 1983}},
+            .epilog = {},
+            .textures = {},
+            .binds = {},
+            .rand_per_start = 0,
+            .rand_per_tick = 0,
+            .light_ticks = 0,
+            // One screen rectangle a tick, no quad.
+            .max_quads = 0,
+        },
+    };
+    return rows;
+}
+
+}  // namespace test_support
