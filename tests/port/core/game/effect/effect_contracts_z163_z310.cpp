@@ -4,6 +4,11 @@ namespace test_support {
 namespace {
 
 const std::vector<std::string> kOverlayLight3Epilog = {"overlay 0", "unuse 3", "clear 3"};
+const std::vector<std::string> kLight3Epilog = {"unuse 3", "clear 3"};
+
+// The vortex on each target: 6 fan and 12 band quads of the disc, 40 strands
+// of 6 segments, at most 48 orbs, and the swirl's 8 centre and 7 x 16 band quads.
+constexpr uint32_t kVortexQuads = 18 + 240 + 48 + 8 + 112;
 
 // Under each target 64 flames (with a glow square for the 48 whose index is not
 // a multiple of 4) and 64 embers; the bench has one target.
@@ -31,6 +36,21 @@ FxContract flames_under_targets(const char* module) {
 
 const std::vector<FxContract>& effect_contracts_z163_z310() {
     static const std::vector<FxContract> rows = {
+        {
+            .module = "z270",
+            .start_result = 0,
+            // Hit from frame 51 until the orbs have faded on frame 152, then
+            // nothing until the cap of 180 on frame 179.
+            .results = {{0, 51}, {3, 101}, {0, 27}, {5, 1}},
+            .epilog = kLight3Epilog,
+            // The dormant glow record's texture first, then the vortex's five.
+            .textures = {23, 45, 40, 1, 1, 36},
+            .binds = {"owner 0 1", "target 0 1"},
+            .rand_per_start = 0,
+            .rand_per_tick = 0,
+            .light_ticks = 0,
+            .max_quads = kVortexQuads,
+        },
         flames_under_targets("z276"),
         flames_under_targets("z278"),
         {
