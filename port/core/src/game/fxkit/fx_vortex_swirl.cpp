@@ -5,25 +5,23 @@
 #include "game/sbl/mtx.h"
 #include "port/core/src/game/fxkit/fx_checked.h"
 #include "port/core/src/game/fxkit/fx_sprite_sets.h"
+#include "port/core/src/game/fxkit/fx_strand_disc.h"
 
 namespace {
 
 constexpr int32_t kTextures[5] = {45, 40, 1, 1, 36};
 constexpr int32_t kOrbTex = 3, kStrandTex = 4;
-constexpr int32_t kDiscPoints = 13, kDiscSegments = 12;
 constexpr int32_t kStrandPoints = 7;
 constexpr int32_t kDiscStriking = 0x8000;
-constexpr int32_t kStrandFadeFrom = 0x3000;
 constexpr int32_t kOrbHalfWay = 0x2000;
 constexpr float kSizePerScale = 40.0f;
 constexpr float kOddStrandWidth = 0.3f;
 constexpr float kSwirlRingStep = 0.125f;
-constexpr int32_t kDiscBlend = 1, kStrandBlend = 1, kOrbBlend = 0;
+constexpr int32_t kOrbBlend = 0;
 
 struct Mesh {
     Vec disc_origin;
-    float disc_outer_base;
-    float ring_x[2][kDiscPoints], ring_y[2][kDiscPoints];
+    FxDiscRings rings;
     Vec swirl_origin;
     Vec orb_pos[kFxVortexOrbs];
     float orb_size[kFxVortexOrbs];
@@ -36,46 +34,25 @@ int32_t clamp_life(int32_t t) { return t < 0 ? 0 : (t > kFxLifeFull ? kFxLifeFul
 int32_t min_of(int32_t a, int32_t b) { return a < b ? a : b; }
 int32_t max_of(int32_t a, int32_t b) { return a > b ? a : b; }
 
+FxDiscLook disc_look(const FxVortexPart& v) {
+    return {v.disc_radius, v.disc_outer_scale, v.disc_flicker_angle, v.disc_flicker_scale, v.disc_centre_colour,
+            v.disc_rim_colour};
+}
+
 void build_rings(const FxVortexPart& v, Mesh* m) {
     m->disc_origin = {0.0f, 0.0f, 0.0f};
-    const bool odd = (v.count & 1) != 0;
-    const int64_t start = odd ? v.disc_flicker_angle : 0;
-    const float f = odd ? v.disc_flicker_scale : 1.0f;
-    const float inner = static_cast<float>(v.disc_grow) * v.disc_radius / 16384.0f * f;
-    m->disc_outer_base = inner * v.disc_outer_scale;
-    const float radii[2] = {inner, m->disc_outer_base * f};
-    for (int j = 0; j < 2; ++j) {
-        for (int32_t n = 0; n < kDiscPoints; ++n) {
-            const int64_t lon = int64_t{n} * 0x10000 / kDiscSegments;
-            m->ring_x[j][n] = fx_sin16(start + lon) * radii[j];
-            m->ring_y[j][n] = fx_cos16(start + lon) * radii[j];
-        }
-    }
+    fx_disc_rings_build(disc_look(v), v.disc_grow, v.count, &m->rings);
 }
 
 void build_strands(const FxVortexPart& v, Mesh* m) {
     const float reach = fx_div(static_cast<float>(v.swirl_size) * v.strand_radius, static_cast<float>(v.swirl_size_max));
     for (int32_t k = 0; k < kFxVortexStrands; ++k) {
-        // The seeds are whole 32-bit numbers: the pole test takes a2 modulo 0x3000 as it stands.
-        const int64_t w = v.strand_wraps[k];
-        const int64_t a1 = 30819 * w + 22627 * int64_t{k}, a2 = 31062 * w + 9046 * int64_t{k};
-        const int64_t a3 = 30243 * w + 21539 * int64_t{k};
-        const int64_t m16 = ((a1 % 0x10000) + 0x10000) % 0x10000;
-        const bool near_pole = m16 <= 0x1000 || (m16 >= 0x7001 && m16 <= 0x8FFF);
-        const int64_t base = near_pole ? a1 + a2 % 0x3000 : a1;
-        const int64_t sign = (k & 1) ? -1 : 1;
+        const FxSeed seed = fx_seed(v.strand_wraps[k], k);
         for (int32_t i = 0; i < kStrandPoints; ++i) {
-            const int64_t t = clamp_life(v.strand_progress[k] - i * v.strand_spacing);
-            const int64_t pa = fx_trunc(1792.0f * fx_sin16(a3 + 6 * t)), pb = fx_trunc(336.0f * fx_sin16(a3 + 32 * t));
-            const int64_t qa = fx_trunc(1536.0f * fx_cos16(a3 + 6 * t)), qb = fx_trunc(336.0f * fx_cos16(a3 + 32 * t));
-            const int64_t theta = base + sign * (pa + pb), phi = a2 + sign * (qa + qb);
-            const float r = static_cast<float>(t) * reach / 16384.0f;
-            m->strand_points[k][i] = {fx_sin16(phi) * fx_sin16(theta) * r, fx_cos16(theta) * r,
-                                      fx_cos16(phi) * fx_sin16(theta) * r};
+            const int32_t t = clamp_life(v.strand_progress[k] - i * v.strand_spacing);
+            m->strand_points[k][i] = fx_strand_offset(seed, (k & 1) != 0, t, static_cast<float>(t) * reach / 16384.0f);
         }
-        const int32_t p = v.strand_progress[k];
-        const int32_t full = v.strand_colour.a;
-        m->strand_alpha[k] = static_cast<uint8_t>(p < kStrandFadeFrom ? full : (kFxLifeFull - p) * full / 4096);
+        m->strand_alpha[k] = fx_strand_alpha(v.strand_progress[k], v.strand_colour.a);
     }
 }
 
@@ -123,54 +100,15 @@ Vec seen(const FxVortexPart& v, const Vec& p, float* depth) {
 }
 
 void draw_disc(const FxVortexPart& v, const Mesh& m) {
-    FxQuadColours q;
-    fx_quad_colours_prepare(&q, kFxCameraSpace, kDiscBlend);
     float depth = 0.0f;
-    const Vec c = seen(v, m.disc_origin, &depth);
-    const auto ring = [&](int j, int32_t n) { return Vec{c.x + m.ring_x[j][n], c.y + m.ring_y[j][n], c.z}; };
-    const FxRgba rim = v.disc_rim_colour, clear = {rim.r, rim.g, rim.b, 0};
-    const auto put = [&](int k, const Vec& p, FxRgba colour) {
-        q.v[k].colour = colour;
-        q.v[k].x = p.x, q.v[k].y = p.y, q.v[k].z = p.z;
-    };
-    for (int32_t n = 0; n + 2 < kDiscPoints; n += 2) {
-        put(0, c, v.disc_centre_colour);
-        put(1, ring(0, n), rim);
-        put(2, ring(0, n + 1), rim);
-        put(3, ring(0, n + 2), rim);
-        fx_host().prim_add(&q, 0);
-    }
-    for (int32_t n = 0; n < kDiscSegments; ++n) {
-        put(0, ring(0, n), rim);
-        put(1, ring(0, n + 1), rim);
-        put(2, ring(1, n + 1), clear);
-        put(3, ring(1, n), clear);
-        fx_host().prim_add(&q, 0);
-    }
+    fx_disc_draw(disc_look(v), m.rings, seen(v, m.disc_origin, &depth), 0);
 }
 
 void draw_strands(const FxVortexPart& v, const Mesh& m) {
-    GfxQuadTex q;
-    if (!fx_quad_tex_prepare(&q, kFxCameraSpace, fx_texture(v.tex[kStrandTex]), kStrandBlend)) return;
     const float width = (v.count & 1) ? v.strand_width * kOddStrandWidth : v.strand_width;
-    for (int32_t k = 0; k < kFxVortexStrands; ++k) {
-        const FxRgba colour = {v.strand_colour.r, v.strand_colour.g, v.strand_colour.b, m.strand_alpha[k]};
-        std::memcpy(&q.colour, &colour, sizeof colour);
-        for (int32_t i = 0; i + 1 < kStrandPoints; ++i) {
-            float depths[2] = {0.0f, 0.0f};
-            const Vec a = seen(v, m.strand_points[k][i], &depths[0]);
-            const Vec b = seen(v, m.strand_points[k][i + 1], &depths[1]);
-            Vec corners[4];
-            fx_beam_quad(corners, a, b, depths, width, width);
-            const float top = static_cast<float>(i) / 4.0f, bottom = static_cast<float>(i + 1) / 4.0f;
-            const float s[4] = {0.0f, 1.0f, 1.0f, 0.0f}, t[4] = {top, top, bottom, bottom};
-            for (int n = 0; n < 4; ++n) {
-                q.corners[n].s = s[n], q.corners[n].t = t[n];
-                q.corners[n].x = corners[n].x, q.corners[n].y = corners[n].y, q.corners[n].z = corners[n].z;
-            }
-            fx_host().prim_add(&q, fx_bucket(depths[0]));
-        }
-    }
+    fx_strands_draw({&m.strand_points[0][0], m.strand_alpha, kFxVortexStrands, kStrandPoints, v.strand_colour, width,
+                     v.tex[kStrandTex]},
+                    v.target_matrix);
 }
 
 void draw_orbs(const FxVortexPart& v, const Mesh& m) {
