@@ -9,6 +9,9 @@ const std::vector<std::string> kLight3Epilog = {"unuse 3", "clear 3"};
 // The vortex on each target: 6 fan and 12 band quads of the disc, 40 strands
 // of 6 segments, at most 48 orbs, and the swirl's 8 centre and 7 x 16 band quads.
 constexpr uint32_t kVortexQuads = 18 + 240 + 48 + 8 + 112;
+// The aura: 16 streaks of 10 segments in two halves, 12 x 12 sphere quads in
+// two layers, 24 strands of 10 segments and the disc's 18 quads.
+constexpr uint32_t kAuraQuads = 320 + 288 + 240 + 18;
 
 // Under each target 64 flames (with a glow square for the 48 whose index is not
 // a multiple of 4) and 64 embers; the bench has one target.
@@ -37,6 +40,21 @@ FxContract flames_under_targets(const char* module) {
 const std::vector<FxContract>& effect_contracts_z163_z310() {
     static const std::vector<FxContract> rows = {
         {
+            .module = "z257",
+            .start_result = 0,
+            // Never a hit; the aura ends on frame 122 and the glow on 132, which ends the module.
+            .results = {{0, 132}, {5, 1}},
+            .epilog = kLight3Epilog,
+            // The glow's texture first, then the aura's five.
+            .textures = {23, 45, 58, 1, 45, 36},
+            .binds = {"owner 0 1", "target 0 1"},
+            .rand_per_start = 0,
+            .rand_per_tick = 0,
+            .light_ticks = 0,
+            // Four glow copies beside the aura.
+            .max_quads = kAuraQuads + 4,
+        },
+        {
             .module = "z270",
             .start_result = 0,
             // Hit from frame 51 until the orbs have faded on frame 152, then
@@ -53,6 +71,21 @@ const std::vector<FxContract>& effect_contracts_z163_z310() {
         },
         flames_under_targets("z276"),
         flames_under_targets("z278"),
+        {
+            .module = "z299",
+            .start_result = 0,
+            // The vortex hits from frame 51; the aura's end on frame 122 clears the
+            // hit of that tick; the orbs have faded on frame 152; the cap is 180.
+            .results = {{0, 51}, {3, 71}, {0, 1}, {3, 29}, {0, 27}, {5, 1}},
+            .epilog = kLight3Epilog,
+            // The vortex's five textures, then the aura's.
+            .textures = {45, 40, 1, 1, 36, 45, 58, 1, 45, 36},
+            .binds = {"owner 0 1", "target 0 1"},
+            .rand_per_start = 0,
+            .rand_per_tick = 0,
+            .light_ticks = 0,
+            .max_quads = kVortexQuads + kAuraQuads,
+        },
         {
             .module = "z310",
             .start_result = 0,
