@@ -375,7 +375,7 @@ FxBenchRun fx_bench_run(const EffectModuleDef& module, const FxBenchOptions& opt
 
     g_rec.lines = &run.start_lines;
     module.prolog();
-    run.start_result = call_main(module, work, 0, &run.start_rand_draws);
+    run.start_result = call_main(module, work, options.argument, &run.start_rand_draws);
     if (run.start_result != kEffectAnswerFinished) {
         for (int32_t t = 0; t < options.max_ticks; ++t) {
             run.ticks.emplace_back();

@@ -55,6 +55,22 @@ const std::vector<FxContract>& effect_contracts_z163_z310() {
             .max_quads = kAuraQuads + 4,
         },
         {
+            .module = "z261",
+            .start_result = 0,
+            // Never a hit; the aura's fade runs out on frame 172.
+            .results = {{0, 172}, {5, 1}},
+            .epilog = kLight3Epilog,
+            // The aura's four textures, then the particle pair's two.
+            .textures = {4, 58, 45, 7, 45, 37},
+            .binds = {"owner 0 111", "target 0 1"},
+            .rand_per_start = 0,
+            .rand_per_tick = 0,
+            .light_ticks = 0,
+            // Per target: 64 ground ring quads, up to 256 of the falling rings,
+            // 160 of the dome and 60 motes.
+            .max_quads = 64 + 256 + 160 + 60,
+        },
+        {
             .module = "z270",
             .start_result = 0,
             // Hit from frame 51 until the orbs have faded on frame 152, then
@@ -68,6 +84,20 @@ const std::vector<FxContract>& effect_contracts_z163_z310() {
             .rand_per_tick = 0,
             .light_ticks = 0,
             .max_quads = kVortexQuads,
+        },
+        {
+            .module = "z273",
+            .start_result = 0,
+            // Never a hit; the aura's fade runs out on frame 142.
+            .results = {{0, 142}, {5, 1}},
+            .epilog = kLight3Epilog,
+            .textures = {37, 58, 45, 7, 45, 37},
+            .binds = {"owner 0 111", "target 0 1"},
+            .rand_per_start = 0,
+            .rand_per_tick = 0,
+            .light_ticks = 0,
+            // Per target: 128 ground ring quads, 64 of the pillar, 48 motes and 32 streaks.
+            .max_quads = 128 + 64 + 48 + 32,
         },
         flames_under_targets("z276"),
         flames_under_targets("z278"),
