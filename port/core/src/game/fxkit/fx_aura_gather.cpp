@@ -5,10 +5,12 @@
 #include "game/sbl/mtx.h"
 #include "port/core/src/game/fxkit/fx_checked.h"
 #include "port/core/src/game/fxkit/fx_sprite_sets.h"
-#include "port/core/src/game/fxkit/fx_strand_disc.h"
+#include "port/core/src/game/fxkit/fx_glow_disc.h"
+#include "port/core/src/game/fxkit/fx_seeded_strands.h"
 
 namespace {
 
+constexpr int32_t kDiscSegments = 12;
 constexpr int32_t kTextures[5] = {45, 58, 1, 45, 36};
 constexpr int32_t kSphereTex = 1, kStrandTex = 4;
 constexpr int32_t kStreakPoints = 11, kStrandPoints = 11;
@@ -27,7 +29,8 @@ struct Mesh {
     uint8_t layer_alpha[2];
     Vec strand_points[kFxAuraStrands][kStrandPoints];
     uint8_t strand_alpha[kFxAuraStrands];
-    FxDiscRings rings;
+    DiscShape rings;
+    float disc_outer_base;
 };
 
 int32_t clamp_life(int32_t t) { return t < 0 ? 0 : (t > kFxLifeFull ? kFxLifeFull : t); }
@@ -35,11 +38,6 @@ int32_t min_of(int32_t a, int32_t b) { return a < b ? a : b; }
 int32_t max_of(int32_t a, int32_t b) { return a > b ? a : b; }
 Vec plus(const Vec& a, const Vec& b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
 int32_t streak_lap(const FxAuraPart& a) { return a.streak_spacing * (kStreakPoints - 1) + kFxLifeFull; }
-
-FxDiscLook disc_look(const FxAuraPart& a) {
-    return {a.disc_radius, a.disc_outer_scale, a.disc_flicker_angle, a.disc_flicker_scale, a.disc_centre_colour,
-            a.disc_rim_colour};
-}
 
 void build_streaks(const FxAuraPart& a, Mesh* m) {
     const uint8_t full = a.streak_colour.a;
@@ -164,7 +162,9 @@ void draw_disc(const EffectWorkHeader& h, const FxAuraPart& a, const Mesh& m) {
     Vec c;
     float depth = 0.0f;
     point_view_transform(&a.disc_centre, h.view, &c, &depth);
-    fx_disc_draw(disc_look(a), m.rings, c, fx_bucket(depth, kDiscDepthReach * m.rings.outer_base));
+    const FxRgba rim = a.disc_rim_colour;
+    fx_glow_disc_draw(c, fx_bucket(depth, kDiscDepthReach * m.disc_outer_base), a.disc_centre_colour, rim,
+                      {rim.r, rim.g, rim.b, 0}, m.rings);
 }
 
 void advance(EffectWorkHeader* h, FxAuraPart* a) {
@@ -238,7 +238,8 @@ void fx_aura_update(EffectWorkHeader* h, FxAuraPart* a) {
     build_sphere(*a, &m);
     build_strands(*a, &m);
     a->disc_centre = a->aura_centre;
-    fx_disc_rings_build(disc_look(*a), a->disc_grow, a->count, &m.rings);
+    m.disc_outer_base = fx_flicker_circles(&m.rings, a->count, a->disc_grow, a->disc_radius, a->disc_outer_scale,
+                                           a->disc_flicker_angle, a->disc_flicker_scale, kDiscSegments);
     draw_streaks(*h, *a, m);
     draw_sphere(*h, *a, m);
     const float width = (a->count & 1) ? a->strand_width * kOddStrandWidth : a->strand_width;

@@ -5,10 +5,12 @@
 #include "game/sbl/mtx.h"
 #include "port/core/src/game/fxkit/fx_checked.h"
 #include "port/core/src/game/fxkit/fx_sprite_sets.h"
-#include "port/core/src/game/fxkit/fx_strand_disc.h"
+#include "port/core/src/game/fxkit/fx_glow_disc.h"
+#include "port/core/src/game/fxkit/fx_seeded_strands.h"
 
 namespace {
 
+constexpr int32_t kDiscSegments = 12;
 constexpr int32_t kTextures[5] = {45, 40, 1, 1, 36};
 constexpr int32_t kOrbTex = 3, kStrandTex = 4;
 constexpr int32_t kStrandPoints = 7;
@@ -21,7 +23,8 @@ constexpr int32_t kOrbBlend = 0;
 
 struct Mesh {
     Vec disc_origin;
-    FxDiscRings rings;
+    DiscShape rings;
+    float disc_outer_base;
     Vec swirl_origin;
     Vec orb_pos[kFxVortexOrbs];
     float orb_size[kFxVortexOrbs];
@@ -34,14 +37,10 @@ int32_t clamp_life(int32_t t) { return t < 0 ? 0 : (t > kFxLifeFull ? kFxLifeFul
 int32_t min_of(int32_t a, int32_t b) { return a < b ? a : b; }
 int32_t max_of(int32_t a, int32_t b) { return a > b ? a : b; }
 
-FxDiscLook disc_look(const FxVortexPart& v) {
-    return {v.disc_radius, v.disc_outer_scale, v.disc_flicker_angle, v.disc_flicker_scale, v.disc_centre_colour,
-            v.disc_rim_colour};
-}
-
 void build_rings(const FxVortexPart& v, Mesh* m) {
     m->disc_origin = {0.0f, 0.0f, 0.0f};
-    fx_disc_rings_build(disc_look(v), v.disc_grow, v.count, &m->rings);
+    m->disc_outer_base = fx_flicker_circles(&m->rings, v.count, v.disc_grow, v.disc_radius, v.disc_outer_scale,
+                                            v.disc_flicker_angle, v.disc_flicker_scale, kDiscSegments);
 }
 
 void build_strands(const FxVortexPart& v, Mesh* m) {
@@ -101,7 +100,8 @@ Vec seen(const FxVortexPart& v, const Vec& p, float* depth) {
 
 void draw_disc(const FxVortexPart& v, const Mesh& m) {
     float depth = 0.0f;
-    fx_disc_draw(disc_look(v), m.rings, seen(v, m.disc_origin, &depth), 0);
+    const FxRgba rim = v.disc_rim_colour;
+    fx_glow_disc_draw(seen(v, m.disc_origin, &depth), 0, v.disc_centre_colour, rim, {rim.r, rim.g, rim.b, 0}, m.rings);
 }
 
 void draw_strands(const FxVortexPart& v, const Mesh& m) {

@@ -1,4 +1,4 @@
-#include "port/core/src/game/fxkit/fx_strand_disc.h"
+#include "port/core/src/game/fxkit/fx_seeded_strands.h"
 
 #include <cstring>
 
@@ -9,7 +9,7 @@
 namespace {
 
 constexpr int32_t kLifeFull = 0x4000, kFadeFrom = 0x3000;
-constexpr int32_t kStrandBlend = 1, kDiscBlend = 1;
+constexpr int32_t kStrandBlend = 1;
 
 }  // namespace
 
@@ -58,46 +58,5 @@ void fx_strands_draw(const FxStrandSet& set, const Mtx view) {
             }
             fx_host().prim_add(&q, fx_bucket(depths[0]));
         }
-    }
-}
-
-void fx_disc_rings_build(const FxDiscLook& look, int32_t grow, int32_t count, FxDiscRings* out) {
-    const bool odd = (count & 1) != 0;
-    const int64_t start = odd ? look.flicker_angle : 0;
-    const float f = odd ? look.flicker_scale : 1.0f;
-    const float inner = static_cast<float>(grow) * look.radius / 16384.0f * f;
-    out->outer_base = inner * look.outer_scale;
-    const float radii[2] = {inner, out->outer_base * f};
-    for (int j = 0; j < 2; ++j) {
-        for (int32_t n = 0; n < kFxDiscPoints; ++n) {
-            const int64_t lon = int64_t{n} * 0x10000 / kFxDiscSegments;
-            out->x[j][n] = fx_sin16(start + lon) * radii[j];
-            out->y[j][n] = fx_cos16(start + lon) * radii[j];
-        }
-    }
-}
-
-void fx_disc_draw(const FxDiscLook& look, const FxDiscRings& rings, const Vec& c, int32_t bucket) {
-    FxQuadColours q;
-    fx_quad_colours_prepare(&q, kFxCameraSpace, kDiscBlend);
-    const auto ring = [&](int j, int32_t n) { return Vec{c.x + rings.x[j][n], c.y + rings.y[j][n], c.z}; };
-    const FxRgba rim = look.rim_colour, clear = {rim.r, rim.g, rim.b, 0};
-    const auto put = [&](int k, const Vec& p, FxRgba colour) {
-        q.v[k].colour = colour;
-        q.v[k].x = p.x, q.v[k].y = p.y, q.v[k].z = p.z;
-    };
-    for (int32_t n = 0; n + 2 < kFxDiscPoints; n += 2) {
-        put(0, c, look.centre_colour);
-        put(1, ring(0, n), rim);
-        put(2, ring(0, n + 1), rim);
-        put(3, ring(0, n + 2), rim);
-        fx_host().prim_add(&q, bucket);
-    }
-    for (int32_t n = 0; n < kFxDiscSegments; ++n) {
-        put(0, ring(0, n), rim);
-        put(1, ring(0, n + 1), rim);
-        put(2, ring(1, n + 1), clear);
-        put(3, ring(1, n), clear);
-        fx_host().prim_add(&q, bucket);
     }
 }
