@@ -252,6 +252,7 @@ constexpr BuiltModule kBuilt[] = {
     {kEffectKindSpecial, 273, z273_prolog, z273_epilog, z273_main, &z273_work_size},
     {kEffectKindSpecial, 276, z276_prolog, z276_epilog, z276_main, &z276_work_size},
     {kEffectKindSpecial, 278, z278_prolog, z278_epilog, z278_main, &z278_work_size},
+    {kEffectKindSpecial, 298, z298_prolog, z298_epilog, z298_main, &z298_work_size},
     {kEffectKindSpecial, 299, z299_prolog, z299_epilog, z299_main, &z299_work_size},
     {kEffectKindSpecial, 310, z310_prolog, z310_epilog, z310_main, &z310_work_size},
 };

@@ -102,6 +102,22 @@ const std::vector<FxContract>& effect_contracts_z163_z310() {
         flames_under_targets("z276"),
         flames_under_targets("z278"),
         {
+            .module = "z298",
+            .start_result = 0,
+            // The swirl is fully wound on frame 31: hit, answered 1, to frame 50;
+            // the flash has faded on frame 83.
+            .results = {{0, 31}, {1, 20}, {0, 32}, {5, 1}},
+            .epilog = kOverlayLight3Epilog,
+            .textures = {23, 37, 40, 45},
+            .binds = {"owner 0 17", "target 0 1"},
+            .rand_per_start = 0,
+            .rand_per_tick = 0,
+            .light_ticks = 0,
+            // The vortex's 64 x 32 quads, 128 sparks, the disc's 8 + 16, 48 spikes and the flash.
+            .max_quads = 2048 + 128 + 24 + 48 + 1,
+            .holds_on_request = true,
+        },
+        {
             .module = "z299",
             .start_result = 0,
             // The vortex hits from frame 51; the aura's end on frame 122 clears the
