@@ -66,6 +66,10 @@ int light_slot(int32_t) { return 1; }
 void overlay(int32_t) {}
 int pop(MonsterMask* mask, int32_t* side, int32_t* slot) { return battle_mask_pop(mask, side, slot); }
 int32_t unit_model(int32_t, int32_t) { return 0; }
+int monster_size(int32_t, float out[3]) {
+    out[0] = out[1] = out[2] = 40.0f;
+    return 1;
+}
 // The model render and the immediate copy are the GPU's work, not the module's: they cost nothing here.
 uint32_t render(int32_t) { return kHandleBase; }
 int ghost(MonsterMask, int32_t, int32_t, const uint8_t*, const uint8_t*, int32_t) { return 1; }
@@ -116,6 +120,7 @@ const FxHost kHost = {
     .set_overlay_level = overlay,
     .mask_pop = pop,
     .unit_model = unit_model,
+    .monster_size = monster_size,
     .model_ghost = ghost,
     .model_render = render,
     .screen_copy_and_clear = copy_and_clear,

@@ -233,6 +233,13 @@ int mask_pop(MonsterMask* mask, int32_t* side, int32_t* slot) {
 }
 // The bench's monsters are shown by row 4 * side + slot.
 int32_t unit_model(int32_t side, int32_t slot) { return side >= 0 && side <= 1 && slot >= 0 && slot <= 2 ? 4 * side + slot : -1; }
+// Every bench monster is 30 wide, 50 high and 40 deep.
+int monster_size(int32_t row, float out[3]) {
+    line("size %d", row);
+    if (row < 0) return 0;
+    out[0] = 30.0f, out[1] = 50.0f, out[2] = 40.0f;
+    return 1;
+}
 int model_ghost(MonsterMask mask, int32_t life, int32_t mode, const uint8_t from[4], const uint8_t to[4],
                 int32_t flag) {
     line("ghost %u %d %d %02x%02x%02x%02x %02x%02x%02x%02x %d", mask, life, mode, from[0], from[1], from[2], from[3],
@@ -315,6 +322,7 @@ const FxHost kRecordingHost = {
     .set_overlay_level = set_overlay_level,
     .mask_pop = mask_pop,
     .unit_model = unit_model,
+    .monster_size = monster_size,
     .model_ghost = model_ghost,
     .model_render = model_render,
     .screen_copy_and_clear = screen_copy_and_clear,
@@ -384,7 +392,7 @@ FxBenchRun fx_bench_run(const EffectModuleDef& module, const FxBenchOptions& opt
 
     g_rec.lines = &run.start_lines;
     module.prolog();
-    run.start_result = call_main(module, work, 0, &run.start_rand_draws);
+    run.start_result = call_main(module, work, options.argument, &run.start_rand_draws);
     if (run.start_result != kEffectAnswerFinished) {
         for (int32_t t = 0; t < options.max_ticks; ++t) {
             run.ticks.emplace_back();

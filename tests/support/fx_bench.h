@@ -20,6 +20,7 @@ struct FxBenchOptions {
     bool empty_masks = false;
     std::set<int32_t> missing_textures;  // battle effect texture indices
     bool all_textures_missing = false;
+    int32_t argument = 0;                // the start call's
     int32_t command = kEffectCmdFrame;   // the command of every tick
     uint8_t fill = 0;                    // the work area's bytes before the start
     int32_t max_ticks = 2400;

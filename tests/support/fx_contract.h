@@ -38,6 +38,7 @@ struct FxContract {
     std::vector<int32_t> system_textures = {};  // system textures taken after the battle effect ones
     std::vector<FxRandTick> rand_ticks = {};    // ticks whose draws differ from rand_per_tick
     bool finishes_on_request = false;           // a finish request or an abort ends it at once
+    bool holds_on_request = false;              // a finish request holds its frame counter
     int32_t ticks_without_monsters = 0;         // ticks it runs with empty masks; 0: as many as with monsters
     // Ticks whose draws follow earlier draws (pools whose room depends on random
     // lives), so that no count is stated for them.

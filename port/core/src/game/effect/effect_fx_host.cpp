@@ -10,6 +10,8 @@
 #include "port/core/src/game/effect/effect_work.h"
 #include "port/core/src/game/model/light_slots.h"
 #include "port/core/src/game/model/model_objects.h"
+#include "port/core/src/game/model/model_slots.h"
+#include "port/core/src/game/state/game_rules.h"
 #include "port/core/src/game/state/game_state.h"
 
 namespace {
@@ -52,6 +54,8 @@ int model_ghost(MonsterMask mask, int32_t life, int32_t mode, const uint8_t from
     effect_skin_tint_model_color(end);
     return model_add_afterimage(row, life, mode, start, end, nullptr, flag);
 }
+
+int monster_size(int32_t row, float out[3]) { return monster_def_get_size(model_slot_get_card_pos(row), out); }
 
 uint32_t model_render(int32_t row) {
     const uint32_t handle = effect_texture_handle(model_render_to_texture_simple(row, 0));
@@ -116,6 +120,7 @@ const FxHost kGameHost = {
     .set_overlay_level = game_set_overlay_level,
     .mask_pop = battle_mask_pop,
     .unit_model = battle_unit_model,
+    .monster_size = monster_size,
     .model_ghost = model_ghost,
     .model_render = model_render,
     .screen_copy_and_clear = screen_copy_and_clear,

@@ -250,6 +250,15 @@ constexpr BuiltModule kBuilt[] = {
     {kEffectKindSpecial, 71, z071_prolog, z071_epilog, z071_main, &z071_work_size},
     {kEffectKindSpecial, 97, z097_prolog, z097_epilog, z097_main, &z097_work_size},
     {kEffectKindSpecial, 149, z149_prolog, z149_epilog, z149_main, &z149_work_size},
+    {kEffectKindSpecial, 257, z257_prolog, z257_epilog, z257_main, &z257_work_size},
+    {kEffectKindSpecial, 261, z261_prolog, z261_epilog, z261_main, &z261_work_size},
+    {kEffectKindSpecial, 270, z270_prolog, z270_epilog, z270_main, &z270_work_size},
+    {kEffectKindSpecial, 273, z273_prolog, z273_epilog, z273_main, &z273_work_size},
+    {kEffectKindSpecial, 276, z276_prolog, z276_epilog, z276_main, &z276_work_size},
+    {kEffectKindSpecial, 278, z278_prolog, z278_epilog, z278_main, &z278_work_size},
+    {kEffectKindSpecial, 298, z298_prolog, z298_epilog, z298_main, &z298_work_size},
+    {kEffectKindSpecial, 299, z299_prolog, z299_epilog, z299_main, &z299_work_size},
+    {kEffectKindSpecial, 310, z310_prolog, z310_epilog, z310_main, &z310_work_size},
 };
 
 constexpr std::array<EffectModuleDef, kEffectModuleRows> build_table() {

@@ -74,6 +74,10 @@ void fx_frame_tick_begin(EffectWorkHeader* h, float actor_raise_y) {
 
 int32_t fx_frame_tick_end(EffectWorkHeader* h, const FxEnding& ending) {
     h->frame = (h->frame + 1) % kEffectFrameModulo;
+    return fx_frame_answer(h, ending);
+}
+
+int32_t fx_frame_answer(const EffectWorkHeader* h, const FxEnding& ending) {
     bool capped = false;
     switch (ending.rule) {
         case FxCap::above: capped = h->frame > ending.cap; break;

@@ -66,6 +66,8 @@ void fx_frame_aim(EffectWorkHeader* header);
 int fx_frame_owner_point(int32_t point, Vec* out);
 // The tick's last steps: frame raised, then the answer.
 int32_t fx_frame_tick_end(EffectWorkHeader* header, const FxEnding& ending);
+// The answer alone, for a tick that leaves the frame where it is.
+int32_t fx_frame_answer(const EffectWorkHeader* header, const FxEnding& ending);
 
 // A schedule entry: a phase below the floor is raised to it; 1 when it was.
 int fx_phase_floor(int32_t* phase, int32_t floor);

@@ -63,6 +63,8 @@ struct FxHost {
     // or 0 with nothing written; the model row that shows a monster (-1 none).
     int (*mask_pop)(MonsterMask* mask, int32_t* side, int32_t* slot);
     int32_t (*unit_model)(int32_t side, int32_t slot);
+    // The three size values of the monster a model row shows; 1, or 0 with out untouched.
+    int (*monster_size)(int32_t row, float out[3]);
     // Adds a fading afterimage of the mask's first monster in its current pose
     // for `life` ticks, its colours tinted by the running effect's skin; 1 when added.
     int (*model_ghost)(MonsterMask mask, int32_t life, int32_t mode, const uint8_t from[4], const uint8_t to[4],

@@ -53,7 +53,8 @@ void fx_model_silhouette(const EffectWorkHeader* h, FxSilhouettePart* p, const F
                          {sx - hx, sy - hy, -kFocal}};
     const float wx = p->wobble_x * f, wy = p->wobble_y * f;
     int64_t a = p->wobble_angle, b = p->wobble_angle;
-    for (int32_t i = 0; i < kFxEchoes; ++i) {
+    const int32_t count = echoes.count < kFxEchoes ? echoes.count : kFxEchoes;
+    for (int32_t i = 0; i < count; ++i) {
         const FxRgba colour = {p->echo_color[0], p->echo_color[1], p->echo_color[2], echoes.alpha[i]};
         for (int n = 0; n < 4; ++n) e.v[n].colour = colour;
         const int32_t level = p->echo_level[i] < 0 ? 0 : (p->echo_level[i] > kFull ? kFull : p->echo_level[i]);
@@ -74,12 +75,13 @@ void fx_model_silhouette(const EffectWorkHeader* h, FxSilhouettePart* p, const F
     }
 }
 
-void fx_silhouette_pass(const EffectWorkHeader* h, FxSilhouettePart* p, const Vec& point) {
+void fx_silhouette_pass(const EffectWorkHeader* h, FxSilhouettePart* p, const Vec& point, int32_t count) {
     p->mask = fx_host().owner_mask();
     const int32_t fade = p->fade < 0 ? 0 : (p->fade > kFull ? kFull : p->fade);
     p->alpha = static_cast<uint8_t>((p->alpha_max * fade) >> 14);
     FxSilhouetteEchoes echoes;
     echoes.point = point;
+    echoes.count = count;
     for (int32_t i = 0; i < kFxEchoes; ++i) {
         const int32_t level = p->echo_level[i];
         const int32_t left = kFull - level > 0 ? kFull - level : 0;

@@ -34,6 +34,7 @@ struct FxSilhouettePart {
 struct FxSilhouetteEchoes {
     Vec point;
     uint8_t alpha[kFxEchoes];
+    int32_t count = kFxEchoes;  // the first `count` echoes are drawn
 };
 
 // How a prim reaches copy target 3.
@@ -49,4 +50,5 @@ void fx_efb_copy_prim(FxQuadTexColours* prim, int32_t flags, int32_t blend);
 void fx_model_silhouette(const EffectWorkHeader* h, FxSilhouettePart* part, const FxSilhouetteEchoes& echoes);
 // One aura pass of a module's silhouette: the alphas from the fade and the
 // levels, the echoes, then the wobble, the fade and the count move on.
-void fx_silhouette_pass(const EffectWorkHeader* h, FxSilhouettePart* part, const Vec& point);
+void fx_silhouette_pass(const EffectWorkHeader* h, FxSilhouettePart* part, const Vec& point,
+                        int32_t echoes = kFxEchoes);

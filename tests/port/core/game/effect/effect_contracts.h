@@ -18,6 +18,7 @@ const std::vector<FxContract>& effect_contracts_b063_b090();
 const std::vector<FxContract>& effect_contracts_b094_b155();
 const std::vector<FxContract>& effect_contracts_b159_z030();
 const std::vector<FxContract>& effect_contracts_z034_z154();
+const std::vector<FxContract>& effect_contracts_z163_z310();
 
 // Every group's rows.
 const std::vector<FxContract>& effect_contracts();

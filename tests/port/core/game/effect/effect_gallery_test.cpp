@@ -1,6 +1,6 @@
 // The effect gallery: its list, its waits, its reports and its screenshots,
 // driven frame by frame as the frame loop drives it, with the runner ticking
-// the modules (rows without their own code run the runner's test module).
+// the modules.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -52,17 +52,18 @@ protected:
 
 TEST_F(EffectGallery, ShowsTheListedModulesInTableOrderWithTheirScreenshots) {
     setenv("PORT_FX_GALLERY", "/shots", 1);
-    setenv("PORT_FX_GALLERY_MODS", "z310,b180", 1);
+    // z276 needs battle textures, of which this test has none; z310 needs none and never finishes.
+    setenv("PORT_FX_GALLERY_MODS", "z310,z276", 1);
+    setenv("PORT_FX_GALLERY_MAX", "30", 1);
     testing::internal::CaptureStdout();
     const std::vector<std::string> shots = run(100, 420, kBattle);
     EXPECT_EQ(testing::internal::GetCapturedStdout(),
               "[fxgallery] 2 modules, first 0, masks b=100 c=1, create argument 0, into /shots\n"
-              "[fxgallery] b180: started in slot 3 at frame 340\n"
-              "[fxgallery] b180: finished after 30 frames\n"
-              "[fxgallery] z310: started in slot 3 at frame 371\n"
-              "[fxgallery] z310: finished after 30 frames\n");
-    EXPECT_EQ(shots, (std::vector<std::string>{"/shots/b180_1.png", "/shots/z310_1.png"}))
-        << "frame 30 is the test module's last: it has finished when the loop asks";
+              "[fxgallery] z276: finished inside the start call (the create call returned 5)\n"
+              "[fxgallery] z310: started in slot 3 at frame 341\n"
+              "[fxgallery] z310: still running after 30 frames, stopped\n");
+    EXPECT_EQ(shots, (std::vector<std::string>{"/shots/z310_1.png"}))
+        << "a module that ends inside its start call has nothing to photograph";
     EXPECT_EQ(effect_camera_selected(), 0) << "modules start with the 3D camera selected";
 }
 

@@ -84,6 +84,13 @@ TEST_P(EffectModuleContract, RunsAlikeOnLeftoverBytesAndUnderEveryCommand) {
                 EXPECT_TRUE(run.ticks[0].lines.empty());
                 continue;
             }
+            if (c.holds_on_request && command == kEffectCmdPausedFrame) {
+                // Its schedule waits for plain ticks: the first tick is the plain one, and it never ends by itself.
+                ASSERT_FALSE(run.ticks.empty());
+                EXPECT_EQ(run.ticks[0].hash, plain.ticks[0].hash) << c.module << " fill " << int(fill);
+                EXPECT_EQ(run.ticks.size(), static_cast<size_t>(FxBenchOptions{}.max_ticks)) << c.module;
+                continue;
+            }
             EXPECT_EQ(hashes(run), hashes(plain)) << c.module << " command " << command << " fill " << int(fill);
         }
     }

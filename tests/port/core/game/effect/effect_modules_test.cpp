@@ -198,9 +198,17 @@ TEST_F(EffectRunner, DelaysAndPauses) {
 
 // A special attack whose own code is not built yet: its row runs the runner's
 // test module, which keeps running where a built module would need textures.
-constexpr int32_t kTestModuleSpecial = 299;
+// Taken from the table, since rows keep gaining their own code.
+int32_t special_running_the_test_module() {
+    const EffectModuleDef* t = effect_module_table();
+    for (uint32_t i = kEffectBasicRows; i < kEffectModuleRows; ++i)
+        if (!effect_module_runs_own_code(&t[i])) return static_cast<int32_t>(t[i].number);
+    return -1;
+}
 
 TEST_F(EffectRunner, UnloadingEndsTheModulesSlotsFirst) {
+    const int32_t kTestModuleSpecial = special_running_the_test_module();
+    if (kTestModuleSpecial < 0) GTEST_SKIP() << "every special attack runs its own code";
     ASSERT_EQ(effect_module_load(1, kTestModuleSpecial, 1, 0), 1);
     ASSERT_EQ(effect_module_start_cb(1, kTestModuleSpecial, 2, 0x100, 1, note_end, 5), 3);
     ASSERT_EQ(effect_module_start_cb(1, kTestModuleSpecial, 2, 0x100, 1, note_end, 6), 2);
@@ -225,27 +233,30 @@ TEST_F(EffectRunner, AllFourSlotsBusyRefuseAStart) {
     EXPECT_EQ(effect_module_status(kEffectAny, kEffectAny), 0);
 }
 
-// z299, a special attack whose code is not built, runs the runner's test
-// module, whose one tick answers 0.
+// A special attack whose code is not built runs the runner's test module,
+// whose one tick answers 0.
 TEST_F(EffectRunner, TracesOfALoadStartTickAndEnd) {
+    const int32_t number = special_running_the_test_module();
+    if (number < 0) GTEST_SKIP() << "every special attack runs its own code";
+    const std::string z = effect_module_name(kEffectKindSpecial, number);
     trace_set_level(kTraceEffects, 2);
     testing::internal::CaptureStdout();
-    ASSERT_EQ(effect_module_load(kEffectKindSpecial, 299, 2, 0), 1);
-    ASSERT_EQ(effect_module_start(kEffectKindSpecial, 299, 0, 0x100, 0x1), 3);
+    ASSERT_EQ(effect_module_load(kEffectKindSpecial, number, 2, 0), 1);
+    ASSERT_EQ(effect_module_start(kEffectKindSpecial, number, 0, 0x100, 0x1), 3);
     effect_module_tick(kEffectAny, kEffectAny);
     effect_module_end(3);
     effect_module_set_force_stub(1);
-    ASSERT_EQ(effect_module_load(kEffectKindSpecial, 299, 2, 1), 1);
+    ASSERT_EQ(effect_module_load(kEffectKindSpecial, number, 2, 1), 1);
     const std::string said = testing::internal::GetCapturedStdout();
     const std::string camera = std::to_string(effect_camera_selected());
     EXPECT_EQ(said,
-              "[effects] f0 load z299 into entry 0, priority 2: C\n"
-              "[effects] f0 start slot 3 z299 (z299) arg 0 b 0x100 c 0x1 -> 0 (camera slot " +
+              "[effects] f0 load " + z + " into entry 0, priority 2: C\n"
+              "[effects] f0 start slot 3 " + z + " (" + z + ") arg 0 b 0x100 c 0x1 -> 0 (camera slot " +
                   camera + ", stack 0, model camera -1)\n"
-              "[effects] f0 tick slot 3 z299 cmd -1 -> 0 (call 1)\n"
-              "[effects] f0 end slot 3 z299 after 1 calls (result 0)\n"
-              "[effects] f0 unload z299 from entry 0\n"
-              "[effects] f0 load z299 into entry 0, priority 2 (forced): stub\n");
+              "[effects] f0 tick slot 3 " + z + " cmd -1 -> 0 (call 1)\n"
+              "[effects] f0 end slot 3 " + z + " after 1 calls (result 0)\n"
+              "[effects] f0 unload " + z + " from entry 0\n"
+              "[effects] f0 load " + z + " into entry 0, priority 2 (forced): stub\n");
 }
 
 TEST_F(EffectRunner, TheStubListFromTheEnvironment) {

@@ -1,0 +1,154 @@
+#include "tests/port/core/game/effect/effect_contracts.h"
+
+namespace test_support {
+namespace {
+
+const std::vector<std::string> kOverlayLight3Epilog = {"overlay 0", "unuse 3", "clear 3"};
+const std::vector<std::string> kLight3Epilog = {"unuse 3", "clear 3"};
+
+// The vortex on each target: 6 fan and 12 band quads of the disc, 40 strands
+// of 6 segments, at most 48 orbs, and the swirl's 8 centre and 7 x 16 band quads.
+constexpr uint32_t kVortexQuads = 18 + 240 + 48 + 8 + 112;
+// The aura: 16 streaks of 10 segments in two halves, 12 x 12 sphere quads in
+// two layers, 24 strands of 10 segments and the disc's 18 quads.
+constexpr uint32_t kAuraQuads = 320 + 288 + 240 + 18;
+
+// Under each target 64 flames (with a glow square for the 48 whose index is not
+// a multiple of 4) and 64 embers; the bench has one target.
+constexpr uint32_t kFlameQuads = 64 + 48 + 64;
+
+FxContract flames_under_targets(const char* module) {
+    return {
+        .module = module,
+        .start_result = 0,
+        // Hit on frames 0 to 30, nothing from 31 to 55, the cap of 57 on frame 56.
+        .results = {{3, 31}, {0, 25}, {5, 1}},
+        .epilog = kOverlayLight3Epilog,
+        // The blur record's texture first, then the part's five.
+        .textures = {23, 45, 40, 1, 18, 36},
+        .binds = {"owner 0 17", "target 0 1"},
+        .rand_per_start = 0,
+        .rand_per_tick = 0,
+        // The part never ends, so its light is set on every tick.
+        .light_ticks = 57,
+        .max_quads = kFlameQuads,
+    };
+}
+
+}  // namespace
+
+const std::vector<FxContract>& effect_contracts_z163_z310() {
+    static const std::vector<FxContract> rows = {
+        {
+            .module = "z257",
+            .start_result = 0,
+            // Never a hit; the aura ends on frame 122 and the glow on 132, which ends the module.
+            .results = {{0, 132}, {5, 1}},
+            .epilog = kLight3Epilog,
+            // The glow's texture first, then the aura's five.
+            .textures = {23, 45, 58, 1, 45, 36},
+            .binds = {"owner 0 1", "target 0 1"},
+            .rand_per_start = 0,
+            .rand_per_tick = 0,
+            .light_ticks = 0,
+            // Four glow copies beside the aura.
+            .max_quads = kAuraQuads + 4,
+        },
+        {
+            .module = "z261",
+            .start_result = 0,
+            // Never a hit; the aura's fade runs out on frame 172.
+            .results = {{0, 172}, {5, 1}},
+            .epilog = kLight3Epilog,
+            // The aura's four textures, then the particle pair's two.
+            .textures = {4, 58, 45, 7, 45, 37},
+            .binds = {"owner 0 111", "target 0 1"},
+            .rand_per_start = 0,
+            .rand_per_tick = 0,
+            .light_ticks = 0,
+            // Per target: 64 ground ring quads, up to 256 of the falling rings,
+            // 160 of the dome and 60 motes.
+            .max_quads = 64 + 256 + 160 + 60,
+        },
+        {
+            .module = "z270",
+            .start_result = 0,
+            // Hit from frame 51 until the orbs have faded on frame 152, then
+            // nothing until the cap of 180 on frame 179.
+            .results = {{0, 51}, {3, 101}, {0, 27}, {5, 1}},
+            .epilog = kLight3Epilog,
+            // The dormant glow record's texture first, then the vortex's five.
+            .textures = {23, 45, 40, 1, 1, 36},
+            .binds = {"owner 0 1", "target 0 1"},
+            .rand_per_start = 0,
+            .rand_per_tick = 0,
+            .light_ticks = 0,
+            .max_quads = kVortexQuads,
+        },
+        {
+            .module = "z273",
+            .start_result = 0,
+            // Never a hit; the aura's fade runs out on frame 142.
+            .results = {{0, 142}, {5, 1}},
+            .epilog = kLight3Epilog,
+            .textures = {37, 58, 45, 7, 45, 37},
+            .binds = {"owner 0 111", "target 0 1"},
+            .rand_per_start = 0,
+            .rand_per_tick = 0,
+            .light_ticks = 0,
+            // Per target: 128 ground ring quads, 64 of the pillar, 48 motes and 32 streaks.
+            .max_quads = 128 + 64 + 48 + 32,
+        },
+        flames_under_targets("z276"),
+        flames_under_targets("z278"),
+        {
+            .module = "z298",
+            .start_result = 0,
+            // The swirl is fully wound on frame 31: hit, answered 1, to frame 50;
+            // the flash has faded on frame 83.
+            .results = {{0, 31}, {1, 20}, {0, 32}, {5, 1}},
+            .epilog = kOverlayLight3Epilog,
+            .textures = {23, 37, 40, 45},
+            .binds = {"owner 0 17", "target 0 1"},
+            .rand_per_start = 0,
+            .rand_per_tick = 0,
+            .light_ticks = 0,
+            // The vortex's 64 x 32 quads, 128 sparks, the disc's 8 + 16, 48 spikes and the flash.
+            .max_quads = 2048 + 128 + 24 + 48 + 1,
+            .holds_on_request = true,
+        },
+        {
+            .module = "z299",
+            .start_result = 0,
+            // The vortex hits from frame 51; the aura's end on frame 122 clears the
+            // hit of that tick; the orbs have faded on frame 152; the cap is 180.
+            .results = {{0, 51}, {3, 71}, {0, 1}, {3, 29}, {0, 27}, {5, 1}},
+            .epilog = kLight3Epilog,
+            // The vortex's five textures, then the aura's.
+            .textures = {45, 40, 1, 1, 36, 45, 58, 1, 45, 36},
+            .binds = {"owner 0 1", "target 0 1"},
+            .rand_per_start = 0,
+            .rand_per_tick = 0,
+            .light_ticks = 0,
+            .max_quads = kVortexQuads + kAuraQuads,
+        },
+        {
+            .module = "z310",
+            .start_result = 0,
+            // Sixteen rising ticks, the hit on the 17th, then held for as long
+            // as the bench runs (2,400 ticks): it never finishes by itself.
+            .results = {{0, 16}, {1, 1}, {0, 2383}},
+            .epilog = {},
+            .textures = {},
+            .binds = {},
+            .rand_per_start = 0,
+            .rand_per_tick = 0,
+            .light_ticks = 0,
+            // One screen rectangle a tick, no quad.
+            .max_quads = 0,
+        },
+    };
+    return rows;
+}
+
+}  // namespace test_support
