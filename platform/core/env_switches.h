@@ -91,6 +91,7 @@ enum class EnvSwitch {
     ShotDelayMs,
     SkipDepthCopy,
     SkipThpPlayerTest,
+    StallPressShot,
     StartBattle,
     StartMission,
     TraceFrame,
