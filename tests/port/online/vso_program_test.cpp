@@ -306,6 +306,30 @@ TEST_F(VsoProgram, TheStallBoxIsPressedByTheMouseThenByTheKeyboard) {
     EXPECT_NE(host.out.find("[menu] versus: test press of A by the gamepad\n"), std::string::npos) << host.out;
 }
 
+// The guest stands still once one of its monsters has been in phase 1B (after its
+// attack) for 30 ticks, its program still running; the host claims the win with
+// the gamepad's navigation in the stall box.
+TEST_F(VsoProgram, TheWinIsClaimedByTheGamepadFromAGuestStillInAPhase) {
+    ProgramResult host, guest;
+    run_pair("stall_timeout = 3000\nnot_responding = claim\npress_via = pad\n",
+             "stall_timeout = 3000\nstall_tick = 1:1B\nstall_ms = 6000\nstall_live = 1\nexpect_closed = 1\n", host,
+             guest);
+    for (const ProgramResult* r : {&host, &guest}) {
+        ASSERT_FALSE(r->timed_out) << r->out << r->err;
+        EXPECT_EQ(r->exit_code, 0) << r->out << r->err;
+    }
+    EXPECT_TRUE(in_order(guest.out, {"[vso] test hooks: side 1 has been in phase 1B for 30 ticks (acting ",
+                                     "): the stall starts\n[vso] test hooks: this side stops for 6000 ms at tick ",
+                                     " (the program keeps running, no tick)\n"}))
+        << guest.out;
+    EXPECT_TRUE(in_order(host.out, {"pressing Claim the win (pad, press 1)\n",
+                                    "[menu] stall buttons: test gamepad attached\n",
+                                    "[menu] stall buttons: test press of Claim the win by the gamepad\n",
+                                    "[vso] Claim the win: Bert has not answered for "}))
+        << host.out;
+    EXPECT_NE(guest.out.find("[vso] closed: Anna claimed the win"), std::string::npos) << guest.out;
+}
+
 // A guest that leaves while the teams are picked: it tells the host, goes back and
 // ends as it expected; the host's session closes with the network's text, a
 // close it did not expect (exit code 3).
