@@ -308,12 +308,14 @@ TEST_F(VsoProgram, TheStallBoxIsPressedByTheMouseThenByTheKeyboard) {
 
 // The guest stands still once one of its monsters has been in phase 1B (after its
 // attack) for 30 ticks, its program still running; the host claims the win with
-// the gamepad's navigation in the stall box.
-TEST_F(VsoProgram, TheWinIsClaimedByTheGamepadFromAGuestStillInAPhase) {
+// the gamepad's navigation in the stall box, and the guest leaves its closed page
+// by the keyboard.
+TEST_F(VsoProgram, TheWinIsClaimedByTheGamepadAndTheClosedPageLeftByTheKeyboard) {
     ProgramResult host, guest;
     run_pair("stall_timeout = 3000\nnot_responding = claim\npress_via = pad\n",
-             "stall_timeout = 3000\nstall_tick = 1:1B\nstall_ms = 6000\nstall_live = 1\nexpect_closed = 1\n", host,
-             guest);
+             "stall_timeout = 3000\nstall_tick = 1:1B\nstall_ms = 6000\nstall_live = 1\nexpect_closed = 1\n"
+             "closed_press = key\n",
+             host, guest);
     for (const ProgramResult* r : {&host, &guest}) {
         ASSERT_FALSE(r->timed_out) << r->out << r->err;
         EXPECT_EQ(r->exit_code, 0) << r->out << r->err;
@@ -328,6 +330,12 @@ TEST_F(VsoProgram, TheWinIsClaimedByTheGamepadFromAGuestStillInAPhase) {
                                     "[vso] Claim the win: Bert has not answered for "}))
         << host.out;
     EXPECT_NE(guest.out.find("[vso] closed: Anna claimed the win"), std::string::npos) << guest.out;
+    // The guest's closed page has its navigation on Back to the game, which Enter presses.
+    EXPECT_TRUE(in_order(guest.out, {"[vso] test hooks: the closed screen: pressing Enter without moving the navigation\n",
+                                     "[menu] versus: test press of Enter by the keyboard\n",
+                                     "[vso] back to the game"}))
+        << guest.out;
+    EXPECT_EQ(guest.out.find("the closed screen's press did nothing"), std::string::npos) << guest.out;
 }
 
 // A guest that leaves while the teams are picked: it tells the host, goes back and
