@@ -104,6 +104,8 @@ constexpr EnvSwitchInfo kSwitches[] = {
     {ShotDelayMs, "PORT_SHOT_DELAY_MS", "wait this many milliseconds before each screenshot"},
     {SkipDepthCopy, "PORT_SKIP_DEPTH_COPY", "1: drop depth-format EFB copies with MSAA off too (see effects.md, MSAA)"},
     {SkipThpPlayerTest, "PORT_SKIP_THP_PLAYER_TEST", "--selftest: leave the movie player checks out of the movie group"},
+    {StallPressShot, "PORT_STALL_PRESS_SHOT",
+     "test: the folder of a screenshot of the stall box as the automation's key or pad press reaches its button"},
     {StartBattle, "PORT_START_BATTLE", "start a battle on this arena from the title (--start-battle)"},
     {StartMission, "PORT_START_MISSION", "start this mission from the title (--start-mission)"},
     {TraceFrame, "PORT_TRACE_FRAME", "announce the phases of the first frame"},

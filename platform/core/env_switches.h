@@ -92,6 +92,7 @@ enum class EnvSwitch {
     ShotDelayMs,
     SkipDepthCopy,
     SkipThpPlayerTest,
+    StallPressShot,
     StartBattle,
     StartMission,
     TraceFrame,

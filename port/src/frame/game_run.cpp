@@ -400,6 +400,8 @@ bool run_pass(RunState& run) {
     if (port_is_paused()) {
         port_sleep_until(port_now_ns() + kPausedSleepNs);
         VIRetraceResync();
+    } else if (vso_test_stall()) {
+        // A test's live stall: the program stands still without a tick or a frame.
     } else if (net_wait_for_peer()) {
         port_frame_without_tick(n);
     } else {

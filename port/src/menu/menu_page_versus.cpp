@@ -13,6 +13,7 @@
 #include "port/src/menu/menu_rows.h"
 #include "port/src/menu/menu_state.h"
 #include "port/src/menu/menu_versus_lists.h"
+#include "port/src/menu/menu_window.h"
 #include "port/src/online/upnp.h"
 #include "port/src/online/vso_session.h"
 #include "port/src/settings/settings.h"
@@ -47,6 +48,7 @@ struct PageState {
     VsoPickEntry cards[kVsoPickCardsMax];
     int monster_count = 0, marshal_count = 0, card_count = 0;
     uint8_t lists_gods = 0xFF, lists_fusions = 0xFF;
+    int32_t start_frames = 0, end_frames = 0;  // panels drawn, for the automation
 };
 PageState g_page;
 
@@ -135,9 +137,16 @@ bool toggle(const char* label, const char* id, uint8_t* value) {
     return changed;
 }
 
+// A main button: when the session opened the tab, the navigation lands on the first of them.
+bool main_button(const char* label) {
+    const bool pressed = menu_button(label);
+    menu_focus_requested_tab(label);
+    return pressed;
+}
+
 // A button of the end and closed panels: a press right after the win screen's skip was meant for the skip.
 bool guarded_button(const char* label) {
-    if (!menu_button(label)) return false;
+    if (!main_button(label)) return false;
     if (!vsview_win_skipped_recently()) return true;
     std::printf("[menu] versus: %s ignored (pressed right after the win screen's skip)\n", label);
     return false;
@@ -198,7 +207,7 @@ void introduction() {
     menu_text_muted("%s", "The game restarts into a versus session. Nothing in it is saved to the memory card; leaving "
                           "it goes back to the title screen. Save your game first.");
     name_and_delay();
-    if (menu_button("Start online versus")) vso_start_request();
+    if (main_button("Start online versus")) vso_start_request();
     replay_page_draw();
 }
 
@@ -217,7 +226,7 @@ void host_or_join() {
         menu_label("Join code", nullptr, muted());
         ImGui::SetNextItemWidth(140 * menu_scale());
         ImGui::InputTextWithHint("##vscode", "XXXX-XXXX", p.code, sizeof p.code, ImGuiInputTextFlags_CharsUppercase);
-        if (menu_button("Connect")) act(vso_join(p.address, p.code, error, sizeof error), error);
+        if (main_button("Connect")) act(vso_join(p.address, p.code, error, sizeof error), error);
     } else {
         if (p.port == 0) p.port = settings_get_int("versus.port");
         menu_label("Port", nullptr, muted());
@@ -230,11 +239,11 @@ void host_or_join() {
         menu_item_help("The network port the host waits on. Open it on your router, or play over a VPN such as "
                        "Tailscale, ZeroTier or Radmin.");
         menu_setting_toggle("versus.upnp");
-        if (menu_button("Start hosting")) act(vso_host(p.port, nullptr, nullptr, error, sizeof error), error);
+        if (main_button("Start hosting")) act(vso_host(p.port, nullptr, nullptr, error, sizeof error), error);
     }
     show_error();
     ImGui::Separator();
-    if (menu_button("Back to the game")) vso_back_to_game();
+    if (main_button("Back to the game")) vso_back_to_game();
 }
 
 void connecting(const VsoView& v) {
@@ -258,7 +267,7 @@ void connecting(const VsoView& v) {
         menu_text_muted("%s", "Give both to the other player.");
     }
     connection_line(v);
-    if (menu_button("Cancel")) vso_back_to_start();
+    if (main_button("Cancel")) vso_back_to_start();
 }
 
 void mismatch(const VsoView& v) {
@@ -266,7 +275,7 @@ void mismatch(const VsoView& v) {
     for (int i = 0; i < v.check.count; ++i)
         menu_text_plain("%s: %s", gamecheck_section_name(v.check.differences[i].section),
                         v.check.differences[i].text);
-    if (menu_button("Back")) vso_back_to_start();
+    if (main_button("Back")) vso_back_to_start();
 }
 
 void rules_editor(const VsoView& v) {
@@ -315,7 +324,7 @@ void rules_editor(const VsoView& v) {
         menu_text_muted("Waiting for %s to accept…", v.other_name.c_str());
     } else {
         char error[240] = "";
-        if (menu_button("Offer these rules")) act(vso_offer_rules(error, sizeof error), error);
+        if (main_button("Offer these rules")) act(vso_offer_rules(error, sizeof error), error);
         show_error();
     }
 }
@@ -350,9 +359,9 @@ void rules(const VsoView& v) {
     } else if (v.rules_here) {
         menu_section_heading("The host's rules");
         rules_view(v.rules);
-        if (menu_button("Accept")) vso_accept_rules();
+        if (main_button("Accept")) vso_accept_rules();
         menu_same_line_if_fits("Leave");
-        if (menu_button("Leave")) vso_leave();
+        if (main_button("Leave")) vso_leave();
     } else {
         menu_section_heading("Rules");
         menu_text_muted("%s is setting the rules…", v.other_name.empty() ? "The host" : v.other_name.c_str());
@@ -417,7 +426,7 @@ void team(const VsoView& v) {
         if (changed) vso_set_team(p.team, false);
         if (!v.team_refusal.empty()) {
             menu_text_warning("%s", v.team_refusal.c_str());
-        } else if (menu_button("Lock in")) {
+        } else if (main_button("Lock in")) {
             char error[240] = "";
             vso_set_team(p.team, false);
             act(vso_lock_in(error, sizeof error), error);
@@ -428,7 +437,7 @@ void team(const VsoView& v) {
     menu_text_plain("%s: %s", v.other_name.c_str(),
                     !v.picks[other] ? "keeps the team" : v.locked_in[other] ? "locked in" : "choosing…");
     connection_line(v);
-    if (menu_button("Leave the session")) vso_leave();
+    if (main_button("Leave the session")) vso_leave();
 }
 
 void battle(const VsoView& v) {
@@ -523,7 +532,10 @@ void vso_menu_page() {
     vso_get_view(&v);
     switch (v.state) {
         case VsoState::Off: introduction(); break;
-        case VsoState::Start: host_or_join(); break;
+        case VsoState::Start:
+            ++g_page.start_frames;
+            host_or_join();
+            break;
         case VsoState::Hosting:
         case VsoState::Joining:
         case VsoState::Check: connecting(v); break;
@@ -532,10 +544,19 @@ void vso_menu_page() {
         case VsoState::Pick:
         case VsoState::Starting: team(v); break;
         case VsoState::Battle: battle(v); break;
-        case VsoState::End: series_end(v); break;
-        default: closed(v); break;
+        case VsoState::End:
+            ++g_page.end_frames;
+            series_end(v);
+            break;
+        default:
+            ++g_page.end_frames;
+            closed(v);
+            break;
     }
     menu_page_versus_view();
 }
+
+int32_t vso_menu_start_frames() { return g_page.start_frames; }
+int32_t vso_menu_end_frames() { return g_page.end_frames; }
 
 }  // namespace menu

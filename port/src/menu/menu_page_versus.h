@@ -17,4 +17,8 @@ int32_t vso_menu_port_value(int32_t typed);
 // (removed, unless it is the only one); answers whether the list changed.
 bool vso_menu_toggle_arena(VersusRules* rules, uint8_t arena, bool on);
 
+// Frames drawn so far of the Host / Join panel and of the end or closed panel.
+int32_t vso_menu_start_frames();
+int32_t vso_menu_end_frames();
+
 }  // namespace menu

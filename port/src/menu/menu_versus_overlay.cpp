@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "imgui.h"
+#include "imgui_internal.h"
 #include "platform/core/env_switches.h"
 #include "platform/core/imgui/imgui_glue.h"
 #include "port/src/frame/frame_pacing.h"
@@ -18,6 +19,7 @@
 #include "port/src/menu/menu_look.h"
 #include "port/src/menu/menu_page_replays.h"
 #include "port/src/menu/menu_state.h"
+#include "port/src/menu/menu_versus_press.h"
 #include "port/src/menu/menu_window.h"
 #include "port/src/online/vso_session.h"
 #include "port/src/system/screenshot.h"
@@ -38,6 +40,8 @@ struct Overlay {
     ImTextureID texture = nullptr;
     int textures_made = 0;
     bool box_shown = false;
+    int32_t focused = -1;       // the stall box's focused button: -1 none, 0 Keep waiting, 1 Claim the win
+    float centres[2][2] = {};   // the two buttons' centres, for the automation's mouse
     int32_t end_note_frames = 0;  // for the test screenshot
 };
 Overlay g_overlay;
@@ -80,10 +84,34 @@ void still_picture() {
         ImGui::GetBackgroundDrawList()->AddImage(o.texture, ImVec2(0, 0), ImGui::GetIO().DisplaySize);
 }
 
+// A stall button: notes its centre and whether it has the focus, and frames it in
+// the accent colour while the keyboard or gamepad navigation is visible.
+bool stall_button(int32_t index, const char* label, float s) {
+    Overlay& o = g_overlay;
+    const bool pressed = ImGui::Button(label, ImVec2(kButtonWidth * s, 0));
+    const ImVec2 min = ImGui::GetItemRectMin(), max = ImGui::GetItemRectMax();
+    o.centres[index][0] = (min.x + max.x) / 2;
+    o.centres[index][1] = (min.y + max.y) / 2;
+    if (!ImGui::IsItemFocused()) return pressed;
+    o.focused = index;
+    const ImGuiContext& g = *GImGui;
+    if (g.NavDisableHighlight) return pressed;
+    const float out = std::round(3 * s);
+    ImDrawList* list = ImGui::GetWindowDrawList();
+    list->PushClipRectFullScreen();
+    list->AddRect(ImVec2(min.x - out, min.y - out), ImVec2(max.x + out, max.y + out),
+                  menu::menu_colour_u32(menu::menu_palette().accent), std::round(8 * s), 0,
+                  std::max(std::round(2 * s), 2.0f));
+    list->PopClipRect();
+    return pressed;
+}
+
 void stall_box(const VsoView& v, const char* text) {
     Overlay& o = g_overlay;
     if (!v.can_claim || v.waiting_text.empty()) {
+        if (o.box_shown) menu::vso_stall_press_gone();
         o.box_shown = false;
+        o.focused = -1;
         return;
     }
     const float s = menu::menu_scale();
@@ -96,6 +124,8 @@ void stall_box(const VsoView& v, const char* text) {
     ImGui::PushStyleVar(ImGuiStyleVar_WindowRounding, std::round(10 * s));
     ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(std::round(22 * s), std::round(18 * s)));
     ImGui::PushStyleVar(ImGuiStyleVar_WindowBorderSize, 0);
+    // The box draws its own focus frame, further out than the kit's.
+    ImGui::PushStyleColor(ImGuiCol_NavHighlight, ImVec4(0, 0, 0, 0));
     const ImGuiWindowFlags flags = ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoMove |
                                    ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoCollapse |
                                    ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoSavedSettings;
@@ -112,14 +142,17 @@ void stall_box(const VsoView& v, const char* text) {
         ImGui::PopTextWrapPos();
         ImGui::Dummy(ImVec2(0, 4 * s));
         if (!o.box_shown) ImGui::SetKeyboardFocusHere();
-        if (ImGui::Button("Keep waiting", ImVec2(kButtonWidth * s, 0))) vso_keep_waiting();
+        o.focused = -1;
+        if (stall_button(0, "Keep waiting", s)) vso_keep_waiting();
         ImGui::SameLine();
-        if (ImGui::Button("Claim the win", ImVec2(kButtonWidth * s, 0))) vso_claim_win();
+        if (stall_button(1, "Claim the win", s)) vso_claim_win();
+        menu::menu_text_muted("%s Select", menu::menu_window_gamepad_in_use() ? "A" : "Enter");
     }
     ImGui::End();
     ImGui::PopStyleVar(3);
-    ImGui::PopStyleColor();
+    ImGui::PopStyleColor(2);
     o.box_shown = true;
+    menu::vso_stall_press_frame(o.focused, o.centres);
 }
 
 // The test hook: a screenshot of the 30th frame that draws the end note.
@@ -143,6 +176,7 @@ void vso_set_wait_background(const uint8_t* pixels, int32_t width, int32_t heigh
 }
 
 void vso_overlay() {
+    menu::vso_panel_press_frame();
     menu::replay_banner_draw();
     if (!vso_active() || menu::menu_ui_hidden()) return;
     VsoView v;

@@ -440,6 +440,8 @@ void menu_widget_sound(int32_t kind) {
 
 void menu_widget_handled() { g_window.widget_sound = true; }
 
+bool menu_window_gamepad_in_use() { return g_window.gamepad_in_use; }
+
 bool menu_focus_requested_tab(const char* label) {
     MenuState& st = menu_state();
     ImGuiContext& g = *GImGui;

@@ -2,8 +2,10 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <algorithm>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "port/core/src/game/state/game_state.h"
 #include "port/core/src/game/state/scene_requests.h"
@@ -15,19 +17,17 @@
 #include "port/core/src/game/state/battle_state.h"
 #include "port/src/frame/game_run.h"
 #include "port/src/input/input.h"
+#include "port/src/menu/menu_page_versus.h"
 #include "port/src/replay/replay_keeping.h"
 #include "port/src/system/os_services.h"
 #include "port/src/system/screenshot.h"
 #include "port/src/settings/settings.h"
 #include "port/src/versus/versus_options.h"
 #include "port/src/versus/versus_text.h"
+#include "port/src/versus/versus_win_screen.h"
 
 namespace {
 
-constexpr size_t kLineMax = 511;
-constexpr int kDefaultPort = 47821;
-// Both sides of a test use this code when their files give none.
-constexpr const char* kTestJoinCode = "VERSUSQZ";
 constexpr int kReconnectTries = 20;
 constexpr uint64_t kNsPerMs = 1000000;
 constexpr uint64_t kReconnectWaitMs = 1000;
@@ -35,10 +35,7 @@ constexpr uint64_t kMismatchLeaveMs = 2501;
 constexpr uint64_t kBattleLeaveMs = 6001;
 constexpr uint64_t kEndPageMs = 2500;
 constexpr uint64_t kClosedPageMs = 2000;
-constexpr size_t kMaxSeeds = 8;
 constexpr uint64_t kAnswerAfterMs = 500;
-constexpr size_t kShotFolderMax = 399;
-constexpr size_t kPressTextMax = 31;
 constexpr int kPressHoldTicks = 3;
 constexpr int kPressAfterTicks = 20;
 constexpr int kPhaseLogMax = 199;
@@ -46,17 +43,22 @@ constexpr uint32_t kBattleLineTicks = 600;
 constexpr MonsterMask kSideBits = 0x07;
 constexpr int kSideShift = 8;
 
-struct ButtonName {
-    const char* name;
-    uint16_t bits;
-};
-constexpr ButtonName kButtons[] = {{"A", 0x100},  {"B", 0x200},      {"X", 0x400},   {"Y", 0x800},
-                                   {"Z", 0x10},   {"R", 0x20},       {"L", 0x40},    {"START", 0x1000},
-                                   {"UP", 0x8},   {"DOWN", 0x4},     {"LEFT", 0x1},  {"RIGHT", 0x2}};
 constexpr uint64_t kStateShotMs = 900;
 constexpr uint64_t kLobbyShotMs = 8000;
 constexpr uint64_t kSaveReplayMs = 1500, kSavedShotMs = 2200;
 constexpr uint64_t kLeaveHostingMs = 15001;
+constexpr uint64_t kUpnpShotMs = 600;
+constexpr uint64_t kWaitingShotMs = 1500, kBannerShotMs = 2500, kBannerMs = 5000;
+constexpr uint64_t kEndPressWaitMs = 3500, kClosedPressMs = 2001, kClosedPressGivenUpMs = 8000;
+constexpr uint64_t kLiveStallSleepMs = 2;
+constexpr int kPhaseStallTicks = 29;
+
+// A screenshot to take when its time comes while the state is still the one it was made for.
+struct PendingShot {
+    std::string name;
+    VsoState state;
+    uint64_t at_ns;
+};
 
 struct AutoRun {
     bool on = false;
@@ -67,12 +69,21 @@ struct AutoRun {
     bool stalled = false;
     uint64_t not_responding_since_ns = 0;
     int answers = 0;
-    // The pending screenshot: taken when its time comes while the state is still the one it was made for.
-    bool shot_pending = false;
-    VsoState shot_state = VsoState::Off;
-    uint64_t shot_at_ns = 0;
-    std::string shot_name;
+    bool answer_in_menu = false;  // a stall button's press through the menu, until the wait ends
+    std::vector<PendingShot> shots;
     int shots_taken = 0;
+    bool shot_waiting = false, shot_choosing = false, shot_banner = false, shot_not_responding = false;
+    bool rules_review = false;
+    bool upnp_answer_seen = false;
+    // The live stall's end; the phase stall has started.
+    uint64_t stall_end_ns = 0;
+    bool phase_stall = false;
+    // Presses on the end and closed panels, and the panels' drawn frames when the state changed.
+    int32_t end_frames_at_state = 0;
+    bool panel_pressed = false;
+    uint64_t panel_press_ns = 0;
+    bool closed_pressed = false;  // the closed panel's press took the session back to Host / Join
+    int32_t start_frames_at_press = 0;
     enum class Save { Off, ToDo, Saved, Done } save = Save::Off;
     // The battle's (phase, acting) pair and the ticks it has lasted.
     bool pair_known = false;
@@ -85,35 +96,6 @@ struct AutoRun {
     uint16_t held = 0;
 };
 AutoRun g_auto;
-
-std::string trimmed(const std::string& text) {
-    const size_t first = text.find_first_not_of(" \t");
-    if (first == std::string::npos) return "";
-    const size_t last = text.find_last_not_of(" \t\r\n");
-    return text.substr(first, last - first + 1);
-}
-
-bool read_int(const std::string& value, int* out) {
-    char* end = nullptr;
-    const long n = std::strtol(value.c_str(), &end, 0);
-    if (end == value.c_str() || *end != '\0') return false;
-    *out = static_cast<int>(n);
-    return true;
-}
-
-int parse_seeds(const std::string& value, VsoAutoFile* out) {
-    const char* p = value.c_str();
-    while (*p) {
-        while (*p == ',' || *p == ' ' || *p == '\t') ++p;
-        if (!*p) break;
-        char* end = nullptr;
-        const unsigned long seed = std::strtoul(p, &end, 16);
-        if (end == p || out->seed_count >= static_cast<int>(kMaxSeeds)) return 0;
-        out->seeds[out->seed_count++] = static_cast<uint32_t>(seed);
-        p = end;
-    }
-    return 1;
-}
 
 uint64_t since_state_ms() {
     return (port_now_ns() - vso_session().state_since_ns) / kNsPerMs;
@@ -140,6 +122,9 @@ VersusTeam team_for_stage() {
 
 void pump_start() {
     const VsoAutoFile& f = g_auto.file;
+    // After the closed panel's press, the Host / Join panel is drawn twice first.
+    if (g_auto.closed_pressed && menu::vso_menu_start_frames() - g_auto.start_frames_at_press < 2) return;
+    g_auto.closed_pressed = false;
     char error[240] = "";
     if (f.role == 1) {
         if (vso_host(f.port, "127.0.0.1", f.code.c_str(), error, sizeof error) != 0)
@@ -160,7 +145,26 @@ void pump_closed() {
         vso_back_to_start();
         return;
     }
-    if (since_state_ms() >= kClosedPageMs) vso_back_to_game();
+    AutoRun& a = g_auto;
+    const VsoPressVia via = a.file.closed_press;
+    if (via == VsoPressVia::Direct) {
+        if (since_state_ms() >= kClosedPageMs) vso_back_to_game();
+        return;
+    }
+    if (!a.panel_pressed) {
+        if (since_state_ms() < kClosedPressMs || menu::vso_menu_end_frames() - a.end_frames_at_state <= 1) return;
+        std::printf("[vso] test hooks: the closed screen: pressing %s without moving the navigation\n",
+                    via == VsoPressVia::Pad ? "A" : "Enter");
+        vso_menu_test_press(via);
+        a.panel_pressed = true;
+        a.panel_press_ns = port_now_ns();
+        a.closed_pressed = true;
+        a.start_frames_at_press = menu::vso_menu_start_frames();
+        return;
+    }
+    if (port_now_ns() - a.panel_press_ns < kClosedPressGivenUpMs * kNsPerMs) return;
+    std::printf("[vso] test hooks: the closed screen's press did nothing\n");
+    vso_back_to_game();
 }
 
 void pump_end() {
@@ -177,10 +181,23 @@ void pump_end() {
         vso_test_screenshot("replay_saved");
     }
     if (since_state_ms() < kEndPageMs) return;
-    if ((s.other_gone || g_auto.file.rematches <= 0) && (s.other_gone || !g_auto.rematch_asked)) {
+    const VsoPressVia via = a.file.end_press;
+    if (via != VsoPressVia::Direct && !a.panel_pressed) {
+        if (menu::vso_menu_end_frames() - a.end_frames_at_state <= 1 || vsview_win_shown()) return;
+        vso_test_screenshot("end_screen");
+        std::printf("[vso] test hooks: the end screen: pressing %s without moving the navigation\n",
+                    via == VsoPressVia::Pad ? "A" : "Enter");
+        vso_menu_test_press(via);
+        a.panel_pressed = true;
+        a.panel_press_ns = port_now_ns();
+        return;
+    }
+    if (a.panel_pressed && port_now_ns() - a.panel_press_ns < kEndPressWaitMs * kNsPerMs) return;
+    const bool asked = a.rematch_asked || s.rematch[s.side];
+    if ((s.other_gone || a.file.rematches <= 0) && (s.other_gone || !asked)) {
         std::printf("[vso] test hooks: the series is over; leaving\n");
         vso_leave();
-    } else if (!g_auto.rematch_asked) {
+    } else if (!asked) {
         --g_auto.file.rematches;
         g_auto.rematch_asked = true;
         vso_rematch();
@@ -190,187 +207,101 @@ void pump_end() {
 void schedule_shot(const char* name, VsoState state, uint64_t after_ms) {
     AutoRun& a = g_auto;
     if (a.file.shots.empty()) return;
-    a.shot_pending = true;
-    a.shot_state = state;
-    a.shot_at_ns = port_now_ns() + after_ms * kNsPerMs;
-    a.shot_name = name;
+    a.shots.push_back({name, state, port_now_ns() + after_ms * kNsPerMs});
 }
 
-// Answers whether a screenshot is still pending (nothing else happens until it is taken).
+// Takes the screenshots whose time has come; answers whether one is still pending
+// (nothing else happens until it is taken).
 bool pending_shot() {
     AutoRun& a = g_auto;
-    if (!a.shot_pending) return false;
-    if (vso_session().state != a.shot_state) {
-        a.shot_pending = false;
-        return false;
+    const VsoState state = vso_session().state;
+    const uint64_t now = port_now_ns();
+    for (size_t i = 0; i < a.shots.size();) {
+        const PendingShot& shot = a.shots[i];
+        if (shot.state != state) {
+            a.shots.erase(a.shots.begin() + static_cast<std::ptrdiff_t>(i));
+        } else if (now >= shot.at_ns) {
+            const std::string name = shot.name;
+            a.shots.erase(a.shots.begin() + static_cast<std::ptrdiff_t>(i));
+            vso_test_screenshot(name.c_str());
+        } else {
+            ++i;
+        }
     }
-    if (port_now_ns() < a.shot_at_ns) return true;
-    a.shot_pending = false;
-    vso_test_screenshot(a.shot_name.c_str());
-    return false;
+    return !a.shots.empty();
 }
 
-// The test's stall: this side stops answering (the whole program sleeps) once, at the given tick.
-void stall() {
+// The screenshots of what the overlay shows, once each: the waiting note, the
+// other player choosing, and the guest's side banner.
+void overlay_shots(const VsoView& v) {
     AutoRun& a = g_auto;
-    online::NetSession& net = online::net_session();
-    if (a.stalled || a.file.stall_ms <= 0 || !net.lockstep().active()) return;
-    const VsoSession& s = vso_session();
-    const bool at_pick = a.file.stall_at_pick && s.state == VsoState::Pick && s.stage >= 2;
-    const bool at_tick =
-        a.file.stall_tick >= 0 && net.lockstep().next_tick() >= static_cast<uint64_t>(a.file.stall_tick);
-    if (!at_pick && !at_tick) return;
-    a.stalled = true;
-    std::printf("[vso] test hooks: this side stops for %d ms at tick %u\n", a.file.stall_ms, net.lockstep().next_tick());
-    port_sleep_until(port_now_ns() + static_cast<uint64_t>(a.file.stall_ms) * kNsPerMs);
-    std::printf("[vso] test hooks: this side goes on\n");
+    if (a.file.shots.empty()) return;
+    const uint64_t now = port_now_ns();
+    if (!a.shot_waiting && !v.waiting_text.empty() && online::net_session().lockstep().active() &&
+        v.wait_seconds * 1000 > kWaitingShotMs) {
+        a.shot_waiting = true;
+        vso_test_screenshot("waiting");
+    }
+    if (!a.shot_choosing && !v.choosing.empty()) {
+        a.shot_choosing = true;
+        vso_test_screenshot("choosing");
+    }
+    const uint64_t shown_ms = v.battle_shown_ns != 0 ? (now - v.battle_shown_ns) / kNsPerMs : 0;
+    if (!a.shot_banner && !v.host && v.battle_shown_ns != 0 && shown_ms > kBannerShotMs && shown_ms < kBannerMs) {
+        a.shot_banner = true;
+        vso_test_screenshot("top_side_banner");
+    }
 }
 
-// Keep waiting or Claim the win once the other side has not answered for 500 ms past the threshold.
-void answer_stall() {
+// What the hosting screen says once the router has answered (or not).
+void upnp_answer(const VsoView& v) {
+    AutoRun& a = g_auto;
+    if (a.upnp_answer_seen || v.state != VsoState::Hosting || !v.upnp_in_use) return;
+    const UpnpState state = static_cast<UpnpState>(v.upnp_state);
+    if (state != UpnpState::Mapped && state != UpnpState::Failed) return;
+    a.upnp_answer_seen = true;
+    schedule_shot(state == UpnpState::Mapped ? "upnp_mapped" : "upnp_failed", VsoState::Hosting, kUpnpShotMs);
+    std::printf("[vso] test hooks: the hosting screen says: %s%s%s\n", v.internet_address.c_str(),
+                v.internet_address.empty() ? "" : "; ", v.upnp_line.c_str());
+}
+
+// Keep waiting or Claim the win once the other side has not answered for 500 ms
+// past the threshold, directly or pressed in the stall box by key, pad or mouse.
+void answer_stall(const VsoView& v) {
     AutoRun& a = g_auto;
     if (!a.file.not_responding) return;
-    VsoView v;
-    vso_get_view(&v);
     if (!v.not_responding) {
         a.not_responding_since_ns = 0;
+        a.answer_in_menu = false;
         return;
     }
+    if (a.answer_in_menu) return;
     const uint64_t now = port_now_ns();
     if (a.not_responding_since_ns == 0) a.not_responding_since_ns = now;
     if (now - a.not_responding_since_ns < kAnswerAfterMs * kNsPerMs) return;
     a.not_responding_since_ns = 0;
+    if (!a.shot_not_responding) {
+        a.shot_not_responding = true;
+        vso_test_screenshot("not_responding");
+    }
+    const std::vector<VsoPressVia>& ways = a.file.ways;
+    const VsoPressVia via = ways[std::min(static_cast<size_t>(a.answers), ways.size() - 1)];
+    static constexpr const char* kWayNames[] = {"direct", "key", "pad", "mouse"};
     const bool claim = a.file.not_responding == 2;
-    std::printf("[vso] test hooks: %s is not responding (%d s): pressing %s (direct, press %d)\n",
-                v.other_name.c_str(), static_cast<int>(v.wait_seconds), claim ? "Claim the win" : "Keep waiting",
-                ++a.answers);
-    if (claim) vso_claim_win();
-    else vso_keep_waiting();
+    std::printf("[vso] test hooks: %s is not responding (%d s): pressing %s (%s, press %d)\n", v.other_name.c_str(),
+                static_cast<int>(v.wait_seconds), claim ? "Claim the win" : "Keep waiting",
+                kWayNames[static_cast<int>(via)], ++a.answers);
+    if (via != VsoPressVia::Direct) {
+        vso_stall_test_press(claim ? 1 : 0, via);
+        a.answer_in_menu = true;
+    } else if (claim) {
+        vso_claim_win();
+    } else {
+        vso_keep_waiting();
+    }
 }
 
 }  // namespace
-
-int vso_auto_parse_presses(const char* text, VsoAutoPress* out) {
-    int count = 0;
-    const std::string all = text;
-    if (all.empty()) return -1;
-    size_t at = 0;
-    while (at <= all.size()) {
-        const size_t comma = all.find(',', at);
-        std::string entry = trimmed(all.substr(at, comma == std::string::npos ? std::string::npos : comma - at));
-        if (entry.empty() || entry.size() > kPressTextMax || count >= kVsoAutoPressesMax) return -1;
-        VsoAutoPress p;
-        if (entry[0] == '!') {
-            p.after_gone = true;
-            entry.erase(0, 1);
-        }
-        const size_t colon = entry.find(':');
-        if (colon == std::string::npos || colon == 0) return -1;
-        char* end = nullptr;
-        const unsigned long phase = std::strtoul(entry.substr(0, colon).c_str(), &end, 16);
-        if (*end != '\0' || phase > 0xFF) return -1;
-        p.phase = static_cast<uint8_t>(phase);
-        const std::string name = entry.substr(colon + 1);
-        for (const ButtonName& b : kButtons)
-            if (name == b.name) p.buttons = b.bits;
-        if (p.buttons == 0) return -1;
-        out[count++] = p;
-        if (comma == std::string::npos) break;
-        at = comma + 1;
-    }
-    return count;
-}
-
-int vso_auto_parse(const char* path, VsoAutoFile* out, char* error, size_t size) {
-    *out = VsoAutoFile{};
-    versus_session_defaults(&out->session);
-    FILE* file = std::fopen(path, "rb");
-    if (!file) {
-        std::snprintf(error, size, "--vs-auto: cannot read %s", path);
-        return 0;
-    }
-    char buffer[kLineMax + 2];
-    int line_number = 0;
-    int ok = 1;
-    const int esize = static_cast<int>(size);
-    while (ok && std::fgets(buffer, sizeof buffer, file)) {
-        ++line_number;
-        const std::string line = trimmed(buffer);
-        if (line.empty() || line[0] == '#' || line[0] == ';') continue;
-        const size_t eq = line.find('=');
-        if (eq == std::string::npos) {
-            std::snprintf(error, size, "--vs-auto %s line %d: key = value expected", path, line_number);
-            ok = 0;
-            break;
-        }
-        const std::string key = trimmed(line.substr(0, eq));
-        const std::string value = trimmed(line.substr(eq + 1));
-        int number = 0;
-        bool good = true;
-        if (key == "role") out->role = value == "host" ? 1 : value == "join" ? 2 : 0;
-        else if (key == "port") good = read_int(value, &out->port);
-        else if (key == "address") out->address = value;
-        else if (key == "code") out->code = value;
-        else if (key == "name") out->name = value;
-        else if (key == "session") {
-            if (!versus_session_load(value.c_str(), &out->session, error, esize)) ok = 0;
-        } else if (key == "computer") good = read_int(value, &number), out->computer = number != 0;
-        else if (key == "change_after") good = read_int(value, &out->change_after);
-        else if (key == "change_team") {
-            if (!versus_team_parse(value.c_str(), &out->change_team, error, esize)) ok = 0;
-            out->has_change_team = true;
-        } else if (key == "leave") out->leave = value, out->close_expected = true;
-        else if (key == "rematch") good = read_int(value, &out->rematches);
-        else if (key == "stall_timeout") good = read_int(value, &out->stall_period_ms);
-        else if (key == "timeout") good = read_int(value, &out->timeout_ms);
-        else if (key == "turbo") good = read_int(value, &number), out->turbo = number != 0;
-        else if (key == "expect_closed") good = read_int(value, &number), out->close_expected |= number != 0;
-        else if (key == "seeds") good = parse_seeds(value, out) != 0;
-        else if (key == "stall_tick" && value == "pick") out->stall_at_pick = true;
-        else if (key == "stall_tick") good = read_int(value, &number) && number >= 0, out->stall_tick = number;
-        else if (key == "stall_ms") good = read_int(value, &out->stall_ms);
-        else if (key == "shots") out->shots = value.substr(0, kShotFolderMax);
-        else if (key == "presses") {
-            out->press_count = vso_auto_parse_presses(value.c_str(), out->presses);
-            if (out->press_count < 0) {
-                std::snprintf(error, size,
-                              "--vs-auto %s line %d: presses = [!]PHASE:BUTTON,... (hex phase; A B X Y Z L R START UP "
-                              "DOWN LEFT RIGHT)",
-                              path, line_number);
-                ok = 0;
-            }
-        }
-        else if (key == "save_replay") good = read_int(value, &number), out->save_replay = number != 0;
-        else if (key == "upnp") good = read_int(value, &number), out->upnp = number != 0 ? 1 : 0;
-        else if (key == "leave_hosting") good = read_int(value, &number), out->leave_hosting = number != 0;
-        else if (key == "not_responding") {
-            out->not_responding = value == "wait" ? 1 : value == "claim" ? 2 : 0;
-            if (!out->not_responding) {
-                std::snprintf(error, size, "--vs-auto %s line %d: not_responding = wait or claim", path, line_number);
-                ok = 0;
-            }
-        }
-        else {
-            std::snprintf(error, size, "--vs-auto %s line %d: unknown key '%s'", path, line_number, key.c_str());
-            ok = 0;
-        }
-        if (ok && !good) {
-            std::snprintf(error, size, "--vs-auto %s line %d: %s: '%s' is not a value it takes", path, line_number,
-                          key.c_str(), value.c_str());
-            ok = 0;
-        }
-    }
-    std::fclose(file);
-    if (!ok) return 0;
-    if (out->role == 0) {
-        std::snprintf(error, size, "--vs-auto %s: role = host or join is needed", path);
-        return 0;
-    }
-    if (out->code.empty()) out->code = kTestJoinCode;
-    if (out->role == 2 && out->address.empty()) out->address = "127.0.0.1:" + std::to_string(out->port);
-    if (out->port <= 0) out->port = kDefaultPort;
-    return 1;
-}
 
 int vso_auto_load(char* error, size_t size) {
     const char* path = vso_auto_file();
@@ -386,7 +317,7 @@ int vso_auto_load(char* error, size_t size) {
     if (f.stall_period_ms > 0) s.stall_period_ms = f.stall_period_ms;
     // The join code stays out of the log, also a test's.
     std::printf("[vso] test hooks: %s, port %d, %s code\n", f.role == 1 ? "host" : "join", f.port,
-                f.code == kTestJoinCode ? "the test" : "a given");
+                f.code == kVsoTestJoinCode ? "the test" : "a given");
     return 1;
 }
 
@@ -404,6 +335,8 @@ void vso_auto_state_changed(VsoState state) {
     if (!g_auto.on) return;
     if (state == VsoState::Pick) g_auto.rematch_asked = false;
     if (state == VsoState::End && g_auto.file.save_replay) g_auto.save = AutoRun::Save::ToDo;
+    g_auto.panel_pressed = false;
+    g_auto.end_frames_at_state = menu::vso_menu_end_frames();
     schedule_shot(vso_state_name(state), state, kStateShotMs);
 }
 
@@ -441,6 +374,13 @@ void vso_auto_tick() {
         a.gone_logged = true;
         std::printf("[vso] test hooks: the other player has gone: phase %02X, acting %X (%s)\n", b.phase, b.acting,
                     label);
+    }
+    const VsoAutoFile& f = a.file;
+    if (!a.phase_stall && f.stall_side >= 0 && lockstep.active() && b.phase == f.stall_phase &&
+        ((b.acting >> (kSideShift * f.stall_side)) & kSideBits) != 0 && a.pair_ticks > kPhaseStallTicks) {
+        a.phase_stall = true;
+        std::printf("[vso] test hooks: side %d has been in phase %02X for %d ticks (acting %X, %s): the stall starts\n",
+                    f.stall_side, b.phase, a.pair_ticks, b.acting, label);
     }
     if (a.file.press_count == 0) return;
     if (a.hold_ticks > 0) {
@@ -481,12 +421,47 @@ int vso_auto_exit_code() {
     return s.state == VsoState::Closed && !g_auto.file.close_expected ? kExitVersusRefused : kExitOk;
 }
 
+bool vso_test_stall() {
+    AutoRun& a = g_auto;
+    if (!a.on) return false;
+    if (a.stall_end_ns != 0) {
+        if (port_now_ns() < a.stall_end_ns) {
+            port_sleep_until(port_now_ns() + kLiveStallSleepMs * kNsPerMs);
+            return true;
+        }
+        a.stall_end_ns = 0;
+        std::printf("[vso] test hooks: this side goes on\n");
+        return false;
+    }
+    online::Lockstep& lockstep = online::net_session().lockstep();
+    if (a.stalled || a.file.stall_ms <= 0 || !lockstep.active()) return false;
+    const VsoSession& s = vso_session();
+    const bool at_pick = a.file.stall_at_pick && s.state == VsoState::Pick && s.stage >= 2;
+    const bool at_tick = a.file.stall_tick >= 0 && lockstep.next_tick() >= static_cast<uint64_t>(a.file.stall_tick);
+    if (!a.phase_stall && !at_pick && !at_tick) return false;
+    a.stalled = true;
+    const bool live = a.file.stall_live;
+    std::printf("[vso] test hooks: this side stops for %d ms at tick %u%s\n", a.file.stall_ms, lockstep.next_tick(),
+                live ? " (the program keeps running, no tick)" : "");
+    const uint64_t end = port_now_ns() + static_cast<uint64_t>(a.file.stall_ms) * kNsPerMs;
+    if (live) {
+        a.stall_end_ns = end;
+        return true;
+    }
+    port_sleep_until(end);
+    std::printf("[vso] test hooks: this side goes on\n");
+    return false;
+}
+
 void vso_auto_pump() {
     VsoSession& s = vso_session();
     const VsoAutoFile& f = g_auto.file;
     if (s.quit_requested) return;
-    stall();
-    answer_stall();
+    VsoView v;
+    vso_get_view(&v);
+    overlay_shots(v);
+    answer_stall(v);
+    upnp_answer(v);
     if (pending_shot()) return;
     char error[240] = "";
     switch (s.state) {
@@ -514,6 +489,11 @@ void vso_auto_pump() {
                 if (vso_offer_rules(error, sizeof error) != 0)
                     refused("the rules were refused", error, kExitVersusRefused);
             } else if (!s.host && s.rules_here && !s.accepted) {
+                if (!f.shots.empty() && !g_auto.rules_review) {
+                    g_auto.rules_review = true;
+                    schedule_shot("rules_review", VsoState::Rules, kStateShotMs);
+                    break;
+                }
                 if (f.leave == "rules") vso_leave();
                 else vso_accept_rules();
             }

@@ -7,8 +7,13 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
+#include "port/src/menu/menu_versus_press.h"
 #include "port/src/online/vso_session.h"
+
+// Both sides of a test use this join code when their files give none.
+inline constexpr const char* kVsoTestJoinCode = "VERSUSQZ";
 
 // A scripted press: its buttons are held on 3 ticks in a battle phase while this side acts.
 struct VsoAutoPress {
@@ -36,8 +41,13 @@ struct VsoAutoFile {
     int32_t stall_period_ms = 0, timeout_ms = 0;
     int64_t stall_tick = -1;  // the lockstep tick at which this side stops, -1 never
     bool stall_at_pick = false;  // or in the pick state from stage 2 on
+    int stall_side = -1;         // or once this side (0 host, 1 guest) has acted in this phase for 30 ticks
+    uint8_t stall_phase = 0;
     int32_t stall_ms = 0;
+    bool stall_live = false;  // the program keeps showing frames, without ticks, while it stands still
     int not_responding = 0;  // 0 no answer, 1 Keep waiting, 2 Claim the win
+    std::vector<VsoPressVia> ways;  // how each answer is pressed, in turn (beyond the list its last)
+    VsoPressVia end_press = VsoPressVia::Direct, closed_press = VsoPressVia::Direct;  // key or pad, else none
     std::string shots;       // the folder of the state screenshots, empty for none
     VsoAutoPress presses[kVsoAutoPressesMax];
     int press_count = 0;
@@ -60,6 +70,9 @@ const char* vso_auto_name();
 // The seed that replaces stage k's, when the file gives one.
 bool vso_auto_seed(uint32_t stage, uint32_t* seed);
 void vso_auto_pump();
+// Once per pass of the frame loop, before the game's work: the test's stall. True
+// while a live stall skips the pass's tick and drawing.
+bool vso_test_stall();
 // Every game tick, before the session's tick hook: follows the battle's phases and plays the scripted presses.
 void vso_auto_tick();
 void vso_auto_state_changed(VsoState state);

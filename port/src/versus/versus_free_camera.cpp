@@ -365,6 +365,7 @@ void vscam_pad_filter(PadStatus* pad) {
 }
 
 int vscam_moved() { return g_cam.enabled && !at_rest() ? 1 : 0; }
+int vscam_z_held() { return g_cam.enabled && g_cam.in_battle && g_cam.z_held ? 1 : 0; }
 uint32_t vscam_generation() { return g_generation; }
 
 int vscam_orbit(const VsMtx view, VsMtx out) {

@@ -29,6 +29,8 @@ void vscam_frame(int in_versus_battle);
 void vscam_pad_filter(PadStatus* pad);
 // Enabled and not at rest.
 int vscam_moved();
+// Enabled, in a battle, with Z held on the local pad.
+int vscam_z_held();
 // Raised on every change of the orbit.
 uint32_t vscam_generation();
 // The orbit for a viewing matrix; identity and 0 when not moved.

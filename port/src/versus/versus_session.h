@@ -8,6 +8,7 @@
 
 #include "port/src/online/net_cli.h"
 #include "port/src/online/pad_hook.h"
+#include "port/src/online/vso_auto.h"
 #include "port/src/online/vso_session.h"
 #include "port/src/replay/replay_hooks.h"
 #include "port/src/versus/versus_driver.h"

@@ -53,6 +53,10 @@ struct Battle {
     uint32_t culling_ticks = 0, culled_inside = 0, drawn_outside = 0;
     int target_run = 0, target_shots = 0;
     bool culled_shot = false;
+    int attack_shots = 0;
+    int popup_run = 0, popup_shots = 0, last_popup_shot = -1;
+    int moved_run = 0, moved_shots = 0;
+    int back_ticks = -1, back_shots = 0;  // ticks since the orbit came back to rest, -1 while it has not moved
 };
 
 struct Cache {
@@ -70,6 +74,11 @@ constexpr size_t kShotFolderMax = 399;
 constexpr int kTargetRunTicks = 12;
 constexpr int kTargetShotsMax = 2;
 constexpr uint8_t kPhaseTargetFirst = 0x15, kPhaseTargetLast = 0x16;
+constexpr uint8_t kPhaseAttack = 26;
+constexpr int kAttackShotsMax = 8, kAttackTickDigit = 5;
+constexpr int kPopupRunTicks = 8, kPopupShotsMax = 3, kPopupGapTicks = 200, kPopupAlternateDigitAbove = 2;
+constexpr int kFreeMovedTicks = 40, kFreeMovedShotsMax = 4;
+constexpr int kFreeBackTicks = 5, kFreeBackShotsMax = 2;
 // The battle ticks of the intro, fight and later pictures.
 constexpr int kStageShotTicks[3] = {25, 185, 405};
 constexpr const char* kStageShotNames[3] = {"intro", "fight", "later"};
@@ -199,6 +208,35 @@ void culling_check() {
     }
 }
 
+// A pop-up over a monster shown for 8 ticks in a row, with 200 ticks between the pictures.
+void popup_screenshot(int tick, int digit) {
+    bool shown = false;
+    for (const BattlePopup& p : battle_state().popups) shown = shown || p.kind != kPopupFree;
+    g_battle.popup_run = shown ? g_battle.popup_run + 1 : 0;
+    if (g_battle.popup_run != kPopupRunTicks || g_battle.popup_shots >= kPopupShotsMax) return;
+    if (g_battle.last_popup_shot >= 0 && tick - g_battle.last_popup_shot < kPopupGapTicks) return;
+    if (g_test == ViewTest::Alternate && digit <= kPopupAlternateDigitAbove) return;
+    ++g_battle.popup_shots;
+    g_battle.last_popup_shot = tick;
+    screenshot(arena_name("popup_") + view_word());
+}
+
+// The free camera swung with Z held for 40 ticks, and back at rest for 5.
+void free_camera_screenshots() {
+    const bool moved = vscam_moved() != 0;
+    g_battle.moved_run = moved && vscam_z_held() ? g_battle.moved_run + 1 : 0;
+    if (g_battle.moved_run == kFreeMovedTicks && g_battle.moved_shots < kFreeMovedShotsMax) {
+        ++g_battle.moved_shots;
+        screenshot(arena_name("free_moved_") + view_word());
+    }
+    if (moved) g_battle.back_ticks = 0;
+    else if (g_battle.back_ticks >= 0) ++g_battle.back_ticks;
+    if (g_battle.back_ticks == kFreeBackTicks && g_battle.back_shots < kFreeBackShotsMax) {
+        ++g_battle.back_shots;
+        screenshot(arena_name("free_back_") + view_word());
+    }
+}
+
 void battle_screenshots(uint8_t phase) {
     if (g_shot_folder.empty()) return;
     const int tick = g_battle.ticks;
@@ -214,6 +252,14 @@ void battle_screenshots(uint8_t phase) {
         ++g_battle.target_shots;
         screenshot(arena_name("target_") + view_word());
     }
+    const int digit = tick % kAlternateTicks;
+    if (g_test == ViewTest::Alternate && phase == kPhaseAttack && digit == kAttackTickDigit &&
+        g_battle.attack_shots < kAttackShotsMax) {
+        ++g_battle.attack_shots;
+        screenshot(arena_name("attack_") + view_word());
+    }
+    popup_screenshot(tick, digit);
+    free_camera_screenshots();
 }
 
 void report_battle_end() {
@@ -320,6 +366,11 @@ void vsview_frame() {
     g_tick.bottom = online_guest() && settings_get_int("versus.bottom_side") != 0;
     if (g_tick.active) culling_check();
     battle_screenshots(b.phase);
+}
+
+void vsview_test_screenshot(const char* name) {
+    read_test_switch();
+    screenshot(name);
 }
 
 int vsview_pos_mtx_hook(const VsMtx m, VsMtx out, int slot) {

@@ -20,6 +20,8 @@ void vsview_concat(const VsMtx a, const VsMtx b, VsMtx out);
 
 // The per-tick step, run first in the versus driver's step, with or without a session.
 void vsview_frame();
+// With PORT_VS_VIEW_SHOTS: a screenshot named after what it shows, numbered with the view's own.
+void vsview_test_screenshot(const char* name);
 // A position matrix load: 1 when out is to be loaded instead of m.
 int vsview_pos_mtx_hook(const VsMtx m, VsMtx out, int slot);
 // A normal matrix load: 1 when out is to be loaded instead of m.

@@ -7,7 +7,10 @@
 #include "port/core/src/game/state/game_state.h"
 #include "port/core/src/game/state/scene_requests.h"
 #include "port/src/frame/frame_pacing.h"
+#include "port/src/menu/menu_state.h"
+#include "port/src/online/vso_session.h"
 #include "port/src/versus/versus_driver.h"
+#include "port/src/versus/versus_view.h"
 
 namespace {
 
@@ -18,6 +21,8 @@ constexpr double kNsPerSecond = 1e9;
 constexpr uint8_t kBattleUnderWayFirst = 2;
 constexpr uint8_t kBattleUnderWayLast = 126;
 constexpr int32_t kLocalSide = -1;
+// The test screenshots: over the result phases, and at the root once it has settled.
+constexpr float kShotOverBattleSeconds = 1.2f, kShotRootSeconds = 3.5f;
 
 struct WinState {
     VersusWinScreen record{};
@@ -26,6 +31,7 @@ struct WinState {
     int covered = 0;
     uint64_t skip_ns = 0;
     bool skipped = false;
+    bool shot_over = false, shot_root = false;
 };
 
 WinState g_win;
@@ -47,6 +53,7 @@ void show(int round, const VersusRoundResult& result, const VersusSeries& series
     w.side = kLocalSide;
     w.duration = kVersusWinSeconds;
     w.over_result_phases = over_phases ? 1 : 0;
+    g_win.shot_over = g_win.shot_root = false;
     g_win.shown = true;
     g_win.shown_ns = port_now_ns();
     g_win.covered = series.played;
@@ -60,6 +67,9 @@ void hide(const char* reason) {
     g_win.shown = false;
     std::printf("[vsview] win screen for round %u gone after %.1f s (%s)\n", g_win.record.round,
                 static_cast<double>(g_win.record.elapsed), reason);
+    // The online session's page, held back while the win screen covered it, comes up now.
+    const VsoState state = vso_state();
+    if (vso_active() && state != VsoState::Starting && state != VsoState::Battle) menu::menu_open_tab("versus");
 }
 
 }  // namespace
@@ -100,6 +110,14 @@ void vsview_win_frame() {
         }
     }
     w.may_skip = !w.over_result_phases && !battle && w.elapsed >= kSkipAfterSeconds ? 1 : 0;
+    if (w.over_result_phases && !g_win.shot_over && w.elapsed > kShotOverBattleSeconds) {
+        g_win.shot_over = true;
+        vsview_test_screenshot("win_over_battle");
+    }
+    if (!w.over_result_phases && !battle && !g_win.shot_root && w.elapsed > kShotRootSeconds) {
+        g_win.shot_root = true;
+        vsview_test_screenshot("win_root");
+    }
     if (w.elapsed >= w.duration) {
         hide("time");
         return;

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 #include <regex>
 #include <string>
 #include <thread>
@@ -33,6 +34,8 @@ constexpr const char* kRules =
 struct Sides {
     bool draw = false;     // on the CPU rasteriser, for screenshots; else on the Null device
     bool effects = false;  // the game's effect modules; else the stub
+    bool host_draws = false;  // the host alone draws
+    std::map<std::string, std::string> host_env;
 };
 
 // The program options of a side, or of the replay of its match.
@@ -42,6 +45,18 @@ ProgramOptions side_options(Sides sides) {
     if (!sides.draw) test_support::on_null_device(options);
     if (!sides.effects) options.env_set["PORT_EFFECTS"] = "stub";
     return options;
+}
+
+// Whether the texts appear in the output in this order (a regular expression
+// over a whole run's output would be too deep for the library's matcher).
+bool in_order(const std::string& out, const std::vector<std::string>& texts) {
+    size_t at = 0;
+    for (const std::string& text : texts) {
+        at = out.find(text, at);
+        if (at == std::string::npos) return false;
+        at += text.size();
+    }
+    return true;
 }
 
 class VsoProgram : public test_support::ProgramTest {
@@ -61,9 +76,11 @@ protected:
         test_support::write_text_file(dir_.file("host.auto"), "role = host\nname = Anna\n" + common + host_lines);
         test_support::write_text_file(dir_.file("guest.auto"), "role = join\nname = Bert\n" + common + guest_lines);
         const ProgramOptions options = side_options(sides);
+        ProgramOptions host_options = side_options({.draw = sides.draw || sides.host_draws, .effects = sides.effects});
+        for (const auto& [key, value] : sides.host_env) host_options.env_set[key] = value;
         std::thread host_thread([&] {
             host = test_support::run_talvor({"--disc", iso_, "--vs-auto", dir_.file("host.auto")}, dir_.file("host"),
-                                            options);
+                                            host_options);
         });
         std::thread guest_thread([&] {
             guest = test_support::run_talvor({"--disc", iso_, "--vs-auto", dir_.file("guest.auto")},
@@ -247,6 +264,78 @@ TEST_F(VsoProgram, KeepWaitingLetsASideThatStoodStillComeBack) {
     EXPECT_TRUE(std::regex_search(host.out, std::regex(R"(\[vso\] Keep waiting: Bert has not answered for \d+ ms; asked again after another 3 s\n)")))
         << host.out;
     EXPECT_EQ(host.out.find("[vso] Claim the win"), std::string::npos) << host.out;
+}
+
+// The host answers a guest that stands still (its program running, without
+// ticks) in the stall box as a player would: Keep waiting by the mouse, then,
+// still without an answer, by the keyboard's navigation, photographed as it
+// reaches the button. On the end page it presses the gamepad's A.
+TEST_F(VsoProgram, TheStallBoxIsPressedByTheMouseThenByTheKeyboard) {
+    const std::string shots = dir_.file("shots");
+    std::filesystem::create_directories(shots);
+    ProgramResult host, guest;
+    run_pair("stall_timeout = 3000\nnot_responding = wait\npress_via = mouse, key\nend_press = pad\n",
+             "stall_timeout = 3000\nstall_tick = 300\nstall_ms = 9000\nstall_live = 1\n", host, guest,
+             {.host_draws = true, .host_env = {{"PORT_STALL_PRESS_SHOT", shots}}});
+    for (const ProgramResult* r : {&host, &guest}) {
+        ASSERT_FALSE(r->timed_out) << r->out << r->err;
+        EXPECT_EQ(r->exit_code, 0) << r->out << r->err;
+        EXPECT_TRUE(std::regex_search(r->out, std::regex(R"(\[vso\] round 1: both games have the same result)")))
+            << r->out;
+    }
+    EXPECT_NE(guest.out.find("[vso] test hooks: this side stops for 9000 ms at tick 300 (the program keeps running, "
+                             "no tick)\n"),
+              std::string::npos)
+        << guest.out;
+    EXPECT_NE(guest.out.find("[vso] test hooks: this side goes on\n"), std::string::npos) << guest.out;
+    EXPECT_TRUE(in_order(host.out, {"Bert is not responding (3 s): pressing Keep waiting (mouse, press 1)\n",
+                                    "[menu] stall buttons: test press of Keep waiting by the mouse at ",
+                                    "[vso] Keep waiting: ",
+                                    "pressing Keep waiting (key, press 2)\n",
+                                    "stall_press_key_wait.png: ok\n"
+                                    "[menu] stall buttons: test press of Keep waiting by the keyboard\n",
+                                    "[vso] Keep waiting: "}))
+        << host.out;
+    EXPECT_TRUE(std::filesystem::exists(shots + "/stall_press_key_wait.png"));
+    EXPECT_EQ(host.out.find("the navigation did not reach the button"), std::string::npos) << host.out;
+    EXPECT_EQ(host.out.find("[vso] Claim the win"), std::string::npos) << host.out;
+    EXPECT_NE(host.out.find("[menu] versus: test gamepad attached\n"), std::string::npos) << host.out;
+    EXPECT_NE(host.out.find("[vso] test hooks: the end screen: pressing A without moving the navigation\n"),
+              std::string::npos)
+        << host.out;
+    EXPECT_NE(host.out.find("[menu] versus: test press of A by the gamepad\n"), std::string::npos) << host.out;
+}
+
+// The guest stands still once one of its monsters has been in phase 1B (after its
+// attack) for 30 ticks, its program still running; the host claims the win with
+// the gamepad's navigation in the stall box, and the guest leaves its closed page
+// by the keyboard.
+TEST_F(VsoProgram, TheWinIsClaimedByTheGamepadAndTheClosedPageLeftByTheKeyboard) {
+    ProgramResult host, guest;
+    run_pair("stall_timeout = 3000\nnot_responding = claim\npress_via = pad\n",
+             "stall_timeout = 3000\nstall_tick = 1:1B\nstall_ms = 6000\nstall_live = 1\nexpect_closed = 1\n"
+             "closed_press = key\n",
+             host, guest);
+    for (const ProgramResult* r : {&host, &guest}) {
+        ASSERT_FALSE(r->timed_out) << r->out << r->err;
+        EXPECT_EQ(r->exit_code, 0) << r->out << r->err;
+    }
+    EXPECT_TRUE(in_order(guest.out, {"[vso] test hooks: side 1 has been in phase 1B for 30 ticks (acting ",
+                                     "): the stall starts\n[vso] test hooks: this side stops for 6000 ms at tick ",
+                                     " (the program keeps running, no tick)\n"}))
+        << guest.out;
+    EXPECT_TRUE(in_order(host.out, {"pressing Claim the win (pad, press 1)\n",
+                                    "[menu] stall buttons: test gamepad attached\n",
+                                    "[menu] stall buttons: test press of Claim the win by the gamepad\n",
+                                    "[vso] Claim the win: Bert has not answered for "}))
+        << host.out;
+    EXPECT_NE(guest.out.find("[vso] closed: Anna claimed the win"), std::string::npos) << guest.out;
+    // The guest's closed page has its navigation on Back to the game, which Enter presses.
+    EXPECT_TRUE(in_order(guest.out, {"[vso] test hooks: the closed screen: pressing Enter without moving the navigation\n",
+                                     "[menu] versus: test press of Enter by the keyboard\n",
+                                     "[vso] back to the game"}))
+        << guest.out;
+    EXPECT_EQ(guest.out.find("the closed screen's press did nothing"), std::string::npos) << guest.out;
 }
 
 // A guest that leaves while the teams are picked: it tells the host, goes back and

@@ -251,6 +251,8 @@ TEST(VsoAuto, TheFileIsReadWithItsDefaultsAndItsErrorsNameTheLine) {
     EXPECT_EQ(f.role, 2);
     EXPECT_EQ(f.address, "127.0.0.1:47821");
     EXPECT_EQ(f.code.size(), 8u);
+    EXPECT_EQ(f.ways, std::vector<VsoPressVia>{VsoPressVia::Direct}) << "every answer direct";
+    EXPECT_EQ(f.end_press, VsoPressVia::Direct);
 
     test_support::write_text_file(dir.file("all.auto"),
                                   "role = host\nport = 0x5000\nrematch = 2\nleave = pick\nseeds = 1A, 2b 3\n"
@@ -268,6 +270,20 @@ TEST(VsoAuto, TheFileIsReadWithItsDefaultsAndItsErrorsNameTheLine) {
     EXPECT_EQ(f.stall_tick, -1);
     EXPECT_EQ(f.stall_ms, 700);
 
+    test_support::write_text_file(dir.file("press.auto"),
+                                  "role = host\nstall_tick = 1:1e\nstall_live = 1\npress_via = mouse, key,pad,what\n"
+                                  "end_press = key\nclosed_press = pad\n");
+    ASSERT_TRUE(vso_auto_parse(dir.file("press.auto").c_str(), &f, error, sizeof error)) << error;
+    EXPECT_EQ(f.stall_side, 1);
+    EXPECT_EQ(f.stall_phase, 0x1E);
+    EXPECT_EQ(f.stall_tick, -1);
+    EXPECT_TRUE(f.stall_live);
+    EXPECT_EQ(f.ways, (std::vector<VsoPressVia>{VsoPressVia::Mouse, VsoPressVia::Key, VsoPressVia::Pad,
+                                                VsoPressVia::Direct}))
+        << "an unknown way answers directly";
+    EXPECT_EQ(f.end_press, VsoPressVia::Key);
+    EXPECT_EQ(f.closed_press, VsoPressVia::Pad);
+
     const std::string path = dir.file("bad.auto");
     const struct {
         const char* text;
@@ -280,6 +296,11 @@ TEST(VsoAuto, TheFileIsReadWithItsDefaultsAndItsErrorsNameTheLine) {
         {"role = host\nnot_responding = maybe\n", "--vs-auto " + path + " line 2: not_responding = wait or claim"},
         {"role = host\npresses = 1E\n",
          "--vs-auto " + path + " line 2: presses = [!]PHASE:BUTTON,... (hex phase; A B X Y Z L R START UP DOWN LEFT RIGHT)"},
+        {"role = join\nend_press = mouse\n", "--vs-auto " + path + " line 2: end_press = key or pad"},
+        {"closed_press = \n", "--vs-auto " + path + " line 1: closed_press = key or pad"},
+        {"stall_tick = 2:1E\n", "--vs-auto " + path + " line 1: stall_tick: '2:1E' is not a value it takes"},
+        {"stall_tick = 0:\n", "--vs-auto " + path + " line 1: stall_tick: '0:' is not a value it takes"},
+        {"stall_tick = soon\n", "--vs-auto " + path + " line 1: stall_tick: 'soon' is not a value it takes"},
         {"seeds = 1,2,3,4,5,6,7,8,9\n", "--vs-auto " + path + " line 1: seeds: '1,2,3,4,5,6,7,8,9' is not a value it takes"},
     };
     for (const auto& c : cases) {

@@ -3,9 +3,11 @@
 // the run by itself. Each round's win screen shows over the battle's result phases.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <regex>
 #include <string>
+#include <vector>
 
 #include "tests/support/disc_fixture.h"
 #include "tests/support/run_program.h"
@@ -74,6 +76,13 @@ TEST_F(VersusProgram, TwoComputerSidesPlayASeriesToItsEnd) {
               std::string::npos)
         << r.out;
     EXPECT_TRUE(std::filesystem::exists(dir_.file("shots") + "/local_view_01_arena03_intro_turned.png"));
+    std::vector<std::string> shots;
+    for (const auto& entry : std::filesystem::directory_iterator(dir_.file("shots")))
+        shots.push_back(entry.path().filename().string());
+    for (const char* name : {"_win_over_battle.png", "_win_root.png"})
+        EXPECT_TRUE(std::any_of(shots.begin(), shots.end(),
+                                [&](const std::string& file) { return file.find(name) != std::string::npos; }))
+            << name << "\n" << r.out;
     EXPECT_TRUE(std::regex_search(r.out, std::regex(R"(\[vsview\] culling: on [1-9]\d* ticks drawn turned or moved, \d+ model-slot ticks culled by the game's view though inside the drawn one, \d+ drawn though outside it\n)")))
         << r.out;
     EXPECT_NE(r.out.find("[vsview] arena 3: the guest's view is turned (forced by the test)\n"), std::string::npos)

@@ -1,0 +1,231 @@
+#include "port/src/online/vso_auto.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "port/src/versus/versus_text.h"
+
+namespace {
+
+constexpr size_t kLineMax = 511;
+constexpr int kDefaultPort = 47821;
+constexpr size_t kMaxSeeds = 8;
+constexpr size_t kShotFolderMax = 399;
+constexpr size_t kPressTextMax = 31;
+constexpr size_t kWaysTextMax = 63;
+
+struct ButtonName {
+    const char* name;
+    uint16_t bits;
+};
+constexpr ButtonName kButtons[] = {{"A", 0x100},  {"B", 0x200},      {"X", 0x400},   {"Y", 0x800},
+                                   {"Z", 0x10},   {"R", 0x20},       {"L", 0x40},    {"START", 0x1000},
+                                   {"UP", 0x8},   {"DOWN", 0x4},     {"LEFT", 0x1},  {"RIGHT", 0x2}};
+
+std::string trimmed(const std::string& text) {
+    const size_t first = text.find_first_not_of(" \t");
+    if (first == std::string::npos) return "";
+    const size_t last = text.find_last_not_of(" \t\r\n");
+    return text.substr(first, last - first + 1);
+}
+
+bool read_int(const std::string& value, int* out) {
+    char* end = nullptr;
+    const long n = std::strtol(value.c_str(), &end, 0);
+    if (end == value.c_str() || *end != '\0') return false;
+    *out = static_cast<int>(n);
+    return true;
+}
+
+int parse_seeds(const std::string& value, VsoAutoFile* out) {
+    const char* p = value.c_str();
+    while (*p) {
+        while (*p == ',' || *p == ' ' || *p == '\t') ++p;
+        if (!*p) break;
+        char* end = nullptr;
+        const unsigned long seed = std::strtoul(p, &end, 16);
+        if (end == p || out->seed_count >= static_cast<int>(kMaxSeeds)) return 0;
+        out->seeds[out->seed_count++] = static_cast<uint32_t>(seed);
+        p = end;
+    }
+    return 1;
+}
+
+// "pick", a lockstep tick (decimal or 0x hexadecimal), or "SIDE:PHASE" with the phase in hexadecimal.
+bool parse_stall_point(const std::string& value, VsoAutoFile* out) {
+    if (value == "pick") {
+        out->stall_at_pick = true;
+        return true;
+    }
+    const size_t colon = value.find(':');
+    int number = 0;
+    if (colon == std::string::npos) {
+        if (!read_int(value, &number) || number < 0) return false;
+        out->stall_tick = number;
+        return true;
+    }
+    int side = 0;
+    char* end = nullptr;
+    const std::string phase = value.substr(colon + 1);
+    const unsigned long p = std::strtoul(phase.c_str(), &end, 16);
+    if (!read_int(value.substr(0, colon), &side) || side < 0 || side > 1 || phase.empty() || *end != '\0' || p > 0xFF)
+        return false;
+    out->stall_side = side;
+    out->stall_phase = static_cast<uint8_t>(p);
+    return true;
+}
+
+// "direct", "key", "pad" or "mouse", comma-separated: the way of each answer in turn
+// (beyond the list its last); any other word answers directly.
+bool parse_ways(const std::string& value, VsoAutoFile* out) {
+    if (value.size() > kWaysTextMax) return false;
+    out->ways.clear();
+    size_t at = 0;
+    while (at <= value.size()) {
+        const size_t comma = value.find(',', at);
+        const std::string way = trimmed(value.substr(at, comma == std::string::npos ? std::string::npos : comma - at));
+        out->ways.push_back(way == "key"     ? VsoPressVia::Key
+                            : way == "pad"   ? VsoPressVia::Pad
+                            : way == "mouse" ? VsoPressVia::Mouse
+                                             : VsoPressVia::Direct);
+        if (comma == std::string::npos) break;
+        at = comma + 1;
+    }
+    return true;
+}
+
+}  // namespace
+
+int vso_auto_parse_presses(const char* text, VsoAutoPress* out) {
+    int count = 0;
+    const std::string all = text;
+    if (all.empty()) return -1;
+    size_t at = 0;
+    while (at <= all.size()) {
+        const size_t comma = all.find(',', at);
+        std::string entry = trimmed(all.substr(at, comma == std::string::npos ? std::string::npos : comma - at));
+        if (entry.empty() || entry.size() > kPressTextMax || count >= kVsoAutoPressesMax) return -1;
+        VsoAutoPress p;
+        if (entry[0] == '!') {
+            p.after_gone = true;
+            entry.erase(0, 1);
+        }
+        const size_t colon = entry.find(':');
+        if (colon == std::string::npos || colon == 0) return -1;
+        char* end = nullptr;
+        const unsigned long phase = std::strtoul(entry.substr(0, colon).c_str(), &end, 16);
+        if (*end != '\0' || phase > 0xFF) return -1;
+        p.phase = static_cast<uint8_t>(phase);
+        const std::string name = entry.substr(colon + 1);
+        for (const ButtonName& b : kButtons)
+            if (name == b.name) p.buttons = b.bits;
+        if (p.buttons == 0) return -1;
+        out[count++] = p;
+        if (comma == std::string::npos) break;
+        at = comma + 1;
+    }
+    return count;
+}
+
+int vso_auto_parse(const char* path, VsoAutoFile* out, char* error, size_t size) {
+    *out = VsoAutoFile{};
+    versus_session_defaults(&out->session);
+    FILE* file = std::fopen(path, "rb");
+    if (!file) {
+        std::snprintf(error, size, "--vs-auto: cannot read %s", path);
+        return 0;
+    }
+    char buffer[kLineMax + 2];
+    int line_number = 0;
+    int ok = 1;
+    const int esize = static_cast<int>(size);
+    while (ok && std::fgets(buffer, sizeof buffer, file)) {
+        ++line_number;
+        const std::string line = trimmed(buffer);
+        if (line.empty() || line[0] == '#' || line[0] == ';') continue;
+        const size_t eq = line.find('=');
+        if (eq == std::string::npos) {
+            std::snprintf(error, size, "--vs-auto %s line %d: key = value expected", path, line_number);
+            ok = 0;
+            break;
+        }
+        const std::string key = trimmed(line.substr(0, eq));
+        const std::string value = trimmed(line.substr(eq + 1));
+        int number = 0;
+        bool good = true;
+        if (key == "role") out->role = value == "host" ? 1 : value == "join" ? 2 : 0;
+        else if (key == "port") good = read_int(value, &out->port);
+        else if (key == "address") out->address = value;
+        else if (key == "code") out->code = value;
+        else if (key == "name") out->name = value;
+        else if (key == "session") {
+            if (!versus_session_load(value.c_str(), &out->session, error, esize)) ok = 0;
+        } else if (key == "computer") good = read_int(value, &number), out->computer = number != 0;
+        else if (key == "change_after") good = read_int(value, &out->change_after);
+        else if (key == "change_team") {
+            if (!versus_team_parse(value.c_str(), &out->change_team, error, esize)) ok = 0;
+            out->has_change_team = true;
+        } else if (key == "leave") out->leave = value, out->close_expected = true;
+        else if (key == "rematch") good = read_int(value, &out->rematches);
+        else if (key == "stall_timeout") good = read_int(value, &out->stall_period_ms);
+        else if (key == "timeout") good = read_int(value, &out->timeout_ms);
+        else if (key == "turbo") good = read_int(value, &number), out->turbo = number != 0;
+        else if (key == "expect_closed") good = read_int(value, &number), out->close_expected |= number != 0;
+        else if (key == "seeds") good = parse_seeds(value, out) != 0;
+        else if (key == "stall_tick") good = parse_stall_point(value, out);
+        else if (key == "stall_ms") good = read_int(value, &out->stall_ms);
+        else if (key == "stall_live") good = read_int(value, &number), out->stall_live = number != 0;
+        else if (key == "press_via") good = parse_ways(value, out);
+        else if (key == "end_press" || key == "closed_press") {
+            const VsoPressVia via = value == "key" ? VsoPressVia::Key : value == "pad" ? VsoPressVia::Pad : VsoPressVia::Direct;
+            if (via == VsoPressVia::Direct) {
+                std::snprintf(error, size, "--vs-auto %s line %d: %s = key or pad", path, line_number, key.c_str());
+                ok = 0;
+            }
+            (key == "end_press" ? out->end_press : out->closed_press) = via;
+        }
+        else if (key == "shots") out->shots = value.substr(0, kShotFolderMax);
+        else if (key == "presses") {
+            out->press_count = vso_auto_parse_presses(value.c_str(), out->presses);
+            if (out->press_count < 0) {
+                std::snprintf(error, size,
+                              "--vs-auto %s line %d: presses = [!]PHASE:BUTTON,... (hex phase; A B X Y Z L R START UP "
+                              "DOWN LEFT RIGHT)",
+                              path, line_number);
+                ok = 0;
+            }
+        }
+        else if (key == "save_replay") good = read_int(value, &number), out->save_replay = number != 0;
+        else if (key == "upnp") good = read_int(value, &number), out->upnp = number != 0 ? 1 : 0;
+        else if (key == "leave_hosting") good = read_int(value, &number), out->leave_hosting = number != 0;
+        else if (key == "not_responding") {
+            out->not_responding = value == "wait" ? 1 : value == "claim" ? 2 : 0;
+            if (!out->not_responding) {
+                std::snprintf(error, size, "--vs-auto %s line %d: not_responding = wait or claim", path, line_number);
+                ok = 0;
+            }
+        }
+        else {
+            std::snprintf(error, size, "--vs-auto %s line %d: unknown key '%s'", path, line_number, key.c_str());
+            ok = 0;
+        }
+        if (ok && !good) {
+            std::snprintf(error, size, "--vs-auto %s line %d: %s: '%s' is not a value it takes", path, line_number,
+                          key.c_str(), value.c_str());
+            ok = 0;
+        }
+    }
+    std::fclose(file);
+    if (!ok) return 0;
+    if (out->role == 0) {
+        std::snprintf(error, size, "--vs-auto %s: role = host or join is needed", path);
+        return 0;
+    }
+    if (out->code.empty()) out->code = kVsoTestJoinCode;
+    if (out->role == 2 && out->address.empty()) out->address = "127.0.0.1:" + std::to_string(out->port);
+    if (out->port <= 0) out->port = kDefaultPort;
+    if (out->ways.empty()) out->ways.push_back(VsoPressVia::Direct);
+    return 1;
+}
+
