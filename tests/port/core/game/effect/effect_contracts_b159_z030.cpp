@@ -157,6 +157,24 @@ const std::vector<FxContract>& effect_contracts_b159_z030() {
             // for the aura, whose last sprites run out on frame 106.
             .ticks_without_monsters = 107,
         },
+        // The part-based clock and disc attacks.
+        {
+            .module = "z010",
+            .start_result = 0,
+            // The dial breaks on the first update in phase 5 (frame 121) and hits
+            // until the update of frame 140; the rule of frame 150 ends the part.
+            .results = {{0, 121}, {3, 20}, {0, 9}, {5, 1}},
+            .epilog = kLight3Epilog,
+            .textures = {61, 37, 36, 60, 45},
+            .binds = {"owner 0 19", "owner 1 19", "target 0 1"},
+            .rand_per_start = 0,
+            .rand_per_tick = 0,
+            .light_ticks = 0,
+            // 2 hands, 144 dial cells, 96 x 6 ribbon pieces, 32 ring pieces,
+            // 2 x 24 disc quads, 64 beams and 128 sprites.
+            .max_quads = 994,
+            .system_textures = {6},
+        },
     };
     return rows;
 }
