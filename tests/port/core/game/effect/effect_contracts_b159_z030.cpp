@@ -175,6 +175,24 @@ const std::vector<FxContract>& effect_contracts_b159_z030() {
             .max_quads = 994,
             .system_textures = {6},
         },
+        {
+            .module = "z030",
+            .start_result = 0,
+            // The impact part hits from tick 70; on 111 its first finished stream
+            // sprite clears the hit; the fixed end on tick 140.
+            .results = {{0, 70}, {3, 41}, {0, 29}, {5, 1}},
+            .epilog = {"unuse 3", "clear 3", "unuse 4", "clear 4"},
+            .textures = {46, 18, 1, 22, 45, 40, 1, 18, 36, 45, 40},
+            .binds = {"owner 0 20", "owner 1 65", "target 0 1"},
+            .rand_per_start = 0,
+            .rand_per_tick = 0,
+            // The shot part sets its light on every tick from 40 to 140.
+            .light_ticks = 101,
+            // The shot's 24 disc quads, 16 x 3 trio layers, 16 orbit sprites and 16
+            // wave pieces with the impact's two passes of 48 streams and 24 shadows,
+            // 64 sprays and 32 shadows and 64 fountain sprites.
+            .max_quads = 568,
+        },
     };
     return rows;
 }
