@@ -56,11 +56,12 @@ void fx_strip_set_draw(const EffectWorkHeader* h, const FxStripSet& s) {
 void fx_disc_draw(const EffectWorkHeader* h, const FxDiscLook& look, const Vec& centre, const FxRingOutline& o,
                   float depth_bias) {
     FxQuadColours q;
-    fx_quad_colours_prepare(&q, kFxCameraSpace, kBlendAdd);
+    fx_quad_colours_prepare(&q, kFxCameraSpace, look.blend);
     Vec c;
     float depth = 0.0f;
     point_view_transform(&centre, h->view, &c, &depth);
-    const int32_t bucket = fx_bucket(depth, static_cast<float>(fx_trunc(depth_bias)));
+    const float bias = look.whole_bias ? static_cast<float>(fx_trunc(depth_bias)) : depth_bias;
+    const int32_t bucket = fx_bucket(depth, bias);
     for (int32_t j = 0; j < kDiscBodyQuads; ++j) {
         put(&q, 0, c, look.centre);
         for (int32_t k = 1; k < 4; ++k) put(&q, k, offset(c, o, 0, 2 * j + k - 1), look.rim);

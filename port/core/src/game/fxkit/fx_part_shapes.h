@@ -27,6 +27,8 @@ void fx_strip_set_draw(const EffectWorkHeader* header, const FxStripSet& set);
 struct FxDiscLook {
     FxRgba centre, rim;
     bool rim_keeps_rgb;
+    int32_t blend = 1;          // additive, or 2: the disc darkens what lies behind it
+    bool whole_bias = true;     // the depth bias is truncated to a whole number
 };
 void fx_disc_draw(const EffectWorkHeader* header, const FxDiscLook& look, const Vec& centre,
                   const FxRingOutline& outline, float depth_bias);

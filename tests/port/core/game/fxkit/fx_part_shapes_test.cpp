@@ -83,7 +83,15 @@ TEST_F(FxPartShapes, DiscsFillFromTheCentreAndFadeTheirRim) {
     const int32_t biased = bucket(0);
     state->prims.clear();
     fx_disc_draw(&header, {core, rim, true}, centre, o, 0.0f);
-    EXPECT_EQ(bucket(0) - biased, 16);
+    const int32_t unbiased = bucket(0);
+    EXPECT_EQ(unbiased - biased, 16);
+    // A darkening disc: subtracted, its bias taken as it is: (10 - 4.9) x 4 is bucket 20.
+    state->prims.clear();
+    fx_disc_draw(&header, {core, rim, false, 2, false}, centre, o, 4.9f);
+    EXPECT_EQ(unbiased - bucket(0), 20);
+    FxQuadColours subtracted;
+    fx_quad_colours_prepare(&subtracted, kFxCameraSpace, 2);
+    EXPECT_EQ(prim<FxQuadColours>(0).blend, subtracted.blend);
 }
 
 TEST_F(FxPartShapes, BeamFansFadeFromTheCentreAndUseTheirTextureRows) {
