@@ -6,10 +6,12 @@
 #include "port/core/src/game/effect/effect_camera_moves.h"
 #include "port/core/src/game/effect/effect_mask.h"
 #include "port/core/src/game/effect/effect_modules.h"
+#include "port/core/src/game/effect/effect_runtime.h"
 #include "port/core/src/game/effect/effect_textures.h"
 #include "port/core/src/game/effect/effect_work.h"
 #include "port/core/src/game/model/light_slots.h"
 #include "port/core/src/game/model/model_objects.h"
+#include "port/core/src/game/model/model_slots.h"
 #include "port/core/src/game/state/game_state.h"
 
 namespace {
@@ -63,6 +65,21 @@ uint32_t owner_picture(MonsterMask mask) {
     int32_t side = 0, slot = 0;
     MonsterMask rest = mask;
     return model_render(battle_mask_pop(&rest, &side, &slot) ? battle_unit_model(side, slot) : -1);
+}
+
+// Posed at the origin, unturned, at full size, in its own shade.
+int model_render_posed(int32_t row, int32_t animation, float frame) {
+    constexpr int32_t kOwnShade = 4;
+    ModelAnimCtrl control;
+    model_anim_ctrl_init(&control);
+    control.index = static_cast<int8_t>(animation);
+    control.frame = frame;
+    const ModelTransform at = {{0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 0.0f}, {1.0f, 1.0f, 1.0f}};
+    if (model_render_to_texture(row, &control, &at, kOwnShade, nullptr, nullptr, nullptr, nullptr, 0) == nullptr) {
+        return 0;
+    }
+    model_screen_copy_end();
+    return 1;
 }
 
 void screen_copy_and_clear() {
@@ -119,6 +136,18 @@ const FxHost kGameHost = {
     .camera_set_interest = effect_camera_set_interest,
     .owner_picture = owner_picture,
     .screen_copy_now = screen_copy_and_clear,
+    .model_anim_play = model_anim_play,
+    .model_anim_set = model_anim_set,
+    .model_camera_release = effect_model_camera_release,
+    .camera_aspect = effect_camera_aspect,
+    .camera_focal = effect_camera_focal,
+    .model_id = model_slot_get_id,
+    .model_position = model_get_pos,
+    .model_set_position = model_set_pos,
+    .camera_push = effect_camera_push,
+    .camera_pop = effect_camera_pop,
+    .model_render_posed = model_render_posed,
+    .model_camera_start = effect_model_camera_start,
 };
 
 }  // namespace

@@ -241,6 +241,7 @@ constexpr BuiltModule kBuilt[] = {
     {kEffectKindBasic, 182, b182_prolog, b182_epilog, b182_main, &b182_work_size},
     {kEffectKindSpecial, 9, z009_prolog, z009_epilog, z009_main, &z009_work_size},
     {kEffectKindSpecial, 10, z010_prolog, z010_epilog, z010_main, &z010_work_size},
+    {kEffectKindSpecial, 20, z020_prolog, z020_epilog, z020_main, &z020_work_size},
     {kEffectKindSpecial, 30, z030_prolog, z030_epilog, z030_main, &z030_work_size},
     {kEffectKindSpecial, 37, z037_prolog, z037_epilog, z037_main, &z037_work_size},
     {kEffectKindSpecial, 47, z047_prolog, z047_epilog, z047_main, &z047_work_size},

@@ -11,6 +11,7 @@
 #include "port/core/src/game/fxkit/fx_quads.h"
 #include "port/core/src/game/fxkit/fx_ring_outline.h"
 #include "port/core/src/game/fxkit/fx_work_header.h"
+#include "port/core/src/game/state/battle_state.h"
 
 namespace z020 {
 
@@ -20,8 +21,9 @@ inline constexpr int32_t kLenses = 8, kLensPoints = 25;
 
 struct ComboPart {
     // Monsters and points.
-    int32_t model_a, model_b, model_c;
+    int32_t model_a, model_b, model_c;  // -1: not among the monsters
     int32_t id_a, id_b, id_c;
+    MonsterMask mask_a, mask_b;  // their points are read through these
     Vec home_a, home_b, home_c;
     uint32_t tex_glint, tex_burst, tex_extra, tex_spoke, tex_tendril, tex_spark, capture_tex, tex_panel;
     float depth;  // of the screen copy's prims

@@ -176,6 +176,26 @@ const std::vector<FxContract>& effect_contracts_b159_z030() {
             .system_textures = {6},
         },
         {
+            .module = "z020",
+            .start_result = 0,
+            // Burst ticks from 326 (phase 5, set on 325) to 410 (phase 0xFFFF, set on
+            // 410) hit; the fixed end on tick 428.
+            .results = {{0, 326}, {3, 85}, {0, 17}, {5, 1}},
+            .epilog = {"overlay 0", "unuse 3", "clear 3", "unuse 4", "clear 4"},
+            .textures = {62, 45, 40, 58, 37, 36, 18},
+            // The bench's one acting monster is monster A; no partner, so no B points.
+            .binds = {"owner 0 1", "owner 1 100", "target 0 1"},
+            .rand_per_start = 0,
+            .rand_per_tick = 0,
+            // The capture's light on tick 0, then the part's light from tick 14 (phase 1
+            // is reached within the update of 13) to the end.
+            .light_ticks = 416,
+            // Two spark sets of 80 sprites and 80 glints, 32 rays, 96 bursts with their
+            // shadows, 24 disc quads, 32 x 8 tendril pieces, 16 + 15 x 32 ripple quads
+            // and 8 x 24 lens quads.
+            .max_quads = 1512,
+        },
+        {
             .module = "z030",
             .start_result = 0,
             // The impact part hits from tick 70; on 111 its first finished stream
