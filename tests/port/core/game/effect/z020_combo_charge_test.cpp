@@ -58,7 +58,6 @@ protected:
         host = fx_host();
         host.owner_mask = [] { return battle_mask_bit(1, 0) | battle_mask_bit(1, 1) | g_third | g_viewer; };
         host.target_mask = [] { return battle_mask_bit(0, 0); };
-        host.mask_pop = battle_mask_pop;
         host.unit_model = [](int32_t side, int32_t slot) { return 4 * side + slot; };
         host.model_id = [](int32_t row) { return row == 4 ? 774 : (row == 5 ? g_partner : (g_third != 0 ? 881 : 5)); };
         host.model_position = [](int32_t row, Vec* out) {
