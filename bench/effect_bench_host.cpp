@@ -85,9 +85,21 @@ void copy_now() {}
 // Queued into the run like the game's, so that their cost is counted.
 void run_colour(int32_t on) { gxstate_queue_color_update(on, nullptr, 0); }
 void run_alpha(int32_t on) { gxstate_queue_alpha_update(on, nullptr, 0); }
-// The 640 x 480 screen seen from the screen plane's depth.
-float aspect() { return 640.0f / 480.0f; }
-float focal() { return 633.0f; }
+// Staging a combined attack: the one owner is its first monster (model 774).
+int anim(int32_t, int32_t) { return 1; }
+int release() { return 1; }
+float aspect(int32_t) { return 4.0f / 3.0f; }
+float focal(int32_t) { return 633.0f; }
+int32_t model_id(int32_t row) { return row == 0 ? 774 : 5; }
+int model_position(int32_t, Vec* out) {
+    *out = {0, 0, 0};
+    return 1;
+}
+int model_set_position(int32_t, const Vec*) { return 1; }
+int camera_push(const Vec*, const Vec*, const uint16_t*, const int16_t*) { return 1; }
+int camera_pop() { return 1; }
+int render_posed(int32_t, int32_t, float) { return 1; }
+int camera_start(int32_t, int32_t, float, float) { return 1; }
 
 const FxHost kHost = {
     .owner_mask = owner,
@@ -133,8 +145,18 @@ const FxHost kHost = {
     .screen_copy_keep = copy_now,
     .run_colour_update = run_colour,
     .run_alpha_update = run_alpha,
+    .model_anim_play = anim,
+    .model_anim_set = anim,
+    .model_camera_release = release,
     .camera_aspect = aspect,
     .camera_focal = focal,
+    .model_id = model_id,
+    .model_position = model_position,
+    .model_set_position = model_set_position,
+    .camera_push = camera_push,
+    .camera_pop = camera_pop,
+    .model_render_posed = render_posed,
+    .model_camera_start = camera_start,
 };
 
 }  // namespace

@@ -27,9 +27,12 @@
 // of them, in four slots too), and of b120's fountain (line sparks, cone bands
 // and glows) and b155's bolts; of b178's vortex (900 backdrop squares, the
 // most quads of these later modules; four slots too), b179's whirlpool and mirage,
-// b070's walls and debris and b137's bolts and tendrils. Reported as
-// "of_60hz_frame": the time of one frame's ticks over a 60 Hz frame, with the
-// prims the frame's arena dropped and the textures past its limit.
+// b070's walls and debris and b137's bolts and tendrils; and of the part-based
+// special attacks z010 (its clock, ribbons, discs, beams and sprites), z030 and
+// z020 (the busiest of them: sparks, rays, bursts, tendrils, ripple and lens
+// rings at once; four slots too). Reported as "of_60hz_frame": the time of one
+// frame's ticks over a 60 Hz frame, with the prims the frame's arena dropped and
+// the textures past its limit.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -161,6 +164,10 @@ BENCHMARK_CAPTURE(BM_EffectWorstTickFourSlots, b104, 104)->Unit(benchmark::kMicr
 BENCHMARK_CAPTURE(BM_EffectSpecialWorstTick, z037, 37)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_EffectSpecialWorstTick, z097, 97)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_EffectSpecialWorstTickFourSlots, z037, 37)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_EffectSpecialWorstTick, z010, 10)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_EffectSpecialWorstTick, z020, 20)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_EffectSpecialWorstTick, z030, 30)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_EffectSpecialWorstTickFourSlots, z020, 20)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_EffectWorstTick, b160, 160)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_EffectWorstTickFourSlots, b160, 160)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_EffectWorstTick, b176, 176)->Unit(benchmark::kMicrosecond);

@@ -277,6 +277,21 @@ uint32_t owner_picture(MonsterMask mask) {
     return 0;
 }
 void screen_copy_now() { line("copy now"); }
+int anim_play(int32_t row, int32_t n) {
+    line("anim play %d %d", row, n);
+    return 1;
+}
+int anim_set(int32_t row, int32_t n) {
+    line("anim set %d %d", row, n);
+    return 1;
+}
+// The bench's camera shows a 4:3 view whose screen plane lies at 633.
+float camera_aspect(int32_t) { return 4.0f / 3.0f; }
+float camera_focal(int32_t) { return 633.0f; }
+int camera_release() {
+    line("model camera release");
+    return 1;
+}
 int set_interest(int32_t slot, const Vec* p) { return set_camera_point("interest", slot, p); }
 void screen_copy_keep() { line("copy keep"); }
 void run_colour_update(int32_t on) {
@@ -287,9 +302,38 @@ void run_alpha_update(int32_t on) {
     line("alpha %d", on);
     take_arena(kQueuedCommandBytes);
 }
-// The 640 x 480 screen seen from the screen plane's depth.
-float camera_aspect() { return 640.0f / 480.0f; }
-float camera_focal() { return 633.0f; }
+// The owner's row shows the combined attack's first monster (model 774); every
+// other row a model that no module looks for.
+constexpr int32_t kBenchOwnerModel = 774, kBenchOtherModel = 5;
+int32_t model_id(int32_t row) { return row == 0 ? kBenchOwnerModel : (row >= 0 ? kBenchOtherModel : -1); }
+// Row r stands at (r, 0, 10 r).
+int model_position(int32_t row, Vec* out) {
+    if (row < 0) return 0;
+    *out = {static_cast<float>(row), 0.0f, 10.0f * static_cast<float>(row)};
+    return 1;
+}
+int model_set_position(int32_t row, const Vec* p) {
+    line("place %d %.4f %.4f %.4f", row, p->x, p->y, p->z);
+    return row >= 0 ? 1 : 0;
+}
+int camera_push(const Vec* eye, const Vec* interest, const uint16_t scissor[4], const int16_t viewport[4]) {
+    line("camera push %.4f %.4f %.4f %.4f %.4f %.4f %u %u %u %u %d %d %d %d", eye->x, eye->y, eye->z, interest->x,
+         interest->y, interest->z, scissor[0], scissor[1], scissor[2], scissor[3], viewport[0], viewport[1],
+         viewport[2], viewport[3]);
+    return 1;
+}
+int camera_pop() {
+    line("camera pop");
+    return 1;
+}
+int model_render_posed(int32_t row, int32_t animation, float frame) {
+    line("render posed %d %d %.2f", row, animation, frame);
+    return row >= 0 ? 1 : 0;
+}
+int model_camera_start(int32_t row, int32_t animation, float value1, float value2) {
+    line("model camera %d %d %.2f %.2f", row, animation, value1, value2);
+    return 1;
+}
 
 const FxHost kRecordingHost = {
     .owner_mask = owner_mask,
@@ -335,8 +379,18 @@ const FxHost kRecordingHost = {
     .screen_copy_keep = screen_copy_keep,
     .run_colour_update = run_colour_update,
     .run_alpha_update = run_alpha_update,
+    .model_anim_play = anim_play,
+    .model_anim_set = anim_set,
+    .model_camera_release = camera_release,
     .camera_aspect = camera_aspect,
     .camera_focal = camera_focal,
+    .model_id = model_id,
+    .model_position = model_position,
+    .model_set_position = model_set_position,
+    .camera_push = camera_push,
+    .camera_pop = camera_pop,
+    .model_render_posed = model_render_posed,
+    .model_camera_start = model_camera_start,
 };
 
 // The number of draws that took the generator from `before` to `after`.

@@ -7,7 +7,7 @@
 // their points all stand at the origin, where b114's bursts still show and
 // b116's do not reach the screen. The special attacks z037 and z048 gather and
 // stream there too, and light the screen round it. b119 and b142, the first
-// playable basic attacks of their set, run the same way.
+// playable basic attacks of their set, run the same way, and so does b108.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -268,6 +268,33 @@ TEST_F(BattleEffectsProgram, FirstPlayableBasicAttacksDrawInABattleAndTheStubDra
             EXPECT_GT(lit.b, lit.r) << p.x << "," << p.y;
             EXPECT_TRUE(test_support::near(dark, {0, 0, 0}, 8)) << p.x << "," << p.y << ": nothing drawn there";
         }
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// b108's blows land on the target, whose missing model leaves it at the
+// origin; on its 60th frame, just after the second blow, what reaches the
+// screen is one pink ray of its spinning star below the middle of the bottom
+// row of boxes, where the battle leaves the screen black.
+constexpr int kB108RayFrame = 60;
+constexpr Point kB108Chosen[] = {{341, 462}, {346, 470}, {350, 478}};
+
+TEST_F(BattleEffectsProgram, B108StrikesInABattleAndTheStubDrawsNothing) {
+    test_support::Screen with_c, with_stub;
+    const test_support::ProgramResult c = run_module("b108", "c", &with_c, 0, kB108RayFrame);
+    EXPECT_TRUE(has(c.out, "[fxgallery] b108: started in slot ")) << c.out;
+    run_module("b108", "stub", &with_stub, load_frame(c.out, "b108") + kB108RayFrame);
+    ASSERT_EQ(with_c.width, 640u);
+    ASSERT_EQ(with_stub.width, 640u);
+    for (const Point& p : kB108Chosen) {
+        const test_support::Rgb lit = with_c.at(p.x, p.y), dark = with_stub.at(p.x, p.y);
+        EXPECT_GE(lit.r, 20) << p.x << "," << p.y << ": the pink ray";
+        EXPECT_GT(lit.r, lit.b) << p.x << "," << p.y;
+        EXPECT_GT(lit.b, lit.g) << p.x << "," << p.y;
+        EXPECT_TRUE(test_support::near(dark, {0, 0, 0}, 8)) << p.x << "," << p.y << ": nothing drawn there";
     }
 }
 

@@ -199,7 +199,7 @@ void alpha_reset() {
     prim_set_matrix(&rect, 2);
     const FxRgba colour = {0, 0, 0, 128};
     std::memcpy(&rect.colour, &colour, sizeof colour);
-    const float aspect = host.camera_aspect(), focal = host.camera_focal();
+    const float aspect = host.camera_aspect(kFxCameraInUse), focal = host.camera_focal(kFxCameraInUse);
     rect.x0 = -kHalfScreenH * aspect, rect.y0 = -kHalfScreenH, rect.z0 = focal;
     rect.x1 = kHalfScreenH * aspect, rect.y1 = kHalfScreenH, rect.z1 = focal;
     host.run_prim_add(&rect);

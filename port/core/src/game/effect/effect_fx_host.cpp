@@ -6,6 +6,7 @@
 #include "port/core/src/game/effect/effect_camera_moves.h"
 #include "port/core/src/game/effect/effect_mask.h"
 #include "port/core/src/game/effect/effect_modules.h"
+#include "port/core/src/game/effect/effect_runtime.h"
 #include "port/core/src/game/effect/effect_textures.h"
 #include "port/core/src/game/effect/effect_work.h"
 #include "port/core/src/game/model/light_slots.h"
@@ -69,6 +70,21 @@ uint32_t owner_picture(MonsterMask mask) {
     return model_render(battle_mask_pop(&rest, &side, &slot) ? battle_unit_model(side, slot) : -1);
 }
 
+// Posed at the origin, unturned, at full size, in its own shade.
+int model_render_posed(int32_t row, int32_t animation, float frame) {
+    constexpr int32_t kOwnShade = 4;
+    ModelAnimCtrl control;
+    model_anim_ctrl_init(&control);
+    control.index = static_cast<int8_t>(animation);
+    control.frame = frame;
+    const ModelTransform at = {{0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 0.0f}, {1.0f, 1.0f, 1.0f}};
+    if (model_render_to_texture(row, &control, &at, kOwnShade, nullptr, nullptr, nullptr, nullptr, 0) == nullptr) {
+        return 0;
+    }
+    model_screen_copy_end();
+    return 1;
+}
+
 void screen_copy_and_clear() {
     gxstate_copy_efb_target(kScreenCopyTarget, 0, 1);
     gxstate_set_color_update(1);
@@ -83,8 +99,6 @@ void screen_copy_and_clear() {
 void screen_copy_keep() { gxstate_copy_efb_target(kScreenCopyTarget, 0, 1); }
 void run_colour_update(int32_t on) { gxstate_queue_color_update(on, nullptr, 0); }
 void run_alpha_update(int32_t on) { gxstate_queue_alpha_update(on, nullptr, 0); }
-float camera_aspect() { return effect_camera_aspect(kEffectCameraSlot); }
-float camera_focal() { return effect_camera_focal(kEffectCameraSlot); }
 
 void trace_bind(int32_t point, int32_t joint, int bound) { effect_trace_point_bind(point, joint, bound); }
 void trace_miss(int32_t point, int found) { effect_trace_point_miss(point, found); }
@@ -133,8 +147,18 @@ const FxHost kGameHost = {
     .screen_copy_keep = screen_copy_keep,
     .run_colour_update = run_colour_update,
     .run_alpha_update = run_alpha_update,
-    .camera_aspect = camera_aspect,
-    .camera_focal = camera_focal,
+    .model_anim_play = model_anim_play,
+    .model_anim_set = model_anim_set,
+    .model_camera_release = effect_model_camera_release,
+    .camera_aspect = effect_camera_aspect,
+    .camera_focal = effect_camera_focal,
+    .model_id = model_slot_get_id,
+    .model_position = model_get_pos,
+    .model_set_position = model_set_pos,
+    .camera_push = effect_camera_push,
+    .camera_pop = effect_camera_pop,
+    .model_render_posed = model_render_posed,
+    .model_camera_start = effect_model_camera_start,
 };
 
 }  // namespace

@@ -10,6 +10,9 @@
 #include "game/sbl/desc.h"
 #include "port/core/src/game/state/battle_state.h"
 
+// The camera slot that names the camera in use.
+inline constexpr int32_t kFxCameraInUse = -1;
+
 struct FxHost {
     MonsterMask (*owner_mask)();
     MonsterMask (*target_mask)();
@@ -91,9 +94,27 @@ struct FxHost {
     // A run's switches of the colour and alpha writes: 1 on, 0 off, -1 back to the default.
     void (*run_colour_update)(int32_t on);
     void (*run_alpha_update)(int32_t on);
-    // The effect camera's aspect and focal length, for prims laid on the screen plane.
-    float (*camera_aspect)();
-    float (*camera_focal)();
+    // Starts animation `n` of a model row from its first frame, or sets it in place; 1 when done.
+    int (*model_anim_play)(int32_t row, int32_t n);
+    int (*model_anim_set)(int32_t row, int32_t n);
+    // Hands the model camera that an effect took back to the battle.
+    int (*model_camera_release)();
+    // A camera slot's width over height and focal distance in screen pixels (-1: the camera in use).
+    float (*camera_aspect)(int32_t slot);
+    float (*camera_focal)(int32_t slot);
+    // A model row's model id (-1 none); its position, and a new one; 1 when done.
+    int32_t (*model_id)(int32_t row);
+    int (*model_position)(int32_t row, Vec* out);
+    int (*model_set_position)(int32_t row, const Vec* position);
+    // An effect camera with its scissor and viewport (left, right, top, bottom)
+    // pushed over the current one, and taken off; 1 when done.
+    int (*camera_push)(const Vec* eye, const Vec* interest, const uint16_t scissor[4], const int16_t viewport[4]);
+    int (*camera_pop)();
+    // Draws a model row alone at the origin in `frame` of animation `animation`
+    // into copy target 3 at once; 1 when it was drawn.
+    int (*model_render_posed)(int32_t row, int32_t animation, float frame);
+    // Lets a row's model camera drive the view (released by model_camera_release); 1 when started.
+    int (*model_camera_start)(int32_t row, int32_t animation, float value1, float value2);
 };
 
 // Installs the table (null: none); it must outlive every module call.

@@ -44,6 +44,6 @@ void fx_sprite_set_draw(const EffectWorkHeader* h, const FxSpriteSet& set) {
         point_view_transform(&set.positions[i], h->view, &c, &depth);
         fx_sprite_corners(&q, c, set.sizes[i], fx_sprite_set_turn(set.spin_base, i));
         if (set.tiles != nullptr) tile_corners(&q, *set.tiles, i);
-        fx_host().prim_add(&q, fx_bucket(depth, set.tiles != nullptr ? set.sizes[i] : 0.0f));
+        fx_host().prim_add(&q, fx_bucket(depth, set.tiles != nullptr && !set.tiles_by_depth ? set.sizes[i] : 0.0f));
     }
 }

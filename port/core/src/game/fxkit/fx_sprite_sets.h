@@ -33,6 +33,7 @@ struct FxSpriteSet {
     const float* sizes;    // half diagonals
     const uint8_t* alphas;
     const FxSpriteTiles* tiles;  // null: the whole texture, queued by depth; else by depth less the size
+    bool tiles_by_depth = false;  // a tiled set queued by depth alone
 };
 
 // The turn of sprite i of a set whose squares turn by `base`.

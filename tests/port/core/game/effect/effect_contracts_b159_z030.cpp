@@ -157,6 +157,62 @@ const std::vector<FxContract>& effect_contracts_b159_z030() {
             // for the aura, whose last sprites run out on frame 106.
             .ticks_without_monsters = 107,
         },
+        // The part-based clock and disc attacks.
+        {
+            .module = "z010",
+            .start_result = 0,
+            // The dial breaks on the first update in phase 5 (frame 121) and hits
+            // until the update of frame 140; the rule of frame 150 ends the part.
+            .results = {{0, 121}, {3, 20}, {0, 9}, {5, 1}},
+            .epilog = kLight3Epilog,
+            .textures = {61, 37, 36, 60, 45},
+            .binds = {"owner 0 19", "owner 1 19", "target 0 1"},
+            .rand_per_start = 0,
+            .rand_per_tick = 0,
+            .light_ticks = 0,
+            // 2 hands, 144 dial cells, 96 x 6 ribbon pieces, 32 ring pieces,
+            // 2 x 24 disc quads, 64 beams and 128 sprites.
+            .max_quads = 994,
+            .system_textures = {6},
+        },
+        {
+            .module = "z020",
+            .start_result = 0,
+            // Burst ticks from 326 (phase 5, set on 325) to 410 (phase 0xFFFF, set on
+            // 410) hit; the fixed end on tick 428.
+            .results = {{0, 326}, {3, 85}, {0, 17}, {5, 1}},
+            .epilog = {"overlay 0", "unuse 3", "clear 3", "unuse 4", "clear 4"},
+            .textures = {62, 45, 40, 58, 37, 36, 18},
+            // The bench's one acting monster is monster A; no partner, so no B points.
+            .binds = {"owner 0 1", "owner 1 100", "target 0 1"},
+            .rand_per_start = 0,
+            .rand_per_tick = 0,
+            // The capture's light on tick 0, then the part's light from tick 14 (phase 1
+            // is reached within the update of 13) to the end.
+            .light_ticks = 416,
+            // Two spark sets of 80 sprites and 80 glints, 32 rays, 96 bursts with their
+            // shadows, 24 disc quads, 32 x 8 tendril pieces, 16 + 15 x 32 ripple quads
+            // and 8 x 24 lens quads.
+            .max_quads = 1512,
+        },
+        {
+            .module = "z030",
+            .start_result = 0,
+            // The impact part hits from tick 70; on 111 its first finished stream
+            // sprite clears the hit; the fixed end on tick 140.
+            .results = {{0, 70}, {3, 41}, {0, 29}, {5, 1}},
+            .epilog = {"unuse 3", "clear 3", "unuse 4", "clear 4"},
+            .textures = {46, 18, 1, 22, 45, 40, 1, 18, 36, 45, 40},
+            .binds = {"owner 0 20", "owner 1 65", "target 0 1"},
+            .rand_per_start = 0,
+            .rand_per_tick = 0,
+            // The shot part sets its light on every tick from 40 to 140.
+            .light_ticks = 101,
+            // The shot's 24 disc quads, 16 x 3 trio layers, 16 orbit sprites and 16
+            // wave pieces with the impact's two passes of 48 streams and 24 shadows,
+            // 64 sprays and 32 shadows and 64 fountain sprites.
+            .max_quads = 568,
+        },
     };
     return rows;
 }

@@ -81,7 +81,13 @@ TEST_F(FxSpriteSets, EachSpriteTurnsByItsIndexAndTiledSetsCycleTheirTiles) {
     const int32_t tiled_bucket = state->prims[0].bucket;
     set.tiles = nullptr;
     drawn();
-    EXPECT_EQ(state->prims[0].bucket - tiled_bucket, 4);
+    const int32_t whole_bucket = state->prims[0].bucket;
+    EXPECT_EQ(whole_bucket - tiled_bucket, 4);
+    // A tiled set may be queued by its depth alone.
+    set.tiles = &tiles;
+    set.tiles_by_depth = true;
+    drawn();
+    EXPECT_EQ(state->prims[0].bucket, whole_bucket);
 }
 
 }  // namespace
