@@ -44,6 +44,8 @@ TEST_F(MenuGroupsSelftest, TheCardJumpsCheatsAndMissionSelectGroupsPass) {
     }
     for (const char* check : {"End goes to the last entry (599, first row 196)",
                               "a typed 42 goes to the first entry at level 42 or more, 1.5 s after the last key (42)",
+                              "card jumps, retail: Z with the stick down pages 40 rows (the game's 4 and 36 more)",
+                              "card jumps, 9,986: a mostly vertical push does not count as sideways",
                               "give: the roster record is exactly what the script's gift (roster_init_from_def) builds",
                               "cards: fill up to the cap of 512 (512)",
                               "frame 5: A and UP together", "Enter = START",
