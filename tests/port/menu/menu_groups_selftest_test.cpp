@@ -49,6 +49,8 @@ TEST_F(MenuGroupsSelftest, TheCardJumpsCheatsAndMissionSelectGroupsPass) {
                               "give: the roster record is exactly what the script's gift (roster_init_from_def) builds",
                               "cards: fill up to the cap of 512 (512)",
                               "frame 5: A and UP together", "Enter = START",
+                              "with Alt held the game does not see START", "Alt+Enter flips display.fullscreen",
+                              "F11 flips it back",
                               "the note is taken once: the next entry clamped gets Platform's",
                               "gold_set in the map scene sets GameData and the map's counter",
                               "the counters: 5 losses undone, 3 enemies defeated by a first hit (5, 3)",
