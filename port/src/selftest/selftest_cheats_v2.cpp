@@ -1,13 +1,16 @@
 // The second cheats group: with the master switch off everything is refused or
 // neutral; then gifts of monsters through the scripts' own gift, the story's
 // marshals unlocked through the start-unit routine, cards into the stock up to its
-// cap, the team speed, the battle multipliers with their hooks, and the search for
+// cap, the frozen clock with the minutes a mission script waits for, the team
+// speed, the battle multipliers with their hooks, and the search for
 // each mission's win block over the disc's scripts. Everything is put back.
 #include <cstdio>
 #include <cstring>
 #include <memory>
 
 #include "game/sbl/mtx.h"
+#include "port/core/src/game/map/map_hud.h"
+#include "port/core/src/game/map/map_state.h"
 #include "port/core/src/game/mission/mission_files.h"
 #include "port/core/src/game/state/battle_state.h"
 #include "port/core/src/game/state/game_rules.h"
@@ -33,11 +36,15 @@ constexpr int32_t kStories = 3;
 struct Snapshot {
     std::unique_ptr<SaveCtx> save = std::make_unique<SaveCtx>();
     std::unique_ptr<BattleSide[]> sides = std::make_unique<BattleSide[]>(2);
+    std::unique_ptr<MissionScript> script = std::make_unique<MissionScript>();
+    std::unique_ptr<MapState> map = std::make_unique<MapState>();
     uint8_t scene;
     uint32_t rand;
 };
 
 void take(Snapshot& s) {
+    std::memcpy(s.script.get(), map_get_script(), sizeof(MissionScript));
+    std::memcpy(s.map.get(), &map_get_state(), sizeof(MapState));
     std::memcpy(s.save.get(), &save_ctx(), sizeof(SaveCtx));
     for (int32_t side = 0; side < 2; ++side) std::memcpy(&s.sides[side], &battle_side(side), sizeof(BattleSide));
     s.scene = game_state().scene_cur;
@@ -45,6 +52,8 @@ void take(Snapshot& s) {
 }
 
 void put_back(const Snapshot& s) {
+    std::memcpy(map_get_script(), s.script.get(), sizeof(MissionScript));
+    std::memcpy(&map_get_state(), s.map.get(), sizeof(MapState));
     std::memcpy(&save_ctx(), s.save.get(), sizeof(SaveCtx));
     for (int32_t side = 0; side < 2; ++side) std::memcpy(&battle_side(side), &s.sides[side], sizeof(BattleSide));
     game_state().scene_cur = s.scene;
@@ -155,6 +164,74 @@ void cards(SelftestReporter& r) {
             "cards: a full stock takes nothing more and says so");
 }
 
+// The frozen clock through the game's own tick, on a script that waits for 08:30 of
+// any day, for midnight and for the end time.
+void clock(SelftestReporter& r) {
+    MissionScript& script = *map_get_script();
+    std::memset(&script, 0, sizeof script);
+    auto command = [&](int32_t i, uint8_t op, uint8_t day, uint8_t hour, uint8_t minute) {
+        script.commands[i] = HubCmd{};
+        script.commands[i].op = op;
+        script.commands[i].arg.b[0] = day, script.commands[i].arg.b[1] = hour, script.commands[i].arg.b[2] = minute;
+    };
+    constexpr uint8_t kOpMidnight = 48, kOpEndTime = 49, kOpTime = 57, kAnyDay = 15, kMarker = 76;
+    // A zeroed script reads as op 0 commands everywhere: none of them is a condition.
+    command(10, kOpTime, kAnyDay, 8, 30);
+    command(11, kOpMidnight, 0, 0, 0);
+    command(12, kOpEndTime, 0, 0, 0);
+    MapState& m = map_get_state();
+    m.end_time[0] = 1, m.end_time[1] = 17, m.end_time[2] = 0;
+    m.flags = 0;
+    m.time_limit = 5000;
+    game_state().scene_cur = kSceneMap;
+    cheats_set_enabled(1);
+    CheatExtraCounters before{};
+    cheats_extra_counters(&before);
+    auto set = [&](uint8_t day, uint8_t hour, uint8_t minute, uint8_t second) {
+        m.clock[0] = day, m.clock[1] = hour, m.clock[2] = minute, m.clock[3] = second;
+    };
+    set(0, 8, 15, 10);
+    r.check(cheat_clock_held() == 0, "clock: not frozen until the switch is on");
+    map_clock_tick();
+    r.check(m.time_limit == 4999 && m.clock[3] == 12, "clock: the game's tick advances 2 seconds and the time limit by one");
+    cheat_set_freeze_clock(1);
+    r.check(cheat_clock_held() == 1, "clock: frozen at 08:15:12");
+    map_clock_tick();
+    map_clock_tick();
+    r.check(m.clock[2] == 15 && m.clock[3] == 12 && m.time_limit == 4999,
+            "clock: the tick (generated map_clock_tick) holds the clock and the time limit");
+    set(0, 8, 30, 0);
+    r.check(cheat_clock_held() == 0, "clock: on 08:30, a minute a condition (opcode 57) tests, it runs on");
+    for (int32_t i = 0; i < 40; ++i) map_clock_tick();
+    r.check(m.clock[1] == 8 && m.clock[2] == 31 && m.clock[3] == 0,
+            "clock: ... to 08:31:00 and stops there (the condition held for one game minute)");
+    set(1, 0, 0, 0);
+    r.check(cheat_clock_held() == 0, "clock: at midnight (opcode 48) it runs on");
+    set(1, 17, 0, 20);
+    r.check(cheat_clock_held() == 0, "clock: on the end time's minute (opcode 49) it runs on");
+    set(2, 8, 30, 0);
+    r.check(cheat_clock_held() == 0, "clock: the 57 condition is for any day (0xF)");
+    command(10, kOpTime, 1, 8, 30);
+    r.check(cheat_clock_held() == 1, "clock: a 57 condition for day 1 does not stop the freeze on day 2");
+    set(1, 8, 30, 0);
+    r.check(cheat_clock_held() == 0, "clock: ... and runs on on day 1");
+    script.commands[10].kind = kMarker;
+    r.check(cheat_clock_held() == 1, "clock: a marker record is not a condition");
+    CheatExtraCounters after{};
+    cheats_extra_counters(&after);
+    r.check(after.clock_held_ticks > before.clock_held_ticks && after.clock_ran_on_ticks > before.clock_ran_on_ticks,
+            "clock: the counters move");
+    cheats_set_enabled(0);
+    r.check(cheat_clock_held() == 0, "clock: the master switch off lets the clock run");
+    cheats_set_enabled(1);
+    char message[200];
+    r.check(cheat_command_run("freeze_clock:1", message, sizeof message) == 0 && cheat_freeze_clock() == 1,
+            "script: freeze_clock:1");
+    r.check(cheat_command_run("freeze_clock:0", message, sizeof message) == 0 && cheat_freeze_clock() == 0,
+            "script: freeze_clock:0");
+    cheats_set_enabled(0);
+}
+
 void speed_and_battle(SelftestReporter& r) {
     cheats_set_enabled(1);
     r.check(cheat_team_speed(0) == 1.0f, "speed: x1 by default");
@@ -210,9 +287,10 @@ int selftest_cheats_v2() {
     master_off(r);
     gifts(r);
     cards(r);
+    clock(r);
     speed_and_battle(r);
     win_survey(r);
-    r.note("cheats v2: the clock's hold at event minutes and the card names of the text bank are not checked here");
+    r.note("cheats v2: the card names of the text bank are not checked here");
     put_back(snapshot);
     r.check(cheats_enabled() == 0, "cheats v2: the cheats are off again and the game's data is put back");
     return r.failures();

@@ -48,6 +48,8 @@ TEST_F(MenuGroupsSelftest, TheCardJumpsCheatsAndMissionSelectGroupsPass) {
                               "card jumps, 9,986: a mostly vertical push does not count as sideways",
                               "give: the roster record is exactly what the script's gift (roster_init_from_def) builds",
                               "cards: fill up to the cap of 512 (512)",
+                              "clock: ... to 08:31:00 and stops there (the condition held for one game minute)",
+                              "clock: a 57 condition for day 1 does not stop the freeze on day 2",
                               "frame 5: A and UP together", "Enter = START",
                               "with Alt held the game does not see START", "Alt+Enter flips display.fullscreen",
                               "F11 flips it back",
