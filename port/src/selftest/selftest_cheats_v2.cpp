@@ -1,6 +1,7 @@
 // The second cheats group: with the master switch off everything is refused or
 // neutral; then gifts of monsters through the scripts' own gift, the story's
-// marshals unlocked through the start-unit routine, cards into the stock up to its
+// marshals unlocked through the start-unit routine, every monster given at once
+// with the gift list named from the text bank, cards and their names into the stock up to its
 // cap, the frozen clock with the minutes a mission script waits for, the team
 // speed, the battle multipliers with their hooks, and the search for
 // each mission's win block over the disc's scripts. Everything is put back.
@@ -17,7 +18,9 @@
 #include "port/core/src/game/state/game_state.h"
 #include "port/core/src/game/state/save_ctx.h"
 #include "port/core/src/game/state/scene_requests.h"
+#include "port/core/src/gamedata/dol_tables.h"
 #include "port/src/menu/cheat_actions.h"
+#include "port/src/menu/cheat_lists.h"
 #include "port/src/menu/cheat_state.h"
 #include "port/src/menu/cheat_win.h"
 #include "port/src/menu/mission_build.h"
@@ -32,6 +35,7 @@ constexpr int32_t kStock = 512;
 constexpr int32_t kTeamSlots = 10;
 constexpr int32_t kModeAll = 0, kModeOne = 2;
 constexpr int32_t kStories = 3;
+constexpr int32_t kRetailDol = 1;  // doldata_dol_state of the retail main.dol
 
 struct Snapshot {
     std::unique_ptr<SaveCtx> save = std::make_unique<SaveCtx>();
@@ -147,10 +151,58 @@ void gifts(SelftestReporter& r) {
     r.check(cheats_unlock_marshals(kModeOne, 99) <= 0, "unlock: a slot outside 0..9 is refused");
 }
 
+// Every monster given at once on the map; the gift list then has all of them owned
+// and named.
+void give_all(SelftestReporter& r) {
+    constexpr int32_t kGiveLevel = 7;
+    fresh_game();
+    cheats_set_enabled(1);
+    game_state().scene_cur = kSceneMap;
+    auto rows = std::make_unique<CheatGiveRow[]>(kRosterMonsters);
+    auto tally = [&](int32_t* had, int32_t* named) {
+        const int32_t count = cheats_give_rows(rows.get(), kRosterMonsters);
+        *had = *named = 0;
+        for (int32_t i = 0; i < count && i < kRosterMonsters; ++i) {
+            *had += rows[i].had ? 1 : 0;
+            *named += rows[i].name[0] != '\0' ? 1 : 0;
+        }
+        return count;
+    };
+    int32_t had = 0, named = 0;
+    const int32_t total = tally(&had, &named);
+    const int32_t given = cheats_give_all(kGiveLevel);
+    r.checkf(given > 100 && given == total - had,
+             "give all: every monster the player did not have was given, on the map (%d of %d)", given, total - had);
+    bool all_at_level = true;
+    for (int32_t i = 0; i < total && i < kRosterMonsters; ++i)
+        if (!rows[i].had) all_at_level = all_at_level && monster_is_owned(0, rows[i].id) &&
+                                         level_from_exp(monster_roster_get(0, rows[i].id)->exp) == kGiveLevel;
+    r.check(all_at_level, "give all: each of them owned, at level 7");
+    r.check(cheats_give_all(kGiveLevel) == 0 && std::strstr(cheats_last_message(), "every monster"),
+            "give all: a second time gives nothing");
+    const int32_t again = tally(&had, &named);
+    r.check(again == total && had == total, "roster list: every roster monster, all owned now");
+    r.check(named == again, "roster list: every name decodes from the text bank");
+    cheats_set_enabled(0);
+}
+
 void cards(SelftestReporter& r) {
     fresh_game();
     cheats_set_enabled(1);
     for (int32_t place = 0; place < kStock; ++place) skill_card_set(place, -1);
+    char name[kCheatNameBytes];
+    if (doldata_dol_state() == kRetailDol) {
+        cheats_item_name(27, name, sizeof name);
+        r.check(std::strcmp(name, "Grave Recall") == 0, "cards: skill 0x1B is \"Grave Recall\" in the text bank");
+    } else {
+        r.note("cards: the disc is not the retail one: the retail name of skill 0x1B is not checked");
+    }
+    bool all_named = cheats_item_count() == kCheatCardItems;
+    for (int32_t item = 0; item < kCheatCardItems; ++item) {
+        cheats_item_name(static_cast<uint32_t>(item), name, sizeof name);
+        all_named = all_named && name[0] != '\0';
+    }
+    r.check(all_named, "cards: all 61 card names decode");
     r.check(cheats_give_cards(27, 5) == 5 && skill_card_count() == 5, "cards: five copies of Grave Recall");
     r.check(count_in_stock(27) == 5, "cards: the stock holds them (skill_card_add, the first free places)");
     r.check(cheats_give_cards(61, 1) <= 0 && cheats_give_cards(static_cast<uint32_t>(-1), 1) <= 0 &&
@@ -286,11 +338,11 @@ int selftest_cheats_v2() {
     take(snapshot);
     master_off(r);
     gifts(r);
+    give_all(r);
     cards(r);
     clock(r);
     speed_and_battle(r);
     win_survey(r);
-    r.note("cheats v2: the card names of the text bank are not checked here");
     put_back(snapshot);
     r.check(cheats_enabled() == 0, "cheats v2: the cheats are off again and the game's data is put back");
     return r.failures();
