@@ -1,6 +1,7 @@
 // The settings keys group: the settings file with command-line overrides kept out of
 // it, the restart mark, volume gains, keyboard bindings, rebinding by capture and
-// the menu's toggle key with the blocking of the game's pad.
+// the menu's toggle key with the blocking of the game's pad, virtual gamepads with
+// their deadzones, menu scripts and the trace switches.
 #include <SDL3/SDL_events.h>
 #include <SDL3/SDL_keyboard.h>
 #include <SDL3/SDL_timer.h>
@@ -25,6 +26,7 @@
 #include "port/src/selftest/selftest_file_lines.h"
 #include "port/src/selftest/selftest_groups.h"
 #include "port/src/selftest/selftest_report.h"
+#include "port/src/selftest/selftest_settings_pads.h"
 #include "port/src/settings/input_settings.h"
 #include "port/src/settings/settings.h"
 #include "port/src/system/file_helpers.h"
@@ -327,7 +329,8 @@ int selftest_settings_keys() {
     bindings(report, path);
     capture(report);
     menu_key(report);
-    report.note("the virtual gamepads and the GameCube deadzones are the input group's to check: not run here");
+    selftest_settings_gamepad(report);
+    selftest_settings_deadzones(report);
     menu_script(report);
     trace_switches(report);
     settings_set_file_path(previous);
