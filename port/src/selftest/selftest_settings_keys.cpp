@@ -35,6 +35,7 @@ namespace {
 
 constexpr uint16_t kButtonA = 0x0100;
 constexpr uint16_t kButtonB = 0x0200;
+constexpr uint16_t kButtonStart = 0x1000;
 constexpr int kSlotA = 0;
 constexpr int kSlotB = 1;
 constexpr size_t kPathBytes = 600;
@@ -253,10 +254,15 @@ void menu_key(SelftestReporter& report) {
     menu::menu_set_open(false);
     settings_reset("menu.block_input");
     menu_test_set_text_input(true);
+    key(SDL_SCANCODE_RETURN, true);
+    report.check(read_pad0() == 0, "while a text field has the keyboard, Enter does not reach the game as START");
     menu_on_key_event(&f1);
     report.check(!menu::menu_is_open(), "the menu key does not toggle while typing");
+    key(SDL_SCANCODE_RETURN, false);
     menu_test_set_text_input(false);
-    report.note("the game's Enter while a text field has the keyboard is the input module's check, not run here");
+    key(SDL_SCANCODE_RETURN, true);
+    report.check(read_pad0() == kButtonStart, "with the field gone, Enter is START again");
+    key(SDL_SCANCODE_RETURN, false);
     settings_set_string("menu.toggle_key", "F2");
     menu_on_key_event(&f1);
     report.check(!menu::menu_is_open(), "after rebinding to F2, F1 does nothing");

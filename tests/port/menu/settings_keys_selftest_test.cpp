@@ -25,6 +25,7 @@ TEST_F(SettingsKeysSelftest, EveryCheckPasses) {
     for (const char* check : {"the menu key can be rebound by pressing it",
                               "the captured gamepad button is stored by its SDL name (north = 'y')",
                               "the shortcut sees the gamepad's Back button held",
+                              "while a text field has the keyboard, Enter does not reach the game as START",
                               "a GameCube controller on port 0 takes the GameCube deadzones (0.15 for both sticks)",
                               "GameCube controller: a push of 0.14 is inside it",
                               "input.deadzone changes the ordinary pad only",
