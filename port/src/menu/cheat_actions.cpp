@@ -19,6 +19,7 @@
 #include "port/src/menu/cheat_win.h"
 #include "port/src/menu/menu_story.h"
 #include "port/src/menu/menu_notice.h"
+#include "port/src/menu/menu_page_cheats_lists.h"
 
 namespace {
 
@@ -443,7 +444,10 @@ int32_t cheat_command(const char* text, int32_t run, char* error, size_t size) {
                       text ? text : "");
         return -1;
     }
-    if (run && kind == Kind::Toast) menu_toast("%s", cheats_last_message());
+    if (run && kind == Kind::Toast) {
+        menu_toast("%s", cheats_last_message());
+        menu::cheats_window_drop_levels();
+    }
     return 0;
 }
 

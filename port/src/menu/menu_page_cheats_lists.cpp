@@ -240,4 +240,6 @@ void cheats_window_card_stock() {
 
 void cheats_window_after_action() { after_action(); }
 
+void cheats_window_drop_levels() { g_lists.levels_valid = false; }
+
 }  // namespace menu

@@ -18,5 +18,7 @@ void cheats_window_card_pick(int32_t* card);
 void cheats_window_card_stock();
 // Shows the cheats' sentence as a toast and drops the cached lists.
 void cheats_window_after_action();
+// The level lists are read again on the page's next frame (a text command changed them).
+void cheats_window_drop_levels();
 
 }  // namespace menu
