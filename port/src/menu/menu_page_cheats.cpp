@@ -109,6 +109,9 @@ void gold_and_levels(const CheatGameStatus& status) {
 
     menu_section_heading("Monster levels");
     level_row("##monlevel", &g_page.monster_level);
+    menu_item_help("The experience is set to the game's value for this level and the game's own level-up gives the "
+                   "stat growth of every level gained. A monster that is already at or above it is left alone: a "
+                   "level is never lowered.");
     if (menu_button("Raise every monster I own")) {
         cheats_raise_monsters(0, 0, g_page.monster_level);
         after_action();
@@ -123,6 +126,8 @@ void gold_and_levels(const CheatGameStatus& status) {
 
     menu_section_heading("Marshal levels");
     level_row("##marlevel", &g_page.marshal_level);
+    menu_item_help("The same for the marshals of the current story (the stat growth comes from the game's own "
+                   "routine). Marshals you have not unlocked are left alone.");
     if (menu_button("Raise every unlocked marshal")) {
         cheats_raise_marshals(0, 0, g_page.marshal_level);
         after_action();
