@@ -24,6 +24,8 @@ constexpr size_t kPadTextChars = 39;
 constexpr int kUnknownKeyNotices = 8;
 constexpr uint16_t kGcStyleVendor = 0x057E;
 constexpr uint16_t kGcStyleProduct = 0x2073;
+// The GameCube adapter, which SDL 3.2 does not yet report as a GameCube gamepad.
+constexpr uint16_t kGcAdapterProduct = 0x0337;
 constexpr int kSdlTypeGameCube = 11;
 constexpr uint16_t kAxisTriggerL = 8;
 constexpr uint16_t kAxisTriggerR = 9;
@@ -301,7 +303,8 @@ int input_pad_is_gc_style(uint32_t port) {
     uint16_t vendor = 0, product = 0;
     PADGetControllerIds(port, &vendor, &product);
     if (vendor == kGcStyleVendor && product == kGcStyleProduct) return 2;
-    return PADGetControllerType(port) == kSdlTypeGameCube ? 1 : 0;
+    const bool adapter = vendor == kGcStyleVendor && product == kGcAdapterProduct;
+    return adapter || PADGetControllerType(port) == kSdlTypeGameCube ? 1 : 0;
 }
 
 void input_set_pad_override(int32_t buttons, int32_t stick_x, int32_t stick_y, int32_t cstick_x, int32_t cstick_y,

@@ -8,12 +8,14 @@
 #include "platform/core/trace_channels.h"
 #include "port/core/src/game/battle/battle_phases.h"
 #include "port/core/src/game/draw/draw2d.h"
+#include "port/core/src/game/draw/text_draw.h"
 #include "port/core/src/game/draw/hud_anchor.h"
 #include "port/core/src/game/hub/hub_scene.h"
 #include "port/core/src/game/map/map_guide.h"
 #include "port/core/src/game/map/map_state.h"
 #include "port/core/src/game/map/map_windows.h"
 #include "port/core/src/game/mission/script_ctx.h"
+#include "port/core/src/game/save/save_card.h"
 #include "port/core/src/game/state/battle_state.h"
 #include "port/core/src/game/state/game_state.h"
 #include "port/core/src/game/state/save_ctx.h"
@@ -21,6 +23,7 @@
 #include "port/core/src/game/state/sound_if.h"
 #include "port/core/src/game/team/team_state.h"
 #include "port/core/src/game/title/title_state.h"
+#include "port/core/src/gamedata/textbank.h"
 
 namespace {
 
@@ -372,6 +375,32 @@ void hub_test(const Probe& probe, MouseHitResult* r) {
         if (probe.in(plate.rect)) return r->no_item = 0, press(r, plate.buttons);
 }
 
+// The memory card's yes/no dialog over the title and the hub: the two answers sit
+// under the message, and a long message widens and lowers the window.
+bool card_dialog_up() {
+    const CardWork& w = save_get_card_work();
+    return (w.choice == 1 || w.choice == -1) && w.message != 0;
+}
+
+void card_dialog_test(const Probe& probe, MouseHitResult* r) {
+    constexpr int32_t kMessageGlyphs = 300;
+    constexpr float kGlyphUnits = 24.0f;
+    constexpr float kTextRoomWidth = 504.0f, kTextRoomHeight = 96.0f, kAnswersY = 246.0f;
+    CardWork& w = save_get_card_work();
+    uint16_t codes[kMessageGlyphs];
+    const int32_t count = text_get_message(kMessageGlyphs, codes, w.message);
+    float width = 0.0f, height = 0.0f;
+    text_measure(count, codes, &width, &height, kGlyphUnits, kGlyphUnits, 0.0f);
+    const float c = width > kTextRoomWidth ? (width - kTextRoomWidth) / 2 : 0.0f;
+    const float y = height > kTextRoomHeight ? (height - kTextRoomHeight) / 2 + kAnswersY : kAnswersY;
+    r->known = 1;
+    if (probe.on_picture) {
+        if (probe.in(Rect{78 - c, y, 240, 44})) return select_item(probe, w.choice, 1, "card answer");
+        if (probe.in(Rect{346 + c, y, 240, 44})) return select_item(probe, w.choice, -1, "card answer");
+    }
+    r->no_item = 1;
+}
+
 // A map menu's item: its rectangle and the variable it selects.
 struct MapItem {
     Rect rect;
@@ -474,9 +503,11 @@ void map_test(const Probe& probe, MouseHitResult* r) {
         name = "unit info skill";
         for (int32_t i = 0; i < 3; ++i) items[count++] = {{info.x + 8.0f, info.y + 242.0f + 28 * i, 264, 28}, &info.row, i};
     } else if (!base_menu && (m.phase == 11 || m.phase == 13)) {
+        // Phase 13 picks the target of an item: the cursor there follows the target tile.
         name = "unit info monster";
+        uint8_t* variable = m.phase == 13 ? &info.target : &info.monster;
         for (int32_t i = 0; i < 3; ++i)
-            items[count++] = {{info.x + 15.0f + 87 * i, info.y + 334.0f, 76, 76}, &info.monster, i};
+            items[count++] = {{info.x + 15.0f + 87 * i, info.y + 334.0f, 76, 76}, variable, i};
     } else if (base_menu && m.phase == 0) {
         name = "base command";
         for (int32_t i = 0; i < 5; ++i) items[count++] = {{w1.x + 8, w1.y + 8 + 28.0f * i, 120, 28}, &base.kind, i};
@@ -631,7 +662,9 @@ void mouse_hit_test(const MousePointer* p, MouseHitResult* out) {
         return;
     }
     const Probe probe{*p, p->game_x, p->game_y, p->on_picture != 0, select, left_changed, steps};
-    switch (game_current_scene()) {
+    const int32_t scene = game_current_scene();
+    if ((scene == kSceneTitle || scene == kSceneHub) && card_dialog_up()) return card_dialog_test(probe, out);
+    switch (scene) {
         case kSceneTeam:
         case kSceneChallenge: team_test(probe, out); break;
         case kSceneBattle: battle_test(probe, out); break;

@@ -4,6 +4,7 @@
 #include <SDL3/SDL_keyboard.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstdio>
 #include <cstring>
 
@@ -169,24 +170,13 @@ int32_t digit_of(int32_t scancode) {
     return -1;
 }
 
-// Z with the main stick: left and right go to the ends; the game's own page of
-// four rows up or down becomes ten pages.
+// Z with the main stick, from pad 0's words of this tick.
 void z_paging() {
-    const uint32_t held = pad_button(0, kPadKindHeld, kPadZ);
-    if (!held) return;
     const PadState& pad = pad_state(0);
-    const uint32_t pressed = pad_button(0, kPadKindPressed, kPadStickLeft | kPadStickRight);
-    if (pressed && std::abs(pad.stick_y) < std::abs(pad.stick_x)) {
-        select_index(pressed & kPadStickLeft ? 0 : team_state().list_count - 1);
-        return;
-    }
-    const uint32_t repeat = pad_button(0, kPadKindRepeat, kPadStickUp | kPadStickDown);
-    const int32_t moved = team_state().list_top - g_jumps.first_before;
-    const TeamState& st = team_state();
-    if ((repeat & kPadStickUp) && moved < 0)
-        set_view(std::max(st.list_top - kZPageRows, 0), st.list_row, st.list_col);
-    else if ((repeat & kPadStickDown) && moved > 0)
-        set_view(std::min(st.list_top + kZPageRows, last_first_row()), st.list_row, st.list_col);
+    card_jumps_stick_paging(static_cast<int32_t>(pad_button(0, kPadKindHeld, kPadZ)),
+                            static_cast<int32_t>(pad_button(0, kPadKindPressed, kPadStickLeft | kPadStickRight)),
+                            static_cast<int32_t>(pad_button(0, kPadKindRepeat, kPadStickUp | kPadStickDown)),
+                            pad.stick_x, pad.stick_y, g_jumps.first_before);
 }
 
 }  // namespace
@@ -313,6 +303,25 @@ int32_t card_jumps_go_to(int32_t number) {
     const int32_t index = card_jumps_find(number);
     if (index >= 0) select_index(index);
     return index;
+}
+
+// Left and right go to the ends; the game's own page of four rows up or down
+// becomes ten pages.
+void card_jumps_stick_paging(int32_t held, int32_t pressed, int32_t repeat, int32_t stick_x, int32_t stick_y,
+                             int32_t first_before) {
+    if (!(static_cast<uint32_t>(held) & kPadZ)) return;
+    const uint32_t sideways = static_cast<uint32_t>(pressed) & (kPadStickLeft | kPadStickRight);
+    if (sideways && std::abs(stick_y) < std::abs(stick_x)) {
+        select_index(sideways & kPadStickLeft ? 0 : team_state().list_count - 1);
+        return;
+    }
+    const TeamState& st = team_state();
+    const uint32_t vertical = static_cast<uint32_t>(repeat);
+    const int32_t moved = st.list_top - first_before;
+    if ((vertical & kPadStickUp) && moved < 0)
+        set_view(std::max(st.list_top - kZPageRows, 0), st.list_row, st.list_col);
+    else if ((vertical & kPadStickDown) && moved > 0)
+        set_view(std::min(st.list_top + kZPageRows, last_first_row()), st.list_row, st.list_col);
 }
 
 void card_jumps_page(int dir) { page(dir < 0 ? -1 : 1); }

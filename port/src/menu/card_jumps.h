@@ -24,6 +24,11 @@ int32_t card_jumps_find(int32_t number);
 int32_t card_jumps_go_to(int32_t number);
 void card_jumps_page(int dir);
 void card_jumps_first_last(int last);
+// The Z-paging step with pad words given: Z held (0x0010), the stick's directions
+// pressed and auto-repeating (0x10000 up, 0x20000 down, 0x40000 left, 0x80000
+// right), the main stick and the first row before the game's update.
+void card_jumps_stick_paging(int32_t held, int32_t pressed, int32_t repeat, int32_t stick_x, int32_t stick_y,
+                             int32_t first_before);
 void card_jumps_set_clock(int64_t ns);
 void card_jumps_reset();
 // number is -1 while no digit is typed.

@@ -14,10 +14,12 @@
 #include "port/core/src/game/state/game_state.h"
 #include "port/core/src/game/state/scene_requests.h"
 #include "port/core/src/game/state/save_ctx.h"
+#include "port/src/menu/cheat_lists.h"
 #include "port/src/menu/cheat_state.h"
 #include "port/src/menu/cheat_win.h"
 #include "port/src/menu/menu_story.h"
 #include "port/src/menu/menu_notice.h"
+#include "port/src/menu/menu_page_cheats_lists.h"
 
 namespace {
 
@@ -43,11 +45,6 @@ int32_t roster_level(const RosterEntry* r) { return level_from_exp(r->exp); }
 
 int32_t team_of(uint32_t id) { return monster_get_team(kSide, static_cast<int32_t>(id)); }
 
-const StartUnitDef* start_unit_at(int32_t story, int32_t slot) {
-    if (story < 0 || story >= kStoryCount || slot < 0 || slot >= kTeams) return nullptr;
-    return &game_start_units[story * kTeams + slot];
-}
-
 // A built team shows the new levels at once; its current hit points stay.
 void refresh_units() {
     for (int32_t slot = 0; slot < kUnitSlots; ++slot) {
@@ -66,7 +63,7 @@ bool formation_marshal_ok(int32_t slot) {
 }
 
 int32_t unlock_slot(int32_t story, int32_t slot, int32_t* stayed) {
-    const StartUnitDef* unit = start_unit_at(story, slot);
+    const StartUnitDef* unit = cheats_start_unit(story, slot);
     int32_t other_team[3];
     for (int32_t i = 0; i < 3; ++i) {
         other_team[i] = -1;
@@ -119,6 +116,11 @@ const char* cheats_roster_refusal(int32_t scene) {
 
 const char* cheats_edit_guard() { return cheats_enabled() ? cheats_edit_refusal(game_current_scene()) : kOff; }
 const char* cheats_roster_guard() { return cheats_enabled() ? cheats_roster_refusal(game_current_scene()) : kOff; }
+
+const StartUnitDef* cheats_start_unit(int32_t story, int32_t slot) {
+    if (story < 0 || story >= kStoryCount || slot < 0 || slot >= kTeams) return nullptr;
+    return &game_start_units[story * kTeams + slot];
+}
 
 int32_t cheats_clamp_level(int32_t level) { return level >= 100 ? kLevelMax : level < 2 ? 1 : level; }
 
@@ -231,9 +233,11 @@ int32_t cheats_give_monster(uint32_t id, int32_t level) {
         cheats_set_message("Monster %u has no place in the roster (only monsters 0 to 176 can be owned).", id);
         return 0;
     }
+    char name[kCheatNameBytes];
+    cheats_monster_name(id, name, kCheatNameBytes);
     if (cheats_monster_owned(id)) {
         cheats_set_message("You already have %s: the roster holds one of each monster (giving it again would reset it).",
-                           "that monster");
+                           name[0] ? name : "that monster");
         return 0;
     }
     roster_init_from_def(level, def, r);
@@ -241,7 +245,8 @@ int32_t cheats_give_monster(uint32_t id, int32_t level) {
     monster_set_seen(kSide, static_cast<int32_t>(id), 1);
     monster_set_team(kSide, static_cast<int32_t>(id), kTeamNone);
     cheats_count(kCheatCountGifts, 1);
-    cheats_set_message("%s joined your collection at level %d. Put it into a team in Diro Veza Du.", "The monster", level);
+    cheats_set_message("%s joined your collection at level %d. Put it into a team in Diro Veza Du.",
+                       name[0] ? name : "The monster", level);
     return 1;
 }
 
@@ -277,7 +282,7 @@ int32_t cheats_unlock_marshals(int32_t mode, uint32_t slot) {
     int32_t story = save_get_story();
     int32_t unlocked = 0, stayed = 0;
     if (mode == kModeOne) {
-        const StartUnitDef* unit = start_unit_at(story, static_cast<int32_t>(slot));
+        const StartUnitDef* unit = cheats_start_unit(story, static_cast<int32_t>(slot));
         if (!unit || unit->marshal > kMarshalLast) {
             cheats_set_message("This story has no marshal in team slot %u.", slot + 1);
             return 0;
@@ -289,7 +294,7 @@ int32_t cheats_unlock_marshals(int32_t mode, uint32_t slot) {
         unlocked = unlock_slot(story, static_cast<int32_t>(slot), &stayed);
     } else {
         for (int32_t s = 0; s < kTeams; ++s) {
-            const StartUnitDef* unit = start_unit_at(story, s);
+            const StartUnitDef* unit = cheats_start_unit(story, s);
             if (unit && unit->marshal <= kMarshalLast && !marshal_is_owned(kSide, s))
                 unlocked += unlock_slot(story, s, &stayed);
         }
@@ -324,9 +329,12 @@ int32_t cheats_give_cards(uint32_t item, int32_t count) {
                            kSkillStockPlaces);
         return 0;
     }
+    char name[kCheatNameBytes];
+    cheats_item_name(item, name, kCheatNameBytes);
+    const char* shown = name[0] ? name : "the card";
     if (added == count)
-        cheats_set_message("%d x %s added (%d of %d).", count, "the card", skill_card_count(), kSkillStockPlaces);
-    else cheats_set_message("%d x %s added; the stock is now full (%d).", added, "the card", kSkillStockPlaces);
+        cheats_set_message("%d x %s added (%d of %d).", count, shown, skill_card_count(), kSkillStockPlaces);
+    else cheats_set_message("%d x %s added; the stock is now full (%d).", added, shown, kSkillStockPlaces);
     return added;
 }
 
@@ -436,7 +444,10 @@ int32_t cheat_command(const char* text, int32_t run, char* error, size_t size) {
                       text ? text : "");
         return -1;
     }
-    if (run && kind == Kind::Toast) menu_toast("%s", cheats_last_message());
+    if (run && kind == Kind::Toast) {
+        menu_toast("%s", cheats_last_message());
+        menu::cheats_window_drop_levels();
+    }
     return 0;
 }
 

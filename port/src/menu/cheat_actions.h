@@ -7,6 +7,8 @@
 #include <cstddef>
 #include <cstdint>
 
+struct StartUnitDef;
+
 inline constexpr uint32_t kCheatGoldMax = 9'999'999;
 inline constexpr int32_t kCheatCardItems = 61;
 
@@ -16,6 +18,8 @@ const char* cheats_roster_refusal(int32_t scene);
 const char* cheats_edit_guard();
 const char* cheats_roster_guard();
 int32_t cheats_clamp_level(int32_t level);
+// A story's start unit of a team slot; null outside the three stories and ten slots.
+const StartUnitDef* cheats_start_unit(int32_t story, int32_t slot);
 
 int32_t cheats_gold_set(uint32_t amount);
 int32_t cheats_gold_add(int32_t delta);

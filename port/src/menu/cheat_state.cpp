@@ -4,6 +4,8 @@
 #include <cstdarg>
 #include <cstdio>
 
+#include "port/core/src/game/map/map_state.h"
+#include "port/core/src/game/mission/mission_files.h"
 #include "port/core/src/game/state/battle_state.h"
 
 namespace {
@@ -203,8 +205,30 @@ int32_t cheat_battle_exp_hook(int32_t side, int32_t, int32_t gain) {
     return gain;
 }
 
+int32_t cheat_clock_event_minute() {
+    constexpr uint8_t kOpMidnight = 48, kOpEndTime = 49, kOpTime = 57;
+    constexpr uint8_t kCommand = 0, kAnyDay = 15;
+    const MissionScript* script = map_get_script();
+    if (script == nullptr) return 0;
+    const MapState& m = map_get_state();
+    const uint8_t day = m.clock[0], hour = m.clock[1], minute = m.clock[2];
+    for (const HubCmd& c : script->commands) {
+        if (c.kind != kCommand) continue;
+        if (c.op == kOpMidnight && hour == 0 && minute == 0) return 1;
+        if (c.op == kOpEndTime && day == m.end_time[0] && hour == m.end_time[1] && minute == m.end_time[2]) return 1;
+        if (c.op == kOpTime && (c.arg.b[0] == kAnyDay || c.arg.b[0] == day) && c.arg.b[1] == hour &&
+            c.arg.b[2] == minute)
+            return 1;
+    }
+    return 0;
+}
+
 int32_t cheat_clock_held() {
     if (!cheat_freeze_clock()) return 0;
+    if (cheat_clock_event_minute()) {
+        cheats_count(kCheatCountClockRanOn, 1);
+        return 0;
+    }
     cheats_count(kCheatCountClockHeld, 1);
     return 1;
 }

@@ -69,5 +69,8 @@ int32_t cheat_battle_hp_hook(const void* record, int32_t over_time, int32_t old_
 int32_t cheat_battle_energy_hook(const void* record, int32_t old_value, int32_t new_value);
 int32_t cheat_battle_exp_hook(int32_t side, int32_t unused, int32_t gain);
 int32_t cheat_unit_side(const void* record);
+// A minute the loaded mission script waits for (a set time, midnight, the end
+// time): the frozen clock runs on through it so that the event still happens.
+int32_t cheat_clock_event_minute();
 int32_t cheat_clock_held();
 float cheat_team_speed(int32_t side);

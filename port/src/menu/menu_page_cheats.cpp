@@ -10,6 +10,7 @@
 #include "port/src/menu/menu_kit.h"
 #include "port/src/menu/menu_look.h"
 #include "port/src/menu/menu_notice.h"
+#include "port/src/menu/menu_page_cheats_lists.h"
 #include "port/src/menu/menu_pages.h"
 #include "port/src/menu/menu_state.h"
 #include "port/src/menu/menu_story.h"
@@ -19,7 +20,6 @@ namespace {
 
 constexpr int32_t kGoldStep = 1000;
 constexpr int32_t kGoldFastStep = 100000;
-constexpr int32_t kStockPlaces = 512;
 
 struct CheatsPage {
     int32_t gold = 100000;
@@ -40,7 +40,7 @@ struct Choice {
 const Choice kMultipliers[] = {{"x1 (normal)", 1}, {"x2", 2}, {"x4", 4}};
 const Choice kPercents[] = {{"x1 (normal)", 100}, {"x1/2", 50}, {"x0 (no damage)", 0}};
 
-void after_action() { menu_toast("%s", cheats_last_message()); }
+void after_action() { cheats_window_after_action(); }
 
 // A switch's combo row: the shown item follows its getter every frame.
 void switch_combo(const char* label, const char* id, const Choice* choices, int32_t count, int32_t value,
@@ -109,6 +109,9 @@ void gold_and_levels(const CheatGameStatus& status) {
 
     menu_section_heading("Monster levels");
     level_row("##monlevel", &g_page.monster_level);
+    menu_item_help("The experience is set to the game's value for this level and the game's own level-up gives the "
+                   "stat growth of every level gained. A monster that is already at or above it is left alone: a "
+                   "level is never lowered.");
     if (menu_button("Raise every monster I own")) {
         cheats_raise_monsters(0, 0, g_page.monster_level);
         after_action();
@@ -118,39 +121,36 @@ void gold_and_levels(const CheatGameStatus& status) {
         cheats_raise_monsters(1, 0, g_page.monster_level);
         after_action();
     }
-    menu_text_muted("%d monsters owned, %d in teams.", status.monsters_owned, status.monsters_in_teams);
+    menu_text_muted("%d monsters owned, %d in teams. Or raise one:", status.monsters_owned, status.monsters_in_teams);
+    cheats_window_monster_table(g_page.monster_level);
 
     menu_section_heading("Marshal levels");
     level_row("##marlevel", &g_page.marshal_level);
+    menu_item_help("The same for the marshals of the current story (the stat growth comes from the game's own "
+                   "routine). Marshals you have not unlocked are left alone.");
     if (menu_button("Raise every unlocked marshal")) {
         cheats_raise_marshals(0, 0, g_page.marshal_level);
         after_action();
     }
-    menu_text_muted("%d unlocked in this story.", status.marshals_unlocked);
+    menu_text_muted("%d unlocked in this story. Or raise one:", status.marshals_unlocked);
+    cheats_window_marshal_list(g_page.marshal_level);
     ImGui::EndDisabled();
     if (!status.ok && status.refusal) menu_text_warning("%s", status.refusal);
 }
 
 void gifts(const CheatGameStatus& status) {
-    const char* refusal = cheats_roster_refusal(status.scene);
+    const bool card_menu = status.scene == 1 || status.scene == 2;
+    const char* refusal = card_menu ? "Leave the Diro Veza Du screen first." : status.refusal;
     menu_section_heading("Give monsters");
     ImGui::BeginDisabled(refusal != nullptr);
     level_row("##givelevel", &g_page.gift_level);
-    if (menu_button("Give every monster I don't have")) {
-        cheats_give_all(g_page.gift_level);
-        after_action();
-    }
-    menu_item_help("The roster holds one of each monster: a monster you have is never given again (that would reset "
-                   "it). New monsters are in no team: put them into one in Diro Veza Du.");
+    menu_item_help("The level the monster joins at, as a mission's gift: its stats come from the game's own "
+                   "level-ups.");
+    cheats_window_gift_pick(g_page.gift_level);
     menu_section_heading("Unlock marshals");
-    if (menu_button("Unlock every marshal of this story")) {
-        cheats_unlock_marshals(0, 0);
-        after_action();
-    }
+    cheats_window_unlock_list();
     menu_section_heading("Items");
-    menu_label("Card", nullptr, menu_palette().muted_text);
-    ImGui::InputInt("##cardpick", &g_page.card, 1, 10);
-    g_page.card = std::clamp(g_page.card, 0, kCheatCardItems - 1);
+    cheats_window_card_pick(&g_page.card);
     menu_label("Copies", nullptr, menu_palette().muted_text);
     menu_slider_int("##cardcount", &g_page.card_copies, 1, 99, "%d", 1);
     if (menu_button("Give these cards")) {
@@ -164,12 +164,15 @@ void gifts(const CheatGameStatus& status) {
     }
     menu_item_help("The game carries at most 512 cards (the trader shows \"/512\"). Cards go into the stock as a "
                    "mission reward does.");
+    cheats_window_card_stock();
     ImGui::EndDisabled();
     if (refusal) menu_text_warning("%s", refusal);
 
     menu_section_heading("Map");
     toggle_row("Freeze the mission clock", cheat_freeze_clock(), cheat_set_freeze_clock,
-               "The clock and the time limit stand still.");
+               "The clock and the time limit stand still. On a minute that the mission's script waits for (an event "
+               "at a set time, the time limit, midnight) the clock runs on to the next minute and then stops, so the "
+               "event happens once as usual.");
     switch_combo("Team speed", "##movespeed", kMultipliers, 3, cheat_team_speed_value(), cheat_set_team_speed,
                  "Your teams walk faster on the map. They still take the game's own steps: walls, other units and "
                  "bases stop them as usual. Enemy units keep their speed.");

@@ -104,6 +104,8 @@ void menu_fill_platform_config(PlatformConfig* config);
 // Self-test hooks: the toggle key's scancode, and the menu library's flag that a
 // text field has the keyboard (set directly; only with a context).
 int32_t menu_test_toggle_scancode();
+// 1 while Back is held on any gamepad (what the hold-Back shortcut sees).
+int32_t menu_back_held();
 // How often a fresh hold-Back timer fires over count samples (held flag, seconds).
 int32_t menu_back_hold_replay(const bool* held, const double* seconds, int32_t count);
 void menu_test_set_text_input(bool on);

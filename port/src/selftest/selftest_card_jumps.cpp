@@ -178,6 +178,59 @@ void quiet(SelftestReporter& r) {
     r.check(cursor() == 0, "on the formation page the keys do nothing");
 }
 
+void set_cursor(int32_t first, int32_t row, int32_t column) {
+    TeamState& st = team_state();
+    st.list_top = static_cast<uint16_t>(first);
+    st.list_row = static_cast<uint8_t>(row);
+    st.list_col = static_cast<uint8_t>(column);
+}
+
+// Z held with the main stick: the game's own page of four rows becomes forty, and
+// a sideways push goes to the ends.
+void stick_paging(SelftestReporter& r) {
+    constexpr int32_t kZ = 0x10, kUp = 0x10000, kDown = 0x20000, kLeft = 0x40000, kRight = 0x80000;
+    struct Case {
+        int32_t first, row, column;
+        int32_t held, pressed, repeat, x, y, before;
+        int32_t want_first, want_entry;  // -1: not checked
+        const char* text;
+    };
+    const Case retail[] = {
+        {10, 0, 0, kZ, 0, kDown, 0, -100, 6, 46, -1,
+         "card jumps, retail: Z with the stick down pages 40 rows (the game's 4 and 36 more)"},
+        {55, 0, 0, kZ, 0, kDown, 0, -100, 55, 55, -1, "card jumps, retail: and nothing past the last first row"},
+        {50, 0, 0, kZ, 0, kDown, 0, -100, 46, 55, -1,
+         "card jumps, retail: a fast page near the end stops at the last first row"},
+    };
+    const Case long_grid[] = {
+        {1000, 2, 0, kZ, 0, kUp, 0, 100, 1004, 964, -1,
+         "card jumps, 9,986: Z with the stick up pages 40 rows up, the cursor's row kept"},
+        {1000, 2, 0, 0, 0, kUp, 0, 100, 1004, 1000, -1,
+         "card jumps, 9,986: without Z the game's own page alone (4 rows)"},
+        {1000, 2, 0, kZ, 0, kUp, 0, 100, 1000, 1000, -1,
+         "card jumps, 9,986: Z held with no page made by the game adds nothing"},
+        {1000, 2, 0, kZ, kRight, kRight, 100, 10, 1000, -1, 9985,
+         "card jumps, 9,986: Z with the stick right goes to the last entry"},
+        {3325, 3, 1, kZ, kLeft, kLeft, -100, 10, 3325, 0, 0, "card jumps, 9,986: Z with the stick left to the first"},
+        {500, 1, 1, kZ, kRight | kDown, kRight, 60, -100, 500, 500, 1504,
+         "card jumps, 9,986: a mostly vertical push does not count as sideways"},
+        {500, 1, 1, 0, kRight, kRight, 100, 0, 500, -1, 1504,
+         "card jumps, 9,986: the stick sideways without Z does nothing (the game's own grid ignores it)"},
+    };
+    auto run = [&](const Case& c) {
+        set_cursor(c.first, c.row, c.column);
+        card_jumps_stick_paging(c.held, c.pressed, c.repeat, c.x, c.y, c.before);
+        const TeamState& st = team_state();
+        r.check((c.want_first < 0 || st.list_top == c.want_first) && (c.want_entry < 0 || cursor() == c.want_entry) &&
+                    st.list_row == (c.want_entry < 0 ? c.row : st.list_row),
+                c.text);
+    };
+    set_grid(kRosterIds);
+    for (const Case& c : retail) run(c);
+    set_grid(9986);
+    for (const Case& c : long_grid) run(c);
+}
+
 }  // namespace
 
 int selftest_card_jumps() {
@@ -194,7 +247,7 @@ int selftest_card_jumps() {
     keys(r);
     numbers(r);
     quiet(r);
-    r.note("card jumps: Z with the stick needs the game's pad words of a tick: not checked here");
+    stick_paging(r);
     put_back(saved);
     return r.failures();
 }

@@ -1,5 +1,6 @@
 // The cheats group: on a fresh game in memory, the master switch, the gold with the
-// map's own counter, a monster's level through the game's level-up, the two battle
+// map's own counter, a monster's level through the game's level-up with the unit
+// records that show it, the roster and marshal lists with their names, the two battle
 // switches with the hit-point hook, and the text commands of the menu script. The
 // save context, the battle sides, the scene, the map's gold and the random state
 // are put back, and cheats are left off.
@@ -15,6 +16,7 @@
 #include "port/core/src/game/state/save_ctx.h"
 #include "port/core/src/game/state/scene_requests.h"
 #include "port/src/menu/cheat_actions.h"
+#include "port/src/menu/cheat_lists.h"
 #include "port/src/menu/cheat_state.h"
 #include "port/src/menu/menu_frame.h"
 #include "port/src/menu/menu_script.h"
@@ -138,12 +140,30 @@ void gold(SelftestReporter& r) {
 }
 
 void levels(SelftestReporter& r, const Team& t) {
+    constexpr int32_t kNeverBuilt = 5;
     cheats_set_enabled(1);
     scene(kSceneHub);
-    r.check(level_of(t.m[0]) == kStartLevel && level_of(t.m[1]) == kStartLevel, "setup: the team's monsters are level 5");
+    BattleUnit& u = *unit_get(0, 0);
+    const BattleUnit never_built = *unit_get(0, kNeverBuilt);
+    u.monster[0].stats.hp_now = 7;
+    const MonsterStats first_before = u.monster[0].stats;
+    r.check(level_of(t.m[0]) == kStartLevel && level_of(t.m[1]) == kStartLevel && u.monster[0].stats.level == kStartLevel,
+            "setup: the team's monsters are level 5");
     r.check(cheats_raise_monsters(kModeOne, static_cast<uint32_t>(t.m[0]), 30) == 1 && level_of(t.m[0]) == 30,
             "one monster to level 30: 1 raised");
-    r.check(level_of(t.m[1]) == kStartLevel, "the other monsters of the team are untouched");
+    const MonsterStats& first = u.monster[0].stats;
+    r.check(first.level == 30, "the team's unit record shows level 30");
+    r.check(first.exp == monster_roster_get(0, t.m[0])->exp && u.marshal_stats.exp == marshal_roster_get(0, 0)->exp,
+            "... its experience copies match the roster (a battle counts up from them)");
+    MonsterStats computed = first;
+    monster_calc_stats(0, 0, u.marshal_def, u.marshal, &u.marshal_stats, u.monster[0].def, u.monster[0].roster,
+                       &computed);
+    r.check(std::memcmp(&computed, &first, sizeof computed) == 0,
+            "... and every derived stat is what the game computes from the roster now");
+    r.check(first.hp > first_before.hp && first.attack > first_before.attack, "... maximum hit points and attack rose");
+    r.check(first.hp_now == 7, "... the current hit points stayed (the game's level-up does not heal either)");
+    r.check(level_of(t.m[1]) == kStartLevel && u.monster[1].stats.level == kStartLevel,
+            "the other monsters of the team are untouched");
     r.check(cheats_raise_monsters(kModeOne, static_cast<uint32_t>(t.m[0]), 10) == 0 && level_of(t.m[0]) == 30,
             "a level is never lowered (10 asked, still 30)");
     r.check(cheats_raise_monsters(kModeOne, kRosterMonsters, 50) == -1, "an id past the roster is refused");
@@ -151,12 +171,50 @@ void levels(SelftestReporter& r, const Team& t) {
                 level_of(t.m[0]) == 30,
             "the teams' monsters to level 20: the two below it are raised, the one above stays");
     if (t.outside >= 0) r.check(level_of(t.outside) == kStartLevel, "... a monster outside every team is untouched");
+    r.check(u.monster[1].stats.level == 20 && u.monster[2].stats.level == 20, "... their unit records follow");
+    r.check(std::memcmp(unit_get(0, kNeverBuilt), &never_built, sizeof never_built) == 0,
+            "a unit record that was never built is not touched");
     r.check(cheats_raise_marshals(kModeOne, 0, 60) == 1 && marshal_level(0) == 60, "one marshal to level 60");
+    r.check(u.marshal_stats.level == 60 && u.marshal_stats.exp == marshal_roster_get(0, 0)->exp,
+            "... the team's unit record shows level 60");
     r.check(cheats_raise_marshals(kModeOne, 0, 20) == 0 && marshal_level(0) == 60, "a marshal's level is never lowered");
     scene(kSceneBattle);
     r.check(cheats_raise_monsters(kModeAll, 0, 99) == -1 && std::strstr(cheats_last_message(), "battle"),
             "in a battle: refused");
     scene(kSceneHub);
+}
+
+bool printable(const char* name) {
+    if (name[0] == '\0') return false;
+    for (const char* p = name; *p; ++p)
+        if (*p < 32 || *p > 126) return false;
+    return true;
+}
+
+// The roster and marshal lists of the cheats page, with the names from the text bank.
+void lists(SelftestReporter& r) {
+    constexpr int32_t kMonsterRowsMax = 200, kMarshalRowsMax = 16, kShown = 3;
+    scene(kSceneHub);
+    CheatGameStatus status{};
+    cheats_game_status(&status);
+    auto monsters = std::make_unique<CheatMonsterRow[]>(kMonsterRowsMax);
+    const int32_t count = cheats_monster_rows(monsters.get(), kMonsterRowsMax);
+    r.checkf(count > 2 && count == status.monsters_owned,
+             "the roster list has the owned monsters (as many as the status says) (%d, %d)", count,
+             status.monsters_owned);
+    bool named = count > 0 || status.monsters_owned == 0;
+    for (int32_t i = 0; i < count && i < kMonsterRowsMax; ++i) named = named && printable(monsters[i].name);
+    r.check(named, "every owned monster's name decodes to printable ASCII from the game's text bank");
+    for (int32_t i = 0; i < count && i < kShown; ++i)
+        std::printf("[selftest] cheats: monster #%d (card %d) is \"%s\", level %d\n", monsters[i].id, monsters[i].card,
+                    monsters[i].name, monsters[i].level);
+    CheatMarshalRow marshals[kMarshalRowsMax];
+    const int32_t marshal_count = cheats_marshal_rows(marshals, kMarshalRowsMax);
+    r.checkf(marshal_count >= 1 && marshal_count <= 10 && printable(marshals[0].name),
+             "the marshal list has the ten teams' marshals with names (%d)", marshal_count);
+    if (marshal_count <= 0) return;
+    std::printf("[selftest] cheats: team 0's marshal #%d is \"%s\", level %d\n", marshals[0].marshal, marshals[0].name,
+                marshals[0].level);
 }
 
 void battle_switches(SelftestReporter& r) {
@@ -270,9 +328,9 @@ int selftest_cheats() {
     gold(r);
     new_game(&team);
     levels(r, team);
+    lists(r);
     battle_switches(r);
     text_commands(r);
-    r.note("cheats: the unit records' derived stats, the roster and marshal lists are not checked here");
     put_back(snapshot);
     r.check(cheats_enabled() == 0, "the cheats are off again after the test, and the game's data is put back");
     std::printf("[selftest] cheats: %d failure(s)\n", r.failures());

@@ -1,20 +1,26 @@
 // The second cheats group: with the master switch off everything is refused or
 // neutral; then gifts of monsters through the scripts' own gift, the story's
-// marshals unlocked through the start-unit routine, cards into the stock up to its
-// cap, the team speed, the battle multipliers with their hooks, and the search for
+// marshals unlocked through the start-unit routine, every monster given at once
+// with the gift list named from the text bank, cards and their names into the stock up to its
+// cap, the frozen clock with the minutes a mission script waits for, the team
+// speed, the battle multipliers with their hooks, and the search for
 // each mission's win block over the disc's scripts. Everything is put back.
 #include <cstdio>
 #include <cstring>
 #include <memory>
 
 #include "game/sbl/mtx.h"
+#include "port/core/src/game/map/map_hud.h"
+#include "port/core/src/game/map/map_state.h"
 #include "port/core/src/game/mission/mission_files.h"
 #include "port/core/src/game/state/battle_state.h"
 #include "port/core/src/game/state/game_rules.h"
 #include "port/core/src/game/state/game_state.h"
 #include "port/core/src/game/state/save_ctx.h"
 #include "port/core/src/game/state/scene_requests.h"
+#include "port/core/src/gamedata/dol_tables.h"
 #include "port/src/menu/cheat_actions.h"
+#include "port/src/menu/cheat_lists.h"
 #include "port/src/menu/cheat_state.h"
 #include "port/src/menu/cheat_win.h"
 #include "port/src/menu/mission_build.h"
@@ -29,15 +35,20 @@ constexpr int32_t kStock = 512;
 constexpr int32_t kTeamSlots = 10;
 constexpr int32_t kModeAll = 0, kModeOne = 2;
 constexpr int32_t kStories = 3;
+constexpr int32_t kRetailDol = 1;  // doldata_dol_state of the retail main.dol
 
 struct Snapshot {
     std::unique_ptr<SaveCtx> save = std::make_unique<SaveCtx>();
     std::unique_ptr<BattleSide[]> sides = std::make_unique<BattleSide[]>(2);
+    std::unique_ptr<MissionScript> script = std::make_unique<MissionScript>();
+    std::unique_ptr<MapState> map = std::make_unique<MapState>();
     uint8_t scene;
     uint32_t rand;
 };
 
 void take(Snapshot& s) {
+    std::memcpy(s.script.get(), map_get_script(), sizeof(MissionScript));
+    std::memcpy(s.map.get(), &map_get_state(), sizeof(MapState));
     std::memcpy(s.save.get(), &save_ctx(), sizeof(SaveCtx));
     for (int32_t side = 0; side < 2; ++side) std::memcpy(&s.sides[side], &battle_side(side), sizeof(BattleSide));
     s.scene = game_state().scene_cur;
@@ -45,6 +56,8 @@ void take(Snapshot& s) {
 }
 
 void put_back(const Snapshot& s) {
+    std::memcpy(map_get_script(), s.script.get(), sizeof(MissionScript));
+    std::memcpy(&map_get_state(), s.map.get(), sizeof(MapState));
     std::memcpy(&save_ctx(), s.save.get(), sizeof(SaveCtx));
     for (int32_t side = 0; side < 2; ++side) std::memcpy(&battle_side(side), &s.sides[side], sizeof(BattleSide));
     game_state().scene_cur = s.scene;
@@ -138,10 +151,58 @@ void gifts(SelftestReporter& r) {
     r.check(cheats_unlock_marshals(kModeOne, 99) <= 0, "unlock: a slot outside 0..9 is refused");
 }
 
+// Every monster given at once on the map; the gift list then has all of them owned
+// and named.
+void give_all(SelftestReporter& r) {
+    constexpr int32_t kGiveLevel = 7;
+    fresh_game();
+    cheats_set_enabled(1);
+    game_state().scene_cur = kSceneMap;
+    auto rows = std::make_unique<CheatGiveRow[]>(kRosterMonsters);
+    auto tally = [&](int32_t* had, int32_t* named) {
+        const int32_t count = cheats_give_rows(rows.get(), kRosterMonsters);
+        *had = *named = 0;
+        for (int32_t i = 0; i < count && i < kRosterMonsters; ++i) {
+            *had += rows[i].had ? 1 : 0;
+            *named += rows[i].name[0] != '\0' ? 1 : 0;
+        }
+        return count;
+    };
+    int32_t had = 0, named = 0;
+    const int32_t total = tally(&had, &named);
+    const int32_t given = cheats_give_all(kGiveLevel);
+    r.checkf(given > 100 && given == total - had,
+             "give all: every monster the player did not have was given, on the map (%d of %d)", given, total - had);
+    bool all_at_level = true;
+    for (int32_t i = 0; i < total && i < kRosterMonsters; ++i)
+        if (!rows[i].had) all_at_level = all_at_level && monster_is_owned(0, rows[i].id) &&
+                                         level_from_exp(monster_roster_get(0, rows[i].id)->exp) == kGiveLevel;
+    r.check(all_at_level, "give all: each of them owned, at level 7");
+    r.check(cheats_give_all(kGiveLevel) == 0 && std::strstr(cheats_last_message(), "every monster"),
+            "give all: a second time gives nothing");
+    const int32_t again = tally(&had, &named);
+    r.check(again == total && had == total, "roster list: every roster monster, all owned now");
+    r.check(named == again, "roster list: every name decodes from the text bank");
+    cheats_set_enabled(0);
+}
+
 void cards(SelftestReporter& r) {
     fresh_game();
     cheats_set_enabled(1);
     for (int32_t place = 0; place < kStock; ++place) skill_card_set(place, -1);
+    char name[kCheatNameBytes];
+    if (doldata_dol_state() == kRetailDol) {
+        cheats_item_name(27, name, sizeof name);
+        r.check(std::strcmp(name, "Grave Recall") == 0, "cards: skill 0x1B is \"Grave Recall\" in the text bank");
+    } else {
+        r.note("cards: the disc is not the retail one: the retail name of skill 0x1B is not checked");
+    }
+    bool all_named = cheats_item_count() == kCheatCardItems;
+    for (int32_t item = 0; item < kCheatCardItems; ++item) {
+        cheats_item_name(static_cast<uint32_t>(item), name, sizeof name);
+        all_named = all_named && name[0] != '\0';
+    }
+    r.check(all_named, "cards: all 61 card names decode");
     r.check(cheats_give_cards(27, 5) == 5 && skill_card_count() == 5, "cards: five copies of Grave Recall");
     r.check(count_in_stock(27) == 5, "cards: the stock holds them (skill_card_add, the first free places)");
     r.check(cheats_give_cards(61, 1) <= 0 && cheats_give_cards(static_cast<uint32_t>(-1), 1) <= 0 &&
@@ -153,6 +214,74 @@ void cards(SelftestReporter& r) {
     r.check(cheats_give_cards(18, 1) <= 0 && std::strstr(cheats_last_message(), "full") &&
                 skill_card_count() == kStock,
             "cards: a full stock takes nothing more and says so");
+}
+
+// The frozen clock through the game's own tick, on a script that waits for 08:30 of
+// any day, for midnight and for the end time.
+void clock(SelftestReporter& r) {
+    MissionScript& script = *map_get_script();
+    std::memset(&script, 0, sizeof script);
+    auto command = [&](int32_t i, uint8_t op, uint8_t day, uint8_t hour, uint8_t minute) {
+        script.commands[i] = HubCmd{};
+        script.commands[i].op = op;
+        script.commands[i].arg.b[0] = day, script.commands[i].arg.b[1] = hour, script.commands[i].arg.b[2] = minute;
+    };
+    constexpr uint8_t kOpMidnight = 48, kOpEndTime = 49, kOpTime = 57, kAnyDay = 15, kMarker = 76;
+    // A zeroed script reads as op 0 commands everywhere: none of them is a condition.
+    command(10, kOpTime, kAnyDay, 8, 30);
+    command(11, kOpMidnight, 0, 0, 0);
+    command(12, kOpEndTime, 0, 0, 0);
+    MapState& m = map_get_state();
+    m.end_time[0] = 1, m.end_time[1] = 17, m.end_time[2] = 0;
+    m.flags = 0;
+    m.time_limit = 5000;
+    game_state().scene_cur = kSceneMap;
+    cheats_set_enabled(1);
+    CheatExtraCounters before{};
+    cheats_extra_counters(&before);
+    auto set = [&](uint8_t day, uint8_t hour, uint8_t minute, uint8_t second) {
+        m.clock[0] = day, m.clock[1] = hour, m.clock[2] = minute, m.clock[3] = second;
+    };
+    set(0, 8, 15, 10);
+    r.check(cheat_clock_held() == 0, "clock: not frozen until the switch is on");
+    map_clock_tick();
+    r.check(m.time_limit == 4999 && m.clock[3] == 12, "clock: the game's tick advances 2 seconds and the time limit by one");
+    cheat_set_freeze_clock(1);
+    r.check(cheat_clock_held() == 1, "clock: frozen at 08:15:12");
+    map_clock_tick();
+    map_clock_tick();
+    r.check(m.clock[2] == 15 && m.clock[3] == 12 && m.time_limit == 4999,
+            "clock: the tick (generated map_clock_tick) holds the clock and the time limit");
+    set(0, 8, 30, 0);
+    r.check(cheat_clock_held() == 0, "clock: on 08:30, a minute a condition (opcode 57) tests, it runs on");
+    for (int32_t i = 0; i < 40; ++i) map_clock_tick();
+    r.check(m.clock[1] == 8 && m.clock[2] == 31 && m.clock[3] == 0,
+            "clock: ... to 08:31:00 and stops there (the condition held for one game minute)");
+    set(1, 0, 0, 0);
+    r.check(cheat_clock_held() == 0, "clock: at midnight (opcode 48) it runs on");
+    set(1, 17, 0, 20);
+    r.check(cheat_clock_held() == 0, "clock: on the end time's minute (opcode 49) it runs on");
+    set(2, 8, 30, 0);
+    r.check(cheat_clock_held() == 0, "clock: the 57 condition is for any day (0xF)");
+    command(10, kOpTime, 1, 8, 30);
+    r.check(cheat_clock_held() == 1, "clock: a 57 condition for day 1 does not stop the freeze on day 2");
+    set(1, 8, 30, 0);
+    r.check(cheat_clock_held() == 0, "clock: ... and runs on on day 1");
+    script.commands[10].kind = kMarker;
+    r.check(cheat_clock_held() == 1, "clock: a marker record is not a condition");
+    CheatExtraCounters after{};
+    cheats_extra_counters(&after);
+    r.check(after.clock_held_ticks > before.clock_held_ticks && after.clock_ran_on_ticks > before.clock_ran_on_ticks,
+            "clock: the counters move");
+    cheats_set_enabled(0);
+    r.check(cheat_clock_held() == 0, "clock: the master switch off lets the clock run");
+    cheats_set_enabled(1);
+    char message[200];
+    r.check(cheat_command_run("freeze_clock:1", message, sizeof message) == 0 && cheat_freeze_clock() == 1,
+            "script: freeze_clock:1");
+    r.check(cheat_command_run("freeze_clock:0", message, sizeof message) == 0 && cheat_freeze_clock() == 0,
+            "script: freeze_clock:0");
+    cheats_set_enabled(0);
 }
 
 void speed_and_battle(SelftestReporter& r) {
@@ -209,10 +338,11 @@ int selftest_cheats_v2() {
     take(snapshot);
     master_off(r);
     gifts(r);
+    give_all(r);
     cards(r);
+    clock(r);
     speed_and_battle(r);
     win_survey(r);
-    r.note("cheats v2: the clock's hold at event minutes and the card names of the text bank are not checked here");
     put_back(snapshot);
     r.check(cheats_enabled() == 0, "cheats v2: the cheats are off again and the game's data is put back");
     return r.failures();

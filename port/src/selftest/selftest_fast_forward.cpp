@@ -1,6 +1,7 @@
 // The fast forward group: its settings, the pattern of silent and shown ticks, what
 // starts and stops it (the key, focus loss, a paused window, text fields, captures)
-// and rebinding its key.
+// rebinding its key and its gamepad button, the shortened retrace with the silenced
+// sound, and which of its ticks frame generation records.
 #include <SDL3/SDL_events.h>
 #include <SDL3/SDL_gamepad.h>
 #include <SDL3/SDL_joystick.h>
@@ -11,7 +12,11 @@
 #include <vector>
 
 #include "platform/core/platform.h"
+#include "platform/gx/gx.h"
+#include "port/src/audio/audio_output.h"
+#include "port/src/frame/frame_pacing.h"
 #include "port/src/frame/fast_forward.h"
+#include "port/src/framegen/framegen.h"
 #include "port/src/menu/menu_capture.h"
 #include "port/src/menu/menu_state.h"
 #include "port/src/selftest/selftest_groups.h"
@@ -249,6 +254,58 @@ void gamepad(SelftestReporter& r) {
     ff_reset();
 }
 
+// A fast-forward retrace is a fraction of the console's, and the sound mixes nothing
+// while it runs.
+void pacing(SelftestReporter& r) {
+    ff_reset();
+    r.check(VIRetracePeriod() == kRetraceNs, "the virtual retrace is 1/60 s normally");
+    ff_force(1);
+    tick();
+    r.check(VIRetracePeriod() == kRetraceNs / 4, "at speed 4 a retrace takes a quarter of that");
+    r.check(audio_silent_run(), "the sound is switched to fast forward (nothing is mixed)");
+    ff_force(0);
+    tick();
+    r.check(VIRetracePeriod() == kRetraceNs && !audio_silent_run(),
+            "released: the normal period and the sound back at once");
+    ff_reset();
+}
+
+// Which ticks frame generation records: a silent fast-forward tick is held back for
+// the discard, the shown one of a group is drawn live and never interpolated.
+void framegen(SelftestReporter& r) {
+    constexpr int32_t kScene = 8, kRetracesPerTick = 2;
+    constexpr int32_t kFps30 = 0, kFpsGenerated = 1;
+    const int32_t fps = settings_get_int("graphics.fps");
+    settings_set_int("graphics.fps", kFps30);
+    ff_reset();
+    auto begin = [&](int32_t kind, int32_t n) {
+        framegen_set_frame_kind(kind);
+        return framegen_begin_tick(n, kScene, kRetracesPerTick);
+    };
+    auto live = [&](int32_t kind, int32_t n) { return begin(kind, n) == 0 && framegen_recording() == 0; };
+    r.check(live(kFrameKindNormal, 0), "30 fps, an ordinary tick: live, as always");
+    r.check(begin(kFrameKindSilent, 1) == 1 && framegen_recording(),
+            "30 fps, a silent tick: held back (its commands can be taken out)");
+    Mtx identity;
+    MtxSetIdentity(identity);
+    GXLoadPosMtxImm(identity, 0);
+    r.check(platform_gx_fifo_pending_size() != 0,
+            "its GX calls wrote commands into Platform's buffer (and nothing was published)");
+    framegen_drop_tick();
+    r.check(!framegen_recording() && platform_gx_fifo_pending_size() == 0,
+            "the discard takes them out and the buffer is empty");
+    r.check(live(kFrameKindShown, 2), "the shown tick of a group is live");
+    settings_set_int("graphics.fps", kFpsGenerated);
+    r.check(begin(kFrameKindNormal, 3) == 1, "frame generation above 30 fps: an ordinary tick is held back as before");
+    framegen_drop_tick();
+    r.check(live(kFrameKindShown, 4), "... but the shown tick of a fast-forward group is live and not interpolated");
+    r.check(begin(kFrameKindSilent, 5) == 1, "... and a silent one is held for the discard");
+    framegen_drop_tick();
+    settings_set_int("graphics.fps", kFps30);
+    r.check(live(kFrameKindNormal, 6), "back to 30 fps: live again");
+    settings_set_int("graphics.fps", fps);
+}
+
 }  // namespace
 
 int selftest_fast_forward() {
@@ -262,7 +319,8 @@ int selftest_fast_forward() {
     } else {
         report.note("the settings menu has not started (no window): the key and rebind checks need it");
     }
-    report.note("the pacing and frame generation sub-steps are not run here");
+    pacing(report);
+    framegen(report);
     ff_reset();
     return report.failures();
 }

@@ -1,18 +1,23 @@
 // The input group: input scripts and the pad states they give frame by frame, the
-// default keyboard bindings of port 0, and the two stick clamps with the rule that
+// default keyboard bindings of port 0, START hidden while Alt is held with Alt+Enter
+// and F11 switching fullscreen, and the two stick clamps with the rule that
 // gives injected input the console SDK's. The script and the override are dropped
 // and every key is let go at the end.
 #include <SDL3/SDL_events.h>
 #include <SDL3/SDL_keyboard.h>
 #include <SDL3/SDL_timer.h>
 
+#include <cstring>
+
 #include "platform/core/platform.h"
 #include "platform/input/pad_clamp.h"
+#include "port/src/display/display.h"
 #include "port/src/input/input.h"
 #include "port/src/input/input_pad_clamp.h"
 #include "port/src/input/input_script.h"
 #include "port/src/selftest/selftest_groups.h"
 #include "port/src/selftest/selftest_report.h"
+#include "port/src/settings/settings.h"
 
 namespace {
 
@@ -114,6 +119,36 @@ void keys(SelftestReporter& r) {
             "everything released");
 }
 
+// A key-down of an SDL key code with modifiers, handed to the display's event hook.
+void display_key(SDL_Keycode code, SDL_Keymod modifiers) {
+    SDL_Event e{};
+    e.type = SDL_EVENT_KEY_DOWN;
+    e.key.key = code;
+    e.key.mod = modifiers;
+    e.key.down = true;
+    PlatformEvent event{};
+    event.type = kPlatformEventSDL;
+    std::memcpy(event.payload, &e, sizeof e);
+    display_on_event(&event);
+}
+
+// Alt+Enter and F11 switch fullscreen; while Alt is held the game never sees START.
+void alt(SelftestReporter& r) {
+    const int32_t fullscreen = settings_get_int("display.fullscreen");
+    key(SDL_SCANCODE_RETURN, true);
+    r.check((read_pad0().buttons & kStart) != 0, "Enter alone reaches the game as START");
+    SDL_SetModState(SDL_KMOD_LALT);
+    r.check((read_pad0().buttons & kStart) == 0, "with Alt held the game does not see START");
+    SDL_SetModState(SDL_KMOD_NONE);
+    key(SDL_SCANCODE_RETURN, false);
+    display_key(SDLK_RETURN, SDL_KMOD_LALT);
+    r.check(settings_get_int("display.fullscreen") != fullscreen, "Alt+Enter flips display.fullscreen");
+    display_key(SDLK_F11, SDL_KMOD_NONE);
+    r.check(settings_get_int("display.fullscreen") == fullscreen, "F11 flips it back");
+    display_key(SDLK_RETURN, SDL_KMOD_NONE);
+    r.check(settings_get_int("display.fullscreen") == fullscreen, "Enter alone does not toggle fullscreen");
+}
+
 void clamps(SelftestReporter& r) {
     PadStatus fixture{};
     fixture.stick_x = 106, fixture.stick_y = 69, fixture.cstick_x = -127, fixture.cstick_y = 83;
@@ -149,9 +184,12 @@ void clamps(SelftestReporter& r) {
 int selftest_input() {
     SelftestReporter r;
     scripts(r);
-    if (platform_get_window() != nullptr) keys(r);
-    else r.note("input: no window: the keyboard bindings are not checked");
+    if (platform_get_window() != nullptr) {
+        keys(r);
+        alt(r);
+    } else {
+        r.note("input: no window: the keyboard bindings and the Alt keys are not checked");
+    }
     clamps(r);
-    r.note("input: Alt with Enter and F11 for the fullscreen switch are not checked here");
     return r.failures();
 }

@@ -1,6 +1,7 @@
 // The settings keys group: the settings file with command-line overrides kept out of
 // it, the restart mark, volume gains, keyboard bindings, rebinding by capture and
-// the menu's toggle key with the blocking of the game's pad.
+// the menu's toggle key with the blocking of the game's pad, virtual gamepads with
+// their deadzones, menu scripts and the trace switches.
 #include <SDL3/SDL_events.h>
 #include <SDL3/SDL_keyboard.h>
 #include <SDL3/SDL_timer.h>
@@ -25,6 +26,7 @@
 #include "port/src/selftest/selftest_file_lines.h"
 #include "port/src/selftest/selftest_groups.h"
 #include "port/src/selftest/selftest_report.h"
+#include "port/src/selftest/selftest_settings_pads.h"
 #include "port/src/settings/input_settings.h"
 #include "port/src/settings/settings.h"
 #include "port/src/system/file_helpers.h"
@@ -33,6 +35,7 @@ namespace {
 
 constexpr uint16_t kButtonA = 0x0100;
 constexpr uint16_t kButtonB = 0x0200;
+constexpr uint16_t kButtonStart = 0x1000;
 constexpr int kSlotA = 0;
 constexpr int kSlotB = 1;
 constexpr size_t kPathBytes = 600;
@@ -251,10 +254,15 @@ void menu_key(SelftestReporter& report) {
     menu::menu_set_open(false);
     settings_reset("menu.block_input");
     menu_test_set_text_input(true);
+    key(SDL_SCANCODE_RETURN, true);
+    report.check(read_pad0() == 0, "while a text field has the keyboard, Enter does not reach the game as START");
     menu_on_key_event(&f1);
     report.check(!menu::menu_is_open(), "the menu key does not toggle while typing");
+    key(SDL_SCANCODE_RETURN, false);
     menu_test_set_text_input(false);
-    report.note("the game's Enter while a text field has the keyboard is the input module's check, not run here");
+    key(SDL_SCANCODE_RETURN, true);
+    report.check(read_pad0() == kButtonStart, "with the field gone, Enter is START again");
+    key(SDL_SCANCODE_RETURN, false);
     settings_set_string("menu.toggle_key", "F2");
     menu_on_key_event(&f1);
     report.check(!menu::menu_is_open(), "after rebinding to F2, F1 does nothing");
@@ -327,7 +335,8 @@ int selftest_settings_keys() {
     bindings(report, path);
     capture(report);
     menu_key(report);
-    report.note("the virtual gamepads and the GameCube deadzones are the input group's to check: not run here");
+    selftest_settings_gamepad(report);
+    selftest_settings_deadzones(report);
     menu_script(report);
     trace_switches(report);
     settings_set_file_path(previous);

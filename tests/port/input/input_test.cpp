@@ -202,6 +202,13 @@ TEST_F(Input, DeadZonesFollowTheControllerStyle) {
         input_refresh_bindings();
         EXPECT_EQ(s->right_deadzone, 16383);
     }
+    {
+        VirtualPad adapter({.name = "GC Adapter", .vendor = 0x057E, .product = 0x0337});
+        adapter.set_port(0);
+        input_refresh_bindings();
+        EXPECT_EQ(input_pad_is_gc_style(0), 1) << "the adapter is a GameCube controller by its kind";
+        EXPECT_EQ(PADGetControllerSettings(0)->left_deadzone, 4915);
+    }
     VirtualPad gc({.name = "GC Pad", .vendor = 0x057E, .product = 0x2073});
     gc.set_port(0);
     input_refresh_bindings();

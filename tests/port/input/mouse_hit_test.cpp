@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "port/core/src/game/hub/hub_scene.h"
@@ -12,11 +13,13 @@
 #include "port/core/src/game/map/map_state.h"
 #include "port/core/src/game/map/map_windows.h"
 #include "port/core/src/game/mission/script_ctx.h"
+#include "port/core/src/game/save/save_card.h"
 #include "port/core/src/game/state/battle_state.h"
 #include "port/core/src/game/state/game_state.h"
 #include "port/core/src/game/state/save_ctx.h"
 #include "port/core/src/game/state/scene_requests.h"
 #include "port/core/src/game/team/team_state.h"
+#include "port/core/src/gamedata/textbank.h"
 #include "platform/input/router.h"
 #include "port/src/menu/menu_frame.h"
 #include "port/src/settings/input_settings.h"
@@ -261,6 +264,61 @@ TEST_F(MouseHit, MapBaseMenuCommandsAndGarrison) {
     EXPECT_EQ(w.slot, 2);
     m.hud_counter = 0;
     m.mode = kMapModeIdle;
+}
+
+TEST_F(MouseHit, CardDialogAnswersFollowTheMessagesSize) {
+    constexpr int32_t kShort = 5000, kLong = 5001;
+    uint16_t codes[35] = {};
+    std::fill(codes, codes + 30, uint16_t{5});  // 30 glyphs of 24 units, then five line breaks (glyph 0)
+    ASSERT_EQ(textbank_set(kLong, nullptr, codes, 35, 0), 1);
+    ASSERT_EQ(textbank_set(kShort, nullptr, codes, 3, 0), 1);
+    CardWork& w = save_get_card_work();
+    const int32_t kept_message = w.message, kept_choice = w.choice;
+    game_state().scene_cur = kSceneHub;
+    hub_get_state().host.state = kHubMenu;
+    w.message = kShort;
+    w.choice = 1;
+    MouseHitResult r = test(at(400, 260));
+    EXPECT_EQ(w.choice, -1) << "the right answer under the pointer";
+    EXPECT_EQ(r.known, 1);
+    EXPECT_EQ(r.no_item, 0) << "a click on an answer is A";
+    EXPECT_EQ(test(at(100, 280)).no_item, 0);
+    EXPECT_EQ(w.choice, 1);
+    r = test(at(330, 260, 1, 1));
+    EXPECT_EQ(r.no_item, 1) << "between the answers a click presses nothing";
+    EXPECT_EQ(r.has_buttons, 0) << "nor the hub's plate under it";
+
+    // 720 units wide and 144 high: the answers move 108 out and 24 down.
+    w.message = kLong;
+    EXPECT_EQ(test(at(20, 260)).no_item, 1) << "above the lowered answers";
+    test(at(600, 300));
+    EXPECT_EQ(w.choice, -1);
+    test(at(20, 300));
+    EXPECT_EQ(w.choice, 1);
+
+    w.choice = 0;
+    game_state().scene_cur = kSceneTitle;
+    EXPECT_EQ(test(at(100, 280)).known, 0) << "without a question there is no dialog";
+    w.message = kept_message, w.choice = kept_choice;
+}
+
+TEST_F(MouseHit, UnitInfoTilesSelectThePhasesOwnTile) {
+    game_state().scene_cur = kSceneMap;
+    MapState& m = map_get_state();
+    UnitInfo& info = map_unit_info();
+    info = UnitInfo{};
+    m.mode = kMapModeIdle;
+    m.hud_counter = 0;
+    m.phase = 11;
+    test(at(130, 370));  // tile 1 of the window at (0, 0)
+    EXPECT_EQ(info.monster, 1);
+    EXPECT_EQ(info.target, 0);
+    m.phase = 13;
+    m.hud_counter = 0;
+    test(at(210, 370));
+    EXPECT_EQ(info.target, 2) << "choosing an item's target moves the target tile";
+    EXPECT_EQ(info.monster, 1);
+    m.hud_counter = 0;
 }
 
 }  // namespace

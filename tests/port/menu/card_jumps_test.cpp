@@ -157,6 +157,35 @@ TEST_F(CardJumps, KeysOfOtherFunctionsAndOtherScreensDoNothing) {
     EXPECT_EQ(team_state().list_top, 0) << "another page drops the queue";
 }
 
+TEST_F(CardJumps, ZWithTheStickPagesTenTimesOrGoesToTheEnds) {
+    constexpr int32_t kZ = 0x10, kUp = 0x10000, kDown = 0x20000, kLeft = 0x40000, kRight = 0x80000;
+    TeamState& st = team_state();
+    st.list_count = 600;  // rows 0..199, last first row 196
+    for (int32_t i = 20; i < 600; ++i) team_monster_list()[i] = 10;
+    const struct {
+        int32_t first, held, pressed, repeat, x, y, before;
+        int32_t want_first, want_entry;
+        const char* what;
+    } cases[] = {
+        {14, kZ, 0, kDown, 0, -100, 10, 50, 150, "the game's page down becomes ten"},
+        {190, kZ, 0, kDown, 0, -100, 186, 196, 588, "stops at the last first row"},
+        {100, kZ, 0, kUp, 0, 100, 104, 64, 192, "and up"},
+        {20, kZ, 0, kUp, 0, 100, 24, 0, 0, "stops at the first row"},
+        {100, 0, 0, kUp, 0, 100, 104, 100, 300, "without Z nothing more"},
+        {100, kZ, 0, kUp, 0, 100, 100, 100, 300, "nothing when the game did not page"},
+        {100, kZ, 0, kDown, 0, -100, 104, 100, 300, "nothing when the game paged the other way"},
+        {100, kZ, kRight, 0, 100, 10, 100, 196, 599, "sideways right: the last entry"},
+        {100, kZ, kLeft, 0, -100, 10, 100, 0, 0, "sideways left: the first entry"},
+        {100, kZ, kRight | kDown, kRight, 60, -100, 100, 100, 300, "a mostly vertical push is not sideways"},
+    };
+    for (const auto& c : cases) {
+        st.list_top = static_cast<uint16_t>(c.first), st.list_row = 0, st.list_col = 0;
+        card_jumps_stick_paging(c.held, c.pressed, c.repeat, c.x, c.y, c.before);
+        EXPECT_EQ(st.list_top, c.want_first) << c.what;
+        EXPECT_EQ(at(), c.want_entry) << c.what;
+    }
+}
+
 TEST_F(CardJumps, ANumberWithoutAnyValueMovesNothing) {
     team_state().sort_keys[0] = 3;  // levels: none of these monsters has been seen
     for (int32_t i = 0; i < 20; ++i) monster_set_seen(0, 10 + i, 0);

@@ -3,6 +3,8 @@
 
 #include <string>
 
+#include "port/core/src/game/map/map_state.h"
+#include "port/core/src/game/mission/mission_files.h"
 #include "port/core/src/game/state/battle_state.h"
 #include "port/src/menu/cheat_actions.h"
 #include "port/src/menu/cheat_state.h"
@@ -103,6 +105,50 @@ TEST_F(Cheats, HitPointHooks) {
     EXPECT_EQ(cheat_battle_exp_hook(0, 0, 10), 40);
     EXPECT_EQ(cheat_battle_exp_hook(1, 0, 10), 10);
     EXPECT_EQ(cheat_battle_exp_hook(0, 0, -3), -3);
+}
+
+TEST_F(Cheats, TheFrozenClockRunsOnThroughTheMinutesTheScriptWaitsFor) {
+    MissionScript& script = *map_get_script();
+    const MissionScript kept = script;
+    script = MissionScript{};
+    for (HubCmd& c : script.commands) c.kind = 255;  // no commands but the ones below
+    auto command = [&](int32_t i, uint8_t op, uint8_t b0, uint8_t b1, uint8_t b2) {
+        script.commands[i] = HubCmd{};
+        script.commands[i].op = op;
+        script.commands[i].arg.b[0] = b0, script.commands[i].arg.b[1] = b1, script.commands[i].arg.b[2] = b2;
+    };
+    command(10, 57, 15, 8, 30);  // any day at 08:30
+    command(11, 48, 0, 0, 0);    // midnight
+    command(12, 49, 0, 0, 0);    // the end time
+    MapState& m = map_get_state();
+    m.end_time[0] = 1, m.end_time[1] = 17, m.end_time[2] = 0;
+    cheats_set_enabled(1);
+    cheat_set_freeze_clock(1);
+    const struct {
+        uint8_t day, hour, minute;
+        int32_t held;
+        const char* what;
+    } cases[] = {
+        {0, 8, 15, 1, "an ordinary minute is held"},
+        {2, 8, 30, 0, "a set time of any day runs on"},
+        {1, 0, 0, 0, "midnight runs on"},
+        {1, 17, 0, 0, "the end time runs on"},
+        {0, 17, 0, 1, "the end time's minute on another day is held"},
+    };
+    for (const auto& c : cases) {
+        m.clock[0] = c.day, m.clock[1] = c.hour, m.clock[2] = c.minute;
+        EXPECT_EQ(cheat_clock_held(), c.held) << c.what;
+    }
+    command(10, 57, 1, 8, 30);
+    m.clock[0] = 2, m.clock[1] = 8, m.clock[2] = 30;
+    EXPECT_EQ(cheat_clock_held(), 1) << "a time for day 1 does not free day 2";
+    m.clock[0] = 1;
+    EXPECT_EQ(cheat_clock_held(), 0);
+    script.commands[10].kind = 76;
+    EXPECT_EQ(cheat_clock_held(), 1) << "a marker record is no condition";
+    cheats_set_enabled(0);
+    EXPECT_EQ(cheat_clock_held(), 0) << "the master switch off lets the clock run";
+    script = kept;
 }
 
 TEST_F(Cheats, LocksNestAndKeepTheFirstReason) {

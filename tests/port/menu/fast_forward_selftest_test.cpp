@@ -22,6 +22,12 @@ TEST_F(FastForwardSelftest, EveryCheckPasses) {
     ASSERT_TRUE(report.groups.count("fast_forward")) << out;
     EXPECT_TRUE(report.groups["fast_forward"].ended) << out;
     EXPECT_EQ(report.groups["fast_forward"].failures, 0) << out;
+    for (const char* check : {"at speed 4 a retrace takes a quarter of that",
+                              "the sound is switched to fast forward (nothing is mixed)",
+                              "30 fps, a silent tick: held back (its commands can be taken out)",
+                              "the discard takes them out and the buffer is empty",
+                              "... but the shown tick of a fast-forward group is live and not interpolated"})
+        EXPECT_NE(out.find(std::string("[selftest] PASS: ") + check), std::string::npos) << check << "\n" << out;
 }
 
 }  // namespace

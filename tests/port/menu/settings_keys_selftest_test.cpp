@@ -22,9 +22,17 @@ TEST_F(SettingsKeysSelftest, EveryCheckPasses) {
     const test_support::SelftestGroupResult& group = report.groups["settings_keys"];
     EXPECT_TRUE(group.ended) << report.runs.back().out;
     EXPECT_EQ(group.failures, 0) << report.runs.back().out;
-    EXPECT_NE(report.runs.back().out.find("[selftest] PASS: the menu key can be rebound by pressing it"),
-              std::string::npos)
-        << report.runs.back().out;
+    for (const char* check : {"the menu key can be rebound by pressing it",
+                              "the captured gamepad button is stored by its SDL name (north = 'y')",
+                              "the shortcut sees the gamepad's Back button held",
+                              "while a text field has the keyboard, Enter does not reach the game as START",
+                              "a GameCube controller on port 0 takes the GameCube deadzones (0.15 for both sticks)",
+                              "GameCube controller: a push of 0.14 is inside it",
+                              "input.deadzone changes the ordinary pad only",
+                              "Switch Online GameCube controller: a push of 0.16 passes the 0.15 deadzone"})
+        EXPECT_NE(report.runs.back().out.find(std::string("[selftest] PASS: ") + check), std::string::npos)
+            << check << "\n" << report.runs.back().out;
+    EXPECT_NE(report.runs.back().out.find("[selftest] deadzone table: 16 | "), std::string::npos);
 }
 
 }  // namespace

@@ -82,4 +82,26 @@ TEST_F(StartMissionProgram, TheEarlierMissionsAreReplayedAndTheMissionsMapStarts
     EXPECT_FALSE(has(r.err, "the read failed")) << r.err;
 }
 
+// On the started mission's hub the Cheats page lists the army: its owned monsters
+// and marshals with their raise buttons fit the page at both menu sizes.
+TEST_F(StartMissionProgram, TheCheatsPageListsTheStartedArmy) {
+    for (const char* scale : {"1", "2"}) {
+        const std::string shots = dir_.file(std::string("shots") + scale);
+        test_support::ProgramOptions options;
+        options.timeout_seconds = 180;
+        options.ready = [](const test_support::ProgramResult& so_far) { return has(so_far.out, "[menu] closed\n"); };
+        const test_support::ProgramResult r = test_support::run_talvor(
+            {"--disc", dir_.file("qz.iso"), "--start-mission", "a03,levels=12", "--set",
+             std::string("menu.scale=") + scale, "--set", "dev.screenshot_dir=" + shots, "--menu-script",
+             "1500:cheat=on,1510:tab=cheats,1520:scroll=600,1530:shot,1540:scroll=1400,1550:shot,1560:close"},
+            data_dir(), options);
+        ASSERT_TRUE(r.ready) << r.out << r.err;
+        const size_t started = r.out.find("[missionsel] the mission's hub part is done");
+        ASSERT_NE(started, std::string::npos) << r.out;
+        EXPECT_LT(started, r.out.find("[menu] opened on Cheats")) << "the page shows the started army";
+        EXPECT_FALSE(has(r.out, "[menu] clipped:")) << "scale " << scale << "\n" << r.out;
+        EXPECT_TRUE(has(r.out, "[menu] Screenshot saved: ")) << r.out;
+    }
+}
+
 }  // namespace

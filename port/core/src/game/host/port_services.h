@@ -99,6 +99,10 @@ struct PortServices {
     int32_t (*battle_energy_cheat)(int32_t side, int32_t slot, int32_t old_energy, int32_t new_energy);
     // The experience a side's monster (kind 0) or marshal (kind 1) gains from a reward.
     int32_t (*battle_exp_cheat)(int32_t side, int32_t kind, int32_t amount);
+    // The map's cheats: 1 when a tick of the map clock is held (neither the clock nor
+    // the time limit moves), and the factor of a side's unit steps.
+    int32_t (*map_clock_held)();
+    float (*map_team_speed)(int32_t side);
 
     // Records replaced by mods: the length the game sees of a disc file (records
     // appended past its end grow it), and the replaced bytes copied over a read

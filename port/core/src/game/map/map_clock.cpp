@@ -1,6 +1,7 @@
 #include <cstdio>
 
 #include "platform/core/trace_channels.h"
+#include "port/core/src/game/host/port_services.h"
 #include "port/core/src/game/map/map_hud.h"
 #include "port/core/src/game/map/map_state.h"
 #include "port/core/src/game/map/map_units.h"
@@ -14,6 +15,8 @@ constexpr int32_t kDailyGrowth = 1;
 }  // namespace
 
 void map_clock_tick() {
+    const auto held = port_services().map_clock_held;
+    if (held != nullptr && held()) return;
     MapState& m = map_get_state();
     if (m.flags & kMapPaused) return;
     uint8_t* c = m.clock;  // day, hour, minute, second

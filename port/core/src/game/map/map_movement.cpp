@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "port/core/include/game/sbl/mtx.h"
+#include "port/core/src/game/host/port_services.h"
 #include "port/core/src/game/hud/hud_values.h"
 #include "port/core/src/game/map/map_script.h"
 #include "port/core/src/game/map/map_state.h"
@@ -143,20 +144,27 @@ void touch_bases(MapUnit& u, int32_t row) {
     }
 }
 
+// A unit's step this frame: its velocity, times the team speed the port gives its side.
+Vec unit_step(const MapUnit& u, int32_t side) {
+    const auto speed = port_services().map_team_speed;
+    const float k = speed != nullptr ? speed(side) : 1.0f;
+    return Vec{u.vel.x * k, u.vel.y * k, u.vel.z * k};
+}
+
 // One step of a moving unit, with its side-step when its own side blocks it.
-void step_unit(MapUnit& u, int32_t side, int32_t slot) {
+void step_unit(MapUnit& u, int32_t side, int32_t slot, const Vec& step) {
     const int32_t row = map_unit_index(side, slot);
     const bool blocked_before = map_unit_blocked(u, side, slot) != 0;
     const Vec before = u.pos;
-    u.pos.x += u.vel.x;
-    u.pos.z += u.vel.z;
+    u.pos.x += step.x;
+    u.pos.z += step.z;
     const bool blocked_after = map_unit_blocked(u, side, slot) != 0;
     if (blocked_before || !blocked_after) {
         u.flags |= kUnitReaim;
     } else {
         u.pos = before;
-        const float sx = side == 0 ? u.vel.z : -u.vel.z;
-        const float sz = side == 0 ? -u.vel.x : u.vel.x;
+        const float sx = side == 0 ? step.z : -step.z;
+        const float sz = side == 0 ? -step.x : step.x;
         u.pos.x += sx;
         u.pos.z += sz;
         if (map_unit_blocked(u, side, slot) == 0) u.flags |= kUnitReaim;
@@ -169,20 +177,20 @@ void step_unit(MapUnit& u, int32_t side, int32_t slot) {
     map_unit_clamp_edge(side, slot);
 }
 
-void stand_or_back_off(MapUnit& u, int32_t row) {
+void stand_or_back_off(MapUnit& u, int32_t row, const Vec& step) {
     Vec ground = u.pos;
     int32_t terrain = map_terrain_sample(&ground);
     if (terrain == kTerrainImpassable) {
-        u.pos.z -= u.vel.z;
+        u.pos.z -= step.z;
         ground = u.pos;
         terrain = map_terrain_sample(&ground);
         if (terrain == kTerrainImpassable) {
-            u.pos.z += u.vel.z;
-            u.pos.x -= u.vel.x;
+            u.pos.z += step.z;
+            u.pos.x -= step.x;
             ground = u.pos;
             terrain = map_terrain_sample(&ground);
             if (terrain == kTerrainImpassable) {
-                u.pos.z -= u.vel.z;
+                u.pos.z -= step.z;
                 ground = u.pos;
                 terrain = map_terrain_sample(&ground);
                 stop(u, row);
@@ -351,8 +359,9 @@ void map_units_move() {
             }
             const bool free_to_act = !units_held(m.mode) && script_idle();
             if ((u.flags & kUnitMoving) && u.cooldown == 0) {
-                if (free_to_act) step_unit(u, side, slot);
-                stand_or_back_off(u, row);
+                const Vec step = unit_step(u, side);
+                if (free_to_act) step_unit(u, side, slot, step);
+                stand_or_back_off(u, row, step);
             } else if (free_to_act && (u.flags & kUnitAtBase)) {
                 if (map_unit_arrive_base(side, slot)) {
                     u.flags &= ~kUnitAtBase;

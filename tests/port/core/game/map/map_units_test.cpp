@@ -6,7 +6,9 @@
 
 #include "port/core/src/game/data/game_tables.h"
 #include "port/core/src/game/state/game_rules.h"
+#include "port/core/src/game/map/map_hud.h"
 #include "tests/port/core/game/map/map_field_fixture.h"
+#include "tests/support/fake_port_services.h"
 
 namespace {
 
@@ -83,6 +85,39 @@ TEST_F(MapField, UnitsHoldWhileTheScriptRunsOrCoolsDown) {
         map_units_move();
         EXPECT_EQ(u.pos.x, c.steps ? 2.0f : 0.0f) << c.name;
     }
+}
+
+TEST_F(MapField, ThePortsTeamSpeedScalesThePlayersStepsOnly) {
+    test_support::FakePortServices port;
+    port.services.map_team_speed = [](int32_t side) { return side == 0 ? 4.0f : 1.0f; };
+    for (int32_t side : {0, 1}) {
+        SetUp();
+        MapUnit& u = unit(side, 0, Vec{0, 0, 0}, 5);
+        u.flags |= kUnitMoving;
+        u.vel = Vec{2, 0, 1};
+        u.target = Vec{100, 0, 50};
+        u.target_kind = kMapNone;
+        map_units_move();
+        EXPECT_FLOAT_EQ(u.pos.x, side == 0 ? 8.0f : 2.0f) << side;
+        EXPECT_FLOAT_EQ(u.pos.z, side == 0 ? 4.0f : 1.0f) << side;
+        EXPECT_FLOAT_EQ(u.vel.x, 2.0f) << "the unit's own speed is kept";
+    }
+}
+
+TEST_F(MapField, AHeldClockTickMovesNeitherTheClockNorTheLimit) {
+    test_support::FakePortServices port;
+    static int32_t held;
+    port.services.map_clock_held = [] { return held; };
+    state().clock[3] = 10;
+    state().time_limit = 50;
+    held = 1;
+    map_clock_tick();
+    EXPECT_EQ(state().clock[3], 10);
+    EXPECT_EQ(state().time_limit, 50u);
+    held = 0;
+    map_clock_tick();
+    EXPECT_EQ(state().clock[3], 12);
+    EXPECT_EQ(state().time_limit, 49u);
 }
 
 TEST_F(MapField, SortiesLeaveThroughTheBaseEdgeUnlessCrowded) {
