@@ -1,7 +1,8 @@
 #pragma once
 // The pick lists of the online versus team panel: the monsters the rules allow,
 // the marshals and the cards that can be carried into a battle, by id with the
-// name shown (the game's own names, or the id where the text bank has none). Main thread only.
+// name shown (the game's own names as the cheats read them, or the id where the
+// text bank has none). Main thread only.
 #include <cstddef>
 #include <cstdint>
 
@@ -16,10 +17,6 @@ struct VsoPickEntry {
     uint32_t id;
     char name[kVsoPickNameBytes];
 };
-
-// A game text in plain ASCII for a list (glyphs it cannot print left out, line
-// breaks as blanks); empty when the text bank has none.
-void vso_game_text_ascii(int32_t message, char* out, size_t size);
 
 // Each fills at most max entries and answers how many it stored.
 int vso_list_monsters(const VersusRules& rules, VsoPickEntry* out, int max);
