@@ -78,6 +78,8 @@ int slot_point(int32_t, Vec* out) {
 int set_point(int32_t, const Vec*) { return 1; }
 uint32_t picture(MonsterMask) { return 0; }
 void copy_now() {}
+int anim(int32_t, int32_t) { return 1; }
+int release() { return 1; }
 
 const FxHost kHost = {
     .owner_mask = owner,
@@ -119,6 +121,9 @@ const FxHost kHost = {
     .camera_set_interest = set_point,
     .owner_picture = picture,
     .screen_copy_now = copy_now,
+    .model_anim_play = anim,
+    .model_anim_set = anim,
+    .model_camera_release = release,
 };
 
 }  // namespace

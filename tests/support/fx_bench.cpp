@@ -270,6 +270,18 @@ uint32_t owner_picture(MonsterMask mask) {
     return 0;
 }
 void screen_copy_now() { line("copy now"); }
+int anim_play(int32_t row, int32_t n) {
+    line("anim play %d %d", row, n);
+    return 1;
+}
+int anim_set(int32_t row, int32_t n) {
+    line("anim set %d %d", row, n);
+    return 1;
+}
+int camera_release() {
+    line("model camera release");
+    return 1;
+}
 int set_interest(int32_t slot, const Vec* p) { return set_camera_point("interest", slot, p); }
 
 const FxHost kRecordingHost = {
@@ -312,6 +324,9 @@ const FxHost kRecordingHost = {
     .camera_set_interest = set_interest,
     .owner_picture = owner_picture,
     .screen_copy_now = screen_copy_now,
+    .model_anim_play = anim_play,
+    .model_anim_set = anim_set,
+    .model_camera_release = camera_release,
 };
 
 // The number of draws that took the generator from `before` to `after`.

@@ -6,6 +6,7 @@
 #include "port/core/src/game/effect/effect_camera_moves.h"
 #include "port/core/src/game/effect/effect_mask.h"
 #include "port/core/src/game/effect/effect_modules.h"
+#include "port/core/src/game/effect/effect_runtime.h"
 #include "port/core/src/game/effect/effect_textures.h"
 #include "port/core/src/game/effect/effect_work.h"
 #include "port/core/src/game/model/light_slots.h"
@@ -119,6 +120,9 @@ const FxHost kGameHost = {
     .camera_set_interest = effect_camera_set_interest,
     .owner_picture = owner_picture,
     .screen_copy_now = screen_copy_and_clear,
+    .model_anim_play = model_anim_play,
+    .model_anim_set = model_anim_set,
+    .model_camera_release = effect_model_camera_release,
 };
 
 }  // namespace

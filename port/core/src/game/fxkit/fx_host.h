@@ -84,6 +84,11 @@ struct FxHost {
     uint32_t (*owner_picture)(MonsterMask mask);
     // Copies the screen into copy target 3 now and clears it for what follows.
     void (*screen_copy_now)();
+    // Starts animation `n` of a model row from its first frame, or sets it in place; 1 when done.
+    int (*model_anim_play)(int32_t row, int32_t n);
+    int (*model_anim_set)(int32_t row, int32_t n);
+    // Hands the model camera that an effect took back to the battle.
+    int (*model_camera_release)();
 };
 
 // Installs the table (null: none); it must outlive every module call.

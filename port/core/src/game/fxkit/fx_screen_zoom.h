@@ -2,7 +2,8 @@
 // The screen zoom of the timeline modules: at each step a monster's model is
 // drawn to copy target 3, the screen is copied there and cleared, and the copy
 // is laid back as layers magnified about the monster's screen point, a radial
-// zoom blur. Main thread only.
+// zoom blur. A second form lays the screen's own picture back once, enlarged
+// about a world point and tinted. Main thread only.
 #include <cstdint>
 
 #include "platform/gx/gx.h"
@@ -29,3 +30,24 @@ static_assert(sizeof(FxScreenZoom) == 20);
 
 // One tick over `count` consecutive zooms.
 void fx_screen_zooms_tick(FxScreenZoom* zooms, int32_t count);
+
+inline constexpr uint8_t kFxZoomPointFades = 0x01;  // over the last 16 lives
+
+// The screen's picture (copy target 0) laid back over the screen enlarged
+// about the screen image of a world point: the screen edges sample `inset`
+// inside the picture's borders while the point samples itself.
+struct FxScreenZoomPoint {
+    uint8_t life;  // 0 free
+    uint8_t delay;
+    uint8_t life0;
+    uint8_t flags;
+    uint8_t blend;
+    uint8_t pad[3];
+    float inset;
+    FxRgba centre_colour;  // at the point
+    FxRgba edge_colour;    // at the screen's edges and sides
+    Vec centre;
+};
+static_assert(sizeof(FxScreenZoomPoint) == 32);
+
+void fx_screen_zoom_point_tick(FxScreenZoomPoint* zoom);

@@ -4,6 +4,7 @@ namespace test_support {
 namespace {
 
 const std::vector<std::string> kLight3Epilog = {"unuse 3", "clear 3"};
+const std::vector<std::string> kLight3CameraEpilog = {"unuse 3", "clear 3", "model camera release"};
 
 // b167, b168 and b169 differ only in their colours: one row serves the three.
 FxContract double_strike(const char* module) {
@@ -156,6 +157,25 @@ const std::vector<FxContract>& effect_contracts_b159_z030() {
             // Without targets the shells and cores count as done: the end waits only
             // for the aura, whose last sprites run out on frame 106.
             .ticks_without_monsters = 107,
+        },
+        // The remaining timeline modules.
+        {
+            .module = "z162",
+            .start_result = 0,
+            // Hits on every frame from 97 to 128; frame 169 ends it.
+            .results = {{0, 97}, {3, 32}, {0, 40}, {5, 1}},
+            .epilog = kLight3CameraEpilog,
+            .textures = {43, 38, 45, 54},
+            .binds = {},
+            .rand_per_start = 256,
+            .rand_per_tick = 0,
+            .light_ticks = 0,
+            // The zoom blur's eight layers of four quads (frames 54 to 96); the screen zoom's
+            // four quads come after it has gone, beside triangles only.
+            .max_quads = 32,
+            // The strike: eleven draws for each of 200 shards, then the ray burst's seed.
+            .rand_ticks = {{97, 2201}},
+            .finishes_on_request = true,
         },
     };
     return rows;
