@@ -80,6 +80,8 @@ uint32_t picture(MonsterMask) { return 0; }
 void copy_now() {}
 int anim(int32_t, int32_t) { return 1; }
 int release() { return 1; }
+float aspect(int32_t) { return 4.0f / 3.0f; }
+float focal(int32_t) { return 633.0f; }
 
 const FxHost kHost = {
     .owner_mask = owner,
@@ -124,6 +126,8 @@ const FxHost kHost = {
     .model_anim_play = anim,
     .model_anim_set = anim,
     .model_camera_release = release,
+    .camera_aspect = aspect,
+    .camera_focal = focal,
 };
 
 }  // namespace

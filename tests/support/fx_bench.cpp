@@ -278,6 +278,9 @@ int anim_set(int32_t row, int32_t n) {
     line("anim set %d %d", row, n);
     return 1;
 }
+// The bench's camera shows a 4:3 view whose screen plane lies at 633.
+float camera_aspect(int32_t) { return 4.0f / 3.0f; }
+float camera_focal(int32_t) { return 633.0f; }
 int camera_release() {
     line("model camera release");
     return 1;
@@ -327,6 +330,8 @@ const FxHost kRecordingHost = {
     .model_anim_play = anim_play,
     .model_anim_set = anim_set,
     .model_camera_release = camera_release,
+    .camera_aspect = camera_aspect,
+    .camera_focal = camera_focal,
 };
 
 // The number of draws that took the generator from `before` to `after`.

@@ -123,6 +123,8 @@ const FxHost kGameHost = {
     .model_anim_play = model_anim_play,
     .model_anim_set = model_anim_set,
     .model_camera_release = effect_model_camera_release,
+    .camera_aspect = effect_camera_aspect,
+    .camera_focal = effect_camera_focal,
 };
 
 }  // namespace

@@ -237,6 +237,7 @@ constexpr BuiltModule kBuilt[] = {
     {kEffectKindBasic, 174, b174_prolog, b174_epilog, b174_main, &b174_work_size},
     {kEffectKindBasic, 175, b175_prolog, b175_epilog, b175_main, &b175_work_size},
     {kEffectKindBasic, 176, b176_prolog, b176_epilog, b176_main, &b176_work_size},
+    {kEffectKindBasic, 180, b180_prolog, b180_epilog, b180_main, &b180_work_size},
     {kEffectKindBasic, 181, b181_prolog, b181_epilog, b181_main, &b181_work_size},
     {kEffectKindBasic, 182, b182_prolog, b182_epilog, b182_main, &b182_work_size},
     {kEffectKindSpecial, 9, z009_prolog, z009_epilog, z009_main, &z009_work_size},
@@ -247,6 +248,7 @@ constexpr BuiltModule kBuilt[] = {
     {kEffectKindSpecial, 97, z097_prolog, z097_epilog, z097_main, &z097_work_size},
     {kEffectKindSpecial, 149, z149_prolog, z149_epilog, z149_main, &z149_work_size},
     {kEffectKindSpecial, 162, z162_prolog, z162_epilog, z162_main, &z162_work_size},
+    {kEffectKindSpecial, 180, z180_prolog, z180_epilog, z180_main, &z180_work_size},
 };
 
 constexpr std::array<EffectModuleDef, kEffectModuleRows> build_table() {

@@ -89,6 +89,9 @@ struct FxHost {
     int (*model_anim_set)(int32_t row, int32_t n);
     // Hands the model camera that an effect took back to the battle.
     int (*model_camera_release)();
+    // A camera slot's width over height and focal distance in screen pixels (-1: the camera in use).
+    float (*camera_aspect)(int32_t slot);
+    float (*camera_focal)(int32_t slot);
 };
 
 // Installs the table (null: none); it must outlive every module call.

@@ -109,7 +109,47 @@ void draw_point(const Mtx view, const FxScreenZoomPoint& z) {
     split_quads(&q, lx, ly, mx, my, z.inset, centre, edge, kZoomPointBucket);
 }
 
+// The layers of the second record of a point pair, its monster already drawn.
+void draw_point_blur(const Mtx view, const FxPointZoomBlur& z) {
+    fx_host().screen_copy_and_clear();
+    Vec c;
+    float depth = 0.0f;
+    point_view_transform(&z.centre, view, &c, &depth);
+    FxRgba colour = z.colour;
+    if (z.life <= kZoomPointFadeLife) colour.a = static_cast<uint8_t>(z.life * (colour.a >> 4));
+    if (z.layer_count == 0 || depth == 0.0f || !std::isfinite(depth)) return;
+    const float s = kFocal / depth;
+    const float lx = s * c.x, ly = -(s * c.y);
+    if (!std::isfinite(lx) || !std::isfinite(ly)) return;
+    const float mx = (lx + kHalfW) / (2.0f * kHalfW), my = (ly + kHalfH) / (2.0f * kHalfH);
+    const int32_t bucket = (z.flags & kFxPointBlurBucketZero) ? 0 : fx_bucket(depth) - kBucketShift;
+    FxQuadTexColours q;
+    screen_quad_begin(&q, z.blend_mode, kFxScreenCopyTarget);
+    for (int32_t i = 0; i < z.layer_count; ++i)
+        split_quads(&q, lx, ly, mx, my, static_cast<float>(i) * z.inset, colour, colour, bucket);
+}
+
 }  // namespace
+
+void fx_point_zoom_blur_pair_tick(FxPointZoomBlur pair[2]) {
+    const FxHost& host = fx_host();
+    Mtx view;
+    host.camera_view_mtx(view);
+    for (int32_t i = 0; i < 2; ++i) {
+        FxPointZoomBlur& z = pair[i];
+        if (z.life == 0) continue;
+        if (z.delay > 0) {
+            --z.delay;
+            continue;
+        }
+        --z.life;
+        MonsterMask mask = z.mask;
+        int32_t side = 0, slot = 0;
+        if (!host.mask_pop(&mask, &side, &slot)) continue;
+        host.model_render(host.unit_model(side, slot));
+        if (i == 1) draw_point_blur(view, z);
+    }
+}
 
 void fx_screen_zooms_tick(FxScreenZoom* zooms, int32_t count) {
     Mtx view;

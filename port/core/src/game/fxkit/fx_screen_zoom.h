@@ -51,3 +51,26 @@ struct FxScreenZoomPoint {
 static_assert(sizeof(FxScreenZoomPoint) == 32);
 
 void fx_screen_zoom_point_tick(FxScreenZoomPoint* zoom);
+
+inline constexpr uint8_t kFxPointBlurBucketZero = 0x80;  // else ten buckets behind the point
+
+// A pair of zoom blurs about a world point: the first record only draws its
+// monster into copy target 3; the second draws its own, copies the screen
+// there, clears it and lays the copy back in layers enlarged about `centre`,
+// fading over its last sixteen lives.
+struct FxPointZoomBlur {
+    uint8_t life;  // 0 free
+    uint8_t delay;
+    uint8_t life0;
+    uint8_t flags;
+    uint8_t layer_count;
+    uint8_t blend_mode;
+    uint8_t pad[2];
+    MonsterMask mask;
+    float inset;  // texture inset a layer
+    FxRgba colour;
+    Vec centre;
+};
+static_assert(sizeof(FxPointZoomBlur) == 32);
+
+void fx_point_zoom_blur_pair_tick(FxPointZoomBlur pair[2]);

@@ -177,6 +177,40 @@ const std::vector<FxContract>& effect_contracts_b159_z030() {
             .rand_ticks = {{97, 2201}},
             .finishes_on_request = true,
         },
+        {
+            .module = "b180",
+            .start_result = 0,
+            // Hits on frame 98 alone; frame 179 ends it.
+            .results = {{0, 98}, {1, 1}, {0, 80}, {5, 1}},
+            .epilog = kLight3CameraEpilog,
+            .textures = {43, 38, 45, 54},
+            .binds = {"owner 0 22"},
+            .rand_per_start = 256,
+            .rand_per_tick = 0,
+            .light_ticks = 0,
+            // After the blast: 200 squares, the screen zoom's 4 and the target's 4 layers of 4.
+            .max_quads = 220,
+            // The blast of frame 99: the ray burst's seed, then eleven draws for each of 200 squares.
+            .rand_ticks = {{99, 2201}},
+            .finishes_on_request = true,
+        },
+        {
+            .module = "z180",
+            .start_result = 0,
+            // Hits on frame 98, the blast's own frame; frame 179 ends it.
+            .results = {{0, 98}, {1, 1}, {0, 80}, {5, 1}},
+            .epilog = kLight3CameraEpilog,
+            .textures = {7, 38, 45, 54},
+            .binds = {"owner 0 22"},
+            .rand_per_start = 256,
+            .rand_per_tick = 0,
+            .light_ticks = 0,
+            // The blast: 200 squares, two stars of six beams, the screen zoom's 4 and
+            // the target's 5 layers of 4.
+            .max_quads = 236,
+            .rand_ticks = {{98, 2201}},
+            .finishes_on_request = true,
+        },
     };
     return rows;
 }

@@ -1,9 +1,12 @@
 // The screen zoom about a world point: the four quads that meet at the point's
 // screen image, their picture coordinates pulled in at the screen edges, the
-// two colours and their fade, and a point in the camera's plane.
+// two colours and their fade, and a point in the camera's plane; the point
+// zoom blur pair: which record pictures, copies and lays its layers, its fade
+// and its bucket.
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "port/core/src/game/fxkit/fx_screen_zoom.h"
@@ -114,6 +117,60 @@ TEST_F(FxScreenZoomPointTest, APointInTheCameraPlaneOrAWaitingRecordDrawsNothing
     z.life = 1;
     EXPECT_EQ(tick(&z).size(), 4u);
     EXPECT_TRUE(tick(&z).empty());
+}
+
+FxPointZoomBlur blur(uint8_t life, uint8_t layers, uint8_t flags = 0) {
+    FxPointZoomBlur b{};
+    b.life = b.life0 = life;
+    b.flags = flags;
+    b.layer_count = layers;
+    b.blend_mode = 1;
+    b.mask = test_support::kTimelineHostOwner;
+    b.inset = 0.01f;
+    b.colour = {0x80, 0x80, 0x80, 0x20};
+    b.centre = {0.0f, 0.0f, -100.0f};
+    return b;
+}
+
+TEST_F(FxScreenZoomPointTest, OnlyTheSecondOfAPointBlurPairCopiesTheScreenAndLaysLayers) {
+    FxPointZoomBlur pair[2] = {blur(20, 3), {}};
+    state->lines.clear();
+    state->prims.clear();
+    fx_point_zoom_blur_pair_tick(pair);
+    EXPECT_EQ(state->lines, (std::vector<std::string>{"render 7"}));
+    EXPECT_TRUE(state->prims.empty());
+
+    pair[0] = {};
+    pair[1] = blur(20, 3);
+    state->lines.clear();
+    fx_point_zoom_blur_pair_tick(pair);
+    EXPECT_EQ(state->lines, (std::vector<std::string>{"render 7", "copy and clear"}));
+    ASSERT_EQ(state->prims.size(), 12u);
+    // Ten buckets behind the point's own.
+    EXPECT_EQ(state->prims[0].bucket, 400 - 10);
+    FxQuadTexColours last;
+    std::memcpy(&last, state->prims[11].bytes, sizeof last);
+    EXPECT_FLOAT_EQ(last.v[2].u, 0.98f);  // layer 2's far corner
+
+    // An empty mask: it ages and draws nothing at all.
+    pair[1].mask = 0;
+    state->lines.clear();
+    state->prims.clear();
+    fx_point_zoom_blur_pair_tick(pair);
+    EXPECT_TRUE(state->lines.empty());
+    EXPECT_TRUE(state->prims.empty());
+    EXPECT_EQ(pair[1].life, 18);
+}
+
+TEST_F(FxScreenZoomPointTest, APointBlurFadesOverItsLastSixteenLivesWhateverItsFlags) {
+    FxPointZoomBlur pair[2] = {{}, blur(16, 1, kFxPointBlurBucketZero)};
+    state->prims.clear();
+    fx_point_zoom_blur_pair_tick(pair);
+    ASSERT_EQ(state->prims.size(), 4u);
+    EXPECT_EQ(state->prims[0].bucket, 0);
+    FxQuadTexColours q;
+    std::memcpy(&q, state->prims[0].bytes, sizeof q);
+    for (const auto& v : q.v) EXPECT_EQ(v.colour.a, 15 * 2);
 }
 
 }  // namespace
