@@ -227,6 +227,7 @@ constexpr BuiltModule kBuilt[] = {
     {kEffectKindBasic, 163, b163_prolog, b163_epilog, b163_main, &b163_work_size},
     {kEffectKindBasic, 164, b164_prolog, b164_epilog, b164_main, &b164_work_size},
     {kEffectKindBasic, 165, b165_prolog, b165_epilog, b165_main, &b165_work_size},
+    {kEffectKindBasic, 166, b166_prolog, b166_epilog, b166_main, &b166_work_size},
     {kEffectKindBasic, 167, b167_prolog, b167_epilog, b167_main, &b167_work_size},
     {kEffectKindBasic, 168, b168_prolog, b168_epilog, b168_main, &b168_work_size},
     {kEffectKindBasic, 169, b169_prolog, b169_epilog, b169_main, &b169_work_size},

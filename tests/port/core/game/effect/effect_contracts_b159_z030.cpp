@@ -160,6 +160,26 @@ const std::vector<FxContract>& effect_contracts_b159_z030() {
         },
         // The remaining timeline modules.
         {
+            .module = "b166",
+            .start_result = 0,
+            // Hits on every frame from 49 to 102; frame 129 ends it.
+            .results = {{0, 49}, {3, 54}, {0, 26}, {5, 1}},
+            .epilog = kLight3Epilog,
+            .textures = {43, 38, 45, 59, 18},
+            .binds = {"owner 0 50", "owner 1 38"},
+            .rand_per_start = 256,
+            .rand_per_tick = 0,
+            // Life 64 from frame 49: set through frame 110, cleared on 111, set black on 112.
+            .light_ticks = 63,
+            // 50 sparks, 7 blur layers of 4, 2 halos of 72, 10 discs and 10 rings of 36
+            // and 20 columns of 16 quads.
+            .max_quads = 1262,
+            // The bursts' seeds on frames 18 and 33; on frame 29 each of ten spots draws two
+            // for its place and six for each of its five sparks.
+            .rand_ticks = {{18, 1}, {29, 320}, {33, 1}},
+            .finishes_on_request = true,
+        },
+        {
             .module = "z162",
             .start_result = 0,
             // Hits on every frame from 97 to 128; frame 169 ends it.
