@@ -82,6 +82,11 @@ int anim(int32_t, int32_t) { return 1; }
 int release() { return 1; }
 float aspect(int32_t) { return 4.0f / 3.0f; }
 float focal(int32_t) { return 633.0f; }
+int rotation(MonsterMask, Vec* out) {
+    *out = {0.0f, 0.0f, 0.0f};
+    return 1;
+}
+int set_rotation(MonsterMask, const Vec*) { return 1; }
 
 const FxHost kHost = {
     .owner_mask = owner,
@@ -128,6 +133,8 @@ const FxHost kHost = {
     .model_camera_release = release,
     .camera_aspect = aspect,
     .camera_focal = focal,
+    .mask_rotation = rotation,
+    .mask_set_rotation = set_rotation,
 };
 
 }  // namespace

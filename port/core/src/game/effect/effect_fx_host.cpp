@@ -125,6 +125,8 @@ const FxHost kGameHost = {
     .model_camera_release = effect_model_camera_release,
     .camera_aspect = effect_camera_aspect,
     .camera_focal = effect_camera_focal,
+    .mask_rotation = battle_mask_get_rot,
+    .mask_set_rotation = battle_mask_set_rot,
 };
 
 }  // namespace

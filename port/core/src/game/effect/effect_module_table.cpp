@@ -223,6 +223,7 @@ constexpr BuiltModule kBuilt[] = {
     {kEffectKindBasic, 158, b158_prolog, b158_epilog, b158_main, &b158_work_size},
     {kEffectKindBasic, 159, b159_prolog, b159_epilog, b159_main, &b159_work_size},
     {kEffectKindBasic, 160, b160_prolog, b160_epilog, b160_main, &b160_work_size},
+    {kEffectKindBasic, 161, b161_prolog, b161_epilog, b161_main, &b161_work_size},
     {kEffectKindBasic, 162, b162_prolog, b162_epilog, b162_main, &b162_work_size},
     {kEffectKindBasic, 163, b163_prolog, b163_epilog, b163_main, &b163_work_size},
     {kEffectKindBasic, 164, b164_prolog, b164_epilog, b164_main, &b164_work_size},

@@ -92,6 +92,9 @@ struct FxHost {
     // A camera slot's width over height and focal distance in screen pixels (-1: the camera in use).
     float (*camera_aspect)(int32_t slot);
     float (*camera_focal)(int32_t slot);
+    // The Euler angles in radians of a mask's first monster; 1, or 0 with out untouched.
+    int (*mask_rotation)(MonsterMask mask, Vec* out);
+    int (*mask_set_rotation)(MonsterMask mask, const Vec* rotation);
 };
 
 // Installs the table (null: none); it must outlive every module call.

@@ -24,8 +24,12 @@ enum class Colours { glow, tint };
 
 uint8_t faded(uint8_t byte, uint8_t life) { return static_cast<uint8_t>((byte >> 4) * life); }
 
+float xz_scale(const FxRayBurst&) { return 0.0f; }
+float xz_scale(const FxRayBurstNoSpin& b) { return b.xz_scale; }
+
 // The prim with the burst's blend and its tip and centre colours.
-void begin(FxTriColours* t, const FxRayBurst& b, Colours rule) {
+template <typename Burst>
+void begin(FxTriColours* t, const Burst& b, Colours rule) {
     const bool fading = b.life <= kFadeLife && !(b.flags & kFxRaysNoFade);
     int32_t blend = kFxBlendAdd;
     FxRgba tip = {b.tip.r, b.tip.g, b.tip.b, 0};
@@ -48,7 +52,8 @@ void begin(FxTriColours* t, const FxRayBurst& b, Colours rule) {
     t->v[2].colour = centre;
 }
 
-void draw(const FxTimelineView& view, const FxRayBurst& b, const uint8_t* bytes, Colours rule) {
+template <typename Burst>
+void draw(const FxTimelineView& view, const Burst& b, const uint8_t* bytes, Colours rule) {
     FxTriColours t;
     begin(&t, b, rule);
     Mtx burst;
@@ -59,8 +64,12 @@ void draw(const FxTimelineView& view, const FxRayBurst& b, const uint8_t* bytes,
     uint32_t k = b.first_byte;
     auto byte = [&](uint32_t i) { return static_cast<float>(bytes[(k + i) & 0xFF]); };
     for (int32_t i = 0; i < b.rays; ++i) {
-        const float dx = (byte(0) - byte(1)) * b.reach / kByteMax * grow;
-        const float dz = (byte(2) - byte(3)) * b.reach / kByteMax * grow;
+        float dx = (byte(0) - byte(1)) * b.reach / kByteMax;
+        float dz = (byte(2) - byte(3)) * b.reach / kByteMax;
+        const float xz = xz_scale(b);
+        if (xz != 0.0f) dx *= xz, dz *= xz;
+        dx *= grow;
+        dz *= grow;
         const float y = upward ? byte(4) : byte(4) - byte(5);
         k += upward ? 5 : 6;
         float dy = y * b.reach / kByteMax;
@@ -109,3 +118,22 @@ void fx_ray_burst_link(FxRayBurst* burst, const uint8_t* random_bytes) {
 void fx_ray_burst_tick(FxRayBurst* bursts, int32_t count) { ticks(bursts, count, Colours::glow); }
 
 void fx_ray_burst_tint_tick(FxRayBurst* bursts, int32_t count) { ticks(bursts, count, Colours::tint); }
+
+void fx_ray_burst_nospin_link(FxRayBurstNoSpin* burst, const uint8_t* random_bytes) {
+    burst->random = static_cast<int32_t>(random_bytes - reinterpret_cast<const uint8_t*>(burst));
+}
+
+void fx_ray_burst_nospin_tick(FxRayBurstNoSpin* bursts, int32_t count) {
+    FxTimelineView view;
+    fx_tl_view_begin(&view);
+    for (int32_t i = 0; i < count; ++i) {
+        FxRayBurstNoSpin& b = bursts[i];
+        if (b.life == 0) continue;
+        if (b.delay > 0) {
+            --b.delay;
+            continue;
+        }
+        --b.life;
+        draw(view, b, reinterpret_cast<const uint8_t*>(&b) + b.random, Colours::glow);
+    }
+}

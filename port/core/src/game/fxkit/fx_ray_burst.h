@@ -38,6 +38,29 @@ struct FxRayBurst {
 };
 static_assert(sizeof(FxRayBurst) == 68);
 
+// A burst that does not turn by itself, whose rays can be stretched or
+// squeezed across its axis.
+struct FxRayBurstNoSpin {
+    uint8_t life;  // 0 idle
+    uint8_t delay;
+    uint8_t life0;
+    uint8_t flags;
+    FxRgba tip;
+    FxRgba centre;
+    uint8_t rays;
+    uint8_t first_byte;
+    uint8_t hold;
+    uint8_t pad;
+    int32_t random;  // as in FxRayBurst
+    float rise;      // 0 counts as 1
+    float xz_scale;  // on the rays' level parts; 0 counts as 1
+    float reach;
+    float half_width;
+    Vec position;
+    Vec rotation;
+};
+static_assert(sizeof(FxRayBurstNoSpin) == 60);
+
 // The reference from a burst to the random bytes of its work record.
 void fx_ray_burst_link(FxRayBurst* burst, const uint8_t* random_bytes);
 // One tick over `count` consecutive bursts: age, turn and draw each.
@@ -45,3 +68,6 @@ void fx_ray_burst_tick(FxRayBurst* bursts, int32_t count);
 // The same with the tinted colours: tips and centre whole, the tips fading in
 // all four bytes when subtracting, both alphas fading when blending.
 void fx_ray_burst_tint_tick(FxRayBurst* bursts, int32_t count);
+void fx_ray_burst_nospin_link(FxRayBurstNoSpin* burst, const uint8_t* random_bytes);
+// The glowing colours, without the turn.
+void fx_ray_burst_nospin_tick(FxRayBurstNoSpin* bursts, int32_t count);

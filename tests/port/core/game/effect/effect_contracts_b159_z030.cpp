@@ -30,6 +30,15 @@ FxContract double_strike(const char* module) {
     };
 }
 
+// b161's draws: ten streaks of four draws a tick on frames 19 to 46, a seed for each
+// plain burst on frames 91 to 139 and for each dark burst on frames 103 to 143.
+std::vector<FxRandTick> b161_draws() {
+    std::vector<FxRandTick> ticks;
+    for (int32_t f = 19; f <= 46; ++f) ticks.push_back({f, 40});
+    for (int32_t f = 91; f <= 143; ++f) ticks.push_back({f, (f <= 139 ? 1u : 0u) + (f >= 103 ? 1u : 0u)});
+    return ticks;
+}
+
 }  // namespace
 
 const std::vector<FxContract>& effect_contracts_b159_z030() {
@@ -159,6 +168,23 @@ const std::vector<FxContract>& effect_contracts_b159_z030() {
             .ticks_without_monsters = 107,
         },
         // The remaining timeline modules.
+        {
+            .module = "b161",
+            .start_result = 0,
+            // Hits on every frame from 103 to 150; frame 194 ends it.
+            .results = {{0, 103}, {3, 48}, {0, 43}, {5, 1}},
+            .epilog = kLight3Epilog,
+            .textures = {37, 8, 47},
+            .binds = {"owner 0 84", "owner 1 85", "owner 2 82"},
+            .rand_per_start = 256,
+            .rand_per_tick = 0,
+            .light_ticks = 0,
+            // Two halos of 72, two glow rings of 72, 80 streaks of four fins, the ring of 36,
+            // the screen zoom's 4 and one blur layer of 4.
+            .max_quads = 652,
+            .rand_ticks = b161_draws(),
+            .finishes_on_request = true,
+        },
         {
             .module = "b166",
             .start_result = 0,

@@ -156,4 +156,32 @@ TEST_F(FxRayBursts, TheTintedFormSubtractsOrBlendsAndFadesItsOwnWay) {
     }
 }
 
+TEST_F(FxRayBursts, ANoSpinBurstScalesItsLevelPartsAndLeavesItsTurn) {
+    struct NoSpinWork {
+        FxRayBurstNoSpin bursts[2];
+        uint8_t random[256];
+    } ns{};
+    std::memcpy(ns.random, work.random, sizeof ns.random);
+    for (int k = 0; k < 2; ++k) {
+        FxRayBurstNoSpin& b = ns.bursts[k];
+        b.life = b.life0 = 10;
+        b.rays = 1;
+        b.first_byte = 40;
+        b.reach = 1.0f;
+        b.xz_scale = k == 0 ? 0.0f : 2.0f;  // 0 counts as 1
+        b.position = kCentre;
+        b.rotation = {0.1f, 0.0f, 0.0f};
+        fx_ray_burst_nospin_link(&b, ns.random);
+    }
+    fx_ray_burst_nospin_tick(ns.bursts, 2);
+    ASSERT_EQ(state->prims.size(), 4u);
+    FxTriColours plain, wide;
+    std::memcpy(&plain, state->prims[0].bytes, sizeof plain);
+    std::memcpy(&wide, state->prims[2].bytes, sizeof wide);
+    // Turned by the same 0.1 about x: the tips' x parts double, the rest follows the turn.
+    EXPECT_NEAR(tip(wide).x, 2.0f * tip(plain).x, 1e-4f);
+    EXPECT_EQ(ns.bursts[1].rotation.x, 0.1f);
+    EXPECT_EQ(wide.v[0].colour.a, 0);
+}
+
 }  // namespace
