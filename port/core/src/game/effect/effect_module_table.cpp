@@ -248,6 +248,7 @@ constexpr BuiltModule kBuilt[] = {
     {kEffectKindSpecial, 48, z048_prolog, z048_epilog, z048_main, &z048_work_size},
     {kEffectKindSpecial, 71, z071_prolog, z071_epilog, z071_main, &z071_work_size},
     {kEffectKindSpecial, 97, z097_prolog, z097_epilog, z097_main, &z097_work_size},
+    {kEffectKindSpecial, 98, z098_prolog, z098_epilog, z098_main, &z098_work_size},
     {kEffectKindSpecial, 149, z149_prolog, z149_epilog, z149_main, &z149_work_size},
     {kEffectKindSpecial, 162, z162_prolog, z162_epilog, z162_main, &z162_work_size},
     {kEffectKindSpecial, 180, z180_prolog, z180_epilog, z180_main, &z180_work_size},

@@ -39,6 +39,14 @@ std::vector<FxRandTick> b161_draws() {
     return ticks;
 }
 
+// z098's draws: on frame 47 a seed for each of four streak bursts and five draws for
+// each of 150 sparks; on frames 47 to 66 four for each of two spinning squares.
+std::vector<FxRandTick> z098_draws() {
+    std::vector<FxRandTick> ticks = {{47, 4 + 750 + 8}};
+    for (int32_t f = 48; f <= 66; ++f) ticks.push_back({f, 8});
+    return ticks;
+}
+
 }  // namespace
 
 const std::vector<FxContract>& effect_contracts_b159_z030() {
@@ -168,6 +176,23 @@ const std::vector<FxContract>& effect_contracts_b159_z030() {
             .ticks_without_monsters = 107,
         },
         // The remaining timeline modules.
+        {
+            .module = "z098",
+            .start_result = 0,
+            // Hits on frame 47 alone; frame 117 ends it.
+            .results = {{0, 47}, {1, 1}, {0, 69}, {5, 1}},
+            .epilog = kLight3Epilog,
+            .textures = {43, 38, 45},
+            .binds = {"owner 0 90", "owner 1 92"},
+            .rand_per_start = 256,
+            .rand_per_tick = 0,
+            // Life 30 from frame 47: set through frame 74, cleared on 75, set black on 76.
+            .light_ticks = 29,
+            // 150 sparks, three halos of 72, four streak bursts of 35 x 2 and 40 spinning squares.
+            .max_quads = 686,
+            .rand_ticks = z098_draws(),
+            .finishes_on_request = true,
+        },
         {
             .module = "b161",
             .start_result = 0,
