@@ -251,6 +251,7 @@ constexpr BuiltModule kBuilt[] = {
     {kEffectKindSpecial, 98, z098_prolog, z098_epilog, z098_main, &z098_work_size},
     {kEffectKindSpecial, 149, z149_prolog, z149_epilog, z149_main, &z149_work_size},
     {kEffectKindSpecial, 162, z162_prolog, z162_epilog, z162_main, &z162_work_size},
+    {kEffectKindSpecial, 175, z175_prolog, z175_epilog, z175_main, &z175_work_size},
     {kEffectKindSpecial, 180, z180_prolog, z180_epilog, z180_main, &z180_work_size},
 };
 

@@ -47,6 +47,19 @@ std::vector<FxRandTick> z098_draws() {
     return ticks;
 }
 
+// z175's draws: the dust's ring of 60 puffs, six draws each, on frame 12; four for each
+// spark on frames 39, 45, 55 (ten) and 65 (twenty); three for each of six streaks on
+// frames 69 to 90; on frame 105 five for each of eight sprites, eight fountain speeds,
+// eight for each of forty chips and the ray burst's seed; and on the odd frames 105
+// to 121 five for each of three squares at each of six fountains.
+std::vector<FxRandTick> z175_draws() {
+    std::vector<FxRandTick> ticks = {{12, 360}, {39, 40}, {45, 40}, {55, 40}, {65, 80}};
+    for (int32_t f = 69; f <= 90; ++f) ticks.push_back({f, 18});
+    ticks.push_back({105, 40 + 8 + 320 + 1 + 90});
+    for (int32_t f = 107; f <= 121; f += 2) ticks.push_back({f, 90});
+    return ticks;
+}
+
 }  // namespace
 
 const std::vector<FxContract>& effect_contracts_b159_z030() {
@@ -176,6 +189,23 @@ const std::vector<FxContract>& effect_contracts_b159_z030() {
             .ticks_without_monsters = 107,
         },
         // The remaining timeline modules.
+        {
+            .module = "z175",
+            .start_result = 0,
+            // Hits on frame 105 alone; frame 152 ends it.
+            .results = {{0, 105}, {1, 1}, {0, 46}, {5, 1}},
+            .epilog = kLight3Epilog,
+            .textures = {7, 2, 18, 56},
+            .binds = {"owner 0 74", "owner 1 77", "owner 2 79", "owner 3 20", "owner 4 34"},
+            .rand_per_start = 256,
+            .rand_per_tick = 0,
+            .light_ticks = 0,
+            // Three halos of 72, four cones of 16, 8 sprites, 48 streaks of four fins, the ring
+            // of 36, 162 squares, 40 chips, 60 puffs and three dust rings of 36.
+            .max_quads = 886,
+            .rand_ticks = z175_draws(),
+            .finishes_on_request = true,
+        },
         {
             .module = "z098",
             .start_result = 0,
