@@ -135,6 +135,7 @@ const FxHost kHost = {
     .camera_focal = focal,
     .mask_rotation = rotation,
     .mask_set_rotation = set_rotation,
+    .screen_copy_keep = copy_now,
 };
 
 }  // namespace

@@ -291,6 +291,7 @@ int mask_set_rotation(MonsterMask mask, const Vec* r) {
     line("rot %x %.4f %.4f %.4f", mask, r->x, r->y, r->z);
     return mask != 0 ? 1 : 0;
 }
+void screen_copy_keep() { line("copy"); }
 int camera_release() {
     line("model camera release");
     return 1;
@@ -344,6 +345,7 @@ const FxHost kRecordingHost = {
     .camera_focal = camera_focal,
     .mask_rotation = mask_rotation,
     .mask_set_rotation = mask_set_rotation,
+    .screen_copy_keep = screen_copy_keep,
 };
 
 // The number of draws that took the generator from `before` to `after`.

@@ -66,8 +66,10 @@ uint32_t owner_picture(MonsterMask mask) {
     return model_render(battle_mask_pop(&rest, &side, &slot) ? battle_unit_model(side, slot) : -1);
 }
 
+void screen_copy_keep() { gxstate_copy_efb_target(kScreenCopyTarget, 0, 1); }
+
 void screen_copy_and_clear() {
-    gxstate_copy_efb_target(kScreenCopyTarget, 0, 1);
+    screen_copy_keep();
     gxstate_set_color_update(1);
     gxstate_set_alpha_update(1);
     gxstate_set_zmode(kZModeCompareAlwaysAndWrite);
@@ -127,6 +129,7 @@ const FxHost kGameHost = {
     .camera_focal = effect_camera_focal,
     .mask_rotation = battle_mask_get_rot,
     .mask_set_rotation = battle_mask_set_rot,
+    .screen_copy_keep = screen_copy_keep,
 };
 
 }  // namespace

@@ -239,6 +239,7 @@ constexpr BuiltModule kBuilt[] = {
     {kEffectKindBasic, 174, b174_prolog, b174_epilog, b174_main, &b174_work_size},
     {kEffectKindBasic, 175, b175_prolog, b175_epilog, b175_main, &b175_work_size},
     {kEffectKindBasic, 176, b176_prolog, b176_epilog, b176_main, &b176_work_size},
+    {kEffectKindBasic, 177, b177_prolog, b177_epilog, b177_main, &b177_work_size},
     {kEffectKindBasic, 180, b180_prolog, b180_epilog, b180_main, &b180_work_size},
     {kEffectKindBasic, 181, b181_prolog, b181_epilog, b181_main, &b181_work_size},
     {kEffectKindBasic, 182, b182_prolog, b182_epilog, b182_main, &b182_work_size},

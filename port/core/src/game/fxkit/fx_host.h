@@ -95,6 +95,8 @@ struct FxHost {
     // The Euler angles in radians of a mask's first monster; 1, or 0 with out untouched.
     int (*mask_rotation)(MonsterMask mask, Vec* out);
     int (*mask_set_rotation)(MonsterMask mask, const Vec* rotation);
+    // Copies the EFB into copy target 3 at once and leaves the screen as it is.
+    void (*screen_copy_keep)();
 };
 
 // Installs the table (null: none); it must outlive every module call.

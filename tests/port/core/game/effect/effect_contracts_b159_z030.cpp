@@ -60,6 +60,20 @@ std::vector<FxRandTick> z175_draws() {
     return ticks;
 }
 
+// b177's draws past its crowded windows A and B (frames 29 to 64): four for each of six
+// screen sprites on frames 213 to 215, six for each of three sparks of window C
+// (frames 214 to 231) and of window D (215 to 230), two for each of nine blobs on
+// frame 287 and five for window E's spark on frames 259 to 328.
+std::vector<FxRandTick> b177_draws() {
+    std::vector<FxRandTick> ticks = {{13, 36}};
+    for (int32_t f = 213; f <= 231; ++f) {
+        const uint32_t screen = f <= 215 ? 24 : 0, c = f >= 214 ? 18 : 0, d = f >= 215 && f <= 230 ? 18 : 0;
+        ticks.push_back({f, screen + c + d});
+    }
+    for (int32_t f = 259; f <= 328; ++f) ticks.push_back({f, f == 287 ? 5u + 18u : 5u});
+    return ticks;
+}
+
 }  // namespace
 
 const std::vector<FxContract>& effect_contracts_b159_z030() {
@@ -189,6 +203,25 @@ const std::vector<FxContract>& effect_contracts_b159_z030() {
             .ticks_without_monsters = 107,
         },
         // The remaining timeline modules.
+        {
+            .module = "b177",
+            .start_result = 0,
+            // Never a hit; frame 329 ends it.
+            .results = {{0, 329}, {5, 1}},
+            .epilog = kLight3CameraEpilog,
+            .textures = {47, 38, 45, 54},
+            .binds = {"target 0 106", "target 1 83", "target 2 84", "target 3 39", "target 4 50",
+                      "target 5 53", "target 6 12", "target 7 14", "target 8 82", "target 9 85"},
+            .rand_per_start = 256,
+            .rand_per_tick = 0,
+            .light_ticks = 0,
+            // On frames 53 to 58: the cage's halo of 72, 36 bands of 24 quads, 200 billboards,
+            // 20 blobs and one layer of the model's picture.
+            .max_quads = 1157,
+            .rand_ticks = b177_draws(),
+            .finishes_on_request = true,
+            .rand_free = {29, 64},
+        },
         {
             .module = "z175",
             .start_result = 0,
