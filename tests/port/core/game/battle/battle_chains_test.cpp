@@ -7,6 +7,7 @@
 #include "port/core/src/game/battle/battle_phases.h"
 #include "port/core/src/game/battle/battle_turns.h"
 #include "port/core/src/game/effect/effect_module_choice.h"
+#include "port/core/src/game/effect/effect_module_table.h"
 #include "port/core/src/game/data/game_tables.h"
 #include "port/core/src/game/effect/effect_modules.h"
 #include "tests/port/core/game/battle/battle_rules_fixture.h"
@@ -15,7 +16,13 @@ namespace battle_test {
 namespace {
 
 constexpr int32_t kSpecialModule = 8;  // z008, a special attack's module
-constexpr uint8_t kTestModuleBasic = 180;  // b180: its row still runs the runner's test module
+// The last basic-attack row that still runs the runner's test module.
+uint8_t test_module_basic() {
+    for (uint32_t n = kEffectBasicRows; n-- > 0;)
+        if (!effect_module_runs_own_code(effect_module_find(kEffectKindBasic, n))) return static_cast<uint8_t>(n);
+    ADD_FAILURE() << "every basic attack runs its own code";
+    return 0;
+}
 constexpr int32_t kAttacker = 1;
 
 class ChainsTest : public BattleRulesTest {
@@ -28,7 +35,7 @@ protected:
         effect_module_set_force_stub(0);
         effect_module_init();
         saved_basic_ = monster_basic_effects[kAttacker];
-        monster_basic_effects[kAttacker] = kTestModuleBasic;
+        monster_basic_effects[kAttacker] = test_module_basic();
         put(0, 0, kAttacker, Stats{}, 3);
         put(1, 0, 2, Stats{.hp = 5000, .hp_now = 5000});
         BattleState& b = battle_state();

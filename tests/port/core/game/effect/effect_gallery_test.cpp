@@ -9,6 +9,7 @@
 
 #include "port/core/src/game/draw/effect_camera.h"
 #include "port/core/src/game/effect/effect_gallery.h"
+#include "port/core/src/game/effect/effect_module_table.h"
 #include "port/core/src/game/effect/effect_modules.h"
 #include "tests/support/sbl_heap.h"
 
@@ -50,18 +51,27 @@ protected:
     }
 };
 
+// The last basic-attack row that still runs the runner's test module, by name.
+std::string test_module_basic() {
+    for (uint32_t n = kEffectBasicRows; n-- > 0;)
+        if (!effect_module_runs_own_code(effect_module_find(kEffectKindBasic, n))) return effect_module_name(0, n);
+    ADD_FAILURE() << "every basic attack runs its own code";
+    return "b000";
+}
+
 TEST_F(EffectGallery, ShowsTheListedModulesInTableOrderWithTheirScreenshots) {
+    const std::string basic = test_module_basic();
     setenv("PORT_FX_GALLERY", "/shots", 1);
-    setenv("PORT_FX_GALLERY_MODS", "z310,b180", 1);
+    setenv("PORT_FX_GALLERY_MODS", ("z310," + basic).c_str(), 1);
     testing::internal::CaptureStdout();
     const std::vector<std::string> shots = run(100, 420, kBattle);
     EXPECT_EQ(testing::internal::GetCapturedStdout(),
               "[fxgallery] 2 modules, first 0, masks b=100 c=1, create argument 0, into /shots\n"
-              "[fxgallery] b180: started in slot 3 at frame 340\n"
-              "[fxgallery] b180: finished after 30 frames\n"
+              "[fxgallery] " + basic + ": started in slot 3 at frame 340\n"
+              "[fxgallery] " + basic + ": finished after 30 frames\n"
               "[fxgallery] z310: started in slot 3 at frame 371\n"
               "[fxgallery] z310: finished after 30 frames\n");
-    EXPECT_EQ(shots, (std::vector<std::string>{"/shots/b180_1.png", "/shots/z310_1.png"}))
+    EXPECT_EQ(shots, (std::vector<std::string>{"/shots/" + basic + "_1.png", "/shots/z310_1.png"}))
         << "frame 30 is the test module's last: it has finished when the loop asks";
     EXPECT_EQ(effect_camera_selected(), 0) << "modules start with the 3D camera selected";
 }

@@ -75,11 +75,19 @@ TEST_F(EffectRunner, NamesStandFourToAMessage) {
     EXPECT_STREQ(d, "?007");
 }
 
-// A row whose module is not built yet (b180, one of the last) runs the
-// test module: it lasts kEffectTestFrames ticks, lands its hit on one of them,
-// and the battle reads each tick's answer as the slot's result.
+// The last basic-attack row whose module is not built yet.
+uint32_t last_unbuilt_basic_row() {
+    for (uint32_t n = kEffectBasicRows; n-- > 0;)
+        if (!effect_module_runs_own_code(effect_module_find(kEffectKindBasic, n))) return n;
+    return kEffectBasicRows;
+}
+
+// A row whose module is not built yet runs the test module: it lasts
+// kEffectTestFrames ticks, lands its hit on one of them, and the battle reads
+// each tick's answer as the slot's result.
 TEST_F(EffectRunner, ARowPlaysTheTestModuleFromStartToEnd) {
-    constexpr uint32_t kUnbuilt = 180;
+    const uint32_t kUnbuilt = last_unbuilt_basic_row();
+    ASSERT_LT(kUnbuilt, kEffectBasicRows) << "every basic attack runs its own code";
     ASSERT_EQ(effect_module_load(0, kUnbuilt, 2, 0), 1);
     EXPECT_EQ(effect_module_start_cb(0, kUnbuilt, 0, 0x100, 0x1, note_end, 77), 3) << "the first start takes slot 3";
     EXPECT_EQ(effect_module_get_target_mask(), 0x100u);
