@@ -100,6 +100,11 @@ int camera_push(const Vec*, const Vec*, const uint16_t*, const int16_t*) { retur
 int camera_pop() { return 1; }
 int render_posed(int32_t, int32_t, float) { return 1; }
 int camera_start(int32_t, int32_t, float, float) { return 1; }
+int rotation(MonsterMask, Vec* out) {
+    *out = {0.0f, 0.0f, 0.0f};
+    return 1;
+}
+int set_rotation(MonsterMask, const Vec*) { return 1; }
 
 const FxHost kHost = {
     .owner_mask = owner,
@@ -157,6 +162,8 @@ const FxHost kHost = {
     .camera_pop = camera_pop,
     .model_render_posed = render_posed,
     .model_camera_start = camera_start,
+    .mask_rotation = rotation,
+    .mask_set_rotation = set_rotation,
 };
 
 }  // namespace

@@ -288,6 +288,16 @@ int anim_set(int32_t row, int32_t n) {
 // The bench's camera shows a 4:3 view whose screen plane lies at 633.
 float camera_aspect(int32_t) { return 4.0f / 3.0f; }
 float camera_focal(int32_t) { return 633.0f; }
+// The bench's monsters stand turned a quarter turn about the up axis.
+int mask_rotation(MonsterMask mask, Vec* out) {
+    if (mask == 0 || g_rec.options->empty_masks) return 0;
+    *out = {0.0f, 1.5707964f, 0.0f};
+    return 1;
+}
+int mask_set_rotation(MonsterMask mask, const Vec* r) {
+    line("rot %x %.4f %.4f %.4f", mask, r->x, r->y, r->z);
+    return mask != 0 ? 1 : 0;
+}
 int camera_release() {
     line("model camera release");
     return 1;
@@ -391,6 +401,8 @@ const FxHost kRecordingHost = {
     .camera_pop = camera_pop,
     .model_render_posed = model_render_posed,
     .model_camera_start = model_camera_start,
+    .mask_rotation = mask_rotation,
+    .mask_set_rotation = mask_set_rotation,
 };
 
 // The number of draws that took the generator from `before` to `after`.

@@ -114,6 +114,10 @@ uint32_t model_render(int32_t row) {
 }
 void screen_copy_and_clear() { g_state.lines.push_back("copy and clear"); }
 
+// A 4:3 view whose screen plane lies at 633.
+float aspect(int32_t) { return 4.0f / 3.0f; }
+float focal(int32_t) { return 633.0f; }
+
 // Only the calls the timeline kits make.
 FxHost make_host() {
     FxHost host{};
@@ -148,6 +152,8 @@ FxHost make_host() {
     host.unit_model = unit_model;
     host.model_render = model_render;
     host.screen_copy_and_clear = screen_copy_and_clear;
+    host.camera_aspect = aspect;
+    host.camera_focal = focal;
     return host;
 }
 const FxHost kHost = make_host();

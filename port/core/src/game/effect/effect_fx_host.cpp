@@ -84,9 +84,10 @@ int model_render_posed(int32_t row, int32_t animation, float frame) {
     model_screen_copy_end();
     return 1;
 }
+void screen_copy_keep() { gxstate_copy_efb_target(kScreenCopyTarget, 0, 1); }
 
 void screen_copy_and_clear() {
-    gxstate_copy_efb_target(kScreenCopyTarget, 0, 1);
+    screen_copy_keep();
     gxstate_set_color_update(1);
     gxstate_set_alpha_update(1);
     gxstate_set_zmode(kZModeCompareAlwaysAndWrite);
@@ -96,7 +97,6 @@ void screen_copy_and_clear() {
     gxstate_set_color_update(-1);
 }
 
-void screen_copy_keep() { gxstate_copy_efb_target(kScreenCopyTarget, 0, 1); }
 void run_colour_update(int32_t on) { gxstate_queue_color_update(on, nullptr, 0); }
 void run_alpha_update(int32_t on) { gxstate_queue_alpha_update(on, nullptr, 0); }
 
@@ -159,6 +159,8 @@ const FxHost kGameHost = {
     .camera_pop = effect_camera_pop,
     .model_render_posed = model_render_posed,
     .model_camera_start = effect_model_camera_start,
+    .mask_rotation = battle_mask_get_rot,
+    .mask_set_rotation = battle_mask_set_rot,
 };
 
 }  // namespace

@@ -22,6 +22,7 @@ struct StubList {
 };
 
 int g_force_stub = 0;
+int g_test_modules = 0;
 bool g_forced_basic_read = false;
 int32_t g_forced_basic = kNoForcedBasic;
 bool g_stub_list_read = false;
@@ -72,7 +73,7 @@ int32_t effects_mode() {
 const EffectModuleDef* effect_module_choose(int32_t kind, int32_t number) {
     if (kind == kEffectKindBasic && forced_basic() >= 0) number = forced_basic();
     if (g_force_stub != 0 || effects_mode() != 0 || !effect_work_memory_available()) return effect_stub_module();
-    const EffectModuleDef* row = effect_module_find(kind, number);
+    const EffectModuleDef* row = g_test_modules != 0 ? effect_test_module_row(kind, number) : effect_module_find(kind, number);
     if (row == nullptr || listed_as_stub(row->name)) return effect_stub_module();
     if (*row->work_size > kEffectWorkLimitBytes) {
         std::fprintf(stderr, "[effects] %s: work struct is %u bytes on this host, over the %u-byte slot: stubbed\n",
@@ -85,6 +86,8 @@ const EffectModuleDef* effect_module_choose(int32_t kind, int32_t number) {
 void effect_module_set_force_stub(int on) { g_force_stub = on; }
 
 int effect_module_force_stub() { return g_force_stub; }
+
+void effect_module_set_test_modules_for_tests(int on) { g_test_modules = on; }
 
 EffectPresentation effect_presentation() {
     EffectPresentation p{};

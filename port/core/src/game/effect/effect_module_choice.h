@@ -20,6 +20,10 @@ const EffectModuleDef* effect_module_choose(int32_t kind, int32_t number);
 void effect_module_set_force_stub(int on);
 int effect_module_force_stub();
 
+// While on, every load runs the test module under its row's name: for tests of
+// the runner and the battle that need an effect of a known length. Tests only.
+void effect_module_set_test_modules_for_tests(int on);
+
 // What decides the module of every load, and so how many random draws the
 // effects of a battle make: two versus peers and a replay must agree on all of
 // it, so their headers record it from here. Reading it reads the PORT_

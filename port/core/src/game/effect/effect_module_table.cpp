@@ -225,10 +225,12 @@ constexpr BuiltModule kBuilt[] = {
     {kEffectKindBasic, 158, b158_prolog, b158_epilog, b158_main, &b158_work_size},
     {kEffectKindBasic, 159, b159_prolog, b159_epilog, b159_main, &b159_work_size},
     {kEffectKindBasic, 160, b160_prolog, b160_epilog, b160_main, &b160_work_size},
+    {kEffectKindBasic, 161, b161_prolog, b161_epilog, b161_main, &b161_work_size},
     {kEffectKindBasic, 162, b162_prolog, b162_epilog, b162_main, &b162_work_size},
     {kEffectKindBasic, 163, b163_prolog, b163_epilog, b163_main, &b163_work_size},
     {kEffectKindBasic, 164, b164_prolog, b164_epilog, b164_main, &b164_work_size},
     {kEffectKindBasic, 165, b165_prolog, b165_epilog, b165_main, &b165_work_size},
+    {kEffectKindBasic, 166, b166_prolog, b166_epilog, b166_main, &b166_work_size},
     {kEffectKindBasic, 167, b167_prolog, b167_epilog, b167_main, &b167_work_size},
     {kEffectKindBasic, 168, b168_prolog, b168_epilog, b168_main, &b168_work_size},
     {kEffectKindBasic, 169, b169_prolog, b169_epilog, b169_main, &b169_work_size},
@@ -239,8 +241,10 @@ constexpr BuiltModule kBuilt[] = {
     {kEffectKindBasic, 174, b174_prolog, b174_epilog, b174_main, &b174_work_size},
     {kEffectKindBasic, 175, b175_prolog, b175_epilog, b175_main, &b175_work_size},
     {kEffectKindBasic, 176, b176_prolog, b176_epilog, b176_main, &b176_work_size},
+    {kEffectKindBasic, 177, b177_prolog, b177_epilog, b177_main, &b177_work_size},
     {kEffectKindBasic, 178, b178_prolog, b178_epilog, b178_main, &b178_work_size},
     {kEffectKindBasic, 179, b179_prolog, b179_epilog, b179_main, &b179_work_size},
+    {kEffectKindBasic, 180, b180_prolog, b180_epilog, b180_main, &b180_work_size},
     {kEffectKindBasic, 181, b181_prolog, b181_epilog, b181_main, &b181_work_size},
     {kEffectKindBasic, 182, b182_prolog, b182_epilog, b182_main, &b182_work_size},
     {kEffectKindSpecial, 9, z009_prolog, z009_epilog, z009_main, &z009_work_size},
@@ -252,7 +256,11 @@ constexpr BuiltModule kBuilt[] = {
     {kEffectKindSpecial, 48, z048_prolog, z048_epilog, z048_main, &z048_work_size},
     {kEffectKindSpecial, 71, z071_prolog, z071_epilog, z071_main, &z071_work_size},
     {kEffectKindSpecial, 97, z097_prolog, z097_epilog, z097_main, &z097_work_size},
+    {kEffectKindSpecial, 98, z098_prolog, z098_epilog, z098_main, &z098_work_size},
     {kEffectKindSpecial, 149, z149_prolog, z149_epilog, z149_main, &z149_work_size},
+    {kEffectKindSpecial, 162, z162_prolog, z162_epilog, z162_main, &z162_work_size},
+    {kEffectKindSpecial, 175, z175_prolog, z175_epilog, z175_main, &z175_work_size},
+    {kEffectKindSpecial, 180, z180_prolog, z180_epilog, z180_main, &z180_work_size},
     {kEffectKindSpecial, 257, z257_prolog, z257_epilog, z257_main, &z257_work_size},
     {kEffectKindSpecial, 261, z261_prolog, z261_epilog, z261_main, &z261_work_size},
     {kEffectKindSpecial, 270, z270_prolog, z270_epilog, z270_main, &z270_work_size},
@@ -264,11 +272,17 @@ constexpr BuiltModule kBuilt[] = {
     {kEffectKindSpecial, 310, z310_prolog, z310_epilog, z310_main, &z310_work_size},
 };
 
-constexpr std::array<EffectModuleDef, kEffectModuleRows> build_table() {
+// Every row running the test module.
+constexpr std::array<EffectModuleDef, kEffectModuleRows> build_test_rows() {
     std::array<EffectModuleDef, kEffectModuleRows> t{};
     uint32_t i = 0;
     for (uint32_t n = 0; n < kEffectBasicRows; ++n) t[i++] = row(kEffectKindBasic, n);
     for (uint32_t n : kSpecialNumbers) t[i++] = row(kEffectKindSpecial, n);
+    return t;
+}
+
+constexpr std::array<EffectModuleDef, kEffectModuleRows> build_table() {
+    std::array<EffectModuleDef, kEffectModuleRows> t = build_test_rows();
     for (const BuiltModule& m : kBuilt) {
         for (EffectModuleDef& d : t) {
             if (d.kind != m.kind || d.number != m.number) continue;
@@ -294,6 +308,13 @@ int32_t g_next_name = 0;
 }  // namespace
 
 const EffectModuleDef* effect_module_table() { return kTable.data(); }
+
+const EffectModuleDef* effect_test_module_row(int32_t kind, int32_t number) {
+    static constexpr std::array<EffectModuleDef, kEffectModuleRows> kTestRows = build_test_rows();
+    for (const EffectModuleDef& d : kTestRows)
+        if (d.kind == static_cast<uint32_t>(kind) && d.number == static_cast<uint32_t>(number)) return &d;
+    return nullptr;
+}
 
 const EffectModuleDef* effect_module_find(int32_t kind, int32_t number) {
     for (const EffectModuleDef& d : kTable)

@@ -63,6 +63,10 @@ int32_t effect_stub_main(void* work, int32_t command);
 inline constexpr int32_t kEffectTestFrames = 30;
 inline constexpr int32_t kEffectTestHitFrame = 15;
 
+// The row under its own name running the test module, whatever its own code;
+// null for no such row.
+const EffectModuleDef* effect_test_module_row(int32_t kind, int32_t number);
+
 // 1 when the row runs its module's own code, 0 while it runs the test module.
 int effect_module_runs_own_code(const EffectModuleDef* module);
 

@@ -1,6 +1,7 @@
 #include "port/core/src/game/fxkit/fx_ground_burst.h"
 
 #include <cstring>
+#include <iterator>
 
 #include "game/sbl/mtx.h"
 #include "port/core/src/game/fxkit/fx_checked.h"
@@ -49,11 +50,12 @@ float spread(uint32_t r, uint32_t m) {
     return static_cast<float>(static_cast<int32_t>((r >> 4) % m) - static_cast<int32_t>(m / 2)) / 100.0f;
 }
 
-void ripples(FxGroundBurst* b, const Vec& centre, float u) {
+template <typename Burst>
+void ripples(Burst* b, const Vec& centre, float u) {
     constexpr uint8_t kDelays[3] = {0, 3, 6};
     constexpr float kTurns[3] = {0.0f, 0.13f, 0.26f};
     for (int i = 0; i < 3; ++i) {
-        FxGroundRing* r = fx_pool_take(b->rings, kFxGroundRings);
+        FxGroundRing* r = fx_pool_take(b->rings, static_cast<int32_t>(std::size(b->rings)));
         if (r == nullptr) continue;
         std::memset(r, 0, sizeof(*r));
         r->life = r->total = 24;
@@ -72,9 +74,10 @@ void ripples(FxGroundBurst* b, const Vec& centre, float u) {
     }
 }
 
-void drops(FxGroundBurst* b, const Vec& centre, const Style& s, float zs) {
+template <typename Burst>
+void drops(Burst* b, const Vec& centre, const Style& s, float zs) {
     for (int32_t j = 0; j < s.count; ++j) {
-        FxGroundPuff* p = fx_pool_take(b->puffs, kFxGroundPuffs);
+        FxGroundPuff* p = fx_pool_take(b->puffs, static_cast<int32_t>(std::size(b->puffs)));
         if (p == nullptr) continue;
         std::memset(p, 0, sizeof(*p));
         p->delay = static_cast<uint8_t>((rnd() >> 4) & 7);
@@ -94,9 +97,10 @@ void drops(FxGroundBurst* b, const Vec& centre, const Style& s, float zs) {
     }
 }
 
-void puffs(FxGroundBurst* b, const Vec& centre, const Style& s, float zs) {
+template <typename Burst>
+void puffs(Burst* b, const Vec& centre, const Style& s, float zs) {
     for (int32_t j = 0; j < s.count; ++j) {
-        FxGroundPuff* p = fx_pool_take(b->puffs, kFxGroundPuffs);
+        FxGroundPuff* p = fx_pool_take(b->puffs, static_cast<int32_t>(std::size(b->puffs)));
         if (p == nullptr) continue;
         std::memset(p, 0, sizeof(*p));
         const uint32_t r1 = rnd();
@@ -115,7 +119,8 @@ void puffs(FxGroundBurst* b, const Vec& centre, const Style& s, float zs) {
     }
 }
 
-void fire(FxGroundBurst* b, uint8_t style) {
+template <typename Burst>
+void fire(Burst* b, uint8_t style) {
     if (style >= kStyles) return;  // no module asks for one
     const Style& s = kStyleTable[style];
     Vec centre = {0.0f, 0.0f, 0.0f};
@@ -242,11 +247,20 @@ void fx_ground_rings_tick(FxGroundRing* rings, int32_t count) {
     }
 }
 
-void fx_ground_burst_tick(FxGroundBurst* burst, int32_t frame) {
+namespace {
+
+template <typename Burst>
+void burst_tick(Burst* burst, int32_t frame) {
     const uint32_t kind = burst->kind & 0xFF;
     if (kind == kNoGround || kind >= kKinds) return;
-    for (int i = 0; i < kFxGroundTriggers; ++i)
+    for (size_t i = 0; i < std::size(burst->trigger_frame); ++i)
         if (burst->trigger_frame[i] != 0 && burst->trigger_frame[i] == frame) fire(burst, burst->style[i]);
-    fx_ground_puffs_tick(burst->puffs, kFxGroundPuffs);
-    fx_ground_rings_tick(burst->rings, kFxGroundRings);
+    fx_ground_puffs_tick(burst->puffs, static_cast<int32_t>(std::size(burst->puffs)));
+    fx_ground_rings_tick(burst->rings, static_cast<int32_t>(std::size(burst->rings)));
 }
+
+}  // namespace
+
+void fx_ground_burst_tick(FxGroundBurst* burst, int32_t frame) { burst_tick(burst, frame); }
+
+void fx_ground_burst_tick(FxGroundBurstSmall* burst, int32_t frame) { burst_tick(burst, frame); }

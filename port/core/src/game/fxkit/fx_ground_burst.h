@@ -51,21 +51,26 @@ struct FxGroundRing {
 };
 static_assert(sizeof(FxGroundRing) == 88);
 
-struct FxGroundBurst {
+// The emitter with its pools; one module keeps a smaller one.
+template <int32_t Triggers, int32_t Puffs, int32_t Rings>
+struct FxGroundBurstOf {
     uint32_t kind;  // the arena number
     MonsterMask mask;
     float facing;
-    int32_t trigger_frame[kFxGroundTriggers];  // 0 never fires
-    uint8_t style[kFxGroundTriggers];          // 0 half fan, 1 mirrored half fan, 2 ring, 3 wider ring
+    int32_t trigger_frame[Triggers];  // 0 never fires
+    uint8_t style[Triggers];          // 0 half fan, 1 mirrored half fan, 2 ring, 3 wider ring
     Vec offset;  // x and z added to the monster's position
-    FxGroundPuff puffs[kFxGroundPuffs];
-    FxGroundRing rings[kFxGroundRings];
+    FxGroundPuff puffs[Puffs];
+    FxGroundRing rings[Rings];
 };
+using FxGroundBurst = FxGroundBurstOf<kFxGroundTriggers, kFxGroundPuffs, kFxGroundRings>;
+using FxGroundBurstSmall = FxGroundBurstOf<2, 60, 3>;
 static_assert(sizeof(FxGroundBurst) == 4856);
 
 // One tick: fire the triggers on `frame` (the counter after this tick's raise),
 // then tick the puffs and the ripples.
 void fx_ground_burst_tick(FxGroundBurst* burst, int32_t frame);
+void fx_ground_burst_tick(FxGroundBurstSmall* burst, int32_t frame);
 // The pools' ticks: move, age and draw every live record.
 void fx_ground_puffs_tick(FxGroundPuff* puffs, int32_t count);
 void fx_ground_rings_tick(FxGroundRing* rings, int32_t count);

@@ -115,6 +115,9 @@ struct FxHost {
     int (*model_render_posed)(int32_t row, int32_t animation, float frame);
     // Lets a row's model camera drive the view (released by model_camera_release); 1 when started.
     int (*model_camera_start)(int32_t row, int32_t animation, float value1, float value2);
+    // The Euler angles in radians of a mask's first monster; 1, or 0 with out untouched.
+    int (*mask_rotation)(MonsterMask mask, Vec* out);
+    int (*mask_set_rotation)(MonsterMask mask, const Vec* rotation);
 };
 
 // Installs the table (null: none); it must outlive every module call.

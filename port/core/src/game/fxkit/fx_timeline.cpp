@@ -152,3 +152,8 @@ void fx_timeline_light_epilog() {
     fx_host().light_unuse(kFxTimelineLightSlot);
     fx_host().light_slot_clear(kFxTimelineLightSlot);
 }
+
+void fx_timeline_light_camera_epilog() {
+    fx_timeline_light_epilog();
+    fx_host().model_camera_release();
+}

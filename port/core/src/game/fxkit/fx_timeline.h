@@ -123,3 +123,5 @@ enum class FxLightEnd { rest_at_one, black_at_zero };
 void fx_point_light_update(FxPointLight* light, FxLightEnd end = FxLightEnd::rest_at_one);
 // The epilog of the modules that release the light.
 void fx_timeline_light_epilog();
+// The same, then the model camera handed back, for the modules that take it.
+void fx_timeline_light_camera_epilog();

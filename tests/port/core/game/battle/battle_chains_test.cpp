@@ -1,4 +1,4 @@
-// Action chains run with the effect runner's own test module: the basic attack
+// Action chains run with the effect runner's test module in every row: the basic attack
 // turns, starts its module, waits for it to end and only then deals its damage.
 #include "port/core/src/game/battle/battle_actions.h"
 
@@ -7,6 +7,7 @@
 #include "port/core/src/game/battle/battle_phases.h"
 #include "port/core/src/game/battle/battle_turns.h"
 #include "port/core/src/game/effect/effect_module_choice.h"
+#include "port/core/src/game/effect/effect_module_table.h"
 #include "port/core/src/game/data/game_tables.h"
 #include "port/core/src/game/effect/effect_modules.h"
 #include "tests/port/core/game/battle/battle_rules_fixture.h"
@@ -15,7 +16,6 @@ namespace battle_test {
 namespace {
 
 constexpr int32_t kSpecialModule = 8;  // z008, a special attack's module
-constexpr uint8_t kTestModuleBasic = 180;  // b180: its row still runs the runner's test module
 constexpr int32_t kAttacker = 1;
 
 class ChainsTest : public BattleRulesTest {
@@ -26,9 +26,8 @@ protected:
         unsetenv("PORT_FX_FORCE_B");
         effect_module_choice_reset_for_tests();
         effect_module_set_force_stub(0);
+        effect_module_set_test_modules_for_tests(1);
         effect_module_init();
-        saved_basic_ = monster_basic_effects[kAttacker];
-        monster_basic_effects[kAttacker] = kTestModuleBasic;
         put(0, 0, kAttacker, Stats{}, 3);
         put(1, 0, 2, Stats{.hp = 5000, .hp_now = 5000});
         BattleState& b = battle_state();
@@ -37,10 +36,9 @@ protected:
     }
     void TearDown() override {
         effect_module_unload(kEffectAny, kEffectAny);
+        effect_module_set_test_modules_for_tests(0);
         effect_module_choice_reset_for_tests();
-        monster_basic_effects[kAttacker] = saved_basic_;
     }
-    uint8_t saved_basic_ = 0;
     // One game frame: the action step, then every effect slot's tick.
     static void frame() {
         battle_action_step(0, 0);

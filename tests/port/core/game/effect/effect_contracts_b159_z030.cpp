@@ -4,6 +4,7 @@ namespace test_support {
 namespace {
 
 const std::vector<std::string> kLight3Epilog = {"unuse 3", "clear 3"};
+const std::vector<std::string> kLight3CameraEpilog = {"unuse 3", "clear 3", "model camera release"};
 
 // b167, b168 and b169 differ only in their colours: one row serves the three.
 FxContract double_strike(const char* module) {
@@ -27,6 +28,50 @@ FxContract double_strike(const char* module) {
         .rand_ticks = {{58, 384}, {69, 384}},
         .finishes_on_request = true,
     };
+}
+
+// b161's draws: ten streaks of four draws a tick on frames 19 to 46, a seed for each
+// plain burst on frames 91 to 139 and for each dark burst on frames 103 to 143.
+std::vector<FxRandTick> b161_draws() {
+    std::vector<FxRandTick> ticks;
+    for (int32_t f = 19; f <= 46; ++f) ticks.push_back({f, 40});
+    for (int32_t f = 91; f <= 143; ++f) ticks.push_back({f, (f <= 139 ? 1u : 0u) + (f >= 103 ? 1u : 0u)});
+    return ticks;
+}
+
+// z098's draws: on frame 47 a seed for each of four streak bursts and five draws for
+// each of 150 sparks; on frames 47 to 66 four for each of two spinning squares.
+std::vector<FxRandTick> z098_draws() {
+    std::vector<FxRandTick> ticks = {{47, 4 + 750 + 8}};
+    for (int32_t f = 48; f <= 66; ++f) ticks.push_back({f, 8});
+    return ticks;
+}
+
+// z175's draws: the dust's ring of 60 puffs, six draws each, on frame 12; four for each
+// spark on frames 39, 45, 55 (ten) and 65 (twenty); three for each of six streaks on
+// frames 69 to 90; on frame 105 five for each of eight sprites, eight fountain speeds,
+// eight for each of forty chips and the ray burst's seed; and on the odd frames 105
+// to 121 five for each of three squares at each of six fountains.
+std::vector<FxRandTick> z175_draws() {
+    std::vector<FxRandTick> ticks = {{12, 360}, {39, 40}, {45, 40}, {55, 40}, {65, 80}};
+    for (int32_t f = 69; f <= 90; ++f) ticks.push_back({f, 18});
+    ticks.push_back({105, 40 + 8 + 320 + 1 + 90});
+    for (int32_t f = 107; f <= 121; f += 2) ticks.push_back({f, 90});
+    return ticks;
+}
+
+// b177's draws past its crowded windows A and B (frames 29 to 64): four for each of six
+// screen sprites on frames 213 to 215, six for each of three sparks of window C
+// (frames 214 to 231) and of window D (215 to 230), two for each of nine blobs on
+// frame 287 and five for window E's spark on frames 259 to 328.
+std::vector<FxRandTick> b177_draws() {
+    std::vector<FxRandTick> ticks = {{13, 36}};
+    for (int32_t f = 213; f <= 231; ++f) {
+        const uint32_t screen = f <= 215 ? 24 : 0, c = f >= 214 ? 18 : 0, d = f >= 215 && f <= 230 ? 18 : 0;
+        ticks.push_back({f, screen + c + d});
+    }
+    for (int32_t f = 259; f <= 328; ++f) ticks.push_back({f, f == 287 ? 5u + 18u : 5u});
+    return ticks;
 }
 
 }  // namespace
@@ -212,6 +257,149 @@ const std::vector<FxContract>& effect_contracts_b159_z030() {
             // wave pieces with the impact's two passes of 48 streams and 24 shadows,
             // 64 sprays and 32 shadows and 64 fountain sprites.
             .max_quads = 568,
+        },
+        // The remaining timeline modules.
+        {
+            .module = "b177",
+            .start_result = 0,
+            // Never a hit; frame 329 ends it.
+            .results = {{0, 329}, {5, 1}},
+            .epilog = kLight3CameraEpilog,
+            .textures = {47, 38, 45, 54},
+            .binds = {"target 0 106", "target 1 83", "target 2 84", "target 3 39", "target 4 50",
+                      "target 5 53", "target 6 12", "target 7 14", "target 8 82", "target 9 85"},
+            .rand_per_start = 256,
+            .rand_per_tick = 0,
+            .light_ticks = 0,
+            // On frames 53 to 58: the cage's halo of 72, 36 bands of 24 quads, 200 billboards,
+            // 20 blobs and one layer of the model's picture.
+            .max_quads = 1157,
+            .rand_ticks = b177_draws(),
+            .finishes_on_request = true,
+            .rand_free = {29, 64},
+        },
+        {
+            .module = "z175",
+            .start_result = 0,
+            // Hits on frame 105 alone; frame 152 ends it.
+            .results = {{0, 105}, {1, 1}, {0, 46}, {5, 1}},
+            .epilog = kLight3Epilog,
+            .textures = {7, 2, 18, 56},
+            .binds = {"owner 0 74", "owner 1 77", "owner 2 79", "owner 3 20", "owner 4 34"},
+            .rand_per_start = 256,
+            .rand_per_tick = 0,
+            .light_ticks = 0,
+            // Three halos of 72, four cones of 16, 8 sprites, 48 streaks of four fins, the ring
+            // of 36, 162 squares, 40 chips, 60 puffs and three dust rings of 36.
+            .max_quads = 886,
+            .rand_ticks = z175_draws(),
+            .finishes_on_request = true,
+        },
+        {
+            .module = "z098",
+            .start_result = 0,
+            // Hits on frame 47 alone; frame 117 ends it.
+            .results = {{0, 47}, {1, 1}, {0, 69}, {5, 1}},
+            .epilog = kLight3Epilog,
+            .textures = {43, 38, 45},
+            .binds = {"owner 0 90", "owner 1 92"},
+            .rand_per_start = 256,
+            .rand_per_tick = 0,
+            // Life 30 from frame 47: set through frame 74, cleared on 75, set black on 76.
+            .light_ticks = 29,
+            // 150 sparks, three halos of 72, four streak bursts of 35 x 2 and 40 spinning squares.
+            .max_quads = 686,
+            .rand_ticks = z098_draws(),
+            .finishes_on_request = true,
+        },
+        {
+            .module = "b161",
+            .start_result = 0,
+            // Hits on every frame from 103 to 150; frame 194 ends it.
+            .results = {{0, 103}, {3, 48}, {0, 43}, {5, 1}},
+            .epilog = kLight3Epilog,
+            .textures = {37, 8, 47},
+            .binds = {"owner 0 84", "owner 1 85", "owner 2 82"},
+            .rand_per_start = 256,
+            .rand_per_tick = 0,
+            .light_ticks = 0,
+            // Two halos of 72, two glow rings of 72, 80 streaks of four fins, the ring of 36,
+            // the screen zoom's 4 and one blur layer of 4.
+            .max_quads = 652,
+            .rand_ticks = b161_draws(),
+            .finishes_on_request = true,
+        },
+        {
+            .module = "b166",
+            .start_result = 0,
+            // Hits on every frame from 49 to 102; frame 129 ends it.
+            .results = {{0, 49}, {3, 54}, {0, 26}, {5, 1}},
+            .epilog = kLight3Epilog,
+            .textures = {43, 38, 45, 59, 18},
+            .binds = {"owner 0 50", "owner 1 38"},
+            .rand_per_start = 256,
+            .rand_per_tick = 0,
+            // Life 64 from frame 49: set through frame 110, cleared on 111, set black on 112.
+            .light_ticks = 63,
+            // 50 sparks, 7 blur layers of 4, 2 halos of 72, 10 discs and 10 rings of 36
+            // and 20 columns of 16 quads.
+            .max_quads = 1262,
+            // The bursts' seeds on frames 18 and 33; on frame 29 each of ten spots draws two
+            // for its place and six for each of its five sparks.
+            .rand_ticks = {{18, 1}, {29, 320}, {33, 1}},
+            .finishes_on_request = true,
+        },
+        {
+            .module = "z162",
+            .start_result = 0,
+            // Hits on every frame from 97 to 128; frame 169 ends it.
+            .results = {{0, 97}, {3, 32}, {0, 40}, {5, 1}},
+            .epilog = kLight3CameraEpilog,
+            .textures = {43, 38, 45, 54},
+            .binds = {},
+            .rand_per_start = 256,
+            .rand_per_tick = 0,
+            .light_ticks = 0,
+            // The zoom blur's eight layers of four quads (frames 54 to 96); the screen zoom's
+            // four quads come after it has gone, beside triangles only.
+            .max_quads = 32,
+            // The strike: eleven draws for each of 200 shards, then the ray burst's seed.
+            .rand_ticks = {{97, 2201}},
+            .finishes_on_request = true,
+        },
+        {
+            .module = "b180",
+            .start_result = 0,
+            // Hits on frame 98 alone; frame 179 ends it.
+            .results = {{0, 98}, {1, 1}, {0, 80}, {5, 1}},
+            .epilog = kLight3CameraEpilog,
+            .textures = {43, 38, 45, 54},
+            .binds = {"owner 0 22"},
+            .rand_per_start = 256,
+            .rand_per_tick = 0,
+            .light_ticks = 0,
+            // After the blast: 200 squares, the screen zoom's 4 and the target's 4 layers of 4.
+            .max_quads = 220,
+            // The blast of frame 99: the ray burst's seed, then eleven draws for each of 200 squares.
+            .rand_ticks = {{99, 2201}},
+            .finishes_on_request = true,
+        },
+        {
+            .module = "z180",
+            .start_result = 0,
+            // Hits on frame 98, the blast's own frame; frame 179 ends it.
+            .results = {{0, 98}, {1, 1}, {0, 80}, {5, 1}},
+            .epilog = kLight3CameraEpilog,
+            .textures = {7, 38, 45, 54},
+            .binds = {"owner 0 22"},
+            .rand_per_start = 256,
+            .rand_per_tick = 0,
+            .light_ticks = 0,
+            // The blast: 200 squares, two stars of six beams, the screen zoom's 4 and
+            // the target's 5 layers of 4.
+            .max_quads = 236,
+            .rand_ticks = {{98, 2201}},
+            .finishes_on_request = true,
         },
     };
     return rows;

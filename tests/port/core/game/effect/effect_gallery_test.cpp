@@ -9,6 +9,7 @@
 
 #include "port/core/src/game/draw/effect_camera.h"
 #include "port/core/src/game/effect/effect_gallery.h"
+#include "port/core/src/game/effect/effect_module_table.h"
 #include "port/core/src/game/effect/effect_modules.h"
 #include "tests/support/sbl_heap.h"
 

@@ -423,3 +423,23 @@ TEST(EffectModuleTwins, B181AndB182ChargeOnTheSchedulesOfB162AndB163) {
 }
 
 }  // namespace
+
+namespace {
+
+// z180 runs b180's main: after its screen afterimage (frames 0 to 16) the two
+// queue alike until the blast, which z180 sets off a frame earlier, at its hit,
+// with two stars of six beams and one more layer of the target's picture.
+TEST(EffectModuleTwins, Z180IsB180WithAnEarlierBlastAndTwoStars) {
+    const test_support::FxBenchRun b180 = test_support::fx_bench_run(*effect_module_find(kEffectKindBasic, 180));
+    const test_support::FxBenchRun z180 = test_support::fx_bench_run(*effect_module_find(kEffectKindSpecial, 180));
+    constexpr size_t kOverlayEnd = 17, kZ180Blast = 98, kStarBeams = 12, kExtraLayerQuads = 4;
+    ASSERT_EQ(b180.ticks.size(), 180u);
+    ASSERT_EQ(z180.ticks.size(), 180u);
+    for (size_t t = 0; t < kOverlayEnd; ++t) EXPECT_EQ(z180.ticks[t].prims, b180.ticks[t].prims + 1) << "tick " << t;
+    for (size_t t = kOverlayEnd; t < kZ180Blast; ++t) EXPECT_EQ(z180.ticks[t].prims, b180.ticks[t].prims) << "tick " << t;
+    for (size_t t = 0; t < z180.ticks.size(); ++t) EXPECT_EQ(z180.ticks[t].result, b180.ticks[t].result) << "tick " << t;
+    EXPECT_EQ(z180.ticks[kZ180Blast].rand_draws, b180.ticks[kZ180Blast + 1].rand_draws);
+    EXPECT_EQ(z180.ticks[kZ180Blast].prims, b180.ticks[kZ180Blast + 1].prims + kStarBeams + kExtraLayerQuads);
+}
+
+}  // namespace

@@ -38,6 +38,7 @@ protected:
         trace_set_level(kTraceEffects, 0);
         effect_module_unload(kEffectAny, kEffectAny);
         effect_module_set_force_stub(0);
+        effect_module_set_test_modules_for_tests(0);
         unsetenv("PORT_EFFECT_STUB");
         unsetenv("PORT_FX_FORCE_B");
         effect_module_choice_reset_for_tests();
@@ -75,11 +76,14 @@ TEST_F(EffectRunner, NamesStandFourToAMessage) {
     EXPECT_STREQ(d, "?007");
 }
 
-// A row whose module is not built yet (b180, one of the last) runs the
-// test module: it lasts kEffectTestFrames ticks, lands its hit on one of them,
-// and the battle reads each tick's answer as the slot's result.
+// The last basic-attack row whose module is not built yet.
+
+// A row running the test module (as rows do until their own code is built): it lasts
+// kEffectTestFrames ticks, lands its hit on one of them, and the battle reads
+// each tick's answer as the slot's result.
 TEST_F(EffectRunner, ARowPlaysTheTestModuleFromStartToEnd) {
-    constexpr uint32_t kUnbuilt = 180;
+    effect_module_set_test_modules_for_tests(1);
+    const uint32_t kUnbuilt = 30;
     ASSERT_EQ(effect_module_load(0, kUnbuilt, 2, 0), 1);
     EXPECT_EQ(effect_module_start_cb(0, kUnbuilt, 0, 0x100, 0x1, note_end, 77), 3) << "the first start takes slot 3";
     EXPECT_EQ(effect_module_get_target_mask(), 0x100u);
@@ -160,12 +164,9 @@ TEST_F(EffectRunner, AFullTableEvictsTheLowestIdleEntry) {
 }
 
 TEST_F(EffectRunner, DelaysAndPauses) {
-    // A basic row whose module is not built yet runs the runner's test module,
-    // whose work is its one frame counter.
-    int32_t number = -1;
-    for (int32_t n = 0; n < static_cast<int32_t>(kEffectBasicRows) && number < 0; ++n)
-        if (*effect_module_find(kEffectKindBasic, n)->work_size == sizeof(int32_t)) number = n;
-    if (number < 0) GTEST_SKIP() << "every basic module is built";
+    // The runner's test module, whose work is its one frame counter.
+    effect_module_set_test_modules_for_tests(1);
+    const int32_t number = 30;
     ASSERT_EQ(effect_module_load(0, number, 2, 0), 1);
     const int32_t slot = effect_module_start(0, number, 0, 0x100, 1);
     ASSERT_EQ(slot, 3);
@@ -196,19 +197,12 @@ TEST_F(EffectRunner, DelaysAndPauses) {
     EXPECT_EQ(effect_module_status(kEffectAny, kEffectAny), 0) << "stale kinds and numbers do not count";
 }
 
-// A special attack whose own code is not built yet: its row runs the runner's
-// test module, which keeps running where a built module would need textures.
-// Taken from the table, since rows keep gaining their own code.
-int32_t special_running_the_test_module() {
-    const EffectModuleDef* t = effect_module_table();
-    for (uint32_t i = kEffectBasicRows; i < kEffectModuleRows; ++i)
-        if (!effect_module_runs_own_code(&t[i])) return static_cast<int32_t>(t[i].number);
-    return -1;
-}
+// The runner's test module stands in for a row where a test needs an effect
+// that keeps running without textures.
+constexpr int32_t kTestModuleSpecial = 299;
 
 TEST_F(EffectRunner, UnloadingEndsTheModulesSlotsFirst) {
-    const int32_t kTestModuleSpecial = special_running_the_test_module();
-    if (kTestModuleSpecial < 0) GTEST_SKIP() << "every special attack runs its own code";
+    effect_module_set_test_modules_for_tests(1);
     ASSERT_EQ(effect_module_load(1, kTestModuleSpecial, 1, 0), 1);
     ASSERT_EQ(effect_module_start_cb(1, kTestModuleSpecial, 2, 0x100, 1, note_end, 5), 3);
     ASSERT_EQ(effect_module_start_cb(1, kTestModuleSpecial, 2, 0x100, 1, note_end, 6), 2);
@@ -233,11 +227,10 @@ TEST_F(EffectRunner, AllFourSlotsBusyRefuseAStart) {
     EXPECT_EQ(effect_module_status(kEffectAny, kEffectAny), 0);
 }
 
-// A special attack whose code is not built runs the runner's test module,
-// whose one tick answers 0.
+// The runner's test module under z299's name: its one tick answers 0.
 TEST_F(EffectRunner, TracesOfALoadStartTickAndEnd) {
-    const int32_t number = special_running_the_test_module();
-    if (number < 0) GTEST_SKIP() << "every special attack runs its own code";
+    effect_module_set_test_modules_for_tests(1);
+    const int32_t number = kTestModuleSpecial;
     const std::string z = effect_module_name(kEffectKindSpecial, number);
     trace_set_level(kTraceEffects, 2);
     testing::internal::CaptureStdout();

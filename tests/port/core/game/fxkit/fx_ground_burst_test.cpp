@@ -208,3 +208,28 @@ TEST_F(FxGroundBursts, RipplesCapTheirSegmentsAndAgeWithoutDrawing) {
 }
 
 }  // namespace
+
+namespace {
+
+// The smaller emitter: two triggers, 60 puffs and three ripples. A ring of
+// water fills its three ripples and stops its drops at the pool's end.
+TEST(FxGroundBurstSmall, ItsPoolsHoldWhatTheirSizesSay) {
+    test_support::TimelineHostState& state = test_support::timeline_host_install();
+    state.owner_position = {0.0f, 0.0f, -100.0f};
+    auto small = std::make_unique<FxGroundBurstSmall>();
+    std::memset(small.get(), 0, sizeof(FxGroundBurstSmall));
+    small->mask = test_support::kTimelineHostOwner;
+    small->facing = 1.0f;
+    small->kind = 2;  // water
+    small->trigger_frame[0] = 3, small->style[0] = 2;
+    small->trigger_frame[1] = 3, small->style[1] = 2;
+    fx_ground_burst_tick(small.get(), 3);
+    int puffs = 0, rings = 0;
+    for (const FxGroundPuff& p : small->puffs) puffs += p.life != 0;
+    for (const FxGroundRing& r : small->rings) rings += r.life != 0;
+    EXPECT_EQ(puffs, 60);
+    EXPECT_EQ(rings, 3);
+    test_support::timeline_host_remove();
+}
+
+}  // namespace

@@ -1,5 +1,6 @@
 // The ray bursts: rays read from the random bytes with wrapping indices, their
-// directions and growth, the centre's fade, and a pair ticked as two bursts.
+// directions and growth, the centre's fade, a pair ticked as two bursts, and
+// the tinted form's blends and fades.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -118,6 +119,69 @@ TEST_F(FxRayBursts, APairTicksEachRecordAsABurstAlone) {
     arm(1, 6, 0, 4, 30).delay = 1;
     EXPECT_EQ(tick(2).size(), 8u);  // the second waits out its delay
     EXPECT_EQ(work.bursts[1].life, 6);
+}
+
+struct TintCase {
+    uint8_t life;  // at the tick, before its decrement
+    uint8_t flags;
+    int32_t blend;
+    FxRgba tip, centre;
+};
+
+TEST_F(FxRayBursts, TheTintedFormSubtractsOrBlendsAndFadesItsOwnWay) {
+    const FxRgba tip = {0x40, 0x80, 0xC0, 0xF0}, centre = {0x11, 0x22, 0x33, 0xA0};
+    const TintCase cases[] = {
+        // Subtracting: over the last sixteen lives all four tip bytes fade, the centre stays whole.
+        {11, 0, 2, {40, 80, 120, 150}, centre},
+        {17, 0, 2, tip, centre},
+        {11, kFxRaysNoFade, 2, tip, centre},
+        // Blending: the two alphas fade.
+        {11, kFxRaysAlphaBlend, 0, {0x40, 0x80, 0xC0, 150}, {0x11, 0x22, 0x33, 100}},
+        {1, kFxRaysAlphaBlend, 0, {0x40, 0x80, 0xC0, 0}, {0x11, 0x22, 0x33, 0}},
+    };
+    for (const TintCase& c : cases) {
+        FxRayBurst& b = arm(0, c.life, 0, 1, 0, c.flags);
+        b.tip = tip, b.centre = centre;
+        state->prims.clear();
+        fx_ray_burst_tint_tick(work.bursts, 1);
+        ASSERT_EQ(state->prims.size(), 2u) << int(c.life);
+        FxTriColours t;
+        std::memcpy(&t, state->prims[0].bytes, sizeof t);
+        FxTriColours expected_blend{};
+        expected_blend.head.tag = kFxTriColoursTag;
+        prim_set_blend(&expected_blend, c.blend);
+        EXPECT_EQ(t.blend, expected_blend.blend) << int(c.flags);
+        for (int v = 0; v < 2; ++v) EXPECT_EQ(std::memcmp(&t.v[v].colour, &c.tip, 4), 0) << int(c.life) << " " << int(c.flags);
+        EXPECT_EQ(std::memcmp(&t.v[2].colour, &c.centre, 4), 0) << int(c.life) << " " << int(c.flags);
+    }
+}
+
+TEST_F(FxRayBursts, ANoSpinBurstScalesItsLevelPartsAndLeavesItsTurn) {
+    struct NoSpinWork {
+        FxRayBurstNoSpin bursts[2];
+        uint8_t random[256];
+    } ns{};
+    std::memcpy(ns.random, work.random, sizeof ns.random);
+    for (int k = 0; k < 2; ++k) {
+        FxRayBurstNoSpin& b = ns.bursts[k];
+        b.life = b.life0 = 10;
+        b.rays = 1;
+        b.first_byte = 40;
+        b.reach = 1.0f;
+        b.xz_scale = k == 0 ? 0.0f : 2.0f;  // 0 counts as 1
+        b.position = kCentre;
+        b.rotation = {0.1f, 0.0f, 0.0f};
+        fx_ray_burst_nospin_link(&b, ns.random);
+    }
+    fx_ray_burst_nospin_tick(ns.bursts, 2);
+    ASSERT_EQ(state->prims.size(), 4u);
+    FxTriColours plain, wide;
+    std::memcpy(&plain, state->prims[0].bytes, sizeof plain);
+    std::memcpy(&wide, state->prims[2].bytes, sizeof wide);
+    // Turned by the same 0.1 about x: the tips' x parts double, the rest follows the turn.
+    EXPECT_NEAR(tip(wide).x, 2.0f * tip(plain).x, 1e-4f);
+    EXPECT_EQ(ns.bursts[1].rotation.x, 0.1f);
+    EXPECT_EQ(wide.v[0].colour.a, 0);
 }
 
 }  // namespace
