@@ -10,11 +10,29 @@ const std::vector<std::string> kLight3Epilog = {"unuse 3", "clear 3"};
 constexpr uint32_t kStreamRingQuads = 256 + 128 + 18 + 2 * 108;
 // The same with the many-spark stream: 24 bursts of 10 sparks, each drawn once.
 constexpr uint32_t kManySparkRingQuads = 256 + 128 + 24 + 240;
+// 64 rings of a disc and a band (24 quads), 256 sparks, and at the one target
+// 80 streaks and 120 flares; the ghost's two quads over the screen.
+constexpr uint32_t kVolleyGhostQuads = 64 * 24 + 256 + 80 + 120 + 2;
 
 }  // namespace
 
 const std::vector<FxContract>& effect_contracts_z034_z154() {
     static const std::vector<FxContract> rows = {
+        {
+            .module = "z034",
+            .start_result = 0,
+            // The hit lands from frame 91 to 150; the last flare stops on frame
+            // 182, after the ghost has faded out on frame 179.
+            .results = {{0, 91}, {3, 60}, {0, 31}, {5, 1}},
+            .epilog = kLight3Epilog,
+            .textures = {5, 40, 1, 22, 45, 18, 23},
+            .binds = {"owner 0 84", "owner 1 35", "target 0 1"},
+            .rand_per_start = 0,
+            .rand_per_tick = 0,
+            // The volley sets its light on every tick it runs, frames 74 to 182.
+            .light_ticks = 109,
+            .max_quads = kVolleyGhostQuads,
+        },
         {
             .module = "z037",
             .start_result = 0,
