@@ -240,6 +240,7 @@ constexpr BuiltModule kBuilt[] = {
     {kEffectKindBasic, 181, b181_prolog, b181_epilog, b181_main, &b181_work_size},
     {kEffectKindBasic, 182, b182_prolog, b182_epilog, b182_main, &b182_work_size},
     {kEffectKindSpecial, 9, z009_prolog, z009_epilog, z009_main, &z009_work_size},
+    {kEffectKindSpecial, 34, z034_prolog, z034_epilog, z034_main, &z034_work_size},
     {kEffectKindSpecial, 37, z037_prolog, z037_epilog, z037_main, &z037_work_size},
     {kEffectKindSpecial, 47, z047_prolog, z047_epilog, z047_main, &z047_work_size},
     {kEffectKindSpecial, 48, z048_prolog, z048_epilog, z048_main, &z048_work_size},
