@@ -12,6 +12,9 @@ constexpr uint32_t kStreamRingQuads = 256 + 128 + 18 + 2 * 108;
 constexpr uint32_t kManySparkRingQuads = 256 + 128 + 24 + 240;
 // 64 rings of a disc and a band (24 quads), 256 sparks, and at the one target
 // 80 streaks and 120 flares; the ghost's two quads over the screen.
+// The swirl has ended before the spray starts: at most 192 spray sprites, and
+// at the one target 24 puffs with 16 sparks each.
+constexpr uint32_t kSprayBlastQuads = 192 + 24 + 24 * 16;
 constexpr uint32_t kVolleyGhostQuads = 64 * 24 + 256 + 80 + 120 + 2;
 
 }  // namespace
@@ -32,6 +35,20 @@ const std::vector<FxContract>& effect_contracts_z034_z154() {
             // The volley sets its light on every tick it runs, frames 74 to 182.
             .light_ticks = 109,
             .max_quads = kVolleyGhostQuads,
+        },
+        {
+            .module = "z039",
+            .start_result = 0,
+            // The puffs strike from frame 123; frame 202 finds spray, puffs and
+            // sparks finished, clears the hit and ends.
+            .results = {{0, 123}, {3, 79}, {5, 1}},
+            .epilog = kLight3Epilog,
+            .textures = {0, 41, 1, 0},
+            .binds = {"owner 0 19", "owner 1 20", "owner 2 15", "owner 3 17", "target 0 1"},
+            .rand_per_start = 0,
+            .rand_per_tick = 0,
+            .light_ticks = 0,
+            .max_quads = kSprayBlastQuads,
         },
         {
             .module = "z037",
