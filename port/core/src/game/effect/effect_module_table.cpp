@@ -242,6 +242,7 @@ constexpr BuiltModule kBuilt[] = {
     {kEffectKindSpecial, 9, z009_prolog, z009_epilog, z009_main, &z009_work_size},
     {kEffectKindSpecial, 34, z034_prolog, z034_epilog, z034_main, &z034_work_size},
     {kEffectKindSpecial, 37, z037_prolog, z037_epilog, z037_main, &z037_work_size},
+    {kEffectKindSpecial, 39, z039_prolog, z039_epilog, z039_main, &z039_work_size},
     {kEffectKindSpecial, 47, z047_prolog, z047_epilog, z047_main, &z047_work_size},
     {kEffectKindSpecial, 48, z048_prolog, z048_epilog, z048_main, &z048_work_size},
     {kEffectKindSpecial, 71, z071_prolog, z071_epilog, z071_main, &z071_work_size},
