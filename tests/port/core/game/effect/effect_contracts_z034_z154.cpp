@@ -15,6 +15,10 @@ constexpr uint32_t kManySparkRingQuads = 256 + 128 + 24 + 240;
 // The swirl has ended before the spray starts: at most 192 spray sprites, and
 // at the one target 24 puffs with 16 sparks each.
 constexpr uint32_t kSprayBlastQuads = 192 + 24 + 24 * 16;
+// In the strike's first stage every layer is drawn: the sheet's and the wave's
+// 256 cells twice each, 17 rows of 16 foams twice, 80 drops, and the ripple's
+// 256 cells twice.
+constexpr uint32_t kFloodQuads = 2 * 256 + 2 * 256 + 2 * 17 * 16 + 80 + 2 * 256;
 constexpr uint32_t kVolleyGhostQuads = 64 * 24 + 256 + 80 + 120 + 2;
 
 }  // namespace
@@ -49,6 +53,20 @@ const std::vector<FxContract>& effect_contracts_z034_z154() {
             .rand_per_tick = 0,
             .light_ticks = 0,
             .max_quads = kSprayBlastQuads,
+        },
+        {
+            .module = "z042",
+            .start_result = 0,
+            // The strike lands from frame 146 to 161; the drops and the ripple
+            // have faded on frame 212.
+            .results = {{0, 146}, {3, 16}, {0, 50}, {5, 1}},
+            .epilog = kLight3Epilog,
+            .textures = {21, 44, 21, 21, 18, 40},
+            .binds = {"owner 0 1", "target 0 1"},
+            .rand_per_start = 0,
+            .rand_per_tick = 0,
+            .light_ticks = 0,
+            .max_quads = kFloodQuads,
         },
         {
             .module = "z037",
