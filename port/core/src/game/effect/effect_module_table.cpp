@@ -243,6 +243,7 @@ constexpr BuiltModule kBuilt[] = {
     {kEffectKindSpecial, 34, z034_prolog, z034_epilog, z034_main, &z034_work_size},
     {kEffectKindSpecial, 37, z037_prolog, z037_epilog, z037_main, &z037_work_size},
     {kEffectKindSpecial, 39, z039_prolog, z039_epilog, z039_main, &z039_work_size},
+    {kEffectKindSpecial, 42, z042_prolog, z042_epilog, z042_main, &z042_work_size},
     {kEffectKindSpecial, 47, z047_prolog, z047_epilog, z047_main, &z047_work_size},
     {kEffectKindSpecial, 48, z048_prolog, z048_epilog, z048_main, &z048_work_size},
     {kEffectKindSpecial, 71, z071_prolog, z071_epilog, z071_main, &z071_work_size},
