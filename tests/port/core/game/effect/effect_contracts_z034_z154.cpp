@@ -19,6 +19,10 @@ constexpr uint32_t kSprayBlastQuads = 192 + 24 + 24 * 16;
 // 256 cells twice each, 17 rows of 16 foams twice, 80 drops, and the ripple's
 // 256 cells twice.
 constexpr uint32_t kFloodQuads = 2 * 256 + 2 * 256 + 2 * 17 * 16 + 80 + 2 * 256;
+// 128 streaks of four segments; 16 bolts of 16 segments in four quads; 16 head
+// glows of 24 quads; 16 impact rings of 32; 16 bursts of 32 beams; the core
+// glow's 24, the orb's 64 beams and the core ring's 32.
+constexpr uint32_t kStreakBoltQuads = 512 + 1024 + 384 + 512 + 512 + 24 + 64 + 32;
 constexpr uint32_t kVolleyGhostQuads = 64 * 24 + 256 + 80 + 120 + 2;
 
 }  // namespace
@@ -67,6 +71,21 @@ const std::vector<FxContract>& effect_contracts_z034_z154() {
             .rand_per_tick = 0,
             .light_ticks = 0,
             .max_quads = kFloodQuads,
+        },
+        {
+            .module = "z061",
+            .start_result = 0,
+            // Bolt 0 lands on frame 78 and the hit holds until the fade on 122;
+            // every bolt, ring and burst has finished on frame 170.
+            .results = {{0, 78}, {3, 45}, {0, 47}, {5, 1}},
+            .epilog = kLight3Epilog,
+            .textures = {49, 37, 2, 38},
+            .binds = {"owner 0 35", "target 0 1"},
+            .rand_per_start = 0,
+            .rand_per_tick = 0,
+            // The bolt part lights slot 3 on every update, frames 15 to 170.
+            .light_ticks = 156,
+            .max_quads = kStreakBoltQuads,
         },
         {
             .module = "z037",
