@@ -23,6 +23,12 @@ constexpr uint32_t kFloodQuads = 2 * 256 + 2 * 256 + 2 * 17 * 16 + 80 + 2 * 256;
 // glows of 24 quads; 16 impact rings of 32; 16 bursts of 32 beams; the core
 // glow's 24, the orb's 64 beams and the core ring's 32.
 constexpr uint32_t kStreakBoltQuads = 512 + 1024 + 384 + 512 + 512 + 24 + 64 + 32;
+// The bolt's 48 glow, 32 beam, 128 tube, 128 ray and 24 shock-ring quads; two
+// fountains of 32 sprites and 16 second sprites; 32 trail segments of four
+// quads; the ring part's 256 sprites.
+constexpr uint32_t kBoltSplashQuads = 360 + 80 + 128 + 256;
+// The bolt, the splash part and the ring part take their textures in turn.
+const std::vector<int32_t> kBoltSplashTextures = {18, 37, 2, 45, 40, 1, 18, 36, 45, 40};
 constexpr uint32_t kVolleyGhostQuads = 64 * 24 + 256 + 80 + 120 + 2;
 
 }  // namespace
@@ -86,6 +92,47 @@ const std::vector<FxContract>& effect_contracts_z034_z154() {
             // The bolt part lights slot 3 on every update, frames 15 to 170.
             .light_ticks = 156,
             .max_quads = kStreakBoltQuads,
+        },
+        {
+            .module = "z064",
+            .start_result = 0,
+            // The head arrives on frame 54; the hit is cleared from frame 150 on
+            // and the frame cap ends it on frame 180.
+            .results = {{0, 54}, {3, 96}, {0, 30}, {5, 1}},
+            .epilog = kLight3Epilog,
+            .textures = kBoltSplashTextures,
+            .binds = {"owner 0 87", "target 0 1"},
+            .rand_per_start = 0,
+            .rand_per_tick = 0,
+            // The bolt lights slot 3 on every update.
+            .light_ticks = 181,
+            .max_quads = kBoltSplashQuads,
+        },
+        {
+            .module = "z068",
+            .start_result = 0,
+            // The head runs from frame 51 and arrives on frame 58.
+            .results = {{0, 58}, {3, 92}, {0, 30}, {5, 1}},
+            .epilog = kLight3Epilog,
+            .textures = kBoltSplashTextures,
+            .binds = {"owner 0 66", "target 0 1"},
+            .rand_per_start = 0,
+            .rand_per_tick = 0,
+            .light_ticks = 181,
+            .max_quads = kBoltSplashQuads,
+        },
+        {
+            .module = "z154",
+            .start_result = 0,
+            // The head arrives on frame 71; the hit is cleared from frame 175 on.
+            .results = {{0, 71}, {3, 104}, {0, 5}, {5, 1}},
+            .epilog = kLight3Epilog,
+            .textures = kBoltSplashTextures,
+            .binds = {"owner 0 55", "owner 1 56", "target 0 1"},
+            .rand_per_start = 0,
+            .rand_per_tick = 0,
+            .light_ticks = 181,
+            .max_quads = kBoltSplashQuads,
         },
         {
             .module = "z037",
