@@ -247,9 +247,12 @@ constexpr BuiltModule kBuilt[] = {
     {kEffectKindSpecial, 47, z047_prolog, z047_epilog, z047_main, &z047_work_size},
     {kEffectKindSpecial, 48, z048_prolog, z048_epilog, z048_main, &z048_work_size},
     {kEffectKindSpecial, 61, z061_prolog, z061_epilog, z061_main, &z061_work_size},
+    {kEffectKindSpecial, 64, z064_prolog, z064_epilog, z064_main, &z064_work_size},
+    {kEffectKindSpecial, 68, z068_prolog, z068_epilog, z068_main, &z068_work_size},
     {kEffectKindSpecial, 71, z071_prolog, z071_epilog, z071_main, &z071_work_size},
     {kEffectKindSpecial, 97, z097_prolog, z097_epilog, z097_main, &z097_work_size},
     {kEffectKindSpecial, 149, z149_prolog, z149_epilog, z149_main, &z149_work_size},
+    {kEffectKindSpecial, 154, z154_prolog, z154_epilog, z154_main, &z154_work_size},
 };
 
 constexpr std::array<EffectModuleDef, kEffectModuleRows> build_table() {

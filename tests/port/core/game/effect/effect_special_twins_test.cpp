@@ -3,6 +3,9 @@
 // first tick while z048's bursts run on longer.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "port/core/src/game/effect/effect_module_table.h"
 #include "tests/support/fx_bench.h"
 
@@ -25,6 +28,38 @@ TEST(EffectSpecialTwins, Z037AndZ048StrikeTogetherAndZ048sRingStartsLater) {
     for (int32_t t = 0; t <= kZ048RingStart; ++t) EXPECT_EQ(z048.ticks[t].prims, 0u) << "tick " << t;
     EXPECT_GT(z037.ticks[kZ048RingStart].prims, 0u);
     EXPECT_GT(z048.ticks[kZ048RingStart + 1].prims, 0u);
+}
+
+}  // namespace
+
+namespace {
+
+std::string light_colour(const test_support::FxBenchTick& tick) {
+    for (const auto& l : tick.lines) {
+        if (l.rfind("light 3 4 ", 0) == 0) return l.substr(10, 8);
+    }
+    return "";
+}
+
+// z064, z068 and z154 are one bolt-and-splash template: until z068's ring
+// fades on frame 30 all three queue as many prims under the same rising light;
+// each then strikes on its own frame and all end at the cap.
+TEST(EffectSpecialTwins, TheBoltSplashTemplatesRunAlikeUntilTheirTimelinesPart) {
+    const int32_t numbers[] = {64, 68, 154};
+    std::vector<test_support::FxBenchRun> runs;
+    for (int32_t n : numbers) runs.push_back(test_support::fx_bench_run(*effect_module_find(kEffectKindSpecial, n)));
+    for (const auto& r : runs) ASSERT_EQ(r.ticks.size(), 181u);
+    for (size_t t = 0; t < 30; ++t) {
+        for (size_t m = 1; m < runs.size(); ++m) {
+            EXPECT_EQ(runs[m].ticks[t].prims, runs[0].ticks[t].prims) << numbers[m] << " tick " << t;
+            EXPECT_EQ(light_colour(runs[m].ticks[t]), light_colour(runs[0].ticks[t])) << numbers[m] << " tick " << t;
+        }
+    }
+    const size_t first_hits[] = {54, 58, 71};
+    for (size_t m = 0; m < runs.size(); ++m) {
+        EXPECT_EQ(runs[m].ticks[first_hits[m] - 1].result, 0) << numbers[m];
+        EXPECT_EQ(runs[m].ticks[first_hits[m]].result, 3) << numbers[m];
+    }
 }
 
 }  // namespace
