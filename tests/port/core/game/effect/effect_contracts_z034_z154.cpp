@@ -29,6 +29,9 @@ constexpr uint32_t kStreakBoltQuads = 512 + 1024 + 384 + 512 + 512 + 24 + 64 + 3
 constexpr uint32_t kBoltSplashQuads = 360 + 80 + 128 + 256;
 // The bolt, the splash part and the ring part take their textures in turn.
 const std::vector<int32_t> kBoltSplashTextures = {18, 37, 2, 45, 40, 1, 18, 36, 45, 40};
+// The sheet's and the spout's cells twice each, 192 spray and 64 blob
+// sprites, 16 arcs of 8 quads and 128 drops with 64 glows.
+constexpr uint32_t kSpoutQuads = 2 * 256 + 2 * 192 + 192 + 64 + 128 + 192;
 constexpr uint32_t kVolleyGhostQuads = 64 * 24 + 256 + 80 + 120 + 2;
 
 }  // namespace
@@ -92,6 +95,20 @@ const std::vector<FxContract>& effect_contracts_z034_z154() {
             // The bolt part lights slot 3 on every update, frames 15 to 170.
             .light_ticks = 156,
             .max_quads = kStreakBoltQuads,
+        },
+        {
+            .module = "z069",
+            .start_result = 0,
+            // The spout's foot reaches the first target on frame 156; the fade has
+            // run out after frame 272 and the frame cap ends it on frame 299.
+            .results = {{0, 156}, {3, 117}, {0, 26}, {5, 1}},
+            .epilog = kLight3Epilog,
+            .textures = {23, 21, 37, 58, 43, 18, 21},
+            .binds = {"owner 0 1", "target 0 1"},
+            .rand_per_start = 0,
+            .rand_per_tick = 0,
+            .light_ticks = 0,
+            .max_quads = kSpoutQuads,
         },
         {
             .module = "z064",
