@@ -249,6 +249,7 @@ constexpr BuiltModule kBuilt[] = {
     {kEffectKindSpecial, 61, z061_prolog, z061_epilog, z061_main, &z061_work_size},
     {kEffectKindSpecial, 64, z064_prolog, z064_epilog, z064_main, &z064_work_size},
     {kEffectKindSpecial, 68, z068_prolog, z068_epilog, z068_main, &z068_work_size},
+    {kEffectKindSpecial, 69, z069_prolog, z069_epilog, z069_main, &z069_work_size},
     {kEffectKindSpecial, 71, z071_prolog, z071_epilog, z071_main, &z071_work_size},
     {kEffectKindSpecial, 97, z097_prolog, z097_epilog, z097_main, &z097_work_size},
     {kEffectKindSpecial, 149, z149_prolog, z149_epilog, z149_main, &z149_work_size},
