@@ -4,6 +4,7 @@ namespace test_support {
 namespace {
 
 const std::vector<std::string> kLight3Epilog = {"unuse 3", "clear 3"};
+const std::vector<std::string> kLights3And4Epilog = {"unuse 3", "clear 3", "unuse 4", "clear 4"};
 
 // A gathering ring (two layers of 128), 128 stream sprites, and at the one
 // target 18 bursts with six sparks each, drawn as a body and a flare.
@@ -32,6 +33,11 @@ const std::vector<int32_t> kBoltSplashTextures = {18, 37, 2, 45, 40, 1, 18, 36, 
 // The sheet's and the spout's cells twice each, 192 spray and 64 blob
 // sprites, 16 arcs of 8 quads and 128 drops with 64 glows.
 constexpr uint32_t kSpoutQuads = 2 * 256 + 2 * 192 + 192 + 64 + 128 + 192;
+// The projectile's 24 disc, 48 flame, 16 spark and 16 shock-ring quads; the
+// eruption's two passes of 72 stream, 96 plume and 64 ember sprites; the
+// ring part's 256 sprites.
+constexpr uint32_t kProjectileEruptionQuads = 104 + 2 * (72 + 96 + 64) + 256;
+const std::vector<int32_t> kProjectileEruptionTextures = {46, 18, 1, 22, 45, 40, 1, 18, 36, 45, 40};
 constexpr uint32_t kVolleyGhostQuads = 64 * 24 + 256 + 80 + 120 + 2;
 
 }  // namespace
@@ -109,6 +115,34 @@ const std::vector<FxContract>& effect_contracts_z034_z154() {
             .rand_per_tick = 0,
             .light_ticks = 0,
             .max_quads = kSpoutQuads,
+        },
+        {
+            .module = "z075",
+            .start_result = 0,
+            // The eruption holds the hit from frame 77 until a stream flame ends
+            // its pass after the fade request of frame 120; the end is frame 150.
+            .results = {{0, 77}, {3, 44}, {0, 29}, {5, 1}},
+            .epilog = kLights3And4Epilog,
+            .textures = kProjectileEruptionTextures,
+            .binds = {"owner 0 74", "target 0 1"},
+            .rand_per_start = 0,
+            .rand_per_tick = 0,
+            // The projectile sets its light on every update from frame 8.
+            .light_ticks = 143,
+            .max_quads = kProjectileEruptionQuads,
+        },
+        {
+            .module = "z150",
+            .start_result = 0,
+            .results = {{0, 112}, {3, 24}, {0, 14}, {5, 1}},
+            .epilog = kLights3And4Epilog,
+            .textures = kProjectileEruptionTextures,
+            .binds = {"owner 0 60", "owner 1 60", "target 0 1"},
+            .rand_per_start = 0,
+            .rand_per_tick = 0,
+            // From frame 30.
+            .light_ticks = 121,
+            .max_quads = kProjectileEruptionQuads,
         },
         {
             .module = "z064",
