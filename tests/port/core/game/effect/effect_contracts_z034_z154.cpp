@@ -38,6 +38,9 @@ constexpr uint32_t kSpoutQuads = 2 * 256 + 2 * 192 + 192 + 64 + 128 + 192;
 // ring part's 256 sprites.
 constexpr uint32_t kProjectileEruptionQuads = 104 + 2 * (72 + 96 + 64) + 256;
 const std::vector<int32_t> kProjectileEruptionTextures = {46, 18, 1, 22, 45, 40, 1, 18, 36, 45, 40};
+// Twelve bolt discs of 24 quads with 32 sparks each, and at the one target 128
+// streaks, 64 glows and 32 halos.
+constexpr uint32_t kBoltVolleyQuads = 12 * 24 + 12 * 32 + 128 + 64 + 32;
 constexpr uint32_t kVolleyGhostQuads = 64 * 24 + 256 + 80 + 120 + 2;
 
 }  // namespace
@@ -143,6 +146,23 @@ const std::vector<FxContract>& effect_contracts_z034_z154() {
             // From frame 30.
             .light_ticks = 121,
             .max_quads = kProjectileEruptionQuads,
+        },
+        {
+            .module = "z094",
+            .start_result = 0,
+            // The first volley strikes on frame 89; the fade of frame 170 ends the
+            // hit and the last streak and glow finish on frame 202.
+            .results = {{0, 89}, {3, 82}, {0, 31}, {5, 1}},
+            .epilog = kLights3And4Epilog,
+            .textures = {46, 40, 1, 22, 45},
+            .binds = {"owner 0 59", "owner 1 68", "owner 2 60", "owner 3 69", "owner 4 61", "owner 5 70",
+                      "owner 6 63", "owner 7 71", "owner 8 64", "owner 9 57", "owner 10 65", "owner 11 58",
+                      "target 0 1"},
+            .rand_per_start = 0,
+            .rand_per_tick = 0,
+            // The volley lights slot 3 on every update, frames 40 to 202.
+            .light_ticks = 163,
+            .max_quads = kBoltVolleyQuads,
         },
         {
             .module = "z064",
