@@ -41,6 +41,10 @@ const std::vector<int32_t> kProjectileEruptionTextures = {46, 18, 1, 22, 45, 40,
 // Twelve bolt discs of 24 quads with 32 sparks each, and at the one target 128
 // streaks, 64 glows and 32 halos.
 constexpr uint32_t kBoltVolleyQuads = 12 * 24 + 12 * 32 + 128 + 64 + 32;
+// 48 gathering sparks and 32 streams as beams, the shock ring, the orb's 48
+// beams, the actor's glow, and at the one target its glow, 10 stars and 32
+// burst sparks.
+constexpr uint32_t kStreamGlowQuads = 288 + 320 + 16 + 48 + 24 + 24 + 180 + 192;
 constexpr uint32_t kVolleyGhostQuads = 64 * 24 + 256 + 80 + 120 + 2;
 
 }  // namespace
@@ -163,6 +167,21 @@ const std::vector<FxContract>& effect_contracts_z034_z154() {
             // The volley lights slot 3 on every update, frames 40 to 202.
             .light_ticks = 163,
             .max_quads = kBoltVolleyQuads,
+        },
+        {
+            .module = "z110",
+            .start_result = 0,
+            // The hit holds from frame 73 to the fade on frame 150; the fade
+            // counter is full on frame 172.
+            .results = {{0, 73}, {3, 78}, {0, 21}, {5, 1}},
+            .epilog = kLight3Epilog,
+            .textures = {1, 37, 36, 23},
+            .binds = {"owner 0 1", "target 0 1"},
+            .rand_per_start = 0,
+            .rand_per_tick = 0,
+            // The light is set on every update from the first tick.
+            .light_ticks = 173,
+            .max_quads = kStreamGlowQuads,
         },
         {
             .module = "z064",
