@@ -45,6 +45,9 @@ constexpr uint32_t kBoltVolleyQuads = 12 * 24 + 12 * 32 + 128 + 64 + 32;
 // beams, the actor's glow, and at the one target its glow, 10 stars and 32
 // burst sparks.
 constexpr uint32_t kStreamGlowQuads = 288 + 320 + 16 + 48 + 24 + 24 + 180 + 192;
+// The muzzle's sprite and beam, four streaks of two quads, 128 particles, and
+// 16 bolts of 16 blossoms, 8 halos and 16 drawn sparks.
+constexpr uint32_t kLightningQuads = 2 + 8 + 128 + 256 + 128 + 256;
 constexpr uint32_t kVolleyGhostQuads = 64 * 24 + 256 + 80 + 120 + 2;
 
 }  // namespace
@@ -182,6 +185,21 @@ const std::vector<FxContract>& effect_contracts_z034_z154() {
             // The light is set on every update from the first tick.
             .light_ticks = 173,
             .max_quads = kStreamGlowQuads,
+        },
+        {
+            .module = "z151",
+            .start_result = 0,
+            // The strike lands on frame 78 and holds until every blossom and
+            // spark has run out on frame 126; the last particle ends on 167.
+            .results = {{0, 78}, {3, 48}, {0, 41}, {5, 1}},
+            .epilog = kLight3Epilog,
+            .textures = {5, 40, 45},
+            .binds = {"owner 0 36", "owner 1 35", "target 0 1"},
+            .rand_per_start = 0,
+            .rand_per_tick = 0,
+            // The part sets its light on every update, frames 72 to 167.
+            .light_ticks = 96,
+            .max_quads = kLightningQuads,
         },
         {
             .module = "z064",
