@@ -48,6 +48,10 @@ constexpr uint32_t kStreamGlowQuads = 288 + 320 + 16 + 48 + 24 + 24 + 180 + 192;
 // The muzzle's sprite and beam, four streaks of two quads, 128 particles, and
 // 16 bolts of 16 blossoms, 8 halos and 16 drawn sparks.
 constexpr uint32_t kLightningQuads = 2 + 8 + 128 + 256 + 128 + 256;
+// The tube's 192 cells in two textured layers and a haze layer, 16 inner and 10
+// outer debris rings of 8 motes, 16 funnel arcs of 8 quads added twice, and
+// 160 swirl motes with 80 glows.
+constexpr uint32_t kWhirlwindQuads = 16 * 12 * 3 + 128 + 80 + 16 * 8 * 2 + 160 + 80;
 constexpr uint32_t kVolleyGhostQuads = 64 * 24 + 256 + 80 + 120 + 2;
 
 }  // namespace
@@ -200,6 +204,20 @@ const std::vector<FxContract>& effect_contracts_z034_z154() {
             // The part sets its light on every update, frames 72 to 167.
             .light_ticks = 96,
             .max_quads = kLightningQuads,
+        },
+        {
+            .module = "z121",
+            .start_result = 0,
+            // The foot reaches the first target on frame 156; the fade runs out on
+            // frame 273, which ends it.
+            .results = {{0, 156}, {3, 117}, {5, 1}},
+            .epilog = kLight3Epilog,
+            .textures = {23, 42, 37, 58, 43, 18, 42},
+            .binds = {"owner 0 1", "target 0 1"},
+            .rand_per_start = 0,
+            .rand_per_tick = 0,
+            .light_ticks = 0,
+            .max_quads = kWhirlwindQuads,
         },
         {
             .module = "z064",
