@@ -63,3 +63,26 @@ TEST(EffectSpecialTwins, TheBoltSplashTemplatesRunAlikeUntilTheirTimelinesPart) 
 }
 
 }  // namespace
+
+namespace {
+
+// z069's spout and z121's whirlwind share their foot: it swings over from the
+// actor from frame 71 and strikes on 156, and both hold the hit until their
+// fades have run out after frame 272; the whirlwind then ends, the spout waits
+// for its frame cap. Each draws its funnel or ripple arcs on every tick.
+TEST(EffectSpecialTwins, TheSpoutAndTheWhirlwindStrikeAlike) {
+    const test_support::FxBenchRun spout = test_support::fx_bench_run(*effect_module_find(kEffectKindSpecial, 69));
+    const test_support::FxBenchRun whirl = test_support::fx_bench_run(*effect_module_find(kEffectKindSpecial, 121));
+    ASSERT_EQ(spout.ticks.size(), 300u);
+    ASSERT_EQ(whirl.ticks.size(), 274u);
+    for (size_t t = 0; t <= 272; ++t) EXPECT_EQ(spout.ticks[t].result, whirl.ticks[t].result) << t;
+    EXPECT_EQ(spout.ticks[156].result, 3);
+    EXPECT_EQ(whirl.ticks[273].result, 5);
+    EXPECT_EQ(spout.ticks[273].result, 0);
+    constexpr int32_t kRippleArcs = 43;  // both modules' arc texture
+    for (size_t t = 0; t < whirl.ticks.size(); ++t) {
+        EXPECT_EQ(test_support::fx_bench_prims_showing(whirl, t, kRippleArcs), 2u * 16 * 8) << t;
+    }
+}
+
+}  // namespace
