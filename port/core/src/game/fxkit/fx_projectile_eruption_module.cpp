@@ -353,12 +353,13 @@ int32_t tick(Layout* l, const FxProjectileEruptionModule& m) {
     return fx_frame_tick_end(h, kEnding);
 }
 
-// Every record is cleared first: a start stopped by a missing texture leaves
-// the later parts empty rather than leftover bytes, and the ticks run on.
+// A start stopped by a missing texture leaves the parts after it ended rather
+// than running on leftover bytes; the ticks go on with the parts it started.
 int32_t start(Layout* l, const FxProjectileEruptionModule& m) {
     std::memset(&l->projectile, 0, sizeof(l->projectile));
     std::memset(&l->eruption, 0, sizeof(l->eruption));
     std::memset(&l->ring, 0, sizeof(l->ring));
+    l->eruption.phase = l->ring.phase = kEffectPhaseEnded;
     if (start_projectile(&l->header, &l->projectile) && fx_eruption_start(&l->eruption)) {
         fx_gather_start(&l->ring, kRingLookD);
     }
