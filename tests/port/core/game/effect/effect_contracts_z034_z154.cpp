@@ -52,6 +52,8 @@ constexpr uint32_t kLightningQuads = 2 + 8 + 128 + 256 + 128 + 256;
 // outer debris rings of 8 motes, 16 funnel arcs of 8 quads added twice, and
 // 160 swirl motes with 80 glows.
 constexpr uint32_t kWhirlwindQuads = 16 * 12 * 3 + 128 + 80 + 16 * 8 * 2 + 160 + 80;
+// 256 flow, 128 spray and 256 splash sprites, and the bloom's two layers of 256.
+constexpr uint32_t kFlowBloomQuads = 256 + 128 + 256 + 512;
 constexpr uint32_t kVolleyGhostQuads = 64 * 24 + 256 + 80 + 120 + 2;
 
 }  // namespace
@@ -218,6 +220,20 @@ const std::vector<FxContract>& effect_contracts_z034_z154() {
             .rand_per_tick = 0,
             .light_ticks = 0,
             .max_quads = kWhirlwindQuads,
+        },
+        {
+            .module = "z111",
+            .start_result = 0,
+            // The spray and splash strike from frame 71 until every flow particle
+            // is parked on frame 131; the last sprite ends it on frame 156.
+            .results = {{0, 71}, {3, 60}, {0, 25}, {5, 1}},
+            .epilog = kLight3Epilog,
+            .textures = {20, 44, 20, 44, 20},
+            .binds = {"owner 0 61", "owner 1 70", "target 0 1"},
+            .rand_per_start = 0,
+            .rand_per_tick = 0,
+            .light_ticks = 0,
+            .max_quads = kFlowBloomQuads,
         },
         {
             .module = "z064",
