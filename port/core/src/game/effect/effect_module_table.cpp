@@ -255,6 +255,7 @@ constexpr BuiltModule kBuilt[] = {
     {kEffectKindSpecial, 94, z094_prolog, z094_epilog, z094_main, &z094_work_size},
     {kEffectKindSpecial, 97, z097_prolog, z097_epilog, z097_main, &z097_work_size},
     {kEffectKindSpecial, 110, z110_prolog, z110_epilog, z110_main, &z110_work_size},
+    {kEffectKindSpecial, 111, z111_prolog, z111_epilog, z111_main, &z111_work_size},
     {kEffectKindSpecial, 121, z121_prolog, z121_epilog, z121_main, &z121_work_size},
     {kEffectKindSpecial, 149, z149_prolog, z149_epilog, z149_main, &z149_work_size},
     {kEffectKindSpecial, 150, z150_prolog, z150_epilog, z150_main, &z150_work_size},
