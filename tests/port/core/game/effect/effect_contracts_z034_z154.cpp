@@ -54,6 +54,10 @@ constexpr uint32_t kLightningQuads = 2 + 8 + 128 + 256 + 128 + 256;
 constexpr uint32_t kWhirlwindQuads = 16 * 12 * 3 + 128 + 80 + 16 * 8 * 2 + 160 + 80;
 // 256 flow, 128 spray and 256 splash sprites, and the bloom's two layers of 256.
 constexpr uint32_t kFlowBloomQuads = 256 + 128 + 256 + 512;
+// The arc's 16 burst and 32 beam strands, the head's 32 strands, two side beams
+// of 32 strands (8 ribbons each), the glow's 24 quads, 8 emitter bands of 24
+// and the vortex's 16 + 15 x 32 quads.
+constexpr uint32_t kArcVortexQuads = 48 * 8 + 32 * 8 + 2 * 32 * 8 + 24 + 8 * 24 + 16 + 15 * 32;
 constexpr uint32_t kVolleyGhostQuads = 64 * 24 + 256 + 80 + 120 + 2;
 
 }  // namespace
@@ -234,6 +238,21 @@ const std::vector<FxContract>& effect_contracts_z034_z154() {
             .rand_per_tick = 0,
             .light_ticks = 0,
             .max_quads = kFlowBloomQuads,
+        },
+        {
+            .module = "z132",
+            .start_result = 0,
+            // The head arrives on frame 79 and the hit holds until the fade of
+            // frame 150; the module ends on frame 200.
+            .results = {{0, 79}, {3, 72}, {0, 49}, {5, 1}},
+            .epilog = kLights3And4Epilog,
+            .textures = {1, 37, 36, 23, 45, 40, 1, 45, 36, 18},
+            .binds = {"owner 0 54", "owner 1 56", "target 0 1"},
+            .rand_per_start = 0,
+            .rand_per_tick = 0,
+            // The beam part sets its light on every update, frames 30 to 200.
+            .light_ticks = 171,
+            .max_quads = kArcVortexQuads,
         },
         {
             .module = "z064",
