@@ -257,6 +257,7 @@ constexpr BuiltModule kBuilt[] = {
     {kEffectKindSpecial, 110, z110_prolog, z110_epilog, z110_main, &z110_work_size},
     {kEffectKindSpecial, 111, z111_prolog, z111_epilog, z111_main, &z111_work_size},
     {kEffectKindSpecial, 121, z121_prolog, z121_epilog, z121_main, &z121_work_size},
+    {kEffectKindSpecial, 132, z132_prolog, z132_epilog, z132_main, &z132_work_size},
     {kEffectKindSpecial, 149, z149_prolog, z149_epilog, z149_main, &z149_work_size},
     {kEffectKindSpecial, 150, z150_prolog, z150_epilog, z150_main, &z150_work_size},
     {kEffectKindSpecial, 151, z151_prolog, z151_epilog, z151_main, &z151_work_size},
