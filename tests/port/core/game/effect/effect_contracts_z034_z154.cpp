@@ -58,6 +58,10 @@ constexpr uint32_t kFlowBloomQuads = 256 + 128 + 256 + 512;
 // of 32 strands (8 ribbons each), the glow's 24 quads, 8 emitter bands of 24
 // and the vortex's 16 + 15 x 32 quads.
 constexpr uint32_t kArcVortexQuads = 48 * 8 + 32 * 8 + 2 * 32 * 8 + 24 + 8 * 24 + 16 + 15 * 32;
+// Per source two end rings of 24 quads, 32 ribbon, 128 tube, 64 ray and 24
+// shock-ring quads, and 64 rays more at the lead point; the burst's 60 spark and
+// glow sprites, 128 dust motes, 64 strands of 6 quads and 8 rings of 24.
+constexpr uint32_t kBeamBurstQuads = 3 * (48 + 32 + 128 + 64 + 24) + 64 + 60 + 128 + 384 + 192;
 constexpr uint32_t kVolleyGhostQuads = 64 * 24 + 256 + 80 + 120 + 2;
 
 }  // namespace
@@ -163,6 +167,22 @@ const std::vector<FxContract>& effect_contracts_z034_z154() {
             // From frame 30.
             .light_ticks = 121,
             .max_quads = kProjectileEruptionQuads,
+        },
+        {
+            .module = "z088",
+            .start_result = 0,
+            // The burst strikes from frame 56; the main clears the hit from frame
+            // 175 and the frame cap ends it on frame 200.
+            .results = {{0, 56}, {3, 119}, {0, 25}, {5, 1}},
+            .epilog = kLight3Epilog,
+            // The burst part is started a second time on frame 55.
+            .textures = {49, 37, 2, 45, 40, 1, 45, 36, 45, 40, 1, 45, 36},
+            .binds = {"owner 0 48", "owner 1 56", "owner 2 66", "target 0 1"},
+            .rand_per_start = 0,
+            .rand_per_tick = 0,
+            // The beam part lights slot 3 on every update.
+            .light_ticks = 201,
+            .max_quads = kBeamBurstQuads,
         },
         {
             .module = "z094",
