@@ -252,6 +252,7 @@ constexpr BuiltModule kBuilt[] = {
     {kEffectKindSpecial, 69, z069_prolog, z069_epilog, z069_main, &z069_work_size},
     {kEffectKindSpecial, 71, z071_prolog, z071_epilog, z071_main, &z071_work_size},
     {kEffectKindSpecial, 75, z075_prolog, z075_epilog, z075_main, &z075_work_size},
+    {kEffectKindSpecial, 88, z088_prolog, z088_epilog, z088_main, &z088_work_size},
     {kEffectKindSpecial, 94, z094_prolog, z094_epilog, z094_main, &z094_work_size},
     {kEffectKindSpecial, 97, z097_prolog, z097_epilog, z097_main, &z097_work_size},
     {kEffectKindSpecial, 110, z110_prolog, z110_epilog, z110_main, &z110_work_size},
