@@ -113,6 +113,13 @@ uint32_t model_render(int32_t row) {
     return row >= 0 ? kTimelineHostTexture : 0;
 }
 void screen_copy_and_clear() { g_state.lines.push_back("copy and clear"); }
+int camera_eye(Vec* out) {
+    *out = {0.0f, 0.0f, 0.0f};
+    return 1;
+}
+void efb_copy(int32_t target, int32_t bucket) {
+    g_state.lines.push_back("efb " + std::to_string(target) + " " + std::to_string(bucket));
+}
 
 // A 4:3 view whose screen plane lies at 633.
 float aspect(int32_t) { return 4.0f / 3.0f; }
@@ -154,6 +161,8 @@ FxHost make_host() {
     host.screen_copy_and_clear = screen_copy_and_clear;
     host.camera_aspect = aspect;
     host.camera_focal = focal;
+    host.camera_eye = camera_eye;
+    host.efb_copy = efb_copy;
     return host;
 }
 const FxHost kHost = make_host();

@@ -3,6 +3,9 @@
 // first tick while z048's bursts run on longer.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "port/core/src/game/effect/effect_module_table.h"
 #include "tests/support/fx_bench.h"
 
@@ -25,6 +28,61 @@ TEST(EffectSpecialTwins, Z037AndZ048StrikeTogetherAndZ048sRingStartsLater) {
     for (int32_t t = 0; t <= kZ048RingStart; ++t) EXPECT_EQ(z048.ticks[t].prims, 0u) << "tick " << t;
     EXPECT_GT(z037.ticks[kZ048RingStart].prims, 0u);
     EXPECT_GT(z048.ticks[kZ048RingStart + 1].prims, 0u);
+}
+
+}  // namespace
+
+namespace {
+
+std::string light_colour(const test_support::FxBenchTick& tick) {
+    for (const auto& l : tick.lines) {
+        if (l.rfind("light 3 4 ", 0) == 0) return l.substr(10, 8);
+    }
+    return "";
+}
+
+// z064, z068 and z154 are one bolt-and-splash template: until z068's ring
+// fades on frame 30 all three queue as many prims under the same rising light;
+// each then strikes on its own frame and all end at the cap.
+TEST(EffectSpecialTwins, TheBoltSplashTemplatesRunAlikeUntilTheirTimelinesPart) {
+    const int32_t numbers[] = {64, 68, 154};
+    std::vector<test_support::FxBenchRun> runs;
+    for (int32_t n : numbers) runs.push_back(test_support::fx_bench_run(*effect_module_find(kEffectKindSpecial, n)));
+    for (const auto& r : runs) ASSERT_EQ(r.ticks.size(), 181u);
+    for (size_t t = 0; t < 30; ++t) {
+        for (size_t m = 1; m < runs.size(); ++m) {
+            EXPECT_EQ(runs[m].ticks[t].prims, runs[0].ticks[t].prims) << numbers[m] << " tick " << t;
+            EXPECT_EQ(light_colour(runs[m].ticks[t]), light_colour(runs[0].ticks[t])) << numbers[m] << " tick " << t;
+        }
+    }
+    const size_t first_hits[] = {54, 58, 71};
+    for (size_t m = 0; m < runs.size(); ++m) {
+        EXPECT_EQ(runs[m].ticks[first_hits[m] - 1].result, 0) << numbers[m];
+        EXPECT_EQ(runs[m].ticks[first_hits[m]].result, 3) << numbers[m];
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// z069's spout and z121's whirlwind share their foot: it swings over from the
+// actor from frame 71 and strikes on 156, and both hold the hit until their
+// fades have run out after frame 272; the whirlwind then ends, the spout waits
+// for its frame cap. Each draws its funnel or ripple arcs on every tick.
+TEST(EffectSpecialTwins, TheSpoutAndTheWhirlwindStrikeAlike) {
+    const test_support::FxBenchRun spout = test_support::fx_bench_run(*effect_module_find(kEffectKindSpecial, 69));
+    const test_support::FxBenchRun whirl = test_support::fx_bench_run(*effect_module_find(kEffectKindSpecial, 121));
+    ASSERT_EQ(spout.ticks.size(), 300u);
+    ASSERT_EQ(whirl.ticks.size(), 274u);
+    for (size_t t = 0; t <= 272; ++t) EXPECT_EQ(spout.ticks[t].result, whirl.ticks[t].result) << t;
+    EXPECT_EQ(spout.ticks[156].result, 3);
+    EXPECT_EQ(whirl.ticks[273].result, 5);
+    EXPECT_EQ(spout.ticks[273].result, 0);
+    constexpr int32_t kRippleArcs = 43;  // both modules' arc texture
+    for (size_t t = 0; t < whirl.ticks.size(); ++t) {
+        EXPECT_EQ(test_support::fx_bench_prims_showing(whirl, t, kRippleArcs), 2u * 16 * 8) << t;
+    }
 }
 
 }  // namespace

@@ -1,0 +1,42 @@
+// z132: the beam part copies the screen twice on every tick it runs, and its
+// blue light comes up over four ticks after the strike and falls over the
+// fade to black on frame 173.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "port/core/src/game/effect/effect_module_table.h"
+#include "tests/support/fx_bench.h"
+
+namespace {
+
+using test_support::FxBenchTick;
+
+std::string light_colour(const FxBenchTick& tick) {
+    for (const auto& l : tick.lines) {
+        if (l.rfind("light 3 4 ", 0) == 0) return l.substr(10, 8);
+    }
+    return "";
+}
+
+size_t copies(const FxBenchTick& tick) {
+    size_t n = 0;
+    for (const auto& l : tick.lines) n += l.rfind("efb 3 ", 0) == 0 ? 1 : 0;
+    return n;
+}
+
+TEST(Z132VortexStrands, TheBeamCopiesTheScreenAndItsLightRisesAndFalls) {
+    const test_support::FxBenchRun run = test_support::fx_bench_run(*effect_module_find(kEffectKindSpecial, 132));
+    ASSERT_EQ(run.ticks.size(), 201u);
+    for (size_t t = 0; t < 30; ++t) EXPECT_EQ(copies(run.ticks[t]), 0u) << t;
+    for (size_t t = 30; t <= 200; ++t) EXPECT_EQ(copies(run.ticks[t]), 2u) << t;
+    struct Case {
+        size_t frame;
+        const char* colour;
+    };
+    const Case cases[] = {{29, ""},          {30, "000000ff"},  {80, "000000ff"},  {81, "00083fff"},
+                          {84, "0020ffff"},  {151, "0020ffff"}, {152, "001ef3ff"}, {173, "000000ff"}};
+    for (const Case& c : cases) EXPECT_EQ(light_colour(run.ticks[c.frame]), c.colour) << c.frame;
+}
+
+}  // namespace
