@@ -42,8 +42,13 @@ TEST_F(MenuGroupsSelftest, TheCardJumpsCheatsAndMissionSelectGroupsPass) {
         EXPECT_TRUE(report.groups[name].ended) << name << "\n" << out;
         EXPECT_EQ(report.groups[name].failures, 0) << name << "\n" << out;
     }
-    for (const char* check : {"End goes to the last entry (599, first row 196)",
-                              "a typed 42 goes to the first entry at level 42 or more, 1.5 s after the last key (42)",
+    for (const char* check : {"card jumps, retail: End puts the cursor on the last entry (first row 0x37, row 3, column 2)",
+                              "card jumps, 9,986: the position line says entry 1,505 of 9,986",
+                              "card jumps, number: HP 450 in the highest-first order finds the first at or below it "
+                              "(entry 6, HP 400)",
+                              "card jumps, prompt: typing 5 2 shows \"Go to Level: 52_\"",
+                              "card jumps, prompt: a pause of 1.5 s confirms it (level 12: entry 6)",
+                              "card jumps: keys between two ticks are applied in order (Home, Page Down twice)",
                               "card jumps, retail: Z with the stick down pages 40 rows (the game's 4 and 36 more)",
                               "card jumps, 9,986: a mostly vertical push does not count as sideways",
                               "give: the roster record is exactly what the script's gift (roster_init_from_def) builds",
