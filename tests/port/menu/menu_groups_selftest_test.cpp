@@ -67,6 +67,8 @@ TEST_F(MenuGroupsSelftest, TheCardJumpsCheatsAndMissionSelectGroupsPass) {
                               "... the current hit points stayed (the game's level-up does not heal either)",
                               "every owned monster's name decodes to printable ASCII from the game's text bank",
                               "the marshal list has the ten teams' marshals with names",
+                              "... the stats stay within the game's cap of 9999", "a level above 99 asks for 99",
+                              "... its stats grew by the game's own routine", "... a locked marshal is untouched",
                               "script: monsters:teams:50 raises the team's monsters and not the others",
                               "missionsel: all 53 missions build, with their unlocked required units deployed",
                               "missionsel: a11: every owned monster raised to the auto level",
