@@ -57,6 +57,14 @@ TEST_F(MenuGroupsSelftest, TheCardJumpsCheatsAndMissionSelectGroupsPass) {
                               "roster list: every name decodes from the text bank",
                               "clock: ... to 08:31:00 and stops there (the condition held for one game minute)",
                               "clock: a 57 condition for day 1 does not stop the freeze on day 2",
+                              "unlock: that monster stays in team 0 and the new team gets an empty place (no monster in "
+                              "two teams)",
+                              "win: the block of the condition that reaches \"end, won\" without a battle is called "
+                              "(pc 140, return to 101), as map_script_call does",
+                              "win: a flag set after the test does not change the walk",
+                              "win: a flag the block sets before its test is followed",
+                              "experience x4: a monster's gain (with the game's affinity bonus) is four times the plain "
+                              "one",
                               "frame 5: A and UP together", "Enter = START",
                               "with Alt held the game does not see START", "Alt+Enter flips display.fullscreen",
                               "F11 flips it back",
