@@ -31,6 +31,7 @@ enum ModDataEditKind : int32_t {
     kEditSkinMember = 4,
     kEditSkinSelection = 5,
     kEditNewArena = 8,
+    kEditEnemyRoute = 10,
 };
 
 enum NewArenaMember : int32_t {
@@ -97,6 +98,10 @@ struct ModDataEdit {
     int32_t arena_id = -1;            // edits of a [new_arena.<id>] section
     int32_t arena_member = -1;        // kind 8: NewArenaMember
     int32_t piece = -1;               // kind 8 scenery: the placement it fills
+    std::string route_mission;        // kind 10: the mission as written, in lower case
+    int32_t route_unit = -1;          // kind 10: the enemy unit, its route and member
+    int32_t route_number = -1;
+    int32_t route_member = -1;
     int32_t line = 0;
     std::string file;
 };

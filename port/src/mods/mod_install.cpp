@@ -213,6 +213,7 @@ void mods_install(ModSet* set) {
     if (set) set->installed = 1;
     g_installed.store(set);
     moddata_install(set ? set->data.get() : nullptr);
+    routes_install(set ? set->routes.get() : nullptr);
 }
 
 const ModSet* mods_installed_set() { return g_installed.load(); }

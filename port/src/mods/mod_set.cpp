@@ -12,6 +12,8 @@
 #include "port/src/mods/new_missions.h"
 #include "port/core/src/game/data/new_arenas.h"
 #include "port/src/mods/port_arenas.h"
+#include "port/src/mods/stage_terrain.h"
+#include "port/core/src/gamedata/dol_tables.h"
 #include "port/src/system/os_services.h"
 
 namespace {
@@ -291,6 +293,90 @@ void add_new_arena_files(ModSet& set, const ModCatalog& catalog) {
     }
 }
 
+// What the route builder asks of the set: its missions' stages and enemy units, and
+// the terrain cells of a stage (a mod's terrain file first, read once per stage).
+constexpr int32_t kRouteTerrainStages = 64;
+constexpr int32_t kMarshalNone = 255;
+
+struct RouteLookups {
+    const ModSet& set;
+    std::vector<uint8_t> cells[kRouteTerrainStages];
+    bool tried[kRouteTerrainStages] = {};
+};
+
+const MissionDef* retail_mission(int32_t story, int32_t slot) {
+    const uint8_t* records = doldata_table(kDolMission);
+    if (records == nullptr || slot < 0 || slot >= mission_retail_count(story)) return nullptr;
+    int32_t row = slot;
+    for (int32_t s = 0; s < story; ++s) row += mission_retail_count(s);
+    return reinterpret_cast<const MissionDef*>(records) + row;
+}
+
+int32_t route_mission_stage(void* context, int32_t story, int32_t slot) {
+    const ModSet& set = static_cast<RouteLookups*>(context)->set;
+    int64_t value = 0;
+    if (moddata_find_value(set.data.get(), ("mission." + std::to_string(story) + "." + std::to_string(slot) + ".stage").c_str(),
+                           &value))
+        return static_cast<int32_t>(value);
+    const MissionDef* mission = retail_mission(story, slot);
+    return mission ? mission->stage : 0;
+}
+
+int32_t route_unit_marshal(void* context, int32_t story, int32_t slot, int32_t unit) {
+    const ModSet& set = static_cast<RouteLookups*>(context)->set;
+    int64_t value = 0;
+    const std::string path = "mission." + std::to_string(story) + "." + std::to_string(slot) + ".enemy." +
+                             std::to_string(unit) + ".marshal";
+    if (moddata_find_value(set.data.get(), path.c_str(), &value)) return static_cast<int32_t>(value);
+    const MissionDef* mission = retail_mission(story, slot);
+    return mission ? mission->enemy[unit].marshal : kMarshalNone;
+}
+
+const uint8_t* route_stage_cells(void* context, int32_t stage) {
+    auto& lookups = *static_cast<RouteLookups*>(context);
+    if (stage < 0 || stage >= kRouteTerrainStages) return nullptr;
+    if (!lookups.tried[stage]) {
+        lookups.tried[stage] = true;
+        char name[32];
+        terrain_file_name(stage, name, sizeof name);
+        if (const FileOverride* file = mods_file_override_find(&lookups.set, name)) {
+            std::string loaded;
+            if (file->bytes.empty() && file->size == kTerrainFileBytes)
+                mod_file_load(file->root.c_str(), file->source.c_str(), file->size, loaded);
+            const std::vector<uint8_t> bytes = file->bytes.empty() ? std::vector<uint8_t>(loaded.begin(), loaded.end())
+                                                                   : file->bytes;
+            if (bytes.size() == kTerrainFileBytes)
+                lookups.cells[stage].assign(bytes.begin() + kTerrainCellsOffset,
+                                            bytes.begin() + kTerrainCellsOffset + kTerrainCells);
+        }
+    }
+    if (!lookups.cells[stage].empty()) return lookups.cells[stage].data();
+    return terrain_cells_get(stage);
+}
+
+void route_report(void* context, int32_t mod, int32_t severity, const char* text) {
+    auto* set = static_cast<ModSet*>(context);
+    if (mod < 0) mods_set_conflict(set, "%s", text);
+    else mods_set_report(set, mod, severity, text);
+}
+
+void build_routes(ModSet& set) {
+    RouteLookups lookups{set, {}, {}};
+    RouteBuildContext context;
+    context.report = route_report;
+    context.report_context = &set;
+    context.mission_stage = route_mission_stage;
+    context.unit_marshal = route_unit_marshal;
+    context.stage_cells = route_stage_cells;
+    context.lookup_context = &lookups;
+    for (int32_t story = 0; story < kStoryCount; ++story) {
+        context.new_missions[story] = new_missions_count(set.data.get(), story, nullptr, nullptr);
+        for (int32_t j = 0; j < context.new_missions[story]; ++j)
+            context.new_mission_keys[story].push_back(new_mission_key(set.data.get(), story, j));
+    }
+    set.routes.reset(routes_build(set.data.get(), context));
+}
+
 void finish_archives(ModSet& set) {
     for (ArchiveOverrides& archive : set.archives) {
         std::sort(archive.records.begin(), archive.records.end(),
@@ -404,6 +490,7 @@ ModSet* mods_resolve(const ModCatalog* catalog, const char* order, const char* d
     add_mission_scripts(*set, *catalog);
     renumber_mission_scripts(*set);
     add_new_arena_files(*set, *catalog);
+    build_routes(*set);
     finish_archives(*set);
     return set;
 }
