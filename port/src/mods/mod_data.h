@@ -31,6 +31,7 @@ enum ModDataEditKind : int32_t {
     kEditSkinMember = 4,
     kEditSkinSelection = 5,
     kEditNewArena = 8,
+    kEditProps = 9,
     kEditEnemyRoute = 10,
 };
 
@@ -102,6 +103,11 @@ struct ModDataEdit {
     int32_t route_unit = -1;          // kind 10: the enemy unit, its route and member
     int32_t route_number = -1;
     int32_t route_member = -1;
+    int32_t props_place_kind = -1;    // kind 9: stage 0 or arena 1, its id, the prop or group number
+    int32_t props_place_id = -1;
+    int32_t props_index = -1;
+    int32_t props_member = -1;
+    float props_values[3] = {};
     int32_t line = 0;
     std::string file;
 };
