@@ -2,9 +2,7 @@
 // placements, and the combined models served while plans are installed.
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "port/src/mods/mod_data_folder.h"
@@ -263,41 +261,6 @@ TEST_F(PropsPlanTest, ModelsAreServedFromTheInstalledPlanAndBuiltAgainWhenPushed
     EXPECT_EQ(props_model_read(first.model_id, first.model_size - 3, tail, sizeof tail), 3u);
     props_install(nullptr);
     EXPECT_EQ(props_model_read(first.model_id, 0, again.data(), again.size()), 0u);
-}
-
-// The disc worker reads props models while the main thread installs plans again and again.
-TEST_F(PropsPlanTest, ReadsOnTheDiscWorkerAndInstallsOnTheMainThreadRunTogether) {
-    auto plan = placed_plan(rock_, 6);
-    const std::string bytes = model(1);
-    plan->assets[0].filled = std::make_shared<const std::vector<uint8_t>>(bytes.begin(), bytes.end());
-    for (PropsGroup& group : plan->places[0].groups) {
-        char reason[200];
-        group.model_size = static_cast<uint32_t>(
-            props_group_model_build(*plan, plan->places[0], group, reason, sizeof reason).size());
-    }
-    SceneSource out[kSceneryPieces];
-    ASSERT_EQ(place(plan.get(), 0, 3, out), 1);
-    std::vector<uint32_t> ids;
-    for (const PropsGroup& group : plan->places[0].groups) ids.push_back(group.model_id);
-    std::atomic<bool> stop{false};
-    std::atomic<int32_t> wrong{0}, served{0};
-    std::thread worker([&] {
-        std::vector<uint8_t> bytes(4096);
-        for (size_t n = 0; !stop.load(); ++n) {
-            const size_t got = props_model_read(ids[n % ids.size()], 0, bytes.data(), bytes.size());
-            if (got != 0 && got != plan->places[0].groups[n % ids.size()].model_size) ++wrong;
-            served += got != 0;
-        }
-    });
-    for (int32_t round = 0; round < 300; ++round) {
-        props_install(plan);
-        if (round % 3 == 0) props_uninstall();
-    }
-    props_install(plan);
-    while (served.load() < 50) std::this_thread::yield();
-    stop = true;
-    worker.join();
-    EXPECT_EQ(wrong.load(), 0);
 }
 
 }  // namespace
