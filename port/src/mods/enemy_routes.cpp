@@ -278,7 +278,7 @@ void routes_install(const EnemyRouteSet* set) {
 
 int32_t routes_count() { return static_cast<int32_t>(g_routes.units.size()); }
 
-void routes_mission_start(int32_t story, int32_t slot, uint32_t seed) {
+void routes_bind_mission(int32_t story, int32_t slot, uint32_t seed) {
     std::snprintf(g_routes.code, sizeof g_routes.code, "%c%02d", mission_letter(story), (slot + 1) % 100);
     g_routes.active = false;
     for (int32_t u = 0; u < kRouteUnits; ++u) {

@@ -6,9 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "port/core/src/game/map/map_state.h"
+#include "port/core/src/game/map/map_units.h"
 #include "port/src/mods/enemy_routes.h"
 #include "port/src/mods/mod_data_folder.h"
 #include "port/src/mods/mod_data_merge.h"
+#include "port/src/mods/route_map.h"
 #include "port/src/mods/toml_reader.h"
 
 namespace {
@@ -339,7 +342,7 @@ TEST(InstalledRoutes, BindAMissionsUnitsAndDescribeThemInTheStateText) {
     EXPECT_EQ(routes_count(), 2);
     char text[200];
     EXPECT_EQ(routes_state_text(text, sizeof text), 0);
-    routes_mission_start(0, 4, 1234);
+    routes_bind_mission(0, 4, 1234);
     const int32_t chosen = routes_choose(set.units[0], 1234);
     EXPECT_EQ(routes_state_text(text, sizeof text), 1);
     EXPECT_EQ(std::string(text), "3:" + std::to_string(chosen) + ":0:1");
@@ -347,6 +350,51 @@ TEST(InstalledRoutes, BindAMissionsUnitsAndDescribeThemInTheStateText) {
     routes_install(nullptr);
     EXPECT_EQ(routes_count(), 0);
     EXPECT_EQ(routes_state_text(text, sizeof text), 0);
+}
+
+// The map's enemy AI asking the routes about a unit of the mission being played.
+TEST(RouteMap, SteersABoundUnitUntilTheScriptGivesItNewOrders) {
+    EnemyRouteSet set;
+    EnemyUnitRoutes unit = two_routes(1, 1);
+    unit.unit = 0;
+    unit.route_count = 1;
+    unit.routes[0].point_count = 2;
+    unit.routes[0].points[0] = {100, 0, -1};
+    unit.routes[0].points[1] = {200, 0, -1};
+    set.units.push_back(unit);
+    routes_install(&set);
+    MapState& m = map_get_state();
+    m.story = 0;
+    m.mission = 4;
+    MapUnit& u = map_units()[map_unit_index(1, 0)];
+    u = MapUnit{};
+    u.flags = kUnitOnMap | kUnitMoving;
+    u.radius = 10;
+    u.vel.x = 2;
+    routes_mission_start();
+    EXPECT_EQ(routes_step_enemy(0), 1);
+    EXPECT_EQ(u.target.x, 100.0f);
+    EXPECT_EQ(u.reach, -10.0f);
+    char text[64];
+    routes_state_text(text, sizeof text);
+    EXPECT_STREQ(text, "0:0:0:2");
+    EXPECT_EQ(routes_step_enemy(1), 0);  // no routes for that unit: its AI decides
+    EXPECT_EQ(routes_base_reached(map_unit_index(1, 0), 3), 0);
+
+    u.flags |= kUnitDefeated;
+    routes_check_orders(0);
+    u.flags &= ~kUnitDefeated;
+    routes_check_orders(0);
+    EXPECT_EQ(routes_unit_state(0)->state, kRouteWaiting);
+    EXPECT_EQ(routes_unit_state(0)->start_at_nearest, 1);
+    u.pos.x = 160;
+    EXPECT_EQ(routes_step_enemy(0), 1);
+    EXPECT_EQ(u.target.x, 200.0f);  // back on its route at the nearest point, not at point 0
+    u.ai_kind = 2;
+    routes_check_orders(0);
+    EXPECT_EQ(routes_unit_state(0)->state, kRouteEnded);
+    EXPECT_EQ(routes_step_enemy(0), 0);
+    routes_install(nullptr);
 }
 
 }  // namespace
