@@ -11,6 +11,7 @@
 // never cached.
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -144,5 +145,7 @@ const PropsGroup* props_group_find(uint32_t model_id, const PropsPlace** place);
 int props_model_info(uint32_t model_id, int32_t* props, int32_t* assets, uint32_t* size);
 uint32_t* scene_offsets_table(int32_t arena, int32_t id);
 ScenePlacement* scene_place_row(int32_t arena, int32_t id, int32_t placement);
+// The installed props as mod sections, at the end of --dump-data's new_content.toml.
+void props_dump(std::FILE* file);
 // Per game tick after the scene update: the props of map stages by the map clock.
 void props_update_visibility();

@@ -184,6 +184,45 @@ int props_model_info(uint32_t model_id, int32_t* props, int32_t* assets, uint32_
     return 1;
 }
 
+void props_dump(std::FILE* file) {
+    const PropsPlan* plan = g_plan.get();
+    if (plan == nullptr || plan->places.empty()) return;
+    std::fputs("\n# Props (docs/props.md): every group the installed mods place, as installed. Group numbers are the mods' "
+               "own; several mods'\n# groups on one place are listed one after the other (a mod's file holds only its "
+               "own).\n",
+               file);
+    const auto flag = [](uint32_t on) { return on ? "true" : "false"; };
+    for (const PropsPlace& place : plan->places) {
+        for (const PropsGroup& group : place.groups) {
+            std::fprintf(file, "\n# \"%s\" group %d: %d props, %d shared asset(s), combined model %u bytes, ",
+                         group.mod_name.c_str(), group.number, static_cast<int32_t>(group.props.size()),
+                         static_cast<int32_t>(group.assets.size()), group.model_size);
+            if (group.placement >= 0) std::fprintf(file, "placement %d, model id %u\n", group.placement, group.model_id);
+            else std::fputs("not placed (see the Mods tab)\n", file);
+            for (int32_t asset : group.assets) {
+                const int32_t uses = static_cast<int32_t>(std::count_if(
+                    group.props.begin(), group.props.end(), [&](const PropRecord& p) { return p.asset == asset; }));
+                std::fprintf(file, "#   asset %s: %d prop(s)\n", plan->assets[static_cast<size_t>(asset)].text.c_str(),
+                             uses);
+            }
+            std::fprintf(file, "[props.%s.%d]\n", kind_word(place.kind), place.id);
+            std::fprintf(file, "group.%d.place = %d\ngroup.%d.show = [%s, %s, %s]\ngroup.%d.fog = %s\ngroup.%d.shadow = %s\n",
+                         group.number, group.placement, group.number, flag(group.show[0]), flag(group.show[1]),
+                         flag(group.show[2]), group.number, flag(group.fog), group.number, flag(group.shadow));
+            for (const PropRecord& p : group.props) {
+                const int32_t n = p.number;
+                std::fprintf(file, "prop.%d.asset = \"%s\"\n", n, plan->assets[static_cast<size_t>(p.asset)].text.c_str());
+                if (p.part >= 0) std::fprintf(file, "prop.%d.part = %d\n", n, p.part);
+                std::fprintf(file,
+                             "prop.%d.pos = [%g, %g, %g]\nprop.%d.rot = [%g, %g, %g]\nprop.%d.scale = [%g, %g, %g]\n"
+                             "prop.%d.group = %d\n",
+                             n, p.pos[0], p.pos[1], p.pos[2], n, p.rot[0], p.rot[1], p.rot[2], n, p.scale[0], p.scale[1],
+                             p.scale[2], n, p.group);
+            }
+        }
+    }
+}
+
 void props_update_visibility() {
     if (!g_plan || game_current_scene() != kSceneMap) {
         std::memset(g_hidden_marks, 0, sizeof g_hidden_marks);

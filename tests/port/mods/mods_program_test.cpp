@@ -204,6 +204,11 @@ TEST_F(ModsProgram, OneModAddsAMonsterAMissionAnArenaWithPropsASkinAndARoute) {
     const std::string content = test_support::read_text_file(dir_.file("dump/new_content.toml"));
     EXPECT_TRUE(contains(content, "[mission.azmer.22]\n")) << content;
     EXPECT_TRUE(contains(content, "[new_arena.30]\nplace.0.model_id = 3000\n")) << content;
+    EXPECT_TRUE(contains(content, "\n# \"pack\" group 0: 1 props, 1 shared asset(s), combined model ")) << content;
+    EXPECT_TRUE(contains(content, "#   asset battle:0:0: 1 prop(s)\n[props.arena.30]\ngroup.0.place = 1\n"
+                                  "group.0.show = [true, true, true]\ngroup.0.fog = true\ngroup.0.shadow = false\n"
+                                  "prop.0.asset = \"battle:0:0\"\nprop.0.pos = [0, 0, 0]\n"))
+        << content;
 }
 
 }  // namespace
