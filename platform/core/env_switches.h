@@ -81,6 +81,7 @@ enum class EnvSwitch {
     ReplayFf,
     ReplayListShot,
     ReplayStartFrame,
+    RouteView,
     Seed,
     SeedFrame,
     SelftestFatal,

@@ -303,6 +303,8 @@ void routes_bind_mission(int32_t story, int32_t slot, uint32_t seed) {
     }
 }
 
+int routes_active() { return g_routes.active ? 1 : 0; }
+
 EnemyRouteState* routes_unit_state(int32_t unit) {
     return unit >= 0 && unit < kRouteUnits && g_routes.bound[unit] ? &g_routes.states[unit] : nullptr;
 }

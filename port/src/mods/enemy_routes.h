@@ -169,6 +169,8 @@ void routes_install(const EnemyRouteSet* set);
 int32_t routes_count();
 // Binds the installed routes of a mission (story, slot) with the random state at its start.
 void routes_bind_mission(int32_t story, int32_t slot, uint32_t seed);
+// Whether a mission's units are bound to routes now.
+int routes_active();
 EnemyRouteState* routes_unit_state(int32_t unit);
 const EnemyUnitRoutes* routes_unit_record(int32_t unit);
 // "unit:route:next:state" per unit with routes, joined by ","; 0 and empty when none is active.

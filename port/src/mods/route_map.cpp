@@ -36,16 +36,6 @@ const MapBase* stage_base(int32_t b) {
     return base != nullptr && base->kind != kMapNone ? base : nullptr;
 }
 
-// Where each point of a route is on this map; a base the stage does not have is not valid.
-void positions(const EnemyRoute& route, RoutePos* pos, uint8_t* valid) {
-    for (int32_t p = 0; p < route.point_count; ++p) {
-        const RoutePoint& point = route.points[p];
-        const MapBase* base = point.base >= 0 ? stage_base(point.base) : nullptr;
-        valid[p] = point.base < 0 || base != nullptr;
-        pos[p] = base != nullptr ? RoutePos{base->pos.x, base->pos.z} : RoutePos{point.x, point.z};
-    }
-}
-
 std::string point_text(const EnemyRoute& route, int32_t p) {
     char text[64];
     if (p < 0 || p >= route.point_count) return "-";
@@ -105,7 +95,7 @@ int deploy(int32_t u, int32_t kind, int32_t index, bool by_ai) {
     const EnemyRoute& route = record->routes[s->route];
     RoutePos pos[kRoutePointsMax];
     uint8_t valid[kRoutePointsMax];
-    positions(route, pos, valid);
+    routes_point_positions(route, pos, valid);
     const int32_t own = unit.base;
     const MapBase* base = map_base_get(own);
     const float bx = base ? base->pos.x : unit.pos.x, bz = base ? base->pos.z : unit.pos.z;
@@ -141,6 +131,15 @@ int deploy(int32_t u, int32_t kind, int32_t index, bool by_ai) {
 }
 
 }  // namespace
+
+void routes_point_positions(const EnemyRoute& route, RoutePos* pos, uint8_t* valid) {
+    for (int32_t p = 0; p < route.point_count; ++p) {
+        const RoutePoint& point = route.points[p];
+        const MapBase* base = point.base >= 0 ? stage_base(point.base) : nullptr;
+        valid[p] = point.base < 0 || base != nullptr;
+        pos[p] = base != nullptr ? RoutePos{base->pos.x, base->pos.z} : RoutePos{point.x, point.z};
+    }
+}
 
 void routes_mission_start() {
     const MapState& m = map_get_state();
@@ -214,7 +213,7 @@ int routes_step_enemy(int32_t u) {
     }
     RoutePos pos[kRoutePointsMax];
     uint8_t valid[kRoutePointsMax];
-    positions(route, pos, valid);
+    routes_point_positions(route, pos, valid);
     const uint32_t before = s->state;
     RouteFollowResult out;
     route_follow_step(s, route, pos, valid, in, &out);

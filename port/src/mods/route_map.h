@@ -3,6 +3,11 @@
 // the port services). Enemy unit u is map unit 8 + u. Main thread only.
 #include <cstdint>
 
+#include "port/src/mods/enemy_routes.h"
+
+// Where each point of a route is on this map; a base the stage does not have is not valid.
+void routes_point_positions(const EnemyRoute& route, RoutePos* pos, uint8_t* valid);
+
 // A mission's map is entered afresh: its units take their routes.
 void routes_mission_start();
 // Each map tick: while a battle starts, the enemy unit in it goes on after it.

@@ -12,6 +12,7 @@
 #include "port/src/mods/mod_data_folder.h"
 #include "port/src/mods/mod_data_merge.h"
 #include "port/src/mods/route_map.h"
+#include "port/src/mods/route_view.h"
 #include "port/src/mods/toml_reader.h"
 
 namespace {
@@ -379,6 +380,8 @@ TEST(RouteMap, SteersABoundUnitUntilTheScriptGivesItNewOrders) {
     routes_state_text(text, sizeof text);
     EXPECT_STREQ(text, "0:0:0:2");
     EXPECT_EQ(routes_step_enemy(1), 0);  // no routes for that unit: its AI decides
+    RouteViewLine lines[8];
+    EXPECT_EQ(routes_view_lines(lines, 8, 640, 480, 0), 0);  // the view draws only over the running map
     EXPECT_EQ(routes_base_reached(map_unit_index(1, 0), 3), 0);
 
     u.flags |= kUnitDefeated;
