@@ -5,9 +5,11 @@
 // cap, the frozen clock with the minutes a mission script waits for, the team
 // speed, the battle multipliers with their hooks, and the search for
 // each mission's win block over the disc's scripts. Everything is put back.
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <string>
 
 #include "game/sbl/mtx.h"
 #include "port/core/src/game/battle/battle_outcome.h"
@@ -20,6 +22,7 @@
 #include "port/core/src/game/state/game_state.h"
 #include "port/core/src/game/state/save_ctx.h"
 #include "port/core/src/game/state/scene_requests.h"
+#include "port/core/src/game/team/team_state.h"
 #include "port/core/src/gamedata/dol_tables.h"
 #include "port/src/menu/cheat_actions.h"
 #include "port/src/menu/cheat_lists.h"
@@ -41,6 +44,8 @@ constexpr int32_t kRetailDol = 1;  // doldata_dol_state of the retail main.dol
 constexpr int32_t kUnlockRowsMax = 16;
 constexpr size_t kMessageBytes = 200;
 constexpr uint16_t kNoFormationMonster = 0xFFFF;
+constexpr uint8_t kNoSkill = 255;
+constexpr int32_t kFreePlace = -1;
 
 struct Snapshot {
     std::unique_ptr<SaveCtx> save = std::make_unique<SaveCtx>();
@@ -114,7 +119,11 @@ void master_off(SelftestReporter& r) {
                 cheat_battle_hp_hook(player_entry(), 0, 100, 40) == 40,
             "v2 off: the energy, experience and hit point hooks are the identity");
     r.check(cheat_win_now() == 0 && cheat_win_refusal() != nullptr, "v2 off: win now is refused");
-    cheats_reset_map_switches();
+    cheats_set_enabled(1);
+    r.check(cheat_freeze_clock() == 0 && cheat_team_speed(0) == 1.0f && cheat_exp_multiplier() == 1 &&
+                cheat_infinite_energy() == 0,
+            "v2: switches set while the master was off are not kept (all neutral when it is turned on)");
+    cheats_set_enabled(0);
 }
 
 void gifts(SelftestReporter& r) {
@@ -140,8 +149,32 @@ void gifts(SelftestReporter& r) {
     r.check(cheats_give_monster(static_cast<uint32_t>(g), 50) == 0 &&
                 std::memcmp(&before, &given, sizeof before) == 0 && std::strstr(cheats_last_message(), "already"),
             "give: a monster the player has is refused and left as it was (the game's gift would reset it)");
-    r.check(cheats_give_monster(kRosterMonsters, 5) <= 0 && cheats_give_monster(static_cast<uint32_t>(-1), 5) <= 0,
+    r.check(monster_get_team(0, g) == kTeamNoTeam && given.card[0].skill == kNoSkill,
+            "give: in no team, no skill card equipped");
+    const int32_t start_monster = formation_get(0, 0)->monster[0];
+    const RosterEntry start_before = *monster_roster_get(0, start_monster);
+    r.check(cheats_give_monster(static_cast<uint32_t>(start_monster), 5) == 0 &&
+                std::memcmp(&start_before, monster_roster_get(0, start_monster), sizeof start_before) == 0,
+            "give: a start monster in a team is the player's too and is refused");
+    r.check(cheats_give_monster(kRosterMonsters, 5) == 0 && cheats_give_monster(static_cast<uint32_t>(-1), 5) == 0,
             "give: ids outside the roster are refused");
+    game_state().scene_cur = kSceneTeam;
+    r.check(cheats_give_monster(static_cast<uint32_t>(g + 1), 5) == -1 &&
+                std::strstr(cheats_last_message(), "Diro Veza Du") != nullptr,
+            "give: refused in the Diro Veza Du screen");
+    game_state().scene_cur = kSceneBattle;
+    r.check(cheats_give_all(5) == -1, "give: refused in a battle");
+
+    fresh_game();
+    char command[40], message[kMessageBytes] = {};
+    std::snprintf(command, sizeof command, "give_monster:%d:20", g);
+    r.check(cheat_command_run(command, message, sizeof message) == 0 && monster_is_owned(0, g) &&
+                level_from_exp(monster_roster_get(0, g)->exp) == 20,
+            "script: give_monster:ID:20");
+    r.check(cheat_command_run("give_all:3", message, sizeof message) == 0 &&
+                level_from_exp(monster_roster_get(0, g)->exp) == 20,
+            "script: give_all:3");
+    cheats_set_enabled(0);
 
 }
 
@@ -265,7 +298,7 @@ void give_all(SelftestReporter& r) {
 void cards(SelftestReporter& r) {
     fresh_game();
     cheats_set_enabled(1);
-    for (int32_t place = 0; place < kStock; ++place) skill_card_set(place, -1);
+    for (int32_t place = 0; place < kStock; ++place) skill_card_set(place, kFreePlace);
     char name[kCheatNameBytes];
     if (doldata_dol_state() == kRetailDol) {
         cheats_item_name(27, name, sizeof name);
@@ -290,6 +323,21 @@ void cards(SelftestReporter& r) {
     r.check(cheats_give_cards(18, 1) <= 0 && std::strstr(cheats_last_message(), "full") &&
                 skill_card_count() == kStock,
             "cards: a full stock takes nothing more and says so");
+    skill_card_set(10, kFreePlace);
+    skill_card_set(20, kFreePlace);
+    r.check(cheats_give_cards(18, 3) == 2 && std::strstr(cheats_last_message(), "full") != nullptr,
+            "cards: three asked, two places free: two given");
+    game_state().scene_cur = kSceneBattle;
+    r.check(cheats_give_cards(18, 1) == -1, "cards: refused in a battle");
+    game_state().scene_cur = kSceneMap;
+    char message[kMessageBytes] = {};
+    skill_card_set(30, kFreePlace);
+    r.check(cheat_command_run("give_card:4:1", message, sizeof message) == 0 && skill_card_get(30) == 4,
+            "script: give_card:4:1");
+    skill_card_set(40, kFreePlace);
+    r.check(cheat_command_run("fill_cards:5", message, sizeof message) == 0 && skill_card_get(40) == 5,
+            "script: fill_cards:5");
+    cheats_set_enabled(0);
 }
 
 // The frozen clock through the game's own tick, on a script that waits for 08:30 of
@@ -360,32 +408,91 @@ void clock(SelftestReporter& r) {
     cheats_set_enabled(0);
 }
 
-void speed_and_battle(SelftestReporter& r) {
+void speed(SelftestReporter& r) {
     cheats_set_enabled(1);
     r.check(cheat_team_speed(0) == 1.0f, "speed: x1 by default");
-    char message[200];
+    char message[kMessageBytes];
     r.check(cheat_command_run("move_speed:4", message, sizeof message) == 0 && cheat_team_speed(0) == 4.0f &&
                 cheat_team_speed(1) == 1.0f,
             "speed: x4 for the player's teams, the enemy's unchanged");
-    cheat_set_team_speed(1);
-    r.check(cheat_battle_hp_hook(enemy_entry(), 0, 100, 80) == 80 && cheat_battle_hp_hook(player_entry(), 0, 100, 80) == 80,
-            "battle v2: neutral hooks");
-    cheat_set_my_damage_multiplier(2);
-    r.check(cheat_battle_hp_hook(enemy_entry(), 0, 100, 80) == 60, "battle v2: my damage x2 takes twice the points");
-    r.check(cheat_battle_hp_hook(enemy_entry(), 1, 100, 80) == 80, "battle v2: damage over time is not scaled");
-    cheat_set_my_damage_multiplier(1);
-    cheat_set_enemy_damage_percent(0);
-    r.check(cheat_battle_hp_hook(player_entry(), 0, 100, 80) == 100, "battle v2: enemy damage 0 leaves my monster whole");
-    cheat_set_enemy_damage_percent(100);
-    cheat_set_infinite_energy(1);
-    r.check(cheat_battle_energy_hook(player_entry(), 5, 3) == 5 && cheat_battle_energy_hook(enemy_entry(), 5, 3) == 3,
-            "battle v2: infinite energy keeps my monster's energy only");
-    cheat_set_infinite_energy(0);
-    cheat_set_exp_multiplier(4);
-    r.check(cheat_battle_exp_hook(0, 0, 6) == 24 && cheat_battle_exp_hook(1, 0, 6) == 6,
-            "battle v2: experience x4 for my side only");
-    cheat_set_exp_multiplier(1);
+    cheat_set_team_speed(2);
+    r.check(cheat_team_speed(0) == 2.0f, "speed: x2");
+    cheat_set_team_speed(3);
+    r.check(cheat_team_speed(0) == 1.0f, "speed: a factor other than 1, 2, 4 is x1");
+    cheat_set_team_speed(4);
     cheats_set_enabled(0);
+    r.check(cheat_team_speed(0) == 1.0f, "speed: the master switch off is x1");
+}
+
+// The battle multipliers through the hit-point and energy hooks, each switch set
+// before the cases that follow it.
+void battle_multipliers(SelftestReporter& r) {
+    cheats_set_enabled(1);
+    r.check(cheat_my_damage_multiplier() == 1 && cheat_enemy_damage_percent() == 100 && cheat_exp_multiplier() == 1 &&
+                cheat_infinite_energy() == 0,
+            "battle v2: all neutral at the start");
+    const void* const mine = player_entry();
+    const void* const enemy = enemy_entry();
+    r.check(cheat_battle_hp_hook(enemy, 0, 100, 80) == 80 && cheat_battle_hp_hook(mine, 0, 100, 80) == 80,
+            "battle v2: neutral hooks");
+    enum Setting { kKeep, kMine2, kMine4, kEnemy50, kEnemy0, kOneHitOn };
+    const struct {
+        Setting set;
+        const void* entry;
+        int32_t kind, from, to, expected;
+        const char* text;
+    } cases[] = {
+        {kMine2, enemy, 0, 100, 80, 60, "my damage x2: a 20-point hit takes 40"},
+        {kMine4, enemy, 0, 100, 80, 20, "my damage x4: a 20-point hit takes 80"},
+        {kKeep, enemy, 0, 100, 60, 0, "my damage x4: down to 0, never below"},
+        {kKeep, enemy, 1, 100, 80, 80, "my damage: damage over time is not a hit"},
+        {kKeep, enemy, 0, 100, 100, 100, "my damage: a hit that did nothing stays nothing"},
+        {kKeep, mine, 0, 100, 80, 80, "my damage: the enemy's hits on me are not scaled by it"},
+        {kEnemy50, mine, 0, 100, 80, 90, "enemy damage x1/2: a 20-point hit takes 10"},
+        {kKeep, mine, 0, 100, 79, 90, "enemy damage x1/2: 21 points take 10 (rounded down)"},
+        {kEnemy0, mine, 0, 100, 0, 100, "enemy damage x0: a hit takes nothing"},
+        {kKeep, mine, 2, 100, 50, 50, "enemy damage: what my own skill costs me is not the enemy's damage"},
+        {kKeep, enemy, 0, 100, 80, 20, "enemy damage: my hits are not affected by it"},
+        {kOneHitOn, enemy, 0, 100, 99, 0, "one-hit wins still wins over the multiplier"},
+    };
+    for (const auto& c : cases) {
+        switch (c.set) {
+            case kKeep: break;
+            case kMine2: cheat_set_my_damage_multiplier(2); break;
+            case kMine4: cheat_set_my_damage_multiplier(4); break;
+            case kEnemy50: cheat_set_enemy_damage_percent(50); break;
+            case kEnemy0: cheat_set_enemy_damage_percent(0); break;
+            case kOneHitOn: cheat_set_one_hit(1); break;
+        }
+        r.check(cheat_battle_hp_hook(c.entry, c.kind, c.from, c.to) == c.expected, c.text);
+    }
+    cheat_set_one_hit(0);
+    cheat_set_enemy_damage_percent(70);
+    r.check(cheat_enemy_damage_percent() == 100, "enemy damage: only 100, 50 and 0 are taken");
+    cheat_set_infinite_energy(1);
+    r.check(cheat_battle_energy_hook(mine, 5, 4) == 5 && cheat_battle_energy_hook(mine, 5, 0) == 5,
+            "energy: my monster keeps its energy (cost, flee)");
+    r.check(cheat_battle_energy_hook(mine, 5, 7) == 7, "energy: a gain passes");
+    r.check(cheat_battle_energy_hook(enemy, 5, 3) == 3, "energy: the enemy spends as usual");
+    cheat_set_infinite_energy(0);
+    cheat_set_my_damage_multiplier(1);
+    cheat_set_enemy_damage_percent(100);
+    cheats_set_enabled(0);
+}
+
+// The battle switches as text commands, after the experience step.
+void battle_commands(SelftestReporter& r) {
+    cheats_set_enabled(1);
+    char message[kMessageBytes];
+    auto run = [&](const char* text) { return cheat_command_run(text, message, sizeof message); };
+    r.check(run("dmg_mine:2") == 0 && cheat_my_damage_multiplier() == 2, "script: dmg_mine:2");
+    r.check(run("dmg_enemy:0") == 0 && cheat_enemy_damage_percent() == 0, "script: dmg_enemy:0");
+    r.check(run("energy:0") == 0 && cheat_infinite_energy() == 0, "script: energy:0");
+    r.check(run("exp_mult:4") == 0 && cheat_exp_multiplier() == 4, "script: exp_mult:4");
+    r.check(run("exp_mult") == -1, "script: a switch without a value is refused");
+    cheats_set_enabled(0);
+    r.check(cheat_my_damage_multiplier() == 1 && cheat_exp_multiplier() == 1,
+            "battle v2: the master switch off makes them neutral");
 }
 
 // Mission script fixtures: commands are 16-byte records from byte 304, and an
@@ -556,22 +663,44 @@ void experience(SelftestReporter& r) {
     cheats_set_enabled(0);
 }
 
-// Every mission script on the disc that has a map part: how many have a win block
-// that the main loop reaches directly.
+// Every mission script on the disc, the story endings with them: how many have a
+// map part, and a win block that the main loop reaches directly.
 void win_survey(SelftestReporter& r) {
-    int32_t scripts = 0, with_map = 0, callable = 0;
+    constexpr uint16_t kNoMapPart = 0xFFF0;
+    constexpr size_t kListShownMax = 391;
+    constexpr uint16_t kA01WinBlock = 4528;
+    static const char kLetters[kStories] = {'a', 'v', 'l'};
+    int32_t loaded = 0, with_map = 0, callable = 0;
+    uint16_t a01_block = 0;
+    std::string missing;
     for (int32_t story = 0; story < kStories; ++story)
-        for (int32_t m = 0; m < missionsel_mission_count(story); ++m) {
+        for (int32_t m = 0; m <= missionsel_mission_count(story); ++m) {
             const auto script = missionsel_read_script(story, m);
             if (!script) continue;
-            ++scripts;
-            if (script->entry_b < 304) continue;
+            ++loaded;
+            if (script->entry_b < offsetof(MissionScript, commands) || script->entry_b == kNoMapPart)
+                continue;
             ++with_map;
-            callable += cheat_win_entry_block(script.get()) != 0 ? 1 : 0;
+            const uint16_t block = cheat_win_entry_block(script.get());
+            if (story == 0 && m == 0) a01_block = block;
+            if (block != 0) ++callable;
+            else if (missing.size() <= kListShownMax) {
+                char name[16];
+                std::snprintf(name, sizeof name, " %c%02d", kLetters[story], m + 1);
+                missing += name;
+            }
         }
-    r.note("win now: %d scripts read, %d with a map part, %d with a win block the main loop calls", scripts, with_map,
-           callable);
-    r.check(callable <= with_map && with_map <= scripts, "win now: the survey of the disc's scripts runs to its end");
+    std::printf("[selftest] win now: %d of %d mission maps have a win block the cheat can call; none in:%s\n", callable,
+                with_map, missing.empty() ? " -" : missing.c_str());
+    if (doldata_dol_state() != kRetailDol) {
+        r.note("win now: the disc is not the retail one: the survey's counts and a01's win block are not checked");
+        return;
+    }
+    r.check(loaded == 56 && with_map == 53, "win now: the 56 scripts load, 53 have a map part (the three story endings "
+                                            "have none)");
+    r.check(a01_block == kA01WinBlock, "win now: a01's win block is the one at command 264 (Kelmar's closing words, "
+                                       "then \"end mission, won\")");
+    r.check(callable >= 40, "win now: most missions have a win block that the main loop calls directly");
 }
 
 }  // namespace
@@ -586,11 +715,13 @@ int selftest_cheats_v2() {
     unlocks(r);
     cards(r);
     clock(r);
+    speed(r);
     win_script_a(r);
     win_script_b(r);
-    speed_and_battle(r);
-    experience(r);
     win_survey(r);
+    battle_multipliers(r);
+    experience(r);
+    battle_commands(r);
     put_back(snapshot);
     r.check(cheats_enabled() == 0, "cheats v2: the cheats are off again and the game's data is put back");
     return r.failures();

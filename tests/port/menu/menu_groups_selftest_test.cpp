@@ -65,6 +65,9 @@ TEST_F(MenuGroupsSelftest, TheCardJumpsCheatsAndMissionSelectGroupsPass) {
                               "win: a flag the block sets before its test is followed",
                               "experience x4: a monster's gain (with the game's affinity bonus) is four times the plain "
                               "one",
+                              "enemy damage x1/2: 21 points take 10 (rounded down)",
+                              "cards: three asked, two places free: two given",
+                              "give: a start monster in a team is the player's too and is refused",
                               "frame 5: A and UP together", "Enter = START",
                               "with Alt held the game does not see START", "Alt+Enter flips display.fullscreen",
                               "F11 flips it back",
