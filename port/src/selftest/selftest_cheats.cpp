@@ -300,34 +300,38 @@ void battle_switches(SelftestReporter& r) {
     r.check(cheat_invincible() == 1, "invincible on");
     const struct {
         const void* entry;
-        int32_t over_time, from, to, expected;
+        int32_t kind, from, to, expected;
         const char* text;
     } invincible[] = {
         {player_entry(), 0, 100, 40, 100, "invincible: a hit on my monster leaves its 100 points"},
         {player_entry(), 0, 100, 0, 100, "invincible: a hit that would defeat it leaves its points too"},
         {player_entry(), 1, 100, 90, 100, "invincible: damage over time as well"},
-        {player_entry(), 1, 100, 50, 100, "invincible: points a skill takes from my own monsters as well"},
-        {player_entry(), 0, 100, 150, 150, "invincible: no loss and gains pass through"},
+        {player_entry(), 2, 100, 50, 100, "invincible: points a skill takes from my own monsters as well"},
         {enemy_entry(), 0, 100, 40, 40, "invincible: a hit on an enemy monster is not touched"},
     };
     for (const auto& c : invincible)
-        r.check(cheat_battle_hp_hook(c.entry, c.over_time, c.from, c.to) == c.expected, c.text);
+        r.check(cheat_battle_hp_hook(c.entry, c.kind, c.from, c.to) == c.expected, c.text);
+    r.check(cheat_battle_hp_hook(player_entry(), 0, 100, 100) == 100 &&
+                cheat_battle_hp_hook(player_entry(), 0, 100, 150) == 150,
+            "invincible: no loss and gains pass through");
     BattleMonster stray{};
-    r.check(cheat_battle_hp_hook(&stray, 0, 100, 40) == 40, "a BattleMonster that is no side's is left alone");
+    r.check(cheat_battle_hp_hook(&stray, 0, 100, 40) == 40, "a BattleMonster that is not in the battle state is not touched");
     cheat_set_invincible(0);
     cheat_set_one_hit(1);
+    r.check(cheat_one_hit() == 1, "one-hit on");
     const struct {
         const void* entry;
-        int32_t over_time, from, to, expected;
+        int32_t kind, from, to, expected;
         const char* text;
     } one_hit[] = {
         {enemy_entry(), 0, 100, 40, 0, "one-hit: a hit on an enemy monster leaves it with 0"},
         {enemy_entry(), 0, 100, 100, 0, "one-hit: even a hit that did no damage defeats it"},
         {enemy_entry(), 1, 100, 90, 90, "one-hit: damage over time is not a hit"},
+        {enemy_entry(), 2, 100, 50, 50, "one-hit: points an enemy skill takes from its own monsters are not a hit"},
         {enemy_entry(), 0, 0, 0, 0, "one-hit: an enemy monster that is already defeated stays 0"},
         {player_entry(), 0, 100, 40, 40, "one-hit alone: my monsters lose points as usual"},
     };
-    for (const auto& c : one_hit) r.check(cheat_battle_hp_hook(c.entry, c.over_time, c.from, c.to) == c.expected, c.text);
+    for (const auto& c : one_hit) r.check(cheat_battle_hp_hook(c.entry, c.kind, c.from, c.to) == c.expected, c.text);
     cheat_set_invincible(1);
     r.check(cheat_battle_hp_hook(player_entry(), 0, 100, 40) == 100 && cheat_battle_hp_hook(enemy_entry(), 0, 100, 40) == 0,
             "both on: my side is safe and the enemy falls to one hit");
@@ -340,7 +344,7 @@ void battle_switches(SelftestReporter& r) {
              static_cast<unsigned long long>(after.first_hit_defeats - before.first_hit_defeats));
     cheats_set_enabled(0);
     r.check(cheat_invincible() == 0 && cheat_one_hit() == 0 && cheat_battle_hp_hook(enemy_entry(), 0, 100, 40) == 40,
-            "the master switch off turns both off for good");
+            "the master switch off turns both off for good (they are off again when it is turned back on)");
     cheats_set_enabled(1);
     r.check(cheat_invincible() == 0 && cheat_one_hit() == 0, "... a switch is not remembered across the master switch");
     cheats_set_enabled(0);
@@ -369,7 +373,10 @@ void text_commands(SelftestReporter& r) {
     r.check((t.outside < 0 || level_of(t.outside) == 60) && marshal_level(0) == kStartLevel,
             "script: monsters:all:60 raises every monster and leaves the marshals alone");
     run("marshal:0:45");
-    r.check(marshal_level(0) == 45, "script: marshal:0:45 raises team 0's marshal only");
+    r.check(marshal_level(0) == 45 && marshal_level(1) == kStartLevel && (t.outside < 0 || level_of(t.outside) == 60),
+            "script: marshal:0:45 raises team 0's marshal only");
+    run("marshals:all:55");
+    r.check(marshal_level(0) == 55 && marshal_level(1) == 55, "script: marshals:all:55 raises every marshal");
     r.check(run("invincible:1") == 0 && cheat_invincible() == 1 && cheat_one_hit() == 0, "script: invincible:1");
     r.check(run("onehit:1") == 0 && cheat_one_hit() == 1, "script: onehit:1");
     r.check(run("onehit:0") == 0 && cheat_one_hit() == 0 && cheat_invincible() == 1, "script: onehit:0");
