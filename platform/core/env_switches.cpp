@@ -94,6 +94,7 @@ constexpr EnvSwitchInfo kSwitches[] = {
     {ReplayFf, "PORT_REPLAY_FF", "--replay: not 0 plays the replay fast-forwarded"},
     {ReplayListShot, "PORT_REPLAY_LIST_SHOT", "test: a screenshot of the replay list at its 90th drawing with entries"},
     {ReplayStartFrame, "PORT_REPLAY_START_FRAME", "--replay: the frame loop's frame before which tick 0 is not played"},
+    {RouteView, "PORT_ROUTE_VIEW", "not 0: draw the enemy routes of mods over the map (as dev.route_view)"},
     {Seed, "PORT_SEED", "fixed random state for the battle demo (with PORT_SEED_FRAME)"},
     {SeedFrame, "PORT_SEED_FRAME", "the game frame at which PORT_SEED is applied"},
     {SelftestFatal, "PORT_SELFTEST_FATAL", "--selftest: end the run with a fatal inside the named groups (tests of the driver)"},

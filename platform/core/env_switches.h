@@ -82,6 +82,7 @@ enum class EnvSwitch {
     ReplayFf,
     ReplayListShot,
     ReplayStartFrame,
+    RouteView,
     Seed,
     SeedFrame,
     SelftestFatal,

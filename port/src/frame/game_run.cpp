@@ -25,6 +25,7 @@
 #include "port/src/gamedata/game_data.h"
 #include "port/src/input/input_script.h"
 #include "port/src/menu/menu_frame.h"
+#include "port/src/mods/props.h"
 #include "port/src/settings/mods_settings.h"
 #include "port/src/system/os_services.h"
 #include "port/src/system/screenshot.h"

@@ -18,6 +18,7 @@
 #include "port/core/src/game/state/battle_state.h"
 #include "port/src/mods/new_missions.h"
 #include "port/src/mods/effect_skins.h"
+#include "port/src/mods/route_map.h"
 #include "port/src/mods/new_monsters.h"
 #include "port/src/mods/stage_names.h"
 
@@ -89,6 +90,12 @@ const PortServices kPortServices = {
     .map_team_speed = cheat_team_speed,
     .file_length = mods_file_length,
     .patch_read = mods_patch_read,
+    .routes_mission_start = routes_mission_start,
+    .routes_battle_started = routes_battle_started,
+    .routes_check_orders = routes_check_orders,
+    .routes_ai_deploy = routes_ai_deploy,
+    .routes_step_enemy = routes_step_enemy,
+    .routes_base_reached = routes_base_reached,
     .mouse_hit_add_row = mouse_hit_add_row,
     .mouse_hit_add_battle_unit = mouse_hit_add_battle_unit,
     .mouse_map_cursor_bounds = mouse_map_cursor_bounds,

@@ -14,6 +14,7 @@
 #include "port/src/input/mouse_hit.h"
 #include "port/src/menu/autoplay.h"
 #include "port/src/menu/autoplay_groups.h"
+#include "port/src/mods/enemy_routes.h"
 
 namespace {
 
@@ -169,6 +170,8 @@ void autoplay_map_groups(char* out, size_t size, size_t* at) {
     units(o);
     hit_points(o);
     camera_and_screen(o);
+    char routes[kRoutesStateTextBytes];
+    if (routes_state_text(routes, sizeof routes) > 0) o(" routes=%s", routes);
 }
 
 void autoplay_terrain_digits(char* out, size_t size) {

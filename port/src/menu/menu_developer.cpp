@@ -12,7 +12,9 @@
 #include "platform/gfx/renderer.h"
 #include "port/core/src/gamedata/dol_tables.h"
 #include "port/core/src/gamedata/events.h"
+#include "port/src/display/display.h"
 #include "port/src/flight/flight_controls.h"
+#include "port/src/input/mouse_play.h"
 #include "port/src/menu/debug_menu_boot.h"
 #include "port/src/menu/menu_kit.h"
 #include "port/src/menu/menu_look.h"
@@ -20,6 +22,8 @@
 #include "port/src/menu/menu_pages.h"
 #include "port/src/menu/menu_rows.h"
 #include "port/src/menu/menu_state.h"
+#include "port/src/mods/enemy_routes.h"
+#include "port/src/mods/route_view.h"
 #include "port/src/settings/settings.h"
 
 namespace menu {
@@ -27,6 +31,7 @@ namespace {
 
 constexpr float kOverlayAlpha = 0.62f;
 constexpr float kGraphMaxMs = 33.3f;
+constexpr int32_t kRouteLinesMax = 2048;
 
 void frame_rate_section() {
     menu_section_heading("Frame rate");
@@ -42,6 +47,15 @@ void frame_rate_section() {
     menu_text_muted("Platform: %u draw calls (%u merged), %u pipelines created, %u queued; %u draws skipped since start",
                     gfx.draw_calls, gfx.merged_draws, gfx.pipelines_created, gfx.pipelines_queued,
                     gfx.skipped_draws_since_start);
+}
+
+// A route line's colour, 0xRRGGBBAA, as the menu library packs it.
+ImU32 route_colour(uint32_t rgba) { return IM_COL32(rgba >> 24, (rgba >> 16) & 0xFF, (rgba >> 8) & 0xFF, rgba & 0xFF); }
+
+void routes_section() {
+    menu_section_heading("Enemy routes");
+    menu_setting_toggle("dev.route_view");
+    menu_text_muted("%d enemy unit(s) of the installed mods have routes (enemy-routes.md).", routes_count());
 }
 
 constexpr size_t kFlightKeyBytes = 64;
@@ -251,8 +265,27 @@ void menu_draw_fps_overlay() {
     ImGui::End();
 }
 
+void menu_draw_route_overlay() {
+    if (!routes_view_enabled()) return;
+    float w = 0, h = 0;
+    mouse_get_window_size(&w, &h);
+    if (w <= 0 || h <= 0) return;
+    static RouteViewLine lines[kRouteLinesMax];
+    const int32_t count = routes_view_lines(lines, kRouteLinesMax, w, h, display_aspect_mode());
+    if (count <= 0) return;
+    const ImVec2 display = ImGui::GetIO().DisplaySize;
+    const float sx = display.x / w, sy = display.y / h, s = menu_scale();
+    ImDrawList* list = ImGui::GetBackgroundDrawList();
+    for (int32_t i = 0; i < count; ++i) {
+        const RouteViewLine& l = lines[i];
+        list->AddLine(ImVec2(l.x0 * sx, l.y0 * sy), ImVec2(l.x1 * sx, l.y1 * sy), route_colour(l.colour),
+                      l.width * s);
+    }
+}
+
 void menu_developer_page() {
     frame_rate_section();
+    routes_section();
     flight_section();
     tools_section();
     debug_menu_section();

@@ -1,6 +1,6 @@
 #pragma once
 // The Developer tab and the overlays it switches: frame statistics, the frame-rate
-// box, screenshots and the settings file, the game's own debug menu, the game data
+// box, the enemy routes over the map, screenshots and the settings file, the game's own debug menu, the game data
 // read from the disc and the trace switches. Main thread only.
 #include <cstdint>
 
@@ -18,6 +18,7 @@ inline constexpr int32_t kFpsAveragedFrames = 30;
 // Answers the number of intervals averaged (at most 30).
 int32_t menu_frame_stats(MenuFrameStats* out);
 void menu_draw_fps_overlay();
+void menu_draw_route_overlay();
 void menu_developer_page();
 
 }  // namespace menu

@@ -363,6 +363,7 @@ void menu_frame(int32_t n) {
         apply_tab_request(tab, -1);
     }
     if (!g_core.ui_hidden) menu_window();
+    menu_draw_route_overlay();
     menu_draw_fps_overlay();
     menu_draw_ff_indicator();
     vso_overlay();

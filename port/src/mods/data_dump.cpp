@@ -15,6 +15,7 @@
 #include "port/src/mods/mod_set.h"
 #include "port/src/mods/mods_services.h"
 #include "port/src/mods/new_missions.h"
+#include "port/src/mods/props.h"
 #include "port/core/src/game/data/new_arenas.h"
 
 namespace {
@@ -316,6 +317,7 @@ int moddata_dump_new_content(const char* folder) {
     sections += write_new_arenas(out.file);
     if (sections == 0)
         std::fputs("# The installed mods add no new mission, no new stage and no new arena.\n", out.file);
+    props_dump(out.file);
     if (!out.save(path)) {
         cannot_write(path);
         return -1;

@@ -13,6 +13,8 @@
 #include "port/core/src/game/data/scene_offsets.h"
 #include "port/core/src/gamedata/textbank.h"
 #include "port/src/mods/content_ids.h"
+#include "port/src/mods/enemy_routes.h"
+#include "port/src/mods/props.h"
 
 namespace {
 
@@ -669,6 +671,8 @@ int moddata_add_entry(const char* table, const char* key, const TomlValue& value
     else if (parts[0] == "effect_skin") ok = effect_skin_entry(c, parts, value);
     else if (parts[0] == "new_monster") ok = new_monster_entry(c, parts, value);
     else if (parts[0] == "new_arena") ok = new_arena_entry(c, parts, value);
+    else if (parts[0] == "enemy_route") ok = enemy_route_entry(parts, value, edits, error, error_size);
+    else if (parts[0] == "props") ok = props_entry_add(parts, value, edits, error, error_size);
     else if (const ModDataTable* found = moddata_table_find(parts[0].c_str())) ok = table_entry(c, *found, parts, value);
     else ok = c.fail("unknown table \"%s\" (tables: %s, text)", parts[0].c_str(), table_names().c_str());
     if (!ok) edits->resize(before);

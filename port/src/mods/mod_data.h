@@ -31,6 +31,8 @@ enum ModDataEditKind : int32_t {
     kEditSkinMember = 4,
     kEditSkinSelection = 5,
     kEditNewArena = 8,
+    kEditProps = 9,
+    kEditEnemyRoute = 10,
 };
 
 enum NewArenaMember : int32_t {
@@ -97,6 +99,15 @@ struct ModDataEdit {
     int32_t arena_id = -1;            // edits of a [new_arena.<id>] section
     int32_t arena_member = -1;        // kind 8: NewArenaMember
     int32_t piece = -1;               // kind 8 scenery: the placement it fills
+    std::string route_mission;        // kind 10: the mission as written, in lower case
+    int32_t route_unit = -1;          // kind 10: the enemy unit, its route and member
+    int32_t route_number = -1;
+    int32_t route_member = -1;
+    int32_t props_place_kind = -1;    // kind 9: stage 0 or arena 1, its id, the prop or group number
+    int32_t props_place_id = -1;
+    int32_t props_index = -1;
+    int32_t props_member = -1;
+    float props_values[3] = {};
     int32_t line = 0;
     std::string file;
 };

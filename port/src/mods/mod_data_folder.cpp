@@ -11,6 +11,7 @@
 #include "port/core/src/game/data/scene_offsets.h"
 #include "port/core/src/gamedata/events.h"
 #include "port/core/src/gamedata/scenery_refs.h"
+#include "port/src/mods/props.h"
 #include "port/src/gamedata/asset_catalog.h"
 #include "port/src/mods/effect_skins.h"
 #include "port/src/mods/mod_catalog.h"
@@ -222,6 +223,14 @@ bool check_scenery(const Reader& reader, const std::string& mod_folder, const st
     return true;
 }
 
+bool check_prop_asset(const Reader& reader, const std::string& mod_folder, const std::string& final_mod,
+                      const std::string& name, ModDataEdit& edit) {
+    char message[400];
+    if (props_asset_check(final_mod.c_str(), mod_folder.c_str(), &edit, message, sizeof message)) return true;
+    reader.say(kModRefused, "data/%s line %d: %s: %s", name.c_str(), edit.line, edit.path.c_str(), message);
+    return false;
+}
+
 void read_toml(const Reader& reader, const std::string& final_data, const std::string& data, const std::string& name,
                const std::string& mod_folder, const std::string& final_mod, ModDataFolder& folder) {
     const std::string path = data + "/" + name;
@@ -253,12 +262,14 @@ void read_toml(const Reader& reader, const std::string& final_data, const std::s
         const bool names_picture = one && last.kind == kEditSkinMember && last.skin_member == kSkinTexture;
         const bool names_script = one && last.kind == kEditMission && last.mission_member == kMissionScript;
         const bool names_scenery = one && last.kind == kEditNewArena && last.arena_member == kArenaScenery;
+        const bool names_prop = one && last.kind == kEditProps && last.props_member == kPropAsset;
         const bool names_asset = one && last.kind == kEditNewMonster && (last.new_monster_member == kNewMonsterModel ||
                                                                          last.new_monster_member == kNewMonsterPicture);
         if ((names_picture && !check_skin_picture(reader, mod_folder, final_mod, name, last)) ||
             (names_scenery && !check_scenery(reader, mod_folder, final_mod, name, last)) ||
             (names_asset && !check_monster_asset(reader, mod_folder, final_mod, name, last)) ||
-            (names_script && !check_mission_script(reader, mod_folder, final_mod, name, last))) {
+            (names_script && !check_mission_script(reader, mod_folder, final_mod, name, last)) ||
+            (names_prop && !check_prop_asset(reader, mod_folder, final_mod, name, last))) {
             folder.edits.pop_back();
             ++problems;
             continue;

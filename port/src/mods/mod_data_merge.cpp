@@ -32,18 +32,27 @@ constexpr uint8_t kTextCommand = 22;
     message(context, text);
 }
 
-size_t slot_of(const ModData& data, const std::string& path) {
+// Props are kept apart per mod: their key is the path and the mod.
+std::string merge_key(const ModDataEdit& edit, int32_t mod) {
+    return edit.kind == kEditProps ? edit.path + '\n' + std::to_string(mod) : edit.path;
+}
+
+size_t slot_of(const ModData& data, const std::string& key) {
     const size_t mask = data.index.size() - 1;
-    size_t slot = moddata_key_hash(path.c_str()) & mask;
-    while (data.index[slot] >= 0 && data.items[static_cast<size_t>(data.index[slot])].edit.path != path)
+    size_t slot = moddata_key_hash(key.c_str()) & mask;
+    while (data.index[slot] >= 0) {
+        const ModDataItem& item = data.items[static_cast<size_t>(data.index[slot])];
+        if (merge_key(item.edit, item.mod) == key) break;
         slot = (slot + 1) & mask;
+    }
     return slot;
 }
 
 void grow_index(ModData& data) {
     if (2 * data.items.size() < data.index.size()) return;
     data.index.assign(data.index.size() * 2, -1);
-    for (size_t i = 0; i < data.items.size(); ++i) data.index[slot_of(data, data.items[i].edit.path)] = static_cast<int32_t>(i);
+    for (size_t i = 0; i < data.items.size(); ++i)
+        data.index[slot_of(data, merge_key(data.items[i].edit, data.items[i].mod))] = static_cast<int32_t>(i);
 }
 
 }  // namespace
@@ -136,7 +145,7 @@ void moddata_merge(ModData* data, const ModDataFolder* folder, const char* mod_n
             edit.path = "text." + std::to_string(edit.value);
         }
         grow_index(*data);
-        const size_t slot = slot_of(*data, edit.path);
+        const size_t slot = slot_of(*data, merge_key(edit, mod_index));
         const int32_t found = data->index[slot];
         if (found < 0) {
             data->index[slot] = static_cast<int32_t>(data->items.size());

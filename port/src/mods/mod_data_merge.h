@@ -6,6 +6,7 @@
 // Main thread only.
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,8 @@ struct ModDataItem {
     std::string mod_name;
 };
 
+struct PropsPlan;
+
 struct ModData {
     std::vector<ModDataItem> items;
     std::vector<int32_t> index;          // item numbers by path hash, -1 free; a power of two, at most half full
@@ -41,6 +44,8 @@ struct ModData {
     // Per arena, the masks of the last mod that gives it masks of its own, with a flag each.
     uint16_t last_masks[kArenaIdCount][kArenaMaskWords] = {};
     uint8_t last_mask_flags[kArenaIdCount] = {};
+    // The props plan built for these edits when the set was resolved, or none.
+    std::shared_ptr<const PropsPlan> props;
 };
 
 // (context, text): where the merge's sentences go.

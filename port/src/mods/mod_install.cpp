@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -14,11 +15,13 @@
 #include "port/src/gamedata/asset_catalog.h"
 #include "port/src/mods/mod_set.h"
 #include "port/src/mods/moddata_install.h"
+#include "port/src/mods/props.h"
 #include "port/src/system/os_services.h"
 
 namespace {
 
 constexpr char kDiscSource[] = "disc:";
+constexpr char kPropsSource[] = "props:";
 
 std::atomic<ModSet*> g_installed{nullptr};
 std::vector<ModSet*> g_earlier;     // kept alive: a reader on the disc worker may still hold one
@@ -137,7 +140,10 @@ const char* archive_name(const ArchiveOverrides& archive) {
 void copy_record_part(const RecordOverride& record, uint64_t p, uint8_t* out, uint64_t n) {
     const uint64_t given = p < record.size ? std::min(n, record.size - p) : 0;
     uint64_t got = 0;
-    if (given && record.source.rfind(kDiscSource, 0) == 0) {
+    if (given && record.source.rfind(kPropsSource, 0) == 0) {
+        const uint32_t model_id = static_cast<uint32_t>(std::strtoul(record.source.c_str() + sizeof kPropsSource - 1, nullptr, 10));
+        got = props_model_read(model_id, p, out, static_cast<size_t>(given));
+    } else if (given && record.source.rfind(kDiscSource, 0) == 0) {
         const std::string disc_path = record.source.substr(sizeof kDiscSource - 1);
         DvdFileHandle handle{};
         if (DVDOpenPath(disc_path.c_str(), &handle)) {
@@ -213,6 +219,7 @@ void mods_install(ModSet* set) {
     if (set) set->installed = 1;
     g_installed.store(set);
     moddata_install(set ? set->data.get() : nullptr);
+    routes_install(set ? set->routes.get() : nullptr);
 }
 
 const ModSet* mods_installed_set() { return g_installed.load(); }

@@ -12,6 +12,10 @@
 #include "port/src/mods/new_missions.h"
 #include "port/core/src/game/data/new_arenas.h"
 #include "port/src/mods/port_arenas.h"
+#include "port/src/mods/props.h"
+#include "port/src/mods/stage_terrain.h"
+#include "port/core/src/gamedata/scenery_refs.h"
+#include "port/core/src/gamedata/dol_tables.h"
 #include "port/src/system/os_services.h"
 
 namespace {
@@ -291,6 +295,204 @@ void add_new_arena_files(ModSet& set, const ModCatalog& catalog) {
     }
 }
 
+constexpr int32_t kPropsRetailStageLast = 26;
+
+void props_report(void* context, int32_t mod, int32_t severity, const char* text) {
+    auto* set = static_cast<ModSet*>(context);
+    if (mod < 0) mods_set_conflict(set, "%s", text);
+    else mods_set_report(set, mod, severity, text);
+}
+
+// The placements a place's props start from: a new arena's scenery, or the disc's
+// pieces with the records that files/ folders give them.
+bool props_start_sources(ModSet& set, int32_t kind, int32_t id, const ArchiveOverrides* archive, SceneSource in[],
+                         int32_t* like) {
+    const bool arena = kind == kPropsArena;
+    *like = arena ? id : 0;
+    if (arena && id >= kNewArenaFirst - 1) {
+        const NewArena* found = nullptr;
+        for (int32_t n = 0; n < new_arenas_collect(set.data.get(), nullptr, nullptr); ++n)
+            if (new_arena_get(set.data.get(), n)->id == id) found = new_arena_get(set.data.get(), n);
+        if (found != nullptr) {
+            for (int32_t i = 0; i < kSceneryPieces; ++i) {
+                in[i].piece = found->pieces[i];
+                in[i].mod = found->piece_mods[i];
+            }
+            *like = found->like;
+            return true;
+        }
+    }
+    const int32_t last_retail = arena ? kNewArenaFirst - 2 : kPropsRetailStageLast;
+    if (id > last_retail) {
+        const char* noun = arena ? "arena" : "stage";
+        mods_set_conflict(&set, "props.%s.%d: no installed mod defines %s %d ([new_%s.%d]); its props are left out", noun,
+                          id, noun, id, noun, id);
+        return false;
+    }
+    for (int32_t i = 0; i < kSceneryPieces; ++i) {
+        char reference[32], message[300];
+        std::snprintf(reference, sizeof reference, "%s:%d:%d", arena ? "battle" : "local", id, i);
+        SceneryPiece& piece = in[i].piece;
+        if (stage_asset_ref_resolve(reference, piece.archive, sizeof piece.archive, &piece.offset, &piece.size, message,
+                                    sizeof message))
+            piece.kind = kPieceDisc;
+    }
+    if (archive == nullptr) return true;
+    for (const RecordOverride& r : archive->records) {
+        if (r.record >= static_cast<uint32_t>(kSceneryPieces)) continue;
+        SceneSource& source = in[r.record];
+        source = SceneSource{};
+        source.mod = r.mod;
+        source.piece.size = static_cast<uint32_t>(r.size);
+        if (r.source.rfind("disc:", 0) == 0) {
+            source.piece.kind = kPieceDisc;
+            std::snprintf(source.piece.archive, sizeof source.piece.archive, "%s", r.source.c_str() + 5);
+            source.piece.offset = r.source_offset;
+        } else {
+            source.piece.kind = kPieceFile;
+            source.piece.file = r.source;
+        }
+    }
+    return true;
+}
+
+// Props: each place's groups take placements of its scene archive, whose records are laid out anew.
+void add_props_records(ModSet& set, const ModCatalog& catalog) {
+    auto plan = std::shared_ptr<PropsPlan>(props_plan_build(set.data.get(), props_report, &set));
+    for (int32_t i = 0; i < props_plan_place_count(plan.get()); ++i) {
+        int32_t kind = 0, id = 0;
+        props_plan_place_key(plan.get(), i, &kind, &id);
+        char path[kSceneArchivePathBytes];
+        std::snprintf(path, sizeof path, "Model/%s%02d.MRG", kind == kPropsArena ? "BATTLE" : "LOCAL", id);
+        const AssetCatalogEntry* entry = asset_catalog_find(path);
+        char normal[kAssetPathChars];
+        asset_path_normalize(path, normal, sizeof normal);
+        auto archive = std::find_if(set.archives.begin(), set.archives.end(),
+                                    [&](const ArchiveOverrides& a) { return a.archive_path == normal; });
+        SceneSource in[kSceneryPieces], out[kSceneryPieces];
+        int32_t like = 0;
+        if (!props_start_sources(set, kind, id, archive != set.archives.end() && entry ? &*archive : nullptr, in, &like))
+            continue;
+        uint32_t offsets[kSceneOffsetCount];
+        if (!props_place_groups(plan.get(), i, like, in, out, offsets, props_report, &set) || entry == nullptr) continue;
+        if (archive == set.archives.end()) {
+            archive = set.archives.insert(set.archives.end(), ArchiveOverrides{});
+            archive->archive_path = normal;
+            archive->archive = entry;
+        }
+        archive->records.clear();
+        int32_t first_props_mod = -1;
+        for (const SceneSource& source : out)
+            if (source.piece.kind == kPieceProps && first_props_mod < 0) first_props_mod = source.mod;
+        for (int32_t p = 0; p < kSceneryPieces; ++p) {
+            const SceneSource& source = out[p];
+            if (source.piece.kind == kPieceNone) continue;
+            RecordOverride record;
+            record.record = static_cast<uint32_t>(p);
+            record.offset = offsets[p];
+            record.room = offsets[p + 1] - offsets[p];
+            record.size = source.piece.size;
+            record.mod = source.mod >= 0 ? source.mod : first_props_mod;
+            if (source.piece.kind == kPieceProps) {
+                record.source = "props:" + std::to_string(source.model_id);
+                ++set.mods[source.mod].winning_changes;
+            } else if (source.piece.kind == kPieceDisc) {
+                record.source = std::string("disc:") + source.piece.archive;
+                record.source_offset = source.piece.offset;
+            } else {
+                record.source = source.piece.file;
+                record.root = mod_root(set, catalog, record.mod);
+            }
+            archive->records.push_back(std::move(record));
+        }
+    }
+    set.data->props = std::move(plan);
+}
+
+// What the route builder asks of the set: its missions' stages and enemy units, and
+// the terrain cells of a stage (a mod's terrain file first, read once per stage).
+constexpr int32_t kRouteTerrainStages = 64;
+constexpr int32_t kMarshalNone = 255;
+
+struct RouteLookups {
+    const ModSet& set;
+    std::vector<uint8_t> cells[kRouteTerrainStages];
+    bool tried[kRouteTerrainStages] = {};
+};
+
+const MissionDef* retail_mission(int32_t story, int32_t slot) {
+    const uint8_t* records = doldata_table(kDolMission);
+    if (records == nullptr || slot < 0 || slot >= mission_retail_count(story)) return nullptr;
+    int32_t row = slot;
+    for (int32_t s = 0; s < story; ++s) row += mission_retail_count(s);
+    return reinterpret_cast<const MissionDef*>(records) + row;
+}
+
+int32_t route_mission_stage(void* context, int32_t story, int32_t slot) {
+    const ModSet& set = static_cast<RouteLookups*>(context)->set;
+    int64_t value = 0;
+    if (moddata_find_value(set.data.get(), ("mission." + std::to_string(story) + "." + std::to_string(slot) + ".stage").c_str(),
+                           &value))
+        return static_cast<int32_t>(value);
+    const MissionDef* mission = retail_mission(story, slot);
+    return mission ? mission->stage : 0;
+}
+
+int32_t route_unit_marshal(void* context, int32_t story, int32_t slot, int32_t unit) {
+    const ModSet& set = static_cast<RouteLookups*>(context)->set;
+    int64_t value = 0;
+    const std::string path = "mission." + std::to_string(story) + "." + std::to_string(slot) + ".enemy." +
+                             std::to_string(unit) + ".marshal";
+    if (moddata_find_value(set.data.get(), path.c_str(), &value)) return static_cast<int32_t>(value);
+    const MissionDef* mission = retail_mission(story, slot);
+    return mission ? mission->enemy[unit].marshal : kMarshalNone;
+}
+
+const uint8_t* route_stage_cells(void* context, int32_t stage) {
+    auto& lookups = *static_cast<RouteLookups*>(context);
+    if (stage < 0 || stage >= kRouteTerrainStages) return nullptr;
+    if (!lookups.tried[stage]) {
+        lookups.tried[stage] = true;
+        char name[32];
+        terrain_file_name(stage, name, sizeof name);
+        if (const FileOverride* file = mods_file_override_find(&lookups.set, name)) {
+            std::string loaded;
+            if (file->bytes.empty() && file->size == kTerrainFileBytes)
+                mod_file_load(file->root.c_str(), file->source.c_str(), file->size, loaded);
+            const std::vector<uint8_t> bytes = file->bytes.empty() ? std::vector<uint8_t>(loaded.begin(), loaded.end())
+                                                                   : file->bytes;
+            if (bytes.size() == kTerrainFileBytes)
+                lookups.cells[stage].assign(bytes.begin() + kTerrainCellsOffset,
+                                            bytes.begin() + kTerrainCellsOffset + kTerrainCells);
+        }
+    }
+    if (!lookups.cells[stage].empty()) return lookups.cells[stage].data();
+    return terrain_cells_get(stage);
+}
+
+void route_report(void* context, int32_t mod, int32_t severity, const char* text) {
+    auto* set = static_cast<ModSet*>(context);
+    if (mod < 0) mods_set_conflict(set, "%s", text);
+    else mods_set_report(set, mod, severity, text);
+}
+
+void build_routes(ModSet& set) {
+    RouteLookups lookups{set, {}, {}};
+    RouteBuildContext context;
+    context.report = route_report;
+    context.report_context = &set;
+    context.mission_stage = route_mission_stage;
+    context.unit_marshal = route_unit_marshal;
+    context.stage_cells = route_stage_cells;
+    context.lookup_context = &lookups;
+    for (int32_t story = 0; story < kStoryCount; ++story) {
+        context.new_missions[story] = new_missions_count(set.data.get(), story, nullptr, nullptr);
+        for (int32_t j = 0; j < context.new_missions[story]; ++j)
+            context.new_mission_keys[story].push_back(new_mission_key(set.data.get(), story, j));
+    }
+    set.routes.reset(routes_build(set.data.get(), context));
+}
+
 void finish_archives(ModSet& set) {
     for (ArchiveOverrides& archive : set.archives) {
         std::sort(archive.records.begin(), archive.records.end(),
@@ -404,6 +606,8 @@ ModSet* mods_resolve(const ModCatalog* catalog, const char* order, const char* d
     add_mission_scripts(*set, *catalog);
     renumber_mission_scripts(*set);
     add_new_arena_files(*set, *catalog);
+    add_props_records(*set, *catalog);
+    build_routes(*set);
     finish_archives(*set);
     return set;
 }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "port/src/mods/mod_catalog.h"
+#include "port/src/mods/enemy_routes.h"
 #include "port/src/mods/mod_data_merge.h"
 
 struct AssetCatalogEntry;
@@ -79,6 +80,7 @@ struct ModSet {
     int32_t scan_number = 0;
     std::unique_ptr<ModData> data;           // the enabled mods' data, merged in load order
     std::vector<ModSetMessage> messages;
+    std::unique_ptr<EnemyRouteSet> routes;   // the enemy routes built for the set
 };
 
 struct ModCounts {

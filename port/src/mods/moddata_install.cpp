@@ -14,6 +14,7 @@
 #include "port/src/mods/effect_skins.h"
 #include "port/src/mods/new_monsters.h"
 #include "port/src/mods/port_arenas.h"
+#include "port/src/mods/props.h"
 
 namespace {
 
@@ -94,6 +95,7 @@ void mods_print_message(void*, const char* text) { std::printf("[mods] %s\n", te
 void moddata_install(const ModData* data) {
     gamedata_init_once();
     gamedata_install();
+    props_uninstall();
     textbank_install();
     events_install_disc();
     new_monsters_resolve(data, mods_print_message, nullptr);
@@ -117,6 +119,7 @@ void moddata_install(const ModData* data) {
     effect_skins_install(data);
     if (data) arena_masks_install(data->last_masks, data->last_mask_flags);
     else arena_masks_install(nullptr, nullptr);
+    props_install(data ? data->props : nullptr);
     if (g_installed && g_installed != data && static_cast<int32_t>(g_earlier.size()) < kModDataEarlierMax)
         g_earlier.push_back(g_installed);
     g_installed = data;

@@ -4,6 +4,7 @@
 // switches with the hit-point hook, and the text commands of the menu script. The
 // save context, the battle sides, the scene, the map's gold and the random state
 // are put back, and cheats are left off.
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -86,15 +87,28 @@ int32_t marshal_level(int32_t team) { return level_from_exp(marshal_roster_get(0
 const void* player_entry() { return &battle_side(0).mon[0]; }
 const void* enemy_entry() { return &battle_side(1).mon[0]; }
 
+// The player's records that a refused action must leave alone: the roster up to the
+// enemy's, with the marshals, formations and unit records between.
+struct PlayerData {
+    static constexpr size_t kBytes = offsetof(SaveCtx, enemy_roster) - offsetof(SaveCtx, roster);
+    std::unique_ptr<uint8_t[]> bytes = std::make_unique<uint8_t[]>(kBytes);
+    static const uint8_t* live() { return reinterpret_cast<const uint8_t*>(&save_ctx().roster[0]); }
+    void take() { std::memcpy(bytes.get(), live(), kBytes); }
+    bool same() const { return std::memcmp(bytes.get(), live(), kBytes) == 0; }
+};
+
 void master_off(SelftestReporter& r) {
     scene(kSceneHub);
     cheats_set_enabled(0);
+    PlayerData data;
+    data.take();
     r.check(cheats_enabled() == 0, "cheats are off at the start");
     r.check(cheats_gold_set(5000) <= 0 && save_get_gold() == 1000, "off: gold_set does nothing");
     r.check(std::strstr(cheats_last_message(), "off") != nullptr, "... and says that cheats are off");
     r.check(cheats_gold_add(500) <= 0 && save_get_gold() == 1000, "off: gold_add does nothing");
     r.check(cheats_raise_monsters(kModeAll, 0, 99) == -1, "off: the monster level action is refused");
     r.check(cheats_raise_marshals(kModeAll, 0, 99) == -1, "off: the marshal level action is refused");
+    r.check(data.same(), "off: the player's data (roster, marshals, formations, unit records) is byte for byte as it was");
     cheat_set_invincible(1);
     cheat_set_one_hit(1);
     r.check(cheat_invincible() == 0 && cheat_one_hit() == 0, "off: the battle switches report off even when set");
@@ -139,18 +153,36 @@ void gold(SelftestReporter& r) {
     scene(kSceneHub);
 }
 
-void levels(SelftestReporter& r, const Team& t) {
+bool same_bytes(const RosterEntry& a, const RosterEntry& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+void monster_levels(SelftestReporter& r, const Team& t) {
     constexpr int32_t kNeverBuilt = 5;
+    constexpr int32_t kStatCap = 9999;
     cheats_set_enabled(1);
     scene(kSceneHub);
     BattleUnit& u = *unit_get(0, 0);
     const BattleUnit never_built = *unit_get(0, kNeverBuilt);
+    const RosterEntry m0_before = *monster_roster_get(0, t.m[0]);
+    int32_t owned_outside = -1, not_owned = -1;
+    for (int32_t id = 0; id < kRosterMonsters; ++id) {
+        if (id == t.m[0] || id == t.m[1] || id == t.m[2]) continue;
+        int32_t& found = monster_is_owned(0, id) ? owned_outside : not_owned;
+        if (found < 0) found = id;
+    }
+    const RosterEntry not_owned_before = not_owned >= 0 ? *monster_roster_get(0, not_owned) : RosterEntry{};
     u.monster[0].stats.hp_now = 7;
     const MonsterStats first_before = u.monster[0].stats;
     r.check(level_of(t.m[0]) == kStartLevel && level_of(t.m[1]) == kStartLevel && u.monster[0].stats.level == kStartLevel,
             "setup: the team's monsters are level 5");
-    r.check(cheats_raise_monsters(kModeOne, static_cast<uint32_t>(t.m[0]), 30) == 1 && level_of(t.m[0]) == 30,
-            "one monster to level 30: 1 raised");
+    if (!r.check(owned_outside >= 0 && not_owned >= 0,
+                 "setup: an owned monster outside the team and a monster that is not owned exist"))
+        return;
+    r.check(cheats_raise_monsters(kModeOne, static_cast<uint32_t>(t.m[0]), 30) == 1, "one monster to level 30: 1 raised");
+    r.check(level_of(t.m[0]) == 30, "... its level is 30 (experience set, the game's level-up ran)");
+    const RosterEntry& m0 = *monster_roster_get(0, t.m[0]);
+    r.check(m0.hp >= m0_before.hp && m0.attack >= m0_before.attack && m0.defence >= m0_before.defence &&
+                m0.hp + m0.attack + m0.defence > m0_before.hp + m0_before.attack + m0_before.defence,
+            "... its hit points, attack and defence grew (the game's own growth per level)");
     const MonsterStats& first = u.monster[0].stats;
     r.check(first.level == 30, "the team's unit record shows level 30");
     r.check(first.exp == monster_roster_get(0, t.m[0])->exp && u.marshal_stats.exp == marshal_roster_get(0, 0)->exp,
@@ -167,21 +199,61 @@ void levels(SelftestReporter& r, const Team& t) {
     r.check(cheats_raise_monsters(kModeOne, static_cast<uint32_t>(t.m[0]), 10) == 0 && level_of(t.m[0]) == 30,
             "a level is never lowered (10 asked, still 30)");
     r.check(cheats_raise_monsters(kModeOne, kRosterMonsters, 50) == -1, "an id past the roster is refused");
+    r.check(cheats_raise_monsters(kModeOne, static_cast<uint32_t>(not_owned), 50) == -1 &&
+                same_bytes(*monster_roster_get(0, not_owned), not_owned_before),
+            "a monster the player does not have is refused and untouched");
     r.check(cheats_raise_monsters(kModeTeams, 0, 20) == 2 && level_of(t.m[1]) == 20 && level_of(t.m[2]) == 20 &&
                 level_of(t.m[0]) == 30,
             "the teams' monsters to level 20: the two below it are raised, the one above stays");
-    if (t.outside >= 0) r.check(level_of(t.outside) == kStartLevel, "... a monster outside every team is untouched");
+    r.check(level_of(owned_outside) == kStartLevel, "... a monster outside every team is untouched");
     r.check(u.monster[1].stats.level == 20 && u.monster[2].stats.level == 20, "... their unit records follow");
+    r.check(cheats_raise_monsters(kModeAll, 0, 99) > 2 && level_of(owned_outside) == 99 && level_of(t.m[0]) == 99 &&
+                level_of(t.m[2]) == 99,
+            "every owned monster to level 99");
+    r.check(same_bytes(*monster_roster_get(0, not_owned), not_owned_before), "... a monster that is not owned is untouched");
+    r.check(m0.hp <= kStatCap && m0.attack <= kStatCap && m0.defence <= kStatCap,
+            "... the stats stay within the game's cap of 9999");
     r.check(std::memcmp(unit_get(0, kNeverBuilt), &never_built, sizeof never_built) == 0,
             "a unit record that was never built is not touched");
-    r.check(cheats_raise_marshals(kModeOne, 0, 60) == 1 && marshal_level(0) == 60, "one marshal to level 60");
-    r.check(u.marshal_stats.level == 60 && u.marshal_stats.exp == marshal_roster_get(0, 0)->exp,
-            "... the team's unit record shows level 60");
-    r.check(cheats_raise_marshals(kModeOne, 0, 20) == 0 && marshal_level(0) == 60, "a marshal's level is never lowered");
+    r.check(cheats_raise_monsters(kModeAll, 0, 99) == 0, "again: nobody is below 99, nothing is raised");
+    r.check(cheats_raise_monsters(kModeOne, static_cast<uint32_t>(t.m[1]), 500) == 0 && level_of(t.m[1]) == 99,
+            "a level above 99 asks for 99");
     scene(kSceneBattle);
     r.check(cheats_raise_monsters(kModeAll, 0, 99) == -1 && std::strstr(cheats_last_message(), "battle"),
             "in a battle: refused");
     scene(kSceneHub);
+}
+
+// A marshal's three growth values: battle power, life and action.
+int32_t growth_sum(const MarshalEntry& m, int32_t* each) {
+    each[0] = m.battle >> 4, each[1] = m.life_action & 0xF, each[2] = m.life_action >> 4;
+    return each[0] + each[1] + each[2];
+}
+
+void marshal_levels(SelftestReporter& r) {
+    constexpr uint8_t kMarshalOwned = 1;
+    cheats_set_enabled(1);
+    scene(kSceneHub);
+    const BattleUnit& u = *unit_get(0, 0);
+    const MarshalEntry& t0 = *marshal_roster_get(0, 0);
+    int32_t grown_before[3], grown[3];
+    const int32_t sum_before = growth_sum(t0, grown_before);
+    r.check(marshal_level(0) == kStartLevel && u.marshal_stats.level == kStartLevel, "setup: the first marshal is level 5");
+    r.check(cheats_raise_marshals(kModeOne, 0, 60) == 1 && marshal_level(0) == 60, "one marshal to level 60");
+    const int32_t sum = growth_sum(t0, grown);
+    r.check(grown[0] >= grown_before[0] && grown[1] >= grown_before[1] && grown[2] >= grown_before[2] && sum > sum_before,
+            "... its stats grew by the game's own routine");
+    r.check(u.marshal_stats.level == 60 && u.marshal_stats.exp == t0.exp, "... the team's unit record shows level 60");
+    r.check(marshal_level(1) == kStartLevel, "... another marshal is untouched");
+    r.check(cheats_raise_marshals(kModeOne, 0, 20) == 0 && marshal_level(0) == 60, "a level is never lowered");
+    r.check(cheats_raise_marshals(kModeOne, 12, 20) == 0, "a slot past the ten teams raises nobody");
+    MarshalEntry& t2 = *marshal_roster_get(0, 2);
+    t2.flags = static_cast<uint8_t>(t2.flags & ~kMarshalOwned);
+    const MarshalEntry t2_before = t2;
+    r.check(cheats_raise_marshals(kModeAll, 0, 25) >= 1 && marshal_level(1) == 25,
+            "all marshals to level 25: the unlocked ones below it are raised");
+    r.check(marshal_level(0) == 60, "... the one above stays");
+    r.check(std::memcmp(&t2, &t2_before, sizeof t2) == 0, "... a locked marshal is untouched");
 }
 
 bool printable(const char* name) {
@@ -228,34 +300,38 @@ void battle_switches(SelftestReporter& r) {
     r.check(cheat_invincible() == 1, "invincible on");
     const struct {
         const void* entry;
-        int32_t over_time, from, to, expected;
+        int32_t kind, from, to, expected;
         const char* text;
     } invincible[] = {
         {player_entry(), 0, 100, 40, 100, "invincible: a hit on my monster leaves its 100 points"},
         {player_entry(), 0, 100, 0, 100, "invincible: a hit that would defeat it leaves its points too"},
         {player_entry(), 1, 100, 90, 100, "invincible: damage over time as well"},
-        {player_entry(), 1, 100, 50, 100, "invincible: points a skill takes from my own monsters as well"},
-        {player_entry(), 0, 100, 150, 150, "invincible: no loss and gains pass through"},
+        {player_entry(), 2, 100, 50, 100, "invincible: points a skill takes from my own monsters as well"},
         {enemy_entry(), 0, 100, 40, 40, "invincible: a hit on an enemy monster is not touched"},
     };
     for (const auto& c : invincible)
-        r.check(cheat_battle_hp_hook(c.entry, c.over_time, c.from, c.to) == c.expected, c.text);
+        r.check(cheat_battle_hp_hook(c.entry, c.kind, c.from, c.to) == c.expected, c.text);
+    r.check(cheat_battle_hp_hook(player_entry(), 0, 100, 100) == 100 &&
+                cheat_battle_hp_hook(player_entry(), 0, 100, 150) == 150,
+            "invincible: no loss and gains pass through");
     BattleMonster stray{};
-    r.check(cheat_battle_hp_hook(&stray, 0, 100, 40) == 40, "a BattleMonster that is no side's is left alone");
+    r.check(cheat_battle_hp_hook(&stray, 0, 100, 40) == 40, "a BattleMonster that is not in the battle state is not touched");
     cheat_set_invincible(0);
     cheat_set_one_hit(1);
+    r.check(cheat_one_hit() == 1, "one-hit on");
     const struct {
         const void* entry;
-        int32_t over_time, from, to, expected;
+        int32_t kind, from, to, expected;
         const char* text;
     } one_hit[] = {
         {enemy_entry(), 0, 100, 40, 0, "one-hit: a hit on an enemy monster leaves it with 0"},
         {enemy_entry(), 0, 100, 100, 0, "one-hit: even a hit that did no damage defeats it"},
         {enemy_entry(), 1, 100, 90, 90, "one-hit: damage over time is not a hit"},
+        {enemy_entry(), 2, 100, 50, 50, "one-hit: points an enemy skill takes from its own monsters are not a hit"},
         {enemy_entry(), 0, 0, 0, 0, "one-hit: an enemy monster that is already defeated stays 0"},
         {player_entry(), 0, 100, 40, 40, "one-hit alone: my monsters lose points as usual"},
     };
-    for (const auto& c : one_hit) r.check(cheat_battle_hp_hook(c.entry, c.over_time, c.from, c.to) == c.expected, c.text);
+    for (const auto& c : one_hit) r.check(cheat_battle_hp_hook(c.entry, c.kind, c.from, c.to) == c.expected, c.text);
     cheat_set_invincible(1);
     r.check(cheat_battle_hp_hook(player_entry(), 0, 100, 40) == 100 && cheat_battle_hp_hook(enemy_entry(), 0, 100, 40) == 0,
             "both on: my side is safe and the enemy falls to one hit");
@@ -268,7 +344,7 @@ void battle_switches(SelftestReporter& r) {
              static_cast<unsigned long long>(after.first_hit_defeats - before.first_hit_defeats));
     cheats_set_enabled(0);
     r.check(cheat_invincible() == 0 && cheat_one_hit() == 0 && cheat_battle_hp_hook(enemy_entry(), 0, 100, 40) == 40,
-            "the master switch off turns both off for good");
+            "the master switch off turns both off for good (they are off again when it is turned back on)");
     cheats_set_enabled(1);
     r.check(cheat_invincible() == 0 && cheat_one_hit() == 0, "... a switch is not remembered across the master switch");
     cheats_set_enabled(0);
@@ -297,7 +373,10 @@ void text_commands(SelftestReporter& r) {
     r.check((t.outside < 0 || level_of(t.outside) == 60) && marshal_level(0) == kStartLevel,
             "script: monsters:all:60 raises every monster and leaves the marshals alone");
     run("marshal:0:45");
-    r.check(marshal_level(0) == 45, "script: marshal:0:45 raises team 0's marshal only");
+    r.check(marshal_level(0) == 45 && marshal_level(1) == kStartLevel && (t.outside < 0 || level_of(t.outside) == 60),
+            "script: marshal:0:45 raises team 0's marshal only");
+    run("marshals:all:55");
+    r.check(marshal_level(0) == 55 && marshal_level(1) == 55, "script: marshals:all:55 raises every marshal");
     r.check(run("invincible:1") == 0 && cheat_invincible() == 1 && cheat_one_hit() == 0, "script: invincible:1");
     r.check(run("onehit:1") == 0 && cheat_one_hit() == 1, "script: onehit:1");
     r.check(run("onehit:0") == 0 && cheat_one_hit() == 0 && cheat_invincible() == 1, "script: onehit:0");
@@ -327,7 +406,8 @@ int selftest_cheats() {
     master_off(r);
     gold(r);
     new_game(&team);
-    levels(r, team);
+    monster_levels(r, team);
+    marshal_levels(r);
     lists(r);
     battle_switches(r);
     text_commands(r);

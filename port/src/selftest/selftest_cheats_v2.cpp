@@ -5,19 +5,24 @@
 // cap, the frozen clock with the minutes a mission script waits for, the team
 // speed, the battle multipliers with their hooks, and the search for
 // each mission's win block over the disc's scripts. Everything is put back.
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <string>
 
 #include "game/sbl/mtx.h"
+#include "port/core/src/game/battle/battle_outcome.h"
 #include "port/core/src/game/map/map_hud.h"
 #include "port/core/src/game/map/map_state.h"
 #include "port/core/src/game/mission/mission_files.h"
+#include "port/core/src/game/mission/script_ctx.h"
 #include "port/core/src/game/state/battle_state.h"
 #include "port/core/src/game/state/game_rules.h"
 #include "port/core/src/game/state/game_state.h"
 #include "port/core/src/game/state/save_ctx.h"
 #include "port/core/src/game/state/scene_requests.h"
+#include "port/core/src/game/team/team_state.h"
 #include "port/core/src/gamedata/dol_tables.h"
 #include "port/src/menu/cheat_actions.h"
 #include "port/src/menu/cheat_lists.h"
@@ -36,12 +41,18 @@ constexpr int32_t kTeamSlots = 10;
 constexpr int32_t kModeAll = 0, kModeOne = 2;
 constexpr int32_t kStories = 3;
 constexpr int32_t kRetailDol = 1;  // doldata_dol_state of the retail main.dol
+constexpr int32_t kUnlockRowsMax = 16;
+constexpr size_t kMessageBytes = 200;
+constexpr uint16_t kNoFormationMonster = 0xFFFF;
+constexpr uint8_t kNoSkill = 255;
+constexpr int32_t kFreePlace = -1;
 
 struct Snapshot {
     std::unique_ptr<SaveCtx> save = std::make_unique<SaveCtx>();
     std::unique_ptr<BattleSide[]> sides = std::make_unique<BattleSide[]>(2);
     std::unique_ptr<MissionScript> script = std::make_unique<MissionScript>();
     std::unique_ptr<MapState> map = std::make_unique<MapState>();
+    ScriptCtx script_ctx;
     uint8_t scene;
     uint32_t rand;
 };
@@ -49,6 +60,7 @@ struct Snapshot {
 void take(Snapshot& s) {
     std::memcpy(s.script.get(), map_get_script(), sizeof(MissionScript));
     std::memcpy(s.map.get(), &map_get_state(), sizeof(MapState));
+    s.script_ctx = *map_get_script_ctx();
     std::memcpy(s.save.get(), &save_ctx(), sizeof(SaveCtx));
     for (int32_t side = 0; side < 2; ++side) std::memcpy(&s.sides[side], &battle_side(side), sizeof(BattleSide));
     s.scene = game_state().scene_cur;
@@ -58,6 +70,7 @@ void take(Snapshot& s) {
 void put_back(const Snapshot& s) {
     std::memcpy(map_get_script(), s.script.get(), sizeof(MissionScript));
     std::memcpy(&map_get_state(), s.map.get(), sizeof(MapState));
+    *map_get_script_ctx() = s.script_ctx;
     std::memcpy(&save_ctx(), s.save.get(), sizeof(SaveCtx));
     for (int32_t side = 0; side < 2; ++side) std::memcpy(&battle_side(side), &s.sides[side], sizeof(BattleSide));
     game_state().scene_cur = s.scene;
@@ -106,7 +119,11 @@ void master_off(SelftestReporter& r) {
                 cheat_battle_hp_hook(player_entry(), 0, 100, 40) == 40,
             "v2 off: the energy, experience and hit point hooks are the identity");
     r.check(cheat_win_now() == 0 && cheat_win_refusal() != nullptr, "v2 off: win now is refused");
-    cheats_reset_map_switches();
+    cheats_set_enabled(1);
+    r.check(cheat_freeze_clock() == 0 && cheat_team_speed(0) == 1.0f && cheat_exp_multiplier() == 1 &&
+                cheat_infinite_energy() == 0,
+            "v2: switches set while the master was off are not kept (all neutral when it is turned on)");
+    cheats_set_enabled(0);
 }
 
 void gifts(SelftestReporter& r) {
@@ -132,23 +149,115 @@ void gifts(SelftestReporter& r) {
     r.check(cheats_give_monster(static_cast<uint32_t>(g), 50) == 0 &&
                 std::memcmp(&before, &given, sizeof before) == 0 && std::strstr(cheats_last_message(), "already"),
             "give: a monster the player has is refused and left as it was (the game's gift would reset it)");
-    r.check(cheats_give_monster(kRosterMonsters, 5) <= 0 && cheats_give_monster(static_cast<uint32_t>(-1), 5) <= 0,
+    r.check(monster_get_team(0, g) == kTeamNoTeam && given.card[0].skill == kNoSkill,
+            "give: in no team, no skill card equipped");
+    const int32_t start_monster = formation_get(0, 0)->monster[0];
+    const RosterEntry start_before = *monster_roster_get(0, start_monster);
+    r.check(cheats_give_monster(static_cast<uint32_t>(start_monster), 5) == 0 &&
+                std::memcmp(&start_before, monster_roster_get(0, start_monster), sizeof start_before) == 0,
+            "give: a start monster in a team is the player's too and is refused");
+    r.check(cheats_give_monster(kRosterMonsters, 5) == 0 && cheats_give_monster(static_cast<uint32_t>(-1), 5) == 0,
             "give: ids outside the roster are refused");
+    game_state().scene_cur = kSceneTeam;
+    r.check(cheats_give_monster(static_cast<uint32_t>(g + 1), 5) == -1 &&
+                std::strstr(cheats_last_message(), "Diro Veza Du") != nullptr,
+            "give: refused in the Diro Veza Du screen");
+    game_state().scene_cur = kSceneBattle;
+    r.check(cheats_give_all(5) == -1, "give: refused in a battle");
 
-    // The first locked slot that has a start unit in this story.
-    int32_t unlocked = -1;
-    for (int32_t slot = 1; slot < kTeamSlots && unlocked < 0; ++slot)
-        if (!marshal_is_owned(0, slot) && cheats_unlock_marshals(kModeOne, static_cast<uint32_t>(slot)) == 1)
-            unlocked = slot;
-    if (unlocked >= 0) {
-        r.check(marshal_is_owned(0, unlocked), "unlock: one marshal");
-        r.check(cheats_unlock_marshals(kModeOne, static_cast<uint32_t>(unlocked)) == 0 &&
-                    std::strstr(cheats_last_message(), "already"),
-                "unlock: twice is refused");
-    } else {
-        r.note("unlock: this disc's story 0 has no second start unit: the single unlock is not checked");
+    fresh_game();
+    char command[40], message[kMessageBytes] = {};
+    std::snprintf(command, sizeof command, "give_monster:%d:20", g);
+    r.check(cheat_command_run(command, message, sizeof message) == 0 && monster_is_owned(0, g) &&
+                level_from_exp(monster_roster_get(0, g)->exp) == 20,
+            "script: give_monster:ID:20");
+    r.check(cheat_command_run("give_all:3", message, sizeof message) == 0 &&
+                level_from_exp(monster_roster_get(0, g)->exp) == 20,
+            "script: give_all:3");
+    cheats_set_enabled(0);
+
+}
+
+bool has_roster_place(int32_t id) {
+    return id >= 0 && id < kMonsterIdCount && (monster_flags[id] & kMonsterHasRoster) != 0;
+}
+
+bool every_story_marshal_unlocked() {
+    CheatUnlockRow rows[kUnlockRowsMax];
+    const int32_t count = cheats_unlock_rows(rows, kUnlockRowsMax);
+    for (int32_t i = 0; i < count && i < kUnlockRowsMax; ++i)
+        if (!rows[i].unlocked) return false;
+    return true;
+}
+
+// The story's marshals unlocked through the start-unit routine, one of them with a
+// start monster that already serves in team 0.
+void unlocks(SelftestReporter& r) {
+    constexpr uint8_t kMarshalSeen = 1u << 1;
+    fresh_game();
+    cheats_set_enabled(1);
+    CheatUnlockRow rows[kUnlockRowsMax];
+    const int32_t count = cheats_unlock_rows(rows, kUnlockRowsMax);
+    int32_t l1 = -1, l2 = -1;
+    for (int32_t i = 0; i < count && i < kUnlockRowsMax; ++i)
+        if (rows[i].unlocked) continue;
+        else if (l1 < 0) l1 = rows[i].slot;
+        else if (l2 < 0) l2 = rows[i].slot;
+    r.check(count > 2 && rows[0].unlocked && rows[0].name[0] != '\0',
+            "unlock: the story's marshals are listed, the first unlocked and named");
+    if (!r.check(l1 >= 0 && l2 >= 0, "unlock: two locked marshals in story 0")) return;
+    r.check(!marshal_is_owned(0, l1), "unlock: the slot is locked at the start (opcode 58 says no)");
+    r.check(cheats_unlock_marshals(kModeOne, static_cast<uint32_t>(l1)) == 1, "unlock: one marshal");
+    r.check(marshal_is_owned(0, l1) && (marshal_roster_get(0, l1)->flags & kMarshalSeen) != 0,
+            "unlock: unlocked and seen (what opcode 58 tests)");
+    const StartUnitDef* unit = cheats_start_unit(0, l1);
+    const Formation* formation = formation_get(0, l1);
+    bool given = unit != nullptr && formation->marshal == unit->marshal;
+    for (int32_t i = 0; i < 3 && given; ++i) {
+        const int32_t id = unit->monster[i].id;
+        if (has_roster_place(id))
+            given = formation->monster[i] == id && monster_is_owned(0, id) && monster_get_team(0, id) == l1;
     }
-    r.check(cheats_unlock_marshals(kModeOne, 99) <= 0, "unlock: a slot outside 0..9 is refused");
+    r.check(given, "unlock: the team is the story's start unit, its monsters owned and assigned to the slot "
+                   "(start_unit_give)");
+    r.check(cheats_unlock_marshals(kModeOne, static_cast<uint32_t>(l1)) == 0 &&
+                std::strstr(cheats_last_message(), "already") != nullptr,
+            "unlock: twice is refused");
+    r.check(cheats_unlock_marshals(kModeOne, 99) == 0, "unlock: a slot outside 0..9 is refused");
+
+    const StartUnitDef* second = cheats_start_unit(0, l2);
+    const int32_t m = second != nullptr ? second->monster[0].id : -1;
+    if (r.check(has_roster_place(m), "unlock: slot2 has a first monster")) {
+        Formation& team0 = *formation_get(0, 0);
+        const uint16_t third = team0.monster[2];
+        monster_set_owned(0, m, 1);
+        team0.monster[2] = static_cast<uint16_t>(m);
+        monster_set_team(0, m, 0);
+        r.check(cheats_unlock_marshals(kModeOne, static_cast<uint32_t>(l2)) == 1,
+                "unlock: a marshal whose start monster is in team 0");
+        r.check(formation_get(0, l2)->monster[0] == kNoFormationMonster && team0.monster[2] == m &&
+                    monster_get_team(0, m) == 0,
+                "unlock: that monster stays in team 0 and the new team gets an empty place (no monster in two teams)");
+        r.check(std::strstr(cheats_last_message(), "stayed") != nullptr, "unlock: ... and the message says so");
+        team0.monster[2] = third;
+    }
+    r.check(cheats_unlock_marshals(kModeAll, 0) > 0, "unlock all: the rest of the story's marshals");
+    r.check(every_story_marshal_unlocked(), "unlock all: every marshal of the story is unlocked");
+    r.check(cheats_unlock_marshals(kModeAll, 0) == 0, "unlock all: a second time unlocks nothing");
+    game_state().scene_cur = kSceneChallenge;
+    r.check(cheats_unlock_marshals(kModeOne, static_cast<uint32_t>(l2)) == -1,
+            "unlock: refused in the Diro Veza Du screen");
+
+    fresh_game();
+    game_state().scene_cur = kSceneMap;
+    char command[24], message[kMessageBytes];
+    std::snprintf(command, sizeof command, "unlock:%d", l1);
+    r.check(cheat_command_run(command, message, sizeof message) == 0 && marshal_is_owned(0, l1) &&
+                !marshal_is_owned(0, l2),
+            "script: unlock:SLOT");
+    r.check(cheat_command_run("unlock:all", message, sizeof message) == 0 && marshal_is_owned(0, l2),
+            "script: unlock:all");
+    cheats_set_enabled(0);
 }
 
 // Every monster given at once on the map; the gift list then has all of them owned
@@ -189,7 +298,7 @@ void give_all(SelftestReporter& r) {
 void cards(SelftestReporter& r) {
     fresh_game();
     cheats_set_enabled(1);
-    for (int32_t place = 0; place < kStock; ++place) skill_card_set(place, -1);
+    for (int32_t place = 0; place < kStock; ++place) skill_card_set(place, kFreePlace);
     char name[kCheatNameBytes];
     if (doldata_dol_state() == kRetailDol) {
         cheats_item_name(27, name, sizeof name);
@@ -214,6 +323,21 @@ void cards(SelftestReporter& r) {
     r.check(cheats_give_cards(18, 1) <= 0 && std::strstr(cheats_last_message(), "full") &&
                 skill_card_count() == kStock,
             "cards: a full stock takes nothing more and says so");
+    skill_card_set(10, kFreePlace);
+    skill_card_set(20, kFreePlace);
+    r.check(cheats_give_cards(18, 3) == 2 && std::strstr(cheats_last_message(), "full") != nullptr,
+            "cards: three asked, two places free: two given");
+    game_state().scene_cur = kSceneBattle;
+    r.check(cheats_give_cards(18, 1) == -1, "cards: refused in a battle");
+    game_state().scene_cur = kSceneMap;
+    char message[kMessageBytes] = {};
+    skill_card_set(30, kFreePlace);
+    r.check(cheat_command_run("give_card:4:1", message, sizeof message) == 0 && skill_card_get(30) == 4,
+            "script: give_card:4:1");
+    skill_card_set(40, kFreePlace);
+    r.check(cheat_command_run("fill_cards:5", message, sizeof message) == 0 && skill_card_get(40) == 5,
+            "script: fill_cards:5");
+    cheats_set_enabled(0);
 }
 
 // The frozen clock through the game's own tick, on a script that waits for 08:30 of
@@ -284,50 +408,299 @@ void clock(SelftestReporter& r) {
     cheats_set_enabled(0);
 }
 
-void speed_and_battle(SelftestReporter& r) {
+void speed(SelftestReporter& r) {
     cheats_set_enabled(1);
     r.check(cheat_team_speed(0) == 1.0f, "speed: x1 by default");
-    char message[200];
+    char message[kMessageBytes];
     r.check(cheat_command_run("move_speed:4", message, sizeof message) == 0 && cheat_team_speed(0) == 4.0f &&
                 cheat_team_speed(1) == 1.0f,
             "speed: x4 for the player's teams, the enemy's unchanged");
-    cheat_set_team_speed(1);
-    r.check(cheat_battle_hp_hook(enemy_entry(), 0, 100, 80) == 80 && cheat_battle_hp_hook(player_entry(), 0, 100, 80) == 80,
+    cheat_set_team_speed(2);
+    r.check(cheat_team_speed(0) == 2.0f, "speed: x2");
+    cheat_set_team_speed(3);
+    r.check(cheat_team_speed(0) == 1.0f, "speed: a factor other than 1, 2, 4 is x1");
+    cheat_set_team_speed(4);
+    cheats_set_enabled(0);
+    r.check(cheat_team_speed(0) == 1.0f, "speed: the master switch off is x1");
+}
+
+// The battle multipliers through the hit-point and energy hooks, each switch set
+// before the cases that follow it.
+void battle_multipliers(SelftestReporter& r) {
+    cheats_set_enabled(1);
+    r.check(cheat_my_damage_multiplier() == 1 && cheat_enemy_damage_percent() == 100 && cheat_exp_multiplier() == 1 &&
+                cheat_infinite_energy() == 0,
+            "battle v2: all neutral at the start");
+    const void* const mine = player_entry();
+    const void* const enemy = enemy_entry();
+    r.check(cheat_battle_hp_hook(enemy, 0, 100, 80) == 80 && cheat_battle_hp_hook(mine, 0, 100, 80) == 80,
             "battle v2: neutral hooks");
-    cheat_set_my_damage_multiplier(2);
-    r.check(cheat_battle_hp_hook(enemy_entry(), 0, 100, 80) == 60, "battle v2: my damage x2 takes twice the points");
-    r.check(cheat_battle_hp_hook(enemy_entry(), 1, 100, 80) == 80, "battle v2: damage over time is not scaled");
-    cheat_set_my_damage_multiplier(1);
-    cheat_set_enemy_damage_percent(0);
-    r.check(cheat_battle_hp_hook(player_entry(), 0, 100, 80) == 100, "battle v2: enemy damage 0 leaves my monster whole");
-    cheat_set_enemy_damage_percent(100);
+    enum Setting { kKeep, kMine2, kMine4, kEnemy50, kEnemy0, kOneHitOn };
+    const struct {
+        Setting set;
+        const void* entry;
+        int32_t kind, from, to, expected;
+        const char* text;
+    } cases[] = {
+        {kMine2, enemy, 0, 100, 80, 60, "my damage x2: a 20-point hit takes 40"},
+        {kMine4, enemy, 0, 100, 80, 20, "my damage x4: a 20-point hit takes 80"},
+        {kKeep, enemy, 0, 100, 60, 0, "my damage x4: down to 0, never below"},
+        {kKeep, enemy, 1, 100, 80, 80, "my damage: damage over time is not a hit"},
+        {kKeep, enemy, 0, 100, 100, 100, "my damage: a hit that did nothing stays nothing"},
+        {kKeep, mine, 0, 100, 80, 80, "my damage: the enemy's hits on me are not scaled by it"},
+        {kEnemy50, mine, 0, 100, 80, 90, "enemy damage x1/2: a 20-point hit takes 10"},
+        {kKeep, mine, 0, 100, 79, 90, "enemy damage x1/2: 21 points take 10 (rounded down)"},
+        {kEnemy0, mine, 0, 100, 0, 100, "enemy damage x0: a hit takes nothing"},
+        {kKeep, mine, 2, 100, 50, 50, "enemy damage: what my own skill costs me is not the enemy's damage"},
+        {kKeep, enemy, 0, 100, 80, 20, "enemy damage: my hits are not affected by it"},
+        {kOneHitOn, enemy, 0, 100, 99, 0, "one-hit wins still wins over the multiplier"},
+    };
+    for (const auto& c : cases) {
+        switch (c.set) {
+            case kKeep: break;
+            case kMine2: cheat_set_my_damage_multiplier(2); break;
+            case kMine4: cheat_set_my_damage_multiplier(4); break;
+            case kEnemy50: cheat_set_enemy_damage_percent(50); break;
+            case kEnemy0: cheat_set_enemy_damage_percent(0); break;
+            case kOneHitOn: cheat_set_one_hit(1); break;
+        }
+        r.check(cheat_battle_hp_hook(c.entry, c.kind, c.from, c.to) == c.expected, c.text);
+    }
+    cheat_set_one_hit(0);
+    cheat_set_enemy_damage_percent(70);
+    r.check(cheat_enemy_damage_percent() == 100, "enemy damage: only 100, 50 and 0 are taken");
     cheat_set_infinite_energy(1);
-    r.check(cheat_battle_energy_hook(player_entry(), 5, 3) == 5 && cheat_battle_energy_hook(enemy_entry(), 5, 3) == 3,
-            "battle v2: infinite energy keeps my monster's energy only");
+    r.check(cheat_battle_energy_hook(mine, 5, 4) == 5 && cheat_battle_energy_hook(mine, 5, 0) == 5,
+            "energy: my monster keeps its energy (cost, flee)");
+    r.check(cheat_battle_energy_hook(mine, 5, 7) == 7, "energy: a gain passes");
+    r.check(cheat_battle_energy_hook(enemy, 5, 3) == 3, "energy: the enemy spends as usual");
     cheat_set_infinite_energy(0);
+    cheat_set_my_damage_multiplier(1);
+    cheat_set_enemy_damage_percent(100);
+    cheats_set_enabled(0);
+}
+
+// The battle switches as text commands, after the experience step.
+void battle_commands(SelftestReporter& r) {
+    cheats_set_enabled(1);
+    char message[kMessageBytes];
+    auto run = [&](const char* text) { return cheat_command_run(text, message, sizeof message); };
+    r.check(run("dmg_mine:2") == 0 && cheat_my_damage_multiplier() == 2, "script: dmg_mine:2");
+    r.check(run("dmg_enemy:0") == 0 && cheat_enemy_damage_percent() == 0, "script: dmg_enemy:0");
+    r.check(run("energy:0") == 0 && cheat_infinite_energy() == 0, "script: energy:0");
+    r.check(run("exp_mult:4") == 0 && cheat_exp_multiplier() == 4, "script: exp_mult:4");
+    r.check(run("exp_mult") == -1, "script: a switch without a value is refused");
+    cheats_set_enabled(0);
+    r.check(cheat_my_damage_multiplier() == 1 && cheat_exp_multiplier() == 1,
+            "battle v2: the master switch off makes them neutral");
+}
+
+// Mission script fixtures: commands are 16-byte records from byte 304, and an
+// operand that names a command holds its byte offset.
+constexpr uint16_t command_offset(int32_t index) { return static_cast<uint16_t>(304 + 16 * index); }
+
+void script_cmd(int32_t index, uint8_t opcode, uint8_t b2 = 0, uint8_t b3 = 0, uint8_t b4 = 0) {
+    HubCmd& c = map_get_script()->commands[index];
+    c = HubCmd{};
+    c.op = opcode;
+    c.arg.b[0] = b2, c.arg.b[1] = b3, c.arg.b[2] = b4;
+}
+
+// A 16-bit operand at byte offset 2, 4 or 6 of the record; the other bytes stay.
+void script_cmd16(int32_t index, uint8_t opcode, int32_t offset, uint16_t value) {
+    HubCmd& c = map_get_script()->commands[index];
+    c.kind = kCmdCommand;
+    c.op = opcode;
+    std::memcpy(&c.arg.b[offset - 2], &value, sizeof value);
+}
+
+void script_kind(int32_t index, uint8_t kind) {
+    HubCmd& c = map_get_script()->commands[index];
+    c = HubCmd{};
+    c.kind = kind;
+}
+
+void script_at_main_loop() {
+    constexpr int32_t kLoopStart = 100;
+    ScriptCtx& ctx = *map_get_script_ctx();
+    ctx = ScriptCtx{};
+    ctx.mode = kScriptModeLoop;
+    ctx.pc = ctx.loop_pc = kLoopStart;
+}
+
+bool refused() { return cheat_win_refusal() != nullptr; }
+bool refused_with(const char* part) {
+    const char* reason = cheat_win_refusal();
+    return reason != nullptr && std::strstr(reason, part) != nullptr;
+}
+
+// Script A: of three conditions in the main loop, one reaches a loss, one a win
+// only through a battle, one a win through a block of its own.
+void win_script_a(SelftestReporter& r) {
+    constexpr uint8_t kOpGoto = 27, kOpReturn = 30, kOpBattle = 32, kOpEnd = 39, kOpPlain = 40, kOpUnitTest = 50,
+                      kOpFlagTest = 52, kOpTest59 = 59;
+    std::memset(map_get_script(), 0, sizeof(MissionScript));
+    script_kind(100, kCmdMarker);
+    script_cmd16(101, kOpFlagTest, 4, command_offset(120));
+    script_cmd16(102, kOpFlagTest, 4, command_offset(130));
+    script_cmd16(103, kOpUnitTest, 4, command_offset(140));
+    script_kind(104, kCmdBlockEnd);
+    script_kind(120, kCmdMarker);
+    script_cmd(121, kOpEnd, 0);
+    script_kind(130, kCmdMarker);
+    script_cmd16(131, kOpBattle, 6, command_offset(135));
+    script_cmd(132, kOpReturn);
+    script_cmd(135, kOpEnd, 1);
+    script_kind(140, kCmdMarker);
+    script_cmd(141, kOpPlain, 1);
+    script_cmd16(142, kOpTest59, 4, 0);
+    script_cmd16(142, kOpTest59, 6, command_offset(150));
+    script_cmd(143, kOpEnd, 1);
+    script_kind(150, kCmdMarker);
+    script_cmd(151, kOpReturn);
+    MapState& m = map_get_state();
+    std::memset(&m, 0, sizeof m);
+    script_at_main_loop();
+    ScriptCtx& ctx = *map_get_script_ctx();
+    cheats_set_enabled(1);
+    game_state().scene_cur = kSceneHub;
+    r.check(refused() && cheat_win_now() == 0, "win: refused outside the map");
+    game_state().scene_cur = kSceneMap;
+    m.mode = kMapModeEngage;
+    r.check(refused(), "win: refused while a battle starts (map mode 9)");
+    m.mode = kMapModeIdle;
+    m.flags = kMapPaused;
+    r.check(refused(), "win: refused while a message holds the map");
+    m.flags = 0;
+    ctx.pc = 141;
+    r.check(refused(), "win: refused while the script runs a block");
+    ctx.mode = kScriptModeLoop + 1;
+    ctx.pc = 100;
+    r.check(refused(), "win: refused while the script is not in its main loop (mode 4)");
+    ctx.mode = kScriptModeLoop;
+    r.check(!refused(), "win: available at the main loop, map in play");
+    r.check(cheat_win_now() == 1, "win: started");
+    r.check(ctx.pc == 140 && ctx.sp == 1 && ctx.stack[0] == command_offset(101),
+            "win: the block of the condition that reaches \"end, won\" without a battle is called (pc 140, return to "
+            "101), as map_script_call does");
+    script_cmd16(103, kOpUnitTest, 4, command_offset(120));
+    ctx.pc = 100, ctx.sp = 0;
+    r.check(refused_with("battle"), "win: a mission won only through a battle is refused with the reason");
+    script_cmd16(103, kOpUnitTest, 6, command_offset(160));
+    script_kind(160, kCmdMarker);
+    script_cmd16(161, kOpGoto, 2, command_offset(170));
+    script_cmd(170, kOpEnd, 1);
+    r.check(!refused(), "win: a not-taken target whose block jumps (goto) to the win counts too");
+    char message[kMessageBytes] = {};
+    r.check(cheat_command_run("win_now", message, sizeof message) == 0 && ctx.pc == 160, "script: win_now");
+}
+
+// Script B: the closing block wins only when flag 1 is 2.
+void win_script_b(SelftestReporter& r) {
+    constexpr uint8_t kOpSetFlag = 28, kOpEnd = 39, kOpPlain = 22, kOpFlagTest = 52, kOpTest60 = 60;
+    std::memset(map_get_script(), 0, sizeof(MissionScript));
+    script_kind(100, kCmdMarker);
+    script_cmd(101, kOpTest60, 1);
+    script_cmd16(101, kOpTest60, 4, command_offset(140));
+    script_kind(102, kCmdBlockEnd);
+    script_kind(140, kCmdMarker);
+    script_cmd(141, kOpFlagTest, 1, 2);
+    script_cmd16(141, kOpFlagTest, 4, command_offset(150));
+    script_cmd(142, kOpPlain);
+    script_cmd(143, kOpEnd, 0);
+    script_kind(150, kCmdMarker);
+    script_cmd(151, kOpEnd, 1);
+    script_at_main_loop();
+    ScriptCtx& ctx = *map_get_script_ctx();
+    cheats_set_enabled(1);
+    r.check(refused_with("Not yet"),
+            "win: a closing block that would end in a loss now is not started (A13: flag 1 is not 2 yet)");
+    ctx.vars[1] = 2;
+    r.check(!refused() && cheat_win_now() == 1 && ctx.pc == 140,
+            "win: ... and is started once the flag says the win is earned");
+    ctx.pc = 100, ctx.sp = 0, ctx.vars[1] = 0;
+    script_cmd(142, kOpSetFlag, 1, 2);
+    r.check(refused(), "win: a flag set after the test does not change the walk");
+    script_cmd(140, kOpSetFlag, 1, 2);
+    r.check(!refused(), "win: a flag the block sets before its test is followed");
+    cheats_set_enabled(0);
+}
+
+// The experience multiplier through the game's own reward of a battle, with its
+// affinity bonus.
+void experience(SelftestReporter& r) {
+    fresh_game();
+    cheats_set_enabled(1);
+    const BattleUnit* unit = unit_build_from_formation(0, 0, 0, 1);
+    if (!r.check(unit != nullptr && unit->monster[0].roster != nullptr, "experience: an army slot with a monster")) {
+        cheats_set_enabled(0);
+        return;
+    }
+    BattleSide& side = battle_side(0);
+    SideUnit::set(side.flags, 0);
+    side.mon[0].unit_mon = const_cast<BattleUnitMonster*>(&unit->monster[0]);
+    const uint16_t& exp = unit->monster[0].stats.exp;
+    cheat_set_exp_multiplier(1);
+    const int32_t e0 = exp;
+    battle_exp_add(0, 0, 10);
+    const int32_t e1 = exp;
     cheat_set_exp_multiplier(4);
-    r.check(cheat_battle_exp_hook(0, 0, 6) == 24 && cheat_battle_exp_hook(1, 0, 6) == 6,
-            "battle v2: experience x4 for my side only");
+    battle_exp_add(0, 0, 10);
+    const int32_t e2 = exp;
+    r.check(e0 < e1 && e2 - e1 == 4 * (e1 - e0),
+            "experience x4: a monster's gain (with the game's affinity bonus) is four times the plain one");
+    const uint16_t& marshal_exp = unit->marshal_stats.exp;
+    int32_t before = marshal_exp;
+    battle_marshal_add_exp(0, 20);
+    r.check(marshal_exp - before == 80, "experience x4: the marshal's 20 is 80");
+    cheat_set_exp_multiplier(2);
+    before = marshal_exp;
+    battle_marshal_add_exp(0, 20);
+    r.check(marshal_exp - before == 40, "experience x2: the marshal's 20 is 40");
+    r.check(cheat_battle_exp_hook(1, 0, 10) == 10 && cheat_battle_exp_hook(0, 0, -5) == -5,
+            "experience: the enemy's and negative amounts pass");
     cheat_set_exp_multiplier(1);
     cheats_set_enabled(0);
 }
 
-// Every mission script on the disc that has a map part: how many have a win block
-// that the main loop reaches directly.
+// Every mission script on the disc, the story endings with them: how many have a
+// map part, and a win block that the main loop reaches directly.
 void win_survey(SelftestReporter& r) {
-    int32_t scripts = 0, with_map = 0, callable = 0;
+    constexpr uint16_t kNoMapPart = 0xFFF0;
+    constexpr size_t kListShownMax = 391;
+    constexpr uint16_t kA01WinBlock = 4528;
+    static const char kLetters[kStories] = {'a', 'v', 'l'};
+    int32_t loaded = 0, with_map = 0, callable = 0;
+    uint16_t a01_block = 0;
+    std::string missing;
     for (int32_t story = 0; story < kStories; ++story)
-        for (int32_t m = 0; m < missionsel_mission_count(story); ++m) {
+        for (int32_t m = 0; m <= missionsel_mission_count(story); ++m) {
             const auto script = missionsel_read_script(story, m);
             if (!script) continue;
-            ++scripts;
-            if (script->entry_b < 304) continue;
+            ++loaded;
+            if (script->entry_b < offsetof(MissionScript, commands) || script->entry_b == kNoMapPart)
+                continue;
             ++with_map;
-            callable += cheat_win_entry_block(script.get()) != 0 ? 1 : 0;
+            const uint16_t block = cheat_win_entry_block(script.get());
+            if (story == 0 && m == 0) a01_block = block;
+            if (block != 0) ++callable;
+            else if (missing.size() <= kListShownMax) {
+                char name[16];
+                std::snprintf(name, sizeof name, " %c%02d", kLetters[story], m + 1);
+                missing += name;
+            }
         }
-    r.note("win now: %d scripts read, %d with a map part, %d with a win block the main loop calls", scripts, with_map,
-           callable);
-    r.check(callable <= with_map && with_map <= scripts, "win now: the survey of the disc's scripts runs to its end");
+    std::printf("[selftest] win now: %d of %d mission maps have a win block the cheat can call; none in:%s\n", callable,
+                with_map, missing.empty() ? " -" : missing.c_str());
+    if (doldata_dol_state() != kRetailDol) {
+        r.note("win now: the disc is not the retail one: the survey's counts and a01's win block are not checked");
+        return;
+    }
+    r.check(loaded == 56 && with_map == 53, "win now: the 56 scripts load, 53 have a map part (the three story endings "
+                                            "have none)");
+    r.check(a01_block == kA01WinBlock, "win now: a01's win block is the one at command 264 (Kelmar's closing words, "
+                                       "then \"end mission, won\")");
+    r.check(callable >= 40, "win now: most missions have a win block that the main loop calls directly");
 }
 
 }  // namespace
@@ -339,10 +712,16 @@ int selftest_cheats_v2() {
     master_off(r);
     gifts(r);
     give_all(r);
+    unlocks(r);
     cards(r);
     clock(r);
-    speed_and_battle(r);
+    speed(r);
+    win_script_a(r);
+    win_script_b(r);
     win_survey(r);
+    battle_multipliers(r);
+    experience(r);
+    battle_commands(r);
     put_back(snapshot);
     r.check(cheats_enabled() == 0, "cheats v2: the cheats are off again and the game's data is put back");
     return r.failures();

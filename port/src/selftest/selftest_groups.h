@@ -23,6 +23,8 @@ int selftest_doldata();
 int selftest_monsters();
 int selftest_new_missions();
 int selftest_new_arenas();
+int selftest_props();
+int selftest_routes();
 int selftest_manifest();
 int selftest_replay();
 int selftest_layout();

@@ -37,6 +37,8 @@ constexpr SelftestEntry kEntries[] = {
     {"monsters", nullptr, selftest_monsters},
     {"new_missions", nullptr, selftest_new_missions},
     {"new_arenas", nullptr, selftest_new_arenas},
+    {"props", nullptr, selftest_props},
+    {"routes", nullptr, selftest_routes},
     {"layout", nullptr, selftest_layout},
     {"framegen", nullptr, selftest_framegen},
     {"flight", nullptr, selftest_flight},

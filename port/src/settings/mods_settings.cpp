@@ -50,5 +50,3 @@ const char* hash_cache_path() {
     if (g_hash_cache_path.size() > kPathBytes - 1) g_hash_cache_path.resize(kPathBytes - 1);
     return g_hash_cache_path.c_str();
 }
-
-void props_update_visibility() {}

@@ -5,5 +5,3 @@ void mods_register_settings();
 const char* mods_dir();
 // hash_cache.txt in the default cache folder (--cache-dir does not move it).
 const char* hash_cache_path();
-// Per tick: shows or hides the props of mods by the game clock (no mods load yet).
-void props_update_visibility();

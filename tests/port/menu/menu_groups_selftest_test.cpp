@@ -42,8 +42,13 @@ TEST_F(MenuGroupsSelftest, TheCardJumpsCheatsAndMissionSelectGroupsPass) {
         EXPECT_TRUE(report.groups[name].ended) << name << "\n" << out;
         EXPECT_EQ(report.groups[name].failures, 0) << name << "\n" << out;
     }
-    for (const char* check : {"End goes to the last entry (599, first row 196)",
-                              "a typed 42 goes to the first entry at level 42 or more, 1.5 s after the last key (42)",
+    for (const char* check : {"card jumps, retail: End puts the cursor on the last entry (first row 0x37, row 3, column 2)",
+                              "card jumps, 9,986: the position line says entry 1,505 of 9,986",
+                              "card jumps, number: HP 450 in the highest-first order finds the first at or below it "
+                              "(entry 6, HP 400)",
+                              "card jumps, prompt: typing 5 2 shows \"Go to Level: 52_\"",
+                              "card jumps, prompt: a pause of 1.5 s confirms it (level 12: entry 6)",
+                              "card jumps: keys between two ticks are applied in order (Home, Page Down twice)",
                               "card jumps, retail: Z with the stick down pages 40 rows (the game's 4 and 36 more)",
                               "card jumps, 9,986: a mostly vertical push does not count as sideways",
                               "give: the roster record is exactly what the script's gift (roster_init_from_def) builds",
@@ -52,6 +57,17 @@ TEST_F(MenuGroupsSelftest, TheCardJumpsCheatsAndMissionSelectGroupsPass) {
                               "roster list: every name decodes from the text bank",
                               "clock: ... to 08:31:00 and stops there (the condition held for one game minute)",
                               "clock: a 57 condition for day 1 does not stop the freeze on day 2",
+                              "unlock: that monster stays in team 0 and the new team gets an empty place (no monster in "
+                              "two teams)",
+                              "win: the block of the condition that reaches \"end, won\" without a battle is called "
+                              "(pc 140, return to 101), as map_script_call does",
+                              "win: a flag set after the test does not change the walk",
+                              "win: a flag the block sets before its test is followed",
+                              "experience x4: a monster's gain (with the game's affinity bonus) is four times the plain "
+                              "one",
+                              "enemy damage x1/2: 21 points take 10 (rounded down)",
+                              "cards: three asked, two places free: two given",
+                              "give: a start monster in a team is the player's too and is refused",
                               "frame 5: A and UP together", "Enter = START",
                               "with Alt held the game does not see START", "Alt+Enter flips display.fullscreen",
                               "F11 flips it back",
@@ -62,6 +78,8 @@ TEST_F(MenuGroupsSelftest, TheCardJumpsCheatsAndMissionSelectGroupsPass) {
                               "... the current hit points stayed (the game's level-up does not heal either)",
                               "every owned monster's name decodes to printable ASCII from the game's text bank",
                               "the marshal list has the ten teams' marshals with names",
+                              "... the stats stay within the game's cap of 9999", "a level above 99 asks for 99",
+                              "... its stats grew by the game's own routine", "... a locked marshal is untouched",
                               "script: monsters:teams:50 raises the team's monsters and not the others",
                               "missionsel: all 53 missions build, with their unlocked required units deployed",
                               "missionsel: a11: every owned monster raised to the auto level",

@@ -10,6 +10,7 @@
 #include "platform/dvd/dvd_file.h"
 #include "port/core/src/game/data/scene_offsets.h"
 #include "port/core/src/game/data/game_tables.h"
+#include "port/core/src/gamedata/scenery_refs.h"
 #include "port/src/mods/mod_install.h"
 #include "port/src/mods/new_monsters.h"
 #include "port/src/selftest/selftest_images.h"
@@ -285,10 +286,12 @@ TEST_F(ModInstall, ANewArenasSceneryIsServedAsItsOwnArchive) {
     uint32_t* battle3 = g_arena_scene_offsets[3];
     const std::vector<uint32_t> saved(battle3, battle3 + kSceneOffsetCount);
     for (int32_t i = 0; i < kSceneOffsetCount; ++i) battle3[i] = i == 0 ? 0 : i == 1 ? 64 : 128;
+    scene_retail_offsets_keep();  // as if the disc's table said so
     mods_.put("m/ground.dat", std::string(40, 'G'));
     mods_.put("m/data/arena.toml", "[new_arena.30]\ndonor = 3\nscenery.0 = 'ground.dat'\nscenery.2 = 'battle:3:1'\n");
     Resolved resolved(mods_.path(), "", "");
     std::copy(saved.begin(), saved.end(), battle3);
+    scene_retail_offsets_keep();
     const FileOverride* archive = mods_file_override_find(resolved.set, "MODEL/battle30.mrg");
     ASSERT_NE(archive, nullptr);
     EXPECT_EQ(archive->bytes, std::vector<uint8_t>(32, 0));

@@ -135,24 +135,31 @@ TEST_F(ModsProgram, DumpDataWritesTheNewArenasWithTheirRecords) {
 
 // A battle can be started in an arena that only a mod defines; without the mod it is refused.
 TEST_F(ModsProgram, ABattleStartsInAnArenaOfAMod) {
-    disc_test::write_disc(dir_.file("qz.iso"), {.title_files = true});
+    disc_test::write_disc(dir_.file("qz.iso"), {.title_files = true, .arena_scenery = true});
     mods_.put("ring/ground.dat", std::string(64, 'g'));
-    mods_.put("ring/data/arenas.toml", "[new_arena.30]\ndonor = 0\nscenery.0 = 'ground.dat'\n");
+    mods_.put("ring/data/arenas.toml", "[new_arena.30]\ndonor = 0\nscenery.0 = 'ground.dat'\n"
+                                       "[props.arena.30]\nprop.0.asset = 'battle:0:0'\nprop.1.asset = 'battle:0:0'\n"
+                                       "prop.1.pos = [40, 0, 0]\n");
     test_support::ProgramOptions options;
     options.timeout_seconds = 120;
     options.env_set["PORT_TRACE_MODS"] = "1";
-    // The battle reads the arena's scene archive, grown by the mod's piece.
+    // The battle reads the arena's scene archive, grown by the mod's piece and the props' combined model.
     options.ready = [](const test_support::ProgramResult& so_far) {
-        return contains(so_far.out, "Model/BATTLE30.MRG record 0 <- ");
+        return contains(so_far.out, "Model/BATTLE30.MRG record 0 <- ") && contains(so_far.out, "[props] built model");
     };
     const test_support::ProgramResult r = test_support::run_talvor(
         {"--disc", dir_.file("qz.iso"), "--mods-dir", mods_.path(), "--start-battle", "30"}, data_dir(), options);
     EXPECT_TRUE(contains(r.out, "[mods] new arena 30 (\"ring\"): starts as a copy of a retail arena")) << r.out;
     EXPECT_TRUE(contains(r.out, "[missionsel] battle arena=30 ")) << r.out << r.err;
     EXPECT_TRUE(contains(r.out, "Model/BATTLE30.MRG record 0 <- ")) << r.out;
-    EXPECT_TRUE(contains(r.out, "[mods] Model/BATTLE30.MRG: length 32 -> 64 (records past the end of the disc's file)\n"))
+    // The piece (64 bytes) and the props' combined model after it (6,199 bytes, rounded up to 32).
+    EXPECT_TRUE(contains(r.out, "[mods] Model/BATTLE30.MRG: length 32 -> 6272 (records past the end of the disc's file)\n"))
         << r.out;
     EXPECT_TRUE(contains(r.out, "/ring/ground.dat): bytes 0x0..0x40 of the file\n")) << r.out;
+    EXPECT_TRUE(contains(r.out, "Model/BATTLE30.MRG record 1 <- ring (props:10001): bytes 0x40..0x1880")) << r.out;
+    // The arena's props take its first free placement and are built again when the battle reads them.
+    EXPECT_TRUE(contains(r.out, "[props] props.arena.30 group 0 (\"ring\") fills placement 1 as model ")) << r.out;
+    EXPECT_TRUE(contains(r.out, " for arena placement 1: 2 props from 1 shared asset (each loaded once), ")) << r.out;
 
     test_support::ProgramOptions plain;
     plain.timeout_seconds = 120;
@@ -164,17 +171,19 @@ TEST_F(ModsProgram, ABattleStartsInAnArenaOfAMod) {
         << off.err;
 }
 
-// One mod adds a monster, a mission, an arena with scenery and an effect skin: the start-up
-// installs each and the dump lists what is new.
-TEST_F(ModsProgram, OneModAddsAMonsterAMissionAnArenaAndASkin) {
-    disc_test::write_disc(dir_.file("qz.iso"));
+// One mod adds a monster, a mission, an arena with scenery and props, an effect skin and an
+// enemy route: the start-up installs each and the dump lists what is new.
+TEST_F(ModsProgram, OneModAddsAMonsterAMissionAnArenaWithPropsASkinAndARoute) {
+    disc_test::write_disc(dir_.file("qz.iso"), {.arena_scenery = true});
     mods_.put("pack/m1.lsc", std::string(16688, '\0'));
     mods_.put("pack/ground.dat", std::string(40, 'g'));
     mods_.put("pack/data/content.toml",
               "[new_monster.drake]\ndonor = 6\neffect_skin = 'glint'\n"
               "[mission.azmer.22]\nscript = 'm1.lsc'\nkey = 'pack_bog'\ntitle = 'The Bog'\n"
               "[new_arena.30]\ndonor = 2\nscenery.0 = 'ground.dat'\n"
-              "[effect_skin.glint]\ntint = [0, 128, 255]\n[monster.5]\neffect_skin = 'glint'\n");
+              "[effect_skin.glint]\ntint = [0, 128, 255]\n[monster.5]\neffect_skin = 'glint'\n"
+              "[props.arena.30]\nprop.0.asset = 'battle:0:0'\n"
+              "[enemy_route.a01.0]\nroute.0.points = [[0, 0], [200, 100]]\nroute.0.weight = 3\n");
     test_support::ProgramOptions options;
     options.timeout_seconds = 90;
     const test_support::ProgramResult r = test_support::run_talvor(
@@ -187,12 +196,19 @@ TEST_F(ModsProgram, OneModAddsAMonsterAMissionAnArenaAndASkin) {
                              "scenery piece(s), Model/BATTLE30.MRG 0x40 bytes\n",
                              "[mods] effect skin \"glint\" (\"pack\"): 0 texture(s), tint 0 128 255 255, hue 0; used by 2 "
                              "monster(s): 5, 187\n",
-                             "new_content.toml: 2 new mission(s), stage(s) and arena(s)\n"})
+                             "new_content.toml: 2 new mission(s), stage(s) and arena(s)\n",
+                             "[props] props.arena.30 group 0 (\"pack\") fills placement 1 as model ",
+                             "[routes] 1 enemy unit(s) of the installed mods have routes\n"})
         EXPECT_TRUE(contains(r.out, line)) << line << "\n" << r.out;
     EXPECT_TRUE(contains(r.out, "0 conflict(s), 0 refused\n")) << r.out;
     const std::string content = test_support::read_text_file(dir_.file("dump/new_content.toml"));
     EXPECT_TRUE(contains(content, "[mission.azmer.22]\n")) << content;
     EXPECT_TRUE(contains(content, "[new_arena.30]\nplace.0.model_id = 3000\n")) << content;
+    EXPECT_TRUE(contains(content, "\n# \"pack\" group 0: 1 props, 1 shared asset(s), combined model ")) << content;
+    EXPECT_TRUE(contains(content, "#   asset battle:0:0: 1 prop(s)\n[props.arena.30]\ngroup.0.place = 1\n"
+                                  "group.0.show = [true, true, true]\ngroup.0.fog = true\ngroup.0.shadow = false\n"
+                                  "prop.0.asset = \"battle:0:0\"\nprop.0.pos = [0, 0, 0]\n"))
+        << content;
 }
 
 }  // namespace

@@ -29,7 +29,7 @@ TEST_F(ModsSelftest, TheModGroupsAndTheManifestGroupPassOnTheTestDisc) {
     options.env_set.emplace("PORT_SELFTEST_MANIFEST_DISC", "1");
     const test_support::SelftestReport report = test_support::run_selftest(dir_.file("qz.iso"), data_dir(), options);
     ASSERT_FALSE(report.runs.empty());
-    for (const char* name : {"mods", "moddata", "doldata", "monsters", "new_missions", "manifest"}) {
+    for (const char* name : {"mods", "moddata", "doldata", "monsters", "new_missions", "props", "routes", "manifest"}) {
         SCOPED_TRACE(name);
         ASSERT_TRUE(report.groups.count(name)) << report.runs.back().out << report.runs.back().err;
         const test_support::SelftestGroupResult& group = report.groups.at(name);
@@ -44,6 +44,8 @@ TEST_F(ModsSelftest, TheModGroupsAndTheManifestGroupPassOnTheTestDisc) {
                              "[selftest] PASS: tables: marshals and skill cards\n",
                              "[selftest] PASS: toml: a BOM and Windows line ends are fine\n",
                              "[selftest] PASS: doldata: SHA-1 of a million 'a'\n",
+                             "[selftest] PASS: step: the team walks to points 0, 1 (through the gate) and 2 in turn, "
+                             "then its own AI takes over\n",
                              "[selftest] PASS: menu: Apply installs the saved state (five mods active, alpha's new "
                              "file is there)\n",
                              "[selftest] PASS: movie: the scan keeps a well-formed movie\n",

@@ -1,4 +1,5 @@
 #include "port/core/src/gamedata/scene_archive.h"
+#include "port/core/src/gamedata/scenery_refs.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -103,4 +104,5 @@ void scene_tables_read_disc() {
         read_table(path, kSceneryPieces, g_arena_scene_offsets[arena]);
     }
     read_table("Model/SCENE.MRG", kEventSceneModels, evt_scene_mrg_offsets);
+    scene_retail_offsets_keep();
 }

@@ -11,8 +11,20 @@ uint32_t g_new_arena_offsets[kPortArenaTables - kRetailArenaTables][kSceneOffset
 
 constexpr int32_t kLastRefStage = 26;
 constexpr int32_t kLastRefArena = 18;
+constexpr int32_t kRetailStagesKept = 23;
+
+// The retail tables as the program starts with them: mods' props change the live ones.
+bool g_kept = false;
+uint32_t g_retail_arenas[kLastRefArena + 1][kSceneOffsetCount];
+uint32_t g_retail_stages[kRetailStagesKept][kSceneOffsetCount];
 
 }  // namespace
+
+void scene_retail_offsets_keep() {
+    g_kept = true;
+    std::memcpy(g_retail_arenas, g_arena_scene_offsets, sizeof g_retail_arenas);
+    std::memcpy(g_retail_stages, g_stage_scene_offsets, sizeof g_retail_stages);
+}
 
 uint32_t* port_arena_scene_offsets(int32_t arena) {
     if (arena < 0 || arena >= kPortArenaTables) return nullptr;
@@ -21,6 +33,8 @@ uint32_t* port_arena_scene_offsets(int32_t arena) {
 }
 
 const uint32_t* scene_retail_offsets(int32_t arena_flag, int32_t id) {
+    if (g_kept && arena_flag && id >= 0 && id <= kLastRefArena) return g_retail_arenas[id];
+    if (g_kept && !arena_flag && id >= 0 && id < kRetailStagesKept) return g_retail_stages[id];
     if (arena_flag) return port_arena_scene_offsets(id);
     if (id < 0 || id >= kStageTables) return nullptr;
     return g_stage_scene_offsets[id];

@@ -10,7 +10,10 @@ constexpr int32_t kPortArenaTables = 50;
 // The 21 offsets of an arena's scene archive: 0..19 the game's tables, 20..49
 // the tables of arenas that mods add; null above 49.
 uint32_t* port_arena_scene_offsets(int32_t arena);
-// The table a reference resolves against: arenas 0..49 and stages 0..29; null otherwise.
+// Keeps the retail tables of arenas 0..18 and stages 0..22 as they are now (the disc's
+// tables are read), so that references resolve against them whatever mods change later.
+void scene_retail_offsets_keep();
+// The table a reference resolves against: the kept retail tables, else the live ones: arenas 0..49 and stages 0..29; null otherwise.
 const uint32_t* scene_retail_offsets(int32_t arena_flag, int32_t id);
 // 1 with the archive path, the piece's offset and size when the text names a
 // piece that is not empty; else 0 with a sentence.

@@ -15,6 +15,7 @@ TEST(SceneryRefs, ReferencesResolveToPiecesThatAreNotEmpty) {
     for (int i = 0; i <= 20; ++i) g_stage_scene_offsets[26][i] = 0x100 * uint32_t(i);
     g_stage_scene_offsets[26][20] = 0x1F00;  // piece 19 holds 0x700 bytes
     for (int i = 0; i <= 20; ++i) g_arena_scene_offsets[2][i] = i < 4 ? 0 : 0x40;  // only piece 3 is not empty
+    scene_retail_offsets_keep();  // as the disc's tables are kept when they are read
     struct Case {
         const char* text;
         int32_t ok;

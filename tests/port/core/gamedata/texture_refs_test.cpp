@@ -11,6 +11,7 @@
 #include "platform/dvd/dvd_disc.h"
 #include "platform/gx/gx.h"
 #include "port/core/src/game/data/scene_offsets.h"
+#include "port/core/src/gamedata/scenery_refs.h"
 #include "tests/support/run_program.h"
 #include "tools/testdisc/model_archive.h"
 #include "tools/testdisc/scenery.h"
@@ -37,11 +38,13 @@ protected:
         std::fclose(f);
         ASSERT_TRUE(dvd_open_disc(path.c_str()));
         testdisc::build_local00(g_stage_scene_offsets[0]);
+        scene_retail_offsets_keep();
         scenery_cache_clear();
     }
     void TearDown() override {
         scenery_cache_clear();
         std::memset(g_stage_scene_offsets, 0, sizeof g_stage_scene_offsets);
+        scene_retail_offsets_keep();
         dvd_close_disc();
     }
 

@@ -110,6 +110,17 @@ struct PortServices {
     int64_t (*file_length)(const char* path, int64_t length);
     int32_t (*patch_read)(const char* path, int64_t offset, void* buffer, int64_t length);
 
+    // Enemy routes brought by mods, asked by the map: a mission's map entered afresh,
+    // each map tick, and per enemy unit u its orders, its send-out from a base (1 when
+    // sent out), its steering on the map (1 when steered) and, for map unit `row`,
+    // whether it walks through base b instead of entering it.
+    void (*routes_mission_start)();
+    void (*routes_battle_started)();
+    void (*routes_check_orders)(int32_t u);
+    int (*routes_ai_deploy)(int32_t u, int32_t kind, int32_t index);
+    int (*routes_step_enemy)(int32_t u);
+    int (*routes_base_reached)(int32_t row, int32_t base);
+
     // Mouse play: a text row that begins with a button icon as a click target (picture
     // pixels, height 32); a battle monster's target cursor as a click target (offsets
     // from the screen's centre); the map pointer's box, set before the pointer moves,

@@ -72,18 +72,24 @@ int32_t nearest_player_unit(const MapUnit& u) {
     return found;
 }
 
+// The enemy AI's send-out; mods' routes may take the unit out along its route instead.
+int enemy_deploy(int32_t slot, int32_t kind, int32_t index) {
+    const auto routes = port_services().routes_ai_deploy;
+    return routes ? routes(slot, kind, index) : map_unit_deploy(1, slot, kind, index);
+}
+
 void sortie_from_base(int32_t slot, MapUnit& u) {
     const MapBase* own = map_base_get(u.base);
     switch (u.ai_kind) {
         case 0:
-            if (u.ai_state == 0 && u.ai_target != u.base) map_unit_deploy(1, slot, kTargetBase, u.ai_target);
+            if (u.ai_state == 0 && u.ai_target != u.base) enemy_deploy(slot, kTargetBase, u.ai_target);
             break;
         case 1:
             if (u.ai_state == 0 && own != nullptr && own->garrison_count >= 2) {
                 const MapBase* target = map_base_get(u.ai_target);
                 if (target != nullptr && target->owner != kBaseOwnerNobody) {
                     u.ai_target = uint8_t(nearest_player_base(u));
-                    map_unit_deploy(1, slot, kTargetBase, u.ai_target);
+                    enemy_deploy(slot, kTargetBase, u.ai_target);
                 }
             }
             break;
@@ -92,13 +98,13 @@ void sortie_from_base(int32_t slot, MapUnit& u) {
                 if (u.ai_target != u.base) {
                     const MapBase* target = map_base_get(u.ai_target);
                     if (target != nullptr && target->owner != kBaseOwnerNobody)
-                        map_unit_deploy(1, slot, kTargetBase, u.ai_target);
+                        enemy_deploy(slot, kTargetBase, u.ai_target);
                 } else {
                     u.ai_target = uint8_t(nearest_player_base(u));
-                    map_unit_deploy(1, slot, kTargetBase, u.ai_target);
+                    enemy_deploy(slot, kTargetBase, u.ai_target);
                 }
             } else if (u.ai_target < kMapSlots && (map_units()[u.ai_target].flags & kUnitOnMap) != 0) {
-                map_unit_deploy(1, slot, 0, u.ai_target);
+                enemy_deploy(slot, 0, u.ai_target);
             }
             break;
         default:
@@ -133,9 +139,11 @@ void retarget_on_map(int32_t slot, MapUnit& u) {
 
 void touch_bases(MapUnit& u, int32_t row) {
     const MapState& m = map_get_state();
+    const auto walks_through = port_services().routes_base_reached;
     for (int32_t b = 0; b < m.unit_count[2]; ++b) {
         const MapBase& base = *map_base_get(b);
         if (!hud_circles_overlap(&u.pos, &base.pos, u.radius, float(base.radius) * 10.0f)) continue;
+        if (walks_through && walks_through(row, b)) continue;
         u.flags = (u.flags & ~(kUnitMoving | kUnitAtBase)) | kUnitAtBase;
         u.base = uint8_t(b);
         model_anim_play(row, kAnimIdle);
@@ -300,11 +308,13 @@ void map_sorties_update() {
 
 void map_enemy_orders() {
     const MapState& m = map_get_state();
+    const PortServices& port = port_services();
     for (int32_t i = 0; i < m.unit_count[1]; ++i) {
         MapUnit& u = map_units()[map_unit_index(1, i)];
+        if (port.routes_check_orders) port.routes_check_orders(i);
         if (u.flags & kUnitDefeated) continue;
         if ((u.flags & kUnitOnMap) == 0) sortie_from_base(i, u);
-        else retarget_on_map(i, u);
+        else if (!port.routes_step_enemy || !port.routes_step_enemy(i)) retarget_on_map(i, u);
     }
 }
 

@@ -18,6 +18,7 @@
 #include "port/core/src/game/map/map_modes.h"
 #include "port/core/src/game/map/map_pointer.h"
 #include "port/core/src/game/map/map_script.h"
+#include "port/core/src/game/host/port_services.h"
 #include "port/core/src/game/map/map_state.h"
 #include "port/core/src/game/map/map_units.h"
 #include "port/core/src/game/mission/mission_files.h"
@@ -271,8 +272,12 @@ void map_enter(int32_t from_battle) {
         map_script_file_name(int32_t(m.story), int32_t(m.mission), name, sizeof name);
         map_script_set_name(name);
     }
-    if (from_battle) back_from_battle(m);
-    else fresh_entry(m);
+    if (from_battle) {
+        back_from_battle(m);
+    } else {
+        fresh_entry(m);
+        if (port_services().routes_mission_start) port_services().routes_mission_start();
+    }
     m.flags |= kMapSkyResync | kMapEntered;
     map_models_place();
     const Vec scenery{2.0f, 2.0f, 2.0f}, sky{2.0f, 3.0f, 2.0f};
@@ -313,6 +318,7 @@ void map_update() {
             m.flags |= kMapNight;
         }
     }
+    if (port_services().routes_battle_started) port_services().routes_battle_started();
     if ((m.map_kind & 1) == 0) {
         map_engagement_step();
         if (m.flags & kMapBattleStart) {

@@ -1,0 +1,70 @@
+#include "port/src/mods/stage_terrain.h"
+
+#include <cstdio>
+#include <vector>
+
+#include "port/src/mods/disc_read_at.h"
+
+namespace {
+
+struct WorldFile {
+    std::vector<uint8_t> bytes;
+};
+
+bool g_map_files_kept = false;
+std::vector<uint8_t> g_terrain[kRetailStages];
+WorldFile g_world[kRetailStages];
+bool g_cells_kept = false;
+std::vector<uint8_t> g_cells[kCellGridStages];
+
+}  // namespace
+
+void terrain_file_name(int32_t stage, char* out, size_t size) {
+    std::snprintf(out, size, "map%03d_map_%03d.dat", stage, stage);
+}
+
+void retail_map_files_load() {
+    if (g_map_files_kept) return;
+    for (int32_t stage = 0; stage < kRetailStages; ++stage) {
+        char name[32];
+        terrain_file_name(stage, name, sizeof name);
+        std::vector<uint8_t> terrain = disc_file_read_whole(name, kTerrainFileBytes);
+        if (terrain.size() == kTerrainFileBytes) {
+            g_terrain[stage] = std::move(terrain);
+            g_map_files_kept = true;
+        }
+        std::snprintf(name, sizeof name, "MAP%03dW.DAT", stage);
+        g_world[stage].bytes = disc_file_read_whole(name, kWorldFileMaxBytes);
+    }
+}
+
+const uint8_t* retail_terrain(int32_t stage) {
+    if (stage < 0 || stage >= kRetailStages) return nullptr;
+    retail_map_files_load();
+    return g_terrain[stage].empty() ? nullptr : g_terrain[stage].data();
+}
+
+const uint8_t* retail_world_file(int32_t stage, size_t* size) {
+    if (stage < 0 || stage >= kRetailStages) return nullptr;
+    retail_map_files_load();
+    *size = g_world[stage].bytes.size();
+    return g_world[stage].bytes.empty() ? nullptr : g_world[stage].bytes.data();
+}
+
+void terrain_cells_load() {
+    if (g_cells_kept) return;
+    for (int32_t stage = 0; stage < kCellGridStages; ++stage) {
+        char name[32];
+        terrain_file_name(stage, name, sizeof name);
+        const std::vector<uint8_t> terrain = disc_file_read_whole(name, kTerrainFileBytes);
+        if (terrain.size() != kTerrainFileBytes) continue;
+        g_cells[stage].assign(terrain.begin() + kTerrainCellsOffset, terrain.begin() + kTerrainCellsOffset + kTerrainCells);
+        g_cells_kept = true;
+    }
+}
+
+const uint8_t* terrain_cells_get(int32_t stage) {
+    if (stage < 0 || stage >= kCellGridStages) return nullptr;
+    terrain_cells_load();
+    return g_cells[stage].empty() ? nullptr : g_cells[stage].data();
+}
