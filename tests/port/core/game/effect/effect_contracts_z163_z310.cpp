@@ -89,6 +89,23 @@ const std::vector<FxContract>& effect_contracts_z163_z310() {
             .max_quads = 48 + 32 + 64 + 496 + 128 + 288,
         },
         {
+            .module = "z269",
+            .start_result = 0,
+            // Never a hit; the echo ends on tick 132 and the aura on 172, which ends it.
+            .results = {{0, 172}, {5, 1}},
+            .epilog = kLight3Epilog,
+            // The echo's spare texture first, then the aura's six.
+            .textures = {23, 45, 49, 1, 43, 36, 18},
+            .binds = {"owner 0 1", "target 0 1"},
+            .rand_per_start = 0,
+            .rand_per_tick = 0,
+            // The aura sets its light on every tick it runs, ending tick included.
+            .light_ticks = 173,
+            // The sphere's 16 x 16 cells in two layers, 64 streaks of 6 segments, the
+            // glow's 8 + 16, 10 funnel rings of 8, 96 small and 64 large sparks, 2 echoes.
+            .max_quads = 512 + 384 + 24 + 80 + 160 + 2,
+        },
+        {
             .module = "z270",
             .start_result = 0,
             // Hit from frame 51 until the orbs have faded on frame 152, then
