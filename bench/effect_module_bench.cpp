@@ -168,6 +168,10 @@ BENCHMARK_CAPTURE(BM_EffectSpecialWorstTick, z010, 10)->Unit(benchmark::kMicrose
 BENCHMARK_CAPTURE(BM_EffectSpecialWorstTick, z020, 20)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_EffectSpecialWorstTick, z030, 30)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_EffectSpecialWorstTickFourSlots, z020, 20)->Unit(benchmark::kMicrosecond);
+// z267 (twirl, ripple, rings, spikes and bursts at once) and z269 (sphere, streaks, sparks and echoes).
+BENCHMARK_CAPTURE(BM_EffectSpecialWorstTick, z267, 267)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_EffectSpecialWorstTick, z269, 269)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_EffectSpecialWorstTickFourSlots, z267, 267)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_EffectWorstTick, b160, 160)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_EffectWorstTickFourSlots, b160, 160)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_EffectWorstTick, b176, 176)->Unit(benchmark::kMicrosecond);

@@ -280,6 +280,8 @@ constexpr BuiltModule kBuilt[] = {
     {kEffectKindSpecial, 180, z180_prolog, z180_epilog, z180_main, &z180_work_size},
     {kEffectKindSpecial, 257, z257_prolog, z257_epilog, z257_main, &z257_work_size},
     {kEffectKindSpecial, 261, z261_prolog, z261_epilog, z261_main, &z261_work_size},
+    {kEffectKindSpecial, 267, z267_prolog, z267_epilog, z267_main, &z267_work_size},
+    {kEffectKindSpecial, 269, z269_prolog, z269_epilog, z269_main, &z269_work_size},
     {kEffectKindSpecial, 270, z270_prolog, z270_epilog, z270_main, &z270_work_size},
     {kEffectKindSpecial, 273, z273_prolog, z273_epilog, z273_main, &z273_work_size},
     {kEffectKindSpecial, 276, z276_prolog, z276_epilog, z276_main, &z276_work_size},

@@ -71,6 +71,41 @@ const std::vector<FxContract>& effect_contracts_z163_z310() {
             .max_quads = 64 + 256 + 160 + 60,
         },
         {
+            .module = "z267",
+            .start_result = 0,
+            // Hit from tick 46 while a ring is short of its end (through 109);
+            // the last burst sprites finish on tick 119, which ends it.
+            .results = {{0, 46}, {3, 64}, {0, 9}, {5, 1}},
+            .epilog = kLight3Epilog,
+            // Three spare textures are taken beside the spikes' 37 and the bursts' 18.
+            .textures = {46, 37, 1, 18, 45},
+            .binds = {"owner 0 1", "target 0 1"},
+            .rand_per_start = 0,
+            .rand_per_tick = 0,
+            // The point light is set on every part tick, ending tick included.
+            .light_ticks = 120,
+            // Two discs of 8 + 16, 32 spikes, 64 burst sprites on the one target,
+            // the twirl's 16 + 15 x 32, the ripple's 2 x 2 x 32 strips and 12 x 24 ring quads.
+            .max_quads = 48 + 32 + 64 + 496 + 128 + 288,
+        },
+        {
+            .module = "z269",
+            .start_result = 0,
+            // Never a hit; the echo ends on tick 132 and the aura on 172, which ends it.
+            .results = {{0, 172}, {5, 1}},
+            .epilog = kLight3Epilog,
+            // The echo's spare texture first, then the aura's six.
+            .textures = {23, 45, 49, 1, 43, 36, 18},
+            .binds = {"owner 0 1", "target 0 1"},
+            .rand_per_start = 0,
+            .rand_per_tick = 0,
+            // The aura sets its light on every tick it runs, ending tick included.
+            .light_ticks = 173,
+            // The sphere's 16 x 16 cells in two layers, 64 streaks of 6 segments, the
+            // glow's 8 + 16, 10 funnel rings of 8, 96 small and 64 large sparks, 2 echoes.
+            .max_quads = 512 + 384 + 24 + 80 + 160 + 2,
+        },
+        {
             .module = "z270",
             .start_result = 0,
             // Hit from frame 51 until the orbs have faded on frame 152, then
