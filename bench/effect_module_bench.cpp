@@ -30,9 +30,9 @@
 // b070's walls and debris and b137's bolts and tendrils; and of the part-based
 // special attacks z010 (its clock, ribbons, discs, beams and sprites), z030 and
 // z020 (the busiest of them: sparks, rays, bursts, tendrils, ripple and lens
-// rings at once; four slots too). Reported as "of_60hz_frame": the time of one
-// frame's ticks over a 60 Hz frame, with the prims the frame's arena dropped and
-// the textures past its limit.
+// rings at once; four slots too), and z271 (bolts, streak bursts and discs at
+// once). Reported as "of_60hz_frame": the time of one frame's ticks over a 60 Hz
+// frame, with the prims the frame's arena dropped and the textures past its limit.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -172,6 +172,7 @@ BENCHMARK_CAPTURE(BM_EffectSpecialWorstTickFourSlots, z020, 20)->Unit(benchmark:
 BENCHMARK_CAPTURE(BM_EffectSpecialWorstTick, z267, 267)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_EffectSpecialWorstTick, z269, 269)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_EffectSpecialWorstTickFourSlots, z267, 267)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_EffectSpecialWorstTick, z271, 271)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_EffectWorstTick, b160, 160)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_EffectWorstTickFourSlots, b160, 160)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_EffectWorstTick, b176, 176)->Unit(benchmark::kMicrosecond);

@@ -283,6 +283,7 @@ constexpr BuiltModule kBuilt[] = {
     {kEffectKindSpecial, 267, z267_prolog, z267_epilog, z267_main, &z267_work_size},
     {kEffectKindSpecial, 269, z269_prolog, z269_epilog, z269_main, &z269_work_size},
     {kEffectKindSpecial, 270, z270_prolog, z270_epilog, z270_main, &z270_work_size},
+    {kEffectKindSpecial, 271, z271_prolog, z271_epilog, z271_main, &z271_work_size},
     {kEffectKindSpecial, 273, z273_prolog, z273_epilog, z273_main, &z273_work_size},
     {kEffectKindSpecial, 276, z276_prolog, z276_epilog, z276_main, &z276_work_size},
     {kEffectKindSpecial, 278, z278_prolog, z278_epilog, z278_main, &z278_work_size},

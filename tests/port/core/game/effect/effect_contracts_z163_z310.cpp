@@ -120,6 +120,24 @@ const std::vector<FxContract>& effect_contracts_z163_z310() {
             .light_ticks = 0,
             .max_quads = kVortexQuads,
         },
+        // z271: bolts down a beam over each target, then streak bursts and small discs.
+        {
+            .module = "z271",
+            .start_result = 0,
+            // Hit on frames 11 to 40; the end ramp runs out on frame 62.
+            .results = {{0, 11}, {3, 30}, {0, 21}, {5, 1}},
+            .epilog = kOverlayLight3Epilog,
+            // The dormant blur record's texture first, then the main part's four.
+            .textures = {23, 1, 37, 36, 23},
+            .binds = {"owner 0 17", "target 0 1"},
+            .rand_per_start = 0,
+            .rand_per_tick = 0,
+            // The light is set by every update, the last one included.
+            .light_ticks = 63,
+            // 64 bolts of 10 segments, and per target 12 discs of 6 + 12 quads and
+            // 32 streaks of 6 segments; the bench has one target.
+            .max_quads = 640 + 12 * 18 + 32 * 6,
+        },
         {
             .module = "z273",
             .start_result = 0,
