@@ -253,6 +253,8 @@ constexpr BuiltModule kBuilt[] = {
     {kEffectKindSpecial, 71, z071_prolog, z071_epilog, z071_main, &z071_work_size},
     {kEffectKindSpecial, 97, z097_prolog, z097_epilog, z097_main, &z097_work_size},
     {kEffectKindSpecial, 149, z149_prolog, z149_epilog, z149_main, &z149_work_size},
+    {kEffectKindSpecial, 164, z164_prolog, z164_epilog, z164_main, &z164_work_size},
+    {kEffectKindSpecial, 182, z182_prolog, z182_epilog, z182_main, &z182_work_size},
     {kEffectKindSpecial, 257, z257_prolog, z257_epilog, z257_main, &z257_work_size},
     {kEffectKindSpecial, 261, z261_prolog, z261_epilog, z261_main, &z261_work_size},
     {kEffectKindSpecial, 270, z270_prolog, z270_epilog, z270_main, &z270_work_size},

@@ -31,8 +31,9 @@ FxContract beam_and_burst(const char* module) {
         // schedule clears it; the cap ends the run on frame 280.
         .results = {{0, 148}, {3, 122}, {0, 10}, {5, 1}},
         .epilog = kOverlayLight3Epilog,
-        // The beam's three, the burst's five, the sparkles' two.
-        .textures = {49, 37, 2, 45, 40, 1, 45, 36, 40, 18},
+        // The beam's three, the burst's five, the sparkles' two; the burst's
+        // five again when it restarts at the beam's head on frame 148.
+        .textures = {49, 37, 2, 45, 40, 1, 45, 36, 40, 18, 45, 40, 1, 45, 36},
         .binds = {"owner 0 35", "owner 1 95", "owner 2 96", "owner 3 97", "owner 4 98", "owner 5 99",
                   "target 0 1"},
         .rand_per_start = 0,
