@@ -69,6 +69,27 @@ const std::vector<FxContract>& effect_contracts_z163_z310() {
         beam_and_burst("z164"),
         beam_and_burst("z182"),
         {
+            .module = "z171",
+            .start_result = 0,
+            // The burst at the targets hits from frame 184 until the closing flash
+            // takes over on frame 240; the module ends itself on frame 259.
+            .results = {{0, 184}, {3, 56}, {0, 19}, {5, 1}},
+            .epilog = {"overlay 0", "unuse 3", "clear 3", "unuse 4", "clear 4"},
+            .textures = {62, 45, 40, 40, 37, 36, 63},
+            // The bench's owner is neither of the two monsters of the pair, so only
+            // the target's point is bound.
+            .binds = {"target 0 1"},
+            .rand_per_start = 0,
+            .rand_per_tick = 0,
+            // The burst light from frame 14 to the end.
+            .light_ticks = 246,
+            // Per monster 80 sparks, the disc's 8 fan and 16 halo quads, the
+            // vortex's 16 + 15 x 32 quads and 32 wisps of 8 segments; once the
+            // flash and the four panel quads; 100 burst squares and 50 dim ones,
+            // 8 shells of 24 quads and 32 rays.
+            .max_quads = 2 * (80 + 24 + 496 + 256) + 1 + 4 + 150 + 192 + 32,
+        },
+        {
             .module = "z257",
             .start_result = 0,
             // Never a hit; the aura ends on frame 122 and the glow on 132, which ends the module.
