@@ -254,6 +254,7 @@ constexpr BuiltModule kBuilt[] = {
     {kEffectKindSpecial, 97, z097_prolog, z097_epilog, z097_main, &z097_work_size},
     {kEffectKindSpecial, 149, z149_prolog, z149_epilog, z149_main, &z149_work_size},
     {kEffectKindSpecial, 164, z164_prolog, z164_epilog, z164_main, &z164_work_size},
+    {kEffectKindSpecial, 171, z171_prolog, z171_epilog, z171_main, &z171_work_size},
     {kEffectKindSpecial, 182, z182_prolog, z182_epilog, z182_main, &z182_work_size},
     {kEffectKindSpecial, 257, z257_prolog, z257_epilog, z257_main, &z257_work_size},
     {kEffectKindSpecial, 261, z261_prolog, z261_epilog, z261_main, &z261_work_size},
