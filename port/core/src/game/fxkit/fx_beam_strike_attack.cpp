@@ -16,6 +16,7 @@ constexpr int32_t kSparkleTextures[2] = {40, 18};
 constexpr int32_t kSparkleSources = kFxBeamStrikeSparkleSources;
 constexpr int32_t kSparkles = kFxBeamStrikeSparkles;
 constexpr int32_t kFull = 0x4000;
+constexpr uint32_t kDepthCompareAlways = static_cast<uint32_t>(kFxCompareAlways) << 12;
 constexpr FxEnding kEnding = {280, FxCap::above, kFxHit};
 
 // The frame schedule: each entry holds from its frame on.
@@ -43,7 +44,7 @@ int sparkles_init(EffectWorkHeader* h, Sparkles* s) {
 void sparkles_draw(const EffectWorkHeader& h, Sparkles* s) {
     GfxQuadTex q;
     const bool textured = fx_quad_tex_prepare(&q, kFxCameraSpace, fx_texture(s->tex), 1);
-    prim_set_flags(&q, 0);  // drawn with the depth test, unlike the beam's pieces
+    q.head.tag &= ~kDepthCompareAlways;  // drawn with the depth test, unlike the beam's pieces
     for (int64_t n = 0; n < kSparkles; ++n) {
         int32_t d = s->progress[n];
         if (d > kFull) {

@@ -33,6 +33,12 @@ protected:
         host_.efb_copy = efb_copy;
         before_ = fx_host_installed();
         fx_host_install(&host_);
+        reset();
+    }
+    void TearDown() override { fx_host_install(before_); }
+
+    // A fresh burst before the actor and the head.
+    void reset() {
         std::memset(&header_, 0, sizeof header_);
         std::memset(&burst_, 0, sizeof burst_);
         MtxSetIdentity(header_.view);
@@ -40,7 +46,6 @@ protected:
         header_.target_point0 = {50.0f, 0.0f, -400.0f};
         ASSERT_EQ(fx_head_burst_init(&burst_, kSizes), 1);
     }
-    void TearDown() override { fx_host_install(before_); }
 
     void run(int32_t updates) {
         for (int32_t u = 0; u < updates; ++u) {
@@ -63,7 +68,7 @@ TEST_F(FxHeadBurstTest, ASparkIsBornAgainWhileChargingAndStopsOnceTheChargeEnds)
     EXPECT_EQ(burst_.spark_progress[0], 14 * 1152 - 15232);
     EXPECT_EQ(burst_.spark_pos[0].y, 20.0f);
 
-    SetUp();
+    reset();
     burst_.phase = kFxBurstChargeEnding;
     run(kSparkLifeUpdates + 1);
     EXPECT_EQ(burst_.spark_progress[0], 0x4000);

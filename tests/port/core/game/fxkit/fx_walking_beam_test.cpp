@@ -39,6 +39,12 @@ protected:
         host_.light_use = use;
         before_ = fx_host_installed();
         fx_host_install(&host_);
+        reset();
+    }
+    void TearDown() override { fx_host_install(before_); }
+
+    // A fresh beam before the header's actor and the targets.
+    void reset() {
         std::memset(&header_, 0, sizeof header_);
         std::memset(&beam_, 0, sizeof beam_);
         MtxSetIdentity(header_.view);
@@ -46,7 +52,6 @@ protected:
         ASSERT_EQ(fx_walking_beam_init(&header_, &beam_, kSizes), 1);
         for (int32_t i = 0; i < kEffectWorkRows; ++i) beam_.target_pos[i] = {100.0f * i, 0.0f, -400.0f};
     }
-    void TearDown() override { fx_host_install(before_); }
 
     void run(int32_t updates) {
         for (int32_t u = 0; u < updates; ++u) fx_walking_beam_update(&header_, &beam_);
@@ -67,12 +72,11 @@ TEST_F(FxWalkingBeamTest, TheHeadWalksOneTargetEvery32UpdatesAndStopsOnTheLast) 
     const Case cases[] = {{1, 40, 0.0f},   {2, 16, 50.0f},  {2, 31, 96.875f}, {2, 32, 100.0f}, {2, 80, 100.0f},
                           {3, 32, 100.0f}, {3, 48, 150.0f}, {3, 64, 200.0f},  {3, 100, 200.0f}};
     for (const Case& c : cases) {
-        SetUp();
+        reset();
         header_.target_count = c.targets;
         beam_.moving = 1;
         run(c.updates + 1);
         EXPECT_EQ(beam_.head.x, c.x) << c.targets << " targets, update " << c.updates;
-        TearDown();
     }
 }
 
