@@ -17,6 +17,33 @@ constexpr uint32_t kAuraQuads = 320 + 288 + 240 + 18;
 // a multiple of 4) and 64 embers; the bench has one target.
 constexpr uint32_t kFlameQuads = 64 + 48 + 64;
 
+// The beam and its burst: per tick at most 2 x 64 rays, 8 x 8 core quads in two
+// layers, 8 ribbon segments of 4 quads, two flares of 8 fan and 16 band quads,
+// one ring of 24; 256 sparkles; 40 sparks with 20 dim companions, 128 motes,
+// 64 streamers of 6 segments and 8 shock rings of 24 quads.
+constexpr uint32_t kBeamBurstQuads = 128 + 128 + 32 + 48 + 24 + 256 + 60 + 128 + 384 + 192;
+
+FxContract beam_and_burst(const char* module) {
+    return {
+        .module = module,
+        .start_result = 0,
+        // Hit from frame 148 (the beam's front reaches the head) to 269, when the
+        // schedule clears it; the cap ends the run on frame 280.
+        .results = {{0, 148}, {3, 122}, {0, 10}, {5, 1}},
+        .epilog = kOverlayLight3Epilog,
+        // The beam's three, the burst's five, the sparkles' two; the burst's
+        // five again when it restarts at the beam's head on frame 148.
+        .textures = {49, 37, 2, 45, 40, 1, 45, 36, 40, 18, 45, 40, 1, 45, 36},
+        .binds = {"owner 0 35", "owner 1 95", "owner 2 96", "owner 3 97", "owner 4 98", "owner 5 99",
+                  "target 0 1"},
+        .rand_per_start = 0,
+        .rand_per_tick = 0,
+        // The beam's light is set on every tick.
+        .light_ticks = 281,
+        .max_quads = kBeamBurstQuads,
+    };
+}
+
 FxContract flames_under_targets(const char* module) {
     return {
         .module = module,
@@ -39,6 +66,29 @@ FxContract flames_under_targets(const char* module) {
 
 const std::vector<FxContract>& effect_contracts_z163_z310() {
     static const std::vector<FxContract> rows = {
+        beam_and_burst("z164"),
+        beam_and_burst("z182"),
+        {
+            .module = "z171",
+            .start_result = 0,
+            // The burst at the targets hits from frame 184 until the closing flash
+            // takes over on frame 240; the module ends itself on frame 259.
+            .results = {{0, 184}, {3, 56}, {0, 19}, {5, 1}},
+            .epilog = {"overlay 0", "unuse 3", "clear 3", "unuse 4", "clear 4"},
+            .textures = {62, 45, 40, 40, 37, 36, 63},
+            // The bench's owner is neither of the two monsters of the pair, so only
+            // the target's point is bound.
+            .binds = {"target 0 1"},
+            .rand_per_start = 0,
+            .rand_per_tick = 0,
+            // The burst light from frame 14 to the end.
+            .light_ticks = 246,
+            // Per monster 80 sparks, the disc's 8 fan and 16 halo quads, the
+            // vortex's 16 + 15 x 32 quads and 32 wisps of 8 segments; once the
+            // flash and the four panel quads; 100 burst squares and 50 dim ones,
+            // 8 shells of 24 quads and 32 rays.
+            .max_quads = 2 * (80 + 24 + 496 + 256) + 1 + 4 + 150 + 192 + 32,
+        },
         {
             .module = "z257",
             .start_result = 0,

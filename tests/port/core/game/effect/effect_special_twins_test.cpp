@@ -85,4 +85,20 @@ TEST(EffectSpecialTwins, TheSpoutAndTheWhirlwindStrikeAlike) {
     }
 }
 
+// z182 is z164 with larger sizes: the same answers and the same number of
+// prims on every tick, but other pictures from the first tick on (the
+// gathering sparks fly farther).
+TEST(EffectSpecialTwins, Z164AndZ182RunOneTimelineInOtherSizes) {
+    const test_support::FxBenchRun z164 = test_support::fx_bench_run(*effect_module_find(kEffectKindSpecial, 164));
+    const test_support::FxBenchRun z182 = test_support::fx_bench_run(*effect_module_find(kEffectKindSpecial, 182));
+    ASSERT_EQ(z164.ticks.size(), z182.ticks.size());
+    EXPECT_EQ(z164.textures, z182.textures);
+    EXPECT_EQ(z164.binds, z182.binds);
+    for (size_t t = 0; t < z164.ticks.size(); ++t) {
+        EXPECT_EQ(z164.ticks[t].result, z182.ticks[t].result) << "tick " << t;
+        EXPECT_EQ(z164.ticks[t].prims, z182.ticks[t].prims) << "tick " << t;
+        EXPECT_NE(z164.ticks[t].hash, z182.ticks[t].hash) << "tick " << t;
+    }
+}
+
 }  // namespace
