@@ -73,6 +73,7 @@ struct PropAssetRef {
     // A file's bytes with its texture references filled, kept from the plan's build so
     // that the disc worker never fills texture references itself.
     std::shared_ptr<const std::vector<uint8_t>> filled;
+    std::string fill_error;  // why they could not be filled
 };
 
 struct PropsGroup {

@@ -22,7 +22,7 @@ std::vector<uint8_t> props_group_model_build(const PropsPlan& plan, const PropsP
         const PropAssetRef& asset = plan.assets[static_cast<size_t>(index)];
         std::shared_ptr<const std::vector<uint8_t>> bytes = asset.filled;
         if (asset.file && !bytes) {
-            std::snprintf(reason, size, "%s: its texture references cannot be filled", asset.text.c_str());
+            std::snprintf(reason, size, "%s: %s", asset.text.c_str(), asset.fill_error.c_str());
             return {};
         }
         if (!bytes) bytes = std::make_shared<const std::vector<uint8_t>>(props_asset_read(asset));

@@ -125,8 +125,11 @@ bool asset_ready(PropAssetRef& asset, const char* place, const PropRecord& prop,
                 "animation(s) naming a joint, refs %d\n",
                 asset.text.c_str(), asset.info.model_sets, asset.info.joints, asset.info.meshes,
                 asset.info.display_list_bytes, asset.info.anim_set, asset.info.joint_anims, asset.info.refs);
-    if (asset.file && texref_fill(bytes.data(), bytes.size(), asset.text.c_str(), reason, sizeof reason) >= 0)
+    if (!asset.file) return true;
+    if (texref_fill(bytes.data(), bytes.size(), asset.text.c_str(), reason, sizeof reason) >= 0)
         asset.filled = std::make_shared<const std::vector<uint8_t>>(std::move(bytes));
+    else
+        asset.fill_error = reason;
     return true;
 }
 
