@@ -7,8 +7,8 @@
 // their points all stand at the origin, where b114's bursts still show and
 // b116's do not reach the screen. The special attacks z037 and z048 gather and
 // stream there too, and light the screen round it. b119 and b142, the first
-// playable basic attacks of their set, run the same way, and so do b108, b167
-// and z009.
+// playable basic attacks of their set, run the same way, and so do b108,
+// b167-b169 and z009.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -305,21 +305,25 @@ namespace {
 
 // b167's streak bursts lean across the screen from the target at the origin;
 // on its 80th frame one of them crosses the black middle of the screen low and
-// left of centre. z009's shells and cores swarm round the target, so close to
-// the battle camera that on its 80th frame they wash the whole screen white.
+// left of centre, bluish for b167, green for b168 and purple for b169. z009's
+// shells and cores swarm round the target, so close to the battle camera that
+// on its 80th frame they wash the whole screen white.
 constexpr int kLeaningFrame = 80;
-constexpr Point kB167Chosen[] = {{270, 345}, {265, 335}, {280, 360}};
+constexpr Point kStreakChosen[] = {{270, 345}, {265, 335}, {280, 360}};
 constexpr Point kZ009Chosen[] = {{100, 200}, {300, 250}, {50, 300}, {270, 345}};
 
-TEST_F(BattleEffectsProgram, B167AndZ009DrawInABattleAndTheStubDrawsNothing) {
+TEST_F(BattleEffectsProgram, StreakStrikesAndZ009DrawInABattleAndTheStubDrawsNothing) {
     struct Case {
         const char* module;
         const Point* points;
         size_t count;
-        bool white;
+        test_support::Rgb colour;
+        int tolerance;
     };
-    const Case cases[] = {{"b167", kB167Chosen, std::size(kB167Chosen), false},
-                          {"z009", kZ009Chosen, std::size(kZ009Chosen), true}};
+    const Case cases[] = {{"b167", kStreakChosen, std::size(kStreakChosen), {22, 34, 46}, 12},
+                          {"b168", kStreakChosen, std::size(kStreakChosen), {22, 46, 22}, 12},
+                          {"b169", kStreakChosen, std::size(kStreakChosen), {46, 22, 40}, 12},
+                          {"z009", kZ009Chosen, std::size(kZ009Chosen), {255, 255, 255}, 24}};
     for (const Case& m : cases) {
         SCOPED_TRACE(m.module);
         test_support::Screen with_c, with_stub;
@@ -331,12 +335,7 @@ TEST_F(BattleEffectsProgram, B167AndZ009DrawInABattleAndTheStubDrawsNothing) {
         for (size_t i = 0; i < m.count; ++i) {
             const Point& p = m.points[i];
             const test_support::Rgb lit = with_c.at(p.x, p.y), dark = with_stub.at(p.x, p.y);
-            if (m.white) {
-                EXPECT_TRUE(test_support::near(lit, {255, 255, 255}, 24)) << p.x << "," << p.y << ": the white wash";
-            } else {
-                EXPECT_GE(lit.b, 30) << p.x << "," << p.y << ": a bluish streak";
-                EXPECT_GT(lit.b, lit.r) << p.x << "," << p.y;
-            }
+            EXPECT_TRUE(test_support::near(lit, m.colour, m.tolerance)) << p.x << "," << p.y << ": the module's colour";
             EXPECT_TRUE(test_support::near(dark, {0, 0, 0}, 8)) << p.x << "," << p.y << ": nothing drawn there";
         }
     }
