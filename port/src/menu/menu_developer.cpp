@@ -286,13 +286,13 @@ void menu_draw_route_overlay() {
 void menu_developer_page() {
     frame_rate_section();
     routes_section();
-    flight_section();
     tools_section();
     debug_menu_section();
+    flight_section();
+    menu_gamecheck_test_page();
     game_data_section();
     trace_section();
     restart_section();
-    menu_gamecheck_test_page();
 }
 
 }  // namespace menu
