@@ -14,6 +14,7 @@
 #include <string>
 
 #include "platform/core/env_switches.h"
+#include "platform/core/text_copy.h"
 #include "platform/dvd/dvd_disc.h"
 #include "port/src/app/command_line.h"
 #include "port/core/src/gamedata/dol_tables.h"
@@ -47,11 +48,6 @@ int g_image_source = kDiscSourceNone;
 std::string g_script_seen;
 size_t g_script_next = 0;
 
-void copy_text(char* out, size_t size, const char* text) {
-    if (size == 0) return;
-    std::snprintf(out, size, "%s", text ? text : "");
-}
-
 void make_printable(char* text) {
     for (char* c = text; *c; ++c)
         if (static_cast<unsigned char>(*c) < 32 || static_cast<unsigned char>(*c) > 126) *c = '?';
@@ -62,7 +58,7 @@ bool dialog_scripted() {
 }
 
 void remember(const char* path, int source) {
-    copy_text(g_image_path, sizeof g_image_path, path);
+    platform::copy_text(g_image_path, sizeof g_image_path, path);
     g_image_source = source;
     std::printf("[disc] %s (from %s)\n", g_image_path, disc_source_name(source));
 }
@@ -78,7 +74,7 @@ void SDLCALL dialog_callback(void*, const char* const* files, int) {
     } else if (files[0] == nullptr) {
         g_answer.state.store(DiscDialogState::Cancelled);
     } else {
-        copy_text(g_answer.path, sizeof g_answer.path, files[0]);
+        platform::copy_text(g_answer.path, sizeof g_answer.path, files[0]);
         g_answer.state.store(DiscDialogState::Chosen);
     }
 }
@@ -214,7 +210,7 @@ int disc_check_region(const char id[kDiscIdBytes], const char* title, char* mess
 
 int disc_open_for_game(const char* path, char* message, size_t size) {
     if (path == nullptr || path[0] == 0) {
-        copy_text(message, size, "No game disc image was given.");
+        platform::copy_text(message, size, "No game disc image was given.");
         return 0;
     }
     char id[kDiscIdBytes];
@@ -261,7 +257,7 @@ int disc_dialog_script_answer(char path_out[kDiscPathBytes]) {
     std::string answer = g_script_seen.substr(g_script_next, end - g_script_next);
     g_script_next = end + 1;
     if (answer.empty() || answer == "cancel") return 0;
-    copy_text(path_out, kDiscPathBytes, answer.c_str());
+    platform::copy_text(path_out, kDiscPathBytes, answer.c_str());
     return 1;
 }
 
@@ -308,7 +304,7 @@ int disc_file_dialog(SDL_Window* window, const char* start_path, char path_out[k
         return -1;
     }
     if (SDL_HasEvent(SDL_EVENT_QUIT)) return 0;
-    copy_text(path_out, kDiscPathBytes, g_answer.path);
+    platform::copy_text(path_out, kDiscPathBytes, g_answer.path);
     return 1;
 }
 

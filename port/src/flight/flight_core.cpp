@@ -13,6 +13,7 @@
 
 #include "imgui.h"
 #include "platform/core/platform.h"
+#include "platform/core/text_copy.h"
 #include "platform/gfx/render_worker.h"
 #include "port/src/flight/flight_internal.h"
 #include "port/src/flight/gpu_report.h"
@@ -68,8 +69,6 @@ const SettingDesc kFlightSettings[] = {
 };
 
 FlightRecorder g_recorder;
-
-void copy_text(char* out, size_t size, const char* text) { std::snprintf(out, size, "%s", text); }
 
 }  // namespace
 
@@ -188,7 +187,7 @@ void port_flight_refresh_settings() {
     r.seconds = settings_get_int("dev.flight_seconds");
     r.scale = settings_get_int("dev.flight_scale");
     const char* key = settings_get_string("dev.flight_key");
-    copy_text(r.key_text, sizeof r.key_text, key != nullptr ? key : "");
+    platform::copy_text(r.key_text, sizeof r.key_text, key != nullptr ? key : "");
     r.key_scancode = r.key_text[0] != '\0' ? static_cast<int32_t>(SDL_GetScancodeFromName(r.key_text)) : 0;
     r.enabled.store(on);
     if (r.state.load() == kFlightSaving) return;
@@ -210,7 +209,7 @@ void port_flight_set_unavailable(const char* reason) {
     FlightRecorder& r = g_recorder;
     std::lock_guard lock(r.ring_lock);
     if (r.state.load() != kFlightUnavailable) {
-        copy_text(r.unavailable, sizeof r.unavailable, reason);
+        platform::copy_text(r.unavailable, sizeof r.unavailable, reason);
         std::printf("[flight] recorder unavailable: %s\n", reason);
     }
     r.state.store(kFlightUnavailable);
@@ -222,7 +221,7 @@ void port_flight_show_message() {
     char text[sizeof r.pending];
     {
         std::lock_guard lock(r.ring_lock);
-        copy_text(text, sizeof text, r.pending);
+        platform::copy_text(text, sizeof text, r.pending);
     }
     menu_notice(text, kToastSeconds);
 }
@@ -348,10 +347,10 @@ void port_flight_status(FlightStatus* out) {
     out->render_ms_per_capture = rc > 0 ? r.render_ns.load() * 1e-6 / rc : 0;
     out->game_ms_per_present = gc > 0 ? r.game_ns.load() * 1e-6 / gc : 0;
     out->ticks = static_cast<int32_t>(r.ticks.size());
-    copy_text(out->unavailable_reason, sizeof out->unavailable_reason, r.unavailable);
-    copy_text(out->last_folder, sizeof out->last_folder, r.last_folder);
+    platform::copy_text(out->unavailable_reason, sizeof out->unavailable_reason, r.unavailable);
+    platform::copy_text(out->last_folder, sizeof out->last_folder, r.last_folder);
     out->last_written = r.last_written;
-    copy_text(out->last_message, sizeof out->last_message, r.last_message);
+    platform::copy_text(out->last_message, sizeof out->last_message, r.last_message);
 }
 
 void port_flight_on_event(const PlatformEvent* event) {

@@ -84,8 +84,12 @@ void framegen_fill_pair_records(const FramegenTick& tick, const FramegenTick* pr
 
 void framegen_fill_tick_header(const FramegenTick& tick, bool interpolated, FramegenTickHeader* out) {
     out->matrix_writes = static_cast<uint32_t>(tick.matrices.size());
-    out->flags = (interpolated ? kTickInterpolated : 0) | (tick.cut ? kTickCut : 0) |
-                 (tick.camera.moved ? kTickCameraMoved : 0) | (tick.walked ? kTickWalked : 0);
+    uint32_t flags = 0;
+    if (interpolated) flags |= kTickInterpolated;
+    if (tick.cut) flags |= kTickCut;
+    if (tick.camera.moved) flags |= kTickCameraMoved;
+    if (tick.walked) flags |= kTickWalked;
+    out->flags = flags;
     out->paired = tick.paired;
     out->moving = tick.moving;
     out->jumped = tick.jumped;

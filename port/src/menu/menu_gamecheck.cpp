@@ -12,6 +12,7 @@
 #include <string>
 
 #include "imgui.h"
+#include "platform/core/text_copy.h"
 #include "port/src/menu/menu_kit.h"
 #include "port/src/menu/menu_look.h"
 #include "port/src/menu/menu_notice.h"
@@ -39,7 +40,7 @@ struct TestPage {
 
 TestPage g_page;
 
-void put(char* field, size_t size, const char* text) { std::snprintf(field, size, "%s", text); }
+void put(char* field, size_t size, const char* text) { platform::copy_text(field, size, text); }
 
 // The first hex digit becomes "f", or "e" when it was "f".
 void change_digest(char* digest) {
@@ -95,7 +96,8 @@ void menu_gamecheck_simulate(int32_t variant, GameManifest* m) {
         }
         case 4: {
             if (m->mod_count < 1) break;
-            char version[sizeof m->mods[0].version];
+            // Room for the "+1"; put() cuts it to the field.
+            char version[sizeof m->mods[0].version + 2];
             std::snprintf(version, sizeof version, "%s+1", m->mods[0].version[0] ? m->mods[0].version : "1.0");
             put(m->mods[0].version, sizeof m->mods[0].version, version);
             break;

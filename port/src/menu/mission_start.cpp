@@ -49,10 +49,6 @@ bool hub_idle_at_menu() {
            (save_get_flags() & kSaveBriefingOver) != 0;
 }
 
-bool blocked_by_game() {
-    return game_is_paused() || game_state().card_op != 0 || fade_remaining(0) >= 0 || evt_is_running();
-}
-
 // map=1: a unit whose formation has a marshal but none of its three monsters.
 bool units_have_monsters() {
     for (int32_t slot = 0; slot < kTeams; ++slot) {

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "platform/core/text_copy.h"
 #include "port/core/src/game/engage/arena_masks.h"
 #include "port/src/mods/mod_data_folder.h"
 #include "port/src/system/file_helpers.h"
@@ -303,7 +304,7 @@ int32_t mods_catalog_count(const ModCatalog* catalog) {
 
 namespace {
 
-void copy_text(char* out, size_t size, const std::string& text) { std::snprintf(out, size, "%s", text.c_str()); }
+void copy_text(char* out, size_t size, const std::string& text) { platform::copy_text(out, size, text.c_str()); }
 
 }  // namespace
 

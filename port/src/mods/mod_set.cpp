@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/core/text_copy.h"
 #include "platform/core/trace_channels.h"
 #include "port/core/src/game/data/game_tables.h"
 #include "port/src/gamedata/asset_catalog.h"
@@ -24,7 +25,7 @@ constexpr size_t kCycleTextMax = 599;
 constexpr size_t kMissionScriptNameChars = 7;
 constexpr size_t kNewArenaArchiveBytes = 32;
 
-void copy_text(char* out, size_t size, const std::string& text) { std::snprintf(out, size, "%s", text.c_str()); }
+void copy_text(char* out, size_t size, const std::string& text) { platform::copy_text(out, size, text.c_str()); }
 
 std::string trim(const std::string& text) {
     size_t a = 0, b = text.size();
@@ -234,7 +235,6 @@ void add_mission_scripts(ModSet& set, const ModCatalog& catalog) {
         }
     }
 }
-
 
 // A new arena's or stage's scenery takes the place's whole scene archive: records that
 // files/ folders gave it before are dropped, and each placement with a source becomes one.

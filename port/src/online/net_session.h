@@ -62,12 +62,12 @@ NetSimValues parse_net_sim(const char* text);
 void net_options_default(NetOptions& options);
 
 struct NetCallbacks {
-    std::function<void(NetState)> on_state;
-    std::function<void(NetEndReason, const std::string&)> on_end;
-    std::function<void(uint32_t tick, uint64_t own, uint64_t other)> on_desync;
-    std::function<void(uint32_t tick)> on_wait;
-    std::function<void(uint32_t tick, uint64_t ms)> on_stall;
-    std::function<void(const uint8_t* data, size_t length)> on_session_message;
+    std::function<void(NetState)> on_state = nullptr;
+    std::function<void(NetEndReason, const std::string&)> on_end = nullptr;
+    std::function<void(uint32_t tick, uint64_t own, uint64_t other)> on_desync = nullptr;
+    std::function<void(uint32_t tick)> on_wait = nullptr;
+    std::function<void(uint32_t tick, uint64_t ms)> on_stall = nullptr;
+    std::function<void(const uint8_t* data, size_t length)> on_session_message = nullptr;
 };
 
 struct NetStatus {

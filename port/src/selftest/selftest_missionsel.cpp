@@ -67,12 +67,6 @@ bool build(const MissionRequest& r, MissionSelectResult* out) {
     return missionsel_build(r, out, message, sizeof message) == 1;
 }
 
-int32_t marshals_unlocked() {
-    int32_t n = 0;
-    for (int32_t slot = 0; slot < kTeamSlots; ++slot) n += marshal_is_owned(0, slot) ? 1 : 0;
-    return n;
-}
-
 void tables(SelftestReporter& r) {
     r.check(missionsel_mission_count(0) == 22 && missionsel_mission_count(1) == 21 &&
                 missionsel_mission_count(2) == 10 && missionsel_mission_count(3) == 0,

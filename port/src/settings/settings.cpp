@@ -16,6 +16,7 @@
 
 #include "platform/core/env_switches.h"
 #include "platform/core/file_io.h"
+#include "platform/core/text_copy.h"
 #include "port/src/system/paths.h"
 
 namespace {
@@ -48,14 +49,6 @@ size_t g_pending_count = 0;
 uint32_t g_generation = 0;
 int g_unknown_warnings = 0;
 char g_file_path[kFilePathBytes] = {};
-
-void copy_text(char* dst, size_t dst_size, const char* src) {
-    if (!src) src = "";
-    size_t n = std::strlen(src);
-    if (n >= dst_size) n = dst_size - 1;
-    std::memcpy(dst, src, n);
-    dst[n] = '\0';
-}
 
 bool equals_ignoring_case(const char* a, const char* b) {
     for (; *a && *b; ++a, ++b)
@@ -137,14 +130,14 @@ bool values_equal(const SettingDesc* desc, const SettingValue& a, const SettingV
 void copy_value(const SettingDesc* desc, SettingValue& dst, const SettingValue& src) {
     dst.i = src.i;
     dst.f = src.f;
-    if (desc->type == SettingType::Text) copy_text(dst.text, sizeof dst.text, src.text);
+    if (desc->type == SettingType::Text) platform::copy_text(dst.text, sizeof dst.text, src.text);
 }
 
 SettingValue default_value(const SettingDesc* desc) {
     SettingValue v;
     v.i = clamp_int(desc, desc->int_default);
     v.f = desc->float_default;
-    copy_text(v.text, sizeof v.text, desc->text_default);
+    platform::copy_text(v.text, sizeof v.text, desc->text_default);
     return v;
 }
 
@@ -162,7 +155,7 @@ int set_slot(SettingSlot& slot, const SettingValue& value, SettingSource source)
 void format_value(const SettingDesc* desc, const SettingValue& v, char* out, size_t out_size) {
     switch (desc->type) {
         case SettingType::Bool:
-            copy_text(out, out_size, v.i ? "true" : "false");
+            platform::copy_text(out, out_size, v.i ? "true" : "false");
             break;
         case SettingType::Int:
             std::snprintf(out, out_size, "%d", v.i);
@@ -174,10 +167,10 @@ void format_value(const SettingDesc* desc, const SettingValue& v, char* out, siz
             break;
         }
         case SettingType::Choice:
-            copy_text(out, out_size, (v.i >= 0 && v.i < choice_count(desc)) ? desc->choices[v.i] : "");
+            platform::copy_text(out, out_size, (v.i >= 0 && v.i < choice_count(desc)) ? desc->choices[v.i] : "");
             break;
         case SettingType::Text:
-            copy_text(out, out_size, v.text);
+            platform::copy_text(out, out_size, v.text);
             break;
     }
 }
@@ -303,7 +296,7 @@ int settings_set_string(const char* key, const char* text) {
     if (!slot) return 0;
     SettingValue v;
     copy_value(slot->desc, v, slot->in_force);
-    copy_text(v.text, sizeof v.text, text);
+    platform::copy_text(v.text, sizeof v.text, text);
     return set_slot(*slot, v, SettingSource::Program);
 }
 
@@ -390,7 +383,7 @@ int settings_parse_value(const SettingDesc* desc, const char* text, SettingValue
             break;
         }
         case SettingType::Text:
-            copy_text(v.text, sizeof v.text, text);
+            platform::copy_text(v.text, sizeof v.text, text);
             break;
     }
     *value = v;
@@ -419,17 +412,17 @@ int settings_set_from_text(const char* key, const char* text, SettingSource sour
 }
 
 void settings_set_file_path(const char* path) {
-    copy_text(g_file_path, sizeof g_file_path, path);
+    platform::copy_text(g_file_path, sizeof g_file_path, path);
 }
 
 const char* settings_file_path() {
     if (!g_file_path[0]) {
         const char* env = platform::env_switch(platform::EnvSwitch::Settings);
         if (env && env[0]) {
-            copy_text(g_file_path, sizeof g_file_path, env);
+            platform::copy_text(g_file_path, sizeof g_file_path, env);
         } else {
             std::string path = std::string(paths_root()) + "talvor_qz.ini";
-            copy_text(g_file_path, sizeof g_file_path, path.c_str());
+            platform::copy_text(g_file_path, sizeof g_file_path, path.c_str());
         }
     }
     return g_file_path;
@@ -483,7 +476,6 @@ void write_line(SettingsText& out, const char* key, const char* value) {
         print(out, "%s = %s\n", key, value);
     }
 }
-
 
 }  // namespace
 
@@ -539,9 +531,9 @@ int settings_load() {
             PendingSetting* p = find_pending(key.c_str());
             if (!p && g_pending_count < kMaxPendingSettings) {
                 p = &g_pending[g_pending_count++];
-                copy_text(p->key, sizeof p->key, key.c_str());
+                platform::copy_text(p->key, sizeof p->key, key.c_str());
             }
-            if (p) copy_text(p->value, sizeof p->value, value.c_str());
+            if (p) platform::copy_text(p->value, sizeof p->value, value.c_str());
         }
     }
     std::fclose(f);

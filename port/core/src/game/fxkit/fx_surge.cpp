@@ -67,7 +67,6 @@ bool odd(int32_t v) { return (v & 1) != 0; }
 float sn(int64_t a) { return fx_sin16(a); }
 float cs(int64_t a) { return fx_cos16(a); }
 int32_t itrunc(float v) { return fx_trunc(v); }
-float fraction(int32_t level) { return static_cast<float>(level) / kFullF; }
 Vec plus(const Vec& a, const Vec& b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
 
 uint8_t strand_alpha(int32_t progress, uint8_t full) {

@@ -14,7 +14,9 @@ TEST(B175VioletRay, TrailsDrawFromFrame20ThroughTheirLastArrivalOnFrame57) {
     const test_support::FxBenchRun run = test_support::fx_bench_run(*effect_module_find(kEffectKindBasic, 175));
     ASSERT_EQ(run.ticks.size(), 121u);
     for (size_t frame = 0; frame < run.ticks.size(); ++frame) {
-        if (frame < 20) EXPECT_EQ(run.ticks[frame].prims, 0u) << "frame " << frame;
+        if (frame < 20) {
+            EXPECT_EQ(run.ticks[frame].prims, 0u) << "frame " << frame;
+        }
         const bool trails = frame >= 20 && frame <= 57;
         EXPECT_EQ(test_support::fx_bench_prims_showing(run, frame, kTrailTexture) > 0, trails) << "frame " << frame;
     }

@@ -283,7 +283,9 @@ TEST(EffectModuleTwins, B084AndB119StreamAlikeUntilB084Ends) {
     for (int32_t t = kB084From; t <= kB084Fade; ++t) {
         EXPECT_EQ(b084.ticks[t].prims, b119.ticks[t + kLater].prims) << "tick " << t;
         EXPECT_EQ(b084.ticks[t].result, b119.ticks[t + kLater].result) << "tick " << t;
-        if (b084.ticks[t].prims > 0) EXPECT_NE(b084.ticks[t].hash, b119.ticks[t + kLater].hash) << "tick " << t;
+        if (b084.ticks[t].prims > 0) {
+            EXPECT_NE(b084.ticks[t].hash, b119.ticks[t + kLater].hash) << "tick " << t;
+        }
     }
     EXPECT_GT(b119.ticks.size(), b084.ticks.size() + kLater) << "b119 streams longer before it ends";
 }

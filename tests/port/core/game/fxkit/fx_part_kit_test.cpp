@@ -79,7 +79,12 @@ private:
 TEST_F(FxPartKit, ShockRingShowsOnlyWhileItsProgressRuns) {
     const Mtx identity = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, -200}};
     for (const auto& [progress, quads] : {std::pair{0, 0}, {1, 32}, {0x3FFF, 32}, {0x4000, 0}}) {
-        RingParams params{.radius = 50.0f, .width = 8.0f, .full_alpha = 0x80, .spin = 1024, .progress = progress};
+        RingParams params{};
+        params.radius = 50.0f;
+        params.width = 8.0f;
+        params.full_alpha = 0x80;
+        params.spin = 1024;
+        params.progress = progress;
         RingShape shape;
         fx_ring_points(params, 0, {0, 0, 0}, &shape);
         g_prims = 0;
@@ -89,7 +94,12 @@ TEST_F(FxPartKit, ShockRingShowsOnlyWhileItsProgressRuns) {
 }
 
 TEST_F(FxPartKit, ShockRingTurnsByItsSpinOnOddCounts) {
-    RingParams params{.radius = 50.0f, .width = 8.0f, .full_alpha = 0x80, .spin = 1024, .progress = 0x3000};
+    RingParams params{};
+    params.radius = 50.0f;
+    params.width = 8.0f;
+    params.full_alpha = 0x80;
+    params.spin = 1024;
+    params.progress = 0x3000;
     RingShape even, odd;
     fx_ring_points(params, 4, {0, 0, 0}, &even);
     fx_ring_points(params, 5, {0, 0, 0}, &odd);
