@@ -716,8 +716,7 @@ void advance(EffectWorkHeader* h, Main* m) {
 
 void main_update(Layout* l, const Sizes& z) {
     Main& m = l->main;
-    Scratch s;
-    std::memset(&s, 0, sizeof s);
+    Scratch s{};
     s.actor = l->header.actor_point;
     s.centre = l->header.target_point0;
     aim_beams(l, &s, z);
