@@ -62,10 +62,35 @@ FxContract flames_under_targets(const char* module) {
     };
 }
 
+// The zoom strike: 8 blur quads; 48 gathering streaks of 6 segments, 40 bolts
+// of 15, 32 ring quads, 48 rays and the actor's disc of 8 + 16; per target its
+// disc of 8 + 16, 10 small discs of 6 + 12 and 64 burst streaks of 4 segments.
+constexpr uint32_t kZoomStrikeQuads = 8 + 288 + 600 + 32 + 48 + 24 + 24 + 180 + 256;
+
+FxContract zoom_strike(const char* module) {
+    return {
+        .module = module,
+        .start_result = 0,
+        // Hit on frames 166 to 200; the main part's fade runs out on frame 222.
+        .results = {{0, 166}, {3, 35}, {0, 21}, {5, 1}},
+        .epilog = kOverlayLight3Epilog,
+        // The blur's texture first, then the main part's four.
+        .textures = {23, 1, 37, 65, 23},
+        .binds = {"owner 0 17", "target 0 1"},
+        .rand_per_start = 0,
+        .rand_per_tick = 0,
+        // Every update sets the light, the last one included.
+        .light_ticks = 223,
+        .max_quads = kZoomStrikeQuads,
+    };
+}
+
 }  // namespace
 
 const std::vector<FxContract>& effect_contracts_z163_z310() {
     static const std::vector<FxContract> rows = {
+        zoom_strike("z163"),
+        zoom_strike("z181"),
         beam_and_burst("z164"),
         beam_and_burst("z182"),
         {

@@ -101,4 +101,20 @@ TEST(EffectSpecialTwins, Z164AndZ182RunOneTimelineInOtherSizes) {
     }
 }
 
+// z181 is z163 with larger beams, bolts, rays and small discs: the same answers
+// and the same number of prims on every tick, but other pictures from the
+// first tick on (the beams rise higher and the small discs sit farther out).
+TEST(EffectSpecialTwins, Z163AndZ181RunOneTimelineInOtherSizes) {
+    const test_support::FxBenchRun z163 = test_support::fx_bench_run(*effect_module_find(kEffectKindSpecial, 163));
+    const test_support::FxBenchRun z181 = test_support::fx_bench_run(*effect_module_find(kEffectKindSpecial, 181));
+    ASSERT_EQ(z163.ticks.size(), z181.ticks.size());
+    EXPECT_EQ(z163.textures, z181.textures);
+    EXPECT_EQ(z163.binds, z181.binds);
+    for (size_t t = 0; t < z163.ticks.size(); ++t) {
+        EXPECT_EQ(z163.ticks[t].result, z181.ticks[t].result) << "tick " << t;
+        EXPECT_EQ(z163.ticks[t].prims, z181.ticks[t].prims) << "tick " << t;
+        EXPECT_NE(z163.ticks[t].hash, z181.ticks[t].hash) << "tick " << t;
+    }
+}
+
 }  // namespace
