@@ -247,6 +247,7 @@ constexpr BuiltModule kBuilt[] = {
     {kEffectKindBasic, 180, b180_prolog, b180_epilog, b180_main, &b180_work_size},
     {kEffectKindBasic, 181, b181_prolog, b181_epilog, b181_main, &b181_work_size},
     {kEffectKindBasic, 182, b182_prolog, b182_epilog, b182_main, &b182_work_size},
+    {kEffectKindSpecial, 8, z008_prolog, z008_epilog, z008_main, &z008_work_size},
     {kEffectKindSpecial, 9, z009_prolog, z009_epilog, z009_main, &z009_work_size},
     {kEffectKindSpecial, 10, z010_prolog, z010_epilog, z010_main, &z010_work_size},
     {kEffectKindSpecial, 20, z020_prolog, z020_epilog, z020_main, &z020_work_size},

@@ -30,6 +30,18 @@ FxContract double_strike(const char* module) {
     };
 }
 
+// z008's draws: on frame 118 the strike (two for each of six ray bursts, 21 for each
+// of nine fan bolts, 15 for the long bolt, 12 for each of six bolts round the impact
+// point, one seed for each of 36 blade fields) and eight for each of fifteen fragments
+// at the source; eight each on frames 119 to 125, the pool of 120 then full on 126;
+// on frames 138 to 168 eight for each of nine fragments along the bolts.
+std::vector<FxRandTick> z008_draws() {
+    std::vector<FxRandTick> ticks = {{118, 12 + 189 + 15 + 72 + 36 + 120}};
+    for (int32_t f = 119; f <= 125; ++f) ticks.push_back({f, 120});
+    for (int32_t f = 138; f <= 168; ++f) ticks.push_back({f, 72});
+    return ticks;
+}
+
 // b161's draws: ten streaks of four draws a tick on frames 19 to 46, a seed for each
 // plain burst on frames 91 to 139 and for each dark burst on frames 103 to 143.
 std::vector<FxRandTick> b161_draws() {
@@ -399,6 +411,26 @@ const std::vector<FxContract>& effect_contracts_b159_z030() {
             // the target's 5 layers of 4.
             .max_quads = 236,
             .rand_ticks = {{98, 2201}},
+            .finishes_on_request = true,
+        },
+        // z008: the joint strike of two monsters with a cut-in of their picture.
+        {
+            .module = "z008",
+            .start_result = 0,
+            // Hits (3) on frames 134 to 177; frame 193 ends it.
+            .results = {{0, 134}, {3, 44}, {0, 15}, {5, 1}},
+            .epilog = kLight3CameraEpilog,
+            .textures = {43, 38, 45, 52, 8},
+            .binds = {},
+            .rand_per_start = 256,
+            .rand_per_tick = 0,
+            // Only the picture of a known model lights anything; the bench's models are not known.
+            .light_ticks = 0,
+            // 16 bolts of up to 11, 15, 7 segments of 3 quads (468), 36 blade fields of
+            // 18 blades of 2 (1296), 120 fragments, two rings of 36, two halos of 72, the
+            // overlay, the flash and the cut-in's five.
+            .max_quads = 468 + 1296 + 120 + 72 + 144 + 1 + 1 + 5,
+            .rand_ticks = z008_draws(),
             .finishes_on_request = true,
         },
     };
