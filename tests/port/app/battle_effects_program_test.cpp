@@ -8,7 +8,7 @@
 // b116's do not reach the screen. The special attacks z037 and z048 gather and
 // stream there too, and light the screen round it. b119 and b142, the first
 // playable basic attacks of their set, run the same way, and so do b108,
-// b167-b169 and z009.
+// b167-b169, z009, z163 and z181.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -336,6 +336,35 @@ TEST_F(BattleEffectsProgram, StreakStrikesAndZ009DrawInABattleAndTheStubDrawsNot
             const Point& p = m.points[i];
             const test_support::Rgb lit = with_c.at(p.x, p.y), dark = with_stub.at(p.x, p.y);
             EXPECT_TRUE(test_support::near(lit, m.colour, m.tolerance)) << p.x << "," << p.y << ": the module's colour";
+            EXPECT_TRUE(test_support::near(dark, {0, 0, 0}, 8)) << p.x << "," << p.y << ": nothing drawn there";
+        }
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// z163 and z181 gather streaks onto the acting monster and zoom the picture of
+// it; the test disc's monsters stand at the origin, near the battle camera, so
+// on their 150th frame grey-brown streaks and the zoomed copies cover the black
+// middle of the screen.
+constexpr int kZoomStrikeFrame = 150;
+constexpr Point kZoomStrikeChosen[] = {{100, 200}, {300, 300}, {200, 350}, {250, 200}};
+
+TEST_F(BattleEffectsProgram, Z163AndZ181DrawInABattleAndTheStubDrawsNothing) {
+    for (const char* module : {"z163", "z181"}) {
+        SCOPED_TRACE(module);
+        test_support::Screen with_c, with_stub;
+        const test_support::ProgramResult c = run_module(module, "c", &with_c, 0, kZoomStrikeFrame);
+        EXPECT_TRUE(has(c.out, std::string("[fxgallery] ") + module + ": started in slot ")) << c.out;
+        run_module(module, "stub", &with_stub, load_frame(c.out, module) + kZoomStrikeFrame);
+        ASSERT_EQ(with_c.width, 640u);
+        ASSERT_EQ(with_stub.width, 640u);
+        for (const Point& p : kZoomStrikeChosen) {
+            const test_support::Rgb lit = with_c.at(p.x, p.y), dark = with_stub.at(p.x, p.y);
+            EXPECT_GE(lit.r, 40) << p.x << "," << p.y << ": the grey-brown streaks";
+            EXPECT_GE(lit.r, lit.b) << p.x << "," << p.y;
             EXPECT_TRUE(test_support::near(dark, {0, 0, 0}, 8)) << p.x << "," << p.y << ": nothing drawn there";
         }
     }
