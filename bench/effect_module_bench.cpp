@@ -198,3 +198,9 @@ BENCHMARK_CAPTURE(BM_EffectSpecialWorstTick, z061, 61)->Unit(benchmark::kMicrose
 BENCHMARK_CAPTURE(BM_EffectSpecialWorstTick, z069, 69)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_EffectSpecialWorstTick, z121, 121)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_EffectSpecialWorstTickFourSlots, z061, 61)->Unit(benchmark::kMicrosecond);
+// z298 redraws the whole screen copy as a 64 x 32 vortex under sparks, spikes
+// and a flash; z171 and z163 are piece-18's other busiest.
+BENCHMARK_CAPTURE(BM_EffectSpecialWorstTick, z298, 298)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_EffectSpecialWorstTickFourSlots, z298, 298)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_EffectSpecialWorstTick, z171, 171)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_EffectSpecialWorstTick, z163, 163)->Unit(benchmark::kMicrosecond);
