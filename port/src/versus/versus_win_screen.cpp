@@ -21,8 +21,9 @@ constexpr double kNsPerSecond = 1e9;
 constexpr uint8_t kBattleUnderWayFirst = 2;
 constexpr uint8_t kBattleUnderWayLast = 126;
 constexpr int32_t kLocalSide = -1;
-// The test screenshots: over the result phases, and at the root once it has settled.
-constexpr float kShotOverBattleSeconds = 1.2f, kShotRootSeconds = 3.5f;
+// The test screenshots: over the result phases, and at the root once it has
+// settled, counted in frames so that a fast or a slow machine takes both.
+constexpr int kShotOverBattleFrames = 10, kShotRootFrames = 30;
 
 struct WinState {
     VersusWinScreen record{};
@@ -32,6 +33,7 @@ struct WinState {
     uint64_t skip_ns = 0;
     bool skipped = false;
     bool shot_over = false, shot_root = false;
+    int frames_over = 0, frames_root = 0;
 };
 
 WinState g_win;
@@ -54,6 +56,7 @@ void show(int round, const VersusRoundResult& result, const VersusSeries& series
     w.duration = kVersusWinSeconds;
     w.over_result_phases = over_phases ? 1 : 0;
     g_win.shot_over = g_win.shot_root = false;
+    g_win.frames_over = g_win.frames_root = 0;
     g_win.shown = true;
     g_win.shown_ns = port_now_ns();
     g_win.covered = series.played;
@@ -110,11 +113,11 @@ void vsview_win_frame() {
         }
     }
     w.may_skip = !w.over_result_phases && !battle && w.elapsed >= kSkipAfterSeconds ? 1 : 0;
-    if (w.over_result_phases && !g_win.shot_over && w.elapsed > kShotOverBattleSeconds) {
+    if (w.over_result_phases && !g_win.shot_over && ++g_win.frames_over >= kShotOverBattleFrames) {
         g_win.shot_over = true;
         vsview_test_screenshot("win_over_battle");
     }
-    if (!w.over_result_phases && !battle && !g_win.shot_root && w.elapsed > kShotRootSeconds) {
+    if (!w.over_result_phases && !battle && !g_win.shot_root && ++g_win.frames_root >= kShotRootFrames) {
         g_win.shot_root = true;
         vsview_test_screenshot("win_root");
     }
