@@ -426,10 +426,12 @@ const std::vector<FxContract>& effect_contracts_b159_z030() {
             .rand_per_tick = 0,
             // Only the picture of a known model lights anything; the bench's models are not known.
             .light_ticks = 0,
-            // 16 bolts of up to 11, 15, 7 segments of 3 quads (468), 36 blade fields of
-            // 18 blades of 2 (1296), 120 fragments, two rings of 36, two halos of 72, the
-            // overlay, the flash and the cut-in's five.
-            .max_quads = 468 + 1296 + 120 + 72 + 144 + 1 + 1 + 5,
+            // The busiest ticks are frames 161 to 168: 16 bolts of 11, 15 and 7 segments
+            // of 3 quads (468), 36 blade fields of 18 blades of 2 (1296), the long-lived
+            // ring (36), twelve ticks of nine bolt fragments (108) and the overlay. The
+            // source's 120 fragments, the second ring and the halo's 72 are over by then;
+            // the cut-in's panels are rectangles and its bars and flash end on frame 36.
+            .max_quads = 468 + 1296 + 36 + 108 + 1,
             .rand_ticks = z008_draws(),
             .finishes_on_request = true,
         },

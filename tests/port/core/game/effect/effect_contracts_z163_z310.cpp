@@ -62,10 +62,13 @@ FxContract flames_under_targets(const char* module) {
     };
 }
 
-// The zoom strike: 8 blur quads; 48 gathering streaks of 6 segments, 40 bolts
-// of 15, 32 ring quads, 48 rays and the actor's disc of 8 + 16; per target its
-// disc of 8 + 16, 10 small discs of 6 + 12 and 64 burst streaks of 4 segments.
-constexpr uint32_t kZoomStrikeQuads = 8 + 288 + 600 + 32 + 48 + 24 + 24 + 180 + 256;
+// The zoom strike: 8 blur quads; 40 bolts of 15 segments, 32 ring quads, 48 rays
+// and the actor's disc of 8 + 16; per target its disc of 8 + 16, 10 small discs of
+// 6 + 12 and 64 burst streaks of 4 segments; and gathering streaks of 6 segments,
+// drawn only while their progress lies in 0..0x3FFF of a 23338 cycle on which the
+// 48 lie 486 or 487 apart, so that at most 34 of them show at once (ticks 122 to
+// 124, while the ring grows).
+constexpr uint32_t kZoomStrikeQuads = 8 + 600 + 32 + 48 + 24 + 24 + 180 + 256 + 34 * 6;
 
 FxContract zoom_strike(const char* module) {
     return {
