@@ -115,7 +115,8 @@ bool save_pattern_holds(const uint8_t* d) {
 // A save file as the card holds it: comment and icon, the header block with the
 // checksum, version and missions tag, then the payload, in whole card blocks.
 std::vector<uint8_t> save_image(const uint8_t* payload, size_t length, uint16_t version) {
-    std::vector<uint8_t> image(platform::align_up(platform::align_up(length, kSector) + kSaveHeaderBytes, kCardBlock), 0);
+    const size_t blocks = platform::align_up(platform::align_up(length, kSector) + kSaveHeaderBytes, kCardBlock);
+    std::vector<uint8_t> image(blocks, 0);
     std::memcpy(image.data(), kComment, sizeof kComment - 1);
     image[kIconByteAt] = 90;
     store_le16(image.data() + kSaveChecksumAt, save_checksum_data(payload, length));
@@ -184,7 +185,8 @@ void save_files(SelftestReporter& r, ModCatalog* catalog) {
                                               : std::vector<uint8_t>();
     Converted again;
     convert(current, current.size(), &again);
-    r.check(again.result == 0 && !again.image && again.version == 3, "save files: a file of this build is left as it is");
+    r.check(again.result == 0 && !again.image && again.version == 3,
+            "save files: a file of this build is left as it is");
 
     std::fill(payload.begin(), payload.end(), 0);
     save_pattern(payload.data(), v1);
@@ -289,7 +291,8 @@ void selftest_monsters_saves(const SelftestModsContext& c) {
                 "message");
         work.write();
         store_le16(work.header() + kSaveLayoutAt - kSaveChecksumAt + 4, 300);
-        r.check(work.load() == 0, "load: a version 3 image of another cap that reached the game unconverted is refused");
+        r.check(work.load() == 0,
+                "load: a version 3 image of another cap that reached the game unconverted is refused");
     }
     save_files(r, catalog);
 
