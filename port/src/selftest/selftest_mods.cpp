@@ -12,9 +12,11 @@
 #include "platform/dvd/dvd_file.h"
 #include "platform/dvd/dvd_tree.h"
 #include "port/core/src/gamedata/dol_tables.h"
+#include "port/core/src/gamedata/textbank.h"
 #include "port/src/gamedata/asset_catalog.h"
 #include "port/src/mods/mod_catalog.h"
 #include "port/src/mods/mod_install.h"
+#include "port/src/mods/mod_set.h"
 #include "port/src/selftest/selftest_groups.h"
 #include "port/src/selftest/selftest_images.h"
 #include "port/src/system/file_helpers.h"
@@ -23,6 +25,7 @@
 namespace {
 
 constexpr size_t kMessageBytes = 300;
+constexpr size_t kMessageTextBytes = 400;
 constexpr uint32_t kFirstNewArena = 20;
 constexpr size_t kBattlePrefix = 12;   // "Model/BATTLE"
 constexpr int32_t kRetailDol = 1;
@@ -341,6 +344,18 @@ bool selftest_mod_has_message(const ModCatalog* catalog, int32_t mod, int32_t se
     for (int32_t m = 0; mods_catalog_message(catalog, mod, m, &got, text, sizeof text); ++m)
         if (got == severity && std::strstr(text, piece)) return true;
     return false;
+}
+
+bool selftest_set_has_conflict(const ModSet* set, const char* piece) {
+    char text[kModConflictMax + 1];
+    for (int32_t n = 0; mods_conflict_get(set, n, text, sizeof text); ++n)
+        if (std::strstr(text, piece)) return true;
+    return false;
+}
+
+bool selftest_message_reads(int32_t message, const char* text) {
+    char got[kMessageTextBytes];
+    return message >= 0 && textbank_to_text(message, got, sizeof got, nullptr) > 0 && std::strcmp(got, text) == 0;
 }
 
 int selftest_mods() {

@@ -8,6 +8,7 @@
 #include "port/src/selftest/selftest_report.h"
 
 struct ModCatalog;
+struct ModSet;
 
 struct SelftestModsContext {
     std::string root;            // the fixture folder, no trailing separator
@@ -26,6 +27,10 @@ void selftest_write_padded(const SelftestModsContext& c, const std::string& rela
 bool selftest_disc_file_length(const char* path, uint32_t* length);
 int32_t selftest_mod_index(const ModCatalog* catalog, const char* folder);
 bool selftest_mod_has_message(const ModCatalog* catalog, int32_t mod, int32_t severity, const char* piece);
+// Whether one of the set's conflict texts contains the piece.
+bool selftest_set_has_conflict(const ModSet* set, const char* piece);
+// Whether message id m reads as the text (no message: no).
+bool selftest_message_reads(int32_t message, const char* text);
 
 // The sub-steps after the scan: load order, conflicts and patched reads; they free the catalogue.
 void selftest_mods_load_order(SelftestModsContext& c, ModCatalog* catalog);

@@ -1,7 +1,8 @@
 // The "monsters" group: the 16-bit monster id space, the lookups the game makes
 // on ids, and a new monster's road from a mod's data to the game's tables: the
 // scan's refusals, the ids, the definition, card number and texts, another load
-// order, and the emptying of live references when its mod goes.
+// order, and the emptying of live references when its mod goes; then saves and
+// start units under new-monster mods.
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -18,6 +19,7 @@
 #include "port/src/mods/new_monsters.h"
 #include "port/src/selftest/selftest_groups.h"
 #include "port/src/selftest/selftest_images.h"
+#include "port/src/selftest/selftest_monster_saves.h"
 #include "port/src/selftest/selftest_mods.h"
 #include "port/src/selftest/selftest_report.h"
 #include "port/src/system/file_helpers.h"
@@ -41,18 +43,6 @@ bool flags_are(int32_t first, int32_t last, uint8_t flags) {
     for (int32_t id = first; id <= last; ++id)
         if ((monster_flags[id] & (kMonsterHasRoster | kMonsterHasDef)) != flags) return false;
     return true;
-}
-
-bool reads_as(int32_t message, const char* text) {
-    char got[kTextBytes];
-    return message >= 0 && textbank_to_text(message, got, sizeof got, nullptr) > 0 && std::strcmp(got, text) == 0;
-}
-
-bool has_conflict(const ModSet* set, const char* piece) {
-    char text[kModConflictMax + 1];
-    for (int32_t n = 0; mods_conflict_get(set, n, text, sizeof text); ++n)
-        if (std::strstr(text, piece)) return true;
-    return false;
 }
 
 void ids(SelftestReporter& r) {
@@ -143,7 +133,8 @@ void mods_road(SelftestModsContext& c) {
             "scan: four synthetic mods with new monsters found");
 
     ModSet* set = mods_resolve(catalog, "drake|later|bad|zart", "", 1);
-    r.check(has_conflict(set, "new_monster.orphan") && has_conflict(set, "no mod gives it a donor"),
+    r.check(selftest_set_has_conflict(set, "new_monster.orphan") &&
+                selftest_set_has_conflict(set, "no mod gives it a donor"),
             "plan: a key that no mod gives a donor is reported");
     mods_install(set);
     const int32_t d = newmon_find("drake");
@@ -179,7 +170,8 @@ void mods_road(SelftestModsContext& c) {
                 v >= textbank_disc_count() && v < kTextBankCount,
             "texts: a new monster's eight messages follow the retail bank, in the order name, abilities 0..2, Battle "
             "Art and Special names, descriptions");
-    r.check(reads_as(v, "Test Drake") && reads_as(v + 3, "Drake Scale") && reads_as(v + 7, "A long text\nwith a line break"),
+    r.check(selftest_message_reads(v, "Test Drake") && selftest_message_reads(v + 3, "Drake Scale") &&
+                selftest_message_reads(v + 7, "A long text\nwith a line break"),
             "texts: the mod's name, ability name and description are the monster's");
     char empty[kTextBytes];
     r.check(newmon_text_id(d, 3 * d + 801) == v + 1 && newmon_text_id(d, 3 * d + 801) == v + 1 &&
@@ -238,6 +230,8 @@ int selftest_monsters() {
     c.sbl_size = selftest_make_sbl(c.sbl, sizeof c.sbl);
     ids(report);
     mods_road(c);
+    selftest_monsters_saves(c);
+    selftest_monsters_units(c);
     ids(report);
     mods_install(nullptr);
     path_remove_tree(root);

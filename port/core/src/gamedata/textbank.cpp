@@ -12,9 +12,9 @@ namespace {
 
 constexpr size_t kSpareWords = 524288;
 constexpr int32_t kMaxSetCodes = 256;
-// The long-form base names of the new stages: 16 messages a stage, the short
-// forms 8 below the long ones.
-constexpr int32_t kNewStageBaseNameLong = 5023;
+// The base names of the new stages: 16 messages a stage, the names 8 below the
+// descriptions, which stay empty until a mod writes them.
+constexpr int32_t kNewStageBaseName = 5015;
 constexpr int32_t kBaseNameStride = 16;
 constexpr int32_t kFirstNewStage = 23;
 constexpr int32_t kLastNewStage = 28;
@@ -165,7 +165,7 @@ void textbank_install() {
         const uint32_t start = uint32_t(g_bank.used);
         for (int32_t k = 0; k < n; ++k) g_bank.pool[g_bank.used++] = uint16_t((encoded[k] & 0x3FFF) | (k == n - 1 ? 0x8000 : 0));
         for (int32_t stage = kFirstNewStage; stage <= kLastNewStage; ++stage)
-            g_bank.table[kNewStageBaseNameLong + kBaseNameStride * stage + base - 1] = start;
+            g_bank.table[kNewStageBaseName + kBaseNameStride * stage + base - 1] = start;
     }
 }
 

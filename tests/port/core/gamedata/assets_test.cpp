@@ -153,9 +153,10 @@ TEST_F(TextBank, TheDiscsMessagesDecodeThroughItsOwnBaseGlyphs) {
     EXPECT_EQ(readable(testdisc::kReferenceMessage), "Mons!")
         << "a reference copies the first four glyphs of the message it names";
     EXPECT_EQ(message(50000), message(1)) << "an unset id shows message 1";
-    EXPECT_EQ(readable(5023 + 16 * 23 + 2), "Base 3") << "new stages' base names, long form";
-    EXPECT_EQ(readable(5023 + 16 * 28 + 7), "Base 8");
-    EXPECT_EQ(message(5015 + 16 * 23 + 2), message(1)) << "the short form is left unset";
+    // The map titles a base with its name and shows its description below it.
+    EXPECT_EQ(readable(5015 + 16 * 23 + 2), "Base 3") << "new stages' base names";
+    EXPECT_EQ(readable(5015 + 16 * 28 + 7), "Base 8");
+    EXPECT_EQ(message(5023 + 16 * 23 + 2), message(1)) << "their descriptions are left empty";
     int exact = 1;
     char text[64];
     textbank_to_text(testdisc::kGlyphCodeMessage, text, sizeof text, &exact);

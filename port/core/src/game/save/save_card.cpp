@@ -212,60 +212,10 @@ bool icon_ready() {
     return false;
 }
 
-// The block before the save data: the mods' mission marker, then the layout record in its last 16 bytes.
-constexpr uint32_t kSavePrefixBytes = 512;
-
-void prepare_write(uint8_t* data) {
-    save_write_new_monster_keys(data);
-    const PortServices& mods = port_services();
-    if (mods.save_marker_write) mods.save_marker_write(data - kSavePrefixBytes, data);
-    std::memset(data + kSaveCtxSlotOffset, 0, kSaveCtxSavedBytes - kSaveCtxSlotOffset);
-    uint8_t* layout = data - 16;
-    std::memcpy(layout, "QZML", 4);
-    platform::store_le16(layout + 4, static_cast<uint16_t>(kSaveCap));
-    platform::store_le16(layout + 6, kSaveVersion);
-    platform::store_le32(layout + 8, kSaveCtxSavedBytes);
-}
-
 // Mods may have changed the new missions since the save was written: its mission moves to one that exists.
 void check_mission(uint8_t* data, const uint8_t* prefix) {
     const PortServices& mods = port_services();
     if (mods.save_mission_check) mods.save_mission_check(data, prefix);
-}
-
-// 1 when the data part read from the card may be used; older versions are upgraded in place.
-int convert_loaded() {
-    uint8_t* header = g_work.image;
-    uint8_t* data = g_work.image + kSaveHeaderBytes;
-    const uint32_t version = platform::load_le16(header + kSaveVersionAt);
-    const uint16_t stored = platform::load_le16(header + kSaveChecksumAt);
-    if (version == 1 || version == 2) {
-        const SaveLayout layout = save_layout(static_cast<int32_t>(version), 0);
-        if (layout.data > g_work.data_size || !save_layout_check()) return 0;
-        if (save_checksum_data(data, layout.data) != stored) return 0;
-        std::vector<uint8_t> old(data, data + layout.data);
-        save_convert_data(old.data(), layout, data);
-        save_remap_new_monsters(data, version == 1);
-        check_mission(data, version == 1 ? nullptr : data - kSavePrefixBytes);
-        platform::store_le16(header + kSaveVersionAt, kSaveVersion);
-        std::printf("[save] a version %d save (an earlier PC build) was converted to version %d\n",
-                    static_cast<int>(version), kSaveVersion);
-        return 1;
-    }
-    if (version == kSaveVersion) {
-        const uint32_t cap = platform::load_le16(header + kSaveLayoutAt + 4);
-        if (std::memcmp(header + kSaveLayoutAt, "QZML", 4) != 0 || cap != static_cast<uint32_t>(kSaveCap)) {
-            std::printf("[save] a version %d save of another monster cap (%d) reached the game unconverted; refused\n",
-                        static_cast<int>(version), static_cast<int>(cap));
-            return 0;
-        }
-    }
-    if (save_checksum_data(data, g_work.data_size) != stored) return 0;
-    if (version == kSaveVersion) {
-        save_remap_new_monsters(data, false);
-        check_mission(data, data - kSavePrefixBytes);
-    }
-    return 1;
 }
 
 // The write of state 8: 1 written, 0 waiting, -1 failed (message set).
@@ -291,7 +241,7 @@ int32_t write_file() {
     std::memcpy(g_work.image, g_work.comment, sizeof g_work.comment);
     uint8_t* data = g_work.image + kSaveHeaderBytes;
     std::memcpy(data, g_work.data, g_work.data_size);
-    prepare_write(data);
+    save_prepare_write(data, g_work.data_size);
     save_checksum(&g_work);
     platform::store_le16(g_work.image + kSaveVersionAt, kSaveVersion);
     result = CARDWrite(&g_work.file, g_work.image, static_cast<int32_t>(kSaveFileSizeOnCard), 0);
@@ -400,6 +350,53 @@ void card_prepare() {
     std::snprintf(g_work.comment[0], sizeof g_work.comment[0], "%s", "Talvor!");
     std::snprintf(g_work.comment[1], sizeof g_work.comment[1], "%s", "The Marrowgate Kingdom");
     std::memset(g_work.image, 0, sizeof g_work.image);
+}
+
+void save_prepare_write(uint8_t* data, size_t size) {
+    save_write_new_monster_keys(data);
+    const PortServices& mods = port_services();
+    if (mods.save_marker_write) mods.save_marker_write(data - kSavePrefixBytes, data);
+    // The slot's bytes hold host pointers of the battle units: never on the card.
+    if (size > kSaveCtxSlotOffset) std::memset(data + kSaveCtxSlotOffset, 0, size - kSaveCtxSlotOffset);
+    uint8_t* layout = data - 16;
+    std::memcpy(layout, "QZML", 4);
+    platform::store_le16(layout + 4, static_cast<uint16_t>(kSaveCap));
+    platform::store_le16(layout + 6, kSaveVersion);
+    platform::store_le32(layout + 8, kSaveCtxSavedBytes);
+}
+
+int save_convert_loaded(CardWork* work) {
+    uint8_t* header = work->image;
+    uint8_t* data = work->image + kSaveHeaderBytes;
+    const uint32_t version = platform::load_le16(header + kSaveVersionAt);
+    const uint16_t stored = platform::load_le16(header + kSaveChecksumAt);
+    if (version == 1 || version == 2) {
+        const SaveLayout layout = save_layout(static_cast<int32_t>(version), 0);
+        if (layout.data > work->data_size || !save_layout_check()) return 0;
+        if (save_checksum_data(data, layout.data) != stored) return 0;
+        std::vector<uint8_t> old(data, data + layout.data);
+        save_convert_data(old.data(), layout, data);
+        save_remap_new_monsters(data, version == 1);
+        check_mission(data, version == 1 ? nullptr : data - kSavePrefixBytes);
+        platform::store_le16(header + kSaveVersionAt, kSaveVersion);
+        std::printf("[save] a version %d save (an earlier PC build) was converted to version %d\n",
+                    static_cast<int>(version), kSaveVersion);
+        return 1;
+    }
+    if (version == kSaveVersion) {
+        const uint32_t cap = platform::load_le16(header + kSaveLayoutAt + 4);
+        if (std::memcmp(header + kSaveLayoutAt, "QZML", 4) != 0 || cap != static_cast<uint32_t>(kSaveCap)) {
+            std::printf("[save] a version %d save of another monster cap (%d) reached the game unconverted; refused\n",
+                        static_cast<int>(version), static_cast<int>(cap));
+            return 0;
+        }
+    }
+    if (save_checksum_data(data, work->data_size) != stored) return 0;
+    if (version == kSaveVersion) {
+        save_remap_new_monsters(data, false);
+        check_mission(data, data - kSavePrefixBytes);
+    }
+    return 1;
 }
 
 int save_checksum(CardWork* work) {
@@ -583,7 +580,7 @@ int32_t card_load_step() {
                      23);
                 return kCardStepRunning;
             }
-            if (convert_loaded() && platform::load_le16(w.image + kSaveVersionAt) == kSaveVersion) {
+            if (save_convert_loaded(&g_work) && platform::load_le16(w.image + kSaveVersionAt) == kSaveVersion) {
                 std::memcpy(w.data, w.image + kSaveHeaderBytes, w.data_size);
                 w.message = kMsgLoaded;
                 play(kSoundSuccess);

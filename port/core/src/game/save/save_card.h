@@ -3,6 +3,7 @@
 // the card work record with the file image, the checksum, and the state machines
 // of the card screen that check the card, save and load, each advanced once per
 // frame. Main thread only; the card service completes every call inside it.
+#include <cstddef>
 #include <cstdint>
 
 #include "platform/card/card_types.h"
@@ -15,6 +16,8 @@ constexpr uint32_t kSaveIconAt = 0x40;
 constexpr uint32_t kSaveIconBytes = 0x41C0;
 constexpr uint32_t kSaveDataAligned = 279552;                                   // 279,488 up to 512
 constexpr uint32_t kSaveFileSize = kSaveDataAligned + kSaveHeaderSize + 512;    // 296,960
+// The block before the save data: the mods' mission marker, then the layout record in its last 16 bytes.
+constexpr uint32_t kSavePrefixBytes = 512;
 
 constexpr int32_t kCardStepRunning = 0;
 constexpr int32_t kCardStepFinished = 256;
@@ -62,6 +65,15 @@ int32_t card_load_step();
 int32_t card_save_step(int32_t kind);
 // Stores the data part's checksum at 0x4200; answers whether the stored word was equal.
 int save_checksum(CardWork* work);
+// The save-write hook on the data part (`size` bytes of the saved SaveCtx, after the
+// 512-byte block it fills): the new monsters' keys, the mods' mission marker, the
+// layout record, and the slot's bytes from 279,472 cleared.
+void save_prepare_write(uint8_t* data, size_t size);
+// 1 when the data part a card read brought into the work record may be used: older
+// versions are upgraded in place, new monsters follow their keys and the mission
+// position is checked against the installed mods; 0 for a failed checksum or a
+// version 3 save of another monster cap.
+int save_convert_loaded(CardWork* work);
 // The card screen: the current message in its window, a yes/no prompt's answers
 // with a cursor box under the chosen one, the error state's answer, and a
 // turning mark beside the messages that wait for A.

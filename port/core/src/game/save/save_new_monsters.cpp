@@ -16,7 +16,6 @@ namespace {
 constexpr uint16_t kFormationNone = 0xFFFF;
 constexpr uint16_t kRankNone = 255;
 constexpr int32_t kFirstUnknownId = kRosterMonsterCount;
-constexpr size_t kRosterTailBytes = 4;
 
 uint8_t* roster_at(uint8_t* data, int32_t id) {
     return data + offsetof(SaveCtx, roster) + sizeof(RosterEntry) * static_cast<size_t>(id);
@@ -69,9 +68,8 @@ NewMonsterRemap save_remap_new_monsters(uint8_t* data, bool from_version_1) {
             std::memcpy(record, &fresh, sizeof fresh);
             ++counts.given_new_record;
         } else {
-            record[offsetof(RosterEntry, flags)] = 0;
-            record[offsetof(RosterEntry, energy)] = 0;
-            std::memset(record + sizeof(RosterEntry) - kRosterTailBytes, 0, kRosterTailBytes);
+            // No installed mod defines this id: nothing of a monster that was here may stay.
+            std::memset(record, 0, sizeof(RosterEntry));
         }
     }
     for (int32_t f = 0; f < kTeams; ++f) {

@@ -96,6 +96,8 @@ TEST_F(SaveNewMonsters, ASaveWithModsLoadsWithoutThemAndAnOldSaveHasNoKeys) {
     SaveData save;
     save.key(0, kDrake);
     save.roster(187)[0] = 3;
+    platform::store_le16(save.roster(187) + offsetof(RosterEntry, hp), 4321);
+    platform::store_le16(save.roster(187) + offsetof(RosterEntry, exp), 777);
     platform::store_le16(save.formation_monster(4, 2), 187);
     g_keys.clear();
     testing::internal::CaptureStdout();
@@ -103,7 +105,8 @@ TEST_F(SaveNewMonsters, ASaveWithModsLoadsWithoutThemAndAnOldSaveHasNoKeys) {
     EXPECT_EQ(testing::internal::GetCapturedStdout(),
               "[save] new monsters: 0 moved to their current ids, 1 removed (their mod is not installed), 0 given a new "
               "record\n");
-    EXPECT_EQ(save.roster(187)[0], 0);
+    // The whole record is emptied: a later mod at this id must not find the gone monster's HP or experience.
+    EXPECT_EQ(std::vector<uint8_t>(save.roster(187), save.roster(188)), std::vector<uint8_t>(sizeof(RosterEntry), 0));
     EXPECT_EQ(platform::load_le16(save.formation_monster(4, 2)), 0xFFFF);
 
     // A version 1 save never stored keys: whatever it holds there is not a key, and a monster of the installed
