@@ -33,6 +33,11 @@ struct Player {
     int32_t next = 0;
     MenuSoundCounters counters{};
     int32_t trace = -1;
+    MenuSoundClock clock = nullptr;
+    MenuSoundPlayer player = nullptr;
+    // What a test session set aside.
+    MenuSoundRules saved_rules;
+    MenuSoundCounters saved_counters{};
 };
 
 Player g_sound;
@@ -45,8 +50,8 @@ int32_t trace_level() {
     return g_sound.trace;
 }
 
-// Starts the sound; null on success, else why not.
-const char* start(uint16_t id) {
+// The real player: starts the sound on a voice the game's own sounds do not need.
+const char* start(uint16_t id, uint32_t* handle) {
     if (!snd_group_ready(kCommonGroup)) return "the common bank is not loaded";
     for (uint32_t& h : g_sound.handles)
         if (h && !snd_handle_active(h)) h = 0;
@@ -59,9 +64,39 @@ const char* start(uint16_t id) {
         default: return "it would take the voice of a sound of the game";
     }
     snd_play(id);
-    g_sound.handles[g_sound.next] = snd_find_new_voice(kCommonGroup, index);
+    *handle = snd_find_new_voice(kCommonGroup, index);
+    g_sound.handles[g_sound.next] = *handle;
     g_sound.next = (g_sound.next + 1) % kHandleRing;
     return nullptr;
+}
+
+uint64_t now_ns() { return g_sound.clock ? g_sound.clock() : SDL_GetTicksNS(); }
+
+bool volume_off() { return audio_master_gain() <= 0 || audio_sfx_gain() <= 0; }
+
+void drop(int32_t kind, const char* why) {
+    ++g_sound.counters.dropped;
+    if (trace_level() >= 1)
+        std::printf("[menu] sound 0x%04X (%s) dropped: %s\n", menu_sound_id(kind), menu_sound_name(kind), why);
+}
+
+constexpr const char* kOff = "the menu sounds or the volume are off";
+
+// Starts kind's sound and counts the outcome; the handle, 0 when it did not play.
+uint32_t play(int32_t kind, uint64_t now) {
+    const uint16_t id = menu_sound_id(kind);
+    const char* name = menu_sound_name(kind);
+    const bool trace = trace_level() >= 1;
+    uint32_t handle = 0;
+    if (const char* why = (g_sound.player ? g_sound.player : start)(id, &handle)) {
+        ++g_sound.counters.not_played;
+        if (trace) std::printf("[menu] sound 0x%04X (%s) not played: %s\n", id, name, why);
+        return 0;
+    }
+    ++g_sound.counters.played;
+    g_sound.rules.played(kind, now);
+    if (trace) std::printf("[menu] sound 0x%04X (%s)\n", id, name);
+    return handle;
 }
 
 }  // namespace
@@ -100,39 +135,43 @@ void MenuSoundRules::played(int32_t kind, uint64_t now_ns) {
 void menu_sound_request(int32_t kind) {
     if (kind < 0 || kind >= kMenuSoundKinds) return;
     if (trace_level() >= 2) std::printf("[menu] sound asked: %s\n", menu_sound_name(kind));
-    g_sound.rules.request(kind, SDL_GetTicksNS());
+    g_sound.rules.request(kind, now_ns());
 }
 
 MenuSoundCounters menu_sound_counters() { return g_sound.counters; }
 
 void menu_sound_tick() {
-    uint64_t now = SDL_GetTicksNS();
+    uint64_t now = now_ns();
     int32_t kind = 0;
     MenuSoundRules::Outcome outcome = g_sound.rules.take(now, &kind);
     if (outcome == MenuSoundRules::Outcome::None) return;
-    uint16_t id = menu_sound_id(kind);
-    const char* name = menu_sound_name(kind);
-    bool trace = trace_level() >= 1;
-    bool off = settings_get_int("audio.menu_sounds") == 0 || audio_master_gain() <= 0 || audio_sfx_gain() <= 0;
-    if (outcome == MenuSoundRules::Outcome::Stale || off) {
-        ++g_sound.counters.dropped;
-        if (trace)
-            std::printf("[menu] sound 0x%04X (%s) dropped: %s\n", id, name,
-                        outcome == MenuSoundRules::Outcome::Stale ? "it waited too long"
-                                                                  : "the menu sounds or the volume are off");
-        return;
+    if (outcome == MenuSoundRules::Outcome::Stale) return drop(kind, "it waited too long");
+    if (settings_get_int("audio.menu_sounds") == 0 || volume_off()) return drop(kind, kOff);
+    if (outcome == MenuSoundRules::Outcome::Paced) return drop(kind, "paced");
+    play(kind, now);
+}
+
+uint32_t menu_sound_play_now(int32_t kind) {
+    if (kind < 0 || kind >= kMenuSoundKinds) return 0;
+    if (volume_off()) {
+        drop(kind, kOff);
+        return 0;
     }
-    if (outcome == MenuSoundRules::Outcome::Paced) {
-        ++g_sound.counters.dropped;
-        if (trace) std::printf("[menu] sound 0x%04X (%s) dropped: paced\n", id, name);
-        return;
-    }
-    if (const char* why = start(id)) {
-        ++g_sound.counters.not_played;
-        if (trace) std::printf("[menu] sound 0x%04X (%s) not played: %s\n", id, name, why);
-        return;
-    }
-    ++g_sound.counters.played;
-    g_sound.rules.played(kind, now);
-    if (trace) std::printf("[menu] sound 0x%04X (%s)\n", id, name);
+    return play(kind, now_ns());
+}
+
+void menu_sound_begin_test(MenuSoundClock clock, MenuSoundPlayer player) {
+    g_sound.saved_rules = g_sound.rules;
+    g_sound.saved_counters = g_sound.counters;
+    g_sound.rules = MenuSoundRules{};
+    g_sound.counters = {};
+    g_sound.clock = clock;
+    g_sound.player = player;
+}
+
+void menu_sound_end_test() {
+    g_sound.rules = g_sound.saved_rules;
+    g_sound.counters = g_sound.saved_counters;
+    g_sound.clock = nullptr;
+    g_sound.player = nullptr;
 }

@@ -38,3 +38,20 @@ struct MenuSoundCounters {
     uint64_t played, not_played, dropped;
 };
 MenuSoundCounters menu_sound_counters();
+
+// Plays a kind at once, past the pending request and the pacing, as if
+// audio.menu_sounds were on (the volume still counts): the handle of the voice it
+// started, 0 when it did not play.
+uint32_t menu_sound_play_now(int32_t kind);
+
+// Test seams. The player starts sound id: null with handle set to its voice, else
+// why not. A test session replaces the clock and the player and starts the requests,
+// the pacing and the counters fresh; its end puts the real ones and the state back.
+using MenuSoundClock = uint64_t (*)();
+using MenuSoundPlayer = const char* (*)(uint16_t id, uint32_t* handle);
+void menu_sound_begin_test(MenuSoundClock clock, MenuSoundPlayer player);
+void menu_sound_end_test();
+
+// The request and pacing rules checked through the tick with a test clock and a
+// recording player, one self-test line each; answers the failures.
+int menu_sound_selftest();

@@ -1,6 +1,7 @@
 // The sound side: AX voices run frame by frame on the main thread (their timing,
-// loops, envelopes and stops), voice priorities and stealing, a second start of
-// the game's sound driver, and the driver's random range.
+// loops, envelopes and stops), voice priorities and stealing, the menu's sounds
+// next to the game's, a second start of the game's sound driver, and the driver's
+// random range.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -13,10 +14,13 @@
 #include "platform/dvd/dvd_file.h"
 #include "platform/dvd/dvd_tree.h"
 #include "port/core/src/game/host/dvd_layer.h"
+#include "port/core/src/game/state/game_random.h"
 #include "port/core/src/game/state/sound_if.h"
 #include "port/core/src/sound/snd_driver.h"
 #include "port/core/src/sound/snd_types.h"
 #include "port/src/audio/audio_output.h"
+#include "port/src/menu/menu_sound.h"
+#include "port/src/menu/menu_window.h"
 #include "port/src/selftest/selftest_groups.h"
 #include "port/src/selftest/selftest_report.h"
 
@@ -615,6 +619,57 @@ void sound_interface(SelftestReporter& report) {
                  "and they are still running two seconds later (the stream loops through ARAM)");
 }
 
+constexpr int32_t kCommonGroup = 0;
+constexpr int32_t kCursorSound = 6;  // 0x9006
+constexpr int32_t kDecideSound = 2;  // 0x9002
+constexpr uint16_t kGameDecide = 0x9002;
+
+// The menu's sounds next to the jingle's streams (running: the voices they take)
+// and a game sound of the same class: the menu takes no voice of the game's.
+void menu_sounds_beside_the_game(SelftestReporter& report, uint32_t running) {
+    int32_t priority = 0, class_id = 0;
+    report.check(snd_sound_info(kCommonGroup, kCursorSound, &priority, &class_id) == 1,
+                 "menu sounds: the common bank holds the cursor sound 0x9006");
+    report.note("menu sounds: 0x9006 has priority %d, class %d", priority, class_id);
+    const uint32_t cursor = menu_sound_play_now(menu::kMenuSoundMove);
+    report.check(cursor != 0 && snd_handle_active(cursor),
+                 "menu sounds: the cursor sound 0x9006 starts on a voice of the menu's own");
+    frames_of_sound(4);
+    report.check(ax_voices_running() == running + 1,
+                 "menu sounds: it runs next to the jingle's two stream voices (none of them taken)");
+    snd_play(kGameDecide);
+    frames_of_sound(1);
+    const uint32_t with_game_sound = ax_voices_running();
+    const int32_t verdict = snd_check_start(kCommonGroup, kDecideSound, &cursor, 1);
+    int32_t decide_class = 0;
+    snd_sound_info(kCommonGroup, kDecideSound, nullptr, &decide_class);
+    report.check(verdict == (decide_class > 0 ? 2 : 0),
+                 "menu sounds: a game sound of the same class playing refuses the menu's (class 0: no conflict)");
+    const uint32_t decide = menu_sound_play_now(menu::kMenuSoundDecide);
+    frames_of_sound(1);
+    report.check(decide_class > 0 ? decide == 0 : decide != 0 && ax_voices_running() >= with_game_sound,
+                 "menu sounds: the game's decide sound keeps playing through the menu's");
+}
+
+// The menu sounds' own rules, then their sounds beside the game's; the battle's
+// logic is not touched. Answers the rules' failures, which the rules count apart.
+int menu_sounds(SelftestReporter& report) {
+    const uint32_t running = ax_voices_running();
+    const uint64_t hash = vs_state_hash();
+    const int rule_failures = menu_sound_selftest();
+    const bool interface_sounds = snd_sound_info(kCommonGroup, kCursorSound, nullptr, nullptr) == 1 &&
+                                  snd_sound_info(kCommonGroup, kDecideSound, nullptr, nullptr) == 1;
+    // A loaded common bank without the interface sounds is a disc made for other tests.
+    if (snd_group_ready(kCommonGroup) && !interface_sounds)
+        report.note("menu sounds: the common bank of this disc holds %u sound(s), without the cursor sound 0x9006 "
+                    "or the decide sound 0x9002: the menu's sounds beside the game's are not checked",
+                    static_cast<uint32_t>(snd_driver_state().banks[kCommonGroup].count));
+    else
+        menu_sounds_beside_the_game(report, running);
+    report.check(vs_state_hash() == hash, "menu sounds: the battle's logic hash is unchanged");
+    return rule_failures;
+}
+
 // The driver shut down with sounds playing; its voices go back to AX.
 void driver_shutdown(SelftestReporter& report) {
     snd_play_group_sound(0, 0);
@@ -750,6 +805,7 @@ void random_range(SelftestReporter& report) {
 int selftest_audio() {
     SelftestReporter report;
     sound_interface(report);
+    const int menu_rule_failures = menu_sounds(report);
     // The AX checks run on a layer of their own: the driver lets go of its voices
     // first and is started a second time at the end.
     driver_shutdown(report);
@@ -769,10 +825,9 @@ int selftest_audio() {
     loop_context(report);
     ramp_out(report);
     timing_equivalence(report);
-    report.note("audio: the menu's own sounds are not checked (the menu's sound interface is not built yet)");
     AXQuit();
     driver_restart(report);
     battle_banks(report);
     random_range(report);
-    return report.failures();
+    return report.failures() + menu_rule_failures;
 }

@@ -1,6 +1,7 @@
 // How the program finds and accepts its disc image (the order of the sources, the
 // header check and its messages, the verification texts, Change disc), the folder
-// rule of the port (portable, a data folder, the per-user folder), and developer
+// rule of the port (portable, a data folder, the per-user folder), the mission
+// codes that --start-mission takes once the disc's tables are read, and developer
 // mode.
 #include <SDL3/SDL.h>
 
@@ -13,6 +14,8 @@
 #include "platform/core/env_switches.h"
 #include "port/src/disc/disc_verify.h"
 #include "port/src/frame/traces.h"
+#include "port/src/menu/menu_frame.h"
+#include "port/src/menu/mission_select.h"
 #include "port/src/selftest/selftest_groups.h"
 #include "port/src/selftest/selftest_report.h"
 #include "port/src/settings/settings.h"
@@ -26,6 +29,7 @@ constexpr const char* kMissingFolder = "Z:/no/such/folder/";
 constexpr const char* kRetailTitle = "Talvor! The Marrowgate Kingdom";
 constexpr size_t kMessageBytes = 400;
 constexpr size_t kTempBytes = 600;
+constexpr size_t kStartMessageBytes = 200;
 
 bool same_text(const char* a, const char* b) { return a && b && std::strcmp(a, b) == 0; }
 bool contains(const char* text, const char* part) { return text && std::strstr(text, part) != nullptr; }
@@ -214,6 +218,27 @@ void folders(SelftestReporter& report) {
     report.check(paths_program_folder()[0] != '\0', "folders: the executable's folder is known");
 }
 
+// The start codes come from the disc's mission tables, which are read by now.
+void start_mission(SelftestReporter& report) {
+    const int queued_before = missionsel_pending();
+    report.check(missionsel_mission_count(0) == 22 && missionsel_mission_count(1) == 21 &&
+                     missionsel_mission_count(2) == 10,
+                 "start mission: the mission counts are the disc's once its tables are read (22, 21, 10)");
+    char message[kStartMessageBytes] = "";
+    report.check(missionsel_parse_start_mission("a02", message, sizeof message) == 1 && missionsel_pending(),
+                 "start mission: a02 is accepted after the tables load");
+    missionsel_cancel();
+    report.check(missionsel_parse_start_mission("l10", message, sizeof message) == 1 && missionsel_pending(),
+                 "start mission: l10, the last of Lumo's story, is accepted");
+    missionsel_cancel();
+    message[0] = '\0';
+    report.check(missionsel_parse_start_mission("a23", message, sizeof message) == 0 &&
+                     contains(message, "'a23' is not a mission (a01..a22, v01..v21, l01..l10"),
+                 "start mission: an unknown id (a23) is refused with the counts in the message");
+    report.detail("%s", message);
+    report.check(!queued_before && !missionsel_pending(), "start mission: nothing is left queued");
+}
+
 void developer_mode(SelftestReporter& report) {
     const int before = trace_developer_mode();
     report.check(before == 1, "developer mode: the self test runs with it (it checks the Developer tab)");
@@ -233,7 +258,7 @@ int selftest_disc() {
     verify(report);
     change(report);
     folders(report);
-    report.note("start mission: the mission select's start codes are not built into this program yet: not checked");
+    start_mission(report);
     developer_mode(report);
     return report.failures();
 }
