@@ -203,6 +203,63 @@ void run_module(const EffectModuleDef& d, uint8_t* area, int32_t ticks, void (*b
     d.epilog();
 }
 
+// ---- the loader, with z310 (the black fade) through the runner ----
+
+constexpr uint32_t kConsoleSlotAreas = 0x148000;  // where the console kept the slots' work areas
+constexpr int32_t kFadeTicks = 16;
+constexpr uint8_t kFadeStep = 8, kFadeHeld = 0x80;
+
+uint32_t g_on_end_count = 0;
+
+void count_on_end(uint64_t value) { g_on_end_count += static_cast<uint32_t>(value); }
+
+void check_loader(SelftestReporter& r) {
+    prepare();
+    r.check(effect_module_load(kEffectKindSpecial, kFadeNumber, 1, 0) == 1, "loader: module z310 loads");
+    const uint32_t ends_before = g_on_end_count;
+    const int32_t slot =
+        effect_module_start_cb(kEffectKindSpecial, kFadeNumber, 0, 0, 0, count_on_end, uint64_t{1});
+    const bool started = slot >= 0 && slot < kEffectSlots;
+    r.check(started, "loader: z310 starts in a slot (the fade does not finish by itself)");
+    if (!started) return;
+    const auto* w = static_cast<const uint8_t*>(effect_module_work_area(slot));
+    const uint8_t* console_area = game_arena_base() + kConsoleSlotAreas + static_cast<uint32_t>(slot) * kSlotBytes;
+    const uint8_t console_before[2] = {console_area[0], console_area[1]};
+    r.check(w != nullptr && reinterpret_cast<uintptr_t>(w) % kAreaAlign == 0 && low(w, kSlotBytes),
+            "loader: the slot's work area is 32-byte aligned and below 4 GB");
+    if (w == nullptr) return;
+    r.check(w[0] == 0 && w[1] == 0, "loader: the create call cleared the fade state in the arena work area");
+    r.check(effect_module_slot_status(slot) == kEffectStatusRunning, "loader: the slot is running");
+    bool rising = true;
+    for (int32_t tick = 1; tick <= kFadeTicks; ++tick) {
+        effect_module_tick(kEffectAny, kEffectAny);
+        if (w[1] != static_cast<uint8_t>(kFadeStep * tick)) rising = false;
+    }
+    r.check(rising && w[1] == kFadeHeld,
+            "loader: the fade's alpha rises by 8 per tick up to 0x80 (the module writes the slot's arena area)");
+    r.check(effect_module_get_calls(slot) == kFadeTicks, "loader: 16 entry calls counted");
+    r.check(w[0] == 0 && effect_module_get_result(slot) == kEffectAnswerGoOn, "loader: still fading in (phase 0, result 0)");
+    effect_module_tick(kEffectAny, kEffectAny);
+    r.check(w[0] == 1 && w[1] == kFadeHeld, "loader: one tick later the fade holds (phase 1)");
+    r.check(effect_module_get_result(slot) == kEffectAnswerHitFrame, "loader: the entry's result of that tick (1) is kept");
+    r.check(effect_module_request_pause(slot, 1) == 1 &&
+                effect_module_slot_status(slot) == (kEffectStatusRunning | kEffectStatusPauseRequest),
+            "loader: a pause request is taken (running + pause bits)");
+    effect_module_tick(kEffectAny, kEffectAny);
+    r.check(effect_module_get_calls(slot) == kFadeTicks + 2, "loader: the paused slot still gets its entry call (cmd -2)");
+    r.check(console_area[0] == console_before[0] && console_area[1] == console_before[1],
+            "loader: the console's arena area of the slot was not touched");
+    r.check(effect_module_end(slot) == 1 && g_on_end_count == ends_before + 1,
+            "loader: stopping the slot runs on_end once");
+    r.check(effect_module_status(kEffectKindSpecial, kFadeNumber) == 0 &&
+                effect_module_find_entry(kEffectKindSpecial, kFadeNumber, kEffectEntryIdle) != nullptr,
+            "loader: no z310 slot is running and the module is idle");
+    r.check(effect_module_mark_linked(kEffectKindSpecial, kFadeNumber) == 1 &&
+                effect_module_mark_idle(kEffectKindSpecial, kFadeNumber) == 1 &&
+                effect_module_unload(kEffectKindSpecial, kFadeNumber) == 1,
+            "loader: idle -> linked -> idle, and the module can be unloaded");
+}
+
 int32_t last_changed(const uint8_t* bytes, uint32_t count) {
     for (int32_t i = static_cast<int32_t>(count) - 1; i >= 0; --i)
         if (bytes[i] != kFill) return i;
@@ -338,13 +395,12 @@ int selftest_effect_modules() {
     check_handles(r);
     check_work_areas(r);
     check_math(r);
-    // The loader's checks follow the black fade's own work area: they wait for z310's own code.
-    r.note("loader: z310 runs the runner's test module until its own code is built; its checks are left out");
     // The modules draw into the game's prim arena: without it none can run.
     if (game_arena_base() == nullptr) {
         r.check(false, "the game's memory arena exists after game_init");
         return r.failures();
     }
+    check_loader(r);
     check_every_module(r);
     return r.failures();
 }
