@@ -13,6 +13,7 @@
 #include "platform/dvd/dvd_tree.h"
 #include "port/core/src/gamedata/dol_tables.h"
 #include "port/src/gamedata/asset_catalog.h"
+#include "port/src/mods/data_dump.h"
 #include "port/src/mods/mod_catalog.h"
 #include "port/src/mods/mod_install.h"
 #include "port/src/selftest/selftest_groups.h"
@@ -22,7 +23,7 @@
 
 namespace {
 
-constexpr size_t kMessageBytes = 300;
+constexpr size_t kMessageBytes = kModMessageMax + 1;
 constexpr uint32_t kFirstNewArena = 20;
 constexpr size_t kBattlePrefix = 12;   // "Model/BATTLE"
 constexpr int32_t kRetailDol = 1;
@@ -341,6 +342,37 @@ bool selftest_mod_has_message(const ModCatalog* catalog, int32_t mod, int32_t se
     for (int32_t m = 0; mods_catalog_message(catalog, mod, m, &got, text, sizeof text); ++m)
         if (got == severity && std::strstr(text, piece)) return true;
     return false;
+}
+
+bool selftest_mod_error(SelftestReporter& report, const ModCatalog* catalog, int32_t mod, const char* piece) {
+    char text[kModMessageMax + 1];
+    int32_t severity = -1;
+    for (int32_t m = 0; mods_catalog_message(catalog, mod, m, &severity, text, sizeof text); ++m)
+        if (severity == kModRefused && std::strstr(text, piece)) {
+            ModInfo info;
+            report.detail("%s: %s", mods_catalog_get(catalog, mod, &info) ? info.folder : "?", text);
+            return true;
+        }
+    return false;
+}
+
+bool selftest_mod_counts(const ModCatalog* catalog, int32_t mod, int32_t refused, int32_t files) {
+    ModInfo info;
+    return mod >= 0 && mods_catalog_get(catalog, mod, &info) && info.refused == refused &&
+           (files < 0 || info.whole_files + info.records == files);
+}
+
+std::string selftest_table_text(const char* table, int32_t* sections) {
+    std::FILE* file = std::tmpfile();
+    if (!file) return {};
+    const int32_t written = moddata_write_table(file, table);
+    if (sections) *sections += written;
+    std::string text;
+    std::rewind(file);
+    char buffer[65536];
+    for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, file)) > 0;) text.append(buffer, n);
+    std::fclose(file);
+    return text;
 }
 
 int selftest_mods() {
