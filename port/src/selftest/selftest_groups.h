@@ -26,6 +26,7 @@ int selftest_arena();
 int selftest_new_arenas();
 int selftest_props();
 int selftest_routes();
+int selftest_effect_skins();
 int selftest_manifest();
 int selftest_replay();
 int selftest_layout();

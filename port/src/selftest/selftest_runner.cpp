@@ -40,6 +40,7 @@ constexpr SelftestEntry kEntries[] = {
     {"new_arenas", nullptr, selftest_new_arenas},
     {"props", nullptr, selftest_props},
     {"routes", nullptr, selftest_routes},
+    {"effect_skins", nullptr, selftest_effect_skins},
     {"layout", nullptr, selftest_layout},
     {"framegen", nullptr, selftest_framegen},
     {"flight", nullptr, selftest_flight},

@@ -30,7 +30,7 @@ TEST_F(ModsSelftest, TheModGroupsAndTheManifestGroupPassOnTheTestDisc) {
     const test_support::SelftestReport report = test_support::run_selftest(dir_.file("qz.iso"), data_dir(), options);
     ASSERT_FALSE(report.runs.empty());
     for (const char* name : {"mods", "moddata", "doldata", "monsters", "new_missions", "arena", "new_arenas", "props",
-                             "routes", "manifest"}) {
+                             "routes", "effect_skins", "manifest"}) {
         SCOPED_TRACE(name);
         ASSERT_TRUE(report.groups.count(name)) << report.runs.back().out << report.runs.back().err;
         const test_support::SelftestGroupResult& group = report.groups.at(name);
