@@ -37,6 +37,8 @@ constexpr uint8_t kMarker = 0x4C;
 constexpr uint8_t kSkipped = 0xFF;
 constexpr size_t kTerrainHeights = 91 * 91;
 constexpr size_t kTerrainBytes = 41248;
+constexpr int kDebugMap = 25;
+constexpr size_t kBattleArenas = 19;
 constexpr size_t kWorldMapValues = 309;
 
 constexpr uint32_t kTplMagic = 0x0020AF30;
@@ -167,7 +169,10 @@ std::vector<uint8_t> build_terrain(int k) {
     std::vector<uint8_t> bytes(kTerrainBytes, 0);
     for (size_t i = 0; i < kTerrainHeights; ++i)
         store_be_f32(&bytes[4 * i], static_cast<float>(static_cast<int>((i * 7 + k) % 400) - 200) * 0.25f);
-    for (size_t i = 4 * kTerrainHeights; i < kTerrainBytes; ++i) bytes[i] = static_cast<uint8_t>(i * 13 + k);
+    // The stages' cells name arenas that hold a battle (0 to 18), as on the retail disc; the
+    // debug-only map025 holds any id.
+    for (size_t i = 4 * kTerrainHeights; i < kTerrainBytes; ++i)
+        bytes[i] = static_cast<uint8_t>(k < kDebugMap ? (i * 13 + k) % kBattleArenas : i * 13 + k);
     return bytes;
 }
 

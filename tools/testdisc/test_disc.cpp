@@ -295,7 +295,8 @@ TestDol::TestDol() : text_(kTextBytes, 0), data_(kDataBytes, 0) {
         fill_placements(*this, a, n);
         for (int t = 0; t < 3; ++t) fill_env(*this, a + 560 + 464 * uint32_t(t), n, t);
         for (uint32_t k = 0; k < 120; ++k) put_f32(a + 1952 + 4 * k, float(k) * 0.5f - 20.0f);
-        for (uint32_t k = 0; k < 5; ++k) put16(a + 2432 + 2 * k, uint16_t(0x0F0F << (k % 4)));
+        // Arena 19 has no camera position, as on the retail disc: its masks are all zero.
+        for (uint32_t k = 0; k < 5; ++k) put16(a + 2432 + 2 * k, n == 19 ? 0 : uint16_t(0x0F0F << (k % 4)));
         put_f32(a + 2444, 2.0f + float(n));
     }
     // Values of the retail tables that the self test knows.

@@ -116,6 +116,19 @@ int32_t battle_monster_of_module(int32_t kind, int32_t number) {
 
 }  // namespace
 
+void skin_rgba_to_gx(const uint8_t* rgba, int32_t width, int32_t height, uint8_t* out) {
+    // 4 x 4 blocks in row order, each 64 bytes: the 16 (A, R) pairs, then the 16 (G, B) pairs.
+    size_t at = 0;
+    for (int32_t by = 0; by < height; by += 4)
+        for (int32_t bx = 0; bx < width; bx += 4)
+            for (int32_t half = 0; half < 2; ++half)
+                for (int32_t p = 0; p < 16; ++p) {
+                    const uint8_t* px = rgba + (static_cast<size_t>(by + p / 4) * width + bx + p % 4) * 4;
+                    out[at++] = half == 0 ? px[3] : px[1];
+                    out[at++] = half == 0 ? px[0] : px[2];
+                }
+}
+
 int effect_skin_png_load(const uint8_t* bytes, size_t size, std::vector<uint8_t>* pixels, int32_t* width,
                          int32_t* height, char* text, size_t text_size) {
     uint8_t* rgba = nullptr;
@@ -131,17 +144,7 @@ int effect_skin_png_load(const uint8_t* bytes, size_t size, std::vector<uint8_t>
         return 0;
     }
     pixels->assign(static_cast<size_t>(iw) * ih * 4, 0);
-    // 4 x 4 blocks in row order, each 64 bytes: the 16 (A, R) pairs, then the 16 (G, B) pairs.
-    size_t out = 0;
-    for (int32_t by = 0; by < ih; by += 4)
-        for (int32_t bx = 0; bx < iw; bx += 4) {
-            for (int32_t half = 0; half < 2; ++half)
-                for (int32_t p = 0; p < 16; ++p) {
-                    const uint8_t* px = rgba + (static_cast<size_t>(by + p / 4) * iw + bx + p % 4) * 4;
-                    (*pixels)[out++] = half == 0 ? px[3] : px[1];
-                    (*pixels)[out++] = half == 0 ? px[0] : px[2];
-                }
-        }
+    skin_rgba_to_gx(rgba, iw, ih, pixels->data());
     std::free(rgba);
     *width = iw;
     *height = ih;

@@ -16,6 +16,8 @@ constexpr int32_t kEffectSkinsMax = 64;
 constexpr int32_t kSkinPictureSideMin = 4;
 constexpr int32_t kSkinPictureSideMax = 1024;
 
+// RGBA pixels (rows packed; sides multiples of 4) as GX RGBA8 tiles, width x height x 4 bytes.
+void skin_rgba_to_gx(const uint8_t* rgba, int32_t width, int32_t height, uint8_t* out);
 // A skin picture of a mod as RGBA8 tiles; 0 with a sentence when it cannot be one.
 int effect_skin_png_load(const uint8_t* bytes, size_t size, std::vector<uint8_t>* pixels, int32_t* width,
                          int32_t* height, char* text, size_t text_size);

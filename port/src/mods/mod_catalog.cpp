@@ -11,6 +11,7 @@
 #include "platform/core/text_copy.h"
 #include "port/core/src/game/engage/arena_masks.h"
 #include "port/src/mods/mod_data_folder.h"
+#include "port/src/mods/stage_terrain.h"
 #include "port/src/system/file_helpers.h"
 #include "port/src/system/os_services.h"
 
@@ -22,6 +23,7 @@ int32_t g_scan_number = 0;
 
 constexpr size_t kModIniKeyMax = 31;
 constexpr size_t kJoinedPathMax = 1023;
+constexpr size_t kMissingNamesMax = 400;
 
 std::string trim(const std::string& text) {
     size_t a = 0, b = text.size();
@@ -78,8 +80,11 @@ int32_t find_required(const ModCatalog& catalog, const std::string& entry) {
     return found;
 }
 
-void resolve_requires(ModCatalog& catalog, int32_t self) {
+// The requires entries resolved to catalogue indexes; the names of those not installed,
+// quoted and joined for the notes.
+std::string resolve_requires(ModCatalog& catalog, int32_t self) {
     ModRecord& mod = catalog.mods[self];
+    std::string missing;
     for (size_t r = 0; r < mod.requires_list.size(); ++r) {
         const int32_t found = find_required(catalog, mod.requires_list[r]);
         mod.requires_index[r] = -1;
@@ -91,45 +96,91 @@ void resolve_requires(ModCatalog& catalog, int32_t self) {
                              "requires \"%s\", which is not installed: the mod's entries that name its arenas are "
                              "refused",
                              mod.requires_list[r].c_str());
+            if (missing.size() < kMissingNamesMax)
+                missing += (missing.empty() ? "\"" : ", \"") + mod.requires_list[r] + "\"";
         } else {
             mod.requires_list[r] = catalog.mods[found].folder_name;
             mod.requires_index[r] = found;
         }
     }
+    return missing;
 }
 
 void scan_sink(void* context, int32_t severity, const char* text) {
     mod_scan_message(static_cast<ModRecord*>(context), severity, "%s", text);
 }
 
-// The arenas a mod's required mods define with masks that hold a battle, each marked with
-// the requires entry (from 1) that provides it.
-ArenaView provided_arenas(const ModCatalog& catalog, const ModRecord& mod) {
+// What a mod's data gives arenas, read before any mod is checked, so that a mod may name
+// the arenas of a mod that it requires wherever that one stands (a cycle included).
+struct ArenaPreread {
+    ArenaView view;
+    ArenaFlags flags;
+};
+
+// Whether the mod gives arena a (19 to 49) a definition of its own that holds a battle.
+bool defines_arena(const ArenaPreread& mod, int32_t a) {
+    const bool own = a >= kNewArenaFirst ? mod.view.defined[a] != 0 : mod.flags.own_say[a] != 0;
+    char reason[200];
+    return own && arena_masks_check(mod.view.like[a], mod.view.masks[a], reason, sizeof reason);
+}
+
+// The arenas a mod's required mods define, each marked with the requires entry (from 1)
+// that provides it.
+ArenaView provided_arenas(const ModRecord& mod, const std::vector<ArenaPreread>& preread) {
     ArenaView provided{};
     for (size_t k = 0; k < mod.requires_index.size(); ++k) {
         const int32_t required = mod.requires_index[k];
-        if (required < 0 || !catalog.mods[static_cast<size_t>(required)].data) continue;
-        const ModDataFolder& source = *catalog.mods[static_cast<size_t>(required)].data;
+        if (required < 0) continue;
+        const ArenaPreread& source = preread[static_cast<size_t>(required)];
         for (int32_t a = kArenaEmpty; a < kArenaIdCount; ++a) {
-            const bool own = source.arenas.provider[a] == 0 &&
-                             (a >= kNewArenaFirst ? source.arenas.defined[a] != 0 : source.arena_flags.own_say[a] != 0);
-            char reason[200];
-            if (!own || provided.provider[a] != 0 ||
-                !arena_masks_check(source.arenas.like[a], source.arenas.masks[a], reason, sizeof reason))
-                continue;
+            if (provided.provider[a] != 0 || !defines_arena(source, a)) continue;
             provided.defined[a] = 1;
-            provided.like[a] = source.arenas.like[a];
-            std::memcpy(provided.masks[a], source.arenas.masks[a], sizeof provided.masks[a]);
+            provided.like[a] = source.view.like[a];
+            std::memcpy(provided.masks[a], source.view.masks[a], sizeof provided.masks[a]);
             provided.provider[a] = static_cast<uint8_t>(k + 1);
         }
     }
     return provided;
 }
 
-void read_mod_folders(const ModCatalog& catalog, ModRecord& mod) {
-    const ArenaView provided = provided_arenas(catalog, mod);
+// The sentences a refusal of an arena the mod may not name ends with: the requires entries
+// that are not installed, and another mod that defines the arena.
+void set_arena_notes(const ModCatalog& catalog, size_t self, const std::vector<ArenaPreread>& preread,
+                     const std::string& missing) {
+    const ModRecord& mod = catalog.mods[self];
+    arena_notes_clear();
+    for (int32_t a = kArenaEmpty; a < kArenaIdCount; ++a) {
+        std::string note;
+        if (!missing.empty()) note = "the mod requires " + missing + ", which is not installed";
+        if (!preread[self].flags.own_say[a])
+            for (size_t other = 0; other < catalog.mods.size(); ++other) {
+                const bool required = std::find(mod.requires_index.begin(), mod.requires_index.end(),
+                                                static_cast<int32_t>(other)) != mod.requires_index.end();
+                if (other == self || required || !defines_arena(preread[other], a)) continue;
+                const std::string& name = catalog.mods[other].folder_name;
+                char hint[kArenaNoteMax + 1];
+                std::snprintf(hint, sizeof hint,
+                              "\"%s\" defines arena %d: add `requires = %s` to this mod's mod.ini to use it",
+                              name.c_str(), a, name.c_str());
+                note += (note.empty() ? "" : "; ") + std::string(hint);
+                break;
+            }
+        if (!note.empty()) arena_note_set(a, note.c_str());
+    }
+}
+
+void read_mod_folders(ModRecord& mod, const ArenaView& provided) {
     mod.data.reset(moddata_load_folder(mod.folder_path.c_str(), scan_sink, &mod, &provided));
     moddata_folder_counts(mod.data.get(), &mod.table_edits, &mod.text_edits);
+    // The files' checks see the arenas the mod gives itself and those its requires give it.
+    ArenaView view;
+    if (mod.data) {
+        view = mod.data->arenas;
+    } else {
+        arena_view_init(&view);
+        arena_view_merge(&view, nullptr, provided);
+    }
+    std::memcpy(mod.arena_provider, view.provider, sizeof mod.arena_provider);
     const std::string files = mod.folder_path + "/files";
     if (!os_is_directory(files.c_str())) {
         if (!mod.data)
@@ -146,10 +197,7 @@ void read_mod_folders(const ModCatalog& catalog, ModRecord& mod) {
         mod_scan_message(&mod, kModRefused, "the files folder is a link that leaves the mod's folder");
         return;
     }
-    // The files' checks see the arenas the mod itself gives, or the disc's.
-    ArenaView disc;
-    arena_view_init(&disc);
-    arena_view_set(mod.data ? &mod.data->arenas : &disc);
+    arena_view_set(&view);
     ModFilesWalk walk;
     walk.mod = &mod;
     walk.prefix = files + "/";
@@ -231,6 +279,10 @@ ModCatalog* mods_scan(const char* folder) {
     while (path.size() > 1 && path.back() == '/') path.pop_back();
     catalog->folder = mods_cut(path, kModsFolderPathMax);
     if (catalog->folder.empty()) return catalog;
+    // The checks of terrain files compare with the disc's own cells: keep them while the
+    // disc layer still serves the disc's bytes.
+    retail_map_files_load();
+    terrain_cells_load();
 
     std::vector<std::string> names;
     bool overflow = false;
@@ -266,32 +318,16 @@ ModCatalog* mods_scan(const char* folder) {
         mod_ini_read(&mod, (mod.folder_path + "/mod.ini").c_str());
         if (mod.name.empty()) mod.name = mod.folder_name;
     }
+    std::vector<ArenaPreread> preread(catalog->mods.size());
+    for (size_t i = 0; i < catalog->mods.size(); ++i)
+        moddata_preread_arenas(catalog->mods[i].folder_path.c_str(), &preread[i].view, &preread[i].flags);
     // Every mod.ini is read before any requires is resolved: a mod may require one that sorts after it.
-    for (size_t i = 0; i < catalog->mods.size(); ++i) resolve_requires(*catalog, static_cast<int32_t>(i));
-    // A mod's data is read after the mods it requires, whose arenas it may name; a cycle of
-    // requires is read in name order where it closes.
-    std::vector<uint8_t> read(catalog->mods.size(), 0);
-    for (size_t done = 0; done < catalog->mods.size();) {
-        bool progress = false;
-        for (size_t i = 0; i < catalog->mods.size(); ++i) {
-            if (read[i]) continue;
-            bool ready = true;
-            for (int32_t required : catalog->mods[i].requires_index)
-                if (required >= 0 && !read[static_cast<size_t>(required)]) ready = false;
-            if (!ready) continue;
-            read_mod_folders(*catalog, catalog->mods[i]);
-            read[i] = 1;
-            ++done;
-            progress = true;
-        }
-        if (progress) continue;
-        for (size_t i = 0; i < catalog->mods.size(); ++i)
-            if (!read[i]) {
-                read_mod_folders(*catalog, catalog->mods[i]);
-                read[i] = 1;
-                ++done;
-                break;
-            }
+    std::vector<std::string> missing(catalog->mods.size());
+    for (size_t i = 0; i < catalog->mods.size(); ++i) missing[i] = resolve_requires(*catalog, static_cast<int32_t>(i));
+    for (size_t i = 0; i < catalog->mods.size(); ++i) {
+        set_arena_notes(*catalog, i, preread, missing[i]);
+        read_mod_folders(catalog->mods[i], provided_arenas(catalog->mods[i], preread));
+        arena_notes_clear();
     }
     return catalog;
 }

@@ -50,6 +50,7 @@ struct ModRecord {
     int32_t text_edits = 0;
     std::vector<std::string> requires_list;
     std::vector<int32_t> requires_index;    // catalogue index, -1 when the entry cannot be used
+    uint8_t arena_provider[kArenaIdCount] = {};  // per arena: 0, or the requires entry (from 1) giving it
 };
 
 struct ModCatalog {

@@ -405,6 +405,32 @@ ModDataFolder* moddata_load_folder(const char* mod_folder, ModMessageSink sink, 
     return folder;
 }
 
+bool moddata_preread_arenas(const char* mod_folder, ArenaView* view, ArenaFlags* flags) {
+    arena_view_init(view);
+    *flags = ArenaFlags{};
+    const std::string data = std::string(mod_folder) + "/data";
+    std::string final_mod, final_data;
+    ModDataListing listing;
+    if (!os_is_directory(data.c_str()) || !os_real_path(mod_folder, final_mod) ||
+        !os_real_path(data.c_str(), final_data) || !path_is_inside(final_mod.c_str(), final_data.c_str()) ||
+        !moddata_list_folder(data.c_str(), &listing))
+        return false;
+    ModDataEditList edits;
+    for (const std::string& name : listing.toml) {
+        const std::string path = data + "/" + name;
+        TomlDoc doc;
+        char error[300];
+        if (place(final_data, path) != Placed::Inside ||
+            !toml_load_file(path.c_str(), kModDataFileLimit, &doc, error, sizeof error))
+            continue;
+        for (const TomlEntry& entry : doc.entries)
+            if (!entry.key.empty())
+                moddata_add_entry(entry.table.c_str(), entry.key.c_str(), entry.value, &edits, error, sizeof error);
+    }
+    arena_view_build(&edits, view, flags, 0, nullptr, nullptr);
+    return true;
+}
+
 void moddata_folder_free(ModDataFolder* folder) { delete folder; }
 
 void moddata_folder_counts(const ModDataFolder* folder, int32_t* data_count, int32_t* text_count) {

@@ -39,6 +39,9 @@ struct ModDataListing {
 // it (none: only its own); entries that name arenas are checked against both.
 ModDataFolder* moddata_load_folder(const char* mod_folder, ModMessageSink sink, void* context,
                                    const ArenaView* provided = nullptr);
+// What a mod's data gives arenas 0..49, read before any mod is checked: no messages, no
+// file checks. False without a usable data folder (the view is then the disc's).
+bool moddata_preread_arenas(const char* mod_folder, ArenaView* view, ArenaFlags* flags);
 void moddata_folder_free(ModDataFolder* folder);
 void moddata_folder_counts(const ModDataFolder* folder, int32_t* data_count, int32_t* text_count);
 bool moddata_list_folder(const char* data_folder, ModDataListing* out);

@@ -10,6 +10,8 @@
 #include "port/src/gamedata/asset_catalog.h"
 #include "port/src/mods/arena_views.h"
 #include "port/src/mods/mod_catalog.h"
+#include "port/src/mods/stage_terrain.h"
+#include "port/src/mods/terrain_cells.h"
 #include "port/src/mods/thp_check.h"
 #include "port/src/system/file_helpers.h"
 #include "port/src/system/os_services.h"
@@ -24,6 +26,9 @@ constexpr uint32_t kMissionScriptBytes = 16688;
 constexpr char kMinimapArchive[] = "texture/minimap.mrg";
 constexpr char kMoviePattern[] = "movie/*.thp";
 constexpr size_t kReasonBytes = 480;
+// "map%03d_map_%03d.dat": the two stage numbers of a terrain file's name.
+constexpr size_t kTerrainNumberAt[2] = {3, 11};
+constexpr size_t kTerrainNumberDigits = 3;
 
 bool record_name(const char* name, uint32_t* record) {
     size_t digits = 0;
@@ -35,6 +40,39 @@ bool record_name(const char* name, uint32_t* record) {
     if (digits == 0 || (name[digits] != '\0' && name[digits] != '.')) return false;
     *record = value;
     return true;
+}
+
+// The disc's cells of the stage a terrain file standing directly in files/ replaces; null for
+// any other file.
+const uint8_t* disc_cells_of(const char* disc_path) {
+    if (std::strchr(disc_path, '/') != nullptr) return nullptr;
+    const size_t length = std::strlen(disc_path);
+    int32_t numbers[2] = {0, 0};
+    for (int n = 0; n < 2; ++n) {
+        if (kTerrainNumberAt[n] + kTerrainNumberDigits > length) return nullptr;
+        for (size_t k = 0; k < kTerrainNumberDigits; ++k) {
+            const char c = disc_path[kTerrainNumberAt[n] + k];
+            if (c < '0' || c > '9') return nullptr;
+            numbers[n] = numbers[n] * 10 + (c - '0');
+        }
+    }
+    return numbers[0] == numbers[1] ? terrain_cells_get(numbers[0]) : nullptr;
+}
+
+int terrain_check(const uint8_t* terrain, const char* disc_path, char* text, size_t text_size) {
+    const uint8_t* base = disc_cells_of(disc_path);
+    int32_t column = 0, row = 0, id = 0;
+    char reason[kReasonBytes];
+    const int32_t bad =
+        terrain_cells_check(terrain + kTerrainCellsOffset, base, &column, &row, &id, reason, sizeof reason);
+    if (bad == 0) return 1;
+    return platform::write_error(text, text_size,
+                                 "%d terrain cell%s hold%s an id no battle can use as its arena%s; the first is id %d "
+                                 "(0x%02X) at column %d, row %d: %s (a cell's id is the arena of a battle fought on "
+                                 "it: use an arena that can hold a battle, or 0x63 for a wall)",
+                                 bad, bad != 1 ? "s" : "", bad == 1 ? "s" : "",
+                                 base != nullptr ? " where the disc's file has another id" : "", id, id, column, row,
+                                 reason);
 }
 
 bool holds_checked_records(const AssetCatalogEntry* archive) {
@@ -223,8 +261,9 @@ int mod_file_content_check(const char* root, const char* disc_path, const char* 
         if (bad > 0)
             return platform::write_error(text, text_size, "%d engagement command%s cannot start a battle; the first is %s",
                                          bad, bad > 1 ? "s" : "", first);
+        return 1;
     }
-    return 1;
+    return terrain_check(reinterpret_cast<const uint8_t*>(bytes.data()), disc_path, text, text_size);
 }
 
 void mod_file_check(ModFilesWalk* walk, const char* host_path, uint64_t size) {

@@ -22,6 +22,7 @@
 namespace {
 
 constexpr size_t kCycleTextMax = 599;
+constexpr size_t kArenaListMax = 199;
 constexpr size_t kMissionScriptNameChars = 7;
 constexpr size_t kNewArenaArchiveBytes = 32;
 
@@ -75,6 +76,49 @@ struct OrderSearch {
         order.push_back(mod);
     }
 };
+
+// The arena ids of a mask, joined by ", ".
+std::string arena_list(uint64_t mask) {
+    std::string list;
+    for (int32_t a = 0; a < kArenaIdCount; ++a)
+        if (mask & (uint64_t{1} << a)) list += (list.empty() ? "" : ", ") + std::to_string(a);
+    return mods_cut(list, kArenaListMax);
+}
+
+// For each requires entry of an enabled mod whose mod is disabled: the mod's files and data
+// entries that name the arenas it gives are not loaded, each told; the arenas are answered
+// as the mod's drop mask.
+uint64_t drop_disabled_requires(ModSet& set, const ModCatalog& catalog, int32_t mod,
+                                const std::vector<int32_t>& position) {
+    const ModRecord& record = catalog.mods[set.mods[mod].catalog_index];
+    uint64_t dropped = 0;
+    for (size_t k = 0; k < record.requires_index.size(); ++k) {
+        const int32_t required = record.requires_index[k];
+        if (required < 0 || set.mods[position[required]].enabled) continue;
+        uint64_t mask = 0;
+        for (int32_t a = 0; a < kArenaIdCount; ++a)
+            if (static_cast<size_t>(record.arena_provider[a]) == k + 1) mask |= uint64_t{1} << a;
+        std::vector<std::pair<std::string, uint64_t>> entries;
+        for (const ModFileEntry& file : record.files)
+            if (file.arena_mask & mask) entries.emplace_back("files/" + file.relative_name, file.arena_mask & mask);
+        if (record.data)
+            for (const ModDataEdit& edit : record.data->edits)
+                if (edit.arena_mask & mask) entries.emplace_back(edit.path, edit.arena_mask & mask);
+        const char* name = record.requires_list[k].c_str();
+        const int32_t n = static_cast<int32_t>(entries.size());
+        mods_set_message(&set, mod, kModWarning,
+                         "requires \"%s\", which is disabled: %d entr%s that name its arenas %s not loaded", name, n,
+                         n == 1 ? "y" : "ies", n == 1 ? "is" : "are");
+        for (const auto& [label, arenas] : entries)
+            mods_set_message(&set, mod, kModRefused,
+                             "%s: names arena %s, which \"%s\" defines: not loaded (the mod requires \"%s\", which is "
+                             "disabled)",
+                             label.c_str(), arena_list(arenas).c_str(), name, name);
+        set.refused += n;
+        dropped |= mask;
+    }
+    return dropped;
+}
 
 void fill_row(const ModRecord& record, ModInfoRow* row) {
     copy_text(row->folder, sizeof row->folder, record.folder_name);
@@ -574,16 +618,8 @@ ModSet* mods_resolve(const ModCatalog* catalog, const char* order, const char* d
 
     // What a mod has that names an arena of a required mod is left out when that mod is not enabled.
     std::vector<uint64_t> dropped(count, 0);
-    for (int32_t i = 0; i < count; ++i) {
-        const ModRecord& record = catalog->mods[set->mods[i].catalog_index];
-        if (!set->mods[i].enabled || !record.data) continue;
-        for (int32_t a = 0; a < kArenaIdCount; ++a) {
-            const uint8_t k = record.data->arenas.provider[a];
-            if (k == 0 || k > record.requires_index.size()) continue;
-            const int32_t required = record.requires_index[k - 1];
-            if (required < 0 || !set->mods[position[required]].enabled) dropped[i] |= uint64_t{1} << a;
-        }
-    }
+    for (int32_t i = 0; i < count; ++i)
+        if (set->mods[i].enabled) dropped[i] = drop_disabled_requires(*set, *catalog, i, position);
     for (int32_t i = 0; i < count; ++i) {
         if (!set->mods[i].enabled) continue;
         const ModRecord& record = catalog->mods[set->mods[i].catalog_index];

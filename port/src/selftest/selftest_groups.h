@@ -22,10 +22,15 @@ int selftest_moddata();
 int selftest_doldata();
 int selftest_monsters();
 int selftest_new_missions();
+<<<<<<< HEAD
 int selftest_nmpolish();
+=======
+int selftest_arena();
+>>>>>>> agroups
 int selftest_new_arenas();
 int selftest_props();
 int selftest_routes();
+int selftest_effect_skins();
 int selftest_manifest();
 int selftest_replay();
 int selftest_layout();

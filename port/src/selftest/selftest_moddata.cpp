@@ -12,7 +12,6 @@
 
 #include "port/core/src/gamedata/textbank.h"
 #include "port/src/gamedata/game_data.h"
-#include "port/src/mods/data_dump.h"
 #include "port/src/mods/mod_catalog.h"
 #include "port/src/mods/mod_data.h"
 #include "port/src/mods/mod_set.h"
@@ -345,20 +344,6 @@ bool compared(const ModDataTable& table) {
            std::strcmp(table.name, "debug_duel") != 0;
 }
 
-// The table in the mod format, through a temporary file as --dump-data writes it; empty without one.
-std::string dump_of(const char* table, int32_t* sections = nullptr) {
-    std::FILE* file = std::tmpfile();
-    if (!file) return {};
-    const int32_t written = moddata_write_table(file, table);
-    if (sections) *sections += written;
-    std::string text;
-    std::rewind(file);
-    char buffer[65536];
-    for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, file)) > 0;) text.append(buffer, n);
-    std::fclose(file);
-    return text;
-}
-
 void round_trip(SelftestReporter& r) {
     gamedata_init_once();
     gamedata_install();
@@ -368,7 +353,7 @@ void round_trip(SelftestReporter& r) {
     int32_t reported = 0, sections = 0;
     for (int32_t t = 0; moddata_table(t); ++t) {
         const ModDataTable& table = *moddata_table(t);
-        const std::string dump = dump_of(table.name, &sections);
+        const std::string dump = selftest_table_text(table.name, &sections);
         if (dump.empty()) {
             r.check(false, "roundtrip: no temporary file");
             continue;
@@ -407,7 +392,7 @@ void fuzz(SelftestReporter& r) {
     gamedata_install();
     int32_t parsed = 0, resolved = 0, made = 0;
     for (const char* table : {"monster", "arena", "growth"}) {
-        std::string dump = dump_of(table);
+        std::string dump = selftest_table_text(table);
         if (dump.empty()) {
             r.check(false, "fuzz: no temporary file");
             return;

@@ -14,6 +14,7 @@
 #include "port/core/src/gamedata/dol_tables.h"
 #include "port/core/src/gamedata/textbank.h"
 #include "port/src/gamedata/asset_catalog.h"
+#include "port/src/mods/data_dump.h"
 #include "port/src/mods/mod_catalog.h"
 #include "port/src/mods/mod_install.h"
 #include "port/src/mods/mod_set.h"
@@ -24,8 +25,12 @@
 
 namespace {
 
+<<<<<<< HEAD
 constexpr size_t kMessageBytes = 300;
 constexpr size_t kMessageTextBytes = 400;
+=======
+constexpr size_t kMessageBytes = kModMessageMax + 1;
+>>>>>>> agroups
 constexpr uint32_t kFirstNewArena = 20;
 constexpr size_t kBattlePrefix = 12;   // "Model/BATTLE"
 constexpr int32_t kRetailDol = 1;
@@ -346,6 +351,7 @@ bool selftest_mod_has_message(const ModCatalog* catalog, int32_t mod, int32_t se
     return false;
 }
 
+<<<<<<< HEAD
 bool selftest_set_has_conflict(const ModSet* set, const char* piece) {
     char text[kModConflictMax + 1];
     for (int32_t n = 0; mods_conflict_get(set, n, text, sizeof text); ++n)
@@ -356,6 +362,37 @@ bool selftest_set_has_conflict(const ModSet* set, const char* piece) {
 bool selftest_message_reads(int32_t message, const char* text) {
     char got[kMessageTextBytes];
     return message >= 0 && textbank_to_text(message, got, sizeof got, nullptr) > 0 && std::strcmp(got, text) == 0;
+=======
+bool selftest_mod_error(SelftestReporter& report, const ModCatalog* catalog, int32_t mod, const char* piece) {
+    char text[kModMessageMax + 1];
+    int32_t severity = -1;
+    for (int32_t m = 0; mods_catalog_message(catalog, mod, m, &severity, text, sizeof text); ++m)
+        if (severity == kModRefused && std::strstr(text, piece)) {
+            ModInfo info;
+            report.detail("%s: %s", mods_catalog_get(catalog, mod, &info) ? info.folder : "?", text);
+            return true;
+        }
+    return false;
+}
+
+bool selftest_mod_counts(const ModCatalog* catalog, int32_t mod, int32_t refused, int32_t files) {
+    ModInfo info;
+    return mod >= 0 && mods_catalog_get(catalog, mod, &info) && info.refused == refused &&
+           (files < 0 || info.whole_files + info.records == files);
+}
+
+std::string selftest_table_text(const char* table, int32_t* sections) {
+    std::FILE* file = std::tmpfile();
+    if (!file) return {};
+    const int32_t written = moddata_write_table(file, table);
+    if (sections) *sections += written;
+    std::string text;
+    std::rewind(file);
+    char buffer[65536];
+    for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, file)) > 0;) text.append(buffer, n);
+    std::fclose(file);
+    return text;
+>>>>>>> agroups
 }
 
 int selftest_mods() {

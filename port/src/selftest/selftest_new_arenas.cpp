@@ -83,24 +83,6 @@ void format(SelftestReporter& report) {
                  "format: id 50 and a `like` that is no retail arena are refused");
 }
 
-bool mod_has_error(SelftestReporter& report, const ModCatalog* catalog, int32_t mod, const char* piece) {
-    char text[600];
-    int32_t severity = -1;
-    for (int32_t m = 0; mods_catalog_message(catalog, mod, m, &severity, text, sizeof text); ++m)
-        if (severity == kModRefused && std::strstr(text, piece)) {
-            ModInfo info;
-            report.detail("%s: %s", mods_catalog_get(catalog, mod, &info) ? info.folder : "?", text);
-            return true;
-        }
-    return false;
-}
-
-bool mod_counts(const ModCatalog* catalog, int32_t mod, int32_t refused, int32_t files) {
-    ModInfo info;
-    return mod >= 0 && mods_catalog_get(catalog, mod, &info) && info.refused == refused &&
-           (files < 0 || info.whole_files + info.records == files);
-}
-
 bool disc_opens(const char* path) {
     DvdFileHandle handle{};
     if (!DVDOpenPath(path, &handle)) return false;
@@ -145,17 +127,17 @@ void arena20(SelftestModsContext& c) {
     const int32_t use = selftest_mod_index(catalog, "use20");
     const int32_t like = selftest_mod_index(catalog, "like14");
     const int32_t pieces = selftest_mod_index(catalog, "badpiece");
-    report.check(mod_counts(catalog, own, 0, -1), "view: a mod that defines arena 20 may name it in a duel");
-    report.check(mod_counts(catalog, use, 1, -1) && mod_has_error(report, catalog, use, "arena 20 is not defined") &&
-                     mod_has_error(report, catalog, use, "scene_arg = 20"),
+    report.check(selftest_mod_counts(catalog, own, 0, -1), "view: a mod that defines arena 20 may name it in a duel");
+    report.check(selftest_mod_counts(catalog, use, 1, -1) && selftest_mod_error(report, catalog, use, "arena 20 is not defined") &&
+                     selftest_mod_error(report, catalog, use, "scene_arg = 20"),
                  "view: a mod that names arena 20 without defining it is refused (its duel)");
-    report.check(mod_counts(catalog, like, 1, -1) &&
-                     mod_has_error(report, catalog, like, "new_arena.21: refused cursor masks") &&
-                     mod_has_error(report, catalog, like, "start position 2"),
+    report.check(selftest_mod_counts(catalog, like, 1, -1) &&
+                     selftest_mod_error(report, catalog, like, "new_arena.21: refused cursor masks") &&
+                     selftest_mod_error(report, catalog, like, "start position 2"),
                  "view: an arena that behaves like arena 14 starts its camera on column 2, and masks without it are "
                  "refused");
-    report.check(mod_counts(catalog, pieces, 2, -1) && mod_has_error(report, catalog, pieces, "battle:19:0") &&
-                     mod_has_error(report, catalog, pieces, "piece 12 of Model/BATTLE01.MRG is empty"),
+    report.check(selftest_mod_counts(catalog, pieces, 2, -1) && selftest_mod_error(report, catalog, pieces, "battle:19:0") &&
+                     selftest_mod_error(report, catalog, pieces, "piece 12 of Model/BATTLE01.MRG is empty"),
                  "pieces: a reference to arena 19 or to an empty piece is refused");
 
     mods_install(mods_resolve(catalog, "new20", "use20|like14|badpiece", 1));
@@ -232,6 +214,7 @@ int selftest_new_arenas() {
     format(report);
     arena20(c);
     fallback(report);
+    selftest_new_arenas_requires(c);
     mods_install(nullptr);
     path_remove_tree(root);
     std::printf("[selftest] new arenas: %d failure(s)\n", report.failures());

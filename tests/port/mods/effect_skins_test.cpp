@@ -165,4 +165,29 @@ TEST_F(EffectSkins, AStartingModuleTakesItsMonstersSkin) {
     EXPECT_EQ(monster, -1);
 }
 
+// GX RGBA8 tiles: 4 x 4 texel blocks of 64 bytes, the (A, R) pairs of the block's texels in
+// row order, then their (G, B) pairs; blocks left to right, then down.
+TEST(SkinPictures, RgbaBecomesBlocksOfArPairsThenGbPairs) {
+    const int32_t width = 8, height = 8;
+    std::vector<uint8_t> rgba(width * height * 4);
+    for (int32_t y = 0; y < height; ++y)
+        for (int32_t x = 0; x < width; ++x) {
+            uint8_t* px = &rgba[(y * width + x) * 4];
+            px[0] = static_cast<uint8_t>(x), px[1] = static_cast<uint8_t>(y), px[2] = 0xB0, px[3] = 0xA0;
+        }
+    std::vector<uint8_t> tiles(rgba.size());
+    skin_rgba_to_gx(rgba.data(), width, height, tiles.data());
+    const struct {
+        size_t block, texel;  // texel in row order inside the block
+        int32_t x, y;
+    } cases[] = {{0, 0, 0, 0}, {0, 5, 1, 1}, {1, 3, 7, 0}, {2, 4, 0, 5}, {3, 15, 7, 7}};
+    for (const auto& c : cases) {
+        const uint8_t* block = &tiles[64 * c.block];
+        EXPECT_EQ(block[2 * c.texel], 0xA0) << c.x << "," << c.y;
+        EXPECT_EQ(block[2 * c.texel + 1], c.x) << c.x << "," << c.y;
+        EXPECT_EQ(block[32 + 2 * c.texel], c.y) << c.x << "," << c.y;
+        EXPECT_EQ(block[32 + 2 * c.texel + 1], 0xB0) << c.x << "," << c.y;
+    }
+}
+
 }  // namespace

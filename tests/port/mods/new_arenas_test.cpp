@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "port/core/src/game/data/game_tables.h"
@@ -22,6 +23,7 @@
 #include "port/src/mods/mod_set.h"
 #include "port/src/mods/moddata_install.h"
 #include "port/src/mods/port_arenas.h"
+#include "port/src/mods/terrain_cells.h"
 #include "tests/support/mod_folder.h"
 #include "tools/testdisc/test_disc.h"
 
@@ -221,7 +223,9 @@ TEST_F(NewArenas, ADuelNamesOnlyArenasThatItsModMakesUsable) {
     EXPECT_EQ(said, "");
     merge("other", "[debug_duel.1.4]\nscene_arg = 20\n[debug_duel.0.3]\nscene_arg = 19\n", &said);
     EXPECT_EQ(said, "data/arenas.toml line 2: debug_duel.1.4.scene_arg = 20: arena 20 is not defined (the mod has no "
-                    "[new_arena] entry for it), so a battle in it would crash\n");
+                    "[new_arena] entry for it), so a battle in it would crash\n"
+                    "data/arenas.toml line 4: debug_duel.0.3.scene_arg = 19: arena 19 would hang the battle: "
+                    "cursor_mask.1 allows no position 0 to 9, so the camera's cursor search never ends\n");
 }
 
 // A zeroed mission script with engagements (opcode 33) at the given slots and arenas.
@@ -339,6 +343,157 @@ TEST_F(NewArenas, MasksThatHangTogetherGoBackAtTheInstall) {
     donor[1] = 0x10;
     arena_masks_live(20, live);
     EXPECT_EQ(std::memcmp(live, donor, sizeof live), 0);
+}
+
+// A terrain grid (90 x 90 cell ids) with the given cells (column, row, id) set on zeros.
+std::string grid_with(std::vector<std::tuple<int, int, int>> cells) {
+    std::string grid(90 * 90, '\0');
+    for (const auto& [column, row, id] : cells) grid[90 * row + column] = static_cast<char>(id);
+    return grid;
+}
+
+const uint8_t* bytes(const std::string& text) { return reinterpret_cast<const uint8_t*>(text.data()); }
+
+// A cell's id is the arena of a battle fought on it: the wall never starts one, 17 is fought
+// in arena 3, every other id must hold a battle; cells the disc's grid already has are left alone.
+TEST_F(NewArenas, TerrainCellsMustNameArenasThatHoldABattle) {
+    const struct {
+        int id;
+        int usable;
+    } ids[] = {{0x63, 1}, {17, 1}, {16, 1}, {0, 1}, {19, 0}, {20, 0}, {32, 0}, {255, 0}};
+    char text[400];
+    for (const auto& c : ids) EXPECT_EQ(terrain_id_usable(c.id, text, sizeof text), c.usable) << c.id;
+
+    const std::string grid = grid_with({{40, 12, 19}, {3, 50, 20}, {3, 51, 0x63}, {7, 60, 19}});
+    int32_t column = -1, row = -1, id = -1;
+    EXPECT_EQ(terrain_cells_check(bytes(grid), nullptr, &column, &row, &id, text, sizeof text), 3);
+    EXPECT_EQ(column, 40);
+    EXPECT_EQ(row, 12);
+    EXPECT_EQ(id, 19);
+    EXPECT_STREQ(text, "arena 19 would hang the battle: cursor_mask.1 allows no position 0 to 9, so the camera's cursor "
+                       "search never ends");
+    // Against a base grid only the cells that differ count.
+    const std::string base = grid_with({{40, 12, 19}, {7, 60, 19}});
+    EXPECT_EQ(terrain_cells_check(bytes(grid), bytes(base), &column, &row, &id, text, sizeof text), 1);
+    EXPECT_EQ(column, 3);
+    EXPECT_EQ(row, 50);
+    EXPECT_EQ(id, 20);
+    EXPECT_EQ(terrain_cells_check(bytes(grid), bytes(grid), nullptr, nullptr, nullptr, nullptr, 0), 0);
+
+    // At the scan a new stage's terrain is checked strictly, naming the mod that would make the
+    // arena usable; that mod may use it.
+    std::string terrain(41248, '\0');
+    terrain.replace(33124, grid.size(), grid);
+    mods_.put("strict/files/map027_map_027.dat", terrain);
+    mods_.put("own/files/map027_map_027.dat", terrain);
+    mods_.put("own/data/arena.toml", "[new_arena.20]\ndonor = 2\n[arena.19]\ncursor_mask = [0, 8, 0]\n"
+                                     "cursor_mask_b = 1\ncursor_mask_c = 1\n");
+    testing::internal::CaptureStdout();
+    ModCatalog* catalog = mods_scan(mods_.path().c_str());
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_NE(out.find("[mods] strict: refused: files/map027_map_027.dat: 3 terrain cells hold an id no battle can use "
+                       "as its arena; the first is id 19 (0x13) at column 40, row 12: arena 19 would hang the battle: "
+                       "cursor_mask.1 allows no position 0 to 9, so the camera's cursor search never ends; \"own\" "
+                       "defines arena 19: add `requires = own` to this mod's mod.ini to use it (a cell's id is the "
+                       "arena of a battle fought on it: use an arena that can hold a battle, or 0x63 for a wall)\n"),
+              std::string::npos)
+        << out;
+    EXPECT_EQ(out.find("[mods] own: refused"), std::string::npos) << out;
+    mods_catalog_free(catalog);
+}
+
+// Messages of a mod in a resolved set, one per line, with their severities.
+std::string set_messages(const ModSet* set, const char* folder) {
+    std::string said;
+    char text[600];
+    int32_t severity = -1;
+    for (int32_t n = 0; mods_message_get(set, mods_find(set, folder), n, &severity, text, sizeof text); ++n)
+        said += std::to_string(severity) + " " + text + "\n";
+    return said;
+}
+
+// A refusal of an arena that the mod may not name says what would make it usable: a missing
+// requirement, or another mod that defines the arena.
+TEST_F(NewArenas, ARefusedArenaNamesTheModThatDefinesItAndAMissingRequirement) {
+    mods_.put("base/mod.ini", "name = The Base\n");
+    mods_.put("base/data/arenas.toml", "[new_arena.20]\ndonor = 2\n");
+    mods_.put("other/data/duel.toml", "[debug_duel.1.7]\nscene_arg = 20\n");
+    mods_.put("gone/mod.ini", "requires = GonePack\n");
+    mods_.put("gone/data/duel.toml", "[debug_duel.1.8]\nscene_arg = 25\n");
+    mods_.put("title/mod.ini", "requires = \"The Base\"\n");
+    mods_.put("title/data/duel.toml", "[debug_duel.1.6]\nscene_arg = 20\n");
+    testing::internal::CaptureStdout();
+    ModCatalog* catalog = mods_scan(mods_.path().c_str());
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_NE(out.find("[mods] other: refused: data/duel.toml line 2: debug_duel.1.7.scene_arg = 20: arena 20 is not "
+                       "defined (the mod has no [new_arena] entry for it), so a battle in it would crash; \"base\" "
+                       "defines arena 20: add `requires = base` to this mod's mod.ini to use it\n"),
+              std::string::npos)
+        << out;
+    EXPECT_NE(out.find("[mods] gone: warning: requires \"GonePack\", which is not installed: the mod's entries that "
+                       "name its arenas are refused\n"),
+              std::string::npos)
+        << out;
+    EXPECT_NE(out.find("[mods] gone: refused: data/duel.toml line 2: debug_duel.1.8.scene_arg = 25: arena 25 is not "
+                       "defined (the mod has no [new_arena] entry for it), so a battle in it would crash; the mod "
+                       "requires \"GonePack\", which is not installed\n"),
+              std::string::npos)
+        << out;
+    EXPECT_EQ(out.find("[mods] title: refused"), std::string::npos) << out;
+    ModInfo info{};
+    ASSERT_TRUE(mods_catalog_get(catalog, 1, &info));
+    EXPECT_STREQ(info.folder, "gone");
+    EXPECT_STREQ(info.requires_text, "GonePack (not installed)");
+    ASSERT_TRUE(mods_catalog_get(catalog, 3, &info));
+    EXPECT_STREQ(info.requires_text, "base");
+    mods_catalog_free(catalog);
+}
+
+// Mods that require each other may name each other's arenas, whichever is read first.
+TEST_F(NewArenas, ModsThatRequireEachOtherMayNameEachOthersArenas) {
+    mods_.put("cyca/mod.ini", "requires = cycb\n");
+    mods_.put("cyca/data/a.toml", "[new_arena.22]\ndonor = 1\n[debug_duel.0.6]\nscene_arg = 23\n");
+    mods_.put("cycb/mod.ini", "requires = cyca\n");
+    mods_.put("cycb/data/b.toml", "[new_arena.23]\ndonor = 1\n[debug_duel.0.7]\nscene_arg = 22\n");
+    testing::internal::CaptureStdout();
+    ModCatalog* catalog = mods_scan(mods_.path().c_str());
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(out.find("refused"), std::string::npos) << out;
+    mods_catalog_free(catalog);
+}
+
+// A required mod that is disabled: what names its arenas is left out, one refusal per entry
+// and one warning with their count, and counted among the set's refusals.
+TEST_F(NewArenas, ADisabledRequirementLeavesOutWhatNamesItsArenasWithOneLineEach) {
+    mods_.put("base/data/arenas.toml", "[new_arena.20]\ndonor = 2\n[new_arena.21]\ndonor = 3\n");
+    mods_.put("user/mod.ini", "requires = base\n");
+    std::string terrain(41248, '\0');
+    terrain[33124 + 90 * 20 + 20] = 20;
+    mods_.put("user/files/map027_map_027.dat", terrain);
+    mods_.put("user/files/a03.lsc", script_with({{4, 21}, {5, 20}}));
+    mods_.put("user/data/duels.toml", "[debug_duel.1.4]\nscene_arg = 20\n[debug_duel.1.5]\nscene_arg = 3\n");
+    testing::internal::CaptureStdout();
+    ModCatalog* catalog = mods_scan(mods_.path().c_str());
+    ModSet* both = mods_resolve(catalog, "", "", 1);
+    ModSet* alone = mods_resolve(catalog, "", "base", 1);
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(set_messages(both, "user"), "");
+    EXPECT_EQ(set_messages(alone, "user"),
+              "1 requires \"base\", which is disabled: 3 entries that name its arenas are not loaded\n"
+              "2 files/a03.lsc: names arena 20, 21, which \"base\" defines: not loaded (the mod requires \"base\", "
+              "which is disabled)\n"
+              "2 files/map027_map_027.dat: names arena 20, which \"base\" defines: not loaded (the mod requires "
+              "\"base\", which is disabled)\n"
+              "2 debug_duel.1.4.scene_arg: names arena 20, which \"base\" defines: not loaded (the mod requires "
+              "\"base\", which is disabled)\n");
+    EXPECT_EQ(alone->refused - both->refused, 3);
+    EXPECT_EQ(mods_file_override_find(alone, "map027_map_027.dat"), nullptr);
+    EXPECT_NE(mods_file_override_find(both, "map027_map_027.dat"), nullptr);
+    EXPECT_GE(moddata_index_slot(alone->data.get(), "debug_duel.1.5.scene_arg"), 0);
+    EXPECT_LT(moddata_index_slot(alone->data.get(), "debug_duel.1.4.scene_arg"), 0);
+    mods_set_free(both);
+    mods_set_free(alone);
+    mods_catalog_free(catalog);
 }
 
 }  // namespace
