@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/gfx/recorder.h"
 #include "port/src/mods/mod_data_folder.h"
 #include "port/src/mods/mod_data_merge.h"
 #include "port/src/mods/props.h"
@@ -261,6 +262,38 @@ TEST_F(PropsPlanTest, ModelsAreServedFromTheInstalledPlanAndBuiltAgainWhenPushed
     EXPECT_EQ(props_model_read(first.model_id, first.model_size - 3, tail, sizeof tail), 3u);
     props_install(nullptr);
     EXPECT_EQ(props_model_read(first.model_id, 0, again.data(), again.size()), 0u);
+}
+
+// The renderer's shared buffers are asked to hold the largest placed place's display
+// lists beside the scene's own: whole MiB, capped, and never for a place left unplaced.
+TEST_F(PropsPlanTest, InstallingReservesSharedBuffersForTheLargestPlacedPlace) {
+    constexpr uint64_t kMiB = 1024 * 1024;
+    struct Case {
+        uint64_t placed_bytes, unplaced_bytes;
+        uint64_t vertex, index;
+    } cases[] = {
+        {3 * kMiB, 20 * kMiB, 8 * kMiB, 5 * kMiB},
+        {3 * kMiB + 1, 0, 9 * kMiB, 6 * kMiB},
+        {100 * kMiB, 0, 64 * kMiB, 32 * kMiB},
+        {0, 20 * kMiB, 0, 0},
+    };
+    for (const Case& c : cases) {
+        platform::gfx::reset_buffer_growth();
+        auto plan = placed_plan(rock_, 1);
+        plan->places[0].placed = c.placed_bytes > 0;
+        plan->places[0].display_list_bytes = c.placed_bytes;
+        PropsPlace unplaced;
+        unplaced.kind = kPropsStage;
+        unplaced.display_list_bytes = c.unplaced_bytes;
+        plan->places.push_back(unplaced);
+        props_install(plan);
+        uint64_t sizes[platform::gfx::kFrameBufferKinds] = {};
+        platform::gfx::apply_buffer_growth(sizes);
+        EXPECT_EQ(sizes[platform::gfx::kVertexBuffer], c.vertex) << c.placed_bytes;
+        EXPECT_EQ(sizes[platform::gfx::kIndexBuffer], c.index) << c.placed_bytes;
+        props_uninstall();
+    }
+    platform::gfx::reset_buffer_growth();
 }
 
 }  // namespace
