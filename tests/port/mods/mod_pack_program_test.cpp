@@ -7,7 +7,6 @@
 // light or fog changes, so that a screenshot tells them from anything else.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -189,6 +188,8 @@ TEST_F(ModPackProgram, TheNewArenasPropsShowInABattleWhereTheSameBattleWithoutTh
 // b008's swarm covers these points on its 100th frame.
 constexpr Point kSwarm[] = {{60, 250}, {200, 250}, {330, 300}, {400, 200}, {150, 150}};
 
+// The skin binds to the effect of a monster that acts in the battle: the gallery's own
+// wait before its first module (240 battle frames) lets the battle's monsters act.
 TEST_F(ModPackProgram, TheSkinShowsOnAnEffectWhoseTexturesItReplaces) {
     const auto gallery = [&](bool skin, test_support::Screen* shot) {
         write_pack(false, skin);
