@@ -109,8 +109,11 @@ protected:
         toml += "[monster." + std::to_string(kGalleryMonster) + "]\nbasic_effect = 8\n";
         if (skin) toml += "effect_skin = 'red'\n";
         // Every placement of the test disc's stage 0 holds a piece: the props take the first one's.
+        // Arena 0's moving piece stands beside them as a second group, so that the map has a
+        // scenery slot whose animation runs.
         toml += "[props.stage." + std::to_string(kStage) + "]\ngroup.0.place = 0\ngroup.0.replace = true\n" +
-                crossed_quads(0, 0, "[0, 10, 0]", 1000);
+                crossed_quads(0, 0, "[0, 10, 0]", 1000) +
+                "prop.9.asset = 'battle:0:0'\nprop.9.group = 1\ngroup.1.place = 1\ngroup.1.replace = true\n";
         if (arena_props)
             toml += "[props.arena." + std::to_string(kArena) + "]\n" + crossed_quads(0, 0, "[0, 0, 0]", 200);
         mods_.put("pack/data/content.toml", toml);
@@ -144,15 +147,19 @@ TEST_F(ModPackProgram, TheNewMissionsMapStartsWithThePropsOfItsStage) {
     const test_support::ProgramResult r = run(
         {"--start-mission", "a23,map=1"},
         [](const std::string& out) {
-            return has(out, "[missionsel] map=1: the mission's map starts (stage 0)\n") && has(out, "[routes] a23 enemy 0: ");
+            return has(out, "[missionsel] map=1: the mission's map starts (stage 0)\n") &&
+                   has(out, "[routes] a23 enemy 0: ") && has(out, "[scene] slot 0x15 (placement 1) model ");
         },
-        [&](const test_support::Screen& s) { return all_magenta(s, chosen); }, &screen);
+        [&](const test_support::Screen& s) { return all_magenta(s, chosen); }, &screen,
+        {{"PORT_SCENE_ANIM_TRACE", "1"}});
     EXPECT_TRUE(has(r.out, "[mods] mission a23 (new, from \"pack\"): key \"pack_bog\"\n")) << r.out;
     EXPECT_TRUE(has(r.out, "[props] props.stage.0 group 0 (\"pack\") fills placement 0 as model ")) << r.out;
     EXPECT_TRUE(has(r.out, "[mods] new monster 187 (0xBB) \"drake\" from \"pack\": donor 6")) << r.out;
     EXPECT_TRUE(has(r.out, "[routes] a23 enemy 0: starts route 0 at (-200, 0), to point 0 (0, 0)\n")) << r.out;
     ASSERT_TRUE(r.ready) << r.out << r.err;
     for (const Point& p : chosen) EXPECT_TRUE(magenta(screen.at(p.x, p.y))) << p.x << "," << p.y;
+    EXPECT_TRUE(has(r.out, ": animation set 0 at frame ")) << r.out;
+    EXPECT_TRUE(has(r.out, " of 120\n")) << r.out;
 }
 
 // The battle is up: the first status window's bar is green.
