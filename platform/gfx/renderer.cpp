@@ -658,7 +658,7 @@ void efb_render_target_layout(RenderTargetLayout& layout) {
     update_layout_hash(layout);
 }
 
-void reserve_frame_buffers(uint64_t vertex_bytes, uint64_t index_bytes) {
+void gfx_reserve_shared_buffers(uint64_t vertex_bytes, uint64_t index_bytes) {
     request_min_buffer_sizes(vertex_bytes, index_bytes);
 }
 

@@ -116,7 +116,10 @@ uint32_t current_frame_index();
 inline constexpr uint32_t kImmediateBlockBytes = 64;
 bool immediate_data_available();
 void efb_render_target_layout(RenderTargetLayout& layout);
-void reserve_frame_buffers(uint64_t vertex_bytes, uint64_t index_bytes);
+// Asks for shared vertex and index buffers of at least these sizes (whole MiB,
+// 64 and 32 MiB at most); requests only grow, from any thread. The buffers are
+// made anew before the next frame, after the render worker has drained.
+void gfx_reserve_shared_buffers(uint64_t vertex_bytes, uint64_t index_bytes);
 void record_present();
 float present_rate();
 void enqueue_process_events();

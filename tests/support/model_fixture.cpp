@@ -12,6 +12,53 @@
 #include "tests/support/sbl_archive_writer.h"
 #include "tests/support/sbl_heap.h"
 
+namespace {
+
+constexpr uint32_t kMaterialOwnColour = 0x1;  // the material's colour as it is
+constexpr uint32_t kMaterialLit = 0x5;
+
+// A display object: a quad from -1 to 1 in x and y (z = 0) in one material colour.
+uint32_t quad_dobj(SblArchiveWriter& w, const uint8_t colour[4], uint32_t material_flags) {
+    const uint32_t mat = w.reserve(0x14);
+    for (uint32_t i = 0; i < 4; ++i) w.u8(mat + 4 + i, colour[i]);
+    w.f32(mat + 0x0C, 1.0f);
+    const uint32_t mobj = w.reserve(0x18);
+    w.u32(mobj + 0x04, material_flags);
+    w.pointer(mobj + 0x0C, mat);
+    const float quad[12] = {-1, 1, 0, 1, 1, 0, 1, -1, 0, -1, -1, 0};
+    uint8_t bytes[48];
+    for (int i = 0; i < 12; ++i) platform::store_be_f32(bytes + 4 * i, quad[i]);
+    const uint32_t positions = w.add_bytes(bytes, sizeof(bytes), 32);
+    const uint32_t verts = w.reserve(2 * 0x18);
+    w.u32(verts + 0x00, 9);   // position
+    w.u32(verts + 0x04, 2);   // 8-bit index
+    w.u32(verts + 0x08, 1);   // xyz
+    w.u32(verts + 0x0C, 4);   // f32
+    w.u16(verts + 0x12, 12);
+    w.pointer(verts + 0x14, positions);
+    w.u32(verts + 0x18, 0xFF);
+    const uint8_t list[32] = {0x80, 0, 4, 0, 1, 2, 3};
+    const uint32_t display = w.add_bytes(list, sizeof(list), 32);
+    const uint32_t pobj = w.reserve(0x18);
+    w.pointer(pobj + 0x08, verts);
+    w.u16(pobj + 0x0E, 1);
+    w.pointer(pobj + 0x10, display);
+    const uint32_t dobj = w.reserve(0x10);
+    w.pointer(dobj + 0x08, mobj);
+    w.pointer(dobj + 0x0C, pobj);
+    return dobj;
+}
+
+void add_scene_data(SblArchiveWriter& w, uint32_t set) {
+    const uint32_t models = w.reserve(8);
+    w.pointer(models, set);
+    const uint32_t scene = w.reserve(0x10);
+    w.pointer(scene + 0x00, models);
+    w.add_public("scene_data", scene);
+}
+
+}  // namespace
+
 std::vector<uint8_t> model_scene_archive(float frames, int32_t anims, bool with_shape) {
     SblArchiveWriter w;
     const uint32_t name = w.add_string("sbl_jobj");
@@ -26,35 +73,8 @@ std::vector<uint8_t> model_scene_archive(float frames, int32_t anims, bool with_
     if (with_shape) {
         // The first child carries a lit, material-coloured quad drawn in the opaque pass.
         w.u32(first + 0x04, (1u << 28) | (1u << 18));
-        const uint32_t mat = w.reserve(0x14);
         const uint8_t diffuse[4] = {200, 100, 50, 255};
-        for (uint32_t i = 0; i < 4; ++i) w.u8(mat + 4 + i, diffuse[i]);
-        w.f32(mat + 0x0C, 1.0f);
-        const uint32_t mobj = w.reserve(0x18);
-        w.u32(mobj + 0x04, 0x5);
-        w.pointer(mobj + 0x0C, mat);
-        const float quad[12] = {-1, 1, 0, 1, 1, 0, 1, -1, 0, -1, -1, 0};
-        uint8_t bytes[48];
-        for (int i = 0; i < 12; ++i) platform::store_be_f32(bytes + 4 * i, quad[i]);
-        const uint32_t positions = w.add_bytes(bytes, sizeof(bytes), 32);
-        const uint32_t verts = w.reserve(2 * 0x18);
-        w.u32(verts + 0x00, 9);   // position
-        w.u32(verts + 0x04, 2);   // 8-bit index
-        w.u32(verts + 0x08, 1);   // xyz
-        w.u32(verts + 0x0C, 4);   // f32
-        w.u16(verts + 0x12, 12);
-        w.pointer(verts + 0x14, positions);
-        w.u32(verts + 0x18, 0xFF);
-        const uint8_t list[32] = {0x80, 0, 4, 0, 1, 2, 3};
-        const uint32_t display = w.add_bytes(list, sizeof(list), 32);
-        const uint32_t pobj = w.reserve(0x18);
-        w.pointer(pobj + 0x08, verts);
-        w.u16(pobj + 0x0E, 1);
-        w.pointer(pobj + 0x10, display);
-        const uint32_t dobj = w.reserve(0x10);
-        w.pointer(dobj + 0x08, mobj);
-        w.pointer(dobj + 0x0C, pobj);
-        w.pointer(first + 0x10, dobj);
+        w.pointer(first + 0x10, quad_dobj(w, diffuse, kMaterialLit));
     }
     w.f32(first + 0x2C, 1.0f);
     w.f32(second + 0x30, 2.0f);
@@ -85,11 +105,21 @@ std::vector<uint8_t> model_scene_archive(float frames, int32_t anims, bool with_
         }
         w.pointer(set + 0x04, table);
     }
-    const uint32_t models = w.reserve(8);
-    w.pointer(models, set);
-    const uint32_t scene = w.reserve(0x10);
-    w.pointer(scene + 0x00, models);
-    w.add_public("scene_data", scene);
+    add_scene_data(w, set);
+    return w.finish();
+}
+
+std::vector<uint8_t> model_flat_quad_archive(const uint8_t colour[4]) {
+    SblArchiveWriter w;
+    const uint32_t name = w.add_string("sbl_jobj");
+    const uint32_t top = w.reserve(0x40);
+    w.pointer(top + 0x00, name);
+    w.u32(top + 0x04, (1u << 28) | (1u << 18));
+    for (int i = 0; i < 3; ++i) w.f32(top + 0x20 + 4 * i, 1.0f);
+    w.pointer(top + 0x10, quad_dobj(w, colour, kMaterialOwnColour));
+    const uint32_t set = w.reserve(0x10);
+    w.pointer(set + 0x00, top);
+    add_scene_data(w, set);
     return w.finish();
 }
 

@@ -1,5 +1,6 @@
 // The game calls that the props installation makes, inert: no model is loaded
 // and the map never runs in the threads test.
+#include "platform/gfx/renderer.h"
 #include "port/core/src/game/map/map_state.h"
 #include "port/core/src/game/model/model_objects.h"
 #include "port/core/src/game/model/model_slots.h"
@@ -19,3 +20,6 @@ int model_is_visible(int32_t) { return 0; }
 int model_set_visible(int32_t, int) { return 0; }
 // Every asset of the test comes with its bytes.
 std::vector<uint8_t> props_asset_read(const PropAssetRef&) { return {}; }
+void props_trace() {}
+void scene_anim_trace() {}
+void platform::gfx::gfx_reserve_shared_buffers(uint64_t, uint64_t) {}

@@ -148,5 +148,10 @@ uint32_t* scene_offsets_table(int32_t arena, int32_t id);
 ScenePlacement* scene_place_row(int32_t arena, int32_t id, int32_t placement);
 // The installed props as mod sections, at the end of --dump-data's new_content.toml.
 void props_dump(std::FILE* file);
-// Per game tick after the scene update: the props of map stages by the map clock.
+// Per game tick after the scene update: the props of map stages by the map clock,
+// after the two traces.
 void props_update_visibility();
+// PORT_PROPS_TRACE: each props model a scenery slot newly holds, with its copies.
+void props_trace();
+// PORT_SCENE_ANIM_TRACE: on the map, every 30th call, where each scenery slot's animation is.
+void scene_anim_trace();

@@ -20,6 +20,7 @@
 #include "port/core/src/game/state/game_state.h"
 #include "port/core/src/game/state/scene_requests.h"
 #include "port/core/src/gamedata/scenery_refs.h"
+#include "platform/gfx/renderer.h"
 #include "port/src/mods/props.h"
 
 namespace {
@@ -28,6 +29,9 @@ constexpr int32_t kSceneSlotFirst = 20;
 constexpr int32_t kRetailArenasKept = 19;
 constexpr int32_t kRetailStagesKept = 23;
 constexpr int32_t kDayFirstHour = 7, kDayLastHour = 16, kEveningLastHour = 18;
+// The display lists of a place's props come on top of what the scene itself draws each frame.
+constexpr uint64_t kVertexRoomBytes = 0x500000;
+constexpr uint64_t kIndexRoomBytes = 0x200000;
 
 struct CachedModel {
     uint32_t model_id = 0;
@@ -102,9 +106,11 @@ void props_uninstall() {
 }
 
 void props_install(std::shared_ptr<const PropsPlan> plan) {
+    uint64_t largest = 0;
     if (plan) {
         for (const PropsPlace& place : plan->places) {
             if (!place.placed) continue;
+            largest = std::max(largest, place.display_list_bytes);
             uint32_t* table = scene_offsets_table(place.kind, place.id);
             if (table == nullptr) continue;
             std::memcpy(table, place.offsets, sizeof place.offsets);
@@ -119,10 +125,13 @@ void props_install(std::shared_ptr<const PropsPlan> plan) {
             }
         }
     }
-    const std::lock_guard<std::mutex> hold(g_lock);
-    g_plan = std::move(plan);
-    ++g_generation;
-    for (CachedModel& entry : g_cache) entry = CachedModel{};
+    {
+        const std::lock_guard<std::mutex> hold(g_lock);
+        g_plan = std::move(plan);
+        ++g_generation;
+        for (CachedModel& entry : g_cache) entry = CachedModel{};
+    }
+    if (largest > 0) platform::gfx::gfx_reserve_shared_buffers(largest + kVertexRoomBytes, largest + kIndexRoomBytes);
 }
 
 size_t props_model_read(uint32_t model_id, uint64_t offset, void* buffer, size_t length) {
@@ -224,6 +233,8 @@ void props_dump(std::FILE* file) {
 }
 
 void props_update_visibility() {
+    props_trace();
+    scene_anim_trace();
     if (!g_plan || game_current_scene() != kSceneMap) {
         std::memset(g_hidden_marks, 0, sizeof g_hidden_marks);
         return;
@@ -231,11 +242,10 @@ void props_update_visibility() {
     const int32_t when = time_of_day(map_get_state().clock[1]);
     for (int32_t i = 0; i < kSceneryPieces; ++i) {
         const int32_t slot = kSceneSlotFirst + i;
-        const int32_t id = model_slot_get_id(slot);
+        // The slot keeps the id in 16 bits: ids past 32767 come back negative.
+        const uint32_t id = static_cast<uint16_t>(model_slot_get_id(slot));
         const PropsPlace* place = nullptr;
-        const PropsGroup* group = id > static_cast<int32_t>(kPropsModelIdFirst) - 1
-                                      ? props_group_find(static_cast<uint32_t>(id), &place)
-                                      : nullptr;
+        const PropsGroup* group = id >= kPropsModelIdFirst ? props_group_find(id, &place) : nullptr;
         if (group == nullptr || place->kind != kPropsStage) {
             g_hidden_marks[i] = 0;
             continue;

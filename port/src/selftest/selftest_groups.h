@@ -22,11 +22,8 @@ int selftest_moddata();
 int selftest_doldata();
 int selftest_monsters();
 int selftest_new_missions();
-<<<<<<< HEAD
 int selftest_nmpolish();
-=======
 int selftest_arena();
->>>>>>> agroups
 int selftest_new_arenas();
 int selftest_props();
 int selftest_routes();

@@ -25,12 +25,8 @@
 
 namespace {
 
-<<<<<<< HEAD
-constexpr size_t kMessageBytes = 300;
-constexpr size_t kMessageTextBytes = 400;
-=======
 constexpr size_t kMessageBytes = kModMessageMax + 1;
->>>>>>> agroups
+constexpr size_t kMessageTextBytes = 400;
 constexpr uint32_t kFirstNewArena = 20;
 constexpr size_t kBattlePrefix = 12;   // "Model/BATTLE"
 constexpr int32_t kRetailDol = 1;
@@ -351,7 +347,6 @@ bool selftest_mod_has_message(const ModCatalog* catalog, int32_t mod, int32_t se
     return false;
 }
 
-<<<<<<< HEAD
 bool selftest_set_has_conflict(const ModSet* set, const char* piece) {
     char text[kModConflictMax + 1];
     for (int32_t n = 0; mods_conflict_get(set, n, text, sizeof text); ++n)
@@ -362,7 +357,8 @@ bool selftest_set_has_conflict(const ModSet* set, const char* piece) {
 bool selftest_message_reads(int32_t message, const char* text) {
     char got[kMessageTextBytes];
     return message >= 0 && textbank_to_text(message, got, sizeof got, nullptr) > 0 && std::strcmp(got, text) == 0;
-=======
+}
+
 bool selftest_mod_error(SelftestReporter& report, const ModCatalog* catalog, int32_t mod, const char* piece) {
     char text[kModMessageMax + 1];
     int32_t severity = -1;
@@ -392,7 +388,6 @@ std::string selftest_table_text(const char* table, int32_t* sections) {
     for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, file)) > 0;) text.append(buffer, n);
     std::fclose(file);
     return text;
->>>>>>> agroups
 }
 
 int selftest_mods() {

@@ -27,19 +27,16 @@ void selftest_write_padded(const SelftestModsContext& c, const std::string& rela
 bool selftest_disc_file_length(const char* path, uint32_t* length);
 int32_t selftest_mod_index(const ModCatalog* catalog, const char* folder);
 bool selftest_mod_has_message(const ModCatalog* catalog, int32_t mod, int32_t severity, const char* piece);
-<<<<<<< HEAD
 // Whether one of the set's conflict texts contains the piece.
 bool selftest_set_has_conflict(const ModSet* set, const char* piece);
 // Whether message id m reads as the text (no message: no).
 bool selftest_message_reads(int32_t message, const char* text);
-=======
 // Whether the mod has a refusal containing piece; the one found is shown as a detail line.
 bool selftest_mod_error(SelftestReporter& report, const ModCatalog* catalog, int32_t mod, const char* piece);
 // The mod was found with this many refusals and, unless files is negative, this many files.
 bool selftest_mod_counts(const ModCatalog* catalog, int32_t mod, int32_t refused, int32_t files);
 // A table of the game in the mod format, as --dump-data writes it; empty without a temporary file.
 std::string selftest_table_text(const char* table, int32_t* sections = nullptr);
->>>>>>> agroups
 
 // The sub-steps after the scan: load order, conflicts and patched reads; they free the catalogue.
 void selftest_mods_load_order(SelftestModsContext& c, ModCatalog* catalog);

@@ -1,24 +1,37 @@
 // The "props" group: [props.arena.<id>] and [props.stage.<id>] entries taken or
 // refused; the free placements of the disc's places; a stage's props planned,
 // installed into its placement rows and scene table, served through the disc
-// layer as one combined model and gone again after an uninstall; placements a
-// place keeps, the per-place limits and the scene budget.
+// layer as one combined model, loaded by the game's scene loader (copies that
+// share one joint description, one-mesh parts) and shown by the map clock, and
+// gone again after an uninstall; placements a place keeps, the per-place limits
+// and the scene budget.
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <ctime>
 #include <string>
 #include <vector>
 
+#include "game/sbl/dobj.h"
+#include "game/sbl/jobj.h"
 #include "platform/core/byte_order.h"
 #include "platform/dvd/dvd_file.h"
 #include "port/core/src/game/data/game_tables.h"
 #include "port/core/src/game/data/scene_offsets.h"
+#include "port/core/src/game/host/dvd_layer.h"
+#include "port/core/src/game/map/map_state.h"
+#include "port/core/src/game/model/model_objects.h"
+#include "port/core/src/game/model/model_slots.h"
+#include "port/core/src/game/state/game_state.h"
+#include "port/core/src/game/state/scene_requests.h"
 #include "port/core/src/gamedata/scenery_refs.h"
 #include "port/src/mods/mod_catalog.h"
 #include "port/src/mods/mod_install.h"
 #include "port/src/mods/mod_set.h"
 #include "port/src/mods/props.h"
 #include "port/src/mods/toml_reader.h"
+#include "port/src/selftest/model_tree_walk.h"
 #include "port/src/selftest/selftest_groups.h"
 #include "port/src/selftest/selftest_mods.h"
 #include "port/src/selftest/selftest_report.h"
@@ -129,6 +142,84 @@ bool mod_says(const ModSet* set, const char* folder, const char* piece, int32_t*
     return found;
 }
 
+// The game's scene loader: slots 20 to 39 made where missing, the stage's archive read
+// again and the disc queue pumped once; the slot of the placement when its piece loaded.
+const ModelSlot* load_stage_slot(int32_t placement) {
+    for (int32_t slot = kModelCharacterSlots; slot < kModelSlots; ++slot)
+        if (model_slot(slot) == nullptr) model_slot_create(slot);
+    if (placement < 0 || model_load_scene(kSceneKindStage, kStage, 1) != 1) return nullptr;
+    dvd_pump();
+    const ModelSlot* s = model_slot(kModelCharacterSlots + placement);
+    return s != nullptr && s->ready >= 0 && s->root != nullptr ? s : nullptr;
+}
+
+int32_t model_sets(const ModelSlot& s) {
+    int32_t n = 0;
+    for (ModelSetDesc** set = s.scene != nullptr ? s.scene->models : nullptr; set != nullptr && *set != nullptr; ++set)
+        ++n;
+    return n;
+}
+
+// Each copy under the root carries a joint tree of its own, all made from one description.
+bool copies_share_description(const ModelSlot& s, int32_t copies) {
+    const SBL_JObj* first = s.root->child;
+    int32_t n = 0;
+    for (const SBL_JObj* copy = first; copy != nullptr; copy = copy->next, ++n) {
+        const SBL_JObj* tree = copy->child;
+        if (tree == nullptr || tree->desc != first->child->desc || (copy != first && tree == first->child)) return false;
+    }
+    return n == copies;
+}
+
+// Each copy under the root holds exactly one display object, on itself or below it.
+bool copies_one_mesh_each(const ModelSlot& s, int32_t copies) {
+    int32_t n = 0;
+    for (const SBL_JObj* copy = s.root->child; copy != nullptr; copy = copy->next, ++n) {
+        ModelTreeStats stats{};
+        model_tree_walk(copy->child, stats);
+        if (!(copy->flags & (JOBJ_INSTANCE | JOBJ_PATH_SPLINE | JOBJ_PARTICLES)))
+            for (const SBL_DObj* d = copy->u.dobj; d != nullptr; d = d->next) ++stats.dobjs;
+        if (stats.dobjs != 1) return false;
+    }
+    return n == copies;
+}
+
+// Shown at the hours of the day, evening and night that the map clock gives.
+void map_clock_visibility(int32_t slot, const int32_t hours[3], int32_t visible[3]) {
+    GameState& game = game_state();
+    MapState& map = map_get_state();
+    const auto scene = game.scene_cur;
+    const uint8_t hour = map.clock[1];
+    model_set_visible(slot, 1);
+    game.scene_cur = kSceneMap;
+    for (int32_t i = 0; i < 3; ++i) {
+        map.clock[1] = static_cast<uint8_t>(hours[i]);
+        props_update_visibility();
+        visible[i] = model_is_visible(slot);
+    }
+    game.scene_cur = scene;
+    map.clock[1] = hour;
+    props_update_visibility();
+}
+
+void loaded(SelftestReporter& report, int32_t shown, int32_t parts) {
+    const ModelSlot* s = load_stage_slot(shown);
+    report.check(s != nullptr && model_sets(*s) == 2 && copies_share_description(*s, 2),
+                 "loader: the combined model loads; one model set per prop; both copies are joint trees of one shared "
+                 "description");
+    report.check(s != nullptr && std::any_of(std::begin(s->anim_frames), std::end(s->anim_frames),
+                                             [](uint32_t frames) { return frames > 0; }),
+                 "loader: the group's animation set is measured");
+    const int32_t hours[3] = {10, 18, 3};
+    int32_t visible[3] = {1, 0, 0};
+    if (s != nullptr) map_clock_visibility(shown + kModelCharacterSlots, hours, visible);
+    report.check(s != nullptr && !visible[0] && visible[1] && visible[2],
+                 "stage: the map hides the group by day and shows it in the evening and at night");
+    const ModelSlot* p = load_stage_slot(parts);
+    report.check(p != nullptr && copies_one_mesh_each(*p, 2),
+                 "loader: a part is one mesh (two parts of the asset, one display object each)");
+}
+
 int32_t prop_placement(const StageDef& def, int32_t from) {
     for (int32_t j = from; j < kSceneryPieces; ++j)
         if (def.place[j].model_id >= kPropModelFirst) return j;
@@ -140,9 +231,11 @@ void placed(SelftestReporter& report, const std::string& root) {
     c.root = root;
     c.report = &report;
     selftest_write_text(c, "p/show/data/props.toml",
-                        "[props.stage.0]\nprop.0.asset = \"battle:0:1\"\nprop.1.asset = \"battle:0:1\"\n"
+                        "[props.stage.0]\nprop.0.asset = \"battle:0:0\"\nprop.1.asset = \"battle:0:0\"\n"
                         "prop.1.pos = [100, 0, 0]\ngroup.0.show = [false, true, true]\ngroup.0.place = 1\n"
-                        "group.0.replace = true\n");
+                        "group.0.replace = true\nprop.10.asset = \"battle:0:0\"\nprop.10.part = 0\nprop.10.group = 1\n"
+                        "prop.11.asset = \"battle:0:0\"\nprop.11.part = 1\nprop.11.group = 1\nprop.11.pos = [0, 20, 0]\n"
+                        "group.1.place = 2\ngroup.1.replace = true\n");
     selftest_write_text(c, "p/keep/data/props.toml",
                         "[props.arena.0]\nprop.0.asset = \"battle:0:1\"\ngroup.0.place = 19\n"
                         "prop.1.asset = \"battle:0:1\"\nprop.1.group = 1\ngroup.1.place = 3\n");
@@ -180,6 +273,7 @@ void placed(SelftestReporter& report, const std::string& root) {
                  platform::load_be32(bytes.data()) == size;
     }
     report.check(served, "serve: the scene archive read through the disc layer holds the combined model at its placement");
+    loaded(report, j, prop_placement(stage, j + 1));
     mods_install(nullptr);
     report.check(std::memcmp(g_stage_scene_offsets[kStage], disc, sizeof disc) == 0 && prop_placement(stage, 0) < 0,
                  "uninstall: stage 0's offset table and rows are the disc's again");

@@ -36,11 +36,8 @@ constexpr SelftestEntry kEntries[] = {
     {"doldata", nullptr, selftest_doldata},
     {"monsters", nullptr, selftest_monsters},
     {"new_missions", nullptr, selftest_new_missions},
-<<<<<<< HEAD
     {"nmpolish", nullptr, selftest_nmpolish},
-=======
     {"arena", nullptr, selftest_arena},
->>>>>>> agroups
     {"new_arenas", nullptr, selftest_new_arenas},
     {"props", nullptr, selftest_props},
     {"routes", nullptr, selftest_routes},

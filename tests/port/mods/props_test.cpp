@@ -5,11 +5,18 @@
 #include <string>
 #include <vector>
 
+#include "platform/gfx/recorder.h"
+#include "port/core/src/game/map/map_state.h"
+#include "port/core/src/game/model/model_objects.h"
+#include "port/core/src/game/model/model_slots.h"
+#include "port/core/src/game/state/game_state.h"
+#include "port/core/src/game/state/scene_requests.h"
 #include "port/src/mods/mod_data_folder.h"
 #include "port/src/mods/mod_data_merge.h"
 #include "port/src/mods/props.h"
 #include "port/src/mods/toml_reader.h"
 #include "tests/support/mod_folder.h"
+#include "tests/support/model_fixture.h"
 #include "tools/testdisc/model_archive.h"
 
 namespace {
@@ -261,6 +268,93 @@ TEST_F(PropsPlanTest, ModelsAreServedFromTheInstalledPlanAndBuiltAgainWhenPushed
     EXPECT_EQ(props_model_read(first.model_id, first.model_size - 3, tail, sizeof tail), 3u);
     props_install(nullptr);
     EXPECT_EQ(props_model_read(first.model_id, 0, again.data(), again.size()), 0u);
+}
+
+// The renderer's shared buffers are asked to hold the largest placed place's display
+// lists beside the scene's own: whole MiB, capped, and never for a place left unplaced.
+TEST_F(PropsPlanTest, InstallingReservesSharedBuffersForTheLargestPlacedPlace) {
+    constexpr uint64_t kMiB = 1024 * 1024;
+    struct Case {
+        uint64_t placed_bytes, unplaced_bytes;
+        uint64_t vertex, index;
+    } cases[] = {
+        {3 * kMiB, 20 * kMiB, 8 * kMiB, 5 * kMiB},
+        {3 * kMiB + 1, 0, 9 * kMiB, 6 * kMiB},
+        {100 * kMiB, 0, 64 * kMiB, 32 * kMiB},
+        {0, 20 * kMiB, 0, 0},
+    };
+    for (const Case& c : cases) {
+        platform::gfx::reset_buffer_growth();
+        auto plan = placed_plan(rock_, 1);
+        plan->places[0].placed = c.placed_bytes > 0;
+        plan->places[0].display_list_bytes = c.placed_bytes;
+        PropsPlace unplaced;
+        unplaced.kind = kPropsStage;
+        unplaced.display_list_bytes = c.unplaced_bytes;
+        plan->places.push_back(unplaced);
+        props_install(plan);
+        uint64_t sizes[platform::gfx::kFrameBufferKinds] = {};
+        platform::gfx::apply_buffer_growth(sizes);
+        EXPECT_EQ(sizes[platform::gfx::kVertexBuffer], c.vertex) << c.placed_bytes;
+        EXPECT_EQ(sizes[platform::gfx::kIndexBuffer], c.index) << c.placed_bytes;
+        props_uninstall();
+    }
+    platform::gfx::reset_buffer_growth();
+}
+
+// On the map the clock hides a stage's group at the hours it is not shown and shows it
+// again later, also when its model id passes what a slot's signed 16-bit id holds; a
+// slot the game hid itself, or one hidden before the map was left, stays hidden.
+TEST_F(PropsPlanTest, TheMapClockHidesAndShowsAStagesGroupWhateverItsModelId) {
+    model_test_memory();
+    model_layer_forget();
+    constexpr int32_t kSlot = 21;
+    constexpr uint32_t kModelId = 40000;
+    ASSERT_EQ(model_slot_create(kSlot), 1);
+    auto plan = placed_plan(rock_, 1);
+    plan->places[0].kind = kPropsStage;
+    PropsGroup& group = plan->places[0].groups[0];
+    group.placement = 1;
+    group.model_id = kModelId;
+    group.show[0] = 0;  // evening and night only
+    props_install(plan);
+    ASSERT_EQ(model_slot_assign(kSlot, static_cast<int32_t>(kModelId)), 1);
+    GameState& game = game_state();
+    const auto scene = game.scene_cur;
+    uint8_t& hour = map_get_state().clock[1];
+    const uint8_t kept_hour = hour;
+    game.scene_cur = kSceneMap;
+    model_set_visible(kSlot, 1);
+    struct Step {
+        int32_t scene;
+        uint8_t hour;
+        int hide_first;  // the game hides the slot itself before the tick
+        int visible;
+    } steps[] = {
+        {kSceneMap, 10, 0, 0}, {kSceneMap, 17, 0, 1}, {kSceneMap, 7, 0, 0}, {kSceneMap, 3, 0, 1},
+        {kSceneMap, 20, 1, 0},  // the game's own hiding is kept
+        {kSceneMap, 22, 0, 0},
+    };
+    for (const Step& step : steps) {
+        game.scene_cur = step.scene;
+        hour = step.hour;
+        if (step.hide_first) model_set_visible(kSlot, 0);
+        props_update_visibility();
+        EXPECT_EQ(model_is_visible(kSlot), step.visible) << int{step.hour};
+    }
+    model_set_visible(kSlot, 1);
+    hour = 12;
+    props_update_visibility();
+    EXPECT_EQ(model_is_visible(kSlot), 0);
+    game.scene_cur = kSceneBattle;  // leaving the map forgets what this step hid
+    props_update_visibility();
+    game.scene_cur = kSceneMap;
+    hour = 18;
+    props_update_visibility();
+    EXPECT_EQ(model_is_visible(kSlot), 0);
+    game.scene_cur = scene;
+    hour = kept_hour;
+    props_install(nullptr);
 }
 
 }  // namespace
