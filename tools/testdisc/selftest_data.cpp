@@ -37,6 +37,7 @@ constexpr uint8_t kMarker = 0x4C;
 constexpr uint8_t kSkipped = 0xFF;
 constexpr size_t kTerrainHeights = 91 * 91;
 constexpr size_t kTerrainBytes = 41248;
+constexpr size_t kTerrainSide = 90;  // cells per row
 constexpr size_t kWorldMapValues = 309;
 
 constexpr uint32_t kTplMagic = 0x0020AF30;
@@ -168,6 +169,13 @@ std::vector<uint8_t> build_terrain(int k) {
     for (size_t i = 0; i < kTerrainHeights; ++i)
         store_be_f32(&bytes[4 * i], static_cast<float>(static_cast<int>((i * 7 + k) % 400) - 200) * 0.25f);
     for (size_t i = 4 * kTerrainHeights; i < kTerrainBytes; ++i) bytes[i] = static_cast<uint8_t>(i * 13 + k);
+    if (k == kCornerMap) {
+        // A wall corner: one wall cell amid the cells of arena 10, as the retail map 16 has it.
+        for (size_t row = kCornerWallRow - 1; row <= kCornerWallRow + 1; ++row)
+            for (size_t column = kCornerWallColumn - 1; column <= kCornerWallColumn + 2; ++column)
+                bytes[4 * kTerrainHeights + row * kTerrainSide + column] = kCornerArena;
+        bytes[4 * kTerrainHeights + kCornerWallRow * kTerrainSide + kCornerWallColumn] = kWallCell;
+    }
     return bytes;
 }
 
