@@ -24,6 +24,7 @@ int selftest_monsters();
 int selftest_new_missions();
 int selftest_new_arenas();
 int selftest_props();
+int selftest_vground();
 int selftest_engage();
 int selftest_routes();
 int selftest_manifest();

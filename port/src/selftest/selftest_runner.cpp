@@ -38,6 +38,7 @@ constexpr SelftestEntry kEntries[] = {
     {"new_missions", nullptr, selftest_new_missions},
     {"new_arenas", nullptr, selftest_new_arenas},
     {"props", nullptr, selftest_props},
+    {"vground", nullptr, selftest_vground},
     {"engage", nullptr, selftest_engage},
     {"routes", nullptr, selftest_routes},
     {"layout", nullptr, selftest_layout},
