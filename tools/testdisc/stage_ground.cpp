@@ -43,7 +43,8 @@ std::vector<uint8_t> build_local03(uint32_t offsets[21]) {
     const std::vector<uint8_t> prop = build_prop_model();
     int empty_from = -1;
     for (int i = 0; i < 20; ++i) {
-        const std::vector<uint8_t>* piece = i == kGroundPiece ? &ground : i == kGroundPropPiece ? &prop : nullptr;
+        const bool is_prop = i == kGroundPropPieces[0] || i == kGroundPropPieces[1];
+        const std::vector<uint8_t>* piece = i == kGroundPiece ? &ground : is_prop ? &prop : nullptr;
         if (piece == nullptr) {
             if (empty_from < 0) empty_from = i;
             out.resize(out.size() + kPieceAlign, 0);

@@ -3,7 +3,8 @@
 // is a run of SBL archives, each starting on a 32-byte boundary, whose first
 // big-endian word is the member's own size; member i is [t[i], t[i + 1]). An
 // empty member (a placement without scenery) is one 32-byte unit whose size word
-// is 0; its range is empty, the unit trailing the member before it.
+// is 0; its range is empty, the unit trailing the member before it (units before
+// the first member belong to none).
 // Main thread only.
 #include <cstddef>
 #include <cstdint>

@@ -122,10 +122,11 @@ TEST(SceneArchive, TheTestDiscsStageSceneryIsLaidOutAtStart) {
     for (int i = 0; i <= 20; ++i) EXPECT_EQ(g_stage_scene_offsets[0][i], i * first.size()) << i;
     EXPECT_EQ(g_stage_scene_offsets[0][20], whole.size());
     EXPECT_EQ(g_stage_scene_offsets[1][20], 0u);  // not on the disc
-    // Stage 3: the ground (piece 5) and a prop (piece 19) between empty pieces.
+    // Stage 3: the ground (piece 5) and props (pieces 0 and 19) between empty pieces.
     uint32_t local03[21];
     testdisc::build_local03(local03);
     for (int i = 0; i <= 20; ++i) EXPECT_EQ(g_stage_scene_offsets[3][i], local03[i]) << i;
+    EXPECT_EQ(g_stage_scene_offsets[3][0], 0u);
     EXPECT_LT(g_stage_scene_offsets[3][5], g_stage_scene_offsets[3][6]);
     EXPECT_EQ(g_stage_scene_offsets[3][18], g_stage_scene_offsets[3][19]);
     EXPECT_LT(g_stage_scene_offsets[3][19], g_stage_scene_offsets[3][20]);
