@@ -39,6 +39,7 @@ constexpr size_t kTerrainHeights = 91 * 91;
 constexpr size_t kTerrainBytes = 41248;
 constexpr int kDebugMap = 25;
 constexpr size_t kBattleArenas = 19;
+constexpr size_t kTerrainSide = 90;  // cells per row
 constexpr size_t kWorldMapValues = 309;
 
 constexpr uint32_t kTplMagic = 0x0020AF30;
@@ -173,6 +174,13 @@ std::vector<uint8_t> build_terrain(int k) {
     // debug-only map025 holds any id.
     for (size_t i = 4 * kTerrainHeights; i < kTerrainBytes; ++i)
         bytes[i] = static_cast<uint8_t>(k < kDebugMap ? (i * 13 + k) % kBattleArenas : i * 13 + k);
+    if (k == kCornerMap) {
+        // A wall corner: one wall cell amid the cells of arena 10, as the retail map 16 has it.
+        for (size_t row = kCornerWallRow - 1; row <= kCornerWallRow + 1; ++row)
+            for (size_t column = kCornerWallColumn - 1; column <= kCornerWallColumn + 2; ++column)
+                bytes[4 * kTerrainHeights + row * kTerrainSide + column] = kCornerArena;
+        bytes[4 * kTerrainHeights + kCornerWallRow * kTerrainSide + kCornerWallColumn] = kWallCell;
+    }
     return bytes;
 }
 

@@ -2,6 +2,7 @@
 // The files of the test disc that the built-in self test reads and that are not
 // the retail disc's own data: the sound cue archive, and the mission scripts,
 // terrain and world map files that the byte-order checks load.
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -20,7 +21,13 @@ inline constexpr int kMapFiles = 26;
 // a command with a data record, signed fields, branches, a side and unit), the rest
 // skipped.
 std::vector<uint8_t> build_mission_script(int story, int number);
-// Terrain file k ("map%03d_map_%03d.dat"): finite heights and a tail of ids.
+// Terrain file k ("map%03d_map_%03d.dat"): finite heights and a tail of ids; map 16
+// has a wall cell amid cells of arena 10 (cells 25 to 28 of rows 10 to 12).
+inline constexpr int kCornerMap = 16;
+inline constexpr size_t kCornerWallRow = 11;
+inline constexpr size_t kCornerWallColumn = 26;
+inline constexpr uint8_t kCornerArena = 10;
+inline constexpr uint8_t kWallCell = 99;
 std::vector<uint8_t> build_terrain(int k);
 // World map file k ("map%03dW.dat"): 309 big-endian floats.
 std::vector<uint8_t> build_world_map(int k);

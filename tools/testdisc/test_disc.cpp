@@ -13,6 +13,7 @@
 #include "tools/testdisc/scenery.h"
 #include "tools/testdisc/selftest_data.h"
 #include "tools/testdisc/sound_packs.h"
+#include "tools/testdisc/stage_ground.h"
 
 namespace testdisc {
 
@@ -302,6 +303,8 @@ TestDol::TestDol() : text_(kTextBytes, 0), data_(kDataBytes, 0) {
     // Values of the retail tables that the self test knows.
     put8(kArenas + 14, 0x2B);
     put8(kArenas + 15, 0xC0);
+    // Arena 19 is the game's empty arena: all its cursor masks are 0, so a battle there hangs.
+    for (uint32_t k = 0; k < 5; ++k) put16(kArenas + 2448 * 19 + 2432 + 2 * k, 0);
     for (int n = 0; n < 27; ++n) {
         const uint32_t a = kStages + 1952 * uint32_t(n);
         fill_placements(*this, a, n);
@@ -402,6 +405,7 @@ GcmContent test_disc_content(const std::vector<uint8_t>& main_dol) {
                      {kStreamPackPath, test_disc_jingle_stream_pack()}};
     add_scenery_files(content.files);
     add_arena_scenery_files(content.files);
+    add_stage_ground_files(content.files);
     add_selftest_files(content.files);
     content.file_alignment = 0x800;
     return content;

@@ -26,6 +26,8 @@ int selftest_nmpolish();
 int selftest_arena();
 int selftest_new_arenas();
 int selftest_props();
+int selftest_vground();
+int selftest_engage();
 int selftest_routes();
 int selftest_effect_skins();
 int selftest_manifest();

@@ -40,6 +40,8 @@ constexpr SelftestEntry kEntries[] = {
     {"arena", nullptr, selftest_arena},
     {"new_arenas", nullptr, selftest_new_arenas},
     {"props", nullptr, selftest_props},
+    {"vground", nullptr, selftest_vground},
+    {"engage", nullptr, selftest_engage},
     {"routes", nullptr, selftest_routes},
     {"effect_skins", nullptr, selftest_effect_skins},
     {"layout", nullptr, selftest_layout},

@@ -30,7 +30,7 @@ TEST_F(ModsSelftest, TheModGroupsAndTheManifestGroupPassOnTheTestDisc) {
     const test_support::SelftestReport report = test_support::run_selftest(dir_.file("qz.iso"), data_dir(), options);
     ASSERT_FALSE(report.runs.empty());
     for (const char* name : {"mods", "moddata", "doldata", "monsters", "new_missions", "nmpolish", "arena", "new_arenas",
-                             "props", "routes", "effect_skins", "manifest"}) {
+                             "props", "vground", "routes", "effect_skins", "manifest"}) {
         SCOPED_TRACE(name);
         ASSERT_TRUE(report.groups.count(name)) << report.runs.back().out << report.runs.back().err;
         const test_support::SelftestGroupResult& group = report.groups.at(name);
@@ -53,7 +53,8 @@ TEST_F(ModsSelftest, TheModGroupsAndTheManifestGroupPassOnTheTestDisc) {
                              "[selftest] PASS: roundtrip: every table, dumped in the mod format and loaded back over a "
                              "scrambled copy, is byte for byte the original\n",
                              "[selftest] PASS: moddata merge: the conflict lines name the member, the winner and the "
-                             "loser\n"})
+                             "loser\n",
+                             "[selftest] PASS: fill: the slot holds the disc's atlas byte for byte (262144 bytes)\n"})
         EXPECT_NE(out.find(line), std::string::npos) << line << out;
 }
 

@@ -222,6 +222,7 @@ TEST_F(NewArenas, ADuelNamesOnlyArenasThatItsModMakesUsable) {
           &said);
     EXPECT_EQ(said, "");
     merge("other", "[debug_duel.1.4]\nscene_arg = 20\n[debug_duel.0.3]\nscene_arg = 19\n", &said);
+    // The disc's arena 19 has a record, but its masks are all 0.
     EXPECT_EQ(said, "data/arenas.toml line 2: debug_duel.1.4.scene_arg = 20: arena 20 is not defined (the mod has no "
                     "[new_arena] entry for it), so a battle in it would crash\n"
                     "data/arenas.toml line 4: debug_duel.0.3.scene_arg = 19: arena 19 would hang the battle: "

@@ -51,6 +51,7 @@ int32_t scene_archive_walk(uint64_t file_size, SceneSizeWordReader read, void* c
     // Offsets are 32-bit words: nothing past 4 GiB can be addressed.
     file_size = std::min<uint64_t>(file_size, UINT32_MAX);
     uint64_t at = 0;
+    int32_t empty_from = count;  // the first of the empty members just walked over
     for (int32_t i = 0; i < count; ++i) {
         offsets[i] = static_cast<uint32_t>(at);
         uint32_t size = 0;
@@ -59,6 +60,14 @@ int32_t scene_archive_walk(uint64_t file_size, SceneSizeWordReader read, void* c
                           count);
             return 0;
         }
+        if (size == kEmptyMemberWord) {
+            // Its zero unit trails the member before it, so the empty member's range is empty.
+            empty_from = std::min(empty_from, i);
+            at += kSceneMemberAlign;
+            continue;
+        }
+        for (; empty_from < i; ++empty_from) offsets[empty_from] = static_cast<uint32_t>(at);
+        empty_from = count;
         if (size < kArchiveHeaderBytes) {
             std::snprintf(message, message_size,
                           "member %d at 0x%llX is not an SBL archive (its size word is 0x%X, below the 0x20-byte header)",
@@ -73,7 +82,7 @@ int32_t scene_archive_walk(uint64_t file_size, SceneSizeWordReader read, void* c
         const uint64_t end = (at + size + kSceneMemberAlign - 1) / kSceneMemberAlign * kSceneMemberAlign;
         at = std::min(end, file_size);
     }
-    offsets[count] = static_cast<uint32_t>(at);
+    for (; empty_from <= count; ++empty_from) offsets[empty_from] = static_cast<uint32_t>(at);
     return 1;
 }
 

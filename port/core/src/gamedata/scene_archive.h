@@ -1,12 +1,16 @@
 #pragma once
 // Member offsets of a scene archive read off the archive itself. A scene archive
 // is a run of SBL archives, each starting on a 32-byte boundary, whose first
-// big-endian word is the member's own size; member i is [t[i], t[i + 1]).
+// big-endian word is the member's own size; member i is [t[i], t[i + 1]). An
+// empty member (a placement without scenery) is one 32-byte unit whose size word
+// is 0; its range is empty, the unit trailing the member before it (units before
+// the first member belong to none).
 // Main thread only.
 #include <cstddef>
 #include <cstdint>
 
 constexpr uint32_t kSceneMemberAlign = 32;
+constexpr uint32_t kEmptyMemberWord = 0;
 
 // Reads the big-endian word at offset into word; false when it cannot be read.
 using SceneSizeWordReader = bool (*)(void* context, uint32_t offset, uint32_t* word);

@@ -14,6 +14,7 @@
 #include "port/core/src/game/data/scene_offsets.h"
 #include "tests/support/run_program.h"
 #include "tools/testdisc/scenery.h"
+#include "tools/testdisc/stage_ground.h"
 #include "tools/testdisc/test_disc.h"
 
 namespace {
@@ -46,6 +47,36 @@ TEST(SceneArchive, MembersAreCutByTheirSizeWords) {
     longer.resize(file.size() + 64);
     ASSERT_EQ(scene_archive_offsets(longer.data(), longer.size(), 20, t, message, sizeof message), 1);
     EXPECT_EQ(t[20], file.size());
+}
+
+TEST(SceneArchive, EmptyMembersAreZeroUnitsWithEmptyRanges) {
+    // Members 0 and 1 empty, 2 an archive, 3 to 5 empty, 6 to 18 archives, 19 empty.
+    std::vector<uint32_t> sizes(20, 64);
+    for (const int empty : {0, 1, 3, 4, 5, 19}) sizes[empty] = 0;
+    std::vector<uint8_t> file;
+    for (uint32_t size : sizes) {
+        const size_t at = file.size();
+        file.resize(at + (size == 0 ? 32 : 64));
+        platform::store_be32(file.data() + at, size);
+    }
+    uint32_t t[21] = {};
+    char message[160] = {};
+    ASSERT_EQ(scene_archive_offsets(file.data(), file.size(), 20, t, message, sizeof message), 1) << message;
+    EXPECT_EQ(t[0], 64u);
+    EXPECT_EQ(t[1], 64u);
+    EXPECT_EQ(t[2], 64u);
+    // The zero units after member 2 trail it; member 6 starts past them.
+    EXPECT_EQ(t[3], 224u);
+    EXPECT_EQ(t[5], 224u);
+    EXPECT_EQ(t[6], 224u);
+    EXPECT_EQ(t[7], 288u);
+    EXPECT_EQ(t[19], file.size());
+    EXPECT_EQ(t[20], file.size());
+
+    // The zero unit itself must be there.
+    file.resize(file.size() - 32);
+    EXPECT_EQ(scene_archive_offsets(file.data(), file.size(), 20, t, message, sizeof message), 0);
+    EXPECT_STREQ(message, "the archive holds 19 members of the 20 the game addresses");
 }
 
 TEST(SceneArchive, DamagedArchivesAreRefusedWithASentence) {
@@ -91,6 +122,14 @@ TEST(SceneArchive, TheTestDiscsStageSceneryIsLaidOutAtStart) {
     for (int i = 0; i <= 20; ++i) EXPECT_EQ(g_stage_scene_offsets[0][i], i * first.size()) << i;
     EXPECT_EQ(g_stage_scene_offsets[0][20], whole.size());
     EXPECT_EQ(g_stage_scene_offsets[1][20], 0u);  // not on the disc
+    // Stage 3: the ground (piece 5) and props (pieces 0 and 19) between empty pieces.
+    uint32_t local03[21];
+    testdisc::build_local03(local03);
+    for (int i = 0; i <= 20; ++i) EXPECT_EQ(g_stage_scene_offsets[3][i], local03[i]) << i;
+    EXPECT_EQ(g_stage_scene_offsets[3][0], 0u);
+    EXPECT_LT(g_stage_scene_offsets[3][5], g_stage_scene_offsets[3][6]);
+    EXPECT_EQ(g_stage_scene_offsets[3][18], g_stage_scene_offsets[3][19]);
+    EXPECT_LT(g_stage_scene_offsets[3][19], g_stage_scene_offsets[3][20]);
     EXPECT_EQ(evt_scene_mrg_offsets[24], 0u);
 
     std::memset(g_stage_scene_offsets, 0, sizeof g_stage_scene_offsets);

@@ -65,15 +65,17 @@ int32_t battle_arena_guard(int32_t arena) {
     char reason[kArenaReasonBytes];
     // A defined arena whose camera cannot settle is refused as well: its view would never be set.
     if (arena_can_hold_battle(arena, reason, sizeof reason)) return arena;
+    // The log says which of the two it was: no record, or a record whose camera would hang.
+    const char* what =
+        arena_def_get(arena) != nullptr ? "whose ArenaDef cannot hold a battle" : "which has no ArenaDef";
     char other[kArenaReasonBytes];
     for (int32_t k = 0; k < kArenaCount; ++k) {
         if (!arena_can_hold_battle(k, other, sizeof other)) continue;
-        std::printf("[arena] battle_enter was handed arena %d, which has no ArenaDef (%s); the battle is fought in "
-                    "arena %d instead\n",
-                    arena, reason, k);
+        std::printf("[arena] battle_enter was handed arena %d, %s (%s); the battle is fought in arena %d instead\n",
+                    arena, what, reason, k);
         return k;
     }
-    std::printf("[arena] battle_enter was handed arena %d, which has no ArenaDef (%s); no arena can hold the battle\n",
-                arena, reason);
+    std::printf("[arena] battle_enter was handed arena %d, %s (%s); no arena can hold the battle\n", arena, what,
+                reason);
     return kArenaNone;
 }

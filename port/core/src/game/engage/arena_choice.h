@@ -25,6 +25,7 @@ int32_t arena_find_cell_on_line(float x1, float z1, float x2, float z2, ArenaCel
 // The arena an engagement takes: id when usable, else the nearest usable cell on the
 // line between the units (cell_at reads the map's terrain), else id unchanged.
 int32_t arena_engage_cell(int32_t id, const Vec* unit_a_pos, const Vec* unit_b_pos, ArenaCellFn cell_at);
-// The arena the battle is fought in: the handed one when it is defined, else the
-// first of the game's arenas that can hold a battle; kArenaNone when none can.
+// The arena the battle is fought in: the handed one when it can hold a battle
+// (defined, and its camera settles), else the first of the game's arenas that
+// can; kArenaNone when none can.
 int32_t battle_arena_guard(int32_t arena);

@@ -194,6 +194,15 @@ TEST_F(ArenaChoice, GuardFallsBackAndRefusesWhenNothingCanHoldABattle) {
               "[arena] battle_enter was handed arena 31, which has no ArenaDef (arena 31 is not defined (no installed mod has a "
               "[new_arena] entry for it), so a battle in it would crash); the battle is fought in arena 1 instead\n");
 
+    // A record whose camera would hang is not fought in either, and the line says it has one.
+    game_arena_defs[2].cursor_mask[1] = 0;
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(battle_arena_guard(2), 1);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "[arena] battle_enter was handed arena 2, whose ArenaDef cannot hold a battle (arena 2 would hang the "
+              "battle: cursor_mask.1 allows no position 0 to 9, so the camera's cursor search never ends); the battle "
+              "is fought in arena 1 instead\n");
+
     for (ArenaDef& def : game_arena_defs) def.cursor_mask_b = 0;
     testing::internal::CaptureStdout();
     EXPECT_EQ(battle_arena_guard(31), kArenaNone);
