@@ -1,5 +1,7 @@
 // The menu labels of the missions ("a05: <its name>"), read once per story from the
-// scripts' headers and kept until the story's mission count changes. Main thread only.
+// scripts' headers and kept until the story's mission count or the installed mod
+// set changes (another set can bring other missions under the same count). Main
+// thread only.
 #include <cstdio>
 #include <cstring>
 
@@ -9,6 +11,7 @@
 #include "port/src/menu/mission_build.h"
 #include "port/src/menu/mission_select.h"
 #include "port/src/mods/content_ids.h"
+#include "port/src/mods/mod_install.h"
 
 namespace {
 
@@ -20,6 +23,7 @@ constexpr const char kStoryCodes[] = "avl";
 
 struct LabelCache {
     int32_t built_for = -1;
+    const ModSet* built_with = nullptr;  // installed sets live for the whole run
     char labels[kLabelsPerStory][kLabelBytes];
 };
 
@@ -29,6 +33,7 @@ void build(int32_t story, int32_t count) {
     LabelCache& cache = g_cache[story];
     std::memset(cache.labels, 0, sizeof cache.labels);
     cache.built_for = count;
+    cache.built_with = mods_installed_set();
     for (int32_t m = 0; m < count && m < kLabelsPerStory; ++m) {
         char name[kNameBytes] = "";
         if (const auto script = missionsel_read_script(story, m))
@@ -47,6 +52,6 @@ void missionsel_mission_label(int32_t story, int32_t mission, char* text, int32_
     text[0] = '\0';
     const int32_t count = missionsel_mission_count(story);
     if (mission < 0 || mission >= count) return;
-    if (g_cache[story].built_for != count) build(story, count);
+    if (g_cache[story].built_for != count || g_cache[story].built_with != mods_installed_set()) build(story, count);
     if (mission < kLabelsPerStory) std::snprintf(text, static_cast<size_t>(size), "%s", g_cache[story].labels[mission]);
 }
