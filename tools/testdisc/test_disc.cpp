@@ -303,8 +303,6 @@ TestDol::TestDol() : text_(kTextBytes, 0), data_(kDataBytes, 0) {
     // Values of the retail tables that the self test knows.
     put8(kArenas + 14, 0x2B);
     put8(kArenas + 15, 0xC0);
-    // Arena 19 is the game's empty arena: all its cursor masks are 0, so a battle there hangs.
-    for (uint32_t k = 0; k < 5; ++k) put16(kArenas + 2448 * 19 + 2432 + 2 * k, 0);
     for (int n = 0; n < 27; ++n) {
         const uint32_t a = kStages + 1952 * uint32_t(n);
         fill_placements(*this, a, n);
