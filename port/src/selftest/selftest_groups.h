@@ -22,6 +22,7 @@ int selftest_moddata();
 int selftest_doldata();
 int selftest_monsters();
 int selftest_new_missions();
+int selftest_stages();
 int selftest_new_arenas();
 int selftest_props();
 int selftest_routes();

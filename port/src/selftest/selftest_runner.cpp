@@ -36,6 +36,7 @@ constexpr SelftestEntry kEntries[] = {
     {"doldata", nullptr, selftest_doldata},
     {"monsters", nullptr, selftest_monsters},
     {"new_missions", nullptr, selftest_new_missions},
+    {"stages", nullptr, selftest_stages},
     {"new_arenas", nullptr, selftest_new_arenas},
     {"props", nullptr, selftest_props},
     {"routes", nullptr, selftest_routes},

@@ -48,6 +48,17 @@ TEST(SceneArchive, MembersAreCutByTheirSizeWords) {
     EXPECT_EQ(t[20], file.size());
 }
 
+TEST(SceneArchive, AnEmptyFileHasOnlyEmptyMembers) {
+    uint32_t t[21];
+    std::fill(std::begin(t), std::end(t), 7u);
+    char message[160] = {};
+    EXPECT_EQ(scene_archive_offsets(nullptr, 0, 20, t, message, sizeof message), 1);
+    for (uint32_t offset : t) EXPECT_EQ(offset, 0u);
+    // One byte is no archive: the first member has no header.
+    const uint8_t one = 0;
+    EXPECT_EQ(scene_archive_offsets(&one, 1, 20, t, message, sizeof message), 0);
+}
+
 TEST(SceneArchive, DamagedArchivesAreRefusedWithASentence) {
     std::vector<uint8_t> past = members(std::vector<uint32_t>(20, 64));
     past.resize(past.size() - 8);
@@ -91,6 +102,7 @@ TEST(SceneArchive, TheTestDiscsStageSceneryIsLaidOutAtStart) {
     for (int i = 0; i <= 20; ++i) EXPECT_EQ(g_stage_scene_offsets[0][i], i * first.size()) << i;
     EXPECT_EQ(g_stage_scene_offsets[0][20], whole.size());
     EXPECT_EQ(g_stage_scene_offsets[1][20], 0u);  // not on the disc
+    EXPECT_EQ(g_stage_scene_offsets[27][20], 0u);  // an empty file on the disc
     EXPECT_EQ(evt_scene_mrg_offsets[24], 0u);
 
     std::memset(g_stage_scene_offsets, 0, sizeof g_stage_scene_offsets);
