@@ -11,6 +11,7 @@
 #include "platform/core/text_copy.h"
 #include "port/core/src/game/engage/arena_masks.h"
 #include "port/src/mods/mod_data_folder.h"
+#include "port/src/mods/stage_terrain.h"
 #include "port/src/system/file_helpers.h"
 #include "port/src/system/os_services.h"
 
@@ -223,6 +224,9 @@ void mod_ini_read(ModRecord* mod, const char* path) {
 }
 
 ModCatalog* mods_scan(const char* folder) {
+    // New stages start from the disc's own map files: kept before any mod's file can stand in for them.
+    retail_map_files_load();
+    terrain_cells_load();
     auto* catalog = new ModCatalog;
     catalog->scan_number = ++g_scan_number;
     std::string path = folder ? folder : "";

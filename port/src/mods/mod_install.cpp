@@ -16,6 +16,7 @@
 #include "port/src/mods/mod_set.h"
 #include "port/src/mods/moddata_install.h"
 #include "port/src/mods/props.h"
+#include "port/src/mods/stage_terrain.h"
 #include "port/src/system/os_services.h"
 
 namespace {
@@ -181,6 +182,8 @@ void mods_overlay_callbacks_install() {
 }
 
 void mods_install(ModSet* set) {
+    retail_map_files_load();
+    terrain_cells_load();
     mods_overlay_callbacks_install();
     if ((set && !set->files.empty()) || g_overlays_registered) {
         std::vector<std::string> paths;

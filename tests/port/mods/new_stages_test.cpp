@@ -23,6 +23,7 @@
 #include "port/src/mods/mod_data.h"
 #include "port/src/mods/mod_data_folder.h"
 #include "port/src/mods/mod_data_merge.h"
+#include "port/src/mods/mod_install.h"
 #include "port/src/mods/mod_set.h"
 #include "port/src/mods/moddata_install.h"
 #include "port/src/mods/port_stages.h"
@@ -442,6 +443,19 @@ protected:
     ModCatalog* catalog_ = nullptr;
     std::string said_;
 };
+
+// A mod's file at a retail map file's path never stands in for the disc's, even once
+// its set is installed and serves that path.
+TEST_F(NewStageFiles, TheRetailMapFilesAreTheDiscsWhileAModServesThatPath) {
+    mods_.put("swap/files/map004_map_004.dat", std::string(kTerrainFileBytes, '\x11'));
+    ModSet* set = resolve();
+    test_support::capture_stdout([&] { mods_install(set); });
+    const uint8_t* terrain = retail_terrain(kDiscStage);
+    ASSERT_NE(terrain, nullptr);
+    EXPECT_EQ(terrain[kTerrainCellsOffset + 5], 60);
+    test_support::capture_stdout([] { mods_install(nullptr); });
+    mods_catalog_free(catalog_);
+}
 
 TEST_F(NewStageFiles, AStageByReferenceGetsTheRetailMapFilesAndItsPatch) {
     mods_.put("ref/data/stage.toml", "[new_stage.27]\nvanilla = 4\nterrain.cells = [[0, 0, 0, 3, 99]]\n");
