@@ -1,6 +1,7 @@
 #include "tools/testdisc/scenery.h"
 
 #include "tools/testdisc/model_archive.h"
+#include "tools/testdisc/selftest_data.h"
 
 namespace testdisc {
 
@@ -40,6 +41,23 @@ std::vector<uint8_t> build_stage_scenery() {
 
 void add_scenery_files(std::vector<platform::dvd::disc_image::GcmFile>& files) {
     files.push_back({"Model/LOCAL00.MRG", build_stage_scenery()});
+}
+
+void add_new_stage_files(std::vector<platform::dvd::disc_image::GcmFile>& files) {
+    // Arena 2's scenery, which references to disc pieces of an arena name.
+    files.push_back({"Model/BATTLE02.MRG", build_stage_scenery()});
+    // The retail disc's stage 27 has an empty scene archive that a new stage's records grow.
+    files.push_back({"Model/LOCAL27.MRG", {}});
+    // The retail stages' minimaps, each a record of 4672 bytes: a clear image, so that the map
+    // draws nothing over its window; stages 23 and up get theirs from mods' appended records.
+    constexpr int kRetailMinimaps = 23;
+    constexpr size_t kMinimapBytes = 4672;
+    constexpr uint32_t kFormatRgb5a3 = 5;
+    std::vector<uint8_t> clear = build_tpl({{4, 4, kFormatRgb5a3, 0, std::vector<uint16_t>(16, 0)}}, 0);
+    clear.resize(kMinimapBytes, 0);
+    std::vector<uint8_t> minimaps;
+    for (int stage = 0; stage < kRetailMinimaps; ++stage) minimaps.insert(minimaps.end(), clear.begin(), clear.end());
+    files.push_back({"Texture/MINIMAP.MRG", std::move(minimaps)});
 }
 
 }  // namespace testdisc

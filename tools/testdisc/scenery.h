@@ -1,7 +1,8 @@
 #pragma once
 // The test disc's scenery: Model/LOCAL00.MRG, 20 copies of a small model
 // archive (each on a 32-byte boundary) that props can stand on and texture
-// references can take images from. The program reads the members' offsets off
+// references can take images from; the program's test disc adds the files that
+// mods' new stages grow. The program reads the members' offsets off
 // the archive; a test that wants only piece 0 puts build_local00's offsets into
 // stage 0's table.
 #include <cstdint>
@@ -21,5 +22,8 @@ std::vector<uint8_t> build_local00(uint32_t offsets[21]);
 constexpr int kStageSceneryMembers = 20;
 std::vector<uint8_t> build_stage_scenery();
 void add_scenery_files(std::vector<platform::dvd::disc_image::GcmFile>& files);
+// What the new stages self test reads: arena 2's scenery, stage 27's empty
+// scene archive and the retail stages' minimaps (clear images).
+void add_new_stage_files(std::vector<platform::dvd::disc_image::GcmFile>& files);
 
 }  // namespace testdisc

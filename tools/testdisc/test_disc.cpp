@@ -402,6 +402,7 @@ GcmContent test_disc_content(const std::vector<uint8_t>& main_dol) {
                      {kGroupPackPath, test_disc_group_pack()},
                      {kStreamPackPath, test_disc_jingle_stream_pack()}};
     add_scenery_files(content.files);
+    add_new_stage_files(content.files);
     add_arena_scenery_files(content.files);
     add_stage_ground_files(content.files);
     add_selftest_files(content.files);

@@ -20,6 +20,7 @@
 #include "port/src/mods/effect_skins.h"
 #include "port/src/mods/route_map.h"
 #include "port/src/mods/new_monsters.h"
+#include "port/src/mods/scene_buffer.h"
 #include "port/src/mods/stage_names.h"
 
 namespace {
@@ -47,8 +48,11 @@ uint64_t new_monster_key(int32_t index) {
     return monster ? monster->key_hash : 0;
 }
 
-// Mods bring no scenery, models, own pictures or effect skins yet: those entries
-// stay null.
+// A stage past the disc's minimaps has one only when a mod gives its record.
+bool minimap_replaced(int32_t id) {
+    return mods_record_override_owner("Texture/MINIMAP.MRG", static_cast<uint32_t>(id)) != nullptr;
+}
+
 const PortServices kPortServices = {
     .pad_read = input_pad_read_hook,
     .pad_clamp = pad_clamp_one,
@@ -61,11 +65,11 @@ const PortServices kPortServices = {
     .framegen_flush_unpaced = framegen_present_rest,
     .framegen_draw_done = framegen_draw_done,
     .first_scene = debug_menu_first_scene,
-    .scene_buffer = nullptr,
+    .scene_buffer = port_scene_buffer,
     .stage_offsets = nullptr,
     .arena_offsets = nullptr,
     .monster_model_path = newmon_model_file,
-    .minimap_replaced = nullptr,
+    .minimap_replaced = minimap_replaced,
     .own_picture = newmon_picture_file,
     .read_own_picture = newmon_read_picture,
     .donor_picture = newmon_picture_index,

@@ -10,6 +10,7 @@
 #include "port/src/mods/new_missions.h"
 #include "port/src/mods/new_monsters.h"
 #include "port/src/mods/port_arenas.h"
+#include "port/src/mods/port_stages.h"
 
 namespace {
 
@@ -89,6 +90,7 @@ void gamedata_install() {
     copy_table(game_start_units, sizeof game_start_units, kDolStartUnit);
     copy_table(game_debug_duels, sizeof game_debug_duels, kDolDebugDuel);
     newmon_reset();
+    new_stages_reset();
     new_arenas_reset();
 }
 
@@ -96,10 +98,11 @@ void gamedata_init_once() {
     if (g_initialised) return;
     g_initialised = true;
     doldata_load_once();
+    // The scene tables first: the first install keeps those of stages 23..29 and arena 19 as the disc has them.
+    scene_tables_read_disc();
     gamedata_install();
     textbank_install();
     events_load_once();
-    scene_tables_read_disc();
 }
 
 ArenaDef* gamedata_arena_table() { return game_arena_defs; }

@@ -16,7 +16,9 @@
 #include "port/src/mods/mods_services.h"
 #include "port/src/mods/new_missions.h"
 #include "port/src/mods/props.h"
+#include "port/src/mods/stage_names.h"
 #include "port/core/src/game/data/new_arenas.h"
+#include "port/core/src/game/data/new_stages.h"
 
 namespace {
 
@@ -270,6 +272,33 @@ int32_t write_new_missions(FILE* file, const ModData* data) {
     return written;
 }
 
+// The stages that the installed mods define: their base texts, bases and record; the number written.
+int32_t write_new_stages(FILE* file) {
+    const ModDataTable* stages = moddata_table_find("stage");
+    const ModDataMemberList bases = moddata_stage_base_members();
+    int32_t written = 0;
+    for (int32_t id = kNewStageFirst; id <= kNewStageLast; ++id) {
+        if (!stage_is_new(id)) continue;
+        std::fprintf(file, "[new_stage.%d]\n", id);
+        for (int32_t b = 0; b < kStageBases; ++b) {
+            std::fprintf(file, "base.%d.name = ", b);
+            moddata_write_message(file, stage_new_base_name_id(id, b, 0));
+            std::fprintf(file, "\nbase.%d.desc = ", b);
+            moddata_write_message(file, stage_new_base_name_id(id, b, 1));
+            std::fputc('\n', file);
+        }
+        for (int32_t b = 0; b < kStageBases; ++b) {
+            char prefix[16];
+            std::snprintf(prefix, sizeof prefix, "base.%d.", b);
+            moddata_write_members(file, bases, reinterpret_cast<uint8_t*>(new_stage_bases(id) + b), prefix, 0);
+        }
+        moddata_write_members(file, stages->members, reinterpret_cast<uint8_t*>(new_stage_def(id)), "", 0);
+        std::fputc('\n', file);
+        ++written;
+    }
+    return written;
+}
+
 // The arenas that the installed mods define, each with its whole record; the number written.
 int32_t write_new_arenas(FILE* file) {
     const ModDataTable* arenas = moddata_table_find("arena");
@@ -314,6 +343,7 @@ int moddata_dump_new_content(const char* folder) {
     }
     std::fputc('\n', out.file);
     int32_t sections = write_new_missions(out.file, data);
+    sections += write_new_stages(out.file);
     sections += write_new_arenas(out.file);
     if (sections == 0)
         std::fputs("# The installed mods add no new mission, no new stage and no new arena.\n", out.file);

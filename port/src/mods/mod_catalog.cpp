@@ -271,6 +271,9 @@ void mod_ini_read(ModRecord* mod, const char* path) {
 }
 
 ModCatalog* mods_scan(const char* folder) {
+    // New stages start from the disc's own map files: kept before any mod's file can stand in for them.
+    retail_map_files_load();
+    terrain_cells_load();
     auto* catalog = new ModCatalog;
     catalog->scan_number = ++g_scan_number;
     std::string path = folder ? folder : "";

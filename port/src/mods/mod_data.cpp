@@ -9,17 +9,24 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/core/byte_order.h"
 #include "port/core/src/game/data/new_arenas.h"
+#include "port/core/src/game/data/new_stages.h"
+#include "port/core/src/game/mission/mission_files.h"
 #include "port/core/src/game/data/scene_offsets.h"
 #include "port/core/src/gamedata/textbank.h"
 #include "port/src/mods/content_ids.h"
 #include "port/src/mods/enemy_routes.h"
 #include "port/src/mods/props.h"
+#include "port/src/mods/stage_names.h"
+#include "port/src/mods/terrain_patch.h"
 
 namespace {
 
 constexpr int32_t kTableCount = 13;
 constexpr int32_t kIndexesRemembered = 3;
+constexpr int64_t kMapCellLast = kMapGridCells - 1;
+constexpr double kTerrainHeightMax = 10000.0;
 
 struct Context {
     const ModDataTable* table = nullptr;
@@ -472,6 +479,169 @@ int new_arena_entry(Context& c, const std::vector<std::string>& parts, const Tom
     return ok;
 }
 
+int new_stage_value(Context& c, long id, const std::vector<std::string>& parts, const TomlValue& value) {
+    const bool donor = parts[2] == "donor";
+    const int64_t last = donor ? kStageDonorLast : kStageVanillaLast;
+    if (parts.size() != 3 || value.kind != kTomlInteger || value.integer < 0 || value.integer > last) {
+        return donor ? c.fail("new_stage.%ld.donor needs a retail stage, 0 to %d (its scenery placements, lights, fog "
+                              "and bases are copied)",
+                              id, kStageDonorLast)
+                     : c.fail("new_stage.%ld.vanilla needs a retail stage with a map, 0 to %d (its terrain, world "
+                              "file, minimap, scenery, bases and base texts are taken by reference)",
+                              id, kStageVanillaLast);
+    }
+    ModDataEdit edit;
+    edit.kind = kEditNewStage;
+    edit.stage_member = donor ? kStageDonor : kStageVanilla;
+    edit.value = value.integer;
+    edit.path = "new_stage." + std::to_string(id) + "." + parts[2];
+    c.edits->push_back(std::move(edit));
+    return 1;
+}
+
+int new_stage_scenery(Context& c, long id, const std::vector<std::string>& parts, const TomlValue& value) {
+    long piece = -1;
+    if (parts.size() != 4 || !moddata_parse_id(parts[3].c_str(), &piece) || piece >= kSceneryPieces)
+        return c.fail("new_stage.%ld.scenery needs the placement it fills, 0 to %d (scenery.0 = \"ground.dat\")", id,
+                      kSceneryPieces - 1);
+    if (value.kind != kTomlString || value.text.empty())
+        return c.fail("new_stage.%ld.scenery.%ld needs a file of the mod (an SBL archive) or a reference "
+                      "\"local:<stage>:<piece>\"",
+                      id, piece);
+    ModDataEdit edit;
+    edit.kind = kEditNewStage;
+    edit.stage_member = kStageScenery;
+    edit.piece = static_cast<int32_t>(piece);
+    edit.text = value.text;
+    edit.path = "new_stage." + std::to_string(id) + ".scenery." + std::to_string(piece);
+    c.edits->push_back(std::move(edit));
+    return 1;
+}
+
+bool whole_number(const TomlValue& item, int64_t low, int64_t high) {
+    return item.kind == kTomlInteger && item.integer >= low && item.integer <= high;
+}
+
+// One list of rectangles, each [row, column, value] or [row0, column0, row1, column1, value].
+int moddata_terrain_entry(Context& c, long id, const std::vector<std::string>& parts, const TomlValue& value) {
+    const bool cells = parts.size() == 4 && parts[3] == "cells";
+    if (parts.size() != 4 || (!cells && parts[3] != "heights"))
+        return c.fail("new_stage.%ld.terrain has two members: cells and heights (terrain.cells = [[row, column, id], "
+                      "...])",
+                      id);
+    const char* member = cells ? "cells" : "heights";
+    const char* noun = cells ? "id" : "height";
+    if (value.kind != kTomlArray || value.items.empty() ||
+        value.items.size() > static_cast<size_t>(kTerrainEntriesMax))
+        return c.fail("new_stage.%ld.terrain.%s needs a list of 1 to %d entries, each [row, column, %s] or [row0, "
+                      "column0, row1, column1, %s]",
+                      id, member, kTerrainEntriesMax, noun, noun);
+    const int64_t last = cells ? kMapCellLast : kMapCellLast + 1;
+    ModDataEdit edit;
+    edit.kind = kEditNewStage;
+    edit.stage_member = cells ? kStageTerrainCells : kStageTerrainHeights;
+    edit.value = static_cast<int64_t>(value.items.size());
+    edit.path = "new_stage." + std::to_string(id) + ".terrain." + member;
+    int32_t number = 0;
+    for (const TomlValue& entry : value.items) {
+        ++number;
+        if (entry.kind != kTomlArray || (entry.items.size() != 3 && entry.items.size() != 5))
+            return c.fail("new_stage.%ld.terrain.%s entry %d: [row, column, %s] or [row0, column0, row1, column1, %s]",
+                          id, member, number, noun, noun);
+        const size_t corners = entry.items.size() - 1;
+        for (size_t k = 0; k < corners; ++k)
+            if (!whole_number(entry.items[k], 0, last))
+                return c.fail("new_stage.%ld.terrain.%s entry %d: rows and columns are whole numbers 0 to %d (%s)", id,
+                              member, number, static_cast<int32_t>(last),
+                              cells ? "the 90 x 90 cells" : "the 91 x 91 grid points");
+        const auto at = [&](size_t k) { return static_cast<uint8_t>(entry.items[k % corners].integer); };
+        uint8_t rect[4] = {at(0), at(1), at(2), at(3)};
+        if (rect[2] < rect[0] || rect[3] < rect[1])
+            return c.fail("new_stage.%ld.terrain.%s entry %d: the second corner (row %ld, column %ld) comes before "
+                          "the first",
+                          id, member, number, static_cast<long>(rect[2]), static_cast<long>(rect[3]));
+        const TomlValue& last_item = entry.items.back();
+        float stored = 0.0f;
+        if (cells) {
+            if (!whole_number(last_item, 0, 255))
+                return c.fail("new_stage.%ld.terrain.cells entry %d: a cell id is a whole number 0 to 255", id, number);
+            char reason[300] = {};
+            if (!terrain_cell_usable(static_cast<int32_t>(last_item.integer), reason, sizeof reason))
+                return c.fail("new_stage.%ld.terrain.cells entry %d: id %d: %s", id, number,
+                              static_cast<int32_t>(last_item.integer), reason);
+            stored = static_cast<float>(last_item.integer);
+        } else {
+            const double height = last_item.kind == kTomlInteger ? static_cast<double>(last_item.integer)
+                                  : last_item.kind == kTomlFloat ? last_item.number
+                                                                 : kTerrainHeightMax + 1;
+            if (!(height >= -kTerrainHeightMax && height <= kTerrainHeightMax))
+                return c.fail("new_stage.%ld.terrain.heights entry %d: a height is a number from -10000 to 10000 "
+                              "(world units)",
+                              id, number);
+            stored = static_cast<float>(height);
+        }
+        uint8_t bytes[8];
+        std::memcpy(bytes, rect, sizeof rect);
+        platform::store_le_f32(bytes + 4, stored);
+        edit.bytes.insert(edit.bytes.end(), bytes, bytes + sizeof bytes);
+    }
+    c.edits->push_back(std::move(edit));
+    return 1;
+}
+
+int new_stage_base(Context& c, long id, const std::vector<std::string>& parts, const TomlValue& value) {
+    long base = -1;
+    if (parts.size() < 5 || !moddata_parse_id(parts[3].c_str(), &base) || base >= kStageBases)
+        return c.fail("new_stage.%ld.base needs a base 0 to 7 and a member (base.0.x = 480; members x, y, z, radius, "
+                      "type, heading)",
+                      id);
+    c.path = "new_stage." + std::to_string(id) + ".base." + std::to_string(base);
+    if (parts.size() == 5 && (parts[4] == "name" || parts[4] == "desc")) {
+        const int32_t message = stage_new_base_name_id(static_cast<int32_t>(id), static_cast<int32_t>(base),
+                                                       parts[4] == "desc" ? 1 : 0);
+        const std::string name = c.path + "." + parts[4];
+        if (!text_edit(c, message, value, name, nullptr, 0)) return 0;
+        c.edits->back().path = name;
+        return 1;
+    }
+    auto* bases = reinterpret_cast<uint8_t*>(new_stage_bases(static_cast<int32_t>(id)) + base);
+    c.ids[0] = 0;
+    return member_path(c, moddata_stage_base_members(), bases, parts, 4, value);
+}
+
+int new_stage_entry(Context& c, const std::vector<std::string>& parts, const TomlValue& value) {
+    long id = -1;
+    if (parts.size() < 2 || !moddata_parse_id(parts[1].c_str(), &id) || id < kNewStageFirst || id > kNewStageLast)
+        return c.fail("[new_stage.<id>]: the id is %d to %d (27 and 28 are free; 23 to 26 are the retail game's "
+                      "unused stages)",
+                      kNewStageFirst, kNewStageLast);
+    if (parts.size() < 3 || parts[2].empty())
+        return c.fail("new_stage.%ld: a member name is missing (donor, vanilla, scenery.<piece>, terrain.cells, "
+                      "terrain.heights, base.<n>.<member>, place.*, env.*)",
+                      id);
+    const std::string& member = parts[2];
+    const size_t before = c.edits->size();
+    int ok = 0;
+    if (member == "donor" || member == "vanilla") {
+        ok = new_stage_value(c, id, parts, value);
+    } else if (member == "scenery") {
+        ok = new_stage_scenery(c, id, parts, value);
+    } else if (member == "terrain") {
+        ok = moddata_terrain_entry(c, id, parts, value);
+    } else if (member == "base") {
+        ok = new_stage_base(c, id, parts, value);
+    } else {
+        const ModDataTable& stages = *moddata_table_find("stage");
+        c.table = &stages;
+        c.ids[0] = 0;
+        c.path = "new_stage." + std::to_string(id);
+        ok = member_path(c, stages.members, reinterpret_cast<uint8_t*>(new_stage_def(static_cast<int32_t>(id))), parts,
+                         2, value);
+    }
+    for (size_t i = before; ok && i < c.edits->size(); ++i) (*c.edits)[i].stage_id = static_cast<int32_t>(id);
+    return ok;
+}
+
 constexpr int32_t kRetailTitleFirst[3] = {0x658, 0x66F, 0x685};
 
 struct IconMember {
@@ -671,6 +841,7 @@ int moddata_add_entry(const char* table, const char* key, const TomlValue& value
     else if (parts[0] == "effect_skin") ok = effect_skin_entry(c, parts, value);
     else if (parts[0] == "new_monster") ok = new_monster_entry(c, parts, value);
     else if (parts[0] == "new_arena") ok = new_arena_entry(c, parts, value);
+    else if (parts[0] == "new_stage") ok = new_stage_entry(c, parts, value);
     else if (parts[0] == "enemy_route") ok = enemy_route_entry(parts, value, edits, error, error_size);
     else if (parts[0] == "props") ok = props_entry_add(parts, value, edits, error, error_size);
     else if (const ModDataTable* found = moddata_table_find(parts[0].c_str())) ok = table_entry(c, *found, parts, value);

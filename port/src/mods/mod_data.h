@@ -28,11 +28,20 @@ enum ModDataEditKind : int32_t {
     kEditEvents = 2,
     kEditNewMonster = 3,
     kEditMission = 6,
+    kEditNewStage = 7,
     kEditSkinMember = 4,
     kEditSkinSelection = 5,
     kEditNewArena = 8,
     kEditProps = 9,
     kEditEnemyRoute = 10,
+};
+
+enum NewStageMember : int32_t {
+    kStageDonor = 0,
+    kStageScenery = 1,
+    kStageVanilla = 2,
+    kStageTerrainCells = 3,
+    kStageTerrainHeights = 4,
 };
 
 enum NewArenaMember : int32_t {
@@ -69,6 +78,9 @@ enum MissionMember : int32_t {
 constexpr size_t kSkinNameMax = 47;
 constexpr int32_t kSkinTextureMax = 65;
 constexpr double kSkinHueMax = 180.0;
+constexpr int32_t kStageDonorLast = 26;
+constexpr int32_t kStageVanillaLast = 22;
+constexpr int32_t kTerrainEntriesMax = 4096;
 constexpr int32_t kNewArenaIdFirst = 19;
 constexpr int32_t kNewArenaIdLast = 49;
 constexpr int32_t kArenaDonorLast = 18;
@@ -96,9 +108,11 @@ struct ModDataEdit {
     int32_t icon_value = 0;
     std::string script_name;          // kind 6 script: "<mod folder>/<path>" in lower case, the default key
     uint64_t arena_mask = 0;
+    int32_t stage_id = -1;            // edits of a [new_stage.<id>] section
+    int32_t stage_member = -1;        // kind 7: NewStageMember; its terrain rectangles in `bytes`
     int32_t arena_id = -1;            // edits of a [new_arena.<id>] section
     int32_t arena_member = -1;        // kind 8: NewArenaMember
-    int32_t piece = -1;               // kind 8 scenery: the placement it fills
+    int32_t piece = -1;               // kind 7 and 8 scenery: the placement it fills
     std::string route_mission;        // kind 10: the mission as written, in lower case
     int32_t route_unit = -1;          // kind 10: the enemy unit, its route and member
     int32_t route_number = -1;

@@ -261,7 +261,8 @@ void read_toml(const Reader& reader, const std::string& final_data, const std::s
         const bool one = folder.edits.size() == before + 1;
         const bool names_picture = one && last.kind == kEditSkinMember && last.skin_member == kSkinTexture;
         const bool names_script = one && last.kind == kEditMission && last.mission_member == kMissionScript;
-        const bool names_scenery = one && last.kind == kEditNewArena && last.arena_member == kArenaScenery;
+        const bool names_scenery = one && ((last.kind == kEditNewArena && last.arena_member == kArenaScenery) ||
+                                           (last.kind == kEditNewStage && last.stage_member == kStageScenery));
         const bool names_prop = one && last.kind == kEditProps && last.props_member == kPropAsset;
         const bool names_asset = one && last.kind == kEditNewMonster && (last.new_monster_member == kNewMonsterModel ||
                                                                          last.new_monster_member == kNewMonsterPicture);

@@ -38,6 +38,9 @@ struct ModData {
     // The new monsters these edits define: resolved once, on the first install of this data.
     mutable bool new_monsters_resolved = false;
     mutable std::vector<NewMonsterDef> new_monsters;
+    // The new stages these edits define: collected once.
+    mutable bool new_stages_collected = false;
+    mutable std::vector<NewStage> new_stages;
     // The new arenas these edits define: collected once.
     mutable bool new_arenas_collected = false;
     mutable std::vector<NewArena> new_arenas;

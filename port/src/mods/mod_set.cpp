@@ -12,7 +12,10 @@
 #include "port/src/gamedata/asset_catalog.h"
 #include "port/src/mods/new_missions.h"
 #include "port/core/src/game/data/new_arenas.h"
+#include "port/core/src/game/data/new_stages.h"
+#include "port/src/mods/new_stage_files.h"
 #include "port/src/mods/port_arenas.h"
+#include "port/src/mods/port_stages.h"
 #include "port/src/mods/props.h"
 #include "port/src/mods/stage_terrain.h"
 #include "port/core/src/gamedata/scenery_refs.h"
@@ -280,49 +283,6 @@ void add_mission_scripts(ModSet& set, const ModCatalog& catalog) {
     }
 }
 
-// A new arena's or stage's scenery takes the place's whole scene archive: records that
-// files/ folders gave it before are dropped, and each placement with a source becomes one.
-void add_scenery(ModSet& set, const ModCatalog& catalog, const char* archive_path, const std::string& owner,
-                 const SceneryPiece pieces[kSceneryPieces], const int32_t piece_mods[kSceneryPieces],
-                 const uint32_t offsets[kSceneOffsetCount]) {
-    const AssetCatalogEntry* entry = asset_catalog_find(archive_path);
-    if (entry == nullptr) return;
-    char normal[kAssetPathChars];
-    asset_path_normalize(archive_path, normal, sizeof normal);
-    auto archive = std::find_if(set.archives.begin(), set.archives.end(),
-                                [&](const ArchiveOverrides& a) { return a.archive_path == normal; });
-    if (archive == set.archives.end()) {
-        archive = set.archives.insert(set.archives.end(), ArchiveOverrides{});
-        archive->archive_path = normal;
-        archive->archive = entry;
-    }
-    for (const RecordOverride& r : archive->records) {
-        mods_set_conflict(&set, "%s record %u (\"%s\"): %s gives it its own scenery, so this record is not used",
-                          entry->path, r.record, set.mods[r.mod].folder_name.c_str(), owner.c_str());
-        --set.mods[r.mod].winning_changes;
-    }
-    archive->records.clear();
-    for (int32_t i = 0; i < kSceneryPieces; ++i) {
-        const SceneryPiece& piece = pieces[i];
-        if (piece.kind == kPieceNone) continue;
-        RecordOverride record;
-        record.record = static_cast<uint32_t>(i);
-        record.offset = offsets[i];
-        record.room = offsets[i + 1] - offsets[i];
-        record.size = piece.size;
-        record.mod = piece_mods[i];
-        if (piece.kind == kPieceDisc) {
-            record.source = std::string("disc:") + piece.archive;
-            record.source_offset = piece.offset;
-        } else {
-            record.source = piece.file;
-            record.root = mod_root(set, catalog, record.mod);
-        }
-        archive->records.push_back(std::move(record));
-        if (piece_mods[i] >= 0) ++set.mods[piece_mods[i]].winning_changes;
-    }
-}
-
 // New arenas: their scenery, and for arenas past the disc's an archive of their own
 // (32 zero bytes) that the scenery records grow.
 void add_new_arena_files(ModSet& set, const ModCatalog& catalog) {
@@ -331,8 +291,8 @@ void add_new_arena_files(ModSet& set, const ModCatalog& catalog) {
         const NewArena& arena = *new_arena_get(set.data.get(), n);
         char path[kSceneArchivePathBytes];
         std::snprintf(path, sizeof path, "Model/BATTLE%02d.MRG", arena.id);
-        add_scenery(set, catalog, path, "new_arena." + std::to_string(arena.id), arena.pieces, arena.piece_mods,
-                    arena.offsets);
+        mods_add_scenery(set, catalog, path, "new_arena." + std::to_string(arena.id), arena.pieces, arena.piece_mods,
+                         arena.offsets);
         if (arena.id >= kNewArenaFirst && mods_file_override_find(&set, path) == nullptr)
             mods_add_memory_file(&set, path, "(the new arena's archive)", std::vector<uint8_t>(kNewArenaArchiveBytes, 0),
                                  arena.mod);
@@ -347,8 +307,8 @@ void props_report(void* context, int32_t mod, int32_t severity, const char* text
     else mods_set_report(set, mod, severity, text);
 }
 
-// The placements a place's props start from: a new arena's scenery, or the disc's
-// pieces with the records that files/ folders give them.
+// The placements a place's props start from: a new arena's or stage's scenery, or the
+// disc's pieces with the records that files/ folders give them.
 bool props_start_sources(ModSet& set, int32_t kind, int32_t id, const ArchiveOverrides* archive, SceneSource in[],
                          int32_t* like) {
     const bool arena = kind == kPropsArena;
@@ -363,6 +323,17 @@ bool props_start_sources(ModSet& set, int32_t kind, int32_t id, const ArchiveOve
                 in[i].mod = found->piece_mods[i];
             }
             *like = found->like;
+            return true;
+        }
+    }
+    if (!arena && id >= kNewStageFirst) {
+        for (int32_t n = 0; n < new_stages_collect(set.data.get(), nullptr, nullptr); ++n) {
+            const NewStage& stage = *new_stage_get(set.data.get(), n);
+            if (stage.id != id) continue;
+            for (int32_t i = 0; i < kSceneryPieces; ++i) {
+                in[i].piece = stage.pieces[i];
+                in[i].mod = stage.piece_mods[i];
+            }
             return true;
         }
     }
@@ -641,6 +612,7 @@ ModSet* mods_resolve(const ModCatalog* catalog, const char* order, const char* d
     add_new_monster_files(*set, *catalog);
     add_mission_scripts(*set, *catalog);
     renumber_mission_scripts(*set);
+    mods_new_stages_add(*set, *catalog);
     add_new_arena_files(*set, *catalog);
     add_props_records(*set, *catalog);
     build_routes(*set);
@@ -767,4 +739,45 @@ void mods_set_conflict(ModSet* set, const char* format, ...) {
 void mods_set_report(ModSet* set, int32_t mod, int32_t severity, const char* text) {
     if (mod < 0) mods_set_conflict(set, "%s", text);
     else mods_set_message(set, mod, severity, "%s", text);
+}
+
+void mods_add_scenery(ModSet& set, const ModCatalog& catalog, const char* archive_path, const std::string& owner,
+                      const SceneryPiece pieces[kSceneryPieces], const int32_t piece_mods[kSceneryPieces],
+                      const uint32_t offsets[kSceneOffsetCount]) {
+    const AssetCatalogEntry* entry = asset_catalog_find(archive_path);
+    if (entry == nullptr) return;
+    char normal[kAssetPathChars];
+    asset_path_normalize(archive_path, normal, sizeof normal);
+    auto archive = std::find_if(set.archives.begin(), set.archives.end(),
+                                [&](const ArchiveOverrides& a) { return a.archive_path == normal; });
+    if (archive == set.archives.end()) {
+        archive = set.archives.insert(set.archives.end(), ArchiveOverrides{});
+        archive->archive_path = normal;
+        archive->archive = entry;
+    }
+    for (const RecordOverride& r : archive->records) {
+        mods_set_conflict(&set, "%s record %u (\"%s\"): %s gives it its own scenery, so this record is not used",
+                          entry->path, r.record, set.mods[r.mod].folder_name.c_str(), owner.c_str());
+        --set.mods[r.mod].winning_changes;
+    }
+    archive->records.clear();
+    for (int32_t i = 0; i < kSceneryPieces; ++i) {
+        const SceneryPiece& piece = pieces[i];
+        if (piece.kind == kPieceNone) continue;
+        RecordOverride record;
+        record.record = static_cast<uint32_t>(i);
+        record.offset = offsets[i];
+        record.room = offsets[i + 1] - offsets[i];
+        record.size = piece.size;
+        record.mod = piece_mods[i];
+        if (piece.kind == kPieceDisc) {
+            record.source = std::string("disc:") + piece.archive;
+            record.source_offset = piece.offset;
+        } else {
+            record.source = piece.file;
+            record.root = mod_root(set, catalog, record.mod);
+        }
+        archive->records.push_back(std::move(record));
+        if (piece_mods[i] >= 0) ++set.mods[piece_mods[i]].winning_changes;
+    }
 }

@@ -113,6 +113,12 @@ const FileOverride* mods_file_override_find(const ModSet* set, const char* disc_
 // Appends a whole-file override whose bytes are held in memory.
 void mods_add_memory_file(ModSet* set, const char* disc_path, const char* description, std::vector<uint8_t> bytes,
                           int32_t mod);
+// A new stage's or arena's scenery takes its place's whole scene archive (owner:
+// "new_stage.<id>" or "new_arena.<id>"): records that files/ folders gave it are
+// dropped, and each placement with a source becomes a record at its laid-out offset.
+void mods_add_scenery(ModSet& set, const ModCatalog& catalog, const char* archive_path, const std::string& owner,
+                      const SceneryPiece pieces[kSceneryPieces], const int32_t piece_mods[kSceneryPieces],
+                      const uint32_t offsets[kSceneOffsetCount]);
 
 // A setting value split at '|': at most 128 names, each cut to 95 characters and trimmed.
 std::vector<std::string> mods_split_names(const char* value);

@@ -14,6 +14,7 @@
 #include "port/src/mods/effect_skins.h"
 #include "port/src/mods/new_monsters.h"
 #include "port/src/mods/port_arenas.h"
+#include "port/src/mods/port_stages.h"
 #include "port/src/mods/props.h"
 
 namespace {
@@ -100,6 +101,8 @@ void moddata_install(const ModData* data) {
     events_install_disc();
     new_monsters_resolve(data, mods_print_message, nullptr);
     new_monsters_install(data);
+    const int32_t stages = new_stages_collect(data, mods_print_message, nullptr);
+    for (int32_t n = 0; n < stages; ++n) new_stage_install(*new_stage_get(data, n));
     const int32_t arenas = new_arenas_collect(data, mods_print_message, nullptr);
     for (int32_t n = 0; n < arenas; ++n) new_arena_install(*new_arena_get(data, n));
     for (int32_t i = 0; i < moddata_count(data); ++i) {
@@ -126,6 +129,7 @@ void moddata_install(const ModData* data) {
     new_missions_install(data);
     newmon_report();
     newmon_clear_stale_refs();
+    stage_missions_check();
 }
 
 const ModData* moddata_installed() { return g_installed; }

@@ -207,6 +207,12 @@ const ModDataMember kStage[] = {
     record_array("env", 560, 3, 464, list(kEnv)),
 };
 
+// The eight bases of a stage, 16 bytes each (`new_stage.<id>.base.<n>.<member>`).
+const ModDataMember kStageBase[] = {
+    value("x", kModF32, 0),     value("y", kModF32, 4),    value("z", kModF32, 8),
+    value("radius", kModU8, 12), value("type", kModU8, 13), value("heading", kModI16, 14),
+};
+
 const ModDataMember kUnitMonster[] = {
     bounded(value("level", kModU8, 0), 0, 99),
     checked(value("id", kModU16, 2), moddata_check_monster_id, kMonsterIdHint),
@@ -270,6 +276,8 @@ uint32_t load_unit(const uint8_t* p, uint8_t unit) {
 }
 
 }  // namespace
+
+ModDataMemberList moddata_stage_base_members() { return list(kStageBase); }
 
 const ModDataTable* moddata_table(int32_t index) {
     if (index < 0 || index >= 13) return nullptr;

@@ -65,6 +65,8 @@ struct ModDataTable {
 };
 
 const ModDataTable* moddata_table(int32_t index);
+// The members of one stage base (x, y, z, radius, type, heading).
+ModDataMemberList moddata_stage_base_members();
 const ModDataTable* moddata_table_find(const char* name);
 uint8_t* moddata_table_record(const ModDataTable* table, uint32_t first, uint32_t second);
 const ModDataMember* moddata_member_find(const ModDataMemberList& list, const char* name);

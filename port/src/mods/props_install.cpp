@@ -13,6 +13,7 @@
 
 #include "port/core/src/game/data/game_tables.h"
 #include "port/core/src/game/data/new_arenas.h"
+#include "port/core/src/game/data/new_stages.h"
 #include "port/core/src/game/data/scene_offsets.h"
 #include "port/core/src/game/map/map_state.h"
 #include "port/core/src/game/model/model_objects.h"
@@ -91,7 +92,8 @@ ScenePlacement* scene_place_row(int32_t arena, int32_t id, int32_t placement) {
         ArenaDef* def = arena_is_new(id) ? new_arena_def_slot(id) : nullptr;
         return def ? &def->place[placement] : nullptr;
     }
-    return id >= 0 && id < kStageCount ? &game_stage_table.stage[id].place[placement] : nullptr;
+    StageDef* stage = stage_record(id);
+    return stage ? &stage->place[placement] : nullptr;
 }
 
 void props_uninstall() {

@@ -24,6 +24,7 @@ int selftest_monsters();
 int selftest_new_missions();
 int selftest_nmpolish();
 int selftest_arena();
+int selftest_stages();
 int selftest_new_arenas();
 int selftest_props();
 int selftest_vground();

@@ -37,6 +37,7 @@ constexpr SelftestEntry kEntries[] = {
     {"monsters", nullptr, selftest_monsters},
     {"new_missions", nullptr, selftest_new_missions},
     {"nmpolish", nullptr, selftest_nmpolish},
+    {"stages", nullptr, selftest_stages},
     {"arena", nullptr, selftest_arena},
     {"new_arenas", nullptr, selftest_new_arenas},
     {"props", nullptr, selftest_props},

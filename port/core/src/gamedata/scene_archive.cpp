@@ -50,6 +50,11 @@ int32_t scene_archive_walk(uint64_t file_size, SceneSizeWordReader read, void* c
                            uint32_t* offsets, char* message, size_t message_size) {
     // Offsets are 32-bit words: nothing past 4 GiB can be addressed.
     file_size = std::min<uint64_t>(file_size, UINT32_MAX);
+    // An empty file stands for a place without scenery (the disc's unused stages): every member is empty.
+    if (file_size == 0) {
+        std::fill_n(offsets, count + 1, 0u);
+        return 1;
+    }
     uint64_t at = 0;
     int32_t empty_from = count;  // the first of the empty members just walked over
     for (int32_t i = 0; i < count; ++i) {

@@ -15,8 +15,8 @@ constexpr uint32_t kEmptyMemberWord = 0;
 // Reads the big-endian word at offset into word; false when it cannot be read.
 using SceneSizeWordReader = bool (*)(void* context, uint32_t offset, uint32_t* word);
 
-// Walks count members of a file of file_size bytes and writes count + 1 offsets.
-// 1 on success; 0 with a sentence when the file holds fewer members, a member is
+// Walks count members of a file of file_size bytes and writes count + 1 offsets
+// (all 0 for an empty file). 1 on success; 0 with a sentence when the file holds fewer members, a member is
 // not an archive or runs past the file.
 int32_t scene_archive_walk(uint64_t file_size, SceneSizeWordReader read, void* context, int32_t count,
                            uint32_t* offsets, char* message, size_t message_size);

@@ -12,11 +12,23 @@ uint32_t g_new_arena_offsets[kPortArenaTables - kRetailArenaTables][kSceneOffset
 constexpr int32_t kLastRefStage = 26;
 constexpr int32_t kLastRefArena = 18;
 constexpr int32_t kRetailStagesKept = 23;
+constexpr int32_t kLastStageTable = 29;
+constexpr int32_t kSnapshotStages = kLastStageTable - kRetailStagesKept + 1;
 
 // The retail tables as the program starts with them: mods' props change the live ones.
 bool g_kept = false;
 uint32_t g_retail_arenas[kLastRefArena + 1][kSceneOffsetCount];
 uint32_t g_retail_stages[kRetailStagesKept][kSceneOffsetCount];
+// Stages 23..29 as the program started, before any new stage of a mod.
+bool g_stage_snapshot = false;
+uint32_t g_snapshot_stages[kSnapshotStages][kSceneOffsetCount];
+
+// What a reference names: the disc's pieces, never a table a mod or props laid out.
+const uint32_t* scene_ref_offsets(int32_t arena_flag, int32_t id) {
+    if (!arena_flag && g_stage_snapshot && id >= kRetailStagesKept && id <= kLastStageTable)
+        return g_snapshot_stages[id - kRetailStagesKept];
+    return scene_retail_offsets(arena_flag, id);
+}
 
 }  // namespace
 
@@ -24,6 +36,17 @@ void scene_retail_offsets_keep() {
     g_kept = true;
     std::memcpy(g_retail_arenas, g_arena_scene_offsets, sizeof g_retail_arenas);
     std::memcpy(g_retail_stages, g_stage_scene_offsets, sizeof g_retail_stages);
+}
+
+void scene_stage_offsets_snapshot() {
+    if (g_stage_snapshot) return;
+    g_stage_snapshot = true;
+    std::memcpy(g_snapshot_stages, g_stage_scene_offsets[kRetailStagesKept], sizeof g_snapshot_stages);
+}
+
+void scene_stage_offsets_restore() {
+    if (g_stage_snapshot)
+        std::memcpy(g_stage_scene_offsets[kRetailStagesKept], g_snapshot_stages, sizeof g_snapshot_stages);
 }
 
 uint32_t* port_arena_scene_offsets(int32_t arena) {
@@ -69,7 +92,7 @@ int32_t stage_asset_ref_resolve(const char* text, char* path, size_t path_size, 
                       kSceneryPieces - 1);
         return 0;
     }
-    const uint32_t* t = scene_retail_offsets(local ? 0 : 1, id);
+    const uint32_t* t = scene_ref_offsets(local ? 0 : 1, id);
     const char* archive = local ? "LOCAL" : "BATTLE";
     if (t == nullptr || t[piece] >= t[piece + 1]) {
         std::snprintf(message, message_size, "\"%s\": piece %d of Model/%s%02d.MRG is empty on the disc", text, piece,

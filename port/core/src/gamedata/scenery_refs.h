@@ -13,6 +13,11 @@ uint32_t* port_arena_scene_offsets(int32_t arena);
 // Keeps the retail tables of arenas 0..18 and stages 0..22 as they are now (the disc's
 // tables are read), so that references resolve against them whatever mods change later.
 void scene_retail_offsets_keep();
+// Keeps the tables of stages 23..29 as they are now (once: later calls do nothing),
+// so that new stages can be undone and references to 23..26 see the disc's pieces.
+void scene_stage_offsets_snapshot();
+// Writes the kept tables of stages 23..29 back (nothing before the snapshot).
+void scene_stage_offsets_restore();
 // The table a reference resolves against: the kept retail tables, else the live ones: arenas 0..49 and stages 0..29; null otherwise.
 const uint32_t* scene_retail_offsets(int32_t arena_flag, int32_t id);
 // 1 with the archive path, the piece's offset and size when the text names a

@@ -79,6 +79,17 @@ TEST(SceneArchive, EmptyMembersAreZeroUnitsWithEmptyRanges) {
     EXPECT_STREQ(message, "the archive holds 19 members of the 20 the game addresses");
 }
 
+TEST(SceneArchive, AnEmptyFileHasOnlyEmptyMembers) {
+    uint32_t t[21];
+    std::fill(std::begin(t), std::end(t), 7u);
+    char message[160] = {};
+    EXPECT_EQ(scene_archive_offsets(nullptr, 0, 20, t, message, sizeof message), 1);
+    for (uint32_t offset : t) EXPECT_EQ(offset, 0u);
+    // One byte is no archive: the first member has no header.
+    const uint8_t one = 0;
+    EXPECT_EQ(scene_archive_offsets(&one, 1, 20, t, message, sizeof message), 0);
+}
+
 TEST(SceneArchive, DamagedArchivesAreRefusedWithASentence) {
     std::vector<uint8_t> past = members(std::vector<uint32_t>(20, 64));
     past.resize(past.size() - 8);
@@ -130,6 +141,7 @@ TEST(SceneArchive, TheTestDiscsStageSceneryIsLaidOutAtStart) {
     EXPECT_LT(g_stage_scene_offsets[3][5], g_stage_scene_offsets[3][6]);
     EXPECT_EQ(g_stage_scene_offsets[3][18], g_stage_scene_offsets[3][19]);
     EXPECT_LT(g_stage_scene_offsets[3][19], g_stage_scene_offsets[3][20]);
+    EXPECT_EQ(g_stage_scene_offsets[27][20], 0u);  // an empty file on the disc
     EXPECT_EQ(evt_scene_mrg_offsets[24], 0u);
 
     std::memset(g_stage_scene_offsets, 0, sizeof g_stage_scene_offsets);

@@ -8,6 +8,7 @@
 #include "platform/core/trace_channels.h"
 #include "port/core/include/game/sbl/mtx.h"
 #include "port/core/src/game/data/game_tables.h"
+#include "port/core/src/game/data/new_stages.h"
 #include "port/core/src/game/map/map_state.h"
 #include "port/core/src/game/map/map_windows.h"
 #include "port/core/src/game/mission/mission_files.h"
@@ -168,7 +169,7 @@ void map_bases_init() {
     const MissionScript& s = *map_get_script();
     m.bases_player = 0;
     m.hq_player = m.hq_enemy = kMapNone;
-    const StageBaseDef* row = m.stage < kStageCount ? stage_base_rows[m.stage] : nullptr;
+    const StageBaseDef* row = stage_bases(m.stage);
     for (int32_t b = 0; b < kMapBases; ++b) {
         MapBase& base = *map_base_get(b);
         const MissionBase& src = s.bases[b];

@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 
 #include "game/sbl/cobj.h"
@@ -16,6 +15,7 @@
 #include "platform/core/byte_order.h"
 #include "port/core/src/game/data/game_tables.h"
 #include "port/core/src/game/data/new_arenas.h"
+#include "port/core/src/game/data/new_stages.h"
 #include "port/core/src/game/data/scene_offsets.h"
 #include "port/core/src/game/host/dvd_layer.h"
 #include "port/core/src/game/draw/gx_hooks.h"
@@ -67,11 +67,6 @@ struct ModelState {
 };
 ModelState g_models{};
 
-uint8_t* own_scene_buffer() {
-    static uint8_t* buffer = static_cast<uint8_t*>(std::calloc(kSceneBufferBytes, 1));
-    return buffer;
-}
-
 const uint32_t* retail_stage_offsets(int32_t stage) {
     return stage >= 0 && stage < kStageTables ? g_stage_scene_offsets[stage] : nullptr;
 }
@@ -79,8 +74,8 @@ const uint32_t* retail_stage_offsets(int32_t stage) {
 const uint32_t* arena_offsets(int32_t arena) { return port_arena_scene_offsets(arena); }
 
 // Where scenery and monsters' models come from: the port's entries where it has
-// them; else the game's own tables and a scene buffer of its own, and no monster
-// brings its own model.
+// them; else the game's own tables, and no monster brings its own model. Without
+// the port's scene buffer no scene loads.
 struct SceneSource {
     uint8_t* (*scene_buffer)();
     const uint32_t* (*stage_offsets)(int32_t stage);
@@ -90,7 +85,7 @@ struct SceneSource {
 
 SceneSource scene_source() {
     const PortServices& port = port_services();
-    return {port.scene_buffer != nullptr ? port.scene_buffer : own_scene_buffer,
+    return {port.scene_buffer,
             port.stage_offsets != nullptr ? port.stage_offsets : retail_stage_offsets,
             port.arena_offsets != nullptr ? port.arena_offsets : arena_offsets, port.monster_model_path};
 }
@@ -450,8 +445,8 @@ void model_load_done(DvdRequest* request, int32_t ok) {
 
 int model_load_scene(int32_t kind, int32_t id, int32_t force) {
     const ScenePlacement* place = nullptr;
-    if (kind == kSceneKindStage && id >= 0 && id < kStageCount) {
-        place = game_stage_table.stage[id].place;
+    if (const StageDef* stage = kind == kSceneKindStage ? stage_record(id) : nullptr) {
+        place = stage->place;
     } else if (kind == kSceneKindArena && id >= 0 && id < kArenaCount) {
         place = game_arena_defs[id].place;
     } else if (const ArenaDef* def = kind == kSceneKindArena ? new_arena_def(id) : nullptr) {
@@ -467,7 +462,8 @@ int model_load_scene(int32_t kind, int32_t id, int32_t force) {
         if (same) return 0;
     }
     for (int32_t i = 0; i < kModelCharacterSlots; ++i) model_slot_assign(kModelCharacterSlots + i, place[i].model_id);
-    uint8_t* buffer = scene_source().scene_buffer();
+    const SceneSource source = scene_source();
+    uint8_t* buffer = source.scene_buffer != nullptr ? source.scene_buffer() : nullptr;
     if (buffer == nullptr) return 0;
     const uint32_t argument = kind == kSceneKindStage ? (static_cast<uint32_t>(id) | kStageReadFlag) : static_cast<uint32_t>(id);
     char path[32];

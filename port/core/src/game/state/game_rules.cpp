@@ -6,6 +6,7 @@
 #include "game/sbl/mtx.h"
 #include "port/core/src/game/data/game_tables.h"
 #include "port/core/src/game/data/new_arenas.h"
+#include "port/core/src/game/data/new_stages.h"
 #include "port/core/src/game/host/port_services.h"
 #include "port/core/src/game/state/game_state.h"
 #include "port/core/src/game/state/save_ctx.h"
@@ -120,15 +121,13 @@ const MarshalDef* marshal_def_get(int32_t id) {
 
 const SkillDef* skill_def_get(int32_t id) { return id >= 0 && id < kSkillCount ? &game_skill_defs[id] : nullptr; }
 
-// Stage ids 27..29 are the blank records, shorter than a stage: they hold no placements to read.
 const ArenaDef* arena_def_get(int32_t id) {
     if (id >= 0 && id < kArenaCount) return &game_arena_defs[id];
     return new_arena_def(id);
 }
 
-const StageDef* stage_def_get(int32_t id) {
-    return id >= 0 && id < kStageCount ? &game_stage_table.stage[id] : nullptr;
-}
+// Stages 27..29 are short blank rows in the game's table: their records are the port's.
+const StageDef* stage_def_get(int32_t id) { return stage_record(id); }
 
 const MissionDef* mission_def_get(int32_t story, int32_t mission) {
     if (story < 0 || story >= kStoryCount || mission < 0 || mission >= game_mission_counts[story]) return nullptr;

@@ -20,9 +20,17 @@ constexpr int32_t kStage = 4;
 constexpr int32_t kFirstRow = 20;
 constexpr int32_t kRows = 20;
 
+// The port's scene buffer, which the game reads a whole scene archive into.
+uint8_t* scene_buffer() {
+    static std::vector<uint8_t> buffer(1 << 20);
+    return buffer.data();
+}
+
 TEST(StageScenery, PlacingAStageLoadsItsArchiveIntoTheSceneryRows) {
     model_test_memory();
     model_layer_forget();
+    test_support::FakePortServices port;
+    port.services.scene_buffer = scene_buffer;
     const std::vector<uint8_t> archive = model_scene_archive();
     std::vector<uint8_t> scene;
     for (int i = 0; i < kRows; ++i) {

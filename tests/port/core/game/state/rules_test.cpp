@@ -180,7 +180,10 @@ TEST_F(Rules, RecordLookups) {
     EXPECT_EQ(marshal_def_get(57), nullptr);
     EXPECT_EQ(skill_def_get(61), nullptr);
     EXPECT_EQ(stage_def_get(26) != nullptr, true);
-    EXPECT_EQ(stage_def_get(27), nullptr);  // the blank records hold no placements
+    // Stages 27..29 are the port's records, blank (every placement empty) until a mod defines 27 or 28.
+    ASSERT_NE(stage_def_get(29), nullptr);
+    EXPECT_EQ(stage_def_get(29)->place[0].model_id, 9999);
+    EXPECT_EQ(stage_def_get(30), nullptr);
     game_monster_defs[kMonster].size_x = 30;
     game_monster_defs[kMonster].size_y = 10;
     game_monster_defs[kMonster].size_z = 0;
