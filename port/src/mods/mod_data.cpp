@@ -19,6 +19,7 @@
 #include "port/src/mods/enemy_routes.h"
 #include "port/src/mods/props.h"
 #include "port/src/mods/stage_names.h"
+#include "port/src/mods/terrain_cells.h"
 #include "port/src/mods/terrain_patch.h"
 
 namespace {
@@ -566,7 +567,7 @@ int moddata_terrain_entry(Context& c, long id, const std::vector<std::string>& p
             if (!whole_number(last_item, 0, 255))
                 return c.fail("new_stage.%ld.terrain.cells entry %d: a cell id is a whole number 0 to 255", id, number);
             char reason[300] = {};
-            if (!terrain_cell_usable(static_cast<int32_t>(last_item.integer), reason, sizeof reason))
+            if (!terrain_id_usable(static_cast<int32_t>(last_item.integer), reason, sizeof reason))
                 return c.fail("new_stage.%ld.terrain.cells entry %d: id %d: %s", id, number,
                               static_cast<int32_t>(last_item.integer), reason);
             stored = static_cast<float>(last_item.integer);

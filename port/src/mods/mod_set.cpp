@@ -305,6 +305,8 @@ void props_report(void* context, int32_t mod, int32_t severity, const char* text
     auto* set = static_cast<ModSet*>(context);
     if (mod < 0) mods_set_conflict(set, "%s", text);
     else mods_set_report(set, mod, severity, text);
+    // A route dropped while the set is built counts in the set's summary like any other refusal.
+    if (mod >= 0 && severity == kModRefused) ++set->refused;
 }
 
 // The placements a place's props start from: a new arena's or stage's scenery, or the
@@ -489,6 +491,8 @@ void route_report(void* context, int32_t mod, int32_t severity, const char* text
     auto* set = static_cast<ModSet*>(context);
     if (mod < 0) mods_set_conflict(set, "%s", text);
     else mods_set_report(set, mod, severity, text);
+    // A route dropped while the set is built counts in the set's summary like any other refusal.
+    if (mod >= 0 && severity == kModRefused) ++set->refused;
 }
 
 void build_routes(ModSet& set) {

@@ -12,6 +12,7 @@
 #include "port/src/mods/mod_set.h"
 #include "port/src/mods/port_stages.h"
 #include "port/src/mods/stage_terrain.h"
+#include "port/src/mods/terrain_cells.h"
 #include "port/src/mods/terrain_patch.h"
 
 namespace {

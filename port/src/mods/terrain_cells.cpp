@@ -8,8 +8,6 @@
 namespace {
 
 constexpr int32_t kIdCount = 256;
-constexpr int32_t kFoughtAsArena3 = 17;
-constexpr int32_t kArena3 = 3;
 constexpr size_t kReasonBytes = 400;  // a sentence and its arena note
 
 enum class Verdict : uint8_t { Unknown, Usable, Unusable };
@@ -19,7 +17,7 @@ enum class Verdict : uint8_t { Unknown, Usable, Unusable };
 int terrain_id_usable(int32_t id, char* text, size_t size) {
     if (text != nullptr && size > 0) text[0] = '\0';
     if (id == kTerrainWallId) return 1;
-    return arena_can_hold_battle(id == kFoughtAsArena3 ? kArena3 : id, text, size);
+    return arena_can_hold_battle(id == kTerrainShallowsId ? kTerrainShallowsArena : id, text, size);
 }
 
 int32_t terrain_cells_check(const uint8_t* cells, const uint8_t* base, int32_t* column, int32_t* row, int32_t* id,

@@ -8,7 +8,9 @@
 
 constexpr int32_t kTerrainColumns = 90;
 constexpr int32_t kTerrainRows = 90;
-constexpr uint8_t kTerrainWallId = 0x63;
+constexpr uint8_t kTerrainWallId = 0x63;        // no battle starts here, and none is refused for it
+constexpr uint8_t kTerrainShallowsId = 17;       // fought in arena 3
+constexpr int32_t kTerrainShallowsArena = 3;
 
 // 1 when cells of this id are fine, else 0 with the reason.
 int terrain_id_usable(int32_t id, char* text, size_t size);

@@ -250,16 +250,6 @@ void fixture_mods(SelftestReporter& report, const SelftestModsContext& c) {
     mods_catalog_free(catalog);
 }
 
-// Whether this build reads [new_stage] entries; the pair's new-stage checks need them.
-bool new_stages_read() {
-    TomlValue donor;
-    donor.kind = kTomlInteger;
-    donor.integer = 0;
-    ModDataEditList edits;
-    char error[kReasonBytes];
-    return moddata_add_entry("new_stage.25", "donor", donor, &edits, error, sizeof error) == 1;
-}
-
 bool has_conflict(const ModSet* set, const char* first, const char* second) {
     char text[kModConflictMax + 1];
     for (int32_t n = 0; mods_conflict_get(set, n, text, sizeof text); ++n)
@@ -268,19 +258,14 @@ bool has_conflict(const ModSet* set, const char* first, const char* second) {
 }
 
 void pair(SelftestReporter& report, const SelftestModsContext& c) {
-    const bool stages = new_stages_read();
     selftest_write_text(c, "pair/a/data/arena.toml", "[arena.9]\ncursor_mask = [1023, 1, 1023]\n");
     selftest_write_text(c, "pair/b/data/arena.toml", "[arena.9]\ncursor_mask.0 = 0\ncursor_mask.2 = 0\n");
-    if (stages) {
-        selftest_write_text(c, "pair/c/data/stage.toml", "[new_stage.25]\ndonor = 0\n[new_stage.27]\ndonor = 0\n");
-        write_bytes(c, "pair/c/files/map027_map_027.dat", std::vector<uint8_t>(kTerrainFileBytes, 0));
-    } else {
-        report.note("arena: the new-stage checks of the pair are skipped: this build reads no [new_stage] entries");
-    }
+    selftest_write_text(c, "pair/c/data/stage.toml", "[new_stage.25]\ndonor = 0\n[new_stage.27]\ndonor = 0\n");
+    write_bytes(c, "pair/c/files/map027_map_027.dat", std::vector<uint8_t>(kTerrainFileBytes, 0));
     ModCatalog* catalog = mods_scan((c.root + "/pair").c_str());
     report.check(selftest_mod_counts(catalog, selftest_mod_index(catalog, "a"), 0, -1) &&
                      selftest_mod_counts(catalog, selftest_mod_index(catalog, "b"), 0, -1) &&
-                     (!stages || selftest_mod_counts(catalog, selftest_mod_index(catalog, "c"), 0, -1)),
+                     selftest_mod_counts(catalog, selftest_mod_index(catalog, "c"), 0, -1),
                  "pair: each mod alone passes the scan");
     ModSet* set = mods_resolve(catalog, "a|b|c", "", 1);
     ModCounts counts{};
@@ -288,8 +273,7 @@ void pair(SelftestReporter& report, const SelftestModsContext& c) {
     char text[kModConflictMax + 1];
     for (int32_t n = 0; mods_conflict_get(set, n, text, sizeof text); ++n)
         if (has(text, "new_stage.25")) report.detail("conflict: %s", text);
-    if (stages)
-        report.check(counts.conflicts > 0 && has_conflict(set, "new_stage.25", "map025_map_025.dat (the disc's)") &&
+    report.check(counts.conflicts > 0 && has_conflict(set, "new_stage.25", "map025_map_025.dat (the disc's)") &&
                          !has_conflict(set, "new_stage.27", "terrain"),
                      "new stage: stage 25 keeping the disc's map025 grid is named among the conflicts; stage 27 with "
                      "a clean terrain is not");

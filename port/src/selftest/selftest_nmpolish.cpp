@@ -19,6 +19,7 @@
 #include "port/src/mods/mod_data_merge.h"
 #include "port/src/mods/mod_install.h"
 #include "port/src/mods/mod_set.h"
+#include "port/core/src/game/data/new_stages.h"
 #include "port/src/mods/new_missions.h"
 #include "port/src/mods/stage_names.h"
 #include "port/src/selftest/selftest_groups.h"
@@ -90,9 +91,19 @@ void entries(SelftestReporter& r) {
                 !entry("mission.0.3", "icon.20.image", integer_value(5)).ok,
             "entries: an icon member that is not x, y or image, an icon without a member, and an icon of a retail "
             "mission are refused");
+    e = entry("new_stage.27", "base.2.name", text_value("Iron Keep"));
+    r.check(e.ok && e.edits.size() == 1 && e.edits[0].kind == kEditText &&
+                e.edits[0].value == stage_new_base_name_id(27, 2, 0) && e.edits[0].stage_id == 27,
+            "entries: [new_stage.27] base.2.name is the text of the stage's own base-name message");
+    e = entry("new_stage.23", "base.7.desc", text_value("Iron Keep"));
+    r.check(e.ok && e.edits.size() == 1 && e.edits[0].value == stage_new_base_name_id(23, 7, 1),
+            "entries: base.7.desc of stage 23");
+    r.check(!entry("new_stage.27", "base.8.name", text_value("Iron Keep")).ok,
+            "entries: base 8 has no name (bases 0 to 7)");
 }
 
-void base_names(SelftestReporter& r) {
+void base_names(const SelftestModsContext& c) {
+    SelftestReporter& r = *c.report;
     r.check(stage_base_name_id(4, 3, 0) == 2169 && stage_base_name_id(22, 7, 1) == 2501,
             "base names: the retail stages keep the game's own formula (0x856 / 0x90E + 8 * stage + node)");
     bool defaults = true;
@@ -108,6 +119,20 @@ void base_names(SelftestReporter& r) {
                       "empty description (no other stage's text)");
     r.check(stage_base_name_id(27, 8, 0) == kNoText && stage_base_name_id(27, -1, 1) == kNoText,
             "base names: a node past 7 of a new stage reads the space message");
+    selftest_write_text(c, "bn/stage/data/stage.toml",
+                        "[new_stage.27]\ndonor = 0\nbase.0.name = \"Iron Keep\"\n"
+                        "base.0.desc = \"The enemy's last stronghold.\"\nbase.3.name = \"Mill\"\n");
+    SelftestModSet bn = selftest_nmpolish_set(c, "bn", "stage");
+    r.check(selftest_message_reads(stage_base_name_id(27, 0, 0), "Iron Keep") &&
+                selftest_message_reads(stage_base_name_id(27, 0, 1), "The enemy's last stronghold.") &&
+                selftest_message_reads(stage_base_name_id(27, 3, 0), "Mill") &&
+                selftest_message_reads(stage_base_name_id(27, 1, 0), "Base 2") &&
+                selftest_message_reads(stage_base_name_id(27, 3, 1), " ") && stage_is_new(27),
+            "base names: the stage's entry names bases 0 and 3 and describes base 0; the others keep the defaults");
+    r.check(selftest_message_reads(stage_base_name_id(28, 0, 0), "Base 1"), "base names: stage 28 keeps its defaults");
+    selftest_nmpolish_give_up(bn);
+    r.check(selftest_message_reads(stage_base_name_id(27, 0, 0), "Base 1"),
+            "base names: uninstalled, stage 27's base 0 is \"Base 1\" again");
 }
 
 // A disc file read whole into a script buffer, as the game's DVD layer serves it.
@@ -258,7 +283,7 @@ int selftest_nmpolish() {
     c.root = root;
     c.report = &report;
     entries(report);
-    base_names(report);
+    base_names(c);
     texts(c);
     selftest_nmpolish_saves(c);
     selftest_nmpolish_apply(c);

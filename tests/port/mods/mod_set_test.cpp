@@ -131,6 +131,15 @@ TEST(ModSet, ANewMissionsScriptTakesOverAFileAtItsPath) {
     EXPECT_EQ(resolved.set->mods[0].winning_changes, 0);
 }
 
+// Routes dropped while the set is built (here for a mission that does not exist) are
+// counted among the set's refusals, so that its summary does not say none were.
+TEST(ModSet, RoutesDroppedWhileTheSetIsBuiltCountAsRefused) {
+    ModsFolder mods;
+    mods.put("paths/data/routes.toml", "[enemy_route.a40.0]\nroute.0.points = [[0, 100]]\n");
+    Resolved resolved(mods.path(), "", "");
+    EXPECT_EQ(resolved.set->refused, 1);
+}
+
 class ModInstall : public ::testing::Test {
 protected:
     void SetUp() override {

@@ -29,6 +29,7 @@
 #include "port/src/mods/port_stages.h"
 #include "port/src/mods/stage_names.h"
 #include "port/src/mods/stage_terrain.h"
+#include "port/src/mods/terrain_cells.h"
 #include "port/src/mods/terrain_patch.h"
 #include "tests/support/disc_fixture.h"
 #include "tests/support/mod_folder.h"
@@ -372,12 +373,12 @@ TEST_F(NewStages, TerrainPatchesWriteCellsAndGridPointsWithinTheGrid) {
 
 TEST_F(NewStages, TheCellCheckCountsCellsNoBattleCanUse) {
     char reason[300];
-    EXPECT_EQ(terrain_cell_usable(kTerrainCellAny, reason, sizeof reason), 1);
-    EXPECT_EQ(terrain_cell_usable(kTerrainCellShallows, reason, sizeof reason),
+    EXPECT_EQ(terrain_id_usable(kTerrainWallId, reason, sizeof reason), 1);
+    EXPECT_EQ(terrain_id_usable(kTerrainShallowsId, reason, sizeof reason),
               arena_can_hold_battle(kTerrainShallowsArena, reason, sizeof reason));
-    EXPECT_EQ(terrain_cell_usable(60, reason, sizeof reason), 0);
+    EXPECT_EQ(terrain_id_usable(60, reason, sizeof reason), 0);
 
-    std::vector<uint8_t> cells(kTerrainCells, kTerrainCellAny);
+    std::vector<uint8_t> cells(kTerrainCells, kTerrainWallId);
     cells[90 * 7 + 12] = 60;
     cells[90 * 8] = 60;
     cells[90 * 9] = 45;
@@ -415,7 +416,7 @@ class NewStageFiles : public NewStages {
 protected:
     void SetUp() override {
         NewStages::SetUp();
-        std::vector<uint8_t> terrain(kTerrainFileBytes, kTerrainCellAny);
+        std::vector<uint8_t> terrain(kTerrainFileBytes, kTerrainWallId);
         terrain[kTerrainCellsOffset + 5] = 60;
         disc_test::DiscSpec spec;
         spec.extra_files = {{"map004_map_004.dat", terrain},
@@ -465,7 +466,7 @@ TEST_F(NewStageFiles, AStageByReferenceGetsTheRetailMapFilesAndItsPatch) {
     ASSERT_NE(terrain, nullptr) << said_;
     ASSERT_EQ(terrain->bytes.size(), kTerrainFileBytes);
     EXPECT_EQ(terrain->source, "(stage 4's terrain by reference, patched)");
-    EXPECT_EQ(terrain->bytes[kTerrainCellsOffset + 3], kTerrainCellAny);
+    EXPECT_EQ(terrain->bytes[kTerrainCellsOffset + 3], kTerrainWallId);
     EXPECT_EQ(terrain->bytes[kTerrainCellsOffset + 5], 60);
     EXPECT_NE(said_.find("[mods] new_stage.27 (\"ref\"): terrain patch: 1 cell rectangle(s) and 0 height "
                          "rectangle(s), 4 cells and grid points written\n"),
