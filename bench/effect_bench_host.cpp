@@ -105,6 +105,12 @@ int rotation(MonsterMask, Vec* out) {
     return 1;
 }
 int set_rotation(MonsterMask, const Vec*) { return 1; }
+int model_set_point(int32_t, int32_t, int32_t) { return 1; }
+int model_point_position(int32_t, int32_t point, Vec* out) {
+    *out = {0.0f, 20.0f + 4.0f * static_cast<float>(point), 0.0f};
+    return 1;
+}
+int anim_seek(int32_t, float) { return 1; }
 
 const FxHost kHost = {
     .owner_mask = owner,
@@ -164,6 +170,9 @@ const FxHost kHost = {
     .model_camera_start = camera_start,
     .mask_rotation = rotation,
     .mask_set_rotation = set_rotation,
+    .model_set_point = model_set_point,
+    .model_point_position = model_point_position,
+    .model_anim_seek = anim_seek,
 };
 
 }  // namespace

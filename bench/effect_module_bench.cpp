@@ -204,3 +204,7 @@ BENCHMARK_CAPTURE(BM_EffectSpecialWorstTick, z298, 298)->Unit(benchmark::kMicros
 BENCHMARK_CAPTURE(BM_EffectSpecialWorstTickFourSlots, z298, 298)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_EffectSpecialWorstTick, z171, 171)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_EffectSpecialWorstTick, z163, 163)->Unit(benchmark::kMicrosecond);
+// z168's discharge: twenty halos, ten zigzags, the beams, glints and bursts at
+// once every tick of its hit window; four slots too.
+BENCHMARK_CAPTURE(BM_EffectSpecialWorstTick, z168, 168)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_EffectSpecialWorstTickFourSlots, z168, 168)->Unit(benchmark::kMicrosecond);

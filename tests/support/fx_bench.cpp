@@ -344,6 +344,20 @@ int model_camera_start(int32_t row, int32_t animation, float value1, float value
     line("model camera %d %d %.2f %.2f", row, animation, value1, value2);
     return 1;
 }
+// A row's attachment points lie where the owner's do.
+int model_set_point(int32_t row, int32_t point, int32_t joint) {
+    line("point %d %d %d", row, point, joint);
+    return row >= 0 ? 1 : 0;
+}
+int model_point_position(int32_t row, int32_t point, Vec* out) {
+    if (row < 0 || point < 0 || point >= kPoints) return 0;
+    *out = fx_bench_owner_point(point);
+    return 1;
+}
+int anim_seek(int32_t row, float frame) {
+    line("anim seek %d %.2f", row, frame);
+    return row >= 0 ? 1 : 0;
+}
 
 const FxHost kRecordingHost = {
     .owner_mask = owner_mask,
@@ -403,6 +417,9 @@ const FxHost kRecordingHost = {
     .model_camera_start = model_camera_start,
     .mask_rotation = mask_rotation,
     .mask_set_rotation = mask_set_rotation,
+    .model_set_point = model_set_point,
+    .model_point_position = model_point_position,
+    .model_anim_seek = anim_seek,
 };
 
 // The number of draws that took the generator from `before` to `after`.

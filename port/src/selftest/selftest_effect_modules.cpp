@@ -103,7 +103,11 @@ void check_table(SelftestReporter& r) {
         if (size > largest) largest = size, largest_name = d.name;
     }
     r.note("%d modules in C; largest work struct %s %u bytes of %u", n, largest_name, largest, kSlotBytes);
-    r.note("%u modules run their own code; the others run the runner's test module", own_code);
+    if (own_code == static_cast<uint32_t>(n)) {
+        r.note("%u modules run their own code; none runs the runner's test module", own_code);
+    } else {
+        r.note("%u modules run their own code; the others run the runner's test module", own_code);
+    }
     r.check(mismatched == 0, "every entry's name matches its (kind, id) and archive letter");
     r.check(missing == 0, "every entry has prolog, epilog, entry and a work size");
     r.check(duplicates == 0, "names, (kind, id) pairs and entry points are unique");

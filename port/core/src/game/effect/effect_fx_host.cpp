@@ -161,6 +161,9 @@ const FxHost kGameHost = {
     .model_camera_start = effect_model_camera_start,
     .mask_rotation = battle_mask_get_rot,
     .mask_set_rotation = battle_mask_set_rot,
+    .model_set_point = model_set_point,
+    .model_point_position = model_get_point_pos,
+    .model_anim_seek = model_anim_seek,
 };
 
 }  // namespace

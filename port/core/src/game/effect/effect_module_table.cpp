@@ -47,7 +47,7 @@ constexpr EffectModuleDef row(uint32_t kind, uint32_t number) {
     d.name[3] = static_cast<char>('0' + number % 10);
     d.kind = kind;
     d.number = number;
-    // Until a module's own code is built its row runs the test module.
+    // A test row runs the runner's test module; the built table puts each module's own code in.
     d.prolog = no_step;
     d.epilog = no_step;
     d.main = test_main;
@@ -279,6 +279,7 @@ constexpr BuiltModule kBuilt[] = {
     {kEffectKindSpecial, 162, z162_prolog, z162_epilog, z162_main, &z162_work_size},
     {kEffectKindSpecial, 163, z163_prolog, z163_epilog, z163_main, &z163_work_size},
     {kEffectKindSpecial, 164, z164_prolog, z164_epilog, z164_main, &z164_work_size},
+    {kEffectKindSpecial, 168, z168_prolog, z168_epilog, z168_main, &z168_work_size},
     {kEffectKindSpecial, 171, z171_prolog, z171_epilog, z171_main, &z171_work_size},
     {kEffectKindSpecial, 175, z175_prolog, z175_epilog, z175_main, &z175_work_size},
     {kEffectKindSpecial, 180, z180_prolog, z180_epilog, z180_main, &z180_work_size},

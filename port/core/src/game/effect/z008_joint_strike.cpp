@@ -65,7 +65,7 @@ struct Work {
     FxPillarField pillars[kPillars];
     FxFragment fragments[kFragments];
     FxScreenOverlay overlay;
-    uint8_t flash_count, flash_delay, flash_total, pad;
+    FxFlashFade flash;
     FxRayBurst bursts[kBursts];
     FxRing halos[kHalos];
     float fan_x[kFans][kFanPoints], fan_z[kFans][kFanPoints];
@@ -143,8 +143,7 @@ void send_home(Work& w) {
     place(w.row_left, w.home_left);
     place(w.row_idle, w.home_idle);
     fx_host().model_camera_release();
-    w.flash_total = w.flash_count = 16;
-    w.flash_delay = 0;
+    fx_flash_fade_start(&w.flash, 16);
 }
 
 void flash_disc(Work& w) {
@@ -351,17 +350,6 @@ void cutin_draw(int32_t f) {
     fx_screen_bar(bar, bar_tex, 0);
 }
 
-void end_flash(Work& w) {
-    if (w.flash_count == 0) return;
-    if (w.flash_delay != 0) {
-        --w.flash_delay;
-        return;
-    }
-    --w.flash_count;
-    const int32_t step = w.flash_total != 0 ? 128 / w.flash_total : 0;
-    fx_screen_flash(static_cast<uint8_t>(w.flash_count * step), 0);
-}
-
 int32_t tick(Layout* l) {
     Work& w = l->w;
     const int32_t frame = fx_timeline_frame(&w.head);
@@ -384,7 +372,7 @@ int32_t tick(Layout* l) {
     if (n >= kBoltFragmentsFirst && n <= kBoltFragmentsLast) bolt_fragments(w);
     if (n >= kSourceFragmentsFirst && n <= kSourceFragmentsLast) source_fragments(w);
     cutin_draw(frame);
-    end_flash(w);
+    fx_flash_fade_tick(&w.flash);
     fx_screen_overlay_tick(&w.overlay);
     fx_bolt_ribbons_tick(w.ribbons, kRibbons);
     fx_pillar_field_tick(w.pillars, kPillars);

@@ -20,6 +20,7 @@ constexpr uint64_t kFlashProgram = 0x9999B;
 constexpr uint32_t kCompareAlways = 0x40000000u;
 constexpr int32_t kBlendAlpha = 0;
 constexpr uint8_t kGrey = 0x80;
+constexpr int32_t kFullFlash = 128;
 
 struct FlashQuad {
     GfxPrim head;
@@ -69,6 +70,22 @@ void fx_screen_flash(uint8_t alpha, int32_t bucket) {
     q.v[2] = {kHalfW, kHalfH, kScreenZ};
     q.v[3] = {-kHalfW, kHalfH, kScreenZ};
     fx_tl_prim_queue(&q, bucket);
+}
+
+void fx_flash_fade_start(FxFlashFade* fade, uint8_t ticks) {
+    fade->total = fade->count = ticks;
+    fade->delay = 0;
+}
+
+void fx_flash_fade_tick(FxFlashFade* fade) {
+    if (fade->count == 0) return;
+    if (fade->delay != 0) {
+        --fade->delay;
+        return;
+    }
+    --fade->count;
+    const int32_t step = fade->total != 0 ? kFullFlash / fade->total : 0;
+    fx_screen_flash(static_cast<uint8_t>(fade->count * step), 0);
 }
 
 void fx_screen_panel(const FxScreenRect& r, uint8_t alpha, int32_t bucket) {

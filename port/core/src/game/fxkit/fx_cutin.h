@@ -29,6 +29,19 @@ void fx_model_capture(MonsterMask owner, const FxCaptureView* views, int32_t cou
 // A whole-screen quad of grey 0x80 added at `alpha`, in front of everything at `bucket`.
 void fx_screen_flash(uint8_t alpha, int32_t bucket);
 
+// A white flash that fades out: after `delay` ticks, each tick lowers `count`
+// and queues the whole-screen flash at count x (128 / total) in bucket 0.
+struct FxFlashFade {
+    uint8_t count;  // 0 idle
+    uint8_t delay;
+    uint8_t total;  // 0 draws the flash clear
+    uint8_t pad;
+};
+static_assert(sizeof(FxFlashFade) == 4);
+
+void fx_flash_fade_start(FxFlashFade* fade, uint8_t ticks);
+void fx_flash_fade_tick(FxFlashFade* fade);
+
 // A rectangle of copy target 3 blended over the screen.
 struct FxScreenRect {
     float x0, y0, x1, y1;

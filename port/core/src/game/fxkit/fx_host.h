@@ -118,6 +118,12 @@ struct FxHost {
     // The Euler angles in radians of a mask's first monster; 1, or 0 with out untouched.
     int (*mask_rotation)(MonsterMask mask, Vec* out) = nullptr;
     int (*mask_set_rotation)(MonsterMask mask, const Vec* rotation) = nullptr;
+    // Ties a model row's attachment point to one of its joints; 1 when the row's model is there.
+    int (*model_set_point)(int32_t row, int32_t point, int32_t joint) = nullptr;
+    // The world position of a model row's attachment point; 1, or 0 with out untouched.
+    int (*model_point_position)(int32_t row, int32_t point, Vec* out) = nullptr;
+    // Moves a model row's running animation to `frame`; 1 when done.
+    int (*model_anim_seek)(int32_t row, float frame) = nullptr;
 };
 
 // Installs the table (null: none); it must outlive every module call.

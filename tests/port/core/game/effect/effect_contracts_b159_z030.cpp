@@ -42,6 +42,14 @@ std::vector<FxRandTick> z008_draws() {
     return ticks;
 }
 
+// z168's draws before its zigzags gate themselves (frame 146 on): from frame 123
+// the three halos round the monsters dim at random, one draw each a tick.
+std::vector<FxRandTick> z168_draws() {
+    std::vector<FxRandTick> ticks;
+    for (int32_t f = 123; f <= 145; ++f) ticks.push_back({f, 3});
+    return ticks;
+}
+
 // b161's draws: ten streaks of four draws a tick on frames 19 to 46, a seed for each
 // plain burst on frames 91 to 139 and for each dark burst on frames 103 to 143.
 std::vector<FxRandTick> b161_draws() {
@@ -434,6 +442,28 @@ const std::vector<FxContract>& effect_contracts_b159_z030() {
             .max_quads = 468 + 1296 + 36 + 108 + 1,
             .rand_ticks = z008_draws(),
             .finishes_on_request = true,
+        },
+        // z168: the joint attack of three monsters; the bench's models are none of its
+        // three, so none is moved, pictured or lit and their glows do not show.
+        {
+            .module = "z168",
+            .start_result = 0,
+            // Hits (3) on frames 209 to 384; frame 417 ends it.
+            .results = {{0, 209}, {3, 176}, {0, 32}, {5, 1}},
+            .epilog = kLight3CameraEpilog,
+            .textures = {},
+            .binds = {},
+            .rand_per_start = 256,
+            .rand_per_tick = 0,
+            .light_ticks = 0,
+            // Over the discharge: the four long halos and sixteen small ones of 72 band
+            // quads, six long and four short zigzags of 13 segments of 4, three beams
+            // of 4, 60 glows, the zoom's 4 and the flash.
+            .max_quads = 20 * 72 + 10 * 52 + 12 + 60 + 4 + 1,
+            .rand_ticks = z168_draws(),
+            .finishes_on_request = true,
+            // The zigzags draw their jitter only on the ticks their gate lets through.
+            .rand_free = {146, 384},
         },
     };
     return rows;

@@ -76,9 +76,7 @@ TEST_F(EffectRunner, NamesStandFourToAMessage) {
     EXPECT_STREQ(d, "?007");
 }
 
-// The last basic-attack row whose module is not built yet.
-
-// A row running the test module (as rows do until their own code is built): it lasts
+// A row running the runner's test module (as every row does under the tests' switch): it lasts
 // kEffectTestFrames ticks, lands its hit on one of them, and the battle reads
 // each tick's answer as the slot's result.
 TEST_F(EffectRunner, ARowPlaysTheTestModuleFromStartToEnd) {

@@ -1,10 +1,12 @@
 // The bolt ribbons grow one segment a live tick, three fins a segment meeting
 // on the centre line, the last one ending in a point, and fade in and out by
 // eighths; fragments rise and turn and keep their turn across a respawn; the
-// cut-in's screen prims lie on the screen plane in the screen's matrix slot.
+// cut-in's screen prims lie on the screen plane in the screen's matrix slot;
+// the white flash fades out after its delay.
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <vector>
 
 #include "port/core/src/game/fxkit/fx_bolt_ribbons.h"
 #include "port/core/src/game/fxkit/fx_cutin.h"
@@ -115,6 +117,41 @@ TEST_F(FxBoltRibbonsCutin, ScreenPrimsLieOnTheScreenPlaneInTheScreenSlot) {
     EXPECT_EQ(r.z0, 633.0f);
     EXPECT_EQ(r.t1, 0.5f);
     EXPECT_EQ(r.colour >> 24, 0x80u);
+}
+
+TEST_F(FxBoltRibbonsCutin, AWhiteFlashWaitsItsDelayThenFadesOutInEqualSteps) {
+    struct Case {
+        uint8_t ticks, delay;
+        std::vector<int> alphas;  // one a tick, -1 for none
+    } cases[] = {
+        {4, 0, {96, 64, 32, 0, -1}},
+        {4, 2, {-1, -1, 96, 64, 32, 0, -1}},
+        {32, 0, {124, 120, 116}},  // 128 / 32 = 4 a step
+        {3, 0, {84, 42, 0, -1}},   // 128 / 3 = 42 a step: never the full 128
+    };
+    for (const Case& c : cases) {
+        FxFlashFade fade{};
+        fx_flash_fade_start(&fade, c.ticks);
+        fade.delay = c.delay;
+        std::vector<int> alphas;
+        for (size_t t = 0; t < c.alphas.size(); ++t) {
+            state->prims.clear();
+            fx_flash_fade_tick(&fade);
+            int alpha = -1;
+            if (!state->prims.empty()) {
+                alpha = state->prims[0].bytes[16 + 3];  // the colour word's alpha byte
+                EXPECT_EQ(state->prims[0].bucket, 0);
+            }
+            alphas.push_back(alpha);
+        }
+        EXPECT_EQ(alphas, c.alphas) << int(c.ticks) << " ticks, delay " << int(c.delay);
+    }
+    // A fade whose total was never set queues a clear flash rather than dividing by zero.
+    FxFlashFade odd = {2, 0, 0, 0};
+    state->prims.clear();
+    fx_flash_fade_tick(&odd);
+    ASSERT_EQ(state->prims.size(), 1u);
+    EXPECT_EQ(state->prims[0].bytes[16 + 3], 0);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The glints: their long tips grow, then shrink with their life; their fade and
-// their bucket. The cross streaks: heads that home in on a monster's point and
-// reach it as their life runs out, their fade over the last four lives.
+// their bucket. The cross streaks: heads that home in on a monster's point, or
+// on the point their pool is given, and reach it as their life runs out, their
+// fade over the last four lives. The cross beams: still, untextured, unfaded.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -104,6 +105,67 @@ TEST_F(FxGlintsStreaks, AStreakReachesItsPointAsItsLifeRunsOutAndFades) {
     for (int t = 0; t < 5; ++t) EXPECT_FLOAT_EQ(z[t], expected[t]) << t;
     EXPECT_EQ(alphas, (std::vector<int>{0x40, 3 * 0x10, 2 * 0x10, 0x10, 0}));
     EXPECT_EQ(s.life, 0);
+}
+
+TEST_F(FxGlintsStreaks, StreaksHomeInOnTheirPoolsPointWithTheLongTailTwoStepsBack) {
+    FxCrossStreakTo pool[2] = {};
+    pool[1].life = pool[1].life0 = 4;
+    pool[1].flags = kFxStreakLongTail;
+    pool[1].width = 1.0f;
+    pool[1].head = {0.0f, 0.0f, -20.0f};
+    const Vec target = {0.0f, 0.0f, -100.0f};
+    std::vector<float> heads, tails;
+    for (int t = 0; t < 4; ++t) {
+        state->prims.clear();
+        fx_cross_streaks_to_tick(pool, 2, target);
+        ASSERT_EQ(state->prims.size(), 4u) << t;
+        const FxQuadTexColours fin = queued<FxQuadTexColours>()[0];
+        tails.push_back(fin.v[0].z);
+        heads.push_back(fin.v[1].z);
+        EXPECT_EQ(pool[0].life, 0);  // the free record stays free
+    }
+    // Steps of a third, a half and all of the 80 left: 26.67 each; the tail
+    // trails two steps behind where the head stood, and sits on it on the last tick.
+    const float expected_heads[4] = {-46.6667f, -73.3333f, -100.0f, -100.0f};
+    const float expected_tails[4] = {33.3333f, 6.6667f, -20.0f, -100.0f};
+    for (int t = 0; t < 4; ++t) {
+        EXPECT_NEAR(heads[t], expected_heads[t], 1e-3f) << t;
+        EXPECT_NEAR(tails[t], expected_tails[t], 1e-3f) << t;
+    }
+}
+
+TEST_F(FxGlintsStreaks, ABeamStandsStillUntexturedAndUnfadedUntilItsLifeEnds) {
+    FxCrossBeam b{};
+    b.life = b.life0 = 2;
+    b.width = 2.0f;
+    b.rim = {0x80, 0x00, 0x20, 0x00};
+    b.axis = {0x80, 0x30, 0x50, 0x40};
+    b.from = {0.0f, 0.0f, -100.0f};
+    b.to = {0.0f, 0.0f, -90.0f};
+    for (int t = 0; t < 3; ++t) {
+        state->prims.clear();
+        fx_cross_beams_tick(&b, 1);
+        if (t == 2) {
+            EXPECT_TRUE(state->prims.empty()) << "its life has run out";
+            break;
+        }
+        const auto fins = queued<FxQuadColours>();
+        ASSERT_EQ(fins.size(), 4u) << t;
+        for (const FxQuadColours& q : fins) {
+            EXPECT_EQ(q.head.tag & 0x0088FFFFu, kFxQuadColoursTag) << "untextured";
+            EXPECT_NE(q.head.tag & 0x40000000u, 0u) << "drawn whatever the depth buffer holds";
+            EXPECT_EQ(q.v[0].colour.a, 0x40) << "no fade, even at life " << int(b.life);
+            EXPECT_EQ(q.v[2].colour.r, 0x80);
+            EXPECT_NEAR(q.v[0].z, -100.0f, 1e-4f);  // from the tail ...
+            EXPECT_NEAR(q.v[1].z, -90.0f, 1e-4f);   // ... to the head
+        }
+        // The first fin reaches the width out along -x at the head.
+        EXPECT_NEAR(fins[0].v[2].x, -2.0f, 1e-5f);
+        EXPECT_NEAR(fins[0].v[2].z, -90.0f, 1e-4f);
+        EXPECT_EQ(state->prims[0].bucket, 380);
+    }
+    EXPECT_FLOAT_EQ(b.from.z, -100.0f);
+    EXPECT_FLOAT_EQ(b.to.z, -90.0f);
 }
 
 }  // namespace
