@@ -456,10 +456,11 @@ const std::vector<FxContract>& effect_contracts_b159_z030() {
             .rand_per_start = 256,
             .rand_per_tick = 0,
             .light_ticks = 0,
-            // Over the discharge: the four long halos and sixteen small ones of 72 band
-            // quads, six long and four short zigzags of 13 segments of 4, three beams
-            // of 4, 60 glows, the zoom's 4 and the flash.
-            .max_quads = 20 * 72 + 10 * 52 + 12 + 60 + 4 + 1,
+            // Over the discharge (frames 224 to 240): the four long halos and sixteen
+            // small ones of 72 band quads, six long and four short zigzags of 13
+            // segments of 4, three beams of 4, 60 glows and the flash; the zoom's 4
+            // come only on frames 369 to 384.
+            .max_quads = 20 * 72 + 10 * 52 + 12 + 60 + 1,
             .rand_ticks = z168_draws(),
             .finishes_on_request = true,
             // The zigzags draw their jitter only on the ticks their gate lets through.
