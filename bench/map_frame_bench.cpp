@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "port/core/src/game/draw/effect_camera.h"
 #include "port/core/src/game/map/map_draw.h"
 #include "port/core/src/game/map/map_pointer.h"
 #include "port/core/src/game/map/map_scene.h"
@@ -90,6 +91,9 @@ void BM_MapFrame16Units8Bases(benchmark::State& state) {
     model_test_memory();  // the lights' objects
     model_layer_forget();
     lights_init();
+    // The camera slots afresh: an earlier benchmark of the run may have left them on
+    // objects of memory that model_test_memory has just handed out again.
+    effect_camera_init();
     *map_get_terrain_file() = MapTerrain{};
     save_set_flags(0);
     put_loop();
