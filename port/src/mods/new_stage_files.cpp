@@ -143,19 +143,19 @@ void add_stage_files(ModSet& set, const NewStage& stage) {
 void check_stage_terrain(ModSet& set, const NewStage& stage) {
     char name[32];
     terrain_file_name(stage.id, name, sizeof name);
-    std::vector<uint8_t> terrain;
     std::string owner = "the disc's";
+    // The disc's cells of the stage id, which the disc may have for an unused stage too (map025).
+    const uint8_t* cells = terrain_cells_get(stage.id);
+    std::vector<uint8_t> terrain;
     if (const FileOverride* file = override_of(set, name)) {
         terrain = override_terrain(*file);
         if (file->mod >= 0) owner = set.mods[file->mod].folder_name;
-    } else if (const uint8_t* retail = retail_terrain(stage.id)) {
-        terrain.assign(retail, retail + kTerrainFileBytes);
+        cells = terrain.size() == kTerrainFileBytes ? terrain.data() + kTerrainCellsOffset : nullptr;
     }
-    if (terrain.size() != kTerrainFileBytes) return;
+    if (cells == nullptr) return;
     int32_t column = 0, row = 0, id = 0;
     char reason[300] = {};
-    const int32_t failing =
-        terrain_cells_check(terrain.data() + kTerrainCellsOffset, nullptr, &column, &row, &id, reason, sizeof reason);
+    const int32_t failing = terrain_cells_check(cells, nullptr, &column, &row, &id, reason, sizeof reason);
     if (failing == 0) return;
     mods_set_conflict(&set,
                       "new_stage.%d (\"%s\"): %d cell%s of the terrain %s (%s) hold%s an id no battle can use, the "

@@ -64,7 +64,7 @@ protected:
         // The gallery's own shot is taken before the module ends and says so.
         const std::string until = frame > 0 ? "[port] screenshot " : " " + module + " after ";
         test_support::ProgramOptions options;
-        options.timeout_seconds = 240;
+        options.timeout_seconds = 420;  // a battle on lavapipe on a busy machine
         const std::string folder = dir_.file(module + "_" + effects);
         std::filesystem::create_directories(folder);
         options.env_set["PORT_FX_GALLERY"] = folder;

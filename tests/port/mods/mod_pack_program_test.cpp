@@ -123,7 +123,7 @@ protected:
                                     const std::function<bool(const test_support::Screen&)>& seen,
                                     test_support::Screen* last, std::map<std::string, std::string> env = {}) {
         test_support::ProgramOptions options;
-        options.timeout_seconds = 240;
+        options.timeout_seconds = 420;  // a battle on lavapipe on a busy machine
         options.env_set = std::move(env);
         options.ready = [&](const test_support::ProgramResult& so_far) {
             if (!logged(so_far.out)) return false;
@@ -203,7 +203,7 @@ TEST_F(ModPackProgram, TheSkinShowsOnAnEffectWhoseTexturesItReplaces) {
         const std::string folder = dir_.file(skin ? "skinned" : "plain");
         std::filesystem::create_directories(folder);
         test_support::ProgramOptions options;
-        options.timeout_seconds = 240;
+        options.timeout_seconds = 420;  // a battle on lavapipe on a busy machine
         options.env_set = {{"PORT_FX_GALLERY", folder}, {"PORT_FX_GALLERY_MODS", "b008"},
                            {"PORT_FX_GALLERY_SHOTS", "100"}, {"PORT_TRACE_EFFECTS", "1"}};
         const std::string taken = "[port] screenshot " + folder + "/b008_1.png: ok";
