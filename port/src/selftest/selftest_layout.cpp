@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -14,11 +15,11 @@
 #include "port/src/selftest/selftest_groups.h"
 #include "port/src/selftest/selftest_report.h"
 #include "port/src/settings/settings.h"
+#include "port/src/system/file_helpers.h"
 
 namespace {
 
 constexpr float kPixelTolerance = 0.001f;
-constexpr const char* kSettingsFile = "selftest_settings.tmp";
 constexpr const char kSettingsContent[] = "# comment\nselftest.late = 42\nselftest.count = 7\nbogus line\n";
 constexpr size_t kMessageBytes = 160;
 constexpr uint32_t kOrthographic = 1;
@@ -94,6 +95,12 @@ std::string read_text(const char* path) {
 
 void settings_file(SelftestReporter& report) {
     const std::string kept_path = settings_file_path() ? settings_file_path() : "";
+    // A file of this run's own in the temporary folder: self tests may run side by side.
+    char temp[1024] = "";
+    path_temp_folder(temp, sizeof temp);
+    char file[1200];
+    std::snprintf(file, sizeof file, "%stalvor_qz_layout_%u.ini", temp, static_cast<unsigned>(std::random_device{}()));
+    const char* const kSettingsFile = file;
     settings_set_file_path(kSettingsFile);
     std::remove(kSettingsFile);
     if (FILE* f = std::fopen(kSettingsFile, "wb")) {
