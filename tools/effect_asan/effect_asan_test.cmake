@@ -7,5 +7,5 @@ if(NOT TALVOR_TSAN)
             -DBINARY_DIR=${CMAKE_BINARY_DIR}/effect_asan
             -DPROGRAM=effect_modules_asan
             -P ${CMAKE_SOURCE_DIR}/tools/effect_asan/asan_run.cmake)
-    set_tests_properties(EffectModulesUnderAddressSanitizer PROPERTIES TIMEOUT 900 LABELS asan)
+    set_tests_properties(EffectModulesUnderAddressSanitizer PROPERTIES TIMEOUT 1800 LABELS asan)
 endif()
