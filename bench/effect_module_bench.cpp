@@ -199,7 +199,7 @@ BENCHMARK_CAPTURE(BM_EffectSpecialWorstTick, z069, 69)->Unit(benchmark::kMicrose
 BENCHMARK_CAPTURE(BM_EffectSpecialWorstTick, z121, 121)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_EffectSpecialWorstTickFourSlots, z061, 61)->Unit(benchmark::kMicrosecond);
 // z298 redraws the whole screen copy as a 64 x 32 vortex under sparks, spikes
-// and a flash; z171 and z163 are piece-18's other busiest.
+// and a flash; z171 and z163 are the busiest of the other late special attacks.
 BENCHMARK_CAPTURE(BM_EffectSpecialWorstTick, z298, 298)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_EffectSpecialWorstTickFourSlots, z298, 298)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_EffectSpecialWorstTick, z171, 171)->Unit(benchmark::kMicrosecond);
