@@ -293,16 +293,8 @@ void pair(SelftestReporter& report, const SelftestModsContext& c) {
 
 int selftest_arena() {
     SelftestReporter report;
-    char temp[300];
-    if (!path_temp_folder(temp, sizeof temp)) {
-        report.check(false, "arena: no temp folder");
-        return 1;
-    }
     char root[560];
-    std::snprintf(root, sizeof root, "%stalvor_qz_arena_%u", temp,
-                  static_cast<unsigned>(std::clock()) ^ static_cast<unsigned>(std::time(nullptr)));
-    path_remove_tree(root);
-    os_make_dirs(root);
+    if (!selftest_fixture_folder(report, "arena", "arena", root, sizeof root)) return 1;
     SelftestModsContext c{};
     c.root = root;
     c.report = &report;

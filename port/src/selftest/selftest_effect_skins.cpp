@@ -470,16 +470,8 @@ void running(SelftestReporter& report) {
 
 int selftest_effect_skins() {
     SelftestReporter report;
-    char temp[300];
-    if (!path_temp_folder(temp, sizeof temp)) {
-        report.check(false, "effect skins: no temp folder");
-        return 1;
-    }
     char root[560];
-    std::snprintf(root, sizeof root, "%stalvor_qz_fxskin_%u", temp,
-                  static_cast<unsigned>(std::clock()) ^ static_cast<unsigned>(std::time(nullptr)));
-    path_remove_tree(root);
-    os_make_dirs(root);
+    if (!selftest_fixture_folder(report, "effect skins", "fxskin", root, sizeof root)) return 1;
     SelftestModsContext c{};
     c.root = root;
     c.report = &report;

@@ -539,16 +539,8 @@ void data_mods(SelftestReporter& r, const std::string& root) {
 
 int selftest_moddata() {
     SelftestReporter report;
-    char temp[1024];
-    if (!path_temp_folder(temp, sizeof temp)) {
-        report.check(false, "moddata: no temp folder");
-        return report.failures();
-    }
     char root[1200];
-    std::snprintf(root, sizeof root, "%stalvor_qz_datatest_%u", temp,
-                  static_cast<unsigned>(std::time(nullptr)) ^ static_cast<unsigned>(std::clock()));
-    path_remove_tree(root);
-    os_make_dirs(root);
+    if (!selftest_fixture_folder(report, "moddata", "datatest", root, sizeof root)) return report.failures();
     toml_reader(report);
     member_paths(report);
     round_trip(report);

@@ -339,6 +339,19 @@ int32_t selftest_mod_index(const ModCatalog* catalog, const char* folder) {
     return -1;
 }
 
+bool selftest_fixture_folder(SelftestReporter& report, const char* label, const char* name, char* root, size_t size) {
+    char temp[1024];
+    if (!path_temp_folder(temp, sizeof temp)) {
+        report.checkf(false, "%s: no temp folder", label);
+        return false;
+    }
+    std::snprintf(root, size, "%stalvor_qz_%s_%u", temp, name,
+                  static_cast<unsigned>(std::clock()) ^ static_cast<unsigned>(std::time(nullptr)));
+    path_remove_tree(root);
+    os_make_dirs(root);
+    return true;
+}
+
 bool selftest_mod_has_message(const ModCatalog* catalog, int32_t mod, int32_t severity, const char* piece) {
     char text[kMessageBytes];
     int32_t got = -1;
@@ -396,17 +409,9 @@ int selftest_mods() {
     c.report = &report;
     c.tpl_size = selftest_make_tpl(c.tpl, sizeof c.tpl);
     c.sbl_size = selftest_make_sbl(c.sbl, sizeof c.sbl);
-    char temp[1024];
-    if (!path_temp_folder(temp, sizeof temp)) {
-        report.check(false, "mods: no temp folder");
-        return report.failures();
-    }
     char root[1200];
-    std::snprintf(root, sizeof root, "%stalvor_qz_modtest_%u", temp,
-                  static_cast<unsigned>(std::time(nullptr)) ^ static_cast<unsigned>(std::clock()));
+    if (!selftest_fixture_folder(report, "mods", "modtest", root, sizeof root)) return report.failures();
     c.root = root;
-    path_remove_tree(root);
-    os_make_dirs(root);
 
     path_rules(report);
     archive_layouts(report);

@@ -26,6 +26,9 @@ void selftest_write_padded(const SelftestModsContext& c, const std::string& rela
                            size_t padded);
 bool selftest_disc_file_length(const char* path, uint32_t* length);
 int32_t selftest_mod_index(const ModCatalog* catalog, const char* folder);
+// A group's fixture folder "<temp>talvor_qz_<name>_<seed>" (seed: the process clock and
+// the time), removed and made afresh; false after the failed check "<label>: no temp folder".
+bool selftest_fixture_folder(SelftestReporter& report, const char* label, const char* name, char* root, size_t size);
 bool selftest_mod_has_message(const ModCatalog* catalog, int32_t mod, int32_t severity, const char* piece);
 // Whether one of the set's conflict texts contains the piece.
 bool selftest_set_has_conflict(const ModSet* set, const char* piece);

@@ -196,16 +196,8 @@ void fallback(SelftestReporter& report) {
 
 int selftest_new_arenas() {
     SelftestReporter report;
-    char temp[300];
-    if (!path_temp_folder(temp, sizeof temp)) {
-        report.check(false, "new arenas: no temp folder");
-        return 1;
-    }
     char root[560];
-    std::snprintf(root, sizeof root, "%stalvor_qz_newarena_%u", temp,
-                  static_cast<unsigned>(std::clock()) ^ static_cast<unsigned>(std::time(nullptr)));
-    path_remove_tree(root);
-    os_make_dirs(root);
+    if (!selftest_fixture_folder(report, "new arenas", "newarena", root, sizeof root)) return 1;
     SelftestModsContext c{};
     c.root = root;
     c.report = &report;

@@ -269,16 +269,8 @@ void selftest_nmpolish_give_up(SelftestModSet& set) {
 
 int selftest_nmpolish() {
     SelftestReporter report;
-    char temp[300];
-    if (!path_temp_folder(temp, sizeof temp)) {
-        report.check(false, "nmpolish: no temp folder");
-        return 1;
-    }
     char root[560];
-    std::snprintf(root, sizeof root, "%stalvor_qz_nmpolish_%u", temp,
-                  static_cast<unsigned>(std::clock()) ^ static_cast<unsigned>(std::time(nullptr)));
-    path_remove_tree(root);
-    os_make_dirs(root);
+    if (!selftest_fixture_folder(report, "nmpolish", "nmpolish", root, sizeof root)) return 1;
     SelftestModsContext c{};
     c.root = root;
     c.report = &report;

@@ -314,16 +314,8 @@ void limits(SelftestReporter& report, const std::string& root) {
 
 int selftest_props() {
     SelftestReporter report;
-    char temp[300];
-    if (!path_temp_folder(temp, sizeof temp)) {
-        report.check(false, "props: no temp folder");
-        return 1;
-    }
     char root[560];
-    std::snprintf(root, sizeof root, "%stalvor_qz_props_%u", temp,
-                  static_cast<unsigned>(std::clock()) ^ static_cast<unsigned>(std::time(nullptr)));
-    path_remove_tree(root);
-    os_make_dirs(root);
+    if (!selftest_fixture_folder(report, "props", "props", root, sizeof root)) return 1;
     mods_install(nullptr);
     format(report);
     free_placements(report);

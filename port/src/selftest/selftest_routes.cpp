@@ -461,15 +461,8 @@ int selftest_routes() {
     format(report);
     choice_and_resume(report);
     runner(report);
-    char temp[300];
-    if (!path_temp_folder(temp, sizeof temp)) {
-        report.check(false, "routes: no temp folder");
-    } else {
-        char root[560];
-        std::snprintf(root, sizeof root, "%stalvor_qz_routes_%u", temp,
-                      static_cast<unsigned>(std::clock()) ^ static_cast<unsigned>(std::time(nullptr)));
-        path_remove_tree(root);
-        os_make_dirs(root);
+    char root[560];
+    if (selftest_fixture_folder(report, "routes", "routes", root, sizeof root)) {
         plan(report, root);
         path_remove_tree(root);
     }
