@@ -298,37 +298,18 @@ void create_static_bind_group() {
     r.static_group = wgpuDeviceCreateBindGroup(platform::gpu::device_handle(), &d);
 }
 
-void create_uniform_bind_group() {
+void create_uniform_layout() {
     SharedResources& r = core().shared;
-    // Without immediate data the draw's 64-byte block is a second window of the uniform buffer.
-    const uint32_t count = immediate_data_available() ? 1 : 2;
-    if (r.uniform_layout == nullptr) {
-        const WGPUBindGroupLayoutEntry entries[2] = {
-            buffer_layout_entry(0, WGPUShaderStage_Vertex | WGPUShaderStage_Fragment, WGPUBufferBindingType_Uniform,
-                                true),
-            buffer_layout_entry(1, WGPUShaderStage_Vertex | WGPUShaderStage_Fragment, WGPUBufferBindingType_Uniform,
-                                true),
-        };
-        WGPUBindGroupLayoutDescriptor d{};
-        d.label = platform::gpu::string_view("Uniform bind group layout");
-        d.entryCount = count;
-        d.entries = entries;
-        r.uniform_layout = wgpuDeviceCreateBindGroupLayout(platform::gpu::device_handle(), &d);
-    }
-    WGPUBindGroupEntry entries[2]{};
-    entries[0].binding = 0;
-    entries[0].buffer = r.buffers[kUniformBuffer];
-    entries[0].size = kUniformWindowBytes;
-    entries[1].binding = 1;
-    entries[1].buffer = r.buffers[kUniformBuffer];
-    entries[1].size = kImmediateBlockBytes;
-    WGPUBindGroupDescriptor d{};
-    d.label = platform::gpu::string_view("Uniform bind group");
-    d.layout = r.uniform_layout;
-    d.entryCount = count;
-    d.entries = entries;
-    if (r.uniform_group != nullptr) wgpuBindGroupRelease(r.uniform_group);
-    r.uniform_group = wgpuDeviceCreateBindGroup(platform::gpu::device_handle(), &d);
+    if (r.uniform_layout != nullptr) return;
+    // One window of the uniform buffer at a fixed offset: every draw binds the window
+    // of its own block (see uniform_window).
+    const WGPUBindGroupLayoutEntry entry =
+        buffer_layout_entry(0, WGPUShaderStage_Vertex | WGPUShaderStage_Fragment, WGPUBufferBindingType_Uniform, false);
+    WGPUBindGroupLayoutDescriptor d{};
+    d.label = platform::gpu::string_view("Uniform window layout");
+    d.entryCount = 1;
+    d.entries = &entry;
+    r.uniform_layout = wgpuDeviceCreateBindGroupLayout(platform::gpu::device_handle(), &d);
 }
 
 void grow_frame_buffers() {
@@ -345,7 +326,6 @@ void grow_frame_buffers() {
         create_shared_buffer(static_cast<FrameBufferKind>(k));
     }
     if (changed[kVertexBuffer] || changed[kStorageBuffer]) create_static_bind_group();
-    if (changed[kUniformBuffer]) create_uniform_bind_group();
     ++c.buffer_growths;
     kLog.info("Per-frame buffers grown to vertex {} KiB, uniform {} KiB, index {} KiB, storage {} KiB",
               c.capacity[0] / 1024, c.capacity[1] / 1024, c.capacity[2] / 1024, c.capacity[3] / 1024);
@@ -482,7 +462,7 @@ void initialize() {
     }
     for (size_t i = 0; i < kStagingBuffers; ++i) create_staging_buffer(i);
     create_static_bind_group();
-    create_uniform_bind_group();
+    create_uniform_layout();
     platform::gx::initialize_texture_bindings();
     platform::texture::tex_palette_conv_init();
     depth_peek_init();
@@ -524,7 +504,6 @@ void shutdown() {
     reset_buffer_growth();
     SharedResources& r = c.shared;
     if (r.static_group) wgpuBindGroupRelease(r.static_group);
-    if (r.uniform_group) wgpuBindGroupRelease(r.uniform_group);
     if (r.static_layout) wgpuBindGroupLayoutRelease(r.static_layout);
     if (r.uniform_layout) wgpuBindGroupLayoutRelease(r.uniform_layout);
     r = SharedResources{};
@@ -698,20 +677,55 @@ void wait_briefly(uint64_t nanoseconds) {
     std::this_thread::sleep_for(std::chrono::nanoseconds(nanoseconds));
 }
 
-uint64_t cache_bind_group(const WGPUBindGroupDescriptor& descriptor) {
+namespace {
+
+uint64_t bind_group_key(const WGPUBindGroupDescriptor& descriptor) {
     const uint64_t seed_values[2] = {reinterpret_cast<uintptr_t>(descriptor.layout), descriptor.entryCount};
     const uint64_t seed = XXH3_64bits(seed_values, sizeof seed_values);
-    const uint64_t id = XXH3_64bits_withSeed(descriptor.entries, descriptor.entryCount * sizeof(WGPUBindGroupEntry), seed);
-    Core& c = core();
-    std::lock_guard<std::mutex> lock(c.bind_group_mutex);
+    return XXH3_64bits_withSeed(descriptor.entries, descriptor.entryCount * sizeof(WGPUBindGroupEntry), seed);
+}
+
+// The cached group of `id`, made from `descriptor` when missing; the caller holds the lock.
+WGPUBindGroup cached_group_locked(Core& c, uint64_t id, const WGPUBindGroupDescriptor& descriptor) {
     auto it = c.bind_groups.find(id);
     if (it != c.bind_groups.end()) {
         it->second.last_used = c.frame_index;
-        return id;
+        return it->second.group;
     }
     WGPUBindGroup group = wgpuDeviceCreateBindGroup(platform::gpu::device_handle(), &descriptor);
     c.bind_groups.emplace(id, CachedBindGroup{group, c.frame_index});
+    return group;
+}
+
+}  // namespace
+
+uint64_t cache_bind_group(const WGPUBindGroupDescriptor& descriptor) {
+    const uint64_t id = bind_group_key(descriptor);
+    Core& c = core();
+    std::lock_guard<std::mutex> lock(c.bind_group_mutex);
+    cached_group_locked(c, id, descriptor);
     return id;
+}
+
+WGPUBindGroup uniform_window(uint32_t offset, uint32_t size) {
+    Core& c = core();
+    WGPUBindGroupEntry entry{};
+    entry.binding = 0;
+    entry.buffer = c.shared.buffers[kUniformBuffer];
+    entry.offset = offset;
+    entry.size = size;
+    WGPUBindGroupDescriptor d{};
+    d.label = platform::gpu::string_view("Uniform window");
+    d.layout = c.shared.uniform_layout;
+    d.entryCount = 1;
+    d.entries = &entry;
+    // A cached group holds its buffer, so a grown buffer never shares an address
+    // (and so a key) with a window of the old one.
+    const uint64_t id = bind_group_key(d);
+    std::lock_guard<std::mutex> lock(c.bind_group_mutex);
+    WGPUBindGroup group = cached_group_locked(c, id, d);
+    wgpuBindGroupAddRef(group);
+    return group;
 }
 
 WGPUBindGroup find_bind_group(uint64_t id) {

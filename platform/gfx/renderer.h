@@ -70,7 +70,6 @@ struct SharedResources {
     WGPUBindGroupLayout static_layout = nullptr;
     WGPUBindGroup static_group = nullptr;
     WGPUBindGroupLayout uniform_layout = nullptr;
-    WGPUBindGroup uniform_group = nullptr;
     WGPULimits limits{};
 };
 
@@ -125,6 +124,12 @@ float present_rate();
 void enqueue_process_events();
 void wait_briefly(uint64_t nanoseconds);
 
+// The bind group (uniform window layout) that shows `size` bytes of the uniform
+// buffer from `offset`, made once and kept while frames use it; the caller releases
+// the reference it gets. Draws bind windows rather than one group with dynamic
+// offsets: the CPU rasteriser copies a set with dynamic offsets into newly mapped
+// memory at every bind, which costs it most of a frame.
+WGPUBindGroup uniform_window(uint32_t offset, uint32_t size);
 // Bind groups by content id; the cache keeps its own references.
 uint64_t cache_bind_group(const WGPUBindGroupDescriptor& descriptor);
 // A new reference to the bind group of that id, or null.

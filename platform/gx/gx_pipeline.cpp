@@ -86,7 +86,9 @@ platform::gfx::CompiledPipeline build_clear(const std::vector<uint8_t>& bytes,
 // set again with the same offsets costs the library's validation for nothing.
 struct PassBindings {
     bool uniforms_bound = false;
-    uint32_t uniform_offsets[2] = {};
+    uint32_t uniform_offset = 0;
+    bool draw_data_bound = false;
+    uint32_t draw_data_offset = 0;
     uint64_t texture_group = 0;  // 0: none of the draws' groups
 };
 PassBindings g_bound;
@@ -344,16 +346,24 @@ void encode_draw(const DrawRecord& draw, uint32_t immediate_offset, WGPURenderPa
     if (!platform::gfx::get_pipeline(draw.pipeline_id, compiled)) return;
     const platform::gfx::SharedResources& shared = platform::gfx::shared_resources();
     const bool immediate = platform::gfx::immediate_data_available();
-    const uint32_t dynamic_offsets[2] = {draw.uniforms.offset, immediate ? 0 : immediate_offset};
     if (immediate) wgpuRenderPassEncoderSetImmediateData(encoder, 0, draw.draw_data, sizeof draw.draw_data);
-    if (!g_bound.uniforms_bound || std::memcmp(g_bound.uniform_offsets, dynamic_offsets, sizeof dynamic_offsets) != 0) {
-        wgpuRenderPassEncoderSetBindGroup(encoder, 1, shared.uniform_group, immediate ? 1 : 2, dynamic_offsets);
-        std::memcpy(g_bound.uniform_offsets, dynamic_offsets, sizeof dynamic_offsets);
+    if (!g_bound.uniforms_bound || g_bound.uniform_offset != draw.uniforms.offset) {
+        WGPUBindGroup window = platform::gfx::uniform_window(draw.uniforms.offset, platform::gfx::kUniformWindowBytes);
+        wgpuRenderPassEncoderSetBindGroup(encoder, kUniformGroup, window, 0, nullptr);
+        wgpuBindGroupRelease(window);
+        g_bound.uniform_offset = draw.uniforms.offset;
         g_bound.uniforms_bound = true;
+    }
+    if (!immediate && (!g_bound.draw_data_bound || g_bound.draw_data_offset != immediate_offset)) {
+        WGPUBindGroup window = platform::gfx::uniform_window(immediate_offset, platform::gfx::kImmediateBlockBytes);
+        wgpuRenderPassEncoderSetBindGroup(encoder, kDrawDataGroup, window, 0, nullptr);
+        wgpuBindGroupRelease(window);
+        g_bound.draw_data_offset = immediate_offset;
+        g_bound.draw_data_bound = true;
     }
     if (draw.texture_bind_group != 0 && draw.texture_bind_group != g_bound.texture_group) {
         if (WGPUBindGroup group = platform::gfx::find_bind_group(draw.texture_bind_group)) {
-            wgpuRenderPassEncoderSetBindGroup(encoder, 2, group, 0, nullptr);
+            wgpuRenderPassEncoderSetBindGroup(encoder, kTextureGroup, group, 0, nullptr);
             wgpuBindGroupRelease(group);
             g_bound.texture_group = draw.texture_bind_group;
         }

@@ -15,6 +15,10 @@
 
 namespace platform::gx {
 
+// The bind groups of a GX pipeline's layout. Without immediate data the draw's
+// 64-byte block is a window of the uniform buffer in a group of its own.
+enum GxBindGroup : uint32_t { kStaticGroup = 0, kUniformGroup = 1, kTextureGroup = 2, kDrawDataGroup = 3 };
+
 // output_variant values
 inline constexpr uint8_t kOutputPlain = 0;
 inline constexpr uint8_t kOutputAlphaOne = 1;    // alpha forced to 1.0 after the alpha test

@@ -12,6 +12,7 @@
 #include "platform/gfx/renderer.h"
 #include "platform/gfx/sampler_cache.h"
 #include "platform/gfx/texture_cache.h"
+#include "platform/gx/shader_gen.h"
 #include "platform/texture/sampler.h"
 #include "platform/texture/texture_replacement.h"
 
@@ -109,12 +110,17 @@ void initialize_texture_bindings() {
     g_bindings.empty_group = wgpuDeviceCreateBindGroup(device, &group);
 
     const platform::gfx::SharedResources& shared = platform::gfx::shared_resources();
-    const WGPUBindGroupLayout groups[3] = {shared.static_layout, shared.uniform_layout, g_bindings.layout};
+    const bool immediates = platform::gfx::immediate_data_available();
+    WGPUBindGroupLayout groups[4] = {};
+    groups[kStaticGroup] = shared.static_layout;
+    groups[kUniformGroup] = shared.uniform_layout;
+    groups[kTextureGroup] = g_bindings.layout;
+    groups[kDrawDataGroup] = shared.uniform_layout;
     WGPUPipelineLayoutDescriptor pipeline{};
     pipeline.label = platform::gpu::string_view("GX Pipeline Layout");
-    pipeline.bindGroupLayoutCount = 3;
+    pipeline.bindGroupLayoutCount = immediates ? kDrawDataGroup : kDrawDataGroup + 1;
     pipeline.bindGroupLayouts = groups;
-    pipeline.immediateSize = platform::gfx::immediate_data_available() ? platform::gfx::kImmediateBlockBytes : 0;
+    pipeline.immediateSize = immediates ? platform::gfx::kImmediateBlockBytes : 0;
     g_bindings.pipeline_layout = wgpuDeviceCreatePipelineLayout(device, &pipeline);
     platform::gfx::install_replacement_texture_services();
 }

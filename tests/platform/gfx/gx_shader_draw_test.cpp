@@ -113,21 +113,25 @@ std::string render(gfx_test::TestDevice& gpu, const Draw& draw, std::vector<Rgba
     WGPUBuffer ubuf = make_buffer(gpu, WGPUBufferUsage_Uniform, block.data(), block.size());
     WGPUBuffer ibuf = make_buffer(gpu, WGPUBufferUsage_Uniform, draw.immediate, sizeof draw.immediate);
 
+    // The GX layout: storage (0), the uniform window (1), textures (2, none here) and,
+    // without immediate data, the draw's block as a window of its own (3).
     const WGPUBindGroupLayoutEntry group0_entries[2] = {buffer_entry(0, WGPUBufferBindingType_ReadOnlyStorage),
                                                         buffer_entry(1, WGPUBufferBindingType_ReadOnlyStorage)};
-    const WGPUBindGroupLayoutEntry group1_entries[2] = {buffer_entry(0, WGPUBufferBindingType_Uniform),
-                                                        buffer_entry(1, WGPUBufferBindingType_Uniform)};
+    const WGPUBindGroupLayoutEntry window_entry = buffer_entry(0, WGPUBufferBindingType_Uniform);
     WGPUBindGroupLayoutDescriptor g0{};
     g0.entryCount = 2;
     g0.entries = group0_entries;
-    WGPUBindGroupLayoutDescriptor g1{};
-    g1.entryCount = immediates ? 1 : 2;
-    g1.entries = group1_entries;
-    WGPUBindGroupLayout layouts[2] = {wgpuDeviceCreateBindGroupLayout(gpu.device(), &g0),
-                                      wgpuDeviceCreateBindGroupLayout(gpu.device(), &g1)};
+    WGPUBindGroupLayoutDescriptor window{};
+    window.entryCount = 1;
+    window.entries = &window_entry;
+    const WGPUBindGroupLayoutDescriptor none{};
+    WGPUBindGroupLayout layouts[3] = {wgpuDeviceCreateBindGroupLayout(gpu.device(), &g0),
+                                      wgpuDeviceCreateBindGroupLayout(gpu.device(), &window),
+                                      wgpuDeviceCreateBindGroupLayout(gpu.device(), &none)};
+    const WGPUBindGroupLayout pipeline_groups[4] = {layouts[0], layouts[1], layouts[2], layouts[1]};
     WGPUPipelineLayoutDescriptor pl{};
-    pl.bindGroupLayoutCount = 2;
-    pl.bindGroupLayouts = layouts;
+    pl.bindGroupLayoutCount = immediates ? 3 : 4;
+    pl.bindGroupLayouts = pipeline_groups;
     pl.immediateSize = immediates ? gx::kImmediateBytes : 0;
     WGPUPipelineLayout pipeline_layout = wgpuDeviceCreatePipelineLayout(gpu.device(), &pl);
 
@@ -138,21 +142,24 @@ std::string render(gfx_test::TestDevice& gpu, const Draw& draw, std::vector<Rgba
     e0[1].binding = 1;
     e0[1].buffer = abuf;
     e0[1].size = WGPU_WHOLE_SIZE;
-    WGPUBindGroupEntry e1[2]{};
-    e1[0].binding = 0;
-    e1[0].buffer = ubuf;
-    e1[0].size = WGPU_WHOLE_SIZE;
-    e1[1].binding = 1;
-    e1[1].buffer = ibuf;
-    e1[1].size = WGPU_WHOLE_SIZE;
+    WGPUBindGroupEntry uniforms{};
+    uniforms.buffer = ubuf;
+    uniforms.size = WGPU_WHOLE_SIZE;
+    WGPUBindGroupEntry draw_block{};
+    draw_block.buffer = ibuf;
+    draw_block.size = WGPU_WHOLE_SIZE;
     WGPUBindGroupDescriptor b0{};
     b0.layout = layouts[0];
     b0.entryCount = 2;
     b0.entries = e0;
     WGPUBindGroupDescriptor b1{};
     b1.layout = layouts[1];
-    b1.entryCount = immediates ? 1 : 2;
-    b1.entries = e1;
+    b1.entryCount = 1;
+    b1.entries = &uniforms;
+    WGPUBindGroupDescriptor b2{};
+    b2.layout = layouts[2];
+    WGPUBindGroupDescriptor b3 = b1;
+    b3.entries = &draw_block;
 
     WGPUTextureDescriptor td{};
     td.usage = WGPUTextureUsage_RenderAttachment | WGPUTextureUsage_CopySrc;
@@ -165,7 +172,7 @@ std::string render(gfx_test::TestDevice& gpu, const Draw& draw, std::vector<Rgba
     WGPUTextureView view = wgpuTextureCreateView(texture, nullptr);
 
     WGPURenderPipeline pipeline = nullptr;
-    WGPUBindGroup groups[2] = {};
+    WGPUBindGroup groups[4] = {};
     error = gpu.validation_error_of([&] {
         WGPUShaderModule module = gx::build_shader_module(gpu.device(), draw.section, target, 0);
         WGPUColorTargetState color{};
@@ -188,6 +195,8 @@ std::string render(gfx_test::TestDevice& gpu, const Draw& draw, std::vector<Rgba
         wgpuShaderModuleRelease(module);
         groups[0] = wgpuDeviceCreateBindGroup(gpu.device(), &b0);
         groups[1] = wgpuDeviceCreateBindGroup(gpu.device(), &b1);
+        groups[2] = wgpuDeviceCreateBindGroup(gpu.device(), &b2);
+        if (!immediates) groups[3] = wgpuDeviceCreateBindGroup(gpu.device(), &b3);
 
         WGPUCommandEncoder encoder = wgpuDeviceCreateCommandEncoder(gpu.device(), nullptr);
         WGPURenderPassColorAttachment attachment{};
@@ -201,8 +210,7 @@ std::string render(gfx_test::TestDevice& gpu, const Draw& draw, std::vector<Rgba
         pd.colorAttachments = &attachment;
         WGPURenderPassEncoder pass = wgpuCommandEncoderBeginRenderPass(encoder, &pd);
         wgpuRenderPassEncoderSetPipeline(pass, pipeline);
-        wgpuRenderPassEncoderSetBindGroup(pass, 0, groups[0], 0, nullptr);
-        wgpuRenderPassEncoderSetBindGroup(pass, 1, groups[1], 0, nullptr);
+        for (uint32_t g = 0; g < (immediates ? 3u : 4u); ++g) wgpuRenderPassEncoderSetBindGroup(pass, g, groups[g], 0, nullptr);
         if (immediates) wgpuRenderPassEncoderSetImmediateData(pass, 0, draw.immediate, sizeof draw.immediate);
         wgpuRenderPassEncoderDraw(pass, draw.vertex_count, 1, 0, 0);
         wgpuRenderPassEncoderEnd(pass);
