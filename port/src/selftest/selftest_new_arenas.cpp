@@ -24,6 +24,7 @@
 #include "port/src/mods/mod_install.h"
 #include "port/src/mods/mod_set.h"
 #include "port/src/mods/port_arenas.h"
+#include "port/src/mods/terrain_cells.h"
 #include "port/src/mods/toml_reader.h"
 #include "port/src/selftest/selftest_groups.h"
 #include "port/src/selftest/selftest_mods.h"
@@ -35,14 +36,11 @@ namespace {
 constexpr size_t kErrorBytes = 400;
 constexpr int32_t kSceneSlotFirst = 20;
 constexpr int32_t kSceneSlotCount = 20;
-constexpr int32_t kSceneKindArenaLoad = 0;
 constexpr uint32_t kPieceAlignBytes = 32;
 constexpr uint8_t kOpEngageAtPoint = 33;
 constexpr size_t kEngageArenaByte = 11;
-constexpr uint8_t kWallCell = 0x63;
 constexpr int32_t kTakeoverDonor = 1;
 constexpr int32_t kNewArenaDonor = 2;
-constexpr int32_t kFirstNewArena = 20;
 constexpr const char kArena19Archive[] = "Model/BATTLE19.MRG";
 constexpr const char kArena20Archive[] = "Model/BATTLE20.MRG";
 
@@ -110,11 +108,11 @@ bool masks_equal(const ArenaDef& a, const ArenaDef& b) {
     return std::memcmp(first, second, sizeof first) == 0;
 }
 
-// Every empty scenery slot is made, then the arena's scene is queued; 0 when it is not.
+// Every empty scenery slot is made, then the arena's scene is queued; false when it is not.
 bool scene_queued(int32_t arena) {
     for (int32_t i = 0; i < kSceneSlotCount; ++i)
         if (model_slot(kSceneSlotFirst + i) == nullptr) model_slot_create(kSceneSlotFirst + i);
-    return model_load_scene(kSceneKindArenaLoad, arena, 1) == 1;
+    return model_load_scene(kSceneKindArena, arena, 1) == 1;
 }
 
 // After one pump the loader has cut the archive into the scenery slots; the slots that hold a model, as bits.
@@ -154,7 +152,7 @@ void format(SelftestReporter& report) {
 }
 
 void write_arena19_mods(const SelftestModsContext& c) {
-    const std::vector<uint8_t> terrain = terrain_with({{40, 12, kArenaEmpty}, {40, 13, kWallCell}});
+    const std::vector<uint8_t> terrain = terrain_with({{40, 12, kArenaEmpty}, {40, 13, kTerrainWallId}});
     const std::vector<uint8_t> script = engagement_script(3, kArenaEmpty);
     selftest_write_text(c, "na/fix19/data/a_duel.toml", "[debug_duel.0.3]\nscene_arg = 19\n");
     selftest_write_text(c, "na/fix19/data/b_missions.toml", "[mission.azmer.22]\nscript = \"missions/m19.lsc\"\n");
@@ -234,12 +232,12 @@ void arena19(SelftestModsContext& c) {
 }
 
 void write_arena20_mods(const SelftestModsContext& c) {
-    const std::vector<uint8_t> terrain = terrain_with({{20, 20, kFirstNewArena}});
+    const std::vector<uint8_t> terrain = terrain_with({{20, 20, kNewArenaFirst}});
     selftest_write_text(c, "nb/new20/data/arena.toml",
                         "[new_arena.20]\ndonor = 2\nscenery.0 = \"battle:2:0\"\nenv.1.fog_end = 1234.0\n"
                         "[debug_duel.1.4]\nscene_arg = 20\n");
     write_bytes(c, "nb/new20/files/map027_map_027.dat", terrain);
-    write_bytes(c, "nb/new20/files/a03.lsc", engagement_script(5, kFirstNewArena));
+    write_bytes(c, "nb/new20/files/a03.lsc", engagement_script(5, kNewArenaFirst));
     write_bytes(c, "nb/use20/files/map027_map_027.dat", terrain);
     selftest_write_text(c, "nb/use20/data/duel.toml", "[debug_duel.1.4]\nscene_arg = 20\n");
     selftest_write_text(c, "nb/like14/data/arena.toml",
