@@ -193,9 +193,11 @@ void arena19(SelftestModsContext& c) {
                      selftest_mod_error(report, catalog, bad, "arena.19: refused cursor masks") &&
                      selftest_mod_error(report, catalog, bad, "id 19 (0x13)"),
                  "view: masks that still hang are refused, and the mod's terrain naming arena 19 with them");
-    report.check(selftest_mod_counts(catalog, use, 1, -1) && selftest_mod_error(report, catalog, use, "arena 19 would hang"),
+    report.check(selftest_mod_counts(catalog, use, 1, -1) &&
+                     selftest_mod_error(report, catalog, use, "arena 19 would hang"),
                  "view: a mod that does not repair arena 19 may not name it");
-    report.check(selftest_mod_counts(catalog, pieces, 2, -1) && selftest_mod_error(report, catalog, pieces, "battle:19:0") &&
+    report.check(selftest_mod_counts(catalog, pieces, 2, -1) &&
+                     selftest_mod_error(report, catalog, pieces, "battle:19:0") &&
                      selftest_mod_error(report, catalog, pieces, "piece 12 of Model/BATTLE01.MRG is empty"),
                  "pieces: a reference to arena 19 or to an empty piece is refused");
 
@@ -216,7 +218,8 @@ void arena19(SelftestModsContext& c) {
     const uint32_t* t = port_arena_scene_offsets(kArenaEmpty);
     report.check(t1 > t0 && t2 > t1 && t[0] == 0 && t[1] == a && t[2] == a + b && t[kSceneryPieces] == a + b,
                  "install: arena 19's offset table puts the two pieces one after the other on 32-byte boundaries");
-    report.check(mods_file_length(kArena19Archive, 0) == a + b && mods_record_override_owner(kArena19Archive, 1) != nullptr,
+    report.check(mods_file_length(kArena19Archive, 0) == a + b &&
+                     mods_record_override_owner(kArena19Archive, 1) != nullptr,
                  "install: the disc's empty Model/BATTLE19.MRG is as long as the pieces need");
     report.check(arena_def_get(kArenaEmpty) == &record && holds_battle(kArenaEmpty),
                  "install: the live table holds a battle in arena 19");
@@ -254,7 +257,8 @@ void arena20(SelftestModsContext& c) {
     const bool twenty = entry("new_arena.20", "donor", "2", &edit, error) && edit.arena_id == 20;
     const bool like = entry("new_arena.49", "like", "14", &edit, error) && edit.arena_member == kArenaLike &&
                       edit.value == 14;
-    report.check(twenty && like, "format: ids 20 to 49 are new arenas; like = 14 names the retail arena it behaves like");
+    report.check(twenty && like,
+                 "format: ids 20 to 49 are new arenas; like = 14 names the retail arena it behaves like");
     const bool fifty = !entry("new_arena.50", "donor", "2", &edit, error) && has(error, "19 to 49");
     report.check(fifty && !entry("new_arena.20", "like", "20", &edit, error) && has(error, "0 to 19"),
                  "format: id 50 and a `like` that is no retail arena are refused");
@@ -285,7 +289,8 @@ void arena20(SelftestModsContext& c) {
 
     mods_install(mods_resolve(catalog, "new20", "use20|like14", 1));
     const ArenaDef* def = arena_def_get(20);
-    report.check(def != nullptr && def == new_arena_def_slot(20) && arena_is_new(20) && def->place[0].model_id == 2000 &&
+    report.check(def != nullptr && def == new_arena_def_slot(20) && arena_is_new(20) &&
+                     def->place[0].model_id == 2000 &&
                      def->place[1].model_id == kPlacementEmpty && def->env[1].fog_end == 1234.0f &&
                      def->cam_max == game_arena_defs[kNewArenaDonor].cam_max,
                  "install: arena_def_get(20) finds the copy of arena 2 with its own model id (2000) and the mod's "
@@ -294,7 +299,8 @@ void arena20(SelftestModsContext& c) {
                  "install: arena 20 behaves like its donor (2: the shore's sounds, water on the map)");
     const uint32_t* t = port_arena_scene_offsets(20);
     const uint32_t piece = round_up_piece(t1 - t0);
-    report.check(t1 > t0 && t[1] == piece && t[kSceneryPieces] == piece && mods_file_length(kArena20Archive, 32) == piece,
+    report.check(t1 > t0 && t[1] == piece && t[kSceneryPieces] == piece &&
+                     mods_file_length(kArena20Archive, 32) == piece,
                  "install: arena 20's offset table holds its piece, and Model/BATTLE20.MRG is as long as the piece "
                  "needs");
     report.check(disc_opens(kArena20Archive), "install: Model/BATTLE20.MRG, which the disc does not have, opens");
