@@ -22,8 +22,8 @@ std::vector<uint8_t> build_local00(uint32_t offsets[21]);
 constexpr int kStageSceneryMembers = 20;
 std::vector<uint8_t> build_stage_scenery();
 void add_scenery_files(std::vector<platform::dvd::disc_image::GcmFile>& files);
-// What the new stages self test reads: arena 2's scenery, stage 27's empty
-// scene archive and the retail stages' minimaps (clear images).
+// What the new stages self test reads: stage 27's empty scene archive and the
+// retail stages' minimaps (clear images).
 void add_new_stage_files(std::vector<platform::dvd::disc_image::GcmFile>& files);
 
 }  // namespace testdisc

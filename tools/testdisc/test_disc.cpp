@@ -8,6 +8,7 @@
 #include <iterator>
 
 #include "platform/dvd/disc_image/image_writer.h"
+#include "tools/testdisc/arena_donors.h"
 #include "tools/testdisc/arena_scenery.h"
 #include "tools/testdisc/font_pages.h"
 #include "tools/testdisc/scenery.h"
@@ -300,6 +301,8 @@ TestDol::TestDol() : text_(kTextBytes, 0), data_(kDataBytes, 0) {
         for (uint32_t k = 0; k < 5; ++k) put16(a + 2432 + 2 * k, n == 19 ? 0 : uint16_t(0x0F0F << (k % 4)));
         put_f32(a + 2444, 2.0f + float(n));
     }
+    // Arena 19 is empty, as on the retail disc: no placement holds a model.
+    for (uint32_t p = 0; p < 20; ++p) put16(kArenas + 2448 * 19 + 28 * p, 9999);
     // Values of the retail tables that the self test knows.
     put8(kArenas + 14, 0x2B);
     put8(kArenas + 15, 0xC0);
@@ -404,6 +407,7 @@ GcmContent test_disc_content(const std::vector<uint8_t>& main_dol) {
     add_scenery_files(content.files);
     add_new_stage_files(content.files);
     add_arena_scenery_files(content.files);
+    add_arena_donor_files(content.files);
     add_stage_ground_files(content.files);
     add_selftest_files(content.files);
     content.file_alignment = 0x800;

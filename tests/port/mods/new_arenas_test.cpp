@@ -188,6 +188,46 @@ TEST_F(NewArenas, InstallMakesABattleArenaAndAReinstallWithoutItTakesItAway) {
     for (int32_t i = 0; i < kSceneOffsetCount; ++i) EXPECT_EQ(port_arena_scene_offsets(30)[i], 0u);
 }
 
+// Arena 19 has no record of its own in the mods' tables: a mod writes the disc table's record
+// and arena 19's offset table, and a reinstall without the mod gives both back as they were.
+TEST_F(NewArenas, ArenaNineteenIsTakenOverInTheDiscRecordAndGivenBack) {
+    const ArenaDef disc = game_arena_defs[19];
+    uint32_t disc_offsets[kSceneOffsetCount];
+    std::memcpy(disc_offsets, port_arena_scene_offsets(19), sizeof disc_offsets);
+    char reason[kArenaReasonBytes];
+    ASSERT_EQ(arena_can_hold_battle(19, reason, sizeof reason), 0);
+    mods_.put("fix/ground.dat", std::string(40, 'g'));
+    ModData* data = merge("fix", "[new_arena.19]\ndonor = 1\nscenery.2 = 'ground.dat'\nenv.2.fog_end = 900.0\n");
+    testing::internal::CaptureStdout();
+    moddata_install(data);
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_NE(out.find("[mods] new arena 19 (\"fix\"): starts as a copy of a retail arena, behaves like arena 1, 1 "
+                       "scenery piece(s), Model/BATTLE19.MRG 0x40 bytes\n"),
+              std::string::npos)
+        << out;
+    const ArenaDef& record = game_arena_defs[19];
+    EXPECT_EQ(arena_def_get(19), &record);
+    EXPECT_EQ(arena_is_new(19), 1);
+    EXPECT_EQ(port_arena_like(19), 1);
+    EXPECT_EQ(record.place[1].model_id, kPlacementEmpty);
+    EXPECT_EQ(record.place[2].model_id, 1902);
+    EXPECT_EQ(record.env[2].fog_end, 900.0f);
+    EXPECT_EQ(std::memcmp(record.cursor_mask, game_arena_defs[1].cursor_mask, sizeof record.cursor_mask), 0);
+    EXPECT_EQ(record.cam_max, game_arena_defs[1].cam_max);
+    const uint32_t* t = port_arena_scene_offsets(19);
+    EXPECT_EQ(t[2], 0u);
+    EXPECT_EQ(t[3], 64u);
+    EXPECT_EQ(t[kSceneryPieces], 64u);
+    EXPECT_EQ(arena_can_hold_battle(19, reason, sizeof reason), 1) << reason;
+
+    moddata_install(nullptr);
+    EXPECT_EQ(arena_is_new(19), 0);
+    EXPECT_EQ(port_arena_like(19), 19);
+    EXPECT_EQ(std::memcmp(&record, &disc, sizeof disc), 0);
+    EXPECT_EQ(std::memcmp(port_arena_scene_offsets(19), disc_offsets, sizeof disc_offsets), 0);
+    EXPECT_EQ(arena_can_hold_battle(19, reason, sizeof reason), 0);
+}
+
 // Masks that would hang every battle are refused when the mod is read; the arena keeps its
 // donor's or the disc's, and the mod's other entries stay.
 TEST_F(NewArenas, CursorMasksThatHangAreRefusedWithTheirFileAndLine) {
