@@ -3,7 +3,9 @@
 // most the stories take, each with its script, key and title) scanned, resolved
 // and installed, against
 // the start-up's data steps without mods (main.dol read, tables, texts and
-// cut-scenes installed), in the same run. The ratio is the mods' share.
+// cut-scenes installed), in the same run. The ratio is the mods' share. The test
+// disc is open while the mods are installed, so that the scan keeps its map files
+// as the game's start does.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -14,6 +16,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/dvd/disc_image/image_writer.h"
+#include "platform/dvd/dvd_disc.h"
 #include "port/core/src/gamedata/dol_tables.h"
 #include "port/core/src/gamedata/events.h"
 #include "port/core/src/gamedata/textbank.h"
@@ -36,6 +40,19 @@ constexpr size_t kScriptBytes = 16688;
 const std::vector<uint8_t>& main_dol() {
     static const std::vector<uint8_t> dol = testdisc::build_main_dol();
     return dol;
+}
+
+// The test disc, built and opened once.
+bool open_test_disc() {
+    static test_support::TempDir dir;
+    static const bool opened = [] {
+        std::vector<uint8_t> image;
+        std::string error;
+        const std::string path = dir.file("qz.iso");
+        return testdisc::build_test_disc(main_dol(), image, error) &&
+               platform::dvd::disc_image::write_image_file(path, image, error) && dvd_open_disc(path.c_str());
+    }();
+    return opened;
 }
 
 const std::string& mods_folder() {
@@ -75,6 +92,10 @@ void BM_StartDataWithoutMods(benchmark::State& state) {
 BENCHMARK(BM_StartDataWithoutMods)->Unit(benchmark::kMillisecond);
 
 void BM_ModsInstall50MonstersAnd48Missions(benchmark::State& state) {
+    if (!open_test_disc()) {
+        state.SkipWithError("the test disc cannot be built or opened");
+        return;
+    }
     doldata_read_all(main_dol().data(), main_dol().size());
     events_read_image(main_dol().data(), main_dol().size());
     gamedata_init_once();

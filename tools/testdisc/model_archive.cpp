@@ -29,16 +29,69 @@ uint32_t ModelArchiveBuilder::add_shape(uint32_t dobj, uint16_t n_display, uint1
     return p;
 }
 
-uint32_t ModelArchiveBuilder::mesh(uint32_t joint, uint16_t n_display, uint16_t shape_flags) {
+uint32_t ModelArchiveBuilder::display_object(uint32_t joint) {
     const uint32_t d = w.reserve(16);
     w.pointer(d + 0, name_);
     const uint32_t m = w.reserve(24);
     w.pointer(d + 8, m);
     mobj_of_[d] = m;
-    add_shape(d, n_display, shape_flags);
     auto it = last_dobj_.find(joint);
     w.pointer(it == last_dobj_.end() ? joint + 16 : it->second + 4, d);
     last_dobj_[joint] = d;
+    return d;
+}
+
+uint32_t ModelArchiveBuilder::mesh(uint32_t joint, uint16_t n_display, uint16_t shape_flags) {
+    const uint32_t d = display_object(joint);
+    add_shape(d, n_display, shape_flags);
+    return d;
+}
+
+uint32_t ModelArchiveBuilder::quad_mesh(uint32_t joint) {
+    constexpr uint32_t kAttrPosition = 9, kAttrTexCoord0 = 13, kAttrEnd = 255;
+    constexpr uint32_t kIndex16 = 3, kComponentsXyzOrSt = 1, kFloat32 = 4;
+    constexpr uint8_t kQuads = 0x80;
+    constexpr uint16_t kVertices = 4;
+    const uint32_t d = display_object(joint);
+    const float corners[kVertices][2] = {{-10, -10}, {10, -10}, {10, 10}, {-10, 10}};
+    const float uv[kVertices][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    const uint32_t positions = w.reserve(48, 32);
+    const uint32_t coords = w.reserve(32, 32);
+    for (uint32_t v = 0; v < kVertices; ++v) {
+        w.f32(positions + 12 * v, corners[v][0]);
+        w.f32(positions + 12 * v + 8, corners[v][1]);
+        w.f32(coords + 8 * v, uv[v][0]);
+        w.f32(coords + 8 * v + 4, uv[v][1]);
+    }
+    const uint32_t vertices = w.reserve(72);
+    const struct {
+        uint32_t attr;
+        uint16_t stride;
+        uint32_t array;
+    } attrs[] = {{kAttrPosition, 12, positions}, {kAttrTexCoord0, 8, coords}};
+    for (uint32_t a = 0; a < 2; ++a) {
+        const uint32_t e = vertices + 24 * a;
+        w.u32(e, attrs[a].attr);
+        w.u32(e + 4, kIndex16);
+        w.u32(e + 8, kComponentsXyzOrSt);
+        w.u32(e + 12, kFloat32);
+        w.u16(e + 18, attrs[a].stride);
+        w.pointer(e + 20, attrs[a].array);
+    }
+    w.u32(vertices + 48, kAttrEnd);
+    const uint32_t display = w.reserve(32, 32);
+    w.u8(display, kQuads);
+    w.u16(display + 1, kVertices);
+    for (uint16_t v = 0; v < kVertices; ++v) {
+        w.u16(display + 3 + 4 * v, v);
+        w.u16(display + 5 + 4 * v, v);
+    }
+    const uint32_t p = w.reserve(24);
+    w.pointer(p + 8, vertices);
+    w.u16(p + 14, 1);
+    w.pointer(p + 16, display);
+    w.pointer(d + 12, p);
+    last_shape_[d] = p;
     return d;
 }
 
@@ -67,6 +120,25 @@ uint32_t ModelArchiveBuilder::texture(uint32_t dobj, uint32_t image_desc) {
     w.pointer(it == last_texture_.end() ? m + 8 : it->second + 4, t);
     last_texture_[m] = t;
     return t;
+}
+
+void ModelArchiveBuilder::drawn(uint32_t dobj, uint32_t texture) {
+    const uint32_t c = w.reserve(20);
+    w.u32(c + 0, 0x808080FF);
+    w.u32(c + 4, 0xFFFFFFFF);
+    w.u32(c + 8, 0xFFFFFFFF);
+    w.f32(c + 12, 1.0f);
+    w.f32(c + 16, 50.0f);
+    const uint32_t m = mobj_of_.at(dobj);
+    w.u32(m + 4, 0x2015);  // constant colour, diffuse from the material, texture 0
+    w.pointer(m + 12, c);
+    w.u32(texture + 12, 4);
+    for (uint32_t at : {28u, 32u, 36u}) w.f32(texture + at, 1.0f);
+    w.u8(texture + 60, 1);
+    w.u8(texture + 61, 1);
+    w.u32(texture + 64, 0x30010);
+    w.f32(texture + 68, 1.0f);
+    w.u32(texture + 72, 1);
 }
 
 uint32_t ModelArchiveBuilder::model_set(uint32_t root) {

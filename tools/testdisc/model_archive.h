@@ -23,6 +23,9 @@ public:
     // A display object with a material and one shape of n_display 32-byte display
     // list blocks, appended to the joint's display objects; returns the display object.
     uint32_t mesh(uint32_t joint, uint16_t n_display = 2, uint16_t shape_flags = 0);
+    // A display object with a material and one shape, a 20 x 20 quad on the ground plane with
+    // positions and texture coordinates, as a drawn piece of scenery has; returns it.
+    uint32_t quad_mesh(uint32_t joint);
     // Another shape on the display object's shape chain; returns it.
     uint32_t add_shape(uint32_t dobj, uint16_t n_display, uint16_t shape_flags);
     // An image description with its own pixel area filled with `fill`.
@@ -30,6 +33,11 @@ public:
                    uint8_t fill = 0);
     // A texture of the display object's material showing the image.
     uint32_t texture(uint32_t dobj, uint32_t image_desc);
+    // Makes the display object's material and its texture one that the game's model setup
+    // takes and draws (without them it leaves the slot empty): the material's colours (grey
+    // diffuse, white ambient and specular, alpha 1, shininess 50) and render mode, and the
+    // texture's coordinate source, unit scale, one repeat each way, flags, blending and filter.
+    void drawn(uint32_t dobj, uint32_t texture);
     // A model set over the root joint, listed in scene_data in call order.
     uint32_t model_set(uint32_t root);
     // A joint animation tree node with an animation description of that length;
@@ -53,6 +61,9 @@ public:
     std::vector<uint8_t> finish();
 
 private:
+    // A display object with an empty material, appended to the joint's display objects.
+    uint32_t display_object(uint32_t joint);
+
     uint32_t name_ = 0xFFFFFFFF;
     std::map<uint32_t, uint32_t> last_child_, last_dobj_, last_shape_, last_texture_, last_anim_child_;
     std::map<uint32_t, uint32_t> mobj_of_;

@@ -44,8 +44,11 @@ void add_scenery_files(std::vector<platform::dvd::disc_image::GcmFile>& files) {
 }
 
 void add_new_stage_files(std::vector<platform::dvd::disc_image::GcmFile>& files) {
-    // The retail disc's stage 27 has an empty scene archive that a new stage's records grow.
+    // The retail disc's stage 27 has an empty scene archive that a new stage's records grow; 28,
+    // the other stage that only mods define, has one too, so that a stage taken by reference
+    // there shows its scenery.
     files.push_back({"Model/LOCAL27.MRG", {}});
+    files.push_back({"Model/LOCAL28.MRG", {}});
     // The retail stages' minimaps, each a record of 4672 bytes: a clear image, so that the map
     // draws nothing over its window; stages 23 and up get theirs from mods' appended records.
     constexpr int kRetailMinimaps = 23;

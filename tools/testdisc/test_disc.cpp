@@ -313,6 +313,9 @@ TestDol::TestDol() : text_(kTextBytes, 0), data_(kDataBytes, 0) {
     }
     put16(kStages, 5000);
     put16(kStages + 28, 5001);
+    // Stage 3's placements of its scenery pieces name models, as the retail rows of filled pieces do.
+    for (int piece : {kGroundPiece, kGroundPropPieces[0], kGroundPropPieces[1]})
+        put16(kStages + 1952 * uint32_t(kGroundStage) + 28 * uint32_t(piece), uint16_t(kGroundStage * 20 + piece));
     // The blank records after the 27 stages: no model, the word 7, no fog.
     for (int b = 0; b < 3; ++b) {
         const uint32_t a = kStages + 1952 * 27 + 1872 * uint32_t(b);

@@ -148,14 +148,11 @@ bool check_mission_script(const Reader& reader, const std::string& mod_folder, c
     return true;
 }
 
-// A new monster's model or picture: one record of the disc's archive that the game would
-// otherwise read it from, checked as such. On success `text` becomes its final path and
-// `value` its size.
-bool check_monster_asset(const Reader& reader, const std::string& mod_folder, const std::string& final_mod,
-                         const std::string& name, ModDataEdit& edit) {
-    const bool model = edit.new_monster_member == kNewMonsterModel;
-    const uint64_t limit = model ? kMonsterModelMax : kMonsterPictureMax;
-    const char* label = model ? "Model/MONSTER.MRG" : "Texture/PICTURE.MRG";
+// A model archive or picture file that stands for a record of the disc's archive (label), checked
+// as such: a new monster's model or picture, a new stage's or arena's scenery piece. On success
+// `text` becomes its final path and `value` its size.
+bool check_asset_file(const Reader& reader, const std::string& mod_folder, const std::string& final_mod,
+                      const std::string& name, ModDataEdit& edit, bool model, uint64_t limit, const char* label) {
     const char* file = name.c_str();
     const char* value = edit.text.c_str();
     std::string path, final_path;
@@ -190,9 +187,18 @@ bool check_monster_asset(const Reader& reader, const std::string& mod_folder, co
     return true;
 }
 
+bool check_monster_asset(const Reader& reader, const std::string& mod_folder, const std::string& final_mod,
+                         const std::string& name, ModDataEdit& edit) {
+    const bool model = edit.new_monster_member == kNewMonsterModel;
+    return check_asset_file(reader, mod_folder, final_mod, name, edit, model,
+                            model ? kMonsterModelMax : kMonsterPictureMax,
+                            model ? "Model/MONSTER.MRG" : "Texture/PICTURE.MRG");
+}
+
 // A scenery piece an entry names: a disc piece that the reference finds, or a file of the mod
-// that fits the game's scene buffer. On success a file's `text` becomes its final path and
-// `value` its size.
+// that fits the game's scene buffer. A stage's file must also be a model archive whose texture
+// references resolve (a slot that names a missing or mismatched image would show empty pixels).
+// On success a file's `text` becomes its final path and `value` its size.
 bool check_scenery(const Reader& reader, const std::string& mod_folder, const std::string& final_mod,
                    const std::string& name, ModDataEdit& edit) {
     const char* file = name.c_str();
@@ -202,6 +208,11 @@ bool check_scenery(const Reader& reader, const std::string& mod_folder, const st
             return true;
         reader.say(kModRefused, "data/%s line %d: %s: %s", file, edit.line, edit.path.c_str(), message);
         return false;
+    }
+    if (edit.kind == kEditNewStage) {
+        char label[40];
+        std::snprintf(label, sizeof label, "Model/LOCAL%02d.MRG scenery", edit.stage_id);
+        return check_asset_file(reader, mod_folder, final_mod, name, edit, true, kSceneBufferBytes, label);
     }
     std::string path, final_path;
     if (!locate_file(reader, mod_folder, final_mod, file, edit, &path, &final_path)) return false;

@@ -128,7 +128,8 @@ void add_stage_files(ModSet& set, const NewStage& stage) {
                         static_cast<int32_t>(stage.heights.size()), written);
     }
     if (stage.vanilla < 0) return;
-    std::snprintf(name, sizeof name, "MAP%03dW.DAT", stage.id);
+    // Spelt as the game opens it: the disc layer matches names as spelt.
+    map_world_file_name(stage.id, name, sizeof name);
     size_t size = 0;
     const uint8_t* world = retail_world_file(stage.vanilla, &size);
     if (override_of(set, name) == nullptr && world != nullptr) {

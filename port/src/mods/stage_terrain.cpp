@@ -33,7 +33,7 @@ void retail_map_files_load() {
             g_terrain[stage] = std::move(terrain);
             g_map_files_kept = true;
         }
-        std::snprintf(name, sizeof name, "MAP%03dW.DAT", stage);
+        map_world_file_name(stage, name, sizeof name);
         g_world[stage].bytes = disc_file_read_whole(name, kWorldFileMaxBytes);
     }
 }

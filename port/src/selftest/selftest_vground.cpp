@@ -2,7 +2,8 @@
 // disc's ground piece of stage 3 ("local:3:5"): how the piece's images are
 // numbered, which references the check takes or refuses and why, that a fill
 // copies the disc's pixels, and that the model archive check of a mod's file
-// gives the same verdict. Main thread only.
+// gives the same verdict; then stages taken by reference and the loaded ground
+// (selftest_vground_vanilla.cpp). Main thread only.
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -13,8 +14,11 @@
 #include "port/src/gamedata/asset_catalog.h"
 #include "port/src/mods/mod_install.h"
 #include "port/src/selftest/selftest_groups.h"
+#include "port/src/selftest/selftest_mods.h"
 #include "port/src/selftest/selftest_report.h"
 #include "port/src/selftest/selftest_texref_archive.h"
+#include "port/src/selftest/selftest_vground.h"
+#include "port/src/system/file_helpers.h"
 
 namespace {
 
@@ -28,35 +32,11 @@ constexpr uint16_t kAtlasHeight = 512;
 constexpr uint16_t kOverviewSide = 256;
 constexpr const char* kGround = "local:3:5";
 
-// The disc's bytes of a scenery piece, or none.
-std::vector<uint8_t> read_piece(const char* reference) {
-    char path[32], message[300];
-    uint32_t offset = 0, size = 0;
-    if (!stage_asset_ref_resolve(reference, path, sizeof path, &offset, &size, message, sizeof message)) return {};
-    DvdFileHandle file{};
-    if (!DVDOpenPath(path, &file)) return {};
-    std::vector<uint8_t> bytes(size_t{size} + kArchiveHeaderBytes, 0);
-    const int32_t read = DVDReadSync(&file, bytes.data(), static_cast<int32_t>(size), static_cast<int32_t>(offset));
-    DVDCloseFile(&file);
-    if (read < 0 || static_cast<uint32_t>(read) != size) return {};
-    bytes.resize(size);
-    return bytes;
-}
-
 bool image_is(const std::vector<uint8_t>& archive, uint32_t image, uint16_t width, uint16_t height, uint32_t format) {
     TexImageInfo info{};
     char text[kTextBytes];
     return texarc_image_info(archive.data(), archive.size(), image, &info, text, sizeof text) && info.width == width &&
            info.height == height && info.format == format;
-}
-
-// The pixels of one image of an archive, or none.
-const uint8_t* image_pixels(const std::vector<uint8_t>& archive, uint32_t image, uint32_t* bytes) {
-    TexImageInfo info{};
-    char text[kTextBytes];
-    if (!texarc_image_info(archive.data(), archive.size(), image, &info, text, sizeof text)) return nullptr;
-    *bytes = info.pixel_bytes;
-    return archive.data() + kArchiveHeaderBytes + info.pixel_offset;
 }
 
 struct Refused {
@@ -105,8 +85,8 @@ void good_reference(SelftestReporter& report, const std::vector<uint8_t>& disc) 
                  "check: a 1024 x 512 CMPR slot referencing image 0 of local:3:5 passes");
     const int32_t filled = texref_fill(a.data(), a.size(), "self test", text, sizeof text);
     uint32_t slot_bytes = 0, disc_bytes = 0;
-    const uint8_t* slot = image_pixels(a, 0, &slot_bytes);
-    const uint8_t* source = disc.empty() ? nullptr : image_pixels(disc, 0, &disc_bytes);
+    const uint8_t* slot = selftest_vground_pixels(a, 0, &slot_bytes);
+    const uint8_t* source = disc.empty() ? nullptr : selftest_vground_pixels(disc, 0, &disc_bytes);
     report.check(filled == 1 && slot != nullptr && source != nullptr && slot_bytes == disc_bytes &&
                      std::memcmp(slot, source, slot_bytes) == 0,
                  "fill: the slot holds the disc's atlas byte for byte (262144 bytes)");
@@ -174,16 +154,42 @@ void refusals(SelftestReporter& report) {
 
 }  // namespace
 
+std::vector<uint8_t> selftest_vground_piece(const char* reference) {
+    char path[32], message[300];
+    uint32_t offset = 0, size = 0;
+    if (!stage_asset_ref_resolve(reference, path, sizeof path, &offset, &size, message, sizeof message)) return {};
+    DvdFileHandle file{};
+    if (!DVDOpenPath(path, &file)) return {};
+    std::vector<uint8_t> bytes(size_t{size} + kArchiveHeaderBytes, 0);
+    const int32_t read = DVDReadSync(&file, bytes.data(), static_cast<int32_t>(size), static_cast<int32_t>(offset));
+    DVDCloseFile(&file);
+    if (read < 0 || static_cast<uint32_t>(read) != size) return {};
+    bytes.resize(size);
+    return bytes;
+}
+
+const uint8_t* selftest_vground_pixels(const std::vector<uint8_t>& archive, uint32_t image, uint32_t* bytes) {
+    TexImageInfo info{};
+    char text[kTextBytes];
+    if (!texarc_image_info(archive.data(), archive.size(), image, &info, text, sizeof text)) return nullptr;
+    *bytes = info.pixel_bytes;
+    return archive.data() + kArchiveHeaderBytes + info.pixel_offset;
+}
+
 int selftest_vground() {
     SelftestReporter report;
+    char root[560];
+    if (!selftest_fixture_folder(report, "vground", "vground", root, sizeof root)) return 1;
     mods_install(nullptr);
     scenery_cache_clear();
-    const std::vector<uint8_t> disc = read_piece(kGround);
+    const std::vector<uint8_t> disc = selftest_vground_piece(kGround);
     numbering(report, disc);
     good_reference(report, disc);
     refusals(report);
+    selftest_vground_vanilla(report, root);
     mods_install(nullptr);
     scenery_cache_clear();
+    path_remove_tree(root);
     std::printf("[selftest] vground: %d failure(s)\n", report.failures());
     return report.failures();
 }

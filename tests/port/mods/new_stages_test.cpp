@@ -31,6 +31,7 @@
 #include "port/src/mods/stage_terrain.h"
 #include "port/src/mods/terrain_cells.h"
 #include "port/src/mods/terrain_patch.h"
+#include "port/src/selftest/selftest_images.h"
 #include "tests/support/disc_fixture.h"
 #include "tests/support/mod_folder.h"
 #include "tools/testdisc/test_disc.h"
@@ -83,6 +84,13 @@ protected:
     std::vector<ModData*> merged_;
     uint32_t saved_[kStageIdCount][kSceneOffsetCount];
 };
+
+// A scenery file: a small model archive of 360 bytes (384 in the scene archive).
+std::string ground_archive() {
+    uint8_t sbl[kSelftestSblMinCapacity];
+    const size_t size = selftest_make_sbl(sbl, sizeof sbl);
+    return std::string(reinterpret_cast<const char*>(sbl), size);
+}
 
 TomlValue integer(int64_t v) {
     TomlValue value;
@@ -251,8 +259,11 @@ TEST_F(NewStages, ANewStageOfOneBaseEntryStartsEmpty) {
 // A stage taken by reference gets the retail stage's non-empty pieces where the mod gives
 // none, and aliases its base texts until the mod names a base.
 TEST_F(NewStages, AStageTakenByReferenceFillsItsSceneryAndTextsFromTheRetailStage) {
-    mods_.put("ref/ground.dat", std::string(40, 'g'));
-    ModData* data = merge("ref", "[new_stage.27]\nvanilla = 4\nscenery.0 = 'ground.dat'\nbase.1.name = 'Fort'\n");
+    mods_.put("ref/ground.dat", ground_archive());
+    std::string said;
+    ModData* data =
+        merge("ref", "[new_stage.27]\nvanilla = 4\nscenery.0 = 'ground.dat'\nbase.1.name = 'Fort'\n", &said);
+    EXPECT_EQ(said, "");  // the model archive passes the scan
     ASSERT_EQ(new_stages_collect(data, nullptr, nullptr), 1);
     const NewStage& stage = *new_stage_get(data, 0);
     EXPECT_EQ(stage.donor, kDiscStage);
@@ -262,13 +273,13 @@ TEST_F(NewStages, AStageTakenByReferenceFillsItsSceneryAndTextsFromTheRetailStag
     EXPECT_EQ(stage.pieces[2].offset, 64u);
     EXPECT_EQ(stage.pieces[5].size, 96u);
     for (int32_t k : {1, 3, 4, 6, 19}) EXPECT_EQ(stage.pieces[k].kind, kPieceNone) << k;
-    const uint32_t expected[kSceneOffsetCount] = {0,   64,  64,  96,  96,  96,  192, 192, 192, 192, 192,
-                                                  192, 192, 192, 192, 192, 192, 192, 192, 192, 192};
+    const uint32_t expected[kSceneOffsetCount] = {0,   384, 384, 416, 416, 416, 512, 512, 512, 512, 512,
+                                                  512, 512, 512, 512, 512, 512, 512, 512, 512, 512};
     EXPECT_EQ(std::memcmp(stage.offsets, expected, sizeof expected), 0);
 
     const std::string out = install(data);
     EXPECT_NE(out.find("[mods] new stage 27 (\"ref\"): starts as retail stage 4 by reference (its terrain, world file, "
-                       "scenery, bases and base texts), 3 scenery piece(s), Model/LOCAL27.MRG 0xC0 bytes\n"),
+                       "scenery, bases and base texts), 3 scenery piece(s), Model/LOCAL27.MRG 0x200 bytes\n"),
               std::string::npos)
         << out;
     EXPECT_EQ(std::memcmp(g_stage_scene_offsets[27], expected, sizeof expected), 0);
@@ -281,18 +292,30 @@ TEST_F(NewStages, AStageTakenByReferenceFillsItsSceneryAndTextsFromTheRetailStag
     EXPECT_STREQ(own, "Fort");
 }
 
+// The scene loader sets a stage's piece up as a model archive: a file that is none is
+// refused when the mod is read, and the placement stays empty.
+TEST_F(NewStages, ASceneryFileThatIsNoModelArchiveIsRefused) {
+    mods_.put("junk/ground.dat", std::string(40, 'g'));
+    std::string said;
+    ModData* data = merge("junk", "[new_stage.27]\ndonor = 0\nscenery.0 = 'ground.dat'\n", &said);
+    EXPECT_NE(said.find("data/stages.toml line 3: new_stage.27.scenery.0: refused ground.dat: "), std::string::npos)
+        << said;
+    ASSERT_EQ(new_stages_collect(data, nullptr, nullptr), 1);
+    EXPECT_EQ(new_stage_get(data, 0)->pieces[0].kind, kPieceNone);
+}
+
 TEST_F(NewStages, InstallCopiesTheDonorAndAReinstallWithoutItPutsStagesBack) {
     // The test disc's stage 2 has models in rows 0 to 3 and empty rows (9999) after them.
     StageBaseDef saved[kStageBases];
     std::memcpy(saved, stage_base_rows[2], sizeof saved);
     for (StageBaseDef& base : stage_base_rows[2]) base = StageBaseDef{5, 6, 7, 4, 1, 30};
-    mods_.put("copy/ground.dat", std::string(40, 'g'));
+    mods_.put("copy/ground.dat", ground_archive());
     ModData* data = merge("copy", "[new_stage.28]\ndonor = 2\nscenery.0 = 'ground.dat'\nscenery.5 = 'ground.dat'\n"
                                   "base.0.type = 3\nplace.0.flags_f = 7\n");
     const uint32_t before23 = g_stage_scene_offsets[23][kSceneryPieces];
     const std::string out = install(data);
     EXPECT_NE(out.find("[mods] new stage 28 (\"copy\"): starts as a copy of a retail stage, 2 scenery piece(s), "
-                       "Model/LOCAL28.MRG 0x80 bytes\n"),
+                       "Model/LOCAL28.MRG 0x300 bytes\n"),
               std::string::npos)
         << out;
     const StageDef* def = stage_def_get(28);
@@ -309,9 +332,9 @@ TEST_F(NewStages, InstallCopiesTheDonorAndAReinstallWithoutItPutsStagesBack) {
     EXPECT_EQ(std::memcmp(def->env, donor.env, sizeof def->env), 0);
     EXPECT_EQ(stage_bases(28)[0].kind, 3);
     EXPECT_EQ(stage_bases(28)[1].x, 5.0f);
-    EXPECT_EQ(g_stage_scene_offsets[28][1], 64u);
-    EXPECT_EQ(g_stage_scene_offsets[28][5], 64u);
-    EXPECT_EQ(g_stage_scene_offsets[28][kSceneryPieces], 128u);
+    EXPECT_EQ(g_stage_scene_offsets[28][1], 384u);
+    EXPECT_EQ(g_stage_scene_offsets[28][5], 384u);
+    EXPECT_EQ(g_stage_scene_offsets[28][kSceneryPieces], 768u);
 
     install(nullptr);
     std::memcpy(stage_base_rows[2], saved, sizeof saved);
@@ -420,7 +443,7 @@ protected:
         terrain[kTerrainCellsOffset + 5] = 60;
         disc_test::DiscSpec spec;
         spec.extra_files = {{"map004_map_004.dat", terrain},
-                            {"MAP004W.DAT", std::vector<uint8_t>(1236, 0x44)},
+                            {"map004W.dat", std::vector<uint8_t>(1236, 0x44)},
                             {"Texture/MINIMAP.MRG", std::vector<uint8_t>(23 * 4672, 0x4D)}};
         disc_test::write_disc(dir_.file("disc.gcm"), spec);
         ASSERT_TRUE(dvd_open_disc(dir_.file("disc.gcm").c_str()));
@@ -476,6 +499,7 @@ TEST_F(NewStageFiles, AStageByReferenceGetsTheRetailMapFilesAndItsPatch) {
     ASSERT_NE(world, nullptr);
     EXPECT_EQ(world->bytes, std::vector<uint8_t>(1236, 0x44));
     EXPECT_EQ(world->source, "(stage 4's world file by reference)");
+    EXPECT_EQ(world->label, "map027W.dat");  // the game opens it so, and the disc matches names as spelt
     EXPECT_EQ(mods_file_override_find(set, "map028_map_028.dat"), nullptr);
 
     const ArchiveOverrides* minimap = nullptr;
