@@ -23,6 +23,11 @@ public:
     // A display object with a material and one shape of n_display 32-byte display
     // list blocks, appended to the joint's display objects; returns the display object.
     uint32_t mesh(uint32_t joint, uint16_t n_display = 2, uint16_t shape_flags = 0);
+    // A display object the game's loader draws: a square of side 2 * half in the
+    // joint's x-y plane, unlit in the colour, whose shape's display list (n_display
+    // 32-byte blocks) draws it first and then pads with no-operations; appended to
+    // the joint's display objects; returns the display object.
+    uint32_t quad_mesh(uint32_t joint, float half, const uint8_t colour[4], uint16_t n_display = 1);
     // Another shape on the display object's shape chain; returns it.
     uint32_t add_shape(uint32_t dobj, uint16_t n_display, uint16_t shape_flags);
     // An image description with its own pixel area filled with `fill`.
