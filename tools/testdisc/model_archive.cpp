@@ -178,15 +178,23 @@ std::vector<uint8_t> ModelArchiveBuilder::finish() {
 }
 
 std::vector<uint8_t> pack_scene_archive(const std::vector<std::vector<uint8_t>>& pieces, uint32_t offsets[21]) {
+    constexpr uint32_t kPieceAlign = 32;
     std::vector<uint8_t> out;
+    int empty_from = -1;  // the first of the empty pieces just written
     for (size_t i = 0; i < 20; ++i) {
-        offsets[i] = static_cast<uint32_t>(out.size());
-        if (i < pieces.size()) {
-            out.insert(out.end(), pieces[i].begin(), pieces[i].end());
-            while (out.size() % 32 != 0) out.push_back(0);
+        if (i >= pieces.size() || pieces[i].empty()) {
+            if (empty_from < 0) empty_from = static_cast<int>(i);
+            out.resize(out.size() + kPieceAlign, 0);
+            continue;
         }
+        for (; empty_from >= 0 && empty_from < static_cast<int>(i); ++empty_from)
+            offsets[empty_from] = static_cast<uint32_t>(out.size());
+        empty_from = -1;
+        offsets[i] = static_cast<uint32_t>(out.size());
+        out.insert(out.end(), pieces[i].begin(), pieces[i].end());
+        while (out.size() % kPieceAlign != 0) out.push_back(0);
     }
-    offsets[20] = static_cast<uint32_t>(out.size());
+    for (int i = empty_from < 0 ? 20 : empty_from; i <= 20; ++i) offsets[i] = static_cast<uint32_t>(out.size());
     return out;
 }
 

@@ -65,7 +65,9 @@ private:
     std::map<uint32_t, std::vector<uint32_t>> anim_tables_[3];
 };
 
-// Packs records into one archive file and gives the 21 scene offsets of its pieces.
+// Packs records into one archive file and gives the 21 scene offsets of its pieces
+// as the game's walk finds them. An empty piece (or one past the list) is a 32-byte
+// unit whose size word is 0, trailing the piece before it, so that its range is empty.
 std::vector<uint8_t> pack_scene_archive(const std::vector<std::vector<uint8_t>>& pieces, uint32_t offsets[21]);
 
 }  // namespace testdisc

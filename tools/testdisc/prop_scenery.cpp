@@ -6,8 +6,6 @@ namespace testdisc {
 
 namespace {
 
-constexpr uint32_t kPieceAlign = 32;
-constexpr int kPieces = 20;
 constexpr uint8_t kStoneColour[4] = {150, 140, 120, 255};
 constexpr uint8_t kLeafColour[4] = {60, 140, 50, 255};
 
@@ -43,28 +41,9 @@ std::vector<uint8_t> build_tree_ring_piece() {
 }
 
 std::vector<uint8_t> build_battle06(uint32_t offsets[21]) {
-    const std::vector<uint8_t> post = build_marker_piece(4.0f, kStoneColour);
-    const std::vector<uint8_t> bush = build_marker_piece(6.0f, kLeafColour);
-    const std::vector<uint8_t> castle = build_castle_piece();
-    const std::vector<uint8_t> ring = build_tree_ring_piece();
-    const std::vector<uint8_t>* pieces[kPieces] = {&post, &bush, &castle, &ring};
-    std::vector<uint8_t> out;
-    // An empty piece's zero unit trails the piece before it, so its range is empty.
-    int empty_from = -1;
-    for (int i = 0; i < kPieces; ++i) {
-        if (pieces[i] == nullptr) {
-            if (empty_from < 0) empty_from = i;
-            out.resize(out.size() + kPieceAlign, 0);
-            continue;
-        }
-        for (; empty_from >= 0 && empty_from < i; ++empty_from) offsets[empty_from] = static_cast<uint32_t>(out.size());
-        empty_from = -1;
-        offsets[i] = static_cast<uint32_t>(out.size());
-        out.insert(out.end(), pieces[i]->begin(), pieces[i]->end());
-        while (out.size() % kPieceAlign != 0) out.push_back(0);
-    }
-    for (int i = empty_from < 0 ? kPieces : empty_from; i <= kPieces; ++i) offsets[i] = static_cast<uint32_t>(out.size());
-    return out;
+    return pack_scene_archive({build_marker_piece(4.0f, kStoneColour), build_marker_piece(6.0f, kLeafColour),
+                               build_castle_piece(), build_tree_ring_piece()},
+                              offsets);
 }
 
 void add_prop_scenery_files(std::vector<platform::dvd::disc_image::GcmFile>& files) {
