@@ -57,10 +57,13 @@ void vertex_desc(SblArchiveWriter& w, uint32_t at, uint32_t attr, uint32_t type,
     if (array != 0) w.pointer(at + 0x14, array);
 }
 
-}  // namespace
+// The skinned model's joints, display object and animation; its root and animation root.
+struct SkinnedModel {
+    uint32_t root;
+    uint32_t anim;
+};
 
-std::vector<uint8_t> sbl_skinned_model_archive() {
-    SblArchiveWriter w;
+SkinnedModel write_skinned_model(SblArchiveWriter& w) {
     const uint32_t name = w.add_string("sbl_jobj");
     const uint32_t root = joint(w, name, JOBJ_SKELETON_ROOT | JOBJ_KIND_OPA, 0.0f);
     const uint32_t bone_a = joint(w, name, JOBJ_SKELETON, -1.0f);
@@ -152,8 +155,34 @@ std::vector<uint8_t> sbl_skinned_model_archive() {
     w.pointer(anim_root + 0x00, anim_a);
     w.pointer(anim_a + 0x04, anim_b);
     w.pointer(anim_b + 0x08, aobj);
-    w.add_public("model_joint", root);
-    w.add_public("model_anim", anim_root);
+    return {root, anim_root};
+}
+
+}  // namespace
+
+std::vector<uint8_t> sbl_skinned_model_archive() {
+    SblArchiveWriter w;
+    const SkinnedModel model = write_skinned_model(w);
+    w.add_public("model_joint", model.root);
+    w.add_public("model_anim", model.anim);
+    return w.finish();
+}
+
+std::vector<uint8_t> sbl_skinned_copies_scene_archive() {
+    SblArchiveWriter w;
+    const SkinnedModel model = write_skinned_model(w);
+    const uint32_t name = w.add_string("sbl_jobj");
+    const uint32_t sets = w.reserve(12);
+    for (uint32_t copy = 0; copy < 2; ++copy) {
+        const uint32_t placement = joint(w, name, 0, 4.0f * static_cast<float>(copy));
+        w.pointer(placement + 0x08, model.root);
+        const uint32_t set = w.reserve(16);
+        w.pointer(set, placement);
+        w.pointer(sets + 4 * copy, set);
+    }
+    const uint32_t scene = w.reserve(16);
+    w.pointer(scene, sets);
+    w.add_public("scene_data", scene);
     return w.finish();
 }
 

@@ -15,6 +15,10 @@ struct SblArchive;
 // The quad spans x and y from -1 to 1; its left edge follows bone A rigidly, its
 // right edge half of bone B's lift (translate.y from 0 to 0.5 over ten frames).
 std::vector<uint8_t> sbl_skinned_model_archive();
+// A scene archive of two model sets, each a placement joint (at x = 0 and x = 4)
+// over the skinned model's one joint description, as a props group holds two
+// copies of one monster.
+std::vector<uint8_t> sbl_skinned_copies_scene_archive();
 
 // A model whose one shape is a set of two shapes (a quad, and the quad one unit
 // higher), with an empty joint animation and "model_shapeanim" (SBL_ShapeAnimJoint)

@@ -1,6 +1,16 @@
 #include "tools/testdisc/model_archive.h"
 
+#include "platform/core/byte_order.h"
+
 namespace testdisc {
+
+namespace {
+
+constexpr uint32_t kMaterialOwnColour = 0x1;  // the material's colour as it is, not lit
+constexpr uint8_t kDrawQuads = 0x80;
+constexpr uint32_t kAttrPosition = 9, kIndex8 = 2, kPositionXyz = 1, kComponentF32 = 4, kAttrListEnd = 0xFF;
+
+}  // namespace
 
 uint32_t ModelArchiveBuilder::joint(uint32_t flags) {
     if (name_ == 0xFFFFFFFF) name_ = w.add_string("fixture");
@@ -47,7 +57,7 @@ uint32_t ModelArchiveBuilder::mesh(uint32_t joint, uint16_t n_display, uint16_t 
     return d;
 }
 
-uint32_t ModelArchiveBuilder::quad_mesh(uint32_t joint) {
+uint32_t ModelArchiveBuilder::ground_quad_mesh(uint32_t joint) {
     constexpr uint32_t kAttrPosition = 9, kAttrTexCoord0 = 13, kAttrEnd = 255;
     constexpr uint32_t kIndex16 = 3, kComponentsXyzOrSt = 1, kFloat32 = 4;
     constexpr uint8_t kQuads = 0x80;
@@ -92,6 +102,44 @@ uint32_t ModelArchiveBuilder::quad_mesh(uint32_t joint) {
     w.pointer(p + 16, display);
     w.pointer(d + 12, p);
     last_shape_[d] = p;
+    return d;
+}
+
+uint32_t ModelArchiveBuilder::quad_mesh(uint32_t joint, float half, const uint8_t colour[4], uint16_t n_display) {
+    const uint32_t material = w.reserve(0x14);
+    for (uint32_t i = 0; i < 4; ++i) w.u8(material + 4 + i, colour[i]);
+    w.f32(material + 0x0C, 1.0f);
+    const uint32_t m = w.reserve(24);
+    w.u32(m + 0x04, kMaterialOwnColour);
+    w.pointer(m + 0x0C, material);
+    const float corners[4][2] = {{-1, 1}, {1, 1}, {1, -1}, {-1, -1}};
+    uint8_t bytes[4 * 3 * sizeof(float)] = {};
+    for (int v = 0; v < 4; ++v)
+        for (int k = 0; k < 2; ++k) platform::store_be_f32(bytes + 12 * v + 4 * k, half * corners[v][k]);
+    const uint32_t positions = w.add_bytes(bytes, sizeof bytes, 32);
+    const uint32_t attrs = w.reserve(2 * 0x18);
+    w.u32(attrs + 0x00, kAttrPosition);
+    w.u32(attrs + 0x04, kIndex8);
+    w.u32(attrs + 0x08, kPositionXyz);
+    w.u32(attrs + 0x0C, kComponentF32);
+    w.u16(attrs + 0x12, 3 * sizeof(float));
+    w.pointer(attrs + 0x14, positions);
+    w.u32(attrs + 0x18, kAttrListEnd);
+    const uint32_t display = w.reserve(32u * n_display, 32);
+    const uint8_t quad[] = {kDrawQuads, 0, 4, 0, 1, 2, 3};
+    for (uint32_t i = 0; i < sizeof quad; ++i) w.u8(display + i, quad[i]);
+    const uint32_t p = w.reserve(24);
+    w.pointer(p + 8, attrs);
+    w.u16(p + 14, n_display);
+    w.pointer(p + 16, display);
+    const uint32_t d = w.reserve(16);
+    w.pointer(d + 8, m);
+    w.pointer(d + 12, p);
+    mobj_of_[d] = m;
+    last_shape_[d] = p;
+    auto it = last_dobj_.find(joint);
+    w.pointer(it == last_dobj_.end() ? joint + 16 : it->second + 4, d);
+    last_dobj_[joint] = d;
     return d;
 }
 
@@ -202,15 +250,23 @@ std::vector<uint8_t> ModelArchiveBuilder::finish() {
 }
 
 std::vector<uint8_t> pack_scene_archive(const std::vector<std::vector<uint8_t>>& pieces, uint32_t offsets[21]) {
+    constexpr uint32_t kPieceAlign = 32;
     std::vector<uint8_t> out;
+    int empty_from = -1;  // the first of the empty pieces just written
     for (size_t i = 0; i < 20; ++i) {
-        offsets[i] = static_cast<uint32_t>(out.size());
-        if (i < pieces.size()) {
-            out.insert(out.end(), pieces[i].begin(), pieces[i].end());
-            while (out.size() % 32 != 0) out.push_back(0);
+        if (i >= pieces.size() || pieces[i].empty()) {
+            if (empty_from < 0) empty_from = static_cast<int>(i);
+            out.resize(out.size() + kPieceAlign, 0);
+            continue;
         }
+        for (; empty_from >= 0 && empty_from < static_cast<int>(i); ++empty_from)
+            offsets[empty_from] = static_cast<uint32_t>(out.size());
+        empty_from = -1;
+        offsets[i] = static_cast<uint32_t>(out.size());
+        out.insert(out.end(), pieces[i].begin(), pieces[i].end());
+        while (out.size() % kPieceAlign != 0) out.push_back(0);
     }
-    offsets[20] = static_cast<uint32_t>(out.size());
+    for (int i = empty_from < 0 ? 20 : empty_from; i <= 20; ++i) offsets[i] = static_cast<uint32_t>(out.size());
     return out;
 }
 

@@ -25,7 +25,12 @@ public:
     uint32_t mesh(uint32_t joint, uint16_t n_display = 2, uint16_t shape_flags = 0);
     // A display object with a material and one shape, a 20 x 20 quad on the ground plane with
     // positions and texture coordinates, as a drawn piece of scenery has; returns it.
-    uint32_t quad_mesh(uint32_t joint);
+    uint32_t ground_quad_mesh(uint32_t joint);
+    // A display object the game's loader draws: a square of side 2 * half in the
+    // joint's x-y plane, unlit in the colour, whose shape's display list (n_display
+    // 32-byte blocks) draws it first and then pads with no-operations; appended to
+    // the joint's display objects; returns the display object.
+    uint32_t quad_mesh(uint32_t joint, float half, const uint8_t colour[4], uint16_t n_display = 1);
     // Another shape on the display object's shape chain; returns it.
     uint32_t add_shape(uint32_t dobj, uint16_t n_display, uint16_t shape_flags);
     // An image description with its own pixel area filled with `fill`.
@@ -71,7 +76,9 @@ private:
     std::map<uint32_t, std::vector<uint32_t>> anim_tables_[3];
 };
 
-// Packs records into one archive file and gives the 21 scene offsets of its pieces.
+// Packs records into one archive file and gives the 21 scene offsets of its pieces
+// as the game's walk finds them. An empty piece (or one past the list) is a 32-byte
+// unit whose size word is 0, trailing the piece before it, so that its range is empty.
 std::vector<uint8_t> pack_scene_archive(const std::vector<std::vector<uint8_t>>& pieces, uint32_t offsets[21]);
 
 }  // namespace testdisc

@@ -32,8 +32,8 @@ std::vector<uint8_t> build_stage_ground() {
     const uint32_t overview = b.joint();
     b.add_child(root, overview);
     // Drawn materials, so that the game's scene loader sets the ground up.
-    const uint32_t atlas = b.quad_mesh(root);
-    const uint32_t overview_mesh = b.quad_mesh(overview);
+    const uint32_t atlas = b.ground_quad_mesh(root);
+    const uint32_t overview_mesh = b.ground_quad_mesh(overview);
     b.drawn(atlas, b.texture(atlas, cmpr_image(b, kGroundAtlasWidth, kGroundAtlasHeight, 0x11)));
     b.drawn(overview_mesh,
             b.texture(overview_mesh, cmpr_image(b, kGroundOverviewSide, kGroundOverviewSide, 0x80)));

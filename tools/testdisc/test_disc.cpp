@@ -11,6 +11,7 @@
 #include "tools/testdisc/arena_donors.h"
 #include "tools/testdisc/arena_scenery.h"
 #include "tools/testdisc/font_pages.h"
+#include "tools/testdisc/prop_scenery.h"
 #include "tools/testdisc/scenery.h"
 #include "tools/testdisc/selftest_data.h"
 #include "tools/testdisc/sound_packs.h"
@@ -411,6 +412,7 @@ GcmContent test_disc_content(const std::vector<uint8_t>& main_dol) {
     add_new_stage_files(content.files);
     add_arena_scenery_files(content.files);
     add_arena_donor_files(content.files);
+    add_prop_scenery_files(content.files);
     add_stage_ground_files(content.files);
     add_selftest_files(content.files);
     content.file_alignment = 0x800;

@@ -54,7 +54,13 @@ TEST_F(ModsSelftest, TheModGroupsAndTheManifestGroupPassOnTheTestDisc) {
                              "scrambled copy, is byte for byte the original\n",
                              "[selftest] PASS: moddata merge: the conflict lines name the member, the winner and the "
                              "loser\n",
-                             "[selftest] PASS: fill: the slot holds the disc's atlas byte for byte (262144 bytes)\n"})
+                             "[selftest] PASS: fill: the slot holds the disc's atlas byte for byte (262144 bytes)\n",
+                             "[selftest] PASS: loader: the combined model loads; one model set per prop; the 20 castles "
+                             "are 20 joint trees of one shared description\n",
+                             "[selftest] PASS: loader: a part is one mesh (5 single meshes of the castle, one DObj "
+                             "each)\n",
+                             "[selftest] PASS: stage: the map hides the group by day and shows it in the evening and at "
+                             "night\n"})
         EXPECT_NE(out.find(line), std::string::npos) << line << out;
 }
 
