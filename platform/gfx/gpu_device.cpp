@@ -20,13 +20,14 @@
 #include "platform/gfx/texture_cache.h"
 #include "platform/gfx/webgpu_names.h"
 #include "platform/gx/shader_gen.h"
+#include "platform/os/os_memory.h"
 
 namespace platform::gpu {
 
 namespace {
 
 const LogModule kLog{"platform::gpu"};
-
+constexpr size_t kCpuRasteriserHeapTop = 64u << 20;
 
 // The blob cache callbacks: noexcept, so that anything thrown inside ends the
 // process instead of unwinding through the WebGPU implementation.
@@ -316,6 +317,12 @@ bool initialize(uint32_t backend, bool allow_cpu_adapter) {
     kLog.info("Graphics adapter information\n  API: {}\n  Device: {} ({})\n  Driver: {}",
               backend_type_name(g_state.backend), or_unknown(g_state.adapter_info.device),
               adapter_type_name(g_state.adapter_info.adapterType), or_unknown(g_state.adapter_info.description));
+    if (g_state.adapter_info.adapterType == WGPUAdapterType_CPU) {
+        // The CPU rasteriser fills and frees its frame's memory every frame; with the
+        // C heaps trimmed at each free, every page faulted in again the next frame and
+        // that cost most of a frame (a 2,000-draw frame took seven times as long).
+        platform::os::keep_heap_top(kCpuRasteriserHeapTop);
+    }
     if (!request_device()) return false;
     release(g_state.queue, wgpuQueueRelease);
     g_state.queue = wgpuDeviceGetQueue(g_state.device);

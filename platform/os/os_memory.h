@@ -31,6 +31,9 @@ uint8_t* main_memory();
 // nothing. The block may still lie elsewhere: the caller checks where it ended.
 void* map_pages_near(uintptr_t hint, size_t size);
 void unmap_pages(void* block, size_t size);
+// Keeps up to `bytes` of freed memory at the top of every C heap instead of giving
+// it back to the system, and grows the heaps by as much beyond each need.
+void keep_heap_top(size_t bytes);
 }  // namespace platform::os
 
 // Heaps.

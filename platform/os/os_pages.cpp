@@ -1,3 +1,4 @@
+#include <malloc.h>
 #include <sys/mman.h>
 
 #include "platform/os/os_memory.h"
@@ -17,5 +18,7 @@ void* map_pages_near(uintptr_t hint, size_t size) {
 void unmap_pages(void* block, size_t size) {
     if (block != nullptr) munmap(block, size);
 }
+
+void keep_heap_top(size_t bytes) { mallopt(M_TOP_PAD, static_cast<int>(bytes)); }
 
 }  // namespace platform::os
