@@ -11,8 +11,6 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -26,16 +24,12 @@
 #include "port/src/mods/mod_install.h"
 #include "port/src/mods/mod_set.h"
 #include "port/src/mods/moddata_install.h"
+#include "bench/bench_mod_folder.h"
 #include "tests/support/run_program.h"
 #include "tools/testdisc/test_disc.h"
 
 namespace {
 
-constexpr int kNewMonsters = 50;
-constexpr int kStories = 3;
-constexpr int kMissionsPerStory = 16;
-constexpr int kRetailMissions[kStories] = {22, 21, 10};
-constexpr size_t kScriptBytes = 16688;
 
 const std::vector<uint8_t>& main_dol() {
     static const std::vector<uint8_t> dol = testdisc::build_main_dol();
@@ -53,30 +47,6 @@ bool open_test_disc() {
                platform::dvd::disc_image::write_image_file(path, image, error) && dvd_open_disc(path.c_str());
     }();
     return opened;
-}
-
-const std::string& mods_folder() {
-    static test_support::TempDir dir;
-    static const bool made = [] {
-        const std::filesystem::path data = std::filesystem::path(dir.path()) / "beasts" / "data";
-        std::filesystem::create_directories(data);
-        std::ofstream out(data / "monsters.toml");
-        for (int m = 0; m < kNewMonsters; ++m)
-            out << "[new_monster.beast" << m << "]\ndonor = " << m % 177 << "\nbase_atk = " << 100 + m
-                << "\nname = 'Beast " << m << "'\n";
-        std::ofstream missions(data / "missions.toml");
-        const std::string script(kScriptBytes, '\0');
-        for (int s = 0; s < kStories; ++s)
-            for (int j = 0; j < kMissionsPerStory; ++j) {
-                const std::string name = "m" + std::to_string(s) + "_" + std::to_string(j) + ".lsc";
-                std::ofstream(std::filesystem::path(dir.path()) / "beasts" / name, std::ios::binary) << script;
-                missions << "[mission." << s << "." << kRetailMissions[s] + j << "]\nscript = '" << name
-                         << "'\nkey = 'k" << s << "_" << j << "'\ntitle = 'Mission " << j << "'\n";
-            }
-        return true;
-    }();
-    (void)made;
-    return dir.path();
 }
 
 // Baseline: what start-up does with the game data when no mod is installed.
@@ -99,7 +69,7 @@ void BM_ModsInstall50MonstersAnd48Missions(benchmark::State& state) {
     doldata_read_all(main_dol().data(), main_dol().size());
     events_read_image(main_dol().data(), main_dol().size());
     gamedata_init_once();
-    const std::string folder = mods_folder();
+    const std::string folder = bench_mod_folder();
     std::vector<ModSet*> kept;  // installed sets are never freed, as in the program
     // The install's report lines would swamp the figures: they go nowhere while measured.
     std::fflush(stdout);
@@ -121,7 +91,7 @@ void BM_ModsInstall50MonstersAnd48Missions(benchmark::State& state) {
     dup2(saved, STDOUT_FILENO);
     close(saved);
     close(null);
-    state.SetItemsProcessed(int64_t(state.iterations()) * (kNewMonsters + kStories * kMissionsPerStory));
+    state.SetItemsProcessed(int64_t(state.iterations()) * kBenchModEntries);
 }
 BENCHMARK(BM_ModsInstall50MonstersAnd48Missions)->Unit(benchmark::kMillisecond);
 

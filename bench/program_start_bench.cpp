@@ -6,6 +6,9 @@
 // data folder, warmed by one run outside the measurement, as a player's would be.
 // GNU time runs the program and reports its peak memory: the kernel's own count
 // for a child of this large process would include this process's pages.
+// The 1-frame run on the Null device with a mods folder of 50 new monsters and 48
+// new missions gives "mods_share": what scanning and installing them adds to the
+// start-up without mods, as a fraction of it.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -16,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_mod_folder.h"
 #include "platform/core/platform.h"
 #include "platform/dvd/disc_image/image_writer.h"
 #include "tests/support/run_program.h"
@@ -33,6 +37,7 @@ const char* const kNullBackend = kNullBackendNumber.c_str();
 struct Device {
     const char* backend_raw;  // PORT_GPU_BACKEND_RAW, or null for the default choice
     std::string data_dir;
+    std::string mods_dir;  // empty: the data folder's own (none)
 };
 
 // One X server, one test disc and one data folder for each device kind for the whole run.
@@ -41,8 +46,9 @@ struct Programs {
     test_support::TempDir dir;
     std::string disc;
     std::string error;
-    Device lavapipe{nullptr, dir.file("lavapipe")};
-    Device null_device{kNullBackend, dir.file("null")};
+    Device lavapipe{nullptr, dir.file("lavapipe"), ""};
+    Device null_device{kNullBackend, dir.file("null"), ""};
+    Device null_with_mods{kNullBackend, dir.file("null_mods"), bench_mod_folder()};
     double null_seconds = 0.0;
     long null_peak_kib = 0;
     long null_paced_peak_kib = 0;
@@ -58,7 +64,7 @@ struct Programs {
         if (!testdisc::build_test_disc(image, error) ||
             !platform::dvd::disc_image::write_image_file(disc, image, error))
             return;
-        for (Device* device : {&lavapipe, &null_device}) {
+        for (Device* device : {&lavapipe, &null_device, &null_with_mods}) {
             const test_support::ProgramResult r = run(*device, 1, true);
             if (r.exit_code != 0) error = "The warm-up run failed: " + r.err;
         }
@@ -72,10 +78,13 @@ struct Programs {
         if (device.backend_raw != nullptr) options.env_set.emplace("PORT_GPU_BACKEND_RAW", device.backend_raw);
         if (!paced) options.env_set.emplace("PORT_TURBO", "1");
         options.timeout_seconds = 120;
-        test_support::ProgramResult result = test_support::run_talvor(
-            {"--disc", disc, "--debug-menu", "--frames", std::to_string(frames), "--log-every", "0", "--window",
-             "1280x960"},
-            device.data_dir, options);
+        std::vector<std::string> args = {"--disc",     disc, "--debug-menu", "--frames", std::to_string(frames),
+                                         "--log-every", "0",  "--window",     "1280x960"};
+        if (!device.mods_dir.empty()) {
+            args.push_back("--mods-dir");
+            args.push_back(device.mods_dir);
+        }
+        test_support::ProgramResult result = test_support::run_talvor(args, device.data_dir, options);
         if (peak_kib != nullptr) *peak_kib = std::atol(test_support::read_text_file(peak_file).c_str());
         return result;
     }
@@ -125,6 +134,18 @@ void BM_ProgramOneFrameOnLavapipe(benchmark::State& state) {
     if (p.null_peak_kib > 0) state.counters["peak_vs_null"] = static_cast<double>(peak_kib) / p.null_peak_kib;
 }
 BENCHMARK(BM_ProgramOneFrameOnLavapipe)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_ProgramOneFrameWithFiftyNewMonstersAndFortyEightNewMissions(benchmark::State& state) {
+    Programs& p = programs();
+    double seconds = 0.0;
+    long peak_kib = 0;
+    if (!one_frame_runs(state, p.null_with_mods, &seconds, &peak_kib)) return;
+    if (p.null_seconds > 0.0) state.counters["mods_share"] = seconds / p.null_seconds - 1.0;
+}
+BENCHMARK(BM_ProgramOneFrameWithFiftyNewMonstersAndFortyEightNewMissions)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
 
 // The program's own frame rate from its last line: "[port] ran N frames in S s (F frames/s)".
 double frames_per_second(const std::string& out) {
