@@ -206,8 +206,8 @@ TEST_F(ModPackProgram, TheSkinShowsOnAnEffectWhoseTexturesItReplaces) {
         options.timeout_seconds = 420;  // a battle on lavapipe on a busy machine
         options.env_set = {{"PORT_FX_GALLERY", folder}, {"PORT_FX_GALLERY_MODS", "b008"},
                            {"PORT_FX_GALLERY_SHOTS", "100"}, {"PORT_TRACE_EFFECTS", "1"}};
-        const std::string taken = "[port] screenshot " + folder + "/b008_1.png: ok";
-        options.ready = [&](const test_support::ProgramResult& so_far) { return has(so_far.out, taken); };
+        // The gallery's shot of frame 100 is saved before b008 ends (after 161 frames).
+        options.ready = [](const test_support::ProgramResult& so_far) { return has(so_far.out, " b008 after "); };
         const test_support::ProgramResult r = test_support::run_talvor(
             {"--disc", dir_.file("qz.iso"), "--mods-dir", mods_.path(), "--start-battle", "0,time=night,enemy=1",
              "--effects", "c", "--window", "640x480"},

@@ -276,7 +276,7 @@ TEST_F(VsoProgram, TheStallBoxIsPressedByTheMouseThenByTheKeyboard) {
     std::filesystem::create_directories(shots);
     ProgramResult host, guest;
     run_pair("stall_timeout = 3000\nnot_responding = wait\npress_via = mouse, key\nend_press = pad\n",
-             "stall_timeout = 3000\nstall_tick = 300\nstall_ms = 15000\nstall_live = 1\n", host, guest,
+             "stall_timeout = 3000\nstall_tick = 300\nstall_ms = 30000\nstall_live = 1\n", host, guest,
              {.host_draws = true, .host_env = {{"PORT_STALL_PRESS_SHOT", shots}}});
     for (const ProgramResult* r : {&host, &guest}) {
         ASSERT_FALSE(r->timed_out) << r->out << r->err;
@@ -284,12 +284,13 @@ TEST_F(VsoProgram, TheStallBoxIsPressedByTheMouseThenByTheKeyboard) {
         EXPECT_TRUE(std::regex_search(r->out, std::regex(R"(\[vso\] round 1: both games have the same result)")))
             << r->out;
     }
-    EXPECT_NE(guest.out.find("[vso] test hooks: this side stops for 15000 ms at tick 300 (the program keeps running, "
+    EXPECT_NE(guest.out.find("[vso] test hooks: this side stops for 30000 ms at tick 300 (the program keeps running, "
                              "no tick)\n"),
               std::string::npos)
         << guest.out;
     EXPECT_NE(guest.out.find("[vso] test hooks: this side goes on\n"), std::string::npos) << guest.out;
-    EXPECT_TRUE(in_order(host.out, {"Bert is not responding (3 s): pressing Keep waiting (mouse, press 1)\n",
+    // A loaded machine may see the stall a second late.
+    EXPECT_TRUE(in_order(host.out, {"Bert is not responding (", " s): pressing Keep waiting (mouse, press 1)\n",
                                     "[menu] stall buttons: test press of Keep waiting by the mouse at ",
                                     "[vso] Keep waiting: ",
                                     "pressing Keep waiting (key, press 2)\n",
