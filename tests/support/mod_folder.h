@@ -1,9 +1,11 @@
 #pragma once
-// Builds mods folders for tests: files with their parent folders made, and links.
+// Builds mods folders for tests: files with their parent folders made, links, and a model
+// archive for the files a mod ships.
 #include <filesystem>
 #include <fstream>
 #include <string>
 
+#include "port/src/selftest/selftest_images.h"
 #include "tests/support/run_program.h"
 
 namespace test_support {
@@ -31,5 +33,13 @@ public:
 private:
     TempDir dir_;
 };
+
+// A file that a mod may ship as scenery or as a model: the self test's small model archive, one
+// model set of one joint that draws nothing (360 bytes, 384 in a scene archive).
+inline std::string mod_model_archive() {
+    uint8_t sbl[kSelftestSblMinCapacity];
+    const size_t size = selftest_make_sbl(sbl, sizeof sbl);
+    return std::string(reinterpret_cast<const char*>(sbl), size);
+}
 
 }  // namespace test_support

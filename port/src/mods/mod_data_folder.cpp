@@ -196,42 +196,24 @@ bool check_monster_asset(const Reader& reader, const std::string& mod_folder, co
 }
 
 // A scenery piece an entry names: a disc piece that the reference finds, or a file of the mod
-// that fits the game's scene buffer. A stage's file must also be a model archive whose texture
-// references resolve (a slot that names a missing or mismatched image would show empty pixels).
-// On success a file's `text` becomes its final path and `value` its size.
+// that fits the game's scene buffer and is a model archive whose texture references resolve (the
+// scene loader sets each piece up as a model, and a slot that names a missing or mismatched image
+// would show empty pixels). On success a file's `text` becomes its final path and `value` its size.
 bool check_scenery(const Reader& reader, const std::string& mod_folder, const std::string& final_mod,
                    const std::string& name, ModDataEdit& edit) {
-    const char* file = name.c_str();
     if (moddata_scenery_is_reference(edit.text)) {
         char message[300];
         if (stage_asset_ref_resolve(edit.text.c_str(), nullptr, 0, nullptr, nullptr, message, sizeof message))
             return true;
-        reader.say(kModRefused, "data/%s line %d: %s: %s", file, edit.line, edit.path.c_str(), message);
+        reader.say(kModRefused, "data/%s line %d: %s: %s", name.c_str(), edit.line, edit.path.c_str(), message);
         return false;
     }
-    if (edit.kind == kEditNewStage) {
-        char label[40];
+    char label[40];
+    if (edit.kind == kEditNewStage)
         std::snprintf(label, sizeof label, "Model/LOCAL%02d.MRG scenery", edit.stage_id);
-        return check_asset_file(reader, mod_folder, final_mod, name, edit, true, kSceneBufferBytes, label);
-    }
-    std::string path, final_path;
-    if (!locate_file(reader, mod_folder, final_mod, file, edit, &path, &final_path)) return false;
-    uint64_t size = 0;
-    int64_t stamp = 0;
-    if (!os_file_stamp(path.c_str(), &size, &stamp)) {
-        reader.say(kModRefused, "data/%s line %d: %s: cannot read %s", file, edit.line, edit.path.c_str(),
-                   edit.text.c_str());
-        return false;
-    }
-    if (size < 1 || size > kSceneBufferBytes) {
-        reader.say(kModRefused, "data/%s line %d: %s: %s has %llu bytes; a scenery file may have 1 to %u", file,
-                   edit.line, edit.path.c_str(), edit.text.c_str(), static_cast<unsigned long long>(size),
-                   static_cast<unsigned>(kSceneBufferBytes));
-        return false;
-    }
-    edit.value = static_cast<int64_t>(size);
-    edit.text = final_path;
-    return true;
+    else
+        std::snprintf(label, sizeof label, "Model/BATTLE%02d.MRG scenery", edit.arena_id);
+    return check_asset_file(reader, mod_folder, final_mod, name, edit, true, kSceneBufferBytes, label);
 }
 
 bool check_prop_asset(const Reader& reader, const std::string& mod_folder, const std::string& final_mod,

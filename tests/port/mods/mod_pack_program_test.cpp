@@ -87,7 +87,7 @@ protected:
         mods_.put("pack/quad.dat", std::string(quad.begin(), quad.end()));
         const std::vector<uint8_t> script = mission_script();
         mods_.put("pack/m1.lsc", std::string(script.begin(), script.end()));
-        mods_.put("pack/ground.dat", std::string(64, 'g'));
+        mods_.put("pack/ground.dat", test_support::mod_model_archive());
         std::vector<uint8_t> red_rows;
         for (int i = 0; i < 16 * 16; ++i) red_rows.insert(red_rows.end(), {255, 0, 0, 255});
         const std::vector<uint8_t> red = test_images::png_file({.width = 16, .height = 16}, red_rows);

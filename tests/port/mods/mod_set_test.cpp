@@ -296,7 +296,7 @@ TEST_F(ModInstall, ANewArenasSceneryIsServedAsItsOwnArchive) {
     const std::vector<uint32_t> saved(battle3, battle3 + kSceneOffsetCount);
     for (int32_t i = 0; i < kSceneOffsetCount; ++i) battle3[i] = i == 0 ? 0 : i == 1 ? 64 : 128;
     scene_retail_offsets_keep();  // as if the disc's table said so
-    mods_.put("m/ground.dat", std::string(40, 'G'));
+    mods_.put("m/ground.dat", test_support::mod_model_archive());
     mods_.put("m/data/arena.toml", "[new_arena.30]\ndonor = 3\nscenery.0 = 'ground.dat'\nscenery.2 = 'battle:3:1'\n");
     Resolved resolved(mods_.path(), "", "");
     std::copy(saved.begin(), saved.end(), battle3);
@@ -310,13 +310,13 @@ TEST_F(ModInstall, ANewArenasSceneryIsServedAsItsOwnArchive) {
     ASSERT_EQ(records.records.size(), 2u);
     EXPECT_EQ(records.records[1].source, "disc:Model/BATTLE03.MRG");
     EXPECT_EQ(records.records[1].source_offset, 64u);
-    EXPECT_EQ(records.end, 128u);
+    EXPECT_EQ(records.end, 448u);  // the file's 360 bytes rounded up to 384, and the disc's 64
     EXPECT_EQ(resolved.set->mods[0].winning_changes, 2 + 3);  // two records, three data entries
 
     test_support::capture_stdout([&] { mods_install(resolved.set); });
-    EXPECT_EQ(mods_file_length("model/battle30.mrg", 32), 128);
-    EXPECT_EQ(read("/Model/BATTLE30.MRG", 0, 128),
-              std::string(40, 'G') + std::string(24, '\0') + std::string(64, '\x33'));
+    EXPECT_EQ(mods_file_length("model/battle30.mrg", 32), 448);
+    EXPECT_EQ(read("/Model/BATTLE30.MRG", 0, 448),
+              test_support::mod_model_archive() + std::string(24, '\0') + std::string(64, '\x33'));
 }
 
 TEST(ModsServices, NamesAndUrls) {

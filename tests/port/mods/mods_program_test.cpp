@@ -115,7 +115,7 @@ TEST_F(ModsProgram, DumpDataListsTheNewMissionsOfTheInstalledMods) {
 
 TEST_F(ModsProgram, DumpDataWritesTheNewArenasWithTheirRecords) {
     disc_test::write_disc(dir_.file("qz.iso"));
-    mods_.put("ring/ground.dat", std::string(96, 'g'));
+    mods_.put("ring/ground.dat", test_support::mod_model_archive());
     mods_.put("ring/data/arenas.toml", "[new_arena.30]\ndonor = 2\nlike = 14\nscenery.0 = 'ground.dat'\ncam_max = 640.0\n");
     test_support::ProgramOptions options;
     options.timeout_seconds = 90;
@@ -124,7 +124,7 @@ TEST_F(ModsProgram, DumpDataWritesTheNewArenasWithTheirRecords) {
         options);
     EXPECT_EQ(r.exit_code, 0) << r.err;
     EXPECT_TRUE(contains(r.out, "[mods] new arena 30 (\"ring\"): starts as a copy of a retail arena, behaves like arena "
-                                "14, 1 scenery piece(s), Model/BATTLE30.MRG 0x60 bytes\n"))
+                                "14, 1 scenery piece(s), Model/BATTLE30.MRG 0x180 bytes\n"))
         << r.out;
     EXPECT_TRUE(contains(r.out, "new_content.toml: 1 new mission(s), stage(s) and arena(s)\n")) << r.out;
     const std::string content = test_support::read_text_file(dir_.file("dump/new_content.toml"));
@@ -136,7 +136,7 @@ TEST_F(ModsProgram, DumpDataWritesTheNewArenasWithTheirRecords) {
 // A battle can be started in an arena that only a mod defines; without the mod it is refused.
 TEST_F(ModsProgram, ABattleStartsInAnArenaOfAMod) {
     disc_test::write_disc(dir_.file("qz.iso"), {.title_files = true, .arena_scenery = true});
-    mods_.put("ring/ground.dat", std::string(64, 'g'));
+    mods_.put("ring/ground.dat", test_support::mod_model_archive());
     mods_.put("ring/data/arenas.toml", "[new_arena.30]\ndonor = 0\nscenery.0 = 'ground.dat'\n"
                                        "[props.arena.30]\nprop.0.asset = 'battle:0:0'\nprop.1.asset = 'battle:0:0'\n"
                                        "prop.1.pos = [40, 0, 0]\n");
@@ -152,11 +152,11 @@ TEST_F(ModsProgram, ABattleStartsInAnArenaOfAMod) {
     EXPECT_TRUE(contains(r.out, "[mods] new arena 30 (\"ring\"): starts as a copy of a retail arena")) << r.out;
     EXPECT_TRUE(contains(r.out, "[missionsel] battle arena=30 ")) << r.out << r.err;
     EXPECT_TRUE(contains(r.out, "Model/BATTLE30.MRG record 0 <- ")) << r.out;
-    // The piece (64 bytes) and the props' combined model after it (6,199 bytes, rounded up to 32).
-    EXPECT_TRUE(contains(r.out, "[mods] Model/BATTLE30.MRG: length 32 -> 6272 (records past the end of the disc's file)\n"))
+    // The piece (360 bytes, rounded up to 32) and the props' combined model after it (6,199 bytes).
+    EXPECT_TRUE(contains(r.out, "[mods] Model/BATTLE30.MRG: length 32 -> 6592 (records past the end of the disc's file)\n"))
         << r.out;
-    EXPECT_TRUE(contains(r.out, "/ring/ground.dat): bytes 0x0..0x40 of the file\n")) << r.out;
-    EXPECT_TRUE(contains(r.out, "Model/BATTLE30.MRG record 1 <- ring (props:10001): bytes 0x40..0x1880")) << r.out;
+    EXPECT_TRUE(contains(r.out, "/ring/ground.dat): bytes 0x0..0x180 of the file\n")) << r.out;
+    EXPECT_TRUE(contains(r.out, "Model/BATTLE30.MRG record 1 <- ring (props:10001): bytes 0x180..0x19C0")) << r.out;
     // The arena's props take its first free placement and are built again when the battle reads them.
     EXPECT_TRUE(contains(r.out, "[props] props.arena.30 group 0 (\"ring\") fills placement 1 as model ")) << r.out;
     EXPECT_TRUE(contains(r.out, " for arena placement 1: 2 props from 1 shared asset (each loaded once), ")) << r.out;
@@ -176,7 +176,7 @@ TEST_F(ModsProgram, ABattleStartsInAnArenaOfAMod) {
 TEST_F(ModsProgram, OneModAddsAMonsterAMissionAnArenaWithPropsASkinAndARoute) {
     disc_test::write_disc(dir_.file("qz.iso"), {.arena_scenery = true});
     mods_.put("pack/m1.lsc", std::string(16688, '\0'));
-    mods_.put("pack/ground.dat", std::string(40, 'g'));
+    mods_.put("pack/ground.dat", test_support::mod_model_archive());
     mods_.put("pack/data/content.toml",
               "[new_monster.drake]\ndonor = 6\neffect_skin = 'glint'\n"
               "[mission.azmer.22]\nscript = 'm1.lsc'\nkey = 'pack_bog'\ntitle = 'The Bog'\n"
@@ -193,7 +193,7 @@ TEST_F(ModsProgram, OneModAddsAMonsterAMissionAnArenaWithPropsASkinAndARoute) {
     for (const char* line : {"[mods] new monster 187 (0xBB) \"drake\" from \"pack\": donor 6",
                              "[mods] mission a23 (new, from \"pack\"): key \"pack_bog\"\n",
                              "[mods] new arena 30 (\"pack\"): starts as a copy of a retail arena, behaves like arena 2, 1 "
-                             "scenery piece(s), Model/BATTLE30.MRG 0x40 bytes\n",
+                             "scenery piece(s), Model/BATTLE30.MRG 0x180 bytes\n",
                              "[mods] effect skin \"glint\" (\"pack\"): 0 texture(s), tint 0 128 255 255, hue 0; used by 2 "
                              "monster(s): 5, 187\n",
                              "new_content.toml: 2 new mission(s), stage(s) and arena(s)\n",

@@ -153,15 +153,35 @@ TEST_F(NewArenas, LayoutDropsAPieceThatWouldNotFitTheSceneBuffer) {
                        "(0x2000000 bytes); this piece is left out");
 }
 
+// The battle's scene loader sets each piece up as a model archive: a file that is none is
+// refused when the mod is read, with the arena's archive in the reason, and the placement
+// stays empty.
+TEST_F(NewArenas, ASceneryFileThatIsNoModelArchiveIsRefused) {
+    mods_.put("junk/ground.dat", std::string(40, 'g'));
+    mods_.put("junk/empty.dat", "");
+    std::string said;
+    ModData* data = merge("junk", "[new_arena.30]\ndonor = 2\nscenery.0 = 'ground.dat'\nscenery.1 = 'empty.dat'\n",
+                          &said);
+    EXPECT_NE(said.find("data/arenas.toml line 3: new_arena.30.scenery.0: refused ground.dat: "), std::string::npos)
+        << said;
+    EXPECT_NE(said.find("data/arenas.toml line 4: new_arena.30.scenery.1: empty.dat has 0 bytes; a "
+                        "Model/BATTLE30.MRG scenery record holds 1 to 33554432"),
+              std::string::npos)
+        << said;
+    ASSERT_EQ(new_arenas_collect(data, nullptr, nullptr), 1);
+    EXPECT_EQ(new_arena_get(data, 0)->pieces[0].kind, kPieceNone);
+    EXPECT_EQ(new_arena_get(data, 0)->pieces[1].kind, kPieceNone);
+}
+
 TEST_F(NewArenas, InstallMakesABattleArenaAndAReinstallWithoutItTakesItAway) {
-    mods_.put("arenas/ground.dat", std::string(100, 'g'));
+    mods_.put("arenas/ground.dat", test_support::mod_model_archive());
     ModData* data = merge("arenas", "[new_arena.30]\ndonor = 2\nscenery.1 = 'ground.dat'\ncam_max = 640.0\n"
                                     "[new_arena.31]\nlike = 3\n");
     testing::internal::CaptureStdout();
     moddata_install(data);
     const std::string out = testing::internal::GetCapturedStdout();
     EXPECT_NE(out.find("[mods] new arena 30 (\"arenas\"): starts as a copy of a retail arena, behaves like arena 2, 1 "
-                       "scenery piece(s), Model/BATTLE30.MRG 0x80 bytes\n"),
+                       "scenery piece(s), Model/BATTLE30.MRG 0x180 bytes\n"),
               std::string::npos)
         << out;
     const ArenaDef* arena = arena_def_get(30);
@@ -172,7 +192,7 @@ TEST_F(NewArenas, InstallMakesABattleArenaAndAReinstallWithoutItTakesItAway) {
     EXPECT_EQ(arena->place[1].model_id, 3001);
     EXPECT_EQ(std::memcmp(arena->env, game_arena_defs[2].env, sizeof arena->env), 0);
     EXPECT_EQ(port_arena_scene_offsets(30)[1], 0u);
-    EXPECT_EQ(port_arena_scene_offsets(30)[2], 128u);
+    EXPECT_EQ(port_arena_scene_offsets(30)[2], 384u);
     char reason[kArenaReasonBytes];
     EXPECT_EQ(arena_can_hold_battle(30, reason, sizeof reason), 1) << reason;
 
@@ -196,13 +216,13 @@ TEST_F(NewArenas, ArenaNineteenIsTakenOverInTheDiscRecordAndGivenBack) {
     std::memcpy(disc_offsets, port_arena_scene_offsets(19), sizeof disc_offsets);
     char reason[kArenaReasonBytes];
     ASSERT_EQ(arena_can_hold_battle(19, reason, sizeof reason), 0);
-    mods_.put("fix/ground.dat", std::string(40, 'g'));
+    mods_.put("fix/ground.dat", test_support::mod_model_archive());
     ModData* data = merge("fix", "[new_arena.19]\ndonor = 1\nscenery.2 = 'ground.dat'\nenv.2.fog_end = 900.0\n");
     testing::internal::CaptureStdout();
     moddata_install(data);
     const std::string out = testing::internal::GetCapturedStdout();
     EXPECT_NE(out.find("[mods] new arena 19 (\"fix\"): starts as a copy of a retail arena, behaves like arena 1, 1 "
-                       "scenery piece(s), Model/BATTLE19.MRG 0x40 bytes\n"),
+                       "scenery piece(s), Model/BATTLE19.MRG 0x180 bytes\n"),
               std::string::npos)
         << out;
     const ArenaDef& record = game_arena_defs[19];
@@ -216,8 +236,8 @@ TEST_F(NewArenas, ArenaNineteenIsTakenOverInTheDiscRecordAndGivenBack) {
     EXPECT_EQ(record.cam_max, game_arena_defs[1].cam_max);
     const uint32_t* t = port_arena_scene_offsets(19);
     EXPECT_EQ(t[2], 0u);
-    EXPECT_EQ(t[3], 64u);
-    EXPECT_EQ(t[kSceneryPieces], 64u);
+    EXPECT_EQ(t[3], 384u);
+    EXPECT_EQ(t[kSceneryPieces], 384u);
     EXPECT_EQ(arena_can_hold_battle(19, reason, sizeof reason), 1) << reason;
 
     moddata_install(nullptr);

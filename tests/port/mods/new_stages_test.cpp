@@ -31,7 +31,6 @@
 #include "port/src/mods/stage_terrain.h"
 #include "port/src/mods/terrain_cells.h"
 #include "port/src/mods/terrain_patch.h"
-#include "port/src/selftest/selftest_images.h"
 #include "tests/support/disc_fixture.h"
 #include "tests/support/mod_folder.h"
 #include "tools/testdisc/test_disc.h"
@@ -84,13 +83,6 @@ protected:
     std::vector<ModData*> merged_;
     uint32_t saved_[kStageIdCount][kSceneOffsetCount];
 };
-
-// A scenery file: a small model archive of 360 bytes (384 in the scene archive).
-std::string ground_archive() {
-    uint8_t sbl[kSelftestSblMinCapacity];
-    const size_t size = selftest_make_sbl(sbl, sizeof sbl);
-    return std::string(reinterpret_cast<const char*>(sbl), size);
-}
 
 TomlValue integer(int64_t v) {
     TomlValue value;
@@ -259,7 +251,7 @@ TEST_F(NewStages, ANewStageOfOneBaseEntryStartsEmpty) {
 // A stage taken by reference gets the retail stage's non-empty pieces where the mod gives
 // none, and aliases its base texts until the mod names a base.
 TEST_F(NewStages, AStageTakenByReferenceFillsItsSceneryAndTextsFromTheRetailStage) {
-    mods_.put("ref/ground.dat", ground_archive());
+    mods_.put("ref/ground.dat", test_support::mod_model_archive());
     std::string said;
     ModData* data =
         merge("ref", "[new_stage.27]\nvanilla = 4\nscenery.0 = 'ground.dat'\nbase.1.name = 'Fort'\n", &said);
@@ -309,7 +301,7 @@ TEST_F(NewStages, InstallCopiesTheDonorAndAReinstallWithoutItPutsStagesBack) {
     StageBaseDef saved[kStageBases];
     std::memcpy(saved, stage_base_rows[2], sizeof saved);
     for (StageBaseDef& base : stage_base_rows[2]) base = StageBaseDef{5, 6, 7, 4, 1, 30};
-    mods_.put("copy/ground.dat", ground_archive());
+    mods_.put("copy/ground.dat", test_support::mod_model_archive());
     ModData* data = merge("copy", "[new_stage.28]\ndonor = 2\nscenery.0 = 'ground.dat'\nscenery.5 = 'ground.dat'\n"
                                   "base.0.type = 3\nplace.0.flags_f = 7\n");
     const uint32_t before23 = g_stage_scene_offsets[23][kSceneryPieces];
