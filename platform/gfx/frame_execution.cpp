@@ -113,7 +113,8 @@ void execute_efb_copy(WGPUCommandEncoder encoder, const RenderPass& pass) {
 void bind_pass_groups(WGPURenderPassEncoder encoder) {
     platform::gx::forget_pass_bindings();
     const SharedResources& shared = shared_resources();
-    if (shared.static_group != nullptr) wgpuRenderPassEncoderSetBindGroup(encoder, platform::gx::kStaticGroup, shared.static_group, 0, nullptr);
+    if (shared.static_group != nullptr)
+        wgpuRenderPassEncoderSetBindGroup(encoder, platform::gx::kStaticGroup, shared.static_group, 0, nullptr);
     if (WGPUBindGroup empty = platform::gx::empty_texture_bind_group())
         wgpuRenderPassEncoderSetBindGroup(encoder, platform::gx::kTextureGroup, empty, 0, nullptr);
 }

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <optional>
 
 #include <fmt/format.h>
 
@@ -83,15 +84,23 @@ platform::gfx::CompiledPipeline build_clear(const std::vector<uint8_t>& bytes,
 
 // What encode_draw last bound in the pass being encoded (render thread only):
 // consecutive draws mostly share their uniforms and textures, and a bind group
-// set again with the same offsets costs the library's validation for nothing.
+// set again with the same window costs the library's validation for nothing.
 struct PassBindings {
-    bool uniforms_bound = false;
-    uint32_t uniform_offset = 0;
-    bool draw_data_bound = false;
-    uint32_t draw_data_offset = 0;
+    std::optional<uint32_t> uniform_offset;    // of the window in kUniformGroup
+    std::optional<uint32_t> draw_data_offset;  // of the window in kDrawDataGroup
     uint64_t texture_group = 0;  // 0: none of the draws' groups
 };
 PassBindings g_bound;
+
+// Binds the uniform buffer's window at `offset` to `group` unless the pass has it there.
+void bind_window(WGPURenderPassEncoder encoder, GxBindGroup group, uint32_t offset, uint32_t size,
+                 std::optional<uint32_t>& bound) {
+    if (bound == offset) return;
+    WGPUBindGroup window = platform::gfx::uniform_window(offset, size);
+    wgpuRenderPassEncoderSetBindGroup(encoder, group, window, 0, nullptr);
+    wgpuBindGroupRelease(window);
+    bound = offset;
+}
 
 }  // namespace
 
@@ -347,20 +356,10 @@ void encode_draw(const DrawRecord& draw, uint32_t immediate_offset, WGPURenderPa
     const platform::gfx::SharedResources& shared = platform::gfx::shared_resources();
     const bool immediate = platform::gfx::immediate_data_available();
     if (immediate) wgpuRenderPassEncoderSetImmediateData(encoder, 0, draw.draw_data, sizeof draw.draw_data);
-    if (!g_bound.uniforms_bound || g_bound.uniform_offset != draw.uniforms.offset) {
-        WGPUBindGroup window = platform::gfx::uniform_window(draw.uniforms.offset, platform::gfx::kUniformWindowBytes);
-        wgpuRenderPassEncoderSetBindGroup(encoder, kUniformGroup, window, 0, nullptr);
-        wgpuBindGroupRelease(window);
-        g_bound.uniform_offset = draw.uniforms.offset;
-        g_bound.uniforms_bound = true;
-    }
-    if (!immediate && (!g_bound.draw_data_bound || g_bound.draw_data_offset != immediate_offset)) {
-        WGPUBindGroup window = platform::gfx::uniform_window(immediate_offset, platform::gfx::kImmediateBlockBytes);
-        wgpuRenderPassEncoderSetBindGroup(encoder, kDrawDataGroup, window, 0, nullptr);
-        wgpuBindGroupRelease(window);
-        g_bound.draw_data_offset = immediate_offset;
-        g_bound.draw_data_bound = true;
-    }
+    bind_window(encoder, kUniformGroup, draw.uniforms.offset, platform::gfx::kUniformWindowBytes, g_bound.uniform_offset);
+    if (!immediate)
+        bind_window(encoder, kDrawDataGroup, immediate_offset, platform::gfx::kImmediateBlockBytes,
+                    g_bound.draw_data_offset);
     if (draw.texture_bind_group != 0 && draw.texture_bind_group != g_bound.texture_group) {
         if (WGPUBindGroup group = platform::gfx::find_bind_group(draw.texture_bind_group)) {
             wgpuRenderPassEncoderSetBindGroup(encoder, kTextureGroup, group, 0, nullptr);

@@ -459,7 +459,8 @@ std::string generate_wgsl(const ShaderSection& section, uint8_t output_variant, 
     out += g.slots[kSlotStructs];
     out += "\nstruct Immediate {\n    vtx_start: u32,\n    current_pnmtx: u32,\n    fog_range_base: u32,\n"
            "    _pad: u32,\n    array_start0: vec4u,\n    array_start1: vec4u,\n    array_start2: vec4u,\n}\n";
-    out += immediates ? "var<immediate> imm: Immediate;\n" : "@group(3) @binding(0) var<uniform> imm: Immediate;\n";
+    out += immediates ? std::string("var<immediate> imm: Immediate;\n")
+                      : fmt::format("@group({}) @binding(0) var<uniform> imm: Immediate;\n", +kDrawDataGroup);
     out += "\nstruct Uniform {\n    render_viewport_size: vec2f,\n    logical_viewport_size: vec2f,";
     out += g.slots[kSlotUniforms];
     out += "\n}\n";

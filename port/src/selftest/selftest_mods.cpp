@@ -18,6 +18,7 @@
 #include "port/src/mods/mod_catalog.h"
 #include "port/src/mods/mod_install.h"
 #include "port/src/mods/mod_set.h"
+#include "port/src/mods/toml_reader.h"
 #include "port/src/selftest/selftest_groups.h"
 #include "port/src/selftest/selftest_images.h"
 #include "port/src/system/file_helpers.h"
@@ -350,6 +351,16 @@ bool selftest_fixture_folder(SelftestReporter& report, const char* label, const 
     path_remove_tree(root);
     os_make_dirs(root);
     return true;
+}
+
+int selftest_text_entry(const char* table, const char* key, const char* value, ModDataEditList* edits, char* error,
+                        size_t error_size) {
+    const std::string text = std::string("[") + table + "]\n" + key + " = " + value + "\n";
+    error[0] = '\0';
+    TomlDoc doc;
+    if (!toml_parse(text.data(), text.size(), &doc, error, error_size) || doc.entries.empty()) return 0;
+    const TomlEntry& last = doc.entries.back();
+    return moddata_add_entry(last.table.c_str(), last.key.c_str(), last.value, edits, error, error_size);
 }
 
 bool selftest_mod_has_message(const ModCatalog* catalog, int32_t mod, int32_t severity, const char* piece) {

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "port/src/mods/mod_data.h"
 #include "port/src/selftest/selftest_report.h"
 
 struct ModCatalog;
@@ -29,6 +30,11 @@ int32_t selftest_mod_index(const ModCatalog* catalog, const char* folder);
 // A group's fixture folder "<temp>talvor_qz_<name>_<seed>" (seed: the process clock and
 // the time), removed and made afresh; false after the failed check "<label>: no temp folder".
 bool selftest_fixture_folder(SelftestReporter& report, const char* label, const char* name, char* root, size_t size);
+// One entry written as "[table]\nkey = value\n" (value in TOML), read and translated as a
+// mod's data file would be: the translation's result with its edits, or 0 with the
+// reader's or the translation's error.
+int selftest_text_entry(const char* table, const char* key, const char* value, ModDataEditList* edits, char* error,
+                        size_t error_size);
 bool selftest_mod_has_message(const ModCatalog* catalog, int32_t mod, int32_t severity, const char* piece);
 // Whether one of the set's conflict texts contains the piece.
 bool selftest_set_has_conflict(const ModSet* set, const char* piece);

@@ -25,7 +25,6 @@
 #include "port/src/mods/mod_set.h"
 #include "port/src/mods/port_arenas.h"
 #include "port/src/mods/terrain_cells.h"
-#include "port/src/mods/toml_reader.h"
 #include "port/src/selftest/selftest_groups.h"
 #include "port/src/selftest/selftest_mods.h"
 #include "port/src/selftest/selftest_report.h"
@@ -46,13 +45,8 @@ constexpr const char kArena20Archive[] = "Model/BATTLE20.MRG";
 
 // One entry through the reader and the translation; the first edit and the error.
 int entry(const char* section, const char* key, const char* value, ModDataEdit* edit, char* error) {
-    const std::string text = std::string("[") + section + "]\n" + key + " = " + value + "\n";
-    TomlDoc doc;
-    error[0] = '\0';
-    if (!toml_parse(text.data(), text.size(), &doc, error, kErrorBytes) || doc.entries.empty()) return 0;
-    const TomlEntry& last = doc.entries.back();
     ModDataEditList edits;
-    const int ok = moddata_add_entry(last.table.c_str(), last.key.c_str(), last.value, &edits, error, kErrorBytes);
+    const int ok = selftest_text_entry(section, key, value, &edits, error, kErrorBytes);
     if (ok && !edits.empty()) *edit = edits.front();
     return ok;
 }

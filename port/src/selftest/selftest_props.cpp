@@ -27,7 +27,6 @@
 #include "port/src/mods/mod_install.h"
 #include "port/src/mods/mod_set.h"
 #include "port/src/mods/props.h"
-#include "port/src/mods/toml_reader.h"
 #include "port/src/selftest/model_tree_walk.h"
 #include "port/src/selftest/selftest_groups.h"
 #include "port/src/selftest/selftest_mods.h"
@@ -81,16 +80,9 @@ struct Places {
 
 // One entry through the reader and the translation: 1 when it makes one props edit.
 int resolves(const char* table, const char* key, const char* value, std::string* error) {
-    const std::string text = std::string("[") + table + "]\n" + key + " = " + value + "\n";
-    TomlDoc doc;
-    char message[kErrorBytes] = {};
-    if (!toml_parse(text.data(), text.size(), &doc, message, sizeof message) || doc.entries.empty()) {
-        *error = message;
-        return 0;
-    }
-    const TomlEntry& last = doc.entries.back();
+    char message[kErrorBytes];
     ModDataEditList edits;
-    const int ok = moddata_add_entry(last.table.c_str(), last.key.c_str(), last.value, &edits, message, sizeof message);
+    const int ok = selftest_text_entry(table, key, value, &edits, message, sizeof message);
     *error = message;
     return ok && edits.size() == 1 && edits[0].kind == kEditProps;
 }

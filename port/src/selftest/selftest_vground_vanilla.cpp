@@ -27,7 +27,6 @@
 #include "port/src/mods/mod_set.h"
 #include "port/src/mods/stage_names.h"
 #include "port/src/mods/stage_terrain.h"
-#include "port/src/mods/toml_reader.h"
 #include "port/src/selftest/selftest_mods.h"
 #include "port/src/selftest/selftest_report.h"
 #include "port/src/selftest/selftest_texref_archive.h"
@@ -57,14 +56,8 @@ constexpr int64_t kMinimapRecord28LastByte = 135487;  // record 28 ends one byte
 
 // One member of [new_stage.28] through the reader and the translation.
 bool resolves(const char* key, const char* value, char* message) {
-    char text[256];
-    std::snprintf(text, sizeof text, "[%s]\n%s = %s\n", "new_stage.28", key, value);
-    message[0] = '\0';
-    TomlDoc doc;
-    if (!toml_parse(text, std::strlen(text), &doc, message, kEntryTextBytes) || doc.entries.empty()) return false;
-    const TomlEntry& last = doc.entries.back();
     ModDataEditList edits;
-    return moddata_add_entry(last.table.c_str(), last.key.c_str(), last.value, &edits, message, kEntryTextBytes) != 0;
+    return selftest_text_entry("new_stage.28", key, value, &edits, message, kEntryTextBytes) != 0;
 }
 
 void entries(SelftestReporter& report) {
