@@ -7,7 +7,6 @@ namespace testdisc {
 
 namespace {
 
-constexpr uint32_t kPieceAlign = 32;
 constexpr int kScenePieces = 20;
 
 }  // namespace
@@ -21,17 +20,8 @@ std::vector<uint8_t> build_bare_scenery_piece() {
 }
 
 std::vector<uint8_t> build_battle01(uint32_t offsets[21]) {
-    const std::vector<uint8_t> piece = build_bare_scenery_piece();
-    std::vector<uint8_t> out;
-    for (int i = 0; i < kArena01ModelPieces; ++i) {
-        offsets[i] = static_cast<uint32_t>(out.size());
-        out.insert(out.end(), piece.begin(), piece.end());
-        while (out.size() % kPieceAlign != 0) out.push_back(0);
-    }
-    // The empty pieces' zero units trail the last piece, so they all start at the file's end.
-    out.resize(out.size() + kPieceAlign * (kScenePieces - kArena01ModelPieces), 0);
-    for (int i = kArena01ModelPieces; i <= kScenePieces; ++i) offsets[i] = static_cast<uint32_t>(out.size());
-    return out;
+    return pack_scene_archive(std::vector<std::vector<uint8_t>>(kArena01ModelPieces, build_bare_scenery_piece()),
+                              offsets);
 }
 
 void add_arena_donor_files(std::vector<platform::dvd::disc_image::GcmFile>& files) {

@@ -8,7 +8,9 @@ namespace {
 
 constexpr uint32_t kMaterialOwnColour = 0x1;  // the material's colour as it is, not lit
 constexpr uint8_t kDrawQuads = 0x80;
-constexpr uint32_t kAttrPosition = 9, kIndex8 = 2, kPositionXyz = 1, kComponentF32 = 4, kAttrListEnd = 0xFF;
+constexpr uint32_t kAttrPosition = 9, kAttrTexCoord0 = 13, kAttrListEnd = 0xFF;
+constexpr uint32_t kIndex8 = 2, kIndex16 = 3;
+constexpr uint32_t kComponentsXyzOrSt = 1, kComponentF32 = 4;
 
 }  // namespace
 
@@ -58,9 +60,6 @@ uint32_t ModelArchiveBuilder::mesh(uint32_t joint, uint16_t n_display, uint16_t 
 }
 
 uint32_t ModelArchiveBuilder::ground_quad_mesh(uint32_t joint) {
-    constexpr uint32_t kAttrPosition = 9, kAttrTexCoord0 = 13, kAttrEnd = 255;
-    constexpr uint32_t kIndex16 = 3, kComponentsXyzOrSt = 1, kFloat32 = 4;
-    constexpr uint8_t kQuads = 0x80;
     constexpr uint16_t kVertices = 4;
     const uint32_t d = display_object(joint);
     const float corners[kVertices][2] = {{-10, -10}, {10, -10}, {10, 10}, {-10, 10}};
@@ -84,13 +83,13 @@ uint32_t ModelArchiveBuilder::ground_quad_mesh(uint32_t joint) {
         w.u32(e, attrs[a].attr);
         w.u32(e + 4, kIndex16);
         w.u32(e + 8, kComponentsXyzOrSt);
-        w.u32(e + 12, kFloat32);
+        w.u32(e + 12, kComponentF32);
         w.u16(e + 18, attrs[a].stride);
         w.pointer(e + 20, attrs[a].array);
     }
-    w.u32(vertices + 48, kAttrEnd);
+    w.u32(vertices + 48, kAttrListEnd);
     const uint32_t display = w.reserve(32, 32);
-    w.u8(display, kQuads);
+    w.u8(display, kDrawQuads);
     w.u16(display + 1, kVertices);
     for (uint16_t v = 0; v < kVertices; ++v) {
         w.u16(display + 3 + 4 * v, v);
@@ -120,7 +119,7 @@ uint32_t ModelArchiveBuilder::quad_mesh(uint32_t joint, float half, const uint8_
     const uint32_t attrs = w.reserve(2 * 0x18);
     w.u32(attrs + 0x00, kAttrPosition);
     w.u32(attrs + 0x04, kIndex8);
-    w.u32(attrs + 0x08, kPositionXyz);
+    w.u32(attrs + 0x08, kComponentsXyzOrSt);
     w.u32(attrs + 0x0C, kComponentF32);
     w.u16(attrs + 0x12, 3 * sizeof(float));
     w.pointer(attrs + 0x14, positions);
