@@ -11,6 +11,7 @@
 // b167-b169, z009, z163 and z181.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -44,6 +45,20 @@ constexpr Point kBeamChosen[] = {{600, 20}, {590, 8}, {630, 90}, {625, 15}};
 
 bool has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
+std::string frame_file(int frame) {
+    char name[32];
+    std::snprintf(name, sizeof name, "frame_%05d.png", frame);
+    return name;
+}
+
+// What the modules' battles showed: for each module, its own run's output, its
+// screenshot, and the screenshot of the battle without effects on the same game frame.
+struct Photographs {
+    std::vector<test_support::ProgramResult> runs;
+    std::vector<test_support::Screen> lit;
+    std::vector<test_support::Screen> dark;
+};
+
 class BattleEffectsProgram : public test_support::ProgramTest {
 protected:
     void SetUp() override {
@@ -55,35 +70,84 @@ protected:
         ASSERT_TRUE(platform::dvd::disc_image::write_image_file(dir_.file("qz.iso"), image, error)) << error;
     }
 
-    // A battle in which the gallery starts `module`. With the module's own code the
-    // gallery photographs its frame `module_frame`; a stub ends at once, so that run
-    // is photographed by the frame loop at `frame` (the c run's start frame + module_frame).
-    test_support::ProgramResult run_module(const std::string& module, const std::string& effects,
-                                           test_support::Screen* shot, int frame = 0,
-                                           int module_frame = kShotModuleFrame) {
-        // The gallery's own shot is taken before the module ends and says so.
-        const std::string until = frame > 0 ? "[port] screenshot " : " " + module + " after ";
+    // Each of `modules` in a battle of its own, where the gallery starts it with its own
+    // code and photographs its frame `module_frames[i]`. Unless `to_its_end`, the gallery
+    // stops a module on the frame after its shot: no check looks later. Then one battle runs
+    // every module as the stub, which ends inside its start call and draws nothing, so that
+    // battle runs as without effects and is photographed on each module's game frame.
+    Photographs photograph(const std::vector<std::string>& modules, const std::vector<int>& module_frames,
+                           bool to_its_end = false) {
+        Photographs shots;
+        std::vector<int> frames;
+        std::string list;
+        for (size_t i = 0; i < modules.size(); ++i) {
+            const std::string& module = modules[i];
+            test_support::Screen lit;
+            shots.runs.push_back(run_module(module, module_frames[i], to_its_end, &lit));
+            shots.lit.push_back(lit);
+            frames.push_back(load_frame(shots.runs.back().out, module) + module_frames[i]);
+            EXPECT_TRUE(has(shots.runs.back().out, "[fxgallery] " + module + ": started in slot "))
+                << shots.runs.back().out;
+            list += (list.empty() ? "" : ",") + module;
+        }
+        const test_support::ProgramResult stubs = run_stubs(list, frames);
+        for (const std::string& module : modules)
+            EXPECT_TRUE(has(stubs.out, "[fxgallery] " + module + ": finished inside the start call")) << stubs.out;
+        for (int frame : frames) {
+            test_support::Screen dark;
+            EXPECT_TRUE(test_support::read_png(dir_.file("stub") + "/" + frame_file(frame), &dark))
+                << frame << "\n" << stubs.out << stubs.err;
+            shots.dark.push_back(dark);
+        }
+        for (size_t i = 0; i < modules.size(); ++i) {
+            EXPECT_EQ(shots.lit[i].width, 640u) << modules[i];
+            EXPECT_EQ(shots.dark[i].width, 640u) << modules[i];
+        }
+        return shots;
+    }
+
+    // One module's own battle; its shot is the gallery's.
+    test_support::ProgramResult run_module(const std::string& module, int module_frame, bool to_its_end,
+                                           test_support::Screen* shot) {
+        const std::string folder = dir_.file(module + "_c");
         test_support::ProgramOptions options;
+        options.env_set["PORT_FX_GALLERY_SHOTS"] = std::to_string(module_frame);
+        if (!to_its_end) options.env_set["PORT_FX_GALLERY_MAX"] = std::to_string(module_frame + 1);
+        const std::string ended = " " + module + " after ", stopped = "[fxgallery] " + module + ": still running after ";
+        options.ready = [ended, stopped](const test_support::ProgramResult& so_far) {
+            return has(so_far.out, ended) || has(so_far.out, stopped);
+        };
+        const test_support::ProgramResult r = run_battle(module, "c", folder, {}, options);
+        EXPECT_TRUE(test_support::read_png(folder + "/" + module + "_1.png", shot)) << r.out << r.err;
+        return r;
+    }
+
+    // The stubs' battle; the frame loop photographs `frames` (it takes its list in rising order).
+    test_support::ProgramResult run_stubs(const std::string& modules, std::vector<int> frames) {
+        const std::string folder = dir_.file("stub");
+        std::sort(frames.begin(), frames.end());
+        frames.erase(std::unique(frames.begin(), frames.end()), frames.end());
+        std::string frame_list;
+        for (int frame : frames) frame_list += (frame_list.empty() ? "" : ",") + std::to_string(frame);
+        const std::string last_shot = "[port] screenshot " + folder + "/" + frame_file(frames.back());
+        test_support::ProgramOptions options;
+        options.ready = [last_shot](const test_support::ProgramResult& so_far) { return has(so_far.out, last_shot); };
+        return run_battle(modules, "stub", folder, {"--shot", frame_list, "--shot-dir", folder}, options);
+    }
+
+    // The battle every run starts; the gallery starts `modules` once it has settled.
+    test_support::ProgramResult run_battle(const std::string& modules, const std::string& effects,
+                                           const std::string& folder, const std::vector<std::string>& extra_args,
+                                           test_support::ProgramOptions options) {
         options.timeout_seconds = 420;  // a battle on lavapipe on a busy machine
-        const std::string folder = dir_.file(module + "_" + effects);
         std::filesystem::create_directories(folder);
         options.env_set["PORT_FX_GALLERY"] = folder;
-        options.env_set["PORT_FX_GALLERY_MODS"] = module;
+        options.env_set["PORT_FX_GALLERY_MODS"] = modules;
         options.env_set["PORT_TRACE_EFFECTS"] = "1";
-        options.env_set["PORT_FX_GALLERY_SHOTS"] = std::to_string(module_frame);
-        options.ready = [until](const test_support::ProgramResult& so_far) { return has(so_far.out, until); };
         std::vector<std::string> args = {"--disc", dir_.file("qz.iso"), "--start-battle", "0,time=night,enemy=1",
                                          "--effects", effects, "--window", "640x480"};
-        if (frame > 0) {
-            for (const std::string& a : {std::string("--shot"), std::to_string(frame), std::string("--shot-dir"), folder})
-                args.push_back(a);
-        }
-        const test_support::ProgramResult r = test_support::run_talvor(args, data_dir(), options);
-        char name[32];
-        std::snprintf(name, sizeof name, "frame_%05d.png", frame);
-        const std::string file = frame > 0 ? folder + "/" + name : folder + "/" + module + "_1.png";
-        EXPECT_TRUE(test_support::read_png(file, shot)) << r.out << r.err;
-        return r;
+        args.insert(args.end(), extra_args.begin(), extra_args.end());
+        return test_support::run_talvor(args, data_dir(), options);
     }
 
     // The game frame on which the effect trace shows `module` loaded, 0 if none.
@@ -98,16 +162,10 @@ protected:
 };
 
 TEST_F(BattleEffectsProgram, B008DrawsInABattleAndTheStubDrawsNothing) {
-    test_support::Screen with_c, with_stub;
-    const test_support::ProgramResult c = run_module("b008", "c", &with_c);
-    EXPECT_TRUE(has(c.out, "[fxgallery] b008: started in slot ")) << c.out;
-    const test_support::ProgramResult stub =
-        run_module("b008", "stub", &with_stub, load_frame(c.out, "b008") + kShotModuleFrame);
-    EXPECT_TRUE(has(stub.out, "[fxgallery] b008: finished inside the start call")) << stub.out;
-    ASSERT_EQ(with_c.width, 640u);
-    ASSERT_EQ(with_stub.width, 640u);
+    const Photographs shots = photograph({"b008"}, {kShotModuleFrame});
+    ASSERT_EQ(shots.dark.size(), 1u);
     for (const Point& p : kChosen) {
-        const test_support::Rgb lit = with_c.at(p.x, p.y), dark = with_stub.at(p.x, p.y);
+        const test_support::Rgb lit = shots.lit[0].at(p.x, p.y), dark = shots.dark[0].at(p.x, p.y);
         EXPECT_GE(lit.b, 90) << p.x << "," << p.y << ": b008's blue";
         EXPECT_GT(lit.b, lit.r) << p.x << "," << p.y;
         EXPECT_TRUE(test_support::near(dark, {0, 0, 0}, 8)) << p.x << "," << p.y << ": nothing drawn there";
@@ -119,16 +177,10 @@ TEST_F(BattleEffectsProgram, B008DrawsInABattleAndTheStubDrawsNothing) {
 constexpr Point kB026Chosen[] = {{200, 270}, {190, 280}, {210, 262}, {205, 265}, {180, 290}};
 
 TEST_F(BattleEffectsProgram, B026DrawsItsStreaksInABattleAndTheStubDrawsNothing) {
-    test_support::Screen with_c, with_stub;
-    const test_support::ProgramResult c = run_module("b026", "c", &with_c);
-    EXPECT_TRUE(has(c.out, "[fxgallery] b026: started in slot ")) << c.out;
-    const test_support::ProgramResult stub =
-        run_module("b026", "stub", &with_stub, load_frame(c.out, "b026") + kShotModuleFrame);
-    EXPECT_TRUE(has(stub.out, "[fxgallery] b026: finished inside the start call")) << stub.out;
-    ASSERT_EQ(with_c.width, 640u);
-    ASSERT_EQ(with_stub.width, 640u);
+    const Photographs shots = photograph({"b026"}, {kShotModuleFrame});
+    ASSERT_EQ(shots.dark.size(), 1u);
     for (const Point& p : kB026Chosen) {
-        const test_support::Rgb lit = with_c.at(p.x, p.y), dark = with_stub.at(p.x, p.y);
+        const test_support::Rgb lit = shots.lit[0].at(p.x, p.y), dark = shots.dark[0].at(p.x, p.y);
         EXPECT_GE(lit.r, 60) << p.x << "," << p.y << ": b026's yellow";
         EXPECT_GT(lit.r, lit.b + 30) << p.x << "," << p.y;
         EXPECT_TRUE(test_support::near(dark, {0, 0, 0}, 8)) << p.x << "," << p.y << ": nothing drawn there";
@@ -136,21 +188,17 @@ TEST_F(BattleEffectsProgram, B026DrawsItsStreaksInABattleAndTheStubDrawsNothing)
 }
 
 TEST_F(BattleEffectsProgram, RefractionBeamsRunInABattleAndB114Shows) {
-    test_support::Screen with_c, with_stub;
-    const test_support::ProgramResult c = run_module("b114", "c", &with_c);
-    EXPECT_TRUE(has(c.out, "[fxgallery] b114: started in slot ")) << c.out;
-    run_module("b114", "stub", &with_stub, load_frame(c.out, "b114") + kShotModuleFrame);
-    ASSERT_EQ(with_c.width, 640u);
-    ASSERT_EQ(with_stub.width, 640u);
+    const Photographs shots = photograph({"b114"}, {kShotModuleFrame});
+    ASSERT_EQ(shots.dark.size(), 1u);
     for (const Point& p : kBeamChosen) {
-        const test_support::Rgb lit = with_c.at(p.x, p.y), dark = with_stub.at(p.x, p.y);
+        const test_support::Rgb lit = shots.lit[0].at(p.x, p.y), dark = shots.dark[0].at(p.x, p.y);
         EXPECT_GE(lit.b, 60) << p.x << "," << p.y << ": b114's bluish bursts";
         EXPECT_GE(lit.b, lit.r) << p.x << "," << p.y;
         EXPECT_TRUE(test_support::near(dark, {0, 0, 0}, 8)) << p.x << "," << p.y << ": nothing drawn there";
     }
     test_support::Screen late;
     // b116 is followed to its own end, 219 calls after its start.
-    const test_support::ProgramResult b116 = run_module("b116", "c", &late);
+    const test_support::ProgramResult b116 = run_module("b116", kShotModuleFrame, true, &late);
     EXPECT_TRUE(has(b116.out, "[fxgallery] b116: started in slot ")) << b116.out;
     EXPECT_TRUE(has(b116.out, " b116 after 219 calls (result 5)")) << b116.out;
 }
@@ -159,15 +207,11 @@ TEST_F(BattleEffectsProgram, RefractionBeamsRunInABattleAndB114Shows) {
 constexpr Point kB055Chosen[] = {{200, 240}, {300, 330}, {40, 300}};
 
 TEST_F(BattleEffectsProgram, B055WashesTheScreenInABattleAndTheStubDrawsNothing) {
-    test_support::Screen with_c, with_stub;
-    const test_support::ProgramResult c = run_module("b055", "c", &with_c, 0, kB055WashFrame);
-    EXPECT_TRUE(has(c.out, "[fxgallery] b055: started in slot ")) << c.out;
-    EXPECT_TRUE(has(c.out, " b055 after 80 calls (result 5)")) << c.out;
-    run_module("b055", "stub", &with_stub, load_frame(c.out, "b055") + kB055WashFrame);
-    ASSERT_EQ(with_c.width, 640u);
-    ASSERT_EQ(with_stub.width, 640u);
+    const Photographs shots = photograph({"b055"}, {kB055WashFrame}, true);
+    ASSERT_EQ(shots.dark.size(), 1u);
+    EXPECT_TRUE(has(shots.runs[0].out, " b055 after 80 calls (result 5)")) << shots.runs[0].out;
     for (const Point& p : kB055Chosen) {
-        const test_support::Rgb lit = with_c.at(p.x, p.y), dark = with_stub.at(p.x, p.y);
+        const test_support::Rgb lit = shots.lit[0].at(p.x, p.y), dark = shots.dark[0].at(p.x, p.y);
         EXPECT_GE(lit.r, 3) << p.x << "," << p.y << ": b055's grey wash";
         EXPECT_TRUE(lit.r == lit.g && lit.g == lit.b) << p.x << "," << p.y;
         EXPECT_TRUE(test_support::near(dark, {0, 0, 0}, 1)) << p.x << "," << p.y << ": nothing drawn there";
@@ -183,25 +227,18 @@ TEST_F(BattleEffectsProgram, B055WashesTheScreenInABattleAndTheStubDrawsNothing)
 constexpr Point kEchoChosen[] = {{200, 240}, {300, 300}, {389, 296}};
 
 TEST_F(BattleEffectsProgram, B080AndB081WashTheScreenAfterTheBlowInABattleAndTheStubDrawsNothing) {
-    struct Module {
-        const char* name;
-        const char* ending;
-        int frame;
-    };
-    for (const Module m : {Module{"b080", " b080 after 140 calls (result 5)", 95},
-                           Module{"b081", " b081 after 110 calls (result 5)", 60}}) {
-        test_support::Screen with_c, with_stub;
-        const test_support::ProgramResult c = run_module(m.name, "c", &with_c, 0, m.frame);
-        EXPECT_TRUE(has(c.out, std::string("[fxgallery] ") + m.name + ": started in slot ")) << c.out;
-        EXPECT_TRUE(has(c.out, m.ending)) << c.out;
-        run_module(m.name, "stub", &with_stub, load_frame(c.out, m.name) + m.frame);
-        ASSERT_EQ(with_c.width, 640u);
-        ASSERT_EQ(with_stub.width, 640u);
+    const std::vector<std::string> modules = {"b080", "b081"};
+    const char* const endings[] = {" b080 after 140 calls (result 5)", " b081 after 110 calls (result 5)"};
+    const Photographs shots = photograph(modules, {95, 60}, true);
+    ASSERT_EQ(shots.dark.size(), modules.size());
+    for (size_t i = 0; i < modules.size(); ++i) {
+        const std::string& name = modules[i];
+        EXPECT_TRUE(has(shots.runs[i].out, endings[i])) << shots.runs[i].out;
         for (const Point& p : kEchoChosen) {
-            const test_support::Rgb lit = with_c.at(p.x, p.y), dark = with_stub.at(p.x, p.y);
-            EXPECT_GE(lit.r, 2) << m.name << " " << p.x << "," << p.y << ": the grey wash after the blow";
-            EXPECT_TRUE(lit.r == lit.g && lit.g == lit.b) << m.name << " " << p.x << "," << p.y;
-            EXPECT_TRUE(test_support::near(dark, {0, 0, 0}, 0)) << m.name << " " << p.x << "," << p.y;
+            const test_support::Rgb lit = shots.lit[i].at(p.x, p.y), dark = shots.dark[i].at(p.x, p.y);
+            EXPECT_GE(lit.r, 2) << name << " " << p.x << "," << p.y << ": the grey wash after the blow";
+            EXPECT_TRUE(lit.r == lit.g && lit.g == lit.b) << name << " " << p.x << "," << p.y;
+            EXPECT_TRUE(test_support::near(dark, {0, 0, 0}, 0)) << name << " " << p.x << "," << p.y;
         }
     }
 }
@@ -217,17 +254,15 @@ constexpr Point kZ037Chosen[] = {{60, 300}, {460, 220}, {100, 260}, {420, 180}, 
 constexpr Point kZ048Chosen[] = {{140, 180}, {300, 260}, {220, 220}};
 
 TEST_F(BattleEffectsProgram, Z037AndZ048DrawInABattleAndTheStubDrawsNothing) {
-    for (const char* module : {"z037", "z048"}) {
-        test_support::Screen with_c, with_stub;
-        const test_support::ProgramResult c = run_module(module, "c", &with_c);
-        EXPECT_TRUE(has(c.out, std::string("[fxgallery] ") + module + ": started in slot ")) << c.out;
-        run_module(module, "stub", &with_stub, load_frame(c.out, module) + kShotModuleFrame);
-        ASSERT_EQ(with_c.width, 640u);
-        ASSERT_EQ(with_stub.width, 640u);
-        const bool green = std::string(module) == "z037";
+    const std::vector<std::string> modules = {"z037", "z048"};
+    const Photographs shots = photograph(modules, {kShotModuleFrame, kShotModuleFrame});
+    ASSERT_EQ(shots.dark.size(), modules.size());
+    for (size_t i = 0; i < modules.size(); ++i) {
+        const std::string& module = modules[i];
+        const bool green = module == "z037";
         for (const Point& p : green ? std::vector<Point>(std::begin(kZ037Chosen), std::end(kZ037Chosen))
                                     : std::vector<Point>(std::begin(kZ048Chosen), std::end(kZ048Chosen))) {
-            const test_support::Rgb lit = with_c.at(p.x, p.y), dark = with_stub.at(p.x, p.y);
+            const test_support::Rgb lit = shots.lit[i].at(p.x, p.y), dark = shots.dark[i].at(p.x, p.y);
             if (green) {
                 EXPECT_GE(lit.g, 100) << module << " " << p.x << "," << p.y << ": green-gold";
                 EXPECT_GT(lit.g, lit.b) << module << " " << p.x << "," << p.y;
@@ -247,24 +282,15 @@ constexpr Point kB119Chosen[] = {{100, 300}, {50, 140}, {150, 250}, {300, 300}};
 constexpr Point kB142Chosen[] = {{635, 95}, {570, 5}, {605, 5}, {630, 115}, {515, 110}};
 
 TEST_F(BattleEffectsProgram, FirstPlayableBasicAttacksDrawInABattleAndTheStubDrawsNothing) {
-    struct Case {
-        const char* module;
-        const Point* points;
-        size_t count;
-    };
-    const Case cases[] = {{"b119", kB119Chosen, std::size(kB119Chosen)},
-                          {"b142", kB142Chosen, std::size(kB142Chosen)}};
-    for (const Case& m : cases) {
-        SCOPED_TRACE(m.module);
-        test_support::Screen with_c, with_stub;
-        const test_support::ProgramResult c = run_module(m.module, "c", &with_c);
-        EXPECT_TRUE(has(c.out, std::string("[fxgallery] ") + m.module + ": started in slot ")) << c.out;
-        run_module(m.module, "stub", &with_stub, load_frame(c.out, m.module) + kShotModuleFrame);
-        ASSERT_EQ(with_c.width, 640u);
-        ASSERT_EQ(with_stub.width, 640u);
-        for (size_t i = 0; i < m.count; ++i) {
-            const Point& p = m.points[i];
-            const test_support::Rgb lit = with_c.at(p.x, p.y), dark = with_stub.at(p.x, p.y);
+    const std::vector<std::vector<Point>> points = {{std::begin(kB119Chosen), std::end(kB119Chosen)},
+                                                    {std::begin(kB142Chosen), std::end(kB142Chosen)}};
+    const std::vector<std::string> modules = {"b119", "b142"};
+    const Photographs shots = photograph(modules, {kShotModuleFrame, kShotModuleFrame});
+    ASSERT_EQ(shots.dark.size(), modules.size());
+    for (size_t i = 0; i < modules.size(); ++i) {
+        SCOPED_TRACE(modules[i]);
+        for (const Point& p : points[i]) {
+            const test_support::Rgb lit = shots.lit[i].at(p.x, p.y), dark = shots.dark[i].at(p.x, p.y);
             EXPECT_GE(lit.b, 40) << p.x << "," << p.y << ": grey-blue smoke or shards";
             EXPECT_GT(lit.b, lit.r) << p.x << "," << p.y;
             EXPECT_TRUE(test_support::near(dark, {0, 0, 0}, 8)) << p.x << "," << p.y << ": nothing drawn there";
@@ -284,14 +310,10 @@ constexpr int kB108RayFrame = 60;
 constexpr Point kB108Chosen[] = {{341, 462}, {346, 470}, {350, 478}};
 
 TEST_F(BattleEffectsProgram, B108StrikesInABattleAndTheStubDrawsNothing) {
-    test_support::Screen with_c, with_stub;
-    const test_support::ProgramResult c = run_module("b108", "c", &with_c, 0, kB108RayFrame);
-    EXPECT_TRUE(has(c.out, "[fxgallery] b108: started in slot ")) << c.out;
-    run_module("b108", "stub", &with_stub, load_frame(c.out, "b108") + kB108RayFrame);
-    ASSERT_EQ(with_c.width, 640u);
-    ASSERT_EQ(with_stub.width, 640u);
+    const Photographs shots = photograph({"b108"}, {kB108RayFrame});
+    ASSERT_EQ(shots.dark.size(), 1u);
     for (const Point& p : kB108Chosen) {
-        const test_support::Rgb lit = with_c.at(p.x, p.y), dark = with_stub.at(p.x, p.y);
+        const test_support::Rgb lit = shots.lit[0].at(p.x, p.y), dark = shots.dark[0].at(p.x, p.y);
         EXPECT_GE(lit.r, 20) << p.x << "," << p.y << ": the pink ray";
         EXPECT_GT(lit.r, lit.b) << p.x << "," << p.y;
         EXPECT_GT(lit.b, lit.g) << p.x << "," << p.y;
@@ -324,17 +346,16 @@ TEST_F(BattleEffectsProgram, StreakStrikesAndZ009DrawInABattleAndTheStubDrawsNot
                           {"b168", kStreakChosen, std::size(kStreakChosen), {22, 46, 22}, 12},
                           {"b169", kStreakChosen, std::size(kStreakChosen), {46, 22, 40}, 12},
                           {"z009", kZ009Chosen, std::size(kZ009Chosen), {255, 255, 255}, 24}};
-    for (const Case& m : cases) {
+    std::vector<std::string> modules;
+    for (const Case& m : cases) modules.push_back(m.module);
+    const Photographs shots = photograph(modules, std::vector<int>(modules.size(), kLeaningFrame));
+    ASSERT_EQ(shots.dark.size(), modules.size());
+    for (size_t c = 0; c < modules.size(); ++c) {
+        const Case& m = cases[c];
         SCOPED_TRACE(m.module);
-        test_support::Screen with_c, with_stub;
-        const test_support::ProgramResult c = run_module(m.module, "c", &with_c, 0, kLeaningFrame);
-        EXPECT_TRUE(has(c.out, std::string("[fxgallery] ") + m.module + ": started in slot ")) << c.out;
-        run_module(m.module, "stub", &with_stub, load_frame(c.out, m.module) + kLeaningFrame);
-        ASSERT_EQ(with_c.width, 640u);
-        ASSERT_EQ(with_stub.width, 640u);
         for (size_t i = 0; i < m.count; ++i) {
             const Point& p = m.points[i];
-            const test_support::Rgb lit = with_c.at(p.x, p.y), dark = with_stub.at(p.x, p.y);
+            const test_support::Rgb lit = shots.lit[c].at(p.x, p.y), dark = shots.dark[c].at(p.x, p.y);
             EXPECT_TRUE(test_support::near(lit, m.colour, m.tolerance)) << p.x << "," << p.y << ": the module's colour";
             EXPECT_TRUE(test_support::near(dark, {0, 0, 0}, 8)) << p.x << "," << p.y << ": nothing drawn there";
         }
@@ -353,16 +374,13 @@ constexpr int kZoomStrikeFrame = 150;
 constexpr Point kZoomStrikeChosen[] = {{100, 200}, {300, 300}, {200, 350}, {250, 200}};
 
 TEST_F(BattleEffectsProgram, Z163AndZ181DrawInABattleAndTheStubDrawsNothing) {
-    for (const char* module : {"z163", "z181"}) {
-        SCOPED_TRACE(module);
-        test_support::Screen with_c, with_stub;
-        const test_support::ProgramResult c = run_module(module, "c", &with_c, 0, kZoomStrikeFrame);
-        EXPECT_TRUE(has(c.out, std::string("[fxgallery] ") + module + ": started in slot ")) << c.out;
-        run_module(module, "stub", &with_stub, load_frame(c.out, module) + kZoomStrikeFrame);
-        ASSERT_EQ(with_c.width, 640u);
-        ASSERT_EQ(with_stub.width, 640u);
+    const std::vector<std::string> modules = {"z163", "z181"};
+    const Photographs shots = photograph(modules, {kZoomStrikeFrame, kZoomStrikeFrame});
+    ASSERT_EQ(shots.dark.size(), modules.size());
+    for (size_t i = 0; i < modules.size(); ++i) {
+        SCOPED_TRACE(modules[i]);
         for (const Point& p : kZoomStrikeChosen) {
-            const test_support::Rgb lit = with_c.at(p.x, p.y), dark = with_stub.at(p.x, p.y);
+            const test_support::Rgb lit = shots.lit[i].at(p.x, p.y), dark = shots.dark[i].at(p.x, p.y);
             EXPECT_GE(lit.r, 40) << p.x << "," << p.y << ": the grey-brown streaks";
             EXPECT_GE(lit.r, lit.b) << p.x << "," << p.y;
             EXPECT_TRUE(test_support::near(dark, {0, 0, 0}, 8)) << p.x << "," << p.y << ": nothing drawn there";
