@@ -18,10 +18,10 @@ struct Captured {
     std::string message;
     uint32_t length;
 };
-std::vector<Captured> g_lines;
+std::vector<Captured> g_captured;
 
-void capture(PlatformLogLevel level, const char* module, const char* message, uint32_t length) {
-    g_lines.push_back({level, module, message, length});
+void capture_line(PlatformLogLevel level, const char* module, const char* message, uint32_t length) {
+    g_captured.push_back({level, module, message, length});
 }
 
 // Counts how often it is formatted, to show that filtered lines cost nothing.
@@ -31,9 +31,9 @@ int g_formats = 0;
 class LogTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        g_lines.clear();
+        g_captured.clear();
         g_formats = 0;
-        platform::set_log_callback(capture);
+        platform::set_log_callback(capture_line);
         platform_set_log_level(kPlatformLogDebug);
     }
     void TearDown() override {
@@ -60,15 +60,15 @@ TEST_F(LogTest, ThresholdFiltersBeforeFormatting) {
     platform_set_log_level(kPlatformLogWarning);
     kWindow.info("value {}", Counted{});
     EXPECT_EQ(g_formats, 0);
-    EXPECT_TRUE(g_lines.empty());
+    EXPECT_TRUE(g_captured.empty());
 
     kWindow.warn("value {} at {:04x}", Counted{}, 0x2a);
     EXPECT_EQ(g_formats, 1);
-    ASSERT_EQ(g_lines.size(), 1u);
-    EXPECT_EQ(g_lines[0].level, kPlatformLogWarning);
-    EXPECT_EQ(g_lines[0].module, "platform::window");
-    EXPECT_EQ(g_lines[0].message, "value 7 at 002a");
-    EXPECT_EQ(g_lines[0].length, 15u);
+    ASSERT_EQ(g_captured.size(), 1u);
+    EXPECT_EQ(g_captured[0].level, kPlatformLogWarning);
+    EXPECT_EQ(g_captured[0].module, "platform::window");
+    EXPECT_EQ(g_captured[0].message, "value 7 at 002a");
+    EXPECT_EQ(g_captured[0].length, 15u);
 }
 
 TEST_F(LogTest, FormatsTheStartLines) {
@@ -76,10 +76,10 @@ TEST_F(LogTest, FormatsTheStartLines) {
     platform_module.info("Platform initializing");
     platform_module.info("Using framebuffer size {}x{} scale {}", 1280u, 960u, 1.0f);
     platform_module.info("Display scale changed to {}", 1.5f);
-    ASSERT_EQ(g_lines.size(), 3u);
-    EXPECT_EQ(g_lines[0].message, "Platform initializing");
-    EXPECT_EQ(g_lines[1].message, "Using framebuffer size 1280x960 scale 1");
-    EXPECT_EQ(g_lines[2].message, "Display scale changed to 1.5");
+    ASSERT_EQ(g_captured.size(), 3u);
+    EXPECT_EQ(g_captured[0].message, "Platform initializing");
+    EXPECT_EQ(g_captured[1].message, "Using framebuffer size 1280x960 scale 1");
+    EXPECT_EQ(g_captured[2].message, "Display scale changed to 1.5");
 }
 
 TEST_F(LogTest, FallbackPrinterWritesBracketedLineWithoutBreak) {

@@ -26,22 +26,22 @@ namespace {
 
 namespace cache = platform::gpu::cache;
 
-struct Line {
+struct CacheLine {
     PlatformLogLevel level;
     std::string text;
 };
-std::vector<Line> g_lines;
-void capture(PlatformLogLevel level, const char* module, const char* message, uint32_t) {
-    if (std::string(module) == "platform::gpu::cache") g_lines.push_back({level, message});
+std::vector<CacheLine> g_cache_lines;
+void capture_cache_log(PlatformLogLevel level, const char* module, const char* message, uint32_t) {
+    if (std::string(module) == "platform::gpu::cache") g_cache_lines.push_back({level, message});
 }
 
-size_t count_lines(const std::string& text) {
+size_t count_cache_lines(const std::string& text) {
     size_t n = 0;
-    for (const Line& line : g_lines) n += line.text == text;
+    for (const CacheLine& line : g_cache_lines) n += line.text == text;
     return n;
 }
 bool has_line_starting(const std::string& prefix) {
-    for (const Line& line : g_lines)
+    for (const CacheLine& line : g_cache_lines)
         if (line.text.rfind(prefix, 0) == 0) return true;
     return false;
 }
@@ -58,10 +58,10 @@ std::vector<uint8_t> noise(size_t size, uint32_t seed) {
 class BlobCacheTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        g_lines.clear();
+        g_cache_lines.clear();
         cache::shutdown();
         cache::reset_disabled();
-        platform::set_log_callback(capture);
+        platform::set_log_callback(capture_cache_log);
         platform_set_log_level(kPlatformLogDebug);
         folder_ = dir_.path();
         platform::mutable_config().cachePath = folder_.c_str();
@@ -205,11 +205,11 @@ TEST_F(BlobCacheTest, DamagedRowsAreMissesWithTheirMessage) {
 
     std::vector<uint8_t> buffer(200);
     EXPECT_EQ(cache::load("short", 5, buffer.data(), 200), 0u);
-    EXPECT_EQ(count_lines("zstd decompression size mismatch: expected 200, got 100"), 1u);
+    EXPECT_EQ(count_cache_lines("zstd decompression size mismatch: expected 200, got 100"), 1u);
     EXPECT_EQ(cache::load("long", 4, buffer.data(), 50), 0u);
     EXPECT_TRUE(has_line_starting("zstd decompression error: "));
     EXPECT_EQ(cache::load("raw", 3, buffer.data(), 10), 0u);
-    EXPECT_EQ(count_lines("Cache entry is missing raw value data"), 1u);
+    EXPECT_EQ(count_cache_lines("Cache entry is missing raw value data"), 1u);
 
     // None of them counts as used: a prune deletes all three and keeps the good row.
     EXPECT_EQ(get("seed"), bytes_of("x"));
@@ -231,11 +231,11 @@ TEST_F(BlobCacheTest, TheSizeQueryOfADamagedRowIsAMissSoTheCallerAllocatesNothin
 
     EXPECT_EQ(cache::load("huge raw", 8, nullptr, 0), 0u);
     EXPECT_EQ(cache::load("huge frame", 10, nullptr, 0), 0u);
-    EXPECT_EQ(count_lines("Cache entry claims 1073741824 bytes, more than a value may hold"), 2u);
+    EXPECT_EQ(count_cache_lines("Cache entry claims 1073741824 bytes, more than a value may hold"), 2u);
     EXPECT_EQ(cache::load("short raw", 9, nullptr, 0), 0u);
-    EXPECT_EQ(count_lines("Cache entry is missing raw value data"), 1u);
+    EXPECT_EQ(count_cache_lines("Cache entry is missing raw value data"), 1u);
     EXPECT_EQ(cache::load("small frame", 11, nullptr, 0), 0u);
-    EXPECT_EQ(count_lines("zstd frame does not hold the stored size: expected 99, frame says 100"), 1u);
+    EXPECT_EQ(count_cache_lines("zstd frame does not hold the stored size: expected 99, frame says 100"), 1u);
     EXPECT_EQ(get("good frame"), value);
 }
 
@@ -253,11 +253,11 @@ TEST_F(BlobCacheTest, PruneKeepsWhatTheRunUsedAndCompactsWhenAQuarterWasStale) {
         SCOPED_TRACE(c.rows);
         std::remove(db_path().c_str());
         fill(c.rows);
-        g_lines.clear();
+        g_cache_lines.clear();
         // The next run uses every row but the first.
         for (int i = 1; i < c.rows; ++i) EXPECT_EQ(get("row" + std::to_string(i)).size(), 16384u);
         cache::prune();
-        EXPECT_EQ(count_lines("Pruned 1 stale Dawn cache entries"), 1u);
+        EXPECT_EQ(count_cache_lines("Pruned 1 stale Dawn cache entries"), 1u);
         EXPECT_EQ(query("SELECT COUNT(*) FROM cache"), c.rows - 1);
         EXPECT_EQ(query("SELECT COUNT(*) FROM cache WHERE key = " + key_literal("row0")), 0);
         EXPECT_EQ(query("PRAGMA freelist_count") == 0, c.vacuum);
@@ -268,15 +268,15 @@ TEST_F(BlobCacheTest, PruneKeepsWhatTheRunUsedAndCompactsWhenAQuarterWasStale) {
 TEST_F(BlobCacheTest, PruneWithNothingUsedOrNothingStale) {
     put("a", bytes_of("alpha"));
     cache::shutdown();
-    g_lines.clear();
+    g_cache_lines.clear();
     cache::prune();  // a run that neither loaded nor stored
-    EXPECT_EQ(count_lines("Skipping Dawn cache prune because no cache keys were used"), 1u);
+    EXPECT_EQ(count_cache_lines("Skipping Dawn cache prune because no cache keys were used"), 1u);
     EXPECT_EQ(query("SELECT COUNT(*) FROM cache"), 1);
 
     EXPECT_EQ(get("a"), bytes_of("alpha"));
     cache::prune();
-    ASSERT_EQ(count_lines("Dawn cache prune completed; no stale entries found"), 1u);
-    for (const Line& line : g_lines)
+    ASSERT_EQ(count_cache_lines("Dawn cache prune completed; no stale entries found"), 1u);
+    for (const CacheLine& line : g_cache_lines)
         if (line.text == "Dawn cache prune completed; no stale entries found") {
             EXPECT_EQ(line.level, kPlatformLogDebug);
         }
@@ -312,15 +312,15 @@ TEST_F(BlobCacheTest, AnUnusableFolderOrFileLeavesTheRunWithoutTheCacheAfterOneM
         SCOPED_TRACE(c.name);
         cache::shutdown();
         cache::reset_disabled();
-        g_lines.clear();
+        g_cache_lines.clear();
         platform::mutable_config().cachePath = c.folder.c_str();
         put("k", bytes_of("value"));
         EXPECT_EQ(cache::load("k", 1, nullptr, 0), 0u);
         put("k2", bytes_of("value"));
         cache::prune();
-        EXPECT_EQ(count_lines("SQLite DB init failed"), 1u);
+        EXPECT_EQ(count_cache_lines("SQLite DB init failed"), 1u);
         size_t errors = 0;
-        for (const Line& line : g_lines) errors += line.level >= kPlatformLogError;
+        for (const CacheLine& line : g_cache_lines) errors += line.level >= kPlatformLogError;
         EXPECT_EQ(errors, 2u) << "the reason and the init failure, once";
     }
     EXPECT_EQ(test_support::read_text_file(damaged + "/dawn_cache.db"), std::string(8192, 'Z'));
@@ -336,7 +336,7 @@ TEST_F(BlobCacheTest, AFullDiskSwitchesTheCacheOffWithOneMessage) {
         std::signal(SIGXFSZ, SIG_IGN);
         rlimit limit{64 * 1024, 64 * 1024};
         setrlimit(RLIMIT_FSIZE, &limit);
-        g_lines.clear();
+        g_cache_lines.clear();
         EXPECT_EQ(cache::load("first", 5, nullptr, 0), 4u);
         for (int i = 0; i < 20; ++i) {
             const std::vector<uint8_t> big = noise(32 * 1024, static_cast<uint32_t>(i));
@@ -344,7 +344,7 @@ TEST_F(BlobCacheTest, AFullDiskSwitchesTheCacheOffWithOneMessage) {
         }
         const size_t after = cache::load("first", 5, nullptr, 0);
         size_t errors = 0;
-        for (const Line& line : g_lines) {
+        for (const CacheLine& line : g_cache_lines) {
             errors += line.level >= kPlatformLogError;
             if (line.level >= kPlatformLogError) std::fprintf(stderr, "child: %s\n", line.text.c_str());
         }

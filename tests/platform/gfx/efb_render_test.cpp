@@ -28,24 +28,29 @@
 #include "platform/gx/vertex_writers.h"
 #include "platform/texture/depth_peek.h"
 #include "tests/support/gx_screen.h"
+#include "tests/support/platform_gx_scene.h"
 
 namespace {
 
 using test_support::Rgb;
 using test_support::Screen;
+using test_support::kColor0A0, test_support::kNull;
+using test_support::kSrcReg, test_support::kSrcVtx;
+using test_support::kPosXyz, test_support::kClrRgba, test_support::kRgba8, test_support::kTexSt;
+using test_support::kTevZero, test_support::kTevRasColor, test_support::kTevTexColor, test_support::kTevTexAlpha,
+    test_support::kTevAlphaZero;
+using test_support::kIdentity, test_support::kPostIdentity;
+using test_support::quad;
 
-constexpr uint32_t kColor0A0 = 4, kColorNull = 0xFF, kNull = 0xFF;
-constexpr uint32_t kSrcReg = 0, kSrcVtx = 1;
-constexpr uint32_t kPosXyz = 1, kClrRgba = 1, kRgba8 = 5, kTexSt = 1;
-constexpr uint32_t kTevZero = 15, kTevRasColor = 10, kTevTexColor = 8, kTevRasAlpha = 5, kTevTexAlpha = 4,
-                   kTevAlphaZero = 7;
-constexpr uint32_t kTgMtx2x4 = 1, kTgTex0 = 4, kIdentity = 60, kPostIdentity = 125;
+constexpr uint32_t kColorNull = 0xFF;
+constexpr uint32_t kTevRasAlpha = 5;
+constexpr uint32_t kTgMtx2x4 = 1, kTgTex0 = 4;
 constexpr uint32_t kRgba8Format = 6;
 
 constexpr uint64_t kSceneCopy = 0x80100000;
 constexpr uint64_t kOffscreenCopy = 0x80200000;
 
-void setup_2d() {
+void setup_2d_depth() {
     GXSetViewport(0, 0, 640, 480, 0, 1);
     GXSetScissor(0, 0, 640, 480);
     Mtx44 projection;
@@ -75,16 +80,6 @@ void setup_2d() {
     GXSetVtxAttrFmt(0, GX_VA_POS, kPosXyz, GX_F32, 0);
     GXSetVtxAttrFmt(0, GX_VA_CLR0, kClrRgba, kRgba8, 0);
     GXSetEfbClearValues(GXColor{0, 0, 0, 255}, 0xFFFFFF);
-}
-
-void quad(float x0, float y0, float x1, float y1, float z, GXColor c) {
-    GXBegin(GX_QUADS, 0, 4);
-    const float xs[4] = {x0, x1, x1, x0}, ys[4] = {y0, y0, y1, y1};
-    for (int i = 0; i < 4; ++i) {
-        GXWriteVtx3F32(xs[i], ys[i], z);
-        GXWriteVtxColor4U8(c.r, c.g, c.b, c.a);
-    }
-    GXEnd();
 }
 
 // Texture map 0 straight to the output; `flip` mirrors the texture left to right.
@@ -181,12 +176,12 @@ TEST_F(EfbRenderTest, ACopyOfTheDrawnSceneTexturesTheNextDraw) {
     // The texture object points at the copy's address: the texture cache finds the copy there.
     start();
     const auto scene = [] {
-        setup_2d();
+        setup_2d_depth();
         quad(0, 0, 320, 480, -0.5f, GXColor{255, 0, 0, 255});
         quad(320, 0, 640, 480, -0.5f, GXColor{0, 255, 0, 255});
         copy_to(kSceneCopy, 0, 0, 640, 480, kRgba8Format, true);
         // The copy cleared the EFB; the mirrored copy fills it again.
-        setup_2d();
+        setup_2d_depth();
         textured_quad(0, 0, 640, 480, kSceneCopy, 640, 480, true);
     };
     const auto mirrored = [](const Screen& s) { return s.at(100, 240).g > 200 && s.at(540, 240).r > 200; };
@@ -200,11 +195,11 @@ TEST_F(EfbRenderTest, ACopyOfTheDrawnSceneTexturesTheNextDraw) {
 TEST_F(EfbRenderTest, AnOffscreenPassIsCompositedIntoTheEfb) {
     start();
     const auto scene = [] {
-        setup_2d();
+        setup_2d_depth();
         quad(0, 0, 640, 480, -0.5f, GXColor{0, 0, 255, 255});
         GXBeginOffscreenPass(128, 128);
         // The game's coordinates now span the 128 x 128 target.
-        setup_2d();
+        setup_2d_depth();
         GXSetViewport(0, 0, 128, 128, 0, 1);
         GXSetScissor(0, 0, 128, 128);
         Mtx44 projection;
@@ -213,7 +208,7 @@ TEST_F(EfbRenderTest, AnOffscreenPassIsCompositedIntoTheEfb) {
         quad(0, 0, 64, 128, -0.5f, GXColor{255, 255, 0, 255});
         copy_to(kOffscreenCopy, 0, 0, 128, 128, kRgba8Format, false);
         GXEndOffscreenPass();
-        setup_2d();
+        setup_2d_depth();
         textured_quad(200, 200, 328, 328, kOffscreenCopy, 128, 128, false);
     };
     const auto composited = [](const Screen& s) { return s.at(230, 260).r > 200 && s.at(230, 260).g > 200; };
@@ -229,7 +224,7 @@ TEST_F(EfbRenderTest, ADepthPeekReadsTheZOfTheLastPassBack) {
     start();
     if (!platform::gpu::features().core_features_and_limits) GTEST_SKIP() << "the device has no depth peek";
     const auto scene = [] {
-        setup_2d();
+        setup_2d_depth();
         GXSetEfbClearValues(GXColor{0, 0, 0, 255}, 0xFFFFFF);
         quad(0, 0, 320, 480, -0.25f, GXColor{255, 255, 255, 255});
         platform::gx::write_extension(platform::gx::GX_PLATFORM_REQUEST_DEPTH_COPY);
@@ -283,7 +278,7 @@ TEST_F(EfbRenderTest, CopyConversionsProduceTheFormatsTexels) {
     };
     constexpr uint32_t kDepthZ = 0x123456;
     const auto scene = [&] {
-        setup_2d();
+        setup_2d_depth();
         GXSetEfbClearValues(GXColor{0, 0, 0, 255}, kDepthZ);
         GXSetZMode(0, 7, 0);
         for (size_t k = 0; k < std::size(cases); ++k) {
@@ -321,7 +316,7 @@ TEST_F(EfbRenderTest, CopyConversionsProduceTheFormatsTexels) {
 TEST_F(EfbRenderTest, CopiesWithoutAConversionAreDirectOrBlitted) {
     start();
     const auto scene = [] {
-        setup_2d();
+        setup_2d_depth();
         GXSetPixelFmt(1, 0);
         quad(0, 0, 640, 480, -0.5f, GXColor{10, 20, 30, 40});
         copy_to(0x83000000, 0, 0, 16, 16, kRgba8Format, false);  // same size and format: a texture copy
@@ -360,13 +355,13 @@ TEST_F(EfbRenderTest, ADepthPeekRequestWaitsForItsIntervalAndIsUsedUpOnce) {
         *h = 480;
     };
     const auto request = [] {
-        setup_2d();
+        setup_2d_depth();
         quad(0, 0, 100, 100, -0.5f, GXColor{255, 255, 255, 255});
         platform::gx::write_extension(platform::gx::GX_PLATFORM_REQUEST_DEPTH_COPY);
         platform::gx::fifo::publish();
     };
     const auto plain = [] {
-        setup_2d();
+        setup_2d_depth();
         quad(0, 0, 100, 100, -0.5f, GXColor{255, 255, 255, 255});
     };
     frame(request);
@@ -392,7 +387,7 @@ TEST_F(EfbRenderTest, ResolvingAPassSnapshotsItsColourAndDepth) {
     platform::gfx::PassSnapshot snapshot;
     bool resolved = false;
     const auto scene = [&] {
-        setup_2d();
+        setup_2d_depth();
         GXSetEfbClearValues(GXColor{0, 0, 0, 255}, 0xFFFFFF);
         quad(0, 0, 320, 480, -0.25f, GXColor{0, 255, 0, 255});
         resolved = platform::gfx::resolve_pass(platform::gfx::ResolveOptions{true, true, false}, snapshot);
@@ -445,7 +440,7 @@ TEST_F(EfbRenderTest, CustomDrawsAndEncoderTasksRunWhereTheyWereRecorded) {
     g_tasks.events.clear();
     const uint8_t one[1] = {7}, two[2] = {9, 9};
     frame([&] {
-        setup_2d();
+        setup_2d_depth();
         quad(0, 0, 10, 10, -0.5f, GXColor{255, 255, 255, 255});
         EXPECT_TRUE(platform::gfx::push_custom_draw(draw, one, 1));
         EXPECT_TRUE(platform::gfx::push_encoder_task(task, one, 1));
@@ -470,7 +465,7 @@ int64_t query(const std::string& path, const std::string& sql) {
 
 TEST_F(EfbRenderTest, TheBlobCacheServesTheSecondStartAndPrunesWhatItDidNotUse) {
     const auto scene = [] {
-        setup_2d();
+        setup_2d_depth();
         quad(100, 100, 300, 300, -0.5f, GXColor{255, 0, 0, 255});
         quad(300, 100, 500, 300, -0.5f, GXColor{0, 0, 255, 128});
     };
@@ -506,7 +501,7 @@ TEST_F(EfbRenderTest, TheBlobCacheServesTheSecondStartAndPrunesWhatItDidNotUse) 
 // scenes stay in the cache for the runs that draw them.
 TEST_F(EfbRenderTest, AnEmptyPipelineCacheLeavesTheBlobCacheUnpruned) {
     const auto scene = [] {
-        setup_2d();
+        setup_2d_depth();
         quad(100, 100, 300, 300, -0.5f, GXColor{0, 255, 0, 255});
     };
     start();

@@ -13,24 +13,28 @@
 #include "platform/gx/gx.h"
 #include "platform/gx/vertex_writers.h"
 #include "tests/support/gx_screen.h"
+#include "tests/support/platform_gx_scene.h"
 
 namespace {
 
 using test_support::Rgb;
 using test_support::Screen;
+using test_support::kColor0A0, test_support::kNull;
+using test_support::kSrcReg, test_support::kSrcVtx, test_support::kAttenNone;
+using test_support::kPosXyz, test_support::kClrRgba, test_support::kRgba8;
+using test_support::kOrthographic;
+using test_support::kTevZero, test_support::kTevRasColor, test_support::kTevAlphaZero;
+using test_support::kBlendNone, test_support::kFactorZero, test_support::kFactorOne, test_support::kLogicCopy;
+using test_support::kCompareAlways, test_support::kAlphaOpAnd;
+using test_support::quad;
 
-// GX enumeration values the scenes use.
-constexpr uint32_t kColor0A0 = 4;
-constexpr uint32_t kNull = 0xFF;
-constexpr uint32_t kSrcReg = 0, kSrcVtx = 1;
-constexpr uint32_t kDiffuseClamp = 2, kAttenNone = 2, kDiffuseNone = 0;
-constexpr uint32_t kPosXyz = 1, kNrmXyz = 0, kClrRgba = 1, kRgba8 = 5;
-constexpr uint32_t kOrthographic = 1;
-constexpr uint32_t kTevZero = 15, kTevRasColor = 10, kTevRasAlphaIn = 5, kTevAlphaZero = 7;
-constexpr uint32_t kBlendNone = 0, kBlendBlend = 1, kBlendLogic = 2, kBlendSubtract = 3;
-constexpr uint32_t kFactorZero = 0, kFactorOne = 1, kFactorSrcAlpha = 4, kFactorInvSrcAlpha = 5;
-constexpr uint32_t kLogicCopy = 3;
-constexpr uint32_t kCompareGreater = 4, kCompareAlways = 7, kAlphaOpAnd = 0;
+// GX enumeration values the scenes use besides the common ones.
+constexpr uint32_t kDiffuseClamp = 2, kDiffuseNone = 0;
+constexpr uint32_t kNrmXyz = 0;
+constexpr uint32_t kTevRasAlphaIn = 5;
+constexpr uint32_t kBlendBlend = 1, kBlendLogic = 2, kBlendSubtract = 3;
+constexpr uint32_t kFactorSrcAlpha = 4, kFactorInvSrcAlpha = 5;
+constexpr uint32_t kCompareGreater = 4;
 constexpr uint32_t kFogLinear = 2;
 
 // An orthographic projection over the 640 x 480 framebuffer, z from 0 to -1 in view space.
@@ -90,16 +94,6 @@ void lit_quad(float x0, float y0, float x1, float y1, float nz) {
     for (int i = 0; i < 4; ++i) {
         GXWriteVtx3F32(xs[i], ys[i], -0.5f);
         GXWriteVtxNormal3F32(0, 0, nz);
-    }
-    GXEnd();
-}
-
-void quad(float x0, float y0, float x1, float y1, float z, GXColor c) {
-    GXBegin(GX_QUADS, 0, 4);
-    const float xs[4] = {x0, x1, x1, x0}, ys[4] = {y0, y0, y1, y1};
-    for (int i = 0; i < 4; ++i) {
-        GXWriteVtx3F32(xs[i], ys[i], z);
-        GXWriteVtxColor4U8(c.r, c.g, c.b, c.a);
     }
     GXEnd();
 }

@@ -22,21 +22,24 @@
 #include "platform/gx/gx.h"
 #include "platform/gx/vertex_writers.h"
 #include "tests/support/gx_screen.h"
+#include "tests/support/platform_gx_scene.h"
 
 namespace {
 
 using test_support::Rgb;
 using test_support::Screen;
 using Bytes = std::vector<uint8_t>;
+using test_support::kNull;
+using test_support::kPosXyz, test_support::kTexSt;
+using test_support::kOrthographic;
+using test_support::kTevZero, test_support::kTevTexColor, test_support::kTevTexAlpha, test_support::kTevAlphaZero;
+using test_support::kBlendNone, test_support::kFactorOne, test_support::kFactorZero, test_support::kLogicCopy;
+using test_support::kCompareAlways, test_support::kAlphaOpAnd;
+using test_support::kIdentity, test_support::kPostIdentity;
+using test_support::kClamp;
 
-constexpr uint32_t kNull = 0xFF;
-constexpr uint32_t kPosXyz = 1, kTexSt = 1;
-constexpr uint32_t kOrthographic = 1;
-constexpr uint32_t kTevZero = 15, kTevTexColor = 8, kTevTexAlpha = 4, kTevAlphaZero = 7;
-constexpr uint32_t kBlendNone = 0, kFactorOne = 1, kFactorZero = 0, kLogicCopy = 3;
-constexpr uint32_t kCompareAlways = 7, kAlphaOpAnd = 0;
-constexpr uint32_t kMtx2x4 = 1, kTexSource0 = 4, kIdentity = 60, kPostIdentity = 125;
-constexpr uint32_t kClamp = 0, kNear = 0;
+constexpr uint32_t kMtx2x4 = 1, kTexSource0 = 4;
+constexpr uint32_t kNear = 0;
 constexpr uint32_t kSide = 8;
 
 // --- Texture data, tile by tile ---

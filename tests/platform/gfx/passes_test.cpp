@@ -16,24 +16,21 @@
 #include "platform/gfx/texture_ref.h"
 #include "platform/gx/decoded_state.h"
 #include "platform/gx/efb_copies.h"
+#include "tests/support/platform_frame_ops.h"
+#include "tests/support/platform_log_capture.h"
 
 namespace {
 
 using namespace platform::gfx;
 
-std::vector<std::string> g_lines;
-void capture(PlatformLogLevel, const char*, const char* message, uint32_t) { g_lines.emplace_back(message); }
-size_t count_lines(const std::string& text) {
-    size_t n = 0;
-    for (const std::string& line : g_lines) n += line == text;
-    return n;
-}
-
-std::vector<FrameOp> g_ops;
-void record_op(detail::FramePacket&, const FrameOp& op) { g_ops.push_back(op); }
+using test_support::capture_log_line;
+using test_support::count_logged;
+using test_support::g_frame_ops;
+using test_support::g_log_lines;
+using test_support::record_frame_op;
 
 bool g_normals = false;
-EfbTargets fake_efb() {
+EfbTargets fake_efb_with_normals() {
     EfbTargets t;
     t.width = 640;
     t.height = 480;
@@ -64,15 +61,15 @@ ClearDraw clear_draw_of(const RenderPass& pass) {
 class PassesTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        g_lines.clear();
-        g_ops.clear();
+        g_log_lines.clear();
+        g_frame_ops.clear();
         g_normals = false;
-        platform::set_log_callback(capture);
+        platform::set_log_callback(capture_log_line);
         RecorderHooks& hooks = recorder_hooks();
         saved_ = hooks;
         hooks = RecorderHooks{};
-        hooks.efb_targets = fake_efb;
-        hooks.enqueue = record_op;
+        hooks.efb_targets = fake_efb_with_normals;
+        hooks.enqueue = record_frame_op;
         set_pipeline_builder(ShaderType::Clear, no_pipeline);
         reset_buffer_growth();
         platform::gx::reset_decoded_state();
@@ -209,7 +206,7 @@ TEST_F(PassesTest, AnOffscreenSectionHoldsTheEfbPassAndGivesItBack) {
     EXPECT_FALSE(offscreen_active());
     ASSERT_EQ(packet_.passes.size(), 2u);
     EXPECT_TRUE(packet_.passes[0].skip) << "nothing took the offscreen result";
-    ASSERT_EQ(g_ops.size(), 1u);
+    ASSERT_EQ(g_frame_ops.size(), 1u);
     const RenderPass& efb = current();
     EXPECT_STREQ(efb.label, "EFB");
     EXPECT_FALSE(efb.sealed);
@@ -268,21 +265,21 @@ TEST_F(PassesTest, OffscreenMisuseIsFatal) {
 
 TEST_F(PassesTest, CreateAndResolvePassRefuseMisuseWithAWarning) {
     EXPECT_FALSE(create_pass(0, 10));
-    EXPECT_EQ(count_lines("create_pass: invalid size 0x10"), 1u);
+    EXPECT_EQ(count_logged("create_pass: invalid size 0x10"), 1u);
     ASSERT_TRUE(create_pass(64, 32));
     EXPECT_FALSE(create_pass(64, 32));
-    EXPECT_EQ(count_lines("create_pass: an offscreen pass is already active (nesting is unsupported)"), 1u);
+    EXPECT_EQ(count_logged("create_pass: an offscreen pass is already active (nesting is unsupported)"), 1u);
     PassSnapshot out;
     ASSERT_TRUE(resolve_pass(ResolveOptions{true, true, true}, out));
-    EXPECT_EQ(count_lines("resolve_pass: depth snapshots are unsupported on this device"), 1u);
+    EXPECT_EQ(count_logged("resolve_pass: depth snapshots are unsupported on this device"), 1u);
     EXPECT_EQ(out.width, 64u);
     EXPECT_EQ(out.height, 32u);
     EXPECT_FALSE(offscreen_active()) << "resolving ends the offscreen section";
     finish();
     EXPECT_FALSE(resolve_pass(ResolveOptions{true, false, false}, out));
-    EXPECT_EQ(count_lines("resolve_pass: called outside an active render pass"), 1u);
+    EXPECT_EQ(count_logged("resolve_pass: called outside an active render pass"), 1u);
     EXPECT_FALSE(create_pass(8, 8));
-    EXPECT_EQ(count_lines("create_pass: called outside an active render pass"), 1u);
+    EXPECT_EQ(count_logged("create_pass: called outside an active render pass"), 1u);
 }
 
 TEST_F(PassesTest, ResolvingTheEfbSealsItAndContinuesInALoadingPass) {
@@ -330,22 +327,22 @@ TEST_F(PassesTest, CustomDrawsAndEncoderTasksCheckTheirArgumentsInOrder) {
         {1, nullptr, 0, "", ""},
     };
     for (const Case& c : cases) {
-        g_lines.clear();
+        g_log_lines.clear();
         const uint64_t d = c.type == 1 ? draw_type : c.type, t = c.type == 1 ? task_type : c.type;
         EXPECT_EQ(push_custom_draw(d, c.payload, c.size), c.draw_message[0] == '\0') << c.draw_message;
         if (c.draw_message[0] != '\0') {
-            EXPECT_EQ(count_lines(c.draw_message), 1u);
+            EXPECT_EQ(count_logged(c.draw_message), 1u);
         }
         EXPECT_EQ(push_encoder_task(t, c.payload, c.size), c.task_message[0] == '\0') << c.task_message;
         if (c.task_message[0] != '\0') {
-            EXPECT_EQ(count_lines(c.task_message), 1u);
+            EXPECT_EQ(count_logged(c.task_message), 1u);
         }
     }
-    g_lines.clear();
+    g_log_lines.clear();
     EXPECT_FALSE(push_custom_draw(stale, payload, 1));
-    EXPECT_EQ(count_lines(unregistered_draw), 1u);
+    EXPECT_EQ(count_logged(unregistered_draw), 1u);
     EXPECT_FALSE(push_encoder_task(task_type + (uint64_t{1} << 32), payload, 1));
-    EXPECT_EQ(count_lines(unregistered_task), 1u);
+    EXPECT_EQ(count_logged(unregistered_task), 1u);
 
     // The two accepted tasks: inline copies, the bytes past the size zero.
     ASSERT_EQ(packet_.encoder_tasks.size(), 2u);
@@ -366,22 +363,22 @@ TEST_F(PassesTest, AnEncoderTaskSplitsTheEfbAndSkipsAnIdlePass) {
     const uint32_t idle = current_pass_index();
     ASSERT_TRUE(push_encoder_task(task_type, nullptr, 0));
     EXPECT_TRUE(packet_.passes[idle].skip);
-    ASSERT_GE(g_ops.size(), 3u);
-    EXPECT_EQ(g_ops[g_ops.size() - 2].pass, &packet_.passes[idle]);
-    EXPECT_EQ(g_ops.back().kind, OpKind::EncoderTask);
+    ASSERT_GE(g_frame_ops.size(), 3u);
+    EXPECT_EQ(g_frame_ops[g_frame_ops.size() - 2].pass, &packet_.passes[idle]);
+    EXPECT_EQ(g_frame_ops.back().kind, OpKind::EncoderTask);
     EXPECT_FALSE(current().color[0].clear) << "the pass after the task loads the EFB";
 
     begin_offscreen(16, 16);
-    g_lines.clear();
+    g_log_lines.clear();
     EXPECT_FALSE(push_encoder_task(task_type, nullptr, 0));
-    EXPECT_EQ(count_lines("push_encoder_task: unsupported while an offscreen pass is active"), 1u);
+    EXPECT_EQ(count_logged("push_encoder_task: unsupported while an offscreen pass is active"), 1u);
     EXPECT_TRUE(push_custom_draw(draw_type, nullptr, 0));
     end_offscreen();
     finish();
     EXPECT_FALSE(push_custom_draw(draw_type, nullptr, 0));
-    EXPECT_EQ(count_lines("push_custom_draw: called outside an active render pass"), 1u);
+    EXPECT_EQ(count_logged("push_custom_draw: called outside an active render pass"), 1u);
     EXPECT_FALSE(push_encoder_task(task_type, nullptr, 0));
-    EXPECT_EQ(count_lines("push_encoder_task: called outside an active render pass"), 1u);
+    EXPECT_EQ(count_logged("push_encoder_task: called outside an active render pass"), 1u);
 }
 
 }  // namespace

@@ -19,13 +19,13 @@ namespace {
 
 using namespace platform::gfx;
 
-std::vector<std::string> g_lines;
-void capture(PlatformLogLevel, const char* module, const char* message, uint32_t) {
-    if (std::string(module) == "platform::gfx::pipeline_cache") g_lines.emplace_back(message);
+std::vector<std::string> g_pipeline_lines;
+void capture_pipeline_log(PlatformLogLevel, const char* module, const char* message, uint32_t) {
+    if (std::string(module) == "platform::gfx::pipeline_cache") g_pipeline_lines.emplace_back(message);
 }
 
 bool has_line(const std::string& text) {
-    for (const std::string& line : g_lines)
+    for (const std::string& line : g_pipeline_lines)
         if (line == text) return true;
     return false;
 }
@@ -82,8 +82,8 @@ int64_t query_int(const std::string& path, const std::string& sql) {
 class PipelineCacheTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        g_lines.clear();
-        platform::set_log_callback(capture);
+        g_pipeline_lines.clear();
+        platform::set_log_callback(capture_pipeline_log);
         base_ = dir_.path() + "/base";
         std::string mk = "mkdir -p " + base_;
         ASSERT_EQ(std::system(mk.c_str()), 0);
@@ -174,11 +174,11 @@ TEST_F(PipelineCacheTest, ADamagedCacheFileClosesTheCacheWithoutCrashing) {
     test_support::write_text_file(db(), std::string(4096, 'x'));
     EXPECT_EQ(load_pipeline_cache(), 0u);
     EXPECT_FALSE(pipeline_cache_usable());
-    size_t errors = g_lines.size();
+    size_t errors = g_pipeline_lines.size();
     EXPECT_GE(errors, 1u);
     // Closed for the rest of the run: no second attempt, no second line.
     EXPECT_FALSE(pipeline_cache_open());
-    EXPECT_EQ(g_lines.size(), errors);
+    EXPECT_EQ(g_pipeline_lines.size(), errors);
 }
 
 }  // namespace
@@ -187,7 +187,7 @@ namespace {
 
 size_t skipped_lines() {
     size_t n = 0;
-    for (const std::string& line : g_lines) n += line.rfind("Skipped pipeline cache row ", 0) == 0;
+    for (const std::string& line : g_pipeline_lines) n += line.rfind("Skipped pipeline cache row ", 0) == 0;
     return n;
 }
 
@@ -223,7 +223,7 @@ TEST_F(PipelineCacheTest, RowsTheRendererCannotBuildAreSkippedOnceAndRemoved) {
     // The next start finds nothing left to say.
     close_pipeline_cache();
     reset_pipeline_cache_closed();
-    g_lines.clear();
+    g_pipeline_lines.clear();
     EXPECT_EQ(load_pipeline_cache(), 1u);
     EXPECT_EQ(skipped_lines(), 0u);
 }

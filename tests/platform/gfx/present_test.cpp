@@ -34,7 +34,7 @@ constexpr Rgb kGameRgb{51, 153, 102};
 
 bool game_colour(const Rgb& p) { return test_support::near(p, kGameRgb, 2); }
 
-struct Screen : test_support::Screen {
+struct CountingScreen : test_support::Screen {
     size_t count(uint32_t x0, uint32_t y0, uint32_t x1, uint32_t y1, bool (*test)(const Rgb&)) const {
         size_t n = 0;
         for (uint32_t y = y0; y < y1; ++y)
@@ -78,8 +78,8 @@ protected:
 
     // Screenshots until `ready` holds (the X server may show the last image a little later).
     template <typename Ready>
-    Screen screenshot_until(Ready&& ready) {
-        Screen screen;
+    CountingScreen screenshot_until(Ready&& ready) {
+        CountingScreen screen;
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(options_.show_seconds);
         while (std::chrono::steady_clock::now() < deadline) {
             EXPECT_TRUE(xvfb_.screenshot(dir_.file("screen.png"))) << xvfb_.error();
@@ -133,7 +133,7 @@ TEST_F(PresentTest, StartLogsTheDeviceLinesInOrderAndPresentsTheFrame) {
     EXPECT_EQ(platform::gpu::frame_buffer_texture().size.height, 480u);
 
     for (int i = 0; i < 3; ++i) ASSERT_TRUE(frame());
-    const Screen screen = screenshot_until([](const Screen& s) {
+    const CountingScreen screen = screenshot_until([](const CountingScreen& s) {
         return s.count(0, 0, 640, 480, game_colour) == 640u * 480u;
     });
     EXPECT_EQ(screen.count(0, 0, 640, 480, game_colour), 640u * 480u);
@@ -166,7 +166,7 @@ TEST_F(PresentTest, ResizeReconfiguresTheSurfaceAndTargets) {
     EXPECT_NE(platform::gpu::frame_buffer_texture().texture, before);
 
     ASSERT_TRUE(frame());
-    const Screen screen = screenshot_until([](const Screen& s) {
+    const CountingScreen screen = screenshot_until([](const CountingScreen& s) {
         return s.count(0, 0, 800, 600, game_colour) == 800u * 600u;
     });
     EXPECT_EQ(screen.count(0, 0, 800, 600, game_colour), 800u * 600u);
@@ -201,7 +201,7 @@ TEST_F(PresentTest, MenuIsDrawnOverTheGamePictureAndCapturesTheMouse) {
 
     auto game = game_colour;
     auto bright = [](const Rgb& p) { return p.r > 200 && p.g > 200 && p.b > 200; };
-    Screen screen = screenshot_until([&](const Screen& s) {
+    CountingScreen screen = screenshot_until([&](const CountingScreen& s) {
         return s.count(100, 100, 400, 300, game) == 0 && s.count(450, 0, 640, 480, game) == 190u * 480u;
     });
     EXPECT_EQ(screen.count(100, 100, 400, 300, game), 0u);

@@ -14,17 +14,19 @@
 #include "platform/gfx/recorder.h"
 #include "platform/gx/gx_pipeline.h"
 #include "platform/gx/viewport_scale.h"
+#include "tests/support/platform_frame_ops.h"
+#include "tests/support/platform_log_capture.h"
 
 namespace {
 
 using namespace platform::gfx;
 using platform::gx::DrawRecord;
 
-std::vector<std::string> g_lines;
-void capture(PlatformLogLevel, const char*, const char* message, uint32_t) { g_lines.emplace_back(message); }
-
-std::vector<FrameOp> g_ops;
-void record_op(detail::FramePacket&, const FrameOp& op) { g_ops.push_back(op); }
+using test_support::capture_log_line;
+using test_support::count_logged;
+using test_support::g_frame_ops;
+using test_support::g_log_lines;
+using test_support::record_frame_op;
 
 EfbTargets fake_efb() {
     EfbTargets t;
@@ -35,23 +37,17 @@ EfbTargets fake_efb() {
     return t;
 }
 
-size_t count_lines(const std::string& text) {
-    size_t n = 0;
-    for (const std::string& line : g_lines) n += line == text;
-    return n;
-}
-
 class RecorderTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        g_lines.clear();
-        g_ops.clear();
-        platform::set_log_callback(capture);
+        g_log_lines.clear();
+        g_frame_ops.clear();
+        platform::set_log_callback(capture_log_line);
         RecorderHooks& hooks = recorder_hooks();
         saved_ = hooks;
         hooks = RecorderHooks{};
         hooks.efb_targets = fake_efb;
-        hooks.enqueue = record_op;
+        hooks.enqueue = record_frame_op;
         reset_buffer_growth();
         platform::gx::reset_decoded_state();
     }
@@ -91,8 +87,8 @@ TEST_F(RecorderTest, FrameStartsWithTheEfbPassViewportAndScissorAndSealsAtFinish
 
     finish();
     finish();  // the second finish does nothing
-    ASSERT_EQ(g_ops.size(), 1u);
-    EXPECT_EQ(g_ops[0].pass, &packet_.passes[0]);
+    ASSERT_EQ(g_frame_ops.size(), 1u);
+    EXPECT_EQ(g_frame_ops[0].pass, &packet_.passes[0]);
     EXPECT_TRUE(packet_.passes[0].sealed);
     EXPECT_TRUE(packet_.passes[0].depth_peek);
     const auto [packet, slot] = end_frame_recording();
@@ -141,10 +137,10 @@ TEST_F(RecorderTest, ADrawWithoutAPassIsDroppedButCounted) {
     begin_recording_frame(packet_, 0);
     const WGPUTexelCopyTextureInfo none{};
     push_texture_copy(none, none, WGPUExtent3D{1, 1, 1});  // leaves no pass current
-    ASSERT_EQ(g_ops.size(), 2u);
-    EXPECT_EQ(g_ops[1].kind, OpKind::TextureCopy);
+    ASSERT_EQ(g_frame_ops.size(), 2u);
+    EXPECT_EQ(g_frame_ops[1].kind, OpKind::TextureCopy);
     push_gx_draw(DrawRecord{});
-    EXPECT_EQ(count_lines("Dropping command Draw"), 1u);
+    EXPECT_EQ(count_logged("Dropping command Draw"), 1u);
     end_frame_recording();
     EXPECT_EQ(packet_.counters.draw_calls, 1u);
 }
@@ -168,27 +164,27 @@ TEST_F(RecorderTest, UploadRowsAreStoredAtA256BytePitchAndOpsListThem) {
     EXPECT_EQ(packet_.upload_buffer.length, 1024u);
     EXPECT_EQ(std::memcmp(packet_.upload_buffer.data + 512, rows.data() + 300, 300), 0);
     finish();
-    ASSERT_EQ(g_ops.size(), 1u);
-    EXPECT_EQ(g_ops[0].uploads.size(), 1u);
-    EXPECT_EQ(g_ops[0].buffer_marks[4], 1024u);
+    ASSERT_EQ(g_frame_ops.size(), 1u);
+    EXPECT_EQ(g_frame_ops[0].uploads.size(), 1u);
+    EXPECT_EQ(g_frame_ops[0].buffer_marks[4], 1024u);
 
     // An upload after the last pass gets an op of its own at the frame's end.
     push_texture_upload(rows.data(), 300, 1, WGPUTexelCopyTextureInfo{}, WGPUExtent3D{75, 1, 1});
     end_frame_recording();
-    ASSERT_EQ(g_ops.size(), 2u);
-    EXPECT_EQ(g_ops[1].kind, OpKind::Uploads);
-    EXPECT_EQ(g_ops[1].uploads.size(), 2u);
-    EXPECT_EQ(g_ops[1].buffer_marks[4], 1024u + 512u);
+    ASSERT_EQ(g_frame_ops.size(), 2u);
+    EXPECT_EQ(g_frame_ops[1].kind, OpKind::Uploads);
+    EXPECT_EQ(g_frame_ops[1].uploads.size(), 2u);
+    EXPECT_EQ(g_frame_ops[1].buffer_marks[4], 1024u + 512u);
 
     // A frame whose uploads all ran before its last pass gets none.
     packet_.reset();
-    g_ops.clear();
+    g_frame_ops.clear();
     begin_recording_frame(packet_, 0);
     push_texture_upload(rows.data(), 300, 1, WGPUTexelCopyTextureInfo{}, WGPUExtent3D{75, 1, 1});
     finish();
     end_frame_recording();
-    ASSERT_EQ(g_ops.size(), 1u);
-    EXPECT_EQ(g_ops[0].kind, OpKind::RenderPass);
+    ASSERT_EQ(g_frame_ops.size(), 1u);
+    EXPECT_EQ(g_frame_ops[0].kind, OpKind::RenderPass);
 }
 
 TEST_F(RecorderTest, PushesAlignAndABorrowedBufferRefusesWhatLeavesNoReserve) {
@@ -206,23 +202,23 @@ TEST_F(RecorderTest, PushesAlignAndABorrowedBufferRefusesWhatLeavesNoReserve) {
     EXPECT_EQ(push_uniform(block.data(), block.size()).offset, 512u);
     EXPECT_TRUE(push_uniform(bytes, 256).empty());
     EXPECT_TRUE(push_uniform(bytes, 256).empty());
-    EXPECT_EQ(count_lines("A per-frame buffer is full (8192 bytes, kind 1); data left out this frame, the buffers "
-                          "grow for the next"),
+    EXPECT_EQ(count_logged("A per-frame buffer is full (8192 bytes, kind 1); data left out this frame, the buffers "
+                           "grow for the next"),
               1u);
 }
 
 TEST_F(RecorderTest, PushesOutsideAFrameCopyNothing) {
     uint8_t byte = 0;
     EXPECT_TRUE(push_storage(&byte, 1).empty());
-    EXPECT_EQ(count_lines("push_storage: called outside an active frame"), 1u);
+    EXPECT_EQ(count_logged("push_storage: called outside an active frame"), 1u);
 }
 
 TEST_F(RecorderTest, DrawSpaceUsesTheBudgetThenRefusesAShortStorageBuffer) {
     borrow(1 * kMiB, 1 * kMiB, 1 * kMiB, 65792 + 1000 - 100);
     begin_recording_frame(packet_, 0);
     EXPECT_FALSE(reserve_draw_space(0, 0, 1000, 0));
-    EXPECT_EQ(count_lines("The per-frame buffers are full (vertex 1048576, uniform 1048576, index 1048576, storage "
-                          "66692 bytes); draws left out this frame, the buffers grow for the next"),
+    EXPECT_EQ(count_logged("The per-frame buffers are full (vertex 1048576, uniform 1048576, index 1048576, storage "
+                           "66692 bytes); draws left out this frame, the buffers grow for the next"),
               1u);
     EXPECT_TRUE(reserve_draw_space(100, 100, 100, 0));  // the budget becomes the smallest room left: 800
     EXPECT_TRUE(take_draw_budget(800));
@@ -260,8 +256,8 @@ TEST_F(RecorderTest, GrowthDoublesPastOneAndAHalfTimesTheDemandAndWarnsAtTheLimi
         end_frame_recording();
         packet_.reset();
     }
-    EXPECT_EQ(count_lines("A frame wants 41943040 bytes of per-frame buffer 2, more than its limit of 33554432; the "
-                          "rest is left out"),
+    EXPECT_EQ(count_logged("A frame wants 41943040 bytes of per-frame buffer 2, more than its limit of 33554432; the "
+                           "rest is left out"),
               1u);
 }
 

@@ -16,18 +16,22 @@
 #include "platform/texture/texture_replacement.h"
 #include "tests/support/gx_screen.h"
 #include "tests/support/image_fixtures.h"
+#include "tests/support/platform_gx_scene.h"
 
 namespace {
 
 using test_support::Rgb;
 using test_support::Screen;
 namespace tex = platform::texture;
+using test_support::kColor0A0, test_support::kNull, test_support::kSrcReg, test_support::kSrcVtx,
+    test_support::kAttenNone;
+using test_support::kPosXyz, test_support::kTexSt, test_support::kOrthographic;
+using test_support::kTevZero, test_support::kTevTexColor, test_support::kTevAlphaZero, test_support::kTevTexAlpha;
+using test_support::kIdentity, test_support::kPostIdentity;
+using test_support::kClamp;
 
-constexpr uint32_t kColor0A0 = 4, kNull = 0xFF, kSrcReg = 0, kSrcVtx = 1, kAttenNone = 2;
-constexpr uint32_t kPosXyz = 1, kTexSt = 1, kOrthographic = 1;
-constexpr uint32_t kTevZero = 15, kTevTexColor = 8, kTevAlphaZero = 7, kTevTexAlpha = 4;
-constexpr uint32_t kTexGenMtx2x4 = 1, kTexGenTex0 = 4, kIdentity = 60, kPostIdentity = 125;
-constexpr uint32_t kTexFormatRgba8 = 6, kClamp = 0;
+constexpr uint32_t kTexGenMtx2x4 = 1, kTexGenTex0 = 4;
+constexpr uint32_t kTexFormatRgba8 = 6;
 
 // An 8x8 GX RGBA8 texture of one colour: four 4x4 tiles, AR pairs then GB pairs.
 std::vector<uint8_t> gx_rgba8_solid(uint8_t r, uint8_t g, uint8_t b) {

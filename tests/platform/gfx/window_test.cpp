@@ -65,11 +65,11 @@ TEST(SurfaceChoice, PresentModeFollowsVsyncAndTheBackend) {
             << "vsync " << c.vsync << " on " << platform::gpu::backend_type_name(c.backend);
 }
 
-struct Rgb {
+struct Rgb8 {
     uint8_t r, g, b;
 };
 
-bool read_png_rgb(const std::string& path, std::vector<Rgb>* pixels, uint32_t* width, uint32_t* height) {
+bool read_png_rgb(const std::string& path, std::vector<Rgb8>* pixels, uint32_t* width, uint32_t* height) {
     png_image image{};
     image.version = PNG_IMAGE_VERSION;
     if (!png_image_begin_read_from_file(&image, path.c_str())) return false;
@@ -90,10 +90,10 @@ struct Region {
     uint32_t height() const { return count ? bottom - top : 0; }
 };
 
-Region find_color(const std::vector<Rgb>& pixels, uint32_t width, Rgb want) {
+Region find_color(const std::vector<Rgb8>& pixels, uint32_t width, Rgb8 want) {
     Region region;
     for (size_t i = 0; i < pixels.size(); ++i) {
-        const Rgb& p = pixels[i];
+        const Rgb8& p = pixels[i];
         if (std::abs(p.r - want.r) > 2 || std::abs(p.g - want.g) > 2 || std::abs(p.b - want.b) > 2) continue;
         uint32_t x = static_cast<uint32_t>(i % width), y = static_cast<uint32_t>(i / width);
         ++region.count;
@@ -229,12 +229,12 @@ TEST_F(WindowTest, FramesPresentedOnTheWindowsSurfaceReachTheScreen) {
     // The window shows the clear colour with the quad in its top-left quarter. The X
     // server may take a moment to show the last image, so look again for a minute.
     test_support::TempDir dir;
-    const Rgb background{0, 128, 255}, quad{255, 64, 0};
+    const Rgb8 background{0, 128, 255}, quad{255, 64, 0};
     Region shown, drawn;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (std::chrono::steady_clock::now() < deadline) {
         ASSERT_TRUE(xvfb_.screenshot(dir.file("screen.png"))) << xvfb_.error();
-        std::vector<Rgb> pixels;
+        std::vector<Rgb8> pixels;
         uint32_t width = 0, height = 0;
         ASSERT_TRUE(read_png_rgb(dir.file("screen.png"), &pixels, &width, &height));
         ASSERT_EQ(width, 320u);

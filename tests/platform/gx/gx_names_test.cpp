@@ -9,9 +9,8 @@
 
 namespace {
 
-using namespace platform::gx;
-
 TEST(GxNames, NamesAndFallbacks) {
+    using namespace platform::gx;
     const struct {
         std::string got, expected;
     } cases[] = {
@@ -34,6 +33,7 @@ TEST(GxNames, NamesAndFallbacks) {
 }
 
 TEST(GxNames, ComponentTables) {
+    using namespace platform::gx;
     EXPECT_EQ(comp_type_size(11, 1), 3);  // GX_VA_CLR0, RGB8
     EXPECT_EQ(comp_type_size(9, 1), 1);   // GX_VA_POS, S8
     EXPECT_EQ(comp_type_size(4, 200), 1);  // GX_VA_TEX3MTXIDX, any type
@@ -43,6 +43,7 @@ TEST(GxNames, ComponentTables) {
 }
 
 TEST(GxNamesDeathTest, RefusalsNameTheEnumerations) {
+    using namespace platform::gx;
     EXPECT_DEATH(comp_type_size(9, 5), "comp_type_size: Unsupported component type GX_RGBA8");
     EXPECT_DEATH(comp_cnt_count(25, 0),
                  "comp_cnt_count: Unsupported attr/cnt GX_VA_NBT GX_POS_XY\\|GX_NRM_XYZ\\|GX_CLR_RGB\\|GX_TEX_S");

@@ -8,13 +8,13 @@ namespace b = platform::binding;
 namespace in = platform::input;
 
 constexpr uint64_t kKeyboard = 901;
-constexpr uint64_t kPad = 902;
+constexpr uint64_t kGamepad = 902;
 
 in::Event key(uint32_t scancode, bool down) {
     return {{kKeyboard, in::Keyboard, 0}, 1, in::KeyEvent{scancode, 0, 0, down ? uint8_t{1} : uint8_t{0}, 0}};
 }
-in::Event axis(uint32_t a, float v) {
-    return {{kPad, in::Gamepad, 0}, 1, in::AxisEvent{a, v}};
+in::Event axis_event(uint32_t a, float v) {
+    return {{kGamepad, in::Gamepad, 0}, 1, in::AxisEvent{a, v}};
 }
 in::Event cancel(uint64_t source, uint32_t kind) {
     return {{source, kind, 0}, 1, in::CancelEvent{}};
@@ -28,7 +28,7 @@ b::PhysicalInput key_input(uint32_t scancode) {
     return {kKeyboard, b::KeyInput{scancode}};
 }
 b::PhysicalInput stick(uint32_t a, b::AxisDirection d) {
-    return {kPad, b::GamepadAxisInput{a, d}};
+    return {kGamepad, b::GamepadAxisInput{a, d}};
 }
 
 b::ActionId axis_action(const char* name) {
@@ -86,9 +86,9 @@ TEST(Evaluator, StickHalvesDeadzonesAndTriggerThresholds) {
         float want;
     };
     const Case cases[] = {
-        {axis(0, -0.2f), lx, 0.0f},  {axis(0, -0.7f), lx, 0.7f},   {axis(0, 0.25f), lx, 0.0f},
-        {axis(0, 0.25f), right, 0.25f}, {axis(4, 0.49f), l, 0.0f}, {axis(4, 0.5f), l, 1.0f},
-        {axis(4, 0.9f), l, 1.0f},    {axis(4, 0.49f), l, 0.0f},
+        {axis_event(0, -0.2f), lx, 0.0f},  {axis_event(0, -0.7f), lx, 0.7f},   {axis_event(0, 0.25f), lx, 0.0f},
+        {axis_event(0, 0.25f), right, 0.25f}, {axis_event(4, 0.49f), l, 0.0f}, {axis_event(4, 0.5f), l, 1.0f},
+        {axis_event(4, 0.9f), l, 1.0f},    {axis_event(4, 0.49f), l, 0.0f},
     };
     for (const Case& c : cases) {
         e->handle_event(c.event);
@@ -119,7 +119,7 @@ TEST(Evaluator, SecondButtonKeepsTheActionOnAndCancelsReleaseEverything) {
     e->handle_event(key(5, true));
     EXPECT_TRUE(e->handle_event(key(4, false)).empty());
     e->handle_event(key(6, true));
-    e->handle_event(axis(1, -0.4f));
+    e->handle_event(axis_event(1, -0.4f));
     EXPECT_FLOAT_EQ(e->value(x), 0.6f);
 
     auto released = e->handle_event(cancel(kKeyboard, in::Keyboard));
@@ -128,7 +128,7 @@ TEST(Evaluator, SecondButtonKeepsTheActionOnAndCancelsReleaseEverything) {
     EXPECT_EQ(e->value(a), 0.0f);
     EXPECT_FLOAT_EQ(e->value(x), -0.4f);
 
-    auto removed = e->handle_event({{kPad, in::Gamepad, 0}, 1, in::DeviceEvent{in::Removed}});
+    auto removed = e->handle_event({{kGamepad, in::Gamepad, 0}, 1, in::DeviceEvent{in::Removed}});
     ASSERT_EQ(removed.size(), 1u);
     EXPECT_EQ(removed[0].released, 1u);
     EXPECT_EQ(e->value(x), 0.0f);
@@ -166,7 +166,7 @@ TEST(Evaluator, RebindReleasesEverythingAndForgetsHeldKeys) {
     EXPECT_EQ(changes[0].released, 1u);
     EXPECT_EQ(e->value(a), 0.0f);
     EXPECT_TRUE(set->uses_source(kKeyboard));
-    EXPECT_FALSE(set->uses_source(kPad));
+    EXPECT_FALSE(set->uses_source(kGamepad));
     // Held before the rebind: counts as up until pressed again. The override layer survives.
     EXPECT_TRUE(e->handle_event(key(4, false)).empty());
     EXPECT_EQ(e->set_override(layer, a, 1.0f).size(), 1u);

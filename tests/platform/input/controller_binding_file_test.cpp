@@ -9,17 +9,15 @@
 #include "platform/core/file_io.h"
 #include "platform/core/log.h"
 #include "platform/core/byte_order.h"
+#include "tests/support/platform_log_capture.h"
 #include "tests/support/run_program.h"
 
 namespace {
 
 using namespace platform::pad;
 
-std::vector<std::string> g_warnings;
-
-void capture(PlatformLogLevel level, const char* module, const char* message, uint32_t) {
-    if (level == kPlatformLogWarning && std::string(module) == "platform::pad") g_warnings.push_back(message);
-}
+using test_support::capture_pad_warnings;
+using test_support::g_pad_warnings;
 
 ControllerIdentity pad_identity(int32_t type = 1, int32_t player = 0) {
     return {"Pad", 0x045E, 0x0B12, type, player, false};
@@ -32,8 +30,8 @@ ControllerIdentity adapter_identity(int32_t player) {
 class ControllerFile : public ::testing::Test {
 protected:
     void SetUp() override {
-        g_warnings.clear();
-        platform::set_log_callback(capture);
+        g_pad_warnings.clear();
+        platform::set_log_callback(capture_pad_warnings);
         restore_builtin_default_mappings();
     }
     void TearDown() override {
@@ -138,7 +136,7 @@ TEST_F(ControllerFile, SingleLayoutRoundTripKeepsMappingSettingsAndRumble) {
     EXPECT_EQ(back.rumble_high, 200);
     EXPECT_EQ(back.native_rumble, 1);
     EXPECT_EQ(back.mapping_loaded, 1);
-    EXPECT_TRUE(g_warnings.empty());
+    EXPECT_TRUE(g_pad_warnings.empty());
 }
 
 TEST_F(ControllerFile, AdapterPortsKeepRecordsOfTheirOwn) {
@@ -149,7 +147,7 @@ TEST_F(ControllerFile, AdapterPortsKeepRecordsOfTheirOwn) {
     // Port 0's place was zero-filled: no sound record there yet, so its defaults stay.
     PadControllerMapping port0 = loaded(adapter_identity(0));
     EXPECT_EQ(port0.buttons[0].sdl_button, 0);
-    EXPECT_EQ(g_warnings.size(), 2u);
+    EXPECT_EQ(g_pad_warnings.size(), 2u);
     port0.buttons[0].sdl_button = 6;
     ASSERT_TRUE(save_controller_mapping(folder(), adapter_identity(0), port0));
 
@@ -163,16 +161,16 @@ TEST_F(ControllerFile, AdapterPortsKeepRecordsOfTheirOwn) {
     EXPECT_EQ(back.buttons[0].sdl_button, 5);
     EXPECT_EQ(back.rumble_low, kPadDefaultRumbleStrength);  // strengths are not in adapter records
     EXPECT_EQ(loaded(adapter_identity(0)).buttons[0].sdl_button, 6);
-    g_warnings.clear();
+    g_pad_warnings.clear();
     EXPECT_EQ(loaded(adapter_identity(3)).buttons[0].sdl_button, 0);  // past the end: defaults
-    ASSERT_EQ(g_warnings.size(), 1u);
-    EXPECT_EQ(g_warnings[0].rfind("Unable to read controller bindings! Path: ", 0), 0u);
+    ASSERT_EQ(g_pad_warnings.size(), 1u);
+    EXPECT_EQ(g_pad_warnings[0].rfind("Unable to read controller bindings! Path: ", 0), 0u);
 
     PadControllerMapping port5 = loaded(adapter_identity(5));
-    g_warnings.clear();
+    g_pad_warnings.clear();
     EXPECT_FALSE(save_controller_mapping(folder(), adapter_identity(5), port5));
-    ASSERT_EQ(g_warnings.size(), 1u);
-    EXPECT_EQ(g_warnings[0].rfind("Unable to write controller bindings for invalid port 5! Path: ", 0), 0u);
+    ASSERT_EQ(g_pad_warnings.size(), 1u);
+    EXPECT_EQ(g_pad_warnings[0].rfind("Unable to write controller bindings for invalid port 5! Path: ", 0), 0u);
     EXPECT_EQ(bytes_of(adapter_identity(2)), bytes);
 }
 
@@ -217,14 +215,14 @@ TEST_F(ControllerFile, BadFilesWarnAndLeaveTheDefaults) {
 
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        g_warnings.clear();
+        g_pad_warnings.clear();
         write_bytes(id, c.bytes);
         const PadControllerMapping m = loaded(id);
         if (c.warning.empty()) {
-            EXPECT_TRUE(g_warnings.empty());
+            EXPECT_TRUE(g_pad_warnings.empty());
         } else {
-            ASSERT_EQ(g_warnings.size(), 1u);
-            EXPECT_EQ(g_warnings[0], c.warning);
+            ASSERT_EQ(g_pad_warnings.size(), 1u);
+            EXPECT_EQ(g_pad_warnings[0], c.warning);
         }
         EXPECT_EQ(m.mapping_loaded, 1);
         EXPECT_EQ(m.buttons[0].sdl_button, c.button0);

@@ -10,6 +10,7 @@
 
 #include "platform/core/log.h"
 #include "platform/core/byte_order.h"
+#include "tests/support/platform_log_capture.h"
 #include "tests/support/run_program.h"
 
 namespace {
@@ -17,17 +18,14 @@ namespace {
 using platform::pad::kKeyBindingDataOffset;
 using platform::pad::kKeyBindingPortRecordBytes;
 
-std::vector<std::string> g_warnings;
-
-void capture(PlatformLogLevel level, const char* module, const char* message, uint32_t) {
-    if (level == kPlatformLogWarning && std::string(module) == "platform::pad") g_warnings.push_back(message);
-}
+using test_support::capture_pad_warnings;
+using test_support::g_pad_warnings;
 
 class KeyBindingFile : public ::testing::Test {
 protected:
     void SetUp() override {
-        g_warnings.clear();
-        platform::set_log_callback(capture);
+        g_pad_warnings.clear();
+        platform::set_log_callback(capture_pad_warnings);
         for (auto& m : mappings_) m = platform::pad::default_key_mapping();
     }
     void TearDown() override { platform::set_log_callback(nullptr); }
@@ -84,7 +82,7 @@ TEST_F(KeyBindingFile, SavedMappingsReadBackWithTheFileLayout) {
 
     ASSERT_TRUE(platform::pad::read_keyboard_bindings(dir_.path(), mappings_.data()));
     for (int port = 0; port < 4; ++port) expect_same(mappings_[port], source[port]);
-    EXPECT_TRUE(g_warnings.empty());
+    EXPECT_TRUE(g_pad_warnings.empty());
 }
 
 TEST_F(KeyBindingFile, MissingFileOrFolderChangesNothingSilently) {
@@ -93,7 +91,7 @@ TEST_F(KeyBindingFile, MissingFileOrFolderChangesNothingSilently) {
     EXPECT_FALSE(platform::pad::read_keyboard_bindings(dir_.path(), mappings_.data()));
     EXPECT_FALSE(platform::pad::read_keyboard_bindings("", mappings_.data()));
     EXPECT_EQ(mappings_[0].buttons[0].native, 9);
-    EXPECT_TRUE(g_warnings.empty());
+    EXPECT_TRUE(g_pad_warnings.empty());
 }
 
 TEST_F(KeyBindingFile, BadFilesGiveTheirWarningAndKeepOrResetAsDocumented) {
@@ -144,14 +142,14 @@ TEST_F(KeyBindingFile, BadFilesGiveTheirWarningAndKeepOrResetAsDocumented) {
 
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        g_warnings.clear();
+        g_pad_warnings.clear();
         for (auto& m : mappings_) m = platform::pad::default_key_mapping();
         mappings_[2].bound = 1;
         mappings_[2].buttons[3].native = 55;  // live state a refused file must keep
         write_bytes(c.bytes);
         EXPECT_EQ(platform::pad::read_keyboard_bindings(dir_.path(), mappings_.data()), c.applied);
-        ASSERT_EQ(g_warnings.size(), 1u);
-        EXPECT_EQ(g_warnings[0], c.warning);
+        ASSERT_EQ(g_pad_warnings.size(), 1u);
+        EXPECT_EQ(g_pad_warnings[0], c.warning);
         if (!c.applied) {
             EXPECT_EQ(mappings_[2].buttons[3].native, 55);
             EXPECT_EQ(mappings_[1].bound, 0);
@@ -187,8 +185,8 @@ TEST_F(KeyBindingFile, FailedSaveLeavesTheDestinationAndNoTemporaryFile) {
     const std::filesystem::path folder(dir_.path());
     std::filesystem::create_directories(folder / platform::pad::kKeyBindingFileName / "keep");
     EXPECT_FALSE(platform::pad::save_keyboard_bindings(folder, sample_mappings().data()));
-    ASSERT_EQ(g_warnings.size(), 1u);
-    EXPECT_EQ(g_warnings[0].rfind("save_keyboard_bindings: failed to ", 0), 0u) << g_warnings[0];
+    ASSERT_EQ(g_pad_warnings.size(), 1u);
+    EXPECT_EQ(g_pad_warnings[0].rfind("save_keyboard_bindings: failed to ", 0), 0u) << g_pad_warnings[0];
     EXPECT_TRUE(std::filesystem::is_directory(folder / platform::pad::kKeyBindingFileName / "keep"));
     int entries = 0;
     for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(folder)) ++entries;

@@ -14,7 +14,7 @@ struct Seen {
     std::vector<in::Event> events;
 };
 
-int record(const in::Event* e, void* user) {
+int record_event(const in::Event* e, void* user) {
     static_cast<Seen*>(user)->events.push_back(*e);
     return 0;
 }
@@ -22,7 +22,7 @@ int record(const in::Event* e, void* user) {
 class SdlInput : public ::testing::Test {
 protected:
     void SetUp() override {
-        layer_ = in::add_layer({"test", 0, record, nullptr, nullptr, &seen_, true});
+        layer_ = in::add_layer({"test", 0, record_event, nullptr, nullptr, &seen_, true});
     }
     void TearDown() override {
         in::remove_layer(layer_);

@@ -13,6 +13,7 @@
 #include "platform/gfx/webgpu.h"
 #include "platform/texture/image_files.h"
 #include "tests/support/image_fixtures.h"
+#include "tests/support/platform_byte_span.h"
 
 namespace tex = platform::texture;
 namespace fs = std::filesystem;
@@ -21,7 +22,7 @@ using test_images::dds_file;
 
 namespace {
 
-tex::ByteSpan span(const std::vector<uint8_t>& bytes) { return {bytes.data(), bytes.size()}; }
+using test_support::span;
 
 std::vector<uint8_t> zeros(size_t n) { return std::vector<uint8_t>(n, 0x5A); }
 
@@ -32,7 +33,7 @@ fs::path temp_folder(const char* name) {
     return folder;
 }
 
-void write_bytes(const fs::path& path, const std::vector<uint8_t>& bytes) {
+void write_image_file(const fs::path& path, const std::vector<uint8_t>& bytes) {
     std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
 }
 
@@ -129,7 +130,7 @@ TEST(DdsRead, LimitedReadsKeepTheSmallEndOfTheChainFromMemoryAndFile) {
     const std::vector<uint8_t> texels = test_images::rgba_chain(256, 256, 9);
     const std::vector<uint8_t> file = dds_file(spec, texels);
     const fs::path folder = temp_folder("limited");
-    write_bytes(folder / "chain.dds", file);
+    write_image_file(folder / "chain.dds", file);
     const uint64_t skipped = (256 * 256 + 128 * 128) * 4;
 
     for (bool from_file : {false, true}) {
@@ -157,7 +158,7 @@ TEST(DdsRead, LimitedReadsKeepTheSmallEndOfTheChainFromMemoryAndFile) {
     // A file shorter than the range its header promises gives nothing.
     std::vector<uint8_t> cut = file;
     cut.resize(cut.size() - 1);
-    write_bytes(folder / "cut.dds", cut);
+    write_image_file(folder / "cut.dds", cut);
     EXPECT_FALSE(tex::read_dds_file_limited(folder / "cut.dds", 64));
     EXPECT_FALSE(tex::read_dds_file_limited(folder / "missing.dds", 64));
     fs::remove_all(folder);

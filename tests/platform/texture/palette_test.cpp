@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/texture/palette.h"
+#include "tests/support/platform_byte_span.h"
 
 namespace {
 
@@ -14,7 +15,7 @@ using namespace platform::texture;
 using Rgba = std::array<uint8_t, 4>;
 using Bytes = std::vector<uint8_t>;
 
-ByteSpan span(const Bytes& bytes) { return ByteSpan{bytes.data(), bytes.size()}; }
+using test_support::span;
 
 Rgba at(const ConvertedTexture& t, uint64_t i) {
     const uint8_t* p = t.data.data + i * 4;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/texture/texture_convert.h"
+#include "tests/support/platform_byte_span.h"
 
 namespace {
 
@@ -18,7 +19,7 @@ using Bytes = std::vector<uint8_t>;
 const TextureFeatures kNoFeatures{};
 const TextureFeatures kAllFeatures{true, true};
 
-ByteSpan span(const Bytes& bytes) { return ByteSpan{bytes.data(), bytes.size()}; }
+using test_support::span;
 
 ConvertedTexture convert(uint32_t format, uint32_t w, uint32_t h, uint32_t mips, const Bytes& bytes,
                          const TextureFeatures& features = kNoFeatures) {

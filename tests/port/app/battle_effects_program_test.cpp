@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "platform/dvd/disc_image/image_writer.h"
+#include "tests/support/port_program_text.h"
 #include "tests/support/run_program.h"
 #include "tests/support/screen.h"
 #include "tools/testdisc/test_disc.h"
@@ -43,7 +44,7 @@ constexpr Point kChosen[] = {{60, 250}, {200, 250}, {330, 300}, {400, 200}, {150
 // Points that b114's bursts at the origin cover on its 100th frame.
 constexpr Point kBeamChosen[] = {{600, 20}, {590, 8}, {630, 90}, {625, 15}};
 
-bool has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+using test_support::has;
 
 std::string frame_file(int frame) {
     char name[32];

@@ -86,8 +86,6 @@ TEST_F(DiscProgram, VerifyDiscReportsTheHeaderAndTheDifference) {
                                " (the file does not exist or cannot be read).\n");
 }
 
-}  // namespace
-
 TEST_F(DiscProgram, TheTestDiscsGameDataPassesAndADamagedMainDolIsRefused) {
     write_disc(dir_.file("qz.iso"));
     ProgramResult good = run({"--frames", "3", "--disc", dir_.file("qz.iso")});
@@ -118,3 +116,5 @@ TEST_F(DiscProgram, TheTestDiscsGameDataPassesAndADamagedMainDolIsRefused) {
     EXPECT_EQ(good_dump.exit_code, 0) << good_dump.err;
     EXPECT_TRUE(contains(good_dump.out, "[mods] wrote 34 file(s) to " + dir_.file("dump") + "\n")) << good_dump.out;
 }
+
+}  // namespace

@@ -50,8 +50,6 @@ PlatformEvent key_event(SDL_EventType type, SDL_Scancode scancode, bool repeat =
     return sdl_event(sdl);
 }
 
-}  // namespace
-
 TEST_F(FastForward, GroupsAreSpeedMinusOneSilentTicksThenOneShown) {
     struct Case {
         int32_t speed;
@@ -162,3 +160,5 @@ TEST_F(FastForward, ChangingTheKeyClearsTheHeldStateAndEmptyMeansNone) {
     ff_on_event(&unknown);
     EXPECT_EQ(ff_begin_frame(0), kFrameKindNormal);
 }
+
+}  // namespace

@@ -97,8 +97,6 @@ test_support::Xvfb* GameRun::xvfb_ = nullptr;
 test_support::TempDir* GameRun::dir_ = nullptr;
 bool GameRun::started_ = false;
 
-}  // namespace
-
 // Passes run in the fixed order and the count of ticks, retraces and status lines agrees.
 TEST_F(GameRun, FrameLimitEndsTheRunWithStatusLinesAfterEveryTick) {
     PortRunOptions options = default_options();
@@ -306,3 +304,4 @@ TEST_F(GameRun, ZClosedWindowEndsTheRunAtTheNextPump) {
     EXPECT_EQ(lines[3].rfind("[port] ran 0 frames in ", 0), 0u);
 }
 
+}  // namespace

@@ -38,8 +38,6 @@ protected:
     }
 };
 
-}  // namespace
-
 TEST(RetraceSchedule, StepsForEveryPositionAgainstTheDeadline) {
     const uint64_t p = kRetraceNs;
     struct Case {
@@ -136,11 +134,9 @@ TEST_F(FakeClock, FastForwardShortensThePeriodAndTurboSkipsTheWait) {
     EXPECT_EQ(VIRetraceCount(), 5u);
 }
 
-namespace {
 std::vector<uint32_t> g_callback_counts;
 void pre_callback(uint32_t count) { g_callback_counts.push_back(count); }
 void post_callback(uint32_t count) { g_callback_counts.push_back(count + 1000); }
-}  // namespace
 
 TEST_F(FakeClock, RetraceCallbacksRunPreThenPostWithTheNewCount) {
     g_callback_counts.clear();
@@ -176,3 +172,5 @@ TEST(PortSleep, ReturnsAtOnceForAPastDeadlineAndNeverBeforeAFutureOne) {
     port_sleep_until(deadline);
     EXPECT_GE(port_now_ns(), deadline);
 }
+
+}  // namespace

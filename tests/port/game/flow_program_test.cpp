@@ -14,6 +14,7 @@
 
 #include "platform/dvd/disc_image/image_writer.h"
 #include "tests/support/battle_result_screen.h"
+#include "tests/support/port_program_text.h"
 #include "tests/support/run_program.h"
 #include "tests/support/screen.h"
 #include "tools/testdisc/missions.h"
@@ -24,8 +25,10 @@ namespace {
 using test_support::ProgramOptions;
 using test_support::ProgramResult;
 using test_support::Rgb;
+using test_support::has;
+using test_support::presses;
 
-constexpr int kScale = 2;  // the 640 x 480 screen in a 1280 x 960 window at the X screen's corner
+constexpr int kFlowScale = 2;  // the 640 x 480 screen in a 1280 x 960 window at the X screen's corner
 constexpr uint8_t kMarker = 0x4C;
 constexpr uint16_t kBriefingMode = 2, kLoopMode = 4;
 constexpr uint8_t kOnMap = 1;
@@ -51,14 +54,6 @@ testdisc::MissionSpec first_mission() {
     return m;
 }
 
-std::string presses(const char* button, int first, int last, int every) {
-    std::string script;
-    for (int f = first; f <= last; f += every) script += std::to_string(f) + ":" + button + ",";
-    return script;
-}
-
-bool has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
-
 // The scenes of the status lines in order, each once per stay (254, a change, left out).
 std::vector<int> scene_path(const std::string& out) {
     std::vector<int> path;
@@ -75,13 +70,13 @@ int last_scene(const std::string& out) {
     return path.empty() ? -1 : path.back();
 }
 
-const Rgb& pixel(const test_support::Screen& screen, int x, int y) { return screen.at(x * kScale, y * kScale); }
+const Rgb& pixel(const test_support::Screen& screen, int x, int y) { return screen.at(x * kFlowScale, y * kFlowScale); }
 
 // The team select: the unit panel's frame along its left edge, its translucent
 // fill, the cursor box's green edge on the first team's tile, and the dark
 // background between them.
 bool team_select_shown(const test_support::Screen& screen) {
-    if (screen.width < 640u * kScale || screen.height < 480u * kScale) return false;
+    if (screen.width < 640u * kFlowScale || screen.height < 480u * kFlowScale) return false;
     const auto frame = [](const Rgb& c) { return c.r > 150 && c.g > 150 && c.b > 190; };
     const Rgb& fill = pixel(screen, 150, 300);
     const Rgb& between = pixel(screen, 300, 300);
@@ -125,7 +120,7 @@ TEST_F(FlowProgram, ANewGameGoesFromTheTitleThroughTheArmyScreenToAMapBattleAndB
             test_support::Screen screen;
             if (read_screen(&screen)) {
                 team_screen = team_screen || (scene == 1 && team_select_shown(screen));
-                result_screen = result_screen || (scene == 3 && test_support::battle_result_screen_shown(screen, kScale));
+                result_screen = result_screen || (scene == 3 && test_support::battle_result_screen_shown(screen, kFlowScale));
             }
         }
         return has(so_far.err, "after a battle 1") && scene == 6;

@@ -10,6 +10,7 @@
 
 #include "platform/dvd/disc_image/image_writer.h"
 #include "tests/support/disc_fixture.h"
+#include "tests/support/port_program_text.h"
 #include "tests/support/run_program.h"
 #include "tests/support/screen.h"
 #include "tools/testdisc/test_disc.h"
@@ -18,13 +19,7 @@ namespace {
 
 using test_support::ProgramOptions;
 using test_support::ProgramResult;
-
-// Presses of one button every `every` frames from `first` up to `last`.
-std::string presses(const char* button, int first, int last, int every) {
-    std::string script;
-    for (int f = first; f <= last; f += every) script += std::to_string(f) + ":" + button + ",";
-    return script;
-}
+using test_support::presses;
 
 std::vector<int> title_states(const std::string& err) {
     std::vector<int> states;

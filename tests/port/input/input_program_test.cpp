@@ -14,11 +14,8 @@
 #include "tests/support/run_program.h"
 #include "tests/support/xvfb.h"
 
-// Last: Xlib defines macros (None, Bool, Status) that other headers use as names.
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
-#include <X11/extensions/XTest.h>
-#include <X11/keysym.h>
+// Last: Xlib defines macros that other headers use as names.
+#include "tests/support/port_xlib.h"
 
 namespace {
 

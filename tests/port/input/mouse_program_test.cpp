@@ -11,21 +11,19 @@
 #include <utility>
 #include <vector>
 
+#include "tests/support/core_mission_script.h"
 #include "tests/support/disc_fixture.h"
+#include "tests/support/port_program_text.h"
 #include "tests/support/run_program.h"
 
-#include <X11/Xlib.h>
-#include <X11/extensions/XTest.h>
+// Last: Xlib defines macros that other headers use as names.
+#include "tests/support/port_xlib.h"
 
 namespace {
 
-constexpr int kScriptBytes = 16688;
-constexpr uint16_t offset_of(int index) { return uint16_t(304 + 16 * index); }
-
-void put16(std::vector<uint8_t>& s, size_t at, uint16_t v) {
-    s[at] = uint8_t(v >> 8);
-    s[at + 1] = uint8_t(v);
-}
+using test_support::mission_script::kScriptBytes;
+using test_support::mission_script::offset_of;
+using test_support::mission_script::put16;
 
 // A mission whose hub part reaches the world map menu and whose map loop waits.
 std::vector<uint8_t> mission_script() {
@@ -40,7 +38,7 @@ std::vector<uint8_t> mission_script() {
     return s;
 }
 
-bool has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+using test_support::has;
 
 class MouseProgram : public test_support::ProgramTest {
 protected:

@@ -12,10 +12,11 @@
 #include "port/core/src/game/state/scene_requests.h"
 #include "port/src/menu/cheat_state.h"
 #include "port/src/menu/cheat_win.h"
+#include "tests/support/core_mission_script.h"
 
 namespace {
 
-constexpr uint16_t address(int index) { return uint16_t(304 + 16 * index); }
+using test_support::mission_script::offset_of;
 constexpr int kLoop = 10;
 
 HubCmd& op(int index, uint8_t opcode) {
@@ -30,12 +31,12 @@ protected:
     void SetUp() override {
         MissionScript& s = *map_get_script();
         for (HubCmd& c : s.commands) c = HubCmd{0xFF, 0, {}};
-        s.entry_b = address(kLoop);
+        s.entry_b = offset_of(kLoop);
         // The loop: a clock test calls block 20 (that block varies by test), then loops.
         op(kLoop, 15);
         HubCmd& clock = op(kLoop + 1, 48);
-        clock.arg.w[0] = address(20);
-        op(kLoop + 2, 27).arg.w[0] = address(kLoop);
+        clock.arg.w[0] = offset_of(20);
+        op(kLoop + 2, 27).arg.w[0] = offset_of(kLoop);
         cheats_set_enabled(1);
         game_state().scene_cur = kSceneMap;
         game_set_paused(0);
@@ -60,8 +61,8 @@ protected:
         HubCmd& test = op(20, 52);
         test.arg.b[0] = 5;
         test.arg.b[1] = 1;
-        test.arg.w[1] = address(40);
-        test.arg.w[2] = address(50);
+        test.arg.w[1] = offset_of(40);
+        test.arg.w[2] = offset_of(50);
         op(40, 39).arg.b[0] = 1;
         op(50, 39).arg.b[0] = 0;
     }
@@ -104,7 +105,7 @@ TEST_F(CheatWin, RefusalsComeInTheirOrder) {
 
 TEST_F(CheatWin, AMissionWonOnlyThroughABattleHasNoWinToStart) {
     HubCmd& battle = op(20, 32);
-    battle.arg.w[2] = address(40);
+    battle.arg.w[2] = offset_of(40);
     op(40, 39).arg.b[0] = 1;
     EXPECT_STREQ(cheat_win_refusal(),
                  "This mission has no win the script can start directly (it is won through a battle or a scene).");
@@ -116,14 +117,14 @@ TEST_F(CheatWin, TheDryRunWaitsForTheWinningValueThenTheBlockIsCalled) {
     EXPECT_STREQ(cheat_win_refusal(),
                  "Not yet: this mission's victory depends on something that has not happened (its closing scene "
                  "would end in a loss now).");
-    EXPECT_EQ(cheat_win_entry_block(map_get_script()), address(20));
+    EXPECT_EQ(cheat_win_entry_block(map_get_script()), offset_of(20));
 
     map_get_script_ctx()->vars[5] = 1;
     ASSERT_EQ(cheat_win_now(), 1) << cheats_last_message();
     const ScriptCtx& ctx = *map_get_script_ctx();
     EXPECT_EQ(ctx.pc, 20);
     EXPECT_EQ(ctx.sp, 1);
-    EXPECT_EQ(ctx.stack[0], address(kLoop + 1)) << "the script's own return point";
+    EXPECT_EQ(ctx.stack[0], offset_of(kLoop + 1)) << "the script's own return point";
     EXPECT_STREQ(cheats_last_message(), "The mission's own win sequence has started (script block at 0x0270).");
 }
 
@@ -132,9 +133,9 @@ TEST_F(CheatWin, AVariableTheBlockSetsBeforeItsTestIsFollowed) {
     HubCmd& set = op(19, 28);  // the block now starts by setting the variable
     set.arg.b[0] = 5;
     set.arg.b[1] = 1;
-    map_get_script()->commands[kLoop + 1].arg.w[0] = address(19);
+    map_get_script()->commands[kLoop + 1].arg.w[0] = offset_of(19);
     EXPECT_EQ(cheat_win_refusal(), nullptr);
-    EXPECT_EQ(cheat_find_win_block(map_get_script(), kLoop, 1), address(19));
+    EXPECT_EQ(cheat_find_win_block(map_get_script(), kLoop, 1), offset_of(19));
 
     // Set only on the losing branch, after the test: the walk still ends in the loss.
     op(19, 15);

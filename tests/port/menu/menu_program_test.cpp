@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "tests/support/disc_fixture.h"
+#include "tests/support/port_program_text.h"
 #include "tests/support/run_program.h"
 
 namespace {
@@ -29,7 +30,7 @@ protected:
     std::string settings_file() const { return data_dir() + "/talvor_qz.ini"; }
 };
 
-bool has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+using test_support::has;
 
 // Audio's sidebar button, Right into its page (the master volume), Down to Mute,
 // Space switches it on; the autosave writes the file while the menu stays open.

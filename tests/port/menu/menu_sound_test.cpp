@@ -17,7 +17,7 @@ namespace {
 
 using namespace menu;
 
-constexpr uint64_t kMs = 1'000'000;
+constexpr uint64_t kMillisecond = 1'000'000;
 
 uint64_t g_now = 0;
 std::vector<uint16_t> g_started;
@@ -38,7 +38,7 @@ protected:
         settings_clear();
         audio_register_settings();
         menu_sounds_register_settings();
-        g_now = 1000 * kMs;
+        g_now = 1000 * kMillisecond;
         g_started.clear();
         g_refusal = nullptr;
         menu_sound_begin_test(clock_now, recorder);
@@ -48,7 +48,7 @@ protected:
         settings_clear();
     }
     static void tick_at(uint64_t ms) {
-        g_now = ms * kMs;
+        g_now = ms * kMillisecond;
         menu_sound_tick();
     }
 };
@@ -77,7 +77,7 @@ TEST_F(MenuSound, PlayNowIsSilentWithTheVolumeOffAndCountsARefusal) {
         const int32_t before = settings_get_int(c.key);
         settings_set_int(c.key, c.value);
         EXPECT_EQ(menu_sound_play_now(kMenuSoundDecide), 0u);
-        g_now += 1000 * kMs;
+        g_now += 1000 * kMillisecond;
         menu_sound_request(kMenuSoundDecide);
         menu_sound_tick();
         EXPECT_TRUE(g_started.empty());

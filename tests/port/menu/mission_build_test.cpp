@@ -11,10 +11,11 @@
 #include "port/core/src/game/state/game_state.h"
 #include "port/core/src/game/state/save_ctx.h"
 #include "port/src/menu/mission_build.h"
+#include "tests/support/core_mission_script.h"
 
 namespace {
 
-constexpr uint16_t address(int index) { return uint16_t(304 + 16 * index); }
+using test_support::mission_script::offset_of;
 
 // A mission script in host order, every command a block end until written.
 class ScriptBuilder {
@@ -60,7 +61,7 @@ public:
         c.arg.w[0] = taken;
         c.arg.w[1] = not_taken;
     }
-    void map_part(int first) { s_->entry_b = address(first); }
+    void map_part(int first) { s_->entry_b = offset_of(first); }
     MissionScript& script() { return *s_; }
 
 private:
@@ -103,9 +104,9 @@ ScriptBuilder story_script() {
     b.give_monster(1, 20, 4);
     b.marker(2, 2);
     b.op(10, 15);
-    b.clock_test(11, address(30), 0);
-    b.op(12, 27).arg.w[0] = address(10);  // back to the loop: the block's end
-    b.clock_test(13, address(40), address(50));
+    b.clock_test(11, offset_of(30), 0);
+    b.op(12, 27).arg.w[0] = offset_of(10);  // back to the loop: the block's end
+    b.clock_test(13, offset_of(40), offset_of(50));
     b.map_part(10);
     b.give_monster(30, 40, 2);
     b.op(31, 31);
@@ -153,16 +154,16 @@ TEST_F(MissionBuild, WinningPathFollowsVariablesAndJumpsAndCountsMissingWins) {
     b.map_part(10);
     b.op(10, 15);
     b.op(11, 32);  // enters its first target
-    b.script().commands[11].arg.w[2] = address(20);
+    b.script().commands[11].arg.w[2] = offset_of(20);
     b.script().commands[11].arg.w[3] = 0;
     b.op(20, 28).arg.b[0] = 3;
     b.script().commands[20].arg.b[1] = 9;
     HubCmd& test = b.op(21, 52);
     test.arg.b[0] = 3;
     test.arg.b[1] = 9;
-    test.arg.w[1] = address(30);
-    test.arg.w[2] = address(40);
-    b.op(30, 27).arg.w[0] = address(35);
+    test.arg.w[1] = offset_of(30);
+    test.arg.w[2] = offset_of(40);
+    b.op(30, 27).arg.w[0] = offset_of(35);
     b.give_monster(35, 42, 1);
     b.end(36, true);
     b.take_monster(40, 10);
@@ -176,7 +177,7 @@ TEST_F(MissionBuild, WinningPathFollowsVariablesAndJumpsAndCountsMissingWins) {
     ScriptBuilder lost;
     lost.marker(0, 2);
     lost.map_part(10);
-    lost.clock_test(11, address(20), 0);
+    lost.clock_test(11, offset_of(20), 0);
     lost.end(20, false);
     MissionSelectResult none{};
     missionsel_replay_script(lost.script(), 0, 0, request(), &none);

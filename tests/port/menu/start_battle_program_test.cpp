@@ -9,6 +9,7 @@
 
 #include "tests/support/battle_result_screen.h"
 #include "tests/support/disc_fixture.h"
+#include "tests/support/port_program_text.h"
 #include "tests/support/run_program.h"
 
 namespace {
@@ -23,7 +24,7 @@ protected:
 
 constexpr int kScale = 2;  // the 640 x 480 screen in a 1280 x 960 window at the X screen's corner
 
-bool has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+using test_support::has;
 
 // The line that starts with `prefix`, without its end of line; empty when none.
 std::string line_of(const std::string& text, const std::string& prefix) {

@@ -7,18 +7,16 @@
 #include <utility>
 #include <vector>
 
+#include "tests/support/core_mission_script.h"
 #include "tests/support/disc_fixture.h"
+#include "tests/support/port_program_text.h"
 #include "tests/support/run_program.h"
 
 namespace {
 
-constexpr int kScriptBytes = 16688;
-constexpr uint16_t offset_of(int index) { return uint16_t(304 + 16 * index); }
-
-void put16(std::vector<uint8_t>& s, size_t at, uint16_t v) {
-    s[at] = uint8_t(v >> 8);
-    s[at + 1] = uint8_t(v);
-}
+using test_support::mission_script::kScriptBytes;
+using test_support::mission_script::offset_of;
+using test_support::mission_script::put16;
 
 // A mission whose hub part gives start unit 1 and whose map loop has one block,
 // reached by a clock test, that gives monster 5 and wins.
@@ -63,7 +61,7 @@ protected:
     }
 };
 
-bool has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+using test_support::has;
 
 TEST_F(StartMissionProgram, TheEarlierMissionsAreReplayedAndTheMissionsMapStarts) {
     test_support::ProgramOptions options;

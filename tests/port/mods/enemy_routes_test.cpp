@@ -14,29 +14,11 @@
 #include "port/src/mods/route_map.h"
 #include "port/src/mods/route_view.h"
 #include "port/src/mods/toml_reader.h"
+#include "tests/support/port_mod_toml.h"
 
 namespace {
 
-TomlDoc parse(const std::string& text) {
-    TomlDoc doc;
-    char error[300] = {};
-    EXPECT_TRUE(toml_parse(text.c_str(), text.size(), &doc, error, sizeof error)) << error;
-    return doc;
-}
-
-// The edits of one data file's text; the refusal of the first entry that fails.
-ModDataEditList edits_of(const std::string& toml, std::string* refusal = nullptr) {
-    const TomlDoc doc = parse(toml);
-    ModDataEditList edits;
-    for (const TomlEntry& entry : doc.entries) {
-        if (entry.key.empty()) continue;
-        char error[400] = {};
-        if (!moddata_add_entry(entry.table.c_str(), entry.key.c_str(), entry.value, &edits, error, sizeof error) &&
-            refusal && refusal->empty())
-            *refusal = error;
-    }
-    return edits;
-}
+using test_support::mod_toml::edits_of;
 
 TEST(EnemyRouteEntries, RefuseWhatCannotBeARoute) {
     const struct {

@@ -12,7 +12,9 @@
 #include "port/src/mods/mod_data.h"
 #include "tools/testdisc/test_disc.h"
 
-namespace {
+// Named: the fixture carries its suite's name, which must not hide the game's
+// ModData from the other files of the test program.
+namespace mod_data_entries {
 
 class ModData : public ::testing::Test {
 protected:
@@ -177,4 +179,4 @@ TEST_F(ModData, ArraysOfNestedIndexesFillInOrderAndPathsAreCut) {
     moddata_store_value(*edits[0].member, edits[0].target, before, 0.0);
 }
 
-}  // namespace
+}  // namespace mod_data_entries

@@ -18,6 +18,7 @@
 #include "tests/support/image_fixtures.h"
 #include "tests/support/mod_folder.h"
 #include "tests/support/model_fixture.h"
+#include "tests/support/port_program_text.h"
 #include "tests/support/run_program.h"
 #include "tests/support/screen.h"
 #include "tools/testdisc/missions.h"
@@ -36,7 +37,7 @@ struct Point {
     uint32_t x, y;
 };
 
-bool has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+using test_support::has;
 
 bool magenta(const test_support::Rgb& p) { return test_support::near(p, {255, 0, 255}, 24); }
 

@@ -25,6 +25,7 @@
 #include "port/src/mods/port_arenas.h"
 #include "port/src/mods/terrain_cells.h"
 #include "tests/support/mod_folder.h"
+#include "tests/support/port_mod_toml.h"
 #include "tools/testdisc/test_disc.h"
 
 namespace {
@@ -65,19 +66,8 @@ protected:
     std::vector<ModData*> merged_;
 };
 
-TomlValue integer(int64_t v) {
-    TomlValue value;
-    value.kind = kTomlInteger;
-    value.integer = v;
-    return value;
-}
-
-TomlValue text(const char* t) {
-    TomlValue value;
-    value.kind = kTomlString;
-    value.text = t;
-    return value;
-}
+using test_support::mod_toml::integer;
+using test_support::mod_toml::text;
 
 TEST_F(NewArenas, EntriesAreCheckedWithOneSentenceEach) {
     struct Case {

@@ -33,6 +33,7 @@
 #include "port/src/mods/terrain_patch.h"
 #include "tests/support/disc_fixture.h"
 #include "tests/support/mod_folder.h"
+#include "tests/support/port_mod_toml.h"
 #include "tools/testdisc/test_disc.h"
 
 namespace {
@@ -84,24 +85,13 @@ protected:
     uint32_t saved_[kStageIdCount][kSceneOffsetCount];
 };
 
-TomlValue integer(int64_t v) {
-    TomlValue value;
-    value.kind = kTomlInteger;
-    value.integer = v;
-    return value;
-}
+using test_support::mod_toml::integer;
+using test_support::mod_toml::text;
 
 TomlValue number(double v) {
     TomlValue value;
     value.kind = kTomlFloat;
     value.number = v;
-    return value;
-}
-
-TomlValue text(const char* t) {
-    TomlValue value;
-    value.kind = kTomlString;
-    value.text = t;
     return value;
 }
 

@@ -14,7 +14,7 @@ namespace {
 constexpr int32_t kGroups = 6;
 constexpr uint32_t kFirstModelId = 20001;
 
-std::shared_ptr<PropsPlan> placed_plan() {
+std::shared_ptr<PropsPlan> stress_plan() {
     testdisc::ModelArchiveBuilder b;
     const uint32_t root = b.joint();
     b.mesh(root, 1);
@@ -50,7 +50,7 @@ std::shared_ptr<PropsPlan> placed_plan() {
 }
 
 TEST(PropsThreads, ReadsOnTheDiscWorkerAndInstallsOnTheMainThreadRunTogether) {
-    const std::shared_ptr<PropsPlan> plan = placed_plan();
+    const std::shared_ptr<PropsPlan> plan = stress_plan();
     std::atomic<bool> stop{false};
     std::atomic<int32_t> wrong{0}, served{0};
     std::thread worker([&] {

@@ -17,25 +17,14 @@
 #include "port/src/mods/toml_reader.h"
 #include "tests/support/mod_folder.h"
 #include "tests/support/model_fixture.h"
+#include "tests/support/port_mod_toml.h"
 #include "tools/testdisc/model_archive.h"
 
 namespace {
 
 using test_support::ModsFolder;
 
-ModDataEditList edits_of(const std::string& toml, std::string* refusal = nullptr) {
-    TomlDoc doc;
-    char error[400] = {};
-    EXPECT_TRUE(toml_parse(toml.c_str(), toml.size(), &doc, error, sizeof error)) << error;
-    ModDataEditList edits;
-    for (const TomlEntry& entry : doc.entries) {
-        if (entry.key.empty()) continue;
-        if (!moddata_add_entry(entry.table.c_str(), entry.key.c_str(), entry.value, &edits, error, sizeof error) &&
-            refusal && refusal->empty())
-            *refusal = error;
-    }
-    return edits;
-}
+using test_support::mod_toml::edits_of;
 
 TEST(PropsEntries, RefuseWhatIsNoProp) {
     const struct {

@@ -8,20 +8,18 @@
 #include <utility>
 #include <vector>
 
+#include "tests/support/core_mission_script.h"
 #include "tests/support/disc_fixture.h"
 #include "tests/support/mod_folder.h"
+#include "tests/support/port_program_text.h"
 #include "tests/support/run_program.h"
 #include "tests/support/screen.h"
 
 namespace {
 
-constexpr int kScriptBytes = 16688;
-constexpr uint16_t offset_of(int index) { return uint16_t(304 + 16 * index); }
-
-void put16(std::vector<uint8_t>& s, size_t at, uint16_t v) {
-    s[at] = uint8_t(v >> 8);
-    s[at + 1] = uint8_t(v);
-}
+using test_support::mission_script::kScriptBytes;
+using test_support::mission_script::offset_of;
+using test_support::mission_script::put16;
 
 constexpr size_t kPlacementsAt = 168, kPlacementBytes = 8;
 constexpr int kEnemyRowFirst = 8, kPlacements = 16;
@@ -29,7 +27,7 @@ constexpr uint8_t kOnMap = 1, kNotDeployed = 2;
 
 // A mission whose hub part reaches the world map menu and whose map loop waits; enemy
 // unit 0 stands on the map at (-200, 0), the others are not deployed.
-std::vector<uint8_t> mission_script() {
+std::vector<uint8_t> route_mission_script() {
     std::vector<uint8_t> s(kScriptBytes, 0);
     for (int row = 0; row < kPlacements; ++row) s[kPlacementsAt + kPlacementBytes * row + 2] = kNotDeployed;
     const size_t enemy = kPlacementsAt + kPlacementBytes * kEnemyRowFirst;
@@ -45,7 +43,7 @@ std::vector<uint8_t> mission_script() {
     return s;
 }
 
-bool has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+using test_support::has;
 
 class RoutesProgram : public test_support::ProgramTest {
 protected:
@@ -56,7 +54,7 @@ protected:
             {"map001_map_001.dat", std::vector<uint8_t>(41248, 0)},
             {"map001W.dat", std::vector<uint8_t>(1236, 0)},
         };
-        for (const char* name : {"a01.lsc", "a02.lsc"}) files.push_back({name, mission_script()});
+        for (const char* name : {"a01.lsc", "a02.lsc"}) files.push_back({name, route_mission_script()});
         disc_test::write_disc(dir_.file("qz.iso"), {.title_files = true, .extra_files = files});
         std::string toml;
         for (int u = 0; u < 8; ++u)

@@ -17,7 +17,7 @@ struct Parsed {
     TomlDoc doc;
 };
 
-Parsed parse(const std::string& text) {
+Parsed parse_toml(const std::string& text) {
     Parsed p;
     char error[256];
     p.ok = toml_parse(text.data(), text.size(), &p.doc, error, sizeof error) == 1;
@@ -50,7 +50,7 @@ TEST(TomlConformance, TomlsExamplesInsideTheSubsetReadAsTomlSays) {
         "[table-1]\nkey1 = \"some string\"\nkey2 = 123\n"
         "[a.b.c]\n[ d.e.f ]\n[ g .  h  . i ]\n"
         "[fruit]\napple.color = \"red\"\napple.taste.sweet = true\n";
-    const Parsed p = parse(text);
+    const Parsed p = parse_toml(text);
     ASSERT_TRUE(p.ok) << p.error;
     const struct {
         const char* key;
@@ -118,7 +118,7 @@ TEST(TomlConformance, ValidTomlOutsideTheSubsetIsRefusedNeverMisread) {
          "line 3: inline tables are not supported"},
     };
     for (const auto& c : cases) {
-        const Parsed p = parse(c.text);
+        const Parsed p = parse_toml(c.text);
         EXPECT_FALSE(p.ok) << c.text;
         EXPECT_EQ(p.error, c.error) << c.text;
         EXPECT_TRUE(p.doc.entries.empty());
@@ -164,7 +164,7 @@ TEST(TomlConformance, DocumentsTomlCallsInvalidAreRefused) {
         {"x = 99999999999999999999", "line 1: the number \"99999999999999999999\" is too large"},
     };
     for (const auto& c : cases) {
-        const Parsed p = parse(c.text);
+        const Parsed p = parse_toml(c.text);
         EXPECT_FALSE(p.ok) << c.text;
         EXPECT_EQ(p.error, c.error) << c.text;
     }

@@ -19,7 +19,7 @@
 
 namespace {
 
-std::string parse(const std::string& text, TomlDoc* out = nullptr) {
+std::string parse_verdict(const std::string& text, TomlDoc* out = nullptr) {
     TomlDoc doc;
     char error[256] = {};
     const int ok = toml_parse(text.data(), text.size(), &doc, error, sizeof error);
@@ -71,14 +71,14 @@ TEST(TomlReader, AcceptsTheSubsetAndNamesTheLineOfWhatItRefuses) {
         {std::string(255, 'k') + " = 1", "ok"},
         {std::string(256, 'k') + " = 1", "line 1: name longer than 255 characters"},
     };
-    for (const auto& c : cases) EXPECT_EQ(parse(c.text), c.expected) << c.text.substr(0, 60);
+    for (const auto& c : cases) EXPECT_EQ(parse_verdict(c.text), c.expected) << c.text.substr(0, 60);
 }
 
 TEST(TomlReader, ValuesKeepTheirKindsTablesAndLines) {
     TomlDoc doc;
-    ASSERT_EQ(parse("x = 1\n[ a . b ]\ny = 0x1F\nz = [0o17, 0b101, 1_000, -0]\ns = \"a\\u00e9\"\nl = 'C:\\path'\n"
-                    "f = 1.5E+3\nt = true\n",
-                    &doc),
+    ASSERT_EQ(parse_verdict("x = 1\n[ a . b ]\ny = 0x1F\nz = [0o17, 0b101, 1_000, -0]\ns = \"a\\u00e9\"\nl = 'C:\\path'\n"
+                            "f = 1.5E+3\nt = true\n",
+                            &doc),
               "ok");
     ASSERT_EQ(doc.entries.size(), 8u);
     EXPECT_EQ(doc.entries[0].table, "");

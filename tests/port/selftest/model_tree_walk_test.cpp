@@ -17,19 +17,19 @@
 
 namespace {
 
-constexpr int32_t kSlot = 0x11;
+constexpr int32_t kWalkSlot = 0x11;
 
 class ModelTreeWalk : public ::testing::Test {
 protected:
     void SetUp() override {
         model_test_memory();
         model_layer_forget();
-        ASSERT_EQ(model_slot_create(kSlot), 1);
+        ASSERT_EQ(model_slot_create(kWalkSlot), 1);
         file_ = model_scene_archive(10.0f, 1, true);
-        ASSERT_EQ(model_slot_setup(kSlot, file_.data(), static_cast<uint32_t>(file_.size())), 1);
-        slot_ = model_slot(kSlot);
+        ASSERT_EQ(model_slot_setup(kWalkSlot, file_.data(), static_cast<uint32_t>(file_.size())), 1);
+        slot_ = model_slot(kWalkSlot);
     }
-    void TearDown() override { model_slot_unload(kSlot); }
+    void TearDown() override { model_slot_unload(kWalkSlot); }
 
     ModelTreeStats walk(uint32_t raw_bytes) const {
         ModelTreeStats t{};

@@ -26,7 +26,7 @@ struct Folder {
     std::set<std::string> may_include;
 };
 
-std::vector<std::string> lines_of(const fs::path& path) {
+std::vector<std::string> file_lines(const fs::path& path) {
     std::ifstream in(path);
     std::vector<std::string> lines;
     for (std::string line; std::getline(in, line);) lines.push_back(line);
@@ -54,7 +54,7 @@ std::vector<std::pair<std::string, std::string>> game_includes(const fs::path& f
     std::vector<std::pair<std::string, std::string>> found;
     for (const auto& entry : fs::recursive_directory_iterator(folder)) {
         if (!entry.is_regular_file() || !source_file(entry.path())) continue;
-        const std::vector<std::string> lines = lines_of(entry.path());
+        const std::vector<std::string> lines = file_lines(entry.path());
         for (size_t i = 0; i < lines.size(); ++i) {
             if (!starts_with(lines[i], kGameInclude)) continue;
             const std::string rest = lines[i].substr(kGameInclude.size());
@@ -101,7 +101,7 @@ std::vector<std::string> check_game_tree(const fs::path& root) {
         }
         Folder folder;
         bool listed = false;
-        for (const std::string& line : lines_of(readme)) {
+        for (const std::string& line : file_lines(readme)) {
             if (starts_with(line, "Kind: ")) folder.kind = line.substr(6);
             if (starts_with(line, "May include: ")) folder.may_include = folder_list(line.substr(13)), listed = true;
         }
@@ -134,7 +134,7 @@ std::vector<std::string> files_including(const fs::path& root, const std::string
     std::vector<std::string> found;
     for (const auto& entry : fs::recursive_directory_iterator(root)) {
         if (!entry.is_regular_file() || !source_file(entry.path())) continue;
-        const std::vector<std::string> lines = lines_of(entry.path());
+        const std::vector<std::string> lines = file_lines(entry.path());
         for (size_t i = 0; i < lines.size(); ++i)
             if (starts_with(lines[i], directive + forbidden))
                 found.push_back(fs::relative(entry.path(), root).string() + ":" + std::to_string(i + 1));

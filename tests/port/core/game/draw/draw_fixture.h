@@ -20,6 +20,11 @@
 #include "tests/support/sbl_gx_log.h"
 #include "tests/support/sbl_heap.h"
 
+// Glyph codes of the text tests: the line break, the word break and a letter.
+namespace test_glyphs {
+inline constexpr uint16_t kNewline = 1, kSpace = 2, kLetter = 40;
+}  // namespace test_glyphs
+
 class DrawTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -91,6 +96,9 @@ struct TestTexture {
     TestTexture(const TestTexture&) = delete;
     TestTexture& operator=(const TestTexture&) = delete;
 };
+
+// The system window is drawn in nine parts.
+inline constexpr size_t kWindowParts = 9;
 
 // System textures by index (kind 0); a cursor texture for sub-kind 1.
 struct SystemTextures {

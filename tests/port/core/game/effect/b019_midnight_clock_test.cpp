@@ -10,7 +10,7 @@ namespace {
 
 using test_support::fx_bench_prims_showing;
 
-constexpr int32_t kHands = 61, kFace = 60, kSparks = 45;
+constexpr int32_t kClockHands = 61, kFace = 60, kSparks = 45;
 constexpr int32_t kDigits = 128 + 6;  // the system texture of the digits
 constexpr uint32_t kTiles = 144;
 
@@ -28,7 +28,7 @@ TEST(B019MidnightClock, PartsAppearWithTheirPhasesAndTheSparksRunOut) {
                           Case{115, kTiles, 1, 2}}) {
         EXPECT_EQ(fx_bench_prims_showing(run, c.tick, kFace), c.face) << c.tick;
         EXPECT_EQ(fx_bench_prims_showing(run, c.tick, kDigits), c.digit) << c.tick;
-        EXPECT_EQ(fx_bench_prims_showing(run, c.tick, kHands), c.hands) << c.tick;
+        EXPECT_EQ(fx_bench_prims_showing(run, c.tick, kClockHands), c.hands) << c.tick;
     }
     EXPECT_GT(fx_bench_prims_showing(run, 139, kSparks), 0u);
     EXPECT_EQ(fx_bench_prims_showing(run, 160, kSparks), 0u);

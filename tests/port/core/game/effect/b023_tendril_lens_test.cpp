@@ -7,7 +7,7 @@
 
 namespace {
 
-constexpr int32_t kStrands = 36;
+constexpr int32_t kTendrilStrands = 36;
 constexpr uint32_t kStrandQuads = 48 * 6;
 
 TEST(B023TendrilLens, EveryUpdateCopiesTheScreenTwiceAndDrawsItsStrands) {
@@ -18,7 +18,7 @@ TEST(B023TendrilLens, EveryUpdateCopiesTheScreenTwiceAndDrawsItsStrands) {
         ASSERT_FALSE(lines.empty()) << t;
         EXPECT_EQ(lines.front(), "efb 3 -1") << t << ": the copy behind everything comes first";
         EXPECT_EQ(lines.back().rfind("efb 3 ", 0), 0u) << t << ": the second copy comes last";
-        EXPECT_EQ(test_support::fx_bench_prims_showing(run, t, kStrands), kStrandQuads) << t;
+        EXPECT_EQ(test_support::fx_bench_prims_showing(run, t, kTendrilStrands), kStrandQuads) << t;
     }
 }
 

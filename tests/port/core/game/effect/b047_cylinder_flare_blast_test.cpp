@@ -13,9 +13,9 @@ namespace {
 using test_support::fx_bench_prims_showing;
 
 constexpr int32_t kFlareTexture = 58;
-constexpr size_t kBlow = 30;
+constexpr size_t kFlareBlow = 30;
 
-std::vector<std::string> eye_moves(const test_support::FxBenchTick& t) {
+std::vector<std::string> eye_lines(const test_support::FxBenchTick& t) {
     std::vector<std::string> out;
     std::copy_if(t.lines.begin(), t.lines.end(), std::back_inserter(out),
                  [](const std::string& l) { return l.rfind("eye -1 ", 0) == 0; });
@@ -25,22 +25,22 @@ std::vector<std::string> eye_moves(const test_support::FxBenchTick& t) {
 TEST(B047CylinderFlareBlast, FlaresGatherAfterTheBlowAndTheCameraSwingsAndReturns) {
     const test_support::FxBenchRun run = test_support::fx_bench_run(*effect_module_find(kEffectKindBasic, 47));
     ASSERT_EQ(run.ticks.size(), 80u);
-    EXPECT_EQ(fx_bench_prims_showing(run, kBlow - 1, kFlareTexture), 0u);
-    EXPECT_EQ(fx_bench_prims_showing(run, kBlow, kFlareTexture), 2u);
-    EXPECT_EQ(fx_bench_prims_showing(run, kBlow + 9, kFlareTexture), 20u);
+    EXPECT_EQ(fx_bench_prims_showing(run, kFlareBlow - 1, kFlareTexture), 0u);
+    EXPECT_EQ(fx_bench_prims_showing(run, kFlareBlow, kFlareTexture), 2u);
+    EXPECT_EQ(fx_bench_prims_showing(run, kFlareBlow + 9, kFlareTexture), 20u);
     // Each lives 20 ticks: from frame 49 as many go as come.
     EXPECT_EQ(fx_bench_prims_showing(run, 52, kFlareTexture), 40u);
     EXPECT_EQ(fx_bench_prims_showing(run, 53, kFlareTexture), 38u);
     EXPECT_EQ(fx_bench_prims_showing(run, 72, kFlareTexture), 0u);
 
-    EXPECT_TRUE(eye_moves(run.ticks[kBlow]).empty());
-    const auto first = eye_moves(run.ticks[kBlow + 1]), back = eye_moves(run.ticks[kBlow + 10]);
+    EXPECT_TRUE(eye_lines(run.ticks[kFlareBlow]).empty());
+    const auto first = eye_lines(run.ticks[kFlareBlow + 1]), back = eye_lines(run.ticks[kFlareBlow + 10]);
     ASSERT_EQ(first.size(), 1u);
     ASSERT_EQ(back.size(), 1u);
     // The bench's effect camera answers nothing, so the saved eye is the origin.
     EXPECT_EQ(first[0], "eye -1 0.0000 -8.4000 0.0000");
     EXPECT_EQ(back[0], "eye -1 0.0000 0.0000 0.0000");
-    EXPECT_TRUE(eye_moves(run.ticks[kBlow + 11]).empty());
+    EXPECT_TRUE(eye_lines(run.ticks[kFlareBlow + 11]).empty());
 }
 
 }  // namespace

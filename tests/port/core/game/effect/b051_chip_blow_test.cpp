@@ -5,14 +5,15 @@
 #include <algorithm>
 
 #include "port/core/src/game/effect/effect_module_table.h"
+#include "tests/support/core_fx_bench_lines.h"
 #include "tests/support/fx_bench.h"
 
 namespace {
 
 using test_support::fx_bench_prims_showing;
 
-constexpr int32_t kUntextured = -1;
-constexpr size_t kBlow = 28;
+using test_support::bench_lines::kUntextured;
+constexpr size_t kChipBlow = 28;
 
 uint32_t chips(const test_support::FxBenchRun& run, size_t t) {
     return fx_bench_prims_showing(run, t, 22) + fx_bench_prims_showing(run, t, 23) + fx_bench_prims_showing(run, t, 24);
@@ -21,13 +22,13 @@ uint32_t chips(const test_support::FxBenchRun& run, size_t t) {
 TEST(B051ChipBlow, TheFlashWaitsTwoTicksAndTheChipsFlyFromTheBlow) {
     const test_support::FxBenchRun run = test_support::fx_bench_run(*effect_module_find(kEffectKindBasic, 51));
     ASSERT_EQ(run.ticks.size(), 80u);
-    EXPECT_EQ(fx_bench_prims_showing(run, kBlow + 1, kUntextured), 0u);
-    EXPECT_EQ(fx_bench_prims_showing(run, kBlow + 2, kUntextured), 36u * 3);
-    EXPECT_EQ(fx_bench_prims_showing(run, kBlow + 10, kUntextured), 36u * 3);
-    EXPECT_EQ(fx_bench_prims_showing(run, kBlow + 11, kUntextured), 0u);
-    EXPECT_EQ(chips(run, kBlow - 1), 0u);
+    EXPECT_EQ(fx_bench_prims_showing(run, kChipBlow + 1, kUntextured), 0u);
+    EXPECT_EQ(fx_bench_prims_showing(run, kChipBlow + 2, kUntextured), 36u * 3);
+    EXPECT_EQ(fx_bench_prims_showing(run, kChipBlow + 10, kUntextured), 36u * 3);
+    EXPECT_EQ(fx_bench_prims_showing(run, kChipBlow + 11, kUntextured), 0u);
+    EXPECT_EQ(chips(run, kChipBlow - 1), 0u);
     uint32_t most = 0;
-    for (size_t t = kBlow; t < run.ticks.size(); ++t) most = std::max(most, chips(run, t));
+    for (size_t t = kChipBlow; t < run.ticks.size(); ++t) most = std::max(most, chips(run, t));
     EXPECT_GT(most, 40u);
     EXPECT_LE(most, 80u);
     // Every chip waits at most 15 ticks and lives at least 28 unless it lands twice.

@@ -5,17 +5,14 @@
 #include <string>
 
 #include "port/core/src/game/effect/effect_module_table.h"
+#include "tests/support/core_fx_bench_lines.h"
 #include "tests/support/fx_bench.h"
 
 namespace {
 
-constexpr int32_t kSpray = 56, kBlow = 45;
+constexpr int32_t kSpray = 56, kBlowTexture = 45;
 
-size_t ghosts(const test_support::FxBenchTick& tick) {
-    size_t n = 0;
-    for (const std::string& l : tick.lines) n += l.rfind("ghost ", 0) == 0;
-    return n;
-}
+using test_support::bench_lines::ghosts;
 
 TEST(B057SprayGhostStrike, AfterimagesSprayAndBlowComeOnTheirFrames) {
     const test_support::FxBenchRun run = test_support::fx_bench_run(*effect_module_find(kEffectKindBasic, 57));
@@ -27,8 +24,8 @@ TEST(B057SprayGhostStrike, AfterimagesSprayAndBlowComeOnTheirFrames) {
     EXPECT_EQ(run.ticks[51].result, 1);
     EXPECT_EQ(test_support::fx_bench_prims_showing(run, 30, kSpray), 0u);
     EXPECT_GT(test_support::fx_bench_prims_showing(run, 31, kSpray), 0u);
-    EXPECT_EQ(test_support::fx_bench_prims_showing(run, 50, kBlow), 0u);
-    EXPECT_GE(test_support::fx_bench_prims_showing(run, 51, kBlow), 80u);  // the columns at least
+    EXPECT_EQ(test_support::fx_bench_prims_showing(run, 50, kBlowTexture), 0u);
+    EXPECT_GE(test_support::fx_bench_prims_showing(run, 51, kBlowTexture), 80u);  // the columns at least
     EXPECT_EQ(run.ticks[93].prims, 0u);
 }
 

@@ -9,9 +9,9 @@ namespace {
 
 using test_support::fx_bench_prims_showing;
 
-constexpr int32_t kStreakTexture = 38;
+constexpr int32_t kSprayStreakTexture = 38;
 constexpr uint32_t kQuadsPerSpray = 35 * 2;
-constexpr size_t kBlow = 39;
+constexpr size_t kSprayBlow = 39;
 
 TEST(B059AimedSprayBlow, TheSpraysOpenInThreeWavesAndTheLightWaits) {
     const test_support::FxBenchRun run = test_support::fx_bench_run(*effect_module_find(kEffectKindBasic, 59));
@@ -19,12 +19,12 @@ TEST(B059AimedSprayBlow, TheSpraysOpenInThreeWavesAndTheLightWaits) {
     const struct {
         size_t tick;
         uint32_t sprays;
-    } waves[] = {{kBlow - 1, 0}, {kBlow, 4}, {kBlow + 3, 4}, {kBlow + 4, 8}, {kBlow + 8, 12},
-                 {kBlow + 25, 12}, {kBlow + 26, 8}, {kBlow + 34, 0}};
+    } waves[] = {{kSprayBlow - 1, 0}, {kSprayBlow, 4}, {kSprayBlow + 3, 4}, {kSprayBlow + 4, 8}, {kSprayBlow + 8, 12},
+                 {kSprayBlow + 25, 12}, {kSprayBlow + 26, 8}, {kSprayBlow + 34, 0}};
     for (const auto& w : waves)
-        EXPECT_EQ(fx_bench_prims_showing(run, w.tick, kStreakTexture), w.sprays * kQuadsPerSpray) << w.tick;
-    EXPECT_EQ(run.ticks[kBlow + 2].lights, 0u);
-    EXPECT_EQ(run.ticks[kBlow + 3].lights, 1u);
+        EXPECT_EQ(fx_bench_prims_showing(run, w.tick, kSprayStreakTexture), w.sprays * kQuadsPerSpray) << w.tick;
+    EXPECT_EQ(run.ticks[kSprayBlow + 2].lights, 0u);
+    EXPECT_EQ(run.ticks[kSprayBlow + 3].lights, 1u);
 }
 
 }  // namespace

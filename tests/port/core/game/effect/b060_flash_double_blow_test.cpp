@@ -3,13 +3,14 @@
 #include <gtest/gtest.h>
 
 #include "port/core/src/game/effect/effect_module_table.h"
+#include "tests/support/core_fx_bench_lines.h"
 #include "tests/support/fx_bench.h"
 
 namespace {
 
 using test_support::fx_bench_prims_showing;
 
-constexpr int32_t kUntextured = -1;
+using test_support::bench_lines::kUntextured;
 
 TEST(B060FlashDoubleBlow, B060sFlashWaitsTwoTicksAfterEachBlow) {
     const test_support::FxBenchRun run = test_support::fx_bench_run(*effect_module_find(kEffectKindBasic, 60));

@@ -4,13 +4,14 @@
 #include <string>
 
 #include "port/core/src/game/effect/effect_module_table.h"
+#include "tests/support/core_fx_bench_lines.h"
 #include "tests/support/fx_bench.h"
 
 namespace {
 
 using test_support::FxBenchRun;
 
-FxBenchRun run_of(int32_t number) { return test_support::fx_bench_run(*effect_module_find(kEffectKindBasic, number)); }
+using test_support::bench_lines::run_of;
 
 // Once its streaks have ended, b089 draws only the core (32), two discs (48),
 // two bursts of rays (128) and the shock ring (48): no tube and no bands.

@@ -6,14 +6,12 @@
 #include <string>
 
 #include "port/core/src/game/effect/effect_module_table.h"
+#include "tests/support/core_fx_bench_lines.h"
 #include "tests/support/fx_bench.h"
 
 namespace {
 
-bool has_line_starting(const test_support::FxBenchTick& tick, const std::string& start) {
-    return std::any_of(tick.lines.begin(), tick.lines.end(),
-                       [&](const std::string& l) { return l.rfind(start, 0) == 0; });
-}
+using test_support::bench_lines::has_line_starting;
 
 TEST(B088StreakBurst, HoldsTheOverlayAndLightsTheTargetFromFrame48) {
     const test_support::FxBenchRun run = test_support::fx_bench_run(*effect_module_find(kEffectKindBasic, 88));

@@ -5,11 +5,13 @@
 #include <string>
 
 #include "port/core/src/game/effect/effect_module_table.h"
+#include "tests/support/core_fx_bench_lines.h"
 #include "tests/support/fx_bench.h"
 
 namespace {
 
 using test_support::FxBenchRun;
+using test_support::bench_lines::light_colour;
 
 constexpr int32_t kFirstUpdate = 20;
 constexpr int32_t kFirstGrowing = 61;  // the first update after the main's phase change at 60
@@ -18,14 +20,6 @@ const EffectModuleDef& b114() {
     const EffectModuleDef* def = effect_module_find(kEffectKindBasic, 114);
     EXPECT_NE(def, nullptr);
     return *def;
-}
-
-// The tick's light colour as the bench writes it ("rrggbbaa"), or "" when it sets none.
-std::string light_colour(const FxBenchRun& run, int32_t tick) {
-    for (const std::string& l : run.ticks[tick].lines) {
-        if (l.rfind("light 3 4 ", 0) == 0) return l.substr(10, 8);
-    }
-    return "";
 }
 
 bool has_line(const FxBenchRun& run, int32_t tick, const std::string& line) {
@@ -37,14 +31,14 @@ bool has_line(const FxBenchRun& run, int32_t tick, const std::string& line) {
 TEST(B114RefractionBeam, LightRisesInFourUpdatesAndDiesAwayInEight) {
     const FxBenchRun run = test_support::fx_bench_run(b114());
     ASSERT_GT(run.ticks.size(), 80u);
-    EXPECT_EQ(light_colour(run, kFirstUpdate - 1), "");
+    EXPECT_EQ(light_colour(run.ticks[kFirstUpdate - 1]), "");
     // Levels 1024, 2048, 3072, 4096 of 16384 over (0, 64, 255).
     const char* rising[] = {"00040fff", "00081fff", "000c2fff", "00103fff", "00103fff"};
-    for (int32_t i = 0; i < 5; ++i) EXPECT_EQ(light_colour(run, kFirstUpdate + i), rising[i]) << i;
+    for (int32_t i = 0; i < 5; ++i) EXPECT_EQ(light_colour(run.ticks[kFirstUpdate + i]), rising[i]) << i;
     // From the first growing update the level falls by 512 a tick: 3584 ... 0, then stays black.
     const char* falling[] = {"000e37ff", "000c2fff", "000a27ff", "00081fff",
                              "000617ff", "00040fff", "000207ff", "000000ff", "000000ff"};
-    for (int32_t i = 0; i < 9; ++i) EXPECT_EQ(light_colour(run, kFirstGrowing + i), falling[i]) << i;
+    for (int32_t i = 0; i < 9; ++i) EXPECT_EQ(light_colour(run.ticks[kFirstGrowing + i]), falling[i]) << i;
     EXPECT_TRUE(has_line(run, kFirstGrowing + 8, "use 3"));
 }
 

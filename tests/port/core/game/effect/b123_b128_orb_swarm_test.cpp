@@ -8,24 +8,12 @@
 #include <string>
 
 #include "port/core/src/game/effect/effect_module_table.h"
+#include "tests/support/core_fx_bench_lines.h"
 #include "tests/support/fx_bench.h"
 
 namespace {
 
-// The interest point's height set on a tick; NAN when none is set.
-float interest_y(const test_support::FxBenchTick& tick) {
-    float x = 0, y = NAN, z = 0;
-    for (const std::string& line : tick.lines) std::sscanf(line.c_str(), "interest 0 %f %f %f", &x, &y, &z);
-    return y;
-}
-
-std::string light_colour(const test_support::FxBenchTick& tick, int32_t slot) {
-    const std::string head = "light " + std::to_string(slot) + " 4 ";
-    for (const std::string& line : tick.lines) {
-        if (line.rfind(head, 0) == 0) return line.substr(head.size(), 8);
-    }
-    return "";
-}
+using test_support::bench_lines::interest_y, test_support::bench_lines::light_colour;
 
 // The saved interest is the origin, so the height is the shake's offset.
 TEST(OrbSwarm, CameraShakesFollowTheFrames) {

@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr int32_t kFlashTexture = 5;
+constexpr int32_t kLimbFlashTexture = 5;
 constexpr int32_t kFlashLevels = 6;  // levels 1 to 6 show the flash
 
 TEST(LimbVolley, FlashesShowForSixLevelsFromEachEmittersStart) {
@@ -25,7 +25,7 @@ TEST(LimbVolley, FlashesShowForSixLevelsFromEachEmittersStart) {
         for (int32_t t = c.starts.front(); t < 115; ++t) {
             uint32_t flashing = 0;
             for (int32_t from : c.starts) flashing += t >= from && t < from + kFlashLevels ? 2 : 0;
-            EXPECT_EQ(test_support::fx_bench_prims_showing(run, t, kFlashTexture), flashing) << c.number << " tick " << t;
+            EXPECT_EQ(test_support::fx_bench_prims_showing(run, t, kLimbFlashTexture), flashing) << c.number << " tick " << t;
         }
     }
 }

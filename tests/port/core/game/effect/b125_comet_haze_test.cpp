@@ -14,7 +14,7 @@ namespace {
 constexpr int32_t kRayTexture = 37;
 constexpr uint32_t kRays = 32;
 
-std::vector<std::string> copies(const test_support::FxBenchTick& tick) {
+std::vector<std::string> efb_lines(const test_support::FxBenchTick& tick) {
     std::vector<std::string> out;
     for (const std::string& line : tick.lines) {
         if (line.rfind("efb ", 0) == 0) out.push_back(line);
@@ -25,9 +25,9 @@ std::vector<std::string> copies(const test_support::FxBenchTick& tick) {
 TEST(CometHaze, ScreenCopiesAndRays) {
     const test_support::FxBenchRun run = test_support::fx_bench_run(*effect_module_find(kEffectKindBasic, 125));
     ASSERT_GT(run.ticks.size(), 120u);
-    EXPECT_TRUE(copies(run.ticks[14]).empty());
+    EXPECT_TRUE(efb_lines(run.ticks[14]).empty());
     for (size_t t = 15; t < run.ticks.size(); ++t) {
-        const std::vector<std::string> c = copies(run.ticks[t]);
+        const std::vector<std::string> c = efb_lines(run.ticks[t]);
         ASSERT_EQ(c.size(), 2u) << "tick " << t;
         EXPECT_EQ(c[0], "efb 3 -1") << "tick " << t;
     }

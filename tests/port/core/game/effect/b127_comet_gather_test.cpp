@@ -8,6 +8,7 @@
 #include <string>
 
 #include "port/core/src/game/effect/effect_module_table.h"
+#include "tests/support/core_fx_bench_lines.h"
 #include "tests/support/fx_bench.h"
 
 namespace {
@@ -16,11 +17,7 @@ constexpr int32_t kGlowTexture = 40;
 constexpr int32_t kTrailTexture = 18;
 
 // The trace gives four decimals.
-float interest_y(const test_support::FxBenchTick& tick) {
-    float x = 0, y = NAN, z = 0;
-    for (const std::string& line : tick.lines) std::sscanf(line.c_str(), "interest 0 %f %f %f", &x, &y, &z);
-    return y;
-}
+using test_support::bench_lines::interest_y;
 
 bool raises_veil(const test_support::FxBenchTick& tick) {
     for (const std::string& line : tick.lines) {

@@ -20,7 +20,7 @@ struct Light {
     float x = 0, y = 0, z = 0;
 };
 
-Light light_of(const test_support::FxBenchTick& tick) {
+Light light4_of(const test_support::FxBenchTick& tick) {
     Light light;
     for (const std::string& line : tick.lines) {
         char colour[16];
@@ -49,16 +49,16 @@ TEST(BoltClusters, LightSwapsFlashStopsAndCameraIsHeld) {
         const test_support::FxBenchRun run = test_support::fx_bench_run(*effect_module_find(kEffectKindBasic, c.number));
         ASSERT_GT(run.ticks.size(), static_cast<size_t>(c.late_from + 2)) << c.number;
         // The clusters switch the light on after it is set, so it is black on their first tick.
-        EXPECT_EQ(light_of(run.ticks[c.clusters_from]).colour, "000000ff") << c.number;
+        EXPECT_EQ(light4_of(run.ticks[c.clusters_from]).colour, "000000ff") << c.number;
         for (int32_t t = c.clusters_from + 1; t <= c.late_from; ++t) {
-            const Light light = light_of(run.ticks[t]);
+            const Light light = light4_of(run.ticks[t]);
             EXPECT_EQ(light.colour, "0020ffff") << c.number << " tick " << t;
             // The part's age is the tick's distance from its first: odd ages light the target.
             const Vec& at = (t - c.first) % 2 == 1 ? target : owner;
             EXPECT_FLOAT_EQ(light.x, at.x) << c.number << " tick " << t;
             EXPECT_FLOAT_EQ(light.z, at.z) << c.number << " tick " << t;
         }
-        EXPECT_EQ(light_of(run.ticks[c.late_from + 2]).colour, "000000ff") << c.number << ": off once late";
+        EXPECT_EQ(light4_of(run.ticks[c.late_from + 2]).colour, "000000ff") << c.number << ": off once late";
 
         EXPECT_EQ(test_support::fx_bench_prims_showing(run, c.late_from, kFlashTexture), 2u) << c.number;
         EXPECT_EQ(test_support::fx_bench_prims_showing(run, c.late_from + 1, kFlashTexture), 0u) << c.number;

@@ -7,17 +7,12 @@
 #include <vector>
 
 #include "port/core/src/game/effect/effect_module_table.h"
+#include "tests/support/core_fx_bench_lines.h"
 #include "tests/support/fx_bench.h"
 
 namespace {
 
-std::string light_colour(const test_support::FxBenchTick& tick) {
-    const std::string head = "light 3 4 ";
-    for (const std::string& line : tick.lines) {
-        if (line.rfind(head, 0) == 0) return line.substr(head.size(), 8);
-    }
-    return "";
-}
+using test_support::bench_lines::light_colour;
 
 TEST(Surge, MissingTextureEndsTheStartBeforeAnyBinding) {
     for (int32_t number : {133, 134, 135}) {

@@ -6,15 +6,12 @@
 #include <string>
 
 #include "port/core/src/game/effect/effect_module_table.h"
+#include "tests/support/core_fx_bench_lines.h"
 #include "tests/support/fx_bench.h"
 
 namespace {
 
-std::string light_line(const test_support::FxBenchTick& tick) {
-    for (const std::string& l : tick.lines)
-        if (l.rfind("light 3 4 ", 0) == 0) return l;
-    return {};
-}
+using test_support::bench_lines::light_line;
 
 TEST(GlassTubeModule, LightFlaresBetweenTheAttackersFirstTwoPoints) {
     constexpr int32_t kFirstTubeTick = 10;

@@ -6,15 +6,12 @@
 #include <string>
 
 #include "port/core/src/game/effect/effect_module_table.h"
+#include "tests/support/core_fx_bench_lines.h"
 #include "tests/support/fx_bench.h"
 
 namespace {
 
-std::string light_line(const test_support::FxBenchTick& tick, const std::string& slot) {
-    for (const std::string& l : tick.lines)
-        if (l.rfind("light " + slot + " 4 ", 0) == 0) return l;
-    return {};
-}
+using test_support::bench_lines::light_line;
 
 TEST(PurpleStreamModule, LightsFollowTheStreamAndTheFirstArrival) {
     const test_support::FxBenchRun run = test_support::fx_bench_run(*effect_module_find(kEffectKindBasic, 147));

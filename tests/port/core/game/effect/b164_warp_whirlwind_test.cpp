@@ -6,15 +6,12 @@
 #include <string>
 
 #include "port/core/src/game/effect/effect_module_table.h"
+#include "tests/support/core_fx_bench_lines.h"
 #include "tests/support/fx_bench.h"
 
 namespace {
 
-bool renders(const test_support::FxBenchTick& tick) {
-    for (const std::string& l : tick.lines)
-        if (l.rfind("render ", 0) == 0) return true;
-    return false;
-}
+using test_support::bench_lines::renders;
 
 TEST(WarpWhirlwindModule, PartsRunFromTheirFramesUntilTheirFadesEnd) {
     constexpr size_t kWarpFirst = 30, kWarpLast = 162, kWhirlFirst = 35, kWhirlLast = 163;

@@ -6,15 +6,12 @@
 #include <string>
 
 #include "port/core/src/game/effect/effect_module_table.h"
+#include "tests/support/core_fx_bench_lines.h"
 #include "tests/support/fx_bench.h"
 
 namespace {
 
-bool has_line_starting(const test_support::FxBenchTick& t, const std::string& head) {
-    for (const std::string& l : t.lines)
-        if (l.rfind(head, 0) == 0) return true;
-    return false;
-}
+using test_support::bench_lines::has_line_starting;
 
 TEST(B167StreakStrike, TheSecondStrikesLightEndsBlack) {
     const test_support::FxBenchRun run = test_support::fx_bench_run(*effect_module_find(kEffectKindBasic, 167));

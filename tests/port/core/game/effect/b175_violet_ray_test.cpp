@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr int32_t kTrailTexture = 38;
+constexpr int32_t kRayTrailTexture = 38;
 
 TEST(B175VioletRay, TrailsDrawFromFrame20ThroughTheirLastArrivalOnFrame57) {
     const test_support::FxBenchRun run = test_support::fx_bench_run(*effect_module_find(kEffectKindBasic, 175));
@@ -18,7 +18,7 @@ TEST(B175VioletRay, TrailsDrawFromFrame20ThroughTheirLastArrivalOnFrame57) {
             EXPECT_EQ(run.ticks[frame].prims, 0u) << "frame " << frame;
         }
         const bool trails = frame >= 20 && frame <= 57;
-        EXPECT_EQ(test_support::fx_bench_prims_showing(run, frame, kTrailTexture) > 0, trails) << "frame " << frame;
+        EXPECT_EQ(test_support::fx_bench_prims_showing(run, frame, kRayTrailTexture) > 0, trails) << "frame " << frame;
     }
 }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "port/core/src/game/effect/effect_module_table.h"
+#include "tests/support/core_fx_bench_lines.h"
 #include "tests/support/fx_bench.h"
 
 namespace {
@@ -16,12 +17,7 @@ using test_support::FxBenchRun;
 
 constexpr size_t kTicks = 2001;  // the tick of frame 2000 ends both
 
-uint32_t lines_starting(const test_support::FxBenchTick& tick, const std::string& head) {
-    uint32_t n = 0;
-    for (const std::string& l : tick.lines)
-        if (l.rfind(head, 0) == 0) ++n;
-    return n;
-}
+using test_support::bench_lines::lines_starting;
 
 // The prims of a tick queued into `bucket` that show battle effect texture `texture`.
 uint32_t prims_in(const test_support::FxBenchTick& tick, int32_t bucket, int32_t texture) {

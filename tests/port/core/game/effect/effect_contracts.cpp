@@ -3,8 +3,6 @@
 namespace test_support {
 namespace {
 
-const std::vector<std::string> kLight3Epilog = {"unuse 3", "clear 3"};
-const std::vector<std::string> kLights34Epilog = {"unuse 3", "clear 3", "unuse 4", "clear 4"};
 // Stream 46, 18, 40; impact 41, 7, 38.
 const std::vector<int32_t> kStreamTextures = {46, 18, 40, 41, 7, 38};
 // 128 blobs, 48 motes and 24 mote glows; 100 puffs, 40 puff glows, 144 ring and 96 streak quads.
@@ -25,7 +23,7 @@ std::vector<int32_t> barrage_textures(std::vector<int32_t> blast) {
 // and 40 spark quads; 256 embers.
 constexpr uint32_t kBarrageQuads = 3646;
 // 64 orbs of 24 quads, 256 sparks, 128 streaks, 256 puff quads, 256 gathering sprites.
-constexpr uint32_t kOrbQuads = 2432;
+constexpr uint32_t kOrbSwarmQuads = 2432;
 
 }  // namespace
 
@@ -285,7 +283,7 @@ const std::vector<FxContract>& effect_contracts_b000_b025() {
             .rand_per_start = 0,
             .rand_per_tick = 0,
             .light_ticks = 188,  // the volley's updates
-            .max_quads = kOrbQuads,
+            .max_quads = kOrbSwarmQuads,
         },
         {
             .module = "b012",
@@ -313,7 +311,7 @@ const std::vector<FxContract>& effect_contracts_b000_b025() {
             .rand_per_start = 0,
             .rand_per_tick = 0,
             .light_ticks = 113,  // the volley's updates
-            .max_quads = kOrbQuads,
+            .max_quads = kOrbSwarmQuads,
         },
     };
     return rows;

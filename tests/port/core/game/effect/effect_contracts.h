@@ -6,6 +6,10 @@
 
 namespace test_support {
 
+// The epilogs of modules that take light slot 3, and slots 3 and 4.
+inline const std::vector<std::string> kLight3Epilog = {"unuse 3", "clear 3"};
+inline const std::vector<std::string> kLights34Epilog = {"unuse 3", "clear 3", "unuse 4", "clear 4"};
+
 // Rows by group of modules, one file each, so that groups are written apart.
 const std::vector<FxContract>& effect_contracts_b000_b025();
 const std::vector<FxContract>& effect_contracts_b019_b025();

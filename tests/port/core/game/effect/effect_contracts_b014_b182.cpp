@@ -3,8 +3,6 @@
 namespace test_support {
 namespace {
 
-const std::vector<std::string> kLight3Epilog = {"unuse 3", "clear 3"};
-
 // Ticks `from` to `to` each drawing `draws`, after the ticks of `before`.
 std::vector<FxRandTick> with_run(std::vector<FxRandTick> before, int32_t from, int32_t to, uint32_t draws) {
     for (int32_t t = from; t <= to; ++t) before.push_back({t, draws});

@@ -1,11 +1,6 @@
 #include "tests/port/core/game/effect/effect_contracts.h"
 
 namespace test_support {
-namespace {
-
-const std::vector<std::string> kLight3Epilog = {"unuse 3", "clear 3"};
-
-}  // namespace
 
 const std::vector<FxContract>& effect_contracts_b019_b025() {
     static const std::vector<FxContract> rows = {

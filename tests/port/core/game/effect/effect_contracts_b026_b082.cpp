@@ -5,8 +5,6 @@
 namespace test_support {
 namespace {
 
-const std::vector<std::string> kLight3Epilog = {"unuse 3", "clear 3"};
-const std::vector<std::string> kLights34Epilog = {"unuse 3", "clear 3", "unuse 4", "clear 4"};
 // Haze 1, sphere 37, streaks 36, core 57.
 const std::vector<int32_t> kChargeShotTextures = {1, 37, 36, 57};
 const std::vector<std::string> kChargeShotBinds = {"owner 0 1", "owner 1 1", "target 0 1"};
@@ -14,7 +12,7 @@ const std::vector<std::string> kChargeShotBinds = {"owner 0 1", "owner 1 1", "ta
 // the shock disc's 32 (the 128 haze rects and 2 core rects are rects, not quads).
 constexpr uint32_t kChargeShotQuads = 96 * 6 + 32 * 10 + 2 * 24 + 64 + 32;
 // A stream's 64 motes, 24 droplets and 24 x 16 trail puffs.
-constexpr uint32_t kStreamQuads = 64 + 24 + 24 * 16;
+constexpr uint32_t kMoteStreamQuads = 64 + 24 + 24 * 16;
 // A sphere burst's two layers of 128 points.
 constexpr uint32_t kSphereBurstQuads = 2 * 128;
 // Glow 24, spikes 64, two spark layers of 128, 8 ripples of 24 and the lens's 16 + 15 x 32; the tendrils.
@@ -25,7 +23,7 @@ constexpr uint32_t kOrbBlastQuads = kOrbQuads + 64 * 6;
 const std::vector<int32_t> kBarrageTextures = {49, 37, 2, 38};
 // 16 bolts of 16 segments in 4 layers, 16 head flares of 24, 16 shock rings of 32, 16 spark
 // bursts of 32, the halo's 24, 64 rays, the shock disc's 32 and 128 streaks of 4 segments.
-constexpr uint32_t kBarrageQuads = 16 * 64 + 16 * 24 + 16 * 32 + 16 * 32 + 24 + 64 + 32 + 128 * 4;
+constexpr uint32_t kBoltBarrageQuads = 16 * 64 + 16 * 24 + 16 * 32 + 16 * 32 + 24 + 64 + 32 + 128 * 4;
 
 }  // namespace
 
@@ -96,7 +94,7 @@ const std::vector<FxContract>& effect_contracts_b026_b082() {
             .rand_per_start = 0,
             .rand_per_tick = 0,
             .light_ticks = 178,  // every barrage update
-            .max_quads = kBarrageQuads,
+            .max_quads = kBoltBarrageQuads,
         },
         {
             .module = "b030",
@@ -109,7 +107,7 @@ const std::vector<FxContract>& effect_contracts_b026_b082() {
             .rand_per_start = 0,
             .rand_per_tick = 0,
             .light_ticks = 121,  // the barrage's updates, frames 18 to 138
-            .max_quads = kBarrageQuads,
+            .max_quads = kBoltBarrageQuads,
         },
         {
             .module = "b031",
@@ -150,7 +148,7 @@ const std::vector<FxContract>& effect_contracts_b026_b082() {
             .rand_per_tick = 0,
             .light_ticks = 0,
             // The sphere burst ends at tick 51, before the stream starts at 72.
-            .max_quads = std::max(kStreamQuads, kSphereBurstQuads),
+            .max_quads = std::max(kMoteStreamQuads, kSphereBurstQuads),
         },
         {
             .module = "b034",
@@ -191,7 +189,7 @@ const std::vector<FxContract>& effect_contracts_b026_b082() {
             .rand_per_start = 0,
             .rand_per_tick = 0,
             .light_ticks = 0,
-            .max_quads = kStreamQuads,  // the 256 gathering points are over before the stream starts
+            .max_quads = kMoteStreamQuads,  // the 256 gathering points are over before the stream starts
         },
         {
             .module = "b037",
@@ -219,7 +217,7 @@ const std::vector<FxContract>& effect_contracts_b026_b082() {
             .rand_per_start = 0,
             .rand_per_tick = 0,
             .light_ticks = 0,
-            .max_quads = kStreamQuads,
+            .max_quads = kMoteStreamQuads,
         },
         {
             .module = "b042",
@@ -233,7 +231,7 @@ const std::vector<FxContract>& effect_contracts_b026_b082() {
             .rand_per_tick = 0,
             .light_ticks = 0,
             // The sphere burst runs from 30 to 70, the stream from 85.
-            .max_quads = std::max(kStreamQuads, kSphereBurstQuads),
+            .max_quads = std::max(kMoteStreamQuads, kSphereBurstQuads),
         },
         {
             .module = "b043",
@@ -246,7 +244,7 @@ const std::vector<FxContract>& effect_contracts_b026_b082() {
             .rand_per_start = 0,
             .rand_per_tick = 0,
             .light_ticks = 0,
-            .max_quads = kStreamQuads,  // its sphere burst is filled and never drawn
+            .max_quads = kMoteStreamQuads,  // its sphere burst is filled and never drawn
         },
         {
             .module = "b045",

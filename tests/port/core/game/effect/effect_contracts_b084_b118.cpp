@@ -3,21 +3,19 @@
 namespace test_support {
 namespace {
 
-const std::vector<std::string> kLight3Epilog = {"unuse 3", "clear 3"};
 // Tube 49, a spare 37, sprites 44.
 const std::vector<int32_t> kBeamTextures = {49, 37, 44};
 // 384 tube cells in two layers, 32 x 16 sparkles, 2 x 48 ring sprites, 16 x 16 burst sprites.
 constexpr uint32_t kBeamQuads = 768 + 512 + 96 + 256;
 // The same with 192 tube cells.
 constexpr uint32_t kFlaredBeamQuads = 384 + 512 + 96 + 256;
-constexpr uint32_t kStreamQuads = 64;
+constexpr uint32_t kBeamStreamQuads = 64;
 
 // Blast beam 49, 37, 2; gathering streaks 38.
 const std::vector<int32_t> kBlastBeamTextures = {49, 37, 2, 38};
 // Tube 256, core 32, discs 48, eight bands of 64, two bursts of 64 rays, the shock
 // ring's 48; 128 streaks of four segments.
 constexpr uint32_t kBlastBeamQuads = 256 + 32 + 48 + 512 + 128 + 48 + 512;
-const std::vector<std::string> kLights34Epilog = {"unuse 3", "clear 3", "unuse 4", "clear 4"};
 // 192 streaks, 256 sparks and 256 haze sprites, 192 rays and 12 rings of 32 band quads.
 constexpr uint32_t kSprayBurstQuads = 192 + 512 + 192 + 384;
 // Arc volley 49, 37, 2; gathering streaks 38.
@@ -337,7 +335,7 @@ const std::vector<FxContract>& effect_contracts_b084_b118() {
             .rand_per_start = 0,
             .rand_per_tick = 0,
             .light_ticks = 86,  // the beam's updates, ticks 73 to 158
-            .max_quads = kFlaredBeamQuads + kStreamQuads,
+            .max_quads = kFlaredBeamQuads + kBeamStreamQuads,
         },
         {
             .module = "b118",
@@ -350,7 +348,7 @@ const std::vector<FxContract>& effect_contracts_b084_b118() {
             .rand_per_start = 0,
             .rand_per_tick = 0,
             .light_ticks = 128,  // the beam's updates, ticks 56 to 183
-            .max_quads = kBeamQuads + kStreamQuads,
+            .max_quads = kBeamQuads + kBeamStreamQuads,
         },
     };
     return rows;

@@ -3,8 +3,6 @@
 namespace test_support {
 namespace {
 
-const std::vector<std::string> kLight3Epilog = {"unuse 3", "clear 3"};
-
 // `draws` in every tick from `first` to `last` (the bench's tick numbers), but
 // `other` in tick `odd`.
 std::vector<FxRandTick> draws_in(int32_t first, int32_t last, uint32_t draws, int32_t odd, uint32_t other) {

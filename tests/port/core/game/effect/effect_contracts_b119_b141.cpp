@@ -3,14 +3,12 @@
 namespace test_support {
 namespace {
 
-const std::vector<std::string> kLight3Epilog = {"unuse 3", "clear 3"};
 const std::vector<std::string> kOverlayLights34Epilog = {"overlay 0", "unuse 3", "clear 3", "unuse 4", "clear 4"};
 // Flash, embers, bolts and sparkle clusters: textures 5, 40, 45.
 const std::vector<int32_t> kBoltTextures = {5, 40, 45};
 // A flash square and cone, 128 embers, 2 x 4 bolt segments, 192 spark cores, 120 glows
 // (sparks 0, 3, ... 15 of a cluster have none) and 192 shards.
 constexpr uint32_t kBoltQuads = 2 + 128 + 8 + 192 + 120 + 192;
-const std::vector<std::string> kLights34Epilog = {"unuse 3", "clear 3", "unuse 4", "clear 4"};
 // Orbs, puffs, streaks and sprites: textures 46, 41, 1, 22, 45.
 const std::vector<int32_t> kOrbTextures = {46, 41, 1, 22, 45};
 // Per emitter an orb of 8 fan and 16 halo quads and 32 puffs; 128 streaks; 96 sprite
@@ -18,7 +16,7 @@ const std::vector<int32_t> kOrbTextures = {46, 41, 1, 22, 45};
 // Per emitter a flash blob and spike, 64 embers and an orb of 24 quads; 128 streaks;
 // 96 sprite cores and 48 glows.
 constexpr uint32_t volley_quads(uint32_t emitters) { return emitters * (2 + 64 + 24) + 128 + 96 + 48; }
-const std::vector<int32_t> kVolleyTextures = {5, 41, 1, 22, 45};
+const std::vector<int32_t> kLimbVolleyTextures = {5, 41, 1, 22, 45};
 // Comet textures 5, 41, 1, 22, 45, 18; per stream 16 node discs of 24 quads and 96 trail
 // sparks; 128 burst streaks, 128 swarm cores and 64 glows.
 const std::vector<int32_t> kCometTextures = {5, 41, 1, 22, 45, 18};
@@ -110,7 +108,7 @@ const std::vector<FxContract>& effect_contracts_b119_b141() {
             // at frame 133, when the streaks and sprites are both complete.
             .results = {{0, 72}, {3, 29}, {0, 32}, {5, 1}},
             .epilog = {"overlay 0", "unuse 3", "clear 3"},
-            .textures = kVolleyTextures,
+            .textures = kLimbVolleyTextures,
             .binds = {"owner 0 27", "owner 1 26", "owner 2 22", "owner 3 21", "target 0 1"},
             .rand_per_start = 0,
             .rand_per_tick = 0,
@@ -139,7 +137,7 @@ const std::vector<FxContract>& effect_contracts_b119_b141() {
             // Hits on frames 83 to 120; the part ends at frame 152.
             .results = {{0, 83}, {3, 38}, {0, 31}, {5, 1}},
             .epilog = kLight3Epilog,
-            .textures = kVolleyTextures,
+            .textures = kLimbVolleyTextures,
             .binds = {"owner 0 40", "owner 1 41", "owner 2 45", "owner 3 46", "owner 4 34", "owner 5 35",
                       "target 0 1"},
             .rand_per_start = 0,

@@ -3,8 +3,6 @@
 namespace test_support {
 namespace {
 
-const std::vector<std::string> kLight3Epilog = {"unuse 3", "clear 3"};
-const std::vector<std::string> kLights34Epilog = {"unuse 3", "clear 3", "unuse 4", "clear 4"};
 // The warp's 23, then the beam's tube, bursts and spare.
 const std::vector<int32_t> kWarpBeamTextures = {23, 18, 37, 2};
 // Discs 2 x 24, body 32, tube 2 x 64, bursts 2 x 64, flare 24, warp 10.

@@ -3,7 +3,6 @@
 namespace test_support {
 namespace {
 
-const std::vector<std::string> kLight3Epilog = {"unuse 3", "clear 3"};
 const std::vector<std::string> kLight3CameraEpilog = {"unuse 3", "clear 3", "model camera release"};
 
 // b167, b168 and b169 differ only in their colours: one row serves the three.

@@ -3,7 +3,6 @@
 namespace test_support {
 namespace {
 
-const std::vector<std::string> kLight3Epilog = {"unuse 3", "clear 3"};
 const std::vector<std::string> kLights3And4Epilog = {"unuse 3", "clear 3", "unuse 4", "clear 4"};
 
 // A gathering ring (two layers of 128), 128 stream sprites, and at the one
@@ -61,7 +60,7 @@ constexpr uint32_t kArcVortexQuads = 48 * 8 + 32 * 8 + 2 * 32 * 8 + 24 + 8 * 24 
 // Per source two end rings of 24 quads, 32 ribbon, 128 tube, 64 ray and 24
 // shock-ring quads, and 64 rays more at the lead point; the burst's 60 spark and
 // glow sprites, 128 dust motes, 64 strands of 6 quads and 8 rings of 24.
-constexpr uint32_t kBeamBurstQuads = 3 * (48 + 32 + 128 + 64 + 24) + 64 + 60 + 128 + 384 + 192;
+constexpr uint32_t kTripleBeamBurstQuads = 3 * (48 + 32 + 128 + 64 + 24) + 64 + 60 + 128 + 384 + 192;
 constexpr uint32_t kVolleyGhostQuads = 64 * 24 + 256 + 80 + 120 + 2;
 
 }  // namespace
@@ -182,7 +181,7 @@ const std::vector<FxContract>& effect_contracts_z034_z154() {
             .rand_per_tick = 0,
             // The beam part lights slot 3 on every update.
             .light_ticks = 201,
-            .max_quads = kBeamBurstQuads,
+            .max_quads = kTripleBeamBurstQuads,
         },
         {
             .module = "z094",

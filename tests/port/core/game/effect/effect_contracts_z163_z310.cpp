@@ -4,7 +4,6 @@ namespace test_support {
 namespace {
 
 const std::vector<std::string> kOverlayLight3Epilog = {"overlay 0", "unuse 3", "clear 3"};
-const std::vector<std::string> kLight3Epilog = {"unuse 3", "clear 3"};
 
 // The vortex on each target: 6 fan and 12 band quads of the disc, 40 strands
 // of 6 segments, at most 48 orbs, and the swirl's 8 centre and 7 x 16 band quads.

@@ -15,7 +15,7 @@ namespace {
 constexpr int32_t kFirstRow = 4;   // side 0 slot 1
 constexpr int32_t kSecondRow = 5;  // side 1 slot 2
 // Side 1 slot 2 and side 0 slot 1: the second comes first.
-constexpr MonsterMask kMask = battle_mask_bit(1, 2) | battle_mask_bit(0, 1);
+constexpr MonsterMask kTwoMonsterMask = battle_mask_bit(1, 2) | battle_mask_bit(0, 1);
 
 class EffectMask : public testing::Test {
 protected:
@@ -44,26 +44,26 @@ protected:
 
 TEST_F(EffectMask, TheFirstMonsterOfTheMaskIsTheOneActedOn) {
     const Vec rotation{0.5f, 1.0f, 1.5f};
-    ASSERT_EQ(battle_mask_set_rot(kMask, &rotation), 1);
+    ASSERT_EQ(battle_mask_set_rot(kTwoMonsterMask, &rotation), 1);
     Vec got{};
     ASSERT_EQ(model_get_rot(kFirstRow, &got), 1);
     EXPECT_EQ(got.y, 1.0f);
     ASSERT_EQ(model_get_rot(kSecondRow, &got), 1);
     EXPECT_EQ(got.y, 0.0f);
-    ASSERT_EQ(battle_mask_get_rot(kMask, &got), 1);
+    ASSERT_EQ(battle_mask_get_rot(kTwoMonsterMask, &got), 1);
     EXPECT_EQ(got.z, 1.5f);
-    ASSERT_EQ(battle_mask_set_rot(kMask, nullptr), 1);
-    battle_mask_get_rot(kMask, &got);
+    ASSERT_EQ(battle_mask_set_rot(kTwoMonsterMask, nullptr), 1);
+    battle_mask_get_rot(kTwoMonsterMask, &got);
     EXPECT_EQ(got.x, 0.0f) << "none sets no rotation";
 
-    ASSERT_EQ(battle_mask_bind_point(kMask, 3, 2), 1);
-    EXPECT_EQ(battle_mask_point_position(kMask, 3, &got), 0) << "not resolved before the model is posed";
+    ASSERT_EQ(battle_mask_bind_point(kTwoMonsterMask, 3, 2), 1);
+    EXPECT_EQ(battle_mask_point_position(kTwoMonsterMask, 3, &got), 0) << "not resolved before the model is posed";
     model_animate(kFirstRow);
-    ASSERT_EQ(battle_mask_point_position(kMask, 3, &got), 1);
+    ASSERT_EQ(battle_mask_point_position(kTwoMonsterMask, 3, &got), 1);
     EXPECT_EQ(got.y, 2.0f) << "joint 2 stands at y = 2";
-    ASSERT_EQ(battle_mask_position(kMask, &got), 1);
+    ASSERT_EQ(battle_mask_position(kTwoMonsterMask, &got), 1);
     EXPECT_EQ(got.x, 1.0f) << "the bounding sphere's centre is joint 1, at x = 1";
-    EXPECT_EQ(battle_mask_model_copy_add(kMask, 0, -1, nullptr, nullptr, nullptr, 0), 1);
+    EXPECT_EQ(battle_mask_model_copy_add(kTwoMonsterMask, 0, -1, nullptr, nullptr, nullptr, 0), 1);
 }
 
 TEST_F(EffectMask, EmptyMasksAndBadPointsAreRefused) {
@@ -75,9 +75,9 @@ TEST_F(EffectMask, EmptyMasksAndBadPointsAreRefused) {
     EXPECT_EQ(battle_mask_set_rot(0, &out), 0);
     EXPECT_EQ(battle_mask_bind_point(0, 0, 1), 0);
     EXPECT_EQ(battle_mask_model_copy_add(0, 10, -1, nullptr, nullptr, nullptr, 0), 0);
-    EXPECT_EQ(battle_mask_bind_point(kMask, 16, 3), 0);
-    EXPECT_EQ(battle_mask_bind_point(kMask, 0, 32767), 0);
-    EXPECT_EQ(battle_mask_bind_point(kMask, 0, kEffectJointMax), 1);
+    EXPECT_EQ(battle_mask_bind_point(kTwoMonsterMask, 16, 3), 0);
+    EXPECT_EQ(battle_mask_bind_point(kTwoMonsterMask, 0, 32767), 0);
+    EXPECT_EQ(battle_mask_bind_point(kTwoMonsterMask, 0, kEffectJointMax), 1);
     EXPECT_EQ(battle_mask_bind_point(battle_mask_bit(0, 0), 0, 1), 0) << "a monster without a model row";
 }
 
@@ -106,7 +106,7 @@ TEST(EffectMaskCenter, FacesBackAlongTheAttackFromTheFirstMonster) {
     vec_to_euler(&battle_state().attack_dir, &forward_angles);
 
     Vec out{};
-    EXPECT_EQ(battle_mask_center(kMask, &out), 1);
+    EXPECT_EQ(battle_mask_center(kTwoMonsterMask, &out), 1);
     EXPECT_EQ(g_front_call.side, 0);
     EXPECT_EQ(g_front_call.slot, 1);
     EXPECT_NEAR(g_front_call.rotation.y, forward_angles.y + 3.14159265f, 1e-5f);

@@ -5,13 +5,12 @@
 #include <string>
 
 #include "port/core/src/game/effect/effect_module_table.h"
+#include "tests/support/core_fx_bench_lines.h"
 #include "tests/support/fx_bench.h"
 
 namespace {
 
-test_support::FxBenchRun run_of(int32_t number) {
-    return test_support::fx_bench_run(*effect_module_find(kEffectKindBasic, number));
-}
+using test_support::bench_lines::run_of;
 
 // b146's ripple is b073's wave shot in purple with other textures, started 8
 // frames later: both gather first and are done before the first ring, and hit
@@ -63,7 +62,7 @@ TEST(EffectModuleTwins, B172IsB173AndB000UntilTheRestart) {
 
 namespace {
 
-std::string light_of(const test_support::FxBenchTick& tick) {
+std::string light3_line(const test_support::FxBenchTick& tick) {
     for (const std::string& l : tick.lines)
         if (l.rfind("light 3 ", 0) == 0) return l;
     return {};
@@ -78,7 +77,7 @@ TEST(EffectModuleTwins, B149AndB157ChargeAlike) {
     ASSERT_GT(b157.ticks.size(), kB157Shoots);
     for (size_t t = 0; t < kB157Shoots; ++t) {
         EXPECT_EQ(b149.ticks[t].prims, b157.ticks[t].prims) << "tick " << t;
-        EXPECT_EQ(light_of(b149.ticks[t]), light_of(b157.ticks[t])) << "tick " << t;
+        EXPECT_EQ(light3_line(b149.ticks[t]), light3_line(b157.ticks[t])) << "tick " << t;
     }
     EXPECT_NE(b149.ticks[kFirstTick].hash, b157.ticks[kFirstTick].hash);
     EXPECT_EQ(b157.ticks[66].result, 3);

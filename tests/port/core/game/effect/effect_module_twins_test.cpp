@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "port/core/src/game/effect/effect_module_table.h"
+#include "tests/support/core_fx_bench_lines.h"
 #include "tests/support/fx_bench.h"
 
 namespace {
@@ -194,11 +195,7 @@ namespace {
 constexpr int32_t kSpriteTexture = 38;
 constexpr size_t kGhostFrames[] = {15, 19, 23, 27};
 
-size_t ghosts(const test_support::FxBenchTick& tick) {
-    size_t n = 0;
-    for (const std::string& l : tick.lines) n += l.rfind("ghost ", 0) == 0;
-    return n;
-}
+using test_support::bench_lines::ghosts;
 
 // b061 is b056 with afterimages before the blow, earlier dust and other colours:
 // both answer alike, and since each has drawn as many random numbers when the
@@ -375,7 +372,7 @@ TEST(EffectModuleTwins, B080AndB081SwellAndThinTheirEchoAlikeOverTheirOwnWindows
 
 namespace {
 
-constexpr int32_t kTrailTexture = 43;
+constexpr int32_t kLimbTrailTexture = 43;
 constexpr int32_t kBladeTexture = 45;
 
 // The five one-blow modules share one main: each one's ribbon shows from its
@@ -393,7 +390,7 @@ TEST(EffectModuleTwins, TheFiveLimbBlowsSwingAndStrikeOnTheirOwnFrames) {
         for (int32_t frame = 1; frame <= static_cast<int32_t>(run.ticks.size()); ++frame) {
             const size_t t = static_cast<size_t>(frame - 1);
             const bool trail = frame >= m.trail_frame + 2 && frame <= m.trail_frame + m.trail_life - 2;
-            EXPECT_EQ(test_support::fx_bench_prims_showing(run, t, kTrailTexture) > 0, trail)
+            EXPECT_EQ(test_support::fx_bench_prims_showing(run, t, kLimbTrailTexture) > 0, trail)
                 << "b0" << m.number << " frame " << frame;
             const bool blades = m.blades && frame >= m.hit_frame && frame < m.hit_frame + 28;
             EXPECT_EQ(test_support::fx_bench_prims_showing(run, t, kBladeTexture) > 0, blades)

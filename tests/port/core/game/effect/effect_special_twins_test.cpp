@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "port/core/src/game/effect/effect_module_table.h"
+#include "tests/support/core_fx_bench_lines.h"
 #include "tests/support/fx_bench.h"
 
 namespace {
@@ -34,12 +35,7 @@ TEST(EffectSpecialTwins, Z037AndZ048StrikeTogetherAndZ048sRingStartsLater) {
 
 namespace {
 
-std::string light_colour(const test_support::FxBenchTick& tick) {
-    for (const auto& l : tick.lines) {
-        if (l.rfind("light 3 4 ", 0) == 0) return l.substr(10, 8);
-    }
-    return "";
-}
+using test_support::bench_lines::light_colour;
 
 // z064, z068 and z154 are one bolt-and-splash template: until z068's ring
 // fades on frame 30 all three queue as many prims under the same rising light;

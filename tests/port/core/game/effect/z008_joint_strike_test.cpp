@@ -13,7 +13,10 @@
 #include "port/core/src/game/effect/effect_built_modules.h"
 #include "port/core/src/game/effect/effect_work.h"
 #include "port/core/src/game/fxkit/fx_host.h"
+#include "tests/support/core_fx_host_fakes.h"
 
+// The fake host's hooks keep their plain names, apart from other tests' fakes.
+namespace z008_joint_strike_test {
 namespace {
 
 const int kFakeTexture = 0;
@@ -38,18 +41,6 @@ struct World {
 };
 World* g_world = nullptr;
 
-int mask_pop(MonsterMask* mask, int32_t* side, int32_t* slot) {
-    for (int32_t s = 0; s < 2; ++s) {
-        for (int32_t k = 0; k < 3; ++k) {
-            const MonsterMask bit = battle_mask_bit(s, k);
-            if ((*mask & bit) == 0) continue;
-            *mask &= ~bit;
-            *side = s, *slot = k;
-            return 1;
-        }
-    }
-    return 0;
-}
 MonsterMask owner_mask() { return g_world->owner; }
 MonsterMask target_mask() { return battle_mask_bit(1, 0); }
 int point_position(MonsterMask, int32_t, Vec* out) {
@@ -122,7 +113,7 @@ protected:
         host_.prim_add = prim_add;
         host_.light_set_point = light_set, host_.light_use = light_slot, host_.light_unuse = light_slot;
         host_.light_slot_clear = light_slot;
-        host_.mask_pop = mask_pop, host_.unit_model = unit_model, host_.model_id = model_id;
+        host_.mask_pop = test_support::fx_fake_mask_pop, host_.unit_model = unit_model, host_.model_id = model_id;
         host_.model_position = model_position, host_.model_set_position = set_position;
         host_.model_anim_play = anim_play, host_.model_camera_start = camera_start;
         host_.model_camera_release = camera_release, host_.camera_push = camera_push, host_.camera_pop = camera_pop;
@@ -210,3 +201,4 @@ TEST_F(Z008JointStrike, AMonsterOfAnotherModelIsNeitherPicturedNorMoved) {
 }
 
 }  // namespace
+}  // namespace z008_joint_strike_test

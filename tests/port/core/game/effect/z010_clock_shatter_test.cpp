@@ -14,27 +14,26 @@
 
 namespace {
 
-constexpr int32_t kHands = 61, kBeams = 37, kRibbons = 36, kDial = 60, kSprites = 45;
-constexpr uint32_t kDialCells = 144, kRibbonPieces = 576, kBeamCount = 64;
+using test_support::fx_bench_prims_showing;
 
-uint32_t showing(const test_support::FxBenchRun& run, size_t t, int32_t texture) {
-    return test_support::fx_bench_prims_showing(run, t, texture);
-}
+constexpr int32_t kHands = 61, kBeams = 37, kRibbons = 36, kDial = 60, kSparkSprites = 45;
+constexpr uint32_t kDialCells = 144, kRibbonPieces = 576, kBeamCount = 64;
 
 TEST(Z010ClockShatter, PiecesShowOnTheirFramesAndSpritesStopStarting) {
     const test_support::FxBenchRun run = test_support::fx_bench_run(*effect_module_find(kEffectKindSpecial, 10));
     ASSERT_EQ(run.ticks.size(), 151u);
     for (size_t t = 0; t < 10; ++t) EXPECT_EQ(run.ticks[t].prims, 0u) << t;
     for (size_t t = 10; t <= 150; ++t) {
-        EXPECT_EQ(showing(run, t, kRibbons), kRibbonPieces) << t;
-        EXPECT_EQ(showing(run, t, kBeams), kBeamCount) << t;
-        EXPECT_EQ(showing(run, t, kDial), t >= 56 ? kDialCells : 0u) << t;
-        EXPECT_EQ(showing(run, t, kHands), t >= 72 ? 2u : 0u) << t;
+        EXPECT_EQ(fx_bench_prims_showing(run, t, kRibbons), kRibbonPieces) << t;
+        EXPECT_EQ(fx_bench_prims_showing(run, t, kBeams), kBeamCount) << t;
+        EXPECT_EQ(fx_bench_prims_showing(run, t, kDial), t >= 56 ? kDialCells : 0u) << t;
+        EXPECT_EQ(fx_bench_prims_showing(run, t, kHands), t >= 72 ? 2u : 0u) << t;
     }
-    EXPECT_EQ(showing(run, 10, kSprites), 0u) << "sprite 0 starts at timer 0";
-    EXPECT_GT(showing(run, 40, kSprites), 100u);
-    for (size_t t = 142; t <= 150; ++t) EXPECT_LE(showing(run, t, kSprites), showing(run, t - 1, kSprites)) << t;
-    EXPECT_LT(showing(run, 150, kSprites), showing(run, 140, kSprites));
+    EXPECT_EQ(fx_bench_prims_showing(run, 10, kSparkSprites), 0u) << "sprite 0 starts at timer 0";
+    EXPECT_GT(fx_bench_prims_showing(run, 40, kSparkSprites), 100u);
+    for (size_t t = 142; t <= 150; ++t)
+        EXPECT_LE(fx_bench_prims_showing(run, t, kSparkSprites), fx_bench_prims_showing(run, t - 1, kSparkSprites)) << t;
+    EXPECT_LT(fx_bench_prims_showing(run, 150, kSparkSprites), fx_bench_prims_showing(run, 140, kSparkSprites));
 }
 
 // Runs z010 on a recording host whose every texture resolves, keeping the

@@ -6,19 +6,17 @@
 #include <string>
 
 #include "port/core/src/game/effect/effect_module_table.h"
+#include "tests/support/core_fx_bench_lines.h"
 #include "tests/support/fx_bench.h"
 
 namespace {
 
-constexpr int32_t kUntextured = -1;
+using test_support::fx_bench_prims_showing;
+using test_support::bench_lines::kUntextured;
 constexpr int32_t kGatherTile = 45, kGatherSet = 40;  // 40 also shows the impact's streams from 70
 constexpr uint32_t kDiscQuads = 24, kWavePieces = 16;
 
-uint32_t showing(const test_support::FxBenchRun& run, size_t t, int32_t texture) {
-    return test_support::fx_bench_prims_showing(run, t, texture);
-}
-
-uint32_t copies(const test_support::FxBenchRun& run, size_t t) {
+uint32_t disc_shot_copies(const test_support::FxBenchRun& run, size_t t) {
     uint32_t n = 0;
     for (const std::string& l : run.ticks[t].lines) n += l.rfind("efb 3 0", 0) == 0 ? 1 : 0;
     return n;
@@ -27,15 +25,15 @@ uint32_t copies(const test_support::FxBenchRun& run, size_t t) {
 TEST(Z030DiscShot, GatherDiscAndWaveShowOnTheirTicks) {
     const test_support::FxBenchRun run = test_support::fx_bench_run(*effect_module_find(kEffectKindSpecial, 30));
     ASSERT_EQ(run.ticks.size(), 141u);
-    EXPECT_GT(showing(run, 20, kGatherTile) + showing(run, 20, kGatherSet), 0u);
+    EXPECT_GT(fx_bench_prims_showing(run, 20, kGatherTile) + fx_bench_prims_showing(run, 20, kGatherSet), 0u);
     for (size_t t = 44; t < 70; ++t) {
-        EXPECT_EQ(showing(run, t, kGatherTile), 0u) << t;
-        EXPECT_EQ(showing(run, t, kGatherSet), 0u) << t;
+        EXPECT_EQ(fx_bench_prims_showing(run, t, kGatherTile), 0u) << t;
+        EXPECT_EQ(fx_bench_prims_showing(run, t, kGatherSet), 0u) << t;
     }
     for (size_t t = 0; t < run.ticks.size(); ++t) {
         const uint32_t expected = t >= 57 && t <= 71 ? kDiscQuads + kWavePieces : (t >= 72 && t <= 77 ? kWavePieces : 0u);
-        EXPECT_EQ(showing(run, t, kUntextured), expected) << t;
-        EXPECT_EQ(copies(run, t), t >= 70 ? 1u : 0u) << t;
+        EXPECT_EQ(fx_bench_prims_showing(run, t, kUntextured), expected) << t;
+        EXPECT_EQ(disc_shot_copies(run, t), t >= 70 ? 1u : 0u) << t;
     }
 }
 

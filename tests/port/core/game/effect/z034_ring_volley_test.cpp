@@ -14,7 +14,7 @@ using test_support::FxBenchRun;
 constexpr int32_t kSpark = 18, kStreak = 45, kFlareEven = 1, kFlareOdd = 40;
 constexpr size_t kVolleyFirst = 74, kStrikeFirst = 91, kStrikeLast = 150, kGhostLast = 179, kLast = 182;
 
-const FxBenchRun& run() {
+const FxBenchRun& ring_volley_run() {
     static const FxBenchRun r = test_support::fx_bench_run(*effect_module_find(kEffectKindSpecial, 34));
     return r;
 }
@@ -26,15 +26,15 @@ size_t count_starting(const std::vector<std::string>& lines, const std::string& 
 }
 
 // The light's colour word on tick t, or "" when the tick sets none.
-std::string light_colour(size_t t) {
-    for (const auto& l : run().ticks[t].lines) {
+std::string volley_light_colour(size_t t) {
+    for (const auto& l : ring_volley_run().ticks[t].lines) {
         if (l.rfind("light 3 4 ", 0) == 0) return l.substr(10, 8);
     }
     return "";
 }
 
 TEST(Z034RingVolley, TheGhostCopiesTheScreenTwiceOnItsFirstTickThenOnceUntilItHasFaded) {
-    const FxBenchRun& r = run();
+    const FxBenchRun& r = ring_volley_run();
     ASSERT_EQ(r.ticks.size(), kLast + 1);
     // The first tick's second copy comes after the two ghost quads.
     const std::vector<std::string>& first = r.ticks[0].lines;
@@ -51,19 +51,19 @@ TEST(Z034RingVolley, TheGhostCopiesTheScreenTwiceOnItsFirstTickThenOnceUntilItHa
 }
 
 TEST(Z034RingVolley, TheLightIsSetWhileTheVolleyRunsRisingWithTheStrikeAndFallingAfterIt) {
-    EXPECT_EQ(light_colour(kVolleyFirst - 1), "");
-    EXPECT_EQ(light_colour(kVolleyFirst), "000000ff");
-    EXPECT_EQ(light_colour(kStrikeFirst), "000000ff");
-    EXPECT_EQ(light_colour(92), "3f0800ff");
-    EXPECT_EQ(light_colour(95), "ff2000ff");
-    EXPECT_EQ(light_colour(151), "ff2000ff");
-    EXPECT_EQ(light_colour(152), "f31e00ff");
-    EXPECT_EQ(light_colour(173), "000000ff");
-    EXPECT_EQ(light_colour(kLast), "000000ff");
+    EXPECT_EQ(volley_light_colour(kVolleyFirst - 1), "");
+    EXPECT_EQ(volley_light_colour(kVolleyFirst), "000000ff");
+    EXPECT_EQ(volley_light_colour(kStrikeFirst), "000000ff");
+    EXPECT_EQ(volley_light_colour(92), "3f0800ff");
+    EXPECT_EQ(volley_light_colour(95), "ff2000ff");
+    EXPECT_EQ(volley_light_colour(151), "ff2000ff");
+    EXPECT_EQ(volley_light_colour(152), "f31e00ff");
+    EXPECT_EQ(volley_light_colour(173), "000000ff");
+    EXPECT_EQ(volley_light_colour(kLast), "000000ff");
 }
 
 TEST(Z034RingVolley, SparksFlyWithTheRingsAndStreaksAndFlaresOnlyFromTheStrike) {
-    const FxBenchRun& r = run();
+    const FxBenchRun& r = ring_volley_run();
     const auto showing = [&](size_t t, int32_t tex) { return test_support::fx_bench_prims_showing(r, t, tex); };
     for (size_t t = 0; t <= kVolleyFirst; ++t) EXPECT_EQ(showing(t, kSpark), 0u) << t;
     EXPECT_GT(showing(kVolleyFirst + 2, kSpark), 0u);

@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr int32_t kSwirlAndSpray = 0, kPuffs = 41;
+constexpr int32_t kSwirlAndSpray = 0, kSprayPuffs = 41;
 
 TEST(Z039SwirlSpray, TheSwirlThenTheSprayThenThePuffsShowInTheirOwnStretches) {
     const test_support::FxBenchRun run = test_support::fx_bench_run(*effect_module_find(kEffectKindSpecial, 39));
@@ -21,11 +21,11 @@ TEST(Z039SwirlSpray, TheSwirlThenTheSprayThenThePuffsShowInTheirOwnStretches) {
     for (size_t t = 68; t <= 90; ++t) EXPECT_EQ(run.ticks[t].prims, 0u) << t;
     // One step of 640 brings the first eight, staggered by 85, past 0.
     EXPECT_EQ(showing(91, kSwirlAndSpray), 8u);
-    for (size_t t = 0; t <= 123; ++t) EXPECT_EQ(showing(t, kPuffs), 0u) << t;
+    for (size_t t = 0; t <= 123; ++t) EXPECT_EQ(showing(t, kSprayPuffs), 0u) << t;
     // Puff 0, its first spark and the first spark of puff 1.
-    EXPECT_EQ(showing(124, kPuffs), 3u);
+    EXPECT_EQ(showing(124, kSprayPuffs), 3u);
     // At the end the 24 finished puffs are still drawn, at alpha 0.
-    EXPECT_GE(showing(202, kPuffs), 24u);
+    EXPECT_GE(showing(202, kSprayPuffs), 24u);
 }
 
 }  // namespace

@@ -23,7 +23,7 @@ std::vector<std::string> camera_lines(const std::vector<std::string>& lines) {
     return out;
 }
 
-std::vector<std::string> copies(const std::vector<std::string>& lines) {
+std::vector<std::string> copy_lines(const std::vector<std::string>& lines) {
     std::vector<std::string> out;
     for (const auto& l : lines) {
         if (l.rfind("efb ", 0) == 0) out.push_back(l);
@@ -57,8 +57,8 @@ TEST(Z042FloodWave, LayersAndScreenCopiesFollowTheStages) {
     const FxBenchRun run = test_support::fx_bench_run(z042());
     const std::vector<std::string> calm = {"efb 3 -1", "efb 3 0"};
     const std::vector<std::string> rippling = {"efb 3 -1", "efb 3 0", "efb 3 0"};
-    for (size_t t = 0; t <= 145; ++t) EXPECT_EQ(copies(run.ticks[t].lines), calm) << t;
-    for (size_t t = 146; t <= 212; ++t) EXPECT_EQ(copies(run.ticks[t].lines), rippling) << t;
+    for (size_t t = 0; t <= 145; ++t) EXPECT_EQ(copy_lines(run.ticks[t].lines), calm) << t;
+    for (size_t t = 146; t <= 212; ++t) EXPECT_EQ(copy_lines(run.ticks[t].lines), rippling) << t;
     // Sheet and wave alone before the foam runs; every layer in the strike's
     // first stage; then only drops and the ripple's two layers.
     EXPECT_EQ(run.ticks[0].prims, 2u * 256 + 2 * 256);

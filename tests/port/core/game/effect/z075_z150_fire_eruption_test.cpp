@@ -7,30 +7,25 @@
 #include <string>
 
 #include "port/core/src/game/effect/effect_module_table.h"
+#include "tests/support/core_fx_bench_lines.h"
 #include "tests/support/fx_bench.h"
 
 namespace {
 
 using test_support::FxBenchRun;
+using test_support::bench_lines::light_colour;
 
-std::string light_colour(const FxBenchRun& run, size_t t, int slot) {
-    const std::string prefix = "light " + std::to_string(slot) + " 4 ";
-    for (const auto& l : run.ticks[t].lines) {
-        if (l.rfind(prefix, 0) == 0) return l.substr(prefix.size(), 8);
-    }
-    return "";
-}
-
-struct Case {
+struct LightCase {
     size_t frame;
     int slot;
     const char* colour;
 };
 
-void expect_lights(int32_t number, const std::vector<Case>& cases) {
+void expect_lights(int32_t number, const std::vector<LightCase>& cases) {
     const FxBenchRun run = test_support::fx_bench_run(*effect_module_find(kEffectKindSpecial, number));
     ASSERT_EQ(run.ticks.size(), 151u);
-    for (const Case& c : cases) EXPECT_EQ(light_colour(run, c.frame, c.slot), c.colour) << number << " frame " << c.frame;
+    for (const LightCase& c : cases)
+        EXPECT_EQ(light_colour(run.ticks[c.frame], c.slot), c.colour) << number << " frame " << c.frame;
 }
 
 TEST(Z075Z150FireEruption, TheTwoLightsFollowTheFlightAndTheEruption) {

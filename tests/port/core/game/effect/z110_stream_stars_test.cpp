@@ -6,16 +6,12 @@
 #include <string>
 
 #include "port/core/src/game/effect/effect_module_table.h"
+#include "tests/support/core_fx_bench_lines.h"
 #include "tests/support/fx_bench.h"
 
 namespace {
 
-std::string light_colour(const test_support::FxBenchTick& tick) {
-    for (const auto& l : tick.lines) {
-        if (l.rfind("light 3 4 ", 0) == 0) return l.substr(10, 8);
-    }
-    return "";
-}
+using test_support::bench_lines::light_colour;
 
 TEST(Z110StreamStars, TheLightBrightensByStagesAndDimsOverTheFade) {
     const test_support::FxBenchRun run = test_support::fx_bench_run(*effect_module_find(kEffectKindSpecial, 110));

@@ -6,24 +6,12 @@
 #include <string>
 
 #include "port/core/src/game/effect/effect_module_table.h"
+#include "tests/support/core_fx_bench_lines.h"
 #include "tests/support/fx_bench.h"
 
 namespace {
 
-using test_support::FxBenchTick;
-
-std::string light_colour(const FxBenchTick& tick) {
-    for (const auto& l : tick.lines) {
-        if (l.rfind("light 3 4 ", 0) == 0) return l.substr(10, 8);
-    }
-    return "";
-}
-
-size_t copies(const FxBenchTick& tick) {
-    size_t n = 0;
-    for (const auto& l : tick.lines) n += l.rfind("efb 3 ", 0) == 0 ? 1 : 0;
-    return n;
-}
+using test_support::bench_lines::light_colour, test_support::bench_lines::copies;
 
 TEST(Z132VortexStrands, TheBeamCopiesTheScreenAndItsLightRisesAndFalls) {
     const test_support::FxBenchRun run = test_support::fx_bench_run(*effect_module_find(kEffectKindSpecial, 132));

@@ -9,33 +9,12 @@
 #include <string>
 
 #include "port/core/src/game/effect/effect_module_table.h"
+#include "tests/support/core_fx_bench_lines.h"
 #include "tests/support/fx_bench.h"
 
 namespace {
 
-struct LightLine {
-    std::string colour;
-    float x = 0.0f, y = 0.0f, z = 0.0f;
-};
-
-LightLine light_of(const test_support::FxBenchTick& tick) {
-    LightLine out;
-    for (const std::string& l : tick.lines) {
-        char colour[9] = {};
-        if (std::sscanf(l.c_str(), "light 3 4 %8s %f %f %f", colour, &out.x, &out.y, &out.z) == 4) {
-            out.colour = colour;
-            return out;
-        }
-    }
-    ADD_FAILURE() << "no light line";
-    return out;
-}
-
-void expect_at(const LightLine& l, const Vec& p, const char* when) {
-    EXPECT_NEAR(l.x, p.x, 1e-3f) << when;
-    EXPECT_NEAR(l.y, p.y, 1e-3f) << when;
-    EXPECT_NEAR(l.z, p.z, 1e-3f) << when;
-}
+using test_support::bench_lines::LightLine, test_support::bench_lines::light_of, test_support::bench_lines::expect_at;
 
 const test_support::FxBenchRun& plain_run() {
     static const test_support::FxBenchRun run = test_support::fx_bench_run(*effect_module_find(kEffectKindSpecial, 163));

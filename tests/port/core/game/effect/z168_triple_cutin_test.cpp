@@ -16,7 +16,10 @@
 #include "port/core/src/game/effect/effect_work.h"
 #include "port/core/src/game/fxkit/fx_host.h"
 #include "port/core/src/game/fxkit/fx_quads.h"
+#include "tests/support/core_fx_host_fakes.h"
 
+// The fake host's hooks keep their plain names, apart from other tests' fakes.
+namespace z168_triple_cutin_test {
 namespace {
 
 const int kFakeTexture = 0;
@@ -61,18 +64,6 @@ struct World {
 };
 World* g_world = nullptr;
 
-int mask_pop(MonsterMask* mask, int32_t* side, int32_t* slot) {
-    for (int32_t s = 0; s < 2; ++s) {
-        for (int32_t k = 0; k < 3; ++k) {
-            const MonsterMask bit = battle_mask_bit(s, k);
-            if ((*mask & bit) == 0) continue;
-            *mask &= ~bit;
-            *side = s, *slot = k;
-            return 1;
-        }
-    }
-    return 0;
-}
 MonsterMask owner_mask() { return g_world->owner; }
 MonsterMask target_mask() { return battle_mask_bit(1, 0); }
 int mask_position(MonsterMask, Vec* out) {
@@ -166,7 +157,7 @@ protected:
         host_.prim_add = prim_add, host_.trace_point_bind = trace_bind;
         host_.light_set_point = light_set, host_.light_use = light_slot, host_.light_unuse = light_slot;
         host_.light_slot_clear = light_slot;
-        host_.mask_pop = mask_pop, host_.unit_model = unit_model, host_.model_id = model_id;
+        host_.mask_pop = test_support::fx_fake_mask_pop, host_.unit_model = unit_model, host_.model_id = model_id;
         host_.model_position = model_position, host_.model_set_position = set_position;
         host_.model_point_position = point_position, host_.model_set_point = set_point;
         host_.model_anim_play = anim_play, host_.model_anim_set = anim_set, host_.model_anim_seek = anim_seek;
@@ -433,3 +424,4 @@ TEST_F(Z168TripleCutin, BeamsRunBetweenTheMonstersMidpointsAndWidenTo306) {
 }
 
 }  // namespace
+}  // namespace z168_triple_cutin_test

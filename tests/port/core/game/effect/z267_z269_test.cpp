@@ -6,15 +6,17 @@
 #include <string>
 
 #include "port/core/src/game/effect/effect_module_table.h"
+#include "tests/support/core_fx_bench_lines.h"
 #include "tests/support/fx_bench.h"
 
 namespace {
 
 using test_support::fx_bench_prims_showing;
 using test_support::FxBenchRun;
+using test_support::bench_lines::lines_starting;
 
 // The colour word (RGBA hex) of the tick's light line; empty when none.
-std::string light_colour(const FxBenchRun& run, size_t t) {
+std::string first_light_colour(const FxBenchRun& run, size_t t) {
     for (const std::string& l : run.ticks[t].lines) {
         int slot = 0;
         unsigned flags = 0;
@@ -22,12 +24,6 @@ std::string light_colour(const FxBenchRun& run, size_t t) {
         if (std::sscanf(l.c_str(), "light %d %u %15s", &slot, &flags, colour) == 3) return colour;
     }
     return {};
-}
-
-size_t lines_starting(const FxBenchRun& run, size_t t, const std::string& prefix) {
-    size_t n = 0;
-    for (const std::string& l : run.ticks[t].lines) n += l.rfind(prefix, 0) == 0;
-    return n;
 }
 
 constexpr int32_t kSpikeTex = 37, kBurstTex = 18;
@@ -39,8 +35,8 @@ TEST(Z267SpikeTwirl, PiecesShowOnTheirTicks) {
         // All 32 spikes every tick, also at zero length before they grow.
         EXPECT_EQ(fx_bench_prims_showing(run, t, kSpikeTex), 32u) << t;
         // Three copies of the frame: before everything, after the ripple, after the rest.
-        EXPECT_EQ(lines_starting(run, t, "efb 3 "), 3u) << t;
-        EXPECT_EQ(lines_starting(run, t, "efb 3 -1"), 1u) << t;
+        EXPECT_EQ(lines_starting(run.ticks[t], "efb 3 "), 3u) << t;
+        EXPECT_EQ(lines_starting(run.ticks[t], "efb 3 -1"), 1u) << t;
     }
     // Bursts begin on tick 46's update; only sprites whose phase has passed 0 show
     // on 47 (sprites 0 to 3, from -256 k plus 903).
@@ -62,7 +58,7 @@ TEST(Z267SpikeTwirl, LightRisesFromTick32AndIsFallingWhenItEnds) {
     // 31, then 0x1000 a tick to full on 35; falling by 0x300 from 102.
     for (const Case& c : {Case{0, "000000ff"}, Case{31, "000000ff"}, Case{32, "282820ff"}, Case{34, "787860ff"},
                           Case{35, "a0a080ff"}, Case{101, "a0a080ff"}, Case{102, "98987aff"}, Case{119, "191914ff"}}) {
-        EXPECT_EQ(light_colour(run, c.tick), c.colour) << c.tick;
+        EXPECT_EQ(first_light_colour(run, c.tick), c.colour) << c.tick;
     }
 }
 
@@ -84,8 +80,8 @@ TEST(Z269EchoAura, PiecesAndEchoesShowOnTheirTicks) {
         EXPECT_EQ(fx_bench_prims_showing(run, t, kStreakTex), 64u * 6u) << t;
         // The monster is drawn for its echoes from tick 25 until the echo ends on 132.
         const size_t echoes = t >= 25 && t <= 132 ? 1 : 0;
-        EXPECT_EQ(lines_starting(run, t, "render "), echoes) << t;
-        EXPECT_EQ(lines_starting(run, t, "copy and clear"), echoes) << t;
+        EXPECT_EQ(lines_starting(run.ticks[t], "render "), echoes) << t;
+        EXPECT_EQ(lines_starting(run.ticks[t], "copy and clear"), echoes) << t;
     }
 }
 
@@ -100,7 +96,7 @@ TEST(Z269EchoAura, LightRisesFromTick72AndFallsFrom152) {
     // full on 87, then 0x300 a tick less from 152, 256 left on the last tick.
     for (const Case& c : {Case{71, "000000ff"}, Case{72, "00020fff"}, Case{87, "0020ffff"}, Case{151, "0020ffff"},
                           Case{152, "001ef3ff"}, Case{172, "000003ff"}}) {
-        EXPECT_EQ(light_colour(run, c.tick), c.colour) << c.tick;
+        EXPECT_EQ(first_light_colour(run, c.tick), c.colour) << c.tick;
     }
 }
 

@@ -8,46 +8,25 @@
 #include <string>
 
 #include "port/core/src/game/effect/effect_module_table.h"
+#include "tests/support/core_fx_bench_lines.h"
 #include "tests/support/fx_bench.h"
 
 namespace {
 
-constexpr int32_t kStreakTexture = 36;
+constexpr int32_t kBoltStreakTexture = 36;
 // 64 bolts of 10 segments and 32 streaks of 6 on the bench's one target.
 constexpr uint32_t kTexturedQuads = 640 + 192;
-constexpr uint32_t kDiscQuads = 6 + 12;
+constexpr uint32_t kSmallDiscQuads = 6 + 12;
 
-struct LightLine {
-    std::string colour;
-    float x = 0.0f, y = 0.0f, z = 0.0f;
-};
+using test_support::bench_lines::LightLine, test_support::bench_lines::light_of, test_support::bench_lines::expect_at;
 
-LightLine light_of(const test_support::FxBenchTick& tick) {
-    LightLine out;
-    for (const std::string& l : tick.lines) {
-        char colour[9] = {};
-        if (std::sscanf(l.c_str(), "light 3 4 %8s %f %f %f", colour, &out.x, &out.y, &out.z) == 4) {
-            out.colour = colour;
-            return out;
-        }
-    }
-    ADD_FAILURE() << "no light line";
-    return out;
-}
-
-void expect_at(const LightLine& l, const Vec& p, const char* when) {
-    EXPECT_NEAR(l.x, p.x, 1e-3f) << when;
-    EXPECT_NEAR(l.y, p.y, 1e-3f) << when;
-    EXPECT_NEAR(l.z, p.z, 1e-3f) << when;
-}
-
-const test_support::FxBenchRun& plain_run() {
+const test_support::FxBenchRun& beam_bolts_run() {
     static const test_support::FxBenchRun run = test_support::fx_bench_run(*effect_module_find(kEffectKindSpecial, 271));
     return run;
 }
 
 TEST(Z271BeamBolts, LightGlowsAtTheActorTravelsThenJumpsToTheCentreAndFades) {
-    const test_support::FxBenchRun& run = plain_run();
+    const test_support::FxBenchRun& run = beam_bolts_run();
     ASSERT_EQ(run.ticks.size(), 63u);
     const Vec actor = test_support::fx_bench_owner_point(0);
     const Vec centre = test_support::fx_bench_target_point(0);
@@ -74,7 +53,7 @@ TEST(Z271BeamBolts, LightGlowsAtTheActorTravelsThenJumpsToTheCentreAndFades) {
 }
 
 TEST(Z271BeamBolts, DiscsPopUpInTurnFromTheFirstHitAndRunOutAtTheEnd) {
-    const test_support::FxBenchRun& run = plain_run();
+    const test_support::FxBenchRun& run = beam_bolts_run();
     ASSERT_EQ(run.ticks.size(), 63u);
     struct Case {
         size_t tick;
@@ -86,8 +65,8 @@ TEST(Z271BeamBolts, DiscsPopUpInTurnFromTheFirstHitAndRunOutAtTheEnd) {
     const Case cases[] = {{0, 0}, {10, 0}, {11, 0}, {12, 2}, {13, 3}, {21, 12}, {40, 12}, {51, 0}, {62, 0}};
     for (const Case& c : cases) {
         const test_support::FxBenchTick& t = run.ticks[c.tick];
-        EXPECT_EQ(test_support::fx_bench_prims_showing(run, c.tick, kStreakTexture), kTexturedQuads) << "tick " << c.tick;
-        EXPECT_EQ(t.quads, kTexturedQuads + kDiscQuads * c.discs) << "tick " << c.tick;
+        EXPECT_EQ(test_support::fx_bench_prims_showing(run, c.tick, kBoltStreakTexture), kTexturedQuads) << "tick " << c.tick;
+        EXPECT_EQ(t.quads, kTexturedQuads + kSmallDiscQuads * c.discs) << "tick " << c.tick;
     }
 }
 

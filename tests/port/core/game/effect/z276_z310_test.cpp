@@ -19,7 +19,7 @@ namespace {
 constexpr int32_t kFlameTexture = 40, kEmberTexture = 18;
 
 // The colour word of the tick's light line ("light 3 4 rrggbbaa ...").
-std::string light_colour(const test_support::FxBenchTick& tick) {
+std::string any_light_colour(const test_support::FxBenchTick& tick) {
     for (const std::string& l : tick.lines) {
         if (l.rfind("light ", 0) == 0) return l.substr(std::string("light 3 4 ").size(), 8);
     }
@@ -43,12 +43,12 @@ TEST(Z276GroundFlames, FirstTicksShowTheParticlesWhoseCountersHavePassedZero) {
 TEST(Z276GroundFlames, LightRisesToFullThenFallsToBlackAfterFrame31) {
     const test_support::FxBenchRun run = test_support::fx_bench_run(*effect_module_find(kEffectKindSpecial, 276));
     ASSERT_EQ(run.ticks.size(), 57u);
-    EXPECT_EQ(light_colour(run.ticks[0]), "000000ff");
-    EXPECT_EQ(light_colour(run.ticks[1]), "3f0800ff");  // 0x1000 of 0x4000
-    EXPECT_EQ(light_colour(run.ticks[4]), "ff2000ff");
-    EXPECT_EQ(light_colour(run.ticks[31]), "ff2000ff");
-    EXPECT_EQ(light_colour(run.ticks[32]), "f31e00ff");  // 0x3D00 of 0x4000
-    EXPECT_EQ(light_colour(run.ticks[56]), "000000ff");
+    EXPECT_EQ(any_light_colour(run.ticks[0]), "000000ff");
+    EXPECT_EQ(any_light_colour(run.ticks[1]), "3f0800ff");  // 0x1000 of 0x4000
+    EXPECT_EQ(any_light_colour(run.ticks[4]), "ff2000ff");
+    EXPECT_EQ(any_light_colour(run.ticks[31]), "ff2000ff");
+    EXPECT_EQ(any_light_colour(run.ticks[32]), "f31e00ff");  // 0x3D00 of 0x4000
+    EXPECT_EQ(any_light_colour(run.ticks[56]), "000000ff");
     // The particles have run out before the cap.
     EXPECT_EQ(run.ticks[56].prims, 0u);
 }

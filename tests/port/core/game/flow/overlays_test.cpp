@@ -16,7 +16,6 @@ namespace {
 
 constexpr int32_t kPauseMessage = 104;
 constexpr int32_t kFirstErrorMessage = 46;
-constexpr size_t kWindowParts = 9;
 constexpr uint32_t kCaptureFormat = 6;
 
 SystemTextures* g_textures = nullptr;

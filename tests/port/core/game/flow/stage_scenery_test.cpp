@@ -16,8 +16,8 @@
 
 namespace {
 
-constexpr int32_t kStage = 4;
-constexpr int32_t kFirstRow = 20;
+constexpr int32_t kSceneryStage = 4;
+constexpr int32_t kFirstSceneryRow = 20;
 constexpr int32_t kRows = 20;
 
 // The port's scene buffer, which the game reads a whole scene archive into.
@@ -39,28 +39,28 @@ TEST(StageScenery, PlacingAStageLoadsItsArchiveIntoTheSceneryRows) {
     }
     test_support::TempDir dir;
     ASSERT_TRUE(model_test_disc(dir.file("disc.gcm"), {{"Model/LOCAL04.MRG", scene}}));
-    for (int32_t row = 0; row < kFirstRow + kRows; ++row) ASSERT_EQ(model_slot_create(row), 1);
-    const StageDef saved = game_stage_table.stage[kStage];
+    for (int32_t row = 0; row < kFirstSceneryRow + kRows; ++row) ASSERT_EQ(model_slot_create(row), 1);
+    const StageDef saved = game_stage_table.stage[kSceneryStage];
     for (int32_t i = 0; i < kRows; ++i) {
-        ScenePlacement& place = game_stage_table.stage[kStage].place[i];
+        ScenePlacement& place = game_stage_table.stage[kSceneryStage].place[i];
         place = {};
         place.model_id = static_cast<uint16_t>(300 + i);
         place.pos[0] = static_cast<int16_t>(10 * i);
         place.flags_e = 0x02;
     }
 
-    stage_place_scenery(kStage | 0x8000);
+    stage_place_scenery(kSceneryStage | 0x8000);
     dvd_pump();
     for (int32_t i = 0; i < kRows; ++i) {
-        const int32_t row = kFirstRow + i;
+        const int32_t row = kFirstSceneryRow + i;
         EXPECT_EQ(model_is_loaded(row), 1) << row;
         EXPECT_EQ(model_slot_get_id(row), 300 + i) << row;
         EXPECT_EQ(model_slot(row)->transform.position.x, 10.0f * i) << row;
     }
 
-    for (int32_t row = 0; row < kFirstRow + kRows; ++row) model_slot_unload(row);
+    for (int32_t row = 0; row < kFirstSceneryRow + kRows; ++row) model_slot_unload(row);
     model_layer_forget();
-    game_stage_table.stage[kStage] = saved;
+    game_stage_table.stage[kSceneryStage] = saved;
     dvd_shutdown();
     dvd_close_disc();
 }

@@ -8,6 +8,7 @@
 
 #include "port/core/src/game/fxkit/fx_actor_rows.h"
 #include "port/core/src/game/fxkit/fx_host.h"
+#include "tests/support/core_fx_host_fakes.h"
 
 namespace {
 
@@ -18,20 +19,6 @@ struct World {
 };
 World g_world;
 
-int pop(MonsterMask* mask, int32_t* side, int32_t* slot) {
-    for (int32_t s = 0; s < 2; ++s) {
-        for (int32_t k = 0; k < 3; ++k) {
-            const MonsterMask bit = battle_mask_bit(s, k);
-            if (*mask & bit) {
-                *mask &= ~bit;
-                *side = s, *slot = k;
-                return 1;
-            }
-        }
-    }
-    return 0;
-}
-
 int32_t which(MonsterMask one) {
     for (int32_t s = 0; s < 2; ++s)
         for (int32_t k = 0; k < 3; ++k)
@@ -39,11 +26,11 @@ int32_t which(MonsterMask one) {
     return -1;
 }
 
-FxHost make_host() {
+FxHost actor_rows_host() {
     FxHost h{};
     h.owner_mask = [] { return g_world.owner; };
     h.target_mask = [] { return g_world.targets; };
-    h.mask_pop = pop;
+    h.mask_pop = test_support::fx_fake_mask_pop;
     h.unit_model = [](int32_t side, int32_t slot) { return 10 * side + slot; };
     h.bind_point = [](MonsterMask mask, int32_t point, int32_t joint) {
         g_world.binds.push_back(std::to_string(which(mask)) + " " + std::to_string(point) + " " +
@@ -66,7 +53,7 @@ protected:
     void SetUp() override {
         g_world = World{};
         before = fx_host_installed();
-        host = make_host();
+        host = actor_rows_host();
         fx_host_install(&host);
     }
     void TearDown() override { fx_host_install(before); }

@@ -10,7 +10,7 @@
 
 namespace {
 
-FxAnimSprite glint(uint8_t life, uint8_t flags = 0) {
+FxAnimSprite glint_sprite(uint8_t life, uint8_t flags = 0) {
     FxAnimSprite s{};
     s.life = s.life_total = life;
     s.flags = flags;
@@ -20,7 +20,7 @@ FxAnimSprite glint(uint8_t life, uint8_t flags = 0) {
     return s;
 }
 
-struct Drawn {
+struct DrawnSprite {
     float u0;
     int alpha;
 };
@@ -29,7 +29,7 @@ class FxAnimSprites : public testing::Test {
 protected:
     void SetUp() override { state = &test_support::timeline_host_install(); }
     void TearDown() override { test_support::timeline_host_remove(); }
-    Drawn tick(FxAnimSprite* s) {
+    DrawnSprite tick(FxAnimSprite* s) {
         state->prims.clear();
         fx_anim_sprites_tick(s, 1);
         EXPECT_EQ(state->prims.size(), 1u);
@@ -48,11 +48,11 @@ TEST_F(FxAnimSprites, EachTickShowsTheNextCellAndTheLastThreeFade) {
         std::vector<int> alphas;
     };
     for (const Case& c : {Case{0, {128, 128, 96, 64, 32, 0}}, Case{kFxAnimBlink, {64, 128, 64, 64, 64, 0}}}) {
-        FxAnimSprite s = glint(6, c.flags);
+        FxAnimSprite s = glint_sprite(6, c.flags);
         std::vector<float> cells;
         std::vector<int> alphas;
         for (int t = 0; t < 6; ++t) {
-            const Drawn d = tick(&s);
+            const DrawnSprite d = tick(&s);
             cells.push_back(d.u0);
             alphas.push_back(d.alpha);
         }
@@ -62,14 +62,14 @@ TEST_F(FxAnimSprites, EachTickShowsTheNextCellAndTheLastThreeFade) {
 }
 
 TEST_F(FxAnimSprites, AGlintBouncesOffTheGroundOrEndsThere) {
-    FxAnimSprite s = glint(10, kFxAnimBounce);
+    FxAnimSprite s = glint_sprite(10, kFxAnimBounce);
     s.position.y = 0.5f;
     s.velocity.y = -1.0f;
     tick(&s);
     EXPECT_EQ(s.position.y, 0.0f);
     EXPECT_FLOAT_EQ(s.velocity.y, 0.7f);
 
-    FxAnimSprite k = glint(10, kFxAnimDieOnGround);
+    FxAnimSprite k = glint_sprite(10, kFxAnimDieOnGround);
     k.position.y = 0.5f;
     k.velocity.y = -1.0f;
     EXPECT_EQ(tick(&k).alpha, 0);

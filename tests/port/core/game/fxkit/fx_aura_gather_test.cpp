@@ -13,6 +13,8 @@
 #include "port/core/src/game/fxkit/fx_aura_gather.h"
 #include "tests/support/fx_bench.h"
 
+// The fake host's hooks keep their plain names, apart from other tests' fakes.
+namespace fx_aura_gather_test {
 namespace {
 
 const int kFakeTexture = 0;
@@ -120,3 +122,4 @@ TEST(Z257GatheringAura, GlowStepsFromFrame25UntilItsFadeRunsOutOnFrame132) {
 }
 
 }  // namespace
+}  // namespace fx_aura_gather_test

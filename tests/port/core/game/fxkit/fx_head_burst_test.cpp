@@ -10,6 +10,8 @@
 #include "port/core/src/game/fxkit/fx_head_burst.h"
 #include "port/core/src/game/fxkit/fx_host.h"
 
+// The fake host's hooks keep their plain names, apart from other tests' fakes.
+namespace fx_head_burst_test {
 namespace {
 
 const int kFakeTexture = 0;
@@ -106,3 +108,4 @@ TEST_F(FxHeadBurstTest, ARestartSetsTheLivesAnewAndKeepsThePlaces) {
 }
 
 }  // namespace
+}  // namespace fx_head_burst_test

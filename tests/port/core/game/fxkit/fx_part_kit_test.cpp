@@ -10,6 +10,8 @@
 #include "port/core/src/game/fxkit/fx_host.h"
 #include "port/core/src/game/fxkit/fx_shock_ring.h"
 
+// The fake host's hooks keep their plain names, apart from other tests' fakes.
+namespace fx_part_kit_test {
 namespace {
 
 int g_prims = 0;
@@ -148,3 +150,4 @@ TEST_F(FxPartKit, StreaksToldToFinishAtFrame35EndAtFrame43) {
 }
 
 }  // namespace
+}  // namespace fx_part_kit_test

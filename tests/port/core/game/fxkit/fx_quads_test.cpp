@@ -9,7 +9,7 @@
 
 namespace {
 
-void expect_vec(const Vec& got, const Vec& want, const char* what) {
+void expect_quad_vec(const Vec& got, const Vec& want, const char* what) {
     EXPECT_NEAR(got.x, want.x, 1e-5f) << what;
     EXPECT_NEAR(got.y, want.y, 1e-5f) << what;
     EXPECT_NEAR(got.z, want.z, 1e-5f) << what;
@@ -34,11 +34,11 @@ TEST(FxBeamQuad, CornersSitAcrossTheLineOnTheScreen) {
         Vec quad[4];
         float depth[2] = {100, 100};
         fx_beam_quad(quad, c.a, c.b, depth, 2.0f, 4.0f);
-        expect_vec(quad[0], c.corner0, c.name);
-        expect_vec(quad[3], c.corner3, c.name);
+        expect_quad_vec(quad[0], c.corner0, c.name);
+        expect_quad_vec(quad[3], c.corner3, c.name);
         // Corners 1 and 2 mirror 0 and 3 across the line.
-        expect_vec(quad[1], {2 * c.a.x - c.corner0.x, 2 * c.a.y - c.corner0.y, c.a.z}, c.name);
-        expect_vec(quad[2], {2 * c.b.x - c.corner3.x, 2 * c.b.y - c.corner3.y, c.b.z}, c.name);
+        expect_quad_vec(quad[1], {2 * c.a.x - c.corner0.x, 2 * c.a.y - c.corner0.y, c.a.z}, c.name);
+        expect_quad_vec(quad[2], {2 * c.b.x - c.corner3.x, 2 * c.b.y - c.corner3.y, c.b.z}, c.name);
     }
 }
 
@@ -71,17 +71,17 @@ TEST(FxGlowBandQuads, BandsWidenAcrossTheLineAndKeepTheFartherDepth) {
         fx_glow_band_quads(out, c.a, c.b, depth, 2.0f, 4.0f, 3.0f);
         EXPECT_EQ(depth[0], 5.0f) << c.name;
         const Vec n = c.normal;
-        expect_vec(out[0], {c.a.x + 2 * n.x, c.a.y + 2 * n.y, c.a.z}, c.name);   // inner band, plus side
-        expect_vec(out[1], c.a, c.name);
-        expect_vec(out[7], {c.b.x - 4 * n.x, c.b.y - 4 * n.y, c.b.z}, c.name);   // inner band, minus side
-        expect_vec(out[8], {c.a.x + 6 * n.x, c.a.y + 6 * n.y, c.a.z}, c.name);   // outer band reaches k times
-        expect_vec(out[15], {c.b.x - 12 * n.x, c.b.y - 12 * n.y, c.b.z}, c.name);
+        expect_quad_vec(out[0], {c.a.x + 2 * n.x, c.a.y + 2 * n.y, c.a.z}, c.name);   // inner band, plus side
+        expect_quad_vec(out[1], c.a, c.name);
+        expect_quad_vec(out[7], {c.b.x - 4 * n.x, c.b.y - 4 * n.y, c.b.z}, c.name);   // inner band, minus side
+        expect_quad_vec(out[8], {c.a.x + 6 * n.x, c.a.y + 6 * n.y, c.a.z}, c.name);   // outer band reaches k times
+        expect_quad_vec(out[15], {c.b.x - 12 * n.x, c.b.y - 12 * n.y, c.b.z}, c.name);
     }
     float kept[2] = {5, 3};
     Vec out[16];
     fx_glow_band_quads(out, {0, 0, -10}, {1, 1, -10}, kept, 1, 1, 1);
     EXPECT_EQ(kept[0], 5.0f);
-    expect_vec(out[8], out[9], "k = 1 makes the outer band degenerate");
+    expect_quad_vec(out[8], out[9], "k = 1 makes the outer band degenerate");
 }
 
 TEST(FxQuadScreenUv, LooksUpTheCopyWhereTheCornersAppear) {

@@ -12,7 +12,7 @@
 
 namespace {
 
-struct Work {
+struct RisingSprayWork {
     FxRisingSpray spray;
     uint8_t bytes[256];
 };
@@ -24,7 +24,7 @@ protected:
         reset();
     }
     void reset() {
-        w = Work{};
+        w = RisingSprayWork{};
         FxRisingSpray& s = w.spray;
         s.life = s.full_life = 20;
         s.count = 2;
@@ -55,7 +55,7 @@ protected:
     }
 
     test_support::TimelineHostState* state = nullptr;
-    Work w;
+    RisingSprayWork w;
 };
 
 TEST_F(FxSprays, StreaksClimbByAFractionOfTheFullRate) {

@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr FxRgba kCentre = {0x80, 0x80, 0x80, 0x70}, kEdge = {0x80, 0x80, 0x80, 0x50};
+constexpr FxRgba kCentreColour = {0x80, 0x80, 0x80, 0x70}, kEdge = {0x80, 0x80, 0x80, 0x50};
 
 FxScreenZoomPoint zoom(uint8_t life, uint8_t flags, float inset, Vec centre) {
     FxScreenZoomPoint z{};
@@ -22,7 +22,7 @@ FxScreenZoomPoint zoom(uint8_t life, uint8_t flags, float inset, Vec centre) {
     z.flags = flags;
     z.blend = 1;
     z.inset = inset;
-    z.centre_colour = kCentre;
+    z.centre_colour = kCentreColour;
     z.edge_colour = kEdge;
     z.centre = centre;
     return z;
@@ -71,7 +71,7 @@ TEST_F(FxScreenZoomPointTest, FourQuadsMeetAtThePointsScreenImage) {
     const int meeting[4] = {2, 3, 1, 0};
     for (int q = 0; q < 4; ++q)
         for (int v = 0; v < 4; ++v)
-            EXPECT_EQ(quads[q].v[v].colour.a, v == meeting[q] ? kCentre.a : kEdge.a) << q << " " << v;
+            EXPECT_EQ(quads[q].v[v].colour.a, v == meeting[q] ? kCentreColour.a : kEdge.a) << q << " " << v;
 
     z = zoom(10, 0, 0.0f, {10.0f, -5.0f, -100.0f});
     quads = tick(&z);
@@ -90,8 +90,8 @@ TEST_F(FxScreenZoomPointTest, TheFadeFlagRampsBothAlphasOverSixteenLives) {
     };
     const Case cases[] = {
         {16, kFxZoomPointFades, 15 * 7, 15 * 5},  // life 15 after the tick
-        {17, kFxZoomPointFades, kCentre.a, kEdge.a},
-        {16, 0, kCentre.a, kEdge.a},
+        {17, kFxZoomPointFades, kCentreColour.a, kEdge.a},
+        {16, 0, kCentreColour.a, kEdge.a},
         {1, kFxZoomPointFades, 0, 0},
     };
     for (const Case& c : cases) {

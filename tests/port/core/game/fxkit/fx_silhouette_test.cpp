@@ -6,7 +6,10 @@
 #include <vector>
 
 #include "port/core/src/game/fxkit/fx_silhouette.h"
+#include "tests/support/core_fx_host_fakes.h"
 
+// The fake host's hooks keep their plain names, apart from other tests' fakes.
+namespace fx_silhouette_test {
 namespace {
 
 struct Queued {
@@ -18,16 +21,6 @@ std::vector<Queued> g_queued;
 int g_copies = 0;
 int32_t g_rendered_row = -2;
 
-int pop(MonsterMask* mask, int32_t* side, int32_t* slot) {
-    for (int32_t s = 0; s < 2; ++s)
-        for (int32_t k = 0; k < 3; ++k)
-            if (*mask & battle_mask_bit(s, k)) {
-                *mask &= ~battle_mask_bit(s, k);
-                *side = s, *slot = k;
-                return 1;
-            }
-    return 0;
-}
 int32_t unit_model(int32_t side, int32_t slot) { return 10 * side + slot; }
 uint32_t render(int32_t row) {
     g_rendered_row = row;
@@ -45,7 +38,7 @@ void add(const void* prim, int32_t bucket) {
 FxHost kit_host() {
     FxHost host{};
     host.prim_add = add;
-    host.mask_pop = pop;
+    host.mask_pop = test_support::fx_fake_mask_pop;
     host.unit_model = unit_model;
     host.model_render = render;
     host.screen_copy_and_clear = copy_and_clear;
@@ -137,3 +130,4 @@ TEST_F(FxSilhouette, TenEchoesOfTheFirstMonsterWithLevelsClamped) {
 }
 
 }  // namespace
+}  // namespace fx_silhouette_test

@@ -10,13 +10,13 @@
 
 namespace {
 
-constexpr int32_t kCount = 6;
+constexpr int32_t kShellSprites = 6;
 
 class FxSpriteShellLayout : public testing::Test {
 protected:
     void SetUp() override {
-        for (int32_t i = 0; i < kCount; ++i) bases[i] = {100.0f, 0.0f, 0.0f};
-        shell = {kCount, timers, boosts, bases, {1.0f, 2.0f, 3.0f}, 4.0f, 8.0f, 4.0f, 1.0f, 1.0f, 1.0f, false,
+        for (int32_t i = 0; i < kShellSprites; ++i) bases[i] = {100.0f, 0.0f, 0.0f};
+        shell = {kShellSprites, timers, boosts, bases, {1.0f, 2.0f, 3.0f}, 4.0f, 8.0f, 4.0f, 1.0f, 1.0f, 1.0f, false,
                  0x80, 0.0f, 1.2f, 0.7f, 0};
     }
     void lay() { fx_sprite_shell_layout(shell, positions, sizes, alphas); }
@@ -25,18 +25,18 @@ protected:
         return std::sqrt(dx * dx + dy * dy + dz * dz);
     }
 
-    int32_t timers[kCount] = {-5, 0, 0x1000, 0x2000, 0x3000, 0x7000};
-    int16_t boosts[kCount] = {};
-    Vec bases[kCount];
+    int32_t timers[kShellSprites] = {-5, 0, 0x1000, 0x2000, 0x3000, 0x7000};
+    int16_t boosts[kShellSprites] = {};
+    Vec bases[kShellSprites];
     FxSpriteShell shell;
-    Vec positions[kCount];
-    float sizes[kCount];
-    uint8_t alphas[kCount];
+    Vec positions[kShellSprites];
+    float sizes[kShellSprites];
+    uint8_t alphas[kShellSprites];
 };
 
 TEST_F(FxSpriteShellLayout, WaitingSpritesParkAtTheSourceAndOthersKeepTheirBase) {
     lay();
-    for (int32_t i = 0; i < kCount; ++i) {
+    for (int32_t i = 0; i < kShellSprites; ++i) {
         const bool waiting = timers[i] <= 0;
         EXPECT_EQ(bases[i].x, waiting ? 1.0f : 100.0f) << i;
         if (waiting) {
@@ -51,8 +51,8 @@ TEST_F(FxSpriteShellLayout, SpritesReachTheShellAtTheEndAndFadeOverTheSecondHalf
     // Sprite 5's timer is past the end of life: clamped there, at the full swing and gone.
     EXPECT_NEAR(distance(5), shell.radius + shell.radius_amp, 1e-4f);
     EXPECT_GT(distance(5), distance(4));
-    const uint8_t expected[kCount] = {0x80, 0x80, 0x80, 0x80, 0x40, 0};
-    for (int32_t i = 0; i < kCount; ++i) EXPECT_EQ(alphas[i], expected[i]) << i;
+    const uint8_t expected[kShellSprites] = {0x80, 0x80, 0x80, 0x80, 0x40, 0};
+    for (int32_t i = 0; i < kShellSprites; ++i) EXPECT_EQ(alphas[i], expected[i]) << i;
 }
 
 TEST_F(FxSpriteShellLayout, BoostedSpritesFlyFartherAndMayDoubleTheirSwing) {

@@ -12,7 +12,7 @@
 
 namespace {
 
-struct Work {
+struct StreakBurstWork {
     FxStreakBurst burst;
     uint8_t bytes[256];
 };
@@ -26,7 +26,7 @@ class FxStreaks : public testing::Test {
 protected:
     void SetUp() override {
         state = &test_support::timeline_host_install();
-        w = Work{};
+        w = StreakBurstWork{};
         // Ray 0 steps +x by spread x 255 / 255 a tick of age.
         w.bytes[0] = 255;
         FxStreakBurst& b = w.burst;
@@ -55,7 +55,7 @@ protected:
     }
 
     test_support::TimelineHostState* state = nullptr;
-    Work w;
+    StreakBurstWork w;
 };
 
 TEST_F(FxStreaks, AYoungRayGrowsFromTheCentreAndAnOldOneTrailsByItsCap) {

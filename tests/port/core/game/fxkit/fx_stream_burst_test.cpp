@@ -16,7 +16,7 @@ namespace {
 
 constexpr FxStrip kStrip = {64, 64, 0, 0, 64, 64};
 constexpr FxRgba kColour = {112, 128, 32, 64};
-constexpr FxStreamBurstLook kLook = {
+constexpr FxStreamBurstLook kStreamLook = {
     .form = FxStreamForm::strips,
     .textures = {5, 5, 5, 5},
     .stream_blend = 1,
@@ -63,7 +63,7 @@ public:
     // Starts the part with `targets` targets at x = 0, 100, 200 ... (z = -50).
     void start(int32_t targets) {
         header.target_count = targets;
-        ASSERT_TRUE(fx_stream_burst_start(&header, part.get(), kLook));
+        ASSERT_TRUE(fx_stream_burst_start(&header, part.get(), kStreamLook));
         for (uint32_t& t : part->tex) t = test_support::kTimelineHostTexture;
         for (int32_t i = 0; i < kEffectWorkRows; ++i) {
             part->target_points[i] = {100.0f * static_cast<float>(i), 0.0f, -50.0f};
@@ -109,7 +109,7 @@ TEST_F(FxStreamBurst, TheFirstSpriteArrivesOnTheTwentiethUpdateAndRaisesTheHit) 
 
 TEST_F(FxStreamBurst, AStreamCounterReachingAFullFlightRestartsBelowZero) {
     start(1);
-    part->stream_counter[0] = 0x4000 - kLook.stream_speed;
+    part->stream_counter[0] = 0x4000 - kStreamLook.stream_speed;
     part->stream_captured[0] = 1;
     update();
     EXPECT_EQ(part->stream_counter[0], -0x400);
@@ -162,7 +162,7 @@ namespace {
 // The many-spark form: a finished flight restarts at once, bursts shrink and
 // their alpha doubles past half their run, and one prim per spark.
 TEST_F(FxStreamBurst, TheManySparkFormRestartsAtOnceAndShrinksItsBursts) {
-    FxStreamBurstLook many = kLook;
+    FxStreamBurstLook many = kStreamLook;
     many.form = FxStreamForm::many_sparks;
     many.burst_size_base = 4.0f, many.burst_size_growth = 6.0f;
     many.burst_colour.a = 8;
@@ -171,7 +171,7 @@ TEST_F(FxStreamBurst, TheManySparkFormRestartsAtOnceAndShrinksItsBursts) {
     for (uint32_t& t : part->tex) t = test_support::kTimelineHostTexture;
     EXPECT_EQ(part->stream_counter[1], -128);
     EXPECT_EQ(part->spark_counter[0][0][9], -(9 * 0x4000 / 10));
-    part->stream_counter[0] = 0x4000 - kLook.stream_speed;
+    part->stream_counter[0] = 0x4000 - kStreamLook.stream_speed;
     part->stream_captured[0] = 1;
     part->stage = 1;
     // One burst sprite at a quarter of its run and one just past half; nothing else shows.

@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr FxVortexMotesLook kLook = {.step = 903, .orbit_step = 130, .spin = 32, .radius_min = 4.0f,
+constexpr FxVortexMotesLook kMotesLook = {.step = 903, .orbit_step = 130, .spin = 32, .radius_min = 4.0f,
                                      .radius = 512.0f, .size_min = 4.0f, .size = 300.0f, .wobble = 32.0f,
                                      .rgba = {112, 96, 112, 32}};
 
@@ -20,7 +20,7 @@ protected:
     void SetUp() override {
         state = &test_support::timeline_host_install();
         std::memset(&m, 0, sizeof m);
-        fx_vortex_motes_init(&m, kLook);
+        fx_vortex_motes_init(&m, kMotesLook);
     }
     void TearDown() override { test_support::timeline_host_remove(); }
 

@@ -10,6 +10,8 @@
 #include "port/core/src/game/draw/gxstate.h"
 #include "port/core/src/game/fxkit/fx_vortex_swirl.h"
 
+// The fake host's hooks keep their plain names, apart from other tests' fakes.
+namespace fx_vortex_swirl_test {
 namespace {
 
 constexpr uint32_t kHandle = 9;
@@ -139,3 +141,4 @@ TEST_F(FxVortexSwirl, OrbsThatNeverSetOutStayHidden) {
 }
 
 }  // namespace
+}  // namespace fx_vortex_swirl_test

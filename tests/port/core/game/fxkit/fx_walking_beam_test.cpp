@@ -12,6 +12,8 @@
 #include "port/core/src/game/fxkit/fx_walking_beam.h"
 #include "port/core/src/game/fxkit/fx_host.h"
 
+// The fake host's hooks keep their plain names, apart from other tests' fakes.
+namespace fx_walking_beam_test {
 namespace {
 
 const int kFakeTexture = 0;
@@ -119,3 +121,4 @@ TEST_F(FxWalkingBeamTest, ABeamOfNoLengthGetsAFiniteFrame) {
 }
 
 }  // namespace
+}  // namespace fx_walking_beam_test

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/core_mission_script.h"
 #include "tests/support/disc_fixture.h"
 #include "tests/support/run_program.h"
 
@@ -14,13 +15,8 @@ namespace {
 
 class HubProgram : public test_support::ProgramTest {};
 
-constexpr int kScriptBytes = 16688;
-constexpr uint16_t offset_of(int index) { return uint16_t(304 + 16 * index); }
-
-void put16(std::vector<uint8_t>& s, size_t at, uint16_t v) {
-    s[at] = uint8_t(v >> 8);
-    s[at + 1] = uint8_t(v);
-}
+using test_support::mission_script::kScriptBytes, test_support::mission_script::offset_of,
+    test_support::mission_script::put16;
 
 // The mission script: a sound, a marker to the briefing's mode 2 and the
 // briefing's block end; entry_a at the sound.

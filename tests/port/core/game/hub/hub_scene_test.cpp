@@ -12,13 +12,15 @@
 #include "port/core/src/game/state/game_state.h"
 #include "port/core/src/game/state/save_ctx.h"
 #include "port/core/src/game/state/scene_requests.h"
+#include "tests/support/core_pad_buttons.h"
 #include "tests/support/fake_port_services.h"
 #include "tests/support/game_pad_frames.h"
 #include "tests/support/sbl_heap.h"
 
 namespace {
 
-constexpr uint16_t kA = 0x0100, kB = 0x0200, kY = 0x0800, kStart = 0x1000, kDown = 0x0004, kRight = 0x0002;
+using test_support::pad_buttons::kA, test_support::pad_buttons::kB, test_support::pad_buttons::kY,
+    test_support::pad_buttons::kStart, test_support::pad_buttons::kDown, test_support::pad_buttons::kRight;
 
 class HubScene : public ::testing::Test {
 public:

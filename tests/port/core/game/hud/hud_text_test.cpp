@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr uint16_t kLetter = 40, kNewline = 1, kSpace = 2;
+using test_glyphs::kLetter, test_glyphs::kNewline, test_glyphs::kSpace;
 
 // 'a'..'z' are letters, ' ' the word break, '\n' the newline.
 std::vector<uint16_t> glyphs_of(const std::string& text) {

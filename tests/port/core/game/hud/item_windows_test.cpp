@@ -45,7 +45,8 @@ TEST(ItemTextIds, OnlyReachedThingsHaveTexts) {
     EXPECT_EQ(name, -1);
 }
 
-constexpr uint16_t kNewline = 1, kSpace = 2, kLetter = 40, kComma = 90;
+using test_glyphs::kNewline, test_glyphs::kSpace, test_glyphs::kLetter;
+constexpr uint16_t kComma = 90;
 
 std::vector<std::pair<int32_t, int32_t>> wrap(const std::string& text, int32_t per_line) {
     std::vector<uint16_t> g;

@@ -11,11 +11,13 @@
 #include "port/core/src/game/map/map_pad_input.h"
 #include "port/core/src/game/map/map_windows.h"
 #include "tests/port/core/game/map/map_field_fixture.h"
+#include "tests/support/core_pad_buttons.h"
 #include "tests/support/game_pad_frames.h"
 
 namespace {
 
-constexpr uint16_t kA = 0x100, kB = 0x200, kX = 0x400, kDown = 0x4, kRight = 0x2;
+using test_support::pad_buttons::kA, test_support::pad_buttons::kB, test_support::pad_buttons::kX,
+    test_support::pad_buttons::kDown, test_support::pad_buttons::kRight;
 constexpr int32_t kSettleLimit = 400;
 
 class BaseWindowTest : public MapField {

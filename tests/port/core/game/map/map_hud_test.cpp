@@ -9,11 +9,13 @@
 #include "port/core/src/game/map/map_modes.h"
 #include "port/core/src/game/map/map_windows.h"
 #include "tests/port/core/game/map/map_field_fixture.h"
+#include "tests/support/core_pad_buttons.h"
 #include "tests/support/game_pad_frames.h"
 
 namespace {
 
-constexpr uint16_t kA = 0x100, kB = 0x200, kY = 0x800, kZ = 0x10, kUp = 0x8;
+using test_support::pad_buttons::kA, test_support::pad_buttons::kB, test_support::pad_buttons::kY,
+    test_support::pad_buttons::kZ, test_support::pad_buttons::kUp;
 
 class MapHud : public MapField {
 public:

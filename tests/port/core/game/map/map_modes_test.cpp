@@ -4,11 +4,12 @@
 
 #include "port/core/src/game/map/map_modes.h"
 #include "tests/port/core/game/map/map_field_fixture.h"
+#include "tests/support/core_pad_buttons.h"
 #include "tests/support/game_pad_frames.h"
 
 namespace {
 
-constexpr uint16_t kA = 0x100, kB = 0x200;
+using test_support::pad_buttons::kA, test_support::pad_buttons::kB;
 
 class MapModes : public MapField {
 public:

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/core_mission_script.h"
 #include "tests/support/disc_fixture.h"
 #include "tests/support/run_program.h"
 
@@ -14,15 +15,10 @@ namespace {
 
 class MapProgram : public test_support::ProgramTest {};
 
-constexpr int kScriptBytes = 16688;
+using test_support::mission_script::kScriptBytes, test_support::mission_script::offset_of,
+    test_support::mission_script::put16;
 constexpr int kLoop = 10;
 constexpr int kBlock = 20;
-constexpr uint16_t offset_of(int index) { return uint16_t(304 + 16 * index); }
-
-void put16(std::vector<uint8_t>& s, size_t at, uint16_t v) {
-    s[at] = uint8_t(v >> 8);
-    s[at + 1] = uint8_t(v);
-}
 
 // One command in the disc's byte order: kind 0 with its opcode and the bytes given.
 void command(std::vector<uint8_t>& s, int index, uint8_t op, std::initializer_list<std::pair<int, uint16_t>> words,

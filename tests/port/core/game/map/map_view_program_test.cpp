@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/core_mission_script.h"
 #include "tests/support/disc_fixture.h"
 #include "tests/support/run_program.h"
 
@@ -14,7 +15,7 @@ namespace {
 
 class MapViewProgram : public test_support::ProgramTest {};
 
-constexpr int kScriptBytes = 16688;
+using test_support::mission_script::kScriptBytes;
 constexpr int kWindowWidth = 640;
 constexpr int kWindowHeight = 480;
 

@@ -20,8 +20,8 @@
 
 namespace {
 
-constexpr int32_t kCard = 0x124;
-constexpr int32_t kSlot = 4;
+constexpr int32_t kCopiesCard = 0x124;
+constexpr int32_t kCopiesSlot = 4;
 
 bool holds(const SBL_JObj* tree, const SBL_JObj* joint) {
     for (const SBL_JObj* j = tree; j != nullptr; j = j->next)
@@ -51,15 +51,15 @@ TEST(ModelCopies, EachCopyOfASkinnedDescriptionBindsItsOwnJoints) {
     model_test_memory();
     model_layer_forget();
     const uint16_t saved_card = monster_card_numbers[0];
-    monster_card_numbers[0] = kCard;
+    monster_card_numbers[0] = kCopiesCard;
     std::vector<uint8_t> member = sbl_skinned_copies_scene_archive();
     member.resize(kModelWindowBytes, 0);
     ASSERT_TRUE(model_test_disc(dir.file("disc.gcm"), {{"Model/MONSTER.MRG", member}}));
-    ASSERT_EQ(model_slot_create(kSlot), 1);
-    ASSERT_EQ(model_load(kSlot, kCard), 1);
+    ASSERT_EQ(model_slot_create(kCopiesSlot), 1);
+    ASSERT_EQ(model_load(kCopiesSlot, kCopiesCard), 1);
     dvd_pump();
-    const ModelSlot* s = model_slot(kSlot);
-    ASSERT_EQ(model_is_loaded(kSlot), 1);
+    const ModelSlot* s = model_slot(kCopiesSlot);
+    ASSERT_EQ(model_is_loaded(kCopiesSlot), 1);
     const SBL_JObj* first = s->root->child;
     ASSERT_NE(first, nullptr);
     const SBL_JObj* second = first->next;
@@ -72,7 +72,7 @@ TEST(ModelCopies, EachCopyOfASkinnedDescriptionBindsItsOwnJoints) {
         EXPECT_EQ(named, 3) << "one envelope of one bone and one of two";
         EXPECT_EQ(outside, 0);
     }
-    model_slot_unload(kSlot);
+    model_slot_unload(kCopiesSlot);
     monster_card_numbers[0] = saved_card;
     dvd_shutdown();
     dvd_close_disc();

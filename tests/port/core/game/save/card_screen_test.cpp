@@ -14,9 +14,8 @@
 namespace {
 
 constexpr uint32_t kCursorLineTag = 0x2148;  // the cursor box's four line strips
-constexpr size_t kWindowParts = 9;
 
-SystemTextures* g_textures = nullptr;
+SystemTextures* g_card_textures = nullptr;
 TestTexture* g_font = nullptr;
 
 class CardScreen : public DrawTest {
@@ -25,13 +24,13 @@ protected:
         DrawTest::SetUp();
         textures_ = std::make_unique<SystemTextures>();
         font_ = std::make_unique<TestTexture>(240, 240, 6);
-        g_textures = textures_.get();
+        g_card_textures = textures_.get();
         g_font = font_.get();
         draw_set_asset_source([](int32_t kind, int32_t sub, int32_t index) -> const GfxTexture* {
             if (kind == 8) return &g_font->texture;
             if (kind != 0 || index < 0 || index >= 12) return nullptr;
-            if (sub == 1) return index == 4 ? &g_textures->cursor->texture : nullptr;
-            return sub == 0 ? &g_textures->textures[index]->texture : nullptr;
+            if (sub == 1) return index == 4 ? &g_card_textures->cursor->texture : nullptr;
+            return sub == 0 ? &g_card_textures->textures[index]->texture : nullptr;
         });
         cursor_box_clear_all();
         textbank_install();

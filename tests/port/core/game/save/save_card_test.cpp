@@ -17,13 +17,14 @@
 #include "port/core/src/game/state/save_ctx.h"
 #include "port/core/src/gamedata/save_convert.h"
 #include "tests/support/card_fixtures.h"
+#include "tests/support/core_pad_buttons.h"
 #include "tests/support/run_program.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-constexpr uint32_t kA = 0x100, kB = 0x200, kLeft = 0x1;
+using test_support::pad_buttons::kA, test_support::pad_buttons::kB, test_support::pad_buttons::kLeft;
 constexpr size_t kGciHeader = 64;
 
 class SaveCard : public ::testing::Test {

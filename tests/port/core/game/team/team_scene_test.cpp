@@ -16,13 +16,15 @@
 #include "port/core/src/game/team/team_edit.h"
 #include "port/core/src/game/team/team_scene.h"
 #include "port/core/src/game/team/team_state.h"
+#include "tests/support/core_pad_buttons.h"
 #include "tests/support/game_pad_frames.h"
 #include "tests/support/sbl_heap.h"
 
 namespace {
 
-constexpr uint16_t kA = 0x0100, kB = 0x0200, kX = 0x0400, kY = 0x0800, kL = 0x0040, kLeft = 0x0001,
-                   kDown = 0x0004, kUp = 0x0008;
+using test_support::pad_buttons::kA, test_support::pad_buttons::kB, test_support::pad_buttons::kX,
+    test_support::pad_buttons::kY, test_support::pad_buttons::kL, test_support::pad_buttons::kLeft,
+    test_support::pad_buttons::kDown, test_support::pad_buttons::kUp;
 constexpr int kTeam = 2;
 constexpr uint8_t kNone = 255;
 

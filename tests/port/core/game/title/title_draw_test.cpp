@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr uint16_t kLetter = 40;
+using test_glyphs::kLetter;
 
 class TitleDrawTest : public DrawTest {
 protected:

@@ -14,13 +14,15 @@
 #include "port/core/src/game/state/save_ctx.h"
 #include "port/core/src/game/title/title_scene.h"
 #include "port/core/src/game/title/title_state.h"
+#include "tests/support/core_pad_buttons.h"
 #include "tests/support/game_pad_frames.h"
 #include "tests/support/sbl_heap.h"
 
 namespace {
 
-constexpr uint32_t kA = 0x0100, kB = 0x0200, kStart = 0x1000;
-constexpr uint32_t kUp = 0x0008, kDown = 0x0004, kLeft = 0x0001, kRight = 0x0002;
+using test_support::pad_buttons::kA, test_support::pad_buttons::kB, test_support::pad_buttons::kStart,
+    test_support::pad_buttons::kUp, test_support::pad_buttons::kDown, test_support::pad_buttons::kLeft,
+    test_support::pad_buttons::kRight;
 constexpr int32_t kSkipLoading = 2;
 
 uint8_t st(TitleStep s) { return static_cast<uint8_t>(s); }

@@ -15,19 +15,13 @@
 #include "game/sbl/pobj.h"
 #include "port/core/src/gamedata/sbl_archive.h"
 #include "port/core/src/gamedata/sbl_types.h"
+#include "tests/support/core_sbl_descs.h"
 #include "tests/support/sbl_archive_writer.h"
 #include "tests/support/sbl_gx_log.h"
 #include "tests/support/sbl_heap.h"
 #include "tests/support/sbl_model_fixture.h"
 
 namespace {
-
-const SblTypeDesc* type_named(const char* name) {
-    for (const SblTypeDesc* t : kSblTypes) {
-        if (std::string(t->name) == name) return t;
-    }
-    return nullptr;
-}
 
 class SblArchiveDamage : public ::testing::Test {
 public:
@@ -300,7 +294,7 @@ TEST(SblArchiveTables, ATableSharedByTwoCountsHoldsTheLargerOnesEntries) {
     const std::vector<uint8_t> file = w.finish();
     SblArchive* archive = archive_open(file.data(), file.size());
     ASSERT_NE(archive, nullptr);
-    const SblTypeDesc* type = type_named("SBL_TexAnim");
+    const SblTypeDesc* type = sbl_test_type_named("SBL_TexAnim");
     const auto* a = static_cast<const SBL_TexAnim*>(archive_translate(archive, type, archive_find_public(archive, "one")));
     const auto* b =
         static_cast<const SBL_TexAnim*>(archive_translate(archive, type, archive_find_public(archive, "three")));

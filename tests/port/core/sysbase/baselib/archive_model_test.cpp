@@ -13,19 +13,13 @@
 #include "game/sbl/tobj.h"
 #include "port/core/src/gamedata/sbl_archive.h"
 #include "port/core/src/gamedata/sbl_types.h"
+#include "tests/support/core_sbl_descs.h"
 #include "tests/support/sbl_archive_writer.h"
 #include "tests/support/sbl_gx_log.h"
 #include "tests/support/sbl_heap.h"
 #include "tests/support/sbl_model_fixture.h"
 
 namespace {
-
-const SblTypeDesc* type_named(const char* name) {
-    for (const SblTypeDesc* t : kSblTypes) {
-        if (std::strcmp(t->name, name) == 0) return t;
-    }
-    return nullptr;
-}
 
 // A root joint with one child one unit along x, and an animation of the child's
 // translate.x from 1 to 11 over ten frames, written as a disc archive holds them.
@@ -66,9 +60,9 @@ TEST(SblArchiveModelTest, AJointTreeFromAnArchiveLoadsAndAnimates) {
     SblArchive* archive = archive_open(file.data(), file.size());
     ASSERT_NE(archive, nullptr);
     const auto* joint = static_cast<const SBL_Joint*>(
-        archive_translate(archive, type_named("SBL_Joint"), archive_find_public(archive, "model_joint")));
+        archive_translate(archive, sbl_test_type_named("SBL_Joint"), archive_find_public(archive, "model_joint")));
     const auto* anim = static_cast<const SBL_AnimJoint*>(
-        archive_translate(archive, type_named("SBL_AnimJoint"), archive_find_public(archive, "model_anim")));
+        archive_translate(archive, sbl_test_type_named("SBL_AnimJoint"), archive_find_public(archive, "model_anim")));
     ASSERT_NE(joint, nullptr);
     ASSERT_NE(anim, nullptr);
     EXPECT_EQ(std::string(joint->class_name), "sbl_jobj");
@@ -206,11 +200,11 @@ TEST(SblArchiveModelTest, AnAnimationTargetOutsideTheTranslatedJointsIsRefused) 
     SblArchive* archive = archive_open(file.data(), file.size());
     ASSERT_NE(archive, nullptr);
     const auto* joint = static_cast<const SBL_Joint*>(
-        archive_translate(archive, type_named("SBL_Joint"), archive_find_public(archive, "joint")));
+        archive_translate(archive, sbl_test_type_named("SBL_Joint"), archive_find_public(archive, "joint")));
     const auto* to_joint = static_cast<const SBL_AObjDesc*>(
-        archive_translate(archive, type_named("SBL_AObjDesc"), archive_find_public(archive, "to_joint")));
+        archive_translate(archive, sbl_test_type_named("SBL_AObjDesc"), archive_find_public(archive, "to_joint")));
     const auto* to_stray = static_cast<const SBL_AObjDesc*>(
-        archive_translate(archive, type_named("SBL_AObjDesc"), archive_find_public(archive, "to_stray")));
+        archive_translate(archive, sbl_test_type_named("SBL_AObjDesc"), archive_find_public(archive, "to_stray")));
     ASSERT_NE(to_joint, nullptr);
     ASSERT_NE(to_stray, nullptr);
     EXPECT_EQ(to_joint->obj_id, joint);

@@ -9,18 +9,11 @@
 #include "game/sbl/memory.h"
 #include "game/sbl/mtx.h"
 #include "game/sbl/robj.h"
+#include "tests/support/core_sbl_descs.h"
 #include "tests/support/sbl_heap.h"
 
 namespace {
 
-
-SBL_Joint joint_desc(uint32_t flags, SblVec position = {0, 0, 0}) {
-    SBL_Joint d{};
-    d.flags = flags;
-    d.scale = {1, 1, 1};
-    d.position = position;
-    return d;
-}
 
 float column_dot(const Mtx m, int a, int b) {
     return m[0][a] * m[0][b] + m[1][a] * m[1][b] + m[2][a] * m[2][b];
@@ -32,15 +25,15 @@ protected:
 };
 
 TEST_F(SblJointTest, LoadsATreeAndSharesInstanceChildren) {
-    SBL_Joint leaf = joint_desc(0, {0, 1, 0});
-    SBL_Joint second = joint_desc(0, {5, 0, 0});
-    SBL_Joint first = joint_desc(0, {1, 0, 0});
+    SBL_Joint leaf = sbl_test_joint_desc(0, {0, 1, 0});
+    SBL_Joint second = sbl_test_joint_desc(0, {5, 0, 0});
+    SBL_Joint first = sbl_test_joint_desc(0, {1, 0, 0});
     first.child = &leaf;
     first.next = &second;
-    SBL_Joint instance = joint_desc(JOBJ_INSTANCE);
+    SBL_Joint instance = sbl_test_joint_desc(JOBJ_INSTANCE);
     instance.child = &first;
     second.child = &instance;
-    SBL_Joint root = joint_desc(0);
+    SBL_Joint root = sbl_test_joint_desc(0);
     root.child = &first;
 
     SBL_JObj* r = SBL_JObjLoadJoint(&root);
@@ -67,8 +60,8 @@ TEST_F(SblJointTest, LoadsATreeAndSharesInstanceChildren) {
 }
 
 TEST_F(SblJointTest, AnInstanceOfAnUnloadedTreePanics) {
-    SBL_Joint elsewhere = joint_desc(0);
-    SBL_Joint instance = joint_desc(JOBJ_INSTANCE);
+    SBL_Joint elsewhere = sbl_test_joint_desc(0);
+    SBL_Joint instance = sbl_test_joint_desc(JOBJ_INSTANCE);
     instance.child = &elsewhere;
     SBL_EXPECT_PANIC(SBL_JObjLoadJoint(&instance), "assertion \"jobj->child\" failed");
 }
@@ -147,11 +140,11 @@ TEST_F(SblJointTest, VisibilityAndPathTracks) {
     SblVec points[3] = {{0, 0, 0}, {1, 0, 0}, {3, 0, 0}};
     float seg[3] = {0, 1.0f / 3, 1};
     SBL_Spline spline{0, 3, 0, points, 3, seg, nullptr};
-    SBL_Joint path_desc = joint_desc(JOBJ_PATH_SPLINE);
+    SBL_Joint path_desc = sbl_test_joint_desc(JOBJ_PATH_SPLINE);
     path_desc.u.spline = &spline;
-    SBL_Joint mover_desc = joint_desc(0);
+    SBL_Joint mover_desc = sbl_test_joint_desc(0);
     mover_desc.next = &path_desc;
-    SBL_Joint root = joint_desc(0);
+    SBL_Joint root = sbl_test_joint_desc(0);
     root.child = &mover_desc;
     SBL_JObj* r = SBL_JObjLoadJoint(&root);
     SBL_JObj* mover = r->child;
@@ -182,11 +175,11 @@ struct Arm {
     explicit Arm(float target_x) {
         j_hint.u.ik_hint = &hint;
         k_hint.u.ik_hint = &hint;
-        root = joint_desc(0);
-        upper = joint_desc(JOBJ_IK_UPPER);
-        lower = joint_desc(JOBJ_IK_LOWER);
-        effector = joint_desc(JOBJ_EFFECTOR);
-        target = joint_desc(0, {target_x, 0, 0});
+        root = sbl_test_joint_desc(0);
+        upper = sbl_test_joint_desc(JOBJ_IK_UPPER);
+        lower = sbl_test_joint_desc(JOBJ_IK_LOWER);
+        effector = sbl_test_joint_desc(JOBJ_EFFECTOR);
+        target = sbl_test_joint_desc(0, {target_x, 0, 0});
         upper.robjdesc = &j_hint;
         lower.robjdesc = &k_hint;
         effector.robjdesc = &e_pos;
@@ -363,7 +356,7 @@ TEST_F(SblJointTest, DrawingFollowsPassesAndSubtreeBits) {
     static uint8_t file[5] = {0xEE, 0x00, 0x00, 0x00, 0x81};
     static std::vector<std::pair<uint32_t, uint32_t>> started;
     SBL_SetPtclCallback([](int, uint32_t bank, uint32_t id, SBL_JObj*) { started.emplace_back(bank, id); });
-    SBL_Joint pdesc = joint_desc(JOBJ_PARTICLES);
+    SBL_Joint pdesc = sbl_test_joint_desc(JOBJ_PARTICLES);
     pdesc.u.ptcl = file + 1;
     SBL_JObj* p = SBL_JObjLoadJoint(&pdesc);
     EXPECT_EQ(file[1], 0x80);

@@ -5,17 +5,10 @@
 
 #include "game/sbl/jobj.h"
 #include "game/sbl/robj.h"
+#include "tests/support/core_sbl_descs.h"
 #include "tests/support/sbl_heap.h"
 
 namespace {
-
-SBL_Joint joint_desc(uint32_t flags, SblVec position = {0, 0, 0}) {
-    SBL_Joint d{};
-    d.flags = flags;
-    d.scale = {1, 1, 1};
-    d.position = position;
-    return d;
-}
 
 class SblReferenceTest : public ::testing::Test {
 protected:
@@ -38,7 +31,7 @@ TEST_F(SblReferenceTest, LimitsClampAndRebuild) {
     for (const Case& c : cases) {
         SBL_RObjDesc limit{nullptr, REFTYPE_LIMIT | c.subtype, {}};
         limit.u.limit = c.limit;
-        SBL_Joint d = joint_desc(0);
+        SBL_Joint d = sbl_test_joint_desc(0);
         d.robjdesc = &limit;
         SBL_JObj* j = SBL_JObjLoadJoint(&d);
         float* value = c.component < 3 ? &j->rotate[c.component] : &(&j->translate.x)[c.component - 3];
@@ -53,13 +46,13 @@ TEST_F(SblReferenceTest, LimitsClampAndRebuild) {
 }
 
 TEST_F(SblReferenceTest, PositionConstraintsFollowTheActiveBit) {
-    SBL_Joint target = joint_desc(0, {4, 5, 6});
+    SBL_Joint target = sbl_test_joint_desc(0, {4, 5, 6});
     SBL_RObjDesc pos{nullptr, REFTYPE_JOBJ | 1, {}};  // inactive
     pos.u.joint = &target;
-    SBL_Joint follower = joint_desc(0);
+    SBL_Joint follower = sbl_test_joint_desc(0);
     follower.robjdesc = &pos;
     target.next = &follower;
-    SBL_Joint root = joint_desc(0);
+    SBL_Joint root = sbl_test_joint_desc(0);
     root.child = &target;
     SBL_JObj* r = SBL_JObjLoadJoint(&root);
     SBL_JObj* f = r->child->next;
@@ -85,13 +78,13 @@ TEST_F(SblReferenceTest, PositionConstraintsFollowTheActiveBit) {
 }
 
 TEST_F(SblReferenceTest, AimStraightUpUsesTheZAxisAsUp) {
-    SBL_Joint target = joint_desc(0, {0, 1, 0});
+    SBL_Joint target = sbl_test_joint_desc(0, {0, 1, 0});
     SBL_RObjDesc aim{nullptr, ROBJ_ACTIVE | REFTYPE_JOBJ | 2, {}};
     aim.u.joint = &target;
-    SBL_Joint aimer = joint_desc(0);
+    SBL_Joint aimer = sbl_test_joint_desc(0);
     aimer.robjdesc = &aim;
     target.next = &aimer;
-    SBL_Joint root = joint_desc(0);
+    SBL_Joint root = sbl_test_joint_desc(0);
     root.child = &target;
     SBL_JObj* r = SBL_JObjLoadJoint(&root);
     SBL_JObj* a = r->child->next;
@@ -103,7 +96,7 @@ TEST_F(SblReferenceTest, AimStraightUpUsesTheZAxisAsUp) {
 }
 
 TEST_F(SblReferenceTest, ByteCodeExpressionsReadTheirJointsInBitOrder) {
-    SBL_Joint source = joint_desc(0, {7, 0, 0});
+    SBL_Joint source = sbl_test_joint_desc(0, {7, 0, 0});
     source.rotation = {1.0f, 0, 0};
     // x - y of rotate.x in degrees and translate.x (flags 0x11).
     static const uint8_t code[] = {0x02, 0x00, 0x00, 0x02, 0x00, 0x01, 0x18, 0x01};
@@ -111,10 +104,10 @@ TEST_F(SblReferenceTest, ByteCodeExpressionsReadTheirJointsInBitOrder) {
     SBL_ByteCodeExpDesc bc{code, rvalues, sizeof(code)};
     SBL_RObjDesc exp{nullptr, ROBJ_ACTIVE | REFTYPE_BYTECODE | 5, {}};  // writes translate.x
     exp.u.bcexp = &bc;
-    SBL_Joint owner = joint_desc(0);
+    SBL_Joint owner = sbl_test_joint_desc(0);
     owner.robjdesc = &exp;
     source.next = &owner;
-    SBL_Joint root = joint_desc(0);
+    SBL_Joint root = sbl_test_joint_desc(0);
     root.child = &source;
     char message[200];
     ASSERT_TRUE(SBL_JObjCheckDesc(&root, "model.dat", message, sizeof(message))) << message;
@@ -128,7 +121,7 @@ TEST_F(SblReferenceTest, ByteCodeExpressionsReadTheirJointsInBitOrder) {
 TEST_F(SblReferenceTest, ArchiveTreesThatWouldHitFatalChecksAreRefused) {
     static const uint8_t bad_code[] = {0x17, 0x01};
     static const uint8_t good_code[] = {0x06, 0x3F, 0x80, 0x00, 0x00, 0x01};
-    SBL_Joint outsider = joint_desc(0);
+    SBL_Joint outsider = sbl_test_joint_desc(0);
     struct Case {
         const char* name;
         uint32_t kind_flags;
@@ -150,25 +143,25 @@ TEST_F(SblReferenceTest, ArchiveTreesThatWouldHitFatalChecksAreRefused) {
         SBL_RObjDesc r{nullptr, c.kind_flags, {}};
         if (c.code != nullptr) r.u.bcexp = &bc;
         if ((c.kind_flags & ROBJ_KIND_MASK) == REFTYPE_JOBJ) r.u.joint = &outsider;
-        SBL_Joint d = joint_desc(0);
+        SBL_Joint d = sbl_test_joint_desc(0);
         d.robjdesc = &r;
         char message[200] = "";
         EXPECT_FALSE(SBL_JObjCheckDesc(&d, "model.dat", message, sizeof(message))) << c.name;
         EXPECT_EQ(std::string(message), c.message) << c.name;
     }
 
-    SBL_Joint a = joint_desc(0), b = joint_desc(0);
+    SBL_Joint a = sbl_test_joint_desc(0), b = sbl_test_joint_desc(0);
     a.child = &b;
     b.next = &a;  // a loop
     char message[200] = "";
     EXPECT_FALSE(SBL_JObjCheckDesc(&a, "loop.dat", message, sizeof(message)));
     EXPECT_EQ(std::string(message), "loop.dat holds a joint tree that loops or shares its joints.");
-    SBL_Joint bill = joint_desc(6u << 9);
+    SBL_Joint bill = sbl_test_joint_desc(6u << 9);
     EXPECT_FALSE(SBL_JObjCheckDesc(&bill, "b.dat", message, sizeof(message)));
-    SBL_Joint ik = joint_desc(JOBJ_IK_UPPER);
+    SBL_Joint ik = sbl_test_joint_desc(JOBJ_IK_UPPER);
     EXPECT_FALSE(SBL_JObjCheckDesc(&ik, "ik.dat", message, sizeof(message)));
     EXPECT_EQ(std::string(message), "ik.dat holds an IK joint without its hint or its effector.");
-    SBL_Joint inst = joint_desc(JOBJ_INSTANCE);
+    SBL_Joint inst = sbl_test_joint_desc(JOBJ_INSTANCE);
     inst.child = &outsider;
     EXPECT_FALSE(SBL_JObjCheckDesc(&inst, "i.dat", message, sizeof(message)));
     SBL_JObj* loaded = SBL_JObjLoadJoint(&outsider);
