@@ -76,6 +76,7 @@ protected:
     // stops a module on the frame after its shot: no check looks later. Then one battle runs
     // every module as the stub, which ends inside its start call and draws nothing, so that
     // battle runs as without effects and is photographed on each module's game frame.
+    // Nothing comes back when a screenshot is missing.
     Photographs photograph(const std::vector<std::string>& modules, const std::vector<int>& module_frames,
                            bool to_its_end = false) {
         Photographs shots;
@@ -101,8 +102,10 @@ protected:
             shots.dark.push_back(dark);
         }
         for (size_t i = 0; i < modules.size(); ++i) {
-            EXPECT_EQ(shots.lit[i].width, 640u) << modules[i];
-            EXPECT_EQ(shots.dark[i].width, 640u) << modules[i];
+            if (shots.lit[i].width != 640u || shots.dark[i].width != 640u) {
+                ADD_FAILURE() << modules[i] << ": a screenshot is missing or not 640 pixels wide";
+                return {};  // nothing to look at
+            }
         }
         return shots;
     }
