@@ -11,6 +11,7 @@
 #include "port/core/src/game/draw/gxstate.h"
 #include "port/core/src/game/effect/effect_work.h"
 #include "port/core/src/game/fxkit/fx_host.h"
+#include "tests/support/core_fx_host_fakes.h"
 
 namespace test_support {
 namespace {
@@ -219,18 +220,6 @@ int light_slot_clear(int32_t slot) {
 
 void set_overlay_level(int32_t level) { line("overlay %d", level); }
 
-// The lowest monster of the mask, side 0 first, as the battle takes them.
-int mask_pop(MonsterMask* mask, int32_t* side, int32_t* slot) {
-    for (int32_t s = 0; s < 2; ++s)
-        for (int32_t k = 0; k < 3; ++k) {
-            const MonsterMask bit = battle_mask_bit(s, k);
-            if ((*mask & bit) == 0) continue;
-            *mask &= ~bit;
-            *side = s, *slot = k;
-            return 1;
-        }
-    return 0;
-}
 // The bench's monsters are shown by row 4 * side + slot.
 int32_t unit_model(int32_t side, int32_t slot) { return side >= 0 && side <= 1 && slot >= 0 && slot <= 2 ? 4 * side + slot : -1; }
 // Every bench monster is 30 wide, 50 high and 40 deep.
@@ -388,7 +377,7 @@ const FxHost kRecordingHost = {
     .light_unuse = light_unuse,
     .light_slot_clear = light_slot_clear,
     .set_overlay_level = set_overlay_level,
-    .mask_pop = mask_pop,
+    .mask_pop = test_support::fx_fake_mask_pop,
     .unit_model = unit_model,
     .monster_size = monster_size,
     .model_ghost = model_ghost,
