@@ -11,6 +11,7 @@
 
 #include "platform/core/error_text.h"
 #include "platform/gfx/webgpu_names.h"
+#include "platform/os/os_library.h"
 
 namespace platform::gpu {
 
@@ -31,6 +32,21 @@ std::vector<RefusedAdapter> g_refused;
 void keep_refused_adapter(WGPUInstance instance, WGPUBackendType backend, WGPUAdapter adapter) {
     std::lock_guard lock(g_refused_mutex);
     g_refused.push_back({instance, backend, adapter});
+}
+
+// The EGL library by the name Dawn opens it.
+constexpr const char* kEglLibrary = "libEGL.so";
+
+// Dawn closes its EGL library when its last OpenGL adapter goes, but Mesa's software
+// rasteriser keeps its threads after the display ends: the unload then leaves them
+// running code that is gone. Loaded once more here, the library stays for the run
+// (where it cannot be loaded, Dawn has no OpenGL adapter to release either).
+void keep_egl_loaded(WGPUBackendType backend) {
+    if (backend != WGPUBackendType_OpenGLES && backend != WGPUBackendType_OpenGL &&
+        backend != WGPUBackendType_Undefined)
+        return;
+    static std::once_flag kept;
+    std::call_once(kept, [] { os::keep_library_loaded(kEglLibrary); });
 }
 
 std::string to_string(WGPUStringView view) {
@@ -158,6 +174,7 @@ WGPUWaitStatus wait_for(WGPUInstance instance, WGPUFuture future, uint64_t timeo
 
 WGPUAdapter request_adapter(WGPUInstance instance, const AdapterRequest& request, char* error,
                             size_t error_size) {
+    keep_egl_loaded(request.backend);
     auto pending = std::make_shared<Pending<WGPUAdapter>>();
     WGPURequestAdapterOptions options{};
     options.featureLevel = request.feature_level;

@@ -5,6 +5,7 @@
 #include <mutex>
 #include <string>
 
+#include "imgui_internal.h"
 #include "platform/core/align.h"
 #include "platform/core/log.h"
 #include "platform/core/window.h"
@@ -144,6 +145,11 @@ void new_frame(const PlatformWindowSize& size) {
     io.DisplayFramebufferScale = scale;
     io.DisplaySize = display;
     ImGui::NewFrame();
+    // The library's first frame focuses its implicit window, which nothing here draws
+    // in; with keyboard navigation on, that focus would claim the keyboard for the next
+    // frame and a key pressed then would go to the menu layer instead of the game.
+    const ImGuiWindow* focused = GImGui->NavWindow;
+    if (focused != nullptr && focused->IsFallbackWindow) ImGui::SetWindowFocus(nullptr);
 }
 
 DrawDataRef take_draw_data() {

@@ -114,6 +114,30 @@ TEST_F(ImguiGlueTest, CursorSuppressionClearsOnlyWhatItSet) {
     EXPECT_NE(io.ConfigFlags & ImGuiConfigFlags_NoMouseCursorChange, 0);
 }
 
+// With keyboard navigation on, as the menu sets it, the library focuses its implicit
+// window on the first frame; the keyboard must not be claimed for it, or a key pressed
+// in the next frame goes to the menu layer and never reaches the game.
+TEST_F(ImguiGlueTest, OnlyAFocusedWindowClaimsTheKeyboard) {
+    ImGui::GetIO().ConfigFlags |= ImGuiConfigFlags_NavEnableKeyboard;
+    const PlatformWindowSize size{640, 480, 640, 480, 640, 480, 1.0f};
+    for (int frame = 0; frame < 4; ++frame) {
+        platform::imgui::new_frame(size);
+        EXPECT_FALSE(platform::imgui::layer_wants_capture(platform::imgui::kDeviceKeyboard)) << "frame " << frame;
+        platform::imgui::take_draw_data();
+    }
+    for (int frame = 0; frame < 2; ++frame) {
+        platform::imgui::new_frame(size);
+        if (frame == 0) ImGui::SetNextWindowFocus();
+        ImGui::Begin("Menu");
+        ImGui::Button("Row");
+        ImGui::End();
+        platform::imgui::take_draw_data();
+    }
+    platform::imgui::new_frame(size);
+    EXPECT_TRUE(platform::imgui::layer_wants_capture(platform::imgui::kDeviceKeyboard));
+    platform::imgui::take_draw_data();
+}
+
 TEST_F(ImguiGlueTest, InputLayerTakesKeyboardAndMouseOnly) {
     SDL_Event key{};
     key.type = SDL_EVENT_KEY_DOWN;

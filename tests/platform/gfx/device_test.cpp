@@ -2,6 +2,7 @@
 // compatibility level draws a WGSL pipeline into an offscreen texture and runs a
 // compute pass, with the pixels and words read back; adapter requests refuse what
 // would draw nothing.
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -63,6 +64,7 @@ std::string text(const Rgba& p) {
 
 TEST_P(DeviceTest, DrawsAWgslPipelineIntoAnOffscreenTextureAndReadsItBack) {
     TestDevice gpu(GetParam().backend);
+    if (gpu.adapter() == nullptr) GTEST_SKIP() << "no " << GetParam().name << " adapter here: " << gpu.error();
     ASSERT_TRUE(gpu.ok()) << gpu.error();
     WGPUAdapterInfo info{};
     ASSERT_EQ(wgpuAdapterGetInfo(gpu.adapter(), &info), WGPUStatus_Success);
@@ -112,6 +114,7 @@ TEST_P(DeviceTest, DrawsAWgslPipelineIntoAnOffscreenTextureAndReadsItBack) {
 
 TEST_P(DeviceTest, ComputePassWritesAStorageBufferThatIsReadBack) {
     TestDevice gpu(GetParam().backend);
+    if (gpu.adapter() == nullptr) GTEST_SKIP() << "no " << GetParam().name << " adapter here: " << gpu.error();
     ASSERT_TRUE(gpu.ok()) << gpu.error();
     // Not a multiple of the workgroup size: the shader must stop at the array's end.
     constexpr uint32_t kCount = 1000;
@@ -127,6 +130,19 @@ INSTANTIATE_TEST_SUITE_P(Backends, DeviceTest,
                                            BackendCase{"OpenGLES", WGPUBackendType_OpenGLES,
                                                        WGPUAdapterType_Unknown}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Mesa's software rasteriser keeps its threads after an EGL display ends, so the
+// last OpenGL ES adapter must not take the EGL library's code away from under them.
+TEST(AdapterRequest, TheEglLibraryOutlivesTheOpenGlesAdapters) {
+    ScopedEnv egl_platform("EGL_PLATFORM", "surfaceless");
+    {
+        TestDevice gpu(WGPUBackendType_OpenGLES);
+        if (gpu.adapter() == nullptr) GTEST_SKIP() << "no OpenGLES adapter here: " << gpu.error();
+    }
+    void* egl = dlopen("libEGL.so", RTLD_NOW | RTLD_NOLOAD);
+    EXPECT_NE(egl, nullptr) << "releasing the OpenGL ES adapter and its instance unloaded libEGL";
+    if (egl != nullptr) dlclose(egl);
+}
 
 class AdapterRequestTest : public ::testing::Test {
 protected:
