@@ -222,6 +222,11 @@ void on_null_device(ProgramOptions& options) {
     options.env_set["PORT_GPU_BACKEND_RAW"] = std::to_string(kPlatformBackendNull);
 }
 
+void on_null_device_unpaced(ProgramOptions& options) {
+    on_null_device(options);
+    options.env_set["PORT_TURBO"] = "1";
+}
+
 ProgramResult run_talvor(std::vector<std::string> args, const std::string& data_dir, ProgramOptions options) {
     args.insert(args.begin(), talvor_qz_path());
     args.insert(args.begin(), options.launcher.begin(), options.launcher.end());

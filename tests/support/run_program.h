@@ -90,4 +90,8 @@ ProgramResult run_talvor(std::vector<std::string> args, const std::string& data_
 // checks no pixels, a frame costs a small part of one on the CPU rasteriser.
 void on_null_device(ProgramOptions& options);
 
+// The Null device with frames run back to back (PORT_TURBO): for a test that
+// checks neither pixels nor the real-time pace, whose input script counts frames.
+void on_null_device_unpaced(ProgramOptions& options);
+
 }  // namespace test_support

@@ -22,6 +22,7 @@ using test_support::TempDir;
 class DiscProgram : public test_support::ProgramTest {
 protected:
     ProgramResult run(std::vector<std::string> args, ProgramOptions options = {}) {
+        test_support::on_null_device_unpaced(options);
         options.timeout_seconds = 60;
         return test_support::run_talvor(std::move(args), data_dir(), options);
     }

@@ -57,6 +57,7 @@ protected:
 TEST_F(TitleProgram, ANewGameReachesTheHub) {
     const std::string script = presses("START", 100, 1000, 30) + presses("A", 1030, 3000, 30);
     ProgramOptions options;
+    test_support::on_null_device_unpaced(options);
     options.ready = [](const ProgramResult& so_far) { return reached_scene(so_far.out, 5); };
     ProgramResult r = run(script.substr(0, script.size() - 1), options);
     ASSERT_TRUE(r.ready) << "the hub was never reached:\n" << r.out << r.err;

@@ -57,6 +57,7 @@ TEST_F(MouseProgram, ThePointerPlacesTheMapCursorAndAClickThereIsA) {
     std::mutex mutex;
     std::string out;
     test_support::ProgramOptions options;
+    test_support::on_null_device_unpaced(options);
     options.timeout_seconds = 240;
     options.env_set["PORT_MOUSE"] = "1";
     options.env_set["PORT_TRACE_MOUSE"] = "1";

@@ -101,6 +101,7 @@ TEST_F(AutoplayProgram, ThePlayerDrivesTheRunLineByLine) {
 // When the player's end closes the game runs on by itself with a neutral pad.
 TEST_F(AutoplayProgram, AClosedInputReleasesThePadOnce) {
     ProgramOptions options;
+    test_support::on_null_device_unpaced(options);
     options.ready = [](const ProgramResult& so_far) {
         return so_far.out.find("[port] frame 120 ") != std::string::npos;
     };
@@ -123,6 +124,7 @@ TEST_F(AutoplayProgram, FlightSavesWhenTheRecorderRunsAndIsRefusedOtherwise) {
     for (const Case& c : {Case{"1", "[autoplay] flight recorder save: started"},
                           Case{"0", "[autoplay] flight recorder save: refused (off, unavailable or busy)"}}) {
         ProgramOptions options;
+        test_support::on_null_device_unpaced(options);
         options.env_set["PORT_DEV_FLIGHT_ENABLED"] = c.enabled;
         const ProgramResult r = run("PAD\nPAD\nPAD\nPAD\nFLIGHT\nPAD\nQUIT\n", options);
         EXPECT_EQ(r.exit_code, 0) << r.err;

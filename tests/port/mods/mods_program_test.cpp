@@ -54,6 +54,7 @@ TEST_F(ModsProgram, DumpDataWritesWhatTheInstalledModsAdd) {
     mods_.put("story/data/lines.toml", "[text]\n0x4000 = 'Hello'\n0x4001 = 'There'\n[monster.5]\nbase_atk = 900\n");
     mods_.put("story/data/bad.toml", "[monster.5]\nluck = 300\n");
     test_support::ProgramOptions options;
+    test_support::on_null_device_unpaced(options);
     options.timeout_seconds = 90;
     const test_support::ProgramResult r = test_support::run_talvor(
         {"--disc", dir_.file("qz.iso"), "--mods-dir", mods_.path(), "--dump-data", dir_.file("dump")}, data_dir(),
@@ -75,6 +76,7 @@ TEST_F(ModsProgram, InstallsTheDataEditsAndNewMonstersWhileTheDumpKeepsTheDiscsT
     mods_.put("units/data/units.toml", "[start_unit.0.0]\nmonster.0.id = 200\n[monster.5]\nbase_atk = 900\n"
                                        "[new_monster.drake]\ndonor = 6\nbase_atk = 1200\n");
     test_support::ProgramOptions options;
+    test_support::on_null_device_unpaced(options);
     options.timeout_seconds = 90;
     const test_support::ProgramResult r = test_support::run_talvor(
         {"--disc", dir_.file("qz.iso"), "--mods-dir", mods_.path(), "--dump-data", dir_.file("dump")}, data_dir(),
@@ -98,6 +100,7 @@ TEST_F(ModsProgram, DumpDataListsTheNewMissionsOfTheInstalledMods) {
     mods_.put("tales/data/missions.toml", "[mission.azmer.22]\nscript = 'm1.lsc'\nkey = 'bog'\ntitle = 'The Bog'\n"
                                           "stage = 3\nicon.20.image = 3\n");
     test_support::ProgramOptions options;
+    test_support::on_null_device_unpaced(options);
     options.timeout_seconds = 90;
     const test_support::ProgramResult r = test_support::run_talvor(
         {"--disc", dir_.file("qz.iso"), "--mods-dir", mods_.path(), "--dump-data", dir_.file("dump")}, data_dir(),
@@ -118,6 +121,7 @@ TEST_F(ModsProgram, DumpDataWritesTheNewArenasWithTheirRecords) {
     mods_.put("ring/ground.dat", test_support::mod_model_archive());
     mods_.put("ring/data/arenas.toml", "[new_arena.30]\ndonor = 2\nlike = 14\nscenery.0 = 'ground.dat'\ncam_max = 640.0\n");
     test_support::ProgramOptions options;
+    test_support::on_null_device_unpaced(options);
     options.timeout_seconds = 90;
     const test_support::ProgramResult r = test_support::run_talvor(
         {"--disc", dir_.file("qz.iso"), "--mods-dir", mods_.path(), "--dump-data", dir_.file("dump")}, data_dir(),
@@ -141,6 +145,7 @@ TEST_F(ModsProgram, ABattleStartsInAnArenaOfAMod) {
                                        "[props.arena.30]\nprop.0.asset = 'battle:0:0'\nprop.1.asset = 'battle:0:0'\n"
                                        "prop.1.pos = [40, 0, 0]\n");
     test_support::ProgramOptions options;
+    test_support::on_null_device_unpaced(options);
     options.timeout_seconds = 120;
     options.env_set["PORT_TRACE_MODS"] = "1";
     // The battle reads the arena's scene archive, grown by the mod's piece and the props' combined model.
@@ -162,6 +167,7 @@ TEST_F(ModsProgram, ABattleStartsInAnArenaOfAMod) {
     EXPECT_TRUE(contains(r.out, " for arena placement 1: 2 props from 1 shared asset (each loaded once), ")) << r.out;
 
     test_support::ProgramOptions plain;
+    test_support::on_null_device_unpaced(plain);
     plain.timeout_seconds = 120;
     const test_support::ProgramResult off = test_support::run_talvor(
         {"--disc", dir_.file("qz.iso"), "--no-mods", "--start-battle", "30"}, data_dir(), plain);
@@ -185,6 +191,7 @@ TEST_F(ModsProgram, OneModAddsAMonsterAMissionAnArenaWithPropsASkinAndARoute) {
               "[props.arena.30]\nprop.0.asset = 'battle:0:0'\n"
               "[enemy_route.a01.0]\nroute.0.points = [[0, 0], [200, 100]]\nroute.0.weight = 3\n");
     test_support::ProgramOptions options;
+    test_support::on_null_device_unpaced(options);
     options.timeout_seconds = 90;
     const test_support::ProgramResult r = test_support::run_talvor(
         {"--disc", dir_.file("qz.iso"), "--mods-dir", mods_.path(), "--dump-data", dir_.file("dump")}, data_dir(),

@@ -150,6 +150,7 @@ protected:
             return side;
         };
         ProgramOptions options;
+        test_support::on_null_device_unpaced(options);
         options.timeout_seconds = 120;
         std::thread host_thread([&] {
             host = test_support::run_talvor(args({"--net-host", std::to_string(port), "--net-bind", "127.0.0.1",
@@ -229,6 +230,7 @@ TEST_F(NetProgram, AMessageChangedOnTheWayEndsTheSession) {
 
 TEST_F(NetProgram, ANetSessionThatCannotStartEndsWithCodeFive) {
     ProgramOptions options;
+    test_support::on_null_device_unpaced(options);
     options.timeout_seconds = 60;
     const ProgramResult r = test_support::run_talvor(
         {"--disc", iso_, "--debug-menu", "--net-join", "127.0.0.1:0", "--net-code", "ABCDEFGH"}, dir_.file("g"),

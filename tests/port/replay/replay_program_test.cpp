@@ -39,6 +39,7 @@ protected:
     }
     test_support::ProgramResult run(const std::string& path) {
         test_support::ProgramOptions options;
+        test_support::on_null_device_unpaced(options);
         options.timeout_seconds = 120;
         return test_support::run_talvor({"--disc", dir_.file("qz.iso"), "--replay", path, "--replay-quit"}, data_dir(),
                                         options);

@@ -22,6 +22,7 @@ TEST_F(EventProgram, TheDebugMenuPlaysAScriptToItsEnd) {
     for (int i = 0; i < 9; ++i) script += std::to_string(120 + 8 * i) + ":DOWN/2,";
     script += "200:A/2";
     test_support::ProgramOptions options;
+    test_support::on_null_device_unpaced(options);
     options.timeout_seconds = 120;
     options.env_set["PORT_TRACE_EVT"] = "1";
     options.ready = [](const test_support::ProgramResult& so_far) {

@@ -46,6 +46,7 @@ TEST_F(HubProgram, TheHubLoadsTheMissionAndPlaysItsBriefing) {
     for (int i = 0; i < 5; ++i) script += std::to_string(120 + 8 * i) + ":DOWN/2,";
     script += "180:A/2";
     test_support::ProgramOptions options;
+    test_support::on_null_device_unpaced(options);
     options.timeout_seconds = 120;
     options.env_set["PORT_TRACE_MAP"] = "2";
     options.ready = [](const test_support::ProgramResult& so_far) {

@@ -63,6 +63,7 @@ TEST_F(MapProgram, TheDebugMapRunsItsScript) {
     for (int i = 0; i < 6; ++i) script += std::to_string(120 + 8 * i) + ":DOWN/2,";
     script += "180:A/2";
     test_support::ProgramOptions options;
+    test_support::on_null_device_unpaced(options);
     options.timeout_seconds = 120;
     options.env_set["PORT_TRACE_MAP"] = "2";
     const std::string block = "[map] script dbg.lsc: pc " + std::to_string(kBlock) + " kind 0 op 64 mode 4 sp 1";
@@ -99,6 +100,7 @@ TEST_F(MapProgram, AnEngagementStartsTheBattle) {
     for (int i = 0; i < 6; ++i) script += std::to_string(120 + 8 * i) + ":DOWN/2,";
     script += "180:A/2";
     test_support::ProgramOptions options;
+    test_support::on_null_device_unpaced(options);
     options.timeout_seconds = 120;
     options.env_set["PORT_TRACE_MAP"] = "1";
     options.ready = [](const test_support::ProgramResult& so_far) {
@@ -118,6 +120,7 @@ TEST_F(MapProgram, AMissingScriptHoldsTheMapWithADiscError) {
     for (int i = 0; i < 6; ++i) script += std::to_string(120 + 8 * i) + ":DOWN/2,";
     script += "180:A/2";
     test_support::ProgramOptions options;
+    test_support::on_null_device_unpaced(options);
     options.timeout_seconds = 120;
     options.ready = [](const test_support::ProgramResult& so_far) {
         return so_far.err.find("[map] \"dbg.lsc\": the read failed") != std::string::npos;
@@ -148,6 +151,7 @@ TEST_F(MapProgram, ZOpensAndClosesTheUnitList) {
     // Z every second: each press either opens or closes the list, or waits for its motions.
     for (int frame = 240; frame < 1800; frame += 30) script += "," + std::to_string(frame) + ":Z/2";
     test_support::ProgramOptions options;
+    test_support::on_null_device_unpaced(options);
     options.timeout_seconds = 120;
     options.env_set["PORT_TRACE_MAP"] = "1";
     options.ready = [](const test_support::ProgramResult& so_far) {
