@@ -40,6 +40,7 @@ protected:
 
 TEST_F(GameProgram, StartsInTheTitleAndFinishesItsFirstChange) {
     ProgramOptions options;
+    test_support::on_null_device_unpaced(options);
     options.ready = [](const ProgramResult& so_far) {
         const std::vector<std::pair<int, int>> seen = scenes(so_far.out);
         return !seen.empty() && seen.back().second == 0;
@@ -58,6 +59,7 @@ TEST_F(GameProgram, StartsInTheTitleAndFinishesItsFirstChange) {
 
 TEST_F(GameProgram, TheDebugMenuBootReachesScene255) {
     ProgramOptions options;
+    test_support::on_null_device_unpaced(options);
     options.ready = [](const ProgramResult& so_far) {
         const std::vector<std::pair<int, int>> seen = scenes(so_far.out);
         return !seen.empty() && seen.back().first == -1;

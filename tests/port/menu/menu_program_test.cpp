@@ -36,6 +36,7 @@ using test_support::has;
 // Space switches it on; the autosave writes the file while the menu stays open.
 TEST_F(MenuProgram, AToggleChangedWithKeysIsAppliedAndSaved) {
     ProgramOptions options;
+    test_support::on_null_device_unpaced(options);
     options.ready = [&](const ProgramResult& so_far) { return has(so_far.out, "[menu] closed\n"); };
     ProgramResult r = run({"--menu-script",
                            "20:tab=audio,40:key=Right,60:key=Down,80:key=Space,130:toast=checked,160:close"},
@@ -50,6 +51,7 @@ TEST_F(MenuProgram, AToggleChangedWithKeysIsAppliedAndSaved) {
 // The toggle key opens the menu and Esc from the sidebar closes it, saying so.
 TEST_F(MenuProgram, TheToggleKeyOpensAndEscCloses) {
     ProgramOptions options;
+    test_support::on_null_device_unpaced(options);
     options.ready = [&](const ProgramResult& so_far) { return has(so_far.out, "[menu] closed\n"); };
     ProgramResult r = run({"--menu-script", "20:key=F1,60:key=Escape"}, options);
     ASSERT_TRUE(r.ready) << r.out << r.err;
@@ -82,6 +84,7 @@ TEST_F(MenuProgram, TheDeveloperTabTakesAScreenshotIntoItsFolder) {
 // Without --developer the script's tab item leaves the Developer tab hidden.
 TEST_F(MenuProgram, TheDeveloperTabNeedsDeveloperMode) {
     ProgramOptions options;
+    test_support::on_null_device_unpaced(options);
     options.ready = [&](const ProgramResult& so_far) { return has(so_far.out, "[menu] closed\n"); };
     ProgramResult r = run({"--menu-script", "20:tab=developer,40:close"}, options);
     ASSERT_TRUE(r.ready) << r.out << r.err;
@@ -96,6 +99,7 @@ namespace {
 // Script cheats run at their frames with their refusals shown; a wrong one stops the start.
 TEST_F(MenuProgram, ScriptCheatsRunAndAWrongOneRefusesTheScript) {
     ProgramOptions options;
+    test_support::on_null_device_unpaced(options);
     options.ready = [&](const ProgramResult& so_far) { return has(so_far.out, "[menu] closed\n"); };
     ProgramResult r = run({"--menu-script", "20:cheat=on,30:cheat=gold_set:1234,40:tab=cheats,60:close"}, options);
     ASSERT_TRUE(r.ready) << r.out << r.err;
@@ -151,6 +155,8 @@ namespace {
 // the next category, and B from the sidebar closes it.
 TEST_F(MenuProgram, AGamepadOpensMovesThroughAndClosesTheMenu) {
     ProgramOptions options;
+    // Held for a second of real time: paced frames.
+    test_support::on_null_device(options);
     options.ready = [&](const ProgramResult& so_far) { return has(so_far.out, "[menu] closed with B\n"); };
     ProgramResult r = run({"--menu-script",
                            "10:vpad=attach,20:vpad=down:back,70:vpad=up:back,90:vpad=down:rightshoulder,"
@@ -169,6 +175,7 @@ namespace {
 // The script's capture takes the next key as the menu key, and the change is saved.
 TEST_F(MenuProgram, ACapturedKeyBecomesTheMenuKey) {
     ProgramOptions options;
+    test_support::on_null_device_unpaced(options);
     options.ready = [&](const ProgramResult& so_far) { return has(so_far.out, "[menu] closed\n"); };
     ProgramResult r = run({"--menu-script", "10:open,20:capture=menu:pad,30:key=F5,60:close"}, options);
     ASSERT_TRUE(r.ready) << r.out << r.err;

@@ -68,6 +68,7 @@ TEST_F(StartBattleProgram, TheBattleRunsToItsResultScreenThenTheTitleTheSameTwic
 
 TEST_F(StartBattleProgram, AnArenaThatCannotHoldABattleIsRefused) {
     test_support::ProgramOptions options;
+    test_support::on_null_device_unpaced(options);
     options.timeout_seconds = 120;
     const test_support::ProgramResult r =
         test_support::run_talvor({"--disc", dir_.file("qz.iso"), "--start-battle", "49"}, data_dir(), options);

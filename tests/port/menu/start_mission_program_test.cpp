@@ -65,6 +65,7 @@ using test_support::has;
 
 TEST_F(StartMissionProgram, TheEarlierMissionsAreReplayedAndTheMissionsMapStarts) {
     test_support::ProgramOptions options;
+    test_support::on_null_device_unpaced(options);
     options.timeout_seconds = 180;
     options.ready = [](const test_support::ProgramResult& so_far) {
         return has(so_far.out, "[missionsel] map=1: ");
