@@ -26,6 +26,7 @@ TEST_F(MenuGroupsSelftest, TheCardJumpsCheatsAndMissionSelectGroupsPass) {
         }
     disc_test::write_disc(dir_.file("qz.iso"), {.title_files = true, .extra_files = files});
     test_support::ProgramOptions options;
+    test_support::on_null_device_unpaced(options);
     options.env_set["PORT_SELFTEST_SKIP"] =
         "dvd_queue,effect_runner,gxstate_layout,effect_modules,tpl_asset,models,joints,files,thp,tables,lights,"
         "game_div,battle_bits,mods,moddata,doldata,monsters,new_missions,layout,framegen,flight,crash,disc,card,"

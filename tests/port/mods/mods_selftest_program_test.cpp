@@ -25,6 +25,7 @@ TEST_F(ModsSelftest, TheModGroupsAndTheManifestGroupPassOnTheTestDisc) {
     ASSERT_TRUE(image::write_gcm(testdisc::test_disc_content(testdisc::build_main_dol()), bytes, error)) << error;
     ASSERT_TRUE(image::write_image_file(dir_.file("qz.iso"), bytes, error)) << error;
     test_support::ProgramOptions options;
+    test_support::on_null_device_unpaced(options);
     options.env_set.emplace("PORT_SELFTEST_SKIP", kOtherGroups);
     options.env_set.emplace("PORT_SELFTEST_MANIFEST_DISC", "1");
     const test_support::SelftestReport report = test_support::run_selftest(dir_.file("qz.iso"), data_dir(), options);

@@ -68,6 +68,7 @@ protected:
 TEST_F(RoutesProgram, AMissionsMapBindsItsEnemyUnitsAndAUnitOnTheMapStartsItsRoute) {
     write_disc_and_mod();
     test_support::ProgramOptions options;
+    test_support::on_null_device_unpaced(options);
     options.timeout_seconds = 180;
     options.ready = [](const test_support::ProgramResult& so_far) {
         return has(so_far.out, "[missionsel] map=1: the mission's map starts") &&

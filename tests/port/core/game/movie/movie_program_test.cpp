@@ -57,6 +57,8 @@ TEST_F(MovieProgram, TheMovieScenePlaysTheDiscsMovieWithItsSound) {
     script += "210:A/2";
     const std::string wav_path = dir_.file("game.wav");
     test_support::ProgramOptions options;
+    // Paced: the sound dump follows the real-time audio clock.
+    test_support::on_null_device(options);
     options.timeout_seconds = 120;
     // The run lasts until the status lines show the player up and its frame moving on.
     options.ready = [](const test_support::ProgramResult& so_far) { return movie_frames_seen(so_far.out) >= 2; };
