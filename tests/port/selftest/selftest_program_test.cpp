@@ -107,6 +107,7 @@ TEST_F(SelftestProgram, ADamagedFixtureTurnsTheRunRedWithTheGroupsName) {
 
 TEST_F(SelftestProgram, AGroupThatEndsTheRunIsAFailureAndTheOthersStillRun) {
     test_support::ProgramOptions options;
+    test_support::on_null_device_unpaced(options);
     options.env_set["PORT_SELFTEST_FATAL"] = "tables";
     const SelftestReport report = run_selftest(write_disc(test_disc()), data_dir(), options);
     ASSERT_EQ(report.runs.size(), 2u) << describe(report);
@@ -130,6 +131,7 @@ TEST_F(SelftestProgram, JointDumpsAreWrittenForTheMonstersAskedFor) {
     member.resize(kModelWindowBytes);
     content.files.push_back({"Model/MONSTER.MRG", member});
     test_support::ProgramOptions options;
+    test_support::on_null_device_unpaced(options);
     const std::string folder = dir_.file("dumps");
     std::filesystem::create_directories(folder);
     options.env_set["PORT_DUMP_JOINTS"] = "0, 250";  // monster 250 has no model number
