@@ -1,5 +1,6 @@
 #include "tests/support/fx_bench.h"
 
+#include <algorithm>
 #include <cinttypes>
 #include <cstdarg>
 #include <cstdio>
@@ -32,7 +33,7 @@ constexpr uint32_t kQueuedCommandBytes = 0x20;  // a queued command's place in t
 struct Recorder {
     const FxBenchOptions* options = nullptr;
     FxBenchRun* run = nullptr;
-    std::vector<std::string>* lines = nullptr;
+    std::vector<std::string>* lines = nullptr;  // null: only the tick's hash and count grow
     FxBenchTick* tick = nullptr;
 };
 Recorder g_rec;
@@ -40,19 +41,28 @@ Recorder g_rec;
 GfxTexture g_textures[kFakeTextures + kFakeSystemTextures];
 
 void line(const char* format, ...) __attribute__((format(printf, 1, 2)));
+constexpr uint64_t kFnvBasis = 0xCBF29CE484222325ull;
+
+uint64_t fnv(const void* data, size_t size, uint64_t h = kFnvBasis) {
+    const auto* p = static_cast<const uint8_t*>(data);
+    for (size_t i = 0; i < size; ++i) h = (h ^ p[i]) * 0x100000001B3ull;
+    return h;
+}
+
+// A line's hash takes its terminating zero too, as fx_bench_hash does.
 void line(const char* format, ...) {
     char text[256];
     va_list args;
     va_start(args, format);
-    std::vsnprintf(text, sizeof text, format, args);
+    const int length = std::vsnprintf(text, sizeof text, format, args);
     va_end(args);
-    g_rec.lines->push_back(text);
-}
-
-uint64_t fnv(const void* data, size_t size, uint64_t h = 0xCBF29CE484222325ull) {
-    const auto* p = static_cast<const uint8_t*>(data);
-    for (size_t i = 0; i < size; ++i) h = (h ^ p[i]) * 0x100000001B3ull;
-    return h;
+    if (g_rec.lines != nullptr) {
+        g_rec.lines->push_back(text);
+        return;
+    }
+    const size_t size = std::min<size_t>(static_cast<size_t>(std::max(length, 0)), sizeof text - 1);
+    g_rec.tick->hash = fnv(text, size + 1, g_rec.tick->hash);
+    ++g_rec.tick->line_count;
 }
 
 MonsterMask owner_mask() { return g_rec.options->empty_masks ? 0 : kOwner; }
@@ -470,9 +480,13 @@ FxBenchRun fx_bench_run(const EffectModuleDef& module, const FxBenchOptions& opt
             run.ticks.emplace_back();
             FxBenchTick& tick = run.ticks.back();
             g_rec.tick = &tick;
-            g_rec.lines = &tick.lines;
+            g_rec.lines = options.keep_tick_lines ? &tick.lines : nullptr;
+            tick.hash = kFnvBasis;
             tick.result = call_main(module, work, options.command, &tick.rand_draws);
-            tick.hash = fx_bench_hash(tick.lines);
+            if (options.keep_tick_lines) {
+                tick.hash = fx_bench_hash(tick.lines);
+                tick.line_count = static_cast<uint32_t>(tick.lines.size());
+            }
             if (tick.result == kEffectAnswerFinished) break;
         }
     }
@@ -497,7 +511,7 @@ uint32_t fx_bench_prims_showing(const FxBenchRun& run, size_t t, int32_t texture
 }
 
 uint64_t fx_bench_hash(const std::vector<std::string>& lines) {
-    uint64_t h = 0xCBF29CE484222325ull;
+    uint64_t h = kFnvBasis;
     for (const std::string& l : lines) h = fnv(l.data(), l.size() + 1, h);
     return h;
 }

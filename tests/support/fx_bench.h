@@ -24,6 +24,9 @@ struct FxBenchOptions {
     int32_t command = kEffectCmdFrame;   // the command of every tick
     uint8_t fill = 0;                    // the work area's bytes before the start
     int32_t max_ticks = 2400;
+    // Off: a tick keeps its hash and line count but not its lines, which spares a
+    // string per line in runs that compare hashes only.
+    bool keep_tick_lines = true;
 };
 
 struct FxBenchTick {
@@ -36,7 +39,8 @@ struct FxBenchTick {
     uint32_t prims_past_arena = 0;  // those the arena would drop
     uint32_t textures_refused = 0;  // textures past the frame's limit
     uint64_t hash = 0;        // of the tick's lines
-    std::vector<std::string> lines;
+    uint32_t line_count = 0;
+    std::vector<std::string> lines;  // empty unless FxBenchOptions::keep_tick_lines
 };
 
 struct FxBenchRun {

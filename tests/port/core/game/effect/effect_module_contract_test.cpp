@@ -35,6 +35,12 @@ std::string read_file(const std::string& path) {
     return text.str();
 }
 
+// The contracts compare hashes and counts, never a tick's lines.
+FxBenchRun run_hashed(const EffectModuleDef& module, FxBenchOptions options = {}) {
+    options.keep_tick_lines = false;
+    return test_support::fx_bench_run(module, options);
+}
+
 std::vector<uint64_t> hashes(const FxBenchRun& run) {
     std::vector<uint64_t> out;
     for (const auto& t : run.ticks) out.push_back(t.hash);
@@ -54,7 +60,7 @@ class EffectModuleContract : public testing::TestWithParam<FxContract> {};
 
 TEST_P(EffectModuleContract, MeetsItsContractAndGoldenTrace) {
     const FxContract& c = GetParam();
-    const FxBenchRun run = test_support::fx_bench_run(module_of(c));
+    const FxBenchRun run = run_hashed(module_of(c));
     const std::vector<std::string> faults = test_support::fx_contract_check(c, run);
     EXPECT_TRUE(faults.empty()) << testing::PrintToString(faults);
 
@@ -69,19 +75,19 @@ TEST_P(EffectModuleContract, MeetsItsContractAndGoldenTrace) {
 
 TEST_P(EffectModuleContract, RunsAlikeOnLeftoverBytesAndUnderEveryCommand) {
     const FxContract& c = GetParam();
-    const FxBenchRun plain = test_support::fx_bench_run(module_of(c));
+    const FxBenchRun plain = run_hashed(module_of(c));
     for (int32_t command : {kEffectCmdFrame, kEffectCmdPausedFrame, kEffectCmdAbortFrame}) {
         for (uint8_t fill : {uint8_t{0}, uint8_t{0xCD}}) {
             FxBenchOptions options;
             options.command = command;
             options.fill = fill;
-            const FxBenchRun run = test_support::fx_bench_run(module_of(c), options);
+            const FxBenchRun run = run_hashed(module_of(c), options);
             EXPECT_TRUE(run.outside_untouched);
             if (c.finishes_on_request && command != kEffectCmdFrame) {
                 // Finished at once, touching nothing.
                 ASSERT_EQ(run.ticks.size(), 1u) << c.module << " command " << command;
                 EXPECT_EQ(run.ticks[0].result, kEffectAnswerFinished);
-                EXPECT_TRUE(run.ticks[0].lines.empty());
+                EXPECT_EQ(run.ticks[0].line_count, 0u);
                 continue;
             }
             if (c.holds_on_request && command == kEffectCmdPausedFrame) {
@@ -103,17 +109,17 @@ TEST_P(EffectModuleContract, SurvivesEmptyMasksAndMissingTextures) {
         options.fill = fill;
         options.empty_masks = true;
         options.command = c.finishes_on_request ? kEffectCmdFrame : kEffectCmdAbortFrame;
-        FxBenchRun run = test_support::fx_bench_run(module_of(c), options);
+        FxBenchRun run = run_hashed(module_of(c), options);
         EXPECT_TRUE(run.outside_untouched);
         EXPECT_EQ(run.bad_prims, 0u);
         EXPECT_FALSE(run.ticks.empty()) << c.module << " runs without monsters";
         const size_t ticks = c.ticks_without_monsters != 0 ? static_cast<size_t>(c.ticks_without_monsters)
-                                                            : test_support::fx_bench_run(module_of(c)).ticks.size();
+                                                            : run_hashed(module_of(c)).ticks.size();
         EXPECT_EQ(run.ticks.size(), ticks);
 
         options.empty_masks = false;
         options.all_textures_missing = true;
-        run = test_support::fx_bench_run(module_of(c), options);
+        run = run_hashed(module_of(c), options);
         EXPECT_TRUE(run.outside_untouched);
         EXPECT_EQ(run.bad_prims, 0u);
     }
