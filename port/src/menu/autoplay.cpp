@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -215,9 +216,10 @@ AutoplayPad autoplay_parse_pad(const char* text) {
             continue;
         }
         std::string name = token.substr(0, eq);
-        int32_t value = static_cast<int32_t>(std::strtol(token.c_str() + eq + 1, nullptr, 10));
-        int32_t stick = std::clamp(value, -kStickLimit, kStickLimit);
-        int32_t trigger = std::clamp(value, 0, kTriggerLimit);
+        // Clamped as read: a cast first would wrap 2147483648 to a negative value.
+        const long long value = std::strtoll(token.c_str() + eq + 1, nullptr, 10);
+        const auto stick = static_cast<int32_t>(std::clamp<long long>(value, -kStickLimit, kStickLimit));
+        const auto trigger = static_cast<int32_t>(std::clamp<long long>(value, 0, kTriggerLimit));
         if (SDL_strcasecmp(name.c_str(), "LX") == 0) pad.stick_x = stick;
         else if (SDL_strcasecmp(name.c_str(), "LY") == 0) pad.stick_y = stick;
         else if (SDL_strcasecmp(name.c_str(), "CX") == 0) pad.cstick_x = stick;
@@ -291,14 +293,17 @@ int autoplay_command(const char* raw) {
         if (std::sscanf(line + 8, "%d %d", &x, &y) == 2) mouse_inject_move_permille(x, y);
     } else if (keyword(line, "MOUSE ")) {
         float x = 0, y = 0;
-        if (std::sscanf(line + 6, "%f %f", &x, &y) != 2) print_flush("[autoplay] bad MOUSE line: %s", line);
+        // "nan" and "inf" read as floats but are no position.
+        if (std::sscanf(line + 6, "%f %f", &x, &y) != 2 || !std::isfinite(x) || !std::isfinite(y))
+            print_flush("[autoplay] bad MOUSE line: %s", line);
         else mouse_inject_move_game(x, y);
     } else if (keyword(line, "MBTN ")) {
         int button = 0, down = 0;
         if (std::sscanf(line + 5, "%d %d", &button, &down) == 2 && button >= 1 && button <= kMouseButtons)
             mouse_inject_button(button, down);
     } else if (keyword(line, "WHEEL ")) {
-        mouse_inject_wheel(std::strtof(line + 6, nullptr));
+        const float notches = std::strtof(line + 6, nullptr);
+        if (std::isfinite(notches)) mouse_inject_wheel(notches);
     } else if (keyword(line, "KEY ")) {
         std::string name = argument(line + 4);
         SDL_Scancode code = SDL_GetScancodeFromName(name.c_str());

@@ -25,6 +25,9 @@ TEST(AutoplayPad, WordsAndAxesInAnyCase) {
         {" start b\tly=-300 cx=5 TL=999 tr=-4 LX=1 LX=2\r\n", {0x1200, 2, -127, 5, 0, 255, 0}},
         {" UP DOWN LEFT RIGHT Z R L X Y nonsense Q=4 LX=", {0x0C7F, 0, 0, 0, 0, 0, 0}},
         {" CY=12abc", {0, 0, 0, 0, 12, 0, 0}},
+        // Out-of-range numbers clamp, never wrap.
+        {" LX=2147483648 LY=-2147483649 TL=4294967296", {0, 127, -127, 0, 0, 255, 0}},
+        {" CX=99999999999999999999999 TR=-99999999999999999999999", {0, 0, 0, 127, 0, 0, 0}},
     };
     for (const auto& c : cases) {
         AutoplayPad p = autoplay_parse_pad(c.text);
@@ -47,6 +50,14 @@ TEST(AutoplayAppend, StopsAtTheBuffersLastByte) {
     EXPECT_EQ(at, 7u);
     autoplay_append(buf, sizeof buf, &at, "more");
     EXPECT_STREQ(buf, "abcd123");
+}
+
+// A MOUSE line needs two real numbers: NaN or infinity would leave the pointer there for good.
+TEST(AutoplayMouse, NotANumberIsABadLine) {
+    for (const char* line : {"MOUSE nan 0\n", "MOUSE 0 inf\n", "mouse -NAN -INFINITY\n", "MOUSE 12\n"}) {
+        const std::string out = test_support::capture_stdout([&] { EXPECT_EQ(autoplay_command(line), 0); });
+        EXPECT_EQ(out, std::string("[autoplay] bad MOUSE line: ") + line);
+    }
 }
 
 class AutoplayProgram : public test_support::ProgramTest {
