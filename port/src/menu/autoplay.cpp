@@ -171,10 +171,19 @@ void roster_line() {
         }
     }
     std::printf("%s\n", line);
+    // Mods' new monsters can fill the line: the player must know that the rest is missing.
+    if (at + 1 >= sizeof line) std::printf("[autoplay] the roster line was cut at %zu characters\n", at);
     std::fflush(stdout);
 }
 
 void print_flush(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+// An answer that repeats the player's line; the last line of the input may have no line end.
+void print_line(const char* prefix, const char* line) {
+    size_t n = std::strlen(line);
+    std::printf("%s%s%s", prefix, line, n && line[n - 1] == '\n' ? "" : "\n");
+    std::fflush(stdout);
+}
 void print_flush(const char* format, ...) {
     va_list args;
     va_start(args, format);
@@ -295,7 +304,7 @@ int autoplay_command(const char* raw) {
         float x = 0, y = 0;
         // "nan" and "inf" read as floats but are no position.
         if (std::sscanf(line + 6, "%f %f", &x, &y) != 2 || !std::isfinite(x) || !std::isfinite(y))
-            print_flush("[autoplay] bad MOUSE line: %s", line);
+            print_line("[autoplay] bad MOUSE line: ", line);
         else mouse_inject_move_game(x, y);
     } else if (keyword(line, "MBTN ")) {
         int button = 0, down = 0;
@@ -320,9 +329,7 @@ int autoplay_command(const char* raw) {
         print_flush("[autoplay] flight recorder save: %s\n",
                     port_flight_save() ? "started" : "refused (off, unavailable or busy)");
     } else if (keyword(line, "LOG ")) {
-        const char* text = line + 4;
-        size_t n = std::strlen(text);
-        print_flush("[autoplay] %s%s", text, n && text[n - 1] == '\n' ? "" : "\n");
+        print_line("[autoplay] ", line + 4);
     } else if (keyword(line, "CHEAT ")) {
         std::string command = argument(line + 6);
         char error[kCheatMessageBytes];
@@ -342,9 +349,19 @@ int autoplay_command(const char* raw) {
         char c = line[3];
         ff_force(c == '1' ? 1 : c == '0' ? 0 : -1);
     } else {
-        print_flush("[autoplay] ignored line: %s", line);
+        print_line("[autoplay] ignored line: ", line);
     }
     return 0;
+}
+
+AutoplayRead autoplay_read_line(std::FILE* in, char* line, size_t size) {
+    if (!std::fgets(line, static_cast<int>(size), in)) return AutoplayRead::end;
+    const size_t n = std::strlen(line);
+    if (n + 1 < size || line[n - 1] == '\n') return AutoplayRead::line;
+    int c = std::fgetc(in);
+    if (c == '\n' || c == EOF) return AutoplayRead::line;  // exactly as long as allowed
+    while (c != '\n' && c != EOF) c = std::fgetc(in);
+    return AutoplayRead::too_long;
 }
 
 int autoplay_ended() { return g_auto.ended ? 1 : 0; }
@@ -356,8 +373,12 @@ void autoplay_frame(int32_t frame) {
     std::fflush(stdout);
     ++g_auto.lines;
     char line[kAutoplayLineBytes];
-    while (std::fgets(line, sizeof line, stdin)) {
-        if (autoplay_command(line)) return;
+    for (AutoplayRead read; (read = autoplay_read_line(stdin, line, sizeof line)) != AutoplayRead::end;) {
+        // Cut, a command could do something else than asked (another SHOT path), so none of it runs.
+        if (read == AutoplayRead::too_long)
+            print_flush("[autoplay] a line over %zu characters was ignored: %.40s...\n", kAutoplayLineBytes - 1,
+                        line);
+        else if (autoplay_command(line)) return;
     }
     print_flush("[autoplay] the controller closed its end: the pad is released and the run goes on by itself\n");
     autoplay_disable();

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "port/core/src/game/state/game_rules.h"
+#include "port/core/src/game/state/save_ctx.h"
 #include "port/src/menu/autoplay.h"
 #include "tests/support/disc_fixture.h"
 #include "tests/support/run_program.h"
@@ -60,6 +62,63 @@ TEST(AutoplayMouse, NotANumberIsABadLine) {
     }
 }
 
+// Lines longer than the buffer are dropped whole: no remainder becomes a command.
+TEST(AutoplayInput, LongLinesAreDroppedWhole) {
+    const std::string exact(kAutoplayLineBytes - 1, 'x');
+    std::string input = "PAD A\n" + exact + "\n" + std::string(3000, 'y') + "QUIT\nLOG last";
+    std::FILE* in = fmemopen(input.data(), input.size(), "r");
+    ASSERT_NE(in, nullptr);
+    char line[kAutoplayLineBytes];
+    std::vector<std::pair<AutoplayRead, std::string>> seen;
+    for (AutoplayRead r; (r = autoplay_read_line(in, line, sizeof line)) != AutoplayRead::end;)
+        seen.emplace_back(r, r == AutoplayRead::line ? line : "");
+    std::fclose(in);
+    const std::vector<std::pair<AutoplayRead, std::string>> expected = {
+        {AutoplayRead::line, "PAD A\n"},
+        {AutoplayRead::line, exact},
+        {AutoplayRead::too_long, ""},
+        {AutoplayRead::line, "LOG last"},
+    };
+    EXPECT_EQ(seen, expected);
+}
+
+// Answers that repeat the player's line end with a line end even when the input's last line has none.
+TEST(AutoplayInput, EchoedLinesEndTheirLine) {
+    const struct {
+        const char* line;
+        const char* answer;
+    } cases[] = {
+        {"FOO", "[autoplay] ignored line: FOO\n"},
+        {"MOUSE x", "[autoplay] bad MOUSE line: MOUSE x\n"},
+        {"LOG hi", "[autoplay] hi\n"},
+        {"FOO\n", "[autoplay] ignored line: FOO\n"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(test_support::capture_stdout([&] { autoplay_command(c.line); }), c.answer) << c.line;
+}
+
+// A roster line that fills its buffer says that it was cut.
+TEST(AutoplayRoster, ACutLineSaysSo) {
+    constexpr int32_t kIds = 2000;
+    std::vector<uint8_t> flags(monster_flags, monster_flags + kIds);
+    std::vector<RosterEntry> kept;
+    for (int32_t id = 0; id < kIds; ++id) monster_flags[id] |= kMonsterHasRoster;
+    for (int32_t side = 0; side < 2; ++side)
+        for (int32_t id = 0; id < kIds; ++id) {
+            RosterEntry* r = monster_roster_get(side, id);
+            kept.push_back(*r);
+            r->exp = static_cast<uint16_t>(exp_for_level(50));
+        }
+    const std::string out = test_support::capture_stdout([] { autoplay_command("ROSTER\n"); });
+    for (int32_t side = 0, i = 0; side < 2; ++side)
+        for (int32_t id = 0; id < kIds; ++id) *monster_roster_get(side, id) = kept[i++];
+    std::copy(flags.begin(), flags.end(), monster_flags);
+    const std::vector<std::string> lines = test_support::lines_of(out);
+    ASSERT_EQ(lines.size(), 2u) << out.substr(0, 200);
+    EXPECT_EQ(lines[0].size(), 16383u);
+    EXPECT_EQ(lines[1], "[autoplay] the roster line was cut at 16383 characters");
+}
+
 class AutoplayProgram : public test_support::ProgramTest {
 protected:
     void SetUp() override {
@@ -75,11 +134,12 @@ protected:
 
 // Each tick writes its state line before its commands are read; PAD ends the tick.
 TEST_F(AutoplayProgram, ThePlayerDrivesTheRunLineByLine) {
-    ProgramResult r = run("LOG hello\nKEY Nonsense\nTERRAIN\n  FOO bar\nPAD A LX=200\nMBTN 6 1\nMOUSE x\nPAD\n"
+    ProgramResult r = run("LOG hello\nLOG " + std::string(1500, 'x') + "PAD\nKEY Nonsense\nTERRAIN\n  FOO bar\nPAD A LX=200\nMBTN 6 1\nMOUSE x\nPAD\n"
                           "FF 1\nPAD\nFF x\nROSTER\nPAD\nQUIT\n");
     EXPECT_EQ(r.exit_code, 0) << r.err;
     std::vector<std::string> expected = {
         "[autoplay] hello",
+        "[autoplay] a line over 1023 characters was ignored: LOG xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx...",
         "[autoplay] KEY: unknown key name 'Nonsense'",
         "@T none",
         "[autoplay] ignored line: FOO bar",
@@ -116,9 +176,10 @@ TEST_F(AutoplayProgram, AClosedInputReleasesThePadOnce) {
     options.ready = [](const ProgramResult& so_far) {
         return so_far.out.find("[port] frame 120 ") != std::string::npos;
     };
-    ProgramResult r = run("PAD A\n", options);
+    ProgramResult r = run("PAD A\nFOO", options);
     ASSERT_TRUE(r.ready) << r.out << r.err;
     const std::string closing =
+        "[autoplay] ignored line: FOO\n"
         "[autoplay] the controller closed its end: the pad is released and the run goes on by itself\n";
     size_t at = r.out.find(closing);
     ASSERT_NE(at, std::string::npos) << r.out;
