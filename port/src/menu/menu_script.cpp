@@ -120,8 +120,11 @@ void disc(int32_t verify) {
         if (path && *path) disc_verify_start(path);
         return;
     }
-    if (platform::env_switch(platform::EnvSwitch::DiscDialog)) disc_change_begin(platform_get_window());
-    else std::printf("[menu] disc=change needs PORT_DISC_DIALOG (a script never opens a real file dialog)\n");
+    if (!platform::env_switch(platform::EnvSwitch::DiscDialog))
+        std::printf("[menu] disc=change needs PORT_DISC_DIALOG (a script never opens a real file dialog)\n");
+    else if (disc_change_pending())
+        std::printf("[menu] disc=change ignored: the Change disc before it has no answer yet\n");
+    else disc_change_begin(platform_get_window());
 }
 
 void run_item(const MenuScriptItem& item) {

@@ -350,6 +350,7 @@ void menu_frame(int32_t n) {
     menu_style_apply_scale();
     menu_gamepad_feed();
     menu_script_run(n);
+    menu_disc_change_poll();
     hold_back_frame(now);
     if (s.open) {
         input_set_blocked(settings_get_int("menu.block_input") != 0);
