@@ -111,6 +111,19 @@ TEST_F(MenuProgram, TheDeveloperTabTakesAScreenshotIntoItsFolder) {
     EXPECT_TRUE(std::filesystem::is_regular_file(path)) << path;
 }
 
+// A screenshot folder that cannot be made fails with the reason.
+TEST_F(MenuProgram, AScreenshotFolderThatCannotBeMadeIsNamed) {
+    ProgramOptions options;
+    test_support::on_null_device(options);
+    options.ready = [&](const ProgramResult& so_far) { return has(so_far.out, "[menu] Screenshot"); };
+    test_support::write_text_file(dir_.file("file"), "a file, not a folder");
+    const std::string shots = dir_.file("file") + "/shots";
+    ProgramResult r = run({"--developer", "--set", "dev.screenshot_dir=" + shots, "--menu-script", "20:shot"}, options);
+    ASSERT_TRUE(r.ready) << r.out << r.err;
+    EXPECT_TRUE(has(r.out, "[menu] Screenshot failed: the folder " + shots + " cannot be made (Not a directory)\n"))
+        << r.out;
+}
+
 // Without --developer the script's tab item leaves the Developer tab hidden.
 TEST_F(MenuProgram, TheDeveloperTabNeedsDeveloperMode) {
     ProgramOptions options;
