@@ -25,6 +25,7 @@
 #include "port/src/menu/menu_notice.h"
 #include "port/src/menu/menu_search.h"
 #include "port/src/menu/menu_state.h"
+#include "port/src/online/vso_session.h"
 
 namespace {
 
@@ -157,9 +158,9 @@ void run_item(const MenuScriptItem& item) {
             menu_script_vscheck(item.text, 1, error, sizeof error);
             break;
         }
-        // The versus sessions have no menu pages in this program yet.
         case MenuScriptOp::Versus:
-            std::printf("[menu] the script's %s item needs a page this program does not have yet\n", item.text);
+            if (std::strcmp(item.text, "back") == 0) vso_back_to_game();
+            else vso_start_request();
             break;
     }
 }
