@@ -72,6 +72,20 @@ std::string argument(const char* text) {
     return s;
 }
 
+// Two whole numbers as far as they go, clamped to int32: sscanf's %d is undefined
+// past that range and in practice wraps 4294967297 to 1.
+bool two_ints(const char* text, int32_t* a, int32_t* b) {
+    char* end = nullptr;
+    const long long x = std::strtoll(text, &end, 10);
+    if (end == text) return false;
+    const char* rest = end;
+    const long long y = std::strtoll(rest, &end, 10);
+    if (end == rest) return false;
+    *a = static_cast<int32_t>(std::clamp<long long>(x, INT32_MIN, INT32_MAX));
+    *b = static_cast<int32_t>(std::clamp<long long>(y, INT32_MIN, INT32_MAX));
+    return true;
+}
+
 void set_pad(const AutoplayPad& p) {
     input_set_pad_override(p.buttons, p.stick_x, p.stick_y, p.cstick_x, p.cstick_y, p.trigger_l, p.trigger_r);
 }
@@ -298,8 +312,8 @@ int autoplay_command(const char* raw) {
         return 1;
     }
     if (keyword(line, "MOUSEPM ")) {
-        int x = 0, y = 0;
-        if (std::sscanf(line + 8, "%d %d", &x, &y) == 2) mouse_inject_move_permille(x, y);
+        int32_t x = 0, y = 0;
+        if (two_ints(line + 8, &x, &y)) mouse_inject_move_permille(x, y);
     } else if (keyword(line, "MOUSE ")) {
         float x = 0, y = 0;
         // "nan" and "inf" read as floats but are no position.
@@ -307,8 +321,8 @@ int autoplay_command(const char* raw) {
             print_line("[autoplay] bad MOUSE line: ", line);
         else mouse_inject_move_game(x, y);
     } else if (keyword(line, "MBTN ")) {
-        int button = 0, down = 0;
-        if (std::sscanf(line + 5, "%d %d", &button, &down) == 2 && button >= 1 && button <= kMouseButtons)
+        int32_t button = 0, down = 0;
+        if (two_ints(line + 5, &button, &down) && button >= 1 && button <= kMouseButtons)
             mouse_inject_button(button, down);
     } else if (keyword(line, "WHEEL ")) {
         const float notches = std::strtof(line + 6, nullptr);

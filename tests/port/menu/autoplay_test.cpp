@@ -8,7 +8,13 @@
 
 #include "port/core/src/game/state/game_rules.h"
 #include "port/core/src/game/state/save_ctx.h"
+#include "platform/input/router.h"
+#include "port/src/input/mouse_play.h"
 #include "port/src/menu/autoplay.h"
+#include "port/src/menu/menu_frame.h"
+#include "port/src/settings/input_settings.h"
+#include "port/src/settings/menu_settings.h"
+#include "port/src/settings/settings.h"
 #include "tests/support/disc_fixture.h"
 #include "tests/support/run_program.h"
 
@@ -60,6 +66,33 @@ TEST(AutoplayMouse, NotANumberIsABadLine) {
         const std::string out = test_support::capture_stdout([&] { EXPECT_EQ(autoplay_command(line), 0); });
         EXPECT_EQ(out, std::string("[autoplay] bad MOUSE line: ") + line);
     }
+}
+
+// MBTN's numbers clamp instead of wrapping: 4294967297 is no button 1.
+TEST(AutoplayMouse, AButtonNumberOutOfRangeIsNoButton) {
+    settings_clear();
+    input_register_settings();
+    mouse_register_settings();
+    settings_set_int("mouse.enabled", 1);
+    mouse_register_source();
+    mouse_reset();
+    platform::input::flush_deferred();
+    uint16_t buttons[2] = {};
+    int i = 0;
+    for (const char* line : {"MBTN 4294967297 1\n", "MBTN 1 1\n"}) {
+        autoplay_command(line);
+        platform::input::flush_deferred();
+        mouse_update_pad(i + 1, nullptr);
+        int8_t cx, cy;
+        uint8_t tl, tr;
+        mouse_pad_state(&buttons[i++], &cx, &cy, &tl, &tr);
+    }
+    mouse_inject_button(1, 0);
+    mouse_unregister_source();
+    platform::input::flush_deferred();
+    settings_clear();
+    EXPECT_EQ(buttons[0], 0);
+    EXPECT_EQ(buttons[1], 0x0100) << "a real button still clicks";
 }
 
 // Lines longer than the buffer are dropped whole: no remainder becomes a command.
