@@ -47,7 +47,7 @@ TEST_F(MenuProgram, AToggleChangedWithKeysIsAppliedAndSaved) {
         return has(saved_while_open, "audio.mute = true") || has(so_far.out, "[menu] gave up\n");
     };
     ProgramResult r = run({"--menu-script",
-                           "20:tab=audio,40:key=Right,60:key=Down,80:key=Space,130:toast=checked,1300:toast=gave up"},
+                           "20:tab=audio,40:key=Right,60:key=Down,80:key=Space,130:toast=checked,400:toast=gave up"},
                           options);
     ASSERT_TRUE(r.ready) << r.out << r.err;
     EXPECT_TRUE(has(r.out, "[menu] opened on Audio\n")) << r.out;
