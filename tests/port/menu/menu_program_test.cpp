@@ -114,7 +114,7 @@ TEST_F(MenuProgram, TheDeveloperTabTakesAScreenshotIntoItsFolder) {
 // A screenshot folder that cannot be made fails with the reason.
 TEST_F(MenuProgram, AScreenshotFolderThatCannotBeMadeIsNamed) {
     ProgramOptions options;
-    test_support::on_null_device(options);
+    test_support::on_null_device_unpaced(options);
     options.ready = [&](const ProgramResult& so_far) { return has(so_far.out, "[menu] Screenshot"); };
     test_support::write_text_file(dir_.file("file"), "a file, not a folder");
     const std::string shots = dir_.file("file") + "/shots";
