@@ -191,18 +191,18 @@ void roster_line() {
 }
 
 void print_flush(const char* format, ...) __attribute__((format(printf, 1, 2)));
-
-// An answer that repeats the player's line; the last line of the input may have no line end.
-void print_line(const char* prefix, const char* line) {
-    size_t n = std::strlen(line);
-    std::printf("%s%s%s", prefix, line, n && line[n - 1] == '\n' ? "" : "\n");
-    std::fflush(stdout);
-}
 void print_flush(const char* format, ...) {
     va_list args;
     va_start(args, format);
     std::vprintf(format, args);
     va_end(args);
+    std::fflush(stdout);
+}
+
+// An answer that repeats the player's line; the last line of the input may have no line end.
+void print_line(const char* prefix, const char* line) {
+    size_t n = std::strlen(line);
+    std::printf("%s%s%s", prefix, line, n && line[n - 1] == '\n' ? "" : "\n");
     std::fflush(stdout);
 }
 
