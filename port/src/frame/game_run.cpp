@@ -201,8 +201,9 @@ bool running_tick(RunState& run, int32_t n, int32_t message) {
             mouse_scene_update(n);
             debug_menu_frame(n);
             card_jumps_frame(n);
-            scene_update();
+            // Before the game's sounds of this tick start, so the menu's sound is checked against the last tick's.
             menu_sound_tick();
+            scene_update();
             props_update_visibility();
             card_jumps_apply();
             trace_sync_point(n, "scene update");

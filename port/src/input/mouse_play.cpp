@@ -131,6 +131,8 @@ int on_event(const in::Event* event, void*) {
     }
     if (g_mouse.injected_only && !event->source.injected) return 0;
     if (auto* w = std::get_if<in::WheelEvent>(&event->payload)) {
+        // A NaN or infinite amount would stay in the sums for good.
+        if (!std::isfinite(w->dy)) return 0;
         ++g_mouse.events;
         // The router's vertical amount is positive toward the user; notches here count away from them.
         float notches = -w->dy;
@@ -140,7 +142,7 @@ int on_event(const in::Event* event, void*) {
         return 0;
     }
     const auto* p = std::get_if<in::PointerEvent>(&event->payload);
-    if (!p) return 0;
+    if (!p || !std::isfinite(p->x) || !std::isfinite(p->y) || !std::isfinite(p->dx) || !std::isfinite(p->dy)) return 0;
     // Only pointer and wheel input counts (a new source announces itself with a device event).
     ++g_mouse.events;
     if (p->phase == in::Motion) {

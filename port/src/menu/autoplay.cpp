@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -69,6 +70,20 @@ std::string argument(const char* text) {
     std::string s = text;
     while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r' || s.back() == '\n')) s.pop_back();
     return s;
+}
+
+// Two whole numbers as far as they go, clamped to int32: sscanf's %d is undefined
+// past that range and in practice wraps 4294967297 to 1.
+bool two_ints(const char* text, int32_t* a, int32_t* b) {
+    char* end = nullptr;
+    const long long x = std::strtoll(text, &end, 10);
+    if (end == text) return false;
+    const char* rest = end;
+    const long long y = std::strtoll(rest, &end, 10);
+    if (end == rest) return false;
+    *a = static_cast<int32_t>(std::clamp<long long>(x, INT32_MIN, INT32_MAX));
+    *b = static_cast<int32_t>(std::clamp<long long>(y, INT32_MIN, INT32_MAX));
+    return true;
 }
 
 void set_pad(const AutoplayPad& p) {
@@ -170,6 +185,8 @@ void roster_line() {
         }
     }
     std::printf("%s\n", line);
+    // Mods' new monsters can fill the line: the player must know that the rest is missing.
+    if (at + 1 >= sizeof line) std::printf("[autoplay] the roster line was cut at %zu characters\n", at);
     std::fflush(stdout);
 }
 
@@ -179,6 +196,13 @@ void print_flush(const char* format, ...) {
     va_start(args, format);
     std::vprintf(format, args);
     va_end(args);
+    std::fflush(stdout);
+}
+
+// An answer that repeats the player's line; the last line of the input may have no line end.
+void print_line(const char* prefix, const char* line) {
+    size_t n = std::strlen(line);
+    std::printf("%s%s%s", prefix, line, n && line[n - 1] == '\n' ? "" : "\n");
     std::fflush(stdout);
 }
 
@@ -215,9 +239,10 @@ AutoplayPad autoplay_parse_pad(const char* text) {
             continue;
         }
         std::string name = token.substr(0, eq);
-        int32_t value = static_cast<int32_t>(std::strtol(token.c_str() + eq + 1, nullptr, 10));
-        int32_t stick = std::clamp(value, -kStickLimit, kStickLimit);
-        int32_t trigger = std::clamp(value, 0, kTriggerLimit);
+        // Clamped as read: a cast first would wrap 2147483648 to a negative value.
+        const long long value = std::strtoll(token.c_str() + eq + 1, nullptr, 10);
+        const auto stick = static_cast<int32_t>(std::clamp<long long>(value, -kStickLimit, kStickLimit));
+        const auto trigger = static_cast<int32_t>(std::clamp<long long>(value, 0, kTriggerLimit));
         if (SDL_strcasecmp(name.c_str(), "LX") == 0) pad.stick_x = stick;
         else if (SDL_strcasecmp(name.c_str(), "LY") == 0) pad.stick_y = stick;
         else if (SDL_strcasecmp(name.c_str(), "CX") == 0) pad.cstick_x = stick;
@@ -287,18 +312,21 @@ int autoplay_command(const char* raw) {
         return 1;
     }
     if (keyword(line, "MOUSEPM ")) {
-        int x = 0, y = 0;
-        if (std::sscanf(line + 8, "%d %d", &x, &y) == 2) mouse_inject_move_permille(x, y);
+        int32_t x = 0, y = 0;
+        if (two_ints(line + 8, &x, &y)) mouse_inject_move_permille(x, y);
     } else if (keyword(line, "MOUSE ")) {
         float x = 0, y = 0;
-        if (std::sscanf(line + 6, "%f %f", &x, &y) != 2) print_flush("[autoplay] bad MOUSE line: %s", line);
+        // "nan" and "inf" read as floats but are no position.
+        if (std::sscanf(line + 6, "%f %f", &x, &y) != 2 || !std::isfinite(x) || !std::isfinite(y))
+            print_line("[autoplay] bad MOUSE line: ", line);
         else mouse_inject_move_game(x, y);
     } else if (keyword(line, "MBTN ")) {
-        int button = 0, down = 0;
-        if (std::sscanf(line + 5, "%d %d", &button, &down) == 2 && button >= 1 && button <= kMouseButtons)
+        int32_t button = 0, down = 0;
+        if (two_ints(line + 5, &button, &down) && button >= 1 && button <= kMouseButtons)
             mouse_inject_button(button, down);
     } else if (keyword(line, "WHEEL ")) {
-        mouse_inject_wheel(std::strtof(line + 6, nullptr));
+        const float notches = std::strtof(line + 6, nullptr);
+        if (std::isfinite(notches)) mouse_inject_wheel(notches);
     } else if (keyword(line, "KEY ")) {
         std::string name = argument(line + 4);
         SDL_Scancode code = SDL_GetScancodeFromName(name.c_str());
@@ -315,9 +343,7 @@ int autoplay_command(const char* raw) {
         print_flush("[autoplay] flight recorder save: %s\n",
                     port_flight_save() ? "started" : "refused (off, unavailable or busy)");
     } else if (keyword(line, "LOG ")) {
-        const char* text = line + 4;
-        size_t n = std::strlen(text);
-        print_flush("[autoplay] %s%s", text, n && text[n - 1] == '\n' ? "" : "\n");
+        print_line("[autoplay] ", line + 4);
     } else if (keyword(line, "CHEAT ")) {
         std::string command = argument(line + 6);
         char error[kCheatMessageBytes];
@@ -337,9 +363,19 @@ int autoplay_command(const char* raw) {
         char c = line[3];
         ff_force(c == '1' ? 1 : c == '0' ? 0 : -1);
     } else {
-        print_flush("[autoplay] ignored line: %s", line);
+        print_line("[autoplay] ignored line: ", line);
     }
     return 0;
+}
+
+AutoplayRead autoplay_read_line(std::FILE* in, char* line, size_t size) {
+    if (!std::fgets(line, static_cast<int>(size), in)) return AutoplayRead::end;
+    const size_t n = std::strlen(line);
+    if (n + 1 < size || line[n - 1] == '\n') return AutoplayRead::line;
+    int c = std::fgetc(in);
+    if (c == '\n' || c == EOF) return AutoplayRead::line;  // exactly as long as allowed
+    while (c != '\n' && c != EOF) c = std::fgetc(in);
+    return AutoplayRead::too_long;
 }
 
 int autoplay_ended() { return g_auto.ended ? 1 : 0; }
@@ -351,8 +387,12 @@ void autoplay_frame(int32_t frame) {
     std::fflush(stdout);
     ++g_auto.lines;
     char line[kAutoplayLineBytes];
-    while (std::fgets(line, sizeof line, stdin)) {
-        if (autoplay_command(line)) return;
+    for (AutoplayRead read; (read = autoplay_read_line(stdin, line, sizeof line)) != AutoplayRead::end;) {
+        // Cut, a command could do something else than asked (another SHOT path), so none of it runs.
+        if (read == AutoplayRead::too_long)
+            print_flush("[autoplay] a line over %zu characters was ignored: %.40s...\n", kAutoplayLineBytes - 1,
+                        line);
+        else if (autoplay_command(line)) return;
     }
     print_flush("[autoplay] the controller closed its end: the pad is released and the run goes on by itself\n");
     autoplay_disable();

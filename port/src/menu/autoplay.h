@@ -5,6 +5,7 @@
 #include <cstdarg>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 
 inline constexpr size_t kAutoplayStateBytes = 8192;
 inline constexpr size_t kAutoplayLineBytes = 1024;
@@ -25,6 +26,10 @@ void autoplay_append(char* buf, size_t size, size_t* cursor, const char* format,
 void autoplay_vappend(char* buf, size_t size, size_t* cursor, const char* format, va_list args)
     __attribute__((format(printf, 4, 0)));
 int autoplay_command(const char* line);
+enum class AutoplayRead { end, line, too_long };
+// One command line of at most kAutoplayLineBytes - 1 characters; a longer one is
+// read to its line end and answered too_long, so its remainder is never a line.
+AutoplayRead autoplay_read_line(std::FILE* in, char* line, size_t size);
 void autoplay_state_line(int32_t frame, char* out, size_t size);
 uint32_t autoplay_state_crc();
 int autoplay_precise();

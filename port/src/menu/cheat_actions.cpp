@@ -321,6 +321,10 @@ int32_t cheats_give_cards(uint32_t item, int32_t count) {
         cheats_set_message("There is no item %u.", item);
         return 0;
     }
+    if (count <= 0) {
+        cheats_set_message("No card added: ask for one card or more.");
+        return 0;
+    }
     int32_t added = 0;
     while (added < count && skill_card_add(static_cast<int32_t>(item))) ++added;
     cheats_count(kCheatCountGifts, static_cast<uint64_t>(added));
@@ -371,6 +375,24 @@ int32_t cheat_command_split(const char* text, char fields[3][64]) {
     return n;
 }
 
+namespace {
+
+// The quiet commands show no toast, but the autoplay controller prints the message
+// after every command: it must tell what this command did, not the action before it.
+void quiet_message(const std::string& word, int32_t value) {
+    if (word == "on") {
+        if (cheats_enabled()) cheats_set_message("Cheats are on.");  // under a lock the refusal is written already
+    } else if (word == "off") {
+        cheats_set_message("Cheats are off.");
+    } else if (!cheats_enabled()) {
+        cheats_set_message("%s", kOff);
+    } else {
+        cheats_set_message("%s is %d.", word.c_str(), value);
+    }
+}
+
+}  // namespace
+
 int32_t cheat_command(const char* text, int32_t run, char* error, size_t size) {
     const int story = menu_story_command(text ? text : "", run, error, size);
     if (story != 1) return story;
@@ -384,10 +406,17 @@ int32_t cheat_command(const char* text, int32_t run, char* error, size_t size) {
     };
     if (word == "on" || word == "off") {
         kind = Kind::Quiet;
-        act([&] { cheats_set_enabled(word == "on"); });
+        act([&] {
+            cheats_set_enabled(word == "on");
+            quiet_message(word, 0);
+        });
     } else if ((word == "invincible" || word == "onehit") && n == 2) {
         kind = Kind::Quiet;
-        act([&] { (word == "invincible" ? cheat_set_invincible : cheat_set_one_hit)(std::atoi(f[1])); });
+        act([&] {
+            const bool invincible = word == "invincible";
+            (invincible ? cheat_set_invincible : cheat_set_one_hit)(std::atoi(f[1]));
+            quiet_message(word, invincible ? cheat_invincible() : cheat_one_hit());
+        });
     } else if (word == "gold_set" && n == 2) {
         kind = Kind::Toast;
         act([&] { cheats_gold_set(parse_u32(f[1])); });
@@ -431,7 +460,10 @@ int32_t cheat_command(const char* text, int32_t run, char* error, size_t size) {
             const CheatSwitch& s = cheat_switch_at(i);
             if (word != s.keyword) continue;
             kind = Kind::Quiet;
-            act([&] { s.set(std::atoi(f[1])); });
+            act([&] {
+                s.set(std::atoi(f[1]));
+                quiet_message(word, s.get());
+            });
         }
     }
     if (kind == Kind::None) {

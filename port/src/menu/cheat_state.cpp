@@ -40,12 +40,12 @@ bool percent(int32_t v) { return v == 100 || v == 50 || v == 0; }
 int32_t read_multiplier(int32_t v) { return g_cheats.master && multiplier(v) ? v : kNeutralMultiplier; }
 
 const CheatSwitch kSwitches[kCheatSwitches] = {
-    {"freeze_clock", cheat_set_freeze_clock},
-    {"move_speed", cheat_set_team_speed},
-    {"dmg_mine", cheat_set_my_damage_multiplier},
-    {"dmg_enemy", cheat_set_enemy_damage_percent},
-    {"energy", cheat_set_infinite_energy},
-    {"exp_mult", cheat_set_exp_multiplier},
+    {"freeze_clock", cheat_set_freeze_clock, cheat_freeze_clock},
+    {"move_speed", cheat_set_team_speed, cheat_team_speed_value},
+    {"dmg_mine", cheat_set_my_damage_multiplier, cheat_my_damage_multiplier},
+    {"dmg_enemy", cheat_set_enemy_damage_percent, cheat_enemy_damage_percent},
+    {"energy", cheat_set_infinite_energy, cheat_infinite_energy},
+    {"exp_mult", cheat_set_exp_multiplier, cheat_exp_multiplier},
 };
 
 void reset_switches() {

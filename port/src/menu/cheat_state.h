@@ -27,6 +27,7 @@ enum CheatCountKind : int32_t { kCheatCountGifts = 0, kCheatCountWins, kCheatCou
 struct CheatSwitch {
     const char* keyword;
     void (*set)(int32_t value);
+    int32_t (*get)();
 };
 inline constexpr int32_t kCheatSwitches = 6;
 const CheatSwitch& cheat_switch_at(int32_t index);

@@ -266,7 +266,7 @@ void menu_draw_fps_overlay() {
 }
 
 void menu_draw_route_overlay() {
-    if (!routes_view_enabled()) return;
+    if (!routes_view_enabled() || menu_ui_hidden()) return;
     float w = 0, h = 0;
     mouse_get_window_size(&w, &h);
     if (w <= 0 || h <= 0) return;

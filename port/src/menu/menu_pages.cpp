@@ -4,8 +4,10 @@
 #include <SDL3/SDL_video.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <string>
 
@@ -376,14 +378,18 @@ void menu_draw_page(int32_t tab) {
 
 }  // namespace menu
 
-void menu_screenshot_path(char* out, size_t size) {
+bool menu_screenshot_path(char* out, size_t size, char* why, size_t why_size) {
     const char* setting = settings_get_string("dev.screenshot_dir");
     std::string folder = setting && *setting ? setting : std::string(paths_writable_root()) + "screenshots";
     while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
-    os_make_dirs(folder.c_str());
+    if (!os_make_dirs(folder.c_str())) {
+        std::snprintf(why, why_size, "the folder %s cannot be made (%s)", folder.c_str(), std::strerror(errno));
+        return false;
+    }
     std::time_t now = std::time(nullptr);
     std::tm local{};
     localtime_r(&now, &local);
     std::snprintf(out, size, "%s/talvor_qz_%04d%02d%02d_%02d%02d%02d.png", folder.c_str(), local.tm_year + 1900,
                   local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec);
+    return true;
 }

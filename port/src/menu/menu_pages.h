@@ -34,5 +34,6 @@ const WindowPreset& menu_window_preset(int32_t index);
 }  // namespace menu
 
 // The path of a screenshot taken now: dev.screenshot_dir, else "screenshots" in
-// the folder the program writes into (made when missing).
-void menu_screenshot_path(char* out, size_t size);
+// the folder the program writes into (made when missing). False, with a sentence in
+// why, when that folder cannot be made.
+bool menu_screenshot_path(char* out, size_t size, char* why, size_t why_size);

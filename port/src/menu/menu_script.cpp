@@ -25,6 +25,7 @@
 #include "port/src/menu/menu_notice.h"
 #include "port/src/menu/menu_search.h"
 #include "port/src/menu/menu_state.h"
+#include "port/src/online/vso_session.h"
 
 namespace {
 
@@ -120,8 +121,11 @@ void disc(int32_t verify) {
         if (path && *path) disc_verify_start(path);
         return;
     }
-    if (platform::env_switch(platform::EnvSwitch::DiscDialog)) disc_change_begin(platform_get_window());
-    else std::printf("[menu] disc=change needs PORT_DISC_DIALOG (a script never opens a real file dialog)\n");
+    if (!platform::env_switch(platform::EnvSwitch::DiscDialog))
+        std::printf("[menu] disc=change needs PORT_DISC_DIALOG (a script never opens a real file dialog)\n");
+    else if (disc_change_pending())
+        std::printf("[menu] disc=change ignored: the Change disc before it has no answer yet\n");
+    else disc_change_begin(platform_get_window());
 }
 
 void run_item(const MenuScriptItem& item) {
@@ -154,9 +158,9 @@ void run_item(const MenuScriptItem& item) {
             menu_script_vscheck(item.text, 1, error, sizeof error);
             break;
         }
-        // The versus sessions have no menu pages in this program yet.
         case MenuScriptOp::Versus:
-            std::printf("[menu] the script's %s item needs a page this program does not have yet\n", item.text);
+            if (std::strcmp(item.text, "back") == 0) vso_back_to_game();
+            else vso_start_request();
             break;
     }
 }

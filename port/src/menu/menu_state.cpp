@@ -137,9 +137,10 @@ void screenshot_frame() {
     if (g_core.screenshot_countdown <= 0) return;
     if (--g_core.screenshot_countdown != 0) return;
     char path[1024];
-    menu_screenshot_path(path, sizeof path);
-    if (screenshot_save_png(path)) menu_toast("Screenshot saved: %s", path);
-    else menu_toast("%s", "Screenshot failed (only available on Windows, and not while minimised)");
+    char why[kScreenshotErrorBytes] = "";
+    if (menu_screenshot_path(path, sizeof path, why, sizeof why) && screenshot_save_png(path, why, sizeof why))
+        menu_toast("Screenshot saved: %s", path);
+    else menu_toast("Screenshot failed: %s", why);
     g_core.ui_hidden = false;
 }
 
@@ -350,6 +351,7 @@ void menu_frame(int32_t n) {
     menu_style_apply_scale();
     menu_gamepad_feed();
     menu_script_run(n);
+    menu_disc_change_poll();
     hold_back_frame(now);
     if (s.open) {
         input_set_blocked(settings_get_int("menu.block_input") != 0);

@@ -119,6 +119,26 @@ TEST_F(MousePad, ClicksBecomeTheChosenButtonsUnlessBoundInTheTable) {
     EXPECT_EQ(pad().buttons, 0) << "blocked: nothing reaches the game";
 }
 
+// A NaN or infinite position or wheel amount is dropped: it would stick in the state for good.
+TEST_F(MousePad, AmountsThatAreNotNumbersAreDropped) {
+    for (float bad : {NAN, INFINITY, -INFINITY}) mouse_inject_wheel(bad);
+    platform::input::flush_deferred();
+    EXPECT_EQ(mouse_take_wheel_steps(), 0);
+    mouse_inject_wheel(2.0f);
+    EXPECT_EQ(mouse_take_wheel_steps(), 2) << "a real amount still counts";
+
+    // The middle drag turns by the pointer's steps: a bad position in between is no step.
+    MousePadContext map{};
+    map.drag_rotate = 1;
+    mouse_inject_move_window(100, 100);
+    mouse_inject_button(2, 1);
+    mouse_inject_move_window(NAN, 100);
+    mouse_inject_move_window(100, INFINITY);
+    mouse_inject_move_window(110, 105);
+    mouse_update_pad(0, &map);
+    EXPECT_EQ(pad().cstick_x, 53);
+}
+
 TEST_F(MousePad, TheWheelZoomsOverTicksAndTheMiddleDragTurns) {
     MousePadContext map{};
     map.wheel_zoom = 1;

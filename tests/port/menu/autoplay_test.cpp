@@ -6,7 +6,15 @@
 #include <string>
 #include <vector>
 
+#include "port/core/src/game/state/game_rules.h"
+#include "port/core/src/game/state/save_ctx.h"
+#include "platform/input/router.h"
+#include "port/src/input/mouse_play.h"
 #include "port/src/menu/autoplay.h"
+#include "port/src/menu/menu_frame.h"
+#include "port/src/settings/input_settings.h"
+#include "port/src/settings/menu_settings.h"
+#include "port/src/settings/settings.h"
 #include "tests/support/disc_fixture.h"
 #include "tests/support/run_program.h"
 
@@ -25,6 +33,9 @@ TEST(AutoplayPad, WordsAndAxesInAnyCase) {
         {" start b\tly=-300 cx=5 TL=999 tr=-4 LX=1 LX=2\r\n", {0x1200, 2, -127, 5, 0, 255, 0}},
         {" UP DOWN LEFT RIGHT Z R L X Y nonsense Q=4 LX=", {0x0C7F, 0, 0, 0, 0, 0, 0}},
         {" CY=12abc", {0, 0, 0, 0, 12, 0, 0}},
+        // Out-of-range numbers clamp, never wrap.
+        {" LX=2147483648 LY=-2147483649 TL=4294967296", {0, 127, -127, 0, 0, 255, 0}},
+        {" CX=99999999999999999999999 TR=-99999999999999999999999", {0, 0, 0, 127, 0, 0, 0}},
     };
     for (const auto& c : cases) {
         AutoplayPad p = autoplay_parse_pad(c.text);
@@ -49,6 +60,98 @@ TEST(AutoplayAppend, StopsAtTheBuffersLastByte) {
     EXPECT_STREQ(buf, "abcd123");
 }
 
+// A MOUSE line needs two real numbers: NaN or infinity would leave the pointer there for good.
+TEST(AutoplayMouse, NotANumberIsABadLine) {
+    for (const char* line : {"MOUSE nan 0\n", "MOUSE 0 inf\n", "mouse -NAN -INFINITY\n", "MOUSE 12\n"}) {
+        const std::string out = test_support::capture_stdout([&] { EXPECT_EQ(autoplay_command(line), 0); });
+        EXPECT_EQ(out, std::string("[autoplay] bad MOUSE line: ") + line);
+    }
+}
+
+// MBTN's numbers clamp instead of wrapping: 4294967297 is no button 1.
+TEST(AutoplayMouse, AButtonNumberOutOfRangeIsNoButton) {
+    settings_clear();
+    input_register_settings();
+    mouse_register_settings();
+    settings_set_int("mouse.enabled", 1);
+    mouse_register_source();
+    mouse_reset();
+    platform::input::flush_deferred();
+    uint16_t buttons[2] = {};
+    int i = 0;
+    for (const char* line : {"MBTN 4294967297 1\n", "MBTN 1 1\n"}) {
+        autoplay_command(line);
+        platform::input::flush_deferred();
+        mouse_update_pad(i + 1, nullptr);
+        int8_t cx, cy;
+        uint8_t tl, tr;
+        mouse_pad_state(&buttons[i++], &cx, &cy, &tl, &tr);
+    }
+    mouse_inject_button(1, 0);
+    mouse_unregister_source();
+    platform::input::flush_deferred();
+    settings_clear();
+    EXPECT_EQ(buttons[0], 0);
+    EXPECT_EQ(buttons[1], 0x0100) << "a real button still clicks";
+}
+
+// Lines longer than the buffer are dropped whole: no remainder becomes a command.
+TEST(AutoplayInput, LongLinesAreDroppedWhole) {
+    const std::string exact(kAutoplayLineBytes - 1, 'x');
+    std::string input = "PAD A\n" + exact + "\n" + std::string(3000, 'y') + "QUIT\nLOG last";
+    std::FILE* in = fmemopen(input.data(), input.size(), "r");
+    ASSERT_NE(in, nullptr);
+    char line[kAutoplayLineBytes];
+    std::vector<std::pair<AutoplayRead, std::string>> seen;
+    for (AutoplayRead r; (r = autoplay_read_line(in, line, sizeof line)) != AutoplayRead::end;)
+        seen.emplace_back(r, r == AutoplayRead::line ? line : "");
+    std::fclose(in);
+    const std::vector<std::pair<AutoplayRead, std::string>> expected = {
+        {AutoplayRead::line, "PAD A\n"},
+        {AutoplayRead::line, exact},
+        {AutoplayRead::too_long, ""},
+        {AutoplayRead::line, "LOG last"},
+    };
+    EXPECT_EQ(seen, expected);
+}
+
+// Answers that repeat the player's line end with a line end even when the input's last line has none.
+TEST(AutoplayInput, EchoedLinesEndTheirLine) {
+    const struct {
+        const char* line;
+        const char* answer;
+    } cases[] = {
+        {"FOO", "[autoplay] ignored line: FOO\n"},
+        {"MOUSE x", "[autoplay] bad MOUSE line: MOUSE x\n"},
+        {"LOG hi", "[autoplay] hi\n"},
+        {"FOO\n", "[autoplay] ignored line: FOO\n"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(test_support::capture_stdout([&] { autoplay_command(c.line); }), c.answer) << c.line;
+}
+
+// A roster line that fills its buffer says that it was cut.
+TEST(AutoplayRoster, ACutLineSaysSo) {
+    constexpr int32_t kIds = 2000;
+    std::vector<uint8_t> flags(monster_flags, monster_flags + kIds);
+    std::vector<RosterEntry> kept;
+    for (int32_t id = 0; id < kIds; ++id) monster_flags[id] |= kMonsterHasRoster;
+    for (int32_t side = 0; side < 2; ++side)
+        for (int32_t id = 0; id < kIds; ++id) {
+            RosterEntry* r = monster_roster_get(side, id);
+            kept.push_back(*r);
+            r->exp = static_cast<uint16_t>(exp_for_level(50));
+        }
+    const std::string out = test_support::capture_stdout([] { autoplay_command("ROSTER\n"); });
+    for (int32_t side = 0, i = 0; side < 2; ++side)
+        for (int32_t id = 0; id < kIds; ++id) *monster_roster_get(side, id) = kept[i++];
+    std::copy(flags.begin(), flags.end(), monster_flags);
+    const std::vector<std::string> lines = test_support::lines_of(out);
+    ASSERT_EQ(lines.size(), 2u) << out.substr(0, 200);
+    EXPECT_EQ(lines[0].size(), 16383u);
+    EXPECT_EQ(lines[1], "[autoplay] the roster line was cut at 16383 characters");
+}
+
 class AutoplayProgram : public test_support::ProgramTest {
 protected:
     void SetUp() override {
@@ -64,11 +167,12 @@ protected:
 
 // Each tick writes its state line before its commands are read; PAD ends the tick.
 TEST_F(AutoplayProgram, ThePlayerDrivesTheRunLineByLine) {
-    ProgramResult r = run("LOG hello\nKEY Nonsense\nTERRAIN\n  FOO bar\nPAD A LX=200\nMBTN 6 1\nMOUSE x\nPAD\n"
+    ProgramResult r = run("LOG hello\nLOG " + std::string(1500, 'x') + "PAD\nKEY Nonsense\nTERRAIN\n  FOO bar\nPAD A LX=200\nMBTN 6 1\nMOUSE x\nPAD\n"
                           "FF 1\nPAD\nFF x\nROSTER\nPAD\nQUIT\n");
     EXPECT_EQ(r.exit_code, 0) << r.err;
     std::vector<std::string> expected = {
         "[autoplay] hello",
+        "[autoplay] a line over 1023 characters was ignored: LOG xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx...",
         "[autoplay] KEY: unknown key name 'Nonsense'",
         "@T none",
         "[autoplay] ignored line: FOO bar",
@@ -105,9 +209,10 @@ TEST_F(AutoplayProgram, AClosedInputReleasesThePadOnce) {
     options.ready = [](const ProgramResult& so_far) {
         return so_far.out.find("[port] frame 120 ") != std::string::npos;
     };
-    ProgramResult r = run("PAD A\n", options);
+    ProgramResult r = run("PAD A\nFOO", options);
     ASSERT_TRUE(r.ready) << r.out << r.err;
     const std::string closing =
+        "[autoplay] ignored line: FOO\n"
         "[autoplay] the controller closed its end: the pad is released and the run goes on by itself\n";
     size_t at = r.out.find(closing);
     ASSERT_NE(at, std::string::npos) << r.out;

@@ -6,6 +6,8 @@
 #include "port/core/src/game/map/map_state.h"
 #include "port/core/src/game/mission/mission_files.h"
 #include "port/core/src/game/state/battle_state.h"
+#include "port/core/src/game/state/game_state.h"
+#include "port/core/src/game/state/scene_requests.h"
 #include "port/src/menu/cheat_actions.h"
 #include "port/src/menu/cheat_state.h"
 #include "tests/support/run_program.h"
@@ -179,6 +181,32 @@ TEST_F(Cheats, CommandsAreCheckedBeforeTheyRun) {
     char fields[3][64];
     EXPECT_EQ(cheat_command_split("a:b:c:d", fields), 3);
     EXPECT_STREQ(fields[2], "c");
+}
+
+// The autoplay controller prints the message after every command, quiet ones too.
+TEST_F(Cheats, EveryCommandLeavesItsOwnSentence) {
+    const uint8_t scene = game_state().scene_cur;
+    game_state().scene_cur = kSceneHub;
+    const struct {
+        const char* command;
+        const char* message;
+    } cases[] = {
+        {"invincible:1", "Cheats are off: turn on \"Enable cheats\" first."},
+        {"on", "Cheats are on."},
+        {"gold_set:12", "Gold set to 12."},
+        {"invincible:1", "invincible is 1."},
+        {"dmg_mine:4", "dmg_mine is 4."},
+        {"dmg_enemy:75", "dmg_enemy is 100."},
+        {"give_card:5:0", "No card added: ask for one card or more."},
+        {"give_card:5:-3", "No card added: ask for one card or more."},
+        {"off", "Cheats are off."},
+    };
+    for (const auto& c : cases) {
+        char error[200] = "";
+        test_support::capture_stdout([&] { EXPECT_EQ(cheat_command_run(c.command, error, sizeof error), 0) << error; });
+        EXPECT_STREQ(cheats_last_message(), c.message) << c.command;
+    }
+    game_state().scene_cur = scene;
 }
 
 TEST_F(Cheats, GuardsRefuseByScene) {

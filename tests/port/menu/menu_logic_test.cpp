@@ -18,7 +18,9 @@
 #include "port/src/menu/menu_sound.h"
 #include "port/src/menu/menu_state.h"
 #include "port/src/menu/menu_window.h"
+#include "port/src/online/vso_session.h"
 #include "port/src/settings/input_settings.h"
+#include "port/src/system/relaunch.h"
 #include "port/src/settings/settings.h"
 #include "tests/support/run_program.h"
 
@@ -234,6 +236,21 @@ TEST(MenuScript, CaptureSlotsIncludeTheMenuAndFastForwardKeys) {
         EXPECT_EQ(menu_script_parse(bad, message, sizeof message), -1) << bad;
     EXPECT_EQ(std::string(message), "menu script: vscheck=<0..10>, not ''");
     EXPECT_EQ(menu_script_parse("1:vscheck=10", message, sizeof message), 0) << message;
+    menu_script_parse("", message, sizeof message);
+}
+
+// versus=back leaves the online session for the game; versus=start asks for the
+// session process: this run ends and the program starts again in the lobby.
+TEST(MenuScript, VersusItemsStartAndLeaveTheOnlineSession) {
+    char message[256] = "";
+    ASSERT_EQ(menu_script_parse("1:versus=back,2:versus=start", message, sizeof message), 0) << message;
+    const std::string back = test_support::capture_stdout([] { menu_script_run(1); });
+    EXPECT_EQ(back, "[vso] back to the game (from off)\n[vso] back to the game\n");
+    EXPECT_EQ(relaunch_kind(), kRelaunchNone);
+    test_support::capture_stdout([] { menu_script_run(2); });
+    EXPECT_EQ(relaunch_kind(), kRelaunchLobby);
+    EXPECT_EQ(vso_quit_requested(), 1);
+    relaunch_request(kRelaunchNone);
     menu_script_parse("", message, sizeof message);
 }
 

@@ -33,19 +33,49 @@ protected:
 using test_support::has;
 
 // Audio's sidebar button, Right into its page (the master volume), Down to Mute,
-// Space switches it on; the autosave writes the file while the menu stays open.
+// Space switches it on; the autosave writes the file while the menu stays open
+// (closing saves too, so the script never closes it).
 TEST_F(MenuProgram, AToggleChangedWithKeysIsAppliedAndSaved) {
     ProgramOptions options;
-    test_support::on_null_device_unpaced(options);
-    options.ready = [&](const ProgramResult& so_far) { return has(so_far.out, "[menu] closed\n"); };
+    // The autosave waits 0.7 s of real time: paced frames.
+    test_support::on_null_device(options);
+    std::string saved_while_open;
+    options.ready = [&](const ProgramResult& so_far) {
+        if (has(so_far.out, "[menu] closed")) return true;
+        if (!has(so_far.out, "[menu] checked\n")) return false;
+        saved_while_open = test_support::read_text_file(settings_file());
+        return has(saved_while_open, "audio.mute = true") || has(so_far.out, "[menu] gave up\n");
+    };
     ProgramResult r = run({"--menu-script",
-                           "20:tab=audio,40:key=Right,60:key=Down,80:key=Space,130:toast=checked,160:close"},
+                           "20:tab=audio,40:key=Right,60:key=Down,80:key=Space,130:toast=checked,400:toast=gave up"},
                           options);
     ASSERT_TRUE(r.ready) << r.out << r.err;
     EXPECT_TRUE(has(r.out, "[menu] opened on Audio\n")) << r.out;
-    EXPECT_TRUE(has(r.out, "[menu] checked\n")) << r.out;
-    std::string ini = test_support::read_text_file(settings_file());
-    EXPECT_TRUE(has(ini, "audio.mute = true")) << ini;
+    EXPECT_TRUE(has(saved_while_open, "audio.mute = true")) << saved_while_open;
+}
+
+// Change disc collects its answer on the next frame: a good image is saved and
+// shown, a missing one is refused, and a second change before the answer says so.
+TEST_F(MenuProgram, ScriptedDiscChangesAreAnsweredAndSaved) {
+    const std::string other = dir_.file("other.iso");
+    disc_test::write_disc(other, {.title_files = true});
+    ProgramOptions options;
+    test_support::on_null_device_unpaced(options);
+    options.env_set["PORT_DISC_DIALOG"] = other + "|" + dir_.file("missing.iso");
+    options.ready = [&](const ProgramResult& so_far) {
+        const size_t first = so_far.out.find("[menu] Change disc: ");
+        return first != std::string::npos && so_far.out.find("[menu] Change disc: ", first + 1) != std::string::npos;
+    };
+    ProgramResult r = run({"--menu-script", "20:disc=change,20:disc=change,40:disc=change"}, options);
+    ASSERT_TRUE(r.ready) << r.out << r.err;
+    EXPECT_TRUE(has(r.out, "[menu] disc=change ignored: the Change disc before it has no answer yet\n")) << r.out;
+    const std::string saved = "Saved: the game starts with " + other + " from the next start";
+    EXPECT_TRUE(has(r.out, "[menu] Change disc: " + saved)) << r.out;
+    EXPECT_TRUE(has(r.out, "[menu] " + saved)) << "the toast" << r.out;
+    EXPECT_TRUE(has(test_support::read_text_file(settings_file()), "disc.path = " + other));
+    const size_t refused = r.out.find("[menu] Change disc: ", r.out.find("[menu] Change disc: Saved") + 1);
+    ASSERT_NE(refused, std::string::npos) << r.out;
+    EXPECT_TRUE(has(r.out.substr(refused), "missing.iso")) << r.out.substr(refused);
 }
 
 // The toggle key opens the menu and Esc from the sidebar closes it, saying so.
@@ -79,6 +109,19 @@ TEST_F(MenuProgram, TheDeveloperTabTakesAScreenshotIntoItsFolder) {
     std::string path = r.out.substr(at + std::strlen("[menu] Screenshot saved: "));
     path = path.substr(0, path.find('\n'));
     EXPECT_TRUE(std::filesystem::is_regular_file(path)) << path;
+}
+
+// A screenshot folder that cannot be made fails with the reason.
+TEST_F(MenuProgram, AScreenshotFolderThatCannotBeMadeIsNamed) {
+    ProgramOptions options;
+    test_support::on_null_device_unpaced(options);
+    options.ready = [&](const ProgramResult& so_far) { return has(so_far.out, "[menu] Screenshot"); };
+    test_support::write_text_file(dir_.file("file"), "a file, not a folder");
+    const std::string shots = dir_.file("file") + "/shots";
+    ProgramResult r = run({"--developer", "--set", "dev.screenshot_dir=" + shots, "--menu-script", "20:shot"}, options);
+    ASSERT_TRUE(r.ready) << r.out << r.err;
+    EXPECT_TRUE(has(r.out, "[menu] Screenshot failed: the folder " + shots + " cannot be made (Not a directory)\n"))
+        << r.out;
 }
 
 // Without --developer the script's tab item leaves the Developer tab hidden.

@@ -86,29 +86,40 @@ TEST_F(RoutesProgram, AMissionsMapBindsItsEnemyUnitsAndAUnitOnTheMapStartsItsRou
     EXPECT_TRUE(has(r.out, "[routes] a02 enemy 0: starts route 0 at (-200, 0), to point 0 (0, 0)\n")) << r.out;
 }
 
-// With the route view on, the menu draws the routes over the map: a screenshot taken
-// from the menu holds the chosen routes' yellow. Both routes lie where the map's
-// camera looks at the start.
-TEST_F(RoutesProgram, TheRouteViewDrawsTheRoutesOverTheMap) {
+// With the route view on, the menu draws the routes over the map: the window shows
+// the chosen routes' yellow, and a screenshot taken from the menu shows the game
+// alone, like every overlay of the menu. Both routes lie where the map's camera
+// looks at the start.
+TEST_F(RoutesProgram, TheRouteViewDrawsTheRoutesOverTheMapButNotIntoScreenshots) {
     write_disc_and_mod("[[-300, 0], [-200, 60]]", "[[-250, -40], [-150, 40]]");
     const std::string shots = dir_.file("shots");
     test_support::ProgramOptions options;
     options.timeout_seconds = 180;
-    options.ready = [](const test_support::ProgramResult& so_far) { return has(so_far.out, "Screenshot saved: "); };
+    test_support::Screen window;
+    bool looked = false;
+    options.ready = [&](const test_support::ProgramResult& so_far) {
+        if (!looked && has(so_far.out, "[menu] look\n")) looked = read_screen(&window);
+        return has(so_far.out, "Screenshot saved: ");
+    };
     const test_support::ProgramResult r = test_support::run_talvor(
         {"--disc", dir_.file("qz.iso"), "--mods-dir", mods.path(), "--start-mission", "a02,map=1", "--set",
-         "dev.route_view=1", "--set", "dev.screenshot_dir=" + shots, "--menu-script", "1500:shot"},
+         "dev.route_view=1", "--set", "dev.screenshot_dir=" + shots, "--menu-script", "1400:toast=look,1500:shot"},
         data_dir(), options);
     ASSERT_TRUE(r.ready) << r.out << r.err;
     ASSERT_TRUE(has(r.out, "[routes] a02 enemy 0: starts route")) << r.out;
+    const auto yellow = [](const test_support::Screen& screen) {
+        int n = 0;
+        for (const test_support::Rgb& p : screen.pixels) n += test_support::near(p, {0xFF, 0xD0, 0x40}, 8) ? 1 : 0;
+        return n;
+    };
+    ASSERT_TRUE(looked);
+    EXPECT_GT(yellow(window), 20);
     std::vector<std::string> files;
     for (const auto& entry : std::filesystem::directory_iterator(shots)) files.push_back(entry.path().string());
     ASSERT_EQ(files.size(), 1u);
-    test_support::Screen screen;
-    ASSERT_TRUE(test_support::read_png(files[0], &screen));
-    int yellow = 0;
-    for (const test_support::Rgb& p : screen.pixels) yellow += test_support::near(p, {0xFF, 0xD0, 0x40}, 8) ? 1 : 0;
-    EXPECT_GT(yellow, 20) << files[0];
+    test_support::Screen shot;
+    ASSERT_TRUE(test_support::read_png(files[0], &shot));
+    EXPECT_EQ(yellow(shot), 0) << files[0];
 }
 
 }  // namespace
