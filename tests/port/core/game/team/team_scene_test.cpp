@@ -1,6 +1,7 @@
 // The army screen: which skill cards a monster may take, equipping, taking back
 // and using cards (evolution), the modes' commands and their refusals, the
-// monster and card lists' cursors, and the challenge's count of battles.
+// monster and card lists' cursors, and the challenge's series of battles, its
+// opponents and its ranking.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -251,31 +252,6 @@ TEST_F(TeamScene, TheMonsterListWrapsColumnsAndPagesByFourRows) {
     EXPECT_EQ(st.mode, kTeamFormation);
 }
 
-TEST_F(TeamScene, AChallengeEndsAfterItsFirstLostBattle) {
-    // The screen's pictures and lights are set again when the challenge ends: in this run's memory.
-    sbl_test_reset_memory();
-    lights_init();
-    TeamState& st = team_state();
-    st.flags = kTeamChallenge;
-    st.mode = st.prev_mode = kTeamBattleResult;
-    team_score_total() = 0;
-    game_config_set(kConfigChallenge, 2);
-    battle_side(0).score = 300;
-    battle_state().outcome = 0;  // side 0 won
-    team_update();
-    EXPECT_EQ(st.mode, kTeamOpponent);
-    EXPECT_EQ(st.battle_index, 1);
-    st.mode = kTeamBattleResult;
-    st.readiness = kTeamReady;
-    battle_state().outcome = 1;
-    team_update();
-    EXPECT_EQ(st.mode, kTeamResultWindow);
-    EXPECT_EQ(st.battle_index, 2);
-    EXPECT_EQ(team_score_total(), 600);
-    EXPECT_EQ(team_battle_scores()[1], 300);
-    EXPECT_FALSE(st.flags & kTeamChallengeWon);
-}
-
 // The duel table as the challenge reads it: entry i (set 0 from 0, set 1 from 10)
 // in arena 40 + i against marshal 20 + i.
 void fill_challenge_table() {
@@ -298,6 +274,11 @@ protected:
         sbl_test_reset_memory();
         lights_init();
         fill_challenge_table();
+    }
+    // The lights live in this test's memory: freed here, so that no later test
+    // releases them after its own reset of the memory.
+    void TearDown() override {
+        for (int32_t slot = 0; slot < kLightSlots; ++slot) light_slot_clear(slot);
     }
     // Enters the screen for a challenge at this level (5: ranked), then gives team
     // kTeam the marshal and monsters of the fixture again (the entry rebuilt the army).
@@ -338,6 +319,28 @@ protected:
     }
     test_support::GamePadFrames pads_;
 };
+
+TEST_F(TeamChallenge, AChallengeEndsAfterItsFirstLostBattle) {
+    TeamState& st = team_state();
+    st.flags = kTeamChallenge;
+    st.mode = st.prev_mode = kTeamBattleResult;
+    team_score_total() = 0;
+    game_config_set(kConfigChallenge, 2);
+    battle_side(0).score = 300;
+    battle_state().outcome = 0;  // side 0 won
+    team_update();
+    EXPECT_EQ(st.mode, kTeamOpponent);
+    EXPECT_EQ(st.battle_index, 1);
+    st.mode = kTeamBattleResult;
+    st.readiness = kTeamReady;
+    battle_state().outcome = 1;
+    team_update();
+    EXPECT_EQ(st.mode, kTeamResultWindow);
+    EXPECT_EQ(st.battle_index, 2);
+    EXPECT_EQ(team_score_total(), 600);
+    EXPECT_EQ(team_battle_scores()[1], 300);
+    EXPECT_FALSE(st.flags & kTeamChallengeWon);
+}
 
 TEST_F(TeamChallenge, EachBattleFacesTheNextOpponentUntilTheSeriesIsWon) {
     TeamState& st = team_state();
