@@ -34,6 +34,7 @@ constexpr uint32_t kMissionStories[3] = {0x80159118, 0x80159D4C, 0x8015A8F4};
 constexpr int kMissionCount[3] = {22, 21, 10};
 constexpr uint32_t kStartUnits = 0x8015B000;
 constexpr uint32_t kDebugDuels = 0x8015AE80;
+constexpr uint8_t kNoMarshal = 57;
 constexpr uint32_t kArenas = 0x8015B230;
 constexpr uint32_t kStages = 0x80167170;
 constexpr uint32_t kMonsters = 0x80175540;
@@ -345,10 +346,19 @@ TestDol::TestDol() : text_(kTextBytes, 0), data_(kDataBytes, 0) {
         }
     }
     for (uint32_t i = 0; i < 30; ++i) fill_unit(*this, kStartUnits + 17 * i, int(i) + 500);
+    // The challenge's opponents: set 0 the seven battles of a challenge, set 1 the
+    // ten of a ranked one, each foe stronger than the last and in an arena that can
+    // hold a battle (0..18); set 0's last three entries are never fought and have
+    // no marshal.
     for (uint32_t i = 0; i < 20; ++i) {
-        put8(kDebugDuels + 19 * i, uint8_t(i % 19));
-        put8(kDebugDuels + 19 * i + 1, uint8_t(i % 3));
-        fill_unit(*this, kDebugDuels + 19 * i + 2, int(i) + 700);
+        const uint32_t a = kDebugDuels + 19 * i, set = i / 10, battle = i % 10;
+        put8(a, uint8_t(i % 19));
+        put8(a + 1, uint8_t(i % 3));
+        fill_unit(*this, a + 2, int(i) + 700);
+        const uint8_t level = uint8_t(5 + 4 * battle + 20 * set);
+        put8(a + 2, level);
+        for (uint32_t m = 0; m < 3; ++m) put8(a + 4 + 5 * m, level);
+        if (set == 0 && battle >= 7) put8(a + 3, kNoMarshal);
     }
 
     uint32_t name = kSkillNameText;

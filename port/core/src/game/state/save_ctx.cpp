@@ -474,3 +474,5 @@ int debug_duel_setup(int32_t set, int32_t entry) {
     battle_side_set_unit(1, 0);
     return 1;
 }
+
+int challenge_setup_opponent(int32_t ranked, int32_t battle) { return debug_duel_setup(ranked != 0 ? 1 : 0, battle); }

@@ -199,3 +199,7 @@ int save_build_enemy_army();
 int start_unit_give(int32_t n);
 int battle_build_player_units();
 int debug_duel_setup(int32_t set, int32_t entry);
+// The challenge's opponents are the duel table's foes: set 0 holds the seven
+// battles of a challenge, set 1 the ten of a ranked one. 0 for a battle past the
+// set or a foe without a marshal.
+int challenge_setup_opponent(int32_t ranked, int32_t battle);

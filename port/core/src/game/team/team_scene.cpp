@@ -428,11 +428,17 @@ void challenge_step() {
     TeamState& st = g_team;
     switch (st.mode) {
         case kTeamOpponent:
-            // Setting up the challenge's opponent on side 1 is not available yet: the
-            // challenge is refused as for an opponent that cannot be set up.
-            st.deploy.selected_teams = 0;
-            st.mode = kTeamSelect;
-            snd_play(kSoundRefused);
+            if (challenge_setup_opponent(ranked() ? 1 : 0, st.battle_index)) {
+                if (trace_level(kTraceMap) >= 1)
+                    std::fprintf(stderr, "[team] challenge battle %d: arena %u against marshal %d\n",
+                                 st.battle_index + 1, game_config_get(kConfigBattle), formation_get(1, 0)->marshal);
+                battle_intro_prepare(1);
+                st.mode = kTeamIntro;
+            } else {
+                st.deploy.selected_teams = 0;
+                st.mode = kTeamSelect;
+                snd_play(kSoundRefused);
+            }
             break;
         case kTeamIntro:
             if (battle_intro_step() != 0) break;

@@ -175,4 +175,49 @@ TEST_F(SaveContext, StartUnitsAndPlayerUnits) {
     EXPECT_EQ(unit_get(0, 1)->monster[2].id, 0xFFFF);
 }
 
+// The challenge's opponents come from the duel table: seven entries for a
+// challenge, ten for a ranked one, each entry's foe alone on side 1, in the
+// entry's arena and time of day.
+TEST_F(SaveContext, ChallengeOpponentsComeFromTheirOwnSetOfTheDuelTable) {
+    for (int32_t i = 0; i < kDebugDuelCount; ++i) {
+        DebugDuelDef& duel = game_debug_duels[i];
+        duel = DebugDuelDef{};
+        duel.scene_arg = static_cast<uint8_t>(30 + i);
+        duel.variant = static_cast<uint8_t>(i % 3);
+        duel.foe.marshal = static_cast<uint8_t>(20 + i);
+        duel.foe.marshal_level = 9;
+        duel.foe.monster[0] = UnitMonster{4, 0, static_cast<uint16_t>(40 + i), {255, 255, 255}, 0};
+        duel.foe.monster[1].id = duel.foe.monster[2].id = 255;  // none, as the table marks it
+    }
+    game_debug_duels[10 + 2].foe.marshal = 57;
+    formation_set(1, 5, 3, 1, 2, 3);  // an enemy team left from a mission
+
+    struct Case {
+        int32_t ranked, battle, ok, entry;
+    } cases[] = {
+        {0, 0, 1, 0}, {0, 6, 1, 6}, {0, 7, 0, -1},  // the seven battles of a challenge
+        {1, 0, 1, 10}, {1, 9, 1, 19}, {1, 10, 0, -1}, {1, -1, 0, -1},
+        {1, 2, 0, -1},  // an entry without a marshal
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(challenge_setup_opponent(c.ranked, c.battle), c.ok) << c.ranked << " " << c.battle;
+        if (!c.ok) continue;
+        const DebugDuelDef& duel = game_debug_duels[c.entry];
+        EXPECT_EQ(game_config_get(kConfigBattle), duel.scene_arg) << c.entry;
+        EXPECT_EQ(game_config_get(kConfigTime), duel.variant) << c.entry;
+        const Formation* foe = formation_get(1, 0);
+        EXPECT_EQ(foe->marshal, duel.foe.marshal);
+        EXPECT_EQ(foe->monster[0], 40 + c.entry);
+        EXPECT_EQ(foe->monster[1], 0xFFFF);
+        EXPECT_EQ(formation_get(1, 5)->marshal, 57) << "the other enemy teams are emptied";
+        EXPECT_EQ(marshal_is_owned(1, 0), 1);
+        EXPECT_EQ(monster_get_team(1, 40 + c.entry), 0);
+        EXPECT_EQ(unit_get(1, 0)->monster[0].id, 40 + c.entry);
+        EXPECT_EQ(unit_get(1, 0)->monster[0].stats.level, 4);
+        EXPECT_EQ(unit_get(1, 0)->marshal_stats.level, 9);
+        EXPECT_EQ(battle_get_map_unit(0), 0);
+        EXPECT_EQ(battle_get_map_unit(1), 0);
+    }
+}
+
 }  // namespace

@@ -1,6 +1,7 @@
 // The army screen: which skill cards a monster may take, equipping, taking back
 // and using cards (evolution), the modes' commands and their refusals, the
-// monster and card lists' cursors, and the challenge's count of battles.
+// monster and card lists' cursors, and the challenge's series of battles, its
+// opponents and its ranking.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -24,7 +25,7 @@ namespace {
 
 using test_support::pad_buttons::kA, test_support::pad_buttons::kB, test_support::pad_buttons::kX,
     test_support::pad_buttons::kY, test_support::pad_buttons::kL, test_support::pad_buttons::kLeft,
-    test_support::pad_buttons::kDown, test_support::pad_buttons::kUp;
+    test_support::pad_buttons::kDown, test_support::pad_buttons::kUp, test_support::pad_buttons::kStart;
 constexpr int kTeam = 2;
 constexpr uint8_t kNone = 255;
 
@@ -251,10 +252,75 @@ TEST_F(TeamScene, TheMonsterListWrapsColumnsAndPagesByFourRows) {
     EXPECT_EQ(st.mode, kTeamFormation);
 }
 
-TEST_F(TeamScene, AChallengeEndsAfterItsFirstLostBattle) {
-    // The screen's pictures and lights are set again when the challenge ends: in this run's memory.
-    sbl_test_reset_memory();
-    lights_init();
+// The duel table as the challenge reads it: entry i (set 0 from 0, set 1 from 10)
+// in arena 40 + i against marshal 20 + i.
+void fill_challenge_table() {
+    for (int i = 0; i < kDebugDuelCount; ++i) {
+        DebugDuelDef& duel = game_debug_duels[i];
+        duel = DebugDuelDef{};
+        duel.scene_arg = static_cast<uint8_t>(40 + i);
+        duel.foe.marshal = static_cast<uint8_t>(20 + i);
+        duel.foe.marshal_level = 5;
+        duel.foe.monster[0] = UnitMonster{3, 0, 30, {kNone, kNone, kNone}, 0};
+        duel.foe.monster[1].id = duel.foe.monster[2].id = kNone;
+    }
+}
+
+class TeamChallenge : public TeamScene {
+protected:
+    void SetUp() override {
+        TeamScene::SetUp();
+        // The screen sets its pictures and lights on entry and at a challenge's end: in this run's memory.
+        sbl_test_reset_memory();
+        lights_init();
+        fill_challenge_table();
+    }
+    // The lights live in this test's memory: freed here, so that no later test
+    // releases them after its own reset of the memory.
+    void TearDown() override {
+        for (int32_t slot = 0; slot < kLightSlots; ++slot) light_slot_clear(slot);
+    }
+    // Enters the screen for a challenge at this level (5: ranked), then gives team
+    // kTeam the marshal and monsters of the fixture again (the entry rebuilt the army).
+    void enter(uint32_t level) {
+        game_config_set(kConfigChallenge, level);
+        team_enter(0x80);
+        formation_set(0, kTeam, 4, 24, 10, 0xFFFF);
+        marshal_set_owned(0, kTeam, 1);
+        for (int id : {24, 10}) {
+            monster_set_owned(0, id, 1);
+            monster_set_team(0, id, kTeam);
+        }
+        monster_roster_get(0, 24)->exp = 1000;  // level 11
+        team_state().team_cursor = kTeam;
+    }
+    // Start in the team select, then one battle after another with these outcomes
+    // and scores; gives the arena of each battle that was pushed.
+    std::vector<int> play(const std::vector<std::pair<int, uint32_t>>& battles) {
+        TeamState& st = team_state();
+        st.readiness = kTeamReady;
+        press(pads_, kStart);
+        std::vector<int> arenas;
+        for (const auto& [outcome, score] : battles) {
+            for (int frame = 0; frame < 200 && (st.mode == kTeamOpponent || st.mode == kTeamIntro); ++frame) {
+                st.readiness = kTeamReady;
+                game_state().scene_next = 0;
+                team_update();
+            }
+            if (st.mode != kTeamBattleResult) break;
+            EXPECT_EQ(game_state().scene_next, kSceneBattle);
+            arenas.push_back(static_cast<int>(game_config_get(kConfigBattle)));
+            battle_side(0).score = static_cast<int32_t>(score);
+            battle_state().outcome = static_cast<uint8_t>(outcome);
+            st.readiness = kTeamReady;
+            team_update();
+        }
+        return arenas;
+    }
+    test_support::GamePadFrames pads_;
+};
+
+TEST_F(TeamChallenge, AChallengeEndsAfterItsFirstLostBattle) {
     TeamState& st = team_state();
     st.flags = kTeamChallenge;
     st.mode = st.prev_mode = kTeamBattleResult;
@@ -273,6 +339,72 @@ TEST_F(TeamScene, AChallengeEndsAfterItsFirstLostBattle) {
     EXPECT_EQ(st.battle_index, 2);
     EXPECT_EQ(team_score_total(), 600);
     EXPECT_EQ(team_battle_scores()[1], 300);
+    EXPECT_FALSE(st.flags & kTeamChallengeWon);
+}
+
+TEST_F(TeamChallenge, EachBattleFacesTheNextOpponentUntilTheSeriesIsWon) {
+    TeamState& st = team_state();
+    enter(0);
+    const std::vector<int> arenas = play(std::vector<std::pair<int, uint32_t>>(7, {0, 10}));
+    EXPECT_EQ(arenas, (std::vector<int>{40, 41, 42, 43, 44, 45, 46}));
+    EXPECT_EQ(unit_get(0, 0)->side_team & 0x0F, kTeam) << "the challenge's team fights as unit 0";
+    EXPECT_EQ(st.battle_index, 7);
+    EXPECT_EQ(team_score_total(), 70);
+    EXPECT_EQ(st.mode, kTeamResultWindow);
+    EXPECT_TRUE(st.flags & kTeamChallengeWon);
+    EXPECT_EQ(save_team_record_get(0)->marshal, kNone) << "an unranked challenge is not ranked";
+    st.readiness = kTeamReady;
+    press(pads_, kA);
+    EXPECT_EQ(st.mode, kTeamSelect) << "no ranking window after an unranked challenge";
+}
+
+TEST_F(TeamChallenge, ARankedSeriesOfTenEntersItsTotalIntoTheRanking) {
+    TeamState& st = team_state();
+    RankEntry best{};
+    best.marshal = 7;
+    best.score = 5000;
+    save_team_record_insert(&best);
+    enter(5);
+    std::vector<std::pair<int, uint32_t>> battles(10, {0, 100});
+    battles[9].second = 150;
+    const std::vector<int> arenas = play(battles);
+    EXPECT_EQ(arenas, (std::vector<int>{50, 51, 52, 53, 54, 55, 56, 57, 58, 59})) << "the ranked set";
+    EXPECT_TRUE(st.flags & kTeamChallengeWon);
+    EXPECT_EQ(st.rank_place, 1);
+    const RankEntry* entry = save_team_record_get(1);
+    EXPECT_EQ(entry->score, 1050u);
+    EXPECT_EQ(entry->marshal, 4);
+    EXPECT_EQ(entry->pair[0].monster, 24);
+    EXPECT_EQ(entry->pair[0].a, 11) << "the monster's level";
+    EXPECT_EQ(entry->pair[1].monster, 10);
+    EXPECT_EQ(entry->b20, 0u);
+    EXPECT_EQ(st.mode, kTeamResultWindow);
+    st.readiness = kTeamReady;
+    press(pads_, kB);
+    EXPECT_EQ(st.mode, kTeamRankingWindow);
+    st.readiness = kTeamReady;
+    press(pads_, kA);
+    EXPECT_EQ(st.mode, kTeamSelect);
+}
+
+TEST_F(TeamChallenge, ALostRankedBattleEndsTheSeriesAndStillRanksIt) {
+    TeamState& st = team_state();
+    enter(5);
+    const std::vector<int> arenas = play({{0, 200}, {1, 30}, {0, 999}});
+    EXPECT_EQ(arenas.size(), 2u) << "no third battle after a loss";
+    EXPECT_FALSE(st.flags & kTeamChallengeWon);
+    EXPECT_EQ(st.rank_place, 0);
+    EXPECT_EQ(save_team_record_get(0)->score, 230u);
+}
+
+TEST_F(TeamChallenge, AnOpponentWithoutAMarshalRefusesTheBattle) {
+    TeamState& st = team_state();
+    game_debug_duels[1].foe.marshal = kMarshalNone;
+    enter(1);
+    const std::vector<int> arenas = play({{0, 10}, {0, 10}});
+    EXPECT_EQ(arenas, (std::vector<int>{40}));
+    EXPECT_EQ(st.mode, kTeamSelect);
+    EXPECT_EQ(st.deploy.selected_teams, 0);
     EXPECT_FALSE(st.flags & kTeamChallengeWon);
 }
 

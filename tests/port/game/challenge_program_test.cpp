@@ -1,0 +1,80 @@
+// The challenge in the real program on the synthetic test disc, driven by an
+// input script: the title's new game chooses the challenge at level 99, the army
+// screen puts an owned monster into the first team, Start faces the challenge's
+// first opponent and the battle scene runs that battle.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "platform/dvd/disc_image/image_writer.h"
+#include "tests/support/port_program_text.h"
+#include "tests/support/run_program.h"
+#include "tools/testdisc/test_disc.h"
+
+namespace {
+
+using test_support::has;
+using test_support::presses;
+using test_support::ProgramOptions;
+using test_support::ProgramResult;
+
+// The scenes of the status lines in order, each once per stay (254, a change, left out).
+std::vector<int> challenge_scene_path(const std::string& out) {
+    std::vector<int> path;
+    const std::regex status(R"(\[port\] frame \d+  scene (\d+) \(stack)");
+    for (std::sregex_iterator it(out.begin(), out.end(), status), end; it != end; ++it) {
+        const int scene = std::stoi((*it)[1]);
+        if (scene != 254 && (path.empty() || path.back() != scene)) path.push_back(scene);
+    }
+    return path;
+}
+
+class ChallengeProgram : public test_support::ProgramTest {
+protected:
+    void SetUp() override {
+        ProgramTest::SetUp();
+        std::vector<uint8_t> image;
+        std::string error;
+        ASSERT_TRUE(testdisc::build_test_disc(image, error)) << error;
+        ASSERT_TRUE(platform::dvd::disc_image::write_image_file(dir_.file("qz.iso"), image, error)) << error;
+    }
+};
+
+// The first battle of a challenge as the test disc's duel table sets it: arena 0
+// against marshal 16; the battle runs until its action machine starts.
+TEST_F(ChallengeProgram, TheTitleStartsAChallengeWhoseFirstBattleRuns) {
+    // Start through the intro; A for a new game; down to the challenge and A; A for
+    // level 99 and for the story. On the army screen: A opens team 0, A its monster
+    // list, down and right go to monster 4 (owned in a fresh army), A puts it into
+    // the team, B goes back to the team select and Start begins the challenge.
+    const std::string script = presses("START", 100, 1000, 30) + "1030:A,1200:DOWN,1300:A,1400:A,1500:A," +
+                               "2000:A,2100:A,2200:DOWN,2300:RIGHT,2400:A,2500:B,2600:START";
+    ProgramOptions options;
+    test_support::on_null_device(options);
+    options.timeout_seconds = 180;
+    options.env_set["PORT_TURBO"] = "1";
+    options.env_set["PORT_TRACE_UI"] = "1";
+    options.env_set["PORT_TRACE_MAP"] = "1";
+    options.env_set["PORT_TRACE_BATTLE"] = "1";
+    const std::regex acting(R"(\[battle\] frame \d+ phase 0x03 )");
+    options.ready = [&](const ProgramResult& so_far) { return std::regex_search(so_far.out, acting); };
+    const ProgramResult r = test_support::run_talvor(
+        {"--disc", dir_.file("qz.iso"), "--log-every", "30", "--input-script", script, "--window", "640x480"},
+        data_dir(), options);
+    ASSERT_TRUE(r.ready) << "the challenge's first battle never ran:\n" << r.out << r.err;
+
+    EXPECT_TRUE(has(r.err, "[title] state 5 -> 13\n[title] state 13 -> 14\n")) << "the level menu: " << r.err;
+    EXPECT_TRUE(has(r.err, "[title] state 17 -> 20\n")) << r.err;
+    EXPECT_TRUE(has(r.err, "[team] enter: side 0, challenge, ")) << r.err;
+    EXPECT_TRUE(has(r.err, "[team] mode 0 -> 8\n[team] challenge battle 1: arena 0 against marshal 16\n"
+                           "[team] mode 8 -> 9\n[team] mode 9 -> 10\n"))
+        << r.err;
+    std::vector<int> path = challenge_scene_path(r.out);
+    path.erase(path.begin(), std::find(path.begin(), path.end(), 8));
+    EXPECT_EQ(path, (std::vector<int>{8, 2, 3})) << "title, challenge, battle: " << r.out;
+}
+
+}  // namespace
