@@ -21,8 +21,10 @@ const TraceChannelInfo kChannels[kTraceChannels] = {
      "names the phase that wrote a malformed command stream; slows the game", 0, 1},
     {"PORT_TRACE_EVT", "Event and mission scripts", "script positions and window texts whenever they change", 0, 1},
     {"PORT_TRACE_UI", "Map menu state", "one line whenever the map menu state changes", 0, 1},
-    {"PORT_TRACE_BATTLE", "Battle state", "one line whenever the battle state machine or a monster's HP changes",
-     0, 1},
+    {"PORT_TRACE_BATTLE", "Battle state",
+     "1: one line whenever the battle state machine or a monster's HP changes; 2: also the state hash and the random "
+     "state every frame",
+     1, 2},
     {"PORT_TRACE_MAP", "Map units, every N frames", "the units on the map every N game frames (0 = off)", 1, 600},
     {"PORT_TRACE_SND", "Sound driver",
      "1: voice starts, reads and transfers; 2: also a state dump every 100 AX frames", 1, 2},

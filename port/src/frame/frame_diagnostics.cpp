@@ -6,6 +6,7 @@
 
 #include "platform/core/env_switches.h"
 #include "port/core/src/game/state/battle_state.h"
+#include "port/core/src/game/state/game_random.h"
 #include "port/core/src/game/flow/game_core.h"
 #include "port/core/src/game/event/event_player.h"
 #include "port/core/src/game/map/map_events.h"
@@ -176,6 +177,10 @@ void trace_battle_frame(int32_t n) {
         g_battle.valid = false;
         return;
     }
+    // Two runs of one battle must part nowhere: level 2 shows every frame's state to compare.
+    if (trace_level(kTraceBattle) >= 2)
+        std::printf("[battle] frame %d state hash %016llx random %08X\n", n,
+                    static_cast<unsigned long long>(vs_state_hash()), static_cast<unsigned>(SBL_RandState));
     const BattleSnapshot now = battle_snapshot();
     if (!changed(g_battle, now)) return;
     g_battle.valid = true;

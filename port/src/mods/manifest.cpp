@@ -14,6 +14,7 @@
 #include "platform/core/error_text.h"
 #include "platform/core/sha.h"
 #include "platform/dvd/dvd_main_dol.h"
+#include "port/core/src/game/effect/effect_work.h"
 #include "port/core/src/gamedata/dol_tables.h"
 #include "port/src/disc/disc_choice.h"
 #include "port/src/mods/mod_install.h"
@@ -135,6 +136,9 @@ void manifest_build_wait() {
 
 void manifest_behaviour_settings(GameManifest* manifest) {
     const char* mode = settings_find_descriptor(kEffectsModeKey) ? settings_get_choice_name(kEffectsModeKey) : "";
+    // Without low memory for their work areas every effect runs as the stub whatever the setting says, and the
+    // stub draws fewer random numbers: the peers must see that as they see the setting.
+    if (!effect_work_memory_available()) mode = "stub";
     manifest_add_setting(manifest, kEffectsModeKey, "Battle effects", mode && mode[0] ? mode : "c");
 }
 

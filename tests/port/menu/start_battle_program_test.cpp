@@ -5,6 +5,9 @@
 // the start with code 2.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <map>
 #include <string>
 
 #include "tests/support/battle_result_screen.h"
@@ -64,6 +67,55 @@ TEST_F(StartBattleProgram, TheBattleRunsToItsResultScreenThenTheTitleTheSameTwic
         EXPECT_FALSE(hash.empty()) << r.out;
     }
     EXPECT_EQ(hashes[0], hashes[1]);
+}
+
+// Each frame's "[battle] frame N state hash H random R" line by its frame.
+std::map<int, std::string> frame_states(const std::string& out) {
+    std::map<int, std::string> states;
+    for (const std::string& line : test_support::lines_of(out))
+        if (line.rfind("[battle] frame ", 0) == 0 && has(line, " state hash "))
+            states[std::atoi(line.c_str() + 15)] = line;
+    return states;
+}
+
+// The game frame of the n-th (from 1) effect that ended, 0 when fewer ended.
+int effect_end_frame(const std::string& out, int n) {
+    size_t at = 0;
+    for (int i = 0; i < n; ++i) {
+        at = out.find(" end slot ", at + 1);
+        if (at == std::string::npos) return 0;
+    }
+    const size_t f = out.rfind("[effects] f", at);
+    return f == std::string::npos ? 0 : std::atoi(out.c_str() + f + 11);
+}
+
+// The effect modules draw from the rules' random stream: a battle in which both sides
+// act, with the real modules and the 3D pass, must run the same way twice.
+TEST_F(StartBattleProgram, ABattleWithItsEffectModulesRunsAlikeTwice) {
+    std::string presses;  // A takes the first command and target whenever the player's menu is up
+    for (int frame = 60; frame <= 3000; frame += 10)
+        presses += (presses.empty() ? "" : ",") + std::to_string(frame) + ":A/2";
+    test_support::ProgramResult runs[2];
+    for (test_support::ProgramResult& r : runs) {
+        test_support::ProgramOptions options;
+        options.timeout_seconds = 240;
+        test_support::on_null_device(options);
+        options.env_set["PORT_TRACE_BATTLE"] = "2";
+        options.env_set["PORT_TRACE_EFFECTS"] = "1";
+        options.ready = [](const test_support::ProgramResult& so_far) { return effect_end_frame(so_far.out, 2) > 0; };
+        r = test_support::run_talvor({"--disc", dir_.file("qz.iso"), "--start-battle", "0,time=night,enemy=1",
+                                      "--input-script", presses},
+                                     data_dir(), options);
+        ASSERT_TRUE(r.ready) << r.out << r.err;
+        EXPECT_FALSE(has(r.out, "(stub)")) << "the modules themselves ran\n" << r.out;
+    }
+    const std::map<int, std::string> first = frame_states(runs[0].out), second = frame_states(runs[1].out);
+    ASSERT_FALSE(first.empty()) << runs[0].out;
+    const int until = std::max(effect_end_frame(runs[0].out, 2), effect_end_frame(runs[1].out, 2));
+    for (int frame = first.begin()->first; frame <= until; ++frame) {
+        ASSERT_TRUE(first.count(frame) && second.count(frame)) << frame;
+        ASSERT_EQ(first.at(frame), second.at(frame));
+    }
 }
 
 TEST_F(StartBattleProgram, AnArenaThatCannotHoldABattleIsRefused) {

@@ -6,10 +6,12 @@
 #include <cstring>
 #include <chrono>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <thread>
 
 #include "platform/core/sha.h"
+#include "port/core/src/game/effect/effect_work.h"
 #include "port/src/mods/manifest.h"
 #include "port/src/system/paths.h"
 #include "tests/support/mod_folder.h"
@@ -125,6 +127,22 @@ TEST(ManifestBuild, RunsOnItsOwnThreadAndIsPolledUntilDone) {
     EXPECT_STREQ(manifest->settings[0].key, "effects.mode");
     EXPECT_TRUE(std::filesystem::exists(folder.path() + "/cache/hash_cache.txt"));
     paths_reset();
+}
+
+// Peers compare how effects run: a host without low memory runs every one as the stub.
+TEST(ManifestBuild, EffectsRunAsTheStubWhereThereIsNoLowMemory) {
+    std::string modes;
+    for (int refuse : {0, 1}) {
+        effect_work_memory_refuse_for_tests(refuse);
+        testing::internal::CaptureStderr();
+        auto manifest = std::make_unique<GameManifest>();
+        manifest_behaviour_settings(manifest.get());
+        testing::internal::GetCapturedStderr();
+        ASSERT_EQ(manifest->setting_count, 1);
+        modes += std::string(manifest->settings[0].key) + "=" + manifest->settings[0].value + " ";
+    }
+    effect_work_memory_refuse_for_tests(0);
+    EXPECT_EQ(modes, "effects.mode=c effects.mode=stub ");
 }
 
 TEST(ManifestParse, RefusesWhatAPeerMustNotSend) {

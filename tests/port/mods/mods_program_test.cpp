@@ -177,6 +177,29 @@ TEST_F(ModsProgram, ABattleStartsInAnArenaOfAMod) {
         << off.err;
 }
 
+// A mod's new monster with an id past the sound banks fights with its donor's bank: the
+// battle's load gate opens and the first attack's effect starts.
+TEST_F(ModsProgram, ABattleWithANewMonsterOfId191ReachesItsFirstAction) {
+    disc_test::write_disc(dir_.file("qz.iso"), {.title_files = true});
+    mods_.put("late/data/late.toml", "[new_monster.late]\ndonor = 6\nid = 191\n"
+                                     "[start_unit.0.0]\nmonster.0.id = 191\nmonster.1.id = 191\nmonster.2.id = 191\n");
+    std::string presses;  // A chooses the first command and target whenever the player's menu is up
+    for (int frame = 60; frame <= 3000; frame += 10)
+        presses += (presses.empty() ? "" : ",") + std::to_string(frame) + ":A/2";
+    test_support::ProgramOptions options;
+    options.timeout_seconds = 180;
+    test_support::on_null_device(options);
+    options.env_set["PORT_TRACE_EFFECTS"] = "1";
+    options.ready = [](const test_support::ProgramResult& so_far) { return contains(so_far.out, " start slot "); };
+    const test_support::ProgramResult r =
+        test_support::run_talvor({"--disc", dir_.file("qz.iso"), "--mods-dir", mods_.path(), "--start-battle",
+                                  "0,enemy=1", "--input-script", presses},
+                                 data_dir(), options);
+    EXPECT_TRUE(contains(r.out, "[mods] new monster 191 (0xBF) \"late\" from \"late\": donor 6")) << r.out;
+    EXPECT_TRUE(contains(r.out, "[missionsel] battle arena=0 ")) << r.out << r.err;
+    EXPECT_TRUE(r.ready) << "no effect started: the battle never got past its loads\n" << r.out;
+}
+
 // One mod adds a monster, a mission, an arena with scenery and props, an effect skin and an
 // enemy route: the start-up installs each and the dump lists what is new.
 TEST_F(ModsProgram, OneModAddsAMonsterAMissionAnArenaWithPropsASkinAndARoute) {

@@ -10,6 +10,8 @@
 #include "platform/core/platform.h"
 #include "platform/dvd/disc_image/image_writer.h"
 #include "platform/dvd/dvd_disc.h"
+#include "port/core/src/game/host/dvd_layer.h"
+#include "port/core/src/game/state/sound_if.h"
 #include "port/core/src/sound/snd_driver.h"
 
 namespace sound_test {
@@ -28,7 +30,35 @@ void capture(const float* left, const float* right, int16_t* out) {
     std::memset(out, 0, kAxFrameSamples * 4);
 }
 
+// A cue as the disc packs it: type in the first byte's high nibble, condition in its
+// bits 2..3, the action's top two bits in its bits 0..1 and the rest in the second
+// byte; the sound id big-endian.
+void put_cue(uint8_t* at, int type, int action, uint16_t sound) {
+    at[0] = static_cast<uint8_t>((type << 4) | (action >> 8));
+    at[1] = static_cast<uint8_t>(action);
+    platform::store_be16(at + 2, sound);
+}
+
 }  // namespace
+
+std::vector<uint8_t> cue_archive() {
+    std::vector<uint8_t> bytes(248 * 256);
+    for (int slot = 0; slot < 248; ++slot) {
+        for (int i = 0; i < 64; ++i) put_cue(bytes.data() + slot * 256 + 4 * i, 15, 0, 0);
+        put_cue(bytes.data() + slot * 256, 0, 1, static_cast<uint16_t>(0x9000 | (slot & 0xFF)));
+    }
+    return bytes;
+}
+
+int bring_up() {
+    int frames = 0;
+    while (snd_update() == 0 && frames < 100) {
+        ax_run_frame();
+        dvd_pump();
+        ++frames;
+    }
+    return frames;
+}
 
 SoundDisc::SoundDisc(const std::vector<uint8_t>& group, const std::vector<uint8_t>& stream,
                      const std::map<std::string, std::vector<uint8_t>>& more) {

@@ -31,6 +31,14 @@ private:
     bool ok_ = false;
 };
 
+// The cue archive "sd_intr/SECTL.MRG": 248 cue slots of 64 cues; slot n's first cue
+// (type 0, action 1) plays effect n of the common bank, the others end the list.
+std::vector<uint8_t> cue_archive();
+
+// Runs AX frames and the game's DVD pump until the game's sound interface is ready
+// (at most 100); answers how many ran.
+int bring_up();
+
 // ARAM and the AX mixer with the driver's hooks; captures each frame's mix.
 void start_audio();
 void stop_audio();

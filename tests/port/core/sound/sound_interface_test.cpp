@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "platform/audio/ax.h"
-#include "platform/core/byte_order.h"
 #include "port/core/src/game/host/dvd_layer.h"
 #include "port/core/src/game/state/save_ctx.h"
 #include "port/core/src/sound/snd_driver.h"
@@ -17,36 +16,7 @@ namespace {
 
 using sound_test::Bank;
 using sound_test::Sound;
-
-// A cue as the disc packs it: type in the first byte's high nibble, condition in its
-// bits 2..3, the action's top two bits in its bits 0..1 and the rest in the second
-// byte; the sound id big-endian.
-void put_cue(uint8_t* at, int type, int action, uint16_t sound) {
-    at[0] = static_cast<uint8_t>((type << 4) | (action >> 8));
-    at[1] = static_cast<uint8_t>(action);
-    platform::store_be16(at + 2, sound);
-}
-
-// 248 cue slots of 64 cues; slot n's first cue (action 1) plays effect n of the common bank.
-std::vector<uint8_t> cue_archive() {
-    std::vector<uint8_t> bytes(248 * 256);
-    for (int slot = 0; slot < 248; ++slot) {
-        for (int i = 0; i < 64; ++i) put_cue(bytes.data() + slot * 256 + 4 * i, 15, 0, 0);
-        put_cue(bytes.data() + slot * 256, 0, 1, static_cast<uint16_t>(0x9000 | (slot & 0xFF)));
-    }
-    return bytes;
-}
-
-// Runs AX frames and the game's DVD pump until the interface is ready.
-int bring_up() {
-    int frames = 0;
-    while (snd_update() == 0 && frames < 100) {
-        ax_run_frame();
-        dvd_pump();
-        ++frames;
-    }
-    return frames;
-}
+using sound_test::cue_archive;
 
 class SoundInterface : public ::testing::Test {
 protected:
@@ -71,7 +41,7 @@ TEST_F(SoundInterface, ComesUpWithTheCommonBanksAndPlaysOnceReady) {
     snd_init();
     EXPECT_EQ(snd_play(0x9001), 0);
     EXPECT_TRUE(snd_stream_loaded(0x1001));
-    const int frames = bring_up();
+    const int frames = sound_test::bring_up();
     ASSERT_EQ(snd_update(), 1) << frames;
     sound_test::run_frames(20);  // bank 0 of slot 7 follows the common bank
     EXPECT_TRUE(snd_group_ready(0));
@@ -101,7 +71,7 @@ TEST_F(SoundInterface, ComesUpWithTheCommonBanksAndPlaysOnceReady) {
     EXPECT_EQ(snd_is_started(), 0);
     snd_reset_cues();
     snd_init();
-    bring_up();
+    sound_test::bring_up();
     EXPECT_EQ(snd_update(), 1);
     EXPECT_EQ(snd_play(0x9000), 1);
 }

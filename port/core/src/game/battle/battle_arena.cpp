@@ -19,6 +19,7 @@
 namespace {
 
 constexpr int32_t kLights = 8;
+constexpr uint32_t kArenaEnvRecords = 3;
 constexpr float kDegreesToRadians = kPi / 180.0f;
 constexpr int32_t kJointMaskBytes = 32;
 constexpr int32_t kRareOneIn = 10;
@@ -150,6 +151,13 @@ void battle_set_env(int32_t arena, int32_t tod) {
     model_set_shade(kBattleMarkerRow, kShadeMarker, marker);
     model_set_pos(kBattleMarkerRow, &kMarkerAway);
     model_set_visible(kBattleMarkerRow, 0);
+}
+
+void battle_set_summon_env() {
+    // `mon` numbers side 1's summons 3..5, past the arena's three records: either side's
+    // summon is lit by the record of its own number, as side 0's always were.
+    const BattleState& b = battle_state();
+    battle_set_env(b.arena, static_cast<int32_t>(b.mon % kArenaEnvRecords));
 }
 
 void battle_reset_view() {

@@ -13,6 +13,9 @@ constexpr int32_t kViewOwnSide = 1;
 constexpr int32_t kViewOtherSide = 2;
 
 void battle_set_env(int32_t arena, int32_t time_of_day);
+// Dresses the arena a summoning has just moved the battle to, from the summon's own
+// environment record.
+void battle_set_summon_env();
 void battle_reset_view();
 void battle_camera_step(int32_t view, int32_t d1, int32_t d2);
 void battle_camera_aim(int32_t view, MonsterMask mask, int32_t hold);

@@ -405,7 +405,7 @@ StepEnd fusion_and_summon(const ActionCall& c) {
             return StepEnd::stop;
         case 110:
             if (!loads_settled(c.side * 3 + 1)) return StepEnd::stop;
-            battle_set_env(b.arena, static_cast<int32_t>(b.mon));
+            battle_set_summon_env();
             go(111);
             return StepEnd::stop;
         case 111:

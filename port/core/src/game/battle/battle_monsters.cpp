@@ -244,7 +244,8 @@ void battle_init_monsters(int32_t flags) {
 
 int battle_monster_load_sound(int32_t side, int32_t slot, int32_t load) {
     if (!present(side, slot)) return 0;
-    const int32_t id = battle_monster(side, slot)->unit_mon->id;
+    // A mod's new monster has no bank or cues of its own on the disc.
+    const int32_t id = monster_donor(battle_monster(side, slot)->unit_mon->id);
     if (snd_set_group(side * kBattleSlots + slot + 1, static_cast<uint32_t>(id + 1), load) && load != 0)
         snd_load_cues(0, id);
     return 1;

@@ -28,16 +28,12 @@ struct Box {
 
 bool effect_position(int32_t id) { return (id >= 161 && id <= 163) || (id >= 180 && id <= 182); }
 
-// A monster's box: its bounding sphere's centre, widened by half its size each way.
+// A monster's box as its model gives it: the model's own bounds while box bounds are on.
 bool monster_box(int32_t side, int32_t slot, Box* out) {
-    const int32_t row = battle_unit_model(side, slot);
-    Vec centre;
-    float size[3];
-    if (!model_get_bound_center(row, &centre) || !monster_def_get_size(model_slot_get_card_pos(row), size)) {
-        return false;
-    }
-    out->min = {centre.x - size[0] / 2.0f, centre.y - size[1] / 2.0f, centre.z - size[2] / 2.0f};
-    out->max = {centre.x + size[0] / 2.0f, centre.y + size[1] / 2.0f, centre.z + size[2] / 2.0f};
+    float box[6];
+    if (!model_get_bound_box(battle_unit_model(side, slot), box)) return false;
+    out->min = {box[0], box[1], box[2]};
+    out->max = {box[3], box[4], box[5]};
     return true;
 }
 

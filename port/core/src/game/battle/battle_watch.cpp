@@ -277,7 +277,7 @@ void battle_apply_effect_hit(int32_t side, int32_t slot, int32_t result) {
 int battle_cue_attack(int32_t kind, int32_t side, int32_t slot) {
     const BattleMonster* m = battle_monster(side, slot);
     if (m == nullptr || m->unit_mon == nullptr || !snd_group_ready(side * 3 + slot + 1)) return 0;
-    const SndCue* list = snd_get_cues(kCueOfMonster, m->unit_mon->id);
+    const SndCue* list = snd_get_cues(kCueOfMonster, monster_donor(m->unit_mon->id));
     if (list == nullptr) return 0;
     const uint32_t calls = static_cast<uint32_t>(effect_module_get_calls(battle_state().effect_slot));
     const bool arena_like = port_arena_like(battle_state().arena) == kArenaWithOwnCues;

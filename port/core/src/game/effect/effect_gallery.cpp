@@ -126,6 +126,12 @@ void fxgallery_config() {
     for (uint32_t i = 0; i < kEffectModuleRows && g.count < kFxGalleryListMax; ++i)
         if (mods == nullptr || named(mods, table[i].name)) g.list[g.count++] = &table[i];
     g.next = number(EnvSwitch::FxGalleryFirst, 0);
+    if (g.next < 0) {
+        std::printf("[fxgallery] PORT_FX_GALLERY_FIRST=%d is not a list index (0 or more): the gallery starts at its "
+                    "first module\n",
+                    g.next);
+        g.next = 0;
+    }
     if (const char* masks = platform::env_switch_nonempty(EnvSwitch::FxGalleryArgs))
         std::sscanf(masks, "%x,%x", &g.target_mask, &g.owner_mask);
     g.argument = number(EnvSwitch::FxGalleryArg, 0);

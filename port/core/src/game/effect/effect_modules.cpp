@@ -378,7 +378,14 @@ uint32_t effect_module_get_owner_mask() { return g_runner.owner_mask; }
 void effect_module_set_target_mask(uint32_t mask) { g_runner.target_mask = mask; }
 void effect_module_set_owner_mask(uint32_t mask) { g_runner.owner_mask = mask; }
 
-void* effect_module_work_area(int32_t slot) { return effect_work_slot_area(slot); }
+void* effect_module_work_area(int32_t slot) {
+    if (void* area = effect_work_slot_area(slot)) return area;
+    // Without low memory only the stub runs, which never touches its area.
+    constexpr uint32_t kArenaWorkOffset = 0x148000;
+    uint8_t* arena = game_arena_base();
+    if (arena == nullptr || !valid_slot(slot)) return nullptr;
+    return arena + kArenaWorkOffset + static_cast<uint32_t>(slot) * kEffectSlotAreaBytes;
+}
 
 const EffectEntry* effect_module_entry(int32_t index) {
     return index >= 0 && index < kEffectEntries ? &g_runner.entries[index] : nullptr;

@@ -3,7 +3,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "platform/os/os_panic.h"
 #include "platform/os/os_memory.h"
 
 namespace {
@@ -16,6 +15,8 @@ constexpr uint64_t kFourGiB = uint64_t{1} << 32;
 constexpr uint32_t kBadHandleMessages = 8;
 
 uint8_t* g_block = nullptr;
+bool g_tried = false;
+bool g_refuse_for_tests = false;
 
 const void* g_textures[kEffectTexHandleCapacity];
 uint32_t g_texture_count = 0;
@@ -39,31 +40,44 @@ void* effect_low_memory_reserve() {
 }
 
 void effect_work_memory_ensure() {
-    if (g_block != nullptr) return;
-    g_block = static_cast<uint8_t*>(effect_low_memory_reserve());
-    // Running the stubs instead would change how many random draws a battle makes,
-    // and two versus peers or a replay would part ways without a word: stop here.
-    if (g_block == nullptr)
-        OSPanicAbort(__FILE__, __LINE__,
-                     "[effects] no memory below 4 GB for the effects' work area: the system gave none of its low "
-                     "addresses, so the battles' effects cannot run");
+    if (g_tried) return;
+    g_tried = true;
+    g_block = g_refuse_for_tests ? nullptr : static_cast<uint8_t*>(effect_low_memory_reserve());
+    if (g_block == nullptr) {
+        std::fprintf(stderr, "[effects] no memory below 4 GB: the table's modules are not used (all stub)\n");
+        return;
+    }
     std::memset(g_block, 0, kEffectWorkMemoryBytes);
 }
 
 int effect_work_memory_available() {
     effect_work_memory_ensure();
-    return 1;
+    return g_block != nullptr ? 1 : 0;
 }
 
 void* effect_work_slot_area(int32_t slot) {
     if (slot < 0 || slot >= kEffectWorkSlots) return nullptr;
     effect_work_memory_ensure();
-    return g_block + static_cast<uint32_t>(slot) * kEffectSlotAreaBytes;
+    return g_block != nullptr ? g_block + static_cast<uint32_t>(slot) * kEffectSlotAreaBytes : nullptr;
 }
 
 void* effect_work_spare_area() {
     effect_work_memory_ensure();
-    return g_block + kEffectSpareAreaOffset;
+    return g_block != nullptr ? g_block + kEffectSpareAreaOffset : nullptr;
+}
+
+void effect_work_memory_refuse_for_tests(int refuse) {
+    // The real block is kept aside, since it is never given back.
+    static uint8_t* kept = nullptr;
+    if (refuse != 0 && !g_refuse_for_tests) {
+        kept = g_block;
+        g_block = nullptr;
+        g_tried = false;
+    } else if (refuse == 0 && g_refuse_for_tests) {
+        g_block = kept;
+        g_tried = kept != nullptr;
+    }
+    g_refuse_for_tests = refuse != 0;
 }
 
 EffectTexHandle effect_texture_handle(const void* texture) {

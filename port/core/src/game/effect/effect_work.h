@@ -23,14 +23,18 @@ inline constexpr uint32_t kEffectTexHandleCapacity = 0x2000;
 // A fresh zero-filled block of kEffectWorkMemoryBytes wholly below 4 GB, or
 // null; the block is never given back.
 void* effect_low_memory_reserve();
-// Reserves the block on the first call (a panic when the system has no low
-// memory to give); later calls do nothing.
+// Tries to reserve the block on the first call; when the system has no low
+// memory to give, says so once and every module runs as the stub. Later calls
+// do nothing.
 void effect_work_memory_ensure();
-// 1 once the block exists (reserving it first).
+// 1 once the block exists (trying to reserve it first), 0 without it.
 int effect_work_memory_available();
-// The slot's 32 KiB area for slots 0 to 3; null for other slots.
+// The slot's 32 KiB area for slots 0 to 3; null for other slots or without the block.
 void* effect_work_slot_area(int32_t slot);
 void* effect_work_spare_area();
+// With 1 the block is as if the system had none to give, from the next try on;
+// 0 brings the real block back.
+void effect_work_memory_refuse_for_tests(int refuse);
 
 // The handle of a texture, the same one for every call until the table is
 // cleared; 0 for null or when the table is full.

@@ -92,13 +92,17 @@ int32_t monster_slot_bit(int32_t id, int32_t bit) {
     return (def->slot_energy >> bit) & 1;
 }
 
+int32_t monster_donor(int32_t id) {
+    const PortServices& mods = port_services();
+    return mods.monster_donor ? mods.monster_donor(id) : id;
+}
+
 // A monster's own basic-attack entry when set; a mod's new monster plays its donor's (as mods left it).
 int32_t MON_FX_B(int32_t id) {
     constexpr uint8_t kNoBasicEffect = 255;
     auto entry = [](int32_t m) { return m >= 0 && m < kMonsterIdCount ? monster_basic_effects[m] : kNoBasicEffect; };
     if (entry(id) != kNoBasicEffect) return entry(id);
-    const PortServices& mods = port_services();
-    const int32_t donor = mods.monster_donor ? mods.monster_donor(id) : id;
+    const int32_t donor = monster_donor(id);
     if (donor == id || donor >= kMonsterIdCount) return donor;
     return entry(donor) != kNoBasicEffect ? entry(donor) : donor;
 }

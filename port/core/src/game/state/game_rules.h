@@ -27,6 +27,8 @@ int monster_def_get_size(int32_t id, float* out);
 float monster_half_extent(int32_t id);
 int32_t monster_slot_bit(int32_t id, int32_t bit);
 int32_t monster_card_number(int32_t id);
+// A mod's new monster's donor, whose sound bank and cues it uses; any other id itself.
+int32_t monster_donor(int32_t id);
 // The basic-attack effect module of a monster: its own table entry, else its id.
 int32_t MON_FX_B(int32_t id);
 int32_t monster_from_card_number(int32_t number);

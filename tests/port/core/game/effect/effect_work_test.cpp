@@ -8,6 +8,8 @@
 #include "platform/os/os_memory.h"
 #include "port/core/src/game/effect/effect_modules.h"
 #include "port/core/src/game/effect/effect_work.h"
+#include "game/sbl/cobj.h"
+#include "tests/support/sbl_heap.h"
 
 namespace {
 
@@ -39,6 +41,28 @@ TEST(EffectWorkMemory, SlotAreasLieInOneZeroedBlockBelow4GB) {
     EXPECT_EQ(effect_work_slot_area(1), block + 0x8000);
     EXPECT_EQ(block[0x8000 + 5], 0xAB);
     block[0x8000 + 5] = 0;
+}
+
+// A host with no low memory plays every effect as the stub: it says so once, and a
+// module's start ends inside the start call instead of the program ending.
+TEST(EffectWorkMemory, WithoutLowMemoryEveryModuleRunsAsTheStub) {
+    sbl_test_reset_memory();
+    effect_module_init();
+    effect_work_memory_refuse_for_tests(1);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(effect_work_memory_available(), 0);
+    EXPECT_EQ(effect_work_slot_area(0), nullptr);
+    EXPECT_EQ(effect_work_spare_area(), nullptr);
+    EXPECT_EQ(effect_module_load(0, 7, 1, 0), 1);
+    EXPECT_EQ(effect_module_start(0, 7, 0, 0x100, 1), -1);
+    const std::string said = testing::internal::GetCapturedStderr();
+    effect_module_unload(kEffectAny, kEffectAny);
+    SBL_CObjEndCurrent();
+    effect_work_memory_refuse_for_tests(0);
+    const std::string line = "[effects] no memory below 4 GB: the table's modules are not used (all stub)\n";
+    EXPECT_EQ(said, line);
+    EXPECT_EQ(line.size(), 76u) << "75 characters and the line's end";
+    EXPECT_EQ(effect_work_memory_available(), 1) << "the real block comes back";
 }
 
 TEST(EffectWorkMemory, EachReservationIsAFreshZeroedBlockBelow4GB) {
