@@ -339,8 +339,6 @@ void map_update() {
             m.notice_flags |= kNoticeClosing;
     } else {
         map_script_run_frame();
-        // The sticks and triggers of this frame; a mode may clear them before the camera reads them.
-        map_pad_read();
         map_mode_update();
         if (!units_hold(m.mode)) map_enemy_orders();
         map_units_move();
