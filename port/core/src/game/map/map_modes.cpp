@@ -6,6 +6,7 @@
 #include "port/core/src/game/map/map_pad_input.h"
 #include "port/core/src/game/map/map_pointer.h"
 #include "port/core/src/game/map/map_script.h"
+#include "port/core/src/game/map/map_script_ops.h"
 #include "port/core/src/game/map/map_state.h"
 #include "port/core/src/game/map/map_units.h"
 #include "port/core/src/game/model/model_objects.h"
@@ -29,6 +30,8 @@ constexpr int32_t kDebugTargetRange = 12800;
 constexpr float kDebugTargetScale = 0.1f;
 constexpr int32_t kSequenceGold = 573;
 constexpr uint16_t kSequenceSounds[3] = {36897, 36907, 36922};
+constexpr int32_t kFanfareFadeTime = 300;
+constexpr uint32_t kFadeThenStop = 0x8000;
 constexpr uint32_t kPhaseLastFree = 9;       // the free cursor and its move order
 constexpr uint32_t kPhaseSortieTarget = 11;  // the base window's sortie points at the map
 
@@ -79,6 +82,10 @@ void mission_end(MapState& m) {
     if (m.popup_count < kPopupCountDone) {
         m.popup_count = kPopupCountShown;
         return;
+    }
+    if (!mission_without_fanfare(m.story, m.mission)) {
+        snd_fade_sound(kSoundFanfareA, kFanfareFadeTime, 0, kFadeThenStop);
+        snd_fade_sound(kSoundFanfareB, kFanfareFadeTime, 0, kFadeThenStop);
     }
     m.flags |= kMapMissionOver;
 }
