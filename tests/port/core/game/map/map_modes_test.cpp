@@ -171,7 +171,8 @@ struct FanfareSounds {
     // Whether each of the two sounds' voices is fading out to stop.
     static bool fading(uint16_t id) {
         for (const SndVoiceEntry& v : snd_driver_state().voices)
-            if (v.owner == ((id >> 8) & 0xF) && v.slot == (id & 0xFF) && v.fade_step < 0 && (v.flags & 0x8000)) return true;
+            if (v.owner == ((id >> 8) & 0xF) && v.slot == (id & 0xFF) && v.fade_step < 0 && (v.flags & 0x8000))
+                return true;
         return false;
     }
 };
@@ -183,7 +184,8 @@ TEST_F(MapModes, LeavingAWonMissionFadesTheFanfareUnlessTheMissionHasNone) {
     const struct {
         uint32_t story, mission;
         bool faded;
-    } cases[] = {{0, 0, true}, {0, 6, false}, {0, 21, false}, {1, 20, false}, {1, 3, true}, {2, 9, false}, {2, 8, true}};
+    } cases[] = {{0, 0, true},   {0, 6, false}, {0, 21, false}, {1, 20, false},
+                 {1, 3, true},   {2, 9, false}, {2, 8, true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "story " << c.story << " mission " << c.mission);
         snd_group_stop_voices(7);

@@ -96,8 +96,8 @@ TEST_F(MapProgram, TheDebugMapRunsItsScript) {
     EXPECT_EQ(r.err.find("refused"), std::string::npos) << r.err;
     EXPECT_EQ(r.err.find("the read failed"), std::string::npos) << r.err;
     // The start block's enemy unit stands where it was placed, with its marshal.
-    EXPECT_TRUE(std::regex_search(r.out, std::regex(R"(unit 1\.2 flags [0-9A-F]{7}[13579BDF] base -1 pos \(300\.0 -200\.0\))")))
-        << r.out;
+    const std::regex placed(R"(unit 1\.2 flags [0-9A-F]{7}[13579BDF] base -1 pos \(300\.0 -200\.0\))");
+    EXPECT_TRUE(std::regex_search(r.out, placed)) << r.out;
 }
 
 // A script whose loop starts an engagement where player unit 0 was placed.

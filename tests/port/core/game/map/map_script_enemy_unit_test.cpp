@@ -214,7 +214,8 @@ TEST_F(MapScriptEnemyUnit, BuildsTheUnitWaitsForItsLoadsAndSkipsItsDataRecord) {
          [](MapScriptEnemyUnit&) {
              map_script_run_frame();
              const CardSlot* card = monster_roster_get(1, 20)->card;
-             const uint8_t got[6] = {card[0].skill, card[0].uses, card[1].skill, card[1].uses, card[2].skill, card[2].uses};
+             const uint8_t got[6] = {card[0].skill, card[0].uses, card[1].skill,
+                                     card[1].uses,  card[2].skill, card[2].uses};
              const uint8_t want[6] = {5, 7, 6, 1, 255, 0};
              EXPECT_TRUE(std::equal(got, got + 6, want));
              EXPECT_EQ(unit_get(1, kSlot)->monster[0].roster, monster_roster_get(1, 20))
