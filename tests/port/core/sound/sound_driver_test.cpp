@@ -11,7 +11,7 @@
 #include "platform/audio/ax.h"
 #include "platform/core/byte_order.h"
 #include "port/core/src/sound/snd_internal.h"
-#include "tests/support/sound_fixtures.h"
+#include "tests/port/core/sound/sound_fixtures.h"
 
 namespace {
 

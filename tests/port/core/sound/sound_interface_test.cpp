@@ -11,7 +11,7 @@
 #include "port/core/src/game/host/dvd_layer.h"
 #include "port/core/src/game/state/save_ctx.h"
 #include "port/core/src/sound/snd_driver.h"
-#include "tests/support/sound_fixtures.h"
+#include "tests/port/core/sound/sound_fixtures.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "platform/audio/ax.h"
 #include "port/core/src/sound/snd_driver.h"
 #include "port/core/src/sound/snd_internal.h"
-#include "tests/support/sound_fixtures.h"
+#include "tests/port/core/sound/sound_fixtures.h"
 
 // Live heap blocks of the whole test program, to see a leak per disc open.
 namespace {

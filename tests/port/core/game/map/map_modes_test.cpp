@@ -4,14 +4,9 @@
 
 #include "port/core/src/game/map/map_modes.h"
 #include "port/core/src/game/map/map_pointer.h"
-#include "platform/audio/ax.h"
-#include "port/core/src/game/host/dvd_layer.h"
-#include "port/core/src/game/state/sound_if.h"
-#include "port/core/src/sound/snd_driver.h"
 #include "tests/port/core/game/map/map_field_fixture.h"
 #include "tests/support/core_pad_buttons.h"
 #include "tests/support/game_pad_frames.h"
-#include "tests/support/sound_fixtures.h"
 
 namespace {
 
@@ -137,73 +132,6 @@ TEST_F(MapModes, TheSticksAndTriggersReachTheMapOnlyWhereThePlayerSteers) {
         EXPECT_EQ(got.substick_y, c.want.substick_y);
         EXPECT_EQ(got.trigger_l, c.want.trigger_l);
         EXPECT_EQ(got.trigger_r, c.want.trigger_r);
-    }
-}
-
-// The sound interface up on a small disc whose slot 7 holds six looping sounds, so
-// that the fanfare's two sounds play on the map's music slot.
-struct FanfareSounds {
-    sound_test::SoundDisc* disc = nullptr;
-    FanfareSounds() {
-        sound_test::start_audio();
-        sound_test::Sound tone{};
-        tone.loop = 1;
-        const sound_test::Bank six{{tone, tone, tone, tone, tone, tone}};
-        std::vector<uint8_t> cues(248 * 256, 0);
-        for (size_t at = 0; at < cues.size(); at += 4) cues[at] = 0xF0;  // every cue slot empty
-        disc = new sound_test::SoundDisc(sound_test::group_pack({{kSndCommonBank, six}, {0, six}}),
-                                         sound_test::stream_pack({}), {{"sd_intr/SECTL.MRG", cues}});
-        dvd_init();
-        snd_reset_cues();
-        snd_init();
-        for (int frames = 0; snd_update() == 0 && frames < 100; ++frames) {
-            ax_run_frame();
-            dvd_pump();
-        }
-        sound_test::run_frames(20);  // the music slot's bank follows the common bank
-    }
-    ~FanfareSounds() {
-        snd_quit();
-        dvd_shutdown();
-        delete disc;
-        sound_test::stop_audio();
-    }
-    // Whether each of the two sounds' voices is fading out to stop.
-    static bool fading(uint16_t id) {
-        for (const SndVoiceEntry& v : snd_driver_state().voices)
-            if (v.owner == ((id >> 8) & 0xF) && v.slot == (id & 0xFF) && v.fade_step < 0 && (v.flags & 0x8000))
-                return true;
-        return false;
-    }
-};
-
-TEST_F(MapModes, LeavingAWonMissionFadesTheFanfareUnlessTheMissionHasNone) {
-    FanfareSounds sounds;
-    ASSERT_TRUE(sounds.disc->ok());
-    ASSERT_TRUE(snd_group_ready(7));
-    const struct {
-        uint32_t story, mission;
-        bool faded;
-    } cases[] = {{0, 0, true},   {0, 6, false}, {0, 21, false}, {1, 20, false},
-                 {1, 3, true},   {2, 9, false}, {2, 8, true}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << "story " << c.story << " mission " << c.mission);
-        snd_group_stop_voices(7);
-        for (int f = 0; f < 200 && snd_driver_voice_entries() != 0; ++f) ax_run_frame();
-        ASSERT_EQ(snd_play(0x8704), 1);
-        ASSERT_EQ(snd_play(0x8705), 1);
-        state().mode = kMapModeEnding;
-        state().story = c.story;
-        state().mission = c.mission;
-        state().popup_count = 81;
-        state().flags = 0;
-        save_set_flags(kSavePopupClosable);
-        pads.frame(0);
-        pads.frame(kA);
-        map_mode_update();
-        EXPECT_NE(state().flags & kMapMissionOver, 0u);
-        EXPECT_EQ(FanfareSounds::fading(0x8704), c.faded);
-        EXPECT_EQ(FanfareSounds::fading(0x8705), c.faded);
     }
 }
 

@@ -48,6 +48,7 @@ public:
     void TearDown() override {
         dvd_shutdown();
         asset_bank_forget();
+        model_layer_forget();  // the model slot made here is not left to later tests
         std::copy(saved_flags_.begin(), saved_flags_.end(), std::begin(monster_flags));
         std::copy(saved_cards_.begin(), saved_cards_.end(), std::begin(monster_card_numbers));
         std::copy(saved_skills_.begin(), saved_skills_.end(), std::begin(game_skill_defs));

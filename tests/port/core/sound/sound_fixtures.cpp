@@ -1,4 +1,4 @@
-#include "tests/support/sound_fixtures.h"
+#include "tests/port/core/sound/sound_fixtures.h"
 
 #include <algorithm>
 #include <cmath>
