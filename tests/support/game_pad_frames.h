@@ -16,10 +16,16 @@ public:
         frame(0);
     }
     void frame(uint16_t buttons) {
+        PadStatus status{};
+        status.buttons = buttons;
+        frame(status);
+    }
+    // A read in which every pad holds these buttons, sticks and triggers.
+    void frame(const PadStatus& held) {
         PadSettings& s = pad_settings();
         PadQueueEntry& entry = s.queue[s.write_index];
         entry = PadQueueEntry{};
-        for (PadStatus& status : entry.status) status.buttons = buttons;
+        for (PadStatus& status : entry.status) status = held;
         s.write_index = static_cast<uint8_t>((s.write_index + 1) % s.queue_length);
         ++s.count;
         pad_take_queued();

@@ -1,6 +1,7 @@
 // Byte order of loaded mission scripts, terrain and world-map files, and PNG pictures.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -57,6 +58,49 @@ TEST(FileConvert, AMissionScriptSwapsItsHeaderMarkersAndCommandOperands) {
     EXPECT_EQ(mission_script_op_info(41)->extra_records, 1);
     EXPECT_EQ(mission_script_op_info(0), nullptr);
     EXPECT_EQ(mission_script_op_at(48)->opcode, 65);
+}
+
+TEST(FileConvert, TheDataRecordOfAnEnemyUnitStaysAsRead) {
+    // The enemy-unit command at record `at`; its data record looks like a goto or a
+    // marker; record `at` + 2, when there is one, is a real goto.
+    const struct {
+        const char* name;
+        int32_t at;
+        uint8_t data_kind;
+        bool goto_after;
+    } cases[] = {
+        {"data like a goto, then a goto", 5, 0x00, true},
+        {"data like a marker", 5, 0x4C, false},
+        {"data in the last record", 1022, 0x00, false},
+        {"data past the end", 1023, 0x00, false},
+    };
+    for (const auto& c : cases) {
+        std::vector<uint8_t> script(kMissionScriptBytes, 0);
+        uint8_t* records = script.data() + 304;
+        records[16 * c.at + 1] = 41;
+        if (c.at + 1 < 1024) {
+            uint8_t* data = records + 16 * (c.at + 1);
+            data[0] = c.data_kind;
+            data[1] = 27;
+            platform::store_be16(data + 2, 0x0140);
+        }
+        if (c.goto_after) {
+            records[16 * (c.at + 2) + 1] = 27;
+            platform::store_be16(records + 16 * (c.at + 2) + 2, 0x0140);
+        }
+        const std::vector<uint8_t> before = script;
+        int32_t count = 0;
+        ASSERT_EQ(file_convert_loaded("a01.lsc", script.data(), script.size(), &count), kFileMissionScript) << c.name;
+        EXPECT_EQ(count, 40 + (c.goto_after ? 1 : 0)) << c.name;
+        EXPECT_TRUE(std::equal(script.begin() + 304, script.begin() + 304 + 16 * (c.at + 2 < 1024 ? c.at + 2 : 1024),
+                               before.begin() + 304))
+            << c.name << ": the command and its data record are left as read";
+        if (c.goto_after) {
+            uint16_t target;
+            std::memcpy(&target, records + 16 * (c.at + 2) + 2, 2);
+            EXPECT_EQ(target, 0x0140) << c.name << ": the walk goes on after the pair";
+        }
+    }
 }
 
 TEST(FileConvert, WrongSizesAreRefusedAndWorldMapsSwapEveryWord) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "port/core/include/game/sbl/mtx.h"
+#include "port/core/src/game/engage/versus_intro.h"
 #include "port/core/src/game/hud/hud_values.h"
 #include "port/core/src/game/map/map_scene.h"
 #include "port/core/src/game/map/map_state.h"
@@ -142,8 +143,10 @@ int map_engagement_step() {
     if (m.battle_timer == kSidesSetFrame) {
         battle_side_set_unit(0, m.engage_unit);
         battle_side_set_unit(1, m.engage_target);
+        battle_intro_prepare(0);  // the units' pictures are loaded with the map
         snd_play(kSoundBattleIntro);
     }
+    if (m.battle_timer >= kSidesSetFrame) battle_intro_step();
     hud_vec3_step(&m.camera_focus, &m.engage_point, &m.camera_frames);
     if (m.battle_timer == kBattleFrame) m.flags |= kMapBattleStart;
     if (m.battle_timer == kResultsFrame) results(m);

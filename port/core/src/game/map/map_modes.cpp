@@ -4,7 +4,9 @@
 #include "port/core/src/game/host/game_pad.h"
 #include "port/core/src/game/hud/hud_values.h"
 #include "port/core/src/game/map/map_pad_input.h"
+#include "port/core/src/game/map/map_pointer.h"
 #include "port/core/src/game/map/map_script.h"
+#include "port/core/src/game/map/map_script_ops.h"
 #include "port/core/src/game/map/map_state.h"
 #include "port/core/src/game/map/map_units.h"
 #include "port/core/src/game/model/model_objects.h"
@@ -28,6 +30,10 @@ constexpr int32_t kDebugTargetRange = 12800;
 constexpr float kDebugTargetScale = 0.1f;
 constexpr int32_t kSequenceGold = 573;
 constexpr uint16_t kSequenceSounds[3] = {36897, 36907, 36922};
+constexpr int32_t kFanfareFadeTime = 300;
+constexpr uint32_t kFadeThenStop = 0x8000;
+constexpr uint32_t kPhaseLastFree = 9;       // the free cursor and its move order
+constexpr uint32_t kPhaseSortieTarget = 11;  // the base window's sortie points at the map
 
 bool pressed(uint32_t mask) { return pad_button(0, kPadPressed, mask) != 0; }
 
@@ -77,7 +83,21 @@ void mission_end(MapState& m) {
         m.popup_count = kPopupCountShown;
         return;
     }
+    if (!mission_without_fanfare(m.story, m.mission)) {
+        snd_fade_sound(kSoundFanfareA, kFanfareFadeTime, 0, kFadeThenStop);
+        snd_fade_sound(kSoundFanfareB, kFanfareFadeTime, 0, kFadeThenStop);
+    }
     m.flags |= kMapMissionOver;
+}
+
+// The sticks and triggers reach the pointer and the camera only where the player
+// steers them; a popup, an event or a battle's run-up holds them at rest, and a
+// menu keeps what it had.
+void copy_analog(MapState& m) {
+    const bool cursor = (m.mode == kMapModeIdle && m.phase <= kPhaseLastFree) ||
+                        (m.mode == kMapModeBase && m.phase == kPhaseSortieTarget);
+    if (cursor || m.mode == kMapModeDebug) map_pad_copy(cursor);
+    else if (m.mode == kMapModeScript || m.mode == kMapModeEngage) map_pad_clear();
 }
 
 void dispatch(MapState& m) {
@@ -103,5 +123,7 @@ void map_mode_update() {
     if (m.mode == kMapModeDebug) debug_map(m);
     if (m.hud_counter == 0) dispatch(m);
     map_mode_base_marks(m);
-    if (m.hud_counter == 0) map_mode_toggle_list(m);
+    // Opening the unit list ends the frame's input: its stick moves the list's cursor.
+    if (m.hud_counter == 0 && map_mode_toggle_list(m) && m.mode == kMapModeList) return;
+    copy_analog(m);
 }

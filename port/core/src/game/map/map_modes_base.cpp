@@ -2,6 +2,7 @@
 // shop, hospital). Only flags and phases change here; the HUD pass pays.
 #include "port/core/src/game/map/map_base_window.h"
 #include "port/core/src/game/map/map_pad_input.h"
+#include "port/core/src/game/map/map_pointer.h"
 #include "port/core/src/game/map/map_state.h"
 #include "port/core/src/game/map/map_units.h"
 #include "port/core/src/game/map/map_windows.h"
@@ -88,6 +89,7 @@ void confirm(MapState& m, BaseWindow& w, const MapBase& b) {
                 snd_play(kSoundConfirm);
                 map_unit_order_point(b.garrison[w.slot]);
             }
+            map_pad_clear();
             m.phase = kSortieUnit;
             return;
         case kBuildChoose:
@@ -154,7 +156,12 @@ void back(MapState& m, BaseWindow& w) {
             w.flags |= kBaseLayout;
             m.phase = kMenu;
             return;
-        case kSortieTarget: menu_reset(w); w.flags |= kBaseLayout; m.phase = kSortieUnit; return;
+        case kSortieTarget:
+            menu_reset(w);
+            map_pad_clear();
+            w.flags |= kBaseLayout;
+            m.phase = kSortieUnit;
+            return;
         case kBuildConfirm: menu_reset(w); m.phase = kBuildChoose; return;
         case kRefillMonster: menu_reset(w); cursor_move(w); m.phase = kRefillUnit; return;
         case kRefillConfirm: menu_reset(w); cursor_move(w); m.phase = kRefillCards; return;

@@ -1,5 +1,6 @@
 // Map mode 0: the free cursor, move orders and the unit window.
 #include "port/core/src/game/map/map_pad_input.h"
+#include "port/core/src/game/map/map_pointer.h"
 #include "port/core/src/game/map/map_state.h"
 #include "port/core/src/game/map/map_units.h"
 #include "port/core/src/game/map/map_windows.h"
@@ -154,7 +155,10 @@ void use_card(MapState& m, UnitInfo& info) {
 
 void confirm(MapState& m, UnitInfo& info) {
     switch (m.phase) {
-        case kFree: pick_under_pointer(m, false); break;
+        case kFree:
+            map_pad_clear();
+            pick_under_pointer(m, false);
+            break;
         case kOrder:
             snd_play(kSoundConfirm);
             map_unit_order_point(m.pick_index);
@@ -209,6 +213,7 @@ void map_mode_free_cursor(MapState& m) {
             cursor_move();
             m.phase = kInfoMonster;
         } else if (m.phase == kFree) {
+            map_pad_clear();
             pick_under_pointer(m, true);
         }
         return;

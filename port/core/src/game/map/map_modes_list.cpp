@@ -1,6 +1,7 @@
 // Map mode 1: the unit list with its multiple selection and the status window,
 // and Z, which opens and closes it.
 #include "port/core/src/game/map/map_pad_input.h"
+#include "port/core/src/game/map/map_pointer.h"
 #include "port/core/src/game/map/map_state.h"
 #include "port/core/src/game/map/map_units.h"
 #include "port/core/src/game/map/map_windows.h"
@@ -192,6 +193,7 @@ bool map_mode_toggle_list(MapState& m) {
     StatusWindow& s = map_status_window();
     UnitList& list = map_unit_list();
     if (m.mode == kMapModeIdle && m.phase == kList) {
+        map_pad_clear();
         s.flags |= kWinShown | kStatusEnter;
         map_guard_start("status window enters");
         if (mini.flags & kWinShown) {

@@ -102,10 +102,20 @@ void map_pointer_init() {
     apply_pointer_light();
 }
 
-void map_pad_read() {
+void map_pad_copy(bool with_stick) {
     const PadState& pad = pad_state(0);
-    g_pointer.pad = MapPad{pad.stick_x, pad.stick_y, pad.substick_x, pad.substick_y, pad.trigger_l, pad.trigger_r};
+    MapPad& to = g_pointer.pad;
+    if (with_stick) {
+        to.stick_x = pad.stick_x;
+        to.stick_y = pad.stick_y;
+    }
+    to.substick_x = pad.substick_x;
+    to.substick_y = pad.substick_y;
+    to.trigger_l = pad.trigger_l;
+    to.trigger_r = pad.trigger_r;
 }
+
+void map_pad_clear() { g_pointer.pad = MapPad{}; }
 
 int map_camera_move_to(const Vec* point) {
     MapState& m = map_get_state();

@@ -59,8 +59,10 @@ HudQuadFan& map_trail_fan();
 // The pointer's and the ambient records' set-up of a fresh map entry.
 void map_pointer_init();
 void map_ambient_init();
-// Copies pad 0's sticks and triggers into the pointer's pad record.
-void map_pad_read();
+// Copies pad 0's C-stick and triggers, and with_stick its main stick too, into
+// the pointer's pad record; the clear sets all six values to 0.
+void map_pad_copy(bool with_stick);
+void map_pad_clear();
 
 void map_camera_update();
 int map_camera_move_to(const Vec* point);

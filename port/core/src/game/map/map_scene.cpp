@@ -318,7 +318,6 @@ void map_update() {
             m.flags |= kMapNight;
         }
     }
-    if (port_services().routes_battle_started) port_services().routes_battle_started();
     if ((m.map_kind & 1) == 0) {
         map_engagement_step();
         if (m.flags & kMapBattleStart) {
@@ -339,8 +338,11 @@ void map_update() {
             m.notice_flags |= kNoticeClosing;
     } else {
         map_script_run_frame();
-        // The sticks and triggers of this frame; a mode may clear them before the camera reads them.
-        map_pad_read();
+        // The routes' one call in the map's frame, right after the script: their units are
+        // steered from the enemy orders below, so all they need here is the running
+        // engagement (one the script has just started included), whose enemy goes back to
+        // its route after the battle.
+        if (port_services().routes_battle_started) port_services().routes_battle_started();
         map_mode_update();
         if (!units_hold(m.mode)) map_enemy_orders();
         map_units_move();

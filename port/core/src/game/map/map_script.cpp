@@ -32,7 +32,7 @@ void map_script_step() {
     }
     const MissionOpInfo* info = mission_script_op_info(what);
     if (info != nullptr) {
-        if (info->extra_records > 0 && !c.pc + info->extra_records < kMissionScriptCommands) {
+        if (info->extra_records > 0 && c.pc + info->extra_records >= kMissionScriptCommands) {
             script_refuse("its data record past the script's end");
             return;
         }

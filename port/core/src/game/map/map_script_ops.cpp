@@ -35,8 +35,6 @@ constexpr uint8_t kDayAny = 15;
 constexpr int32_t kDvdCategoryLoads = 3;
 constexpr int32_t kDvdCategoryModels = 0;
 constexpr uint16_t kSoundMissionWon = 0x1037;
-constexpr uint16_t kSoundFanfareA = 0x8704;
-constexpr uint16_t kSoundFanfareB = 0x8705;
 constexpr uint8_t kCardNone = 255;
 constexpr uint16_t kMonsterNone = 0xFFFF;
 
@@ -181,12 +179,6 @@ void give(ScriptCtx& c, MapState& m) {
         script_yield();
     }
     ++c.pc;
-}
-
-bool mission_without_fanfare(uint32_t story, uint32_t mission) {
-    static constexpr uint8_t kStory0[] = {6, 9, 21}, kStory1[] = {2, 8, 9, 15, 20}, kStory2[] = {9};
-    auto in = [&](const auto& list) { return std::find(std::begin(list), std::end(list), mission) != std::end(list); };
-    return (story == 0 && in(kStory0)) || (story == 1 && in(kStory1)) || (story == 2 && in(kStory2));
 }
 
 void mission_end(ScriptCtx& c, MapState& m) {
@@ -608,4 +600,10 @@ bool map_script_run_op(int32_t op, ScriptCtx& c, MapState& m) {
         case 65: copy_hp(c); return true;
         default: return script_run_common_op(op, c);
     }
+}
+
+bool mission_without_fanfare(uint32_t story, uint32_t mission) {
+    static constexpr uint8_t kStory0[] = {6, 9, 21}, kStory1[] = {2, 8, 9, 15, 20}, kStory2[] = {9};
+    auto in = [&](const auto& list) { return std::find(std::begin(list), std::end(list), mission) != std::end(list); };
+    return (story == 0 && in(kStory0)) || (story == 1 && in(kStory1)) || (story == 2 && in(kStory2));
 }

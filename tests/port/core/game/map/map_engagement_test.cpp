@@ -3,7 +3,9 @@
 
 #include <cmath>
 
+#include "port/core/src/game/engage/versus_intro.h"
 #include "port/core/src/game/map/map_scene.h"
+#include "port/core/src/game/state/battle_state.h"
 #include "tests/port/core/game/map/map_field_fixture.h"
 
 namespace {
@@ -22,6 +24,19 @@ TEST_F(MapField, TheEngagementStartsTheBattleAndEndsAt120) {
     EXPECT_EQ(state().mode, kMapModeIdle);
     EXPECT_EQ(state().engage_unit, kMapNone);
     EXPECT_EQ(battle_get_map_unit(1), 0);
+}
+
+TEST_F(MapField, TheVersusIntroRunsFromTheFifthFrame) {
+    unit(0, 0, Vec{0, 0, 0}, 10);
+    unit(1, 0, Vec{15, 0, 0}, 10);
+    map_engage_begin(0, 0, kMapNone);
+    battle_state().intro = kIntroFrames;  // the finished intro of an earlier battle
+    while (state().battle_timer < 5) map_engagement_step();
+    EXPECT_EQ(battle_state().intro, kIntroFrames) << "nothing before the sides are set";
+    map_engagement_step();
+    EXPECT_EQ(battle_state().intro, 1) << "prepared and stepped at frame 5";
+    while (state().battle_timer < 90) map_engagement_step();
+    EXPECT_EQ(battle_state().intro, kIntroFrames) << "played out before the battle starts";
 }
 
 TEST_F(MapField, TheWonBranchHoldsTheEngagementClock) {

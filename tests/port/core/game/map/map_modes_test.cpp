@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "port/core/src/game/map/map_modes.h"
+#include "port/core/src/game/map/map_pointer.h"
 #include "tests/port/core/game/map/map_field_fixture.h"
 #include "tests/support/core_pad_buttons.h"
 #include "tests/support/game_pad_frames.h"
@@ -76,6 +77,62 @@ TEST_F(MapModes, APlayerUnitUnderThePointerTakesAMoveOrder) {
     pads.frame(kB);
     map_mode_update();
     EXPECT_EQ(state().phase, 0u);
+}
+
+TEST_F(MapModes, TheSticksAndTriggersReachTheMapOnlyWhereThePlayerSteers) {
+    using test_support::pad_buttons::kZ;
+    const MapPad before{5, 5, 5, 5, 5, 5};
+    const MapPad copied{60, -50, 40, -30, 20, 10};
+    const MapPad analog_only{5, 5, 40, -30, 20, 10};
+    const MapPad cleared{};
+    struct Case {
+        const char* name;
+        uint32_t mode, phase;
+        uint16_t press;
+        MapPad want;
+        uint32_t mode_after;
+    };
+    const Case cases[] = {
+        {"the free cursor", kMapModeIdle, 0, 0, copied, kMapModeIdle},
+        {"a move order", kMapModeIdle, 1, 0, copied, kMapModeIdle},
+        {"the unit window keeps what it had", kMapModeIdle, 10, 0, before, kMapModeIdle},
+        {"the unit list keeps what it had", kMapModeList, 0, 0, before, kMapModeList},
+        {"the base menu keeps what it had", kMapModeBase, 0, 0, before, kMapModeBase},
+        {"a sortie's target", kMapModeBase, 11, 0, copied, kMapModeBase},
+        {"the debug map turns the camera, its pointer follows", kMapModeDebug, 0, 0, analog_only, kMapModeDebug},
+        {"an event holds them at rest", kMapModeScript, 0, 0, cleared, kMapModeScript},
+        {"a battle's run-up holds them at rest", kMapModeEngage, 0, 0, cleared, kMapModeEngage},
+        {"the mission's end keeps what it had", kMapModeEnding, 0, 0, before, kMapModeEnding},
+        {"Z opens the unit list with them at rest", kMapModeIdle, 0, kZ, cleared, kMapModeList},
+        {"B leaves the sortie's target with them at rest", kMapModeBase, 11, kB, cleared, kMapModeBase},
+        {"A orders the sortie with them at rest", kMapModeBase, 11, kA, cleared, kMapModeBase},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        state().mode = c.mode;
+        state().phase = c.phase;
+        map_get_pointer().pad = before;
+        PadStatus held{};
+        held.stick_x = copied.stick_x;
+        held.stick_y = copied.stick_y;
+        held.cstick_x = copied.substick_x;
+        held.cstick_y = copied.substick_y;
+        held.trigger_l = copied.trigger_l;
+        held.trigger_r = copied.trigger_r;
+        pads.frame(held);
+        held.buttons = c.press;
+        pads.frame(held);
+        map_mode_update();
+        const MapPad& got = map_get_pointer().pad;
+        EXPECT_EQ(state().mode, c.mode_after);
+        EXPECT_EQ(got.stick_x, c.want.stick_x);
+        EXPECT_EQ(got.stick_y, c.want.stick_y);
+        EXPECT_EQ(got.substick_x, c.want.substick_x);
+        EXPECT_EQ(got.substick_y, c.want.substick_y);
+        EXPECT_EQ(got.trigger_l, c.want.trigger_l);
+        EXPECT_EQ(got.trigger_r, c.want.trigger_r);
+    }
 }
 
 TEST_F(MapModes, TheButtonSequencePays573) {

@@ -1,9 +1,10 @@
 // The map scene in the real program: the debug menu pushes the local map on
 // stage 0, which reads its terrain, world file and a debug script from the test
-// disc; the script's start block hands over to its main loop, which calls a
-// block once a second.
+// disc; the script's start block brings an enemy unit onto the map and hands
+// over to its main loop, which calls a block once a second.
 #include <gtest/gtest.h>
 
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -55,9 +56,24 @@ std::vector<std::pair<std::string, std::vector<uint8_t>>> stage_files() {
     return {{"map000_map_000.dat", std::vector<uint8_t>(41248, 0)}, {"map000W.dat", std::vector<uint8_t>(1236, 0)}};
 }
 
+constexpr int kEnemyBlock = 30;
+
+// The debug script whose start block first goes to a block that brings enemy
+// unit 2 (marshal 1 at level 5, monsters 1, 2 and 3) onto the map at (300, -200),
+// then comes back to its marker.
+std::vector<uint8_t> enemy_unit_script() {
+    std::vector<uint8_t> s = debug_script();
+    command(s, kLoop - 3, 27, {{2, offset_of(kEnemyBlock)}});
+    command(s, kEnemyBlock, 41, {}, {{3, 2}, {4, 5}, {5, 1}, {6, 5}, {7, 1}, {11, 5}, {12, 2}, {16, 5}, {17, 3}});
+    command(s, kEnemyBlock + 2, 45, {{6, 300}, {8, uint16_t(-200)}}, {{2, 1}, {3, 2}, {4, 1}, {10, 1}, {11, 2}});
+    command(s, kEnemyBlock + 3, 28, {}, {{2, 0}, {3, 1}});
+    command(s, kEnemyBlock + 4, 27, {{2, offset_of(kLoop - 2)}});
+    return s;
+}
+
 TEST_F(MapProgram, TheDebugMapRunsItsScript) {
     auto files = stage_files();
-    files.emplace_back("dbg.lsc", debug_script());
+    files.emplace_back("dbg.lsc", enemy_unit_script());
     disc_test::write_disc(dir_.file("qz.iso"), {.title_files = true, .extra_files = files});
     std::string script;
     for (int i = 0; i < 6; ++i) script += std::to_string(120 + 8 * i) + ":DOWN/2,";
@@ -80,6 +96,9 @@ TEST_F(MapProgram, TheDebugMapRunsItsScript) {
         << r.err;
     EXPECT_EQ(r.err.find("refused"), std::string::npos) << r.err;
     EXPECT_EQ(r.err.find("the read failed"), std::string::npos) << r.err;
+    // The start block's enemy unit stands where it was placed, with its marshal.
+    const std::regex placed(R"(unit 1\.2 flags [0-9A-F]{7}[13579BDF] base -1 pos \(300\.0 -200\.0\))");
+    EXPECT_TRUE(std::regex_search(r.out, placed)) << r.out;
 }
 
 // A script whose loop starts an engagement where player unit 0 was placed.

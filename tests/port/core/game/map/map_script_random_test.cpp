@@ -9,8 +9,8 @@
 
 namespace {
 
-// The opcodes that read from the disc are left to the program tests.
-bool reads_the_disc(uint8_t op) { return op == 41 || op == 42 || op == 43; }
+// The opcodes that only ask the disc for files are left to the program tests.
+bool reads_the_disc(uint8_t op) { return op == 42 || op == 43; }
 
 class MapScriptRandom : public MapScript {};
 

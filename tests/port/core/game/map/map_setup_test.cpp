@@ -6,6 +6,7 @@
 #include "port/core/src/game/map/map_scene.h"
 #include "port/core/src/game/state/game_rules.h"
 #include "tests/port/core/game/map/map_field_fixture.h"
+#include "tests/support/fake_port_services.h"
 
 namespace {
 
@@ -120,6 +121,34 @@ TEST_F(MapSetup, DawnAndDuskCuesPlayOnce) {
         map_update();
         EXPECT_EQ((state().flags & kMapNight) != 0, c.night_after) << c.name;
     }
+}
+
+uint32_t g_routes_saw_mode = 0;
+int32_t g_routes_calls = 0;
+
+TEST_F(MapSetup, TheRoutesSeeAnEngagementTheScriptStartsInTheSameFrameAndNothingWhilePaused) {
+    test_support::FakePortServices port;
+    port.services.routes_battle_started = [] {
+        ++g_routes_calls;
+        g_routes_saw_mode = map_get_state().mode;
+    };
+    g_routes_calls = 0;
+    unit(0, 0, Vec{0, 0, 0}, 10);
+    unit(1, 0, Vec{300, 0, 0}, 10);
+    HubCmd& engage = *map_script_cmd(0);  // an engagement within 50 of (0, 0)
+    engage = HubCmd{};
+    engage.kind = kCmdCommand;
+    engage.op = 33;
+    engage.arg.w[2] = 50;
+    engage.arg.b[9] = 4;
+    map_get_script_ctx()->pc = 0;
+    map_update();
+    ASSERT_EQ(state().mode, kMapModeEngage);
+    EXPECT_EQ(g_routes_calls, 1);
+    EXPECT_EQ(g_routes_saw_mode, kMapModeEngage);
+    state().flags |= kMapPaused;
+    map_update();
+    EXPECT_EQ(g_routes_calls, 1);
 }
 
 TEST_F(MapSetup, AMissionOverWritesTheGoldBackAndMovesTheStoryOn) {

@@ -59,6 +59,7 @@ TEST_F(HubScript, RunsItsSubsetAndHoldsOnTheRest) {
          }, 7},
         {"18 is the map's only", [](HubScript& t) { t.op(0, 18).b(2, 0).b(3, 3); }, 0},
         {"32 is the map's only", [](HubScript& t) { t.op(0, 32); }, 0},
+        {"41 is the map's only", [](HubScript& t) { t.op(0, 41).b(3, 0).b(5, 9).b(7, 20); }, 0},
         {"35 never opens the notice",
          [](HubScript& t) { t.op(0, 35).w(2, 9).b(4, 0).b(5, 1).b(6, 1); }, 1},
         {"a block end outside the briefing advances", [](HubScript& t) { t.map_cmd(0)->kind = kCmdBlockEnd; }, 1},
