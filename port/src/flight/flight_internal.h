@@ -116,6 +116,8 @@ const char* flight_scale_name(int32_t scale);
 // The save job (flight_save.cpp).
 std::string port_flight_stamp();
 std::string port_flight_base_dir();
+// Makes and returns a new folder "<base>flight/<stamp>", or "..._2", "..._3" when taken.
+std::string flight_new_folder(const std::string& base, const std::string& stamp);
 void flight_save_job_run(std::shared_ptr<flight::SaveJob> job);
 
 // The GPU half (flight_gpu.cpp).

@@ -6,10 +6,12 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "port/src/flight/flight_internal.h"
 #include "port/src/menu/menu_notice.h"
 #include "port/src/settings/settings.h"
+#include "port/src/system/os_services.h"
 #include "port/src/system/paths.h"
 
 namespace {
@@ -17,6 +19,7 @@ namespace {
 constexpr double kToastSeconds = 3.5;
 constexpr size_t kToastBytes = 300;
 constexpr size_t kSummaryLineBytes = 600;
+constexpr int kFlightFolderTries = 99;
 
 void toast(const char* format, const char* text) {
     char line[kToastBytes];
@@ -63,6 +66,18 @@ std::string port_flight_base_dir() {
     std::string dir = shots;
     if (dir.back() != '/' && dir.back() != '\\') dir += '/';
     return dir;
+}
+
+std::string flight_new_folder(const std::string& base, const std::string& stamp) {
+    const std::string parent = base + "flight";
+    const std::string plain = parent + "/" + stamp;
+    // Two saves in one second get folders of their own: the second never writes into the first's.
+    if (!os_make_dirs(parent.c_str())) return plain;  // the save reports the folder it could not make
+    for (int n = 1; n <= kFlightFolderTries; ++n) {
+        const std::string folder = n == 1 ? plain : plain + "_" + std::to_string(n);
+        if (os_make_new_dir(folder.c_str())) return folder;
+    }
+    return plain;
 }
 
 void flight_save_job_run(std::shared_ptr<flight::SaveJob> job) {
@@ -125,7 +140,7 @@ int port_flight_save() {
         r.state.store(kFlightSaving);
         r.saving.store(true);
     }
-    job->folder = port_flight_base_dir() + "flight/" + port_flight_stamp();
+    job->folder = flight_new_folder(port_flight_base_dir(), port_flight_stamp());
     for (size_t i = 0; i < settings_count(); ++i) {
         const SettingDesc* desc = settings_descriptor_at(i);
         if (desc != nullptr && kept_setting(desc->key)) job->settings.emplace_back(desc->key, setting_text(desc));

@@ -1,5 +1,7 @@
 #include "port/src/menu/menu_page_versus.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -184,6 +186,17 @@ void connection_line(const VsoView& v) {
                         v.other_name.c_str(), v.round_trip_ms, v.input_delay, v.input_delay * kTickMs);
 }
 
+const char* ending_name(uint8_t reason) {
+    switch (static_cast<VersusEndReason>(reason)) {
+    case VersusEndReason::OneSideDown: return "all monsters down";
+    case VersusEndReason::NoneCanAct: return "by score";
+    case VersusEndReason::AllDown: return "by score (all down)";
+    case VersusEndReason::Fled: return "fled";
+    case VersusEndReason::StalemateCap: return "stalemate cap, by score";
+    }
+    return "?";
+}
+
 void series_line(const VsoView& v) {
     const VersusSeries* series = v.versus.series;
     const VersusSession* session = v.versus.session;
@@ -197,6 +210,11 @@ void series_line(const VsoView& v) {
                                         std::to_string(series->wins[1]) + " " + session->player[1].name)
                                            .c_str())
                               .c_str());
+    if (series->stored > 0)
+        menu_text_muted("%s", menu_typeset(vso_menu_last_round_text(
+                                               *session, series->results[std::min<int>(series->stored, kVersusStoredRounds) - 1])
+                                               .c_str())
+                                  .c_str());
 }
 
 void introduction() {
@@ -469,6 +487,7 @@ void series_end(const VsoView& v) {
             std::snprintf(label, sizeof label, "Round %d", i + 1);
             std::snprintf(value, sizeof value, "%s %u - %u", r.winner < 2 ? session->player[r.winner].name : "Draw",
                           r.score[0], r.score[1]);
+            menu_set_next_hint(vso_menu_round_hint(r).c_str());
             menu_label_value(label, "%s", menu_typeset(value).c_str());
         }
     }
@@ -558,5 +577,19 @@ void vso_menu_page() {
 
 int32_t vso_menu_start_frames() { return g_page.start_frames; }
 int32_t vso_menu_end_frames() { return g_page.end_frames; }
+
+std::string vso_menu_last_round_text(const VersusSession& session, const VersusRoundResult& round) {
+    char text[160];
+    std::snprintf(text, sizeof text, "Last round: %s, %u - %u%s",
+                  round.winner < 2 ? session.player[round.winner].name : "a draw", round.score[0], round.score[1],
+                  round.counts ? "" : " (played again)");
+    return text;
+}
+
+std::string vso_menu_round_hint(const VersusRoundResult& round) {
+    std::string hint = std::string(ending_name(round.reason)) + (round.counts ? "" : ", played again");
+    hint[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(hint[0])));
+    return hint;
+}
 
 }  // namespace menu

@@ -4,8 +4,10 @@
 // the session), drawn from the session's view every frame, each button one action
 // of the session. Main thread only, inside the menu frame.
 #include <cstdint>
+#include <string>
 
 #include "port/src/versus/versus_model.h"
+#include "port/src/versus/versus_series.h"
 
 namespace menu {
 
@@ -16,6 +18,13 @@ int32_t vso_menu_port_value(int32_t typed);
 // Switches an arena of the rules' list on (appended, unless 8 are chosen) or off
 // (removed, unless it is the only one); answers whether the list changed.
 bool vso_menu_toggle_arena(VersusRules* rules, uint8_t arena, bool on);
+
+// The series line's note on the last round: "Last round: <winner or a draw>, <scores>",
+// with " (played again)" for a round that did not count.
+std::string vso_menu_last_round_text(const VersusSession& session, const VersusRoundResult& round);
+// A round's hint on the series result: how it ended, ", played again" when it did
+// not count, its first letter a capital.
+std::string vso_menu_round_hint(const VersusRoundResult& round);
 
 // Frames drawn so far of the Host / Join panel and of the end or closed panel.
 int32_t vso_menu_start_frames();

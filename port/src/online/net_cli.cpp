@@ -96,6 +96,12 @@ int net_start() {
         std::fprintf(stderr, "--net-host and --net-join cannot both be given\n");
         return kExitBadCommandLine;
     }
+    // A code made up here could reach the guest only through this program's output,
+    // which ends up in logs and reports: the command-line host takes the code it is given.
+    if (cli.host && net_join_code().empty()) {
+        std::fprintf(stderr, "--net-host needs --net-code: the guest has to type the same code\n");
+        return kExitBadCommandLine;
+    }
     online::NetOptions options;
     online::net_options_default(options);
     options.name = cli.name;

@@ -170,7 +170,6 @@ void NetSession::reset(bool keep_queues) {
     secrets_wipe(secrets_);
     channel_wipe(keys_);
     hello_length_ = 0;
-    guard_ = JoinGuard{};
     next_ping_ns_ = 0;
     ping_sequence_ = 0;
     ping_count_ = ping_position_ = 0;
@@ -438,15 +437,6 @@ void NetSession::on_connect(ENetPeer* peer) {
         enet_peer_disconnect_later(peer, 0);
         return;
     }
-    if (!guard_.admits(now_ns())) {
-        // Too soon after a wrong code: this guest is turned away without a try.
-        uint8_t refusal[1 + kMaxRefusalText];
-        const size_t n = write_refusal("the host is not taking guests for a moment after wrong join codes", refusal);
-        ENetPacket* packet = enet_packet_create(refusal, n, ENET_PACKET_FLAG_RELIABLE);
-        if (packet != nullptr && enet_peer_send(peer, 0, packet) < 0) enet_packet_destroy(packet);
-        enet_peer_disconnect_later(peer, 0);
-        return;
-    }
     peer_ = peer;
     enet_peer_timeout(peer_, kPeerTimeoutLimit, static_cast<enet_uint32>(timeout_ms_),
                       static_cast<enet_uint32>(timeout_ms_));
@@ -539,11 +529,6 @@ void NetSession::refuse_guest(const std::string& text, bool wrong_code) {
     std::printf("[net] guest refused: %s\n", wrong_code ? "wrong join code" : text.c_str());
     end_text_ = wrong_code ? "a guest tried a wrong join code" : text;
     if (peer_ != nullptr) enet_peer_disconnect_later(peer_, 0);
-    if (wrong_code) {
-        guard_.wrong_code(now_ns());
-        if (guard_.exhausted())
-            end_session(NetEndReason::Refused, "too many wrong join codes: host again with a new code");
-    }
 }
 
 void NetSession::on_handshake(const uint8_t* data, size_t length) {

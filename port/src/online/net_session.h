@@ -208,7 +208,6 @@ private:
     size_t hello_length_ = 0;
     uint8_t transcript_[kKeyBytes]{};
     uint8_t confirm_[kKeyBytes]{};
-    JoinGuard guard_;
 
     uint64_t next_ping_ns_ = 0;
     uint32_t ping_sequence_ = 0;

@@ -51,18 +51,19 @@ void to_status(const online::LockstepPad& pad, PadStatus& s) {
 uint32_t versus_pad_hook(PadStatus status[4], uint32_t mask, int* scripted_clamp_flags) {
     vsview_pad_filter(&status[0]);  // the free camera and the guest's mirror act on the local pad first
     online::Lockstep& lockstep = online::net_session().lockstep();
-    if (!lockstep.active()) {
-        // Without a lockstep a replay records the local pads, or plays its own in their place.
-        const int clamp = scripted_clamp_flags != nullptr ? *scripted_clamp_flags : 0;
-        online::LockstepPad local[2] = {from_status(status[0], clamp), from_status(status[1], 0)};
-        if (!replay_pad_hook(local)) return mask;
-        for (int port = 0; port < 2; ++port) to_status(local[port], status[port]);
-        return (local[0].error == 0 ? kPort0Connected : 0u) | (local[1].error == 0 ? kPort1Connected : 0u);
-    }
     const int clamp = scripted_clamp_flags != nullptr ? *scripted_clamp_flags : 0;
     online::LockstepPad both[2];
-    lockstep.exchange(from_status(status[0], clamp), both);
-    replay_capture_pads(both);
+    if (lockstep.active()) {
+        lockstep.exchange(from_status(status[0], clamp), both);
+        replay_capture_pads(both);
+    } else {
+        // Without a lockstep a replay records the local pads, or plays its own in their place.
+        both[0] = from_status(status[0], clamp);
+        both[1] = from_status(status[1], 0);
+        if (!replay_pad_hook(both)) return mask;
+    }
+    // The game then reads exactly the two agreed pads, whether they came over the
+    // network or from a replay: nothing of a local pad 2 or 3 or its clamp leaks in.
     for (int port = 0; port < 2; ++port) {
         to_status(both[port], status[port]);
         g_last[port] = both[port];

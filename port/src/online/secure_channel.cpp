@@ -330,10 +330,4 @@ OpenResult open_frame(ChannelKeys& keys, const uint8_t* frame, size_t length, ui
 void secrets_wipe(HandshakeSecrets& secrets) { sodium_memzero(&secrets, sizeof secrets); }
 void channel_wipe(ChannelKeys& keys) { sodium_memzero(&keys, sizeof keys); }
 
-void JoinGuard::wrong_code(uint64_t now_ns) {
-    ++wrong_codes_;
-    const uint32_t doublings = std::min<uint32_t>(wrong_codes_ - 1, 6);
-    not_before_ns_ = now_ns + std::min(kFirstBackoffNs << doublings, kMaxBackoffNs);
-}
-
 }  // namespace online

@@ -5,10 +5,12 @@
 // The code is stretched with Argon2i and turned into a password-derived group
 // generator (ristretto255); each side's public element is its secret scalar times
 // that generator, so the shared secret exists only for two sides that stretched
-// the same code. The proofs are keyed by that shared secret: a responder that does
-// not know the code learns nothing from a guest's proof that it could test guesses
-// against offline, and a wrong code costs a connection attempt, which the host
-// rate-limits (JoinGuard).
+// the same code, and the proofs are keyed by that shared secret. A plain X25519
+// exchange with proofs keyed by the stretched code would let anyone who saw one
+// handshake test code guesses offline against its proofs; here neither an
+// eavesdropper nor a false host learns anything to test guesses against. Each
+// guess costs a connection and an Argon2i run, so the host needs no back-off and
+// a wrong code never keeps the next guest out.
 //
 // Pure computation on caller-owned records: the session around it (ENet, states,
 // the plaintexts' dispatch) owns them and wipes them with channel_wipe.
@@ -129,25 +131,5 @@ OpenResult open_frame(ChannelKeys& keys, const uint8_t* frame, size_t length, ui
 // Wipes the secrets and clears the flags.
 void secrets_wipe(HandshakeSecrets& secrets);
 void channel_wipe(ChannelKeys& keys);
-
-// The host's guard against guessing the code online: after each wrong code the
-// next guest waits twice as long (1 s, doubling, at most 60 s), and after 20 wrong
-// codes hosting with that code stops.
-class JoinGuard {
-public:
-    static constexpr uint32_t kMaxWrongCodes = 20;
-    static constexpr uint64_t kFirstBackoffNs = 1'000'000'000ull;
-    static constexpr uint64_t kMaxBackoffNs = 60'000'000'000ull;
-
-    // Whether a guest connecting at now_ns may try.
-    bool admits(uint64_t now_ns) const { return !exhausted() && now_ns >= not_before_ns_; }
-    bool exhausted() const { return wrong_codes_ >= kMaxWrongCodes; }
-    void wrong_code(uint64_t now_ns);
-    uint32_t wrong_codes() const { return wrong_codes_; }
-
-private:
-    uint32_t wrong_codes_ = 0;
-    uint64_t not_before_ns_ = 0;
-};
 
 }  // namespace online

@@ -26,6 +26,8 @@ constexpr int kIdleWaitSeconds = 60;
 constexpr int kRetrySeconds = 60;
 constexpr int kDefaultRenewSeconds = 3600;
 constexpr int kPortTaken = 718;
+constexpr int kInvalidArgs = 402;
+constexpr int kActionFailed = 501;
 constexpr int kOnlyPermanentLeases = 725;
 constexpr size_t kMaxMessage = 239;
 constexpr size_t kMaxDescription = 95;
@@ -127,12 +129,21 @@ UpnpFailKind find_router(const std::string& url, bool discovery_off) {
     return UpnpFailKind::None;
 }
 
-int add_forwarding(uint16_t port, const std::string& description) {
+// Adds the forwarding with a lease, or permanently when the router takes only
+// that; the lease it got goes to *lease (0 = permanent). The UPnP result.
+int add_forwarding(uint16_t port, const std::string& description, int32_t* lease) {
     Shared& s = shared();
     const std::string p = std::to_string(port);
-    const std::string lease = std::to_string(kUpnpLeaseSeconds);
-    return UPNP_AddPortMapping(s.urls.controlURL, s.data.first.servicetype, p.c_str(), p.c_str(), s.lan,
-                               description.c_str(), kUdp, nullptr, lease.c_str());
+    const auto add = [&](const char* duration) {
+        return UPNP_AddPortMapping(s.urls.controlURL, s.data.first.servicetype, p.c_str(), p.c_str(), s.lan,
+                                   description.c_str(), kUdp, nullptr, duration);
+    };
+    *lease = kUpnpLeaseSeconds;
+    const int result = add(std::to_string(kUpnpLeaseSeconds).c_str());
+    if (result != kInvalidArgs && result != kActionFailed && result != kOnlyPermanentLeases) return result;
+    // A permanent forwarding is removed at the end of hosting, at exit and on a crash like a leased one.
+    *lease = 0;
+    return add("0");
 }
 
 void remove_forwarding() {
@@ -199,21 +210,16 @@ void map(uint64_t g, uint16_t port, const std::string& description, const std::s
                                  "port, or free it in the router's settings.",
                                  port, client));
     }
-    int result = add_forwarding(port, description);
+    int32_t granted = 0;
+    int result = add_forwarding(port, description, &granted);
     if (exists && result == kPortTaken) {
         UPNP_DeletePortMapping(s.urls.controlURL, s.data.first.servicetype, p.c_str(), kUdp, nullptr);
-        result = add_forwarding(port, description);
+        result = add_forwarding(port, description, &granted);
     }
     if (result == kPortTaken)
         return publish(g, failed(status, UpnpFailKind::PortTaken, kPortTaken,
                                  "UDP port %u on the router is already used by another forwarding: pick another port, "
                                  "or free it in the router's settings.",
-                                 port));
-    if (result == kOnlyPermanentLeases)
-        // A permanent forwarding would outlive the game and leave the port open: refuse it.
-        return publish(g, failed(status, UpnpFailKind::Refused, result,
-                                 "The router only makes permanent forwardings, which would stay open after the game: "
-                                 "forward UDP port %u by hand while you play, or use a VPN.",
                                  port));
     if (result < 0)
         return publish(g, failed(status, UpnpFailKind::Refused, result,
@@ -228,22 +234,28 @@ void map(uint64_t g, uint16_t port, const std::string& description, const std::s
                                  port, result, why != nullptr ? why : "unknown error"));
     }
     status.state = UpnpState::Mapped;
-    status.lease = kUpnpLeaseSeconds;
+    status.lease = granted;
     std::lock_guard<std::mutex> hold(s.lock);
     s.active = true;
     s.active_port = port;
     s.active_description = description;
     s.active_status = status;
     s.renew_at = Clock::now() + std::chrono::seconds(renew_seconds);
-    s.renew_set = true;
+    s.renew_set = granted != 0;
     if (g == s.generation) s.status = status;
 }
 
 void renew() {
     Shared& s = shared();
-    const int result = add_forwarding(s.active_port, s.active_description);
+    int32_t lease = 0;
+    const int result = add_forwarding(s.active_port, s.active_description, &lease);
     std::lock_guard<std::mutex> hold(s.lock);
     s.renew_at = Clock::now() + std::chrono::seconds(result == 0 ? s.renew_seconds : kRetrySeconds);
+    if (result == 0) {
+        s.renew_set = lease != 0;  // a permanent forwarding needs no renewals
+        s.active_status.lease = lease;
+        if (s.status.state == UpnpState::Mapped) s.status.lease = lease;
+    }
     std::printf("[upnp] forwarding of UDP port %u %s\n", s.active_port,
                 result == 0 ? "renewed" : "could not be renewed: trying again in a minute");
 }

@@ -2,8 +2,8 @@
 // Asks the home router, over UPnP, to forward a hosted session's UDP port to this
 // PC. The work runs on a thread of its own (discovery and the router's requests
 // take seconds); the main thread posts requests and reads the status. Forwardings
-// are always leased, never permanent: the lease is renewed while hosting goes on and
-// the forwarding is removed when hosting ends, at exit and on the fatal path.
+// are leased and renewed while hosting goes on, or permanent on a router that makes
+// only those; either is removed when hosting ends, at exit and on the fatal path.
 #include <cstdint>
 #include <string>
 

@@ -19,6 +19,10 @@ constexpr uint16_t kReplayHeaderBytes = 16;
 constexpr size_t kReplayRecordOverhead = 7;  // type, length, CRC
 constexpr size_t kReplayMaxRecordData = 65535;
 constexpr uint64_t kReplayMaxFileBytes = 256ull << 20;
+// A recording writes a handful of events a round and a round lasts many seconds, so
+// this many events would be weeks of play. A file holding more is damaged, and
+// reading it would cost gigabytes (each small record becomes a whole event).
+constexpr size_t kReplayMaxEvents = size_t{1} << 18;
 
 enum class ReplayRecordType : uint8_t {
     Description = 1,
@@ -90,6 +94,10 @@ struct ReplayData {
 // 1 with out filled, or 0 with one sentence in error and out cleared.
 int replay_parse(const uint8_t* bytes, size_t length, ReplayData* out, std::string& error);
 int replay_read_file(const char* path, ReplayData* out, std::string& error);
+// Reads a file record by record, as the replays list needs it: every record is
+// checked as replay_read_file checks it, but only the description, the end, the
+// series text and the last desync event are kept (no pad runs, hash checks or game check).
+int replay_read_summary(const char* path, ReplayData* out, std::string& error);
 
 // A record builder.
 class ReplayBuffer {

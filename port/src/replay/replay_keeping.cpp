@@ -67,7 +67,7 @@ ReplayListEntry entry_of(const std::string& folder, const std::string& name, boo
     if (SDL_GetPathInfo(e.path.c_str(), &info)) e.modified = info.modify_time;
     ReplayData d;
     std::string error;
-    if (!replay_read_file(e.path.c_str(), &d, error)) {
+    if (!replay_read_summary(e.path.c_str(), &d, error)) {
         e.unreadable = true;
         e.status = error;
         return e;

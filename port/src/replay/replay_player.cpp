@@ -7,6 +7,7 @@
 #include <cstring>
 #include <memory>
 
+#include "port/src/menu/cheat_state.h"
 #include "port/src/online/game_check.h"
 #include "port/src/replay/replay_names.h"
 #include "port/src/versus/versus_driver.h"
@@ -28,6 +29,9 @@ std::string format_text(const char* format, ...) {
 }  // namespace
 
 void ReplayPlayer::load(const std::string& path) {
+    // A cheat switched on mid-playback would change the game and make the checks report a difference that is none.
+    if (!cheat_lock_held_) cheats_lock("off while a replay plays");
+    cheat_lock_held_ = true;
     path_ = path;
     std::printf("[replay] playback of %s\n", path.c_str());
     std::string error;
@@ -45,10 +49,16 @@ void ReplayPlayer::load(const std::string& path) {
     state_ = kReplayPlayChecking;
 }
 
+void ReplayPlayer::release() {
+    if (cheat_lock_held_) cheats_unlock();
+    cheat_lock_held_ = false;
+}
+
 void ReplayPlayer::refuse(const std::string& text) {
     message_ = text.substr(0, kMessageMax);
     state_ = kReplayPlayRefused;
     std::printf("[replay] refused: %s\n", message_.c_str());
+    if (links_.open_menu) links_.open_menu();
     finish_after(kReplayRefusedFinishFrames);
     if (quit_at_end_ && !shots_) {
         quit_ = true;
@@ -290,6 +300,7 @@ void ReplayPlayer::verdict() {
                     played_.sbl_rand_state, played_.rand_state, played_.scene);
     }
     if (links_.verdict) links_.verdict();
+    if (links_.open_menu) links_.open_menu();
     finish_after(kReplayVerdictFinishFrames);
     if (quit_at_end_ && !shots_) {
         quit_ = true;

@@ -53,17 +53,25 @@ struct ReplayPlayerLinks {
     std::function<void(int32_t)> set_results_hook;
     std::function<void()> started;  // tick 0 is about to play
     std::function<void()> verdict;  // the verdict was given
+    std::function<void()> open_menu;  // on the versus tab, where the refusal or the verdict shows
 };
 
 class ReplayPlayer {
 public:
+    ReplayPlayer() = default;
+    ReplayPlayer(const ReplayPlayer&) = delete;
+    ReplayPlayer& operator=(const ReplayPlayer&) = delete;
+    ~ReplayPlayer() { release(); }
+
     void set_links(ReplayPlayerLinks links) { links_ = std::move(links); }
     void set_quit_at_end(bool quit) { quit_at_end_ = quit; }
     void set_start_frame(uint32_t frame) { start_frame_ = frame; }
     void set_shots(bool shots) { shots_ = shots; }
 
-    // Reads and checks the file; afterwards the state is checking or refused.
+    // Locks the cheats, then reads and checks the file; afterwards the state is checking or refused.
     void load(const std::string& path);
+    // Gives the cheats back (at program end).
+    void release();
     void pump();
     void tick_hook();
     // Replaces both pads with the recorded ones (zeros outside the recording); always true.
@@ -118,4 +126,5 @@ private:
     uint32_t finish_frame_ = 0;
     bool quit_ = false;
     int32_t exit_code_ = 0;
+    bool cheat_lock_held_ = false;
 };

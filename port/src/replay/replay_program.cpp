@@ -16,6 +16,7 @@
 #include "port/core/src/game/state/game_state.h"
 #include "port/src/frame/fast_forward.h"
 #include "port/src/frame/game_run.h"
+#include "port/src/menu/menu_state.h"
 #include "port/src/mods/manifest.h"
 #include "port/src/online/net_session.h"
 #include "port/src/online/vso_session.h"
@@ -235,6 +236,7 @@ int replay_start_playback(char* error, size_t error_size) {
         if (fast) ff_force(1);
     };
     links.verdict = [] { ff_force(-1); };
+    links.open_menu = [] { menu::menu_open_tab("versus"); };
     g_player.set_links(links);
     g_player.load(replay_file());
     if (g_player.state() == kReplayPlayChecking) manifest_build_start();
@@ -275,6 +277,7 @@ int replay_exit_code() { return g_player.quit_requested() ? g_player.exit_code()
 
 void replay_shutdown() {
     replay_recorder().stop("the program was closed");
+    g_player.release();
     if (playing()) ff_force(-1);
 }
 

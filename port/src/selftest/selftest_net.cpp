@@ -2,8 +2,9 @@
 // interface, with a host and a guest session in this one process: the input
 // delay rule, join codes, pad packing, the handshake with a code typed another
 // way, names, session messages in pieces, the lockstep with both players' pads,
-// hash checks, a held tick, the sealed channel's refusals, a wrong code, another
-// build, and the lockstep under simulated latency and loss ending in a desync.
+// hash checks, a held tick, the sealed channel's refusals, that a seen handshake
+// gives nothing to test join codes against, a wrong code, another build, and the
+// lockstep under simulated latency and loss ending in a desync.
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -277,6 +278,35 @@ void sealed_frames(SelftestReporter& r) {
             "net: a message changed on the way fails its authentication");
 }
 
+// What an onlooker has after one handshake: both messages, and here even the right
+// join code, which gives the generator. Without one side's secret scalar that still
+// does not confirm the guest's proof, so recorded handshakes cannot be used to test
+// join codes offline.
+void seen_handshake(SelftestReporter& r) {
+    static HandshakeSecrets host, other, guest, onlooker;
+    const char* code = "XPNZKTRM";
+    uint8_t hello[kMaxHandshakeMessage];
+    uint8_t transcript[kKeyBytes], confirm[kKeyBytes];
+    ChannelKeys guest_keys{}, host_keys{};
+    if (!host_prepare(code, host) || !host_prepare(code, other)) {
+        r.check(false, "net: a seen handshake cannot confirm even the right join code (the proofs need a side's secret)");
+        return;
+    }
+    const size_t hello_length = write_hello(host, "b", hello);
+    const HandshakeResult reply = guest_on_hello(hello, hello_length, code, "b", guest, transcript, confirm, guest_keys);
+    onlooker = host;  // the public element, the salt and the stretched code: all but the scalar
+    std::memcpy(onlooker.scalar, other.scalar, sizeof onlooker.scalar);
+    const HandshakeResult guessed =
+        host_on_reply(reply.answer, reply.answer_length, hello, hello_length, "b", onlooker, host_keys);
+    const HandshakeResult real = host_on_reply(reply.answer, reply.answer_length, hello, hello_length, "b", host, host_keys);
+    r.check(reply.step == HandshakeStep::Answer && guessed.step == HandshakeStep::WrongCode &&
+                real.step == HandshakeStep::Answer,
+            "net: a seen handshake cannot confirm even the right join code (the proofs need a side's secret)");
+    for (HandshakeSecrets* s : {&host, &other, &guest, &onlooker}) secrets_wipe(*s);
+    channel_wipe(guest_keys);
+    channel_wipe(host_keys);
+}
+
 void refused_pairs(SelftestReporter& r) {
     static Pair wrong;
     if (start_pair(wrong, "XPNZKTRM", "XPNZKTRN", "b", "b", 0, 0)) {
@@ -347,6 +377,7 @@ int selftest_net() {
     rules(report);
     first_pair(report);
     sealed_frames(report);
+    seen_handshake(report);
     refused_pairs(report);
     latency_pair(report);
     return report.failures();

@@ -32,6 +32,7 @@ constexpr const char* kTestSession =
     "hide_menu = on\nteam = 2@25; 4@30, 5@20+9, 6@30\n";
 
 constexpr int kMsgBytes = 300;
+constexpr int kLastCheckedCard = 60;  // the map-use cards sit among the first item ids
 constexpr uint32_t kRandCheckSeed = 1;
 constexpr int32_t kRandFirst = 16838;
 constexpr int32_t kRandSecond = 5758;
@@ -119,6 +120,28 @@ void teams(SelftestReporter& report) {
                       "versus: the Gods toggle lets 0xA1-0xA3 in"))
         report.detail("(team '1@30; 161@30, 162@30, 163@30': %s)", msg);
     rules.gods = 0;
+    rules.cards = 1;
+    report.check(!team_passes(rules, "1@30; 1@30+5+7, 3@30, 4@30", msg) &&
+                     team_passes(rules, "1@30; 1@30+5, 3@30+7, 4@30", msg),
+                 "versus: the card limit per monster");
+    rules.cards = defaults.rules.cards;
+    int map_card = -1;
+    for (int card = 0; card <= kLastCheckedCard && map_card < 0; ++card)
+        if (!versus_card_can_battle(card)) map_card = card;
+    char map_team[64];
+    std::snprintf(map_team, sizeof map_team, "1@30; 1@30+%d, 3@30, 4@30", map_card);
+    report.check(map_card >= 0 && !team_passes(rules, map_team, msg),
+                 "versus: a map-use card (category 3, the --DUMMY-- entries) is refused");
+    rules.levels = static_cast<uint8_t>(VersusLevels::Fixed);
+    rules.level = 30;
+    report.check(team_passes(rules, "1@30; 1@30, 3@30, 4@30", msg) && !team_passes(rules, "1@31; 1@30, 3@30, 4@30", msg) &&
+                     !team_passes(rules, "1@30; 1@30, 3@29, 4@30", msg),
+                 "versus: fixed levels apply to the monsters and the marshal");
+    rules.levels = static_cast<uint8_t>(VersusLevels::Cap);
+    report.check(team_passes(rules, "1@30; 1@5, 3@1, 4@30", msg) && !team_passes(rules, "1@30; 1@31, 3@30, 4@30", msg),
+                 "versus: the level cap");
+    rules.levels = defaults.rules.levels;
+    rules.level = defaults.rules.level;
     rules.arenas[0] = 60;
     report.check(!versus_rules_check(&rules, msg, kMsgBytes), "versus: an arena that does not exist is refused");
 }

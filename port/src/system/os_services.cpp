@@ -157,6 +157,8 @@ bool os_make_dirs(const char* path) {
     return os_is_directory(path);
 }
 
+bool os_make_new_dir(const char* path) { return path && path[0] && mkdir(path, 0777) == 0; }
+
 bool os_make_link(const char* link_path, const char* target) {
     if (!link_path || !target || !link_path[0] || !target[0]) return false;
     if (symlink(target, link_path) != 0 && errno != EEXIST) return false;

@@ -30,6 +30,9 @@ std::FILE* os_open_read_inside(const char* folder, const char* path, int* error_
 
 // Makes a folder and its missing parents; true when it exists as a folder afterwards.
 bool os_make_dirs(const char* path);
+// Makes one new folder; false when it exists already (or cannot be made), so two
+// callers never get the same one.
+bool os_make_new_dir(const char* path);
 
 bool os_is_regular_file(const char* path);
 // A regular file's size and a change stamp: a mix of its modification and status

@@ -8,8 +8,9 @@
 #include "game/sbl/cobj.h"
 #include "platform/core/env_switches.h"
 #include "platform/input/pad_status.h"
-#include "port/core/src/game/draw/effect_camera.h"
 #include "port/core/src/game/data/game_records.h"
+#include "port/core/src/game/draw/effect_camera.h"
+#include "port/core/src/game/effect/effect_runtime.h"
 #include "port/core/src/game/state/battle_state.h"
 #include "port/core/src/game/state/game_rules.h"
 #include "port/src/settings/settings.h"
@@ -323,6 +324,18 @@ void vscam_frame(int in_versus_battle) {
     const ArenaDef* arena = arena_def_get(b.arena);
     c.radius = arena != nullptr ? arena->cam_max : 0;
     c.centre[0] = b.cam_center.x, c.centre[1] = b.cam_center.y, c.centre[2] = b.cam_center.z;
+    if (effect_model_camera_active()) {
+        // An effect's cinematic owns the picture: an orbit would turn a view that is
+        // not the game camera's, so the view goes back and Z starts afresh after it.
+        if (!at_rest()) {
+            std::printf("[vscam] a model camera started: the view back to the game's\n");
+            reset_now();
+        }
+        ++c.stats.model_camera_ticks;
+        c.last_known = false;
+        c.z_was_held = c.z_held;
+        return;
+    }
     SBL_CObj* camera = effect_camera_get(0);
     if (camera == nullptr) return;
     float pos[3], fwd[3];

@@ -2,6 +2,7 @@
 // recordings that the self-check writes.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -98,6 +99,18 @@ TEST(FlightExport, AOneFrameRecordingCoversNoTime) {
     EXPECT_EQ(r.written, 1);
     EXPECT_NE(read_all(job.folder + "/summary.txt").find("covers 0.000 s, 0.0 frames per second on average\n"),
               std::string::npos);
+}
+
+TEST(FlightSave, TwoSavesInOneSecondGetFoldersOfTheirOwn) {
+    test_support::TempDir dir;
+    const std::string base = dir.path() + "/";
+    const std::string first = flight_new_folder(base, "20261215_220000");
+    const std::string second = flight_new_folder(base, "20261215_220000");
+    EXPECT_EQ(first, base + "flight/20261215_220000");
+    EXPECT_EQ(second, base + "flight/20261215_220000_2");
+    EXPECT_TRUE(std::filesystem::is_directory(first));
+    EXPECT_TRUE(std::filesystem::is_directory(second));
+    EXPECT_EQ(flight_new_folder(base, "20261215_220001"), base + "flight/20261215_220001");
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "port/src/online/net_session.h"
 
+#include <cstdlib>
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -8,6 +10,9 @@
 #include <thread>
 #include <unistd.h>
 #include <vector>
+
+#include "port/src/online/net_cli.h"
+#include "port/src/versus/versus_options.h"
 
 namespace {
 
@@ -109,24 +114,22 @@ TEST(NetSession, TwoSidesAgreeADelayPlayInLockstepAndCarrySessionMessages) {
     EXPECT_GT(host.status().bytes_sent, big.size());
 }
 
-TEST(NetSession, AWrongCodeIsRefusedAndTheHostWaitsForTheNextGuest) {
-    NetSession host, wrong, right, second;
+TEST(NetSession, WrongCodesNeverKeepTheNextGuestOutNorEndHosting) {
+    NetSession host, right, second;
     const int port = host_somewhere(host, options("Anna", "ABCDEFGH", 3));
     std::string error;
-    ASSERT_EQ(wrong.join(address(port), options("Eve", "ABCDEFGX"), error), 0);
-    ASSERT_TRUE(pump_until({&host, &wrong}, [&] { return wrong.state() == NetState::Ended; }));
-    EXPECT_EQ(wrong.status().end_reason, NetEndReason::Refused);
-    EXPECT_EQ(wrong.status().end_text, "the host refused the connection: wrong join code");
-    ASSERT_TRUE(pump_until({&host}, [&] { return host.state() == NetState::WaitingForGuest; }));
+    // More wrong codes than any cap a host might keep, each followed at once by the next try.
+    for (int i = 0; i < 21; ++i) {
+        NetSession wrong;
+        ASSERT_EQ(wrong.join(address(port), options("Eve", "ABCDEFGX"), error), 0);
+        ASSERT_TRUE(pump_until({&host, &wrong}, [&] { return wrong.state() == NetState::Ended; }));
+        ASSERT_EQ(wrong.status().end_text, "the host refused the connection: wrong join code") << i;
+        EXPECT_EQ(wrong.status().end_reason, NetEndReason::Refused);
+        ASSERT_TRUE(pump_until({&host}, [&] { return host.state() == NetState::WaitingForGuest; }))
+            << i << ": " << host.status().end_text;
+    }
     EXPECT_EQ(host.status().end_text, "a guest tried a wrong join code");
 
-    // Right after a wrong code the host turns guests away for a moment.
-    ASSERT_EQ(right.join(address(port), options("Bert", "ABCDEFGH"), error), 0);
-    ASSERT_TRUE(pump_until({&host, &right}, [&] { return right.state() == NetState::Ended; }));
-    EXPECT_EQ(right.status().end_text,
-              "the host refused the connection: the host is not taking guests for a moment after wrong join codes");
-    std::this_thread::sleep_for(std::chrono::milliseconds(1100));
-    right.close();
     ASSERT_EQ(right.join(address(port), options("Bert", "ABCDEFGH"), error), 0);
     ASSERT_TRUE(pump_until({&host, &right}, [&] { return right.state() == NetState::Measuring; }))
         << right.status().end_text;
@@ -214,6 +217,20 @@ TEST(NetSession, SimulatedNetworkText) {
         EXPECT_EQ(v.jitter_ms, c.v.jitter_ms) << c.text;
         EXPECT_EQ(v.loss_percent, c.v.loss_percent) << c.text;
     }
+}
+
+TEST(NetCommandLine, AHostWithoutAJoinCodeIsRefused) {
+    versus_options_reset();
+    unsetenv("PORT_NET_CODE");
+    std::string args[] = {"qz", "--net-host", "7777"};
+    char* argv[] = {args[0].data(), args[1].data(), args[2].data()};
+    int i = 1;
+    ASSERT_EQ(net_parse_option(3, argv, &i), 1);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(net_start(), 2);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "--net-host needs --net-code: the guest has to type the same code\n");
+    EXPECT_EQ(online::net_session().state(), NetState::Idle) << "nothing was opened";
+    versus_options_reset();
 }
 
 }  // namespace

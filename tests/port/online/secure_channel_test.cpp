@@ -242,23 +242,4 @@ TEST(SecureChannel, PlaintextSizes) {
     EXPECT_EQ(seal_frame(a, SealedKind::Ordered, big.data(), 0, frame), 0u);
 }
 
-TEST(JoinGuard, WrongCodesBackOffAndStopHostingAtTheCap) {
-    JoinGuard guard;
-    constexpr uint64_t s = 1'000'000'000ull;
-    EXPECT_TRUE(guard.admits(0));
-    guard.wrong_code(10 * s);
-    EXPECT_FALSE(guard.admits(10 * s + s - 1));
-    EXPECT_TRUE(guard.admits(11 * s));
-    guard.wrong_code(11 * s);
-    EXPECT_FALSE(guard.admits(12 * s));
-    EXPECT_TRUE(guard.admits(13 * s));
-    uint64_t now = 13 * s;
-    for (uint32_t i = 2; i < JoinGuard::kMaxWrongCodes; ++i) {
-        guard.wrong_code(now);
-        now += JoinGuard::kMaxBackoffNs;
-        EXPECT_EQ(guard.admits(now), i + 1 < JoinGuard::kMaxWrongCodes) << i;
-    }
-    EXPECT_TRUE(guard.exhausted());
-}
-
 }  // namespace

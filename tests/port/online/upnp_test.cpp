@@ -2,11 +2,20 @@
 
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <mutex>
 #include <thread>
+#include <vector>
 
 #include "port/src/crash/crash_handler.h"
 #include "tests/support/run_program.h"
@@ -64,6 +73,143 @@ TEST(Upnp, RequestsWithoutARouterFailWithASentence) {
     EXPECT_EQ(upnp_get_status().state, UpnpState::Idle);
     upnp_set_igd_url(nullptr);
     upnp_set_discovery_off(false);
+}
+
+// A router on loopback that speaks just enough UPnP for the mapping: its
+// description, the internet address, no existing forwarding, and 725 (only
+// permanent forwardings) to every AddPortMapping with a lease. It keeps the
+// actions it was asked for, with their lease.
+class PermanentOnlyRouter {
+public:
+    PermanentOnlyRouter() {
+        listener_ = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t size = sizeof a;
+        if (listener_ < 0 || bind(listener_, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 ||
+            listen(listener_, 8) != 0 || getsockname(listener_, reinterpret_cast<sockaddr*>(&a), &size) != 0)
+            return;
+        port_ = ntohs(a.sin_port);
+        thread_ = std::thread([this] { serve(); });
+    }
+    ~PermanentOnlyRouter() {
+        stop_ = true;
+        if (thread_.joinable()) thread_.join();
+        if (listener_ >= 0) close(listener_);
+    }
+    std::string url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/rootDesc.xml"; }
+    std::vector<std::string> actions() {
+        std::lock_guard<std::mutex> hold(lock_);
+        return actions_;
+    }
+
+private:
+    static std::string envelope(const std::string& body) {
+        return "<?xml version=\"1.0\"?><s:Envelope xmlns:s=\"http://schemas.xmlsoap.org/soap/envelope/\" "
+               "s:encodingStyle=\"http://schemas.xmlsoap.org/soap/encoding/\"><s:Body>" +
+               body + "</s:Body></s:Envelope>";
+    }
+    static std::string fault(int code) {
+        return envelope("<s:Fault><faultcode>s:Client</faultcode><faultstring>UPnPError</faultstring><detail>"
+                        "<UPnPError xmlns=\"urn:schemas-upnp-org:control-1-0\"><errorCode>" +
+                        std::to_string(code) + "</errorCode><errorDescription>error</errorDescription></UPnPError>"
+                        "</detail></s:Fault>");
+    }
+    static std::string response(const std::string& action, const std::string& values) {
+        return envelope("<u:" + action + "Response xmlns:u=\"urn:schemas-upnp-org:service:WANIPConnection:1\">" +
+                        values + "</u:" + action + "Response>");
+    }
+    static std::string value(const std::string& text, const std::string& name) {
+        const size_t at = text.find("<" + name + ">");
+        if (at == std::string::npos) return "";
+        const size_t from = at + name.size() + 2;
+        return text.substr(from, text.find('<', from) - from);
+    }
+    std::string answer(const std::string& request, int* status) {
+        *status = 200;
+        if (request.rfind("GET ", 0) == 0)
+            return "<?xml version=\"1.0\"?><root xmlns=\"urn:schemas-upnp-org:device-1-0\"><device>"
+                   "<deviceType>urn:schemas-upnp-org:device:InternetGatewayDevice:1</deviceType><deviceList><device>"
+                   "<deviceType>urn:schemas-upnp-org:device:WANDevice:1</deviceType><serviceList><service>"
+                   "<serviceType>urn:schemas-upnp-org:service:WANCommonInterfaceConfig:1</serviceType>"
+                   "<serviceId>urn:upnp-org:serviceId:WANCommonIFC1</serviceId><controlURL>/ctl/CmnIfCfg</controlURL>"
+                   "<eventSubURL>/evt/CmnIfCfg</eventSubURL><SCPDURL>/WANCfg.xml</SCPDURL></service></serviceList>"
+                   "<deviceList><device><deviceType>urn:schemas-upnp-org:device:WANConnectionDevice:1</deviceType>"
+                   "<serviceList><service><serviceType>urn:schemas-upnp-org:service:WANIPConnection:1</serviceType>"
+                   "<serviceId>urn:upnp-org:serviceId:WANIPConn1</serviceId><controlURL>/ctl/IPConn</controlURL>"
+                   "<eventSubURL>/evt/IPConn</eventSubURL><SCPDURL>/WANIPCn.xml</SCPDURL></service></serviceList>"
+                   "</device></deviceList></device></deviceList></device></root>";
+        const size_t hash = request.find('#');
+        const std::string action = hash == std::string::npos ? "" : request.substr(hash + 1, request.find('"', hash) - hash - 1);
+        {
+            std::lock_guard<std::mutex> hold(lock_);
+            actions_.push_back(action == "AddPortMapping" ? action + " " + value(request, "NewLeaseDuration") : action);
+        }
+        if (action == "GetExternalIPAddress")
+            return response(action, "<NewExternalIPAddress>203.0.113.5</NewExternalIPAddress>");
+        if (action == "AddPortMapping" && value(request, "NewLeaseDuration") == "0") return response(action, "");
+        if (action == "DeletePortMapping") return response(action, "");
+        *status = 500;
+        return fault(action == "AddPortMapping" ? 725 : 714);  // 714: no such forwarding
+    }
+    void serve() {
+        while (!stop_) {
+            pollfd p{listener_, POLLIN, 0};
+            if (poll(&p, 1, 50) <= 0) continue;
+            const int client = accept(listener_, nullptr, nullptr);
+            if (client < 0) continue;
+            std::string request;
+            char buffer[4096];
+            for (;;) {
+                const size_t head = request.find("\r\n\r\n");
+                if (head != std::string::npos) {
+                    const size_t at = request.find("Content-Length: ");
+                    const size_t body = at == std::string::npos ? 0 : std::stoul(request.substr(at + 16));
+                    if (request.size() >= head + 4 + body) break;
+                }
+                pollfd c{client, POLLIN, 0};
+                if (poll(&c, 1, 2000) <= 0) break;
+                const ssize_t n = recv(client, buffer, sizeof buffer, 0);
+                if (n <= 0) break;
+                request.append(buffer, static_cast<size_t>(n));
+            }
+            int status = 200;
+            const std::string body = answer(request, &status);
+            const std::string reply = "HTTP/1.1 " + std::to_string(status) +
+                                      (status == 200 ? " OK" : " Internal Server Error") +
+                                      "\r\nContent-Type: text/xml; charset=\"utf-8\"\r\nConnection: close\r\n"
+                                      "Content-Length: " +
+                                      std::to_string(body.size()) + "\r\n\r\n" + body;
+            send(client, reply.data(), reply.size(), MSG_NOSIGNAL);
+            close(client);
+        }
+    }
+
+    int listener_ = -1;
+    uint16_t port_ = 0;
+    std::thread thread_;
+    std::atomic<bool> stop_{false};
+    std::mutex lock_;
+    std::vector<std::string> actions_;
+};
+
+TEST(Upnp, ARouterOfPermanentForwardingsGetsOneWithoutRenewalsRemovedAtTheEnd) {
+    PermanentOnlyRouter router;
+    upnp_set_igd_url(router.url().c_str());
+    upnp_set_renew_seconds(1);
+    ASSERT_EQ(upnp_map_port(47778, nullptr), 0);
+    const UpnpStatus s = settled();
+    ASSERT_EQ(s.state, UpnpState::Mapped) << s.message;
+    EXPECT_EQ(s.lease, 0) << "permanent";
+    EXPECT_EQ(s.external_address, "203.0.113.5");
+    std::this_thread::sleep_for(std::chrono::milliseconds(2500));  // renewals would come every second
+    EXPECT_EQ(upnp_get_status().lease, 0);
+    EXPECT_TRUE(upnp_shutdown(kUpnpShutdownMs));
+    const std::vector<std::string> expected = {"GetExternalIPAddress", "GetSpecificPortMappingEntry",
+                                               "AddPortMapping 7200", "AddPortMapping 0", "DeletePortMapping"};
+    EXPECT_EQ(router.actions(), expected);
+    upnp_set_igd_url(nullptr);
 }
 
 // The program side of the router test below, run as a child process inside the

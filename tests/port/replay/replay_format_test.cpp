@@ -1,6 +1,11 @@
 #include "port/src/replay/replay_format.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
 
 #include <string>
 #include <vector>
@@ -119,6 +124,7 @@ TEST(ReplayFormat, DamageIsNamed) {
         std::vector<uint8_t> bytes;
         std::string error;
     };
+    test_support::TempDir dir;
     std::vector<Case> cases;
     {
         File f(false);
@@ -190,6 +196,18 @@ TEST(ReplayFormat, DamageIsNamed) {
                          "The replay file is damaged (a team: team '1@30; 1@30': three monsters after the marshal (',' "
                          "expected))."});
     }
+    {
+        // Runs of 65,535 ticks reach the last 32-bit tick after 65,537 of them.
+        File f;
+        for (uint32_t i = 0; i < 65538; ++i) f.pad_run(i * 65535u, 65535);
+        cases.push_back({"tick wrap", f.b.bytes(), "The replay file is damaged (the inputs run past tick 4294967295)."});
+    }
+    {
+        File f;
+        for (size_t i = 0; i <= kReplayMaxEvents; ++i) f.record(ReplayRecordType::RoundStart, {0, 0, 0, 0, 1, 0});
+        cases.push_back({"too many events", f.b.bytes(),
+                         "The replay file is damaged (it holds more than 262144 events, more than a recording makes)."});
+    }
     for (const Case& c : cases) {
         ReplayData d;
         d.build = "left over";
@@ -197,7 +215,80 @@ TEST(ReplayFormat, DamageIsNamed) {
         EXPECT_FALSE(replay_parse(c.bytes.data(), c.bytes.size(), &d, error)) << c.what;
         EXPECT_EQ(error, c.error) << c.what;
         EXPECT_TRUE(d.build.empty()) << c.what << ": nothing is kept of a file that fails";
+
+        // The list's reader refuses the same files with the same sentences.
+        const std::string path = dir.file("damaged.qzreplay");
+        test_support::write_text_file(path, std::string(c.bytes.begin(), c.bytes.end()));
+        d.build = "left over";
+        EXPECT_FALSE(replay_read_summary(path.c_str(), &d, error)) << c.what;
+        EXPECT_EQ(error, c.error) << c.what;
+        EXPECT_TRUE(d.build.empty()) << c.what;
     }
+}
+
+TEST(ReplayFormat, TheListsReaderKeepsOnlyWhatTheListShows) {
+    test_support::TempDir dir;
+    File f;
+    f.record(ReplayRecordType::GameCheck, std::vector<uint8_t>(500, 'm'));
+    for (uint32_t i = 0; i < 40; ++i) {
+        f.pad_run(i * 30, 30);
+        ReplayBuffer hash;
+        hash.put_u32(i * 30 + 29);
+        for (int b = 0; b < 33; ++b) hash.put_u8(0);
+        f.record(ReplayRecordType::HashCheck, hash.bytes());
+    }
+    for (uint32_t tick : {100u, 700u}) {
+        ReplayBuffer desync;
+        desync.put_u32(tick);
+        desync.put_u64(1);
+        desync.put_u64(2);
+        desync.put_text8("x.desync.txt");
+        f.record(ReplayRecordType::Desync, desync.bytes());
+    }
+    ReplayBuffer end;
+    end.put_u32(1200);
+    end.put_text8("the lockstep ended");
+    f.record(ReplayRecordType::End, end.bytes());
+    const std::vector<uint8_t> whole = f.b.bytes();
+    const std::string path = dir.file("a.qzreplay");
+    test_support::write_text_file(path, std::string(whole.begin(), whole.end() - 3));
+
+    ReplayData d;
+    std::string error;
+    ASSERT_TRUE(replay_read_summary(path.c_str(), &d, error)) << error;
+    EXPECT_EQ(d.player2, "Bert");
+    EXPECT_EQ(d.build, "v0.1.0");
+    EXPECT_EQ(d.input_end_tick, 1200u);
+    EXPECT_TRUE(d.pad_runs.empty());
+    EXPECT_TRUE(d.hash_checks.empty());
+    EXPECT_TRUE(d.game_check.empty());
+    ASSERT_EQ(d.events.size(), 1u);
+    EXPECT_EQ(d.events[0].tick, 700u) << "the last desync is the one the list names";
+    EXPECT_TRUE(d.truncated);
+    EXPECT_FALSE(d.has_end);
+}
+
+// Run in a child whose address space is capped, so that the events cannot be had.
+void parse_under_a_memory_cap(const std::vector<uint8_t>& bytes) {
+    std::FILE* statm = std::fopen("/proc/self/statm", "r");
+    unsigned long pages = 0;
+    if (statm == nullptr || std::fscanf(statm, "%lu", &pages) != 1) std::_Exit(3);
+    std::fclose(statm);
+    const rlim_t cap = pages * static_cast<rlim_t>(sysconf(_SC_PAGESIZE)) + (8u << 20);
+    const rlimit limit{cap, cap};
+    if (setrlimit(RLIMIT_AS, &limit) != 0) std::_Exit(3);
+    ReplayData d;
+    std::string error;
+    const int read = replay_parse(bytes.data(), bytes.size(), &d, error);
+    std::fprintf(stderr, "read %d: %s\n", read, error.c_str());
+    std::_Exit(read == 0 && error == "out of memory" ? 0 : 1);
+}
+
+TEST(ReplayFormat, AnAllocationThatFailsIsRefusedAsOutOfMemory) {
+    File f;
+    for (size_t i = 0; i < 200000; ++i) f.record(ReplayRecordType::RoundStart, {0, 0, 0, 0, 1, 0});
+    const std::vector<uint8_t> bytes = f.b.bytes();
+    EXPECT_EXIT(parse_under_a_memory_cap(bytes), ::testing::ExitedWithCode(0), "read 0: out of memory");
 }
 
 TEST(ReplayFormat, FilesAreReadWhole) {

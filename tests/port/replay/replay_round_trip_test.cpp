@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "port/src/menu/cheat_state.h"
 #include "port/src/mods/manifest.h"
 #include "port/src/replay/replay_player.h"
 #include "port/src/replay/replay_recorder.h"
@@ -115,9 +116,11 @@ protected:
         links.start_next_round = [this] { return ++rounds_started_ > 0; };
         links.results_hook = [this] { return hook_; };
         links.set_results_hook = [this](int32_t change) { hook_changes_.push_back(change); };
+        links.open_menu = [this] { ++menu_opened_; };
         p.set_links(links);
         p.set_quit_at_end(true);
         p.load(path);
+        cheats_set_enabled(1);  // refused while the replay plays
         online::LockstepPad late{};
         for (frame_ = 0; frame_ < kTicks + 50 && !p.quit_requested(); ++frame_) {
             p.pump();
@@ -131,6 +134,7 @@ protected:
             game_.step(pads);
             if (game_.ticks - 1 == kRoundEndTick) p.check_round_result(1, kResult, game_.hash);
             p.tick_end();
+            cheats_on_during_play_ |= cheats_enabled() != 0;
         }
         return p;
     }
@@ -143,6 +147,8 @@ protected:
     int32_t rounds_started_ = 0;
     int32_t hook_ = 0;  // a playback's own hook answers 0
     std::vector<int32_t> hook_changes_;
+    int32_t menu_opened_ = 0;
+    bool cheats_on_during_play_ = false;
 };
 
 TEST_F(RoundTrip, ARecordedSessionPlaysBackToTheSameHashes) {
@@ -162,6 +168,11 @@ TEST_F(RoundTrip, ARecordedSessionPlaysBackToTheSameHashes) {
               std::string::npos)
         << out;
     EXPECT_EQ(hook_changes_, (std::vector<int32_t>{kReplayHookAlwaysOne, kReplayHookRestore}));
+    EXPECT_EQ(menu_opened_, 1) << "the verdict shows on the versus tab";
+    EXPECT_FALSE(cheats_on_during_play_);
+    EXPECT_STREQ(cheats_lock_reason(), "off while a replay plays");
+    player_->release();
+    EXPECT_EQ(cheats_locked(), 0) << "released at the end";
 }
 
 TEST_F(RoundTrip, AGameThatPlaysDifferentlyIsCaughtAtItsFirstCheck) {
@@ -188,6 +199,8 @@ TEST_F(RoundTrip, AnotherGameOrBuildIsRefused) {
               "v0.1.0. Both players need the same release. A replay plays back only with the same program, disc, "
               "mods and settings.");
     EXPECT_EQ(game_.ticks, 0u);
+    EXPECT_EQ(menu_opened_, 1) << "the refusal shows on the versus tab";
+    EXPECT_EQ(cheats_locked(), 1) << "also when refused";
     manifest_free_files(other.get());
 
     // The same file cut inside its last record still plays, up to there.

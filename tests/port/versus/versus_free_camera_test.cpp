@@ -3,8 +3,18 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
+#include <vector>
 
+#include "game/sbl/cobj.h"
 #include "platform/input/pad_status.h"
+#include "port/core/src/game/draw/effect_camera.h"
+#include "port/core/src/game/effect/effect_runtime.h"
+#include "port/core/src/game/model/model_objects.h"
+#include "port/core/src/game/model/model_slots.h"
+#include "port/src/versus/versus_options.h"
+#include "tests/support/model_fixture.h"
+#include "tests/support/run_program.h"
 
 namespace {
 
@@ -93,6 +103,56 @@ TEST(VersusFreeCamera, OutsideAVersusBattleThePadReachesTheGameUnchanged) {
     EXPECT_EQ(pad.buttons, 0x0050);
     EXPECT_EQ(pad.cstick_x, 100);
     EXPECT_EQ(pad.trigger_l, 200);
+}
+
+// A model row with a camera of its own, as an effect's cinematic starts it.
+struct CinematicCamera {
+    SBL_WObjDesc eye{nullptr, {0, 0, 10}, nullptr};
+    SBL_WObjDesc interest{nullptr, {0, 0, 0}, nullptr};
+    SBL_CObjDesc desc{};
+    SBL_CameraAnim* anims[1] = {nullptr};
+    SceneCamera camera{&desc, anims};
+    std::vector<uint8_t> archive = model_scene_archive();
+
+    bool start(int32_t row) {
+        desc.common.projection_type = SBL_PROJ_PERSPECTIVE;
+        desc.common.viewport = {0, 640, 0, 480};
+        desc.common.scissor = {0, 640, 0, 480};
+        desc.common.eyepos = &eye;
+        desc.common.interest = &interest;
+        desc.common.nnear = 0.1f;
+        desc.common.ffar = 1000.0f;
+        desc.frustum = {45.0f, 4.0f / 3.0f, 0, 0};
+        if (model_slot_create(row) != 1 ||
+            model_slot_setup(row, archive.data(), static_cast<uint32_t>(archive.size())) != 1)
+            return false;
+        model_slot(row)->ready = 2;
+        model_slot(row)->scene->camera = &camera;
+        return effect_model_camera_start(row, 0, 0.0f, 1.0f) == 1;
+    }
+};
+
+TEST(VersusFreeCamera, AModelCameraTicksAreCountedAndTheOrbitWaits) {
+    model_test_memory();
+    model_layer_forget();
+    effect_camera_init();
+    effect_runtime_init();
+    versus_view_register_settings();
+    CinematicCamera cinematic;
+    ASSERT_TRUE(cinematic.start(6));
+    const std::string out = test_support::capture_stdout([] {
+        for (int tick = 0; tick < 3; ++tick) {
+            PadStatus pad{};
+            pad.buttons = 0x0010;  // Z held through the cinematic
+            pad.cstick_x = 100;
+            vscam_pad_filter(&pad);
+            vscam_frame(1);
+            EXPECT_EQ(vscam_moved(), 0) << tick;
+        }
+        vscam_frame(0);
+    });
+    EXPECT_NE(out.find(", 3 ticks of a model camera,"), std::string::npos) << out;
+    effect_model_camera_release();
 }
 
 }  // namespace

@@ -8,7 +8,11 @@
 #include "port/core/src/game/data/game_tables.h"
 #include "port/core/src/game/data/new_arenas.h"
 #include "port/core/src/game/state/game_rules.h"
+#include "platform/dvd/dvd_disc.h"
+#include "platform/dvd/dvd_main_dol.h"
 #include "port/src/versus/versus_text.h"
+#include "tests/support/disc_fixture.h"
+#include "tests/support/run_program.h"
 #include "tests/support/arena_fixture.h"
 
 namespace {
@@ -72,6 +76,45 @@ TEST_F(VersusModel, TeamsAreCheckedUnderTheirRules) {
         {"", "57@30; 1@30, 8@30, 3@30", "a team needs a marshal (0..56), not 57"},
     };
     for (const Case& c : cases) EXPECT_EQ(team_error(c.rules, c.team), c.error) << c.rules << " | " << c.team;
+}
+
+// A main.dol whose one data section holds the two combination tables: the pair
+// table's results 8 and 200, the triple table's result 3 (200 is no monster).
+std::vector<uint8_t> combination_dol() {
+    constexpr uint32_t kSectionAddress = 0x8017A6C0;
+    std::vector<uint8_t> dol(platform::dvd::kDolHeaderBytes + 0x40, 0);
+    platform::dvd::DolHeader header{};
+    header.data_offset[0] = platform::dvd::kDolHeaderBytes;
+    header.data_address[0] = kSectionAddress;
+    header.data_size[0] = 0x40;
+    header.entry_point = kSectionAddress;
+    platform::dvd::write_dol_header(header, dol.data());
+    uint8_t* section = dol.data() + platform::dvd::kDolHeaderBytes;
+    for (int entry = 0; entry < 9; ++entry) section[4 + entry * 3 + 2] = 200;
+    section[4 + 2] = 8;
+    for (int entry = 0; entry < 3; ++entry) section[0x20 + entry * 4 + 3] = 200;
+    section[0x20 + 3] = 3;
+    return dol;
+}
+
+TEST_F(VersusModel, CombinationResultsFollowTheFusionsRule) {
+    test_support::TempDir dir;
+    disc_test::write_disc(dir.file("qz.iso"), {.main_dol = combination_dol()});
+    char message[400] = "";
+    dvd_close_disc();
+    ASSERT_TRUE(dvd_open_disc(dir.file("qz.iso").c_str(), message, sizeof message)) << message;
+    EXPECT_EQ(versus_is_combination_result(8), 1);
+    EXPECT_EQ(versus_is_combination_result(3), 1) << "the triple table counts too";
+    EXPECT_EQ(versus_is_combination_result(1), 0);
+    EXPECT_EQ(team_error("", "1@30; 1@30, 8@30, 161@30"), "monster 2 (id 8): combination results are off in these rules");
+    EXPECT_EQ(team_error("", "1@30; 1@30, 161@30, 3@30"), "monster 2 (id 161): the Ashen Gods are off in these rules")
+        << "the gods rule comes first";
+    EXPECT_EQ(team_error("gods = on", "1@30; 1@30, 161@30, 3@30"),
+              "monster 3 (id 3): combination results are off in these rules");
+    EXPECT_EQ(team_error("gods = on\nfusions = on", "1@30; 8@30, 161@30, 3@30"), "");
+    dvd_close_disc();
+    EXPECT_EQ(versus_is_combination_result(8), 0) << "no disc, no combination results";
+    EXPECT_EQ(team_error("", "1@30; 1@30, 8@30, 3@30"), "");
 }
 
 TEST_F(VersusModel, RulesAreCheckedInOrder) {
