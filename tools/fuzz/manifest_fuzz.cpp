@@ -1,6 +1,7 @@
 // libFuzzer target for game check messages from peers and replays: any bytes
-// parsed as a manifest. A parsed manifest keeps within its limits and writes a
-// text that parses back to the same text.
+// parsed as a manifest, held as the online session holds the other player's. A
+// parsed manifest keeps within its limits, writes a text that parses back to the
+// same text, and is compared with this game's as the game check does.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -9,6 +10,7 @@
 
 #include "platform/core/sha.h"
 #include "port/src/mods/manifest.h"
+#include "port/src/online/game_check.h"
 
 namespace {
 
@@ -24,15 +26,17 @@ std::string sealed(const uint8_t* data, size_t size) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static GameManifest manifest;
+    // The other player's check lives on the heap with its file lists, freed with them.
+    const ManifestPtr other = manifest_new();
+    if (!other) return 0;
+    GameManifest& manifest = *other;
     static GameManifest again;
+    static GameManifest mine;
+    static GameCheckResult result;
     const std::string text = size && (data[0] & 1) ? sealed(data + 1, size - 1)
                                                    : std::string(reinterpret_cast<const char*>(data), size);
     char error[200];
-    if (!manifest_parse(text.data(), text.size(), &manifest, error, sizeof error)) {
-        manifest_free_files(&manifest);
-        return 0;
-    }
+    if (!manifest_parse(text.data(), text.size(), &manifest, error, sizeof error)) return 0;
     if (manifest.table_count > kManifestTablesMax || manifest.mod_count > kManifestModsMax ||
         manifest.setting_count > kManifestSettingsMax)
         std::abort();
@@ -50,6 +54,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         std::free(rewritten);
         manifest_free_files(&again);
     }
-    manifest_free_files(&manifest);
+    gamecheck_compare(mine, manifest, "Bob", &result);
+    gamecheck_compare(manifest, manifest, "Bob", &result);
+    std::free(gamecheck_report_text(mine, &manifest, &result));
     return 0;
 }

@@ -14,6 +14,7 @@
 #include "platform/core/sha.h"
 #include "port/src/disc/disc_verify.h"
 #include "port/src/mods/tab_fields.h"
+#include "port/src/system/file_helpers.h"
 #include "port/src/system/os_services.h"
 
 namespace fs = std::filesystem;
@@ -56,12 +57,25 @@ bool skipped_name(const std::string& name) {
 }
 
 struct FolderWalk {
+    std::string root;                  // the mod folder's final path: nothing outside it is listed
+    std::vector<std::string> walking;  // final paths of the folders being walked: a link back to one is a loop
     std::vector<std::string> files;
+    int32_t folders = 0;
     bool incomplete = false;
     bool listed = false;
 };
 
-void walk_folder(FolderWalk& walk, const std::string& folder, const std::string& relative, int32_t depth) {
+bool leads_back(const FolderWalk& walk, const std::string& target) {
+    for (const std::string& folder : walk.walking)
+        if (folder == target || path_is_inside(target.c_str(), folder.c_str())) return true;
+    return false;
+}
+
+// The scan's link rules hold here too: a link is followed only to what lies inside the mod's
+// folder (the game never reads the rest, and the player's own files must not reach a peer), and
+// never back into a folder being walked, so that links cannot make the walk endless.
+void walk_folder(FolderWalk& walk, const std::string& folder, const std::string& final_folder,
+                 const std::string& relative, int32_t depth) {
     std::error_code error;
     fs::directory_iterator it(folder, error);
     if (error) {
@@ -69,6 +83,7 @@ void walk_folder(FolderWalk& walk, const std::string& folder, const std::string&
         return;
     }
     if (depth == 0) walk.listed = true;
+    walk.walking.push_back(final_folder);
     for (fs::directory_iterator end; !error && it != end; it.increment(error)) {
         const std::string name = it->path().filename().string();
         if (skipped_name(name)) continue;
@@ -81,17 +96,29 @@ void walk_folder(FolderWalk& walk, const std::string& folder, const std::string&
         }
         const std::string rel = relative.empty() ? name : relative + "/" + name;
         std::error_code kind_error;
-        const fs::file_status status = it->status(kind_error);
+        const bool link = it->symlink_status(kind_error).type() == fs::file_type::symlink;
+        const fs::file_status status = kind_error ? fs::file_status{} : it->status(kind_error);
+        if (kind_error) {
+            walk.incomplete = true;   // a name whose kind cannot be had is a file we could not read
+            continue;
+        }
+        std::string target = final_folder + "/" + name;
+        if (link && (!os_real_path(path.c_str(), target) || !path_is_inside(walk.root.c_str(), target.c_str())))
+            continue;
         if (fs::is_directory(status)) {
-            if (depth + 1 >= kFolderHashDepthMax) walk.incomplete = true;
-            else walk_folder(walk, path, rel, depth + 1);
+            if (link && leads_back(walk, target)) continue;
+            if (depth + 1 >= kFolderHashDepthMax || walk.folders >= kFolderHashFoldersMax) {
+                walk.incomplete = true;
+            } else {
+                ++walk.folders;
+                walk_folder(walk, path, target, rel, depth + 1);
+            }
         } else if (fs::is_regular_file(status)) {
             if (static_cast<int32_t>(walk.files.size()) >= kFolderHashFilesMax) walk.incomplete = true;
             else walk.files.push_back(rel);
-        } else if (kind_error) {
-            walk.incomplete = true;   // a name whose kind cannot be had is a file we could not read
         }
     }
+    walk.walking.pop_back();
     if (error) walk.incomplete = true;
 }
 
@@ -299,7 +326,7 @@ int folder_hash(HashCache* cache, const char* folder, FolderHash* out, HashStats
     for (char& c : root)
         if (c == '\\') c = '/';
     while (root.size() > 1 && root.back() == '/') root.pop_back();
-    walk_folder(walk, root, "", 0);
+    if (os_real_path(root.c_str(), walk.root)) walk_folder(walk, root, walk.root, "", 0);
     std::sort(walk.files.begin(), walk.files.end());
     bool failed = false;
     Sha256Ctx ctx;

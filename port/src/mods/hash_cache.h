@@ -13,6 +13,7 @@ constexpr size_t kHashHexBytes = 65;
 constexpr int32_t kHashCacheTrimAbove = 50000;
 constexpr int32_t kFolderHashFilesMax = 100000;
 constexpr int32_t kFolderHashDepthMax = 32;
+constexpr int32_t kFolderHashFoldersMax = 100000;
 constexpr size_t kFolderHashPathMax = 1399;
 constexpr size_t kFolderHashRelativeMax = 259;
 

@@ -11,12 +11,14 @@
 #include <new>
 #include <string>
 
+#include "platform/core/env_switches.h"
 #include "platform/core/error_text.h"
 #include "platform/core/sha.h"
 #include "platform/dvd/dvd_main_dol.h"
 #include "port/core/src/game/effect/effect_work.h"
 #include "port/core/src/gamedata/dol_tables.h"
 #include "port/src/disc/disc_choice.h"
+#include "port/src/menu/cheat_state.h"
 #include "port/src/mods/mod_install.h"
 #include "port/src/settings/mods_settings.h"
 #include "port/src/settings/settings.h"
@@ -140,6 +142,14 @@ void manifest_behaviour_settings(GameManifest* manifest) {
     // stub draws fewer random numbers: the peers must see that as they see the setting.
     if (!effect_work_memory_available()) mode = "stub";
     manifest_add_setting(manifest, kEffectsModeKey, "Battle effects", mode && mode[0] ? mode : "c");
+    const char* stubbed = platform::env_switch_nonempty(platform::EnvSwitch::EffectStub);
+    manifest_add_setting(manifest, "effects.stub_list", "Effect modules forced off (PORT_EFFECT_STUB)",
+                         stubbed ? stubbed : "none");
+    const char* forced = platform::env_switch_nonempty(platform::EnvSwitch::FxForceB);
+    manifest_add_setting(manifest, "effects.force_b", "Effect module override (PORT_FX_FORCE_B)",
+                         forced ? forced : "none");
+    manifest_add_setting(manifest, "cheats", "Cheats",
+                         cheats_enabled() ? "on" : cheats_locked() ? "off (locked)" : "off");
 }
 
 int manifest_build(const ManifestInputs& inputs, GameManifest* manifest, HashStats* stats, float* progress) {

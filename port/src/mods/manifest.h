@@ -8,6 +8,7 @@
 // main thread reads it once a poll says done. Text and parse calls: any thread.
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "port/src/mods/hash_cache.h"
@@ -94,3 +95,11 @@ void manifest_free_files(GameManifest* manifest);
 // The text (the caller frees it with free), or null when memory ran out.
 char* manifest_to_text(const GameManifest& manifest, bool with_files, size_t* length);
 int manifest_parse(const char* text, size_t length, GameManifest* manifest, char* error, size_t error_size);
+
+// A manifest on the heap that owns its mods' file lists.
+struct ManifestDelete {
+    void operator()(GameManifest* manifest) const;
+};
+using ManifestPtr = std::unique_ptr<GameManifest, ManifestDelete>;
+// An empty manifest, or null when memory ran out.
+ManifestPtr manifest_new();

@@ -101,6 +101,14 @@ void manifest_free_files(GameManifest* manifest) {
     }
 }
 
+void ManifestDelete::operator()(GameManifest* manifest) const {
+    if (!manifest) return;
+    manifest_free_files(manifest);
+    delete manifest;
+}
+
+ManifestPtr manifest_new() { return ManifestPtr(new (std::nothrow) GameManifest{}); }
+
 char* manifest_to_text(const GameManifest& m, bool with_files, size_t* length) {
     Text t;
     t.line("QZMANIFEST\t%d\n", m.format);

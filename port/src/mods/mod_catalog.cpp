@@ -37,6 +37,22 @@ std::string unquote(const std::string& text) {
     return text;
 }
 
+// A folder name as the log may show it: control bytes (a line break, an escape code) as \xNN.
+std::string printable_name(const std::string& name) {
+    std::string out;
+    for (const char c : name) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte >= 0x20 && byte != 0x7F) {
+            out += c;
+            continue;
+        }
+        char escaped[5];
+        std::snprintf(escaped, sizeof escaped, "\\x%02X", byte);
+        out += escaped;
+    }
+    return out;
+}
+
 std::string join_path(const std::string& folder, const std::string& name) {
     const bool has_separator = !folder.empty() && (folder.back() == '/' || folder.back() == '\\');
     std::string joined = folder + (has_separator ? "" : "/") + name;
@@ -271,8 +287,8 @@ void mod_ini_read(ModRecord* mod, const char* path) {
 }
 
 ModCatalog* mods_scan(const char* folder) {
-    // New stages start from the disc's own map files: kept before any mod's file can stand in for them.
-    retail_map_files_load();
+    // New stages start from the disc's own map files, and the checks of terrain files compare with
+    // the disc's own cells: both are kept before any mod's file can stand in for them.
     terrain_cells_load();
     auto* catalog = new ModCatalog;
     catalog->scan_number = ++g_scan_number;
@@ -282,10 +298,6 @@ ModCatalog* mods_scan(const char* folder) {
     while (path.size() > 1 && path.back() == '/') path.pop_back();
     catalog->folder = mods_cut(path, kModsFolderPathMax);
     if (catalog->folder.empty()) return catalog;
-    // The checks of terrain files compare with the disc's own cells: keep them while the
-    // disc layer still serves the disc's bytes.
-    retail_map_files_load();
-    terrain_cells_load();
 
     std::vector<std::string> names;
     bool overflow = false;
@@ -295,13 +307,18 @@ ModCatalog* mods_scan(const char* folder) {
         if (name.empty() || name[0] == '.' || name[0] == '_') continue;
         const std::string joined = join_path(catalog->folder, name);
         if (joined.size() > kJoinedPathMax || !os_is_directory(joined.c_str())) continue;
+        const std::string shown = printable_name(name);
         if (name.size() > kModFolderNameMax) {
             std::printf("[mods] ignored a folder with a name longer than %d characters: %s\n",
-                        static_cast<int>(kModFolderNameMax), name.c_str());
+                        static_cast<int>(kModFolderNameMax), shown.c_str());
         } else if (name.find('|') != std::string::npos) {
             std::printf("[mods] ignored \"%s\": a mod folder name cannot contain '|' (the settings use it as a "
                         "separator)\n",
-                        name.c_str());
+                        shown.c_str());
+        } else if (shown != name) {
+            std::printf("[mods] ignored \"%s\": a mod folder name cannot contain control characters (the settings "
+                        "keep it on one line)\n",
+                        shown.c_str());
         } else if (static_cast<int32_t>(names.size()) < kModsMax) {
             names.push_back(name);
         } else {

@@ -129,7 +129,10 @@ bool check_mission_script(const Reader& reader, const std::string& mod_folder, c
     if (!locate_file(reader, mod_folder, final_mod, file, edit, &path, &final_path)) return false;
     uint64_t size = 0;
     int64_t stamp = 0;
-    if (!os_file_stamp(path.c_str(), &size, &stamp)) {
+    std::string bytes;
+    if (!os_file_stamp(path.c_str(), &size, &stamp) ||
+        (size == static_cast<uint64_t>(kMissionScriptBytes) &&
+         !mod_file_load(final_mod.c_str(), path.c_str(), size, bytes))) {
         reader.say(kModRefused, "data/%s line %d: %s: cannot read %s", file, edit.line, edit.path.c_str(), value);
         return false;
     }
@@ -355,7 +358,12 @@ void check_named_arenas(const Reader& reader, const std::string& final_mod, ModD
     auto bad_script = [&](ModDataEdit& edit) {
         if (edit.kind != kEditMission || edit.mission_member != kMissionScript) return false;
         std::string bytes;
-        if (!mod_file_load(final_mod.c_str(), edit.text.c_str(), kMissionScriptBytes, bytes)) return false;
+        // A script that cannot be read now is no script the mission could run either.
+        if (!mod_file_load(final_mod.c_str(), edit.text.c_str(), kMissionScriptBytes, bytes)) {
+            reader.say(kModRefused, "data/%s line %d: %s: cannot read %s", edit.file.c_str(), edit.line,
+                       edit.path.c_str(), edit.text.c_str());
+            return true;
+        }
         char first[600];
         arena_used_clear();
         const int32_t bad = script_engagements_check(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(),

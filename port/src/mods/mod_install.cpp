@@ -218,7 +218,8 @@ void mods_install(ModSet* set) {
             }
     }
     ModSet* previous = g_installed.load();
-    if (previous && previous != set && static_cast<int32_t>(g_earlier.size()) < kModsEarlierSetsMax)
+    if (previous && previous != set && std::find(g_earlier.begin(), g_earlier.end(), previous) == g_earlier.end() &&
+        static_cast<int32_t>(g_earlier.size()) < kModsEarlierSetsMax)
         g_earlier.push_back(previous);
     if (set) set->installed = 1;
     g_installed.store(set);
@@ -227,6 +228,28 @@ void mods_install(ModSet* set) {
 }
 
 const ModSet* mods_installed_set() { return g_installed.load(); }
+
+namespace {
+
+// Two sets of one scan that load the same mods in the same order with the same ones on.
+bool same_load(const ModSet& a, const ModSet& b) {
+    if (a.scan_number != b.scan_number || a.mods_enabled != b.mods_enabled || a.mods.size() != b.mods.size())
+        return false;
+    for (size_t i = 0; i < a.mods.size(); ++i)
+        if (a.mods[i].folder_name != b.mods[i].folder_name || a.mods[i].enabled != b.mods[i].enabled) return false;
+    return true;
+}
+
+}  // namespace
+
+ModSet* mods_held_set_like(const ModSet* set) {
+    if (!set) return nullptr;
+    ModSet* installed = g_installed.load();
+    if (installed && installed != set && same_load(*installed, *set)) return installed;
+    for (ModSet* earlier : g_earlier)
+        if (earlier != set && same_load(*earlier, *set)) return earlier;
+    return nullptr;
+}
 
 int mods_have_file_overrides() {
     const ModSet* set = g_installed.load();

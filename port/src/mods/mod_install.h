@@ -20,6 +20,9 @@ constexpr int32_t kModsReadFailuresReported = 8;
 void mods_install(ModSet* set);
 void mods_overlay_callbacks_install();
 const ModSet* mods_installed_set();
+// A set installed before (the one in force included) that loads the same mods in the same
+// order from the same scan, or null: installing it again keeps no second copy.
+ModSet* mods_held_set_like(const ModSet* set);
 
 // Hooks of the game's DVD layer.
 int mods_have_file_overrides();

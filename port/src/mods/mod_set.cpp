@@ -104,9 +104,21 @@ uint64_t drop_disabled_requires(ModSet& set, const ModCatalog& catalog, int32_t 
         std::vector<std::pair<std::string, uint64_t>> entries;
         for (const ModFileEntry& file : record.files)
             if (file.arena_mask & mask) entries.emplace_back("files/" + file.relative_name, file.arena_mask & mask);
-        if (record.data)
-            for (const ModDataEdit& edit : record.data->edits)
-                if (edit.arena_mask & mask) entries.emplace_back(edit.path, edit.arena_mask & mask);
+        if (record.data) {
+            // An entry may make several edits (an array): it is told and counted once.
+            const ModDataEdit* last = nullptr;
+            for (const ModDataEdit& edit : record.data->edits) {
+                const uint64_t used = edit.arena_mask & mask;
+                const bool same_entry = last && last->file == edit.file && last->line == edit.line &&
+                                        (last->arena_mask & mask) == used;
+                last = used ? &edit : nullptr;
+                if (!used || same_entry) continue;
+                char label[kModMessageMax + 1];
+                std::snprintf(label, sizeof label, "data/%s line %d: %s", edit.file.c_str(), edit.line,
+                              edit.path.c_str());
+                entries.emplace_back(label, used);
+            }
+        }
         const char* name = record.requires_list[k].c_str();
         const int32_t n = static_cast<int32_t>(entries.size());
         mods_set_message(&set, mod, kModWarning,

@@ -129,6 +129,12 @@ int mods_load(char* text, size_t text_size) {
         mods_set_free(set);
         return 0;
     }
+    // A set like one installed before is that one again: applying back and forth between a few
+    // choices keeps one copy of each, never one per Apply.
+    if (ModSet* held = mods_held_set_like(set)) {
+        mods_set_free(set);
+        set = held;
+    }
     mods_install(set);
     g_mods.installed_summary = summary(set);
     mods_get_counts(set, &g_mods.installed_counts);

@@ -53,12 +53,19 @@ const uint8_t* retail_world_file(int32_t stage, size_t* size) {
 
 void terrain_cells_load() {
     if (g_cells_kept) return;
+    // The retail stages' terrain files are kept whole already: only the others are read here.
+    retail_map_files_load();
     for (int32_t stage = 0; stage < kCellGridStages; ++stage) {
-        char name[32];
-        terrain_file_name(stage, name, sizeof name);
-        const std::vector<uint8_t> terrain = disc_file_read_whole(name, kTerrainFileBytes);
-        if (terrain.size() != kTerrainFileBytes) continue;
-        g_cells[stage].assign(terrain.begin() + kTerrainCellsOffset, terrain.begin() + kTerrainCellsOffset + kTerrainCells);
+        std::vector<uint8_t> read;
+        const uint8_t* terrain = stage < kRetailStages && !g_terrain[stage].empty() ? g_terrain[stage].data() : nullptr;
+        if (stage >= kRetailStages) {
+            char name[32];
+            terrain_file_name(stage, name, sizeof name);
+            read = disc_file_read_whole(name, kTerrainFileBytes);
+            if (read.size() == kTerrainFileBytes) terrain = read.data();
+        }
+        if (!terrain) continue;
+        g_cells[stage].assign(terrain + kTerrainCellsOffset, terrain + kTerrainCellsOffset + kTerrainCells);
         g_cells_kept = true;
     }
 }

@@ -38,7 +38,6 @@ constexpr size_t kMaxBuild = 64;
 constexpr size_t kPingBytes = 13;
 constexpr size_t kReadyBytes = 2;
 constexpr size_t kLeaveBytes = 6;
-constexpr size_t kFirstFragmentBuffer = 1024;
 constexpr double kTickMs = 1000.0 / 30.0;
 constexpr uint32_t kXorshiftZero = 0x9E3779B9u;
 constexpr int kCancelWaitMs = 100;
@@ -178,7 +177,7 @@ void NetSession::reset(bool keep_queues) {
     delay_ = 0;
     for (int q = 0; q < 2; ++q) queues_[q] = SimQueue{std::move(kept[q].ring), 0, 0};
     lockstep_.stop();
-    fragment_fill_ = 0;
+    fragments_.forget();
 }
 
 void NetSession::apply(const NetOptions& o, bool host) {
@@ -266,8 +265,7 @@ void NetSession::free_transport() {
     secrets_wipe(secrets_);
     channel_wipe(keys_);
     for (SimQueue& q : queues_) q = SimQueue{};
-    std::vector<uint8_t>().swap(fragments_);
-    fragment_fill_ = 0;
+    fragments_.clear();
 }
 
 bool NetSession::begin(const NetOptions& options, bool host, std::string& error) {
@@ -711,35 +709,19 @@ int NetSession::send_session_message(const uint8_t* data, size_t length) {
 }
 
 void NetSession::on_fragment(const uint8_t* plain, size_t length) {
-    if (length < 2 || plain[1] > 1) {
-        end_session(NetEndReason::ProtocolError, "a malformed session message");
+    switch (fragments_.add(plain, length)) {
+    case FragmentResult::More: return;
+    case FragmentResult::Malformed: return end_session(NetEndReason::ProtocolError, "a malformed session message");
+    case FragmentResult::TooLong:
+        return end_session(NetEndReason::ProtocolError, "a session message that is too long");
+    case FragmentResult::Empty: return end_session(NetEndReason::ProtocolError, "an empty session message");
+    case FragmentResult::NoMemory:
+        return end_session(NetEndReason::NoResources, "out of memory for a session message");
+    case FragmentResult::Message:
+        if (callbacks_.on_session_message)
+            callbacks_.on_session_message(fragments_.message(), fragments_.message_size());
         return;
     }
-    const size_t piece = length - 2;
-    if (fragment_fill_ + piece > kMaxSessionMessage) {
-        end_session(NetEndReason::ProtocolError, "a session message that is too long");
-        return;
-    }
-    if (fragments_.size() < fragment_fill_ + piece) {
-        size_t size = std::max(fragments_.size(), kFirstFragmentBuffer);
-        while (size < fragment_fill_ + piece) size *= 2;
-        try {
-            fragments_.resize(size);
-        } catch (const std::bad_alloc&) {
-            end_session(NetEndReason::NoResources, "out of memory for a session message");
-            return;
-        }
-    }
-    std::memcpy(fragments_.data() + fragment_fill_, plain + 2, piece);
-    fragment_fill_ += piece;
-    if (plain[1] != 0) return;
-    const size_t total = fragment_fill_;
-    fragment_fill_ = 0;
-    if (total == 0) {
-        end_session(NetEndReason::ProtocolError, "an empty session message");
-        return;
-    }
-    if (callbacks_.on_session_message) callbacks_.on_session_message(fragments_.data(), total);
 }
 
 void NetSession::end_session(NetEndReason reason, const std::string& text) {

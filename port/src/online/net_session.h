@@ -15,6 +15,7 @@
 
 #include "port/src/online/lockstep.h"
 #include "port/src/online/secure_channel.h"
+#include "port/src/online/session_fragments.h"
 
 typedef struct _ENetHost ENetHost;
 typedef struct _ENetPeer ENetPeer;
@@ -35,8 +36,6 @@ const char* net_state_name(NetState state);
 
 constexpr uint16_t kDefaultNetPort = 7777;
 constexpr size_t kMaxPlayerName = 32;
-constexpr size_t kMaxSessionMessage = 4u << 20;
-constexpr size_t kFragmentPiece = 254;
 
 struct NetOptions {
     std::string name;       // at most 32 characters; empty: "Host" or "Guest"
@@ -221,8 +220,7 @@ private:
     uint32_t xorshift_ = 1;
 
     Lockstep lockstep_{*this};
-    std::vector<uint8_t> fragments_;
-    size_t fragment_fill_ = 0;
+    SessionFragments fragments_;
 };
 
 // The program's one session.

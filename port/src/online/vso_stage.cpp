@@ -41,7 +41,7 @@ void unexpected(const uint8_t* bytes, size_t size) {
 void receive_game_check(const VsoMessage& m) {
     VsoSession& s = vso_session();
     char error[kParseErrorBytes] = "";
-    if (!s.other_manifest) s.other_manifest.reset(static_cast<GameManifest*>(std::calloc(1, sizeof(GameManifest))));
+    if (!s.other_manifest) s.other_manifest = manifest_new();
     const bool ok = s.other_manifest &&
                     manifest_parse(m.text.data(), m.text.size(), s.other_manifest.get(), error, sizeof error) == 1;
     if (!ok) {

@@ -44,7 +44,7 @@ struct VsoSession {
     bool they_claimed = false;
 
     // Game check.
-    std::unique_ptr<GameManifest> other_manifest;
+    ManifestPtr other_manifest;
     GameCheckResult check{};
     float build_progress = 0;
     bool check_sent = false, check_received = false, compared = false;

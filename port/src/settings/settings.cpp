@@ -28,6 +28,8 @@ constexpr int kMaxUnknownWarnings = 8;
 constexpr size_t kOwnErrorBytes = 160;
 constexpr size_t kChoiceListBytes = 160;   // the list of choice names in an error is cut at 159 bytes
 constexpr size_t kEnvNameBytes = 96;       // at most 95 characters
+// Each setting is one line of the file: a line break in a value would start a line of its own.
+constexpr char kLineBreakRefused[] = "a text value cannot hold a line break";
 
 struct SettingSlot {
     const SettingDesc* desc;
@@ -294,6 +296,10 @@ int settings_set_float(const char* key, float value) {
 int settings_set_string(const char* key, const char* text) {
     SettingSlot* slot = find_slot_warn(key);
     if (!slot) return 0;
+    if (text && std::strpbrk(text, "\r\n")) {
+        std::fprintf(stderr, "[settings] %s: %s\n", key, kLineBreakRefused);
+        return 0;
+    }
     SettingValue v;
     copy_value(slot->desc, v, slot->in_force);
     platform::copy_text(v.text, sizeof v.text, text);
@@ -383,6 +389,10 @@ int settings_parse_value(const SettingDesc* desc, const char* text, SettingValue
             break;
         }
         case SettingType::Text:
+            if (std::strpbrk(text, "\r\n")) {
+                std::snprintf(error, error_size, "%s: %s", desc->key, kLineBreakRefused);
+                return 0;
+            }
             platform::copy_text(v.text, sizeof v.text, text);
             break;
     }

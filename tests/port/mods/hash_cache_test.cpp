@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "port/src/mods/hash_cache.h"
 #include "tests/support/mod_folder.h"
@@ -108,6 +109,27 @@ TEST(HashCache, AnUnreadableFileNeverHashesAsZerosAndTwoBrokenFoldersDiffer) {
     EXPECT_FALSE(folder_hash(nullptr, (a.path() + "/m").c_str(), &second, nullptr));
     EXPECT_STRNE(first.digest, second.digest);
     for (const FolderFile& f : first.files) EXPECT_NE(std::string(f.sha256), std::string(64, '0')) << f.path;
+}
+
+
+// Links are followed only inside the mod's folder, and never back into a folder being walked:
+// the player's own files next to the mods never reach the manifest, and loops end.
+TEST(HashCache, FolderWalkKeepsLinksInsideTheModAndOutOfLoops) {
+    ModsFolder a;
+    a.put("private/diary.txt", "not for the peer");
+    a.put("m/files/real.bin", "r");
+    a.put("m/data/t.toml", "x = 1\n");
+    a.link("m/files/diary.bin", "../../private/diary.txt");
+    a.link("m/files/private", "../../private");
+    a.link("m/files/alias.bin", "real.bin");
+    a.link("m/data/again", "../data");
+    a.link("m/data/files", "../files");
+    FolderHash hash;
+    ASSERT_TRUE(folder_hash(nullptr, (a.path() + "/m").c_str(), &hash, nullptr));
+    std::vector<std::string> paths;
+    for (const FolderFile& f : hash.files) paths.push_back(f.path);
+    EXPECT_EQ(paths, (std::vector<std::string>{"data/files/alias.bin", "data/files/real.bin", "data/t.toml",
+                                               "files/alias.bin", "files/real.bin"}));
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/core/sha.h"
 #include "port/core/src/game/effect/effect_work.h"
@@ -123,8 +124,10 @@ TEST(ManifestBuild, RunsOnItsOwnThreadAndIsPolledUntilDone) {
     EXPECT_STREQ(manifest->platform, "windows");
     EXPECT_NE(manifest->program_sha256[0], '\0');
     EXPECT_EQ(manifest->mod_count, 0);
-    ASSERT_GE(manifest->setting_count, 1);
-    EXPECT_STREQ(manifest->settings[0].key, "effects.mode");
+    // A done poll adds the four behaviour rows, whatever else the caller adds later.
+    std::vector<std::string> keys;
+    for (int32_t i = 0; i < manifest->setting_count; ++i) keys.push_back(manifest->settings[i].key);
+    EXPECT_EQ(keys, (std::vector<std::string>{"effects.mode", "effects.stub_list", "effects.force_b", "cheats"}));
     EXPECT_TRUE(std::filesystem::exists(folder.path() + "/cache/hash_cache.txt"));
     paths_reset();
 }

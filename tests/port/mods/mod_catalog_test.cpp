@@ -45,10 +45,17 @@ TEST(ModCatalog, TakesFoldersInNameOrderAndSkipsHiddenOnesAndFiles) {
     for (const char* name : {"beta", "Alpha", "gamma", "_off", ".hidden"}) mods.folder(std::string(name) + "/data");
     mods.put("loose.txt", "x");
     mods.folder("bad|name/data");
+    mods.folder("two\nlines/data");
+    mods.folder("red\x1b[31m/data");
     Scan scan(mods.path() + "/");
     EXPECT_EQ(scan.names(), (std::vector<std::string>{"Alpha", "beta", "gamma"}));
     EXPECT_EQ(scan.catalog->folder, mods.path());
     EXPECT_NE(scan.out.find("a mod folder name cannot contain '|'"), std::string::npos);
+    // A line break or an escape code in a name never reaches the settings or the log.
+    EXPECT_NE(scan.out.find("[mods] ignored \"two\\x0Alines\": a mod folder name cannot contain control characters"),
+              std::string::npos) << scan.out;
+    EXPECT_NE(scan.out.find("\"red\\x1B[31m\""), std::string::npos) << scan.out;
+    EXPECT_EQ(scan.out.find('\x1b'), std::string::npos);
     EXPECT_EQ(scan.mod("beta").name, "beta");   // no mod.ini: named after its folder
     EXPECT_EQ(scan.mod("beta").folder_path, mods.path() + "/beta");
 

@@ -379,4 +379,33 @@ TEST(ModsServices, ThePageTurnsModsOnAndOffMovesThemAndKnowsWhenToApply) {
     settings_clear();
 }
 
+// Applying keeps one set per choice of mods, never one per Apply: a run that applies back and
+// forth does not grow.
+TEST(ModsServices, ApplyingAChoiceInstalledBeforeTakesItsSetAgain) {
+    settings_clear();
+    mods_register_settings();
+    ModsFolder mods;
+    for (const char* name : {"a", "b"}) mods.folder(std::string(name) + "/data");
+    settings_set_string("mods.dir", mods.path().c_str());
+    test_support::capture_stdout([&] {
+        mods_shutdown();
+        mods_rescan();
+        ASSERT_EQ(mods_apply(nullptr, 0), 1);
+        const ModSet* both = mods_installed_set();
+        ASSERT_EQ(mods_apply(nullptr, 0), 1);
+        EXPECT_EQ(mods_installed_set(), both);
+        mods_set_enabled(1, false);
+        ASSERT_EQ(mods_apply(nullptr, 0), 1);
+        const ModSet* alone = mods_installed_set();
+        EXPECT_NE(alone, both);
+        EXPECT_EQ(alone->mods[1].enabled, 0);
+        mods_set_enabled(1, true);
+        ASSERT_EQ(mods_apply(nullptr, 0), 1);
+        EXPECT_EQ(mods_installed_set(), both);
+        mods_install(nullptr);
+        mods_shutdown();
+    });
+    settings_clear();
+}
+
 }  // namespace

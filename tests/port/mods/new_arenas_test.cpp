@@ -535,7 +535,7 @@ TEST_F(NewArenas, ADisabledRequirementLeavesOutWhatNamesItsArenasWithOneLineEach
               "which is disabled)\n"
               "2 files/map027_map_027.dat: names arena 20, which \"base\" defines: not loaded (the mod requires "
               "\"base\", which is disabled)\n"
-              "2 debug_duel.1.4.scene_arg: names arena 20, which \"base\" defines: not loaded (the mod requires "
+              "2 data/duels.toml line 2: debug_duel.1.4.scene_arg: names arena 20, which \"base\" defines: not loaded (the mod requires "
               "\"base\", which is disabled)\n");
     EXPECT_EQ(alone->refused - both->refused, 3);
     EXPECT_EQ(mods_file_override_find(alone, "map027_map_027.dat"), nullptr);

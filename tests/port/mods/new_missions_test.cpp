@@ -2,7 +2,10 @@
 // asks about, and saves that stand on new missions loaded with other mods.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstddef>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -121,6 +124,19 @@ struct SaveImage {
     int32_t mission() const { return data[offsetof(SaveCtx, mission)]; }
 };
 
+
+// A script the scan cannot read is no mission: the game could not load it either.
+TEST_F(NewMissions, AScriptThatCannotBeReadIsRefused) {
+    if (geteuid() == 0) GTEST_SKIP() << "every file is readable for root";
+    const std::string locked = mods_.put("tales/locked.lsc", kScript);
+    std::filesystem::permissions(locked, std::filesystem::perms::none);
+    mods_.put("tales/data/missions.toml", "[mission.2.10]\nscript = 'locked.lsc'\n");
+    const std::string out = install();
+    EXPECT_NE(out.find("[mods] tales: refused: data/missions.toml line 2: mission.2.10.script: cannot read locked.lsc\n"),
+              std::string::npos)
+        << out;
+    EXPECT_EQ(new_missions_installed_count(2), 0);
+}
 TEST_F(NewMissions, ASaveOnANewMissionFollowsItsKeyOrFallsBack) {
     mods_.put("tales/m1.lsc", kScript);
     mods_.put("tales/m2.lsc", kScript);

@@ -2,6 +2,8 @@
 // cap of 48 with the count of the rest, and the report that carries both.
 #include "port/src/online/game_check.h"
 
+#include "port/src/menu/cheat_state.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -157,6 +159,55 @@ TEST(GameCheck, SettingsAndCheats) {
                   "Settings: Battle speed: yours is 1, Bob's is 2.",
                   "Settings: Mine: x on your side, not set on Bob's.",
                   "Settings: Theirs: y on Bob's side, not set on yours."}));
+}
+
+// The rows each program adds of itself: forced effect modules and cheats must tell two runs apart.
+TEST(GameCheck, BehaviourRowsOfTwoRunsDiffer) {
+    struct Run {
+        const char* stub;
+        const char* force_b;
+        bool cheats;
+        bool locked;
+        std::vector<std::string> rows;
+    };
+    const Run runs[] = {
+        {"b008,b010", nullptr, true, false,
+         {"effects.mode|Battle effects|c", "effects.stub_list|Effect modules forced off (PORT_EFFECT_STUB)|b008,b010",
+          "effects.force_b|Effect module override (PORT_FX_FORCE_B)|none", "cheats|Cheats|on"}},
+        {"", "b021", false, true,
+         {"effects.mode|Battle effects|c", "effects.stub_list|Effect modules forced off (PORT_EFFECT_STUB)|none",
+          "effects.force_b|Effect module override (PORT_FX_FORCE_B)|b021", "cheats|Cheats|off (locked)"}},
+        {nullptr, nullptr, false, false,
+         {"effects.mode|Battle effects|c", "effects.stub_list|Effect modules forced off (PORT_EFFECT_STUB)|none",
+          "effects.force_b|Effect module override (PORT_FX_FORCE_B)|none", "cheats|Cheats|off"}},
+    };
+    Manifest built[3];
+    for (int i = 0; i < 3; ++i) {
+        const Run& run = runs[i];
+        auto set = [](const char* name, const char* value) { value ? setenv(name, value, 1) : unsetenv(name); };
+        set("PORT_EFFECT_STUB", run.stub);
+        set("PORT_FX_FORCE_B", run.force_b);
+        if (run.locked) cheats_lock("an online match is on");
+        cheats_set_enabled(run.cheats ? 1 : 0);
+        manifest_behaviour_settings(built[i].m.get());
+        cheats_set_enabled(0);
+        cheats_unlock();
+        std::vector<std::string> rows;
+        for (int32_t r = 0; r < built[i].m->setting_count; ++r) {
+            const ManifestSetting& row = built[i].m->settings[r];
+            rows.push_back(std::string(row.key) + "|" + row.label + "|" + row.value);
+        }
+        EXPECT_EQ(rows, run.rows) << i;
+    }
+    unsetenv("PORT_EFFECT_STUB");
+    unsetenv("PORT_FX_FORCE_B");
+    EXPECT_EQ(compare(built[0], built[1]),
+              (std::vector<std::string>{
+                  "Settings: Cheats are on on your side: both players need them off.",
+                  "Settings: Effect modules forced off (PORT_EFFECT_STUB): yours is b008,b010, Bob's is none.",
+                  "Settings: Effect module override (PORT_FX_FORCE_B): yours is none, Bob's is b021."}));
+    EXPECT_EQ(compare(built[1], built[2]), std::vector<std::string>{
+        "Settings: Effect module override (PORT_FX_FORCE_B): yours is b021, Bob's is none."});
 }
 
 TEST(GameCheck, FortyNineDifferencesStoreFortyEightAndTheReportCountsTheRest) {

@@ -98,6 +98,23 @@ TEST_F(Settings, RefusedValueLeavesTheSlotAndGenerationAlone) {
     EXPECT_EQ(settings_generation(), generation + 1);
 }
 
+// Each value is one line of the file: a value with a line break would write a line of its own.
+TEST_F(Settings, ATextWithALineBreakIsRefused) {
+    static const SettingDesc kText = {.key = "v.text", .type = SettingType::Text};
+    settings_register(&kText);
+    ASSERT_EQ(settings_set_string("v.text", "kept"), 1);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(settings_set_string("v.text", "a\nmods.enabled = false"), 0);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "[settings] v.text: a text value cannot hold a line break\n");
+    char error[200] = "";
+    EXPECT_EQ(settings_set_from_text("v.text", "a\rb", SettingSource::File, error, sizeof error), 0);
+    EXPECT_STREQ(error, "v.text: a text value cannot hold a line break");
+    EXPECT_STREQ(settings_get_string("v.text"), "kept");
+    ASSERT_EQ(settings_save(), 1);
+    EXPECT_NE(read_text_file(ini()).find("\nv.text = kept\n"), std::string::npos);
+    EXPECT_EQ(read_text_file(ini()).find("mods.enabled"), std::string::npos);
+}
+
 TEST_F(Settings, UnknownKeysWarnOnlyEightTimes) {
     testing::internal::CaptureStderr();
     for (int i = 0; i < 10; ++i) EXPECT_EQ(settings_get_int("missing.key"), 0);
