@@ -124,9 +124,7 @@ void BM_EfbCopyWithConversion(benchmark::State& state) {
     gd.entries = entries;
     WGPUBindGroup group = wgpuDeviceCreateBindGroup(g.device, &gd);
 
-    int64_t copies = 0;
-    const auto begin = std::chrono::steady_clock::now();
-    for (auto _ : state) {
+    const auto copy_once = [&] {
         WGPUCommandEncoder encoder = wgpuDeviceCreateCommandEncoder(g.device, nullptr);
         WGPURenderPassColorAttachment attachment{};
         attachment.view = target_view;
@@ -143,7 +141,15 @@ void BM_EfbCopyWithConversion(benchmark::State& state) {
         wgpuRenderPassEncoderEnd(pass);
         wgpuRenderPassEncoderRelease(pass);
         g.submit(encoder);
-        if (!g.wait()) {
+        return g.wait();
+    };
+    // One copy outside the timing: the driver finishes the pipeline at its first use.
+    bool ok = copy_once();
+    int64_t copies = 0;
+    const auto begin = std::chrono::steady_clock::now();
+    for (auto _ : state) {
+        if (ok) ok = copy_once();
+        if (!ok) {
             state.SkipWithError(g.error.c_str());
             break;
         }

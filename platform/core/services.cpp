@@ -17,6 +17,7 @@
 #include "platform/gfx/texture_cache.h"
 #include "platform/gx/fifo.h"
 #include "platform/gx/gx.h"
+#include "platform/gx/texture_objects.h"
 #include "platform/input/gamepad.h"
 #include "platform/input/router.h"
 #include "platform/input/sdl_input.h"
@@ -134,7 +135,10 @@ SdkServices default_sdk_services() {
     };
     s.fifo_shutdown = gx::fifo::shutdown;
     s.fifo_begin_frame = gx::fifo::begin_frame;
-    s.fifo_end_frame = gx::fifo::end_frame;
+    s.fifo_end_frame = [] {
+        gx::fifo::end_frame();
+        gx::forget_loaded_texture_ids();
+    };
     s.fifo_publish_and_wait = gx::fifo::publish_and_wait;
     s.imgui_create_context = imgui::create_context;
     s.imgui_start_backends = start_menu;

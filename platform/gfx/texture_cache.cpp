@@ -5,6 +5,7 @@
 #include "platform/gfx/texture_cache.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <bit>
 #include <vector>
@@ -22,10 +23,28 @@ namespace {
 using platform::gx::TextureMapRecord;
 using platform::gx::TlutRecord;
 
+// The ids whose entries were last used in each of the last kTextureUnusedFrames
+// frames, by frame number modulo that count. The game sets up a new texture
+// object for nearly every draw, so entries pile up by the hundred thousand; with
+// this the end of a frame looks only at the ids used exactly that many frames
+// ago instead of walking every entry.
+class UseRing {
+public:
+    std::vector<uint32_t>& at(uint64_t frame) { return frames_[frame % kTextureUnusedFrames]; }
+    void clear() {
+        for (std::vector<uint32_t>& ids : frames_) ids.clear();
+    }
+
+private:
+    std::array<std::vector<uint32_t>, kTextureUnusedFrames> frames_;
+};
+
 struct CacheState {
     absl::flat_hash_map<uint32_t, TextureEntry> textures;
     absl::flat_hash_map<uint32_t, PaletteEntry> palettes;
     absl::flat_hash_map<uint64_t, absl::flat_hash_set<uint32_t>> replacement_index;
+    UseRing texture_uses;
+    UseRing palette_uses;  // a conversion is always used together with its palette entry
     uint64_t frame = 0;
     uint64_t generation = 1;
     uint64_t conversions = 0;
@@ -51,6 +70,27 @@ const uint8_t* memory_at(uint64_t address) {
 }
 
 bool too_old(uint64_t frame, uint64_t last_used) { return frame > last_used && frame - last_used >= kTextureUnusedFrames; }
+
+// Sets an entry's last use to this frame and files its id under the frame, once a frame.
+void use_texture_entry(TextureEntry& entry, uint32_t id, bool is_new = false) {
+    CacheState& c = cache();
+    if (!is_new && entry.last_used == c.frame) return;
+    entry.last_used = c.frame;
+    c.texture_uses.at(c.frame).push_back(id);
+}
+
+void use_palette_entry(PaletteEntry& palette, uint32_t tlut_id, bool is_new = false) {
+    CacheState& c = cache();
+    if (!is_new && palette.last_used == c.frame) return;
+    palette.last_used = c.frame;
+    c.palette_uses.at(c.frame).push_back(tlut_id);
+}
+
+PaletteEntry& used_palette_entry(uint32_t tlut_id) {
+    auto [it, inserted] = cache().palettes.try_emplace(tlut_id);
+    use_palette_entry(it->second, tlut_id, inserted);
+    return it->second;
+}
 
 // The map's shape with its mip levels cut to what its size can hold, so the
 // data read never runs past the stored chain.
@@ -115,7 +155,8 @@ void remember_texture(const TextureMapRecord& r, const TextureHandle& texture, u
                       uint64_t key) {
     if (r.id == 0) return;
     CacheState& c = cache();
-    TextureEntry& entry = c.textures[r.id];
+    auto [slot, inserted] = c.textures.try_emplace(r.id);
+    TextureEntry& entry = slot->second;
     if (entry.tlut_id != tlut_id || entry.replacement_key != key) {
         forget_texture_links(r.id, entry.tlut_id, entry.replacement_key);
     }
@@ -124,12 +165,8 @@ void remember_texture(const TextureMapRecord& r, const TextureHandle& texture, u
     entry.tlut_id = tlut_id;
     entry.tlut_version = tlut_version;
     entry.replacement_key = key;
-    entry.last_used = c.frame;
-    if (tlut_id != 0) {
-        PaletteEntry& palette = c.palettes[tlut_id];
-        palette.dependents.insert(r.id);
-        palette.last_used = c.frame;
-    }
+    use_texture_entry(entry, r.id, inserted);
+    if (tlut_id != 0) used_palette_entry(tlut_id).dependents.insert(r.id);
     if (key != 0) c.replacement_index[key].insert(r.id);
 }
 
@@ -178,10 +215,10 @@ void touch_texture(const TextureMapRecord& r) {
     if (r.id != 0) {
         auto t = c.textures.find(r.id);
         if (t != c.textures.end()) {
-            t->second.last_used = c.frame;
+            use_texture_entry(t->second, r.id);
             if (t->second.tlut_id != 0) {
                 auto p = c.palettes.find(t->second.tlut_id);
-                if (p != c.palettes.end()) p->second.last_used = c.frame;
+                if (p != c.palettes.end()) use_palette_entry(p->second, t->second.tlut_id);
             }
         }
     }
@@ -192,35 +229,40 @@ void touch_texture(const TextureMapRecord& r) {
     const TlutRecord& t = platform::gx::decoded_state().tluts[r.tlut_name];
     auto p = c.palettes.find(t.id);
     if (p == c.palettes.end()) return;
-    p->second.last_used = c.frame;
+    use_palette_entry(p->second, t.id);
     auto conversion = p->second.dynamic_textures.find(make_palette_texture_key(r, copy.texture.get()));
     if (conversion != p->second.dynamic_textures.end()) conversion->second.last_used = c.frame;
 }
 
+// Only the ids used exactly kTextureUnusedFrames frames ago can have aged out now;
+// an id used again since then is filed under a later frame as well. A palette
+// entry is used whenever one of its dependents or conversions is, so it never
+// ages out before them.
 void evict_unused_textures() {
     CacheState& c = cache();
     const uint64_t now = c.frame;
-    std::vector<uint32_t> old;
-    for (const auto& [id, entry] : c.textures) {
-        if (too_old(now, entry.last_used)) old.push_back(id);
-    }
-    for (uint32_t id : old) {
+    std::vector<uint32_t>& due = c.texture_uses.at(now);
+    for (uint32_t id : due) {
         auto it = c.textures.find(id);
+        if (it == c.textures.end() || !too_old(now, it->second.last_used)) continue;
         const uint32_t tlut_id = it->second.tlut_id;
         const uint64_t key = it->second.replacement_key;
         c.textures.erase(it);
         forget_texture_links(id, tlut_id, key);
     }
-    for (auto p = c.palettes.begin(); p != c.palettes.end();) {
+    due.clear();
+    std::vector<uint32_t>& palettes_due = c.palette_uses.at(now);
+    for (uint32_t tlut_id : palettes_due) {
+        auto p = c.palettes.find(tlut_id);
+        if (p == c.palettes.end()) continue;
         PaletteEntry& palette = p->second;
         absl::erase_if(palette.dynamic_textures,
                        [now](const auto& item) { return too_old(now, item.second.last_used); });
         if (too_old(now, palette.last_used) && palette.dependents.empty() && palette.dynamic_textures.empty()) {
-            c.palettes.erase(p++);
-        } else {
-            ++p;
+            c.palettes.erase(p);
         }
     }
+    palettes_due.clear();
 }
 
 }  // namespace
@@ -325,6 +367,8 @@ void reset_texture_caches() {
     c.textures.clear();
     c.palettes.clear();
     c.replacement_index.clear();
+    c.texture_uses.clear();
+    c.palette_uses.clear();
     reset_texture_keys();
     c.frame = 0;
     c.generation = 1;
@@ -339,7 +383,7 @@ TextureHandle get_static_texture(const TextureMapRecord& r) {
         auto it = c.textures.find(r.id);
         if (it != c.textures.end() && it->second.texture && it->second.version == r.version &&
             it->second.tlut_id == 0) {
-            it->second.last_used = c.frame;
+            use_texture_entry(it->second, r.id);
             return it->second.texture;
         }
     }
@@ -367,8 +411,8 @@ TextureHandle get_static_palette_texture(const TextureMapRecord& r, const TlutRe
         auto it = c.textures.find(r.id);
         if (it != c.textures.end() && it->second.texture && it->second.version == r.version &&
             it->second.tlut_id == t.id && it->second.tlut_version == t.version) {
-            it->second.last_used = c.frame;
-            if (PaletteEntry* palette = find_palette_entry(t.id)) palette->last_used = c.frame;
+            use_texture_entry(it->second, r.id);
+            if (PaletteEntry* palette = find_palette_entry(t.id)) use_palette_entry(*palette, t.id);
             return it->second.texture;
         }
     }
@@ -402,8 +446,7 @@ TextureHandle get_static_palette_texture(const TextureMapRecord& r, const TlutRe
 TextureHandle load_tlut_texture(const TlutRecord& t) {
     CacheState& c = cache();
     if (t.id != 0) {
-        PaletteEntry& palette = c.palettes[t.id];
-        palette.last_used = c.frame;
+        PaletteEntry& palette = used_palette_entry(t.id);
         if (palette.texture && palette.version == t.version) return palette.texture;
         palette.dynamic_textures.clear();
         const std::vector<uint32_t> dependents(palette.dependents.begin(), palette.dependents.end());
@@ -420,10 +463,9 @@ TextureHandle load_tlut_texture(const TlutRecord& t) {
     TextureHandle texture = hooks().new_static(t.entry_count, 1, 1, platform::texture::tlut_texture_format(t.format), data,
                                             true, "Loaded TLUT");
     if (t.id != 0) {
-        PaletteEntry& palette = c.palettes[t.id];
+        PaletteEntry& palette = used_palette_entry(t.id);
         palette.texture = texture;
         palette.version = t.version;
-        palette.last_used = c.frame;
     }
     return texture;
 }
@@ -452,8 +494,7 @@ TextureHandle get_dynamic_palette_texture(const TextureMapRecord& r, const platf
             return nullptr;
         return target;
     }
-    PaletteEntry& palette = c.palettes[t.id];
-    palette.last_used = c.frame;
+    PaletteEntry& palette = used_palette_entry(t.id);
     DynamicPaletteEntry& conversion = palette.dynamic_textures[make_palette_texture_key(r, copy.texture.get())];
     conversion.last_used = c.frame;
     if (!conversion.texture) conversion.texture = make_target();
@@ -480,8 +521,6 @@ PaletteEntry* find_palette_entry(uint32_t tlut_id) {
     auto it = c.palettes.find(tlut_id);
     return it == c.palettes.end() ? nullptr : &it->second;
 }
-
-PaletteEntry& palette_entry(uint32_t tlut_id) { return cache().palettes[tlut_id]; }
 
 size_t texture_entry_count() { return cache().textures.size(); }
 size_t palette_entry_count() { return cache().palettes.size(); }

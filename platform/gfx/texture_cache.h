@@ -100,7 +100,6 @@ PaletteTextureKey make_palette_texture_key(const platform::gx::TextureMapRecord&
 
 const TextureEntry* find_texture_entry(uint32_t id);
 PaletteEntry* find_palette_entry(uint32_t tlut_id);
-PaletteEntry& palette_entry(uint32_t tlut_id);
 size_t texture_entry_count();
 size_t palette_entry_count();
 bool replacement_index_has(uint64_t replacement_key, uint32_t id);

@@ -6,6 +6,9 @@
 // host pointer, size, format, object id and data version.
 //
 // Threads: the game's thread only.
+#include <absl/container/flat_hash_map.h>
+#include <xxhash.h>
+
 #include <algorithm>
 #include <bit>
 #include <cstring>
@@ -13,6 +16,7 @@
 #include "platform/core/log.h"
 #include "platform/gx/bp_registers.h"
 #include "platform/gx/gx.h"
+#include "platform/gx/texture_objects.h"
 
 using namespace platform::gx;
 
@@ -31,6 +35,64 @@ uint32_t next_texture_id() {
 uint32_t next_palette_id() {
     if (g_next_palette_id == 0) kLog.fatal("tlutObj ID overflow");
     return g_next_palette_id++;
+}
+
+// Loads of one image share the id and version of the first object loaded with
+// it in this frame. The game sets up a new object for nearly every draw; a fresh
+// id at every load would make the renderer hash the data again and keep a cache
+// entry per draw. An object whose data was replaced since its set-up keeps its own. Texels at an address are trusted until the frame ends or the
+// texture cache is invalidated, as the console's own texture cache does; a
+// palette is compared by its bytes as well, since the console copies it when it
+// is loaded.
+struct LoadedId {
+    uint32_t id;
+    uint32_t version;
+};
+
+// Everything a load sends but the id, version and the map's register addresses:
+// the renderer takes an unchanged id and version for an unchanged sampler as well.
+struct ImageIdentity {
+    const void* data;
+    uint32_t width, height, format, tlut_name;
+    uint32_t mode0, mode1;
+    uint8_t flags;
+    bool operator==(const ImageIdentity&) const = default;
+    template <typename H>
+    friend H AbslHashValue(H h, const ImageIdentity& k) {
+        return H::combine(std::move(h), k.data, k.width, k.height, k.format, k.tlut_name, k.mode0, k.mode1, k.flags);
+    }
+};
+
+struct PaletteIdentity {
+    const void* data;
+    uint32_t format;
+    uint16_t entry_count;
+    uint64_t bytes_hash;
+    bool operator==(const PaletteIdentity&) const = default;
+    template <typename H>
+    friend H AbslHashValue(H h, const PaletteIdentity& k) {
+        return H::combine(std::move(h), k.data, k.format, k.entry_count, k.bytes_hash);
+    }
+};
+
+absl::flat_hash_map<ImageIdentity, LoadedId> g_loaded_images;
+absl::flat_hash_map<PaletteIdentity, LoadedId> g_loaded_palettes;
+
+// The id and version a load sends.
+LoadedId loaded_image_id(const GXTexObj& obj) {
+    if (obj.id == 0 || obj.version != 1) return {obj.id, obj.version};
+    constexpr uint32_t kValueBits = 0x00FFFFFF;
+    const ImageIdentity identity{obj.data,          GXTexObjGetWidth(&obj),   GXTexObjGetHeight(&obj),
+                                 GXTexObjGetFormat(&obj), obj.tlut_name,    obj.mode0 & kValueBits,
+                                 obj.mode1 & kValueBits,  obj.flags};
+    return g_loaded_images.try_emplace(identity, LoadedId{obj.id, obj.version}).first->second;
+}
+
+LoadedId loaded_palette_id(const GXTlutObj& obj) {
+    if (obj.id == 0 || obj.version != 1) return {obj.id, obj.version};
+    const uint64_t hash = obj.data != nullptr ? XXH3_64bits(obj.data, size_t{obj.entry_count} * 2) : 0;
+    const PaletteIdentity identity{obj.data, obj.format, obj.entry_count, hash};
+    return g_loaded_palettes.try_emplace(identity, LoadedId{obj.id, obj.version}).first->second;
 }
 
 // Minification filter codes of the register by the API's filter argument.
@@ -223,8 +285,9 @@ void GXLoadTexObj(GXTexObj* obj, uint32_t map) {
     write_u32(GXTexObjGetFormat(obj));
     write_u32(obj->tlut_name);
     write_u8(obj->flags & GXTexObjMipMapped);
-    write_u32(obj->id);
-    write_u32(obj->version);
+    const LoadedId loaded = loaded_image_id(*obj);
+    write_u32(loaded.id);
+    write_u32(loaded.version);
 }
 
 uint32_t GXComputeTexDataSize(uint16_t width, uint16_t height, uint32_t format, uint8_t mipmap,
@@ -241,7 +304,16 @@ uint32_t GXComputeTexDataSize(uint16_t width, uint16_t height, uint32_t format, 
     return total;
 }
 
-void GXInvalidateTexCache() {}
+namespace platform::gx {
+
+void forget_loaded_texture_ids() {
+    g_loaded_images.clear();
+    g_loaded_palettes.clear();
+}
+
+}  // namespace platform::gx
+
+void GXInvalidateTexCache() { platform::gx::forget_loaded_texture_ids(); }
 
 void GXInitTlutObj(GXTlutObj* obj, const void* data, uint32_t format, uint16_t entry_count) {
     std::memset(obj, 0, sizeof *obj);
@@ -271,8 +343,9 @@ void GXLoadTlut(const GXTlutObj* obj, uint32_t name) {
     write_u64(reinterpret_cast<uintptr_t>(obj->data));
     write_u32(obj->format);
     write_u16(obj->entry_count);
-    write_u32(obj->id);
-    write_u32(obj->version);
+    const LoadedId loaded = loaded_palette_id(*obj);
+    write_u32(loaded.id);
+    write_u32(loaded.version);
 }
 
 void GXWriteIndirectMask() { write_bp(state().indirect_mask); }

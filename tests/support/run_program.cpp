@@ -128,6 +128,7 @@ ProgramResult run_program(const std::vector<std::string>& argv_in, const Program
             ssize_t n = read(fds[i].fd, buffer, sizeof buffer);
             if (n > 0) {
                 sinks[i]->append(buffer, static_cast<size_t>(n));
+                if (options.on_output) options.on_output(result, pid);
             } else {
                 close(fds[i].fd);
                 fds[i].fd = -1;

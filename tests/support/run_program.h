@@ -31,6 +31,9 @@ struct ProgramOptions {
     // second: once it answers true the program is asked to end (SIGTERM, which it
     // takes as its window being closed). Within timeout_seconds like the rest of the run.
     std::function<bool(const ProgramResult&)> ready;
+    // Called as soon as new output arrived, with the output so far and the child's
+    // process id: for benchmarks that sample the running program at its log lines.
+    std::function<void(const ProgramResult&, int pid)> on_output;
     std::vector<std::string> launcher;            // run_talvor: a program (with its options) that runs talvor_qz
 };
 

@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "platform/core/env_switches.h"
+#include "platform/gfx/renderer.h"
 #include "platform/gx/gx.h"
 #include "port/src/frame/frame_pacing.h"
 #include "port/src/framegen/framegen.h"
@@ -59,8 +60,11 @@ void trace_frame_times(int32_t n, uint64_t work_ns) {
     const double interval_ms = g_frame_times.any_row ? static_cast<double>(now - g_frame_times.last_ns) / 1e6 : 0.0;
     g_frame_times.last_ns = now;
     g_frame_times.any_row = true;
-    // The renderer keeps no per-frame counters yet: its columns are 0.
-    trace_write_frame_times_row(g_frame_times.file, n, static_cast<double>(work_ns) / 1e6, interval_ms, nullptr);
+    const platform::gfx::FrameStats stats = platform::gfx::frame_stats();
+    const TraceFrameCounters counters{stats.pipelines_queued, stats.pipelines_created, stats.pipelines_finished,
+                                      stats.skipped_draws,    stats.vertex_bytes,      stats.index_bytes,
+                                      stats.storage_bytes,    stats.uniform_bytes,     stats.draw_calls};
+    trace_write_frame_times_row(g_frame_times.file, n, static_cast<double>(work_ns) / 1e6, interval_ms, &counters);
     if (n % kFrameTimesFlushEveryFrames == 0) std::fflush(g_frame_times.file);
 }
 

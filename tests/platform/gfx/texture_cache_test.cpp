@@ -512,19 +512,23 @@ TEST_F(TextureCacheTest, ReleasingATlutDropsEveryTextureMadeWithItAndBumpsTheEpo
     EXPECT_EQ(texture_entry_count(), 0u);
 }
 
-TEST_F(TextureCacheTest, PaletteEntriesWithDependentsAreNotEvictedForAge) {
+TEST_F(TextureCacheTest, EntriesKeptInUseStayAndGoSixHundredFramesAfterTheirLastUse) {
     Bytes indices(32, 1), palette(32, 0x44);
     load(0, indices, 7, 1, 9);
     load_tlut(0, palette, 90, 1);
-    gx::resolve_textures(1);  // the texture entry and the palette entry, both used at frame 0
-    // The texture keeps being used; its palette entry is never touched again.
-    for (int i = 0; i < 700; ++i) {
-        if (i % 100 == 0) const_cast<TextureEntry*>(find_texture_entry(7))->last_used = texture_cache_frame();
+    gx::resolve_textures(1);  // the texture entry and its palette entry, both used at frame 0
+    // Redrawn now and then without a reload: each resolve only refreshes the stamps.
+    for (int i = 1; i <= 700; ++i) {
         texture_cache_end_frame();
+        if (i % 100 == 0) gx::resolve_textures(1);
     }
     ASSERT_NE(find_texture_entry(7), nullptr);
     EXPECT_NE(find_palette_entry(90), nullptr);
-    for (int i = 0; i < 700; ++i) texture_cache_end_frame();
+    EXPECT_EQ(g_made.size(), 1u);
+    for (int i = 0; i < 600; ++i) texture_cache_end_frame();
+    EXPECT_NE(find_texture_entry(7), nullptr);
+    EXPECT_NE(find_palette_entry(90), nullptr);
+    texture_cache_end_frame();
     EXPECT_EQ(find_texture_entry(7), nullptr);
     EXPECT_EQ(find_palette_entry(90), nullptr);
 }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "gx_fixture.h"
+#include "platform/gx/texture_objects.h"
 
 using namespace gx_test;
 
@@ -88,6 +89,51 @@ TEST(TextureObjectTest, DataSizeByFormatTileAndLevels) {
         EXPECT_EQ(GXComputeTexDataSize(c.width, c.height, c.format, c.mipmap, c.levels), c.size)
             << c.width << "x" << c.height << " format " << c.format;
     }
+}
+
+// The id and version that a load's extension command carries (its last 8 bytes).
+std::pair<uint32_t, uint32_t> sent_id(const Bytes& load) {
+    const size_t n = load.size();
+    return {platform::load_be32(load.data() + n - 8), platform::load_be32(load.data() + n - 4)};
+}
+
+TEST_F(GxTest, ObjectsSetUpAgainForTheSameImageLoadUnderOneIdUntilTheFrameEnds) {
+    static uint8_t texels[64] = {}, other[64] = {};
+    static uint16_t palette[16] = {};
+    const auto load_image = [](const void* data, uint8_t mipmap, uint32_t wrap = 0) {
+        GXTexObj obj;
+        GXSetupTexObj(&obj, data, 8, 8, 1, wrap, wrap, mipmap);
+        return sent_id(capture([&] { GXLoadTexObj(&obj, 0); }));
+    };
+    const auto load_palette = [] {
+        GXTlutObj tlut;
+        GXInitTlutObj(&tlut, palette, 2, 16);
+        return sent_id(capture([&] { GXLoadTlut(&tlut, 0); }));
+    };
+    const auto first = load_image(texels, 0);
+    EXPECT_EQ(load_image(texels, 0), first);
+    EXPECT_NE(load_image(other, 0).first, first.first);
+    EXPECT_NE(load_image(texels, 1).first, first.first);  // another level count is another texture
+    EXPECT_NE(load_image(texels, 0, 2).first, first.first);  // another sampler too
+
+    // An object whose data was replaced keeps its own id and version.
+    GXTexObj replaced;
+    GXSetupTexObj(&replaced, other, 8, 8, 1, 0, 0, 0);
+    GXSetupTexObjData(&replaced, texels);
+    EXPECT_EQ(sent_id(capture([&] { GXLoadTexObj(&replaced, 0); })), std::make_pair(replaced.id, 2u));
+
+    // The console copies a palette when it is loaded: new bytes at the same address are a new palette.
+    const auto palette_id = load_palette();
+    EXPECT_EQ(load_palette(), palette_id);
+    palette[3] = 0x1234;
+    EXPECT_NE(load_palette().first, palette_id.first);
+
+    // Texels may change between frames and after the texture cache is invalidated.
+    platform::gx::forget_loaded_texture_ids();
+    const auto next_frame = load_image(texels, 0);
+    EXPECT_NE(next_frame.first, first.first);
+    GXInvalidateTexCache();
+    EXPECT_NE(load_image(texels, 0).first, next_frame.first);
 }
 
 TEST_F(GxTest, TextureLoadWritesRegistersThenTheExtensionCommand) {

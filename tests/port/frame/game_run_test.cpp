@@ -285,8 +285,17 @@ TEST_F(GameRun, GxSyncPointsAndFrameTimesOfALiveRun) {
     std::vector<std::string> rows = lines_of(test_support::read_text_file(times));
     ASSERT_EQ(rows.size(), 3u);
     EXPECT_EQ(rows[0].rfind("frame work_ms interval_ms ", 0), 0u);
-    EXPECT_TRUE(std::regex_match(rows[1], std::regex(R"(0 \d+\.\d{3} 0\.000 0 0 0 0 0 0 0 0 0)"))) << rows[1];
-    EXPECT_TRUE(std::regex_match(rows[2], std::regex(R"(1 \d+\.\d{3} \d+\.\d{3} 0 0 0 0 0 0 0 0 0)"))) << rows[2];
+    EXPECT_TRUE(std::regex_match(rows[1], std::regex(R"(0 \d+\.\d{3} 0\.000( \d+){9})"))) << rows[1];
+    EXPECT_TRUE(std::regex_match(rows[2], std::regex(R"(1 \d+\.\d{3} \d+\.\d{3}( \d+){9})"))) << rows[2];
+    // The renderer's counters (of the last frame it finished): the first frames queue their pipelines.
+    uint64_t counted = 0;
+    for (const std::string& text : {rows[1], rows[2]}) {
+        std::istringstream columns(text);
+        std::string frame, work, interval;
+        columns >> frame >> work >> interval;
+        for (uint64_t value = 0; columns >> value;) counted += value;
+    }
+    EXPECT_GT(counted, 0u) << rows[1] << "\n" << rows[2];
 }
 
 

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <regex>
 #include <functional>
 #include <string>
 
@@ -271,7 +272,8 @@ TEST_F(Traces, FrameTimesFile) {
         "index_bytes storage_bytes uniform_bytes draw_calls\n";
     ASSERT_EQ(text.rfind(header, 0), 0u) << text;
     const std::string rows = text.substr(header.size());
-    EXPECT_EQ(rows.rfind("0 1.500 0.000 0 0 0 0 0 0 0 0 0\n1 0.000 ", 0), 0u) << rows;
+    // The counter columns are the renderer's, whatever an earlier test left in them.
+    EXPECT_TRUE(std::regex_search(rows, std::regex(R"(^0 1\.500 0\.000( \d+){9}\n1 0\.000 )"))) << rows;
 
     // A folder that does not exist: no file and nothing printed.
     const std::string missing = dir_.file("no/such/times.txt");

@@ -1,0 +1,158 @@
+// What a frame of the real program costs the processor, scene by scene: the
+// program on the synthetic test disc under a private Xvfb, on Dawn's Null device
+// (which draws nothing), unpaced, with its status line every 10 frames. At each
+// status line the processor time of all its threads (user and system, from the
+// scheduler's own count) is read; two chosen lines give the milliseconds a frame
+// between them: the frame loop with its scene, the effect runner, the GX layer
+// and the renderer, all that a player's machine runs but the GPU.
+// Counters: "cpu_ms" per frame, and ratios measured in the same run: the battle's
+// "late_vs_early" (frames 750-930 over frames 150-330, which is above 1 when
+// something grows with the frames run) and an effect's "vs_battle" (its frames
+// over the battle's own before it started).
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/core/platform.h"
+#include "platform/dvd/disc_image/image_writer.h"
+#include "tests/support/run_program.h"
+#include "tests/support/xvfb.h"
+#include "tools/testdisc/test_disc.h"
+
+namespace {
+
+constexpr int kStatusEvery = 10;
+const std::string kBattle = "0,time=night,enemy=1";
+
+struct Programs {
+    std::unique_ptr<test_support::Xvfb> xvfb;
+    test_support::TempDir dir;
+    std::string disc;
+    std::string error;
+
+    Programs() {
+        xvfb = std::make_unique<test_support::Xvfb>(1024, 768);
+        if (!xvfb->running()) {
+            error = xvfb->error();
+            return;
+        }
+        std::vector<uint8_t> image;
+        disc = dir.file("qz.iso");
+        if (!testdisc::build_test_disc(image, error) ||
+            !platform::dvd::disc_image::write_image_file(disc, image, error))
+            return;
+    }
+};
+
+Programs& programs() {
+    static Programs p;
+    return p;
+}
+
+// Processor time of every thread the process has now, in nanoseconds.
+uint64_t process_cpu_ns(int pid) {
+    uint64_t total = 0;
+    std::error_code ec;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task", ec)) {
+        std::ifstream in(task.path() / "schedstat");
+        uint64_t ns = 0;
+        if (in >> ns) total += ns;
+    }
+    return total;
+}
+
+// The processor time at each status line of a run, by frame number.
+struct Run {
+    std::map<int, uint64_t> cpu_at_frame;
+    std::string error;
+
+    // Milliseconds a frame from status line `from` to status line `to`; 0 when either is missing.
+    double ms_per_frame(int from, int to) const {
+        const auto a = cpu_at_frame.find(from), b = cpu_at_frame.find(to);
+        if (a == cpu_at_frame.end() || b == cpu_at_frame.end() || to <= from) return 0.0;
+        return static_cast<double>(b->second - a->second) / 1e6 / (to - from);
+    }
+};
+
+Run run_program_frames(int frames, std::vector<std::string> extra_args, const std::map<std::string, std::string>& env) {
+    Programs& p = programs();
+    Run run;
+    if (!p.error.empty()) {
+        run.error = p.error;
+        return run;
+    }
+    test_support::TempDir data;
+    test_support::ProgramOptions options;
+    test_support::on_null_device(options);
+    options.env_set.emplace("PORT_TURBO", "1");
+    for (const auto& [name, value] : env) options.env_set[name] = value;
+    options.timeout_seconds = 600;
+    size_t parsed = 0;
+    options.on_output = [&run, &parsed](const test_support::ProgramResult& so_far, int pid) {
+        const uint64_t now = process_cpu_ns(pid);
+        static const std::string kLine = "[port] frame ";
+        for (size_t at = so_far.out.find(kLine, parsed); at != std::string::npos; at = so_far.out.find(kLine, parsed)) {
+            const size_t end = so_far.out.find('\n', at);
+            if (end == std::string::npos) break;
+            run.cpu_at_frame[std::atoi(so_far.out.c_str() + at + kLine.size())] = now;
+            parsed = end;
+        }
+    };
+    std::vector<std::string> args = {"--disc", p.disc, "--window", "640x480", "--frames", std::to_string(frames),
+                                     "--log-every", std::to_string(kStatusEvery)};
+    args.insert(args.end(), extra_args.begin(), extra_args.end());
+    const test_support::ProgramResult r = test_support::run_talvor(args, data.file("data"), options);
+    if (r.exit_code != 0) run.error = "The program failed: " + r.err;
+    return run;
+}
+
+// Reports the frames from..to of one run per iteration; the run's result for more counters.
+Run measure(benchmark::State& state, int frames, int from, int to, const std::vector<std::string>& args,
+            const std::map<std::string, std::string>& env = {}) {
+    Run run;
+    for (auto _ : state) {
+        run = run_program_frames(frames, args, env);
+        if (!run.error.empty()) {
+            state.SkipWithError(run.error.c_str());
+            return run;
+        }
+        state.SetIterationTime(run.ms_per_frame(from, to) / 1e3);
+    }
+    state.counters["cpu_ms"] = run.ms_per_frame(from, to);
+    return run;
+}
+
+void BM_TitleFrameCpu(benchmark::State& state) { measure(state, 460, 150, 450, {}); }
+BENCHMARK(BM_TitleFrameCpu)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_HubFrameCpu(benchmark::State& state) { measure(state, 610, 250, 600, {"--start-mission", "a05"}); }
+BENCHMARK(BM_HubFrameCpu)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_BattleFrameCpu(benchmark::State& state) {
+    const Run run = measure(state, 940, 150, 330, {"--start-battle", kBattle});
+    const double early = run.ms_per_frame(150, 330);
+    if (early > 0.0) state.counters["late_vs_early"] = run.ms_per_frame(750, 930) / early;
+}
+BENCHMARK(BM_BattleFrameCpu)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The gallery starts its modules 240 frames into the battle, at about frame 348.
+void effect_frames(benchmark::State& state, const std::string& modules) {
+    const Run run = measure(state, 500, 360, 490, {"--start-battle", kBattle},
+                            {{"PORT_FX_GALLERY", programs().dir.path()},
+                             {"PORT_FX_GALLERY_MODS", modules},
+                             {"PORT_FX_GALLERY_SHOTS", "none"}});
+    const double battle = run.ms_per_frame(150, 330);
+    if (battle > 0.0) state.counters["vs_battle"] = run.ms_per_frame(360, 490) / battle;
+}
+
+void BM_BattleWithB008FrameCpu(benchmark::State& state) { effect_frames(state, "b008"); }
+BENCHMARK(BM_BattleWithB008FrameCpu)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+
+}  // namespace
