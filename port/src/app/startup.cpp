@@ -370,6 +370,9 @@ int port_main(int argc, char** argv) {
     bool unattended = locals.input_script || options.self_test || locals.selftest_versus || autoplay_active() ||
                       options.frame_limit > 0 || options.seconds_limit > 0 ||
                       env_set_not_zero(platform::EnvSwitch::NoDialog);
+    // The shader notice would be drawn into the screenshots and logs of runs nobody watches.
+    shader_message_suppress(unattended || options.shot_count > 0 ||
+                            platform::env_switch(platform::EnvSwitch::FxGallery) != nullptr);
     const DiscStartResult disc =
         disc_choose_and_open(locals.disc_arg, locals.env_disc, !unattended, platform_info.window);
     if (disc == DiscStartResult::NoneChosen) {

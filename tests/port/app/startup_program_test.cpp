@@ -222,6 +222,21 @@ TEST_F(Program, StartAndVersusRequestsAreRefusedAfterTheDiscIsRead) {
     }
 }
 
+// A cold pipeline cache (Mesa's own one off too) with no wait budget skips draws
+// while lavapipe compiles, a burst that shows the shader notice to a player: a
+// --frames run must not.
+TEST_F(Program, UnattendedRunOnAColdCacheShowsNoShaderMessage) {
+    const std::string iso = dir_.file("qz.iso");
+    disc_test::write_disc(iso);
+    ProgramOptions options;
+    options.env_set.emplace("PORT_PIPELINE_WAIT_MS", "0");
+    options.env_set.emplace("MESA_SHADER_CACHE_DISABLE", "true");
+    ProgramResult r = run({"--disc", iso, "--frames", "90", "--window", "640x480"}, options);
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_NE(r.out.find("[port] frame limit reached (90 frames)"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("[port] shader message:"), std::string::npos) << r.out;
+}
+
 TEST_F(Program, RefusedEnvironmentSwitchIsReportedAndStartUpGoesOn) {
     ProgramOptions options;
     options.env_set.emplace("PORT_EFFECTS", "fancy");
