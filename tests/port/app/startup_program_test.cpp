@@ -237,6 +237,22 @@ TEST_F(Program, UnattendedRunOnAColdCacheShowsNoShaderMessage) {
     EXPECT_EQ(r.out.find("[port] shader message:"), std::string::npos) << r.out;
 }
 
+// The game check hashes the program and the disc on a thread of its own; a run that
+// ends meanwhile waits for it instead of leaving it running into the process's exit.
+TEST_F(Program, EndingWhileTheGameCheckHashesWaitsForItsThread) {
+    const std::string iso = dir_.file("qz.iso");
+    disc_test::write_disc(iso);
+    ProgramOptions options;
+    test_support::on_null_device(options);
+    ProgramResult r = run({"--disc", iso, "--frames", "3", "--menu-script", "1:vscheck=0"}, options);
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    const size_t limit = r.out.find("[port] frame limit reached (3 frames)");
+    const size_t built = r.out.find("[manifest] built in ");
+    ASSERT_NE(limit, std::string::npos) << r.out;
+    EXPECT_NE(built, std::string::npos) << r.out;
+    EXPECT_EQ(r.err.find("Leaked thread"), std::string::npos) << r.err;
+}
+
 TEST_F(Program, RefusedEnvironmentSwitchIsReportedAndStartUpGoesOn) {
     ProgramOptions options;
     options.env_set.emplace("PORT_EFFECTS", "fancy");
