@@ -8,12 +8,14 @@
 #include "platform/core/env_switches.h"
 #include "port/src/card/card_folder.h"
 #include "port/src/app/command_line.h"
+#include "port/src/app/exit_codes.h"
 #include "port/src/disc/disc_choice.h"
 #include "port/src/disc/disc_verify.h"
 #include "platform/dvd/dvd_disc.h"
 #include "port/core/src/gamedata/dol_tables.h"
 #include "port/core/src/gamedata/events.h"
 #include "port/src/mods/data_dump.h"
+#include "port/src/mods/hash_cache.h"
 #include "port/src/settings/mods_settings.h"
 #include "port/src/system/paths.h"
 #include "port/src/settings/settings.h"
@@ -112,16 +114,24 @@ int verify_disc_tool(const char* path) {
     std::fflush(stdout);
     auto result = std::make_unique<DiscVerifyResult>();
     const DiscVerifyStatus status = disc_verify_now(path, result.get());
-    if (status == kDiscVerifyMatches || status == kDiscVerifyDiffers)
+    if (status == kDiscVerifyMatches || status == kDiscVerifyDiffers) {
         std::printf("[disc] SHA-256 %s (%llu bytes)\n", result->sha256_text,
                     static_cast<unsigned long long>(result->hashed));
+        // The mod manager's check of this image then needs no second pass over it.
+        hash_cache_store_disc(path, hash_cache_path(), result->sha256_text, result->sha1_text, result->hashed,
+                              status == kDiscVerifyMatches ? 1 : 0);
+    }
     if (status == kDiscVerifyMatches) {
         std::printf("[disc] verify: MATCH: %s\n", result->message);
-        return 0;
+        return kExitOk;
+    }
+    if (status == kDiscVerifyDiffers && !have_retail_reference()) {
+        std::printf("[disc] verify: NOT COMPARED: %s\n", result->message);
+        return kExitVerifyNotCompared;
     }
     if (status == kDiscVerifyDiffers) {
-        std::printf("[disc] verify: %s: %s\n", have_retail_reference() ? "DIFFERS" : "NOT COMPARED", result->message);
-        return 3;
+        std::printf("[disc] verify: DIFFERS: %s\n", result->message);
+        return kExitVerifyDiffers;
     }
     std::fprintf(stderr, "[disc] verify: ERROR: %s\n", result->message);
     return 1;

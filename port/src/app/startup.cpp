@@ -15,6 +15,7 @@
 
 #include "platform/core/env_switches.h"
 #include "platform/core/platform.h"
+#include "platform/dvd/dvd_disc.h"
 #include "platform/os/os_memory.h"
 #include "port/src/app/exit_codes.h"
 #include "port/src/audio/audio_output.h"
@@ -41,6 +42,7 @@
 #include "port/src/settings/menu_settings.h"
 #include "port/src/system/paths.h"
 #include "port/src/system/relaunch.h"
+#include "port/src/mods/manifest.h"
 #include "port/src/mods/mods_services.h"
 #include "port/src/app/phase.h"
 #include "port/src/settings/settings.h"
@@ -266,6 +268,27 @@ void apply_window_position(const char* text) {
     }
 }
 
+// What a run that got as far as the disc has to undo.
+struct ShutdownScope {
+    bool mods_started = false;
+    bool disc_open = false;     // an early end: the game never took the disc over
+    bool remember_window = false;
+};
+
+// The one way out after the port's layers started: background threads are joined
+// before any layer they use goes away, and before the process's static destructors run.
+void shut_down(const ShutdownScope& scope) {
+    port_flight_shutdown();
+    disc_verify_stop();
+    manifest_build_wait();
+    mouse_unregister_source();
+    menu_close();
+    if (scope.mods_started) mods_shutdown();
+    if (scope.disc_open) dvd_close_disc();
+    if (scope.remember_window) display_remember_window();
+    platform_shutdown();
+}
+
 }  // namespace
 
 int port_main(int argc, char** argv) {
@@ -370,18 +393,19 @@ int port_main(int argc, char** argv) {
     bool unattended = locals.input_script || options.self_test || locals.selftest_versus || autoplay_active() ||
                       options.frame_limit > 0 || options.seconds_limit > 0 ||
                       env_set_not_zero(platform::EnvSwitch::NoDialog);
+    // The shader notice would be drawn into the screenshots and logs of runs nobody watches.
+    shader_message_suppress(unattended || options.shot_count > 0 ||
+                            platform::env_switch(platform::EnvSwitch::FxGallery) != nullptr);
     const DiscStartResult disc =
         disc_choose_and_open(locals.disc_arg, locals.env_disc, !unattended, platform_info.window);
     if (disc == DiscStartResult::NoneChosen) {
         crash_set_phase("shutting down: no disc image was chosen");
-        port_flight_shutdown();
-        platform_shutdown();
+        shut_down({});
         return kExitOk;
     }
     if (disc != DiscStartResult::Opened) {
         crash_set_phase("shutting down after the disc image could not be used");
-        port_flight_shutdown();
-        platform_shutdown();
+        shut_down({});
         return kExitStartFailed;
     }
 
@@ -397,23 +421,14 @@ int port_main(int argc, char** argv) {
                                               .versus_file = locals.versus_file,
                                               .versus_local = locals.versus_local});
     if (refused != kExitOk) {
-        port_flight_shutdown();
-        mods_shutdown();
-        disc_verify_stop();
-        platform_shutdown();
+        shut_down({.mods_started = true, .disc_open = true});
         return refused;
     }
     OSInit();
     int result = port_run_game(&options);
 
     crash_set_phase("shutting down after the game ended");
-    port_flight_shutdown();
-    menu_close();
-    mouse_unregister_source();
-    mods_shutdown();
-    disc_verify_stop();
-    if (!options.self_test) display_remember_window();
-    platform_shutdown();
+    shut_down({.mods_started = true, .remember_window = !options.self_test});
     return port_exit_code(result, relaunch_run());
 }
 

@@ -20,8 +20,9 @@
 
 namespace {
 
-// The retail disc's SHA-1 and length. Empty: no reference is known, so an image
-// cannot be compared and every image reads as one that differs.
+// The retail disc's SHA-1 and length. Empty: no reference is known, so no image
+// can match; such a run keeps the status of a difference, and its message and the
+// tool mode say that nothing was compared.
 constexpr const char* kRetailSha1 = "";
 constexpr uint64_t kRetailLength = 0;
 
@@ -65,9 +66,9 @@ bool have_retail_reference() { return kRetailSha1[0] != '\0'; }
 void disc_verify_message(DiscVerifyStatus status, const char* sha1_text, uint64_t hashed, char* message, size_t size) {
     if (status == kDiscVerifyDiffers && !have_retail_reference())
         std::snprintf(message, size,
-                      "Warning: the disc image cannot be compared with the retail disc: this program knows no "
-                      "reference digest of it (the image's SHA-1 is %s, %llu bytes). The game still runs as long as "
-                      "the image passes the start-up checks (its header and its game data).",
+                      "The disc image was read to the end (SHA-1 %s, %llu bytes) but not compared: this program "
+                      "carries no digest of the retail disc to compare it with. That says nothing against the image; "
+                      "the game runs as long as it passes the start-up checks (its header and its game data).",
                       sha1_text, static_cast<unsigned long long>(hashed));
     else if (status == kDiscVerifyDiffers)
         std::snprintf(message, size,

@@ -144,7 +144,8 @@ void game_disc_group() {
         char overlay[16];
         std::snprintf(overlay, sizeof overlay, "%.0f%%", 100.0f * fraction);
         ImGui::ProgressBar(fraction, ImVec2(-1, 0), overlay);
-    } else if (verify.status == kDiscVerifyMatches) {
+    } else if (verify.status == kDiscVerifyMatches || (verify.status == kDiscVerifyDiffers && !have_retail_reference())) {
+        // An image that could not be compared is no fault of the image.
         menu_text_plain("%s", verify.message);
     } else if (verify.status == kDiscVerifyDiffers || verify.status == kDiscVerifyFailed) {
         menu_text_warning("%s", verify.message);

@@ -359,6 +359,8 @@ int moddata_dump_new_content(const char* folder) {
 int32_t dump_game_tables(const char* folder) { return moddata_dump_tables(folder); }
 
 int32_t dump_mod_tables(const char* folder) {
+    // Mods switched off add nothing: the dump is then only the disc's own tables.
+    if (!mods_on()) return 0;
     mods_init(false);
     const int written = moddata_dump_new_content(folder);
     mods_install(nullptr);

@@ -41,8 +41,6 @@ ModsState g_mods;
 
 const char* setting_text(const char* key) { return settings_find_descriptor(key) ? settings_get_string(key) : ""; }
 
-bool mods_on() { return !settings_find_descriptor(kEnabledKey) || settings_get_int(kEnabledKey) != 0; }
-
 ModCatalog* catalog() {
     if (!g_mods.catalog) g_mods.catalog = mods_or_out_of_memory([] { return mods_scan(mods_dir()); });
     return g_mods.catalog;
@@ -84,6 +82,8 @@ bool mission_position_allows(const ModSet* set, char* text, size_t text_size) {
 }
 
 }  // namespace
+
+bool mods_on() { return !settings_find_descriptor(kEnabledKey) || settings_get_int(kEnabledKey) != 0; }
 
 bool mods_join_names(const char* const* names, int32_t count, char* out, size_t size) {
     if (!out || !size) return false;

@@ -32,6 +32,8 @@ int mods_changed();
 int mods_installed_counts(ModCounts* out);
 void mods_rescan();
 int mods_off_for_run();
+// Whether mods are switched on (mods.enabled, --no-mods, PORT_MODS=0).
+bool mods_on();
 int mods_open_folder();
 
 // The file:// address of a folder as the file manager is asked to open it.

@@ -222,6 +222,37 @@ TEST_F(Program, StartAndVersusRequestsAreRefusedAfterTheDiscIsRead) {
     }
 }
 
+// A cold pipeline cache (Mesa's own one off too) with no wait budget skips draws
+// while lavapipe compiles, a burst that shows the shader notice to a player: a
+// --frames run must not.
+TEST_F(Program, UnattendedRunOnAColdCacheShowsNoShaderMessage) {
+    const std::string iso = dir_.file("qz.iso");
+    disc_test::write_disc(iso);
+    ProgramOptions options;
+    options.env_set.emplace("PORT_PIPELINE_WAIT_MS", "0");
+    options.env_set.emplace("MESA_SHADER_CACHE_DISABLE", "true");
+    ProgramResult r = run({"--disc", iso, "--frames", "90", "--window", "640x480"}, options);
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_NE(r.out.find("[port] frame limit reached (90 frames)"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("[port] shader message:"), std::string::npos) << r.out;
+}
+
+// The game check hashes the program and the disc on a thread of its own; a run that
+// ends meanwhile waits for it instead of leaving it running into the process's exit.
+TEST_F(Program, EndingWhileTheGameCheckHashesWaitsForItsThread) {
+    const std::string iso = dir_.file("qz.iso");
+    disc_test::write_disc(iso);
+    ProgramOptions options;
+    test_support::on_null_device(options);
+    ProgramResult r = run({"--disc", iso, "--frames", "3", "--menu-script", "1:vscheck=0"}, options);
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    const size_t limit = r.out.find("[port] frame limit reached (3 frames)");
+    const size_t built = r.out.find("[manifest] built in ");
+    ASSERT_NE(limit, std::string::npos) << r.out;
+    EXPECT_NE(built, std::string::npos) << r.out;
+    EXPECT_EQ(r.err.find("Leaked thread"), std::string::npos) << r.err;
+}
+
 TEST_F(Program, RefusedEnvironmentSwitchIsReportedAndStartUpGoesOn) {
     ProgramOptions options;
     options.env_set.emplace("PORT_EFFECTS", "fancy");

@@ -3,6 +3,7 @@
 // that start the SDK layer open their window on a private Xvfb.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -66,19 +67,27 @@ TEST_F(DiscProgram, AnInteractiveStartTakesTheDialogsAnswerAndSavesIt) {
     EXPECT_TRUE(contains(next.out, "[disc] " + dir_.file("qz.iso") + " (from the setting disc.path)\n")) << next.out;
 }
 
-TEST_F(DiscProgram, VerifyDiscReportsTheHeaderAndTheDifference) {
+// Without a retail digest to compare with, the verdict is a code of its own that
+// blames no image; the digests go to the hash cache, so that the mod manager's
+// check of the same image needs no second pass.
+TEST_F(DiscProgram, VerifyDiscReportsTheHeaderAndStoresTheDigests) {
     write_disc(dir_.file("qz.iso"));
     write_disc(dir_.file("eu.iso"), {.game_code = "GQWP"});
     ProgramResult usa = run({"--verify-disc", "--disc", dir_.file("qz.iso")});
-    EXPECT_EQ(usa.exit_code, 3) << usa.err;
+    EXPECT_EQ(usa.exit_code, 6) << usa.err;
     EXPECT_TRUE(contains(usa.out, "[disc] header: GQWEZ9 (the USA version)\n[disc] verify: 100%\n[disc] SHA-256 "))
         << usa.out;
-    EXPECT_TRUE(contains(usa.out, "[disc] verify: NOT COMPARED: Warning: the disc image cannot be compared with the "
-                                  "retail disc: this program knows no reference digest of it (the image's SHA-1 is "))
-        << usa.out;
+    EXPECT_TRUE(contains(usa.out, "[disc] verify: NOT COMPARED: The disc image was read to the end (SHA-1 ")) << usa.out;
+    EXPECT_FALSE(contains(usa.out, "Warning")) << usa.out;
+    const size_t sha_at = usa.out.find("[disc] SHA-256 ");
+    ASSERT_NE(sha_at, std::string::npos);
+    const std::string sha256 = usa.out.substr(sha_at + 15, 64);
+    const std::string cache = test_support::read_text_file(dir_.file("data/cache/hash_cache.txt"));
+    EXPECT_TRUE(contains(cache, dir_.file("qz.iso"))) << cache;
+    EXPECT_TRUE(contains(cache, sha256)) << cache;
 
     ProgramResult eu = run({"--verify-disc", "--disc", dir_.file("eu.iso")});
-    EXPECT_EQ(eu.exit_code, 3);
+    EXPECT_EQ(eu.exit_code, 6);
     EXPECT_TRUE(contains(eu.out, "[disc] header: GQWPZ9\n[disc] This disc is GQWPZ9, the European version")) << eu.out;
 
     ProgramResult missing = run({"--verify-disc", "--disc", dir_.file("gone.iso")});
@@ -113,9 +122,11 @@ TEST_F(DiscProgram, TheTestDiscsGameDataPassesAndADamagedMainDolIsRefused) {
     EXPECT_TRUE(contains(dump.err, verdict)) << dump.err;
     EXPECT_TRUE(contains(dump.out, "[mods] wrote 0 file(s) to " + dir_.file("dump") + "\n")) << dump.out;
 
-    ProgramResult good_dump = run({"--dump-data", dir_.file("dump"), "--disc", dir_.file("qz.iso")});
+    // Without mods the dump is the disc's own tables only, and no list of what mods add.
+    ProgramResult good_dump = run({"--dump-data", dir_.file("dump"), "--no-mods", "--disc", dir_.file("qz.iso")});
     EXPECT_EQ(good_dump.exit_code, 0) << good_dump.err;
-    EXPECT_TRUE(contains(good_dump.out, "[mods] wrote 34 file(s) to " + dir_.file("dump") + "\n")) << good_dump.out;
+    EXPECT_TRUE(contains(good_dump.out, "[mods] wrote 33 file(s) to " + dir_.file("dump") + "\n")) << good_dump.out;
+    EXPECT_FALSE(std::filesystem::exists(dir_.file("dump/new_content.toml")));
 }
 
 }  // namespace

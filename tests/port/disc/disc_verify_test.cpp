@@ -40,7 +40,7 @@ DiscVerifyResult wait_for_background() {
     return r;
 }
 
-TEST(DiscVerify, HashesTheWholeImageAndWarnsThatItDiffers) {
+TEST(DiscVerify, HashesTheWholeImageAndSaysItWasNotCompared) {
     TempDir dir;
     const uint64_t size = 9u << 20;   // three pieces: 4, 8 and 9 MiB
     write_disc(dir.file("qz.iso"), {.image_bytes = size});
@@ -61,11 +61,10 @@ TEST(DiscVerify, HashesTheWholeImageAndWarnsThatItDiffers) {
     EXPECT_STREQ(r.sha256_text, sha256);
     ASSERT_FALSE(have_retail_reference());
     EXPECT_EQ(std::string(r.message),
-              "Warning: the disc image cannot be compared with the retail disc: this program knows no reference "
-              "digest of it (the image's SHA-1 is " +
-                  std::string(sha1) +
-                  ", 9437184 bytes). The game still runs as long as the image passes the start-up checks (its "
-                  "header and its game data).");
+              "The disc image was read to the end (SHA-1 " + std::string(sha1) +
+                  ", 9437184 bytes) but not compared: this program carries no digest of the retail disc to compare "
+                  "it with. That says nothing against the image; the game runs as long as it passes the start-up "
+                  "checks (its header and its game data).");
 
     DiscVerifyResult missing{};
     EXPECT_EQ(disc_verify_run(dir.file("gone.iso").c_str(), &missing), kDiscVerifyFailed);

@@ -12,8 +12,10 @@ namespace {
 
 constexpr size_t kSpareWords = 524288;
 constexpr int32_t kMaxSetCodes = 256;
-// The base names of the new stages: 16 messages a stage, the names 8 below the
-// descriptions, which stay empty until a mod writes them.
+// The base names of the new stages: 16 messages a stage, the short names 8 below
+// the long forms. The placeholders go to the short names because those are what
+// the map titles a base with (its panel and its notices); the long form is the
+// text shown under the title, which stays empty until a mod writes it.
 constexpr int32_t kNewStageBaseName = 5015;
 constexpr int32_t kBaseNameStride = 16;
 constexpr int32_t kFirstNewStage = 23;

@@ -97,7 +97,9 @@ void window_palette_restore(int32_t style, const WindowPalette& p) {
     window_set_palette(style, p.entry3, p.entries012[0], p.entries012[1], p.entries012[2]);
 }
 
-// The quarter-dark shade laid over the whole screen under a pause or error window.
+}  // namespace
+
+// The half-dark shade laid over the whole screen under a pause or error window.
 void screen_shade_draw() {
     GfxRect shade{};
     shade.head.tag = kPrimCompareAlways | kRectTag;
@@ -112,8 +114,6 @@ void screen_shade_draw() {
     prim_draw(&shade);
     hud_anchor_scope_end();
 }
-
-}  // namespace
 
 void frozen_picture_draw() {
     if (gxstate_copy_target_get(0) == nullptr) return;
