@@ -24,7 +24,6 @@ constexpr uint16_t kPort = 47777;
 constexpr const char* kDescription = "selftest mapping";
 constexpr uint64_t kNsPerMs = 1000000;
 constexpr int kQuickMs = 50;
-constexpr int kLeaseRefused = 725;
 constexpr int kConflict = 718;
 
 uint64_t now_ms() { return port_now_ns() / kNsPerMs; }
@@ -119,9 +118,11 @@ void refusals(SelftestReporter& r, UpnpMockRouter& router) {
     router.reset();
     router.set_permanent_only(true);
     UpnpStatus s = start(kPort, nullptr, 5000);
-    r.check(s.state == UpnpState::Failed && s.code == kLeaseRefused && router.entry_count() == 0,
-            "upnp: lease refused (725): FAILED, no permanent forwarding is made");
-    stop_wait(router);
+    r.check(s.state == UpnpState::Mapped && s.lease == 0 && router.entry(kPort).in_use &&
+                router.entry(kPort).lease == 0,
+            "upnp: lease refused (725): MAPPED with a permanent forwarding (lease 0)");
+    r.check(stop_wait(router) && router.entry_count() == 0,
+            "upnp: a permanent forwarding is deleted at stop like a leased one");
 
     router.reset();
     router.put_entry(kPort, "192.168.1.50", "someone else", 0);

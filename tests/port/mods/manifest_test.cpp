@@ -141,7 +141,8 @@ TEST(ManifestBuild, EffectsRunAsTheStubWhereThereIsNoLowMemory) {
         auto manifest = std::make_unique<GameManifest>();
         manifest_behaviour_settings(manifest.get());
         testing::internal::GetCapturedStderr();
-        ASSERT_EQ(manifest->setting_count, 1);
+        ASSERT_GE(manifest->setting_count, 1);
+        ASSERT_STREQ(manifest->settings[0].key, "effects.mode");
         modes += std::string(manifest->settings[0].key) + "=" + manifest->settings[0].value + " ";
     }
     effect_work_memory_refuse_for_tests(0);

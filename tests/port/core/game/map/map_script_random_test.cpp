@@ -5,7 +5,10 @@
 
 #include <string>
 
+#include "port/core/src/game/draw/asset_path.h"
+#include "port/core/src/game/model/model_slots.h"
 #include "tests/port/core/game/map/map_script_fixture.h"
+#include "tests/support/model_fixture.h"
 
 namespace {
 
@@ -21,8 +24,12 @@ TEST_F(MapScriptRandom, RandomScriptsStayInsideTheirArrays) {
         seed = seed * 1103515245u + 12345u;
         return (seed >> 16) & 0x7FFF;
     };
+    model_test_memory();
     for (int32_t run = 0; run < 300; ++run) {
         SetUp();
+        // Each run is a new mission: the enemy units' pictures and models of the one before are gone.
+        asset_bank_forget();
+        model_layer_forget();
         MissionScript& s = *map_get_script();
         uint8_t* bytes = reinterpret_cast<uint8_t*>(&s);
         for (size_t i = 0; i < sizeof s; ++i) bytes[i] = uint8_t(next());
@@ -56,6 +63,8 @@ TEST_F(MapScriptRandom, RandomScriptsStayInsideTheirArrays) {
         testing::internal::GetCapturedStderr();
     }
     EXPECT_GT(total_steps, 300 * 60 * 2) << "the scripts ran more than a step a frame";
+    asset_bank_forget();
+    model_layer_forget();
 }
 
 }  // namespace
