@@ -199,7 +199,7 @@ void menu_gamecheck_test_page() {
         return;
     }
     if (state == 0 || mine == nullptr) {
-        ImGui::ProgressBar(progress, ImVec2(-1, 0));
+        menu_progress_bar(progress, nullptr);
         menu_text_muted("%s", progress < kHashingFrom ? "Reading the disc image..." : "Hashing the mods...");
         return;
     }

@@ -435,6 +435,14 @@ void menu_text_plain(const char* format, ...) {
     va_end(args);
 }
 
+void menu_progress_bar(float fraction, const char* overlay) {
+    // Sized from the work area, which the overflow check measures: a width of -1
+    // follows the window's content region, which can reach past a card's edge.
+    ImGuiWindow* window = ImGui::GetCurrentWindow();
+    const float width = std::max(4.0f, window->WorkRect.Max.x - window->DC.CursorPos.x);
+    ImGui::ProgressBar(fraction, ImVec2(width, 0), overlay);
+}
+
 void menu_key_display_name(const char* key, char* out, size_t size) {
     static const char* const kNames[][2] = {
         {"`", "Backquote"}, {"-", "Minus"},      {"=", "Equals"},  {"[", "Left bracket"}, {"]", "Right bracket"},

@@ -42,6 +42,8 @@ void menu_same_line_if_fits(const char* text);
 void menu_text_muted(const char* format, ...) IM_FMTARGS(1);
 void menu_text_warning(const char* format, ...) IM_FMTARGS(1);
 void menu_text_plain(const char* format, ...) IM_FMTARGS(1);
+// A progress bar to the card's right edge (overlay may be null).
+void menu_progress_bar(float fraction, const char* overlay);
 // Typographic clean-up: doubled blanks go, "..." becomes an ellipsis and a hyphen
 // between two numbers an en dash ("3 - 2" gives "3–2").
 std::string menu_typeset(const char* text);

@@ -143,7 +143,7 @@ void game_disc_group() {
         float fraction = verify.image_size ? static_cast<float>(verify.hashed) / verify.image_size : 0.0f;
         char overlay[16];
         std::snprintf(overlay, sizeof overlay, "%.0f%%", 100.0f * fraction);
-        ImGui::ProgressBar(fraction, ImVec2(-1, 0), overlay);
+        menu_progress_bar(fraction, overlay);
     } else if (verify.status == kDiscVerifyMatches || (verify.status == kDiscVerifyDiffers && !have_retail_reference())) {
         // An image that could not be compared is no fault of the image.
         menu_text_plain("%s", verify.message);
