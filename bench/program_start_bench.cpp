@@ -14,17 +14,14 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
-#include <memory>
 #include <regex>
 #include <string>
 #include <vector>
 
 #include "bench/bench_mod_folder.h"
+#include "bench/bench_program_disc.h"
 #include "platform/core/platform.h"
-#include "platform/dvd/disc_image/image_writer.h"
 #include "tests/support/run_program.h"
-#include "tests/support/xvfb.h"
-#include "tools/testdisc/test_disc.h"
 
 namespace {
 
@@ -41,11 +38,7 @@ struct Device {
 };
 
 // One X server, one test disc and one data folder for each device kind for the whole run.
-struct Programs {
-    std::unique_ptr<test_support::Xvfb> xvfb;
-    test_support::TempDir dir;
-    std::string disc;
-    std::string error;
+struct Programs : BenchProgramDisc {
     Device lavapipe{nullptr, dir.file("lavapipe"), ""};
     Device null_device{kNullBackend, dir.file("null"), ""};
     Device null_with_mods{kNullBackend, dir.file("null_mods"), bench_mod_folder()};
@@ -53,17 +46,8 @@ struct Programs {
     long null_peak_kib = 0;
     long null_paced_peak_kib = 0;
 
-    Programs() {
-        xvfb = std::make_unique<test_support::Xvfb>(1600, 1200);
-        if (!xvfb->running()) {
-            error = xvfb->error();
-            return;
-        }
-        std::vector<uint8_t> image;
-        disc = dir.file("qz.iso");
-        if (!testdisc::build_test_disc(image, error) ||
-            !platform::dvd::disc_image::write_image_file(disc, image, error))
-            return;
+    Programs() : BenchProgramDisc(1600, 1200) {
+        if (!error.empty()) return;
         for (Device* device : {&lavapipe, &null_device, &null_with_mods}) {
             const test_support::ProgramResult r = run(*device, 1, true);
             if (r.exit_code != 0) error = "The warm-up run failed: " + r.err;

@@ -16,39 +16,21 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <memory>
 #include <string>
 #include <vector>
 
+#include "bench/bench_program_disc.h"
 #include "platform/core/platform.h"
-#include "platform/dvd/disc_image/image_writer.h"
 #include "tests/support/run_program.h"
-#include "tests/support/xvfb.h"
-#include "tools/testdisc/test_disc.h"
 
 namespace {
 
 constexpr int kStatusEvery = 10;
 const std::string kBattle = "0,time=night,enemy=1";
 
-struct Programs {
-    std::unique_ptr<test_support::Xvfb> xvfb;
-    test_support::TempDir dir;
-    std::string disc;
-    std::string error;
-
-    Programs() {
-        xvfb = std::make_unique<test_support::Xvfb>(1024, 768);
-        if (!xvfb->running()) {
-            error = xvfb->error();
-            return;
-        }
-        std::vector<uint8_t> image;
-        disc = dir.file("qz.iso");
-        if (!testdisc::build_test_disc(image, error) ||
-            !platform::dvd::disc_image::write_image_file(disc, image, error))
-            return;
-    }
+// One X server and one test disc for the whole run.
+struct Programs : BenchProgramDisc {
+    Programs() : BenchProgramDisc(1024, 768) {}
 };
 
 Programs& programs() {
