@@ -1,7 +1,9 @@
 #pragma once
 // Text in and out of a run of the program: input scripts that press a button
-// again and again, and looking for a part of what it printed.
+// again and again, looking for a part of what it printed, and the scenes it went through.
+#include <regex>
 #include <string>
+#include <vector>
 
 namespace test_support {
 
@@ -13,5 +15,16 @@ inline std::string presses(const char* button, int first, int last, int every) {
 }
 
 inline bool has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+// The scenes of the status lines in order, each once per stay (254, a change, left out).
+inline std::vector<int> scene_path(const std::string& out) {
+    std::vector<int> path;
+    const std::regex status(R"(\[port\] frame \d+  scene (\d+) \(stack)");
+    for (std::sregex_iterator it(out.begin(), out.end(), status), end; it != end; ++it) {
+        const int scene = std::stoi((*it)[1]);
+        if (scene != 254 && (path.empty() || path.back() != scene)) path.push_back(scene);
+    }
+    return path;
+}
 
 }  // namespace test_support

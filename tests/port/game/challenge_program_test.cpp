@@ -20,17 +20,7 @@ using test_support::has;
 using test_support::presses;
 using test_support::ProgramOptions;
 using test_support::ProgramResult;
-
-// The scenes of the status lines in order, each once per stay (254, a change, left out).
-std::vector<int> challenge_scene_path(const std::string& out) {
-    std::vector<int> path;
-    const std::regex status(R"(\[port\] frame \d+  scene (\d+) \(stack)");
-    for (std::sregex_iterator it(out.begin(), out.end(), status), end; it != end; ++it) {
-        const int scene = std::stoi((*it)[1]);
-        if (scene != 254 && (path.empty() || path.back() != scene)) path.push_back(scene);
-    }
-    return path;
-}
+using test_support::scene_path;
 
 class ChallengeProgram : public test_support::ProgramTest {
 protected:
@@ -72,7 +62,7 @@ TEST_F(ChallengeProgram, TheTitleStartsAChallengeWhoseFirstBattleRuns) {
     EXPECT_TRUE(has(r.err, "[team] mode 0 -> 8\n[team] challenge battle 1: arena 0 against marshal 16\n"
                            "[team] mode 8 -> 9\n[team] mode 9 -> 10\n"))
         << r.err;
-    std::vector<int> path = challenge_scene_path(r.out);
+    std::vector<int> path = scene_path(r.out);
     path.erase(path.begin(), std::find(path.begin(), path.end(), 8));
     EXPECT_EQ(path, (std::vector<int>{8, 2, 3})) << "title, challenge, battle: " << r.out;
 }

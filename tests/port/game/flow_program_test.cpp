@@ -54,16 +54,7 @@ testdisc::MissionSpec first_mission() {
     return m;
 }
 
-// The scenes of the status lines in order, each once per stay (254, a change, left out).
-std::vector<int> scene_path(const std::string& out) {
-    std::vector<int> path;
-    const std::regex status(R"(\[port\] frame \d+  scene (\d+) \(stack)");
-    for (std::sregex_iterator it(out.begin(), out.end(), status), end; it != end; ++it) {
-        const int scene = std::stoi((*it)[1]);
-        if (scene != 254 && (path.empty() || path.back() != scene)) path.push_back(scene);
-    }
-    return path;
-}
+using test_support::scene_path;
 
 int last_scene(const std::string& out) {
     const std::vector<int> path = scene_path(out);
