@@ -13,6 +13,7 @@
 #include "port/core/src/game/model/model_objects.h"
 #include "port/core/src/game/model/model_slots.h"
 #include "port/src/versus/versus_options.h"
+#include "tests/support/model_camera_row.h"
 #include "tests/support/model_fixture.h"
 #include "tests/support/run_program.h"
 
@@ -105,32 +106,10 @@ TEST(VersusFreeCamera, OutsideAVersusBattleThePadReachesTheGameUnchanged) {
     EXPECT_EQ(pad.trigger_l, 200);
 }
 
-// A model row with a camera of its own, as an effect's cinematic starts it.
-struct CinematicCamera {
-    SBL_WObjDesc eye{nullptr, {0, 0, 10}, nullptr};
-    SBL_WObjDesc interest{nullptr, {0, 0, 0}, nullptr};
-    SBL_CObjDesc desc{};
-    SBL_CameraAnim* anims[1] = {nullptr};
-    SceneCamera camera{&desc, anims};
-    std::vector<uint8_t> archive = model_scene_archive();
-
-    bool start(int32_t row) {
-        desc.common.projection_type = SBL_PROJ_PERSPECTIVE;
-        desc.common.viewport = {0, 640, 0, 480};
-        desc.common.scissor = {0, 640, 0, 480};
-        desc.common.eyepos = &eye;
-        desc.common.interest = &interest;
-        desc.common.nnear = 0.1f;
-        desc.common.ffar = 1000.0f;
-        desc.frustum = {45.0f, 4.0f / 3.0f, 0, 0};
-        if (model_slot_create(row) != 1 ||
-            model_slot_setup(row, archive.data(), static_cast<uint32_t>(archive.size())) != 1)
-            return false;
-        model_slot(row)->ready = 2;
-        model_slot(row)->scene->camera = &camera;
-        return effect_model_camera_start(row, 0, 0.0f, 1.0f) == 1;
-    }
-};
+// A model row with a camera of its own, started as an effect's cinematic starts it.
+bool start_cinematic(test_support::ModelCameraRow& row_camera, int32_t row) {
+    return row_camera.load(row) && effect_model_camera_start(row, 0, 0.0f, 1.0f) == 1;
+}
 
 TEST(VersusFreeCamera, AModelCameraTicksAreCountedAndTheOrbitWaits) {
     model_test_memory();
@@ -138,8 +117,8 @@ TEST(VersusFreeCamera, AModelCameraTicksAreCountedAndTheOrbitWaits) {
     effect_camera_init();
     effect_runtime_init();
     versus_view_register_settings();
-    CinematicCamera cinematic;
-    ASSERT_TRUE(cinematic.start(6));
+    test_support::ModelCameraRow cinematic;
+    ASSERT_TRUE(start_cinematic(cinematic, 6));
     const std::string out = test_support::capture_stdout([] {
         for (int tick = 0; tick < 3; ++tick) {
             PadStatus pad{};

@@ -12,6 +12,7 @@
 #include "port/core/src/game/model/model_objects.h"
 #include "port/core/src/game/model/model_slots.h"
 #include "port/core/src/game/state/game_state.h"
+#include "tests/support/model_camera_row.h"
 #include "tests/support/model_fixture.h"
 
 namespace {
@@ -118,36 +119,9 @@ TEST_F(EffectCameraStack, WithoutAModelCameraSlotMinusOneIsTheSelectedSlot) {
     EXPECT_EQ(effect_camera_get(-1), effect_camera_get(1));
 }
 
-// A model row with a camera of its own: it looks from (0, 0, 10) at the model's origin.
-struct ModelCameraFixture {
-    SBL_WObjDesc eye{nullptr, {0, 0, 10}, nullptr};
-    SBL_WObjDesc interest{nullptr, {0, 0, 0}, nullptr};
-    SBL_CObjDesc desc{};
-    SBL_CameraAnim* anims[1] = {nullptr};
-    SceneCamera camera{&desc, anims};
-    std::vector<uint8_t> archive = model_scene_archive();
-
-    bool load(int32_t row) {
-        desc.common.projection_type = SBL_PROJ_PERSPECTIVE;
-        desc.common.viewport = {0, 640, 0, 480};
-        desc.common.scissor = {0, 640, 0, 480};
-        desc.common.eyepos = &eye;
-        desc.common.interest = &interest;
-        desc.common.nnear = 0.1f;
-        desc.common.ffar = 1000.0f;
-        desc.frustum = {45.0f, 4.0f / 3.0f, 0, 0};
-        if (model_slot_create(row) != 1 ||
-            model_slot_setup(row, archive.data(), static_cast<uint32_t>(archive.size())) != 1)
-            return false;
-        model_slot(row)->ready = 2;
-        model_slot(row)->scene->camera = &camera;
-        return true;
-    }
-};
-
 TEST_F(EffectCameraStack, AModelCameraIsTheEffectCameraUntilItsAnimationEnds) {
     constexpr int32_t kRow = 6;
-    ModelCameraFixture model;
+    test_support::ModelCameraRow model;
     ASSERT_TRUE(model.load(kRow));
     ASSERT_EQ(effect_camera_select(0), 1);
     ASSERT_EQ(effect_model_camera_start(kRow, 9, 0.0f, 1.0f), 1);
