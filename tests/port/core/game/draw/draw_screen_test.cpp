@@ -18,6 +18,7 @@
 #include "port/core/src/game/draw/hud_anchor.h"
 #include "port/core/src/game/host/os_layer.h"
 #include "port/core/src/game/draw/text_draw.h"
+#include "tests/support/core_screen_pass.h"
 #include "tests/support/gx_screen.h"
 
 namespace {
@@ -55,16 +56,7 @@ protected:
 
     // One frame: the 2-D screen matrices, a red panel, two glyphs and the fade.
     void scene() {
-        uint8_t* base = platform::align_up(arena_.data(), 32);
-        prim_layer_reset(base);
-        gxstate_begin_pass(0);
-        display_set_viewport(0, 0, 640, 480, 0, 1);
-        display_set_scissor(0, 0, 640, 480);
-        Mtx44 ortho;
-        // Slot 2 turns y down and z into the screen: the screen plane lies at z = -633.
-        Mtx44Ortho(ortho, 240, -240, -320, 320, 0, 20000);
-        display_set_projection(ortho, 1);
-        GXSetEfbClearValues(GXColor{0, 0, 0, 255}, 0xFFFFFF);
+        test_support::core_begin_screen_pass(arena_);
 
         GfxRect panel{};
         panel.head.tag = kRectTag;

@@ -15,6 +15,7 @@
 #include "port/core/src/game/draw/gxstate.h"
 #include "port/core/src/game/draw/hud_anchor.h"
 #include "port/core/src/game/flow/overlays.h"
+#include "tests/support/core_screen_pass.h"
 #include "tests/support/gx_screen.h"
 #include "tests/support/sbl_heap.h"
 
@@ -60,15 +61,7 @@ protected:
     // One paused frame: the scene is drawn and captured (the copy clears the
     // frame), then the frozen picture and the shade as the pause pass draws them.
     void scene() {
-        uint8_t* base = platform::align_up(arena_.data(), 32);
-        prim_layer_reset(base);
-        gxstate_begin_pass(0);
-        display_set_viewport(0, 0, 640, 480, 0, 1);
-        display_set_scissor(0, 0, 640, 480);
-        Mtx44 ortho;
-        Mtx44Ortho(ortho, 240, -240, -320, 320, 0, 20000);
-        display_set_projection(ortho, 1);
-        GXSetEfbClearValues(GXColor{0, 0, 0, 255}, 0xFFFFFF);
+        test_support::core_begin_screen_pass(arena_);
         fade_stop_all();
         const uint8_t bright[4] = {0x70, 0x60, 0x7C, 0x80};  // 224, 192, 248 on screen
         const uint8_t dim[4] = {0x30, 0x20, 0x3C, 0x80};     // 96, 64, 120
