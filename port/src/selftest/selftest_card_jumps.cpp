@@ -212,7 +212,7 @@ void set_seen(int32_t id, bool on) { monster_set_seen(0, id, on ? 1 : 0); }
 // The book-order search needs the disc's monster records.
 void book_order(SelftestReporter& r) {
     if (monster_def_get(0) == nullptr) {
-        r.check(true, "card jumps, number: (no monster table loaded: the book-order check skipped)");
+        r.skip("card jumps, number: no monster table loaded: the book-order checks need the disc's monster records");
         return;
     }
     TeamState& st = team_state();

@@ -23,7 +23,6 @@
 #include "port/core/src/game/state/save_ctx.h"
 #include "port/core/src/game/state/scene_requests.h"
 #include "port/core/src/game/team/team_state.h"
-#include "port/core/src/gamedata/dol_tables.h"
 #include "port/src/menu/cheat_actions.h"
 #include "port/src/menu/cheat_lists.h"
 #include "port/src/menu/cheat_state.h"
@@ -32,6 +31,7 @@
 #include "port/src/menu/mission_select.h"
 #include "port/src/selftest/selftest_groups.h"
 #include "port/src/selftest/selftest_report.h"
+#include "port/src/selftest/selftest_retail.h"
 
 namespace {
 
@@ -40,7 +40,6 @@ constexpr int32_t kStock = 512;
 constexpr int32_t kTeamSlots = 10;
 constexpr int32_t kModeAll = 0, kModeOne = 2;
 constexpr int32_t kStories = 3;
-constexpr int32_t kRetailDol = 1;  // doldata_dol_state of the retail main.dol
 constexpr int32_t kUnlockRowsMax = 16;
 constexpr size_t kMessageBytes = 200;
 constexpr uint16_t kNoFormationMonster = 0xFFFF;
@@ -300,12 +299,9 @@ void cards(SelftestReporter& r) {
     cheats_set_enabled(1);
     for (int32_t place = 0; place < kStock; ++place) skill_card_set(place, kFreePlace);
     char name[kCheatNameBytes];
-    if (doldata_dol_state() == kRetailDol) {
-        cheats_item_name(27, name, sizeof name);
-        r.check(std::strcmp(name, "Grave Recall") == 0, "cards: skill 0x1B is \"Grave Recall\" in the text bank");
-    } else {
-        r.note("cards: the disc is not the retail one: the retail name of skill 0x1B is not checked");
-    }
+    cheats_item_name(27, name, sizeof name);
+    selftest_retail_check(r, std::strcmp(name, "Grave Recall") == 0,
+                          "cards: skill 0x1B is \"Grave Recall\" in the text bank");
     bool all_named = cheats_item_count() == kCheatCardItems;
     for (int32_t item = 0; item < kCheatCardItems; ++item) {
         cheats_item_name(static_cast<uint32_t>(item), name, sizeof name);
@@ -692,15 +688,12 @@ void win_survey(SelftestReporter& r) {
         }
     std::printf("[selftest] win now: %d of %d mission maps have a win block the cheat can call; none in:%s\n", callable,
                 with_map, missing.empty() ? " -" : missing.c_str());
-    if (doldata_dol_state() != kRetailDol) {
-        r.note("win now: the disc is not the retail one: the survey's counts and a01's win block are not checked");
-        return;
-    }
-    r.check(loaded == 56 && with_map == 53, "win now: the 56 scripts load, 53 have a map part (the three story endings "
-                                            "have none)");
-    r.check(a01_block == kA01WinBlock, "win now: a01's win block is the one at command 264 (Kelmar's closing words, "
-                                       "then \"end mission, won\")");
-    r.check(callable >= 40, "win now: most missions have a win block that the main loop calls directly");
+    selftest_retail_check(r, loaded == 56 && with_map == 53,
+                          "win now: the 56 scripts load, 53 have a map part (the three story endings have none)");
+    selftest_retail_check(r, a01_block == kA01WinBlock,
+                          "win now: a01's win block is the one at command 264 (Kelmar's closing words, then \"end "
+                          "mission, won\")");
+    selftest_retail_check(r, callable >= 40, "win now: most missions have a win block that the main loop calls directly");
 }
 
 }  // namespace

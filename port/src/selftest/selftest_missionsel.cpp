@@ -17,17 +17,16 @@
 #include "port/core/src/game/state/save_ctx.h"
 #include "port/core/src/game/state/scene_requests.h"
 #include "port/core/src/game/title/title_state.h"
-#include "port/core/src/gamedata/dol_tables.h"
 #include "port/src/menu/cheat_state.h"
 #include "port/src/menu/menu_frame.h"
 #include "port/src/menu/mission_build.h"
 #include "port/src/menu/mission_select.h"
 #include "port/src/selftest/selftest_groups.h"
 #include "port/src/selftest/selftest_report.h"
+#include "port/src/selftest/selftest_retail.h"
 
 namespace {
 
-constexpr int32_t kRetailDol = 1;
 constexpr int32_t kStories = 3;
 constexpr int32_t kTeamSlots = 10;
 constexpr int32_t kDeployNone = 8;
@@ -77,7 +76,7 @@ void tables(SelftestReporter& r) {
     r.check(std::strncmp(label, "a01", 3) == 0, "missionsel: a01's label begins with its code");
 }
 
-void story_zero(SelftestReporter& r, bool retail) {
+void story_zero(SelftestReporter& r) {
     MissionSelectResult res{};
     bool ok = build(request(0, 0), &res);
     r.check(ok && res.replayed == 0 && save_get_story() == 0 && save_get_mission() == 0 && save_get_gold() == 1000 &&
@@ -91,14 +90,15 @@ void story_zero(SelftestReporter& r, bool retail) {
                 res.replayed, res.gifts, res.removals, res.loss_blocks, res.no_win, res.forced, res.owned,
                 res.marshals, res.gold, res.cards);
     r.check(ok && res.replayed == 1 && save_get_mission() == 1, "missionsel: a02: one mission replayed, mission 1");
-    if (retail) {
-        r.check(marshal_is_owned(0, 0) && marshal_is_owned(0, 8) && marshal_is_owned(0, 9) && res.marshals == 3,
-                "missionsel: a02: a01's start units 0, 8, 9 unlocked (3 marshals)");
-        r.check(monster_is_owned(0, 4), "missionsel: a02: Cinderfell Wyrm given by a01's win block");
-        r.check(monster_is_owned(0, 73), "missionsel: a02: Pale Tusk given by a01's ambush block");
-        r.check(res.no_win == 0 && res.loss_blocks > 0, "missionsel: a02: a01's loss blocks left out, its win block found");
-        r.check(save_get_gold() == 2200, "missionsel: a02: gold = 1000 + a01's prize of 1200");
-    }
+    selftest_retail_check(r,
+                          marshal_is_owned(0, 0) && marshal_is_owned(0, 8) && marshal_is_owned(0, 9) &&
+                              res.marshals == 3,
+                          "missionsel: a02: a01's start units 0, 8, 9 unlocked (3 marshals)");
+    selftest_retail_check(r, monster_is_owned(0, 4), "missionsel: a02: Cinderfell Wyrm given by a01's win block");
+    selftest_retail_check(r, monster_is_owned(0, 73), "missionsel: a02: Pale Tusk given by a01's ambush block");
+    selftest_retail_check(r, res.no_win == 0 && res.loss_blocks > 0,
+                          "missionsel: a02: a01's loss blocks left out, its win block found");
+    selftest_retail_check(r, save_get_gold() == 2200, "missionsel: a02: gold = 1000 + a01's prize of 1200");
     MissionRequest no_rewards = request(0, 1);
     no_rewards.rewards = 0;
     ok = build(no_rewards, &res);
@@ -132,7 +132,7 @@ void story_two(SelftestReporter& r) {
     r.check(ok && res.cleared == 0 && save_get_story() == 2, "missionsel: l01 as a first playthrough");
 }
 
-void survey(SelftestReporter& r, bool retail) {
+void survey(SelftestReporter& r) {
     int32_t bad = 0, forced = 0, no_win = 0;
     for (int32_t story = 0; story < kStories; ++story)
         for (int32_t m = 0; m < missionsel_mission_count(story); ++m) {
@@ -162,10 +162,9 @@ void survey(SelftestReporter& r, bool retail) {
                 "block found\n",
                 forced, no_win);
     r.check(bad == 0, "missionsel: all 53 missions build, with their unlocked required units deployed");
-    if (retail) {
-        r.check(no_win == 0, "missionsel: every replayed mission ends in a victory block");
-        r.check(forced == 0, "missionsel: every required unit is unlocked by the replay or the mission's own hub part");
-    }
+    selftest_retail_check(r, no_win == 0, "missionsel: every replayed mission ends in a victory block");
+    selftest_retail_check(r, forced == 0,
+                          "missionsel: every required unit is unlocked by the replay or the mission's own hub part");
 }
 
 void parsers(SelftestReporter& r) {
@@ -232,14 +231,10 @@ int selftest_missionsel() {
     SelftestReporter r;
     Snapshot snapshot;
     take(snapshot);
-    const bool retail = doldata_dol_state() == kRetailDol;
-    if (!retail)
-        r.note("missionsel: the disc is not the retail one: the checks of the retail story's gifts, prizes and "
-               "victory blocks are skipped");
     tables(r);
-    story_zero(r, retail);
+    story_zero(r);
     story_two(r);
-    survey(r, retail);
+    survey(r);
     parsers(r);
     menu_and_heroes(r);
     put_back(snapshot);

@@ -11,7 +11,6 @@
 
 #include "platform/dvd/dvd_file.h"
 #include "platform/dvd/dvd_tree.h"
-#include "port/core/src/gamedata/dol_tables.h"
 #include "port/core/src/gamedata/textbank.h"
 #include "port/src/gamedata/asset_catalog.h"
 #include "port/src/mods/data_dump.h"
@@ -21,6 +20,7 @@
 #include "port/src/mods/toml_reader.h"
 #include "port/src/selftest/selftest_groups.h"
 #include "port/src/selftest/selftest_images.h"
+#include "port/src/selftest/selftest_retail.h"
 #include "port/src/system/file_helpers.h"
 #include "port/src/system/os_services.h"
 
@@ -30,7 +30,6 @@ constexpr size_t kMessageBytes = kModMessageMax + 1;
 constexpr size_t kMessageTextBytes = 400;
 constexpr uint32_t kFirstNewArena = 20;
 constexpr size_t kBattlePrefix = 12;   // "Model/BATTLE"
-constexpr int32_t kRetailDol = 1;
 // Record 0 of arena 0's scenery on the retail disc: a mod's file that fills it exactly.
 constexpr uint32_t kBattle00Record0Room = 50240;
 
@@ -91,7 +90,7 @@ void path_rules(SelftestReporter& r) {
 
 void archive_layouts(SelftestReporter& r) {
     // Only the retail disc carries every archive; another disc's missing ones are named, not failed.
-    const bool retail = doldata_dol_state() == kRetailDol;
+    const char* no_retail = selftest_no_retail_reason();
     bool present = true, sizes = true, tiling = true;
     int32_t records_with_room = 0, missing = 0;
     const uint32_t count = asset_catalog_count();
@@ -132,12 +131,12 @@ void archive_layouts(SelftestReporter& r) {
         }
     }
     std::printf("[selftest] mods: %u archive layouts, %d records with room\n", count, records_with_room);
-    if (retail)
+    if (no_retail == nullptr || missing == 0)
         r.check(present, "layouts: every archive of the table is on the disc (but the new arenas' Model/BATTLE20-49.MRG)");
     else
-        std::printf("[selftest] SKIP: %d archive(s) of the table are not on this disc, which is not the retail one: "
-                    "the presence check needs the retail disc\n",
-                    missing);
+        r.skip("layouts: %d archive(s) of the table are not on this disc (%s): the presence check needs the retail "
+               "disc",
+               missing, no_retail);
     r.check(sizes, "layouts: the original size each layout implies is the disc file's length (MONSTER, PICTURE, "
                    "BATTLE, LOCAL, SCENE, SYSTEM, EVENT, ...)");
     r.check(tiling, "layouts: the records tile the file (stride layouts exactly, offset tables from 0 to the end); "
@@ -288,8 +287,8 @@ void check_scan(SelftestModsContext& c, const ModCatalog* catalog) {
             "caps: a model record that does not convert is refused, with the reason");
     const ModInfo linker = info_of(catalog, "linker");
     if (linker.whole_files == 1 && linker.refused == 0)
-        std::printf("[selftest] SKIP: could not create a directory link here (privilege), the link check below ran on "
-                    "the string rules only\n");
+        r.skip("could not create a directory link here (privilege), the link check below ran on the string rules "
+               "only");
     else
         r.check(linker.whole_files == 1 && linker.refused >= 1 &&
                     selftest_mod_has_message(catalog, selftest_mod_index(catalog, "linker"), 2, "link"),

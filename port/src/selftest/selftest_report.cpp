@@ -39,3 +39,16 @@ void SelftestReporter::note(const char* format, ...) {
     va_end(args);
     std::printf("[selftest] %s\n", text);
 }
+
+void SelftestReporter::skip(const char* format, ...) {
+    char text[kSelftestTextBytes];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(text, sizeof text, format, args);
+    va_end(args);
+    ++skips_;
+    if (label_)
+        std::printf("[selftest] SKIP: %s: %s\n", label_, text);
+    else
+        std::printf("[selftest] SKIP: %s\n", text);
+}
