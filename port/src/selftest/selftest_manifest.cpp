@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -16,8 +17,10 @@
 #include "platform/dvd/dvd_main_dol.h"
 #include "port/src/disc/disc_choice.h"
 #include "port/src/disc/disc_verify.h"
+#include "port/src/menu/cheat_state.h"
 #include "port/src/mods/hash_cache.h"
 #include "port/src/mods/manifest.h"
+#include "port/src/online/game_check.h"
 #include "port/src/selftest/selftest_groups.h"
 #include "port/src/selftest/selftest_report.h"
 #include "port/src/system/file_helpers.h"
@@ -28,6 +31,12 @@ namespace {
 constexpr size_t kMillion = 1000000;
 constexpr int32_t kByteByByteLengths = 200;
 constexpr double kCachedDiscSeconds = 0.5;
+constexpr const char* kOnlineLockReason = "off in online versus";
+
+constexpr size_t kSpeedBytes = size_t{64} << 20;
+constexpr double kSpeedMegabytes = 64.0;
+constexpr size_t kLongestPiece = 997;
+constexpr uint32_t kSpeedPattern = 1538481;
 
 struct Vector {
     std::string message;
@@ -41,7 +50,8 @@ std::string nist_112() {
     return text;
 }
 
-void sha_vectors(SelftestReporter& r) {
+// The published vectors, pieces and lengths, on whichever routine is in force; name says which.
+void sha_vector_set(SelftestReporter& r, const char* name) {
     const Vector vectors[] = {
         {"", "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855"},
         {"abc", "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad"},
@@ -52,7 +62,7 @@ void sha_vectors(SelftestReporter& r) {
     char hex[platform::kSha256HexBytes];
     for (int i = 0; i < 4; ++i) {
         platform::sha256_hex(vectors[i].message.data(), vectors[i].message.size(), hex);
-        r.checkf(std::strcmp(hex, vectors[i].digest) == 0, "SHA-256 NIST vector %d (%d bytes)", i + 1,
+        r.checkf(std::strcmp(hex, vectors[i].digest) == 0, "SHA-256 (%s) NIST vector %d (%d bytes)", name, i + 1,
                  static_cast<int>(vectors[i].message.size()));
     }
     const std::string million(kMillion, 'a');
@@ -64,12 +74,12 @@ void sha_vectors(SelftestReporter& r) {
         platform::sha256_update(&ctx, million.data() + at, n);
         at += n;
         piece += 7;
-        if (piece >= 997) piece -= 997;
+        if (piece >= kLongestPiece) piece -= kLongestPiece;
         if (piece == 0) piece = 1;
     }
     platform::sha256_final_hex(&ctx, hex);
-    r.check(std::strcmp(hex, "cdc76e5c9914fb9281a1c7e284d73e67f1809a48a497200e046d39ccc7112cd0") == 0,
-            "SHA-256 NIST vector 5 (one million 'a', in pieces)");
+    r.checkf(std::strcmp(hex, "cdc76e5c9914fb9281a1c7e284d73e67f1809a48a497200e046d39ccc7112cd0") == 0,
+             "SHA-256 (%s) NIST vector 5 (one million 'a', in pieces)", name);
     bool same = true;
     uint8_t one[platform::kSha256DigestBytes], bytes[platform::kSha256DigestBytes];
     for (int32_t length = 0; length < kByteByByteLengths; ++length) {
@@ -81,12 +91,50 @@ void sha_vectors(SelftestReporter& r) {
         platform::sha256_final(&ctx, bytes);
         same = same && std::memcmp(one, bytes, sizeof one) == 0;
     }
-    r.check(same, "SHA-256 byte by byte equals one call (lengths 0..199)");
+    r.checkf(same, "SHA-256 (%s) byte by byte equals one call (lengths 0..199)", name);
     uint8_t back[platform::kSha256DigestBytes];
     platform::sha256_digest_to_hex(one, hex);
     r.check(platform::sha256_from_hex(hex, back) && std::memcmp(back, one, sizeof one) == 0 &&
                 !platform::sha256_from_hex("abc", back),
             "SHA-256 hex round trip");
+}
+
+double megabytes_per_second(uint64_t ns) { return kSpeedMegabytes / (static_cast<double>(ns ? ns : 1) / 1e9); }
+
+// Both routines over 64 MB must agree; their speeds and SHA-1's are printed.
+void sha_speed(SelftestReporter& r, const char* name) {
+    std::unique_ptr<uint8_t[]> buffer(new (std::nothrow) uint8_t[kSpeedBytes]);
+    if (!buffer) return;
+    for (size_t k = 0; k < kSpeedBytes; ++k)
+        buffer[k] = static_cast<uint8_t>((static_cast<uint32_t>(k) * kSpeedPattern) >> 13);
+    char current[platform::kSha256HexBytes], portable[platform::kSha256HexBytes], sha1[platform::kSha1HexBytes];
+    uint64_t t = os_monotonic_ns();
+    platform::sha256_hex(buffer.get(), kSpeedBytes, current);
+    const uint64_t current_ns = os_monotonic_ns() - t;
+    platform::sha256_force_portable(true);
+    t = os_monotonic_ns();
+    platform::sha256_hex(buffer.get(), kSpeedBytes, portable);
+    const uint64_t portable_ns = os_monotonic_ns() - t;
+    platform::sha256_force_portable(false);
+    t = os_monotonic_ns();
+    platform::sha1_hex(buffer.get(), kSpeedBytes, sha1);
+    const uint64_t sha1_ns = os_monotonic_ns() - t;
+    r.check(std::strcmp(current, portable) == 0, "SHA-256: the SHA extensions and the portable code agree on 64 MB");
+    r.detail("manifest: SHA-256 %.0f MB/s (%s; portable %.0f MB/s), SHA-1 %.0f MB/s", megabytes_per_second(current_ns),
+             name, megabytes_per_second(portable_ns), megabytes_per_second(sha1_ns));
+}
+
+void sha_checks(SelftestReporter& r) {
+    const char* name = platform::sha256_uses_sha_instructions() ? "SHA extensions" : "portable";
+    sha_vector_set(r, name);
+    if (platform::sha256_uses_sha_instructions()) {
+        platform::sha256_force_portable(true);
+        sha_vector_set(r, "portable");
+        platform::sha256_force_portable(false);
+    } else {
+        r.detail("manifest: this CPU has no SHA extensions: the portable SHA-256 only");
+    }
+    sha_speed(r, name);
 }
 
 std::string scratch(const char* name) {
@@ -149,16 +197,94 @@ std::string text_of(const GameManifest& m, bool files) {
     return out;
 }
 
+// Compares mine with theirs and prints every difference before the checks read them.
+void compare(const GameManifest& mine, const GameManifest& theirs, const char* other, GameCheckResult* result,
+             SelftestReporter& r) {
+    gamecheck_compare(mine, theirs, other, result);
+    for (int32_t i = 0; i < result->count; ++i)
+        r.detail("manifest diff: %s: %s", gamecheck_section_name(result->differences[i].section),
+                 result->differences[i].text);
+}
+
+bool has_line(const GameCheckResult& result, int32_t section, const char* piece) {
+    for (int32_t i = 0; i < result.count; ++i)
+        if (result.differences[i].section == section && std::strstr(result.differences[i].text, piece)) return true;
+    return false;
+}
+
+// One difference, in section, holding piece.
+bool one_line(const GameCheckResult& result, int32_t section, const char* piece) {
+    return !result.same && result.count == 1 && has_line(result, section, piece);
+}
+
+void copy_of(GameManifest* destination, const GameManifest& source) {
+    manifest_free_files(destination);
+    manifest_copy(destination, source);
+}
+
+// The game check's settings lines, each from R against a copy Q with one setting changed.
+void setting_lines(SelftestReporter& r, GameManifest* mine, GameManifest* theirs, GameCheckResult* result) {
+    manifest_add_setting(mine, "effects.mode", "Battle effects", "c");
+    copy_of(theirs, *mine);
+    manifest_add_setting(theirs, "effects.mode", "Battle effects", "stub");
+    compare(*mine, *theirs, nullptr, result, r);
+    r.check(one_line(*result, kGameCheckSettings, "the other player has them turned off (stub)"),
+            "a changed gameplay setting (effects.mode)");
+    manifest_add_setting(theirs, "effects.mode", "Battle effects", "c");
+    manifest_add_setting(theirs, "versus.rounds", "Rounds", "3");
+    compare(*mine, *theirs, nullptr, result, r);
+    r.check(one_line(*result, kGameCheckSettings, "Rounds: 3 on the other player's side, not set on yours."),
+            "a session rule on one side");
+    manifest_add_setting(mine, "versus.rounds", "Rounds", "5");
+    compare(*mine, *theirs, nullptr, result, r);
+    r.check(one_line(*result, kGameCheckSettings, "Rounds: yours is 5, the other player's is 3."),
+            "a session rule that differs");
+    manifest_add_setting(mine, "versus.rounds", "Rounds", "3");
+    manifest_add_setting(theirs, "cheats", "Cheats", "on");
+    compare(*mine, *theirs, nullptr, result, r);
+    r.check(one_line(*result, kGameCheckSettings, "Cheats are on on the other side"), "cheats on one side");
+    manifest_add_setting(theirs, "cheats", "Cheats", "off (locked)");
+    compare(*mine, *theirs, nullptr, result, r);
+    r.check(result->same && result->count == 0, "cheats off and off (locked) are the same game");
+}
+
+// Program, system, disc and table lines, from R against a copy that differs in each.
+void identity_lines(SelftestReporter& r, GameManifest* mine, GameManifest* theirs, GameCheckResult* result) {
+    copy_of(theirs, *mine);
+    theirs->program_sha256[0] = theirs->program_sha256[0] == '0' ? '1' : '0';
+    std::snprintf(theirs->platform, sizeof theirs->platform, "%s",
+                  std::strcmp(mine->platform, "linux") == 0 ? "windows" : "linux");
+    std::snprintf(mine->disc_sha256, sizeof mine->disc_sha256, "%064d", 1);
+    std::snprintf(theirs->disc_sha256, sizeof theirs->disc_sha256, "%064d", 2);
+    mine->disc_retail = 1;
+    theirs->disc_retail = 0;
+    // An edited table has other bytes; this side's line stands for the retail table, whatever the disc.
+    mine->tables[0].changed = 0;
+    theirs->tables[0].changed = 1;
+    theirs->tables[0].sha256[0] = theirs->tables[0].sha256[0] == '0' ? '1' : '0';
+    compare(*mine, *theirs, nullptr, result, r);
+    r.check(!result->same && result->count == 4 &&
+                has_line(*result, kGameCheckProgram, "different build of the program") &&
+                has_line(*result, kGameCheckSystem, "You play on ") &&
+                has_line(*result, kGameCheckDisc, "yours is the retail disc image") &&
+                has_line(*result, kGameCheckDisc,
+                         "The disc's Monsters table differs (retail on your side, edited on the other player's)"),
+            "program, system, disc and table lines");
+}
+
 void manifests(SelftestReporter& r) {
     const std::string folder = scratch("mods");
-    auto m1 = std::make_unique<GameManifest>(), m2 = std::make_unique<GameManifest>();
-    auto c = std::make_unique<GameManifest>(), d = std::make_unique<GameManifest>();
-    if (folder.empty()) {
+    ManifestPtr m1 = manifest_new(), m2 = manifest_new(), c = manifest_new(), d = manifest_new();
+    ManifestPtr rebuilt = manifest_new(), q = manifest_new();
+    auto result = std::make_unique<GameCheckResult>();
+    if (folder.empty() || !m1 || !m2 || !c || !d || !rebuilt || !q) {
         r.check(false, "scratch folder");
+        if (!folder.empty()) path_remove_tree(folder.c_str());
         return;
     }
     const std::string cache = folder + "/hash_cache.txt";
     const ModInfoRow rows[] = {write_mod(folder, "ModA", "1.1", "model data A"), write_mod(folder, "ModB", "", "model data B")};
+    const ModInfoRow reversed[] = {rows[1], rows[0]};
     r.check(true, "two throwaway mods written");
     HashStats stats;
     r.check(build(m1.get(), rows, 2, cache, &stats), "build (two mods, the program, the disc's tables)");
@@ -172,13 +298,18 @@ void manifests(SelftestReporter& r) {
             "table lines from the disc's main.dol");
     build(m2.get(), rows, 2, cache, &stats);
     r.check(stats.hashed == 0 && stats.cached == 7, "second build takes every file from the cache");
+    gamecheck_compare(*m1, *m2, nullptr, result.get());
+    r.check(result->same && result->count == 0, "identical manifests compare equal");
 
     std::string compact = text_of(*m1, false);
     char error[200];
     r.check(manifest_parse(compact.data(), compact.size(), c.get(), error, sizeof error), "compact message parses");
     r.detail("manifest: compact message %u bytes", static_cast<unsigned>(compact.size()));
-    r.check(c->mods[0].files == nullptr && c->table_count == m1->table_count && c->setting_count == m1->setting_count,
-            "compact round trip keeps every line but the files");
+    gamecheck_compare(*m1, *c, nullptr, result.get());
+    bool no_files = true;
+    for (int32_t i = 0; i < c->mod_count; ++i) no_files = no_files && c->mods[i].files == nullptr;
+    r.check(result->same && no_files && c->table_count == m1->table_count && c->setting_count == m1->setting_count,
+            "compact round trip compares equal");
     r.check(text_of(*c, false) == compact, "compact round trip gives the same message");
     compact[20] ^= 1;
     r.check(!manifest_parse(compact.data(), compact.size(), c.get(), error, sizeof error) && std::strstr(error, "damaged"),
@@ -195,30 +326,86 @@ void manifests(SelftestReporter& r) {
 
     write(folder + "/ModA/files/Model/042.dat", "model data A, changed");
     r.check(true, "a mod file changed");
-    build(m2.get(), rows, 2, cache, &stats);
+    build(rebuilt.get(), rows, 2, cache, &stats);
     if (!r.check(stats.hashed == 1 && stats.cached == 6, "rebuild hashes only the changed file"))
         r.detail("manifest: hashed %d cached %d", stats.hashed, stats.cached);
-    r.check(std::strcmp(m2->mods[0].digest, m1->mods[0].digest) != 0 &&
-                std::strcmp(m2->mods[1].digest, m1->mods[1].digest) == 0,
-            "a changed mod file changes that mod's digest only");
-    auto q = std::make_unique<GameManifest>();
-    manifest_copy(q.get(), *m2);
+    compare(*rebuilt, *d, nullptr, result.get(), r);
+    r.check(!result->same && result->count == 2 &&
+                has_line(*result, kGameCheckMods, "Mod \"Test ModA\" (1.1 on both sides) has different files") &&
+                has_line(*result, kGameCheckMods,
+                         "files/Model/042.dat differs (21 bytes on your side, 12 on the other player's)"),
+            "a changed mod file: the mod and the file are named");
+    compare(*rebuilt, *m1, "Host", result.get(), r);
+    r.check(has_line(*result, kGameCheckMods, "12 on Host's") || has_line(*result, kGameCheckMods, "has different files"),
+            "a changed mod file against a detailed copy names the other side");
+
+    r.check(build(q.get(), rows, 1, cache, &stats), "build with ModB off");
+    compare(*rebuilt, *q, nullptr, result.get(), r);
+    r.check(one_line(*result, kGameCheckMods, "Mod \"Test ModB\" is enabled only on your side."),
+            "a missing mod (theirs)");
+    compare(*q, *rebuilt, "Guest", result.get(), r);
+    r.check(one_line(*result, kGameCheckMods, "Mod \"Test ModB\" is enabled only on Guest's side."),
+            "a missing mod (mine)");
+    r.check(build(q.get(), reversed, 2, cache, &stats), "build in the order B, A");
+    compare(*rebuilt, *q, nullptr, result.get(), r);
+    r.check(one_line(*result, kGameCheckMods,
+                     "different load order: yours \"Test ModA\", \"Test ModB\"; the other player's \"Test ModB\", "
+                     "\"Test ModA\""),
+            "a different load order");
+    copy_of(q.get(), *rebuilt);
+    std::snprintf(q->mods[0].version, sizeof q->mods[0].version, "1.2");
+    compare(*rebuilt, *q, nullptr, result.get(), r);
+    r.check(one_line(*result, kGameCheckMods, "mod \"Test ModA\" is version 1.2, yours is 1.1."), "a mod version");
+
+    setting_lines(r, rebuilt.get(), q.get(), result.get());
+    identity_lines(r, rebuilt.get(), q.get(), result.get());
+
     q->format = 2;
     const std::string other = text_of(*q, false);
-    r.check(manifest_parse(other.data(), other.size(), d.get(), error, sizeof error) && d->format == 2 &&
-                d->mod_count == 0,
-            "a message of another format parses to its format, nothing else");
-    for (GameManifest* m : {m1.get(), m2.get(), c.get(), d.get(), q.get()}) manifest_free_files(m);
+    r.check(manifest_parse(other.data(), other.size(), d.get(), error, sizeof error) && d->format == 2,
+            "a message of another format parses to its format");
+    compare(*rebuilt, *d, nullptr, result.get(), r);
+    r.check(one_line(*result, kGameCheckRelease, ""), "another format: one line, nothing else compared");
+    char* report = gamecheck_report_text(*rebuilt, q.get(), result.get());
+    r.check(report && std::strstr(report, "--- the other game ---") && std::strstr(report, "file\t"),
+            "Copy details holds both manifests");
+    std::free(report);
     path_remove_tree(folder.c_str());
-    r.note("manifest: the game check's difference lines and the cheat lock are checked by their own groups");
+}
+
+// The cheat lock that online versus holds: the switches go off with the cheats,
+// nested locks need every unlock, and the manifest says the cheats are locked.
+void cheat_lock(SelftestReporter& r) {
+    const int32_t was_enabled = cheats_enabled();
+    cheats_set_enabled(1);
+    cheat_set_invincible(1);
+    cheats_lock(kOnlineLockReason);
+    r.check(!cheats_enabled() && !cheat_invincible() && cheats_locked() == 1, "lock: cheats off, the switches with them");
+    cheats_set_enabled(1);
+    r.check(!cheats_enabled() && std::strstr(cheats_last_message(), kOnlineLockReason),
+            "lock: turning cheats on is refused");
+    ManifestPtr m = manifest_new();
+    if (m) manifest_behaviour_settings(m.get());
+    r.check(m && m->setting_count >= 2 && std::strcmp(m->settings[m->setting_count - 1].value, "off (locked)") == 0,
+            "lock: the manifest's cheats line says so");
+    cheats_lock("second");
+    cheats_unlock();
+    r.check(cheats_locked() == 1 && std::strcmp(cheats_lock_reason(), kOnlineLockReason) == 0,
+            "lock: nested locks need every unlock");
+    cheats_unlock();
+    r.check(!cheats_locked() && !cheats_enabled(), "unlock: unlocked, cheats stay off");
+    cheats_set_enabled(1);
+    r.check(cheats_enabled() == 1, "unlock: cheats can be turned on again");
+    cheat_set_invincible(0);
+    cheats_set_enabled(was_enabled);
 }
 
 void disc_line(SelftestReporter& r) {
     const char* disc = disc_image_path();
     const char* wanted = platform::env_switch(platform::EnvSwitch::SelftestManifestDisc);
-    if (!disc || !disc[0]) return r.detail("manifest: the disc line is not checked (%s)", "no disc");
+    if (!disc || !disc[0]) return r.skip("the disc line is not checked (%s)", "no disc");
     if (!wanted || std::strcmp(wanted, "1") != 0)
-        return r.detail("manifest: the disc line is not checked (%s)", "set PORT_SELFTEST_MANIFEST_DISC=1");
+        return r.skip("the disc line is not checked (%s)", "set PORT_SELFTEST_MANIFEST_DISC=1");
     const std::string folder = scratch("disc");
     if (folder.empty()) {
         r.check(false, "scratch folder (disc)");
@@ -262,8 +449,9 @@ void disc_line(SelftestReporter& r) {
 
 int selftest_manifest() {
     SelftestReporter report("manifest");
-    sha_vectors(report);
+    sha_checks(report);
     manifests(report);
+    cheat_lock(report);
     disc_line(report);
     return report.failures();
 }

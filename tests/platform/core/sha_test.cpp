@@ -70,6 +70,27 @@ TEST(Sha, PublishedVectorsOneShotAndInPieces) {
     }
 }
 
+// The portable routine, forced, must give the same digests as the library's path.
+TEST(Sha, ThePortableSha256RoutineGivesThePublishedDigests) {
+    sha256_force_portable(true);
+    EXPECT_FALSE(sha256_uses_sha_instructions());
+    for (const Vector& v : published_vectors()) {
+        SCOPED_TRACE(v.message.substr(0, 20));
+        char hex[kSha256HexBytes];
+        sha256_hex(v.message.data(), v.message.size(), hex);
+        EXPECT_STREQ(hex, v.sha256);
+        Sha256Ctx ctx;
+        for (size_t piece : {size_t{1}, size_t{55}, size_t{63}, size_t{64}, size_t{65}}) {
+            sha256_init(&ctx);
+            for (size_t at = 0; at < v.message.size(); at += piece)
+                sha256_update(&ctx, v.message.data() + at, std::min(piece, v.message.size() - at));
+            sha256_final_hex(&ctx, hex);
+            EXPECT_STREQ(hex, v.sha256) << "pieces of " << piece;
+        }
+    }
+    sha256_force_portable(false);
+}
+
 TEST(Sha, Sha256FromHex) {
     const std::string lower = "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad";
     std::string upper = lower;
