@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 
 #include "platform/core/byte_order.h"
 #include "tools/testdisc/system_textures.h"
@@ -326,6 +327,10 @@ void add_selftest_files(std::vector<platform::dvd::disc_image::GcmFile>& files) 
         std::snprintf(name, sizeof name, "map%03dW.dat", k);
         files.push_back({name, build_world_map(k)});
     }
+    // The disc banner, at the retail file's size: the mods group replaces it with smaller and larger files.
+    std::vector<uint8_t> banner(kBannerBytes, 0);
+    std::memcpy(banner.data(), "BNR1", 4);
+    files.push_back({kBannerPath, std::move(banner)});
 }
 
 }  // namespace testdisc

@@ -11,6 +11,8 @@
 namespace testdisc {
 
 inline constexpr const char* kCueArchivePath = "sd_intr/SECTL.MRG";
+inline constexpr const char* kBannerPath = "opening.bnr";
+inline constexpr size_t kBannerBytes = 6496;
 
 inline constexpr const char kMissionStoryLetters[3] = {'a', 'v', 'l'};
 inline constexpr int kMissionScriptCounts[3] = {23, 22, 11};

@@ -324,7 +324,7 @@ const char* mods_record_override_owner(const char* path, uint32_t record) {
     return nullptr;
 }
 
-void mods_read_stats(uint32_t out[4]) {
+void mods_get_stats(uint32_t out[4]) {
     out[0] = g_opens.load();
     out[1] = g_patches.load();
     out[2] = g_patched_bytes.load();

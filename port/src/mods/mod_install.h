@@ -35,6 +35,6 @@ int64_t mods_read_file_override(const char* path, void* buffer, uint64_t capacit
 const char* mods_record_override_owner(const char* path, uint32_t record);
 
 // Overlay files opened, record patches applied, bytes patched, archive lengths grown.
-void mods_read_stats(uint32_t out[4]);
+void mods_get_stats(uint32_t out[4]);
 
 void mods_install_summary(const ModSet* set, const ModCatalog* catalog);

@@ -21,6 +21,14 @@ void selftest_dvd_note(DvdRequest* request, int32_t ok) {
     note->destination = request->dest;
 }
 
+int selftest_dvd_request_wait(const char* path, uint32_t id, void* destination, int32_t size, int32_t offset,
+                              SelftestDvdNote* note) {
+    *note = SelftestDvdNote{};
+    if (dvd_request_read(id, 0, path, destination, size, offset, selftest_dvd_note, note) == nullptr) return 0;
+    dvd_pump();
+    return note->count == 1 && note->ok != 0 ? 1 : 0;
+}
+
 bool selftest_read_raw(const char* path, std::vector<uint8_t>& bytes, uint32_t* length) {
     DvdFileHandle file{};
     if (DVDOpenPath(path, &file) == 0) return false;

@@ -17,6 +17,11 @@ struct SelftestDvdNote {
 
 // The request callback: its argument is the SelftestDvdNote to fill.
 void selftest_dvd_note(DvdRequest* request, int32_t ok);
+// Queues a range read (priority 0, selftest_dvd_note on note, which is zeroed
+// first) and pumps the queue once; 1 when the callback ran once with ok, 0 when the
+// queue refused the request or the read failed.
+int selftest_dvd_request_wait(const char* path, uint32_t id, void* destination, int32_t size, int32_t offset,
+                              SelftestDvdNote* note);
 // The whole file straight from the disc, without any conversion, into bytes (32
 // bytes longer than the file, which length receives); false when it cannot be read.
 bool selftest_read_raw(const char* path, std::vector<uint8_t>& bytes, uint32_t* length);

@@ -430,6 +430,7 @@ int selftest_mods() {
     ModCatalog* catalog = mods_scan((c.root + "/mods").c_str());
     check_scan(c, catalog);
     selftest_mods_load_order(c, catalog);
+    selftest_mods_real_disc(c);
     selftest_mods_page_and_movies(c);
 
     asset_catalog_reset_added();

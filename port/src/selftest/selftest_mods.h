@@ -51,5 +51,7 @@ std::string selftest_table_text(const char* table, int32_t* sections = nullptr);
 void selftest_mods_load_order(SelftestModsContext& c, ModCatalog* catalog);
 // The new arenas group's last part: mods that require each other's arenas.
 void selftest_new_arenas_requires(SelftestModsContext& c);
+// Two synthetic mods over the real disc's files and records, read the game's way.
+void selftest_mods_real_disc(SelftestModsContext& c);
 // The Mods page's services on the test mods, then the movie check.
 void selftest_mods_page_and_movies(SelftestModsContext& c);
