@@ -1,0 +1,103 @@
+// The mods, doldata, manifest and card jumps groups on the test disc: each prints
+// at least its number of PASS lines and exactly its SKIP lines, so a check that
+// disappears, or turns into a skip, turns the test red.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/dvd/disc_image/image_writer.h"
+#include "tests/support/run_program.h"
+#include "tests/support/selftest_run.h"
+#include "tools/testdisc/test_disc.h"
+
+namespace {
+
+struct GroupLines {
+    int passes = 0;
+    std::vector<std::string> skips;
+};
+
+// The PASS and SKIP lines between a group's start and its count line.
+std::map<std::string, GroupLines> floor_lines_by_group(const std::string& out) {
+    std::map<std::string, GroupLines> groups;
+    std::istringstream lines(out);
+    std::string line, group;
+    const std::string start = "[selftest] group ";
+    while (std::getline(lines, line)) {
+        if (line.rfind(start, 0) == 0) {
+            const std::string rest = line.substr(start.size());
+            group = rest.find(':') == std::string::npos ? rest : std::string();
+        } else if (!group.empty() && line.rfind("[selftest] PASS: ", 0) == 0) {
+            ++groups[group].passes;
+        } else if (!group.empty() && line.rfind("[selftest] SKIP: ", 0) == 0) {
+            groups[group].skips.push_back(line);
+        }
+    }
+    return groups;
+}
+
+struct GroupFloor {
+    const char* group;
+    int passes;  // the checks of the group's lists that run on the test disc
+    int skips;   // the checks that need the retail disc's own data, or a switch
+};
+
+// Skipped on the test disc, by name:
+// mods: "layouts: every archive of the table is on the disc" (the test disc carries a few of them).
+// doldata: "the retail main.dol is recognised by its SHA-1", "the bytes of every table in the
+//   retail main.dol have the retail SHA-1", the SHA-1 of the dumps of every table, of the text
+//   bank and of the skill card names, "monster 0 decodes with ATK 3000 and HP 1900", and of the
+//   changed copy "the readout marks the changed tables" (the retail tables' digests).
+// manifest: the disc line (PORT_SELFTEST_MANIFEST_DISC is not set).
+// card jumps: none.
+constexpr GroupFloor kFloors[] = {
+    {"mods", 126, 1},
+    {"doldata", 36, 7},
+    {"manifest", 54, 1},
+    {"card_jumps", 49, 0},
+};
+
+// Every group of the run but the four.
+constexpr const char* kFloorOtherGroups =
+    "dvd_queue,effect_runner,gxstate_layout,effect_modules,tpl_asset,models,joints,files,thp,tables,lights,"
+    "game_div,battle_bits,moddata,monsters,new_missions,nmpolish,stages,arena,new_arenas,props,vground,engage,"
+    "routes,effect_skins,layout,framegen,flight,crash,disc,card,depth_copy,pipeline_cache,shader_message,audio,"
+    "input,mouse,settings_keys,fast_forward,cheats,cheats_v2,missionsel,versus,replay,net,vs_online,upnp";
+
+class SelftestFloors : public test_support::ProgramTest {};
+
+TEST_F(SelftestFloors, EachGroupRunsEveryCheckThatTheTestDiscAllows) {
+    using namespace platform::dvd::disc_image;
+    std::vector<uint8_t> image;
+    std::string error;
+    const std::string disc = dir_.file("floors.iso");
+    ASSERT_TRUE(write_gcm(testdisc::test_disc_content(testdisc::build_main_dol()), image, error)) << error;
+    ASSERT_TRUE(write_image_file(disc, image, error)) << error;
+    test_support::ProgramOptions options;
+    test_support::on_null_device_unpaced(options);
+    options.env_set["PORT_SELFTEST_SKIP"] = kFloorOtherGroups;
+    const test_support::SelftestReport report = test_support::run_selftest(disc, data_dir(), options);
+    ASSERT_FALSE(report.runs.empty());
+    const std::string& out = report.runs.back().out;
+    const std::map<std::string, GroupLines> lines = floor_lines_by_group(out);
+    for (const GroupFloor& floor : kFloors) {
+        SCOPED_TRACE(floor.group);
+        ASSERT_TRUE(report.groups.count(floor.group)) << out;
+        EXPECT_EQ(report.groups.at(floor.group).failures, 0)
+            << testing::PrintToString(report.groups.at(floor.group).failed_checks);
+        const auto found = lines.find(floor.group);
+        const GroupLines seen = found != lines.end() ? found->second : GroupLines{};
+        EXPECT_GE(seen.passes, floor.passes) << out;
+        EXPECT_EQ(static_cast<int>(seen.skips.size()), floor.skips) << testing::PrintToString(seen.skips);
+    }
+    // A skip says what it needs: here, that this build knows no retail digest.
+    EXPECT_NE(out.find("(needs the retail disc: retail digest unknown in this build)"), std::string::npos);
+    std::istringstream all(out);
+    for (std::string line; std::getline(all, line);)
+        if (line.rfind("[selftest]", 0) == 0) EXPECT_EQ(line.find("not the retail one"), std::string::npos) << line;
+}
+
+}  // namespace
