@@ -183,7 +183,8 @@ void changed_copy(SelftestReporter& r, const std::vector<uint8_t>& base) {
     r.check(base_atk() == 1234 && base_hp() == was.hp && growth_class_1() >= 7,
             "doldata: the game's monster table holds the disc's values");
     const uint8_t* arena = bytes_of(&game_arena_defs[0]);
-    r.check(arena[kHostArenaLight] == 255 && arena[kHostArenaLight + 1] == 0, "doldata: the arena light is the disc's red");
+    r.check(arena[kHostArenaLight] == 255 && arena[kHostArenaLight + 1] == 0,
+            "doldata: the arena light is the disc's red");
     r.check(first_mission(0).deploy_max == 7 && host16(bytes_of(&first_mission(1)) + kHostMissionUnitMonster) == 42,
             "doldata: the missions the game reaches through mission_defs are the disc's (unit limit, enemy monster)");
     r.check(bytes_of(&game_start_units[10])[2] == 42 && game_debug_duels[0].variant == 2,
@@ -193,7 +194,8 @@ void changed_copy(SelftestReporter& r, const std::vector<uint8_t>& base) {
     std::vector<uint16_t> codes(kStoredCodes);
     for (int32_t id = 0; id < kTextDiscMessages && same_text; ++id) {
         const int32_t n = textbank_get(id, codes.data(), kStoredCodes);
-        same_text = n == int32_t(messages[id].size()) && std::equal(messages[id].begin(), messages[id].end(), codes.begin());
+        same_text = n == int32_t(messages[id].size()) &&
+                    std::equal(messages[id].begin(), messages[id].end(), codes.begin());
         if (!same_text) std::printf("[selftest]   doldata: message %d reads otherwise\n", id);
     }
     r.check(same_text,
@@ -233,7 +235,8 @@ void damaged_copy(SelftestReporter& r, const std::vector<uint8_t>& base) {
     doldata_read_all(copy.data(), copy.size());
     r.check(refused_with(kDolMonster, "monster 5"),
             "doldata: a monster table with a growth class of 15 is refused, with the reason");
-    r.check(refused_with(kDolText, "message 100"), "doldata: a text bank with a message start past the region is refused");
+    r.check(refused_with(kDolText, "message 100"),
+            "doldata: a text bank with a message start past the region is refused");
     r.check(!table_read(kDolMission), "doldata: missions with a changed mission count are refused");
     r.check(!table_read(kDolFont), "doldata: a font that is not a TPL is refused");
     r.check(!table_read(kDolArena), "doldata: an arena with fog type 9 is refused");
@@ -248,7 +251,8 @@ void damaged_copy(SelftestReporter& r, const std::vector<uint8_t>& base) {
             "and the others");
     std::printf("[selftest] doldata: the start check's message: %s\n", verdict);
     doldata_read_all(base.data(), base.size());
-    r.check(doldata_verdict_text(verdict, sizeof verdict) == 1, "doldata: the start check accepts the disc's own main.dol");
+    r.check(doldata_verdict_text(verdict, sizeof verdict) == 1,
+            "doldata: the start check accepts the disc's own main.dol");
 }
 
 // One text bank damage on a fresh copy: the text decoder must refuse it, its reason holding piece when given.

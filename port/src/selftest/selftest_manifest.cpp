@@ -336,7 +336,8 @@ void manifests(SelftestReporter& r) {
                          "files/Model/042.dat differs (21 bytes on your side, 12 on the other player's)"),
             "a changed mod file: the mod and the file are named");
     compare(*rebuilt, *m1, "Host", result.get(), r);
-    r.check(has_line(*result, kGameCheckMods, "12 on Host's") || has_line(*result, kGameCheckMods, "has different files"),
+    r.check(has_line(*result, kGameCheckMods, "12 on Host's") ||
+                has_line(*result, kGameCheckMods, "has different files"),
             "a changed mod file against a detailed copy names the other side");
 
     r.check(build(q.get(), rows, 1, cache, &stats), "build with ModB off");
@@ -380,7 +381,8 @@ void cheat_lock(SelftestReporter& r) {
     cheats_set_enabled(1);
     cheat_set_invincible(1);
     cheats_lock(kOnlineLockReason);
-    r.check(!cheats_enabled() && !cheat_invincible() && cheats_locked() == 1, "lock: cheats off, the switches with them");
+    r.check(!cheats_enabled() && !cheat_invincible() && cheats_locked() == 1,
+            "lock: cheats off, the switches with them");
     cheats_set_enabled(1);
     r.check(!cheats_enabled() && std::strstr(cheats_last_message(), kOnlineLockReason),
             "lock: turning cheats on is refused");

@@ -127,7 +127,8 @@ void both_mods(SelftestReporter& r, const DiscCopy& disc) {
     r.check(floats, "whole file: the mod's big-endian floats arrive in host order (the same conversion the disc's "
                     "bytes get)");
     r.check(bytes != disc.world_map, "whole file: the bytes differ from the disc's file");
-    r.check(mods_file_override_size(kBanner) == kBannerSmall, "whole file: the later mod's opening.bnr wins (1000 bytes)");
+    r.check(mods_file_override_size(kBanner) == kBannerSmall,
+            "whole file: the later mod's opening.bnr wins (1000 bytes)");
     r.check(read_whole(kBanner, kBannerWholeId, &bytes) && bytes.size() == kBannerSmall &&
                 is_pattern(bytes.data(), kBannerSmall, kSmallSeed),
             "whole file: a smaller replacement - the game sees 1000 bytes and reads the mod's content");
