@@ -15,7 +15,7 @@ constexpr float kOrbRaise = 12.0f;
 constexpr FxEnding kEnding = {.cap = 300, .rule = FxCap::at_least, .hit_answer = kFxHit};
 constexpr FxOrbSchedule kSchedule = {.form = 40, .grow = 41, .fly = 64, .stop_sparks = 65, .fade = 180, .end = 220};
 
-const FxOrbLook kOrb = {
+const FxOrbShotLook kOrb = {
     .build = FxOrbBuild::shot,
     .textures = {45, 40, 1, 45, 36, 18},
     .glow_radius = 4.0f,
@@ -46,7 +46,7 @@ const FxOrbLook kOrb = {
 
 struct Work {
     EffectWorkHeader header;
-    FxOrbPart orb;
+    FxOrbShotPart orb;
 };
 static_assert(sizeof(Work) <= 0x8000);
 

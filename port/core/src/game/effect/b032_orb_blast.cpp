@@ -12,7 +12,7 @@ constexpr int32_t kActorUntil = 86;
 constexpr FxEnding kEnding = {.cap = 300, .rule = FxCap::at_least, .hit_answer = kFxHit};
 constexpr FxOrbSchedule kSchedule = {.form = 35, .grow = 65, .fly = 85, .stop_sparks = 150, .fade = 150, .end = 190};
 
-const FxOrbLook kOrb = {
+const FxOrbShotLook kOrb = {
     .build = FxOrbBuild::blast,
     .textures = {45, 40, 1, 45, 36, 0},
     .glow_radius = 3.0f,
@@ -43,7 +43,7 @@ const FxOrbLook kOrb = {
 
 struct Work {
     EffectWorkHeader header;
-    FxOrbPart orb;
+    FxOrbShotPart orb;
 };
 static_assert(sizeof(Work) <= 0x8000);
 

@@ -13,7 +13,7 @@ constexpr int32_t kActorUntil = 37;
 constexpr FxEnding kEnding = {.cap = 300, .rule = FxCap::at_least, .hit_answer = kFxHit};
 constexpr FxOrbSchedule kSchedule = {.form = 20, .grow = 30, .fly = 38, .stop_sparks = 80, .fade = 130, .end = 170};
 
-const FxOrbLook kOrb = {
+const FxOrbShotLook kOrb = {
     .build = FxOrbBuild::blast,
     .textures = {45, 40, 1, 45, 36, 0},
     .glow_radius = 3.0f,
@@ -44,7 +44,7 @@ const FxOrbLook kOrb = {
 
 struct Work {
     EffectWorkHeader header;
-    FxOrbPart orb;
+    FxOrbShotPart orb;
 };
 static_assert(sizeof(Work) <= 0x8000);
 
