@@ -582,3 +582,50 @@ void fx_orb_read_sources(FxOrbShotPart* p) {
     fx_frame_owner_point(0, &p->source_points[0]);
     fx_frame_owner_point(1, &p->source_points[1]);
 }
+
+namespace {
+
+struct OrbShotWork {
+    EffectWorkHeader header;
+    FxOrbShotPart orb;
+};
+static_assert(sizeof(OrbShotWork) <= 0x8000);
+
+}  // namespace
+
+int32_t fx_orb_shot_module_main(void* work, int32_t command, const FxOrbShotModule& m) {
+    auto* w = static_cast<OrbShotWork*>(work);
+    EffectWorkHeader* h = &w->header;
+    if (command >= 0) {
+        std::memset(&w->orb, 0, sizeof w->orb);
+        const int32_t created = fx_orb_create(&w->orb, *m.look);
+        if (created != kFxGoOn) return created;
+        fx_frame_start(h);
+        fx_frame_bind(m.joints, m.joint_count);
+        return kFxGoOn;
+    }
+    const int32_t f = h->frame;
+    fx_frame_tick_camera(h);
+    fx_frame_target_point(h);
+    fx_frame_aim(h);
+    fx_orb_read_sources(&w->orb);
+    if (f <= m.actor_until) {
+        if (m.actor_point >= 0) {
+            fx_frame_owner_point(m.actor_point, &h->actor_point);
+        } else {
+            // A point not found this tick counts where the source read left it.
+            Vec p0 = w->orb.source_points[0], p1 = w->orb.source_points[1];
+            fx_frame_owner_point(0, &p0);
+            fx_frame_owner_point(1, &p1);
+            float y = (p0.y + p1.y) * 0.5f;
+            if (m.actor_raise != 0.0f) y += m.actor_raise;
+            h->actor_point = {(p0.x + p1.x) * 0.5f, y, (p0.z + p1.z) * 0.5f};
+        }
+    }
+    if (f >= m.updates_from) {
+        if (w->orb.phase <= kEffectPhaseFadeLast) fx_orb_update(h, &w->orb);
+        fx_orb_schedule(h, &w->orb, m.schedule, f);
+    }
+    if (w->orb.phase == kEffectPhaseEnded) h->end_state = kEffectEndStateEnded;
+    return fx_frame_tick_end(h, m.ending);
+}

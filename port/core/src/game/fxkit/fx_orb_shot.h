@@ -7,6 +7,7 @@
 // prims on top and lights the head; the blast sorts them at the source's depth
 // and has no light. Main thread only.
 #include <cstdint>
+#include <limits>
 
 #include "port/core/src/game/fxkit/fx_orb_lens.h"
 #include "port/core/src/game/fxkit/fx_family_kinds.h"
@@ -133,3 +134,20 @@ struct FxOrbSchedule {
 void fx_orb_schedule(EffectWorkHeader* h, FxOrbShotPart* part, const FxOrbSchedule& schedule, int32_t frame);
 // The attacker's points 0 and 1 into the part's source points, each read traced.
 void fx_orb_read_sources(FxOrbShotPart* part);
+
+// The main of the orb-shot modules whose work is the orb alone: the attacker's
+// point is the midpoint of its points 0 and 1 (raised by `actor_raise`), or
+// one point of its own, until `actor_until`; the orb updates and keeps its
+// schedule from `updates_from` on.
+struct FxOrbShotModule {
+    const FxOrbShotLook* look;
+    int32_t joints[3];
+    int32_t joint_count;
+    int32_t actor_point;  // -1: the midpoint of points 0 and 1
+    float actor_raise;
+    int32_t actor_until;
+    int32_t updates_from = std::numeric_limits<int32_t>::min();
+    FxOrbSchedule schedule;
+    FxEnding ending;
+};
+int32_t fx_orb_shot_module_main(void* work, int32_t command, const FxOrbShotModule& module);
