@@ -1,49 +1,24 @@
 // b005: b004's stream and impact, later, slower and smaller, from the
 // attacker's point itself; it runs on when a texture is missing.
-#include <cstring>
-
 #include "port/core/src/game/effect/effect_built_modules.h"
-#include "port/core/src/game/fxkit/fx_frame.h"
 #include "port/core/src/game/fxkit/fx_stream_impact.h"
 
 namespace {
 
-struct Work {
-    EffectWorkHeader header;
-    FxStreamPart stream;
-    FxImpactPart impact;
+constexpr FxStreamModule kModule = {
+    .joint = 67,
+    .actor_raise = 0.0f,
+    .stream_from = 15,
+    .impact_from = 60,
+    .floors = {34, 39, 110, 118, 125},
+    .look = {.arc = 8.0f, .flow_speed = 633, .rise_size = 8.0f, .burst_reach = 6.0f, .mote_size_base = 2.0f,
+             .puff_glow_colour = {16, 32, 32, 128}},
+    .stream = {},
+    .impact = {},
+    .refuses_missing_texture = false,
+    .overlay_level = -1,
+    .ending = {.cap = 200, .rule = FxCap::above, .hit_answer = kFxHit},
 };
-static_assert(sizeof(Work) <= 0x8000);
-
-constexpr int32_t kActorJoint = 67;
-constexpr float kActorRaise = 0.0f;
-constexpr int32_t kStreamFrom = 15;
-constexpr int32_t kImpactFrom = 60;
-// The frames from which the schedule raises the stream to 1, 2, 0xFFFE and
-// 0xFFFF, and the impact to 0xFFFF.
-constexpr int32_t kFloors[5] = {34, 39, 110, 118, 125};
-constexpr FxStreamLook kLook = {.arc = 8.0f, .flow_speed = 633, .rise_size = 8.0f, .burst_reach = 6.0f, .mote_size_base = 2.0f, .puff_glow_colour = {16, 32, 32, 128}};
-constexpr FxEnding kEnding = {.cap = 200, .rule = FxCap::above, .hit_answer = kFxHit};
-
-int32_t start(Work* w) {
-    std::memset(&w->stream, 0, sizeof w->stream);
-    std::memset(&w->impact, 0, sizeof w->impact);
-    // A missing texture leaves its prims out; the effect runs on.
-    fx_stream_start(&w->stream, kLook);
-    fx_impact_start(&w->impact, kLook);
-    fx_frame_start(&w->header);
-    fx_frame_bind(&kActorJoint, 1);
-    return kFxGoOn;
-}
-
-void schedule(Work* w, int32_t t) {
-    int32_t& stream = w->stream.phase;
-    if (t >= kFloors[0]) fx_phase_floor(&stream, 1);
-    if (t >= kFloors[1]) fx_phase_floor(&stream, 2);
-    if (t >= kFloors[2]) fx_phase_floor(&stream, kEffectPhaseFadeMiddle);
-    if (t >= kFloors[3]) fx_phase_floor(&stream, kEffectPhaseFadeLast);
-    if (t >= kFloors[4]) fx_phase_floor(&w->impact.phase, kEffectPhaseFadeLast);
-}
 
 }  // namespace
 
@@ -53,18 +28,4 @@ void b005_prolog() {}
 
 void b005_epilog() { fx_release_lights(2); }
 
-int32_t b005_main(void* work, int32_t command) {
-    auto* w = static_cast<Work*>(work);
-    if (command >= 0) return start(w);
-    EffectWorkHeader* h = &w->header;
-    const int32_t t = h->frame;
-    fx_frame_tick_begin(h, kActorRaise);
-    if (t >= kStreamFrom) {
-        if (w->stream.phase <= kEffectPhaseFadeLast) fx_stream_tick(h, &w->stream);
-        if (t >= kImpactFrom && w->impact.phase <= kEffectPhaseFadeLast) fx_impact_tick(h, &w->impact);
-        schedule(w, t);
-    }
-    if (w->stream.phase == kEffectPhaseEnded && w->impact.phase == kEffectPhaseEnded)
-        h->end_state = kEffectEndStateEnded;
-    return fx_frame_tick_end(h, kEnding);
-}
+int32_t b005_main(void* work, int32_t command) { return fx_stream_module_main(work, command, kModule); }

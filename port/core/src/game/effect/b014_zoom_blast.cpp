@@ -325,16 +325,4 @@ void b014_prolog() {}
 
 void b014_epilog() { fx_timeline_light_epilog(); }
 
-int32_t b014_main(void* work, int32_t command) {
-    auto* l = static_cast<Layout*>(work);
-    switch (fx_timeline_command(command)) {
-        case FxTimelineCmd::finish:
-            return kFxTimelineFinished;
-        case FxTimelineCmd::tick:
-            return tick(l);
-        case FxTimelineCmd::start:
-            start(l);
-            return kFxTimelineGoOn;
-    }
-    return kFxTimelineFinished;
-}
+int32_t b014_main(void* work, int32_t command) { return fx_timeline_main<Layout>(work, command, start, tick); }

@@ -19,7 +19,7 @@ constexpr int32_t kActorUntil = 63;
 constexpr FxEnding kEnding = {.cap = 300, .rule = FxCap::at_least, .hit_answer = kFxHit};
 constexpr FxOrbSchedule kSchedule = {.form = -1, .grow = 56, .fly = 60, .stop_sparks = 65, .fade = 120, .end = 160};
 
-const FxOrbLook kOrb = {
+const FxOrbShotLook kOrb = {
     .build = FxOrbBuild::shot,
     .textures = {45, 40, 1, 18, 36, 18},
     .glow_radius = 4.0f,
@@ -86,7 +86,7 @@ struct RisingMotePart {
 
 struct Work {
     EffectWorkHeader header;
-    FxOrbPart orb;
+    FxOrbShotPart orb;
     RisingMotePart motes;
 };
 static_assert(sizeof(Work) <= 0x8000);

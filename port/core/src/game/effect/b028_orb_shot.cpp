@@ -1,21 +1,15 @@
 // b028: grey sparks rise from the attacker's two points, an orb forms above
 // them, flies slowly to where the target stood and bursts there with spikes,
 // ripples of the screen and a point light.
-#include <cstring>
-
 #include "port/core/src/game/effect/effect_built_modules.h"
 #include "port/core/src/game/fxkit/fx_orb_shot.h"
 
 namespace {
 
-constexpr int32_t kOwnerJoints[] = {80, 50};
-constexpr int32_t kUpdatesFrom = 10;
-constexpr int32_t kActorUntil = 55;
-constexpr float kOrbRaise = 12.0f;
 constexpr FxEnding kEnding = {.cap = 300, .rule = FxCap::at_least, .hit_answer = kFxHit};
 constexpr FxOrbSchedule kSchedule = {.form = 40, .grow = 41, .fly = 64, .stop_sparks = 65, .fade = 180, .end = 220};
 
-const FxOrbLook kOrb = {
+constexpr FxOrbShotLook kOrb = {
     .build = FxOrbBuild::shot,
     .textures = {45, 40, 1, 45, 36, 18},
     .glow_radius = 4.0f,
@@ -44,11 +38,15 @@ const FxOrbLook kOrb = {
              .atlas = {1, 1.0f, 1.0f, {0, 0, 0, 0}, {0, 0, 0, 0}, {1, 1, 1, 1}, {1, 1, 1, 1}}},
 };
 
-struct Work {
-    EffectWorkHeader header;
-    FxOrbPart orb;
-};
-static_assert(sizeof(Work) <= 0x8000);
+constexpr FxOrbShotModule kModule = {.look = &kOrb,
+                                     .joints = {80, 50},
+                                     .joint_count = 2,
+                                     .actor_point = -1,
+                                     .actor_raise = 12.0f,
+                                     .actor_until = 55,
+                                     .updates_from = 10,
+                                     .schedule = kSchedule,
+                                     .ending = kEnding};
 
 }  // namespace
 
@@ -58,33 +56,4 @@ void b028_prolog() {}
 
 void b028_epilog() { fx_release_lights(1); }
 
-int32_t b028_main(void* work, int32_t command) {
-    auto* w = static_cast<Work*>(work);
-    EffectWorkHeader* h = &w->header;
-    if (command >= 0) {
-        std::memset(&w->orb, 0, sizeof w->orb);
-        const int32_t created = fx_orb_create(&w->orb, kOrb);
-        if (created != kFxGoOn) return created;
-        fx_frame_start(h);
-        fx_frame_bind(kOwnerJoints, 2);
-        return kFxGoOn;
-    }
-    const int32_t f = h->frame;
-    fx_frame_tick_camera(h);
-    fx_frame_target_point(h);
-    fx_frame_aim(h);
-    fx_orb_read_sources(&w->orb);
-    if (f <= kActorUntil) {
-        // A point not found this tick counts where the source read left it.
-        Vec p0 = w->orb.source_points[0], p1 = w->orb.source_points[1];
-        fx_frame_owner_point(0, &p0);
-        fx_frame_owner_point(1, &p1);
-        h->actor_point = {(p0.x + p1.x) * 0.5f, (p0.y + p1.y) * 0.5f + kOrbRaise, (p0.z + p1.z) * 0.5f};
-    }
-    if (f >= kUpdatesFrom) {
-        if (w->orb.phase <= kEffectPhaseFadeLast) fx_orb_update(h, &w->orb);
-        fx_orb_schedule(h, &w->orb, kSchedule, f);
-    }
-    if (w->orb.phase == kEffectPhaseEnded) h->end_state = kEffectEndStateEnded;
-    return fx_frame_tick_end(h, kEnding);
-}
+int32_t b028_main(void* work, int32_t command) { return fx_orb_shot_module_main(work, command, kModule); }

@@ -1,18 +1,14 @@
 // b032: sparks rise from the attacker's two points, an orb forms between them,
 // flies to the target and blasts there with spikes and ripples of the screen.
-#include <cstring>
-
 #include "port/core/src/game/effect/effect_built_modules.h"
 #include "port/core/src/game/fxkit/fx_orb_shot.h"
 
 namespace {
 
-constexpr int32_t kOwnerJoints[] = {50, 70, 100};
-constexpr int32_t kActorUntil = 86;
 constexpr FxEnding kEnding = {.cap = 300, .rule = FxCap::at_least, .hit_answer = kFxHit};
 constexpr FxOrbSchedule kSchedule = {.form = 35, .grow = 65, .fly = 85, .stop_sparks = 150, .fade = 150, .end = 190};
 
-const FxOrbLook kOrb = {
+constexpr FxOrbShotLook kOrb = {
     .build = FxOrbBuild::blast,
     .textures = {45, 40, 1, 45, 36, 0},
     .glow_radius = 3.0f,
@@ -41,11 +37,14 @@ const FxOrbLook kOrb = {
              .atlas = {2, 128.0f, 64.0f, {64, 96, 64, 0}, {0, 0, 0, 32}, {32, 32, 32, 32}, {32, 32, 32, 32}}},
 };
 
-struct Work {
-    EffectWorkHeader header;
-    FxOrbPart orb;
-};
-static_assert(sizeof(Work) <= 0x8000);
+constexpr FxOrbShotModule kModule = {.look = &kOrb,
+                                     .joints = {50, 70, 100},
+                                     .joint_count = 3,
+                                     .actor_point = -1,
+                                     .actor_raise = 0.0f,
+                                     .actor_until = 86,
+                                     .schedule = kSchedule,
+                                     .ending = kEnding};
 
 }  // namespace
 
@@ -55,31 +54,4 @@ void b032_prolog() {}
 
 void b032_epilog() { fx_release_lights(1); }
 
-int32_t b032_main(void* work, int32_t command) {
-    auto* w = static_cast<Work*>(work);
-    EffectWorkHeader* h = &w->header;
-    if (command >= 0) {
-        std::memset(&w->orb, 0, sizeof w->orb);
-        const int32_t created = fx_orb_create(&w->orb, kOrb);
-        if (created != kFxGoOn) return created;
-        fx_frame_start(h);
-        fx_frame_bind(kOwnerJoints, 3);
-        return kFxGoOn;
-    }
-    const int32_t f = h->frame;
-    fx_frame_tick_camera(h);
-    fx_frame_target_point(h);
-    fx_frame_aim(h);
-    fx_orb_read_sources(&w->orb);
-    if (f <= kActorUntil) {
-        // A point not found this tick counts where the source read left it.
-        Vec p0 = w->orb.source_points[0], p1 = w->orb.source_points[1];
-        fx_frame_owner_point(0, &p0);
-        fx_frame_owner_point(1, &p1);
-        h->actor_point = {(p0.x + p1.x) * 0.5f, (p0.y + p1.y) * 0.5f, (p0.z + p1.z) * 0.5f};
-    }
-    if (w->orb.phase <= kEffectPhaseFadeLast) fx_orb_update(h, &w->orb);
-    fx_orb_schedule(h, &w->orb, kSchedule, f);
-    if (w->orb.phase == kEffectPhaseEnded) h->end_state = kEffectEndStateEnded;
-    return fx_frame_tick_end(h, kEnding);
-}
+int32_t b032_main(void* work, int32_t command) { return fx_orb_shot_module_main(work, command, kModule); }

@@ -1,19 +1,14 @@
 // b034: b032's orb blast in red from one joint of the attacker, with four-cell
 // sparks and a faster schedule.
-#include <cstring>
-
 #include "port/core/src/game/effect/effect_built_modules.h"
 #include "port/core/src/game/fxkit/fx_orb_shot.h"
 
 namespace {
 
-constexpr int32_t kOwnerJoints[] = {100, 100, 100};
-constexpr int32_t kOrbPoint = 2;
-constexpr int32_t kActorUntil = 37;
 constexpr FxEnding kEnding = {.cap = 300, .rule = FxCap::at_least, .hit_answer = kFxHit};
 constexpr FxOrbSchedule kSchedule = {.form = 20, .grow = 30, .fly = 38, .stop_sparks = 80, .fade = 130, .end = 170};
 
-const FxOrbLook kOrb = {
+constexpr FxOrbShotLook kOrb = {
     .build = FxOrbBuild::blast,
     .textures = {45, 40, 1, 45, 36, 0},
     .glow_radius = 3.0f,
@@ -42,11 +37,14 @@ const FxOrbLook kOrb = {
              .atlas = {4, 128.0f, 64.0f, {96, 32, 64, 0}, {0, 32, 0, 32}, {32, 32, 32, 32}, {32, 32, 32, 32}}},
 };
 
-struct Work {
-    EffectWorkHeader header;
-    FxOrbPart orb;
-};
-static_assert(sizeof(Work) <= 0x8000);
+constexpr FxOrbShotModule kModule = {.look = &kOrb,
+                                     .joints = {100, 100, 100},
+                                     .joint_count = 3,
+                                     .actor_point = 2,
+                                     .actor_raise = 0.0f,
+                                     .actor_until = 37,
+                                     .schedule = kSchedule,
+                                     .ending = kEnding};
 
 }  // namespace
 
@@ -56,25 +54,4 @@ void b034_prolog() {}
 
 void b034_epilog() { fx_release_lights(1); }
 
-int32_t b034_main(void* work, int32_t command) {
-    auto* w = static_cast<Work*>(work);
-    EffectWorkHeader* h = &w->header;
-    if (command >= 0) {
-        std::memset(&w->orb, 0, sizeof w->orb);
-        const int32_t created = fx_orb_create(&w->orb, kOrb);
-        if (created != kFxGoOn) return created;
-        fx_frame_start(h);
-        fx_frame_bind(kOwnerJoints, 3);
-        return kFxGoOn;
-    }
-    const int32_t f = h->frame;
-    fx_frame_tick_camera(h);
-    fx_frame_target_point(h);
-    fx_frame_aim(h);
-    fx_orb_read_sources(&w->orb);
-    if (f <= kActorUntil) fx_frame_owner_point(kOrbPoint, &h->actor_point);
-    if (w->orb.phase <= kEffectPhaseFadeLast) fx_orb_update(h, &w->orb);
-    fx_orb_schedule(h, &w->orb, kSchedule, f);
-    if (w->orb.phase == kEffectPhaseEnded) h->end_state = kEffectEndStateEnded;
-    return fx_frame_tick_end(h, kEnding);
-}
+int32_t b034_main(void* work, int32_t command) { return fx_orb_shot_module_main(work, command, kModule); }

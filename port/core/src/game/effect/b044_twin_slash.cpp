@@ -58,14 +58,7 @@ static_assert(sizeof(Layout) == kWorkSize);
 
 void start(Layout* l) {
     fx_timeline_start(l, kDesc);
-    FxGroundBurst& g = l->ground;
-    g.kind = static_cast<uint32_t>(fx_arena());
-    g.mask = l->head.owner;
-    g.facing = l->head.facing;
-    g.trigger_frame[0] = kFirstDust;
-    g.style[0] = 1;
-    g.trigger_frame[1] = kSecondDust;
-    g.style[1] = 2;
+    fx_ground_burst_start(&l->ground, l->head, kFirstDust, 1, kSecondDust, 2);
 }
 
 void stroke(Layout* l, uint8_t rail_a, uint8_t rail_b) {
@@ -215,16 +208,4 @@ void b044_prolog() {}
 
 void b044_epilog() { fx_timeline_light_epilog(); }
 
-int32_t b044_main(void* work, int32_t command) {
-    auto* l = static_cast<Layout*>(work);
-    switch (fx_timeline_command(command)) {
-        case FxTimelineCmd::finish:
-            return kFxTimelineFinished;
-        case FxTimelineCmd::tick:
-            return tick(l);
-        case FxTimelineCmd::start:
-            start(l);
-            return kFxTimelineGoOn;
-    }
-    return kFxTimelineFinished;
-}
+int32_t b044_main(void* work, int32_t command) { return fx_timeline_main<Layout>(work, command, start, tick); }

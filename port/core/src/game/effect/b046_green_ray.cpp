@@ -24,61 +24,28 @@ struct Work {
 };
 static_assert(sizeof(Work) <= 0x8000);
 
-void ray_create(FxRayPart* r) {
-    const int32_t textures[3] = {49, 37, 2};
-    uint32_t handles[3];
-    fx_textures_take(handles, textures, 3);
-    r->tube_tex = handles[0], r->spark_tex = handles[1], r->aux_tex = handles[2];
-    r->tick = 0, r->phase = kFxRayDisc, r->schedule = 0;
-    r->arrival_scale = 2.5f;
-    r->fade = 0;
-    r->tube_len = 0, r->tube_len_step = 2048;
-    r->tube_radius_base = r->tube_radius = 3.0f;
-    r->tube_scroll[0] = 1, r->tube_scroll[1] = 16;
-    r->tube_tex_size[0] = r->tube_tex_size[1] = 128;
-    r->tube_cell[0] = 16, r->tube_cell[1] = 32;
-    r->tube_near_color = {32, 128, 16, 128}, r->tube_far_color = {32, 128, 0, 128};
-    r->core_len = 0, r->core_len_step = 2048;
-    r->core_width_base = r->core_width = 2.0f;
-    r->core_glow_factor = 5.0f;
-    r->core_color = {112, 128, 112, 128}, r->core_edge_color = {32, 128, 0, 128};
-    for (float& radius : r->disc_radius) radius = 0.0f;
-    r->disc_full[0] = 5.0f, r->disc_full[1] = 16.0f;
-    r->disc_color = {208, 255, 208, 255};
-    r->disc_alpha_base = 255;
-    r->disc_rim_color[0] = 32, r->disc_rim_color[1] = 255, r->disc_rim_color[2] = 0;
-    r->disc_rim_alpha = r->disc_rim_alpha_base = 128;
-    r->disc_flicker_angle = 0x800, r->disc_flicker_scale = 1.05f;
-    r->disc_growth = 0, r->disc_growth_step = 512;
-    for (int32_t i = 0; i < kFxRayRings; ++i) r->ring_life[i] = -4096 * i, r->ring_radius[i] = 4.0f;
-    r->ring_step = 1280;
-    r->ring_width_base[0] = r->ring_width[0] = 1.0f;
-    r->ring_width_base[1] = r->ring_width[1] = 2.0f;
-    r->ring_mid_color = {112, 128, 96, 128}, r->ring_mid_alpha_base = 128;
-    r->ring_edge_color = {32, 128, 0, 128}, r->ring_edge_alpha_base = 128;
-    r->ring_flicker_angle = 0;
-    r->burst_growth[0] = r->burst_growth[1] = 0;
-    r->burst_growth_step = 4096, r->burst_spin = 512;
-    r->burst_radius_full = 32.0f;
-    r->burst_width_base[0] = 0.5f, r->burst_width_base[1] = 2.0f;
-    r->burst_radius[0] = 32.0f, r->burst_radius[1] = 80.0f;
-    const float widths[4] = {0.5f, 1.25f, 2.0f, 5.0f};
-    std::memcpy(r->burst_width, widths, sizeof widths);
-    const uint8_t colours[12] = {112, 112, 128, 128, 112, 112, 64, 64, 255, 255, 0, 0};
-    std::memcpy(r->burst_colors, colours, sizeof colours);
-    r->burst_alpha = r->burst_alpha_base = 255;
-    r->shock_radius_full = 48.0f, r->shock_band_full = 3.0f;
-    for (int32_t k = 0; k < kFxRayShocks; ++k) {
-        r->shock_outer_r[k] = 96, r->shock_outer_g[k] = 128, r->shock_outer_b[k] = 64;
-        r->shock_inner_r[k] = 32, r->shock_inner_g[k] = 255, r->shock_inner_b[k] = 0;
-        r->shock_alpha[k] = 128;
-        r->shock_progress[k] = 0;
-    }
-    r->shock_flicker_angle = 1365;
-    r->shock_step = 1024;
-    r->light_level = 0, r->light_slot = kFxLightSlot, r->light_flags = 4;
-    r->light_color[0] = 32, r->light_color[1] = 255, r->light_color[2] = 0;
-}
+constexpr FxRayLook kRay = {
+    .tube_near_color = {32, 128, 16, 128},
+    .tube_far_color = {32, 128, 0, 128},
+    .core_glow_factor = 5.0f,
+    .core_color = {112, 128, 112, 128},
+    .core_edge_color = {32, 128, 0, 128},
+    .disc_color = {208, 255, 208, 255},
+    .disc_rim_color = {32, 255, 0},
+    .ring_radius = 4.0f,
+    .ring_width = {1.0f, 2.0f},
+    .ring_mid_color = {112, 128, 96, 128},
+    .ring_edge_color = {32, 128, 0, 128},
+    .burst_radius_full = 32.0f,
+    .burst_width_base = {0.5f, 2.0f},
+    .burst_radius = {32.0f, 80.0f},
+    .burst_width = {0.5f, 1.25f, 2.0f, 5.0f},
+    .burst_colors = {112, 112, 128, 128, 112, 112, 64, 64, 255, 255, 0, 0},
+    .shock_radius_full = 48.0f,
+    .shock_outer_rgb = {96, 128, 64},
+    .shock_inner_rgb = {32, 255, 0},
+    .light_rgb = {32, 255, 0},
+};
 
 }  // namespace
 
@@ -94,7 +61,7 @@ int32_t b046_main(void* work, int32_t command) {
     if (command >= 0) {
         std::memset(&w->ray, 0, sizeof w->ray);
         std::memset(&w->streaks, 0, sizeof w->streaks);
-        ray_create(&w->ray);
+        fx_ray_create(&w->ray, kRay);
         fx_converge_init(&w->streaks, kStreaks);
         fx_frame_start(h);
         fx_frame_bind(kOwnerJoints, 1);

@@ -60,14 +60,7 @@ static_assert(sizeof(Layout) == kWorkSize);
 void start(Layout* l) {
     fx_timeline_start(l, kDesc);
     fx_camera_shake_save(&l->shake);
-    FxGroundBurst& g = l->ground;
-    g.kind = static_cast<uint32_t>(fx_arena());
-    g.mask = l->head.owner;
-    g.facing = l->head.facing;
-    g.trigger_frame[0] = kFirstDust;
-    g.style[0] = 1;
-    g.trigger_frame[1] = kSecondDust;
-    g.style[1] = 0;
+    fx_ground_burst_start(&l->ground, l->head, kFirstDust, 1, kSecondDust, 0);
 }
 
 Vec aim(const Layout* l) {
@@ -238,16 +231,4 @@ void b047_prolog() {}
 // aborted while it shines would otherwise leave it lit.
 void b047_epilog() { fx_timeline_light_epilog(); }
 
-int32_t b047_main(void* work, int32_t command) {
-    auto* l = static_cast<Layout*>(work);
-    switch (fx_timeline_command(command)) {
-        case FxTimelineCmd::finish:
-            return kFxTimelineFinished;
-        case FxTimelineCmd::tick:
-            return tick(l);
-        case FxTimelineCmd::start:
-            start(l);
-            return kFxTimelineGoOn;
-    }
-    return kFxTimelineFinished;
-}
+int32_t b047_main(void* work, int32_t command) { return fx_timeline_main<Layout>(work, command, start, tick); }

@@ -48,14 +48,7 @@ static_assert(sizeof(Work) == kWorkSize);
 
 void start(Work* w) {
     fx_timeline_start(w, kDesc);
-    FxGroundBurst& g = w->ground;
-    g.kind = static_cast<uint32_t>(fx_arena());
-    g.mask = w->head.owner;
-    g.facing = w->head.facing;
-    g.trigger_frame[0] = kFirstDust;
-    g.style[0] = 1;
-    g.trigger_frame[1] = kSecondDust;
-    g.style[1] = 0;
+    fx_ground_burst_start(&w->ground, w->head, kFirstDust, 1, kSecondDust, 0);
 }
 
 float spread(int32_t range, float bias) { return static_cast<float>(fx_rnd(range) - range / 2) / 100.0f + bias; }
@@ -167,16 +160,4 @@ void b064_prolog() {}
 
 void b064_epilog() { fx_timeline_light_epilog(); }
 
-int32_t b064_main(void* work, int32_t command) {
-    auto* w = static_cast<Work*>(work);
-    switch (fx_timeline_command(command)) {
-        case FxTimelineCmd::finish:
-            return kFxTimelineFinished;
-        case FxTimelineCmd::tick:
-            return tick(w);
-        case FxTimelineCmd::start:
-            start(w);
-            return kFxTimelineGoOn;
-    }
-    return kFxTimelineFinished;
-}
+int32_t b064_main(void* work, int32_t command) { return fx_timeline_main<Work>(work, command, start, tick); }

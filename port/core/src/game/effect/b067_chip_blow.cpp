@@ -62,14 +62,7 @@ static_assert(sizeof(Work) == kWorkSize);
 void start(Work* w) {
     fx_timeline_start(w, kDesc);
     w->m.tex[kHandles - 1] = w->m.tex[kHandles - 2];
-    FxGroundBurst& g = w->m.ground;
-    g.kind = static_cast<uint32_t>(fx_arena());
-    g.mask = w->m.head.owner;
-    g.facing = w->m.head.facing;
-    g.trigger_frame[0] = kFirstDust;
-    g.style[0] = 1;
-    g.trigger_frame[1] = kSecondDust;
-    g.style[1] = 0;
+    fx_ground_burst_start(&w->m.ground, w->m.head, kFirstDust, 1, kSecondDust, 0);
 }
 
 void arm_trail(Work* w) {
@@ -198,16 +191,4 @@ void b067_prolog() {}
 
 void b067_epilog() { fx_timeline_light_epilog(); }
 
-int32_t b067_main(void* work, int32_t command) {
-    auto* w = static_cast<Work*>(work);
-    switch (fx_timeline_command(command)) {
-        case FxTimelineCmd::finish:
-            return kFxTimelineFinished;
-        case FxTimelineCmd::tick:
-            return tick(w);
-        case FxTimelineCmd::start:
-            start(w);
-            return kFxTimelineGoOn;
-    }
-    return kFxTimelineFinished;
-}
+int32_t b067_main(void* work, int32_t command) { return fx_timeline_main<Work>(work, command, start, tick); }

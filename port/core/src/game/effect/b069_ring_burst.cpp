@@ -70,14 +70,7 @@ static_assert(sizeof(Work) == kWorkSize);
 
 void start(Work* w) {
     fx_timeline_start(w, kDesc);
-    FxGroundBurst& g = w->m.ground;
-    g.kind = static_cast<uint32_t>(fx_arena());
-    g.mask = w->m.head.owner;
-    g.facing = w->m.head.facing;
-    g.trigger_frame[0] = kFirstDust;
-    g.style[0] = 1;
-    g.trigger_frame[1] = kSecondDust;
-    g.style[1] = 0;
+    fx_ground_burst_start(&w->m.ground, w->m.head, kFirstDust, 1, kSecondDust, 0);
 }
 
 void arm_trail(Work* w) {
@@ -235,16 +228,4 @@ void b069_prolog() {}
 
 void b069_epilog() { fx_timeline_light_epilog(); }
 
-int32_t b069_main(void* work, int32_t command) {
-    auto* w = static_cast<Work*>(work);
-    switch (fx_timeline_command(command)) {
-        case FxTimelineCmd::finish:
-            return kFxTimelineFinished;
-        case FxTimelineCmd::tick:
-            return tick(w);
-        case FxTimelineCmd::start:
-            start(w);
-            return kFxTimelineGoOn;
-    }
-    return kFxTimelineFinished;
-}
+int32_t b069_main(void* work, int32_t command) { return fx_timeline_main<Work>(work, command, start, tick); }

@@ -55,14 +55,7 @@ static_assert(sizeof(Work) == kWorkSize);
 void start(Work* w) {
     fx_timeline_start(w, kDesc);
     w->tex[kSpareCopy] = w->tex[kSpareTex];
-    FxGroundBurst& g = w->ground;
-    g.kind = static_cast<uint32_t>(fx_arena());
-    g.mask = w->head.owner;
-    g.facing = w->head.facing;
-    g.trigger_frame[0] = kFirstDust;
-    g.style[0] = 1;
-    g.trigger_frame[1] = kSecondDust;
-    g.style[1] = 0;
+    fx_ground_burst_start(&w->ground, w->head, kFirstDust, 1, kSecondDust, 0);
     fx_camera_shake_save(&w->shake);
 }
 
@@ -250,16 +243,4 @@ void b070_prolog() {}
 
 void b070_epilog() { fx_timeline_light_epilog(); }
 
-int32_t b070_main(void* work, int32_t command) {
-    auto* w = static_cast<Work*>(work);
-    switch (fx_timeline_command(command)) {
-        case FxTimelineCmd::finish:
-            return kFxTimelineFinished;
-        case FxTimelineCmd::tick:
-            return tick(w);
-        case FxTimelineCmd::start:
-            start(w);
-            return kFxTimelineGoOn;
-    }
-    return kFxTimelineFinished;
-}
+int32_t b070_main(void* work, int32_t command) { return fx_timeline_main<Work>(work, command, start, tick); }

@@ -176,16 +176,4 @@ void b074_prolog() {}
 
 void b074_epilog() { fx_timeline_light_epilog(); }
 
-int32_t b074_main(void* work, int32_t command) {
-    auto* w = static_cast<Work*>(work);
-    switch (fx_timeline_command(command)) {
-        case FxTimelineCmd::finish:
-            return kFxTimelineFinished;
-        case FxTimelineCmd::tick:
-            return tick(w);
-        case FxTimelineCmd::start:
-            start(w);
-            return kFxTimelineGoOn;
-    }
-    return kFxTimelineFinished;
-}
+int32_t b074_main(void* work, int32_t command) { return fx_timeline_main<Work>(work, command, start, tick); }

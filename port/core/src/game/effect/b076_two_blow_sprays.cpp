@@ -61,14 +61,7 @@ static_assert(sizeof(Work) == kWorkSize);
 
 void start(Work* w) {
     fx_timeline_start(w, kDesc);
-    FxGroundBurst& g = w->ground;
-    g.kind = static_cast<uint32_t>(fx_arena());
-    g.mask = w->head.owner;
-    g.facing = w->head.facing;
-    g.trigger_frame[0] = kFirstDust;
-    g.style[0] = 1;
-    g.trigger_frame[1] = kSecondDust;
-    g.style[1] = 0;
+    fx_ground_burst_start(&w->ground, w->head, kFirstDust, 1, kSecondDust, 0);
 }
 
 float aim_atan2(float y, float x) {
@@ -197,16 +190,4 @@ void b076_prolog() {}
 
 void b076_epilog() { fx_timeline_light_epilog(); }
 
-int32_t b076_main(void* work, int32_t command) {
-    auto* w = static_cast<Work*>(work);
-    switch (fx_timeline_command(command)) {
-        case FxTimelineCmd::finish:
-            return kFxTimelineFinished;
-        case FxTimelineCmd::tick:
-            return tick(w);
-        case FxTimelineCmd::start:
-            start(w);
-            return kFxTimelineGoOn;
-    }
-    return kFxTimelineFinished;
-}
+int32_t b076_main(void* work, int32_t command) { return fx_timeline_main<Work>(work, command, start, tick); }

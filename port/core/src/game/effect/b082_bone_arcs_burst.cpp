@@ -53,43 +53,16 @@ struct Work {
 };
 static_assert(sizeof(Work) <= 0x8000);
 
-template <int32_t N>
-void strands(FxStrandBundlePart<N>* s, int32_t step, int32_t gap, float radius, float width, uint8_t alpha) {
-    for (int32_t i = 0; i < N; ++i) s->progress[i] = -(0x4000 * i / N), s->laps[i] = 0;
-    s->speed = step, s->spacing = gap, s->radius = radius, s->width = width;
-    s->rgb[0] = s->rgb[1] = s->rgb[2] = 128;
-    s->alpha_max = alpha;
-}
-
-int32_t burst_create(EffectWorkHeader* h, FxChargeBurstPart* p) {
-    const int32_t textures[4] = {1, 37, 36, 23};
-    uint32_t handles[4];
-    const int all = fx_textures_take(handles, textures, 4);
-    p->extra_tex = handles[0], p->sphere_tex = handles[1], p->streak_tex = handles[2], p->extra_tex2 = handles[3];
-    h->root_scale = {1.0f, 1.0f, 1.0f};
-    p->tick = 0, p->phase = 0, p->end_fade = 0, p->fade_step = 1024;
-    strands(&p->burst, 1152, 768, 60.0f, 0.6f, 96);
-    strands(&p->gather, 1152, 848, 20.0f, 0.3f, 96);
-    const FxRgba core = {223, 239, 255, 128}, rim = {0, 32, 255, 128};
-    p->halo.size[0] = 6.0f, p->halo.size[1] = 12.0f;
-    p->halo.halo_factor = 2.0f, p->halo.flicker_angle = 2048, p->halo.flicker_scale = 1.05f;
-    p->halo.ramp[0] = p->halo.ramp[1] = 0, p->halo.ramp_speed = 4096;
-    p->halo.core_rgba = core, p->halo.edge_rgba = rim;
-    for (int32_t k = 0; k < kFxClusterDiscs; ++k) p->pop.size[k] = 10.0f, p->pop.progress[k] = -1024 * k, p->pop.laps[k] = 0;
-    p->pop.halo_factor = 2.0f, p->pop.flicker_angle = 2048, p->pop.flicker_scale = 1.05f;
-    p->pop.speed = 1536;
-    p->pop.core_rgba = core, p->pop.edge_rgba = rim;
-    for (int32_t i = 0; i < kFxRainStreaks; ++i) p->rain.progress[i] = -1024 * i, p->rain.laps[i] = 0;
-    p->rain.speed = 1104, p->rain.spacing = 896, p->rain.radius = 32.0f, p->rain.width = 4.0f;
-    p->rain.rgb[0] = p->rain.rgb[1] = p->rain.rgb[2] = 128, p->rain.alpha_max = 96;
-    p->sphere = {.ramp = 0, .ramp_speed = 4096, .fade = 0, .spin = 512, .base_width = 0.5f, .tip_width = 1.0f,
-                 .length = 30.0f, .core_rgb = {112, 120, 128}, .tip_rgb = {16, 64, 255}, .alpha = 255, .unused0 = 0};
-    p->shock = {.inner_size = 80.0f, .band_size = 8.0f, .outer_rgb = {96, 112, 128}, .inner_rgb = {16, 64, 128},
-                .alpha_max = 128, .unused0 = 0, .spin = 1024, .ramp = 0, .ramp_speed = 512};
-    p->light_level = 0, p->light_travel = 0, p->light_slot = kFxLightSlot, p->light_flags = 4;
-    p->light_color[0] = 32, p->light_color[1] = 64, p->light_color[2] = 255;
-    return all ? kFxGoOn : kFxFinished;
-}
+constexpr FxChargeBurstLook kBurst = {.gather_radius = 20.0f,
+                                      .halo_size = {6.0f, 12.0f},
+                                      .halo_factor = 2.0f,
+                                      .halo_ramp_speed = 4096,
+                                      .pop_size = 10.0f,
+                                      .rain_speed = 1104,
+                                      .rain_spacing = 896,
+                                      .sphere_base_width = 0.5f,
+                                      .sphere_tip_width = 1.0f,
+                                      .sphere_length = 30.0f};
 
 // Binds each arc's two points to the joints of its bone segment `first + step * k`.
 void bind_arcs(const BoneArcPart& a, int64_t first, int64_t step) {
@@ -223,7 +196,7 @@ int32_t b082_main(void* work, int32_t command) {
     if (command >= 0) {
         std::memset(&p, 0, sizeof p);
         std::memset(&w->arcs, 0, sizeof w->arcs);
-        int32_t created = burst_create(h, &p);
+        int32_t created = fx_charge_burst_create(h, &p, kBurst);
         if (created != kFxGoOn) return created;
         created = arcs_create(h, &w->arcs);
         if (created != kFxGoOn) return created;

@@ -184,15 +184,5 @@ void b086_prolog() {}
 void b086_epilog() { fx_timeline_light_epilog(); }
 
 int32_t b086_main(void* work, int32_t command) {
-    auto* w = static_cast<Work*>(work);
-    switch (fx_timeline_command(command)) {
-        case FxTimelineCmd::finish:
-            return kFxTimelineFinished;
-        case FxTimelineCmd::tick:
-            return tick(w);
-        case FxTimelineCmd::start:
-            fx_timeline_start(work, kDesc);
-            return kFxTimelineGoOn;
-    }
-    return kFxTimelineFinished;
+    return fx_timeline_main<Work>(work, command, [](Work* w) { fx_timeline_start(w, kDesc); }, tick);
 }

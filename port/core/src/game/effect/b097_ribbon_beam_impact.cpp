@@ -240,16 +240,4 @@ void b097_prolog() {}
 
 void b097_epilog() { fx_timeline_light_epilog(); }
 
-int32_t b097_main(void* work, int32_t command) {
-    auto* l = static_cast<Layout*>(work);
-    switch (fx_timeline_command(command)) {
-    case FxTimelineCmd::finish:
-        return kFxTimelineFinished;
-    case FxTimelineCmd::start:
-        start(l);
-        return kFxTimelineGoOn;
-    case FxTimelineCmd::tick:
-        break;
-    }
-    return tick(l);
-}
+int32_t b097_main(void* work, int32_t command) { return fx_timeline_main<Layout>(work, command, start, tick); }

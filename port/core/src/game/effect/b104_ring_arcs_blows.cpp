@@ -277,16 +277,4 @@ void b104_prolog() {}
 
 void b104_epilog() { fx_timeline_light_epilog(); }
 
-int32_t b104_main(void* work, int32_t command) {
-    auto* l = static_cast<Layout*>(work);
-    switch (fx_timeline_command(command)) {
-    case FxTimelineCmd::finish:
-        return kFxTimelineFinished;
-    case FxTimelineCmd::start:
-        start(l);
-        return kFxTimelineGoOn;
-    case FxTimelineCmd::tick:
-        break;
-    }
-    return tick(l);
-}
+int32_t b104_main(void* work, int32_t command) { return fx_timeline_main<Layout>(work, command, start, tick); }

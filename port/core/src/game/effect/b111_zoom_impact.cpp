@@ -48,14 +48,7 @@ static_assert(sizeof(Layout) == kWorkSize);
 
 void start(Layout* l) {
     fx_timeline_start(l, kDesc);
-    FxGroundBurst& g = l->burst;
-    g.kind = static_cast<uint32_t>(fx_arena());
-    g.mask = l->head.owner;
-    g.facing = l->head.facing;
-    g.trigger_frame[0] = 15;
-    g.style[0] = 1;
-    g.trigger_frame[1] = 36;
-    g.style[1] = 3;
+    fx_ground_burst_start(&l->burst, l->head, 15, 1, 36, 3);
     fx_camera_shake_save(&l->shake);
 }
 
@@ -199,16 +192,4 @@ void b111_prolog() {}
 
 void b111_epilog() { fx_timeline_light_epilog(); }
 
-int32_t b111_main(void* work, int32_t command) {
-    auto* l = static_cast<Layout*>(work);
-    switch (fx_timeline_command(command)) {
-    case FxTimelineCmd::finish:
-        return kFxTimelineFinished;
-    case FxTimelineCmd::start:
-        start(l);
-        return kFxTimelineGoOn;
-    case FxTimelineCmd::tick:
-        break;
-    }
-    return tick(l);
-}
+int32_t b111_main(void* work, int32_t command) { return fx_timeline_main<Layout>(work, command, start, tick); }

@@ -529,10 +529,10 @@ void update(EffectWorkHeader* h, TriOrbPart* p) {
         }
     }
     ++p->count;
-    // Two of the three sets run out together; all three (which these values
-    // never bring) end it as well.
+    // Exactly two of the three sets run out together; with these values the
+    // sparks never finish on the update on which the rays do.
     const int32_t ended = (sparks_done == kSparks) + (rays_done == kRays) + (puffs_done == kPuffs);
-    if (ended >= 2) {
+    if (ended == 2) {
         p->phase = kEnded;
         h->hit = 0;
     }
@@ -579,8 +579,8 @@ int32_t b115_main(void* work, int32_t command) {
     EffectWorkHeader* h = &w->header;
     TriOrbPart* p = &w->part;
     if (command >= 0) {
-        // A camera that is not there leaves the saved points at the origin.
-        p->eye_saved = p->interest_saved = {0.0f, 0.0f, 0.0f};
+        // A camera that is not there leaves the saved points as they were; it
+        // then takes none of them back either.
         fx_host().camera_slot_eye(kCameraSlot, &p->eye_saved);
         fx_host().camera_slot_interest(kCameraSlot, &p->interest_saved);
         init(p);

@@ -33,7 +33,7 @@ const FxVolleyLook kLook = {
 };
 
 // The shake fades from 8 to nothing over its 50 frames.
-void camera_move(FxVolleyPart* p, int32_t f) {
+void camera_move(FxLimbVolleyPart* p, int32_t f) {
     const FxHost& host = fx_host();
     Vec* cam = p->camera;
     if (f < kShakeFrom || f > kShakeTo) {
@@ -63,7 +63,7 @@ void b124_epilog() {
 int32_t b124_main(void* work, int32_t command) {
     auto* w = static_cast<FxVolleyWork*>(work);
     EffectWorkHeader* h = &w->header;
-    FxVolleyPart* p = &w->part;
+    FxLimbVolleyPart* p = &w->part;
     if (command >= 0) {
         Vec eye = {}, interest = {};
         fx_host().camera_slot_eye(kCameraSlot, &eye);

@@ -38,7 +38,7 @@ void b126_epilog() { fx_release_lights(1); }
 int32_t b126_main(void* work, int32_t command) {
     auto* w = static_cast<FxVolleyWork*>(work);
     EffectWorkHeader* h = &w->header;
-    FxVolleyPart* p = &w->part;
+    FxLimbVolleyPart* p = &w->part;
     if (command >= 0) {
         fx_volley_part_init(p, kLook);
         fx_frame_start(h);

@@ -223,15 +223,5 @@ void b138_prolog() {}
 void b138_epilog() { fx_timeline_light_epilog(); }
 
 int32_t b138_main(void* work, int32_t command) {
-    auto* l = static_cast<Layout*>(work);
-    switch (fx_timeline_command(command)) {
-    case FxTimelineCmd::finish:
-        return kFxTimelineFinished;
-    case FxTimelineCmd::start:
-        fx_timeline_start(l, kDesc);
-        return kFxTimelineGoOn;
-    case FxTimelineCmd::tick:
-        break;
-    }
-    return tick(l);
+    return fx_timeline_main<Layout>(work, command, [](Layout* l) { fx_timeline_start(l, kDesc); }, tick);
 }

@@ -46,14 +46,7 @@ static_assert(sizeof(Layout) == kWorkSize);
 
 void start(Layout* l) {
     fx_timeline_start(l, kDesc);
-    FxGroundBurst& g = l->burst;
-    g.kind = static_cast<uint32_t>(fx_arena());
-    g.mask = l->head.owner;
-    g.facing = l->head.facing;
-    g.trigger_frame[0] = kRibbonTick;
-    g.style[0] = 1;
-    g.trigger_frame[1] = kSecondDust;
-    g.style[1] = 0;
+    fx_ground_burst_start(&l->burst, l->head, kRibbonTick, 1, kSecondDust, 0);
 }
 
 void arm_ribbon(Layout* l) {
@@ -191,16 +184,4 @@ void b154_prolog() {}
 
 void b154_epilog() { fx_timeline_light_epilog(); }
 
-int32_t b154_main(void* work, int32_t command) {
-    auto* l = static_cast<Layout*>(work);
-    switch (fx_timeline_command(command)) {
-    case FxTimelineCmd::finish:
-        return kFxTimelineFinished;
-    case FxTimelineCmd::start:
-        start(l);
-        return kFxTimelineGoOn;
-    case FxTimelineCmd::tick:
-        break;
-    }
-    return tick(l);
-}
+int32_t b154_main(void* work, int32_t command) { return fx_timeline_main<Layout>(work, command, start, tick); }

@@ -48,14 +48,7 @@ float even_step(int32_t n) { return static_cast<float>(fx_rnd(n) * 200 - n * 100
 
 void start(Layout* l) {
     fx_timeline_start(l, kDesc);
-    FxGroundBurst& g = l->burst;
-    g.kind = static_cast<uint32_t>(fx_arena());
-    g.mask = l->head.owner;
-    g.facing = l->head.facing;
-    g.trigger_frame[0] = kBehindTick;
-    g.style[0] = kFanAway;
-    g.trigger_frame[1] = kBeforeTick;
-    g.style[1] = kFanTowards;
+    fx_ground_burst_start(&l->burst, l->head, kBehindTick, kFanAway, kBeforeTick, kFanTowards);
 }
 
 FxBolt* bolt(Layout* l, uint8_t life, uint8_t points, uint8_t steps) {
@@ -188,16 +181,4 @@ void b155_prolog() {}
 
 void b155_epilog() { fx_timeline_light_epilog(); }
 
-int32_t b155_main(void* work, int32_t command) {
-    auto* l = static_cast<Layout*>(work);
-    switch (fx_timeline_command(command)) {
-    case FxTimelineCmd::finish:
-        return kFxTimelineFinished;
-    case FxTimelineCmd::start:
-        start(l);
-        return kFxTimelineGoOn;
-    case FxTimelineCmd::tick:
-        break;
-    }
-    return tick(l);
-}
+int32_t b155_main(void* work, int32_t command) { return fx_timeline_main<Layout>(work, command, start, tick); }

@@ -59,14 +59,7 @@ float hundredths(int32_t v) { return static_cast<float>(v) / 100.0f; }
 
 void start(Layout* l) {
     fx_timeline_start(l, kDesc);
-    FxGroundBurst& g = l->w.dust;
-    g.kind = static_cast<uint32_t>(fx_arena());
-    g.mask = l->w.head.owner;
-    g.facing = l->w.head.facing;
-    g.trigger_frame[0] = kFirstDust;
-    g.style[0] = kDustWideRing;
-    g.trigger_frame[1] = kSecondDust;
-    g.style[1] = kDustWideRing;
+    fx_ground_burst_start(&l->w.dust, l->w.head, kFirstDust, kDustWideRing, kSecondDust, kDustWideRing);
     fx_camera_shake_save(&l->w.shake);
 }
 
@@ -266,16 +259,4 @@ void b160_prolog() {}
 
 void b160_epilog() { fx_timeline_light_epilog(); }
 
-int32_t b160_main(void* work, int32_t command) {
-    auto* l = static_cast<Layout*>(work);
-    switch (fx_timeline_command(command)) {
-        case FxTimelineCmd::finish:
-            return kFxTimelineFinished;
-        case FxTimelineCmd::tick:
-            return tick(l);
-        case FxTimelineCmd::start:
-            start(l);
-            return kFxTimelineGoOn;
-    }
-    return kFxTimelineFinished;
-}
+int32_t b160_main(void* work, int32_t command) { return fx_timeline_main<Layout>(work, command, start, tick); }

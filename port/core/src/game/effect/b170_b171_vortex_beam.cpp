@@ -16,7 +16,7 @@ constexpr FxEnding kEnding = {.cap = 300, .rule = FxCap::at_least, .hit_answer =
 constexpr FxOrbSchedule kSchedule = {.form = 40, .grow = 41, .fly = 56, .stop_sparks = 65, .fade = 120, .end = 160};
 
 // b170's look; b171 changes its colours and its head sparks' cells.
-FxOrbLook warm_look() {
+FxOrbShotLook warm_look() {
     return {
         .build = FxOrbBuild::blast,
         .textures = {45, 40, 1, 45, 36, 0},
@@ -47,8 +47,8 @@ FxOrbLook warm_look() {
     };
 }
 
-FxOrbLook cool_look() {
-    FxOrbLook look = warm_look();
+FxOrbShotLook cool_look() {
+    FxOrbShotLook look = warm_look();
     look.glow_center_color = {0xB0, 0xB0, 0xFF, 0x80};
     look.glow_rim_color = {0x00, 0x60, 0xFF, 0x80};
     const uint8_t root[3] = {0x70, 0x70, 0x80}, tip[3] = {0x00, 0x60, 0xFF};
@@ -63,16 +63,16 @@ FxOrbLook cool_look() {
     return look;
 }
 
-const FxOrbLook kWarm = warm_look();
-const FxOrbLook kCool = cool_look();
+const FxOrbShotLook kWarm = warm_look();
+const FxOrbShotLook kCool = cool_look();
 
 struct Work {
     EffectWorkHeader header;
-    FxOrbPart orb;
+    FxOrbShotPart orb;
 };
 static_assert(sizeof(Work) <= 0x8000);
 
-int32_t vortex_beam_main(void* work, int32_t command, const FxOrbLook& look, const int32_t (&joints)[3]) {
+int32_t vortex_beam_main(void* work, int32_t command, const FxOrbShotLook& look, const int32_t (&joints)[3]) {
     auto* w = static_cast<Work*>(work);
     EffectWorkHeader* h = &w->header;
     if (command >= 0) {

@@ -51,14 +51,7 @@ static_assert(sizeof(Layout) == kWorkSize);
 
 void start(Layout* l) {
     fx_timeline_start(l, kDesc);
-    FxGroundBurst& g = l->w.dust;
-    g.kind = static_cast<uint32_t>(fx_arena());
-    g.mask = l->w.head.owner;
-    g.facing = l->w.head.facing;
-    g.trigger_frame[0] = kFirstDust;
-    g.style[0] = 1;
-    g.trigger_frame[1] = kSecondDust;
-    g.style[1] = 0;
+    fx_ground_burst_start(&l->w.dust, l->w.head, kFirstDust, 1, kSecondDust, 0);
 }
 
 void arm_trail(Layout* l) {
@@ -163,16 +156,4 @@ void b174_prolog() {}
 // The black light that ends the ramp stays in slot 3 until another user replaces it.
 void b174_epilog() {}
 
-int32_t b174_main(void* work, int32_t command) {
-    auto* l = static_cast<Layout*>(work);
-    switch (fx_timeline_command(command)) {
-        case FxTimelineCmd::finish:
-            return kFxTimelineFinished;
-        case FxTimelineCmd::tick:
-            return tick(l);
-        case FxTimelineCmd::start:
-            start(l);
-            return kFxTimelineGoOn;
-    }
-    return kFxTimelineFinished;
-}
+int32_t b174_main(void* work, int32_t command) { return fx_timeline_main<Layout>(work, command, start, tick); }

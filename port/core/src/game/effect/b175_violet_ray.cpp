@@ -29,61 +29,29 @@ struct Work {
 };
 static_assert(sizeof(Work) <= 0x8000);
 
-void ray_create(FxRayPart* r) {
-    const int32_t textures[3] = {49, 37, 2};
-    uint32_t handles[3];
-    fx_textures_take(handles, textures, 3);
-    r->tube_tex = handles[0], r->spark_tex = handles[1], r->aux_tex = handles[2];
-    r->tick = 0, r->phase = kFxRayDisc, r->schedule = 0;
-    r->arrival_scale = 2.5f;
-    r->fade = 0;
-    r->tube_len = 0, r->tube_len_step = 2048;
-    r->tube_radius_base = r->tube_radius = 3.0f;
-    r->tube_scroll[0] = 1, r->tube_scroll[1] = 16;
-    r->tube_tex_size[0] = r->tube_tex_size[1] = 128;
-    r->tube_cell[0] = 16, r->tube_cell[1] = 32;
-    r->tube_near_color = r->tube_far_color = {96, 48, 128, 128};
-    r->core_len = 0, r->core_len_step = 2048;
-    r->core_width_base = r->core_width = 2.0f;
-    r->core_glow_factor = 6.0f;
-    r->core_color = {117, 112, 128, 128}, r->core_edge_color = {96, 32, 128, 128};
-    for (float& radius : r->disc_radius) radius = 0.0f;
-    r->disc_full[0] = 5.0f, r->disc_full[1] = 16.0f;
-    r->disc_color = {224, 208, 255, 255};
-    r->disc_alpha_base = 255;
-    r->disc_rim_color[0] = 128, r->disc_rim_color[1] = 32, r->disc_rim_color[2] = 255;
-    r->disc_rim_alpha = r->disc_rim_alpha_base = 128;
-    r->disc_flicker_angle = 0x800, r->disc_flicker_scale = 1.05f;
-    r->disc_growth = 0, r->disc_growth_step = 512;
-    for (int32_t i = 0; i < kFxRayRings; ++i) r->ring_life[i] = -4096 * i, r->ring_radius[i] = 6.0f;
-    r->ring_step = 1280;
-    r->ring_width_base[0] = r->ring_width[0] = 1.0f;
-    r->ring_width_base[1] = r->ring_width[1] = 3.0f;
-    r->ring_mid_color = {117, 112, 128, 128}, r->ring_mid_alpha_base = 128;
-    r->ring_edge_color = {96, 32, 128, 128}, r->ring_edge_alpha_base = 128;
-    r->ring_flicker_angle = 0;
-    r->burst_growth[0] = r->burst_growth[1] = 0;
-    r->burst_growth_step = 4096, r->burst_spin = 512;
-    r->burst_radius_full = 40.0f;
-    r->burst_width_base[0] = 1.0f, r->burst_width_base[1] = 4.0f;
-    r->burst_radius[0] = 40.0f, r->burst_radius[1] = 40.0f * r->arrival_scale;
-    const float widths[4] = {1.0f, 1.0f * r->arrival_scale, 4.0f, 4.0f * r->arrival_scale};
-    std::memcpy(r->burst_width, widths, sizeof widths);
-    const uint8_t colours[12] = {120, 120, 112, 112, 128, 128, 128, 128, 64, 64, 255, 255};
-    std::memcpy(r->burst_colors, colours, sizeof colours);
-    r->burst_alpha = r->burst_alpha_base = 255;
-    r->shock_radius_full = 64.0f, r->shock_band_full = 3.0f;
-    for (int32_t k = 0; k < kFxRayShocks; ++k) {
-        r->shock_outer_r[k] = 112, r->shock_outer_g[k] = 96, r->shock_outer_b[k] = 128;
-        r->shock_inner_r[k] = 128, r->shock_inner_g[k] = 16, r->shock_inner_b[k] = 255;
-        r->shock_alpha[k] = 128;
-        r->shock_progress[k] = 0;
-    }
-    r->shock_flicker_angle = 1365;
-    r->shock_step = 1024;
-    r->light_level = 0, r->light_slot = kFxLightSlot, r->light_flags = 4;
-    r->light_color[0] = 128, r->light_color[1] = 64, r->light_color[2] = 255;
-}
+// The target's burst is the arrival scale (2.5) times the attacker's.
+constexpr FxRayLook kRay = {
+    .tube_near_color = {96, 48, 128, 128},
+    .tube_far_color = {96, 48, 128, 128},
+    .core_glow_factor = 6.0f,
+    .core_color = {117, 112, 128, 128},
+    .core_edge_color = {96, 32, 128, 128},
+    .disc_color = {224, 208, 255, 255},
+    .disc_rim_color = {128, 32, 255},
+    .ring_radius = 6.0f,
+    .ring_width = {1.0f, 3.0f},
+    .ring_mid_color = {117, 112, 128, 128},
+    .ring_edge_color = {96, 32, 128, 128},
+    .burst_radius_full = 40.0f,
+    .burst_width_base = {1.0f, 4.0f},
+    .burst_radius = {40.0f, 100.0f},
+    .burst_width = {1.0f, 2.5f, 4.0f, 10.0f},
+    .burst_colors = {120, 120, 112, 112, 128, 128, 128, 128, 64, 64, 255, 255},
+    .shock_radius_full = 64.0f,
+    .shock_outer_rgb = {112, 96, 128},
+    .shock_inner_rgb = {128, 16, 255},
+    .light_rgb = {128, 64, 255},
+};
 
 }  // namespace
 
@@ -99,7 +67,7 @@ int32_t b175_main(void* work, int32_t command) {
     if (command >= 0) {
         std::memset(&w->ray, 0, sizeof w->ray);
         std::memset(&w->streaks, 0, sizeof w->streaks);
-        ray_create(&w->ray);
+        fx_ray_create(&w->ray, kRay);
         // A missing texture draws nothing where it is used; the effect runs on.
         fx_converge_init(&w->streaks, kStreaks);
         fx_frame_start(h);

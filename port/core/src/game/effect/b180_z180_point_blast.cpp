@@ -375,30 +375,15 @@ void b180_epilog() { fx_timeline_light_camera_epilog(); }
 void z180_epilog() { fx_timeline_light_camera_epilog(); }
 
 int32_t b180_main(void* work, int32_t command) {
-    auto* l = static_cast<B180Layout*>(work);
-    switch (fx_timeline_command(command)) {
-        case FxTimelineCmd::finish:
-            return kFxTimelineFinished;
-        case FxTimelineCmd::tick:
-            return b180_tick(l);
-        case FxTimelineCmd::start:
+    return fx_timeline_main<B180Layout>(
+        work, command,
+        [](B180Layout* l) {
             fx_timeline_start(l, kB180Desc);
             fx_camera_shake_save(&l->w.tail.shake);
-            return kFxTimelineGoOn;
-    }
-    return kFxTimelineFinished;
+        },
+        b180_tick);
 }
 
 int32_t z180_main(void* work, int32_t command) {
-    auto* l = static_cast<Z180Layout*>(work);
-    switch (fx_timeline_command(command)) {
-        case FxTimelineCmd::finish:
-            return kFxTimelineFinished;
-        case FxTimelineCmd::tick:
-            return z180_tick(l);
-        case FxTimelineCmd::start:
-            z180_start(l);
-            return kFxTimelineGoOn;
-    }
-    return kFxTimelineFinished;
+    return fx_timeline_main<Z180Layout>(work, command, z180_start, z180_tick);
 }

@@ -455,7 +455,7 @@ void draw(const EffectWorkHeader* h, const Part* p, const Scratch& s) {
                                 true};
     fx_strip_set_draw(h, ribbons);
     if (fx_sprite_alive(p->band_timer)) {
-        const FxRingBand band = {s.band_center,
+        const FxRingBandView band = {s.band_center,
                                  kBandPieces,
                                  {s.band_x[0], s.band_x[1]},
                                  {s.band_y[0], s.band_y[1]},

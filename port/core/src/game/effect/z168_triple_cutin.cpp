@@ -513,16 +513,4 @@ void z168_prolog() {}
 
 void z168_epilog() { fx_timeline_light_camera_epilog(); }
 
-int32_t z168_main(void* work, int32_t command) {
-    auto* l = static_cast<Layout*>(work);
-    switch (fx_timeline_command(command)) {
-        case FxTimelineCmd::finish:
-            return kFxTimelineFinished;
-        case FxTimelineCmd::tick:
-            return tick(l);
-        case FxTimelineCmd::start:
-            start(l);
-            return kFxTimelineGoOn;
-    }
-    return kFxTimelineFinished;
-}
+int32_t z168_main(void* work, int32_t command) { return fx_timeline_main<Layout>(work, command, start, tick); }

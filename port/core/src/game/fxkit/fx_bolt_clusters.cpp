@@ -18,8 +18,8 @@ constexpr int32_t kSeedStep = 30070;
 constexpr int32_t kCameraSlot = 0;
 constexpr float kShardNarrowing = 0.7f;
 // Each bolt's end lies off the target by these angles' sines times the spread.
-constexpr int32_t kBoltEndU[kFxBolts] = {0, 0x5357, 0xA6AE, 0xFA05};
-constexpr int32_t kBoltEndV[kFxBolts] = {0x4000, 0x7862, 0xB0C4, 0xE926};
+constexpr int32_t kBoltEndU[kFxClusterBolts] = {0, 0x5357, 0xA6AE, 0xFA05};
+constexpr int32_t kBoltEndV[kFxClusterBolts] = {0x4000, 0x7862, 0xB0C4, 0xE926};
 constexpr FxRgba kBoltFront = {0, 32, 255, 128};
 constexpr FxRgba kBoltMiddle = {32, 64, 255, 128};
 constexpr FxRgba kBoltTail = {0, 0, 255, 0};
@@ -111,7 +111,7 @@ void aim_bolt(FxBoltPart* p, int32_t k) {
 
 void bolt_update(FxBoltPart* p) {
     const int32_t e = p->bolt_length + kFull;
-    for (int32_t k = 0; k < kFxBolts; ++k) {
+    for (int32_t k = 0; k < kFxClusterBolts; ++k) {
         const int32_t h = p->bolt_h[k];
         int32_t next;
         if (h <= 0) {
@@ -228,7 +228,7 @@ void bolt_draw(const EffectWorkHeader* h, const FxBoltPart* p) {
     FxQuadColours q;
     fx_quad_colours_prepare(&q, kFxCameraSpace, kBlendAdd);
     const int32_t e = p->bolt_length + kFull, g = p->bolt_length;
-    for (int32_t k = 0; k < kFxBolts; ++k) {
+    for (int32_t k = 0; k < kFxClusterBolts; ++k) {
         const int32_t f = p->bolt_h[k] < 0 ? 0 : (p->bolt_h[k] > e ? e : p->bolt_h[k]);
         if (f <= 0 || f >= e) continue;
         Vec d;
@@ -428,7 +428,7 @@ void fx_bolt_part_init(FxBoltPart* p, const FxBoltLook& look) {
     p->shard_rate = 1299, p->shard_lag = look.shard_lag;
     p->shard_len = 24.0f, p->shard_w_var = 0.0f, p->shard_w = look.shard_w;
     p->shard_rgba = {16, 96, 255, 255};
-    for (int32_t k = 0; k < kFxBolts; ++k) p->bolt_h[k] = static_cast<int16_t>(-6144 * k);
+    for (int32_t k = 0; k < kFxClusterBolts; ++k) p->bolt_h[k] = static_cast<int16_t>(-6144 * k);
     p->bolt_width = 1.2f, p->bolt_tail_width = 0.8f, p->bolt_spread = 5.0f;
     p->bolt_step = 2816, p->bolt_length = 8192;
     p->light_slot = kLightSlot, p->light_flags = kLightFlags;

@@ -17,7 +17,7 @@ inline constexpr int32_t kFxBoltClusters = 12;
 inline constexpr int32_t kFxBoltSparks = 16;
 inline constexpr int32_t kFxBoltShards = 96;
 inline constexpr int32_t kFxBoltShardsShown = 16;
-inline constexpr int32_t kFxBolts = 4;
+inline constexpr int32_t kFxClusterBolts = 4;
 
 // The start values in which the modules differ.
 struct FxBoltLook {
@@ -55,8 +55,8 @@ struct FxBoltPart {
     int32_t shard_rate, shard_lag;
     float shard_len, shard_w_var, shard_w;
     FxRgba shard_rgba;
-    int16_t bolt_h[kFxBolts];
-    Vec bolt_start[kFxBolts], bolt_end[kFxBolts];
+    int16_t bolt_h[kFxClusterBolts];
+    Vec bolt_start[kFxClusterBolts], bolt_end[kFxClusterBolts];
     int16_t cluster_active;
     float bolt_width, bolt_tail_width, bolt_spread;
     int16_t bolt_step, bolt_length;

@@ -258,3 +258,48 @@ void fx_charge_burst_update(EffectWorkHeader* h, FxChargeBurstPart* p) {
     }
     ++p->tick;
 }
+
+namespace {
+
+template <int32_t N>
+void strands_start(FxStrandBundlePart<N>* s, int32_t step, int32_t gap, float radius, float width, uint8_t alpha) {
+    for (int32_t i = 0; i < N; ++i) s->progress[i] = -(0x4000 * i / N), s->laps[i] = 0;
+    s->speed = step, s->spacing = gap, s->radius = radius, s->width = width;
+    s->rgb[0] = s->rgb[1] = s->rgb[2] = 128;
+    s->alpha_max = alpha;
+}
+
+}  // namespace
+
+int32_t fx_charge_burst_create(EffectWorkHeader* h, FxChargeBurstPart* p, const FxChargeBurstLook& look) {
+    const int32_t textures[4] = {1, 37, 36, 23};
+    uint32_t handles[4];
+    const int all = fx_textures_take(handles, textures, 4);
+    p->extra_tex = handles[0], p->sphere_tex = handles[1], p->streak_tex = handles[2], p->extra_tex2 = handles[3];
+    h->root_scale = {1.0f, 1.0f, 1.0f};
+    p->tick = 0, p->phase = 0, p->end_fade = 0, p->fade_step = 1024;
+    strands_start(&p->burst, 1152, 768, 60.0f, 0.6f, 96);
+    strands_start(&p->gather, 1152, 848, look.gather_radius, 0.3f, 96);
+    const FxRgba core = {223, 239, 255, 128}, rim = {0, 32, 255, 128};
+    p->halo.size[0] = look.halo_size[0], p->halo.size[1] = look.halo_size[1];
+    p->halo.halo_factor = look.halo_factor, p->halo.flicker_angle = 2048, p->halo.flicker_scale = 1.05f;
+    p->halo.ramp[0] = p->halo.ramp[1] = 0, p->halo.ramp_speed = look.halo_ramp_speed;
+    p->halo.core_rgba = core, p->halo.edge_rgba = rim;
+    for (int32_t k = 0; k < kFxClusterDiscs; ++k) {
+        p->pop.size[k] = look.pop_size, p->pop.progress[k] = -1024 * k, p->pop.laps[k] = 0;
+    }
+    p->pop.halo_factor = 2.0f, p->pop.flicker_angle = 2048, p->pop.flicker_scale = 1.05f;
+    p->pop.speed = 1536;
+    p->pop.core_rgba = core, p->pop.edge_rgba = rim;
+    for (int32_t i = 0; i < kFxRainStreaks; ++i) p->rain.progress[i] = -1024 * i, p->rain.laps[i] = 0;
+    p->rain.speed = look.rain_speed, p->rain.spacing = look.rain_spacing, p->rain.radius = 32.0f, p->rain.width = 4.0f;
+    p->rain.rgb[0] = p->rain.rgb[1] = p->rain.rgb[2] = 128, p->rain.alpha_max = 96;
+    p->sphere = {.ramp = 0, .ramp_speed = 4096, .fade = 0, .spin = 512, .base_width = look.sphere_base_width,
+                 .tip_width = look.sphere_tip_width, .length = look.sphere_length, .core_rgb = {112, 120, 128},
+                 .tip_rgb = {16, 64, 255}, .alpha = 255, .unused0 = 0};
+    p->shock = {.inner_size = 80.0f, .band_size = 8.0f, .outer_rgb = {96, 112, 128}, .inner_rgb = {16, 64, 128},
+                .alpha_max = 128, .unused0 = 0, .spin = 1024, .ramp = 0, .ramp_speed = 512};
+    p->light_level = 0, p->light_travel = 0, p->light_slot = kFxLightSlot, p->light_flags = 4;
+    p->light_color[0] = 32, p->light_color[1] = 64, p->light_color[2] = 255;
+    return all ? kFxGoOn : kFxFinished;
+}

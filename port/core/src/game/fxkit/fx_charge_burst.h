@@ -37,5 +37,18 @@ struct FxChargeBurstPart {
     Vec light_pos;
 };
 
+// What the charge-burst modules set apart; everything else starts the same.
+struct FxChargeBurstLook {
+    float gather_radius;
+    float halo_size[2];
+    float halo_factor;
+    int32_t halo_ramp_speed;
+    float pop_size;
+    int32_t rain_speed, rain_spacing;
+    float sphere_base_width, sphere_tip_width, sphere_length;
+};
+// Takes the textures and sets every value; 5 when a texture is missing.
+int32_t fx_charge_burst_create(EffectWorkHeader* h, FxChargeBurstPart* part, const FxChargeBurstLook& look);
+
 // One tick while the phase is at most 0xFFFF; the attacker point is the header's actor point.
 void fx_charge_burst_update(EffectWorkHeader* h, FxChargeBurstPart* part);

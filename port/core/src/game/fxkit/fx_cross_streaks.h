@@ -8,10 +8,10 @@
 
 #include "platform/gx/gx.h"
 #include "port/core/src/game/fxkit/fx_quads.h"
+#include "port/core/src/game/fxkit/fx_streak_bursts.h"  // the no-fade flag
 #include "port/core/src/game/state/battle_state.h"
 
 inline constexpr uint8_t kFxStreakLongTail = 0x02;  // three steps long instead of one
-inline constexpr uint8_t kFxStreakNoFade = 0x40;
 
 struct FxCrossStreak {
     uint8_t life;  // 0 free

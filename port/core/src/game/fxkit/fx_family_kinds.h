@@ -7,10 +7,10 @@
 #include <cstdint>
 
 #include "port/core/src/game/fxkit/fx_quads.h"
+#include "port/core/src/game/fxkit/fx_shock_ring.h"  // the ring segments
 #include "port/core/src/game/fxkit/fx_work_header.h"
 
 inline constexpr int32_t kFxStrandPoints = 7;
-inline constexpr int32_t kFxRingSegments = 32;
 inline constexpr int32_t kFxDiscPoints = 17;
 inline constexpr int32_t kFxBurstRays = 64;
 inline constexpr int32_t kFxSwarmStrands = 64;

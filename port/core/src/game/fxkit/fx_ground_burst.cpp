@@ -264,3 +264,14 @@ void burst_tick(Burst* burst, int32_t frame) {
 void fx_ground_burst_tick(FxGroundBurst* burst, int32_t frame) { burst_tick(burst, frame); }
 
 void fx_ground_burst_tick(FxGroundBurstSmall* burst, int32_t frame) { burst_tick(burst, frame); }
+
+void fx_ground_burst_start(FxGroundBurst* g, const FxTimelineHead& head, int32_t first_frame, uint8_t first_style,
+                           int32_t second_frame, uint8_t second_style) {
+    g->kind = static_cast<uint32_t>(fx_arena());
+    g->mask = head.owner;
+    g->facing = head.facing;
+    g->trigger_frame[0] = first_frame;
+    g->style[0] = first_style;
+    g->trigger_frame[1] = second_frame;
+    g->style[1] = second_style;
+}

@@ -7,6 +7,7 @@
 
 #include "platform/gx/gx.h"
 #include "port/core/src/game/fxkit/fx_quads.h"
+#include "port/core/src/game/fxkit/fx_timeline.h"
 #include "port/core/src/game/state/battle_state.h"
 
 inline constexpr int32_t kFxGroundPuffs = 100;
@@ -66,6 +67,11 @@ struct FxGroundBurstOf {
 using FxGroundBurst = FxGroundBurstOf<kFxGroundTriggers, kFxGroundPuffs, kFxGroundRings>;
 using FxGroundBurstSmall = FxGroundBurstOf<2, 60, 3>;
 static_assert(sizeof(FxGroundBurst) == 4856);
+
+// The start of a timeline module's dust: the battle's arena, the attacker and
+// its facing from the head, and the first two triggers with their styles.
+void fx_ground_burst_start(FxGroundBurst* burst, const FxTimelineHead& head, int32_t first_frame, uint8_t first_style,
+                           int32_t second_frame, uint8_t second_style);
 
 // One tick: fire the triggers on `frame` (the counter after this tick's raise),
 // then tick the puffs and the ripples.

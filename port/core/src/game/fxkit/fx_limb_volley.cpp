@@ -56,12 +56,12 @@ Vec shell(int32_t n) {
     return {fx_sin16(b) * fx_sin16(a), fx_cos16(a), fx_cos16(b) * fx_sin16(a)};
 }
 float wobble(int32_t n) { return fx_sin16(21539 + int64_t{22611} * n); }
-int32_t emitters(const FxVolleyPart* p) {
+int32_t emitters(const FxLimbVolleyPart* p) {
     return p->emitter_count < 1 ? 1 : (p->emitter_count > kFxVolleyEmitters ? kFxVolleyEmitters : p->emitter_count);
 }
 int32_t step_of(int32_t age, int32_t accel, int32_t rate) { return fx_angle(int64_t{age} * accel + rate); }
 
-void emitter_frames(EffectWorkHeader* h, FxVolleyPart* p, Scratch* s) {
+void emitter_frames(EffectWorkHeader* h, FxLimbVolleyPart* p, Scratch* s) {
     for (int32_t j = 0; j < emitters(p); ++j) {
         p->burst_pos = h->target_point0;
         vec_sub(&p->burst_pos, &p->emitter_pos[j], &p->aim);
@@ -76,7 +76,7 @@ void emitter_frames(EffectWorkHeader* h, FxVolleyPart* p, Scratch* s) {
     }
 }
 
-void flash_geometry(const FxVolleyPart* p, Scratch* s) {
+void flash_geometry(const FxLimbVolleyPart* p, Scratch* s) {
     for (int32_t j = 0; j < emitters(p); ++j) {
         const int32_t level = p->emitter_level[j];
         float reach = p->flash_reach;
@@ -91,7 +91,7 @@ void flash_geometry(const FxVolleyPart* p, Scratch* s) {
     }
 }
 
-void ember_geometry(FxVolleyPart* p, Scratch* s) {
+void ember_geometry(FxLimbVolleyPart* p, Scratch* s) {
     for (int32_t j = 0; j < emitters(p); ++j) {
         for (int32_t k = 0; k < kFxVolleyEmbers; ++k) {
             const int32_t n = kFxVolleyEmbers * j + k;
@@ -120,7 +120,7 @@ void ember_geometry(FxVolleyPart* p, Scratch* s) {
     }
 }
 
-void orb_geometry(const FxVolleyPart* p, Scratch* s) {
+void orb_geometry(const FxLimbVolleyPart* p, Scratch* s) {
     for (int32_t j = 0; j < emitters(p); ++j) {
         const int32_t g = p->orb_life[j];
         const int32_t e = clamp_full(g), f = clamp_full(fx_angle(int64_t{g} - kFull));
@@ -138,7 +138,7 @@ void orb_geometry(const FxVolleyPart* p, Scratch* s) {
     }
 }
 
-void streak_geometry(FxVolleyPart* p, Scratch* s) {
+void streak_geometry(FxLimbVolleyPart* p, Scratch* s) {
     for (int32_t k = 0; k < kFxVolleyStreaks; ++k) {
         int32_t t = p->streak_life[k];
         if (t > kFull) t = kFull;
@@ -157,7 +157,7 @@ void streak_geometry(FxVolleyPart* p, Scratch* s) {
     }
 }
 
-void sprite_geometry(FxVolleyPart* p, Scratch* s) {
+void sprite_geometry(FxLimbVolleyPart* p, Scratch* s) {
     for (int32_t k = 0; k < kFxVolleySprites; ++k) {
         int32_t t = p->sprite_life[k];
         if (t > kFull) t = kFull;
@@ -188,7 +188,7 @@ void sprite_geometry(FxVolleyPart* p, Scratch* s) {
     }
 }
 
-void flash_draw(const EffectWorkHeader* h, const FxVolleyPart* p, const Scratch& s) {
+void flash_draw(const EffectWorkHeader* h, const FxLimbVolleyPart* p, const Scratch& s) {
     GfxQuadTex q;
     const bool ready = fx_quad_tex_prepare(&q, kFxCameraSpace, fx_texture(p->tex[0]), kBlendAdd) != 0;
     const int64_t turn = fx_angle(int64_t{p->age} * p->flash_spin) - 0x2000;
@@ -219,7 +219,7 @@ void flash_draw(const EffectWorkHeader* h, const FxVolleyPart* p, const Scratch&
     }
 }
 
-void ember_draw(const EffectWorkHeader* h, const FxVolleyPart* p, const Scratch& s) {
+void ember_draw(const EffectWorkHeader* h, const FxLimbVolleyPart* p, const Scratch& s) {
     GfxQuadTex q;
     const bool ready = fx_quad_tex_prepare(&q, kFxCameraSpace, fx_texture(p->tex[1]), kBlendAdd) != 0;
     const int64_t spin = fx_angle(int64_t{p->age} * p->ember_spin);
@@ -242,7 +242,7 @@ void ember_draw(const EffectWorkHeader* h, const FxVolleyPart* p, const Scratch&
     }
 }
 
-void orb_draw(const FxVolleyPart* p, const Scratch& s) {
+void orb_draw(const FxLimbVolleyPart* p, const Scratch& s) {
     FxQuadColours q;
     fx_quad_colours_prepare(&q, kFxCameraSpace, kBlendAdd);
     for (int32_t j = 0; j < emitters(p); ++j) {
@@ -253,7 +253,7 @@ void orb_draw(const FxVolleyPart* p, const Scratch& s) {
     }
 }
 
-void burst_draw(const EffectWorkHeader* h, const FxVolleyPart* p, const Scratch& s) {
+void burst_draw(const EffectWorkHeader* h, const FxLimbVolleyPart* p, const Scratch& s) {
     const FxRgba sr = p->streak_rgba, core = p->sprite_core_rgba;
     fx_streak_set_draw(h->view, {.life = p->streak_life, .head = s.streak_head, .tail = s.streak_tail,
                                  .width = s.streak_width, .alpha = s.streak_alpha, .count = kFxVolleyStreaks,
@@ -267,7 +267,7 @@ void burst_draw(const EffectWorkHeader* h, const FxVolleyPart* p, const Scratch&
                                  .glow_rgba = p->sprite_glow_rgba});
 }
 
-void light_step(FxVolleyPart* p) {
+void light_step(FxLimbVolleyPart* p) {
     p->light_pos = p->burst_pos;
     if (p->light_state == kLightFalling) {
         if (p->light_level >= 0) {
@@ -283,7 +283,7 @@ void light_step(FxVolleyPart* p) {
 }
 
 // The embers' and orbs' lives; the embers ended on this tick.
-int32_t emitter_lives_step(FxVolleyPart* p) {
+int32_t emitter_lives_step(FxLimbVolleyPart* p) {
     const bool ending = p->phase > kEffectPhaseFadeMiddle;
     int32_t ended = 0;
     for (int32_t j = 0; j < emitters(p); ++j) {
@@ -321,7 +321,7 @@ int32_t emitter_lives_step(FxVolleyPart* p) {
 }
 
 // The burst's lives; whether every streak, and every sprite, ended on this tick.
-void burst_lives_step(FxVolleyPart* p, bool* streaks_ended, bool* sprites_ended) {
+void burst_lives_step(FxLimbVolleyPart* p, bool* streaks_ended, bool* sprites_ended) {
     const bool ending = p->phase > kEffectPhaseFadeMiddle;
     int32_t streaks = 0, sprites = 0;
     const int32_t streak_step = step_of(p->age, p->streak_accel, p->streak_rate);
@@ -365,7 +365,7 @@ void burst_lives_step(FxVolleyPart* p, bool* streaks_ended, bool* sprites_ended)
 
 }  // namespace
 
-void fx_volley_part_init(FxVolleyPart* p, const FxVolleyLook& look) {
+void fx_volley_part_init(FxLimbVolleyPart* p, const FxVolleyLook& look) {
     Vec camera[4];
     std::memcpy(camera, p->camera, sizeof camera);
     std::memset(p, 0, sizeof(*p));
@@ -402,7 +402,7 @@ void fx_volley_part_init(FxVolleyPart* p, const FxVolleyLook& look) {
     for (int i = 0; i < 3; ++i) p->light_rgb[i] = look.light_rgb[i];
 }
 
-void fx_volley_limbs_read(FxVolleyPart* p) {
+void fx_volley_limbs_read(FxLimbVolleyPart* p) {
     for (int32_t j = 0; j < emitters(p); ++j) {
         fx_frame_owner_point(2 * j, &p->limb_tip[j]);
         fx_frame_owner_point(2 * j + 1, &p->limb_base[j]);
@@ -410,13 +410,13 @@ void fx_volley_limbs_read(FxVolleyPart* p) {
     for (int32_t j = 0; j < emitters(p); ++j) fx_frame_owner_point(2 * j, &p->emitter_pos[j]);
 }
 
-void fx_volley_levels_raise(FxVolleyPart* p, const int32_t* from, int32_t frame) {
+void fx_volley_levels_raise(FxLimbVolleyPart* p, const int32_t* from, int32_t frame) {
     for (int32_t j = 0; j < emitters(p); ++j) {
         if (frame >= from[j] && p->emitter_level[j] < kFxVolleyLevelTop) ++p->emitter_level[j];
     }
 }
 
-void fx_volley_update(EffectWorkHeader* h, FxVolleyPart* p) {
+void fx_volley_update(EffectWorkHeader* h, FxLimbVolleyPart* p) {
     Scratch s;
     emitter_frames(h, p, &s);
     const bool flashing = p->phase <= kEffectPhaseFadeFirst;

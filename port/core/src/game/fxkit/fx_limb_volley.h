@@ -29,7 +29,7 @@ struct FxVolleyLook {
     uint8_t light_rgb[3];
 };
 
-struct FxVolleyPart {
+struct FxLimbVolleyPart {
     uint32_t tex[5];  // flash; embers and odd sprites; even sprites and glows; -; streaks
     Vec camera[4];    // the module's
     Vec emitter_pos[kFxVolleyEmitters];
@@ -77,17 +77,17 @@ struct FxVolleyPart {
 
 struct FxVolleyWork {
     EffectWorkHeader header;
-    FxVolleyPart part;
+    FxLimbVolleyPart part;
 };
 static_assert(offsetof(FxVolleyWork, part) == kEffectWorkHeaderBytes);
 static_assert(sizeof(FxVolleyWork) <= 0x8000);
 
 // Writes the start values; the camera values are kept.
-void fx_volley_part_init(FxVolleyPart* part, const FxVolleyLook& look);
+void fx_volley_part_init(FxLimbVolleyPart* part, const FxVolleyLook& look);
 // Each emitter's limb tip, limb base and position from the owner's points:
 // emitter j's tip and position are point 2j, its base point 2j + 1.
-void fx_volley_limbs_read(FxVolleyPart* part);
+void fx_volley_limbs_read(FxLimbVolleyPart* part);
 // Raises emitter j's level by one from frame from[j] on, up to the top.
-void fx_volley_levels_raise(FxVolleyPart* part, const int32_t* from, int32_t frame);
+void fx_volley_levels_raise(FxLimbVolleyPart* part, const int32_t* from, int32_t frame);
 // One tick: moves and draws the part, lights it, raises the hit flag and ends it.
-void fx_volley_update(EffectWorkHeader* header, FxVolleyPart* part);
+void fx_volley_update(EffectWorkHeader* header, FxLimbVolleyPart* part);

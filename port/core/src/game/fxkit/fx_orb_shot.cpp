@@ -52,9 +52,9 @@ struct Scratch {
 };
 
 // The bucket of the part's prims other than the sparks.
-int32_t part_bucket(const FxOrbPart& p) { return p.build == FxOrbBuild::blast ? fx_bucket(p.depth) : 0; }
+int32_t part_bucket(const FxOrbShotPart& p) { return p.build == FxOrbBuild::blast ? fx_bucket(p.depth) : 0; }
 
-void tendrils_place(const FxOrbPart& p, Scratch* s) {
+void tendrils_place(const FxOrbShotPart& p, Scratch* s) {
     const float reach = fx_div(static_cast<float>(p.lens_size) * p.tendril_reach, static_cast<float>(p.tendril_reach_div));
     for (int32_t j = 0; j < p.tendrils; ++j) {
         const int32_t life = p.tendril_life[j];
@@ -72,7 +72,7 @@ void tendrils_place(const FxOrbPart& p, Scratch* s) {
     }
 }
 
-void rings_build(FxOrbPart* p, Scratch* s) {
+void rings_build(FxOrbShotPart* p, Scratch* s) {
     const float jitter = p->phase >= kFxOrbLanded && odd(p->tick) ? kJitter : 1.0f;
     const float ra = p->lens_draw_radius * static_cast<float>(p->lens_size) / kFullF * jitter;
     const float rb = p->lens_sample_radius * static_cast<float>(p->lens_size) / kFullF * jitter;
@@ -97,7 +97,7 @@ void rings_build(FxOrbPart* p, Scratch* s) {
     s->head_local = {0.0f, static_cast<float>(p->head_progress) * s->beam_length / kFullF, 0.0f};
 }
 
-void circle_pair_build(FxOrbPart* p, Scratch* s) {
+void circle_pair_build(FxOrbShotPart* p, Scratch* s) {
     const int32_t start = odd(p->tick) ? p->glow_odd_turn : 0;
     const float m = odd(p->tick) ? p->glow_odd_scale : 1.0f;
     p->glow_center = s->head_pos;
@@ -111,7 +111,7 @@ void circle_pair_build(FxOrbPart* p, Scratch* s) {
     }
 }
 
-void sparks_place(const FxOrbPart& p, FxOrbSparkLayer* layer, bool head, const Vec& head_pos, Scratch::Spark* out) {
+void sparks_place(const FxOrbShotPart& p, FxOrbSparkLayer* layer, bool head, const Vec& head_pos, Scratch::Spark* out) {
     const bool flicker = layer->flicker != 0.0f && odd(p.tick);
     for (int32_t i = 0; i < kFxOrbSparks; ++i) {
         const int32_t life = layer->life[i];
@@ -142,7 +142,7 @@ void sparks_place(const FxOrbPart& p, FxOrbSparkLayer* layer, bool head, const V
     }
 }
 
-void ripples_place(EffectWorkHeader* h, FxOrbPart* p, Scratch* s) {
+void ripples_place(EffectWorkHeader* h, FxOrbShotPart* p, Scratch* s) {
     for (int32_t m = 0; m < kFxOrbRipples; ++m) {
         int32_t life = p->ripple_life[m];
         if (life <= 0) {
@@ -168,7 +168,7 @@ void ripples_place(EffectWorkHeader* h, FxOrbPart* p, Scratch* s) {
     }
 }
 
-void glow_draw(const EffectWorkHeader* h, const FxOrbPart& p, const Scratch& s) {
+void glow_draw(const EffectWorkHeader* h, const FxOrbShotPart& p, const Scratch& s) {
     FxQuadColours q;
     fx_quad_colours_prepare(&q, kFxCameraSpace, kBlendAdd);
     const Vec c = to_view(h->view, p.glow_center);
@@ -189,7 +189,7 @@ void glow_draw(const EffectWorkHeader* h, const FxOrbPart& p, const Scratch& s) 
     }
 }
 
-void spikes_draw(const EffectWorkHeader* h, const FxOrbPart& p, const Scratch& s) {
+void spikes_draw(const EffectWorkHeader* h, const FxOrbShotPart& p, const Scratch& s) {
     if (p.spikes.ramp <= 0) return;
     FxQuadTexColours q;
     if (!fx_quad_tex_colours_prepare(&q, kFxCameraSpace, fx_texture(p.spike_tex), kBlendAdd)) {
@@ -214,7 +214,7 @@ void spikes_draw(const EffectWorkHeader* h, const FxOrbPart& p, const Scratch& s
     }
 }
 
-void tendrils_draw(const EffectWorkHeader* h, const FxOrbPart& p, const Scratch& s) {
+void tendrils_draw(const EffectWorkHeader* h, const FxOrbShotPart& p, const Scratch& s) {
     GfxQuadTex q;
     if (!fx_quad_tex_prepare(&q, kFxCameraSpace, fx_texture(p.tendril_tex), kBlendAdd)) {
         fx_note_untextured_skip();
@@ -239,7 +239,7 @@ void tendrils_draw(const EffectWorkHeader* h, const FxOrbPart& p, const Scratch&
     }
 }
 
-void sparks_draw(const EffectWorkHeader* h, const FxOrbPart& p, const FxOrbSparkLayer& layer, uint32_t texture,
+void sparks_draw(const EffectWorkHeader* h, const FxOrbShotPart& p, const FxOrbSparkLayer& layer, uint32_t texture,
                  const Scratch::Spark* sparks) {
     GfxQuadTex q;
     if (!fx_quad_tex_prepare(&q, kFxCameraSpace, fx_texture(texture), kBlendAdd)) {
@@ -269,13 +269,13 @@ void sparks_draw(const EffectWorkHeader* h, const FxOrbPart& p, const FxOrbSpark
     }
 }
 
-void copy_quad(FxQuadTexColours* q, const FxOrbPart& p) {
+void copy_quad(FxQuadTexColours* q, const FxOrbShotPart& p) {
     const int32_t blend = p.copy_blend != 0 ? kBlendAdd : kBlendAlpha;
     fx_quad_tex_colours_prepare(q, kFxCameraSpace, nullptr, blend);
     fx_copy_quad_preset(q, blend);
 }
 
-void ripples_draw(const FxOrbPart& p, const Scratch& s) {
+void ripples_draw(const FxOrbShotPart& p, const Scratch& s) {
     FxQuadTexColours q;
     copy_quad(&q, p);
     const int32_t bucket = part_bucket(p);
@@ -300,7 +300,7 @@ void ripples_draw(const FxOrbPart& p, const Scratch& s) {
     }
 }
 
-void lens_draw(const FxOrbPart& p, const Scratch& s) {
+void lens_draw(const FxOrbShotPart& p, const Scratch& s) {
     FxQuadTexColours q;
     copy_quad(&q, p);
     const int32_t bucket = part_bucket(p);
@@ -336,7 +336,7 @@ void lens_draw(const FxOrbPart& p, const Scratch& s) {
     }
 }
 
-void light(FxOrbPart* p, const Vec& head_pos) {
+void light(FxOrbShotPart* p, const Vec& head_pos) {
     p->light_pos = head_pos;
     if (p->light_mode == kLightFalling) {
         if (p->light_level >= 0) {
@@ -357,7 +357,7 @@ void light(FxOrbPart* p, const Vec& head_pos) {
     if (p->phase <= kEffectPhaseFadeMiddle && p->light_mode == kLightRising) p->light_mode = kLightFalling;
 }
 
-void advance_source_sparks(FxOrbPart* p) {
+void advance_source_sparks(FxOrbShotPart* p) {
     FxOrbSparkLayer& l = p->src;
     for (int32_t i = 0; i < kFxOrbSparks; ++i) {
         int32_t& life = l.life[i];
@@ -377,7 +377,7 @@ void advance_source_sparks(FxOrbPart* p) {
     }
 }
 
-void advance_head_sparks(FxOrbPart* p, const Vec& head_pos) {
+void advance_head_sparks(FxOrbShotPart* p, const Vec& head_pos) {
     FxOrbSparkLayer& l = p->head;
     for (int32_t i = 0; i < kFxOrbSparks; ++i) {
         int32_t& life = l.life[i];
@@ -394,7 +394,7 @@ void advance_head_sparks(FxOrbPart* p, const Vec& head_pos) {
     }
 }
 
-void advance(EffectWorkHeader* h, FxOrbPart* p, const Vec& head_pos) {
+void advance(EffectWorkHeader* h, FxOrbShotPart* p, const Vec& head_pos) {
     advance_source_sparks(p);
     if (p->phase == kFxOrbIdle) return;
     const bool fading = p->phase == kEffectPhaseFadeLast;
@@ -454,7 +454,7 @@ void ripple_circle(Vec* out, float radius, float factor) {
     }
 }
 
-void sparks_fill(FxOrbSparkLayer* l, const FxOrbLook::Sparks& v, float radius) {
+void sparks_fill(FxOrbSparkLayer* l, const FxOrbShotLook::Sparks& v, float radius) {
     for (int32_t i = 0; i < kFxOrbSparks; ++i) l->life[i] = -128 * i, l->mark[i] = 0;
     l->flicker = v.flicker;
     l->stop = 0;
@@ -467,7 +467,7 @@ void sparks_fill(FxOrbSparkLayer* l, const FxOrbLook::Sparks& v, float radius) {
 
 }  // namespace
 
-int32_t fx_orb_create(FxOrbPart* p, const FxOrbLook& look) {
+int32_t fx_orb_create(FxOrbShotPart* p, const FxOrbShotLook& look) {
     const int32_t count = look.build == FxOrbBuild::shot ? 6 : 5;
     uint32_t handles[6] = {};
     const int all = fx_textures_take(handles, look.textures, count);
@@ -521,7 +521,7 @@ int32_t fx_orb_create(FxOrbPart* p, const FxOrbLook& look) {
     return all ? kFxGoOn : kFxFinished;
 }
 
-void fx_orb_update(EffectWorkHeader* h, FxOrbPart* p) {
+void fx_orb_update(EffectWorkHeader* h, FxOrbShotPart* p) {
     Scratch s;
     p->target = h->target_point0;
     if (p->phase <= kEffectPhaseFadeMiddle) p->source = h->actor_point;
@@ -566,7 +566,7 @@ void fx_orb_update(EffectWorkHeader* h, FxOrbPart* p) {
     ++p->tick;
 }
 
-void fx_orb_schedule(EffectWorkHeader* h, FxOrbPart* p, const FxOrbSchedule& s, int32_t f) {
+void fx_orb_schedule(EffectWorkHeader* h, FxOrbShotPart* p, const FxOrbSchedule& s, int32_t f) {
     if (s.form >= 0 && f >= s.form && p->phase <= kFxOrbIdle) p->phase = kFxOrbForming;
     if (f >= s.grow && p->phase < kFxOrbGrown) p->phase = kFxOrbGrown;
     if (f >= s.fly && p->phase < kFxOrbFlying) p->phase = kFxOrbFlying;
@@ -578,7 +578,54 @@ void fx_orb_schedule(EffectWorkHeader* h, FxOrbPart* p, const FxOrbSchedule& s, 
     }
 }
 
-void fx_orb_read_sources(FxOrbPart* p) {
+void fx_orb_read_sources(FxOrbShotPart* p) {
     fx_frame_owner_point(0, &p->source_points[0]);
     fx_frame_owner_point(1, &p->source_points[1]);
+}
+
+namespace {
+
+struct OrbShotWork {
+    EffectWorkHeader header;
+    FxOrbShotPart orb;
+};
+static_assert(sizeof(OrbShotWork) <= 0x8000);
+
+}  // namespace
+
+int32_t fx_orb_shot_module_main(void* work, int32_t command, const FxOrbShotModule& m) {
+    auto* w = static_cast<OrbShotWork*>(work);
+    EffectWorkHeader* h = &w->header;
+    if (command >= 0) {
+        std::memset(&w->orb, 0, sizeof w->orb);
+        const int32_t created = fx_orb_create(&w->orb, *m.look);
+        if (created != kFxGoOn) return created;
+        fx_frame_start(h);
+        fx_frame_bind(m.joints, m.joint_count);
+        return kFxGoOn;
+    }
+    const int32_t f = h->frame;
+    fx_frame_tick_camera(h);
+    fx_frame_target_point(h);
+    fx_frame_aim(h);
+    fx_orb_read_sources(&w->orb);
+    if (f <= m.actor_until) {
+        if (m.actor_point >= 0) {
+            fx_frame_owner_point(m.actor_point, &h->actor_point);
+        } else {
+            // A point not found this tick counts where the source read left it.
+            Vec p0 = w->orb.source_points[0], p1 = w->orb.source_points[1];
+            fx_frame_owner_point(0, &p0);
+            fx_frame_owner_point(1, &p1);
+            float y = (p0.y + p1.y) * 0.5f;
+            if (m.actor_raise != 0.0f) y += m.actor_raise;
+            h->actor_point = {(p0.x + p1.x) * 0.5f, y, (p0.z + p1.z) * 0.5f};
+        }
+    }
+    if (f >= m.updates_from) {
+        if (w->orb.phase <= kEffectPhaseFadeLast) fx_orb_update(h, &w->orb);
+        fx_orb_schedule(h, &w->orb, m.schedule, f);
+    }
+    if (w->orb.phase == kEffectPhaseEnded) h->end_state = kEffectEndStateEnded;
+    return fx_frame_tick_end(h, m.ending);
 }

@@ -7,15 +7,15 @@
 // prims on top and lights the head; the blast sorts them at the source's depth
 // and has no light. Main thread only.
 #include <cstdint>
+#include <limits>
 
+#include "port/core/src/game/fxkit/fx_orb_lens.h"
 #include "port/core/src/game/fxkit/fx_family_kinds.h"
 #include "port/core/src/game/fxkit/fx_frame.h"
 
 inline constexpr int32_t kFxOrbSparks = 128;
 inline constexpr int32_t kFxOrbRipples = 8;
 inline constexpr int32_t kFxOrbRipplePoints = 25;
-inline constexpr int32_t kFxLensRings = 16;
-inline constexpr int32_t kFxLensPoints = 33;
 inline constexpr int32_t kFxLensEdges = 17;
 inline constexpr int32_t kFxOrbTendrilsMax = 80;
 inline constexpr int32_t kFxOrbTendrilPointsMax = 9;
@@ -46,7 +46,7 @@ struct FxOrbSparkLayer {
     FxSparkAtlas atlas;
 };
 
-struct FxOrbPart {
+struct FxOrbShotPart {
     uint32_t extra_tex, spike_tex, extra_tex2, src_spark_tex, tendril_tex, head_spark_tex;
     float depth;  // the blast's bucket depth
     Vec source, target, dir;
@@ -95,7 +95,7 @@ struct FxOrbPart {
 };
 
 // The values in which the orb modules differ.
-struct FxOrbLook {
+struct FxOrbShotLook {
     FxOrbBuild build;
     int32_t textures[6];  // the blast takes five: its head sparks show the source sparks' texture
     float glow_radius;
@@ -121,9 +121,9 @@ struct FxOrbLook {
 };
 
 // Takes the textures and sets every value; 5 when a texture is missing.
-int32_t fx_orb_create(FxOrbPart* part, const FxOrbLook& look);
+int32_t fx_orb_create(FxOrbShotPart* part, const FxOrbShotLook& look);
 // One tick: places and draws everything, then advances by the phase.
-void fx_orb_update(EffectWorkHeader* h, FxOrbPart* part);
+void fx_orb_update(EffectWorkHeader* h, FxOrbShotPart* part);
 
 // The frames of a module's schedule, applied after the update: the orb forms
 // (none: -1), grows, flies, its source sparks stop restarting, it fades and it
@@ -131,6 +131,23 @@ void fx_orb_update(EffectWorkHeader* h, FxOrbPart* part);
 struct FxOrbSchedule {
     int32_t form, grow, fly, stop_sparks, fade, end;
 };
-void fx_orb_schedule(EffectWorkHeader* h, FxOrbPart* part, const FxOrbSchedule& schedule, int32_t frame);
+void fx_orb_schedule(EffectWorkHeader* h, FxOrbShotPart* part, const FxOrbSchedule& schedule, int32_t frame);
 // The attacker's points 0 and 1 into the part's source points, each read traced.
-void fx_orb_read_sources(FxOrbPart* part);
+void fx_orb_read_sources(FxOrbShotPart* part);
+
+// The main of the orb-shot modules whose work is the orb alone: the attacker's
+// point is the midpoint of its points 0 and 1 (raised by `actor_raise`), or
+// one point of its own, until `actor_until`; the orb updates and keeps its
+// schedule from `updates_from` on.
+struct FxOrbShotModule {
+    const FxOrbShotLook* look;
+    int32_t joints[3];
+    int32_t joint_count;
+    int32_t actor_point;  // -1: the midpoint of points 0 and 1
+    float actor_raise;
+    int32_t actor_until;
+    int32_t updates_from = std::numeric_limits<int32_t>::min();
+    FxOrbSchedule schedule;
+    FxEnding ending;
+};
+int32_t fx_orb_shot_module_main(void* work, int32_t command, const FxOrbShotModule& module);

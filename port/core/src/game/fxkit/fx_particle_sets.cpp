@@ -46,7 +46,7 @@ void fx_streak_set_draw(const Mtx view, const FxStreakSet& set) {
     }
 }
 
-void fx_sprite_set_draw(const Mtx view, const FxSpriteSet& set) {
+void fx_sprite_set_draw(const Mtx view, const FxGlowSpriteSet& set) {
     GfxQuadTex odd, even, glow;
     const bool odd_ready = fx_quad_tex_prepare(&odd, kFxCameraSpace, fx_texture(set.tex_odd), kBlendAdd) != 0;
     const bool even_ready = fx_quad_tex_prepare(&even, kFxCameraSpace, fx_texture(set.tex_even), kBlendAdd) != 0;

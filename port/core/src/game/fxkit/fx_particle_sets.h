@@ -21,7 +21,7 @@ struct FxStreakSet {
 };
 void fx_streak_set_draw(const Mtx view, const FxStreakSet& set);
 
-struct FxSpriteSet {
+struct FxGlowSpriteSet {
     const int32_t* life;  // an element is drawn while in 1..0x3FFF
     const Vec* centre;    // world
     const float* size;    // centre to corner of the core
@@ -34,4 +34,4 @@ struct FxSpriteSet {
     uint8_t core_rgb[3];
     FxRgba glow_rgba;    // reached at a glow alpha of its own alpha byte
 };
-void fx_sprite_set_draw(const Mtx view, const FxSpriteSet& set);
+void fx_sprite_set_draw(const Mtx view, const FxGlowSpriteSet& set);

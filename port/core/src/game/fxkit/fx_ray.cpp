@@ -430,3 +430,59 @@ void fx_ray_fade_step(FxRayPart* p) {
     p->fade += p->fade < kFadeHalf ? kFadeFast : kFadeSlow;
     if (p->fade > kFadeEnd) p->fade = kFadeEnd;
 }
+
+void fx_ray_create(FxRayPart* r, const FxRayLook& look) {
+    const int32_t textures[3] = {49, 37, 2};
+    uint32_t handles[3];
+    fx_textures_take(handles, textures, 3);
+    r->tube_tex = handles[0], r->spark_tex = handles[1], r->aux_tex = handles[2];
+    r->tick = 0, r->phase = kFxRayDisc, r->schedule = 0;
+    r->arrival_scale = 2.5f;
+    r->fade = 0;
+    r->tube_len = 0, r->tube_len_step = 2048;
+    r->tube_radius_base = r->tube_radius = 3.0f;
+    r->tube_scroll[0] = 1, r->tube_scroll[1] = 16;
+    r->tube_tex_size[0] = r->tube_tex_size[1] = 128;
+    r->tube_cell[0] = 16, r->tube_cell[1] = 32;
+    r->tube_near_color = look.tube_near_color, r->tube_far_color = look.tube_far_color;
+    r->core_len = 0, r->core_len_step = 2048;
+    r->core_width_base = r->core_width = 2.0f;
+    r->core_glow_factor = look.core_glow_factor;
+    r->core_color = look.core_color, r->core_edge_color = look.core_edge_color;
+    for (float& radius : r->disc_radius) radius = 0.0f;
+    r->disc_full[0] = 5.0f, r->disc_full[1] = 16.0f;
+    r->disc_color = look.disc_color;
+    r->disc_alpha_base = 255;
+    std::memcpy(r->disc_rim_color, look.disc_rim_color, sizeof r->disc_rim_color);
+    r->disc_rim_alpha = r->disc_rim_alpha_base = 128;
+    r->disc_flicker_angle = 0x800, r->disc_flicker_scale = 1.05f;
+    r->disc_growth = 0, r->disc_growth_step = 512;
+    for (int32_t i = 0; i < kFxRayRings; ++i) r->ring_life[i] = -4096 * i, r->ring_radius[i] = look.ring_radius;
+    r->ring_step = 1280;
+    r->ring_width_base[0] = r->ring_width[0] = look.ring_width[0];
+    r->ring_width_base[1] = r->ring_width[1] = look.ring_width[1];
+    r->ring_mid_color = look.ring_mid_color, r->ring_mid_alpha_base = 128;
+    r->ring_edge_color = look.ring_edge_color, r->ring_edge_alpha_base = 128;
+    r->ring_flicker_angle = 0;
+    r->burst_growth[0] = r->burst_growth[1] = 0;
+    r->burst_growth_step = 4096, r->burst_spin = 512;
+    r->burst_radius_full = look.burst_radius_full;
+    r->burst_width_base[0] = look.burst_width_base[0], r->burst_width_base[1] = look.burst_width_base[1];
+    r->burst_radius[0] = look.burst_radius[0], r->burst_radius[1] = look.burst_radius[1];
+    std::memcpy(r->burst_width, look.burst_width, sizeof r->burst_width);
+    std::memcpy(r->burst_colors, look.burst_colors, sizeof r->burst_colors);
+    r->burst_alpha = r->burst_alpha_base = 255;
+    r->shock_radius_full = look.shock_radius_full, r->shock_band_full = 3.0f;
+    for (int32_t k = 0; k < kFxRayShocks; ++k) {
+        r->shock_outer_r[k] = look.shock_outer_rgb[0], r->shock_outer_g[k] = look.shock_outer_rgb[1];
+        r->shock_outer_b[k] = look.shock_outer_rgb[2];
+        r->shock_inner_r[k] = look.shock_inner_rgb[0], r->shock_inner_g[k] = look.shock_inner_rgb[1];
+        r->shock_inner_b[k] = look.shock_inner_rgb[2];
+        r->shock_alpha[k] = 128;
+        r->shock_progress[k] = 0;
+    }
+    r->shock_flicker_angle = 1365;
+    r->shock_step = 1024;
+    r->light_level = 0, r->light_slot = kFxLightSlot, r->light_flags = 4;
+    std::memcpy(r->light_color, look.light_rgb, sizeof look.light_rgb);
+}

@@ -80,6 +80,29 @@ struct FxRayPart {
     Vec light_pos;
 };
 
+// What the ray modules set apart; everything else starts the same.
+struct FxRayLook {
+    FxRgba tube_near_color, tube_far_color;
+    float core_glow_factor;
+    FxRgba core_color, core_edge_color;
+    FxRgba disc_color;
+    uint8_t disc_rim_color[3];
+    float ring_radius;
+    float ring_width[2];
+    FxRgba ring_mid_color, ring_edge_color;
+    float burst_radius_full;
+    float burst_width_base[2];
+    float burst_radius[2];
+    float burst_width[4];
+    uint8_t burst_colors[12];
+    float shock_radius_full;
+    uint8_t shock_outer_rgb[3], shock_inner_rgb[3];
+    uint8_t light_rgb[3];
+};
+// Takes the tube, spark and spare textures (a missing one draws nothing where
+// it is used) and sets every value, the ray at its disc phase.
+void fx_ray_create(FxRayPart* part, const FxRayLook& look);
+
 // One tick: places and draws, lights, then moves the levels on by the phase.
 void fx_ray_update(EffectWorkHeader* h, FxRayPart* part);
 // The module's fade step while the ray fades: quick to half, then slower.

@@ -5,11 +5,11 @@
 #include <cstdint>
 
 #include "platform/gx/gx.h"
+#include "port/core/src/game/fxkit/fx_spin_sprites.h"  // the quarter-turn bits
 
 inline constexpr uint8_t kFxSpinSubtract = 0x01;
 inline constexpr uint8_t kFxSpinPurple = 0x02;  // glow colours; neither: orange
 inline constexpr uint8_t kFxSpinBlue = 0x04;  // before the purple
-inline constexpr uint8_t kFxSpinTurnShift = 4;  // two bits of quarter turns of the picture
 
 struct FxSpinQuad {
     uint8_t life;  // 0 free

@@ -8,7 +8,7 @@
 
 inline constexpr uint8_t kFxSpinMirror = 0x01;  // with no cell, the texture 2 x 2 times mirrored
 inline constexpr uint8_t kFxSpinBlink = 0x02;
-inline constexpr uint8_t kFxSpinTurnShift = 4;
+inline constexpr uint8_t kFxSpinTurnShift = 4;  // two bits of quarter turns of the picture
 inline constexpr uint8_t kFxSpinNoFade = 0x40;
 
 struct FxSpinSprite {

@@ -25,13 +25,13 @@ constexpr int32_t kBoltShapeArc = 3;
 
 struct Scratch {
     float length;
-    Vec bolts[kFxBolts][kFxBoltPoints];
-    float halo_x[kFxBolts][2][kCirclePoints], halo_y[kFxBolts][2][kCirclePoints];
-    uint8_t halo_alpha[kFxBolts][2];
-    float disc_x[kFxBolts][2][kDiscPoints], disc_y[kFxBolts][2][kDiscPoints];
-    uint8_t disc_alpha[kFxBolts];
-    Vec sparks[kFxBolts][kFxSparksPerBurst];
-    uint8_t spark_alpha[kFxBolts];
+    Vec bolts[kFxStormBolts][kFxBoltPoints];
+    float halo_x[kFxStormBolts][2][kCirclePoints], halo_y[kFxStormBolts][2][kCirclePoints];
+    uint8_t halo_alpha[kFxStormBolts][2];
+    float disc_x[kFxStormBolts][2][kDiscPoints], disc_y[kFxStormBolts][2][kDiscPoints];
+    uint8_t disc_alpha[kFxStormBolts];
+    Vec sparks[kFxStormBolts][kFxSparksPerBurst];
+    uint8_t spark_alpha[kFxStormBolts];
     float flare_x[2][kCirclePoints], flare_y[2][kCirclePoints];
     Vec star_centre;
     Vec star_tips[kFxStarRays];
@@ -70,7 +70,7 @@ float bolt_height(uint32_t shape, int32_t bolt, int32_t q, float length) {
 }
 
 void build_bolts(const FxStormPart* p, Scratch* s) {
-    for (int32_t i = 0; i < kFxBolts; ++i) {
+    for (int32_t i = 0; i < kFxStormBolts; ++i) {
         const int64_t az = int64_t{37429} * i, jx = 9048 + int64_t{30819} * i;
         const int64_t jy = 22627 + int64_t{26723} * i, jz = 39011 + int64_t{39030} * i;
         const int32_t progress = p->bolt_progress[i] > 0 ? p->bolt_progress[i] : 0;
@@ -92,7 +92,7 @@ uint8_t faded(uint8_t alpha, int32_t c, int32_t from, int32_t over) {
 void build_halos(FxStormPart* p, Scratch* s) {
     const int32_t turn = odd(p->count) ? p->halo_spin : 0;
     const float f = odd(p->count) ? p->halo_pulse : 1.0f;
-    for (int32_t i = 0; i < kFxBolts; ++i) {
+    for (int32_t i = 0; i < kFxStormBolts; ++i) {
         p->bolt_head[i] = s->bolts[i][0];
         const int32_t c = p->halo_ramp[i];
         p->halo_inner[i] = p->halo_inner_base + p->halo_inner_grow * static_cast<float>(c) / kFullF;
@@ -106,9 +106,9 @@ void build_halos(FxStormPart* p, Scratch* s) {
 
 void build_discs(FxStormPart* p, Scratch* s) {
     const int32_t turn = odd(p->count) ? p->disc_spin : 0;
-    for (int32_t i = 0; i < kFxBolts; ++i)
+    for (int32_t i = 0; i < kFxStormBolts; ++i)
         if (p->bolt_state[i] == kFxBoltHeadArrived) p->disc_centre[i] = s->bolts[i][0], p->disc_state[i] = kFxBurstRunning;
-    for (int32_t i = 0; i < kFxBolts; ++i) {
+    for (int32_t i = 0; i < kFxStormBolts; ++i) {
         const float c = static_cast<float>(p->disc_ramp[i]);
         const float inner = c * p->disc_inner_size / kFullF;
         const float outer = inner + c * p->disc_band_size / kFullF;
@@ -126,10 +126,10 @@ Vec sphere_point(const Vec& centre, float radius, int64_t n, int32_t spin, int32
 }
 
 void build_sparks(FxStormPart* p, Scratch* s) {
-    for (int32_t i = 0; i < kFxBolts; ++i)
+    for (int32_t i = 0; i < kFxStormBolts; ++i)
         if (p->bolt_state[i] == kFxBoltHeadArrived) p->spark_centre[i] = s->bolts[i][0], p->spark_state[i] = kFxBurstRunning;
     const float g = odd(p->count) ? 1.0f : kStretch;
-    for (int32_t i = 0; i < kFxBolts; ++i) {
+    for (int32_t i = 0; i < kFxStormBolts; ++i) {
         const int32_t ramp = p->spark_ramp[i] > 0 ? p->spark_ramp[i] : 0;
         const float r = p->spark_radius[i] * g * static_cast<float>(ramp) / kFullF;
         for (int32_t k = 0; k < kFxSparksPerBurst; ++k)
@@ -184,7 +184,7 @@ void draw_bolts(const EffectWorkHeader* h, const FxStormPart* p, Scratch* s) {
     FxQuadColours q;
     fx_quad_colours_prepare(&q, kFxCameraSpace, kBlendAdd);
     const FxRgba clear = {0, 0, 0, 0};
-    for (int32_t i = 0; i < kFxBolts; ++i) {
+    for (int32_t i = 0; i < kFxStormBolts; ++i) {
         float depth[kFxBoltPoints];
         for (int32_t j = 0; j < kFxBoltPoints; ++j) s->bolts[i][j] = to_view(h->root_modelview, s->bolts[i][j], &depth[j]);
         uint8_t core[kFxBoltPoints], edge[kFxBoltPoints];
@@ -223,7 +223,7 @@ void draw_bolts(const EffectWorkHeader* h, const FxStormPart* p, Scratch* s) {
 }
 
 void draw_halos(const EffectWorkHeader* h, const FxStormPart* p, const Scratch& s) {
-    for (int32_t i = 0; i < kFxBolts; ++i) {
+    for (int32_t i = 0; i < kFxStormBolts; ++i) {
         if (p->bolt_progress[i] <= 0 || p->halo_ramp[i] > kFull - 1) continue;
         float depth = 0.0f;
         const Vec c = to_view(h->root_modelview, p->bolt_head[i], &depth);
@@ -238,7 +238,7 @@ void draw_halos(const EffectWorkHeader* h, const FxStormPart* p, const Scratch& 
 void draw_discs(const EffectWorkHeader* h, const FxStormPart* p, const Scratch& s) {
     FxQuadColours q;
     fx_quad_colours_prepare(&q, kFxCameraSpace, kBlendAdd);
-    for (int32_t i = 0; i < kFxBolts; ++i) {
+    for (int32_t i = 0; i < kFxStormBolts; ++i) {
         if (p->disc_ramp[i] < 1 || p->disc_ramp[i] > kFull - 1) continue;
         float depth = 0.0f;
         const Vec c = to_view(h->root_modelview, p->disc_centre[i], &depth);
@@ -278,7 +278,7 @@ void draw_rays(FxQuadTexColours* q, const Mtx m, const Vec& centre, const Vec* t
 void draw_sparks(const EffectWorkHeader* h, const FxStormPart* p, const Scratch& s) {
     FxQuadTexColours q;
     const bool textured = fx_quad_tex_colours_prepare(&q, kFxCameraSpace, fx_texture(p->tex_b), kBlendAdd);
-    for (int32_t i = 0; i < kFxBolts; ++i) {
+    for (int32_t i = 0; i < kFxStormBolts; ++i) {
         if (p->spark_ramp[i] < 1 || p->spark_ramp[i] > kFull - 1) continue;
         if (!textured) {
             fx_note_untextured_skip();
@@ -331,7 +331,7 @@ void light(const EffectWorkHeader* h, FxStormPart* p) {
 bool cycle(FxStormPart* p) {
     const int32_t restart = kFull + 16 * p->bolt_spacing;
     bool done = true;
-    for (int32_t i = 0; i < kFxBolts; ++i) {
+    for (int32_t i = 0; i < kFxStormBolts; ++i) {
         if (p->phase >= kEffectPhaseFadeLast && p->bolt_progress[i] < 0) p->bolt_progress[i] = restart;
         else p->bolt_progress[i] += p->bolt_speed;
         if (p->bolt_progress[i] >= kFull) {
@@ -355,14 +355,14 @@ bool cycle(FxStormPart* p) {
         if (p->bolt_state[i] != kFxBoltFinished) done = false;
     }
     const bool stopping = p->phase >= kEffectPhaseFadeLast;
-    for (int32_t i = 0; i < kFxBolts; ++i) {
+    for (int32_t i = 0; i < kFxStormBolts; ++i) {
         if (p->disc_state[i] == kFxBurstRunning) {
             p->disc_ramp[i] += p->disc_step;
             if (p->disc_ramp[i] >= kFull) p->disc_ramp[i] = 0, p->disc_state[i] = stopping ? kFxBurstFinished : kFxBurstIdle;
         }
         if (p->disc_state[i] != kFxBurstFinished) done = false;
     }
-    for (int32_t i = 0; i < kFxBolts; ++i) {
+    for (int32_t i = 0; i < kFxStormBolts; ++i) {
         if (p->spark_state[i] == kFxBurstRunning) {
             p->spark_ramp[i] += p->spark_step;
             if (p->spark_ramp[i] > kFull - 1) p->spark_ramp[i] = 0, p->spark_state[i] = stopping ? kFxBurstFinished : kFxBurstIdle;
@@ -415,7 +415,7 @@ int fx_storm_init(EffectWorkHeader* h, FxStormPart* p, const FxStormLook& l) {
     p->tex_a = handles[0], p->tex_b = handles[1], p->tex_c = handles[2];
     h->root_scale = {1.0f, 1.0f, 1.0f};
     p->bolt_shape = kBoltShapeArc;
-    for (int32_t i = 0; i < kFxBolts; ++i) p->bolt_progress[i] = -l.bolt_stagger * i;
+    for (int32_t i = 0; i < kFxStormBolts; ++i) p->bolt_progress[i] = -l.bolt_stagger * i;
     p->bolt_speed = 1024, p->bolt_spacing = l.bolt_spacing;
     p->bolt_width = l.bolt_width, p->bolt_glow = l.bolt_glow, p->bolt_jitter = l.bolt_jitter, p->bolt_bulge = 40.0f;
     p->bolt_core_rgba = l.bolt_core_rgba, p->bolt_edge_rgba = l.bolt_edge_rgba;
@@ -425,7 +425,7 @@ int fx_storm_init(EffectWorkHeader* h, FxStormPart* p, const FxStormLook& l) {
     p->halo_edge_alpha = l.halo_edge_alpha;
     p->halo_spin = 2048, p->halo_pulse = l.halo_pulse, p->halo_step = l.halo_step;
     p->disc_inner_size = l.disc_inner_size, p->disc_band_size = l.disc_band_size;
-    for (int32_t i = 0; i < kFxBolts; ++i) {
+    for (int32_t i = 0; i < kFxStormBolts; ++i) {
         p->disc_edge_r[i] = l.disc_edge_rgb[0], p->disc_edge_g[i] = l.disc_edge_rgb[1], p->disc_edge_b[i] = l.disc_edge_rgb[2];
         p->disc_inner_r[i] = l.disc_inner_rgb[0], p->disc_inner_g[i] = l.disc_inner_rgb[1];
         p->disc_inner_b[i] = l.disc_inner_rgb[2];

@@ -9,7 +9,7 @@
 #include "port/core/src/game/fxkit/fx_family_kinds.h"
 #include "port/core/src/game/fxkit/fx_work_header.h"
 
-inline constexpr int32_t kFxBolts = 16;
+inline constexpr int32_t kFxStormBolts = 16;
 inline constexpr int32_t kFxBoltPoints = 17;
 inline constexpr int32_t kFxSparksPerBurst = 32;
 inline constexpr int32_t kFxStarRays = 64;
@@ -25,36 +25,36 @@ struct FxStormPart {
     int32_t clock;  // >= 0: the module raises the phase; < 0: the part raises it by the frame
     int32_t fade;
     uint32_t bolt_shape;
-    int32_t bolt_state[kFxBolts];
-    int32_t bolt_progress[kFxBolts];
+    int32_t bolt_state[kFxStormBolts];
+    int32_t bolt_progress[kFxStormBolts];
     int32_t bolt_speed, bolt_spacing;
     float bolt_width, bolt_glow, bolt_jitter, bolt_bulge;
     FxRgba bolt_core_rgba, bolt_edge_rgba;
-    Vec bolt_head[kFxBolts];
-    float halo_inner[kFxBolts], halo_outer[kFxBolts];
+    Vec bolt_head[kFxStormBolts];
+    float halo_inner[kFxStormBolts], halo_outer[kFxStormBolts];
     float halo_inner_base, halo_outer_base, halo_inner_grow, halo_outer_grow;
     FxRgba halo_core_rgba;
     uint8_t halo_edge_rgb[3], halo_edge_alpha;
     int32_t halo_spin;
     float halo_pulse;
-    int32_t halo_ramp[kFxBolts];
+    int32_t halo_ramp[kFxStormBolts];
     int32_t halo_step;
     float disc_inner_size, disc_band_size;
-    Vec disc_centre[kFxBolts];
-    int32_t disc_state[kFxBolts];
-    uint8_t disc_edge_r[kFxBolts], disc_edge_g[kFxBolts], disc_edge_b[kFxBolts];
-    uint8_t disc_inner_r[kFxBolts], disc_inner_g[kFxBolts], disc_inner_b[kFxBolts], disc_alpha[kFxBolts];
+    Vec disc_centre[kFxStormBolts];
+    int32_t disc_state[kFxStormBolts];
+    uint8_t disc_edge_r[kFxStormBolts], disc_edge_g[kFxStormBolts], disc_edge_b[kFxStormBolts];
+    uint8_t disc_inner_r[kFxStormBolts], disc_inner_g[kFxStormBolts], disc_inner_b[kFxStormBolts], disc_alpha[kFxStormBolts];
     int32_t disc_spin;
-    int32_t disc_ramp[kFxBolts];
+    int32_t disc_ramp[kFxStormBolts];
     int32_t disc_step;
-    Vec spark_centre[kFxBolts];
-    int32_t spark_ramp[kFxBolts];
+    Vec spark_centre[kFxStormBolts];
+    int32_t spark_ramp[kFxStormBolts];
     int32_t spark_step;
-    uint16_t spark_state[kFxBolts];
+    uint16_t spark_state[kFxStormBolts];
     int32_t spark_spin;
-    float spark_radius[kFxBolts], spark_base_width[kFxBolts], spark_tip_width[kFxBolts];
-    uint8_t spark_core_r[kFxBolts], spark_core_g[kFxBolts], spark_core_b[kFxBolts];
-    uint8_t spark_tip_r[kFxBolts], spark_tip_g[kFxBolts], spark_tip_b[kFxBolts];
+    float spark_radius[kFxStormBolts], spark_base_width[kFxStormBolts], spark_tip_width[kFxStormBolts];
+    uint8_t spark_core_r[kFxStormBolts], spark_core_g[kFxStormBolts], spark_core_b[kFxStormBolts];
+    uint8_t spark_tip_r[kFxStormBolts], spark_tip_g[kFxStormBolts], spark_tip_b[kFxStormBolts];
     uint8_t spark_alpha;
     uint8_t unused0[3];
     Vec flare_centre;

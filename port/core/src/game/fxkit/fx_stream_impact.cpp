@@ -6,6 +6,7 @@
 #include "game/sbl/mtx.h"
 #include "port/core/src/game/fxkit/fx_checked.h"
 #include "port/core/src/game/fxkit/fx_frame.h"
+#include "port/core/src/game/fxkit/fx_host.h"
 
 namespace {
 
@@ -461,4 +462,48 @@ void fx_impact_tick(EffectWorkHeader* h, FxImpactPart* m) {
     done += step_group(m->streak_phase, nullptr, kFxStreaks, m->streak_speed, finishing);
     if (done == kFxPuffs + kFxShockRings + kFxStreaks) m->phase = kEffectPhaseEnded;
     ++m->count;
+}
+
+namespace {
+
+struct StreamWork {
+    EffectWorkHeader header;
+    FxStreamPart stream;
+    FxImpactPart impact;
+};
+static_assert(sizeof(StreamWork) <= 0x8000);
+
+void stream_schedule(StreamWork* w, const FxStreamModule& m, int32_t t) {
+    int32_t& stream = w->stream.phase;
+    if (t >= m.floors[0]) fx_phase_floor(&stream, 1);
+    if (t >= m.floors[1]) fx_phase_floor(&stream, 2);
+    if (t >= m.floors[2]) fx_phase_floor(&stream, kEffectPhaseFadeMiddle);
+    if (t >= m.floors[3]) fx_phase_floor(&stream, kEffectPhaseFadeLast);
+    if (t >= m.floors[4]) fx_phase_floor(&w->impact.phase, kEffectPhaseFadeLast);
+}
+
+}  // namespace
+
+int32_t fx_stream_module_main(void* work, int32_t command, const FxStreamModule& m) {
+    auto* w = static_cast<StreamWork*>(work);
+    EffectWorkHeader* h = &w->header;
+    if (command >= 0) {
+        std::memset(&w->stream, 0, sizeof w->stream);
+        std::memset(&w->impact, 0, sizeof w->impact);
+        if (!fx_stream_start(&w->stream, m.look, m.stream) && m.refuses_missing_texture) return kFxFinished;
+        if (!fx_impact_start(&w->impact, m.look, m.impact) && m.refuses_missing_texture) return kFxFinished;
+        fx_frame_start(h);
+        fx_frame_bind(&m.joint, 1);
+        return kFxGoOn;
+    }
+    const int32_t t = h->frame;
+    fx_frame_tick_begin(h, m.actor_raise);
+    if (t >= m.stream_from && w->stream.phase <= kEffectPhaseFadeLast) fx_stream_tick(h, &w->stream);
+    if (t >= m.impact_from && w->impact.phase <= kEffectPhaseFadeLast) fx_impact_tick(h, &w->impact);
+    if (m.overlay_level >= 0) fx_host().set_overlay_level(m.overlay_level);
+    stream_schedule(w, m, t);
+    if (w->stream.phase == kEffectPhaseEnded && w->impact.phase == kEffectPhaseEnded) {
+        h->end_state = kEffectEndStateEnded;
+    }
+    return fx_frame_tick_end(h, m.ending);
 }

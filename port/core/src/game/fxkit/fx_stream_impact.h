@@ -5,6 +5,7 @@
 // rings, streaks and a second light). Main thread only.
 #include <cstdint>
 
+#include "port/core/src/game/fxkit/fx_frame.h"
 #include "port/core/src/game/fxkit/fx_quads.h"
 #include "port/core/src/game/fxkit/fx_work_header.h"
 
@@ -105,3 +106,22 @@ int fx_stream_start(FxStreamPart* part, const FxStreamLook& look, const FxStream
 int fx_impact_start(FxImpactPart* part, const FxStreamLook& look, const FxImpactValues& values = {});
 void fx_stream_tick(EffectWorkHeader* h, FxStreamPart* part);
 void fx_impact_tick(EffectWorkHeader* h, FxImpactPart* part);
+
+// The main of the stream modules: the stream from one joint of the attacker,
+// the impact at the target, and a schedule of fixed frames that moves their
+// phases only forwards. The modules differ in their values and frames.
+struct FxStreamModule {
+    int32_t joint;
+    float actor_raise;  // added to the actor point's height every tick
+    int32_t stream_from, impact_from;
+    // The frames from which the stream is raised to 1, 2, 0xFFFE and 0xFFFF,
+    // and the impact to 0xFFFF.
+    int32_t floors[5];
+    FxStreamLook look;
+    FxStreamValues stream;
+    FxImpactValues impact;
+    bool refuses_missing_texture;  // else a missing texture only hides its prims
+    int32_t overlay_level;         // set on every tick after the parts; -1 leaves it
+    FxEnding ending;
+};
+int32_t fx_stream_module_main(void* work, int32_t command, const FxStreamModule& module);

@@ -59,7 +59,7 @@ struct Scratch {
     int32_t ray_on;
     uint8_t ray_draw_alpha;
     float ray_draw_width_in, ray_draw_width_out;
-    FxRingBand shock;
+    FxRingBandPoints shock;
 };
 
 int32_t clamp_full(int32_t v) { return v < 0 ? 0 : (v > kFull ? kFull : v); }
@@ -209,7 +209,7 @@ void ray_points(const FxSurgePart* p, Scratch* s) {
 }
 
 void shock_points(const FxSurgePart* p, Scratch* s) {
-    FxRingBand& band = s->shock;
+    FxRingBandPoints& band = s->shock;
     band.centre = p->origin;
     const int32_t a = odd(p->tick_count) ? p->shock_spin : 0;
     const int32_t level = p->shock_level;
@@ -506,7 +506,7 @@ void surge_update(EffectWorkHeader* h, FxSurgePart* p) {
     strands_draw(h, p, p->burst, s.burst_points, s.burst_alpha);
     strands_draw(h, p, p->gather, s.gather_points, s.gather_alpha);
     bolt_draw(p, s);
-    fx_ring_band_draw(h->view, p->shock_level, p->shock_inner_color, p->shock_outer_color, s.shock);
+    fx_ring_band_draw(h, p->shock_level, p->shock_inner_color, p->shock_outer_color, s.shock);
     rings_draw(h, p, s);
     ray_draw(h, p, s);
     light_step(p, s);
@@ -521,26 +521,6 @@ Vec owner_point_or(int32_t point, const Vec& fallback) {
 }
 
 }  // namespace
-
-void fx_ring_band_draw(const Mtx view, int32_t progress, const uint8_t edge_rgb[3], const uint8_t band_rgb[3],
-                       const FxRingBand& band) {
-    if (progress < 1 || progress > kFull - 1) return;
-    FxQuadColours q;
-    fx_quad_colours_prepare(&q, kFxCameraSpace, kBlendAdd);
-    Vec c;
-    float depth = 0.0f;
-    point_view_transform(&band.centre, view, &c, &depth);
-    const FxRgba edge = {edge_rgb[0], edge_rgb[1], edge_rgb[2], 0};
-    const FxRgba colour = {band_rgb[0], band_rgb[1], band_rgb[2], band.alpha};
-    const int32_t bucket = fx_angle(int64_t{fx_bucket(depth)} - 1);
-    for (int32_t i = 0; i + 1 < kFxRingPoints; ++i) {
-        put(&q, 0, c, band.first_x[i], band.first_y[i], edge);
-        put(&q, 1, c, band.first_x[i + 1], band.first_y[i + 1], edge);
-        put(&q, 2, c, band.second_x[i + 1], band.second_y[i + 1], colour);
-        put(&q, 3, c, band.second_x[i], band.second_y[i], colour);
-        fx_host().prim_add(&q, bucket);
-    }
-}
 
 int32_t fx_surge_module_main(void* work, int32_t command, const FxSurgeModule& m) {
     auto* w = static_cast<FxSurgeWork*>(work);

@@ -10,11 +10,11 @@
 
 #include "port/core/src/game/fxkit/fx_frame.h"
 #include "port/core/src/game/fxkit/fx_quads.h"
+#include "port/core/src/game/fxkit/fx_ring_band.h"
 
 inline constexpr int32_t kFxSurgeStrands = 64;
 inline constexpr int32_t kFxSurgeBolts = 32;
 inline constexpr int32_t kFxSurgeFlashes = 16;
-inline constexpr int32_t kFxRingPoints = 33;  // a closed ring of 32 segments
 
 struct FxSurgeStrands {
     int32_t progress[kFxSurgeStrands];
@@ -89,19 +89,6 @@ struct FxSurgeLook {
     int32_t bolt_speed;
     float bolt_width, ray_width_in, ray_width_out, shock_width;
 };
-
-// A flat band round a camera-space point: 32 colour quads between two rings of
-// offsets, the first ring's edge of `edge_rgb` at opacity 0, the second's of
-// `band_rgb` at `alpha`, drawn while 0 < progress < 0x4000 one bucket nearer
-// than the centre.
-struct FxRingBand {
-    Vec centre;  // world
-    float first_x[kFxRingPoints], second_x[kFxRingPoints];
-    float first_y[kFxRingPoints], second_y[kFxRingPoints];
-    uint8_t alpha;
-};
-void fx_ring_band_draw(const Mtx view, int32_t progress, const uint8_t edge_rgb[3], const uint8_t band_rgb[3],
-                       const FxRingBand& band);
 
 // How a module places the attacker: the mean of owner points 0 to 3 before
 // the aim, or the midpoint of owner points 0 and 1 after it with point 2 as the

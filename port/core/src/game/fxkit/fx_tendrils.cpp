@@ -41,7 +41,7 @@ struct Scratch {
     Vec flare[kFlareRays];
     bool flare_on;
     uint8_t flare_fade;
-    FxRingBand wave;
+    FxRingBandPoints wave;
 };
 
 bool odd(int32_t n) { return (n & 1) != 0; }
@@ -525,7 +525,7 @@ void fx_tendril_part_update(EffectWorkHeader* h, FxTendrilPart* p) {
     bursts_draw(h, p, s);
     aura_disc_draw(h, p, s);
     aura_flare_draw(h, p, s);
-    fx_ring_band_draw(h->view, p->wave_progress, p->wave_inner_rgb, p->wave_outer_rgb, s.wave);
+    fx_ring_band_draw(h, p->wave_progress, p->wave_inner_rgb, p->wave_outer_rgb, s.wave);
     light(h, p, t);
 
     int32_t stopped = 0, rings_done = 0;

@@ -74,6 +74,23 @@ struct FxTimelineDesc {
 enum class FxTimelineCmd { finish, tick, start };
 FxTimelineCmd fx_timeline_command(int32_t cmd);
 
+// The main of a timeline module over its work record: a finish request ends
+// it, a tick answers what `tick` answers, a start runs `start` and goes on.
+template <class Work, class Start, class Tick>
+int32_t fx_timeline_main(void* work, int32_t command, Start start, Tick tick) {
+    auto* w = static_cast<Work*>(work);
+    switch (fx_timeline_command(command)) {
+        case FxTimelineCmd::finish:
+            return kFxTimelineFinished;
+        case FxTimelineCmd::tick:
+            return tick(w);
+        case FxTimelineCmd::start:
+            start(w);
+            return kFxTimelineGoOn;
+    }
+    return kFxTimelineFinished;
+}
+
 // The start's common steps: the record cleared, the masks, the facing, the
 // random bytes, the texture handles (right after the head) and the bindings.
 void fx_timeline_start(void* work, const FxTimelineDesc& desc);
