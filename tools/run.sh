@@ -2,9 +2,12 @@
 # Sets up the machine, builds the program and runs it; arguments go to talvor_qz
 # (for example: tools/run.sh --disc ~/games/talvor.rvz).
 #   tools/run.sh --test-disc [options]   writes the synthetic test disc (no game
-#   needed) and starts the program on it, in the game's debug menu.
+#   needed) and plays a tour of it by itself: the title, a new game's hub, the
+#   army screen, the map, a battle and its result, and the map again.
+#   tools/run.sh --test-disc --debug-menu   the same disc, started in the game's
+#   debug menu instead of the tour.
 # Without a display the program runs in a virtual X server, takes screenshots
-# and says where they went.
+# (of each stop of the tour) and says where they went.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cd "$root"
@@ -27,10 +30,30 @@ has_option() {
     done
     return 1
 }
+# The tour's pad input by game frame (30 a second): Start through the intro, A
+# through the title's menus to a new game, B out of the army screen, Start sends
+# the army to the map, and L tries to escape in the battle until the map is back.
+presses() {
+    local f
+    for ((f = $2; f <= $3; f += $4)); do printf '%d:%s,' "$f" "$1"; done
+}
+tour_script="$(presses START 100 1000 30)$(presses A 1030 1180 30)$(presses B 1500 1700 30)"
+tour_script+="$(presses START 1715 2400 30)$(presses L 1720 3000 10)"
+tour_script=${tour_script%,}
+# title, hub, army screen, map, battle, result, map again
+tour_stops=1000,1200,1400,1900,2300,2600,3000
+tour_frames=3050
+tour=0
 if [ "$test_disc" = 1 ]; then
     disc=build/test_disc.iso
-    build/talvor_testdisc "$disc"
-    args=(--disc "$disc" --debug-menu "${args[@]+"${args[@]}"}")
+    if has_option --debug-menu; then
+        build/talvor_testdisc "$disc"
+        args=(--disc "$disc" "${args[@]+"${args[@]}"}")
+    else
+        tour=1
+        build/talvor_testdisc --tour "$disc"
+        args=(--disc "$disc" --window 640x480 --input-script "$tour_script" "${args[@]+"${args[@]}"}")
+    fi
 fi
 
 if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then
@@ -47,7 +70,11 @@ if ! has_option --shot-dir; then
 else
     for ((i = 0; i + 1 < ${#args[@]}; ++i)); do [ "${args[i]}" = "--shot-dir" ] && shots=${args[i + 1]}; done
 fi
-if [ "$test_disc" = 1 ] && ! has_option --shot --frames --seconds; then
+if [ "$tour" = 1 ] && ! has_option --shot --frames --seconds; then
+    # A screenshot at each stop of the tour, then the run ends; unpaced, as nobody watches.
+    export PORT_TURBO=1
+    args+=(--shot "$tour_stops" --frames "$tour_frames")
+elif [ "$test_disc" = 1 ] && ! has_option --shot --frames --seconds; then
     # Long enough for the start's fade-in and the debug menu, then the run ends.
     args+=(--shot 150,300 --frames 310)
 fi
@@ -58,6 +85,7 @@ xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" build/talvor_qz "${args[@]
 if compgen -G "$shots/*.png" > /dev/null; then
     echo "[run] the run's screenshots are in $shots:"
     ls -1 "$shots"/*.png | sed 's/^/[run]   /'
+    if [ "$tour" = 1 ]; then echo "[run] in the tour's order: the title, the hub, the army screen, the map, a battle, its result, the map again"; fi
 else
     echo "[run] the run took no screenshots (--shot <frames> asks for them; they go to $shots)"
 fi

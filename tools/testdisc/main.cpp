@@ -1,23 +1,31 @@
-// Writes the synthetic test disc: talvor_testdisc <image path>.
+// Writes the synthetic test disc: talvor_testdisc [--tour] <image path>. With
+// --tour, story 0's first mission is the tour's, which plays from the hub to a
+// map battle and back.
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "platform/dvd/disc_image/image_writer.h"
 #include "tools/testdisc/test_disc.h"
+#include "tools/testdisc/tour.h"
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: talvor_testdisc <image path>\n");
+    const bool tour = argc == 3 && std::strcmp(argv[1], "--tour") == 0;
+    if (argc != 2 && !tour) {
+        std::fprintf(stderr, "usage: talvor_testdisc [--tour] <image path>\n");
         return 2;
     }
+    const char* path = argv[argc - 1];
+    platform::dvd::disc_image::GcmContent content = testdisc::test_disc_content(testdisc::build_main_dol());
+    if (tour) testdisc::add_tour_files(content);
     std::vector<uint8_t> image;
     std::string error;
-    if (!testdisc::build_test_disc(image, error) ||
-        !platform::dvd::disc_image::write_image_file(argv[1], image, error)) {
+    if (!platform::dvd::disc_image::write_gcm(content, image, error) ||
+        !platform::dvd::disc_image::write_image_file(path, image, error)) {
         std::fprintf(stderr, "%s\n", error.c_str());
         return 1;
     }
-    std::printf("wrote %s (%zu bytes)\n", argv[1], image.size());
+    std::printf("wrote %s (%zu bytes)\n", path, image.size());
     return 0;
 }

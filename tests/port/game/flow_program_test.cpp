@@ -17,8 +17,8 @@
 #include "tests/support/port_program_text.h"
 #include "tests/support/run_program.h"
 #include "tests/support/screen.h"
-#include "tools/testdisc/missions.h"
 #include "tools/testdisc/test_disc.h"
+#include "tools/testdisc/tour.h"
 
 namespace {
 
@@ -29,31 +29,9 @@ using test_support::has;
 using test_support::presses;
 
 constexpr int kFlowScale = 2;  // the 640 x 480 screen in a 1280 x 960 window at the X screen's corner
-constexpr uint8_t kMarker = 0x4C;
-constexpr uint16_t kBriefingMode = 2, kLoopMode = 4;
-constexpr uint8_t kOnMap = 1;
-constexpr uint8_t kArena = 4;
 
-// Story 0's first mission: its opening block plays event 1 and marks the
-// briefing, whose block end (entry A) holds the hub; on the map the loop mode
-// starts, and an engagement at (0, 0), where player unit 0 stands, is fought in
-// arena 4; then the loop waits.
-testdisc::MissionSpec first_mission() {
-    testdisc::MissionSpec m;
-    m.entry_a = 2;
-    m.entry_b = 6;
-    m.placements = {{0, kOnMap, 0, 0, 0}};
-    m.commands = {
-        {0, 0, 12, {{2, 0}, {4, 1}}, {}},
-        {1, kMarker, 0, {{2, kBriefingMode}}, {}},
-        {3, kMarker, 0, {{2, kLoopMode}}, {}},
-        {4, 0, 16, {}, {}},
-        {5, 0, 33, {{2, 0}, {4, 0}, {6, 50}, {12, 0}, {14, 0}}, {{10, 0}, {11, kArena}}},
-        {6, 0, 25, {{2, 30}}, {}},
-    };
-    return m;
-}
-
+// The disc's story 0 first mission is the tour's: its opening event and briefing in
+// the hub, then on the map an engagement of player unit 0 at (0, 0) in arena 4.
 using test_support::scene_path;
 
 int last_scene(const std::string& out) {
@@ -82,8 +60,7 @@ protected:
     void SetUp() override {
         ProgramTest::SetUp();
         platform::dvd::disc_image::GcmContent content = testdisc::test_disc_content(testdisc::build_main_dol());
-        testdisc::put_disc_file(content, "a01.lsc", testdisc::build_mission_script(first_mission()));
-        testdisc::put_disc_file(content, "map000_map_000.dat", testdisc::build_flat_terrain(0));
+        testdisc::add_tour_files(content);
         std::vector<uint8_t> image;
         std::string error;
         ASSERT_TRUE(platform::dvd::disc_image::write_gcm(content, image, error)) << error;
