@@ -745,6 +745,7 @@ int32_t doldata_summary(int32_t* changed_count) {
 }
 
 int32_t doldata_dol_state() { return g_dol.dol_state; }
+int doldata_retail_dol_known() { return kRetailDolSha1[0] != 0; }
 const char* doldata_dol_sha1() { return g_dol.dol_sha1; }
 
 void doldata_table_sha1(int32_t index, const uint8_t* image, size_t size, char out[41]) {

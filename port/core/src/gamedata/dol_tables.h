@@ -70,6 +70,8 @@ const DolTableStatus* doldata_table_status(int32_t index);
 uint32_t doldata_host_size(int32_t index);
 int32_t doldata_summary(int32_t* changed_count);
 int32_t doldata_dol_state();
+// Whether this build knows the retail main.dol's digest (without it no disc reads as the retail one).
+int doldata_retail_dol_known();
 const char* doldata_dol_sha1();
 void doldata_table_sha1(int32_t index, const uint8_t* image, size_t size, char out[41]);
 void doldata_table_sha256(int32_t index, const uint8_t* image, size_t size, char out[65]);
