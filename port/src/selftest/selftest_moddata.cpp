@@ -14,9 +14,13 @@
 #include "port/src/gamedata/game_data.h"
 #include "port/src/mods/mod_catalog.h"
 #include "port/src/mods/mod_data.h"
+#include "port/src/mods/mod_data_merge.h"
+#include "port/src/mods/mod_install.h"
 #include "port/src/mods/mod_set.h"
 #include "port/src/mods/toml_reader.h"
+#include "port/core/src/gamedata/dol_tables.h"
 #include "port/src/selftest/selftest_groups.h"
+#include "port/src/selftest/selftest_moddata.h"
 #include "port/src/selftest/selftest_mods.h"
 #include "port/src/selftest/selftest_report.h"
 #include "port/src/system/file_helpers.h"
@@ -26,7 +30,8 @@ namespace {
 
 constexpr int64_t kNoValue = -123456789;
 constexpr int kNotParsed = 1000;
-constexpr size_t kMessageBytes = 300;
+constexpr size_t kMessageBytes = kSelftestDataMessageBytes;
+constexpr int32_t kRetailDol = 1;  // doldata_dol_state of the retail main.dol
 
 const char kDocument[] =
     "# a comment\ntop = 1\n\n[monster.42]   # trailing comment\nbase_hp = 1_200\nhex = 0x1F\nneg = -5\noct = 0o17\n"
@@ -110,8 +115,9 @@ void toml_reader(SelftestReporter& r) {
     toml_free(&doc);
 }
 
-// Applies a document's entries to the live tables; the number refused, the first refusal in `first`.
-int apply_data(const char* text, char* first, size_t first_size) {
+}  // namespace
+
+int selftest_apply_data(const char* text, char* first, size_t first_size) {
     first[0] = '\0';
     TomlDoc doc;
     char error[kMessageBytes];
@@ -138,17 +144,23 @@ int apply_data(const char* text, char* first, size_t first_size) {
     return refused;
 }
 
-bool data_refuses(const char* text, const char* piece, const char* piece2 = nullptr) {
+bool selftest_data_refuses(const char* text, const char* piece, const char* piece2) {
     char first[kMessageBytes];
-    const int refused = apply_data(text, first, sizeof first);
+    const int refused = selftest_apply_data(text, first, sizeof first);
     gamedata_install();
     textbank_install();
     return refused > 0 && std::strstr(first, piece) && (!piece2 || std::strstr(first, piece2));
 }
 
+namespace {
+
+bool data_refuses(const char* text, const char* piece, const char* piece2 = nullptr) {
+    return selftest_data_refuses(text, piece, piece2);
+}
+
 bool applied(const char* text) {
     char first[kMessageBytes];
-    return apply_data(text, first, sizeof first) == 0;
+    return selftest_apply_data(text, first, sizeof first) == 0;
 }
 
 int64_t value_at(const char* path) {
@@ -306,12 +318,16 @@ void member_paths(SelftestReporter& r) {
 
 uint32_t g_random = 0x12345678;
 
+}  // namespace
+
 uint32_t selftest_random() {
     g_random ^= g_random << 13;
     g_random ^= g_random >> 17;
     g_random ^= g_random << 5;
     return g_random;
 }
+
+namespace {
 
 // Bytes no member covers in arena and stage records: the round trip leaves them to be cleared here.
 void zero_padding() {
@@ -367,7 +383,7 @@ void round_trip(SelftestReporter& r) {
             if (monster) std::memset(card_numbers, 0x77, card_bytes);
         }
         char first[kMessageBytes];
-        const int refused = apply_data(dump.c_str(), first, sizeof first);
+        const int refused = selftest_apply_data(dump.c_str(), first, sizeof first);
         zero_padding();
         const bool equal = !compared(table) ||
                            (std::memcmp(data, before.data(), before.size()) == 0 &&
@@ -430,20 +446,43 @@ void fuzz(SelftestReporter& r) {
     gamedata_install();
 }
 
-void write_text(const std::string& root, const std::string& relative, const char* text) {
+}  // namespace
+
+void selftest_data_write_file(const std::string& root, const std::string& relative, const void* bytes, size_t size) {
     const std::string path = root + "/" + relative;
     os_make_dirs(path.substr(0, path.rfind('/')).c_str());
     if (std::FILE* file = std::fopen(path.c_str(), "wb")) {
-        std::fputs(text, file);
+        if (size > 0) std::fwrite(bytes, 1, size, file);
         std::fclose(file);
     }
 }
 
-ModInfo info_of(const ModCatalog* catalog, const char* folder) {
+void selftest_data_write_text(const std::string& root, const std::string& relative, const char* text) {
+    selftest_data_write_file(root, relative, text, std::strlen(text));
+}
+
+ModInfo selftest_data_mod_info(const ModCatalog* catalog, const char* folder) {
     ModInfo info{};
     mods_catalog_get(catalog, selftest_mod_index(catalog, folder), &info);
     return info;
 }
+
+bool selftest_moddata_retail_or_skip(const char* text) {
+    if (doldata_dol_state() == kRetailDol) return true;
+    // Without the retail digest no disc can be recognised as the retail one, whatever it is.
+    std::printf("[selftest] SKIP: %s: needs the retail main.dol's own values; %s\n", text,
+                doldata_retail_digest_known() ? "the disc's main.dol is not the retail one"
+                                           : "retail digest unknown in this build");
+    return false;
+}
+
+namespace {
+
+void write_text(const std::string& root, const std::string& relative, const char* text) {
+    selftest_data_write_text(root, relative, text);
+}
+
+ModInfo info_of(const ModCatalog* catalog, const char* folder) { return selftest_data_mod_info(catalog, folder); }
 
 bool conflict_with(const ModSet* set, const char* a, const char* b, const char* c) {
     char text[kMessageBytes];
@@ -455,6 +494,7 @@ bool conflict_with(const ModSet* set, const char* a, const char* b, const char* 
 void data_mods(SelftestReporter& r, const std::string& root) {
     gamedata_install();
     textbank_install();
+    const int64_t start = value_at("monster.5.base_hp");
     write_text(root, "dm/alpha/mod.ini", "name = Alpha\n");
     write_text(root, "dm/alpha/data/monsters.toml",
                "[monster.5]\nbase_hp = 111\nbase_atk = 222\nname = \"Alpha Name\"\n[monster.6]\nbase_hp = 66\n");
@@ -508,9 +548,28 @@ void data_mods(SelftestReporter& r, const std::string& root) {
     r.check(conflict_with(set, "monster.5.base_hp", "\"beta\"", "replaces \"alpha\"") &&
                 conflict_with(set, "text.188", "\"beta\"", nullptr),
             "moddata merge: the conflict lines name the member, the winner and the loser");
-    r.note("moddata install: installing the merged data into the game's tables is checked once the installer is "
-           "built");
-    mods_set_free(set);
+    // An installed set is kept by the installer for the rest of the run; it is never freed here.
+    mods_install(set);
+    r.check(value_at("monster.5.base_hp") == 333 && value_at("monster.5.base_atk") == 222 &&
+                value_at("monster.6.base_hp") == 66,
+            "moddata install: the later mod wins where both set a member, the rest of both mods applies");
+    r.check(selftest_message_reads(188, "Beta Name"), "moddata install: the later mod's text wins");
+    r.check(selftest_message_reads(300, "alpha 300"), "moddata install: a text only one mod sets applies");
+    r.check(moddata_installed_has_path("monster.5.base_hp") && moddata_installed_has_path("text.188") &&
+                !moddata_installed_has_path("monster.5.base_def"),
+            "moddata install: the live set lists its keys");
+    mods_install(mods_resolve(catalog, "beta|alpha|gamma|delta|epsilon", "", 1));
+    r.check(value_at("monster.5.base_hp") == 111, "moddata install: with the order reversed alpha wins");
+    r.check(selftest_message_reads(188, "Alpha Name"), "moddata install: and so does alpha's name for message 188");
+    mods_install(mods_resolve(catalog, "alpha|beta", "beta|alpha", 1));
+    r.check(value_at("monster.5.base_hp") == start && value_at("monster.6.base_hp") != 66,
+            "moddata install: with both mods disabled the tables are the originals again");
+    r.check(!selftest_message_reads(300, "alpha 300"), "moddata install: and the text bank is the original again");
+    mods_install(mods_resolve(catalog, "alpha", "beta", 1));
+    r.check(value_at("monster.5.base_hp") == 111, "moddata install: only the enabled mods apply");
+    mods_install(nullptr);
+    r.check(value_at("monster.5.base_hp") == start,
+            "moddata install: installing nothing (no mods) puts the originals back");
     mods_catalog_free(catalog);
 
     write_text(root, "dr/renamed/data/r.toml",
@@ -543,9 +602,14 @@ int selftest_moddata() {
     if (!selftest_fixture_folder(report, "moddata", "datatest", root, sizeof root)) return report.failures();
     toml_reader(report);
     member_paths(report);
+    selftest_moddata_table_values(report);
+    selftest_moddata_text(report);
     round_trip(report);
     fuzz(report);
     data_mods(report, root);
+    selftest_moddata_records(report, root);
+    selftest_moddata_events(report, root);
+    selftest_moddata_dol_events(report);
     gamedata_install();
     textbank_install();
     path_remove_tree(root);

@@ -77,7 +77,17 @@ void install_view(const EventsView& view) {
 int32_t signed_low(uint32_t word) { return static_cast<int16_t>(word & 0xFFFF); }
 uint32_t pair_address(const uint32_t* w, int hi, int lo) { return ((w[hi] & 0xFFFF) << 16) + signed_low(w[lo]); }
 
-bool read_block(const uint8_t* image, size_t size, char* message, size_t message_size) {
+// The block a main.dol holds, read into a buffer of the caller's.
+struct DolBlock {
+    uint8_t* raw;
+    size_t capacity;
+    size_t length = 0;
+    int32_t state = 0;  // 1 the game's layout, 2 the code patch's area
+    int32_t count = 0;
+    uint32_t ids[kEventsPlainCount] = {};
+};
+
+bool read_block(const uint8_t* image, size_t size, DolBlock& out, char* message, size_t message_size) {
     uint32_t words[15];
     for (int i = 0; i < 15; ++i) {
         const uint8_t* p = dol_address_to_pointer(image, size, kCodeAddress[i], 4);
@@ -96,7 +106,7 @@ bool read_block(const uint8_t* image, size_t size, char* message, size_t message
     const uint8_t* ids = dol_address_to_pointer(image, size, kRetailIdTable, 4 * kEventsPlainCount);
     if (ids == nullptr)
         return write_first_error(message, message_size, "main.dol does not hold the id table at 0x801810B8");
-    for (int i = 0; i < kEventsPlainCount; ++i) g_disc.retail_ids[i] = load_be32(ids + 4 * i);
+    for (int i = 0; i < kEventsPlainCount; ++i) out.ids[i] = load_be32(ids + 4 * i);
 
     bool retail = true;
     for (int i = 0; i < 15; ++i) retail = retail && words[i] == kCodeRetail[i];
@@ -105,11 +115,13 @@ bool read_block(const uint8_t* image, size_t size, char* message, size_t message
         const uint8_t* commands = dol_address_to_pointer(image, size, kRetailCommands, kEventsRetailCommands);
         if (offsets == nullptr || commands == nullptr)
             return write_first_error(message, message_size, "main.dol does not hold the cut-scene block at 0x8017AF80");
-        std::memcpy(g_disc.raw, offsets, kEventsPlainTableBytes);
-        std::memcpy(g_disc.raw + kEventsPlainTableBytes, commands, kEventsRetailCommands);
-        g_disc.raw_length = kEventsPlainTableBytes + kEventsRetailCommands;
-        g_disc.state = 1;
-        g_disc.count = kEventsPlainCount;
+        if (out.capacity < kEventsPlainTableBytes + kEventsRetailCommands)
+            return write_first_error(message, message_size, "no room for the block");
+        std::memcpy(out.raw, offsets, kEventsPlainTableBytes);
+        std::memcpy(out.raw + kEventsPlainTableBytes, commands, kEventsRetailCommands);
+        out.length = kEventsPlainTableBytes + kEventsRetailCommands;
+        out.state = 1;
+        out.count = kEventsPlainCount;
         return 1;
     }
     const uint32_t commands = pair_address(words, 0, 1);
@@ -139,15 +151,11 @@ bool read_block(const uint8_t* image, size_t size, char* message, size_t message
     if (!matches)
         return write_first_error(message, message_size,
                                  "the code patch's area at 0x%08X does not match its instructions", start);
-    if (total > kEventsRawMax) return write_first_error(message, message_size, "no room for the block");
-    std::memcpy(g_disc.raw, block, total);
-    g_disc.raw_length = total;
-    g_disc.state = 2;
-    g_disc.count = count;
-    std::printf(
-        "[events] the disc's main.dol has the code patch \"More cut-scene numbers\": %d cut-scenes, %u bytes of "
-        "commands\n",
-        count, unsigned(view.length));
+    if (total > out.capacity) return write_first_error(message, message_size, "no room for the block");
+    std::memcpy(out.raw, block, total);
+    out.length = total;
+    out.state = 2;
+    out.count = count;
     return 1;
 }
 
@@ -161,7 +169,23 @@ void load_from(const uint8_t* image, size_t size) {
     if (image == nullptr || size == 0) {
         std::snprintf(g_disc.failure, sizeof g_disc.failure, "no disc image is open");
     } else {
-        ok = read_block(image, size, g_disc.failure, sizeof g_disc.failure);
+        DolBlock block{g_disc.raw, sizeof g_disc.raw};
+        ok = read_block(image, size, block, g_disc.failure, sizeof g_disc.failure);
+        if (ok) {
+            g_disc.raw_length = block.length;
+            g_disc.state = block.state;
+            g_disc.count = block.count;
+            std::memcpy(g_disc.retail_ids, block.ids, sizeof g_disc.retail_ids);
+            if (block.state == 2) {
+                EventsView view{};
+                char ignored[8] = {};
+                events_parse_block(block.raw, block.length, &view, ignored, sizeof ignored);
+                std::printf(
+                    "[events] the disc's main.dol has the code patch \"More cut-scene numbers\": %d cut-scenes, %u "
+                    "bytes of commands\n",
+                    block.count, unsigned(view.length));
+            }
+        }
         if (!ok && g_disc.failure[0] == 0)
             std::snprintf(g_disc.failure, sizeof g_disc.failure, "no cut-scene block found");
     }
@@ -209,6 +233,18 @@ void events_install_disc() {
 }
 
 void events_read_image(const uint8_t* image, size_t size) { load_from(image, size); }
+
+int32_t events_read_dol(const uint8_t* image, size_t size, uint8_t* block, size_t capacity, size_t* length,
+                        uint32_t* ids, char* message, size_t message_size) {
+    if (message != nullptr && message_size > 0) message[0] = 0;
+    if (image == nullptr || block == nullptr || length == nullptr)
+        return write_first_error(message, message_size, "no main.dol image or no buffer");
+    DolBlock out{block, capacity};
+    if (!read_block(image, size, out, message, message_size)) return 0;
+    *length = out.length;
+    if (ids != nullptr) std::memcpy(ids, out.ids, sizeof out.ids);
+    return out.count;
+}
 
 int32_t events_state() { return g_disc.state; }
 int32_t events_count() { return g_disc.count; }

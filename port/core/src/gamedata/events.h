@@ -37,6 +37,11 @@ void events_reload();
 void events_install_disc();
 // Reads and installs the block from a main.dol image (the disc's, or a test's).
 void events_read_image(const uint8_t* image, size_t size);
+// Reads a main.dol's block into block without installing it: the number of scripts
+// (51 in the game's layout, the area's count with the code patch), or 0 with a reason.
+// ids, when given, receives the game's 51 script ids.
+int32_t events_read_dol(const uint8_t* image, size_t size, uint8_t* block, size_t capacity, size_t* length,
+                        uint32_t* ids, char* message, size_t message_size);
 int32_t events_state();
 int32_t events_count();
 const char* events_failure_text();

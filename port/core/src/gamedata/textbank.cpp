@@ -214,6 +214,12 @@ int textbank_set(int32_t id, const char* text, const uint16_t* codes, int32_t co
     return 1;
 }
 
+uint16_t* textbank_stored_codes(int32_t id) {
+    textbank_ensure();
+    if (id < 0 || id >= kTextBankCount || g_bank.table[id] >= g_bank.used) return nullptr;
+    return &g_bank.pool[g_bank.table[id]];
+}
+
 int textbank_set_text(int32_t id, const char* text, const uint16_t* codes, int32_t count) {
     return textbank_set(id, text, codes, count, 0);
 }

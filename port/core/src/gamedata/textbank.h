@@ -14,6 +14,9 @@ int32_t textbank_disc_count();
 int32_t text_get_message(int32_t max, uint16_t* codes, int32_t id);
 int32_t textbank_get(int32_t id, uint16_t* codes, int32_t max);
 int textbank_set(int32_t id, const char* text, const uint16_t* codes, int32_t count, int full_width);
+// The message's codes where the bank stores them, as the game's decoder reads them
+// (a self test writes a reference node there by hand); null for an id outside the bank.
+uint16_t* textbank_stored_codes(int32_t id);
 int textbank_set_text(int32_t id, const char* text, const uint16_t* codes, int32_t count);
 int textbank_alias(int32_t id, int32_t from);
 int textbank_check_text(const char* text, char* error, size_t error_size);
