@@ -21,6 +21,7 @@
 #include "port/core/src/gamedata/dol_tables.h"
 #include "port/src/selftest/selftest_groups.h"
 #include "port/src/selftest/selftest_moddata.h"
+#include "port/src/selftest/selftest_retail.h"
 #include "port/src/selftest/selftest_mods.h"
 #include "port/src/selftest/selftest_report.h"
 #include "port/src/system/file_helpers.h"
@@ -467,12 +468,10 @@ ModInfo selftest_data_mod_info(const ModCatalog* catalog, const char* folder) {
     return info;
 }
 
-bool selftest_moddata_retail_or_skip(const char* text) {
-    if (doldata_dol_state() == kRetailDol) return true;
-    // Without the retail digest no disc can be recognised as the retail one, whatever it is.
-    std::printf("[selftest] SKIP: %s: needs the retail main.dol's own values; %s\n", text,
-                doldata_retail_digest_known() ? "the disc's main.dol is not the retail one"
-                                           : "retail digest unknown in this build");
+bool selftest_moddata_retail_or_skip(SelftestReporter& r, const char* text) {
+    const char* reason = selftest_no_retail_reason();
+    if (!reason) return true;
+    r.skip("%s: needs the retail main.dol's own values; %s", text, reason);
     return false;
 }
 

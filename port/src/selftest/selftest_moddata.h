@@ -25,7 +25,7 @@ ModInfo selftest_data_mod_info(const ModCatalog* catalog, const char* folder);
 
 // Whether the disc's main.dol is the retail one; otherwise prints the line that
 // skips the check named by text, saying why (counted neither as passed nor as failed).
-bool selftest_moddata_retail_or_skip(const char* text);
+bool selftest_moddata_retail_or_skip(SelftestReporter& r, const char* text);
 
 // Sub-steps of the group, in the order the group runs them.
 void selftest_moddata_table_values(SelftestReporter& r);

@@ -125,12 +125,12 @@ void block_checks(SelftestReporter& r, const std::vector<uint8_t>& retail, size_
     reached = passes ? stats.commands : -1;
     const char* const kPasses = "events: the retail block passes the check: 5,909 commands reached from the 52 "
                                 "starts, 3 calls";
-    if (selftest_moddata_retail_or_skip(kPasses))
+    if (selftest_moddata_retail_or_skip(r, kPasses))
         r.check(passes && stats.commands == 5909 && stats.command_bytes == kEventsRetailCommands && stats.calls == 3,
                 kPasses);
     const char* const kRuns = "events: all 52 retail scripts, run with the player's rules, end (the longest takes a "
                               "few hundred commands)";
-    if (selftest_moddata_retail_or_skip(kRuns)) {
+    if (selftest_moddata_retail_or_skip(r, kRuns)) {
         const int32_t longest = run_scripts(retail.data(), retail.size());
         r.check(longest > 100 && longest < 5000, kRuns);
     }
@@ -175,13 +175,13 @@ void refusals(SelftestReporter& r, const std::vector<uint8_t>& retail, size_t so
     r.check(events_refuses(copy.data(), copy.size(), "past the end"), "events: a script start past the end is refused");
     const char* const kOverlap = "events: two starts that decode the same bytes as different commands are refused";
     // The damage lands inside another command only in the retail block's layout.
-    if (selftest_moddata_retail_or_skip(kOverlap)) {
+    if (selftest_moddata_retail_or_skip(r, kOverlap)) {
         copy = damaged([](uint8_t* b) { b[2 * 1 + 1] = 1; });
         r.check(events_refuses(copy.data(), copy.size(), "another command"), kOverlap);
     }
     const char* const kCut = "events: a block cut short (the last script loses its end) is refused";
     // Only in the retail block does the last script end at the last bytes.
-    if (selftest_moddata_retail_or_skip(kCut)) r.check(events_refuses(retail.data(), retail.size() - 6, nullptr), kCut);
+    if (selftest_moddata_retail_or_skip(r, kCut)) r.check(events_refuses(retail.data(), retail.size() - 6, nullptr), kCut);
     r.check(events_refuses(retail.data(), 155960, "bytes of commands"),
             "events: more commands than 16-bit offsets can address are refused");
 }
@@ -365,7 +365,7 @@ void dol_events(SelftestReporter& r) {
             "events from the disc: at start the player reads the disc's block, ids and count (51)");
     const char* const kIds = "events from the disc: the ids (1000/0 for story 1's opening, the god cards 9000/0..5) "
                              "and the 3D pass's light ids";
-    if (selftest_moddata_retail_or_skip(kIds))
+    if (selftest_moddata_retail_or_skip(r, kIds))
         r.check(events_installed_ids()[2] == 10000000 && events_installed_ids()[45] == 90000000 &&
                     events_installed_ids()[50] == 90000005 && events_retail_ids()[45] == 90000000,
                 kIds);
@@ -390,7 +390,7 @@ void dol_events(SelftestReporter& r) {
         stats.scripts == kPatchedScripts && stats.extended;
     const char* const kChecked =
         "events from the disc: the extended block passes the player's check (5,913 commands from 54 starts)";
-    if (selftest_moddata_retail_or_skip(kChecked)) r.check(checked && stats.commands == 5913, kChecked);
+    if (selftest_moddata_retail_or_skip(r, kChecked)) r.check(checked && stats.commands == 5913, kChecked);
     if (read53 && events_install_block(extended.data(), extended_length)) {
         const uint16_t* offsets = events_installed_offsets();
         const uint8_t* commands = events_installed_commands();

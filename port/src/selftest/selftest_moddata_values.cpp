@@ -139,7 +139,7 @@ void selftest_moddata_table_values(SelftestReporter& r) {
     }
     const char* const kMostNoModule =
         "table values: most monsters have no special-attack module (fx_module 0xFFF = none), as on the console";
-    if (selftest_moddata_retail_or_skip(kMostNoModule)) r.check(no_module > 50, kMostNoModule);
+    if (selftest_moddata_retail_or_skip(r, kMostNoModule)) r.check(no_module > 50, kMostNoModule);
     bool same_bits = true;
     for (int32_t k = 0; k < kSkills; ++k) {
         const uint8_t* h = reinterpret_cast<const uint8_t*>(&game_skill_defs[k]);
@@ -151,7 +151,7 @@ void selftest_moddata_table_values(SelftestReporter& r) {
     const char* const kBonus =
         "table values: monster 0 has no module (0xFFF, was 0xFF byte-swapped) and some ability is a +1200 attack "
         "bonus (was 45,060)";
-    if (selftest_moddata_retail_or_skip(kBonus))
+    if (selftest_moddata_retail_or_skip(r, kBonus))
         r.check(bonus_1200 && (host16(host_monster(0) + 14) & 0xFFF) == kNoModule, kBonus);
 
     const DolCopy dol;
