@@ -34,7 +34,7 @@ constexpr int16_t kPlayerX = 600, kPlayerZ = 300, kEnemyX = -600;
 // Block starts.
 constexpr int kHubBlockEnd = 5;
 constexpr int kSetup = 10;
-constexpr int kMidnight = 200, kOneAm = 210, kVictory = 230;
+constexpr int kMidnight = 200, kFirstMinute = 210, kVictory = 230;
 
 uint16_t at(int index) { return mission_command_offset(index); }
 uint16_t s16(int v) { return static_cast<uint16_t>(static_cast<int16_t>(v)); }
@@ -80,9 +80,9 @@ MissionSpec story_first_mission() {
         op(kSetup + 1, kFadeWhite, {}, {{2, 0}, {3, 8}}),
         op(kSetup + 2, kFadeWhite, {}, {{2, 1}, {3, 8}}),
         op(kSetup + 3, kEventMode, {}, {{2, 1}}),
-        op(kSetup + 4, kTalk, {{2, kFirstMissionMessage + 2}, {6, 0}}, {{4, 1}, {5, 1}}),
-        op(kSetup + 5, kTalk, {{2, kNoMessage}, {6, 0}}, {{4, 1}, {5, 0}}),
-        op(kSetup + 6, kNop2),
+        op(kSetup + 4, kNop),
+        op(kSetup + 5, kTalk, {{2, kFirstMissionMessage + 2}, {6, 0}}, {{4, 1}, {5, 1}}),
+        op(kSetup + 6, kTalk, {{2, kNoMessage}, {6, 0}}, {{4, 1}, {5, 0}}),
         op(kSetup + 7, kEventMode, {}, {{2, 0}}),
         op(kSetup + 8, kEvent, {{2, 0}, {4, 1}}),
         op(kStoryEnemyCommand, kEnemyUnit, {},
@@ -122,7 +122,7 @@ MissionSpec story_first_mission() {
         // The main loop, once a frame: the clock's tests, the tests that only look,
         // and the engagement once midnight has passed.
         op(loop, kIfMidnight, {{2, at(kMidnight)}, {4, 0}}),
-        op(loop + 1, kIfTime, {{6, at(kOneAm)}, {8, 0}}, {{2, 15}, {3, 0}, {4, 1}}),
+        op(loop + 1, kIfTime, {{6, at(kFirstMinute)}, {8, 0}}, {{2, 15}, {3, 0}, {4, 0}}),
         op(loop + 2, kIfEndTime, {{2, at(kStoryDefeatEnd)}, {4, 0}}),
         op(loop + 3, kIfUnitNear, {{2, 0}, {4, 0}, {6, 50}, {10, 0}, {12, 0}}, {{8, 1}, {9, kAny}}),
         op(loop + 4, kIfUnitDefeated, {{4, 0}, {6, 0}}, {{2, 1}, {3, 0}}),
@@ -142,7 +142,7 @@ MissionSpec story_first_mission() {
 
         op(kMidnight, kSetVar, {}, {{2, 1}, {3, 1}}),
         op(kMidnight + 1, kReturn),
-        op(kOneAm, kRestart),
+        op(kFirstMinute, kRestart),  // back to the loop by the bottom of the stack
 
         // The engagement where the lead team stands; after the battle its outcome
         // takes the victory or the defeat branch.
@@ -150,12 +150,10 @@ MissionSpec story_first_mission() {
            {{2, s16(kPlayerX)}, {4, s16(kPlayerZ)}, {6, 400}, {12, at(kVictory)}, {14, at(kStoryDefeatEnd)}},
            {{10, 0}, {11, kStoryArena}}),
         op(kStoryEngageCommand + 1, kReturn),
-        // Victory: the second team leaves, the objectives show once more, the reward.
+        // Victory: the second team leaves; the reward.
         op(kVictory, kUnitRemove, {}, {{2, 0}, {3, 1}}),
-        op(kVictory + 1, kNop3),
-        op(kVictory + 2, kEventMode, {}, {{2, 1}}),
-        op(kVictory + 3, kPopup, {{2, 0}}),
-        op(kVictory + 4, kEventMode, {}, {{2, 0}}),
+        op(kVictory + 1, kNop2),
+        op(kVictory + 2, kNop3),
         op(kStoryVictoryEnd, kMissionEnd, {}, {{2, 1}}),
         op(kStoryDefeatEnd, kMissionEnd, {}, {{2, 0}}),
     };
