@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -84,25 +85,23 @@ ProgramResult run_program(const std::vector<std::string>& argv_in, const Program
         throw std::runtime_error("cannot start " + args[0] + ": " + std::strerror(rc));
     }
 
-    // Feed standard input in one go (tests pass short scripts), then close it.
+    // Standard input is fed as the child takes it, between reads of its output: a
+    // long input (an autoplay run's pad lines) would otherwise fill both pipes.
     signal(SIGPIPE, SIG_IGN);
-    if (!options.stdin_text.empty()) {
-        const char* p = options.stdin_text.data();
-        size_t left = options.stdin_text.size();
-        while (left > 0) {
-            ssize_t n = write(in_pipe[1], p, left);
-            if (n <= 0) break;
-            p += n;
-            left -= static_cast<size_t>(n);
-        }
+    size_t fed = 0;
+    int in_fd = in_pipe[1];
+    if (options.stdin_text.empty()) {
+        close(in_fd);
+        in_fd = -1;
+    } else {
+        fcntl(in_fd, F_SETFL, fcntl(in_fd, F_GETFL) | O_NONBLOCK);
     }
-    close(in_pipe[1]);
 
     ProgramResult result;
     const auto start = std::chrono::steady_clock::now();
     const auto deadline = start + std::chrono::seconds(options.timeout_seconds);
     auto next_ready_check = start;
-    pollfd fds[2] = {{out_pipe[0], POLLIN, 0}, {err_pipe[0], POLLIN, 0}};
+    pollfd fds[3] = {{out_pipe[0], POLLIN, 0}, {err_pipe[0], POLLIN, 0}, {in_fd, POLLOUT, 0}};
     std::string* sinks[2] = {&result.out, &result.err};
     int open_count = 2;
     while (open_count > 0) {
@@ -120,8 +119,17 @@ ProgramResult run_program(const std::vector<std::string>& argv_in, const Program
                 kill(pid, SIGTERM);
             }
         }
-        if (poll(fds, 2, static_cast<int>(std::min<long long>(left.count(), kReadyCheckInterval.count()))) < 0)
+        if (poll(fds, 3, static_cast<int>(std::min<long long>(left.count(), kReadyCheckInterval.count()))) < 0)
             continue;
+        if (fds[2].fd >= 0 && (fds[2].revents & (POLLOUT | POLLERR | POLLHUP))) {
+            const ssize_t n = write(fds[2].fd, options.stdin_text.data() + fed, options.stdin_text.size() - fed);
+            if (n > 0) fed += static_cast<size_t>(n);
+            if (n < 0 && errno != EAGAIN) fed = options.stdin_text.size();
+            if (fed == options.stdin_text.size()) {
+                close(fds[2].fd);
+                fds[2].fd = -1;
+            }
+        }
         for (int i = 0; i < 2; ++i) {
             if (fds[i].fd < 0 || !(fds[i].revents & (POLLIN | POLLHUP | POLLERR))) continue;
             char buffer[4096];

@@ -1,12 +1,15 @@
 #include "tools/testdisc/missions.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace testdisc {
 
 namespace {
 
 constexpr size_t kScriptBytes = 16688;
+constexpr size_t kRewardGoldAt = 152;
+constexpr size_t kWinMessagesAt = 156, kLoseMessagesAt = 162;
 constexpr size_t kPlacementsAt = 168;
 constexpr size_t kPlacementBytes = 8;
 constexpr int kPlacements = 16;
@@ -27,9 +30,19 @@ void put16(uint8_t* at, uint16_t v) {
 
 std::vector<uint8_t> build_mission_script(const MissionSpec& spec) {
     std::vector<uint8_t> s(kScriptBytes, 0);
+    s[0] = spec.day_night;
     s[2] = spec.start_day;
     s[3] = spec.start_hour;
+    s[4] = spec.start_minute;
     s[5] = spec.end_day;
+    s[6] = spec.end_hour;
+    s[7] = spec.end_minute;
+    s[kRewardGoldAt] = spec.reward_gold;
+    std::copy(std::begin(spec.reward_cards), std::end(spec.reward_cards), &s[kRewardGoldAt + 1]);
+    for (int k = 0; k < 3; ++k) {
+        put16(&s[kWinMessagesAt + 2 * k], spec.win_msg[k]);
+        put16(&s[kLoseMessagesAt + 2 * k], spec.lose_msg[k]);
+    }
     for (int u = 0; u < kPlacements; ++u) s[kPlacementsAt + kPlacementBytes * u + 2] = kNotDeployed;
     for (const MissionPlacementSpec& p : spec.placements) {
         uint8_t* at = &s[kPlacementsAt + kPlacementBytes * static_cast<size_t>(p.unit)];
@@ -43,7 +56,11 @@ std::vector<uint8_t> build_mission_script(const MissionSpec& spec) {
     for (int i = 0; i < kCommands; ++i) s[mission_command_offset(i)] = kBlockEnd;
     for (const MissionCommand& c : spec.commands) {
         uint8_t* at = &s[mission_command_offset(c.index)];
-        std::fill(at, at + 16, 0);
+        // Operands past byte 15 fill the command's data record, the next one.
+        int span = 16;
+        for (auto [offset, v] : c.words) span = std::max(span, offset + 2 > 16 ? 32 : 16);
+        for (auto [offset, v] : c.bytes) span = std::max(span, offset + 1 > 16 ? 32 : 16);
+        std::fill(at, at + span, 0);
         at[0] = c.kind;
         at[1] = c.op;
         for (auto [offset, v] : c.words) put16(at + offset, v);

@@ -12,7 +12,8 @@
 namespace testdisc {
 
 // One 16-byte command: its kind (0 a command, 0x4C a marker, 0xFF a block end),
-// its opcode, and big-endian words and single bytes at their offsets in the record.
+// its opcode, and big-endian words and single bytes at their offsets in the record;
+// offsets 16..31 fill the data record that follows a command that takes one.
 struct MissionCommand {
     int index;
     uint8_t kind;
@@ -31,7 +32,12 @@ struct MissionPlacementSpec {
 };
 
 struct MissionSpec {
-    uint8_t start_day = 0, start_hour = 12, end_day = 1;
+    uint8_t day_night = 0;  // non-zero: the map keeps its night bit and plays dawn and dusk
+    uint8_t start_day = 0, start_hour = 12, start_minute = 0;
+    uint8_t end_day = 1, end_hour = 0, end_minute = 0;
+    uint8_t reward_gold = 0;  // tens of gold
+    uint8_t reward_cards[3] = {0, 0, 0};
+    uint16_t win_msg[3] = {0, 0, 0}, lose_msg[3] = {0, 0, 0};
     int entry_a = 0, entry_b = 0;  // command indexes
     std::vector<MissionPlacementSpec> placements;  // units not listed are not deployed
     std::vector<MissionCommand> commands;           // records not listed end a block

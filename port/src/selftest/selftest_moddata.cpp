@@ -32,7 +32,6 @@ namespace {
 constexpr int64_t kNoValue = -123456789;
 constexpr int kNotParsed = 1000;
 constexpr size_t kMessageBytes = kSelftestDataMessageBytes;
-constexpr int32_t kRetailDol = 1;  // doldata_dol_state of the retail main.dol
 
 const char kDocument[] =
     "# a comment\ntop = 1\n\n[monster.42]   # trailing comment\nbase_hp = 1_200\nhex = 0x1F\nneg = -5\noct = 0o17\n"

@@ -114,7 +114,10 @@ void script_op_fade(ScriptCtx& c, HudFade& overlay, uint8_t level) {
     if (!script_waiting()) {
         std::fill(overlay.color, overlay.color + 3, level);
         overlay.step = frames != 0 ? uint8_t(kOverlayFull / frames) : 0;
-        overlay.flags = dir != 0 ? kFadeOut : kFadeIn | kFadeShown;
+        // The fade bits are set over the overlay's own: the HUD steps only an overlay
+        // that shows, so a fade out that hid it would never arrive.
+        const uint32_t fade = dir != 0 ? kFadeOut : kFadeIn | kFadeShown;
+        overlay.flags = int32_t((uint32_t(overlay.flags) & ~(kFadeOut | kFadeIn)) | fade);
         // Without frames the overlay would never move: it stands at its end at once.
         if (frames == 0) overlay.color[3] = dir != 0 ? 0 : kOverlayFull;
         script_set_waiting(true);

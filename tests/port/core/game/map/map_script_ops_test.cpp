@@ -210,6 +210,14 @@ TEST_F(MapScriptOps, FadesWaitForTheOverlayToArrive) {
     EXPECT_EQ(state().overlay.color[3], 0);
 }
 
+TEST_F(MapScriptOps, AFadeOutKeepsTheOverlayShownSoThatItArrives) {
+    state().overlay.flags = int32_t(kHudShown | kHudFadeIn);
+    state().overlay.color[3] = 128;
+    op(0, 13).b(2, 1).b(3, 16);
+    map_script_run_frame();
+    EXPECT_EQ(state().overlay.flags, int32_t(kHudShown | kHudFadeOut));
+}
+
 TEST_F(MapScriptOps, CameraMovesReachTheirPointInTheirFrames) {
     op(0, 24).w(2, 100).w(4, 0).w(6, uint16_t(-200)).b(14, 2);
     state().pointer_flags = kPointerFollow;
