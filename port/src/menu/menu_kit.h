@@ -44,6 +44,19 @@ void menu_text_warning(const char* format, ...) IM_FMTARGS(1);
 void menu_text_plain(const char* format, ...) IM_FMTARGS(1);
 // A progress bar to the card's right edge (overlay may be null).
 void menu_progress_bar(float fraction, const char* overlay);
+// Drawing on a draw list with a font role (MenuFontRole) at its current size;
+// positions are snapped to whole pixels.
+ImVec2 menu_text_size(int32_t role, const char* text, float wrap_width);
+void menu_draw_text(ImDrawList* list, int32_t role, ImVec2 at, ImU32 colour, const char* text);
+// Word-wrapped lines, each placed by alignment (0 left, 0.5 centred, 1 right of x);
+// list may be null to measure. Answers the block's height.
+float menu_draw_text_lines(ImDrawList* list, int32_t role, float x, float y, float wrap_width, float alignment,
+                           ImU32 colour, const char* text);
+// A key cap with the key's name, then the action in muted text; list may be null
+// to measure. Answers the hint's width.
+float menu_draw_key_hint(ImDrawList* list, float x, float centre_y, const char* key, const char* action);
+// A thin rounded bar filled to fraction (0..1), its colours faded by alpha.
+void menu_draw_progress(ImDrawList* list, ImVec2 at, float width, float fraction, float alpha);
 // Typographic clean-up: doubled blanks go, "..." becomes an ellipsis and a hyphen
 // between two numbers an en dash ("3 - 2" gives "3–2").
 std::string menu_typeset(const char* text);

@@ -47,7 +47,6 @@ struct Window {
     bool left_check = false;
     ImGuiID left_check_id = 0;
     int32_t restore_countdown = 0;
-    bool gamepad_in_use = false;
     bool widget_sound = false;
     int32_t quiet_frames = 0;
     bool appearing = false;
@@ -63,21 +62,6 @@ float s() { return menu_scale(); }
 bool pressed(ImGuiKey key, bool repeat = false) { return ImGui::IsKeyPressed(key, repeat); }
 
 bool ctrl_held() { return ImGui::GetIO().KeyCtrl; }
-
-void update_gamepad_in_use() {
-    for (int k = ImGuiKey_Gamepad_BEGIN; k < ImGuiKey_Gamepad_END; ++k)
-        if (ImGui::IsKeyPressed(static_cast<ImGuiKey>(k), false)) {
-            g_window.gamepad_in_use = true;
-            return;
-        }
-    const ImGuiIO& io = ImGui::GetIO();
-    bool mouse = io.MouseDelta.x != 0 || io.MouseDelta.y != 0 || io.MouseWheel != 0;
-    for (int b = 0; b < ImGuiMouseButton_COUNT && !mouse; ++b) mouse = ImGui::IsMouseClicked(b);
-    bool key = false;
-    for (int k = ImGuiKey_NamedKey_BEGIN; k < ImGuiKey_Gamepad_BEGIN && !key; ++k)
-        key = ImGui::IsKeyPressed(static_cast<ImGuiKey>(k), false);
-    if (mouse || key) g_window.gamepad_in_use = false;
-}
 
 void step_tab(int32_t direction) {
     MenuState& st = menu_state();
@@ -343,7 +327,7 @@ void footer(const MenuLayout& layout, float top, float height) {
     bool sidebar_zone = g_window.zone == kZoneSidebar;
     std::string hints;
     MenuFrameFlags& flags = menu_frame_flags();
-    if (g_window.gamepad_in_use) {
+    if (menu_input_is_gamepad()) {
         hints = "A Select";
         if (!sidebar_zone && flags.item_can_change) hints += "   \xE2\x97\x80\xE2\x96\xB6 Change";
         if (!sidebar_zone && flags.row_can_reset) hints += "   Y Reset";
@@ -440,8 +424,6 @@ void menu_widget_sound(int32_t kind) {
 
 void menu_widget_handled() { g_window.widget_sound = true; }
 
-bool menu_window_gamepad_in_use() { return g_window.gamepad_in_use; }
-
 bool menu_focus_requested_tab(const char* label) {
     MenuState& st = menu_state();
     ImGuiContext& g = *GImGui;
@@ -476,7 +458,6 @@ void menu_window() {
         g_window.request_sidebar_cursor = cursor;
     }
     menu_frame_flags() = MenuFrameFlags{};
-    update_gamepad_in_use();
     // Back belongs to the window, not to the library's own cancel.
     ImGuiID back_owner = ImGui::GetID("##menu_back");
     ImGui::SetKeyOwner(ImGuiKey_Escape, back_owner);
