@@ -10,8 +10,11 @@
 #include "platform/core/env_switches.h"
 #include "platform/core/trace_channels.h"
 #include "platform/gfx/renderer.h"
+#include "port/core/src/game/draw/gx3d_trace.h"
+#include "port/core/src/game/draw/hud_anchor.h"
 #include "port/core/src/gamedata/dol_tables.h"
 #include "port/core/src/gamedata/events.h"
+#include "port/src/card/card_folder.h"
 #include "port/src/display/display.h"
 #include "port/src/flight/flight_controls.h"
 #include "port/src/input/mouse_play.h"
@@ -109,6 +112,11 @@ void tools_section() {
     menu_text_muted("Settings file: %s", settings_file_path());
     const char* dir = settings_get_string("dev.screenshot_dir");
     menu_text_muted("Screenshots: %s", dir && *dir ? dir : "the screenshots folder in the game's folder");
+    char card_folder[512];
+    if (card_slot_a_folder(card_folder, sizeof card_folder)) menu_text_muted("Memory card (slot A): %s", card_folder);
+    const char* card_dir = card_dir_setting();
+    if (card_dir != nullptr && *card_dir)
+        menu_text_warning("%s", "The memory card folder is redirected by card.dir / --card-dir.");
 }
 
 void debug_menu_section() {
@@ -209,6 +217,14 @@ void trace_section() {
         }
         menu_row_highlight();
     }
+    // The frame after the one the menu saw last, alone.
+    const int32_t next = menu_state().frame + 1;
+    if (menu_button("Trace the next frame: GX3D")) gx3d_trace_set_range(next, next);
+    menu_item_help("Logs the 3D state calls of the next game frame (PORT_TRACE_GX3D=<frame>).");
+    menu_same_line_if_fits("Trace the next frame: HUD prims");
+    if (menu_button("Trace the next frame: HUD prims")) hud_trace_set_range(next, next);
+    menu_item_help("Logs every HUD prim of the next game frame with its box, texture and anchor "
+                   "(PORT_TRACE_HUD=<frame>).");
 }
 
 void restart_section() {
