@@ -406,6 +406,8 @@ void menu_on_key_event(const PlatformEvent* event) {
 
 int32_t menu_test_toggle_scancode() { return toggle_scancode(); }
 
+int32_t menu_toggle_key_scancode() { return toggle_scancode(); }
+
 int32_t menu_back_held() { return any_pad_back() ? 1 : 0; }
 
 int32_t menu_back_hold_replay(const bool* held, const double* seconds, int32_t count) {
