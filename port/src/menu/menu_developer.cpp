@@ -203,19 +203,12 @@ void trace_section() {
         std::snprintf(label, sizeof label, "%s##dbg%d", info->label, channel);
         int32_t level = trace_level(channel);
         if (info->is_number) {
-            menu_label_set_widths(7 * ImGui::GetFontSize(), 7 * ImGui::GetFontSize());
-            bool hovered = menu_label(label, info->variable, menu_palette().muted_text);
-            if (menu_slider_int(label + std::string(label).find("##"), &level, 0, info->max, "%d", 1))
+            if (menu_slider_int_row(label, &level, 0, info->max, "%d", info->help, info->variable))
                 trace_set_level(channel, level);
-            menu_item_help_row(info->help, hovered);
         } else {
-            menu_label_set_widths(42 * menu_scale(), 42 * menu_scale());
-            bool hovered = menu_label(label, info->variable, menu_palette().muted_text);
             bool on = level != 0;
-            if (menu_toggle(label + std::string(label).find("##"), &on)) trace_set_level(channel, on ? 1 : 0);
-            menu_item_help_row(info->help, hovered);
+            if (menu_toggle_row(label, &on, info->help, info->variable)) trace_set_level(channel, on ? 1 : 0);
         }
-        menu_row_highlight();
     }
     // The frame after the one the menu saw last, alone.
     const int32_t next = menu_state().frame + 1;
@@ -231,8 +224,7 @@ void restart_section() {
     menu_section_heading("Needs a restart");
     menu_text_muted("%s", "Read once when the game starts; set them in the environment or on the command line.");
     for (const platform::EnvSwitchInfo& row : platform::env_switch_table()) {
-        ImGui::Bullet();
-        ImGui::TextUnformatted(row.name);
+        menu_text_bullet("%s", row.name);
         menu_item_help(row.help);
         const char* value = platform::env_switch(row.id);
         std::string state = value ? std::string("(set: ") + value + ")" : std::string("(not set)");
