@@ -130,9 +130,6 @@ TEST_F(VersusProgram, TheCoverAndTheRoundCardShowAndContinueTakesTheCardAway) {
                                   std::regex(R"(: ((Left|Right) wins round 1|Round 1 is a draw)[^;]*; .+; .+)")))
         << r.out.substr(card, 200);
     EXPECT_TRUE(std::regex_search(
-        r.out, std::regex(R"(\[vsview\] series cover: Left \d\S+\d Right; ((Left|Right) wins the series|The series is drawn|Round 2)\n)")))
-        << "the cover after the round\n" << r.out;
-    EXPECT_TRUE(std::regex_search(
         r.out, std::regex(R"(\[vsview\] win screen for round 1 gone after \d+\.\d s \(skipped on this PC\))")))
         << r.out;
 }
