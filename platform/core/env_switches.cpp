@@ -128,6 +128,8 @@ constexpr EnvSwitchInfo kSwitches[] = {
     {VsViewShots, "PORT_VS_VIEW_SHOTS", "test: the folder of the versus view's screenshots"},
     {VsViewTest, "PORT_VS_VIEW_TEST",
      "test: mirror turns every versus battle's view; alternate turns every other block of ten battle ticks"},
+    {VsWinPadShot, "PORT_VS_WIN_PAD_SHOT",
+     "test: the folder of a screenshot of the round result card after a test gamepad's press"},
     {WindowMinimized, "PORT_WINDOW_MINIMIZED",
      "1: start minimized without taking the focus (--minimized); offscreen: beyond the desktop (--offscreen)"},
     {WindowPos, "PORT_WINDOW_POS", "X,Y of the window at start (--window-pos)"},

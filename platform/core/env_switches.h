@@ -113,6 +113,7 @@ enum class EnvSwitch {
     VsViewShotAt,
     VsViewShots,
     VsViewTest,
+    VsWinPadShot,
     WindowMinimized,
     WindowPos,
     Count,

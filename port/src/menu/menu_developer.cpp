@@ -10,8 +10,11 @@
 #include "platform/core/env_switches.h"
 #include "platform/core/trace_channels.h"
 #include "platform/gfx/renderer.h"
+#include "port/core/src/game/draw/gx3d_trace.h"
+#include "port/core/src/game/draw/hud_anchor.h"
 #include "port/core/src/gamedata/dol_tables.h"
 #include "port/core/src/gamedata/events.h"
+#include "port/src/card/card_folder.h"
 #include "port/src/display/display.h"
 #include "port/src/flight/flight_controls.h"
 #include "port/src/input/mouse_play.h"
@@ -109,6 +112,11 @@ void tools_section() {
     menu_text_muted("Settings file: %s", settings_file_path());
     const char* dir = settings_get_string("dev.screenshot_dir");
     menu_text_muted("Screenshots: %s", dir && *dir ? dir : "the screenshots folder in the game's folder");
+    char card_folder[512];
+    if (card_slot_a_folder(card_folder, sizeof card_folder)) menu_text_muted("Memory card (slot A): %s", card_folder);
+    const char* card_dir = card_dir_setting();
+    if (card_dir != nullptr && *card_dir)
+        menu_text_warning("%s", "The memory card folder is redirected by card.dir / --card-dir.");
 }
 
 void debug_menu_section() {
@@ -195,28 +203,28 @@ void trace_section() {
         std::snprintf(label, sizeof label, "%s##dbg%d", info->label, channel);
         int32_t level = trace_level(channel);
         if (info->is_number) {
-            menu_label_set_widths(7 * ImGui::GetFontSize(), 7 * ImGui::GetFontSize());
-            bool hovered = menu_label(label, info->variable, menu_palette().muted_text);
-            if (menu_slider_int(label + std::string(label).find("##"), &level, 0, info->max, "%d", 1))
+            if (menu_slider_int_row(label, &level, 0, info->max, "%d", info->help, info->variable))
                 trace_set_level(channel, level);
-            menu_item_help_row(info->help, hovered);
         } else {
-            menu_label_set_widths(42 * menu_scale(), 42 * menu_scale());
-            bool hovered = menu_label(label, info->variable, menu_palette().muted_text);
             bool on = level != 0;
-            if (menu_toggle(label + std::string(label).find("##"), &on)) trace_set_level(channel, on ? 1 : 0);
-            menu_item_help_row(info->help, hovered);
+            if (menu_toggle_row(label, &on, info->help, info->variable)) trace_set_level(channel, on ? 1 : 0);
         }
-        menu_row_highlight();
     }
+    // The frame after the one the menu saw last, alone.
+    const int32_t next = menu_state().frame + 1;
+    if (menu_button("Trace the next frame: GX3D")) gx3d_trace_set_range(next, next);
+    menu_item_help("Logs the 3D state calls of the next game frame (PORT_TRACE_GX3D=<frame>).");
+    menu_same_line_if_fits("Trace the next frame: HUD prims");
+    if (menu_button("Trace the next frame: HUD prims")) hud_trace_set_range(next, next);
+    menu_item_help("Logs every HUD prim of the next game frame with its box, texture and anchor "
+                   "(PORT_TRACE_HUD=<frame>).");
 }
 
 void restart_section() {
     menu_section_heading("Needs a restart");
     menu_text_muted("%s", "Read once when the game starts; set them in the environment or on the command line.");
     for (const platform::EnvSwitchInfo& row : platform::env_switch_table()) {
-        ImGui::Bullet();
-        ImGui::TextUnformatted(row.name);
+        menu_text_bullet("%s", row.name);
         menu_item_help(row.help);
         const char* value = platform::env_switch(row.id);
         std::string state = value ? std::string("(set: ") + value + ")" : std::string("(not set)");

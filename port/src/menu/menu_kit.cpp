@@ -17,6 +17,9 @@ namespace {
 
 constexpr size_t kTextLineBytes = 2048;
 constexpr int32_t kMarkerNone = -1;
+// An integer slider row steps by one up to this range, else by a hundredth of it.
+constexpr int32_t kFineSliderRange = 200;
+constexpr int32_t kSliderSteps = 100;
 
 struct Row {
     bool open = false;
@@ -375,6 +378,23 @@ bool menu_combo_item(const char* text, bool selected) {
 
 void menu_combo_end() { ImGui::EndCombo(); }
 
+bool menu_combo(const char* id, int32_t* index, const char* const* items, int32_t count) {
+    const bool in_range = *index >= 0 && *index < count;
+    int32_t chosen = *index;
+    if (menu_combo_begin(id, in_range ? items[*index] : "")) {
+        for (int32_t i = 0; i < count; ++i) {
+            ImGui::PushID(i);
+            if (menu_combo_item(items[i], i == *index)) chosen = i;
+            ImGui::PopID();
+        }
+        menu_combo_end();
+    }
+    if (in_range) chosen = menu_combo_step(chosen, count);
+    const bool changed = chosen != *index;
+    *index = chosen;
+    return changed;
+}
+
 int32_t menu_combo_step(int32_t index, int32_t count) {
     int32_t step = g_kit.step;
     g_kit.step = 0;
@@ -383,6 +403,54 @@ int32_t menu_combo_step(int32_t index, int32_t count) {
     if (next != index) menu_widget_sound(kMenuSoundChange);
     else menu_widget_handled();
     return next;
+}
+
+bool menu_label_plain(const char* label) { return menu_label(label, nullptr, menu_palette().muted_text); }
+
+namespace {
+
+// A row control's id: the label's own "##" part, else the label hidden.
+std::string row_id(const char* label) {
+    const char* mark = std::strstr(label, "##");
+    return mark != nullptr ? std::string(mark) : std::string("##") + label;
+}
+
+// The help of a row shows while the mouse is anywhere on it.
+void row_end(const char* help, bool hovered) {
+    if (help != nullptr) menu_item_help_row(help, hovered);
+    menu_row_highlight();
+}
+
+}  // namespace
+
+bool menu_toggle_row(const char* label, bool* value, const char* help, const char* hint) {
+    if (*label != '\0') menu_label_set_widths(42 * s(), 42 * s());
+    const bool hovered = menu_label(label, hint, menu_palette().muted_text);
+    const bool pressed = menu_toggle(row_id(label).c_str(), value);
+    row_end(help, hovered);
+    return pressed;
+}
+
+bool menu_slider_int_row(const char* label, int32_t* value, int32_t min, int32_t max, const char* format,
+                         const char* help, const char* hint) {
+    menu_label_set_widths(180 * s(), 110 * s());
+    const bool hovered = menu_label(label, hint, menu_palette().muted_text);
+    const int32_t step = max - min <= kFineSliderRange ? 1 : (max - min) / kSliderSteps;
+    const bool changed = menu_slider_int(row_id(label).c_str(), value, min, max, format, step);
+    row_end(help, hovered);
+    return changed;
+}
+
+bool menu_combo_row(const char* label, int32_t* index, const char* const* items, int32_t count, const char* help) {
+    float longest = 0;
+    for (int32_t i = 0; i < count; ++i) longest = std::max(longest, ImGui::CalcTextSize(items[i]).x);
+    const float width =
+        longest + 2 * ImGui::GetStyle().FramePadding.x + menu_font_size(kFontSmallIcons) + 10 * s();
+    menu_label_set_widths(width, width);
+    const bool hovered = menu_label_plain(label);
+    const bool changed = menu_combo(row_id(label).c_str(), index, items, count);
+    row_end(help, hovered);
+    return changed;
 }
 
 bool menu_button(const char* text) {
@@ -425,6 +493,15 @@ void menu_text_warning(const char* format, ...) {
     va_list args;
     va_start(args, format);
     text_line(menu_palette().warning, format, args);
+    va_end(args);
+}
+
+void menu_text_bullet(const char* format, ...) {
+    ImGui::Bullet();
+    ImGui::SameLine(0, 10 * s());
+    va_list args;
+    va_start(args, format);
+    text_line(ImGui::GetStyle().Colors[ImGuiCol_Text], format, args);
     va_end(args);
 }
 

@@ -22,6 +22,8 @@ void menu_label_set_marker(int32_t kind);
 // Draws the label (text up to "##") with an optional hint under it and leaves the
 // cursor where the right-aligned control starts; answers whether it is hovered.
 bool menu_label(const char* label, const char* hint, const ImVec4& hint_colour);
+// menu_label without a hint.
+bool menu_label_plain(const char* label);
 bool menu_row_marker(const char* id, bool focused);
 void menu_row_highlight();
 
@@ -33,6 +35,17 @@ bool menu_combo_item(const char* text, bool selected);
 void menu_combo_end();
 // Applies a pending left or right step of the focused drop-down list.
 int32_t menu_combo_step(int32_t index, int32_t count);
+// A drop-down list of the item texts, chosen or stepped; an index out of range
+// shows an empty preview. Answers whether the index changed.
+bool menu_combo(const char* id, int32_t* index, const char* const* items, int32_t count);
+
+// The controls in a row of their own with a label (its "##" part, if any, is the
+// control's id); help shows while the mouse is on the row, hint under the label.
+bool menu_toggle_row(const char* label, bool* value, const char* help = nullptr, const char* hint = nullptr);
+bool menu_slider_int_row(const char* label, int32_t* value, int32_t min, int32_t max, const char* format,
+                         const char* help = nullptr, const char* hint = nullptr);
+bool menu_combo_row(const char* label, int32_t* index, const char* const* items, int32_t count,
+                    const char* help = nullptr);
 
 // A button whose text wraps onto more lines when it is wider than the space left.
 bool menu_button(const char* text);
@@ -42,8 +55,23 @@ void menu_same_line_if_fits(const char* text);
 void menu_text_muted(const char* format, ...) IM_FMTARGS(1);
 void menu_text_warning(const char* format, ...) IM_FMTARGS(1);
 void menu_text_plain(const char* format, ...) IM_FMTARGS(1);
+// A bullet, then the text wrapped beside it.
+void menu_text_bullet(const char* format, ...) IM_FMTARGS(1);
 // A progress bar to the card's right edge (overlay may be null).
 void menu_progress_bar(float fraction, const char* overlay);
+// Drawing on a draw list with a font role (MenuFontRole) at its current size;
+// positions are snapped to whole pixels.
+ImVec2 menu_text_size(int32_t role, const char* text, float wrap_width);
+void menu_draw_text(ImDrawList* list, int32_t role, ImVec2 at, ImU32 colour, const char* text);
+// Word-wrapped lines, each placed by alignment (0 left, 0.5 centred, 1 right of x);
+// list may be null to measure. Answers the block's height.
+float menu_draw_text_lines(ImDrawList* list, int32_t role, float x, float y, float wrap_width, float alignment,
+                           ImU32 colour, const char* text);
+// A key cap with the key's name, then the action in muted text; list may be null
+// to measure. Answers the hint's width.
+float menu_draw_key_hint(ImDrawList* list, float x, float centre_y, const char* key, const char* action);
+// A thin rounded bar filled to fraction (0..1), its colours faded by alpha.
+void menu_draw_progress(ImDrawList* list, ImVec2 at, float width, float fraction, float alpha);
 // Typographic clean-up: doubled blanks go, "..." becomes an ellipsis and a hyphen
 // between two numbers an en dash ("3 - 2" gives "3–2").
 std::string menu_typeset(const char* text);

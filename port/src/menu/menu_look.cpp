@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "imgui_internal.h"
 #include "platform/core/platform.h"
 #include "platform/gfx/render_worker.h"
 #include "port/src/menu/menu_fonts_data.h"
@@ -50,6 +51,7 @@ struct Look {
     uint64_t pending_since_ns = 0;
     ImFont* fonts[kFontRoleCount] = {};
     float overlay_margin = 0.0f;
+    bool input_is_gamepad = false;
 };
 
 Look g_look;
@@ -145,6 +147,23 @@ void build_atlas(float scale, float density) {
     g_look.font_density = density;
 }
 
+// A gamepad press makes the gamepad the input in use; the mouse or a key press
+// takes it back to the keyboard.
+void update_input_is_gamepad() {
+    for (int k = ImGuiKey_Gamepad_BEGIN; k < ImGuiKey_Gamepad_END; ++k)
+        if (ImGui::IsKeyPressed(static_cast<ImGuiKey>(k), false)) {
+            g_look.input_is_gamepad = true;
+            break;
+        }
+    const ImGuiIO& io = ImGui::GetIO();
+    bool mouse = io.MouseDelta.x != 0 || io.MouseDelta.y != 0 || io.MouseWheel != 0;
+    for (int b = 0; b < ImGuiMouseButton_COUNT && !mouse; ++b) mouse = ImGui::IsMouseDown(b);
+    bool key = false;
+    for (int k = ImGuiKey_Tab; k < ImGuiKey_Gamepad_BEGIN && !key; ++k)
+        key = ImGui::IsKeyPressed(static_cast<ImGuiKey>(k), false);
+    if (mouse || key) g_look.input_is_gamepad = false;
+}
+
 }  // namespace
 
 const MenuPalette& menu_palette() {
@@ -208,6 +227,7 @@ void menu_fonts_build(float height_points, float density) {
 
 void menu_style_apply_scale() {
     float s = menu_scale();
+    update_input_is_gamepad();
     g_look.overlay_margin = std::round(kOverlayMarginUnits * s);
     if (s == g_look.styled_scale) return;
     ImGuiStyle style = g_look.base;
@@ -237,5 +257,7 @@ void menu_fonts_check() {
 }
 
 float menu_overlay_margin() { return g_look.overlay_margin; }
+
+bool menu_input_is_gamepad() { return g_look.input_is_gamepad; }
 
 }  // namespace menu

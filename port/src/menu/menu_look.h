@@ -51,5 +51,8 @@ void menu_fonts_build(float height_points, float density);
 void menu_style_apply_scale();
 void menu_fonts_check();
 float menu_overlay_margin();
+// Whether the last input the menu library saw came from a gamepad: prompts name
+// its button ("A") rather than the key ("Enter").
+bool menu_input_is_gamepad();
 
 }  // namespace menu

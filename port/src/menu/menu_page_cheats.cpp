@@ -37,49 +37,27 @@ struct Choice {
     int32_t value;
 };
 
+constexpr int32_t kMaxChoices = 3;
 const Choice kMultipliers[] = {{"x1 (normal)", 1}, {"x2", 2}, {"x4", 4}};
 const Choice kPercents[] = {{"x1 (normal)", 100}, {"x1/2", 50}, {"x0 (no damage)", 0}};
 
 void after_action() { cheats_window_after_action(); }
 
 // A switch's combo row: the shown item follows its getter every frame.
-void switch_combo(const char* label, const char* id, const Choice* choices, int32_t count, int32_t value,
-                  void (*set)(int32_t), const char* help) {
+void switch_row(const char* label, const Choice* choices, int32_t count, int32_t value, void (*set)(int32_t),
+                const char* help) {
+    const char* items[kMaxChoices];
     int32_t index = 0;
-    for (int32_t i = 0; i < count; ++i)
+    for (int32_t i = 0; i < count; ++i) {
+        items[i] = choices[i].label;
         if (choices[i].value == value) index = i;
-    bool hovered = menu_label(label, nullptr, menu_palette().muted_text);
-    int32_t chosen = index;
-    if (menu_combo_begin(id, choices[index].label)) {
-        for (int32_t i = 0; i < count; ++i) {
-            ImGui::PushID(i);
-            if (menu_combo_item(choices[i].label, i == index)) chosen = i;
-            ImGui::PopID();
-        }
-        menu_combo_end();
     }
-    chosen = menu_combo_step(chosen, count);
-    if (chosen != index) set(choices[chosen].value);
-    menu_item_help_row(help, hovered);
-    menu_row_highlight();
+    if (menu_combo_row(label, &index, items, count, help)) set(choices[index].value);
 }
 
-void toggle_row(const char* label, int32_t value, void (*set)(int32_t), const char* help) {
-    menu_label_set_widths(42 * menu_scale(), 42 * menu_scale());
-    bool hovered = menu_label(label, nullptr, menu_palette().muted_text);
+void switch_toggle(const char* label, int32_t value, void (*set)(int32_t), const char* help) {
     bool on = value != 0;
-    char id[96];
-    std::snprintf(id, sizeof id, "##%s", label);
-    if (menu_toggle(id, &on)) set(on ? 1 : 0);
-    menu_item_help_row(help, hovered);
-    menu_row_highlight();
-}
-
-void level_row(const char* id, int32_t* level) {
-    menu_label_set_widths(180 * menu_scale(), 110 * menu_scale());
-    menu_label("Level", nullptr, menu_palette().muted_text);
-    menu_slider_int(id, level, 1, 99, "%d", 1);
-    menu_row_highlight();
+    if (menu_toggle_row(label, &on, help)) set(on ? 1 : 0);
 }
 
 void gold_and_levels(const CheatGameStatus& status) {
@@ -108,7 +86,7 @@ void gold_and_levels(const CheatGameStatus& status) {
                    "shop counts from the amount it saw when it opened.");
 
     menu_section_heading("Monster levels");
-    level_row("##monlevel", &g_page.monster_level);
+    menu_slider_int_row("Level##monlevel", &g_page.monster_level, 1, 99, "%d");
     menu_item_help("The experience is set to the game's value for this level and the game's own level-up gives the "
                    "stat growth of every level gained. A monster that is already at or above it is left alone: a "
                    "level is never lowered.");
@@ -125,7 +103,7 @@ void gold_and_levels(const CheatGameStatus& status) {
     cheats_window_monster_table(g_page.monster_level);
 
     menu_section_heading("Marshal levels");
-    level_row("##marlevel", &g_page.marshal_level);
+    menu_slider_int_row("Level##marlevel", &g_page.marshal_level, 1, 99, "%d");
     menu_item_help("The same for the marshals of the current story (the stat growth comes from the game's own "
                    "routine). Marshals you have not unlocked are left alone.");
     if (menu_button("Raise every unlocked marshal")) {
@@ -143,7 +121,7 @@ void gifts(const CheatGameStatus& status) {
     const char* refusal = card_menu ? "Leave the Diro Veza Du screen first." : status.refusal;
     menu_section_heading("Give monsters");
     ImGui::BeginDisabled(refusal != nullptr);
-    level_row("##givelevel", &g_page.gift_level);
+    menu_slider_int_row("Level##givelevel", &g_page.gift_level, 1, 99, "%d");
     menu_item_help("The level the monster joins at, as a mission's gift: its stats come from the game's own "
                    "level-ups.");
     cheats_window_gift_pick(g_page.gift_level);
@@ -169,11 +147,11 @@ void gifts(const CheatGameStatus& status) {
     if (refusal) menu_text_warning("%s", refusal);
 
     menu_section_heading("Map");
-    toggle_row("Freeze the mission clock", cheat_freeze_clock(), cheat_set_freeze_clock,
+    switch_toggle("Freeze the mission clock", cheat_freeze_clock(), cheat_set_freeze_clock,
                "The clock and the time limit stand still. On a minute that the mission's script waits for (an event "
                "at a set time, the time limit, midnight) the clock runs on to the next minute and then stops, so the "
                "event happens once as usual.");
-    switch_combo("Team speed", "##movespeed", kMultipliers, 3, cheat_team_speed_value(), cheat_set_team_speed,
+    switch_row("Team speed", kMultipliers, 3, cheat_team_speed_value(), cheat_set_team_speed,
                  "Your teams walk faster on the map. They still take the game's own steps: walls, other units and "
                  "bases stop them as usual. Enemy units keep their speed.");
     const char* win_refusal = cheat_win_refusal();
@@ -196,11 +174,11 @@ void gifts(const CheatGameStatus& status) {
 
 void battle() {
     menu_section_heading("Battle");
-    toggle_row("Invincible: my monsters never lose hit points", cheat_invincible(), cheat_set_invincible,
+    switch_toggle("Invincible: my monsters never lose hit points", cheat_invincible(), cheat_set_invincible,
                "Hits, damage over time and the hit points a skill takes from your other monsters leave your side's "
                "hit points where they were. The game's own battle goes on as usual (hit animations, damage "
                "numbers).");
-    toggle_row("One-hit wins: the first hit defeats an enemy monster", cheat_one_hit(), cheat_set_one_hit,
+    switch_toggle("One-hit wins: the first hit defeats an enemy monster", cheat_one_hit(), cheat_set_one_hit,
                "Any hit that lands on an enemy monster leaves it with no hit points; the game's own defeat follows "
                "(rewards, score, animation). Damage over time does not count as a hit.");
     CheatCounters counters{};
@@ -208,19 +186,19 @@ void battle() {
     menu_text_muted("This run: %llu hit point losses undone, %llu enemies defeated by a first hit.",
                     static_cast<unsigned long long>(counters.hit_point_losses_undone),
                     static_cast<unsigned long long>(counters.first_hit_defeats));
-    switch_combo("My damage", "##dmgmine", kMultipliers, 3, cheat_my_damage_multiplier(),
+    switch_row("My damage", kMultipliers, 3, cheat_my_damage_multiplier(),
                  cheat_set_my_damage_multiplier,
                  "The hit points an enemy monster loses to a hit (attack, Special or item) are multiplied, down to 0. "
                  "The game's own damage formula runs first; the damage number on the screen shows the game's value.");
-    switch_combo("Enemy damage", "##dmgenemy", kPercents, 3, cheat_enemy_damage_percent(),
+    switch_row("Enemy damage", kPercents, 3, cheat_enemy_damage_percent(),
                  cheat_set_enemy_damage_percent,
                  "The hit points one of your monsters loses to a hit are multiplied by 1/2 or 0. Damage over time of a "
                  "status and what your own items cost are not hits.");
-    toggle_row("Infinite energy: my monsters' energy never runs out", cheat_infinite_energy(),
+    switch_toggle("Infinite energy: my monsters' energy never runs out", cheat_infinite_energy(),
                cheat_set_infinite_energy,
                "Attacks (1), Specials (2), items, fleeing and the enemy's energy drain leave your monsters' energy "
                "where it was.");
-    switch_combo("Experience", "##expmult", kMultipliers, 3, cheat_exp_multiplier(), cheat_set_exp_multiplier,
+    switch_row("Experience", kMultipliers, 3, cheat_exp_multiplier(), cheat_set_exp_multiplier,
                  "Every experience gain a battle hands out to your monsters and your marshal is multiplied before the "
                  "result windows run the game's own level-ups.");
     CheatExtraCounters extra{};

@@ -13,7 +13,9 @@
 
 #include "imgui.h"
 #include "platform/core/platform.h"
+#include "port/core/src/gamedata/dol_tables.h"
 #include "port/src/audio/audio_output.h"
+#include "port/src/card/card_check.h"
 #include "port/src/card/card_folder.h"
 #include "port/src/crash/crash_handler.h"
 #include "port/src/disc/disc_choice.h"
@@ -122,6 +124,16 @@ void game_disc_group() {
     const char* path = disc_image_path();
     menu_label_value("Disc image", "%s", path && *path ? menu_path_display(path).c_str() : "None");
     menu_label_value("Chosen by", "%s", disc_source_name(disc_image_source()));
+    const int32_t dol = doldata_dol_state();
+    if (dol == 1) {
+        menu_label_value("Its main.dol", "%s", "the retail one (USA, GQWEZ9)");
+    } else if (dol == 2) {
+        int32_t changed = 0;
+        doldata_summary(&changed);
+        menu_label_value("Its main.dol", "edited (%d of %d tables changed)", changed, kDolTableCount);
+    } else {
+        menu_label_value("Its main.dol", "%s", "not read");
+    }
     menu_spacer();
     ImGui::BeginDisabled(disc_change_pending());
     if (menu_button("Change disc...")) disc_change_begin(platform_get_window());
@@ -152,12 +164,13 @@ void game_disc_group() {
     }
 }
 
-void path_line(const char* label, const char* path) {
+void path_line(const char* label, const char* path, const char* note = nullptr) {
     float s = menu_scale();
     ImGui::PushFont(menu_font(kFontSmallStrong));
     ImGui::TextUnformatted(label);
     ImGui::PopFont();
     menu_text_muted("%s", menu_path_display(path).c_str());
+    if (note != nullptr) menu_text_muted("%s.", note);
     ImGui::Dummy(ImVec2(0, 2 * s));
 }
 
@@ -174,7 +187,14 @@ void files_group() {
     ImGui::Dummy(ImVec2(0, 2 * menu_scale()));
     path_line("Settings file", settings_file_path());
     path_line("Mods folder", mods_dir());
-    path_line("Saves (memory card)", card_user_dir());
+    char card_folder[512];
+    if (card_slot_a_folder(card_folder, sizeof card_folder)) {
+        // A folder check that moved or could not read files says so here for the whole run.
+        const char* notice = card_check_notice();
+        path_line("Saves (memory card slot A)", card_folder, notice != nullptr && *notice ? notice : nullptr);
+    } else {
+        path_line("Saves (memory card)", card_user_dir());
+    }
     path_line("Controller mappings", card_user_dir());
     path_line("Shader caches", paths_cache_folder());
     const char* crash = crash_get_folder();

@@ -29,6 +29,7 @@
 #include "port/src/menu/menu_script.h"
 #include "port/src/menu/menu_search.h"
 #include "port/src/menu/menu_sound.h"
+#include "port/src/menu/menu_versus_screens.h"
 #include "port/src/menu/menu_window.h"
 #include "port/src/settings/settings.h"
 #include "port/src/system/paths.h"
@@ -359,6 +360,11 @@ void menu_frame(int32_t n) {
     }
     menu_capture_poll();
     screenshot_frame();
+    if (!g_core.ui_hidden) {
+        menu_draw_series_cover();
+        menu_draw_round_result();
+        menu_draw_free_camera_hint();
+    }
     if (g_core.pending_tab >= 0) {
         int32_t tab = g_core.pending_tab;
         g_core.pending_tab = -1;
@@ -399,6 +405,8 @@ void menu_on_key_event(const PlatformEvent* event) {
 }
 
 int32_t menu_test_toggle_scancode() { return toggle_scancode(); }
+
+int32_t menu_toggle_key_scancode() { return toggle_scancode(); }
 
 int32_t menu_back_held() { return any_pad_back() ? 1 : 0; }
 

@@ -104,6 +104,8 @@ void menu_fill_platform_config(PlatformConfig* config);
 // Self-test hooks: the toggle key's scancode, and the menu library's flag that a
 // text field has the keyboard (set directly; only with a context).
 int32_t menu_test_toggle_scancode();
+// The scancode of menu.toggle_key, 0 when the text names no key.
+int32_t menu_toggle_key_scancode();
 // 1 while Back is held on any gamepad (what the hold-Back shortcut sees).
 int32_t menu_back_held();
 // How often a fresh hold-Back timer fires over count samples (held flag, seconds).

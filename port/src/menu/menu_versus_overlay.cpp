@@ -146,7 +146,7 @@ void stall_box(const VsoView& v, const char* text) {
         if (stall_button(0, "Keep waiting", s)) vso_keep_waiting();
         ImGui::SameLine();
         if (stall_button(1, "Claim the win", s)) vso_claim_win();
-        menu::menu_text_muted("%s Select", menu::menu_window_gamepad_in_use() ? "A" : "Enter");
+        menu::menu_text_muted("%s Select", menu::menu_input_is_gamepad() ? "A" : "Enter");
     }
     ImGui::End();
     ImGui::PopStyleVar(3);

@@ -1,5 +1,6 @@
 #include "port/src/menu/menu_window.h"
 
+#include <SDL3/SDL_keyboard.h>
 #include <SDL3/SDL_timer.h>
 
 #include <algorithm>
@@ -7,10 +8,12 @@
 #include <cstdio>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "imgui_internal.h"
 #include "port/src/menu/menu_capture.h"
 #include "port/src/menu/menu_developer.h"
+#include "port/src/menu/menu_hints.h"
 #include "port/src/menu/menu_kit.h"
 #include "port/src/menu/menu_look.h"
 #include "port/src/menu/menu_pages.h"
@@ -47,7 +50,6 @@ struct Window {
     bool left_check = false;
     ImGuiID left_check_id = 0;
     int32_t restore_countdown = 0;
-    bool gamepad_in_use = false;
     bool widget_sound = false;
     int32_t quiet_frames = 0;
     bool appearing = false;
@@ -63,21 +65,6 @@ float s() { return menu_scale(); }
 bool pressed(ImGuiKey key, bool repeat = false) { return ImGui::IsKeyPressed(key, repeat); }
 
 bool ctrl_held() { return ImGui::GetIO().KeyCtrl; }
-
-void update_gamepad_in_use() {
-    for (int k = ImGuiKey_Gamepad_BEGIN; k < ImGuiKey_Gamepad_END; ++k)
-        if (ImGui::IsKeyPressed(static_cast<ImGuiKey>(k), false)) {
-            g_window.gamepad_in_use = true;
-            return;
-        }
-    const ImGuiIO& io = ImGui::GetIO();
-    bool mouse = io.MouseDelta.x != 0 || io.MouseDelta.y != 0 || io.MouseWheel != 0;
-    for (int b = 0; b < ImGuiMouseButton_COUNT && !mouse; ++b) mouse = ImGui::IsMouseClicked(b);
-    bool key = false;
-    for (int k = ImGuiKey_NamedKey_BEGIN; k < ImGuiKey_Gamepad_BEGIN && !key; ++k)
-        key = ImGui::IsKeyPressed(static_cast<ImGuiKey>(k), false);
-    if (mouse || key) g_window.gamepad_in_use = false;
-}
 
 void step_tab(int32_t direction) {
     MenuState& st = menu_state();
@@ -314,6 +301,79 @@ int32_t help_line_count(const std::string& text, float width) {
     return lines;
 }
 
+struct FooterHints {
+    std::vector<MenuKeyHint> hints;
+    std::vector<float> widths;
+    float beside_width;
+    bool two_rows;
+};
+
+float cap_height() { return menu_font_size(kFontSmall) + 4 * s(); }
+
+float cap_width(const std::string& key) {
+    if (key.empty()) return cap_height();  // an arrow cap is square
+    return std::max(menu_text_size(kFontSmall, key.c_str(), -1).x + 10 * s(), cap_height());
+}
+
+float hint_width(const MenuKeyHint& h) {
+    float w = 5 * s() + cap_width(h.arrows ? "" : h.caps[0]) + menu_text_size(kFontSmall, h.action, -1).x;
+    if (h.arrows || !h.caps[1].empty()) w += 5 * s() + cap_width(h.arrows ? "" : h.caps[1]);
+    return w;
+}
+
+float fps_text_width(char* text, size_t size) {
+    MenuFrameStats stats{};
+    menu_frame_stats(&stats);
+    std::snprintf(text, size, "%.0f fps", stats.fps);
+    return menu_font(kFontSmallStrong)->CalcTextSizeA(menu_font_size(kFontSmallStrong), FLT_MAX, 0, text).x;
+}
+
+FooterHints footer_hints(const MenuLayout& layout) {
+    const MenuFrameFlags& flags = menu_frame_flags();
+    const int32_t scancode = menu_toggle_key_scancode();
+    const char* key = scancode > 0 ? SDL_GetScancodeName(static_cast<SDL_Scancode>(scancode)) : "";
+    FooterHints f;
+    f.hints = menu_build_hints({.gamepad = menu_input_is_gamepad(),
+                                .sidebar = g_window.zone == kZoneSidebar,
+                                .can_change = flags.item_can_change,
+                                .can_reset = flags.row_can_reset,
+                                .gamepad_open = settings_get_int("menu.gamepad_open") != 0,
+                                .toggle_key = key});
+    for (const MenuKeyHint& h : f.hints) f.widths.push_back(hint_width(h));
+    char fps[32];
+    f.beside_width = layout.content - fps_text_width(fps, sizeof fps) - 16 * s();
+    f.two_rows = !menu_hints_fit_one_row(f.widths, 14 * s(), f.beside_width);
+    return f;
+}
+
+// One key cap from x with the text line at y: a pill with the key's name, or a
+// square one with a triangle (direction -1 left, +1 right).
+float draw_cap(ImDrawList* list, float x, float y, const std::string& key, int32_t direction) {
+    const MenuPalette& p = menu_palette();
+    const float h = cap_height(), w = cap_width(key), top = y - 2 * s();
+    list->AddRectFilled(ImVec2(x, top), ImVec2(x + w, top + h), menu_colour_u32(p.frame_active), h / 2);
+    if (!key.empty()) {
+        const float tw = menu_text_size(kFontSmall, key.c_str(), -1).x;
+        menu_draw_text(list, kFontSmall, ImVec2(x + (w - tw) / 2, y), menu_colour_u32(p.text), key.c_str());
+    } else {
+        const float cx = x + w / 2, cy = top + h / 2, r = h * 0.22f;
+        list->AddTriangleFilled(ImVec2(cx + direction * r, cy), ImVec2(cx - direction * r, cy - r),
+                                ImVec2(cx - direction * r, cy + r), menu_colour_u32(p.text));
+    }
+    return w;
+}
+
+void draw_hint_row(const FooterHints& f, const std::vector<int32_t>& row, float x, float y) {
+    ImDrawList* list = ImGui::GetWindowDrawList();
+    for (int32_t i : row) {
+        const MenuKeyHint& h = f.hints[static_cast<size_t>(i)];
+        float at = x + draw_cap(list, x, y, h.arrows ? "" : h.caps[0], -1);
+        if (h.arrows || !h.caps[1].empty()) at += 5 * s() + draw_cap(list, at + 5 * s(), y, h.arrows ? "" : h.caps[1], 1);
+        menu_draw_text(list, kFontSmall, ImVec2(at + 5 * s(), y), menu_colour_u32(menu_palette().muted_text), h.action);
+        x += f.widths[static_cast<size_t>(i)] + 14 * s();
+    }
+}
+
 void footer(const MenuLayout& layout, float top, float height) {
     const MenuPalette& p = menu_palette();
     ImDrawList* list = ImGui::GetWindowDrawList();
@@ -330,37 +390,20 @@ void footer(const MenuLayout& layout, float top, float height) {
         list->AddText(small, small_size, ImVec2(x, y + 10 * s()), menu_colour_u32(p.muted_text), help.c_str(),
                       nullptr, layout.content, &clip);
     }
-    MenuFrameStats stats{};
-    menu_frame_stats(&stats);
     char fps[32];
-    std::snprintf(fps, sizeof fps, "%.0f fps", stats.fps);
+    const float fps_width = fps_text_width(fps, sizeof fps);
     ImFont* strong = menu_font(kFontSmallStrong);
-    ImVec2 size = strong->CalcTextSizeA(menu_font_size(kFontSmallStrong), FLT_MAX, 0, fps);
+    const float fps_height = strong->CalcTextSizeA(menu_font_size(kFontSmallStrong), FLT_MAX, 0, fps).y;
     float bottom = origin.y + height - 12 * s();
-    list->AddText(strong, menu_font_size(kFontSmallStrong), ImVec2(x + layout.content - size.x, bottom - size.y),
+    list->AddText(strong, menu_font_size(kFontSmallStrong), ImVec2(x + layout.content - fps_width, bottom - fps_height),
                   menu_colour_u32(p.text), fps);
-    // Key hints beside the frame rate.
-    bool sidebar_zone = g_window.zone == kZoneSidebar;
-    std::string hints;
-    MenuFrameFlags& flags = menu_frame_flags();
-    if (g_window.gamepad_in_use) {
-        hints = "A Select";
-        if (!sidebar_zone && flags.item_can_change) hints += "   \xE2\x97\x80\xE2\x96\xB6 Change";
-        if (!sidebar_zone && flags.row_can_reset) hints += "   Y Reset";
-        hints += sidebar_zone ? "   B Close" : "   B Back";
-        hints += "   LB RB Category";
-    } else {
-        const char* key = settings_get_string("menu.toggle_key");
-        if (key && *key) hints = std::string(key) + " Close   ";
-        if (!sidebar_zone && flags.item_can_change) hints += "\xE2\x97\x80\xE2\x96\xB6 Change   ";
-        if (!sidebar_zone && flags.row_can_reset) hints += "Del Reset   ";
-        hints += sidebar_zone ? "Esc Close" : "Esc Back";
-        hints += "   Ctrl+F Search";
-    }
-    ImVec2 hint_size = small->CalcTextSizeA(small_size, FLT_MAX, 0, hints.c_str());
-    if (hint_size.x <= layout.content - size.x - 16 * s())
-        list->AddText(small, small_size, ImVec2(x, bottom - hint_size.y), menu_colour_u32(p.muted_text),
-                      hints.c_str());
+    // Key hints beside the frame rate, and in the row above it when they need two.
+    const FooterHints hints = footer_hints(layout);
+    const MenuHintRows rows = menu_layout_hints(hints.hints, hints.widths, 14 * s(), hints.beside_width,
+                                                layout.content, hints.two_rows);
+    const float line = bottom - small_size;
+    draw_hint_row(hints, rows.lower, x, line);
+    draw_hint_row(hints, rows.upper, x, line - small_size - 10 * s());
 }
 
 void track_focus_zone() {
@@ -440,8 +483,6 @@ void menu_widget_sound(int32_t kind) {
 
 void menu_widget_handled() { g_window.widget_sound = true; }
 
-bool menu_window_gamepad_in_use() { return g_window.gamepad_in_use; }
-
 bool menu_focus_requested_tab(const char* label) {
     MenuState& st = menu_state();
     ImGuiContext& g = *GImGui;
@@ -476,7 +517,6 @@ void menu_window() {
         g_window.request_sidebar_cursor = cursor;
     }
     menu_frame_flags() = MenuFrameFlags{};
-    update_gamepad_in_use();
     // Back belongs to the window, not to the library's own cancel.
     ImGuiID back_owner = ImGui::GetID("##menu_back");
     ImGui::SetKeyOwner(ImGuiKey_Escape, back_owner);
@@ -492,7 +532,8 @@ void menu_window() {
     float small_line = menu_font(kFontSmall)->FontSize;
     int32_t help_lines = 1;
     for (const std::string& text : menu_help_collected()) help_lines = std::max(help_lines, help_line_count(text, layout.content));
-    float footer_height = small_line + help_lines * small_line + 12 * scale + 24 * scale;
+    const float hint_rows = footer_hints(layout).two_rows ? 2 * small_line + 10 * scale : small_line;
+    float footer_height = hint_rows + help_lines * small_line + 12 * scale + 24 * scale;
     if (menu_search_index_due(SDL_GetTicksNS())) menu_search_index_rebuild(layout.content);
 
     ImGui::SetNextWindowPos(ImVec2(x, 0));

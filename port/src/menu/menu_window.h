@@ -23,8 +23,6 @@ void menu_window();
 void menu_window_on_open();
 void menu_select_tab(int32_t tab);
 float menu_window_right_edge();
-// Whether the gamepad made the last menu input (its key hints are shown).
-bool menu_window_gamepad_in_use();
 void menu_widget_sound(int32_t kind);
 void menu_widget_handled();
 bool menu_focus_requested_tab(const char* label);

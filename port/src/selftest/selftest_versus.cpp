@@ -344,7 +344,7 @@ void win_screen(SelftestReporter& report) {
     w.result.winner = 1;
     w.result.counts = 1;
     char a[128], b[128], c[128];
-    vsview_win_texts(&w, a, sizeof a, b, sizeof b, c, sizeof c);
+    versus_round_texts(&w, a, sizeof a, b, sizeof b, c, sizeof c);
     report.check(std::strcmp(a, "Round 2: Bob wins") == 0 && std::strcmp(b, "Alice's monsters are all down") == 0 &&
                      std::strcmp(c, "Alice 1 - 1 Bob, best of 3") == 0,
                  "versus view: the win screen names the winner, how the round ended and the series standing");

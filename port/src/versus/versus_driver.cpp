@@ -93,7 +93,7 @@ void series_over() {
         char line[kScoreboardBytes];
         char caption[kScoreboardBytes];
         versus_forfeit_heading(heading, sizeof heading);
-        versus_scoreboard(line, sizeof line, caption, sizeof caption);
+        versus_cover_texts(line, sizeof line, caption, sizeof caption);
         std::printf("[versus] forfeit wording: heading \"%s\", backdrop \"%s\"\n", heading, line);
     }
     if (d.observer.series_end != nullptr) d.end_value = d.observer.series_end();
@@ -392,6 +392,8 @@ const char* versus_forfeit_reason_text(int reason) {
 int versus_pending_forfeit() { return g_driver.forfeit - 1; }
 int versus_end_value() { return g_driver.end_value; }
 
+int versus_cover_active() { return g_driver.local && versus_outside_battle() ? 1 : 0; }
+
 int versus_outside_battle() { return g_driver.state != VersusState::None && !battle_current() ? 1 : 0; }
 
 void versus_forfeit_heading(char* text, size_t size) {
@@ -404,7 +406,7 @@ void versus_forfeit_heading(char* text, size_t size) {
                   versus_forfeit_reason_text(d.forfeit_reason));
 }
 
-void versus_scoreboard(char* line, size_t line_size, char* caption, size_t caption_size) {
+void versus_cover_texts(char* line, size_t line_size, char* caption, size_t caption_size) {
     const VersusDriver& d = g_driver;
     const VersusSeries& s = d.series;
     std::snprintf(line, line_size, "%s  %d - %d  %s", d.session.player[0].name, s.wins[0], s.wins[1],

@@ -57,7 +57,10 @@ const char* versus_forfeit_reason_text(int reason);
 int versus_pending_forfeit();
 int versus_end_value();
 int versus_outside_battle();
-void versus_scoreboard(char* line, size_t line_size, char* caption, size_t caption_size);
+// The score line ("%s  %d - %d  %s") and the status line of the series cover.
+void versus_cover_texts(char* line, size_t line_size, char* caption, size_t caption_size);
+// 1 while a local series is set and none of its battles is on: the cover hides the game's root.
+int versus_cover_active();
 void versus_forfeit_heading(char* text, size_t size);
 // For the win screen: the running round's result as it would be recorded and the
 // series with it added, while the battle shows its result phases; else 0.

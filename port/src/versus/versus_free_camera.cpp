@@ -377,6 +377,15 @@ void vscam_pad_filter(PadStatus* pad) {
     ++c.stats.pad_reads;
 }
 
+void versus_free_camera_state(VersusFreeCameraState* out) {
+    const FreeCamera& c = g_cam;
+    out->active = c.enabled && c.in_battle ? 1 : 0;
+    out->z_held = vscam_z_held();
+    out->moved = vscam_moved();
+    out->stays = c.stay ? 1 : 0;
+    out->ticks = c.ticks;
+}
+
 int vscam_moved() { return g_cam.enabled && !at_rest() ? 1 : 0; }
 int vscam_z_held() { return g_cam.enabled && g_cam.in_battle && g_cam.z_held ? 1 : 0; }
 uint32_t vscam_generation() { return g_generation; }

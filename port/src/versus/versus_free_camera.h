@@ -23,6 +23,16 @@ struct VscamOrbitInput {
 void vscam_build_orbit(const VsMtx view, const VscamOrbitInput& in, VsMtx out, float* tilt_used,
                        float* distance_used);
 
+// What the free camera's hint reads.
+struct VersusFreeCameraState {
+    int32_t active;  // on for this battle and a versus battle tick runs
+    int32_t z_held;
+    int32_t moved;  // the view is away from the game's
+    int32_t stays;  // the view stays where it is put (replays and tests)
+    int32_t ticks;  // the battle's ticks, 0 at its start
+};
+void versus_free_camera_state(VersusFreeCameraState* out);
+
 // The per-tick step, run by the versus view's step.
 void vscam_frame(int in_versus_battle);
 // The first step of the versus pad filter on the local pad.

@@ -113,6 +113,7 @@ void vsview_win_frame() {
         }
     }
     w.may_skip = !w.over_result_phases && !battle && w.elapsed >= kSkipAfterSeconds ? 1 : 0;
+    w.dimmed = w.over_result_phases;
     if (w.over_result_phases && !g_win.shot_over && ++g_win.frames_over >= kShotOverBattleFrames) {
         g_win.shot_over = true;
         vsview_test_screenshot("win_over_battle");
@@ -131,14 +132,14 @@ void vsview_win_frame() {
         hide("the next round's battle began");
 }
 
-int vsview_win_copy(VersusWinScreen* dst) {
-    if (g_win.shown) *dst = g_win.record;
+int versus_round_result(VersusWinScreen* dst) {
+    if (g_win.shown && dst != nullptr) *dst = g_win.record;
     return g_win.shown ? 1 : 0;
 }
 
 int vsview_win_shown() { return g_win.shown ? 1 : 0; }
 
-void vsview_win_skip() {
+void versus_round_result_skip() {
     if (!g_win.shown || !g_win.record.may_skip) return;
     hide("skipped on this PC");
     g_win.skip_ns = port_now_ns();
@@ -149,7 +150,7 @@ int vsview_win_skipped_recently() {
     return g_win.skipped && port_now_ns() - g_win.skip_ns < kRecentSkipNs ? 1 : 0;
 }
 
-void vsview_win_texts(const VersusWinScreen* w, char* line1, size_t size1, char* line2, size_t size2, char* line3,
+void versus_round_texts(const VersusWinScreen* w, char* line1, size_t size1, char* line2, size_t size2, char* line3,
                       size_t size3) {
     const VersusRoundResult& r = w->result;
     if (r.winner > 1) {

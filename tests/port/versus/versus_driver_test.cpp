@@ -42,7 +42,7 @@ protected:
     }
     static std::string caption() {
         char line[96], text[96];
-        versus_scoreboard(line, sizeof line, text, sizeof text);
+        versus_cover_texts(line, sizeof line, text, sizeof text);
         return text;
     }
 };
@@ -97,7 +97,7 @@ TEST_F(VersusDriverTest, AForfeitBeforeARoundEndsTheSeriesAndNamesIt) {
         << out;
     EXPECT_EQ(versus_end_value(), 7);
     char line[96], text[96];
-    versus_scoreboard(line, sizeof line, text, sizeof text);
+    versus_cover_texts(line, sizeof line, text, sizeof text);
     EXPECT_STREQ(line, "Alice wins: Bob lost the connection");
     EXPECT_STREQ(text, "");
     EXPECT_FALSE(versus_start_next_round());

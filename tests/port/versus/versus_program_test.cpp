@@ -96,6 +96,44 @@ TEST_F(VersusProgram, TwoComputerSidesPlayASeriesToItsEnd) {
     EXPECT_NE(r.out.find("[port] the versus session ended the run after "), std::string::npos) << r.out;
 }
 
+// A single round that stays at its end: the cover hides the root before the round,
+// the round's card comes up after it and waits, and Keypad Enter (which no pad
+// slot takes) continues it. The card's wait is in real time and the frames run
+// unpaced, so the script presses the key all along; a press before the card
+// waits does nothing.
+TEST_F(VersusProgram, TheCoverAndTheRoundCardShowAndContinueTakesTheCardAway) {
+    test_support::ProgramOptions options;
+    test_support::on_null_device_unpaced(options);
+    options.env_set["PORT_EFFECTS"] = "stub";
+    options.ready = [](const test_support::ProgramResult& so_far) {
+        return so_far.out.find("(skipped on this PC)") != std::string::npos;
+    };
+    std::string presses;
+    constexpr int kPressEveryFrames = 25, kLastPressFrame = 40000;
+    for (int frame = kPressEveryFrames; frame <= kLastPressFrame; frame += kPressEveryFrames)
+        presses += (presses.empty() ? "" : ",") + std::to_string(frame) + ":key=Keypad Enter";
+    options.timeout_seconds = 300;
+    test_support::write_text_file(dir_.file("single.txt"),
+                                  "seed = 0x5EED\nformat = single\narena = 3\nstalemate_cap = 1\nat_end = stay\n"
+                                  "[player.1]\nname = Left\ncontroller = computer\nteam = 1@30; 1@30, 2@30, 3@30\n"
+                                  "[player.2]\nname = Right\ncontroller = computer\nteam = 2@30; 4@30, 5@30, 6@30\n");
+    const test_support::ProgramResult r = test_support::run_talvor(
+        {"--disc", dir_.file("qz.iso"), "--versus", dir_.file("single.txt"), "--menu-script", presses}, data_dir(),
+        options);
+    ASSERT_TRUE(r.ready) << r.out << r.err;
+    // Both lines typeset: blanks folded, an en dash between the wins, an ellipsis.
+    EXPECT_NE(r.out.find("[vsview] series cover: Left 0\u2013""0 Right; Getting ready\u2026\n"), std::string::npos)
+        << r.out;
+    const size_t card = r.out.find("[vsview] round result card: ");
+    ASSERT_NE(card, std::string::npos) << r.out;
+    EXPECT_TRUE(std::regex_search(r.out.substr(card, r.out.find('\n', card) - card),
+                                  std::regex(R"(: ((Left|Right) wins round 1|Round 1 is a draw)[^;]*; .+; .+)")))
+        << r.out.substr(card, 200);
+    EXPECT_TRUE(std::regex_search(
+        r.out, std::regex(R"(\[vsview\] win screen for round 1 gone after \d+\.\d s \(skipped on this PC\))")))
+        << r.out;
+}
+
 TEST_F(VersusProgram, ASessionThatDoesNotValidateEndsWithCode2) {
     const test_support::ProgramResult r = run("[player.1]\nteam = 1@30; 1@30, 1@30, 3@30\n", 60);
     EXPECT_EQ(r.exit_code, 2) << r.out << r.err;

@@ -27,7 +27,7 @@ struct Lines {
 
 Lines texts(const VersusWinScreen& w) {
     char a[128], b[128], c[128];
-    vsview_win_texts(&w, a, sizeof a, b, sizeof b, c, sizeof c);
+    versus_round_texts(&w, a, sizeof a, b, sizeof b, c, sizeof c);
     return {a, b, c};
 }
 
@@ -86,8 +86,8 @@ TEST(VersusWinScreen, NothingIsShownOutsideASession) {
     vsview_win_frame();
     EXPECT_FALSE(vsview_win_shown());
     VersusWinScreen w{};
-    EXPECT_FALSE(vsview_win_copy(&w));
-    vsview_win_skip();
+    EXPECT_FALSE(versus_round_result(&w));
+    versus_round_result_skip();
     EXPECT_FALSE(vsview_win_skipped_recently());
 }
 

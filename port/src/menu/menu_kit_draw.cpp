@@ -1,0 +1,85 @@
+// The kit's drawing on a draw list, for overlays drawn outside the menu window:
+// text by font role, wrapped text blocks, key hints and progress bars.
+// Main thread only, inside the menu library's frame.
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "port/src/menu/menu_kit.h"
+#include "port/src/menu/menu_look.h"
+
+namespace menu {
+namespace {
+
+float s() { return menu_scale(); }
+
+ImVec2 snapped(ImVec2 at) { return ImVec2(std::round(at.x), std::round(at.y)); }
+
+bool is_blank(char c) { return c == ' ' || c == '\n'; }
+
+}  // namespace
+
+ImVec2 menu_text_size(int32_t role, const char* text, float wrap_width) {
+    return menu_font(role)->CalcTextSizeA(menu_font_size(role), FLT_MAX, wrap_width, text);
+}
+
+void menu_draw_text(ImDrawList* list, int32_t role, ImVec2 at, ImU32 colour, const char* text) {
+    list->AddText(menu_font(role), menu_font_size(role), snapped(at), colour, text);
+}
+
+float menu_draw_text_lines(ImDrawList* list, int32_t role, float x, float y, float wrap_width, float alignment,
+                           ImU32 colour, const char* text) {
+    ImFont* font = menu_font(role);
+    const float size = menu_font_size(role);
+    const char* p = text;
+    const char* end = text + std::strlen(text);
+    int32_t lines = 0;
+    while (p < end) {
+        const char* line_end = font->CalcWordWrapPositionA(size / font->FontSize, p, end, wrap_width);
+        if (line_end == p) ++line_end;  // a word wider than the wrap still takes a line of its own
+        if (line_end > p && line_end[-1] == '\n') --line_end;
+        const char* shown_end = line_end;
+        while (shown_end > p && is_blank(shown_end[-1])) --shown_end;
+        if (list != nullptr && shown_end > p) {
+            const float width = font->CalcTextSizeA(size, FLT_MAX, 0, p, shown_end).x;
+            list->AddText(font, size, ImVec2(std::round(x - width * alignment), std::round(y + lines * size)), colour,
+                          p, shown_end);
+        }
+        ++lines;
+        // The next line starts after the spaces and one line feed.
+        p = line_end;
+        while (p < end && *p == ' ') ++p;
+        if (p < end && *p == '\n') ++p;
+    }
+    return lines * size;
+}
+
+float menu_draw_key_hint(ImDrawList* list, float x, float centre_y, const char* key, const char* action) {
+    const float cap_h = 4 * s() + menu_font_size(kFontSmallStrong);
+    const float key_w = menu_text_size(kFontSmallStrong, key, -1).x;
+    const float cap_w = std::max(key_w + 10 * s(), cap_h);
+    const ImVec2 action_size = menu_text_size(kFontSmall, action, -1);
+    if (list != nullptr) {
+        const MenuPalette& p = menu_palette();
+        const ImVec2 top(x, centre_y - cap_h / 2);
+        list->AddRectFilled(snapped(top), snapped(ImVec2(x + cap_w, top.y + cap_h)), menu_colour_u32(p.frame_active),
+                            cap_h / 2);
+        menu_draw_text(list, kFontSmallStrong, ImVec2(x + (cap_w - key_w) / 2, top.y + 2 * s()),
+                       menu_colour_u32(p.text), key);
+        menu_draw_text(list, kFontSmall, ImVec2(x + cap_w + 5 * s(), centre_y - action_size.y / 2),
+                       menu_colour_u32(p.muted_text), action);
+    }
+    return 5 * s() + cap_w + action_size.x;
+}
+
+void menu_draw_progress(ImDrawList* list, ImVec2 at, float width, float fraction, float alpha) {
+    const MenuPalette& p = menu_palette();
+    const float t = std::max(std::round(4 * s()), 2.0f);
+    list->AddRectFilled(at, ImVec2(at.x + width, at.y + t), menu_colour_faded(p.frame_active, alpha), t / 2);
+    const float f = std::clamp(fraction, 0.0f, 1.0f);
+    if (f > 0)
+        list->AddRectFilled(at, ImVec2(at.x + std::max(width * f, t), at.y + t), menu_colour_faded(p.muted_text, alpha),
+                            t / 2);
+}
+
+}  // namespace menu

@@ -1,0 +1,70 @@
+// What the Help and Developer pages say, read from the menu library's text log
+// while each page is drawn off screen.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "imgui.h"
+#include "imgui_internal.h"
+#include "port/src/app/command_line.h"
+#include "port/src/menu/menu_developer.h"
+#include "port/src/menu/menu_pages.h"
+#include "port/src/settings/settings.h"
+#include "tests/support/run_program.h"
+
+namespace {
+
+constexpr float kPageHeight = 40000;
+
+class MenuPageText : public ::testing::Test {
+protected:
+    void SetUp() override {
+        settings_clear();
+        port_register_settings();
+        ImGui::CreateContext();
+        ImGuiIO& io = ImGui::GetIO();
+        io.IniFilename = nullptr;
+        // Tall enough that no item is clipped away (a clipped item logs nothing).
+        io.DisplaySize = ImVec2(1280, kPageHeight);
+        io.Fonts->AddFontDefault();
+        io.Fonts->Build();
+    }
+    void TearDown() override {
+        ImGui::DestroyContext();
+        settings_clear();
+    }
+    // Everything the page drew as text, one item a line.
+    static std::string page_text(void (*draw)()) {
+        ImGui::NewFrame();
+        ImGui::SetNextWindowPos(ImVec2(0, 0));
+        ImGui::SetNextWindowSize(ImVec2(600, kPageHeight));
+        ImGui::Begin("##page_text");
+        ImGui::LogToBuffer();
+        test_support::capture_stdout(draw);
+        std::string text = GImGui->LogBuffer.c_str();
+        ImGui::LogFinish();
+        ImGui::End();
+        ImGui::EndFrame();
+        return text;
+    }
+};
+
+TEST_F(MenuPageText, HelpNamesTheDiscsMainDolAndTheCardFolder) {
+    const std::string text = page_text(menu::menu_page_help);
+    EXPECT_NE(text.find("Its main.dol"), std::string::npos) << text;
+    EXPECT_NE(text.find("not read"), std::string::npos) << "no disc was read here\n" << text;
+    EXPECT_NE(text.find("Saves (memory card slot A)"), std::string::npos) << text;
+}
+
+TEST_F(MenuPageText, DeveloperOffersOneFrameTracesAndNamesTheCardFolder) {
+    std::string text = page_text(menu::menu_developer_page);
+    EXPECT_NE(text.find("Trace the next frame: GX3D"), std::string::npos) << text;
+    EXPECT_NE(text.find("Trace the next frame: HUD prims"), std::string::npos) << text;
+    EXPECT_NE(text.find("Memory card (slot A): "), std::string::npos) << text;
+    EXPECT_EQ(text.find("redirected by card.dir"), std::string::npos) << "the default folder";
+    settings_set_string("card.dir", "/tmp/elsewhere");
+    text = page_text(menu::menu_developer_page);
+    EXPECT_NE(text.find("The memory card folder is redirected by card.dir / --card-dir."), std::string::npos) << text;
+}
+
+}  // namespace
