@@ -31,7 +31,7 @@ namespace {
 
 constexpr size_t kCoverTextBytes = 96;
 constexpr size_t kRoundTextBytes = 200;
-constexpr size_t kHintBytes = 200;
+constexpr size_t kHintBytes = 360;  // seven key labels of up to 39 characters and the sentence around them
 constexpr float kDimAlpha = 0.45f;
 constexpr float kDimmedCardAlpha = 0.96f;
 constexpr float kHintPanelAlpha = 0.96f;
