@@ -24,14 +24,15 @@ using test_support::SelftestReport;
 
 // Every group the run must list, in the run's order.
 const std::vector<std::string> kGroups = {
-    "dvd_queue", "effect_runner", "gxstate_layout", "effect_modules", "tpl_asset", "models", "joints",
-    "files",     "thp",           "tables",         "lights",         "game_div",  "battle_bits", "mods",
-    "moddata",   "doldata",       "monsters",       "new_missions",   "nmpolish",  "stages",    "arena",
-    "new_arenas", "props",        "vground",        "engage",         "routes",    "effect_skins", "layout",
-    "framegen",
-    "flight",    "crash",         "disc",           "card",           "depth_copy", "audio",     "card_jumps",
-    "input",     "mouse",         "settings_keys",  "fast_forward",   "cheats",     "cheats_v2", "missionsel",
-    "manifest",  "versus",        "replay",         "net",            "vs_online",  "upnp",
+    "dvd_queue",    "effect_runner", "effect_modules", "gxstate_layout", "tpl_asset",     "models",
+    "joints",       "files",         "thp",            "tables",         "lights",        "game_div",
+    "battle_bits",  "mods",          "moddata",        "doldata",        "monsters",      "new_missions",
+    "nmpolish",     "stages",        "arena",          "new_arenas",     "props",         "vground",
+    "engage",       "routes",        "effect_skins",   "layout",         "framegen",      "flight",
+    "crash",        "disc",          "card",           "depth_copy",     "pipeline_cache", "shader_message",
+    "card_jumps",   "input",         "mouse",          "settings_keys",  "fast_forward",  "cheats",
+    "cheats_v2",    "missionsel",    "versus",         "manifest",       "net",           "vs_online",
+    "replay",       "upnp",          "audio",
 };
 
 class SelftestProgram : public test_support::ProgramTest {
