@@ -26,6 +26,8 @@ void parse_selftest_output(const std::string& out, SelftestReport& report) {
     static const std::regex count(R"(^\[selftest\] group (\w+): (\d+) failure\(s\)$)");
     static const std::regex not_run(R"(^\[selftest\] group (\w+): not run: (.*)$)");
     static const std::regex total(R"(^\[selftest\] \d+ failure\(s\)$)");
+    // "PASS: text", or "PASS replay: text" in the groups that print their label so.
+    static const std::regex pass(R"(^\[selftest\] PASS[: ])");
     std::string current;
     std::smatch m;
     for (const std::string& line : lines_of(out)) {
@@ -44,6 +46,8 @@ void parse_selftest_output(const std::string& out, SelftestReport& report) {
             report.groups[name].not_run_reason = m[2];
         } else if (std::regex_match(line, total)) {
             report.total_line = line;
+        } else if (!current.empty() && std::regex_search(line, pass)) {
+            ++report.groups[current].passes;
         } else if (!current.empty() && line.rfind("[selftest] FAIL: ", 0) == 0) {
             report.groups[current].failed_checks.push_back(line);
         }

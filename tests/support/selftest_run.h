@@ -14,6 +14,7 @@ struct SelftestGroupResult {
     bool started = false;
     bool ended = false;  // its count line was printed
     int failures = 0;
+    int passes = 0;  // its PASS lines
     std::string not_run_reason;  // empty when it ran
     std::vector<std::string> failed_checks;
     bool crashed = false;  // the process ended inside it

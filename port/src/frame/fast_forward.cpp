@@ -40,7 +40,7 @@ struct FastForwardState {
     int32_t active = 0;
     int32_t group_position = 0;
     int32_t speed_in_force = 1;
-    FastForwardStats stats{};
+    FfStats stats{};
 };
 
 FastForwardState g_ff;
@@ -110,18 +110,18 @@ void ff_on_event(const PlatformEvent* event) {
     }
 }
 
-int32_t ff_begin_frame(int blocked) {
+int32_t ff_tick_kind(int blocked) {
     refresh_cache();
     bool wanted = g_ff.force >= 0 ? g_ff.force != 0 : (g_ff.key_held != 0 || pad_button_held(g_ff.pad_button));
     if (wanted && blocked) {
-        ++g_ff.stats.held_not_allowed;
+        ++g_ff.stats.blocked_ticks;
         if (g_ff.active) stop();
     } else if (!wanted && g_ff.active) {
         stop();
     } else if (wanted && !g_ff.active) {
         g_ff.active = 1;
         g_ff.group_position = 0;
-        ++g_ff.stats.times;
+        ++g_ff.stats.activations;
         audio_set_silent_run(1);
     }
     if (!g_ff.active) return kFrameKindNormal;
@@ -129,13 +129,13 @@ int32_t ff_begin_frame(int blocked) {
     return g_ff.group_position >= g_ff.speed_in_force - 1 ? kFrameKindShown : kFrameKindSilent;
 }
 
-void ff_end_frame(int32_t kind, int shown) {
+void ff_count_tick(int32_t kind, int shown_after_all) {
     if (kind == kFrameKindShown) {
-        ++g_ff.stats.groups_shown;
-        ++g_ff.stats.ticks_shown;
+        ++g_ff.stats.groups;
+        ++g_ff.stats.shown_ticks;
         g_ff.group_position = 0;
-    } else if (kind == kFrameKindSilent && shown) {
-        ++g_ff.stats.silent_shown_after_all;
+    } else if (kind == kFrameKindSilent && shown_after_all) {
+        ++g_ff.stats.shown_after_all;
         g_ff.group_position = 0;
     } else if (kind == kFrameKindSilent) {
         ++g_ff.stats.silent_ticks;
@@ -154,7 +154,7 @@ int32_t ff_key_scancode() {
     return g_ff.scancode;
 }
 
-void ff_stats(FastForwardStats* out) { *out = g_ff.stats; }
+void ff_get_stats(FfStats* out) { *out = g_ff.stats; }
 
 void ff_reset() {
     if (g_ff.active) audio_set_silent_run(0);

@@ -14,26 +14,27 @@ constexpr int32_t kFrameKindNormal = 0;
 constexpr int32_t kFrameKindSilent = 1;
 constexpr int32_t kFrameKindShown = 2;
 
-struct FastForwardStats {
-    uint64_t times;                 // times fast forward started
-    uint64_t silent_ticks;          // ticks run silently
-    uint64_t groups_shown;
-    uint64_t ticks_shown;           // one per group
-    uint64_t silent_shown_after_all;
-    uint64_t held_not_allowed;      // ticks the key was held while the game did not allow it
+struct FfStats {
+    uint64_t activations;      // times fast forward started
+    uint64_t silent_ticks;     // ticks run and not shown
+    uint64_t shown_ticks;      // the last tick of each group
+    uint64_t shown_after_all;  // silent ticks the frame loop showed anyway
+    uint64_t groups;           // groups ended by a shown tick
+    uint64_t blocked_ticks;    // ticks it was held while the game did not allow it
 };
 
 void ff_register_settings();
 void ff_on_event(const PlatformEvent* event);
-// The kind of this pass; blocked: the game does not allow fast forward now.
-int32_t ff_begin_frame(int blocked);
-// After the pass; shown: the tick's picture reached the screen.
-void ff_end_frame(int32_t kind, int shown);
+// The kind of this tick; blocked: the game does not allow fast forward now.
+int32_t ff_tick_kind(int blocked);
+// Counts the tick; shown_after_all: a silent tick's picture reached the screen
+// anyway, which ends its group as a shown tick does.
+void ff_count_tick(int32_t kind, int shown_after_all);
 int ff_is_active();
 // The speed in force while fast forward runs, else 1.
 int32_t ff_speed();
 // Negative: releases the force; 0 forces off; anything else forces on.
 void ff_force(int value);
 int32_t ff_key_scancode();
-void ff_stats(FastForwardStats* out);
+void ff_get_stats(FfStats* out);
 void ff_reset();

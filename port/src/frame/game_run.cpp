@@ -408,7 +408,7 @@ bool run_pass(RunState& run) {
         port_frame_without_tick(n);
     } else {
         net_test_desync_hook();
-        int32_t kind = ff_begin_frame(fast_forward_blocked(run) ? 1 : 0);
+        int32_t kind = ff_tick_kind(fast_forward_blocked(run) ? 1 : 0);
         framegen_set_frame_kind(kind);
         bool recorded = framegen_begin_tick(n, scene, game_state().frame_interval) != 0;
         uint64_t begin_ns = 0;
@@ -452,7 +452,7 @@ bool run_pass(RunState& run) {
 
             // A silent tick counts as shown when it was presented after all (its one-shot capture).
             bool presented = kind != kFrameKindSilent || !recorded || !run.shown;
-            ff_end_frame(kind, presented ? 1 : 0);
+            ff_count_tick(kind, presented ? 1 : 0);
             uint32_t elapsed = game_retrace_wait(run.retrace_start);
             framegen_allow_wait_presents(0);
             game_set_frames_elapsed(game_frame_lock() ? 0 : static_cast<int32_t>(elapsed));
@@ -477,14 +477,14 @@ void print_run_report(const RunState& run) {
     double seconds = static_cast<double>(port_now_ns() - run.start_ns) / 1e9;
     std::printf("[port] ran %d frames in %.2f s (%.2f frames/s), final scene %d, retrace count %u\n", run.n, seconds,
                 seconds > 0 ? run.n / seconds : 0.0, game_current_scene(), VIRetraceCount());
-    FastForwardStats ff{};
-    ff_stats(&ff);
-    if (ff.times || ff.held_not_allowed)
+    FfStats ff{};
+    ff_get_stats(&ff);
+    if (ff.activations || ff.blocked_ticks)
         std::printf("[port] fast forward: %llu times, %llu ticks run silently, %llu groups shown (%llu ticks), %llu "
                     "silent ticks shown after all, key held on %llu ticks the game did not allow\n",
-                    (unsigned long long)ff.times, (unsigned long long)ff.silent_ticks,
-                    (unsigned long long)ff.groups_shown, (unsigned long long)ff.ticks_shown,
-                    (unsigned long long)ff.silent_shown_after_all, (unsigned long long)ff.held_not_allowed);
+                    (unsigned long long)ff.activations, (unsigned long long)ff.silent_ticks,
+                    (unsigned long long)ff.groups, (unsigned long long)ff.shown_ticks,
+                    (unsigned long long)ff.shown_after_all, (unsigned long long)ff.blocked_ticks);
     CheatCounters cheats{};
     cheats_run_counters(&cheats);
     if (cheats.gold_level_actions || cheats.hit_point_losses_undone || cheats.first_hit_defeats)

@@ -97,12 +97,16 @@ int32_t count_in_stock(int32_t item) {
 void master_off(SelftestReporter& r) {
     fresh_game();
     cheats_set_enabled(0);
+    const auto player = std::make_unique<SaveCtx>();
+    std::memcpy(player.get(), &save_ctx(), sizeof(SaveCtx));
     const int32_t cards = skill_card_count();
     r.check(cheats_give_monster(64, 10) == -1, "v2 off: give a monster is refused");
     r.check(cheats_give_all(10) == -1, "v2 off: give every monster is refused");
     r.check(cheats_unlock_marshals(kModeAll, 0) == -1, "v2 off: unlock is refused");
     r.check(cheats_give_cards(27, 3) == -1 && skill_card_count() == cards,
             "v2 off: give cards is refused, the stock unchanged");
+    r.check(std::memcmp(player.get(), &save_ctx(), sizeof(SaveCtx)) == 0,
+            "v2 off: the player's data is byte for byte as it was");
     cheat_set_freeze_clock(1);
     r.check(cheat_freeze_clock() == 0 && cheat_clock_held() == 0, "v2 off: the clock is not held");
     cheat_set_team_speed(4);
@@ -263,8 +267,14 @@ void unlocks(SelftestReporter& r) {
 // and named.
 void give_all(SelftestReporter& r) {
     constexpr int32_t kGiveLevel = 7;
+    constexpr int32_t kHadLevel = 12;
     fresh_game();
     cheats_set_enabled(1);
+    // A monster the player already has at another level, given in the hub first.
+    int32_t kept = -1;
+    for (int32_t id = 1; id < kRosterMonsters && kept < 0; ++id)
+        if (!cheats_monster_owned(static_cast<uint32_t>(id)) && monster_def_get(id) != nullptr) kept = id;
+    if (kept >= 0) cheats_give_monster(static_cast<uint32_t>(kept), kHadLevel);
     game_state().scene_cur = kSceneMap;
     auto rows = std::make_unique<CheatGiveRow[]>(kRosterMonsters);
     auto tally = [&](int32_t* had, int32_t* named) {
@@ -286,6 +296,8 @@ void give_all(SelftestReporter& r) {
         if (!rows[i].had) all_at_level = all_at_level && monster_is_owned(0, rows[i].id) &&
                                          level_from_exp(monster_roster_get(0, rows[i].id)->exp) == kGiveLevel;
     r.check(all_at_level, "give all: each of them owned, at level 7");
+    r.check(kept >= 0 && level_from_exp(monster_roster_get(0, kept)->exp) == kHadLevel,
+            "give all: a monster the player had keeps its level");
     r.check(cheats_give_all(kGiveLevel) == 0 && std::strstr(cheats_last_message(), "every monster"),
             "give all: a second time gives nothing");
     const int32_t again = tally(&had, &named);

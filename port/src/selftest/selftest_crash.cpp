@@ -66,12 +66,16 @@ int selftest_crash() {
          "it names the exception, its meaning and the address it touched"},
         {{"Game frame:   123, scene 4"}, "it has the game frame and scene given by the frame loop"},
         {{"Phase:        running the game"}, "it has the phase the start-up set (here: the game is running)"},
-        {{"graphics.fps="}, "it has the settings snapshot"},
+        // The version is part of the report before anything can crash, not something the menu sets.
+        {{}, "it names the build from the start (the version is set before Platform starts, not by the settings "
+             "menu)"},
+        {{"display.aspect=", "graphics.fps="}, "it has the settings snapshot"},
         {{"Command line:", "Process:"}, "it has the process and its command line"},
         {{"Thread:", "(the main thread)"}, "it says which thread ran (the main thread here)"},
         {{"Stack (module+offset", "  #00 0x"}, "it has the stack as module+offset"},
         {{"Stack with symbols"}, "and the stack with symbols section"},
-        {{"selftest log marker alpha", "selftest log marker 42"}, "it has the recent log lines, oldest first"},
+        {{"selftest log marker alpha", "selftest log marker 42", "Recent log"},
+         "it has the recent log lines, oldest first"},
     };
     for (const auto& s : searches) report.check(has_all(text, s.parts), s.check);
     if (!text.empty()) {

@@ -2,14 +2,14 @@
 
 #include <cstring>
 
-#include "platform/dvd/dvd_file.h"
 #include "port/core/src/game/host/dvd_layer.h"
 
 namespace {
-constexpr uint32_t kReadUnitBytes = 32;
+// The request id of the groups' range reads (category 3: no host-order hook runs).
+constexpr uint32_t kRangeReadId = 0x30000077;
 constexpr size_t kRawSlackBytes = 32;
-// A read's length is a signed 32-bit count once rounded up.
-constexpr uint32_t kLargestRangeBytes = 0x7FFFFFE0;
+// A read's length is a signed 32-bit count.
+constexpr int64_t kLargestRangeBytes = 0x7FFFFFE0;
 }  // namespace
 
 void selftest_dvd_note(DvdRequest* request, int32_t ok) {
@@ -29,27 +29,27 @@ int selftest_dvd_request_wait(const char* path, uint32_t id, void* destination, 
     return note->count == 1 && note->ok != 0 ? 1 : 0;
 }
 
+int selftest_dvd_read_range(const char* path, int32_t offset, void* destination, int32_t size) {
+    SelftestDvdNote note{};
+    return selftest_dvd_request_wait(path, kRangeReadId, destination, size, offset, &note) &&
+                   note.size == static_cast<uint32_t>(size)
+               ? 1
+               : 0;
+}
+
 bool selftest_read_raw(const char* path, std::vector<uint8_t>& bytes, uint32_t* length) {
-    DvdFileHandle file{};
-    if (DVDOpenPath(path, &file) == 0) return false;
-    *length = file.file_length;
-    bytes.assign(size_t{file.file_length} + kRawSlackBytes, 0);
-    const int32_t rounded =
-        static_cast<int32_t>((file.file_length + kReadUnitBytes - 1) / kReadUnitBytes * kReadUnitBytes);
-    const int32_t read = DVDReadSync(&file, bytes.data(), rounded, 0);
-    DVDCloseFile(&file);
-    return read >= static_cast<int32_t>(file.file_length);
+    const int64_t file_length = dvd_file_length(path);
+    if (file_length < 0 || file_length > kLargestRangeBytes) return false;
+    *length = static_cast<uint32_t>(file_length);
+    bytes.assign(static_cast<size_t>(file_length) + kRawSlackBytes, 0);
+    return file_length == 0 || selftest_dvd_read_range(path, 0, bytes.data(), static_cast<int32_t>(file_length));
 }
 
 bool selftest_read_raw_at(const char* path, uint32_t offset, void* destination, uint32_t size) {
-    if (size > kLargestRangeBytes) return false;
-    DvdFileHandle file{};
-    if (DVDOpenPath(path, &file) == 0) return false;
-    const uint32_t rounded = (size + kReadUnitBytes - 1) / kReadUnitBytes * kReadUnitBytes;
-    const int32_t read =
-        DVDReadSync(&file, destination, static_cast<int32_t>(rounded), static_cast<int32_t>(offset));
-    DVDCloseFile(&file);
-    return read >= static_cast<int32_t>(size);
+    if (size > kLargestRangeBytes || offset > kLargestRangeBytes) return false;
+    const int64_t file_length = dvd_file_length(path);
+    if (file_length < 0 || offset + int64_t{size} > file_length) return false;
+    return selftest_dvd_read_range(path, static_cast<int32_t>(offset), destination, static_cast<int32_t>(size)) != 0;
 }
 
 bool selftest_read_converted(const char* path, uint32_t id, uint8_t** bytes, uint32_t* length) {

@@ -1,7 +1,6 @@
 #pragma once
-// Blocking reads of disc files for the groups: straight from the disc, or through
-// the game's request queue (queued, the queue pumped once, and a note of what the
-// request's callback saw).
+// Blocking reads of disc files for the groups, through the game's request queue
+// (queued, the queue pumped once, and a note of what the request's callback saw).
 // Main thread only.
 #include <cstdint>
 #include <vector>
@@ -22,12 +21,15 @@ void selftest_dvd_note(DvdRequest* request, int32_t ok);
 // queue refused the request or the read failed.
 int selftest_dvd_request_wait(const char* path, uint32_t id, void* destination, int32_t size, int32_t offset,
                               SelftestDvdNote* note);
-// The whole file straight from the disc, without any conversion, into bytes (32
-// bytes longer than the file, which length receives); false when it cannot be read.
+// size bytes at offset (a multiple of 4) of a disc file through the game's queue,
+// as the game's range reads get them (no host-order conversion); 1 when the read
+// succeeded with the size asked for, else 0.
+int selftest_dvd_read_range(const char* path, int32_t offset, void* destination, int32_t size);
+// The whole file through the queue without any conversion, into bytes (32 bytes
+// longer than the file, which length receives); false when it cannot be read.
 bool selftest_read_raw(const char* path, std::vector<uint8_t>& bytes, uint32_t* length);
-// size bytes at offset straight from the disc into destination, without any
-// conversion (the read is rounded up to whole 32-byte units, which destination
-// must hold); false when they cannot all be read.
+// size bytes at offset through the queue without any conversion; false when they
+// cannot all be read.
 bool selftest_read_raw_at(const char* path, uint32_t offset, void* destination, uint32_t size);
 // The whole file through the game's request queue, converted as it arrives; the
 // destination is the queue's own (free it with os_heap_free). False unless the

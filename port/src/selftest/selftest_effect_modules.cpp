@@ -310,6 +310,34 @@ const EffectModuleDef* module_named(const char* name) {
     return nullptr;
 }
 
+// A shake created while the HUD camera is selected remembers the HUD camera's pose
+// and, once the 3D camera is selected again, puts that pose back on the 3D camera.
+void check_shake_made_on_hud(SelftestReporter& r, const EffectModuleDef& d, uint8_t* area) {
+    std::memset(area, kFill, kSlotBytes + kGuardBytes);
+    reset_prims();
+    effect_camera_select(0);
+    const CameraPose before = camera_pose();
+    effect_camera_select(1);
+    effect_module_set_target_mask(0);
+    effect_module_set_owner_mask(0);
+    d.prolog();
+    int32_t result = d.main(area, 0);
+    effect_camera_select(0);
+    for (int32_t t = 0; result != kEffectAnswerFinished && t < kShakeTicks; ++t) {
+        reset_prims();
+        result = d.main(area, kEffectCmdFrame);
+    }
+    d.epilog();
+    const CameraPose after = camera_pose();
+    r.check(after.eye[0].z == before.eye[1].z && !same_camera(before, after, 0),
+            "camera: a shake module created with the HUD camera selected puts the HUD camera's pose on the 3D "
+            "camera (the old gallery's mistake)");
+    if (SBL_CObj* camera = effect_camera_get(0)) {
+        SBL_CObjSetEyePosition(camera, &before.eye[0]);
+        SBL_CObjSetInterest(camera, &before.interest[0]);
+    }
+}
+
 void check_camera_shakes(SelftestReporter& r, uint8_t* area) {
     const int32_t selected = effect_camera_selected();
     int32_t run = 0, missing = 0, moved = 0, hud_changed = 0;
@@ -343,8 +371,7 @@ void check_camera_shakes(SelftestReporter& r, uint8_t* area) {
     r.check(run > 0, "camera: the camera-shake modules are in the table");
     r.check(hud_changed == 0, "camera: no module changes the HUD camera");
     r.check(moved == 0, "camera: every module that shakes the camera puts the 3D camera's pose back");
-    // The check of a shake created with the HUD camera selected needs b111's own code.
-    r.note("camera: the check of b111 created with the HUD camera selected waits for b111's own code");
+    if (const EffectModuleDef* d = module_named("b111")) check_shake_made_on_hud(r, *d, area);
     effect_camera_select(selected);
 }
 

@@ -28,8 +28,8 @@ namespace {
 constexpr SDL_Scancode kBacktick = SDL_SCANCODE_GRAVE;
 
 int32_t tick(int blocked = 0, int shown_after_all = 0) {
-    int32_t kind = ff_begin_frame(blocked);
-    ff_end_frame(kind, kind == kFrameKindSilent ? shown_after_all : 1);
+    int32_t kind = ff_tick_kind(blocked);
+    ff_count_tick(kind, kind == kFrameKindSilent ? shown_after_all : 1);
     return kind;
 }
 
@@ -98,6 +98,10 @@ void pattern(SelftestReporter& r) {
     r.check(ticks(9) == std::vector<int32_t>{1, 1, 1, 2, 1, 1, 1, 2, 1},
             "speed 4: three silent ticks, then one shown, over and over");
     r.check(ff_is_active() && ff_speed() == 4, "active at speed 4");
+    FfStats stats{};
+    ff_get_stats(&stats);
+    r.check(stats.activations == 1 && stats.silent_ticks == 7 && stats.shown_ticks == 2 && stats.groups == 2,
+            "statistics: 7 silent, 2 shown, 2 groups, 1 activation");
     ff_force(0);
     r.check(tick() == 0 && !ff_is_active() && ff_speed() == 1, "releasing the key: the next tick is ordinary, speed back to 1");
     ff_force(1);
@@ -119,6 +123,14 @@ void pattern(SelftestReporter& r) {
     ff_force(1);
     r.check(tick() == 1, "held: a silent tick");
     r.check(tick(1) == 0 && !ff_is_active(), "blocked: an ordinary tick, not active");
+    ff_get_stats(&stats);
+    r.check(stats.blocked_ticks == 1, "the blocked tick is counted");
+    r.check(tick() == 1 && ff_is_active(), "no longer blocked, key still held: a new group starts");
+    r.check(tick() == 1, "second tick of the group");
+    r.check(tick(0, 1) == 1, "third tick (speed 4: still silent) is shown after all");
+    ff_get_stats(&stats);
+    r.check(stats.shown_after_all == 1, "counted as shown after all");
+    r.check(tick() == 1 && ff_speed() == 4, "a new group starts after it");
     ff_reset();
 }
 

@@ -2,6 +2,7 @@
 // models that move, appear, vanish, teleport, meet or are drawn in another
 // order, scored against the draw orders used; and the private versions of EFB
 // copy images per replay.
+#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -91,6 +92,107 @@ Score run(int meshes, uint16_t first, const Place* prev, const std::vector<int>&
 void shuffle(std::vector<int>& v, uint32_t* state) {
     for (size_t n = v.size(); n >= 2; --n) std::swap(v[n - 1], v[fgtest_rand(state) % n]);
     if (v.size() == 1) fgtest_rand(state);
+}
+
+// Random scenes of identical models: no wrong partner ever, and models clearly
+// farther apart than they move are always right.
+void random_scenes(SelftestReporter& report, uint32_t* state) {
+    constexpr int kScenes = 300;
+    auto draw = [state] { return fgtest_rand(state); };
+    int wrong_scenes = 0;
+    for (int scene = 0; scene < kScenes; ++scene) {
+        const int count = static_cast<int>(draw() % 5) + 2;
+        const int meshes = static_cast<int>(draw() & 3) + 1;
+        const double spacing = (draw() % 400) / 10.0 + 1;
+        const double motion = (draw() % 100) / 50.0;
+        std::vector<Place> prev(count), later(count);
+        for (int k = 0; k < count; ++k) {
+            const double y = (draw() % 100) / 50.0;
+            const double z = (draw() % 100) / 10.0 - 100;
+            prev[k] = {k * spacing, y, z};
+            later[k] = prev[k];
+            later[k].x += (static_cast<double>(draw() % 200) - 100) / 100 * motion;
+            later[k].y += (static_cast<double>(draw() % 200) - 100) / 100 * motion;
+            later[k].z += (static_cast<double>(draw() % 200) - 100) / 100 * motion;
+        }
+        std::vector<int> prev_order(count), later_order(count);
+        for (int k = 0; k < count; ++k) prev_order[k] = later_order[k] = k;
+        shuffle(prev_order, state);
+        shuffle(later_order, state);
+        const Score s = run(meshes, 1000, prev.data(), prev_order, later.data(), later_order, 0.02);
+        const bool clearly_apart = (motion + 0.1) * 12 < spacing;
+        if (s.wrong != 0 || (clearly_apart && s.right != meshes * count)) ++wrong_scenes;
+    }
+    if (wrong_scenes != 0) report.detail("%d of %d random scenes went wrong", wrong_scenes, kScenes);
+    report.check(wrong_scenes == 0,
+                 "instances: 300 random scenes (2 to 6 models of 1 to 4 meshes, spacing 1 to 41 units, motion up to "
+                 "2): no wrong partner is ever blended, and models clearly apart are always right");
+}
+
+constexpr int kSceneryPieces = 14;
+constexpr double kTwoPi = 6.283185307179586;
+
+// An object at (x, 0, z) turned by yaw, seen from a camera at (cx, 0, cz) turned by
+// turn about the vertical axis.
+void view_matrix(float out[12], double turn, double cx, double cz, double x, double z, double yaw) {
+    double rv[9], ro[9];
+    fgtest_rotation(0, 1, 0, -turn, rv);
+    fgtest_rotation(0, 1, 0, yaw, ro);
+    const double t[3] = {x - cx, 0, z - cz};
+    for (int row = 0; row < 3; ++row) {
+        for (int col = 0; col < 3; ++col) {
+            double sum = 0;
+            for (int k = 0; k < 3; ++k) sum += rv[row * 3 + k] * ro[k * 3 + col];
+            out[row * 4 + col] = static_cast<float>(sum);
+        }
+        double moved = 0;
+        for (int k = 0; k < 3; ++k) moved += rv[row * 3 + k] * t[k];
+        out[row * 4 + 3] = static_cast<float>(moved);
+    }
+}
+
+// Fourteen scenery pieces on a circle, then three identical models in the order given.
+void scenery_models_tick(fgtest_stream* s, double turn, double cx, double cz, const std::vector<int>& order) {
+    fgtest_stream_reset(s);
+    float mtx[12];
+    for (int i = 0; i < kSceneryPieces; ++i) {
+        const double angle = kTwoPi * i / kSceneryPieces;
+        view_matrix(mtx, turn, cx, cz, 25 * std::cos(angle), 25 * std::sin(angle) - 40, 0.1 * i);
+        fgtest_stream_position_matrix(s, static_cast<uint32_t>(i % 8), mtx);
+        fgtest_stream_draw(s, static_cast<uint16_t>(100 * (i + 1)), 3);
+    }
+    for (int k = 0; k < 3; ++k) {
+        view_matrix(mtx, turn, cx, cz, 8.0 * order[k] - 8, -40, 0.3);
+        fgtest_stream_position_matrix(s, 2, mtx);
+        fgtest_stream_draw(s, 5000, 3);
+    }
+    fgtest_stream_draw_done(s);
+}
+
+// Models standing still while the camera dollies and turns move on the screen as
+// much as the scenery: matching has to take the camera's motion out first.
+void models_under_moving_camera(SelftestReporter& report) {
+    static fgtest_stream previous, later;
+    scenery_models_tick(&previous, 0, 0, 0, {0, 1, 2});
+    const std::vector<std::vector<int>> orders = {{2, 0, 1}, {1, 0, 2}, {2, 1, 0}};
+    bool own = true;
+    int by_motion = 0;
+    for (const auto& order : orders) {
+        scenery_models_tick(&later, 0.06, 2, -14, order);
+        Match m;
+        m.n = framegen_test_match(previous.bytes, previous.count, later.bytes, later.count, true, m.partners.data(),
+                                  m.verdicts.data(), m.statuses.data(), kCapacity);
+        own = own && m.n == kSceneryPieces + 3;
+        for (int k = 0; k < 3 && own; ++k) {
+            const int entry = kSceneryPieces + k;
+            own = m.partners[entry] == kSceneryPieces + order[k];
+            if (m.statuses[entry] == 3) ++by_motion;
+        }
+    }
+    report.check(own, "instances: three identical models standing still in the world while the camera dollies 14 "
+                      "units and turns, drawn in each of three other orders, are matched with their own partners (the "
+                      "match is made again once the camera's motion is known)");
+    report.check(by_motion > 0, "instances: ...by motion (the draw order was not the right partner)");
 }
 
 }  // namespace
@@ -230,7 +332,22 @@ void selftest_framegen_instances(SelftestReporter& report) {
         report.check(s.total == 80 && s.right == 80 && s.windowed == 80,
                      "instances: a group of 80 identical models in the same draw order keeps its pairs (80 of 80, "
                      "checked against the blocks around each)");
+        std::vector<int> fours(80);
+        for (int k = 0; k < 80; ++k) fours[k] = k - k % 4 + 3 - k % 4;
+        s = run(1, 1000, prev.data(), order, later.data(), fours, 0);
+        report.check(s.wrong == 0 && s.total == 80 && s.ambiguous > 40,
+                     "instances: ...and when the order of the 80 changed (fours reversed) no block gets a wrong "
+                     "partner: the doubtful ones are left unpaired");
+        int wrong = 0;
+        for (int round = 0; round < 12; ++round) {
+            std::vector<int> shuffled = order;
+            shuffle(shuffled, &state);
+            wrong += run(1, 1000, prev.data(), order, later.data(), shuffled, 0).wrong;
+        }
+        report.check(wrong == 0, "instances: ...and 80 shuffled completely (12 shuffles) never get a wrong pair");
     }
+    random_scenes(report, &state);
+    models_under_moving_camera(report);
 }
 
 namespace {

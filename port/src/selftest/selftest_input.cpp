@@ -17,6 +17,7 @@
 #include "port/src/input/input_script.h"
 #include "port/src/selftest/selftest_groups.h"
 #include "port/src/selftest/selftest_report.h"
+#include "port/src/settings/input_settings.h"
 #include "port/src/settings/settings.h"
 
 namespace {
@@ -52,6 +53,23 @@ PadStatus clamp_one(const PadStatus& in, void (*clamp)(PadStatus*)) {
     return status[0];
 }
 
+// The port's pad read, port 0 raw and clamped twice as the game's pad layer does
+// (only the first clamp after a read can take the SDK's).
+void read_clamped(PadStatus* raw, PadStatus* first, PadStatus* second) {
+    PadStatus status[kPadPortCount]{};
+    input_pad_read_hook(status);
+    status[0].buttons = 0;
+    *first = status[0];
+    pad_clamp_one(first);
+    *second = status[0];
+    pad_clamp_one(second);
+    *raw = status[0];
+}
+
+bool same_sticks(const PadStatus& a, const PadStatus& b) {
+    return a.stick_x == b.stick_x && a.stick_y == b.stick_y && a.cstick_x == b.cstick_x && a.cstick_y == b.cstick_y;
+}
+
 void scripts(SelftestReporter& r) {
     char error[kErrorBytes];
     r.check(input_script_parse("120:START,180:A", error, sizeof error) == 0 && input_script_event_count() == 2,
@@ -77,8 +95,11 @@ void scripts(SelftestReporter& r) {
         if (frame == 8) r.check(p.buttons == 0, "frame 8: released after the hold");
         if (frame == 9)
             r.check(p.stick_x == 100 && p.cstick_y == -50, "frame 9: stick values arrive scaled as given");
+        if (frame == 11)
+            r.check(p.stick_x == 0 && p.stick_y == 0 && p.cstick_x == 0 && p.cstick_y == 0,
+                    "frame 11: sticks back at rest");
         if (frame == 12)
-            r.check((p.buttons & kL) && p.trigger_r == 200, "frame 12: L with an analog trigger value");
+            r.check((p.buttons & kL) && p.trigger_r == 200, "frame 12: L (digital) and the right trigger value");
     }
     input_script_parse("", error, sizeof error);
     input_script_play_frame(16);
@@ -107,13 +128,30 @@ void keys(SelftestReporter& r) {
         key(row.key, false);
     }
     r.check(read_pad0().buttons == 0, "all keys up: no button");
-    key(SDL_SCANCODE_W, true);
+    const struct {
+        SDL_Scancode key;
+        bool (*pushed)(const PadStatus&);
+        const char* text;
+    } sticks[] = {
+        {SDL_SCANCODE_W, [](const PadStatus& p) { return p.stick_y >= kStickPushed && p.stick_x == 0; },
+         "W pushes the main stick up"},
+        {SDL_SCANCODE_A, [](const PadStatus& p) { return p.stick_x < -100; }, "A pushes the main stick left"},
+        {SDL_SCANCODE_S, [](const PadStatus& p) { return p.stick_y < -100; }, "S pushes the main stick down"},
+        {SDL_SCANCODE_D, [](const PadStatus& p) { return p.stick_x >= kStickPushed; }, "D pushes the main stick right"},
+        {SDL_SCANCODE_I, [](const PadStatus& p) { return p.cstick_y >= kStickPushed; }, "I pushes the C-stick up"},
+        {SDL_SCANCODE_J, [](const PadStatus& p) { return p.cstick_x < -100; }, "J pushes the C-stick left"},
+        {SDL_SCANCODE_K, [](const PadStatus& p) { return p.cstick_y < -100; }, "K pushes the C-stick down"},
+        {SDL_SCANCODE_L, [](const PadStatus& p) { return p.cstick_x >= kStickPushed; }, "L pushes the C-stick right"},
+    };
+    for (const auto& row : sticks) {
+        key(row.key, true);
+        r.check(row.pushed(read_pad0()), row.text);
+        key(row.key, false);
+    }
+    key(SDL_SCANCODE_Q, true);
     PadStatus p = read_pad0();
-    r.check(p.stick_y >= kStickPushed && p.stick_x == 0, "W pushes the main stick up");
-    key(SDL_SCANCODE_W, false);
-    key(SDL_SCANCODE_J, true);
-    r.check(read_pad0().cstick_x < -100, "J pushes the C-stick left");
-    key(SDL_SCANCODE_J, false);
+    r.check(p.trigger_l >= kStickPushed && (p.buttons & kL) != 0, "Q (digital L) also reads as an analog trigger press");
+    key(SDL_SCANCODE_Q, false);
     p = read_pad0();
     r.check(p.buttons == 0 && p.stick_x == 0 && p.stick_y == 0 && p.cstick_x == 0 && p.cstick_y == 0,
             "everything released");
@@ -162,21 +200,39 @@ void clamps(SelftestReporter& r) {
                 standard.trigger_l == 150,
             "Platform's clamp rescales first: stick 49,28, C stick -38,22, the trigger the same");
     input_set_pad_override(0, 106, 69, -127, 83, 0, 0);
-    PadStatus status[kPadPortCount]{};
-    input_pad_read_hook(status);
-    const PadStatus raw = status[0];
+    PadStatus raw{}, first{}, second{};
+    read_clamped(&raw, &first, &second);
     r.check(raw.stick_x == 106 && raw.stick_y == 69 && raw.cstick_x == -127 && raw.cstick_y == 83,
             "the injected values arrive unchanged");
-    PadStatus first = raw, second = raw;
-    first.buttons = second.buttons = 0;
-    pad_clamp_one(&first);
-    pad_clamp_one(&second);
-    r.check(first.stick_x == 48, "injected input (autoplay, a script, a tape) takes the SDK's clamp on port 0");
-    r.check(second.stick_x == 49, "the note is taken once: the next entry clamped gets Platform's");
-    char error[kErrorBytes];
+    r.check(same_sticks(first, clamp_one(raw, pad_clamp_sdk)) && first.stick_x == 48,
+            "injected input (autoplay, a script, a tape) takes the SDK's clamp on port 0");
+    r.check(same_sticks(second, clamp_one(raw, pad_clamp_standard)) && second.stick_x == 49,
+            "the note is taken once: the next entry clamped (port 1) gets Platform's");
+    input_set_scripted_clamp_sdk(0);
+    read_clamped(&raw, &first, &second);
+    r.check(first.stick_x == 49 && first.stick_y == 28,
+            "--scripted-clamp platform: injected input takes Platform's clamp (older input tapes)");
+    input_set_scripted_clamp_sdk(1);
+    if (platform_get_window() != nullptr) {
+        platform_poll_events();
+        // The keyboard moves the main stick while the override still holds the C stick.
+        key(SDL_SCANCODE_A, true);
+        read_clamped(&raw, &first, &second);
+        const PadStatus standard_raw = clamp_one(raw, pad_clamp_standard), sdk_raw = clamp_one(raw, pad_clamp_sdk);
+        r.check(raw.stick_x != 106 && first.stick_x == standard_raw.stick_x && first.stick_y == standard_raw.stick_y,
+                "a stick pair a device changed takes Platform's clamp");
+        r.check(first.cstick_x == sdk_raw.cstick_x && first.cstick_y == sdk_raw.cstick_y && first.cstick_y == 23,
+                "the untouched C stick keeps the SDK's");
+        key(SDL_SCANCODE_A, false);
+        platform_poll_events();
+    } else {
+        r.note("input: no window: the clamps of a stick pair the keyboard changed are not checked");
+    }
+    char error[16];
     input_script_parse("", error, sizeof error);
-    input_pad_read_hook(status);
-    r.check(input_take_scripted_clamp_flags() == 0, "without injected input nothing is noted");
+    read_clamped(&raw, &first, &second);
+    r.check(input_take_scripted_clamp_flags() == 0 && first.stick_x == 0 && first.stick_y == 0,
+            "without injected input nothing is noted");
 }
 
 }  // namespace

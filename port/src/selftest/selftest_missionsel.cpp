@@ -184,18 +184,20 @@ void parsers(SelftestReporter& r) {
     r.check(map && missionsel_parse_start_mission("a05,map=2", m, sizeof m) == 0,
             "missionsel: --start-mission a05,map=1 queued, map=2 refused");
     missionsel_cancel();
+    r.check(missionsel_parse_start_battle("3,time=night,mission=v02,levels=keep,enemy=1", m, sizeof m) == 1 &&
+                missionsel_battle_pending(),
+            "missionsel: --start-battle 3 with every option queued");
+    missionsel_cancel();
+    const bool dropped = !missionsel_battle_pending();
+    r.check(dropped && missionsel_parse_start_battle("18", m, sizeof m) == 1 && missionsel_battle_pending(),
+            "missionsel: cancel drops a battle; arena 18 accepted");
+    missionsel_cancel();
     bool refused = true;
-    for (const char* text : {"50", "x", "3,time=noon", "3,mission=l11", "3,enemy=8"})
+    for (const char* text : {"19", "20", "50", "x", "3,time=noon", "3,mission=l11", "3,enemy=8"})
         refused = refused && missionsel_parse_start_battle(text, m, sizeof m) == 0;
     r.check(refused && !missionsel_battle_pending(),
-            "missionsel: --start-battle refuses 50, a non-number, a bad time, mission or enemy");
-    if (missionsel_parse_start_battle("0,time=night,mission=v02,levels=keep,enemy=1", m, sizeof m) == 1) {
-        r.check(missionsel_battle_pending(), "missionsel: --start-battle with every option queued");
-        missionsel_cancel();
-        r.check(!missionsel_battle_pending(), "missionsel: cancel drops a battle");
-    } else {
-        r.note("missionsel: arena 0 of this disc cannot hold a battle (%s): the queued battle is not checked", m);
-    }
+            "missionsel: --start-battle refuses arena 19 (it hangs), an undefined 20, 50, a non-number, a bad time, "
+            "mission or enemy");
 }
 
 void menu_and_heroes(SelftestReporter& r) {

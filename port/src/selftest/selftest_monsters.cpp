@@ -7,6 +7,7 @@
 #include <cstring>
 #include <ctime>
 #include <string>
+#include <vector>
 
 #include "port/core/src/game/data/game_tables.h"
 #include "port/core/src/game/state/game_rules.h"
@@ -123,6 +124,40 @@ void write_mods(const SelftestModsContext& c) {
     selftest_write_file(c, "nm/zart/art/p.tpl", c.tpl, c.tpl_size);
 }
 
+// The "zart" mod's monster brings its own model and picture: files of their own
+// beside the archives, which keep the disc's lengths.
+void own_art(const SelftestModsContext& c) {
+    SelftestReporter& r = *c.report;
+    constexpr int64_t kMonsterArchiveBytes = 0x5D80000, kPictureArchiveBytes = 0xD6700;
+    constexpr uint32_t kPictureRecordBytes = 4672;
+    const int32_t a = newmon_find("artful");
+    r.check(a >= 0 && newmon_model_file(a) && newmon_picture_file(a) && monster_card_number(a) == 1000 &&
+                monster_from_card_number(1000) == a,
+            "own art: a monster with its own model gets a card number of its own (the pool's first, 1000), so the "
+            "lookup finds its id");
+    r.check(a >= 0 && newmon_picture_index(a) == -1 && newmon_picture_index(6) == 6,
+            "own art: its picture is no record of the archive (a file of its own), a borrowed picture is the donor's "
+            "record");
+    r.check(mods_file_length("Model/MONSTER.MRG", kMonsterArchiveBytes) == kMonsterArchiveBytes &&
+                mods_file_length("Texture/PICTURE.MRG", kPictureArchiveBytes) == kPictureArchiveBytes,
+            "own art: Model/MONSTER.MRG and Texture/PICTURE.MRG keep the disc's length");
+    char model[kNewMonsterAssetPathBytes] = {}, picture[kNewMonsterAssetPathBytes] = {};
+    const bool paths = a >= 0 && newmon_asset_path(a, 0, model, sizeof model) &&
+                       newmon_asset_path(a, 1, picture, sizeof picture);
+    r.check(paths && std::strncmp(model, "Model/NEWMON/", 13) == 0 && std::strncmp(picture, "Texture/NEWMON/", 15) == 0 &&
+                mods_file_override_size(model) == static_cast<int64_t>(c.sbl_size) &&
+                mods_file_override_size(picture) == static_cast<int64_t>(c.tpl_size),
+            "own art: its model and picture are files of their own (Model/NEWMON/.., Texture/NEWMON/..) of the mod's "
+            "sizes");
+    const char* file = a >= 0 ? newmon_model_file(a) : nullptr;
+    r.check(file && std::strcmp(file, model) == 0 && !newmon_model_file(newmon_find("drake")) && !newmon_model_file(6),
+            "own art: model_load reads that file for it, the console record for every other monster");
+    std::vector<uint8_t> read(kPictureRecordBytes, 0xEE);
+    r.check(paths && mods_read_file_override(picture, read.data(), read.size()) == static_cast<int64_t>(c.tpl_size) &&
+                std::memcmp(read.data(), c.tpl, c.tpl_size) == 0,
+            "own art: a read of its picture file gets the mod's file");
+}
+
 void mods_road(SelftestModsContext& c) {
     SelftestReporter& r = *c.report;
     write_mods(c);
@@ -131,6 +166,20 @@ void mods_road(SelftestModsContext& c) {
     r.check(selftest_mod_index(catalog, "drake") >= 0 && selftest_mod_index(catalog, "later") >= 0 && bad >= 0 &&
                 selftest_mod_index(catalog, "zart") >= 0,
             "scan: four synthetic mods with new monsters found");
+    bool refusals = bad >= 0;
+    for (const char* piece : {"1 to 47 characters", "donor needs an integer from 0 to 176",
+                              "id needs an integer from 187 to 9999", "439 is a reserved id", "no member \"bogus\"",
+                              "not a usable path", "does not exist", "1 to 4672"})
+        if (bad >= 0 && !selftest_mod_has_message(catalog, bad, kModRefused, piece)) {
+            r.detail("mod bad has no refusal containing \"%s\"", piece);
+            refusals = false;
+        }
+    r.check(refusals, "scan: a key that is too long, a donor that is no roster monster, an id outside 187..9999, a "
+                      "reserved id, an unknown member, a path that leaves the mod, a missing file and a picture larger "
+                      "than its record are refused with their reasons");
+    ModInfo zart{};
+    r.check(mods_catalog_get(catalog, selftest_mod_index(catalog, "zart"), &zart) && zart.refused == 0,
+            "scan: a new monster's own model (an SBL archive) and picture (a TPL) pass the record checks");
 
     ModSet* set = mods_resolve(catalog, "drake|later|bad|zart", "", 1);
     r.check(selftest_set_has_conflict(set, "new_monster.orphan") &&
@@ -183,10 +232,15 @@ void mods_road(SelftestModsContext& c) {
     r.check(art > 0 && art == textbank_get(433, glyphs, kGlyphs) && fixed_name > 0 &&
                 fixed_name == textbank_get(184, glyphs, kGlyphs),
             "texts: a text the mod does not set is the donor's (special 1 of the drake, the name of the fixed monster)");
+    own_art(c);
 
     mods_install(mods_resolve(catalog, "zart|drake|later|bad", "", 1));
     r.check(newmon_find("artful") == 187 && newmon_find("drake") == 188 && newmon_find("fixed") == 240,
             "plan: with zart first its monster gets 0xBB and the drake the next id; the fixed id stays");
+    char moved[kNewMonsterAssetPathBytes];
+    r.check(newmon_asset_path(187, 0, moved, sizeof moved) &&
+                mods_file_override_size(moved) == static_cast<int64_t>(c.sbl_size),
+            "own art: the file follows the monster to its new id");
 
     SaveCtx& ctx = save_ctx();
     const Formation kept_formation = ctx.formation[9];

@@ -8,16 +8,19 @@
 #include <string>
 #include <vector>
 
-#include "platform/dvd/dvd_file.h"
 #include "port/core/src/game/data/game_tables.h"
+#include "port/core/src/game/host/dvd_layer.h"
 #include "port/core/src/game/state/save_ctx.h"
 #include "port/core/src/gamedata/textbank.h"
+#include "port/src/menu/menu_frame.h"
+#include "port/src/menu/mission_select.h"
 #include "port/src/mods/mod_catalog.h"
 #include "port/src/mods/mod_data.h"
 #include "port/src/mods/mod_data_merge.h"
 #include "port/src/mods/mod_install.h"
 #include "port/src/mods/mod_set.h"
 #include "port/src/mods/new_missions.h"
+#include "port/src/selftest/selftest_dvd.h"
 #include "port/src/selftest/selftest_groups.h"
 #include "port/src/selftest/selftest_mods.h"
 #include "port/src/selftest/selftest_report.h"
@@ -66,14 +69,15 @@ bool has_conflict(const ModSet* set, const char* piece) {
 
 // The length of a disc file as the game's DVD layer sees it, and its second byte; -1 when it cannot be opened.
 int64_t disc_length(const char* path, int32_t* second_byte = nullptr) {
-    DvdFileHandle handle{};
-    if (!DVDOpenPath(path, &handle)) return -1;
-    const int64_t length = handle.file_length;
+    const int64_t length = dvd_file_length(path);
+    if (length < 0) return -1;
     if (second_byte) {
         uint8_t head[32] = {};
-        *second_byte = DVDReadSync(&handle, head, sizeof head, 0) == static_cast<int32_t>(sizeof head) ? head[1] : -1;
+        *second_byte = length >= static_cast<int64_t>(sizeof head) &&
+                               selftest_dvd_read_range(path, 0, head, static_cast<int32_t>(sizeof head))
+                           ? head[1]
+                           : -1;
     }
-    DVDCloseFile(&handle);
     return length;
 }
 
@@ -207,9 +211,23 @@ void mods_road(const SelftestModsContext& c) {
     r.check(reads_as(0x4000, "Win the test") && reads_as(0x4001, " ") && reads_as(0xFFFF, " "),
             "mods: message 0x4000 has the mod's line; an id no text has reads as the space (every 16-bit id is in the "
             "index)");
+    char label[40];
+    missionsel_mission_label(0, 22, label, sizeof label);
+    r.check(std::strncmp(label, "a23 (mod): Win the test", std::strlen("a23 (mod): Win the test")) == 0,
+            "mods: the Cheats tab's mission select lists the new mission with its victory text");
+    missionsel_cancel();
+    char message[200];
+    const bool a24 = missionsel_parse_start_mission("a24", message, sizeof message) == 1 && missionsel_pending();
+    missionsel_cancel();
+    r.check(a24 && missionsel_parse_start_mission("a25", message, sizeof message) == 0,
+            "mods: --start-mission a24 (the second new mission) is accepted, a25 (the ending) is not");
+    missionsel_cancel();
     mods_install(nullptr);
     r.check(game_mission_counts[0] == 22 && disc_length("newmission/a23.lsc") < 0 && mission_is_ending(0, 22),
             "uninstall: Azmer has 22 missions again, the new scripts are gone, the ending is mission 22");
+    r.check(missionsel_parse_start_mission("a23", message, sizeof message) == 0,
+            "uninstall: --start-mission a23 (the ending) is refused again");
+    missionsel_cancel();
     mods_catalog_free(catalog);
 }
 

@@ -12,16 +12,17 @@
 #include <string>
 
 #include "platform/core/byte_order.h"
-#include "platform/dvd/dvd_file.h"
+#include "port/core/src/game/data/new_stages.h"
+#include "port/core/src/game/host/dvd_layer.h"
 #include "port/src/menu/mission_select.h"
 #include "port/src/mods/mod_catalog.h"
 #include "port/src/mods/mod_data.h"
 #include "port/src/mods/mod_data_merge.h"
 #include "port/src/mods/mod_install.h"
 #include "port/src/mods/mod_set.h"
-#include "port/core/src/game/data/new_stages.h"
 #include "port/src/mods/new_missions.h"
 #include "port/src/mods/stage_names.h"
+#include "port/src/selftest/selftest_dvd.h"
 #include "port/src/selftest/selftest_groups.h"
 #include "port/src/system/file_helpers.h"
 #include "port/src/system/os_services.h"
@@ -138,11 +139,8 @@ void base_names(const SelftestModsContext& c) {
 // A disc file read whole into a script buffer, as the game's DVD layer serves it.
 bool read_whole(const char* path, std::vector<uint8_t>& out) {
     out.assign(kMissionScriptBytes, 0);
-    DvdFileHandle handle{};
-    if (!DVDOpenPath(path, &handle)) return false;
-    const int32_t got = DVDReadSync(&handle, out.data(), static_cast<int32_t>(out.size()), 0);
-    DVDCloseFile(&handle);
-    return got == static_cast<int32_t>(kMissionScriptBytes);
+    return dvd_file_length(path) >= static_cast<int64_t>(kMissionScriptBytes) &&
+           selftest_dvd_read_range(path, 0, out.data(), static_cast<int32_t>(out.size()));
 }
 
 uint16_t be16(const std::vector<uint8_t>& bytes, size_t at) { return platform::load_be16(bytes.data() + at); }

@@ -12,6 +12,7 @@
 #include "port/src/mods/enemy_routes.h"
 #include "port/src/mods/mod_data_folder.h"
 #include "port/src/mods/mod_data_merge.h"
+#include "port/src/mods/route_map.h"
 #include "port/src/mods/toml_reader.h"
 #include "port/src/selftest/selftest_groups.h"
 #include "port/src/selftest/selftest_mods.h"
@@ -66,6 +67,15 @@ void refused(SelftestReporter& report, const std::string& text, const char* piec
 }
 
 void format(SelftestReporter& report) {
+    TomlDoc doc;
+    char error[600];
+    const char kNested[] = "p = [[1, -2.5], \"base:3\", [ 4 , 5 ]]\n";
+    const bool parsed = toml_parse(kNested, sizeof kNested - 1, &doc, error, sizeof error) != 0;
+    const TomlValue* v = parsed && doc.entries.size() == 1 ? &doc.entries[0].value : nullptr;
+    report.check(v && v->kind == kTomlArray && v->items.size() == 3 && v->items[0].kind == kTomlArray &&
+                     v->items[0].items.size() == 2 && v->items[0].items[1].number == -2.5 &&
+                     v->items[1].kind == kTomlString,
+                 "routes: TOML takes an array of [x, z] pairs and strings (one level of nesting)");
     Parsed p = parse("[enemy_route.a05.1]\nroute.0.points = [[100, -300.5], \"base:2\"]\nroute.0.weight = 3\n"
                      "route.0.after = \"loop\"\nroute.1.points = [[0, 0]]\n");
     report.check(p.refusals == 0 && p.edits.size() == 4,
@@ -461,6 +471,8 @@ int selftest_routes() {
     format(report);
     choice_and_resume(report);
     runner(report);
+    report.check(routes_step_enemy(0) == 0 && routes_step_enemy(7) == 0 && routes_base_reached(9, 0) == 0,
+                 "hooks: with no routes for the mission the AI and the bases run as before");
     char root[560];
     if (selftest_fixture_folder(report, "routes", "routes", root, sizeof root)) {
         plan(report, root);

@@ -16,12 +16,12 @@ struct SelftestEntry {
     int (*group)();    // a group, or null
 };
 
-// The fixed order of the run; later groups join at their place in it.
+// The fixed order of the run.
 constexpr SelftestEntry kEntries[] = {
     {"dvd_queue", selftest_dvd_queue, nullptr},
     {"effect_runner", selftest_effect_runner, nullptr},
-    {"gxstate_layout", selftest_gxstate_layout, nullptr},
     {"effect_modules", nullptr, selftest_effect_modules},
+    {"gxstate_layout", selftest_gxstate_layout, nullptr},
     {"tpl_asset", nullptr, selftest_tpl_asset},
     {"models", nullptr, selftest_models},
     {"joints", nullptr, selftest_joints},
@@ -52,7 +52,8 @@ constexpr SelftestEntry kEntries[] = {
     {"disc", nullptr, selftest_disc},
     {"card", nullptr, selftest_card},
     {"depth_copy", nullptr, selftest_depth_copy},
-    {"audio", nullptr, selftest_audio},
+    {"pipeline_cache", nullptr, selftest_pipeline_cache},
+    {"shader_message", nullptr, selftest_shader_message},
     {"card_jumps", nullptr, selftest_card_jumps},
     {"input", nullptr, selftest_input},
     {"mouse", nullptr, selftest_mouse},
@@ -61,12 +62,13 @@ constexpr SelftestEntry kEntries[] = {
     {"cheats", nullptr, selftest_cheats},
     {"cheats_v2", nullptr, selftest_cheats_v2},
     {"missionsel", nullptr, selftest_missionsel},
-    {"manifest", nullptr, selftest_manifest},
     {"versus", nullptr, selftest_versus},
-    {"replay", nullptr, selftest_replay},
+    {"manifest", nullptr, selftest_manifest},
     {"net", nullptr, selftest_net},
     {"vs_online", nullptr, selftest_vs_online},
+    {"replay", nullptr, selftest_replay},
     {"upnp", nullptr, selftest_upnp},
+    {"audio", nullptr, selftest_audio},
 };
 
 uint32_t g_total = 0;

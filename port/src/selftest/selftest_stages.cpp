@@ -23,6 +23,7 @@
 #include "port/src/mods/mod_install.h"
 #include "port/src/mods/mod_set.h"
 #include "port/src/mods/scenery_piece.h"
+#include "port/src/selftest/selftest_dvd.h"
 #include "port/src/selftest/selftest_groups.h"
 #include "port/src/selftest/selftest_images.h"
 #include "port/src/selftest/selftest_mods.h"
@@ -182,11 +183,10 @@ uint32_t slots_loaded() {
 bool disc_piece_loads(SelftestReporter& report, uint32_t offset, uint32_t length, int32_t piece) {
     static std::vector<uint8_t> bytes;
     bytes.assign(length, 0);
-    DvdFileHandle file{};
-    if (length == 0 || !DVDOpenPath("Model/LOCAL00.MRG", &file)) return false;
-    const int32_t read = DVDReadSync(&file, bytes.data(), static_cast<int32_t>(length), static_cast<int32_t>(offset));
-    DVDCloseFile(&file);
-    if (read != static_cast<int32_t>(length)) return false;
+    if (length == 0 || offset + int64_t{length} > dvd_file_length("Model/LOCAL00.MRG") ||
+        !selftest_dvd_read_range("Model/LOCAL00.MRG", static_cast<int32_t>(offset), bytes.data(),
+                                 static_cast<int32_t>(length)))
+        return false;
     model_slot_reset(kSceneSlotFirst);
     const bool accepted = model_slot_setup(kSceneSlotFirst, bytes.data(), length) != 0;
     model_slot_reset(kSceneSlotFirst);

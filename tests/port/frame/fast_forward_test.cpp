@@ -27,9 +27,9 @@ protected:
     std::string run(int passes, int blocked = 0) {
         std::string kinds;
         for (int i = 0; i < passes; ++i) {
-            int32_t kind = ff_begin_frame(blocked);
+            int32_t kind = ff_tick_kind(blocked);
             kinds += static_cast<char>('0' + kind);
-            ff_end_frame(kind, kind != kFrameKindSilent);
+            ff_count_tick(kind, kind != kFrameKindSilent);
         }
         return kinds;
     }
@@ -62,11 +62,11 @@ TEST_F(FastForward, GroupsAreSpeedMinusOneSilentTicksThenOneShown) {
         EXPECT_EQ(run(8), c.kinds) << "speed " << c.speed;
         EXPECT_EQ(ff_speed(), c.speed < 2 ? 2 : (c.speed > 8 ? 8 : c.speed));
     }
-    FastForwardStats stats{};
-    ff_stats(&stats);
-    EXPECT_EQ(stats.times, 1u);
-    EXPECT_EQ(stats.groups_shown, 4u);
-    EXPECT_EQ(stats.ticks_shown, 4u);
+    FfStats stats{};
+    ff_get_stats(&stats);
+    EXPECT_EQ(stats.activations, 1u);
+    EXPECT_EQ(stats.groups, 4u);
+    EXPECT_EQ(stats.shown_ticks, 4u);
     EXPECT_EQ(stats.silent_ticks, 4u);
 }
 
@@ -83,11 +83,11 @@ TEST_F(FastForward, ASilentTickShownAfterAllStartsANewGroup) {
     settings_set_int("ff.speed", 4);
     ff_force(1);
     EXPECT_EQ(run(2), "11");
-    ff_end_frame(ff_begin_frame(0), 1);  // its one-shot capture was presented
+    ff_count_tick(ff_tick_kind(0), 1);  // its one-shot capture was presented
     EXPECT_EQ(run(4), "1112");
-    FastForwardStats stats{};
-    ff_stats(&stats);
-    EXPECT_EQ(stats.silent_shown_after_all, 1u);
+    FfStats stats{};
+    ff_get_stats(&stats);
+    EXPECT_EQ(stats.shown_after_all, 1u);
     EXPECT_EQ(stats.silent_ticks, 5u);
 }
 
@@ -99,13 +99,13 @@ TEST_F(FastForward, BlockedPassesCountTheHeldKeyAndStopARunningGroup) {
     EXPECT_FALSE(ff_is_active());
     EXPECT_FALSE(audio_silent_run());
     EXPECT_EQ(ff_speed(), 1);
-    FastForwardStats stats{};
-    ff_stats(&stats);
-    EXPECT_EQ(stats.held_not_allowed, 3u);
+    FfStats stats{};
+    ff_get_stats(&stats);
+    EXPECT_EQ(stats.blocked_ticks, 3u);
     // Unblocked again, it starts anew with a fresh group.
     EXPECT_EQ(run(4), "1112");
-    ff_stats(&stats);
-    EXPECT_EQ(stats.times, 2u);
+    ff_get_stats(&stats);
+    EXPECT_EQ(stats.activations, 2u);
 }
 
 TEST_F(FastForward, ForceOffWinsOverTheKeyAndReleasingHandsControlBack) {
@@ -141,24 +141,24 @@ TEST_F(FastForward, KeyEventsSetAndClearTheHeldState) {
     };
     for (const Step& step : steps) {
         ff_on_event(&step.event);
-        int32_t kind = ff_begin_frame(0);
+        int32_t kind = ff_tick_kind(0);
         EXPECT_EQ(kind != kFrameKindNormal, step.held_after) << step.what;
-        ff_end_frame(kind, kind != kFrameKindSilent);
+        ff_count_tick(kind, kind != kFrameKindSilent);
     }
 }
 
 TEST_F(FastForward, ChangingTheKeyClearsTheHeldStateAndEmptyMeansNone) {
     PlatformEvent down = key_event(SDL_EVENT_KEY_DOWN, SDL_SCANCODE_GRAVE);
     ff_on_event(&down);
-    EXPECT_EQ(ff_begin_frame(0), kFrameKindSilent);
+    EXPECT_EQ(ff_tick_kind(0), kFrameKindSilent);
     settings_set_string("ff.key", "F2");
-    EXPECT_EQ(ff_begin_frame(0), kFrameKindNormal);
+    EXPECT_EQ(ff_tick_kind(0), kFrameKindNormal);
     EXPECT_EQ(ff_key_scancode(), SDL_SCANCODE_F2);
     settings_set_string("ff.key", "");
     EXPECT_EQ(ff_key_scancode(), 0);
     PlatformEvent unknown = key_event(SDL_EVENT_KEY_DOWN, SDL_SCANCODE_UNKNOWN);
     ff_on_event(&unknown);
-    EXPECT_EQ(ff_begin_frame(0), kFrameKindNormal);
+    EXPECT_EQ(ff_tick_kind(0), kFrameKindNormal);
 }
 
 }  // namespace

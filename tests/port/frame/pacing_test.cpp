@@ -118,7 +118,7 @@ TEST_F(FakeClock, ResyncStartsANewScheduleFromTheNextWait) {
 TEST_F(FakeClock, FastForwardShortensThePeriodAndTurboSkipsTheWait) {
     settings_set_int("ff.speed", 4);
     ff_force(1);
-    ASSERT_EQ(ff_begin_frame(0), kFrameKindSilent);
+    ASSERT_EQ(ff_tick_kind(0), kFrameKindSilent);
     EXPECT_EQ(VIRetracePeriod(), 4'166'666u);
     const uint64_t start = g_fake_now;
     VIRetraceWait();

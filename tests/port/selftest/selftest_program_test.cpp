@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -24,15 +26,89 @@ using test_support::SelftestReport;
 
 // Every group the run must list, in the run's order.
 const std::vector<std::string> kGroups = {
-    "dvd_queue", "effect_runner", "gxstate_layout", "effect_modules", "tpl_asset", "models", "joints",
-    "files",     "thp",           "tables",         "lights",         "game_div",  "battle_bits", "mods",
-    "moddata",   "doldata",       "monsters",       "new_missions",   "nmpolish",  "stages",    "arena",
-    "new_arenas", "props",        "vground",        "engage",         "routes",    "effect_skins", "layout",
-    "framegen",
-    "flight",    "crash",         "disc",           "card",           "depth_copy", "audio",     "card_jumps",
-    "input",     "mouse",         "settings_keys",  "fast_forward",   "cheats",     "cheats_v2", "missionsel",
-    "manifest",  "versus",        "replay",         "net",            "vs_online",  "upnp",
+    "dvd_queue",    "effect_runner", "effect_modules", "gxstate_layout", "tpl_asset",     "models",
+    "joints",       "files",         "thp",            "tables",         "lights",        "game_div",
+    "battle_bits",  "mods",          "moddata",        "doldata",        "monsters",      "new_missions",
+    "nmpolish",     "stages",        "arena",          "new_arenas",     "props",         "vground",
+    "engage",       "routes",        "effect_skins",   "layout",         "framegen",      "flight",
+    "crash",        "disc",          "card",           "depth_copy",     "pipeline_cache", "shader_message",
+    "card_jumps",   "input",         "mouse",          "settings_keys",  "fast_forward",  "cheats",
+    "cheats_v2",    "missionsel",    "versus",         "manifest",       "net",           "vs_online",
+    "replay",       "upnp",          "audio",
 };
+
+// The groups that cannot run on the test disc, each with the reason it prints.
+const std::map<std::string, std::string> kNotRunOnTestDisc = {
+    {"models", "the model loading checks need the retail disc's monster models (Model/MONSTER.MRG does not hold model "
+               "0x37B)"},
+    {"joints", "the joint tree and IK checks need the retail disc's Umber Sage (Model/MONSTER.MRG does not hold "
+               "monster 24)"},
+    {"thp", "the movie checks need the retail disc's opening movie (Movie/qza_opmv.thp is not on this disc)"},
+};
+
+// The PASS lines each group must print on the test disc at least: its checks less
+// those that need what the test disc does not have (named in retail_only, which
+// the group reports as skipped). A comment names the checks a group still lacks.
+struct PassFloor {
+    const char* group;
+    int passes;
+    const char* retail_only;
+};
+
+const PassFloor kPassFloors[] = {
+    {"dvd_queue", 12, ""},
+    {"effect_runner", 9, ""},
+    {"effect_modules", 42, ""},
+    {"gxstate_layout", 21, ""},
+    {"tpl_asset", 30, ""},
+    {"files", 21, ""},
+    {"tables", 8, ""},
+    {"lights", 5, ""},
+    {"game_div", 6, ""},
+    {"battle_bits", 18, ""},
+    // Lacks the registration of the synthetic pictures: a borrowed picture on the
+    // donor's member and an own one from its file, found again, and gone once released.
+    {"monsters", 87, ""},
+    {"new_missions", 33, ""},
+    {"nmpolish", 49, ""},
+    {"stages", 30, ""},
+    {"arena", 25, ""},
+    {"new_arenas", 48, ""},
+    {"props", 23, "the free placements of the retail arenas and stages"},
+    {"vground", 30, ""},
+    {"engage", 19, ""},
+    {"routes", 61, ""},
+    {"effect_skins", 49, ""},
+    {"layout", 59, ""},
+    {"framegen", 71, ""},
+    {"flight", 28, ""},
+    {"crash", 20, ""},
+    {"disc", 39, "the two verdict texts that name the retail disc's digest"},
+    {"card", 42, ""},
+    {"depth_copy", 6, ""},
+    // The merge check needs a starter cache beside the program, which tests have not.
+    {"pipeline_cache", 1, ""},
+    {"shader_message", 13, ""},
+    {"input", 54, ""},
+    {"mouse", 248, ""},
+    // Lacks the menu key not toggling while typing, and the GameCube adapter's type.
+    {"settings_keys", 85, ""},
+    {"fast_forward", 67, ""},
+    {"cheats", 99, ""},
+    {"cheats_v2", 124, "skill 0x1B's retail name; the win-block survey's counts and a01's win block"},
+    {"missionsel", 24, "the retail story's gifts, prizes and victory blocks (a01, a02, a08)"},
+    {"versus", 57, ""},
+    // Lacks the checks on live sessions: guest state 7 with reason 6 after a
+    // replayed or forged message, and the second pair ready.
+    {"net", 26, ""},
+    {"vs_online", 10, ""},
+    {"replay", 11, ""},
+    {"upnp", 24, ""},
+    {"audio", 68, ""},
+};
+
+// Groups whose floors their own tests keep.
+const std::set<std::string> kFloorsElsewhere = {"mods", "moddata", "doldata", "manifest", "card_jumps"};
 
 class SelftestProgram : public test_support::ProgramTest {
 protected:
@@ -66,6 +142,21 @@ TEST_F(SelftestProgram, EveryGroupPassesOrSaysWhyItDidNotRun) {
         EXPECT_EQ(group.failures, 0) << testing::PrintToString(group.failed_checks);
     }
     EXPECT_EQ(report.runs.size(), 1u);
+    // Only the groups that need the retail disc's own files say "not run", with their reason.
+    std::map<std::string, std::string> not_run;
+    for (const auto& [name, group] : report.groups)
+        if (!group.not_run_reason.empty()) not_run[name] = group.not_run_reason;
+    EXPECT_EQ(not_run, kNotRunOnTestDisc);
+    // Every check a group has prints its PASS line: a check that disappears shows here.
+    std::set<std::string> floored(kFloorsElsewhere);
+    for (const PassFloor& row : kPassFloors) {
+        floored.insert(row.group);
+        ASSERT_TRUE(report.groups.count(row.group)) << row.group;
+        EXPECT_GE(report.groups.at(row.group).passes, row.passes)
+            << row.group << (row.retail_only[0] ? std::string(" (skipped here: ") + row.retail_only + ")" : "");
+    }
+    for (const std::string& name : kGroups)
+        EXPECT_TRUE(floored.count(name) || kNotRunOnTestDisc.count(name)) << name << " has no floor of PASS lines";
     // The runner's group runs its checks: the effect-module runner is built in.
     EXPECT_EQ(report.groups.at("effect_runner").not_run_reason, "");
     // The battle record's packed fields are checked at the console's bit positions.
@@ -164,12 +255,15 @@ TEST(SelftestSkipList, NamesAreWholeItemsSeparatedByBlanksOrCommas) {
 TEST(SelftestOutput, GroupsCountsAndReasonsAreReadLineByLine) {
     SelftestReport report;
     test_support::parse_selftest_output(
-        "[selftest] group a\n[selftest] PASS: fine\n[selftest] FAIL: broken\n[selftest] group a: 1 failure(s)\n"
+        "[selftest] group a\n[selftest] PASS: fine\n[selftest] FAIL: broken\n[selftest] PASS replay: labelled\n"
+        "[selftest] PASSED: no verdict\n[selftest]   PASS: a detail\n[selftest] group a: 1 failure(s)\n"
         "[selftest] group b\n[selftest] group b: not run: no window here\n[selftest] group b: 0 failure(s)\n"
         "[selftest] group c\n[selftest] FAIL: half way\n",
         report);
     EXPECT_EQ(report.order, (std::vector<std::string>{"a", "b", "c"}));
     EXPECT_EQ(report.groups["a"].failures, 1);
+    EXPECT_EQ(report.groups["a"].passes, 2);
+    EXPECT_EQ(report.groups["b"].passes, 0);
     EXPECT_EQ(report.groups["a"].failed_checks, std::vector<std::string>{"[selftest] FAIL: broken"});
     EXPECT_EQ(report.groups["b"].not_run_reason, "no window here");
     EXPECT_TRUE(report.groups["c"].started);
