@@ -66,6 +66,9 @@ const PassFloor kPassFloors[] = {
     {"lights", 5, ""},
     {"game_div", 6, ""},
     {"battle_bits", 18, ""},
+    {"mods", 126, "whether every archive of the table is on the disc"},
+    {"moddata", 206, "the values only the retail main.dol holds (eight checks)"},
+    {"doldata", 36, "the retail digests of main.dol, its tables and dumps, and monster 0's retail values"},
     // Lacks the registration of the synthetic pictures: a borrowed picture on the
     // donor's member and an own one from its file, found again, and gone once released.
     {"monsters", 87, ""},
@@ -89,6 +92,7 @@ const PassFloor kPassFloors[] = {
     // The merge check needs a starter cache beside the program, which tests have not.
     {"pipeline_cache", 1, ""},
     {"shader_message", 13, ""},
+    {"card_jumps", 49, ""},
     {"input", 54, ""},
     {"mouse", 248, ""},
     // Lacks the menu key not toggling while typing, and the GameCube adapter's type.
@@ -98,6 +102,7 @@ const PassFloor kPassFloors[] = {
     {"cheats_v2", 124, "skill 0x1B's retail name; the win-block survey's counts and a01's win block"},
     {"missionsel", 24, "the retail story's gifts, prizes and victory blocks (a01, a02, a08)"},
     {"versus", 57, ""},
+    {"manifest", 54, "the disc line, which needs PORT_SELFTEST_MANIFEST_DISC"},
     // Lacks the checks on live sessions: guest state 7 with reason 6 after a
     // replayed or forged message, and the second pair ready.
     {"net", 26, ""},
@@ -106,9 +111,6 @@ const PassFloor kPassFloors[] = {
     {"upnp", 24, ""},
     {"audio", 68, ""},
 };
-
-// Groups whose floors their own tests keep.
-const std::set<std::string> kFloorsElsewhere = {"mods", "moddata", "doldata", "manifest", "card_jumps"};
 
 class SelftestProgram : public test_support::ProgramTest {
 protected:
@@ -148,7 +150,7 @@ TEST_F(SelftestProgram, EveryGroupPassesOrSaysWhyItDidNotRun) {
         if (!group.not_run_reason.empty()) not_run[name] = group.not_run_reason;
     EXPECT_EQ(not_run, kNotRunOnTestDisc);
     // Every check a group has prints its PASS line: a check that disappears shows here.
-    std::set<std::string> floored(kFloorsElsewhere);
+    std::set<std::string> floored;
     for (const PassFloor& row : kPassFloors) {
         floored.insert(row.group);
         ASSERT_TRUE(report.groups.count(row.group)) << row.group;
