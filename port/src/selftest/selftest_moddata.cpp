@@ -510,7 +510,7 @@ void data_mods(SelftestReporter& r, const std::string& root) {
             "moddata merge: the conflict lines name the member, the winner and the loser");
     r.note("moddata install: installing the merged data into the game's tables is checked once the installer is "
            "built");
-    mods_set_free(set);
+    mods_set_release(set);
     mods_catalog_free(catalog);
 
     write_text(root, "dr/renamed/data/r.toml",

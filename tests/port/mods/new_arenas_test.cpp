@@ -358,8 +358,8 @@ TEST_F(NewArenas, ARequiredModsArenaMayBeNamedWhileThatModIsEnabled) {
     EXPECT_FALSE(has_path(without, "debug_duel.1.4.scene_arg"));
     EXPECT_TRUE(has_path(without, "debug_duel.1.3.scene_arg"));
     EXPECT_EQ(mods_file_override_find(without, "a02.lsc"), nullptr);
-    mods_set_free(both);
-    mods_set_free(without);
+    mods_set_release(both);
+    mods_set_release(without);
     mods_catalog_free(catalog);
 }
 
@@ -542,8 +542,8 @@ TEST_F(NewArenas, ADisabledRequirementLeavesOutWhatNamesItsArenasWithOneLineEach
     EXPECT_NE(mods_file_override_find(both, "map027_map_027.dat"), nullptr);
     EXPECT_GE(moddata_index_slot(alone->data.get(), "debug_duel.1.5.scene_arg"), 0);
     EXPECT_LT(moddata_index_slot(alone->data.get(), "debug_duel.1.4.scene_arg"), 0);
-    mods_set_free(both);
-    mods_set_free(alone);
+    mods_set_release(both);
+    mods_set_release(alone);
     mods_catalog_free(catalog);
 }
 
