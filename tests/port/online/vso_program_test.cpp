@@ -25,8 +25,9 @@ using test_support::ProgramResult;
 
 namespace {
 
+// Monster 2 is a fusion result (of 0, 172 and 173): the rules let it in with fusions on.
 constexpr const char* kRules =
-    "arena = 3\ntime = evening\nstalemate_cap = 1\n"
+    "arena = 3\ntime = evening\nstalemate_cap = 1\nfusions = on\n"
     "[player.1]\nteam = 1@30; 1@30, 2@30, 3@30\n"
     "[player.2]\nteam = 2@30; 4@30, 5@30, 6@30\n";
 
