@@ -33,8 +33,8 @@ constexpr const char* kTestSession =
     "hide_menu = on\nteam = 2@25; 4@30, 5@20+9, 6@30\n";
 
 constexpr int kMsgBytes = 300;
-constexpr int kLastCheckedCard = 60;
-constexpr int kCombinationResultsMax = 12;  // nine pair results, three triple results  // the map-use cards sit among the first item ids
+constexpr int kLastCheckedCard = 60;  // the map-use cards sit among the first item ids
+constexpr int kCombinationResultsMax = 12;  // nine pair results, three triple results
 constexpr uint32_t kRandCheckSeed = 1;
 constexpr int32_t kRandFirst = 16838;
 constexpr int32_t kRandSecond = 5758;
