@@ -211,8 +211,12 @@ TEST_F(ModPackProgram, TheSkinShowsOnAnEffectWhoseTexturesItReplaces) {
         options.timeout_seconds = 420;  // a battle on lavapipe on a busy machine
         options.env_set = {{"PORT_FX_GALLERY", folder}, {"PORT_FX_GALLERY_MODS", "b008"},
                            {"PORT_FX_GALLERY_SHOTS", "100"}, {"PORT_TRACE_EFFECTS", "1"}};
-        // The gallery's shot of frame 100 is saved before b008 ends (after 161 frames).
-        options.ready = [](const test_support::ProgramResult& so_far) { return has(so_far.out, " b008 after "); };
+        // The gallery's shot of frame 100 is saved before its b008 ends (after 161 frames); a
+        // monster's own b008 in the battle may end before the gallery starts.
+        options.ready = [](const test_support::ProgramResult& so_far) {
+            const size_t started = so_far.out.find("[fxgallery] b008: started");
+            return started != std::string::npos && so_far.out.find(" b008 after ", started) != std::string::npos;
+        };
         const test_support::ProgramResult r = test_support::run_talvor(
             {"--disc", dir_.file("qz.iso"), "--mods-dir", mods_.path(), "--start-battle", "0,time=night,enemy=1",
              "--effects", "c", "--window", "640x480"},
