@@ -49,6 +49,13 @@ constexpr uint32_t kSkillNames = 0x80178C14;
 constexpr uint32_t kSkillNameText = 0x80178D08;
 constexpr uint32_t kCardNumbers = 0x80179092;
 constexpr uint16_t kBlankCardNumber = 0x378;  // the blank card after the definitions, as the game has it
+// The game's fusion tables: two monsters (either order) and three monsters (any order),
+// each row with the monster they fuse into.
+constexpr uint32_t kCombinationPairs = 0x8017A6C4;
+constexpr uint32_t kCombinationTriples = 0x8017A6E0;
+constexpr uint8_t kCombinationPairRows[9][3] = {{12, 19, 15},    {82, 6, 7},   {6, 11, 9},   {53, 5, 14},  {65, 74, 69},
+                                                {134, 110, 135}, {80, 79, 78}, {18, 30, 28}, {76, 176, 77}};
+constexpr uint8_t kCombinationTripleRows[3][4] = {{0, 172, 173, 2}, {133, 36, 140, 48}, {154, 155, 156, 160}};
 constexpr uint32_t kEventOffsets = 0x8017AF80;
 constexpr uint32_t kEventCommands = 0x8017AFE8;
 constexpr uint32_t kEventIds = 0x801810B8;
@@ -360,6 +367,11 @@ TestDol::TestDol() : text_(kTextBytes, 0), data_(kDataBytes, 0) {
         for (uint32_t m = 0; m < 3; ++m) put8(a + 4 + 5 * m, level);
         if (set == 0 && battle >= 7) put8(a + 3, kNoMarshal);
     }
+
+    for (uint32_t row = 0; row < 9; ++row)
+        for (uint32_t k = 0; k < 3; ++k) put8(kCombinationPairs + 3 * row + k, kCombinationPairRows[row][k]);
+    for (uint32_t row = 0; row < 3; ++row)
+        for (uint32_t k = 0; k < 4; ++k) put8(kCombinationTriples + 4 * row + k, kCombinationTripleRows[row][k]);
 
     uint32_t name = kSkillNameText;
     for (uint32_t i = 0; i < 61; ++i) {

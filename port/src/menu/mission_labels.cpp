@@ -23,7 +23,7 @@ constexpr const char kStoryCodes[] = "avl";
 
 struct LabelCache {
     int32_t built_for = -1;
-    const ModSet* built_with = nullptr;  // installed sets live for the whole run
+    uint32_t built_with = 0;  // the mods install it was built under
     char labels[kLabelsPerStory][kLabelBytes];
 };
 
@@ -33,7 +33,7 @@ void build(int32_t story, int32_t count) {
     LabelCache& cache = g_cache[story];
     std::memset(cache.labels, 0, sizeof cache.labels);
     cache.built_for = count;
-    cache.built_with = mods_installed_set();
+    cache.built_with = mods_install_generation();
     for (int32_t m = 0; m < count && m < kLabelsPerStory; ++m) {
         char name[kNameBytes] = "";
         if (const auto script = missionsel_read_script(story, m))
@@ -52,6 +52,6 @@ void missionsel_mission_label(int32_t story, int32_t mission, char* text, int32_
     text[0] = '\0';
     const int32_t count = missionsel_mission_count(story);
     if (mission < 0 || mission >= count) return;
-    if (g_cache[story].built_for != count || g_cache[story].built_with != mods_installed_set()) build(story, count);
+    if (g_cache[story].built_for != count || g_cache[story].built_with != mods_install_generation()) build(story, count);
     if (mission < kLabelsPerStory) std::snprintf(text, static_cast<size_t>(size), "%s", g_cache[story].labels[mission]);
 }

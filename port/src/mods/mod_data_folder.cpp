@@ -227,17 +227,26 @@ bool check_prop_asset(const Reader& reader, const std::string& mod_folder, const
     return false;
 }
 
-void read_toml(const Reader& reader, const std::string& final_data, const std::string& data, const std::string& name,
-               const std::string& mod_folder, const std::string& final_mod, ModDataFolder& folder) {
-    const std::string path = data + "/" + name;
+// Loads and parses a listed .toml file, as the pre-pass and the full read both need it.
+ModDataFileRead load_toml(const std::string& final_data, const std::string& path) {
+    ModDataFileRead read;
     const Placed placed = place(final_data, path);
-    if (placed == Placed::Missing) return;
-    if (placed == Placed::Outside)
-        return reader.say(kModRefused, "data/%s: a link that leaves the data folder", name.c_str());
-    TomlDoc doc;
+    read.regular = placed != Placed::Missing;
+    read.inside = placed == Placed::Inside;
+    if (!read.inside) return read;
     char error[300];
-    if (!toml_load_file(path.c_str(), kModDataFileLimit, &doc, error, sizeof error))
-        return reader.say(kModRefused, "data/%s: %s", name.c_str(), error);
+    read.loaded = toml_load_file(path.c_str(), kModDataFileLimit, &read.doc, error, sizeof error);
+    if (!read.loaded) read.error = error;
+    return read;
+}
+
+void read_toml(const Reader& reader, const ModDataFileRead& read, const std::string& name,
+               const std::string& mod_folder, const std::string& final_mod, ModDataFolder& folder) {
+    if (!read.regular) return;
+    if (!read.inside) return reader.say(kModRefused, "data/%s: a link that leaves the data folder", name.c_str());
+    if (!read.loaded) return reader.say(kModRefused, "data/%s: %s", name.c_str(), read.error.c_str());
+    const TomlDoc& doc = read.doc;
+    char error[300];
     if (doc.entries.empty()) return reader.say(kModWarning, "data/%s: the file sets nothing", name.c_str());
     int32_t problems = 0, accepted = 0;
     for (const TomlEntry& entry : doc.entries) {
@@ -379,7 +388,7 @@ void check_named_arenas(const Reader& reader, const std::string& final_mod, ModD
 }
 
 ModDataFolder* moddata_load_folder(const char* mod_folder, ModMessageSink sink, void* context,
-                                   const ArenaView* provided) {
+                                   const ArenaView* provided, const ModDataPreread* read) {
     const Reader reader{sink, context};
     const std::string data = std::string(mod_folder) + "/data";
     if (!os_is_directory(data.c_str())) return nullptr;
@@ -389,16 +398,21 @@ ModDataFolder* moddata_load_folder(const char* mod_folder, ModMessageSink sink, 
         reader.say(kModRefused, "data: the data folder is a link that leaves the mod's folder");
         return nullptr;
     }
-    ModDataListing listing;
-    if (!moddata_list_folder(data.c_str(), &listing)) return nullptr;
+    const bool pre = read != nullptr && read->listed && read->files.size() == read->listing.toml.size();
+    ModDataListing own;
+    if (!pre && !moddata_list_folder(data.c_str(), &own)) return nullptr;
+    const ModDataListing& listing = pre ? read->listing : own;
     if (listing.more)
         reader.say(kModWarning, "data: more than %d .toml files: the rest are ignored", kModDataFilesMax);
     if (listing.others)
         reader.say(kModNote, "data: %d file(s) in the data folder are not .toml files and are ignored (for example %s)",
                    listing.others, listing.example.c_str());
     auto* folder = new ModDataFolder;
-    for (const std::string& name : listing.toml)
-        read_toml(reader, final_data, data, name, mod_folder, final_mod, *folder);
+    for (size_t i = 0; i < listing.toml.size(); ++i) {
+        const std::string& name = listing.toml[i];
+        if (pre) read_toml(reader, read->files[i], name, mod_folder, final_mod, *folder);
+        else read_toml(reader, load_toml(final_data, data + "/" + name), name, mod_folder, final_mod, *folder);
+    }
     if (!listing.events.empty()) read_events(reader, final_data, data, listing.events, *folder);
     arena_view_build(&folder->edits, &folder->arenas, &folder->arena_flags, 1, sink, context);
     if (provided != nullptr) arena_view_merge(&folder->arenas, &folder->arena_flags, *provided);
@@ -407,7 +421,7 @@ ModDataFolder* moddata_load_folder(const char* mod_folder, ModMessageSink sink, 
     return folder;
 }
 
-bool moddata_preread_arenas(const char* mod_folder, ArenaView* view, ArenaFlags* flags) {
+bool moddata_preread_arenas(const char* mod_folder, ArenaView* view, ArenaFlags* flags, ModDataPreread* read) {
     arena_view_init(view);
     *flags = ArenaFlags{};
     const std::string data = std::string(mod_folder) + "/data";
@@ -418,18 +432,17 @@ bool moddata_preread_arenas(const char* mod_folder, ArenaView* view, ArenaFlags*
         !moddata_list_folder(data.c_str(), &listing))
         return false;
     ModDataEditList edits;
+    std::vector<ModDataFileRead> files;
     for (const std::string& name : listing.toml) {
-        const std::string path = data + "/" + name;
-        TomlDoc doc;
+        ModDataFileRead file = load_toml(final_data, data + "/" + name);
         char error[300];
-        if (place(final_data, path) != Placed::Inside ||
-            !toml_load_file(path.c_str(), kModDataFileLimit, &doc, error, sizeof error))
-            continue;
-        for (const TomlEntry& entry : doc.entries)
-            if (!entry.key.empty())
+        for (const TomlEntry& entry : file.doc.entries)
+            if (file.loaded && !entry.key.empty())
                 moddata_add_entry(entry.table.c_str(), entry.key.c_str(), entry.value, &edits, error, sizeof error);
+        if (read != nullptr) files.push_back(std::move(file));
     }
     arena_view_build(&edits, view, flags, 0, nullptr, nullptr);
+    if (read != nullptr) *read = ModDataPreread{true, std::move(listing), std::move(files)};
     return true;
 }
 

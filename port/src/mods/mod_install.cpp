@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -25,19 +26,41 @@ constexpr char kDiscSource[] = "disc:";
 constexpr char kPropsSource[] = "props:";
 
 std::atomic<ModSet*> g_installed{nullptr};
-std::vector<ModSet*> g_earlier;     // kept alive: a reader on the disc worker may still hold one
+// Taking the installed set and holding it is one step for the hooks on other threads, so
+// that mods_install cannot let go of it between the two.
+std::mutex g_installed_lock;
 bool g_overlays_registered = false;
+uint32_t g_install_generation = 0;  // main thread
 bool g_callbacks_given = false;
 std::atomic<uint32_t> g_opens{0}, g_patches{0}, g_patched_bytes{0}, g_grown{0};
 std::atomic<int32_t> g_host_failures{0}, g_disc_failures{0};
 
 bool tracing() { return trace_level(kTraceMods) >= 1; }
 
-// A stream over the override's bytes in memory, or over its source file.
+// The installed set, held for one hook call on any thread.
+class InstalledSet {
+public:
+    InstalledSet() {
+        const std::lock_guard<std::mutex> lock(g_installed_lock);
+        set_ = g_installed.load();
+        mods_set_hold(set_);
+    }
+    ~InstalledSet() { mods_set_release(set_); }
+    InstalledSet(const InstalledSet&) = delete;
+    InstalledSet& operator=(const InstalledSet&) = delete;
+    const ModSet* get() const { return set_; }
+
+private:
+    ModSet* set_;
+};
+
+// A stream over the override's bytes in memory, or over its source file. It holds the set
+// it was opened from, so that a set installed meanwhile leaves the stream readable.
 struct OverlayHandle {
     std::FILE* file;
     const std::vector<uint8_t>* bytes;
     int64_t position;
+    ModSet* set;
 };
 
 // A source the mod's own folder must still contain when it is opened now.
@@ -52,6 +75,8 @@ const char* open_error_text(int error) {
     return error == EXDEV ? "the file now lies outside the mod's files folder" : std::strerror(error);
 }
 
+// The disc layer calls it under its tree lock, while the override is still registered:
+// the set registered it and lets go of it only after the next registration.
 void* overlay_open(void* user, uint32_t) {
     const auto* file = static_cast<const FileOverride*>(user);
     if (!file->bytes.empty()) {
@@ -59,7 +84,8 @@ void* overlay_open(void* user, uint32_t) {
         if (tracing())
             std::printf("[mods] opened %s (%llu bytes) <- %s\n", file->label.c_str(),
                         static_cast<unsigned long long>(file->bytes.size()), file->source.c_str());
-        return new OverlayHandle{nullptr, &file->bytes, 0};
+        mods_set_hold(file->owner);
+        return new OverlayHandle{nullptr, &file->bytes, 0, file->owner};
     }
     int error = 0;
     std::FILE* stream = open_source(file->root, file->source, &error);
@@ -71,13 +97,15 @@ void* overlay_open(void* user, uint32_t) {
     if (tracing())
         std::printf("[mods] opened %s (%llu bytes) <- %s\n", file->label.c_str(),
                     static_cast<unsigned long long>(file->size), file->source.c_str());
-    return new OverlayHandle{stream, nullptr, 0};
+    mods_set_hold(file->owner);
+    return new OverlayHandle{stream, nullptr, 0, file->owner};
 }
 
 void overlay_close(void* handle) {
     auto* h = static_cast<OverlayHandle*>(handle);
     if (!h) return;
     if (h->file) std::fclose(h->file);
+    mods_set_release(h->set);
     delete h;
 }
 
@@ -193,6 +221,7 @@ void mods_install(ModSet* set) {
         if (set) {
             paths.reserve(set->files.size());
             for (FileOverride& file : set->files) {
+                file.owner = set;
                 if (file.disc_path.empty()) continue;
                 served.push_back(static_cast<size_t>(&file - set->files.data()));
                 // The disc's tree matches names as spelt: the label keeps the spelling the
@@ -217,15 +246,22 @@ void mods_install(ModSet* set) {
                             owned ? set->mods[file.mod].folder_name.c_str() : "?", file.label.c_str());
             }
     }
-    ModSet* previous = g_installed.load();
-    if (previous && previous != set && std::find(g_earlier.begin(), g_earlier.end(), previous) == g_earlier.end() &&
-        static_cast<int32_t>(g_earlier.size()) < kModsEarlierSetsMax)
-        g_earlier.push_back(previous);
-    if (set) set->installed = 1;
-    g_installed.store(set);
+    mods_set_hold(set);
+    ModSet* previous = nullptr;
+    {
+        const std::lock_guard<std::mutex> lock(g_installed_lock);
+        previous = g_installed.exchange(set);
+    }
+    ++g_install_generation;
     moddata_install(set ? set->data.get() : nullptr);
     routes_install(set ? set->routes.get() : nullptr);
+    // The game's tables hold the new set's data now: the old set lives on only while a
+    // hook or an open stream still holds it.
+    mods_set_release(previous);
+    if (tracing()) std::printf("[mods] installed; %d mod set(s) in memory\n", mods_sets_alive());
 }
+
+uint32_t mods_install_generation() { return g_install_generation; }
 
 const ModSet* mods_installed_set() { return g_installed.load(); }
 
@@ -242,22 +278,20 @@ bool same_load(const ModSet& a, const ModSet& b) {
 
 }  // namespace
 
-ModSet* mods_held_set_like(const ModSet* set) {
-    if (!set) return nullptr;
+ModSet* mods_installed_set_like(const ModSet* set) {
     ModSet* installed = g_installed.load();
-    if (installed && installed != set && same_load(*installed, *set)) return installed;
-    for (ModSet* earlier : g_earlier)
-        if (earlier != set && same_load(*earlier, *set)) return earlier;
-    return nullptr;
+    return set && installed && installed != set && same_load(*installed, *set) ? installed : nullptr;
 }
 
 int mods_have_file_overrides() {
-    const ModSet* set = g_installed.load();
+    const InstalledSet held;
+    const ModSet* set = held.get();
     return set && (!set->files.empty() || !set->archives.empty()) ? 1 : 0;
 }
 
 int64_t mods_file_length(const char* path, int64_t length) {
-    const ArchiveOverrides* archive = find_archive(g_installed.load(), path);
+    const InstalledSet held;
+    const ArchiveOverrides* archive = find_archive(held.get(), path);
     if (!archive || archive->records.empty() || archive->end <= length) return length;
     g_grown.fetch_add(1, std::memory_order_relaxed);
     if (tracing())
@@ -267,7 +301,8 @@ int64_t mods_file_length(const char* path, int64_t length) {
 }
 
 int32_t mods_patch_read(const char* path, int64_t offset, void* buffer, int64_t length) {
-    const ModSet* set = g_installed.load();
+    const InstalledSet held;
+    const ModSet* set = held.get();
     if (!set || set->archives.empty() || !buffer || static_cast<int32_t>(offset) < 0 || offset != static_cast<int32_t>(offset) ||
         length <= 0)
         return 0;
@@ -295,12 +330,14 @@ int32_t mods_patch_read(const char* path, int64_t offset, void* buffer, int64_t 
 }
 
 int64_t mods_file_override_size(const char* path) {
-    const FileOverride* file = find_file(g_installed.load(), path);
+    const InstalledSet held;
+    const FileOverride* file = find_file(held.get(), path);
     return file ? static_cast<int64_t>(file->size) : -1;
 }
 
 int64_t mods_read_file_override(const char* path, void* buffer, uint64_t capacity) {
-    const FileOverride* file = find_file(g_installed.load(), path);
+    const InstalledSet held;
+    const FileOverride* file = find_file(held.get(), path);
     if (!file) return -1;
     if (!file->bytes.empty()) {
         const size_t n = buffer ? std::min<uint64_t>(capacity, file->bytes.size()) : 0;

@@ -5,24 +5,30 @@
 // the game back on the disc's own files.
 //
 // Threads: mods_install and the summary on the main thread; the overlay
-// callbacks and the read hooks on the disc worker as well. The installed set is
-// published with an atomic store and never freed, so a reader that still holds
-// an earlier set reads valid records.
+// callbacks and the read hooks on the disc worker as well. A set is held by the
+// install slot while installed, by each hook call while it runs and by each
+// stream opened on one of its files; the last of them to let go frees it, so
+// reinstalling in a long run keeps no old sets.
 #include <cstddef>
 #include <cstdint>
 
 struct ModCatalog;
 struct ModSet;
 
-constexpr int32_t kModsEarlierSetsMax = 64;
 constexpr int32_t kModsReadFailuresReported = 8;
 
+// Installs the set (none: the disc's own files and data) and holds it; the caller keeps
+// its own hold.
 void mods_install(ModSet* set);
 void mods_overlay_callbacks_install();
+// Main thread: the installed set, valid until the next install.
 const ModSet* mods_installed_set();
-// A set installed before (the one in force included) that loads the same mods in the same
-// order from the same scan, or null: installing it again keeps no second copy.
-ModSet* mods_held_set_like(const ModSet* set);
+// Counts the installs of the run: a cache of what the installed set gave compares this,
+// as a freed set's address may come back for another.
+uint32_t mods_install_generation();
+// The installed set when it loads the same mods in the same order from the same scan as
+// the given one, or null: installing it again keeps no second copy.
+ModSet* mods_installed_set_like(const ModSet* set);
 
 // Hooks of the game's DVD layer.
 int mods_have_file_overrides();
@@ -32,6 +38,7 @@ int32_t mods_patch_read(const char* path, int64_t offset, void* buffer, int64_t 
 // Lookups for the asset loader and tests.
 int64_t mods_file_override_size(const char* path);
 int64_t mods_read_file_override(const char* path, void* buffer, uint64_t capacity);
+// Main thread: the folder name lives as long as the installed set.
 const char* mods_record_override_owner(const char* path, uint32_t record);
 
 // Overlay files opened, record patches applied, bytes patched, archive lengths grown.

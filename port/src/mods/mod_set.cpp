@@ -24,6 +24,8 @@
 
 namespace {
 
+std::atomic<int32_t> g_sets_alive{0};
+
 constexpr size_t kCycleTextMax = 599;
 constexpr size_t kArenaListMax = 199;
 constexpr size_t kMissionScriptNameChars = 7;
@@ -554,6 +556,7 @@ std::vector<std::string> mods_split_names(const char* value) {
 
 ModSet* mods_resolve(const ModCatalog* catalog, const char* order, const char* disabled, int32_t mods_enabled) {
     auto* set = new ModSet;
+    g_sets_alive.fetch_add(1, std::memory_order_relaxed);
     set->mods_enabled = mods_enabled ? 1 : 0;
     if (!catalog) return set;
     set->scan_number = catalog->scan_number;
@@ -636,9 +639,18 @@ ModSet* mods_resolve(const ModCatalog* catalog, const char* order, const char* d
     return set;
 }
 
-void mods_set_free(ModSet* set) {
-    if (set && !set->installed) delete set;
+void mods_set_hold(ModSet* set) {
+    if (set) set->holders.fetch_add(1, std::memory_order_relaxed);
 }
+
+void mods_set_release(ModSet* set) {
+    if (set && set->holders.fetch_sub(1, std::memory_order_acq_rel) == 1) {
+        delete set;
+        g_sets_alive.fetch_sub(1, std::memory_order_relaxed);
+    }
+}
+
+int32_t mods_sets_alive() { return g_sets_alive.load(std::memory_order_relaxed); }
 
 void mods_get_counts(const ModSet* set, ModCounts* out) {
     *out = ModCounts{};

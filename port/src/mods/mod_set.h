@@ -2,9 +2,11 @@
 // Mod set resolution: the catalogue and the three mods settings become every mod
 // in its load order with its enabled flag, the whole-file and record overrides
 // that win (later mods win), and every message and conflict. Resolution changes
-// nothing in the game. A set is immutable once resolved; an installed set is
-// never freed. Main thread only.
+// nothing in the game. A set is immutable once resolved and freed when its last
+// holder lets go (mod_install.h says who holds one). Main thread only, except the
+// holder count.
 #include <cstddef>
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -15,6 +17,7 @@
 #include "port/src/mods/mod_data_merge.h"
 
 struct AssetCatalogEntry;
+struct ModSet;
 
 constexpr size_t kModsSettingValueMax = 1023;
 constexpr size_t kModConflictMax = 639;
@@ -43,6 +46,7 @@ struct FileOverride {
     int32_t mod = -1;
     std::string root;            // the folder the source must still lie inside when opened
     std::vector<uint8_t> bytes;  // content held in memory, served instead of the source when not empty
+    ModSet* owner = nullptr;     // set when installed: a stream opened on the override holds it
 };
 
 struct RecordOverride {
@@ -76,11 +80,11 @@ struct ModSet {
     std::vector<std::string> conflicts;
     int32_t refused = 0;
     int32_t mods_enabled = 0;
-    int32_t installed = 0;
     int32_t scan_number = 0;
     std::unique_ptr<ModData> data;           // the enabled mods' data, merged in load order
     std::vector<ModSetMessage> messages;
     std::unique_ptr<EnemyRouteSet> routes;   // the enemy routes built for the set
+    std::atomic<int32_t> holders{1};         // the caller of mods_resolve holds it first
 };
 
 struct ModCounts {
@@ -95,7 +99,11 @@ struct ModCounts {
 };
 
 ModSet* mods_resolve(const ModCatalog* catalog, const char* order, const char* disabled, int32_t mods_enabled);
-void mods_set_free(ModSet* set);
+// Lets go of one hold; the last holder to let go frees the set, on whatever thread it runs.
+void mods_set_release(ModSet* set);
+void mods_set_hold(ModSet* set);
+// Sets allocated and not yet freed: a run that applies mods again and again keeps few.
+int32_t mods_sets_alive();
 void mods_get_counts(const ModSet* set, ModCounts* out);
 int32_t mods_find(const ModSet* set, const char* folder_name);
 int32_t mods_message_count(const ModSet* set, int32_t mod);

@@ -1,7 +1,6 @@
 #include "port/src/mods/moddata_install.h"
 
 #include <cstdio>
-#include <vector>
 
 #include "port/core/src/game/data/game_ids.h"
 #include "port/core/src/game/data/game_tables.h"
@@ -20,8 +19,6 @@
 namespace {
 
 const ModData* g_installed = nullptr;
-// Earlier merged data stay allocated: the game and the asset loader may still point into them.
-std::vector<const ModData*> g_earlier;
 
 // A unit's monster id must name a monster the game has: a roster monster, none, or a new monster of a mod.
 bool unit_monster_usable(int64_t id) {
@@ -123,8 +120,6 @@ void moddata_install(const ModData* data) {
     if (data) arena_masks_install(data->last_masks, data->last_mask_flags);
     else arena_masks_install(nullptr, nullptr);
     props_install(data ? data->props : nullptr);
-    if (g_installed && g_installed != data && static_cast<int32_t>(g_earlier.size()) < kModDataEarlierMax)
-        g_earlier.push_back(g_installed);
     g_installed = data;
     new_missions_install(data);
     newmon_report();

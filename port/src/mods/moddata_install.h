@@ -8,8 +8,6 @@
 
 struct ModData;
 
-constexpr int32_t kModDataEarlierMax = 64;
-
 void moddata_install(const ModData* data);
 // The merged data installed last (none at start and after installing none).
 const ModData* moddata_installed();

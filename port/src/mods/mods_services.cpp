@@ -51,7 +51,7 @@ ModSet* would_be() {
     const uint32_t generation = settings_generation();
     if (g_mods.would_be && g_mods.would_be_generation == generation && g_mods.would_be_scan == current->scan_number)
         return g_mods.would_be;
-    mods_set_free(g_mods.would_be);
+    mods_set_release(g_mods.would_be);
     g_mods.would_be = mods_or_out_of_memory(
         [&] { return mods_resolve(current, setting_text(kOrderKey), setting_text(kDisabledKey), 1); });
     g_mods.would_be_generation = generation;
@@ -112,7 +112,7 @@ void mods_init(bool self_test) {
 }
 
 void mods_shutdown() {
-    mods_set_free(g_mods.would_be);
+    mods_set_release(g_mods.would_be);
     g_mods.would_be = nullptr;
     mods_catalog_free(g_mods.catalog);
     g_mods.catalog = nullptr;
@@ -126,14 +126,14 @@ int mods_load(char* text, size_t text_size) {
     });
     // While a game runs, a change must not take away the mission being played.
     if (g_mods.installed && !mission_position_allows(set, text, text_size)) {
-        mods_set_free(set);
+        mods_set_release(set);
         return 0;
     }
-    // A set like one installed before is that one again: applying back and forth between a few
-    // choices keeps one copy of each, never one per Apply.
-    if (ModSet* held = mods_held_set_like(set)) {
-        mods_set_free(set);
-        set = held;
+    // Applying the choice in force again installs the same set, not a copy.
+    if (ModSet* same = mods_installed_set_like(set)) {
+        mods_set_release(set);
+        set = same;
+        mods_set_hold(set);
     }
     mods_install(set);
     g_mods.installed_summary = summary(set);
@@ -141,6 +141,7 @@ int mods_load(char* text, size_t text_size) {
     g_mods.installed = true;
     ++g_mods.install_count;
     mods_install_summary(set, current);
+    mods_set_release(set);  // the install holds it from now on
     return 1;
 }
 
@@ -214,7 +215,7 @@ int mods_changed() {
             return mods_resolve(current, setting_text(kOrderKey), setting_text(kDisabledKey), mods_on() ? 1 : 0);
         });
         g_mods.changed = summary(set) != g_mods.installed_summary ? 1 : 0;
-        mods_set_free(set);
+        mods_set_release(set);
     } else {
         g_mods.changed = mods_on() && !would_be()->mods.empty() ? 1 : 0;
     }

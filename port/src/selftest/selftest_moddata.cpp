@@ -546,7 +546,7 @@ void data_mods(SelftestReporter& r, const std::string& root) {
     r.check(conflict_with(set, "monster.5.base_hp", "\"beta\"", "replaces \"alpha\"") &&
                 conflict_with(set, "text.188", "\"beta\"", nullptr),
             "moddata merge: the conflict lines name the member, the winner and the loser");
-    // An installed set is kept by the installer for the rest of the run; it is never freed here.
+    // The self test keeps its own hold on each set it installs, so none is freed during the run.
     mods_install(set);
     r.check(value_at("monster.5.base_hp") == 333 && value_at("monster.5.base_atk") == 222 &&
                 value_at("monster.6.base_hp") == 66,

@@ -261,6 +261,7 @@ SelftestModSet selftest_nmpolish_set(const SelftestModsContext& c, const char* f
 
 void selftest_nmpolish_give_up(SelftestModSet& set) {
     mods_install(nullptr);
+    mods_set_release(set.set);
     mods_catalog_free(set.catalog);
     set = SelftestModSet{};
 }

@@ -22,7 +22,7 @@ struct SelftestModSet {
     ModSet* set = nullptr;
 };
 SelftestModSet selftest_nmpolish_set(const SelftestModsContext& c, const char* folder, const char* order);
-// Installs no set and frees the catalogue.
+// Installs no set and lets go of the set and the catalogue.
 void selftest_nmpolish_give_up(SelftestModSet& set);
 
 void selftest_nmpolish_saves(const SelftestModsContext& c);

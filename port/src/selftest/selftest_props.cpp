@@ -445,7 +445,7 @@ void arena_groups(SelftestReporter& report, const ModCatalog* catalog, const Pla
                      "loader: two copies of a skinned monster: each copy's skin binds its own joints");
     }
     mods_install(nullptr);
-    mods_set_free(set);
+    mods_set_release(set);
 }
 
 void placed(SelftestReporter& report, const std::string& root, const Places& p) {
@@ -465,7 +465,7 @@ void placed(SelftestReporter& report, const std::string& root, const Places& p) 
                      mods_file_length(kArenaArchive, kLengthProbe) == kLengthProbe,
                  "a mod without props: arena 6's offset table and archive are the disc's");
     mods_install(nullptr);
-    mods_set_free(set);
+    mods_set_release(set);
 
     arena_groups(report, catalog, p);
     report.check(std::memcmp(g_arena_scene_offsets[kArena], arena_disc, sizeof arena_disc) == 0,
@@ -479,7 +479,7 @@ void placed(SelftestReporter& report, const std::string& root, const Places& p) 
                      holds_prop(kPropsArena, kArena, p.free_arena),
                  "conflict: both mods' groups are placed (their props add up)");
     mods_install(nullptr);
-    mods_set_free(set);
+    mods_set_release(set);
 
     set = mods_resolve(catalog, "f|g", "a|b|c|d|e", 1);
     mods_install(set);
@@ -497,7 +497,7 @@ void placed(SelftestReporter& report, const std::string& root, const Places& p) 
     report.check(piece_loaded(shown) && !visible[0] && visible[1] && visible[2],
                  "stage: the map hides the group by day and shows it in the evening and at night");
     mods_install(nullptr);
-    mods_set_free(set);
+    mods_set_release(set);
     report.check(p.stage >= 0 && std::memcmp(g_stage_scene_offsets[p.stage], stage_disc, sizeof stage_disc) == 0,
                  "uninstall: stage 0's offset table is the disc's again");
     mods_catalog_free(catalog);
@@ -537,7 +537,7 @@ void limits(SelftestReporter& report, const std::string& root, const Places& p) 
                       "18)",
                       mons);
     }
-    mods_set_free(set);
+    mods_set_release(set);
 
     const uint32_t* disc = scene_retail_offsets(kPropsArena, kArena);
     const uint32_t budget = disc[kSceneryPieces] + kBudgetRoomBytes;
@@ -551,7 +551,7 @@ void limits(SelftestReporter& report, const std::string& root, const Places& p) 
                  "budget: the place's archive stays within the budget (one group placed)");
     mods_install(nullptr);
     props_scene_buffer_limit_set(0);
-    mods_set_free(set);
+    mods_set_release(set);
     mods_catalog_free(catalog);
 }
 
@@ -571,7 +571,7 @@ void display_lists(SelftestReporter& report, const std::string& root, const Plac
                   "budget: past 8 MB of display lists on a place, each extra prop is left out with a line (%d of 60 "
                   "tree rings)",
                   count);
-    mods_set_free(set);
+    mods_set_release(set);
     mods_catalog_free(catalog);
 }
 

@@ -157,12 +157,12 @@ void order_checks(SelftestReporter& report, const ModCatalog* catalog) {
                      set_messages(report, all, "CycB", kModNote, "loads before \"CycA\"") == 1,
                  "cycle: reported, and broken by the load order (CycA first in the order, so CycB is placed before "
                  "it)");
-    mods_set_free(all);
+    mods_set_release(all);
     ModSet* turned = mods_resolve(catalog, "CycB|CycA|AMissionPack|ArenaPack", "", 1);
     report.check(before(turned, "CycA", "CycB") && before(turned, "ArenaPack", "AMissionPack"),
                  "order: the same with mods.order naming them the other way round (the cycle broken the other way, "
                  "the requirement still first)");
-    mods_set_free(turned);
+    mods_set_release(turned);
 }
 
 void install_checks(SelftestReporter& report, const ModCatalog* catalog) {

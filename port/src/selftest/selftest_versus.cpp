@@ -13,6 +13,7 @@
 #include "port/core/include/game/sbl/mtx.h"
 #include "port/core/src/game/state/battle_state.h"
 #include "port/core/src/game/state/game_random.h"
+#include "port/core/src/game/state/game_rules.h"
 #include "port/core/src/game/state/save_ctx.h"
 #include "port/src/selftest/selftest_groups.h"
 #include "port/src/selftest/selftest_report.h"
@@ -33,6 +34,7 @@ constexpr const char* kTestSession =
 
 constexpr int kMsgBytes = 300;
 constexpr int kLastCheckedCard = 60;  // the map-use cards sit among the first item ids
+constexpr int kCombinationResultsMax = 12;  // nine pair results, three triple results
 constexpr uint32_t kRandCheckSeed = 1;
 constexpr int32_t kRandFirst = 16838;
 constexpr int32_t kRandSecond = 5758;
@@ -120,6 +122,26 @@ void teams(SelftestReporter& report) {
                       "versus: the Gods toggle lets 0xA1-0xA3 in"))
         report.detail("(team '1@30; 161@30, 162@30, 163@30': %s)", msg);
     rules.gods = 0;
+    uint16_t results[kCombinationResultsMax + 1];
+    const int count = versus_combination_results(results, kCombinationResultsMax + 1);
+    if (!report.check(count == kCombinationResultsMax, "versus: the disc's combination tables give twelve results"))
+        report.detail("(%d results)", count);
+    bool roster = count > 0;
+    for (int i = 0; i < count; ++i) {
+        const int id = results[i];
+        roster = roster && (monster_flags[id] & kMonsterHasRoster) != 0 && monster_def_get(id) != nullptr &&
+                 !versus_is_god(id);
+    }
+    report.check(roster, "versus: every combination result is a roster monster and no God");
+    char fused[64] = "";
+    if (count > 0)
+        std::snprintf(fused, sizeof fused, "1@30; %d@30, %d@30, %d@30", results[0], results[0] == 0x2A ? 0x2B : 0x2A,
+                      results[0] == 0x28 ? 0x29 : 0x28);
+    report.check(count > 0 && !team_passes(rules, fused, msg), "versus: combination results are off by default");
+    rules.fusions = 1;
+    if (!report.check(count > 0 && team_passes(rules, fused, msg), "versus: the fusion toggle lets them in"))
+        report.detail("(team '%s': %s)", fused, msg);
+    rules.fusions = defaults.rules.fusions;
     rules.cards = 1;
     report.check(!team_passes(rules, "1@30; 1@30+5+7, 3@30, 4@30", msg) &&
                      team_passes(rules, "1@30; 1@30+5, 3@30+7, 4@30", msg),

@@ -196,7 +196,7 @@ TEST_F(ModDataFolders, AResolvedSetCountsTheMergedEditsAndTheirWinners) {
     EXPECT_TRUE(moddata_installed_has_path("text.200"));
     EXPECT_FALSE(moddata_installed_has_path("text.201"));
     test_support::capture_stdout([] { mods_install(nullptr); });
-    mods_set_free(set);
+    mods_set_release(set);
     mods_catalog_free(catalog);
 }
 
@@ -219,7 +219,7 @@ TEST_F(ModDataFolders, AModsMissionScriptIsServedWithItsOwnLinesRenumbered) {
     ASSERT_EQ(set->files[0].bytes.size(), static_cast<size_t>(kMissionScriptBytes));
     EXPECT_EQ(platform::load_be16(&set->files[0].bytes[156]), 0x4002);
     EXPECT_TRUE(set->files[1].bytes.empty());
-    mods_set_free(set);
+    mods_set_release(set);
     mods_catalog_free(catalog);
 }
 

@@ -34,7 +34,7 @@ struct Resolved {
         });
     }
     ~Resolved() {
-        mods_set_free(set);
+        mods_set_release(set);
         mods_catalog_free(catalog);
     }
     std::vector<std::string> order() const {
@@ -234,19 +234,34 @@ TEST_F(ModInstall, AFileWhereTheDiscHasAFolderIsSaidNotServed) {
 }
 
 TEST_F(ModInstall, ContentHeldInMemoryIsServedInsteadOfItsSource) {
-    auto* set = new ModSet;   // an installed set lives to the end of the run
-    FileOverride file;
-    file.disc_path = "extra/made.bin";
-    file.label = "extra/made.bin";
-    file.source = "(made in memory)";
-    file.bytes = {'m', 'e', 'm', 'o', 'r', 'y'};
-    file.size = file.bytes.size();
-    set->files.push_back(file);
+    ModSet* set = mods_resolve(nullptr, "", "", 1);
+    mods_add_memory_file(set, "extra/made.bin", "(made in memory)", {'m', 'e', 'm', 'o', 'r', 'y'}, -1);
     test_support::capture_stdout([&] { mods_install(set); });
+    mods_set_release(set);
     EXPECT_EQ(read("/extra/made.bin", 2, 4), "mory");
     char buffer[8] = {};
     EXPECT_EQ(mods_read_file_override("extra/made.bin", buffer, 3), 3);
     EXPECT_STREQ(buffer, "mem");
+}
+
+// A set nobody holds any more is freed; a file opened from it holds it until it is closed,
+// so that a stream keeps reading the set it was opened from.
+TEST_F(ModInstall, AReplacedSetIsFreedOnceItsLastOpenFileCloses) {
+    const int32_t before = mods_sets_alive();
+    ModSet* set = mods_resolve(nullptr, "", "", 1);
+    mods_add_memory_file(set, "extra/made.bin", "(made in memory)", {'f', 'i', 'r', 's', 't'}, -1);
+    test_support::capture_stdout([&] { mods_install(set); });
+    mods_set_release(set);
+    EXPECT_EQ(mods_sets_alive(), before + 1) << "the install holds it";
+    DvdFileHandle handle{};
+    ASSERT_TRUE(DVDOpenPath("/extra/made.bin", &handle));
+    test_support::capture_stdout([] { mods_install(nullptr); });
+    EXPECT_EQ(mods_sets_alive(), before + 1) << "the open file holds it";
+    char bytes[6] = {};
+    EXPECT_EQ(DVDReadSync(&handle, bytes, 5, 0), 5);
+    EXPECT_STREQ(bytes, "first");
+    DVDCloseFile(&handle);
+    EXPECT_EQ(mods_sets_alive(), before);
 }
 
 // The disc's tree matches names as spelt: a file replaced under its disc spelling is the one the game opens.
@@ -379,9 +394,9 @@ TEST(ModsServices, ThePageTurnsModsOnAndOffMovesThemAndKnowsWhenToApply) {
     settings_clear();
 }
 
-// Applying keeps one set per choice of mods, never one per Apply: a run that applies back and
-// forth does not grow.
-TEST(ModsServices, ApplyingAChoiceInstalledBeforeTakesItsSetAgain) {
+// Applying keeps the set in force when the choice is the same, and frees the set it replaces:
+// a run that applies back and forth does not grow.
+TEST(ModsServices, ApplyingKeepsTheSameChoicesSetAndFreesTheOneItReplaces) {
     settings_clear();
     mods_register_settings();
     ModsFolder mods;
@@ -394,14 +409,15 @@ TEST(ModsServices, ApplyingAChoiceInstalledBeforeTakesItsSetAgain) {
         const ModSet* both = mods_installed_set();
         ASSERT_EQ(mods_apply(nullptr, 0), 1);
         EXPECT_EQ(mods_installed_set(), both);
-        mods_set_enabled(1, false);
-        ASSERT_EQ(mods_apply(nullptr, 0), 1);
-        const ModSet* alone = mods_installed_set();
-        EXPECT_NE(alone, both);
-        EXPECT_EQ(alone->mods[1].enabled, 0);
-        mods_set_enabled(1, true);
-        ASSERT_EQ(mods_apply(nullptr, 0), 1);
-        EXPECT_EQ(mods_installed_set(), both);
+        ASSERT_EQ(mods_count(), 2);
+        const int32_t alive = mods_sets_alive();  // the installed set and the page's would-be set
+        for (int round = 0; round < 4; ++round) {
+            const bool on = round % 2 == 1;
+            mods_set_enabled(1, on);
+            ASSERT_EQ(mods_apply(nullptr, 0), 1);
+            EXPECT_EQ(mods_installed_set()->mods[1].enabled, on ? 1 : 0) << round;
+            EXPECT_EQ(mods_sets_alive(), alive) << round;
+        }
         mods_install(nullptr);
         mods_shutdown();
     });

@@ -358,9 +358,29 @@ TEST_F(NewArenas, ARequiredModsArenaMayBeNamedWhileThatModIsEnabled) {
     EXPECT_FALSE(has_path(without, "debug_duel.1.4.scene_arg"));
     EXPECT_TRUE(has_path(without, "debug_duel.1.3.scene_arg"));
     EXPECT_EQ(mods_file_override_find(without, "a02.lsc"), nullptr);
-    mods_set_free(both);
-    mods_set_free(without);
+    mods_set_release(both);
+    mods_set_release(without);
     mods_catalog_free(catalog);
+}
+
+// A scan parses each data file once: the full read takes the files as the arena pre-pass
+// parsed them instead of reading them again.
+TEST_F(NewArenas, TheFullReadTakesTheFilesAsThePrePassParsedThem) {
+    mods_.put("once/data/arenas.toml", "[new_arena.20]\ndonor = 2\n");
+    const std::string folder = mods_.path() + "/once";
+    ArenaView view;
+    ArenaFlags flags;
+    ModDataPreread read;
+    ASSERT_TRUE(moddata_preread_arenas(folder.c_str(), &view, &flags, &read));
+    mods_.put("once/data/arenas.toml", "[new_arena.21]\ndonor = 3\n");
+    ModDataFolder* data = moddata_load_folder(folder.c_str(), collect, nullptr, nullptr, &read);
+    ASSERT_NE(data, nullptr);
+    ASSERT_FALSE(data->edits.empty());
+    for (const ModDataEdit& edit : data->edits) {
+        EXPECT_EQ(edit.arena_id, 20) << edit.path;
+        EXPECT_EQ(edit.file, "arenas.toml") << edit.path;
+    }
+    moddata_folder_free(data);
 }
 
 // Two mods whose masks pass alone can hang an arena together: the install puts back the
@@ -542,8 +562,8 @@ TEST_F(NewArenas, ADisabledRequirementLeavesOutWhatNamesItsArenasWithOneLineEach
     EXPECT_NE(mods_file_override_find(both, "map027_map_027.dat"), nullptr);
     EXPECT_GE(moddata_index_slot(alone->data.get(), "debug_duel.1.5.scene_arg"), 0);
     EXPECT_LT(moddata_index_slot(alone->data.get(), "debug_duel.1.4.scene_arg"), 0);
-    mods_set_free(both);
-    mods_set_free(alone);
+    mods_set_release(both);
+    mods_set_release(alone);
     mods_catalog_free(catalog);
 }
 

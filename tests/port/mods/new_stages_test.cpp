@@ -442,7 +442,7 @@ protected:
         return set;
     }
     void TearDownSet(ModSet* set) {
-        mods_set_free(set);
+        mods_set_release(set);
         mods_catalog_free(catalog_);
     }
     test_support::TempDir dir_;

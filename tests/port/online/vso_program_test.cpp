@@ -25,8 +25,9 @@ using test_support::ProgramResult;
 
 namespace {
 
+// Monster 2 is a fusion result (of 0, 172 and 173): the rules let it in with fusions on.
 constexpr const char* kRules =
-    "arena = 3\ntime = evening\nstalemate_cap = 1\n"
+    "arena = 3\ntime = evening\nstalemate_cap = 1\nfusions = on\n"
     "[player.1]\nteam = 1@30; 1@30, 2@30, 3@30\n"
     "[player.2]\nteam = 2@30; 4@30, 5@30, 6@30\n";
 
@@ -136,6 +137,26 @@ TEST_F(VsoProgram, TwoSessionProcessesPlayAMatchInLockstepToItsEnd) {
         << played.out;
     EXPECT_TRUE(std::regex_search(played.out, std::regex(R"(\[replay\] replay OK: 1 rounds, \d+ hash checks equal)")))
         << played.out;
+}
+
+// A forced effect module on one side is a difference of the game check that names its
+// row: neither side starts a series, and both leave. Each expects its session to close,
+// since the side that leaves first may close the other's before that one leaves itself.
+TEST_F(VsoProgram, AForcedEffectModuleOnOneSideRefusesTheSeries) {
+    ProgramResult host, guest;
+    run_pair("expect_closed = 1\n", "expect_closed = 1\n", host, guest, {.host_env = {{"PORT_FX_FORCE_B", "8"}}});
+    for (const ProgramResult* r : {&host, &guest}) {
+        ASSERT_FALSE(r->timed_out) << r->out << r->err;
+        EXPECT_EQ(r->exit_code, 0) << r->out << r->err;
+        EXPECT_NE(r->out.find("[vso] the game check: the games differ (1 differences)\n"), std::string::npos) << r->out;
+        EXPECT_EQ(r->out.find("[vso] stage 1:"), std::string::npos) << r->out;
+    }
+    EXPECT_NE(host.out.find("[vso]   Settings: Effect module override (PORT_FX_FORCE_B): yours is 8, Bert's is none.\n"),
+              std::string::npos)
+        << host.out;
+    EXPECT_NE(guest.out.find("[vso]   Settings: Effect module override (PORT_FX_FORCE_B): yours is none, Anna's is 8.\n"),
+              std::string::npos)
+        << guest.out;
 }
 
 // A side that stops answering in the battle: the other side's stall period

@@ -170,7 +170,11 @@ TEST_F(SelftestProgram, EveryGroupPassesOrSaysWhyItDidNotRun) {
     for (const char* line : {"[selftest] PASS: the battle effect textures are loaded for the test",
                              "[selftest] PASS: no module wrote past its 0x8000-byte work area",
                              "[selftest] PASS: every module stays inside its work area",
-                             "[selftest] 233 modules run their own code; none runs the runner's test module"})
+                             "[selftest] 233 modules run their own code; none runs the runner's test module",
+                             "[selftest] PASS: versus: the disc's combination tables give twelve results",
+                             "[selftest] PASS: versus: every combination result is a roster monster and no God",
+                             "[selftest] PASS: versus: combination results are off by default",
+                             "[selftest] PASS: versus: the fusion toggle lets them in"})
         EXPECT_NE(report.runs.back().out.find(line), std::string::npos) << line << "\n" << describe(report);
     EXPECT_EQ(report.total_line, "[selftest] 0 failure(s)") << describe(report);
     EXPECT_EQ(report.exit_code, 0) << describe(report);

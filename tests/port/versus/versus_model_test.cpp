@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <set>
 #include <string>
 
 #include "port/core/src/game/data/game_tables.h"
@@ -115,6 +116,22 @@ TEST_F(VersusModel, CombinationResultsFollowTheFusionsRule) {
     dvd_close_disc();
     EXPECT_EQ(versus_is_combination_result(8), 0) << "no disc, no combination results";
     EXPECT_EQ(team_error("", "1@30; 1@30, 8@30, 3@30"), "");
+}
+
+// The test disc carries combination tables: twelve distinct results, none a God.
+TEST_F(VersusModel, TheTestDiscsCombinationTablesGiveTwelveResults) {
+    test_support::TempDir dir;
+    disc_test::write_disc(dir.file("qz.iso"));
+    char message[400] = "";
+    dvd_close_disc();
+    ASSERT_TRUE(dvd_open_disc(dir.file("qz.iso").c_str(), message, sizeof message)) << message;
+    uint16_t results[16] = {};
+    const int count = versus_combination_results(results, 16);
+    dvd_close_disc();
+    ASSERT_EQ(count, 12);
+    const std::set<uint16_t> distinct(results, results + count);
+    EXPECT_EQ(distinct.size(), 12u);
+    for (const uint16_t id : distinct) EXPECT_FALSE(versus_is_god(id)) << id;
 }
 
 TEST_F(VersusModel, RulesAreCheckedInOrder) {

@@ -30,8 +30,9 @@ protected:
     }
 };
 
+// Monster 2 is a fusion result (of 0, 172 and 173): the rules let it in with fusions on.
 constexpr const char* kComputerSeries =
-    "seed = 0x5EED\nformat = best_of 3\narena = 3\ntime = evening\nstalemate_cap = 1\nat_end = quit\n"
+    "seed = 0x5EED\nformat = best_of 3\narena = 3\ntime = evening\nstalemate_cap = 1\nat_end = quit\nfusions = on\n"
     "[player.1]\nname = Left\ncontroller = computer\nteam = 1@30; 1@30, 2@30, 3@30\n"
     "[player.2]\nname = Right\ncontroller = computer\nteam = 2@30; 4@30, 5@30, 6@30\n";
 
