@@ -30,10 +30,8 @@ constexpr uint32_t kWidth = 640, kHeight = 480;
 constexpr uint8_t kMagenta[4] = {255, 0, 255, 255};
 constexpr int kStage = 0;
 constexpr int kArena = 30;
-// The monsters of battle 0 on this disc (player unit 0 and enemy unit 1): each attacks with
-// b008, so that whichever of them acts when the gallery plays b008 binds its skin, whatever
-// the battle's random state made act first.
-constexpr int kBattleMonsters[] = {84, 85, 86, 3, 4, 5};
+// The monster whose basic attack the effect gallery's b008 plays in battle 0 on this disc.
+constexpr int kGalleryMonster = 85;
 
 struct Point {
     uint32_t x, y;
@@ -109,10 +107,8 @@ protected:
                            "[enemy_route.a23.0]\nroute.0.points = [[0, 0], [200, 100]]\n"
                            "[effect_skin.red]\n";
         for (int n = 0; n < 66; ++n) toml += "texture." + std::to_string(n) + " = 'red.png'\n";
-        for (const int monster : kBattleMonsters) {
-            toml += "[monster." + std::to_string(monster) + "]\nbasic_effect = 8\n";
-            if (skin) toml += "effect_skin = 'red'\n";
-        }
+        toml += "[monster." + std::to_string(kGalleryMonster) + "]\nbasic_effect = 8\n";
+        if (skin) toml += "effect_skin = 'red'\n";
         // Every placement of the test disc's stage 0 holds a piece: the props take the first one's.
         // Arena 0's moving piece stands beside them as a second group, so that the map has a
         // scenery slot whose animation runs.
@@ -227,7 +223,7 @@ TEST_F(ModPackProgram, TheSkinShowsOnAnEffectWhoseTexturesItReplaces) {
     test_support::Screen skinned, plain;
     const test_support::ProgramResult r = gallery(true, &skinned);
     EXPECT_TRUE(has(r.out, " b008 (b008) arg 0 b 0x100 c 0x1 -> 0 ")) << r.out;
-    EXPECT_TRUE(has(r.out, " (module made for another model), skin red\n")) << r.out;
+    EXPECT_TRUE(has(r.out, ", monster 85 (module made for another model), skin red\n")) << r.out;
     const test_support::ProgramResult p = gallery(false, &plain);
     EXPECT_FALSE(has(p.out, ", skin red")) << p.out;
     ASSERT_EQ(skinned.width, kWidth);

@@ -256,16 +256,12 @@ void scene_update() {
     GameState& game = game_state();
     const uint8_t current = game.scene_cur;
     if (game.change_phase == 2) {
-        bool waits = false;
         if ((game.flags & kGameLoadingText) && game.loading_alpha < kLoadingAlphaFull) {
             game.loading_alpha = static_cast<uint8_t>(game.loading_alpha + kLoadingAlphaStep);
-            waits = true;
+            return;
         }
-        if (!(game.flags2 & kGameFirstChangeDone) && game.frame_count < kSceneFirstChangeFrames) waits = true;
-        // The sound's start step runs in every frame of the phase, so that the common
-        // bank loads while the loading text and the first change's wait run.
-        if (snd_update() == 0 || dvd_any_pending()) waits = true;
-        if (waits) return;
+        if (!(game.flags2 & kGameFirstChangeDone) && game.frame_count < kSceneFirstChangeFrames) return;
+        if (snd_update() == 0 || dvd_any_pending()) return;
         game.change_phase = 1;
     }
     if (game.change_phase == 1) {
