@@ -72,7 +72,7 @@ TEST_F(MenuGroupsSelftest, TheCardJumpsCheatsAndMissionSelectGroupsPass) {
                               "frame 5: A and UP together", "Enter = START",
                               "with Alt held the game does not see START", "Alt+Enter flips display.fullscreen",
                               "F11 flips it back",
-                              "the note is taken once: the next entry clamped gets Platform's",
+                              "the note is taken once: the next entry clamped (port 1) gets Platform's",
                               "gold_set in the map scene sets GameData and the map's counter",
                               "the counters: 5 losses undone, 3 enemies defeated by a first hit (5, 3)",
                               "... and every derived stat is what the game computes from the roster now",

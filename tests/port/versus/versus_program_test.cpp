@@ -115,7 +115,7 @@ TEST_F(VersusProgram, TheCoverAndTheRoundCardShowAndContinueTakesTheCardAway) {
         presses += (presses.empty() ? "" : ",") + std::to_string(frame) + ":key=Keypad Enter";
     options.timeout_seconds = 300;
     test_support::write_text_file(dir_.file("single.txt"),
-                                  "seed = 0x5EED\nformat = single\narena = 3\nstalemate_cap = 1\nat_end = stay\n"
+                                  "seed = 0x5EED\nformat = single\narena = 3\nstalemate_cap = 1\nat_end = stay\nfusions = on\n"
                                   "[player.1]\nname = Left\ncontroller = computer\nteam = 1@30; 1@30, 2@30, 3@30\n"
                                   "[player.2]\nname = Right\ncontroller = computer\nteam = 2@30; 4@30, 5@30, 6@30\n");
     const test_support::ProgramResult r = test_support::run_talvor(
