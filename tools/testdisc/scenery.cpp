@@ -5,14 +5,6 @@
 
 namespace testdisc {
 
-namespace {
-
-constexpr uint32_t kJointTranslationY = 0x30;
-constexpr uint32_t kJointOpaqueFlags = 1u << 18;  // drawn in the opaque pass
-constexpr uint32_t kCmprFormat = 14, kRgb5a3Format = 5;
-
-}  // namespace
-
 std::vector<uint8_t> build_prop_model() {
     ModelArchiveBuilder b;
     const uint32_t root = b.joint();
@@ -27,24 +19,9 @@ std::vector<uint8_t> build_prop_model() {
     return b.finish();
 }
 
-std::vector<uint8_t> build_scenery_piece() {
-    ModelArchiveBuilder b;
-    const uint32_t root = b.joint(kJointOpaqueFlags);
-    const uint32_t child = b.joint(kJointOpaqueFlags);
-    b.add_child(root, child);
-    // Raised over the ground so that the two squares do not fight for depth.
-    b.w.f32(child + kJointTranslationY, 1.0f);
-    const uint32_t ground = b.ground_quad_mesh(root);
-    b.drawn(ground, b.texture(ground, b.image(8, 8, kCmprFormat, 0, 0, 0x5A)));
-    const uint32_t top = b.ground_quad_mesh(child);
-    b.drawn(top, b.texture(top, b.image(4, 4, kRgb5a3Format, 0, 0, 0x33)));
-    b.model_set(root);
-    return b.finish();
-}
-
 std::vector<uint8_t> build_local00(uint32_t offsets[21]) {
     std::vector<uint8_t> out;
-    const std::vector<uint8_t> piece = build_scenery_piece();
+    const std::vector<uint8_t> piece = build_prop_model();
     offsets[0] = 0;
     out = piece;
     while (out.size() % 32 != 0) out.push_back(0);
@@ -53,7 +30,7 @@ std::vector<uint8_t> build_local00(uint32_t offsets[21]) {
 }
 
 std::vector<uint8_t> build_stage_scenery() {
-    const std::vector<uint8_t> piece = build_scenery_piece();
+    const std::vector<uint8_t> piece = build_prop_model();
     std::vector<uint8_t> out;
     for (int i = 0; i < kStageSceneryMembers; ++i) {
         out.insert(out.end(), piece.begin(), piece.end());
@@ -76,7 +53,8 @@ void add_new_stage_files(std::vector<platform::dvd::disc_image::GcmFile>& files)
     // draws nothing over its window; stages 23 and up get theirs from mods' appended records.
     constexpr int kRetailMinimaps = 23;
     constexpr size_t kMinimapBytes = 4672;
-    std::vector<uint8_t> clear = build_tpl({{4, 4, kRgb5a3Format, 0, std::vector<uint16_t>(16, 0)}}, 0);
+    constexpr uint32_t kFormatRgb5a3 = 5;
+    std::vector<uint8_t> clear = build_tpl({{4, 4, kFormatRgb5a3, 0, std::vector<uint16_t>(16, 0)}}, 0);
     clear.resize(kMinimapBytes, 0);
     std::vector<uint8_t> minimaps;
     for (int stage = 0; stage < kRetailMinimaps; ++stage) minimaps.insert(minimaps.end(), clear.begin(), clear.end());

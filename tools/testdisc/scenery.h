@@ -1,6 +1,6 @@
 #pragma once
-// The test disc's scenery: Model/LOCAL00.MRG, 20 copies of a small drawn model
-// archive (each on a 32-byte boundary) that the map shows and texture
+// The test disc's scenery: Model/LOCAL00.MRG, 20 copies of a small model
+// archive (each on a 32-byte boundary) that props can stand on and texture
 // references can take images from; the program's test disc adds the files that
 // mods' new stages grow. The program reads the members' offsets off
 // the archive; a test that wants only piece 0 puts build_local00's offsets into
@@ -16,11 +16,6 @@ namespace testdisc {
 // image (image 0, every byte 0x5A), its child's a 4 x 4 RGB5A3 image (image 1,
 // every byte 0x33); animation 0 lasts 30 frames.
 std::vector<uint8_t> build_prop_model();
-// A stage's scenery piece that the game's model setup takes and draws: two joints, each with a
-// textured 20 x 20 square on the ground plane (the child's one unit above the root's), showing
-// the same images as the prop model: image 0 an 8 x 8 CMPR image of bytes 0x5A, image 1 a
-// 4 x 4 RGB5A3 image of bytes 0x33.
-std::vector<uint8_t> build_scenery_piece();
 // Piece 0 alone, with offsets that leave pieces 1 to 19 empty; its bytes are
 // the start of the disc's LOCAL00.MRG.
 std::vector<uint8_t> build_local00(uint32_t offsets[21]);
