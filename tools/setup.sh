@@ -45,6 +45,8 @@ bookworm_packages=(
     libfreetype-dev libfmt-dev libenet-dev libminiupnpc-dev liblzma-dev libbz2-dev
     libsodium-dev libssl-dev libjpeg62-turbo-dev googletest libgtest-dev libgmock-dev libbenchmark-dev libgcc-12-dev libiberty-dev
     xvfb xauth x11-apps x11-utils imagemagick
+    # the menu's icons are cut out of the icon font at build time
+    fonttools
     # window tests: a window manager for fullscreen, key presses from outside
     openbox xdotool
     # the port-forwarding test: a real UPnP router in a network namespace, and its client

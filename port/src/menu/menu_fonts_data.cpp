@@ -9,4 +9,4 @@ MENU_EMBED(menu_font_regular, TALVOR_FONTS_DIR
            "/@expo-google-fonts/atkinson-hyperlegible-next/400Regular/AtkinsonHyperlegibleNext_400Regular.ttf");
 MENU_EMBED(menu_font_semibold, TALVOR_FONTS_DIR
            "/@expo-google-fonts/atkinson-hyperlegible-next/600SemiBold/AtkinsonHyperlegibleNext_600SemiBold.ttf");
-MENU_EMBED(menu_font_icons, TALVOR_FONTS_DIR "/lucide-static/font/lucide.ttf");
+MENU_EMBED(menu_font_icons, TALVOR_MENU_ICONS_FONT);
