@@ -28,7 +28,7 @@ TEST(MenuIconFont, HoldsExactlyTheIconsTheMenuDraws) {
     ASSERT_EQ(FT_New_Memory_Face(library, menu_font_icons, menu_font_icons_end - menu_font_icons, 0, &face), 0);
     EXPECT_EQ(face->num_glyphs, kIconFaceGlyphs);
     for (int32_t icon = 0; icon < kMenuIcons; ++icon) {
-        const uint32_t code = icon_code_point(menu_icon_text(icon));
+        const uint32_t code = icon_code_point(menu::menu_icon_text(icon));
         EXPECT_NE(FT_Get_Char_Index(face, code), 0u) << "icon " << icon << " U+" << std::hex << code;
     }
     // A code point of the whole font that no menu icon uses.
