@@ -4,15 +4,19 @@
 // order, and the emptying of live references when its mod goes; then saves and
 // start units under new-monster mods.
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "port/core/src/game/data/game_tables.h"
+#include "port/core/src/game/draw/asset_path.h"
 #include "port/core/src/game/state/game_rules.h"
 #include "port/core/src/game/state/save_ctx.h"
 #include "port/core/src/gamedata/save_convert.h"
+#include "port/core/src/gamedata/tpl.h"
 #include "port/core/src/gamedata/textbank.h"
 #include "port/src/mods/mod_catalog.h"
 #include "port/src/mods/mod_install.h"
@@ -124,6 +128,53 @@ void write_mods(const SelftestModsContext& c) {
     selftest_write_file(c, "nm/zart/art/p.tpl", c.tpl, c.tpl_size);
 }
 
+// The game asks for a new monster's picture by its id: a borrowed one is found on
+// the donor's registered member, an own one is read from its file, and both go
+// into the picture cache. Monster 6's member is the synthetic picture here; when
+// the game already holds that member there is nothing to register, and no line.
+void picture_registration(const SelftestModsContext& c, int32_t a) {
+    SelftestReporter& r = *c.report;
+    constexpr int32_t kPictureKind = 1, kDonor = 6;
+    constexpr size_t kArenaAlign = 32;
+    if (asset_find(kPictureKind, kDonor) != nullptr) return;
+    const int32_t drake = newmon_find("drake");
+    const size_t arena = tpl_arena_size(c.tpl, c.tpl_size, 0);
+    const size_t at = (arena + kArenaAlign - 1) / kArenaAlign * kArenaAlign;
+    const size_t total = (at + c.tpl_size + kArenaAlign - 1) / kArenaAlign * kArenaAlign;
+    // The member's buffer stays the group's: a registered TPL is not the bank's to free.
+    std::unique_ptr<uint8_t, decltype(&std::free)> buffer(
+        arena != 0 ? static_cast<uint8_t*>(std::aligned_alloc(kArenaAlign, total)) : nullptr, &std::free);
+    TplPaletteHost* member = nullptr;
+    if (buffer) {
+        std::memcpy(buffer.get() + at, c.tpl, c.tpl_size);
+        member = tpl_convert(buffer.get() + at, c.tpl_size, 0, buffer.get(), arena);
+    }
+    int32_t registrations = 0, live = 0;
+    asset_cache_stats(&registrations, &live);
+    if (member == nullptr || asset_register(kPictureKind, kDonor, nullptr, member) == 0) {
+        r.check(false, "pictures: the synthetic TPL converts and registers");
+        return;
+    }
+    const void* borrowed = asset_get(kPictureKind, drake, 0);
+    const void* own = asset_get(kPictureKind, a, 0);
+    int32_t after = 0;
+    asset_cache_stats(&after, &live);
+    r.check(borrowed == &member->descriptors[0] && own != nullptr && after == registrations + 2 && live > 1,
+            "pictures: a borrowed picture is registered on the donor's member, an own picture from its file, the first "
+            "time the game asks");
+    const void* again = asset_get(kPictureKind, drake, 0);
+    asset_cache_stats(&after, &live);
+    r.check(again == borrowed && after == registrations + 2,
+            "pictures: the next ask finds the entry (no second registration)");
+    asset_release(kPictureKind, drake);
+    asset_release(kPictureKind, a);
+    asset_release(kPictureKind, kDonor);
+    asset_cache_stats(&after, &live);
+    r.check(live == 0 && asset_get(kPictureKind, drake, 0) == nullptr,
+            "pictures: entries the game releases are gone; without the donor's member a borrowed picture is not "
+            "registered");
+}
+
 // The "zart" mod's monster brings its own model and picture: files of their own
 // beside the archives, which keep the disc's lengths.
 void own_art(const SelftestModsContext& c) {
@@ -156,6 +207,7 @@ void own_art(const SelftestModsContext& c) {
     r.check(paths && mods_read_file_override(picture, read.data(), read.size()) == static_cast<int64_t>(c.tpl_size) &&
                 std::memcmp(read.data(), c.tpl, c.tpl_size) == 0,
             "own art: a read of its picture file gets the mod's file");
+    picture_registration(c, a);
 }
 
 void mods_road(SelftestModsContext& c) {

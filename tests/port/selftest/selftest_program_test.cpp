@@ -69,9 +69,7 @@ const PassFloor kPassFloors[] = {
     {"mods", 126, "whether every archive of the table is on the disc"},
     {"moddata", 206, "the values only the retail main.dol holds (eight checks)"},
     {"doldata", 36, "the retail digests of main.dol, its tables and dumps, and monster 0's retail values"},
-    // Lacks the registration of the synthetic pictures: a borrowed picture on the
-    // donor's member and an own one from its file, found again, and gone once released.
-    {"monsters", 87, ""},
+    {"monsters", 90, ""},
     {"new_missions", 33, ""},
     {"nmpolish", 49, ""},
     {"stages", 30, ""},
