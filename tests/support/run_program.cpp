@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -237,6 +238,9 @@ void on_null_device_unpaced(ProgramOptions& options) {
 }
 
 ProgramResult run_talvor(std::vector<std::string> args, const std::string& data_dir, ProgramOptions options) {
+    if (options.small_window && std::find(args.begin(), args.end(), "--window") == args.end()) {
+        args.insert(args.begin(), {"--window", "640x480"});
+    }
     args.insert(args.begin(), talvor_qz_path());
     args.insert(args.begin(), options.launcher.begin(), options.launcher.end());
     for (const char* name : {"TALVOR_DISC", "PORT_SETTINGS", "PORT_USER_DIR", "PORT_CACHE_DIR", "PORT_CRASH_DIR",

@@ -35,6 +35,9 @@ struct ProgramOptions {
     // process id: for benchmarks that sample the running program at its log lines.
     std::function<void(const ProgramResult&, int pid)> on_output;
     std::vector<std::string> launcher;            // run_talvor: a program (with its options) that runs talvor_qz
+    // run_talvor: a 640 x 480 window (the game's own picture, one pixel each) unless the
+    // arguments name one; false keeps the program's own default (the settings' 1280 x 960).
+    bool small_window = true;
 };
 
 // argv[0] is the program's path.
@@ -86,7 +89,9 @@ protected:
 // Runs build/talvor_qz with its folders under data_dir and cut off from the
 // caller's environment: no disc, settings, folders or mods of the caller's, no
 // message box, X11 video and no sound device. A test that wants one of the
-// cleared variables sets it in options.
+// cleared variables sets it in options. The window is 640 x 480 unless the
+// arguments or options say otherwise: on the CPU rasteriser a frame of the
+// default 1280 x 960 window costs about four times as much.
 ProgramResult run_talvor(std::vector<std::string> args, const std::string& data_dir, ProgramOptions options = {});
 
 // Runs the program on WebGPU's Null device, which draws nothing: for a test that

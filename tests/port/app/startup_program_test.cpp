@@ -36,6 +36,7 @@ protected:
         for (const auto& name : options.env_unset) keep_unset = keep_unset || name == "PORT_DISC_DIALOG";
         if (!keep_unset) options.env_set.emplace("PORT_DISC_DIALOG", "cancel");
         options.timeout_seconds = 30;
+        options.small_window = false;
         return test_support::run_talvor(std::move(args), data(), options);
     }
     std::string data() const { return data_dir(); }

@@ -178,8 +178,11 @@ TEST_F(MenuProgram, EveryPageFitsItsWidthAtTwoScales) {
         std::string shots = dir_.file(std::string("shots") + scale);
         ProgramOptions options;
         options.ready = [&](const ProgramResult& so_far) { return has(so_far.out, "[menu] closed\n"); };
-        ProgramResult r = run({"--developer", "--set", std::string("menu.scale=") + scale, "--set",
-                               "dev.screenshot_dir=" + shots, "--menu-script", script},
+        // Scale 2 in the default 1280 x 960 window, scale 1 in a 640 x 480 one: the
+        // same room for the pages at the larger scale, half of it at the smaller.
+        const std::string window = std::string(scale) == "2" ? "1280x960" : "640x480";
+        ProgramResult r = run({"--developer", "--window", window, "--set", std::string("menu.scale=") + scale,
+                               "--set", "dev.screenshot_dir=" + shots, "--menu-script", script},
                               options);
         ASSERT_TRUE(r.ready) << r.out << r.err;
         EXPECT_FALSE(has(r.out, "[menu] clipped:")) << "scale " << scale << "\n" << r.out;
