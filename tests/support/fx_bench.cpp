@@ -1,10 +1,13 @@
 #include "tests/support/fx_bench.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cinttypes>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -50,20 +53,45 @@ uint64_t fnv(const void* data, size_t size, uint64_t h = kFnvBasis) {
 }
 
 // A line's hash takes its terminating zero too, as fx_bench_hash does.
+void emit_line(const char* text, size_t size) {
+    if (g_rec.lines != nullptr) {
+        g_rec.lines->emplace_back(text, size);
+        return;
+    }
+    g_rec.tick->hash = fnv(text, size + 1, g_rec.tick->hash);
+    ++g_rec.tick->line_count;
+}
+
 void line(const char* format, ...) {
     char text[256];
     va_list args;
     va_start(args, format);
     const int length = std::vsnprintf(text, sizeof text, format, args);
     va_end(args);
-    if (g_rec.lines != nullptr) {
-        g_rec.lines->push_back(text);
-        return;
-    }
-    const size_t size = std::min<size_t>(static_cast<size_t>(std::max(length, 0)), sizeof text - 1);
-    g_rec.tick->hash = fnv(text, size + 1, g_rec.tick->hash);
-    ++g_rec.tick->line_count;
+    emit_line(text, std::min<size_t>(static_cast<size_t>(std::max(length, 0)), sizeof text - 1));
 }
+
+// Appends to a line under construction, as the printf conversions named would.
+struct LineText {
+    char text[96];
+    char* end = text;
+
+    void put(const char* s) {
+        const size_t n = std::strlen(s);
+        std::memcpy(end, s, n);
+        end += n;
+    }
+    void put_decimal(int64_t v) { end = std::to_chars(end, text + sizeof text, v).ptr; }
+    void put_hex(uint64_t v, int digits) {  // %0<digits>x
+        static constexpr char kDigits[] = "0123456789abcdef";
+        end += digits;
+        for (char* at = end; at != end - digits; v >>= 4) *--at = kDigits[v & 0xF];
+    }
+    void emit() {
+        *end = '\0';
+        emit_line(text, static_cast<size_t>(end - text));
+    }
+};
 
 MonsterMask owner_mask() { return g_rec.options->empty_masks ? 0 : kOwner; }
 MonsterMask target_mask() { return g_rec.options->empty_masks ? 0 : kTarget; }
@@ -149,9 +177,9 @@ const void* texture_from_handle(uint32_t handle) {
 }
 
 int32_t texture_index(const GfxTexture* texture) {
-    for (int32_t i = 0; i < kFakeTextures + kFakeSystemTextures; ++i)
-        if (texture == &g_textures[i]) return i;
-    return -1;
+    const std::less<const GfxTexture*> before;
+    if (before(texture, std::begin(g_textures)) || !before(texture, std::end(g_textures))) return -1;
+    return static_cast<int32_t>(texture - std::begin(g_textures));
 }
 
 // The prim arena's rule: what no longer fits into the frame's arena is dropped.
@@ -164,7 +192,8 @@ void take_arena(uint32_t bytes) {
     g_rec.tick->arena_bytes += bytes;
 }
 
-// A queued prim's line, its place named by `where` ("3" for bucket 3, "run").
+// A queued prim's line, its place named by `where` ("3" for bucket 3, "run"):
+// "prim %s %08x %d %016" PRIx64, formatted by hand as it is most of a run's lines.
 void record_prim(const void* prim, const char* where) {
     uint8_t bytes[512];
     GfxPrim head;
@@ -181,14 +210,27 @@ void record_prim(const void* prim, const char* where) {
         texture = ref == 0 ? -2 : texture_index(gxstate_tex_ref_deref(ref));
         std::memset(block + 4, 0, sizeof ref);
     }
-    line("prim %s %08x %d %016" PRIx64, where, head.tag, texture, fnv(bytes, size));
+    LineText text;
+    text.put("prim ");
+    text.put(where);
+    text.put(" ");
+    text.put_hex(head.tag, 8);
+    text.put(" ");
+    text.put_decimal(texture);
+    text.put(" ");
+    text.put_hex(fnv(bytes, size), 16);
+    text.emit();
     take_arena(size & ~1u);
     if (g_rec.tick == nullptr) return;
     ++g_rec.tick->prims;
     if (prim_kind(head.tag) == kPrimQuads) ++g_rec.tick->quads;
 }
 
-void prim_add(const void* prim, int32_t bucket) { record_prim(prim, std::to_string(bucket).c_str()); }
+void prim_add(const void* prim, int32_t bucket) {
+    char where[16];
+    *std::to_chars(where, where + sizeof where - 1, bucket).ptr = '\0';
+    record_prim(prim, where);
+}
 
 // A run's lines; its token is only ever handed back to run_link.
 int g_run_token;
