@@ -25,7 +25,7 @@ protected:
     }
 };
 
-constexpr int kScale = 2;  // the 640 x 480 screen in a 1280 x 960 window at the X screen's corner
+constexpr int kScale = 1;  // the 640 x 480 screen in a window of its size at the X screen's corner
 
 using test_support::has;
 
@@ -55,7 +55,7 @@ TEST_F(StartBattleProgram, TheBattleRunsToItsResultScreenThenTheTitleTheSameTwic
         };
         const test_support::ProgramResult r =
             test_support::run_talvor({"--disc", dir_.file("qz.iso"), "--start-battle", "0,time=night,enemy=1",
-                                      "--input-script", script, "--window", "1280x960", "--window-pos", "0,0"},
+                                      "--input-script", script, "--window-pos", "0,0"},
                                      data_dir(), options);
         EXPECT_TRUE(has(r.out, "[port] --start-battle: starting in scene -1, the battle is pushed from there\n"))
             << r.out;
@@ -99,7 +99,7 @@ TEST_F(StartBattleProgram, ABattleWithItsEffectModulesRunsAlikeTwice) {
     for (test_support::ProgramResult& r : runs) {
         test_support::ProgramOptions options;
         options.timeout_seconds = 240;
-        test_support::on_null_device(options);
+        test_support::on_null_device_unpaced(options);
         options.env_set["PORT_TRACE_BATTLE"] = "2";
         options.env_set["PORT_TRACE_EFFECTS"] = "1";
         options.ready = [](const test_support::ProgramResult& so_far) { return effect_end_frame(so_far.out, 2) > 0; };
