@@ -290,14 +290,15 @@ TEST_F(VsoProgram, KeepWaitingLetsASideThatStoodStillComeBack) {
 // The host answers a guest that stands still (its program running, without
 // ticks) in the stall box as a player would: Keep waiting by the mouse, then,
 // still without an answer, by the keyboard's navigation, photographed as it
-// reaches the button (the stall lasts long enough for the navigation's steps at
-// a loaded machine's frame rate). On the end page it presses the gamepad's A.
+// reaches the button. The stall outlasts the second press by some seconds, time
+// for the navigation's steps at a loaded machine's frame rate, and no longer: the
+// host draws every frame of it. On the end page it presses the gamepad's A.
 TEST_F(VsoProgram, TheStallBoxIsPressedByTheMouseThenByTheKeyboard) {
     const std::string shots = dir_.file("shots");
     std::filesystem::create_directories(shots);
     ProgramResult host, guest;
     run_pair("stall_timeout = 3000\nnot_responding = wait\npress_via = mouse, key\nend_press = pad\n",
-             "stall_timeout = 3000\nstall_tick = 300\nstall_ms = 30000\nstall_live = 1\n", host, guest,
+             "stall_timeout = 3000\nstall_tick = 300\nstall_ms = 15000\nstall_live = 1\n", host, guest,
              {.host_draws = true, .host_env = {{"PORT_STALL_PRESS_SHOT", shots}}});
     for (const ProgramResult* r : {&host, &guest}) {
         ASSERT_FALSE(r->timed_out) << r->out << r->err;
@@ -305,7 +306,7 @@ TEST_F(VsoProgram, TheStallBoxIsPressedByTheMouseThenByTheKeyboard) {
         EXPECT_TRUE(std::regex_search(r->out, std::regex(R"(\[vso\] round 1: both games have the same result)")))
             << r->out;
     }
-    EXPECT_NE(guest.out.find("[vso] test hooks: this side stops for 30000 ms at tick 300 (the program keeps running, "
+    EXPECT_NE(guest.out.find("[vso] test hooks: this side stops for 15000 ms at tick 300 (the program keeps running, "
                              "no tick)\n"),
               std::string::npos)
         << guest.out;
