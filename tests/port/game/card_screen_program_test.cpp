@@ -21,8 +21,8 @@ using test_support::ProgramOptions;
 using test_support::ProgramResult;
 using test_support::Rgb;
 
-// The program's 1280 x 960 window shows the game's 640 x 480 units doubled.
-constexpr int kScale = 2;
+// The program's 640 x 480 window shows the game's units one pixel each.
+constexpr int kScale = 1;
 
 // The card screen's layout in game units: its window, and the answers' line
 // under the text room, each answer centred 96 units from the window's middle,
@@ -73,7 +73,7 @@ bool is_cursor(const Rgb& c) { return c.r > 200 && c.g > 100 && c.b < 80; }
 
 // The pixel in the middle of the left edge of the cursor box around an answer.
 const Rgb& box_left_edge(const test_support::Screen& screen, const Answer& a) {
-    return screen.at(static_cast<uint32_t>((a.x - kBoxPadX) * kScale + 1),
+    return screen.at(static_cast<uint32_t>((a.x - kBoxPadX) * kScale + kScale / 2),
                      static_cast<uint32_t>((kAnswersY + kLineHeight / 2) * kScale));
 }
 
@@ -90,9 +90,9 @@ bool prompt_shown(const test_support::Screen& screen, const Answer& chosen, cons
         const char* what;
         int x, y;  // pixels
     } frame[] = {
-        {"the frame's left border", kWindowX * kScale + 1, (kWindowY + kWindowHeight / 2) * kScale},
-        {"the frame's top border", (kWindowX + kWindowWidth - 100) * kScale, kWindowY * kScale + 1},
-        {"the frame's right border", (kWindowX + kWindowWidth) * kScale - 2, (kWindowY + kWindowHeight / 2) * kScale},
+        {"the frame's left border", kWindowX * kScale + kScale / 2, (kWindowY + kWindowHeight / 2) * kScale},
+        {"the frame's top border", (kWindowX + kWindowWidth - 100) * kScale, kWindowY * kScale + kScale / 2},
+        {"the frame's right border", (kWindowX + kWindowWidth - 1) * kScale, (kWindowY + kWindowHeight / 2) * kScale},
     };
     for (const auto& p : frame) {
         const Rgb& got = screen.at(static_cast<uint32_t>(p.x), static_cast<uint32_t>(p.y));
@@ -145,8 +145,7 @@ TEST_F(CardScreenProgram, TheOverwritePromptShowsItsFrameAnswersAndAMovingCursor
         return false;
     };
     ProgramResult r = test_support::run_talvor({"--disc", dir_.file("qz.iso"), "--debug-menu", "--log-every", "0",
-                                                "--window", "1280x960", "--window-pos", "0,0", "--input-script",
-                                                script},
+                                                "--window-pos", "0,0", "--input-script", script},
                                                data_dir(), options);
     EXPECT_TRUE(r.ready) << why << "\n" << r.out << r.err;
     EXPECT_EQ(r.exit_code, 0) << r.err;

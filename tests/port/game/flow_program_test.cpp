@@ -28,7 +28,7 @@ using test_support::Rgb;
 using test_support::has;
 using test_support::presses;
 
-constexpr int kFlowScale = 2;  // the 640 x 480 screen in a 1280 x 960 window at the X screen's corner
+constexpr int kFlowScale = 1;  // the 640 x 480 screen in a window of its size at the X screen's corner
 
 // The disc's story 0 first mission is the tour's: its opening event and briefing in
 // the hub, then on the map an engagement of player unit 0 at (0, 0) in arena 4.
@@ -94,8 +94,7 @@ TEST_F(FlowProgram, ANewGameGoesFromTheTitleThroughTheArmyScreenToAMapBattleAndB
         return has(so_far.err, "after a battle 1") && scene == 6;
     };
     const ProgramResult r = test_support::run_talvor(
-        {"--disc", dir_.file("qz.iso"), "--log-every", "30", "--input-script", script, "--window", "1280x960",
-         "--window-pos", "0,0"},
+        {"--disc", dir_.file("qz.iso"), "--log-every", "30", "--input-script", script, "--window-pos", "0,0"},
         data_dir(), options);
     ASSERT_TRUE(r.ready) << "the map was never entered again after a battle:\n" << r.out << r.err;
 

@@ -70,10 +70,10 @@ TEST_F(GameProgram, TheDebugMenuBootReachesScene255) {
     EXPECT_NE(r.out.find("[port] game_init done: scene -1, entering the frame loop\n"), std::string::npos) << r.out;
 }
 
-// The whole X screen's pixel at a point of the program's 1280 x 960 window, given
+// The whole X screen's pixel at a point of the program's 640 x 480 window, given
 // as fractions of the window's size.
 const test_support::Rgb& window_pixel(const test_support::Screen& screen, double x, double y) {
-    return screen.at(static_cast<uint32_t>(x * 1280), static_cast<uint32_t>(y * 960));
+    return screen.at(static_cast<uint32_t>(x * 640), static_cast<uint32_t>(y * 480));
 }
 
 // The game's clear colour and its prims reach the screen: --debug-clear's blue behind
@@ -93,9 +93,11 @@ TEST_F(GameProgram, TheDebugClearColourAndTheDebugPrimsAreOnScreen) {
     };
     std::string why = "the screen was not read";
     ProgramOptions options;
+    // Unpaced: the picture holds still once the fade-in is over.
+    options.env_set["PORT_TURBO"] = "1";
     options.ready = [&](const ProgramResult&) {
         test_support::Screen screen;
-        if (!read_screen(&screen) || screen.width < 1280 || screen.height < 960) return false;
+        if (!read_screen(&screen) || screen.width < 640 || screen.height < 480) return false;
         why.clear();
         for (const Point& p : kPoints) {
             const test_support::Rgb& got = window_pixel(screen, p.x, p.y);
@@ -105,9 +107,7 @@ TEST_F(GameProgram, TheDebugClearColourAndTheDebugPrimsAreOnScreen) {
         }
         return why.empty();
     };
-    ProgramResult r = run({"--log-every", "0", "--debug-clear", "--debug-prims", "--window", "1280x960",
-                           "--window-pos", "0,0"},
-                          options);
+    ProgramResult r = run({"--log-every", "0", "--debug-clear", "--debug-prims", "--window-pos", "0,0"}, options);
     EXPECT_TRUE(r.ready) << why << r.out << r.err;
     EXPECT_EQ(r.exit_code, 0) << r.err;
 }

@@ -76,7 +76,6 @@ TEST_F(TitleProgram, ANewGameReachesTheHub) {
 // red) 200 x 40 units behind its text, centred at rows 160 and 320 of the 640 x 480
 // screen once the menu has slid in; nothing of them between the rows.
 TEST_F(TitleProgram, TheModeMenuShowsItsTwoPlatesAtTheirRows) {
-    constexpr int kScale = 2;  // the 1280 x 960 window shows the game's units doubled
     struct Point {
         int x, y;
         bool plate;
@@ -87,14 +86,16 @@ TEST_F(TitleProgram, TheModeMenuShowsItsTwoPlatesAtTheirRows) {
     const std::string script = presses("START", 100, 1000, 30) + "1030:A";
     std::string why = "the mode menu was never on screen";
     ProgramOptions options;
+    // Unpaced: the menu stays on screen until the next press, which never comes.
+    options.env_set["PORT_TURBO"] = "1";
     options.ready = [&](const ProgramResult& so_far) {
         const std::vector<int> states = title_states(so_far.err);
         if (states.empty() || states.back() != 5) return false;
         test_support::Screen screen;
-        if (!read_screen(&screen) || screen.width < 1280 || screen.height < 960) return false;
+        if (!read_screen(&screen) || screen.width < 640 || screen.height < 480) return false;
         why.clear();
         for (const Point& p : kPoints) {
-            const test_support::Rgb& c = screen.at(p.x * kScale, p.y * kScale);
+            const test_support::Rgb& c = screen.at(p.x, p.y);
             const bool red = c.r > 200 && c.g < 60 && c.b < 60;
             if (red != p.plate)
                 why += std::to_string(p.x) + "," + std::to_string(p.y) + ": " + std::to_string(c.r) + " " +
@@ -102,7 +103,7 @@ TEST_F(TitleProgram, TheModeMenuShowsItsTwoPlatesAtTheirRows) {
         }
         return why.empty();
     };
-    ProgramResult r = run(script, options, {"--window", "1280x960", "--window-pos", "0,0"});
+    ProgramResult r = run(script, options, {"--window-pos", "0,0"});
     EXPECT_TRUE(r.ready) << why << "\n" << r.out << r.err;
 }
 
@@ -111,6 +112,7 @@ TEST_F(TitleProgram, TheModeMenuShowsItsTwoPlatesAtTheirRows) {
 TEST_F(TitleProgram, AnOpeningStreamThatNeverLoadsDoesNotHoldTheTitle) {
     disc_test::write_disc(dir_.file("qz.iso"), {.title_files = true});
     ProgramOptions options;
+    test_support::on_null_device_unpaced(options);  // the wait is counted in frames
     options.ready = [](const ProgramResult& so_far) {
         const std::vector<int> states = title_states(so_far.err);
         return std::find(states.begin(), states.end(), 4) != states.end();

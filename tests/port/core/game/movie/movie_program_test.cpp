@@ -79,7 +79,7 @@ TEST_F(MovieProgram, TheMovieScenePlaysTheDiscsMovieWithItsSound) {
     EXPECT_GT(first / 2, 210u * 1066) << "and nothing sounds before the movie scene is asked for (tick 210)";
 }
 
-constexpr uint32_t kWindowWidth = 1280, kWindowHeight = 960;
+constexpr uint32_t kWindowWidth = 640, kWindowHeight = 480;
 
 // The movie's picture reaches the screen in its colours (not black behind the
 // sound): the gradient's red rises from left to right and its green sits
@@ -108,8 +108,7 @@ TEST_F(MovieProgram, TheMovieSceneShowsItsPicture) {
         return left.r < 70 && right.r > 190 && std::abs(left.g - 128) < 45 && std::abs(right.g - 128) < 45;
     };
     const test_support::ProgramResult r = test_support::run_talvor(
-        {"--disc", dir_.file("qz.iso"), "--debug-menu", "--input-script", script, "--window", "1280x960",
-         "--window-pos", "0,0"},
+        {"--disc", dir_.file("qz.iso"), "--debug-menu", "--input-script", script, "--window-pos", "0,0"},
         data_dir(), options);
     EXPECT_TRUE(r.ready) << seen << "\n" << r.out << r.err;
 }
