@@ -21,6 +21,28 @@ std::vector<std::string> files_in(const std::string& folder) {
 
 }  // namespace
 
+const std::vector<std::string>& selftest_groups() {
+    static const std::vector<std::string> groups = {
+        "dvd_queue",    "effect_runner", "effect_modules", "gxstate_layout", "tpl_asset",     "models",
+        "joints",       "files",         "thp",            "tables",         "lights",        "game_div",
+        "battle_bits",  "mods",          "moddata",        "doldata",        "monsters",      "new_missions",
+        "nmpolish",     "stages",        "arena",          "new_arenas",     "props",         "vground",
+        "engage",       "routes",        "effect_skins",   "layout",         "framegen",      "flight",
+        "crash",        "disc",          "card",           "depth_copy",     "pipeline_cache", "shader_message",
+        "card_jumps",   "input",         "mouse",          "settings_keys",  "fast_forward",  "cheats",
+        "cheats_v2",    "missionsel",    "versus",         "manifest",       "net",           "vs_online",
+        "replay",       "upnp",          "audio",
+    };
+    return groups;
+}
+
+std::string selftest_skip_all_but(const std::vector<std::string>& kept) {
+    std::string skip;
+    for (const std::string& name : selftest_groups())
+        if (std::find(kept.begin(), kept.end(), name) == kept.end()) skip += (skip.empty() ? "" : ",") + name;
+    return skip;
+}
+
 void parse_selftest_output(const std::string& out, SelftestReport& report) {
     static const std::regex begin(R"(^\[selftest\] group (\w+)$)");
     static const std::regex count(R"(^\[selftest\] group (\w+): (\d+) failure\(s\)$)");

@@ -29,6 +29,13 @@ struct SelftestReport {
     int exit_code = -1;               // the last run's
 };
 
+// Every group of the self test, in the run's order.
+const std::vector<std::string>& selftest_groups();
+
+// A PORT_SELFTEST_SKIP list that leaves out every group but the kept ones: a test of
+// a few groups then pays for no others.
+std::string selftest_skip_all_but(const std::vector<std::string>& kept);
+
 // Reads one run's output into report (groups already there keep their results).
 void parse_selftest_output(const std::string& out, SelftestReport& report);
 

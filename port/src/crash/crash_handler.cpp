@@ -78,6 +78,7 @@ void derive_default_folders() {
 
 constexpr int kMaxExitSteps = 4;
 std::atomic<void (*)()> g_exit_steps[kMaxExitSteps];
+std::atomic<uint32_t> g_watchdog_ms{kCrashWatchdogMs};
 
 void run_exit_steps() {
     for (auto& step : g_exit_steps)
@@ -86,7 +87,7 @@ void run_exit_steps() {
 
 void watchdog_main() {
     crash_os_event_wait();
-    crash_os_sleep_ms(kCrashWatchdogMs);
+    crash_os_sleep_ms(g_watchdog_ms.load(std::memory_order_relaxed));
     crash_os_exit(kCrashExitCode);
 }
 
@@ -328,3 +329,5 @@ void crash_reset_report_folders() {
     crash_state().stderr_copy_off = false;
     derive_default_folders();
 }
+
+void crash_set_watchdog_ms(uint32_t ms) { g_watchdog_ms.store(ms, std::memory_order_relaxed); }

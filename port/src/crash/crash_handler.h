@@ -66,3 +66,6 @@ void crash_add_exit_step(void (*step)());
 // Hooks for the built-in self test of the crash handler; reset derives the folders again.
 void crash_set_report_folders(const char* first, const char* second);
 void crash_reset_report_folders();
+// How long the watchdog lets a report run (kCrashWatchdogMs unless a test of the
+// watchdog asks for less, so that it need not sleep the full twenty seconds).
+void crash_set_watchdog_ms(uint32_t ms);

@@ -34,6 +34,8 @@ protected:
                                    "--debug-prims", "--debug-menu"});
         ProgramOptions options;
         options.env_set.emplace("PORT_ALLOW_CPU_ADAPTER", "1");  // lavapipe, not the null device
+        // Both runs count frames and read only the program's own screenshot: no 60 Hz pace needed.
+        options.env_set["PORT_TURBO"] = "1";
         options.timeout_seconds = 120;
         return test_support::run_talvor(std::move(args), data_dir(), options);
     }

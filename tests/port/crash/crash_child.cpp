@@ -95,6 +95,8 @@ void start_frames() {
         OSPanicAbort("sysbase/list.c", 42, "assertion \"%s\" failed", "node != 0");
     } else if (scenario == "hang") {
         start_frames();
+        // The report reaches its hang within milliseconds; the watchdog need not wait 20 s to end it.
+        crash_set_watchdog_ms(3000);
         crash_set_before_symbols_hook(block_forever);
         crash_child_write_null();
     } else if (scenario == "fault-in-report") {

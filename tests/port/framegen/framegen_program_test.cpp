@@ -64,6 +64,8 @@ TEST_F(FramegenProgram, AThirtyHertzGameIsPresentedAtSixtyWithEveryTickWalkedAnd
 
 TEST_F(FramegenProgram, AFixedCountGivesEveryTickThatManyPresentsEachWithItsScreenshot) {
     ProgramOptions options;
+    // A fixed count and the program's own screenshots need no 60 Hz pace.
+    options.env_set["PORT_TURBO"] = "1";
     options.env_set["PORT_FRAMEGEN_K"] = "3";
     options.env_set["PORT_FRAMEGEN_SHOT_DIR"] = dir_.path();
     options.env_set["PORT_FRAMEGEN_SHOT_FROM"] = "50";
@@ -134,6 +136,9 @@ std::string shot(const std::string& dir, int tick, int present) {
 TEST_F(FramegenProgram, AMovingModelIsDrawnBetweenTicksAndACameraCutIsNot) {
     ProgramOptions options;
     options.timeout_seconds = 300;
+    // The input script counts frames and every checked picture is a screenshot the
+    // program writes, so frames run back to back.
+    options.env_set["PORT_TURBO"] = "1";
     options.env_set["PORT_FRAMEGEN_TRACE"] = "1";
     options.env_set["PORT_FRAMEGEN_K"] = "3";
     options.env_set["PORT_FRAMEGEN_SHOT_DIR"] = dir_.path();

@@ -15,9 +15,7 @@ TEST_F(SettingsKeysSelftest, EveryCheckPasses) {
     disc_test::write_disc(dir_.file("qz.iso"), {.title_files = true});
     test_support::ProgramOptions options;
     test_support::on_null_device_unpaced(options);
-    options.env_set["PORT_SELFTEST_SKIP"] =
-        "dvd_queue,effect_runner,gxstate_layout,tpl_asset,models,joints,files,thp,tables,lights,game_div,"
-        "battle_bits,layout,disc,card,depth_copy,audio";
+    options.env_set["PORT_SELFTEST_SKIP"] = test_support::selftest_skip_all_but({"settings_keys"});
     test_support::SelftestReport report = test_support::run_selftest(dir_.file("qz.iso"), data_dir(), options);
     ASSERT_TRUE(report.groups.count("settings_keys")) << report.runs.back().out;
     const test_support::SelftestGroupResult& group = report.groups["settings_keys"];

@@ -95,6 +95,9 @@ TEST_F(RoutesProgram, TheRouteViewDrawsTheRoutesOverTheMapButNotIntoScreenshots)
     const std::string shots = dir_.file("shots");
     test_support::ProgramOptions options;
     options.timeout_seconds = 180;
+    // The menu script counts frames and the overlay stays on the map after the shot,
+    // so frames need not wait for the 60 Hz pace.
+    options.env_set["PORT_TURBO"] = "1";
     test_support::Screen window;
     bool looked = false;
     options.ready = [&](const test_support::ProgramResult& so_far) {

@@ -25,17 +25,7 @@ using test_support::run_selftest;
 using test_support::SelftestReport;
 
 // Every group the run must list, in the run's order.
-const std::vector<std::string> kGroups = {
-    "dvd_queue",    "effect_runner", "effect_modules", "gxstate_layout", "tpl_asset",     "models",
-    "joints",       "files",         "thp",            "tables",         "lights",        "game_div",
-    "battle_bits",  "mods",          "moddata",        "doldata",        "monsters",      "new_missions",
-    "nmpolish",     "stages",        "arena",          "new_arenas",     "props",         "vground",
-    "engage",       "routes",        "effect_skins",   "layout",         "framegen",      "flight",
-    "crash",        "disc",          "card",           "depth_copy",     "pipeline_cache", "shader_message",
-    "card_jumps",   "input",         "mouse",          "settings_keys",  "fast_forward",  "cheats",
-    "cheats_v2",    "missionsel",    "versus",         "manifest",       "net",           "vs_online",
-    "replay",       "upnp",          "audio",
-};
+const std::vector<std::string>& kGroups = test_support::selftest_groups();
 
 // The groups that cannot run on the test disc, each with the reason it prints.
 const std::map<std::string, std::string> kNotRunOnTestDisc = {
@@ -204,6 +194,9 @@ TEST_F(SelftestProgram, AGroupThatEndsTheRunIsAFailureAndTheOthersStillRun) {
     test_support::ProgramOptions options;
     test_support::on_null_device_unpaced(options);
     options.env_set["PORT_SELFTEST_FATAL"] = "tables";
+    // A group before the fatal one and two after it stand for the rest, which only cost time here.
+    options.env_set["PORT_SELFTEST_SKIP"] =
+        test_support::selftest_skip_all_but({"dvd_queue", "tables", "lights", "audio"});
     const SelftestReport report = run_selftest(write_disc(test_disc()), data_dir(), options);
     ASSERT_EQ(report.runs.size(), 2u) << describe(report);
     EXPECT_EQ(report.runs[0].exit_code, 3);
@@ -231,7 +224,7 @@ TEST_F(SelftestProgram, JointDumpsAreWrittenForTheMonstersAskedFor) {
     std::filesystem::create_directories(folder);
     options.env_set["PORT_DUMP_JOINTS"] = "0, 250";  // monster 250 has no model number
     options.env_set["PORT_DUMP_JOINTS_DIR"] = folder;
-    options.env_set["PORT_SELFTEST_SKIP"] = "tpl_asset,files,tables,lights,layout,disc,card,depth_copy,audio";
+    options.env_set["PORT_SELFTEST_SKIP"] = test_support::selftest_skip_all_but({"joints"});
     const SelftestReport report = run_selftest(write_disc(content), data_dir(), options);
     const std::string& out = report.runs.back().out;
     EXPECT_NE(out.find("[joints] member 0: 4 joints, 33 records -> " + folder + "/joints_monster_000.bin"),
