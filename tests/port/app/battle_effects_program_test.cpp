@@ -144,6 +144,7 @@ protected:
                                            const std::string& folder, const std::vector<std::string>& extra_args,
                                            test_support::ProgramOptions options) {
         options.timeout_seconds = 420;  // a battle on lavapipe on a busy machine
+        options.env_set["PORT_TURBO"] = "1";  // every shot is taken on a counted game frame
         std::filesystem::create_directories(folder);
         options.env_set["PORT_FX_GALLERY"] = folder;
         options.env_set["PORT_FX_GALLERY_MODS"] = modules;

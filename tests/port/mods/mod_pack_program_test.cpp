@@ -206,7 +206,9 @@ TEST_F(ModPackProgram, TheSkinShowsOnAnEffectWhoseTexturesItReplaces) {
         test_support::ProgramOptions options;
         options.timeout_seconds = 420;  // a battle on lavapipe on a busy machine
         options.env_set = {{"PORT_FX_GALLERY", folder}, {"PORT_FX_GALLERY_MODS", "b008"},
-                           {"PORT_FX_GALLERY_SHOTS", "100"}, {"PORT_TRACE_EFFECTS", "1"}};
+                           {"PORT_FX_GALLERY_SHOTS", "100"}, {"PORT_TRACE_EFFECTS", "1"},
+                           // The shot is the gallery's own, taken on a counted frame: no need to keep time.
+                           {"PORT_TURBO", "1"}};
         // The gallery's shot of frame 100 is saved before its b008 ends (after 161 frames); a
         // monster's own b008 in the battle may end before the gallery starts.
         options.ready = [](const test_support::ProgramResult& so_far) {

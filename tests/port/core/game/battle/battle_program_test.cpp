@@ -15,7 +15,7 @@ namespace {
 
 class BattleProgram : public test_support::ProgramTest {};
 
-constexpr int kScale = 2;  // the 640 x 480 screen in a 1280 x 960 window at the X screen's corner
+constexpr int kScale = 1;  // the 640 x 480 screen in a window of its size at the X screen's corner
 
 TEST_F(BattleProgram, ABattleRunsToItsResultScreenAndReturns) {
     disc_test::write_disc(dir_.file("qz.iso"), {.title_files = true});
@@ -37,8 +37,7 @@ TEST_F(BattleProgram, ABattleRunsToItsResultScreenAndReturns) {
         return returned;
     };
     const test_support::ProgramResult r = test_support::run_talvor(
-        {"--disc", dir_.file("qz.iso"), "--debug-menu", "--input-script", script, "--window", "1280x960",
-         "--window-pos", "0,0"},
+        {"--disc", dir_.file("qz.iso"), "--debug-menu", "--input-script", script, "--window-pos", "0,0"},
         data_dir(), options);
     EXPECT_TRUE(result_screen) << r.out;
     EXPECT_TRUE(returned) << r.out << r.err;
