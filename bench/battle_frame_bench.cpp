@@ -6,6 +6,7 @@
 
 #include <chrono>
 
+#include "bench/bench_frame.h"
 #include "port/core/src/game/battle/battle_scene.h"
 #include "port/core/src/game/draw/effect_camera.h"
 #include "port/core/src/game/effect/effect_modules.h"
@@ -18,8 +19,7 @@
 
 namespace {
 
-constexpr double kFrameSeconds60Hz = 1.0 / 60.0;
-constexpr int32_t kModules[kEffectSlots] = {3, 47, 120, 182};
+constexpr int32_t kFrameModules[kEffectSlots] = {3, 47, 120, 182};
 constexpr int32_t kMapBattle = 0x0C;
 constexpr int32_t kArena = 3;
 
@@ -52,10 +52,10 @@ void six_monster_battle() {
 
 void BM_BattleFrameSixMonstersFourSlots(benchmark::State& state) {
     six_monster_battle();
-    for (int32_t n : kModules) effect_module_load(kEffectKindBasic, n, 2, 0);
+    for (int32_t n : kFrameModules) effect_module_load(kEffectKindBasic, n, 2, 0);
     const auto begin = std::chrono::steady_clock::now();
     for (auto _ : state) {
-        for (int32_t n : kModules)
+        for (int32_t n : kFrameModules)
             if (effect_module_status(kEffectKindBasic, n) == 0) effect_module_start(kEffectKindBasic, n, 0, 0x100, 1);
         battle_update();
         effect_module_tick(kEffectAny, kEffectAny);

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstring>
 
+#include "bench/bench_frame.h"
 #include "port/core/src/game/battle/battle_actions.h"
 #include "port/core/src/game/battle/battle_turns.h"
 #include "port/core/src/game/data/game_tables.h"
@@ -19,7 +20,6 @@
 
 namespace {
 
-constexpr double kFrameSeconds60Hz = 1.0 / 60.0;
 constexpr int32_t kExtraModules[3] = {3, 47, 120};
 constexpr uint16_t kHitPoints = 9999;
 constexpr uint8_t kEnergy = 12;

@@ -50,7 +50,7 @@ struct BenchImages {
     }
 };
 
-BenchImages& images() {
+BenchImages& bench_images() {
     static BenchImages instance;
     return instance;
 }
@@ -58,7 +58,7 @@ BenchImages& images() {
 // Each iteration times a plain read of the image file next to the library's
 // read, so the ratio holds whatever the machine's load.
 void read_image(benchmark::State& state, const std::string& path) {
-    const BenchImages& built = images();
+    const BenchImages& built = bench_images();
     Bytes buffer(kPieceBytes);
     std::string error;
     uint64_t total = 0;
@@ -84,7 +84,7 @@ void read_image(benchmark::State& state, const std::string& path) {
 }
 
 void BM_DiscPlainFileRead(benchmark::State& state) {
-    const BenchImages& built = images();   // built before timing starts
+    const BenchImages& built = bench_images();   // built before timing starts
     uint64_t total = 0;
     for (auto _ : state) {
         const double rate = built.plain_read_rate();
@@ -95,10 +95,10 @@ void BM_DiscPlainFileRead(benchmark::State& state) {
 }
 BENCHMARK(BM_DiscPlainFileRead)->Unit(benchmark::kMillisecond);
 
-void BM_DiscReadGcm64MiB(benchmark::State& state) { read_image(state, images().gcm_path); }
+void BM_DiscReadGcm64MiB(benchmark::State& state) { read_image(state, bench_images().gcm_path); }
 BENCHMARK(BM_DiscReadGcm64MiB)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-void BM_DiscReadRvzZstd64MiB(benchmark::State& state) { read_image(state, images().rvz_path); }
+void BM_DiscReadRvzZstd64MiB(benchmark::State& state) { read_image(state, bench_images().rvz_path); }
 BENCHMARK(BM_DiscReadRvzZstd64MiB)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -66,7 +66,7 @@ struct VerifyImages {
     }
 };
 
-VerifyImages& images() {
+VerifyImages& verify_images() {
     static VerifyImages instance;
     return instance;
 }
@@ -94,7 +94,7 @@ double seconds_of(F&& work) {
 }
 
 void BM_VerifyDiscVsCoreutils(benchmark::State& state) {
-    const VerifyImages& built = images();
+    const VerifyImages& built = verify_images();
     // Both images into the page cache first.
     if (!run_quietly({"cat", built.gcm_path, built.rvz_path})) {
         state.SkipWithError("cat cannot read the benchmark images");

@@ -15,8 +15,8 @@
 
 namespace {
 
-constexpr uint32_t kWidth = 640, kHeight = 480;
-constexpr uint64_t kBytes = uint64_t{kWidth} * kHeight * 4;
+constexpr uint32_t kCopyWidth = 640, kCopyHeight = 480;
+constexpr uint64_t kBytes = uint64_t{kCopyWidth} * kCopyHeight * 4;
 constexpr uint32_t kI8 = 1;
 
 bench::BenchGpu& gpu() {
@@ -61,7 +61,7 @@ void BM_EfbCopyWithConversion(benchmark::State& state) {
     WGPUTextureDescriptor td{};
     td.usage = WGPUTextureUsage_TextureBinding | WGPUTextureUsage_RenderAttachment;
     td.dimension = WGPUTextureDimension_2D;
-    td.size = {kWidth, kHeight, 1};
+    td.size = {kCopyWidth, kCopyHeight, 1};
     td.format = WGPUTextureFormat_BGRA8Unorm;
     td.mipLevelCount = 1;
     td.sampleCount = 1;

@@ -39,6 +39,7 @@
 #include <cstring>
 #include <vector>
 
+#include "bench/bench_frame.h"
 #include "bench/effect_bench_host.h"
 #include "port/core/src/game/draw/gxstate.h"
 #include "port/core/src/game/effect/effect_module_table.h"
@@ -46,7 +47,6 @@
 
 namespace {
 
-constexpr double kFrameSeconds60Hz = 1.0 / 60.0;
 constexpr int32_t kBusiestModule = 24;  // the most quads in one tick of the modules built
 constexpr int32_t kMaxTicks = 400;
 

@@ -7,22 +7,22 @@
 
 #include <chrono>
 
+#include "bench/bench_frame.h"
 #include "bench/effect_bench_host.h"
 #include "port/core/src/game/effect/effect_modules.h"
 
 namespace {
 
-constexpr double kFrameSeconds60Hz = 1.0 / 60.0;
-constexpr int32_t kModules[kEffectSlots] = {3, 47, 120, 182};
+constexpr int32_t kRunnerModules[kEffectSlots] = {3, 47, 120, 182};
 
 void BM_EffectRunnerFourSlots(benchmark::State& state) {
     effect_module_init();
     effect_bench_host_install();
-    for (int32_t n : kModules) effect_module_load(kEffectKindBasic, n, 2, 0);
+    for (int32_t n : kRunnerModules) effect_module_load(kEffectKindBasic, n, 2, 0);
     const auto begin = std::chrono::steady_clock::now();
     for (auto _ : state) {
         effect_bench_fresh_frame();
-        for (int32_t n : kModules)
+        for (int32_t n : kRunnerModules)
             if (effect_module_status(kEffectKindBasic, n) == 0) effect_module_start(kEffectKindBasic, n, 0, 0x100, 1);
         effect_module_tick(kEffectAny, kEffectAny);
         benchmark::ClobberMemory();

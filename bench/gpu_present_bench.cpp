@@ -17,7 +17,7 @@
 
 namespace {
 
-constexpr uint32_t kWidth = 640, kHeight = 480;
+constexpr uint32_t kPresentWidth = 640, kPresentHeight = 480;
 constexpr int kWarmUpFrames = 8;
 
 // The benchmark's device with a clear of a view to a shade; one per benchmark run.
@@ -46,7 +46,7 @@ void BM_ClearOffscreenAndWait(benchmark::State& state) {
     WGPUTextureDescriptor descriptor{};
     descriptor.usage = WGPUTextureUsage_RenderAttachment;
     descriptor.dimension = WGPUTextureDimension_2D;
-    descriptor.size = {kWidth, kHeight, 1};
+    descriptor.size = {kPresentWidth, kPresentHeight, 1};
     descriptor.format = WGPUTextureFormat_BGRA8Unorm;
     descriptor.mipLevelCount = 1;
     descriptor.sampleCount = 1;
@@ -67,11 +67,11 @@ void BM_ClearOffscreenAndWait(benchmark::State& state) {
 BENCHMARK(BM_ClearOffscreenAndWait)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 void BM_ClearAndPresentUnderXvfb(benchmark::State& state) {
-    test_support::Xvfb xvfb(kWidth, kHeight);
+    test_support::Xvfb xvfb(kPresentWidth, kPresentHeight);
     if (!xvfb.running()) return state.SkipWithError(xvfb.error().c_str());
     SDL_SetHint(SDL_HINT_VIDEO_DRIVER, "x11");
     if (!SDL_Init(SDL_INIT_VIDEO)) return state.SkipWithError(SDL_GetError());
-    SDL_Window* window = SDL_CreateWindow("Talvor present benchmark", kWidth, kHeight, 0);
+    SDL_Window* window = SDL_CreateWindow("Talvor present benchmark", kPresentWidth, kPresentHeight, 0);
     std::unique_ptr<Gpu> gpu = std::make_unique<Gpu>();
     WGPUSurface surface = nullptr;
     std::string error;
@@ -94,8 +94,8 @@ void BM_ClearAndPresentUnderXvfb(benchmark::State& state) {
         configuration.device = gpu->device;
         configuration.format = platform::gpu::choose_surface_format(capabilities.formats, capabilities.formatCount);
         configuration.usage = WGPUTextureUsage_RenderAttachment;
-        configuration.width = kWidth;
-        configuration.height = kHeight;
+        configuration.width = kPresentWidth;
+        configuration.height = kPresentHeight;
         configuration.alphaMode = WGPUCompositeAlphaMode_Auto;
         // A window's default: vsync off, so Mailbox where the surface offers it.
         configuration.presentMode = platform::gpu::choose_present_mode(

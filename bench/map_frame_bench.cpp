@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "bench/bench_frame.h"
 #include "port/core/src/game/draw/effect_camera.h"
 #include "port/core/src/game/map/map_draw.h"
 #include "port/core/src/game/map/map_pointer.h"
@@ -25,7 +26,6 @@
 
 namespace {
 
-constexpr double kFrameSeconds60Hz = 1.0 / 60.0;
 constexpr int32_t kLoop = 10;
 
 void put_loop() {

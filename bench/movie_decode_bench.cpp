@@ -12,21 +12,21 @@
 
 namespace {
 
-constexpr uint32_t kWidth = 640;
-constexpr uint32_t kHeight = 480;
+constexpr uint32_t kMovieWidth = 640;
+constexpr uint32_t kMovieHeight = 480;
 constexpr double kMovieFramesPerSecond = 29.97;
 
 // A picture of gradients and noise as a common encoder writes it, made plain as
 // a movie frame holds it.
 std::vector<uint8_t> movie_picture() {
-    std::vector<uint8_t> rgb(size_t{kWidth} * kHeight * 3);
+    std::vector<uint8_t> rgb(size_t{kMovieWidth} * kMovieHeight * 3);
     uint32_t state = 99;
-    for (uint32_t y = 0; y < kHeight; ++y)
-        for (uint32_t x = 0; x < kWidth; ++x) {
+    for (uint32_t y = 0; y < kMovieHeight; ++y)
+        for (uint32_t x = 0; x < kMovieWidth; ++x) {
             state = state * 1103515245u + 12345u;
-            uint8_t* p = &rgb[(size_t{y} * kWidth + x) * 3];
-            p[0] = static_cast<uint8_t>(x * 255 / kWidth + (state >> 28));
-            p[1] = static_cast<uint8_t>(y * 255 / kHeight + (state >> 29));
+            uint8_t* p = &rgb[(size_t{y} * kMovieWidth + x) * 3];
+            p[0] = static_cast<uint8_t>(x * 255 / kMovieWidth + (state >> 28));
+            p[1] = static_cast<uint8_t>(y * 255 / kMovieHeight + (state >> 29));
             p[2] = static_cast<uint8_t>((x ^ y) + (state >> 27));
         }
     jpeg_compress_struct cinfo{};
@@ -36,15 +36,15 @@ std::vector<uint8_t> movie_picture() {
     unsigned char* buffer = nullptr;
     unsigned long size = 0;
     jpeg_mem_dest(&cinfo, &buffer, &size);
-    cinfo.image_width = kWidth;
-    cinfo.image_height = kHeight;
+    cinfo.image_width = kMovieWidth;
+    cinfo.image_height = kMovieHeight;
     cinfo.input_components = 3;
     cinfo.in_color_space = JCS_RGB;
     jpeg_set_defaults(&cinfo);
     jpeg_set_quality(&cinfo, 85, TRUE);
     jpeg_start_compress(&cinfo, TRUE);
-    while (cinfo.next_scanline < kHeight) {
-        JSAMPROW row = &rgb[size_t{cinfo.next_scanline} * kWidth * 3];
+    while (cinfo.next_scanline < kMovieHeight) {
+        JSAMPROW row = &rgb[size_t{cinfo.next_scanline} * kMovieWidth * 3];
         jpeg_write_scanlines(&cinfo, &row, 1);
     }
     jpeg_finish_compress(&cinfo);
@@ -56,8 +56,8 @@ std::vector<uint8_t> movie_picture() {
 
 void BM_DecodeMoviePicture640x480(benchmark::State& state) {
     const std::vector<uint8_t> jpeg = movie_picture();
-    std::vector<uint8_t> y(size_t{kWidth} * kHeight), u(y.size() / 4), v(y.size() / 4);
-    const ThpPlanes planes{y.data(), u.data(), v.data(), kWidth, kHeight};
+    std::vector<uint8_t> y(size_t{kMovieWidth} * kMovieHeight), u(y.size() / 4), v(y.size() / 4);
+    const ThpPlanes planes{y.data(), u.data(), v.data(), kMovieWidth, kMovieHeight};
     for (auto _ : state) {
         if (thp_video_decode(jpeg.data(), jpeg.size(), planes) != kThpVideoOk) state.SkipWithError("decode failed");
         benchmark::DoNotOptimize(y.data());

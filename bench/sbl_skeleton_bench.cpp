@@ -9,6 +9,7 @@
 #include <cstring>
 #include <vector>
 
+#include "bench/bench_frame.h"
 #include "game/sbl/dobj.h"
 #include "game/sbl/jobj.h"
 #include "game/sbl/pobj.h"
@@ -22,7 +23,6 @@ namespace {
 
 constexpr int kJoints = 60;
 constexpr int kChains = 6;
-constexpr double kFrameBudgetSeconds = 1.0 / 60.0;
 
 // Two linear keys of rotate.z (track 3) from 0 to 1 radian over 60 frames.
 const uint8_t kKeys[] = {0x12, 0, 0, 0, 0, 60, 0x00, 0x00, 0x80, 0x3F, 60};
@@ -98,7 +98,7 @@ void BM_SblSkinnedModelFrame(benchmark::State& state) {
         benchmark::DoNotOptimize(modelview);
         seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     }
-    state.counters["frame_budget_fraction"] = seconds / static_cast<double>(state.iterations()) / kFrameBudgetSeconds;
+    state.counters["frame_budget_fraction"] = seconds / static_cast<double>(state.iterations()) / kFrameSeconds60Hz;
     state.SetItemsProcessed(state.iterations() * kJoints);
 }
 BENCHMARK(BM_SblSkinnedModelFrame);
@@ -163,7 +163,7 @@ void BM_SblSkinnedModelDraw(benchmark::State& state) {
             platform_gx_fifo_clear();
         }
         state.counters["frame_budget_fraction"] =
-            seconds / static_cast<double>(state.iterations()) / kFrameBudgetSeconds;
+            seconds / static_cast<double>(state.iterations()) / kFrameSeconds60Hz;
         state.SetItemsProcessed(state.iterations() * kJoints);
     }
     fifo::shutdown();

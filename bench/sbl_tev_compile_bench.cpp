@@ -7,6 +7,7 @@
 #include <chrono>
 #include <vector>
 
+#include "bench/bench_frame.h"
 #include "game/sbl/texp.h"
 #include "game/sbl/video.h"
 #include "platform/core/align.h"
@@ -15,7 +16,6 @@
 namespace {
 
 constexpr int kRecords = 16;
-constexpr double kFrameBudgetSeconds = 1.0 / 60.0;
 
 struct Memory {
     std::vector<uint8_t> region = std::vector<uint8_t>(8u << 20);
@@ -62,7 +62,7 @@ void BM_SblTevCompile16(benchmark::State& state) {
         seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     }
     state.counters["stages"] = stages;
-    state.counters["frame_budget_fraction"] = seconds / static_cast<double>(state.iterations()) / kFrameBudgetSeconds;
+    state.counters["frame_budget_fraction"] = seconds / static_cast<double>(state.iterations()) / kFrameSeconds60Hz;
 }
 BENCHMARK(BM_SblTevCompile16);
 

@@ -18,7 +18,7 @@ namespace tex = platform::texture;
 constexpr uint32_t kSize = 512;
 constexpr size_t kOutputBytes = size_t(kSize) * kSize * 4;
 
-double g_memcpy_seconds = 0.0;
+double g_convert_memcpy_seconds = 0.0;
 
 std::vector<uint8_t> pattern(size_t bytes) {
     std::vector<uint8_t> out(bytes);
@@ -39,7 +39,7 @@ void BM_TextureMemcpyOfOutput(benchmark::State& state) {
         benchmark::DoNotOptimize(destination.data());
         benchmark::ClobberMemory();
     }
-    g_memcpy_seconds =
+    g_convert_memcpy_seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count() / state.iterations();
     state.SetBytesProcessed(int64_t(state.iterations() * kOutputBytes));
 }
@@ -55,7 +55,7 @@ void run(benchmark::State& state, Convert convert) {
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count() / state.iterations();
     state.SetBytesProcessed(int64_t(state.iterations() * kOutputBytes));
-    if (g_memcpy_seconds > 0.0) state.counters["of_memcpy"] = g_memcpy_seconds / seconds;
+    if (g_convert_memcpy_seconds > 0.0) state.counters["of_memcpy"] = g_convert_memcpy_seconds / seconds;
 }
 
 void BM_ConvertTexture512(benchmark::State& state) {

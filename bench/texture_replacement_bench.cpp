@@ -29,7 +29,7 @@ constexpr int kPackFiles = 5000;
 
 double g_walk_seconds = 0.0;
 double g_map_seconds = 0.0;
-double g_memcpy_seconds = 0.0;
+double g_replace_memcpy_seconds = 0.0;
 
 // A texture record without WebGPU objects holding a copy of its bytes, as an upload would.
 struct FakeTexture {
@@ -171,7 +171,7 @@ constexpr int kUploadImages = 48;
 void BM_ReplacementMemcpyBaseline(benchmark::State& state) {
     const std::vector<uint8_t> source(kUploadSide * kUploadSide * 4, 0x3C);
     std::vector<uint8_t> target(source.size());
-    g_memcpy_seconds = timed(state, [&] {
+    g_replace_memcpy_seconds = timed(state, [&] {
         for (int i = 0; i < kUploadImages; ++i) {
             std::memcpy(target.data(), source.data(), source.size());
             benchmark::ClobberMemory();
@@ -209,8 +209,8 @@ void BM_ReplacementFrameUploads(benchmark::State& state) {
     tex::shutdown_replacements();
     state.counters["frames"] = frames / double(state.iterations());
     state.counters["budget_used"] = bytes / frames / double(tex::kReplacementUploadBudgetBytes);
-    if (g_memcpy_seconds > 0.0) {
-        state.counters["of_memcpy"] = g_memcpy_seconds / (upload_seconds / double(state.iterations()));
+    if (g_replace_memcpy_seconds > 0.0) {
+        state.counters["of_memcpy"] = g_replace_memcpy_seconds / (upload_seconds / double(state.iterations()));
     }
 }
 BENCHMARK(BM_ReplacementFrameUploads)->Unit(benchmark::kMillisecond)->Iterations(5);
