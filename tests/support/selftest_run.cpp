@@ -86,8 +86,9 @@ SelftestReport run_selftest(const std::string& image, const std::string& data_di
     for (int attempt = 0; attempt < kMaxRuns; ++attempt) {
         if (!skip.empty()) options.env_set["PORT_SELFTEST_SKIP"] = skip;
         const std::vector<std::string> reports_before = files_in(crash_dir);
-        // A window wider than 4:3, so that the HUD projection checks run too.
-        ProgramResult result = run_talvor({"--selftest", "--disc", image, "--window", "1280x720"}, data_dir, options);
+        // A window wider than 4:3, so that the HUD projection checks run too, and no
+        // larger than the game's 480 lines: every pixel costs on the CPU rasteriser.
+        ProgramResult result = run_talvor({"--selftest", "--disc", image, "--window", "854x480"}, data_dir, options);
         report.runs.push_back(result);
         SelftestReport run;
         parse_selftest_output(result.out, run);
