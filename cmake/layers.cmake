@@ -1,9 +1,6 @@
-# The standard headers that most of the layers' files include, parsed once per
-# library instead of once per file (about a third of a typical file's compile).
-set(TALVOR_LAYER_PRECOMPILED_HEADERS)
-foreach(header IN ITEMS algorithm atomic bit cmath cstdarg cstddef cstdint cstdio cstdlib cstring memory string vector)
-    list(APPEND TALVOR_LAYER_PRECOMPILED_HEADERS "$<$<COMPILE_LANGUAGE:CXX>:<${header}>>")
-endforeach()
+# The layers compile without a precompiled header: each of their files would
+# map the header's image anew, and that cost more processor time (most of it in
+# the kernel) than parsing the standard headers saves.
 
 # Each layer is one library whose sources are every .cpp below its folders, so a
 # new file needs no edit here. A layer with no sources yet is an interface library.
@@ -19,7 +16,6 @@ function(talvor_layer_library name)
     endforeach()
     if(sources)
         add_library(${name} STATIC ${sources})
-        target_precompile_headers(${name} PRIVATE ${TALVOR_LAYER_PRECOMPILED_HEADERS})
         set(${name}_SCOPE PUBLIC PARENT_SCOPE)
     else()
         add_library(${name} INTERFACE)
