@@ -4,6 +4,8 @@
 // console's FIFO-object calls.
 //
 // Threads: the game's thread only.
+#include <initializer_list>
+
 #include "platform/gx/bp_registers.h"
 #include "platform/gx/gx.h"
 #include "platform/gx/xf_registers.h"

@@ -54,7 +54,7 @@ void process_range(uint64_t target) {
         {
             std::lock_guard lock(g_shared.mutex);
             const uint64_t base = g_shared.base;
-            const uint64_t end = base + g_writer.write_length.load(std::memory_order_relaxed);
+            const uint64_t end = base + g_writer.write_length.load();
             if (position < base || end < target) {
                 kLog.fatal("FIFO processing range [{}, {}) is outside buffered range [{}, {})",
                            position, target, base, end);
@@ -103,7 +103,7 @@ void init(CommandReader* reader) {
     g_writer.buffer = static_cast<uint8_t*>(std::malloc(kFifoInitialBytes));
     if (!g_writer.buffer) kLog.fatal("fifo::init: failed to allocate {} bytes", kFifoInitialBytes);
     g_writer.capacity = kFifoInitialBytes;
-    g_writer.write_length.store(0, std::memory_order_relaxed);
+    g_writer.write_length.store(0);
     g_writer.recording = false;
     g_writer.recording_overflowed = false;
     g_writer.list_buffer = nullptr;
@@ -131,7 +131,7 @@ bool processor_running() { return g_shared.thread.joinable(); }
 
 void write_data(const void* data, uint32_t size) {
     using detail::g_writer;
-    const uint32_t length = g_writer.write_length.load(std::memory_order_relaxed);
+    const uint32_t length = g_writer.write_length.load();
     const uint64_t needed = uint64_t{length} + size;
     if (needed > 0xFFFFFFFFu) kLog.fatal("fifo::write_data: buffer size overflow");
     uint64_t grown = std::max<uint64_t>(needed, uint64_t{g_writer.capacity} * 2);
@@ -146,12 +146,12 @@ void write_data(const void* data, uint32_t size) {
         g_writer.capacity = capacity;
     }
     std::memcpy(g_writer.buffer + length, data, size);
-    g_writer.write_length.store(length + size, std::memory_order_relaxed);
+    g_writer.write_length.store(length + size);
 }
 
 void patch_u32(uint32_t offset, uint32_t value) {
     using detail::g_writer;
-    const uint32_t length = g_writer.write_length.load(std::memory_order_relaxed);
+    const uint32_t length = g_writer.write_length.load();
     if (g_writer.recording || uint64_t{offset} + 4 > length) {
         kLog.fatal("fifo::patch_u32: invalid patch offset {} (buffer size {})", offset, length);
     }
@@ -164,7 +164,7 @@ void patch_u32(uint32_t offset, uint32_t value) {
 void publish() {
     using detail::g_writer;
     if (!g_frame_open || g_writer.recording) return;
-    const uint64_t target = g_shared.base + g_writer.write_length.load(std::memory_order_relaxed);
+    const uint64_t target = g_shared.base + g_writer.write_length.load();
     if (target <= g_shared.published.load(std::memory_order_relaxed)) return;
     g_draws_since_publish = 0;
     g_shared.published.store(target, std::memory_order_release);
@@ -178,7 +178,7 @@ void note_draw() {
 
 void publish_and_wait() {
     using detail::g_writer;
-    const uint32_t length = g_writer.write_length.load(std::memory_order_relaxed);
+    const uint32_t length = g_writer.write_length.load();
     if (length == 0) return;
     if (!g_shared.thread.joinable()) {
         kLog.fatal("fifo::publish_and_wait: the FIFO processor is not running");
@@ -193,7 +193,7 @@ void publish_and_wait() {
     {
         std::lock_guard lock(g_shared.mutex);
         g_shared.base += length;
-        g_writer.write_length.store(0, std::memory_order_relaxed);
+        g_writer.write_length.store(0);
     }
     g_draws_since_publish = 0;
 }
@@ -206,11 +206,11 @@ void clear_buffer() {
     }
     std::lock_guard lock(g_shared.mutex);
     g_shared.base = consumed;
-    g_writer.write_length.store(0, std::memory_order_relaxed);
+    g_writer.write_length.store(0);
     g_draws_since_publish = 0;
 }
 
-uint32_t pending_size() { return detail::g_writer.write_length.load(std::memory_order_relaxed); }
+uint32_t pending_size() { return detail::g_writer.write_length.load(); }
 const uint8_t* buffer_data() { return detail::g_writer.buffer; }
 void begin_frame() { g_frame_open = true; }
 void end_frame() {

@@ -9,7 +9,6 @@
 // processor thread. The processor reads the buffer only below the published
 // watermark and only under the FIFO mutex; the writer takes that mutex only to
 // move the buffer or to change its base and length together.
-#include <atomic>
 #include <cstdint>
 #include <cstring>
 
@@ -84,11 +83,23 @@ bool in_display_list();
 
 namespace detail {
 
+// A word the processor thread reads while the game's thread writes it, with
+// relaxed ordering. The compiler's atomic builtins rather than std::atomic:
+// <atomic> would add some 36,000 lines to every file that draws.
+class RelaxedWord {
+public:
+    uint32_t load() const { return __atomic_load_n(&value_, __ATOMIC_RELAXED); }
+    void store(uint32_t value) { __atomic_store_n(&value_, value, __ATOMIC_RELAXED); }
+
+private:
+    uint32_t value_ = 0;
+};
+
 struct Writer {
     uint8_t* buffer = nullptr;
     uint32_t capacity = 0;
     // Read by the processor for its range check, hence atomic (relaxed).
-    std::atomic<uint32_t> write_length{0};
+    RelaxedWord write_length;
     bool recording = false;
     bool recording_overflowed = false;
     uint8_t* list_buffer = nullptr;
@@ -120,10 +131,10 @@ inline void append(const void* data, uint32_t size) {
         detail::append_to_list(data, size);
         return;
     }
-    uint32_t length = w.write_length.load(std::memory_order_relaxed);
+    uint32_t length = w.write_length.load();
     if (w.capacity - length >= size) {
         std::memcpy(w.buffer + length, data, size);
-        w.write_length.store(length + size, std::memory_order_relaxed);
+        w.write_length.store(length + size);
     } else {
         write_data(data, size);
     }
@@ -132,7 +143,7 @@ inline void append(const void* data, uint32_t size) {
 // The write position that primitives measure their vertex data by: the
 // FIFO's write length, which does not move while a list is recorded.
 inline uint32_t write_position() {
-    return detail::g_writer.write_length.load(std::memory_order_relaxed);
+    return detail::g_writer.write_length.load();
 }
 
 }  // namespace platform::gx::fifo

@@ -4,6 +4,7 @@
 // Threads: the game's thread only.
 #include <cmath>
 #include <cstring>
+#include <initializer_list>
 
 #include "platform/gx/bp_registers.h"
 #include "platform/gx/gx.h"

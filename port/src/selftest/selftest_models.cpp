@@ -6,6 +6,7 @@
 // archive's, which a test disc does not carry.
 #include <cstdint>
 #include <cstdio>
+#include <initializer_list>
 
 #include "game/sbl/jobj.h"
 #include "port/core/src/game/data/game_records.h"

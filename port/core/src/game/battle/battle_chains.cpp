@@ -1,6 +1,8 @@
 // The chains of phases that carry out a chosen action: each loads its effect
 // module, starts it with the target and owner masks, hands every frame to its
 // watcher and ends the turn. Main thread only.
+#include <initializer_list>
+
 #include "port/core/include/game/sbl/mtx.h"
 #include "port/core/src/game/battle/battle_actions.h"
 #include "port/core/src/game/battle/battle_ai.h"

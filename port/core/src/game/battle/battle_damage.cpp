@@ -1,3 +1,5 @@
+#include <initializer_list>
+
 #include "port/core/src/game/battle/battle_damage.h"
 
 #include "port/core/include/game/sbl/mtx.h"

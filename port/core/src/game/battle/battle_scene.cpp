@@ -1,6 +1,7 @@
 #include "port/core/src/game/battle/battle_scene.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "port/core/src/game/battle/battle_actions.h"
 #include "port/core/src/game/battle/battle_arena.h"

@@ -4,6 +4,7 @@
 // sparks, an orange light and a swinging camera; bright and dark flares keep
 // appearing round the target for two dozen frames.
 #include <cstring>
+#include <initializer_list>
 
 #include "game/sbl/mtx.h"
 #include "port/core/src/game/effect/effect_built_modules.h"

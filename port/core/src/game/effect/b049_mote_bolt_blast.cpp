@@ -3,6 +3,7 @@
 // twice; at the blow a flash, a disc and a star of rays light the target, and
 // for two dozen frames flares gather there while lightning lashes out of it.
 #include <cstring>
+#include <initializer_list>
 
 #include "game/sbl/mtx.h"
 #include "port/core/src/game/effect/effect_built_modules.h"

@@ -4,6 +4,7 @@
 // growing disc light the target, a star of rays opens, sparks drift out, and
 // orange and dark flares gather round it.
 #include <cstring>
+#include <initializer_list>
 
 #include "game/sbl/mtx.h"
 #include "port/core/src/game/effect/effect_built_modules.h"

@@ -3,6 +3,7 @@
 // side by side at the target, each with counter-turning rays, a halo, a clump
 // of blades and a column of streak sprays, under a flash and a pink light.
 #include <cmath>
+#include <initializer_list>
 
 #include "game/sbl/mtx.h"
 #include "port/core/src/game/effect/effect_built_modules.h"

@@ -4,6 +4,8 @@
 // ray burst, a flash that grows outward, orange sparks flying up (a few down),
 // four streak bursts and crossed quads; a large flash and a green light on the
 // target, and dust again in a full ring.
+#include <initializer_list>
+
 #include "game/sbl/mtx.h"
 #include "port/core/src/game/effect/effect_built_modules.h"
 #include "port/core/src/game/fxkit/fx_cross_columns.h"

@@ -4,6 +4,8 @@
 // vertical camera shake mark the release, and a fountain of line sparks,
 // growing glows and spinning ray stars pours from one joint for forty ticks.
 // A second run of floor puffs follows before the end.
+#include <initializer_list>
+
 #include "game/sbl/mtx.h"
 #include "port/core/src/game/effect/effect_built_modules.h"
 #include "port/core/src/game/fxkit/fx_camera_shake.h"

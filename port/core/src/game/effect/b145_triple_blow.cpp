@@ -3,6 +3,8 @@
 // shore); three blows strike high at the target, across the attack line to one
 // side, on it and to the other, each with sparks, a flash, an X of thin streaks
 // and an orange light.
+#include <initializer_list>
+
 #include "game/sbl/mtx.h"
 #include "port/core/src/game/effect/effect_built_modules.h"
 #include "port/core/src/game/fxkit/fx_cross_columns.h"

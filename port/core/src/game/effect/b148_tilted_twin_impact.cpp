@@ -4,6 +4,8 @@
 // flash, orange sparks rising on paths tilted to opposite sides, four warm
 // streak bursts and tilted crossed quads; a large flash for two ticks, an
 // orange light at the first point, dust in a ring and the camera shaken.
+#include <initializer_list>
+
 #include "game/sbl/mtx.h"
 #include "port/core/src/game/effect/effect_built_modules.h"
 #include "port/core/src/game/fxkit/fx_camera_shake.h"

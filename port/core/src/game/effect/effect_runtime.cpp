@@ -1,3 +1,5 @@
+#include <initializer_list>
+
 #include "port/core/src/game/effect/effect_runtime.h"
 
 #include "game/sbl/mtx.h"

@@ -5,6 +5,7 @@
 // ends once spray, puffs and sparks have all finished.
 #include <cmath>
 #include <cstring>
+#include <initializer_list>
 
 #include "game/sbl/mtx.h"
 #include "port/core/src/game/effect/effect_built_modules.h"

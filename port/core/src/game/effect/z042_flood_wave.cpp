@@ -7,6 +7,7 @@
 // the side the actor stands on (the sign of its z) mirrors the wave.
 #include <cmath>
 #include <cstring>
+#include <initializer_list>
 
 #include "game/sbl/mtx.h"
 #include "port/core/src/game/effect/effect_built_modules.h"

@@ -6,6 +6,7 @@
 // out, which ends the module.
 #include <cmath>
 #include <cstring>
+#include <initializer_list>
 
 #include "game/sbl/mtx.h"
 #include "port/core/src/game/effect/effect_built_modules.h"

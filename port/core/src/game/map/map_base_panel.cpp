@@ -1,6 +1,7 @@
 #include "port/core/src/game/map/map_base_panel.h"
 
 #include <cstring>
+#include <initializer_list>
 
 #include "port/core/src/game/draw/draw2d.h"
 #include "port/core/src/game/draw/text_draw.h"

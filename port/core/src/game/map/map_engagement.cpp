@@ -1,6 +1,7 @@
 // Mode 9: the run-up to a battle, the battle itself as a pushed scene, and the
 // results on the map once it returns: defeats, captured bases, units pushed apart.
 #include <algorithm>
+#include <iterator>
 
 #include "port/core/include/game/sbl/mtx.h"
 #include "port/core/src/game/engage/versus_intro.h"

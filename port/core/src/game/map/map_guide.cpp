@@ -1,3 +1,5 @@
+#include <initializer_list>
+
 #include "port/core/src/game/map/map_guide.h"
 
 #include "port/core/src/game/draw/draw2d.h"

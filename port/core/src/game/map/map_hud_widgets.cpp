@@ -1,7 +1,9 @@
 // The map HUD's small pieces: labels over units, the clock with its time-limit
 // gauge, the battle's intro frame and the two popups' contents.
 #include <cmath>
+#include <cstdio>
 #include <cstring>
+#include <initializer_list>
 
 #include "port/core/src/game/draw/draw2d.h"
 #include "port/core/src/game/draw/text_draw.h"

@@ -2,6 +2,7 @@
 // next step runs in the same frame), yielding (save flag 0x400) or jumping.
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 
 #include "platform/core/byte_order.h"
 #include "port/core/include/game/sbl/mtx.h"

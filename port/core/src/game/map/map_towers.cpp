@@ -1,6 +1,7 @@
 // Bases at work: garrisons heal on the clock, defeated units return home after
 // their countdown, and towers fire at enemy units in range with a short scene.
 #include <algorithm>
+#include <iterator>
 
 #include "port/core/include/game/sbl/mtx.h"
 #include "port/core/src/game/event/event_player.h"

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <iterator>
 
 #include "platform/core/trace_channels.h"
 #include "port/core/include/game/sbl/mtx.h"

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 
 #include "game/sbl/cobj.h"
 #include "game/sbl/dobj.h"

@@ -1,3 +1,5 @@
+#include <initializer_list>
+
 #include "port/core/src/game/state/game_random.h"
 
 #include "game/sbl/mtx.h"

@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <initializer_list>
 
 #include "game/sbl/dobj.h"
 #include "game/sbl/memory.h"

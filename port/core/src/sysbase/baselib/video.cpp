@@ -1,6 +1,8 @@
 // The frame buffers' state machine. Frames are presented by the SDK layer's end
 // of frame; the XFB slots only carry the states that pace the game's drawing.
 // Main thread only: the retrace handlers run inside the main thread's retrace wait.
+#include <initializer_list>
+
 #include "game/sbl/class.h"
 #include "game/sbl/video.h"
 #include "platform/core/vi.h"
