@@ -43,6 +43,7 @@ struct Sides {
 ProgramOptions side_options(Sides sides) {
     ProgramOptions options;
     options.timeout_seconds = 600;
+    options.env_set["PORT_TURBO"] = "1";  // with the automation file's turbo: the sides tick unpaced
     if (!sides.draw) test_support::on_null_device(options);
     if (!sides.effects) options.env_set["PORT_EFFECTS"] = "stub";
     return options;
@@ -128,7 +129,6 @@ TEST_F(VsoProgram, TwoSessionProcessesPlayAMatchInLockstepToItsEnd) {
         if (entry.path().extension() == ".qzreplay") replay = entry.path().string();
     ASSERT_FALSE(replay.empty()) << host.out;
     ProgramOptions options = side_options(sides);
-    options.env_set["PORT_TURBO"] = "1";
     const ProgramResult played =
         test_support::run_talvor({"--disc", iso_, "--replay", replay, "--replay-quit"}, dir_.file("watch"), options);
     ASSERT_FALSE(played.timed_out) << played.out << played.err;
@@ -345,7 +345,7 @@ TEST_F(VsoProgram, TheWinIsClaimedByTheGamepadAndTheClosedPageLeftByTheKeyboard)
         EXPECT_EQ(r->exit_code, 0) << r->out << r->err;
     }
     EXPECT_TRUE(in_order(guest.out, {"[vso] test hooks: side 1 has been in phase 1B for 30 ticks (acting ",
-                                     "): the stall starts\n[vso] test hooks: this side stops for 6000 ms at tick ",
+                                     "): the stall starts\n", "[vso] test hooks: this side stops for 6000 ms at tick ",
                                      " (the program keeps running, no tick)\n"}))
         << guest.out;
     EXPECT_TRUE(in_order(host.out, {"pressing Claim the win (pad, press 1)\n",
