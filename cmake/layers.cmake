@@ -2,6 +2,38 @@
 # map the header's image anew, and that cost more processor time (most of it in
 # the kernel) than parsing the standard headers saves.
 
+# Each layer's files compile in unity batches of up to eight: most of a small
+# file's compile is parsing the headers that its neighbours parse too. The
+# batches are worked out when CMake configures, so that no two files of a batch
+# declare the same name at namespace scope (cmake/unity_batches.py says why);
+# a file that shares a batch with no other compiles on its own.
+find_package(Python3 REQUIRED COMPONENTS Interpreter)
+set(TALVOR_LAYER_UNITY_BATCH 8)
+function(talvor_unity_batches target sources)
+    execute_process(COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/cmake/unity_batches.py groups
+            ${TALVOR_LAYER_UNITY_BATCH} ${sources}
+        OUTPUT_VARIABLE placed RESULT_VARIABLE result)
+    if(NOT result EQUAL 0)
+        message(FATAL_ERROR "cmake/unity_batches.py could not batch ${target}'s files (${result})")
+    endif()
+    string(REPLACE "\n" ";" placed "${placed}")
+    set(members)
+    foreach(line IN LISTS placed)
+        if(line MATCHES "^([0-9]+) (.+)$")
+            list(APPEND members_${CMAKE_MATCH_1} ${CMAKE_MATCH_2})
+            list(APPEND members ${CMAKE_MATCH_1})
+        endif()
+    endforeach()
+    list(REMOVE_DUPLICATES members)
+    foreach(group IN LISTS members)
+        list(LENGTH members_${group} count)
+        if(count GREATER 1)
+            set_source_files_properties(${members_${group}} PROPERTIES UNITY_GROUP ${target}_${group})
+        endif()
+    endforeach()
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE GROUP)
+endfunction()
+
 # Each layer is one library whose sources are every .cpp below its folders, so a
 # new file needs no edit here. A layer with no sources yet is an interface library.
 function(talvor_layer_library name)
@@ -16,6 +48,7 @@ function(talvor_layer_library name)
     endforeach()
     if(sources)
         add_library(${name} STATIC ${sources})
+        talvor_unity_batches(${name} "${sources}")
         set(${name}_SCOPE PUBLIC PARENT_SCOPE)
     else()
         add_library(${name} INTERFACE)
