@@ -166,7 +166,9 @@ uint32_t texture_lookup(int32_t index) {
 // System textures are fakes after the battle effect ones.
 uint32_t system_texture_take(int32_t index) {
     g_rec.run->system_textures.push_back(index);
-    if (index < 0 || index >= kFakeSystemTextures || g_rec.options->all_textures_missing) return 0;
+    const FxBenchOptions& o = *g_rec.options;
+    if (index < 0 || index >= kFakeSystemTextures || o.all_textures_missing || o.missing_system_textures.count(index))
+        return 0;
     return kFakeHandleBase + kFakeHandleStride * static_cast<uint32_t>(kFakeTextures + index);
 }
 

@@ -18,7 +18,8 @@ namespace test_support {
 
 struct FxBenchOptions {
     bool empty_masks = false;
-    std::set<int32_t> missing_textures;  // battle effect texture indices
+    std::set<int32_t> missing_textures;         // battle effect texture indices
+    std::set<int32_t> missing_system_textures;  // system texture indices
     bool all_textures_missing = false;
     int32_t argument = 0;                // the start call's
     int32_t command = kEffectCmdFrame;   // the command of every tick

@@ -50,11 +50,29 @@ struct Look {
     float pending_scale = 0.0f, pending_density = 0.0f;
     uint64_t pending_since_ns = 0;
     ImFont* fonts[kFontRoleCount] = {};
+    // The context whose atlas holds the fonts and whose style was scaled.
+    const ImGuiContext* context = nullptr;
     float overlay_margin = 0.0f;
     bool input_is_gamepad = false;
 };
 
 Look g_look;
+
+// The fonts and the scaled style belong to one library context: the look follows
+// the current one, and meeting another (the first was destroyed, or a second was
+// made) drops what pointed into the old one, so the fonts are rebuilt in the new
+// one. The context is marked through its user data, so that a context made at the
+// address of a destroyed one is not taken for it.
+void follow_current_context() {
+    ImGuiContext* context = ImGui::GetCurrentContext();
+    if (context == nullptr || (context == g_look.context && ImGui::GetIO().UserData == &g_look)) return;
+    std::fill(std::begin(g_look.fonts), std::end(g_look.fonts), nullptr);
+    g_look.font_scale = g_look.font_density = 0.0f;
+    g_look.pending_since_ns = 0;
+    g_look.styled_scale = 0.0f;
+    g_look.context = context;
+    ImGui::GetIO().UserData = &g_look;
+}
 
 ImVec4 rgb(int r, int g, int b) { return ImVec4(r / 255.0f, g / 255.0f, b / 255.0f, 1.0f); }
 
@@ -128,7 +146,9 @@ const uint8_t* face_data(int32_t face, size_t* bytes) {
 }
 
 void build_atlas(float scale, float density) {
-    ImFontAtlas* atlas = ImGui::GetIO().Fonts;
+    follow_current_context();
+    ImGuiIO& io = ImGui::GetIO();
+    ImFontAtlas* atlas = io.Fonts;
     atlas->Clear();
     for (int32_t role = 0; role < kFontRoleCount; ++role) {
         size_t bytes = 0;
@@ -141,7 +161,7 @@ void build_atlas(float scale, float density) {
                                                          px / density, &config, kRoles[role].ranges);
     }
     if (!g_look.fonts[kFontBody]) atlas->AddFontDefault();
-    ImGui::GetIO().FontDefault = g_look.fonts[kFontBody];
+    io.FontDefault = g_look.fonts[kFontBody];
     // Left unbuilt: the renderer builds the atlas and its texture on its next frame.
     g_look.font_scale = scale;
     g_look.font_density = density;
@@ -207,6 +227,7 @@ float menu_font_px(float points, float scale, float density) {
 }
 
 ImFont* menu_font(int32_t role) {
+    follow_current_context();
     if (role >= 0 && role < kFontRoleCount && g_look.fonts[role]) return g_look.fonts[role];
     return ImGui::GetFont();
 }
@@ -226,6 +247,7 @@ void menu_fonts_build(float height_points, float density) {
 }
 
 void menu_style_apply_scale() {
+    follow_current_context();
     float s = menu_scale();
     update_input_is_gamepad();
     g_look.overlay_margin = std::round(kOverlayMarginUnits * s);
@@ -237,6 +259,7 @@ void menu_style_apply_scale() {
 }
 
 void menu_fonts_check() {
+    follow_current_context();
     float s = menu_scale(), d = menu_pixel_density();
     uint64_t now = SDL_GetTicksNS();
     if (s == g_look.font_scale && d == g_look.font_density) {

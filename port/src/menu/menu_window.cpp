@@ -32,9 +32,11 @@ constexpr int32_t kOpenQuietFrames = 3;
 constexpr int32_t kDecideQuietFrames = 2;
 constexpr int32_t kHelpLines = 4;
 
+// Windows are kept by id, never by pointer: a pointer would outlive the library
+// context that owns the window.
 struct Remembered {
     ImGuiID id = 0;
-    ImGuiWindow* window = nullptr;
+    ImGuiID window = 0;
 };
 
 struct Window {
@@ -53,8 +55,8 @@ struct Window {
     bool widget_sound = false;
     int32_t quiet_frames = 0;
     bool appearing = false;
-    ImGuiWindow* page_window = nullptr;
-    ImGuiWindow* sidebar_window = nullptr;
+    ImGuiID page_window = 0;
+    ImGuiID sidebar_window = 0;
     ImGuiID previous_nav_id = 0;
 };
 
@@ -195,7 +197,7 @@ void sidebar(const MenuLayout& layout, float height) {
     ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(0, 2 * s()));
     ImGui::BeginChild("##sidebar", ImVec2(layout.sidebar, height), ImGuiChildFlags_AlwaysUseWindowPadding,
                       ImGuiWindowFlags_NoScrollbar);
-    g_window.sidebar_window = ImGui::GetCurrentWindow();
+    g_window.sidebar_window = ImGui::GetCurrentWindow()->ID;
     int32_t tabs[kTabCount];
     int32_t n = menu_visible_tabs(tabs);
     float button_width = layout.sidebar - 20 * s();
@@ -219,7 +221,7 @@ void page(const MenuLayout& layout, float top, float height) {
     ImGui::SetCursorPos(ImVec2(layout.sidebar + layout.margin, top));
     ImGui::BeginChild(id, ImVec2(layout.content + 0.8f * layout.margin, height), ImGuiChildFlags_None,
                       ImGuiWindowFlags_NavFlattened);
-    g_window.page_window = ImGui::GetCurrentWindow();
+    g_window.page_window = ImGui::GetCurrentWindow()->ID;
     if (st.scroll_request >= 0) {
         ImGui::SetScrollY(st.scroll_request);
         st.scroll_request = -1;
@@ -227,19 +229,20 @@ void page(const MenuLayout& layout, float top, float height) {
     if (g_window.request_page) {
         g_window.request_page = false;
         const Remembered& r = g_window.remembered[st.tab];
-        if (!menu_search_active() && r.id != 0) {
-            ImGui::FocusWindow(r.window);
-            ImGui::SetFocusID(r.id, r.window);
+        ImGuiWindow* remembered = r.id != 0 ? ImGui::FindWindowByID(r.window) : nullptr;
+        if (!menu_search_active() && remembered) {
+            ImGui::FocusWindow(remembered);
+            ImGui::SetFocusID(r.id, remembered);
             g_window.restore_countdown = 2;
         } else {
-            ImGui::FocusWindow(g_window.page_window);
+            ImGui::FocusWindow(ImGui::GetCurrentWindow());
             ImGui::SetKeyboardFocusHere();
         }
         g.NavDisableHighlight = false;
     }
     if (st.focus_first) {
         st.focus_first = 0;
-        ImGui::FocusWindow(g_window.page_window);
+        ImGui::FocusWindow(ImGui::GetCurrentWindow());
         ImGui::SetKeyboardFocusHere();
         g.NavDisableHighlight = false;
         std::printf("[menu] the %s tab opened by itself: the navigation is on its first item\n",
@@ -411,13 +414,14 @@ void track_focus_zone() {
     MenuState& st = menu_state();
     ImGuiWindow* nav = g.NavWindow;
     g_window.zone = kZoneNone;
-    if (nav && nav == g_window.sidebar_window) g_window.zone = kZoneSidebar;
-    else if (nav && g_window.page_window && (nav == g_window.page_window || nav->RootWindow == g_window.page_window->RootWindow))
-        g_window.zone = nav->RootWindowForNav == g_window.sidebar_window ? kZoneSidebar : kZonePage;
+    const ImGuiWindow* page_window = g_window.page_window != 0 ? ImGui::FindWindowByID(g_window.page_window) : nullptr;
+    if (nav && nav->ID == g_window.sidebar_window) g_window.zone = kZoneSidebar;
+    else if (nav && page_window && (nav == page_window || nav->RootWindow == page_window->RootWindow))
+        g_window.zone = nav->RootWindowForNav->ID == g_window.sidebar_window ? kZoneSidebar : kZonePage;
     g_window.busy = g.ActiveId != 0 || ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId) || menu_capture_active() ||
                     ImGui::GetIO().WantTextInput;
     if (g_window.zone == kZonePage && !menu_search_active() && g.NavId != 0)
-        g_window.remembered[st.tab] = Remembered{g.NavId, g.NavWindow};
+        g_window.remembered[st.tab] = Remembered{g.NavId, g.NavWindow->ID};
     if (g_window.restore_countdown > 0 && --g_window.restore_countdown == 0 && g.NavId == 0)
         g_window.request_page = true;
     if (g_window.zone == kZonePage && !g_window.busy && !menu_frame_flags().widget_owns_left_right &&
@@ -489,7 +493,7 @@ bool menu_focus_requested_tab(const char* label) {
     if (st.focus_tab != st.tab || st.focus_tab < 0 || menu_indexing() || g_window.appearing ||
         g.LastItemData.ID == 0 || ImGui::GetFrameCount() <= st.focus_frame)
         return false;
-    ImGui::FocusWindow(g_window.page_window);
+    if (ImGuiWindow* page_window = ImGui::FindWindowByID(g_window.page_window)) ImGui::FocusWindow(page_window);
     ImGui::SetFocusID(g.LastItemData.ID, ImGui::GetCurrentWindow());
     g.NavDisableHighlight = false;
     st.focus_tab = -1;

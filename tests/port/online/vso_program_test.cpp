@@ -3,20 +3,30 @@
 // the rules, lock in committed teams, agree the seed and the start tick, play the
 // rounds in lockstep with equal state hashes, agree every round's result and end
 // the series; the host's replay of the match plays back to the same hashes.
+// A session process locks its own cheats, so a side with cheats on is played by
+// an in-process peer that answers with the program's game check changed.
 // The sides draw nothing and play their effects as the stub, which ends at once,
 // unless a test looks at their pictures or at the effects in lockstep: each drawn
 // frame and each effect's frames cost much on the CPU rasteriser, and the session
 // and its lockstep are the same without them.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <regex>
 #include <string>
 #include <thread>
 #include <unistd.h>
 #include <vector>
 
+#include "port/src/mods/manifest.h"
+#include "port/src/online/net_session.h"
+#include "port/src/online/vso_messages.h"
 #include "tests/support/disc_fixture.h"
 #include "tests/support/run_program.h"
 
@@ -60,6 +70,77 @@ bool in_order(const std::string& out, const std::vector<std::string>& texts) {
     }
     return true;
 }
+
+constexpr const char* kCheatsPeerCode = "CHEATSON";
+
+// The other side of a session process in this test: a program whose cheats are on,
+// as one that does not lock them in online versus would be. It answers the
+// program's own game check with the cheats row turned on, so that this row is the
+// only difference, and stays until the program ends the connection.
+class CheatsOnPeer {
+public:
+    // Hosting, it listens at once; joining, it waits until the program listens.
+    CheatsOnPeer(bool host, int port, const std::atomic<bool>& program_listens)
+        : thread_([this, host, port, &program_listens] { run(host, port, program_listens); }) {}
+    ~CheatsOnPeer() { finish(); }
+    void finish() {
+        stop_ = true;
+        if (thread_.joinable()) thread_.join();
+    }
+    // Read after finish().
+    std::string error, program_cheats;
+    bool answered = false;
+
+private:
+    void run(bool host, int port, const std::atomic<bool>& program_listens) {
+        online::NetOptions options;
+        online::net_options_default(options);
+        options.name = "Cara";
+        options.join_code = kCheatsPeerCode;
+        options.build = "v0.1.0";
+        options.bind_address = "127.0.0.1";
+        options.input_delay = 2;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+        while (!host && !program_listens && !stop_ && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        online::NetSession net;
+        std::vector<std::vector<uint8_t>> inbox;
+        net.set_callbacks(online::NetCallbacks{
+            .on_session_message = [&](const uint8_t* d, size_t n) { inbox.emplace_back(d, d + n); }});
+        const int started = host ? net.host(port, options, error)
+                                 : net.join("127.0.0.1:" + std::to_string(port), options, error);
+        if (started != 0) return;
+        while (!stop_ && net.state() != online::NetState::Ended && std::chrono::steady_clock::now() < deadline) {
+            net.pump();
+            for (const std::vector<uint8_t>& m : inbox)
+                if (!answered && !m.empty() && m[0] == static_cast<uint8_t>(VsoMessageType::GameCheck))
+                    answer(net, m);
+            inbox.clear();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        if (!answered && error.empty()) error = "no game check came: " + net.status().end_text;
+    }
+    void answer(online::NetSession& net, const std::vector<uint8_t>& check) {
+        ManifestPtr manifest = manifest_new();
+        char why[200] = "";
+        if (!manifest || manifest_parse(reinterpret_cast<const char*>(check.data() + 1), check.size() - 1,
+                                        manifest.get(), why, sizeof why) != 1) {
+            error = std::string("the program's game check does not parse: ") + why;
+            return;
+        }
+        for (int32_t i = 0; i < manifest->setting_count; ++i)
+            if (std::strcmp(manifest->settings[i].key, "cheats") == 0) program_cheats = manifest->settings[i].value;
+        manifest_add_setting(manifest.get(), "cheats", "Cheats", "on");
+        size_t length = 0;
+        char* text = manifest_to_text(*manifest, true, &length);
+        std::vector<uint8_t> message(1, static_cast<uint8_t>(VsoMessageType::GameCheck));
+        message.insert(message.end(), text, text + length);
+        std::free(text);
+        answered = net.send_session_message(message.data(), message.size()) == 0;
+    }
+    std::atomic<bool> stop_{false};
+    std::thread thread_;
+};
 
 class VsoProgram : public test_support::ProgramTest {
 protected:
@@ -157,6 +238,57 @@ TEST_F(VsoProgram, AForcedEffectModuleOnOneSideRefusesTheSeries) {
     EXPECT_NE(guest.out.find("[vso]   Settings: Effect module override (PORT_FX_FORCE_B): yours is none, Anna's is 8.\n"),
               std::string::npos)
         << guest.out;
+}
+
+// A side whose cheats are on is refused by the game check, which names the row: the
+// program, hosting or joining, starts no series and leaves. Its own cheats are
+// locked in the session, so its game check tells them "off (locked)".
+TEST_F(VsoProgram, CheatsOnOnTheOtherSideRefuseTheSeries) {
+    struct ProgramSide {
+        std::string role;
+        int port = 0;
+        std::atomic<bool> hosting{false};
+        ProgramResult result;
+    };
+    const int port = 20000 + static_cast<int>((getpid() * 7) % 20000);
+    ProgramSide programs[2];
+    programs[0].role = "host";
+    programs[1].role = "join";
+    std::vector<std::unique_ptr<CheatsOnPeer>> peers;
+    std::vector<std::thread> runs;
+    for (ProgramSide& side : programs) {
+        const std::string role = side.role;
+        side.port = port + static_cast<int>(&side - programs);
+        const std::string file = dir_.file(role + ".auto");
+        test_support::write_text_file(file, "role = " + role + "\nname = Anna\nport = " + std::to_string(side.port) +
+                                                "\ncode = " + kCheatsPeerCode + "\nsession = " +
+                                                dir_.file("rules.txt") + "\ncomputer = 1\nturbo = 1\n");
+        peers.push_back(std::make_unique<CheatsOnPeer>(role != "host", side.port, side.hosting));
+        ProgramOptions options = side_options({});
+        options.on_output = [&side](const ProgramResult& so_far, int) {
+            if (so_far.out.find("[vso] start -> hosting\n") != std::string::npos) side.hosting = true;
+        };
+        runs.emplace_back([this, &side, file, role, options] {
+            side.result = test_support::run_talvor({"--disc", iso_, "--vs-auto", file}, dir_.file(role), options);
+        });
+    }
+    for (std::thread& run : runs) run.join();
+    for (size_t i = 0; i < 2; ++i) {
+        peers[i]->finish();
+        const ProgramResult& r = programs[i].result;
+        SCOPED_TRACE(programs[i].role);
+        EXPECT_EQ(peers[i]->error, "") << r.out;
+        EXPECT_TRUE(peers[i]->answered) << r.out;
+        EXPECT_EQ(peers[i]->program_cheats, "off (locked)");
+        ASSERT_FALSE(r.timed_out) << r.out << r.err;
+        EXPECT_EQ(r.exit_code, 0) << r.out << r.err;
+        EXPECT_TRUE(in_order(r.out, {"[vso] Cara's game check is here (0 mods)\n",
+                                     "[vso] the game check: the games differ (1 differences)\n",
+                                     "[vso]   Settings: Cheats are on on the other side: both players need them off.\n",
+                                     "[vso] check -> mismatch\n", "[vso] back to the game (from mismatch)\n"}))
+            << r.out;
+        EXPECT_EQ(r.out.find("-> rules"), std::string::npos) << r.out;
+    }
 }
 
 // A side that stops answering in the battle: the other side's stall period

@@ -20,6 +20,7 @@ constexpr FxSwarmBeamModule kModule = {
     .spike_rgb = {{128, 112, 112}, {255, 32, 32}},
     .shock_rgb = {{128, 112, 112}, {128, 32, 32}},
     .light_rgb = {255, 128, 128},
+    .header_first = true,
 };
 
 }  // namespace

@@ -26,6 +26,8 @@ struct FxSwarmBeamModule {
     uint8_t spike_rgb[2][3];  // at the attacker, at the tips
     uint8_t shock_rgb[2][3];  // outer, inner edge
     uint8_t light_rgb[3];
+    // The header and the binds come before the textures: a refused start has bound its points.
+    bool header_first = false;
 };
 
 int32_t fx_swarm_beam_main(void* work, int32_t command, const FxSwarmBeamModule& module);
