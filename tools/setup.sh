@@ -47,6 +47,8 @@ bookworm_packages=(
     xvfb xauth x11-apps x11-utils imagemagick
     # the menu's icons are cut out of the icon font at build time
     fonttools
+    # the build works out the layer libraries' unity batches with a script
+    python3
     # window tests: a window manager for fullscreen, key presses from outside
     openbox xdotool
     # the port-forwarding test: a real UPnP router in a network namespace, and its client
