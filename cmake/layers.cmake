@@ -32,6 +32,7 @@ function(talvor_unity_batches target sources)
         endif()
     endforeach()
     set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE GROUP)
+    set_property(GLOBAL APPEND PROPERTY TALVOR_UNITY_BATCHED_TARGETS ${target})
 endfunction()
 
 # Each layer is one library whose sources are every .cpp below its folders, so a

@@ -13,8 +13,8 @@ using-directives, and by none after a macro.
 
   unity_batches.py groups BATCH_SIZE SOURCE...
       prints "GROUP SOURCE" for each source (in the library's order)
-  unity_batches.py check BUILD_DIR
-      reads the unity files CMake wrote under BUILD_DIR and fails when a batch
+  unity_batches.py check BUILD_DIR TARGET...
+      reads the TARGETs' unity files CMake wrote under BUILD_DIR and fails when a batch
       holds two files that share a name, or a file whose declarations leak
 """
 import os
@@ -30,7 +30,6 @@ void float double char int bool short long unsigned signed auto const volatile
 nullptr true false this
 """.split())
 IDENTIFIER = re.compile(r"[A-Za-z_]\w*$")
-LAYER_TARGET = re.compile(r"/talvor_(port|platform|game|gamedata|disc_image)\.dir/Unity/")
 
 
 def inside_number(text, i):
@@ -263,14 +262,15 @@ def groups(batch_size, sources, root=ROOT):
     return placed
 
 
-def check(build_dir, root=ROOT):
+def check(build_dir, targets, root=ROOT):
     known = Names(root)
     failures = []
     # The batches the build compiles (a batch of an earlier configuration stays on disk).
     with open(os.path.join(build_dir, "build.ninja")) as rules:
         unity_files = set(re.findall(r"(\S+/Unity/unity_\S+\.(?:cxx|c))\b", rules.read()))
+    batched = re.compile("/(" + "|".join(map(re.escape, targets)) + r")\.dir/Unity/")
     unity_files = sorted({os.path.normpath(os.path.join(build_dir, path)) for path in unity_files
-                          if LAYER_TARGET.search(path)})
+                          if batched.search(path)})
     for unity in unity_files:
         with open(unity) as source:
             batch = re.findall(r'^#include "(.+)"$', source.read(), re.M)
@@ -299,7 +299,7 @@ if __name__ == "__main__":
     if len(sys.argv) >= 3 and sys.argv[1] == "groups":
         for path, number in groups(int(sys.argv[2]), sys.argv[3:]).items():
             print(number, path)
-    elif len(sys.argv) == 3 and sys.argv[1] == "check":
-        sys.exit(check(sys.argv[2]))
+    elif len(sys.argv) >= 4 and sys.argv[1] == "check":
+        sys.exit(check(sys.argv[2], sys.argv[3:]))
     else:
         sys.exit(__doc__)

@@ -23,6 +23,12 @@ class UnityBatches(unittest.TestCase):
             out.write(text)
         return path
 
+    def batch_numbers(self, *texts, batch_size=8):
+        """The batch of each of the source files written from texts, in their order."""
+        paths = [self.source(f"f{i}.cpp", text) for i, text in enumerate(texts)]
+        placed = unity_batches.groups(batch_size, paths, self.folder.name)
+        return [placed[path] for path in paths]
+
     def test_what_a_file_declares_at_namespace_scope(self):
         scope = unity_batches.FileScope(self.source("a.cpp", """
 #include <cstdint>
@@ -44,48 +50,41 @@ void Point_print(const Point& p) { printf("%d", p.x); }
         self.assertEqual(scope.leaks, [])
 
     def test_one_name_in_two_namespaces_is_two_names(self):
-        gx = self.source("a.cpp", "namespace platform::gx {\nnamespace {\nconst int kLog = 1;\n}\n}\n")
-        gfx = self.source("b.cpp", "namespace platform::gfx {\nnamespace {\nconst int kLog = 2;\n}\n}\n")
-        placed = unity_batches.groups(8, [gx, gfx], self.folder.name)
-        self.assertEqual(placed[gx], placed[gfx])
+        gx, gfx = self.batch_numbers("namespace platform::gx {\nnamespace {\nconst int kLog = 1;\n}\n}\n",
+                                     "namespace platform::gfx {\nnamespace {\nconst int kLog = 2;\n}\n}\n")
+        self.assertEqual(gx, gfx)
 
     def test_a_name_of_a_header_that_only_one_file_includes_keeps_the_other_apart(self):
         self.source("story.h", "#pragma once\nconstexpr int kStoryCount = 3;\n")
-        includer = self.source("a.cpp", '#include "story.h"\nint stories() { return kStoryCount; }\n')
-        local = self.source("b.cpp", "namespace {\nconstexpr int kStoryCount = 4;\n}\n")
-        alike = self.source("c.cpp", '#include "story.h"\nint more_stories() { return kStoryCount + 1; }\n')
-        placed = unity_batches.groups(8, [includer, local, alike], self.folder.name)
-        self.assertNotEqual(placed[includer], placed[local])
-        self.assertEqual(placed[includer], placed[alike])
+        includer, local, alike = self.batch_numbers(
+            '#include "story.h"\nint stories() { return kStoryCount; }\n',
+            "namespace {\nconstexpr int kStoryCount = 4;\n}\n",
+            '#include "story.h"\nint more_stories() { return kStoryCount + 1; }\n')
+        self.assertNotEqual(includer, local)
+        self.assertEqual(includer, alike)
 
     def test_overloads_of_one_name_never_share_a_batch(self):
-        first = self.source("a.cpp", "namespace {\nint helper(int v) { return v; }\n}\n")
-        other = self.source("b.cpp", "namespace {\nvoid unrelated() {}\n}\n")
-        second = self.source("c.cpp", "namespace {\nfloat helper(float v) { return v; }\n}\n")
-        placed = unity_batches.groups(8, [first, other, second], self.folder.name)
-        self.assertEqual(placed[first], placed[other])
-        self.assertNotEqual(placed[first], placed[second])
+        first, other, second = self.batch_numbers("namespace {\nint helper(int v) { return v; }\n}\n",
+                                                  "namespace {\nvoid unrelated() {}\n}\n",
+                                                  "namespace {\nfloat helper(float v) { return v; }\n}\n")
+        self.assertEqual(first, other)
+        self.assertNotEqual(first, second)
 
     def test_a_batch_holds_at_most_its_size(self):
-        sources = [self.source(f"f{i}.cpp", f"void f{i}() {{}}\n") for i in range(5)]
-        placed = unity_batches.groups(2, sources, self.folder.name)
-        self.assertEqual(sorted(placed.values()), [0, 0, 1, 1, 2])
+        numbers = self.batch_numbers(*[f"void f{i}() {{}}\n" for i in range(5)], batch_size=2)
+        self.assertEqual(sorted(numbers), [0, 0, 1, 1, 2])
 
     def test_a_using_directive_reaches_only_files_that_make_it_too(self):
-        leaky = self.source("a.cpp", "using namespace platform::gx;\nvoid a() {}\n")
-        plain = self.source("b.cpp", "void b() {}\n")
-        alike = self.source("c.cpp", "using namespace platform::gx;\nvoid c() {}\n")
-        placed = unity_batches.groups(8, [leaky, plain, alike], self.folder.name)
-        self.assertNotEqual(placed[leaky], placed[plain])
-        self.assertEqual(placed[leaky], placed[alike])
+        leaky, plain, alike = self.batch_numbers("using namespace platform::gx;\nvoid a() {}\n", "void b() {}\n",
+                                                 "using namespace platform::gx;\nvoid c() {}\n")
+        self.assertNotEqual(leaky, plain)
+        self.assertEqual(leaky, alike)
 
     def test_a_macro_left_defined_ends_its_batch(self):
-        first = self.source("a.cpp", "void a() {}\n")
-        macro = self.source("b.cpp", "#define SIDE 2\nvoid b() {}\n")
-        tidy = self.source("c.cpp", "#define LOCAL 1\n#undef LOCAL\nvoid c() {}\n")
-        placed = unity_batches.groups(8, [first, macro, tidy], self.folder.name)
-        self.assertEqual(placed[first], placed[macro])
-        self.assertNotEqual(placed[macro], placed[tidy])
+        first, macro, tidy = self.batch_numbers("void a() {}\n", "#define SIDE 2\nvoid b() {}\n",
+                                                "#define LOCAL 1\n#undef LOCAL\nvoid c() {}\n")
+        self.assertEqual(first, macro)
+        self.assertNotEqual(macro, tidy)
 
     def test_the_check_finds_a_clash_in_a_batch_the_build_compiles(self):
         build = os.path.join(self.folder.name, "build")
@@ -102,11 +101,11 @@ void Point_print(const Point& p) { printf("%d", p.x); }
         batch("unity_2_cxx.cxx", [first])
         with open(os.path.join(build, "build.ninja"), "w") as rules:
             rules.write(f"build x.o: CXX_COMPILER {os.path.join(unity, 'unity_1_cxx.cxx')}\n")
-        self.assertEqual(unity_batches.check(build, self.folder.name), 1)
+        self.assertEqual(unity_batches.check(build, ["talvor_port"], self.folder.name), 1)
         # A batch of an earlier configuration that the build no longer compiles does not count.
         with open(os.path.join(build, "build.ninja"), "w") as rules:
             rules.write(f"build x.o: CXX_COMPILER {os.path.join(unity, 'unity_2_cxx.cxx')}\n")
-        self.assertEqual(unity_batches.check(build, self.folder.name), 0)
+        self.assertEqual(unity_batches.check(build, ["talvor_port"], self.folder.name), 0)
 
 if __name__ == "__main__":
     unittest.main()
