@@ -191,14 +191,10 @@ void part_update(EffectWorkHeader* h, Record& r) {
 
 int32_t start(Work* w, const FxSwarmBeamModule& m) {
     std::memset(&w->record, 0, sizeof w->record);
-    if (m.header_first) {
-        fx_frame_start(&w->header);
-        fx_frame_bind(m.joints, kActorPoints);
-        return part_init(w, m) ? kFxGoOn : kFxFinished;
-    }
-    if (!part_init(w, m)) return kFxFinished;
+    if (!m.header_first && !part_init(w, m)) return kFxFinished;
     fx_frame_start(&w->header);
     fx_frame_bind(m.joints, kActorPoints);
+    if (m.header_first && !part_init(w, m)) return kFxFinished;
     return kFxGoOn;
 }
 
