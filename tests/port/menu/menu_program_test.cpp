@@ -179,10 +179,12 @@ TEST_F(MenuProgram, EveryPageFitsItsWidthAtTwoScales) {
         ProgramOptions options;
         options.ready = [&](const ProgramResult& so_far) { return has(so_far.out, "[menu] closed\n"); };
         // Scale 2 in the default 1280 x 960 window, scale 1 in a 640 x 480 one: the
-        // same room for the pages at the larger scale, half of it at the smaller.
+        // same room for the pages at the larger scale, half of it at the smaller. The
+        // game draws at its own 640 x 480 in both, since only the menu is looked at.
         const std::string window = std::string(scale) == "2" ? "1280x960" : "640x480";
         ProgramResult r = run({"--developer", "--window", window, "--set", std::string("menu.scale=") + scale,
-                               "--set", "dev.screenshot_dir=" + shots, "--menu-script", script},
+                               "--set", "graphics.resolution=1x", "--set", "dev.screenshot_dir=" + shots,
+                               "--menu-script", script},
                               options);
         ASSERT_TRUE(r.ready) << r.out << r.err;
         EXPECT_FALSE(has(r.out, "[menu] clipped:")) << "scale " << scale << "\n" << r.out;

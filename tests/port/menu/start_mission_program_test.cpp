@@ -90,11 +90,13 @@ TEST_F(StartMissionProgram, TheCheatsPageListsTheStartedArmy) {
         options.timeout_seconds = 180;
         options.env_set["PORT_TURBO"] = "1";  // the menu script counts frames
         options.ready = [](const test_support::ProgramResult& so_far) { return has(so_far.out, "[menu] closed\n"); };
-        // Scale 2 in the default 1280 x 960 window, scale 1 in a 640 x 480 one.
+        // Scale 2 in the default 1280 x 960 window, scale 1 in a 640 x 480 one; the game
+        // draws at its own 640 x 480 in both, since only the menu is looked at.
         const std::string window = std::string(scale) == "2" ? "1280x960" : "640x480";
         const test_support::ProgramResult r = test_support::run_talvor(
             {"--disc", dir_.file("qz.iso"), "--window", window, "--start-mission", "a03,levels=12", "--set",
-             std::string("menu.scale=") + scale, "--set", "dev.screenshot_dir=" + shots, "--menu-script",
+             std::string("menu.scale=") + scale, "--set", "graphics.resolution=1x", "--set",
+             "dev.screenshot_dir=" + shots, "--menu-script",
              "1500:cheat=on,1510:tab=cheats,1520:scroll=600,1530:shot,1540:scroll=1400,1550:shot,1560:close"},
             data_dir(), options);
         ASSERT_TRUE(r.ready) << r.out << r.err;
