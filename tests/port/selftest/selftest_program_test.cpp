@@ -91,8 +91,6 @@ const PassFloor kPassFloors[] = {
     {"missionsel", 24, "the retail story's gifts, prizes and victory blocks (a01, a02, a08)"},
     {"versus", 57, ""},
     {"manifest", 54, "the disc line, which needs PORT_SELFTEST_MANIFEST_DISC"},
-    // Lacks the checks on live sessions: guest state 7 with reason 6 after a
-    // replayed or forged message, and the second pair ready.
     {"net", 26, ""},
     {"vs_online", 10, ""},
     {"replay", 11, ""},
@@ -162,7 +160,10 @@ TEST_F(SelftestProgram, EveryGroupPassesOrSaysWhyItDidNotRun) {
                              "[selftest] PASS: versus: the disc's combination tables give twelve results",
                              "[selftest] PASS: versus: every combination result is a roster monster and no God",
                              "[selftest] PASS: versus: combination results are off by default",
-                             "[selftest] PASS: versus: the fusion toggle lets them in"})
+                             "[selftest] PASS: versus: the fusion toggle lets them in",
+                             // The sealed channel's refusals end a live session, not only a bare channel.
+                             "[selftest] PASS: net: a replayed message ends the session",
+                             "[selftest] PASS: net: a message changed on the way fails its authentication"})
         EXPECT_NE(report.runs.back().out.find(line), std::string::npos) << line << "\n" << describe(report);
     EXPECT_EQ(report.total_line, "[selftest] 0 failure(s)") << describe(report);
     EXPECT_EQ(report.exit_code, 0) << describe(report);
