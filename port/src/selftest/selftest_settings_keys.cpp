@@ -257,7 +257,7 @@ void menu_key(SelftestReporter& report) {
     key(SDL_SCANCODE_RETURN, true);
     report.check(read_pad0() == 0, "while a text field has the keyboard, Enter does not reach the game as START");
     menu_on_key_event(&f1);
-    report.check(!menu::menu_is_open(), "the menu key does not toggle while typing");
+    report.check(!menu::menu_is_open(), "and the menu key does not toggle while typing");
     key(SDL_SCANCODE_RETURN, false);
     menu_test_set_text_input(false);
     key(SDL_SCANCODE_RETURN, true);

@@ -25,6 +25,7 @@ TEST_F(SettingsKeysSelftest, EveryCheckPasses) {
                               "the captured gamepad button is stored by its SDL name (north = 'y')",
                               "the shortcut sees the gamepad's Back button held",
                               "while a text field has the keyboard, Enter does not reach the game as START",
+                              "and the menu key does not toggle while typing",
                               "a GameCube controller on port 0 takes the GameCube deadzones (0.15 for both sticks)",
                               "GameCube controller: a push of 0.14 is inside it",
                               "input.deadzone changes the ordinary pad only",
@@ -32,6 +33,12 @@ TEST_F(SettingsKeysSelftest, EveryCheckPasses) {
         EXPECT_NE(report.runs.back().out.find(std::string("[selftest] PASS: ") + check), std::string::npos)
             << check << "\n" << report.runs.back().out;
     EXPECT_NE(report.runs.back().out.find("[selftest] deadzone table: 16 | "), std::string::npos);
+    // An SDL without the GameCube gamepad type skips that check by its own text.
+    const std::string type_check =
+        "a virtual pad with the adapter's vendor 057E and product 0337 is SDL_GAMEPAD_TYPE_GAMECUBE";
+    EXPECT_TRUE(report.runs.back().out.find("[selftest] PASS: " + type_check) != std::string::npos ||
+                report.runs.back().out.find("[selftest] SKIP: " + type_check + " (needs an SDL") != std::string::npos)
+        << report.runs.back().out;
 }
 
 }  // namespace
