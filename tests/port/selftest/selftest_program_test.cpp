@@ -50,7 +50,7 @@ const PassFloor kPassFloors[] = {
     {"effect_runner", 9, ""},
     {"effect_modules", 42, ""},
     {"gxstate_layout", 21, ""},
-    {"tpl_asset", 30, ""},
+    {"tpl_asset", 29, ""},
     {"files", 21, ""},
     {"tables", 8, ""},
     {"lights", 5, ""},
@@ -161,6 +161,9 @@ TEST_F(SelftestProgram, EveryGroupPassesOrSaysWhyItDidNotRun) {
                              "[selftest] PASS: versus: every combination result is a roster monster and no God",
                              "[selftest] PASS: versus: combination results are off by default",
                              "[selftest] PASS: versus: the fusion toggle lets them in",
+                             // The font pages where the game's code finds them.
+                             "[selftest] PASS: font: page 0 is 256 x 256 I4 over the DOL bytes at 0x80148F40",
+                             "[selftest] PASS: font: page 1 over the DOL bytes at 0x80150F40, no third page",
                              // The sealed channel's refusals end a live session, not only a bare channel.
                              "[selftest] PASS: net: a replayed message ends the session",
                              "[selftest] PASS: net: a message changed on the way fails its authentication"})
