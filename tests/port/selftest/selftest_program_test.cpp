@@ -83,8 +83,7 @@ const PassFloor kPassFloors[] = {
     {"card_jumps", 49, ""},
     {"input", 54, ""},
     {"mouse", 248, ""},
-    // Lacks the menu key not toggling while typing, and the GameCube adapter's type.
-    {"settings_keys", 85, ""},
+    {"settings_keys", 86, "the GameCube gamepad type, on an SDL without it"},
     {"fast_forward", 67, ""},
     {"cheats", 99, ""},
     {"cheats_v2", 124, "skill 0x1B's retail name; the win-block survey's counts and a01's win block"},
