@@ -1,7 +1,8 @@
 #pragma once
 // The test disc's font: printable ASCII rasterised from a real typeface when the
 // project is built (tools/testdisc/font_raster.cpp), stored as the game's font
-// pages: 240 x 240 I4 textures of 10 x 10 cells of 24 x 24 texels. Page 0 holds
+// pages: 256 x 256 I4 textures whose first 240 x 240 texels are 10 x 10 cells of
+// 24 x 24 texels (the game draws from those cells only). Page 0 holds
 // the full-width glyphs, centred in their cells; page 1 the half-width ones, in
 // the left 12 texels of theirs, since the game draws only that half.
 #include <cstddef>
@@ -9,7 +10,7 @@
 
 namespace testdisc {
 
-constexpr uint32_t kFontPageTexels = 240;   // width and height of a page
+constexpr uint32_t kFontPageTexels = 256;   // width and height of a page
 constexpr uint32_t kFontCellTexels = 24;
 constexpr uint32_t kFontHalfCellTexels = 12;
 constexpr uint32_t kFontCellsPerRow = kFontPageTexels / kFontCellTexels;

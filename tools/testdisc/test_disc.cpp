@@ -168,13 +168,17 @@ void fill_text(TestDol& dol) {
     for (uint32_t k = w.next; k < 179360; ++k) dol.put16(kTextCodes + 2 * k, 0x8000);
 }
 
+// The game's font table: the TPL header, then the two pages from 0x80148F40 to its end.
+constexpr uint32_t kFontPagesAt = 0x84;
+static_assert(kFontPagesAt + kFontPageCount * kFontPageBytes == 65668, "the pages end where the font table does");
+
 void fill_font(TestDol& dol) {
     // The font pages as I4 textures, one image descriptor each.
     dol.put32(kFont, 0x0020AF30);
     dol.put32(kFont + 4, kFontPageCount);
     dol.put32(kFont + 8, kFont + 12);
     const uint32_t images = kFont + 32;
-    const uint32_t texels = kFont + 128;
+    const uint32_t texels = kFont + kFontPagesAt;
     for (uint32_t i = 0; i < kFontPageCount; ++i) {
         dol.put32(kFont + 12 + 8 * i, images + 36 * i);
         dol.put32(kFont + 16 + 8 * i, 0);

@@ -414,6 +414,10 @@ bool NetSession::send_sealed(SealedKind kind, const uint8_t* plain, size_t lengt
     return true;
 }
 
+size_t NetSession::seal_for_test(const uint8_t* plain, size_t length, uint8_t* frame) {
+    return seal_frame(keys_, SealedKind::Ordered, plain, length, frame);
+}
+
 void NetSession::send_ordered(const uint8_t* plain, size_t length, bool flush) {
     send_sealed(SealedKind::Ordered, plain, length, flush);
 }

@@ -142,6 +142,15 @@ public:
     // Drops received datagrams as the simulated loss says (called by the transport's hook).
     bool drop_received();
 
+    // The self test's reach into a live channel, to show that a replayed or changed
+    // message ends the session: a plaintext sealed as this side's next ordered
+    // message (the frame's length, 0 while the channel is not up), the counters of
+    // both directions, and bytes taken as if the other side had sent them.
+    size_t seal_for_test(const uint8_t* plain, size_t length, uint8_t* frame);
+    uint64_t send_counter_for_test() const { return keys_.ordered_send; }
+    void set_receive_counter_for_test(uint64_t counter) { keys_.ordered_receive = counter; }
+    void receive_for_test(const uint8_t* data, size_t length) { receive(data, length); }
+
 private:
     struct Queued {
         uint64_t due_ns;

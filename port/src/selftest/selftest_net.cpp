@@ -2,9 +2,10 @@
 // interface, with a host and a guest session in this one process: the input
 // delay rule, join codes, pad packing, the handshake with a code typed another
 // way, names, session messages in pieces, the lockstep with both players' pads,
-// hash checks, a held tick, the sealed channel's refusals, that a seen handshake
-// gives nothing to test join codes against, a wrong code, another build, and the
-// lockstep under simulated latency and loss ending in a desync.
+// hash checks, a held tick, a replayed and a changed sealed message ending a live
+// session, that a seen handshake gives nothing to test join codes against, a wrong
+// code, another build, and the lockstep under simulated latency and loss ending in
+// a desync.
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -32,6 +33,7 @@ constexpr uint64_t kHashStep = 4660;
 constexpr int kRunLimitMs = 20000;
 constexpr int kHoldGiveUpMs = 500;
 constexpr int kFirstPort = 20000, kPortSpread = 20000, kLastPort = 65000, kPortStep = 97;
+constexpr size_t kSealedPingBytes = 13;  // the ping's type byte and twelve zero bytes
 
 struct Side {
     NetSession session;
@@ -102,6 +104,28 @@ bool start_pair(Pair& pair, const char* host_code, const char* guest_code, const
         return false;
     }
     return true;
+}
+
+bool both_ready(Pair& pair, int ms) {
+    NetSession& host = pair.host.session;
+    NetSession& guest = pair.guest.session;
+    return wait_for(pair, [&] { return host.state() == NetState::Ready && guest.state() == NetState::Ready; }, ms);
+}
+
+// The host seals a ping as its next ordered message, with the guest expecting that
+// counter; nothing is sent, the caller hands the bytes to the guest. 0 when the
+// channel is not up.
+size_t sealed_ping(Pair& pair, uint8_t (&frame)[kMaxSealedFrame]) {
+    const uint8_t ping[kSealedPingBytes] = {static_cast<uint8_t>(NetMessageType::Ping)};
+    pair.guest.session.set_receive_counter_for_test(pair.host.session.send_counter_for_test());
+    return pair.host.session.seal_for_test(ping, sizeof ping, frame);
+}
+
+// A session that a message against the channel's rules ended, with the word in its sentence.
+bool ended_by_bad_message(const NetSession& session, const char* word) {
+    const NetStatus status = session.status();
+    return status.state == NetState::Ended && status.end_reason == NetEndReason::ProtocolError &&
+           status.end_text.find(word) != std::string::npos;
 }
 
 void close_both(Pair& pair) {
@@ -221,8 +245,7 @@ void first_pair(SelftestReporter& r) {
     }
     NetSession& host = pair.host.session;
     NetSession& guest = pair.guest.session;
-    r.check(wait_for(pair, [&] { return host.state() == NetState::Ready && guest.state() == NetState::Ready; }, 8000),
-            "net: handshake with the join code (typed differently), both ready");
+    r.check(both_ready(pair, 8000), "net: handshake with the join code (typed differently), both ready");
     r.check(host.status().other_name == "Bob" && guest.status().other_name == "Alice", "net: the names are exchanged");
     const int32_t delay = host.status().input_delay;
     r.check((delay == 1 || delay == 2) && delay == guest.status().input_delay,
@@ -254,28 +277,30 @@ void first_pair(SelftestReporter& r) {
             "net: a held tick stops the host there (the guest at most the delay further); the release lets both go "
             "on");
     std::printf("[selftest] net: held at tick 320: the guest stopped at %u\n", guest_held);
+
+    uint8_t frame[kMaxSealedFrame];
+    const size_t n = sealed_ping(pair, frame);
+    guest.receive_for_test(frame, n);
+    const bool taken_once = n > 0 && guest.state() == NetState::Playing;
+    guest.receive_for_test(frame, n);
+    r.check(taken_once && ended_by_bad_message(guest, "replayed"), "net: a replayed message ends the session");
     close_both(pair);
 }
 
-// The sealed channel by itself: a frame opens once, and any change fails.
-void sealed_frames(SelftestReporter& r) {
-    ChannelKeys a{}, b{};
-    for (size_t i = 0; i < kKeyBytes; ++i) {
-        a.send_key[i] = b.receive_key[i] = static_cast<uint8_t>(i * 3);
-        a.receive_key[i] = b.send_key[i] = static_cast<uint8_t>(200 - i);
+void second_pair(SelftestReporter& r) {
+    static Pair pair;
+    if (!start_pair(pair, "HWLVSMZB", "HWLVSMZB", "b", "b", 0, 0) || !both_ready(pair, 8000)) {
+        r.check(false, "net: second pair ready");
+        close_both(pair);
+        return;
     }
-    a.secure = b.secure = true;
-    uint8_t ping[13] = {static_cast<uint8_t>(NetMessageType::Ping)};
-    uint8_t frame[kMaxSealedFrame], plain[kMaxPlaintext];
-    size_t length = 0;
-    const size_t n = seal_frame(a, SealedKind::Ordered, ping, sizeof ping, frame);
-    const bool once = open_frame(b, frame, n, plain, &length) == OpenResult::Opened;
-    r.check(once && open_frame(b, frame, n, plain, &length) == OpenResult::Replayed,
-            "net: a replayed message is refused");
-    const size_t m = seal_frame(a, SealedKind::Ordered, ping, sizeof ping, frame);
-    frame[m - 1] ^= 1;
-    r.check(open_frame(b, frame, m, plain, &length) == OpenResult::Forged,
+    uint8_t frame[kMaxSealedFrame];
+    const size_t n = sealed_ping(pair, frame);
+    if (n > 0) frame[n - 1] ^= 1;
+    pair.guest.session.receive_for_test(frame, n);
+    r.check(n > 0 && ended_by_bad_message(pair.guest.session, "authentication"),
             "net: a message changed on the way fails its authentication");
+    close_both(pair);
 }
 
 // What an onlooker has after one handshake: both messages, and here even the right
@@ -340,8 +365,7 @@ void latency_pair(SelftestReporter& r) {
     static Pair pair;
     NetSession& host = pair.host.session;
     NetSession& guest = pair.guest.session;
-    if (!start_pair(pair, "XPNZKTRM", "XPNZKTRM", "b", "b", 40, 10) ||
-        !wait_for(pair, [&] { return host.state() == NetState::Ready && guest.state() == NetState::Ready; }, 15000)) {
+    if (!start_pair(pair, "XPNZKTRM", "XPNZKTRM", "b", "b", 40, 10) || !both_ready(pair, 15000)) {
         r.check(false, "net: pair under latency and loss ready");
         close_both(pair);
         return;
@@ -376,7 +400,7 @@ int selftest_net() {
     SelftestReporter report;
     rules(report);
     first_pair(report);
-    sealed_frames(report);
+    second_pair(report);
     seen_handshake(report);
     refused_pairs(report);
     latency_pair(report);

@@ -1,7 +1,7 @@
 // The settings keys group: the settings file with command-line overrides kept out of
 // it, the restart mark, volume gains, keyboard bindings, rebinding by capture and
 // the menu's toggle key with the blocking of the game's pad, virtual gamepads with
-// their deadzones, menu scripts and the trace switches.
+// their deadzones, menu scripts, the trace switches and the memory card's folder.
 #include <SDL3/SDL_events.h>
 #include <SDL3/SDL_keyboard.h>
 #include <SDL3/SDL_timer.h>
@@ -12,11 +12,13 @@
 #include <cstring>
 #include <string>
 
+#include "platform/core/env_switches.h"
 #include "platform/core/platform.h"
 #include "platform/core/trace_channels.h"
 #include "platform/input/pad.h"
 #include "port/core/src/sound/snd_internal.h"
 #include "port/src/audio/audio_output.h"
+#include "port/src/card/card_folder.h"
 #include "port/src/input/input.h"
 #include "port/src/input/input_script.h"
 #include "port/src/menu/menu_capture.h"
@@ -38,6 +40,7 @@ constexpr uint16_t kButtonB = 0x0200;
 constexpr uint16_t kButtonStart = 0x1000;
 constexpr int kSlotA = 0;
 constexpr int kSlotB = 1;
+constexpr int32_t kCardFolderBytes = 512;
 constexpr size_t kPathBytes = 600;
 
 void key(SDL_Scancode code, bool down) {
@@ -257,7 +260,7 @@ void menu_key(SelftestReporter& report) {
     key(SDL_SCANCODE_RETURN, true);
     report.check(read_pad0() == 0, "while a text field has the keyboard, Enter does not reach the game as START");
     menu_on_key_event(&f1);
-    report.check(!menu::menu_is_open(), "the menu key does not toggle while typing");
+    report.check(!menu::menu_is_open(), "and the menu key does not toggle while typing");
     key(SDL_SCANCODE_RETURN, false);
     menu_test_set_text_input(false);
     key(SDL_SCANCODE_RETURN, true);
@@ -313,6 +316,20 @@ void trace_switches(SelftestReporter& report) {
                  "an integer trace switch takes its level and the sound host sees it");
     trace_set_level(kTraceSnd, 0);
     report.check(snd_trace_level() == 0, "and turns off again");
+    report.check(trace_channel_info(kTraceHudAnchor) != nullptr && !platform::env_switch_table().empty(),
+                 "the restart-only switches are listed");
+}
+
+// Only a player who set card.dir has a folder to compare; both sides with '/' separators.
+void card_folder(SelftestReporter& report) {
+    if (card_dir_setting()[0] == '\0') return;
+    std::string dir = card_dir_setting();
+    char slot_a[kCardFolderBytes] = {};
+    card_slot_a_folder(slot_a, sizeof slot_a);
+    std::string folder = slot_a;
+    std::replace(dir.begin(), dir.end(), '\\', '/');
+    std::replace(folder.begin(), folder.end(), '\\', '/');
+    report.check(folder.rfind(dir, 0) == 0, "the memory card is inside card.dir (not Platform's default folder)");
 }
 
 }  // namespace
@@ -339,6 +356,7 @@ int selftest_settings_keys() {
     selftest_settings_deadzones(report);
     menu_script(report);
     trace_switches(report);
+    card_folder(report);
     settings_set_file_path(previous);
     std::remove(path);
     return report.failures();

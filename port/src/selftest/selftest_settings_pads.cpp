@@ -241,11 +241,14 @@ void selftest_settings_deadzones(SelftestReporter& r) {
     input_reset_settings();
     frame_step();
     Pad gc = attach("Port selftest GameCube", kNintendo, kGcAdapter);
+    const char* const type_check =
+        "a virtual pad with the adapter's vendor 057E and product 0337 is SDL_GAMEPAD_TYPE_GAMECUBE";
     if (gc.joystick != nullptr && SDL_GetGamepadTypeForID(gc.id) != kSdlGamepadTypeGameCube)
-        r.note("this SDL has no GameCube gamepad type: the adapter is known by its vendor and product");
+        r.skip("%s (needs an SDL with the GameCube gamepad type; this one knows the adapter by its vendor and "
+               "product)",
+               type_check);
     else
-        r.check(gc.joystick != nullptr, "a virtual pad with the adapter's vendor 057E and product 0337 is "
-                                        "SDL_GAMEPAD_TYPE_GAMECUBE");
+        r.check(gc.joystick != nullptr, type_check);
     frame_step();
     const bool gc_on_port0 = gc.joystick != nullptr && input_pad_is_gc_style(0) == kGcStyleByType;
     r.check(gc_on_port0 && deadzones(0, kDeadzoneGc, kDeadzoneGc),

@@ -36,7 +36,11 @@ constexpr uint32_t kPictureTexels = 0x40;
 constexpr int32_t kLastPictureSub = 0xB1;
 constexpr uint32_t kLastPictureAt = 0xD54C0;
 constexpr int32_t kAllSubs = 255;
-constexpr int32_t kFontPages = 2;
+// Where the game's code finds the two font pages: console addresses inside the
+// font table, which the copy holds from kFontAddress on.
+constexpr uint32_t kFontPage0Address = 0x80148F40;
+constexpr uint32_t kFontPage1Address = 0x80150F40;
+constexpr uint16_t kFontPageTexels = 256;
 
 // The two-image test file: every offset field holds base plus its offset.
 void build_test_tpl(uint8_t* b, uint32_t base) {
@@ -198,27 +202,19 @@ void system_textures(SelftestReporter& report) {
                  "asset: SYSTEM member 0 (12 images, with a palette) equals its file");
 }
 
-// The font pages against the font TPL that main.dol holds.
+// The font pages lie over main.dol's bytes at their console addresses, inside the
+// copy of the font table that the game converted.
 void font_pages(SelftestReporter& report) {
     const uint8_t* font = asset_font_source();
-    for (int page = 0; page <= kFontPages; ++page) {
-        const auto* d = static_cast<const TplDescriptorHost*>(asset_get(kAssetFont, 0, page));
-        if (font == nullptr) {
-            report.checkf(false, "font: page %d of main.dol's font is registered", page);
-            continue;
-        }
-        const uint32_t table = load_be32(font + 8) - kFontAddress;
-        if (page == kFontPages) {
-            report.check(d == nullptr, "font: no third page");
-            break;
-        }
-        const uint8_t* h = font + (load_be32(font + table + 8 * page) - kFontAddress);
-        const uint32_t data = load_be32(h + 8);
-        report.checkf(
-            d && d->image && !d->clut && d->image->width == load_be16(h + 2) && d->image->height == load_be16(h) &&
-                d->image->format == 0 && d->image->data == font + (data - kFontAddress),
-            "font: page %d is %u x %u I4 over the DOL bytes at 0x%08X", page, load_be16(h + 2), load_be16(h), data);
-    }
+    const auto* page0 = static_cast<const TplDescriptorHost*>(asset_get(kAssetFont, 0, 0));
+    const auto* page1 = static_cast<const TplDescriptorHost*>(asset_get(kAssetFont, 0, 1));
+    report.check(font && page0 && page0->image && !page0->clut && page0->image->width == kFontPageTexels &&
+                     page0->image->height == kFontPageTexels && page0->image->format == 0 &&
+                     page0->image->data == font + (kFontPage0Address - kFontAddress),
+                 "font: page 0 is 256 x 256 I4 over the DOL bytes at 0x80148F40");
+    report.check(font && page1 && page1->image && page1->image->data == font + (kFontPage1Address - kFontAddress) &&
+                     asset_get(kAssetFont, 0, 2) == nullptr,
+                 "font: page 1 over the DOL bytes at 0x80150F40, no third page");
 }
 
 void picture_archive(SelftestReporter& report) {

@@ -1,6 +1,7 @@
 // The settings keys group of the self test, run in the real program on the test disc.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "tests/support/disc_fixture.h"
@@ -13,6 +14,10 @@ class SettingsKeysSelftest : public test_support::ProgramTest {};
 
 TEST_F(SettingsKeysSelftest, EveryCheckPasses) {
     disc_test::write_disc(dir_.file("qz.iso"), {.title_files = true});
+    // A player's own card folder, which the group checks the card against.
+    const std::string cards = dir_.file("cards");
+    std::filesystem::create_directories(data_dir());
+    test_support::write_text_file(data_dir() + "/talvor_qz.ini", "card.dir = " + cards + "\n");
     test_support::ProgramOptions options;
     test_support::on_null_device_unpaced(options);
     options.env_set["PORT_SELFTEST_SKIP"] = test_support::selftest_skip_all_but({"settings_keys"});
@@ -25,6 +30,9 @@ TEST_F(SettingsKeysSelftest, EveryCheckPasses) {
                               "the captured gamepad button is stored by its SDL name (north = 'y')",
                               "the shortcut sees the gamepad's Back button held",
                               "while a text field has the keyboard, Enter does not reach the game as START",
+                              "and the menu key does not toggle while typing",
+                              "the restart-only switches are listed",
+                              "the memory card is inside card.dir (not Platform's default folder)",
                               "a GameCube controller on port 0 takes the GameCube deadzones (0.15 for both sticks)",
                               "GameCube controller: a push of 0.14 is inside it",
                               "input.deadzone changes the ordinary pad only",
@@ -32,6 +40,12 @@ TEST_F(SettingsKeysSelftest, EveryCheckPasses) {
         EXPECT_NE(report.runs.back().out.find(std::string("[selftest] PASS: ") + check), std::string::npos)
             << check << "\n" << report.runs.back().out;
     EXPECT_NE(report.runs.back().out.find("[selftest] deadzone table: 16 | "), std::string::npos);
+    // An SDL without the GameCube gamepad type skips that check by its own text.
+    const std::string type_check =
+        "a virtual pad with the adapter's vendor 057E and product 0337 is SDL_GAMEPAD_TYPE_GAMECUBE";
+    EXPECT_TRUE(report.runs.back().out.find("[selftest] PASS: " + type_check) != std::string::npos ||
+                report.runs.back().out.find("[selftest] SKIP: " + type_check + " (needs an SDL") != std::string::npos)
+        << report.runs.back().out;
 }
 
 }  // namespace

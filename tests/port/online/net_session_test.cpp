@@ -141,6 +141,43 @@ TEST(NetSession, WrongCodesNeverKeepTheNextGuestOutNorEndHosting) {
     EXPECT_NE(host.state(), NetState::Ended);
 }
 
+TEST(NetSession, AReplayedOrChangedSealedMessageEndsALiveSession) {
+    struct Case {
+        const char* what;
+        bool replay;  // else the last byte is changed
+        const char* text;
+    };
+    const Case cases[] = {
+        {"replayed", true, "a message was replayed or reordered"},
+        {"changed", false, "a message failed its authentication (changed on the way)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        NetSession host, guest;
+        const int port = host_somewhere(host, options("Anna", "ABCDEFGH", 1));
+        std::string error;
+        ASSERT_EQ(guest.join(address(port), options("Bert", "ABCDEFGH"), error), 0) << error;
+        ASSERT_TRUE(pump_until({&host, &guest}, [&] {
+            return host.state() == NetState::Ready && guest.state() == NetState::Ready;
+        }));
+        const uint8_t ping[13] = {static_cast<uint8_t>(NetMessageType::Ping)};
+        uint8_t frame[kMaxSealedFrame];
+        guest.set_receive_counter_for_test(host.send_counter_for_test());
+        const size_t n = host.seal_for_test(ping, sizeof ping, frame);
+        ASSERT_GT(n, 0u);
+        if (c.replay) {
+            guest.receive_for_test(frame, n);
+            EXPECT_EQ(guest.state(), NetState::Ready) << "the first copy is taken";
+        } else {
+            frame[n - 1] ^= 1;
+        }
+        guest.receive_for_test(frame, n);
+        EXPECT_EQ(guest.state(), NetState::Ended);
+        EXPECT_EQ(guest.status().end_reason, NetEndReason::ProtocolError);
+        EXPECT_EQ(guest.status().end_text, c.text);
+    }
+}
+
 TEST(NetSession, StartFailuresAreSentences) {
     struct Case {
         const char* address;

@@ -50,7 +50,7 @@ const PassFloor kPassFloors[] = {
     {"effect_runner", 9, ""},
     {"effect_modules", 42, ""},
     {"gxstate_layout", 21, ""},
-    {"tpl_asset", 30, ""},
+    {"tpl_asset", 29, ""},
     {"files", 21, ""},
     {"tables", 8, ""},
     {"lights", 5, ""},
@@ -83,16 +83,13 @@ const PassFloor kPassFloors[] = {
     {"card_jumps", 49, ""},
     {"input", 54, ""},
     {"mouse", 248, ""},
-    // Lacks the menu key not toggling while typing, and the GameCube adapter's type.
-    {"settings_keys", 85, ""},
+    {"settings_keys", 86, "the GameCube gamepad type, on an SDL without it"},
     {"fast_forward", 67, ""},
     {"cheats", 99, ""},
     {"cheats_v2", 124, "skill 0x1B's retail name; the win-block survey's counts and a01's win block"},
     {"missionsel", 24, "the retail story's gifts, prizes and victory blocks (a01, a02, a08)"},
     {"versus", 57, ""},
     {"manifest", 54, "the disc line, which needs PORT_SELFTEST_MANIFEST_DISC"},
-    // Lacks the checks on live sessions: guest state 7 with reason 6 after a
-    // replayed or forged message, and the second pair ready.
     {"net", 26, ""},
     {"vs_online", 10, ""},
     {"replay", 11, ""},
@@ -162,7 +159,13 @@ TEST_F(SelftestProgram, EveryGroupPassesOrSaysWhyItDidNotRun) {
                              "[selftest] PASS: versus: the disc's combination tables give twelve results",
                              "[selftest] PASS: versus: every combination result is a roster monster and no God",
                              "[selftest] PASS: versus: combination results are off by default",
-                             "[selftest] PASS: versus: the fusion toggle lets them in"})
+                             "[selftest] PASS: versus: the fusion toggle lets them in",
+                             // The font pages where the game's code finds them.
+                             "[selftest] PASS: font: page 0 is 256 x 256 I4 over the DOL bytes at 0x80148F40",
+                             "[selftest] PASS: font: page 1 over the DOL bytes at 0x80150F40, no third page",
+                             // The sealed channel's refusals end a live session, not only a bare channel.
+                             "[selftest] PASS: net: a replayed message ends the session",
+                             "[selftest] PASS: net: a message changed on the way fails its authentication"})
         EXPECT_NE(report.runs.back().out.find(line), std::string::npos) << line << "\n" << describe(report);
     EXPECT_EQ(report.total_line, "[selftest] 0 failure(s)") << describe(report);
     EXPECT_EQ(report.exit_code, 0) << describe(report);

@@ -253,8 +253,8 @@ TEST(Tpl, TheArenaSizeAndTheConversionGuardTheFile) {
     void* aligned = big.data() + (16 - reinterpret_cast<uintptr_t>(big.data()) % 16) % 16;
     TplPaletteHost* converted = tpl_convert(font, kFontBytes, kFontAddress, aligned, font_arena);
     ASSERT_NE(converted, nullptr);
-    EXPECT_EQ(converted->descriptors[1].image->width, 240);
-    EXPECT_EQ(converted->descriptors[1].image->data, font + 128 + 28800);
+    EXPECT_EQ(converted->descriptors[1].image->width, 256);
+    EXPECT_EQ(converted->descriptors[1].image->data, font + (0x80150F40 - kFontAddress));
 }
 
 }  // namespace
