@@ -189,7 +189,7 @@ TEST_F(SelftestProgram, ADamagedFixtureTurnsTheRunRedWithTheGroupsName) {
         std::vector<std::string>{"[selftest] FAIL: mission scripts: every message id, jump target, unit/base/flag "
                                  "index and kind/opcode is valid after conversion"});
     EXPECT_NE(report.runs.back().out.find("[files] a01.lsc command 20: kind 0x33 is not a command"), std::string::npos);
-    EXPECT_EQ(report.total_line, "[selftest] 1 failure(s)");
+    EXPECT_EQ(report.total_line, "[selftest] 1 failure(s)") << describe(report);
     EXPECT_EQ(report.exit_code, 1);
 }
 
