@@ -156,6 +156,13 @@ void manifest_seeds(const fs::path& folder) {
     save(folder, "sealed", Bytes(text.begin(), text.end()));
 }
 
+// Pieces as the fuzzer reads them, each led by its length: a message in two pieces, and
+// one whose first piece is empty (the joiner then has no buffer yet).
+void session_fragments_seeds(const fs::path& folder) {
+    save(folder, "two_pieces", Bytes{4, 0, 1, 'a', 'b', 3, 0, 0, 'c'});
+    save(folder, "empty_first", Bytes{2, 0, 1, 3, 0, 0, 'x'});
+}
+
 void card_seeds(const fs::path& folder, const fs::path& work) {
     namespace card = platform::card;
     save(folder, "gci", with_prefix(1, card_test::make_gci("GQWE", "Z9", "save", 2)));
@@ -260,6 +267,7 @@ int main(int argc, char** argv) {
     mods_toml_seeds(root / "mods_toml");
     mods_content_seeds(root / "mods_content");
     manifest_seeds(root / "manifest");
+    session_fragments_seeds(root / "session_fragments");
     fs::remove_all(work);
     return 0;
 }

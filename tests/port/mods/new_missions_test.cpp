@@ -2,8 +2,6 @@
 // asks about, and saves that stand on new missions loaded with other mods.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <cstddef>
 #include <filesystem>
 #include <string>
@@ -20,6 +18,7 @@
 #include "port/src/mods/mod_install.h"
 #include "port/src/mods/mod_set.h"
 #include "port/src/mods/new_missions.h"
+#include "tests/support/file_access.h"
 #include "tests/support/mod_folder.h"
 #include "tools/testdisc/test_disc.h"
 
@@ -127,11 +126,16 @@ struct SaveImage {
 
 // A script the scan cannot read is no mission: the game could not load it either.
 TEST_F(NewMissions, AScriptThatCannotBeReadIsRefused) {
-    if (geteuid() == 0) GTEST_SKIP() << "every file is readable for root";
     const std::string locked = mods_.put("tales/locked.lsc", kScript);
     std::filesystem::permissions(locked, std::filesystem::perms::none);
     mods_.put("tales/data/missions.toml", "[mission.2.10]\nscript = 'locked.lsc'\n");
-    const std::string out = install();
+    std::string out;
+    {
+        const test_support::ReadsFollowPermissions as_a_player;
+        if (test_support::ReadsFollowPermissions::can_read(locked.c_str()))
+            GTEST_SKIP() << "this user reads files without read permission";
+        out = install();
+    }
     EXPECT_NE(out.find("[mods] tales: refused: data/missions.toml line 2: mission.2.10.script: cannot read locked.lsc\n"),
               std::string::npos)
         << out;

@@ -4,12 +4,16 @@
 // resolved with a new stage gives the disc layer.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "platform/core/byte_order.h"
 #include "platform/dvd/dvd_disc.h"
+#include "platform/dvd/dvd_tree.h"
 #include "port/core/src/game/data/game_tables.h"
 #include "port/core/src/game/data/new_stages.h"
 #include "port/core/src/game/engage/arena_masks.h"
@@ -461,6 +465,58 @@ TEST_F(NewStageFiles, TheRetailMapFilesAreTheDiscsWhileAModServesThatPath) {
     EXPECT_EQ(terrain[kTerrainCellsOffset + 5], 60);
     test_support::capture_stdout([] { mods_install(nullptr); });
     mods_catalog_free(catalog_);
+}
+
+// Stage 4's terrain file served from memory, counting the times it is opened.
+struct CountedTerrain {
+    std::vector<uint8_t> bytes;
+    int32_t opens = 0;
+    int64_t at = 0;
+};
+CountedTerrain g_counted_terrain;
+
+const OverlayCallbacks kCountingCallbacks = {
+    [](void*, uint32_t) -> void* {
+        ++g_counted_terrain.opens;
+        g_counted_terrain.at = 0;
+        return &g_counted_terrain;
+    },
+    [](void*) {},
+    [](void*, void* buffer, int64_t length) -> int64_t {
+        const int64_t left = static_cast<int64_t>(g_counted_terrain.bytes.size()) - g_counted_terrain.at;
+        const int64_t n = std::max<int64_t>(0, std::min(length, left));
+        std::memcpy(buffer, g_counted_terrain.bytes.data() + g_counted_terrain.at, static_cast<size_t>(n));
+        g_counted_terrain.at += n;
+        return n;
+    },
+    [](void*, int64_t offset, int32_t whence) -> int64_t {
+        const int64_t base = whence == SEEK_CUR ? g_counted_terrain.at
+                             : whence == SEEK_END ? static_cast<int64_t>(g_counted_terrain.bytes.size())
+                                                  : 0;
+        g_counted_terrain.at = base + offset;
+        return g_counted_terrain.at;
+    },
+};
+
+// Scans the folder with stage 4's terrain file served by the counting callbacks, and
+// ends the process with the number of times it was opened.
+[[noreturn]] void exit_with_terrain_opens_of_a_scan(const std::string& folder) {
+    g_counted_terrain.bytes.assign(kTerrainFileBytes, kTerrainWallId);
+    platform_dvd_overlay_callbacks(&kCountingCallbacks);
+    const OverlayFileDesc file = {"/map004_map_004.dat", nullptr, kTerrainFileBytes};
+    platform_dvd_overlay_files(&file, 1, nullptr);
+    testing::internal::CaptureStdout();
+    mods_catalog_free(mods_scan(folder.c_str()));
+    testing::internal::GetCapturedStdout();
+    std::fprintf(stderr, "opened %d times\n", g_counted_terrain.opens);
+    std::_Exit(g_counted_terrain.opens);
+}
+
+// A scan keeps the disc's map files and takes the terrain checks' cells from them: each
+// file is read once. Run in a fresh process, since a process keeps them from its first scan.
+TEST_F(NewStageFiles, AScanReadsEachOfTheDiscsMapFilesOnce) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(exit_with_terrain_opens_of_a_scan(mods_.path()), ::testing::ExitedWithCode(1), "opened 1 times");
 }
 
 TEST_F(NewStageFiles, AStageByReferenceGetsTheRetailMapFilesAndItsPatch) {
