@@ -46,6 +46,10 @@ GfxTexture g_textures[kFakeTextures + kFakeSystemTextures];
 void line(const char* format, ...) __attribute__((format(printf, 1, 2)));
 constexpr uint64_t kFnvBasis = 0xCBF29CE484222325ull;
 
+// The hash reads only the bench's own copies of a prim or a line (the copy of a
+// module's prim is where the sanitizers check the module's memory), so it is
+// left uninstrumented: under the sanitizers it was a third of the contracts' time.
+__attribute__((no_sanitize("address", "undefined")))
 uint64_t fnv(const void* data, size_t size, uint64_t h = kFnvBasis) {
     const auto* p = static_cast<const uint8_t*>(data);
     for (size_t i = 0; i < size; ++i) h = (h ^ p[i]) * 0x100000001B3ull;
