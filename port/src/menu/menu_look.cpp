@@ -37,7 +37,7 @@ const RoleDef kRoles[kFontRoleCount] = {
     {33.8f, 1, kTitleSet}, {20.0f, 2, kIconSet}, {16.0f, 2, kIconSet}, {52.0f, 1, kNumeralSet},
 };
 
-const char* const kIcons[] = {
+const char* const kIcons[kMenuIconCount] = {
     "\xEE\x84\x9D", "\xEE\x86\xAB", "\xEE\x83\x9F", "\xEE\x86\xBF", "\xEE\x89\x86", "\xEE\x8A\x9C",
     "\xEE\x8A\xB4", "\xEE\x88\x8A", "\xEE\x82\x82", "\xEE\x85\x91", "\xEE\x81\xAD", "\xEE\x81\xB0",
     "\xEE\x81\xAF", "\xEE\x86\xB2", "\xEE\x81\xAC", "\xEE\x85\x88",
@@ -234,7 +234,7 @@ ImFont* menu_font(int32_t role) {
 
 float menu_font_size(int32_t role) { return menu_font(role)->FontSize * ImGui::GetIO().FontGlobalScale; }
 
-const char* menu_icon_text(int32_t icon) { return icon >= 0 && icon < 16 ? kIcons[icon] : ""; }
+const char* menu_icon_text(int32_t icon) { return icon >= 0 && icon < kMenuIconCount ? kIcons[icon] : ""; }
 
 void menu_fonts_build(float height_points, float density) {
     style_setup();

@@ -44,7 +44,28 @@ float menu_font_px(float points, float scale, float density);
 
 ImFont* menu_font(int32_t role);
 float menu_font_size(int32_t role);
-// The icon of a tab or a kit glyph (0..15) as UTF-8; empty past 15.
+// The icon font's glyphs by index; the first nine follow the tabs' order.
+enum MenuIcon : int32_t {
+    kIconGraphics = 0,
+    kIconAudio,
+    kIconControls,
+    kIconEnhancements,
+    kIconCheats,
+    kIconMods,
+    kIconVersus,
+    kIconDeveloper,
+    kIconHelp,
+    kIconSearch,
+    kIconChevronDown,
+    kIconChevronUp,
+    kIconChevronRight,
+    kIconClose,
+    kIconCheck,
+    kIconReset,
+    kMenuIconCount
+};
+
+// The icon (MenuIcon) as UTF-8; empty past 15.
 const char* menu_icon_text(int32_t icon);
 
 void menu_fonts_build(float height_points, float density);
