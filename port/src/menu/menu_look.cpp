@@ -54,6 +54,7 @@ struct Look {
     const ImGuiContext* context = nullptr;
     float overlay_margin = 0.0f;
     bool input_is_gamepad = false;
+    uint32_t context_generation = 0;
 };
 
 Look g_look;
@@ -71,6 +72,7 @@ void follow_current_context() {
     g_look.pending_since_ns = 0;
     g_look.styled_scale = 0.0f;
     g_look.context = context;
+    ++g_look.context_generation;
     ImGui::GetIO().UserData = &g_look;
 }
 
@@ -224,6 +226,11 @@ float menu_pixel_density() {
 
 float menu_font_px(float points, float scale, float density) {
     return std::max(std::round(points * scale * density), kMinFontPx);
+}
+
+uint32_t menu_context_generation() {
+    follow_current_context();
+    return g_look.context_generation;
 }
 
 ImFont* menu_font(int32_t role) {

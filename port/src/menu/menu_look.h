@@ -68,6 +68,11 @@ enum MenuIcon : int32_t {
 // The icon (MenuIcon) as UTF-8; empty past 15.
 const char* menu_icon_text(int32_t icon);
 
+// Raised each time the menu meets another library context than the one it was
+// drawing in (the platform layer restarted): what was made in the old one, its
+// fonts and its textures, is gone.
+uint32_t menu_context_generation();
+
 void menu_fonts_build(float height_points, float density);
 void menu_style_apply_scale();
 void menu_fonts_check();
