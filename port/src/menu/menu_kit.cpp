@@ -366,7 +366,20 @@ bool menu_slider_float(const char* id, float* value, float min, float max, const
 }
 
 bool menu_combo_begin(const char* id, const char* preview) {
-    bool open = ImGui::BeginCombo(id, preview, ImGuiComboFlags_HeightLarge);
+    const ImVec2 min = ImGui::GetCursorScreenPos();
+    const ImVec2 max(min.x + ImGui::CalcItemWidth(), min.y + ImGui::GetFrameHeight());
+    ImDrawList* list = ImGui::GetWindowDrawList();
+    bool open = ImGui::BeginCombo(id, nullptr, ImGuiComboFlags_HeightLarge | ImGuiComboFlags_NoArrowButton);
+    // The preview is cut with an ellipsis before the chevron, drawn on the combo's own
+    // window even when its list is open.
+    const ImVec2 padding = ImGui::GetStyle().FramePadding;
+    const float icon = menu_icon_size(true);
+    const float chevron_left = max.x - padding.x - icon;
+    if (preview != nullptr)
+        ImGui::RenderTextEllipsis(list, ImVec2(min.x + padding.x, min.y + padding.y), ImVec2(chevron_left - 6, max.y),
+                                  chevron_left - 6, chevron_left - 6, preview, nullptr, nullptr);
+    menu_draw_icon(list, kIconChevronDown, ImVec2(chevron_left + icon / 2, (min.y + max.y) / 2),
+                   menu_colour_u32(open ? menu_palette().text : menu_palette().muted_text), true);
     if (!open && focused_by_navigation(ImGui::GetItemID())) {
         g_kit.flags.widget_owns_left_right = true;
         g_kit.flags.item_can_change = true;

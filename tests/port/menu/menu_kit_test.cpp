@@ -1,8 +1,10 @@
 // The menu kit's pieces as pages draw them: an info row whose value wraps keeps the
 // next row joined to it, tables do not wrap at the card's edge, icon buttons are
-// frame-high squares that a click presses, icons sit centred on their point.
+// frame-high squares that a click presses, a closed list's preview ends before its
+// chevron, icons sit centred on their point.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 #include "imgui.h"
@@ -134,6 +136,27 @@ TEST_F(MenuKit, AnIconButtonIsAFrameHighSquareThatAClickPressesUnlessDisabled) {
         EXPECT_FLOAT_EQ(size.y, ImGui::GetFrameHeight());
         EXPECT_EQ(presses, disabled ? 0 : 1) << (disabled ? "disabled" : "enabled");
     }
+}
+
+TEST_F(MenuKit, AClosedListCutsItsPreviewBeforeAMutedChevron) {
+    const ImU32 text = ImGui::GetColorU32(ImGuiCol_Text);
+    const ImU32 muted = menu::menu_colour_u32(menu::menu_palette().muted_text);
+    const char* const items[] = {"A preview far too long for the narrow list it is shown in, cut short"};
+    float text_right = 0, chevron_left = 0;
+    int32_t chevron_vertices = 0;
+    kit_frame([&] {
+        ImGui::SetNextItemWidth(160);
+        int32_t index = 0;
+        menu::menu_combo("##list", &index, items, 1);
+        chevron_left = ImGui::GetItemRectMax().x - ImGui::GetStyle().FramePadding.x - menu::menu_icon_size(true);
+        for (const ImDrawVert& v : ImGui::GetWindowDrawList()->VtxBuffer) {
+            if (v.col == text) text_right = std::max(text_right, v.pos.x);
+            chevron_vertices += v.col == muted && v.pos.x >= chevron_left - 1 ? 1 : 0;
+        }
+    });
+    EXPECT_GT(chevron_vertices, 0);
+    EXPECT_GT(text_right, 0) << "no preview drawn";
+    EXPECT_LE(text_right, chevron_left - 6 + 0.5f);
 }
 
 TEST_F(MenuKit, AnIconIsCentredOnItsPointAndAnIndexPastTheLastDrawsNothing) {
