@@ -172,7 +172,7 @@ void game_data_section() {
         int32_t read = doldata_summary(&changed);
         menu_text_muted("%d of %d tables from the disc, %d of them changed from the retail game", read, kDolTableCount,
                         changed);
-        if (ImGui::BeginTable("##doldata", 3, ImGuiTableFlags_SizingStretchProp)) {
+        if (menu_table_begin("##doldata", 3, ImGuiTableFlags_SizingStretchProp)) {
             for (int32_t i = 0; i < kDolTableCount; ++i) {
                 const DolTableStatus* t = doldata_table_status(i);
                 if (!t) continue;
@@ -186,7 +186,7 @@ void game_data_section() {
                 if (t->read) menu_text_muted("0x%08X, %u bytes", t->address, t->size);
                 else menu_text_muted("%s", t->message);
             }
-            ImGui::EndTable();
+            menu_table_end();
         }
     }
     menu_text_muted("%s", "Data mods apply on top of these tables, cheats on top of the mods. Read once at start.");

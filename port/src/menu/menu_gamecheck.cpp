@@ -126,7 +126,8 @@ bool menu_gamecheck_view(const GameManifest* mine, const GameManifest* other, co
     ImGui::PushID("versus_check");
     menu_text_plain("%s", result.same ? "The two games are the same." : "Cannot start: the two games are not the same.");
     ImGui::Spacing();
-    if (!result.same && ImGui::BeginTable("##diff", 2, ImGuiTableFlags_SizingStretchProp | ImGuiTableFlags_RowBg)) {
+    if (!result.same &&
+        menu_table_begin("##diff", 2, ImGuiTableFlags_SizingStretchProp | ImGuiTableFlags_RowBg)) {
         ImGui::TableSetupColumn("area", ImGuiTableColumnFlags_WidthFixed);
         ImGui::TableSetupColumn("text", ImGuiTableColumnFlags_WidthStretch);
         for (int32_t i = 0; i < result.count; ++i) {
@@ -143,7 +144,7 @@ bool menu_gamecheck_view(const GameManifest* mine, const GameManifest* other, co
             ImGui::TableSetColumnIndex(1);
             menu_text_muted("and %d more (Copy details has every line)", result.more);
         }
-        ImGui::EndTable();
+        menu_table_end();
     }
     if (other != nullptr && mine != nullptr && !has_section(result, kGameCheckRelease)) {
         if (!has_section(result, kGameCheckDisc))

@@ -257,6 +257,20 @@ void menu_row_highlight() {
     }
 }
 
+void menu_row_raise_bottom(float y) {
+    Row& row = g_kit.row;
+    if (!row.open || y <= row.bottom) return;
+    row.bottom = y;
+    g_kit.last_row_bottom = y;
+}
+
+void menu_row_align_control(float width) {
+    const Row& row = g_kit.row;
+    if (!row.open || row.window != ImGui::GetCurrentWindow()) return;
+    const ImVec2 at = ImGui::GetCursorScreenPos();
+    if (std::fabs(at.y - row.control_y) <= 0.5f) ImGui::SetCursorScreenPos(ImVec2(row.right - width, row.control_y));
+}
+
 bool menu_row_marker(const char* id, bool focused) {
     const Row& row = g_kit.row;
     if (!row.open || !row.marker) return false;
@@ -279,12 +293,8 @@ bool menu_row_marker(const char* id, bool focused) {
                                 menu_colour_u32(ImGui::IsItemActive() ? menu_palette().frame_active
                                                                      : menu_palette().frame_hovered),
                                 6 * s());
-        ImGui::PushFont(menu_font(kFontSmallIcons));
-        const char* icon = menu_icon_text(15);
-        ImVec2 glyph = ImGui::CalcTextSize(icon);
-        list->AddText(ImVec2(std::round(pos.x + (size - glyph.x) / 2), std::round(pos.y + (size - glyph.y) / 2)),
-                      menu_colour_u32(hovered ? menu_palette().text : menu_palette().muted_text), icon);
-        ImGui::PopFont();
+        menu_draw_icon(list, kIconReset, ImVec2(pos.x + size / 2, pos.y + size / 2),
+                       menu_colour_u32(hovered ? menu_palette().text : menu_palette().muted_text), true);
     } else {
         ImGui::GetWindowDrawList()->AddCircleFilled(ImVec2(row.marker_x + 11 * s(), row.marker_y), 3 * s(),
                                                     menu_colour_u32(menu_palette().muted_text));
@@ -356,7 +366,20 @@ bool menu_slider_float(const char* id, float* value, float min, float max, const
 }
 
 bool menu_combo_begin(const char* id, const char* preview) {
-    bool open = ImGui::BeginCombo(id, preview, ImGuiComboFlags_HeightLarge);
+    const ImVec2 min = ImGui::GetCursorScreenPos();
+    const ImVec2 max(min.x + ImGui::CalcItemWidth(), min.y + ImGui::GetFrameHeight());
+    ImDrawList* list = ImGui::GetWindowDrawList();
+    bool open = ImGui::BeginCombo(id, nullptr, ImGuiComboFlags_HeightLarge | ImGuiComboFlags_NoArrowButton);
+    // The preview is cut with an ellipsis before the chevron, drawn on the combo's own
+    // window even when its list is open.
+    const ImVec2 padding = ImGui::GetStyle().FramePadding;
+    const float icon = menu_icon_size(true);
+    const float chevron_left = max.x - padding.x - icon;
+    if (preview != nullptr)
+        ImGui::RenderTextEllipsis(list, ImVec2(min.x + padding.x, min.y + padding.y), ImVec2(chevron_left - 6, max.y),
+                                  chevron_left - 6, chevron_left - 6, preview, nullptr, nullptr);
+    menu_draw_icon(list, kIconChevronDown, ImVec2(chevron_left + icon / 2, (min.y + max.y) / 2),
+                   menu_colour_u32(open ? menu_palette().text : menu_palette().muted_text), true);
     if (!open && focused_by_navigation(ImGui::GetItemID())) {
         g_kit.flags.widget_owns_left_right = true;
         g_kit.flags.item_can_change = true;
@@ -445,7 +468,7 @@ bool menu_combo_row(const char* label, int32_t* index, const char* const* items,
     float longest = 0;
     for (int32_t i = 0; i < count; ++i) longest = std::max(longest, ImGui::CalcTextSize(items[i]).x);
     const float width =
-        longest + 2 * ImGui::GetStyle().FramePadding.x + menu_font_size(kFontSmallIcons) + 10 * s();
+        longest + 2 * ImGui::GetStyle().FramePadding.x + menu_icon_size(true) + 10 * s();
     menu_label_set_widths(width, width);
     const bool hovered = menu_label_plain(label);
     const bool changed = menu_combo(row_id(label).c_str(), index, items, count);
@@ -472,6 +495,29 @@ bool menu_button(const char* text) {
                   ImVec2(pos.x + style.FramePadding.x, pos.y + style.FramePadding.y), ImGui::GetColorU32(ImGuiCol_Text),
                   text, end, wrap);
     return pressed;
+}
+
+bool menu_icon_button(const char* id, int32_t icon) {
+    const float f = ImGui::GetFrameHeight();
+    const bool pressed = ImGui::Button(id, ImVec2(f, f));
+    const ImVec2 min = ImGui::GetItemRectMin();
+    menu_draw_icon(ImGui::GetWindowDrawList(), icon, ImVec2(min.x + f / 2, min.y + f / 2),
+                   ImGui::GetColorU32(ImGuiCol_Text), true);
+    return pressed;
+}
+
+bool menu_table_begin(const char* id, int32_t columns, ImGuiTableFlags flags) {
+    // With the card's wrapping on, a cell's text wraps at its column's edge, so an
+    // auto-sized column would never grow to fit it.
+    ImGui::PushTextWrapPos(-1.0f);
+    if (ImGui::BeginTable(id, columns, flags)) return true;
+    ImGui::PopTextWrapPos();
+    return false;
+}
+
+void menu_table_end() {
+    ImGui::EndTable();
+    ImGui::PopTextWrapPos();
 }
 
 void menu_same_line_if_fits(const char* text) {

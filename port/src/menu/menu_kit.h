@@ -26,6 +26,12 @@ bool menu_label(const char* label, const char* hint, const ImVec4& hint_colour);
 bool menu_label_plain(const char* label);
 bool menu_row_marker(const char* id, bool focused);
 void menu_row_highlight();
+// A control taller than the row planned pushes the row's bottom (and the card's
+// last row) down to y.
+void menu_row_raise_bottom(float y);
+// Right-aligns a control of this width in the open row, when the cursor is still
+// on the row's control line.
+void menu_row_align_control(float width);
 
 bool menu_toggle(const char* id, bool* value);
 bool menu_slider_int(const char* id, int32_t* value, int32_t min, int32_t max, const char* format, int32_t step);
@@ -47,6 +53,13 @@ bool menu_slider_int_row(const char* label, int32_t* value, int32_t min, int32_t
 bool menu_combo_row(const char* label, int32_t* index, const char* const* items, int32_t count,
                     const char* help = nullptr);
 
+// A square button of the frame height showing a MenuIcon.
+bool menu_icon_button(const char* id, int32_t icon);
+// A table whose cells do not wrap their text at the card's edge; menu_table_end
+// only when it began.
+bool menu_table_begin(const char* id, int32_t columns, ImGuiTableFlags flags);
+void menu_table_end();
+
 // A button whose text wraps onto more lines when it is wider than the space left.
 bool menu_button(const char* text);
 // Stays on the line of the last item when a button with this text still fits there.
@@ -59,6 +72,11 @@ void menu_text_plain(const char* format, ...) IM_FMTARGS(1);
 void menu_text_bullet(const char* format, ...) IM_FMTARGS(1);
 // A progress bar to the card's right edge (overlay may be null).
 void menu_progress_bar(float fraction, const char* overlay);
+// A MenuIcon centred on a point, from the icons or the small icons font; nothing
+// for an index past the last icon.
+void menu_draw_icon(ImDrawList* list, int32_t icon, ImVec2 centre, ImU32 colour, bool small);
+// The height in pixels of the icons (or small icons) font.
+float menu_icon_size(bool small);
 // Drawing on a draw list with a font role (MenuFontRole) at its current size;
 // positions are snapped to whole pixels.
 ImVec2 menu_text_size(int32_t role, const char* text, float wrap_width);

@@ -1,5 +1,5 @@
 // The kit's drawing on a draw list, for overlays drawn outside the menu window:
-// text by font role, wrapped text blocks, key hints and progress bars.
+// icons, text by font role, wrapped text blocks, key hints and progress bars.
 // Main thread only, inside the menu library's frame.
 #include <algorithm>
 #include <cmath>
@@ -13,11 +13,26 @@ namespace {
 
 float s() { return menu_scale(); }
 
-ImVec2 snapped(ImVec2 at) { return ImVec2(std::round(at.x), std::round(at.y)); }
+// On whole pixels of the display, so that glyphs stay sharp at any density.
+ImVec2 snapped(ImVec2 at) {
+    const float scale = ImGui::GetIO().DisplayFramebufferScale.y;
+    const float d = scale > 0 ? scale : 1.0f;
+    return ImVec2(std::round(at.x * d) / d, std::round(at.y * d) / d);
+}
 
 bool is_blank(char c) { return c == ' ' || c == '\n'; }
 
 }  // namespace
+
+float menu_icon_size(bool small) { return menu_font_size(small ? kFontSmallIcons : kFontIcons); }
+
+void menu_draw_icon(ImDrawList* list, int32_t icon, ImVec2 centre, ImU32 colour, bool small) {
+    const char* glyph = menu_icon_text(icon);
+    if (*glyph == '\0') return;
+    const int32_t role = small ? kFontSmallIcons : kFontIcons;
+    const ImVec2 size = menu_text_size(role, glyph, -1);
+    menu_draw_text(list, role, ImVec2(centre.x - size.x / 2, centre.y - size.y / 2), colour, glyph);
+}
 
 ImVec2 menu_text_size(int32_t role, const char* text, float wrap_width) {
     return menu_font(role)->CalcTextSizeA(menu_font_size(role), FLT_MAX, wrap_width, text);

@@ -37,7 +37,7 @@ const RoleDef kRoles[kFontRoleCount] = {
     {33.8f, 1, kTitleSet}, {20.0f, 2, kIconSet}, {16.0f, 2, kIconSet}, {52.0f, 1, kNumeralSet},
 };
 
-const char* const kIcons[] = {
+const char* const kIcons[kMenuIconCount] = {
     "\xEE\x84\x9D", "\xEE\x86\xAB", "\xEE\x83\x9F", "\xEE\x86\xBF", "\xEE\x89\x86", "\xEE\x8A\x9C",
     "\xEE\x8A\xB4", "\xEE\x88\x8A", "\xEE\x82\x82", "\xEE\x85\x91", "\xEE\x81\xAD", "\xEE\x81\xB0",
     "\xEE\x81\xAF", "\xEE\x86\xB2", "\xEE\x81\xAC", "\xEE\x85\x88",
@@ -54,6 +54,7 @@ struct Look {
     const ImGuiContext* context = nullptr;
     float overlay_margin = 0.0f;
     bool input_is_gamepad = false;
+    uint32_t context_generation = 0;
 };
 
 Look g_look;
@@ -71,6 +72,7 @@ void follow_current_context() {
     g_look.pending_since_ns = 0;
     g_look.styled_scale = 0.0f;
     g_look.context = context;
+    ++g_look.context_generation;
     ImGui::GetIO().UserData = &g_look;
 }
 
@@ -226,6 +228,11 @@ float menu_font_px(float points, float scale, float density) {
     return std::max(std::round(points * scale * density), kMinFontPx);
 }
 
+uint32_t menu_context_generation() {
+    follow_current_context();
+    return g_look.context_generation;
+}
+
 ImFont* menu_font(int32_t role) {
     follow_current_context();
     if (role >= 0 && role < kFontRoleCount && g_look.fonts[role]) return g_look.fonts[role];
@@ -234,7 +241,7 @@ ImFont* menu_font(int32_t role) {
 
 float menu_font_size(int32_t role) { return menu_font(role)->FontSize * ImGui::GetIO().FontGlobalScale; }
 
-const char* menu_icon_text(int32_t icon) { return icon >= 0 && icon < 16 ? kIcons[icon] : ""; }
+const char* menu_icon_text(int32_t icon) { return icon >= 0 && icon < kMenuIconCount ? kIcons[icon] : ""; }
 
 void menu_fonts_build(float height_points, float density) {
     style_setup();

@@ -44,8 +44,34 @@ float menu_font_px(float points, float scale, float density);
 
 ImFont* menu_font(int32_t role);
 float menu_font_size(int32_t role);
-// The icon of a tab or a kit glyph (0..15) as UTF-8; empty past 15.
+// The icon font's glyphs by index; the first nine follow the tabs' order.
+enum MenuIcon : int32_t {
+    kIconGraphics = 0,
+    kIconAudio,
+    kIconControls,
+    kIconEnhancements,
+    kIconCheats,
+    kIconMods,
+    kIconVersus,
+    kIconDeveloper,
+    kIconHelp,
+    kIconSearch,
+    kIconChevronDown,
+    kIconChevronUp,
+    kIconChevronRight,
+    kIconClose,
+    kIconCheck,
+    kIconReset,
+    kMenuIconCount
+};
+
+// The icon (MenuIcon) as UTF-8; empty past 15.
 const char* menu_icon_text(int32_t icon);
+
+// Raised each time the menu meets another library context than the one it was
+// drawing in (the platform layer restarted): what was made in the old one, its
+// fonts and its textures, is gone.
+uint32_t menu_context_generation();
 
 void menu_fonts_build(float height_points, float density);
 void menu_style_apply_scale();

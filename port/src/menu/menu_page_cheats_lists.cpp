@@ -93,7 +93,7 @@ void cheats_window_monster_table(int32_t target) {
     ImGui::BeginChild("##monsters", ImVec2(0, kTableHeightLines * line), ImGuiChildFlags_Border);
     constexpr ImGuiTableFlags kFlags = ImGuiTableFlags_RowBg | ImGuiTableFlags_SizingStretchProp |
                                        ImGuiTableFlags_ScrollY;
-    if (ImGui::BeginTable("##montable", 3, kFlags)) {
+    if (menu_table_begin("##montable", 3, kFlags)) {
         ImGui::TableSetupScrollFreeze(0, 1);
         ImGui::TableSetupColumn("Monster", ImGuiTableColumnFlags_WidthStretch);
         ImGui::TableSetupColumn("Lv", ImGuiTableColumnFlags_WidthFixed, kLevelColumnLines * line);
@@ -123,7 +123,7 @@ void cheats_window_monster_table(int32_t target) {
                 ImGui::EndDisabled();
             }
         }
-        ImGui::EndTable();
+        menu_table_end();
     }
     ImGui::EndChild();
 }
@@ -134,8 +134,7 @@ void cheats_window_marshal_list(int32_t target) {
         char name[kCheatNameBytes + 16];
         if (row.name[0] != '\0') std::snprintf(name, sizeof name, "%s", row.name);
         else std::snprintf(name, sizeof name, "Marshal %d", row.marshal);
-        ImGui::Bullet();
-        menu_text_plain("%s  (level %d%s)", name, row.level, row.unlocked ? "" : ", locked");
+        menu_text_bullet("%s  (level %d%s)", name, row.level, row.unlocked ? "" : ", locked");
         char button[40];
         std::snprintf(button, sizeof button, "To level %d##s%d", target, row.slot);
         menu_same_line_if_fits(button);
@@ -204,8 +203,7 @@ void cheats_window_unlock_list() {
     menu_item_help("Through the game's own unlock (the scripts' \"start unit\"): the marshal joins with the story's "
                    "team for that slot. A monster of that team you already have in another team stays there.");
     for (const CheatUnlockRow& row : g_lists.unlocks) {
-        ImGui::Bullet();
-        menu_text_plain("%s  (%s)", row.name[0] != '\0' ? row.name : "Marshal", row.unlocked ? "unlocked" : "locked");
+        menu_text_bullet("%s  (%s)", row.name[0] != '\0' ? row.name : "Marshal", row.unlocked ? "unlocked" : "locked");
         if (row.unlocked) continue;
         char button[24];
         std::snprintf(button, sizeof button, "Unlock##u%d", row.slot);

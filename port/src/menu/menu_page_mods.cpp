@@ -8,7 +8,6 @@
 #include <string>
 
 #include "imgui.h"
-#include "imgui_internal.h"
 #include "port/src/menu/menu_kit.h"
 #include "port/src/menu/menu_look.h"
 #include "port/src/menu/menu_notice.h"
@@ -21,8 +20,6 @@ namespace menu {
 namespace {
 
 constexpr size_t kMessageBytes = 512;
-constexpr int32_t kIconChevronUp = 11;
-constexpr int32_t kIconChevronDown = 10;
 
 std::string g_selected;
 
@@ -40,18 +37,6 @@ void part(std::string& out, int32_t n, const char* word) {
     if (n <= 0) return;
     if (!out.empty()) out += "  \xC2\xB7  ";
     out += std::to_string(n) + " " + word + (n == 1 ? "" : "s");
-}
-
-bool icon_button(const char* id, int32_t icon) {
-    float f = ImGui::GetFrameHeight();
-    ImVec2 pos = ImGui::GetCursorScreenPos();
-    bool pressed = ImGui::Button(id, ImVec2(f, f));
-    ImFont* font = menu_font(kFontSmallIcons);
-    float size = menu_font_size(kFontSmallIcons);
-    ImVec2 glyph = font->CalcTextSizeA(size, FLT_MAX, 0, menu_icon_text(icon));
-    ImGui::GetWindowDrawList()->AddText(font, size, ImVec2(pos.x + (f - glyph.x) / 2, pos.y + (f - glyph.y) / 2),
-                                        ImGui::GetColorU32(ImGuiCol_Text), menu_icon_text(icon));
-    return pressed;
 }
 
 void mod_row(int32_t i, const ModInfo& info, int32_t count) {
@@ -92,13 +77,13 @@ void mod_row(int32_t i, const ModInfo& info, int32_t count) {
                       : "Not loaded. Changes are saved at once.");
     ImGui::SetCursorScreenPos(ImVec2(at.x + w - 2 * f - 6 * s, at.y + (row - f) / 2));
     ImGui::BeginDisabled(i == 0);
-    if (icon_button("##up", kIconChevronUp)) mods_move(i, -1);
+    if (menu_icon_button("##up", kIconChevronUp)) mods_move(i, -1);
     ImGui::EndDisabled();
     menu_item_help("Load earlier (loses against the mods below it). Mods load from the top down; the order is saved "
                    "at once.");
     ImGui::SetCursorScreenPos(ImVec2(at.x + w - f, at.y + (row - f) / 2));
     ImGui::BeginDisabled(i == count - 1);
-    if (icon_button("##down", kIconChevronDown)) mods_move(i, +1);
+    if (menu_icon_button("##down", kIconChevronDown)) mods_move(i, +1);
     ImGui::EndDisabled();
     menu_item_help("Load later (wins against the mods above it). Mods load from the top down; the order is saved at "
                    "once.");
@@ -212,10 +197,7 @@ void menu_page_mods() {
     char conflict[kMessageBytes];
     if (mods_pending_conflict(0, conflict, sizeof conflict)) {
         menu_section_heading("Conflicts");
-        for (int32_t n = 0; mods_pending_conflict(n, conflict, sizeof conflict); ++n) {
-            ImGui::Bullet();
-            menu_text_plain("%s", conflict);
-        }
+        for (int32_t n = 0; mods_pending_conflict(n, conflict, sizeof conflict); ++n) menu_text_bullet("%s", conflict);
     }
     menu_section_heading("About mods");
     menu_text_muted("%s", "A mod only replaces data (models, pictures, textures, scripts, sounds); nothing in a mod is "

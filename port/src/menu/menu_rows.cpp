@@ -1,5 +1,6 @@
 #include "port/src/menu/menu_rows.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
@@ -332,7 +333,7 @@ bool menu_setting_choice(const char* key, const char* label) {
         widest = std::max(widest, ImGui::CalcTextSize(text).x);
     }
     if (widest > 0) {
-        float w = widest + 2 * ImGui::GetStyle().FramePadding.x + menu_font_size(kFontSmallIcons) + 10 * menu_scale();
+        float w = widest + 2 * ImGui::GetStyle().FramePadding.x + menu_icon_size(true) + 10 * menu_scale();
         menu_label_set_widths(w, w);
     }
     if (!row_begin(row, key, label)) return false;
@@ -373,19 +374,26 @@ float menu_label_value(const char* label, const char* format, ...) {
     g_hint.text.clear();
     menu_label(label, hint.empty() ? nullptr : hint.c_str(), menu_palette().muted_text);
     float column = ImGui::CalcItemWidth();
-    ImVec2 at = ImGui::GetCursorScreenPos();
+    const float control_top = ImGui::GetCursorScreenPos().y;
     ImGui::PushStyleColor(ImGuiCol_Text, menu_palette().muted_text);
     if (width <= column + 0.5f) {
-        ImGui::SetCursorScreenPos(ImVec2(at.x + column - width, at.y + ImGui::GetStyle().FramePadding.y));
+        // Unwrapped: it fits the column, and the card's wrap edge may end a fraction
+        // of a pixel short of the column, which would break the value's last word.
+        menu_row_align_control(width);
+        ImGui::AlignTextToFramePadding();
+        ImGui::PushTextWrapPos(-1.0f);
         ImGui::TextUnformatted(value);
+        ImGui::PopTextWrapPos();
     } else {
         ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + column);
         ImGui::TextUnformatted(value);
         ImGui::PopTextWrapPos();
     }
     ImGui::PopStyleColor();
+    const float bottom = std::max(ImGui::GetItemRectMax().y, control_top + ImGui::GetFrameHeight());
+    menu_row_raise_bottom(bottom);
     menu_row_highlight();
-    return ImGui::GetItemRectMax().y;
+    return bottom;
 }
 
 }  // namespace menu

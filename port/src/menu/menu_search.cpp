@@ -90,10 +90,9 @@ bool result_row(int32_t number, bool first, const MenuSearchEntry& entry) {
     if (!group.empty() && group_x >= pos.x + 8 * s + label.x + 16 * s)
         list->AddText(small, small_size, ImVec2(group_x, pos.y + (height - group_size.y) / 2),
                       menu_colour_u32(p.muted_text), group.c_str());
-    ImFont* icons = menu_font(kFontSmallIcons);
-    list->AddText(icons, menu_font_size(kFontSmallIcons),
-                  ImVec2(pos.x + width - chevron, pos.y + (height - menu_font_size(kFontSmallIcons)) / 2),
-                  menu_colour_u32(p.muted_text), menu_icon_text(12));
+    const float icon = menu_icon_size(true);
+    menu_draw_icon(list, kIconChevronRight, ImVec2(pos.x + width - chevron + icon / 2, pos.y + height / 2),
+                   menu_colour_u32(p.muted_text), true);
     return pressed;
 }
 
@@ -255,10 +254,9 @@ void menu_search_box(ImVec2 position, float content_width, bool focus, bool curs
     ImVec2 screen(ImGui::GetWindowPos().x + position.x, ImGui::GetWindowPos().y + position.y);
     ImVec2 end(screen.x + content_width, screen.y + height);
     list->AddRectFilled(screen, end, menu_colour_u32(p.panel), 8 * s);
-    ImFont* icons = menu_font(kFontSmallIcons);
-    float icon = menu_font_size(kFontSmallIcons);
-    list->AddText(icons, icon, ImVec2(screen.x + 14 * s, screen.y + (height - icon) / 2),
-                  menu_colour_u32(p.muted_text), menu_icon_text(9));
+    float icon = menu_icon_size(true);
+    menu_draw_icon(list, kIconSearch, ImVec2(screen.x + 14 * s + icon / 2, screen.y + height / 2),
+                   menu_colour_u32(p.muted_text), true);
     float left = 14 * s + icon + 8 * s;
     float width = content_width - 12 * s - left - (menu_search_active() ? 40 * s : 0);
     ImGui::SetCursorPos(ImVec2(position.x + left, position.y + (height - ImGui::GetFrameHeight()) / 2));
@@ -289,8 +287,8 @@ void menu_search_box(ImVec2 position, float content_width, bool focus, bool curs
     if (menu_search_active()) {
         ImGui::SetCursorPos(ImVec2(position.x + content_width - 40 * s, position.y));
         if (ImGui::InvisibleButton("##search_clear", ImVec2(40 * s, height))) menu_search_clear();
-        list->AddText(icons, icon, ImVec2(end.x - 20 * s - icon / 2, screen.y + (height - icon) / 2),
-                      menu_colour_u32(ImGui::IsItemHovered() ? p.text : p.muted_text), menu_icon_text(13));
+        menu_draw_icon(list, kIconClose, ImVec2(end.x - 20 * s, screen.y + height / 2),
+                       menu_colour_u32(ImGui::IsItemHovered() ? p.text : p.muted_text), true);
     }
 }
 

@@ -19,6 +19,7 @@
 #include "port/src/menu/menu_look.h"
 #include "port/src/menu/menu_page_replays.h"
 #include "port/src/menu/menu_state.h"
+#include "port/src/menu/menu_versus_overlay.h"
 #include "port/src/menu/menu_versus_press.h"
 #include "port/src/menu/menu_window.h"
 #include "port/src/online/vso_session.h"
@@ -39,6 +40,7 @@ struct Overlay {
     int32_t width = 0, height = 0;
     ImTextureID texture = nullptr;
     int textures_made = 0;
+    uint32_t texture_generation = 0;  // the menu's library context the texture was made in
     bool box_shown = false;
     int32_t focused = -1;       // the stall box's focused button: -1 none, 0 Keep waiting, 1 Claim the win
     float centres[2][2] = {};   // the two buttons' centres, for the automation's mouse
@@ -71,17 +73,9 @@ void note(const char* text, float fraction) {
 }
 
 void still_picture() {
-    Overlay& o = g_overlay;
-    if (!o.pixels.empty() && (o.textures_made < kMaxPictures || o.texture == nullptr)) {
-        if (ImTextureID t = platform_imgui_add_texture(static_cast<uint32_t>(o.width), static_cast<uint32_t>(o.height),
-                                                       o.pixels.data())) {
-            o.texture = t;
-            ++o.textures_made;
-        }
-    }
-    o.pixels.clear();
-    if (o.texture && !(versus_active() && versus_outside_battle()))
-        ImGui::GetBackgroundDrawList()->AddImage(o.texture, ImVec2(0, 0), ImGui::GetIO().DisplaySize);
+    const ImTextureID texture = vso_wait_picture_texture(platform_imgui_add_texture);
+    if (texture && !(versus_active() && versus_outside_battle()))
+        ImGui::GetBackgroundDrawList()->AddImage(texture, ImVec2(0, 0), ImGui::GetIO().DisplaySize);
 }
 
 // A stall button: notes its centre and whether it has the focus, and frames it in
@@ -167,6 +161,24 @@ void end_note_shot() {
 }
 
 }  // namespace
+
+ImTextureID vso_wait_picture_texture(VsoTextureMaker make) {
+    Overlay& o = g_overlay;
+    const uint32_t generation = menu::menu_context_generation();
+    if (o.texture_generation != generation) {
+        o.texture = nullptr;
+        o.textures_made = 0;
+        o.texture_generation = generation;
+    }
+    if (!o.pixels.empty() && (o.textures_made < kMaxPictures || o.texture == nullptr)) {
+        if (ImTextureID t = make(static_cast<uint32_t>(o.width), static_cast<uint32_t>(o.height), o.pixels.data())) {
+            o.texture = t;
+            ++o.textures_made;
+        }
+    }
+    o.pixels.clear();
+    return o.texture;
+}
 
 void vso_set_wait_background(const uint8_t* pixels, int32_t width, int32_t height) {
     if (pixels == nullptr || width <= 0 || height <= 0) return;

@@ -83,7 +83,9 @@ void draw_aligned(ImDrawList* list, int32_t role, float x, float y, float alignm
     menu_draw_text(list, role, ImVec2(x - w * alignment, y), colour, text.c_str());
 }
 
-void pad_shot_step(const VersusWinScreen& w) {
+}  // namespace
+
+void menu_round_result_test_hook(int32_t side) {
     Screens& g = g_screens;
     const char* folder = platform::env_switch(platform::EnvSwitch::VsWinPadShot);
     if (folder == nullptr || folder[0] == '\0' || g.shot_step == PadShotStep::done) return;
@@ -116,7 +118,7 @@ void pad_shot_step(const VersusWinScreen& w) {
             break;
         default: {
             char path[1200];
-            std::snprintf(path, sizeof path, "%s/win_pad_prompt_%s.png", folder, w.side == 1 ? "guest" : "host");
+            std::snprintf(path, sizeof path, "%s/win_pad_prompt_%s.png", folder, side == 1 ? "guest" : "host");
             std::printf("[vsview] win screen screenshot %s: %s\n", path, screenshot_save_png(path) ? "ok" : "failed");
             g.shot_step = PadShotStep::done;
             break;
@@ -124,6 +126,8 @@ void pad_shot_step(const VersusWinScreen& w) {
     }
     std::fflush(stdout);
 }
+
+namespace {
 
 std::string round_title(const VersusWinScreen& w) {
     char title[kRoundTextBytes];
@@ -261,24 +265,22 @@ void menu_draw_round_result() {
     const float limit = w.duration > 0 ? w.duration : 1.0f;
     const float t = std::max(std::round(4 * s()), 2.0f);
     menu_draw_progress(list, ImVec2(x0 + pad, std::round(footer_mid - t / 2)), bar_w, 1 - w.elapsed / limit, a);
-    if (w.may_skip) pad_shot_step(w);
+    if (w.may_skip) menu_round_result_test_hook(w.side);
 }
 
-void menu_draw_free_camera_hint() {
+std::string menu_free_camera_hint_step(const VersusFreeCameraState& f, bool menu_open) {
     Screens& g = g_screens;
-    VersusFreeCameraState f;
-    versus_free_camera_state(&f);
     if (!f.active) {
         if (f.ticks == 0) g.hint_last_ticks = 0;
-        return;
+        return {};
     }
-    if (menu_is_open()) return;
+    if (menu_open) return {};
     if (f.ticks >= kHintPeriodTicks && (g.hint_last_ticks < kHintPeriodTicks || f.ticks < g.hint_last_ticks))
         ++g.hint_battles;
     g.hint_last_ticks = f.ticks;
     const bool tap = f.stays && f.moved && !f.z_held;
     const bool hold = !tap && !f.moved && g.hint_battles == 0 && f.ticks >= kHintFirstTick && f.ticks < kHintPeriodTicks;
-    if (!tap && !hold) return;
+    if (!tap && !hold) return {};
     char hint[kHintBytes];
     if (input_pad0_name()[0] != '\0') {
         std::snprintf(hint, sizeof hint, "%s",
@@ -300,6 +302,15 @@ void menu_draw_free_camera_hint() {
                           z, left, up, down, right, l, r);
         }
     }
+    return hint;
+}
+
+void menu_draw_free_camera_hint() {
+    VersusFreeCameraState f;
+    versus_free_camera_state(&f);
+    const std::string text = menu_free_camera_hint_step(f, menu_is_open());
+    if (text.empty()) return;
+    const char* hint = text.c_str();
     const ImVec2 size = display();
     const ImVec2 t = menu_text_size(kFontSmall, hint, -1);
     const float x = std::round((size.x - t.x) / 2), y = std::round(size.y - t.y - 8 * s());

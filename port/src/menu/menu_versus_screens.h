@@ -3,6 +3,11 @@
 // and the free camera's hint. menu_frame draws them every frame, open or closed.
 // Main thread only.
 
+#include <cstdint>
+#include <string>
+
+#include "port/src/versus/versus_free_camera.h"
+
 namespace menu {
 
 void menu_draw_series_cover();
@@ -10,5 +15,12 @@ void menu_draw_round_result();
 void menu_draw_free_camera_hint();
 // A press that continues the round result card: never while the menu is open.
 bool menu_round_result_continue_pressed();
+// The free camera's hint line for this frame, empty when none is due. Counts the
+// battles whose hint period has passed, so it runs once a frame.
+std::string menu_free_camera_hint_step(const VersusFreeCameraState& state, bool menu_open);
+// With PORT_VS_WIN_PAD_SHOT naming a folder: one step each time the waiting card
+// is drawn (attach a test gamepad, press and release it, save a screenshot of the
+// card's prompt for the local side).
+void menu_round_result_test_hook(int32_t side);
 
 }  // namespace menu

@@ -170,17 +170,15 @@ void sidebar_tab(int32_t tab, float width, bool compact) {
     ImVec2 end(pos.x + width, pos.y + height);
     if (current || held) list->AddRectFilled(pos, end, menu_colour_u32(p.panel), 8 * s());
     else if (hovered) list->AddRectFilled(pos, end, IM_COL32(255, 255, 255, 12), 8 * s());
-    ImFont* icons = menu_font(kFontIcons);
-    float icon_size = menu_font_size(kFontIcons);
-    ImVec2 icon = icons->CalcTextSizeA(icon_size, FLT_MAX, 0, menu_icon_text(tab));
-    float icon_x = compact ? pos.x + (width - icon.x) / 2 : pos.x + 14 * s();
-    list->AddText(icons, icon_size, ImVec2(std::round(icon_x), std::round(pos.y + (height - icon.y) / 2)),
-                  menu_colour_u32(current ? p.accent : hovered ? p.text : p.muted_text), menu_icon_text(tab));
+    const float icon = menu_icon_size(false);
+    const float icon_x = compact ? pos.x + width / 2 : pos.x + 14 * s() + icon / 2;
+    menu_draw_icon(list, tab, ImVec2(icon_x, pos.y + height / 2),
+                   menu_colour_u32(current ? p.accent : hovered ? p.text : p.muted_text), false);
     if (compact) {
         if (hovered) ImGui::SetTooltip("%s", info.title);
     } else {
         ImVec2 title = ImGui::CalcTextSize(info.title);
-        list->AddText(ImVec2(pos.x + 26 * s() + icon.x, pos.y + (height - title.y) / 2),
+        list->AddText(ImVec2(pos.x + 26 * s() + icon, pos.y + (height - title.y) / 2),
                       menu_colour_u32(current || hovered ? p.text : p.muted_text), info.title);
     }
     if (clicked) {

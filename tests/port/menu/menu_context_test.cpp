@@ -1,7 +1,8 @@
 // The menu across library contexts: each context the menu is set up in gets fonts
-// of its own atlas, a context it was not set up in gets the library's font, and
-// what the window remembers (the focused item of each tab) is found again in a new
-// context, never looked up in a destroyed one.
+// of its own atlas, a context it was not set up in gets the library's font, what
+// the window remembers (the focused item of each tab) is found again in a new
+// context, never looked up in a destroyed one, and the versus overlay's still
+// picture is made again rather than drawn from a freed texture.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -12,7 +13,9 @@
 #include "port/src/menu/menu_look.h"
 #include "port/src/menu/menu_pages.h"
 #include "port/src/menu/menu_state.h"
+#include "port/src/menu/menu_versus_overlay.h"
 #include "port/src/menu/menu_window.h"
+#include "port/src/versus/versus_session.h"
 #include "port/src/settings/settings.h"
 #include "tests/support/run_program.h"
 
@@ -52,6 +55,12 @@ bool new_menu_context() {
     ImGui::CreateContext();
     test_support::capture_stdout([] { menu::menu_imgui_setup(nullptr); });
     return ImGui::GetIO().Fonts->Build();
+}
+
+// Textures as the platform layer hands them out: a new handle for each.
+intptr_t g_context_textures_made = 0;
+ImTextureID make_numbered_texture(uint32_t, uint32_t, const uint8_t*) {
+    return reinterpret_cast<ImTextureID>(++g_context_textures_made);
 }
 
 class MenuContexts : public ::testing::Test {
@@ -123,6 +132,23 @@ TEST_F(MenuContexts, TheFocusOfATabIsFoundAgainInANewContext) {
     EXPECT_EQ(GImGui->NavId, kept);
     ASSERT_NE(GImGui->NavWindow, nullptr);
     EXPECT_EQ(GImGui->NavWindow->Name, kept_window);
+}
+
+TEST_F(MenuContexts, TheWaitingPictureIsMadeAgainInANewContext) {
+    const uint8_t picture[2 * 2 * 4] = {};
+    ASSERT_TRUE(new_menu_context());
+    vso_set_wait_background(picture, 2, 2);
+    const ImTextureID first = vso_wait_picture_texture(make_numbered_texture);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(vso_wait_picture_texture(make_numbered_texture), first) << "no new picture, the same texture";
+    ImGui::DestroyContext();
+
+    ASSERT_TRUE(new_menu_context());
+    EXPECT_EQ(vso_wait_picture_texture(make_numbered_texture), nullptr) << "the old texture went with its context";
+    vso_set_wait_background(picture, 2, 2);
+    const ImTextureID second = vso_wait_picture_texture(make_numbered_texture);
+    EXPECT_NE(second, nullptr);
+    EXPECT_NE(second, first);
 }
 
 }  // namespace

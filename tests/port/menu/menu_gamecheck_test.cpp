@@ -1,6 +1,7 @@
 // The game check test page's simulated other player: each change of this game's
 // manifest shows up in its own section of the comparison, and a change that has
-// nothing to act on leaves the games the same.
+// nothing to act on leaves the games the same. The view's table names each section
+// on one line inside its card.
 #include "port/src/menu/menu_gamecheck.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +9,13 @@
 #include <cstring>
 #include <memory>
 #include <string>
+
+#include "imgui.h"
+#include "imgui_internal.h"
+#include "port/src/app/command_line.h"
+#include "port/src/menu/menu_kit.h"
+#include "port/src/settings/settings.h"
+#include "tests/support/run_program.h"
 
 namespace {
 
@@ -68,6 +76,49 @@ TEST(GameCheckTestPage, TheScriptItemTakesAVariantNumber) {
         EXPECT_EQ(menu_script_vscheck(bad, 0, error, sizeof error), -1) << bad;
         EXPECT_EQ(std::string(error), std::string("menu script: vscheck=<0..10>, not '") + bad + "'");
     }
+}
+
+TEST(GameCheckView, TheAreaColumnFitsTheSectionNameInsideACard) {
+    settings_clear();
+    port_register_settings();
+    ImGui::CreateContext();
+    ImGuiIO& io = ImGui::GetIO();
+    io.IniFilename = nullptr;
+    io.DisplaySize = ImVec2(1280, 960);
+    io.DeltaTime = 1.0f / 60;
+    io.Fonts->AddFontDefault();
+    io.Fonts->Build();
+    const auto mine = this_game();
+    auto other = std::make_unique<GameManifest>();
+    std::memset(static_cast<void*>(other.get()), 0, sizeof *other);
+    manifest_copy(other.get(), *mine);
+    menu_gamecheck_simulate(1, other.get());
+    auto result = std::make_unique<GameCheckResult>();
+    gamecheck_compare(*mine, *other, nullptr, result.get());
+    ASSERT_FALSE(result->same);
+    // A fixed column takes its width from what it held on the frames before.
+    for (int frame = 0; frame < 3; ++frame) {
+        ImGui::NewFrame();
+        ImGui::SetNextWindowPos(ImVec2(0, 0));
+        ImGui::SetNextWindowSize(ImVec2(600, 900));
+        ImGui::Begin("##check_view", nullptr, ImGuiWindowFlags_NoDecoration);
+        test_support::capture_stdout([&] {
+            menu::menu_page_begin(0, 0);
+            menu::menu_section_heading("Online versus: game check (test)");
+            menu_gamecheck_view(mine.get(), other.get(), *result);
+            menu::menu_page_end();
+        });
+        ImGui::End();
+        ImGui::EndFrame();
+    }
+    ImGuiContext& g = *GImGui;
+    ASSERT_EQ(g.Tables.GetAliveCount(), 1);
+    const ImGuiTable* table = g.Tables.TryGetMapData(0);
+    ASSERT_NE(table, nullptr);
+    EXPECT_GE(table->Columns[0].WidthGiven, ImGui::CalcTextSize("Settings").x);
+    manifest_free_files(other.get());
+    ImGui::DestroyContext();
+    settings_clear();
 }
 
 }  // namespace

@@ -1,0 +1,185 @@
+// The menu kit's pieces as pages draw them: an info row whose value wraps keeps the
+// next row joined to it, tables do not wrap at the card's edge, icon buttons are
+// frame-high squares that a click presses, a closed list's preview ends before its
+// chevron, icons sit centred on their point.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+
+#include "imgui.h"
+#include "imgui_internal.h"
+#include "port/src/app/command_line.h"
+#include "port/src/menu/menu_kit.h"
+#include "port/src/menu/menu_look.h"
+#include "port/src/menu/menu_rows.h"
+#include "port/src/settings/settings.h"
+#include "tests/support/run_program.h"
+
+namespace {
+
+constexpr ImVec2 kKitWindowSize(420, 600);
+constexpr float kKitPointHeight = 900;
+
+class MenuKit : public ::testing::Test {
+protected:
+    void SetUp() override {
+        settings_clear();
+        port_register_settings();
+        ImGui::CreateContext();
+        ImGuiIO& io = ImGui::GetIO();
+        io.IniFilename = nullptr;
+        io.DisplaySize = ImVec2(1280, 960);
+        io.DeltaTime = 1.0f / 60;
+        // The menu's own fonts, so that icons are the icon font's glyphs.
+        menu::menu_fonts_build(kKitPointHeight, 1);
+        io.Fonts->Build();
+    }
+    void TearDown() override {
+        ImGui::DestroyContext();
+        settings_clear();
+    }
+    // One frame with draw() inside a plain window at the screen's top left.
+    static void kit_frame(const std::function<void()>& draw) {
+        ImGui::NewFrame();
+        ImGui::SetNextWindowPos(ImVec2(0, 0));
+        ImGui::SetNextWindowSize(kKitWindowSize);
+        ImGui::Begin("##kit", nullptr, ImGuiWindowFlags_NoDecoration);
+        test_support::capture_stdout(draw);
+        ImGui::End();
+        ImGui::EndFrame();
+    }
+};
+
+// Vertices of a draw list in one colour (a separator line, an icon's glyph).
+int32_t vertices_coloured(const ImDrawList& list, ImU32 colour) {
+    int32_t count = 0;
+    for (const ImDrawVert& v : list.VtxBuffer) count += v.col == colour ? 1 : 0;
+    return count;
+}
+
+TEST_F(MenuKit, AnInfoValueFitsOneLineOrWrapsAndTheNextRowJoinsItBelowEither) {
+    const ImU32 separator = menu::menu_colour_u32(menu::menu_palette().separator);
+    const struct {
+        const char* value;
+        int32_t lines;  // 0: three or more
+    } cases[] = {
+        {"v0.1.0 short", 1},
+        {"/a/long/folder/name/that/wraps/over/lines /and/more/of/it/on/the/next/line /and/a/third/line/here/too/x", 0},
+    };
+    for (const auto& c : cases) {
+        int32_t joins = -1;
+        float value_height = 0, line = 0, first_bottom = 0, second_top = 0;
+        kit_frame([&] {
+            line = ImGui::GetTextLineHeight();
+            menu::menu_page_begin(0, 0);
+            menu::menu_section_heading("Facts");
+            first_bottom = menu::menu_label_value("Disc image", "%s", c.value);
+            value_height = ImGui::GetItemRectSize().y;
+            menu::menu_label_value("Chosen by", "%s", "the command line");
+            second_top = ImGui::GetItemRectMin().y;
+            joins = vertices_coloured(*ImGui::GetWindowDrawList(), separator);
+            menu::menu_page_end();
+        });
+        if (c.lines == 1) EXPECT_FLOAT_EQ(value_height, line) << "'" << c.value << "' fits its column";
+        else EXPECT_GE(value_height, 3 * line) << c.value;
+        EXPECT_GT(joins, 0) << "no separator between the rows after '" << c.value << "'";
+        EXPECT_GT(second_top, first_bottom) << c.value;
+    }
+}
+
+TEST_F(MenuKit, TableCellsDoNotWrapAtTheCardsEdgeAndTheCardWrapsAgainAfter) {
+    const char* long_text = "a cell text long enough to pass the card's right edge by a fair margin, twice over at least";
+    float cell_height = 0, after_height = 0, line = 0;
+    bool wraps_in_table = true;
+    kit_frame([&] {
+        line = ImGui::GetTextLineHeight();
+        menu::menu_page_begin(0, 0);
+        menu::menu_section_heading("Tables");
+        ASSERT_TRUE(menu::menu_table_begin("##cells", 2, ImGuiTableFlags_SizingStretchProp));
+        ImGui::TableNextRow();
+        ImGui::TableNextColumn();
+        wraps_in_table = ImGui::GetCurrentWindow()->DC.TextWrapPos >= 0;
+        ImGui::TextUnformatted(long_text);
+        cell_height = ImGui::GetItemRectSize().y;
+        menu::menu_table_end();
+        ImGui::TextUnformatted(long_text);
+        after_height = ImGui::GetItemRectSize().y;
+        menu::menu_page_end();
+    });
+    EXPECT_FALSE(wraps_in_table);
+    EXPECT_LT(cell_height, 1.5f * line);
+    EXPECT_GT(after_height, 1.5f * line) << "the card's wrapping is back after the table";
+}
+
+TEST_F(MenuKit, AnIconButtonIsAFrameHighSquareThatAClickPressesUnlessDisabled) {
+    for (const bool disabled : {false, true}) {
+        ImVec2 size, centre;
+        int32_t presses = 0;
+        auto button = [&] {
+            ImGui::BeginDisabled(disabled);
+            if (menu::menu_icon_button("##up", menu::kIconChevronUp)) ++presses;
+            ImGui::EndDisabled();
+            size = ImGui::GetItemRectSize();
+            centre = ImVec2((ImGui::GetItemRectMin().x + ImGui::GetItemRectMax().x) / 2,
+                            (ImGui::GetItemRectMin().y + ImGui::GetItemRectMax().y) / 2);
+        };
+        kit_frame(button);
+        ImGuiIO& io = ImGui::GetIO();
+        io.AddMousePosEvent(centre.x, centre.y);
+        kit_frame(button);
+        io.AddMouseButtonEvent(ImGuiMouseButton_Left, true);
+        kit_frame(button);
+        io.AddMouseButtonEvent(ImGuiMouseButton_Left, false);
+        kit_frame(button);
+        EXPECT_FLOAT_EQ(size.x, ImGui::GetFrameHeight());
+        EXPECT_FLOAT_EQ(size.y, ImGui::GetFrameHeight());
+        EXPECT_EQ(presses, disabled ? 0 : 1) << (disabled ? "disabled" : "enabled");
+    }
+}
+
+TEST_F(MenuKit, AClosedListCutsItsPreviewBeforeAMutedChevron) {
+    const ImU32 text = ImGui::GetColorU32(ImGuiCol_Text);
+    const ImU32 muted = menu::menu_colour_u32(menu::menu_palette().muted_text);
+    const char* const items[] = {"A preview far too long for the narrow list it is shown in, cut short"};
+    float text_right = 0, chevron_left = 0;
+    int32_t chevron_vertices = 0;
+    kit_frame([&] {
+        ImGui::SetNextItemWidth(160);
+        int32_t index = 0;
+        menu::menu_combo("##list", &index, items, 1);
+        chevron_left = ImGui::GetItemRectMax().x - ImGui::GetStyle().FramePadding.x - menu::menu_icon_size(true);
+        for (const ImDrawVert& v : ImGui::GetWindowDrawList()->VtxBuffer) {
+            if (v.col == text) text_right = std::max(text_right, v.pos.x);
+            chevron_vertices += v.col == muted && v.pos.x >= chevron_left - 1 ? 1 : 0;
+        }
+    });
+    EXPECT_GT(chevron_vertices, 0);
+    EXPECT_GT(text_right, 0) << "no preview drawn";
+    EXPECT_LE(text_right, chevron_left - 6 + 0.5f);
+}
+
+TEST_F(MenuKit, AnIconIsCentredOnItsPointAndAnIndexPastTheLastDrawsNothing) {
+    const ImU32 colour = IM_COL32(10, 200, 30, 255);
+    const ImVec2 centre(200.5f, 100);
+    int32_t past_last = -1;
+    ImVec2 min(1e9f, 1e9f), max(-1e9f, -1e9f);
+    kit_frame([&] {
+        ImDrawList* list = ImGui::GetWindowDrawList();
+        menu::menu_draw_icon(list, menu::kMenuIconCount, centre, colour, true);
+        past_last = vertices_coloured(*list, colour);
+        menu::menu_draw_icon(list, menu::kIconSearch, centre, colour, false);
+        for (const ImDrawVert& v : list->VtxBuffer) {
+            if (v.col != colour) continue;
+            min = ImMin(min, v.pos);
+            max = ImMax(max, v.pos);
+        }
+    });
+    EXPECT_EQ(past_last, 0);
+    ASSERT_LT(min.x, max.x) << "the icon drew nothing";
+    // Snapped to whole pixels, so within a pixel of the point.
+    EXPECT_NEAR((min.x + max.x) / 2, centre.x, 1.0f);
+    EXPECT_NEAR((min.y + max.y) / 2, centre.y, 1.0f);
+}
+
+}  // namespace
