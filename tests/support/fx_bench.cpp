@@ -317,12 +317,6 @@ int set_camera_point(const char* what, int32_t slot, const Vec* p) {
     return has_camera(slot) ? 1 : 0;
 }
 int set_eye(int32_t slot, const Vec* p) { return set_camera_point("eye", slot, p); }
-// The attacker's picture is never there: the modules go on with copy target 3 alone.
-uint32_t owner_picture(MonsterMask mask) {
-    line("picture %x", mask);
-    return 0;
-}
-void screen_copy_now() { line("copy now"); }
 int anim_play(int32_t row, int32_t n) {
     line("anim play %d %d", row, n);
     return 1;
@@ -444,8 +438,6 @@ const FxHost kRecordingHost = {
     .camera_slot_interest = slot_interest,
     .camera_set_eye = set_eye,
     .camera_set_interest = set_interest,
-    .owner_picture = owner_picture,
-    .screen_copy_now = screen_copy_now,
     .screen_copy_keep = screen_copy_keep,
     .run_colour_update = run_colour_update,
     .run_alpha_update = run_alpha_update,
