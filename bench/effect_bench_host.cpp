@@ -80,8 +80,7 @@ int slot_point(int32_t, Vec* out) {
     return 1;
 }
 int set_point(int32_t, const Vec*) { return 1; }
-uint32_t picture(MonsterMask) { return 0; }
-void copy_now() {}
+void copy_keep() {}
 // Queued into the run like the game's, so that their cost is counted.
 void run_colour(int32_t on) { gxstate_queue_color_update(on, nullptr, 0); }
 void run_alpha(int32_t on) { gxstate_queue_alpha_update(on, nullptr, 0); }
@@ -151,9 +150,7 @@ const FxHost kHost = {
     .camera_slot_interest = slot_point,
     .camera_set_eye = set_point,
     .camera_set_interest = set_point,
-    .owner_picture = picture,
-    .screen_copy_now = copy_now,
-    .screen_copy_keep = copy_now,
+    .screen_copy_keep = copy_keep,
     .run_colour_update = run_colour,
     .run_alpha_update = run_alpha,
     .model_anim_play = anim,

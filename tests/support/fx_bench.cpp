@@ -298,14 +298,17 @@ uint32_t model_render(int32_t row) {
     return row >= 0 ? kFakeHandleBase + kFakeHandleStride * kFakeTextures : 0;
 }
 void screen_copy_and_clear() { line("copy and clear"); }
-// Camera slot 0 stands still at the bench's eye, looking at the origin.
+// Camera slot 0 stands still at the bench's eye, looking at the origin. It is
+// the selected slot and nothing is pushed over it, so slot -1, the camera in
+// use, is that camera too, as camera_eye answers.
+bool has_camera(int32_t slot) { return slot == 0 || slot == kFxCameraInUse; }
 int slot_eye(int32_t slot, Vec* out) {
-    if (slot != 0 || out == nullptr) return 0;
+    if (!has_camera(slot) || out == nullptr) return 0;
     *out = kEye;
     return 1;
 }
 int slot_interest(int32_t slot, Vec* out) {
-    if (slot != 0 || out == nullptr) return 0;
+    if (!has_camera(slot) || out == nullptr) return 0;
     *out = {0.0f, 0.0f, 0.0f};
     return 1;
 }
@@ -315,15 +318,9 @@ int set_camera_point(const char* what, int32_t slot, const Vec* p) {
     } else {
         line("%s %d %.4f %.4f %.4f", what, slot, p->x, p->y, p->z);
     }
-    return slot == 0 ? 1 : 0;
+    return has_camera(slot) ? 1 : 0;
 }
 int set_eye(int32_t slot, const Vec* p) { return set_camera_point("eye", slot, p); }
-// The attacker's picture is never there: the modules go on with copy target 3 alone.
-uint32_t owner_picture(MonsterMask mask) {
-    line("picture %x", mask);
-    return 0;
-}
-void screen_copy_now() { line("copy now"); }
 int anim_play(int32_t row, int32_t n) {
     line("anim play %d %d", row, n);
     return 1;
@@ -445,8 +442,6 @@ const FxHost kRecordingHost = {
     .camera_slot_interest = slot_interest,
     .camera_set_eye = set_eye,
     .camera_set_interest = set_interest,
-    .owner_picture = owner_picture,
-    .screen_copy_now = screen_copy_now,
     .screen_copy_keep = screen_copy_keep,
     .run_colour_update = run_colour_update,
     .run_alpha_update = run_alpha_update,

@@ -80,6 +80,7 @@ void burst_update(EffectWorkHeader* h, BurstPart* p) {
     b->target = h->target_point0;
     Vec spawn = b->target;
     if (b->phase < 2) {
+        // The gathering clouds bend nothing, so no copy is queued for bucket 0.
         for (p->cloud_index = 0; p->cloud_index < kPoints; ++p->cloud_index) {
             fx_host().efb_copy(kFxScreenCopyTarget, -1);
             fx_burst_draw_cloud(h, &p->head, b, p->points[p->cloud_index]);
@@ -89,8 +90,8 @@ void burst_update(EffectWorkHeader* h, BurstPart* p) {
         fx_host().efb_copy(kFxScreenCopyTarget, -1);
         fx_burst_draw_cloud(h, &p->head, b, spawn);
         fx_burst_draw_rings(h, &p->head, b, spawn);
+        fx_host().efb_copy(kFxScreenCopyTarget, 0);
     }
-    fx_host().efb_copy(kFxScreenCopyTarget, 0);
     fx_burst_step(h, b, spawn);
 }
 

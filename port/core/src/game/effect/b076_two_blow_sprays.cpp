@@ -104,24 +104,24 @@ void blow(Work* w, const Slant& slant) {
     for (int32_t i = 0; i < kBlowSprays; ++i) {
         FxStreakSpray* s = fx_pool_take(w->sprays, kSprays);
         if (s == nullptr) continue;
-        s->life = s->life_total = 22;
+        s->life = s->life_length = 22;
         s->delay = static_cast<uint8_t>(2 * i);
         s->flags = kFxSprayCompareAlways;
         s->texture = w->tex[2];
         s->cell = 11;
-        s->ray_count = 35;
-        s->random_first = fx_rnd_byte();
+        s->count = 35;
+        s->first = fx_rnd_byte();
         fx_streak_spray_link(s, w->random);
         s->length = 0.9f;
         s->rise = 3.5f;
         s->half_width = 1.3f;
-        s->half_width_step = 0.0f;
+        s->width_growth = 0.0f;
         s->lag = 7;
-        s->colour_head = {128, 48, 48, 128};
-        s->colour_tail = {128, 48, 48, 64};
-        s->position = c;
+        s->head_color = {128, 48, 48, 128};
+        s->tail_color = {128, 48, 48, 64};
+        s->pos = c;
         const Vec aim = towards_attacker(w);
-        s->turn = {aim.x + slant.pitch, aim.y + slant.yaw, 0.0f};
+        s->rot = {aim.x + slant.pitch, aim.y + slant.yaw, 0.0f};
     }
 
     FxRing* flash = fx_pool_take(w->halos, kHalos);

@@ -7,13 +7,15 @@
 namespace {
 
 const FxBodyBoltModule kModule = {
-    .look = {.textures = {41, 45, 1},
-             .flags = 0x10,
-             .bolt_rgba = {255, 96, 32, 128},
-             .burst = {.items = kFxBodyBolts, .sparks = kFxBodyBurstSprites, .radius = 10.0f, .size_swing = 2.0f,
-                       .size_base = 8.0f, .size_base2 = 0.0f, .rgb = {255, 96, 16}, .alpha = 8, .spin = 0},
-             .spark_rgba = {255, 64, 16, 128},
-             .spark_cell = {96, 0, 32, 32}},
+    .look = fx_streak_burst_part_look({
+        .textures = {41, 45, 1},
+        .flags = 0x10,
+        .streak_color = {255, 96, 32, 128},
+        .burst = {.items = kFxBodyBolts, .sparks = kFxBodyBurstSprites, .radius = 10.0f, .size_swing = 2.0f,
+                  .size_base = 8.0f, .size_base2 = 0.0f, .rgb = {255, 96, 16}, .alpha = 8, .spin = 0},
+        .trail_color = {255, 64, 16, 128},
+        .trail_cell = {96, 0, 32, 32},
+    }),
     .joints = {37, 44, 35, 74, 23, 77, 83, 85},
     .update_from = 34,
     .fade_from = 96,

@@ -144,22 +144,22 @@ void side(Work* w, const Vec& q, float spin) {
     for (int32_t i = 0; i < kColumnSprays; ++i) {
         FxStreakSpray* s = fx_pool_take(w->sprays, kSprays);
         if (s == nullptr) continue;
-        s->life = s->life_total = 22;
+        s->life = s->life_length = 22;
         s->delay = static_cast<uint8_t>(i);
         s->flags = kFxSprayCompareAlways;
         s->texture = w->tex[2];
         s->cell = 3;
-        s->ray_count = 35;
-        s->random_first = fx_rnd_byte();
+        s->count = 35;
+        s->first = fx_rnd_byte();
         fx_streak_spray_link(s, w->random);
         s->lag = 8;
         s->length = 0.9f;
         s->rise = 3.5f;
         s->half_width = 1.0f;
-        s->half_width_step = 0.0f;
-        s->colour_head = {144, 64, 64, 128};
-        s->colour_tail = {144, 64, 64, 96};
-        s->position = {q.x, q.y + kColumnTop - kColumnStep * static_cast<float>(i), q.z};
+        s->width_growth = 0.0f;
+        s->head_color = {144, 64, 64, 128};
+        s->tail_color = {144, 64, 64, 96};
+        s->pos = {q.x, q.y + kColumnTop - kColumnStep * static_cast<float>(i), q.z};
     }
 }
 

@@ -81,6 +81,7 @@ struct TargetOrbPart {
 struct EchoImagePart {
     uint32_t tex_image;
     MonsterMask owner_mask;
+    int32_t side, slot, row;  // the attacker taken from the mask, and its model row
     int32_t spin;
     int32_t tick;
     int32_t phase;
@@ -179,8 +180,11 @@ void echo_draw(const EffectWorkHeader* h, EchoImagePart* e, const Vec& image, co
     FxQuadTexColours q;
     fx_quad_tex_colours_prepare(&q, kFxCameraSpace, nullptr, kBlendAdd);
     const FxHost& host = fx_host();
-    e->tex_image = host.owner_picture(e->owner_mask);
-    host.screen_copy_now();
+    // The tick refreshes the mask; an empty one leaves the last attacker's place.
+    host.mask_pop(&e->owner_mask, &e->side, &e->slot);
+    e->row = host.unit_model(e->side, e->slot);
+    e->tex_image = host.model_render(e->row);
+    host.screen_copy_and_clear();
     prim_set_copy_tex(&q, kFxScreenCopyTarget, 0);
     prim_set_blend(&q, kBlendAdd);
     Vec c;

@@ -15,56 +15,53 @@ constexpr int32_t kPartFrom = 10;
 constexpr FxEnding kEnding = {.cap = 300, .rule = FxCap::at_least, .hit_answer = kFxHit};
 constexpr FxOrbSchedule kSchedule = {.form = 40, .grow = 41, .fly = 56, .stop_sparks = 65, .fade = 120, .end = 160};
 
-// b170's look; b171 changes its colours and its head sparks' cells.
-FxOrbShotLook warm_look() {
+// b170's look; b171 changes its colours and its sparks B's cells.
+FxVortexBeamLook warm_look() {
     return {
-        .build = FxOrbBuild::blast,
-        .textures = {45, 40, 1, 45, 36, 0},
-        .glow_radius = 3.0f,
-        .glow_step = 1024,
-        .glow_center_color = {0xFF, 0xFF, 0xB0, 0x60},
-        .glow_rim_color = {0xFF, 0x60, 0x00, 0x60},
-        .spike_root_color = {0x80, 0x80, 0x70},
-        .spike_tip_color = {0xFF, 0x60, 0x00},
+        .textures = {45, 40, 1, 45, 36},
+        .disc_radius = 3.0f,
+        .disc_step = 1024,
+        .disc_centre_colour = {0xFF, 0xFF, 0xB0, 0x60},
+        .disc_rim_colour = {0xFF, 0x60, 0x00, 0x60},
+        .ray_colour_in = {0x80, 0x80, 0x70},
+        .ray_colour_out = {0xFF, 0x60, 0x00},
         .head_step = 768,
-        .lens_draw_radius = 18.0f,
-        .lens_sample_radius = 16.0f,
-        .lens_size_step = 1024,
-        .lens_color = {0x80, 0x40, 0x10},
-        .tendrils = 64,
-        .tendril_points = 7,
-        .tendril_step = 1024,
-        .tendril_reach = 35.0f,
-        .tendril_width = 0.4f,
-        .tendril_color = {0x80, 0x60, 0x10},
-        .ripple_colors = {0xD0, 0xFF, 0x60, 0xD0, 0x10, 0x80, 0x00, 0xFF},
-        .src = {.step = 1159, .travel = 8.0f, .big_factor = 1.0f, .size = {0.5f, 1.0f, 1.0f},
-                .colour = {0x80, 0x80, 0x80, 0x80}, .flicker = 1.0f,
-                .atlas = {4, 128.0f, 64.0f, {0, 96, 96, 0}, {32, 32, 32, 32}, {32, 32, 32, 32}, {32, 32, 32, 32}}},
-        .head = {.step = 1159, .travel = 8.0f, .big_factor = 4.0f, .size = {1.0f, 1.0f, 1.0f},
-                 .colour = {0x80, 0x80, 0x80, 0x80}, .flicker = 1.0f,
-                 .atlas = {2, 128.0f, 64.0f, {64, 96, 64, 96}, {0, 0, 0, 0}, {32, 32, 32, 32}, {32, 32, 32, 32}}},
+        .vortex_radius = 18.0f,
+        .vortex_uv_radius = 16.0f,
+        .vortex_size_step1 = 1024,
+        .vortex_colour = {0x80, 0x40, 0x10},
+        .strand_speed = 1024,
+        .strand_radius = 35.0f,
+        .strand_width = 0.4f,
+        .strand_colour = {0x80, 0x60, 0x10},
+        .lens_colour = {0xD0, 0xFF, 0x60, 0xD0, 0x10, 0x80, 0x00, 0xFF},
+        .spark_a = {.step = 1159, .travel = 8.0f, .big_factor = 1.0f, .size = {0.5f, 1.0f, 1.0f},
+                    .colour = {0x80, 0x80, 0x80, 0x80}, .flicker = 1.0f,
+                    .atlas = {4, 128.0f, 64.0f, {0, 96, 96, 0}, {32, 32, 32, 32}, {32, 32, 32, 32}, {32, 32, 32, 32}}},
+        .spark_b = {.step = 1159, .travel = 8.0f, .big_factor = 4.0f, .size = {1.0f, 1.0f, 1.0f},
+                    .colour = {0x80, 0x80, 0x80, 0x80}, .flicker = 1.0f,
+                    .atlas = {2, 128.0f, 64.0f, {64, 96, 64, 96}, {0, 0, 0, 0}, {32, 32, 32, 32}, {32, 32, 32, 32}}},
     };
 }
 
-FxOrbShotLook cool_look() {
-    FxOrbShotLook look = warm_look();
-    look.glow_center_color = {0xB0, 0xB0, 0xFF, 0x80};
-    look.glow_rim_color = {0x00, 0x60, 0xFF, 0x80};
-    const uint8_t root[3] = {0x70, 0x70, 0x80}, tip[3] = {0x00, 0x60, 0xFF};
-    std::memcpy(look.spike_root_color, root, 3);
-    std::memcpy(look.spike_tip_color, tip, 3);
-    const uint8_t lens[3] = {0x10, 0x40, 0x80}, strands[3] = {0x40, 0x60, 0x80};
-    std::memcpy(look.lens_color, lens, 3);
-    std::memcpy(look.tendril_color, strands, 3);
-    const uint8_t ripples[8] = {0x10, 0xE0, 0x60, 0xE0, 0xD0, 0xFF, 0x00, 0xFF};
-    std::memcpy(look.ripple_colors, ripples, 8);
-    look.head.atlas = {2, 128.0f, 64.0f, {32, 96, 64, 96}, {32, 32, 0, 0}, {32, 32, 32, 32}, {32, 32, 32, 32}};
+FxVortexBeamLook cool_look() {
+    FxVortexBeamLook look = warm_look();
+    look.disc_centre_colour = {0xB0, 0xB0, 0xFF, 0x80};
+    look.disc_rim_colour = {0x00, 0x60, 0xFF, 0x80};
+    const uint8_t ray_in[3] = {0x70, 0x70, 0x80}, ray_out[3] = {0x00, 0x60, 0xFF};
+    std::memcpy(look.ray_colour_in, ray_in, 3);
+    std::memcpy(look.ray_colour_out, ray_out, 3);
+    const uint8_t vortex[3] = {0x10, 0x40, 0x80}, strands[3] = {0x40, 0x60, 0x80};
+    std::memcpy(look.vortex_colour, vortex, 3);
+    std::memcpy(look.strand_colour, strands, 3);
+    const uint8_t lens[8] = {0x10, 0xE0, 0x60, 0xE0, 0xD0, 0xFF, 0x00, 0xFF};
+    std::memcpy(look.lens_colour, lens, 8);
+    look.spark_b.atlas = {2, 128.0f, 64.0f, {32, 96, 64, 96}, {32, 32, 0, 0}, {32, 32, 32, 32}, {32, 32, 32, 32}};
     return look;
 }
 
-const FxOrbShotLook kWarm = warm_look();
-const FxOrbShotLook kCool = cool_look();
+const FxOrbShotLook kWarm = fx_vortex_beam_look(warm_look());
+const FxOrbShotLook kCool = fx_vortex_beam_look(cool_look());
 
 struct Work {
     EffectWorkHeader header;

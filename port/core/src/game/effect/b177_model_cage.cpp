@@ -11,7 +11,6 @@
 #include "port/core/src/game/draw/gxstate.h"
 #include "port/core/src/game/effect/effect_built_modules.h"
 #include "port/core/src/game/fxkit/fx_billboards.h"
-#include "port/core/src/game/fxkit/fx_camera_shake.h"
 #include "port/core/src/game/fxkit/fx_checked.h"
 #include "port/core/src/game/fxkit/fx_glints.h"
 #include "port/core/src/game/fxkit/fx_host.h"
@@ -467,7 +466,7 @@ constexpr uint32_t kScreenSlot = 2;
 constexpr int32_t kScreenSpriteBucket = 2;
 
 void screen_sprites_tick(ScreenTurnSprite* pool) {
-    const float z = fx_host().camera_focal(kFxEffectCamera);
+    const float z = fx_host().camera_focal(kFxCameraInUse);
     for (int32_t i = 0; i < kScreenSprites; ++i) {
         ScreenTurnSprite& s = pool[i];
         if (s.life == 0) continue;
@@ -596,7 +595,7 @@ void model_zoom_tick(FxScreenZoom& z) {
     prim_set_blend(&q, z.blend_mode);
     prim_set_copy_tex_mode(&q, kFxScreenCopyTarget, 0, kFxWrapClamp, kFxWrapClamp, 1, 1);
     const bool large = (z.flags & kZoomLarge) != 0;
-    float w = host.camera_aspect(kFxEffectCamera) * 240.0f, h = 240.0f, depth = host.camera_focal(kFxEffectCamera);
+    float w = host.camera_aspect(kFxCameraInUse) * 240.0f, h = 240.0f, depth = host.camera_focal(kFxCameraInUse);
     if (large) w *= 2.0f, depth *= 2.0f, h = 480.0f;
     const float corners[4][2] = {{-w, -h}, {w, -h}, {w, h}, {-w, h}};
     for (int k = 0; k < 4; ++k) {

@@ -322,8 +322,8 @@ void stars_tick(SpokeStar* stars) {
 
 void camera_path_step(CameraPath& p) {
     const FxHost& host = fx_host();
-    host.camera_set_eye(kFxEffectCamera, &p.eye);
-    host.camera_set_interest(kFxEffectCamera, &p.interest);
+    host.camera_set_eye(kFxCameraInUse, &p.eye);
+    host.camera_set_interest(kFxCameraInUse, &p.interest);
     p.eye.x += p.eye_step.x, p.eye.y += p.eye_step.y, p.eye.z += p.eye_step.z;
     p.interest.x += p.interest_step.x, p.interest.y += p.interest_step.y, p.interest.z += p.interest_step.z;
 }

@@ -64,12 +64,6 @@ uint32_t model_render(int32_t row) {
     return handle;
 }
 
-uint32_t owner_picture(MonsterMask mask) {
-    int32_t side = 0, slot = 0;
-    MonsterMask rest = mask;
-    return model_render(battle_mask_pop(&rest, &side, &slot) ? battle_unit_model(side, slot) : -1);
-}
-
 // Posed at the origin, unturned, at full size, in its own shade.
 int model_render_posed(int32_t row, int32_t animation, float frame) {
     constexpr int32_t kOwnShade = 4;
@@ -142,8 +136,6 @@ const FxHost kGameHost = {
     .camera_slot_interest = effect_camera_get_interest,
     .camera_set_eye = effect_camera_set_eye,
     .camera_set_interest = effect_camera_set_interest,
-    .owner_picture = owner_picture,
-    .screen_copy_now = screen_copy_and_clear,
     .screen_copy_keep = screen_copy_keep,
     .run_colour_update = run_colour_update,
     .run_alpha_update = run_alpha_update,

@@ -25,34 +25,47 @@ struct FxBodyBoltLook {
     FxRgba bolt_rgba;
     FxSparkBurstLook burst;
     FxRgba spark_rgba;
-    int16_t spark_cell[4];  // the spark picture's texel rectangle: u, v, width, height
+    int16_t spark_uv_pos[2], spark_uv_size[2];  // the spark picture's texel rectangle
 };
 
-struct FxBodyBoltPart {
-    uint32_t tex_burst, tex_trail, tex_spare;
-    Vec points[kFxBodyPoints];
-    Vec target;
+// b084's values under its own record's names: its streaks and trail sparks
+// are the bolts and sparks.
+struct FxStreakBurstPartLook {
+    int32_t textures[3];  // tex_burst, tex_trail, tex_spare
     uint8_t flags;
-    int32_t counter;
-    int32_t phase;
-    Vec streak_anchor[kFxBodyBolts];
-    int16_t streak_state[kFxBodyBolts];
-    int32_t anchor_count;
-    int32_t streak_prog[kFxBodyBolts];
-    int32_t streak_speed, streak_lag;
-    float streak_radius;
     FxRgba streak_color;
-    Vec burst_anchor[kFxBodyBolts];
-    int32_t burst_prog[kFxBodyBolts * kFxBodyBurstSprites];
-    int16_t burst_state[kFxBodyBolts];
-    int32_t burst_speed, burst_accel;
-    int32_t trail_prog[kFxBodyBolts * kFxBodySparks];
-    int16_t trail_state[kFxBodyBolts];
-    int32_t trail_lag, trail_speed, trail_accel, trail_spin;
-    float trail_radius, trail_size_swing, trail_size_base;
-    float trail_tex_size[2];
-    int16_t trail_cell[4];
+    FxSparkBurstLook burst;
     FxRgba trail_color;
+    int16_t trail_cell[4];  // x, y, width, height in texels
+};
+
+FxBodyBoltLook fx_streak_burst_part_look(const FxStreakBurstPartLook& look);
+
+struct FxBodyBoltPart {
+    uint32_t tex_burst, tex_spark, tex_spare;
+    Vec body_points[kFxBodyPoints];
+    Vec aim;
+    uint8_t flags;
+    int32_t age;
+    int32_t phase;
+    Vec bolt_from[kFxBodyBolts];
+    int16_t bolt_state[kFxBodyBolts];
+    int32_t point_count;
+    int32_t bolt_progress[kFxBodyBolts];
+    int32_t bolt_step, bolt_trail;
+    float bolt_radius;
+    FxRgba bolt_rgba;
+    Vec strike_pos[kFxBodyBolts];
+    int32_t burst_progress[kFxBodyBolts * kFxBodyBurstSprites];
+    int16_t burst_state[kFxBodyBolts];
+    int32_t burst_step, burst_accel;
+    int32_t spark_progress[kFxBodyBolts * kFxBodySparks];
+    int16_t spark_state[kFxBodyBolts];
+    int32_t spark_trail, spark_step, spark_accel, spark_spin;
+    float spark_radius, spark_size_swing, spark_size_base;
+    float spark_tex_w, spark_tex_h;
+    int16_t spark_uv_pos[2], spark_uv_size[2];
+    FxRgba spark_rgba;
 };
 
 struct FxBodyBoltWork {

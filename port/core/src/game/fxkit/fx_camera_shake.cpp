@@ -8,15 +8,15 @@ namespace {
 void place(const FxCameraShake& s, float lift) {
     const Vec eye = {s.eye.x, s.eye.y + lift, s.eye.z};
     const Vec interest = {s.interest.x, s.interest.y + lift, s.interest.z};
-    fx_host().camera_set_eye(kFxEffectCamera, &eye);
-    fx_host().camera_set_interest(kFxEffectCamera, &interest);
+    fx_host().camera_set_eye(kFxCameraInUse, &eye);
+    fx_host().camera_set_interest(kFxCameraInUse, &interest);
 }
 
 }  // namespace
 
 void fx_camera_shake_save(FxCameraShake* shake) {
-    fx_host().camera_slot_eye(kFxEffectCamera, &shake->eye);
-    fx_host().camera_slot_interest(kFxEffectCamera, &shake->interest);
+    fx_host().camera_slot_eye(kFxCameraInUse, &shake->eye);
+    fx_host().camera_slot_interest(kFxCameraInUse, &shake->interest);
 }
 
 void fx_camera_shake_arm(FxCameraShake* shake, uint8_t life, uint8_t delay, float amplitude, float decay) {

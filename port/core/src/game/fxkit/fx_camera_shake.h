@@ -6,9 +6,6 @@
 
 #include "platform/gx/gx.h"
 
-// The camera in use, as the host names its slot.
-inline constexpr int32_t kFxEffectCamera = -1;
-
 struct FxCameraShake {
     uint8_t life;  // 0 idle
     uint8_t delay;

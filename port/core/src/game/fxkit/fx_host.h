@@ -84,11 +84,6 @@ struct FxHost {
     int (*camera_set_eye)(int32_t slot, const Vec* eye) = nullptr;
     int (*camera_set_interest)(int32_t slot, const Vec* interest) = nullptr;
 
-    // The first monster of `mask` rendered into copy target 3: the handle of
-    // that picture, 0 for none.
-    uint32_t (*owner_picture)(MonsterMask mask) = nullptr;
-    // Copies the screen into copy target 3 now and clears it for what follows.
-    void (*screen_copy_now)() = nullptr;
     // Copies the screen into copy target 3 now, leaving the screen as it is.
     void (*screen_copy_keep)() = nullptr;
     // A run's switches of the colour and alpha writes: 1 on, 0 off, -1 back to the default.

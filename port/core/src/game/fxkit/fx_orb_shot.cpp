@@ -467,6 +467,28 @@ void sparks_fill(FxOrbSparkLayer* l, const FxOrbShotLook::Sparks& v, float radiu
 
 }  // namespace
 
+FxOrbShotLook fx_vortex_beam_look(const FxVortexBeamLook& v) {
+    // Its 64 strands of seven points are fixed.
+    constexpr int32_t kStrands = 64, kStrandPoints = 7;
+    FxOrbShotLook o = {};
+    o.build = FxOrbBuild::blast;
+    std::memcpy(o.textures, v.textures, sizeof v.textures);
+    o.glow_radius = v.disc_radius, o.glow_step = v.disc_step;
+    o.glow_center_color = v.disc_centre_colour, o.glow_rim_color = v.disc_rim_colour;
+    std::memcpy(o.spike_root_color, v.ray_colour_in, 3);
+    std::memcpy(o.spike_tip_color, v.ray_colour_out, 3);
+    o.head_step = v.head_step;
+    o.lens_draw_radius = v.vortex_radius, o.lens_sample_radius = v.vortex_uv_radius;
+    o.lens_size_step = v.vortex_size_step1;
+    std::memcpy(o.lens_color, v.vortex_colour, 3);
+    o.tendrils = kStrands, o.tendril_points = kStrandPoints, o.tendril_step = v.strand_speed;
+    o.tendril_reach = v.strand_radius, o.tendril_width = v.strand_width;
+    std::memcpy(o.tendril_color, v.strand_colour, 3);
+    std::memcpy(o.ripple_colors, v.lens_colour, 8);
+    o.src = v.spark_a, o.head = v.spark_b;
+    return o;
+}
+
 int32_t fx_orb_create(FxOrbShotPart* p, const FxOrbShotLook& look) {
     const int32_t count = look.build == FxOrbBuild::shot ? 6 : 5;
     uint32_t handles[6] = {};

@@ -120,6 +120,28 @@ struct FxOrbShotLook {
     } src, head;
 };
 
+// The vortex beam's values under its own record's names: its disc, rays,
+// vortex, strands and lens rings are the blast's glow, spikes, lens, tendrils
+// and ripples; its sparks A and B the source and head sparks.
+struct FxVortexBeamLook {
+    int32_t textures[5];
+    float disc_radius;
+    int32_t disc_step;
+    FxRgba disc_centre_colour, disc_rim_colour;
+    uint8_t ray_colour_in[3], ray_colour_out[3];
+    int32_t head_step;
+    float vortex_radius, vortex_uv_radius;
+    int32_t vortex_size_step1;
+    uint8_t vortex_colour[3];
+    int32_t strand_speed;
+    float strand_radius, strand_width;
+    uint8_t strand_colour[3];
+    uint8_t lens_colour[8];
+    FxOrbShotLook::Sparks spark_a, spark_b;
+};
+
+FxOrbShotLook fx_vortex_beam_look(const FxVortexBeamLook& look);
+
 // Takes the textures and sets every value; 5 when a texture is missing.
 int32_t fx_orb_create(FxOrbShotPart* part, const FxOrbShotLook& look);
 // One tick: places and draws everything, then advances by the phase.

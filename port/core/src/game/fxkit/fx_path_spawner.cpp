@@ -39,14 +39,14 @@ void place(FxPathSpawner* s, const Vec& here, const Vec& next) {
     FxStreakSpray* sprays = at<FxStreakSpray>(s, s->sprays);
     FxStreakSpray* e = fx_pool_take(sprays, s->spray_count);
     if (e == nullptr) return;
-    const uint8_t* bytes = reinterpret_cast<const uint8_t*>(&s->pattern) + s->pattern.random;
+    const uint8_t* bytes = reinterpret_cast<const uint8_t*>(&s->pattern) + s->pattern.bytes;
     *e = s->pattern;
     fx_streak_spray_link(e, bytes);
-    e->position = here;
+    e->pos = here;
     const Vec d = {next.x - here.x, next.y - here.y, next.z - here.z};
     const float h = fx_sqrtf(d.x * d.x + d.z * d.z);
-    e->turn = {aim_atan2(h, d.y), aim_atan2(d.x, d.z), 0.0f};
-    e->random_first = fx_rnd_byte();
+    e->rot = {aim_atan2(h, d.y), aim_atan2(d.x, d.z), 0.0f};
+    e->first = fx_rnd_byte();
 }
 
 }  // namespace

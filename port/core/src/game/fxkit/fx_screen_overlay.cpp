@@ -1,7 +1,6 @@
 #include "port/core/src/game/fxkit/fx_screen_overlay.h"
 
 #include "port/core/src/game/draw/gxstate.h"
-#include "port/core/src/game/fxkit/fx_camera_shake.h"
 #include "port/core/src/game/fxkit/fx_host.h"
 #include "port/core/src/game/fxkit/fx_timeline_draw.h"
 
@@ -33,7 +32,7 @@ void fx_screen_overlay_tick(FxScreenOverlay* overlay) {
     prim_set_copy_tex_mode(&q, kMainCopyTarget, 0, kFxWrapClamp, kFxWrapClamp, 1, 1);
     FxRgba colour = o.colour;
     if ((o.flags & kFxOverlayFades) && o.life <= kFadeLife) colour.a = static_cast<uint8_t>(o.life * (colour.a >> 4));
-    const float w = host.camera_aspect(kFxEffectCamera) * kHalfH, z = host.camera_focal(kFxEffectCamera);
+    const float w = host.camera_aspect(kFxCameraInUse) * kHalfH, z = host.camera_focal(kFxCameraInUse);
     const float h = o.margin;
     const float pos[4][2] = {{-w - h, -kHalfH - h}, {w + h, -kHalfH - h}, {w + h, kHalfH + h}, {-w - h, kHalfH + h}};
     const float uv[4][2] = {{0.0f, 0.0f}, {1.0f, 0.0f}, {1.0f, 1.0f}, {0.0f, 1.0f}};

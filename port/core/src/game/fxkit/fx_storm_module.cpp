@@ -26,7 +26,41 @@ void place_actor_midpoint(EffectWorkHeader* h, bool in_time) {
         h->actor_point = {(p0.x + p1.x) * 0.5f, (p0.y + p1.y) * 0.5f, (p0.z + p1.z) * 0.5f};
 }
 
+void copy_rgb(uint8_t* to, const uint8_t* from) { std::memcpy(to, from, 3); }
+
 }  // namespace
+
+FxStormLook fx_arc_barrage_look(const FxArcBarrageLook& l) {
+    FxStormLook s = {};
+    s.bolt_stagger = l.bolt_stagger;
+    s.bolt_width = l.bolt_core_width;
+    s.bolt_core_rgba = l.bolt_core_color, s.bolt_edge_rgba = l.bolt_edge_color;
+    s.halo_core_rgba = l.flare_color;
+    copy_rgb(s.halo_edge_rgb, l.flare_rim_color);
+    s.halo_edge_alpha = l.flare_rim_alpha;
+    s.halo_pulse = l.flare_flicker_scale, s.halo_step = l.flare_growth_step;
+    s.disc_inner_size = l.ring_radius_growth;
+    copy_rgb(s.disc_edge_rgb, l.ring_outer_color);
+    copy_rgb(s.disc_inner_rgb, l.ring_inner_color);
+    s.disc_step = l.ring_step;
+    s.spark_step = l.spark_step;
+    for (int i = 0; i < 2; ++i) s.spark_base_width[i] = l.spark_near_width[i], s.spark_tip_width[i] = l.spark_far_width[i];
+    copy_rgb(s.spark_core_rgb, l.spark_near_color);
+    copy_rgb(s.spark_tip_rgb, l.spark_far_color);
+    s.spark_alpha = l.spark_alpha;
+    s.flare_core_rgba = l.halo_color;
+    copy_rgb(s.flare_edge_rgb, l.halo_rim_color);
+    s.flare_edge_alpha = l.halo_rim_alpha;
+    s.star_base_max = l.glow_width_base[0], s.star_tip_max = l.glow_width_base[1];
+    s.star_length = l.glow_radius;
+    copy_rgb(s.star_core_rgb, l.glow_near_color);
+    copy_rgb(s.star_tip_rgb, l.glow_far_color);
+    s.star_alpha = l.glow_alpha;
+    copy_rgb(s.ring_outer_rgb, l.disc_outer_color);
+    copy_rgb(s.ring_inner_rgb, l.disc_inner_color);
+    copy_rgb(s.light_rgb, l.light_color);
+    return s;
+}
 
 int32_t fx_storm_module_main(void* work, int32_t command, const FxStormModule& m) {
     auto* w = static_cast<FxStormWork*>(work);

@@ -17,6 +17,36 @@ inline constexpr int32_t kFxStormStagesMax = 4;
 // found keeps the actor where it was.
 enum class FxStormActor { point_after_aim, midpoint_before_aim, midpoint_after_aim };
 
+// The arc barrages' values under their own record's names: what b018's record
+// calls the bolts' halos and discs, the centre's flare, star and ring are
+// their head flares and shock rings, halo, glow rays and shock disc.
+struct FxArcBarrageLook {
+    int32_t bolt_stagger;  // bolt k's `bolt_life` starts at -k times this
+    float bolt_core_width;
+    FxRgba bolt_core_color, bolt_edge_color;
+    FxRgba flare_color;
+    uint8_t flare_rim_color[3], flare_rim_alpha;
+    float flare_flicker_scale;
+    int32_t flare_growth_step;
+    float ring_radius_growth;
+    uint8_t ring_outer_color[3], ring_inner_color[3];
+    int32_t ring_step;
+    int32_t spark_step;
+    float spark_near_width[2], spark_far_width[2];  // burst 0, the others
+    uint8_t spark_near_color[3], spark_far_color[3];
+    uint8_t spark_alpha;
+    FxRgba halo_color;
+    uint8_t halo_rim_color[3], halo_rim_alpha;
+    float glow_width_base[2];  // at the centre, at the tip
+    float glow_radius;
+    uint8_t glow_near_color[3], glow_far_color[3];
+    uint8_t glow_alpha;
+    uint8_t disc_outer_color[3], disc_inner_color[3];
+    uint8_t light_color[3];
+};
+
+FxStormLook fx_arc_barrage_look(const FxArcBarrageLook& look);
+
 struct FxStormModule {
     FxStormLook storm;
     FxConvergeLook converge;

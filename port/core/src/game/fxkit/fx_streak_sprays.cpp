@@ -27,7 +27,7 @@ void draw(const FxTimelineView& view, const FxStreakSpray& b, const uint8_t* byt
     const FxAtlasCell c = mirrored ? FxAtlasCell{0.0f, 2.0f, 0.0f, 2.0f} : fx_atlas_cell(b.cell);
     const float us[4] = {c.u0, c.u1, c.u1, c.u0}, vs[4] = {c.v0, c.v0, c.v1, c.v1};
     for (int i = 0; i < 4; ++i) q.v[i].u = us[i], q.v[i].v = vs[i];
-    FxRgba head = b.colour_head, tail = b.colour_tail;
+    FxRgba head = b.head_color, tail = b.tail_color;
     if (b.life <= kFadeLife && !(b.flags & kFxSprayNoFade)) {
         head.a = static_cast<uint8_t>(b.life * (head.a >> 4));
         tail.a = static_cast<uint8_t>(b.life * (tail.a >> 4));
@@ -36,13 +36,13 @@ void draw(const FxTimelineView& view, const FxStreakSpray& b, const uint8_t* byt
     q.v[3].colour = tail;
 
     Mtx base;
-    fx_tl_euler(view, b.turn, b.position, base);
-    const int32_t age = static_cast<int32_t>(b.life_total) - b.life;
+    fx_tl_euler(view, b.rot, b.pos, base);
+    const int32_t age = static_cast<int32_t>(b.life_length) - b.life;
     const int32_t t = age < b.lag ? age : b.lag;
     const float w = b.half_width;
     const float fa = static_cast<float>(age), ft = static_cast<float>(t);
-    uint32_t k = b.random_first;
-    for (int32_t i = 0; i < b.ray_count; ++i) {
+    uint32_t k = b.first;
+    for (int32_t i = 0; i < b.count; ++i) {
         auto at = [&](uint32_t n) { return static_cast<float>(bytes[(k + n) & 0xFF]); };
         float up = at(4) / kByteMax;
         if ((b.flags & kFxSprayLifted) && up < kHalf) up += kHalf;
@@ -66,7 +66,7 @@ void draw(const FxTimelineView& view, const FxStreakSpray& b, const uint8_t* byt
 }  // namespace
 
 void fx_streak_spray_link(FxStreakSpray* spray, const uint8_t* random_bytes) {
-    spray->random = static_cast<int32_t>(random_bytes - reinterpret_cast<const uint8_t*>(spray));
+    spray->bytes = static_cast<int32_t>(random_bytes - reinterpret_cast<const uint8_t*>(spray));
 }
 
 void fx_streak_spray_tick(FxStreakSpray* sprays, int32_t count) {
@@ -80,7 +80,7 @@ void fx_streak_spray_tick(FxStreakSpray* sprays, int32_t count) {
             continue;
         }
         --b.life;
-        b.half_width += b.half_width_step;
-        draw(view, b, reinterpret_cast<const uint8_t*>(&b) + b.random);
+        b.half_width += b.width_growth;
+        draw(view, b, reinterpret_cast<const uint8_t*>(&b) + b.bytes);
     }
 }

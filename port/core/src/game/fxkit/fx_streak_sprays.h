@@ -15,23 +15,23 @@ inline constexpr uint8_t kFxSprayNoFade = 0x40;
 struct FxStreakSpray {
     uint8_t life;  // 0 free
     uint8_t delay;
-    uint8_t life_total;
+    uint8_t life_length;
     uint8_t flags;
     uint32_t texture;
     // The 256 random bytes, as a distance in bytes from this record.
-    int32_t random;
-    FxRgba colour_head;
-    FxRgba colour_tail;
-    uint8_t ray_count;
-    uint8_t random_first;
+    int32_t bytes;
+    FxRgba head_color;
+    FxRgba tail_color;
+    uint8_t count;
+    uint8_t first;  // the first streak's bytes
     uint8_t cell;
     uint8_t lag;  // ticks of age before the tail leaves the point
     float length;
     float rise;  // on the vertical part, always (0 lays the spray flat)
     float half_width;
-    float half_width_step;
-    Vec position;
-    Vec turn;  // Euler angles in radians
+    float width_growth;
+    Vec pos;
+    Vec rot;  // Euler angles in radians
 };
 static_assert(sizeof(FxStreakSpray) == 64);
 

@@ -37,9 +37,9 @@ TEST(B047CylinderFlareBlast, FlaresGatherAfterTheBlowAndTheCameraSwingsAndReturn
     const auto first = eye_lines(run.ticks[kFlareBlow + 1]), back = eye_lines(run.ticks[kFlareBlow + 10]);
     ASSERT_EQ(first.size(), 1u);
     ASSERT_EQ(back.size(), 1u);
-    // The bench's effect camera answers nothing, so the saved eye is the origin.
-    EXPECT_EQ(first[0], "eye -1 0.0000 -8.4000 0.0000");
-    EXPECT_EQ(back[0], "eye -1 0.0000 0.0000 0.0000");
+    // The swing is measured from the bench's eye, where the start found the camera in use.
+    EXPECT_EQ(first[0], "eye -1 0.0000 31.6000 300.0000");
+    EXPECT_EQ(back[0], "eye -1 0.0000 40.0000 300.0000");
     EXPECT_TRUE(eye_lines(run.ticks[kFlareBlow + 11]).empty());
 }
 

@@ -1,6 +1,6 @@
-// b096's echoes copy the screen and ask for the attacker's picture on every
-// tick until their fade has run out on tick 157; a missing orb texture leaves
-// the echoes out altogether.
+// b096's echoes render the attacker's model row and copy and clear the screen
+// on every tick until their fade has run out on tick 157; a missing orb
+// texture leaves the echoes out altogether.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,8 +11,10 @@
 
 namespace {
 
+// The attacker's picture, then the screen's copy that the echoes show.
 bool copies_now(const test_support::FxBenchTick& tick) {
-    return std::find(tick.lines.begin(), tick.lines.end(), "copy now") != tick.lines.end();
+    const auto render = std::find(tick.lines.begin(), tick.lines.end(), "render 0");
+    return render != tick.lines.end() && std::find(render, tick.lines.end(), "copy and clear") != tick.lines.end();
 }
 
 const EffectModuleDef& b096() { return *effect_module_find(kEffectKindBasic, 96); }

@@ -14,17 +14,17 @@ std::vector<float> g_eye_y, g_interest_y;
 FxHost make_host() {
     FxHost h{};
     h.camera_slot_eye = [](int32_t slot, Vec* out) {
-        if (slot != kFxEffectCamera) return 0;
+        if (slot != kFxCameraInUse) return 0;
         *out = {1.0f, 10.0f, 3.0f};
         return 1;
     };
     h.camera_slot_interest = [](int32_t slot, Vec* out) {
-        if (slot != kFxEffectCamera) return 0;
+        if (slot != kFxCameraInUse) return 0;
         *out = {0.0f, 5.0f, 0.0f};
         return 1;
     };
     h.camera_set_eye = [](int32_t slot, const Vec* p) {
-        EXPECT_EQ(slot, kFxEffectCamera);
+        EXPECT_EQ(slot, kFxCameraInUse);
         g_eye_y.push_back(p->y);
         return 1;
     };

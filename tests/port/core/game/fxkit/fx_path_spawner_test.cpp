@@ -48,8 +48,8 @@ protected:
     void arm(uint8_t life, uint8_t history, uint8_t copies, uint8_t spray_count) {
         FxPathSpawner& s = p.spawner;
         s.life = s.life_total = life;
-        s.pattern.life = s.pattern.life_total = 10;
-        s.pattern.ray_count = 4;
+        s.pattern.life = s.pattern.life_length = 10;
+        s.pattern.count = 4;
         s.pattern.length = 1.0f;
         s.pattern.rise = 1.0f;
         s.pattern.half_width = 0.5f;
@@ -84,11 +84,11 @@ TEST_F(FxPathSpawnerTest, PlacesARowOnEachLiveTickFromTheThirdToTheOneBeforeItsL
     // Every copy reads the pattern's bytes; a path that stands still turns it by
     // a quarter turn about x and about y.
     const FxStreakSpray& e = p.sprays[0];
-    EXPECT_EQ(reinterpret_cast<const uint8_t*>(&e) + e.random, p.random);
-    EXPECT_FLOAT_EQ(e.turn.x, kHalfPi);
-    EXPECT_FLOAT_EQ(e.turn.y, kHalfPi);
-    EXPECT_FLOAT_EQ(e.turn.z, 0.0f);
-    EXPECT_FLOAT_EQ(e.position.x, 1.0f);
+    EXPECT_EQ(reinterpret_cast<const uint8_t*>(&e) + e.bytes, p.random);
+    EXPECT_FLOAT_EQ(e.rot.x, kHalfPi);
+    EXPECT_FLOAT_EQ(e.rot.y, kHalfPi);
+    EXPECT_FLOAT_EQ(e.rot.z, 0.0f);
+    EXPECT_FLOAT_EQ(e.pos.x, 1.0f);
 }
 
 TEST_F(FxPathSpawnerTest, AFullPoolOrTooManyCopiesCostNoRandomNumbers) {
@@ -108,12 +108,12 @@ TEST_F(FxPathSpawnerTest, AFullPoolOrTooManyCopiesCostNoRandomNumbers) {
 
 TEST_F(FxPathSpawnerTest, ASprayWithoutRiseLiesFlatInItsOwnPlane) {
     FxStreakSpray& e = p.sprays[0];
-    e.life = e.life_total = 10;
-    e.ray_count = 6;
+    e.life = e.life_length = 10;
+    e.count = 6;
     e.length = 2.0f;
     e.rise = 0.0f;
     e.half_width = 0.0f;
-    e.position = {0.0f, 0.0f, -50.0f};
+    e.pos = {0.0f, 0.0f, -50.0f};
     fx_streak_spray_link(&e, p.random);
     fx_streak_spray_tick(p.sprays, 1);
     ASSERT_EQ(state->prims.size(), 12u);
