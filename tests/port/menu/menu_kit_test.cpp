@@ -1,7 +1,8 @@
 // The menu kit's pieces as pages draw them: an info row whose value wraps keeps the
 // next row joined to it, tables do not wrap at the card's edge, icon buttons are
 // frame-high squares that a click presses, a closed list's preview ends before its
-// chevron, icons sit centred on their point.
+// chevron, icons sit centred on their point, a slider is a track with its value at
+// the right, a list in a row leaves the focus to the row's outline.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -180,6 +181,81 @@ TEST_F(MenuKit, AnIconIsCentredOnItsPointAndAnIndexPastTheLastDrawsNothing) {
     // Snapped to whole pixels, so within a pixel of the point.
     EXPECT_NEAR((min.x + max.x) / 2, centre.x, 1.0f);
     EXPECT_NEAR((min.y + max.y) / 2, centre.y, 1.0f);
+}
+
+TEST_F(MenuKit, ASliderIsATrackWithAWhiteKnobAndItsValueAtTheRightThatAClickSets) {
+    const ImU32 text = menu::menu_colour_u32(menu::menu_palette().text);
+    const ImU32 white = IM_COL32_WHITE;
+    ASSERT_NE(text, white);
+    const float s = menu::menu_scale();
+    int32_t value = 50;
+    ImRect item;
+    float text_left = 1e9f, text_right = 0, knob_right = 0;
+    auto slider = [&] {
+        ImGui::SetNextItemWidth(300);
+        menu::menu_slider_int("##volume", &value, 0, 100, "%d%%", 1);
+        item = ImRect(ImGui::GetItemRectMin(), ImGui::GetItemRectMax());
+        text_left = 1e9f, text_right = knob_right = 0;
+        for (const ImDrawVert& v : ImGui::GetWindowDrawList()->VtxBuffer) {
+            if (v.col == text) text_left = std::min(text_left, v.pos.x), text_right = std::max(text_right, v.pos.x);
+            if (v.col == white) knob_right = std::max(knob_right, v.pos.x);
+        }
+    };
+    kit_frame(slider);
+    EXPECT_FLOAT_EQ(item.GetHeight(), ImGui::GetFrameHeight());
+    EXPECT_NEAR(text_right, item.Max.x, 1.5f) << "the value is right-aligned";
+    ASSERT_GT(knob_right, 0) << "no white knob";
+    EXPECT_LT(knob_right, text_left) << "the knob stays on the track, left of the value";
+
+    // A click a quarter along the bar sets a quarter of the range.
+    const float widest = std::max(ImGui::CalcTextSize("0%").x, ImGui::CalcTextSize("100%").x);
+    const float track_end = std::max(item.Min.x + 28 * s, item.Max.x - widest - 20 * s);
+    const float bar_left = item.Min.x + 4.5f * s, bar_right = track_end - 4.5f * s;
+    ImGuiIO& io = ImGui::GetIO();
+    io.AddMousePosEvent(bar_left + 0.25f * (bar_right - bar_left), item.GetCenter().y);
+    kit_frame(slider);
+    io.AddMouseButtonEvent(ImGuiMouseButton_Left, true);
+    kit_frame(slider);
+    io.AddMouseButtonEvent(ImGuiMouseButton_Left, false);
+    kit_frame(slider);
+    EXPECT_NEAR(value, 25, 1);
+}
+
+TEST_F(MenuKit, AFocusedListInARowShowsTheRowsOutlineInPlaceOfTheUisCursor) {
+    ImGui::GetIO().ConfigFlags |= ImGuiConfigFlags_NavEnableKeyboard;
+    // The menu's style draws the cursor in the accent too; tell them apart here.
+    ImGui::GetStyle().Colors[ImGuiCol_NavHighlight] = ImVec4(1, 0, 1, 1);
+    const ImU32 cursor = ImGui::GetColorU32(ImGuiCol_NavHighlight);
+    const ImU32 outline = menu::menu_colour_u32(menu::menu_palette().accent);
+    ASSERT_NE(cursor, outline);
+    const char* const items[] = {"Low", "Medium", "High"};
+    for (const bool in_row : {true, false}) {
+        int32_t cursor_vertices = 0, outline_vertices = 0;
+        auto list = [&](bool focus) {
+            int32_t index = 1;
+            menu::menu_page_begin(0, 0);
+            menu::menu_section_heading("Quality");
+            if (focus) ImGui::SetKeyboardFocusHere();
+            if (in_row) {
+                menu::menu_combo_row("Shadows", &index, items, 3);
+            } else {
+                menu::menu_combo("##shadows", &index, items, 3);
+            }
+            cursor_vertices = vertices_coloured(*ImGui::GetWindowDrawList(), cursor);
+            outline_vertices = vertices_coloured(*ImGui::GetWindowDrawList(), outline);
+            menu::menu_page_end();
+        };
+        kit_frame([&] { list(true); });
+        kit_frame([&] { list(false); });
+        GImGui->NavDisableHighlight = false;
+        kit_frame([&] { list(false); });
+        if (in_row) {
+            EXPECT_EQ(cursor_vertices, 0) << "the UI's cursor is drawn in a row";
+            EXPECT_GT(outline_vertices, 0) << "no row outline";
+        } else {
+            EXPECT_GT(cursor_vertices, 0) << "outside a row the list keeps the UI's cursor";
+        }
+    }
 }
 
 }  // namespace
