@@ -2,10 +2,12 @@
 // next row joined to it, tables do not wrap at the card's edge, icon buttons are
 // frame-high squares that a click presses, a closed list's preview ends before its
 // chevron, icons sit centred on their point, a slider is a track with its value at
-// the right, a list in a row leaves the focus to the row's outline.
+// the right, a list in a row leaves the focus to the row's outline, a mod's line
+// names its version when it fits.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <functional>
 
 #include "imgui.h"
@@ -13,7 +15,9 @@
 #include "port/src/app/command_line.h"
 #include "port/src/menu/menu_kit.h"
 #include "port/src/menu/menu_look.h"
+#include "port/src/menu/menu_pages.h"
 #include "port/src/menu/menu_rows.h"
+#include "port/src/mods/mod_catalog.h"
 #include "port/src/settings/settings.h"
 #include "tests/support/run_program.h"
 
@@ -255,6 +259,44 @@ TEST_F(MenuKit, AFocusedListInARowShowsTheRowsOutlineInPlaceOfTheUisCursor) {
         } else {
             EXPECT_GT(cursor_vertices, 0) << "outside a row the list keeps the UI's cursor";
         }
+    }
+}
+
+TEST_F(MenuKit, AModsLineNamesItsVersionAfterTheTitleWhenItFits) {
+    const ImU32 muted = menu::menu_colour_u32(menu::menu_palette().muted_text);
+    const struct {
+        const char* name;
+        const char* version;
+        bool shown;
+    } cases[] = {
+        {"Banners", "2.1", true},
+        {"Banners", "", false},
+        {"Bright Banners, Brighter Skies and Other Colourful Things", "2.1", false},
+    };
+    for (const auto& c : cases) {
+        ModInfo info{};
+        std::snprintf(info.folder, sizeof info.folder, "%s", "banners");
+        std::snprintf(info.name, sizeof info.name, "%s", c.name);
+        std::snprintf(info.version, sizeof info.version, "%s", c.version);
+        info.enabled = 1;
+        info.whole_files = 1;
+        float top = 0, title_right = 0;
+        int32_t version_vertices = 0;
+        kit_frame([&] {
+            const float s = menu::menu_scale();
+            top = ImGui::GetCursorScreenPos().y;
+            title_right = ImGui::GetCursorScreenPos().x + 56 * s + ImGui::CalcTextSize("1.  Banners").x;
+            menu::menu_mod_row(0, info, 1);
+            // The summary line starts at 34s; above it only the title line.
+            for (const ImDrawVert& v : ImGui::GetWindowDrawList()->VtxBuffer) {
+                if (v.col != muted || v.pos.y >= top + 33 * s) continue;
+                ++version_vertices;
+                if (c.shown) {
+                    EXPECT_GE(v.pos.x, title_right + 10 * s - 1) << "over the title";
+                }
+            }
+        });
+        EXPECT_EQ(version_vertices > 0, c.shown) << c.name << " '" << c.version << "'";
     }
 }
 
