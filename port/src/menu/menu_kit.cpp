@@ -572,6 +572,36 @@ bool menu_button(const char* text) {
     return pressed;
 }
 
+float menu_chip_width(const char* label) {
+    return std::max(ImGui::CalcTextSize(label, nullptr, true).x + 2 * ImGui::GetStyle().FramePadding.x,
+                    ImGui::GetFrameHeight());
+}
+
+bool menu_chip(const char* label, bool* value) {
+    const MenuPalette& p = menu_palette();
+    const ImVec2 pos = ImGui::GetCursorScreenPos();
+    const ImVec2 size(menu_chip_width(label), ImGui::GetFrameHeight());
+    const bool pressed = ImGui::InvisibleButton(label, size);
+    if (pressed) {
+        *value = !*value;
+        ImGui::MarkItemEdited(ImGui::GetItemID());
+        menu_widget_sound(kMenuSoundToggle);
+    }
+    const bool hovered = ImGui::IsItemHovered(), held = ImGui::IsItemActive();
+    const ImVec4 fill = *value ? (hovered ? p.accent_hovered : p.accent)
+                               : (held ? p.frame_active : hovered ? p.frame_hovered : p.frame);
+    const ImRect box(pos, ImVec2(pos.x + size.x, pos.y + size.y));
+    ImGui::GetWindowDrawList()->AddRectFilled(box.Min, box.Max, menu_colour_u32(fill),
+                                              ImGui::GetStyle().FrameRounding);
+    ImGui::RenderNavHighlight(box, ImGui::GetItemID());
+    // Dark ink on the bright accent, the usual text colour on a plain frame.
+    const ImVec2 text = ImGui::CalcTextSize(label, nullptr, true);
+    ImGui::PushStyleColor(ImGuiCol_Text, *value ? ImVec4(0.04f, 0.07f, 0.13f, 1.0f) : p.text);
+    ImGui::RenderText(ImVec2(pos.x + (size.x - text.x) / 2, pos.y + (size.y - text.y) / 2), label);
+    ImGui::PopStyleColor();
+    return pressed;
+}
+
 bool menu_icon_button(const char* id, int32_t icon) {
     const float f = ImGui::GetFrameHeight();
     const bool pressed = ImGui::Button(id, ImVec2(f, f));

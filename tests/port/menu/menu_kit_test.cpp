@@ -3,7 +3,7 @@
 // frame-high squares that a click presses, a closed list's preview ends before its
 // chevron, icons sit centred on their point, a slider is a track with its value at
 // the right, a list in a row leaves the focus to the row's outline, a mod's line
-// names its version when it fits.
+// names its version when it fits, a chip shows and flips its value.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -297,6 +297,48 @@ TEST_F(MenuKit, AModsLineNamesItsVersionAfterTheTitleWhenItFits) {
             }
         });
         EXPECT_EQ(version_vertices > 0, c.shown) << c.name << " '" << c.version << "'";
+    }
+}
+
+TEST_F(MenuKit, AChipIsAtLeastSquareShowsItsValueInTheAccentAndAClickFlipsIt) {
+    const ImU32 accent = menu::menu_colour_u32(menu::menu_palette().accent);
+    const ImU32 accent_hovered = menu::menu_colour_u32(menu::menu_palette().accent_hovered);
+    const struct {
+        const char* label;
+        bool wide;  // wider than the frame is high
+    } cases[] = {{"7##ar7", false}, {"A chip with a long label##long", true}};
+    for (const auto& c : cases) {
+        bool on = false;
+        int32_t presses = 0, lit = -1;
+        ImRect item;
+        auto chip = [&] {
+            if (menu::menu_chip(c.label, &on)) ++presses;
+            item = ImRect(ImGui::GetItemRectMin(), ImGui::GetItemRectMax());
+            lit = vertices_coloured(*ImGui::GetWindowDrawList(), accent) +
+                  vertices_coloured(*ImGui::GetWindowDrawList(), accent_hovered);
+        };
+        kit_frame(chip);
+        const ImGuiStyle& style = ImGui::GetStyle();
+        const float text = ImGui::CalcTextSize(c.label, nullptr, true).x;
+        EXPECT_FLOAT_EQ(item.GetHeight(), ImGui::GetFrameHeight()) << c.label;
+        EXPECT_FLOAT_EQ(item.GetWidth(), c.wide ? text + 2 * style.FramePadding.x : ImGui::GetFrameHeight())
+            << c.label;
+        EXPECT_EQ(lit, 0) << "off is not in the accent";
+        ImGuiIO& io = ImGui::GetIO();
+        for (int click = 1; click <= 2; ++click) {
+            io.AddMousePosEvent(item.GetCenter().x, item.GetCenter().y);
+            kit_frame(chip);
+            io.AddMouseButtonEvent(ImGuiMouseButton_Left, true);
+            kit_frame(chip);
+            io.AddMouseButtonEvent(ImGuiMouseButton_Left, false);
+            kit_frame(chip);
+            EXPECT_EQ(on, click == 1) << c.label << " after click " << click;
+            if (click == 1) {
+                EXPECT_GT(lit, 0) << "on shows the accent";
+            }
+        }
+        EXPECT_EQ(presses, 2) << c.label;
+        io.AddMousePosEvent(-100, -100);
     }
 }
 
