@@ -20,6 +20,8 @@ constexpr int32_t kMarkerNone = -1;
 // An integer slider row steps by one up to this range, else by a hundredth of it.
 constexpr int32_t kFineSliderRange = 200;
 constexpr int32_t kSliderSteps = 100;
+// A slider's value text: at most 63 characters.
+constexpr int kSliderTextBytes = 64;
 
 struct Row {
     bool open = false;
@@ -39,6 +41,7 @@ struct Kit {
     int32_t marker_kind = kMarkerNone;
     Row row;
     int32_t step = 0;
+    bool combo_cursor_cleared = false;
     MenuFrameFlags flags{};
     std::string hovered_help, focused_help, help_line;
     bool collecting = false;
@@ -331,10 +334,46 @@ bool menu_toggle(const char* id, bool* value) {
 
 namespace {
 
+// The slider's own look: a thin track with a round knob, the value right-aligned
+// after it; the UI's slider behaviour does the dragging.
 template <typename T>
 bool slider(const char* id, ImGuiDataType type, T* value, T min, T max, const char* format, T step) {
-    bool changed = ImGui::SliderScalar(id, type, value, &min, &max, format, ImGuiSliderFlags_AlwaysClamp);
-    ImGuiID item = ImGui::GetItemID();
+    ImGuiWindow* window = ImGui::GetCurrentWindow();
+    if (window->SkipItems) return false;
+    ImGuiContext& g = *GImGui;
+    const MenuPalette& p = menu_palette();
+    const ImGuiID item = window->GetID(id);
+    const ImVec2 pos = window->DC.CursorPos;
+    const ImRect bb(pos, ImVec2(pos.x + ImGui::CalcItemWidth(), pos.y + ImGui::GetFrameHeight()));
+    ImGui::ItemSize(bb, g.Style.FramePadding.y);
+    if (!ImGui::ItemAdd(bb, item)) return false;
+
+    char min_text[kSliderTextBytes], max_text[kSliderTextBytes];
+    ImGui::DataTypeFormatString(min_text, sizeof min_text, type, &min, format);
+    ImGui::DataTypeFormatString(max_text, sizeof max_text, type, &max, format);
+    const float widest = std::max(ImGui::CalcTextSize(min_text).x, ImGui::CalcTextSize(max_text).x);
+    const float track_end = std::max(bb.Min.x + 28 * s(), bb.Max.x - widest - 20 * s());
+    const float bar_left = bb.Min.x + 4.5f * s(), bar_right = std::max(track_end - 4.5f * s(), bar_left);
+
+    const bool hovered = ImGui::ItemHoverable(bb, item, g.LastItemData.InFlags);
+    const bool clicked = hovered && ImGui::IsMouseClicked(0, item);
+    if (clicked || g.NavActivateId == item) {
+        if (clicked) ImGui::SetKeyOwner(ImGuiKey_MouseLeft, item);
+        ImGui::SetActiveID(item, window);
+        ImGui::SetFocusID(item, window);
+        ImGui::FocusWindow(window);
+        g.ActiveIdUsingNavDirMask |= (1 << ImGuiDir_Left) | (1 << ImGuiDir_Right);
+    }
+    // The behaviour maps the mouse onto the drawn bar: no grab size, and the
+    // behaviour's own 2-pixel inset taken back.
+    ImGui::PushStyleVar(ImGuiStyleVar_GrabMinSize, 0.0f);
+    const ImRect drag_bb(ImVec2(bar_left - 2, bb.Min.y), ImVec2(bar_right + 2, bb.Max.y));
+    ImRect grab;
+    bool changed = ImGui::SliderBehavior(drag_bb, item, type, value, &min, &max, format,
+                                         ImGuiSliderFlags_AlwaysClamp, &grab);
+    ImGui::PopStyleVar();
+    if (changed) ImGui::MarkItemEdited(item);
+
     if (focused_by_navigation(item)) {
         g_kit.flags.widget_owns_left_right = true;
         g_kit.flags.item_can_change = true;
@@ -350,6 +389,28 @@ bool slider(const char* id, ImGuiDataType type, T* value, T min, T max, const ch
             }
         }
     }
+    if (!g_kit.row.open) ImGui::RenderNavHighlight(bb, item);
+
+    const bool active = g.ActiveId == item;
+    const double range = static_cast<double>(max) - static_cast<double>(min);
+    const double ratio = range > 0 ? (static_cast<double>(*value) - static_cast<double>(min)) / range : 0.0;
+    const float knob_x = bar_left + static_cast<float>(std::clamp(ratio, 0.0, 1.0)) * (bar_right - bar_left);
+    const float mid_y = (bb.Min.y + bb.Max.y) / 2, bar_half = 2 * s();
+    ImDrawList* list = window->DrawList;
+    list->AddRectFilled(ImVec2(bar_left, mid_y - bar_half), ImVec2(bar_right, mid_y + bar_half),
+                        menu_colour_u32(p.frame_active), 2 * s());
+    if (knob_x > bar_left)
+        list->AddRectFilled(ImVec2(bar_left, mid_y - bar_half), ImVec2(knob_x, mid_y + bar_half),
+                            menu_colour_u32(p.accent), 2 * s());
+    if (active) list->AddCircleFilled(ImVec2(knob_x, mid_y), 13 * s(), menu_colour_faded(p.accent, 0.3f));
+    list->AddCircleFilled(ImVec2(knob_x, mid_y), (hovered || active ? 10.0f : 9.0f) * s(),
+                          menu_colour_u32(ImVec4(1, 1, 1, 1)));
+
+    char text[kSliderTextBytes];
+    const char* text_end = text + ImGui::DataTypeFormatString(text, sizeof text, type, value, format);
+    ImGui::PushStyleColor(ImGuiCol_Text, p.text);
+    ImGui::RenderTextClipped(bb.Min, bb.Max, text, text_end, nullptr, ImVec2(1.0f, 0.5f));
+    ImGui::PopStyleColor();
     return changed;
 }
 
@@ -369,7 +430,15 @@ bool menu_combo_begin(const char* id, const char* preview) {
     const ImVec2 min = ImGui::GetCursorScreenPos();
     const ImVec2 max(min.x + ImGui::CalcItemWidth(), min.y + ImGui::GetFrameHeight());
     ImDrawList* list = ImGui::GetWindowDrawList();
+    // In a row the row's outline marks the focus, so the UI's own cursor is made
+    // clear for this frame; the open list gets it back for its lines.
+    const bool in_row = g_kit.row.open && g_kit.row.window == ImGui::GetCurrentWindow();
+    const ImVec4 cursor_colour = ImGui::GetStyleColorVec4(ImGuiCol_NavHighlight);
+    if (in_row) ImGui::PushStyleColor(ImGuiCol_NavHighlight, ImVec4(0, 0, 0, 0));
     bool open = ImGui::BeginCombo(id, nullptr, ImGuiComboFlags_HeightLarge | ImGuiComboFlags_NoArrowButton);
+    g_kit.combo_cursor_cleared = open && in_row;
+    if (g_kit.combo_cursor_cleared) ImGui::PushStyleColor(ImGuiCol_NavHighlight, cursor_colour);
+    else if (in_row) ImGui::PopStyleColor();
     // The preview is cut with an ellipsis before the chevron, drawn on the combo's own
     // window even when its list is open.
     const ImVec2 padding = ImGui::GetStyle().FramePadding;
@@ -399,7 +468,13 @@ bool menu_combo_item(const char* text, bool selected) {
     return chosen;
 }
 
-void menu_combo_end() { ImGui::EndCombo(); }
+void menu_combo_end() {
+    // The list's window began with the clear colour pushed, so it must end with it.
+    if (g_kit.combo_cursor_cleared) ImGui::PopStyleColor();
+    ImGui::EndCombo();
+    if (g_kit.combo_cursor_cleared) ImGui::PopStyleColor();
+    g_kit.combo_cursor_cleared = false;
+}
 
 bool menu_combo(const char* id, int32_t* index, const char* const* items, int32_t count) {
     const bool in_range = *index >= 0 && *index < count;
@@ -494,6 +569,36 @@ bool menu_button(const char* text) {
     list->AddText(ImGui::GetFont(), ImGui::GetFontSize(),
                   ImVec2(pos.x + style.FramePadding.x, pos.y + style.FramePadding.y), ImGui::GetColorU32(ImGuiCol_Text),
                   text, end, wrap);
+    return pressed;
+}
+
+float menu_chip_width(const char* label) {
+    return std::max(ImGui::CalcTextSize(label, nullptr, true).x + 2 * ImGui::GetStyle().FramePadding.x,
+                    ImGui::GetFrameHeight());
+}
+
+bool menu_chip(const char* label, bool* value) {
+    const MenuPalette& p = menu_palette();
+    const ImVec2 pos = ImGui::GetCursorScreenPos();
+    const ImVec2 size(menu_chip_width(label), ImGui::GetFrameHeight());
+    const bool pressed = ImGui::InvisibleButton(label, size);
+    if (pressed) {
+        *value = !*value;
+        ImGui::MarkItemEdited(ImGui::GetItemID());
+        menu_widget_sound(kMenuSoundToggle);
+    }
+    const bool hovered = ImGui::IsItemHovered(), held = ImGui::IsItemActive();
+    const ImVec4 fill = *value ? (hovered ? p.accent_hovered : p.accent)
+                               : (held ? p.frame_active : hovered ? p.frame_hovered : p.frame);
+    const ImRect box(pos, ImVec2(pos.x + size.x, pos.y + size.y));
+    ImGui::GetWindowDrawList()->AddRectFilled(box.Min, box.Max, menu_colour_u32(fill),
+                                              ImGui::GetStyle().FrameRounding);
+    ImGui::RenderNavHighlight(box, ImGui::GetItemID());
+    // Dark ink on the bright accent, the usual text colour on a plain frame.
+    const ImVec2 text = ImGui::CalcTextSize(label, nullptr, true);
+    ImGui::PushStyleColor(ImGuiCol_Text, *value ? ImVec4(0.04f, 0.07f, 0.13f, 1.0f) : p.text);
+    ImGui::RenderText(ImVec2(pos.x + (size.x - text.x) / 2, pos.y + (size.y - text.y) / 2), label);
+    ImGui::PopStyleColor();
     return pressed;
 }
 

@@ -53,6 +53,11 @@ bool menu_slider_int_row(const char* label, int32_t* value, int32_t min, int32_t
 bool menu_combo_row(const char* label, int32_t* index, const char* const* items, int32_t count,
                     const char* help = nullptr);
 
+// A rounded frame-high button that shows whether it is on (accent) or off, and
+// flips the value when pressed; the label's "##" part only makes the id unique.
+bool menu_chip(const char* label, bool* value);
+// The width menu_chip takes for this label.
+float menu_chip_width(const char* label);
 // A square button of the frame height showing a MenuIcon.
 bool menu_icon_button(const char* id, int32_t icon);
 // A table whose cells do not wrap their text at the card's edge; menu_table_end

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "imgui.h"
+#include "imgui_internal.h"
 #include "port/src/menu/menu_kit.h"
 #include "port/src/menu/menu_look.h"
 #include "port/src/menu/menu_notice.h"
@@ -39,7 +40,16 @@ void part(std::string& out, int32_t n, const char* word) {
     out += std::to_string(n) + " " + word + (n == 1 ? "" : "s");
 }
 
-void mod_row(int32_t i, const ModInfo& info, int32_t count) {
+// Text cut with an ellipsis where it would pass right.
+void text_cut(ImDrawList* list, ImVec2 at, float right, float height, ImU32 colour, const char* text) {
+    ImGui::PushStyleColor(ImGuiCol_Text, colour);
+    ImGui::RenderTextEllipsis(list, at, ImVec2(right, at.y + height), right, right, text, nullptr, nullptr);
+    ImGui::PopStyleColor();
+}
+
+}  // namespace
+
+void menu_mod_row(int32_t i, const ModInfo& info, int32_t count) {
     float s = menu_scale();
     const MenuPalette& p = menu_palette();
     ImGui::PushID(i);
@@ -56,20 +66,27 @@ void mod_row(int32_t i, const ModInfo& info, int32_t count) {
     float right = at.x + w - 2 * f - 6 * s - 12 * s;
     char title[160];
     std::snprintf(title, sizeof title, "%d.  %s", i + 1, info.name);
-    ImVec2 title_pos(at.x + 56 * s, at.y + 31 * s - ImGui::GetFontSize() - s);
-    ImU32 colour = menu_colour_u32(info.enabled ? p.text : p.muted_text);
-    ImVec4 clip(title_pos.x, at.y, right, at.y + row);
-    list->AddText(ImGui::GetFont(), ImGui::GetFontSize(), title_pos, colour, title, nullptr, 0, &clip);
+    const float font = ImGui::GetFontSize(), title_width = ImGui::CalcTextSize(title).x;
+    ImVec2 title_pos(at.x + 56 * s, at.y + 31 * s - font - s);
+    text_cut(list, title_pos, right, font, menu_colour_u32(info.enabled ? p.text : p.muted_text), title);
+    ImGui::PushFont(menu_font(kFontSmall));
+    const float small = ImGui::GetFontSize();
+    if (*info.version) {
+        char version[64];
+        std::snprintf(version, sizeof version, "Version %s", info.version);
+        const float x = title_pos.x + title_width + 10 * s;
+        if (x + ImGui::CalcTextSize(version).x <= right)
+            list->AddText(ImVec2(x, title_pos.y + (font - small) / 2), menu_colour_u32(p.muted_text), version);
+    }
     std::string summary;
     part(summary, info.whole_files, "file");
     part(summary, info.records, "record");
     part(summary, info.table_edits + info.text_edits, "edit");
     if (summary.empty()) summary = "No changes found";
     if (info.refused) summary += ",  " + std::to_string(info.refused) + " refused";
-    ImVec4 summary_clip(at.x + 56 * s, at.y, right, at.y + row);
-    list->AddText(menu_font(kFontSmall), menu_font_size(kFontSmall), ImVec2(at.x + 56 * s, at.y + 34 * s),
-                  menu_colour_u32(info.refused ? p.warning : p.muted_text), summary.c_str(), nullptr, 0,
-                  &summary_clip);
+    text_cut(list, ImVec2(at.x + 56 * s, at.y + 34 * s), right, small,
+             menu_colour_u32(info.refused ? p.warning : p.muted_text), summary.c_str());
+    ImGui::PopFont();
     ImGui::SetCursorScreenPos(ImVec2(at.x, at.y + (row - f) / 2));
     bool on = info.enabled != 0;
     if (menu_toggle("##on", &on)) mods_set_enabled(i, on);
@@ -91,6 +108,8 @@ void mod_row(int32_t i, const ModInfo& info, int32_t count) {
     ImGui::Dummy(ImVec2(w, 0));
     ImGui::PopID();
 }
+
+namespace {
 
 void mod_details(int32_t index) {
     ModInfo info{};
@@ -180,7 +199,7 @@ void menu_page_mods() {
         int32_t selected = -1, first_refused = -1;
         ModInfo info{};
         for (int32_t i = 0; mods_get_info(i, &info); ++i) {
-            mod_row(i, info, count);
+            menu_mod_row(i, info, count);
             if (g_selected == info.folder) selected = i;
             if (first_refused < 0 && info.refused) first_refused = i;
         }

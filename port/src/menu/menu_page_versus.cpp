@@ -318,7 +318,6 @@ void rules_editor(const VsoView& v) {
     menu_text_plain("Arenas");
     menu_text_muted("%s", hint);
     // The toggles wrap onto as many lines as they need.
-    const ImGuiStyle& style = ImGui::GetStyle();
     const float right = ImGui::GetCursorScreenPos().x + ImGui::GetContentRegionAvail().x;
     bool first = true;
     for (int arena = 0; arena < kArenaIds; ++arena) {
@@ -327,15 +326,14 @@ void rules_editor(const VsoView& v) {
         for (int i = 0; i < r.arena_count && i < kVersusMaxArenas; ++i) on = on || r.arenas[i] == arena;
         char label[16];
         std::snprintf(label, sizeof label, "%d##ar%d", arena, arena);
-        const float width = ImGui::GetFrameHeight() + style.ItemInnerSpacing.x +
-                            ImGui::CalcTextSize(label, nullptr, true).x;
+        const float width = menu_chip_width(label);
         if (!first) {
             ImGui::SameLine();
             if (ImGui::GetCursorScreenPos().x + width > right) ImGui::NewLine();
         }
         first = false;
         const bool was = on;
-        if (ImGui::Checkbox(label, &on) && on != was) vso_menu_toggle_arena(&r, static_cast<uint8_t>(arena), on);
+        if (menu_chip(label, &on) && on != was) vso_menu_toggle_arena(&r, static_cast<uint8_t>(arena), on);
     }
     if (std::memcmp(&r, &v.rules, sizeof r) != 0) vso_set_rules(r);
     if (v.offered) {

@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 
+struct ModInfo;
+
 namespace menu {
 
 void menu_draw_page(int32_t tab);
@@ -15,6 +17,9 @@ void menu_page_help();
 void menu_page_controls();
 void menu_page_cheats();
 void menu_page_mods();
+// One line of the Mods page's list (index from 0 of count): the switch, the title
+// and version, the summary of changes, and the up and down buttons.
+void menu_mod_row(int32_t index, const ModInfo& info, int32_t count);
 // The View card of the Versus page: how a guest sees the battle and the free camera.
 void menu_page_versus_view();
 void menu_reset_keys(const char* const* keys, size_t count);

@@ -408,6 +408,11 @@ int32_t menu_test_toggle_scancode() { return toggle_scancode(); }
 
 int32_t menu_toggle_key_scancode() { return toggle_scancode(); }
 
+const char* menu_toggle_key_name() {
+    const int32_t scancode = toggle_scancode();
+    return scancode > 0 ? SDL_GetScancodeName(static_cast<SDL_Scancode>(scancode)) : "";
+}
+
 int32_t menu_back_held() { return any_pad_back() ? 1 : 0; }
 
 int32_t menu_back_hold_replay(const bool* held, const double* seconds, int32_t count) {

@@ -106,6 +106,9 @@ void menu_fill_platform_config(PlatformConfig* config);
 int32_t menu_test_toggle_scancode();
 // The scancode of menu.toggle_key, 0 when the text names no key.
 int32_t menu_toggle_key_scancode();
+// The menu key's name as the footer offers it: the key's own name, empty when
+// menu.toggle_key names no key (nothing would toggle the menu).
+const char* menu_toggle_key_name();
 // 1 while Back is held on any gamepad (what the hold-Back shortcut sees).
 int32_t menu_back_held();
 // How often a fresh hold-Back timer fires over count samples (held flag, seconds).

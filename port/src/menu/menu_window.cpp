@@ -331,8 +331,7 @@ float fps_text_width(char* text, size_t size) {
 
 FooterHints footer_hints(const MenuLayout& layout) {
     const MenuFrameFlags& flags = menu_frame_flags();
-    const int32_t scancode = menu_toggle_key_scancode();
-    const char* key = scancode > 0 ? SDL_GetScancodeName(static_cast<SDL_Scancode>(scancode)) : "";
+    const char* key = menu_toggle_key_name();
     FooterHints f;
     f.hints = menu_build_hints({.gamepad = menu_input_is_gamepad(),
                                 .sidebar = g_window.zone == kZoneSidebar,

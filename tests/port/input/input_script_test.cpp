@@ -31,6 +31,19 @@ TEST(InputScript, ParsesEventsWithHoldsAndLimits) {
     EXPECT_EQ(events[5].mouse_buttons, 2);
 }
 
+TEST(InputScript, NumbersPastThe32BitRangeClampInsteadOfWrapping) {
+    char error[160];
+    const char* script = "0:LX=2147483648+CY=-2147483649+TL=4294967296+MW=4294967297+MX=4294967297+MY=-9999999999";
+    ASSERT_EQ(input_script_parse(script, error, sizeof error), 0) << error;
+    const auto& e = input_script_events()[0];
+    EXPECT_EQ(e.stick_x, 127);
+    EXPECT_EQ(e.cstick_y, -127);
+    EXPECT_EQ(e.trigger_l, 255);
+    EXPECT_EQ(e.wheel, 20);
+    EXPECT_EQ(e.mx, 1000);
+    EXPECT_EQ(e.my, 0);
+}
+
 TEST(InputScript, TheLastFrameThatFitsIsAccepted) {
     char error[160];
     ASSERT_EQ(input_script_parse(" +2147483643:A", error, sizeof error), 0) << error;

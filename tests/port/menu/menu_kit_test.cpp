@@ -1,10 +1,13 @@
 // The menu kit's pieces as pages draw them: an info row whose value wraps keeps the
 // next row joined to it, tables do not wrap at the card's edge, icon buttons are
 // frame-high squares that a click presses, a closed list's preview ends before its
-// chevron, icons sit centred on their point.
+// chevron, icons sit centred on their point, a slider is a track with its value at
+// the right, a list in a row leaves the focus to the row's outline, a mod's line
+// names its version when it fits, a chip shows and flips its value.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <functional>
 
 #include "imgui.h"
@@ -12,7 +15,9 @@
 #include "port/src/app/command_line.h"
 #include "port/src/menu/menu_kit.h"
 #include "port/src/menu/menu_look.h"
+#include "port/src/menu/menu_pages.h"
 #include "port/src/menu/menu_rows.h"
+#include "port/src/mods/mod_catalog.h"
 #include "port/src/settings/settings.h"
 #include "tests/support/run_program.h"
 
@@ -180,6 +185,161 @@ TEST_F(MenuKit, AnIconIsCentredOnItsPointAndAnIndexPastTheLastDrawsNothing) {
     // Snapped to whole pixels, so within a pixel of the point.
     EXPECT_NEAR((min.x + max.x) / 2, centre.x, 1.0f);
     EXPECT_NEAR((min.y + max.y) / 2, centre.y, 1.0f);
+}
+
+TEST_F(MenuKit, ASliderIsATrackWithAWhiteKnobAndItsValueAtTheRightThatAClickSets) {
+    const ImU32 text = menu::menu_colour_u32(menu::menu_palette().text);
+    const ImU32 white = IM_COL32_WHITE;
+    ASSERT_NE(text, white);
+    const float s = menu::menu_scale();
+    int32_t value = 50;
+    ImRect item;
+    float text_left = 1e9f, text_right = 0, knob_right = 0;
+    auto slider = [&] {
+        ImGui::SetNextItemWidth(300);
+        menu::menu_slider_int("##volume", &value, 0, 100, "%d%%", 1);
+        item = ImRect(ImGui::GetItemRectMin(), ImGui::GetItemRectMax());
+        text_left = 1e9f, text_right = knob_right = 0;
+        for (const ImDrawVert& v : ImGui::GetWindowDrawList()->VtxBuffer) {
+            if (v.col == text) text_left = std::min(text_left, v.pos.x), text_right = std::max(text_right, v.pos.x);
+            if (v.col == white) knob_right = std::max(knob_right, v.pos.x);
+        }
+    };
+    kit_frame(slider);
+    EXPECT_FLOAT_EQ(item.GetHeight(), ImGui::GetFrameHeight());
+    EXPECT_NEAR(text_right, item.Max.x, 1.5f) << "the value is right-aligned";
+    ASSERT_GT(knob_right, 0) << "no white knob";
+    EXPECT_LT(knob_right, text_left) << "the knob stays on the track, left of the value";
+
+    // A click a quarter along the bar sets a quarter of the range.
+    const float widest = std::max(ImGui::CalcTextSize("0%").x, ImGui::CalcTextSize("100%").x);
+    const float track_end = std::max(item.Min.x + 28 * s, item.Max.x - widest - 20 * s);
+    const float bar_left = item.Min.x + 4.5f * s, bar_right = track_end - 4.5f * s;
+    ImGuiIO& io = ImGui::GetIO();
+    io.AddMousePosEvent(bar_left + 0.25f * (bar_right - bar_left), item.GetCenter().y);
+    kit_frame(slider);
+    io.AddMouseButtonEvent(ImGuiMouseButton_Left, true);
+    kit_frame(slider);
+    io.AddMouseButtonEvent(ImGuiMouseButton_Left, false);
+    kit_frame(slider);
+    EXPECT_NEAR(value, 25, 1);
+}
+
+TEST_F(MenuKit, AFocusedListInARowShowsTheRowsOutlineInPlaceOfTheUisCursor) {
+    ImGui::GetIO().ConfigFlags |= ImGuiConfigFlags_NavEnableKeyboard;
+    // The menu's style draws the cursor in the accent too; tell them apart here.
+    ImGui::GetStyle().Colors[ImGuiCol_NavHighlight] = ImVec4(1, 0, 1, 1);
+    const ImU32 cursor = ImGui::GetColorU32(ImGuiCol_NavHighlight);
+    const ImU32 outline = menu::menu_colour_u32(menu::menu_palette().accent);
+    ASSERT_NE(cursor, outline);
+    const char* const items[] = {"Low", "Medium", "High"};
+    for (const bool in_row : {true, false}) {
+        int32_t cursor_vertices = 0, outline_vertices = 0;
+        auto list = [&](bool focus) {
+            int32_t index = 1;
+            menu::menu_page_begin(0, 0);
+            menu::menu_section_heading("Quality");
+            if (focus) ImGui::SetKeyboardFocusHere();
+            if (in_row) {
+                menu::menu_combo_row("Shadows", &index, items, 3);
+            } else {
+                menu::menu_combo("##shadows", &index, items, 3);
+            }
+            cursor_vertices = vertices_coloured(*ImGui::GetWindowDrawList(), cursor);
+            outline_vertices = vertices_coloured(*ImGui::GetWindowDrawList(), outline);
+            menu::menu_page_end();
+        };
+        kit_frame([&] { list(true); });
+        kit_frame([&] { list(false); });
+        GImGui->NavDisableHighlight = false;
+        kit_frame([&] { list(false); });
+        if (in_row) {
+            EXPECT_EQ(cursor_vertices, 0) << "the UI's cursor is drawn in a row";
+            EXPECT_GT(outline_vertices, 0) << "no row outline";
+        } else {
+            EXPECT_GT(cursor_vertices, 0) << "outside a row the list keeps the UI's cursor";
+        }
+    }
+}
+
+TEST_F(MenuKit, AModsLineNamesItsVersionAfterTheTitleWhenItFits) {
+    const ImU32 muted = menu::menu_colour_u32(menu::menu_palette().muted_text);
+    const struct {
+        const char* name;
+        const char* version;
+        bool shown;
+    } cases[] = {
+        {"Banners", "2.1", true},
+        {"Banners", "", false},
+        {"Bright Banners, Brighter Skies and Other Colourful Things", "2.1", false},
+    };
+    for (const auto& c : cases) {
+        ModInfo info{};
+        std::snprintf(info.folder, sizeof info.folder, "%s", "banners");
+        std::snprintf(info.name, sizeof info.name, "%s", c.name);
+        std::snprintf(info.version, sizeof info.version, "%s", c.version);
+        info.enabled = 1;
+        info.whole_files = 1;
+        float top = 0, title_right = 0;
+        int32_t version_vertices = 0;
+        kit_frame([&] {
+            const float s = menu::menu_scale();
+            top = ImGui::GetCursorScreenPos().y;
+            title_right = ImGui::GetCursorScreenPos().x + 56 * s + ImGui::CalcTextSize("1.  Banners").x;
+            menu::menu_mod_row(0, info, 1);
+            // The summary line starts at 34s; above it only the title line.
+            for (const ImDrawVert& v : ImGui::GetWindowDrawList()->VtxBuffer) {
+                if (v.col != muted || v.pos.y >= top + 33 * s) continue;
+                ++version_vertices;
+                if (c.shown) {
+                    EXPECT_GE(v.pos.x, title_right + 10 * s - 1) << "over the title";
+                }
+            }
+        });
+        EXPECT_EQ(version_vertices > 0, c.shown) << c.name << " '" << c.version << "'";
+    }
+}
+
+TEST_F(MenuKit, AChipIsAtLeastSquareShowsItsValueInTheAccentAndAClickFlipsIt) {
+    const ImU32 accent = menu::menu_colour_u32(menu::menu_palette().accent);
+    const ImU32 accent_hovered = menu::menu_colour_u32(menu::menu_palette().accent_hovered);
+    const struct {
+        const char* label;
+        bool wide;  // wider than the frame is high
+    } cases[] = {{"7##ar7", false}, {"A chip with a long label##long", true}};
+    for (const auto& c : cases) {
+        bool on = false;
+        int32_t presses = 0, lit = -1;
+        ImRect item;
+        auto chip = [&] {
+            if (menu::menu_chip(c.label, &on)) ++presses;
+            item = ImRect(ImGui::GetItemRectMin(), ImGui::GetItemRectMax());
+            lit = vertices_coloured(*ImGui::GetWindowDrawList(), accent) +
+                  vertices_coloured(*ImGui::GetWindowDrawList(), accent_hovered);
+        };
+        kit_frame(chip);
+        const ImGuiStyle& style = ImGui::GetStyle();
+        const float text = ImGui::CalcTextSize(c.label, nullptr, true).x;
+        EXPECT_FLOAT_EQ(item.GetHeight(), ImGui::GetFrameHeight()) << c.label;
+        EXPECT_FLOAT_EQ(item.GetWidth(), c.wide ? text + 2 * style.FramePadding.x : ImGui::GetFrameHeight())
+            << c.label;
+        EXPECT_EQ(lit, 0) << "off is not in the accent";
+        ImGuiIO& io = ImGui::GetIO();
+        for (int click = 1; click <= 2; ++click) {
+            io.AddMousePosEvent(item.GetCenter().x, item.GetCenter().y);
+            kit_frame(chip);
+            io.AddMouseButtonEvent(ImGuiMouseButton_Left, true);
+            kit_frame(chip);
+            io.AddMouseButtonEvent(ImGuiMouseButton_Left, false);
+            kit_frame(chip);
+            EXPECT_EQ(on, click == 1) << c.label << " after click " << click;
+            if (click == 1) {
+                EXPECT_GT(lit, 0) << "on shows the accent";
+            }
+        }
+        EXPECT_EQ(presses, 2) << c.label;
+        io.AddMousePosEvent(-100, -100);
+    }
 }
 
 }  // namespace

@@ -49,6 +49,22 @@ TEST(MenuTypeset, DashesEllipsesAndBlanks) {
     EXPECT_EQ(menu_typeset("a  b - c"), "a b - c");
 }
 
+TEST(MenuKeyNames, PunctuationKeysAreNamedAndOtherNamesShowAsStored) {
+    const struct {
+        const char* stored;
+        const char* shown;
+    } cases[] = {{"`", "Backquote"}, {"\\", "Backslash"}, {"'", "Apostrophe"}, {"/", "Slash"},
+                 {"none", "None"},    {"(none)", "None"},    {"F1", "F1"},         {"Keypad Enter", "Keypad Enter"}};
+    for (const auto& c : cases) {
+        char out[32];
+        menu_key_display_name(c.stored, out, sizeof out);
+        EXPECT_STREQ(out, c.shown) << c.stored;
+    }
+    char small[4];
+    menu_key_display_name(";", small, sizeof small);
+    EXPECT_STREQ(small, "Sem") << "cut to the caller's buffer";
+}
+
 class MenuRows : public ::testing::Test {
 protected:
     void SetUp() override {

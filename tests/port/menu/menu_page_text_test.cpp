@@ -3,13 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "imgui.h"
 #include "imgui_internal.h"
 #include "port/src/app/command_line.h"
+#include "port/src/card/card_check.h"
 #include "port/src/menu/menu_developer.h"
 #include "port/src/menu/menu_pages.h"
 #include "port/src/settings/settings.h"
+#include "tests/support/card_fixtures.h"
 #include "tests/support/run_program.h"
 
 namespace {
@@ -54,6 +57,25 @@ TEST_F(MenuPageText, HelpNamesTheDiscsMainDolAndTheCardFolder) {
     EXPECT_NE(text.find("Its main.dol"), std::string::npos) << text;
     EXPECT_NE(text.find("not read"), std::string::npos) << "no disc was read here\n" << text;
     EXPECT_NE(text.find("Saves (memory card slot A)"), std::string::npos) << text;
+}
+
+TEST_F(MenuPageText, HelpShowsWhatTheCardFolderCheckFoundUnderTheCardFolder) {
+    test_support::TempDir damaged;
+    // A card file whose header claims no blocks: the folder card would refuse the card for it.
+    std::vector<uint8_t> zero_blocks = card_test::make_gci("GQWE", "Z9", "broken", 1);
+    zero_blocks[kGciBlockCountAt] = zero_blocks[kGciBlockCountAt + 1] = 0;
+    card_test::write_bytes(damaged.file("Z9-GQWE-broken.gci"), zero_blocks);
+    CardCheckReport report{};
+    test_support::capture_stdout([&] { card_check_folder(damaged.path().c_str(), 1, &report); });
+    const std::string notice = card_check_notice() ? card_check_notice() : "";
+    ASSERT_FALSE(notice.empty()) << "the check found nothing to say";
+    const std::string text = page_text(menu::menu_page_help);
+    const size_t folder = text.find("Saves (memory card slot A)");
+    ASSERT_NE(folder, std::string::npos) << text;
+    EXPECT_NE(text.find(notice, folder), std::string::npos) << notice << "\n" << text;
+    // A clean folder leaves nothing to say for the tests after this one.
+    test_support::TempDir clean;
+    test_support::capture_stdout([&] { card_check_folder(clean.path().c_str(), 1, &report); });
 }
 
 TEST_F(MenuPageText, DeveloperOffersOneFrameTracesAndNamesTheCardFolder) {

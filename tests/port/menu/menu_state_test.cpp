@@ -37,6 +37,17 @@ TEST_F(MenuCore, SetUpTurnsTheLibrarysFilesOffAndTheMenuIsReady) {
     EXPECT_TRUE(ImGui::GetIO().ConfigFlags & ImGuiConfigFlags_NavEnableGamepad);
 }
 
+TEST_F(MenuCore, TheMenuKeyIsOfferedByTheKeysNameOnlyWhenTheSettingNamesAKey) {
+    const struct {
+        const char* setting;
+        const char* offered;
+    } cases[] = {{"F1", "F1"}, {"end", "End"}, {"not a key", ""}, {"", ""}};
+    for (const auto& c : cases) {
+        settings_set_string("menu.toggle_key", c.setting);
+        EXPECT_STREQ(menu_toggle_key_name(), c.offered) << "'" << c.setting << "'";
+    }
+}
+
 TEST_F(MenuCore, OpeningTwiceDoesNothingAndClosingSavesAndUnblocks) {
     std::string out = test_support::capture_stdout([] {
         menu::menu_set_open(true);
