@@ -96,7 +96,7 @@ const PassFloor kPassFloors[] = {
     {"vs_online", 10, ""},
     {"replay", 11, ""},
     {"upnp", 24, ""},
-    {"audio", 68, ""},
+    {"audio", 73, ""},
 };
 
 class SelftestProgram : public test_support::ProgramTest {
