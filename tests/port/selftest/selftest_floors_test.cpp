@@ -95,9 +95,10 @@ TEST_F(SelftestFloors, EachGroupRunsEveryCheckThatTheTestDiscAllows) {
     }
     // A skip says what it needs: here, that this build knows no retail digest.
     EXPECT_NE(out.find("(needs the retail disc: retail digest unknown in this build)"), std::string::npos);
+    // Nor does any line, the game data's own among them, call the disc not the retail one.
     std::istringstream all(out);
     for (std::string line; std::getline(all, line);)
-        if (line.rfind("[selftest]", 0) == 0) EXPECT_EQ(line.find("not the retail one"), std::string::npos) << line;
+        EXPECT_EQ(line.find("not the retail one"), std::string::npos) << line;
 }
 
 }  // namespace
