@@ -76,7 +76,7 @@ const PassFloor kPassFloors[] = {
     {"framegen", 71, ""},
     {"flight", 28, ""},
     {"crash", 20, ""},
-    {"disc", 39, "the two verdict texts that name the retail disc's digest"},
+    {"disc", 39, "the two verdict texts that name the retail disc's digest", 2},
     {"card", 42, ""},
     {"depth_copy", 6, ""},
     // The merge check needs a starter cache beside the program, which tests have not.
