@@ -79,8 +79,7 @@ const PassFloor kPassFloors[] = {
     {"disc", 39, "the two verdict texts that name the retail disc's digest", 2},
     {"card", 42, ""},
     {"depth_copy", 6, ""},
-    // The merge check needs a starter cache beside the program, which tests have not.
-    {"pipeline_cache", 1, ""},
+    {"pipeline_cache", 1, "the merge check, which needs a starter cache beside the program", 1},
     {"shader_message", 13, ""},
     {"card_jumps", 49, ""},
     {"input", 54, ""},
