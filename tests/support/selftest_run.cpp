@@ -72,6 +72,8 @@ void parse_selftest_output(const std::string& out, SelftestReport& report) {
             ++report.groups[current].passes;
         } else if (!current.empty() && line.rfind("[selftest] FAIL: ", 0) == 0) {
             report.groups[current].failed_checks.push_back(line);
+        } else if (!current.empty() && line.rfind("[selftest] SKIP: ", 0) == 0) {
+            report.groups[current].skipped_checks.push_back(line);
         }
     }
 }

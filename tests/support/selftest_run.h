@@ -17,6 +17,7 @@ struct SelftestGroupResult {
     int passes = 0;  // its PASS lines
     std::string not_run_reason;  // empty when it ran
     std::vector<std::string> failed_checks;
+    std::vector<std::string> skipped_checks;  // its SKIP lines: checks this disc cannot run
     bool crashed = false;  // the process ended inside it
     std::vector<std::string> crash_reports;
 };

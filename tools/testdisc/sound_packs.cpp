@@ -13,9 +13,9 @@ constexpr uint32_t kStreamHeaderBytes = 224;
 
 // Square-wave ADPCM: every frame header selects predictor 0 at scale 11, and the
 // nibbles alternate between +7 and -7 every 7 samples.
-std::vector<uint8_t> adpcm_data(uint32_t frames) {
+std::vector<uint8_t> adpcm_data(uint32_t frames, bool silent = false) {
     std::vector<uint8_t> data(size_t{frames} * 8);
-    for (uint32_t f = 0; f < frames; ++f) {
+    for (uint32_t f = 0; f < frames && !silent; ++f) {
         data[f * 8] = 0x0B;
         for (int i = 1; i < 8; ++i) data[f * 8 + i] = i <= 3 ? 0x77 : (i == 4 ? 0x79 : 0x99);
     }
@@ -55,7 +55,7 @@ std::vector<uint8_t> group_pack(const std::map<int, PackBank>& banks) {
         std::vector<uint8_t> header(kBankHeaderBytes);
         for (size_t i = 0; i < bank.sounds.size(); ++i) {
             put_entry(header.data() + 32 + 96 * i, bank.sounds[i], static_cast<uint32_t>(data.size() * 2));
-            const std::vector<uint8_t> samples = adpcm_data(bank.sounds[i].frames);
+            const std::vector<uint8_t> samples = adpcm_data(bank.sounds[i].frames, bank.sounds[i].silent);
             data.insert(data.end(), samples.begin(), samples.end());
         }
         platform::store_be32(header.data(), bank.declared_size != 0 ? bank.declared_size : static_cast<uint32_t>(data.size()));
@@ -86,7 +86,13 @@ std::vector<uint8_t> stream_pack(const std::map<int, PackStream>& streams) {
 std::vector<uint8_t> test_disc_group_pack() {
     PackSound long_one;
     long_one.frames = 2300;  // 32,200 samples
-    std::map<int, PackBank> banks = {{188, PackBank{{long_one, PackSound{}}}}, {0, PackBank{{PackSound{}}}}};
+    // The common bank's sounds 0 to 6 (0x9000 to 0x9006): the menu's open, back, decide, toggle, page and
+    // cursor. Those past 1 are silent, so that the cursor's moves take voices without being heard.
+    PackSound quiet;
+    quiet.silent = true;
+    PackBank common{{long_one, PackSound{}}};
+    common.sounds.resize(7, quiet);
+    std::map<int, PackBank> banks = {{188, common}, {0, PackBank{{PackSound{}}}}};
     for (int id : kBattleBanks) banks[id] = PackBank{{PackSound{}}};
     // Every monster's own bank (its id + 1), which a battle loads for each of its monsters.
     for (int id = 1; id <= kMonsterBanks; ++id) banks.emplace(id, PackBank{{PackSound{}}});

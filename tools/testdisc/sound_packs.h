@@ -19,6 +19,7 @@ struct PackSound {
     uint16_t pan = 64;
     uint16_t surround = 0;
     uint32_t declared_end = 0;  // when not 0, the entry's end field instead of the data's
+    bool silent = false;        // zero samples in place of the square wave
 };
 
 struct PackBank {
@@ -39,9 +40,10 @@ std::vector<uint8_t> stream_pack(const std::map<int, PackStream>& streams);
 inline constexpr int kBattleBanks[6] = {55, 82, 85, 5, 104, 62};
 inline constexpr int kMonsterBanks = 187;
 
-// The test disc's packs: the common bank (188, group slot 0), whose sound 0 (id
-// 0x9000) is a one-shot of about a second, bank 0 (slot 7), the battle banks with
-// one short sound each, and no streams.
+// The test disc's packs: the common bank (188, group slot 0) of seven sounds, whose
+// sound 0 (id 0x9000) is a one-shot of about a second and the others short ones (the
+// menu's sounds up to the cursor's 0x9006; those past 0x9001 silent), bank 0 (slot 7),
+// the battle banks with one short sound each, and no streams.
 std::vector<uint8_t> test_disc_group_pack();
 std::vector<uint8_t> test_disc_stream_pack();
 // The synthetic test disc's stream pack: the title jingle's two looping streams

@@ -728,6 +728,7 @@ int selftest_cheats_v2() {
     experience(r);
     battle_commands(r);
     put_back(snapshot);
-    r.check(cheats_enabled() == 0, "cheats v2: the cheats are off again and the game's data is put back");
+    r.check(cheats_enabled() == 0 && cheat_freeze_clock() == 0 && cheat_team_speed_value() == 1,
+            "cheats v2: off again after the test, the game's data put back");
     return r.failures();
 }

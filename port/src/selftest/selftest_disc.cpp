@@ -110,19 +110,21 @@ void header(SelftestReporter& report) {
 }
 
 void verify(SelftestReporter& report) {
+    constexpr const char* kMatchText = "verify: the match text names the SHA-1";
+    constexpr const char* kWarningText =
+        "verify: a different image is a warning that says the game still runs and names both hashes";
     if (!have_retail_reference()) {
-        report.note(
-            "verify: this program knows no digest of the retail disc: the two verdict texts that name it "
-            "were not checked");
+        for (const char* text : {kMatchText, kWarningText})
+            report.skip("%s (needs the retail disc's digest, which this program does not hold)", text);
         return;
     }
     char text[kMessageBytes];
     disc_verify_message(kDiscVerifyMatches, "retail", 1459978240, text, sizeof text);
-    report.check(contains(text, "matches the retail disc"), "verify: the match text names the SHA-1");
+    report.check(contains(text, "matches the retail disc"), kMatchText);
     disc_verify_message(kDiscVerifyDiffers, "0123456789012345678901234567890123456789", 1000, text, sizeof text);
     report.check(contains(text, "Warning") && contains(text, "still runs") &&
                      contains(text, "0123456789012345678901234567890123456789"),
-                 "verify: a different image is a warning that says the game still runs and names both hashes");
+                 kWarningText);
 }
 
 void change(SelftestReporter& report) {

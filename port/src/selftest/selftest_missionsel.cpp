@@ -35,6 +35,14 @@ constexpr uint8_t kHeroSelect = 14;
 constexpr uint8_t kHeroSelectLeft = 15;
 constexpr uint8_t kTitleOther = 4;
 constexpr const char kStoryCodes[] = "avl";
+constexpr int32_t kGraveRecall = 27, kAzureTonic = 17;  // skill items of a01's reward cards
+constexpr int32_t kLumo = 1, kIlsa = 4;                 // start units back after a07
+
+int32_t cards_held(int32_t item) {
+    int32_t n = 0;
+    for (int32_t place = 0; place < kSkillStockPlaces; ++place) n += skill_card_get(place) == item ? 1 : 0;
+    return n;
+}
 
 struct Snapshot {
     std::unique_ptr<SaveCtx> save = std::make_unique<SaveCtx>();
@@ -73,7 +81,9 @@ void tables(SelftestReporter& r) {
     char label[128];
     missionsel_mission_label(0, 0, label, sizeof label);
     std::printf("[selftest] missionsel: a01 is \"%s\"\n", label);
-    r.check(std::strncmp(label, "a01", 3) == 0, "missionsel: a01's label begins with its code");
+    // The win condition's words are the retail story's own.
+    selftest_retail_check(r, std::strncmp(label, "a01: ", 5) == 0 && std::strstr(label, "QUORIN") != nullptr,
+                          "missionsel: a01's name is its first win condition (\"... free QUORIN.\")");
 }
 
 void story_zero(SelftestReporter& r) {
@@ -82,8 +92,8 @@ void story_zero(SelftestReporter& r) {
     r.check(ok && res.replayed == 0 && save_get_story() == 0 && save_get_mission() == 0 && save_get_gold() == 1000 &&
                 save_get_cleared() == 0,
             "missionsel: a01 = NEW GAME (story 0, mission 0, 1000 gold, no story cleared)");
-    r.check(marshal_is_owned(0, 0) && save_get_flags() == 0,
-            "missionsel: a01: start unit 0 unlocked, flags 0 (the hub's first entry)");
+    r.check(marshal_is_owned(0, 0) && res.marshals == 1 && save_get_flags() == 0,
+            "missionsel: a01: only start unit 0 unlocked, flags 0 (the hub's first entry)");
     ok = build(request(0, 1), &res);
     std::printf("[selftest] missionsel: a02 replayed=%d gifts=%d removals=%d loss=%d no_win=%d forced=%d owned=%d "
                 "marshals=%d gold=%u cards=%d\n",
@@ -99,10 +109,15 @@ void story_zero(SelftestReporter& r) {
     selftest_retail_check(r, res.no_win == 0 && res.loss_blocks > 0,
                           "missionsel: a02: a01's loss blocks left out, its win block found");
     selftest_retail_check(r, save_get_gold() == 2200, "missionsel: a02: gold = 1000 + a01's prize of 1200");
+    selftest_retail_check(r, cards_held(kGraveRecall) >= 1 && cards_held(kAzureTonic) >= 2,
+                          "missionsel: a02: a01's reward cards (Grave Recall, Azure Tonic x2) held");
     MissionRequest no_rewards = request(0, 1);
     no_rewards.rewards = 0;
     ok = build(no_rewards, &res);
     r.check(ok && save_get_gold() == 1000, "missionsel: rewards off: 1000 gold");
+    ok = build(request(0, 7), &res);
+    selftest_retail_check(r, ok && marshal_is_owned(0, kLumo) && marshal_is_owned(0, kIlsa),
+                          "missionsel: a08: Lumo and Ilsa back after a07 (its loss block left out)");
 
     ok = build(request(0, 10, -1), &res);
     int32_t owned = 0, below = 0;
@@ -162,7 +177,9 @@ void survey(SelftestReporter& r) {
                 "block found\n",
                 forced, no_win);
     r.check(bad == 0, "missionsel: all 53 missions build, with their unlocked required units deployed");
-    selftest_retail_check(r, no_win == 0, "missionsel: every replayed mission ends in a victory block");
+    selftest_retail_check(r, no_win == 0,
+                          "missionsel: every replayed mission ends in a victory block (A13's needs Ilsa's meeting "
+                          "first)");
     selftest_retail_check(r, forced == 0,
                           "missionsel: every required unit is unlocked by the replay or the mission's own hub part");
 }

@@ -94,15 +94,15 @@ int selftest_pipeline_cache() {
     // PORT_PIPELINE_SEED=0), or with no word from Platform (no device that compiles
     // pipelines), there is nothing to check; a cache that was refused is a fault.
     if (record.state == kStarterNotFound || record.state == kStarterNoWord) {
-        r.note("pipeline cache: the merge check is skipped: %s (%s)", state,
-               record.path[0] ? record.path : "no path named");
+        r.skip("the starter pipeline cache was merged at start (needs a starter cache beside the program: %s, %s)",
+               state, record.path[0] ? record.path : "no path named");
     } else {
         r.checkf(record.state == kStarterMerged && record.rows_merged > 0 && record.rows_skipped == 0,
                  "the starter pipeline cache was merged at start (%s; %u rows, %u skipped)", state, record.rows_merged,
                  record.rows_skipped);
     }
     if (record.path[0] == '\0') {
-        r.note("pipeline cache: the folder check is skipped: Platform named no starter cache");
+        r.skip("it was read from the program's folder (needs a starter cache: Platform named none)");
     } else {
         const char* base = SDL_GetBasePath();
         r.checkf(base != nullptr && std::strncmp(record.path, base, std::strlen(base)) == 0,

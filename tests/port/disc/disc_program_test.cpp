@@ -100,7 +100,9 @@ TEST_F(DiscProgram, TheTestDiscsGameDataPassesAndADamagedMainDolIsRefused) {
     write_disc(dir_.file("qz.iso"));
     ProgramResult good = run({"--frames", "3", "--disc", dir_.file("qz.iso")});
     EXPECT_EQ(good.exit_code, 0) << good.err;
-    EXPECT_TRUE(contains(good.out, "[doldata] the disc's main.dol (not the retail one, SHA-1 ")) << good.out;
+    // This build knows no retail digest, so it says so rather than judge the disc.
+    EXPECT_TRUE(contains(good.out, "[doldata] the disc's main.dol (retail digest unknown in this build, SHA-1 "))
+        << good.out;
     EXPECT_TRUE(contains(good.out, "): 17 of 17 tables read, 17 of them changed\n")) << good.out;
     EXPECT_FALSE(contains(good.out, "fails its check")) << good.out;
     EXPECT_TRUE(contains(good.out, "[port] game_init\n")) << "the game data installed and the game started";

@@ -51,12 +51,13 @@ struct GroupFloor {
 //   retail main.dol have the retail SHA-1", the SHA-1 of the dumps of every table, of the text
 //   bank and of the skill card names, "monster 0 decodes with ATK 3000 and HP 1900", and of the
 //   changed copy "the readout marks the changed tables" (the retail tables' digests).
-// manifest: the disc line (PORT_SELFTEST_MANIFEST_DISC is not set).
+// manifest: none: the run sets PORT_SELFTEST_MANIFEST_DISC, so the disc line's checks run on
+//   the test disc's image (the whole run of the program test shows them skipped).
 // card jumps: none.
 constexpr GroupFloor kFloors[] = {
     {"mods", 126, 1},
     {"doldata", 36, 7},
-    {"manifest", 54, 1},
+    {"manifest", 60, 0},
     {"card_jumps", 49, 0},
 };
 
@@ -79,6 +80,7 @@ TEST_F(SelftestFloors, EachGroupRunsEveryCheckThatTheTestDiscAllows) {
     test_support::ProgramOptions options;
     test_support::on_null_device_unpaced(options);
     options.env_set["PORT_SELFTEST_SKIP"] = kFloorOtherGroups;
+    options.env_set["PORT_SELFTEST_MANIFEST_DISC"] = "1";
     const test_support::SelftestReport report = test_support::run_selftest(disc, data_dir(), options);
     ASSERT_FALSE(report.runs.empty());
     const std::string& out = report.runs.back().out;
@@ -95,9 +97,10 @@ TEST_F(SelftestFloors, EachGroupRunsEveryCheckThatTheTestDiscAllows) {
     }
     // A skip says what it needs: here, that this build knows no retail digest.
     EXPECT_NE(out.find("(needs the retail disc: retail digest unknown in this build)"), std::string::npos);
+    // Nor does any line, the game data's own among them, call the disc not the retail one.
     std::istringstream all(out);
     for (std::string line; std::getline(all, line);)
-        if (line.rfind("[selftest]", 0) == 0) EXPECT_EQ(line.find("not the retail one"), std::string::npos) << line;
+        EXPECT_EQ(line.find("not the retail one"), std::string::npos) << line;
 }
 
 }  // namespace

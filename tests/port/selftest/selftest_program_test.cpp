@@ -38,11 +38,13 @@ const std::map<std::string, std::string> kNotRunOnTestDisc = {
 
 // The PASS lines each group must print on the test disc at least: its checks less
 // those that need what the test disc does not have (named in retail_only, which
-// the group reports as skipped). A comment names the checks a group still lacks.
+// the group reports as its SKIP lines, exactly skips of them), so a check that
+// disappears or turns into a skip shows here.
 struct PassFloor {
     const char* group;
     int passes;
     const char* retail_only;
+    int skips = 0;
 };
 
 const PassFloor kPassFloors[] = {
@@ -56,16 +58,16 @@ const PassFloor kPassFloors[] = {
     {"lights", 5, ""},
     {"game_div", 6, ""},
     {"battle_bits", 18, ""},
-    {"mods", 126, "whether every archive of the table is on the disc"},
-    {"moddata", 206, "the values only the retail main.dol holds (eight checks)"},
-    {"doldata", 36, "the retail digests of main.dol, its tables and dumps, and monster 0's retail values"},
+    {"mods", 126, "whether every archive of the table is on the disc", 1},
+    {"moddata", 206, "the values only the retail main.dol holds (eight checks)", 8},
+    {"doldata", 36, "the retail digests of main.dol, its tables and dumps, and monster 0's retail values", 7},
     {"monsters", 90, ""},
     {"new_missions", 33, ""},
     {"nmpolish", 49, ""},
     {"stages", 30, ""},
     {"arena", 25, ""},
     {"new_arenas", 48, ""},
-    {"props", 23, "the free placements of the retail arenas and stages"},
+    {"props", 23, "the free placements of the retail arenas and stages", 1},
     {"vground", 30, ""},
     {"engage", 19, ""},
     {"routes", 61, ""},
@@ -74,27 +76,26 @@ const PassFloor kPassFloors[] = {
     {"framegen", 71, ""},
     {"flight", 28, ""},
     {"crash", 20, ""},
-    {"disc", 39, "the two verdict texts that name the retail disc's digest"},
+    {"disc", 39, "the two verdict texts that name the retail disc's digest", 2},
     {"card", 42, ""},
     {"depth_copy", 6, ""},
-    // The merge check needs a starter cache beside the program, which tests have not.
-    {"pipeline_cache", 1, ""},
+    {"pipeline_cache", 1, "the merge check, which needs a starter cache beside the program", 1},
     {"shader_message", 13, ""},
     {"card_jumps", 49, ""},
     {"input", 54, ""},
     {"mouse", 248, ""},
-    {"settings_keys", 86, "the GameCube gamepad type, on an SDL without it"},
+    {"settings_keys", 86, "the GameCube gamepad type, on an SDL without it", 1},
     {"fast_forward", 67, ""},
     {"cheats", 99, ""},
-    {"cheats_v2", 124, "skill 0x1B's retail name; the win-block survey's counts and a01's win block"},
-    {"missionsel", 24, "the retail story's gifts, prizes and victory blocks (a01, a02, a08)"},
-    {"versus", 57, ""},
-    {"manifest", 54, "the disc line, which needs PORT_SELFTEST_MANIFEST_DISC"},
+    {"cheats_v2", 124, "skill 0x1B's retail name; the win-block survey's counts and a01's win block", 4},
+    {"missionsel", 23, "the retail story's words, gifts, prizes, reward cards and victory blocks (a01, a02, a08)", 10},
+    {"versus", 61, ""},
+    {"manifest", 54, "the disc line, which needs PORT_SELFTEST_MANIFEST_DISC", 1},
     {"net", 26, ""},
     {"vs_online", 10, ""},
     {"replay", 11, ""},
     {"upnp", 24, ""},
-    {"audio", 68, ""},
+    {"audio", 73, ""},
 };
 
 class SelftestProgram : public test_support::ProgramTest {
@@ -139,8 +140,11 @@ TEST_F(SelftestProgram, EveryGroupPassesOrSaysWhyItDidNotRun) {
     for (const PassFloor& row : kPassFloors) {
         floored.insert(row.group);
         ASSERT_TRUE(report.groups.count(row.group)) << row.group;
-        EXPECT_GE(report.groups.at(row.group).passes, row.passes)
+        const test_support::SelftestGroupResult& group = report.groups.at(row.group);
+        EXPECT_GE(group.passes, row.passes)
             << row.group << (row.retail_only[0] ? std::string(" (skipped here: ") + row.retail_only + ")" : "");
+        EXPECT_EQ(static_cast<int>(group.skipped_checks.size()), row.skips)
+            << row.group << ": " << testing::PrintToString(group.skipped_checks);
     }
     for (const std::string& name : kGroups)
         EXPECT_TRUE(floored.count(name) || kNotRunOnTestDisc.count(name)) << name << " has no floor of PASS lines";

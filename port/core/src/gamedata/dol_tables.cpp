@@ -703,10 +703,14 @@ int32_t doldata_read_all(const uint8_t* image, size_t size) {
         s.changed = std::strcmp(digest, kTables[i].expected_sha1) != 0 ? 1 : 0;
         changed += s.changed;
     }
-    if (read < kDolTableCount || g_dol.dol_state != 1)
-        std::printf("[doldata] the disc's main.dol (%s, SHA-1 %s): %d of %d tables read, %d of them changed\n",
-                    g_dol.dol_state == 1 ? "the retail one" : "not the retail one", g_dol.dol_sha1, read,
-                    kDolTableCount, changed);
+    if (read < kDolTableCount || g_dol.dol_state != 1) {
+        // A build that knows no retail digest cannot tell whether the disc is the retail one.
+        const char* which = g_dol.dol_state == 1             ? "the retail one"
+                            : doldata_retail_digest_known() ? "not the retail one"
+                                                            : "retail digest unknown in this build";
+        std::printf("[doldata] the disc's main.dol (%s, SHA-1 %s): %d of %d tables read, %d of them changed\n", which,
+                    g_dol.dol_sha1, read, kDolTableCount, changed);
+    }
     std::fflush(stdout);
     return read;
 }
