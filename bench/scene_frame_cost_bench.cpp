@@ -43,17 +43,24 @@ Programs& programs() {
     return p;
 }
 
-// Processor time of every thread the process has now, in nanoseconds.
-uint64_t process_cpu_ns(int pid) {
-    uint64_t total = 0;
-    std::error_code ec;
-    for (const auto& task : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task", ec)) {
-        std::ifstream in(task.path() / "schedstat");
-        uint64_t ns = 0;
-        if (in >> ns) total += ns;
+// Processor time of every thread the process has had, in nanoseconds. A thread
+// that has ended keeps the time last read for it: summing only the threads alive
+// now made the total fall when one ended, and a frame's time wrap round.
+struct ProcessCpu {
+    std::map<std::string, uint64_t> by_thread;
+
+    uint64_t now(int pid) {
+        std::error_code ec;
+        for (const auto& task : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task", ec)) {
+            std::ifstream in(task.path() / "schedstat");
+            uint64_t ns = 0;
+            if (in >> ns) by_thread[task.path().filename().string()] = ns;
+        }
+        uint64_t total = 0;
+        for (const auto& [thread, ns] : by_thread) total += ns;
+        return total;
     }
-    return total;
-}
+};
 
 // The processor time at each status line of a run, by frame number.
 struct Run {
@@ -82,8 +89,9 @@ Run run_program_frames(int frames, std::vector<std::string> extra_args, const st
     for (const auto& [name, value] : env) options.env_set[name] = value;
     options.timeout_seconds = 600;
     size_t parsed = 0;
-    options.on_output = [&run, &parsed](const test_support::ProgramResult& so_far, int pid) {
-        const uint64_t now = process_cpu_ns(pid);
+    ProcessCpu cpu;
+    options.on_output = [&run, &parsed, &cpu](const test_support::ProgramResult& so_far, int pid) {
+        const uint64_t now = cpu.now(pid);
         static const std::string kLine = "[port] frame ";
         for (size_t at = so_far.out.find(kLine, parsed); at != std::string::npos; at = so_far.out.find(kLine, parsed)) {
             const size_t end = so_far.out.find('\n', at);
