@@ -62,16 +62,22 @@ struct ProcessCpu {
     }
 };
 
-// The processor time at each status line of a run, by frame number.
+// The processor time read after the status lines of a run, by the frame of the
+// last line read. Lines that arrive together (a busy machine lets the pipe fill)
+// share one reading, which belongs to the last of them only.
 struct Run {
     std::map<int, uint64_t> cpu_at_frame;
     std::string error;
 
-    // Milliseconds a frame from status line `from` to status line `to`; 0 when either is missing.
+    // Milliseconds a frame between the first reading at or after frame `from` and
+    // the last at or before frame `to`; 0 when there are not two of them.
     double ms_per_frame(int from, int to) const {
-        const auto a = cpu_at_frame.find(from), b = cpu_at_frame.find(to);
-        if (a == cpu_at_frame.end() || b == cpu_at_frame.end() || to <= from) return 0.0;
-        return static_cast<double>(b->second - a->second) / 1e6 / (to - from);
+        const auto a = cpu_at_frame.lower_bound(from);
+        auto b = cpu_at_frame.upper_bound(to);
+        if (a == cpu_at_frame.end() || b == cpu_at_frame.begin()) return 0.0;
+        --b;
+        if (b->first <= a->first) return 0.0;
+        return static_cast<double>(b->second - a->second) / 1e6 / (b->first - a->first);
     }
 };
 
@@ -93,12 +99,14 @@ Run run_program_frames(int frames, std::vector<std::string> extra_args, const st
     options.on_output = [&run, &parsed, &cpu](const test_support::ProgramResult& so_far, int pid) {
         const uint64_t now = cpu.now(pid);
         static const std::string kLine = "[port] frame ";
+        int last = -1;
         for (size_t at = so_far.out.find(kLine, parsed); at != std::string::npos; at = so_far.out.find(kLine, parsed)) {
             const size_t end = so_far.out.find('\n', at);
             if (end == std::string::npos) break;
-            run.cpu_at_frame[std::atoi(so_far.out.c_str() + at + kLine.size())] = now;
+            last = std::atoi(so_far.out.c_str() + at + kLine.size());
             parsed = end;
         }
+        if (last >= 0) run.cpu_at_frame[last] = now;
     };
     std::vector<std::string> args = {"--disc", p.disc, "--window", "640x480", "--frames", std::to_string(frames),
                                      "--log-every", std::to_string(kStatusEvery)};
@@ -115,6 +123,9 @@ Run measure(benchmark::State& state, int frames, int from, int to, double goal_m
     Run run;
     for (auto _ : state) {
         run = run_program_frames(frames, args, env);
+        if (run.error.empty() && run.ms_per_frame(from, to) <= 0.0)
+            run.error = "The status lines of frames " + std::to_string(from) + " to " + std::to_string(to) +
+                        " arrived together (the machine is too busy): no time measured";
         if (!run.error.empty()) {
             state.SkipWithError(run.error.c_str());
             return run;
