@@ -5,10 +5,12 @@
 // scheduler's own count) is read; two chosen lines give the milliseconds a frame
 // between them: the frame loop with its scene, the effect runner, the GX layer
 // and the renderer, all that a player's machine runs but the GPU.
-// Counters: "cpu_ms" per frame, and ratios measured in the same run: the battle's
+// Counters: "cpu_ms" per frame, and ratios measured in the same run: "vs_goal",
+// the frame's time over its goal (at most 1 when met: 1.5 ms for the title, hub
+// and map, 3 ms for a battle with one busy effect, 5 ms with four), the battle's
 // "late_vs_early" (frames 750-930 over frames 150-330, which is above 1 when
-// something grows with the frames run) and an effect's "vs_battle" (its frames
-// over the battle's own before it started).
+// something grows with the frames run) and the effects' "vs_battle" (their frames
+// over the battle's own before they started).
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -26,6 +28,9 @@
 namespace {
 
 constexpr int kStatusEvery = 10;
+constexpr double kSceneGoalMs = 1.5;
+constexpr double kOneEffectGoalMs = 3.0;
+constexpr double kFourEffectsGoalMs = 5.0;
 const std::string kBattle = "0,time=night,enemy=1";
 
 // One X server and one test disc for the whole run.
@@ -38,28 +43,41 @@ Programs& programs() {
     return p;
 }
 
-// Processor time of every thread the process has now, in nanoseconds.
-uint64_t process_cpu_ns(int pid) {
-    uint64_t total = 0;
-    std::error_code ec;
-    for (const auto& task : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task", ec)) {
-        std::ifstream in(task.path() / "schedstat");
-        uint64_t ns = 0;
-        if (in >> ns) total += ns;
-    }
-    return total;
-}
+// Processor time of every thread the process has had, in nanoseconds. A thread
+// that has ended keeps the time last read for it: summing only the threads alive
+// now made the total fall when one ended, and a frame's time wrap round.
+struct ProcessCpu {
+    std::map<std::string, uint64_t> by_thread;
 
-// The processor time at each status line of a run, by frame number.
+    uint64_t now(int pid) {
+        std::error_code ec;
+        for (const auto& task : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task", ec)) {
+            std::ifstream in(task.path() / "schedstat");
+            uint64_t ns = 0;
+            if (in >> ns) by_thread[task.path().filename().string()] = ns;
+        }
+        uint64_t total = 0;
+        for (const auto& [thread, ns] : by_thread) total += ns;
+        return total;
+    }
+};
+
+// The processor time read after the status lines of a run, by the frame of the
+// last line read. Lines that arrive together (a busy machine lets the pipe fill)
+// share one reading, which belongs to the last of them only.
 struct Run {
     std::map<int, uint64_t> cpu_at_frame;
     std::string error;
 
-    // Milliseconds a frame from status line `from` to status line `to`; 0 when either is missing.
+    // Milliseconds a frame between the first reading at or after frame `from` and
+    // the last at or before frame `to`; 0 when there are not two of them.
     double ms_per_frame(int from, int to) const {
-        const auto a = cpu_at_frame.find(from), b = cpu_at_frame.find(to);
-        if (a == cpu_at_frame.end() || b == cpu_at_frame.end() || to <= from) return 0.0;
-        return static_cast<double>(b->second - a->second) / 1e6 / (to - from);
+        const auto a = cpu_at_frame.lower_bound(from);
+        auto b = cpu_at_frame.upper_bound(to);
+        if (a == cpu_at_frame.end() || b == cpu_at_frame.begin()) return 0.0;
+        --b;
+        if (b->first <= a->first) return 0.0;
+        return static_cast<double>(b->second - a->second) / 1e6 / (b->first - a->first);
     }
 };
 
@@ -77,15 +95,18 @@ Run run_program_frames(int frames, std::vector<std::string> extra_args, const st
     for (const auto& [name, value] : env) options.env_set[name] = value;
     options.timeout_seconds = 600;
     size_t parsed = 0;
-    options.on_output = [&run, &parsed](const test_support::ProgramResult& so_far, int pid) {
-        const uint64_t now = process_cpu_ns(pid);
+    ProcessCpu cpu;
+    options.on_output = [&run, &parsed, &cpu](const test_support::ProgramResult& so_far, int pid) {
+        const uint64_t now = cpu.now(pid);
         static const std::string kLine = "[port] frame ";
+        int last = -1;
         for (size_t at = so_far.out.find(kLine, parsed); at != std::string::npos; at = so_far.out.find(kLine, parsed)) {
             const size_t end = so_far.out.find('\n', at);
             if (end == std::string::npos) break;
-            run.cpu_at_frame[std::atoi(so_far.out.c_str() + at + kLine.size())] = now;
+            last = std::atoi(so_far.out.c_str() + at + kLine.size());
             parsed = end;
         }
+        if (last >= 0) run.cpu_at_frame[last] = now;
     };
     std::vector<std::string> args = {"--disc", p.disc, "--window", "640x480", "--frames", std::to_string(frames),
                                      "--log-every", std::to_string(kStatusEvery)};
@@ -95,12 +116,16 @@ Run run_program_frames(int frames, std::vector<std::string> extra_args, const st
     return run;
 }
 
-// Reports the frames from..to of one run per iteration; the run's result for more counters.
-Run measure(benchmark::State& state, int frames, int from, int to, const std::vector<std::string>& args,
-            const std::map<std::string, std::string>& env = {}) {
+// Reports the frames from..to of one run per iteration, against `goal_ms` when there
+// is one; the run's result for more counters.
+Run measure(benchmark::State& state, int frames, int from, int to, double goal_ms,
+            const std::vector<std::string>& args, const std::map<std::string, std::string>& env = {}) {
     Run run;
     for (auto _ : state) {
         run = run_program_frames(frames, args, env);
+        if (run.error.empty() && run.ms_per_frame(from, to) <= 0.0)
+            run.error = "The status lines of frames " + std::to_string(from) + " to " + std::to_string(to) +
+                        " arrived together (the machine is too busy): no time measured";
         if (!run.error.empty()) {
             state.SkipWithError(run.error.c_str());
             return run;
@@ -108,33 +133,50 @@ Run measure(benchmark::State& state, int frames, int from, int to, const std::ve
         state.SetIterationTime(run.ms_per_frame(from, to) / 1e3);
     }
     state.counters["cpu_ms"] = run.ms_per_frame(from, to);
+    if (goal_ms > 0.0) state.counters["vs_goal"] = run.ms_per_frame(from, to) / goal_ms;
     return run;
 }
 
-void BM_TitleFrameCpu(benchmark::State& state) { measure(state, 460, 150, 450, {}); }
+void BM_TitleFrameCpu(benchmark::State& state) { measure(state, 460, 150, 450, kSceneGoalMs, {}); }
 BENCHMARK(BM_TitleFrameCpu)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 
-void BM_HubFrameCpu(benchmark::State& state) { measure(state, 610, 250, 600, {"--start-mission", "a05"}); }
+void BM_HubFrameCpu(benchmark::State& state) {
+    measure(state, 610, 250, 600, kSceneGoalMs, {"--start-mission", "a05"});
+}
 BENCHMARK(BM_HubFrameCpu)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 
+// The map of a01 is up from about frame 300.
+void BM_MapFrameCpu(benchmark::State& state) {
+    measure(state, 600, 350, 590, kSceneGoalMs, {"--start-mission", "a01,map=1"});
+}
+BENCHMARK(BM_MapFrameCpu)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+
 void BM_BattleFrameCpu(benchmark::State& state) {
-    const Run run = measure(state, 940, 150, 330, {"--start-battle", kBattle});
+    const Run run = measure(state, 940, 150, 330, 0.0, {"--start-battle", kBattle});
     const double early = run.ms_per_frame(150, 330);
     if (early > 0.0) state.counters["late_vs_early"] = run.ms_per_frame(750, 930) / early;
 }
 BENCHMARK(BM_BattleFrameCpu)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 
-// The gallery starts its modules 240 frames into the battle, at about frame 348.
-void effect_frames(benchmark::State& state, const std::string& modules) {
-    const Run run = measure(state, 500, 360, 490, {"--start-battle", kBattle},
+// The gallery starts its modules together 240 frames into the battle, at about
+// frame 348; each of them runs past frame 490.
+void effect_frames(benchmark::State& state, const std::string& modules, int together, double goal_ms) {
+    const Run run = measure(state, 500, 360, 490, goal_ms, {"--start-battle", kBattle},
                             {{"PORT_FX_GALLERY", programs().dir.path()},
                              {"PORT_FX_GALLERY_MODS", modules},
+                             {"PORT_FX_GALLERY_TOGETHER", std::to_string(together)},
                              {"PORT_FX_GALLERY_SHOTS", "none"}});
     const double battle = run.ms_per_frame(150, 330);
     if (battle > 0.0) state.counters["vs_battle"] = run.ms_per_frame(360, 490) / battle;
 }
 
-void BM_BattleWithB008FrameCpu(benchmark::State& state) { effect_frames(state, "b008"); }
+void BM_BattleWithB008FrameCpu(benchmark::State& state) { effect_frames(state, "b008", 1, kOneEffectGoalMs); }
 BENCHMARK(BM_BattleWithB008FrameCpu)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// Four effects that each run for 150 frames or more.
+void BM_BattleWithFourEffectsFrameCpu(benchmark::State& state) {
+    effect_frames(state, "b114,b119,z037,z048", 4, kFourEffectsGoalMs);
+}
+BENCHMARK(BM_BattleWithFourEffectsFrameCpu)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace

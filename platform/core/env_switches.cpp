@@ -75,6 +75,7 @@ constexpr EnvSwitchInfo kSwitches[] = {
     {FxGalleryMax, "PORT_FX_GALLERY_MAX", "effect gallery: frames after which a running module is stopped (400)"},
     {FxGalleryMods, "PORT_FX_GALLERY_MODS", "effect gallery: the modules to show, b001,z310 (all)"},
     {FxGalleryShots, "PORT_FX_GALLERY_SHOTS", "effect gallery: module frames of the screenshots, N,M (12,30,60)"},
+    {FxGalleryTogether, "PORT_FX_GALLERY_TOGETHER", "effect gallery: how many listed modules start together, 1 to 4 (1)"},
     {FxGalleryWarm, "PORT_FX_GALLERY_WARM", "effect gallery: 0: no wait for the pipeline queue before the first"},
     {GpuBackendRaw, "PORT_GPU_BACKEND_RAW", "a graphics back end by its number, in place of graphics.backend"},
     {GpuDirtyMemory, "PORT_GPU_DIRTY_MEMORY",

@@ -65,6 +65,7 @@ enum class EnvSwitch {
     FxGalleryMax,
     FxGalleryMods,
     FxGalleryShots,
+    FxGalleryTogether,
     FxGalleryWarm,
     GpuBackendRaw,
     GpuDirtyMemory,

@@ -215,8 +215,11 @@ void remember_pipeline_config(ShaderType type, const void* config, size_t size, 
     uint32_t old;
     {
         std::lock_guard<std::mutex> lock(s.mutex);
-        auto [it, inserted] = s.known.try_emplace(key, KnownConfig{type, std::vector<uint8_t>(bytes, bytes + size), frame});
-        is_new = inserted;
+        // Looked up first: every pipeline resolve passes here, and a known
+        // configuration needs no copy of its bytes.
+        auto it = s.known.find(key);
+        is_new = it == s.known.end();
+        if (is_new) it = s.known.emplace(key, KnownConfig{type, std::vector<uint8_t>(bytes, bytes + size), frame}).first;
         old = it->second.first_frame_used;
         it->second.first_frame_used = std::min(frame, old);
     }

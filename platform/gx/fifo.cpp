@@ -40,6 +40,7 @@ Shared g_shared;
 
 bool g_frame_open = false;
 uint32_t g_draws_since_publish = 0;
+constexpr uint32_t kDrawsPerWake = 16;
 
 void wake_processor() {
     g_shared.wake.fetch_add(1, std::memory_order_release);
@@ -172,8 +173,18 @@ void publish() {
 }
 
 void note_draw() {
-    if (!g_frame_open || detail::g_writer.recording) return;
-    if (++g_draws_since_publish != 0) publish();
+    using detail::g_writer;
+    if (!g_frame_open || g_writer.recording) return;
+    // Every primitive is published at once, but the processor is woken only for
+    // every kDrawsPerWake of them: waking it for each draw cost a system call and
+    // a switch of threads per draw, a third of a battle frame with an effect.
+    // Every flush and wait still wakes it at once.
+    const uint64_t target = g_shared.base + g_writer.write_length.load();
+    if (target <= g_shared.published.load(std::memory_order_relaxed)) return;
+    g_shared.published.store(target, std::memory_order_release);
+    if (++g_draws_since_publish < kDrawsPerWake) return;
+    g_draws_since_publish = 0;
+    wake_processor();
 }
 
 void publish_and_wait() {

@@ -5,7 +5,6 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
-#include <vector>
 
 #include "platform/core/log.h"
 #include "platform/gx/gx.h"
@@ -29,7 +28,7 @@ constexpr uint32_t kLineMembersBytes = 16;
 std::atomic<uint32_t> g_alignment{256};
 
 // Only the FIFO processor fills blocks; the storage is kept between draws.
-std::vector<uint8_t> g_scratch;
+alignas(16) uint8_t g_block[kMaxUniformSizeBytes];
 
 bool is_bump(uint32_t type) { return type >= 2 && type <= 9; }
 
@@ -54,9 +53,12 @@ void note_channel(UniformLayout& l, const TevStage& st) {
 
 bool channel_half_lit(const ChannelDesc& c) { return c.lighting == 1; }
 
+// Appends to the block in place: a block is written for every draw, so each piece
+// is one copy, with no growing or zeroing of a buffer on the way.
 class Writer {
 public:
-    explicit Writer(std::vector<uint8_t>& out) : out_(out) {}
+    explicit Writer(uint8_t* out) : out_(out) {}
+    size_t size() const { return size_; }
     void f32(float v) { put(&v, 4); }
     void u32(uint32_t v) { put(&v, 4); }
     void vec4(const float* v) { put(v, 16); }
@@ -68,11 +70,12 @@ public:
 
 private:
     void put(const void* data, size_t size) {
-        const size_t at = out_.size();
-        out_.resize(at + size);
-        std::memcpy(out_.data() + at, data, size);
+        if (size > kMaxUniformSizeBytes - size_) kLog.fatal("Uniform data exceeds maximum: {} bytes", size_ + size);
+        std::memcpy(out_ + size_, data, size);
+        size_ += size;
     }
-    std::vector<uint8_t>& out_;
+    uint8_t* out_;
+    size_t size_ = 0;
 };
 
 float line_offset_value(uint32_t setting) {
@@ -228,9 +231,7 @@ std::array<float, 4> texture_size_bias(const DecodedGXState& s, uint32_t map, co
 
 std::span<const uint8_t> fill_uniform_data(const UniformLayout& l, const DecodedGXState& s,
                                            const BoundTextureInfo* textures) {
-    g_scratch.clear();
-    if (g_scratch.capacity() < l.size) g_scratch.reserve(std::max<size_t>(g_scratch.capacity() * 2, l.size));
-    Writer w(g_scratch);
+    Writer w(g_block);
 
     const Viewport& rv = s.target_viewport;
     const Viewport& lv = s.logical_viewport;
@@ -324,8 +325,8 @@ std::span<const uint8_t> fill_uniform_data(const UniformLayout& l, const Decoded
     }
 
     // The declared block ends at its aligned size; the tail is zero.
-    if (g_scratch.size() < l.size) g_scratch.resize(l.size, 0);
-    return {g_scratch.data(), g_scratch.size()};
+    if (w.size() < l.size) std::memset(g_block + w.size(), 0, l.size - w.size());
+    return {g_block, std::max<size_t>(w.size(), l.size)};
 }
 
 BufferRange build_uniform(const UniformLayout& layout, UniformPush push, void* user,

@@ -1,5 +1,7 @@
 #include "platform/texture/texture_convert.h"
 
+#include <emmintrin.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -68,13 +70,19 @@ const ColourTables& colour_tables() {
 
 inline void put32(uint8_t* out, uint32_t rgba) { std::memcpy(out, &rgba, 4); }
 
+// The endpoints are expanded in registers: a block's two colours are random
+// entries of the 256 KiB table, so looking them up missed the cache on most blocks.
+[[gnu::always_inline]] inline uint32_t rgb565_packed(uint16_t v) {
+    const uint32_t r = v >> 11, g = (v >> 5) & 0x3F, b = v & 0x1F;
+    return (r << 3 | r >> 2) | (g << 2 | g >> 4) << 8 | (b << 3 | b >> 2) << 16 | 0xFF000000u;
+}
+
 // The four colours of a compressed block as packed RGBA8; `black3` makes
 // colour 3 of the three-colour case transparent black (BC1) instead of
 // colour 2 without alpha. Channels are mixed two at a time in 16-bit lanes
 // (5 x 255 + 3 x 255 still fits).
 [[gnu::always_inline]] inline void block_palette(uint16_t c0, uint16_t c1, bool black3, uint32_t colors[4]) {
-    const ColourTables& tables = colour_tables();
-    const uint32_t a = tables.rgb565_rgba[c0], b = tables.rgb565_rgba[c1];
+    const uint32_t a = rgb565_packed(c0), b = rgb565_packed(c1);
     constexpr uint32_t kLanes = 0x00FF00FF;
     const uint32_t a_lo = a & kLanes, a_hi = (a >> 8) & kLanes, b_lo = b & kLanes, b_hi = (b >> 8) & kLanes;
     colors[0] = a;
@@ -92,17 +100,24 @@ inline void put32(uint8_t* out, uint32_t rgba) { std::memcpy(out, &rgba, 4); }
 }
 
 // One 8-byte CMPR block (big-endian colours, index bytes row by row, leftmost
-// texel in the top bits) into a 4x4 area of a tile `stride` texels wide.
+// texel in the top bits) into a 4x4 area of a tile `stride` texels wide. A row's
+// four texels are picked by comparing each one's index bits with the four values
+// they can take, so a row is one store instead of four lookups.
 [[gnu::always_inline]] inline void cmpr_block(const uint8_t* block, uint32_t* out, uint32_t stride) {
     uint32_t colors[4];
     block_palette(be16(block), be16(block + 2), false, colors);
+    const __m128i c0 = _mm_set1_epi32(int32_t(colors[0])), c1 = _mm_set1_epi32(int32_t(colors[1])),
+                  c2 = _mm_set1_epi32(int32_t(colors[2])), c3 = _mm_set1_epi32(int32_t(colors[3]));
+    const __m128i index_bits = _mm_setr_epi32(0xC0, 0x30, 0x0C, 0x03);
+    const __m128i is1 = _mm_setr_epi32(0x40, 0x10, 0x04, 0x01), is2 = _mm_add_epi32(is1, is1),
+                  is3 = _mm_add_epi32(is2, is1);
     for (uint32_t y = 0; y < 4; ++y) {
-        const uint32_t bits = block[4 + y];
-        uint32_t* row = out + y * stride;
-        row[0] = colors[bits >> 6];
-        row[1] = colors[(bits >> 4) & 3];
-        row[2] = colors[(bits >> 2) & 3];
-        row[3] = colors[bits & 3];
+        const __m128i bits = _mm_and_si128(_mm_set1_epi32(block[4 + y]), index_bits);
+        __m128i row = _mm_and_si128(_mm_cmpeq_epi32(bits, _mm_setzero_si128()), c0);
+        row = _mm_or_si128(row, _mm_and_si128(_mm_cmpeq_epi32(bits, is1), c1));
+        row = _mm_or_si128(row, _mm_and_si128(_mm_cmpeq_epi32(bits, is2), c2));
+        row = _mm_or_si128(row, _mm_and_si128(_mm_cmpeq_epi32(bits, is3), c3));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + y * stride), row);
     }
 }
 

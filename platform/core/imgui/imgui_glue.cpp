@@ -30,6 +30,9 @@ struct GlueState {
     std::string ini_path;
     std::string log_path;
     bool sdl_renderer = false;
+    // The SDL renderer's window shows an empty frame, and nothing has exposed or
+    // resized it since.
+    bool sdl_window_blank = false;
     bool renderer_started = false;
     float last_scale = 0.0f;
     bool cursor_latch = false;
@@ -72,6 +75,7 @@ void initialize() {
     SDL_Renderer* renderer = window::get_sdl_renderer();
     sdl3::init(window::get_window());
     g_glue.sdl_renderer = renderer != nullptr;
+    g_glue.sdl_window_blank = false;
     g_glue.last_scale = 0.0f;
     // Only Dawn's Null adapter leads to an SDL renderer: nothing of WebGPU reaches
     // the window then, and the menu is drawn through SDL alone.
@@ -179,6 +183,8 @@ void render(WGPURenderPassEncoder pass, const DrawDataRef& snapshot) {
 }
 
 bool process_event(const SDL_Event& event) {
+    if (event.type == SDL_EVENT_WINDOW_EXPOSED || event.type == SDL_EVENT_WINDOW_PIXEL_SIZE_CHANGED)
+        g_glue.sdl_window_blank = false;  // the window's picture must be drawn again
     if (!has_context()) return false;
     SDL_Event copy = event;
     if (g_glue.sdl_renderer && window::get_sdl_renderer() != nullptr)
@@ -243,10 +249,15 @@ void set_mouse_capture_forced(bool on) { g_mouse_capture_forced = on; }
 void render_sdl(const DrawDataRef& snapshot) {
     SDL_Renderer* renderer = window::get_sdl_renderer();
     if (renderer == nullptr) return;
+    const bool drawing = snapshot && snapshot->header.CmdListsCount > 0;
+    // A window already showing an empty frame is left as it is: clearing and
+    // presenting it again every frame is driver work with nothing to show.
+    if (!drawing && g_glue.sdl_window_blank) return;
     SDL_SetRenderDrawColor(renderer, 0, 0, 0, SDL_ALPHA_OPAQUE);
     SDL_RenderClear(renderer);
-    if (snapshot && snapshot->header.CmdListsCount > 0) sdl_renderer::render_draw_data(&snapshot->header, renderer);
+    if (drawing) sdl_renderer::render_draw_data(&snapshot->header, renderer);
     SDL_RenderPresent(renderer);
+    g_glue.sdl_window_blank = !drawing;
 }
 
 void snapshot_frame() {

@@ -7,6 +7,7 @@
 
 #include "platform/os/os_panic.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdarg>
 #include <cstdio>
@@ -250,27 +251,46 @@ void crash_breadcrumb(const char* text) {
     char* line = state.breadcrumbs[slot];
     const size_t limit = kCrashBreadcrumbBytes - 1;
 
+    // "[s.mmm] ": at most 13 digits of seconds, so the stamp always fits. Digits go
+    // byte by byte: a wide read of bytes just stored would wait for the stores.
     uint64_t elapsed = crash_os_tick_ms() - state.start_tick_ms;
-    char stamp[64];
-    CrashText head(stamp, sizeof stamp);
-    head.add("[");
-    head.add_decimal(static_cast<long long>(elapsed / 1000));
-    head.add(".");
-    uint64_t ms = elapsed % 1000;
-    char three[3] = {static_cast<char>('0' + ms / 100), static_cast<char>('0' + ms / 10 % 10),
-                     static_cast<char>('0' + ms % 10)};
-    head.add(three, 3);
-    head.add("] ");
-
     size_t length = 0;
-    for (size_t i = 0; i < head.length && length < limit; ++i) line[length++] = stamp[i];
-    const size_t stamp_end = length;
-    for (const char* p = text; *p && length < limit; ++p) {
-        if (*p == '\r') continue;
-        line[length++] = (*p == '\t' || *p == '\n') ? ' ' : *p;
+    line[length++] = '[';
+    char digits[20];
+    int count = 0;
+    for (uint64_t seconds = elapsed / 1000; count == 0 || seconds > 0; seconds /= 10)
+        digits[count++] = static_cast<char>('0' + seconds % 10);
+    while (count > 0) line[length++] = digits[--count];
+    const uint64_t ms = elapsed % 1000;
+    line[length++] = '.';
+    line[length++] = static_cast<char>('0' + ms / 100);
+    line[length++] = static_cast<char>('0' + ms / 10 % 10);
+    line[length++] = static_cast<char>('0' + ms % 10);
+    line[length++] = ']';
+    line[length++] = ' ';
+
+    // The text is copied in runs between the characters that change; every log
+    // line passes here, so the runs are found and copied a vector at a time.
+    // Trailing blanks are found in the text, not in the line just written.
+    size_t kept = length;  // the line's length without its trailing blanks
+    for (const char* p = text; *p && length < limit;) {
+        const size_t run = std::min(std::strcspn(p, "\t\n\r"), limit - length);
+        // memmove is the C library's own copy; a memcpy bounded by the line's size
+        // is expanded inline by the compiler as a string instruction that starts slowly.
+        std::memmove(line + length, p, run);
+        for (size_t last = run; last > 0; --last) {
+            if (p[last - 1] != ' ') {
+                kept = length + last;
+                break;
+            }
+        }
+        length += run;
+        p += run;
+        if (length == limit || *p == '\0') break;
+        if (*p != '\r') line[length++] = ' ';
+        ++p;
     }
-    while (length > stamp_end && line[length - 1] == ' ') --length;
-    std::atomic_ref<char>(line[length]).store('\0', std::memory_order_release);
+    std::atomic_ref<char>(line[kept]).store('\0', std::memory_order_release);
 }
 
 void crash_breadcrumbf(const char* format, ...) {

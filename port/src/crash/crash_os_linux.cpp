@@ -128,9 +128,11 @@ void crash_os_install_handlers() {
     std::set_terminate(on_terminate);
 }
 
+// The coarse clock: a breadcrumb on every log line reads it, and a stamp in
+// milliseconds needs no more than the last timer tick.
 uint64_t crash_os_tick_ms() {
     timespec now;
-    clock_gettime(CLOCK_MONOTONIC, &now);
+    clock_gettime(CLOCK_MONOTONIC_COARSE, &now);
     return static_cast<uint64_t>(now.tv_sec) * 1000u + static_cast<uint64_t>(now.tv_nsec) / 1000000u;
 }
 

@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <iterator>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -377,6 +378,45 @@ namespace {
 // middle of the screen.
 constexpr int kZoomStrikeFrame = 150;
 constexpr Point kZoomStrikeChosen[] = {{100, 200}, {300, 300}, {200, 350}, {250, 200}};
+
+// Four modules at once, each in its own slot from the same frame and still running
+// there until the gallery stops them: what a battle with four busy effects costs can
+// be measured in the program. No pixel is checked, so the Null device does.
+TEST_F(BattleEffectsProgram, FourModulesRunTogetherInABattle) {
+    const std::vector<std::string> modules = {"b008", "b026", "b114", "z037"};
+    test_support::ProgramOptions options;
+    test_support::on_null_device_unpaced(options);
+    options.env_set["PORT_FX_GALLERY_TOGETHER"] = "4";
+    options.env_set["PORT_FX_GALLERY_WARM"] = "0";
+    options.env_set["PORT_FX_GALLERY_MAX"] = "20";
+    options.env_set["PORT_FX_GALLERY_SHOTS"] = "none";
+    options.ready = [&modules](const test_support::ProgramResult& so_far) {
+        return std::all_of(modules.begin(), modules.end(), [&](const std::string& module) {
+            return has(so_far.out, "[fxgallery] " + module + ": still running after ") ||
+                   has(so_far.out, "[fxgallery] " + module + ": finished after ");
+        });
+    };
+    const test_support::ProgramResult r =
+        run_battle("b008,b026,b114,z037", "c", dir_.file("together"), {}, options);
+    ASSERT_TRUE(r.ready) << r.out << r.err;
+    EXPECT_TRUE(has(r.out, "[fxgallery] 4 modules start together\n")) << r.out;
+    std::smatch start;
+    ASSERT_TRUE(std::regex_search(r.out, start, std::regex(R"(\[fxgallery\] b008: started in slot \d at frame (\d+))")))
+        << r.out;
+    const std::string frame = start[1];
+    std::vector<std::string> slots;
+    for (const std::string& module : modules) {
+        std::smatch line;
+        ASSERT_TRUE(std::regex_search(
+            r.out, line, std::regex("\\[fxgallery\\] " + module + ": started in slot (\\d) at frame " + frame + "\n")))
+            << module << " did not start with b008\n" << r.out;
+        slots.push_back(line[1]);
+        EXPECT_TRUE(has(r.out, "[fxgallery] " + module + ": still running after 20 frames, stopped\n"))
+            << module << " ended before the others were stopped\n" << r.out;
+    }
+    std::sort(slots.begin(), slots.end());
+    EXPECT_EQ(slots, (std::vector<std::string>{"0", "1", "2", "3"}));
+}
 
 TEST_F(BattleEffectsProgram, Z163AndZ181DrawInABattleAndTheStubDrawsNothing) {
     const std::vector<std::string> modules = {"z163", "z181"};

@@ -57,6 +57,20 @@ TEST(Breadcrumbs, LinesAreStampedFlattenedTrimmedAndCut) {
     std::string kept = behind_stamp(line);
     EXPECT_EQ(kept, std::string(kept.size(), 'x'));
 
+    // Long texts whose changed characters and blanks fall on and around the cut.
+    for (const std::string& text : {std::string(180, 'y') + "\r\r\t  z" + std::string(20, '\n'),
+                                    std::string(176, ' ') + "a\tb\r\nc d  \t" + std::string(40, 'e'),
+                                    std::string("w \t") + std::string(200, '\r') + "v"}) {
+        crash_breadcrumb(text.c_str());
+        const std::string stored = last_breadcrumb();
+        const size_t room = kCrashBreadcrumbBytes - 1 - (stored.size() - behind_stamp(stored).size());
+        std::string expected;
+        for (char c : text)
+            if (c != '\r' && expected.size() < room) expected += (c == '\t' || c == '\n') ? ' ' : c;
+        expected.erase(expected.find_last_not_of(' ') + 1);
+        EXPECT_EQ(behind_stamp(stored), expected) << "from '" << text << "'";
+    }
+
     uint32_t before = crash_state().breadcrumb_count.load();
     crash_breadcrumb(nullptr);
     EXPECT_EQ(crash_state().breadcrumb_count.load(), before);

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <filesystem>
 #include <algorithm>
+#include <map>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -287,17 +288,25 @@ TEST_F(GameRun, GxSyncPointsAndFrameTimesOfALiveRun) {
     EXPECT_EQ(rows[0].rfind("frame work_ms interval_ms ", 0), 0u);
     EXPECT_TRUE(std::regex_match(rows[1], std::regex(R"(0 \d+\.\d{3} 0\.000( \d+){9})"))) << rows[1];
     EXPECT_TRUE(std::regex_match(rows[2], std::regex(R"(1 \d+\.\d{3} \d+\.\d{3}( \d+){9})"))) << rows[2];
-    // The renderer's counters (of the last frame it finished): the first frames queue their pipelines.
-    uint64_t counted = 0;
+    // The renderer's counters, by the header's names: the last row has the figures of a
+    // frame the renderer finished, whose draws uploaded vertices, indices and uniforms, and
+    // the run created pipelines for them. Queued and skipped pipelines and storage bytes may be 0.
+    std::istringstream header_words(rows[0]);
+    std::vector<std::string> names;
+    for (std::string name; header_words >> name;) names.push_back(name);
+    std::vector<std::map<std::string, uint64_t>> counters;
     for (const std::string& text : {rows[1], rows[2]}) {
         std::istringstream columns(text);
-        std::string frame, work, interval;
-        columns >> frame >> work >> interval;
-        for (uint64_t value = 0; columns >> value;) counted += value;
+        std::map<std::string, uint64_t>& row = counters.emplace_back();
+        std::string word;
+        for (size_t i = 0; i < names.size() && columns >> word; ++i)
+            if (i >= 3) row[names[i]] = std::stoull(word);
     }
-    EXPECT_GT(counted, 0u) << rows[1] << "\n" << rows[2];
+    for (const char* column : {"draw_calls", "vertex_bytes", "index_bytes", "uniform_bytes"})
+        EXPECT_GT(counters[1][column], 0u) << column << " in " << rows[2];
+    EXPECT_GT(std::max(counters[0]["created_pipelines"], counters[1]["created_pipelines"]), 0u)
+        << rows[1] << "\n" << rows[2];
 }
-
 
 // Last: a closed window stays closed for the rest of the process.
 TEST_F(GameRun, ZClosedWindowEndsTheRunAtTheNextPump) {

@@ -22,9 +22,17 @@ constexpr int32_t kDefaultAfterFrames = 240;
 constexpr int32_t kDefaultShots[] = {12, 30, 60};
 constexpr int64_t kPipelineWaitMs = 300'000;
 constexpr int32_t kPathBytes = 1024;
-// The folder, a module name and a screenshot number.
-constexpr int32_t kShotPathBytes = kPathBytes + 32;
+// The names of the modules started together, joined by "+".
+constexpr int32_t kGroupNameBytes = kEffectSlots * sizeof(EffectModuleDef::name);
+// The folder, the group's name and a screenshot number.
+constexpr int32_t kShotPathBytes = kPathBytes + kGroupNameBytes + 16;
 constexpr int32_t kGalleryPriority = 1;
+
+// A module of the running group and the slot it runs in.
+struct Member {
+    const EffectModuleDef* module;
+    int32_t slot;
+};
 
 struct Gallery {
     bool configured = false;
@@ -42,9 +50,12 @@ struct Gallery {
     int32_t shot_count = 0;
     bool hud_camera = false;
     bool no_pipeline_wait = false;
+    int32_t together = 1;  // modules started at once
     int32_t battle_frame = -1;
-    int32_t slot = -1;
-    int32_t running = -1;  // list index of the running module
+    // The modules started together that still run, in list order.
+    Member running[kEffectSlots] = {};
+    int32_t running_count = 0;
+    char group_name[kGroupNameBytes] = {};
     int32_t start_frame = 0;
     uint32_t shots_taken = 0;
     int32_t compiling_frames = 0;
@@ -81,35 +92,41 @@ void read_shots(const char* value) {
     }
 }
 
-const char* running_name() { return g.list[g.running]->name; }
-
-void module_gone() {
-    g.slot = -1;
-    g.running = -1;
-}
-
+// The next `together` modules of the list, started on one frame.
 void start_next(int32_t frame) {
-    const int32_t index = g.next++;
-    const EffectModuleDef* module = g.list[index];
     const int32_t selected = effect_camera_selected();
-    // The gallery runs before the game tick, while last frame's HUD camera is
-    // still selected: a module that shakes the camera would write the HUD
-    // camera's pose back onto the 3D camera at its end.
-    if (!g.hud_camera) effect_camera_select(0);
-    effect_module_load(static_cast<int32_t>(module->kind), static_cast<int32_t>(module->number), kGalleryPriority, 0);
-    const int32_t slot = effect_module_start(static_cast<int32_t>(module->kind), static_cast<int32_t>(module->number),
-                                             g.argument, g.target_mask, g.owner_mask);
-    if (selected >= 0) effect_camera_select(selected);
     g.start_frame = frame;
     g.shots_taken = 0;
     g.compiling_frames = 0;
-    if (slot < 0) {
-        std::printf("[fxgallery] %s: finished inside the start call (the create call returned 5)\n", module->name);
-        return;
+    g.running_count = 0;
+    g.group_name[0] = '\0';
+    for (int32_t n = 0; n < g.together && g.next < g.count; ++n) {
+        const EffectModuleDef* module = g.list[g.next++];
+        // The gallery runs before the game tick, while last frame's HUD camera is
+        // still selected: a module that shakes the camera would write the HUD
+        // camera's pose back onto the 3D camera at its end.
+        if (!g.hud_camera) effect_camera_select(0);
+        effect_module_load(static_cast<int32_t>(module->kind), static_cast<int32_t>(module->number),
+                           kGalleryPriority, 0);
+        const int32_t slot = effect_module_start(static_cast<int32_t>(module->kind),
+                                                 static_cast<int32_t>(module->number), g.argument, g.target_mask,
+                                                 g.owner_mask);
+        if (slot < 0) {
+            std::printf("[fxgallery] %s: finished inside the start call (the create call returned 5)\n", module->name);
+            continue;
+        }
+        g.running[g.running_count++] = {module, slot};
+        const size_t used = std::strlen(g.group_name);
+        std::snprintf(g.group_name + used, sizeof g.group_name - used, "%s%s", used > 0 ? "+" : "", module->name);
+        std::printf("[fxgallery] %s: started in slot %d at frame %d\n", module->name, slot, frame);
     }
-    g.slot = slot;
-    g.running = index;
-    std::printf("[fxgallery] %s: started in slot %d at frame %d\n", module->name, slot, frame);
+    if (selected >= 0) effect_camera_select(selected);
+}
+
+// Drops member `i` of the running group, keeping the others in order.
+void member_gone(int32_t i) {
+    for (int32_t k = i + 1; k < g.running_count; ++k) g.running[k - 1] = g.running[k];
+    --g.running_count;
 }
 
 }  // namespace
@@ -141,10 +158,17 @@ void fxgallery_config() {
     g.shot_count = static_cast<int32_t>(std::size(kDefaultShots));
     if (const char* shots = platform::env_switch_nonempty(EnvSwitch::FxGalleryShots)) read_shots(shots);
     g.hud_camera = platform::env_switch(EnvSwitch::FxGalleryHudcam) != nullptr;
+    g.together = number(EnvSwitch::FxGalleryTogether, 1);
+    if (g.together < 1 || g.together > kEffectSlots) {
+        std::printf("[fxgallery] PORT_FX_GALLERY_TOGETHER=%d is not 1 to %d: modules start one at a time\n",
+                    g.together, kEffectSlots);
+        g.together = 1;
+    }
     const char* warm = platform::env_switch(EnvSwitch::FxGalleryWarm);
     g.no_pipeline_wait = warm != nullptr && std::strcmp(warm, "0") == 0;
     std::printf("[fxgallery] %d modules, first %d, masks b=%X c=%X, create argument %d, into %s\n", g.count, g.next,
                 g.target_mask, g.owner_mask, g.argument, g.folder);
+    if (g.together > 1) std::printf("[fxgallery] %d modules start together\n", g.together);
 }
 
 uint32_t fxgallery_pipelines_queued() {
@@ -167,11 +191,11 @@ int fxgallery_wait_pipelines() {
     return 0;
 }
 
-void fxgallery_report_compiling() {
+void fxgallery_report_compiling(const char* name) {
     if (g.compiling_frames > 0)
         std::printf("[fxgallery] %s: pipelines were compiling in %d of its frames (draws skipped; rerun with a warm "
                     "shader cache)\n",
-                    running_name(), g.compiling_frames);
+                    name, g.compiling_frames);
 }
 
 void fxgallery_frame(int32_t frame, int32_t scene) {
@@ -179,14 +203,13 @@ void fxgallery_frame(int32_t frame, int32_t scene) {
     if (!g.on) return;
     if (scene != kBattleScene) {
         g.battle_frame = -1;
-        if (g.running >= 0) {
-            std::printf("[fxgallery] %s: the battle ended while it ran\n", running_name());
-            module_gone();
-        }
+        for (int32_t i = 0; i < g.running_count; ++i)
+            std::printf("[fxgallery] %s: the battle ended while it ran\n", g.running[i].module->name);
+        g.running_count = 0;
         return;
     }
     if (g.battle_frame < 0) g.battle_frame = frame;
-    if (g.running < 0) {
+    if (g.running_count == 0) {
         if (g.next >= g.count || frame - g.battle_frame < g.after_frames || effect_module_status(kEffectAny, kEffectAny) != 0)
             return;
         if (g.next == 0 && fxgallery_pipelines_queued() > 0 && fxgallery_wait_pipelines()) return;
@@ -194,29 +217,39 @@ void fxgallery_frame(int32_t frame, int32_t scene) {
         return;
     }
     const int32_t frames = frame - g.start_frame;
-    if (effect_module_slot_status(g.slot) == 0) {
-        std::printf("[fxgallery] %s: finished after %d frames\n", running_name(), frames);
-    } else if (frames < g.max_frames) {
+    for (int32_t i = 0; i < g.running_count;) {
+        if (effect_module_slot_status(g.running[i].slot) != 0) {
+            ++i;
+            continue;
+        }
+        std::printf("[fxgallery] %s: finished after %d frames\n", g.running[i].module->name, frames);
+        fxgallery_report_compiling(g.running[i].module->name);
+        member_gone(i);
+    }
+    if (g.running_count == 0) return;
+    if (frames < g.max_frames) {
         if (fxgallery_pipelines_queued() > 0) ++g.compiling_frames;
         return;
-    } else {
-        std::printf("[fxgallery] %s: still running after %d frames, stopped\n", running_name(), g.max_frames);
     }
-    fxgallery_report_compiling();
-    if (effect_module_slot_status(g.slot) != 0) effect_module_end(g.slot);
-    module_gone();
+    for (int32_t i = 0; i < g.running_count; ++i) {
+        std::printf("[fxgallery] %s: still running after %d frames, stopped\n", g.running[i].module->name,
+                    g.max_frames);
+        fxgallery_report_compiling(g.running[i].module->name);
+        effect_module_end(g.running[i].slot);
+    }
+    g.running_count = 0;
 }
 
 const char* fxgallery_screenshot(int32_t frame) {
-    if (!g.on || g.running < 0 || g.shot_count == 0) return nullptr;
+    if (!g.on || g.running_count == 0 || g.shot_count == 0) return nullptr;
     const int32_t frames = frame - g.start_frame;
     for (int32_t i = 0; i < g.shot_count; ++i) {
         if (g.shots[i] != frames || (g.shots_taken & (1u << i))) continue;
         g.shots_taken |= 1u << i;
-        std::snprintf(g.path, sizeof g.path, "%s/%s_%d.png", g.folder, running_name(), i + 1);
+        std::snprintf(g.path, sizeof g.path, "%s/%s_%d.png", g.folder, g.group_name, i + 1);
         if (const uint32_t queued = fxgallery_pipelines_queued(); queued > 0)
             std::printf("[fxgallery] %s_%d: taken while %u pipelines were compiling (some draws missing)\n",
-                        running_name(), i + 1, queued);
+                        g.group_name, i + 1, queued);
         return g.path;
     }
     return nullptr;

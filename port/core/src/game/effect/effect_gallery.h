@@ -1,8 +1,9 @@
 #pragma once
 // The effect gallery, a developer's tool: with PORT_FX_GALLERY naming a folder,
 // it waits until a battle is under way, then starts the listed effect modules
-// one after another with fixed masks, stops any that runs too long, asks for
-// screenshots at chosen frames of each, and reports each on "[fxgallery]" lines.
+// one after another with fixed masks (or up to four at once, with
+// PORT_FX_GALLERY_TOGETHER), stops any that runs too long, asks for screenshots
+// at chosen frames of each, and reports each on "[fxgallery]" lines.
 // The frame loop calls it; main thread only.
 #include <cstdint>
 
@@ -18,7 +19,7 @@ const char* fxgallery_screenshot(int32_t frame);
 // 1 while the first module waits for the renderer's pipeline queue (300 s at most).
 int fxgallery_wait_pipelines();
 uint32_t fxgallery_pipelines_queued();
-void fxgallery_report_compiling();
+void fxgallery_report_compiling(const char* name);
 
 // Forgets the configuration and the run, so that the next frame reads the
 // variables again. Tests only.

@@ -20,7 +20,7 @@ constexpr int32_t kMap = 6;
 const char* const kVariables[] = {
     "PORT_FX_GALLERY",      "PORT_FX_GALLERY_MODS",   "PORT_FX_GALLERY_FIRST", "PORT_FX_GALLERY_ARGS",
     "PORT_FX_GALLERY_ARG",  "PORT_FX_GALLERY_MAX",    "PORT_FX_GALLERY_AFTER", "PORT_FX_GALLERY_SHOTS",
-    "PORT_FX_GALLERY_HUDCAM", "PORT_FX_GALLERY_WARM",
+    "PORT_FX_GALLERY_HUDCAM", "PORT_FX_GALLERY_WARM", "PORT_FX_GALLERY_TOGETHER",
 };
 
 class EffectGallery : public testing::Test {
@@ -86,6 +86,43 @@ TEST_F(EffectGallery, OptionsForMasksShotsAndTheFrameLimit) {
     EXPECT_EQ(shots, (std::vector<std::string>{"out/b007_2.png", "out/b007_1.png"}))
         << "each listed frame once, numbered by its place in the list";
     EXPECT_EQ(effect_module_status(kEffectAny, kEffectAny), 0);
+}
+
+// Up to four modules start on one frame, each in its own slot; the group's
+// screenshots carry all its names, and the next group waits for every slot.
+TEST_F(EffectGallery, ModulesStartTogetherAndTheNextGroupWaitsForAllOfThem) {
+    setenv("PORT_FX_GALLERY", "out", 1);
+    setenv("PORT_FX_GALLERY_MODS", "b007,b102,b103,z276,z310", 1);
+    setenv("PORT_FX_GALLERY_TOGETHER", "3", 1);
+    setenv("PORT_FX_GALLERY_AFTER", "0", 1);
+    setenv("PORT_FX_GALLERY_MAX", "10", 1);
+    setenv("PORT_FX_GALLERY_SHOTS", "5", 1);
+    testing::internal::CaptureStdout();
+    const std::vector<std::string> shots = run(0, 30, kBattle);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "[fxgallery] 5 modules, first 0, masks b=100 c=1, create argument 0, into out\n"
+              "[fxgallery] 3 modules start together\n"
+              "[fxgallery] b007: started in slot 3 at frame 0\n"
+              "[fxgallery] b102: started in slot 2 at frame 0\n"
+              "[fxgallery] b103: started in slot 1 at frame 0\n"
+              "[fxgallery] b007: still running after 10 frames, stopped\n"
+              "[fxgallery] b102: still running after 10 frames, stopped\n"
+              "[fxgallery] b103: still running after 10 frames, stopped\n"
+              "[fxgallery] z276: finished inside the start call (the create call returned 5)\n"
+              "[fxgallery] z310: started in slot 3 at frame 11\n"
+              "[fxgallery] z310: still running after 10 frames, stopped\n");
+    EXPECT_EQ(shots, (std::vector<std::string>{"out/b007+b102+b103_1.png", "out/z310_1.png"}));
+
+    // More than the four effect slots: one at a time, as without the variable.
+    fxgallery_reset_for_tests();
+    setenv("PORT_FX_GALLERY_TOGETHER", "5", 1);
+    setenv("PORT_FX_GALLERY_MODS", "b007,b102", 1);
+    testing::internal::CaptureStdout();
+    run(100, 100, kBattle);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "[fxgallery] PORT_FX_GALLERY_TOGETHER=5 is not 1 to 4: modules start one at a time\n"
+              "[fxgallery] 2 modules, first 0, masks b=100 c=1, create argument 0, into out\n"
+              "[fxgallery] b007: started in slot 3 at frame 100\n");
 }
 
 TEST_F(EffectGallery, NothingStartsPastTheListOrWithoutTheFolder) {
