@@ -14,15 +14,31 @@ step() {  # name command...: runs a step and notes its seconds; a failure ends t
 step setup bash tools/setup.sh
 step build bash tools/build.sh
 failed=0
+# The fuzz and sanitizer builds need nothing from the first pass: they start now
+# in the idle scheduling class, so they take only the processor time that the
+# program tests leave while they wait for their frames. Their own tests build
+# whatever is left (and show any build error) in the second pass.
+prebuild_sanitizers() {
+    bash tools/fuzz/build_fuzz.sh "$root/build/fuzz"
+    cmake -DSOURCE_DIR="$root/tools/effect_asan" -DBINARY_DIR="$root/build/effect_asan" \
+        -DPROGRAM=effect_modules_asan -DBUILD_ONLY=1 -P tools/effect_asan/asan_run.cmake
+    for job in fifo render props; do
+        cmake -DSOURCE_DIR="$root/tools/${job}_tsan" -DBINARY_DIR="$root/build/${job}_tsan" \
+            -DJOB="$job" -DPROGRAM=none -DBUILD_ONLY=1 -P tools/tsan_run.cmake
+    done
+}
+(chrt --idle -p 0 "$BASHPID" && prebuild_sanitizers) >build/sanitizer_prebuild.log 2>&1 &
+prebuild=$!
 # A test that fails is run once more before it counts: a program test under Xvfb
 # on a busy machine can miss a deadline.
 start=$SECONDS
 ctest --test-dir build --output-on-failure -j "$(nproc)" -LE 'fuzz|tsan|asan' --repeat until-pass:2 || failed=1
 timing+=("tests $((SECONDS - start)) s")
-# The fuzz runs and the sanitizer jobs build with clang or the sanitizers
-# and keep every core busy, so they come last, when no program test is left to
-# starve. What they find is a fault in the code, not bad luck: no second run.
+# The fuzz runs and the sanitizer jobs keep every core busy, so they come last,
+# when no program test is left to starve. What they find is a fault in the code,
+# not bad luck: no second run.
 start=$SECONDS
+wait "$prebuild" || echo "[test] the early fuzz and sanitizer builds stopped (build/sanitizer_prebuild.log); their tests build again"
 ctest --test-dir build --output-on-failure -j "$(nproc)" -L 'fuzz|tsan|asan' || failed=1
 timing+=("fuzz and sanitizers $((SECONDS - start)) s")
 printf '[test] timing: %s\n' "$(IFS=,; echo "${timing[*]}" | sed 's/,/, /g')"

@@ -1,5 +1,5 @@
 # Configures, builds and runs one ThreadSanitizer build of a stress
-# test. Run by CTest as: cmake -DSOURCE_DIR=... -DBINARY_DIR=... -DJOB=<name> -DPROGRAM=<executable> -P tsan_run.cmake
+# test. Run by CTest as: cmake -DSOURCE_DIR=... -DBINARY_DIR=... -DJOB=<name> -DPROGRAM=<executable> [-DBUILD_ONLY=1] -P tsan_run.cmake
 function(run_step step)
     execute_process(COMMAND ${ARGN} RESULT_VARIABLE result)
     if(NOT result EQUAL 0)
@@ -10,6 +10,10 @@ endfunction()
 run_step(configure ${CMAKE_COMMAND} -S ${SOURCE_DIR} -B ${BINARY_DIR} -G Ninja
     -DCMAKE_BUILD_TYPE=RelWithDebInfo)
 run_step(build ${CMAKE_COMMAND} --build ${BINARY_DIR} --parallel 2)
+# BUILD_ONLY: the test script builds the job ahead of its pass (tools/test.sh).
+if(BUILD_ONLY)
+    return()
+endif()
 
 # halt_on_error makes any race fail the test, not just print.
 set(ENV{TSAN_OPTIONS} "halt_on_error=1 second_deadlock_stack=1")

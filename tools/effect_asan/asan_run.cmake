@@ -1,5 +1,5 @@
 # Configures, builds and runs the effect modules' sanitizer build. Run by CTest
-# as: cmake -DSOURCE_DIR=... -DBINARY_DIR=... -DPROGRAM=<executable> -P asan_run.cmake
+# as: cmake -DSOURCE_DIR=... -DBINARY_DIR=... -DPROGRAM=<executable> [-DBUILD_ONLY=1] -P asan_run.cmake
 function(run_step step)
     execute_process(COMMAND ${ARGN} RESULT_VARIABLE result)
     if(NOT result EQUAL 0)
@@ -11,6 +11,10 @@ endfunction()
 set(jobs 2)
 run_step(configure ${CMAKE_COMMAND} -S ${SOURCE_DIR} -B ${BINARY_DIR} -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo)
 run_step(build ${CMAKE_COMMAND} --build ${BINARY_DIR} --parallel ${jobs})
+# BUILD_ONLY: the test script builds the job ahead of its pass (tools/test.sh).
+if(BUILD_ONLY)
+    return()
+endif()
 
 # Any report fails the run: the build does not recover from undefined behaviour either.
 set(ENV{ASAN_OPTIONS} "halt_on_error=1 detect_leaks=1")
