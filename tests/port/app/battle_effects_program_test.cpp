@@ -1,8 +1,12 @@
 // Battle effects in the real program on the whole test disc: with --effects c a
 // battle runs b008 or b026 (the effect gallery starts it in the battle that
-// --start-battle pushes) and its prims cover chosen points of the screenshot
-// taken while it lands; with --effects stub the same battle runs the stub in its
-// place, which ends at once and draws nothing, so those points stay black. The
+// --start-battle pushes) and its prims cover a part of the screenshot taken while
+// it lands; with --effects stub the same battle runs the stub in its place, which
+// ends at once and draws nothing, so that part stays black. Where the effect
+// lands on the screen depends on the battle camera, which frames the acting
+// monster and moves as the battle goes on: the checks count the sampled points of
+// the module's colour over the black of the stub battle's frame, wherever they
+// lie, instead of looking at fixed points. The
 // refraction beams run the same way; the test disc's monsters have no models, so
 // their points all stand at the origin, where b114's bursts still show and
 // b116's do not reach the screen. The special attacks z037 and z048 gather and
@@ -15,12 +19,15 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <iterator>
 #include <regex>
 #include <string>
 #include <vector>
 
 #include "platform/dvd/disc_image/image_writer.h"
+#include "tests/support/battle_first_actor.h"
+#include "tests/support/mod_folder.h"
 #include "tests/support/port_program_text.h"
 #include "tests/support/run_program.h"
 #include "tests/support/screen.h"
@@ -36,16 +43,19 @@ constexpr int kShotModuleFrame = 100;
 // near the 30th frame.
 constexpr int kB055WashFrame = 30;
 
-// Points of the 640 x 480 screen that b008's swarm, ribbons and discs cover,
-// and that the battle leaves black without them.
-struct Point {
-    uint32_t x, y;
-};
-constexpr Point kChosen[] = {{60, 250}, {200, 250}, {330, 300}, {400, 200}, {150, 150}};
-// Points that b114's bursts at the origin cover on its 100th frame.
-constexpr Point kBeamChosen[] = {{600, 20}, {590, 8}, {630, 90}, {625, 15}};
-
 using test_support::has;
+using test_support::Rgb;
+
+// The screenshots are sampled every fourth pixel across and down.
+constexpr uint32_t kSampleStep = 4;
+
+// The battle of most tests, with the mod that makes the same monster act first in it.
+constexpr const char* kBattle = "0,time=night,enemy=1";
+// A battle whose camera stands back far enough for b114's and b142's pieces at the origin
+// to reach the screen. The player's monsters act first in it whatever the random state,
+// so the gallery's module still runs while a command menu waits.
+constexpr const char* kWideBattle = "0,time=night,enemy=0,mission=a03";
+
 
 std::string frame_file(int frame) {
     char name[32];
@@ -70,6 +80,13 @@ protected:
         std::string error;
         ASSERT_TRUE(testdisc::build_test_disc(testdisc::build_main_dol(), image, error)) << error;
         ASSERT_TRUE(platform::dvd::disc_image::write_image_file(dir_.file("qz.iso"), image, error)) << error;
+        // The same monster acts first in every run: the gallery's module then runs while its
+        // command menu waits, under the camera that frames it, and the stub battle's frame
+        // is the same picture without the module.
+        std::string toml;
+        for (const int monster : test_support::kFirstBattleMonsters)
+            toml += "[monster." + std::to_string(monster) + "]\n" + test_support::first_actor_initiative(monster);
+        mods_.put("order/data/content.toml", toml);
     }
 
     // Each of `modules` in a battle of its own, where the gallery starts it with its own
@@ -150,10 +167,22 @@ protected:
         options.env_set["PORT_FX_GALLERY"] = folder;
         options.env_set["PORT_FX_GALLERY_MODS"] = modules;
         options.env_set["PORT_TRACE_EFFECTS"] = "1";
-        std::vector<std::string> args = {"--disc", dir_.file("qz.iso"), "--start-battle", "0,time=night,enemy=1",
+        std::vector<std::string> args = {"--disc", dir_.file("qz.iso"), "--start-battle", battle_,
                                          "--effects", effects, "--window", "640x480"};
+        if (battle_ == kBattle) args.insert(args.end(), {"--mods-dir", mods_.path()});
         args.insert(args.end(), extra_args.begin(), extra_args.end());
         return test_support::run_talvor(args, data_dir(), options);
+    }
+
+    // The sampled points at which the module's shot shows `colour` while the stub battle's
+    // frame is black there (each channel at most `dark_tolerance`): where the module drew.
+    static int drawn_points(const test_support::Screen& lit, const test_support::Screen& dark,
+                            const std::function<bool(const Rgb&)>& colour, int dark_tolerance = 8) {
+        int count = 0;
+        for (uint32_t y = 0; y < lit.height && y < dark.height; y += kSampleStep)
+            for (uint32_t x = 0; x < lit.width && x < dark.width; x += kSampleStep)
+                if (test_support::near(dark.at(x, y), {0, 0, 0}, dark_tolerance) && colour(lit.at(x, y))) ++count;
+        return count;
     }
 
     // The game frame on which the effect trace shows `module` loaded, 0 if none.
@@ -165,43 +194,48 @@ protected:
         }
         return 0;
     }
+
+    test_support::ModsFolder mods_;
+    std::string battle_ = kBattle;
 };
+
+// The fewest sampled points that each module's colour covers on its shot over the black
+// of the battle: about half of what it covers in the test's battle (in the wide battle,
+// where the player's monster that chooses first frames the camera, half of the least).
+constexpr int kMinB008Points = 2800;
+constexpr int kMinB026Points = 550;
+constexpr int kMinB114Points = 250;
+constexpr int kMinB055Points = 5000;
+constexpr int kMinEchoPoints = 4500;
+constexpr int kMinZ037Points = 2700;
+constexpr int kMinZ048Points = 5500;
+constexpr int kMinSmokePoints = 250;
+constexpr int kMinB108Points = 100;
+constexpr int kMinStreakPoints = 85;
+constexpr int kMinZ009Points = 5500;
+constexpr int kMinZoomStrikePoints = 5500;
 
 TEST_F(BattleEffectsProgram, B008DrawsInABattleAndTheStubDrawsNothing) {
     const Photographs shots = photograph({"b008"}, {kShotModuleFrame});
     ASSERT_EQ(shots.dark.size(), 1u);
-    for (const Point& p : kChosen) {
-        const test_support::Rgb lit = shots.lit[0].at(p.x, p.y), dark = shots.dark[0].at(p.x, p.y);
-        EXPECT_GE(lit.b, 90) << p.x << "," << p.y << ": b008's blue";
-        EXPECT_GT(lit.b, lit.r) << p.x << "," << p.y;
-        EXPECT_TRUE(test_support::near(dark, {0, 0, 0}, 8)) << p.x << "," << p.y << ": nothing drawn there";
-    }
+    const auto blue = [](const Rgb& p) { return p.b >= 90 && p.b > p.r; };  // the swarm, ribbons and discs
+    EXPECT_GE(drawn_points(shots.lit[0], shots.dark[0], blue), kMinB008Points);
 }
 
-// b026's yellow streaks cover these points
-// of its 100th frame (a hit frame); the battle leaves them black without it.
-constexpr Point kB026Chosen[] = {{200, 270}, {190, 280}, {210, 262}, {205, 265}, {180, 290}};
-
 TEST_F(BattleEffectsProgram, B026DrawsItsStreaksInABattleAndTheStubDrawsNothing) {
+    // Its 100th frame is a hit frame, with the yellow streaks out.
     const Photographs shots = photograph({"b026"}, {kShotModuleFrame});
     ASSERT_EQ(shots.dark.size(), 1u);
-    for (const Point& p : kB026Chosen) {
-        const test_support::Rgb lit = shots.lit[0].at(p.x, p.y), dark = shots.dark[0].at(p.x, p.y);
-        EXPECT_GE(lit.r, 60) << p.x << "," << p.y << ": b026's yellow";
-        EXPECT_GT(lit.r, lit.b + 30) << p.x << "," << p.y;
-        EXPECT_TRUE(test_support::near(dark, {0, 0, 0}, 8)) << p.x << "," << p.y << ": nothing drawn there";
-    }
+    const auto yellow = [](const Rgb& p) { return p.r >= 60 && p.r > p.b + 30; };
+    EXPECT_GE(drawn_points(shots.lit[0], shots.dark[0], yellow), kMinB026Points);
 }
 
 TEST_F(BattleEffectsProgram, RefractionBeamsRunInABattleAndB114Shows) {
+    battle_ = kWideBattle;
     const Photographs shots = photograph({"b114"}, {kShotModuleFrame});
     ASSERT_EQ(shots.dark.size(), 1u);
-    for (const Point& p : kBeamChosen) {
-        const test_support::Rgb lit = shots.lit[0].at(p.x, p.y), dark = shots.dark[0].at(p.x, p.y);
-        EXPECT_GE(lit.b, 60) << p.x << "," << p.y << ": b114's bluish bursts";
-        EXPECT_GE(lit.b, lit.r) << p.x << "," << p.y;
-        EXPECT_TRUE(test_support::near(dark, {0, 0, 0}, 8)) << p.x << "," << p.y << ": nothing drawn there";
-    }
+    const auto bluish = [](const Rgb& p) { return p.b >= 60 && p.b >= p.r; };  // the bursts at the origin
+    EXPECT_GE(drawn_points(shots.lit[0], shots.dark[0], bluish), kMinB114Points);
     test_support::Screen late;
     // b116 is followed to its own end, 219 calls after its start.
     const test_support::ProgramResult b116 = run_module("b116", kShotModuleFrame, true, &late);
@@ -209,175 +243,104 @@ TEST_F(BattleEffectsProgram, RefractionBeamsRunInABattleAndB114Shows) {
     EXPECT_TRUE(has(b116.out, " b116 after 219 calls (result 5)")) << b116.out;
 }
 
-// Points of the empty middle of the screen, black without b055.
-constexpr Point kB055Chosen[] = {{200, 240}, {300, 330}, {40, 300}};
+// The faint grey washes lie over the whole screen, on points that the battle leaves
+// exactly black.
+bool grey_wash(const Rgb& p, int least) { return p.r >= least && p.r == p.g && p.g == p.b; }
 
 TEST_F(BattleEffectsProgram, B055WashesTheScreenInABattleAndTheStubDrawsNothing) {
     const Photographs shots = photograph({"b055"}, {kB055WashFrame}, true);
     ASSERT_EQ(shots.dark.size(), 1u);
     EXPECT_TRUE(has(shots.runs[0].out, " b055 after 80 calls (result 5)")) << shots.runs[0].out;
-    for (const Point& p : kB055Chosen) {
-        const test_support::Rgb lit = shots.lit[0].at(p.x, p.y), dark = shots.dark[0].at(p.x, p.y);
-        EXPECT_GE(lit.r, 3) << p.x << "," << p.y << ": b055's grey wash";
-        EXPECT_TRUE(lit.r == lit.g && lit.g == lit.b) << p.x << "," << p.y;
-        EXPECT_TRUE(test_support::near(dark, {0, 0, 0}, 1)) << p.x << "," << p.y << ": nothing drawn there";
-    }
+    const auto wash = [](const Rgb& p) { return grey_wash(p, 3); };
+    EXPECT_GE(drawn_points(shots.lit[0], shots.dark[0], wash, 1), kMinB055Points);
 }
-
 
 // b080 and b081 share one main; the test disc's monsters have no models, so
 // their gathering sparks and the zoom echo of the attacker's picture do not
 // show, but a few frames after the blow (frame 89 of b080, 55 of b081) a faint
-// grey wash lies over the whole screen. The points lie in the empty middle of
-// the screen, black without them.
-constexpr Point kEchoChosen[] = {{200, 240}, {300, 300}, {389, 296}};
-
+// grey wash lies over the whole screen.
 TEST_F(BattleEffectsProgram, B080AndB081WashTheScreenAfterTheBlowInABattleAndTheStubDrawsNothing) {
     const std::vector<std::string> modules = {"b080", "b081"};
     const char* const endings[] = {" b080 after 140 calls (result 5)", " b081 after 110 calls (result 5)"};
     const Photographs shots = photograph(modules, {95, 60}, true);
     ASSERT_EQ(shots.dark.size(), modules.size());
+    const auto wash = [](const Rgb& p) { return grey_wash(p, 2); };
     for (size_t i = 0; i < modules.size(); ++i) {
-        const std::string& name = modules[i];
+        SCOPED_TRACE(modules[i]);
         EXPECT_TRUE(has(shots.runs[i].out, endings[i])) << shots.runs[i].out;
-        for (const Point& p : kEchoChosen) {
-            const test_support::Rgb lit = shots.lit[i].at(p.x, p.y), dark = shots.dark[i].at(p.x, p.y);
-            EXPECT_GE(lit.r, 2) << name << " " << p.x << "," << p.y << ": the grey wash after the blow";
-            EXPECT_TRUE(lit.r == lit.g && lit.g == lit.b) << name << " " << p.x << "," << p.y;
-            EXPECT_TRUE(test_support::near(dark, {0, 0, 0}, 0)) << name << " " << p.x << "," << p.y;
-        }
+        EXPECT_GE(drawn_points(shots.lit[i], shots.dark[i], wash, 0), kMinEchoPoints) << "the grey wash after the blow";
     }
 }
 
-}  // namespace
-
-namespace {
-
-// Points that z037's green-gold ring and stream cover on its 100th frame, and
-// that z048's warm ring, gathered at the origin the test disc's monsters stand
-// on, washes out to white.
-constexpr Point kZ037Chosen[] = {{60, 300}, {460, 220}, {100, 260}, {420, 180}, {60, 140}};
-constexpr Point kZ048Chosen[] = {{140, 180}, {300, 260}, {220, 220}};
-
+// z037 draws a green-gold ring and stream round the origin the test disc's monsters
+// stand on; z048's warm ring gathered there washes the screen round it out to white.
 TEST_F(BattleEffectsProgram, Z037AndZ048DrawInABattleAndTheStubDrawsNothing) {
     const std::vector<std::string> modules = {"z037", "z048"};
     const Photographs shots = photograph(modules, {kShotModuleFrame, kShotModuleFrame});
     ASSERT_EQ(shots.dark.size(), modules.size());
-    for (size_t i = 0; i < modules.size(); ++i) {
-        const std::string& module = modules[i];
-        const bool green = module == "z037";
-        for (const Point& p : green ? std::vector<Point>(std::begin(kZ037Chosen), std::end(kZ037Chosen))
-                                    : std::vector<Point>(std::begin(kZ048Chosen), std::end(kZ048Chosen))) {
-            const test_support::Rgb lit = shots.lit[i].at(p.x, p.y), dark = shots.dark[i].at(p.x, p.y);
-            if (green) {
-                EXPECT_GE(lit.g, 100) << module << " " << p.x << "," << p.y << ": green-gold";
-                EXPECT_GT(lit.g, lit.b) << module << " " << p.x << "," << p.y;
-            } else {
-                EXPECT_TRUE(test_support::near(lit, {255, 255, 255}, 40)) << module << " " << p.x << "," << p.y;
-            }
-            EXPECT_TRUE(test_support::near(dark, {0, 0, 0}, 8)) << module << " " << p.x << "," << p.y;
-        }
-    }
+    const auto green_gold = [](const Rgb& p) { return p.g >= 100 && p.g > p.b; };
+    const auto white = [](const Rgb& p) { return test_support::near(p, {255, 255, 255}, 40); };
+    EXPECT_GE(drawn_points(shots.lit[0], shots.dark[0], green_gold), kMinZ037Points) << "z037";
+    EXPECT_GE(drawn_points(shots.lit[1], shots.dark[1], white), kMinZ048Points) << "z048";
 }
 
 // The body bolts and the glass tube both ride on the monsters' joints, which the
 // test disc's models lack, so their bolts and tubes gather at the origin; what
-// shows on their 100th frame is b119's bluish smoke over the left of the screen
-// and b142's grey shards in the top right corner, around the battle's boxes.
-constexpr Point kB119Chosen[] = {{100, 300}, {50, 140}, {150, 250}, {300, 300}};
-constexpr Point kB142Chosen[] = {{635, 95}, {570, 5}, {605, 5}, {630, 115}, {515, 110}};
-
+// shows on their 100th frame is b119's bluish smoke and b142's grey shards.
 TEST_F(BattleEffectsProgram, FirstPlayableBasicAttacksDrawInABattleAndTheStubDrawsNothing) {
-    const std::vector<std::vector<Point>> points = {{std::begin(kB119Chosen), std::end(kB119Chosen)},
-                                                    {std::begin(kB142Chosen), std::end(kB142Chosen)}};
+    battle_ = kWideBattle;
     const std::vector<std::string> modules = {"b119", "b142"};
     const Photographs shots = photograph(modules, {kShotModuleFrame, kShotModuleFrame});
     ASSERT_EQ(shots.dark.size(), modules.size());
-    for (size_t i = 0; i < modules.size(); ++i) {
-        SCOPED_TRACE(modules[i]);
-        for (const Point& p : points[i]) {
-            const test_support::Rgb lit = shots.lit[i].at(p.x, p.y), dark = shots.dark[i].at(p.x, p.y);
-            EXPECT_GE(lit.b, 40) << p.x << "," << p.y << ": grey-blue smoke or shards";
-            EXPECT_GT(lit.b, lit.r) << p.x << "," << p.y;
-            EXPECT_TRUE(test_support::near(dark, {0, 0, 0}, 8)) << p.x << "," << p.y << ": nothing drawn there";
-        }
-    }
+    const auto grey_blue = [](const Rgb& p) { return p.b >= 40 && p.b > p.r; };
+    for (size_t i = 0; i < modules.size(); ++i)
+        EXPECT_GE(drawn_points(shots.lit[i], shots.dark[i], grey_blue), kMinSmokePoints) << modules[i];
 }
 
-}  // namespace
-
-namespace {
-
-// b108's blows land on the target, whose missing model leaves it at the
-// origin; on its 60th frame, just after the second blow, what reaches the
-// screen is one pink ray of its spinning star below the middle of the bottom
-// row of boxes, where the battle leaves the screen black.
+// b108's blows land on the target, whose missing model leaves it at the origin; on
+// its 60th frame, just after the second blow, the pink rays of its spinning star show.
 constexpr int kB108RayFrame = 60;
-constexpr Point kB108Chosen[] = {{341, 462}, {346, 470}, {350, 478}};
 
 TEST_F(BattleEffectsProgram, B108StrikesInABattleAndTheStubDrawsNothing) {
     const Photographs shots = photograph({"b108"}, {kB108RayFrame});
     ASSERT_EQ(shots.dark.size(), 1u);
-    for (const Point& p : kB108Chosen) {
-        const test_support::Rgb lit = shots.lit[0].at(p.x, p.y), dark = shots.dark[0].at(p.x, p.y);
-        EXPECT_GE(lit.r, 20) << p.x << "," << p.y << ": the pink ray";
-        EXPECT_GT(lit.r, lit.b) << p.x << "," << p.y;
-        EXPECT_GT(lit.b, lit.g) << p.x << "," << p.y;
-        EXPECT_TRUE(test_support::near(dark, {0, 0, 0}, 8)) << p.x << "," << p.y << ": nothing drawn there";
-    }
+    const auto pink = [](const Rgb& p) { return p.r >= 20 && p.r > p.b && p.b > p.g; };
+    EXPECT_GE(drawn_points(shots.lit[0], shots.dark[0], pink), kMinB108Points);
 }
 
-}  // namespace
-
-namespace {
-
-// b167's streak bursts lean across the screen from the target at the origin;
-// on its 80th frame one of them crosses the black middle of the screen low and
-// left of centre, bluish for b167, green for b168 and purple for b169. z009's
-// shells and cores swarm round the target, so close to the battle camera that
-// on its 80th frame they wash the whole screen white.
+// b167's streak bursts lean across the screen from the target at the origin, bluish
+// for b167, green for b168 and purple for b169. z009's shells and cores swarm round
+// the target, so close to the battle camera that on its 80th frame they wash the
+// screen white.
 constexpr int kLeaningFrame = 80;
-constexpr Point kStreakChosen[] = {{270, 345}, {265, 335}, {280, 360}};
-constexpr Point kZ009Chosen[] = {{100, 200}, {300, 250}, {50, 300}, {270, 345}};
 
 TEST_F(BattleEffectsProgram, StreakStrikesAndZ009DrawInABattleAndTheStubDrawsNothing) {
     struct Case {
         const char* module;
-        const Point* points;
-        size_t count;
-        test_support::Rgb colour;
+        Rgb colour;
         int tolerance;
+        int least;
     };
-    const Case cases[] = {{"b167", kStreakChosen, std::size(kStreakChosen), {22, 34, 46}, 12},
-                          {"b168", kStreakChosen, std::size(kStreakChosen), {22, 46, 22}, 12},
-                          {"b169", kStreakChosen, std::size(kStreakChosen), {46, 22, 40}, 12},
-                          {"z009", kZ009Chosen, std::size(kZ009Chosen), {255, 255, 255}, 24}};
+    const Case cases[] = {{"b167", {22, 34, 46}, 12, kMinStreakPoints},
+                          {"b168", {22, 46, 22}, 12, kMinStreakPoints},
+                          {"b169", {46, 22, 40}, 12, kMinStreakPoints},
+                          {"z009", {255, 255, 255}, 24, kMinZ009Points}};
     std::vector<std::string> modules;
     for (const Case& m : cases) modules.push_back(m.module);
     const Photographs shots = photograph(modules, std::vector<int>(modules.size(), kLeaningFrame));
     ASSERT_EQ(shots.dark.size(), modules.size());
     for (size_t c = 0; c < modules.size(); ++c) {
         const Case& m = cases[c];
-        SCOPED_TRACE(m.module);
-        for (size_t i = 0; i < m.count; ++i) {
-            const Point& p = m.points[i];
-            const test_support::Rgb lit = shots.lit[c].at(p.x, p.y), dark = shots.dark[c].at(p.x, p.y);
-            EXPECT_TRUE(test_support::near(lit, m.colour, m.tolerance)) << p.x << "," << p.y << ": the module's colour";
-            EXPECT_TRUE(test_support::near(dark, {0, 0, 0}, 8)) << p.x << "," << p.y << ": nothing drawn there";
-        }
+        const auto colour = [&m](const Rgb& p) { return test_support::near(p, m.colour, m.tolerance); };
+        EXPECT_GE(drawn_points(shots.lit[c], shots.dark[c], colour), m.least) << m.module << ": the module's colour";
     }
 }
-
-}  // namespace
-
-namespace {
 
 // z163 and z181 gather streaks onto the acting monster and zoom the picture of
 // it; the test disc's monsters stand at the origin, near the battle camera, so
 // on their 150th frame grey-brown streaks and the zoomed copies cover the black
 // middle of the screen.
 constexpr int kZoomStrikeFrame = 150;
-constexpr Point kZoomStrikeChosen[] = {{100, 200}, {300, 300}, {200, 350}, {250, 200}};
 
 // Four modules at once, each in its own slot from the same frame and still running
 // there until the gallery stops them: what a battle with four busy effects costs can
@@ -422,15 +385,9 @@ TEST_F(BattleEffectsProgram, Z163AndZ181DrawInABattleAndTheStubDrawsNothing) {
     const std::vector<std::string> modules = {"z163", "z181"};
     const Photographs shots = photograph(modules, {kZoomStrikeFrame, kZoomStrikeFrame});
     ASSERT_EQ(shots.dark.size(), modules.size());
-    for (size_t i = 0; i < modules.size(); ++i) {
-        SCOPED_TRACE(modules[i]);
-        for (const Point& p : kZoomStrikeChosen) {
-            const test_support::Rgb lit = shots.lit[i].at(p.x, p.y), dark = shots.dark[i].at(p.x, p.y);
-            EXPECT_GE(lit.r, 40) << p.x << "," << p.y << ": the grey-brown streaks";
-            EXPECT_GE(lit.r, lit.b) << p.x << "," << p.y;
-            EXPECT_TRUE(test_support::near(dark, {0, 0, 0}, 8)) << p.x << "," << p.y << ": nothing drawn there";
-        }
-    }
+    const auto grey_brown = [](const Rgb& p) { return p.r >= 40 && p.r >= p.b; };
+    for (size_t i = 0; i < modules.size(); ++i)
+        EXPECT_GE(drawn_points(shots.lit[i], shots.dark[i], grey_brown), kMinZoomStrikePoints) << modules[i];
 }
 
 }  // namespace

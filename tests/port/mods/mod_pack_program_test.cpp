@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/dvd/disc_image/image_writer.h"
+#include "tests/support/battle_first_actor.h"
 #include "tests/support/image_fixtures.h"
 #include "tests/support/mod_folder.h"
 #include "tests/support/model_fixture.h"
@@ -30,8 +31,6 @@ constexpr uint32_t kWidth = 640, kHeight = 480;
 constexpr uint8_t kMagenta[4] = {255, 0, 255, 255};
 constexpr int kStage = 0;
 constexpr int kArena = 30;
-// The monster whose basic attack the effect gallery's b008 plays in battle 0 on this disc.
-constexpr int kGalleryMonster = 85;
 
 struct Point {
     uint32_t x, y;
@@ -107,8 +106,13 @@ protected:
                            "[enemy_route.a23.0]\nroute.0.points = [[0, 0], [200, 100]]\n"
                            "[effect_skin.red]\n";
         for (int n = 0; n < 66; ++n) toml += "texture." + std::to_string(n) + " = 'red.png'\n";
-        toml += "[monster." + std::to_string(kGalleryMonster) + "]\nbasic_effect = 8\n";
-        if (skin) toml += "effect_skin = 'red'\n";
+        // The first actor's basic attack is b008, and it wears the skin when asked for.
+        for (const int monster : test_support::kFirstBattleMonsters) {
+            toml += "[monster." + std::to_string(monster) + "]\n" + test_support::first_actor_initiative(monster);
+            if (monster != test_support::kFirstBattleActor) continue;
+            toml += "basic_effect = 8\n";
+            if (skin) toml += "effect_skin = 'red'\n";
+        }
         // Every placement of the test disc's stage 0 holds a piece: the props take the first one's.
         // Arena 0's moving piece stands beside them as a second group, so that the map has a
         // scenery slot whose animation runs.
@@ -193,11 +197,11 @@ TEST_F(ModPackProgram, TheNewArenasPropsShowInABattleWhereTheSameBattleWithoutTh
     }
 }
 
-// b008's swarm covers these points on its 100th frame.
-constexpr Point kSwarm[] = {{60, 250}, {200, 250}, {330, 300}, {400, 200}, {150, 150}};
+// The skin binds to the effect of a monster that acts in the battle: the pack makes the
+// same one act first in every run, so the gallery plays b008 while it waits for its command.
+// About half of the sampled points at which the skin recolours b008 in this battle.
+constexpr int kMinRecolouredPoints = 90;
 
-// The skin binds to the effect of a monster that acts in the battle: the gallery's own
-// wait before its first module (240 battle frames) lets the battle's monsters act.
 TEST_F(ModPackProgram, TheSkinShowsOnAnEffectWhoseTexturesItReplaces) {
     const auto gallery = [&](bool skin, test_support::Screen* shot) {
         write_pack(false, skin);
@@ -225,16 +229,23 @@ TEST_F(ModPackProgram, TheSkinShowsOnAnEffectWhoseTexturesItReplaces) {
     test_support::Screen skinned, plain;
     const test_support::ProgramResult r = gallery(true, &skinned);
     EXPECT_TRUE(has(r.out, " b008 (b008) arg 0 b 0x100 c 0x1 -> 0 ")) << r.out;
-    EXPECT_TRUE(has(r.out, ", monster 85 (module made for another model), skin red\n")) << r.out;
+    EXPECT_TRUE(has(r.out, ", monster " + std::to_string(test_support::kFirstBattleActor) +
+                               " (module made for another model), skin red\n"))
+        << r.out;
     const test_support::ProgramResult p = gallery(false, &plain);
     EXPECT_FALSE(has(p.out, ", skin red")) << p.out;
     ASSERT_EQ(skinned.width, kWidth);
     ASSERT_EQ(plain.width, kWidth);
-    for (const Point& at : kSwarm) {
-        const test_support::Rgb red = skinned.at(at.x, at.y), blue = plain.at(at.x, at.y);
-        EXPECT_GT(blue.b, blue.r) << at.x << "," << at.y << ": b008's own blue";
-        EXPECT_GT(red.r, red.b) << at.x << "," << at.y << ": the skin's red";
-    }
+    ASSERT_EQ(skinned.height, plain.height);
+    // Both runs show the same battle on the same frame: wherever b008 lands, its own blue
+    // in the plain run turns red in the skinned one. Every fourth pixel across and down.
+    int recoloured = 0;
+    for (uint32_t y = 0; y < plain.height; y += 4)
+        for (uint32_t x = 0; x < plain.width; x += 4) {
+            const test_support::Rgb blue = plain.at(x, y), red = skinned.at(x, y);
+            if (blue.b >= 90 && blue.b > blue.r && red.r > red.b) ++recoloured;
+        }
+    EXPECT_GE(recoloured, kMinRecolouredPoints) << "b008's blue turned to the skin's red";
 }
 
 }  // namespace

@@ -7,7 +7,9 @@
 #include <vector>
 
 #include "platform/audio/ax.h"
+#include "port/core/src/game/flow/scene.h"
 #include "port/core/src/game/host/dvd_layer.h"
+#include "port/core/src/game/state/game_state.h"
 #include "port/core/src/game/state/save_ctx.h"
 #include "port/core/src/sound/snd_driver.h"
 #include "tests/port/core/sound/sound_fixtures.h"
@@ -74,6 +76,30 @@ TEST_F(SoundInterface, ComesUpWithTheCommonBanksAndPlaysOnceReady) {
     sound_test::bring_up();
     EXPECT_EQ(snd_update(), 1);
     EXPECT_EQ(snd_play(0x9000), 1);
+}
+
+// The first scene change waits 60 frames and its loading text fades in; the sound's
+// start step runs through those frames, so the common bank is ready when they end.
+TEST_F(SoundInterface, ASceneChangeBringsTheSoundUpWhileItWaits) {
+    Sound shot{};
+    sound_test::SoundDisc disc(sound_test::group_pack({{188, Bank{{shot}}}, {0, Bank{{shot}}}}),
+                               sound_test::stream_pack({}), {{"sd_intr/SECTL.MRG", cue_archive()}});
+    ASSERT_TRUE(disc.ok());
+    snd_init();
+    GameState& game = game_state();
+    game.change_phase = 2;
+    game.flags2 = static_cast<uint8_t>(game.flags2 & ~kGameFirstChangeDone);
+    game.frame_count = 0;
+    game.flags = static_cast<uint8_t>(game.flags | kGameLoadingText);
+    game.loading_alpha = 0;
+    int frames = 0;
+    for (; frames < 59 && !snd_group_ready(0); ++frames) {
+        scene_update();
+        ax_run_frame();
+        dvd_pump();
+    }
+    EXPECT_TRUE(snd_group_ready(0)) << "after " << frames << " frames";
+    EXPECT_EQ(game.change_phase, 2) << "the change still waits for its 60th frame";
 }
 
 }  // namespace

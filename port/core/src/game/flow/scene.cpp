@@ -256,12 +256,15 @@ void scene_update() {
     GameState& game = game_state();
     const uint8_t current = game.scene_cur;
     if (game.change_phase == 2) {
+        // The sound's start step runs in every frame of the phase, so that the common bank
+        // loads while the loading text fades in and the first change waits.
+        bool waits = snd_update() == 0 || dvd_any_pending();
         if ((game.flags & kGameLoadingText) && game.loading_alpha < kLoadingAlphaFull) {
             game.loading_alpha = static_cast<uint8_t>(game.loading_alpha + kLoadingAlphaStep);
-            return;
+            waits = true;
         }
-        if (!(game.flags2 & kGameFirstChangeDone) && game.frame_count < kSceneFirstChangeFrames) return;
-        if (snd_update() == 0 || dvd_any_pending()) return;
+        if (!(game.flags2 & kGameFirstChangeDone) && game.frame_count < kSceneFirstChangeFrames) waits = true;
+        if (waits) return;
         game.change_phase = 1;
     }
     if (game.change_phase == 1) {
