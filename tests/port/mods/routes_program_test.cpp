@@ -81,9 +81,14 @@ TEST_F(RoutesProgram, AMissionsMapBindsItsEnemyUnitsAndAUnitOnTheMapStartsItsRou
     EXPECT_TRUE(has(r.out, "[routes] 8 enemy unit(s) of the installed mods have routes\n")) << r.out;
     for (int u = 0; u < 8; ++u)
         EXPECT_TRUE(has(r.out, "[routes] a02 enemy " + std::to_string(u) + ": takes route ")) << u << r.out;
-    EXPECT_TRUE(has(r.out, "(2 of 2; weights 1, 3; random state 0x")) << r.out;
-    // Enemy unit 0 stands on the map, moving: the map's enemy AI hands it to its route.
-    EXPECT_TRUE(has(r.out, "[routes] a02 enemy 0: starts route 0 at (-200, 0), to point 0 (0, 0)\n")) << r.out;
+    EXPECT_TRUE(has(r.out, " of 2; weights 1, 3; random state 0x")) << r.out;
+    // Enemy unit 0 stands on the map, moving: the map's enemy AI hands it to the route the
+    // mission's random state chose for it, which starts at its first point.
+    const bool first = has(r.out, "[routes] a02 enemy 0: takes route 0 (1 of 2;");
+    EXPECT_TRUE(first || has(r.out, "[routes] a02 enemy 0: takes route 1 (2 of 2;")) << r.out;
+    EXPECT_TRUE(has(r.out, first ? "[routes] a02 enemy 0: starts route 0 at (-200, 0), to point 0 (0, 0)\n"
+                                 : "[routes] a02 enemy 0: starts route 1 at (-200, 0), to point 0 (base 0)\n"))
+        << r.out;
 }
 
 // With the route view on, the menu draws the routes over the map: the window shows
