@@ -20,6 +20,7 @@ import sys
 
 SLICE = 100
 ALONE = re.compile(r"Program|Selftest")
+SKIPPED = r"\[  SKIPPED \]"  # GoogleTest's line for a test that skipped itself
 
 
 def listed_suites(program, working_dir):
@@ -75,7 +76,7 @@ def main(program, working_dir, output, properties):
     for name, pattern, alone in groups(listed_suites(program, working_dir)):
         lines.append(f"add_test({quoted(name)} {quoted(program)} {quoted('--gtest_filter=' + pattern)})")
         # A test that skips itself is told as skipped; in a suite's process the others still count.
-        skip = f" SKIP_REGULAR_EXPRESSION {quoted(chr(92) + '[  SKIPPED ' + chr(92) + ']')}" if alone else ""
+        skip = f" SKIP_REGULAR_EXPRESSION {quoted(SKIPPED)}" if alone else ""
         lines.append(f"set_tests_properties({quoted(name)} PROPERTIES WORKING_DIRECTORY {quoted(working_dir)}{skip} "
                      + " ".join(f"{quoted(key)} {quoted(value)}" for key, value in properties) + ")")
     with open(output, "w", encoding="utf-8") as file:
