@@ -113,7 +113,23 @@ void pictures(SelftestReporter& report) {
                  "pictures: a file that is not a PNG is refused");
 }
 
-void write_mods(SelftestReporter& report, const SelftestModsContext& c) {
+// The refused special-attack module numbers: 5 and 300 are in no table of the retail disc, but a
+// disc whose own monster or skill table uses one (the synthetic test disc's use many numbers)
+// makes it a special-attack module there; the next number no table uses stands in for it.
+struct RefusedModules {
+    int32_t monster = 5;
+    int32_t skill = 300;
+};
+
+int32_t unused_module(int32_t from) {
+    for (int32_t n = from; n < 4095; ++n)
+        if (!moddata_check_special_module(n)) return n;
+    return from;
+}
+
+RefusedModules refused_modules() { return {unused_module(5), unused_module(300)}; }
+
+void write_mods(SelftestReporter& report, const SelftestModsContext& c, const RefusedModules& refused) {
     const std::vector<uint8_t> beam = as_png(test_picture(16, 8));
     selftest_write_file(c, "sk/skins/art/beam.png", beam.data(), beam.size());
     report.check(!beam.empty(), "format: the test picture is written (16x8)");
@@ -133,9 +149,10 @@ void write_mods(SelftestReporter& report, const SelftestModsContext& c) {
                         "[effect_skin.b9]\ntexture.3 = \"missing.png\"\n[effect_skin.b10]\n"
                         "texture.4 = \"../escape.png\"\n[effect_skin.b11]\ntexture.5 = \"art/odd.png\"\n"
                         "[effect_skin.b12]\ntexture.6 = \"art/notpng.png\"\n");
-    selftest_write_text(c, "sk/bad/data/bad2.toml",
-                        "[monster.3]\neffect_skin = 5\n[monster.7]\neffect_skin = \"b 8\"\n[monster.4]\nfx_module = 5\n"
-                        "[monster.5]\nbasic_effect = 187\n[skill.2]\nfx_module = 300\n");
+    const std::string bad2 = "[monster.3]\neffect_skin = 5\n[monster.7]\neffect_skin = \"b 8\"\n[monster.4]\nfx_module = " +
+                             std::to_string(refused.monster) + "\n[monster.5]\nbasic_effect = 187\n[skill.2]\nfx_module = " +
+                             std::to_string(refused.skill) + "\n";
+    selftest_write_text(c, "sk/bad/data/bad2.toml", bad2.c_str());
     selftest_write_text(c, "sk/bad/art/notpng.png", "this is not a picture");
     const std::vector<uint8_t> odd = as_png(test_picture(12, 8));
     selftest_write_file(c, "sk/bad/art/odd.png", odd.data(), odd.size());
@@ -156,7 +173,7 @@ bool no_refusal(const ModCatalog* catalog, int32_t mod) {
 
 int32_t skin_of(int32_t monster) { return effect_skin_of_monster(monster); }
 
-void scan_and_install(SelftestReporter& report, const SelftestModsContext& c) {
+void scan_and_install(SelftestReporter& report, const SelftestModsContext& c, const RefusedModules& refused) {
     ModCatalog* catalog = mods_scan((c.root + "/sk").c_str());
     const int32_t skins = selftest_mod_index(catalog, "skins");
     const int32_t bad = selftest_mod_index(catalog, "bad");
@@ -176,17 +193,14 @@ void scan_and_install(SelftestReporter& report, const SelftestModsContext& c) {
                                             "not a PNG"}),
                  "scan: a missing picture, a path that leaves the mod, a picture whose sides are not powers of two and "
                  "a file that is not a PNG are refused");
-    // A module that the disc's own monster or skill table uses is a special-attack module there (the
-    // synthetic test disc's tables use many numbers): its refusal can only be checked where it is not.
-    const bool five = !moddata_check_special_module(5), three_hundred = !moddata_check_special_module(300);
-    if (!five || !three_hundred)
-        report.note("effect skins: the disc's own tables use %s, so the refusal is not checked here",
-                    five ? "module 300" : three_hundred ? "module 5" : "modules 5 and 300");
+    if (refused.monster != 5 || refused.skill != 300)
+        report.note("effect skins: the disc's own tables use module 5 or 300; modules %d and %d stand in for them",
+                    refused.monster, refused.skill);
+    const std::string monster_refusal = "fx_module = " + std::to_string(refused.monster) + " is not a special-attack module";
+    const std::string skill_refusal = "fx_module = " + std::to_string(refused.skill) + " is not";
     report.check(refused_all(catalog, bad,
-                             {"effect_skin needs the name", "is not a skin name",
-                              "basic_effect = 187 is out of range"}) &&
-                     (!five || refused_all(catalog, bad, {"fx_module = 5 is not a special-attack module"})) &&
-                     (!three_hundred || refused_all(catalog, bad, {"fx_module = 300 is not"})),
+                             {"effect_skin needs the name", "is not a skin name", "basic_effect = 187 is out of range",
+                              monster_refusal.c_str(), skill_refusal.c_str()}),
                  "scan: a skin reference that is not a name, a special-attack module that Z_MODULE.MRG does not hold "
                  "(monster and skill card) and a basic-attack module past the archive are refused");
 
@@ -479,8 +493,9 @@ int selftest_effect_skins() {
     report.check(effect_skin_count() == 0 && MON_FX_B(0) == 0 && MON_FX_B(176) == 176 && MON_FX_B(186) == 186,
                  "no mods: no skins, every monster's basic attack is its own module (MON_FX_B is the identity)");
     pictures(report);
-    write_mods(report, c);
-    scan_and_install(report, c);
+    const RefusedModules refused = refused_modules();
+    write_mods(report, c, refused);
+    scan_and_install(report, c, refused);
     running(report);
     mods_install(nullptr);
     report.check(effect_skin_count() == 0 && skin_of(0) == -1 && MON_FX_B(0) == 0,
