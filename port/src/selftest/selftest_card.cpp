@@ -222,16 +222,13 @@ void move_fails_case(CardGroup& g) {
                    "a move that fails leaves the file and the card as Platform sees them (damaged), and reports it");
 }
 
-// Whether this process is refused a file whose permissions deny everything, which
-// is what stands here for another program holding it open (the superuser is never
-// refused).
-bool permissions_hold() { return !os_is_superuser(); }
-
+// A file whose permissions deny everything stands here for another program holding
+// it open; the superuser's thread gives up reading any file for the case.
 void in_use_case(CardGroup& g) {
-    if (!permissions_hold()) {
-        g.report.note(
-            "card: the in-use case was skipped (this system has no exclusive open, and the superuser reads a "
-            "file whatever its permissions)");
+    const OsPermissionsHold as_a_player;
+    if (!as_a_player.holds()) {
+        g.report.skip("card: the in-use case needs file permissions to hold, and this superuser cannot give up "
+                      "reading any file");
         return;
     }
     const fs::path folder = case_folder(g, "in use");
@@ -334,6 +331,7 @@ void too_many_case(CardGroup& g) {
 }
 
 void unlistable_case(CardGroup& g) {
+    const OsPermissionsHold as_a_player;
     const fs::path folder = g.root / "unlistable";
     fs::remove_all(folder);
     std::error_code error;
@@ -346,7 +344,7 @@ void unlistable_case(CardGroup& g) {
     }
     if (!made) {
         fs::remove_all(folder, error);
-        g.report.note("card: the unlistable folder case was skipped (cannot make one here)");
+        g.report.skip("card: the unlistable folder case: a folder that cannot be listed cannot be made here");
         return;
     }
     const CardCheckReport result = run_check(folder);

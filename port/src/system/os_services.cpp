@@ -17,7 +17,9 @@
 #include <signal.h>
 #include <spawn.h>
 #include <stdio.h>
+#include <linux/capability.h>
 #include <sys/random.h>
+#include <sys/syscall.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <unistd.h>
@@ -371,6 +373,31 @@ bool os_guard_call(void (*fn)(void*), void* arg) {
 }
 
 bool os_is_superuser() { return geteuid() == 0; }
+
+namespace {
+static_assert(sizeof(__user_cap_data_struct) * 2 == sizeof(uint32_t) * 6, "two capability records of three words");
+constexpr uint32_t kReadAnyFile = (1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH);
+}  // namespace
+
+OsPermissionsHold::OsPermissionsHold() {
+    holds_ = !os_is_superuser();
+    if (holds_) return;
+    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct caps[2];
+    if (syscall(SYS_capget, &header, caps) != 0) return;
+    std::memcpy(saved_, caps, sizeof caps);
+    caps[0].effective &= ~kReadAnyFile;
+    lowered_ = syscall(SYS_capset, &header, caps) == 0;
+    holds_ = lowered_;
+}
+
+OsPermissionsHold::~OsPermissionsHold() {
+    if (!lowered_) return;
+    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct caps[2];
+    std::memcpy(caps, saved_, sizeof caps);
+    syscall(SYS_capset, &header, caps);
+}
 
 int os_process_id() { return static_cast<int>(getpid()); }
 namespace {

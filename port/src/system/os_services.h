@@ -75,6 +75,25 @@ bool os_write_new_file(const char* path, const void* bytes, size_t size, int* er
 bool os_can_create_file(const char* path);
 // Whether this process runs as the superuser, whom file permissions never refuse.
 bool os_is_superuser();
+
+// While one lives, the calling thread does without the capabilities that let the
+// superuser read and list any file, so that a file's permissions hold for it as they
+// do for a player. The capabilities stay permitted and come back when it ends.
+class OsPermissionsHold {
+public:
+    OsPermissionsHold();
+    ~OsPermissionsHold();
+    OsPermissionsHold(const OsPermissionsHold&) = delete;
+    OsPermissionsHold& operator=(const OsPermissionsHold&) = delete;
+    // Whether permissions hold for this thread now: always for another user, for the
+    // superuser once the capabilities are lowered.
+    bool holds() const { return holds_; }
+
+private:
+    uint32_t saved_[6] = {};  // the thread's two capability words of each kind, as they were
+    bool lowered_ = false;
+    bool holds_ = false;
+};
 int os_process_id();
 
 // Renames without replacing anything and without copying across file systems:

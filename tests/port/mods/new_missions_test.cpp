@@ -18,7 +18,7 @@
 #include "port/src/mods/mod_install.h"
 #include "port/src/mods/mod_set.h"
 #include "port/src/mods/new_missions.h"
-#include "tests/support/file_access.h"
+#include "port/src/system/os_services.h"
 #include "tests/support/mod_folder.h"
 #include "tools/testdisc/test_disc.h"
 
@@ -131,9 +131,8 @@ TEST_F(NewMissions, AScriptThatCannotBeReadIsRefused) {
     mods_.put("tales/data/missions.toml", "[mission.2.10]\nscript = 'locked.lsc'\n");
     std::string out;
     {
-        const test_support::ReadsFollowPermissions as_a_player;
-        if (test_support::ReadsFollowPermissions::can_read(locked.c_str()))
-            GTEST_SKIP() << "this user reads files without read permission";
+        const OsPermissionsHold as_a_player;
+        if (!as_a_player.holds()) GTEST_SKIP() << "this user reads files without read permission";
         out = install();
     }
     EXPECT_NE(out.find("[mods] tales: refused: data/missions.toml line 2: mission.2.10.script: cannot read locked.lsc\n"),

@@ -77,7 +77,7 @@ const PassFloor kPassFloors[] = {
     {"flight", 28, ""},
     {"crash", 20, ""},
     {"disc", 39, "the two verdict texts that name the retail disc's digest", 2},
-    {"card", 42, ""},
+    {"card", 47, ""},
     {"depth_copy", 6, ""},
     {"pipeline_cache", 1, "the merge check, which needs a starter cache beside the program", 1},
     {"shader_message", 13, ""},
