@@ -40,14 +40,18 @@ TEST_F(StartBattleProgram, TheBattleRunsToItsResultScreenThenTheTitleTheSameTwic
     std::string script;
     for (int frame = 60; frame <= 3000; frame += 10)
         script += (script.empty() ? "" : ",") + std::to_string(frame) + ":L/2";
+    // The first run is drawn and paced, for the result screen; the second gives only its
+    // state, so it runs on the Null device and unpaced (the input counts frames either way).
     std::string hashes[2];
-    for (std::string& hash : hashes) {
+    for (int run = 0; run < 2; ++run) {
+        const bool drawn = run == 0;
         test_support::ProgramOptions options;
         options.timeout_seconds = 240;
         options.env_set["PORT_TRACE_BATTLE"] = "1";
+        if (!drawn) test_support::on_null_device_unpaced(options);
         bool result_screen = false;
         options.ready = [&](const test_support::ProgramResult& so_far) {
-            if (has(so_far.out, " phase 0x82 ") && !result_screen) {
+            if (drawn && has(so_far.out, " phase 0x82 ") && !result_screen) {
                 test_support::Screen screen;
                 result_screen = read_screen(&screen) && test_support::battle_result_screen_shown(screen, kScale);
             }
@@ -61,10 +65,10 @@ TEST_F(StartBattleProgram, TheBattleRunsToItsResultScreenThenTheTitleTheSameTwic
             << r.out;
         EXPECT_TRUE(has(r.out, "[missionsel] battle arena=0 time=2 mission=a01 enemy=1 owned=")) << r.out;
         EXPECT_FALSE(has(r.out, " owned=0 ")) << "the mission's start army";
-        EXPECT_TRUE(result_screen) << r.out;
+        if (drawn) EXPECT_TRUE(result_screen) << r.out;
         EXPECT_TRUE(has(r.out, "[missionsel] the battle is over: to the title\n")) << r.out << r.err;
-        hash = line_of(r.out, "[missionsel] state hash ");
-        EXPECT_FALSE(hash.empty()) << r.out;
+        hashes[run] = line_of(r.out, "[missionsel] state hash ");
+        EXPECT_FALSE(hashes[run].empty()) << r.out;
     }
     EXPECT_EQ(hashes[0], hashes[1]);
 }
