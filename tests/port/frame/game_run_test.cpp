@@ -27,6 +27,7 @@
 #include "port/src/settings/settings.h"
 #include "port/src/frame/traces.h"
 #include "tests/support/run_program.h"
+#include "tests/support/selftest_run.h"
 #include "tests/support/xvfb.h"
 #include "port/core/src/gamedata/dol_tables.h"
 #include "port/core/src/gamedata/events.h"
@@ -248,7 +249,11 @@ TEST_F(GameRun, SelfTestReplacesTheLoop) {
     PortRunOptions options = default_options();
     options.self_test = 1;
     int result = -1;
+    // Two short groups stand for the whole self test, which the program tests run.
+    setenv("PORT_SELFTEST_SKIP", test_support::selftest_skip_all_but({"tables", "game_div"}).c_str(), 1);
     std::vector<std::string> lines = run(options, &result);
+    unsetenv("PORT_SELFTEST_SKIP");
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "[selftest] group game_div: 0 failure(s)"), lines.end());
     // The groups that read the disc fail here (this process mounts none): the run's
     // answer follows its total.
     const auto total = std::find_if(lines.begin(), lines.end(), [](const std::string& line) {
