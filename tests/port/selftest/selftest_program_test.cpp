@@ -184,7 +184,11 @@ TEST_F(SelftestProgram, ADamagedFixtureTurnsTheRunRedWithTheGroupsName) {
                                      [](const GcmFile& file) { return file.path == "a01.lsc"; });
     ASSERT_NE(script, content.files.end());
     script->data[304 + 16 * 20] = 0x33;
-    const SelftestReport report = run_selftest(write_disc(content), data_dir());
+    // The group that reads the scripts and one before it stand for the run.
+    test_support::ProgramOptions options;
+    test_support::on_null_device_unpaced(options);
+    options.env_set["PORT_SELFTEST_SKIP"] = test_support::selftest_skip_all_but({"dvd_queue", "files"});
+    const SelftestReport report = run_selftest(write_disc(content), data_dir(), options);
     ASSERT_TRUE(report.groups.count("files")) << describe(report);
     const test_support::SelftestGroupResult& group = report.groups.at("files");
     EXPECT_EQ(group.failures, 1) << describe(report);
