@@ -1,6 +1,6 @@
 // The test disc's story mission played in the real program, driven through the
 // autoplay controller: a new game from the title, the hub's briefing, the army
-// screen, the map's set-up (fades, talks, the opening event, an enemy
+// screen, the map's set-up (fades, the objectives, talks, the opening event, an enemy
 // unit brought on and sent at the player, a team given and moved), midnight, the
 // engagement and its battle, the branch the battle's outcome takes, and the game
 // saved in the next mission's hub and loaded by a second program. The script's steps
@@ -233,11 +233,10 @@ TEST_F(StoryMissionProgram, TheMissionIsPlayedToItsVictoryAndTheGameSavedAfterIt
     path.resize(std::min(path.size(), expected.size()));
     EXPECT_EQ(path, expected) << r.out;
 
-    // Every command of the map's interpreter ran but the hub's own (37, 38) and the
-    // objectives popup (26), which A does not close while the script's event mode runs.
+    // Every command of the map's interpreter ran but the hub's own (37, 38).
     const std::set<int> ops = map_opcodes_run(r.err);
     for (int op = 12; op <= 65; ++op) {
-        if (op == 26 || op == 37 || op == 38) continue;
+        if (op == 37 || op == 38) continue;
         EXPECT_TRUE(ops.count(op)) << "opcode " << op << " never ran on the map";
     }
 
