@@ -46,7 +46,8 @@ std::vector<std::string> story_buttons() {
     int k = 0;
     for (int f = 2420; f < kStoryPadTicks; f += 10) at[size_t(f)] = cycle[k++ % 5];
     for (int f = kStoryPadTicks - 1; f >= 0; --f)
-        for (int back = 1; back <= 2 && at[size_t(f)].empty() && f >= back; ++back) at[size_t(f)] = at[size_t(f - back)];
+        for (int back = 1; back <= 2 && at[size_t(f)].empty() && f >= back; ++back)
+            at[size_t(f)] = at[size_t(f - back)];
     return at;
 }
 
@@ -84,7 +85,8 @@ public:
     PadFeed(std::string head, Next next) : head_(std::move(head)), next_(std::move(next)) {}
     std::string more(const ProgramResult& so_far) {
         // Every state line asks for one PAD line.
-        for (size_t at; (at = so_far.out.find("@S f=", scanned_)) != std::string::npos; scanned_ = at + 1) ++ticks_seen_;
+        for (size_t at; (at = so_far.out.find("@S f=", scanned_)) != std::string::npos; scanned_ = at + 1)
+            ++ticks_seen_;
         std::string text = std::move(head_);
         head_.clear();
         for (; given_ < ticks_seen_ + kAheadTicks; ++given_) text += "PAD " + next_(so_far, given_) + "\n";
@@ -103,7 +105,8 @@ private:
 // line (nothing: no press).
 class Presser {
 public:
-    std::string button(const ProgramResult& so_far, int tick, const std::function<std::string(const std::string&)>& choose) {
+    using Choose = std::function<std::string(const std::string& state_line)>;
+    std::string button(const ProgramResult& so_far, int tick, const Choose& choose) {
         if (tick % 20 == 0) held_ = choose(last_state_line(so_far.out));
         return tick % 20 < 3 ? held_ : "";
     }
@@ -172,7 +175,8 @@ protected:
 constexpr int kHubMenuState = 0, kHubSavingState = 1;
 constexpr int kTitleLiftBlack = 2, kTitleIntro = 3, kTitleMainMenu = 4, kTitleLoadWait = 7;
 constexpr int kTitleSettled = 128;
-constexpr int kCardShowsDone = 25;  // "saved" or "loaded", waiting for A
+// The card screen's "saved" or "loaded" message, waiting for A.
+const std::string kCardDoneField = " save=25,";
 const char kNextMissionLoaded[] = "[hub] \"a02.lsc\": loaded";
 
 // Where a text first stands in a growing output, found without searching it all again.
@@ -218,11 +222,11 @@ TEST_F(StoryMissionProgram, TheMissionIsPlayedToItsVictoryAndTheGameSavedAfterIt
     });
     ProgramOptions options;
     options.stdin_feed = [&](const ProgramResult& so_far) { return save_feed.more(so_far); };
-    Seen saved(" save=" + std::to_string(kCardShowsDone) + ",");
+    Seen saved(kCardDoneField);
     const ProgramResult r = run(options, [&](const ProgramResult& so_far) {
         if (next_mission.in(so_far.err) == std::string::npos) return false;
         const size_t at = saved.in(so_far.out);
-        return at != std::string::npos && so_far.out.find(" hub=0,", at) != std::string::npos;
+        return at != std::string::npos && so_far.out.find(" hub=" + std::to_string(kHubMenuState) + ",", at) != std::string::npos;
     });
     ASSERT_TRUE(r.ready) << "the game was never saved in the next mission's hub:\n" << r.err;
 
@@ -283,7 +287,7 @@ TEST_F(StoryMissionProgram, TheMissionIsPlayedToItsVictoryAndTheGameSavedAfterIt
     });
     ASSERT_TRUE(loaded.ready) << "the loaded game never reached the next mission's hub:\n" << loaded.err;
     EXPECT_TRUE(has(loaded.err, "[hub] enter: story 0, mission 1, stage 1")) << loaded.err;
-    const size_t loaded_at = loaded.out.find(" save=" + std::to_string(kCardShowsDone) + ",");
+    const size_t loaded_at = loaded.out.find(kCardDoneField);
     ASSERT_NE(loaded_at, std::string::npos) << "the title never showed the \"loaded\" message";
     const std::string loaded_state = state_line_at(loaded.out, loaded_at);
     EXPECT_EQ(state_field(loaded_state, "gd"), state_field(saved_state, "gd"))
