@@ -89,9 +89,10 @@ ProgramResult run_program(const std::vector<std::string>& argv_in, const Program
     // Standard input is fed as the child takes it, between reads of its output: a
     // long input (an autoplay run's pad lines) would otherwise fill both pipes.
     signal(SIGPIPE, SIG_IGN);
+    std::string input = options.stdin_text;
     size_t fed = 0;
     int in_fd = in_pipe[1];
-    if (options.stdin_text.empty()) {
+    if (input.empty() && !options.stdin_feed) {
         close(in_fd);
         in_fd = -1;
     } else {
@@ -120,13 +121,20 @@ ProgramResult run_program(const std::vector<std::string>& argv_in, const Program
                 kill(pid, SIGTERM);
             }
         }
+        if (fds[2].fd >= 0 && fed == input.size() && options.stdin_feed) {
+            input = options.stdin_feed(result);
+            fed = 0;
+        }
+        // With nothing to write, the poll waits for output, not for room in the pipe.
+        fds[2].events = fed < input.size() ? POLLOUT : 0;
         if (poll(fds, 3, static_cast<int>(std::min<long long>(left.count(), kReadyCheckInterval.count()))) < 0)
             continue;
         if (fds[2].fd >= 0 && (fds[2].revents & (POLLOUT | POLLERR | POLLHUP))) {
-            const ssize_t n = write(fds[2].fd, options.stdin_text.data() + fed, options.stdin_text.size() - fed);
+            const ssize_t n = write(fds[2].fd, input.data() + fed, input.size() - fed);
             if (n > 0) fed += static_cast<size_t>(n);
-            if (n < 0 && errno != EAGAIN) fed = options.stdin_text.size();
-            if (fed == options.stdin_text.size()) {
+            const bool broken = (n < 0 && errno != EAGAIN) || (fds[2].revents & (POLLERR | POLLHUP));
+            if (broken) fed = input.size();
+            if (broken || (fed == input.size() && !options.stdin_feed)) {
                 close(fds[2].fd);
                 fds[2].fd = -1;
             }

@@ -26,6 +26,11 @@ struct ProgramOptions {
     std::vector<std::string> env_unset;           // removed from the inherited environment
     std::string working_dir;                      // empty: the test's own
     std::string stdin_text;                       // written to the child's standard input
+    // More standard input as the program runs, for a controller that answers what the
+    // program printed: asked with the output so far whenever everything given before
+    // has been written (again at each new output while it answers nothing); what it
+    // answers is written next. Standard input stays open while it is set.
+    std::function<std::string(const ProgramResult&)> stdin_feed;
     int timeout_seconds = 120;
     // What the test waits for, asked with the output so far about five times a
     // second: once it answers true the program is asked to end (SIGTERM, which it

@@ -80,7 +80,7 @@ MissionSpec story_first_mission() {
         op(kSetup + 1, kFadeWhite, {}, {{2, 0}, {3, 8}}),
         op(kSetup + 2, kFadeWhite, {}, {{2, 1}, {3, 8}}),
         op(kSetup + 3, kEventMode, {}, {{2, 1}}),
-        op(kSetup + 4, kNop),
+        op(kSetup + 4, kPopup, {{2, 0}}),  // the mission's objectives, closed with A
         op(kSetup + 5, kTalk, {{2, kFirstMissionMessage + 2}, {6, 0}}, {{4, 1}, {5, 1}}),
         op(kSetup + 6, kTalk, {{2, kNoMessage}, {6, 0}}, {{4, 1}, {5, 0}}),
         op(kSetup + 7, kEventMode, {}, {{2, 0}}),

@@ -1,10 +1,9 @@
 #pragma once
 // The story's first mission as the test disc's players meet it, and the mission it
-// unlocks: a script that runs the mission-script interpreter's commands in the hub
-// and on the map (all of them but the objectives popup, which A does not close while
-// the script's event mode runs), brings an enemy unit on, moves units, turns
-// midnight, fights one engagement and ends the mission by its victory or its defeat
-// branch.
+// unlocks: a script that runs every command of the mission-script interpreter in the
+// hub and on the map, shows the objectives in its event mode, brings an enemy unit
+// on, moves units, turns midnight, fights one engagement and ends the mission by its
+// victory or its defeat branch.
 #include <cstdint>
 
 #include "platform/dvd/disc_image/image_writer.h"

@@ -1,9 +1,10 @@
 // The test disc's story mission played in the real program, driven through the
 // autoplay controller: a new game from the title, the hub's briefing, the army
-// screen, the map's set-up (fades, talks, the opening event, an enemy unit brought
-// on and sent at the player, a team given and moved), midnight, the engagement and
-// its battle, and the branch the battle's outcome takes. The script's steps are read
-// off the map's trace, the save's story, mission and gold off the state lines.
+// screen, the map's set-up (fades, the objectives, talks, the opening event, an enemy
+// unit brought on and sent at the player, a team given and moved), midnight, the
+// engagement and its battle, the branch the battle's outcome takes, and the game
+// saved in the next mission's hub and loaded by a second program. The script's steps
+// are read off the map's trace, the save's story, mission and gold off the state lines.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -27,12 +28,12 @@ using test_support::has;
 
 constexpr int kStoryPadTicks = 16000;
 
-// One PAD line a tick: Start through the intro, A through the title's menus, B out
-// of the army screen, Start to set out; then, every 10 ticks, A, A, Y, X, B: A goes
-// on in the map's messages and chooses the attack in the battle's command menu; A, Y
-// or X picks the first, second or third enemy (a defeated one is refused) and B
+// The buttons of each tick: Start through the intro, A through the title's menus, B
+// out of the army screen, Start to set out; then, every 10 ticks, A, A, Y, X, B: A
+// goes on in the map's messages and chooses the attack in the battle's command menu;
+// A, Y or X picks the first, second or third enemy (a defeated one is refused) and B
 // leaves a window a stray press opened. Each press is held for three ticks.
-std::string story_pads(bool cheats) {
+std::vector<std::string> story_buttons() {
     std::vector<std::string> at(kStoryPadTicks);
     const auto presses = [&](const char* button, int first, int last, int every) {
         for (int f = first; f <= last; f += every) at[size_t(f)] = button;
@@ -44,13 +45,84 @@ std::string story_pads(bool cheats) {
     const char* const cycle[] = {"A", "A", "Y", "X", "B"};
     int k = 0;
     for (int f = 2420; f < kStoryPadTicks; f += 10) at[size_t(f)] = cycle[k++ % 5];
-    std::string text = cheats ? "CHEAT on\nCHEAT invincible:1\nCHEAT onehit:1\n" : "";
-    for (int f = 0; f < kStoryPadTicks; ++f) {
-        std::string button = at[size_t(f)];
-        for (int back = 1; back <= 2 && button.empty() && f >= back; ++back) button = at[size_t(f - back)];
-        text += "PAD " + button + "\n";
+    for (int f = kStoryPadTicks - 1; f >= 0; --f)
+        for (int back = 1; back <= 2 && at[size_t(f)].empty() && f >= back; ++back)
+            at[size_t(f)] = at[size_t(f - back)];
+    return at;
+}
+
+std::string story_cheats(bool cheats) { return cheats ? "CHEAT on\nCHEAT invincible:1\nCHEAT onehit:1\n" : ""; }
+
+// The last whole state line printed so far, or nothing.
+std::string last_state_line(const std::string& out) {
+    const size_t end = out.rfind('\n');
+    if (end == std::string::npos) return {};
+    const size_t line = out.rfind("@S f=", end);
+    if (line == std::string::npos) return {};
+    return out.substr(line, end - line);
+}
+
+// A state line's field (" name=value"), up to the next blank.
+std::string state_field(const std::string& line, const std::string& name) {
+    const size_t at = line.find(" " + name + "=");
+    if (at == std::string::npos) return {};
+    const size_t from = at + name.size() + 2;
+    return line.substr(from, line.find(' ', from) - from);
+}
+
+// The first comma-separated number of a state field ("hub=1,..." gives 1), -1 without one.
+int state_head(const std::string& line, const std::string& name) {
+    const std::string value = state_field(line, name);
+    return value.empty() ? -1 : std::atoi(value.c_str());
+}
+
+// Feeds the autoplay controller while the program runs, a few ticks ahead of it, so
+// that a later press can answer what the program showed: `next` gives the button of
+// each tick from the output so far.
+class PadFeed {
+public:
+    using Next = std::function<std::string(const ProgramResult&, int tick)>;
+    PadFeed(std::string head, Next next) : head_(std::move(head)), next_(std::move(next)) {}
+    std::string more(const ProgramResult& so_far) {
+        // Every state line asks for one PAD line.
+        for (size_t at; (at = so_far.out.find("@S f=", scanned_)) != std::string::npos; scanned_ = at + 1)
+            ++ticks_seen_;
+        std::string text = std::move(head_);
+        head_.clear();
+        for (; given_ < ticks_seen_ + kAheadTicks; ++given_) text += "PAD " + next_(so_far, given_) + "\n";
+        return text;
     }
-    return text;
+private:
+    static constexpr int kAheadTicks = 4;
+    std::string head_;
+    Next next_;
+    size_t scanned_ = 0;
+    int ticks_seen_ = 0;
+    int given_ = 0;
+};
+
+// Presses one button every 20 ticks, held three, chosen by `choose` from the last state
+// line (nothing: no press).
+class Presser {
+public:
+    using Choose = std::function<std::string(const std::string& state_line)>;
+    std::string button(const ProgramResult& so_far, int tick, const Choose& choose) {
+        if (tick % 20 == 0) held_ = choose(last_state_line(so_far.out));
+        return tick % 20 < 3 ? held_ : "";
+    }
+private:
+    std::string held_;
+};
+
+constexpr int kTeamScene = 1, kHubScene = 5, kMapScene = 6, kTitleScene = 8;
+
+// The play-through's button of a tick: the schedule's, but Start only off the map, where
+// it would pause the game (the Start presses that set out run on past the map's start).
+std::string story_button(const std::vector<std::string>& buttons, const ProgramResult& so_far, int tick) {
+    if (tick >= kStoryPadTicks) return "";
+    const std::string& button = buttons[size_t(tick)];
+    if (button == "START" && state_head(last_state_line(so_far.out), "scene") == kMapScene) return "";
+    return button;
 }
 
 // The opcodes the map's script ran, from its step trace.
@@ -65,14 +137,9 @@ bool ran_command(const std::string& err, int pc) {
     return has(err, "[map] script a01.lsc: pc " + std::to_string(pc) + " kind 0 ");
 }
 
-// The last state line's field (" name=value").
+// The last state line's field.
 std::string last_state_field(const std::string& out, const std::string& name) {
-    const size_t line = out.rfind("@S f=");
-    if (line == std::string::npos) return {};
-    const size_t at = out.find(" " + name + "=", line);
-    if (at == std::string::npos) return {};
-    const size_t from = at + name.size() + 2;
-    return out.substr(from, out.find(' ', from) - from);
+    return state_field(last_state_line(out), name);
 }
 
 class StoryMissionProgram : public test_support::ProgramTest {
@@ -86,25 +153,82 @@ protected:
         ASSERT_TRUE(platform::dvd::disc_image::write_gcm(content, image, error)) << error;
         ASSERT_TRUE(platform::dvd::disc_image::write_image_file(dir_.file("qz.iso"), image, error)) << error;
     }
-    ProgramResult play(bool cheats, const std::function<bool(const ProgramResult&)>& ready) {
-        ProgramOptions options;
+    ProgramResult run(ProgramOptions options, const std::function<bool(const ProgramResult&)>& ready) {
         test_support::on_null_device_unpaced(options);
         options.timeout_seconds = 600;
         options.env_set["PORT_TRACE_MAP"] = "30";
-        options.stdin_text = story_pads(cheats);
         options.ready = ready;
         return test_support::run_talvor({"--disc", dir_.file("qz.iso"), "--log-every", "30", "--autoplay"}, data_dir(),
                                         options);
     }
+    ProgramResult play(bool cheats, const std::function<bool(const ProgramResult&)>& ready) {
+        const std::vector<std::string> buttons = story_buttons();
+        PadFeed feed(story_cheats(cheats), [&](const ProgramResult& so_far, int tick) {
+            return story_button(buttons, so_far, tick);
+        });
+        ProgramOptions options;
+        options.stdin_feed = [&](const ProgramResult& so_far) { return feed.more(so_far); };
+        return run(options, ready);
+    }
 };
 
+constexpr int kHubMenuState = 0, kHubSavingState = 1;
+constexpr int kTitleLiftBlack = 2, kTitleIntro = 3, kTitleMainMenu = 4, kTitleLoadWait = 7;
+constexpr int kTitleSettled = 128;
+// The card screen's "saved" or "loaded" message, waiting for A.
+const std::string kCardDoneField = " save=25,";
+const char kNextMissionLoaded[] = "[hub] \"a02.lsc\": loaded";
+
+// Where a text first stands in a growing output, found without searching it all again.
+class Seen {
+public:
+    explicit Seen(std::string text) : text_(std::move(text)) {}
+    size_t in(const std::string& output) {
+        if (at_ != std::string::npos) return at_;
+        at_ = output.find(text_, from_);
+        if (at_ == std::string::npos && output.size() >= text_.size()) from_ = output.size() - text_.size();
+        return at_;
+    }
+private:
+    std::string text_;
+    size_t from_ = 0;
+    size_t at_ = std::string::npos;
+};
+
+// The state line that holds the output's position `at`.
+std::string state_line_at(const std::string& out, size_t at) {
+    const size_t from = out.rfind("@S f=", at);
+    return from == std::string::npos ? std::string() : out.substr(from, out.find('\n', at) - from);
+}
+
 // The player kept from harm wins the battle: the victory branch ends the mission,
-// and the hub comes back with the reward paid and the next mission loaded.
-TEST_F(StoryMissionProgram, TheMissionIsPlayedFromTheTitleToItsVictoryAndTheNextMission) {
-    const ProgramResult r = play(true, [](const ProgramResult& so_far) {
-        return has(so_far.err, "[hub] \"a02.lsc\": loaded");
+// and the hub comes back with the reward paid and the next mission loaded. There the
+// game is saved on the card; a second program loads it from the title and its hub
+// holds the same game.
+TEST_F(StoryMissionProgram, TheMissionIsPlayedToItsVictoryAndTheGameSavedAfterItLoadsAgain) {
+    const std::vector<std::string> map_buttons = story_buttons();
+    Seen next_mission(kNextMissionLoaded);
+    Presser hub_presser;
+    // Out of Diro Veza Du, which the briefing opens; Z in the hub's menu saves, A makes
+    // the file and closes the "saved" message.
+    PadFeed save_feed(story_cheats(true), [&](const ProgramResult& so_far, int tick) -> std::string {
+        if (next_mission.in(so_far.err) == std::string::npos) return story_button(map_buttons, so_far, tick);
+        return hub_presser.button(so_far, tick, [](const std::string& state) -> std::string {
+            if (state_head(state, "scene") == kTeamScene) return "B";
+            if (state_head(state, "scene") != kHubScene) return "";
+            const int hub = state_head(state, "hub");
+            return hub == kHubMenuState ? "Z" : hub == kHubSavingState ? "A" : "";
+        });
     });
-    ASSERT_TRUE(r.ready) << "the hub never loaded the next mission:\n" << r.err;
+    ProgramOptions options;
+    options.stdin_feed = [&](const ProgramResult& so_far) { return save_feed.more(so_far); };
+    Seen saved(kCardDoneField);
+    const ProgramResult r = run(options, [&](const ProgramResult& so_far) {
+        if (next_mission.in(so_far.err) == std::string::npos) return false;
+        const size_t at = saved.in(so_far.out);
+        return at != std::string::npos && so_far.out.find(" hub=" + std::to_string(kHubMenuState) + ",", at) != std::string::npos;
+    });
+    ASSERT_TRUE(r.ready) << "the game was never saved in the next mission's hub:\n" << r.err;
 
     // title, hub, army screen, hub, map, battle, map (then the hub, which loaded a02)
     const std::vector<int> expected = {8, 5, 1, 5, 6, 3, 6};
@@ -113,11 +237,10 @@ TEST_F(StoryMissionProgram, TheMissionIsPlayedFromTheTitleToItsVictoryAndTheNext
     path.resize(std::min(path.size(), expected.size()));
     EXPECT_EQ(path, expected) << r.out;
 
-    // Every command of the map's interpreter ran but the hub's own (37, 38) and the
-    // objectives popup (26), which A does not close while the script's event mode runs.
+    // Every command of the map's interpreter ran but the hub's own (37, 38).
     const std::set<int> ops = map_opcodes_run(r.err);
     for (int op = 12; op <= 65; ++op) {
-        if (op == 26 || op == 37 || op == 38) continue;
+        if (op == 37 || op == 38) continue;
         EXPECT_TRUE(ops.count(op)) << "opcode " << op << " never ran on the map";
     }
 
@@ -137,6 +260,40 @@ TEST_F(StoryMissionProgram, TheMissionIsPlayedFromTheTitleToItsVictoryAndTheNext
     EXPECT_FALSE(ran_command(r.err, testdisc::kStoryDefeatEnd)) << r.err;
     EXPECT_EQ(last_state_field(r.out, "mission"), "1");
     EXPECT_GT(std::stoi("0" + last_state_field(r.out, "gold")), 1000) << "the reward was not paid";
+
+    // The second program: Start through the intro, down to the load, A; A closes the
+    // "loaded" message and the story goes on in the hub.
+    ASSERT_NE(saved.in(r.out), std::string::npos);
+    const std::string saved_state = state_line_at(r.out, saved.in(r.out));
+    Presser title_presser;
+    bool chose_load = false;
+    PadFeed load_feed("", [&](const ProgramResult& so_far, int tick) {
+        return title_presser.button(so_far, tick, [&](const std::string& state) -> std::string {
+            if (state_head(state, "scene") != kTitleScene) return "";
+            const std::string title = state_field(state, "title");
+            const int step = std::atoi(title.c_str());
+            if (step == kTitleLiftBlack || step == kTitleIntro) return "START";
+            if (step == kTitleLoadWait) return "A";
+            if (step != kTitleMainMenu || std::atoi(title.c_str() + title.find(',') + 1) != kTitleSettled) return "";
+            if (chose_load) return "A";
+            chose_load = true;
+            return "DOWN";
+        });
+    });
+    ProgramOptions load_options;
+    load_options.stdin_feed = [&](const ProgramResult& so_far) { return load_feed.more(so_far); };
+    const ProgramResult loaded = run(load_options, [](const ProgramResult& so_far) {
+        return has(so_far.err, kNextMissionLoaded);
+    });
+    ASSERT_TRUE(loaded.ready) << "the loaded game never reached the next mission's hub:\n" << loaded.err;
+    EXPECT_TRUE(has(loaded.err, "[hub] enter: story 0, mission 1, stage 1")) << loaded.err;
+    const size_t loaded_at = loaded.out.find(kCardDoneField);
+    ASSERT_NE(loaded_at, std::string::npos) << "the title never showed the \"loaded\" message";
+    const std::string loaded_state = state_line_at(loaded.out, loaded_at);
+    EXPECT_EQ(state_field(loaded_state, "gd"), state_field(saved_state, "gd"))
+        << "the loaded save context is not the saved one:\nsaved  " << saved_state << "\nloaded " << loaded_state;
+    for (const char* field : {"story", "mission", "gold", "own", "cards", "ownbits"})
+        EXPECT_EQ(last_state_field(loaded.out, field), state_field(saved_state, field)) << field;
 }
 
 // Without the player's protection the lead team, left at 1 HP by the script, loses:
