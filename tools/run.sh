@@ -2,8 +2,9 @@
 # Sets up the machine, builds the program and runs it; arguments go to talvor_qz
 # (for example: tools/run.sh --disc ~/games/talvor.rvz).
 #   tools/run.sh --test-disc [options]   writes the synthetic test disc (no game
-#   needed) and plays a tour of it by itself: the title, a new game's hub, the
-#   army screen, the map, a battle and its result, and the map again.
+#   needed) and plays a tour of it by itself: the title, a new game's army screen
+#   and hub, the map, a battle and its result, the map that ends the mission won,
+#   and the hub again.
 #   tools/run.sh --test-disc --debug-menu   the same disc, started in the game's
 #   debug menu instead of the tour.
 # Without a display the program runs in a virtual X server, takes screenshots
@@ -32,17 +33,18 @@ has_option() {
 }
 # The tour's pad input by game frame (30 a second): Start through the intro, A
 # through the title's menus to a new game, B out of the army screen, Start sends
-# the army to the map, and L tries to escape in the battle until the map is back.
+# the army to the map, L tries to escape in the battle until the map is back, A
+# closes the mission's reward, and B leaves the next mission's army screen for the hub.
 presses() {
     local f
     for ((f = $2; f <= $3; f += $4)); do printf '%d:%s,' "$f" "$1"; done
 }
 tour_script="$(presses START 100 1000 30)$(presses A 1030 1180 30)$(presses B 1500 1700 30)"
-tour_script+="$(presses START 1715 2400 30)$(presses L 1720 3000 10)"
+tour_script+="$(presses START 1715 1745 30)$(presses L 1720 2760 10)$(presses A 2850 2940 30)$(presses B 3300 3450 30)"
 tour_script=${tour_script%,}
-# title, hub, army screen, map, battle, result, map again
-tour_stops=1000,1200,1400,1900,2300,2600,3000
-tour_frames=3050
+# title, army screen, hub, map, battle, result, the map's mission won, hub again
+tour_stops=1000,1400,1650,1950,2400,2720,2900,3600
+tour_frames=3610
 tour=0
 if [ "$test_disc" = 1 ]; then
     disc=build/test_disc.iso
@@ -85,7 +87,7 @@ xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" build/talvor_qz "${args[@]
 if compgen -G "$shots/*.png" > /dev/null; then
     echo "[run] the run's screenshots are in $shots:"
     ls -1 "$shots"/*.png | sed 's/^/[run]   /'
-    if [ "$tour" = 1 ]; then echo "[run] in the tour's order: the title, the hub, the army screen, the map, a battle, its result, the map again"; fi
+    if [ "$tour" = 1 ]; then echo "[run] in the tour's order: the title, the army screen, the hub, the map, a battle, its result, the mission won on the map, the hub again"; fi
 else
     echo "[run] the run took no screenshots (--shot <frames> asks for them; they go to $shots)"
 fi

@@ -13,8 +13,6 @@ namespace {
 constexpr uint32_t kJointBytes = 0x40;
 constexpr uint32_t kJointFlagsAt = 0x04, kJointChildAt = 0x08, kJointNextAt = 0x0C, kJointDobjAt = 0x10;
 constexpr uint32_t kJointScaleAt = 0x20, kJointTranslateAt = 0x2C;
-constexpr uint32_t kJointFlags = 1u << 28;
-constexpr uint32_t kJointOpaqueFlags = 1u << 18;  // drawn in the opaque pass
 constexpr uint32_t kAnimJointBytes = 0x14;
 constexpr uint32_t kAnimChildAt = 0x00, kAnimNextAt = 0x04, kAnimAobjAt = 0x08;
 constexpr uint32_t kMaterialOwnColour = 0x1;  // the material's colour as it is, not lit
@@ -123,7 +121,7 @@ std::vector<uint8_t> build_moving_scenery_piece() {
 
     // The slider: its joint's translate.x runs from -travel to +travel.
     const float slider_at[3] = {0, kAhead[1], kAhead[2]};
-    const uint32_t slider = b.joint(kJointFlags | kJointOpaqueFlags, slider_at);
+    const uint32_t slider = b.joint(kJointOpaqueBelow | kJointOpaque, slider_at);
     const float slider_centre[3] = {kAhead[0], 0, 0};
     w.pointer(slider + kJointDobjAt, b.quad(slider_centre, kViewX, kViewY, kSliderHalfSize, kSliderColour));
     w.f32(slider + kJointTranslateAt, -kSliderTravel);
@@ -132,13 +130,13 @@ std::vector<uint8_t> build_moving_scenery_piece() {
 
     // The ring: its markers, points that draw nothing, turn a quarter about y at
     // once, the motion of most of what the frame draws, as a camera cut moves it.
-    const uint32_t ring = b.joint(kJointFlags, origin);
+    const uint32_t ring = b.joint(kJointOpaqueBelow, origin);
     const uint8_t none[4] = {0, 0, 0, 0};
     const uint32_t point = b.quad(origin, kViewX, kViewY, 0.0f, none);
     uint32_t marker_anim_first = 0, last_marker = 0, last_marker_anim = 0;
     for (int i = 0; i < kRingMarkers; ++i) {
         const float at[3] = {static_cast<float>(i % 8) * 4.0f + 2.0f, static_cast<float>(i / 8) * 4.0f, 0};
-        const uint32_t marker = b.joint(kJointFlags | kJointOpaqueFlags, at);
+        const uint32_t marker = b.joint(kJointOpaqueBelow | kJointOpaque, at);
         w.pointer(marker + kJointDobjAt, point);
         const uint32_t marker_anim = b.anim(0, {}, end);
         if (last_marker == 0) {
@@ -155,7 +153,7 @@ std::vector<uint8_t> build_moving_scenery_piece() {
         b.anim(kTrackRotateY, two_keys(kTwoStepKeys, 0.0f, kRingCutFrame, kQuarterTurn), end);
     w.pointer(ring_anim + kAnimChildAt, marker_anim_first);
 
-    const uint32_t top = b.joint(kJointFlags, origin);
+    const uint32_t top = b.joint(kJointOpaqueBelow, origin);
     w.pointer(top + kJointChildAt, slider);
     w.pointer(slider + kJointNextAt, ring);
     const uint32_t top_anim = b.anim(0, {}, end);

@@ -23,6 +23,13 @@ uint32_t ModelArchiveBuilder::joint(uint32_t flags) {
     return j;
 }
 
+void ModelArchiveBuilder::place(uint32_t joint, const float rotation[3], const float translation[3]) {
+    for (uint32_t k = 0; k < 3; ++k) {
+        w.f32(joint + 20 + 4 * k, rotation[k]);
+        w.f32(joint + 44 + 4 * k, translation[k]);
+    }
+}
+
 void ModelArchiveBuilder::add_child(uint32_t parent, uint32_t child) {
     auto it = last_child_.find(parent);
     w.pointer(it == last_child_.end() ? parent + 8 : it->second + 12, child);
@@ -59,10 +66,10 @@ uint32_t ModelArchiveBuilder::mesh(uint32_t joint, uint16_t n_display, uint16_t 
     return d;
 }
 
-uint32_t ModelArchiveBuilder::ground_quad_mesh(uint32_t joint) {
+uint32_t ModelArchiveBuilder::ground_quad_mesh(uint32_t joint, float half) {
     constexpr uint16_t kVertices = 4;
     const uint32_t d = display_object(joint);
-    const float corners[kVertices][2] = {{-10, -10}, {10, -10}, {10, 10}, {-10, 10}};
+    const float corners[kVertices][2] = {{-half, -half}, {half, -half}, {half, half}, {-half, half}};
     const float uv[kVertices][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
     const uint32_t positions = w.reserve(48, 32);
     const uint32_t coords = w.reserve(32, 32);

@@ -12,20 +12,26 @@
 
 namespace testdisc {
 
+// Joint flags: drawn in the opaque pass, and with such joints at or below it.
+inline constexpr uint32_t kJointOpaque = 1u << 18, kJointOpaqueBelow = 1u << 28;
+
 class ModelArchiveBuilder {
 public:
     SblArchiveWriter w;
 
     // A 64-byte joint with a class name and unit scale.
     uint32_t joint(uint32_t flags = 0);
+    // Sets a joint's rotation (radians about x, y and z) and translation.
+    void place(uint32_t joint, const float rotation[3], const float translation[3]);
     // Appends child to the parent's children (child pointer, then next siblings).
     void add_child(uint32_t parent, uint32_t child);
     // A display object with a material and one shape of n_display 32-byte display
     // list blocks, appended to the joint's display objects; returns the display object.
     uint32_t mesh(uint32_t joint, uint16_t n_display = 2, uint16_t shape_flags = 0);
-    // A display object with a material and one shape, a 20 x 20 quad on the ground plane with
-    // positions and texture coordinates, as a drawn piece of scenery has; returns it.
-    uint32_t ground_quad_mesh(uint32_t joint);
+    // A display object with a material and one shape, a square of side 2 * half on the ground
+    // plane with positions and texture coordinates (the texture once across it), as a drawn piece
+    // of scenery has; returns it.
+    uint32_t ground_quad_mesh(uint32_t joint, float half = 10.0f);
     // A display object the game's loader draws: a square of side 2 * half in the
     // joint's x-y plane, unlit in the colour, whose shape's display list (n_display
     // 32-byte blocks) draws it first and then pads with no-operations; appended to

@@ -1,8 +1,9 @@
 #pragma once
-// The test disc's scenery: Model/LOCAL00.MRG, 20 copies of a small model
-// archive (each on a 32-byte boundary) that props can stand on and texture
-// references can take images from; the program's test disc adds the files that
-// mods' new stages grow. The program reads the members' offsets off
+// The test disc's scenery: Model/LOCAL00.MRG, stage 0's 20 pieces (each on a
+// 32-byte boundary): the ground, and copies of a small model archive that props
+// can stand on and texture references can take images from, all of which the
+// game's model setup takes; the program's test disc adds the files that mods' new
+// stages grow. The program reads the members' offsets off
 // the archive; a test that wants only piece 0 puts build_local00's offsets into
 // stage 0's table.
 #include <cstdint>
@@ -14,13 +15,18 @@ namespace testdisc {
 
 // Two joints, each with one textured mesh: the root's mesh shows an 8 x 8 CMPR
 // image (image 0, every byte 0x5A), its child's a 4 x 4 RGB5A3 image (image 1,
-// every byte 0x33); animation 0 lasts 30 frames.
+// every byte 0x33); animation 0 lasts 30 frames. Its materials have no colours.
 std::vector<uint8_t> build_prop_model();
-// Piece 0 alone, with offsets that leave pieces 1 to 19 empty; its bytes are
-// the start of the disc's LOCAL00.MRG.
+// Piece 0 alone (the prop model's joints, images and animation on shapes and
+// materials that the game's model setup takes), with offsets that leave pieces 1
+// to 19 empty; its bytes are the start of the disc's LOCAL00.MRG.
 std::vector<uint8_t> build_local00(uint32_t offsets[21]);
 constexpr int kStageSceneryMembers = 20;
-std::vector<uint8_t> build_stage_scenery();
+// The piece that is stage 0's ground, a 128 x 128 CMPR texture on a square that its
+// placement shows; the others are build_local00's piece.
+constexpr int kStageGroundPiece = 2;
+// The whole archive, with the 21 offsets of its pieces.
+std::vector<uint8_t> build_stage_scenery(uint32_t offsets[21]);
 void add_scenery_files(std::vector<platform::dvd::disc_image::GcmFile>& files);
 // What the new stages self test reads: stage 27's empty scene archive and the
 // retail stages' minimaps (clear images).

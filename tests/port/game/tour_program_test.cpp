@@ -1,12 +1,20 @@
-// The tour's stops on screen: the real program plays the test disc's tour (the input
-// of tools/run.sh --test-disc) in a 640 x 480 window on lavapipe, and the title and
-// the hub are each compared with their reference picture in the tree while the
-// program is in that scene.
+// The tour in the real program: the test disc's tour (the input of tools/run.sh
+// --test-disc) played unpaced in a 640 x 480 window on lavapipe. A new game goes
+// from the title to the hub, whose opening event and briefing ask for the army
+// screen; B goes back to the hub, Start sends the army to the map, the map fades
+// in, the mission script starts an engagement, the battle runs to its result
+// screen (the side whose turn comes first tries to escape with L), the map takes
+// over again and ends the mission won; A closes its reward and the next mission's
+// briefing asks for the army screen, which B leaves for the hub. Each stop is a
+// screenshot of a frame well inside its scene's stay, compared with its reference
+// picture in the tree; the map's clock, flags and units are read off its trace.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <regex>
 #include <string>
+#include <vector>
 
 #include "platform/dvd/disc_image/image_writer.h"
 #include "tests/support/port_program_text.h"
@@ -18,20 +26,44 @@
 
 namespace {
 
+using test_support::has;
 using test_support::presses;
+using test_support::scene_path;
 
 constexpr uint32_t kTourWidth = 640, kTourHeight = 480;
 
-// A picture is written as a reference once it holds still between two looks and shows something
-// (a text on black is a few tenths of a percent of the screen).
+// A picture is written as a reference only when it shows something (a text on black
+// is a few tenths of a percent of the screen).
 constexpr double kReferenceLitShare = 0.001;
 
 struct TourStop {
+    int frame;
     const char* reference;
     int scene;
-    test_support::ReferenceMatch best;
-    test_support::Screen last;
 };
+
+// In the tour's order; back from the mission the hub looks as it did before it.
+constexpr TourStop kTourStops[] = {
+    {1000, "tour_title", 8},  {1400, "tour_army", 1},   {1650, "tour_hub", 5},        {1950, "tour_map", 6},
+    {2400, "tour_battle", 3}, {2720, "tour_result", 3}, {2900, "tour_map_won", 6}, {3600, "tour_hub", 5},
+};
+
+// The scene of the last status line at or before the frame, or -1.
+int scene_at(const std::string& out, int frame) {
+    const std::regex status(R"(\[port\] frame (\d+)  scene (\d+) \(stack)");
+    int scene = -1;
+    for (std::sregex_iterator it(out.begin(), out.end(), status), end; it != end; ++it) {
+        if (std::stoi((*it)[1]) > frame) break;
+        scene = std::stoi((*it)[2]);
+    }
+    return scene;
+}
+
+std::string shot_name(int frame) {
+    char name[32];
+    std::snprintf(name, sizeof name, "frame_%05d.png", frame);
+    return name;
+}
 
 class TourProgram : public test_support::ProgramTest {
 protected:
@@ -46,85 +78,124 @@ protected:
     }
 };
 
-TEST_F(TourProgram, TheTitleAndTheHubLookAsTheirReferences) {
+TEST_F(TourProgram, ANewGameGoesThroughTheArmyScreenToAMapBattleAndBackAsItsReferencesShow) {
+    // Start through the intro, A through the title's menus; B leaves the army
+    // screen, Start starts the mission, L tries to escape in the battle, A closes
+    // the mission's reward and B leaves the next mission's army screen.
     std::string script = presses("START", 100, 1000, 30) + presses("A", 1030, 1180, 30) +
-                         presses("B", 1500, 1700, 30);
+                         presses("B", 1500, 1700, 30) + presses("START", 1715, 1745, 30) +
+                         presses("L", 1720, 2760, 10) + presses("A", 2850, 2940, 30) + presses("B", 3300, 3450, 30);
     script.pop_back();
-    TourStop stops[] = {{"tour_title", 8, {}, {}}, {"tour_hub", 5, {}, {}}};
-    const bool updating = test_support::updating_references();
-    const std::regex status(R"(\[port\] frame \d+  scene (\d+) \(stack)");
-    size_t seen = 0;
+    std::string frames;
+    for (const TourStop& stop : kTourStops) frames += std::to_string(stop.frame) + ",";
+    frames.pop_back();
+    const std::string last_shot = shot_name(std::end(kTourStops)[-1].frame) + ": ";
     test_support::ProgramOptions options;
     options.timeout_seconds = 400;
-    options.env_set["PORT_TURBO"] = "1";  // unpaced: the stops hold still until the next press
-    options.ready = [&](const test_support::ProgramResult& so_far) {
-        // One look at the screen for each new status line, in the scene it names.
-        std::smatch m;
-        int scene = -1;
-        for (auto it = so_far.out.cbegin() + static_cast<std::ptrdiff_t>(seen);
-             std::regex_search(it, so_far.out.cend(), m, status); it = m.suffix().first) {
-            scene = std::stoi(m[1]);
-            seen = static_cast<size_t>(m.suffix().first - so_far.out.cbegin());
-        }
-        bool all = true;
-        for (TourStop& stop : stops) {
-            test_support::Screen screen;
-            if (!stop.best.matched && scene == stop.scene && read_screen(&screen)) {
-                if (updating) {
-                    stop.best.matched =
-                        test_support::differing_share(screen, stop.last, kTourWidth, kTourHeight) <=
-                            test_support::kReferenceDifferingShare &&
-                        test_support::lit_share(screen, kTourWidth, kTourHeight) >= kReferenceLitShare &&
-                        test_support::write_reference(screen, kTourWidth, kTourHeight, stop.reference);
-                    stop.last = std::move(screen);
-                } else {
-                    test_support::ReferenceMatch now =
-                        test_support::match_reference(screen, kTourWidth, kTourHeight, stop.reference);
-                    if (now.matched || now.differing < stop.best.differing || stop.best.why.empty()) stop.best = now;
-                }
-            }
-            all = all && stop.best.matched;
-        }
-        return all;
-    };
+    options.env_set["PORT_TURBO"] = "1";  // unpaced: the screenshots name game frames
+    options.env_set["PORT_TRACE_MAP"] = "30";
+    options.env_set["PORT_TRACE_EVT"] = "1";
+    options.env_set["PORT_TRACE_BATTLE"] = "1";
+    options.ready = [&](const test_support::ProgramResult& so_far) { return has(so_far.out, last_shot); };
     const test_support::ProgramResult r = test_support::run_talvor(
         {"--disc", dir_.file("tour.iso"), "--log-every", "30", "--input-script", script, "--window", "640x480",
-         "--window-pos", "0,0"},
+         "--shot", frames, "--shot-dir", dir_.file("shots")},
         data_dir(), options);
-    for (const TourStop& stop : stops)
-        EXPECT_TRUE(stop.best.matched) << stop.reference << ": " << stop.best.why << "\n" << r.out << r.err;
+    ASSERT_TRUE(r.ready) << "the tour's last screenshot was never taken:\n" << r.out << r.err;
+
+    // title, hub, army screen, hub, map, battle, map, hub, army screen, hub
+    const std::vector<int> expected = {8, 5, 1, 5, 6, 3, 6, 5, 1, 5};
+    std::vector<int> path = scene_path(r.out);
+    path.erase(path.begin(), std::find(path.begin(), path.end(), 8));
+    path.resize(std::min(path.size(), expected.size()));
+    EXPECT_EQ(path, expected) << r.out;
+
+    const bool updating = test_support::updating_references();
+    for (const TourStop& stop : kTourStops) {
+        EXPECT_EQ(scene_at(r.out, stop.frame), stop.scene) << stop.reference << " at frame " << stop.frame;
+        test_support::Screen shot;
+        ASSERT_TRUE(test_support::read_png(dir_.file("shots/" + shot_name(stop.frame)), &shot)) << r.out;
+        if (updating) {
+            EXPECT_GE(test_support::lit_share(shot, kTourWidth, kTourHeight), kReferenceLitShare) << stop.reference;
+            EXPECT_TRUE(test_support::write_reference(shot, kTourWidth, kTourHeight, stop.reference));
+        } else {
+            const test_support::ReferenceMatch m =
+                test_support::match_reference(shot, kTourWidth, kTourHeight, stop.reference);
+            EXPECT_TRUE(m.matched) << stop.reference << " at frame " << stop.frame << ": " << m.why;
+        }
+    }
+
+    // The hub's opening event (script 1 shows message 201 in window 1), then the briefing.
+    EXPECT_TRUE(has(r.out, " script 1 pc ")) << r.out;
+    EXPECT_TRUE(has(r.out, "window texts: [1]=00C9")) << r.out;
+    EXPECT_TRUE(has(r.err, "[hub] to Diro Veza Du\n[team] enter: side 0, story, ")) << r.err;
+    EXPECT_TRUE(has(r.err, "[hub] \"a01.lsc\": loaded; the script runs from command 2\n")) << "back from the army screen: " << r.err;
+
+    EXPECT_TRUE(has(r.err, "[hub] mission 0 of story 0 starts on stage 0\n[map] enter: stage 0, story mission 1, after a battle 0"))
+        << r.err;
+    EXPECT_TRUE(has(r.err, "[map] engagement: player unit 0 against enemy unit 0, base 255\n")) << r.err;
+    EXPECT_TRUE(has(r.err, "[map] battle: arena 4, time of day ")) << r.err;
+    // The map's trace: the clock runs from the mission's 12:00, the engagement's mode 9
+    // holds the script at the engagement, and player unit 0 stands where it was placed.
+    EXPECT_TRUE(std::regex_search(r.out, std::regex(R"(\[map\] frame \d+  clock day 0 12:\d\d:\d\d  flags [0-9A-F]{8}  mode 9 phase \d+  pc 6\n)")))
+        << r.out;
+    EXPECT_TRUE(has(r.out, "unit 0.0 flags 00001801 base -1 pos (0.0 0.0)")) << r.out;
+
+    EXPECT_TRUE(has(r.out, " phase 0x80 ")) << "the battle reached its outcome: " << r.out;
+    EXPECT_TRUE(has(r.out, " phase 0x82 ")) << "the battle showed its result: " << r.out;
+    EXPECT_TRUE(has(r.err, "[map] enter: stage 0, story mission 1, after a battle 1, mode 9")) << r.err;
+    // The mission's end leads to the hub of the mission it unlocked.
+    EXPECT_TRUE(has(r.err, "[hub] enter: story 0, mission 1, stage 1\n[hub] \"a02.lsc\": loaded")) << r.err;
 }
 
-// The comparison itself, on the hub's reference: a driver's rounding passes, one window
-// or one line of text left out fails.
+// The comparison itself: on each reference a driver's rounding passes, and a layer
+// left out (a window, a line of text, the scenery) fails.
 TEST(TourReference, RoundingPassesAndAMissingLayerFails) {
-    test_support::Screen hub;
-    ASSERT_TRUE(test_support::read_png(std::string(TALVOR_SOURCE_DIR) + "/tests/reference/tour_hub.png", &hub));
-    const auto changed = [&](auto change) {
-        test_support::Screen s = hub;
-        for (uint32_t y = 0; y < s.height; ++y)
-            for (uint32_t x = 0; x < s.width; ++x) change(x, y, s.pixels[size_t{y} * s.width + x]);
-        return s;
+    struct Box {
+        uint32_t x0, y0, x1, y1;
     };
-    const auto rounded = changed([](uint32_t x, uint32_t y, test_support::Rgb& c) {
-        const int d = static_cast<int>((x * 7 + y * 3) % 7) - 3;
-        c = {std::clamp(c.r + d, 0, 255), std::clamp(c.g - d, 0, 255), std::clamp(c.b + d, 0, 255)};
-    });
-    // The last window of the hub's menu (its frame and text), then only its text.
-    const auto no_window = changed([](uint32_t x, uint32_t y, test_support::Rgb& c) {
-        if (x >= 420 && x < 620 && y >= 352 && y < 392) c = {0, 0, 0};
-    });
-    const auto no_text = changed([](uint32_t x, uint32_t y, test_support::Rgb& c) {
-        if (x >= 460 && x < 605 && y >= 360 && y < 384 && c.r + c.g + c.b > 450) c = {60, 50, 100};
-    });
-    struct Case {
-        const char* name;
-        const test_support::Screen& screen;
-        bool matches;
-    } cases[] = {{"rounding", rounded, true}, {"no window", no_window, false}, {"no text", no_text, false}};
-    for (const Case& c : cases)
-        EXPECT_EQ(test_support::match_reference(c.screen, kTourWidth, kTourHeight, "tour_hub").matched, c.matches)
-            << c.name;
+    struct Layer {
+        const char* reference;
+        const char* what;
+        Box box;
+        bool text_only;  // only the box's bright pixels (its text) go
+    } layers[] = {
+        {"tour_hub", "the menu's last window", {420, 352, 620, 392}, false},
+        {"tour_hub", "the menu's last line of text", {460, 360, 605, 384}, true},
+        {"tour_army", "the menu's last window", {465, 430, 635, 466}, false},
+        {"tour_map", "the ground", {20, 140, 250, 400}, false},
+        {"tour_map", "the mini-map's window", {20, 20, 122, 122}, false},
+        {"tour_map", "the message's text", {460, 375, 605, 400}, true},
+        {"tour_battle", "the title window", {224, 24, 416, 56}, false},
+        {"tour_result", "a monster's window", {16, 256, 208, 416}, false},
+        {"tour_map_won", "the reward's window", {110, 120, 530, 390}, false},
+    };
+    for (const Layer& layer : layers) {
+        test_support::Screen reference;
+        ASSERT_TRUE(test_support::read_png(
+            std::string(TALVOR_SOURCE_DIR) + "/tests/reference/" + layer.reference + ".png", &reference))
+            << layer.reference;
+        const auto changed = [&](auto change) {
+            test_support::Screen s = reference;
+            for (uint32_t y = 0; y < s.height; ++y)
+                for (uint32_t x = 0; x < s.width; ++x) change(x, y, s.pixels[size_t{y} * s.width + x]);
+            return s;
+        };
+        const auto rounded = changed([](uint32_t x, uint32_t y, test_support::Rgb& c) {
+            const int d = static_cast<int>((x * 7 + y * 3) % 7) - 3;
+            c = {std::clamp(c.r + d, 0, 255), std::clamp(c.g - d, 0, 255), std::clamp(c.b + d, 0, 255)};
+        });
+        const Box b = layer.box;
+        const auto missing = changed([&](uint32_t x, uint32_t y, test_support::Rgb& c) {
+            if (x < b.x0 || x >= b.x1 || y < b.y0 || y >= b.y1) return;
+            if (!layer.text_only) c = {0, 0, 0};
+            else if (c.r + c.g + c.b > 450) c = {60, 50, 100};
+        });
+        EXPECT_TRUE(test_support::match_reference(rounded, kTourWidth, kTourHeight, layer.reference).matched)
+            << layer.reference << " rounded";
+        EXPECT_FALSE(test_support::match_reference(missing, kTourWidth, kTourHeight, layer.reference).matched)
+            << layer.reference << " without " << layer.what;
+    }
 }
 
 }  // namespace

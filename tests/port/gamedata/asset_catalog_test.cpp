@@ -207,13 +207,13 @@ TEST(AssetCatalog, SceneryRecordsComeFromTheArchivesOnTheDisc) {
 
     const AssetCatalogEntry* local0 = asset_catalog_find("Model/LOCAL00.MRG");
     ASSERT_NE(local0, nullptr);
-    uint32_t piece0[21];
-    const uint32_t member = static_cast<uint32_t>(testdisc::build_local00(piece0).size());
+    uint32_t pieces[21];
+    const uint32_t whole = static_cast<uint32_t>(testdisc::build_stage_scenery(pieces).size());
     uint32_t offset = 0, size = 0;
     ASSERT_EQ(asset_catalog_member(local0, 19, &offset, &size), 1);
-    EXPECT_EQ(offset, 19 * member);
-    EXPECT_EQ(size, member);
-    EXPECT_EQ(asset_catalog_file_size(local0), 20 * member);
+    EXPECT_EQ(offset, pieces[19]);
+    EXPECT_EQ(size, pieces[20] - pieces[19]);
+    EXPECT_EQ(asset_catalog_file_size(local0), whole);
     EXPECT_EQ(asset_catalog_member(asset_catalog_find("Model/LOCAL01.MRG"), 0, &offset, &size), 0) << "not on the disc";
 
     std::memset(g_stage_scene_offsets, 0, sizeof g_stage_scene_offsets);

@@ -127,10 +127,9 @@ TEST(SceneArchive, TheTestDiscsStageSceneryIsLaidOutAtStart) {
     ASSERT_TRUE(dvd_open_disc(path.c_str()));
 
     scene_tables_read_disc();
-    uint32_t piece0[21];
-    const std::vector<uint8_t> first = testdisc::build_local00(piece0);
-    const std::vector<uint8_t> whole = testdisc::build_stage_scenery();
-    for (int i = 0; i <= 20; ++i) EXPECT_EQ(g_stage_scene_offsets[0][i], i * first.size()) << i;
+    uint32_t local00[21];
+    const std::vector<uint8_t> whole = testdisc::build_stage_scenery(local00);
+    for (int i = 0; i <= 20; ++i) EXPECT_EQ(g_stage_scene_offsets[0][i], local00[i]) << i;
     EXPECT_EQ(g_stage_scene_offsets[0][20], whole.size());
     EXPECT_EQ(g_stage_scene_offsets[1][20], 0u);  // not on the disc
     // Stage 3: the ground (piece 5) and props (pieces 0 and 19) between empty pieces.

@@ -1,6 +1,7 @@
 // A map stage's scenery loaded by the real program: the debug menu pushes the
 // local map (row 6, A) on stage 0, and the test disc's LOCAL00.MRG fills the 20
-// scenery rows, each member converted once (the model trace shows it).
+// scenery rows, each member converted once (the model trace shows it) and set up
+// (the model layer refuses none of them).
 #include <gtest/gtest.h>
 
 #include <string>
@@ -37,6 +38,7 @@ TEST_F(SceneryProgram, TheLocalMapLoadsItsStagesScenery) {
         {"--disc", dir_.file("qz.iso"), "--debug-menu", "--input-script", script}, data_dir(), options);
     EXPECT_TRUE(r.ready) << r.out << r.err;
     EXPECT_EQ(count_of(r.out, "[model] Model/LOCAL"), 0) << r.out;  // no refusal of the archive
+    EXPECT_EQ(count_of(r.out, "[model] the model archive of slot"), 0) << r.out;  // nor of one of its members
 }
 
 }  // namespace
