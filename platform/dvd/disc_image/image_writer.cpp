@@ -105,7 +105,7 @@ void flatten(const Node& dir, uint32_t dir_index, FstBuild& fst) {
         fst.entries.push_back({!child->file, uint32_t(fst.names.size()), dir_index, 0, child->file});
         fst.names.append(name).push_back('\0');
         if (child->file) {
-            fst.entries[index].word2 = uint32_t(child->file->data.size());
+            fst.entries[index].word2 = uint32_t(child->file->size());
         } else {
             flatten(*child, index, fst);
             fst.entries[index].word2 = uint32_t(fst.entries.size());
@@ -133,6 +133,15 @@ bool check_content(const GcmContent& content, std::string& error) {
     if (align < 4 || (align & (align - 1)) != 0) {
         error = text_printf("The file alignment %u is not a power of two of at least 4.", align);
         return false;
+    }
+    for (const GcmFile& file : content.files) {
+        bool inside = file.length == 0 ? file.pieces.empty() : file.data.size() <= file.length;
+        for (const GcmFile::Piece& piece : file.pieces)
+            inside = inside && piece.offset <= file.length && piece.bytes.size() <= file.length - piece.offset;
+        if (!inside) {
+            error = text_printf("A part of %s lies past the file's length.", file.path.c_str());
+            return false;
+        }
     }
     return true;
 }
@@ -195,7 +204,7 @@ bool write_gcm(const GcmContent& content, std::vector<uint8_t>& out, std::string
     for (auto& e : fst.entries) {
         if (e.is_dir) continue;
         e.word1 = uint32_t(cursor);
-        if (!e.file->data.empty()) cursor = align_up(cursor + e.file->data.size(), content.file_alignment);
+        if (e.file->size() != 0) cursor = align_up(cursor + e.file->size(), content.file_alignment);
         if (cursor > kGameCubeDiscBytes) {
             error = "The files do not fit on a GameCube disc.";
             return false;
@@ -203,7 +212,7 @@ bool write_gcm(const GcmContent& content, std::vector<uint8_t>& out, std::string
     }
     uint64_t end = fst_offset + fst_bytes;
     for (const auto& e : fst.entries)
-        if (!e.is_dir) end = std::max(end, uint64_t(e.word1) + e.file->data.size());
+        if (!e.is_dir) end = std::max(end, uint64_t(e.word1) + e.file->size());
     uint64_t image_bytes = align_up(end, 0x20);
     if (content.image_bytes) {
         if (content.image_bytes < end || content.image_bytes > kGameCubeDiscBytes) {
@@ -251,6 +260,9 @@ bool write_gcm(const GcmContent& content, std::vector<uint8_t>& out, std::string
         store_be32(table + i * kFstEntryBytes + 8, e.word2);
         if (e.file && !e.file->data.empty())
             std::memcpy(image + e.word1, e.file->data.data(), e.file->data.size());
+        if (e.file)
+            for (const GcmFile::Piece& piece : e.file->pieces)
+                std::memcpy(image + e.word1 + piece.offset, piece.bytes.data(), piece.bytes.size());
     }
     std::memcpy(table + fst.entries.size() * kFstEntryBytes, fst.names.data(), fst.names.size());
     return true;
@@ -315,13 +327,27 @@ bool write_gcz(const std::vector<uint8_t>& plain, uint32_t block_bytes, std::vec
     return true;
 }
 
+uint64_t GcmFile::size() const { return length != 0 ? length : data.size(); }
+
 bool write_image_file(const std::string& path, const std::vector<uint8_t>& bytes, std::string& error) {
     FILE* file = std::fopen(path.c_str(), "wb");
     if (!file) {
         error = text_printf("Cannot create %s: %s.", path.c_str(), std::strerror(errno));
         return false;
     }
-    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+    // Blocks of zeros are sought over; the last byte is always written, so the file
+    // ends where the bytes do.
+    constexpr size_t kHoleBlock = 0x10000;
+    bool written = true;
+    size_t at = 0;
+    while (written && at < bytes.size()) {
+        const size_t n = std::min(kHoleBlock, bytes.size() - at);
+        const uint8_t* block = bytes.data() + at;
+        const bool last = at + n == bytes.size();
+        const bool zeros = !last && block[0] == 0 && std::memcmp(block, block + 1, n - 1) == 0;
+        written = zeros ? std::fseek(file, long(n), SEEK_CUR) == 0 : std::fwrite(block, 1, n, file) == n;
+        at += n;
+    }
     const int saved_errno = errno;
     if (std::fclose(file) != 0 || !written) {
         error = text_printf("Cannot write %s: %s.", path.c_str(), std::strerror(written ? errno : saved_errno));

@@ -27,6 +27,16 @@ bool build_dol(const DolLayout& layout, std::vector<uint8_t>& out, std::string& 
 struct GcmFile {
     std::string path;   // "data/a.bin": components separated by "/"
     std::vector<uint8_t> data;
+    // A large file that is mostly zeros, kept without them: `length` bytes (0: data's
+    // size), data at its start and each piece's bytes at the piece's offset.
+    struct Piece {
+        uint64_t offset;
+        std::vector<uint8_t> bytes;
+    };
+    uint64_t length = 0;
+    std::vector<Piece> pieces = {};
+
+    uint64_t size() const;
 };
 
 struct GcmContent {
@@ -50,7 +60,9 @@ bool write_ciso(const std::vector<uint8_t>& plain, uint32_t block_bytes, std::ve
                 std::string& error);
 bool write_gcz(const std::vector<uint8_t>& plain, uint32_t block_bytes, std::vector<uint8_t>& out, std::string& error);
 
-// Saves an image (or anything) to a file, replacing it; false with a sentence.
+// Saves an image (or anything) to a file, replacing it; false with a sentence. Runs
+// of zeros are left as holes where the file system allows, so a disc image with
+// large empty archives costs little room.
 bool write_image_file(const std::string& path, const std::vector<uint8_t>& bytes, std::string& error);
 
 }  // namespace platform::dvd::disc_image
