@@ -148,8 +148,12 @@ std::vector<uint8_t> build_monster_model(int shape) {
 }
 
 void add_monster_model_files(std::vector<platform::dvd::disc_image::GcmFile>& files) {
-    std::vector<uint8_t> shapes[kMonsterShapes];
-    for (int s = 0; s < kMonsterShapes; ++s) shapes[s] = build_monster_model(s);
+    // Built once: every disc a test run writes carries the same members.
+    static const std::vector<std::vector<uint8_t>> shapes = [] {
+        std::vector<std::vector<uint8_t>> built;
+        for (int s = 0; s < kMonsterShapes; ++s) built.push_back(build_monster_model(s));
+        return built;
+    }();
     platform::dvd::disc_image::GcmFile archive{kMonsterArchivePath, {}};
     archive.length = uint64_t{kMonsterMemberBytes} * kMonsterModels;
     for (int m = 0; m < kMonsterModels; ++m)

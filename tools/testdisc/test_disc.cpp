@@ -455,4 +455,12 @@ bool build_test_disc(std::vector<uint8_t>& image, std::string& error) {
     return build_test_disc(build_main_dol(), image, error);
 }
 
+bool write_test_disc(const std::vector<uint8_t>& main_dol, const std::string& path, std::string& error) {
+    return write_gcm_file(test_disc_content(main_dol), path, error);
+}
+
+bool write_test_disc(const std::string& path, std::string& error) {
+    return write_test_disc(build_main_dol(), path, error);
+}
+
 }  // namespace testdisc

@@ -53,6 +53,10 @@ struct GcmContent {
 };
 
 bool write_gcm(const GcmContent& content, std::vector<uint8_t>& out, std::string& error);
+// The same image written straight to a file (replacing it) without holding it in
+// memory: what no file covers is left as holes where the file system allows, so a
+// disc with large, mostly empty archives costs little time and room.
+bool write_gcm_file(const GcmContent& content, const std::string& path, std::string& error);
 
 // The same plain image as CISO (all-zero blocks left out) or GCZ (zlib blocks,
 // stored raw where compression does not pay).
@@ -60,9 +64,7 @@ bool write_ciso(const std::vector<uint8_t>& plain, uint32_t block_bytes, std::ve
                 std::string& error);
 bool write_gcz(const std::vector<uint8_t>& plain, uint32_t block_bytes, std::vector<uint8_t>& out, std::string& error);
 
-// Saves an image (or anything) to a file, replacing it; false with a sentence. Runs
-// of zeros are left as holes where the file system allows, so a disc image with
-// large empty archives costs little room.
+// Saves an image (or anything) to a file, replacing it; false with a sentence.
 bool write_image_file(const std::string& path, const std::vector<uint8_t>& bytes, std::string& error);
 
 }  // namespace platform::dvd::disc_image

@@ -76,10 +76,8 @@ protected:
     void SetUp() override {
         ProgramTest::SetUp();
         // The whole test disc: it carries the battle effect textures.
-        std::vector<uint8_t> image;
         std::string error;
-        ASSERT_TRUE(testdisc::build_test_disc(testdisc::build_main_dol(), image, error)) << error;
-        ASSERT_TRUE(platform::dvd::disc_image::write_image_file(dir_.file("qz.iso"), image, error)) << error;
+        ASSERT_TRUE(testdisc::write_test_disc(dir_.file("qz.iso"), error)) << error;
         // The same monster acts first in every run: the gallery's module then runs while its
         // command menu waits, under the camera that frames it, and the stub battle's frame
         // is the same picture without the module.

@@ -80,11 +80,9 @@ class SelftestFloors : public test_support::ProgramTest {};
 
 TEST_F(SelftestFloors, EachGroupRunsEveryCheckThatTheTestDiscAllows) {
     using namespace platform::dvd::disc_image;
-    std::vector<uint8_t> image;
     std::string error;
     const std::string disc = dir_.file("floors.iso");
-    ASSERT_TRUE(write_gcm(testdisc::test_disc_content(testdisc::build_main_dol()), image, error)) << error;
-    ASSERT_TRUE(write_image_file(disc, image, error)) << error;
+    ASSERT_TRUE(testdisc::write_test_disc(disc, error)) << error;
     test_support::ProgramOptions options;
     test_support::on_null_device_unpaced(options);
     options.env_set["PORT_SELFTEST_SKIP"] = kFloorOtherGroups;

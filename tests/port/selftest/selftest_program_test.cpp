@@ -99,11 +99,9 @@ const PassFloor kPassFloors[] = {
 class SelftestProgram : public test_support::ProgramTest {
 protected:
     std::string write_disc(GcmContent content) {
-        std::vector<uint8_t> image;
         std::string error;
         const std::string path = dir_.file("qz.iso");
-        EXPECT_TRUE(write_gcm(content, image, error)) << error;
-        EXPECT_TRUE(write_image_file(path, image, error)) << error;
+        EXPECT_TRUE(write_gcm_file(content, path, error)) << error;
         return path;
     }
     static GcmContent test_disc() { return testdisc::test_disc_content(testdisc::build_main_dol()); }

@@ -69,7 +69,7 @@ TEST(DiscImageRoundTrip, WriterLaysOutTheSystemAreaAndSortsTheFileTable) {
     nod_free(partition);
 }
 
-TEST(DiscImageRoundTrip, ASparseFileReadsBackWholeAndItsImageFileKeepsEveryByte) {
+TEST(DiscImageRoundTrip, ASparseFileReadsBackWholeAndTheImageWrittenToAFileKeepsEveryByte) {
     GcmContent content = sample_content();
     Bytes whole(0x50000, 0);
     whole[0] = 7;
@@ -90,11 +90,12 @@ TEST(DiscImageRoundTrip, ASparseFileReadsBackWholeAndItsImageFileKeepsEveryByte)
     ASSERT_NE(big, files.end());
     EXPECT_EQ(big->data, whole);
 
-    // The image ends in zeros, which the file must still hold.
-    image.resize(image.size() + 0x30000, 0);
+    // Written straight to a file, the image is the same bytes, to its zeros at the end.
+    content.image_bytes = image.size() + 0x30000;
+    ASSERT_TRUE(write_gcm(content, image, error)) << error;
     test_support::TempDir dir;
     const std::string path = dir.file("sparse.iso");
-    ASSERT_TRUE(write_image_file(path, image, error)) << error;
+    ASSERT_TRUE(write_gcm_file(content, path, error)) << error;
     const std::string written = test_support::read_text_file(path);
     ASSERT_EQ(written.size(), image.size());
     EXPECT_TRUE(std::equal(written.begin(), written.end(), image.begin(),
