@@ -79,7 +79,6 @@ constexpr const char* kFloorOtherGroups =
 class SelftestFloors : public test_support::ProgramTest {};
 
 TEST_F(SelftestFloors, EachGroupRunsEveryCheckThatTheTestDiscAllows) {
-    using namespace platform::dvd::disc_image;
     std::string error;
     const std::string disc = dir_.file("floors.iso");
     ASSERT_TRUE(testdisc::write_test_disc(disc, error)) << error;
