@@ -12,8 +12,6 @@ BenchProgramDisc::BenchProgramDisc(int width, int height) {
         error = xvfb->error();
         return;
     }
-    std::vector<uint8_t> image;
     disc = dir.file("qz.iso");
-    if (!testdisc::build_test_disc(image, error)) return;
-    platform::dvd::disc_image::write_image_file(disc, image, error);
+    testdisc::write_test_disc(disc, error);
 }

@@ -11,6 +11,7 @@
 
 #include "port/core/src/gamedata/dol_tables.h"
 #include "port/src/gamedata/game_data.h"
+#include "tests/support/run_program.h"
 #include "tools/testdisc/test_disc.h"
 
 namespace {
@@ -62,15 +63,15 @@ void BM_TestDiscCopy(benchmark::State& state) {
 }
 BENCHMARK(BM_TestDiscCopy);
 
-void BM_TestDiscBuild(benchmark::State& state) {
-    std::vector<uint8_t> image;
+// What each program test pays for its disc: the test disc written to an image file.
+void BM_TestDiscWrite(benchmark::State& state) {
+    test_support::TempDir dir;
+    const std::string path = dir.file("qz.iso");
     std::string error;
     for (auto _ : state) {
-        testdisc::build_test_disc(image, error);
-        benchmark::DoNotOptimize(image.data());
+        if (!testdisc::write_test_disc(path, error)) state.SkipWithError(error.c_str());
     }
-    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(image.size()));
 }
-BENCHMARK(BM_TestDiscBuild)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TestDiscWrite)->Unit(benchmark::kMillisecond);
 
 }  // namespace

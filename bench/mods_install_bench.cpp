@@ -40,11 +40,9 @@ const std::vector<uint8_t>& main_dol() {
 bool open_test_disc() {
     static test_support::TempDir dir;
     static const bool opened = [] {
-        std::vector<uint8_t> image;
         std::string error;
         const std::string path = dir.file("qz.iso");
-        return testdisc::build_test_disc(main_dol(), image, error) &&
-               platform::dvd::disc_image::write_image_file(path, image, error) && dvd_open_disc(path.c_str());
+        return testdisc::write_test_disc(main_dol(), path, error) && dvd_open_disc(path.c_str());
     }();
     return opened;
 }

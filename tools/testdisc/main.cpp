@@ -19,13 +19,11 @@ int main(int argc, char** argv) {
     const char* path = argv[argc - 1];
     platform::dvd::disc_image::GcmContent content = testdisc::test_disc_content(testdisc::build_main_dol());
     if (tour) testdisc::add_tour_files(content);
-    std::vector<uint8_t> image;
     std::string error;
-    if (!platform::dvd::disc_image::write_gcm(content, image, error) ||
-        !platform::dvd::disc_image::write_image_file(path, image, error)) {
+    if (!platform::dvd::disc_image::write_gcm_file(content, path, error)) {
         std::fprintf(stderr, "%s\n", error.c_str());
         return 1;
     }
-    std::printf("wrote %s (%zu bytes)\n", path, image.size());
+    std::printf("wrote %s\n", path);
     return 0;
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -11,6 +12,7 @@
 #include "tools/testdisc/arena_donors.h"
 #include "tools/testdisc/arena_scenery.h"
 #include "tools/testdisc/font_pages.h"
+#include "tools/testdisc/monster_models.h"
 #include "tools/testdisc/prop_scenery.h"
 #include "tools/testdisc/scenery.h"
 #include "tools/testdisc/selftest_data.h"
@@ -90,6 +92,36 @@ void fill_placements(TestDol& dol, uint32_t address, int n) {
         dol.put8(a + 15, uint8_t(n));
         for (int k = 0; k < 3; ++k) dol.put32(a + 16 + 4 * k, uint32_t(0xFFFF0000u >> (k * 4)));
     }
+}
+
+// The battle camera's places. The cursors' points stand on a ring round the
+// arena's middle, seen from above, so that whichever place the battle draws,
+// the camera stands back from both lines of monsters; each side's own views
+// stand behind its line. The reach lets the camera stand as far back as its
+// least distance and more, as on the retail arenas.
+constexpr float kArenaCameraReach = 300.0f;
+constexpr float kArenaMiddle[3] = {0.0f, 15.0f, 0.0f};
+constexpr float kRingRadius = 100.0f;
+constexpr float kTurnStep = 0.6283185f;           // a tenth of a turn per place
+constexpr float kCursorRise[3] = {0.27f, 0.4f, 0.55f};  // each cursor's slope above the middle
+constexpr float kSideViewDepth = 120.0f, kSideViewHeight = 50.0f, kSideViewSpread = 20.0f;
+
+void put_arena_cameras(TestDol& dol, uint32_t arena) {
+    uint32_t at = arena + 1952;
+    const auto put_point = [&](float x, float y, float z) {
+        dol.put_f32(at, x);
+        dol.put_f32(at + 4, y);
+        dol.put_f32(at + 8, z);
+        at += 12;
+    };
+    for (int p = 0; p < 10; ++p) {
+        const float turn = kTurnStep * (float(p) + 0.5f);  // never straight along the lines
+        for (int k = 0; k < 3; ++k)
+            put_point(kArenaMiddle[0] + kRingRadius * std::sin(turn), kArenaMiddle[1] + kRingRadius * kCursorRise[k],
+                      kArenaMiddle[2] + kRingRadius * std::cos(turn));
+    }
+    for (const float depth : {kSideViewDepth, -kSideViewDepth})
+        for (int i = 0; i < 5; ++i) put_point(kSideViewSpread * float(i - 2), kSideViewHeight, depth);
 }
 
 // Each story's lights: an ambient light, the sun (infinite) and a point light
@@ -309,10 +341,10 @@ TestDol::TestDol() : text_(kTextBytes, 0), data_(kDataBytes, 0) {
         const uint32_t a = kArenas + 2448 * uint32_t(n);
         fill_placements(*this, a, n);
         for (int t = 0; t < 3; ++t) fill_env(*this, a + 560 + 464 * uint32_t(t), n, t);
-        for (uint32_t k = 0; k < 120; ++k) put_f32(a + 1952 + 4 * k, float(k) * 0.5f - 20.0f);
+        put_arena_cameras(*this, a);
         // Arena 19 has no camera position, as on the retail disc: its masks are all zero.
         for (uint32_t k = 0; k < 5; ++k) put16(a + 2432 + 2 * k, n == 19 ? 0 : uint16_t(0x0F0F << (k % 4)));
-        put_f32(a + 2444, 2.0f + float(n));
+        put_f32(a + 2444, kArenaCameraReach + float(n));
     }
     // Arena 19 is empty, as on the retail disc: no placement holds a model.
     for (uint32_t p = 0; p < 20; ++p) put16(kArenas + 2448 * 19 + 28 * p, 9999);
@@ -441,6 +473,7 @@ GcmContent test_disc_content(const std::vector<uint8_t>& main_dol) {
     add_prop_scenery_files(content.files);
     add_stage_ground_files(content.files);
     add_selftest_files(content.files);
+    add_monster_model_files(content.files);
     content.file_alignment = 0x800;
     return content;
 }
@@ -451,6 +484,14 @@ bool build_test_disc(const std::vector<uint8_t>& main_dol, std::vector<uint8_t>&
 
 bool build_test_disc(std::vector<uint8_t>& image, std::string& error) {
     return build_test_disc(build_main_dol(), image, error);
+}
+
+bool write_test_disc(const std::vector<uint8_t>& main_dol, const std::string& path, std::string& error) {
+    return write_gcm_file(test_disc_content(main_dol), path, error);
+}
+
+bool write_test_disc(const std::string& path, std::string& error) {
+    return write_test_disc(build_main_dol(), path, error);
 }
 
 }  // namespace testdisc

@@ -102,5 +102,9 @@ std::vector<uint8_t> build_main_dol();
 platform::dvd::disc_image::GcmContent test_disc_content(const std::vector<uint8_t>& main_dol);
 bool build_test_disc(const std::vector<uint8_t>& main_dol, std::vector<uint8_t>& image, std::string& error);
 bool build_test_disc(std::vector<uint8_t>& image, std::string& error);
+// The test disc written straight to an image file, its archives' empty space left
+// as holes: what tests and the player's tools use.
+bool write_test_disc(const std::vector<uint8_t>& main_dol, const std::string& path, std::string& error);
+bool write_test_disc(const std::string& path, std::string& error);
 
 }  // namespace testdisc

@@ -105,7 +105,7 @@ void flatten(const Node& dir, uint32_t dir_index, FstBuild& fst) {
         fst.entries.push_back({!child->file, uint32_t(fst.names.size()), dir_index, 0, child->file});
         fst.names.append(name).push_back('\0');
         if (child->file) {
-            fst.entries[index].word2 = uint32_t(child->file->data.size());
+            fst.entries[index].word2 = uint32_t(child->file->size());
         } else {
             flatten(*child, index, fst);
             fst.entries[index].word2 = uint32_t(fst.entries.size());
@@ -133,6 +133,15 @@ bool check_content(const GcmContent& content, std::string& error) {
     if (align < 4 || (align & (align - 1)) != 0) {
         error = text_printf("The file alignment %u is not a power of two of at least 4.", align);
         return false;
+    }
+    for (const GcmFile& file : content.files) {
+        bool inside = file.length == 0 ? file.pieces.empty() : file.data.size() <= file.length;
+        for (const GcmFile::Piece& piece : file.pieces)
+            inside = inside && piece.offset <= file.length && piece.bytes.size() <= file.length - piece.offset;
+        if (!inside) {
+            error = text_printf("A part of %s lies past the file's length.", file.path.c_str());
+            return false;
+        }
     }
     return true;
 }
@@ -173,12 +182,23 @@ bool build_dol(const DolLayout& layout, std::vector<uint8_t>& out, std::string& 
     return true;
 }
 
-bool write_gcm(const GcmContent& content, std::vector<uint8_t>& out, std::string& error) {
+namespace {
+
+// Where the parts of an image lie.
+struct GcmPlan {
+    FstBuild fst;
+    uint64_t dol_offset = 0;
+    uint64_t fst_offset = 0;
+    uint64_t fst_bytes = 0;
+    uint64_t image_bytes = 0;
+};
+
+bool plan_gcm(const GcmContent& content, GcmPlan& plan, std::string& error) {
     if (!check_content(content, error)) return false;
     Node root;
     for (const GcmFile& file : content.files)
         if (!add_path(root, file, error)) return false;
-    FstBuild fst;
+    FstBuild& fst = plan.fst;
     fst.entries.push_back({true, 0, 0, 0, nullptr});
     flatten(root, 0, fst);
     fst.entries[0].word2 = uint32_t(fst.entries.size());
@@ -188,49 +208,47 @@ bool write_gcm(const GcmContent& content, std::vector<uint8_t>& out, std::string
     }
 
     const uint64_t apploader_bytes = kApploaderHeaderBytes + kApploaderCodeBytes;
-    const uint64_t dol_offset = align_up(kApploaderOffset + apploader_bytes, kSystemAlignment);
-    const uint64_t fst_offset = align_up(dol_offset + content.main_dol.size(), kSystemAlignment);
-    const uint64_t fst_bytes = fst.entries.size() * kFstEntryBytes + fst.names.size();
-    uint64_t cursor = align_up(fst_offset + fst_bytes, content.file_alignment);
+    plan.dol_offset = align_up(kApploaderOffset + apploader_bytes, kSystemAlignment);
+    plan.fst_offset = align_up(plan.dol_offset + content.main_dol.size(), kSystemAlignment);
+    plan.fst_bytes = fst.entries.size() * kFstEntryBytes + fst.names.size();
+    uint64_t cursor = align_up(plan.fst_offset + plan.fst_bytes, content.file_alignment);
     for (auto& e : fst.entries) {
         if (e.is_dir) continue;
         e.word1 = uint32_t(cursor);
-        if (!e.file->data.empty()) cursor = align_up(cursor + e.file->data.size(), content.file_alignment);
+        if (e.file->size() != 0) cursor = align_up(cursor + e.file->size(), content.file_alignment);
         if (cursor > kGameCubeDiscBytes) {
             error = "The files do not fit on a GameCube disc.";
             return false;
         }
     }
-    uint64_t end = fst_offset + fst_bytes;
+    uint64_t end = plan.fst_offset + plan.fst_bytes;
     for (const auto& e : fst.entries)
-        if (!e.is_dir) end = std::max(end, uint64_t(e.word1) + e.file->data.size());
-    uint64_t image_bytes = align_up(end, 0x20);
+        if (!e.is_dir) end = std::max(end, uint64_t(e.word1) + e.file->size());
+    plan.image_bytes = align_up(end, 0x20);
     if (content.image_bytes) {
         if (content.image_bytes < end || content.image_bytes > kGameCubeDiscBytes) {
             error = text_printf("The image size %llu cannot hold the content (%llu bytes) or exceeds a GameCube disc.",
                                 (unsigned long long)content.image_bytes, (unsigned long long)end);
             return false;
         }
-        image_bytes = content.image_bytes;
+        plan.image_bytes = content.image_bytes;
     }
+    return true;
+}
 
-    out.assign(size_t(image_bytes), 0);
-    uint8_t* image = out.data();
+// boot.bin, bi2.bin, the apploader, main.dol and the file table, into the image's
+// first fst_offset + fst_bytes bytes.
+void put_system_area(const GcmContent& content, const GcmPlan& plan, uint8_t* image) {
     std::memcpy(image, content.game_code.data(), 4);
-    if (content.junk_padding) {
-        const uint64_t system_end = fst_offset + fst_bytes;
-        fill_junk(image, content.disc_number, system_end, image + system_end, size_t(image_bytes - system_end));
-    }
-    // boot.bin
     std::memcpy(image + 4, content.maker_code.data(), 2);
     image[6] = content.disc_number;
     image[7] = content.version;
     store_be32(image + 0x1C, kGameCubeMagicValue);
     std::memcpy(image + 0x20, content.title.data(), content.title.size());
-    store_be32(image + kHeaderDolOffsetField, uint32_t(dol_offset));
-    store_be32(image + kHeaderFstOffsetField, uint32_t(fst_offset));
-    store_be32(image + kHeaderFstSizeField, uint32_t(fst_bytes));
-    store_be32(image + kHeaderFstMaxSizeField, uint32_t(fst_bytes));
+    store_be32(image + kHeaderDolOffsetField, uint32_t(plan.dol_offset));
+    store_be32(image + kHeaderFstOffsetField, uint32_t(plan.fst_offset));
+    store_be32(image + kHeaderFstSizeField, uint32_t(plan.fst_bytes));
+    store_be32(image + kHeaderFstMaxSizeField, uint32_t(plan.fst_bytes));
     // bi2.bin: retail memory size and the region of the country letter.
     const char country = content.game_code[3];
     store_be32(image + kBi2Offset + 0x04, kSimulatedMemoryBytes);
@@ -242,17 +260,81 @@ bool write_gcm(const GcmContent& content, std::vector<uint8_t>& out, std::string
     store_be32(apploader + 0x14, kApploaderCodeBytes);
     for (uint32_t i = 0; i < kApploaderCodeBytes; i += 4) store_be32(apploader + 0x20 + i, kBlrInstruction);
 
-    std::memcpy(image + dol_offset, content.main_dol.data(), content.main_dol.size());
-    uint8_t* table = image + fst_offset;
+    std::memcpy(image + plan.dol_offset, content.main_dol.data(), content.main_dol.size());
+    const auto& fst = plan.fst;
+    uint8_t* table = image + plan.fst_offset;
     for (size_t i = 0; i < fst.entries.size(); ++i) {
         const auto& e = fst.entries[i];
         store_be32(table + i * kFstEntryBytes, (uint32_t(e.is_dir) << 24) | e.name_offset);
         store_be32(table + i * kFstEntryBytes + 4, e.word1);
         store_be32(table + i * kFstEntryBytes + 8, e.word2);
-        if (e.file && !e.file->data.empty())
-            std::memcpy(image + e.word1, e.file->data.data(), e.file->data.size());
     }
     std::memcpy(table + fst.entries.size() * kFstEntryBytes, fst.names.data(), fst.names.size());
+}
+
+// Calls put(image offset, bytes) for every stored part of every file: its data and
+// its pieces. Whatever no part covers is zeros (or junk).
+template <typename Put>
+void for_each_file_part(const GcmPlan& plan, Put put) {
+    for (const auto& e : plan.fst.entries) {
+        if (!e.file) continue;
+        if (!e.file->data.empty()) put(uint64_t(e.word1), e.file->data);
+        for (const GcmFile::Piece& piece : e.file->pieces) put(e.word1 + piece.offset, piece.bytes);
+    }
+}
+
+}  // namespace
+
+bool write_gcm(const GcmContent& content, std::vector<uint8_t>& out, std::string& error) {
+    GcmPlan plan;
+    if (!plan_gcm(content, plan, error)) return false;
+    out.assign(size_t(plan.image_bytes), 0);
+    uint8_t* image = out.data();
+    if (content.junk_padding) {
+        std::memcpy(image, content.game_code.data(), 4);
+        const uint64_t system_end = plan.fst_offset + plan.fst_bytes;
+        fill_junk(image, content.disc_number, system_end, image + system_end, size_t(plan.image_bytes - system_end));
+    }
+    put_system_area(content, plan, image);
+    for_each_file_part(plan, [image](uint64_t offset, const std::vector<uint8_t>& bytes) {
+        std::memcpy(image + offset, bytes.data(), bytes.size());
+    });
+    return true;
+}
+
+bool write_gcm_file(const GcmContent& content, const std::string& path, std::string& error) {
+    if (content.junk_padding) {
+        // Junk fills every gap, so there is nothing to leave out.
+        std::vector<uint8_t> image;
+        return write_gcm(content, image, error) && write_image_file(path, image, error);
+    }
+    GcmPlan plan;
+    if (!plan_gcm(content, plan, error)) return false;
+    std::vector<uint8_t> system(size_t(plan.fst_offset + plan.fst_bytes), 0);
+    put_system_area(content, plan, system.data());
+    FILE* file = std::fopen(path.c_str(), "wb");
+    if (!file) {
+        error = text_printf("Cannot create %s: %s.", path.c_str(), std::strerror(errno));
+        return false;
+    }
+    bool written = std::fwrite(system.data(), 1, system.size(), file) == system.size();
+    uint64_t end = system.size();
+    const auto put_at = [&](uint64_t offset, const uint8_t* bytes, size_t size) {
+        written = written && std::fseek(file, long(offset), SEEK_SET) == 0 &&
+                  std::fwrite(bytes, 1, size, file) == size;
+        end = std::max(end, offset + size);
+    };
+    for_each_file_part(plan, [&](uint64_t offset, const std::vector<uint8_t>& bytes) {
+        put_at(offset, bytes.data(), bytes.size());
+    });
+    // The gaps are sought over, so they stay holes; the image still ends at its size.
+    const uint8_t zero = 0;
+    if (end < plan.image_bytes) put_at(plan.image_bytes - 1, &zero, 1);
+    const int saved_errno = errno;
+    if (std::fclose(file) != 0 || !written) {
+        error = text_printf("Cannot write %s: %s.", path.c_str(), std::strerror(written ? errno : saved_errno));
+        return false;
+    }
     return true;
 }
 
@@ -314,6 +396,8 @@ bool write_gcz(const std::vector<uint8_t>& plain, uint32_t block_bytes, std::vec
     store_le32(out.data() + 0x1C, uint32_t(count));
     return true;
 }
+
+uint64_t GcmFile::size() const { return length != 0 ? length : data.size(); }
 
 bool write_image_file(const std::string& path, const std::vector<uint8_t>& bytes, std::string& error) {
     FILE* file = std::fopen(path.c_str(), "wb");

@@ -27,6 +27,16 @@ bool build_dol(const DolLayout& layout, std::vector<uint8_t>& out, std::string& 
 struct GcmFile {
     std::string path;   // "data/a.bin": components separated by "/"
     std::vector<uint8_t> data;
+    // A large file that is mostly zeros, kept without them: `length` bytes (0: data's
+    // size), data at its start and each piece's bytes at the piece's offset.
+    struct Piece {
+        uint64_t offset;
+        std::vector<uint8_t> bytes;
+    };
+    uint64_t length = 0;
+    std::vector<Piece> pieces = {};
+
+    uint64_t size() const;
 };
 
 struct GcmContent {
@@ -43,6 +53,10 @@ struct GcmContent {
 };
 
 bool write_gcm(const GcmContent& content, std::vector<uint8_t>& out, std::string& error);
+// The same image written straight to a file (replacing it) without holding it in
+// memory: what no file covers is left as holes where the file system allows, so a
+// disc with large, mostly empty archives costs little time and room.
+bool write_gcm_file(const GcmContent& content, const std::string& path, std::string& error);
 
 // The same plain image as CISO (all-zero blocks left out) or GCZ (zlib blocks,
 // stored raw where compression does not pay).

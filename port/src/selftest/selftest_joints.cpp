@@ -2,7 +2,8 @@
 // with world matrices computed here, every frame of every animation set played,
 // the IK targets on their goal joints and the staff in its hand, or riding its
 // locator and caught again. On request, joint dumps of any monster models. The
-// model is the retail monster archive's, which a test disc does not carry.
+// model loads on any disc with a monster archive; what its joints must show is
+// the retail Umber Sage's, so those checks run on the retail disc only.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -17,6 +18,7 @@
 #include "port/src/selftest/selftest_groups.h"
 #include "port/src/selftest/selftest_model_load.h"
 #include "port/src/selftest/selftest_report.h"
+#include "port/src/selftest/selftest_retail.h"
 #include "port/src/selftest/selftest_runner.h"
 
 namespace {
@@ -72,12 +74,10 @@ int selftest_joints() {
     const char* asked = platform::env_switch(platform::EnvSwitch::DumpJoints);
     if (asked != nullptr && *asked != '\0') dumps();
 
-    const int32_t model = model_number(kUmberSage);
-    if (model < 0 || !selftest_model_on_disc(model)) {
+    if (!selftest_monster_archive_on_disc()) {
         char reason[256];
-        std::snprintf(reason, sizeof reason,
-                      "the joint tree and IK checks need the retail disc's Umber Sage (%s does not hold monster %d)",
-                      kSelftestMonsterArchive, kUmberSage);
+        std::snprintf(reason, sizeof reason, "the joint tree and IK checks need the monster models (%s is not on this disc)",
+                      kSelftestMonsterArchive);
         selftest_not_run(reason);
         return 0;
     }
@@ -87,7 +87,7 @@ int selftest_joints() {
         return report.failures();
     std::vector<JointDrawEntry> joints;
     joint_draw_order(s->root, joints);
-    report.check(joints.size() == kIkSageJoints, "Umber Sage: 145 joints in draw order");
+    selftest_retail_check(report, joints.size() == kIkSageJoints, "Umber Sage: 145 joints in draw order");
 
     JointIkTally t;
     joint_play_all_sets(
@@ -96,19 +96,27 @@ int selftest_joints() {
             joint_ik_frame(set, frame, posed, *static_cast<JointIkTally*>(tally));
         },
         &t);
-    report.checkf(t.constrained == kConstrainedJoints && t.frames > kFramesAtLeast && t.largest_gap < kLandsWithin,
+    char text[256];
+    std::snprintf(text, sizeof text,
                   "Umber Sage, %d frames of all sets: the %d constrained IK targets land on their goal joints "
                   "(largest gap %.5f, set %d frame %d joint %d)",
                   static_cast<int>(t.frames), static_cast<int>(t.constrained), t.largest_gap, t.gap_set, t.gap_frame,
                   t.gap_joint);
-    report.checkf(t.grip_known && t.staff_from_grip < kLandsWithin,
+    selftest_retail_check(report,
+                          t.constrained == kConstrainedJoints && t.frames > kFramesAtLeast && t.largest_gap < kLandsWithin,
+                          text);
+    std::snprintf(text, sizeof text,
                   "Umber Sage sets 0, 2-4: the staff (joint 88) stays in the hand (largest distance from the grip "
                   "%.5f)",
                   t.staff_from_grip);
-    report.checkf(t.riding > kRidingFramesAtLeast && t.caught > kCaughtAfter && t.caught <= kCaughtBy &&
-                      t.first_handover < kLandsWithin && t.second_handover < kLandsWithin,
+    selftest_retail_check(report, t.grip_known && t.staff_from_grip < kLandsWithin, text);
+    std::snprintf(text, sizeof text,
                   "Umber Sage set 1: the staff rides the locator for %d frames (caught at frame %d) and meets the hand "
                   "at both hand-overs (%.4f, %.4f)",
                   t.riding, t.caught, t.first_handover, t.second_handover);
+    selftest_retail_check(report,
+                          t.riding > kRidingFramesAtLeast && t.caught > kCaughtAfter && t.caught <= kCaughtBy &&
+                              t.first_handover < kLandsWithin && t.second_handover < kLandsWithin,
+                          text);
     return report.failures();
 }

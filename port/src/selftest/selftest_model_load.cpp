@@ -1,6 +1,5 @@
 #include "port/src/selftest/selftest_model_load.h"
 
-#include "port/core/src/game/data/game_tables.h"
 #include "port/core/src/game/host/dvd_layer.h"
 #include "port/core/src/game/model/model_slots.h"
 
@@ -8,12 +7,7 @@ namespace {
 constexpr int64_t kArchiveHeaderBytes = 32;
 }  // namespace
 
-bool selftest_model_on_disc(int32_t model) {
-    const int32_t monster = model_monster_index(model);
-    if (monster < 0 || monster >= kMonsterDiscCount) return false;
-    const int64_t length = dvd_file_length(kSelftestMonsterArchive);
-    return length >= int64_t{monster} * kModelWindowBytes + kArchiveHeaderBytes;
-}
+bool selftest_monster_archive_on_disc() { return dvd_file_length(kSelftestMonsterArchive) >= kArchiveHeaderBytes; }
 
 bool selftest_model_load(int32_t slot, int32_t model) {
     if (model_slot(slot) == nullptr && model_slot_create(slot) == 0) return false;

@@ -2,8 +2,8 @@
 // own path: each loaded joint tree must agree with the game's own counts, every
 // display list and vertex array must lie in the loaded archive with a recorded
 // extent, and the counters of converted and live archive sets must hold over
-// loads, reloads, releases and scenery loads. The models are the retail monster
-// archive's, which a test disc does not carry.
+// loads, reloads, releases and scenery loads. The single loads name models by
+// the retail disc's own numbers, so they run only on that disc.
 #include <cstdint>
 #include <cstdio>
 #include <initializer_list>
@@ -17,6 +17,7 @@
 #include "port/src/selftest/selftest_groups.h"
 #include "port/src/selftest/selftest_model_load.h"
 #include "port/src/selftest/selftest_report.h"
+#include "port/src/selftest/selftest_retail.h"
 #include "port/src/selftest/selftest_runner.h"
 
 namespace {
@@ -171,17 +172,20 @@ void scenery(SelftestReporter& report) {
 }  // namespace
 
 int selftest_models() {
-    for (int32_t model : {kFirstModel, kSecondModel, kReloadModel}) {
-        if (selftest_model_on_disc(model)) continue;
+    if (!selftest_monster_archive_on_disc()) {
         char reason[256];
-        std::snprintf(reason, sizeof reason,
-                      "the model loading checks need the retail disc's monster models (%s does not hold model 0x%X)",
-                      kSelftestMonsterArchive, model);
+        std::snprintf(reason, sizeof reason, "the model loading checks need the monster models (%s is not on this disc)",
+                      kSelftestMonsterArchive);
         selftest_not_run(reason);
         return 0;
     }
     SelftestReporter report;
-    single_loads(report);
+    if (const char* no_retail = selftest_no_retail_reason())
+        report.skip("models 0x37B, 0x37A and 0x37C load, reload and release in slots 0x11 and 0x12 (needs the retail "
+                    "disc, whose card numbers name them: %s)",
+                    no_retail);
+    else
+        single_loads(report);
     every_model(report);
     scenery(report);
     return report.failures();

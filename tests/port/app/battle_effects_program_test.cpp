@@ -6,13 +6,11 @@
 // lands on the screen depends on the battle camera, which frames the acting
 // monster and moves as the battle goes on: the checks count the sampled points of
 // the module's colour over the black of the stub battle's frame, wherever they
-// lie, instead of looking at fixed points. The
-// refraction beams run the same way; the test disc's monsters have no models, so
-// their points all stand at the origin, where b114's bursts still show and
-// b116's do not reach the screen. The special attacks z037 and z048 gather and
-// stream there too, and light the screen round it. b119 and b142, the first
-// playable basic attacks of their set, run the same way, and so do b108,
-// b167-b169, z009, z163 and z181.
+// lie, instead of looking at fixed points. The test disc's monsters are small
+// models whose joints the effects ride on, and the stub battle's frame shows
+// them between the HUD's rows. The refraction beams run the same way, and so do
+// the special attacks z037 and z048, b119 and b142, the first playable basic
+// attacks of their set, b108, b167-b169, z009, z163 and z181.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -38,9 +36,8 @@ namespace {
 // The gallery starts the module once the battle has settled; the 100th frame of
 // b008, b026 and b114 lies in the part of the run that lands.
 constexpr int kShotModuleFrame = 100;
-// b055 ticks every other frame; the test disc's monsters have no models, so of
-// its pieces only the faint wash over the whole screen shows, at its brightest
-// near the 30th frame.
+// b055 ticks every other frame; its faint wash over the whole screen is at its
+// brightest near the 30th frame.
 constexpr int kB055WashFrame = 30;
 
 using test_support::has;
@@ -51,9 +48,9 @@ constexpr uint32_t kSampleStep = 4;
 
 // The battle of most tests, with the mod that makes the same monster act first in it.
 constexpr const char* kBattle = "0,time=night,enemy=1";
-// A battle whose camera stands back far enough for b114's and b142's pieces at the origin
-// to reach the screen. The player's monsters act first in it whatever the random state,
-// so the gallery's module still runs while a command menu waits.
+// A second battle, whose camera frames the player's side. The player's monsters act first
+// in it whatever the random state, so the gallery's module still runs while a command
+// menu waits.
 constexpr const char* kWideBattle = "0,time=night,enemy=0,mission=a03";
 
 
@@ -76,10 +73,8 @@ protected:
     void SetUp() override {
         ProgramTest::SetUp();
         // The whole test disc: it carries the battle effect textures.
-        std::vector<uint8_t> image;
         std::string error;
-        ASSERT_TRUE(testdisc::build_test_disc(testdisc::build_main_dol(), image, error)) << error;
-        ASSERT_TRUE(platform::dvd::disc_image::write_image_file(dir_.file("qz.iso"), image, error)) << error;
+        ASSERT_TRUE(testdisc::write_test_disc(dir_.file("qz.iso"), error)) << error;
         // The same monster acts first in every run: the gallery's module then runs while its
         // command menu waits, under the camera that frames it, and the stub battle's frame
         // is the same picture without the module.
@@ -202,24 +197,39 @@ protected:
 // The fewest sampled points that each module's colour covers on its shot over the black
 // of the battle: about half of what it covers in the test's battle (in the wide battle,
 // where the player's monster that chooses first frames the camera, half of the least).
-constexpr int kMinB008Points = 2800;
-constexpr int kMinB026Points = 550;
+constexpr int kMinB008Points = 800;
+constexpr int kMinB026Points = 110;
 constexpr int kMinB114Points = 250;
-constexpr int kMinB055Points = 5000;
-constexpr int kMinEchoPoints = 4500;
-constexpr int kMinZ037Points = 2700;
-constexpr int kMinZ048Points = 5500;
-constexpr int kMinSmokePoints = 250;
+constexpr int kMinB055Points = 1400;
+constexpr int kMinEchoPoints = 1200;
+constexpr int kMinZ037Points = 800;
+constexpr int kMinZ048Points = 390;
+constexpr int kMinSmokePoints = 200;
 constexpr int kMinB108Points = 100;
-constexpr int kMinStreakPoints = 85;
-constexpr int kMinZ009Points = 5500;
+constexpr int kMinStreakPoints = 45;
+constexpr int kMinZ009Points = 590;
 constexpr int kMinZoomStrikePoints = 5500;
+
+// Between the rows of the HUD, left of the command menu, the battle without effects
+// draws only its monsters: the arena's scenery on this disc draws nothing there.
+constexpr uint32_t kFieldTop = 150, kFieldBottom = 360, kFieldRight = 460;
+constexpr int kMinMonsterPoints = 400;
+
+int monster_points(const test_support::Screen& shot) {
+    int count = 0;
+    for (uint32_t y = kFieldTop; y < kFieldBottom && y < shot.height; y += kSampleStep)
+        for (uint32_t x = 0; x < kFieldRight && x < shot.width; x += kSampleStep)
+            if (!test_support::near(shot.at(x, y), {0, 0, 0}, 24)) ++count;
+    return count;
+}
 
 TEST_F(BattleEffectsProgram, B008DrawsInABattleAndTheStubDrawsNothing) {
     const Photographs shots = photograph({"b008"}, {kShotModuleFrame});
     ASSERT_EQ(shots.dark.size(), 1u);
     const auto blue = [](const Rgb& p) { return p.b >= 90 && p.b > p.r; };  // the swarm, ribbons and discs
     EXPECT_GE(drawn_points(shots.lit[0], shots.dark[0], blue), kMinB008Points);
+    // The battle camera frames the monsters' models.
+    EXPECT_GE(monster_points(shots.dark[0]), kMinMonsterPoints);
 }
 
 TEST_F(BattleEffectsProgram, B026DrawsItsStreaksInABattleAndTheStubDrawsNothing) {
@@ -234,7 +244,7 @@ TEST_F(BattleEffectsProgram, RefractionBeamsRunInABattleAndB114Shows) {
     battle_ = kWideBattle;
     const Photographs shots = photograph({"b114"}, {kShotModuleFrame});
     ASSERT_EQ(shots.dark.size(), 1u);
-    const auto bluish = [](const Rgb& p) { return p.b >= 60 && p.b >= p.r; };  // the bursts at the origin
+    const auto bluish = [](const Rgb& p) { return p.b >= 60 && p.b >= p.r; };  // the bursts
     EXPECT_GE(drawn_points(shots.lit[0], shots.dark[0], bluish), kMinB114Points);
     test_support::Screen late;
     // b116 is followed to its own end, 219 calls after its start.
@@ -255,10 +265,8 @@ TEST_F(BattleEffectsProgram, B055WashesTheScreenInABattleAndTheStubDrawsNothing)
     EXPECT_GE(drawn_points(shots.lit[0], shots.dark[0], wash, 1), kMinB055Points);
 }
 
-// b080 and b081 share one main; the test disc's monsters have no models, so
-// their gathering sparks and the zoom echo of the attacker's picture do not
-// show, but a few frames after the blow (frame 89 of b080, 55 of b081) a faint
-// grey wash lies over the whole screen.
+// b080 and b081 share one main; a few frames after the blow (frame 89 of b080,
+// 55 of b081) a faint grey wash lies over the whole screen.
 TEST_F(BattleEffectsProgram, B080AndB081WashTheScreenAfterTheBlowInABattleAndTheStubDrawsNothing) {
     const std::vector<std::string> modules = {"b080", "b081"};
     const char* const endings[] = {" b080 after 140 calls (result 5)", " b081 after 110 calls (result 5)"};
@@ -272,8 +280,8 @@ TEST_F(BattleEffectsProgram, B080AndB081WashTheScreenAfterTheBlowInABattleAndThe
     }
 }
 
-// z037 draws a green-gold ring and stream round the origin the test disc's monsters
-// stand on; z048's warm ring gathered there washes the screen round it out to white.
+// z037 draws a green-gold ring and stream round the target monster; z048's warm ring
+// gathered there washes the screen round it out to white.
 TEST_F(BattleEffectsProgram, Z037AndZ048DrawInABattleAndTheStubDrawsNothing) {
     const std::vector<std::string> modules = {"z037", "z048"};
     const Photographs shots = photograph(modules, {kShotModuleFrame, kShotModuleFrame});
@@ -284,9 +292,8 @@ TEST_F(BattleEffectsProgram, Z037AndZ048DrawInABattleAndTheStubDrawsNothing) {
     EXPECT_GE(drawn_points(shots.lit[1], shots.dark[1], white), kMinZ048Points) << "z048";
 }
 
-// The body bolts and the glass tube both ride on the monsters' joints, which the
-// test disc's models lack, so their bolts and tubes gather at the origin; what
-// shows on their 100th frame is b119's bluish smoke and b142's grey shards.
+// The body bolts and the glass tube both ride on the monsters' joints; what shows
+// on their 100th frame is b119's bluish smoke and b142's grey shards.
 TEST_F(BattleEffectsProgram, FirstPlayableBasicAttacksDrawInABattleAndTheStubDrawsNothing) {
     battle_ = kWideBattle;
     const std::vector<std::string> modules = {"b119", "b142"};
@@ -297,8 +304,8 @@ TEST_F(BattleEffectsProgram, FirstPlayableBasicAttacksDrawInABattleAndTheStubDra
         EXPECT_GE(drawn_points(shots.lit[i], shots.dark[i], grey_blue), kMinSmokePoints) << modules[i];
 }
 
-// b108's blows land on the target, whose missing model leaves it at the origin; on
-// its 60th frame, just after the second blow, the pink rays of its spinning star show.
+// b108's blows land on the target; on its 60th frame, just after the second blow, the
+// pink rays of its spinning star show.
 constexpr int kB108RayFrame = 60;
 
 TEST_F(BattleEffectsProgram, B108StrikesInABattleAndTheStubDrawsNothing) {
@@ -308,10 +315,9 @@ TEST_F(BattleEffectsProgram, B108StrikesInABattleAndTheStubDrawsNothing) {
     EXPECT_GE(drawn_points(shots.lit[0], shots.dark[0], pink), kMinB108Points);
 }
 
-// b167's streak bursts lean across the screen from the target at the origin, bluish
-// for b167, green for b168 and purple for b169. z009's shells and cores swarm round
-// the target, so close to the battle camera that on its 80th frame they wash the
-// screen white.
+// b167's streak bursts lean across the screen from the target, bluish for b167, green
+// for b168 and purple for b169. z009's shells and cores swarm round the target, and
+// on its 80th frame wash the screen round it white.
 constexpr int kLeaningFrame = 80;
 
 TEST_F(BattleEffectsProgram, StreakStrikesAndZ009DrawInABattleAndTheStubDrawsNothing) {
@@ -337,9 +343,8 @@ TEST_F(BattleEffectsProgram, StreakStrikesAndZ009DrawInABattleAndTheStubDrawsNot
 }
 
 // z163 and z181 gather streaks onto the acting monster and zoom the picture of
-// it; the test disc's monsters stand at the origin, near the battle camera, so
-// on their 150th frame grey-brown streaks and the zoomed copies cover the black
-// middle of the screen.
+// it: on their 150th frame grey-brown streaks and the zoomed copies cover the
+// black middle of the screen.
 constexpr int kZoomStrikeFrame = 150;
 
 // Four modules at once, each in its own slot from the same frame and still running

@@ -120,10 +120,8 @@ bool prompt_shown(const test_support::Screen& screen, const Answer& chosen, cons
 class CardScreenProgram : public test_support::ProgramTest {};
 
 TEST_F(CardScreenProgram, TheOverwritePromptShowsItsFrameAnswersAndAMovingCursor) {
-    std::vector<uint8_t> image;
     std::string error;
-    ASSERT_TRUE(testdisc::build_test_disc(image, error)) << error;
-    ASSERT_TRUE(platform::dvd::disc_image::write_image_file(dir_.file("qz.iso"), image, error)) << error;
+    ASSERT_TRUE(testdisc::write_test_disc(dir_.file("qz.iso"), error)) << error;
     // A saved game in slot A's card folder under the data folder.
     card_test::add_gci(data_dir() + "/user/USA/Card A", "Talvor_QZ");
     ASSERT_EQ(std::string(card_text(kOverwriteQuestion)).empty(), false);

@@ -26,10 +26,8 @@ class ChallengeProgram : public test_support::ProgramTest {
 protected:
     void SetUp() override {
         ProgramTest::SetUp();
-        std::vector<uint8_t> image;
         std::string error;
-        ASSERT_TRUE(testdisc::build_test_disc(image, error)) << error;
-        ASSERT_TRUE(platform::dvd::disc_image::write_image_file(dir_.file("qz.iso"), image, error)) << error;
+        ASSERT_TRUE(testdisc::write_test_disc(dir_.file("qz.iso"), error)) << error;
     }
 };
 

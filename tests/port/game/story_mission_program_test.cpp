@@ -148,10 +148,8 @@ protected:
         ProgramTest::SetUp();
         platform::dvd::disc_image::GcmContent content = testdisc::test_disc_content(testdisc::build_main_dol());
         testdisc::put_story_missions(content);
-        std::vector<uint8_t> image;
         std::string error;
-        ASSERT_TRUE(platform::dvd::disc_image::write_gcm(content, image, error)) << error;
-        ASSERT_TRUE(platform::dvd::disc_image::write_image_file(dir_.file("qz.iso"), image, error)) << error;
+        ASSERT_TRUE(platform::dvd::disc_image::write_gcm_file(content, dir_.file("qz.iso"), error)) << error;
     }
     ProgramResult run(ProgramOptions options, const std::function<bool(const ProgramResult&)>& ready) {
         test_support::on_null_device_unpaced(options);

@@ -38,10 +38,8 @@ protected:
     void SetUp() override {
         ProgramTest::SetUp();
         // The whole test disc: the title's opening stream is buffered at once from its stream pack.
-        std::vector<uint8_t> image;
         std::string error;
-        ASSERT_TRUE(testdisc::build_test_disc(image, error)) << error;
-        ASSERT_TRUE(platform::dvd::disc_image::write_image_file(dir_.file("qz.iso"), image, error)) << error;
+        ASSERT_TRUE(testdisc::write_test_disc(dir_.file("qz.iso"), error)) << error;
     }
     ProgramResult run(const std::string& script, ProgramOptions options, std::vector<std::string> more = {}) {
         std::vector<std::string> args = {"--disc", dir_.file("qz.iso"), "--log-every", "30", "--input-script", script};

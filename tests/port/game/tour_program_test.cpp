@@ -71,10 +71,8 @@ protected:
         ProgramTest::SetUp();
         platform::dvd::disc_image::GcmContent content = testdisc::test_disc_content(testdisc::build_main_dol());
         testdisc::add_tour_files(content);
-        std::vector<uint8_t> image;
         std::string error;
-        ASSERT_TRUE(platform::dvd::disc_image::write_gcm(content, image, error)) << error;
-        ASSERT_TRUE(platform::dvd::disc_image::write_image_file(dir_.file("tour.iso"), image, error)) << error;
+        ASSERT_TRUE(platform::dvd::disc_image::write_gcm_file(content, dir_.file("tour.iso"), error)) << error;
     }
 };
 

@@ -193,15 +193,10 @@ TEST(AssetCatalog, ModelRecordsAreCheckedByTheConverter) {
 
 // The scenery entries read their records off the disc's own archives, laid out at start.
 TEST(AssetCatalog, SceneryRecordsComeFromTheArchivesOnTheDisc) {
-    std::vector<uint8_t> image;
     std::string error;
-    ASSERT_TRUE(testdisc::build_test_disc(image, error)) << error;
     test_support::TempDir dir;
     const std::string path = dir.file("disc.gcm");
-    FILE* f = std::fopen(path.c_str(), "wb");
-    ASSERT_NE(f, nullptr);
-    std::fwrite(image.data(), 1, image.size(), f);
-    std::fclose(f);
+    ASSERT_TRUE(testdisc::write_test_disc(path, error)) << error;
     ASSERT_TRUE(dvd_open_disc(path.c_str()));
     scene_tables_read_disc();
 

@@ -79,10 +79,8 @@ protected:
         platform::dvd::disc_image::GcmContent content = testdisc::test_disc_content(testdisc::build_main_dol());
         testdisc::put_disc_file(content, "map000_map_000.dat", std::vector<uint8_t>(41248, 0));
         testdisc::put_disc_file(content, "map000W.dat", std::vector<uint8_t>(1236, 0));
-        std::vector<uint8_t> image;
         std::string error;
-        ASSERT_TRUE(platform::dvd::disc_image::write_gcm(content, image, error)) << error;
-        ASSERT_TRUE(platform::dvd::disc_image::write_image_file(dir_.file("qz.iso"), image, error)) << error;
+        ASSERT_TRUE(platform::dvd::disc_image::write_gcm_file(content, dir_.file("qz.iso"), error)) << error;
         const std::vector<uint8_t> quad = model_flat_quad_archive(kMagenta);
         mods_.put("pack/quad.dat", std::string(quad.begin(), quad.end()));
         const std::vector<uint8_t> script = mission_script();

@@ -19,11 +19,8 @@ const char* const kOtherGroups =
 class ModsSelftest : public test_support::ProgramTest {};
 
 TEST_F(ModsSelftest, TheModGroupsAndTheManifestGroupPassOnTheTestDisc) {
-    namespace image = platform::dvd::disc_image;
-    std::vector<uint8_t> bytes;
     std::string error;
-    ASSERT_TRUE(image::write_gcm(testdisc::test_disc_content(testdisc::build_main_dol()), bytes, error)) << error;
-    ASSERT_TRUE(image::write_image_file(dir_.file("qz.iso"), bytes, error)) << error;
+    ASSERT_TRUE(testdisc::write_test_disc(dir_.file("qz.iso"), error)) << error;
     test_support::ProgramOptions options;
     test_support::on_null_device_unpaced(options);
     options.env_set.emplace("PORT_SELFTEST_SKIP", kOtherGroups);

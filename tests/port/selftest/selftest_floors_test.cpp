@@ -1,4 +1,4 @@
-// The mods, doldata, manifest and card jumps groups on the test disc: each prints
+// The mods, doldata, manifest, card jumps, models and joints groups on the test disc: each prints
 // at least its number of PASS lines and exactly its SKIP lines, so a check that
 // disappears, or turns into a skip, turns the test red.
 #include <gtest/gtest.h>
@@ -54,16 +54,24 @@ struct GroupFloor {
 // manifest: none: the run sets PORT_SELFTEST_MANIFEST_DISC, so the disc line's checks run on
 //   the test disc's image (the whole run of the program test shows them skipped).
 // card jumps: none.
+// models: the loads, reload and release of models 0x37B, 0x37A and 0x37C (one line: the
+//   retail card numbers name them).
+// joints: what the Umber Sage's joints show: its 145 joints, its IK targets, the staff in
+//   its hand and on its locator (the loaded model is the test disc's own).
 constexpr GroupFloor kFloors[] = {
     {"mods", 126, 1},
     {"doldata", 36, 7},
     {"manifest", 60, 0},
     {"card_jumps", 49, 0},
+    // Every monster model, the bound on live sets and the arena and stage scenery.
+    {"models", 10, 1},
+    // The model of monster 24 loads.
+    {"joints", 1, 4},
 };
 
-// Every group of the run but the four.
+// Every group of the run but the six.
 constexpr const char* kFloorOtherGroups =
-    "dvd_queue,effect_runner,gxstate_layout,effect_modules,tpl_asset,models,joints,files,thp,tables,lights,"
+    "dvd_queue,effect_runner,gxstate_layout,effect_modules,tpl_asset,files,thp,tables,lights,"
     "game_div,battle_bits,moddata,monsters,new_missions,nmpolish,stages,arena,new_arenas,props,vground,engage,"
     "routes,effect_skins,layout,framegen,flight,crash,disc,card,depth_copy,pipeline_cache,shader_message,audio,"
     "input,mouse,settings_keys,fast_forward,cheats,cheats_v2,missionsel,versus,replay,net,vs_online,upnp";
@@ -71,12 +79,9 @@ constexpr const char* kFloorOtherGroups =
 class SelftestFloors : public test_support::ProgramTest {};
 
 TEST_F(SelftestFloors, EachGroupRunsEveryCheckThatTheTestDiscAllows) {
-    using namespace platform::dvd::disc_image;
-    std::vector<uint8_t> image;
     std::string error;
     const std::string disc = dir_.file("floors.iso");
-    ASSERT_TRUE(write_gcm(testdisc::test_disc_content(testdisc::build_main_dol()), image, error)) << error;
-    ASSERT_TRUE(write_image_file(disc, image, error)) << error;
+    ASSERT_TRUE(testdisc::write_test_disc(disc, error)) << error;
     test_support::ProgramOptions options;
     test_support::on_null_device_unpaced(options);
     options.env_set["PORT_SELFTEST_SKIP"] = kFloorOtherGroups;

@@ -12,10 +12,10 @@
 
 #include "platform/dvd/disc_image/image_writer.h"
 #include "port/src/selftest/selftest_runner.h"
-#include "port/core/src/game/model/model_slots.h"
 #include "tests/support/model_fixture.h"
 #include "tests/support/run_program.h"
 #include "tests/support/selftest_run.h"
+#include "tools/testdisc/monster_models.h"
 #include "tools/testdisc/test_disc.h"
 
 namespace {
@@ -29,10 +29,6 @@ const std::vector<std::string>& kGroups = test_support::selftest_groups();
 
 // The groups that cannot run on the test disc, each with the reason it prints.
 const std::map<std::string, std::string> kNotRunOnTestDisc = {
-    {"models", "the model loading checks need the retail disc's monster models (Model/MONSTER.MRG does not hold model "
-               "0x37B)"},
-    {"joints", "the joint tree and IK checks need the retail disc's Umber Sage (Model/MONSTER.MRG does not hold "
-               "monster 24)"},
     {"thp", "the movie checks need the retail disc's opening movie (Movie/qza_opmv.thp is not on this disc)"},
 };
 
@@ -53,6 +49,8 @@ const PassFloor kPassFloors[] = {
     {"effect_modules", 42, ""},
     {"gxstate_layout", 21, ""},
     {"tpl_asset", 29, ""},
+    {"models", 10, "the loads, reload and release of the retail card numbers' models 0x37B, 0x37A and 0x37C", 1},
+    {"joints", 1, "the Umber Sage's joints, IK targets and staff", 4},
     {"files", 21, ""},
     {"tables", 8, ""},
     {"lights", 5, ""},
@@ -67,7 +65,7 @@ const PassFloor kPassFloors[] = {
     {"stages", 30, ""},
     {"arena", 25, ""},
     {"new_arenas", 48, ""},
-    {"props", 23, "the free placements of the retail arenas and stages", 1},
+    {"props", 25, "the free placements of the retail arenas and stages"},
     {"vground", 30, ""},
     {"engage", 19, ""},
     {"routes", 61, ""},
@@ -101,11 +99,9 @@ const PassFloor kPassFloors[] = {
 class SelftestProgram : public test_support::ProgramTest {
 protected:
     std::string write_disc(GcmContent content) {
-        std::vector<uint8_t> image;
         std::string error;
         const std::string path = dir_.file("qz.iso");
-        EXPECT_TRUE(write_gcm(content, image, error)) << error;
-        EXPECT_TRUE(write_image_file(path, image, error)) << error;
+        EXPECT_TRUE(write_gcm_file(content, path, error)) << error;
         return path;
     }
     static GcmContent test_disc() { return testdisc::test_disc_content(testdisc::build_main_dol()); }
@@ -226,9 +222,10 @@ TEST_F(SelftestProgram, AGroupThatEndsTheRunIsAFailureAndTheOthersStillRun) {
 TEST_F(SelftestProgram, JointDumpsAreWrittenForTheMonstersAskedFor) {
     // Member 0 of the monster archive is a model of four joints with animations of 10 and 20 frames.
     GcmContent content = test_disc();
-    std::vector<uint8_t> member = model_scene_archive(10.0f, 2);
-    member.resize(kModelWindowBytes);
-    content.files.push_back({"Model/MONSTER.MRG", member});
+    const auto archive = std::find_if(content.files.begin(), content.files.end(),
+                                      [](const GcmFile& file) { return file.path == testdisc::kMonsterArchivePath; });
+    ASSERT_NE(archive, content.files.end());
+    archive->pieces.front().bytes = model_scene_archive(10.0f, 2);
     test_support::ProgramOptions options;
     test_support::on_null_device_unpaced(options);
     const std::string folder = dir_.file("dumps");

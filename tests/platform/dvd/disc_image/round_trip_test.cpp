@@ -1,11 +1,13 @@
 // Images from our writer read back byte for byte in every form it writes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "platform/core/byte_order.h"
 #include "platform/dvd/disc_image/image_writer.h"
 #include "tests/platform/dvd/disc_image/disc_fixtures.h"
+#include "tests/support/run_program.h"
 
 namespace {
 
@@ -67,6 +69,39 @@ TEST(DiscImageRoundTrip, WriterLaysOutTheSystemAreaAndSortsTheFileTable) {
     nod_free(partition);
 }
 
+TEST(DiscImageRoundTrip, ASparseFileReadsBackWholeAndTheImageWrittenToAFileKeepsEveryByte) {
+    GcmContent content = sample_content();
+    Bytes whole(0x50000, 0);
+    whole[0] = 7;
+    whole[0x20000] = 1, whole[0x20001] = 2;
+    whole[0x4FFFF] = 9;
+    content.files.push_back({"big.bin", {7}, whole.size(), {{0x20000, {1, 2}}, {0x4FFFF, {9}}}});
+    Bytes image;
+    std::string error;
+    ASSERT_TRUE(write_gcm(content, image, error)) << error;
+    DiscPtr disc = open_bytes(image, error);
+    ASSERT_NE(disc.get(), nullptr) << error;
+    NodHandle* partition = nullptr;
+    ASSERT_EQ(nod_disc_open_partition_kind(disc.get(), 0, nullptr, &partition), 0) << nod_error_message();
+    std::vector<FileRecord> files;
+    ASSERT_TRUE(read_all_files(partition, files, error)) << error;
+    nod_free(partition);
+    const auto big = std::find_if(files.begin(), files.end(), [](const FileRecord& f) { return f.path == "big.bin"; });
+    ASSERT_NE(big, files.end());
+    EXPECT_EQ(big->data, whole);
+
+    // Written straight to a file, the image is the same bytes, to its zeros at the end.
+    content.image_bytes = image.size() + 0x30000;
+    ASSERT_TRUE(write_gcm(content, image, error)) << error;
+    test_support::TempDir dir;
+    const std::string path = dir.file("sparse.iso");
+    ASSERT_TRUE(write_gcm_file(content, path, error)) << error;
+    const std::string written = test_support::read_text_file(path);
+    ASSERT_EQ(written.size(), image.size());
+    EXPECT_TRUE(std::equal(written.begin(), written.end(), image.begin(),
+                           [](char a, uint8_t b) { return uint8_t(a) == b; }));
+}
+
 TEST(DiscImageRoundTrip, WriterRefusesContentItCannotLayOut) {
     struct Case {
         const char* what;
@@ -81,6 +116,10 @@ TEST(DiscImageRoundTrip, WriterRefusesContentItCannotLayOut) {
         {"file used as a directory", [](GcmContent& c) { c.files.push_back({"opening.bnr/x", {1}}); }},
         {"image size below the content", [](GcmContent& c) { c.image_bytes = 0x1000; }},
         {"odd file alignment", [](GcmContent& c) { c.file_alignment = 6; }},
+        {"piece past a sparse file's end",
+         [](GcmContent& c) { c.files.push_back({"big.bin", {1}, 0x100, {{0xFF, {1, 2}}}}); }},
+        {"data longer than a sparse file", [](GcmContent& c) { c.files.push_back({"big.bin", {1, 2, 3}, 2}); }},
+        {"pieces without a length", [](GcmContent& c) { c.files.push_back({"big.bin", {1}, 0, {{0, {1}}}}); }},
     };
     for (const Case& test : cases) {
         GcmContent content = sample_content();

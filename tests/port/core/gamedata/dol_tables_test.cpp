@@ -62,7 +62,7 @@ TEST(DolTables, TheTestDiscReadsEveryTableAndIsNotTheRetailOne) {
     EXPECT_EQ(skills[3].refill_uses & 0x1FFF, 23) << "refill_price";
     EXPECT_EQ(skills[3].refill_uses >> 13, 3) << "max_uses";
     const auto* arenas = reinterpret_cast<const ArenaDef*>(doldata_table(kDolArena));
-    EXPECT_EQ(arenas[2].cam_max, 4.0f);
+    EXPECT_EQ(arenas[2].cam_max, 302.0f);
     EXPECT_EQ(arenas[2].env[1].fog_start, 101.0f);
     EXPECT_EQ(arenas[2].place[1].pos[1], -25);
 }

@@ -28,14 +28,9 @@ constexpr uint32_t kRgb5a3 = 5;
 class TexRefs : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::vector<uint8_t> image;
         std::string error;
-        ASSERT_TRUE(testdisc::build_test_disc(image, error)) << error;
         const std::string path = dir_.file("disc.gcm");
-        FILE* f = std::fopen(path.c_str(), "wb");
-        ASSERT_NE(f, nullptr);
-        std::fwrite(image.data(), 1, image.size(), f);
-        std::fclose(f);
+        ASSERT_TRUE(testdisc::write_test_disc(path, error)) << error;
         ASSERT_TRUE(dvd_open_disc(path.c_str()));
         testdisc::build_local00(g_stage_scene_offsets[0]);
         scene_retail_offsets_keep();
