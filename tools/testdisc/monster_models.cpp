@@ -9,7 +9,7 @@ namespace testdisc {
 
 namespace {
 
-constexpr uint32_t kJointBone = 1u << 0, kJointSkinRoot = 1u << 1, kJointOpaque = 1u << 18, kJointOpaqueBelow = 1u << 28;
+constexpr uint32_t kJointBone = 1u << 0, kJointSkinRoot = 1u << 1;
 constexpr uint32_t kJointRotation = 0x14, kJointTranslation = 0x2C, kJointInverseBind = 0x38, kJointMeshes = 0x10;
 constexpr uint32_t kMaterialOwnColour = 0x1;
 constexpr uint16_t kShapeEnvelope = 0x2000;
