@@ -40,11 +40,11 @@ presses() {
     for ((f = $2; f <= $3; f += $4)); do printf '%d:%s,' "$f" "$1"; done
 }
 tour_script="$(presses START 100 1000 30)$(presses A 1030 1180 30)$(presses B 1500 1700 30)"
-tour_script+="$(presses START 1715 1745 30)$(presses L 1720 2760 10)$(presses A 2850 2940 30)$(presses B 3300 3450 30)"
+tour_script+="$(presses START 1715 1745 30)$(presses L 1720 2850 10)$(presses A 3000 3090 30)$(presses B 3450 3600 30)"
 tour_script=${tour_script%,}
 # title, army screen, hub, map, battle, result, the map's mission won, hub again
-tour_stops=1000,1400,1650,1950,2400,2720,2900,3600
-tour_frames=3610
+tour_stops=1000,1400,1650,1950,2400,2862,3045,3700
+tour_frames=3710
 tour=0
 if [ "$test_disc" = 1 ]; then
     disc=build/test_disc.iso

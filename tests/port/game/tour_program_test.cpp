@@ -45,7 +45,7 @@ struct TourStop {
 // In the tour's order; back from the mission the hub looks as it did before it.
 constexpr TourStop kTourStops[] = {
     {1000, "tour_title", 8},  {1400, "tour_army", 1},   {1650, "tour_hub", 5},        {1950, "tour_map", 6},
-    {2400, "tour_battle", 3}, {2720, "tour_result", 3}, {2900, "tour_map_won", 6}, {3600, "tour_hub", 5},
+    {2400, "tour_battle", 3}, {2862, "tour_result", 3}, {3045, "tour_map_won", 6}, {3700, "tour_hub", 5},
 };
 
 // The scene of the last status line at or before the frame, or -1.
@@ -82,7 +82,7 @@ TEST_F(TourProgram, ANewGameGoesThroughTheArmyScreenToAMapBattleAndBackAsItsRefe
     // the mission's reward and B leaves the next mission's army screen.
     std::string script = presses("START", 100, 1000, 30) + presses("A", 1030, 1180, 30) +
                          presses("B", 1500, 1700, 30) + presses("START", 1715, 1745, 30) +
-                         presses("L", 1720, 2760, 10) + presses("A", 2850, 2940, 30) + presses("B", 3300, 3450, 30);
+                         presses("L", 1720, 2850, 10) + presses("A", 3000, 3090, 30) + presses("B", 3450, 3600, 30);
     script.pop_back();
     std::string frames;
     for (const TourStop& stop : kTourStops) frames += std::to_string(stop.frame) + ",";
