@@ -28,6 +28,8 @@ const platform::LogModule kLog{"platform::gfx"};
 
 
 RecorderState& g_rec = recorder_state();
+// Kept apart from the recorder's state, which tests reset: it never goes back.
+uint64_t g_frames_begun = 0;
 
 void gx_draw_thunk(const void* data, WGPURenderPassEncoder encoder, const RenderPass& pass);
 
@@ -113,10 +115,12 @@ uint64_t layout_hash(const RenderTargetLayout& layout) {
 bool recording() { return g_rec.packet != nullptr; }
 detail::FramePacket* current_packet() { return g_rec.packet; }
 uint32_t current_pass_index() { return g_rec.pass; }
+uint64_t recording_serial() { return g_frames_begun; }
 
 void begin_recording_frame(detail::FramePacket& packet, uint32_t slot) {
     g_rec.packet = &packet;
     g_rec.slot = slot;
+    ++g_frames_begun;
     g_rec.draws = 0;
     g_rec.merged = 0;
     begin_frame_passes(slot);
