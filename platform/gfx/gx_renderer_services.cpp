@@ -4,6 +4,7 @@
 #include "platform/gfx/gx_renderer_services.h"
 
 #include <absl/container/flat_hash_map.h>
+#include <absl/container/flat_hash_set.h>
 #include <xxhash.h>
 
 #include "platform/core/log.h"
@@ -73,6 +74,16 @@ BufferRange push_uniforms(const platform::gx::PipelineConfig&) {
     return platform::gx::build_uniform(g_uniform_layout, push_uniform_block, nullptr, textures);
 }
 
+// The pipelines resolved since the pipeline module last started, by id. A busy
+// frame resolves a dozen configurations a few hundred times; once resolved, an id
+// stays compiled or queued, so only its first resolution goes to the module,
+// which copies the configuration and takes its lock twice.
+struct ResolvedIds {
+    uint64_t generation = 0;
+    absl::flat_hash_set<uint64_t> ids;
+};
+ResolvedIds g_resolved;
+
 class GxRenderer final : public platform::gx::RendererServices {
 public:
     bool take_frame_budget(uint64_t bytes) override { return take_draw_budget(bytes); }
@@ -117,10 +128,18 @@ public:
         if (hooks.populate) hooks.populate(g_config, primitive, vertex_format);
         RenderTargetLayout layout;
         current_render_target_layout(layout);
-        remember_pipeline_config(ShaderType::Gx, &g_config, sizeof g_config, current_frame_index(), true);
         platform::gx::ResolvedPipeline resolved;
-        resolved.id = platform::gfx::resolve_pipeline(ShaderType::Gx, &g_config, sizeof g_config, layout,
-                                                      PipelinePriority::High);
+        resolved.id = pipeline_id(config_key(ShaderType::Gx, &g_config, sizeof g_config), layout);
+        if (g_resolved.generation != pipelines_generation()) {
+            g_resolved.generation = pipelines_generation();
+            g_resolved.ids.clear();
+        }
+        if (!g_resolved.ids.contains(resolved.id)) {
+            remember_pipeline_config(ShaderType::Gx, &g_config, sizeof g_config, current_frame_index(), true);
+            platform::gfx::resolve_pipeline(ShaderType::Gx, &g_config, sizeof g_config, layout,
+                                            PipelinePriority::High);
+            g_resolved.ids.insert(resolved.id);
+        }
         if (hooks.sampled_maps) hooks.sampled_maps(g_config, &resolved.sampled_maps, &resolved.indirect_maps);
         return resolved;
     }
