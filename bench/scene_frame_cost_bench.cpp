@@ -10,7 +10,9 @@
 // and map, 3 ms for a battle with one busy effect, 5 ms with four), the battle's
 // "late_vs_early" (frames 750-930 over frames 150-330, which is above 1 when
 // something grows with the frames run) and the effects' "vs_battle" (their frames
-// over the battle's own before they started).
+// over the battle's own before they started). The effects are measured from the
+// frame the gallery says it started them, as that frame moves with the battle's
+// opening.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -67,6 +69,7 @@ struct ProcessCpu {
 // share one reading, which belongs to the last of them only.
 struct Run {
     std::map<int, uint64_t> cpu_at_frame;
+    int effects_started = -1;  // the frame of the gallery's first start line
     std::string error;
 
     // Milliseconds a frame between the first reading at or after frame `from` and
@@ -107,6 +110,12 @@ Run run_program_frames(int frames, std::vector<std::string> extra_args, const st
             parsed = end;
         }
         if (last >= 0) run.cpu_at_frame[last] = now;
+        static const std::string kStarted = " started in slot ";
+        if (run.effects_started < 0) {
+            const size_t at = so_far.out.find(kStarted);
+            const size_t frame = at == std::string::npos ? at : so_far.out.find(" at frame ", at);
+            if (frame != std::string::npos) run.effects_started = std::atoi(so_far.out.c_str() + frame + 10);
+        }
     };
     std::vector<std::string> args = {"--disc", p.disc, "--window", "640x480", "--frames", std::to_string(frames),
                                      "--log-every", std::to_string(kStatusEvery)};
@@ -158,16 +167,43 @@ void BM_BattleFrameCpu(benchmark::State& state) {
 }
 BENCHMARK(BM_BattleFrameCpu)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 
-// The gallery starts its modules together 240 frames into the battle, at about
-// frame 348; each of them runs past frame 490.
+// The gallery starts its modules together 240 frames into the battle (frame 440
+// on this disc); each of them runs for 150 frames or more. The frames measured
+// are the 140 after its start line's first status line.
+constexpr int kEffectFrames = 700;
+constexpr int kEffectSkipFrames = 10;
+constexpr int kEffectMeasuredFrames = 140;
+
 void effect_frames(benchmark::State& state, const std::string& modules, int together, double goal_ms) {
-    const Run run = measure(state, 500, 360, 490, goal_ms, {"--start-battle", kBattle},
-                            {{"PORT_FX_GALLERY", programs().dir.path()},
-                             {"PORT_FX_GALLERY_MODS", modules},
-                             {"PORT_FX_GALLERY_TOGETHER", std::to_string(together)},
-                             {"PORT_FX_GALLERY_SHOTS", "none"}});
+    Run run;
+    for (auto _ : state) {
+        run = run_program_frames(kEffectFrames, {"--start-battle", kBattle},
+                                 {{"PORT_FX_GALLERY", programs().dir.path()},
+                                  {"PORT_FX_GALLERY_MODS", modules},
+                                  {"PORT_FX_GALLERY_TOGETHER", std::to_string(together)},
+                                  {"PORT_FX_GALLERY_SHOTS", "none"}});
+        const int from = run.effects_started + kEffectSkipFrames;
+        const int to = from + kEffectMeasuredFrames;
+        if (run.error.empty() && run.effects_started < 0) run.error = "The gallery started no module";
+        if (run.error.empty() && to > kEffectFrames)
+            run.error = "The gallery started its modules at frame " + std::to_string(run.effects_started) +
+                        ", too late for " + std::to_string(kEffectMeasuredFrames) + " frames of them";
+        if (run.error.empty() && run.ms_per_frame(from, to) <= 0.0)
+            run.error = "The status lines of the effects' frames arrived together (the machine is too busy): no "
+                        "time measured";
+        if (!run.error.empty()) {
+            state.SkipWithError(run.error.c_str());
+            return;
+        }
+        state.SetIterationTime(run.ms_per_frame(from, to) / 1e3);
+    }
+    const int from = run.effects_started + kEffectSkipFrames;
+    const double effects = run.ms_per_frame(from, from + kEffectMeasuredFrames);
+    state.counters["cpu_ms"] = effects;
+    state.counters["vs_goal"] = effects / goal_ms;
+    state.counters["started_at"] = run.effects_started;
     const double battle = run.ms_per_frame(150, 330);
-    if (battle > 0.0) state.counters["vs_battle"] = run.ms_per_frame(360, 490) / battle;
+    if (battle > 0.0) state.counters["vs_battle"] = effects / battle;
 }
 
 void BM_BattleWithB008FrameCpu(benchmark::State& state) { effect_frames(state, "b008", 1, kOneEffectGoalMs); }

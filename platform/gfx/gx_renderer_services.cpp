@@ -3,6 +3,10 @@
 // Threads: the FIFO processor thread.
 #include "platform/gfx/gx_renderer_services.h"
 
+#include <absl/container/flat_hash_map.h>
+#include <absl/container/flat_hash_set.h>
+#include <xxhash.h>
+
 #include "platform/core/log.h"
 #include "platform/gfx/passes.h"
 #include "platform/gfx/pipelines.h"
@@ -34,7 +38,29 @@ void sampled_maps(const platform::gx::PipelineConfig&, uint8_t* any, uint8_t* in
     *indirect = static_cast<uint8_t>(g_uniform_layout.ind_texmaps);
 }
 
-BufferRange push_uniform_block(const void* data, uint32_t size, void*) { return push_uniform(data, size); }
+// The blocks pushed in the frame being recorded, by content. Most draws of a busy
+// frame repeat a block that an earlier draw of the frame pushed (effects switch
+// between a few colour and matrix sets for each sprite): they take its place in
+// the buffer, which saves the copy and lets the render worker keep its bind group.
+struct FrameUniforms {
+    uint64_t frame = 0;
+    absl::flat_hash_map<uint64_t, BufferRange> by_content;
+};
+FrameUniforms g_frame_uniforms;
+
+BufferRange push_uniform_block(const void* data, uint32_t size, void*) {
+    if (!recording()) return push_uniform(data, size);
+    FrameUniforms& f = g_frame_uniforms;
+    if (f.frame != recording_serial()) {
+        f.frame = recording_serial();
+        f.by_content.clear();
+    }
+    const uint64_t key = XXH3_64bits_withSeed(data, size, size);
+    if (const auto it = f.by_content.find(key); it != f.by_content.end()) return it->second;
+    const BufferRange pushed = push_uniform(data, size);
+    if (!pushed.empty()) f.by_content.emplace(key, pushed);
+    return pushed;
+}
 
 BufferRange push_uniforms(const platform::gx::PipelineConfig&) {
     platform::gx::BoundTextureInfo textures[platform::gx::kTextureMapCount];
@@ -47,6 +73,16 @@ BufferRange push_uniforms(const platform::gx::PipelineConfig&) {
     }
     return platform::gx::build_uniform(g_uniform_layout, push_uniform_block, nullptr, textures);
 }
+
+// The pipelines resolved since the pipeline module last started, by id. A busy
+// frame resolves a dozen configurations a few hundred times; once resolved, an id
+// stays compiled or queued, so only its first resolution goes to the module,
+// which copies the configuration and takes its lock twice.
+struct ResolvedIds {
+    uint64_t generation = 0;
+    absl::flat_hash_set<uint64_t> ids;
+};
+ResolvedIds g_resolved;
 
 class GxRenderer final : public platform::gx::RendererServices {
 public:
@@ -92,10 +128,18 @@ public:
         if (hooks.populate) hooks.populate(g_config, primitive, vertex_format);
         RenderTargetLayout layout;
         current_render_target_layout(layout);
-        remember_pipeline_config(ShaderType::Gx, &g_config, sizeof g_config, current_frame_index(), true);
         platform::gx::ResolvedPipeline resolved;
-        resolved.id = platform::gfx::resolve_pipeline(ShaderType::Gx, &g_config, sizeof g_config, layout,
-                                                      PipelinePriority::High);
+        resolved.id = pipeline_id(config_key(ShaderType::Gx, &g_config, sizeof g_config), layout);
+        if (g_resolved.generation != pipelines_generation()) {
+            g_resolved.generation = pipelines_generation();
+            g_resolved.ids.clear();
+        }
+        if (!g_resolved.ids.contains(resolved.id)) {
+            remember_pipeline_config(ShaderType::Gx, &g_config, sizeof g_config, current_frame_index(), true);
+            platform::gfx::resolve_pipeline(ShaderType::Gx, &g_config, sizeof g_config, layout,
+                                            PipelinePriority::High);
+            g_resolved.ids.insert(resolved.id);
+        }
         if (hooks.sampled_maps) hooks.sampled_maps(g_config, &resolved.sampled_maps, &resolved.indirect_maps);
         return resolved;
     }

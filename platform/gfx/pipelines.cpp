@@ -61,6 +61,7 @@ struct PipelineState {
     bool main_layout_valid = false;
     std::atomic<uint32_t> wait_budget_ms{0};
     std::atomic<int64_t> waited_ns{0};
+    std::atomic<uint64_t> generation{0};
     std::thread thread;
     PipelineBuilder builders[2] = {};
     PipelineConfigCheck checks[2] = {};
@@ -333,6 +334,7 @@ void shutdown_pipelines() {
     for (auto& [id, compiled] : s.compiled) release(compiled);
     s.compiled.clear();
     s.known.clear();
+    ++s.generation;
     s.main_layout_valid = false;
     s.high.clear();
     s.low.clear();
@@ -343,6 +345,8 @@ void shutdown_pipelines() {
     st.pipelines_finished = 0;
     st.skipped_draws = 0;
 }
+
+uint64_t pipelines_generation() { return state().generation.load(); }
 
 void pipelines_begin_frame() {
     PipelineState& s = state();

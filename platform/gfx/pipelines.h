@@ -35,6 +35,8 @@ void wait_for_pipelines();
 void set_pipeline_wait_budget(uint32_t milliseconds);
 void initialize_pipelines();
 void shutdown_pipelines();
+// Changes at every shutdown: an id resolved before it may no longer be compiled or queued.
+uint64_t pipelines_generation();
 void pipelines_begin_frame();
 void pipelines_end_frame();
 void queue_known_pipelines();

@@ -28,6 +28,8 @@ const platform::LogModule kLog{"platform::gfx"};
 
 
 RecorderState& g_rec = recorder_state();
+// Kept apart from the recorder's state, which tests reset: it never goes back.
+uint64_t g_frames_begun = 0;
 
 void gx_draw_thunk(const void* data, WGPURenderPassEncoder encoder, const RenderPass& pass);
 
@@ -94,29 +96,35 @@ RecorderHooks& recorder_hooks() {
     return hooks;
 }
 
+// The fields in a row hash as the streamed fields did; a draw asks for the hash,
+// so it takes no hashing state from the heap.
 uint64_t layout_hash(const RenderTargetLayout& layout) {
-    XXH3_state_t* state = XXH3_createState();
-    XXH3_64bits_reset_withSeed(state, 0);
-    XXH3_64bits_update(state, &layout.color_count, 4);
+    uint8_t bytes[4 + 8 * 5 + 8];
+    size_t n = 0;
+    auto put = [&bytes, &n](const void* data, size_t size) {
+        std::memcpy(bytes + n, data, size);
+        n += size;
+    };
+    put(&layout.color_count, 4);
     const uint32_t count = layout.color_count < 8 ? layout.color_count : 8;
     for (uint32_t i = 0; i < count; ++i) {
-        XXH3_64bits_update(state, &layout.colors[i].kind, 1);
-        XXH3_64bits_update(state, &layout.colors[i].format, 4);
+        put(&layout.colors[i].kind, 1);
+        put(&layout.colors[i].format, 4);
     }
-    XXH3_64bits_update(state, &layout.depth_format, 4);
-    XXH3_64bits_update(state, &layout.sample_count, 4);
-    const uint64_t hash = XXH3_64bits_digest(state);
-    XXH3_freeState(state);
-    return hash;
+    put(&layout.depth_format, 4);
+    put(&layout.sample_count, 4);
+    return XXH3_64bits_withSeed(bytes, n, 0);
 }
 
 bool recording() { return g_rec.packet != nullptr; }
 detail::FramePacket* current_packet() { return g_rec.packet; }
 uint32_t current_pass_index() { return g_rec.pass; }
+uint64_t recording_serial() { return g_frames_begun; }
 
 void begin_recording_frame(detail::FramePacket& packet, uint32_t slot) {
     g_rec.packet = &packet;
     g_rec.slot = slot;
+    ++g_frames_begun;
     g_rec.draws = 0;
     g_rec.merged = 0;
     begin_frame_passes(slot);

@@ -62,6 +62,9 @@ void finish();
 std::pair<detail::FramePacket*, uint32_t> end_frame_recording();
 bool recording();
 detail::FramePacket* current_packet();
+// Frames begun since start: tells the data of the frame being recorded from an
+// earlier frame's, whichever packet it is in.
+uint64_t recording_serial();
 uint32_t current_pass_index();  // 0xFFFFFFFF: none
 
 void append_command(CommandType type, const void* payload, size_t size);

@@ -11,6 +11,7 @@
 #include "platform/gfx/pipelines.h"
 #include "platform/gfx/renderer.h"
 #include "platform/gx/gx.h"
+#include "platform/gx/uniform_layout.h"
 #include "platform/gx/vertex_writers.h"
 #include "tests/support/gx_screen.h"
 #include "tests/support/platform_gx_scene.h"
@@ -194,6 +195,37 @@ TEST_F(GxRenderTest, FogGrowsWithDepth) {
     EXPECT_LT(near_quad.g, 80);
     EXPECT_LT(far_quad.r, 80);
     EXPECT_GT(far_quad.g, 180);
+}
+
+// Quads that alternate two material colours: a frame pushes the uniform block of
+// each colour once, every frame pushes its own again, and each quad keeps its colour.
+TEST_F(GxRenderTest, DrawsThatRepeatUniformsShareOneBlockAFrame) {
+    start();
+    static const GXColor kColours[2] = {GXColor{255, 0, 0, 255}, GXColor{0, 0, 255, 255}};
+    const auto alternating = [](int quads) {
+        return [quads] {
+            setup_2d();
+            GXSetChanCtrl(kColor0A0, 0, kSrcReg, kSrcReg, 0, kDiffuseNone, kAttenNone);
+            for (int i = 0; i < quads; ++i) {
+                GXSetChanMatColor(kColor0A0, kColours[i % 2]);
+                const float x = 20.0f + 70.0f * i;
+                quad(x, 100, x + 60, 300, -0.5f, GXColor{0, 255, 0, 255});
+            }
+        };
+    };
+    frame(alternating(2));
+    const uint32_t two_quads = platform::gfx::frame_stats().uniform_bytes;
+    EXPECT_GT(two_quads, 0u);
+    const Screen s = show(alternating(8), [](const Screen& s) { return s.at(510, 200).b > 200; });
+    // Six more draws may add their small per-draw blocks, but no colour block.
+    const uint32_t eight_quads = platform::gfx::frame_stats().uniform_bytes;
+    EXPECT_GE(eight_quads, two_quads);
+    EXPECT_LT(eight_quads, two_quads + platform::gx::kUniformFixedSizeBytes);
+    for (int i = 0; i < 8; ++i) {
+        const Rgb expected = i % 2 == 0 ? Rgb{255, 0, 0} : Rgb{0, 0, 255};
+        const Rgb seen = s.at(50 + 70 * i, 200);
+        EXPECT_TRUE(test_support::near(seen, expected)) << "quad " << i << ": " << seen.r << " " << seen.g << " " << seen.b;
+    }
 }
 
 TEST_F(GxRenderTest, AlphaTestDiscardsFragmentsBelowTheReference) {
