@@ -166,21 +166,23 @@ void impact(Work* w) {
     for (int32_t k = 0; k < kStreaks; ++k) {
         FxStreakBurst* s = fx_pool_take(m.streaks, kStreaks);
         if (s == nullptr) continue;
-        s->life = s->life_total = 24;
-        s->delay = static_cast<uint8_t>(k);
-        s->flags = kFxStreakCompareAlways;
-        s->texture = m.tex[1];
-        fx_streak_burst_link(s, w->random);
-        s->colour_head = kOrange;
-        s->colour_tail = {160, 96, 48, 96};
-        s->ray_count = 50;
-        s->random_first = fx_rnd_byte();
-        s->cell = 0;
-        s->length_cap = 12;
-        s->spread = 2.0f;
-        s->half_width = 0.8f;
-        s->half_width_step = 0.0f;
-        s->position = p;
+        fx_streak_burst_fill(s,
+                             {.life = 24,
+                              .delay = static_cast<uint8_t>(k),
+                              .life_length = 24,
+                              .flags = kFxStreakCompareAlways,
+                              .texture = m.tex[1],
+                              .head_color = kOrange,
+                              .tail_color = {160, 96, 48, 96},
+                              .count = 50,
+                              .first = fx_rnd_byte(),
+                              .cell = 0,
+                              .lag = 12,
+                              .length = 2.0f,
+                              .half_width = 0.8f,
+                              .width_growth = 0.0f,
+                              .pos = p},
+                             w->random);
     }
 
     FxCrossColumns& k = m.blades;

@@ -120,23 +120,27 @@ void impact(Work* w) {
     for (int32_t k = 0; k < kStreaks; ++k) {
         FxStreakBurst* s = fx_pool_take(w->streaks, kStreaks);
         if (s == nullptr) continue;
-        s->life = s->life_total = static_cast<uint8_t>(16 + (fx_rnd_byte() & 7));
-        s->delay = 0;
-        s->flags = kFxStreakCompareAlways;
-        s->texture = w->tex[2];
-        s->cell = 2;
-        s->ray_count = 25;
-        s->random_first = fx_rnd_byte();
-        fx_streak_burst_link(s, w->random);
-        s->spread = 1.8f;
-        s->half_width = 0.6f;
-        s->half_width_step = 0.02f;
-        s->length_cap = 12;
-        s->colour_head = {128, 128, 128, 128};
-        s->colour_head.r = static_cast<uint8_t>(s->colour_head.r + (fx_rnd_byte() & 31));
-        s->colour_head.g = static_cast<uint8_t>(s->colour_head.g + (fx_rnd_byte() & 31));
-        s->colour_tail = {128, 0, 0, 96};
-        s->position = c;
+        const uint8_t life = static_cast<uint8_t>(16 + (fx_rnd_byte() & 7));
+        const uint8_t first = fx_rnd_byte();
+        const uint8_t red = static_cast<uint8_t>(128 + (fx_rnd_byte() & 31));
+        const uint8_t green = static_cast<uint8_t>(128 + (fx_rnd_byte() & 31));
+        fx_streak_burst_fill(s,
+                             {.life = life,
+                              .delay = 0,
+                              .life_length = life,
+                              .flags = kFxStreakCompareAlways,
+                              .texture = w->tex[2],
+                              .head_color = {red, green, 128, 128},
+                              .tail_color = {128, 0, 0, 96},
+                              .count = 25,
+                              .first = first,
+                              .cell = 2,
+                              .lag = 12,
+                              .length = 1.8f,
+                              .half_width = 0.6f,
+                              .width_growth = 0.02f,
+                              .pos = c},
+                             w->random);
     }
 
     Mtx jet;

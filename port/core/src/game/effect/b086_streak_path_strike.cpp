@@ -121,21 +121,23 @@ void impact(Work* w) {
     for (int32_t k = 0; k < 4; ++k) {
         FxStreakBurst* s = fx_pool_take(w->streaks, kStreaks);
         if (s == nullptr) continue;
-        s->life = s->life_total = 22;
-        s->delay = static_cast<uint8_t>(2 * k);
-        s->flags = kFxStreakCompareAlways;
-        s->texture = w->tex[2];
-        s->cell = 11;
-        s->ray_count = 60;
-        s->random_first = fx_rnd_byte();
-        fx_streak_burst_link(s, w->random);
-        s->spread = 1.8f;
-        s->half_width = 1.5f;
-        s->half_width_step = 0.02f;
-        s->length_cap = 12;
-        s->colour_head = kRedHead;
-        s->colour_tail = kRedTail;
-        s->position = c;
+        fx_streak_burst_fill(s,
+                             {.life = 22,
+                              .delay = static_cast<uint8_t>(2 * k),
+                              .life_length = 22,
+                              .flags = kFxStreakCompareAlways,
+                              .texture = w->tex[2],
+                              .head_color = kRedHead,
+                              .tail_color = kRedTail,
+                              .count = 60,
+                              .first = fx_rnd_byte(),
+                              .cell = 11,
+                              .lag = 12,
+                              .length = 1.8f,
+                              .half_width = 1.5f,
+                              .width_growth = 0.02f,
+                              .pos = c},
+                             w->random);
     }
 
     for (int32_t i = 0; i < kSparks; ++i) {

@@ -28,23 +28,27 @@ void fx_puff_blow_impact(const FxPuffBlowParts& parts, const FxPuffBlowLook& loo
     for (int32_t k = 0; k < kImpactStreaks; ++k) {
         FxStreakBurst* s = fx_pool_take(parts.streaks, kFxPuffBlowStreaks);
         if (s == nullptr) continue;
-        s->life = s->life_total = static_cast<uint8_t>(18 + (fx_rnd_byte() & 7));
-        s->delay = 0;
-        s->flags = kFxStreakCompareAlways;
-        s->texture = parts.streak_texture;
-        fx_streak_burst_link(s, parts.random);
-        s->random_first = fx_rnd_byte();
+        const uint8_t life = static_cast<uint8_t>(18 + (fx_rnd_byte() & 7));
+        const uint8_t first = fx_rnd_byte();
         const uint8_t red = static_cast<uint8_t>(look.streak_red_base + (fx_rnd_byte() & 63));
         const uint8_t green = static_cast<uint8_t>(look.streak_green_base + (fx_rnd_byte() & 63));
-        s->colour_head = {red, green, look.streak_head_blue, 192};
-        s->colour_tail = look.streak_tail;
-        s->ray_count = look.streak_rays;
-        s->cell = 0;
-        s->length_cap = 12;
-        s->spread = 2.0f;
-        s->half_width = look.streak_half_width;
-        s->half_width_step = 0.0f;
-        s->position = p;
+        fx_streak_burst_fill(s,
+                             {.life = life,
+                              .delay = 0,
+                              .life_length = life,
+                              .flags = kFxStreakCompareAlways,
+                              .texture = parts.streak_texture,
+                              .head_color = {red, green, look.streak_head_blue, 192},
+                              .tail_color = look.streak_tail_color,
+                              .count = look.streak_count,
+                              .first = first,
+                              .cell = 0,
+                              .lag = 12,
+                              .length = 2.0f,
+                              .half_width = look.streak_half_width,
+                              .width_growth = 0.0f,
+                              .pos = p},
+                             parts.random);
     }
 
     for (int32_t i = 0; i < kFxPuffBlowPuffs; ++i) {

@@ -14,10 +14,11 @@ inline constexpr int32_t kFxPuffBlowPuffs = 30;
 inline constexpr int32_t kFxPuffBlowStreaks = 8;
 
 struct FxPuffBlowLook {
-    // Streak heads: red and green from their base plus 0..63, then blue.
+    // Streak bursts' `head_color`: red and green from their base plus 0..63,
+    // then blue.
     uint8_t streak_red_base, streak_green_base, streak_head_blue;
-    FxRgba streak_tail;
-    uint8_t streak_rays;
+    FxRgba streak_tail_color;
+    uint8_t streak_count;
     float streak_half_width;
     uint8_t puff_life_base;  // plus 0..7
     // With `puff_jitter`, red, green and blue are each raised by 0..15.

@@ -135,16 +135,16 @@ void point_blow(Layout<Shakes>* l, const FxTwinImpactModule& m, const Vec& p, fl
         b->texture = l->tex[m.streak_texture];
         b->ray_count = 25;
         b->random_first = fx_rnd_byte();
-        b->cell = m.streak_cell;
+        b->cell = m.streak_atlas_cell;
         fx_streak_burst_link(b, l->random);
-        b->spread = m.streak_spread;
+        b->spread = m.streak_reach;
         b->half_width = m.streak_half_width;
         b->half_width_step = m.streak_width_step;
-        b->length_cap = m.streak_length_cap;
+        b->length_cap = m.streak_tail_frames;
         const uint8_t red = static_cast<uint8_t>(128 + ((SBL_Rand() >> 4) & 63));
         const uint8_t green = static_cast<uint8_t>(m.streak_green_base + ((SBL_Rand() >> 4) & 63));
         b->colour_head = {red, green, m.streak_head_blue, 128};
-        b->colour_tail = m.streak_tail;
+        b->colour_tail = m.streak_tail_color;
         b->position = p;
     }
     if (FxCrossColumns* q = fx_pool_take(l->quads, kQuadSets)) {

@@ -28,12 +28,12 @@ struct FxTwinImpactModule {
     uint8_t point_flash_life;
     float point_flash_growth;
     float spark_lift;
-    uint8_t streak_cell;
-    float streak_spread, streak_half_width, streak_width_step;
-    uint8_t streak_length_cap;
+    uint8_t streak_atlas_cell;
+    float streak_reach, streak_half_width, streak_width_step;
+    uint8_t streak_tail_frames;
     uint8_t streak_green_base;
     uint8_t streak_head_blue;
-    FxRgba streak_tail;
+    FxRgba streak_tail_color;
     uint8_t quad_cell;
     float quad_rise;
     FxRgba quad_colour;
