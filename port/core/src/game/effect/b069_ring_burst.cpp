@@ -35,7 +35,6 @@ constexpr int32_t kEndFrame = 95;
 constexpr float kImpactHeight = 17.0f;
 constexpr float kBladeTilt = 1.0471976f;  // about z, times the facing
 constexpr uint8_t kBlendAdd = 1;
-constexpr FxRgba kGrey = {192, 192, 192, 192};
 constexpr FxRgba kOrange = {160, 96, 48, 128};
 
 struct RingTilt {
@@ -88,20 +87,6 @@ void arm_trail(Work* w) {
     t.colour_b = {128, 32, 0, 64};
 }
 
-void arm_disc(FxRing* r, uint8_t life, uint8_t delay, FxRgba band, float radius, float width, float growth,
-              const Vec& p) {
-    r->life = r->life0 = life;
-    r->delay = delay;
-    r->flags = kFxRingOnTop;
-    r->band = band;
-    r->centre = kGrey;
-    r->segments = 9;
-    r->radius = radius;
-    r->width = width;
-    r->growth = growth;
-    r->position = p;
-}
-
 float spread(int32_t range, float bias) { return static_cast<float>(fx_rnd(range) - range / 2) / 100.0f + bias; }
 
 void impact(Work* w) {
@@ -110,9 +95,11 @@ void impact(Work* w) {
     fx_mask_center(m.head.target, &p);
     p.y = kImpactHeight;
 
-    arm_disc(&m.halos[0], 29, 0, {0, 0, 128, 0}, 2.0f, 2.0f, 1.2f, p);
+    fx_ring_arm(&m.halos[0], {.life = 29, .band = {0, 0, 128, 0}, .radius = 2.0f, .width = 2.0f, .growth = 1.2f}, p);
     FxRing* flash = fx_pool_take(m.halos, kHalos);
-    if (flash != nullptr) arm_disc(flash, 9, 1, {0, 0, 0, 0}, 45.0f, 0.0f, 0.0f, p);
+    if (flash != nullptr)
+        fx_ring_arm(flash,
+                    {.life = 9, .delay = 1, .band = {0, 0, 0, 0}, .radius = 45.0f, .width = 0.0f, .growth = 0.0f}, p);
 
     FxRayBurst& b = m.rays;
     b.life = b.life0 = 28;

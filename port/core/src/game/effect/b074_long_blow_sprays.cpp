@@ -36,7 +36,6 @@ constexpr int32_t kEndFrame = 130;
 constexpr int32_t kPathPoint = 2;
 constexpr float kImpactHeight = 17.0f;
 constexpr uint8_t kBlendAdd = 1;
-constexpr FxRgba kGrey = {192, 192, 192, 192};
 
 struct Work {
     FxTimelineHead head;
@@ -90,20 +89,6 @@ void arm_spawner(Work* w) {
     s.mask = w->head.owner;
 }
 
-void arm_disc(FxRing* r, uint8_t life, uint8_t delay, uint8_t flags, FxRgba band, float radius, float width,
-              float growth, const Vec& c) {
-    r->life = r->life0 = life;
-    r->delay = delay;
-    r->flags = flags;
-    r->band = band;
-    r->centre = kGrey;
-    r->segments = 9;
-    r->radius = radius;
-    r->width = width;
-    r->growth = growth;
-    r->position = c;
-}
-
 float spread(int32_t range, float bias) { return static_cast<float>(fx_rnd(range) - range / 2) / 100.0f + bias; }
 
 void blow(Work* w) {
@@ -127,9 +112,13 @@ void blow(Work* w) {
     b.spin.y = 0.031415924f;
 
     FxRing* flash = fx_pool_take(w->halos, kHalos);
-    if (flash != nullptr) arm_disc(flash, 7, 2, kFxRingOnTop, {0, 0, 0, 0}, 40.0f, 0.0f, 0.0f, c);
+    if (flash != nullptr)
+        fx_ring_arm(flash,
+                    {.life = 7, .delay = 2, .band = {0, 0, 0, 0}, .radius = 40.0f, .width = 0.0f, .growth = 0.0f}, c);
     FxRing* halo = fx_pool_take(w->halos, kHalos);
-    if (halo != nullptr) arm_disc(halo, 28, 0, 0, {64, 0, 128, 0}, 2.0f, 2.0f, 1.0f, c);
+    if (halo != nullptr)
+        fx_ring_arm(
+            halo, {.life = 28, .flags = 0, .band = {64, 0, 128, 0}, .radius = 2.0f, .width = 2.0f, .growth = 1.0f}, c);
 
     for (int32_t i = 0; i < kSparks; ++i) {
         FxSprite* s = fx_pool_take(w->sparks, kSparks);

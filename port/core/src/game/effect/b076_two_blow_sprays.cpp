@@ -36,7 +36,6 @@ constexpr int32_t kBlowSprays = 8;
 constexpr int32_t kBlowSparks = 75;
 constexpr float kImpactHeight = 13.0f;
 constexpr uint8_t kBlendAdd = 1;
-constexpr FxRgba kGrey = {192, 192, 192, 192};
 
 // How each blow throws its sprays off the line from the target to the attacker.
 struct Slant {
@@ -80,20 +79,6 @@ Vec towards_attacker(const Work* w) {
     return {aim_atan2(h, d.y), aim_atan2(d.x, d.z), 0.0f};
 }
 
-void arm_disc(FxRing* r, uint8_t life, uint8_t delay, uint8_t flags, FxRgba band, float radius, float width,
-              float growth, const Vec& c) {
-    r->life = r->life0 = life;
-    r->delay = delay;
-    r->flags = flags;
-    r->band = band;
-    r->centre = kGrey;
-    r->segments = 9;
-    r->radius = radius;
-    r->width = width;
-    r->growth = growth;
-    r->position = c;
-}
-
 float spread(int32_t range, float bias) { return static_cast<float>(fx_rnd(range) - range / 2) / 100.0f + bias; }
 
 void blow(Work* w, const Slant& slant) {
@@ -125,9 +110,13 @@ void blow(Work* w, const Slant& slant) {
     }
 
     FxRing* flash = fx_pool_take(w->halos, kHalos);
-    if (flash != nullptr) arm_disc(flash, 7, 3, kFxRingOnTop, {0, 0, 0, 0}, 40.0f, 0.0f, 0.0f, c);
+    if (flash != nullptr)
+        fx_ring_arm(flash,
+                    {.life = 7, .delay = 3, .band = {0, 0, 0, 0}, .radius = 40.0f, .width = 0.0f, .growth = 0.0f}, c);
     FxRing* halo = fx_pool_take(w->halos, kHalos);
-    if (halo != nullptr) arm_disc(halo, 26, 0, 0, {64, 0, 128, 0}, 2.0f, 2.0f, 1.0f, c);
+    if (halo != nullptr)
+        fx_ring_arm(
+            halo, {.life = 26, .flags = 0, .band = {64, 0, 128, 0}, .radius = 2.0f, .width = 2.0f, .growth = 1.0f}, c);
 
     FxRayBurst* b = fx_pool_take(w->rays, kRays);
     if (b != nullptr) {

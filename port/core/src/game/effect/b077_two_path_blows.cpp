@@ -33,7 +33,6 @@ constexpr int32_t kEndFrame = 103;
 constexpr int32_t kBlowSparks = 75;
 constexpr float kImpactHeight = 13.0f;
 constexpr uint8_t kBlendAdd = 1;
-constexpr FxRgba kGrey = {192, 192, 192, 192};
 
 struct Work {
     FxTimelineHead head;
@@ -80,20 +79,6 @@ void arm_path(Work* w, uint8_t point) {
     s.mask = w->head.owner;
 }
 
-void arm_disc(FxRing* r, uint8_t life, uint8_t delay, uint8_t flags, FxRgba band, float radius, float width,
-              float growth, const Vec& c) {
-    r->life = r->life0 = life;
-    r->delay = delay;
-    r->flags = flags;
-    r->band = band;
-    r->centre = kGrey;
-    r->segments = 9;
-    r->radius = radius;
-    r->width = width;
-    r->growth = growth;
-    r->position = c;
-}
-
 float spread(int32_t range, float bias) { return static_cast<float>(fx_rnd(range) - range / 2) / 100.0f + bias; }
 
 void impact(Work* w) {
@@ -102,9 +87,13 @@ void impact(Work* w) {
     c.y = kImpactHeight;
 
     FxRing* flash = fx_pool_take(w->halos, kHalos);
-    if (flash != nullptr) arm_disc(flash, 7, 1, kFxRingOnTop, {0, 0, 0, 0}, 40.0f, 0.0f, 0.0f, c);
+    if (flash != nullptr)
+        fx_ring_arm(flash,
+                    {.life = 7, .delay = 1, .band = {0, 0, 0, 0}, .radius = 40.0f, .width = 0.0f, .growth = 0.0f}, c);
     FxRing* halo = fx_pool_take(w->halos, kHalos);
-    if (halo != nullptr) arm_disc(halo, 26, 0, 0, {64, 0, 128, 0}, 2.0f, 2.0f, 1.0f, c);
+    if (halo != nullptr)
+        fx_ring_arm(
+            halo, {.life = 26, .flags = 0, .band = {64, 0, 128, 0}, .radius = 2.0f, .width = 2.0f, .growth = 1.0f}, c);
 
     // A refilled burst keeps the turn its last one ended with.
     FxRayBurst* b = fx_pool_take(w->rays, kRays);

@@ -38,7 +38,6 @@ constexpr float kDiagonal = 0.7853982f;  // 45 degrees about z, times the facing
 constexpr float kJetSpeed = 1.4f;
 constexpr uint8_t kBlendAdd = 1;
 constexpr uint32_t kTurnBits = 0x30;
-constexpr FxRgba kGrey = {192, 192, 192, 192};
 
 struct Work {
     FxTimelineHead head;
@@ -78,19 +77,6 @@ void arm_trail(Work* w) {
     t.colour_b = {128, 0, 64, 64};
 }
 
-void arm_disc(FxRing* r, uint8_t life, FxRgba band, float radius, float width, float growth, const Vec& c) {
-    r->life = r->life0 = life;
-    r->delay = 0;
-    r->flags = kFxRingOnTop;
-    r->band = band;
-    r->centre = kGrey;
-    r->segments = 9;
-    r->radius = radius;
-    r->width = width;
-    r->growth = growth;
-    r->position = c;
-}
-
 float spread(int32_t range, float bias) { return static_cast<float>(fx_rnd(range) - range / 2) / 100.0f + bias; }
 
 void impact(Work* w) {
@@ -113,9 +99,10 @@ void impact(Work* w) {
     b.position = c;
     b.spin.y = 0.033161256f;
 
-    arm_disc(&w->halos[0], 24, {64, 0, 128, 0}, 1.5f, 2.0f, 1.2f, c);
+    fx_ring_arm(&w->halos[0], {.life = 24, .band = {64, 0, 128, 0}, .radius = 1.5f, .width = 2.0f, .growth = 1.2f}, c);
     FxRing* flash = fx_pool_take(&w->halos[1], kHalos - 1);
-    if (flash != nullptr) arm_disc(flash, 8, {0, 0, 0, 0}, 60.0f, 0.0f, 0.0f, c);
+    if (flash != nullptr)
+        fx_ring_arm(flash, {.life = 8, .band = {0, 0, 0, 0}, .radius = 60.0f, .width = 0.0f, .growth = 0.0f}, c);
 
     for (int32_t k = 0; k < kStreaks; ++k) {
         FxStreakBurst* s = fx_pool_take(w->streaks, kStreaks);

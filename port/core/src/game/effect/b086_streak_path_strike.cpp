@@ -34,7 +34,6 @@ constexpr float kImpactHeight = 17.0f;
 constexpr uint8_t kBlendAdd = 1;
 constexpr FxRgba kRedHead = {0x80, 0x20, 0x30, 0x80};
 constexpr FxRgba kRedTail = {0x80, 0x20, 0x30, 0x10};
-constexpr FxRgba kGrey = {0xC0, 0xC0, 0xC0, 0xC0};
 
 struct Work {
     FxTimelineHead head;
@@ -78,20 +77,6 @@ void arm_spawner(Work* w) {
     s.mask = w->head.owner;
 }
 
-void arm_disc(FxRing* r, uint8_t life, uint8_t delay, FxRgba band, float radius, float width, float growth,
-              const Vec& c) {
-    r->life = r->life0 = life;
-    r->delay = delay;
-    r->flags = kFxRingOnTop;
-    r->band = band;
-    r->centre = kGrey;
-    r->segments = 9;
-    r->radius = radius;
-    r->width = width;
-    r->growth = growth;
-    r->position = c;
-}
-
 float spread(int32_t range, float bias) { return static_cast<float>(fx_rnd(range) - range / 2) / 100.0f + bias; }
 
 void impact(Work* w) {
@@ -114,9 +99,13 @@ void impact(Work* w) {
     b.spin = {0.0f, 0.0314159244f, 0.0f};
 
     FxRing* flash = fx_pool_take(w->halos, kHalos);
-    if (flash != nullptr) arm_disc(flash, 7, 2, {0, 0, 0, 0}, 40.0f, 0.0f, 0.0f, c);
+    if (flash != nullptr)
+        fx_ring_arm(flash,
+                    {.life = 7, .delay = 2, .band = {0, 0, 0, 0}, .radius = 40.0f, .width = 0.0f, .growth = 0.0f}, c);
     FxRing* halo = fx_pool_take(w->halos, kHalos);
-    if (halo != nullptr) arm_disc(halo, 27, 0, {0x40, 0x80, 0x00, 0x40}, 2.0f, 2.0f, 1.2f, c);
+    if (halo != nullptr)
+        fx_ring_arm(halo, {.life = 27, .band = {0x40, 0x80, 0x00, 0x40}, .radius = 2.0f, .width = 2.0f, .growth = 1.2f},
+                    c);
 
     for (int32_t k = 0; k < 4; ++k) {
         FxStreakBurst* s = fx_pool_take(w->streaks, kStreaks);
