@@ -50,7 +50,6 @@ void start(Layout* l) {
     fx_ground_burst_start(&l->ground, l->head, kFirstDust, 1, kSecondDust, 0);
 }
 
-float spread(int32_t range, float bias) { return static_cast<float>(fx_rnd(range) - range / 2) / 100.0f + bias; }
 uint8_t shade(uint32_t r) { return static_cast<uint8_t>(((r >> 4) & 63) | 64); }
 
 void blow(Layout* l) {
@@ -73,9 +72,9 @@ void blow(Layout* l) {
         s->size = 0.8f;
         s->growth = 0.4f;
         s->position = p;
-        s->velocity.x = spread(180, 0.0f);
-        s->velocity.y = spread(180, 0.0f);
-        s->velocity.z = spread(180, 0.0f);
+        s->velocity.x = fx_rnd_spread(180, 0.0f);
+        s->velocity.y = fx_rnd_spread(180, 0.0f);
+        s->velocity.z = fx_rnd_spread(180, 0.0f);
     }
 
     for (int32_t i = 0; i < kSprays; ++i) {
@@ -111,9 +110,9 @@ void blow(Layout* l) {
         s->growth = -0.03f;
         s->gravity = -0.04f;
         s->position = p;
-        s->velocity.x = spread(190, 0.0f);
-        s->velocity.y = spread(220, 0.3f);
-        s->velocity.z = spread(190, 0.0f);
+        s->velocity.x = fx_rnd_spread(190, 0.0f);
+        s->velocity.y = fx_rnd_spread(220, 0.3f);
+        s->velocity.z = fx_rnd_spread(190, 0.0f);
     }
 
     fx_point_light_arm(&l->light, 30, 0, 0, {255, 128, 96, 255}, 3.0f, p);

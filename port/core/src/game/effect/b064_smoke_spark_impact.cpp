@@ -51,8 +51,6 @@ void start(Work* w) {
     fx_ground_burst_start(&w->ground, w->head, kFirstDust, 1, kSecondDust, 0);
 }
 
-float spread(int32_t range, float bias) { return static_cast<float>(fx_rnd(range) - range / 2) / 100.0f + bias; }
-
 void impact(Work* w) {
     Vec c = {0.0f, 0.0f, 0.0f};
     fx_mask_center(w->head.target, &c);
@@ -115,9 +113,9 @@ void impact(Work* w) {
         p->size = 0.3f;
         p->growth = 0.4f;
         p->position = c;
-        p->velocity.x = spread(180, 0.0f);
-        p->velocity.y = spread(180, 0.0f);
-        p->velocity.z = spread(180, 0.0f);
+        p->velocity.x = fx_rnd_spread(180, 0.0f);
+        p->velocity.y = fx_rnd_spread(180, 0.0f);
+        p->velocity.z = fx_rnd_spread(180, 0.0f);
     }
 
     for (int32_t i = 0; i < kSparks; ++i) {
@@ -135,9 +133,9 @@ void impact(Work* w) {
         s->growth = -0.03f;
         s->gravity = -0.05f;
         s->position = c;
-        s->velocity.x = spread(190, 0.0f);
-        s->velocity.y = spread(220, 0.3f);
-        s->velocity.z = spread(190, 0.0f);
+        s->velocity.x = fx_rnd_spread(190, 0.0f);
+        s->velocity.y = fx_rnd_spread(220, 0.3f);
+        s->velocity.z = fx_rnd_spread(190, 0.0f);
     }
 
     fx_point_light_arm(&w->light, 16, 0, 0, {0xFF, 0xC0, 0x40, 0xFF}, 3.5f, c);

@@ -87,8 +87,6 @@ void arm_trail(Work* w) {
     t.colour_b = {128, 32, 0, 64};
 }
 
-float spread(int32_t range, float bias) { return static_cast<float>(fx_rnd(range) - range / 2) / 100.0f + bias; }
-
 void impact(Work* w) {
     Members& m = w->m;
     Vec p = {0.0f, 0.0f, 0.0f};
@@ -145,9 +143,9 @@ void impact(Work* w) {
         s->growth = -0.03f;
         s->gravity = -0.04f;
         s->position = p;
-        s->velocity.x = spread(190, 0.0f);
-        s->velocity.y = spread(220, 0.3f);
-        s->velocity.z = spread(190, 0.0f);
+        s->velocity.x = fx_rnd_spread(190, 0.0f);
+        s->velocity.y = fx_rnd_spread(220, 0.3f);
+        s->velocity.z = fx_rnd_spread(190, 0.0f);
     }
 
     for (int32_t k = 0; k < kStreaks; ++k) {

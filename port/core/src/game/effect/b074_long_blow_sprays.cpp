@@ -89,8 +89,6 @@ void arm_spawner(Work* w) {
     s.mask = w->head.owner;
 }
 
-float spread(int32_t range, float bias) { return static_cast<float>(fx_rnd(range) - range / 2) / 100.0f + bias; }
-
 void blow(Work* w) {
     arm_spawner(w);
     Vec c = {0.0f, 0.0f, 0.0f};
@@ -134,9 +132,9 @@ void blow(Work* w) {
         s->growth = -0.03f;
         s->gravity = -0.06f;
         s->position = c;
-        s->velocity.x = spread(210, 0.0f);
-        s->velocity.y = spread(220, 0.8f);
-        s->velocity.z = spread(210, 0.0f);
+        s->velocity.x = fx_rnd_spread(210, 0.0f);
+        s->velocity.y = fx_rnd_spread(220, 0.8f);
+        s->velocity.z = fx_rnd_spread(210, 0.0f);
     }
 
     fx_point_light_arm(&w->light, 30, 2, 0, {255, 48, 96, 255}, 3.5f, c);

@@ -79,8 +79,6 @@ Vec towards_attacker(const Work* w) {
     return {aim_atan2(h, d.y), aim_atan2(d.x, d.z), 0.0f};
 }
 
-float spread(int32_t range, float bias) { return static_cast<float>(fx_rnd(range) - range / 2) / 100.0f + bias; }
-
 void blow(Work* w, const Slant& slant) {
     Vec c = {0.0f, 0.0f, 0.0f};
     fx_mask_center(w->head.target, &c);
@@ -149,9 +147,9 @@ void blow(Work* w, const Slant& slant) {
         s->growth = -0.02f;
         s->gravity = -0.06f;
         s->position = c;
-        s->velocity.x = spread(190, 0.0f);
-        s->velocity.y = spread(220, 0.45f);
-        s->velocity.z = spread(190, 0.0f);
+        s->velocity.x = fx_rnd_spread(190, 0.0f);
+        s->velocity.y = fx_rnd_spread(220, 0.45f);
+        s->velocity.z = fx_rnd_spread(190, 0.0f);
     }
 
     fx_point_light_arm(&w->light, 18, 3, 0, {255, 96, 32, 255}, 4.0f, c);

@@ -77,8 +77,6 @@ void arm_trail(Work* w) {
     t.colour_b = {128, 0, 64, 64};
 }
 
-float spread(int32_t range, float bias) { return static_cast<float>(fx_rnd(range) - range / 2) / 100.0f + bias; }
-
 void impact(Work* w) {
     Vec c = {0.0f, 0.0f, 0.0f};
     fx_mask_center(w->head.target, &c);
@@ -146,9 +144,9 @@ void impact(Work* w) {
         s->size = 1.2f;
         s->growth = -0.05f;
         s->position = c;
-        s->position.x += spread(210, 0.0f);
-        s->position.z += spread(210, 0.0f);
-        const Vec up = {0.0f, spread(240, i < kUpwardSparks ? kJetSpeed : -kJetSpeed), 0.0f};
+        s->position.x += fx_rnd_spread(210, 0.0f);
+        s->position.z += fx_rnd_spread(210, 0.0f);
+        const Vec up = {0.0f, fx_rnd_spread(240, i < kUpwardSparks ? kJetSpeed : -kJetSpeed), 0.0f};
         mtx_mult_vec(jet, &up, &s->velocity);
     }
 

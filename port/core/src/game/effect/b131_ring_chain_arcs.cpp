@@ -95,8 +95,6 @@ void place_ring(Layout* l, int32_t c) {
     r->rot = fx_aim_up_axis({next.x - r->pos.x, next.y - r->pos.y, next.z - r->pos.z});
 }
 
-float spread(int32_t range, float lift) { return static_cast<float>(fx_rnd(range) - range / 2) / 100.0f + lift; }
-
 void impact(Layout* l) {
     Vec p = {0.0f, 0.0f, 0.0f};
     fx_mask_position(l->head.target, &p);
@@ -160,9 +158,9 @@ void impact(Layout* l) {
         s->growth = -0.03f;
         s->gravity = -0.03f;
         s->position = p;
-        s->velocity.x = spread(190, 0.0f);
-        s->velocity.y = spread(220, 0.3f);
-        s->velocity.z = spread(190, 0.0f);
+        s->velocity.x = fx_rnd_spread(190, 0.0f);
+        s->velocity.y = fx_rnd_spread(220, 0.3f);
+        s->velocity.z = fx_rnd_spread(190, 0.0f);
     }
     fx_point_light_arm(&l->light, 30, 0, 0, {255, 128, 96, 255}, 3.5f, p);
 }

@@ -49,8 +49,6 @@ Vec minus(const Vec& a, const Vec& b) { return {a.x - b.x, a.y - b.y, a.z - b.z}
 Vec plus(const Vec& a, const Vec& b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
 Vec over(const Vec& a, float n) { return {a.x / n, a.y / n, a.z / n}; }
 
-float spread(int32_t range, float lift) { return static_cast<float>(fx_rnd(range) - range / 2) / 100.0f + lift; }
-
 void fill(Layout* l) {
     FxFinBeam& b = l->beams[0];
     b.life = b.full_life = 40;
@@ -139,9 +137,9 @@ void impact(Layout* l) {
         s->growth = -0.03f;
         s->gravity = -0.03f;
         s->position = p;
-        s->velocity.x = spread(190, 0.0f);
-        s->velocity.y = spread(220, 0.3f);
-        s->velocity.z = spread(190, 0.0f);
+        s->velocity.x = fx_rnd_spread(190, 0.0f);
+        s->velocity.y = fx_rnd_spread(220, 0.3f);
+        s->velocity.z = fx_rnd_spread(190, 0.0f);
     }
 }
 
@@ -174,9 +172,9 @@ void trail_sparks(Layout* l) {
         const float k = static_cast<float>((SBL_Rand() >> 4) & 0xF);
         s->position = {l->back.x + k * span.x / 15.0f, l->back.y + k * span.y / 15.0f,
                        l->back.z + k * span.z / 15.0f};
-        s->velocity.x = spread(50, 0.0f);
-        s->velocity.y = spread(50, 0.0f);
-        s->velocity.z = spread(50, 0.0f);
+        s->velocity.x = fx_rnd_spread(50, 0.0f);
+        s->velocity.y = fx_rnd_spread(50, 0.0f);
+        s->velocity.z = fx_rnd_spread(50, 0.0f);
     }
 }
 

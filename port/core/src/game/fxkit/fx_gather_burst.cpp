@@ -44,8 +44,6 @@ struct Work {
 };
 static_assert(sizeof(Work) == kFxGatherBurstWorkSize);
 
-float spread(int32_t range, float bias) { return static_cast<float>(fx_rnd(range) - range / 2) / 100.0f + bias; }
-
 void set_up(Work* w, const FxGatherBurstModule& m) {
     FxZoomEcho& e = w->echoes[0];
     e.life = e.life_length = m.echo_life;
@@ -134,9 +132,9 @@ void burst(Work* w, const FxGatherBurstModule& m) {
         s->growth = -0.03f;
         s->gravity = -0.03f;
         s->position = c;
-        s->velocity.x = spread(190, 0.0f);
-        s->velocity.y = spread(220, 0.3f);
-        s->velocity.z = spread(190, 0.0f);
+        s->velocity.x = fx_rnd_spread(190, 0.0f);
+        s->velocity.y = fx_rnd_spread(220, 0.3f);
+        s->velocity.z = fx_rnd_spread(190, 0.0f);
     }
 }
 
@@ -164,9 +162,9 @@ void gather(Work* w, const FxGatherBurstModule& m, int32_t frame) {
             s->growth = -0.03f;
             const float t = static_cast<float>(fx_rnd_byte() & 15);
             s->position = {a.x + t * step.x, a.y + t * step.y, a.z + t * step.z};
-            s->velocity.x = spread(50, 0.0f);
-            s->velocity.y = spread(50, 0.0f);
-            s->velocity.z = spread(50, 0.0f);
+            s->velocity.x = fx_rnd_spread(50, 0.0f);
+            s->velocity.y = fx_rnd_spread(50, 0.0f);
+            s->velocity.z = fx_rnd_spread(50, 0.0f);
         }
     }
 }

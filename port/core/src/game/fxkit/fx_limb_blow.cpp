@@ -90,8 +90,6 @@ void arm_trail(const Parts& p, const FxLimbBlowModule& m) {
     t.colour_b = m.trail_base;
 }
 
-float spread(int32_t range, float bias) { return static_cast<float>(fx_rnd(range) - range / 2) / 100.0f + bias; }
-
 void hit(const Parts& p, const FxLimbBlowModule& m) {
     Body& b = *p.body;
     Vec c = {0.0f, 0.0f, 0.0f};
@@ -156,9 +154,9 @@ void hit(const Parts& p, const FxLimbBlowModule& m) {
         s->growth = -0.03f;
         s->gravity = m.spark_gravity;
         s->position = c;
-        s->velocity.x = spread(190, 0.0f);
-        s->velocity.y = spread(220, 0.3f);
-        s->velocity.z = spread(190, 0.0f);
+        s->velocity.x = fx_rnd_spread(190, 0.0f);
+        s->velocity.y = fx_rnd_spread(220, 0.3f);
+        s->velocity.z = fx_rnd_spread(190, 0.0f);
     }
 
     if (p.blades != nullptr) {
