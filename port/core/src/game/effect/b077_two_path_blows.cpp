@@ -7,9 +7,7 @@
 #include "port/core/src/game/effect/effect_built_modules.h"
 #include "port/core/src/game/fxkit/fx_ground_burst.h"
 #include "port/core/src/game/fxkit/fx_path_spawner.h"
-#include "port/core/src/game/fxkit/fx_ray_burst.h"
-#include "port/core/src/game/fxkit/fx_rings.h"
-#include "port/core/src/game/fxkit/fx_sprite_pool.h"
+#include "port/core/src/game/fxkit/fx_spark_star_hit.h"
 #include "port/core/src/game/fxkit/fx_streak_sprays.h"
 #include "port/core/src/game/fxkit/fx_timeline.h"
 
@@ -20,9 +18,6 @@ constexpr int32_t kTextureCount = 4;
 constexpr int32_t kTextures[kTextureCount] = {43, 38, 45, 54};
 constexpr FxPointBind kPoints[2] = {{0, 53}, {1, 43}};
 constexpr FxTimelineDesc kDesc = {kWorkSize, kTextures, kTextureCount, kPoints, 2};
-constexpr int32_t kHalos = 4;
-constexpr int32_t kRays = 2;
-constexpr int32_t kSparks = 150;
 constexpr int32_t kNodes = 20;
 constexpr int32_t kSprays = 30;
 
@@ -30,16 +25,15 @@ constexpr int32_t kFirstDust = 14, kSecondDust = 32;
 constexpr int32_t kFirstPath = 29, kSecondPath = 55;
 constexpr int32_t kFirstBlow = 30, kSecondBlow = 57;
 constexpr int32_t kEndFrame = 103;
-constexpr int32_t kBlowSparks = 75;
 constexpr float kImpactHeight = 13.0f;
-constexpr uint8_t kBlendAdd = 1;
+constexpr FxSparkStarLook kHit = {.flash_delay = 1, .ray_tip = {0, 32, 192, 0}};
 
 struct Work {
     FxTimelineHead head;
     uint32_t tex[kTextureCount];
-    FxRing halos[kHalos];
-    FxRayBurst rays[kRays];
-    FxSprite sparks[kSparks];
+    FxRing halos[kFxSparkStarHalos];
+    FxRayBurst rays[kFxSparkStarRays];
+    FxSprite sparks[kFxSparkStarSparks];
     FxTrailPoint nodes[kNodes];
     FxStreakSpray sprays[kSprays];
     FxPathSpawner spawner;
@@ -84,53 +78,7 @@ void impact(Work* w) {
     fx_mask_center(w->head.target, &c);
     c.y = kImpactHeight;
 
-    FxRing* flash = fx_pool_take(w->halos, kHalos);
-    if (flash != nullptr)
-        fx_ring_arm(flash,
-                    {.life = 7, .delay = 1, .band = {0, 0, 0, 0}, .radius = 40.0f, .width = 0.0f, .growth = 0.0f}, c);
-    FxRing* halo = fx_pool_take(w->halos, kHalos);
-    if (halo != nullptr)
-        fx_ring_arm(
-            halo, {.life = 26, .flags = 0, .band = {64, 0, 128, 0}, .radius = 2.0f, .width = 2.0f, .growth = 1.0f}, c);
-
-    // A refilled burst keeps the turn its last one ended with.
-    FxRayBurst* b = fx_pool_take(w->rays, kRays);
-    if (b != nullptr) {
-        b->life = b->life0 = 24;
-        b->delay = 0;
-        b->flags = kFxRaysCompareAlways;
-        b->tip = {0, 32, 192, 0};
-        b->centre = {128, 128, 128, 192};
-        b->rays = 80;
-        b->first_byte = fx_rnd_byte();
-        fx_ray_burst_link(b, w->random);
-        b->rise = 1.0f;
-        b->reach = 3.0f;
-        b->half_width = 0.8f;
-        b->position = c;
-        b->spin.y = 0.024434609f;
-    }
-
-    for (int32_t i = 0; i < kBlowSparks; ++i) {
-        FxSprite* s = fx_pool_take(w->sparks, kSparks);
-        if (s == nullptr) continue;
-        std::memset(s, 0, sizeof(*s));
-        s->delay = static_cast<uint8_t>(fx_rnd_byte() & 0x0F);
-        s->life = s->life0 = 32;
-        s->flags = kFxSpriteBounce;
-        s->texture = w->tex[1];
-        s->colour = {192, 32, 64, 128};
-        s->blend = kBlendAdd;
-        s->size = 1.8f;
-        s->growth = -0.02f;
-        s->gravity = -0.06f;
-        s->position = c;
-        s->velocity.x = fx_rnd_spread(190, 0.0f);
-        s->velocity.y = fx_rnd_spread(220, 0.45f);
-        s->velocity.z = fx_rnd_spread(190, 0.0f);
-    }
-
-    fx_point_light_arm(&w->light, 18, 3, 0, {255, 96, 32, 255}, 4.0f, c);
+    fx_spark_star_hit({w->halos, w->rays, w->sparks, w->tex[1], w->random, &w->light}, kHit, c);
 }
 
 int32_t tick(Work* w) {
@@ -141,9 +89,9 @@ int32_t tick(Work* w) {
     if (frame == kFirstBlow || frame == kSecondBlow) impact(w);
     fx_point_light_update(&w->light, FxLightEnd::black_at_zero);
     fx_ground_burst_tick(&w->ground, frame);
-    fx_sprite_pool_tick(w->sparks, kSparks);
-    fx_ring_pool_tick(w->halos, kHalos);
-    fx_ray_burst_tick(w->rays, kRays);
+    fx_sprite_pool_tick(w->sparks, kFxSparkStarSparks);
+    fx_ring_pool_tick(w->halos, kFxSparkStarHalos);
+    fx_ray_burst_tick(w->rays, kFxSparkStarRays);
     fx_streak_spray_tick(w->sprays, kSprays);
     fx_path_spawner_tick(&w->spawner);
     return frame == kFirstBlow || frame == kSecondBlow ? kFxTimelineHit : kFxTimelineGoOn;
