@@ -65,28 +65,21 @@ void start(Work* w) {
 }
 
 void arm_spawner(Work* w) {
-    FxPathSpawner& s = w->spawner;
-    std::memset(&s, 0, sizeof s);
-    s.life = s.life_total = 8;
-    FxStreakSpray& t = s.pattern;
-    t.life = t.life_length = 24;
-    t.flags = kFxSprayCompareAlways;
-    t.texture = w->tex[2];
-    fx_streak_spray_link(&t, w->random);
-    t.head_color = {128, 32, 48, 128};
-    t.tail_color = {128, 32, 48, 16};
-    t.count = 20;
-    t.cell = 11;
-    t.lag = 8;
-    t.length = 0.35f;
-    t.rise = 7.0f;
-    t.half_width = 1.5f;
-    t.width_growth = -0.02f;
-    fx_path_spawner_link(&s, w->sprays, kSprays, w->nodes, kNodes);
-    s.history_length = 3;
-    s.point = kPathPoint;
-    s.copies = 5;
-    s.mask = w->head.owner;
+    fx_path_sprays_arm(&w->spawner,
+                       {.life = 8,
+                        .spray_life = 24,
+                        .spray_delay = 0,
+                        .texture = w->tex[2],
+                        .head_color = {128, 32, 48, 128},
+                        .tail_color = {128, 32, 48, 16},
+                        .lag = 8,
+                        .length = 0.35f,
+                        .rise = 7.0f,
+                        .half_width = 1.5f,
+                        .history_length = 3,
+                        .point = kPathPoint,
+                        .mask = w->head.owner},
+                       w->sprays, kSprays, w->nodes, kNodes, w->random);
 }
 
 void blow(Work* w) {

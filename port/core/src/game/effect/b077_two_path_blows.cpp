@@ -2,8 +2,6 @@
 // red streak sprays are laid along the path of one of its limbs, and at each a
 // flash, a halo, a turning star of blue rays, bouncing red sparks and an orange
 // light open at the target.
-#include <cstring>
-
 #include "port/core/src/game/effect/effect_built_modules.h"
 #include "port/core/src/game/fxkit/fx_ground_burst.h"
 #include "port/core/src/game/fxkit/fx_path_spawner.h"
@@ -49,28 +47,21 @@ void start(Work* w) {
 }
 
 void arm_path(Work* w, uint8_t point) {
-    FxPathSpawner& s = w->spawner;
-    std::memset(&s, 0, sizeof s);
-    s.life = s.life_total = 6;
-    FxStreakSpray& t = s.pattern;
-    t.life = t.life_length = 28;
-    t.flags = kFxSprayCompareAlways;
-    t.texture = w->tex[2];
-    fx_streak_spray_link(&t, w->random);
-    t.head_color = {128, 32, 48, 128};
-    t.tail_color = {128, 32, 48, 16};
-    t.count = 20;
-    t.cell = 11;
-    t.lag = 7;
-    t.length = 0.55f;
-    t.rise = 6.0f;
-    t.half_width = 1.8f;
-    t.width_growth = -0.02f;
-    fx_path_spawner_link(&s, w->sprays, kSprays, w->nodes, kNodes);
-    s.history_length = 4;
-    s.point = point;
-    s.copies = 5;
-    s.mask = w->head.owner;
+    fx_path_sprays_arm(&w->spawner,
+                       {.life = 6,
+                        .spray_life = 28,
+                        .spray_delay = 0,
+                        .texture = w->tex[2],
+                        .head_color = {128, 32, 48, 128},
+                        .tail_color = {128, 32, 48, 16},
+                        .lag = 7,
+                        .length = 0.55f,
+                        .rise = 6.0f,
+                        .half_width = 1.8f,
+                        .history_length = 4,
+                        .point = point,
+                        .mask = w->head.owner},
+                       w->sprays, kSprays, w->nodes, kNodes, w->random);
 }
 
 void impact(Work* w) {

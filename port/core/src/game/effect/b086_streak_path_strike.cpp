@@ -52,29 +52,21 @@ struct Work {
 static_assert(sizeof(Work) == kWorkSize);
 
 void arm_spawner(Work* w) {
-    FxPathSpawner& s = w->spawner;
-    std::memset(&s, 0, sizeof s);
-    s.life = s.life_total = 7;
-    FxStreakSpray& t = s.pattern;
-    t.life = t.life_length = 28;
-    t.delay = 4;
-    t.flags = kFxSprayCompareAlways;
-    t.texture = w->tex[2];
-    fx_streak_spray_link(&t, w->random);
-    t.head_color = kRedHead;
-    t.tail_color = kRedTail;
-    t.count = 20;
-    t.cell = 11;
-    t.lag = 6;
-    t.length = 0.35f;
-    t.rise = 7.0f;
-    t.half_width = 1.8f;
-    t.width_growth = -0.02f;
-    fx_path_spawner_link(&s, w->sprays, kSprays, w->nodes, kNodes);
-    s.history_length = 3;
-    s.point = kPathPoint;
-    s.copies = 5;
-    s.mask = w->head.owner;
+    fx_path_sprays_arm(&w->spawner,
+                       {.life = 7,
+                        .spray_life = 28,
+                        .spray_delay = 4,
+                        .texture = w->tex[2],
+                        .head_color = kRedHead,
+                        .tail_color = kRedTail,
+                        .lag = 6,
+                        .length = 0.35f,
+                        .rise = 7.0f,
+                        .half_width = 1.8f,
+                        .history_length = 3,
+                        .point = kPathPoint,
+                        .mask = w->head.owner},
+                       w->sprays, kSprays, w->nodes, kNodes, w->random);
 }
 
 void impact(Work* w) {
