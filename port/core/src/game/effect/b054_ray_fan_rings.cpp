@@ -73,8 +73,6 @@ void arm_trail(Work& w) {
     t.colour_b = {16, 128, 48, 64};
 }
 
-float spread(int32_t range, float bias) { return static_cast<float>(fx_rnd(range) - range / 2) / 100.0f + bias; }
-
 void impact(Layout* l) {
     Work& w = l->w;
     Vec p = {0.0f, 0.0f, 0.0f};
@@ -136,10 +134,10 @@ void impact(Layout* l) {
         s->blend = 1;
         s->cell = 10;
         s->size = 0.6f;
-        const float dx = spread(210, 0.0f);
-        const float dz = spread(210, 0.0f);
+        const float dx = fx_rnd_spread(210, 0.0f);
+        const float dz = fx_rnd_spread(210, 0.0f);
         s->position = {p.x + dx, p.y, p.z + dz};
-        s->velocity.y = spread(220, i < kSprites / 2 ? 1.2f : -1.2f);
+        s->velocity.y = fx_rnd_spread(220, i < kSprites / 2 ? 1.2f : -1.2f);
     }
 
     FxCrossColumns& c = w.columns;

@@ -59,8 +59,6 @@ void start(Layout* l) {
     fx_ground_burst_start(&l->ground, l->head, kFirstDust, kFullRing, kSecondDust, kFullRing);
 }
 
-float spread(int32_t range, float bias) { return static_cast<float>(fx_rnd(range) - range / 2) / 100.0f + bias; }
-
 // A sprite record cleared but for its position, which a monster that gives none leaves as it was.
 FxSpinSprite* take_sprite(Layout* l) {
     FxSpinSprite* s = fx_pool_take(l->sprites, kSprites);
@@ -84,9 +82,9 @@ void spray(Layout* l) {
         s->size = 0.2f;
         s->growth = 0.4f;
         fx_mask_position(l->head.owner, &s->position);
-        s->velocity.x = spread(120, 0.0f);
-        s->velocity.y = spread(210, 0.0f);
-        s->velocity.z = spread(120, 0.0f);
+        s->velocity.x = fx_rnd_spread(120, 0.0f);
+        s->velocity.y = fx_rnd_spread(210, 0.0f);
+        s->velocity.z = fx_rnd_spread(120, 0.0f);
     }
 }
 
@@ -169,10 +167,10 @@ void impact(Layout* l) {
         s->colour = {128, 64, 0, 128};
         s->size = 1.2f;
         s->growth = -0.04f;
-        const float dx = spread(220, 0.0f);
-        const float dz = spread(220, 0.0f);
+        const float dx = fx_rnd_spread(220, 0.0f);
+        const float dz = fx_rnd_spread(220, 0.0f);
         s->position = {p.x + dx, p.y, p.z + dz};
-        const Vec up = {0.0f, spread(220, i < kBlowSprites / 2 ? 1.3f : -1.3f), 0.0f};
+        const Vec up = {0.0f, fx_rnd_spread(220, i < kBlowSprites / 2 ? 1.3f : -1.3f), 0.0f};
         mtx_mult_vec(turn, &up, &s->velocity);
     }
 

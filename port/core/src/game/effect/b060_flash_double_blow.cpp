@@ -6,58 +6,35 @@
 
 #include "game/sbl/mtx.h"
 #include "port/core/src/game/effect/effect_built_modules.h"
-#include "port/core/src/game/fxkit/fx_ground_burst.h"
-#include "port/core/src/game/fxkit/fx_rings.h"
-#include "port/core/src/game/fxkit/fx_spin_sprites.h"
-#include "port/core/src/game/fxkit/fx_sprite_pool.h"
-#include "port/core/src/game/fxkit/fx_streak_bursts.h"
-#include "port/core/src/game/fxkit/fx_timeline.h"
+#include "port/core/src/game/fxkit/fx_double_blow.h"
 
 namespace {
 
-constexpr uint32_t kWorkSize = 13568;
-constexpr int32_t kTextureCount = 5;
-constexpr int32_t kTextures[kTextureCount] = {43, 7, 45, 1, 38};
-constexpr FxTimelineDesc kDesc = {kWorkSize, kTextures, kTextureCount, nullptr, 0};
-constexpr int32_t kRingPair = 2;
-constexpr uint32_t kUnused = 528;
-constexpr int32_t kSpinSprites = 40;
-constexpr int32_t kSparks = 100;
-constexpr int32_t kStreakBursts = 8;
-constexpr int32_t kSprays = 4, kShower = 20, kBlowSparks = 45;
+constexpr int32_t kTextures[kFxDoubleBlowTextures] = {43, 7, 45, 1, 38};
+constexpr int32_t kStreaks = 8;
+constexpr int32_t kSprays = 4, kShower = 20;
 
-constexpr int32_t kFirstBlow = 57, kSecondBlow = 74;
-constexpr int32_t kEndFrame = 127;
-constexpr int32_t kFirstDust = 15, kSecondDust = 32;  // compared with the counter after its raise
-constexpr float kBlowHeight = 15.0f;
+static_assert(sizeof(FxDoubleBlowWork<kStreaks>) == 13568);
 
-struct Layout {
-    FxTimelineHead head;
-    uint32_t tex[kTextureCount];
-    FxRing rings[kRingPair];
-    uint8_t unused[kUnused];
-    FxSpinSprite spin_sprites[kSpinSprites];
-    FxSprite sparks[kSparks];
-    FxStreakBurst streaks[kStreakBursts];
-    FxGroundBurst ground;
-    FxPointLight light;
-    uint8_t random[kFxRandomBytes];
+constexpr FxDoubleBlowModule kModule = {
+    .work_size = sizeof(FxDoubleBlowWork<kStreaks>),
+    .textures = kTextures,
+    .points = nullptr,
+    .point_count = 0,
+    .first_dust = 15,
+    .second_dust = 32,
+    .first_blow = 57,
+    .second_blow = 74,
+    .end = 127,
+    .height = 15.0f,
+    .sparks = 45,
+    .light_life = 16,
+    .light_colour = {255, 192, 64, 255},
 };
-static_assert(sizeof(Layout) == kWorkSize);
 
-void start(Layout* l) {
-    fx_timeline_start(l, kDesc);
-    fx_ground_burst_start(&l->ground, l->head, kFirstDust, 1, kSecondDust, 0);
-}
-
-float spread(int32_t range, float bias) { return static_cast<float>(fx_rnd(range) - range / 2) / 100.0f + bias; }
 uint8_t pale(uint32_t r) { return static_cast<uint8_t>(((r & 0xFF) >> 4) | 128); }
 
-void blow(Layout* l) {
-    Vec p = {0.0f, 0.0f, 0.0f};
-    fx_mask_center(l->head.target, &p);
-    p.y = kBlowHeight;
-
+void blow(FxDoubleBlowWork<kStreaks>* l, const Vec& p) {
     FxRing* flash = l->rings[0].life == 0 ? &l->rings[0] : (l->rings[1].life == 0 ? &l->rings[1] : nullptr);
     if (flash != nullptr) {
         std::memset(flash, 0, sizeof(*flash));
@@ -72,7 +49,7 @@ void blow(Layout* l) {
     }
 
     for (int32_t i = 0; i < kSprays; ++i) {
-        FxStreakBurst* b = fx_pool_take(l->streaks, kStreakBursts);
+        FxStreakBurst* b = fx_pool_take(l->streaks, kStreaks);
         if (b == nullptr) continue;
         std::memset(b, 0, sizeof(*b));
         b->life = b->life_total = static_cast<uint8_t>((((SBL_Rand() & 0xFF) >> 4) & 7) + 18);
@@ -92,7 +69,7 @@ void blow(Layout* l) {
     }
 
     for (int32_t i = 0; i < kShower; ++i) {
-        FxSpinSprite* s = fx_pool_take(l->spin_sprites, kSpinSprites);
+        FxSpinSprite* s = fx_pool_take(l->spin_sprites, kFxDoubleBlowSpinSprites);
         if (s == nullptr) continue;
         std::memset(s, 0, sizeof(*s));
         s->delay = static_cast<uint8_t>((SBL_Rand() >> 4) & 7);
@@ -105,53 +82,18 @@ void blow(Layout* l) {
         s->size = 0.3f;
         s->growth = 0.4f;
         s->position = p;
-        s->velocity.x = spread(180, 0.0f);
-        s->velocity.y = spread(180, 0.0f);
-        s->velocity.z = spread(180, 0.0f);
+        s->velocity.x = fx_rnd_spread(180, 0.0f);
+        s->velocity.y = fx_rnd_spread(180, 0.0f);
+        s->velocity.z = fx_rnd_spread(180, 0.0f);
     }
-
-    for (int32_t i = 0; i < kBlowSparks; ++i) {
-        FxSprite* s = fx_pool_take(l->sparks, kSparks);
-        if (s == nullptr) continue;
-        std::memset(s, 0, sizeof(*s));
-        s->life = s->life0 = 36;
-        s->delay = static_cast<uint8_t>((SBL_Rand() & 0xFF) >> 4);
-        s->flags = kFxSpriteBounce | kFxSpriteNoFade;
-        s->texture = l->tex[4];
-        s->colour = {192, 96, 64, 128};
-        s->blend = 1;
-        s->size = 1.5f;
-        s->growth = -0.03f;
-        s->gravity = -0.04f;
-        s->position = p;
-        s->velocity.x = spread(190, 0.0f);
-        s->velocity.y = spread(220, 0.3f);
-        s->velocity.z = spread(190, 0.0f);
-    }
-
-    fx_point_light_arm(&l->light, 16, 0, 0, {255, 192, 64, 255}, 3.0f, p);
-}
-
-int32_t tick(Layout* l) {
-    const int32_t frame = fx_timeline_frame(&l->head);
-    if (frame == kEndFrame) return kFxTimelineFinished;
-    const bool blows = frame == kFirstBlow || frame == kSecondBlow;
-    if (blows) blow(l);
-    fx_point_light_update(&l->light);
-    fx_ground_burst_tick(&l->ground, frame + 1);
-    fx_sprite_pool_tick(l->sparks, kSparks);
-    fx_spin_sprites_tick(l->spin_sprites, kSpinSprites);
-    fx_ring_pool_tick(l->rings, kRingPair);
-    fx_streak_burst_tick(l->streaks, kStreakBursts);
-    return blows ? kFxTimelineHit : kFxTimelineGoOn;
 }
 
 }  // namespace
 
-extern const uint32_t b060_work_size = kWorkSize;
+extern const uint32_t b060_work_size = kModule.work_size;
 
 void b060_prolog() {}
 
 void b060_epilog() { fx_timeline_light_epilog(); }
 
-int32_t b060_main(void* work, int32_t command) { return fx_timeline_main<Layout>(work, command, start, tick); }
+int32_t b060_main(void* work, int32_t command) { return fx_double_blow_main<kStreaks>(work, command, kModule, blow); }

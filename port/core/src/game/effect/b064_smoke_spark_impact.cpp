@@ -51,8 +51,6 @@ void start(Work* w) {
     fx_ground_burst_start(&w->ground, w->head, kFirstDust, 1, kSecondDust, 0);
 }
 
-float spread(int32_t range, float bias) { return static_cast<float>(fx_rnd(range) - range / 2) / 100.0f + bias; }
-
 void impact(Work* w) {
     Vec c = {0.0f, 0.0f, 0.0f};
     fx_mask_center(w->head.target, &c);
@@ -75,23 +73,27 @@ void impact(Work* w) {
     for (int32_t k = 0; k < kImpactStreaks; ++k) {
         FxStreakBurst* s = fx_pool_take(w->streaks, kStreaks);
         if (s == nullptr) continue;
-        s->life = s->life_total = static_cast<uint8_t>((fx_rnd_byte() & 7) + 18);
-        s->delay = 0;
-        s->flags = kFxStreakCompareAlways;
-        s->texture = w->tex[1];
-        s->cell = 0;
-        s->ray_count = 25;
-        s->random_first = fx_rnd_byte();
-        fx_streak_burst_link(s, w->random);
-        s->spread = 2.0f;
-        s->half_width = 0.5f;
-        s->half_width_step = 0.0f;
-        s->length_cap = 9;
-        s->colour_head = {0x80, 0x40, 0x30, 0x80};
-        s->colour_head.r = static_cast<uint8_t>(s->colour_head.r + (fx_rnd_byte() & 63));
-        s->colour_head.g = static_cast<uint8_t>(s->colour_head.g + (fx_rnd_byte() & 63));
-        s->colour_tail = {0xA0, 0x60, 0x30, 0x60};
-        s->position = c;
+        const uint8_t life = static_cast<uint8_t>((fx_rnd_byte() & 7) + 18);
+        const uint8_t first = fx_rnd_byte();
+        const uint8_t red = static_cast<uint8_t>(0x80 + (fx_rnd_byte() & 63));
+        const uint8_t green = static_cast<uint8_t>(0x40 + (fx_rnd_byte() & 63));
+        fx_streak_burst_fill(s,
+                             {.life = life,
+                              .delay = 0,
+                              .life_length = life,
+                              .flags = kFxStreakCompareAlways,
+                              .texture = w->tex[1],
+                              .head_color = {red, green, 0x30, 0x80},
+                              .tail_color = {0xA0, 0x60, 0x30, 0x60},
+                              .count = 25,
+                              .first = first,
+                              .cell = 0,
+                              .lag = 9,
+                              .length = 2.0f,
+                              .half_width = 0.5f,
+                              .width_growth = 0.0f,
+                              .pos = c},
+                             w->random);
     }
 
     for (int32_t i = 0; i < kPuffs; ++i) {
@@ -111,9 +113,9 @@ void impact(Work* w) {
         p->size = 0.3f;
         p->growth = 0.4f;
         p->position = c;
-        p->velocity.x = spread(180, 0.0f);
-        p->velocity.y = spread(180, 0.0f);
-        p->velocity.z = spread(180, 0.0f);
+        p->velocity.x = fx_rnd_spread(180, 0.0f);
+        p->velocity.y = fx_rnd_spread(180, 0.0f);
+        p->velocity.z = fx_rnd_spread(180, 0.0f);
     }
 
     for (int32_t i = 0; i < kSparks; ++i) {
@@ -131,9 +133,9 @@ void impact(Work* w) {
         s->growth = -0.03f;
         s->gravity = -0.05f;
         s->position = c;
-        s->velocity.x = spread(190, 0.0f);
-        s->velocity.y = spread(220, 0.3f);
-        s->velocity.z = spread(190, 0.0f);
+        s->velocity.x = fx_rnd_spread(190, 0.0f);
+        s->velocity.y = fx_rnd_spread(220, 0.3f);
+        s->velocity.z = fx_rnd_spread(190, 0.0f);
     }
 
     fx_point_light_arm(&w->light, 16, 0, 0, {0xFF, 0xC0, 0x40, 0xFF}, 3.5f, c);

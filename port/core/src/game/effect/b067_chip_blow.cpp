@@ -8,9 +8,7 @@
 #include "port/core/src/game/effect/effect_built_modules.h"
 #include "port/core/src/game/fxkit/fx_bounce_sprites.h"
 #include "port/core/src/game/fxkit/fx_ground_burst.h"
-#include "port/core/src/game/fxkit/fx_rings.h"
-#include "port/core/src/game/fxkit/fx_spin_sprites.h"
-#include "port/core/src/game/fxkit/fx_streak_bursts.h"
+#include "port/core/src/game/fxkit/fx_puff_blow.h"
 #include "port/core/src/game/fxkit/fx_timeline.h"
 #include "port/core/src/game/fxkit/fx_trail.h"
 
@@ -23,31 +21,40 @@ constexpr FxPointBind kPoints[2] = {{0, 23}, {1, 24}};
 constexpr FxTimelineDesc kDesc = {kWorkSize, kTextures, kTextureCount, kPoints, 2};
 constexpr int32_t kHandles = 8;
 constexpr int32_t kNodes = 20;
-constexpr int32_t kHalos = 2;
-constexpr int32_t kPuffs = 30;
 constexpr int32_t kChips = 120;
-constexpr int32_t kStreaks = 8;
 
 constexpr int32_t kFirstDust = 16, kSecondDust = 30;
 constexpr int32_t kTrailFrame = 20;
 constexpr int32_t kImpactFrame = 29;
 constexpr int32_t kEndFrame = 82;
-constexpr int32_t kImpactStreaks = 4;
 constexpr int32_t kImpactChips = 80;
 constexpr int32_t kFirstChipTexture = 4;
 constexpr float kImpactHeight = 15.0f;
 constexpr uint8_t kBlendAlpha = 0;
 constexpr uint32_t kTurnBits = 0x30;
+constexpr FxPuffBlowLook kBlow = {
+    .streak_red_base = 96,
+    .streak_green_base = 96,
+    .streak_head_blue = 32,
+    .streak_tail_color = {160, 0, 0, 96},
+    .streak_count = 25,
+    .streak_half_width = 0.5f,
+    .puff_life_base = 28,
+    .puff_colour = {0x80, 0x80, 0x80, 80},
+    .puff_jitter = true,
+    .puff_growth = 0.4f,
+    .puff_spread = 180,
+};
 
 struct Members {
     FxTimelineHead head;
     uint32_t tex[kHandles];
     FxTrailPoint nodes[kNodes];
     FxTrail trail;
-    FxRing halos[kHalos];
-    FxSpinSprite puffs[kPuffs];
+    FxRing halos[kFxPuffBlowHalos];
+    FxSpinSprite puffs[kFxPuffBlowPuffs];
     FxBounceSprite chips[kChips];
-    FxStreakBurst streaks[kStreaks];
+    FxStreakBurst streaks[kFxPuffBlowStreaks];
     FxGroundBurst ground;
 };
 // The declared size leaves room that nothing touches before the light.
@@ -79,70 +86,13 @@ void arm_trail(Work* w) {
     t.colour_b = {60, 30, 10, 64};
 }
 
-float spread(int32_t range, float bias) { return static_cast<float>(fx_rnd(range) - range / 2) / 100.0f + bias; }
-
 void impact(Work* w) {
     Members& m = w->m;
     Vec p = {0.0f, 0.0f, 0.0f};
     fx_mask_center(m.head.target, &p);
     p.y = kImpactHeight;
 
-    FxRing* flash = fx_pool_take(m.halos, kHalos);
-    if (flash != nullptr) {
-        flash->life = flash->life0 = 9;
-        flash->delay = 2;
-        flash->flags = kFxRingOnTop;
-        flash->band = {64, 0, 64, 64};
-        flash->centre = {192, 192, 192, 192};
-        flash->segments = 9;
-        flash->radius = 28.0f;
-        flash->width = 0.0f;
-        flash->growth = 0.0f;
-        flash->position = p;
-    }
-
-    for (int32_t k = 0; k < kImpactStreaks; ++k) {
-        FxStreakBurst* s = fx_pool_take(m.streaks, kStreaks);
-        if (s == nullptr) continue;
-        s->life = s->life_total = static_cast<uint8_t>(18 + (fx_rnd_byte() & 7));
-        s->delay = 0;
-        s->flags = kFxStreakCompareAlways;
-        s->texture = m.tex[1];
-        fx_streak_burst_link(s, w->random);
-        s->random_first = fx_rnd_byte();
-        const uint8_t red = static_cast<uint8_t>(96 + (fx_rnd_byte() & 63));
-        const uint8_t green = static_cast<uint8_t>(96 + (fx_rnd_byte() & 63));
-        s->colour_head = {red, green, 32, 192};
-        s->colour_tail = {160, 0, 0, 96};
-        s->ray_count = 25;
-        s->cell = 0;
-        s->length_cap = 12;
-        s->spread = 2.0f;
-        s->half_width = 0.5f;
-        s->half_width_step = 0.0f;
-        s->position = p;
-    }
-
-    for (int32_t i = 0; i < kPuffs; ++i) {
-        FxSpinSprite* s = fx_pool_take(m.puffs, kPuffs);
-        if (s == nullptr) continue;
-        s->delay = static_cast<uint8_t>(fx_rnd_byte() & 7);
-        s->life = s->total = static_cast<uint8_t>(28 + (fx_rnd_byte() & 7));
-        s->flags = static_cast<uint8_t>(SBL_Rand() & kTurnBits);
-        s->texture = m.tex[3];
-        s->blend = kBlendAlpha;
-        s->cell = 0;
-        s->colour.r = static_cast<uint8_t>(0x80 + (fx_rnd_byte() & 15));
-        s->colour.g = static_cast<uint8_t>(0x80 + (fx_rnd_byte() & 15));
-        s->colour.b = static_cast<uint8_t>(0x80 + (fx_rnd_byte() & 15));
-        s->colour.a = 80;
-        s->size = 0.3f;
-        s->growth = 0.4f;
-        s->position = p;
-        s->velocity.x = spread(180, 0.0f);
-        s->velocity.y = spread(180, 0.0f);
-        s->velocity.z = spread(180, 0.0f);
-    }
+    fx_puff_blow_impact({m.halos, m.puffs, m.streaks, m.tex[1], m.tex[3], w->random}, kBlow, p);
 
     for (int32_t i = 0; i < kImpactChips; ++i) {
         FxBounceSprite* c = fx_pool_take(m.chips, kChips);
@@ -159,9 +109,9 @@ void impact(Work* w) {
         c->gravity = -0.1f;
         c->ease_bias = 1.3f;
         c->position = p;
-        c->velocity.x = spread(150, 0.0f);
-        c->velocity.y = spread(180, 0.25f);
-        c->velocity.z = spread(150, 0.0f);
+        c->velocity.x = fx_rnd_spread(150, 0.0f);
+        c->velocity.y = fx_rnd_spread(180, 0.25f);
+        c->velocity.z = fx_rnd_spread(150, 0.0f);
     }
 
     fx_point_light_arm(&w->light, 16, 0, 0, {255, 192, 64, 255}, 3.5f, p);
@@ -177,9 +127,9 @@ int32_t tick(Work* w) {
     fx_ground_burst_tick(&m.ground, frame);
     fx_trail_tick(&m.trail, 1);
     fx_bounce_sprites_tick(m.chips, kChips);
-    fx_spin_sprites_tick(m.puffs, kPuffs, FxEaseAngle::degrees_of_life);
-    fx_ring_pool_tick(m.halos, kHalos);
-    fx_streak_burst_tick(m.streaks, kStreaks);
+    fx_spin_sprites_tick(m.puffs, kFxPuffBlowPuffs, FxEaseAngle::degrees_of_life);
+    fx_ring_pool_tick(m.halos, kFxPuffBlowHalos);
+    fx_streak_burst_tick(m.streaks, kFxPuffBlowStreaks);
     return frame == kImpactFrame ? kFxTimelineHit : kFxTimelineGoOn;
 }
 

@@ -35,7 +35,6 @@ constexpr int32_t kEndFrame = 95;
 constexpr float kImpactHeight = 17.0f;
 constexpr float kBladeTilt = 1.0471976f;  // about z, times the facing
 constexpr uint8_t kBlendAdd = 1;
-constexpr FxRgba kGrey = {192, 192, 192, 192};
 constexpr FxRgba kOrange = {160, 96, 48, 128};
 
 struct RingTilt {
@@ -88,31 +87,17 @@ void arm_trail(Work* w) {
     t.colour_b = {128, 32, 0, 64};
 }
 
-void arm_disc(FxRing* r, uint8_t life, uint8_t delay, FxRgba band, float radius, float width, float growth,
-              const Vec& p) {
-    r->life = r->life0 = life;
-    r->delay = delay;
-    r->flags = kFxRingOnTop;
-    r->band = band;
-    r->centre = kGrey;
-    r->segments = 9;
-    r->radius = radius;
-    r->width = width;
-    r->growth = growth;
-    r->position = p;
-}
-
-float spread(int32_t range, float bias) { return static_cast<float>(fx_rnd(range) - range / 2) / 100.0f + bias; }
-
 void impact(Work* w) {
     Members& m = w->m;
     Vec p = {0.0f, 0.0f, 0.0f};
     fx_mask_center(m.head.target, &p);
     p.y = kImpactHeight;
 
-    arm_disc(&m.halos[0], 29, 0, {0, 0, 128, 0}, 2.0f, 2.0f, 1.2f, p);
+    fx_ring_arm(&m.halos[0], {.life = 29, .band = {0, 0, 128, 0}, .radius = 2.0f, .width = 2.0f, .growth = 1.2f}, p);
     FxRing* flash = fx_pool_take(m.halos, kHalos);
-    if (flash != nullptr) arm_disc(flash, 9, 1, {0, 0, 0, 0}, 45.0f, 0.0f, 0.0f, p);
+    if (flash != nullptr)
+        fx_ring_arm(flash,
+                    {.life = 9, .delay = 1, .band = {0, 0, 0, 0}, .radius = 45.0f, .width = 0.0f, .growth = 0.0f}, p);
 
     FxRayBurst& b = m.rays;
     b.life = b.life0 = 28;
@@ -158,29 +143,31 @@ void impact(Work* w) {
         s->growth = -0.03f;
         s->gravity = -0.04f;
         s->position = p;
-        s->velocity.x = spread(190, 0.0f);
-        s->velocity.y = spread(220, 0.3f);
-        s->velocity.z = spread(190, 0.0f);
+        s->velocity.x = fx_rnd_spread(190, 0.0f);
+        s->velocity.y = fx_rnd_spread(220, 0.3f);
+        s->velocity.z = fx_rnd_spread(190, 0.0f);
     }
 
     for (int32_t k = 0; k < kStreaks; ++k) {
         FxStreakBurst* s = fx_pool_take(m.streaks, kStreaks);
         if (s == nullptr) continue;
-        s->life = s->life_total = 24;
-        s->delay = static_cast<uint8_t>(k);
-        s->flags = kFxStreakCompareAlways;
-        s->texture = m.tex[1];
-        fx_streak_burst_link(s, w->random);
-        s->colour_head = kOrange;
-        s->colour_tail = {160, 96, 48, 96};
-        s->ray_count = 50;
-        s->random_first = fx_rnd_byte();
-        s->cell = 0;
-        s->length_cap = 12;
-        s->spread = 2.0f;
-        s->half_width = 0.8f;
-        s->half_width_step = 0.0f;
-        s->position = p;
+        fx_streak_burst_fill(s,
+                             {.life = 24,
+                              .delay = static_cast<uint8_t>(k),
+                              .life_length = 24,
+                              .flags = kFxStreakCompareAlways,
+                              .texture = m.tex[1],
+                              .head_color = kOrange,
+                              .tail_color = {160, 96, 48, 96},
+                              .count = 50,
+                              .first = fx_rnd_byte(),
+                              .cell = 0,
+                              .lag = 12,
+                              .length = 2.0f,
+                              .half_width = 0.8f,
+                              .width_growth = 0.0f,
+                              .pos = p},
+                             w->random);
     }
 
     FxCrossColumns& k = m.blades;

@@ -59,8 +59,6 @@ void start(Work* w) {
     fx_camera_shake_save(&w->shake);
 }
 
-float spread(int32_t range, float bias) { return static_cast<float>(fx_rnd(range) - range / 2) / 100.0f + bias; }
-
 void ray_bursts(Work* w, const Vec& p) {
     for (uint8_t delay = 0; delay <= 10; delay += 2) {
         FxRayBurst* b = fx_pool_take(w->rays, kRayBursts);
@@ -78,7 +76,7 @@ void ray_bursts(Work* w, const Vec& p) {
         b->reach = 6.0f;
         b->half_width = 1.8f;
         b->position = p;
-        b->spin = {0.0f, fx_radians(spread(100, 1.0f)), 0.0f};
+        b->spin = {0.0f, fx_radians(fx_rnd_spread(100, 1.0f)), 0.0f};
     }
 }
 
@@ -142,8 +140,8 @@ void debris(Work* w, const Vec& p, uint32_t arena) {
             d->delay = static_cast<uint8_t>(fx_rnd_byte() & 3);
             d->life = d->total = 28;
             d->flags = static_cast<uint8_t>(SBL_Rand() & kTurnBits);
-            m = spread(80, 1.4f);
-            d->velocity.y = spread(80, 1.5f);
+            m = fx_rnd_spread(80, 1.4f);
+            d->velocity.y = fx_rnd_spread(80, 1.5f);
             d->gravity = 15;
             d->size = 1.5f;
             d->growth = 0.4f;
@@ -151,7 +149,7 @@ void debris(Work* w, const Vec& p, uint32_t arena) {
             d->delay = static_cast<uint8_t>(fx_rnd_byte() & 7);
             d->life = d->total = static_cast<uint8_t>(28 + (fx_rnd_byte() & 7));
             d->flags = static_cast<uint8_t>(SBL_Rand() & kTurnBits);
-            m = spread(100, 1.8f);
+            m = fx_rnd_spread(100, 1.8f);
             d->velocity.y = 0.02f;
             d->gravity = 0;
             d->size = 1.8f;
@@ -175,10 +173,10 @@ void embers(Work* w, const Vec& p) {
         e->colour = {255, 96, 96, 192};
         e->size = 2.2f;
         e->growth = -0.06f;
-        e->position.x = p.x + spread(1400, 0.0f);
+        e->position.x = p.x + fx_rnd_spread(1400, 0.0f);
         e->position.y = 0.0f;
-        e->position.z = p.z + spread(1400, 0.0f);
-        e->velocity.y = spread(420, 2.3f);
+        e->position.z = p.z + fx_rnd_spread(1400, 0.0f);
+        e->velocity.y = fx_rnd_spread(420, 2.3f);
     }
 }
 

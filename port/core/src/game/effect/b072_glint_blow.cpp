@@ -2,13 +2,10 @@
 // violet rim, four purple streak bursts, pink puffs that spread and swell, grey
 // glints that flicker as they fly out fast and slow down, and a yellow light
 // that starts a little later.
-#include "game/sbl/mtx.h"
 #include "port/core/src/game/effect/effect_built_modules.h"
 #include "port/core/src/game/fxkit/fx_anim_sprites.h"
 #include "port/core/src/game/fxkit/fx_ground_burst.h"
-#include "port/core/src/game/fxkit/fx_rings.h"
-#include "port/core/src/game/fxkit/fx_spin_sprites.h"
-#include "port/core/src/game/fxkit/fx_streak_bursts.h"
+#include "port/core/src/game/fxkit/fx_puff_blow.h"
 #include "port/core/src/game/fxkit/fx_timeline.h"
 
 namespace {
@@ -19,27 +16,34 @@ constexpr int32_t kTextures[kTextureCount] = {43, 37, 45, 56, 22, 23, 24};
 constexpr FxPointBind kPoints[1] = {{0, 47}};
 constexpr FxTimelineDesc kDesc = {kWorkSize, kTextures, kTextureCount, kPoints, 1};
 constexpr int32_t kHandles = 8;
-constexpr int32_t kHalos = 2;
-constexpr int32_t kPuffs = 30;
 constexpr int32_t kGlints = 80;
-constexpr int32_t kStreaks = 8;
 
 constexpr int32_t kFirstDust = 16, kSecondDust = 33;
 constexpr int32_t kImpactFrame = 29;
 constexpr int32_t kEndFrame = 78;
-constexpr int32_t kImpactStreaks = 4;
 constexpr int32_t kImpactGlints = 60;
 constexpr float kImpactHeight = 15.0f;
-constexpr uint8_t kBlendAlpha = 0;
-constexpr uint32_t kTurnBits = 0x30;
+constexpr FxPuffBlowLook kBlow = {
+    .streak_red_base = 64,
+    .streak_green_base = 16,
+    .streak_head_blue = 96,
+    .streak_tail_color = {96, 0, 128, 96},
+    .streak_count = 30,
+    .streak_half_width = 0.9f,
+    .puff_life_base = 26,
+    .puff_colour = {255, 128, 192, 128},
+    .puff_jitter = false,
+    .puff_growth = 0.35f,
+    .puff_spread = 170,
+};
 
 struct Members {
     FxTimelineHead head;
     uint32_t tex[kHandles];
-    FxRing halos[kHalos];
-    FxSpinSprite puffs[kPuffs];
+    FxRing halos[kFxPuffBlowHalos];
+    FxSpinSprite puffs[kFxPuffBlowPuffs];
     FxAnimSprite glints[kGlints];
-    FxStreakBurst streaks[kStreaks];
+    FxStreakBurst streaks[kFxPuffBlowStreaks];
     FxGroundBurst ground;
 };
 // The declared size leaves room that nothing touches before the light.
@@ -57,67 +61,13 @@ void start(Work* w) {
     fx_ground_burst_start(&w->m.ground, w->m.head, kFirstDust, 1, kSecondDust, 0);
 }
 
-float spread(int32_t range, float bias) { return static_cast<float>(fx_rnd(range) - range / 2) / 100.0f + bias; }
-
 void impact(Work* w) {
     Members& m = w->m;
     Vec p = {0.0f, 0.0f, 0.0f};
     fx_mask_center(m.head.target, &p);
     p.y = kImpactHeight;
 
-    FxRing* flash = fx_pool_take(m.halos, kHalos);
-    if (flash != nullptr) {
-        flash->life = flash->life0 = 9;
-        flash->delay = 2;
-        flash->flags = kFxRingOnTop;
-        flash->band = {64, 0, 64, 64};
-        flash->centre = {192, 192, 192, 192};
-        flash->segments = 9;
-        flash->radius = 28.0f;
-        flash->width = 0.0f;
-        flash->growth = 0.0f;
-        flash->position = p;
-    }
-
-    for (int32_t k = 0; k < kImpactStreaks; ++k) {
-        FxStreakBurst* s = fx_pool_take(m.streaks, kStreaks);
-        if (s == nullptr) continue;
-        s->life = s->life_total = static_cast<uint8_t>(18 + (fx_rnd_byte() & 7));
-        s->delay = 0;
-        s->flags = kFxStreakCompareAlways;
-        s->texture = m.tex[1];
-        fx_streak_burst_link(s, w->random);
-        s->random_first = fx_rnd_byte();
-        const uint8_t red = static_cast<uint8_t>(64 + (fx_rnd_byte() & 63));
-        const uint8_t green = static_cast<uint8_t>(16 + (fx_rnd_byte() & 63));
-        s->colour_head = {red, green, 96, 192};
-        s->colour_tail = {96, 0, 128, 96};
-        s->ray_count = 30;
-        s->cell = 0;
-        s->length_cap = 12;
-        s->spread = 2.0f;
-        s->half_width = 0.9f;
-        s->half_width_step = 0.0f;
-        s->position = p;
-    }
-
-    for (int32_t i = 0; i < kPuffs; ++i) {
-        FxSpinSprite* s = fx_pool_take(m.puffs, kPuffs);
-        if (s == nullptr) continue;
-        s->delay = static_cast<uint8_t>(fx_rnd_byte() & 7);
-        s->life = s->total = static_cast<uint8_t>(26 + (fx_rnd_byte() & 7));
-        s->flags = static_cast<uint8_t>(SBL_Rand() & kTurnBits);
-        s->texture = m.tex[3];
-        s->blend = kBlendAlpha;
-        s->cell = 0;
-        s->colour = {255, 128, 192, 128};
-        s->size = 0.3f;
-        s->growth = 0.35f;
-        s->position = p;
-        s->velocity.x = spread(170, 0.0f);
-        s->velocity.y = spread(170, 0.0f);
-        s->velocity.z = spread(170, 0.0f);
-    }
+    fx_puff_blow_impact({m.halos, m.puffs, m.streaks, m.tex[1], m.tex[3], w->random}, kBlow, p);
 
     for (int32_t i = 0; i < kImpactGlints; ++i) {
         FxAnimSprite* g = fx_pool_take(m.glints, kGlints);
@@ -131,9 +81,9 @@ void impact(Work* w) {
         g->gravity = 0.0f;
         g->ease_bias = 1.3f;
         g->position = p;
-        g->velocity.x = spread(410, 0.0f);
-        g->velocity.y = spread(410, 0.0f);
-        g->velocity.z = spread(410, 0.0f);
+        g->velocity.x = fx_rnd_spread(410, 0.0f);
+        g->velocity.y = fx_rnd_spread(410, 0.0f);
+        g->velocity.z = fx_rnd_spread(410, 0.0f);
     }
 
     fx_point_light_arm(&w->light, 18, 3, 0, {255, 255, 64, 255}, 3.5f, p);
@@ -147,9 +97,9 @@ int32_t tick(Work* w) {
     fx_point_light_update(&w->light, FxLightEnd::black_at_zero);
     fx_ground_burst_tick(&m.ground, frame);
     fx_anim_sprites_tick(m.glints, kGlints);
-    fx_spin_sprites_tick(m.puffs, kPuffs, FxEaseAngle::degrees_of_life);
-    fx_ring_pool_tick(m.halos, kHalos);
-    fx_streak_burst_tick(m.streaks, kStreaks);
+    fx_spin_sprites_tick(m.puffs, kFxPuffBlowPuffs, FxEaseAngle::degrees_of_life);
+    fx_ring_pool_tick(m.halos, kFxPuffBlowHalos);
+    fx_streak_burst_tick(m.streaks, kFxPuffBlowStreaks);
     return frame == kImpactFrame ? kFxTimelineHit : kFxTimelineGoOn;
 }
 

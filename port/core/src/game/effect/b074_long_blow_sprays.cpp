@@ -36,7 +36,6 @@ constexpr int32_t kEndFrame = 130;
 constexpr int32_t kPathPoint = 2;
 constexpr float kImpactHeight = 17.0f;
 constexpr uint8_t kBlendAdd = 1;
-constexpr FxRgba kGrey = {192, 192, 192, 192};
 
 struct Work {
     FxTimelineHead head;
@@ -66,45 +65,22 @@ void start(Work* w) {
 }
 
 void arm_spawner(Work* w) {
-    FxPathSpawner& s = w->spawner;
-    std::memset(&s, 0, sizeof s);
-    s.life = s.life_total = 8;
-    FxStreakSpray& t = s.pattern;
-    t.life = t.life_length = 24;
-    t.flags = kFxSprayCompareAlways;
-    t.texture = w->tex[2];
-    fx_streak_spray_link(&t, w->random);
-    t.head_color = {128, 32, 48, 128};
-    t.tail_color = {128, 32, 48, 16};
-    t.count = 20;
-    t.cell = 11;
-    t.lag = 8;
-    t.length = 0.35f;
-    t.rise = 7.0f;
-    t.half_width = 1.5f;
-    t.width_growth = -0.02f;
-    fx_path_spawner_link(&s, w->sprays, kSprays, w->nodes, kNodes);
-    s.history_length = 3;
-    s.point = kPathPoint;
-    s.copies = 5;
-    s.mask = w->head.owner;
+    fx_path_sprays_arm(&w->spawner,
+                       {.life = 8,
+                        .spray_life = 24,
+                        .spray_delay = 0,
+                        .texture = w->tex[2],
+                        .head_color = {128, 32, 48, 128},
+                        .tail_color = {128, 32, 48, 16},
+                        .lag = 8,
+                        .length = 0.35f,
+                        .rise = 7.0f,
+                        .half_width = 1.5f,
+                        .history_length = 3,
+                        .point = kPathPoint,
+                        .mask = w->head.owner},
+                       w->sprays, kSprays, w->nodes, kNodes, w->random);
 }
-
-void arm_disc(FxRing* r, uint8_t life, uint8_t delay, uint8_t flags, FxRgba band, float radius, float width,
-              float growth, const Vec& c) {
-    r->life = r->life0 = life;
-    r->delay = delay;
-    r->flags = flags;
-    r->band = band;
-    r->centre = kGrey;
-    r->segments = 9;
-    r->radius = radius;
-    r->width = width;
-    r->growth = growth;
-    r->position = c;
-}
-
-float spread(int32_t range, float bias) { return static_cast<float>(fx_rnd(range) - range / 2) / 100.0f + bias; }
 
 void blow(Work* w) {
     arm_spawner(w);
@@ -127,9 +103,13 @@ void blow(Work* w) {
     b.spin.y = 0.031415924f;
 
     FxRing* flash = fx_pool_take(w->halos, kHalos);
-    if (flash != nullptr) arm_disc(flash, 7, 2, kFxRingOnTop, {0, 0, 0, 0}, 40.0f, 0.0f, 0.0f, c);
+    if (flash != nullptr)
+        fx_ring_arm(flash,
+                    {.life = 7, .delay = 2, .band = {0, 0, 0, 0}, .radius = 40.0f, .width = 0.0f, .growth = 0.0f}, c);
     FxRing* halo = fx_pool_take(w->halos, kHalos);
-    if (halo != nullptr) arm_disc(halo, 28, 0, 0, {64, 0, 128, 0}, 2.0f, 2.0f, 1.0f, c);
+    if (halo != nullptr)
+        fx_ring_arm(
+            halo, {.life = 28, .flags = 0, .band = {64, 0, 128, 0}, .radius = 2.0f, .width = 2.0f, .growth = 1.0f}, c);
 
     for (int32_t i = 0; i < kSparks; ++i) {
         FxSprite* s = fx_pool_take(w->sparks, kSparks);
@@ -145,9 +125,9 @@ void blow(Work* w) {
         s->growth = -0.03f;
         s->gravity = -0.06f;
         s->position = c;
-        s->velocity.x = spread(210, 0.0f);
-        s->velocity.y = spread(220, 0.8f);
-        s->velocity.z = spread(210, 0.0f);
+        s->velocity.x = fx_rnd_spread(210, 0.0f);
+        s->velocity.y = fx_rnd_spread(220, 0.8f);
+        s->velocity.z = fx_rnd_spread(210, 0.0f);
     }
 
     fx_point_light_arm(&w->light, 30, 2, 0, {255, 48, 96, 255}, 3.5f, c);

@@ -78,8 +78,6 @@ void arm_halo(FxRing* r, uint8_t life, uint8_t delay, float radius, float width,
     r->position = c;
 }
 
-float spread(int32_t range, float bias) { return static_cast<float>(fx_rnd(range) - range / 2) / 100.0f + bias; }
-
 void impact(Work* w) {
     Vec c = {0.0f, 0.0f, 0.0f};
     fx_mask_center(w->head.target, &c);
@@ -116,9 +114,9 @@ void impact(Work* w) {
         s->growth = -0.03f;
         s->gravity = -0.03f;
         s->position = c;
-        s->velocity.x = spread(190, 0.0f);
-        s->velocity.y = spread(220, 0.3f);
-        s->velocity.z = spread(190, 0.0f);
+        s->velocity.x = fx_rnd_spread(190, 0.0f);
+        s->velocity.y = fx_rnd_spread(220, 0.3f);
+        s->velocity.z = fx_rnd_spread(190, 0.0f);
     }
 
     FxCrossColumns& k = w->cluster;

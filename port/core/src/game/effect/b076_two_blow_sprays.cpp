@@ -9,9 +9,7 @@
 #include "port/core/src/game/effect/effect_built_modules.h"
 #include "port/core/src/game/fxkit/fx_ground_burst.h"
 #include "port/core/src/game/fxkit/fx_math.h"
-#include "port/core/src/game/fxkit/fx_ray_burst.h"
-#include "port/core/src/game/fxkit/fx_rings.h"
-#include "port/core/src/game/fxkit/fx_sprite_pool.h"
+#include "port/core/src/game/fxkit/fx_spark_star_hit.h"
 #include "port/core/src/game/fxkit/fx_streak_sprays.h"
 #include "port/core/src/game/fxkit/fx_timeline.h"
 #include "port/core/src/game/fxkit/fx_trail.h"
@@ -23,9 +21,6 @@ constexpr int32_t kTextureCount = 4;
 constexpr int32_t kTextures[kTextureCount] = {43, 38, 45, 54};
 constexpr FxPointBind kPoints[4] = {{0, 15}, {1, 19}, {2, 25}, {3, 30}};
 constexpr FxTimelineDesc kDesc = {kWorkSize, kTextures, kTextureCount, kPoints, 4};
-constexpr int32_t kHalos = 4;
-constexpr int32_t kRays = 2;
-constexpr int32_t kSparks = 150;
 constexpr int32_t kNodes = 20;
 constexpr int32_t kSprays = 16;
 
@@ -33,10 +28,8 @@ constexpr int32_t kFirstDust = 13, kSecondDust = 28;
 constexpr int32_t kFirstBlow = 24, kSecondBlow = 37;
 constexpr int32_t kEndFrame = 90;
 constexpr int32_t kBlowSprays = 8;
-constexpr int32_t kBlowSparks = 75;
 constexpr float kImpactHeight = 13.0f;
-constexpr uint8_t kBlendAdd = 1;
-constexpr FxRgba kGrey = {192, 192, 192, 192};
+constexpr FxSparkStarLook kHit = {.flash_delay = 3, .ray_tip = {192, 96, 0, 0}};
 
 // How each blow throws its sprays off the line from the target to the attacker.
 struct Slant {
@@ -48,9 +41,9 @@ constexpr Slant kSecondSlant = {0.3490659f, -1.0471976f};
 struct Work {
     FxTimelineHead head;
     uint32_t tex[kTextureCount];
-    FxRing halos[kHalos];
-    FxRayBurst rays[kRays];
-    FxSprite sparks[kSparks];
+    FxRing halos[kFxSparkStarHalos];
+    FxRayBurst rays[kFxSparkStarRays];
+    FxSprite sparks[kFxSparkStarSparks];
     FxTrailPoint nodes[kNodes];
     FxStreakSpray sprays[kSprays];
     FxGroundBurst ground;
@@ -80,22 +73,6 @@ Vec towards_attacker(const Work* w) {
     return {aim_atan2(h, d.y), aim_atan2(d.x, d.z), 0.0f};
 }
 
-void arm_disc(FxRing* r, uint8_t life, uint8_t delay, uint8_t flags, FxRgba band, float radius, float width,
-              float growth, const Vec& c) {
-    r->life = r->life0 = life;
-    r->delay = delay;
-    r->flags = flags;
-    r->band = band;
-    r->centre = kGrey;
-    r->segments = 9;
-    r->radius = radius;
-    r->width = width;
-    r->growth = growth;
-    r->position = c;
-}
-
-float spread(int32_t range, float bias) { return static_cast<float>(fx_rnd(range) - range / 2) / 100.0f + bias; }
-
 void blow(Work* w, const Slant& slant) {
     Vec c = {0.0f, 0.0f, 0.0f};
     fx_mask_center(w->head.target, &c);
@@ -124,48 +101,7 @@ void blow(Work* w, const Slant& slant) {
         s->rot = {aim.x + slant.pitch, aim.y + slant.yaw, 0.0f};
     }
 
-    FxRing* flash = fx_pool_take(w->halos, kHalos);
-    if (flash != nullptr) arm_disc(flash, 7, 3, kFxRingOnTop, {0, 0, 0, 0}, 40.0f, 0.0f, 0.0f, c);
-    FxRing* halo = fx_pool_take(w->halos, kHalos);
-    if (halo != nullptr) arm_disc(halo, 26, 0, 0, {64, 0, 128, 0}, 2.0f, 2.0f, 1.0f, c);
-
-    FxRayBurst* b = fx_pool_take(w->rays, kRays);
-    if (b != nullptr) {
-        b->life = b->life0 = 24;
-        b->delay = 0;
-        b->flags = kFxRaysCompareAlways;
-        b->tip = {192, 96, 0, 0};
-        b->centre = {128, 128, 128, 192};
-        b->rays = 80;
-        b->first_byte = fx_rnd_byte();
-        fx_ray_burst_link(b, w->random);
-        b->rise = 1.0f;
-        b->reach = 3.0f;
-        b->half_width = 0.8f;
-        b->position = c;
-        b->spin.y = 0.024434609f;
-    }
-
-    for (int32_t i = 0; i < kBlowSparks; ++i) {
-        FxSprite* s = fx_pool_take(w->sparks, kSparks);
-        if (s == nullptr) continue;
-        std::memset(s, 0, sizeof(*s));
-        s->delay = static_cast<uint8_t>(fx_rnd_byte() & 0x0F);
-        s->life = s->life0 = 32;
-        s->flags = kFxSpriteBounce;
-        s->texture = w->tex[1];
-        s->colour = {192, 32, 64, 128};
-        s->blend = kBlendAdd;
-        s->size = 1.8f;
-        s->growth = -0.02f;
-        s->gravity = -0.06f;
-        s->position = c;
-        s->velocity.x = spread(190, 0.0f);
-        s->velocity.y = spread(220, 0.45f);
-        s->velocity.z = spread(190, 0.0f);
-    }
-
-    fx_point_light_arm(&w->light, 18, 3, 0, {255, 96, 32, 255}, 4.0f, c);
+    fx_spark_star_hit({w->halos, w->rays, w->sparks, w->tex[1], w->random, &w->light}, kHit, c);
 }
 
 int32_t tick(Work* w) {
@@ -175,9 +111,9 @@ int32_t tick(Work* w) {
     if (frame == kSecondBlow) blow(w, kSecondSlant);
     fx_point_light_update(&w->light, FxLightEnd::black_at_zero);
     fx_ground_burst_tick(&w->ground, frame);
-    fx_sprite_pool_tick(w->sparks, kSparks);
-    fx_ring_pool_tick(w->halos, kHalos);
-    fx_ray_burst_tick(w->rays, kRays);
+    fx_sprite_pool_tick(w->sparks, kFxSparkStarSparks);
+    fx_ring_pool_tick(w->halos, kFxSparkStarHalos);
+    fx_ray_burst_tick(w->rays, kFxSparkStarRays);
     fx_streak_spray_tick(w->sprays, kSprays);
     return frame == kFirstBlow || frame == kSecondBlow ? kFxTimelineHit : kFxTimelineGoOn;
 }

@@ -38,7 +38,6 @@ constexpr float kDiagonal = 0.7853982f;  // 45 degrees about z, times the facing
 constexpr float kJetSpeed = 1.4f;
 constexpr uint8_t kBlendAdd = 1;
 constexpr uint32_t kTurnBits = 0x30;
-constexpr FxRgba kGrey = {192, 192, 192, 192};
 
 struct Work {
     FxTimelineHead head;
@@ -78,21 +77,6 @@ void arm_trail(Work* w) {
     t.colour_b = {128, 0, 64, 64};
 }
 
-void arm_disc(FxRing* r, uint8_t life, FxRgba band, float radius, float width, float growth, const Vec& c) {
-    r->life = r->life0 = life;
-    r->delay = 0;
-    r->flags = kFxRingOnTop;
-    r->band = band;
-    r->centre = kGrey;
-    r->segments = 9;
-    r->radius = radius;
-    r->width = width;
-    r->growth = growth;
-    r->position = c;
-}
-
-float spread(int32_t range, float bias) { return static_cast<float>(fx_rnd(range) - range / 2) / 100.0f + bias; }
-
 void impact(Work* w) {
     Vec c = {0.0f, 0.0f, 0.0f};
     fx_mask_center(w->head.target, &c);
@@ -113,30 +97,35 @@ void impact(Work* w) {
     b.position = c;
     b.spin.y = 0.033161256f;
 
-    arm_disc(&w->halos[0], 24, {64, 0, 128, 0}, 1.5f, 2.0f, 1.2f, c);
+    fx_ring_arm(&w->halos[0], {.life = 24, .band = {64, 0, 128, 0}, .radius = 1.5f, .width = 2.0f, .growth = 1.2f}, c);
     FxRing* flash = fx_pool_take(&w->halos[1], kHalos - 1);
-    if (flash != nullptr) arm_disc(flash, 8, {0, 0, 0, 0}, 60.0f, 0.0f, 0.0f, c);
+    if (flash != nullptr)
+        fx_ring_arm(flash, {.life = 8, .band = {0, 0, 0, 0}, .radius = 60.0f, .width = 0.0f, .growth = 0.0f}, c);
 
     for (int32_t k = 0; k < kStreaks; ++k) {
         FxStreakBurst* s = fx_pool_take(w->streaks, kStreaks);
         if (s == nullptr) continue;
-        s->life = s->life_total = static_cast<uint8_t>(16 + (fx_rnd_byte() & 7));
-        s->delay = 0;
-        s->flags = kFxStreakCompareAlways;
-        s->texture = w->tex[2];
-        s->cell = 2;
-        s->ray_count = 25;
-        s->random_first = fx_rnd_byte();
-        fx_streak_burst_link(s, w->random);
-        s->spread = 1.8f;
-        s->half_width = 0.6f;
-        s->half_width_step = 0.02f;
-        s->length_cap = 12;
-        s->colour_head = {128, 128, 128, 128};
-        s->colour_head.r = static_cast<uint8_t>(s->colour_head.r + (fx_rnd_byte() & 31));
-        s->colour_head.g = static_cast<uint8_t>(s->colour_head.g + (fx_rnd_byte() & 31));
-        s->colour_tail = {128, 0, 0, 96};
-        s->position = c;
+        const uint8_t life = static_cast<uint8_t>(16 + (fx_rnd_byte() & 7));
+        const uint8_t first = fx_rnd_byte();
+        const uint8_t red = static_cast<uint8_t>(128 + (fx_rnd_byte() & 31));
+        const uint8_t green = static_cast<uint8_t>(128 + (fx_rnd_byte() & 31));
+        fx_streak_burst_fill(s,
+                             {.life = life,
+                              .delay = 0,
+                              .life_length = life,
+                              .flags = kFxStreakCompareAlways,
+                              .texture = w->tex[2],
+                              .head_color = {red, green, 128, 128},
+                              .tail_color = {128, 0, 0, 96},
+                              .count = 25,
+                              .first = first,
+                              .cell = 2,
+                              .lag = 12,
+                              .length = 1.8f,
+                              .half_width = 0.6f,
+                              .width_growth = 0.02f,
+                              .pos = c},
+                             w->random);
     }
 
     Mtx jet;
@@ -155,9 +144,9 @@ void impact(Work* w) {
         s->size = 1.2f;
         s->growth = -0.05f;
         s->position = c;
-        s->position.x += spread(210, 0.0f);
-        s->position.z += spread(210, 0.0f);
-        const Vec up = {0.0f, spread(240, i < kUpwardSparks ? kJetSpeed : -kJetSpeed), 0.0f};
+        s->position.x += fx_rnd_spread(210, 0.0f);
+        s->position.z += fx_rnd_spread(210, 0.0f);
+        const Vec up = {0.0f, fx_rnd_spread(240, i < kUpwardSparks ? kJetSpeed : -kJetSpeed), 0.0f};
         mtx_mult_vec(jet, &up, &s->velocity);
     }
 

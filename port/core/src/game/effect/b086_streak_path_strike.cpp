@@ -34,7 +34,6 @@ constexpr float kImpactHeight = 17.0f;
 constexpr uint8_t kBlendAdd = 1;
 constexpr FxRgba kRedHead = {0x80, 0x20, 0x30, 0x80};
 constexpr FxRgba kRedTail = {0x80, 0x20, 0x30, 0x10};
-constexpr FxRgba kGrey = {0xC0, 0xC0, 0xC0, 0xC0};
 
 struct Work {
     FxTimelineHead head;
@@ -53,46 +52,22 @@ struct Work {
 static_assert(sizeof(Work) == kWorkSize);
 
 void arm_spawner(Work* w) {
-    FxPathSpawner& s = w->spawner;
-    std::memset(&s, 0, sizeof s);
-    s.life = s.life_total = 7;
-    FxStreakSpray& t = s.pattern;
-    t.life = t.life_length = 28;
-    t.delay = 4;
-    t.flags = kFxSprayCompareAlways;
-    t.texture = w->tex[2];
-    fx_streak_spray_link(&t, w->random);
-    t.head_color = kRedHead;
-    t.tail_color = kRedTail;
-    t.count = 20;
-    t.cell = 11;
-    t.lag = 6;
-    t.length = 0.35f;
-    t.rise = 7.0f;
-    t.half_width = 1.8f;
-    t.width_growth = -0.02f;
-    fx_path_spawner_link(&s, w->sprays, kSprays, w->nodes, kNodes);
-    s.history_length = 3;
-    s.point = kPathPoint;
-    s.copies = 5;
-    s.mask = w->head.owner;
+    fx_path_sprays_arm(&w->spawner,
+                       {.life = 7,
+                        .spray_life = 28,
+                        .spray_delay = 4,
+                        .texture = w->tex[2],
+                        .head_color = kRedHead,
+                        .tail_color = kRedTail,
+                        .lag = 6,
+                        .length = 0.35f,
+                        .rise = 7.0f,
+                        .half_width = 1.8f,
+                        .history_length = 3,
+                        .point = kPathPoint,
+                        .mask = w->head.owner},
+                       w->sprays, kSprays, w->nodes, kNodes, w->random);
 }
-
-void arm_disc(FxRing* r, uint8_t life, uint8_t delay, FxRgba band, float radius, float width, float growth,
-              const Vec& c) {
-    r->life = r->life0 = life;
-    r->delay = delay;
-    r->flags = kFxRingOnTop;
-    r->band = band;
-    r->centre = kGrey;
-    r->segments = 9;
-    r->radius = radius;
-    r->width = width;
-    r->growth = growth;
-    r->position = c;
-}
-
-float spread(int32_t range, float bias) { return static_cast<float>(fx_rnd(range) - range / 2) / 100.0f + bias; }
 
 void impact(Work* w) {
     Vec c = {0.0f, 0.0f, 0.0f};
@@ -114,28 +89,34 @@ void impact(Work* w) {
     b.spin = {0.0f, 0.0314159244f, 0.0f};
 
     FxRing* flash = fx_pool_take(w->halos, kHalos);
-    if (flash != nullptr) arm_disc(flash, 7, 2, {0, 0, 0, 0}, 40.0f, 0.0f, 0.0f, c);
+    if (flash != nullptr)
+        fx_ring_arm(flash,
+                    {.life = 7, .delay = 2, .band = {0, 0, 0, 0}, .radius = 40.0f, .width = 0.0f, .growth = 0.0f}, c);
     FxRing* halo = fx_pool_take(w->halos, kHalos);
-    if (halo != nullptr) arm_disc(halo, 27, 0, {0x40, 0x80, 0x00, 0x40}, 2.0f, 2.0f, 1.2f, c);
+    if (halo != nullptr)
+        fx_ring_arm(halo, {.life = 27, .band = {0x40, 0x80, 0x00, 0x40}, .radius = 2.0f, .width = 2.0f, .growth = 1.2f},
+                    c);
 
     for (int32_t k = 0; k < 4; ++k) {
         FxStreakBurst* s = fx_pool_take(w->streaks, kStreaks);
         if (s == nullptr) continue;
-        s->life = s->life_total = 22;
-        s->delay = static_cast<uint8_t>(2 * k);
-        s->flags = kFxStreakCompareAlways;
-        s->texture = w->tex[2];
-        s->cell = 11;
-        s->ray_count = 60;
-        s->random_first = fx_rnd_byte();
-        fx_streak_burst_link(s, w->random);
-        s->spread = 1.8f;
-        s->half_width = 1.5f;
-        s->half_width_step = 0.02f;
-        s->length_cap = 12;
-        s->colour_head = kRedHead;
-        s->colour_tail = kRedTail;
-        s->position = c;
+        fx_streak_burst_fill(s,
+                             {.life = 22,
+                              .delay = static_cast<uint8_t>(2 * k),
+                              .life_length = 22,
+                              .flags = kFxStreakCompareAlways,
+                              .texture = w->tex[2],
+                              .head_color = kRedHead,
+                              .tail_color = kRedTail,
+                              .count = 60,
+                              .first = fx_rnd_byte(),
+                              .cell = 11,
+                              .lag = 12,
+                              .length = 1.8f,
+                              .half_width = 1.5f,
+                              .width_growth = 0.02f,
+                              .pos = c},
+                             w->random);
     }
 
     for (int32_t i = 0; i < kSparks; ++i) {
@@ -152,9 +133,9 @@ void impact(Work* w) {
         s->growth = -0.02f;
         s->gravity = -0.06f;
         s->position = c;
-        s->velocity.x = spread(190, 0.0f);
-        s->velocity.y = spread(220, 0.5f);
-        s->velocity.z = spread(190, 0.0f);
+        s->velocity.x = fx_rnd_spread(190, 0.0f);
+        s->velocity.y = fx_rnd_spread(220, 0.5f);
+        s->velocity.z = fx_rnd_spread(190, 0.0f);
     }
 
     fx_point_light_arm(&w->light, 30, 0, 0, {0xFF, 0x80, 0x60, 0xFF}, 3.5f, c);

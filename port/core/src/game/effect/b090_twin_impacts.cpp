@@ -43,7 +43,6 @@ constexpr float kSideOffset = 6.0f;
 constexpr float kDegree = 0.017453292f;
 constexpr int32_t kColumnSprays = 8;
 constexpr float kColumnTop = 6.0f, kColumnStep = 3.0f;
-constexpr FxRgba kGrey = {192, 192, 192, 192};
 
 struct Work {
     FxTimelineHead head;
@@ -92,20 +91,6 @@ float aim_atan2(float y, float x) {
     return static_cast<float>(std::atan2(static_cast<double>(y), static_cast<double>(x)));
 }
 
-void arm_disc(FxRing* r, uint8_t life, FxRgba band, FxRgba centre, float radius, float width, float growth,
-              const Vec& p) {
-    r->life = r->life0 = life;
-    r->delay = 0;
-    r->flags = kFxRingOnTop;
-    r->band = band;
-    r->centre = centre;
-    r->segments = 9;
-    r->radius = radius;
-    r->width = width;
-    r->growth = growth;
-    r->position = p;
-}
-
 void side(Work* w, const Vec& q, float spin) {
     FxRayBurst* b = fx_pool_take(w->rays, kRays);
     if (b != nullptr) {
@@ -124,7 +109,8 @@ void side(Work* w, const Vec& q, float spin) {
         b->spin.y = spin;
     }
     FxRing* halo = fx_pool_take(w->halos, kHalos);
-    if (halo != nullptr) arm_disc(halo, 26, {128, 16, 64, 32}, kGrey, 3.0f, 2.0f, 0.5f, q);
+    if (halo != nullptr)
+        fx_ring_arm(halo, {.life = 26, .band = {128, 16, 64, 32}, .radius = 3.0f, .width = 2.0f, .growth = 0.5f}, q);
     FxCrossColumns* k = fx_pool_take(w->clusters, kClusters);
     if (k != nullptr) {
         k->life = k->total = 26;
@@ -185,7 +171,15 @@ void impact(Work* w) {
     fx_mask_center(w->head.target, &c2);
     c2.y = kImpactHeight;
     FxRing* flash = fx_pool_take(w->halos, kHalos);
-    if (flash != nullptr) arm_disc(flash, 8, {0, 0, 0, 0}, {192, 192, 192, 255}, 45.0f, 0.0f, 0.0f, c2);
+    if (flash != nullptr)
+        fx_ring_arm(flash,
+                    {.life = 8,
+                     .band = {0, 0, 0, 0},
+                     .centre = {192, 192, 192, 255},
+                     .radius = 45.0f,
+                     .width = 0.0f,
+                     .growth = 0.0f},
+                    c2);
     fx_point_light_arm(&w->light, 30, 0, 0, {255, 96, 128, 255}, 3.5f, c2);
 }
 

@@ -42,8 +42,6 @@ void start(Layout* l) {
     fx_ground_burst_start(&l->burst, l->head, kFirstDust, 1, kBlow, 0);
 }
 
-float spread(int32_t range, float lift) { return static_cast<float>(fx_rnd(range) - range / 2) / 100.0f + lift; }
-
 void sprays(Layout* l, const Vec& ground) {
     for (uint8_t d = 0; d < kSprays; ++d) {
         FxRisingSpray* s = fx_pool_take(l->sprays, kSprays);
@@ -128,9 +126,9 @@ void sparks(Layout* l, const Vec& ground) {
         s->growth = -0.02f;
         s->gravity = -0.06f;
         s->position = ground;
-        s->velocity.x = spread(190, 0.0f);
-        s->velocity.y = spread(220, 1.5f);
-        s->velocity.z = spread(190, 0.0f);
+        s->velocity.x = fx_rnd_spread(190, 0.0f);
+        s->velocity.y = fx_rnd_spread(220, 1.5f);
+        s->velocity.z = fx_rnd_spread(190, 0.0f);
     }
 }
 

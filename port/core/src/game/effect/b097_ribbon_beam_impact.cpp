@@ -89,8 +89,6 @@ void fill(Layout* l) {
     b.axis_color = {80, 80, 128, 128};
 }
 
-float spread(int32_t range, float lift) { return static_cast<float>(fx_rnd(range) - range / 2) / 100.0f + lift; }
-
 void disc(Layout* l, const Vec& c, uint8_t life, FxRgba band, float radius, float width, float growth,
           uint8_t flags) {
     FxRing* d = fx_pool_take(l->discs, kDiscs);
@@ -169,9 +167,9 @@ void impact(Layout* l) {
         s->growth = -0.03f;
         s->gravity = -0.03f;
         s->position = c;
-        s->velocity.x = spread(190, 0.0f);
-        s->velocity.y = spread(220, 0.3f);
-        s->velocity.z = spread(190, 0.0f);
+        s->velocity.x = fx_rnd_spread(190, 0.0f);
+        s->velocity.y = fx_rnd_spread(220, 0.3f);
+        s->velocity.z = fx_rnd_spread(190, 0.0f);
     }
 
     for (uint8_t i = 0; i < kStreaks; ++i) {

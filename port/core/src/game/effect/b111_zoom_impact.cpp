@@ -64,8 +64,6 @@ void fill_zoom(Layout* l) {
     z.colour = {128, 128, 128, 32};
 }
 
-float spread(int32_t range, float lift) { return static_cast<float>(fx_rnd(range) - range / 2) / 100.0f + lift; }
-
 void disc(FxRing* d, const Vec& c, uint8_t life, uint8_t delay, FxRgba band, float radius, float width,
           float growth) {
     d->life = d->life0 = life;
@@ -138,9 +136,9 @@ void impact(Layout* l) {
         s->growth = -0.03f;
         s->gravity = -0.03f;
         s->position = c;
-        s->velocity.x = spread(190, 0.0f);
-        s->velocity.y = spread(220, 0.3f);
-        s->velocity.z = spread(190, 0.0f);
+        s->velocity.x = fx_rnd_spread(190, 0.0f);
+        s->velocity.y = fx_rnd_spread(220, 0.3f);
+        s->velocity.z = fx_rnd_spread(190, 0.0f);
     }
 
     for (int32_t i = 0; i < kMotes; ++i) {
@@ -155,11 +153,11 @@ void impact(Layout* l) {
         m->blend = 0;
         m->cell = 0;
         m->size = 0.2f;
-        m->growth = spread(50, 0.5f);
+        m->growth = fx_rnd_spread(50, 0.5f);
         m->position = c;
-        m->velocity.x = spread(240, 0.0f);
-        m->velocity.y = spread(240, 0.0f);
-        m->velocity.z = spread(240, 0.0f);
+        m->velocity.x = fx_rnd_spread(240, 0.0f);
+        m->velocity.y = fx_rnd_spread(240, 0.0f);
+        m->velocity.z = fx_rnd_spread(240, 0.0f);
     }
 
     fx_camera_shake_arm(&l->shake, 10, 0, 14.0f, 0.6f);

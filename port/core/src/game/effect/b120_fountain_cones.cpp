@@ -55,8 +55,6 @@ struct Layout {
 static_assert(sizeof(Layout) == kWorkSize);
 
 // ((rand >> 4) % range - range / 2) / 100 + lift.
-float spread(int32_t range, float lift) { return static_cast<float>(fx_rnd(range) - range / 2) / 100.0f + lift; }
-
 Vec point(const Layout* l, int32_t p) {
     Vec v = {0.0f, 0.0f, 0.0f};
     fx_point_query(l->head.owner, p, &v);
@@ -139,9 +137,9 @@ void fountain(Layout* l, int32_t c) {
         s->line_width = 20;
         s->gravity = 10;
         s->position = l->source;
-        s->velocity.x = spread(300, 0.0f);
-        s->velocity.y = spread(280, 1.4f);
-        s->velocity.z = spread(300, 0.0f);
+        s->velocity.x = fx_rnd_spread(300, 0.0f);
+        s->velocity.y = fx_rnd_spread(280, 1.4f);
+        s->velocity.z = fx_rnd_spread(300, 0.0f);
     }
     for (int32_t i = 0; i < kGlowsPerTick; ++i) {
         FxSprite* g = fx_pool_take(l->glows, kGlows);
@@ -157,9 +155,9 @@ void fountain(Layout* l, int32_t c) {
         g->growth = 0.4f;
         g->gravity = 0.0f;
         g->position = l->source;
-        g->velocity.x = spread(100, 0.0f);
-        g->velocity.y = spread(120, 0.75f);
-        g->velocity.z = spread(100, 0.0f);
+        g->velocity.x = fx_rnd_spread(100, 0.0f);
+        g->velocity.y = fx_rnd_spread(120, 0.75f);
+        g->velocity.z = fx_rnd_spread(100, 0.0f);
     }
 }
 
@@ -182,7 +180,7 @@ void ripple(Layout* l, const Vec& f) {
 }
 
 void drops(Layout* l, const Mtx m, const Vec& f, int32_t t, int32_t c) {
-    const float s = (t == 1 ? spread(300, 1.5f) : spread(100, 0.5f)) * l->head.facing;
+    const float s = (t == 1 ? fx_rnd_spread(300, 1.5f) : fx_rnd_spread(100, 0.5f)) * l->head.facing;
     for (int i = 0; i < 3; ++i) {
         FxGroundPuff* p = fx_pool_take(l->puffs, kPuffs);
         if (p == nullptr) continue;
@@ -196,9 +194,9 @@ void drops(Layout* l, const Mtx m, const Vec& f, int32_t t, int32_t c) {
         p->size = 2.5f;
         p->growth = 0.6f;
         p->position = {f.x, 0.1f, f.z};
-        const Vec local = {spread(150, 0.0f), s, 0.0f};
+        const Vec local = {fx_rnd_spread(150, 0.0f), s, 0.0f};
         mtx_mult_vec(m, &local, &p->velocity);
-        p->velocity.y = spread(150, 1.0f);
+        p->velocity.y = fx_rnd_spread(150, 1.0f);
     }
     if ((c >= kRipplesFrom && c <= kRipplesUntil) || (c >= kLatePuffsFrom && (c & 1))) ripple(l, f);
 }
@@ -215,9 +213,9 @@ void dust(Layout* l, const Mtx m, const Vec& f, float k) {
         p->size = 3.0f;
         p->growth = 0.7f;
         p->position = f;
-        const float x = spread(100, 0.0f);
-        const float y = spread(210, l->head.facing * k);
-        const Vec local = {x, y, spread(100, 0.0f)};
+        const float x = fx_rnd_spread(100, 0.0f);
+        const float y = fx_rnd_spread(210, l->head.facing * k);
+        const Vec local = {x, y, fx_rnd_spread(100, 0.0f)};
         mtx_mult_vec(m, &local, &p->velocity);
     }
 }

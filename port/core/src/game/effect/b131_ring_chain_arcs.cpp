@@ -6,6 +6,7 @@
 #include "game/sbl/mtx.h"
 #include "port/core/src/game/effect/effect_built_modules.h"
 #include "port/core/src/game/fxkit/fx_ray_burst.h"
+#include "port/core/src/game/fxkit/fx_ray_disc_hit.h"
 #include "port/core/src/game/fxkit/fx_rings.h"
 #include "port/core/src/game/fxkit/fx_sprite_pool.h"
 #include "port/core/src/game/fxkit/fx_streak_bursts.h"
@@ -22,7 +23,7 @@ constexpr int32_t kTextures[kTextureCount] = {43, 38, 45};
 constexpr int32_t kSparkTexture = 1;
 constexpr FxPointBind kPoints[1] = {{0, 35}};
 constexpr FxTimelineDesc kDesc = {kWorkSize, kTextures, kTextureCount, kPoints, 1};
-constexpr int32_t kSparks = 100, kDiscs = 3, kStreaks = 4, kRings = 16;
+constexpr int32_t kSparks = 100, kDiscs = 3, kStreaks = kFxRayDiscHitStreaks, kRings = 16;
 constexpr int32_t kSpans = 15;
 constexpr int32_t kPathPoints = kSpans + 1;
 // The record's declared size leaves this much past its pools, before the light.
@@ -95,75 +96,16 @@ void place_ring(Layout* l, int32_t c) {
     r->rot = fx_aim_up_axis({next.x - r->pos.x, next.y - r->pos.y, next.z - r->pos.z});
 }
 
-float spread(int32_t range, float lift) { return static_cast<float>(fx_rnd(range) - range / 2) / 100.0f + lift; }
-
 void impact(Layout* l) {
     Vec p = {0.0f, 0.0f, 0.0f};
     fx_mask_position(l->head.target, &p);
-    FxRayBurst& r = l->rays;
-    r.life = r.life0 = 24;
-    r.delay = 0;
-    r.flags = 0;
-    r.tip = {0, 0, 192, 0};
-    r.centre = {128, 128, 128, 192};
-    r.rays = 60;
-    r.first_byte = fx_rnd_byte();
-    fx_ray_burst_link(&r, l->random);
-    r.reach = 2.8f;
-    r.half_width = 1.0f;
-    r.position = p;
-    r.spin = {0.0f, 0.034906585f, 0.0f};
-
-    FxRing& d = l->discs[0];
-    d.life = d.life0 = 26;
-    d.delay = 0;
-    d.flags = kFxRingOnTop;
-    d.band = {0, 0, 0, 0};
-    d.centre = {192, 192, 192, 192};
-    d.segments = 9;
-    d.radius = 2.0f;
-    d.width = 2.0f;
-    d.growth = 1.2f;
-    d.position = p;
-
-    for (uint8_t i = 0; i < kStreaks; ++i) {
-        FxStreakBurst* b = fx_pool_take(l->streaks, kStreaks);
-        if (b == nullptr) continue;
-        b->life = b->life_total = 28;
-        b->delay = i;
-        b->flags = kFxStreakCompareAlways;
-        b->texture = l->tex[kSparkTexture];
-        fx_streak_burst_link(b, l->random);
-        b->colour_head = {192, 48, 64, 144};
-        b->colour_tail = {192, 48, 64, 96};
-        b->ray_count = 30;
-        b->random_first = fx_rnd_byte();
-        b->cell = 0;
-        b->length_cap = 12;
-        b->spread = 1.6f;
-        b->half_width = 1.0f;
-        b->half_width_step = 0.0f;
-        b->position = p;
-    }
-
-    for (int32_t i = 0; i < kSparks; ++i) {
-        FxSprite* s = fx_pool_take(l->sparks, kSparks);
-        if (s == nullptr) continue;
-        s->life = s->life0 = 36;
-        s->delay = static_cast<uint8_t>((SBL_Rand() & 0xFF) >> 4);
-        s->flags = kFxSpriteBounce | kFxSpriteNoFade;
-        s->texture = l->tex[kSparkTexture];
-        s->colour = {192, 96, 64, 128};
-        s->blend = kFxBlendAdd;
-        s->cell = 0;
-        s->size = 1.5f;
-        s->growth = -0.03f;
-        s->gravity = -0.03f;
-        s->position = p;
-        s->velocity.x = spread(190, 0.0f);
-        s->velocity.y = spread(220, 0.3f);
-        s->velocity.z = spread(190, 0.0f);
-    }
+    fx_ray_disc_hit({&l->rays, &l->discs[0], l->streaks, l->sparks, kSparks, l->tex[kSparkTexture], l->random},
+                    {.ray_flags = 0,
+                     .head_color = {192, 48, 64, 144},
+                     .tail_color = {192, 48, 64, 96},
+                     .sparks = kSparks,
+                     .spark_colour = {192, 96, 64, 128}},
+                    p);
     fx_point_light_arm(&l->light, 30, 0, 0, {255, 128, 96, 255}, 3.5f, p);
 }
 

@@ -8,6 +8,7 @@
 #include "port/core/src/game/fxkit/fx_fin_beams.h"
 #include "port/core/src/game/fxkit/fx_host.h"
 #include "port/core/src/game/fxkit/fx_ray_burst.h"
+#include "port/core/src/game/fxkit/fx_ray_disc_hit.h"
 #include "port/core/src/game/fxkit/fx_rings.h"
 #include "port/core/src/game/fxkit/fx_sprite_pool.h"
 #include "port/core/src/game/fxkit/fx_streak_bursts.h"
@@ -23,7 +24,7 @@ constexpr int32_t kTextures[kTextureCount] = {43, 38, 45};
 constexpr int32_t kSparkTexture = 1;
 constexpr FxPointBind kPoints[3] = {{0, 49}, {1, 51}, {2, 47}};
 constexpr FxTimelineDesc kDesc = {kWorkSize, kTextures, kTextureCount, kPoints, 3};
-constexpr int32_t kSparks = 150, kDiscs = 3, kStreaks = 4, kBeams = 3;
+constexpr int32_t kSparks = 150, kDiscs = 3, kStreaks = kFxRayDiscHitStreaks, kBeams = 3;
 constexpr int32_t kFill = 1, kWidenUntil = 14, kFollowUntil = 23, kAim = 24, kImpact = 34, kEnd = 92;
 constexpr int32_t kFlightTicks = 12;
 constexpr int32_t kTrailSparks = 4, kImpactSparks = 100;
@@ -48,8 +49,6 @@ static_assert(sizeof(Layout) == kWorkSize);
 Vec minus(const Vec& a, const Vec& b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
 Vec plus(const Vec& a, const Vec& b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
 Vec over(const Vec& a, float n) { return {a.x / n, a.y / n, a.z / n}; }
-
-float spread(int32_t range, float lift) { return static_cast<float>(fx_rnd(range) - range / 2) / 100.0f + lift; }
 
 void fill(Layout* l) {
     FxFinBeam& b = l->beams[0];
@@ -79,70 +78,13 @@ void aim(Layout* l) {
 void impact(Layout* l) {
     Vec p = {0.0f, 0.0f, 0.0f};
     fx_mask_position(l->head.target, &p);
-    FxRayBurst& r = l->rays;
-    r.life = r.life0 = 24;
-    r.delay = 0;
-    r.flags = kFxRaysCompareAlways;
-    r.tip = {0, 0, 192, 0};
-    r.centre = {128, 128, 128, 192};
-    r.rays = 60;
-    r.first_byte = fx_rnd_byte();
-    fx_ray_burst_link(&r, l->random);
-    r.reach = 2.8f;
-    r.half_width = 1.0f;
-    r.position = p;
-    r.spin = {0.0f, 0.034906585f, 0.0f};
-
-    FxRing& d = l->discs[0];
-    d.life = d.life0 = 26;
-    d.delay = 0;
-    d.flags = kFxRingOnTop;
-    d.band = {0, 0, 0, 0};
-    d.centre = {192, 192, 192, 192};
-    d.segments = 9;
-    d.radius = 2.0f;
-    d.width = 2.0f;
-    d.growth = 1.2f;
-    d.position = p;
-
-    for (uint8_t i = 0; i < kStreaks; ++i) {
-        FxStreakBurst* b = fx_pool_take(l->streaks, kStreaks);
-        if (b == nullptr) continue;
-        b->life = b->life_total = 28;
-        b->delay = i;
-        b->flags = kFxStreakCompareAlways;
-        b->texture = l->tex[kSparkTexture];
-        b->cell = 0;
-        b->ray_count = 30;
-        b->random_first = fx_rnd_byte();
-        fx_streak_burst_link(b, l->random);
-        b->length_cap = 12;
-        b->spread = 1.6f;
-        b->half_width = 1.0f;
-        b->half_width_step = 0.0f;
-        b->colour_head = {192, 112, 64, 160};
-        b->colour_tail = {192, 112, 64, 96};
-        b->position = p;
-    }
-
-    for (int32_t i = 0; i < kImpactSparks; ++i) {
-        FxSprite* s = fx_pool_take(l->sparks, kSparks);
-        if (s == nullptr) continue;
-        s->life = s->life0 = 36;
-        s->delay = static_cast<uint8_t>((SBL_Rand() & 0xFF) >> 4);
-        s->flags = kFxSpriteBounce | kFxSpriteNoFade;
-        s->texture = l->tex[kSparkTexture];
-        s->colour = {64, 96, 192, 128};
-        s->blend = kFxBlendAdd;
-        s->cell = 0;
-        s->size = 1.5f;
-        s->growth = -0.03f;
-        s->gravity = -0.03f;
-        s->position = p;
-        s->velocity.x = spread(190, 0.0f);
-        s->velocity.y = spread(220, 0.3f);
-        s->velocity.z = spread(190, 0.0f);
-    }
+    fx_ray_disc_hit({&l->rays, &l->discs[0], l->streaks, l->sparks, kSparks, l->tex[kSparkTexture], l->random},
+                    {.ray_flags = kFxRaysCompareAlways,
+                     .head_color = {192, 112, 64, 160},
+                     .tail_color = {192, 112, 64, 96},
+                     .sparks = kImpactSparks,
+                     .spark_colour = {64, 96, 192, 128}},
+                    p);
 }
 
 // One bucket in front of the attacker's own depth.
@@ -174,9 +116,9 @@ void trail_sparks(Layout* l) {
         const float k = static_cast<float>((SBL_Rand() >> 4) & 0xF);
         s->position = {l->back.x + k * span.x / 15.0f, l->back.y + k * span.y / 15.0f,
                        l->back.z + k * span.z / 15.0f};
-        s->velocity.x = spread(50, 0.0f);
-        s->velocity.y = spread(50, 0.0f);
-        s->velocity.z = spread(50, 0.0f);
+        s->velocity.x = fx_rnd_spread(50, 0.0f);
+        s->velocity.y = fx_rnd_spread(50, 0.0f);
+        s->velocity.z = fx_rnd_spread(50, 0.0f);
     }
 }
 

@@ -68,8 +68,6 @@ struct Layout {
 };
 static_assert(sizeof(Layout) == kWorkSize);
 
-float spread(int32_t range, float lift) { return static_cast<float>(fx_rnd(range) - range / 2) / 100.0f + lift; }
-
 void fill_zoom(Layout* l) {
     FxScreenZoom& z = l->zooms[0];
     z.life = z.full_life = 101;
@@ -128,13 +126,13 @@ void bubbles(Layout* l) {
         b.ease_ticks = 32;
         b.colour = {128, 128, 128, 64};
         b.scale = 3.5f;
-        b.scale_step = spread(20, 0.06f);
+        b.scale_step = fx_rnd_spread(20, 0.06f);
         b.pulse = 0.2f;
         b.pulse_rate = 20.0f;
         const float x = static_cast<float>(fx_rnd(14) * 200 - 1400) / 100.0f;
         const float z = static_cast<float>(fx_rnd(14) * 200 - 1400) / 100.0f;
         b.pos = {c.x + x, -3.5f, c.z + l->head.facing * 7.0f + z};
-        b.vel = {0.0f, spread(210, 1.9f), 0.0f};
+        b.vel = {0.0f, fx_rnd_spread(210, 1.9f), 0.0f};
 
         FxTiltRing& r = l->rings[i];
         r.life = r.total = 24;
@@ -166,9 +164,9 @@ void pop(Layout* l, const Vec& b) {
         s->growth = 0.7f;
         s->gravity = 0.0f;
         s->position = b;
-        s->velocity.x = spread(80, 0.0f);
-        s->velocity.y = spread(80, 0.0f);
-        s->velocity.z = spread(80, 0.0f);
+        s->velocity.x = fx_rnd_spread(80, 0.0f);
+        s->velocity.y = fx_rnd_spread(80, 0.0f);
+        s->velocity.z = fx_rnd_spread(80, 0.0f);
     }
     if (FxRayBurst* r = fx_pool_take(l->rays, kRays)) {
         r->life = r->life0 = 16;
@@ -179,7 +177,7 @@ void pop(Layout* l, const Vec& b) {
         r->rays = 20;
         r->first_byte = fx_rnd_byte();
         fx_ray_burst_link(r, l->random);
-        r->reach = spread(150, 3.0f);
+        r->reach = fx_rnd_spread(150, 3.0f);
         r->half_width = 1.5f;
         r->position = b;
     }

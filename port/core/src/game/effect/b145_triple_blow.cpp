@@ -51,8 +51,6 @@ struct Layout {
 };
 static_assert(sizeof(Layout) == kWorkSize);
 
-float spread(int32_t range, float lift) { return static_cast<float>(fx_rnd(range) - range / 2) / 100.0f + lift; }
-
 void arm_ribbon(Layout* l) {
     FxTrail& t = l->ribbon;
     t.life = t.life_total = 122;
@@ -110,9 +108,9 @@ void blow(Layout* l, float side) {
         s->growth = -0.03f;
         s->gravity = -0.05f;
         s->position = p;
-        s->velocity.x = spread(190, 0.0f);
-        s->velocity.y = spread(220, 0.3f);
-        s->velocity.z = spread(190, 0.0f);
+        s->velocity.x = fx_rnd_spread(190, 0.0f);
+        s->velocity.y = fx_rnd_spread(220, 0.3f);
+        s->velocity.z = fx_rnd_spread(190, 0.0f);
     }
     for (const float turn : {-kEighthTurn, kEighthTurn}) {
         FxCrossColumns* q = fx_pool_take(l->sets, kSets);
@@ -153,9 +151,9 @@ void droplets(Layout* l, const Vec& o) {
         p->size = 2.0f;
         p->growth = 0.4f;
         p->position = {o.x, 0.1f, o.z};
-        const float s = spread(30, 0.5f);
+        const float s = fx_rnd_spread(30, 0.5f);
         p->velocity.x = w.a * s;
-        p->velocity.y = spread(120, 1.2f);
+        p->velocity.y = fx_rnd_spread(120, 1.2f);
         p->velocity.z = w.b * s;
     }
 }
@@ -190,9 +188,9 @@ void puffs(Layout* l, const Vec& o) {
         p->gravity = 0;
         p->size = 2.0f;
         p->growth = 0.22f;
-        p->velocity.x = spread(120, 0.0f);
+        p->velocity.x = fx_rnd_spread(120, 0.0f);
         p->velocity.y = 0.04f;
-        p->velocity.z = spread(120, 0.0f);
+        p->velocity.z = fx_rnd_spread(120, 0.0f);
     }
 }
 

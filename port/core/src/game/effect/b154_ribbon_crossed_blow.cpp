@@ -66,8 +66,6 @@ void arm_ribbon(Layout* l) {
     t.colour_b = {128, 0, 0, 128};
 }
 
-float spread(int32_t range, float lift) { return static_cast<float>(fx_rnd(range) - range / 2) / 100.0f + lift; }
-
 void disc(Layout* l, const Vec& c, uint8_t life, uint8_t delay, uint8_t flags, float radius, float width,
           float growth) {
     FxRing* d = fx_pool_take(l->discs, kDiscs);
@@ -152,9 +150,9 @@ void blow(Layout* l) {
         s->growth = -0.03f;
         s->gravity = -0.03f;
         s->position = c;
-        s->velocity.x = spread(190, 0.0f);
-        s->velocity.y = spread(220, 0.3f);
-        s->velocity.z = spread(190, 0.0f);
+        s->velocity.x = fx_rnd_spread(190, 0.0f);
+        s->velocity.y = fx_rnd_spread(220, 0.3f);
+        s->velocity.z = fx_rnd_spread(190, 0.0f);
     }
 
     sets(l, c);

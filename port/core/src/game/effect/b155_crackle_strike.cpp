@@ -42,7 +42,6 @@ struct Layout {
 static_assert(sizeof(Layout) == kWorkSize);
 
 // ((rand >> 4) % range - range / 2) / 100 + lift.
-float spread(int32_t range, float lift) { return static_cast<float>(fx_rnd(range) - range / 2) / 100.0f + lift; }
 // ((rand >> 4) % n) x 2 - n, in whole units: -n, -n + 2, ..., n - 2.
 float even_step(int32_t n) { return static_cast<float>(fx_rnd(n) * 200 - n * 100) / 100.0f; }
 
@@ -93,7 +92,7 @@ void crackle(Layout* l, int32_t c) {
     for (int i = 0; i < 7; ++i) {
         FxBolt* b = bolt(l, 2, 5, 3);
         if (b == nullptr) continue;
-        b->half_width = spread(100, 0.7f);
+        b->half_width = fx_rnd_spread(100, 0.7f);
         b->start = a;
         const float dx = even_step(9), dy = even_step(9), dz = even_step(9);
         b->end = {a.x + dx, a.y + dy, a.z + dz};
@@ -118,9 +117,9 @@ void strike(Layout* l) {
         s->growth = -0.03f;
         s->gravity = 0.0f;
         s->position = c;
-        s->velocity.x = spread(320, 0.0f);
-        s->velocity.y = spread(320, 0.0f);
-        s->velocity.z = spread(320, 0.0f);
+        s->velocity.x = fx_rnd_spread(320, 0.0f);
+        s->velocity.y = fx_rnd_spread(320, 0.0f);
+        s->velocity.z = fx_rnd_spread(320, 0.0f);
     }
 }
 
@@ -129,7 +128,7 @@ void around(Layout* l) {
     for (int i = 0; i < 6; ++i) {
         FxBolt* b = bolt(l, 4, 8, 2);
         if (b == nullptr) continue;
-        b->half_width = spread(190, 1.5f);
+        b->half_width = fx_rnd_spread(190, 1.5f);
         b->start = c;
         const float dx = even_step(40), dy = even_step(40), dz = even_step(40);
         b->end = {c.x + dx, c.y + dy, c.z + dz};
@@ -142,7 +141,7 @@ void close_strike(Layout* l) {
         FxBolt* b = bolt(l, 0, 6, 3);
         if (b == nullptr) continue;
         b->life = b->total = static_cast<uint8_t>(((SBL_Rand() >> 4) & 15) + 8);
-        b->half_width = spread(120, 0.7f);
+        b->half_width = fx_rnd_spread(120, 0.7f);
         const float sx = even_step(8), sy = even_step(8);
         b->start = {c.x + sx, c.y + sy, c.z};
         const float ex = even_step(14), ey = even_step(14), ez = even_step(14);

@@ -106,8 +106,6 @@ void arm_halo(FxRing* r, uint8_t life, uint8_t flags, FxRgba band, float radius,
     r->position = p;
 }
 
-float spread(int32_t range, float bias) { return static_cast<float>(fx_rnd(range) - range / 2) / 100.0f + bias; }
-
 void impact(Layout* l) {
     Work& w = l->w;
     Vec c = {0.0f, 0.0f, 0.0f};
@@ -147,9 +145,9 @@ void impact(Layout* l) {
         s->growth = -0.03f;
         s->gravity = -0.05f;
         s->position = c;
-        s->velocity.x = spread(190, 0.0f);
-        s->velocity.y = spread(220, 0.3f);
-        s->velocity.z = spread(190, 0.0f);
+        s->velocity.x = fx_rnd_spread(190, 0.0f);
+        s->velocity.y = fx_rnd_spread(220, 0.3f);
+        s->velocity.z = fx_rnd_spread(190, 0.0f);
     }
 
     PillarBurst& p = w.pillars;
@@ -185,8 +183,8 @@ void water_dust(Work& w, const Vec& p, int32_t frame) {
         d->size = 2.0f;
         d->growth = 0.4f;
         d->position = {p.x, 0.1f, p.z};
-        const float s = spread(30, 0.5f);
-        d->velocity = {dir[0] * s, spread(120, 1.2f), dir[1] * s};
+        const float s = fx_rnd_spread(30, 0.5f);
+        d->velocity = {dir[0] * s, fx_rnd_spread(120, 1.2f), dir[1] * s};
     }
     if ((frame & 3) != 3) return;
     FxGroundRing* r = fx_pool_take(w.rings, kRings);
@@ -215,9 +213,9 @@ void plain_dust(Work& w, const Vec& p) {
         d->flags = static_cast<uint8_t>(SBL_Rand() & 0x30);
         d->size = 2.0f;
         d->growth = 0.22f;
-        d->velocity.x = spread(120, 0.0f);
+        d->velocity.x = fx_rnd_spread(120, 0.0f);
         d->velocity.y = 0.04f;
-        d->velocity.z = spread(120, 0.0f);
+        d->velocity.z = fx_rnd_spread(120, 0.0f);
     }
 }
 

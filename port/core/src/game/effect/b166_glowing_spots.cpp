@@ -51,7 +51,6 @@ struct Layout {
 };
 static_assert(sizeof(Layout) == kWorkSize);
 
-float spread(int32_t range, float bias) { return static_cast<float>(fx_rnd(range) - range / 2) / 100.0f + bias; }
 // (r % n x 200 - n x 100) / 100: the even steps from -n to n - 2.
 float even_step(int32_t n) { return static_cast<float>((fx_rnd(n) * 200 - n * 100) / 100); }
 
@@ -134,12 +133,12 @@ void spawn_spark(Work& w, uint8_t delay, const Vec& p) {
     s->size = 3.0f;
     s->growth = 0.6f;
     s->gravity = -0.02f;
-    s->position.x = p.x + spread(150, 0.0f);
+    s->position.x = p.x + fx_rnd_spread(150, 0.0f);
     s->position.y = p.y;
-    s->position.z = p.z + spread(150, 0.0f);
-    s->velocity.x = spread(50, 0.0f);
-    s->velocity.y = spread(150, 1.2f);
-    s->velocity.z = spread(50, 0.0f);
+    s->position.z = p.z + fx_rnd_spread(150, 0.0f);
+    s->velocity.x = fx_rnd_spread(50, 0.0f);
+    s->velocity.y = fx_rnd_spread(150, 1.2f);
+    s->velocity.z = fx_rnd_spread(50, 0.0f);
 }
 
 void spots(Work& w) {

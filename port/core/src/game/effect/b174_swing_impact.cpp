@@ -84,8 +84,6 @@ void arm_halo(FxRing* r, uint8_t life, uint8_t delay, uint8_t flags, FxRgba band
     r->position = p;
 }
 
-float spread(int32_t range, float bias) { return static_cast<float>(fx_rnd(range) - range / 2) / 100.0f + bias; }
-
 void impact(Layout* l) {
     Work& w = l->w;
     Vec p = {0.0f, 0.0f, 0.0f};
@@ -124,9 +122,9 @@ void impact(Layout* l) {
         s->growth = -0.03f;
         s->gravity = -0.04f;
         s->position = p;
-        s->velocity.x = spread(190, 0.0f);
-        s->velocity.y = spread(220, 0.3f);
-        s->velocity.z = spread(190, 0.0f);
+        s->velocity.x = fx_rnd_spread(190, 0.0f);
+        s->velocity.y = fx_rnd_spread(220, 0.3f);
+        s->velocity.z = fx_rnd_spread(190, 0.0f);
     }
 
     fx_point_light_arm(&l->light, 30, 0, 0, {0x60, 0xFF, 0x60, 0xFF}, 3.5f, p);

@@ -76,8 +76,6 @@ void arm_halo(FxRing* r, uint8_t life, uint8_t flags, FxRgba band, FxRgba centre
     r->position = p;
 }
 
-float spread(int32_t range, float bias) { return static_cast<float>(fx_rnd(range) - range / 2) / 100.0f + bias; }
-
 void blow(Layout* l, int32_t n) {
     Work& w = l->w;
     Vec c = {0.0f, 0.0f, 0.0f};
@@ -131,9 +129,9 @@ void blow(Layout* l, int32_t n) {
         s->growth = -0.03f;
         s->gravity = -0.06f;
         s->position = c;
-        s->velocity.x = spread(210, 0.0f);
-        s->velocity.y = spread(220, 0.9f);
-        s->velocity.z = spread(210, 0.0f);
+        s->velocity.x = fx_rnd_spread(210, 0.0f);
+        s->velocity.y = fx_rnd_spread(220, 0.9f);
+        s->velocity.z = fx_rnd_spread(210, 0.0f);
     }
 
     // A burst record used again keeps the angle it had turned to.

@@ -97,7 +97,6 @@ struct Layout {
 };
 static_assert(sizeof(Layout) == kWorkSize);
 
-float spread(int32_t range, float bias) { return static_cast<float>(fx_rnd(range) - range / 2) / 100.0f + bias; }
 // (r % n x 200 - n x 100) / 100: the even steps from -n to n - 2.
 float even_step(int32_t n) { return static_cast<float>((fx_rnd(n) * 200 - n * 100) / 100); }
 
@@ -173,7 +172,7 @@ void cage(Work& w) {
         b.arc_segments = 12;
         b.radius = 300.0f;
         b.half_height = 90.0f;
-        b.u_offset = spread(201, 2.0f);
+        b.u_offset = fx_rnd_spread(201, 2.0f);
         b.u_span = 2.0f;
         b.u_speed = -0.1f;
         b.twist = static_cast<float>(m) * 15.0f;
@@ -226,7 +225,7 @@ void drifting_blobs(Work& w) {
     for (int32_t e = 0; e < 9; ++e) {
         const float a = fx_radians(static_cast<float>(-90 + 20 * e));
         const Vec at = {w.anchor.x + fx_dsin(a) * 66.666664f, w.anchor.y - 20.0f, w.anchor.z + 200.0f};
-        if (TurnSprite* s = turn_sprite(w, look, static_cast<float>(e) * 12.5f, at)) s->velocity.x = spread(100, -1.0f);
+        if (TurnSprite* s = turn_sprite(w, look, static_cast<float>(e) * 12.5f, at)) s->velocity.x = fx_rnd_spread(100, -1.0f);
     }
 }
 
@@ -270,8 +269,8 @@ void screen_burst(Work& w, const ScreenBurst& b) {
         s->position.x = b.x0 + b.x_step * static_cast<float>(k) + even_step(10);
         s->position.y = b.y0 + b.y_step * static_cast<float>(k);
         s->angle = even_step(180);
-        s->angle_step = spread(10, 0.0f);
-        s->velocity.x = spread(10, 0.0f);
+        s->angle_step = fx_rnd_spread(10, 0.0f);
+        s->velocity.x = fx_rnd_spread(10, 0.0f);
         s->velocity.y = 0.5f;
         s->size_step = kGrowth[k];
     }
@@ -346,7 +345,7 @@ constexpr uint8_t kSparkFlags = kFxBillboardPlain | kFxBillboardGravity | kFxBil
 void warm_spark(FxBillboard* b, uint8_t life, uint8_t flags, int32_t green_mask, const Vec& at) {
     b->flags = static_cast<uint8_t>(flags | quarter_turn());
     b->colour = {0x30, static_cast<uint8_t>(0x30 + (fx_rnd_byte() & green_mask)), 0x60, 0x70};
-    b->size = spread(300, 2.0f);
+    b->size = fx_rnd_spread(300, 2.0f);
     b->position = at;
     b->life = b->life0 = life;
 }
@@ -375,13 +374,13 @@ void windows(Work& w, int32_t f, const Vec& c) {
             b->life = b->life0 = static_cast<uint8_t>((fx_rnd_byte() & 7) + 18);
             b->flags = static_cast<uint8_t>(kSparkFlags | quarter_turn());
             b->colour = {0x00, static_cast<uint8_t>(fx_rnd_byte() & 31), 0x20, 0x30};
-            b->size = spread(100, 1.5f);
+            b->size = fx_rnd_spread(100, 1.5f);
             b->size_step = -b->size / b->life0;
             b->position.x = c.x + even_step(80);
             b->position.y = p0.y - 50.0f;
             b->position.z = c.z + even_step(30) + 560.0f;
             b->velocity.y = even_step(2) + 10.0f;
-            b->velocity.x = spread(201, 0.0f);
+            b->velocity.x = fx_rnd_spread(201, 0.0f);
         }
     }
     auto fall = [&](const Vec& at, int32_t green_mask, int32_t spread_x) {
@@ -391,8 +390,8 @@ void windows(Work& w, int32_t f, const Vec& c) {
             b->life = b->life0 = static_cast<uint8_t>((fx_rnd_byte() & 7) + 18);
             warm_spark(b, b->life, kSparkFlags | kFxBillboardOnTop, green_mask, at);
             b->size_step = -b->size / b->life0;
-            b->position.y += spread(1000, 0.0f);
-            b->velocity.x = spread(spread_x, 0.0f);
+            b->position.y += fx_rnd_spread(1000, 0.0f);
+            b->velocity.x = fx_rnd_spread(spread_x, 0.0f);
         }
     };
     if (f >= 214 && f <= 231) fall(midpoint(point(w, 4), point(w, 8)), 31, 190);
@@ -409,8 +408,8 @@ void windows(Work& w, int32_t f, const Vec& c) {
             b->delay = f == 287 ? 18 : 0;
             warm_spark(b, 80, kSparkFlags, 31, at);
             b->size_step = b->size / 80.0f * -0.5f;
-            b->velocity.x = spread(160, 0.0f);
-            b->velocity.z = spread(160, 0.0f);
+            b->velocity.x = fx_rnd_spread(160, 0.0f);
+            b->velocity.z = fx_rnd_spread(160, 0.0f);
         }
     }
 }

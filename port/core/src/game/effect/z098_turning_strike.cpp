@@ -57,7 +57,6 @@ struct Layout {
 };
 static_assert(sizeof(Layout) == kWorkSize);
 
-float spread(int32_t range, float bias) { return static_cast<float>(fx_rnd(range) - range / 2) / 100.0f + bias; }
 // (r % n x 200 - n x 100) / 100: the even steps from -n to n - 2.
 float even_step(int32_t n) { return static_cast<float>((fx_rnd(n) * 200 - n * 100) / 100); }
 
@@ -190,13 +189,13 @@ void strike(Layout* l) {
         s->texture = w.tex[kTexSpark];
         s->colour = {0xC0, 0x30, 0x10, 0x80};
         s->blend = 1;
-        s->size = spread(180, 1.5f);
+        s->size = fx_rnd_spread(180, 1.5f);
         s->growth = -0.03f;
         s->gravity = -0.04f;
         s->position = p;
-        s->velocity.x = spread(280, 0.0f);
-        s->velocity.y = spread(250, 0.6f);
-        s->velocity.z = spread(280, 0.0f);
+        s->velocity.x = fx_rnd_spread(280, 0.0f);
+        s->velocity.y = fx_rnd_spread(250, 0.6f);
+        s->velocity.z = fx_rnd_spread(280, 0.0f);
     }
     fx_point_light_arm(&l->light, 30, 0, 0, {0xFF, 0x60, 0x80, 0xFF}, 3.5f, p);
 }
@@ -211,7 +210,7 @@ void spin_pair(Work& w) {
         s->flags = flags;
         s->radius = 3.0f;
         s->radius_step = 1.0f;
-        s->angle_step = spread(150, 0.0f);
+        s->angle_step = fx_rnd_spread(150, 0.0f);
         s->position = w.target_pos;
         s->position.x += even_step(6);
         s->position.y += even_step(6);

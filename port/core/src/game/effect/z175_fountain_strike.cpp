@@ -84,7 +84,6 @@ struct Layout {
 };
 static_assert(sizeof(Layout) == kWorkSize);
 
-float spread(int32_t range, float bias) { return static_cast<float>(fx_rnd(range) - range / 2) / 100.0f + bias; }
 // (r % n x 200 - n x 100) / 100: the even steps from -n to n - 2.
 float even_step(int32_t n) { return static_cast<float>((fx_rnd(n) * 200 - n * 100) / 100); }
 
@@ -137,9 +136,9 @@ void sparks_at(Work& w, const Vec& p) {
         s->line_width = 15;
         s->gravity = 9;
         s->position = p;
-        s->velocity.x = spread(150, 0.0f);
-        s->velocity.y = spread(150, 0.8f);
-        s->velocity.z = spread(150, 0.0f);
+        s->velocity.x = fx_rnd_spread(150, 0.0f);
+        s->velocity.y = fx_rnd_spread(150, 0.8f);
+        s->velocity.z = fx_rnd_spread(150, 0.0f);
     }
 }
 
@@ -234,9 +233,9 @@ void strike_sprites(Work& w, const Vec& c) {
         constexpr float kOffsets[kSprites][3] = {{0, 0, 0},  {0, 0, 0},  {0, 5, 0},  {0, -5, 0},
                                                  {5, 0, 0},  {-5, 0, 0}, {0, 0, -5}, {0, 0, -5}};
         s.position.x += kOffsets[i][0], s.position.y += kOffsets[i][1], s.position.z += kOffsets[i][2];
-        s.velocity.x = spread(100, 0.0f);
-        s.velocity.y = spread(100, 0.5f);
-        s.velocity.z = spread(100, 0.0f);
+        s.velocity.x = fx_rnd_spread(100, 0.0f);
+        s.velocity.y = fx_rnd_spread(100, 0.5f);
+        s.velocity.z = fx_rnd_spread(100, 0.0f);
     }
 }
 
@@ -250,7 +249,7 @@ void strike(Layout* l) {
         {-1.9999996f, -3.4641018f}, {2.0000014f, -3.4641008f}, {4.0f, 0.0000007f}, {1.9999985f, 3.4641025f}};
     for (int32_t k = 0; k < kFountains; ++k) {
         w.fountain_pos[k] = c;
-        w.fountain_vel[k] = {kDirections[k][0], spread(250, 4.0f), kDirections[k][1]};
+        w.fountain_vel[k] = {kDirections[k][0], fx_rnd_spread(250, 4.0f), kDirections[k][1]};
     }
     for (int32_t i = 0; i < kChips; ++i) {
         Chip* ch = fx_pool_take(w.chips, kChips);
@@ -263,9 +262,9 @@ void strike(Layout* l) {
         ch->shape = static_cast<uint8_t>(fx_rnd_byte() & 3);
         ch->gravity = -0.06f;
         ch->position = c;
-        ch->velocity.x = spread(260, 0.0f);
-        ch->velocity.y = spread(180, 1.4f);
-        ch->velocity.z = spread(260, 0.0f);
+        ch->velocity.x = fx_rnd_spread(260, 0.0f);
+        ch->velocity.y = fx_rnd_spread(180, 1.4f);
+        ch->velocity.z = fx_rnd_spread(260, 0.0f);
     }
     FxRayBurst& b = w.burst;
     b.life = b.life0 = 36;
@@ -294,10 +293,10 @@ void spin_quad(Work& w, const Vec& at, uint8_t life, uint8_t flags) {
     s->radius = 2.8f;
     s->radius_step = 0.45f;
     s->angle = even_step(90) + 90.0f;
-    s->angle_step = spread(250, 0.0f);
-    s->position.x = at.x + spread(650, 0.0f);
-    s->position.y = at.y + spread(650, 0.0f);
-    s->position.z = at.z + spread(650, 0.0f);
+    s->angle_step = fx_rnd_spread(250, 0.0f);
+    s->position.x = at.x + fx_rnd_spread(650, 0.0f);
+    s->position.y = at.y + fx_rnd_spread(650, 0.0f);
+    s->position.z = at.z + fx_rnd_spread(650, 0.0f);
 }
 
 void fountains(Work& w, bool spray) {

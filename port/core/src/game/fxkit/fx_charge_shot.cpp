@@ -12,7 +12,6 @@ constexpr int32_t kFull = 0x4000;
 constexpr float kFullF = 16384.0f;
 constexpr int32_t kBlendAlpha = 0;
 constexpr int32_t kBlendAdd = 1;
-constexpr float kPi = 3.1415927f;
 constexpr int32_t kTextures[4] = {1, 37, 36, 57};
 constexpr float kChargeShare = 0.4f;
 constexpr float kShotSwell = 1.5f;

@@ -44,8 +44,6 @@ struct Work {
 };
 static_assert(sizeof(Work) == kFxGatherBurstWorkSize);
 
-float spread(int32_t range, float bias) { return static_cast<float>(fx_rnd(range) - range / 2) / 100.0f + bias; }
-
 void set_up(Work* w, const FxGatherBurstModule& m) {
     FxZoomEcho& e = w->echoes[0];
     e.life = e.life_length = m.echo_life;
@@ -101,21 +99,23 @@ void burst(Work* w, const FxGatherBurstModule& m) {
     for (int32_t k = 0; k < kStreaks; ++k) {
         FxStreakBurst* s = fx_pool_take(w->streaks, kStreaks);
         if (s == nullptr) continue;
-        s->life = s->life_total = 28;
-        s->delay = static_cast<uint8_t>(k);
-        s->flags = kFxStreakCompareAlways;
-        s->texture = w->tex[1];
-        fx_streak_burst_link(s, w->random);
-        s->colour_head = {0xC0, 0x70, 0x40, 0xA0};
-        s->colour_tail = {0xC0, 0x70, 0x40, 0x60};
-        s->ray_count = 30;
-        s->random_first = fx_rnd_byte();
-        s->cell = 0;
-        s->length_cap = 12;
-        s->spread = 1.6f;
-        s->half_width = 1.0f;
-        s->half_width_step = 0.0f;
-        s->position = c;
+        fx_streak_burst_fill(s,
+                             {.life = 28,
+                              .delay = static_cast<uint8_t>(k),
+                              .life_length = 28,
+                              .flags = kFxStreakCompareAlways,
+                              .texture = w->tex[1],
+                              .head_color = {0xC0, 0x70, 0x40, 0xA0},
+                              .tail_color = {0xC0, 0x70, 0x40, 0x60},
+                              .count = 30,
+                              .first = fx_rnd_byte(),
+                              .cell = 0,
+                              .lag = 12,
+                              .length = 1.6f,
+                              .half_width = 1.0f,
+                              .width_growth = 0.0f,
+                              .pos = c},
+                             w->random);
     }
 
     for (int32_t i = 0; i < kBurstSparks; ++i) {
@@ -132,9 +132,9 @@ void burst(Work* w, const FxGatherBurstModule& m) {
         s->growth = -0.03f;
         s->gravity = -0.03f;
         s->position = c;
-        s->velocity.x = spread(190, 0.0f);
-        s->velocity.y = spread(220, 0.3f);
-        s->velocity.z = spread(190, 0.0f);
+        s->velocity.x = fx_rnd_spread(190, 0.0f);
+        s->velocity.y = fx_rnd_spread(220, 0.3f);
+        s->velocity.z = fx_rnd_spread(190, 0.0f);
     }
 }
 
@@ -162,9 +162,9 @@ void gather(Work* w, const FxGatherBurstModule& m, int32_t frame) {
             s->growth = -0.03f;
             const float t = static_cast<float>(fx_rnd_byte() & 15);
             s->position = {a.x + t * step.x, a.y + t * step.y, a.z + t * step.z};
-            s->velocity.x = spread(50, 0.0f);
-            s->velocity.y = spread(50, 0.0f);
-            s->velocity.z = spread(50, 0.0f);
+            s->velocity.x = fx_rnd_spread(50, 0.0f);
+            s->velocity.y = fx_rnd_spread(50, 0.0f);
+            s->velocity.z = fx_rnd_spread(50, 0.0f);
         }
     }
 }

@@ -17,7 +17,6 @@ constexpr int32_t kHalos = 3;
 constexpr uint32_t kTrailSpare = 72;
 constexpr uint32_t kHaloSpare = 352;
 constexpr uint8_t kBlendAdd = 1;
-constexpr FxRgba kGrey = {192, 192, 192, 192};
 
 // The members between the texture handles and the blades, alike in every module.
 struct Body {
@@ -91,22 +90,6 @@ void arm_trail(const Parts& p, const FxLimbBlowModule& m) {
     t.colour_b = m.trail_base;
 }
 
-void arm_disc(FxRing* r, uint8_t life, uint8_t delay, uint8_t flags, FxRgba band, float radius, float width,
-              float growth, const Vec& c) {
-    r->life = r->life0 = life;
-    r->delay = delay;
-    r->flags = flags;
-    r->band = band;
-    r->centre = kGrey;
-    r->segments = 9;
-    r->radius = radius;
-    r->width = width;
-    r->growth = growth;
-    r->position = c;
-}
-
-float spread(int32_t range, float bias) { return static_cast<float>(fx_rnd(range) - range / 2) / 100.0f + bias; }
-
 void hit(const Parts& p, const FxLimbBlowModule& m) {
     Body& b = *p.body;
     Vec c = {0.0f, 0.0f, 0.0f};
@@ -130,12 +113,26 @@ void hit(const Parts& p, const FxLimbBlowModule& m) {
     r.rotation = {0.0f, 0.0f, 0.0f};
     r.spin = {0.0f, m.ray_spin, 0.0f};
 
-    arm_disc(&b.halos[0], m.disc_life, 0, m.disc_flags, m.disc_band, m.disc_radius, m.disc_width, m.disc_growth, c);
+    fx_ring_arm(&b.halos[0],
+                {.life = m.disc_life,
+                 .flags = m.disc_flags,
+                 .band = m.disc_band,
+                 .radius = m.disc_radius,
+                 .width = m.disc_width,
+                 .growth = m.disc_growth},
+                c);
     b.halos[0].velocity = {0.0f, 0.0f, 0.0f};
     b.halos[0].offset = {0.0f, 0.0f, 0.0f};
     FxRing* flash = fx_pool_take(&b.halos[1], kHalos - 1);
     if (flash != nullptr) {
-        arm_disc(flash, m.flash_life, m.flash_delay, kFxRingOnTop, {0, 0, 0, 0}, m.flash_radius, 0.0f, 0.0f, c);
+        fx_ring_arm(flash,
+                    {.life = m.flash_life,
+                     .delay = m.flash_delay,
+                     .band = {0, 0, 0, 0},
+                     .radius = m.flash_radius,
+                     .width = 0.0f,
+                     .growth = 0.0f},
+                    c);
     }
 
     for (int32_t i = 0; i < kSparks; ++i) {
@@ -157,9 +154,9 @@ void hit(const Parts& p, const FxLimbBlowModule& m) {
         s->growth = -0.03f;
         s->gravity = m.spark_gravity;
         s->position = c;
-        s->velocity.x = spread(190, 0.0f);
-        s->velocity.y = spread(220, 0.3f);
-        s->velocity.z = spread(190, 0.0f);
+        s->velocity.x = fx_rnd_spread(190, 0.0f);
+        s->velocity.y = fx_rnd_spread(220, 0.3f);
+        s->velocity.z = fx_rnd_spread(190, 0.0f);
     }
 
     if (p.blades != nullptr) {

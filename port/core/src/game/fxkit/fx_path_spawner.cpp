@@ -1,6 +1,7 @@
 #include "port/core/src/game/fxkit/fx_path_spawner.h"
 
 #include <cmath>
+#include <cstring>
 
 #include "game/sbl/mtx.h"
 #include "port/core/src/game/fxkit/fx_math.h"
@@ -59,6 +60,33 @@ void fx_path_spawner_link(FxPathSpawner* spawner, FxStreakSpray* sprays, uint8_t
     spawner->spray_count = spray_count;
     spawner->node_count = node_count;
     for (int16_t& i : spawner->history) i = kNone;
+}
+
+void fx_path_sprays_arm(FxPathSpawner* spawner, const FxPathSprays& v, FxStreakSpray* sprays, uint8_t spray_count,
+                        FxTrailPoint* nodes, uint8_t node_count, const uint8_t* random_bytes) {
+    FxPathSpawner& s = *spawner;
+    std::memset(&s, 0, sizeof s);
+    s.life = s.life_total = v.life;
+    FxStreakSpray& t = s.pattern;
+    t.life = t.life_length = v.spray_life;
+    t.delay = v.spray_delay;
+    t.flags = kFxSprayCompareAlways;
+    t.texture = v.texture;
+    fx_streak_spray_link(&t, random_bytes);
+    t.head_color = v.head_color;
+    t.tail_color = v.tail_color;
+    t.count = 20;
+    t.cell = 11;
+    t.lag = v.lag;
+    t.length = v.length;
+    t.rise = v.rise;
+    t.half_width = v.half_width;
+    t.width_growth = -0.02f;
+    fx_path_spawner_link(&s, sprays, spray_count, nodes, node_count);
+    s.history_length = v.history_length;
+    s.point = v.point;
+    s.copies = 5;
+    s.mask = v.mask;
 }
 
 void fx_path_spawner_tick(FxPathSpawner* s) {

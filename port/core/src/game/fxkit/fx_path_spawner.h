@@ -33,3 +33,21 @@ static_assert(sizeof(FxPathSpawner) == 104);
 void fx_path_spawner_link(FxPathSpawner* spawner, FxStreakSpray* sprays, uint8_t spray_count, FxTrailPoint* nodes,
                           uint8_t node_count);
 void fx_path_spawner_tick(FxPathSpawner* spawner);
+
+// The path sprays of the timeline modules: twenty narrowing streaks in atlas
+// cell 11, drawn without depth test, five copies a tick.
+struct FxPathSprays {
+    uint8_t life;  // the spawner's
+    uint8_t spray_life, spray_delay;
+    uint32_t texture;
+    FxRgba head_color, tail_color;
+    uint8_t lag;
+    float length, rise, half_width;
+    uint8_t history_length, point;
+    MonsterMask mask;
+};
+
+// Clears and arms `spawner` on its pools with `v`, the sprays reading the
+// work record's `random_bytes`.
+void fx_path_sprays_arm(FxPathSpawner* spawner, const FxPathSprays& v, FxStreakSpray* sprays, uint8_t spray_count,
+                        FxTrailPoint* nodes, uint8_t node_count, const uint8_t* random_bytes);

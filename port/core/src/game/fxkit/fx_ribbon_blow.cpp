@@ -92,8 +92,6 @@ void arm_ribbon(Layout* l, const FxRibbonBlowModule& m) {
     t.colour_b = m.ribbon_colour_b;
 }
 
-float spread(int32_t range, float lift) { return static_cast<float>(fx_rnd(range) - range / 2) / 100.0f + lift; }
-
 void star(Layout* l, const FxRibbonBlowModule& m, const Vec& c) {
     FxRayBurst& r = *l->star;
     r.life = r.life0 = 24;
@@ -187,11 +185,11 @@ void sparks(Layout* l, const Vec& c) {
         s->size = 1.4f;
         s->growth = -0.05f;
         s->spin = 0.0f;
-        s->position.x = c.x + spread(280, 0.0f);
+        s->position.x = c.x + fx_rnd_spread(280, 0.0f);
         s->position.y = c.y;
-        s->position.z = c.z + spread(280, 0.0f);
+        s->position.z = c.z + fx_rnd_spread(280, 0.0f);
         // The first half flies up, the second down, both turned an eighth by the facing.
-        s->velocity = {0.0f, spread(240, i < kBlowSparks / 2 ? 1.4f : -1.4f), 0.0f};
+        s->velocity = {0.0f, fx_rnd_spread(240, i < kBlowSparks / 2 ? 1.4f : -1.4f), 0.0f};
         mtx_mult_vec(turn, &s->velocity, &s->velocity);
     }
 }

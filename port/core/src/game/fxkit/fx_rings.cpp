@@ -123,3 +123,16 @@ void fx_ring_pool_tick(FxRing* rings, int32_t count) {
         draw(view, r, c);
     }
 }
+
+void fx_ring_arm(FxRing* ring, const FxRingArm& arm, const Vec& position) {
+    ring->life = ring->life0 = arm.life;
+    ring->delay = arm.delay;
+    ring->flags = arm.flags;
+    ring->band = arm.band;
+    ring->centre = arm.centre;
+    ring->segments = 9;
+    ring->radius = arm.radius;
+    ring->width = arm.width;
+    ring->growth = arm.growth;
+    ring->position = position;
+}

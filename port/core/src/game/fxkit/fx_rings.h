@@ -33,5 +33,18 @@ struct FxRing {
 };
 static_assert(sizeof(FxRing) == 64);
 
+// What a ring is armed with: most are drawn on top with a grey centre.
+struct FxRingArm {
+    uint8_t life;
+    uint8_t delay = 0;
+    uint8_t flags = kFxRingOnTop;
+    FxRgba band;
+    FxRgba centre = {192, 192, 192, 192};
+    float radius, width, growth;
+};
+
+// Arms `ring` at `position` with `life` as its initial life too and 9 segments.
+void fx_ring_arm(FxRing* ring, const FxRingArm& arm, const Vec& position);
+
 // One tick over `count` consecutive rings: grow, move, age and draw each.
 void fx_ring_pool_tick(FxRing* rings, int32_t count);

@@ -80,8 +80,6 @@ void arm_ring(FxRing* r, uint8_t life, uint8_t delay, FxRgba band, float radius,
     r->position = p;
 }
 
-float spread(int32_t range, float bias) { return static_cast<float>(fx_rnd(range) - range / 2) / 100.0f + bias; }
-
 void blow(Work* w, const FxSparkBlowModule& m) {
     uint8_t* random = fx_timeline_random(w, kFxSparkBlowWorkSize);
     Vec c = {0.0f, 0.0f, 0.0f};
@@ -123,9 +121,9 @@ void blow(Work* w, const FxSparkBlowModule& m) {
         s->size = 1.4f;
         s->growth = -0.05f;
         s->position = c;
-        s->position.x += spread(280, 0.0f);
-        s->position.z += spread(280, 0.0f);
-        const Vec up = {0.0f, spread(240, j < kSparks / 2 ? 1.4f : -1.4f), 0.0f};
+        s->position.x += fx_rnd_spread(280, 0.0f);
+        s->position.z += fx_rnd_spread(280, 0.0f);
+        const Vec up = {0.0f, fx_rnd_spread(240, j < kSparks / 2 ? 1.4f : -1.4f), 0.0f};
         mtx_mult_vec(turn, &up, &s->velocity);
     }
 

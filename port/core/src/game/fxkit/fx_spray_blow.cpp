@@ -57,8 +57,6 @@ void start(const Parts& w, const FxSprayBlowModule& m) {
     }
 }
 
-float spread(int32_t range, float lift) { return static_cast<float>(fx_rnd(range) - range / 2) / 100.0f + lift; }
-
 void sprays(const Parts& w, const FxSprayBlowModule& m, const Vec& c, float turn) {
     for (int32_t i = 0; i < m.aim_count; ++i) {
         FxRisingSpray* s = fx_pool_take(w.sprays, m.sprays);
@@ -132,9 +130,9 @@ void sparks(const Parts& w, const FxSprayBlowModule& m, const Vec& c) {
         s->growth = m.spark_size_step;
         s->gravity = -0.06f;
         s->position = c;
-        s->velocity.x = spread(190, 0.0f);
-        s->velocity.y = spread(220, m.spark_lift);
-        s->velocity.z = spread(190, 0.0f);
+        s->velocity.x = fx_rnd_spread(190, 0.0f);
+        s->velocity.y = fx_rnd_spread(220, m.spark_lift);
+        s->velocity.z = fx_rnd_spread(190, 0.0f);
     }
 }
 

@@ -71,8 +71,6 @@ void arm_ring(FxRing* r, uint8_t life, uint8_t flags, FxRgba band, float radius,
     r->position = p;
 }
 
-float spread(int32_t range, float bias) { return static_cast<float>(fx_rnd(range) - range / 2) / 100.0f + bias; }
-
 void impact(void* work, const FxStarBlowModule& m) {
     Head& w = *static_cast<Head*>(work);
     uint8_t* random = fx_timeline_random(work, m.work_size);
@@ -114,9 +112,9 @@ void impact(void* work, const FxStarBlowModule& m) {
         s->growth = -0.03f;
         s->gravity = -0.05f;
         s->position = p;
-        s->velocity.x = spread(190, 0.0f);
-        s->velocity.y = spread(220, 0.3f);
-        s->velocity.z = spread(190, 0.0f);
+        s->velocity.x = fx_rnd_spread(190, 0.0f);
+        s->velocity.y = fx_rnd_spread(220, 0.3f);
+        s->velocity.z = fx_rnd_spread(190, 0.0f);
     }
 
     FxCrossColumns& c = w.columns;

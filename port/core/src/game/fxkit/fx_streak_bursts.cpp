@@ -100,6 +100,26 @@ void fx_streak_burst_link(FxStreakBurst* burst, const uint8_t* random_bytes) {
     burst->random = static_cast<int32_t>(random_bytes - reinterpret_cast<const uint8_t*>(burst));
 }
 
+void fx_streak_burst_fill(FxStreakBurst* burst, const FxTimelineStreakBurst& v, const uint8_t* random_bytes) {
+    burst->life = v.life;
+    burst->delay = v.delay;
+    burst->life_total = v.life_length;
+    burst->flags = v.flags;
+    burst->texture = v.texture;
+    fx_streak_burst_link(burst, random_bytes);
+    burst->colour_head = v.head_color;
+    burst->colour_tail = v.tail_color;
+    burst->ray_count = v.count;
+    burst->random_first = v.first;
+    burst->cell = v.cell;
+    burst->length_cap = v.lag;
+    burst->rise = v.rise;
+    burst->spread = v.length;
+    burst->half_width = v.half_width;
+    burst->half_width_step = v.width_growth;
+    burst->position = v.pos;
+}
+
 void fx_streak_burst_tick(FxStreakBurst* bursts, int32_t count) {
     FxTimelineView view;
     fx_tl_view_begin(&view);

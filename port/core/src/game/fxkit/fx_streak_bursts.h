@@ -39,6 +39,24 @@ struct FxStreakBurst {
 static_assert(sizeof(FxStreakBurst) == 56);
 
 void fx_streak_burst_link(FxStreakBurst* burst, const uint8_t* random_bytes);
+
+// A burst as the timeline modules name its fields: `life_length` is this
+// record's `life_total`, `count` and `first` its `ray_count` and
+// `random_first`, `lag` its `length_cap`, `length` its `spread` (the reach
+// scale) and `width_growth` its `half_width_step`.
+struct FxTimelineStreakBurst {
+    uint8_t life, delay, life_length, flags;
+    uint32_t texture;
+    FxRgba head_color, tail_color;
+    uint8_t count, first, cell;
+    int32_t lag;
+    float rise = 0.0f;  // 0 means no factor; the timeline modules leave it so
+    float length, half_width, width_growth;
+    Vec pos;
+};
+
+// Fills `burst` with `v`, its bytes the work record's `random_bytes`.
+void fx_streak_burst_fill(FxStreakBurst* burst, const FxTimelineStreakBurst& v, const uint8_t* random_bytes);
 void fx_streak_burst_tick(FxStreakBurst* bursts, int32_t count);
 
 // A burst whose frame `rotation` turns; its rays never point down in that frame.

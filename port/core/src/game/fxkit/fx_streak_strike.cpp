@@ -62,8 +62,6 @@ FxRing* ring_spawn(Layout* l, uint8_t life, uint8_t delay) {
     return r;
 }
 
-float spread(int32_t range, float bias) { return static_cast<float>(fx_rnd(range) - range / 2) / 100.0f + bias; }
-
 void strike(Layout* l, const FxStreakStrikeColours& c, bool first) {
     Vec at = {0.0f, 0.0f, 0.0f};
     fx_mask_center(l->head.target, &at);
@@ -143,9 +141,9 @@ void strike(Layout* l, const FxStreakStrikeColours& c, bool first) {
         s->growth = -0.03f;
         s->gravity = -0.06f;
         s->position = at;
-        s->velocity.x = spread(210, 0.0f);
-        s->velocity.y = spread(220, 0.8f);
-        s->velocity.z = spread(210, 0.0f);
+        s->velocity.x = fx_rnd_spread(210, 0.0f);
+        s->velocity.y = fx_rnd_spread(220, 0.8f);
+        s->velocity.z = fx_rnd_spread(210, 0.0f);
     }
 
     fx_point_light_arm(&l->light, 16, 3, 0, rgba(c.light), kLightDistance, at);

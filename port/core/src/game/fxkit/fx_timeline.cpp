@@ -101,6 +101,8 @@ int32_t fx_rnd(int32_t n) {
     return n > 0 ? static_cast<int32_t>(r % static_cast<uint32_t>(n)) : 0;
 }
 
+float fx_rnd_spread(int32_t range, float bias) { return static_cast<float>(fx_rnd(range) - range / 2) / 100.0f + bias; }
+
 void fx_point_light_arm(FxPointLight* light, uint8_t life, uint8_t delay, uint8_t flags, FxRgba colour,
                         float ref_dist, const Vec& position) {
     std::memset(light, 0, sizeof(*light));

@@ -115,6 +115,8 @@ int32_t fx_arena();
 // A random byte and a ranged integer 0..n-1 from the game's sequence.
 uint8_t fx_rnd_byte();
 int32_t fx_rnd(int32_t n);
+// A random offset of -range/2 .. range/2 hundredths, plus `bias`.
+float fx_rnd_spread(int32_t range, float bias);
 // Degrees to radians in single precision, and the sine and cosine taken in
 // double precision and rounded, as the effects work their angles.
 inline float fx_radians(float degrees) { return degrees * 3.1415927f / 180.0f; }

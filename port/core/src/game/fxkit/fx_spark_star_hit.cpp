@@ -1,0 +1,58 @@
+#include "port/core/src/game/fxkit/fx_spark_star_hit.h"
+
+#include <cstring>
+
+namespace {
+
+constexpr int32_t kBlowSparks = 75;
+constexpr uint8_t kBlendAdd = 1;
+
+}  // namespace
+
+void fx_spark_star_hit(const FxSparkStarParts& parts, const FxSparkStarLook& look, const Vec& c) {
+    if (FxRing* flash = fx_pool_take(parts.halos, kFxSparkStarHalos))
+        fx_ring_arm(flash, {.life = 7, .delay = look.flash_delay, .band = {0, 0, 0, 0}, .radius = 40.0f, .width = 0.0f,
+                            .growth = 0.0f},
+                    c);
+    if (FxRing* halo = fx_pool_take(parts.halos, kFxSparkStarHalos))
+        fx_ring_arm(
+            halo, {.life = 26, .flags = 0, .band = {64, 0, 128, 0}, .radius = 2.0f, .width = 2.0f, .growth = 1.0f}, c);
+
+    // A refilled burst keeps the turn its last one ended with.
+    if (FxRayBurst* b = fx_pool_take(parts.rays, kFxSparkStarRays)) {
+        b->life = b->life0 = 24;
+        b->delay = 0;
+        b->flags = kFxRaysCompareAlways;
+        b->tip = look.ray_tip;
+        b->centre = {128, 128, 128, 192};
+        b->rays = 80;
+        b->first_byte = fx_rnd_byte();
+        fx_ray_burst_link(b, parts.random);
+        b->rise = 1.0f;
+        b->reach = 3.0f;
+        b->half_width = 0.8f;
+        b->position = c;
+        b->spin.y = 0.024434609f;
+    }
+
+    for (int32_t i = 0; i < kBlowSparks; ++i) {
+        FxSprite* s = fx_pool_take(parts.sparks, kFxSparkStarSparks);
+        if (s == nullptr) continue;
+        std::memset(s, 0, sizeof(*s));
+        s->delay = static_cast<uint8_t>(fx_rnd_byte() & 0x0F);
+        s->life = s->life0 = 32;
+        s->flags = kFxSpriteBounce;
+        s->texture = parts.spark_texture;
+        s->colour = {192, 32, 64, 128};
+        s->blend = kBlendAdd;
+        s->size = 1.8f;
+        s->growth = -0.02f;
+        s->gravity = -0.06f;
+        s->position = c;
+        s->velocity.x = fx_rnd_spread(190, 0.0f);
+        s->velocity.y = fx_rnd_spread(220, 0.45f);
+        s->velocity.z = fx_rnd_spread(190, 0.0f);
+    }
+
+    fx_point_light_arm(parts.light, 18, 3, 0, {255, 96, 32, 255}, 4.0f, c);
+}
