@@ -57,6 +57,8 @@ class FileScope:
 
     def __init__(self, path):
         self.names = set()
+        self.hidden = set()  # the names it declares in an anonymous namespace
+        self._anonymous = False
         self.leaks = []
         self.includes = []
         code_lines = []
@@ -85,29 +87,33 @@ class FileScope:
         if IDENTIFIER.match(name) and name not in NOT_NAMES and not name.isupper() and \
                 not name.endswith("_t") and before not in ("namespace", "::", ".", "->", "operator"):
             self.names.add(namespace + "::" + name)
+            if self._anonymous:
+                self.hidden.add(namespace + "::" + name)
 
     def _scan(self, tokens):
         # One entry per open brace: the namespace it opens (its name, "" for an
-        # anonymous namespace or a linkage block), "enum" for an unscoped
-        # enumeration's list, None for anything else.
+        # anonymous namespace or a linkage block, and whether it is anonymous),
+        # "enum" for an unscoped enumeration's list, None for anything else.
         braces = []
         opening = None  # what the next "{" opens, when a keyword announced it
         parentheses = 0  # a parameter list's names are not the file's
         depth = -1  # how many braces were open when the two below were worked out
+        class_head = False  # between "struct Name :" and the body
         for k, token in enumerate(tokens):
             if depth != len(braces):  # a brace opened or closed since the last token
                 depth = len(braces)
                 namespace_braces = all(isinstance(kind, tuple) for kind in braces)
                 namespace = "::".join(kind[0] for kind in braces if isinstance(kind, tuple) and kind[0])
+                self._anonymous = any(isinstance(kind, tuple) and kind[1] for kind in braces)
             at_namespace_scope = parentheses == 0 and namespace_braces
             if token == "namespace":
                 j, parts = k + 1, []
                 while j < len(tokens) and (IDENTIFIER.match(tokens[j]) or tokens[j] == "::"):
                     parts.append(tokens[j])
                     j += 1
-                opening = ("".join(parts),)
+                opening = ("".join(parts), not parts)
             elif token == "extern" and k + 1 < len(tokens) and tokens[k + 1] == '""':
-                opening = ("",)
+                opening = ("", False)
             elif token == "enum" and at_namespace_scope:
                 scoped = k + 1 < len(tokens) and tokens[k + 1] in ("class", "struct")
                 opening = None if scoped else "enum"
@@ -117,11 +123,14 @@ class FileScope:
             elif token in ("struct", "class", "union") and at_namespace_scope and k + 2 < len(tokens):
                 if tokens[k + 2] != ";":  # a forward declaration names nothing new
                     self._add(tokens, k + 1, namespace)
+                # The base class before its body is no name of the file's.
+                class_head = tokens[k + 2] in (":", "final")
             elif token == "{":
-                if at_namespace_scope and opening is None and k > 0:
+                if at_namespace_scope and opening is None and k > 0 and not class_head:
                     self._add(tokens, k - 1, namespace)  # a variable's braced initialiser
                 braces.append(opening)
                 opening = None
+                class_head = False
             elif token == "}":
                 if braces and braces[-1] == "enum" and k > 0:
                     self._add(tokens, k - 1, namespace)
@@ -184,6 +193,10 @@ class Names:
         names = {name: frozenset(headers) for name, headers in declared_by.items()}
         for name in self.scope(path).names:
             names.setdefault(name, frozenset([path]))
+        # A copy in the file's anonymous namespace of a name its headers declare
+        # is the file's own: beside the headers' users it makes their uses ambiguous.
+        for name in self.scope(path).hidden:
+            names[name] = frozenset([path])
         return names
 
 
