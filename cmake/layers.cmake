@@ -2,13 +2,18 @@
 # map the header's image anew, and that cost more processor time (most of it in
 # the kernel) than parsing the standard headers saves.
 
-# Each layer's files compile in unity batches of up to eight: most of a small
-# file's compile is parsing the headers that its neighbours parse too. The
+# Each layer's files compile in unity batches of up to sixteen: most of a small
+# file's compile is parsing the headers that its neighbours parse too (batches of
+# sixteen took about 12 % less processor time than batches of eight). The
 # batches are worked out when CMake configures, so that no two files of a batch
 # declare the same name at namespace scope (cmake/unity_batches.py says why);
-# a file that shares a batch with no other compiles on its own.
+# a file that shares a batch with no other compiles on its own. A new file is
+# batched when CMake next configures (its glob sees the file); a name added to a
+# file since then may clash in its batch: the compiler reports the redefinition
+# or ambiguity, and the LayerUnityBatchesKeepFileScopeNamesApart test names the
+# files (re-running CMake mends it).
 find_package(Python3 REQUIRED COMPONENTS Interpreter)
-set(TALVOR_LAYER_UNITY_BATCH 8)
+set(TALVOR_LAYER_UNITY_BATCH 16 CACHE STRING "Files per unity batch of a layer library")
 function(talvor_unity_batches target sources)
     execute_process(COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/cmake/unity_batches.py groups
             ${TALVOR_LAYER_UNITY_BATCH} ${sources}

@@ -32,42 +32,23 @@ nullptr true false this
 IDENTIFIER = re.compile(r"[A-Za-z_]\w*$")
 
 
-def inside_number(text, i):
-    start = i
-    while start > 0 and (text[start - 1].isalnum() or text[start - 1] in "_'."):
-        start -= 1
-    return start < i and text[start].isdigit()
+# What strip_comments_and_literals() looks at, in the order it tries them: a
+# comment, a raw string (after its R), a word or number that it keeps as it is (so
+# the ' of a digit separator, 1'000'000, opens no character), a string or a character.
+LEXEME = re.compile(r"""//[^\n]*|/\*.*?(?:\*/|\Z)|(?<=R)"([^(]*)\(.*?(?:\)\1"|\Z)|[A-Za-z_]\w*|\d[\w.']*|"""
+                    r""""(?:\\.|[^"\\])*(?:"|\Z)|'(?:\\.|[^'\\])*(?:'|\Z)""", re.S)
+
+
+def emptied(match):
+    lexeme = match.group(0)
+    if lexeme.startswith("//") or lexeme.startswith("/*"):
+        return ""
+    return lexeme[0] * 2 if lexeme[0] in "\"'" else lexeme
 
 
 def strip_comments_and_literals(text):
     """The source with comments removed and every string or character literal emptied."""
-    out = []
-    i, n = 0, len(text)
-    while i < n:
-        if text.startswith("//", i):
-            end = text.find("\n", i)
-            i = n if end < 0 else end
-        elif text.startswith("/*", i):
-            end = text.find("*/", i + 2)
-            i = n if end < 0 else end + 2
-        elif text[i] == '"' and i > 0 and text[i - 1] == "R":
-            match = re.match(r'"([^(]*)\(', text[i:])
-            end = text.find(")" + match.group(1) + '"', i)
-            out.append('""')
-            i = n if end < 0 else end + len(match.group(1)) + 2
-        elif text[i] == "'" and inside_number(text, i):
-            out.append("'")  # a digit separator (1'000'000), not a character
-            i += 1
-        elif text[i] in "\"'":
-            quote, j = text[i], i + 1
-            while j < n and text[j] != quote:
-                j += 2 if text[j] == "\\" else 1
-            out.append(quote * 2)
-            i = j + 1
-        else:
-            out.append(text[i])
-            i += 1
-    return "".join(out)
+    return LEXEME.sub(emptied, text)
 
 
 class FileScope:
@@ -76,6 +57,8 @@ class FileScope:
 
     def __init__(self, path):
         self.names = set()
+        self.hidden = set()  # the names it declares in an anonymous namespace
+        self._anonymous = False
         self.leaks = []
         self.includes = []
         code_lines = []
@@ -104,25 +87,33 @@ class FileScope:
         if IDENTIFIER.match(name) and name not in NOT_NAMES and not name.isupper() and \
                 not name.endswith("_t") and before not in ("namespace", "::", ".", "->", "operator"):
             self.names.add(namespace + "::" + name)
+            if self._anonymous:
+                self.hidden.add(namespace + "::" + name)
 
     def _scan(self, tokens):
         # One entry per open brace: the namespace it opens (its name, "" for an
-        # anonymous namespace or a linkage block), "enum" for an unscoped
-        # enumeration's list, None for anything else.
+        # anonymous namespace or a linkage block, and whether it is anonymous),
+        # "enum" for an unscoped enumeration's list, None for anything else.
         braces = []
         opening = None  # what the next "{" opens, when a keyword announced it
         parentheses = 0  # a parameter list's names are not the file's
+        depth = -1  # how many braces were open when the two below were worked out
+        class_head = False  # between "struct Name :" and the body
         for k, token in enumerate(tokens):
-            at_namespace_scope = parentheses == 0 and all(isinstance(kind, tuple) for kind in braces)
-            namespace = "::".join(kind[0] for kind in braces if isinstance(kind, tuple) and kind[0])
+            if depth != len(braces):  # a brace opened or closed since the last token
+                depth = len(braces)
+                namespace_braces = all(isinstance(kind, tuple) for kind in braces)
+                namespace = "::".join(kind[0] for kind in braces if isinstance(kind, tuple) and kind[0])
+                self._anonymous = any(isinstance(kind, tuple) and kind[1] for kind in braces)
+            at_namespace_scope = parentheses == 0 and namespace_braces
             if token == "namespace":
                 j, parts = k + 1, []
                 while j < len(tokens) and (IDENTIFIER.match(tokens[j]) or tokens[j] == "::"):
                     parts.append(tokens[j])
                     j += 1
-                opening = ("".join(parts),)
+                opening = ("".join(parts), not parts)
             elif token == "extern" and k + 1 < len(tokens) and tokens[k + 1] == '""':
-                opening = ("",)
+                opening = ("", False)
             elif token == "enum" and at_namespace_scope:
                 scoped = k + 1 < len(tokens) and tokens[k + 1] in ("class", "struct")
                 opening = None if scoped else "enum"
@@ -132,11 +123,14 @@ class FileScope:
             elif token in ("struct", "class", "union") and at_namespace_scope and k + 2 < len(tokens):
                 if tokens[k + 2] != ";":  # a forward declaration names nothing new
                     self._add(tokens, k + 1, namespace)
+                # The base class before its body is no name of the file's.
+                class_head = tokens[k + 2] in (":", "final")
             elif token == "{":
-                if at_namespace_scope and opening is None and k > 0:
+                if at_namespace_scope and opening is None and k > 0 and not class_head:
                     self._add(tokens, k - 1, namespace)  # a variable's braced initialiser
                 braces.append(opening)
                 opening = None
+                class_head = False
             elif token == "}":
                 if braces and braces[-1] == "enum" and k > 0:
                     self._add(tokens, k - 1, namespace)
@@ -199,6 +193,10 @@ class Names:
         names = {name: frozenset(headers) for name, headers in declared_by.items()}
         for name in self.scope(path).names:
             names.setdefault(name, frozenset([path]))
+        # A copy in the file's anonymous namespace of a name its headers declare
+        # is the file's own: beside the headers' users it makes their uses ambiguous.
+        for name in self.scope(path).hidden:
+            names[name] = frozenset([path])
         return names
 
 
@@ -211,6 +209,20 @@ def clashes(names, others, across_namespaces=False):
     if across_namespaces:
         names, others = by_last_part(names), by_last_part(others)
     return sorted(name for name in names.keys() & others.keys() if names[name] != others[name])
+
+
+def contested(name_sets):
+    """Each set kept to the names that could clash: those whose last part some set
+    has from another place or namespace. The rest (most of what the headers
+    declare) meet only themselves, so leaving them out changes no answer of
+    clashes() and spares comparing them for every pair of files."""
+    places = {}
+    for names in name_sets:
+        for name, where in names.items():
+            places.setdefault(name.rsplit("::", 1)[1], set()).add((name, where))
+    open_to_clash = {part for part, found in places.items() if len(found) > 1}
+    return [{name: where for name, where in names.items() if name.rsplit("::", 1)[1] in open_to_clash}
+            for names in name_sets]
 
 
 def by_last_part(names):
@@ -243,8 +255,8 @@ def groups(batch_size, sources, root=ROOT):
     known = Names(root)
     batches = []
     placed = {}
-    for path in sources:
-        names, scope = known.of(path), known.scope(path)
+    for path, names in zip(sources, contested([known.of(path) for path in sources])):
+        scope = known.scope(path)
         leaks = scope.leaks
         fits = [batch for batch in batches if batch.takes(names, scope, batch_size)]
         # The fullest batch that takes the file: fewer, fuller batches.
@@ -275,13 +287,12 @@ def check(build_dir, targets, root=ROOT):
         with open(unity) as source:
             batch = re.findall(r'^#include "(.+)"$', source.read(), re.M)
         seen = {}
-        for at, path in enumerate(batch):
+        for at, (path, names) in enumerate(zip(batch, contested([known.of(path) for path in batch]))):
             leaks = set(known.scope(path).leaks)
             for later in batch[at + 1:]:
                 let_in = leaks - set(known.scope(later).leaks)
                 if let_in:
                     failures.append(f"{unity}: {path} lets {', '.join(sorted(let_in))} into {later}")
-            names = known.of(path)
             across = any(known.scope(member).crosses_namespaces for member in batch[:at + 1])
             for name in clashes(names, seen, across):
                 failures.append(f"{unity}: {path} and an earlier file both declare '{name}'")

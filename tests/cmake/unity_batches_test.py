@@ -37,6 +37,7 @@ constexpr int32_t kLimit = 4;  // a helper(int) in a comment is no name
 constexpr int kBig = 1'000'000;  // a digit separator opens no character literal
 enum Colour { kRed, kGreen = 2, kBlue };
 struct Point { int x; };
+struct Reader : ImageReader { int y; };
 const char* kText = "clamp(1)";
 int32_t clamp(int32_t v, int32_t limit = kLimit) { int local = v; return local < limit ? local : limit; }
 }  // namespace
@@ -45,7 +46,7 @@ void map_step(float dt);
 }
 void Point_print(const Point& p) { printf("%d", p.x); }
 """))
-        self.assertEqual(scope.names, {"::kLimit", "::kBig", "::Colour", "::kRed", "::kGreen", "::kBlue", "::Point", "::kText",
+        self.assertEqual(scope.names, {"::kLimit", "::kBig", "::Colour", "::kRed", "::kGreen", "::kBlue", "::Point", "::Reader", "::kText",
                                        "::clamp", "game::map::map_step", "::Point_print"})
         self.assertEqual(scope.leaks, [])
 
@@ -62,6 +63,14 @@ void Point_print(const Point& p) { printf("%d", p.x); }
             '#include "story.h"\nint more_stories() { return kStoryCount + 1; }\n')
         self.assertNotEqual(includer, local)
         self.assertEqual(includer, alike)
+
+    def test_a_file_that_hides_a_header_name_in_its_anonymous_namespace_keeps_the_header_users_apart(self):
+        # Beside another includer, the hidden copy would make the includer's use ambiguous.
+        self.source("pad.h", "#pragma once\nconstexpr int kPressed = 1;\n")
+        hider, user = self.batch_numbers(
+            '#include "pad.h"\nnamespace {\nconstexpr int kPressed = 1;\n}\n',
+            '#include "pad.h"\nint pressed() { return kPressed; }\n')
+        self.assertNotEqual(hider, user)
 
     def test_overloads_of_one_name_never_share_a_batch(self):
         first, other, second = self.batch_numbers("namespace {\nint helper(int v) { return v; }\n}\n",
