@@ -65,8 +65,10 @@ Xvfb::Xvfb(int width, int height) {
         return;
     }
     std::string geometry = std::to_string(width) + "x" + std::to_string(height) + "x24";
+    // -noreset: a server resets when its last client leaves, and a client that connects
+    // while it resets (the next platform start of a test, on a busy machine) is refused.
     std::vector<std::string> args = {"Xvfb", "-displayfd", std::to_string(ready[1]), "-screen", "0", geometry,
-                                     "-nolisten", "tcp"};
+                                     "-nolisten", "tcp", "-noreset"};
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
