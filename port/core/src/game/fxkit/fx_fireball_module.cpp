@@ -32,16 +32,6 @@ int32_t start(Work* w, const FxFireballModule& m) {
     return kFxGoOn;
 }
 
-void actor_middle(EffectWorkHeader* h) {
-    Vec p[3];
-    for (int32_t i = 0; i < 3; ++i) {
-        p[i] = h->actor_point;
-        fx_frame_owner_point(i, &p[i]);
-    }
-    h->actor_point = {(p[0].x + p[1].x + p[2].x) / 3.0f, (p[0].y + p[1].y + p[2].y) / 3.0f,
-                      (p[0].z + p[1].z + p[2].z) / 3.0f};
-}
-
 void schedule(Work* w, const FxFireballModule& m, int32_t t) {
     if (t >= m.gather_finish) fx_phase_floor(&w->gather.phase, kEffectPhaseFadeLast);
     for (int32_t s = 0; s < 3; ++s)
@@ -59,7 +49,7 @@ int32_t fx_fireball_main(void* work, int32_t command, const FxFireballModule& m)
     EffectWorkHeader* h = &w->header;
     const int32_t t = h->frame;
     fx_frame_tick_begin(h);
-    if (m.joint_count == 3) actor_middle(h);
+    if (m.joint_count == 3) fx_frame_actor_at_owner_mean(h);
     if (t >= m.gather_from && w->gather.phase <= kEffectPhaseFadeLast) fx_gather_tick(h, &w->gather);
     if (t >= m.volley_from && w->volley.phase <= kEffectPhaseFadeLast) fx_volley_tick(h, &w->volley);
     schedule(w, m, t);

@@ -44,6 +44,16 @@ void fx_frame_bind(const int32_t* owner_joints, int32_t count) {
 
 int fx_frame_owner_point(int32_t point, Vec* out) { return read_point(fx_host().owner_mask(), point, out); }
 
+void fx_frame_actor_at_owner_mean(EffectWorkHeader* h) {
+    Vec p[3];
+    for (int32_t i = 0; i < 3; ++i) {
+        p[i] = h->actor_point;
+        fx_frame_owner_point(i, &p[i]);
+    }
+    h->actor_point = {(p[0].x + p[1].x + p[2].x) / 3.0f, (p[0].y + p[1].y + p[2].y) / 3.0f,
+                      (p[0].z + p[1].z + p[2].z) / 3.0f};
+}
+
 void fx_frame_tick_camera(EffectWorkHeader* h) {
     const FxHost& host = fx_host();
     h->hit = 0;

@@ -64,6 +64,9 @@ void fx_frame_target_point(EffectWorkHeader* header);
 void fx_frame_aim(EffectWorkHeader* header);
 // Reads an owner point into `out` (kept when not found), tracing a miss; 1 when found.
 int fx_frame_owner_point(int32_t point, Vec* out);
+// Moves the actor's point to the mean of owner points 0 to 2; a point not found counts
+// as the actor's point as it was.
+void fx_frame_actor_at_owner_mean(EffectWorkHeader* header);
 // The tick's last steps: frame raised, then the answer.
 int32_t fx_frame_tick_end(EffectWorkHeader* header, const FxEnding& ending);
 // The answer alone, for a tick that leaves the frame where it is.

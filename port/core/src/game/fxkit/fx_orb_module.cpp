@@ -4,7 +4,6 @@
 
 namespace {
 
-constexpr int32_t kMeanPoints = 3;
 constexpr int32_t kHitting = 5;
 constexpr FxEnding kEnding = {.cap = 300, .rule = FxCap::at_least, .hit_answer = kFxHit};
 
@@ -22,17 +21,6 @@ int32_t start(FxOrbWork* w, const FxOrbModule& m) {
     return kFxGoOn;
 }
 
-// The mean of owner points 0 to 2; a point not found counts as point 0.
-void actor_mean(EffectWorkHeader* h) {
-    Vec p[kMeanPoints];
-    for (int32_t i = 0; i < kMeanPoints; ++i) {
-        p[i] = h->actor_point;
-        fx_frame_owner_point(i, &p[i]);
-    }
-    h->actor_point = {((p[0].x + p[1].x) + p[2].x) / 3.0f, ((p[0].y + p[1].y) + p[2].y) / 3.0f,
-                      ((p[0].z + p[1].z) + p[2].z) / 3.0f};
-}
-
 }  // namespace
 
 int32_t fx_orb_module_main(void* work, int32_t command, const FxOrbModule& m) {
@@ -41,7 +29,7 @@ int32_t fx_orb_module_main(void* work, int32_t command, const FxOrbModule& m) {
     EffectWorkHeader* h = &w->header;
     const int32_t f = h->frame;
     fx_frame_tick_begin(h);
-    if (m.joint_count == kMeanPoints) actor_mean(h);
+    if (m.joint_count == 3) fx_frame_actor_at_owner_mean(h);
     if (w->gather.phase <= kEffectPhaseFadeLast) fx_gather_tick(h, &w->gather);
     if (f >= m.volley_from && w->volley.phase <= kEffectPhaseFadeLast) fx_orb_volley_update(h, &w->volley);
     if (f >= m.gather_stop) {
