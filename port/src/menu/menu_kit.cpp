@@ -274,6 +274,12 @@ void menu_row_align_control(float width) {
     if (std::fabs(at.y - row.control_y) <= 0.5f) ImGui::SetCursorScreenPos(ImVec2(row.right - width, row.control_y));
 }
 
+bool menu_row_contains(ImVec2 min, ImVec2 max) {
+    const Row& row = g_kit.row;
+    if (!row.open || row.window != ImGui::GetCurrentWindow()) return false;
+    return min.y >= row.top - 1 && max.y <= row.bottom + 1;
+}
+
 bool menu_row_marker(const char* id, bool focused) {
     const Row& row = g_kit.row;
     if (!row.open || !row.marker) return false;
@@ -309,12 +315,15 @@ bool menu_row_marker(const char* id, bool focused) {
 bool menu_toggle(const char* id, bool* value) {
     const MenuPalette& p = menu_palette();
     float width = 42 * s(), height = ImGui::GetFrameHeight();
-    if (g_kit.row.open) {
-        ImVec2 c = ImGui::GetCursorScreenPos();
-        ImGui::SetCursorScreenPos(ImVec2(g_kit.row.right - width, c.y));
-    }
     ImVec2 pos = ImGui::GetCursorScreenPos();
+    const bool in_row = menu_row_contains(pos, ImVec2(pos.x + width, pos.y + height));
+    if (in_row) {
+        pos.x = g_kit.row.right - width;
+        ImGui::SetCursorScreenPos(pos);
+    }
     bool pressed = ImGui::InvisibleButton(id, ImVec2(width, height));
+    // In a row the row's outline marks the focus.
+    if (!in_row) ImGui::RenderNavHighlight(ImRect(pos, ImVec2(pos.x + width, pos.y + height)), ImGui::GetItemID());
     if (pressed) {
         *value = !*value;
         ImGui::MarkItemEdited(ImGui::GetItemID());
@@ -389,7 +398,7 @@ bool slider(const char* id, ImGuiDataType type, T* value, T min, T max, const ch
             }
         }
     }
-    if (!g_kit.row.open) ImGui::RenderNavHighlight(bb, item);
+    if (!menu_row_contains(bb.Min, bb.Max)) ImGui::RenderNavHighlight(bb, item);
 
     const bool active = g.ActiveId == item;
     const double range = static_cast<double>(max) - static_cast<double>(min);
@@ -432,7 +441,7 @@ bool menu_combo_begin(const char* id, const char* preview) {
     ImDrawList* list = ImGui::GetWindowDrawList();
     // In a row the row's outline marks the focus, so the UI's own cursor is made
     // clear for this frame; the open list gets it back for its lines.
-    const bool in_row = g_kit.row.open && g_kit.row.window == ImGui::GetCurrentWindow();
+    const bool in_row = menu_row_contains(min, max);
     const ImVec4 cursor_colour = ImGui::GetStyleColorVec4(ImGuiCol_NavHighlight);
     if (in_row) ImGui::PushStyleColor(ImGuiCol_NavHighlight, ImVec4(0, 0, 0, 0));
     bool open = ImGui::BeginCombo(id, nullptr, ImGuiComboFlags_HeightLarge | ImGuiComboFlags_NoArrowButton);

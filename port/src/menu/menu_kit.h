@@ -24,6 +24,9 @@ void menu_label_set_marker(int32_t kind);
 bool menu_label(const char* label, const char* hint, const ImVec4& hint_colour);
 // menu_label without a hint.
 bool menu_label_plain(const char* label);
+// Whether a rectangle (screen pixels) lies in the row open in this window, with a
+// pixel's slack above and below; false when no row is open here.
+bool menu_row_contains(ImVec2 min, ImVec2 max);
 bool menu_row_marker(const char* id, bool focused);
 void menu_row_highlight();
 // A control taller than the row planned pushes the row's bottom (and the card's

@@ -1,5 +1,6 @@
-// The game run under a private Xvfb: the frame loop's status lines and its end
-// reasons for --frames, --seconds, a closed window and --selftest.
+// The game run under a private Xvfb: the frame loop's status lines, its end reasons
+// for --frames, --seconds, a closed window and --selftest, and the order of a tick's
+// steps that other modules rely on.
 #include <gtest/gtest.h>
 
 #include "platform/dvd/dvd_disc.h"
@@ -24,6 +25,8 @@
 #include "port/src/frame/frame_pacing.h"
 #include "port/core/src/game/flow/game_core.h"
 #include "port/src/frame/game_run.h"
+#include "port/src/menu/menu_sound.h"
+#include "port/src/menu/menu_window.h"
 #include "port/src/settings/settings.h"
 #include "port/src/frame/traces.h"
 #include "tests/support/run_program.h"
@@ -36,6 +39,18 @@
 namespace {
 
 using test_support::lines_of;
+
+// The menu sound player of the order test: notes the loading text's opacity when
+// the menu's sound of the tick starts.
+int g_menu_sounds_started = 0;
+int g_loading_alpha_at_menu_sound = -1;
+const char* note_loading_alpha(uint16_t, uint32_t* handle) {
+    ++g_menu_sounds_started;
+    g_loading_alpha_at_menu_sound = game_state().loading_alpha;
+    *handle = 1;
+    return nullptr;
+}
+uint64_t menu_sound_clock() { return 1'000'000'000; }
 
 PortRunOptions default_options() {
     PortRunOptions options;
@@ -132,6 +147,36 @@ TEST_F(GameRun, FrameLimitEndsTheRunWithStatusLinesAfterEveryTick) {
         << lines[7];
     EXPECT_EQ(lines[8], "[port] audio off");
     EXPECT_EQ(port_frame_number(), 2);  // the last tick run
+}
+
+// The menu's sound of a tick is weighed against the game's sounds of the tick
+// before, so its step comes before the scene's update. The test's sound player
+// notes the loading text's opacity, which the update raises one step while a scene
+// change waits.
+TEST_F(GameRun, TheMenuSoundStepOfATickRunsBeforeTheScenesUpdate) {
+    GameState& game = game_state();
+    const uint8_t phase = game.change_phase, flags = game.flags, alpha = game.loading_alpha;
+    game.change_phase = 2;
+    game.flags |= kGameLoadingText;
+    game.loading_alpha = 0;
+    g_menu_sounds_started = 0;
+    g_loading_alpha_at_menu_sound = -1;
+    menu_sound_begin_test(menu_sound_clock, note_loading_alpha);
+    menu_sound_request(menu::kMenuSoundDecide);
+    PortRunOptions options = default_options();
+    options.frame_limit = 1;
+    options.status_interval = 0;
+    int result = -1;
+    run(options, &result);
+    menu_sound_end_test();
+    const int raised = game.loading_alpha;
+    game.change_phase = phase;
+    game.flags = flags;
+    game.loading_alpha = alpha;
+    EXPECT_EQ(result, 0);
+    ASSERT_EQ(g_menu_sounds_started, 1);
+    EXPECT_EQ(raised, kLoadingAlphaStep) << "the scene's update did not run once";
+    EXPECT_EQ(g_loading_alpha_at_menu_sound, 0) << "the menu's sound started after the scene's update";
 }
 
 TEST_F(GameRun, LimitsOfZeroOrLessMeanNoneAndSecondsEndTheRun) {

@@ -2,13 +2,16 @@
 // next row joined to it, tables do not wrap at the card's edge, icon buttons are
 // frame-high squares that a click presses, a closed list's preview ends before its
 // chevron, icons sit centred on their point, a slider is a track with its value at
-// the right, a list in a row leaves the focus to the row's outline, a mod's line
-// names its version when it fits, a chip shows and flips its value.
+// the right, a row holds what lies within its height, a list or toggle in a row
+// leaves the focus to the row's outline, a mod's line names its version when it
+// fits, a chip shows and flips its value.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstring>
 #include <functional>
+#include <iterator>
+#include <vector>
 
 #include "imgui.h"
 #include "imgui_internal.h"
@@ -225,7 +228,49 @@ TEST_F(MenuKit, ASliderIsATrackWithAWhiteKnobAndItsValueAtTheRightThatAClickSets
     EXPECT_NEAR(value, 25, 1);
 }
 
-TEST_F(MenuKit, AFocusedListInARowShowsTheRowsOutlineInPlaceOfTheUisCursor) {
+TEST_F(MenuKit, ARowContainsWhatLiesBetweenItsTopAndBottomWithAPixelOfSlack) {
+    constexpr float kRowHeight = 200;  // above the tallest row a short label makes
+    const struct {
+        float from_top, from_bottom;  // the rectangle's top below the row's top, its bottom below the row's bottom
+        bool contained;
+    } cases[] = {
+        {0, 0, true},                     // the row itself
+        {-1, 1, true},                    // a pixel past either edge
+        {10, -kRowHeight + 30, true},     // a control inside it
+        {-1.5f, 0, false},                // reaching above it
+        {0, 1.5f, false},                 // reaching below it
+        {kRowHeight + 5, 30, false},      // under it
+        {-30, -kRowHeight - 5, false},    // over it
+    };
+    bool before_label = true, in_other_window = true, after_page = true;
+    std::vector<bool> answers;
+    kit_frame([&] {
+        menu::menu_page_begin(0, 0);
+        menu::menu_section_heading("Rows");
+        const float top = ImGui::GetCursorScreenPos().y, bottom = top + kRowHeight;
+        before_label = menu::menu_row_contains(ImVec2(0, top), ImVec2(10, top + 10));
+        menu::menu_label_plain("Volume");
+        menu::menu_row_raise_bottom(bottom);
+        for (const auto& c : cases)
+            answers.push_back(menu::menu_row_contains(ImVec2(0, top + c.from_top), ImVec2(10, bottom + c.from_bottom)));
+        ImGui::BeginChild("##inside", ImVec2(100, 100));
+        in_other_window = menu::menu_row_contains(ImVec2(0, top), ImVec2(10, top + 10));
+        ImGui::EndChild();
+        menu::menu_page_end();
+        after_page = menu::menu_row_contains(ImVec2(0, top), ImVec2(10, top + 10));
+    });
+    ASSERT_EQ(answers.size(), std::size(cases));
+    for (size_t i = 0; i < answers.size(); ++i)
+        EXPECT_EQ(answers[i], cases[i].contained) << cases[i].from_top << " below the top, " << cases[i].from_bottom
+                                                  << " below the bottom";
+    EXPECT_FALSE(before_label) << "no row is open before the first label";
+    EXPECT_FALSE(in_other_window) << "the row lies in the card, not in a window inside it";
+    EXPECT_FALSE(after_page) << "the page's end closes the row";
+}
+
+// A control in a row leaves the focus mark to the row's outline; alone, or under a
+// row that is still open, it draws the UI's own cursor.
+TEST_F(MenuKit, AFocusedControlShowsTheRowsOutlineInARowAndTheUisCursorElsewhere) {
     ImGui::GetIO().ConfigFlags |= ImGuiConfigFlags_NavEnableKeyboard;
     // The menu's style draws the cursor in the accent too; tell them apart here.
     ImGui::GetStyle().Colors[ImGuiCol_NavHighlight] = ImVec4(1, 0, 1, 1);
@@ -233,31 +278,43 @@ TEST_F(MenuKit, AFocusedListInARowShowsTheRowsOutlineInPlaceOfTheUisCursor) {
     const ImU32 outline = menu::menu_colour_u32(menu::menu_palette().accent);
     ASSERT_NE(cursor, outline);
     const char* const items[] = {"Low", "Medium", "High"};
-    for (const bool in_row : {true, false}) {
-        int32_t cursor_vertices = 0, outline_vertices = 0;
-        auto list = [&](bool focus) {
-            int32_t index = 1;
-            menu::menu_page_begin(0, 0);
-            menu::menu_section_heading("Quality");
-            if (focus) ImGui::SetKeyboardFocusHere();
-            if (in_row) {
-                menu::menu_combo_row("Shadows", &index, items, 3);
+    enum class Place { InARow, Alone, UnderARow };
+    for (const bool list : {true, false}) {
+        for (const Place place : {Place::InARow, Place::Alone, Place::UnderARow}) {
+            int32_t cursor_vertices = 0, outline_vertices = 0;
+            auto control = [&](bool focus) {
+                int32_t index = 1;
+                bool on = true;
+                menu::menu_page_begin(0, 0);
+                menu::menu_section_heading("Quality");
+                if (place == Place::UnderARow) {
+                    menu::menu_label_plain("Above");
+                    menu::menu_row_highlight();
+                }
+                if (focus) ImGui::SetKeyboardFocusHere();
+                if (place == Place::InARow) {
+                    if (list) menu::menu_combo_row("Shadows", &index, items, 3);
+                    else menu::menu_toggle_row("Shadows", &on);
+                } else {
+                    if (list) menu::menu_combo("##shadows", &index, items, 3);
+                    else menu::menu_toggle("##shadows", &on);
+                }
+                cursor_vertices = vertices_coloured(*ImGui::GetWindowDrawList(), cursor);
+                outline_vertices = vertices_coloured(*ImGui::GetWindowDrawList(), outline);
+                menu::menu_page_end();
+            };
+            kit_frame([&] { control(true); });
+            kit_frame([&] { control(false); });
+            GImGui->NavDisableHighlight = false;
+            kit_frame([&] { control(false); });
+            const char* what = list ? "list" : "toggle";
+            if (place == Place::InARow) {
+                EXPECT_EQ(cursor_vertices, 0) << "the UI's cursor is drawn on a " << what << " in a row";
+                EXPECT_GT(outline_vertices, 0) << "no row outline around a " << what;
             } else {
-                menu::menu_combo("##shadows", &index, items, 3);
+                EXPECT_GT(cursor_vertices, 0) << "a " << what << (place == Place::Alone ? " alone" : " under a row")
+                                              << " has no cursor";
             }
-            cursor_vertices = vertices_coloured(*ImGui::GetWindowDrawList(), cursor);
-            outline_vertices = vertices_coloured(*ImGui::GetWindowDrawList(), outline);
-            menu::menu_page_end();
-        };
-        kit_frame([&] { list(true); });
-        kit_frame([&] { list(false); });
-        GImGui->NavDisableHighlight = false;
-        kit_frame([&] { list(false); });
-        if (in_row) {
-            EXPECT_EQ(cursor_vertices, 0) << "the UI's cursor is drawn in a row";
-            EXPECT_GT(outline_vertices, 0) << "no row outline";
-        } else {
-            EXPECT_GT(cursor_vertices, 0) << "outside a row the list keeps the UI's cursor";
         }
     }
 }
