@@ -1,22 +1,12 @@
 // b134: b133's surge, smaller and quicker, between two points of the
 // attacker with the gathering on a third.
 #include "port/core/src/game/effect/effect_built_modules.h"
-#include "port/core/src/game/fxkit/fx_surge.h"
+#include "port/core/src/game/fxkit/fx_small_surge.h"
 
 namespace {
 
 const FxSurgeModule kModule = {
-    .look = {.burst_radius = 60.0f,
-             .burst_width = 0.6f,
-             .gather_radius = 20.0f,
-             .gather_width = 0.3f,
-             .glow_speed = 4096,
-             .flash_radius = 10.0f,
-             .bolt_speed = 1104,
-             .bolt_width = 4.0f,
-             .ray_width_in = 0.5f,
-             .ray_width_out = 1.0f,
-             .shock_width = 8.0f},
+    .look = kFxSmallSurgeLook,
     .joints = {65, 66, 1, 0},
     .joint_count = 3,
     .actor = FxSurgeActor::midpoint_of_two,

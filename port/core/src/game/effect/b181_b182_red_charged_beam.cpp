@@ -4,7 +4,7 @@
 // joint, the schedule and their values: b182 shoots sooner with bigger orbs,
 // a slimmer tube and a paler beam.
 #include "port/core/src/game/effect/effect_built_modules.h"
-#include "port/core/src/game/fxkit/fx_charged_beam_module.h"
+#include "port/core/src/game/fxkit/fx_orange_charged_beam.h"
 
 namespace {
 
@@ -32,35 +32,24 @@ FxBurstLook look(float streak_length, float streak_width, float inner_radius, fl
     return l;
 }
 
+// b162's beam with rays and a flash as wide as b181's larger fans.
+constexpr FxBeamValues kWideOrangeBeam = [] {
+    FxBeamValues beam = kFxOrangeBeam;
+    beam.ray_root[0] = beam.ray_tip[0] = 20.0f;
+    beam.ray_root[1] = beam.ray_tip[1] = 30.0f;
+    beam.flash_radius = 300.0f;
+    beam.flash_width = 40.0f;
+    return beam;
+}();
+
 const FxChargedBeamModule kB181 = {
     .joint = 14,
     .cap = 240,
-    .schedule = {.burst_gathers = 70, .beam_charges = 80, .beam_shoots = 100, .burst_restarts = 105,
-                 .beam_fade_first = 170, .beam_fade_middle = 180, .beam_fade_last = 190, .burst_fades = 200,
-                 .hit_cleared = 220},
+    .schedule = kFxOrangeBeamSchedule,
     .near_fan_radius = 512.0f,
     .far_fan_radius = 768.0f,
     .look = {.far_glow = true, .far_glow_offset = 40.0f * 3, .core_offset = 10.0f, .far_fan = true},
-    .beam = {.textures = {18, 37, 2},
-             .glow_radii = {20, 40, 20, 40},
-             .glow_centre = {255, 160, 160, 255},
-             .glow_rim = {255, 32, 0, 128},
-             .core_radius = 15.0f,
-             .core_size = {64, 64},
-             .core_cell = {16, 16},
-             .core_colour = {255, 64, 0, 128},
-             .ribbon_half_width = 8.0f,
-             .ribbon_spine = {96, 80, 80, 128},
-             .ribbon_edge = {255, 48, 16, 128},
-             .ray_root = {20.0f, 30.0f},
-             .ray_tip = {20.0f, 30.0f},
-             .ray_root_rgb = {128, 96, 96},
-             .ray_tip_rgb = {255, 48, 16},
-             .flash_radius = 300.0f,
-             .flash_width = 40.0f,
-             .flash_outer_rgb = {128, 64, 64},
-             .flash_inner_rgb = {255, 48, 16},
-             .light_rgb = {255, 48, 16}},
+    .beam = kWideOrangeBeam,
     .burst = burst_values(
         look(400.0f, 10.0f, 400.0f, 600.0f, kPaleRingColours, 1152, {150.0f, 40.0f, 80.0f, 40.0f},
              {128, 64, 32, 24}, {8, 16, 20}, 10.0f, 200.0f, {2.0f, 4.0f, 2.0f}),
