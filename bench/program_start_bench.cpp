@@ -1,7 +1,8 @@
 // The real program on the synthetic test disc under a private Xvfb, started in
 // the game's debug menu, on lavapipe against Dawn's Null device (which draws
 // nothing) in the same run: a 1-frame run from start to exit, and 300 frames
-// paced as shipped at 1280x960. Ratios: "vs_null" for the time of a 1-frame run
+// paced as shipped at 1280x960 with the share of ticks that ran late and the
+// ticks dropped to keep pace. Ratios: "vs_null" for the time of a 1-frame run
 // and "peak_vs_null" for the largest resident set. Each device kind keeps its own
 // data folder, warmed by one run outside the measurement, as a player's would be.
 // GNU time runs the program and reports its peak memory: the kernel's own count
@@ -138,16 +139,33 @@ double frames_per_second(const std::string& out) {
     return std::regex_search(out, m, line) ? std::stod(m[1]) : 0.0;
 }
 
+// The frame loop's pace from its line "[port] pacing: L of T ticks ran late, D ticks dropped to keep pace":
+// the share of ticks that ran late and the ticks dropped.
+struct Pace {
+    double late_share = 0.0;
+    double dropped = 0.0;
+};
+Pace pace_kept(const std::string& out) {
+    static const std::regex line(R"(\[port\] pacing: (\d+) of (\d+) ticks ran late, (\d+) ticks dropped)");
+    std::smatch m;
+    if (!std::regex_search(out, m, line) || std::stod(m[2]) == 0.0) return {};
+    return {std::stod(m[1]) / std::stod(m[2]), std::stod(m[3])};
+}
+
 void paced_menu(benchmark::State& state, const Device& device, long* peak_kib) {
     Programs& p = programs();
     if (!p.error.empty()) return state.SkipWithError(p.error.c_str());
     double fps = 0.0;
+    Pace pace;
     for (auto _ : state) {
         const test_support::ProgramResult r = p.run(device, kPacedFrames, true, peak_kib);
         if (r.exit_code != 0) return state.SkipWithError(("The program failed: " + r.err).c_str());
         fps = frames_per_second(r.out);
+        pace = pace_kept(r.out);
     }
     state.counters["frames_per_second"] = fps;
+    state.counters["late_share"] = pace.late_share;
+    state.counters["dropped_ticks"] = pace.dropped;
     state.counters["peak_MiB"] = static_cast<double>(*peak_kib) / 1024.0;
 }
 

@@ -79,8 +79,12 @@ void encode_presentation(WGPUCommandEncoder encoder, WGPUTextureView target, uin
     const TextureWithSampler& frame = frame_buffer_texture();
     const Viewport vp = present_viewport(width, height, frame.size.width, frame.size.height);
     if (frame.view != nullptr && vp.width > 0.0f && vp.height > 0.0f) {
-        const TextureWithSampler& resampled = present_resample(encoder, vp);
-        WGPUBindGroup group = create_xfb_copy_bind_group(resampled);
+        // At the frame's own size a resample would copy every pixel unchanged, a
+        // whole-window pass that a software device pays for: the copy reads the frame.
+        const bool frame_size = vp.width == static_cast<float>(frame.size.width) &&
+                                vp.height == static_cast<float>(frame.size.height);
+        const TextureWithSampler& source = frame_size ? frame : present_resample(encoder, vp);
+        WGPUBindGroup group = create_xfb_copy_bind_group(source);
         WGPURenderPassEncoder pass = begin_target_pass(encoder, target, "EFB copy render pass", WGPULoadOp_Clear);
         wgpuRenderPassEncoderSetPipeline(pass, xfb_copy_pipeline());
         wgpuRenderPassEncoderSetBindGroup(pass, 0, group, 0, nullptr);

@@ -14,6 +14,9 @@
 namespace {
 
 uint64_t g_deadline = 0;  // 0: no schedule
+bool g_last_wait_late = false;
+uint64_t g_given_up_ns = 0;  // not yet counted as whole ticks
+TickPacing g_ticks{};
 int g_unpaced = -1;  // -1: PORT_TURBO not read yet
 uint64_t (*g_now)() = nullptr;
 void (*g_sleep_until)(uint64_t) = nullptr;
@@ -34,9 +37,9 @@ void port_sleep_until(uint64_t deadline_ns) {
 
 RetraceStep retrace_schedule_step(uint64_t now, uint64_t deadline, uint64_t period) {
     if (deadline == 0) deadline = now + period;
-    if (now < deadline) return {deadline, deadline + period};
-    if (now - deadline < kRetraceRestartNs) return {0, deadline + period};
-    return {0, now + period};
+    if (now < deadline) return {deadline, deadline + period, 0};
+    if (now - deadline < kRetraceRestartNs) return {0, deadline + period, 0};
+    return {0, now + period, now - deadline};
 }
 
 uint64_t retrace_period_for_speed(int32_t speed) {
@@ -67,9 +70,29 @@ void pacing_wait_for_retrace() {
         else framegen_wait_presenting(step.wait_until);
     }
     g_deadline = step.next_deadline;
+    g_last_wait_late = step.wait_until == 0;
+    g_given_up_ns += step.given_up_ns;
 }
 
-void pacing_install() { VISetRetracePacer(pacing_wait_for_retrace); }
+void pacing_count_tick(uint32_t interval) {
+    if (VIRetraceUnpaced()) return;
+    ++g_ticks.ticks;
+    if (g_last_wait_late) ++g_ticks.late;
+    // The rest of a tick stays for the next restart, so that two short ones add up.
+    const uint64_t tick_ns = VIRetracePeriod() * (interval != 0 ? interval : 1);
+    if (tick_ns == 0) return;
+    g_ticks.dropped += g_given_up_ns / tick_ns;
+    g_given_up_ns %= tick_ns;
+}
+
+TickPacing pacing_tick_stats() { return g_ticks; }
+
+void pacing_install() {
+    VISetRetracePacer(pacing_wait_for_retrace);
+    g_ticks = {};
+    g_given_up_ns = 0;
+    g_last_wait_late = false;
+}
 
 void VIRetraceResync() { g_deadline = 0; }
 

@@ -19,7 +19,8 @@ uint64_t port_now_ns();
 // Returns once port_now_ns has reached deadline_ns; a deadline in the past returns at once.
 void port_sleep_until(uint64_t deadline_ns);
 
-// Hands the port's retrace pacing to the SDK's VIRetraceWait.
+// Hands the port's retrace pacing to the SDK's VIRetraceWait and starts the
+// run's tick counts afresh.
 void pacing_install();
 // The wait for one retrace: the audio pacing step, then the schedule's sleep
 // (none under PORT_TURBO).
@@ -33,11 +34,24 @@ bool VIRetraceUnpaced();
 
 // One step of the retrace schedule: how long to wait and where the schedule goes next.
 struct RetraceStep {
-    uint64_t wait_until;     // 0: no wait
+    uint64_t wait_until;     // 0: no wait, the deadline has passed
     uint64_t next_deadline;
+    uint64_t given_up_ns;    // time the schedule skipped when it restarted from now
 };
 RetraceStep retrace_schedule_step(uint64_t now, uint64_t deadline, uint64_t period);
 uint64_t retrace_period_for_speed(int32_t speed);
+
+// How well a paced run kept its ticks: ticks whose last retrace wait found its
+// deadline passed (the tick ran late), and whole ticks of time given up where
+// the schedule fell too far behind and restarted. Unpaced ticks are not counted.
+struct TickPacing {
+    uint64_t ticks;
+    uint64_t late;
+    uint64_t dropped;
+};
+// Called after each tick's retrace wait with the retraces a tick takes (the game's frame interval).
+void pacing_count_tick(uint32_t interval);
+TickPacing pacing_tick_stats();
 bool turbo_text_on(const char* text);
 
 // The clock and the sleep the retrace wait uses; tests hand in a fake pair.

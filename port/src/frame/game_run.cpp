@@ -454,6 +454,7 @@ bool run_pass(RunState& run) {
             bool presented = kind != kFrameKindSilent || !recorded || !run.shown;
             ff_count_tick(kind, presented ? 1 : 0);
             uint32_t elapsed = game_retrace_wait(run.retrace_start);
+            pacing_count_tick(game_state().frame_interval);
             framegen_allow_wait_presents(0);
             game_set_frames_elapsed(game_frame_lock() ? 0 : static_cast<int32_t>(elapsed));
             game_set_frame_lock(game_lock_requested());
@@ -477,6 +478,11 @@ void print_run_report(const RunState& run) {
     double seconds = static_cast<double>(port_now_ns() - run.start_ns) / 1e9;
     std::printf("[port] ran %d frames in %.2f s (%.2f frames/s), final scene %d, retrace count %u\n", run.n, seconds,
                 seconds > 0 ? run.n / seconds : 0.0, game_current_scene(), VIRetraceCount());
+    TickPacing pacing = pacing_tick_stats();
+    if (pacing.ticks)
+        std::printf("[port] pacing: %llu of %llu ticks ran late, %llu ticks dropped to keep pace\n",
+                    (unsigned long long)pacing.late, (unsigned long long)pacing.ticks,
+                    (unsigned long long)pacing.dropped);
     FfStats ff{};
     ff_get_stats(&ff);
     if (ff.activations || ff.blocked_ticks)

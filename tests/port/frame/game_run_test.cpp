@@ -122,7 +122,7 @@ TEST_F(GameRun, FrameLimitEndsTheRunWithStatusLinesAfterEveryTick) {
     int result = -1;
     std::vector<std::string> lines = run(options, &result);
     EXPECT_EQ(result, 0);
-    ASSERT_EQ(lines.size(), 9u);
+    ASSERT_EQ(lines.size(), 10u);
     EXPECT_EQ(lines[0], "[port] game_init");
     EXPECT_EQ(lines[1], "[port] game_init done: scene 8, entering the frame loop");
     const std::regex status(
@@ -142,10 +142,14 @@ TEST_F(GameRun, FrameLimitEndsTheRunWithStatusLinesAfterEveryTick) {
     EXPECT_TRUE(std::regex_match(lines[6], std::regex(R"(\[port\] ran 3 frames in \d+\.\d\d s \(\d+\.\d\d frames/s\), )"
                                                       R"(final scene 8, retrace count \d+)")))
         << lines[6];
-    EXPECT_EQ(lines[7].rfind("[port] model archives: 0 converted, 0 alive (0 released, not yet freed), 0 host bytes;", 0),
-              0u)
+    // A busy machine may make ticks late; the count of paced ticks is exact.
+    EXPECT_TRUE(std::regex_match(lines[7], std::regex(R"(\[port\] pacing: [0-3] of 3 ticks ran late, \d+ ticks dropped )"
+                                                      R"(to keep pace)")))
         << lines[7];
-    EXPECT_EQ(lines[8], "[port] audio off");
+    EXPECT_EQ(lines[8].rfind("[port] model archives: 0 converted, 0 alive (0 released, not yet freed), 0 host bytes;", 0),
+              0u)
+        << lines[8];
+    EXPECT_EQ(lines[9], "[port] audio off");
     EXPECT_EQ(port_frame_number(), 2);  // the last tick run
 }
 

@@ -45,18 +45,20 @@ TEST(RetraceSchedule, StepsForEveryPositionAgainstTheDeadline) {
         uint64_t now, deadline;
         RetraceStep expected;
     } cases[] = {
-        {"no schedule starts one a period ahead", 1000, 0, {1000 + p, 1000 + 2 * p}},
-        {"early waits for the deadline", 1000, 5000, {5000, 5000 + p}},
-        {"exactly on time does not wait", 5000, 5000, {0, 5000 + p}},
-        {"10 ms late keeps the schedule", 5000 + 10'000'000, 5000, {0, 5000 + p}},
-        {"just under the restart limit catches up", 5000 + kRetraceRestartNs - 1, 5000, {0, 5000 + p}},
-        {"at the restart limit restarts", 5000 + kRetraceRestartNs, 5000, {0, 5000 + kRetraceRestartNs + p}},
-        {"70 ms late restarts from now", 5000 + 70'000'000, 5000, {0, 5000 + 70'000'000 + p}},
+        {"no schedule starts one a period ahead", 1000, 0, {1000 + p, 1000 + 2 * p, 0}},
+        {"early waits for the deadline", 1000, 5000, {5000, 5000 + p, 0}},
+        {"exactly on time does not wait", 5000, 5000, {0, 5000 + p, 0}},
+        {"10 ms late keeps the schedule", 5000 + 10'000'000, 5000, {0, 5000 + p, 0}},
+        {"just under the restart limit catches up", 5000 + kRetraceRestartNs - 1, 5000, {0, 5000 + p, 0}},
+        {"at the restart limit restarts", 5000 + kRetraceRestartNs, 5000,
+         {0, 5000 + kRetraceRestartNs + p, kRetraceRestartNs}},
+        {"70 ms late restarts from now", 5000 + 70'000'000, 5000, {0, 5000 + 70'000'000 + p, 70'000'000}},
     };
     for (const Case& c : cases) {
         RetraceStep step = retrace_schedule_step(c.now, c.deadline, p);
         EXPECT_EQ(step.wait_until, c.expected.wait_until) << c.what;
         EXPECT_EQ(step.next_deadline, c.expected.next_deadline) << c.what;
+        EXPECT_EQ(step.given_up_ns, c.expected.given_up_ns) << c.what;
     }
 }
 
@@ -161,6 +163,34 @@ TEST_F(FakeClock, GameRetraceWaitTakesTheTicksInterval) {
     VIRetraceWait();
     VIRetraceWait();
     EXPECT_EQ(game_retrace_wait(start), 4u);
+    game.frame_interval = saved;
+}
+
+// Ticks of two retraces whose game work takes the given time before their wait.
+TEST_F(FakeClock, TicksOverTheirSlotRunLateAndAScheduleFarBehindDropsWholeTicks) {
+    GameState& game = game_state();
+    const uint8_t saved = game.frame_interval;
+    game.frame_interval = 2;
+    auto tick = [&](uint64_t work_ns) {
+        g_fake_now += work_ns;
+        game_retrace_wait(VIRetraceCount());
+        pacing_count_tick(game.frame_interval);
+    };
+    tick(5'000'000);   // in time
+    tick(40'000'000);  // over its 33.3 ms: both retraces find their deadlines passed
+    tick(0);           // the schedule catches up: this one sleeps again
+    // 183.3 ms behind at its first retrace: 5.5 ticks given up, the half kept for later.
+    tick(200'000'000);
+    tick(100'000'000);  // 83.3 ms more plus the kept half: 3 ticks
+    TickPacing stats = pacing_tick_stats();
+    EXPECT_EQ(stats.ticks, 5u);
+    EXPECT_EQ(stats.late, 1u);
+    EXPECT_EQ(stats.dropped, 8u);
+
+    setenv("PORT_TURBO", "1", 1);
+    pacing_set_clock_for_tests(fake_now, fake_sleep_until);  // also starts the counts afresh
+    tick(200'000'000);
+    EXPECT_EQ(pacing_tick_stats().ticks, 0u);  // unpaced ticks have no pace to keep
     game.frame_interval = saved;
 }
 
