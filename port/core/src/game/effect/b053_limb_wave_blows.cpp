@@ -159,20 +159,23 @@ void sparks(Layout* l, const Vec& p) {
     }
 }
 
+// What each blow opens at the target besides its cylinders, wave and sparks.
+constexpr FxRingArm kDisc = {
+    .life = 26, .flags = 0, .band = {0, 0, 128, 0}, .radius = 2.0f, .width = 2.0f, .growth = 1.2f};
+constexpr FxRingArm kFlash = {.life = 9, .band = {0, 0, 0, 0}, .radius = 60.0f, .width = 0.0f, .growth = 0.0f};
+constexpr FxRayBurstArm kStar = {.life = 26, .flags = kFxRaysCompareAlways, .tip = {128, 128, 0, 0},
+                                 .centre = {128, 128, 128, 40}, .rays = 60, .reach = 4.0f, .half_width = 1.3f,
+                                 .spin = {0.0f, 0.017453292f, 0.0f}};
+
 void blow(Layout* l, int32_t point_a, int32_t point_b) {
     Vec p = {0.0f, 0.0f, 0.0f};
     fx_mask_center(l->head.target, &p);
     p.y = kBlowHeight;
     cylinders(l, p);
     wave(l, point_a, point_b);
-    fx_ring_pool_arm(l->rings, kRings,
-                     {.life = 26, .flags = 0, .band = {0, 0, 128, 0}, .radius = 2.0f, .width = 2.0f, .growth = 1.2f}, p);
-    fx_ring_pool_arm(l->rings, kRings, {.life = 9, .band = {0, 0, 0, 0}, .radius = 60.0f, .width = 0.0f, .growth = 0.0f},
-                     p);
-    fx_ray_burst_pool_arm(l->rays, kRayPair,
-                          {.life = 26, .flags = kFxRaysCompareAlways, .tip = {128, 128, 0, 0}, .centre = {128, 128, 128, 40},
-                           .rays = 60, .reach = 4.0f, .half_width = 1.3f, .spin = {0.0f, 0.017453292f, 0.0f}},
-                          l->random, p);
+    fx_ring_pool_arm(l->rings, kRings, kDisc, p);
+    fx_ring_pool_arm(l->rings, kRings, kFlash, p);
+    fx_ray_burst_pool_arm(l->rays, kRayPair, kStar, l->random, p);
     sparks(l, p);
     fx_camera_shake_arm(&l->shake, 10, 1, 14.0f, 0.6f);
     fx_point_light_arm(&l->light, 22, 0, 0, {255, 128, 96, 255}, 3.5f, p);

@@ -69,20 +69,25 @@ void arm_trail(Layout* l) {
     t.colour_b = {128, 0, 32, 64};
 }
 
+// What the blow opens at the target besides its sprites and light.
+constexpr FxRayBurstArm kStar = {.life = 24, .tip = {32, 0, 192, 0}, .centre = {192, 192, 192, 192}, .rays = 60,
+                                 .rise = 0.7f, .reach = 2.2f, .half_width = 0.5f, .spin = {0.0f, 0.031415924f, 0.0f}};
+constexpr FxRingArm kDisc = {.life = 24, .band = {32, 0, 128, 64}, .radius = 2.0f, .width = 2.0f, .growth = 1.2f};
+constexpr FxRingArm kFlash = {
+    .life = 9, .delay = 1, .band = {0, 0, 0, 0}, .radius = 45.0f, .width = 0.0f, .growth = 0.0f};
+constexpr FxCrossColumnsArm kColumns = {.life = 28, .count = 40, .cell = 11, .rise = 3.0f, .spread = 3.0f,
+                                        .half_width = 0.3f, .colour = {128, 96, 64, 128}};
+constexpr float kColumnTurn = 0.6981317f;  // 40 degrees about z, times the facing
+
 void impact(Layout* l) {
     Work& w = l->w;
     Vec p = {0.0f, 0.0f, 0.0f};
     fx_mask_center(w.head.target, &p);
     p.y = kImpactHeight;
 
-    fx_ray_burst_arm(&w.rays,
-                     {.life = 24, .tip = {32, 0, 192, 0}, .centre = {192, 192, 192, 192}, .rays = 60, .rise = 0.7f,
-                      .reach = 2.2f, .half_width = 0.5f, .spin = {0.0f, 0.031415924f, 0.0f}},
-                     l->random, p);
-    fx_ring_clear_arm(&w.rings[0], {.life = 24, .band = {32, 0, 128, 64}, .radius = 2.0f, .width = 2.0f, .growth = 1.2f},
-                      p);
-    fx_ring_pool_arm(&w.rings[1], kRings - 1,
-                     {.life = 9, .delay = 1, .band = {0, 0, 0, 0}, .radius = 45.0f, .width = 0.0f, .growth = 0.0f}, p);
+    fx_ray_burst_arm(&w.rays, kStar, l->random, p);
+    fx_ring_clear_arm(&w.rings[0], kDisc, p);
+    fx_ring_pool_arm(&w.rings[1], kRings - 1, kFlash, p);
 
     for (int32_t i = 0; i < kSprites; ++i) {
         FxSprite* s = fx_pool_take(w.sprites, kSprites);
@@ -103,10 +108,7 @@ void impact(Layout* l) {
         s->velocity.z = fx_rnd_spread(190, 0.0f);
     }
 
-    fx_cross_columns_arm(&w.columns,
-                         {.life = 28, .count = 40, .cell = 11, .rise = 3.0f, .spread = 3.0f, .half_width = 0.3f,
-                          .colour = {128, 96, 64, 128}},
-                         w.tex[2], l->random, p, w.head.facing * 0.6981317f);
+    fx_cross_columns_arm(&w.columns, kColumns, w.tex[2], l->random, p, w.head.facing * kColumnTurn);
 
     fx_point_light_arm(&l->light, 30, 0, 0, {255, 128, 96, 255}, 3.5f, p);
 }

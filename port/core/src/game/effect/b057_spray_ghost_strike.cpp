@@ -111,20 +111,24 @@ void arm_trail_and_afterimages(Layout* l) {
     a.colour_to = {128, 128, 128, 0};
 }
 
+// What the blow opens at the target besides its sprites and light.
+constexpr FxRayBurstArm kStar = {.life = 23, .tip = {128, 0, 96, 0}, .centre = {128, 128, 128, 128}, .rays = 55,
+                                 .rise = 0.8f, .reach = 1.5f, .half_width = 0.7f, .spin = {0.0f, 0.031415924f, 0.0f}};
+constexpr FxRingArm kDisc = {.life = 23, .band = {128, 64, 0, 64}, .radius = 0.0f, .width = 1.5f, .growth = 1.0f};
+constexpr FxRingArm kFlash = {
+    .life = 9, .delay = 1, .band = {0, 0, 0, 0}, .radius = 45.0f, .width = 0.0f, .growth = 0.0f};
+constexpr FxCrossColumnsArm kColumns = {
+    .life = 24, .count = 40, .cell = 12, .rise = 2.8f, .spread = 2.0f, .half_width = 0.3f, .colour = {96, 96, 192, 96}};
+
 void impact(Layout* l) {
     Vec p = {0.0f, 0.0f, 0.0f};
     fx_mask_center(l->head.target, &p);
     p.y = kImpactHeight;
     const float tilt = l->head.facing * kTilt;
 
-    fx_ray_burst_arm(&l->rays,
-                     {.life = 23, .tip = {128, 0, 96, 0}, .centre = {128, 128, 128, 128}, .rays = 55, .rise = 0.8f,
-                      .reach = 1.5f, .half_width = 0.7f, .spin = {0.0f, 0.031415924f, 0.0f}},
-                     l->random, p);
-    fx_ring_clear_arm(&l->rings[0], {.life = 23, .band = {128, 64, 0, 64}, .radius = 0.0f, .width = 1.5f, .growth = 1.0f},
-                      p);
-    fx_ring_pool_arm(&l->rings[1], kRings - 1,
-                     {.life = 9, .delay = 1, .band = {0, 0, 0, 0}, .radius = 45.0f, .width = 0.0f, .growth = 0.0f}, p);
+    fx_ray_burst_arm(&l->rays, kStar, l->random, p);
+    fx_ring_clear_arm(&l->rings[0], kDisc, p);
+    fx_ring_pool_arm(&l->rings[1], kRings - 1, kFlash, p);
 
     Mtx turn;
     const Vec angles = {0.0f, 0.0f, tilt};
@@ -148,10 +152,7 @@ void impact(Layout* l) {
         mtx_mult_vec(turn, &up, &s->velocity);
     }
 
-    fx_cross_columns_arm(&l->columns,
-                         {.life = 24, .count = 40, .cell = 12, .rise = 2.8f, .spread = 2.0f, .half_width = 0.3f,
-                          .colour = {96, 96, 192, 96}},
-                         l->tex[2], l->random, p, tilt);
+    fx_cross_columns_arm(&l->columns, kColumns, l->tex[2], l->random, p, tilt);
 
     fx_point_light_arm(&l->light, 30, 0, 0, {255, 128, 96, 255}, 3.5f, p);
 }

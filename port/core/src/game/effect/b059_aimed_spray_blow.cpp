@@ -120,23 +120,22 @@ void blobs_and_drops(Layout* l, const Vec& p) {
     }
 }
 
+constexpr FxRingArm kFlash = {.life = 8, .band = {0, 0, 0, 0}, .radius = 40.0f, .width = 0.0f, .growth = 0.0f};
+constexpr FxRingArm kDisc = {
+    .life = 26, .flags = kFxRingTintedRim, .band = {0, 0, 128, 0}, .radius = 2.0f, .width = 2.0f, .growth = 1.2f};
+constexpr FxRayBurstArm kStar = {.life = 24, .flags = kFxRaysCompareAlways, .tip = {0, 0, 128, 0},
+                                 .centre = {128, 128, 128, 96}, .rays = 60, .rise = 1.0f, .reach = 2.5f,
+                                 .half_width = 0.7f, .spin = {0.0f, 0.020943952f, 0.0f}};
+
 void impact(Layout* l) {
     Vec p = {0.0f, 0.0f, 0.0f};
     fx_mask_center(l->head.target, &p);
     p.y = kImpactHeight;
     sprays(l, p);
-    fx_ring_pool_arm(l->rings, kRings, {.life = 8, .band = {0, 0, 0, 0}, .radius = 40.0f, .width = 0.0f, .growth = 0.0f},
-                     p);
-    fx_ring_pool_arm(l->rings, kRings,
-                     {.life = 26, .flags = kFxRingTintedRim, .band = {0, 0, 128, 0}, .radius = 2.0f, .width = 2.0f,
-                      .growth = 1.2f},
-                     p);
+    fx_ring_pool_arm(l->rings, kRings, kFlash, p);
+    fx_ring_pool_arm(l->rings, kRings, kDisc, p);
     blobs_and_drops(l, p);
-    fx_ray_burst_pool_arm(l->rays, kRayPair,
-                          {.life = 24, .flags = kFxRaysCompareAlways, .tip = {0, 0, 128, 0}, .centre = {128, 128, 128, 96},
-                           .rays = 60, .rise = 1.0f, .reach = 2.5f, .half_width = 0.7f,
-                           .spin = {0.0f, 0.020943952f, 0.0f}},
-                          l->random, p);
+    fx_ray_burst_pool_arm(l->rays, kRayPair, kStar, l->random, p);
     fx_point_light_arm(&l->light, 28, 3, 0, {96, 96, 255, 255}, 4.0f, p);
 }
 
