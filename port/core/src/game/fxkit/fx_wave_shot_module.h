@@ -21,6 +21,7 @@ struct FxWaveShotModule {
     FxRgba gather_first_colour, gather_second_colour;  // the rest of the gathering is alike
 };
 
+// The work-size word of these modules.
 inline constexpr uint32_t kFxWaveShotWorkSize = 7204;
 
 int32_t fx_wave_shot_module_main(void* work, int32_t command, const FxWaveShotModule& m);
