@@ -12,9 +12,8 @@
 #include "port/core/src/game/fxkit/fx_cross_rings.h"
 #include "port/core/src/game/fxkit/fx_cylinders.h"
 #include "port/core/src/game/fxkit/fx_ground_burst.h"
+#include "port/core/src/game/fxkit/fx_hit_arms.h"
 #include "port/core/src/game/fxkit/fx_math.h"
-#include "port/core/src/game/fxkit/fx_ray_burst.h"
-#include "port/core/src/game/fxkit/fx_rings.h"
 #include "port/core/src/game/fxkit/fx_sprite_pool.h"
 #include "port/core/src/game/fxkit/fx_streak_bursts.h"
 #include "port/core/src/game/fxkit/fx_timeline.h"
@@ -72,7 +71,6 @@ Vec aim_of(const Vec& v) {
 }
 
 float random_angle() { return fx_radians(static_cast<float>(fx_rnd(180) * 200 - 18000) / 100.0f); }
-float spread(int32_t range) { return static_cast<float>(fx_rnd(range) - range / 2) / 100.0f; }
 
 void cylinders(Layout* l, const Vec& p) {
     for (int32_t i = 0; i < kBlowCylinders; ++i) {
@@ -140,39 +138,6 @@ void wave(Layout* l, int32_t point_a, int32_t point_b) {
     }
 }
 
-void arm_ring(Layout* l, uint8_t life, uint8_t flags, FxRgba band, float radius, float width, float growth,
-              const Vec& p) {
-    FxRing* r = fx_pool_take(l->rings, kRings);
-    if (r == nullptr) return;
-    std::memset(r, 0, sizeof(*r));
-    r->life = r->life0 = life;
-    r->flags = flags;
-    r->band = band;
-    r->centre = {192, 192, 192, 192};
-    r->segments = 9;
-    r->radius = radius;
-    r->width = width;
-    r->growth = growth;
-    r->position = p;
-}
-
-void star(Layout* l, const Vec& p) {
-    FxRayBurst* b = l->rays[0].life == 0 ? &l->rays[0] : (l->rays[1].life == 0 ? &l->rays[1] : nullptr);
-    if (b == nullptr) return;
-    std::memset(b, 0, sizeof(*b));
-    b->life = b->life0 = 26;
-    b->flags = kFxRaysCompareAlways;
-    b->tip = {128, 128, 0, 0};
-    b->centre = {128, 128, 128, 40};
-    b->rays = 60;
-    b->first_byte = fx_rnd_byte();
-    fx_ray_burst_link(b, l->random);
-    b->reach = 4.0f;
-    b->half_width = 1.3f;
-    b->position = p;
-    b->spin = {0.0f, 0.017453292f, 0.0f};
-}
-
 void sparks(Layout* l, const Vec& p) {
     for (int32_t i = 0; i < kSparks; ++i) {
         FxSprite* s = fx_pool_take(l->sprites, kSprites);
@@ -188,11 +153,19 @@ void sparks(Layout* l, const Vec& p) {
         s->growth = -0.02f;
         s->gravity = -0.04f;
         s->position = p;
-        s->velocity.x = spread(210);
-        s->velocity.y = spread(220) + 0.8f;
-        s->velocity.z = spread(210);
+        s->velocity.x = fx_rnd_spread(210, 0.0f);
+        s->velocity.y = fx_rnd_spread(220, 0.8f);
+        s->velocity.z = fx_rnd_spread(210, 0.0f);
     }
 }
+
+// What each blow opens at the target besides its cylinders, wave and sparks.
+constexpr FxRingArm kDisc = {
+    .life = 26, .flags = 0, .band = {0, 0, 128, 0}, .radius = 2.0f, .width = 2.0f, .growth = 1.2f};
+constexpr FxRingArm kFlash = {.life = 9, .band = {0, 0, 0, 0}, .radius = 60.0f, .width = 0.0f, .growth = 0.0f};
+constexpr FxRayBurstArm kStar = {.life = 26, .flags = kFxRaysCompareAlways, .tip = {128, 128, 0, 0},
+                                 .centre = {128, 128, 128, 40}, .rays = 60, .reach = 4.0f, .half_width = 1.3f,
+                                 .spin = {0.0f, 0.017453292f, 0.0f}};
 
 void blow(Layout* l, int32_t point_a, int32_t point_b) {
     Vec p = {0.0f, 0.0f, 0.0f};
@@ -200,9 +173,9 @@ void blow(Layout* l, int32_t point_a, int32_t point_b) {
     p.y = kBlowHeight;
     cylinders(l, p);
     wave(l, point_a, point_b);
-    arm_ring(l, 26, 0, {0, 0, 128, 0}, 2.0f, 2.0f, 1.2f, p);
-    arm_ring(l, 9, kFxRingOnTop, {0, 0, 0, 0}, 60.0f, 0.0f, 0.0f, p);
-    star(l, p);
+    fx_ring_pool_arm(l->rings, kRings, kDisc, p);
+    fx_ring_pool_arm(l->rings, kRings, kFlash, p);
+    fx_ray_burst_pool_arm(l->rays, kRayPair, kStar, l->random, p);
     sparks(l, p);
     fx_camera_shake_arm(&l->shake, 10, 1, 14.0f, 0.6f);
     fx_point_light_arm(&l->light, 22, 0, 0, {255, 128, 96, 255}, 3.5f, p);

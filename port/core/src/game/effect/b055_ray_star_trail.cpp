@@ -6,10 +6,8 @@
 
 #include "game/sbl/mtx.h"
 #include "port/core/src/game/effect/effect_built_modules.h"
-#include "port/core/src/game/fxkit/fx_cross_columns.h"
 #include "port/core/src/game/fxkit/fx_ground_burst.h"
-#include "port/core/src/game/fxkit/fx_ray_burst.h"
-#include "port/core/src/game/fxkit/fx_rings.h"
+#include "port/core/src/game/fxkit/fx_hit_arms.h"
 #include "port/core/src/game/fxkit/fx_sprite_pool.h"
 #include "port/core/src/game/fxkit/fx_timeline.h"
 #include "port/core/src/game/fxkit/fx_trail.h"
@@ -71,24 +69,15 @@ void arm_trail(Layout* l) {
     t.colour_b = {128, 0, 32, 64};
 }
 
-void arm_ring(FxRing* r, uint8_t life, uint8_t delay, FxRgba band, float radius, float width, float growth,
-              const Vec& p) {
-    std::memset(r, 0, sizeof(*r));
-    r->life = r->life0 = life;
-    r->delay = delay;
-    r->flags = kFxRingOnTop;
-    r->band = band;
-    r->centre = {192, 192, 192, 192};
-    r->segments = 9;
-    r->radius = radius;
-    r->width = width;
-    r->growth = growth;
-    r->position = p;
-}
-
-float spread(int32_t range, float bias) {
-    return static_cast<float>(fx_rnd(range) - range / 2) / 100.0f + bias;
-}
+// What the blow opens at the target besides its sprites and light.
+constexpr FxRayBurstArm kStar = {.life = 24, .tip = {32, 0, 192, 0}, .centre = {192, 192, 192, 192}, .rays = 60,
+                                 .rise = 0.7f, .reach = 2.2f, .half_width = 0.5f, .spin = {0.0f, 0.031415924f, 0.0f}};
+constexpr FxRingArm kDisc = {.life = 24, .band = {32, 0, 128, 64}, .radius = 2.0f, .width = 2.0f, .growth = 1.2f};
+constexpr FxRingArm kFlash = {
+    .life = 9, .delay = 1, .band = {0, 0, 0, 0}, .radius = 45.0f, .width = 0.0f, .growth = 0.0f};
+constexpr FxCrossColumnsArm kColumns = {.life = 28, .count = 40, .cell = 11, .rise = 3.0f, .spread = 3.0f,
+                                        .half_width = 0.3f, .colour = {128, 96, 64, 128}};
+constexpr float kColumnTurn = 0.6981317f;  // 40 degrees about z, times the facing
 
 void impact(Layout* l) {
     Work& w = l->w;
@@ -96,23 +85,9 @@ void impact(Layout* l) {
     fx_mask_center(w.head.target, &p);
     p.y = kImpactHeight;
 
-    FxRayBurst& b = w.rays;
-    std::memset(&b, 0, sizeof b);
-    b.life = b.life0 = 24;
-    b.tip = {32, 0, 192, 0};
-    b.centre = {192, 192, 192, 192};
-    b.rays = 60;
-    b.first_byte = fx_rnd_byte();
-    fx_ray_burst_link(&b, l->random);
-    b.rise = 0.7f;
-    b.reach = 2.2f;
-    b.half_width = 0.5f;
-    b.position = p;
-    b.spin = {0.0f, 0.031415924f, 0.0f};
-
-    arm_ring(&w.rings[0], 24, 0, {32, 0, 128, 64}, 2.0f, 2.0f, 1.2f, p);
-    FxRing* flash = w.rings[1].life == 0 ? &w.rings[1] : (w.rings[2].life == 0 ? &w.rings[2] : nullptr);
-    if (flash != nullptr) arm_ring(flash, 9, 1, {0, 0, 0, 0}, 45.0f, 0.0f, 0.0f, p);
+    fx_ray_burst_arm(&w.rays, kStar, l->random, p);
+    fx_ring_clear_arm(&w.rings[0], kDisc, p);
+    fx_ring_pool_arm(&w.rings[1], kRings - 1, kFlash, p);
 
     for (int32_t i = 0; i < kSprites; ++i) {
         FxSprite* s = fx_pool_take(w.sprites, kSprites);
@@ -128,25 +103,12 @@ void impact(Layout* l) {
         s->growth = -0.03f;
         s->gravity = -0.04f;
         s->position = p;
-        s->velocity.x = spread(190, 0.0f);
-        s->velocity.y = spread(220, 0.3f);
-        s->velocity.z = spread(190, 0.0f);
+        s->velocity.x = fx_rnd_spread(190, 0.0f);
+        s->velocity.y = fx_rnd_spread(220, 0.3f);
+        s->velocity.z = fx_rnd_spread(190, 0.0f);
     }
 
-    FxCrossColumns& c = w.columns;
-    std::memset(&c, 0, sizeof c);
-    c.life = c.total = 28;
-    c.texture = w.tex[2];
-    c.count = 40;
-    c.first = fx_rnd_byte();
-    c.cell = 11;
-    fx_cross_columns_link(&c, l->random);
-    c.rise = 3.0f;
-    c.spread = 3.0f;
-    c.half_width = 0.3f;
-    c.colour = {128, 96, 64, 128};
-    c.position = p;
-    c.turn = {0.0f, 0.0f, w.head.facing * 0.6981317f};
+    fx_cross_columns_arm(&w.columns, kColumns, w.tex[2], l->random, p, w.head.facing * kColumnTurn);
 
     fx_point_light_arm(&l->light, 30, 0, 0, {255, 128, 96, 255}, 3.5f, p);
 }

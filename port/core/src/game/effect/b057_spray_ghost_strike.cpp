@@ -8,10 +8,8 @@
 #include "game/sbl/mtx.h"
 #include "port/core/src/game/effect/effect_built_modules.h"
 #include "port/core/src/game/fxkit/fx_afterimage.h"
-#include "port/core/src/game/fxkit/fx_cross_columns.h"
 #include "port/core/src/game/fxkit/fx_ground_burst.h"
-#include "port/core/src/game/fxkit/fx_ray_burst.h"
-#include "port/core/src/game/fxkit/fx_rings.h"
+#include "port/core/src/game/fxkit/fx_hit_arms.h"
 #include "port/core/src/game/fxkit/fx_spin_sprites.h"
 #include "port/core/src/game/fxkit/fx_timeline.h"
 #include "port/core/src/game/fxkit/fx_trail.h"
@@ -113,20 +111,14 @@ void arm_trail_and_afterimages(Layout* l) {
     a.colour_to = {128, 128, 128, 0};
 }
 
-void arm_ring(FxRing* r, uint8_t life, uint8_t delay, FxRgba band, float radius, float width, float growth,
-              const Vec& p) {
-    std::memset(r, 0, sizeof(*r));
-    r->life = r->life0 = life;
-    r->delay = delay;
-    r->flags = kFxRingOnTop;
-    r->band = band;
-    r->centre = {192, 192, 192, 192};
-    r->segments = 9;
-    r->radius = radius;
-    r->width = width;
-    r->growth = growth;
-    r->position = p;
-}
+// What the blow opens at the target besides its sprites and light.
+constexpr FxRayBurstArm kStar = {.life = 23, .tip = {128, 0, 96, 0}, .centre = {128, 128, 128, 128}, .rays = 55,
+                                 .rise = 0.8f, .reach = 1.5f, .half_width = 0.7f, .spin = {0.0f, 0.031415924f, 0.0f}};
+constexpr FxRingArm kDisc = {.life = 23, .band = {128, 64, 0, 64}, .radius = 0.0f, .width = 1.5f, .growth = 1.0f};
+constexpr FxRingArm kFlash = {
+    .life = 9, .delay = 1, .band = {0, 0, 0, 0}, .radius = 45.0f, .width = 0.0f, .growth = 0.0f};
+constexpr FxCrossColumnsArm kColumns = {
+    .life = 24, .count = 40, .cell = 12, .rise = 2.8f, .spread = 2.0f, .half_width = 0.3f, .colour = {96, 96, 192, 96}};
 
 void impact(Layout* l) {
     Vec p = {0.0f, 0.0f, 0.0f};
@@ -134,23 +126,9 @@ void impact(Layout* l) {
     p.y = kImpactHeight;
     const float tilt = l->head.facing * kTilt;
 
-    FxRayBurst& b = l->rays;
-    std::memset(&b, 0, sizeof b);
-    b.life = b.life0 = 23;
-    b.tip = {128, 0, 96, 0};
-    b.centre = {128, 128, 128, 128};
-    b.rays = 55;
-    b.first_byte = fx_rnd_byte();
-    fx_ray_burst_link(&b, l->random);
-    b.rise = 0.8f;
-    b.reach = 1.5f;
-    b.half_width = 0.7f;
-    b.position = p;
-    b.spin = {0.0f, 0.031415924f, 0.0f};
-
-    arm_ring(&l->rings[0], 23, 0, {128, 64, 0, 64}, 0.0f, 1.5f, 1.0f, p);
-    FxRing* flash = l->rings[1].life == 0 ? &l->rings[1] : (l->rings[2].life == 0 ? &l->rings[2] : nullptr);
-    if (flash != nullptr) arm_ring(flash, 9, 1, {0, 0, 0, 0}, 45.0f, 0.0f, 0.0f, p);
+    fx_ray_burst_arm(&l->rays, kStar, l->random, p);
+    fx_ring_clear_arm(&l->rings[0], kDisc, p);
+    fx_ring_pool_arm(&l->rings[1], kRings - 1, kFlash, p);
 
     Mtx turn;
     const Vec angles = {0.0f, 0.0f, tilt};
@@ -174,20 +152,7 @@ void impact(Layout* l) {
         mtx_mult_vec(turn, &up, &s->velocity);
     }
 
-    FxCrossColumns& c = l->columns;
-    std::memset(&c, 0, sizeof c);
-    c.life = c.total = 24;
-    c.texture = l->tex[2];
-    c.count = 40;
-    c.first = fx_rnd_byte();
-    c.cell = 12;
-    fx_cross_columns_link(&c, l->random);
-    c.rise = 2.8f;
-    c.spread = 2.0f;
-    c.half_width = 0.3f;
-    c.colour = {96, 96, 192, 96};
-    c.position = p;
-    c.turn = {0.0f, 0.0f, tilt};
+    fx_cross_columns_arm(&l->columns, kColumns, l->tex[2], l->random, p, tilt);
 
     fx_point_light_arm(&l->light, 30, 0, 0, {255, 128, 96, 255}, 3.5f, p);
 }

@@ -7,8 +7,7 @@
 
 #include "game/sbl/mtx.h"
 #include "port/core/src/game/effect/effect_built_modules.h"
-#include "port/core/src/game/fxkit/fx_ray_burst.h"
-#include "port/core/src/game/fxkit/fx_rings.h"
+#include "port/core/src/game/fxkit/fx_hit_arms.h"
 #include "port/core/src/game/fxkit/fx_sprite_pool.h"
 #include "port/core/src/game/fxkit/fx_streak_bursts.h"
 #include "port/core/src/game/fxkit/fx_timeline.h"
@@ -83,24 +82,6 @@ void sprays(Layout* l, const Vec& p) {
     }
 }
 
-void arm_ring(Layout* l, uint8_t life, uint8_t flags, FxRgba band, float radius, float width, float growth,
-              const Vec& p) {
-    FxRing* r = fx_pool_take(l->rings, kRings);
-    if (r == nullptr) return;
-    std::memset(r, 0, sizeof(*r));
-    r->life = r->life0 = life;
-    r->flags = flags;
-    r->band = band;
-    r->centre = {192, 192, 192, 192};
-    r->segments = 9;
-    r->radius = radius;
-    r->width = width;
-    r->growth = growth;
-    r->position = p;
-}
-
-float spread(int32_t range) { return static_cast<float>(fx_rnd(range) - range / 2) / 100.0f; }
-
 void blobs_and_drops(Layout* l, const Vec& p) {
     for (int32_t i = 0; i < kBlobs; ++i) {
         FxSprite* s = fx_pool_take(l->sprites, kSprites);
@@ -115,9 +96,9 @@ void blobs_and_drops(Layout* l, const Vec& p) {
         s->growth = 0.5f;
         s->gravity = -0.01f;
         s->position = p;
-        s->velocity.x = spread(80);
-        s->velocity.y = spread(80) + 0.2f;
-        s->velocity.z = spread(80);
+        s->velocity.x = fx_rnd_spread(80, 0.0f);
+        s->velocity.y = fx_rnd_spread(80, 0.2f);
+        s->velocity.z = fx_rnd_spread(80, 0.0f);
     }
     for (int32_t i = 0; i < kDrops; ++i) {
         FxSprite* s = fx_pool_take(l->sprites, kSprites);
@@ -130,42 +111,31 @@ void blobs_and_drops(Layout* l, const Vec& p) {
         s->texture = l->tex[3];
         s->colour = {48, 112, 192, 192};
         s->blend = 1;
-        s->size = spread(90) + 0.8f;
+        s->size = fx_rnd_spread(90, 0.8f);
         s->gravity = -0.05f;
         s->position = p;
-        s->velocity.x = spread(180);
-        s->velocity.y = spread(180) + 0.9f;
-        s->velocity.z = spread(180);
+        s->velocity.x = fx_rnd_spread(180, 0.0f);
+        s->velocity.y = fx_rnd_spread(180, 0.9f);
+        s->velocity.z = fx_rnd_spread(180, 0.0f);
     }
 }
 
-void star(Layout* l, const Vec& p) {
-    FxRayBurst* b = l->rays[0].life == 0 ? &l->rays[0] : (l->rays[1].life == 0 ? &l->rays[1] : nullptr);
-    if (b == nullptr) return;
-    std::memset(b, 0, sizeof(*b));
-    b->life = b->life0 = 24;
-    b->flags = kFxRaysCompareAlways;
-    b->tip = {0, 0, 128, 0};
-    b->centre = {128, 128, 128, 96};
-    b->rays = 60;
-    b->first_byte = fx_rnd_byte();
-    fx_ray_burst_link(b, l->random);
-    b->rise = 1.0f;
-    b->reach = 2.5f;
-    b->half_width = 0.7f;
-    b->position = p;
-    b->spin = {0.0f, 0.020943952f, 0.0f};
-}
+constexpr FxRingArm kFlash = {.life = 8, .band = {0, 0, 0, 0}, .radius = 40.0f, .width = 0.0f, .growth = 0.0f};
+constexpr FxRingArm kDisc = {
+    .life = 26, .flags = kFxRingTintedRim, .band = {0, 0, 128, 0}, .radius = 2.0f, .width = 2.0f, .growth = 1.2f};
+constexpr FxRayBurstArm kStar = {.life = 24, .flags = kFxRaysCompareAlways, .tip = {0, 0, 128, 0},
+                                 .centre = {128, 128, 128, 96}, .rays = 60, .rise = 1.0f, .reach = 2.5f,
+                                 .half_width = 0.7f, .spin = {0.0f, 0.020943952f, 0.0f}};
 
 void impact(Layout* l) {
     Vec p = {0.0f, 0.0f, 0.0f};
     fx_mask_center(l->head.target, &p);
     p.y = kImpactHeight;
     sprays(l, p);
-    arm_ring(l, 8, kFxRingOnTop, {0, 0, 0, 0}, 40.0f, 0.0f, 0.0f, p);
-    arm_ring(l, 26, kFxRingTintedRim, {0, 0, 128, 0}, 2.0f, 2.0f, 1.2f, p);
+    fx_ring_pool_arm(l->rings, kRings, kFlash, p);
+    fx_ring_pool_arm(l->rings, kRings, kDisc, p);
     blobs_and_drops(l, p);
-    star(l, p);
+    fx_ray_burst_pool_arm(l->rays, kRayPair, kStar, l->random, p);
     fx_point_light_arm(&l->light, 28, 3, 0, {96, 96, 255, 255}, 4.0f, p);
 }
 

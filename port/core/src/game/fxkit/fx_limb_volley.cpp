@@ -138,7 +138,13 @@ void orb_geometry(const FxLimbVolleyPart* p, Scratch* s) {
     }
 }
 
-void streak_geometry(FxLimbVolleyPart* p, Scratch* s) {
+// A point `along` life units out from `at` in direction u.
+Vec streak_point(const Vec& at, const Vec& u, float along, float len, FxVolleyStreakReach reach) {
+    if (reach == FxVolleyStreakReach::distance) return plus(at, times(u, along * len / kFullF));
+    return {at.x + u.x * along * len / kFullF, at.y + u.y * along * len / kFullF, at.z + u.z * along * len / kFullF};
+}
+
+void streak_geometry(FxLimbVolleyPart* p, Scratch* s, FxVolleyStreakReach reach) {
     for (int32_t k = 0; k < kFxVolleyStreaks; ++k) {
         int32_t t = p->streak_life[k];
         if (t > kFull) t = kFull;
@@ -148,9 +154,8 @@ void streak_geometry(FxLimbVolleyPart* p, Scratch* s) {
         }
         s->streak_width[k] = fx_sin16(t) * (wobble(k) * p->streak_w_var + p->streak_w) + p->streak_w_min;
         const Vec u = shell(k);
-        s->streak_head[k] = plus(p->streak_origin[k], times(u, static_cast<float>(t) * p->streak_len / kFullF));
-        s->streak_tail[k] =
-            plus(p->streak_origin[k], times(u, static_cast<float>(t - kStreakLag) * p->streak_len / kFullF));
+        s->streak_head[k] = streak_point(p->streak_origin[k], u, static_cast<float>(t), p->streak_len, reach);
+        s->streak_tail[k] = streak_point(p->streak_origin[k], u, static_cast<float>(t - kStreakLag), p->streak_len, reach);
         uint8_t alpha = fade_half(p->streak_rgba.a, t);
         if (p->streak_flicker != 0.0f && odd(p->age)) alpha /= 2;
         s->streak_alpha[k] = alpha;
@@ -385,7 +390,8 @@ void fx_volley_part_init(FxLimbVolleyPart* p, const FxVolleyLook& look) {
     p->ember_rgba = {128, 112, 96, 8};
     p->ember2_rise = 15.0f, p->ember2_radius = 2.0f, p->ember2_size_var = 0.2f, p->ember2_size = 2.5f;
     p->ember2_rgba = {128, 112, 96, 8};
-    p->orb_inner = 2.0f, p->orb_outer = 10.0f, p->orb_swell = 6.0f, p->orb_flicker = 1.15f;
+    p->orb_inner = look.orb_inner, p->orb_outer = look.orb_outer, p->orb_swell = look.orb_swell;
+    p->orb_flicker = 1.15f;
     p->orb_core_rgba = {128, 128, 128, 255};
     p->orb_rim_rgba = look.orb_rim_rgba, p->orb_edge_rgba = look.orb_edge_rgba;
     for (int32_t k = 0; k < kFxVolleyStreaks; ++k) p->streak_life[k] = -128 * k;
@@ -402,12 +408,12 @@ void fx_volley_part_init(FxLimbVolleyPart* p, const FxVolleyLook& look) {
     for (int i = 0; i < 3; ++i) p->light_rgb[i] = look.light_rgb[i];
 }
 
-void fx_volley_limbs_read(FxLimbVolleyPart* p) {
+void fx_volley_limbs_read(FxLimbVolleyPart* p, const int32_t* emitter_points) {
     for (int32_t j = 0; j < emitters(p); ++j) {
         fx_frame_owner_point(2 * j, &p->limb_tip[j]);
         fx_frame_owner_point(2 * j + 1, &p->limb_base[j]);
     }
-    for (int32_t j = 0; j < emitters(p); ++j) fx_frame_owner_point(2 * j, &p->emitter_pos[j]);
+    for (int32_t j = 0; j < emitters(p); ++j) fx_frame_owner_point(emitter_points[j], &p->emitter_pos[j]);
 }
 
 void fx_volley_levels_raise(FxLimbVolleyPart* p, const int32_t* from, int32_t frame) {
@@ -416,7 +422,7 @@ void fx_volley_levels_raise(FxLimbVolleyPart* p, const int32_t* from, int32_t fr
     }
 }
 
-void fx_volley_update(EffectWorkHeader* h, FxLimbVolleyPart* p) {
+void fx_volley_update(EffectWorkHeader* h, FxLimbVolleyPart* p, FxVolleyStreakReach reach) {
     Scratch s;
     emitter_frames(h, p, &s);
     const bool flashing = p->phase <= kEffectPhaseFadeFirst;
@@ -425,7 +431,7 @@ void fx_volley_update(EffectWorkHeader* h, FxLimbVolleyPart* p) {
     ember_geometry(p, &s);
     orb_geometry(p, &s);
     if (bursting) {
-        streak_geometry(p, &s);
+        streak_geometry(p, &s, reach);
         sprite_geometry(p, &s);
     }
     if (flashing) flash_draw(h, p, s);

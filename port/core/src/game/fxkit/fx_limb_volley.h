@@ -27,7 +27,12 @@ struct FxVolleyLook {
     float flash_width, flash_reach, flash_size, flash_grow;
     FxRgba flash_rgba, orb_rim_rgba, orb_edge_rgba, streak_rgba, sprite_core_rgba, sprite_glow_rgba;
     uint8_t light_rgb[3];
+    // The orb's core and halo radii in flight, and their growth over the swell.
+    float orb_inner = 2.0f, orb_outer = 10.0f, orb_swell = 6.0f;
 };
+
+// Each emitter's own point: by default its limb tip's, point 2j.
+inline constexpr int32_t kFxVolleyTipPoints[kFxVolleyEmitters] = {0, 2, 4, 6};
 
 struct FxLimbVolleyPart {
     uint32_t tex[5];  // flash; embers and odd sprites; even sprites and glows; -; streaks
@@ -85,9 +90,16 @@ static_assert(sizeof(FxVolleyWork) <= 0x8000);
 // Writes the start values; the camera values are kept.
 void fx_volley_part_init(FxLimbVolleyPart* part, const FxVolleyLook& look);
 // Each emitter's limb tip, limb base and position from the owner's points:
-// emitter j's tip and position are point 2j, its base point 2j + 1.
-void fx_volley_limbs_read(FxLimbVolleyPart* part);
+// emitter j's tip is point 2j, its base point 2j + 1, its position
+// emitter_points[j].
+void fx_volley_limbs_read(FxLimbVolleyPart* part, const int32_t* emitter_points = kFxVolleyTipPoints);
 // Raises emitter j's level by one from frame from[j] on, up to the top.
 void fx_volley_levels_raise(FxLimbVolleyPart* part, const int32_t* from, int32_t frame);
+// How a streak's head and tail are found from its life t: the direction times
+// the distance t * len / 0x4000, or the direction times t, then times len, then
+// divided, which rounds otherwise.
+enum class FxVolleyStreakReach { distance, stepwise };
+
 // One tick: moves and draws the part, lights it, raises the hit flag and ends it.
-void fx_volley_update(EffectWorkHeader* header, FxLimbVolleyPart* part);
+void fx_volley_update(EffectWorkHeader* header, FxLimbVolleyPart* part,
+                      FxVolleyStreakReach reach = FxVolleyStreakReach::distance);
