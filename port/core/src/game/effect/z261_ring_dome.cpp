@@ -8,18 +8,16 @@
 #include "game/sbl/mtx.h"
 #include "port/core/src/game/effect/effect_built_modules.h"
 #include "port/core/src/game/effect/effect_work.h"
-#include "port/core/src/game/fxkit/fx_actor_rows.h"
 #include "port/core/src/game/fxkit/fx_checked.h"
 #include "port/core/src/game/fxkit/fx_frame.h"
-#include "port/core/src/game/fxkit/fx_ground_aura.h"
+#include "port/core/src/game/fxkit/fx_ground_aura_module.h"
 #include "port/core/src/game/fxkit/fx_sprite_sets.h"
 
 namespace {
 
 constexpr int32_t kActorJoint = 111;
 constexpr int32_t kTextures[4] = {4, 58, 45, 7};
-constexpr FxEnding kEnding = {300, FxCap::at_least, kFxHit};
-constexpr int32_t kAuraFrom = 10, kPlayFrom = 60, kStopFrom = 120, kFadeFrom = 150;
+constexpr FxAuraSchedule kSchedule = {.aura_from = 10, .play_from = 60, .stop_from = 120, .fade_from = 150};
 
 constexpr int32_t kPoints = 17;  // per circle, the last closing it
 constexpr int32_t kFallingRings = 8, kFallCircles = 3;
@@ -70,12 +68,7 @@ struct Aura {
     int16_t atlas_size[2], atlas_cell[2], atlas_cell_size[2];
 };
 
-struct Layout {
-    EffectWorkHeader header;
-    Aura aura;
-    FxParticlePair pair;
-};
-static_assert(sizeof(Layout) <= kEffectSlotAreaBytes);
+static_assert(sizeof(FxAuraWork<Aura>) <= kEffectSlotAreaBytes);
 
 struct Scratch {
     Vec ring_points[kFxGroundRingCircles * kPoints];
@@ -273,13 +266,6 @@ void draw_motes(const Aura& a, const Scratch& s, const Mtx m) {
     }
 }
 
-// The target's footprint over 30; a monster without a size record is drawn at 1.
-float target_size(const EffectWorkHeader& h, int32_t i) {
-    float size[3];
-    if (!fx_host().monster_size(static_cast<int32_t>(h.target_rows[i]), size)) return 1.0f;
-    return (size[2] > size[0] ? size[2] : size[0]) / kSizePerScale;
-}
-
 void advance(Aura* a) {
     if (a->phase < kRingGrowing) return;
     if (a->phase == kRingGrowing) {
@@ -312,11 +298,7 @@ void advance(Aura* a) {
         p = a->phase < kMotesStopping ? p - kFxLifeFull : kFxLifeFull;
     }
     if (a->phase < kEffectPhaseFadeLast) return;
-    a->master -= a->fade_step;
-    if (a->master < 0) {
-        a->master = 0;
-        a->phase = kEffectPhaseEnded;
-    }
+    fx_aura_fade(&a->master, a->fade_step, &a->phase);
 }
 
 void aura_update(EffectWorkHeader* h, Aura* a) {
@@ -326,12 +308,7 @@ void aura_update(EffectWorkHeader* h, Aura* a) {
     build_dome(*a, &s);
     for (int32_t i = 0; i < h->target_count && i < kEffectWorkRows; ++i) {
         a->target_index = i;
-        a->position = {a->target_point[i].x, 0.0f, a->target_point[i].z};
-        a->size = target_size(*h, i);
-        h->root_position = a->position;
-        h->root_rotation[0] = h->root_rotation[1] = h->root_rotation[2] = 0;
-        h->root_scale = {a->size, kHeightStretch * a->size, a->size};
-        fx_transform(h);
+        fx_aura_at_target(h, i, a->target_point[i], kSizePerScale, kHeightStretch, &a->position, &a->size);
         build_motes(*a, &s);
         draw_ground_ring(*a, s, h->root_modelview);
         draw_falling_rings(*a, s, h->root_modelview);
@@ -342,26 +319,7 @@ void aura_update(EffectWorkHeader* h, Aura* a) {
     a->ticks += 1;
 }
 
-int32_t tick(Layout* l) {
-    EffectWorkHeader* h = &l->header;
-    Aura* a = &l->aura;
-    const int32_t frame = h->frame;
-    fx_frame_tick_camera(h);
-    fx_frame_owner_point(0, &h->actor_point);
-    fx_header_read_target_points(a->target_point);
-    fx_frame_target_point(h);
-    fx_frame_aim(h);
-    if (l->pair.phase <= kEffectPhaseFadeLast) fx_frame_owner_point(0, &l->pair.anchor);
-    if (frame >= kAuraFrom && a->phase <= kEffectPhaseFadeLast) aura_update(h, a);
-    if (frame >= kPlayFrom && a->phase <= kRingGrowing) a->phase = kRingsFalling;
-    if (frame >= kStopFrom) {
-        if (l->pair.phase <= kEffectPhaseFadeMiddle) l->pair.phase = kEffectPhaseFadeLast;
-        fx_phase_floor(&a->phase, kMotesStopping);
-        if (frame >= kFadeFrom && a->phase == kMotesStopping) a->phase = kEffectPhaseFadeLast;
-    }
-    if (a->phase == kEffectPhaseEnded) h->end_state = kEffectEndStateEnded;
-    return fx_frame_tick_end(h, kEnding);
-}
+constexpr FxAuraModule<Aura> kModule = {kActorJoint, kSchedule, aura_init, aura_update};
 
 }  // namespace
 
@@ -371,10 +329,4 @@ void z261_prolog() {}
 
 void z261_epilog() { fx_release_lights(1); }
 
-int32_t z261_main(void* work, int32_t command) {
-    auto* l = static_cast<Layout*>(work);
-    if (command < 0) return tick(l);
-    fx_header_start_joints(&l->header, &kActorJoint, 1);
-    if (!aura_init(&l->aura, command)) return kFxFinished;
-    return fx_particle_pair_init(&l->header, &l->pair) ? kFxGoOn : kFxFinished;
-}
+int32_t z261_main(void* work, int32_t command) { return fx_aura_main(work, command, kModule); }

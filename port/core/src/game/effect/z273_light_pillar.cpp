@@ -8,18 +8,17 @@
 #include "game/sbl/mtx.h"
 #include "port/core/src/game/effect/effect_built_modules.h"
 #include "port/core/src/game/effect/effect_work.h"
-#include "port/core/src/game/fxkit/fx_actor_rows.h"
 #include "port/core/src/game/fxkit/fx_checked.h"
 #include "port/core/src/game/fxkit/fx_frame.h"
-#include "port/core/src/game/fxkit/fx_ground_aura.h"
+#include "port/core/src/game/fxkit/fx_ground_aura_module.h"
 #include "port/core/src/game/fxkit/fx_sprite_sets.h"
 
 namespace {
 
 constexpr int32_t kActorJoint = 111;
 constexpr int32_t kTextures[4] = {37, 58, 45, 7};
-constexpr FxEnding kEnding = {300, FxCap::at_least, kFxHit};
-constexpr int32_t kAuraFrom = 10, kPlayFrom = 60, kFadeFrom = 120;
+// The motes and streaks stop and the aura fades from the same frame.
+constexpr FxAuraSchedule kSchedule = {.aura_from = 10, .play_from = 60, .stop_from = 120, .fade_from = 120};
 
 constexpr int32_t kRingPoints = 33, kPillarPoints = 17, kPillarRows = 2;
 constexpr int32_t kMotes = 48, kStreaks = 32;
@@ -30,7 +29,8 @@ constexpr int32_t kBlend = 1;
 constexpr int32_t kPillarColumnWidth = 4;
 constexpr int16_t kSecondLayerShift = 4;
 
-enum Phase : int32_t { kRingGrowing = 0, kPillarRising = 1 };
+// The aura's first phase; from the schedule's play frame on it is 1, the pillar rising.
+constexpr int32_t kRingGrowing = 0;
 
 struct Aura {
     uint32_t tex_spare_a, tex_pillar, tex_atlas, tex_spare_b;
@@ -60,12 +60,7 @@ struct Aura {
     int16_t streak_atlas_size[2], streak_cell[2], streak_cell_size[2];
 };
 
-struct Layout {
-    EffectWorkHeader header;
-    Aura aura;
-    FxParticlePair pair;
-};
-static_assert(sizeof(Layout) <= kEffectSlotAreaBytes);
+static_assert(sizeof(FxAuraWork<Aura>) <= kEffectSlotAreaBytes);
 
 struct Scratch {
     Vec ring_points[kFxGroundRingCircles * kRingPoints];
@@ -260,13 +255,6 @@ void draw_streaks(const Aura& a, const Scratch& s, const Mtx m) {
     }
 }
 
-float target_size(const EffectWorkHeader& h, int32_t i) {
-    float size[3];
-    // A monster without a size record is drawn at 1.
-    if (!fx_host().monster_size(static_cast<int32_t>(h.target_rows[i]), size)) return 1.0f;
-    return (size[2] > size[0] ? size[2] : size[0]) / kSizePerScale;
-}
-
 void advance_flights(int32_t* phases, int32_t n, int32_t step, bool wrap) {
     for (int32_t k = 0; k < n; ++k) {
         int32_t& p = phases[k];
@@ -289,11 +277,7 @@ void advance(Aura* a) {
     }
     advance_flights(a->mote_phase, kMotes, a->mote_step, false);
     advance_flights(a->streak_phase, kStreaks, a->streak_step, false);
-    a->master -= a->fade_step;
-    if (a->master < 0) {
-        a->master = 0;
-        a->phase = kEffectPhaseEnded;
-    }
+    fx_aura_fade(&a->master, a->fade_step, &a->phase);
 }
 
 void aura_update(EffectWorkHeader* h, Aura* a) {
@@ -303,12 +287,7 @@ void aura_update(EffectWorkHeader* h, Aura* a) {
     build_motes(*a, &s);
     build_streaks(*a, &s);
     for (int32_t i = 0; i < h->target_count && i < kEffectWorkRows; ++i) {
-        a->position = {a->target_point[i].x, 0.0f, a->target_point[i].z};
-        a->size = target_size(*h, i);
-        h->root_position = a->position;
-        h->root_rotation[0] = h->root_rotation[1] = h->root_rotation[2] = 0;
-        h->root_scale = {a->size, a->size, a->size};
-        fx_transform(h);
+        fx_aura_at_target(h, i, a->target_point[i], kSizePerScale, 1.0f, &a->position, &a->size);
         draw_ground_ring(*a, s, h->root_modelview);
         draw_pillar(*a, s, h->root_modelview);
         draw_motes(*a, s, h->root_modelview);
@@ -318,25 +297,7 @@ void aura_update(EffectWorkHeader* h, Aura* a) {
     a->ticks += 1;
 }
 
-int32_t tick(Layout* l) {
-    EffectWorkHeader* h = &l->header;
-    Aura* a = &l->aura;
-    const int32_t frame = h->frame;
-    fx_frame_tick_camera(h);
-    fx_frame_owner_point(0, &h->actor_point);
-    fx_header_read_target_points(a->target_point);
-    fx_frame_target_point(h);
-    fx_frame_aim(h);
-    if (l->pair.phase <= kEffectPhaseFadeLast) fx_frame_owner_point(0, &l->pair.anchor);
-    if (frame >= kAuraFrom && a->phase <= kEffectPhaseFadeLast) aura_update(h, a);
-    if (frame >= kPlayFrom && a->phase <= kRingGrowing) a->phase = kPillarRising;
-    if (frame >= kFadeFrom) {
-        if (l->pair.phase <= kEffectPhaseFadeMiddle) l->pair.phase = kEffectPhaseFadeLast;
-        if (a->phase >= 0 && a->phase <= kEffectPhaseFadeMiddle) a->phase = kEffectPhaseFadeLast;
-    }
-    if (a->phase == kEffectPhaseEnded) h->end_state = kEffectEndStateEnded;
-    return fx_frame_tick_end(h, kEnding);
-}
+constexpr FxAuraModule<Aura> kModule = {kActorJoint, kSchedule, aura_init, aura_update};
 
 }  // namespace
 
@@ -346,10 +307,4 @@ void z273_prolog() {}
 
 void z273_epilog() { fx_release_lights(1); }
 
-int32_t z273_main(void* work, int32_t command) {
-    auto* l = static_cast<Layout*>(work);
-    if (command < 0) return tick(l);
-    fx_header_start_joints(&l->header, &kActorJoint, 1);
-    if (!aura_init(&l->aura, command)) return kFxFinished;
-    return fx_particle_pair_init(&l->header, &l->pair) ? kFxGoOn : kFxFinished;
-}
+int32_t z273_main(void* work, int32_t command) { return fx_aura_main(work, command, kModule); }
