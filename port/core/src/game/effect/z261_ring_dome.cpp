@@ -301,25 +301,30 @@ void advance(Aura* a) {
     fx_aura_fade(&a->master, a->fade_step, &a->phase);
 }
 
-void aura_update(EffectWorkHeader* h, Aura* a) {
-    Scratch s;
-    fx_ground_ring_build(a->ring_level, a->ring_radius, a->ring_spacing, kPoints, s.ring_points);
-    build_falling_rings(*a, &s);
-    build_dome(*a, &s);
-    for (int32_t i = 0; i < h->target_count && i < kEffectWorkRows; ++i) {
-        a->target_index = i;
-        fx_aura_at_target(h, i, a->target_point[i], kSizePerScale, kHeightStretch, &a->position, &a->size);
-        build_motes(*a, &s);
-        draw_ground_ring(*a, s, h->root_modelview);
-        draw_falling_rings(*a, s, h->root_modelview);
-        draw_dome(*a, s, h->root_modelview);
-        draw_motes(*a, s, h->root_modelview);
-    }
-    advance(a);
-    a->ticks += 1;
+void build(const Aura& a, Scratch* s) {
+    fx_ground_ring_build(a.ring_level, a.ring_radius, a.ring_spacing, kPoints, s->ring_points);
+    build_falling_rings(a, s);
+    build_dome(a, s);
 }
 
-constexpr FxAuraModule<Aura> kModule = {kActorJoint, kSchedule, aura_init, aura_update};
+// The motes' pattern differs from target to target.
+void draw(EffectWorkHeader* h, Aura* a, Scratch* s, int32_t target) {
+    a->target_index = target;
+    build_motes(*a, s);
+    draw_ground_ring(*a, *s, h->root_modelview);
+    draw_falling_rings(*a, *s, h->root_modelview);
+    draw_dome(*a, *s, h->root_modelview);
+    draw_motes(*a, *s, h->root_modelview);
+}
+
+constexpr FxAuraModule<Aura, Scratch> kModule = {.actor_joint = kActorJoint,
+                                                 .schedule = kSchedule,
+                                                 .size_per_scale = kSizePerScale,
+                                                 .height_stretch = kHeightStretch,
+                                                 .start = aura_init,
+                                                 .build = build,
+                                                 .draw = draw,
+                                                 .advance = advance};
 
 }  // namespace
 

@@ -280,24 +280,28 @@ void advance(Aura* a) {
     fx_aura_fade(&a->master, a->fade_step, &a->phase);
 }
 
-void aura_update(EffectWorkHeader* h, Aura* a) {
-    Scratch s;
-    fx_ground_ring_build(a->ring_level, a->ring_radius, a->ring_spacing, kRingPoints, s.ring_points);
-    build_pillar(*a, &s);
-    build_motes(*a, &s);
-    build_streaks(*a, &s);
-    for (int32_t i = 0; i < h->target_count && i < kEffectWorkRows; ++i) {
-        fx_aura_at_target(h, i, a->target_point[i], kSizePerScale, 1.0f, &a->position, &a->size);
-        draw_ground_ring(*a, s, h->root_modelview);
-        draw_pillar(*a, s, h->root_modelview);
-        draw_motes(*a, s, h->root_modelview);
-        draw_streaks(*a, s, h->root_modelview);
-    }
-    advance(a);
-    a->ticks += 1;
+void build(const Aura& a, Scratch* s) {
+    fx_ground_ring_build(a.ring_level, a.ring_radius, a.ring_spacing, kRingPoints, s->ring_points);
+    build_pillar(a, s);
+    build_motes(a, s);
+    build_streaks(a, s);
 }
 
-constexpr FxAuraModule<Aura> kModule = {kActorJoint, kSchedule, aura_init, aura_update};
+void draw(EffectWorkHeader* h, Aura* a, Scratch* s, int32_t) {
+    draw_ground_ring(*a, *s, h->root_modelview);
+    draw_pillar(*a, *s, h->root_modelview);
+    draw_motes(*a, *s, h->root_modelview);
+    draw_streaks(*a, *s, h->root_modelview);
+}
+
+constexpr FxAuraModule<Aura, Scratch> kModule = {.actor_joint = kActorJoint,
+                                                 .schedule = kSchedule,
+                                                 .size_per_scale = kSizePerScale,
+                                                 .height_stretch = 1.0f,
+                                                 .start = aura_init,
+                                                 .build = build,
+                                                 .draw = draw,
+                                                 .advance = advance};
 
 }  // namespace
 

@@ -17,15 +17,20 @@ struct FxAuraSchedule {
     int32_t fade_from;  // an aura at 0xFFFE fades out, 0xFFFF
 };
 
-// The aura part keeps the targets' points (`target_point`) and its phase word
-// (`phase`); its start takes the start argument and answers 0 when a texture
-// is missing.
-template <class Aura>
+// The aura part keeps the targets' points (`target_point`), its phase word
+// (`phase`), its place and size at the target drawn (`position`, `size`) and
+// its tick count (`ticks`). Each tick builds the scratch once and draws it at
+// every target.
+template <class Aura, class Scratch>
 struct FxAuraModule {
     int32_t actor_joint;
     FxAuraSchedule schedule;
-    int (*start)(Aura* aura, int32_t variant);
-    void (*update)(EffectWorkHeader* h, Aura* aura);
+    float size_per_scale;  // the footprint that draws at 1
+    float height_stretch;  // upright, over the size
+    int (*start)(Aura* aura, int32_t variant);  // 0 when a texture is missing
+    void (*build)(const Aura& aura, Scratch* s);
+    void (*draw)(EffectWorkHeader* h, Aura* aura, Scratch* s, int32_t target);
+    void (*advance)(Aura* aura);
 };
 
 template <class Aura>
@@ -48,8 +53,20 @@ void fx_aura_at_target(EffectWorkHeader* h, int32_t i, const Vec& point, float s
 // The master level lowered by `step`; at 0 the aura has ended.
 void fx_aura_fade(int32_t* master, int32_t step, int32_t* phase);
 
-template <class Aura>
-int32_t fx_aura_main(void* work, int32_t command, const FxAuraModule<Aura>& m) {
+template <class Aura, class Scratch>
+void fx_aura_update(EffectWorkHeader* h, Aura* a, const FxAuraModule<Aura, Scratch>& m) {
+    Scratch s;
+    m.build(*a, &s);
+    for (int32_t i = 0; i < h->target_count && i < kEffectWorkRows; ++i) {
+        fx_aura_at_target(h, i, a->target_point[i], m.size_per_scale, m.height_stretch, &a->position, &a->size);
+        m.draw(h, a, &s, i);
+    }
+    m.advance(a);
+    a->ticks += 1;
+}
+
+template <class Aura, class Scratch>
+int32_t fx_aura_main(void* work, int32_t command, const FxAuraModule<Aura, Scratch>& m) {
     auto* w = static_cast<FxAuraWork<Aura>*>(work);
     EffectWorkHeader* h = &w->header;
     if (command >= 0) {
@@ -59,7 +76,7 @@ int32_t fx_aura_main(void* work, int32_t command, const FxAuraModule<Aura>& m) {
     }
     const int32_t frame = h->frame;
     fx_aura_tick_begin(h, w->aura.target_point, &w->pair);
-    if (frame >= m.schedule.aura_from && w->aura.phase <= kEffectPhaseFadeLast) m.update(h, &w->aura);
+    if (frame >= m.schedule.aura_from && w->aura.phase <= kEffectPhaseFadeLast) fx_aura_update(h, &w->aura, m);
     fx_aura_schedule(frame, m.schedule, &w->aura.phase, &w->pair);
     return fx_aura_tick_end(h, w->aura.phase);
 }
