@@ -27,7 +27,6 @@ constexpr float kSizePerScale = 30.0f, kHeightStretch = 3.0f;
 constexpr float kPerLevel = 6.1035156e-05f;
 constexpr float kMoteOrbitFloor = 10.0f;
 constexpr float kOddMoteGrowth = 1.5f;
-constexpr int32_t kMoteBlend = 1;
 constexpr int16_t kSecondLayerShift = 4;
 
 // The aura's phase words.
@@ -76,7 +75,7 @@ struct Scratch {
     Vec dome_points[kDomeRows][kDomePoints];
     Vec mote_point[kMotes];
     float mote_size[kMotes];
-    uint8_t mote_alpha[kMotes];
+    FxRgba mote_colour[kMotes];
 };
 
 // The colourings by start argument: ring centre and edge, falling ring centre
@@ -180,7 +179,7 @@ void build_motes(const Aura& a, Scratch* s) {
             alpha = static_cast<uint8_t>(alpha >> 1);
         }
         s->mote_size[k] = size;
-        s->mote_alpha[k] = alpha;
+        s->mote_colour[k] = fx_faded_colour(a.mote_rgba, a.mote_rgba[3], alpha, alpha);
     }
 }
 
@@ -245,25 +244,9 @@ void draw_dome(const Aura& a, const Scratch& s, const Mtx m) {
 }
 
 void draw_motes(const Aura& a, const Scratch& s, const Mtx m) {
-    GfxQuadTex q;
-    if (!fx_quad_tex_prepare(&q, kFxCameraSpace, fx_texture(a.tex_mote), kMoteBlend)) return;
-    const float w = a.atlas_size[0], h = a.atlas_size[1];
-    const float x0 = a.atlas_cell[0], y0 = a.atlas_cell[1], cw = a.atlas_cell_size[0], ch = a.atlas_cell_size[1];
-    const float us[4] = {fx_div(x0, w), fx_div(x0 + cw, w), fx_div(x0 + cw, w), fx_div(x0, w)};
-    const float vs[4] = {fx_div(y0, h), fx_div(y0, h), fx_div(y0 + ch, h), fx_div(y0 + ch, h)};
-    for (int n = 0; n < 4; ++n) q.corners[n].s = us[n], q.corners[n].t = vs[n];
-    for (int32_t k = 0; k < kMotes; ++k) {
-        if (a.mote_phase[k] < 1 || a.mote_phase[k] > kFxLifeFull - 1) continue;
-        const uint8_t alpha = s.mote_alpha[k];
-        const FxRgba colour = fx_faded_colour(a.mote_rgba, a.mote_rgba[3], alpha, alpha);
-        std::memcpy(&q.colour, &colour, sizeof colour);
-        Vec c;
-        float depth = 0.0f;
-        point_view_transform(&s.mote_point[k], m, &c, &depth);
-        const int64_t roll = int64_t{a.ticks} * a.mote_roll_step - 0x2000 + int64_t{20640} * k - int64_t{6384} * (k / 3);
-        fx_sprite_corners(&q, c, s.mote_size[k], roll);
-        fx_host().prim_add(&q, fx_bucket(depth));
-    }
+    fx_aura_motes_draw({a.tex_mote, a.atlas_size, a.atlas_cell, a.atlas_cell_size, kMotes, a.mote_phase, s.mote_point,
+                        s.mote_size, 1.0f, s.mote_colour, a.ticks, a.mote_roll_step},
+                       m);
 }
 
 void advance(Aura* a) {

@@ -68,7 +68,7 @@ struct Scratch {
     float pillar_heights[kPillarRows + 1];
     Vec mote_point[kMotes];
     float mote_size[kMotes];
-    uint8_t mote_alpha[kMotes];
+    FxRgba mote_colour[kMotes];
     Vec streak_head[kStreaks], streak_tail[kStreaks];
     float streak_width[kStreaks];
     uint8_t streak_alpha[kStreaks];
@@ -133,6 +133,8 @@ void build_pillar(const Aura& a, Scratch* s) {
     }
 }
 
+FxRgba with_alpha(const uint8_t rgb[3], uint8_t alpha) { return {rgb[0], rgb[1], rgb[2], alpha}; }
+
 void build_motes(const Aura& a, Scratch* s) {
     const uint8_t faded = fx_faded_alpha(a.mote_rgba[3], a.master);
     const float ticks = static_cast<float>(a.ticks);
@@ -152,7 +154,7 @@ void build_motes(const Aura& a, Scratch* s) {
             alpha = static_cast<uint8_t>(alpha >> 1);
         }
         s->mote_size[k] = size;
-        s->mote_alpha[k] = alpha;
+        s->mote_colour[k] = with_alpha(a.mote_rgba, alpha);
     }
 }
 
@@ -170,8 +172,6 @@ void build_streaks(const Aura& a, Scratch* s) {
         s->streak_alpha[k] = q < 0x2000 ? faded : static_cast<uint8_t>(((kFxLifeFull - u) * faded) >> 13);
     }
 }
-
-FxRgba with_alpha(const uint8_t rgb[3], uint8_t alpha) { return {rgb[0], rgb[1], rgb[2], alpha}; }
 
 void draw_ground_ring(const Aura& a, const Scratch& s, const Mtx m) {
     const uint8_t centre = fx_faded_alpha(a.ring_rgba[3], a.master), edge = fx_faded_alpha(a.ring_rgba[7], a.master);
@@ -209,24 +209,9 @@ void draw_pillar(const Aura& a, const Scratch& s, const Mtx m) {
 }
 
 void draw_motes(const Aura& a, const Scratch& s, const Mtx m) {
-    GfxQuadTex q;
-    if (!fx_quad_tex_prepare(&q, kFxCameraSpace, fx_texture(a.tex_atlas), kBlend)) return;
-    const float w = a.atlas_size[0], h = a.atlas_size[1];
-    const float x0 = a.atlas_cell[0], y0 = a.atlas_cell[1], cw = a.atlas_cell_size[0], ch = a.atlas_cell_size[1];
-    const float us[4] = {fx_div(x0, w), fx_div(x0 + cw, w), fx_div(x0 + cw, w), fx_div(x0, w)};
-    const float vs[4] = {fx_div(y0, h), fx_div(y0, h), fx_div(y0 + ch, h), fx_div(y0 + ch, h)};
-    for (int n = 0; n < 4; ++n) q.corners[n].s = us[n], q.corners[n].t = vs[n];
-    for (int32_t k = 0; k < kMotes; ++k) {
-        if (a.mote_phase[k] < 1 || a.mote_phase[k] > kFxLifeFull - 1) continue;
-        const FxRgba colour = with_alpha(a.mote_rgba, s.mote_alpha[k]);
-        std::memcpy(&q.colour, &colour, sizeof colour);
-        Vec c;
-        float depth = 0.0f;
-        point_view_transform(&s.mote_point[k], m, &c, &depth);
-        const int64_t roll = int64_t{a.ticks} * a.mote_roll_step - 0x2000 + int64_t{20640} * k - int64_t{6384} * (k / 3);
-        fx_sprite_corners(&q, c, s.mote_size[k] * a.size, roll);
-        fx_host().prim_add(&q, fx_bucket(depth));
-    }
+    fx_aura_motes_draw({a.tex_atlas, a.atlas_size, a.atlas_cell, a.atlas_cell_size, kMotes, a.mote_phase, s.mote_point,
+                        s.mote_size, a.size, s.mote_colour, a.ticks, a.mote_roll_step},
+                       m);
 }
 
 void draw_streaks(const Aura& a, const Scratch& s, const Mtx m) {

@@ -1,8 +1,15 @@
 #include "port/core/src/game/fxkit/fx_ground_aura_module.h"
 
+#include <cstring>
+
+#include "game/sbl/mtx.h"
+#include "port/core/src/game/fxkit/fx_checked.h"
+#include "port/core/src/game/fxkit/fx_sprite_sets.h"
+
 namespace {
 
 constexpr FxEnding kEnding = {300, FxCap::at_least, kFxHit};
+constexpr int32_t kBlendAdd = 1;
 
 }  // namespace
 
@@ -46,4 +53,25 @@ void fx_aura_fade(int32_t* master, int32_t step, int32_t* phase) {
     if (*master >= 0) return;
     *master = 0;
     *phase = kEffectPhaseEnded;
+}
+
+void fx_aura_motes_draw(const FxAuraMotes& motes, const Mtx m) {
+    GfxQuadTex q;
+    if (!fx_quad_tex_prepare(&q, kFxCameraSpace, fx_texture(motes.texture), kBlendAdd)) return;
+    const float w = motes.atlas_size[0], h = motes.atlas_size[1];
+    const float x0 = motes.cell[0], y0 = motes.cell[1], cw = motes.cell_size[0], ch = motes.cell_size[1];
+    const float us[4] = {fx_div(x0, w), fx_div(x0 + cw, w), fx_div(x0 + cw, w), fx_div(x0, w)};
+    const float vs[4] = {fx_div(y0, h), fx_div(y0, h), fx_div(y0 + ch, h), fx_div(y0 + ch, h)};
+    for (int n = 0; n < 4; ++n) q.corners[n].s = us[n], q.corners[n].t = vs[n];
+    for (int32_t k = 0; k < motes.count; ++k) {
+        if (motes.phases[k] < 1 || motes.phases[k] > kFxLifeFull - 1) continue;
+        std::memcpy(&q.colour, &motes.colours[k], sizeof motes.colours[k]);
+        Vec c;
+        float depth = 0.0f;
+        point_view_transform(&motes.points[k], m, &c, &depth);
+        const int64_t roll =
+            int64_t{motes.ticks} * motes.roll_step - 0x2000 + int64_t{20640} * k - int64_t{6384} * (k / 3);
+        fx_sprite_corners(&q, c, motes.sizes[k] * motes.size_scale, roll);
+        fx_host().prim_add(&q, fx_bucket(depth));
+    }
 }

@@ -53,6 +53,24 @@ void fx_aura_at_target(EffectWorkHeader* h, int32_t i, const Vec& point, float s
 // The master level lowered by `step`; at 0 the aura has ended.
 void fx_aura_fade(int32_t* master, int32_t step, int32_t* phase);
 
+// The aura's motes: squares of one atlas cell that face the camera, each drawn
+// while its phase is 1 to 0x3FFF, with its size times `size_scale`, turned by
+// `roll_step` a tick and by its index.
+struct FxAuraMotes {
+    uint32_t texture;
+    const int16_t* atlas_size;  // width, height
+    const int16_t* cell;        // its top left corner
+    const int16_t* cell_size;
+    int32_t count;
+    const int32_t* phases;
+    const Vec* points;
+    const float* sizes;
+    float size_scale;
+    const FxRgba* colours;
+    int32_t ticks, roll_step;
+};
+void fx_aura_motes_draw(const FxAuraMotes& motes, const Mtx m);
+
 template <class Aura, class Scratch>
 void fx_aura_update(EffectWorkHeader* h, Aura* a, const FxAuraModule<Aura, Scratch>& m) {
     Scratch s;
