@@ -31,7 +31,6 @@ constexpr int32_t kTrailFrame = 16;
 constexpr int32_t kImpactFrame = 31;
 constexpr int32_t kLastFlareFrame = 54, kLastMoteFrame = 58, kLastBoltFrame = 56;
 constexpr int32_t kEndFrame = 79;
-constexpr int32_t kFirstDust = 15, kSecondDust = 33;  // compared with the counter after its raise
 constexpr FxMoteBlastLook kLook = {
     .height = 16.0f,
     .light_colour = {128, 80, 255, 255},
@@ -63,10 +62,7 @@ struct Layout {
 };
 static_assert(sizeof(Layout) == kWorkSize);
 
-void start(Layout* l) {
-    fx_timeline_start(l, kDesc);
-    fx_ground_burst_start(&l->ground, l->head, kFirstDust, 1, kSecondDust, 0);
-}
+void start(Layout* l) { fx_mote_blast_start(l, kDesc, &l->ground); }
 
 void arm_ring(Layout* l, uint8_t life, uint8_t flags, FxRgba band, float radius, const Vec& p) {
     FxRing* r = fx_pool_take(l->rings, kRings);
@@ -119,12 +115,7 @@ int32_t tick(Layout* l) {
     if (frame <= kLastMoteFrame)
         fx_mote_beam(l->motes, l->mote_offsets, l->head.owner, {l->tex[5], {64, 16, 0, 0}, true, false}, 0);
     if (frame >= kImpactFrame && frame <= kLastBoltFrame) bolts(l);
-    fx_point_light_update(&l->light);
-    fx_ground_burst_tick(&l->ground, frame + 1);
-    fx_trail_tick(l->trails, 1);
-    fx_ring_pool_tick(l->rings, kRings);
-    fx_ray_burst_tick(&l->rays, 1);
-    fx_mote_pool_tick(l->motes, kMotes);
+    fx_mote_blast_tick({&l->light, &l->ground, l->trails, l->rings, kRings, &l->rays, l->motes, kMotes}, frame);
     fx_ground_rings_tick(l->own_ground_rings, kOwnGroundRings);
     fx_bolt_pool_tick(l->bolts, kBolts);
     fx_flare_pool_tick(l->flares, kFlares);

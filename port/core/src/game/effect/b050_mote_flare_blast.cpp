@@ -32,7 +32,6 @@ constexpr int32_t kTrailFrame = 23;
 constexpr int32_t kImpactFrame = 26;
 constexpr int32_t kLastFlareFrame = 53, kLastMoteFrame = 58;
 constexpr int32_t kEndFrame = 79;
-constexpr int32_t kFirstDust = 15, kSecondDust = 33;  // compared with the counter after its raise
 constexpr FxMoteBlastLook kLook = {
     .height = 17.0f,
     .light_colour = {255, 128, 96, 255},
@@ -63,10 +62,7 @@ struct Layout {
 };
 static_assert(sizeof(Layout) == kWorkSize);
 
-void start(Layout* l) {
-    fx_timeline_start(l, kDesc);
-    fx_ground_burst_start(&l->ground, l->head, kFirstDust, 1, kSecondDust, 0);
-}
+void start(Layout* l) { fx_mote_blast_start(l, kDesc, &l->ground); }
 
 void arm_ring(FxRing* r, uint8_t life, uint8_t flags, FxRgba band, FxRgba centre, float radius, float growth,
               const Vec& p) {
@@ -127,12 +123,7 @@ int32_t tick(Layout* l) {
         const FxMoteBeamLook look = {l->tex[5], {192, 64, 16, 96}, false, true};
         l->rings[2].position = fx_mote_beam(l->motes, l->mote_offsets, l->head.owner, look, kBeamDiscNinths);
     }
-    fx_point_light_update(&l->light);
-    fx_ground_burst_tick(&l->ground, frame + 1);
-    fx_trail_tick(l->trails, 1);
-    fx_ring_pool_tick(l->rings, kRings);
-    fx_ray_burst_tick(&l->rays, 1);
-    fx_mote_pool_tick(l->motes, kMotes);
+    fx_mote_blast_tick({&l->light, &l->ground, l->trails, l->rings, kRings, &l->rays, l->motes, kMotes}, frame);
     fx_sprite_pool_tick(l->sprites, kSprites);
     fx_flare_pool_tick(l->flares, kFlares);
     return hit ? kFxTimelineHit : kFxTimelineGoOn;

@@ -2,6 +2,20 @@
 
 #include <cstring>
 
+void fx_mote_blast_start(void* work, const FxTimelineDesc& desc, FxGroundBurst* dust) {
+    fx_timeline_start(work, desc);
+    fx_ground_burst_start(dust, *static_cast<const FxTimelineHead*>(work), 15, 1, 33, 0);
+}
+
+void fx_mote_blast_tick(const FxMoteBlastPools& p, int32_t frame) {
+    fx_point_light_update(p.light);
+    fx_ground_burst_tick(p.dust, frame + 1);
+    fx_trail_tick(p.trail, 1);
+    fx_ring_pool_tick(p.rings, p.ring_count);
+    fx_ray_burst_tick(p.rays, 1);
+    fx_mote_pool_tick(p.motes, p.mote_count);
+}
+
 Vec fx_mote_blast_aim(MonsterMask target, const FxMoteBlastLook& look) {
     Vec p = {0.0f, 0.0f, 0.0f};
     fx_mask_center(target, &p);

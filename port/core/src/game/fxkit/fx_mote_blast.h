@@ -1,14 +1,17 @@
 #pragma once
-// What b049 and b050, one build with two looks, arm alike around their own
-// mote beams and blows: the light that follows the attacker's point 1, the
-// ribbon trail of its limb, the star of rays at the blow and the flares that
-// gather round it, all about a point at a fixed height over the target's
-// centre. Main thread only.
+// What b049 and b050, one build with two looks, do alike around their own
+// mote beams and blows: dust twice at the attacker's feet, the light that
+// follows its point 1, the ribbon trail of its limb, the star of rays at the
+// blow and the flares that gather round it, all about a point at a fixed
+// height over the target's centre, and the ticks of those pools in one order.
+// Main thread only.
 #include <cstdint>
 
 #include "port/core/src/game/fxkit/fx_flares.h"
+#include "port/core/src/game/fxkit/fx_ground_burst.h"
 #include "port/core/src/game/fxkit/fx_quads.h"
 #include "port/core/src/game/fxkit/fx_ray_burst.h"
+#include "port/core/src/game/fxkit/fx_rings.h"
 #include "port/core/src/game/fxkit/fx_timeline.h"
 #include "port/core/src/game/fxkit/fx_trail.h"
 
@@ -23,6 +26,22 @@ struct FxMoteBlastLook {
     uint8_t ray_flags;
     uint8_t flare_flags[3];  // of the three flares a tick, in turn
 };
+
+// The timeline's start, then the dust: style 1 on the counter's 15, style 0 on its 33.
+void fx_mote_blast_start(void* work, const FxTimelineDesc& desc, FxGroundBurst* dust);
+
+// The pools that both tick first, in this order, each module's own after them.
+struct FxMoteBlastPools {
+    FxPointLight* light;
+    FxGroundBurst* dust;
+    FxTrail* trail;
+    FxRing* rings;
+    int32_t ring_count;
+    FxRayBurst* rays;
+    FxMote* motes;
+    int32_t mote_count;
+};
+void fx_mote_blast_tick(const FxMoteBlastPools& pools, int32_t frame);
 
 // The blow's point, read anew on each tick that uses it.
 Vec fx_mote_blast_aim(MonsterMask target, const FxMoteBlastLook& look);
