@@ -3,7 +3,6 @@
 // ring flare on the attacker, then the clock shatters as a swarm of comets and
 // a second disc glow on the target.
 #include <cstring>
-#include <iterator>
 
 #include "game/sbl/mtx.h"
 #include "port/core/src/game/effect/effect_built_modules.h"
@@ -477,7 +476,7 @@ constexpr int32_t kFirstPhaseFrame = 54;
 // The sparks stop on their own frame, before the phases move.
 void schedule(EffectWorkHeader* h, Record* r, int32_t f) {
     if (f >= kSparkStopFrame) r->sparks.stop = 1;
-    if (f >= kFirstPhaseFrame) fx_family_next_phase(h, &r->phase, f, kPhases, std::size(kPhases));
+    if (f >= kFirstPhaseFrame) fx_family_next_phase(h, &r->phase, f, kPhases);
 }
 
 // The hand's point, for the sparks, every tick.

@@ -4,7 +4,6 @@
 // and a second disc glow while the attack lands. Everything is placed from the
 // first tick's positions.
 #include <cstring>
-#include <iterator>
 
 #include "game/sbl/mtx.h"
 #include "port/core/src/game/effect/effect_built_modules.h"
@@ -355,7 +354,7 @@ constexpr FxFamilyPhaseStep kPhases[] = {{58, 1, 2},
                                  {210, kEffectPhaseFadeLast, kEffectPhaseEnded}};
 
 void schedule(EffectWorkHeader* h, Record* r, int32_t f) {
-    fx_family_next_phase(h, &r->phase, f, kPhases, std::size(kPhases));
+    fx_family_next_phase(h, &r->phase, f, kPhases);
 }
 
 constexpr FxFamilyModule<Record> kModule = {.actor_joints = kActorJoints,

@@ -21,6 +21,10 @@ struct FxFamilyPhaseStep {
 // A phase of 0 or less becomes 1, then each step in turn; 0x10000 clears the hit.
 void fx_family_next_phase(EffectWorkHeader* h, int32_t* phase, int32_t frame, const FxFamilyPhaseStep* steps,
                           int32_t count);
+template <int32_t N>
+void fx_family_next_phase(EffectWorkHeader* h, int32_t* phase, int32_t frame, const FxFamilyPhaseStep (&steps)[N]) {
+    fx_family_next_phase(h, phase, frame, steps, N);
+}
 
 // The record keeps its phase word in `phase`.
 template <class Record>
