@@ -467,20 +467,18 @@ void part_update(EffectWorkHeader* h, Record* record) {
 
 // The phase each tick leaves, by the frame from which it holds.
 constexpr FxFamilyPhaseStep kPhases[] = {{70, 1, 2},
-                                 {120, 2, 3},
-                                 {130, 3, kHitting},
-                                 {150, kHitting, kEffectPhaseFadeLast},
-                                 {160, kEffectPhaseFadeLast, kEffectPhaseEnded}};
-constexpr int32_t kFirstPhaseFrame = 54;
-
-// The sparks stop on their own frame, before the phases move.
-void schedule(EffectWorkHeader* h, Record* r, int32_t f) {
-    if (f >= kSparkStopFrame) r->sparks.stop = 1;
-    if (f >= kFirstPhaseFrame) fx_family_next_phase(h, &r->phase, f, kPhases);
-}
+                                         {120, 2, 3},
+                                         {130, 3, kHitting},
+                                         {150, kHitting, kEffectPhaseFadeLast},
+                                         {160, kEffectPhaseFadeLast, kEffectPhaseEnded}};
 
 // The hand's point, for the sparks, every tick.
 void read_hand(Record* r) { fx_frame_owner_point(1, &r->owner_point1); }
+
+// The sparks stop on their own frame, before the phases move.
+void stop_sparks(Record* r, int32_t f) {
+    if (f >= kSparkStopFrame) r->sparks.stop = 1;
+}
 
 constexpr FxFamilyModule<Record> kModule = {.actor_joints = kActorJoints,
                                             .idle_ticks = kIdleTicks,
@@ -488,7 +486,10 @@ constexpr FxFamilyModule<Record> kModule = {.actor_joints = kActorJoints,
                                             .start = part_init,
                                             .points = read_hand,
                                             .update = part_update,
-                                            .schedule = schedule};
+                                            .before_phases = stop_sparks,
+                                            .first_phase_frame = 54,
+                                            .phases = kPhases,
+                                            .phase_count = sizeof kPhases / sizeof kPhases[0]};
 
 }  // namespace
 

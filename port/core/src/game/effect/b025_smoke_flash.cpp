@@ -347,15 +347,11 @@ void part_update(EffectWorkHeader* h, Record* record) {
 
 // The phase each tick leaves, by the frame from which it holds.
 constexpr FxFamilyPhaseStep kPhases[] = {{58, 1, 2},
-                                 {70, 2, 3},
-                                 {92, 3, 4},
-                                 {100, 4, kHitting},
-                                 {180, kHitting, kEffectPhaseFadeLast},
-                                 {210, kEffectPhaseFadeLast, kEffectPhaseEnded}};
-
-void schedule(EffectWorkHeader* h, Record* r, int32_t f) {
-    fx_family_next_phase(h, &r->phase, f, kPhases);
-}
+                                         {70, 2, 3},
+                                         {92, 3, 4},
+                                         {100, 4, kHitting},
+                                         {180, kHitting, kEffectPhaseFadeLast},
+                                         {210, kEffectPhaseFadeLast, kEffectPhaseEnded}};
 
 constexpr FxFamilyModule<Record> kModule = {.actor_joints = kActorJoints,
                                             .idle_ticks = kIdleTicks,
@@ -363,7 +359,10 @@ constexpr FxFamilyModule<Record> kModule = {.actor_joints = kActorJoints,
                                             .start = part_init,
                                             .points = nullptr,
                                             .update = part_update,
-                                            .schedule = schedule};
+                                            .before_phases = nullptr,
+                                            .first_phase_frame = kIdleTicks,
+                                            .phases = kPhases,
+                                            .phase_count = sizeof kPhases / sizeof kPhases[0]};
 
 }  // namespace
 

@@ -21,10 +21,6 @@ struct FxFamilyPhaseStep {
 // A phase of 0 or less becomes 1, then each step in turn; 0x10000 clears the hit.
 void fx_family_next_phase(EffectWorkHeader* h, int32_t* phase, int32_t frame, const FxFamilyPhaseStep* steps,
                           int32_t count);
-template <int32_t N>
-void fx_family_next_phase(EffectWorkHeader* h, int32_t* phase, int32_t frame, const FxFamilyPhaseStep (&steps)[N]) {
-    fx_family_next_phase(h, phase, frame, steps, N);
-}
 
 // The record keeps its phase word in `phase`.
 template <class Record>
@@ -35,7 +31,10 @@ struct FxFamilyModule {
     int (*start)(EffectWorkHeader* h, Record* r);  // 0 when a texture is missing
     void (*points)(Record* r);                     // points read after the frame's own, or null
     void (*update)(EffectWorkHeader* h, Record* r);
-    void (*schedule)(EffectWorkHeader* h, Record* r, int32_t frame);
+    void (*before_phases)(Record* r, int32_t frame);  // after each update, or null
+    int32_t first_phase_frame;
+    const FxFamilyPhaseStep* phases;
+    int32_t phase_count;
 };
 
 template <class Record>
@@ -60,7 +59,8 @@ int32_t fx_family_main(void* work, int32_t command, const FxFamilyModule<Record>
     if (m.points != nullptr) m.points(&r);
     if (f >= m.idle_ticks) {
         if (r.phase <= kEffectPhaseFadeLast) m.update(h, &r);
-        m.schedule(h, &r, f);
+        if (m.before_phases != nullptr) m.before_phases(&r, f);
+        if (f >= m.first_phase_frame) fx_family_next_phase(h, &r.phase, f, m.phases, m.phase_count);
     }
     if (r.phase == kEffectPhaseEnded) h->end_state = kEffectEndStateEnded;
     return fx_frame_tick_end(h, m.ending);
