@@ -480,16 +480,10 @@ void stop_sparks(Record* r, int32_t f) {
     if (f >= kSparkStopFrame) r->sparks.stop = 1;
 }
 
-constexpr FxFamilyModule<Record> kModule = {.actor_joints = kActorJoints,
-                                            .idle_ticks = kIdleTicks,
-                                            .ending = kEnding,
-                                            .start = part_init,
-                                            .points = read_hand,
-                                            .update = part_update,
-                                            .before_phases = stop_sparks,
-                                            .first_phase_frame = 54,
-                                            .phases = kPhases,
-                                            .phase_count = sizeof kPhases / sizeof kPhases[0]};
+constexpr FxFamilyModule<Record> kModule = {
+    .actor_joints = kActorJoints, .idle_ticks = kIdleTicks, .ending = kEnding,
+    .start = part_init, .points = read_hand, .update = part_update, .before_phases = stop_sparks,
+    .first_phase_frame = 54, .phases = kPhases, .phase_count = sizeof kPhases / sizeof kPhases[0]};
 
 }  // namespace
 

@@ -353,16 +353,10 @@ constexpr FxFamilyPhaseStep kPhases[] = {{58, 1, 2},
                                          {180, kHitting, kEffectPhaseFadeLast},
                                          {210, kEffectPhaseFadeLast, kEffectPhaseEnded}};
 
-constexpr FxFamilyModule<Record> kModule = {.actor_joints = kActorJoints,
-                                            .idle_ticks = kIdleTicks,
-                                            .ending = kEnding,
-                                            .start = part_init,
-                                            .points = nullptr,
-                                            .update = part_update,
-                                            .before_phases = nullptr,
-                                            .first_phase_frame = kIdleTicks,
-                                            .phases = kPhases,
-                                            .phase_count = sizeof kPhases / sizeof kPhases[0]};
+constexpr FxFamilyModule<Record> kModule = {
+    .actor_joints = kActorJoints, .idle_ticks = kIdleTicks, .ending = kEnding,
+    .start = part_init, .points = nullptr, .update = part_update, .before_phases = nullptr,
+    .first_phase_frame = kIdleTicks, .phases = kPhases, .phase_count = sizeof kPhases / sizeof kPhases[0]};
 
 }  // namespace
 

@@ -32,13 +32,9 @@ constexpr int32_t kImpactFrame = 31;
 constexpr int32_t kLastFlareFrame = 54, kLastMoteFrame = 58, kLastBoltFrame = 56;
 constexpr int32_t kEndFrame = 79;
 constexpr FxMoteBlastLook kLook = {
-    .height = 16.0f,
-    .light_colour = {128, 80, 255, 255},
-    .trail_life = 54,
-    .trail_colour_a = {64, 16, 128, 96},
-    .trail_colour_b = {64, 16, 128, 32},
-    .ray_life = 34,
-    .ray_flags = kFxRaysCompareAlways,
+    .height = 16.0f, .light_colour = {128, 80, 255, 255},
+    .trail_life = 54, .trail_colour_a = {64, 16, 128, 96}, .trail_colour_b = {64, 16, 128, 32},
+    .ray_life = 34, .ray_flags = kFxRaysCompareAlways,
     .flare_flags = {kFxFlareViolet, kFxFlareViolet, kFxFlareDark},
 };
 

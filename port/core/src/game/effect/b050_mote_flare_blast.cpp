@@ -33,13 +33,9 @@ constexpr int32_t kImpactFrame = 26;
 constexpr int32_t kLastFlareFrame = 53, kLastMoteFrame = 58;
 constexpr int32_t kEndFrame = 79;
 constexpr FxMoteBlastLook kLook = {
-    .height = 17.0f,
-    .light_colour = {255, 128, 96, 255},
-    .trail_life = 48,
-    .trail_colour_a = {128, 128, 128, 112},
-    .trail_colour_b = {128, 128, 128, 48},
-    .ray_life = 40,
-    .ray_flags = 0,
+    .height = 17.0f, .light_colour = {255, 128, 96, 255},
+    .trail_life = 48, .trail_colour_a = {128, 128, 128, 112}, .trail_colour_b = {128, 128, 128, 48},
+    .ray_life = 40, .ray_flags = 0,
     .flare_flags = {0, 0, kFxFlareDark},
 };
 

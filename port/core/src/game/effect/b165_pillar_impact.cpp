@@ -28,18 +28,13 @@ constexpr FxSwingTrailLook kTrail = {
     .life = 38, .colour_a = {0x50, 0x50, 0x80, 0x60}, .colour_b = {0x80, 0x20, 0x00, 0x40}};
 constexpr FxSwingImpactLook kImpact = {
     .height = 16.0f,
-    .ray_tip = {0x00, 0x00, 0xC0, 0x00},
-    .ray_centre = {0x80, 0x80, 0x80, 0x80},
-    .rays = 45,
-    .ray_rise = 1.0f,
-    .ray_reach = 3.5f,
+    .ray_tip = {0x00, 0x00, 0xC0, 0x00}, .ray_centre = {0x80, 0x80, 0x80, 0x80}, .rays = 45,
+    .ray_rise = 1.0f, .ray_reach = 3.5f,
     .halo = {.life = 26, .flags = kFxRingTintedRim | kFxRingOnTop, .band = {0x80, 0x00, 0x00, 0x30}, .radius = 2.0f,
              .width = 2.0f, .growth = 1.3f},
     .flash = {.life = 6, .flags = kFxRingNoFade | kFxRingOnTop, .band = {0, 0, 0, 0}, .radius = 70.0f, .width = 0.0f,
               .growth = 0.0f},
-    .spark_colour = {0xC0, 0x30, 0x10, 0x80},
-    .spark_size = 1.6f,
-    .spark_gravity = -0.05f,
+    .spark_colour = {0xC0, 0x30, 0x10, 0x80}, .spark_size = 1.6f, .spark_gravity = -0.05f,
     .light_colour = {0xFF, 0xA0, 0x70, 0xFF},
 };
 constexpr float kPillarLean = 1.0471976f;  // 60 degrees about z, towards the facing

@@ -22,17 +22,12 @@ constexpr FxSwingTrailLook kTrail = {
     .life = 24, .colour_a = {0x50, 0x80, 0x50, 0x80}, .colour_b = {0x00, 0x80, 0x00, 0x80}};
 constexpr FxSwingImpactLook kImpact = {
     .height = 15.0f,
-    .ray_tip = {0x80, 0x40, 0x00, 0x00},
-    .ray_centre = {0x80, 0x80, 0x80, 0xC0},
-    .rays = 40,
-    .ray_rise = 0.0f,
-    .ray_reach = 2.5f,
+    .ray_tip = {0x80, 0x40, 0x00, 0x00}, .ray_centre = {0x80, 0x80, 0x80, 0xC0}, .rays = 40,
+    .ray_rise = 0.0f, .ray_reach = 2.5f,
     .halo = {.life = 28, .flags = kFxRingTintedRim | kFxRingOnTop, .band = {0x00, 0x80, 0x00, 0x30}, .radius = 1.0f,
              .width = 2.0f, .growth = 1.0f},
     .flash = {.life = 9, .delay = 1, .band = {0, 0, 0, 0}, .radius = 45.0f, .width = 0.0f, .growth = 0.0f},
-    .spark_colour = {0xC0, 0x70, 0x40, 0x80},
-    .spark_size = 1.5f,
-    .spark_gravity = -0.04f,
+    .spark_colour = {0xC0, 0x70, 0x40, 0x80}, .spark_size = 1.5f, .spark_gravity = -0.04f,
     .light_colour = {0x60, 0xFF, 0x60, 0xFF},
 };
 

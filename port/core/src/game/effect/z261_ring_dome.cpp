@@ -300,14 +300,10 @@ void draw(EffectWorkHeader* h, Aura* a, Scratch* s, int32_t target) {
     draw_motes(*a, *s, h->root_modelview);
 }
 
-constexpr FxAuraModule<Aura, Scratch> kModule = {.actor_joint = kActorJoint,
-                                                 .schedule = kSchedule,
-                                                 .size_per_scale = kSizePerScale,
-                                                 .height_stretch = kHeightStretch,
-                                                 .start = aura_init,
-                                                 .build = build,
-                                                 .draw = draw,
-                                                 .advance = advance};
+constexpr FxAuraModule<Aura, Scratch> kModule = {
+    .actor_joint = kActorJoint, .schedule = kSchedule,
+    .size_per_scale = kSizePerScale, .height_stretch = kHeightStretch,
+    .start = aura_init, .build = build, .draw = draw, .advance = advance};
 
 }  // namespace
 

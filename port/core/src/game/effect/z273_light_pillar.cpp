@@ -279,14 +279,9 @@ void draw(EffectWorkHeader* h, Aura* a, Scratch* s, int32_t) {
     draw_streaks(*a, *s, h->root_modelview);
 }
 
-constexpr FxAuraModule<Aura, Scratch> kModule = {.actor_joint = kActorJoint,
-                                                 .schedule = kSchedule,
-                                                 .size_per_scale = kSizePerScale,
-                                                 .height_stretch = 1.0f,
-                                                 .start = aura_init,
-                                                 .build = build,
-                                                 .draw = draw,
-                                                 .advance = advance};
+constexpr FxAuraModule<Aura, Scratch> kModule = {
+    .actor_joint = kActorJoint, .schedule = kSchedule, .size_per_scale = kSizePerScale, .height_stretch = 1.0f,
+    .start = aura_init, .build = build, .draw = draw, .advance = advance};
 
 }  // namespace
 
