@@ -7,6 +7,7 @@
 #include "game/sbl/mtx.h"
 #include "port/core/src/game/effect/effect_built_modules.h"
 #include "port/core/src/game/fxkit/fx_checked.h"
+#include "port/core/src/game/fxkit/fx_family_frame.h"
 #include "port/core/src/game/fxkit/fx_family_kinds.h"
 #include "port/core/src/game/fxkit/fx_frame.h"
 #include "port/core/src/game/fxkit/fx_math.h"
@@ -96,12 +97,6 @@ struct Record {
     FxShockRingPart shock;
 };
 
-struct Work {
-    EffectWorkHeader header;
-    Record record;
-};
-static_assert(sizeof(Work) <= 0x8000);
-
 struct ClockGeom {
     Vec element_pos[kHands];
     uint8_t element_alpha[kHands];
@@ -167,15 +162,15 @@ void sparks_init(SparkTrailPart* s) {
     for (int32_t m = 0; m < kSparkCells; ++m) s->cell_x[m] = xs[m], s->cell_y[m] = ys[m], s->cell_w[m] = s->cell_h[m] = 32;
 }
 
-int part_init(Work* w) {
-    Record& r = w->record;
+int part_init(EffectWorkHeader* h, Record* record) {
+    Record& r = *record;
     uint32_t handles[5];
     int all = fx_textures_take(handles, kTextures, 5);
     r.tex_hands = handles[0], r.tex_burst = handles[1], r.tex_strands = handles[2];
     r.tex_face = handles[3], r.tex_sparks = handles[4];
     r.tex_digits = fx_host().system_texture_take(kDigitSheet);
     if (r.tex_digits == 0) all = 0;
-    w->header.root_scale = {1.0f, 1.0f, 1.0f};
+    h->root_scale = {1.0f, 1.0f, 1.0f};
     clock_init(&r.clock);
     sparks_init(&r.sparks);
     for (int32_t k = 0; k < kFxWideSwarmStrands; ++k) r.strands.progress[k] = -(512 * k) / 3, r.strands.laps[k] = 0;
@@ -386,27 +381,6 @@ void sparks_draw(const EffectWorkHeader* h, const Record& r, const SparkTrailGeo
     }
 }
 
-void aim(EffectWorkHeader* h, const Vec& from, const Vec& to) {
-    h->root_position = from;
-    fx_beam_aim(&from, &to, &h->root_rotation[0], &h->root_rotation[1]);
-    h->root_rotation[2] = 0;
-    fx_transform(h);
-}
-
-// Progresses that wrap (a lap more) or stop at the full value.
-void advance(int32_t* progress, int32_t* laps, int32_t n, int32_t step, bool wrap) {
-    for (int32_t k = 0; k < n; ++k) {
-        progress[k] += step;
-        if (progress[k] <= kFull - 1) continue;
-        if (wrap) {
-            progress[k] -= kFull;
-            ++laps[k];
-        } else if (progress[k] > kFull) {
-            progress[k] = kFull;
-        }
-    }
-}
-
 void clock_ramps(ClockPart* c, int32_t n) {
     if (c->state == kStopped && n == kHitting) c->state = kShattering;
     if (c->state == kRunning) {
@@ -451,17 +425,18 @@ void ramps(EffectWorkHeader* h, Record& r, int32_t n) {
     }
     if (n >= kHitting) {
         if (n <= kEffectPhaseFadeMiddle) h->hit = 1;
-        advance(r.strands.progress, r.strands.laps, kFxWideSwarmStrands, r.strands.speed,
+        fx_family_advance(r.strands.progress, r.strands.laps, kFxWideSwarmStrands, r.strands.speed,
                 r.phase <= kEffectPhaseFadeMiddle);
         r.rings.ramp[1] = n < kEffectPhaseFadeLast ? raised(r.rings.ramp[1], 4096) : lowered(r.rings.ramp[1], 4096);
     }
     ++r.count;
 }
 
-void part_update(EffectWorkHeader* h, Record& r) {
+void part_update(EffectWorkHeader* h, Record* record) {
+    Record& r = *record;
     const Vec from = h->actor_point, to = h->target_point0;
-    aim(h, from, to);
-    aim(h, from, to);
+    fx_family_aim(h, from, to);
+    fx_family_aim(h, from, to);
     r.aim_from = from;
     r.clock.centre = to;
 
@@ -490,35 +465,25 @@ void part_update(EffectWorkHeader* h, Record& r) {
     ramps(h, r, r.phase);
 }
 
-// The phase each tick leaves, by the frame from which it holds; each only from the one before.
-struct PhaseStep {
-    int32_t from_frame, before, phase;
-};
-constexpr PhaseStep kPhases[] = {{70, 1, 2},
-                                 {120, 2, 3},
-                                 {130, 3, kHitting},
-                                 {150, kHitting, kEffectPhaseFadeLast},
-                                 {160, kEffectPhaseFadeLast, kEffectPhaseEnded}};
-constexpr int32_t kFirstPhaseFrame = 54;
+// The phase each tick leaves, by the frame from which it holds.
+constexpr FxFamilyPhaseStep kPhases[] = {{70, 1, 2},
+                                         {120, 2, 3},
+                                         {130, 3, kHitting},
+                                         {150, kHitting, kEffectPhaseFadeLast},
+                                         {160, kEffectPhaseFadeLast, kEffectPhaseEnded}};
 
-void next_phase(EffectWorkHeader* h, Record& r, int32_t f) {
-    if (f >= kSparkStopFrame) r.sparks.stop = 1;
-    if (f < kFirstPhaseFrame) return;
-    if (r.phase <= 0) r.phase = 1;
-    for (const PhaseStep& step : kPhases) {
-        if (f < step.from_frame || r.phase != step.before) continue;
-        r.phase = step.phase;
-        if (r.phase == kEffectPhaseEnded) h->hit = 0;
-    }
+// The hand's point, for the sparks, every tick.
+void read_hand(Record* r) { fx_frame_owner_point(1, &r->owner_point1); }
+
+// The sparks stop on their own frame, before the phases move.
+void stop_sparks(Record* r, int32_t f) {
+    if (f >= kSparkStopFrame) r->sparks.stop = 1;
 }
 
-int32_t start(Work* w) {
-    std::memset(&w->record, 0, sizeof w->record);
-    if (!part_init(w)) return kFxFinished;
-    fx_frame_start(&w->header);
-    fx_frame_bind(kActorJoints, kActorPoints);
-    return kFxGoOn;
-}
+constexpr FxFamilyModule<Record> kModule = {
+    .actor_joints = kActorJoints, .idle_ticks = kIdleTicks, .ending = kEnding,
+    .start = part_init, .points = read_hand, .update = part_update, .before_phases = stop_sparks,
+    .first_phase_frame = 54, .phases = kPhases, .phase_count = sizeof kPhases / sizeof kPhases[0]};
 
 }  // namespace
 
@@ -528,18 +493,4 @@ void b019_prolog() {}
 
 void b019_epilog() { fx_release_lights(1); }
 
-int32_t b019_main(void* work, int32_t command) {
-    auto* w = static_cast<Work*>(work);
-    if (command >= 0) return start(w);
-    EffectWorkHeader* h = &w->header;
-    Record& r = w->record;
-    const int32_t f = h->frame;
-    fx_frame_tick_begin(h);
-    fx_frame_owner_point(1, &r.owner_point1);
-    if (f >= kIdleTicks) {
-        if (r.phase <= kEffectPhaseFadeLast) part_update(h, r);
-        next_phase(h, r, f);
-    }
-    if (r.phase == kEffectPhaseEnded) h->end_state = kEffectEndStateEnded;
-    return fx_frame_tick_end(h, kEnding);
-}
+int32_t b019_main(void* work, int32_t command) { return fx_family_main(work, command, kModule); }

@@ -8,6 +8,7 @@
 #include "game/sbl/mtx.h"
 #include "port/core/src/game/effect/effect_built_modules.h"
 #include "port/core/src/game/fxkit/fx_checked.h"
+#include "port/core/src/game/fxkit/fx_family_frame.h"
 #include "port/core/src/game/fxkit/fx_family_kinds.h"
 #include "port/core/src/game/fxkit/fx_frame.h"
 #include "port/core/src/game/fxkit/fx_math.h"
@@ -64,12 +65,6 @@ struct Record {
     FxShockRingPart shock;
 };
 
-struct Work {
-    EffectWorkHeader header;
-    Record record;
-};
-static_assert(sizeof(Work) <= 0x8000);
-
 struct PuffColumnGeom {
     Vec pos[kPuffs];  // along +y of the column matrix
     float half_w[kPuffs], half_h[kPuffs];
@@ -102,12 +97,12 @@ float distance(const Vec& a, const Vec& b) {
     return vec_mag(&d);
 }
 
-int part_init(Work* w) {
-    Record& r = w->record;
+int part_init(EffectWorkHeader* h, Record* record) {
+    Record& r = *record;
     uint32_t handles[4];
     const int all = fx_textures_take(handles, kTextures, 4);
     r.tex_puffs = handles[0], r.tex_burst = handles[1], r.tex_strands = handles[2], r.tex_flash = handles[3];
-    w->header.root_scale = {1.0f, 1.0f, 1.0f};
+    h->root_scale = {1.0f, 1.0f, 1.0f};
     r.puffs = {.length = 0.0f, .wave_step = 256, .ramp = 0, .ramp_speed = 768, .radius = 20.0f, .sway = 16.0f,
                .half_width = 16.0f, .half_width_swing = 4.0f, .half_height = 5.0f, .half_height_swing = 3.0f,
                .rgba = {20, 16, 24, 20}};
@@ -270,27 +265,6 @@ void flash_draw(const EffectWorkHeader* h, const Record& r, const FlashCardGeom&
     else fx_note_untextured_skip();
 }
 
-void aim(EffectWorkHeader* h, const Vec& from, const Vec& to) {
-    h->root_position = from;
-    fx_beam_aim(&from, &to, &h->root_rotation[0], &h->root_rotation[1]);
-    h->root_rotation[2] = 0;
-    fx_transform(h);
-}
-
-// Progresses that wrap (a lap more) or stop at the full value.
-void advance(int32_t* progress, int32_t* laps, int32_t n, int32_t step, bool wrap) {
-    for (int32_t k = 0; k < n; ++k) {
-        progress[k] += step;
-        if (progress[k] <= kFull - 1) continue;
-        if (wrap) {
-            progress[k] -= kFull;
-            ++laps[k];
-        } else if (progress[k] > kFull) {
-            progress[k] = kFull;
-        }
-    }
-}
-
 void ramps(EffectWorkHeader* h, Record& r, int32_t n) {
     if (n <= 0) {
         ++r.count;
@@ -300,7 +274,7 @@ void ramps(EffectWorkHeader* h, Record& r, int32_t n) {
         r.puffs.ramp = raised(r.puffs.ramp, r.puffs.ramp_speed);
         if (n >= 2) r.flash.ramp = raised(r.flash.ramp, r.flash.ramp_speed);
         if (n >= 3) r.rings.ramp[0] = raised(r.rings.ramp[0], 4096);
-        if (n >= 4) advance(r.ribbons.progress, r.ribbons.laps, kFxRibbons, r.ribbons.speed, true);
+        if (n >= 4) fx_family_advance(r.ribbons.progress, r.ribbons.laps, kFxRibbons, r.ribbons.speed, true);
     }
     if (n == 3 || n == 4) {
         r.burst.ramp = raised(r.burst.ramp, 4096);
@@ -308,7 +282,7 @@ void ramps(EffectWorkHeader* h, Record& r, int32_t n) {
     }
     if (n >= kHitting && n <= kEffectPhaseFadeMiddle) {
         h->hit = 1;
-        advance(r.strands.progress, r.strands.laps, kFxWideSwarmStrands, r.strands.speed, true);
+        fx_family_advance(r.strands.progress, r.strands.laps, kFxWideSwarmStrands, r.strands.speed, true);
         r.rings.ramp[1] = raised(r.rings.ramp[1], 4096);
         r.burst.ramp = raised(r.burst.ramp, 4096);
         r.shock.ramp = raised(r.shock.ramp, 512);
@@ -317,8 +291,8 @@ void ramps(EffectWorkHeader* h, Record& r, int32_t n) {
         r.puffs.ramp = lowered(r.puffs.ramp, r.puffs.ramp_speed);
         r.flash.ramp = lowered(r.flash.ramp, r.flash.ramp_speed);
         r.rings.ramp[0] = lowered(r.rings.ramp[0], 2048);
-        advance(r.ribbons.progress, r.ribbons.laps, kFxRibbons, r.ribbons.speed, false);
-        advance(r.strands.progress, r.strands.laps, kFxWideSwarmStrands, r.strands.speed, false);
+        fx_family_advance(r.ribbons.progress, r.ribbons.laps, kFxRibbons, r.ribbons.speed, false);
+        fx_family_advance(r.strands.progress, r.strands.laps, kFxWideSwarmStrands, r.strands.speed, false);
         h->hit = 1;
         r.rings.ramp[1] = lowered(r.rings.ramp[1], 4096);
         r.burst.ramp = kFull;
@@ -328,12 +302,13 @@ void ramps(EffectWorkHeader* h, Record& r, int32_t n) {
     ++r.count;
 }
 
-void part_update(EffectWorkHeader* h, Record& r) {
+void part_update(EffectWorkHeader* h, Record* record) {
+    Record& r = *record;
     const Vec from = h->actor_point0, to = h->target_point0;
     r.puffs.length = distance(from, to);
-    aim(h, from, to);
+    fx_family_aim(h, from, to);
     MtxCopy34(h->root_modelview, r.column_mtx);
-    aim(h, from, to);
+    fx_family_aim(h, from, to);
     Vec dir;
     vec_sub(&to, &from, &dir);
     r.aim_from = {from.x + kFlashShare * dir.x, from.y + kFlashShare * dir.y,
@@ -341,7 +316,7 @@ void part_update(EffectWorkHeader* h, Record& r) {
     r.flash.pos = r.aim_from;
     vec_sub(&to, &r.aim_from, &r.aim_dir);
     r.aim_length = vec_mag(&r.aim_dir);
-    aim(h, r.aim_from, to);
+    fx_family_aim(h, r.aim_from, to);
     MtxCopy34(h->root_modelview, r.aim_mtx);
 
     PuffColumnGeom puffs;
@@ -370,33 +345,18 @@ void part_update(EffectWorkHeader* h, Record& r) {
     ramps(h, r, r.phase);
 }
 
-// The phase each tick leaves, by the frame from which it holds; each only from the one before.
-struct PhaseStep {
-    int32_t from_frame, before, phase;
-};
-constexpr PhaseStep kPhases[] = {{58, 1, 2},
-                                 {70, 2, 3},
-                                 {92, 3, 4},
-                                 {100, 4, kHitting},
-                                 {180, kHitting, kEffectPhaseFadeLast},
-                                 {210, kEffectPhaseFadeLast, kEffectPhaseEnded}};
+// The phase each tick leaves, by the frame from which it holds.
+constexpr FxFamilyPhaseStep kPhases[] = {{58, 1, 2},
+                                         {70, 2, 3},
+                                         {92, 3, 4},
+                                         {100, 4, kHitting},
+                                         {180, kHitting, kEffectPhaseFadeLast},
+                                         {210, kEffectPhaseFadeLast, kEffectPhaseEnded}};
 
-void next_phase(EffectWorkHeader* h, Record& r, int32_t f) {
-    if (r.phase <= 0) r.phase = 1;
-    for (const PhaseStep& step : kPhases) {
-        if (f < step.from_frame || r.phase != step.before) continue;
-        r.phase = step.phase;
-        if (r.phase == kEffectPhaseEnded) h->hit = 0;
-    }
-}
-
-int32_t start(Work* w) {
-    std::memset(&w->record, 0, sizeof w->record);
-    if (!part_init(w)) return kFxFinished;
-    fx_frame_start(&w->header);
-    fx_frame_bind(kActorJoints, kActorPoints);
-    return kFxGoOn;
-}
+constexpr FxFamilyModule<Record> kModule = {
+    .actor_joints = kActorJoints, .idle_ticks = kIdleTicks, .ending = kEnding,
+    .start = part_init, .points = nullptr, .update = part_update, .before_phases = nullptr,
+    .first_phase_frame = kIdleTicks, .phases = kPhases, .phase_count = sizeof kPhases / sizeof kPhases[0]};
 
 }  // namespace
 
@@ -406,17 +366,4 @@ void b025_prolog() {}
 
 void b025_epilog() { fx_release_lights(1); }
 
-int32_t b025_main(void* work, int32_t command) {
-    auto* w = static_cast<Work*>(work);
-    if (command >= 0) return start(w);
-    EffectWorkHeader* h = &w->header;
-    Record& r = w->record;
-    const int32_t f = h->frame;
-    fx_frame_tick_begin(h);
-    if (f >= kIdleTicks) {
-        if (r.phase <= kEffectPhaseFadeLast) part_update(h, r);
-        next_phase(h, r, f);
-    }
-    if (r.phase == kEffectPhaseEnded) h->end_state = kEffectEndStateEnded;
-    return fx_frame_tick_end(h, kEnding);
-}
+int32_t b025_main(void* work, int32_t command) { return fx_family_main(work, command, kModule); }

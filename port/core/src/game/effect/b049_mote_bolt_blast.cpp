@@ -3,18 +3,13 @@
 // twice; at the blow a flash, a disc and a star of rays light the target, and
 // for two dozen frames flares gather there while lightning lashes out of it.
 #include <cstring>
-#include <initializer_list>
 
-#include "game/sbl/mtx.h"
 #include "port/core/src/game/effect/effect_built_modules.h"
 #include "port/core/src/game/fxkit/fx_bolts.h"
-#include "port/core/src/game/fxkit/fx_flares.h"
 #include "port/core/src/game/fxkit/fx_ground_burst.h"
 #include "port/core/src/game/fxkit/fx_mote_beam.h"
-#include "port/core/src/game/fxkit/fx_ray_burst.h"
+#include "port/core/src/game/fxkit/fx_mote_blast.h"
 #include "port/core/src/game/fxkit/fx_rings.h"
-#include "port/core/src/game/fxkit/fx_timeline.h"
-#include "port/core/src/game/fxkit/fx_trail.h"
 
 namespace {
 
@@ -25,20 +20,23 @@ constexpr FxPointBind kPoints[2] = {{0, 27}, {1, 28}};
 constexpr FxTimelineDesc kDesc = {kWorkSize, kTextures, kTextureCount, kPoints, 2};
 constexpr int32_t kMotes = kFxMoteBeamMotes;
 constexpr int32_t kBolts = 30;
-constexpr uint8_t kTrailPoints = 20;
 constexpr int32_t kRings = 3;
 constexpr int32_t kOwnGroundRings = 3;  // ticked, never filled
 constexpr uint32_t kUnused = 868;
 constexpr int32_t kFlares = 60;
-constexpr int32_t kFlaresATick = 3, kBoltsATick = 3;
+constexpr int32_t kBoltsATick = 3;
 
 constexpr int32_t kLightFrame = 1;
 constexpr int32_t kTrailFrame = 16;
 constexpr int32_t kImpactFrame = 31;
 constexpr int32_t kLastFlareFrame = 54, kLastMoteFrame = 58, kLastBoltFrame = 56;
 constexpr int32_t kEndFrame = 79;
-constexpr int32_t kFirstDust = 15, kSecondDust = 33;  // compared with the counter after its raise
-constexpr float kImpactHeight = 16.0f;
+constexpr FxMoteBlastLook kLook = {
+    .height = 16.0f, .light_colour = {128, 80, 255, 255},
+    .trail_life = 54, .trail_colour_a = {64, 16, 128, 96}, .trail_colour_b = {64, 16, 128, 32},
+    .ray_life = 34, .ray_flags = kFxRaysCompareAlways,
+    .flare_flags = {kFxFlareViolet, kFxFlareViolet, kFxFlareDark},
+};
 
 struct Layout {
     FxTimelineHead head;
@@ -46,7 +44,7 @@ struct Layout {
     FxMote motes[kMotes];
     Vec mote_offsets[kMotes];
     FxBolt bolts[kBolts];
-    FxTrailPoint trail_points[kTrailPoints];
+    FxTrailPoint trail_points[kFxMoteBlastTrailPoints];
     FxTrail trails[2];
     FxRing rings[kRings];
     FxGroundRing own_ground_rings[kOwnGroundRings];
@@ -60,41 +58,7 @@ struct Layout {
 };
 static_assert(sizeof(Layout) == kWorkSize);
 
-void start(Layout* l) {
-    fx_timeline_start(l, kDesc);
-    fx_ground_burst_start(&l->ground, l->head, kFirstDust, 1, kSecondDust, 0);
-}
-
-Vec aim(const Layout* l) {
-    Vec p = {0.0f, 0.0f, 0.0f};
-    fx_mask_center(l->head.target, &p);
-    p.y = kImpactHeight;
-    return p;
-}
-
-float spread(int32_t range) { return static_cast<float>(fx_rnd(range) - range / 2) / 100.0f; }
-float even_offset(int32_t steps) { return static_cast<float>(fx_rnd(steps) * 200 - steps * 100) / 100.0f; }
-
-void arm_light(Layout* l) {
-    FxPointLight& light = l->light;
-    fx_point_light_arm(&light, 78, 0, kFxLightFollow, {128, 80, 255, 255}, 3.5f, {0.0f, 0.0f, 0.0f});
-    light.point = 1;
-    light.mask = l->head.owner;
-}
-
-void arm_trail(Layout* l) {
-    FxTrail& t = l->trails[0];
-    std::memset(&t, 0, sizeof t);
-    t.life = t.life_total = 54;
-    t.texture = l->tex[0];
-    fx_trail_link(&t, l->trail_points, kTrailPoints);
-    t.history = 8;
-    t.point_1 = 1;
-    t.mask = l->head.owner;
-    t.width = 1.0f;
-    t.colour_a = {64, 16, 128, 96};
-    t.colour_b = {64, 16, 128, 32};
-}
+void start(Layout* l) { fx_mote_blast_start(l, kDesc, &l->ground); }
 
 void arm_ring(Layout* l, uint8_t life, uint8_t flags, FxRgba band, float radius, const Vec& p) {
     FxRing* r = fx_pool_take(l->rings, kRings);
@@ -110,44 +74,15 @@ void arm_ring(Layout* l, uint8_t life, uint8_t flags, FxRgba band, float radius,
 }
 
 void impact(Layout* l) {
-    const Vec p = aim(l);
+    const Vec p = fx_mote_blast_aim(l->head.target, kLook);
     arm_ring(l, 9, kFxRingOnTop, {0, 0, 0, 0}, 45.0f, p);
     arm_ring(l, 36, kFxRingOnTop | kFxRingTintedRim, {0, 0, 128, 0}, 14.0f, p);
-    FxRayBurst& b = l->rays;
-    std::memset(&b, 0, sizeof b);
-    b.life = b.life0 = 34;
-    b.flags = kFxRaysCompareAlways;
-    b.tip = {128, 128, 0, 0};
-    b.centre = {128, 128, 128, 32};
-    b.rays = 120;
-    b.first_byte = fx_rnd_byte();
-    fx_ray_burst_link(&b, l->random);
-    b.reach = 2.5f;
-    b.half_width = 1.0f;
-    b.position = p;
-    b.spin = {0.0f, 0.01745329f, 0.0f};
+    fx_mote_blast_rays(&l->rays, l->random, p, kLook);
 }
 
-void flares(Layout* l) {
-    const Vec p = aim(l);
-    for (uint8_t flags : {kFxFlareViolet, kFxFlareViolet, kFxFlareDark}) {
-        FxFlare* f = fx_pool_take(l->flares, kFlares);
-        if (f == nullptr) continue;
-        std::memset(f, 0, sizeof(*f));
-        f->life = f->total = 24;
-        f->flags = flags;
-        f->radius = 4.5f;
-        f->growth = 1.0f;
-        f->spin = spread(300);
-        f->position = p;
-        f->position.x += even_offset(12);
-        f->position.y += even_offset(12);
-        f->position.z += even_offset(12);
-    }
-}
-
+// Lightning lashing out from the blow.
 void bolts(Layout* l) {
-    const Vec p = aim(l);
+    const Vec p = fx_mote_blast_aim(l->head.target, kLook);
     for (int32_t i = 0; i < kBoltsATick; ++i) {
         FxBolt* b = fx_pool_take(l->bolts, kBolts);
         if (b == nullptr) continue;
@@ -156,34 +91,27 @@ void bolts(Layout* l) {
         b->flags = kFxBoltGrowing | kFxBoltFadeEnds;
         b->points = 6;
         b->steps = 2;
-        b->half_width = spread(150) + 1.8f;
+        b->half_width = fx_mote_blast_spread(150) + 1.8f;
         b->edge_colour = {0, 0, 128, 0};
         b->core_colour = {64, 64, 144, 56};
         b->start = p;
-        b->end = p;
-        b->end.x += even_offset(30);
-        b->end.y += even_offset(30);
-        b->end.z += even_offset(30);
+        b->end = fx_mote_blast_scatter(p, 30);
     }
 }
 
 int32_t tick(Layout* l) {
     const int32_t frame = fx_timeline_frame(&l->head);
     if (frame == kEndFrame) return kFxTimelineFinished;
-    if (frame == kLightFrame) arm_light(l);
-    if (frame == kTrailFrame) arm_trail(l);
+    if (frame == kLightFrame) fx_mote_blast_light(&l->light, l->head.owner, kLook);
+    if (frame == kTrailFrame) fx_mote_blast_trail(l->trails, l->trail_points, l->tex[0], l->head.owner, kLook);
     const bool hit = frame == kImpactFrame;
     if (hit) impact(l);
-    if (frame >= kImpactFrame && frame <= kLastFlareFrame) flares(l);
+    if (frame >= kImpactFrame && frame <= kLastFlareFrame)
+        fx_mote_blast_flares(l->flares, kFlares, fx_mote_blast_aim(l->head.target, kLook), kLook);
     if (frame <= kLastMoteFrame)
         fx_mote_beam(l->motes, l->mote_offsets, l->head.owner, {l->tex[5], {64, 16, 0, 0}, true, false}, 0);
     if (frame >= kImpactFrame && frame <= kLastBoltFrame) bolts(l);
-    fx_point_light_update(&l->light);
-    fx_ground_burst_tick(&l->ground, frame + 1);
-    fx_trail_tick(l->trails, 1);
-    fx_ring_pool_tick(l->rings, kRings);
-    fx_ray_burst_tick(&l->rays, 1);
-    fx_mote_pool_tick(l->motes, kMotes);
+    fx_mote_blast_tick({&l->light, &l->ground, l->trails, l->rings, kRings, &l->rays, l->motes, kMotes}, frame);
     fx_ground_rings_tick(l->own_ground_rings, kOwnGroundRings);
     fx_bolt_pool_tick(l->bolts, kBolts);
     fx_flare_pool_tick(l->flares, kFlares);

@@ -4,18 +4,14 @@
 // growing disc light the target, a star of rays opens, sparks drift out, and
 // orange and dark flares gather round it.
 #include <cstring>
-#include <initializer_list>
 
 #include "game/sbl/mtx.h"
 #include "port/core/src/game/effect/effect_built_modules.h"
-#include "port/core/src/game/fxkit/fx_flares.h"
 #include "port/core/src/game/fxkit/fx_ground_burst.h"
 #include "port/core/src/game/fxkit/fx_mote_beam.h"
-#include "port/core/src/game/fxkit/fx_ray_burst.h"
+#include "port/core/src/game/fxkit/fx_mote_blast.h"
 #include "port/core/src/game/fxkit/fx_rings.h"
 #include "port/core/src/game/fxkit/fx_sprite_pool.h"
-#include "port/core/src/game/fxkit/fx_timeline.h"
-#include "port/core/src/game/fxkit/fx_trail.h"
 
 namespace {
 
@@ -25,7 +21,6 @@ constexpr int32_t kTextures[kTextureCount] = {59, 58, 38, 7, 0, 58, 18};
 constexpr FxPointBind kPoints[2] = {{0, 66}, {1, 68}};
 constexpr FxTimelineDesc kDesc = {kWorkSize, kTextures, kTextureCount, kPoints, 2};
 constexpr int32_t kMotes = kFxMoteBeamMotes;
-constexpr uint8_t kTrailPoints = 20;
 constexpr int32_t kRings = 3;
 constexpr uint32_t kUnused = 352;
 constexpr int32_t kSprites = 20;
@@ -37,15 +32,19 @@ constexpr int32_t kTrailFrame = 23;
 constexpr int32_t kImpactFrame = 26;
 constexpr int32_t kLastFlareFrame = 53, kLastMoteFrame = 58;
 constexpr int32_t kEndFrame = 79;
-constexpr int32_t kFirstDust = 15, kSecondDust = 33;  // compared with the counter after its raise
-constexpr float kImpactHeight = 17.0f;
+constexpr FxMoteBlastLook kLook = {
+    .height = 17.0f, .light_colour = {255, 128, 96, 255},
+    .trail_life = 48, .trail_colour_a = {128, 128, 128, 112}, .trail_colour_b = {128, 128, 128, 48},
+    .ray_life = 40, .ray_flags = 0,
+    .flare_flags = {0, 0, kFxFlareDark},
+};
 
 struct Layout {
     FxTimelineHead head;
     uint32_t tex[kTextureCount];
     FxMote motes[kMotes];
     Vec mote_offsets[kMotes];
-    FxTrailPoint trail_points[kTrailPoints];
+    FxTrailPoint trail_points[kFxMoteBlastTrailPoints];
     FxTrail trails[2];
     FxRing rings[kRings];
     uint8_t unused[kUnused];
@@ -59,20 +58,7 @@ struct Layout {
 };
 static_assert(sizeof(Layout) == kWorkSize);
 
-void start(Layout* l) {
-    fx_timeline_start(l, kDesc);
-    fx_ground_burst_start(&l->ground, l->head, kFirstDust, 1, kSecondDust, 0);
-}
-
-Vec aim(const Layout* l) {
-    Vec p = {0.0f, 0.0f, 0.0f};
-    fx_mask_center(l->head.target, &p);
-    p.y = kImpactHeight;
-    return p;
-}
-
-float spread(int32_t range) { return static_cast<float>(fx_rnd(range) - range / 2) / 100.0f; }
-float even_offset(int32_t steps) { return static_cast<float>(fx_rnd(steps) * 200 - steps * 100) / 100.0f; }
+void start(Layout* l) { fx_mote_blast_start(l, kDesc, &l->ground); }
 
 void arm_ring(FxRing* r, uint8_t life, uint8_t flags, FxRgba band, FxRgba centre, float radius, float growth,
               const Vec& p) {
@@ -92,37 +78,20 @@ void arm_beam_light(Layout* l) {
     const Vec here = l->rings[2].position;
     arm_ring(&l->rings[2], 78, kFxRingOnTop | kFxRingTintedRim, {128, 64, 0, 0}, {192, 192, 192, 48}, 9.0f, 0.0f,
              here);
-    FxPointLight& light = l->light;
-    fx_point_light_arm(&light, 78, 0, kFxLightFollow, {255, 128, 96, 255}, 3.5f, {0.0f, 0.0f, 0.0f});
-    light.point = 1;
-    light.mask = l->head.owner;
-}
-
-void arm_trail(Layout* l) {
-    FxTrail& t = l->trails[0];
-    std::memset(&t, 0, sizeof t);
-    t.life = t.life_total = 48;
-    t.texture = l->tex[0];
-    fx_trail_link(&t, l->trail_points, kTrailPoints);
-    t.history = 8;
-    t.point_1 = 1;
-    t.mask = l->head.owner;
-    t.width = 1.0f;
-    t.colour_a = {128, 128, 128, 112};
-    t.colour_b = {128, 128, 128, 48};
+    fx_mote_blast_light(&l->light, l->head.owner, kLook);
 }
 
 void impact(Layout* l) {
-    const Vec p = aim(l);
+    const Vec p = fx_mote_blast_aim(l->head.target, kLook);
     for (int32_t i = 0; i < kSprites; ++i) {
         FxSprite* s = fx_pool_take(l->sprites, kSprites);
         if (s == nullptr) continue;
         std::memset(s, 0, sizeof(*s));
         s->delay = static_cast<uint8_t>((SBL_Rand() >> 4) & 15);
         s->flags = static_cast<uint8_t>(SBL_Rand() & 0x30);
-        s->velocity.x = spread(110);
-        s->velocity.y = spread(150) + 0.2f;
-        s->velocity.z = spread(110);
+        s->velocity.x = fx_mote_blast_spread(110);
+        s->velocity.y = fx_mote_blast_spread(150) + 0.2f;
+        s->velocity.z = fx_mote_blast_spread(110);
         s->life = s->life0 = 32;
         s->texture = l->tex[6];
         s->colour = {192, 96, 16, 192};
@@ -134,56 +103,23 @@ void impact(Layout* l) {
     }
     arm_ring(&l->rings[0], 44, kFxRingOnTop | kFxRingTintedRim, {192, 96, 0, 0}, {192, 192, 192, 192}, 4.0f, 0.4f, p);
     arm_ring(&l->rings[1], 6, kFxRingOnTop, {0, 0, 0, 0}, {192, 192, 192, 255}, 60.0f, 0.0f, p);
-    FxRayBurst& b = l->rays;
-    std::memset(&b, 0, sizeof b);
-    b.life = b.life0 = 40;
-    b.tip = {128, 128, 0, 0};
-    b.centre = {128, 128, 128, 32};
-    b.rays = 120;
-    b.first_byte = fx_rnd_byte();
-    fx_ray_burst_link(&b, l->random);
-    b.reach = 2.5f;
-    b.half_width = 1.0f;
-    b.position = p;
-    b.spin = {0.0f, 0.01745329f, 0.0f};
-}
-
-void flares(Layout* l) {
-    const Vec p = aim(l);
-    for (uint8_t flags : {uint8_t{0}, uint8_t{0}, kFxFlareDark}) {
-        FxFlare* f = fx_pool_take(l->flares, kFlares);
-        if (f == nullptr) continue;
-        std::memset(f, 0, sizeof(*f));
-        f->life = f->total = 24;
-        f->flags = flags;
-        f->radius = 4.5f;
-        f->growth = 1.0f;
-        f->spin = spread(300);
-        f->position = p;
-        f->position.x += even_offset(12);
-        f->position.y += even_offset(12);
-        f->position.z += even_offset(12);
-    }
+    fx_mote_blast_rays(&l->rays, l->random, p, kLook);
 }
 
 int32_t tick(Layout* l) {
     const int32_t frame = fx_timeline_frame(&l->head);
     if (frame == kEndFrame) return kFxTimelineFinished;
     if (frame == kLightFrame) arm_beam_light(l);
-    if (frame == kTrailFrame) arm_trail(l);
+    if (frame == kTrailFrame) fx_mote_blast_trail(l->trails, l->trail_points, l->tex[0], l->head.owner, kLook);
     const bool hit = frame == kImpactFrame;
     if (hit) impact(l);
-    if (frame >= kImpactFrame && frame <= kLastFlareFrame) flares(l);
+    if (frame >= kImpactFrame && frame <= kLastFlareFrame)
+        fx_mote_blast_flares(l->flares, kFlares, fx_mote_blast_aim(l->head.target, kLook), kLook);
     if (frame <= kLastMoteFrame) {
         const FxMoteBeamLook look = {l->tex[5], {192, 64, 16, 96}, false, true};
         l->rings[2].position = fx_mote_beam(l->motes, l->mote_offsets, l->head.owner, look, kBeamDiscNinths);
     }
-    fx_point_light_update(&l->light);
-    fx_ground_burst_tick(&l->ground, frame + 1);
-    fx_trail_tick(l->trails, 1);
-    fx_ring_pool_tick(l->rings, kRings);
-    fx_ray_burst_tick(&l->rays, 1);
-    fx_mote_pool_tick(l->motes, kMotes);
+    fx_mote_blast_tick({&l->light, &l->ground, l->trails, l->rings, kRings, &l->rays, l->motes, kMotes}, frame);
     fx_sprite_pool_tick(l->sprites, kSprites);
     fx_flare_pool_tick(l->flares, kFlares);
     return hit ? kFxTimelineHit : kFxTimelineGoOn;

@@ -8,12 +8,8 @@
 #include "port/core/src/game/effect/effect_built_modules.h"
 #include "port/core/src/game/fxkit/fx_camera_shake.h"
 #include "port/core/src/game/fxkit/fx_ground_burst.h"
-#include "port/core/src/game/fxkit/fx_ray_burst.h"
-#include "port/core/src/game/fxkit/fx_rings.h"
-#include "port/core/src/game/fxkit/fx_sprite_pool.h"
-#include "port/core/src/game/fxkit/fx_timeline.h"
+#include "port/core/src/game/fxkit/fx_swing_impact.h"
 #include "port/core/src/game/fxkit/fx_timeline_draw.h"
-#include "port/core/src/game/fxkit/fx_trail.h"
 
 namespace {
 
@@ -23,12 +19,24 @@ constexpr int32_t kTextures[kTextureCount] = {43, 38, 45, 52};
 constexpr int32_t kTexTrail = 0, kTexSpark = 1, kTexPillar = 2, kTexRing = 3;
 constexpr FxPointBind kPoints[2] = {{0, 50}, {1, 51}};
 constexpr FxTimelineDesc kDesc = {kWorkSize, kTextures, kTextureCount, kPoints, 2};
-constexpr int32_t kSparks = 100, kTrailPoints = 20, kHalos = 3, kPuffs = 60, kRings = 12;
+constexpr int32_t kPuffs = 60, kRings = 12;
 constexpr int32_t kWaterArena = 2;
 
 constexpr int32_t kTrailFrame = 17, kImpactFrame = 43, kEndFrame = 110;
 constexpr int32_t kDustFirst = 16, kDustLast = 48;
-constexpr float kImpactHeight = 16.0f;
+constexpr FxSwingTrailLook kTrail = {
+    .life = 38, .colour_a = {0x50, 0x50, 0x80, 0x60}, .colour_b = {0x80, 0x20, 0x00, 0x40}};
+constexpr FxSwingImpactLook kImpact = {
+    .height = 16.0f,
+    .ray_tip = {0x00, 0x00, 0xC0, 0x00}, .ray_centre = {0x80, 0x80, 0x80, 0x80}, .rays = 45,
+    .ray_rise = 1.0f, .ray_reach = 3.5f,
+    .halo = {.life = 26, .flags = kFxRingTintedRim | kFxRingOnTop, .band = {0x80, 0x00, 0x00, 0x30}, .radius = 2.0f,
+             .width = 2.0f, .growth = 1.3f},
+    .flash = {.life = 6, .flags = kFxRingNoFade | kFxRingOnTop, .band = {0, 0, 0, 0}, .radius = 70.0f, .width = 0.0f,
+              .growth = 0.0f},
+    .spark_colour = {0xC0, 0x30, 0x10, 0x80}, .spark_size = 1.6f, .spark_gravity = -0.05f,
+    .light_colour = {0xFF, 0xA0, 0x70, 0xFF},
+};
 constexpr float kPillarLean = 1.0471976f;  // 60 degrees about z, towards the facing
 // The three water puffs' directions, a third of a turn apart.
 constexpr float kWaterDir[3][2] = {{0.0f, 1.0f}, {0.8660254f, -0.50000006f}, {-0.86602545f, -0.4999999f}};
@@ -53,10 +61,10 @@ struct Work {
     FxTimelineHead head;
     uint32_t tex[kTextureCount];  // the frame's start writes them right after the head
     uint32_t arena;
-    FxSprite sparks[kSparks];
-    FxTrailPoint trail_points[kTrailPoints];
+    FxSprite sparks[kFxSwingSparks];
+    FxTrailPoint trail_points[kFxSwingTrailPoints];
     FxTrail trail;
-    FxRing halos[kHalos];
+    FxRing halos[kFxSwingHalos];
     FxRayBurst burst;
     FxGroundPuff dust[kPuffs];
     FxGroundRing rings[kRings];
@@ -77,78 +85,11 @@ void start(Layout* l) {
     fx_camera_shake_save(&l->w.shake);
 }
 
-void arm_trail(Work& w) {
-    FxTrail& t = w.trail;
-    std::memset(&t, 0, sizeof t);
-    t.life = t.life_total = 38;
-    t.flags = kFxTrailTwice;
-    t.texture = w.tex[kTexTrail];
-    fx_trail_link(&t, w.trail_points, kTrailPoints);
-    t.history = 8;
-    t.point_1 = 1, t.point_2 = 0;
-    t.mask = w.head.owner;
-    t.width = 1.0f;
-    t.colour_a = {0x50, 0x50, 0x80, 0x60};
-    t.colour_b = {0x80, 0x20, 0x00, 0x40};
-}
-
-void arm_halo(FxRing* r, uint8_t life, uint8_t flags, FxRgba band, float radius, float width, float growth,
-              const Vec& p) {
-    std::memset(r, 0, sizeof(*r));
-    r->life = r->life0 = life;
-    r->flags = flags;
-    r->band = band;
-    r->centre = {0xC0, 0xC0, 0xC0, 0xC0};
-    r->segments = 9;
-    r->radius = radius;
-    r->width = width;
-    r->growth = growth;
-    r->position = p;
-}
-
+// The blow, then the pillars that spring from it and the shake.
 void impact(Layout* l) {
     Work& w = l->w;
-    Vec c = {0.0f, 0.0f, 0.0f};
-    fx_mask_center(w.head.target, &c);
-    c.y = kImpactHeight;
-
-    FxRayBurst& b = w.burst;
-    std::memset(&b, 0, sizeof b);
-    b.life = b.life0 = 24;
-    b.flags = kFxRaysCompareAlways;
-    b.tip = {0x00, 0x00, 0xC0, 0x00};
-    b.centre = {0x80, 0x80, 0x80, 0x80};
-    b.rays = 45;
-    b.first_byte = fx_rnd_byte();
-    fx_ray_burst_link(&b, l->random);
-    b.rise = 1.0f;
-    b.reach = 3.5f;
-    b.half_width = 0.8f;
-    b.position = c;
-    b.spin = {0.0f, 0.034906585f, 0.0f};
-
-    arm_halo(&w.halos[0], 26, kFxRingTintedRim | kFxRingOnTop, {0x80, 0x00, 0x00, 0x30}, 2.0f, 2.0f, 1.3f, c);
-    FxRing* flash = w.halos[1].life == 0 ? &w.halos[1] : (w.halos[2].life == 0 ? &w.halos[2] : nullptr);
-    if (flash != nullptr) arm_halo(flash, 6, kFxRingNoFade | kFxRingOnTop, {0, 0, 0, 0}, 70.0f, 0.0f, 0.0f, c);
-
-    for (int32_t i = 0; i < kSparks; ++i) {
-        FxSprite* s = fx_pool_take(w.sparks, kSparks);
-        if (s == nullptr) continue;
-        std::memset(s, 0, sizeof(*s));
-        s->delay = static_cast<uint8_t>(fx_rnd_byte() & 7);
-        s->life = s->life0 = static_cast<uint8_t>((fx_rnd_byte() & 7) + 28);
-        s->flags = kFxSpriteBounce | kFxSpriteNoFade;
-        s->texture = w.tex[kTexSpark];
-        s->colour = {0xC0, 0x30, 0x10, 0x80};
-        s->blend = 1;
-        s->size = 1.6f;
-        s->growth = -0.03f;
-        s->gravity = -0.05f;
-        s->position = c;
-        s->velocity.x = fx_rnd_spread(190, 0.0f);
-        s->velocity.y = fx_rnd_spread(220, 0.3f);
-        s->velocity.z = fx_rnd_spread(190, 0.0f);
-    }
+    const FxSwingImpactParts parts = {&w.burst, w.halos, w.sparks, w.tex[kTexSpark], l->random, &l->light};
+    const Vec c = fx_swing_impact(w.head.target, parts, kImpact);
 
     PillarBurst& p = w.pillars;
     std::memset(&p, 0, sizeof p);
@@ -166,7 +107,6 @@ void impact(Layout* l) {
     p.rotation = {0.0f, 0.0f, w.head.facing * kPillarLean};
 
     fx_camera_shake_arm(&w.shake, 10, 0, 14.0f, 0.6f);
-    fx_point_light_arm(&l->light, 30, 0, 0, {0xFF, 0xA0, 0x70, 0xFF}, 3.5f, c);
 }
 
 void water_dust(Work& w, const Vec& p, int32_t frame) {
@@ -270,16 +210,16 @@ int32_t tick(Layout* l) {
     Work& w = l->w;
     const int32_t frame = fx_timeline_frame(&w.head);
     if (frame == kEndFrame) return kFxTimelineFinished;
-    if (frame == kTrailFrame) arm_trail(w);
+    if (frame == kTrailFrame) fx_swing_trail_arm(&w.trail, w.trail_points, w.tex[kTexTrail], w.head.owner, kTrail);
     if (frame == kImpactFrame) impact(l);
     if (frame >= kDustFirst && frame <= kDustLast) dust(w, frame);
     fx_point_light_update(&l->light, FxLightEnd::black_at_zero);
     fx_camera_shake_update(&w.shake);
-    fx_sprite_pool_tick(w.sparks, kSparks);
+    fx_sprite_pool_tick(w.sparks, kFxSwingSparks);
     fx_ground_puffs_tick(w.dust, kPuffs);
     fx_ground_rings_tick(w.rings, kRings);
     fx_trail_tick(&w.trail, 1);
-    fx_ring_pool_tick(w.halos, kHalos);
+    fx_ring_pool_tick(w.halos, kFxSwingHalos);
     fx_ray_burst_tick(&w.burst, 1);
     pillars_tick(w.pillars);
     return frame == kImpactFrame ? kFxTimelineHit : kFxTimelineGoOn;

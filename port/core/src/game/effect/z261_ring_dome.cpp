@@ -8,18 +8,16 @@
 #include "game/sbl/mtx.h"
 #include "port/core/src/game/effect/effect_built_modules.h"
 #include "port/core/src/game/effect/effect_work.h"
-#include "port/core/src/game/fxkit/fx_actor_rows.h"
 #include "port/core/src/game/fxkit/fx_checked.h"
 #include "port/core/src/game/fxkit/fx_frame.h"
-#include "port/core/src/game/fxkit/fx_ground_aura.h"
+#include "port/core/src/game/fxkit/fx_ground_aura_module.h"
 #include "port/core/src/game/fxkit/fx_sprite_sets.h"
 
 namespace {
 
 constexpr int32_t kActorJoint = 111;
 constexpr int32_t kTextures[4] = {4, 58, 45, 7};
-constexpr FxEnding kEnding = {300, FxCap::at_least, kFxHit};
-constexpr int32_t kAuraFrom = 10, kPlayFrom = 60, kStopFrom = 120, kFadeFrom = 150;
+constexpr FxAuraSchedule kSchedule = {.aura_from = 10, .play_from = 60, .stop_from = 120, .fade_from = 150};
 
 constexpr int32_t kPoints = 17;  // per circle, the last closing it
 constexpr int32_t kFallingRings = 8, kFallCircles = 3;
@@ -29,7 +27,6 @@ constexpr float kSizePerScale = 30.0f, kHeightStretch = 3.0f;
 constexpr float kPerLevel = 6.1035156e-05f;
 constexpr float kMoteOrbitFloor = 10.0f;
 constexpr float kOddMoteGrowth = 1.5f;
-constexpr int32_t kMoteBlend = 1;
 constexpr int16_t kSecondLayerShift = 4;
 
 // The aura's phase words.
@@ -70,12 +67,7 @@ struct Aura {
     int16_t atlas_size[2], atlas_cell[2], atlas_cell_size[2];
 };
 
-struct Layout {
-    EffectWorkHeader header;
-    Aura aura;
-    FxParticlePair pair;
-};
-static_assert(sizeof(Layout) <= kEffectSlotAreaBytes);
+static_assert(sizeof(FxAuraWork<Aura>) <= kEffectSlotAreaBytes);
 
 struct Scratch {
     Vec ring_points[kFxGroundRingCircles * kPoints];
@@ -83,7 +75,7 @@ struct Scratch {
     Vec dome_points[kDomeRows][kDomePoints];
     Vec mote_point[kMotes];
     float mote_size[kMotes];
-    uint8_t mote_alpha[kMotes];
+    FxRgba mote_colour[kMotes];
 };
 
 // The colourings by start argument: ring centre and edge, falling ring centre
@@ -187,7 +179,7 @@ void build_motes(const Aura& a, Scratch* s) {
             alpha = static_cast<uint8_t>(alpha >> 1);
         }
         s->mote_size[k] = size;
-        s->mote_alpha[k] = alpha;
+        s->mote_colour[k] = fx_faded_colour(a.mote_rgba, a.mote_rgba[3], alpha, alpha);
     }
 }
 
@@ -252,32 +244,9 @@ void draw_dome(const Aura& a, const Scratch& s, const Mtx m) {
 }
 
 void draw_motes(const Aura& a, const Scratch& s, const Mtx m) {
-    GfxQuadTex q;
-    if (!fx_quad_tex_prepare(&q, kFxCameraSpace, fx_texture(a.tex_mote), kMoteBlend)) return;
-    const float w = a.atlas_size[0], h = a.atlas_size[1];
-    const float x0 = a.atlas_cell[0], y0 = a.atlas_cell[1], cw = a.atlas_cell_size[0], ch = a.atlas_cell_size[1];
-    const float us[4] = {fx_div(x0, w), fx_div(x0 + cw, w), fx_div(x0 + cw, w), fx_div(x0, w)};
-    const float vs[4] = {fx_div(y0, h), fx_div(y0, h), fx_div(y0 + ch, h), fx_div(y0 + ch, h)};
-    for (int n = 0; n < 4; ++n) q.corners[n].s = us[n], q.corners[n].t = vs[n];
-    for (int32_t k = 0; k < kMotes; ++k) {
-        if (a.mote_phase[k] < 1 || a.mote_phase[k] > kFxLifeFull - 1) continue;
-        const uint8_t alpha = s.mote_alpha[k];
-        const FxRgba colour = fx_faded_colour(a.mote_rgba, a.mote_rgba[3], alpha, alpha);
-        std::memcpy(&q.colour, &colour, sizeof colour);
-        Vec c;
-        float depth = 0.0f;
-        point_view_transform(&s.mote_point[k], m, &c, &depth);
-        const int64_t roll = int64_t{a.ticks} * a.mote_roll_step - 0x2000 + int64_t{20640} * k - int64_t{6384} * (k / 3);
-        fx_sprite_corners(&q, c, s.mote_size[k], roll);
-        fx_host().prim_add(&q, fx_bucket(depth));
-    }
-}
-
-// The target's footprint over 30; a monster without a size record is drawn at 1.
-float target_size(const EffectWorkHeader& h, int32_t i) {
-    float size[3];
-    if (!fx_host().monster_size(static_cast<int32_t>(h.target_rows[i]), size)) return 1.0f;
-    return (size[2] > size[0] ? size[2] : size[0]) / kSizePerScale;
+    fx_aura_motes_draw({a.tex_mote, a.atlas_size, a.atlas_cell, a.atlas_cell_size, kMotes, a.mote_phase, s.mote_point,
+                        s.mote_size, 1.0f, s.mote_colour, a.ticks, a.mote_roll_step},
+                       m);
 }
 
 void advance(Aura* a) {
@@ -312,56 +281,29 @@ void advance(Aura* a) {
         p = a->phase < kMotesStopping ? p - kFxLifeFull : kFxLifeFull;
     }
     if (a->phase < kEffectPhaseFadeLast) return;
-    a->master -= a->fade_step;
-    if (a->master < 0) {
-        a->master = 0;
-        a->phase = kEffectPhaseEnded;
-    }
+    fx_aura_fade(&a->master, a->fade_step, &a->phase);
 }
 
-void aura_update(EffectWorkHeader* h, Aura* a) {
-    Scratch s;
-    fx_ground_ring_build(a->ring_level, a->ring_radius, a->ring_spacing, kPoints, s.ring_points);
-    build_falling_rings(*a, &s);
-    build_dome(*a, &s);
-    for (int32_t i = 0; i < h->target_count && i < kEffectWorkRows; ++i) {
-        a->target_index = i;
-        a->position = {a->target_point[i].x, 0.0f, a->target_point[i].z};
-        a->size = target_size(*h, i);
-        h->root_position = a->position;
-        h->root_rotation[0] = h->root_rotation[1] = h->root_rotation[2] = 0;
-        h->root_scale = {a->size, kHeightStretch * a->size, a->size};
-        fx_transform(h);
-        build_motes(*a, &s);
-        draw_ground_ring(*a, s, h->root_modelview);
-        draw_falling_rings(*a, s, h->root_modelview);
-        draw_dome(*a, s, h->root_modelview);
-        draw_motes(*a, s, h->root_modelview);
-    }
-    advance(a);
-    a->ticks += 1;
+void build(const Aura& a, Scratch* s) {
+    fx_ground_ring_build(a.ring_level, a.ring_radius, a.ring_spacing, kPoints, s->ring_points);
+    build_falling_rings(a, s);
+    build_dome(a, s);
 }
 
-int32_t tick(Layout* l) {
-    EffectWorkHeader* h = &l->header;
-    Aura* a = &l->aura;
-    const int32_t frame = h->frame;
-    fx_frame_tick_camera(h);
-    fx_frame_owner_point(0, &h->actor_point);
-    fx_header_read_target_points(a->target_point);
-    fx_frame_target_point(h);
-    fx_frame_aim(h);
-    if (l->pair.phase <= kEffectPhaseFadeLast) fx_frame_owner_point(0, &l->pair.anchor);
-    if (frame >= kAuraFrom && a->phase <= kEffectPhaseFadeLast) aura_update(h, a);
-    if (frame >= kPlayFrom && a->phase <= kRingGrowing) a->phase = kRingsFalling;
-    if (frame >= kStopFrom) {
-        if (l->pair.phase <= kEffectPhaseFadeMiddle) l->pair.phase = kEffectPhaseFadeLast;
-        fx_phase_floor(&a->phase, kMotesStopping);
-        if (frame >= kFadeFrom && a->phase == kMotesStopping) a->phase = kEffectPhaseFadeLast;
-    }
-    if (a->phase == kEffectPhaseEnded) h->end_state = kEffectEndStateEnded;
-    return fx_frame_tick_end(h, kEnding);
+// The motes' pattern differs from target to target.
+void draw(EffectWorkHeader* h, Aura* a, Scratch* s, int32_t target) {
+    a->target_index = target;
+    build_motes(*a, s);
+    draw_ground_ring(*a, *s, h->root_modelview);
+    draw_falling_rings(*a, *s, h->root_modelview);
+    draw_dome(*a, *s, h->root_modelview);
+    draw_motes(*a, *s, h->root_modelview);
 }
+
+constexpr FxAuraModule<Aura, Scratch> kModule = {
+    .actor_joint = kActorJoint, .schedule = kSchedule,
+    .size_per_scale = kSizePerScale, .height_stretch = kHeightStretch,
+    .start = aura_init, .build = build, .draw = draw, .advance = advance};
 
 }  // namespace
 
@@ -371,10 +313,4 @@ void z261_prolog() {}
 
 void z261_epilog() { fx_release_lights(1); }
 
-int32_t z261_main(void* work, int32_t command) {
-    auto* l = static_cast<Layout*>(work);
-    if (command < 0) return tick(l);
-    fx_header_start_joints(&l->header, &kActorJoint, 1);
-    if (!aura_init(&l->aura, command)) return kFxFinished;
-    return fx_particle_pair_init(&l->header, &l->pair) ? kFxGoOn : kFxFinished;
-}
+int32_t z261_main(void* work, int32_t command) { return fx_aura_main(work, command, kModule); }

@@ -8,18 +8,17 @@
 #include "game/sbl/mtx.h"
 #include "port/core/src/game/effect/effect_built_modules.h"
 #include "port/core/src/game/effect/effect_work.h"
-#include "port/core/src/game/fxkit/fx_actor_rows.h"
 #include "port/core/src/game/fxkit/fx_checked.h"
 #include "port/core/src/game/fxkit/fx_frame.h"
-#include "port/core/src/game/fxkit/fx_ground_aura.h"
+#include "port/core/src/game/fxkit/fx_ground_aura_module.h"
 #include "port/core/src/game/fxkit/fx_sprite_sets.h"
 
 namespace {
 
 constexpr int32_t kActorJoint = 111;
 constexpr int32_t kTextures[4] = {37, 58, 45, 7};
-constexpr FxEnding kEnding = {300, FxCap::at_least, kFxHit};
-constexpr int32_t kAuraFrom = 10, kPlayFrom = 60, kFadeFrom = 120;
+// The motes and streaks stop and the aura fades from the same frame.
+constexpr FxAuraSchedule kSchedule = {.aura_from = 10, .play_from = 60, .stop_from = 120, .fade_from = 120};
 
 constexpr int32_t kRingPoints = 33, kPillarPoints = 17, kPillarRows = 2;
 constexpr int32_t kMotes = 48, kStreaks = 32;
@@ -30,7 +29,8 @@ constexpr int32_t kBlend = 1;
 constexpr int32_t kPillarColumnWidth = 4;
 constexpr int16_t kSecondLayerShift = 4;
 
-enum Phase : int32_t { kRingGrowing = 0, kPillarRising = 1 };
+// The aura's first phase; from the schedule's play frame on it is 1, the pillar rising.
+constexpr int32_t kRingGrowing = 0;
 
 struct Aura {
     uint32_t tex_spare_a, tex_pillar, tex_atlas, tex_spare_b;
@@ -60,12 +60,7 @@ struct Aura {
     int16_t streak_atlas_size[2], streak_cell[2], streak_cell_size[2];
 };
 
-struct Layout {
-    EffectWorkHeader header;
-    Aura aura;
-    FxParticlePair pair;
-};
-static_assert(sizeof(Layout) <= kEffectSlotAreaBytes);
+static_assert(sizeof(FxAuraWork<Aura>) <= kEffectSlotAreaBytes);
 
 struct Scratch {
     Vec ring_points[kFxGroundRingCircles * kRingPoints];
@@ -73,7 +68,7 @@ struct Scratch {
     float pillar_heights[kPillarRows + 1];
     Vec mote_point[kMotes];
     float mote_size[kMotes];
-    uint8_t mote_alpha[kMotes];
+    FxRgba mote_colour[kMotes];
     Vec streak_head[kStreaks], streak_tail[kStreaks];
     float streak_width[kStreaks];
     uint8_t streak_alpha[kStreaks];
@@ -138,6 +133,8 @@ void build_pillar(const Aura& a, Scratch* s) {
     }
 }
 
+FxRgba with_alpha(const uint8_t rgb[3], uint8_t alpha) { return {rgb[0], rgb[1], rgb[2], alpha}; }
+
 void build_motes(const Aura& a, Scratch* s) {
     const uint8_t faded = fx_faded_alpha(a.mote_rgba[3], a.master);
     const float ticks = static_cast<float>(a.ticks);
@@ -157,7 +154,7 @@ void build_motes(const Aura& a, Scratch* s) {
             alpha = static_cast<uint8_t>(alpha >> 1);
         }
         s->mote_size[k] = size;
-        s->mote_alpha[k] = alpha;
+        s->mote_colour[k] = with_alpha(a.mote_rgba, alpha);
     }
 }
 
@@ -175,8 +172,6 @@ void build_streaks(const Aura& a, Scratch* s) {
         s->streak_alpha[k] = q < 0x2000 ? faded : static_cast<uint8_t>(((kFxLifeFull - u) * faded) >> 13);
     }
 }
-
-FxRgba with_alpha(const uint8_t rgb[3], uint8_t alpha) { return {rgb[0], rgb[1], rgb[2], alpha}; }
 
 void draw_ground_ring(const Aura& a, const Scratch& s, const Mtx m) {
     const uint8_t centre = fx_faded_alpha(a.ring_rgba[3], a.master), edge = fx_faded_alpha(a.ring_rgba[7], a.master);
@@ -214,24 +209,9 @@ void draw_pillar(const Aura& a, const Scratch& s, const Mtx m) {
 }
 
 void draw_motes(const Aura& a, const Scratch& s, const Mtx m) {
-    GfxQuadTex q;
-    if (!fx_quad_tex_prepare(&q, kFxCameraSpace, fx_texture(a.tex_atlas), kBlend)) return;
-    const float w = a.atlas_size[0], h = a.atlas_size[1];
-    const float x0 = a.atlas_cell[0], y0 = a.atlas_cell[1], cw = a.atlas_cell_size[0], ch = a.atlas_cell_size[1];
-    const float us[4] = {fx_div(x0, w), fx_div(x0 + cw, w), fx_div(x0 + cw, w), fx_div(x0, w)};
-    const float vs[4] = {fx_div(y0, h), fx_div(y0, h), fx_div(y0 + ch, h), fx_div(y0 + ch, h)};
-    for (int n = 0; n < 4; ++n) q.corners[n].s = us[n], q.corners[n].t = vs[n];
-    for (int32_t k = 0; k < kMotes; ++k) {
-        if (a.mote_phase[k] < 1 || a.mote_phase[k] > kFxLifeFull - 1) continue;
-        const FxRgba colour = with_alpha(a.mote_rgba, s.mote_alpha[k]);
-        std::memcpy(&q.colour, &colour, sizeof colour);
-        Vec c;
-        float depth = 0.0f;
-        point_view_transform(&s.mote_point[k], m, &c, &depth);
-        const int64_t roll = int64_t{a.ticks} * a.mote_roll_step - 0x2000 + int64_t{20640} * k - int64_t{6384} * (k / 3);
-        fx_sprite_corners(&q, c, s.mote_size[k] * a.size, roll);
-        fx_host().prim_add(&q, fx_bucket(depth));
-    }
+    fx_aura_motes_draw({a.tex_atlas, a.atlas_size, a.atlas_cell, a.atlas_cell_size, kMotes, a.mote_phase, s.mote_point,
+                        s.mote_size, a.size, s.mote_colour, a.ticks, a.mote_roll_step},
+                       m);
 }
 
 void draw_streaks(const Aura& a, const Scratch& s, const Mtx m) {
@@ -260,13 +240,6 @@ void draw_streaks(const Aura& a, const Scratch& s, const Mtx m) {
     }
 }
 
-float target_size(const EffectWorkHeader& h, int32_t i) {
-    float size[3];
-    // A monster without a size record is drawn at 1.
-    if (!fx_host().monster_size(static_cast<int32_t>(h.target_rows[i]), size)) return 1.0f;
-    return (size[2] > size[0] ? size[2] : size[0]) / kSizePerScale;
-}
-
 void advance_flights(int32_t* phases, int32_t n, int32_t step, bool wrap) {
     for (int32_t k = 0; k < n; ++k) {
         int32_t& p = phases[k];
@@ -289,54 +262,26 @@ void advance(Aura* a) {
     }
     advance_flights(a->mote_phase, kMotes, a->mote_step, false);
     advance_flights(a->streak_phase, kStreaks, a->streak_step, false);
-    a->master -= a->fade_step;
-    if (a->master < 0) {
-        a->master = 0;
-        a->phase = kEffectPhaseEnded;
-    }
+    fx_aura_fade(&a->master, a->fade_step, &a->phase);
 }
 
-void aura_update(EffectWorkHeader* h, Aura* a) {
-    Scratch s;
-    fx_ground_ring_build(a->ring_level, a->ring_radius, a->ring_spacing, kRingPoints, s.ring_points);
-    build_pillar(*a, &s);
-    build_motes(*a, &s);
-    build_streaks(*a, &s);
-    for (int32_t i = 0; i < h->target_count && i < kEffectWorkRows; ++i) {
-        a->position = {a->target_point[i].x, 0.0f, a->target_point[i].z};
-        a->size = target_size(*h, i);
-        h->root_position = a->position;
-        h->root_rotation[0] = h->root_rotation[1] = h->root_rotation[2] = 0;
-        h->root_scale = {a->size, a->size, a->size};
-        fx_transform(h);
-        draw_ground_ring(*a, s, h->root_modelview);
-        draw_pillar(*a, s, h->root_modelview);
-        draw_motes(*a, s, h->root_modelview);
-        draw_streaks(*a, s, h->root_modelview);
-    }
-    advance(a);
-    a->ticks += 1;
+void build(const Aura& a, Scratch* s) {
+    fx_ground_ring_build(a.ring_level, a.ring_radius, a.ring_spacing, kRingPoints, s->ring_points);
+    build_pillar(a, s);
+    build_motes(a, s);
+    build_streaks(a, s);
 }
 
-int32_t tick(Layout* l) {
-    EffectWorkHeader* h = &l->header;
-    Aura* a = &l->aura;
-    const int32_t frame = h->frame;
-    fx_frame_tick_camera(h);
-    fx_frame_owner_point(0, &h->actor_point);
-    fx_header_read_target_points(a->target_point);
-    fx_frame_target_point(h);
-    fx_frame_aim(h);
-    if (l->pair.phase <= kEffectPhaseFadeLast) fx_frame_owner_point(0, &l->pair.anchor);
-    if (frame >= kAuraFrom && a->phase <= kEffectPhaseFadeLast) aura_update(h, a);
-    if (frame >= kPlayFrom && a->phase <= kRingGrowing) a->phase = kPillarRising;
-    if (frame >= kFadeFrom) {
-        if (l->pair.phase <= kEffectPhaseFadeMiddle) l->pair.phase = kEffectPhaseFadeLast;
-        if (a->phase >= 0 && a->phase <= kEffectPhaseFadeMiddle) a->phase = kEffectPhaseFadeLast;
-    }
-    if (a->phase == kEffectPhaseEnded) h->end_state = kEffectEndStateEnded;
-    return fx_frame_tick_end(h, kEnding);
+void draw(EffectWorkHeader* h, Aura* a, Scratch* s, int32_t) {
+    draw_ground_ring(*a, *s, h->root_modelview);
+    draw_pillar(*a, *s, h->root_modelview);
+    draw_motes(*a, *s, h->root_modelview);
+    draw_streaks(*a, *s, h->root_modelview);
 }
+
+constexpr FxAuraModule<Aura, Scratch> kModule = {
+    .actor_joint = kActorJoint, .schedule = kSchedule, .size_per_scale = kSizePerScale, .height_stretch = 1.0f,
+    .start = aura_init, .build = build, .draw = draw, .advance = advance};
 
 }  // namespace
 
@@ -346,10 +291,4 @@ void z273_prolog() {}
 
 void z273_epilog() { fx_release_lights(1); }
 
-int32_t z273_main(void* work, int32_t command) {
-    auto* l = static_cast<Layout*>(work);
-    if (command < 0) return tick(l);
-    fx_header_start_joints(&l->header, &kActorJoint, 1);
-    if (!aura_init(&l->aura, command)) return kFxFinished;
-    return fx_particle_pair_init(&l->header, &l->pair) ? kFxGoOn : kFxFinished;
-}
+int32_t z273_main(void* work, int32_t command) { return fx_aura_main(work, command, kModule); }

@@ -1,0 +1,78 @@
+#include "port/core/src/game/fxkit/fx_swing_impact.h"
+
+#include <cstring>
+
+namespace {
+
+constexpr uint8_t kBlendAdd = 1;
+
+void arm_ring(FxRing* ring, const FxRingArm& arm, const Vec& at) {
+    std::memset(ring, 0, sizeof(*ring));
+    fx_ring_arm(ring, arm, at);
+}
+
+}  // namespace
+
+void fx_swing_trail_arm(FxTrail* trail, FxTrailPoint* points, uint32_t texture, MonsterMask owner,
+                        const FxSwingTrailLook& look) {
+    FxTrail& t = *trail;
+    std::memset(&t, 0, sizeof t);
+    t.life = t.life_total = look.life;
+    t.flags = kFxTrailTwice;
+    t.texture = texture;
+    fx_trail_link(&t, points, kFxSwingTrailPoints);
+    t.history = 8;
+    t.point_1 = 1, t.point_2 = 0;
+    t.mask = owner;
+    t.width = 1.0f;
+    t.colour_a = look.colour_a;
+    t.colour_b = look.colour_b;
+}
+
+Vec fx_swing_impact(MonsterMask target, const FxSwingImpactParts& parts, const FxSwingImpactLook& look) {
+    Vec c = {0.0f, 0.0f, 0.0f};
+    fx_mask_center(target, &c);
+    c.y = look.height;
+
+    FxRayBurst& b = *parts.rays;
+    std::memset(&b, 0, sizeof b);
+    b.life = b.life0 = 24;
+    b.flags = kFxRaysCompareAlways;
+    b.tip = look.ray_tip;
+    b.centre = look.ray_centre;
+    b.rays = look.rays;
+    b.first_byte = fx_rnd_byte();
+    fx_ray_burst_link(&b, parts.random);
+    b.rise = look.ray_rise;
+    b.reach = look.ray_reach;
+    b.half_width = 0.8f;
+    b.position = c;
+    b.spin = {0.0f, 0.034906585f, 0.0f};  // two degrees a tick
+
+    FxRing* halos = parts.halos;
+    arm_ring(&halos[0], look.halo, c);
+    FxRing* flash = halos[1].life == 0 ? &halos[1] : (halos[2].life == 0 ? &halos[2] : nullptr);
+    if (flash != nullptr) arm_ring(flash, look.flash, c);
+
+    for (int32_t i = 0; i < kFxSwingSparks; ++i) {
+        FxSprite* s = fx_pool_take(parts.sparks, kFxSwingSparks);
+        if (s == nullptr) continue;
+        std::memset(s, 0, sizeof(*s));
+        s->delay = static_cast<uint8_t>(fx_rnd_byte() & 7);
+        s->life = s->life0 = static_cast<uint8_t>((fx_rnd_byte() & 7) + 28);
+        s->flags = kFxSpriteBounce | kFxSpriteNoFade;
+        s->texture = parts.spark_texture;
+        s->colour = look.spark_colour;
+        s->blend = kBlendAdd;
+        s->size = look.spark_size;
+        s->growth = -0.03f;
+        s->gravity = look.spark_gravity;
+        s->position = c;
+        s->velocity.x = fx_rnd_spread(190, 0.0f);
+        s->velocity.y = fx_rnd_spread(220, 0.3f);
+        s->velocity.z = fx_rnd_spread(190, 0.0f);
+    }
+
+    fx_point_light_arm(parts.light, 30, 0, 0, look.light_colour, 3.5f, c);
+    return c;
+}
