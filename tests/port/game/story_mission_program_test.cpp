@@ -337,7 +337,7 @@ TEST_F(StoryMissionProgram, OnAModsStageWithBasesAnEnemyUnitSortiesAndTakesABase
     mods.put("bases/files/a01.lsc", std::string(script.begin(), script.end()));
     // Stage 0's flat ground; the map doubles x and z: base 0 stands at (1000, -1000), the
     // headquarters at (-1000, -200) and the base to take at (-1000, 200), all far from
-    // the player's teams at x = 600; 40 units wide.
+    // the player's teams at x = 600; each 40 units in radius.
     std::string stage = "[mission.0.0]\nstage = 27\n\n[new_stage.27]\nvanilla = 0\n";
     const int places[3][2] = {{500, -500}, {-500, -100}, {-500, 100}};
     for (int b = 0; b < 3; ++b) {
